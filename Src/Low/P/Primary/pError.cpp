@@ -1,49 +1,144 @@
 #include "Src/Low/P/Primary/pError.h"
 
-#include <ostream>
 #include <iomanip>
-#include <cstdlib>
+#include <new>
+#include <ostream>
 
-// Bootstrap: the exception-carrying operations are completed with the
-// exception classes (pExcept).
+#include "Src/Low/P/Primary/pExcept.h"
 
-zpError::zpError(const zpError& other) : mException(nullptr), mCode(other.mCode) {}
-zpError::zpError(const zpExceptionBase&) : mException(nullptr), mCode(11) {}
-zpError::zpError(const Velanor::Osk::Vmo::ComponentFrameworkException&) : mException(nullptr), mCode(190) {}
-zpError::~zpError() {}
+static const char kThisFile[] = "Src/Low/P/Primary/pError";
+
+using Velanor::Osk::Vmo::ComponentFrameworkException;
+
+namespace {
+
+zpExceptionBase* CloneOf(const zpExceptionBase* exception) noexcept
+{
+    return exception != nullptr ? exception->Clone() : nullptr;
+}
+
+} // namespace
+
+zpError::zpError(const zpError& other) : mException(CloneOf(other.mException)), mCode(other.mCode) {}
+
+zpError::zpError(const zpExceptionBase& exception)
+    : mException(exception.Clone()), mCode(exception.GetErrorCode())
+{
+}
+
+zpError::zpError(const ComponentFrameworkException& exception) : mException(nullptr), mCode(190)
+{
+    // One of ours caught as a component exception keeps its type and code.
+    if (auto* own = dynamic_cast<const zpExceptionBase*>(&exception)) {
+        mException = own->Clone();
+        mCode = own->GetErrorCode();
+        return;
+    }
+    try {
+        mException = new (std::nothrow) zpExceptionBase(exception);
+    } catch (const std::bad_alloc&) {
+        mException = nullptr;
+    }
+    if (mException != nullptr) {
+        mCode = mException->GetErrorCode();
+    } else {
+        auto code = static_cast<Error_t_t>(exception.GetErrorCode());
+        mCode = code != kNoError ? code : Error_t_t(190);
+    }
+}
+
+zpError::~zpError()
+{
+    delete mException;
+}
 
 zpError& zpError::operator=(const zpError& other)
 {
+    if (this == &other)
+        return *this;
+    zpExceptionBase* copy = CloneOf(other.mException);
+    delete mException;
+    mException = copy;
     mCode = other.mCode;
     return *this;
 }
 
 zpError& zpError::operator=(zpError&& other) noexcept
 {
+    if (this == &other)
+        return *this;
+    delete mException;
+    mException = other.mException;
     mCode = other.mCode;
+    other.mException = nullptr;
     return *this;
 }
 
-zpError& zpError::operator=(const zpExceptionBase&)
+zpError& zpError::operator=(const zpExceptionBase& exception)
 {
+    // Clone first: exception may be the one this error holds.
+    zpExceptionBase* copy = exception.Clone();
+    Error_t_t code = exception.GetErrorCode();
+    delete mException;
+    mException = copy;
+    mCode = code;
     return *this;
 }
 
 zpError& zpError::operator=(Error_t_t code)
 {
+    delete mException;
+    mException = nullptr;
     mCode = code;
     return *this;
 }
 
-void zpError::AddContext(const zpErrorContextBase&) {}
-void zpError::ChangeCode(Error_t_t newCode, const zpErrorContextBase&) { mCode = newCode; }
+void zpError::AddContext(const zpErrorContextBase& context)
+{
+    if (mException == nullptr) {
+        // An expected miss (500) gets neither back trace nor "ErrorCode".
+        try {
+            mException = new (std::nothrow) zpExceptionBase(mCode, "", 0, mCode != 500);
+        } catch (const std::bad_alloc&) {
+            mException = nullptr;
+        }
+        if (mException == nullptr)
+            return;
+    }
+    mException->AddContext(context);
+}
+
+void zpError::ChangeCode(Error_t_t newCode, const zpErrorContextBase& context)
+{
+    if (mException == nullptr) {
+        try {
+            mException = new (std::nothrow) zpExceptionBase(mCode, kThisFile, __LINE__, true);
+        } catch (const std::bad_alloc&) {
+            mException = nullptr;
+        }
+        if (mException == nullptr) {
+            mCode = newCode;
+            return;
+        }
+    }
+    mException->ChangeCode(newCode, context);
+    mCode = newCode;
+}
 
 void zpError::Print(std::ostream& out, const char* separator) const
 {
+    if (separator == nullptr)
+        separator = "";
+    if (mException != nullptr) {
+        mException->PrintAll(out, separator);
+        return;
+    }
     out << "zpError: error code =" << std::setw(6) << mCode << separator;
 }
 
 void zpError::Throw() const
 {
-    std::abort();
+    if (mException != nullptr)
+        mException->Throw();
+    throw zpExceptionBase(mCode);
 }

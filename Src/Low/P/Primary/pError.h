@@ -54,3 +54,7 @@ private:
     zpExceptionBase* mException;
     Error_t_t mCode;
 };
+
+// The context records are part of the error's interface: callers write
+// rError.AddContext(zpCStringContext(kThisFile, __LINE__, "...")).
+#include "Src/Low/P/Primary/pErrCtx.h"

@@ -1,0 +1,7 @@
+#include "Interface/ILogger.h"
+
+namespace Velanor { namespace Osk { namespace Vmo { namespace Logging {
+
+ILogger::~ILogger() = default;
+
+}}}} // namespace Velanor::Osk::Vmo::Logging

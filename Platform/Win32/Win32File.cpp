@@ -1,0 +1,971 @@
+// The run-time and kernel file services over POSIX: paths, shared opens, find, errors.
+#include "Platform/Win32/Win32File.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+namespace {
+
+thread_local DWORD tLastError = 0;
+thread_local DWORD tDosErrno = 0;
+
+std::string& DriveRoot()
+{
+    static std::string root = "/";
+    return root;
+}
+
+char LowerAscii(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool EqualNoCase(const char* a, const char* b)
+{
+    for (; *a != '\0' && *b != '\0'; ++a, ++b) {
+        if (LowerAscii(*a) != LowerAscii(*b))
+            return false;
+    }
+    return *a == *b;
+}
+
+bool IsSeparator(char c)
+{
+    return c == '\\' || c == '/';
+}
+
+// Does the folder that would hold host exist? Tells "path not found" (3) from
+// "file not found" (2) when an open or stat misses.
+bool ParentExists(const std::string& host)
+{
+    size_t slash = host.find_last_of('/');
+    if (slash == std::string::npos)
+        return true;
+    std::string parent = slash == 0 ? std::string("/") : host.substr(0, slash);
+    struct stat st;
+    return ::stat(parent.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+void SetErrorForPath(int error, const std::string& host)
+{
+    if (error == ENOENT && !ParentExists(host)) {
+        fvplatform::SetCrtError(ENOENT, fvplatform::kErrorPathNotFound);
+        return;
+    }
+    fvplatform::SetErrorFromErrno(error);
+}
+
+// Host text of a framework path, before the case fallback.
+std::string MapText(const char* path)
+{
+    std::string text = path != nullptr ? path : "";
+    std::string host;
+    auto rooted = [](const std::string& rest) {
+        const std::string& root = DriveRoot();
+        std::string joined = root == "/" ? rest : root + rest;
+        return joined.empty() ? std::string("/") : joined;
+    };
+    bool hasDrive = text.size() >= 2 && text[1] == ':' &&
+                    ((text[0] >= 'A' && text[0] <= 'Z') || (text[0] >= 'a' && text[0] <= 'z'));
+    if (hasDrive) {
+        std::string rest = text.substr(2);
+        // "C:x" is relative to the current directory, which is always on the drive.
+        host = (!rest.empty() && IsSeparator(rest[0])) ? rooted(rest) : rest;
+        if (host.empty())
+            host = ".";
+    } else if (text.size() >= 2 && IsSeparator(text[0]) && IsSeparator(text[1])) {
+        host = rooted(text.substr(1));
+    } else if (!text.empty() && IsSeparator(text[0])) {
+        host = rooted(text);
+    } else {
+        host = text;
+    }
+    std::replace(host.begin(), host.end(), '\\', '/');
+    return host;
+}
+
+// Each component that does not exist is looked up again without regard to
+// case; from the first that has no match on, the rest stays as given.
+std::string CaseFallback(const std::string& host)
+{
+    struct stat st;
+    if (host.empty() || ::lstat(host.c_str(), &st) == 0)
+        return host;
+    bool absolute = host[0] == '/';
+    std::string prefix = absolute ? "/" : "";
+    bool missing = false;
+    size_t pos = 0;
+    while (pos <= host.size()) {
+        size_t next = host.find('/', pos);
+        if (next == std::string::npos)
+            next = host.size();
+        std::string part = host.substr(pos, next - pos);
+        pos = next + 1;
+        if (part.empty())
+            continue;
+        std::string joined = prefix;
+        if (!joined.empty() && joined.back() != '/')
+            joined += '/';
+        std::string candidate = joined + part;
+        if (!missing && ::lstat(candidate.c_str(), &st) != 0) {
+            missing = true;
+            if (part != "." && part != "..") {
+                DIR* dir = ::opendir(prefix.empty() ? "." : prefix.c_str());
+                if (dir != nullptr) {
+                    while (dirent* entry = ::readdir(dir)) {
+                        if (EqualNoCase(entry->d_name, part.c_str())) {
+                            candidate = joined + entry->d_name;
+                            missing = false;
+                            break;
+                        }
+                    }
+                    ::closedir(dir);
+                }
+            }
+        }
+        prefix = candidate;
+    }
+    if (host.back() == '/' && !prefix.empty() && prefix.back() != '/')
+        prefix += '/';
+    return prefix;
+}
+
+// --- the share registry ---
+
+struct OpenRecord {
+    dev_t device;
+    ino_t inode;
+    bool read;
+    bool write;
+    bool denyRead;
+    bool denyWrite;
+    int lockFd; // -1 when the file could not carry cross-process locks
+};
+
+std::mutex& RegistryMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::unordered_map<FILE*, OpenRecord>& Registry()
+{
+    static std::unordered_map<FILE*, OpenRecord> registry;
+    return registry;
+}
+
+bool IsOpenInProcess(dev_t device, ino_t inode)
+{
+    std::lock_guard<std::mutex> lock(RegistryMutex());
+    for (const auto& [file, record] : Registry()) {
+        (void)file;
+        if (record.device == device && record.inode == inode)
+            return true;
+    }
+    return false;
+}
+
+// Byte-range locks far beyond any file's end stand for the opens of all
+// processes: one byte each for read access, write access, deny read, deny write.
+constexpr off_t kLockBase = off_t(1) << 62;
+constexpr off_t kLockRead = kLockBase;
+constexpr off_t kLockWrite = kLockBase + 1;
+constexpr off_t kLockDenyRead = kLockBase + 2;
+constexpr off_t kLockDenyWrite = kLockBase + 3;
+
+bool OthersHold(int fd, off_t byte)
+{
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = byte;
+    lock.l_len = 1;
+    if (::fcntl(fd, F_OFD_GETLK, &lock) != 0)
+        return false;
+    return lock.l_type != F_UNLCK;
+}
+
+void Hold(int fd, off_t byte)
+{
+    struct flock lock {};
+    lock.l_type = F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = byte;
+    lock.l_len = 1;
+    (void)::fcntl(fd, F_OFD_SETLK, &lock);
+}
+
+bool Conflicts(const OpenRecord& a, const OpenRecord& b)
+{
+    return (a.denyRead && b.read) || (a.denyWrite && b.write) || (b.denyRead && a.read) ||
+           (b.denyWrite && a.write);
+}
+
+FILE* OpenWithShare(const char* path, const char* mode, int shareFlag)
+{
+    if (path == nullptr || mode == nullptr) {
+        fvplatform::SetErrorFromErrno(EINVAL);
+        return nullptr;
+    }
+    char base = mode[0];
+    bool plus = std::strchr(mode, '+') != nullptr;
+    int flags = 0;
+    const char* fdMode = nullptr;
+    switch (base) {
+    case 'r': flags = plus ? O_RDWR : O_RDONLY; fdMode = plus ? "r+" : "r"; break;
+    case 'w': flags = (plus ? O_RDWR : O_WRONLY) | O_CREAT; fdMode = plus ? "w+" : "w"; break;
+    case 'a': flags = (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND; fdMode = plus ? "a+" : "a"; break;
+    default: fvplatform::SetErrorFromErrno(EINVAL); return nullptr;
+    }
+    OpenRecord record{};
+    record.read = base == 'r' || plus;
+    record.write = base != 'r' || plus;
+    switch (shareFlag) {
+    case -1:
+    case fvplatform::kShareDenyNone: break;
+    case fvplatform::kShareDenyReadWrite: record.denyRead = record.denyWrite = true; break;
+    case fvplatform::kShareDenyWrite: record.denyWrite = true; break;
+    case fvplatform::kShareDenyRead: record.denyRead = true; break;
+    default: fvplatform::SetErrorFromErrno(EINVAL); return nullptr;
+    }
+
+    std::string host = fvplatform::ToHostPath(path);
+    // Opened without truncation: a refused open must leave the file as it was.
+    int fd = ::open(host.c_str(), flags | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        SetErrorForPath(errno, host);
+        return nullptr;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        fvplatform::SetCrtError(EACCES, fvplatform::kErrorAccessDenied);
+        return nullptr;
+    }
+    record.device = st.st_dev;
+    record.inode = st.st_ino;
+    record.lockFd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
+
+    std::unique_lock<std::mutex> lock(RegistryMutex());
+    bool refused = false;
+    for (const auto& [file, other] : Registry()) {
+        (void)file;
+        if (other.device == record.device && other.inode == record.inode && Conflicts(other, record))
+            refused = true;
+    }
+    if (!refused && record.lockFd >= 0) {
+        int l = record.lockFd;
+        refused = (record.read && OthersHold(l, kLockDenyRead)) ||
+                  (record.write && OthersHold(l, kLockDenyWrite)) ||
+                  (record.denyRead && OthersHold(l, kLockRead)) ||
+                  (record.denyWrite && OthersHold(l, kLockWrite));
+    }
+    if (refused) {
+        lock.unlock();
+        if (record.lockFd >= 0)
+            ::close(record.lockFd);
+        ::close(fd);
+        fvplatform::SetCrtError(EACCES, fvplatform::kErrorSharingViolation);
+        return nullptr;
+    }
+    if (record.lockFd >= 0) {
+        if (record.read)
+            Hold(record.lockFd, kLockRead);
+        if (record.write)
+            Hold(record.lockFd, kLockWrite);
+        if (record.denyRead)
+            Hold(record.lockFd, kLockDenyRead);
+        if (record.denyWrite)
+            Hold(record.lockFd, kLockDenyWrite);
+    }
+    if (base == 'w' && ::ftruncate(fd, 0) != 0) {
+        int error = errno;
+        lock.unlock();
+        if (record.lockFd >= 0)
+            ::close(record.lockFd);
+        ::close(fd);
+        fvplatform::SetErrorFromErrno(error);
+        return nullptr;
+    }
+    FILE* file = ::fdopen(fd, fdMode);
+    if (file == nullptr) {
+        int error = errno;
+        lock.unlock();
+        if (record.lockFd >= 0)
+            ::close(record.lockFd);
+        ::close(fd);
+        fvplatform::SetErrorFromErrno(error);
+        return nullptr;
+    }
+    Registry()[file] = record;
+    return file;
+}
+
+// --- find ---
+
+struct FindState {
+    std::vector<fvplatform::CrtFindData> matches;
+    size_t next = 0;
+};
+
+std::mutex& FindMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::map<intptr_t, std::unique_ptr<FindState>>& FindHandles()
+{
+    static std::map<intptr_t, std::unique_ptr<FindState>> handles;
+    return handles;
+}
+
+// The absolute framework form of path, or false.
+bool FullPathText(const char* path, std::string& out)
+{
+    if (path == nullptr || *path == '\0')
+        return false;
+    std::string text = path;
+    std::string prefix;
+    std::string rest;
+    bool relative = false;
+    if (text.size() >= 2 && IsSeparator(text[0]) && IsSeparator(text[1])) {
+        prefix = "\\\\";
+        rest = text.substr(2);
+    } else if (text.size() >= 2 && text[1] == ':') {
+        char drive = text[0];
+        if (drive >= 'a' && drive <= 'z')
+            drive = static_cast<char>(drive - 'a' + 'A');
+        prefix = std::string(1, drive) + ":\\";
+        rest = text.substr(2);
+        relative = rest.empty() || !IsSeparator(rest[0]);
+    } else if (IsSeparator(text[0])) {
+        prefix = "C:\\";
+        rest = text;
+    } else {
+        relative = true;
+        rest = text;
+    }
+    std::vector<std::string> parts;
+    if (relative) {
+        char cwd[4096];
+        if (fvplatform::CrtGetCwd(cwd, sizeof cwd) == nullptr)
+            return false;
+        std::string current = cwd;
+        if (prefix.empty() || (current.size() >= 2 && LowerAscii(current[0]) == LowerAscii(prefix[0]))) {
+            prefix = current.substr(0, 3);
+            std::string tail = current.size() > 3 ? current.substr(3) : "";
+            size_t pos = 0;
+            while (pos < tail.size()) {
+                size_t next = tail.find('\\', pos);
+                if (next == std::string::npos)
+                    next = tail.size();
+                if (next > pos)
+                    parts.push_back(tail.substr(pos, next - pos));
+                pos = next + 1;
+            }
+        }
+    }
+    bool trailing = !rest.empty() && IsSeparator(rest.back());
+    size_t pos = 0;
+    while (pos <= rest.size()) {
+        size_t next = pos;
+        while (next < rest.size() && !IsSeparator(rest[next]))
+            ++next;
+        std::string part = rest.substr(pos, next - pos);
+        pos = next + 1;
+        if (part.empty() || part == ".")
+            continue;
+        if (part == "..") {
+            if (!parts.empty())
+                parts.pop_back();
+            continue;
+        }
+        parts.push_back(part);
+    }
+    out = prefix;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0)
+            out += '\\';
+        out += parts[i];
+    }
+    if (trailing && !parts.empty())
+        out += '\\';
+    return true;
+}
+
+} // namespace
+
+// --- the kernel calls ---
+
+DWORD GetLastError()
+{
+    return tLastError;
+}
+
+void SetLastError(DWORD error)
+{
+    tLastError = error;
+}
+
+DWORD GetFullPathNameA(LPCSTR path, DWORD size, LPSTR buffer, LPSTR* filePart)
+{
+    std::string full;
+    if (!FullPathText(path, full)) {
+        fvplatform::SetCrtError(EINVAL, fvplatform::kErrorInvalidParameter);
+        return 0;
+    }
+    if (buffer == nullptr || full.size() + 1 > size)
+        return static_cast<DWORD>(full.size() + 1);
+    std::memcpy(buffer, full.c_str(), full.size() + 1);
+    if (filePart != nullptr) {
+        char* last = std::strrchr(buffer, '\\');
+        *filePart = (last != nullptr && last[1] != '\0') ? last + 1 : nullptr;
+    }
+    return static_cast<DWORD>(full.size());
+}
+
+DWORD GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size)
+{
+    if (module != nullptr || buffer == nullptr || size == 0) {
+        fvplatform::SetCrtError(EINVAL, fvplatform::kErrorInvalidParameter);
+        return 0;
+    }
+    char host[4096];
+    ssize_t length = ::readlink("/proc/self/exe", host, sizeof host - 1);
+    if (length < 0) {
+        fvplatform::SetErrorFromErrno(errno);
+        return 0;
+    }
+    host[length] = '\0';
+    std::string name = fvplatform::ToFrameworkPath(host);
+    if (name.size() + 1 > size) {
+        std::memcpy(buffer, name.c_str(), size - 1);
+        buffer[size - 1] = '\0';
+        SetLastError(122); // insufficient buffer
+        return size;
+    }
+    std::memcpy(buffer, name.c_str(), name.size() + 1);
+    return static_cast<DWORD>(name.size());
+}
+
+UINT GetTempFileNameA(LPCSTR directory, LPCSTR prefix, UINT unique, LPSTR buffer)
+{
+    if (directory == nullptr || buffer == nullptr) {
+        fvplatform::SetCrtError(EINVAL, fvplatform::kErrorInvalidParameter);
+        return 0;
+    }
+    std::string leadIn = prefix != nullptr ? std::string(prefix).substr(0, 3) : std::string();
+    std::string folder = directory;
+    std::string joined = folder;
+    if (!joined.empty() && !IsSeparator(joined.back()) && joined.back() != ':')
+        joined += '\\';
+    if (unique != 0) {
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "%X", unique & 0xFFFFu);
+        std::string name = joined + leadIn + hex + ".TMP";
+        if (name.size() >= MAX_PATH) {
+            fvplatform::SetCrtError(ENAMETOOLONG, fvplatform::kErrorFileNameTooLong);
+            return 0;
+        }
+        std::memcpy(buffer, name.c_str(), name.size() + 1);
+        return unique;
+    }
+    std::string hostFolder = fvplatform::ToHostPath(folder.empty() ? "." : folder.c_str());
+    std::string pattern = hostFolder + (hostFolder.empty() || hostFolder.back() == '/' ? "" : "/") + leadIn +
+                          "XXXXXX.TMP";
+    std::vector<char> templ(pattern.begin(), pattern.end());
+    templ.push_back('\0');
+    int fd = ::mkstemps(templ.data(), 4);
+    if (fd < 0) {
+        SetErrorForPath(errno, hostFolder + "/x");
+        return 0;
+    }
+    ::close(fd);
+    std::string leaf = std::strrchr(templ.data(), '/') + 1;
+    std::string name = joined + leaf;
+    if (name.size() >= MAX_PATH) {
+        ::unlink(templ.data());
+        fvplatform::SetCrtError(ENAMETOOLONG, fvplatform::kErrorFileNameTooLong);
+        return 0;
+    }
+    std::memcpy(buffer, name.c_str(), name.size() + 1);
+    return 1;
+}
+
+namespace fvplatform {
+
+DWORD WindowsErrorFromErrno(int error)
+{
+    switch (error) {
+    case 0: return 0;
+    case ENOENT: return kErrorFileNotFound;
+    case ENOTDIR: return kErrorPathNotFound;
+    case EMFILE:
+    case ENFILE: return kErrorTooManyOpenFiles;
+    case EACCES:
+    case EPERM: return kErrorAccessDenied;
+    case EBADF: return kErrorInvalidHandle;
+    case ENOMEM: return kErrorNotEnoughMemory;
+    case EXDEV: return kErrorNotSameDevice;
+    case EROFS: return kErrorWriteProtect;
+    case ESPIPE: return kErrorSeek;
+    case EBUSY:
+    case ETXTBSY: return kErrorSharingViolation;
+    case EAGAIN: return kErrorLockViolation;
+    case EEXIST: return kErrorFileExists;
+    case EINVAL: return kErrorInvalidParameter;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return kErrorDiskFull;
+    case ENOTEMPTY: return kErrorDirNotEmpty;
+    case ENAMETOOLONG: return kErrorFileNameTooLong;
+    case EIO: return kErrorIoDevice;
+    default: return 31; // a device that does not work
+    }
+}
+
+void SetCrtError(int error, DWORD windowsError)
+{
+    errno = error;
+    tDosErrno = windowsError;
+    tLastError = windowsError;
+}
+
+void SetErrorFromErrno(int error)
+{
+    SetCrtError(error, WindowsErrorFromErrno(error));
+}
+
+DWORD& DosErrno()
+{
+    return tDosErrno;
+}
+
+std::string SetDriveRoot(const std::string& root)
+{
+    std::string previous = DriveRoot();
+    std::string normal = root;
+    while (normal.size() > 1 && normal.back() == '/')
+        normal.pop_back();
+    DriveRoot() = normal.empty() ? std::string("/") : normal;
+    return previous;
+}
+
+const std::string& GetDriveRoot()
+{
+    return DriveRoot();
+}
+
+std::string ToHostPath(const char* path)
+{
+    return CaseFallback(MapText(path));
+}
+
+std::string ToFrameworkPath(const std::string& hostPath)
+{
+    const std::string& root = DriveRoot();
+    std::string rest;
+    bool inside = false;
+    if (!hostPath.empty() && hostPath[0] == '/') {
+        if (root == "/") {
+            rest = hostPath;
+            inside = true;
+        } else if (hostPath == root || hostPath.compare(0, root.size() + 1, root + "/") == 0) {
+            rest = hostPath.substr(root.size());
+            inside = true;
+        }
+    }
+    std::string out = inside ? "C:" + (rest.empty() ? std::string("/") : rest) : hostPath;
+    std::replace(out.begin(), out.end(), '/', '\\');
+    return out;
+}
+
+FILE* CrtOpen(const char* path, const char* mode)
+{
+    return OpenWithShare(path, mode, -1);
+}
+
+FILE* CrtOpenShared(const char* path, const char* mode, int shareFlag)
+{
+    return OpenWithShare(path, mode, shareFlag);
+}
+
+int CrtClose(FILE* file)
+{
+    if (file == nullptr) {
+        SetErrorFromErrno(EINVAL);
+        return EOF;
+    }
+    int lockFd = -1;
+    {
+        std::lock_guard<std::mutex> lock(RegistryMutex());
+        auto found = Registry().find(file);
+        if (found != Registry().end()) {
+            lockFd = found->second.lockFd;
+            Registry().erase(found);
+        }
+    }
+    int result = std::fclose(file);
+    int error = errno;
+    if (lockFd >= 0)
+        ::close(lockFd);
+    if (result != 0)
+        SetErrorFromErrno(error);
+    return result;
+}
+
+size_t CrtRead(void* buffer, size_t size, size_t count, FILE* file)
+{
+    size_t got = std::fread(buffer, size, count, file);
+    if (got < count && std::ferror(file))
+        SetErrorFromErrno(errno != 0 ? errno : EIO);
+    return got;
+}
+
+size_t CrtWrite(const void* buffer, size_t size, size_t count, FILE* file)
+{
+    size_t put = std::fwrite(buffer, size, count, file);
+    if (put < count)
+        SetErrorFromErrno(errno != 0 ? errno : EIO);
+    return put;
+}
+
+int CrtPrintf(FILE* file, const char* format, va_list arguments)
+{
+    int result = std::vfprintf(file, format, arguments);
+    if (result < 0)
+        SetErrorFromErrno(errno != 0 ? errno : EIO);
+    return result;
+}
+
+int CrtSeek(FILE* file, long offset, int origin)
+{
+    int result = std::fseek(file, offset, origin);
+    if (result != 0)
+        SetErrorFromErrno(errno);
+    return result;
+}
+
+long CrtTell(FILE* file)
+{
+    long result = std::ftell(file);
+    if (result < 0)
+        SetErrorFromErrno(errno);
+    return result;
+}
+
+int CrtFlush(FILE* file)
+{
+    int result = std::fflush(file);
+    if (result != 0)
+        SetErrorFromErrno(errno);
+    return result;
+}
+
+int CrtChangeSize(FILE* file, long size)
+{
+    if (file == nullptr || size < 0) {
+        SetErrorFromErrno(EINVAL);
+        return -1;
+    }
+    if (std::fflush(file) != 0 || ::ftruncate(fileno(file), size) != 0) {
+        SetErrorFromErrno(errno);
+        return -1;
+    }
+    return 0;
+}
+
+int CrtStat(const char* path, CrtStatData& out)
+{
+    if (path == nullptr || *path == '\0') {
+        SetErrorFromErrno(ENOENT);
+        return -1;
+    }
+    std::string host = ToHostPath(path);
+    struct stat st;
+    if (::stat(host.c_str(), &st) != 0) {
+        SetErrorForPath(errno, host);
+        return -1;
+    }
+    out.mode = S_ISDIR(st.st_mode) ? kStatDirectory : (S_ISREG(st.st_mode) ? kStatRegular : 0);
+    out.mode |= static_cast<uint32_t>(st.st_mode & 0777);
+    out.size = static_cast<int64_t>(st.st_size);
+    out.modified = static_cast<int64_t>(st.st_mtime);
+    return 0;
+}
+
+int CrtAccess(const char* path, int mode)
+{
+    if (path == nullptr) {
+        SetErrorFromErrno(EINVAL);
+        return -1;
+    }
+    int how = F_OK;
+    if (mode & 2)
+        how |= W_OK;
+    if (mode & 4)
+        how |= R_OK;
+    std::string host = ToHostPath(path);
+    if (::access(host.c_str(), how) != 0) {
+        SetErrorForPath(errno, host);
+        return -1;
+    }
+    return 0;
+}
+
+int CrtRemove(const char* path)
+{
+    if (path == nullptr) {
+        SetErrorFromErrno(EINVAL);
+        return -1;
+    }
+    std::string host = ToHostPath(path);
+    struct stat st;
+    if (::stat(host.c_str(), &st) == 0) {
+        // Windows refuses to delete a directory this way, or a file that is open.
+        if (S_ISDIR(st.st_mode)) {
+            SetCrtError(EACCES, kErrorAccessDenied);
+            return -1;
+        }
+        if (IsOpenInProcess(st.st_dev, st.st_ino)) {
+            SetCrtError(EACCES, kErrorSharingViolation);
+            return -1;
+        }
+    }
+    if (::unlink(host.c_str()) != 0) {
+        SetErrorForPath(errno, host);
+        return -1;
+    }
+    return 0;
+}
+
+int CrtRename(const char* oldPath, const char* newPath)
+{
+    if (oldPath == nullptr || newPath == nullptr) {
+        SetErrorFromErrno(EINVAL);
+        return -1;
+    }
+    std::string from = ToHostPath(oldPath);
+    std::string to = ToHostPath(newPath);
+    struct stat st;
+    if (::stat(from.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) && IsOpenInProcess(st.st_dev, st.st_ino)) {
+        SetCrtError(EACCES, kErrorSharingViolation);
+        return -1;
+    }
+    // Windows never replaces an existing target.
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {
+        int error = errno;
+        if (error == EINVAL || error == ENOSYS) {
+            if (::lstat(to.c_str(), &st) == 0) {
+                error = EEXIST;
+            } else if (::rename(from.c_str(), to.c_str()) == 0) {
+                return 0;
+            } else {
+                error = errno;
+            }
+        }
+        if (error == EEXIST) {
+            SetCrtError(EACCES, kErrorAlreadyExists);
+            return -1;
+        }
+        SetErrorForPath(error, error == ENOENT && ::lstat(from.c_str(), &st) == 0 ? to : from);
+        return -1;
+    }
+    return 0;
+}
+
+int CrtMakeDir(const char* path)
+{
+    if (path == nullptr) {
+        SetErrorFromErrno(EINVAL);
+        return -1;
+    }
+    std::string host = ToHostPath(path);
+    if (::mkdir(host.c_str(), 0777) != 0) {
+        if (errno == EEXIST)
+            SetCrtError(EEXIST, kErrorAlreadyExists);
+        else
+            SetErrorForPath(errno, host);
+        return -1;
+    }
+    return 0;
+}
+
+int CrtRemoveDir(const char* path)
+{
+    if (path == nullptr) {
+        SetErrorFromErrno(EINVAL);
+        return -1;
+    }
+    std::string host = ToHostPath(path);
+    if (::rmdir(host.c_str()) != 0) {
+        SetErrorForPath(errno, host);
+        return -1;
+    }
+    return 0;
+}
+
+char* CrtGetCwd(char* buffer, int size)
+{
+    char host[4096];
+    if (buffer == nullptr || size <= 0 || ::getcwd(host, sizeof host) == nullptr) {
+        SetErrorFromErrno(buffer == nullptr || size <= 0 ? EINVAL : errno);
+        return nullptr;
+    }
+    std::string text = ToFrameworkPath(host);
+    if (text.size() + 1 > static_cast<size_t>(size)) {
+        SetErrorFromErrno(ERANGE);
+        return nullptr;
+    }
+    std::memcpy(buffer, text.c_str(), text.size() + 1);
+    return buffer;
+}
+
+char* CrtFullPath(char* buffer, const char* path, size_t size)
+{
+    std::string full;
+    if (buffer == nullptr || !FullPathText(path, full)) {
+        SetErrorFromErrno(EINVAL);
+        return nullptr;
+    }
+    if (full.size() + 1 > size) {
+        SetErrorFromErrno(ERANGE);
+        return nullptr;
+    }
+    std::memcpy(buffer, full.c_str(), full.size() + 1);
+    return buffer;
+}
+
+bool MatchWildcard(const char* pattern, const char* name)
+{
+    if (std::strcmp(pattern, "*.*") == 0 || std::strcmp(pattern, "*") == 0)
+        return true;
+    // Iterative glob with one back-track point for the latest '*'.
+    const char* star = nullptr;
+    const char* resume = nullptr;
+    while (*name != '\0') {
+        if (*pattern == '*') {
+            star = pattern++;
+            resume = name;
+        } else if (*pattern == '?' || (*pattern != '\0' && LowerAscii(*pattern) == LowerAscii(*name))) {
+            ++pattern;
+            ++name;
+        } else if (star != nullptr) {
+            pattern = star + 1;
+            name = ++resume;
+        } else {
+            return false;
+        }
+    }
+    while (*pattern == '*')
+        ++pattern;
+    return *pattern == '\0';
+}
+
+intptr_t CrtFindFirst(const char* pattern, CrtFindData& out)
+{
+    if (pattern == nullptr) {
+        SetErrorFromErrno(EINVAL);
+        return -1;
+    }
+    std::string text = pattern;
+    size_t cut = text.find_last_of("\\/");
+    std::string folder;
+    std::string leaf;
+    if (cut != std::string::npos) {
+        folder = text.substr(0, cut + 1);
+        leaf = text.substr(cut + 1);
+    } else if (text.size() >= 2 && text[1] == ':') {
+        folder = text.substr(0, 2);
+        leaf = text.substr(2);
+    } else {
+        leaf = text;
+    }
+    std::string hostFolder = ToHostPath(folder.empty() ? "." : folder.c_str());
+    if (leaf.empty()) {
+        SetErrorFromErrno(ENOENT);
+        return -1;
+    }
+    DIR* dir = ::opendir(hostFolder.c_str());
+    if (dir == nullptr) {
+        SetErrorForPath(errno == ENOTDIR ? ENOENT : errno, hostFolder + "/x");
+        SetCrtError(ENOENT, DosErrno());
+        return -1;
+    }
+    auto state = std::make_unique<FindState>();
+    std::string base = hostFolder.empty() || hostFolder.back() == '/' ? hostFolder : hostFolder + "/";
+    while (dirent* entry = ::readdir(dir)) {
+        if (!MatchWildcard(leaf.c_str(), entry->d_name))
+            continue;
+        CrtFindData data;
+        std::snprintf(data.name, sizeof data.name, "%s", entry->d_name);
+        struct stat st;
+        if (::stat((base + entry->d_name).c_str(), &st) == 0) {
+            data.attrib = S_ISDIR(st.st_mode) ? kFindSubdir : kFindArchive;
+            if ((st.st_mode & 0222) == 0)
+                data.attrib |= kFindReadOnly;
+            data.timeWrite = static_cast<int64_t>(st.st_mtime);
+            data.size = static_cast<uint32_t>(st.st_size);
+        } else {
+            data.attrib = kFindArchive;
+        }
+        state->matches.push_back(data);
+    }
+    ::closedir(dir);
+    if (state->matches.empty()) {
+        SetCrtError(ENOENT, kErrorFileNotFound);
+        return -1;
+    }
+    std::sort(state->matches.begin(), state->matches.end(),
+              [](const CrtFindData& a, const CrtFindData& b) { return std::strcmp(a.name, b.name) < 0; });
+    out = state->matches[0];
+    state->next = 1;
+    std::lock_guard<std::mutex> lock(FindMutex());
+    static intptr_t nextHandle = 1;
+    intptr_t handle = nextHandle++;
+    FindHandles()[handle] = std::move(state);
+    return handle;
+}
+
+int CrtFindNext(intptr_t handle, CrtFindData& out)
+{
+    std::lock_guard<std::mutex> lock(FindMutex());
+    auto found = FindHandles().find(handle);
+    if (found == FindHandles().end()) {
+        SetErrorFromErrno(EINVAL);
+        return -1;
+    }
+    FindState& state = *found->second;
+    if (state.next >= state.matches.size()) {
+        SetCrtError(ENOENT, 18); // no more files
+        return -1;
+    }
+    out = state.matches[state.next++];
+    return 0;
+}
+
+int CrtFindClose(intptr_t handle)
+{
+    std::lock_guard<std::mutex> lock(FindMutex());
+    if (FindHandles().erase(handle) == 0) {
+        SetErrorFromErrno(EINVAL);
+        return -1;
+    }
+    return 0;
+}
+
+} // namespace fvplatform

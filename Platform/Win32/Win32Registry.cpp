@@ -1,0 +1,511 @@
+#include "Platform/Win32/Win32Registry.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <set>
+#include <sstream>
+#include <vector>
+
+#include "Platform/Win32/Win32Profile.h"
+
+namespace fvplatform {
+namespace {
+
+const char kMagic[] = "FVREG 1";
+const char* const kRootFiles[] = {"HKEY_CLASSES_ROOT.reg", "HKEY_CURRENT_USER.reg", "HKEY_LOCAL_MACHINE.reg",
+                                  "HKEY_USERS.reg"};
+
+struct Value {
+    std::string name;
+    DWORD type = REG_NONE;
+    std::string data;
+};
+
+struct Key {
+    std::string path; // as first created, components joined by backslashes
+    std::vector<Value> values;
+};
+
+// Keys by their lower-case path; the root is the empty path.
+struct Store {
+    std::map<std::string, Key> keys;
+};
+
+struct OpenKey {
+    int root;
+    std::string path; // lower case
+};
+
+std::mutex& Lock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+std::string DefaultFolder()
+{
+    if (const char* env = std::getenv("FV_REGISTRY_FOLDER"); env && *env)
+        return env;
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg)
+        return std::string(xdg) + "/formovar/registry";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::string(home) + "/.config/formovar/registry";
+    return "registry";
+}
+
+std::string& Folder()
+{
+    static std::string folder = DefaultFolder();
+    return folder;
+}
+
+std::set<OpenKey*>& Handles()
+{
+    static std::set<OpenKey*> handles;
+    return handles;
+}
+
+std::string Lower(const std::string& s)
+{
+    std::string out = s;
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+bool SameName(const std::string& a, const char* b) { return Lower(a) == Lower(b ? b : ""); }
+
+std::string Hex(const std::string& data)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : data) {
+        out += digits[c >> 4];
+        out += digits[c & 15];
+    }
+    return out;
+}
+
+bool Unhex(const std::string& text, std::string& out)
+{
+    if (text.size() % 2)
+        return false;
+    out.clear();
+    for (size_t i = 0; i < text.size(); i += 2) {
+        int v = 0;
+        for (size_t j = i; j < i + 2; ++j) {
+            char c = text[j];
+            int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+            if (d < 0)
+                return false;
+            v = v * 16 + d;
+        }
+        out += static_cast<char>(v);
+    }
+    return true;
+}
+
+std::string StorePath(int root) { return Folder() + "/" + kRootFiles[root]; }
+
+// Reads a root's store; false when the file exists but is damaged.
+bool Load(int root, Store& store)
+{
+    store.keys.clear();
+    store.keys[""] = Key{};
+    std::ifstream in(StorePath(root), std::ios::binary);
+    if (!in)
+        return true;
+    std::string line;
+    if (!std::getline(in, line) || line != kMagic)
+        return false;
+    Key* current = nullptr;
+    while (std::getline(in, line)) {
+        if (line.empty())
+            continue;
+        if (line.front() == '[' && line.back() == ']') {
+            std::string path = line.substr(1, line.size() - 2);
+            Key& key = store.keys[Lower(path)];
+            key.path = path;
+            current = &key;
+            continue;
+        }
+        if (!current || line.front() != '"')
+            return false;
+        // "name"=type:hex, with \" and \\ escaped in the name.
+        Value value;
+        size_t i = 1;
+        bool closed = false;
+        for (; i < line.size(); ++i) {
+            if (line[i] == '\\' && i + 1 < line.size()) {
+                value.name += line[++i];
+            } else if (line[i] == '"') {
+                closed = true;
+                ++i;
+                break;
+            } else {
+                value.name += line[i];
+            }
+        }
+        if (!closed || i >= line.size() || line[i] != '=')
+            return false;
+        size_t colon = line.find(':', i + 1);
+        if (colon == std::string::npos || colon == i + 1)
+            return false;
+        std::string typeText = line.substr(i + 1, colon - i - 1);
+        if (typeText.find_first_not_of("0123456789") != std::string::npos || typeText.size() > 9)
+            return false;
+        value.type = static_cast<DWORD>(std::strtoul(typeText.c_str(), nullptr, 10));
+        if (!Unhex(line.substr(colon + 1), value.data))
+            return false;
+        current->values.push_back(value);
+    }
+    return true;
+}
+
+bool Save(int root, const Store& store)
+{
+    std::string folder = Folder();
+    // Create the folder and its missing parents.
+    for (size_t pos = 1; pos <= folder.size(); ++pos)
+        if (pos == folder.size() || folder[pos] == '/')
+            ::mkdir(folder.substr(0, pos).c_str(), 0777);
+    std::string text = std::string(kMagic) + "\n";
+    for (const auto& [lower, key] : store.keys) {
+        if (lower.empty() && key.values.empty())
+            continue;
+        text += "[" + key.path + "]\n";
+        for (const Value& v : key.values) {
+            std::string name;
+            for (char c : v.name) {
+                if (c == '"' || c == '\\')
+                    name += '\\';
+                name += c;
+            }
+            text += "\"" + name + "\"=" + std::to_string(v.type) + ":" + Hex(v.data) + "\n";
+        }
+    }
+    return ReplaceFileContents(StorePath(root), text);
+}
+
+// The root and lower-case path of an open or predefined key; false for a bad handle.
+bool Resolve(HKEY key, int& root, std::string& path)
+{
+    ULONG_PTR raw = reinterpret_cast<ULONG_PTR>(key);
+    if (raw >= 0x80000000u && raw <= 0x80000003u) {
+        root = static_cast<int>(raw - 0x80000000u);
+        path.clear();
+        return true;
+    }
+    auto* open = reinterpret_cast<OpenKey*>(key);
+    if (!Handles().count(open))
+        return false;
+    root = open->root;
+    path = open->path;
+    return true;
+}
+
+// Splits a subkey path into its components; empty ones (doubled or trailing
+// backslashes) are skipped.
+std::vector<std::string> Components(LPCSTR subKey)
+{
+    std::vector<std::string> parts;
+    std::string part;
+    for (const char* p = subKey ? subKey : ""; ; ++p) {
+        if (*p == '\\' || *p == '\0') {
+            if (!part.empty())
+                parts.push_back(part);
+            part.clear();
+            if (!*p)
+                break;
+        } else {
+            part += *p;
+        }
+    }
+    return parts;
+}
+
+HKEY NewHandle(int root, const std::string& path)
+{
+    auto* open = new OpenKey{root, path};
+    Handles().insert(open);
+    return reinterpret_cast<HKEY>(open);
+}
+
+Value* FindValue(Key& key, LPCSTR name)
+{
+    for (Value& v : key.values)
+        if (SameName(v.name, name))
+            return &v;
+    return nullptr;
+}
+
+LONG OpenOrCreate(HKEY key, LPCSTR subKey, bool create, PHKEY result, LPDWORD disposition)
+{
+    if (!result)
+        return ERROR_INVALID_PARAMETER;
+    *result = nullptr;
+    std::lock_guard<std::mutex> guard(Lock());
+    int root;
+    std::string base;
+    if (!Resolve(key, root, base))
+        return ERROR_INVALID_HANDLE;
+    Store store;
+    if (!Load(root, store))
+        return ERROR_BADDB;
+    if (!store.keys.count(base))
+        return ERROR_BADKEY; // deleted while open
+    std::string lower = base;
+    std::string display = store.keys[base].path;
+    bool created = false;
+    for (const std::string& part : Components(subKey)) {
+        lower += (lower.empty() ? "" : "\\") + Lower(part);
+        auto it = store.keys.find(lower);
+        if (it == store.keys.end()) {
+            if (part.find_first_of("\r\n") != std::string::npos)
+                return ERROR_INVALID_PARAMETER; // the store is line based
+            if (!create)
+                return ERROR_FILE_NOT_FOUND;
+            display += (display.empty() ? "" : "\\") + part;
+            store.keys[lower].path = display;
+            created = true;
+        } else {
+            display = it->second.path;
+        }
+    }
+    if (created && !Save(root, store))
+        return ERROR_WRITE_FAULT;
+    if (disposition)
+        *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
+    *result = NewHandle(root, lower);
+    return ERROR_SUCCESS;
+}
+
+} // namespace
+
+std::string SetRegistryFolder(const std::string& folder)
+{
+    std::lock_guard<std::mutex> guard(Lock());
+    std::string previous = Folder();
+    Folder() = folder;
+    return previous;
+}
+
+std::string GetRegistryFolder()
+{
+    std::lock_guard<std::mutex> guard(Lock());
+    return Folder();
+}
+
+} // namespace fvplatform
+
+using namespace fvplatform;
+
+LONG RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD, REGSAM, PHKEY result)
+{
+    return OpenOrCreate(key, subKey, false, result, nullptr);
+}
+
+LONG RegOpenKeyA(HKEY key, LPCSTR subKey, PHKEY result) { return OpenOrCreate(key, subKey, false, result, nullptr); }
+
+LONG RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM, SECURITY_ATTRIBUTES*, PHKEY result,
+                     LPDWORD disposition)
+{
+    return OpenOrCreate(key, subKey, true, result, disposition);
+}
+
+LONG RegCreateKeyA(HKEY key, LPCSTR subKey, PHKEY result) { return OpenOrCreate(key, subKey, true, result, nullptr); }
+
+LONG RegCloseKey(HKEY key)
+{
+    std::lock_guard<std::mutex> guard(Lock());
+    ULONG_PTR raw = reinterpret_cast<ULONG_PTR>(key);
+    if (raw >= 0x80000000u && raw <= 0x80000003u)
+        return ERROR_SUCCESS;
+    auto* open = reinterpret_cast<OpenKey*>(key);
+    if (!Handles().erase(open))
+        return ERROR_INVALID_HANDLE;
+    delete open;
+    return ERROR_SUCCESS;
+}
+
+LONG RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD, LPDWORD type, LPBYTE data, LPDWORD dataSize)
+{
+    if (data && !dataSize)
+        return ERROR_INVALID_PARAMETER;
+    std::lock_guard<std::mutex> guard(Lock());
+    int root;
+    std::string path;
+    if (!Resolve(key, root, path))
+        return ERROR_INVALID_HANDLE;
+    Store store;
+    if (!Load(root, store))
+        return ERROR_BADDB;
+    auto it = store.keys.find(path);
+    if (it == store.keys.end())
+        return ERROR_BADKEY;
+    Value* value = FindValue(it->second, valueName);
+    if (!value)
+        return ERROR_FILE_NOT_FOUND;
+    if (type)
+        *type = value->type;
+    DWORD needed = static_cast<DWORD>(value->data.size());
+    if (!dataSize)
+        return ERROR_SUCCESS;
+    if (data && *dataSize < needed) {
+        *dataSize = needed;
+        return ERROR_MORE_DATA;
+    }
+    if (data && needed)
+        std::memcpy(data, value->data.data(), needed);
+    *dataSize = needed;
+    return ERROR_SUCCESS;
+}
+
+LONG RegSetValueExA(HKEY key, LPCSTR valueName, DWORD, DWORD type, const BYTE* data, DWORD dataSize)
+{
+    if (!data && dataSize)
+        return ERROR_INVALID_PARAMETER;
+    if (valueName && std::strpbrk(valueName, "\r\n"))
+        return ERROR_INVALID_PARAMETER; // the store is line based
+    std::lock_guard<std::mutex> guard(Lock());
+    int root;
+    std::string path;
+    if (!Resolve(key, root, path))
+        return ERROR_INVALID_HANDLE;
+    Store store;
+    if (!Load(root, store))
+        return ERROR_BADDB;
+    auto it = store.keys.find(path);
+    if (it == store.keys.end())
+        return ERROR_BADKEY;
+    std::string bytes(reinterpret_cast<const char*>(data), dataSize);
+    if (Value* value = FindValue(it->second, valueName)) {
+        value->type = type;
+        value->data = bytes;
+    } else {
+        it->second.values.push_back(Value{valueName ? valueName : "", type, bytes});
+    }
+    return Save(root, store) ? ERROR_SUCCESS : ERROR_WRITE_FAULT;
+}
+
+LONG RegDeleteValueA(HKEY key, LPCSTR valueName)
+{
+    std::lock_guard<std::mutex> guard(Lock());
+    int root;
+    std::string path;
+    if (!Resolve(key, root, path))
+        return ERROR_INVALID_HANDLE;
+    Store store;
+    if (!Load(root, store))
+        return ERROR_BADDB;
+    auto it = store.keys.find(path);
+    if (it == store.keys.end())
+        return ERROR_BADKEY;
+    auto& values = it->second.values;
+    for (auto v = values.begin(); v != values.end(); ++v) {
+        if (SameName(v->name, valueName)) {
+            values.erase(v);
+            return Save(root, store) ? ERROR_SUCCESS : ERROR_WRITE_FAULT;
+        }
+    }
+    return ERROR_FILE_NOT_FOUND;
+}
+
+LONG RegDeleteKeyA(HKEY key, LPCSTR subKey)
+{
+    std::lock_guard<std::mutex> guard(Lock());
+    int root;
+    std::string path;
+    if (!Resolve(key, root, path))
+        return ERROR_INVALID_HANDLE;
+    std::vector<std::string> parts = Components(subKey);
+    if (parts.empty())
+        return ERROR_INVALID_PARAMETER;
+    Store store;
+    if (!Load(root, store))
+        return ERROR_BADDB;
+    for (const std::string& part : parts)
+        path += (path.empty() ? "" : "\\") + Lower(part);
+    auto it = store.keys.find(path);
+    if (it == store.keys.end())
+        return ERROR_FILE_NOT_FOUND;
+    auto next = std::next(it);
+    if (next != store.keys.end() && next->first.compare(0, path.size() + 1, path + "\\") == 0)
+        return ERROR_ACCESS_DENIED;
+    store.keys.erase(it);
+    return Save(root, store) ? ERROR_SUCCESS : ERROR_WRITE_FAULT;
+}
+
+LONG RegEnumKeyExA(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, LPDWORD, LPSTR, LPDWORD, void*)
+{
+    if (!name || !nameSize)
+        return ERROR_INVALID_PARAMETER;
+    std::lock_guard<std::mutex> guard(Lock());
+    int root;
+    std::string path;
+    if (!Resolve(key, root, path))
+        return ERROR_INVALID_HANDLE;
+    Store store;
+    if (!Load(root, store))
+        return ERROR_BADDB;
+    std::string prefix = path.empty() ? "" : path + "\\";
+    DWORD n = 0;
+    for (const auto& [lower, k] : store.keys) {
+        if (lower.empty() || lower.compare(0, prefix.size(), prefix) != 0 ||
+            lower.find('\\', prefix.size()) != std::string::npos)
+            continue;
+        if (n++ != index)
+            continue;
+        std::string child = k.path.substr(k.path.rfind('\\') == std::string::npos ? 0 : k.path.rfind('\\') + 1);
+        if (child.size() + 1 > *nameSize)
+            return ERROR_MORE_DATA;
+        std::memcpy(name, child.c_str(), child.size() + 1);
+        *nameSize = static_cast<DWORD>(child.size());
+        return ERROR_SUCCESS;
+    }
+    return ERROR_NO_MORE_ITEMS;
+}
+
+LONG RegEnumValueA(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, LPDWORD, LPDWORD type, LPBYTE data,
+                   LPDWORD dataSize)
+{
+    if (!name || !nameSize || (data && !dataSize))
+        return ERROR_INVALID_PARAMETER;
+    std::lock_guard<std::mutex> guard(Lock());
+    int root;
+    std::string path;
+    if (!Resolve(key, root, path))
+        return ERROR_INVALID_HANDLE;
+    Store store;
+    if (!Load(root, store))
+        return ERROR_BADDB;
+    auto it = store.keys.find(path);
+    if (it == store.keys.end())
+        return ERROR_BADKEY;
+    if (index >= it->second.values.size())
+        return ERROR_NO_MORE_ITEMS;
+    const Value& v = it->second.values[index];
+    if (v.name.size() + 1 > *nameSize)
+        return ERROR_MORE_DATA;
+    std::memcpy(name, v.name.c_str(), v.name.size() + 1);
+    *nameSize = static_cast<DWORD>(v.name.size());
+    if (type)
+        *type = v.type;
+    if (dataSize) {
+        DWORD needed = static_cast<DWORD>(v.data.size());
+        if (data && *dataSize < needed) {
+            *dataSize = needed;
+            return ERROR_MORE_DATA;
+        }
+        if (data && needed)
+            std::memcpy(data, v.data.data(), needed);
+        *dataSize = needed;
+    }
+    return ERROR_SUCCESS;
+}

@@ -1,0 +1,93 @@
+// The window objects behind the user services, shared by the files of the
+// headless window system (windows, controls, MDI, menus). Not for callers.
+#pragma once
+
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Platform/Win32/Win32User.h"
+
+namespace fvplatform::user {
+
+struct WindowClass {
+    std::string name;
+    ATOM atom = 0;
+    UINT style = 0;
+    WNDPROC proc = nullptr;
+    int classExtra = 0;
+    int windowExtra = 0;
+    HINSTANCE instance = nullptr;
+    HICON icon = nullptr;
+    HCURSOR cursor = nullptr;
+    HBRUSH background = nullptr;
+    std::string menuName;
+    bool system = false;
+};
+
+// State of the built-in controls, the dialog manager and the MDI client.
+struct ControlState {
+    std::vector<std::string> items;
+    std::vector<LPARAM> itemData;
+    int current = -1;
+    int check = 0;
+    bool pressed = false;
+    bool modified = false;
+    int limit = 0;
+    DWORD selStart = 0, selEnd = 0;
+    // dialogs
+    bool dialogEnded = false;
+    INT_PTR dialogResult = 0;
+    int defaultId = 1; // IDOK
+    // MDI client
+    HWND mdiActive = nullptr;
+    HMENU mdiWindowMenu = nullptr;
+    UINT mdiFirstChild = 0;
+};
+
+struct Window {
+    HWND handle = nullptr;
+    WindowClass* cls = nullptr;
+    WNDPROC proc = nullptr;
+    std::string text;
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    RECT rect{}; // in the parent's client coordinates (the screen for top-level windows)
+    RECT restoreRect{}; // before maximising or minimising
+    Window* parent = nullptr; // the desktop for top-level windows
+    Window* owner = nullptr;
+    std::vector<Window*> children; // front is the top of the z-order
+    LONG_PTR id = 0;
+    LONG_PTR userData = 0;
+    HINSTANCE instance = nullptr;
+    std::vector<BYTE> extra;
+    HMENU menu = nullptr;
+    HANDLE font = nullptr;
+    bool destroying = false;
+    bool needPaint = false;
+    bool needErase = false;
+    bool redraw = true;
+    RECT updateRect{};
+    std::map<std::string, HANDLE> props;
+    ControlState ctl;
+};
+
+Window* Find(HWND hwnd);
+Window* Desktop();
+bool IsTopLevel(const Window* w);
+RECT NonClientInsets(const Window* w);
+RECT ClientRectOf(const Window* w);
+POINT ClientOriginOnScreen(const Window* w);
+bool VisibleChain(const Window* w);
+void Invalidate(Window* w, const RECT* rect, bool erase);
+WindowClass* RegisterSystemClass(const char* name, WNDPROC proc, UINT style, int windowExtra);
+void RegisterControlClasses();
+// Called when a child of an MDI client is gone, to activate the next one.
+void MdiChildGone(Window* client, HWND child);
+bool IsMdiClient(const Window* w);
+// The window's menu bar (top-level windows only) counts in its non-client area.
+bool HasMenuBar(const Window* w);
+void DestroyMenusOf(Window* w);
+
+} // namespace fvplatform::user

@@ -1,0 +1,84 @@
+// List parts: the cursors that read the two list layouts of template data in place.
+//
+// Most attribute blocks are lists: a 16-bit count and fixed-width records, or
+// a count, an optional offset table and elements of varying size. A list part
+// can be bound to any address (lists nest inside other data); it copies
+// nothing. Each binding carries the byte size of the data it may read: a
+// count, offset or element that reaches past it is error 120, never a read of
+// foreign memory.
+#pragma once
+
+#include <cstdint>
+
+#include "Src/Low/CT/BaseAttr/ctAtElem.h"
+#include "Src/Low/P/Primary/pError.h"
+
+// Count 2 bytes, then count records of the element's width.
+class zctAttFixListPartBase : public zpBase {
+public:
+    zctAttFixListPartBase(uint16_t sorted, uint16_t swap) : mSorted(sorted), mSwap(swap) {}
+
+    // Binds to the list at data (null unbinds) of at most size bytes, and rewinds.
+    virtual void SetData(const uint8_t* data, uint32_t size);
+    // Width x count + 2.
+    virtual uint32_t GetSize(const zctAttFixElemBase& element) const;
+
+    uint16_t GetCount() const;
+    // Error 5 at or beyond the count; 120 when the record lies past the data.
+    zpError GetAt(uint16_t index, zctAttFixElemBase& element) const;
+    // Binds the current record and advances; 0 after the last (or at a truncated record).
+    bool GetNext(zctAttFixElemBase& element);
+    void Rewind() { mCurrent = 0; }
+    bool Find(const zctAttFixElemBase& key, zctAttFixElemBase& work) const;
+    bool FindFrom(const zctAttFixElemBase& key, zctAttFixElemBase& work, uint16_t& index) const;
+
+    const uint8_t* GetDataAddress() const { return mData; }
+    uint32_t GetDataSize() const { return mSize; }
+
+protected:
+    uint16_t mSorted;
+    uint16_t mSwap;
+    const uint8_t* mData = nullptr;
+    uint32_t mSize = 0;
+    uint16_t mCurrent = 0;
+};
+
+// Count 2 bytes, an offset table for kinds 1 to 4, then the elements in index order.
+class zctAttVarListPartBase : public zpBase {
+public:
+    zctAttVarListPartBase(uint8_t kind, uint8_t sorted, uint8_t swap)
+        : mSorted(sorted), mSwap(swap), mKind(kind)
+    {
+    }
+
+    virtual void SetData(const uint8_t* data, uint32_t size);
+    // The offset of the end of the last element; 2 without data or elements.
+    // An element past the data gives the data size plus one.
+    virtual uint32_t GetSize(zctAttVarElemBase& element) const;
+
+    uint16_t GetCount() const;
+    // Error 5 at or beyond the count; 120 when a table entry or the element lies past the data.
+    zpError GetAt(uint16_t index, zctAttVarElemBase& element) const;
+    bool GetNext(zctAttVarElemBase& element);
+    void Rewind();
+    bool Find(const zctAttVarElemBase& key, zctAttVarElemBase& work) const;
+    bool FindFrom(const zctAttVarElemBase& key, zctAttVarElemBase& work, uint16_t& index) const;
+
+    const uint8_t* GetDataAddress() const { return mData; }
+    uint32_t GetDataSize() const { return mSize; }
+    uint8_t GetTableWidth() const { return mWidth; }
+
+protected:
+    uint16_t Read16(uint32_t offset) const;
+    uint32_t Read32(uint32_t offset) const;
+    uint8_t ComputeWidth() const;
+
+    uint8_t mSorted;
+    uint8_t mSwap;
+    const uint8_t* mData = nullptr;
+    uint32_t mSize = 0;
+    uint32_t mCurrentOffset = 0;  // of the current element; 0 = none
+    uint16_t mCurrentNumber = 0;
+    uint8_t mWidth = 0;
+    uint8_t mKind;
+};

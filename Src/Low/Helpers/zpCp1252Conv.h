@@ -1,0 +1,22 @@
+// Conversion of texts between UTF-8 and the framework's Windows-1252.
+//
+// XML documents, the host and some services exchange UTF-8 while the
+// framework keeps single-byte Windows-1252 texts. Both directions go through
+// UTF-16: characters the target lacks become "?", malformed input is not
+// reported. A Windows-1252 text holding a byte the code page leaves undefined
+// is refused with a thrown zpExceptionBase 1300 ("Invalid cp1252 characters in
+// string: '...'"), or stripped of those bytes when the Cp1252 option 0 is set.
+#pragma once
+
+#include <string>
+
+inline constexpr unsigned kInvalidCp1252Error = 1300;
+
+// Throws zpExceptionBase 1300 naming the converted text.
+std::string zpConvertUtf8ToCp1252(const char* utf8);
+// Throws zpExceptionBase 1300 naming the text as passed.
+std::string zpConvertCp1252ToUtf8(const char* text);
+
+// Throws 1300 (raised at the given place) when text holds undefined bytes and
+// stripping is off; returns the text, stripped when the option is on.
+std::string zpCheckCp1252Text(const char* text, const char* sourceFile, unsigned line);

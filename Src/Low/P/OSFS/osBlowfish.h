@@ -1,0 +1,68 @@
+// zpCipherKey: the Blowfish block cipher and cipher-block chaining over buffers.
+//
+// The encrypted data files and the key fields of their credentials block are
+// enciphered with Blowfish (64-bit blocks, 16 rounds) in CBC mode. The key
+// schedule widens each key byte as a signed 8-bit value before it is shifted
+// into a subkey word; for keys of bytes below 0x80 that is the published
+// schedule, for other bytes it is what the stored files were written with, so
+// it stays. The published schedule is available too, for checking against
+// published vectors and other implementations. A key object holds secrets:
+// its tables are wiped when it is destroyed.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+class zpCipherKey {
+public:
+    // How key bytes become subkey words: as the stored files need (signed
+    // widening), or as published (unsigned). They differ only for bytes >= 0x80.
+    enum class KeySchedule { Stored, Published };
+
+    // Holds no key (all tables zero) until one is assigned.
+    zpCipherKey() noexcept;
+    // Runs the key schedule over length bytes of key, cycling through them;
+    // an empty key gives the zero byte every time.
+    zpCipherKey(const void* key, size_t length, KeySchedule schedule = KeySchedule::Stored) noexcept;
+    zpCipherKey(const zpCipherKey& other) noexcept;
+    zpCipherKey& operator=(const zpCipherKey& other) noexcept;
+    virtual ~zpCipherKey();
+
+    // One 64-bit block as two halves, the left one most significant.
+    void EncryptBlock(uint32_t& left, uint32_t& right) const noexcept;
+    void DecryptBlock(uint32_t& left, uint32_t& right) const noexcept;
+
+    // The round function over this key's S-boxes.
+    uint32_t F(uint32_t x) const noexcept
+    {
+        return ((mSBoxes[0][x >> 24] + mSBoxes[1][(x >> 16) & 0xFF]) ^ mSBoxes[2][(x >> 8) & 0xFF]) +
+               mSBoxes[3][x & 0xFF];
+    }
+
+    // Texts are cut to this many bytes before they become keys.
+    static size_t GetMaxKeyLength() noexcept { return 56; }
+
+    const uint32_t* GetPArray() const noexcept { return mPArray; }
+    const uint32_t (*GetSBoxes() const noexcept)[256] { return mSBoxes; }
+
+    // CBC over length / 8 whole blocks (a shorter tail is left alone); input
+    // and output may be the same buffer. chain holds the initialisation vector
+    // on entry and the last ciphertext block on return, so consecutive calls
+    // continue one chain.
+    static void EncryptCBC(const zpCipherKey& key, const uint8_t* input, uint8_t* output, size_t length,
+                           uint8_t chain[8]) noexcept;
+    static void DecryptCBC(const zpCipherKey& key, const uint8_t* input, uint8_t* output, size_t length,
+                           uint8_t chain[8]) noexcept;
+
+    // length rounded up to a multiple of 8; 0 gives 8.
+    static size_t PaddedLength(size_t length) noexcept { return length == 0 ? 8 : (length + 7) & ~size_t(7); }
+
+    // Writes the halves as 8 bytes, most significant first; returns the position after them.
+    static uint8_t* StoreBlock(uint32_t left, uint32_t right, uint8_t* out) noexcept;
+    // Reads 8 bytes, most significant first, into the halves.
+    static void LoadBlock(const uint8_t* in, uint32_t& left, uint32_t& right) noexcept;
+
+private:
+    uint32_t mPArray[18];
+    uint32_t mSBoxes[4][256];
+};

@@ -1,0 +1,1038 @@
+// The Cx codec: compressor, current and legacy readers, check value.
+#include "Src/Low/P/OSFS/osCx.h"
+
+#include <array>
+#include <cstring>
+
+namespace {
+
+constexpr unsigned kSymbols = 257; // 0..255, 256 = end mark (or a length/offset alphabet)
+constexpr unsigned kEndMark = 256;
+constexpr unsigned kModelReserve = 2080; // work bytes reserved per model by the layout
+constexpr unsigned kPairEntries = 1024;
+constexpr unsigned kMaxMatch = 256;
+constexpr unsigned kMaxCodeLength = 16;
+constexpr uint16_t kEmptySlot = 65535;
+
+// ---------------------------------------------------------------------------
+// Check value
+
+constexpr std::array<uint16_t, 256> MakeCrcTable()
+{
+    std::array<uint16_t, 256> t{};
+    for (unsigned i = 0; i < 256; ++i) {
+        uint16_t r = static_cast<uint16_t>(i << 8);
+        for (int b = 0; b < 8; ++b)
+            r = static_cast<uint16_t>((r & 0x8000) ? (r << 1) ^ 0x1021 : (r << 1));
+        t[i] = r;
+    }
+    return t;
+}
+constexpr std::array<uint16_t, 256> kCrcTable = MakeCrcTable();
+
+// ---------------------------------------------------------------------------
+// Bits, least significant first
+
+// Writes whole bytes and never at or beyond the limit; an attempt marks overflow.
+class BitWriter {
+public:
+    BitWriter(uint8_t* out, uint32_t limit) : mOut(out), mLimit(limit) {}
+
+    void Put(uint32_t value, unsigned bits)
+    {
+        mAcc |= static_cast<uint64_t>(value) << mBits;
+        mBits += bits;
+        while (mBits >= 8) {
+            Emit(static_cast<uint8_t>(mAcc));
+            mAcc >>= 8;
+            mBits -= 8;
+        }
+    }
+    void Finish()
+    {
+        if (mBits > 0) {
+            Emit(static_cast<uint8_t>(mAcc));
+            mAcc = 0;
+            mBits = 0;
+        }
+    }
+    // Bytes written completely so far.
+    uint32_t Written() const { return mPos; }
+    // Bytes touched, a partly filled last byte included.
+    uint32_t Size() const { return mPos + (mBits > 0 ? 1 : 0); }
+    bool Overflowed() const { return mOverflow; }
+
+private:
+    void Emit(uint8_t b)
+    {
+        if (mPos < mLimit)
+            mOut[mPos] = b;
+        else
+            mOverflow = true;
+        ++mPos;
+    }
+
+    uint8_t* mOut;
+    uint32_t mLimit;
+    uint32_t mPos = 0;
+    uint64_t mAcc = 0;
+    unsigned mBits = 0;
+    bool mOverflow = false;
+};
+
+// Reads from exactly the bytes given; a read past them marks the reader bad.
+class BitReader {
+public:
+    BitReader(const uint8_t* in, uint32_t size) : mP(in), mEnd(in + size) {}
+
+    // The next n (<= 32) bits, zero-padded past the end of the input.
+    uint32_t Peek(unsigned n)
+    {
+        if (mCount < n)
+            Refill();
+        return static_cast<uint32_t>(mBuf & ((uint64_t{1} << n) - 1));
+    }
+    void Skip(unsigned n)
+    {
+        if (mCount < n)
+            Refill();
+        if (n > mCount) {
+            MarkBad();
+            return;
+        }
+        mBuf >>= n;
+        mCount -= n;
+    }
+    uint32_t Get(unsigned n)
+    {
+        uint32_t v = Peek(n);
+        Skip(n);
+        return mBad ? 0 : v;
+    }
+    bool Bad() const { return mBad; }
+    void MarkBad()
+    {
+        mBad = true;
+        mBuf = 0;
+        mCount = 0;
+    }
+
+    // Tops the buffer up to at least 56 bits while input lasts. With 8 bytes
+    // at hand it loads them at once and counts the whole bytes that fit; the
+    // bits above the count then hold the next input byte, which a later load
+    // ORs in again unchanged.
+    void Refill()
+    {
+        if (mEnd - mP >= 8) {
+            uint64_t v;
+            std::memcpy(&v, mP, 8);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+            v = __builtin_bswap64(v);
+#endif
+            mBuf |= v << mCount;
+            mP += (63 - mCount) >> 3;
+            mCount |= 56;
+            return;
+        }
+        while (mCount <= 56 && mP < mEnd) {
+            mBuf |= static_cast<uint64_t>(*mP++) << mCount;
+            mCount += 8;
+        }
+    }
+    unsigned Count() const { return mCount; }
+    uint64_t Buffer() const { return mBuf; }
+    // Drops n bits known to be there.
+    void Drop(unsigned n)
+    {
+        mBuf >>= n;
+        mCount -= n;
+    }
+
+private:
+    const uint8_t* mP;
+    const uint8_t* mEnd;
+    uint64_t mBuf = 0;
+    unsigned mCount = 0;
+    bool mBad = false;
+};
+
+// ---------------------------------------------------------------------------
+// Universal code: 0 is a 1 bit; v > 0 is a 0 bit, n-1 zero bits, a 1 bit and
+// the n-bit field v - (2^n - 1), with 2^n - 1 <= v <= 2^(n+1) - 2.
+
+struct UniversalTables {
+    uint8_t prefix[kSymbols];
+    uint16_t field[kSymbols];
+};
+
+constexpr UniversalTables MakeUniversalTables()
+{
+    UniversalTables t{};
+    for (unsigned v = 1; v < kSymbols; ++v) {
+        unsigned n = 1;
+        while ((2u << n) - 2 < v)
+            ++n;
+        t.prefix[v] = static_cast<uint8_t>(n);
+        t.field[v] = static_cast<uint16_t>(v - ((1u << n) - 1));
+    }
+    return t;
+}
+constexpr UniversalTables kUniversal = MakeUniversalTables();
+
+void PutUniversal(BitWriter& w, unsigned v)
+{
+    if (v == 0) {
+        w.Put(1, 1);
+        return;
+    }
+    const unsigned n = kUniversal.prefix[v];
+    // 0 bit, n-1 zero bits and a 1 bit, then the field.
+    w.Put((1u << n) | (static_cast<uint32_t>(kUniversal.field[v]) << (n + 1)), 2 * n + 1);
+}
+
+// The universal code at bit 0 of b (at least 17 bits there): its value, and
+// its length in used; 65535 when the prefix has no 1 bit among its 8.
+inline unsigned UniversalFromBits(uint64_t b, unsigned& used)
+{
+    if (b & 1) {
+        used = 1;
+        return 0;
+    }
+    const unsigned prefix = static_cast<unsigned>(b >> 1) & 0xFF;
+    if (prefix == 0) {
+        used = 0;
+        return 65535;
+    }
+    const unsigned n = static_cast<unsigned>(__builtin_ctz(prefix)) + 1;
+    used = 1 + 2 * n;
+    return static_cast<unsigned>((b >> (1 + n)) & ((1u << n) - 1)) + (1u << n) - 1;
+}
+
+// Values up to 510 come out; an over-long prefix marks the reader bad.
+unsigned GetUniversal(BitReader& r)
+{
+    if (r.Get(1))
+        return 0;
+    const uint32_t prefix = r.Peek(8);
+    if (prefix == 0) {
+        r.MarkBad(); // no 1 bit among the 8 examined
+        return 0;
+    }
+    const unsigned n = static_cast<unsigned>(__builtin_ctz(prefix)) + 1;
+    r.Skip(n);
+    return r.Get(n) + (1u << n) - 1;
+}
+
+// ---------------------------------------------------------------------------
+// Adaptive frequency model of the current format (models A, B, C)
+
+constexpr unsigned kTableBits = 10;
+constexpr unsigned kCumWords = (kSymbols + 1 + 3) / 4;
+
+struct Model;
+unsigned SplitAt(const Model& m, unsigned lo, uint32_t t, uint32_t& sum);
+
+struct Model {
+    unsigned Split(unsigned lo, uint32_t t, uint32_t& sum) const { return SplitAt(*this, lo, t, sum); }
+
+    uint16_t total;
+    uint16_t freezeLimit;
+    uint16_t coded;
+    bool adaptive;
+    uint16_t root;
+    uint16_t count[kSymbols]; // by rank, non-increasing
+    uint16_t symToRank[kSymbols];
+    uint16_t rankToSym[kSymbols];
+    // cum[k] = count[0] + ... + count[k - 1]; totals stay below 65534, so 16
+    // bits hold every sum. Padded to whole 64-bit words for AddToTail.
+    uint16_t cum[kCumWords * 4];
+    // Frozen prefix code: bits per symbol for the writer, a tree for the
+    // reader (internal nodes named by their split rank 1..256, leaves 257 + symbol).
+    uint16_t code[kSymbols];
+    uint8_t codeLength[kSymbols];
+    uint16_t child[kSymbols][2];
+    // First kTableBits bits of the frozen code: the node reached and the bits used.
+    uint16_t tableNode[1u << kTableBits];
+    uint8_t tableBits[1u << kTableBits];
+};
+
+void RecomputeCum(Model& m)
+{
+    std::memset(m.cum, 0, sizeof m.cum);
+    for (unsigned k = 0; k < kSymbols; ++k)
+        m.cum[k + 1] = static_cast<uint16_t>(m.cum[k] + m.count[k]);
+}
+
+// Adds 32 to cum[from..kSymbols], four sums per 64-bit add (no sum exceeds
+// 16 bits, so no carry crosses into its neighbour).
+void AddToTail(Model& m, unsigned from)
+{
+    unsigned j = from;
+    for (; j % 4 != 0 && j <= kSymbols; ++j)
+        m.cum[j] = static_cast<uint16_t>(m.cum[j] + 32);
+    constexpr uint64_t k32 = 0x0020002000200020ull;
+    for (; j + 4 <= kCumWords * 4; j += 4) {
+        uint64_t w;
+        std::memcpy(&w, m.cum + j, 8);
+        w += k32;
+        std::memcpy(m.cum + j, &w, 8);
+    }
+}
+
+// The split of the halving code: from rank lo, counts are added rank by rank
+// until the running sum reaches t / 2; the result is the rank after the last
+// one added. The running sums are kept, so the rank is found by bisection.
+unsigned SplitAt(const Model& m, unsigned lo, uint32_t t, uint32_t& sum)
+{
+    const uint32_t half = t / 2;
+    if (half == 0) {
+        sum = 0;
+        return lo;
+    }
+    const uint32_t target = m.cum[lo] + half;
+    unsigned a = lo + 1, b = kSymbols; // the answer lies in [a, b]
+    while (a < b) {
+        const unsigned mid = (a + b) / 2;
+        if (m.cum[mid] >= target)
+            b = mid;
+        else
+            a = mid + 1;
+    }
+    sum = m.cum[a] - m.cum[lo];
+    return a;
+}
+
+void InitModel(Model& m, uint16_t freezeLimit)
+{
+    m.total = kSymbols;
+    m.freezeLimit = freezeLimit;
+    m.coded = 0;
+    m.adaptive = true;
+    m.root = 0;
+    for (unsigned s = 0; s < kSymbols; ++s) {
+        m.count[s] = 1;
+        m.symToRank[s] = static_cast<uint16_t>(s);
+        m.rankToSym[s] = static_cast<uint16_t>(s);
+    }
+    RecomputeCum(m);
+}
+
+template <typename M>
+void EncodeRank(BitWriter& w, const M& m, uint32_t total, unsigned rank)
+{
+    unsigned lo = 0;
+    uint32_t t = total;
+    do {
+        uint32_t sum;
+        const unsigned split = m.Split(lo, t, sum);
+        if (rank < split) {
+            w.Put(0, 1);
+            t = sum;
+        } else {
+            w.Put(1, 1);
+            lo = split;
+            t -= sum;
+        }
+    } while (lo < kSymbols && m.count[lo] < t);
+}
+
+template <typename M>
+unsigned DecodeRank(BitReader& r, const M& m, uint32_t total)
+{
+    unsigned lo = 0;
+    uint32_t t = total;
+    do {
+        uint32_t sum;
+        const unsigned split = m.Split(lo, t, sum);
+        if (r.Get(1) == 0) {
+            t = sum;
+        } else {
+            lo = split;
+            t -= sum;
+        }
+        if (r.Bad())
+            return 0;
+    } while (lo < kSymbols && m.count[lo] < t);
+    return lo < kSymbols ? lo : kSymbols - 1;
+}
+
+void UpdateModel(Model& m, unsigned rank)
+{
+    m.total = static_cast<uint16_t>(m.total + 32);
+    const bool halved = m.total >= 65502;
+    if (halved) {
+        uint32_t sum = 0;
+        for (unsigned k = 0; k < kSymbols; ++k) {
+            m.count[k] = static_cast<uint16_t>((m.count[k] + 1) / 2);
+            sum += m.count[k];
+        }
+        m.total = static_cast<uint16_t>(sum + 32);
+    }
+    const uint16_t c = static_cast<uint16_t>(m.count[rank] + 32);
+    const uint16_t sym = m.rankToSym[rank];
+    unsigned k = rank;
+    while (k > 0 && m.count[k - 1] < c) {
+        m.count[k] = m.count[k - 1];
+        m.rankToSym[k] = m.rankToSym[k - 1];
+        m.symToRank[m.rankToSym[k]] = static_cast<uint16_t>(k);
+        --k;
+    }
+    m.count[k] = c;
+    m.rankToSym[k] = sym;
+    m.symToRank[sym] = static_cast<uint16_t>(k);
+    if (halved) {
+        RecomputeCum(m);
+        return;
+    }
+    // Ranks k+1..rank now hold the old ranks k..rank-1; every later sum gains 32.
+    for (unsigned j = rank; j > k; --j)
+        m.cum[j] = static_cast<uint16_t>(m.cum[j - 1] + c);
+    AddToTail(m, rank + 1);
+}
+
+// The halving tree over ranks lo.. with total t; false when a leaf would lie
+// deeper than 16 levels.
+bool BuildTree(Model& m, unsigned lo, uint32_t t, unsigned depth, uint32_t code, uint16_t& node)
+{
+    if (m.count[lo] >= t) {
+        if (depth > kMaxCodeLength)
+            return false;
+        const uint16_t sym = m.rankToSym[lo];
+        m.code[sym] = static_cast<uint16_t>(code);
+        m.codeLength[sym] = static_cast<uint8_t>(depth);
+        node = static_cast<uint16_t>(kSymbols + sym);
+        return true;
+    }
+    if (depth >= kMaxCodeLength)
+        return false;
+    uint32_t sum;
+    const unsigned split = m.Split(lo, t, sum);
+    if (split <= lo || split >= kSymbols)
+        return false; // cannot happen with ordered counts
+    uint16_t zero, one;
+    if (!BuildTree(m, lo, sum, depth + 1, code, zero))
+        return false;
+    if (!BuildTree(m, split, t - sum, depth + 1, code | (1u << depth), one))
+        return false;
+    m.child[split][0] = zero;
+    m.child[split][1] = one;
+    node = static_cast<uint16_t>(split);
+    return true;
+}
+
+void Freeze(Model& m, bool forReading)
+{
+    while (!BuildTree(m, 0, m.total, 0, 0, m.root)) {
+        uint32_t sum = 0;
+        for (unsigned k = 0; k < kSymbols; ++k) {
+            m.count[k] = static_cast<uint16_t>((m.count[k] + 1) / 2);
+            sum += m.count[k];
+        }
+        m.total = static_cast<uint16_t>(sum);
+        RecomputeCum(m);
+    }
+    m.adaptive = false;
+    if (!forReading)
+        return;
+    for (unsigned v = 0; v < (1u << kTableBits); ++v) {
+        uint16_t node = m.root;
+        unsigned used = 0;
+        while (node < kSymbols && used < kTableBits) {
+            node = m.child[node][(v >> used) & 1];
+            ++used;
+        }
+        m.tableNode[v] = node;
+        m.tableBits[v] = static_cast<uint8_t>(used);
+    }
+}
+
+// Both sides run this after every symbol, so they freeze at the same one.
+void AfterSymbol(Model& m, unsigned rank, bool forReading)
+{
+    if (!m.adaptive)
+        return;
+    if (m.coded < m.freezeLimit) {
+        UpdateModel(m, rank);
+        ++m.coded;
+    } else {
+        ++m.coded;
+        Freeze(m, forReading);
+    }
+}
+
+void EncodeSymbol(BitWriter& w, Model& m, unsigned sym)
+{
+    if (!m.adaptive) {
+        w.Put(m.code[sym], m.codeLength[sym]);
+        return;
+    }
+    const unsigned rank = m.symToRank[sym];
+    EncodeRank(w, m, m.total, rank);
+    AfterSymbol(m, rank, false);
+}
+
+unsigned DecodeSymbol(BitReader& r, Model& m)
+{
+    if (!m.adaptive) {
+        const uint32_t v = r.Peek(kTableBits);
+        uint16_t node = m.tableNode[v];
+        r.Skip(m.tableBits[v]);
+        while (node < kSymbols && !r.Bad())
+            node = m.child[node][r.Get(1)];
+        return r.Bad() ? 0 : node - kSymbols;
+    }
+    const unsigned rank = DecodeRank(r, m, m.total);
+    if (r.Bad())
+        return 0;
+    const unsigned sym = m.rankToSym[rank];
+    AfterSymbol(m, rank, true);
+    return sym;
+}
+
+// ---------------------------------------------------------------------------
+// Adaptive rank list of mode 1, and the legacy models: +1 per use and a swap
+// with the highest entry of a smaller count, no freezing, no halving.
+
+struct RankList {
+    // The split of the halving code, by adding counts (legacy models only).
+    unsigned Split(unsigned lo, uint32_t t, uint32_t& sum) const
+    {
+        const uint32_t half = t / 2;
+        unsigned s = lo;
+        sum = 0;
+        while (sum < half && s < kSymbols)
+            sum += count[s++];
+        return s;
+    }
+
+    uint32_t total;
+    uint32_t count[kSymbols]; // 32 bits: corrupt input may use one entry very often
+    uint16_t symToRank[kSymbols];
+    uint16_t rankToSym[kSymbols];
+};
+
+void InitRankList(RankList& l)
+{
+    l.total = kSymbols;
+    for (unsigned s = 0; s < kSymbols; ++s) {
+        l.count[s] = 1;
+        l.symToRank[s] = static_cast<uint16_t>(s);
+        l.rankToSym[s] = static_cast<uint16_t>(s);
+    }
+}
+
+void UseRank(RankList& l, unsigned rank)
+{
+    const uint32_t c = ++l.count[rank];
+    ++l.total;
+    // The counts are ordered, so the entries below c above rank form a run
+    // ending at rank - 1: find where it starts.
+    unsigned r = 0, b = rank;
+    while (r < b) {
+        const unsigned mid = (r + b) / 2;
+        if (l.count[mid] < c)
+            b = mid;
+        else
+            r = mid + 1;
+    }
+    if (r == rank)
+        return;
+    std::swap(l.count[r], l.count[rank]);
+    std::swap(l.rankToSym[r], l.rankToSym[rank]);
+    l.symToRank[l.rankToSym[r]] = static_cast<uint16_t>(r);
+    l.symToRank[l.rankToSym[rank]] = static_cast<uint16_t>(rank);
+}
+
+unsigned DecodeLegacySymbol(BitReader& r, RankList& m)
+{
+    const unsigned rank = DecodeRank(r, m, m.total);
+    if (r.Bad())
+        return 0;
+    const unsigned sym = m.rankToSym[rank];
+    UseRank(m, rank);
+    return sym;
+}
+
+// ---------------------------------------------------------------------------
+// Compressor
+
+struct LevelSetting {
+    unsigned search;
+    unsigned buckets;
+    unsigned mode;
+};
+constexpr LevelSetting kLevels[6] = {
+    {0, 0, 0},    // unused
+    {1, 1487, 1}, // level 1
+    {2, 911, 2},  // level 2
+    {3, 711, 3},  // level 3
+    {0, 4013, 0}, // level 4, the default
+    {3, 711, 0},  // level 5
+};
+
+// The work area carries no alignment promise: 16-bit slots go through memcpy.
+inline uint16_t Load16(const uint8_t* base, uint32_t index)
+{
+    uint16_t v;
+    std::memcpy(&v, base + 2 * index, 2);
+    return v;
+}
+inline void Store16(uint8_t* base, uint32_t index, uint16_t v) { std::memcpy(base + 2 * index, &v, 2); }
+
+class Compressor {
+public:
+    Compressor(unsigned mode, uint8_t* out, uint32_t limit) : mMode(mode), mW(out, limit)
+    {
+        if (mode == 1)
+            InitRankList(mRanks);
+        if (mode >= 2) {
+            InitModel(mA, 3000);
+            InitModel(mB, 5000);
+        }
+        if (mode == 3)
+            InitModel(mC, 3000);
+        mW.Put(4 + mode, 3);
+    }
+
+    void Literal(uint8_t b)
+    {
+        switch (mMode) {
+        case 0:
+        case 1:
+            mW.Put(static_cast<uint32_t>(b) << 1, 9); // flag 0, then the byte
+            break;
+        case 2:
+            EncodeSymbol(mW, mA, 255);
+            mW.Put(b, 8);
+            break;
+        default:
+            EncodeSymbol(mW, mA, 255);
+            EncodeSymbol(mW, mC, b);
+            break;
+        }
+    }
+
+    void Match(unsigned length, unsigned distance)
+    {
+        LengthValue(length - 2);
+        if (length > 2) {
+            if (mMode <= 1)
+                PutUniversal(mW, distance >> 8);
+            else
+                EncodeSymbol(mW, mB, distance >> 8);
+        }
+        mW.Put(distance & 0xFF, 8);
+    }
+
+    void End() { LengthValue(kEndMark); }
+
+    BitWriter& Writer() { return mW; }
+
+private:
+    void LengthValue(unsigned value)
+    {
+        switch (mMode) {
+        case 0:
+            mW.Put(1, 1);
+            PutUniversal(mW, value);
+            break;
+        case 1: {
+            mW.Put(1, 1);
+            const unsigned rank = mRanks.symToRank[value];
+            PutUniversal(mW, rank);
+            UseRank(mRanks, rank);
+            break;
+        }
+        default:
+            EncodeSymbol(mW, mA, value);
+            break;
+        }
+    }
+
+    unsigned mMode;
+    BitWriter mW;
+    RankList mRanks;
+    Model mA, mB, mC;
+};
+
+// Hash chains and the pair table live in the caller's work area.
+class MatchFinder {
+public:
+    MatchFinder(const uint8_t* in, uint8_t* work, unsigned models, unsigned buckets, uint32_t workSize)
+        : mIn(in), mBuckets(buckets)
+    {
+        const uint32_t used = kModelReserve * models + 2 * kPairEntries;
+        mSlots = (workSize - used) / (2 * buckets) - 1;
+        mPairs = work + kModelReserve * models;
+        mHeads = mPairs + 2 * kPairEntries;
+        mChains = mHeads + 2 * buckets;
+        std::memset(mPairs, 0, 2 * kPairEntries + 2 * buckets);
+        std::memset(mChains, 0xFF, 2 * static_cast<size_t>(buckets) * mSlots);
+    }
+
+    uint32_t Hash(uint32_t i) const
+    {
+        return ((static_cast<uint32_t>(mIn[i + 2]) << 4) ^ (mIn[i] + 256u * mIn[i + 1])) % mBuckets;
+    }
+    uint32_t PairIndex(uint32_t i) const { return (static_cast<uint32_t>(mIn[i]) << 2) ^ mIn[i + 1]; }
+
+    // Longest earlier match at i (never reaching i, never past endPos, at most
+    // 256), the most recent among equals.
+    unsigned Search(uint32_t i, uint32_t h, uint32_t endPos, uint32_t& from) const
+    {
+        unsigned best = 0;
+        uint32_t slot = Load16(mHeads, h);
+        const uint32_t chain = h * mSlots;
+        for (uint32_t k = 0; k < mSlots; ++k) {
+            slot = slot == 0 ? mSlots - 1 : slot - 1;
+            const uint32_t c = Load16(mChains, chain + slot);
+            if (c == kEmptySlot)
+                break;
+            if (mIn[c + best] != mIn[i + best] || mIn[c] != mIn[i])
+                continue;
+            uint32_t limit = i - c;
+            if (endPos - i < limit)
+                limit = endPos - i;
+            if (limit > kMaxMatch)
+                limit = kMaxMatch;
+            unsigned length = 0;
+            while (length < limit && mIn[c + length] == mIn[i + length])
+                ++length;
+            if (length > best) {
+                best = length;
+                from = c;
+                if (best == kMaxMatch)
+                    break;
+            }
+        }
+        return best;
+    }
+
+    uint32_t PairAt(uint32_t i) const { return Load16(mPairs, PairIndex(i)); }
+
+    void Enter(uint32_t i, uint32_t h)
+    {
+        const uint32_t head = Load16(mHeads, h);
+        Store16(mChains, h * mSlots + head, static_cast<uint16_t>(i));
+        Store16(mHeads, h, static_cast<uint16_t>(head + 1 == mSlots ? 0 : head + 1));
+        Store16(mPairs, PairIndex(i), static_cast<uint16_t>(i));
+    }
+
+private:
+    const uint8_t* mIn;
+    uint32_t mBuckets;
+    uint32_t mSlots;
+    uint8_t* mPairs;
+    uint8_t* mHeads;
+    uint8_t* mChains;
+};
+
+// ---------------------------------------------------------------------------
+// Readers
+
+uint16_t ExpandCurrent(uint8_t* out, uint32_t outSize, const uint8_t* in, uint32_t inSize)
+{
+    BitReader r(in, inSize);
+    const unsigned mode = r.Get(3) - 4;
+    RankList ranks;
+    Model a, b, c;
+    if (mode == 1)
+        InitRankList(ranks);
+    if (mode >= 2) {
+        InitModel(a, 3000);
+        InitModel(b, 5000);
+    }
+    if (mode == 3)
+        InitModel(c, 3000);
+
+    uint32_t pos = 0;
+    for (;;) {
+        unsigned length;
+        uint32_t high = 0;
+        if (mode <= 1) {
+            // The longest token (flag, two universal codes, low part) is 43
+            // bits: with that many at hand it is taken from the buffer directly.
+            r.Refill();
+            if (r.Count() >= 43) {
+                const uint64_t bits = r.Buffer();
+                if ((bits & 1) == 0) {
+                    r.Drop(9);
+                    if (pos >= outSize)
+                        return static_cast<uint16_t>(pos);
+                    out[pos++] = static_cast<uint8_t>(bits >> 1);
+                    continue;
+                }
+                unsigned used, more;
+                unsigned value = UniversalFromBits(bits >> 1, used);
+                if (value > kEndMark)
+                    return kCxErrCorrupt;
+                used += 1;
+                if (mode == 1) {
+                    const unsigned rank = value;
+                    value = ranks.rankToSym[rank];
+                    UseRank(ranks, rank);
+                }
+                if (value == kEndMark)
+                    return static_cast<uint16_t>(pos);
+                length = value + 2;
+                if (length > 2) {
+                    high = UniversalFromBits(bits >> used, more);
+                    if (more == 0)
+                        return kCxErrCorrupt;
+                    used += more;
+                }
+                const uint32_t offset = high * 256 + static_cast<uint32_t>((bits >> used) & 0xFF);
+                r.Drop(used + 8);
+                if (offset == 0 || offset > pos || offset < length)
+                    return kCxErrCorrupt;
+                uint32_t n = length;
+                if (n > outSize - pos)
+                    n = outSize - pos;
+                std::memcpy(out + pos, out + pos - offset, n);
+                pos += n;
+                if (pos >= outSize)
+                    return static_cast<uint16_t>(pos);
+                continue;
+            }
+            if (r.Get(1) == 0) {
+                const uint32_t byte = r.Get(8);
+                if (r.Bad())
+                    return kCxErrCorrupt;
+                if (pos >= outSize)
+                    return static_cast<uint16_t>(pos);
+                out[pos++] = static_cast<uint8_t>(byte);
+                continue;
+            }
+            unsigned value = GetUniversal(r);
+            if (r.Bad() || value > kEndMark)
+                return kCxErrCorrupt;
+            if (mode == 1) {
+                const unsigned rank = value;
+                value = ranks.rankToSym[rank];
+                UseRank(ranks, rank);
+            }
+            if (value == kEndMark)
+                return static_cast<uint16_t>(pos);
+            length = value + 2;
+            if (length > 2)
+                high = GetUniversal(r);
+        } else {
+            const unsigned sym = DecodeSymbol(r, a);
+            if (r.Bad())
+                return kCxErrCorrupt;
+            if (sym == 255) {
+                const unsigned byte = mode == 3 ? DecodeSymbol(r, c) : r.Get(8);
+                if (r.Bad() || byte > 255)
+                    return kCxErrCorrupt;
+                if (pos >= outSize)
+                    return static_cast<uint16_t>(pos);
+                out[pos++] = static_cast<uint8_t>(byte);
+                continue;
+            }
+            if (sym == kEndMark)
+                return static_cast<uint16_t>(pos);
+            length = sym + 2;
+            if (length > 2)
+                high = DecodeSymbol(r, b);
+        }
+        const uint32_t offset = high * 256 + r.Get(8);
+        if (r.Bad())
+            return kCxErrCorrupt;
+        // The writer never makes an offset of 0, one before the start or a
+        // move over bytes it has not produced yet.
+        if (offset == 0 || offset > pos || offset < length)
+            return kCxErrCorrupt;
+        uint32_t n = length;
+        if (n > outSize - pos)
+            n = outSize - pos;
+        std::memcpy(out + pos, out + pos - offset, n);
+        pos += n;
+        if (pos >= outSize)
+            return static_cast<uint16_t>(pos);
+    }
+}
+
+uint16_t ExpandLegacy(uint8_t* out, uint32_t outSize, const uint8_t* in, uint32_t inSize)
+{
+    BitReader r(in, inSize);
+    const unsigned h = r.Get(3);
+    if (r.Bad())
+        return kCxErrCorrupt;
+    RankList m1, m2, m3;
+    if (h != 0) {
+        InitRankList(m1);
+        InitRankList(m2);
+    }
+    if (h == 3)
+        InitRankList(m3);
+    if (h == 1) {
+        for (int k = 0; k < 4; ++k)
+            UseRank(m1, 1);
+        for (int k = 0; k < 3; ++k)
+            UseRank(m1, 2);
+        for (int k = 0; k < 2; ++k)
+            UseRank(m1, 3);
+    } else if (h >= 2) {
+        m1.count[0] += 64;
+        m1.total += 64;
+        for (unsigned rank = 0; rank < 4; ++rank)
+            for (int k = 0; k < 4; ++k)
+                UseRank(m2, rank);
+    }
+
+    uint32_t pos = 0;
+    for (;;) {
+        const uint32_t flag = r.Get(1);
+        if (r.Bad())
+            return kCxErrCorrupt;
+        if (flag == 0) {
+            if (pos >= outSize)
+                return static_cast<uint16_t>(pos);
+            const unsigned byte = h == 3 ? DecodeLegacySymbol(r, m3) : r.Get(8);
+            if (r.Bad() || byte > 255)
+                return kCxErrCorrupt;
+            out[pos++] = static_cast<uint8_t>(byte);
+            continue;
+        }
+        uint32_t high = 0;
+        uint32_t length;
+        if (h <= 1) {
+            if (r.Get(1)) {
+                high = h == 0 ? r.Get(8) : DecodeLegacySymbol(r, m1);
+                if (r.Bad())
+                    return kCxErrCorrupt;
+                if ((h == 0 && high == 0) || (h == 1 && high == kEndMark))
+                    return static_cast<uint16_t>(pos);
+            }
+            const uint32_t k = r.Get(3);
+            if (k < 7)
+                length = k + 2;
+            else
+                length = (h == 0 ? r.Get(8) : DecodeLegacySymbol(r, m2)) + 2;
+        } else {
+            high = DecodeLegacySymbol(r, m1);
+            if (r.Bad())
+                return kCxErrCorrupt;
+            if (high == kEndMark)
+                return static_cast<uint16_t>(pos);
+            length = DecodeLegacySymbol(r, m2) + 2;
+        }
+        const uint32_t offset = high * 256 + r.Get(8);
+        if (r.Bad() || offset == 0 || offset > pos)
+            return kCxErrCorrupt;
+        uint32_t n = length;
+        if (n > outSize - pos)
+            n = outSize - pos;
+        // Front to back, one byte at a time: a move over the bytes it produces
+        // repeats them, and never reads what is not there yet.
+        const uint8_t* src = out + pos - offset;
+        for (uint32_t k = 0; k < n; ++k)
+            out[pos + k] = src[k];
+        pos += n;
+        if (n < length)
+            return static_cast<uint16_t>(pos);
+    }
+}
+
+} // namespace
+
+uint16_t CxCrc16(const void* data, uint16_t length)
+{
+    const uint8_t* p = static_cast<const uint8_t*>(data);
+    uint16_t reg = 0;
+    for (uint32_t k = 0; k < length; ++k)
+        reg = static_cast<uint16_t>((static_cast<uint16_t>(reg << 8) ^ kCrcTable[reg >> 8]) ^ p[k]);
+    return reg;
+}
+
+uint16_t CxCompress(uint16_t level, void* output, uint16_t outputLimit, const void* input,
+                    uint16_t inputSize, void* work, uint16_t workSize)
+{
+    if (workSize < kCxMinCompressWork || workSize > kCxMaxCompressWork)
+        return kCxErrWorkSize;
+    if (inputSize > kCxMaxSize || outputLimit > kCxMaxSize)
+        return kCxErrSize;
+    if (level == 0 || level > 5)
+        return kCxErrLevel;
+    if (inputSize < 2)
+        return inputSize;
+    if (!output || !input || !work)
+        return kCxErrSize;
+
+    const LevelSetting& setting = kLevels[level];
+    const unsigned models = setting.mode; // mode 1: A; mode 2: A, B; mode 3: A, B, C
+    const uint8_t* in = static_cast<const uint8_t*>(input);
+    uint8_t* out = static_cast<uint8_t*>(output);
+    MatchFinder finder(in, static_cast<uint8_t*>(work), models, setting.buckets, workSize);
+    std::memset(out, 0, outputLimit);
+    Compressor coder(setting.mode, out, outputLimit);
+    BitWriter& w = coder.Writer();
+
+    const uint32_t endPos = inputSize - 2u;
+    uint32_t i = 0;
+    while (i < endPos) {
+        if (w.Written() >= outputLimit)
+            return inputSize; // no room left: the caller stores the data
+        const uint32_t h = finder.Hash(i);
+        uint32_t from = 0;
+        unsigned length = finder.Search(i, h, endPos, from);
+        uint32_t distance = i - from;
+        if (length < 3) {
+            length = 0;
+            const uint32_t p = finder.PairAt(i);
+            const uint32_t d = i - p;
+            if (p < i && in[p] == in[i] && in[p + 1] == in[i + 1] && d >= 2 && d <= 255 && i + 1 < endPos) {
+                length = 2;
+                distance = d;
+            }
+        }
+        if (length == 0)
+            coder.Literal(in[i]);
+        else
+            coder.Match(length, distance);
+        finder.Enter(i, h);
+        if (length == 0) {
+            ++i;
+            continue;
+        }
+        if (setting.search != 0)
+            for (uint32_t j = i + 1; j < i + length; ++j)
+                finder.Enter(j, finder.Hash(j));
+        i += length;
+    }
+    coder.Literal(in[endPos]);
+    coder.Literal(in[endPos + 1]);
+    coder.End();
+    w.Finish();
+    if (w.Overflowed() || w.Size() > outputLimit || w.Size() >= inputSize)
+        return inputSize;
+    return static_cast<uint16_t>(w.Size());
+}
+
+uint16_t CxExpand(void* output, uint16_t outputSize, const void* input, uint16_t inputSize,
+                  void* work, uint16_t workSize)
+{
+    (void)work; // the readers' models fit in their own frame
+    if (workSize < kCxMinExpandWork)
+        return kCxErrWorkSize;
+    if (inputSize == 0 || !input || (!output && outputSize != 0))
+        return kCxErrCorrupt;
+    const uint8_t* in = static_cast<const uint8_t*>(input);
+    if ((in[0] & 7) < 4)
+        return ExpandLegacy(static_cast<uint8_t*>(output), outputSize, in, inputSize);
+    if (inputSize > kCxMaxSize)
+        return kCxErrSize;
+    return ExpandCurrent(static_cast<uint8_t*>(output), outputSize, in, inputSize);
+}
+
+uint16_t CxExpandLegacy(void* output, uint16_t outputSize, const void* input, uint16_t inputSize,
+                        void* work, uint16_t workSize)
+{
+    (void)work;
+    if (workSize < kCxMinExpandWork)
+        return kCxErrWorkSize;
+    if (inputSize == 0 || !input || (!output && outputSize != 0))
+        return kCxErrCorrupt;
+    return ExpandLegacy(static_cast<uint8_t*>(output), outputSize, static_cast<const uint8_t*>(input),
+                        inputSize);
+}
