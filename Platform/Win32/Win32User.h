@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Win32/MessageBox.h"
 #include "Platform/Win32/Win32Types.h"
 
 // ---- Types -----------------------------------------------------------------

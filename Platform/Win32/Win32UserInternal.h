@@ -89,5 +89,6 @@ bool IsMdiClient(const Window* w);
 // The window's menu bar (top-level windows only) counts in its non-client area.
 bool HasMenuBar(const Window* w);
 void DestroyMenusOf(Window* w);
+UINT AskPopupMenuHook(HMENU menu, HWND owner);
 
 } // namespace fvplatform::user

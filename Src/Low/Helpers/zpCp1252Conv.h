@@ -17,6 +17,8 @@ std::string zpConvertUtf8ToCp1252(const char* utf8);
 // Throws zpExceptionBase 1300 naming the text as passed.
 std::string zpConvertCp1252ToUtf8(const char* text);
 
-// Throws 1300 (raised at the given place) when text holds undefined bytes and
-// stripping is off; returns the text, stripped when the option is on.
-std::string zpCheckCp1252Text(const char* text, const char* sourceFile, unsigned line);
+// Throws 1300 when text holds undefined bytes and stripping is off (the
+// exception raised at exceptionLine, its message at contextLine of sourceFile);
+// returns the text, stripped when the option is on.
+std::string zpCheckCp1252Text(const char* text, const char* sourceFile, unsigned exceptionLine,
+                              unsigned contextLine);

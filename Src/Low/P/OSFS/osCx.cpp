@@ -227,13 +227,23 @@ unsigned GetUniversal(BitReader& r)
 // Adaptive frequency model of the current format (models A, B, C)
 
 constexpr unsigned kTableBits = 10;
-constexpr unsigned kCumWords = (kSymbols + 1 + 3) / 4;
 
-struct Model;
-unsigned SplitAt(const Model& m, unsigned lo, uint32_t t, uint32_t& sum);
+// The split of the halving code: from rank lo, counts are added rank by rank
+// until the running sum reaches t / 2 (none when that is 0); the result is
+// the rank after the last one added, sum the running sum.
+template <typename Counts>
+unsigned SplitCounts(const Counts& count, unsigned lo, uint32_t t, uint32_t& sum)
+{
+    const uint32_t half = t / 2;
+    unsigned s = lo;
+    sum = 0;
+    while (sum < half && s < kSymbols)
+        sum += count[s++];
+    return s;
+}
 
 struct Model {
-    unsigned Split(unsigned lo, uint32_t t, uint32_t& sum) const { return SplitAt(*this, lo, t, sum); }
+    unsigned Split(unsigned lo, uint32_t t, uint32_t& sum) const { return SplitCounts(count, lo, t, sum); }
 
     uint16_t total;
     uint16_t freezeLimit;
@@ -243,9 +253,6 @@ struct Model {
     uint16_t count[kSymbols]; // by rank, non-increasing
     uint16_t symToRank[kSymbols];
     uint16_t rankToSym[kSymbols];
-    // cum[k] = count[0] + ... + count[k - 1]; totals stay below 65534, so 16
-    // bits hold every sum. Padded to whole 64-bit words for AddToTail.
-    uint16_t cum[kCumWords * 4];
     // Frozen prefix code: bits per symbol for the writer, a tree for the
     // reader (internal nodes named by their split rank 1..256, leaves 257 + symbol).
     uint16_t code[kSymbols];
@@ -256,51 +263,6 @@ struct Model {
     uint8_t tableBits[1u << kTableBits];
 };
 
-void RecomputeCum(Model& m)
-{
-    std::memset(m.cum, 0, sizeof m.cum);
-    for (unsigned k = 0; k < kSymbols; ++k)
-        m.cum[k + 1] = static_cast<uint16_t>(m.cum[k] + m.count[k]);
-}
-
-// Adds 32 to cum[from..kSymbols], four sums per 64-bit add (no sum exceeds
-// 16 bits, so no carry crosses into its neighbour).
-void AddToTail(Model& m, unsigned from)
-{
-    unsigned j = from;
-    for (; j % 4 != 0 && j <= kSymbols; ++j)
-        m.cum[j] = static_cast<uint16_t>(m.cum[j] + 32);
-    constexpr uint64_t k32 = 0x0020002000200020ull;
-    for (; j + 4 <= kCumWords * 4; j += 4) {
-        uint64_t w;
-        std::memcpy(&w, m.cum + j, 8);
-        w += k32;
-        std::memcpy(m.cum + j, &w, 8);
-    }
-}
-
-// The split of the halving code: from rank lo, counts are added rank by rank
-// until the running sum reaches t / 2; the result is the rank after the last
-// one added. The running sums are kept, so the rank is found by bisection.
-unsigned SplitAt(const Model& m, unsigned lo, uint32_t t, uint32_t& sum)
-{
-    const uint32_t half = t / 2;
-    if (half == 0) {
-        sum = 0;
-        return lo;
-    }
-    const uint32_t target = m.cum[lo] + half;
-    unsigned a = lo + 1, b = kSymbols; // the answer lies in [a, b]
-    while (a < b) {
-        const unsigned mid = (a + b) / 2;
-        if (m.cum[mid] >= target)
-            b = mid;
-        else
-            a = mid + 1;
-    }
-    sum = m.cum[a] - m.cum[lo];
-    return a;
-}
 
 void InitModel(Model& m, uint16_t freezeLimit)
 {
@@ -314,7 +276,6 @@ void InitModel(Model& m, uint16_t freezeLimit)
         m.symToRank[s] = static_cast<uint16_t>(s);
         m.rankToSym[s] = static_cast<uint16_t>(s);
     }
-    RecomputeCum(m);
 }
 
 template <typename M>
@@ -359,8 +320,7 @@ unsigned DecodeRank(BitReader& r, const M& m, uint32_t total)
 void UpdateModel(Model& m, unsigned rank)
 {
     m.total = static_cast<uint16_t>(m.total + 32);
-    const bool halved = m.total >= 65502;
-    if (halved) {
+    if (m.total >= 65502) {
         uint32_t sum = 0;
         for (unsigned k = 0; k < kSymbols; ++k) {
             m.count[k] = static_cast<uint16_t>((m.count[k] + 1) / 2);
@@ -380,14 +340,6 @@ void UpdateModel(Model& m, unsigned rank)
     m.count[k] = c;
     m.rankToSym[k] = sym;
     m.symToRank[sym] = static_cast<uint16_t>(k);
-    if (halved) {
-        RecomputeCum(m);
-        return;
-    }
-    // Ranks k+1..rank now hold the old ranks k..rank-1; every later sum gains 32.
-    for (unsigned j = rank; j > k; --j)
-        m.cum[j] = static_cast<uint16_t>(m.cum[j - 1] + c);
-    AddToTail(m, rank + 1);
 }
 
 // The halving tree over ranks lo.. with total t; false when a leaf would lie
@@ -429,7 +381,6 @@ void Freeze(Model& m, bool forReading)
             sum += m.count[k];
         }
         m.total = static_cast<uint16_t>(sum);
-        RecomputeCum(m);
     }
     m.adaptive = false;
     if (!forReading)
@@ -494,16 +445,7 @@ unsigned DecodeSymbol(BitReader& r, Model& m)
 // with the highest entry of a smaller count, no freezing, no halving.
 
 struct RankList {
-    // The split of the halving code, by adding counts (legacy models only).
-    unsigned Split(unsigned lo, uint32_t t, uint32_t& sum) const
-    {
-        const uint32_t half = t / 2;
-        unsigned s = lo;
-        sum = 0;
-        while (sum < half && s < kSymbols)
-            sum += count[s++];
-        return s;
-    }
+    unsigned Split(unsigned lo, uint32_t t, uint32_t& sum) const { return SplitCounts(count, lo, t, sum); }
 
     uint32_t total;
     uint32_t count[kSymbols]; // 32 bits: corrupt input may use one entry very often

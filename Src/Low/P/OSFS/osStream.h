@@ -114,6 +114,9 @@ public:
     zosStream& operator<<(std::istream& in);
 
 protected:
+    // A processor may clear the status to go on after the end of the stream.
+    friend class zosStreamProcessor;
+
     bool CanRead() const { return (mMode & kInput) != 0 && mStatus.GetCode() == 0; }
     bool CanWrite() const { return (mMode & kOutput) != 0 && mStatus.GetCode() == 0; }
     // A status of this module with its source line.
@@ -140,4 +143,6 @@ private:
     bool ReadSigned(long long& value, long long low, long long high);
     bool ReadUnsigned(unsigned long long& value, unsigned long long high);
     bool ReadFloating(double& value);
+    bool ReadInt32(int32_t& value);
+    bool ReadUInt32(uint32_t& value);
 };

@@ -557,7 +557,8 @@ zpError zpArrayIterator::SortBy(zpCompareFunction compare, uintptr_t context)
         // The snapshot starts afresh: elements of an earlier list do not linger.
         mPrivate.RemoveAll();
         if (mList != nullptr) {
-            for (uint16_t i = 0; i < mList->mCount; ++i) {
+            // As a First/Next walk would: a null element ends the copy.
+            for (uint16_t i = 0; i < mList->mCount && mList->mItems[i] != nullptr; ++i) {
                 zpError result = mPrivate.Append(mList->mItems[i]);
                 if (result.IsError()) {
                     mPrivate.RemoveAll();

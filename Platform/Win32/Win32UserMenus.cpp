@@ -1,0 +1,733 @@
+// Menus, accelerators, caret, clipboard, metrics, colours, rectangles and
+// movable memory of the headless window system.
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "Platform/Win32/Win32User.h"
+#include "Platform/Win32/Win32UserInternal.h"
+
+using namespace fvplatform;
+using namespace fvplatform::user;
+
+namespace {
+
+struct MenuItem {
+    UINT flags = 0;
+    UINT_PTR id = 0;
+    HMENU popup = nullptr;
+    std::string text;
+};
+
+struct Menu {
+    bool popup = false;
+    std::vector<MenuItem> items;
+};
+
+std::set<Menu*>& Menus()
+{
+    static std::set<Menu*> menus;
+    return menus;
+}
+
+Menu* FindMenu(HMENU menu)
+{
+    auto* m = reinterpret_cast<Menu*>(menu);
+    return Menus().count(m) ? m : nullptr;
+}
+
+// The item a position or command names; by command the search goes into popups.
+MenuItem* FindItem(Menu* menu, UINT item, UINT flags, Menu** owner = nullptr, size_t* index = nullptr, int depth = 0)
+{
+    if (!menu || depth > 16)
+        return nullptr;
+    if (flags & MF_BYPOSITION) {
+        if (item >= menu->items.size())
+            return nullptr;
+        if (owner)
+            *owner = menu;
+        if (index)
+            *index = item;
+        return &menu->items[item];
+    }
+    for (size_t i = 0; i < menu->items.size(); ++i) {
+        MenuItem& it = menu->items[i];
+        if (!(it.flags & MF_POPUP) && !(it.flags & MF_SEPARATOR) && it.id == item) {
+            if (owner)
+                *owner = menu;
+            if (index)
+                *index = i;
+            return &it;
+        }
+    }
+    for (MenuItem& it : menu->items)
+        if (it.flags & MF_POPUP)
+            if (MenuItem* found = FindItem(FindMenu(it.popup), item, flags, owner, index, depth + 1))
+                return found;
+    return nullptr;
+}
+
+MenuItem MakeItem(UINT flags, UINT_PTR idOrPopup, LPCSTR text)
+{
+    MenuItem item;
+    item.flags = flags & ~(MF_BYPOSITION | MF_APPEND | MF_DELETE | MF_REMOVE | MF_CHANGE);
+    if (flags & MF_POPUP)
+        item.popup = reinterpret_cast<HMENU>(idOrPopup);
+    else
+        item.id = idOrPopup;
+    if (!(flags & (MF_SEPARATOR | MF_BITMAP | MF_OWNERDRAW)) && text)
+        item.text = text;
+    return item;
+}
+
+void DestroyMenuTree(Menu* menu, int depth)
+{
+    if (!menu || depth > 16)
+        return;
+    for (MenuItem& it : menu->items)
+        if (it.flags & MF_POPUP)
+            DestroyMenuTree(FindMenu(it.popup), depth + 1);
+    Menus().erase(menu);
+    delete menu;
+}
+
+struct AccelTable {
+    std::vector<ACCEL> entries;
+};
+
+std::set<AccelTable*>& Accels()
+{
+    static std::set<AccelTable*> tables;
+    return tables;
+}
+
+struct GlobalBlock {
+    std::vector<BYTE> data;
+    int locks = 0;
+};
+
+std::set<GlobalBlock*>& Blocks()
+{
+    static std::set<GlobalBlock*> blocks;
+    return blocks;
+}
+
+struct Clipboard {
+    bool open = false;
+    HWND owner = nullptr;
+    std::map<UINT, HANDLE> data;
+} g_clipboard;
+
+struct Caret {
+    HWND owner = nullptr;
+    POINT pos{0, 0};
+    int width = 0, height = 0;
+    int hideCount = 1;
+} g_caret;
+
+} // namespace
+
+namespace fvplatform::user {
+
+void DestroyMenusOf(Window* w)
+{
+    if (Menu* m = FindMenu(w->menu))
+        DestroyMenuTree(m, 0);
+    w->menu = nullptr;
+}
+
+} // namespace fvplatform::user
+
+HMENU CreateMenu()
+{
+    auto* m = new Menu;
+    Menus().insert(m);
+    return reinterpret_cast<HMENU>(m);
+}
+
+HMENU CreatePopupMenu()
+{
+    auto* m = new Menu;
+    m->popup = true;
+    Menus().insert(m);
+    return reinterpret_cast<HMENU>(m);
+}
+
+BOOL DestroyMenu(HMENU menu)
+{
+    Menu* m = FindMenu(menu);
+    if (!m)
+        return FALSE;
+    DestroyMenuTree(m, 0);
+    return TRUE;
+}
+
+BOOL IsMenu(HMENU menu) { return FindMenu(menu) ? TRUE : FALSE; }
+
+BOOL AppendMenuA(HMENU menu, UINT flags, UINT_PTR idOrPopup, LPCSTR text)
+{
+    Menu* m = FindMenu(menu);
+    if (!m)
+        return FALSE;
+    m->items.push_back(MakeItem(flags, idOrPopup, text));
+    return TRUE;
+}
+
+BOOL InsertMenuA(HMENU menu, UINT position, UINT flags, UINT_PTR idOrPopup, LPCSTR text)
+{
+    Menu* m = FindMenu(menu);
+    if (!m)
+        return FALSE;
+    Menu* owner = m;
+    size_t at = m->items.size();
+    if (flags & MF_BYPOSITION) {
+        if (position != 0xFFFFFFFFu && position < m->items.size())
+            at = position;
+    } else if (!FindItem(m, position, MF_BYCOMMAND, &owner, &at)) {
+        return FALSE;
+    }
+    owner->items.insert(owner->items.begin() + static_cast<std::ptrdiff_t>(at), MakeItem(flags, idOrPopup, text));
+    return TRUE;
+}
+
+BOOL ModifyMenuA(HMENU menu, UINT position, UINT flags, UINT_PTR idOrPopup, LPCSTR text)
+{
+    MenuItem* item = FindItem(FindMenu(menu), position, flags);
+    if (!item)
+        return FALSE;
+    *item = MakeItem(flags, idOrPopup, text);
+    return TRUE;
+}
+
+BOOL RemoveMenu(HMENU menu, UINT position, UINT flags)
+{
+    Menu* owner = nullptr;
+    size_t index = 0;
+    if (!FindItem(FindMenu(menu), position, flags, &owner, &index))
+        return FALSE;
+    owner->items.erase(owner->items.begin() + static_cast<std::ptrdiff_t>(index));
+    return TRUE;
+}
+
+BOOL DeleteMenu(HMENU menu, UINT position, UINT flags)
+{
+    Menu* owner = nullptr;
+    size_t index = 0;
+    MenuItem* item = FindItem(FindMenu(menu), position, flags, &owner, &index);
+    if (!item)
+        return FALSE;
+    if (item->flags & MF_POPUP)
+        DestroyMenu(item->popup);
+    owner->items.erase(owner->items.begin() + static_cast<std::ptrdiff_t>(index));
+    return TRUE;
+}
+
+int GetMenuItemCount(HMENU menu)
+{
+    Menu* m = FindMenu(menu);
+    return m ? static_cast<int>(m->items.size()) : -1;
+}
+
+UINT GetMenuItemID(HMENU menu, int position)
+{
+    Menu* m = FindMenu(menu);
+    if (!m || position < 0 || static_cast<size_t>(position) >= m->items.size())
+        return 0xFFFFFFFFu;
+    const MenuItem& item = m->items[static_cast<size_t>(position)];
+    if (item.flags & MF_POPUP)
+        return 0xFFFFFFFFu;
+    return (item.flags & MF_SEPARATOR) ? 0u : static_cast<UINT>(item.id);
+}
+
+HMENU GetSubMenu(HMENU menu, int position)
+{
+    Menu* m = FindMenu(menu);
+    if (!m || position < 0 || static_cast<size_t>(position) >= m->items.size())
+        return nullptr;
+    const MenuItem& item = m->items[static_cast<size_t>(position)];
+    return (item.flags & MF_POPUP) ? item.popup : nullptr;
+}
+
+UINT GetMenuState(HMENU menu, UINT item, UINT flags)
+{
+    MenuItem* it = FindItem(FindMenu(menu), item, flags);
+    if (!it)
+        return 0xFFFFFFFFu;
+    UINT state = it->flags & (MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_SEPARATOR | MF_POPUP | MF_HILITE | MF_DEFAULT);
+    if (it->flags & MF_POPUP) {
+        Menu* sub = FindMenu(it->popup);
+        state |= static_cast<UINT>(sub ? sub->items.size() : 0) << 8;
+    }
+    return state;
+}
+
+int GetMenuStringA(HMENU menu, UINT item, LPSTR buffer, int size, UINT flags)
+{
+    MenuItem* it = FindItem(FindMenu(menu), item, flags);
+    if (!it)
+        return 0;
+    if (!buffer || size <= 0)
+        return static_cast<int>(it->text.size());
+    int n = std::min<int>(static_cast<int>(it->text.size()), size - 1);
+    std::memcpy(buffer, it->text.data(), static_cast<size_t>(n));
+    buffer[n] = '\0';
+    return n;
+}
+
+UINT EnableMenuItem(HMENU menu, UINT item, UINT flags)
+{
+    MenuItem* it = FindItem(FindMenu(menu), item, flags);
+    if (!it)
+        return 0xFFFFFFFFu;
+    UINT previous = it->flags & (MF_GRAYED | MF_DISABLED);
+    it->flags = (it->flags & ~(MF_GRAYED | MF_DISABLED)) | (flags & (MF_GRAYED | MF_DISABLED));
+    return previous;
+}
+
+DWORD CheckMenuItem(HMENU menu, UINT item, UINT flags)
+{
+    MenuItem* it = FindItem(FindMenu(menu), item, flags);
+    if (!it)
+        return 0xFFFFFFFFu;
+    DWORD previous = it->flags & MF_CHECKED;
+    it->flags = (it->flags & ~MF_CHECKED) | (flags & MF_CHECKED);
+    return previous;
+}
+
+BOOL SetMenu(HWND hwnd, HMENU menu)
+{
+    Window* w = Find(hwnd);
+    if (!w || (w->style & WS_CHILD) || (menu && !FindMenu(menu)))
+        return FALSE;
+    w->menu = menu;
+    // The menu bar takes part of the window: the client area changes.
+    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    return TRUE;
+}
+
+HMENU GetMenu(HWND hwnd)
+{
+    Window* w = Find(hwnd);
+    return w && !(w->style & WS_CHILD) ? w->menu : nullptr;
+}
+
+BOOL DrawMenuBar(HWND hwnd) { return Find(hwnd) ? TRUE : FALSE; }
+
+HMENU GetSystemMenu(HWND, BOOL) { return nullptr; }
+
+BOOL TrackPopupMenu(HMENU menu, UINT flags, int, int, int, HWND hwnd, LPCRECT)
+{
+    if (!FindMenu(menu) || !IsWindow(hwnd))
+        return FALSE;
+    SendMessageA(hwnd, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), 0);
+    UINT chosen = AskPopupMenuHook(menu, hwnd);
+    if (chosen) {
+        UINT state = GetMenuState(menu, chosen, MF_BYCOMMAND);
+        if (state == 0xFFFFFFFFu || (state & (MF_GRAYED | MF_DISABLED)))
+            chosen = 0;
+    }
+    if (flags & TPM_RETURNCMD)
+        return static_cast<BOOL>(chosen);
+    if (chosen)
+        PostMessageA(hwnd, WM_COMMAND, MAKEWPARAM(chosen, 0), 0);
+    return TRUE;
+}
+
+HACCEL CreateAcceleratorTableA(const ACCEL* entries, int count)
+{
+    if (!entries || count <= 0)
+        return nullptr;
+    auto* t = new AccelTable;
+    t->entries.assign(entries, entries + count);
+    Accels().insert(t);
+    return reinterpret_cast<HACCEL>(t);
+}
+
+BOOL DestroyAcceleratorTable(HACCEL table)
+{
+    auto* t = reinterpret_cast<AccelTable*>(table);
+    if (!Accels().erase(t))
+        return FALSE;
+    delete t;
+    return TRUE;
+}
+
+int TranslateAcceleratorA(HWND hwnd, HACCEL table, LPMSG msg)
+{
+    auto* t = reinterpret_cast<AccelTable*>(table);
+    if (!msg || !IsWindow(hwnd) || !Accels().count(t))
+        return 0;
+    bool keyDown = msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN;
+    bool charMsg = msg->message == WM_CHAR || msg->message == WM_SYSCHAR;
+    if (!keyDown && !charMsg)
+        return 0;
+    bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
+    bool control = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
+    bool alt = (GetKeyState(VK_MENU) & 0x8000) != 0 || msg->message == WM_SYSKEYDOWN || msg->message == WM_SYSCHAR;
+    for (const ACCEL& a : t->entries) {
+        bool virt = (a.fVirt & FVIRTKEY) != 0;
+        if (virt != keyDown || a.key != static_cast<WORD>(msg->wParam))
+            continue;
+        if (virt && (((a.fVirt & FSHIFT) != 0) != shift || ((a.fVirt & FCONTROL) != 0) != control))
+            continue;
+        if (((a.fVirt & FALT) != 0) != alt)
+            continue;
+        SendMessageA(hwnd, WM_COMMAND, MAKEWPARAM(a.cmd, 1), 0);
+        return 1;
+    }
+    return 0;
+}
+
+// ---- Caret ----
+
+BOOL CreateCaret(HWND hwnd, HBITMAP, int width, int height)
+{
+    if (!IsWindow(hwnd))
+        return FALSE;
+    g_caret = Caret{hwnd, {0, 0}, width, height, 1};
+    return TRUE;
+}
+
+BOOL DestroyCaret()
+{
+    if (!g_caret.owner)
+        return FALSE;
+    g_caret = Caret{};
+    return TRUE;
+}
+
+BOOL SetCaretPos(int x, int y)
+{
+    if (!g_caret.owner)
+        return FALSE;
+    g_caret.pos = {x, y};
+    return TRUE;
+}
+
+BOOL GetCaretPos(LPPOINT point)
+{
+    if (!point)
+        return FALSE;
+    *point = g_caret.pos;
+    return TRUE;
+}
+
+BOOL ShowCaret(HWND hwnd)
+{
+    if (!g_caret.owner || (hwnd && hwnd != g_caret.owner) || g_caret.hideCount == 0)
+        return FALSE;
+    --g_caret.hideCount;
+    return TRUE;
+}
+
+BOOL HideCaret(HWND hwnd)
+{
+    if (!g_caret.owner || (hwnd && hwnd != g_caret.owner))
+        return FALSE;
+    ++g_caret.hideCount;
+    return TRUE;
+}
+
+// ---- Clipboard ----
+
+BOOL OpenClipboard(HWND owner)
+{
+    if (g_clipboard.open)
+        return FALSE;
+    g_clipboard.open = true;
+    g_clipboard.owner = owner;
+    return TRUE;
+}
+
+BOOL CloseClipboard()
+{
+    if (!g_clipboard.open)
+        return FALSE;
+    g_clipboard.open = false;
+    return TRUE;
+}
+
+BOOL EmptyClipboard()
+{
+    if (!g_clipboard.open)
+        return FALSE;
+    for (auto& [format, h] : g_clipboard.data)
+        GlobalFree(static_cast<HGLOBAL>(h));
+    g_clipboard.data.clear();
+    return TRUE;
+}
+
+HANDLE SetClipboardData(UINT format, HANDLE data)
+{
+    if (!g_clipboard.open)
+        return nullptr;
+    auto it = g_clipboard.data.find(format);
+    if (it != g_clipboard.data.end() && it->second != data)
+        GlobalFree(static_cast<HGLOBAL>(it->second));
+    g_clipboard.data[format] = data;
+    return data;
+}
+
+HANDLE GetClipboardData(UINT format)
+{
+    if (!g_clipboard.open)
+        return nullptr;
+    auto it = g_clipboard.data.find(format);
+    return it == g_clipboard.data.end() ? nullptr : it->second;
+}
+
+BOOL IsClipboardFormatAvailable(UINT format) { return g_clipboard.data.count(format) ? TRUE : FALSE; }
+
+// ---- Metrics and colours ----
+
+int GetSystemMetrics(int index)
+{
+    switch (index) {
+    case SM_CXSCREEN:
+    case SM_CXFULLSCREEN:
+    case SM_CXVIRTUALSCREEN:
+        return 1024;
+    case SM_CXMAXIMIZED:
+        return 1032;
+    case SM_CYSCREEN:
+    case SM_CYVIRTUALSCREEN:
+        return 768;
+    case SM_CYFULLSCREEN:
+        return 768 - 19;
+    case SM_CYMAXIMIZED:
+        return 776;
+    case SM_CXVSCROLL:
+    case SM_CYHSCROLL:
+    case SM_CYVSCROLL:
+    case SM_CXHSCROLL:
+    case SM_CYVTHUMB:
+    case SM_CXHTHUMB:
+        return 16;
+    case SM_CYCAPTION:
+    case SM_CYMENU:
+        return 19;
+    case SM_CXBORDER:
+    case SM_CYBORDER:
+        return 1;
+    case SM_CXDLGFRAME:
+    case SM_CYDLGFRAME:
+        return 3;
+    case SM_CXFRAME:
+    case SM_CYFRAME:
+        return 4;
+    case SM_CXEDGE:
+    case SM_CYEDGE:
+        return 2;
+    case SM_CXICON:
+    case SM_CYICON:
+    case SM_CXCURSOR:
+    case SM_CYCURSOR:
+        return 32;
+    case SM_CXSMICON:
+    case SM_CYSMICON:
+        return 16;
+    case SM_CXSIZE:
+    case SM_CYSIZE:
+        return 18;
+    case SM_CXMIN:
+    case SM_CXMINTRACK:
+        return 112;
+    case SM_CYMIN:
+    case SM_CYMINTRACK:
+        return 27;
+    case SM_CXDOUBLECLK:
+    case SM_CYDOUBLECLK:
+        return 4;
+    case SM_CMOUSEBUTTONS:
+        return 3;
+    case SM_MOUSEWHEELPRESENT:
+    case SM_CMONITORS:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+BOOL SystemParametersInfoA(UINT action, UINT, LPVOID data, UINT)
+{
+    switch (action) {
+    case SPI_GETWORKAREA:
+        if (!data)
+            return FALSE;
+        *static_cast<RECT*>(data) = RECT{0, 0, 1024, 768};
+        return TRUE;
+    case SPI_GETWHEELSCROLLLINES:
+        if (!data)
+            return FALSE;
+        *static_cast<UINT*>(data) = 3;
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+DWORD GetSysColor(int index)
+{
+    static const COLORREF kColors[] = {
+        RGB(192, 192, 192), // scroll bar
+        RGB(0, 128, 128),   // background
+        RGB(0, 0, 128),     // active caption
+        RGB(128, 128, 128), // inactive caption
+        RGB(192, 192, 192), // menu
+        RGB(255, 255, 255), // window
+        RGB(0, 0, 0),       // window frame
+        RGB(0, 0, 0),       // menu text
+        RGB(0, 0, 0),       // window text
+        RGB(255, 255, 255), // caption text
+        RGB(192, 192, 192), // active border
+        RGB(192, 192, 192), // inactive border
+        RGB(128, 128, 128), // application workspace
+        RGB(0, 0, 128),     // highlight
+        RGB(255, 255, 255), // highlight text
+        RGB(192, 192, 192), // button face
+        RGB(128, 128, 128), // button shadow
+        RGB(128, 128, 128), // grey text
+        RGB(0, 0, 0),       // button text
+        RGB(192, 192, 192), // inactive caption text
+        RGB(255, 255, 255), // button highlight
+        RGB(64, 64, 64),    // 3-D dark shadow
+        RGB(223, 223, 223), // 3-D light
+        RGB(0, 0, 0),       // tip text
+        RGB(255, 255, 225), // tip background
+    };
+    if (index < 0 || index >= static_cast<int>(sizeof kColors / sizeof kColors[0]))
+        return 0;
+    return kColors[index];
+}
+
+BOOL MessageBeep(UINT) { return TRUE; }
+
+// ---- Rectangles ----
+
+BOOL SetRect(LPRECT rect, int left, int top, int right, int bottom)
+{
+    if (!rect)
+        return FALSE;
+    *rect = {left, top, right, bottom};
+    return TRUE;
+}
+
+BOOL SetRectEmpty(LPRECT rect) { return SetRect(rect, 0, 0, 0, 0); }
+
+BOOL CopyRect(LPRECT to, LPCRECT from)
+{
+    if (!to || !from)
+        return FALSE;
+    *to = *from;
+    return TRUE;
+}
+
+BOOL IsRectEmpty(LPCRECT rect) { return !rect || rect->right <= rect->left || rect->bottom <= rect->top; }
+
+BOOL PtInRect(LPCRECT rect, POINT point)
+{
+    return rect && point.x >= rect->left && point.x < rect->right && point.y >= rect->top && point.y < rect->bottom;
+}
+
+BOOL OffsetRect(LPRECT rect, int dx, int dy)
+{
+    if (!rect)
+        return FALSE;
+    rect->left += dx;
+    rect->right += dx;
+    rect->top += dy;
+    rect->bottom += dy;
+    return TRUE;
+}
+
+BOOL InflateRect(LPRECT rect, int dx, int dy)
+{
+    if (!rect)
+        return FALSE;
+    rect->left -= dx;
+    rect->right += dx;
+    rect->top -= dy;
+    rect->bottom += dy;
+    return TRUE;
+}
+
+BOOL IntersectRect(LPRECT out, LPCRECT a, LPCRECT b)
+{
+    if (!out || !a || !b)
+        return FALSE;
+    RECT r{std::max(a->left, b->left), std::max(a->top, b->top), std::min(a->right, b->right),
+           std::min(a->bottom, b->bottom)};
+    if (IsRectEmpty(&r)) {
+        *out = {0, 0, 0, 0};
+        return FALSE;
+    }
+    *out = r;
+    return TRUE;
+}
+
+BOOL UnionRect(LPRECT out, LPCRECT a, LPCRECT b)
+{
+    if (!out || !a || !b)
+        return FALSE;
+    if (IsRectEmpty(a)) {
+        *out = *b;
+    } else if (IsRectEmpty(b)) {
+        *out = *a;
+    } else {
+        *out = {std::min(a->left, b->left), std::min(a->top, b->top), std::max(a->right, b->right),
+                std::max(a->bottom, b->bottom)};
+    }
+    return !IsRectEmpty(out);
+}
+
+BOOL EqualRect(LPCRECT a, LPCRECT b)
+{
+    return a && b && a->left == b->left && a->top == b->top && a->right == b->right && a->bottom == b->bottom;
+}
+
+// ---- Movable memory ----
+
+HGLOBAL GlobalAlloc(UINT, SIZE_T bytes)
+{
+    auto* b = new GlobalBlock;
+    b->data.assign(bytes, 0);
+    Blocks().insert(b);
+    return reinterpret_cast<HGLOBAL>(b);
+}
+
+LPVOID GlobalLock(HGLOBAL memory)
+{
+    auto* b = reinterpret_cast<GlobalBlock*>(memory);
+    if (!Blocks().count(b))
+        return nullptr;
+    ++b->locks;
+    return b->data.empty() ? static_cast<LPVOID>(b) : b->data.data();
+}
+
+BOOL GlobalUnlock(HGLOBAL memory)
+{
+    auto* b = reinterpret_cast<GlobalBlock*>(memory);
+    if (!Blocks().count(b) || b->locks == 0)
+        return FALSE;
+    return --b->locks > 0 ? TRUE : FALSE;
+}
+
+SIZE_T GlobalSize(HGLOBAL memory)
+{
+    auto* b = reinterpret_cast<GlobalBlock*>(memory);
+    return Blocks().count(b) ? b->data.size() : 0;
+}
+
+HGLOBAL GlobalFree(HGLOBAL memory)
+{
+    auto* b = reinterpret_cast<GlobalBlock*>(memory);
+    if (!memory)
+        return nullptr;
+    if (!Blocks().erase(b))
+        return memory;
+    delete b;
+    return nullptr;
+}

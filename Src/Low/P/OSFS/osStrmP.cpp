@@ -1,0 +1,233 @@
+#include "Src/Low/P/OSFS/osStrmP.h"
+
+#include "Src/Low/P/OSFS/osError.h"
+
+static const char kThisFile[] = "Src/Low/P/OSFS/osStrmP";
+
+uint32_t zosSwap32(uint32_t value)
+{
+    return ((value & 0xFFu) << 24) | ((value & 0xFF00u) << 8) | ((value >> 8) & 0xFF00u) | (value >> 24);
+}
+
+zosStreamProcessor::zosStreamProcessor() : mStatus(Error_t_t(0)), mStream(nullptr) {}
+
+zosStreamProcessor::zosStreamProcessor(zpError& rError, zosStream& stream)
+    : mStatus(Error_t_t(0)), mStream(nullptr)
+{
+    if (rError.IsOK())
+        AttachStream(rError, stream);
+}
+
+zosStreamProcessor::~zosStreamProcessor()
+{
+    mStream = nullptr;
+}
+
+void zosStreamProcessor::GetStatus(zpError& out) const
+{
+    if (mStream == nullptr)
+        out = zosMakeError(108, kThisFile, __LINE__);
+    else
+        out = mStream->GetStatus();
+}
+
+#define FV_PLAIN_HOOK(T)                                               \
+    zpError zosStreamProcessor::Process(zpError& result, T& value)     \
+    {                                                                  \
+        (void)value;                                                   \
+        mStatus = Error_t_t(0);                                        \
+        result = mStatus;                                              \
+        return mStatus;                                                \
+    }
+FV_PLAIN_HOOK(zosRawBlock)
+FV_PLAIN_HOOK(double)
+FV_PLAIN_HOOK(float)
+FV_PLAIN_HOOK(unsigned long)
+FV_PLAIN_HOOK(unsigned int)
+FV_PLAIN_HOOK(unsigned short)
+FV_PLAIN_HOOK(long)
+FV_PLAIN_HOOK(int)
+FV_PLAIN_HOOK(short)
+FV_PLAIN_HOOK(unsigned char)
+FV_PLAIN_HOOK(char)
+FV_PLAIN_HOOK(signed char)
+#undef FV_PLAIN_HOOK
+
+void zosStreamProcessor::AttachStream(zpError& rError, zosStream& stream)
+{
+    if ((stream.GetMode() & zosStream::kBinary) == 0) {
+        rError = zosMakeError(151, kThisFile, __LINE__);
+        mStream = nullptr;
+        return;
+    }
+    mStream = &stream;
+}
+
+uint32_t zosStreamProcessor::GetStreamMode() const
+{
+    return mStream != nullptr ? mStream->GetMode() : 0;
+}
+
+uint32_t zosStreamProcessor::GetPosition() const
+{
+    return mStream != nullptr ? mStream->GetPosition() : 0;
+}
+
+zpError zosStreamProcessor::SetPosition(uint32_t position)
+{
+    if (mStream == nullptr)
+        return zosMakeError(108, kThisFile, __LINE__);
+    return mStream->SetPosition(position);
+}
+
+void zosStreamProcessor::ClearError()
+{
+    mStatus = Error_t_t(0);
+}
+
+void zosStreamProcessor::ClearStreamError()
+{
+    if (mStream != nullptr)
+        mStream->mStatus = Error_t_t(0);
+}
+
+template <class T>
+zosStreamProcessor& zosStreamProcessor::Extract(T& value)
+{
+    if (mStream == nullptr || mStream->GetStatus().IsError())
+        return *this;
+    *mStream >> value;
+    // A value that ends the stream (146) is complete too: a cut one is 120.
+    Error_t_t code = mStream->GetStatus().GetCode();
+    if (code == 0 || code == 146) {
+        zpError result;
+        Process(result, value);
+    }
+    return *this;
+}
+
+template <class T>
+zosStreamProcessor& zosStreamProcessor::Insert(T value)
+{
+    if (mStream == nullptr)
+        return *this;
+    zpError result;
+    if (Process(result, value).IsOK())
+        *mStream << value;
+    return *this;
+}
+
+zosStreamProcessor& zosStreamProcessor::operator>>(char& value) { return Extract(value); }
+zosStreamProcessor& zosStreamProcessor::operator>>(signed char& value) { return Extract(value); }
+zosStreamProcessor& zosStreamProcessor::operator>>(unsigned char& value) { return Extract(value); }
+zosStreamProcessor& zosStreamProcessor::operator>>(short& value) { return Extract(value); }
+zosStreamProcessor& zosStreamProcessor::operator>>(unsigned short& value) { return Extract(value); }
+zosStreamProcessor& zosStreamProcessor::operator>>(int& value) { return Extract(value); }
+zosStreamProcessor& zosStreamProcessor::operator>>(unsigned int& value) { return Extract(value); }
+zosStreamProcessor& zosStreamProcessor::operator>>(long& value) { return Extract(value); }
+zosStreamProcessor& zosStreamProcessor::operator>>(unsigned long& value) { return Extract(value); }
+zosStreamProcessor& zosStreamProcessor::operator>>(float& value) { return Extract(value); }
+zosStreamProcessor& zosStreamProcessor::operator>>(double& value) { return Extract(value); }
+zosStreamProcessor& zosStreamProcessor::operator>>(zosRawBlock& value) { return Extract(value); }
+
+zosStreamProcessor& zosStreamProcessor::operator<<(char value) { return Insert(value); }
+zosStreamProcessor& zosStreamProcessor::operator<<(signed char value) { return Insert(value); }
+zosStreamProcessor& zosStreamProcessor::operator<<(unsigned char value) { return Insert(value); }
+zosStreamProcessor& zosStreamProcessor::operator<<(short value) { return Insert(value); }
+zosStreamProcessor& zosStreamProcessor::operator<<(unsigned short value) { return Insert(value); }
+zosStreamProcessor& zosStreamProcessor::operator<<(int value) { return Insert(value); }
+zosStreamProcessor& zosStreamProcessor::operator<<(unsigned int value) { return Insert(value); }
+zosStreamProcessor& zosStreamProcessor::operator<<(long value) { return Insert(value); }
+zosStreamProcessor& zosStreamProcessor::operator<<(unsigned long value) { return Insert(value); }
+zosStreamProcessor& zosStreamProcessor::operator<<(float value) { return Insert(value); }
+zosStreamProcessor& zosStreamProcessor::operator<<(double value) { return Insert(value); }
+
+zosStreamProcessor& zosStreamProcessor::operator<<(zosRawBlock& value)
+{
+    if (mStream == nullptr)
+        return *this;
+    zpError result;
+    if (Process(result, value).IsOK())
+        *mStream << static_cast<const zosRawBlock&>(value);
+    return *this;
+}
+
+zosStreamProcessor& zosStreamProcessor::operator<<(const char* text)
+{
+    if (mStream != nullptr)
+        *mStream << text;
+    return *this;
+}
+
+// --- zosStreamByteSwapper ---
+
+zosStreamByteSwapper::zosStreamByteSwapper() : mSwap(false) {}
+
+zosStreamByteSwapper::zosStreamByteSwapper(zpError& rError, zosStream& stream, bool swap)
+    : zosStreamProcessor(rError, stream), mSwap(false)
+{
+    if (HasStream())
+        mSwap = swap;
+}
+
+zosStreamByteSwapper::~zosStreamByteSwapper()
+{
+    mSwap = false;
+}
+
+bool zosStreamByteSwapper::IsSwapping() const
+{
+    return mSwap;
+}
+
+void zosStreamByteSwapper::SetSwapping(bool swap)
+{
+    mSwap = swap;
+}
+
+uint16_t zosStreamByteSwapper::Swap16(uint16_t value)
+{
+    return static_cast<uint16_t>((value << 8) | (value >> 8));
+}
+
+zpError zosStreamByteSwapper::Process(zpError& result, unsigned long& value)
+{
+    if (IsSwapping())
+        value = zosSwap32(static_cast<uint32_t>(value));
+    return zosStreamProcessor::Process(result, value);
+}
+
+zpError zosStreamByteSwapper::Process(zpError& result, unsigned int& value)
+{
+    if (IsSwapping())
+        value = zosSwap32(value);
+    return zosStreamProcessor::Process(result, value);
+}
+
+zpError zosStreamByteSwapper::Process(zpError& result, unsigned short& value)
+{
+    if (IsSwapping())
+        value = Swap16(value);
+    return zosStreamProcessor::Process(result, value);
+}
+
+zpError zosStreamByteSwapper::Process(zpError& result, long& value)
+{
+    if (IsSwapping())
+        value = static_cast<int32_t>(zosSwap32(static_cast<uint32_t>(value)));
+    return zosStreamProcessor::Process(result, value);
+}
+
+zpError zosStreamByteSwapper::Process(zpError& result, int& value)
+{
+    if (IsSwapping())
+        value = static_cast<int>(zosSwap32(static_cast<uint32_t>(value)));
+    return zosStreamProcessor::Process(result, value);
+}
+
+zpError zosStreamByteSwapper::Process(zpError& result, short& value)
+{
+    if (IsSwapping())
+        value = static_cast<short>(Swap16(static_cast<uint16_t>(value)));
+    return zosStreamProcessor::Process(result, value);
+}

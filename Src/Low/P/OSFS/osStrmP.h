@@ -1,0 +1,119 @@
+// Stream processors: typed reads and writes through a per-type hook.
+//
+// A processor stands between a caller and a binary zosStream; every value it
+// reads or writes passes through the hook for its type. zosStreamByteSwapper's
+// hooks reverse 16- and 32-bit integers when its swap flag is set, so data
+// that was stored in the other byte order reads right: a reader decides from a
+// marker in the data whether to swap and then reads every field through it.
+// Floats, doubles and single bytes never change, and 64-bit integers have no
+// hooks.
+#pragma once
+
+#include <cstdint>
+
+#include "Src/Low/P/OSFS/osStream.h"
+#include "Src/Low/P/Primary/pBase.h"
+#include "Src/Low/P/Primary/pError.h"
+
+// The four bytes of value in reverse order.
+uint32_t zosSwap32(uint32_t value);
+
+class zosStreamProcessor : public zpBase {
+public:
+    zosStreamProcessor();
+    // Attaches stream when rError is clear (error 151 for a text stream).
+    zosStreamProcessor(zpError& rError, zosStream& stream);
+    zosStreamProcessor(const zosStreamProcessor&) = delete;
+    zosStreamProcessor& operator=(const zosStreamProcessor&) = delete;
+
+    // --- virtual operations, in slot order ---
+    ~zosStreamProcessor() override;
+    virtual bool IsSwapping() const = 0;
+    virtual void SetSwapping(bool swap) = 0;
+    // The attached stream's status; error 108 without a stream.
+    virtual void GetStatus(zpError& out) const;
+    // The hooks: each may change value, sets the processor's status to 0 and
+    // returns (and stores into result) a copy of it.
+    virtual zpError Process(zpError& result, zosRawBlock& value);
+    virtual zpError Process(zpError& result, double& value);
+    virtual zpError Process(zpError& result, float& value);
+    virtual zpError Process(zpError& result, unsigned long& value);
+    virtual zpError Process(zpError& result, unsigned int& value);
+    virtual zpError Process(zpError& result, unsigned short& value);
+    virtual zpError Process(zpError& result, long& value);
+    virtual zpError Process(zpError& result, int& value);
+    virtual zpError Process(zpError& result, short& value);
+    virtual zpError Process(zpError& result, unsigned char& value);
+    virtual zpError Process(zpError& result, char& value);
+    virtual zpError Process(zpError& result, signed char& value);
+
+    // The stream must be binary; otherwise error 151 and no stream.
+    void AttachStream(zpError& rError, zosStream& stream);
+    zosStream* GetStream() const noexcept { return mStream; }
+    bool HasStream() const noexcept { return mStream != nullptr; }
+    uint32_t GetStreamMode() const;
+    uint32_t GetPosition() const;
+    zpError SetPosition(uint32_t position);
+    void ClearError();
+    // How a reader goes on after the end of the stream.
+    void ClearStreamError();
+
+    zosStreamProcessor& operator>>(char& value);
+    zosStreamProcessor& operator>>(signed char& value);
+    zosStreamProcessor& operator>>(unsigned char& value);
+    zosStreamProcessor& operator>>(short& value);
+    zosStreamProcessor& operator>>(unsigned short& value);
+    zosStreamProcessor& operator>>(int& value);
+    zosStreamProcessor& operator>>(unsigned int& value);
+    zosStreamProcessor& operator>>(long& value);
+    zosStreamProcessor& operator>>(unsigned long& value);
+    zosStreamProcessor& operator>>(float& value);
+    zosStreamProcessor& operator>>(double& value);
+    zosStreamProcessor& operator>>(zosRawBlock& value);
+
+    zosStreamProcessor& operator<<(char value);
+    zosStreamProcessor& operator<<(signed char value);
+    zosStreamProcessor& operator<<(unsigned char value);
+    zosStreamProcessor& operator<<(short value);
+    zosStreamProcessor& operator<<(unsigned short value);
+    zosStreamProcessor& operator<<(int value);
+    zosStreamProcessor& operator<<(unsigned int value);
+    zosStreamProcessor& operator<<(long value);
+    zosStreamProcessor& operator<<(unsigned long value);
+    zosStreamProcessor& operator<<(float value);
+    zosStreamProcessor& operator<<(double value);
+    zosStreamProcessor& operator<<(zosRawBlock& value);
+    zosStreamProcessor& operator<<(const char* text);
+
+protected:
+    zpError mStatus;
+    zosStream* mStream; // not owned
+
+private:
+    template <class T>
+    zosStreamProcessor& Extract(T& value);
+    template <class T>
+    zosStreamProcessor& Insert(T value);
+};
+
+class zosStreamByteSwapper : public zosStreamProcessor {
+public:
+    zosStreamByteSwapper();
+    zosStreamByteSwapper(zpError& rError, zosStream& stream, bool swap);
+    ~zosStreamByteSwapper() override;
+
+    bool IsSwapping() const override;
+    void SetSwapping(bool swap) override;
+    using zosStreamProcessor::Process;
+    zpError Process(zpError& result, unsigned long& value) override;
+    zpError Process(zpError& result, unsigned int& value) override;
+    zpError Process(zpError& result, unsigned short& value) override;
+    zpError Process(zpError& result, long& value) override;
+    zpError Process(zpError& result, int& value) override;
+    zpError Process(zpError& result, short& value) override;
+
+    static uint16_t Swap16(uint16_t value);
+
+private:
+    bool mSwap;
+};

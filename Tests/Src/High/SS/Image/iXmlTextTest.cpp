@@ -1,0 +1,48 @@
+// XML escaping, unescaping and code-page recoding.
+#include "Src/High/SS/Image/iXmlText.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+TEST(XmlText, EscapesTheFiveCharactersInOrder)
+{
+    EXPECT_EQ(EscapeXmlText("<a & 'b'>\"c\""), "&lt;a &amp; &apos;b&apos;&gt;&quot;c&quot;");
+    EXPECT_EQ(EscapeXmlText("plain \xE9"), "plain \xE9");
+    std::string out = "old";
+    EXPECT_EQ(zipEscapeXmlText(out, "x<y"), "x&lt;y");
+    EXPECT_EQ(out, "x&lt;y");
+}
+
+TEST(XmlText, UnescapeTable)
+{
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"&amp;&lt;&gt;&quot;&apos;", "&<>\"'"},
+        {"&amp;lt;", "&lt;"},          // escaped once more comes back one level
+        {"&nbsp; &#65; &", "&nbsp; &#65; &"},  // not one of the five
+        {"a&&amp;b", "a&&b"},
+        {"&am", "&am"},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(UnescapeXmlText(c.in), c.out) << c.in;
+    EXPECT_EQ(zipUnescapeXmlText("&gt;"), ">");
+}
+
+TEST(XmlText, RecodesThroughUtf16)
+{
+    EXPECT_EQ(zpRecodeText("Caf\xC3\xA9", 65001, 0), "Caf\xE9");
+    EXPECT_EQ(zpRecodeText("Caf\xE9", 1252, 65001), "Caf\xC3\xA9");
+    EXPECT_EQ(zpRecodeText("\xE4\xB8\xAD", 65001, 1252), "?");
+    EXPECT_EQ(zpRecodeText("", 65001, 0), "");
+    EXPECT_EQ(zpRecodeText(nullptr, 65001, 0), "");
+    std::string out = "stale";
+    ConvertCodePage(out, "abc", 0, 65001);
+    EXPECT_EQ(out, "abc");
+    ConvertCodePage(out, "abc", 437, 65001);  // a code page we do not know gives nothing
+    EXPECT_EQ(out, "");
+}
