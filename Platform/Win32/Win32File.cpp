@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <unordered_map>
 #include <vector>
 
@@ -21,6 +22,12 @@ namespace {
 
 thread_local DWORD tLastError = 0;
 thread_local DWORD tDosErrno = 0;
+
+fvplatform::CrtWriteFault& WriteFault()
+{
+    static fvplatform::CrtWriteFault fault;
+    return fault;
+}
 
 std::string& DriveRoot()
 {
@@ -291,7 +298,7 @@ FILE* OpenWithShare(const char* path, const char* mode, int shareFlag)
         if (record.denyWrite)
             Hold(record.lockFd, kLockDenyWrite);
     }
-    if (base == 'w' && ::ftruncate(fd, 0) != 0) {
+    if (base == 'w' && S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0) {
         int error = errno;
         lock.unlock();
         if (record.lockFd >= 0)
@@ -636,8 +643,19 @@ size_t CrtRead(void* buffer, size_t size, size_t count, FILE* file)
     return got;
 }
 
+CrtWriteFault SetCrtWriteFault(CrtWriteFault fault)
+{
+    CrtWriteFault previous = std::move(WriteFault());
+    WriteFault() = std::move(fault);
+    return previous;
+}
+
 size_t CrtWrite(const void* buffer, size_t size, size_t count, FILE* file)
 {
+    if (WriteFault() && !WriteFault()(size * count)) {
+        SetErrorFromErrno(ENOSPC);
+        return 0;
+    }
     size_t put = std::fwrite(buffer, size, count, file);
     if (put < count)
         SetErrorFromErrno(errno != 0 ? errno : EIO);

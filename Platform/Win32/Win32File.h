@@ -15,6 +15,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "Platform/Win32/Win32Types.h"
@@ -140,6 +141,12 @@ intptr_t CrtFindFirst(const char* pattern, CrtFindData& out);
 // 0, or -1 with errno ENOENT after the last match.
 int CrtFindNext(intptr_t handle, CrtFindData& out);
 int CrtFindClose(intptr_t handle);
+
+// Test hook: called before each CrtWrite with the number of bytes asked for;
+// false makes that write fail as a full disk would (errno ENOSPC, system error
+// 112). Empty removes the hook; the previous hook is returned.
+using CrtWriteFault = std::function<bool(size_t count)>;
+CrtWriteFault SetCrtWriteFault(CrtWriteFault fault);
 
 // Case-insensitive wildcard match of the find calls.
 bool MatchWildcard(const char* pattern, const char* name);

@@ -29,7 +29,7 @@ struct State {
     std::map<std::string, std::unique_ptr<WindowClass>> classes; // by lower-case name
     std::map<std::string, UINT> messages; // registered window messages
     UINT nextAtom = 0xC000;
-    ULONG_PTR nextHandle = 0x10000;
+    ULONG_PTR nextHandle = 0x10100; // above the desktop's handle
     Window desktop;
     std::deque<MSG> queue;
     bool quitPending = false;
@@ -52,6 +52,8 @@ struct State {
     WindowCreationHook creationHook;
     ModalHook modalHook;
     int modalDepth = 0;
+    std::vector<HWND> modalWindows;
+    PreTranslateHook preTranslate;
     PopupMenuHook popupHook;
     StarvationHook starvationHook;
 };
@@ -683,6 +685,10 @@ BOOL DestroyWindow(HWND hwnd)
         for (HWND h : owned)
             DestroyWindow(h);
     }
+    if (!Find(hwnd))
+        return TRUE;
+    if (w->parent && IsMdiClient(w->parent) && (w->exStyle & WS_EX_MDICHILD))
+        MdiChildLeaving(w->parent, hwnd);
     if (!Find(hwnd))
         return TRUE;
     // Hide it, handing activation and focus on.
@@ -2015,6 +2021,7 @@ void RunModalLoop(HWND window, const std::function<bool()>& keepRunning, const s
 {
     State& s = S();
     ++s.modalDepth;
+    s.modalWindows.push_back(window);
     int idleCount = 0;
     int advances = 0;
     HWND owner = GetWindow(window, GW_OWNER);
@@ -2028,10 +2035,7 @@ void RunModalLoop(HWND window, const std::function<bool()>& keepRunning, const s
                 abandon();
                 break;
             }
-            if (!(window && IsWindow(window) && IsDialogMessageA(window, &msg))) {
-                TranslateMessage(&msg);
-                DispatchMessageA(&msg);
-            }
+            ProcessMessage(msg);
             continue;
         }
         if (owner && IsWindow(owner))
@@ -2057,6 +2061,32 @@ void RunModalLoop(HWND window, const std::function<bool()>& keepRunning, const s
         }
     }
     --s.modalDepth;
+    s.modalWindows.pop_back();
+}
+
+HWND CurrentModalWindow()
+{
+    State& s = S();
+    return s.modalWindows.empty() ? nullptr : s.modalWindows.back();
+}
+
+PreTranslateHook SetPreTranslateHook(PreTranslateHook hook)
+{
+    PreTranslateHook previous = std::move(S().preTranslate);
+    S().preTranslate = std::move(hook);
+    return previous;
+}
+
+void ProcessMessage(MSG& msg)
+{
+    PreTranslateHook hook = S().preTranslate;
+    if (hook && hook(msg))
+        return;
+    HWND modal = CurrentModalWindow();
+    if (modal && IsWindow(modal) && IsDialogMessageA(modal, &msg))
+        return;
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
 }
 
 void RecordMessages(bool on) { S().recording = on; }
@@ -2086,6 +2116,7 @@ void ResetDesktop()
     s.recording = recording;
     s.cascade = 0;
     s.modalDepth = 0;
+    s.modalWindows.clear();
 }
 
 std::string WindowText(HWND hwnd)

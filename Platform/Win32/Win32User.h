@@ -953,6 +953,16 @@ struct ModalContext {
 using ModalHook = std::function<void(const ModalContext&)>;
 ModalHook SetModalHook(ModalHook hook);
 int ModalDepth();
+// The window of the innermost modal loop, or null.
+HWND CurrentModalWindow();
+
+// What every message loop of ours does with a message it took: the
+// pre-translate hook first (the class library's PreTranslateMessage chain),
+// then the dialog manager of the innermost modal window, then translation
+// and dispatch.
+using PreTranslateHook = std::function<bool(MSG& msg)>;
+PreTranslateHook SetPreTranslateHook(PreTranslateHook hook);
+void ProcessMessage(MSG& msg);
 // Runs a modal loop until keepRunning() is false. abandon is called when the
 // loop has been idle too long; it must make keepRunning() false.
 void RunModalLoop(HWND window, const std::function<bool()>& keepRunning, const std::function<void()>& abandon);

@@ -674,19 +674,34 @@ void RegisterControlClasses()
 
 bool IsMdiClient(const Window* w) { return w && w->cls && w->cls->name == "MDICLIENT"; }
 
-void MdiChildGone(Window* client, HWND child)
+void MdiChildLeaving(Window* client, HWND child)
 {
     if (client->ctl.mdiActive != child)
         return;
-    client->ctl.mdiActive = nullptr;
-    auto kids = MdiChildren(client);
-    for (Window* k : kids)
-        if ((k->style & WS_VISIBLE) && !(k->style & WS_MINIMIZE)) {
-            MdiActivate(client, k->handle);
-            return;
+    // Hand activation to the next child, or deactivate the leaving one
+    // with no successor, before it is destroyed.
+    Window* next = nullptr;
+    for (Window* k : MdiChildren(client))
+        if (k->handle != child && (k->style & WS_VISIBLE)) {
+            next = k;
+            break;
         }
-    if (!kids.empty())
-        MdiActivate(client, kids.front()->handle);
+    if (next) {
+        MdiActivate(client, next->handle);
+        return;
+    }
+    client->ctl.mdiActive = nullptr;
+    if (IsWindow(child)) {
+        SendMessageA(child, WM_NCACTIVATE, FALSE, 0);
+        if (IsWindow(child))
+            SendMessageA(child, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(child), 0);
+    }
+}
+
+void MdiChildGone(Window* client, HWND child)
+{
+    if (client->ctl.mdiActive == child)
+        client->ctl.mdiActive = nullptr;
 }
 
 } // namespace fvplatform::user

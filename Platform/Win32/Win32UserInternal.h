@@ -85,6 +85,8 @@ WindowClass* RegisterSystemClass(const char* name, WNDPROC proc, UINT style, int
 void RegisterControlClasses();
 // Called when a child of an MDI client is gone, to activate the next one.
 void MdiChildGone(Window* client, HWND child);
+// Called before an MDI child is destroyed: activation moves to the next one.
+void MdiChildLeaving(Window* client, HWND child);
 bool IsMdiClient(const Window* w);
 // The window's menu bar (top-level windows only) counts in its non-client area.
 bool HasMenuBar(const Window* w);

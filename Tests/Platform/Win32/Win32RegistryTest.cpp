@@ -210,3 +210,19 @@ TEST(EventLog, ReportsAppendOneLineEach)
 }
 
 } // namespace
+
+#include "Platform/Win32/Win32Message.h"
+
+namespace {
+
+TEST(FormatMessage, SystemTextsOfTheCodesWeReport)
+{
+    char buffer[128];
+    DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, ERROR_FILE_NOT_FOUND,
+                             MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), buffer, sizeof buffer, nullptr);
+    EXPECT_EQ(std::string(buffer, n), "The system cannot find the file specified.\r\n");
+    EXPECT_EQ(FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, 999999, 0, buffer, sizeof buffer, nullptr), 0u);
+    EXPECT_EQ(FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, ERROR_BADDB, 0, buffer, 10, nullptr), 0u);
+}
+
+} // namespace

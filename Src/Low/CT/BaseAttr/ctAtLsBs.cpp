@@ -11,7 +11,7 @@ zpError RangeError(uint32_t line) { return zpError(zpExceptionBase(5, kThisFile,
 
 zpError PastBlock(uint32_t line)
 {
-    zpError error(zpExceptionBase(120, kThisFile, line, true));
+    zpError error(zpExceptionBase(120, kThisFile, line, false));
     error.AddContext(zpCStringContext(kThisFile, line, "list data reaches past its block"));
     return error;
 }

@@ -67,6 +67,7 @@ public:
     const uint8_t* GetDataAddress() const { return mData; }
     uint32_t GetDataSize() const { return mSize; }
     uint8_t GetTableWidth() const { return mWidth; }
+    uint8_t GetKind() const { return mKind; }
 
 protected:
     uint16_t Read16(uint32_t offset) const;

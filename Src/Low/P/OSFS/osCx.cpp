@@ -110,6 +110,12 @@ public:
         return mBad ? 0 : v;
     }
     bool Bad() const { return mBad; }
+    // Nothing but zero bits left: the writer ends its data this way.
+    bool AtCleanEnd()
+    {
+        Refill();
+        return !mBad && mP == mEnd && mCount < 8 && mBuf == 0;
+    }
     void MarkBad()
     {
         mBad = true;
@@ -672,6 +678,13 @@ private:
 // ---------------------------------------------------------------------------
 // Readers
 
+// The end mark of the current format: the data must end with its byte, the
+// rest of which is zero (a flipped bit there is damage too).
+uint16_t EndMark(BitReader& r, uint32_t pos)
+{
+    return r.AtCleanEnd() ? static_cast<uint16_t>(pos) : kCxErrCorrupt;
+}
+
 uint16_t ExpandCurrent(uint8_t* out, uint32_t outSize, const uint8_t* in, uint32_t inSize)
 {
     BitReader r(in, inSize);
@@ -714,8 +727,10 @@ uint16_t ExpandCurrent(uint8_t* out, uint32_t outSize, const uint8_t* in, uint32
                     value = ranks.rankToSym[rank];
                     UseRank(ranks, rank);
                 }
-                if (value == kEndMark)
-                    return static_cast<uint16_t>(pos);
+                if (value == kEndMark) {
+                    r.Drop(used);
+                    return EndMark(r, pos);
+                }
                 length = value + 2;
                 if (length > 2) {
                     high = UniversalFromBits(bits >> used, more);
@@ -754,7 +769,7 @@ uint16_t ExpandCurrent(uint8_t* out, uint32_t outSize, const uint8_t* in, uint32
                 UseRank(ranks, rank);
             }
             if (value == kEndMark)
-                return static_cast<uint16_t>(pos);
+                return EndMark(r, pos);
             length = value + 2;
             if (length > 2)
                 high = GetUniversal(r);
@@ -772,7 +787,7 @@ uint16_t ExpandCurrent(uint8_t* out, uint32_t outSize, const uint8_t* in, uint32
                 continue;
             }
             if (sym == kEndMark)
-                return static_cast<uint16_t>(pos);
+                return EndMark(r, pos);
             length = sym + 2;
             if (length > 2)
                 high = DecodeSymbol(r, b);

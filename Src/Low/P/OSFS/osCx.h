@@ -44,7 +44,8 @@ uint16_t CxCompress(uint16_t level, void* output, uint16_t outputLimit, const vo
 // into at most outputSize bytes. Returns the number of bytes produced, or an
 // error code (65535 for anything that is not a well-formed buffer: an offset
 // of 0 or before the start of the output, a move over bytes not yet produced,
-// a symbol beyond the end mark, input exhausted without an end mark).
+// a symbol beyond the end mark, input exhausted without an end mark, and in
+// the current format anything but zero bits after the end mark).
 // The header chooses the current or the legacy reader.
 uint16_t CxExpand(void* output, uint16_t outputSize, const void* input, uint16_t inputSize,
                   void* work, uint16_t workSize);

@@ -33,7 +33,7 @@ uint32_t zosIMStream::GetBufferSize()
 void zosIMStream::Flush()
 {
     mPosition = 0;
-    if (mStatus.GetCode() == 146)
+    if (mStatus.GetCode() == 146 || mStatus.GetCode() == kTruncatedValue)
         mStatus = Error_t_t(0);
 }
 

@@ -274,56 +274,75 @@ constexpr unsigned long long kUInt32Max = 4294967295ULL;
 
 zosStream& zosStream::operator>>(char& value)
 {
+    mValueDelivered = false;
     uint8_t byte = 0;
-    if (CanRead() && TakeByte(byte))
+    if (CanRead() && TakeByte(byte)) {
         value = static_cast<char>(byte);
+        mValueDelivered = true;
+    }
     return *this;
 }
 
 zosStream& zosStream::operator>>(signed char& value)
 {
+    mValueDelivered = false;
     uint8_t byte = 0;
-    if (CanRead() && TakeByte(byte))
+    if (CanRead() && TakeByte(byte)) {
         value = static_cast<signed char>(byte);
+        mValueDelivered = true;
+    }
     return *this;
 }
 
 zosStream& zosStream::operator>>(unsigned char& value)
 {
+    mValueDelivered = false;
     uint8_t byte = 0;
-    if (CanRead() && TakeByte(byte))
+    if (CanRead() && TakeByte(byte)) {
         value = byte;
+        mValueDelivered = true;
+    }
     return *this;
 }
 
 zosStream& zosStream::operator>>(short& value)
 {
+    mValueDelivered = false;
     if (!CanRead())
         return *this;
     if ((mMode & kText) != 0) {
         long long v = 0;
-        if (ReadSigned(v, kInt32Min, kInt32Max))
+        if (ReadSigned(v, kInt32Min, kInt32Max)) {
             value = static_cast<short>(static_cast<uint16_t>(v & 0xFFFF));
+            mValueDelivered = true;
+        }
     } else if ((mMode & kBinary) != 0) {
         uint64_t v = 0;
-        if (ReadBinary(v, 2))
+        if (ReadBinary(v, 2)) {
             value = static_cast<short>(static_cast<uint16_t>(v));
+            mValueDelivered = true;
+        }
     }
     return *this;
 }
 
 zosStream& zosStream::operator>>(unsigned short& value)
 {
+    mValueDelivered = false;
     if (!CanRead())
         return *this;
     if ((mMode & kText) != 0) {
         unsigned long long v = 0;
-        if (ReadUnsigned(v, kUInt32Max))
+        if (ReadUnsigned(v, kUInt32Max)) {
             value = static_cast<unsigned short>(v & 0xFFFF);
+            mValueDelivered = true;
+        }
     } else if ((mMode & kBinary) != 0) {
         uint64_t v = 0;
-        if (ReadBinary(v, 2))
+        if (ReadBinary(v, 2)) {
             value = static_cast<unsigned short>(v);
+            mValueDelivered = true;
+        }
     }
     return *this;
 }
@@ -372,81 +391,107 @@ bool zosStream::ReadUInt32(uint32_t& value)
 
 zosStream& zosStream::operator>>(int& value)
 {
+    mValueDelivered = false;
     int32_t v = 0;
-    if (ReadInt32(v))
+    if (ReadInt32(v)) {
         value = v;
+        mValueDelivered = true;
+    }
     return *this;
 }
 
 zosStream& zosStream::operator>>(unsigned int& value)
 {
+    mValueDelivered = false;
     uint32_t v = 0;
-    if (ReadUInt32(v))
+    if (ReadUInt32(v)) {
         value = v;
+        mValueDelivered = true;
+    }
     return *this;
 }
 
 zosStream& zosStream::operator>>(long& value)
 {
+    mValueDelivered = false;
     int32_t v = 0;
-    if (ReadInt32(v))
+    if (ReadInt32(v)) {
         value = v;
+        mValueDelivered = true;
+    }
     return *this;
 }
 
 zosStream& zosStream::operator>>(unsigned long& value)
 {
+    mValueDelivered = false;
     uint32_t v = 0;
-    if (ReadUInt32(v))
+    if (ReadUInt32(v)) {
         value = v;
+        mValueDelivered = true;
+    }
     return *this;
 }
 
 zosStream& zosStream::operator>>(long long& value)
 {
+    mValueDelivered = false;
     if (!CanRead())
         return *this;
     if ((mMode & kText) != 0) {
         long long v = 0;
-        if (ReadSigned(v, INT64_MIN, INT64_MAX))
+        if (ReadSigned(v, INT64_MIN, INT64_MAX)) {
             value = v;
+            mValueDelivered = true;
+        }
     } else if ((mMode & kBinary) != 0) {
         uint64_t v = 0;
-        if (ReadBinary(v, 8))
+        if (ReadBinary(v, 8)) {
             value = static_cast<long long>(v);
+            mValueDelivered = true;
+        }
     }
     return *this;
 }
 
 zosStream& zosStream::operator>>(unsigned long long& value)
 {
+    mValueDelivered = false;
     if (!CanRead())
         return *this;
     if ((mMode & kText) != 0) {
         unsigned long long v = 0;
-        if (ReadUnsigned(v, UINT64_MAX))
+        if (ReadUnsigned(v, UINT64_MAX)) {
             value = v;
+            mValueDelivered = true;
+        }
     } else if ((mMode & kBinary) != 0) {
         uint64_t v = 0;
-        if (ReadBinary(v, 8))
+        if (ReadBinary(v, 8)) {
             value = v;
+            mValueDelivered = true;
+        }
     }
     return *this;
 }
 
 zosStream& zosStream::operator>>(float& value)
 {
+    mValueDelivered = false;
     if (!CanRead())
         return *this;
     if ((mMode & kText) != 0) {
         double v = 0;
-        if (ReadFloating(v))
+        if (ReadFloating(v)) {
             value = static_cast<float>(v);
+            mValueDelivered = true;
+        }
     } else if ((mMode & kBinary) != 0) {
         uint64_t v = 0;
         if (ReadBinary(v, 4)) {
             uint32_t bits = static_cast<uint32_t>(v);
             std::memcpy(&value, &bits, sizeof value);
+            mValueDelivered = true;
         }
     }
     return *this;
@@ -454,22 +499,28 @@ zosStream& zosStream::operator>>(float& value)
 
 zosStream& zosStream::operator>>(double& value)
 {
+    mValueDelivered = false;
     if (!CanRead())
         return *this;
     if ((mMode & kText) != 0) {
         double v = 0;
-        if (ReadFloating(v))
+        if (ReadFloating(v)) {
             value = v;
+            mValueDelivered = true;
+        }
     } else if ((mMode & kBinary) != 0) {
         uint64_t v = 0;
-        if (ReadBinary(v, 8))
+        if (ReadBinary(v, 8)) {
             std::memcpy(&value, &v, sizeof value);
+            mValueDelivered = true;
+        }
     }
     return *this;
 }
 
 zosStream& zosStream::operator>>(zosRawBlock& block)
 {
+    mValueDelivered = false;
     if (!CanRead())
         return *this;
     if ((mMode & kBinary) == 0) {
@@ -492,6 +543,7 @@ zosStream& zosStream::operator>>(zosRawBlock& block)
         block.length += RawRead(dest + block.length, wanted - block.length);
     // The buffer is empty now; the next byte read refills from the medium.
     mPosition = mSize;
+    mValueDelivered = true;
     return *this;
 }
 

@@ -131,6 +131,9 @@ protected:
     // Cleared by a GetByte that had no byte to give (set again before each call),
     // so that a reader can tell a last byte from a missing one.
     bool mByteDelivered = true;
+    // Set by a typed extraction that stored a value, so that a processor hooks
+    // only values that arrived.
+    bool mValueDelivered = false;
 
 private:
     bool TakeByte(uint8_t& byte);

@@ -99,7 +99,7 @@ zosStreamProcessor& zosStreamProcessor::Extract(T& value)
     *mStream >> value;
     // A value that ends the stream (146) is complete too: a cut one is 120.
     Error_t_t code = mStream->GetStatus().GetCode();
-    if (code == 0 || code == 146) {
+    if (mStream->mValueDelivered && (code == 0 || code == 146)) {
         zpError result;
         Process(result, value);
     }

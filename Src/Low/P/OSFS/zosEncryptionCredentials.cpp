@@ -108,8 +108,10 @@ bool DrawDataKey(char* key)
     size_t have = 0;
     uint8_t pool[64];
     while (have < kDataKeyLength) {
-        if (!fvplatform::GetStrongRandomBytes(pool, sizeof pool))
+        if (!fvplatform::GetStrongRandomBytes(pool, sizeof pool)) {
+            fvplatform::SecureWipe(pool, sizeof pool);
             return false;
+        }
         // Seven random bits, zero redrawn: every character equally likely.
         for (size_t i = 0; i < sizeof pool && have < kDataKeyLength; ++i) {
             uint8_t c = pool[i] & 0x7F;

@@ -80,114 +80,57 @@ int16_t zpAddressCompare(const void* element, const void* key, uintptr_t)
 
 zpArrayList::zpArrayList(bool objectList, uint16_t initialSize, uint16_t growBy, zpCompareFunction compare,
                          uintptr_t context)
-    : mItems(nullptr),
-      mAllocated(0),
-      mCount(0),
-      mInitialSize(initialSize),
-      mGrowBy(growBy),
-      mSorted(false),
-      mObjectList(objectList),
-      mCompare(compare != nullptr || objectList ? compare : &zpAddressCompare),
-      mContext(context)
+    : mArray(initialSize, growBy, PointerRules::DefaultCompare(compare, objectList), context), mObjectList(objectList)
 {
 }
 
 zpArrayList::zpArrayList(zpError& rError, const zpArrayList& other)
-    : mItems(nullptr),
-      mAllocated(0),
-      mCount(0),
-      mInitialSize(other.mInitialSize),
-      mGrowBy(other.mGrowBy),
-      mSorted(false),
-      mObjectList(other.mObjectList),
-      mCompare(other.mCompare),
-      mContext(other.mContext)
+    : mArray(other.mArray.mInitialSize, other.mArray.mGrowBy, other.mArray.mCompare, other.mArray.mContext),
+      mObjectList(other.mObjectList)
 {
     if (rError.IsError())
         return;
-    for (uint16_t i = 0; i < other.mCount; ++i) {
-        zpError result = Add(other.mItems[i]);
-        if (result.IsError()) {
-            rError = result;
-            return;
-        }
-    }
-    rError = 0;
+    rError = AddAll(other);
 }
 
-zpArrayList::~zpArrayList()
-{
-    FreeBytes(mItems);
-}
+zpArrayList::~zpArrayList() = default;
 
 // ---- insertion ----
 
 zpError zpArrayList::InsertAt(uint16_t index, void* element)
 {
-    if (index > mCount)
-        return Raise(5, kThisFile, __LINE__);
-    if (mItems == nullptr && mInitialSize != 0) {
-        Error_t_t code = ResizeExact(mItems, mAllocated, mInitialSize, 0);
-        if (code != 0)
-            return Raise(code, kThisFile, __LINE__);
-    }
-    if (mCount == mAllocated) {
-        Error_t_t code = GrowFull(mItems, mAllocated, mGrowBy, 65535, 0);
-        if (code != 0)
-            return Raise(code, kThisFile, __LINE__);
-    }
-    InsertEntry(mItems, mCount, index, element);
-    ++mCount;
-    return 0;
+    return Outcome(mArray.InsertAt(index, element), kThisFile, __LINE__);
 }
 
 zpError zpArrayList::InsertSorted(void* element, uint16_t* outIndex)
 {
-    uint16_t position = mCount;
-    if (mSorted)
-        BinarySearch(element, position);
-    zpError result = InsertAt(position, element);
-    if (result.IsOK() && outIndex != nullptr)
-        *outIndex = position;
-    return result;
+    return Outcome(mArray.InsertSorted(element, outIndex, PointerRules::Order(mArray)), kThisFile, __LINE__);
 }
 
 zpError zpArrayList::Add(void* element, uint16_t* outIndex)
 {
-    if (mSorted)
-        return InsertSorted(element, outIndex);
-    if (outIndex != nullptr)
-        *outIndex = mCount;
-    return InsertAt(mCount, element);
+    return Insert(mArray.mCount, element, outIndex);
 }
 
 zpError zpArrayList::Append(void* element)
 {
-    return InsertAt(mCount, element);
+    return InsertAt(mArray.mCount, element);
 }
 
 zpError zpArrayList::InsertFirst(void* element, uint16_t* outIndex)
 {
-    if (mSorted)
-        return InsertSorted(element, outIndex);
-    if (outIndex != nullptr)
-        *outIndex = 0;
-    return InsertAt(0, element);
+    return Insert(0, element, outIndex);
 }
 
 zpError zpArrayList::Insert(uint16_t index, void* element, uint16_t* outIndex)
 {
-    if (mSorted)
-        return InsertSorted(element, outIndex);
-    if (outIndex != nullptr)
-        *outIndex = index;
-    return InsertAt(index, element);
+    return Outcome(mArray.InsertOrdered(index, element, outIndex, PointerRules::Order(mArray)), kThisFile, __LINE__);
 }
 
 zpError zpArrayList::AddAll(const zpArrayList& other)
 {
-    for (uint16_t i = 0; i < other.mCount; ++i) {
-        zpError result = Add(other.mItems[i]);
+    for (uint16_t i = 0; i < other.mArray.mCount; ++i) {
+        zpError result = Add(other.mArray.mItems[i]);
         if (result.IsError())
             return result;
     }
@@ -196,61 +139,35 @@ zpError zpArrayList::AddAll(const zpArrayList& other)
 
 zpError zpArrayList::SetAt(uint16_t index, void* element)
 {
-    if (index >= mCount)
+    void* old = nullptr;
+    if (!mArray.Replace(index, element, old))
         return Raise(5, kThisFile, __LINE__);
-    mItems[index] = element;
-    mSorted = false;
     return 0;
 }
 
 zpError zpArrayList::Swap(uint16_t index1, uint16_t index2)
 {
-    if (index1 >= mCount || index2 >= mCount)
-        return Raise(5, kThisFile, __LINE__);
-    void* t = mItems[index1];
-    mItems[index1] = mItems[index2];
-    mItems[index2] = t;
-    mSorted = false;
-    return 0;
+    return Outcome(mArray.Swap(index1, index2), kThisFile, __LINE__);
 }
 
 // ---- comparing and searching ----
 
-int16_t zpArrayList::ListCompare(const void* element, const void* key) const
-{
-    if (mCompare != nullptr)
-        return mCompare(element, key, mContext);
-    return ObjectCompare(element, key);
-}
-
 int16_t zpArrayList::CompareItems(const void* element, const void* key, zpCompareFunction compare) const
 {
-    if (compare != nullptr)
-        return compare(element, key, mContext);
-    return ListCompare(element, key);
+    Error_t_t err = 0;
+    return PointerRules::Order(mArray, compare)(element, key, err);
 }
 
 bool zpArrayList::BinarySearch(const void* key, uint16_t& index, zpCompareFunction compare) const
 {
     Error_t_t err = 0;
-    int64_t at = 0;
-    bool hit = Bisect(
-        mCount, at, [&](int64_t i, Error_t_t&) { return CompareItems(mItems[i], key, compare); }, err);
-    index = static_cast<uint16_t>(at);
-    return hit;
+    return mArray.Search(key, index, PointerRules::Order(mArray, compare), err);
 }
 
 bool zpArrayList::IndexOf(const void* key, uint16_t& index) const
 {
-    if (mSorted)
-        return BinarySearch(key, index);
-    for (uint16_t i = 0; i < mCount; ++i) {
-        if (ListCompare(mItems[i], key) == 0) {
-            index = i;
-            return true;
-        }
-    }
-    return false;
+    Error_t_t err = 0;
+    return mArray.IndexOf(key, index, PointerRules::Order(mArray), err);
 }
 
 bool zpArrayList::Contains(const void* key) const
@@ -261,194 +178,104 @@ bool zpArrayList::Contains(const void* key) const
 
 void* zpArrayList::Find(const void* key) const
 {
-    uint16_t index = 0;
-    return IndexOf(key, index) ? mItems[index] : nullptr;
+    return mArray.Find(key, PointerRules::Order(mArray));
 }
 
 void* zpArrayList::Find(const void* key, zpCompareFunction compare) const
 {
-    if (mSorted) {
-        uint16_t index = 0;
-        return BinarySearch(key, index, compare) ? mItems[index] : nullptr;
-    }
-    for (uint16_t i = 0; i < mCount; ++i) {
-        if (CompareItems(mItems[i], key, compare) == 0)
-            return mItems[i];
-    }
-    return nullptr;
+    return mArray.Find(key, PointerRules::Order(mArray, compare));
 }
 
 uint16_t zpArrayList::CountEqual(const void* key, zpCompareFunction compare) const
 {
-    uint16_t n = 0;
-    if (mSorted) {
-        uint16_t hit = 0;
-        if (!BinarySearch(key, hit, compare))
-            return 0;
-        n = 1;
-        for (int32_t i = hit - 1; i >= 0 && CompareItems(mItems[i], key, compare) == 0; --i)
-            ++n;
-        for (int32_t i = hit + 1; i < mCount && CompareItems(mItems[i], key, compare) == 0; ++i)
-            ++n;
-        return n;
-    }
-    for (uint16_t i = 0; i < mCount; ++i) {
-        if (CompareItems(mItems[i], key, compare) == 0)
-            ++n;
-    }
-    return n;
+    return mArray.CountEqual(key, PointerRules::Order(mArray, compare));
 }
 
 bool zpArrayList::IsSorted(zpCompareFunction compare, uintptr_t context) const
 {
-    for (int32_t i = 0; i + 1 < mCount; ++i) {
-        int16_t r = compare != nullptr ? compare(mItems[i], mItems[i + 1], context)
-                                       : ListCompare(mItems[i], mItems[i + 1]);
-        if (r > 0)
-            return false;
-    }
-    return true;
-}
-
-void zpArrayList::QuickSort(uint16_t low, uint16_t high)
-{
-    QuickSortArray<16>(
-        mItems, low, high, [this](void* element, void* pivot, Error_t_t&) { return ListCompare(element, pivot); },
-        false);
+    return mArray.IsSorted(PointerRules::Order(mArray, compare, context));
 }
 
 void zpArrayList::Sort()
 {
-    if (mCount >= 2 && !mSorted)
-        QuickSort(0, static_cast<uint16_t>(mCount - 1));
-    mSorted = true;
+    mArray.Sort(PointerRules::Order(mArray), false);
 }
 
 void zpArrayList::SetCompareFunction(zpCompareFunction compare)
 {
-    mCompare = compare != nullptr || mObjectList ? compare : &zpAddressCompare;
-    mSorted = false;
+    mArray.mCompare = PointerRules::DefaultCompare(compare, mObjectList);
+    mArray.mSorted = false;
 }
 
 zpCompareFunction zpArrayList::GetCompareFunction() const noexcept
 {
-    return mCompare == &zpAddressCompare ? nullptr : mCompare;
+    return mArray.mCompare == &zpAddressCompare ? nullptr : mArray.mCompare;
 }
 
 // ---- removing ----
 
-void zpArrayList::RemoveEntry(uint16_t index) noexcept
-{
-    zpListDetail::RemoveEntry(mItems, mCount, index);
-    --mCount;
-}
-
 void* zpArrayList::Remove(const void* key)
 {
     uint16_t index = 0;
-    if (!IndexOf(key, index))
-        return nullptr;
-    return RemoveAt(index);
+    return IndexOf(key, index) ? RemoveAt(index) : nullptr;
 }
 
 void zpArrayList::RemoveList(const zpArrayList& other)
 {
-    for (uint16_t i = 0; i < other.mCount; ++i)
-        Remove(other.mItems[i]);
+    for (uint16_t i = 0; i < other.mArray.mCount; ++i)
+        Remove(other.mArray.mItems[i]);
 }
 
 void* zpArrayList::RemoveFirst()
 {
-    return RemoveAt(0);
+    return mArray.RemoveAt(0);
 }
 
 void* zpArrayList::RemoveLast()
 {
-    return mCount == 0 ? nullptr : RemoveAt(static_cast<uint16_t>(mCount - 1));
+    return mArray.RemoveLast();
 }
 
 void* zpArrayList::RemoveAt(uint16_t index)
 {
-    if (index >= mCount)
-        return nullptr;
-    void* element = mItems[index];
-    RemoveEntry(index);
-    return element;
+    return mArray.RemoveAt(index);
 }
 
 void zpArrayList::RemoveItem(const void* element)
 {
-    for (uint16_t i = 0; i < mCount; ++i) {
-        if (mItems[i] == element) {
-            RemoveEntry(i);
-            return;
-        }
-    }
+    mArray.RemoveItem(element, false);
 }
 
 void zpArrayList::RemoveAll() noexcept
 {
-    mCount = 0;
-    mSorted = false;
+    mArray.RemoveAll();
 }
 
 void zpArrayList::FreeStorage() noexcept
 {
-    FreeBytes(mItems);
-    mItems = nullptr;
-    mAllocated = 0;
-    mCount = 0;
-    mSorted = false;
+    mArray.FreeStorage();
 }
 
 void zpArrayList::DeleteAll()
 {
-    // Each entry is cleared before its element goes, so that a destructor
-    // that looks at the list never meets a deleted element.
-    for (uint16_t i = 0; i < mCount; ++i) {
-        void* element = mItems[i];
-        if (element == nullptr)
-            continue;
-        mItems[i] = nullptr;
-        if (mObjectList)
-            delete static_cast<zpBase*>(element);
-        else
-            ::operator delete(element);
-    }
-    FreeStorage();
+    mArray.DeleteForward([this](void* element) { PointerRules::Delete(element, mObjectList); });
 }
 
 // ---- the rest ----
 
 zpError zpArrayList::ForEach(zpElementFunction function, uintptr_t context) const
 {
-    for (uint16_t i = 0; i < mCount; ++i) {
-        zpError result = function(mItems[i], context);
-        if (result.IsError())
-            return result;
-    }
-    return 0;
+    return mArray.ForEach(function, context);
 }
 
 zpError zpArrayList::Reserve(uint16_t request)
 {
-    uint16_t target = mCount;
-    if (mInitialSize > target)
-        target = mInitialSize;
-    if (request > target)
-        target = request;
-    Error_t_t code = ResizeExact(mItems, mAllocated, target, 0);
-    if (code != 0)
-        return Raise(code, kThisFile, __LINE__);
-    return 0;
+    return Outcome(mArray.Reserve(request), kThisFile, __LINE__);
 }
 
 zpError zpArrayList::MoveRange(uint16_t first, uint16_t last, int32_t distance)
 {
-    Error_t_t code = MoveRangeArray(mItems, mCount, first, last, distance, 0);
-    if (code != 0)
-        return Raise(code, kThisFile, __LINE__);
-    return 0;
+    return Outcome(mArray.MoveRange(first, last, distance), kThisFile, __LINE__);
 }
 
 // ---- iterators ----
@@ -466,36 +293,31 @@ void zpIteratorBase::SetFilter(zpFilterFunction filter, uintptr_t context) noexc
     mFilterContext = context;
 }
 
+void* zpIteratorBase::SkipRejected(void* element, void* (zpIteratorBase::*step)())
+{
+    while (element != nullptr && !Accepts(element))
+        element = (this->*step)();
+    return element;
+}
+
 void* zpIteratorBase::FirstMatch()
 {
-    void* element = First();
-    while (element != nullptr && !Accepts(element))
-        element = Next();
-    return element;
+    return SkipRejected(First(), &zpIteratorBase::Next);
 }
 
 void* zpIteratorBase::LastMatch()
 {
-    void* element = Last();
-    while (element != nullptr && !Accepts(element))
-        element = Previous();
-    return element;
+    return SkipRejected(Last(), &zpIteratorBase::Previous);
 }
 
 void* zpIteratorBase::NextMatch()
 {
-    void* element = Next();
-    while (element != nullptr && !Accepts(element))
-        element = Next();
-    return element;
+    return SkipRejected(Next(), &zpIteratorBase::Next);
 }
 
 void* zpIteratorBase::PreviousMatch()
 {
-    void* element = Previous();
-    while (element != nullptr && !Accepts(element))
-        element = Previous();
-    return element;
+    return SkipRejected(Previous(), &zpIteratorBase::Previous);
 }
 
 zpError zpIteratorBase::ForEachMatch(zpElementFunction function, uintptr_t context)
@@ -516,7 +338,7 @@ zpArrayIterator::zpArrayIterator(const zpArrayList* list) noexcept
 zpArrayIterator::zpArrayIterator(const zpArrayIterator& other)
     : zpIteratorBase(other), mList(other.mList), mPrivate(false, 0, 1, nullptr, 0), mPosition(other.mPosition)
 {
-    CopyFrom(other);
+    CopySnapshot<PointerRules>(mPrivate.mArray, other.mPrivate.mArray);
 }
 
 zpArrayIterator& zpArrayIterator::operator=(const zpArrayIterator& other)
@@ -525,53 +347,17 @@ zpArrayIterator& zpArrayIterator::operator=(const zpArrayIterator& other)
         zpIteratorBase::operator=(other);
         mList = other.mList;
         mPosition = other.mPosition;
-        CopyFrom(other);
+        CopySnapshot<PointerRules>(mPrivate.mArray, other.mPrivate.mArray);
     }
     return *this;
-}
-
-void zpArrayIterator::CopyFrom(const zpArrayIterator& other)
-{
-    // A target copied from an iterator without snapshot walks the list too,
-    // rather than keeping a snapshot of its own.
-    mPrivate.RemoveAll();
-    mPrivate.SetCompareFunction(nullptr);
-    if (!other.IsSortMode())
-        return;
-    if (mPrivate.AddAll(other.mPrivate).IsError()) {
-        mPrivate.FreeStorage();
-        return;
-    }
-    mPrivate.mCompare = other.mPrivate.mCompare;
-    mPrivate.mContext = other.mPrivate.mContext;
-    mPrivate.mSorted = other.mPrivate.mSorted;
 }
 
 zpArrayIterator::~zpArrayIterator() = default;
 
 zpError zpArrayIterator::SortBy(zpCompareFunction compare, uintptr_t context)
 {
-    if (compare == nullptr)
-        return 0;
-    if (!IsSortMode()) {
-        // The snapshot starts afresh: elements of an earlier list do not linger.
-        mPrivate.RemoveAll();
-        if (mList != nullptr) {
-            // As a First/Next walk would: a null element ends the copy.
-            for (uint16_t i = 0; i < mList->mCount && mList->mItems[i] != nullptr; ++i) {
-                zpError result = mPrivate.Append(mList->mItems[i]);
-                if (result.IsError()) {
-                    mPrivate.RemoveAll();
-                    return result;
-                }
-            }
-        }
-    }
-    mPrivate.mCompare = compare;
-    mPrivate.mContext = context;
-    mPrivate.mSorted = false;
-    mPrivate.Sort();
-    return 0;
+    const auto* source = mList != nullptr ? &mList->mArray : nullptr;
+    return Outcome(SortSnapshot<PointerRules>(mPrivate.mArray, source, compare, context), kThisFile, __LINE__);
 }
 
 const zpArrayList* zpArrayIterator::GetList() const noexcept
@@ -594,8 +380,7 @@ uintptr_t zpArrayIterator::GetCompareContext() const
 void zpArrayIterator::SetList(const zpArrayList* list) noexcept
 {
     mList = list;
-    mPrivate.mCompare = &zpAddressCompare;
-    mPrivate.mSorted = false;
+    LeaveSortMode<PointerRules>(mPrivate.mArray);
 }
 
 void* zpArrayIterator::At() const noexcept

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "Src/Low/P/Primary/pAListCore.h"
 #include "Src/Low/P/Primary/pBase.h"
 #include "Src/Low/P/Primary/pError.h"
 
@@ -55,17 +56,14 @@ public:
     ~zpArrayList() override;
 
     // --- reading ---
-    void* GetAt(uint16_t index) const noexcept
-    {
-        return index < mCount ? mItems[index] : nullptr;
-    }
-    uint16_t GetCount() const noexcept { return mCount; }
-    bool IsEmpty() const noexcept { return mCount == 0; }
-    uint16_t GetAllocated() const noexcept { return mAllocated; }
-    uint16_t GetInitialSize() const noexcept { return mInitialSize; }
-    uint16_t GetGrowBy() const noexcept { return mGrowBy; }
+    void* GetAt(uint16_t index) const noexcept { return mArray.GetAt(index); }
+    uint16_t GetCount() const noexcept { return mArray.mCount; }
+    bool IsEmpty() const noexcept { return mArray.mCount == 0; }
+    uint16_t GetAllocated() const noexcept { return mArray.mAllocated; }
+    uint16_t GetInitialSize() const noexcept { return mArray.mInitialSize; }
+    uint16_t GetGrowBy() const noexcept { return mArray.mGrowBy; }
     // The flag, not a test: the elements are known to be in order.
-    bool GetSortedFlag() const noexcept { return mSorted; }
+    bool GetSortedFlag() const noexcept { return mArray.mSorted; }
     bool IsObjectList() const noexcept { return mObjectList; }
 
     // --- insertion (errors: 2 list full, 3 no memory, 5 index) ---
@@ -103,7 +101,7 @@ public:
     void SetCompareFunction(zpCompareFunction compare);
     // Null while the address comparison is in force.
     zpCompareFunction GetCompareFunction() const noexcept;
-    uintptr_t GetCompareContext() const noexcept { return mContext; }
+    uintptr_t GetCompareContext() const noexcept { return mArray.mContext; }
 
     // --- removing ---
     void* Remove(const void* key);
@@ -131,19 +129,9 @@ public:
 private:
     friend class zpArrayIterator;
 
-    int16_t ListCompare(const void* element, const void* key) const;
-    void RemoveEntry(uint16_t index) noexcept;
-    void QuickSort(uint16_t low, uint16_t high);
-
-    void** mItems;
-    uint16_t mAllocated;
-    uint16_t mCount;
-    uint16_t mInitialSize;
-    uint16_t mGrowBy;
-    bool mSorted;
+    // A null compare function stands for zpBase::Compare (object lists only).
+    zpListDetail::ArrayCore<void*, uint16_t, zpCompareFunction> mArray;
     bool mObjectList;
-    zpCompareFunction mCompare;
-    uintptr_t mContext;
 };
 
 // The typed face of zpArrayList. Elements that derive from zpBase are stored
@@ -213,6 +201,7 @@ public:
     {
         return zpArrayList::CountEqual(ToVoid(key), compare);
     }
+    using zpArrayList::CompareItems;
     using zpArrayList::GetCompareContext;
     using zpArrayList::GetCompareFunction;
     using zpArrayList::IsSorted;
@@ -323,6 +312,10 @@ protected:
 
     zpFilterFunction mFilter;
     uintptr_t mFilterContext;
+
+private:
+    // Steps on from element while the filter rejects it.
+    void* SkipRejected(void* element, void* (zpIteratorBase::*step)());
 };
 
 // Walks a zpArrayList by index, or a private sorted snapshot of it after SortBy.
@@ -349,10 +342,9 @@ public:
     const zpArrayList* GetList() const noexcept;
     void* Current() const noexcept;
     uint16_t GetPosition() const noexcept { return mPosition; }
-    bool IsSortMode() const noexcept { return mPrivate.mCompare != &zpAddressCompare; }
+    bool IsSortMode() const noexcept { return mPrivate.mArray.mCompare != &zpAddressCompare; }
 
 private:
-    void CopyFrom(const zpArrayIterator& other);
     void* At() const noexcept;
 
     const zpArrayList* mList;

@@ -65,7 +65,8 @@ public:
     zpFixPoint RoundedTo(uint16_t& direction, uint16_t places) const;
     int32_t GetScaledValue(uint16_t places, uint16_t* direction = nullptr) const;
 
-    // The n-th decimal digit of the raw value from the right (n = this raw value of digit).
+    // The n-th decimal digit of this raw value from the right, n being the raw
+    // value of the argument (1 is the last digit); 0 places.
     zpFixPoint GetDigit(const zpFixPoint& n) const;
     // this / other, kept within 0..1.
     zpFixPoint RatioClamped(const zpFixPoint& other) const;

@@ -292,42 +292,34 @@ bool zpList::Contains(const void* key) const
 
 // ---- removing ----
 
-void* zpList::Remove(const void* key)
+// Unlinks node (none: nothing) and answers its element.
+void* zpList::Take(zpListNode* node) noexcept
 {
-    zpListNode* node = FindNode(key);
     if (node == nullptr)
         return nullptr;
     void* element = node->element;
     Unlink(node);
     return element;
+}
+
+void* zpList::Remove(const void* key)
+{
+    return Take(FindNode(key));
 }
 
 void* zpList::RemoveFirst()
 {
-    if (mHead == nullptr)
-        return nullptr;
-    void* element = mHead->element;
-    Unlink(mHead);
-    return element;
+    return Take(mHead);
 }
 
 void* zpList::RemoveLast()
 {
-    if (mTail == nullptr)
-        return nullptr;
-    void* element = mTail->element;
-    Unlink(mTail);
-    return element;
+    return Take(mTail);
 }
 
 void* zpList::RemoveAt(uint16_t index)
 {
-    zpListNode* node = NodeAt(index);
-    if (node == nullptr)
-        return nullptr;
-    void* element = node->element;
-    Unlink(node);
-    return element;
+    return Take(NodeAt(index));
 }
 
 void zpList::RemoveList(const zpList& other)
@@ -400,92 +392,21 @@ zpError zpList::SetAt(uint16_t index, void* element)
 
 void zpList::QuickSort(uint16_t low, uint16_t high)
 {
-    // The array lists' partition on positions: nodes are reached by their
-    // links, and elements, not nodes, change places.
-    if (low >= high)
-        return;
-    int32_t stack[16][2];
-    int depth = 0;
-    int32_t L = low;
-    int32_t H = high;
-    for (;;) {
-        zpListNode* nodeL = NodeAt(static_cast<uint16_t>(L));
-        zpListNode* nodeH = NodeAt(static_cast<uint16_t>(H));
-        if (H - L >= 4) {
-            zpListNode* other = nodeL->next->next;
-            void* t = nodeL->element;
-            nodeL->element = other->element;
-            other->element = t;
-        }
-        void* pivot = nodeL->element;
-        int32_t i = L;
-        int32_t j = H;
-        zpListNode* nodeI = nodeL;
-        zpListNode* nodeJ = nodeH;
-        for (;;) {
-            while (j > L && ListCompare(nodeJ->element, pivot) > 0) {
-                --j;
-                nodeJ = nodeJ->previous;
-            }
-            ++i;
-            nodeI = nodeI->next;
-            if (i >= j)
-                break;
-            bool stop = false;
-            while (ListCompare(nodeI->element, pivot) < 0) {
-                ++i;
-                nodeI = nodeI->next;
-                if (i >= j) {
-                    stop = true;
-                    break;
-                }
-            }
-            if (stop)
-                break;
-            void* t = nodeI->element;
-            nodeI->element = nodeJ->element;
-            nodeJ->element = t;
-            --j;
-            nodeJ = nodeJ->previous;
-        }
-        nodeL->element = nodeJ->element;
-        nodeJ->element = pivot;
+    // The array lists' sort on positions: nodes are reached by their links,
+    // elements, not nodes, change places, and the element two places after
+    // low (not the middle one) comes to the front of a range of five or more.
+    struct Nodes {
+        const zpList& list;
 
-        int32_t leftSize = j - L;
-        int32_t rightSize = H - j;
-        bool leftWork = leftSize >= 2;
-        bool rightWork = rightSize >= 2;
-        if (leftSize > rightSize) {
-            if (rightWork && depth < 16) {
-                stack[depth][0] = L;
-                stack[depth][1] = j - 1;
-                ++depth;
-                L = j + 1;
-                continue;
-            }
-            if (leftWork) {
-                H = j - 1;
-                continue;
-            }
-        } else {
-            if (leftWork && depth < 16) {
-                stack[depth][0] = j + 1;
-                stack[depth][1] = H;
-                ++depth;
-                H = j - 1;
-                continue;
-            }
-            if (rightWork) {
-                L = j + 1;
-                continue;
-            }
-        }
-        if (depth == 0)
-            return;
-        --depth;
-        L = stack[depth][0];
-        H = stack[depth][1];
-    }
+        zpListNode* At(int64_t position) const noexcept { return list.NodeAt(static_cast<uint16_t>(position)); }
+        zpListNode* Next(zpListNode* node) const noexcept { return node->next; }
+        zpListNode* Prev(zpListNode* node) const noexcept { return node->previous; }
+        void*& Ref(zpListNode* node) const noexcept { return node->element; }
+        zpListNode* PivotFor(zpListNode* node, int64_t, int64_t) const noexcept { return node->next->next; }
+    };
+    QuickSortSeq<16>(
+        Nodes{*this}, low, high, [this](void* element, void* pivot, Error_t_t&) { return ListCompare(element, pivot); },
+        false);
 }
 
 void zpList::Sort()

@@ -145,6 +145,7 @@ private:
     zpListNode* NodeAt(uint16_t index) const noexcept;
     zpListNode* FindNode(const void* key) const;
     void Unlink(zpListNode* node) noexcept;
+    void* Take(zpListNode* node) noexcept;
     void QuickSort(uint16_t low, uint16_t high);
 
     zpListNode* mHead;

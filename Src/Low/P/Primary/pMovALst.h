@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "Src/Low/P/Primary/pAList.h"
+#include "Src/Low/P/Primary/pAListCore.h"
 #include "Src/Low/P/Primary/pBase.h"
 #include "Src/Low/P/Primary/pError.h"
 
@@ -41,15 +42,15 @@ public:
               uintptr_t context = 0) noexcept;
 
     // --- reading ---
-    zpBase* GetAt(uint16_t index) const noexcept { return index < mCount ? mItems[index] : nullptr; }
-    uint16_t GetCount() const noexcept { return mCount; }
-    bool IsEmpty() const noexcept { return mCount == 0; }
-    uint16_t GetAllocated() const noexcept { return mAllocated; }
-    uint16_t GetInitialSize() const noexcept { return mInitialSize; }
-    uint16_t GetGrowBy() const noexcept { return mGrowBy; }
-    bool GetSortedFlag() const noexcept { return mSorted; }
-    zpMoveableCompareFunction GetCompareFunction() const noexcept { return mCompare; }
-    uintptr_t GetCompareContext() const noexcept { return mContext; }
+    zpBase* GetAt(uint16_t index) const noexcept { return mArray.GetAt(index); }
+    uint16_t GetCount() const noexcept { return mArray.mCount; }
+    bool IsEmpty() const noexcept { return mArray.mCount == 0; }
+    uint16_t GetAllocated() const noexcept { return mArray.mAllocated; }
+    uint16_t GetInitialSize() const noexcept { return mArray.mInitialSize; }
+    uint16_t GetGrowBy() const noexcept { return mArray.mGrowBy; }
+    bool GetSortedFlag() const noexcept { return mArray.mSorted; }
+    zpMoveableCompareFunction GetCompareFunction() const noexcept { return mArray.mCompare; }
+    uintptr_t GetCompareContext() const noexcept { return mArray.mContext; }
 
     // --- insertion (errors: 2 full, 3 no memory, 5 index, 118 null element) ---
     // The plain forms insert a null element like any other; the strict forms
@@ -113,20 +114,7 @@ public:
 private:
     friend class zpMoveableArrayIterator;
 
-    zpError InsertSortedImpl(zpBase* element, uint16_t* outIndex, bool strict);
-    bool Search(const void* key, uint16_t& index, zpMoveableCompareFunction compare, Error_t_t& err) const;
-    int16_t Order(const zpBase* element, const void* key, zpMoveableCompareFunction compare,
-                  Error_t_t& err) const;
-    void RemoveEntry(uint16_t index) noexcept;
-
-    zpBase** mItems;
-    uint16_t mAllocated;
-    uint16_t mCount;
-    uint16_t mInitialSize;
-    uint16_t mGrowBy;
-    bool mSorted;
-    zpMoveableCompareFunction mCompare;
-    uintptr_t mContext;
+    zpListDetail::ArrayCore<zpBase*, uint16_t, zpMoveableCompareFunction> mArray;
 };
 
 class zpMoveableArrayIterator : public zpBase {
@@ -145,7 +133,7 @@ public:
     zpError SortBy(zpMoveableCompareFunction compare, uintptr_t context);
     zpMoveableCompareFunction GetCompareFunction() const noexcept;
     uintptr_t GetCompareContext() const noexcept;
-    bool IsSortMode() const noexcept { return mPrivate.mCompare != nullptr; }
+    bool IsSortMode() const noexcept { return mPrivate.mArray.mCompare != nullptr; }
     uint16_t GetPosition() const noexcept { return mPosition; }
 
     zpBase* First() noexcept;
@@ -166,7 +154,6 @@ public:
     zpError ForEach(zpMoveableElementFunction function, uintptr_t context);
 
 private:
-    void CopyFrom(const zpMoveableArrayIterator& other);
     zpBase* WalkForward();
     zpBase* WalkBackward();
 

@@ -1,128 +1,66 @@
 #include "Src/Low/P/Primary/zpBigArrayList.h"
 
-#include <new>
-
 #include "Src/Low/P/Primary/pAListImpl.h"
 
 static const char kThisFile[] = "Src/Low/P/Primary/zpBigArrayList";
 
 using namespace zpListDetail;
 
-// Arrays of this many entries or more are never attempted.
-static const uint64_t kAllocLimit = uint64_t(1) << 30;
-
 // ---- construction ----
 
 zpBigArrayList::zpBigArrayList(bool objectList, uint32_t initialSize, uint32_t growBy, zpCompareFunction compare,
-                         uintptr_t context)
-    : mItems(nullptr),
-      mAllocated(0),
-      mCount(0),
-      mInitialSize(initialSize),
-      mGrowBy(growBy),
-      mSorted(false),
-      mObjectList(objectList),
-      mCompare(compare != nullptr || objectList ? compare : &zpAddressCompare),
-      mContext(context)
+                               uintptr_t context)
+    : mArray(initialSize, growBy, PointerRules::DefaultCompare(compare, objectList), context), mObjectList(objectList)
 {
 }
 
 zpBigArrayList::zpBigArrayList(zpError& rError, const zpBigArrayList& other)
-    : mItems(nullptr),
-      mAllocated(0),
-      mCount(0),
-      mInitialSize(other.mInitialSize),
-      mGrowBy(other.mGrowBy),
-      mSorted(false),
-      mObjectList(other.mObjectList),
-      mCompare(other.mCompare),
-      mContext(other.mContext)
+    : mArray(other.mArray.mInitialSize, other.mArray.mGrowBy, other.mArray.mCompare, other.mArray.mContext),
+      mObjectList(other.mObjectList)
 {
     if (rError.IsError())
         return;
-    for (uint32_t i = 0; i < other.mCount; ++i) {
-        zpError result = Add(other.mItems[i]);
-        if (result.IsError()) {
-            rError = result;
-            return;
-        }
-    }
-    rError = 0;
+    rError = AddAll(other);
 }
 
-zpBigArrayList::~zpBigArrayList()
-{
-    FreeBytes(mItems);
-}
+zpBigArrayList::~zpBigArrayList() = default;
 
 // ---- insertion ----
 
 zpError zpBigArrayList::InsertAt(uint32_t index, void* element)
 {
-    if (index > mCount)
-        return Raise(5, kThisFile, __LINE__);
-    if (mItems == nullptr && mInitialSize != 0) {
-        Error_t_t code = ResizeExact(mItems, mAllocated, mInitialSize, kAllocLimit);
-        if (code != 0)
-            return Raise(code, kThisFile, __LINE__);
-    }
-    if (mCount == mAllocated) {
-        Error_t_t code = GrowFull(mItems, mAllocated, mGrowBy, 4294967295u, kAllocLimit);
-        if (code != 0)
-            return Raise(code, kThisFile, __LINE__);
-    }
-    InsertEntry(mItems, mCount, index, element);
-    ++mCount;
-    return 0;
+    return Outcome(mArray.InsertAt(index, element), kThisFile, __LINE__);
 }
 
 zpError zpBigArrayList::InsertSorted(void* element, uint32_t* outIndex)
 {
-    uint32_t position = mCount;
-    if (mSorted)
-        BinarySearch(element, position);
-    zpError result = InsertAt(position, element);
-    if (result.IsOK() && outIndex != nullptr)
-        *outIndex = position;
-    return result;
+    return Outcome(mArray.InsertSorted(element, outIndex, PointerRules::Order(mArray)), kThisFile, __LINE__);
 }
 
 zpError zpBigArrayList::Add(void* element, uint32_t* outIndex)
 {
-    if (mSorted)
-        return InsertSorted(element, outIndex);
-    if (outIndex != nullptr)
-        *outIndex = mCount;
-    return InsertAt(mCount, element);
+    return Insert(mArray.mCount, element, outIndex);
 }
 
 zpError zpBigArrayList::Append(void* element)
 {
-    return InsertAt(mCount, element);
+    return InsertAt(mArray.mCount, element);
 }
 
 zpError zpBigArrayList::InsertFirst(void* element, uint32_t* outIndex)
 {
-    if (mSorted)
-        return InsertSorted(element, outIndex);
-    if (outIndex != nullptr)
-        *outIndex = 0;
-    return InsertAt(0, element);
+    return Insert(0, element, outIndex);
 }
 
 zpError zpBigArrayList::Insert(uint32_t index, void* element, uint32_t* outIndex)
 {
-    if (mSorted)
-        return InsertSorted(element, outIndex);
-    if (outIndex != nullptr)
-        *outIndex = index;
-    return InsertAt(index, element);
+    return Outcome(mArray.InsertOrdered(index, element, outIndex, PointerRules::Order(mArray)), kThisFile, __LINE__);
 }
 
 zpError zpBigArrayList::AddAll(const zpBigArrayList& other)
 {
-    for (uint32_t i = 0; i < other.mCount; ++i) {
-        zpError result = Add(other.mItems[i]);
+    for (uint32_t i = 0; i < other.mArray.mCount; ++i) {
+        zpError result = Add(other.mArray.mItems[i]);
         if (result.IsError())
             return result;
     }
@@ -131,50 +69,30 @@ zpError zpBigArrayList::AddAll(const zpBigArrayList& other)
 
 zpError zpBigArrayList::SetAt(uint32_t index, void* element)
 {
-    if (index >= mCount)
+    void* old = nullptr;
+    if (!mArray.Replace(index, element, old))
         return Raise(5, kThisFile, __LINE__);
-    mItems[index] = element;
-    mSorted = false;
     return 0;
 }
 
 // ---- comparing and searching ----
 
-int16_t zpBigArrayList::ListCompare(const void* element, const void* key) const
-{
-    if (mCompare != nullptr)
-        return mCompare(element, key, mContext);
-    return ObjectCompare(element, key);
-}
-
 int16_t zpBigArrayList::CompareItems(const void* element, const void* key, zpCompareFunction compare) const
 {
-    if (compare != nullptr)
-        return compare(element, key, mContext);
-    return ListCompare(element, key);
+    Error_t_t err = 0;
+    return PointerRules::Order(mArray, compare)(element, key, err);
 }
 
 bool zpBigArrayList::BinarySearch(const void* key, uint32_t& index, zpCompareFunction compare) const
 {
     Error_t_t err = 0;
-    int64_t at = 0;
-    bool hit = Bisect(
-        mCount, at, [&](int64_t i, Error_t_t&) { return CompareItems(mItems[i], key, compare); }, err);
-    index = static_cast<uint32_t>(at);
-    return hit;
+    return mArray.Search(key, index, PointerRules::Order(mArray, compare), err);
 }
 
 bool zpBigArrayList::IndexOf(const void* key, uint32_t& index) const
 {
-    if (mSorted)
-        return BinarySearch(key, index);
-    for (uint32_t i = 0; i < mCount; ++i) {
-        if (ListCompare(mItems[i], key) == 0) {
-            index = i;
-            return true;
-        }
-    }
-    return false;
+    Error_t_t err = 0;
+    return mArray.IndexOf(key, index, PointerRules::Order(mArray), err);
 }
 
 bool zpBigArrayList::Contains(const void* key) const
@@ -185,186 +103,100 @@ bool zpBigArrayList::Contains(const void* key) const
 
 void* zpBigArrayList::Find(const void* key) const
 {
-    uint32_t index = 0;
-    return IndexOf(key, index) ? mItems[index] : nullptr;
+    return mArray.Find(key, PointerRules::Order(mArray));
 }
 
 void* zpBigArrayList::Find(const void* key, zpCompareFunction compare) const
 {
-    if (mSorted) {
-        uint32_t index = 0;
-        return BinarySearch(key, index, compare) ? mItems[index] : nullptr;
-    }
-    for (uint32_t i = 0; i < mCount; ++i) {
-        if (CompareItems(mItems[i], key, compare) == 0)
-            return mItems[i];
-    }
-    return nullptr;
+    return mArray.Find(key, PointerRules::Order(mArray, compare));
 }
 
 uint32_t zpBigArrayList::CountEqual(const void* key, zpCompareFunction compare) const
 {
-    uint32_t n = 0;
-    if (mSorted) {
-        uint32_t hit = 0;
-        if (!BinarySearch(key, hit, compare))
-            return 0;
-        n = 1;
-        for (int64_t i = int64_t(hit) - 1; i >= 0 && CompareItems(mItems[i], key, compare) == 0; --i)
-            ++n;
-        for (int64_t i = int64_t(hit) + 1; i < mCount && CompareItems(mItems[i], key, compare) == 0; ++i)
-            ++n;
-        return n;
-    }
-    for (uint32_t i = 0; i < mCount; ++i) {
-        if (CompareItems(mItems[i], key, compare) == 0)
-            ++n;
-    }
-    return n;
+    return mArray.CountEqual(key, PointerRules::Order(mArray, compare));
 }
 
 bool zpBigArrayList::IsSorted(zpCompareFunction compare, uintptr_t context) const
 {
-    for (int64_t i = 0; i + 1 < mCount; ++i) {
-        int16_t r = compare != nullptr ? compare(mItems[i], mItems[i + 1], context)
-                                       : ListCompare(mItems[i], mItems[i + 1]);
-        if (r > 0)
-            return false;
-    }
-    return true;
-}
-
-void zpBigArrayList::QuickSort(uint32_t low, uint32_t high)
-{
-    QuickSortArray<32>(
-        mItems, low, high, [this](void* element, void* pivot, Error_t_t&) { return ListCompare(element, pivot); },
-        false);
+    return mArray.IsSorted(PointerRules::Order(mArray, compare, context));
 }
 
 void zpBigArrayList::Sort()
 {
-    if (mCount >= 2 && !mSorted)
-        QuickSort(0, static_cast<uint32_t>(mCount - 1));
-    mSorted = true;
+    mArray.Sort(PointerRules::Order(mArray), false);
 }
 
 void zpBigArrayList::SetCompareFunction(zpCompareFunction compare)
 {
-    mCompare = compare != nullptr || mObjectList ? compare : &zpAddressCompare;
-    mSorted = false;
+    mArray.mCompare = PointerRules::DefaultCompare(compare, mObjectList);
+    mArray.mSorted = false;
 }
 
 zpCompareFunction zpBigArrayList::GetCompareFunction() const noexcept
 {
-    return mCompare == &zpAddressCompare ? nullptr : mCompare;
+    return mArray.mCompare == &zpAddressCompare ? nullptr : mArray.mCompare;
 }
 
 // ---- removing ----
 
-void zpBigArrayList::RemoveEntry(uint32_t index) noexcept
-{
-    zpListDetail::RemoveEntry(mItems, mCount, index);
-    --mCount;
-}
-
 void* zpBigArrayList::Remove(const void* key)
 {
     uint32_t index = 0;
-    if (!IndexOf(key, index))
-        return nullptr;
-    return RemoveAt(index);
+    return IndexOf(key, index) ? RemoveAt(index) : nullptr;
 }
 
 void zpBigArrayList::RemoveList(const zpBigArrayList& other)
 {
-    for (uint32_t i = 0; i < other.mCount; ++i)
-        Remove(other.mItems[i]);
+    for (uint32_t i = 0; i < other.mArray.mCount; ++i)
+        Remove(other.mArray.mItems[i]);
 }
 
 void* zpBigArrayList::RemoveFirst()
 {
-    return RemoveAt(0);
+    return mArray.RemoveAt(0);
 }
 
 void* zpBigArrayList::RemoveLast()
 {
-    return mCount == 0 ? nullptr : RemoveAt(static_cast<uint32_t>(mCount - 1));
+    return mArray.RemoveLast();
 }
 
 void* zpBigArrayList::RemoveAt(uint32_t index)
 {
-    if (index >= mCount)
-        return nullptr;
-    void* element = mItems[index];
-    RemoveEntry(index);
-    return element;
+    return mArray.RemoveAt(index);
 }
 
 void zpBigArrayList::RemoveItem(const void* element)
 {
-    for (uint32_t i = 0; i < mCount; ++i) {
-        if (mItems[i] == element) {
-            RemoveEntry(i);
-            return;
-        }
-    }
+    mArray.RemoveItem(element, false);
 }
 
 void zpBigArrayList::RemoveAll() noexcept
 {
-    mCount = 0;
-    mSorted = false;
+    mArray.RemoveAll();
 }
 
 void zpBigArrayList::FreeStorage() noexcept
 {
-    FreeBytes(mItems);
-    mItems = nullptr;
-    mAllocated = 0;
-    mCount = 0;
-    mSorted = false;
+    mArray.FreeStorage();
 }
 
 void zpBigArrayList::DeleteAll()
 {
-    // Each entry is cleared before its element goes, so that a destructor
-    // that looks at the list never meets a deleted element.
-    for (uint32_t i = 0; i < mCount; ++i) {
-        void* element = mItems[i];
-        if (element == nullptr)
-            continue;
-        mItems[i] = nullptr;
-        if (mObjectList)
-            delete static_cast<zpBase*>(element);
-        else
-            ::operator delete(element);
-    }
-    FreeStorage();
+    mArray.DeleteForward([this](void* element) { PointerRules::Delete(element, mObjectList); });
 }
 
 // ---- the rest ----
 
 zpError zpBigArrayList::Reserve(uint32_t request)
 {
-    uint32_t target = mCount;
-    if (mInitialSize > target)
-        target = mInitialSize;
-    if (request > target)
-        target = request;
-    Error_t_t code = ResizeExact(mItems, mAllocated, target, kAllocLimit);
-    if (code != 0)
-        return Raise(code, kThisFile, __LINE__);
-    return 0;
+    return Outcome(mArray.Reserve(request), kThisFile, __LINE__);
 }
 
 zpError zpBigArrayList::MoveRange(uint32_t first, uint32_t last, int32_t distance)
 {
-    Error_t_t code = MoveRangeArray(mItems, mCount, first, last, distance, kAllocLimit);
-    if (code != 0)
-        return Raise(code, kThisFile, __LINE__);
-    return 0;
+    return Outcome(mArray.MoveRange(first, last, distance), kThisFile, __LINE__);
 }
-
 
 // ---- iterator ----
 
@@ -376,7 +208,7 @@ zpBigArrayIterator::zpBigArrayIterator(const zpBigArrayList* list) noexcept
 zpBigArrayIterator::zpBigArrayIterator(const zpBigArrayIterator& other)
     : zpIteratorBase(other), mList(other.mList), mPrivate(false, 0, 1, nullptr, 0), mPosition(other.mPosition)
 {
-    CopyFrom(other);
+    CopySnapshot<PointerRules>(mPrivate.mArray, other.mPrivate.mArray);
 }
 
 zpBigArrayIterator& zpBigArrayIterator::operator=(const zpBigArrayIterator& other)
@@ -385,53 +217,17 @@ zpBigArrayIterator& zpBigArrayIterator::operator=(const zpBigArrayIterator& othe
         zpIteratorBase::operator=(other);
         mList = other.mList;
         mPosition = other.mPosition;
-        CopyFrom(other);
+        CopySnapshot<PointerRules>(mPrivate.mArray, other.mPrivate.mArray);
     }
     return *this;
-}
-
-void zpBigArrayIterator::CopyFrom(const zpBigArrayIterator& other)
-{
-    // A target copied from an iterator without snapshot walks the list too,
-    // rather than keeping a snapshot of its own.
-    mPrivate.RemoveAll();
-    mPrivate.SetCompareFunction(nullptr);
-    if (!other.IsSortMode())
-        return;
-    if (mPrivate.AddAll(other.mPrivate).IsError()) {
-        mPrivate.FreeStorage();
-        return;
-    }
-    mPrivate.mCompare = other.mPrivate.mCompare;
-    mPrivate.mContext = other.mPrivate.mContext;
-    mPrivate.mSorted = other.mPrivate.mSorted;
 }
 
 zpBigArrayIterator::~zpBigArrayIterator() = default;
 
 zpError zpBigArrayIterator::SortBy(zpCompareFunction compare, uintptr_t context)
 {
-    if (compare == nullptr)
-        return 0;
-    if (!IsSortMode()) {
-        // The snapshot starts afresh: elements of an earlier list do not linger.
-        mPrivate.RemoveAll();
-        if (mList != nullptr) {
-            // As a First/Next walk would: a null element ends the copy.
-            for (uint32_t i = 0; i < mList->mCount && mList->mItems[i] != nullptr; ++i) {
-                zpError result = mPrivate.Append(mList->mItems[i]);
-                if (result.IsError()) {
-                    mPrivate.RemoveAll();
-                    return result;
-                }
-            }
-        }
-    }
-    mPrivate.mCompare = compare;
-    mPrivate.mContext = context;
-    mPrivate.mSorted = false;
-    mPrivate.Sort();
-    return 0;
+    const auto* source = mList != nullptr ? &mList->mArray : nullptr;
+    return Outcome(SortSnapshot<PointerRules>(mPrivate.mArray, source, compare, context), kThisFile, __LINE__);
 }
 
 const zpBigArrayList* zpBigArrayIterator::GetList() const noexcept
@@ -454,8 +250,7 @@ uintptr_t zpBigArrayIterator::GetCompareContext() const
 void zpBigArrayIterator::SetList(const zpBigArrayList* list) noexcept
 {
     mList = list;
-    mPrivate.mCompare = &zpAddressCompare;
-    mPrivate.mSorted = false;
+    LeaveSortMode<PointerRules>(mPrivate.mArray);
 }
 
 void* zpBigArrayIterator::At() const noexcept

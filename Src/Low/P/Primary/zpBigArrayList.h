@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "Src/Low/P/Primary/pAList.h"
+#include "Src/Low/P/Primary/pAListCore.h"
 #include "Src/Low/P/Primary/pBase.h"
 #include "Src/Low/P/Primary/pError.h"
 
@@ -22,7 +23,7 @@ public:
     // compares through zpBase::Compare (the key must then be a zpBase too),
     // any other list by address.
     explicit zpBigArrayList(bool objectList, uint32_t initialSize = 0, uint32_t growBy = 1,
-                         zpCompareFunction compare = nullptr, uintptr_t context = 0);
+                            zpCompareFunction compare = nullptr, uintptr_t context = 0);
     // Copies the settings and, unless rError is already set, the element
     // pointers of other; the outcome is left in rError.
     zpBigArrayList(zpError& rError, const zpBigArrayList& other);
@@ -32,17 +33,14 @@ public:
     ~zpBigArrayList() override;
 
     // --- reading ---
-    void* GetAt(uint32_t index) const noexcept
-    {
-        return index < mCount ? mItems[index] : nullptr;
-    }
-    uint32_t GetCount() const noexcept { return mCount; }
-    bool IsEmpty() const noexcept { return mCount == 0; }
-    uint32_t GetAllocated() const noexcept { return mAllocated; }
-    uint32_t GetInitialSize() const noexcept { return mInitialSize; }
-    uint32_t GetGrowBy() const noexcept { return mGrowBy; }
+    void* GetAt(uint32_t index) const noexcept { return mArray.GetAt(index); }
+    uint32_t GetCount() const noexcept { return mArray.mCount; }
+    bool IsEmpty() const noexcept { return mArray.mCount == 0; }
+    uint32_t GetAllocated() const noexcept { return mArray.mAllocated; }
+    uint32_t GetInitialSize() const noexcept { return mArray.mInitialSize; }
+    uint32_t GetGrowBy() const noexcept { return mArray.mGrowBy; }
     // The flag, not a test: the elements are known to be in order.
-    bool GetSortedFlag() const noexcept { return mSorted; }
+    bool GetSortedFlag() const noexcept { return mArray.mSorted; }
     bool IsObjectList() const noexcept { return mObjectList; }
 
     // --- insertion (errors: 2 list full, 3 no memory, 5 index) ---
@@ -64,8 +62,7 @@ public:
     zpError SetAt(uint32_t index, void* element);
 
     // --- comparing and searching (a null compare means the list's comparison) ---
-    int16_t CompareItems(const void* element, const void* key,
-                         zpCompareFunction compare = nullptr) const;
+    int16_t CompareItems(const void* element, const void* key, zpCompareFunction compare = nullptr) const;
     // On a miss the index is the insertion point that keeps the order.
     bool BinarySearch(const void* key, uint32_t& index, zpCompareFunction compare = nullptr) const;
     bool IndexOf(const void* key, uint32_t& index) const;
@@ -79,7 +76,7 @@ public:
     void SetCompareFunction(zpCompareFunction compare);
     // Null while the address comparison is in force.
     zpCompareFunction GetCompareFunction() const noexcept;
-    uintptr_t GetCompareContext() const noexcept { return mContext; }
+    uintptr_t GetCompareContext() const noexcept { return mArray.mContext; }
 
     // --- removing ---
     void* Remove(const void* key);
@@ -106,19 +103,9 @@ public:
 private:
     friend class zpBigArrayIterator;
 
-    int16_t ListCompare(const void* element, const void* key) const;
-    void RemoveEntry(uint32_t index) noexcept;
-    void QuickSort(uint32_t low, uint32_t high);
-
-    void** mItems;
-    uint32_t mAllocated;
-    uint32_t mCount;
-    uint32_t mInitialSize;
-    uint32_t mGrowBy;
-    bool mSorted;
+    // A null compare function stands for zpBase::Compare (object lists only).
+    zpListDetail::ArrayCore<void*, uint32_t, zpCompareFunction> mArray;
     bool mObjectList;
-    zpCompareFunction mCompare;
-    uintptr_t mContext;
 };
 
 // Walks a zpBigArrayList by index, or a private sorted snapshot of it after SortBy.
@@ -145,10 +132,9 @@ public:
     const zpBigArrayList* GetList() const noexcept;
     void* Current() const noexcept;
     uint32_t GetPosition() const noexcept { return mPosition; }
-    bool IsSortMode() const noexcept { return mPrivate.mCompare != &zpAddressCompare; }
+    bool IsSortMode() const noexcept { return mPrivate.mArray.mCompare != &zpAddressCompare; }
 
 private:
-    void CopyFrom(const zpBigArrayIterator& other);
     void* At() const noexcept;
 
     const zpBigArrayList* mList;

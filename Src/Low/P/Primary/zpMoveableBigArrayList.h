@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "Src/Low/P/Primary/pAList.h"
+#include "Src/Low/P/Primary/pAListCore.h"
 #include "Src/Low/P/Primary/pBase.h"
 #include "Src/Low/P/Primary/pError.h"
 #include "Src/Low/P/Primary/pMovALst.h"
@@ -23,7 +24,7 @@ public:
     zpMoveableBigArrayList() noexcept;
     // A requested initialSize of 0 becomes 1.
     zpMoveableBigArrayList(uint32_t initialSize, uint32_t growBy, zpMoveableCompareFunction compare = nullptr,
-                        uintptr_t context = 0) noexcept;
+                           uintptr_t context = 0) noexcept;
     zpMoveableBigArrayList(const zpMoveableBigArrayList&) = delete;
     zpMoveableBigArrayList& operator=(const zpMoveableBigArrayList&) = delete;
     // Frees the array, not the elements.
@@ -34,15 +35,15 @@ public:
               uintptr_t context = 0) noexcept;
 
     // --- reading ---
-    zpBase* GetAt(uint32_t index) const noexcept { return index < mCount ? mItems[index] : nullptr; }
-    uint32_t GetCount() const noexcept { return mCount; }
-    bool IsEmpty() const noexcept { return mCount == 0; }
-    uint32_t GetAllocated() const noexcept { return mAllocated; }
-    uint32_t GetInitialSize() const noexcept { return mInitialSize; }
-    uint32_t GetGrowBy() const noexcept { return mGrowBy; }
-    bool GetSortedFlag() const noexcept { return mSorted; }
-    zpMoveableCompareFunction GetCompareFunction() const noexcept { return mCompare; }
-    uintptr_t GetCompareContext() const noexcept { return mContext; }
+    zpBase* GetAt(uint32_t index) const noexcept { return mArray.GetAt(index); }
+    uint32_t GetCount() const noexcept { return mArray.mCount; }
+    bool IsEmpty() const noexcept { return mArray.mCount == 0; }
+    uint32_t GetAllocated() const noexcept { return mArray.mAllocated; }
+    uint32_t GetInitialSize() const noexcept { return mArray.mInitialSize; }
+    uint32_t GetGrowBy() const noexcept { return mArray.mGrowBy; }
+    bool GetSortedFlag() const noexcept { return mArray.mSorted; }
+    zpMoveableCompareFunction GetCompareFunction() const noexcept { return mArray.mCompare; }
+    uintptr_t GetCompareContext() const noexcept { return mArray.mContext; }
 
     // --- insertion (errors: 2 full, 3 no memory, 5 index, 118 null element) ---
     // The plain forms insert a null element like any other; the strict forms
@@ -78,8 +79,7 @@ public:
     uint32_t CountEqual(const void* key, zpMoveableCompareFunction compare = nullptr) const;
     // The run of elements equal to key, first inclusive, last exclusive
     // (both 0 when there is none); error 4 on an unsorted list.
-    zpError EqualRange(zpMoveableCompareFunction compare, const void* key, uint32_t& first,
-                       uint32_t& last) const;
+    zpError EqualRange(zpMoveableCompareFunction compare, const void* key, uint32_t& first, uint32_t& last) const;
     // Sets the sorted flag even when a null element stopped the sort (118).
     zpError Sort();
 
@@ -106,20 +106,7 @@ public:
 private:
     friend class zpMoveableBigArrayIterator;
 
-    zpError InsertSortedImpl(zpBase* element, uint32_t* outIndex, bool strict);
-    bool Search(const void* key, uint32_t& index, zpMoveableCompareFunction compare, Error_t_t& err) const;
-    int16_t Order(const zpBase* element, const void* key, zpMoveableCompareFunction compare,
-                  Error_t_t& err) const;
-    void RemoveEntry(uint32_t index) noexcept;
-
-    zpBase** mItems;
-    uint32_t mAllocated;
-    uint32_t mCount;
-    uint32_t mInitialSize;
-    uint32_t mGrowBy;
-    bool mSorted;
-    zpMoveableCompareFunction mCompare;
-    uintptr_t mContext;
+    zpListDetail::ArrayCore<zpBase*, uint32_t, zpMoveableCompareFunction> mArray;
 };
 
 class zpMoveableBigArrayIterator : public zpBase {
@@ -138,7 +125,7 @@ public:
     zpError SortBy(zpMoveableCompareFunction compare, uintptr_t context);
     zpMoveableCompareFunction GetCompareFunction() const noexcept;
     uintptr_t GetCompareContext() const noexcept;
-    bool IsSortMode() const noexcept { return mPrivate.mCompare != nullptr; }
+    bool IsSortMode() const noexcept { return mPrivate.mArray.mCompare != nullptr; }
     uint32_t GetPosition() const noexcept { return mPosition; }
 
     zpBase* First() noexcept;
@@ -157,7 +144,6 @@ public:
     zpBase* PreviousMatchWrap();
 
 private:
-    void CopyFrom(const zpMoveableBigArrayIterator& other);
     zpBase* WalkForward();
     zpBase* WalkBackward();
 

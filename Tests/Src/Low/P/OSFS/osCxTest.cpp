@@ -524,3 +524,20 @@ TEST(CxExpand, FlippedBytesNeverOverrun)
         }
     }
 }
+
+TEST(CxExpand, NothingButZeroBitsAfterTheEndMark)
+{
+    // A literal and the end mark of mode 0: 3 + 9 + 18 = 30 bits, two spare.
+    Bits b;
+    b.Put(4, 3).Bit(0).Put('q', 8).Bit(1).Universal(256);
+    Bytes good = b.bytes();
+    ASSERT_EQ(good.size(), 4u);
+    Bytes out;
+    EXPECT_EQ(Expand(good, 10, out), 1);
+    Bytes padded = good;
+    padded[3] |= 0x80;
+    EXPECT_EQ(Expand(padded, 10, out), kCxErrCorrupt) << "a set bit after the end mark";
+    Bytes longer = good;
+    longer.push_back(0);
+    EXPECT_EQ(Expand(longer, 10, out), kCxErrCorrupt) << "a byte after the end mark";
+}

@@ -236,6 +236,12 @@ TEST(ArrayListInsert, CopyConstructorCopiesPointersOnlyWhenNoErrorYet)
     EXPECT_EQ(copy.GetCompareFunction(), &CompareNumbers);
     EXPECT_EQ(copy.GetCompareContext(), 7u);
 
+    // AddAll goes through Add: a sorted target keeps its order.
+    zpArrayList sorted(false, 0, 1, &CompareNumbers);
+    sorted.Sort();
+    ASSERT_EQ(sorted.AddAll(list).GetCode(), 0);
+    EXPECT_EQ(Numbers(sorted), (std::vector<intptr_t>{1, 2, 3}));
+
     zpError failed(3);
     zpArrayList none(failed, list);
     EXPECT_EQ(failed.GetCode(), 3);

@@ -111,6 +111,18 @@ TEST(Pool, GrowChecksTheChunkSizeAndReportsNoMemory)
     EXPECT_EQ(pool.Alloc(), nullptr); // the free list was empty and no chunk came
     EXPECT_EQ(pool.Grow().GetCode(), 0);
     EXPECT_NE(pool.Alloc(), nullptr);
+
+    // Growing a pool that still has free blocks keeps them.
+    zpPool spare(64);
+    ASSERT_EQ(spare.Grow(sizeof(void*) + 64 * 2).GetCode(), 0);
+    ASSERT_EQ(spare.Grow(sizeof(void*) + 64 * 2).GetCode(), 0);
+    zpListDetail::gFailAllocationCountdown = 1; // a further chunk would fail
+    std::set<void*> handed;
+    for (int i = 0; i < 4; ++i)
+        handed.insert(spare.Alloc());
+    EXPECT_EQ(handed.size(), 4u);
+    EXPECT_EQ(handed.count(nullptr), 0u);
+    zpListDetail::gFailAllocationCountdown = 0;
 }
 
 // ---- list ----
@@ -142,6 +154,16 @@ TEST(LinkedList, InsertionAtPositions)
     ASSERT_EQ(list.SetAt(7, P(80)).GetCode(), 0);
     EXPECT_EQ(N(list.GetLast()), 80);
     list.RemoveAll();
+}
+
+TEST(LinkedList, The65536thNodeIsRefusedRatherThanWrappingTheCount)
+{
+    zpList list(&CompareNumbers);
+    for (uint32_t i = 0; i < 65535; ++i)
+        ASSERT_EQ(list.Append(P(1)).GetCode(), 0);
+    EXPECT_EQ(list.Append(P(2)).GetCode(), 2);
+    EXPECT_EQ(list.GetCount(), 65535);
+    EXPECT_EQ(N(list.GetLast()), 1);
 }
 
 TEST(LinkedList, SortedInsertionGoesBeforeEqualElements)

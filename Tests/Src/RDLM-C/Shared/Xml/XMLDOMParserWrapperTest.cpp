@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 using rdlm::XMLDOMParserWrapper;
 
@@ -183,8 +184,17 @@ TEST_F(XMLDOMParserWrapperTest, ExternalEntitiesAreNotFetched)
         std::ofstream out(secret);
         out << "SECRET";
     }
-    const std::string doc = "<!DOCTYPE r [<!ENTITY e SYSTEM \"file://" + secret +
-                            "\">]><r>&e;</r>";
+    const std::string dtd = ::testing::TempDir() + "wrapper_secret.dtd";
+    {
+        std::ofstream out(dtd);
+        out << "<!ENTITY e \"SECRET\">";
+    }
+    const std::vector<std::string> docs = {
+        "<!DOCTYPE r [<!ENTITY e SYSTEM \"file://" + secret + "\">]><r>&e;</r>",  // external entity
+        "<!DOCTYPE r SYSTEM \"file://" + dtd + "\"><r>&e;</r>",                    // external DTD
+        "<!DOCTYPE r [<!ENTITY % p SYSTEM \"file://" + dtd + "\"> %p;]><r>&e;</r>", // parameter entity
+    };
+    for (const std::string& doc : docs)
     for (bool validate : {false, true}) {
         XMLDOMParserWrapper parser(validate);
         std::string seen;
@@ -198,9 +208,10 @@ TEST_F(XMLDOMParserWrapperTest, ExternalEntitiesAreNotFetched)
         } catch (const rdlm::ExceptionBase& e) {
             EXPECT_EQ(e.GetCode(), 7000u);
         }
-        EXPECT_EQ(seen.find("SECRET"), std::string::npos) << validate;
+        EXPECT_EQ(seen.find("SECRET"), std::string::npos) << validate << " " << doc;
     }
     std::remove(secret.c_str());
+    std::remove(dtd.c_str());
 }
 
 TEST_F(XMLDOMParserWrapperTest, EntityExpansionIsCapped)

@@ -9,8 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/sax2/DefaultHandler.hpp>
+#include <xercesc/sax2/SAX2XMLReader.hpp>
+#include <xercesc/sax2/XMLReaderFactory.hpp>
+
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -45,8 +51,9 @@ uint32_t RefusalLine(F f)
         EXPECT_EQ(e.GetErrorCode(), 1300);
         auto* c = dynamic_cast<const zpCStringContext*>(e.GetContexts());
         EXPECT_NE(c, nullptr);
-        if (c != nullptr)
+        if (c != nullptr) {
             EXPECT_EQ(c->GetLine(), e.GetLine() + 1);
+        }
         return e.GetLine();
     }
     ADD_FAILURE() << "no 1300";
@@ -166,4 +173,35 @@ TEST_F(XercesTest, MalformedDocumentsAndMissingSchemasFail)
     zpXercesValidateFile(error, (::testing::TempDir() + "no-such.xml").c_str(), schema.c_str());
     EXPECT_EQ(error.GetCode(), kXercesValidationError);
     std::remove(schema.c_str());
+}
+
+namespace {
+// Reads the attributes of the first element it sees.
+class FirstElementAttributes : public xercesc::DefaultHandler {
+public:
+    void startElement(const XMLCh*, const XMLCh*, const XMLCh*, const xercesc::Attributes& attributes) override
+    {
+        if (seen)
+            return;
+        seen = true;
+        id = zpXercesGetAttributeValue(attributes, "id");
+        missing = zpXercesGetAttributeValue(attributes, "none");
+    }
+    bool seen = false;
+    zpString id;
+    zpString missing = "unset";
+};
+} // namespace
+
+TEST_F(XercesTest, AttributeValueFromASaxList)
+{
+    std::unique_ptr<xercesc::SAX2XMLReader> reader(xercesc::XMLReaderFactory::createXMLReader());
+    FirstElementAttributes handler;
+    reader->setContentHandler(&handler);
+    const std::string xml = "<e id=\"Caf\xC3\xA9\"/>";
+    xercesc::MemBufInputSource source(reinterpret_cast<const XMLByte*>(xml.data()), xml.size(), u"t", false);
+    reader->parse(source);
+    ASSERT_TRUE(handler.seen);
+    EXPECT_STREQ(handler.id.GetText(), "Caf\xE9");
+    EXPECT_TRUE(handler.missing.IsEmpty());
 }

@@ -1,0 +1,61 @@
+// Test output of the drawing layer: images of windows, bitmaps and pages as PNG, and recording contexts.
+//
+// There is no screen: what a window paints stays in its backing image, and a
+// test looks at it here, as pixels or as a PNG file (a window with its child
+// windows composed at their places). A recording context keeps a line of text
+// per drawing call, so that a test can check what a painter asked for as well
+// as what came out; it can pretend to be a printer with chosen escapes.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Platform/Gdi/Win32Gdi.h"
+
+namespace fvplatform::gdi {
+
+struct Pixels;
+
+// An image as 0xAARRGGBB words (alpha always 0xFF), rows top to bottom.
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+    uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+    bool operator==(const Image& o) const = default;
+};
+
+bool WritePixelsPng(const Pixels& pixels, const std::string& path);
+bool WriteImagePng(const Image& image, const std::string& path);
+bool ReadImagePng(const std::string& path, Image& image);
+
+// What a context draws on: a memory context's bitmap, a window's backing image,
+// a recording's image, a PNG printer's current page. False for PDF pages.
+bool GetDCImage(HDC dc, Image& image);
+bool GetBitmapImage(HBITMAP bitmap, Image& image);
+// A window's client area with its visible children drawn over it.
+bool GetWindowImage(HWND hwnd, Image& image, bool withChildren = true);
+bool RenderWindowToPng(HWND hwnd, const std::string& path, bool withChildren = true);
+
+struct RecordingOptions {
+    int width = 850;  // device units of the drawing area
+    int height = 1100;
+    int dpi = 100;
+    bool printer = false;  // TECHNOLOGY answers DT_RASPRINTER
+    int offsetX = 0;       // PHYSICALOFFSETX, Y
+    int offsetY = 0;
+    int physWidth = 0;     // PHYSICALWIDTH, HEIGHT (0: the area plus the offsets)
+    int physHeight = 0;
+    bool banding = false;  // RASTERCAPS has RC_BANDING
+    std::vector<int> escapes; // escapes QUERYESCSUPPORT confirms (NEXTBAND, DRAWPATTERNRECT, ...)
+    std::string technology;   // the GETTECHNOLOGY text
+};
+
+HDC CreateRecordingDC(const RecordingOptions& options);
+std::vector<std::string> GetRecording(HDC dc);
+void ClearRecording(HDC dc);
+
+// The free face a Windows face name is drawn in.
+std::string MappedFamily(const char* face);
+
+} // namespace fvplatform::gdi

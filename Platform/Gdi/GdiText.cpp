@@ -1,0 +1,977 @@
+// Fonts and text: pango over a fixed fontconfig set, Windows face names mapped to free faces.
+#include <fontconfig/fontconfig.h>
+#include <hb.h>
+#include <pango/pangocairo.h>
+#include <pango/pangofc-fontmap.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <string>
+#include <strings.h>
+
+#include "Platform/Gdi/GdiInternal.h"
+#include "Platform/Win32/Win32CodePage.h"
+
+// The font libraries keep caches for the whole run that the leak checker would report.
+#if defined(__SANITIZE_ADDRESS__)
+#define FV_GDI_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define FV_GDI_ASAN 1
+#endif
+#endif
+#ifdef FV_GDI_ASAN
+extern "C" __attribute__((weak)) const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\nleak:libpango\nleak:libharfbuzz.so\nleak:libglib-2.0.so\nleak:libgobject-2.0.so\n"
+           "leak:libcairo.so\nleak:libfreetype.so\n";
+}
+#endif
+
+namespace fvplatform::gdi {
+
+void BlendCoverage(DC* d, Pixels* t, RECT box, const uint8_t* a, int stride, uint32_t color);
+void FillDeviceRect(DC* d, RECT r, uint32_t color);
+void ClipVector(DC* d, cairo_t* cr);
+
+namespace {
+
+// The font files every run sees, whatever the machine has installed.
+const char* const kFontFiles[] = {
+    "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf",
+    "/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf",
+    "/usr/share/fonts/truetype/liberation2/LiberationSans-Italic.ttf",
+    "/usr/share/fonts/truetype/liberation2/LiberationSans-BoldItalic.ttf",
+    "/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf",
+    "/usr/share/fonts/truetype/liberation2/LiberationSerif-Bold.ttf",
+    "/usr/share/fonts/truetype/liberation2/LiberationSerif-Italic.ttf",
+    "/usr/share/fonts/truetype/liberation2/LiberationSerif-BoldItalic.ttf",
+    "/usr/share/fonts/truetype/liberation2/LiberationMono-Regular.ttf",
+    "/usr/share/fonts/truetype/liberation2/LiberationMono-Bold.ttf",
+    "/usr/share/fonts/truetype/liberation2/LiberationMono-Italic.ttf",
+    "/usr/share/fonts/truetype/liberation2/LiberationMono-BoldItalic.ttf",
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Oblique.ttf",
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans-BoldOblique.ttf",
+    "/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed.ttf",
+    "/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed-Bold.ttf",
+    "/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed-Oblique.ttf",
+    "/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed-BoldOblique.ttf",
+    "/usr/share/fonts/truetype/ocr-a/OCRA.ttf",
+    "/usr/share/fonts/opentype/ocr-b/OCRB.otf",
+};
+
+struct FaceMap {
+    const char* windows;
+    const char* family;
+};
+
+// Windows and form faces to the free faces that stand in for them.
+const FaceMap kFaces[] = {
+    {"Arial", "Liberation Sans"},
+    {"Helvetica", "Liberation Sans"},
+    {"Melkaran II", "Liberation Sans"},
+    {"Times New Roman", "Liberation Serif"},
+    {"Times", "Liberation Serif"},
+    {"Tms Rmn", "Liberation Serif"},
+    {"Courier New", "Liberation Mono"},
+    {"Courier", "Liberation Mono"},
+    {"Lucida Console", "Liberation Mono"},
+    {"MS Sans Serif", "DejaVu Sans"},
+    {"MS Shell Dlg", "DejaVu Sans"},
+    {"MS Shell Dlg 2", "DejaVu Sans"},
+    {"System", "DejaVu Sans"},
+    {"Tahoma", "DejaVu Sans"},
+    {"Verdana", "DejaVu Sans"},
+    {"Segoe UI", "DejaVu Sans"},
+    {"Melkaran II Condensed", "DejaVu Sans Condensed"},
+    {"Melkaran II Pi", "DejaVu Sans"},
+    {"Symbol", "DejaVu Sans"},
+    {"Wingdings", "DejaVu Sans"},
+    {"DOD-E ZI", "OCRA"},
+    {"OCR-A", "OCRA"},
+    {"OCR A", "OCRA"},
+    {"OCR A Extended", "OCRA"},
+    {"OCR B MT", "OCR B"},
+    {"OCR-B", "OCR B"},
+};
+
+struct FontSystem {
+    FcConfig* config = nullptr;
+    PangoFontMap* map = nullptr;
+    PangoContext* context = nullptr;
+    std::string utf8[256];
+};
+
+FontSystem& FS()
+{
+    static FontSystem* fs = [] {
+        auto* f = new FontSystem;
+        f->config = FcConfigCreate();
+        for (const char* file : kFontFiles)
+            FcConfigAppFontAddFile(f->config, reinterpret_cast<const FcChar8*>(file));
+        FcConfigBuildFonts(f->config);
+        f->map = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
+        pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(f->map), f->config);
+        pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(f->map), 72.0);
+        f->context = pango_font_map_create_context(f->map);
+        cairo_font_options_t* o = cairo_font_options_create();
+        cairo_font_options_set_antialias(o, CAIRO_ANTIALIAS_GRAY);
+        cairo_font_options_set_hint_style(o, CAIRO_HINT_STYLE_NONE);
+        cairo_font_options_set_hint_metrics(o, CAIRO_HINT_METRICS_ON); // whole-pixel advances, as GDI gives
+        pango_cairo_context_set_font_options(f->context, o);
+        cairo_font_options_destroy(o);
+        // Windows-1252 bytes to UTF-8, once.
+        for (int c = 0; c < 256; ++c) {
+            char in = static_cast<char>(c);
+            WCHAR w = 0;
+            if (MultiByteToWideChar(1252, 0, &in, 1, &w, 1) != 1 || (w >= 0x7F && w < 0xA0))
+                w = u'?'; // bytes the code page leaves undefined show as the default character
+            if (w == 0xAD)
+                w = u'-'; // GDI draws the soft hyphen
+            char out[8];
+            int n = WideCharToMultiByte(CP_UTF8, 0, &w, 1, out, sizeof out, nullptr, nullptr);
+            f->utf8[c] = n > 0 ? std::string(out, static_cast<size_t>(n)) : "?";
+        }
+        return f;
+    }();
+    return *fs;
+}
+
+bool FamilyExists(const std::string& family)
+{
+    FcPattern* p = FcPatternCreate();
+    FcPatternAddString(p, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    FcObjectSet* os = FcObjectSetBuild(FC_FAMILY, nullptr);
+    FcFontSet* set = FcFontList(FS().config, p, os);
+    bool found = set && set->nfont > 0;
+    if (set)
+        FcFontSetDestroy(set);
+    FcObjectSetDestroy(os);
+    FcPatternDestroy(p);
+    return found;
+}
+
+struct FontInst {
+    std::string family;
+    bool pi = false;
+    PangoFontDescription* desc = nullptr;
+    double em = 0; // device units
+    double xscale = 1.0;
+    int ascent = 0, descent = 0, internalLeading = 0, externalLeading = 0;
+    int aveWidth = 0, maxWidth = 0;
+    int advance[256] = {};
+    LOGFONTA lf{};
+};
+
+std::map<std::string, std::unique_ptr<FontInst>>& Cache()
+{
+    static auto* c = new std::map<std::string, std::unique_ptr<FontInst>>;
+    return *c;
+}
+
+PangoLayout* NewLayout(const FontInst& f, const std::string& text)
+{
+    PangoLayout* l = pango_layout_new(FS().context);
+    pango_layout_set_font_description(l, f.desc);
+    PangoAttrList* attrs = pango_attr_list_new();
+    // GDI places glyphs by their advances alone: no kerning, no ligatures.
+    pango_attr_list_insert(attrs, pango_attr_font_features_new("kern 0, liga 0, clig 0, calt 0"));
+    pango_layout_set_attributes(l, attrs);
+    pango_attr_list_unref(attrs);
+    pango_layout_set_text(l, text.data(), static_cast<int>(text.size()));
+    return l;
+}
+
+const std::string& Utf8Of(const FontInst& f, unsigned char c)
+{
+    static const std::string check = "\xE2\x9C\x94"; // the Pi face's check glyph
+    if (f.pi && c == 'G')
+        return check;
+    return FS().utf8[c];
+}
+
+struct OS2 {
+    bool ok = false;
+    int avg = 0;
+    int winAscent = 0, winDescent = 0;
+    int upem = 1000;
+};
+
+OS2 ReadOS2(PangoFont* font)
+{
+    OS2 r;
+    hb_font_t* hb = pango_font_get_hb_font(font);
+    if (!hb)
+        return r;
+    hb_face_t* face = hb_font_get_face(hb);
+    r.upem = static_cast<int>(hb_face_get_upem(face));
+    hb_blob_t* blob = hb_face_reference_table(face, HB_TAG('O', 'S', '/', '2'));
+    unsigned len = 0;
+    const char* data = hb_blob_get_data(blob, &len);
+    if (data && len >= 78) {
+        auto u16 = [&](unsigned off) {
+            return (static_cast<unsigned>(static_cast<unsigned char>(data[off])) << 8) |
+                   static_cast<unsigned char>(data[off + 1]);
+        };
+        r.avg = static_cast<int16_t>(u16(2));
+        r.winAscent = static_cast<int>(u16(74));
+        r.winDescent = static_cast<int>(u16(76));
+        r.ok = r.upem > 0;
+    }
+    hb_blob_destroy(blob);
+    return r;
+}
+
+std::string MapFamily(const LOGFONTA& lf, bool& pi)
+{
+    std::string face(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE));
+    pi = strcasecmp(face.c_str(), "Melkaran II Pi") == 0;
+    for (const FaceMap& m : kFaces)
+        if (strcasecmp(face.c_str(), m.windows) == 0)
+            return m.family;
+    if (!face.empty() && FamilyExists(face))
+        return face; // a face of our set, or one added for the run
+    int family = lf.lfPitchAndFamily & 0xF0;
+    if (family == FF_ROMAN)
+        return "Liberation Serif";
+    if (family == FF_MODERN || (lf.lfPitchAndFamily & 3) == FIXED_PITCH)
+        return "Liberation Mono";
+    if (face.empty() && family == FF_DONTCARE)
+        return "DejaVu Sans";
+    return "Liberation Sans";
+}
+
+FontInst* Instance(DC* d)
+{
+    Font* font = As<Font>(d->st.font, Kind::Font);
+    LOGFONTA lf = font ? font->lf : LOGFONTA{};
+    if (!font) {
+        lf.lfHeight = 16;
+        std::strcpy(lf.lfFaceName, "MS Sans Serif");
+    }
+    double sy = std::fabs(ScaleY(d)), sx = std::fabs(ScaleX(d));
+    std::string key(reinterpret_cast<const char*>(&lf), sizeof lf);
+    char scale[64];
+    std::snprintf(scale, sizeof scale, "|%.6f|%.6f|%d", sx, sy, d->logPixelsY);
+    key += scale;
+    auto& cache = Cache();
+    auto it = cache.find(key);
+    if (it != cache.end())
+        return it->second.get();
+
+    auto f = std::make_unique<FontInst>();
+    f->lf = lf;
+    f->family = MapFamily(lf, f->pi);
+    f->desc = pango_font_description_new();
+    pango_font_description_set_family(f->desc, f->family.c_str());
+    int weight = lf.lfWeight == 0 ? 400 : static_cast<int>(lf.lfWeight);
+    pango_font_description_set_weight(f->desc, weight >= 600 ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+    pango_font_description_set_style(f->desc, lf.lfItalic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+
+    // Height: negative = character (em) height, positive = cell height, 0 = a default.
+    pango_font_description_set_absolute_size(f->desc, 1000.0 * PANGO_SCALE);
+    PangoFont* ref = pango_font_map_load_font(FS().map, FS().context, f->desc);
+    OS2 os2 = ref ? ReadOS2(ref) : OS2{};
+    if (ref)
+        g_object_unref(ref);
+    double cellPerEm = os2.ok && os2.winAscent + os2.winDescent > 0
+                           ? static_cast<double>(os2.winAscent + os2.winDescent) / os2.upem
+                           : 1.15;
+    double h = lf.lfHeight * sy;
+    if (lf.lfHeight < 0)
+        f->em = -h;
+    else if (lf.lfHeight > 0)
+        f->em = h / cellPerEm;
+    else
+        f->em = 12.0 * d->logPixelsY / 72.0 / cellPerEm * 1.15;
+    f->em = std::max(1.0, std::round(f->em));
+    pango_font_description_set_absolute_size(f->desc, f->em * PANGO_SCALE);
+
+    if (os2.ok) {
+        f->ascent = static_cast<int>(std::lround(os2.winAscent * f->em / os2.upem));
+        f->descent = static_cast<int>(std::lround(os2.winDescent * f->em / os2.upem));
+    } else {
+        PangoFontMetrics* m = pango_context_get_metrics(FS().context, f->desc, nullptr);
+        f->ascent = PANGO_PIXELS(pango_font_metrics_get_ascent(m));
+        f->descent = PANGO_PIXELS(pango_font_metrics_get_descent(m));
+        pango_font_metrics_unref(m);
+    }
+    f->internalLeading = std::max(0, f->ascent + f->descent - static_cast<int>(f->em));
+    for (int c = 32; c < 256; ++c) {
+        PangoLayout* l = NewLayout(*f, Utf8Of(*f, static_cast<unsigned char>(c)));
+        PangoRectangle logical;
+        pango_layout_get_extents(l, nullptr, &logical);
+        f->advance[c] = static_cast<int>(std::lround(static_cast<double>(logical.width) / PANGO_SCALE));
+        g_object_unref(l);
+    }
+    // The average character width as GDI reports it: the weighted mean of the
+    // lower-case letters and the space (the table's own average varies by font version).
+    static const int kWeights[27] = {64, 14, 27, 35, 100, 20, 14, 42, 63, 3, 6, 35, 20, 56,
+                                     56, 17, 4,  49, 56, 71,  31, 10, 18, 3,  18, 2, 166};
+    double weighted = 0;
+    for (int i = 0; i < 26; ++i)
+        weighted += kWeights[i] * static_cast<double>(f->advance['a' + i]);
+    weighted += kWeights[26] * static_cast<double>(f->advance[' ']);
+    int avg = static_cast<int>(std::lround(weighted / 1000.0));
+    (void)os2.avg;
+    // An explicit width scales the face horizontally against its average character width.
+    if (lf.lfWidth > 0 && avg > 0) {
+        f->xscale = (lf.lfWidth * sx) / avg;
+        for (int c = 32; c < 256; ++c)
+            f->advance[c] = static_cast<int>(std::lround(f->advance[c] * f->xscale));
+        avg = static_cast<int>(std::lround(lf.lfWidth * sx));
+    }
+    f->aveWidth = std::max(1, avg);
+    for (int c = 32; c < 256; ++c)
+        f->maxWidth = std::max(f->maxWidth, f->advance[c]);
+    for (int c = 0; c < 32; ++c)
+        f->advance[c] = 0;
+    FontInst* raw = f.get();
+    cache[key] = std::move(f);
+    return raw;
+}
+
+// Advances of each character in device units, with the DC's extra spacing.
+std::vector<int> Advances(DC* d, FontInst* f, const char* text, int length)
+{
+    std::vector<int> adv(static_cast<size_t>(std::max(length, 0)));
+    int extra = static_cast<int>(std::lround(d->st.charExtra * std::fabs(ScaleX(d))));
+    int breaks = 0;
+    for (int i = 0; i < length; ++i)
+        if (static_cast<unsigned char>(text[i]) == ' ')
+            ++breaks;
+    int justify = d->st.justifyBreaks > 0 ? d->st.justifyExtra : 0;
+    int seen = 0;
+    for (int i = 0; i < length; ++i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        int a = f->advance[c] + extra;
+        if (c == ' ' && justify && breaks > 0) {
+            // Spread the justification over the break characters; the remainder goes to the first ones.
+            int per = justify / d->st.justifyBreaks, rem = justify % d->st.justifyBreaks;
+            a += per + (seen < rem ? 1 : 0);
+            ++seen;
+        }
+        adv[static_cast<size_t>(i)] = a;
+    }
+    return adv;
+}
+
+std::string Utf8(const FontInst& f, const char* text, int length)
+{
+    std::string s;
+    for (int i = 0; i < length; ++i)
+        s += Utf8Of(f, static_cast<unsigned char>(text[i]));
+    return s;
+}
+
+void RenderLayout(cairo_t* cr, const FontInst& f, const std::string& s, double x, double top)
+{
+    PangoLayout* l = NewLayout(f, s);
+    cairo_save(cr);
+    cairo_translate(cr, x, top);
+    if (f.xscale != 1.0)
+        cairo_scale(cr, f.xscale, 1.0);
+    cairo_move_to(cr, 0, 0);
+    // Put the baseline where the Windows ascent says, whatever pango's own ascent is.
+    int baseline = pango_layout_get_baseline(l);
+    cairo_rel_move_to(cr, 0, f.ascent - static_cast<double>(baseline) / PANGO_SCALE);
+    pango_cairo_show_layout(cr, l);
+    cairo_restore(cr);
+    g_object_unref(l);
+}
+
+// Draws one run at a device position (left, top of the cell).
+void DrawRunAt(DC* d, FontInst* f, double x, double top, const char* text, int length, const std::vector<int>& adv,
+               bool perChar, uint32_t color)
+{
+    int width = 0;
+    for (int a : adv)
+        width += a;
+    auto draw = [&](cairo_t* cr) {
+        if (!perChar) {
+            RenderLayout(cr, *f, Utf8(*f, text, length), x, top);
+            return;
+        }
+        double cx = x;
+        for (int i = 0; i < length; ++i) {
+            unsigned char c = static_cast<unsigned char>(text[i]);
+            if (c > ' ')
+                RenderLayout(cr, *f, Utf8Of(*f, c), cx, top);
+            cx += adv[static_cast<size_t>(i)];
+        }
+    };
+    if (Pixels* t = d->Target()) {
+        int margin = static_cast<int>(f->em) + 2;
+        RECT box{static_cast<LONG>(std::floor(x)) - margin, static_cast<LONG>(std::floor(top)) - margin,
+                 static_cast<LONG>(std::ceil(x)) + width + margin,
+                 static_cast<LONG>(std::ceil(top)) + f->ascent + f->descent + margin};
+        box.left = std::max<LONG>(box.left, 0);
+        box.top = std::max<LONG>(box.top, 0);
+        box.right = std::min<LONG>(box.right, t->width);
+        box.bottom = std::min<LONG>(box.bottom, t->height);
+        if (box.right <= box.left || box.bottom <= box.top)
+            return;
+        int w = box.right - box.left, h = box.bottom - box.top;
+        int stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, w);
+        std::vector<uint8_t> a(static_cast<size_t>(stride) * h, 0);
+        cairo_surface_t* s = cairo_image_surface_create_for_data(a.data(), CAIRO_FORMAT_A8, w, h, stride);
+        cairo_t* cr = cairo_create(s);
+        cairo_translate(cr, -box.left, -box.top);
+        cairo_set_source_rgba(cr, 0, 0, 0, 1);
+        if (f->lf.lfQuality == NONANTIALIASED_QUALITY || d->TargetMono()) {
+            cairo_font_options_t* o = cairo_font_options_create();
+            cairo_font_options_set_antialias(o, CAIRO_ANTIALIAS_NONE);
+            cairo_set_font_options(cr, o);
+            cairo_font_options_destroy(o);
+        }
+        draw(cr);
+        if (f->lf.lfUnderline || f->lf.lfStrikeOut) {
+            double th = std::max(1.0, std::round(f->em / 14.0));
+            if (f->lf.lfUnderline)
+                cairo_rectangle(cr, std::floor(x), std::floor(top) + f->ascent + std::max(1.0, std::round(f->descent / 2.0)) - th / 2,
+                                width, th);
+            if (f->lf.lfStrikeOut)
+                cairo_rectangle(cr, std::floor(x), std::floor(top) + f->ascent - std::round(f->em * 0.3), width, th);
+            cairo_fill(cr);
+        }
+        cairo_destroy(cr);
+        cairo_surface_flush(s);
+        cairo_surface_destroy(s);
+        BlendCoverage(d, t, box, a.data(), stride, color);
+    } else if (d->cr) {
+        cairo_t* cr = d->cr;
+        cairo_save(cr);
+        ClipVector(d, cr);
+        cairo_set_source_rgb(cr, ((color >> 16) & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0, (color & 0xFF) / 255.0);
+        draw(cr);
+        if (f->lf.lfUnderline) {
+            double th = std::max(1.0, std::round(f->em / 14.0));
+            cairo_rectangle(cr, x, top + f->ascent + std::max(1.0, std::round(f->descent / 2.0)) - th / 2, width, th);
+            cairo_fill(cr);
+        }
+        cairo_restore(cr);
+    }
+}
+
+} // namespace
+
+SIZE MeasureRun(DC* d, const char* text, int length)
+{
+    FontInst* f = Instance(d);
+    int w = 0;
+    for (int a : Advances(d, f, text, length))
+        w += a;
+    return SIZE{w, f->ascent + f->descent};
+}
+
+void DrawTextRun(DC* d, int x, int y, const char* text, int length, const INT* dx, int dxCount)
+{
+    FontInst* f = Instance(d);
+    std::vector<int> adv = Advances(d, f, text, length);
+    bool perChar = f->xscale != 1.0 || d->st.charExtra != 0 || d->st.justifyBreaks > 0;
+    if (dx) {
+        perChar = true;
+        for (int i = 0; i < length && i < dxCount; ++i)
+            adv[static_cast<size_t>(i)] = static_cast<int>(std::lround(dx[i] * ScaleX(d)));
+    }
+    int width = 0;
+    for (int a : adv)
+        width += a;
+    UINT align = d->st.textAlign;
+    POINT p = (align & TA_UPDATECP) ? LtoD(d, d->st.pos.x, d->st.pos.y) : LtoD(d, x, y);
+    double left = p.x;
+    if ((align & TA_CENTER) == TA_CENTER)
+        left -= width / 2;
+    else if (align & TA_RIGHT)
+        left -= width;
+    double top = p.y;
+    if ((align & TA_BASELINE) == TA_BASELINE)
+        top -= f->ascent;
+    else if (align & TA_BOTTOM)
+        top -= f->ascent + f->descent;
+    if (d->st.bkMode == OPAQUE) {
+        RECT cell{static_cast<LONG>(left), static_cast<LONG>(top), static_cast<LONG>(left) + width,
+                  static_cast<LONG>(top) + f->ascent + f->descent};
+        FillDeviceRect(d, cell, ResolveColor(d, d->st.bk));
+    }
+    DrawRunAt(d, f, left, top, text, length, adv, perChar, ResolveColor(d, d->st.text));
+    if (align & TA_UPDATECP) {
+        // The current position moves past the text (back for right alignment).
+        int lw = static_cast<int>(std::lround(width / ScaleX(d)));
+        if ((align & TA_CENTER) == TA_CENTER)
+            lw = 0;
+        else if (align & TA_RIGHT)
+            lw = -lw;
+        d->st.pos.x += lw;
+    }
+}
+
+} // namespace fvplatform::gdi
+
+using namespace fvplatform::gdi;
+
+namespace {
+
+int LogicalWidth(DC* d, int device) { return static_cast<int>(std::lround(device / std::fabs(ScaleX(d)))); }
+int LogicalHeight(DC* d, int device) { return static_cast<int>(std::lround(device / std::fabs(ScaleY(d)))); }
+
+int TextLen(LPCSTR text, int length) { return text ? (length < 0 ? static_cast<int>(std::strlen(text)) : length) : 0; }
+
+} // namespace
+
+BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int length)
+{
+    DC* d = GetDCObject(dc);
+    if (!d || (length > 0 && !text) || length < 0)
+        return FALSE;
+    Record(d, "TextOut " + std::to_string(x) + " " + std::to_string(y) + " \"" + std::string(text ? text : "", length) + "\"");
+    DrawTextRun(d, x, y, text, length, nullptr, 0);
+    return TRUE;
+}
+
+BOOL ExtTextOutA(HDC dc, int x, int y, UINT options, LPCRECT rect, LPCSTR text, UINT length, const INT* dx)
+{
+    DC* d = GetDCObject(dc);
+    if (!d || (length && !text))
+        return FALSE;
+    Record(d, "ExtTextOut " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(options) + " \"" +
+                  std::string(text ? text : "", length) + "\"");
+    DCState saved = d->st;
+    if (rect && (options & ETO_OPAQUE))
+        FillDeviceRect(d, LtoDRect(d, rect->left, rect->top, rect->right, rect->bottom), ResolveColor(d, d->st.bk));
+    if (rect && (options & ETO_CLIPPED)) {
+        RECT r = LtoDRect(d, rect->left, rect->top, rect->right, rect->bottom);
+        std::vector<RECT> base = d->st.hasClip ? d->st.clip : std::vector<RECT>{RECT{-(1 << 28), -(1 << 28), 1 << 28, 1 << 28}};
+        d->st.clip = RegionCombine(base, {r}, RGN_AND);
+        d->st.hasClip = true;
+    }
+    if (rect && (options & ETO_OPAQUE))
+        d->st.bkMode = TRANSPARENT; // the rectangle is the background
+    if (length)
+        DrawTextRun(d, x, y, text, static_cast<int>(length), dx, static_cast<int>(length));
+    POINT pos = d->st.pos;
+    d->st.clip = saved.clip;
+    d->st.hasClip = saved.hasClip;
+    d->st.bkMode = saved.bkMode;
+    d->st.pos = pos;
+    return TRUE;
+}
+
+BOOL GetTextExtentPoint32A(HDC dc, LPCSTR text, int length, SIZE* size)
+{
+    DC* d = GetDCObject(dc);
+    if (!d || !size || length < 0 || (length && !text))
+        return FALSE;
+    SIZE s = MeasureRun(d, text, length);
+    *size = SIZE{LogicalWidth(d, s.cx), LogicalHeight(d, s.cy)};
+    return TRUE;
+}
+
+BOOL GetTextExtentPointA(HDC dc, LPCSTR text, int length, SIZE* size) { return GetTextExtentPoint32A(dc, text, length, size); }
+
+BOOL GetTextExtentExPointA(HDC dc, LPCSTR text, int length, int maxExtent, LPINT fit, LPINT dx, SIZE* size)
+{
+    DC* d = GetDCObject(dc);
+    if (!d || length < 0 || (length && !text))
+        return FALSE;
+    FontInst* f = Instance(d);
+    std::vector<int> adv = Advances(d, f, text, length);
+    int total = 0, n = 0;
+    for (int i = 0; i < length; ++i) {
+        total += adv[static_cast<size_t>(i)];
+        int lw = LogicalWidth(d, total);
+        if (dx)
+            dx[i] = lw;
+        if (lw <= maxExtent)
+            n = i + 1;
+    }
+    if (fit)
+        *fit = n;
+    if (size)
+        *size = SIZE{LogicalWidth(d, total), LogicalHeight(d, f->ascent + f->descent)};
+    return TRUE;
+}
+
+BOOL GetTextMetricsA(HDC dc, TEXTMETRICA* tm)
+{
+    DC* d = GetDCObject(dc);
+    if (!d || !tm)
+        return FALSE;
+    FontInst* f = Instance(d);
+    std::memset(tm, 0, sizeof *tm);
+    tm->tmAscent = LogicalHeight(d, f->ascent);
+    tm->tmDescent = LogicalHeight(d, f->descent);
+    tm->tmHeight = tm->tmAscent + tm->tmDescent;
+    tm->tmInternalLeading = LogicalHeight(d, f->internalLeading);
+    tm->tmExternalLeading = LogicalHeight(d, f->externalLeading);
+    tm->tmAveCharWidth = LogicalWidth(d, f->aveWidth);
+    tm->tmMaxCharWidth = LogicalWidth(d, f->maxWidth);
+    tm->tmWeight = f->lf.lfWeight ? f->lf.lfWeight : FW_NORMAL;
+    tm->tmDigitizedAspectX = d->logPixelsX;
+    tm->tmDigitizedAspectY = d->logPixelsY;
+    tm->tmFirstChar = 32;
+    tm->tmLastChar = 255;
+    tm->tmDefaultChar = 128;
+    tm->tmBreakChar = 32;
+    tm->tmItalic = f->lf.lfItalic ? 1 : 0;
+    tm->tmUnderlined = f->lf.lfUnderline ? 1 : 0;
+    tm->tmStruckOut = f->lf.lfStrikeOut ? 1 : 0;
+    bool fixed = f->family == "Liberation Mono" || f->family == "OCRA" || f->family == "OCR B";
+    int family = fixed ? FF_MODERN : (f->family == "Liberation Serif" ? FF_ROMAN : FF_SWISS);
+    // TMPF_FIXED_PITCH set means a variable-pitch font, as GDI has it.
+    tm->tmPitchAndFamily = static_cast<BYTE>(family | TMPF_TRUETYPE | TMPF_VECTOR | (fixed ? 0 : TMPF_FIXED_PITCH));
+    tm->tmCharSet = f->lf.lfCharSet == SYMBOL_CHARSET ? SYMBOL_CHARSET : ANSI_CHARSET;
+    return TRUE;
+}
+
+int GetTextFaceA(HDC dc, int size, LPSTR face)
+{
+    DC* d = GetDCObject(dc);
+    if (!d)
+        return 0;
+    FontInst* f = Instance(d);
+    std::string name(f->lf.lfFaceName, strnlen(f->lf.lfFaceName, LF_FACESIZE));
+    if (name.empty())
+        name = f->family;
+    if (!face)
+        return static_cast<int>(name.size()) + 1;
+    if (size <= 0)
+        return 0;
+    size_t n = std::min(name.size(), static_cast<size_t>(size - 1));
+    std::memcpy(face, name.data(), n);
+    face[n] = 0;
+    return static_cast<int>(n);
+}
+
+BOOL GetCharWidth32A(HDC dc, UINT first, UINT last, LPINT widths)
+{
+    DC* d = GetDCObject(dc);
+    if (!d || !widths || last < first || last > 255)
+        return FALSE;
+    FontInst* f = Instance(d);
+    for (UINT c = first; c <= last; ++c)
+        widths[c - first] = LogicalWidth(d, f->advance[c]);
+    return TRUE;
+}
+
+BOOL GetCharWidthA(HDC dc, UINT first, UINT last, LPINT widths) { return GetCharWidth32A(dc, first, last, widths); }
+
+int AddFontResourceA(LPCSTR file)
+{
+    if (!file || !*file)
+        return 0;
+    FontSystem& fs = FS();
+    if (!FcConfigAppFontAddFile(fs.config, reinterpret_cast<const FcChar8*>(file)))
+        return 0;
+    pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(fs.map));
+    Cache().clear();
+    return 1;
+}
+
+BOOL RemoveFontResourceA(LPCSTR file)
+{
+    // fontconfig cannot take one application font back; the face stays until the run ends.
+    return file && *file ? TRUE : FALSE;
+}
+
+// ---- DrawText ----
+
+namespace {
+
+struct Line {
+    std::string text;
+    int prefixAt = -1; // index of the character to underline
+};
+
+int Width(DC* d, const std::string& s)
+{
+    return LogicalWidth(d, MeasureRun(d, s.data(), static_cast<int>(s.size())).cx);
+}
+
+std::string ExpandTabs(DC* d, const std::string& s, int tabChars)
+{
+    TEXTMETRICA tm;
+    GetTextMetricsA(static_cast<HDC>(d->handle), &tm);
+    std::string out;
+    int spaceW = std::max(1, Width(d, " "));
+    int stop = std::max(1, tabChars * tm.tmAveCharWidth);
+    for (char c : s) {
+        if (c != '\t') {
+            out += c;
+            continue;
+        }
+        int w = Width(d, out);
+        int next = (w / stop + 1) * stop;
+        do {
+            out += ' ';
+        } while (Width(d, out) + spaceW / 2 < next);
+    }
+    return out;
+}
+
+} // namespace
+
+int DrawTextA(HDC dc, LPCSTR text, int length, LPRECT rect, UINT format)
+{
+    DC* d = GetDCObject(dc);
+    if (!d || !rect)
+        return 0;
+    int n = TextLen(text, length);
+    Record(d, "DrawText \"" + std::string(text ? text : "", static_cast<size_t>(n)) + "\"" +
+                  " " + std::to_string(rect->left) + " " + std::to_string(rect->top) + " " + std::to_string(rect->right) +
+                  " " + std::to_string(rect->bottom) + " " + std::to_string(format));
+    std::string src(text ? text : "", static_cast<size_t>(n));
+
+    // Prefix characters: "&x" underlines x, "&&" is one ampersand.
+    std::string plain;
+    int prefix = -1;
+    if (!(format & DT_NOPREFIX)) {
+        for (size_t i = 0; i < src.size(); ++i) {
+            if (src[i] == '&' && i + 1 < src.size()) {
+                if (src[i + 1] == '&') {
+                    plain += '&';
+                    ++i;
+                    continue;
+                }
+                prefix = static_cast<int>(plain.size());
+                continue;
+            }
+            plain += src[i];
+        }
+        if (format & DT_HIDEPREFIX)
+            prefix = -1;
+    } else {
+        plain = src;
+    }
+
+    int tabChars = (format & DT_TABSTOP) ? static_cast<int>((format >> 8) & 0xFF) : 8;
+    if (tabChars <= 0)
+        tabChars = 8;
+    int boxW = rect->right - rect->left;
+
+    std::vector<Line> lines;
+    auto push = [&](const std::string& s, int start) {
+        Line l;
+        l.text = s;
+        if (prefix >= start && prefix < start + static_cast<int>(s.size()))
+            l.prefixAt = prefix - start;
+        lines.push_back(l);
+    };
+    std::vector<std::pair<std::string, int>> paragraphs;
+    if (format & DT_SINGLELINE) {
+        std::string s;
+        for (char c : plain)
+            if (c != '\r' && c != '\n')
+                s += c;
+        paragraphs.push_back({s, 0});
+    } else {
+        size_t start = 0;
+        for (size_t i = 0; i <= plain.size(); ++i) {
+            if (i == plain.size() || plain[i] == '\n' || plain[i] == '\r') {
+                paragraphs.push_back({plain.substr(start, i - start), static_cast<int>(start)});
+                if (i < plain.size() && plain[i] == '\r' && i + 1 < plain.size() && plain[i + 1] == '\n')
+                    ++i;
+                start = i + 1;
+            }
+        }
+    }
+    for (auto& [para, start] : paragraphs) {
+        std::string p = (format & DT_EXPANDTABS) ? ExpandTabs(d, para, tabChars) : para;
+        if (!(format & DT_WORDBREAK) || (format & DT_SINGLELINE)) {
+            push(p, start);
+            continue;
+        }
+        // Greedy word wrap; a word wider than the box stays whole on its line.
+        size_t pos = 0;
+        while (pos < p.size()) {
+            size_t cut = std::string::npos, scan = pos;
+            for (;;) {
+                size_t next = p.find(' ', scan);
+                if (next == std::string::npos)
+                    next = p.size();
+                if (Width(d, p.substr(pos, next - pos)) <= boxW) {
+                    cut = next;
+                    if (next == p.size())
+                        break;
+                    scan = next + 1;
+                } else {
+                    if (cut == std::string::npos)
+                        cut = next;
+                    break;
+                }
+            }
+            push(p.substr(pos, cut - pos), start + static_cast<int>(pos));
+            pos = cut;
+            while (pos < p.size() && p[pos] == ' ')
+                ++pos; // spaces at a break vanish
+        }
+        if (p.empty())
+            push("", start);
+    }
+
+    TEXTMETRICA tm;
+    GetTextMetricsA(dc, &tm);
+    int lineH = tm.tmHeight + ((format & DT_EXTERNALLEADING) ? tm.tmExternalLeading : 0);
+
+    // Ellipsis for lines that are too wide.
+    if (format & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS)) {
+        for (Line& l : lines) {
+            if (Width(d, l.text) <= boxW)
+                continue;
+            std::string t = l.text;
+            while (!t.empty() && Width(d, t + "...") > boxW)
+                t.pop_back();
+            l.text = t + "...";
+            if (l.prefixAt >= static_cast<int>(t.size()))
+                l.prefixAt = -1;
+        }
+    }
+
+    int maxW = 0;
+    for (const Line& l : lines)
+        maxW = std::max(maxW, Width(d, l.text));
+    int totalH = lineH * static_cast<int>(lines.size());
+
+    if (format & DT_CALCRECT) {
+        rect->right = rect->left + maxW;
+        rect->bottom = rect->top + totalH;
+        return totalH;
+    }
+
+    int y = rect->top;
+    if (format & DT_SINGLELINE) {
+        if (format & DT_VCENTER)
+            y = rect->top + (rect->bottom - rect->top - lineH) / 2;
+        else if (format & DT_BOTTOM)
+            y = rect->bottom - lineH;
+    }
+    DCState saved = d->st;
+    if (!(format & DT_NOCLIP))
+        IntersectClipRect(dc, rect->left, rect->top, rect->right, rect->bottom);
+    d->st.textAlign = TA_LEFT | TA_TOP;
+    for (const Line& l : lines) {
+        int w = Width(d, l.text);
+        int x = rect->left;
+        if (format & DT_CENTER)
+            x = rect->left + (boxW - w) / 2;
+        else if (format & DT_RIGHT)
+            x = rect->right - w;
+        if (!l.text.empty())
+            DrawTextRun(d, x, y, l.text.data(), static_cast<int>(l.text.size()), nullptr, 0);
+        if (l.prefixAt >= 0) {
+            int ux = x + Width(d, l.text.substr(0, static_cast<size_t>(l.prefixAt)));
+            int uw = Width(d, l.text.substr(static_cast<size_t>(l.prefixAt), 1));
+            POINT a = LtoD(d, ux, y + tm.tmAscent + 1), b = LtoD(d, ux + uw, y + tm.tmAscent + 2);
+            FillDeviceRect(d, RECT{a.x, a.y, b.x, std::max(b.y, a.y + 1)}, ResolveColor(d, d->st.text));
+        }
+        y += lineH;
+    }
+    d->st.clip = saved.clip;
+    d->st.hasClip = saved.hasClip;
+    d->st.textAlign = saved.textAlign;
+    if (format & DT_SINGLELINE) {
+        if (format & DT_VCENTER)
+            return (rect->bottom - rect->top + lineH) / 2;
+        if (format & DT_BOTTOM)
+            return rect->bottom - rect->top;
+    }
+    return totalH;
+}
+
+int DrawTextExA(HDC dc, LPSTR text, int length, LPRECT rect, UINT format, DRAWTEXTPARAMS* params)
+{
+    if (params && rect) {
+        RECT r = *rect;
+        r.left += params->iLeftMargin;
+        r.right -= params->iRightMargin;
+        int h = DrawTextA(dc, text, length, &r, format);
+        if (format & DT_CALCRECT) {
+            rect->right = r.right + params->iRightMargin;
+            rect->bottom = r.bottom;
+        }
+        params->uiLengthDrawn = static_cast<UINT>(TextLen(text, length));
+        return h;
+    }
+    return DrawTextA(dc, text, length, rect, format);
+}
+
+namespace {
+// Splits at tabs and lays segments on the tab stops; returns the total width.
+int Tabbed(DC* d, HDC dc, int x, int y, LPCSTR text, int length, int tabs, const INT* stops, int origin, bool draw)
+{
+    TEXTMETRICA tm;
+    GetTextMetricsA(dc, &tm);
+    int defaultStop = 8 * tm.tmAveCharWidth;
+    int cx = x;
+    int start = 0;
+    for (int i = 0; i <= length; ++i) {
+        if (i < length && text[i] != '\t')
+            continue;
+        if (draw && i > start)
+            DrawTextRun(d, cx, y, text + start, i - start, nullptr, 0);
+        cx += Width(d, std::string(text + start, static_cast<size_t>(i - start)));
+        if (i < length) {
+            int next = 0;
+            if (tabs <= 0 || !stops) {
+                next = origin + ((cx - origin) / std::max(1, defaultStop) + 1) * defaultStop;
+            } else if (tabs == 1) {
+                int step = std::max(1, stops[0]);
+                next = origin + ((cx - origin) / step + 1) * step;
+            } else {
+                next = cx;
+                for (int k = 0; k < tabs; ++k)
+                    if (origin + stops[k] > cx) {
+                        next = origin + stops[k];
+                        break;
+                    }
+            }
+            cx = next;
+        }
+        start = i + 1;
+    }
+    return cx - x;
+}
+} // namespace
+
+LONG TabbedTextOutA(HDC dc, int x, int y, LPCSTR text, int length, int tabs, const INT* tabStops, int origin)
+{
+    DC* d = GetDCObject(dc);
+    if (!d || length < 0 || (length && !text))
+        return 0;
+    UINT align = d->st.textAlign;
+    d->st.textAlign = align & ~static_cast<UINT>(TA_UPDATECP);
+    int w = Tabbed(d, dc, x, y, text, length, tabs, tabStops, origin, true);
+    d->st.textAlign = align;
+    TEXTMETRICA tm;
+    GetTextMetricsA(dc, &tm);
+    return static_cast<LONG>(MAKELONG(static_cast<WORD>(w), static_cast<WORD>(tm.tmHeight)));
+}
+
+DWORD GetTabbedTextExtentA(HDC dc, LPCSTR text, int length, int tabs, const INT* tabStops)
+{
+    DC* d = GetDCObject(dc);
+    if (!d || length < 0 || (length && !text))
+        return 0;
+    int w = Tabbed(d, dc, 0, 0, text, length, tabs, tabStops, 0, false);
+    TEXTMETRICA tm;
+    GetTextMetricsA(dc, &tm);
+    return MAKELONG(static_cast<WORD>(w), static_cast<WORD>(tm.tmHeight));
+}
+
+namespace fvplatform::gdi {
+
+std::string MappedFamily(const char* face)
+{
+    LOGFONTA lf{};
+    if (face)
+        std::strncpy(lf.lfFaceName, face, LF_FACESIZE - 1);
+    bool pi = false;
+    FS();
+    return MapFamily(lf, pi);
+}
+
+} // namespace fvplatform::gdi

@@ -1,0 +1,87 @@
+// The print spooler behind the printer services: the printers there are and where a job's output goes.
+//
+// Two printers are built in: "PDF", which writes each document to a PDF file
+// in the output folder (or to the file the document names), and "PNG", which
+// writes each page as a PNG image there; both are what tests and headless runs
+// print on. When the build has libcups, the machine's CUPS destinations are
+// listed after them and their jobs are submitted through CUPS. A job's output
+// is written to a temporary file and only takes its final name when the
+// document ends normally: an aborted job leaves nothing behind.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Platform/Gdi/Win32Gdi.h"
+
+namespace fvplatform::print {
+
+enum class PrinterKind { Pdf, Png, Cups };
+
+struct PrinterInfo {
+    std::string name;
+    std::string driver;   // the driver name a context is created with
+    std::string driverPath; // "driver file" of the driver information
+    std::string port;
+    std::string comment;
+    std::string location;
+    PrinterKind kind = PrinterKind::Pdf;
+    DWORD attributes = 0; // PRINTER_ATTRIBUTE_ values
+    int dpi = 600;
+    int marginX = 0; // unprintable margin, thousandths of an inch
+    int marginY = 0;
+    bool color = true;
+    WORD driverVersion = 0x0100;
+};
+
+// The printers, built-in ones first, then test printers, then CUPS destinations.
+std::vector<PrinterInfo> Printers();
+bool FindPrinter(const std::string& name, PrinterInfo& out);
+std::string DefaultPrinterName();
+void SetDefaultPrinterName(const std::string& name);
+// The printer's default device mode (letter, portrait, its resolution).
+DEVMODEA DefaultDevMode(const PrinterInfo& printer);
+
+// Folder of the built-in printers' output: FV_PRINT_DIR, else the temporary folder.
+std::string OutputFolder();
+void SetOutputFolder(const std::string& folder);
+// Tests keep the machine's printers out of the list.
+void SetCupsEnabled(bool enabled);
+void AddTestPrinter(const PrinterInfo& printer);
+void ClearTestPrinters();
+// Files the built-in printers finished, oldest first.
+std::vector<std::string> FinishedFiles();
+void ClearFinishedFiles();
+
+// One document on its way to a printer.
+class Job {
+public:
+    // output: the file the document names (DOCINFO lpszOutput), or null.
+    static std::unique_ptr<Job> Begin(const PrinterInfo& printer, const std::string& document, const char* output);
+    ~Job();
+    Job(const Job&) = delete;
+    Job& operator=(const Job&) = delete;
+
+    int Id() const { return id_; }
+    PrinterKind Kind() const { return printer_.kind; }
+    // Where the drawing layer writes: the PDF file, or the folder of PNG pages.
+    const std::string& WorkPath() const { return work_; }
+    std::string PagePath(int page) const; // PNG printer: the work file of one page
+    void AddPage() { ++pages_; }
+    // Gives the output its final name, or hands it to CUPS; false on failure.
+    bool Commit();
+    void Cancel();
+
+private:
+    Job() = default;
+    PrinterInfo printer_;
+    std::string document_;
+    std::string output_;
+    std::string work_;
+    int id_ = 0;
+    int pages_ = 0;
+    bool done_ = false;
+};
+
+} // namespace fvplatform::print

@@ -1,0 +1,9 @@
+// Variable per-field-array data.
+#include "Src/Low/CT/CoreTmpl/ctFldDat.h"
+
+static const char kThisFile[] = "Src/Low/CT/CoreTmpl/ctVFADt";
+
+zpError zctVarSizeFieldArrayData::GetFieldData(uint16_t arrayIndex, zctAttVarElemBase& element) const
+{
+    return FindEntry(arrayIndex, element, kThisFile);
+}

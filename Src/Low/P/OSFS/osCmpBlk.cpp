@@ -1,0 +1,184 @@
+// zosCompressedBlock: one caller-owned buffer written to a stream as a record.
+#include "Src/Low/P/OSFS/osCmpBlk.h"
+
+#include <cstdio>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "Src/Low/P/OSFS/osCx.h"
+#include "Src/Low/P/OSFS/osError.h"
+
+static const char kThisFile[] = "Src/Low/P/OSFS/osCmpBlk";
+
+namespace {
+
+struct Session {
+    std::unique_ptr<uint8_t[]> buffer;
+    std::unique_ptr<uint8_t[]> work;
+    uint32_t lastCompressedSize = 0;
+    uint8_t level = 4;
+};
+
+Session& TheSession()
+{
+    static Session session;
+    return session;
+}
+
+zpError Raise(Error_t_t code, uint32_t line, const std::string& text = std::string())
+{
+    if (text.empty())
+        return zosMakeError(code, kThisFile, line);
+    return zosMakeError(code, kThisFile, line, true, text.c_str());
+}
+
+} // namespace
+
+zosCompressedBlock::zosCompressedBlock(uint32_t size, void* data)
+    : mSize(size), mData(static_cast<uint8_t*>(data)), mStatus(0)
+{
+    if (size > kMaxBlockSize || (size != 0 && data == nullptr)) {
+        char pointer[32];
+        std::snprintf(pointer, sizeof pointer, "%p", data);
+        mStatus = Raise(120, __LINE__,
+                        "BlockSize (" + std::to_string(size) + ") was too big or pointer to DataBlock (" + pointer +
+                            ") was null.");
+    }
+}
+
+zpError zosCompressedBlock::BeginSession()
+{
+    Session& s = TheSession();
+    if (s.buffer || s.work)
+        return Raise(153, __LINE__);
+    s.buffer.reset(new (std::nothrow) uint8_t[kSessionBufferSize]);
+    if (!s.buffer)
+        return Raise(3, __LINE__);
+    s.work.reset(new (std::nothrow) uint8_t[kCxDefaultWork]);
+    if (!s.work) {
+        s.buffer.reset();
+        return Raise(3, __LINE__);
+    }
+    s.lastCompressedSize = 0;
+    return 0;
+}
+
+bool zosCompressedBlock::IsSessionOpen()
+{
+    const Session& s = TheSession();
+    return s.buffer && s.work;
+}
+
+void zosCompressedBlock::EndSession()
+{
+    Session& s = TheSession();
+    s.buffer.reset();
+    s.work.reset();
+    s.lastCompressedSize = 0;
+}
+
+void zosCompressedBlock::SetCompressionLevel(uint8_t level)
+{
+    if (level <= 5)
+        TheSession().level = level;
+}
+
+uint8_t zosCompressedBlock::GetCompressionLevel() { return TheSession().level; }
+
+uint32_t zosCompressedBlock::GetLastCompressedSize() { return TheSession().lastCompressedSize; }
+
+zpError zosCompressedBlock::Write(zosStream& stream)
+{
+    if (mStatus.IsError())
+        return mStatus;
+    Session& s = TheSession();
+    bool compressed = false;
+    if (IsSessionOpen() && s.level != 0) {
+        const uint16_t r = CxCompress(s.level, s.buffer.get(), kMaxBlockSize, mData, static_cast<uint16_t>(mSize),
+                                      s.work.get(), kCxDefaultWork);
+        // A rejected compression is not kept: the block goes out stored.
+        if (!CxIsError(r)) {
+            s.lastCompressedSize = r;
+            compressed = r < mSize;
+        }
+    }
+    if (compressed) {
+        const uint32_t n = s.lastCompressedSize;
+        zosRawBlock bytes{n, s.buffer.get()};
+        stream << kCompressedMarker << n << static_cast<unsigned short>(CxCrc16(mData, static_cast<uint16_t>(mSize)))
+               << bytes;
+    } else {
+        zosRawBlock bytes{mSize, mData};
+        stream << kStoredMarker << mSize;
+        if (mSize != 0)
+            stream << bytes;
+    }
+    mStatus = stream.GetStatus();
+    return mStatus;
+}
+
+zpError zosCompressedBlock::Read(zosStreamProcessor& processor)
+{
+    if (mStatus.IsError())
+        return mStatus;
+    zpError streamStatus(0);
+    unsigned char marker = 0;
+    processor >> marker;
+    processor.GetStatus(streamStatus);
+    if (streamStatus.IsError())
+        return mStatus = streamStatus;
+    if (marker == kCompressedMarker) {
+        Session& s = TheSession();
+        if (!IsSessionOpen())
+            return mStatus = Raise(152, __LINE__);
+        s.lastCompressedSize = 0;
+        unsigned int length = 0;
+        unsigned short check = 0;
+        processor >> length >> check;
+        processor.GetStatus(streamStatus);
+        if (streamStatus.IsError())
+            return mStatus = streamStatus;
+        if (length > kMaxBlockSize)
+            return mStatus = Raise(120, __LINE__,
+                                   "CompressBlockSize (" + std::to_string(length) +
+                                       ") was bigger than compress buffer size (" + std::to_string(kMaxBlockSize) +
+                                       ").");
+        zosRawBlock bytes{length, s.buffer.get()};
+        processor >> bytes;
+        processor.GetStatus(streamStatus);
+        if (streamStatus.IsError())
+            return mStatus = streamStatus;
+        if (bytes.length != length)
+            return mStatus = Raise(146, __LINE__, "compressed record cut short");
+        s.lastCompressedSize = length;
+        // The codec gets the record's own length, never more than is there.
+        const uint16_t r = CxExpand(mData, static_cast<uint16_t>(mSize), s.buffer.get(), static_cast<uint16_t>(length),
+                                    s.work.get(), kCxDefaultWork);
+        if (CxIsError(r))
+            return mStatus = Raise(155, __LINE__);
+        mSize = r;
+        if (CxCrc16(mData, r) != check)
+            return mStatus = Raise(157, __LINE__);
+    } else if (marker == kStoredMarker) {
+        unsigned int length = 0;
+        processor >> length;
+        processor.GetStatus(streamStatus);
+        if (streamStatus.IsError())
+            return mStatus = streamStatus;
+        if (length != mSize)
+            return mStatus = Raise(120, __LINE__,
+                                   "File was corrupted. Value of BlockSize read from the file " +
+                                       std::to_string(length) + ") does not match the expected value (" +
+                                       std::to_string(mSize) + ").");
+        if (length != 0) {
+            zosRawBlock bytes{length, mData};
+            processor >> bytes;
+        }
+    } else {
+        return mStatus = Raise(156, __LINE__);
+    }
+    processor.GetStatus(streamStatus);
+    mStatus = streamStatus;
+    return mStatus;
+}

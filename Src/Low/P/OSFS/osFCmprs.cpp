@@ -1,0 +1,141 @@
+// Whole-stream and whole-file compression into the compressed stream format.
+#include "Src/Low/P/OSFS/osFCmprs.h"
+
+#include <cstdlib>
+#include <memory>
+
+#include "Src/Low/P/OSFS/osCmpStm.h"
+#include "Src/Low/P/OSFS/osCompressionStream.h"
+#include "Src/Low/P/OSFS/osError.h"
+#include "Src/Low/P/OSFS/osFStream.h"
+#include "Src/Low/P/OSFS/osFile.h"
+#include "Src/Low/P/Primary/pExcept.h"
+
+static const char kThisFile[] = "Src/Low/P/OSFS/osFCmprs";
+
+namespace {
+
+constexpr uint32_t kStaging = 65000;
+
+struct Staging {
+    uint8_t* bytes = static_cast<uint8_t*>(std::malloc(kStaging));
+    ~Staging() { std::free(bytes); }
+};
+
+// End of stream counts as success.
+zpError Settled(const zpError& e) { return e.GetCode() == 146 ? zpError(0) : e; }
+
+// Copies source to target in staging-sized blocks. stopAtEnd also stops
+// after a full block that reached the end of the source.
+zpError CopyBlocks(zosStream& source, zosStream& target, uint8_t* staging, bool stopAtEnd)
+{
+    for (;;) {
+        // A source that ended (or failed) already delivers nothing more; its
+        // extraction would leave the block's length untouched.
+        if (source.GetStatus().IsError())
+            return Settled(source.GetStatus());
+        zosRawBlock block{kStaging, staging};
+        source >> block;
+        const zpError raw = source.GetStatus();
+        zpError e = Settled(raw);
+        if (e.IsError())
+            return e;
+        if (block.length > 0) {
+            target << block;
+            if ((e = Settled(target.GetStatus())).IsError())
+                return e;
+        }
+        if (block.length < kStaging || (stopAtEnd && raw.GetCode() == 146))
+            return 0;
+    }
+}
+
+zpError Caught(const zpExceptionBase& exception)
+{
+    zpError e(exception);
+    e.AddContext(zpErrorContextBase(kThisFile, __LINE__));
+    return e;
+}
+
+} // namespace
+
+zpError zosCompressStreamToBuffer(zosStream& source, zosStream& target)
+{
+    Staging staging;
+    if (staging.bytes == nullptr)
+        return zosMakeError(3, kThisFile, __LINE__);
+    try {
+        zpError e(0);
+        zosCompressionStream packed(e, target);
+        if (e.IsError())
+            return e;
+        e = CopyBlocks(source, packed, staging.bytes, true);
+        const zpError closed = packed.Close();
+        return e.IsError() ? e : closed;
+    } catch (const zpExceptionBase& exception) {
+        return Caught(exception);
+    }
+}
+
+zpError zosCompressFile(const char* sourceName, const char* targetName)
+{
+    Staging staging;
+    if (staging.bytes == nullptr)
+        return zosMakeError(3, kThisFile, __LINE__);
+    try {
+        zpError e(0);
+        zosIFStream source(e, sourceName, zosStream::kBinary, zosFile::kShareNotRequested);
+        if (e.IsError() && e.GetCode() != 146)
+            return e;
+        zpError t(0);
+        zosCompressedOFStream target(t, targetName);
+        if (t.IsError())
+            return t;
+        e = CopyBlocks(source, target, staging.bytes, true);
+        const zpError closed = target.Close();
+        return e.IsError() ? e : closed;
+    } catch (const zpExceptionBase& exception) {
+        return Caught(exception);
+    }
+}
+
+zpError zosDecompressStream(zosStream& source, zosStream& target)
+{
+    Staging staging;
+    if (staging.bytes == nullptr)
+        return zosMakeError(3, kThisFile, __LINE__);
+    try {
+        zpError e(0);
+        // An empty source reports the end at once: an empty target.
+        zosCompressionStream packed(e, source);
+        if (e.IsError() && e.GetCode() != 146)
+            return e;
+        e = CopyBlocks(packed, target, staging.bytes, false);
+        target.Flush();
+        return e.IsError() ? e : Settled(target.GetStatus());
+    } catch (const zpExceptionBase& exception) {
+        return Caught(exception);
+    }
+}
+
+zpError zosDecompressFile(const char* sourceName, const char* targetName)
+{
+    Staging staging;
+    if (staging.bytes == nullptr)
+        return zosMakeError(3, kThisFile, __LINE__);
+    try {
+        zpError e(0);
+        zosCompressedIFStream source(e, sourceName);
+        if (e.IsError() && e.GetCode() != 146)
+            return e;
+        zpError t(0);
+        zosOFStream target(t, targetName, zosStream::kBinary, zosFile::kAccessWrite, zosFile::kShareNotRequested);
+        if (t.IsError())
+            return t;
+        e = CopyBlocks(source, target, staging.bytes, false);
+        const zpError closed = target.Close();
+        return e.IsError() ? e : Settled(closed);
+    } catch (const zpExceptionBase& exception) {
+        return Caught(exception);
+    }
+}

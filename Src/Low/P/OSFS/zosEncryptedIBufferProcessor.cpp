@@ -1,0 +1,121 @@
+// Header recognition, credential checks and deciphering for the readers.
+#include "Src/Low/P/OSFS/zosEncryptedIBufferProcessor.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "Platform/Win32/Win32Random.h"
+#include "Src/Low/P/OSFS/osBlowfish.h"
+
+static const char kThisFile[] = "Src/Low/P/OSFS/zosEncryptedIBufferProcessor";
+
+namespace {
+
+zpError Raised(Error_t_t code, uint32_t line, const char* text)
+{
+    zpError error(code);
+    error.AddContext(zpCStringContext(kThisFile, line, text));
+    return error;
+}
+
+} // namespace
+
+zosEncryptedIBufferProcessor::~zosEncryptedIBufferProcessor() = default;
+
+bool zosEncryptedIBufferProcessor::HasTag(const uint8_t* header, uint32_t count) noexcept
+{
+    return header != nullptr && count >= 4 && std::memcmp(header, "XJFN", 4) == 0;
+}
+
+uint8_t* zosEncryptedIBufferProcessor::AllocateContent(uint32_t length) noexcept
+{
+    const size_t padded = zpCipherKey::PaddedLength(length);
+    if (padded > 0xFFFFFFFFu)
+        return nullptr;
+    return static_cast<uint8_t*>(std::calloc(padded, 1));
+}
+
+zpError zosEncryptedIBufferProcessor::Begin(zosEncryptionCredentials* credentials, const uint8_t* header,
+                                            uint32_t count)
+{
+    if (credentials == nullptr)
+        return Raised(6, __LINE__, "no credentials");
+    if (count < zosEncryptionCredentials::GetHeaderSize()) {
+        // Too short for a block: plain, unless it starts like one and was cut.
+        if (HasTag(header, count))
+            return Raised(119, __LINE__, "credentials block cut short");
+        credentials->Reset();
+        return 0;
+    }
+    zpError result = credentials->ParseHeader(header);
+    if (result.GetCode() == 507 && !HasTag(header, count)) {
+        credentials->Reset();
+        return 0;
+    }
+    if (result.IsOK() && credentials->GetCipherMode() == zosEncryptionCredentials::kModePlain) {
+        // A block whose key field is empty: the data behind it is not plain.
+        credentials->Reset();
+        result = Raised(507, __LINE__, "credentials block without data key");
+    }
+    if (result.IsError())
+        result.AddContext(zpCStringContext(kThisFile, __LINE__, "reading the credentials block"));
+    return result;
+}
+
+zpError zosEncryptedIBufferProcessor::SetCredentials(zosEncryptionCredentials** ppCredentials)
+{
+    if (ppCredentials == nullptr || *ppCredentials == nullptr)
+        return Raised(6, __LINE__, "no credentials");
+    zosEncryptionCredentials* credentials = *ppCredentials;
+    switch (credentials->GetCipherMode()) {
+    case zosEncryptionCredentials::kModePlain:
+        *ppCredentials = nullptr;
+        return 0;
+    case zosEncryptionCredentials::kModeKeyInClear:
+        return 0;
+    case zosEncryptionCredentials::kModePrimary:
+        if (credentials->PrepareKeys())
+            return 0;
+        break;
+    case zosEncryptionCredentials::kModePrimaryAndSecondary:
+        if (credentials->PrepareKeys() || credentials->PrepareKeysWithSecondary())
+            return 0;
+        break;
+    default:
+        break;
+    }
+    return Raised(6, __LINE__, "the password does not open the file");
+}
+
+zpError zosEncryptedIBufferProcessor::Decrypt(uint32_t length, zosEncryptionCredentials* credentials,
+                                              uint8_t* buffer)
+{
+    mStream.reset();
+    if (buffer == nullptr)
+        return Raised(3, __LINE__, "no content buffer");
+    const uint32_t padded = static_cast<uint32_t>(zpCipherKey::PaddedLength(length));
+    uint32_t streamLength = length;
+    if (credentials != nullptr) {
+        zpString keyText;
+        credentials->GetDataKey(keyText);
+        {
+            zpCipherKey key(keyText.GetText(), keyText.GetLength());
+            uint8_t chain[8];
+            credentials->GetInitVector(chain);
+            zpCipherKey::DecryptCBC(key, buffer, buffer, padded, chain);
+        }
+        if (keyText.GetCapacity() > 0)
+            fvplatform::SecureWipe(const_cast<char*>(keyText.GetText()), keyText.GetCapacity());
+        // There is no length field: the reader receives the padded length.
+        streamLength = padded;
+    }
+    zosIMStream* stream = new (std::nothrow) zosIMStream(buffer, streamLength, zosStream::kBinary);
+    if (stream == nullptr) {
+        std::free(buffer);
+        return Raised(3, __LINE__, "no memory for the content stream");
+    }
+    stream->AdoptBuffer();
+    mStream.reset(stream);
+    return 0;
+}

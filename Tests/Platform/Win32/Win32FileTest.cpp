@@ -1,0 +1,275 @@
+#include "Platform/Win32/Win32File.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace fvplatform;
+
+namespace {
+
+class Folder {
+public:
+    Folder()
+    {
+        char templ[] = "/tmp/fvw32XXXXXX";
+        host = ::mkdtemp(templ);
+        path = ToFrameworkPath(host);
+    }
+    ~Folder()
+    {
+        std::string command = "rm -rf '" + host + "'";
+        (void)std::system(command.c_str());
+    }
+    void Put(const std::string& leaf, const std::string& bytes) const
+    {
+        std::ofstream(host + "/" + leaf, std::ios::binary) << bytes;
+    }
+    std::string Get(const std::string& leaf) const
+    {
+        std::ifstream in(host + "/" + leaf, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    std::string Name(const std::string& leaf) const { return path + "\\" + leaf; }
+    std::string host;
+    std::string path;
+};
+
+} // namespace
+
+TEST(Win32FilePaths, DriveLettersMapToTheRoot)
+{
+    EXPECT_EQ(ToHostPath("C:\\no\\such\\x.dat"), "/no/such/x.dat");
+    EXPECT_EQ(ToHostPath("d:\\a"), "/a");
+    EXPECT_EQ(ToHostPath("\\a\\b"), "/a/b");
+    EXPECT_EQ(ToHostPath("rel\\x"), "rel/x");
+    EXPECT_EQ(ToHostPath("C:rel"), "rel");
+    EXPECT_EQ(ToFrameworkPath("/a/b"), "C:\\a\\b");
+    EXPECT_EQ(ToFrameworkPath("/"), "C:\\");
+    std::string previous = SetDriveRoot("/srv/root/");
+    EXPECT_EQ(GetDriveRoot(), "/srv/root");
+    EXPECT_EQ(ToHostPath("C:\\a\\b"), "/srv/root/a/b");
+    EXPECT_EQ(ToHostPath("C:\\"), "/srv/root/");
+    EXPECT_EQ(ToFrameworkPath("/srv/root/a"), "C:\\a");
+    EXPECT_EQ(ToFrameworkPath("/srv/root"), "C:\\");
+    EXPECT_EQ(ToFrameworkPath("/srv/rootless"), "\\srv\\rootless");
+    SetDriveRoot(previous);
+}
+
+TEST(Win32FilePaths, ExistingNamesAreFoundWithoutRegardToCase)
+{
+    Folder folder;
+    ASSERT_EQ(::mkdir((folder.host + "/Forms").c_str(), 0777), 0);
+    folder.Put("Forms/w2.tmpl", "x");
+    EXPECT_EQ(ToHostPath((folder.path + "\\FORMS\\W2.TMPL").c_str()), folder.host + "/Forms/w2.tmpl");
+    // A new name keeps its case; the folders before it are still matched.
+    EXPECT_EQ(ToHostPath((folder.path + "\\FORMS\\New.dat").c_str()), folder.host + "/Forms/New.dat");
+    CrtStatData data;
+    EXPECT_EQ(CrtStat((folder.path + "\\forms\\W2.tmpl").c_str(), data), 0);
+    EXPECT_EQ(data.size, 1);
+}
+
+TEST(Win32FilePaths, FullPathResolution)
+{
+    char buffer[512];
+    ASSERT_NE(CrtFullPath(buffer, "C:\\a\\.\\b\\..\\c", sizeof buffer), nullptr);
+    EXPECT_STREQ(buffer, "C:\\a\\c");
+    ASSERT_NE(CrtFullPath(buffer, "c:/x/y/", sizeof buffer), nullptr);
+    EXPECT_STREQ(buffer, "C:\\x\\y\\");
+    ASSERT_NE(CrtFullPath(buffer, "C:\\..\\..", sizeof buffer), nullptr);
+    EXPECT_STREQ(buffer, "C:\\");
+    char cwd[512];
+    ASSERT_NE(CrtGetCwd(cwd, sizeof cwd), nullptr);
+    ASSERT_NE(CrtFullPath(buffer, "sub\\f.txt", sizeof buffer), nullptr);
+    EXPECT_EQ(std::string(buffer), std::string(cwd) + "\\sub\\f.txt");
+    EXPECT_EQ(CrtFullPath(buffer, "C:\\abc", 4), nullptr);
+    EXPECT_EQ(CrtFullPath(buffer, "", sizeof buffer), nullptr);
+
+    char* filePart = nullptr;
+    DWORD length = GetFullPathNameA("C:\\dir\\name.ext", sizeof buffer, buffer, &filePart);
+    EXPECT_EQ(length, 15u);
+    EXPECT_STREQ(filePart, "name.ext");
+    EXPECT_EQ(GetFullPathNameA("C:\\dir\\name.ext", 4, buffer, nullptr), 16u);
+}
+
+TEST(Win32FilePaths, ModuleFileNameIsTheExecutable)
+{
+    char name[MAX_PATH];
+    DWORD length = GetModuleFileNameA(nullptr, name, sizeof name);
+    ASSERT_GT(length, 0u);
+    EXPECT_EQ(std::string(name).substr(0, 3), "C:\\");
+    EXPECT_NE(std::string(name).find("fvtest_platform"), std::string::npos);
+    char small[5];
+    EXPECT_EQ(GetModuleFileNameA(nullptr, small, sizeof small), 5u);
+    EXPECT_EQ(std::strlen(small), 4u);
+}
+
+TEST(Win32FileOpen, ShareModesWithinTheProcess)
+{
+    Folder folder;
+    folder.Put("s.dat", "data");
+    std::string name = folder.Name("s.dat");
+    FILE* denyWrite = CrtOpenShared(name.c_str(), "rb", kShareDenyWrite);
+    ASSERT_NE(denyWrite, nullptr);
+    FILE* reader = CrtOpen(name.c_str(), "rb");
+    EXPECT_NE(reader, nullptr);
+    FILE* writer = CrtOpen(name.c_str(), "wb");
+    EXPECT_EQ(writer, nullptr);
+    EXPECT_EQ(errno, EACCES);
+    EXPECT_EQ(DosErrno(), kErrorSharingViolation);
+    EXPECT_EQ(GetLastError(), kErrorSharingViolation);
+    EXPECT_EQ(folder.Get("s.dat"), "data"); // the refused "w" truncated nothing
+    // Removing or renaming an open file is refused, as on Windows.
+    EXPECT_EQ(CrtRemove(name.c_str()), -1);
+    EXPECT_EQ(CrtRename(name.c_str(), folder.Name("t.dat").c_str()), -1);
+    EXPECT_EQ(CrtClose(reader), 0);
+    EXPECT_EQ(CrtClose(denyWrite), 0);
+    writer = CrtOpenShared(name.c_str(), "wb", kShareDenyReadWrite);
+    ASSERT_NE(writer, nullptr);
+    EXPECT_EQ(CrtOpen(name.c_str(), "rb"), nullptr);
+    EXPECT_EQ(CrtClose(writer), 0);
+    EXPECT_EQ(folder.Get("s.dat"), "");
+}
+
+TEST(Win32FileOpen, ShareModesAcrossProcesses)
+{
+    Folder folder;
+    folder.Put("p.dat", "data");
+    std::string name = folder.Name("p.dat");
+    FILE* holder = CrtOpenShared(name.c_str(), "rb", kShareDenyReadWrite);
+    ASSERT_NE(holder, nullptr);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // A fresh process has its own registry: only the locks can refuse.
+        FILE* other = CrtOpen(name.c_str(), "rb");
+        _exit(other == nullptr && DosErrno() == kErrorSharingViolation ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(CrtClose(holder), 0);
+}
+
+TEST(Win32FileOpen, ErrorsCarryWindowsNumbers)
+{
+    Folder folder;
+    EXPECT_EQ(CrtOpen(folder.Name("none.dat").c_str(), "rb"), nullptr);
+    EXPECT_EQ(errno, ENOENT);
+    EXPECT_EQ(DosErrno(), kErrorFileNotFound);
+    EXPECT_EQ(CrtOpen(folder.Name("no\\dir\\x.dat").c_str(), "wb"), nullptr);
+    EXPECT_EQ(DosErrno(), kErrorPathNotFound);
+    EXPECT_EQ(CrtOpen(folder.path.c_str(), "rb"), nullptr); // a directory
+    EXPECT_EQ(errno, EACCES);
+    EXPECT_EQ(CrtOpen(folder.Name("x").c_str(), "q"), nullptr);
+    EXPECT_EQ(errno, EINVAL);
+    EXPECT_EQ(CrtMakeDir(folder.path.c_str()), -1);
+    EXPECT_EQ(DosErrno(), kErrorAlreadyExists);
+
+    struct Case {
+        int error;
+        DWORD windows;
+    };
+    for (const Case& c : {Case{0, 0}, Case{ENOENT, 2}, Case{ENOTDIR, 3}, Case{EMFILE, 4}, Case{EACCES, 5},
+                          Case{ENOMEM, 8}, Case{EROFS, 19}, Case{EEXIST, 80}, Case{ENOSPC, 112},
+                          Case{EBUSY, 32}}) {
+        EXPECT_EQ(WindowsErrorFromErrno(c.error), c.windows) << c.error;
+    }
+}
+
+TEST(Win32FileOpen, RenameNeverReplaces)
+{
+    Folder folder;
+    folder.Put("a", "1");
+    folder.Put("b", "2");
+    EXPECT_EQ(CrtRename(folder.Name("a").c_str(), folder.Name("b").c_str()), -1);
+    EXPECT_EQ(DosErrno(), kErrorAlreadyExists);
+    EXPECT_EQ(folder.Get("b"), "2");
+    EXPECT_EQ(CrtRename(folder.Name("A").c_str(), folder.Name("c").c_str()), 0);
+    EXPECT_EQ(folder.Get("c"), "1");
+}
+
+TEST(Win32FileFind, MatchesWildcardsWithoutCase)
+{
+    struct Case {
+        const char* pattern;
+        const char* name;
+        bool match;
+    };
+    const Case cases[] = {{"*.*", "noext", true},   {"*.TXT", "a.txt", true}, {"a?c", "abc", true},
+                          {"a?c", "ac", false},     {"*b*", "abc", true},     {"*.txt", "a.txt.bak", false},
+                          {"W2*.tmpl", "w2x.TMPL", true}, {"", "a", false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(MatchWildcard(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
+
+    Folder folder;
+    folder.Put("b.txt", "22");
+    folder.Put("a.txt", "1");
+    folder.Put("c.dat", "");
+    ASSERT_EQ(::mkdir((folder.host + "/sub").c_str(), 0777), 0);
+    CrtFindData found;
+    intptr_t handle = CrtFindFirst((folder.path + "\\*.txt").c_str(), found);
+    ASSERT_NE(handle, -1);
+    EXPECT_STREQ(found.name, "a.txt");
+    EXPECT_EQ(found.size, 1u);
+    EXPECT_EQ(found.attrib & kFindSubdir, 0u);
+    ASSERT_EQ(CrtFindNext(handle, found), 0);
+    EXPECT_STREQ(found.name, "b.txt");
+    EXPECT_EQ(CrtFindNext(handle, found), -1);
+    EXPECT_EQ(errno, ENOENT);
+    EXPECT_EQ(CrtFindClose(handle), 0);
+    EXPECT_EQ(CrtFindClose(handle), -1);
+
+    handle = CrtFindFirst((folder.path + "\\SUB").c_str(), found);
+    ASSERT_NE(handle, -1);
+    EXPECT_NE(found.attrib & kFindSubdir, 0u);
+    CrtFindClose(handle);
+    EXPECT_EQ(CrtFindFirst((folder.path + "\\*.none").c_str(), found), -1);
+    EXPECT_EQ(CrtFindFirst((folder.path + "\\missing\\*.*").c_str(), found), -1);
+}
+
+TEST(Win32FileTemp, NamesAreUniqueAndCreated)
+{
+    Folder folder;
+    char first[MAX_PATH];
+    char second[MAX_PATH];
+    ASSERT_NE(GetTempFileNameA(folder.path.c_str(), "abcdef", 0, first), 0u);
+    ASSERT_NE(GetTempFileNameA(folder.path.c_str(), "abcdef", 0, second), 0u);
+    EXPECT_STRNE(first, second);
+    std::string leaf = std::string(first).substr(folder.path.size() + 1);
+    EXPECT_EQ(leaf.substr(0, 3), "abc");
+    EXPECT_EQ(leaf.substr(leaf.size() - 4), ".TMP");
+    CrtStatData data;
+    EXPECT_EQ(CrtStat(first, data), 0);
+    ASSERT_NE(GetTempFileNameA(folder.path.c_str(), "x", 0x1A2B, first), 0u);
+    EXPECT_EQ(std::string(first), folder.path + "\\x1A2B.TMP");
+    EXPECT_NE(CrtStat(first, data), 0); // a given number creates nothing
+}
+
+TEST(Win32FileData, ChangeSizeAndStat)
+{
+    Folder folder;
+    std::string name = folder.Name("c.dat");
+    FILE* file = CrtOpen(name.c_str(), "w+b");
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(CrtWrite("abcdef", 1, 6, file), 6u);
+    EXPECT_EQ(CrtChangeSize(file, 2), 0);
+    EXPECT_EQ(CrtClose(file), 0);
+    EXPECT_EQ(folder.Get("c.dat"), "ab");
+    CrtStatData data;
+    ASSERT_EQ(CrtStat(folder.path.c_str(), data), 0);
+    EXPECT_NE(data.mode & kStatDirectory, 0u);
+    EXPECT_EQ(CrtAccess(name.c_str(), 2), 0);
+    EXPECT_EQ(CrtAccess(folder.Name("none").c_str(), 0), -1);
+    EXPECT_EQ(CrtRemove(folder.path.c_str()), -1); // a directory is not removed this way
+    EXPECT_EQ(CrtRemove(name.c_str()), 0);
+}

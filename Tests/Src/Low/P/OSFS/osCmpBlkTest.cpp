@@ -1,0 +1,210 @@
+// Compressed block records: their exact bytes, the session rules, and damaged
+// records read back as coded errors.
+#include "Src/Low/P/OSFS/osCmpBlk.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "Src/Low/P/OSFS/osCx.h"
+#include "Src/Low/P/OSFS/osMStream.h"
+#include "Src/Low/P/OSFS/osStrmP.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+struct Session {
+    Session() { EXPECT_TRUE(zosCompressedBlock::BeginSession().IsOK()); }
+    ~Session() { zosCompressedBlock::EndSession(); }
+};
+
+Bytes Compressible(size_t n)
+{
+    Bytes b(n);
+    for (size_t k = 0; k < n; ++k)
+        b[k] = static_cast<uint8_t>("form W-2 wages "[k % 15]);
+    return b;
+}
+
+Bytes Noise(size_t n)
+{
+    std::mt19937 rng(3);
+    Bytes b(n);
+    for (auto& x : b)
+        x = static_cast<uint8_t>(rng());
+    return b;
+}
+
+// The bytes of one block written to a fresh memory stream.
+Bytes Written(Bytes data, zpError& status)
+{
+    zpError e(0);
+    zosOMStream out(e, 1024, zosStream::kBinary);
+    zosCompressedBlock block(static_cast<uint32_t>(data.size()), data.empty() ? nullptr : data.data());
+    status = block.Write(out);
+    out.Flush();
+    Bytes bytes;
+    if (zosExpandableBuffer* target = out.GetTarget())
+        bytes.assign(target->GetData(), target->GetData() + target->GetLength());
+    return bytes;
+}
+
+struct ReadResult {
+    zpError status;
+    Bytes data;
+    uint32_t position;
+};
+
+// Reads one block of expected bytes from the record.
+ReadResult ReadBack(Bytes record, size_t expected)
+{
+    zpError e(0);
+    zosIMStream in(record.data(), static_cast<uint32_t>(record.size()), zosStream::kBinary);
+    zosStreamByteSwapper processor(e, in, false);
+    Bytes data(expected + 16, 0xEE);
+    zosCompressedBlock block(static_cast<uint32_t>(expected), data.data());
+    ReadResult r{block.Read(processor), {}, in.GetPosition()};
+    data.resize(block.GetSize());
+    r.data = data;
+    return r;
+}
+
+} // namespace
+
+TEST(zosCompressedBlock, CompressedRecordBytes)
+{
+    Session session;
+    const Bytes data = Compressible(1000);
+    zpError status;
+    const Bytes record = Written(data, status);
+    ASSERT_TRUE(status.IsOK());
+    ASSERT_GT(record.size(), 7u);
+    EXPECT_EQ(record[0], 0xF0);
+    const uint32_t n = static_cast<uint32_t>(record[1]) << 24 | record[2] << 16 | record[3] << 8 | record[4];
+    EXPECT_EQ(n, record.size() - 7) << "most significant byte first";
+    EXPECT_EQ(n, zosCompressedBlock::GetLastCompressedSize());
+    EXPECT_EQ(record[5] << 8 | record[6], CxCrc16(data.data(), 1000));
+    Bytes work(kCxDefaultWork), plain(1000);
+    EXPECT_EQ(CxExpand(plain.data(), 1000, record.data() + 7, static_cast<uint16_t>(n), work.data(), kCxDefaultWork),
+              1000);
+    EXPECT_EQ(plain, data);
+    const ReadResult r = ReadBack(record, 1000);
+    ASSERT_TRUE(r.status.IsOK());
+    EXPECT_EQ(r.data, data);
+}
+
+TEST(zosCompressedBlock, StoredRecords)
+{
+    const Bytes text = Compressible(40);
+    const Bytes stored = [&] {
+        Bytes b = {0x0F, 0, 0, 0, 40};
+        b.insert(b.end(), text.begin(), text.end());
+        return b;
+    }();
+    zpError status;
+    EXPECT_EQ(Written(text, status), stored) << "no session: stored";
+    {
+        Session session;
+        zosCompressedBlock::SetCompressionLevel(0);
+        EXPECT_EQ(Written(text, status), stored) << "level 0: stored";
+        zosCompressedBlock::SetCompressionLevel(9);
+        EXPECT_EQ(zosCompressedBlock::GetCompressionLevel(), 0) << "above 5 is ignored";
+        zosCompressedBlock::SetCompressionLevel(4);
+        const Bytes noise = Noise(300);
+        const Bytes record = Written(noise, status);
+        EXPECT_EQ(record[0], 0x0F) << "incompressible data is stored in a session too";
+        EXPECT_EQ(record.size(), 305u);
+        EXPECT_EQ(Written({}, status), (Bytes{0x0F, 0, 0, 0, 0})) << "an empty block without data";
+        EXPECT_TRUE(status.IsOK());
+        const ReadResult r = ReadBack(record, 300);
+        ASSERT_TRUE(r.status.IsOK());
+        EXPECT_EQ(r.data, noise);
+    }
+    const ReadResult r = ReadBack(stored, 40);
+    ASSERT_TRUE(r.status.IsOK()) << "stored records read without a session";
+    EXPECT_EQ(r.data, text);
+}
+
+TEST(zosCompressedBlock, ConstructionChecks)
+{
+    Bytes big(65001);
+    zosCompressedBlock tooBig(65001, big.data());
+    EXPECT_EQ(tooBig.GetStatus().GetCode(), 120);
+    zosCompressedBlock noData(10, nullptr);
+    EXPECT_EQ(noData.GetStatus().GetCode(), 120);
+    zpError e(0);
+    zosOMStream out(e, 64, zosStream::kBinary);
+    EXPECT_EQ(tooBig.Write(out).GetCode(), 120);
+    out.Flush();
+    EXPECT_EQ(out.GetTarget()->GetLength(), 0u) << "a failed block writes nothing";
+}
+
+TEST(zosCompressedBlock, SessionRules)
+{
+    ASSERT_FALSE(zosCompressedBlock::IsSessionOpen());
+    ASSERT_TRUE(zosCompressedBlock::BeginSession().IsOK());
+    EXPECT_TRUE(zosCompressedBlock::IsSessionOpen());
+    EXPECT_EQ(zosCompressedBlock::BeginSession().GetCode(), 153);
+    const Bytes data = Compressible(5000);
+    zpError status;
+    const Bytes record = Written(data, status);
+    zosCompressedBlock::EndSession();
+    EXPECT_FALSE(zosCompressedBlock::IsSessionOpen());
+    EXPECT_EQ(zosCompressedBlock::GetLastCompressedSize(), 0u);
+
+    const ReadResult without = ReadBack(record, 5000);
+    EXPECT_EQ(without.status.GetCode(), 152);
+    EXPECT_EQ(without.position, 1u) << "only the marker is consumed";
+
+    // Records carry no reference to the session that wrote them.
+    Session again;
+    const ReadResult r = ReadBack(record, 5000);
+    ASSERT_TRUE(r.status.IsOK());
+    EXPECT_EQ(r.data, data);
+}
+
+TEST(zosCompressedBlock, DamagedRecords)
+{
+    Session session;
+    const Bytes data = Compressible(3000);
+    zpError status;
+    const Bytes record = Written(data, status);
+    ASSERT_EQ(record[0], 0xF0);
+
+    // Every single flipped byte of the compressed data is caught, unless it
+    // only chose another copy of the same bytes (the data repeats every 15).
+    for (size_t at = 7; at < record.size(); ++at) {
+        Bytes damaged = record;
+        damaged[at] ^= 0x21;
+        const ReadResult r = ReadBack(damaged, 3000);
+        const Error_t_t code = r.status.GetCode();
+        EXPECT_TRUE(code == 155 || code == 157 || (code == 0 && r.data == data))
+            << "byte " << at << " gave " << code;
+    }
+    Bytes wrongCheck = record;
+    wrongCheck[6] ^= 1;
+    EXPECT_EQ(ReadBack(wrongCheck, 3000).status.GetCode(), 157);
+
+    Bytes tooLong = record;
+    tooLong[1] = 0, tooLong[2] = 0, tooLong[3] = 0xFD, tooLong[4] = 0xE9; // 65001
+    EXPECT_EQ(ReadBack(tooLong, 3000).status.GetCode(), 120);
+
+    Bytes cut(record.begin(), record.end() - 3);
+    EXPECT_EQ(ReadBack(cut, 3000).status.GetCode(), 146);
+    EXPECT_EQ(ReadBack(Bytes(record.begin(), record.begin() + 3), 3000).status.GetCode(), 120)
+        << "a length cut short is a truncated value";
+
+    EXPECT_EQ(ReadBack({0x33, 0, 0, 0, 1, 'x'}, 1).status.GetCode(), 156);
+
+    const ReadResult mismatch = ReadBack({0x0F, 0, 0, 0, 3, 'a', 'b', 'c'}, 4);
+    EXPECT_EQ(mismatch.status.GetCode(), 120);
+    EXPECT_EQ(mismatch.position, 5u) << "the bytes are left unread";
+    EXPECT_EQ(ReadBack({0x0F, 0, 0, 0, 3, 'a'}, 3).status.GetCode(), 146);
+
+    // The expected size bounds the expansion: a bigger block is cut there.
+    EXPECT_EQ(ReadBack(record, 100).status.GetCode(), 157);
+}

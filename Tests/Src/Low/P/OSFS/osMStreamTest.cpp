@@ -1,0 +1,220 @@
+#include "Src/Low/P/OSFS/osMStream.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t kBinIn = zosStream::kBinary | zosStream::kInput;
+constexpr uint32_t kBinOut = zosStream::kBinary | zosStream::kOutput;
+
+} // namespace
+
+TEST(ZosExpandableBuffer, CapacitiesAreRoundedToEightAndTheGrowStep)
+{
+    struct Case {
+        uint32_t growStep;
+        uint32_t first;
+        uint32_t round13;
+        uint32_t round0;
+    };
+    for (const Case& c : {Case{10, 10, 20, 10}, Case{3, 9, 18, 9}, Case{2048, 2048, 2048, 2048}, Case{1, 8, 16, 8}}) {
+        SCOPED_TRACE(c.growStep);
+        zpError error(0);
+        zosExpandableBuffer buffer(error, c.growStep, 0);
+        ASSERT_TRUE(error.IsOK());
+        EXPECT_EQ(buffer.GetCapacity(), c.first);
+        EXPECT_EQ(buffer.RoundCapacity(13), c.round13);
+        EXPECT_EQ(buffer.RoundCapacity(0), c.round0);
+        EXPECT_EQ(buffer.GetLimit(), 0xFFFFFFFFu);
+    }
+    EXPECT_EQ(zosExpandableBuffer::RoundUpTo8(0), 8u);
+    EXPECT_EQ(zosExpandableBuffer::RoundUpTo8(17), 24u);
+}
+
+TEST(ZosExpandableBuffer, LimitIsRoundedAndEnforced)
+{
+    zpError error(0);
+    zosExpandableBuffer buffer(error, 64, 100);
+    EXPECT_EQ(buffer.GetLimit(), 128u);
+    std::vector<uint8_t> bytes(129, 7);
+    EXPECT_EQ(buffer.WriteAt(error, 0, bytes.data(), 128), 128u);
+    EXPECT_TRUE(error.IsOK());
+    EXPECT_EQ(buffer.WriteAt(error, 0, bytes.data(), 129), 0u);
+    EXPECT_EQ(error.GetCode(), 146);
+}
+
+TEST(ZosExpandableBuffer, WriteBeyondTheEndLeavesZerosInTheGap)
+{
+    zpError error(0);
+    zosExpandableBuffer buffer(error, 8, 0);
+    uint8_t a = 0xAA;
+    buffer.WriteAt(error, 0, &a, 1);
+    buffer.WriteAt(error, 40, &a, 1);
+    ASSERT_TRUE(error.IsOK());
+    ASSERT_EQ(buffer.GetLength(), 41u);
+    for (uint32_t i = 1; i < 40; ++i)
+        EXPECT_EQ(buffer.GetData()[i], 0) << i;
+    EXPECT_EQ(buffer.GetData()[40], 0xAA);
+}
+
+TEST(ZosExpandableBuffer, ReadAtAndTheBlocklessStates)
+{
+    zpError error(0);
+    zosExpandableBuffer buffer(error, 8, 0);
+    const char text[] = "abcdef";
+    buffer.WriteAt(error, 0, text, 6);
+    char out[8] = {};
+    EXPECT_EQ(buffer.ReadAt(error, 4, out, 8), 2u);
+    EXPECT_EQ(std::string(out, 2), "ef");
+    EXPECT_EQ(buffer.ReadAt(error, 6, out, 1), 0u);
+    EXPECT_EQ(error.GetCode(), 146);
+
+    error = 0;
+    EXPECT_EQ(buffer.WriteAt(error, 0, nullptr, 1), 0u);
+    EXPECT_EQ(error.GetCode(), 103);
+    error = 0;
+    buffer.Clear();
+    EXPECT_EQ(buffer.WriteAt(error, 0, text, 1), 0u);
+    EXPECT_EQ(error.GetCode(), 103);
+    error = 0;
+    buffer.Reserve(error, 10);
+    EXPECT_EQ(error.GetCode(), 103);
+    error = 0;
+    buffer.Allocate(error);
+    EXPECT_EQ(buffer.WriteAt(error, 0, text, 3), 3u);
+
+    uint8_t* block = buffer.Detach(error);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block[2], 'c');
+    EXPECT_EQ(buffer.GetLength(), 0u);
+    EXPECT_EQ(buffer.GetCapacity(), 8u);
+    zosExpandableBuffer::FreeDetached(block);
+}
+
+TEST(ZosOMStream, StagesOneChunkAndGrowsAsItIsWritten)
+{
+    zpError error(0);
+    zosOMStream out(error, 16, kBinOut);
+    ASSERT_TRUE(error.IsOK());
+    for (int i = 0; i < 40; ++i)
+        out << static_cast<unsigned char>(i);
+    EXPECT_EQ(out.GetTarget()->GetLength(), 32u);
+    EXPECT_EQ(out.GetPosition(), 40u);
+    EXPECT_EQ(out.GetTarget()->GetLength(), 40u);
+    for (int i = 0; i < 40; ++i)
+        EXPECT_EQ(out.GetTarget()->GetData()[i], i);
+}
+
+TEST(ZosOMStream, CreateInputStreamSeesOnlyWhatWasDrained)
+{
+    zpError error(0);
+    zosOMStream out(error, 16, kBinOut);
+    out << "hello";
+    EXPECT_EQ(out.CreateInputStream(), nullptr);
+    out.Flush();
+    std::unique_ptr<zosIMStream> in(out.CreateInputStream());
+    ASSERT_NE(in, nullptr);
+    EXPECT_EQ(in->GetBufferSize(), 5u);
+    char line[8];
+    in->ReadLine(line, sizeof line);
+    EXPECT_STREQ(line, "hello");
+}
+
+TEST(ZosOMStream, SizeLimitRefusesTheDrainWith107)
+{
+    zpError error(0);
+    zosOMStream out(error, 8, 16, kBinOut);
+    for (int i = 0; i < 16; ++i)
+        out << 'a';
+    out.Flush();
+    EXPECT_EQ(out.GetStatus().GetCode(), 0);
+    out << 'b';
+    out.Flush();
+    EXPECT_EQ(out.GetStatus().GetCode(), 107);
+    EXPECT_EQ(out.GetTarget()->GetLength(), 16u);
+}
+
+TEST(ZosOMStream, SeekingPastTheEndZeroFills)
+{
+    zpError error(0);
+    zosOMStream out(error, 8, kBinOut);
+    out << 'a';
+    out.SetPosition(5);
+    out << 'b';
+    out.Flush();
+    const uint8_t* data = out.GetTarget()->GetData();
+    EXPECT_EQ(std::vector<uint8_t>(data, data + 6), (std::vector<uint8_t>{'a', 0, 0, 0, 0, 'b'}));
+}
+
+TEST(ZosOMStream, BorrowedBufferIsAppendedToAndNotDetached)
+{
+    zpError error(0);
+    zosExpandableBuffer buffer(error, 8, 0);
+    buffer.WriteAt(error, 0, "ab", 2);
+    {
+        zosOMStream out(error, &buffer, kBinOut);
+        out << "cd";
+        EXPECT_EQ(out.DetachBuffer(), nullptr);
+        out.Flush();
+    }
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer.GetData()), buffer.GetLength()), "abcd");
+
+    auto* owned = new zosExpandableBuffer(error, 8, 0);
+    owned->WriteAt(error, 0, "zz", 2);
+    zosOMStream out(error, owned, kBinOut, true);
+    out << 'x';
+    std::unique_ptr<zosExpandableBuffer> detached(out.DetachBuffer());
+    ASSERT_EQ(detached.get(), owned);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(owned->GetData()), owned->GetLength()), "xz");
+}
+
+TEST(ZosIMStream, EndOnlyOnTheReadPastTheLastByte)
+{
+    uint8_t bytes[2] = {0x12, 0x34};
+    zosIMStream in(bytes, 2, kBinIn);
+    unsigned short value = 0;
+    in >> value;
+    EXPECT_EQ(value, 0x1234);
+    EXPECT_EQ(in.GetStatus().GetCode(), 0);
+    EXPECT_EQ(in.PeekByte(), static_cast<char>(-1));
+    EXPECT_EQ(in.GetStatus().GetCode(), 146);
+    EXPECT_EQ(in.GetPosition(), 2u);
+}
+
+TEST(ZosIMStream, FlushRewinds)
+{
+    uint8_t bytes[3] = {1, 2, 3};
+    zosIMStream in(bytes, 3, kBinIn);
+    unsigned char c = 0;
+    in >> c >> c >> c >> c;
+    EXPECT_EQ(in.GetStatus().GetCode(), 146);
+    in.Flush();
+    in >> c;
+    EXPECT_EQ(c, 1);
+    EXPECT_EQ(in.GetStatus().GetCode(), 0);
+}
+
+TEST(ZosIMStream, PositionPastTheEndReadsAsTheEnd)
+{
+    uint8_t bytes[3] = {1, 2, 3};
+    zosIMStream in(bytes, 3, kBinIn);
+    in.SetPosition(1000);
+    unsigned char c = 9;
+    in >> c;
+    EXPECT_EQ(c, 9);
+    EXPECT_EQ(in.GetStatus().GetCode(), 146);
+    uint8_t dest[4];
+    EXPECT_EQ(in.RawRead(dest, 4), 0u);
+}
+
+TEST(ZosIMStream, NeverWrites)
+{
+    uint8_t bytes[2] = {1, 2};
+    zosIMStream in(bytes, 2, kBinIn);
+    EXPECT_EQ(in.RawWrite(bytes, 1).GetCode(), 4);
+    in.PutByte('x');
+    EXPECT_EQ(bytes[0], 1);
+}

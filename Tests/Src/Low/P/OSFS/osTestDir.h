@@ -1,0 +1,54 @@
+// A scratch folder for the file tests, named in the framework's path form.
+#pragma once
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "Platform/Win32/Win32File.h"
+
+class ScratchDir {
+public:
+    ScratchDir()
+    {
+        char templ[] = "/tmp/fvfilesXXXXXX";
+        char* made = ::mkdtemp(templ);
+        mHost = made != nullptr ? made : "/tmp";
+        mPath = fvplatform::ToFrameworkPath(mHost);
+    }
+    ~ScratchDir()
+    {
+        std::string command = "rm -rf '" + mHost + "'";
+        (void)std::system(command.c_str());
+    }
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+
+    // "C:\tmp\fvfilesXXXX"
+    const std::string& Path() const { return mPath; }
+    const std::string& Host() const { return mHost; }
+    // Framework name of a file in the folder.
+    std::string Name(const std::string& leaf) const { return mPath + "\\" + leaf; }
+    std::string HostName(const std::string& leaf) const { return mHost + "/" + leaf; }
+
+    void Write(const std::string& leaf, const std::string& bytes) const
+    {
+        std::ofstream out(HostName(leaf), std::ios::binary);
+        out << bytes;
+    }
+    std::string Read(const std::string& leaf) const
+    {
+        std::ifstream in(HostName(leaf), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    bool Exists(const std::string& leaf) const { return ::access(HostName(leaf).c_str(), F_OK) == 0; }
+
+private:
+    std::string mHost;
+    std::string mPath;
+};

@@ -1,0 +1,432 @@
+// Encrypted data files: saving, reading back, plain files, damaged files.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "Platform/Win32/Win32File.h"
+#include "Platform/Win32/Win32Profile.h"
+#include "Src/Low/P/OSFS/osMStream.h"
+#include "Src/Low/P/OSFS/zosEncryptedIFileBuffer.h"
+#include "Src/Low/P/OSFS/zosEncryptedIStreamBuffer.h"
+#include "Src/Low/P/OSFS/zosEncryptedOFileBuffer.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+class zosEncryptedFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/fvcryptoXXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        mHostDir = pattern;
+    }
+    void TearDown() override
+    {
+        std::string command = "rm -rf '" + mHostDir + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+    }
+
+    std::string Host(const char* leaf) const { return mHostDir + "/" + leaf; }
+    // The framework's name of a file in the test folder.
+    zpString Name(const char* leaf) const { return zpString(fvplatform::ToFrameworkPath(Host(leaf))); }
+
+    Bytes FileBytes(const char* leaf) const
+    {
+        std::ifstream in(Host(leaf), std::ios::binary);
+        return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    void WriteBytes(const char* leaf, const Bytes& bytes) const
+    {
+        std::ofstream out(Host(leaf), std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    size_t CountFiles() const
+    {
+        std::string command = "test $(ls -A '" + mHostDir + "' | wc -l) -eq ";
+        for (size_t n = 0; n < 16; ++n)
+            if (std::system((command + std::to_string(n)).c_str()) == 0)
+                return n;
+        return 99;
+    }
+
+    std::string mHostDir;
+};
+
+zpError Save(zosEncryptionCredentials& credentials, const Bytes& content, const zpString& name)
+{
+    zpError error(0);
+    zosEncryptedOFileBuffer buffer(error, &credentials, zosEncryptedOFileBuffer::kDefaultSize);
+    if (error.IsError())
+        return error;
+    {
+        zosOMStream out(error, &buffer, zosStream::kBinary);
+        if (error.IsError())
+            return error;
+        zosRawBlock block;
+        block.length = static_cast<uint32_t>(content.size());
+        block.data = const_cast<uint8_t*>(content.data());
+        out << block;
+        out.Flush();
+        if (out.GetStatus().IsError())
+            return out.GetStatus();
+    }
+    return buffer.SaveToFile(name);
+}
+
+Bytes Drain(zosIMStream* stream)
+{
+    Bytes bytes;
+    if (stream == nullptr)
+        return bytes;
+    bytes.resize(stream->GetBufferSize());
+    uint32_t count = 0;
+    stream->Read(bytes.data(), static_cast<uint32_t>(bytes.size()), count);
+    bytes.resize(count);
+    delete stream;
+    return bytes;
+}
+
+// The outcome of the loader's four steps.
+struct Loaded {
+    Error_t_t begin = 11;
+    Error_t_t credentials = 11;
+    Error_t_t read = 11;
+    Bytes content;
+};
+
+struct Passwords {
+    const char* primary = "";
+    const char* secondary = "";
+};
+
+Loaded Load(zosEncryptedIBuffer& reader, Passwords passwords = {})
+{
+    Loaded result;
+    zosEncryptionCredentials credentials;
+    result.begin = reader.Begin(&credentials).GetCode();
+    if (result.begin != 0)
+        return result;
+    credentials.SetPrimaryPassword(zpString(passwords.primary));
+    credentials.SetSecondaryPassword(credentials.GetSecondaryId(), zpString(passwords.secondary));
+    result.credentials = reader.SetCredentials(&credentials).GetCode();
+    if (result.credentials != 0)
+        return result;
+    result.read = reader.Read().GetCode();
+    result.content = Drain(reader.TakeStream());
+    return result;
+}
+
+Loaded LoadFile(const zpString& name, Passwords passwords = {})
+{
+    zpError error(0);
+    zosEncryptedIFileBuffer reader(error, name);
+    EXPECT_EQ(error.GetCode(), 0);
+    return Load(reader, passwords);
+}
+
+Bytes Padded(Bytes content)
+{
+    content.resize(zpCipherKey::PaddedLength(content.size()), 0);
+    return content;
+}
+
+Bytes Sample(size_t n)
+{
+    Bytes bytes(n);
+    for (size_t i = 0; i < n; ++i)
+        bytes[i] = static_cast<uint8_t>(i * 7 + 1);
+    return bytes;
+}
+
+TEST_F(zosEncryptedFileTest, ContentIsPaddedToWholeBlocks)
+{
+    const struct {
+        size_t content;
+        size_t stored;
+    } kCases[] = {{0, 8}, {1, 8}, {8, 8}, {16, 16}, {17, 24}, {5000, 5000}};
+    for (const auto& c : kCases) {
+        zosEncryptionCredentials credentials;
+        Bytes content = Sample(c.content);
+        ASSERT_EQ(Save(credentials, content, Name("f.dat")).GetCode(), 0);
+        EXPECT_EQ(FileBytes("f.dat").size(), 384 + c.stored) << c.content;
+        Loaded loaded = LoadFile(Name("f.dat"));
+        EXPECT_EQ(loaded.read, 0);
+        EXPECT_EQ(loaded.content, Padded(content)) << c.content;
+    }
+}
+
+TEST_F(zosEncryptedFileTest, ContentIsEncrypted)
+{
+    zosEncryptionCredentials credentials;
+    Bytes content(64, 'a');
+    ASSERT_EQ(Save(credentials, content, Name("f.dat")).GetCode(), 0);
+    Bytes file = FileBytes("f.dat");
+    ASSERT_EQ(file.size(), 384u + 64u);
+    EXPECT_EQ(std::string(file.begin(), file.begin() + 4), "XJFN");
+    EXPECT_EQ(Bytes(file.begin() + 384, file.end()) == content, false);
+    // CBC: equal plain blocks give different cipher blocks.
+    EXPECT_NE(std::memcmp(file.data() + 384, file.data() + 392, 8), 0);
+}
+
+TEST_F(zosEncryptedFileTest, FileWithoutPasswordOpensWithoutPassword)
+{
+    zosEncryptionCredentials credentials;
+    ASSERT_EQ(Save(credentials, Sample(100), Name("f.dat")).GetCode(), 0);
+    Loaded loaded = LoadFile(Name("f.dat"));
+    EXPECT_EQ(loaded.credentials, 0);
+    EXPECT_EQ(loaded.content, Padded(Sample(100)));
+}
+
+TEST_F(zosEncryptedFileTest, PasswordsOpenTheFile)
+{
+    zosEncryptionCredentials credentials;
+    credentials.SetPrimaryPassword(zpString("tax year"));
+    credentials.SetSecondaryPassword(5, zpString("preparer"));
+    ASSERT_EQ(Save(credentials, Sample(40), Name("f.dat")).GetCode(), 0);
+
+    const struct {
+        Passwords given;
+        Error_t_t expected;
+    } kCases[] = {
+        {{"tax year", ""}, 0},
+        {{"", "preparer"}, 0},
+        {{"wrong", "preparer"}, 0},
+        {{"Tax year", ""}, 6},
+        {{"", ""}, 6},
+        {{"preparer", "tax year"}, 6},
+    };
+    for (const auto& c : kCases) {
+        Loaded loaded = LoadFile(Name("f.dat"), c.given);
+        EXPECT_EQ(loaded.begin, 0);
+        EXPECT_EQ(loaded.credentials, c.expected) << c.given.primary << "/" << c.given.secondary;
+        if (c.expected == 0) {
+            EXPECT_EQ(loaded.content, Sample(40));
+        }
+    }
+}
+
+TEST_F(zosEncryptedFileTest, ReadIsRefusedAfterAWrongPassword)
+{
+    zosEncryptionCredentials credentials;
+    credentials.SetPrimaryPassword(zpString("right"));
+    ASSERT_EQ(Save(credentials, Sample(40), Name("f.dat")).GetCode(), 0);
+    zpError error(0);
+    zosEncryptedIFileBuffer reader(error, Name("f.dat"));
+    zosEncryptionCredentials reading;
+    ASSERT_EQ(reader.Begin(&reading).GetCode(), 0);
+    reading.SetPrimaryPassword(zpString("wrong"));
+    EXPECT_EQ(reader.SetCredentials(&reading).GetCode(), 6);
+    EXPECT_EQ(reader.Read().GetCode(), 6);
+    EXPECT_EQ(reader.TakeStream(), nullptr);
+}
+
+TEST_F(zosEncryptedFileTest, TwoSavesOfTheSameContentDiffer)
+{
+    zosEncryptionCredentials credentials;
+    credentials.SetPrimaryPassword(zpString("pw"));
+    ASSERT_EQ(Save(credentials, Sample(300), Name("a.dat")).GetCode(), 0);
+    ASSERT_EQ(Save(credentials, Sample(300), Name("b.dat")).GetCode(), 0);
+    Bytes a = FileBytes("a.dat");
+    Bytes b = FileBytes("b.dat");
+    ASSERT_EQ(a.size(), b.size());
+    EXPECT_NE(std::memcmp(a.data() + 6, b.data() + 6, 8), 0);     // initialisation vector
+    EXPECT_NE(std::memcmp(a.data() + 384, b.data() + 384, 8), 0); // ciphertext
+    EXPECT_EQ(LoadFile(Name("a.dat"), {"pw", ""}).content, Padded(Sample(300)));
+    EXPECT_EQ(LoadFile(Name("b.dat"), {"pw", ""}).content, Padded(Sample(300)));
+}
+
+TEST_F(zosEncryptedFileTest, PlainFilesAreReadUnchanged)
+{
+    const size_t kSizes[] = {0, 1, 10, 383, 384, 385, 1000};
+    for (size_t n : kSizes) {
+        Bytes plain = Sample(n);
+        WriteBytes("plain.dat", plain);
+        // Whatever the caller's passwords.
+        Loaded loaded = LoadFile(Name("plain.dat"), {"some password", "another"});
+        EXPECT_EQ(loaded.begin, 0) << n;
+        EXPECT_EQ(loaded.credentials, 0) << n;
+        EXPECT_EQ(loaded.read, 0) << n;
+        EXPECT_EQ(loaded.content, plain) << n;
+    }
+}
+
+TEST_F(zosEncryptedFileTest, DamagedFilesGiveCodedErrors)
+{
+    zosEncryptionCredentials credentials;
+    credentials.SetPrimaryPassword(zpString("pw"));
+    ASSERT_EQ(Save(credentials, Sample(100), Name("good.dat")).GetCode(), 0);
+    const Bytes good = FileBytes("good.dat");
+
+    // The tag says credentials block, the version does not: not a plain file.
+    Bytes badVersion = good;
+    badVersion[5] = 2;
+    WriteBytes("bad.dat", badVersion);
+    EXPECT_EQ(LoadFile(Name("bad.dat")).begin, 507);
+
+    Bytes badKind = good;
+    badKind[14] = 'Z';
+    WriteBytes("bad.dat", badKind);
+    EXPECT_EQ(LoadFile(Name("bad.dat")).begin, 507);
+
+    // A key-in-clear block whose key field is empty.
+    zosEncryptionCredentials clear;
+    ASSERT_EQ(Save(clear, Sample(100), Name("clear.dat")).GetCode(), 0);
+    Bytes noKey = FileBytes("clear.dat");
+    noKey[15] = 0;
+    WriteBytes("bad.dat", noKey);
+    EXPECT_EQ(LoadFile(Name("bad.dat")).begin, 507);
+
+    // Cut inside the credentials block.
+    WriteBytes("bad.dat", Bytes(good.begin(), good.begin() + 200));
+    EXPECT_EQ(LoadFile(Name("bad.dat")).begin, 119);
+
+    // Cut inside the content: read, deciphered as far as it goes, no overrun.
+    WriteBytes("bad.dat", Bytes(good.begin(), good.begin() + 384 + 13));
+    Loaded cut = LoadFile(Name("bad.dat"), {"pw", ""});
+    EXPECT_EQ(cut.read, 0);
+    EXPECT_EQ(cut.content.size(), 16u);
+    EXPECT_EQ(Bytes(cut.content.begin(), cut.content.begin() + 8), Bytes(Sample(8)));
+
+    // A damaged wrapped key is a password that does not open it.
+    Bytes badKey = good;
+    badKey[20] ^= 0x40;
+    WriteBytes("bad.dat", badKey);
+    EXPECT_EQ(LoadFile(Name("bad.dat"), {"pw", ""}).credentials, 6);
+
+    EXPECT_EQ(LoadFile(Name("missing.dat")).begin, 117);
+}
+
+TEST_F(zosEncryptedFileTest, StepsNeedCredentials)
+{
+    WriteBytes("plain.dat", Sample(10));
+    zpError error(0);
+    zosEncryptedIFileBuffer reader(error, Name("plain.dat"));
+    EXPECT_EQ(reader.Begin(nullptr).GetCode(), 6);
+    EXPECT_EQ(reader.SetCredentials(nullptr).GetCode(), 6);
+    zosEncryptionCredentials credentials;
+    EXPECT_EQ(reader.SetCredentials(&credentials).GetCode(), 6); // before Begin
+    EXPECT_EQ(reader.Read().GetCode(), 6);
+
+    error = 0;
+    zosEncryptedOFileBuffer buffer(error, nullptr, 1024);
+    EXPECT_EQ(error.GetCode(), 6);
+}
+
+TEST_F(zosEncryptedFileTest, SaveReplacesTheFileAndAFailedSaveKeepsIt)
+{
+    zosEncryptionCredentials credentials;
+    ASSERT_EQ(Save(credentials, Sample(10), Name("f.dat")).GetCode(), 0);
+    ASSERT_EQ(Save(credentials, Sample(20), Name("f.dat")).GetCode(), 0);
+    EXPECT_EQ(LoadFile(Name("f.dat")).content, Padded(Sample(20)));
+    const Bytes before = FileBytes("f.dat");
+
+    // The write fails half way, as on a full disk.
+    auto previous = fvplatform::SetProfileWriteFault([](size_t written) { return written < 100; });
+    zpError failed = Save(credentials, Sample(9000), Name("f.dat"));
+    fvplatform::SetProfileWriteFault(previous);
+    EXPECT_NE(failed.GetCode(), 0);
+    EXPECT_EQ(FileBytes("f.dat"), before);
+    EXPECT_EQ(CountFiles(), 1u); // no temporary file left behind
+
+    EXPECT_NE(Save(credentials, Sample(10), Name("no such folder/f.dat")).GetCode(), 0);
+}
+
+TEST_F(zosEncryptedFileTest, EmptyBufferWritesNothing)
+{
+    zosEncryptionCredentials credentials;
+    zpError error(0);
+    zosEncryptedOFileBuffer buffer(error, &credentials, 1024);
+    ASSERT_EQ(error.GetCode(), 0);
+    buffer.Clear();
+    EXPECT_EQ(buffer.SaveToFile(Name("f.dat")).GetCode(), 0);
+    EXPECT_EQ(CountFiles(), 0u);
+}
+
+// The content is enciphered with the key of the header written at
+// construction, even when the credentials drew another key since.
+TEST_F(zosEncryptedFileTest, HeaderAndContentAgreeWhenCredentialsAreReused)
+{
+    zosEncryptionCredentials credentials;
+    credentials.SetPrimaryPassword(zpString("pw"));
+    zpError error(0);
+    zosEncryptedOFileBuffer first(error, &credentials, 1024);
+    zosEncryptedOFileBuffer second(error, &credentials, 1024);
+    ASSERT_EQ(error.GetCode(), 0);
+    {
+        zosOMStream out(error, &first, zosStream::kBinary);
+        out << "first file";
+        out.Flush();
+    }
+    ASSERT_EQ(first.SaveToFile(Name("first.dat")).GetCode(), 0);
+    Bytes expected(reinterpret_cast<const uint8_t*>("first file"), reinterpret_cast<const uint8_t*>("first file") + 10);
+    EXPECT_EQ(LoadFile(Name("first.dat"), {"pw", ""}).content, Padded(expected));
+}
+
+TEST_F(zosEncryptedFileTest, StreamReaderReadsEncryptedAndPlainData)
+{
+    zosEncryptionCredentials credentials;
+    credentials.SetPrimaryPassword(zpString("pw"));
+    ASSERT_EQ(Save(credentials, Sample(50), Name("f.dat")).GetCode(), 0);
+    Bytes file = FileBytes("f.dat");
+
+    {
+        zosIMStream source(file.data(), static_cast<uint32_t>(file.size()), zosStream::kBinary);
+        zosEncryptedIStreamBuffer reader(&source);
+        Loaded loaded = Load(reader, {"pw", ""});
+        EXPECT_EQ(loaded.read, 0);
+        EXPECT_EQ(loaded.content, Padded(Sample(50)));
+    }
+    {
+        // Data that starts behind a prefix of the caller's own.
+        Bytes prefixed(7, 0xAB);
+        prefixed.insert(prefixed.end(), file.begin(), file.end());
+        zosIMStream source(prefixed.data(), static_cast<uint32_t>(prefixed.size()), zosStream::kBinary);
+        source.SetPosition(7);
+        zosEncryptedIStreamBuffer reader(&source);
+        EXPECT_EQ(Load(reader, {"pw", ""}).content, Padded(Sample(50)));
+    }
+    for (size_t n : {size_t(0), size_t(3), size_t(500)}) {
+        Bytes plain = Sample(n);
+        zosIMStream source(plain.data(), static_cast<uint32_t>(plain.size()), zosStream::kBinary);
+        zosEncryptedIStreamBuffer reader(&source);
+        Loaded loaded = Load(reader);
+        EXPECT_EQ(loaded.read, 0) << n;
+        EXPECT_EQ(loaded.content, plain) << n;
+    }
+    {
+        zosIMStream source(file.data(), 200, zosStream::kBinary);
+        zosEncryptedIStreamBuffer reader(&source);
+        EXPECT_EQ(Load(reader).begin, 119);
+    }
+    {
+        zosEncryptedIStreamBuffer reader(nullptr);
+        zosEncryptionCredentials reading;
+        EXPECT_EQ(reader.Begin(&reading).GetCode(), 15);
+        EXPECT_EQ(reader.TakeStream(), nullptr);
+    }
+}
+
+TEST_F(zosEncryptedFileTest, UntakenStreamIsReleased)
+{
+    WriteBytes("plain.dat", Sample(4000));
+    zpError error(0);
+    zosEncryptedIFileBuffer reader(error, Name("plain.dat"));
+    zosEncryptionCredentials credentials;
+    ASSERT_EQ(reader.Begin(&credentials).GetCode(), 0);
+    ASSERT_EQ(reader.SetCredentials(&credentials).GetCode(), 0);
+    ASSERT_EQ(reader.Read().GetCode(), 0);
+    // The reader goes out of scope holding the stream: the sanitizer build checks the leak.
+}
+
+} // namespace

@@ -1,0 +1,442 @@
+// Reading the XML description and encoding the attribute blocks.
+#include "Tools/TemplateBuilder/TemplateBuilder.h"
+
+#include <pugixml.hpp>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace tbEncode {
+
+void Put16(Bytes& out, uint16_t v, bool swap)
+{
+    if (swap) {
+        out.push_back(uint8_t(v >> 8));
+        out.push_back(uint8_t(v));
+    } else {
+        out.push_back(uint8_t(v));
+        out.push_back(uint8_t(v >> 8));
+    }
+}
+
+void Put32(Bytes& out, uint32_t v, bool swap)
+{
+    for (int i = 0; i < 4; ++i)
+        out.push_back(uint8_t(swap ? v >> (24 - 8 * i) : v >> (8 * i)));
+}
+
+Bytes String(const std::string& text)
+{
+    Bytes out;
+    if (text.size() < 255) {
+        out.push_back(uint8_t(text.size()));
+    } else {
+        out.push_back(255);
+        Put16(out, uint16_t(text.size()));
+    }
+    out.insert(out.end(), text.begin(), text.end());
+    return out;
+}
+
+Bytes FixedID(const std::string& id)
+{
+    Bytes out(8, ' ');
+    for (size_t i = 0; i < id.size() && i < 8; ++i)
+        out[i] = uint8_t(id[i]);
+    return out;
+}
+
+Bytes VarList(const std::vector<Bytes>& elements, int kind, bool swap, bool wide, const std::vector<uint16_t>& keys)
+{
+    Bytes out;
+    uint16_t count = uint16_t(elements.size());
+    Put16(out, count, swap);
+    int width = 0;
+    if (kind == 1 || (kind == 4 && !wide))
+        width = 2;
+    else if (kind == 2 || kind == 3 || kind == 4)
+        width = 4;
+    if (count == 0)
+        width = kind == 4 ? 0 : width;
+    uint32_t offset = 2 + uint32_t(width) * count;
+    for (size_t i = 0; i < elements.size() && width != 0; ++i) {
+        if (width == 2) {
+            Put16(out, uint16_t(offset), swap);
+        } else if (kind == 3) {
+            uint16_t key = i < keys.size() ? keys[i] : 0;
+            Put32(out, (uint32_t(offset) << 16) | key, swap);
+        } else {
+            Put32(out, offset, swap);
+        }
+        offset += uint32_t(elements[i].size());
+    }
+    for (const Bytes& e : elements)
+        out.insert(out.end(), e.begin(), e.end());
+    return out;
+}
+
+Bytes FixList(const std::vector<Bytes>& records, bool swap)
+{
+    Bytes out;
+    Put16(out, uint16_t(records.size()), swap);
+    for (const Bytes& r : records)
+        out.insert(out.end(), r.begin(), r.end());
+    return out;
+}
+
+Bytes StringList(const std::vector<std::string>& strings)
+{
+    std::vector<Bytes> elements;
+    for (const std::string& s : strings)
+        elements.push_back(String(s));
+    return VarList(elements, 0);
+}
+
+Bytes FromHex(const std::string& hex, bool& ok)
+{
+    Bytes out;
+    ok = true;
+    int nibble = -1;
+    for (char c : hex) {
+        int v;
+        if (c >= '0' && c <= '9')
+            v = c - '0';
+        else if (c >= 'a' && c <= 'f')
+            v = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F')
+            v = c - 'A' + 10;
+        else if (c == ' ' || c == '\n' || c == '\t' || c == '\r')
+            continue;
+        else {
+            ok = false;
+            return out;
+        }
+        if (nibble < 0) {
+            nibble = v;
+        } else {
+            out.push_back(uint8_t(nibble * 16 + v));
+            nibble = -1;
+        }
+    }
+    if (nibble >= 0)
+        ok = false;
+    return out;
+}
+
+}  // namespace tbEncode
+
+namespace {
+
+using tbEncode::Bytes;
+
+struct Reader {
+    std::string message;
+
+    bool Fail(const pugi::xml_node& node, const std::string& what)
+    {
+        message = std::string("<") + node.name() + "> at offset " + std::to_string(node.offset_debug()) + ": " + what;
+        return false;
+    }
+
+    bool Number(const pugi::xml_node& node, const char* name, uint32_t max, uint32_t& out, bool required = true)
+    {
+        pugi::xml_attribute a = node.attribute(name);
+        if (!a) {
+            if (required)
+                return Fail(node, std::string("missing attribute ") + name);
+            return true;
+        }
+        const char* text = a.value();
+        char* end = nullptr;
+        unsigned long v = std::strtoul(text, &end, 0);
+        if (*text == 0 || *end != 0 || v > max)
+            return Fail(node, std::string("bad number in ") + name);
+        out = uint32_t(v);
+        return true;
+    }
+
+    bool Hex(const pugi::xml_node& node, const char* text, Bytes& out)
+    {
+        bool ok = false;
+        out = tbEncode::FromHex(text, ok);
+        return ok || Fail(node, "bad hex bytes");
+    }
+
+    // The <s> and <hex> children of node as list elements.
+    bool Elements(const pugi::xml_node& node, std::vector<Bytes>& out, std::vector<uint16_t>* keys = nullptr)
+    {
+        for (pugi::xml_node child : node.children()) {
+            if (child.type() != pugi::node_element)
+                continue;
+            std::string name = child.name();
+            if (name == "s") {
+                out.push_back(tbEncode::String(child.text().get()));
+            } else if (name == "hex") {
+                Bytes b;
+                if (!Hex(child, child.text().get(), b))
+                    return false;
+                out.push_back(b);
+            } else {
+                return Fail(child, "unexpected element");
+            }
+            if (keys) {
+                uint32_t key = 0;
+                if (!Number(child, "key", 0xFFFF, key, false))
+                    return false;
+                keys->push_back(uint16_t(key));
+            }
+        }
+        return true;
+    }
+
+    std::vector<std::string> Strings(const pugi::xml_node& node)
+    {
+        std::vector<std::string> out;
+        for (pugi::xml_node s : node.children("s"))
+            out.push_back(s.text().get());
+        return out;
+    }
+
+    Bytes Address(const pugi::xml_node& node)
+    {
+        Bytes out = tbEncode::FixedID(node.attribute("form").value());
+        Bytes field = tbEncode::FixedID(node.attribute("field").value());
+        out.insert(out.end(), field.begin(), field.end());
+        return out;
+    }
+
+    // One attribute block.
+    bool Block(const pugi::xml_node& node, Bytes& out)
+    {
+        std::string kind = node.name();
+        uint32_t swap = 0;
+        if (!Number(node, "swap", 1, swap, false))
+            return false;
+        if (kind == "formSection" || kind == "formSetSection" || kind == "strings") {
+            Bytes prefix;
+            if (node.attribute("prefix") && !Hex(node, node.attribute("prefix").value(), prefix))
+                return false;
+            out = prefix;
+            Bytes list = tbEncode::StringList(Strings(node));
+            out.insert(out.end(), list.begin(), list.end());
+            return true;
+        }
+        if (kind == "list") {
+            uint32_t listKind = 0, wide = 0;
+            if (!Number(node, "kind", 4, listKind) || !Number(node, "wide", 1, wide, false))
+                return false;
+            std::vector<Bytes> elements;
+            std::vector<uint16_t> keys;
+            if (!Elements(node, elements, &keys))
+                return false;
+            out = tbEncode::VarList(elements, int(listKind), swap != 0, wide != 0, keys);
+            return true;
+        }
+        if (kind == "fixed") {
+            std::vector<Bytes> records;
+            for (pugi::xml_node rec : node.children("rec")) {
+                Bytes b;
+                if (!Hex(rec, rec.text().get(), b))
+                    return false;
+                records.push_back(b);
+            }
+            out = tbEncode::FixList(records, swap != 0);
+            return true;
+        }
+        if (kind == "fieldStrings" || kind == "fieldRecords" || kind == "fieldStringLists") {
+            uint32_t listKind = 1;
+            if (!Number(node, "kind", 4, listKind, false))
+                return false;
+            std::vector<Bytes> entries;
+            uint32_t last = 0;
+            for (pugi::xml_node entry : node.children("entry")) {
+                uint32_t field = 0;
+                if (!Number(entry, "field", 0xFFFF, field))
+                    return false;
+                if (!entries.empty() && field <= last)
+                    return Fail(entry, "fields must ascend");
+                last = field;
+                Bytes e;
+                tbEncode::Put16(e, uint16_t(field));
+                Bytes body;
+                if (kind == "fieldStrings")
+                    body = tbEncode::String(entry.text().get());
+                else if (kind == "fieldStringLists")
+                    body = tbEncode::StringList(Strings(entry));
+                else if (!Hex(entry, entry.text().get(), body))
+                    return false;
+                e.insert(e.end(), body.begin(), body.end());
+                entries.push_back(e);
+            }
+            out = kind == "fieldRecords" ? tbEncode::FixList(entries) : tbEncode::VarList(entries, int(listKind));
+            return true;
+        }
+        if (kind == "words") {
+            std::istringstream in(node.text().get());
+            std::string word;
+            while (in >> word) {
+                char* end = nullptr;
+                unsigned long v = std::strtoul(word.c_str(), &end, 0);
+                if (*end != 0 || v > 0xFFFF)
+                    return Fail(node, "bad word " + word);
+                tbEncode::Put16(out, uint16_t(v));
+            }
+            return true;
+        }
+        if (kind == "aliasMap") {
+            std::vector<Bytes> forms, fields;
+            for (pugi::xml_node form : node.children("form")) {
+                uint32_t flags = 0, word = 0;
+                if (!Number(form, "flags", 0xFF, flags, false) || !Number(form, "word", 0xFFFF, word, false))
+                    return false;
+                Bytes r = tbEncode::FixedID(form.attribute("id").value());
+                r.push_back(uint8_t(flags));
+                tbEncode::Put16(r, uint16_t(word));
+                forms.push_back(r);
+            }
+            for (pugi::xml_node field : node.children("field")) {
+                uint32_t formIndex = 65535, number = 0, flags = 0;
+                if (std::string(field.attribute("form").value()) != "none" &&
+                    !Number(field, "form", 0xFFFF, formIndex))
+                    return false;
+                if (!Number(field, "field", 0xFFFF, number) || !Number(field, "flags", 0xFF, flags, false))
+                    return false;
+                Bytes r;
+                tbEncode::Put16(r, uint16_t(formIndex));
+                tbEncode::Put16(r, uint16_t(number));
+                r.push_back(uint8_t(flags));
+                fields.push_back(r);
+            }
+            out = tbEncode::FixList(forms);
+            Bytes f = tbEncode::FixList(fields);
+            out.insert(out.end(), f.begin(), f.end());
+            return true;
+        }
+        if (kind == "compressed") {
+            zpError e = tbEncode::Compressed(node.text().get(), out);
+            return e.IsOK() || Fail(node, "compression failed with error " + std::to_string(e.GetCode()));
+        }
+        if (kind == "compressedList") {
+            std::vector<Bytes> elements;
+            for (pugi::xml_node text : node.children("text")) {
+                Bytes b;
+                zpError e = tbEncode::Compressed(text.text().get(), b);
+                if (e.IsError())
+                    return Fail(text, "compression failed with error " + std::to_string(e.GetCode()));
+                elements.push_back(b);
+            }
+            out = tbEncode::VarList(elements, 0);
+            return true;
+        }
+        if (kind == "address") {
+            out = Address(node);
+            if (node.attribute("text")) {
+                Bytes t = tbEncode::String(node.attribute("text").value());
+                out.insert(out.end(), t.begin(), t.end());
+            }
+            return true;
+        }
+        if (kind == "addressList" || kind == "namedAddresses") {
+            std::vector<Bytes> records;
+            for (pugi::xml_node a : node.children("address")) {
+                Bytes r = Address(a);
+                if (kind == "namedAddresses") {
+                    Bytes t = tbEncode::String(a.attribute("name").value());
+                    r.insert(r.end(), t.begin(), t.end());
+                }
+                records.push_back(r);
+            }
+            out = kind == "addressList" ? tbEncode::FixList(records) : tbEncode::VarList(records, 0);
+            return true;
+        }
+        if (kind == "bytes") {
+            if (node.attribute("size")) {
+                uint32_t size = 0, fill = 0;
+                if (!Number(node, "size", 0x7FFFFFFF, size) || !Number(node, "fill", 0xFF, fill, false))
+                    return false;
+                out.assign(size, uint8_t(fill));
+                return true;
+            }
+            return Hex(node, node.text().get(), out);
+        }
+        return Fail(node, "unknown block kind");
+    }
+};
+
+}  // namespace
+
+bool TemplateBuilder::LoadXml(const std::string& xml, std::string& message)
+{
+    pugi::xml_document doc;
+    pugi::xml_parse_result parsed = doc.load_buffer(xml.data(), xml.size());
+    if (!parsed) {
+        message = std::string("not well-formed XML: ") + parsed.description() + " at offset " +
+                  std::to_string(parsed.offset);
+        return false;
+    }
+    Reader reader;
+    pugi::xml_node root = doc.child("template");
+    if (!root) {
+        message = "the root element must be <template>";
+        return false;
+    }
+    uint32_t order = 0;
+    if (!reader.Number(root, "byteOrder", 1, order, false)) {
+        message = reader.message;
+        return false;
+    }
+    std::vector<TemplateResource> resources;
+    for (pugi::xml_node home : root.children()) {
+        if (home.type() != pugi::node_element)
+            continue;
+        uint32_t group = 0;
+        if (std::string(home.name()) != "home") {
+            message = std::string("<") + home.name() + "> where <home> was expected";
+            return false;
+        }
+        if (!reader.Number(home, "group", 0xFFFF, group)) {
+            message = reader.message;
+            return false;
+        }
+        for (pugi::xml_node block : home.children()) {
+            if (block.type() != pugi::node_element)
+                continue;
+            TemplateResource r;
+            uint32_t id = 0;
+            if (!reader.Number(block, "id", 0xFFFF, id) || !reader.Block(block, r.data)) {
+                message = reader.message;
+                return false;
+            }
+            r.id = uint16_t(id);
+            r.group = uint16_t(group);
+            for (const TemplateResource& other : resources)
+                if (other.id == r.id && other.group == r.group) {
+                    message = "resource " + std::to_string(id) + " appears twice in group " + std::to_string(group);
+                    return false;
+                }
+            resources.push_back(std::move(r));
+        }
+    }
+    mByteOrder = uint8_t(order);
+    for (TemplateResource& r : resources)
+        mResources.push_back(std::move(r));
+    return true;
+}
+
+bool TemplateBuilder::LoadXmlFile(const std::string& path, std::string& message)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        message = "cannot read " + path;
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return LoadXml(text.str(), message);
+}
+
+void TemplateBuilder::AddResource(uint16_t id, uint16_t group, std::vector<uint8_t> data)
+{
+    mResources.push_back(TemplateResource{id, group, std::move(data)});
+}

@@ -1,0 +1,87 @@
+// TemplateBuilder: writes template resource files from a readable XML description.
+//
+// No template file exists here, so tests and samples author the small
+// templates they need as XML; the builder turns each element into the bytes of
+// one attribute block and writes them through the framework's own resource
+// file writer (and, for compressed texts, its compressor). The description:
+//
+//   <template byteOrder="0">                  0 little-endian, 1 big-endian file
+//     <home group="1">                        one data home = one resource group
+//       <formSection id="18000"><s>W2</s>...</formSection>   id sections (string lists;
+//       <formSetSection id="18500">...</formSetSection>       ids 11000-11999 take prefix="hex")
+//       <strings id="7000"><s>text</s>...</strings>           kind-0 string list
+//       <list id="n" kind="0..4" swap="0|1" wide="0|1">       variable list; elements <s>text</s>
+//         <s key="hex4">text</s> <hex>bytes</hex> ...          or <hex>; key= for kind 3, wide= for kind 4
+//       </list>
+//       <fixed id="n" swap="0|1"><rec>hex</rec>...</fixed>    fixed-record list
+//       <fieldStrings id="2100" kind="1"><entry field="2">Name</entry>...</fieldStrings>
+//       <fieldRecords id="2150"><entry field="2">hex</entry>...</fieldRecords>
+//       <fieldStringLists id="4123"><entry field="2"><s>a</s>...</entry></fieldStringLists>
+//       <words id="1510">2 5 9</words>                        16-bit words
+//       <aliasMap id="1500"><form id="W2" flags="0" word="0"/>...
+//                           <field form="0" field="3" flags="1"/>...</aliasMap>   form="none" = 65535
+//       <compressed id="5028">text</compressed>
+//       <compressedList id="n"><text>...</text>...</compressedList>
+//       <address id="4242" form="W2" field="BOX1" [text="..."]/>
+//       <addressList id="4161"><address form="W2" field="A"/>...</addressList>
+//       <namedAddresses id="4195"><address form="W2" field="A" name="1NAME"/>...</namedAddresses>
+//       <bytes id="n">01 02 ff</bytes>  or  <bytes id="n" size="257" fill="41"/>
+//     </home>
+//   </template>
+//
+// Numbers in blocks are little-endian (as the framework reads them in place);
+// swap="1" stores list counts and offset tables in the other order.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Src/Low/P/Primary/pError.h"
+
+struct TemplateResource {
+    uint16_t id = 0;
+    uint16_t group = 0;
+    std::vector<uint8_t> data;
+};
+
+class TemplateBuilder {
+public:
+    // Parses a description; false with a message (naming the element) on any mistake.
+    bool LoadXml(const std::string& xml, std::string& message);
+    bool LoadXmlFile(const std::string& path, std::string& message);
+    // Adds one resource directly (tests that need a block XML cannot say).
+    void AddResource(uint16_t id, uint16_t group, std::vector<uint8_t> data);
+
+    const std::vector<TemplateResource>& GetResources() const { return mResources; }
+    uint8_t GetByteOrder() const { return mByteOrder; }
+    void SetByteOrder(uint8_t order) { mByteOrder = order; }
+
+    // Writes every resource into a new template resource file at path (replacing
+    // an existing one through a temporary file and a rename).
+    zpError WriteFile(const std::string& path) const;
+
+private:
+    std::vector<TemplateResource> mResources;
+    uint8_t mByteOrder = 0;
+};
+
+// The block encoders behind the XML elements.
+namespace tbEncode {
+using Bytes = std::vector<uint8_t>;
+
+void Put16(Bytes& out, uint16_t v, bool swap = false);
+void Put32(Bytes& out, uint32_t v, bool swap = false);
+// Length byte below 255, or 255 and a 16-bit length.
+Bytes String(const std::string& text);
+// 8 characters, blank-padded, as given.
+Bytes FixedID(const std::string& id);
+// Count, the offset table of kind (wide: 4-byte entries for kind 4), the elements.
+Bytes VarList(const std::vector<Bytes>& elements, int kind, bool swap = false, bool wide = false,
+              const std::vector<uint16_t>& keys = {});
+Bytes FixList(const std::vector<Bytes>& records, bool swap = false);
+Bytes StringList(const std::vector<std::string>& strings);
+// The stored form of a compressed text: its 4-byte length and the framework's compressed bytes.
+zpError Compressed(const std::string& text, Bytes& out);
+Bytes FromHex(const std::string& hex, bool& ok);
+}  // namespace tbEncode
