@@ -521,11 +521,16 @@ zosStream& zosStream::operator>>(double& value)
 zosStream& zosStream::operator>>(zosRawBlock& block)
 {
     mValueDelivered = false;
-    if (!CanRead())
+    // The length tells the caller how much arrived: a read that delivers
+    // nothing says 0, never the count that was asked for.
+    if (!CanRead()) {
+        block.length = 0;
         return *this;
+    }
     if ((mMode & kBinary) == 0) {
         if ((mMode & kText) != 0)
             SetStatus(30, __LINE__);
+        block.length = 0;
         return *this;
     }
     uint32_t wanted = block.length;
@@ -539,10 +544,11 @@ zosStream& zosStream::operator>>(zosRawBlock& block)
     auto* dest = static_cast<uint8_t*>(block.data);
     while (mPosition < mSize && block.length < wanted)
         dest[block.length++] = mBuffer[mPosition++];
+    // Only a block the buffer cannot satisfy goes to the medium; the buffer is
+    // then empty and the next byte read refills from where RawRead stopped.
+    // A block served from the buffer keeps the buffered bytes behind it.
     if (block.length < wanted)
         block.length += RawRead(dest + block.length, wanted - block.length);
-    // The buffer is empty now; the next byte read refills from the medium.
-    mPosition = mSize;
     mValueDelivered = true;
     return *this;
 }

@@ -244,3 +244,25 @@ TEST(ZosOFStream, EveryWriteFailureOfASaveIsReported)
         EXPECT_EQ(result.GetCode(), 107); // a drain the file refused
     }
 }
+
+TEST(ZosIFStream, RawBlockServedFromTheBufferKeepsTheBytesBehindIt)
+{
+    // The first byte fills the buffer; a small raw block comes from it, and
+    // the bytes after the block must still be read, not skipped.
+    ScratchDir scratch;
+    scratch.Write("six.dat", std::string("\x01\x02\x03\x04\x05\x06", 6));
+    zpError error(0);
+    zosIFStream in(error, scratch.Name("six.dat").c_str(), kBin, 4);
+    ASSERT_TRUE(error.IsOK());
+    unsigned char first = 0;
+    in >> first;
+    char got[2] = {};
+    zosRawBlock block{2, got};
+    in >> block;
+    ASSERT_EQ(block.length, 2u);
+    EXPECT_EQ(got[0], 2);
+    EXPECT_EQ(got[1], 3);
+    unsigned char next = 0;
+    in >> next;
+    EXPECT_EQ(next, 4);
+}

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -217,4 +218,53 @@ TEST(ZosIMStream, NeverWrites)
     EXPECT_EQ(in.RawWrite(bytes, 1).GetCode(), 4);
     in.PutByte('x');
     EXPECT_EQ(bytes[0], 1);
+}
+
+TEST(ZosIMStream, SuccessiveRawBlocksReadTheWholeBlock)
+{
+    // Two raw reads over a block larger than one read: the second must carry on
+    // where the first stopped, not find the stream at its end.
+    std::vector<uint8_t> data(105000);
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<uint8_t>(i * 7 + 3);
+    zosIMStream in(data.data(), static_cast<uint32_t>(data.size()), kBinIn);
+    std::vector<uint8_t> got(65000);
+    zosRawBlock first{65000, got.data()};
+    in >> first;
+    ASSERT_EQ(first.length, 65000u);
+    EXPECT_TRUE(std::equal(got.begin(), got.end(), data.begin()));
+    zosRawBlock second{65000, got.data()};
+    in >> second;
+    ASSERT_EQ(second.length, 40000u);
+    EXPECT_TRUE(std::equal(got.begin(), got.begin() + 40000, data.begin() + 65000));
+    uint8_t tail = 0;
+    in >> tail;
+    EXPECT_EQ(in.GetStatus().GetCode(), 146);
+}
+
+TEST(ZosIMStream, RawBlockServedFromTheBufferKeepsTheRest)
+{
+    const uint8_t data[] = {1, 2, 3, 4, 5, 6};
+    zosIMStream in(const_cast<uint8_t*>(data), sizeof data, kBinIn);
+    uint8_t got[2] = {};
+    zosRawBlock block{2, got};
+    in >> block;
+    ASSERT_EQ(block.length, 2u);
+    uint8_t next = 0;
+    in >> next;
+    EXPECT_EQ(next, 3);
+    EXPECT_TRUE(in.GetStatus().IsOK());
+}
+
+TEST(ZosIMStream, RawBlockOnAStreamThatCannotReadDeliversNothing)
+{
+    const uint8_t data[] = {1};
+    zosIMStream in(const_cast<uint8_t*>(data), sizeof data, kBinIn);
+    uint8_t byte = 0;
+    in >> byte >> byte; // the second read meets the end
+    ASSERT_EQ(in.GetStatus().GetCode(), 146);
+    uint8_t got[4] = {};
+    zosRawBlock block{4, got};
+    in >> block;
+    EXPECT_EQ(block.length, 0u);
 }
