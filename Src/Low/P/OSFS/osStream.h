@@ -114,7 +114,8 @@ public:
     zosStream& operator<<(std::istream& in);
 
 protected:
-    // A processor may clear the status to go on after the end of the stream.
+    // A processor clears the status (to go on after the end of the stream) and
+    // asks whether a value arrived before it applies its hook.
     friend class zosStreamProcessor;
 
     bool CanRead() const { return (mMode & kInput) != 0 && mStatus.GetCode() == 0; }
@@ -129,7 +130,8 @@ protected:
     uint32_t mPosition;
     char mToken[kTokenSize];
     // Cleared by a GetByte that had no byte to give (set again before each call),
-    // so that a reader can tell a last byte from a missing one.
+    // so that a reader can tell a last byte from a missing one. A derived class
+    // that replaces GetByte clears it likewise.
     bool mByteDelivered = true;
     // Set by a typed extraction that stored a value, so that a processor hooks
     // only values that arrived.

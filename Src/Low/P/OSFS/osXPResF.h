@@ -164,8 +164,9 @@ public:
     zpError GetResourceKeys(zpArrayList& out) override;
     std::vector<zosResourceKey> GetGroupKeys(uint16_t group) override;
     zpError FindResource(const zosResourceKey& key, uint32_t& offset) override;
-    // Replaces the data of an existing key or adds a new one (growing the
-    // directory, which moves the records in its way).
+    // Replaces the data of an existing key (failures returned) or adds a new
+    // one, growing the directory, which moves the records in its way
+    // (failures thrown as the error's exception).
     zpError WriteResource(zosMoveableBuffer& data, const zosResourceKey& key,
                           zosXPRFLocationList* handles) override;
     // A missing key is no error.
@@ -220,6 +221,7 @@ public:
 
     zpError ReadResource(zosMoveableBuffer& buffer, const zosResourceKey& key);
     zpError HasResource(bool& found, const zosResourceKey& key);
+    // Read-only = 124; a failure while adding a new key is thrown (see the entry).
     zpError WriteResource(zosMoveableBuffer& data, const zosResourceKey& key, zosXPRFLocationList* handles);
     zpError DeleteResource(const zosResourceKey& key);
     // Not open: error 145 thrown as its exception.

@@ -7,19 +7,11 @@
 
 #include "Platform/Win32/Win32Random.h"
 #include "Src/Low/P/OSFS/osBlowfish.h"
+#include "Src/Low/P/OSFS/zosEncryptedDetail.h"
 
 static const char kThisFile[] = "Src/Low/P/OSFS/zosEncryptedIBufferProcessor";
 
-namespace {
-
-zpError Raised(Error_t_t code, uint32_t line, const char* text)
-{
-    zpError error(code);
-    error.AddContext(zpCStringContext(kThisFile, line, text));
-    return error;
-}
-
-} // namespace
+using zosEncryptedDetail::Raised;
 
 zosEncryptedIBufferProcessor::~zosEncryptedIBufferProcessor() = default;
 
@@ -40,11 +32,11 @@ zpError zosEncryptedIBufferProcessor::Begin(zosEncryptionCredentials* credential
                                             uint32_t count)
 {
     if (credentials == nullptr)
-        return Raised(6, __LINE__, "no credentials");
+        return Raised(kThisFile, __LINE__, 6, "no credentials");
     if (count < zosEncryptionCredentials::GetHeaderSize()) {
         // Too short for a block: plain, unless it starts like one and was cut.
         if (HasTag(header, count))
-            return Raised(119, __LINE__, "credentials block cut short");
+            return Raised(kThisFile, __LINE__, 119, "credentials block cut short");
         credentials->Reset();
         return 0;
     }
@@ -56,7 +48,7 @@ zpError zosEncryptedIBufferProcessor::Begin(zosEncryptionCredentials* credential
     if (result.IsOK() && credentials->GetCipherMode() == zosEncryptionCredentials::kModePlain) {
         // A block whose key field is empty: the data behind it is not plain.
         credentials->Reset();
-        result = Raised(507, __LINE__, "credentials block without data key");
+        result = Raised(kThisFile, __LINE__, 507, "credentials block without data key");
     }
     if (result.IsError())
         result.AddContext(zpCStringContext(kThisFile, __LINE__, "reading the credentials block"));
@@ -66,7 +58,7 @@ zpError zosEncryptedIBufferProcessor::Begin(zosEncryptionCredentials* credential
 zpError zosEncryptedIBufferProcessor::SetCredentials(zosEncryptionCredentials** ppCredentials)
 {
     if (ppCredentials == nullptr || *ppCredentials == nullptr)
-        return Raised(6, __LINE__, "no credentials");
+        return Raised(kThisFile, __LINE__, 6, "no credentials");
     zosEncryptionCredentials* credentials = *ppCredentials;
     switch (credentials->GetCipherMode()) {
     case zosEncryptionCredentials::kModePlain:
@@ -85,7 +77,7 @@ zpError zosEncryptedIBufferProcessor::SetCredentials(zosEncryptionCredentials** 
     default:
         break;
     }
-    return Raised(6, __LINE__, "the password does not open the file");
+    return Raised(kThisFile, __LINE__, 6, "the password does not open the file");
 }
 
 zpError zosEncryptedIBufferProcessor::Decrypt(uint32_t length, zosEncryptionCredentials* credentials,
@@ -93,7 +85,7 @@ zpError zosEncryptedIBufferProcessor::Decrypt(uint32_t length, zosEncryptionCred
 {
     mStream.reset();
     if (buffer == nullptr)
-        return Raised(3, __LINE__, "no content buffer");
+        return Raised(kThisFile, __LINE__, 3, "no content buffer");
     const uint32_t padded = static_cast<uint32_t>(zpCipherKey::PaddedLength(length));
     uint32_t streamLength = length;
     if (credentials != nullptr) {
@@ -113,7 +105,7 @@ zpError zosEncryptedIBufferProcessor::Decrypt(uint32_t length, zosEncryptionCred
     zosIMStream* stream = new (std::nothrow) zosIMStream(buffer, streamLength, zosStream::kBinary);
     if (stream == nullptr) {
         std::free(buffer);
-        return Raised(3, __LINE__, "no memory for the content stream");
+        return Raised(kThisFile, __LINE__, 3, "no memory for the content stream");
     }
     stream->AdoptBuffer();
     mStream.reset(stream);

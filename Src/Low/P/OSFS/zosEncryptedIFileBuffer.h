@@ -9,7 +9,7 @@
 
 #include "Src/Low/P/OSFS/osFile.h"
 #include "Src/Low/P/OSFS/zosEncryptedIBuffer.h"
-#include "Src/Low/P/OSFS/zosEncryptedIBufferProcessor.h"
+#include "Src/Low/P/OSFS/zosEncryptedDetail.h"
 
 class zosEncryptedIFileBuffer : public zosEncryptedIBuffer {
 public:
@@ -24,9 +24,7 @@ public:
     zosIMStream* TakeStream() override;
 
 private:
-    std::unique_ptr<zosEncryptedIBufferProcessor> mProcessor;
+    // The processor, the credentials and the progress through the steps.
+    zosEncryptedDetail::ReaderSteps mSteps;
     std::unique_ptr<zosFile> mFile;
-    zosEncryptionCredentials* mpCredentials = nullptr;
-    bool mBegun = false;
-    bool mReady = false;
 };

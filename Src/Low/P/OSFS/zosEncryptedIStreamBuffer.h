@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "Src/Low/P/OSFS/zosEncryptedIBuffer.h"
-#include "Src/Low/P/OSFS/zosEncryptedIBufferProcessor.h"
+#include "Src/Low/P/OSFS/zosEncryptedDetail.h"
 
 class zosEncryptedIStreamBuffer : public zosEncryptedIBuffer {
 public:
@@ -25,11 +25,9 @@ public:
     zosIMStream* TakeStream() override;
 
 private:
-    std::unique_ptr<zosEncryptedIBufferProcessor> mProcessor;
+    // The processor, the credentials and the progress through the steps.
+    zosEncryptedDetail::ReaderSteps mSteps;
     zosStream* mSource;
-    zosEncryptionCredentials* mpCredentials = nullptr;
     // Where the data starts in the source.
     uint32_t mStart = 0;
-    bool mBegun = false;
-    bool mReady = false;
 };

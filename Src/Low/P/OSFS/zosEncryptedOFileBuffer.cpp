@@ -10,17 +10,13 @@
 #include "Platform/Win32/Win32Profile.h"
 #include "Platform/Win32/Win32Random.h"
 #include "Src/Low/P/OSFS/osError.h"
+#include "Src/Low/P/OSFS/zosEncryptedDetail.h"
 
 static const char kThisFile[] = "Src/Low/P/OSFS/zosEncryptedOFileBuffer";
 
-namespace {
+using zosEncryptedDetail::Raised;
 
-zpError Raised(Error_t_t code, uint32_t line, const char* text)
-{
-    zpError error(code);
-    error.AddContext(zpCStringContext(kThisFile, line, text));
-    return error;
-}
+namespace {
 
 uint32_t FirstSize(uint32_t initialSize, uint32_t growth)
 {
@@ -36,7 +32,7 @@ zosEncryptedOFileBuffer::zosEncryptedOFileBuffer(zpError& rError, zosEncryptionC
     if (rError.IsError())
         return;
     if (credentials == nullptr) {
-        rError = Raised(6, __LINE__, "no credentials");
+        rError = Raised(kThisFile, __LINE__, 6, "no credentials");
         return;
     }
     const uint32_t headerSize = zosEncryptionCredentials::kHeaderSize;
@@ -51,7 +47,7 @@ zosEncryptedOFileBuffer::zosEncryptedOFileBuffer(zpError& rError, zosEncryptionC
     if (rError.IsError())
         return;
     if (written != headerSize) {
-        rError = Raised(3, __LINE__, "the credentials block did not fit");
+        rError = Raised(kThisFile, __LINE__, 3, "the credentials block did not fit");
         return;
     }
     zpString keyText;
@@ -75,7 +71,7 @@ zpError zosEncryptedOFileBuffer::SaveToFile(const zpString& fileName)
         return 0;
     const uint32_t headerSize = zosEncryptionCredentials::kHeaderSize;
     if (!mHasKey || length < headerSize || GetData() == nullptr)
-        return Raised(6, __LINE__, "the buffer holds no credentials block");
+        return Raised(kThisFile, __LINE__, 6, "the buffer holds no credentials block");
     try {
         const size_t content = length - headerSize;
         const size_t padded = zpCipherKey::PaddedLength(content);
@@ -95,7 +91,7 @@ zpError zosEncryptedOFileBuffer::SaveToFile(const zpString& fileName)
             return result;
         }
     } catch (const std::bad_alloc&) {
-        return Raised(3, __LINE__, "no memory for the encrypted image");
+        return Raised(kThisFile, __LINE__, 3, "no memory for the encrypted image");
     }
     return 0;
 }

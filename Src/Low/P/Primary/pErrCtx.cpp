@@ -1,64 +1,16 @@
 #include "Src/Low/P/Primary/pErrCtx.h"
 
-#include <cstring>
 #include <new>
 #include <ostream>
 
-namespace {
+#include "Src/Low/P/Primary/pErrChain.h"
 
-const char kNullTextNote[] = "pointer is NULL (probably ran out of memory during error handling)";
-
-// A heap copy of text that does not throw; null when text is null or memory is out.
-char* CopyText(const char* text) noexcept
-{
-    if (text == nullptr)
-        return nullptr;
-    size_t length = std::strlen(text);
-    char* copy = new (std::nothrow) char[length + 1];
-    if (copy != nullptr)
-        std::memcpy(copy, text, length + 1);
-    return copy;
-}
-
-// Replaces each "%s" by the next of the given texts and "%%" by "%". Any other
-// directive, and a "%s" left without a text, is copied literally: the format
-// may come from anywhere, so it is never handed to printf.
-char* FormatText(const char* format, const char* const* args, int argCount) noexcept
-{
-    size_t room = std::strlen(format) + 1;
-    for (int i = 0; i < argCount; ++i)
-        room += std::strlen(args[i]);
-    char* out = new (std::nothrow) char[room];
-    if (out == nullptr)
-        return nullptr;
-    char* p = out;
-    int next = 0;
-    for (const char* f = format; *f != '\0'; ++f) {
-        if (f[0] == '%' && f[1] == 's' && next < argCount) {
-            size_t n = std::strlen(args[next]);
-            std::memcpy(p, args[next], n);
-            p += n;
-            ++next;
-            ++f;
-        } else if (f[0] == '%' && f[1] == '%') {
-            *p++ = '%';
-            ++f;
-        } else {
-            *p++ = *f;
-        }
-    }
-    *p = '\0';
-    return out;
-}
-
-} // namespace
+using zpErrorDetail::OwnedText;
 
 // ---- zpErrorContextBase ----
 
 zpErrorContextBase::zpErrorContextBase(const zpErrorContextBase& other)
-    : mNext(other.mNext != nullptr ? other.mNext->Clone() : nullptr),
-      mSourceFile(other.mSourceFile),
-      mLine(other.mLine)
+    : mNext(zpErrorDetail::CloneChain(other.mNext)), mSourceFile(other.mSourceFile), mLine(other.mLine)
 {
 }
 
@@ -66,9 +18,7 @@ zpErrorContextBase& zpErrorContextBase::operator=(const zpErrorContextBase& othe
 {
     if (this == &other)
         return *this;
-    zpErrorContextBase* tail = other.mNext != nullptr ? other.mNext->Clone() : nullptr;
-    delete mNext;
-    mNext = tail;
+    zpErrorDetail::AssignChain(mNext, other.mNext);
     mSourceFile = other.mSourceFile;
     mLine = other.mLine;
     return *this;
@@ -76,14 +26,7 @@ zpErrorContextBase& zpErrorContextBase::operator=(const zpErrorContextBase& othe
 
 zpErrorContextBase::~zpErrorContextBase()
 {
-    // Unlink before deleting so a long chain does not recurse once per link.
-    zpErrorContextBase* link = mNext;
-    while (link != nullptr) {
-        zpErrorContextBase* after = link->mNext;
-        link->mNext = nullptr;
-        delete link;
-        link = after;
-    }
+    zpErrorDetail::DeleteChain(mNext, &zpErrorContextBase::mNext);
 }
 
 zpErrorContextBase* zpErrorContextBase::Clone() const
@@ -94,18 +37,12 @@ zpErrorContextBase* zpErrorContextBase::Clone() const
 void zpErrorContextBase::Print(std::ostream& out) const
 {
     out << "zpErrorContextBase: source file = ";
-    if (mSourceFile != nullptr)
-        out << mSourceFile << ", line " << mLine;
-    else
-        out << "unspecified";
+    zpErrorDetail::PrintSource(out, mSourceFile, mLine);
 }
 
 void zpErrorContextBase::Append(const zpErrorContextBase& other)
 {
-    zpErrorContextBase* last = this;
-    while (last->mNext != nullptr)
-        last = last->mNext;
-    last->mNext = other.Clone();
+    zpErrorDetail::AppendClone(this, other, &zpErrorContextBase::mNext);
 }
 
 // ---- zpChangeErrorContext ----
@@ -119,56 +56,26 @@ zpErrorContextBase* zpChangeErrorContext::Clone() const
 
 void zpChangeErrorContext::Print(std::ostream& out) const
 {
-    out << "zpChangeErrorContext: old error code = " << mOldCode << " new error code = " << mNewCode
-        << "\n Inherited info follows\n";
+    zpErrorDetail::PrintChangeHead(out, "zpChangeErrorContext", mOldCode, mNewCode);
     zpErrorContextBase::Print(out);
 }
 
 // ---- zpCStringContext ----
 
 zpCStringContext::zpCStringContext(const char* sourceFile, uint32_t line, const char* text) noexcept
-    : zpErrorContextBase(sourceFile, line), mText(CopyText(text))
+    : zpErrorContextBase(sourceFile, line), mText(OwnedText::CopyOf(text))
 {
 }
 
 zpCStringContext::zpCStringContext(const char* sourceFile, uint32_t line, const char* format,
                                    const char* a1, const char* a2, const char* a3) noexcept
-    : zpErrorContextBase(sourceFile, line), mText(nullptr)
-{
-    if (format == nullptr) {
-        mText = CopyText("");
-        return;
-    }
-    if (a1 == nullptr) {
-        mText = CopyText(format);
-        return;
-    }
-    const char* args[3] = {a1, a2, a3};
-    int count = 1;
-    if (a2 != nullptr)
-        count = a3 != nullptr ? 3 : 2;
-    mText = FormatText(format, args, count);
-}
-
-zpCStringContext::zpCStringContext(const zpCStringContext& other)
-    : zpErrorContextBase(other), mText(CopyText(other.mText))
+    : zpErrorContextBase(sourceFile, line), mText(OwnedText::Format(format, a1, a2, a3, true))
 {
 }
 
-zpCStringContext& zpCStringContext::operator=(const zpCStringContext& other)
-{
-    if (this == &other)
-        return *this;
-    zpErrorContextBase::operator=(other);
-    delete[] mText;
-    mText = CopyText(other.mText);
-    return *this;
-}
-
-zpCStringContext::~zpCStringContext()
-{
-    delete[] mText;
-}
+zpCStringContext::zpCStringContext(const zpCStringContext& other) = default;
+zpCStringContext& zpCStringContext::operator=(const zpCStringContext& other) = default;
+zpCStringContext::~zpCStringContext() = default;
 
 zpErrorContextBase* zpCStringContext::Clone() const
 {
@@ -177,11 +84,6 @@ zpErrorContextBase* zpCStringContext::Clone() const
 
 void zpCStringContext::Print(std::ostream& out) const
 {
-    out << "zpCStringContext: string ";
-    if (mText != nullptr)
-        out << "= " << mText;
-    else
-        out << kNullTextNote;
-    out << "\n Inherited info follows\n";
+    zpErrorDetail::PrintTextHead(out, "zpCStringContext", mText.Get());
     zpErrorContextBase::Print(out);
 }

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <iosfwd>
 
+#include "Src/Low/P/Primary/pErrText.h"
 #include "Src/Low/P/Primary/pError.h"
 
 class zpErrorContextBase {
@@ -80,8 +81,8 @@ public:
     void Print(std::ostream& out) const override;
 
     // The message; null when no memory was left for its copy.
-    const char* GetText() const noexcept { return mText; }
+    const char* GetText() const noexcept { return mText.Get(); }
 
 private:
-    char* mText;
+    zpErrorDetail::OwnedText mText;
 };

@@ -1,35 +1,31 @@
 #include "Src/Low/P/Primary/pExcept.h"
 
 #include <cstdlib>
-#include <cstring>
 #include <cxxabi.h>
 #include <iomanip>
 #include <new>
 #include <ostream>
 #include <sstream>
 
+#include "Src/Low/P/Primary/pErrChain.h"
+
 static const char kThisFile[] = "Src/Low/P/Primary/pExcept";
 
 using Velanor::Osk::Vmo::ComponentFrameworkException;
+using zpErrorDetail::OwnedText;
 
 namespace {
 
-const char kNullTextNote[] = "pointer is NULL (probably ran out of memory during error handling)";
-
-char* CopyText(const char* text) noexcept
+// A copy of the exception as its own type; null when out of memory (the
+// component base's copy may throw where the allocation did not).
+template <class Exception>
+zpExceptionBase* NewCopy(const Exception& exception)
 {
-    if (text == nullptr)
+    try {
+        return new (std::nothrow) Exception(exception);
+    } catch (const std::bad_alloc&) {
         return nullptr;
-    size_t length = std::strlen(text);
-    char* copy = new (std::nothrow) char[length + 1];
-    if (copy != nullptr)
-        std::memcpy(copy, text, length + 1);
-    return copy;
-}
-
-zpErrorContextBase* CloneChain(const zpErrorContextBase* chain) noexcept
-{
-    return chain != nullptr ? chain->Clone() : nullptr;
+    }
 }
 
 // The code a component exception stands for: its "ErrorCode", or 190 without
@@ -76,7 +72,7 @@ zpExceptionBase::zpExceptionBase(Error_t_t code, const char* sourceFile, uint32_
 
 zpExceptionBase::zpExceptionBase(const zpExceptionBase& other)
     : ComponentFrameworkException(other),
-      mContexts(CloneChain(other.mContexts)),
+      mContexts(zpErrorDetail::CloneChain(other.mContexts)),
       mSourceFile(other.mSourceFile),
       mLine(other.mLine),
       mCode(other.mCode)
@@ -98,9 +94,7 @@ zpExceptionBase& zpExceptionBase::operator=(const zpExceptionBase& other)
 {
     if (this == &other)
         return *this;
-    zpErrorContextBase* chain = CloneChain(other.mContexts);
-    delete mContexts;
-    mContexts = chain;
+    zpErrorDetail::AssignChain(mContexts, other.mContexts);
     mSourceFile = other.mSourceFile;
     mLine = other.mLine;
     mCode = other.mCode;
@@ -131,11 +125,7 @@ const char* zpExceptionBase::Describe() const
 
 zpExceptionBase* zpExceptionBase::Clone() const
 {
-    try {
-        return new (std::nothrow) zpExceptionBase(*this);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
+    return NewCopy(*this);
 }
 
 void zpExceptionBase::Raise() const
@@ -152,11 +142,9 @@ void zpExceptionBase::Throw() const
 void zpExceptionBase::Print(std::ostream& out) const
 {
     out << "zpExceptionBase: error code =" << std::setw(6) << mCode << " source file = ";
-    if (mSourceFile == nullptr) {
-        out << "unspecified";
+    zpErrorDetail::PrintSource(out, mSourceFile, mLine);
+    if (mSourceFile == nullptr)
         return;
-    }
-    out << mSourceFile << ", line " << mLine;
     try {
         std::string json;
         out << ToJson(json);
@@ -167,67 +155,34 @@ void zpExceptionBase::Print(std::ostream& out) const
 
 void zpExceptionBase::AddContext(const zpErrorContextBase& context)
 {
-    if (mContexts == nullptr)
-        mContexts = context.Clone();
-    else
-        mContexts->Append(context);
+    zpErrorDetail::AddToChain(mContexts, context);
 }
 
 void zpExceptionBase::ChangeCode(Error_t_t newCode, const zpErrorContextBase& context)
 {
-    AddContext(zpChangeErrorContext(context, mCode, newCode));
-    mCode = newCode;
-    AddContext(context);
+    zpErrorDetail::ChangeChainCode<zpChangeErrorContext>(mContexts, mCode, newCode, context);
 }
 
 std::ostream& zpExceptionBase::PrintAll(std::ostream& out, const char* separator) const
 {
-    if (separator == nullptr)
-        separator = "";
-    Print(out);
-    out << separator;
-    for (const zpErrorContextBase* link = mContexts; link != nullptr; link = link->GetNext()) {
-        link->Print(out);
-        out << separator;
-    }
-    return out;
+    return zpErrorDetail::PrintWithChain(out, *this, mContexts, separator);
 }
 
 // ---- zpCStringException ----
 
 zpCStringException::zpCStringException(Error_t_t code, const char* sourceFile, uint32_t line,
                                        const char* text)
-    : zpExceptionBase(code, sourceFile, line, true), mText(CopyText(text))
+    : zpExceptionBase(code, sourceFile, line, true), mText(OwnedText::CopyOf(text))
 {
 }
 
-zpCStringException::zpCStringException(const zpCStringException& other)
-    : zpExceptionBase(other), mText(CopyText(other.mText))
-{
-}
-
-zpCStringException& zpCStringException::operator=(const zpCStringException& other)
-{
-    if (this == &other)
-        return *this;
-    zpExceptionBase::operator=(other);
-    delete[] mText;
-    mText = CopyText(other.mText);
-    return *this;
-}
-
-zpCStringException::~zpCStringException()
-{
-    delete[] mText;
-}
+zpCStringException::zpCStringException(const zpCStringException& other) = default;
+zpCStringException& zpCStringException::operator=(const zpCStringException& other) = default;
+zpCStringException::~zpCStringException() = default;
 
 zpExceptionBase* zpCStringException::Clone() const
 {
-    try {
-        return new (std::nothrow) zpCStringException(*this);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
+    return NewCopy(*this);
 }
 
 void zpCStringException::Throw() const
@@ -237,12 +192,7 @@ void zpCStringException::Throw() const
 
 void zpCStringException::Print(std::ostream& out) const
 {
-    out << "zpCStringException: string ";
-    if (mText != nullptr)
-        out << "= " << mText;
-    else
-        out << kNullTextNote;
-    out << "\n Inherited info follows\n";
+    zpErrorDetail::PrintTextHead(out, "zpCStringException", mText.Get());
     zpExceptionBase::Print(out);
 }
 
@@ -286,11 +236,7 @@ const char* zpStdException::Describe() const
 
 zpExceptionBase* zpStdException::Clone() const
 {
-    try {
-        return new (std::nothrow) zpStdException(*this);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
+    return NewCopy(*this);
 }
 
 void zpStdException::Throw() const
@@ -301,7 +247,7 @@ void zpStdException::Throw() const
 void zpStdException::Print(std::ostream& out) const
 {
     out << "zpStdException: type_info name from std::exception = " << mTypeName << ", what() = " << mWhat
-        << "\n Inherited info follows\n";
+        << zpErrorDetail::kInheritedNote;
     zpExceptionBase::Print(out);
 }
 

@@ -14,6 +14,7 @@
 #include <typeinfo>
 
 #include "Src/Low/P/Primary/pErrCtx.h"
+#include "Src/Low/P/Primary/pErrText.h"
 #include "Src/Low/P/Primary/pError.h"
 #include "System/src/ComponentFrameworkException.h"
 
@@ -68,10 +69,10 @@ public:
     void Print(std::ostream& out) const override;
 
     // Null when no memory was left for the copy.
-    const char* GetText() const noexcept { return mText; }
+    const char* GetText() const noexcept { return mText.Get(); }
 
 private:
-    char* mText;
+    zpErrorDetail::OwnedText mText;
 };
 
 class zpStdException : public zpExceptionBase {

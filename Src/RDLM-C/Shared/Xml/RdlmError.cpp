@@ -1,58 +1,16 @@
 #include "Src/RDLM-C/Shared/Xml/RdlmError.h"
 
-#include <cstring>
 #include <iomanip>
 #include <new>
 #include <ostream>
 
+#include "Src/Low/P/Primary/pErrChain.h"
+
 namespace rdlm {
 
+using zpErrorDetail::OwnedText;
+
 namespace {
-
-const char kNullTextNote[] = "pointer is NULL (probably ran out of memory during error handling)";
-
-char* CopyText(const char* text) noexcept
-{
-    if (text == nullptr)
-        return nullptr;
-    const size_t length = std::strlen(text);
-    char* copy = new (std::nothrow) char[length + 1];
-    if (copy != nullptr)
-        std::memcpy(copy, text, length + 1);
-    return copy;
-}
-
-// Each "%s" takes the next text; every other character, and a "%s" without a
-// text left, is copied as it stands: the format is never handed to printf.
-char* FormatText(const char* format, const char* const* args, int argCount) noexcept
-{
-    size_t room = std::strlen(format) + 1;
-    for (int i = 0; i < argCount; ++i)
-        room += std::strlen(args[i]);
-    char* out = new (std::nothrow) char[room];
-    if (out == nullptr)
-        return nullptr;
-    char* p = out;
-    int next = 0;
-    for (const char* f = format; *f != '\0'; ++f) {
-        if (f[0] == '%' && f[1] == 's' && next < argCount) {
-            const size_t n = std::strlen(args[next]);
-            std::memcpy(p, args[next], n);
-            p += n;
-            ++next;
-            ++f;
-        } else {
-            *p++ = *f;
-        }
-    }
-    *p = '\0';
-    return out;
-}
-
-void DeleteChain(ErrorContextBase* head) noexcept
-{
-    delete head;
-}
 
 const char* Sep(const char* separator)
 {
@@ -64,9 +22,7 @@ const char* Sep(const char* separator)
 // ---- contexts ----
 
 ErrorContextBase::ErrorContextBase(const ErrorContextBase& other)
-    : mNext(other.mNext != nullptr ? other.mNext->Clone() : nullptr),
-      mSourceFile(other.mSourceFile),
-      mLine(other.mLine)
+    : mNext(zpErrorDetail::CloneChain(other.mNext)), mSourceFile(other.mSourceFile), mLine(other.mLine)
 {
 }
 
@@ -74,9 +30,7 @@ ErrorContextBase& ErrorContextBase::operator=(const ErrorContextBase& other)
 {
     if (this == &other)
         return *this;
-    ErrorContextBase* tail = other.mNext != nullptr ? other.mNext->Clone() : nullptr;
-    DeleteChain(mNext);
-    mNext = tail;
+    zpErrorDetail::AssignChain(mNext, other.mNext);
     mSourceFile = other.mSourceFile;
     mLine = other.mLine;
     return *this;
@@ -84,14 +38,7 @@ ErrorContextBase& ErrorContextBase::operator=(const ErrorContextBase& other)
 
 ErrorContextBase::~ErrorContextBase()
 {
-    // Unlinked one by one so that a long chain does not recurse per link.
-    ErrorContextBase* link = mNext;
-    while (link != nullptr) {
-        ErrorContextBase* after = link->mNext;
-        link->mNext = nullptr;
-        delete link;
-        link = after;
-    }
+    zpErrorDetail::DeleteChain(mNext, &ErrorContextBase::mNext);
 }
 
 ErrorContextBase* ErrorContextBase::Clone() const
@@ -102,18 +49,12 @@ ErrorContextBase* ErrorContextBase::Clone() const
 void ErrorContextBase::Print(std::ostream& out) const
 {
     out << "ErrorContextBase: source file = ";
-    if (mSourceFile != nullptr)
-        out << mSourceFile << ", line " << mLine;
-    else
-        out << "unspecified";
+    zpErrorDetail::PrintSource(out, mSourceFile, mLine);
 }
 
 void ErrorContextBase::Append(const ErrorContextBase& other)
 {
-    ErrorContextBase* last = this;
-    while (last->mNext != nullptr)
-        last = last->mNext;
-    last->mNext = other.Clone();
+    zpErrorDetail::AppendClone(this, other, &ErrorContextBase::mNext);
 }
 
 ChangeErrorContext::ChangeErrorContext(const ErrorContextBase& where, uint32_t oldCode,
@@ -131,54 +72,25 @@ ErrorContextBase* ChangeErrorContext::Clone() const
 
 void ChangeErrorContext::Print(std::ostream& out) const
 {
-    out << "ChangeErrorContext: old error code = " << mOldCode << " new error code = " << mNewCode
-        << "\n Inherited info follows\n";
+    zpErrorDetail::PrintChangeHead(out, "ChangeErrorContext", mOldCode, mNewCode);
     ErrorContextBase::Print(out);
 }
 
 CStringContext::CStringContext(const char* sourceFile, uint32_t line, const char* text) noexcept
-    : ErrorContextBase(sourceFile, line), mText(CopyText(text))
+    : ErrorContextBase(sourceFile, line), mText(OwnedText::CopyOf(text))
 {
 }
 
+// Unlike the framework's contexts, "%%" is no escape here: it is copied as it stands.
 CStringContext::CStringContext(const char* sourceFile, uint32_t line, const char* format,
                                const char* a1, const char* a2, const char* a3) noexcept
-    : ErrorContextBase(sourceFile, line), mText(nullptr)
-{
-    if (format == nullptr) {
-        mText = CopyText("");
-        return;
-    }
-    if (a1 == nullptr) {
-        mText = CopyText(format);
-        return;
-    }
-    const char* args[3] = {a1, a2, a3};
-    int count = 1;
-    if (a2 != nullptr)
-        count = a3 != nullptr ? 3 : 2;
-    mText = FormatText(format, args, count);
-}
-
-CStringContext::CStringContext(const CStringContext& other)
-    : ErrorContextBase(other), mText(CopyText(other.mText))
+    : ErrorContextBase(sourceFile, line), mText(OwnedText::Format(format, a1, a2, a3, false))
 {
 }
 
-CStringContext& CStringContext::operator=(const CStringContext& other)
-{
-    if (this == &other)
-        return *this;
-    ErrorContextBase::operator=(other);
-    delete[] mText;
-    mText = CopyText(other.mText);
-    return *this;
-}
-
-CStringContext::~CStringContext()
-{
-    delete[] mText;
-}
+CStringContext::CStringContext(const CStringContext& other) = default;
+CStringContext& CStringContext::operator=(const CStringContext& other) = default;
+CStringContext::~CStringContext() = default;
 
 ErrorContextBase* CStringContext::Clone() const
 {
@@ -187,19 +99,14 @@ ErrorContextBase* CStringContext::Clone() const
 
 void CStringContext::Print(std::ostream& out) const
 {
-    out << "CStringContext: string ";
-    if (mText != nullptr)
-        out << "= " << mText;
-    else
-        out << kNullTextNote;
-    out << "\n Inherited info follows\n";
+    zpErrorDetail::PrintTextHead(out, "CStringContext", mText.Get());
     ErrorContextBase::Print(out);
 }
 
 // ---- exceptions ----
 
 ExceptionBase::ExceptionBase(const ExceptionBase& other)
-    : mContexts(other.mContexts != nullptr ? other.mContexts->Clone() : nullptr),
+    : mContexts(zpErrorDetail::CloneChain(other.mContexts)),
       mSourceFile(other.mSourceFile),
       mLine(other.mLine),
       mCode(other.mCode)
@@ -210,9 +117,7 @@ ExceptionBase& ExceptionBase::operator=(const ExceptionBase& other)
 {
     if (this == &other)
         return *this;
-    ErrorContextBase* chain = other.mContexts != nullptr ? other.mContexts->Clone() : nullptr;
-    DeleteChain(mContexts);
-    mContexts = chain;
+    zpErrorDetail::AssignChain(mContexts, other.mContexts);
     mSourceFile = other.mSourceFile;
     mLine = other.mLine;
     mCode = other.mCode;
@@ -221,7 +126,7 @@ ExceptionBase& ExceptionBase::operator=(const ExceptionBase& other)
 
 ExceptionBase::~ExceptionBase()
 {
-    DeleteChain(mContexts);
+    delete mContexts;
 }
 
 ExceptionBase* ExceptionBase::Clone() const
@@ -237,36 +142,22 @@ void ExceptionBase::Throw() const
 void ExceptionBase::Print(std::ostream& out) const
 {
     out << "ExceptionBase: error code =" << std::setw(6) << mCode << std::setw(0) << " source file = ";
-    if (mSourceFile != nullptr)
-        out << mSourceFile << ", line " << mLine;
-    else
-        out << "unspecified";
+    zpErrorDetail::PrintSource(out, mSourceFile, mLine);
 }
 
 void ExceptionBase::AddContext(const ErrorContextBase& context)
 {
-    if (mContexts == nullptr)
-        mContexts = context.Clone();
-    else
-        mContexts->Append(context);
+    zpErrorDetail::AddToChain(mContexts, context);
 }
 
 void ExceptionBase::ChangeCode(uint32_t newCode, const ErrorContextBase& context)
 {
-    AddContext(ChangeErrorContext(context, mCode, newCode));
-    mCode = newCode;
-    AddContext(context);
+    zpErrorDetail::ChangeChainCode<ChangeErrorContext>(mContexts, mCode, newCode, context);
 }
 
 std::ostream& ExceptionBase::PrintAll(std::ostream& out, const char* separator) const
 {
-    Print(out);
-    out << Sep(separator);
-    for (const ErrorContextBase* c = mContexts; c != nullptr; c = c->GetNext()) {
-        c->Print(out);
-        out << Sep(separator);
-    }
-    return out;
+    return zpErrorDetail::PrintWithChain(out, *this, mContexts, separator);
 }
 
 StdException::~StdException() = default;

@@ -6,13 +6,17 @@
 // was doing). Unlike the framework's exception this one has no component base,
 // back trace or properties; the unset code is 8 and a wrapped std::exception
 // gets 10. Allocation never throws inside the model: a context that cannot be
-// cloned is missing, a message that cannot be copied prints as such.
+// cloned is missing, a message that cannot be copied prints as such. The
+// mechanics both models share (message texts, the context chain) come from
+// header-only helpers, so nothing of the framework is linked in for them.
 #pragma once
 
 #include <cstdint>
 #include <exception>
 #include <iosfwd>
 #include <typeinfo>
+
+#include "Src/Low/P/Primary/pErrText.h"
 
 namespace rdlm {
 
@@ -78,10 +82,10 @@ public:
     void Print(std::ostream& out) const override;
 
     // Null when no memory was left for the copy.
-    const char* GetText() const noexcept { return mText; }
+    const char* GetText() const noexcept { return mText.Get(); }
 
 private:
-    char* mText;
+    zpErrorDetail::OwnedText mText;
 };
 
 class ExceptionBase {

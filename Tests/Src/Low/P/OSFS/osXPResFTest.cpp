@@ -324,6 +324,19 @@ TEST_F(XprfTest, DamagedFilesAreRefused)
     }
 }
 
+TEST_F(XprfTest, OverlappingRecordsAreReadButNeverWritten)
+{
+    // Both entries point at the first record: readable, but a writer moving
+    // records about would overwrite one with the other.
+    std::string s = BuildXprf({{1, 0, "same"}, {2, 0, "same"}}, false);
+    s.replace(16 + 12 + 4, 4, s.substr(16 + 4, 4));
+    dir.Write("overlap.xprf", s);
+    EXPECT_EQ(OpenCode("overlap.xprf"), 0);
+    zosXPResFile::CloseUnusedCacheEntries();
+    EXPECT_EQ(File("overlap.xprf")->OpenForWrite().GetCode(), 120);
+    EXPECT_EQ(dir.Read("overlap.xprf"), s) << "a refused writer leaves the file alone";
+}
+
 TEST_F(XprfTest, BadHeaderNamesTheFile)
 {
     dir.Write("named.xprf", "XPRZ" + std::string(12, '\0'));

@@ -83,7 +83,8 @@ TEST(RdlmError, CopiesCloneTheChain)
     EXPECT_EQ(a.GetException(), nullptr);
     ASSERT_NE(b.GetException(), nullptr);
     EXPECT_STREQ(static_cast<const CStringContext*>(b.GetException()->GetContexts())->GetText(), "one");
-    b = b;  // self-assignment keeps everything
+    Error_t& alias = b;
+    b = alias;  // self-assignment keeps everything
     EXPECT_EQ(b.GetCode(), 1u);
     a = b;
     EXPECT_NE(a.GetException(), b.GetException());
