@@ -71,6 +71,13 @@ void InitDefaults(DC* dc)
 
 void ReleaseAll(DC* dc)
 {
+    // Saved states hold their objects too.
+    for (DCState& s : dc->saved)
+        for (HGDIOBJ* h : {reinterpret_cast<HGDIOBJ*>(&s.pen), reinterpret_cast<HGDIOBJ*>(&s.brush),
+                           reinterpret_cast<HGDIOBJ*>(&s.font), reinterpret_cast<HGDIOBJ*>(&s.palette),
+                           reinterpret_cast<HGDIOBJ*>(&s.bitmap)})
+            Select(dc, *h, nullptr);
+    dc->saved.clear();
     Select(dc, reinterpret_cast<HGDIOBJ&>(dc->st.pen), nullptr);
     Select(dc, reinterpret_cast<HGDIOBJ&>(dc->st.brush), nullptr);
     Select(dc, reinterpret_cast<HGDIOBJ&>(dc->st.font), nullptr);
@@ -984,6 +991,23 @@ std::shared_ptr<Pixels> WindowBacking(HWND hwnd)
     WindowDC(reinterpret_cast<uintptr_t>(hwnd) | 1);
     auto it = W().backings.find(hwnd);
     return it == W().backings.end() ? nullptr : it->second;
+}
+
+bool FreshWindowDC(HDC dc, const RECT* clip)
+{
+    uintptr_t v = reinterpret_cast<uintptr_t>(dc);
+    if (!(v & 1))
+        return false;
+    DC* d = WindowDC(v);
+    if (!d)
+        return false;
+    ReleaseAll(d);
+    InitDefaults(d);
+    if (clip) {
+        d->st.clip = RegionCombine({*clip}, {}, RGN_OR);
+        d->st.hasClip = true;
+    }
+    return true;
 }
 
 void ForgetWindow(HWND hwnd)

@@ -1339,7 +1339,7 @@ int SetDIBitsToDevice(HDC dc, int x, int y, DWORD width, DWORD height, int xSrc,
                : 0;
 }
 
-// ---- Test helpers ----
+// ---- Shared with text drawing ----
 
 namespace fvplatform::gdi {
 

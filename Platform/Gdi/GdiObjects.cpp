@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "Platform/Gdi/GdiInternal.h"
+#include "Platform/Win32/Win32Resource.h"
 
 namespace fvplatform::gdi {
 
@@ -579,6 +580,24 @@ size_t DibTableBytes(const BITMAPINFO* info, UINT usage);
 // ---- Object services ----
 
 HGDIOBJ GetStockObject(int index) { return Stock(index); }
+
+HBRUSH GetSysColorBrush(int index)
+{
+    if (index < 0 || index > 30)
+        return nullptr;
+    static std::map<int, HBRUSH>* brushes = new std::map<int, HBRUSH>;
+    HBRUSH& b = (*brushes)[index];
+    if (!b) {
+        auto br = std::make_unique<Brush>();
+        br->color = GetSysColor(index);
+        br->stock = true;
+        b = static_cast<HBRUSH>(Register(std::move(br)));
+    }
+    // The colour may have changed since (a test can set the system colours).
+    if (Brush* br = As<Brush>(b, Kind::Brush))
+        br->color = GetSysColor(index);
+    return b;
+}
 
 int GetObjectType(HGDIOBJ object)
 {
@@ -1222,4 +1241,74 @@ BOOL EqualRgn(HRGN a, HRGN b)
     if (!ra || !rb)
         return ERROR;
     return RegionCombine(ra->rects, rb->rects, RGN_XOR).empty() ? TRUE : FALSE;
+}
+
+// ---- Bitmap resources ----
+
+namespace fvplatform::gdi {
+
+HBITMAP CreateBitmapFromPackedDib(const void* data, size_t size)
+{
+    // Resource bytes are outside data: every length is checked against the size.
+    if (!data || size < sizeof(BITMAPINFOHEADER))
+        return nullptr;
+    BITMAPINFOHEADER h;
+    std::memcpy(&h, data, sizeof h);
+    if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biSize > size || h.biPlanes != 1)
+        return nullptr;
+    if (h.biWidth <= 0 || h.biHeight == 0 || h.biWidth > 32768 || h.biHeight > 32768 || h.biHeight < -32768)
+        return nullptr;
+    if (h.biCompression != BI_RGB && h.biCompression != BI_BITFIELDS)
+        return nullptr;
+    int bpp = h.biBitCount;
+    if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32)
+        return nullptr;
+    if (bpp <= 8 && h.biClrUsed > (1u << bpp))
+        return nullptr;
+    // The colour table is read as if it had a 40-byte header in front: copy it behind one.
+    size_t table = DibTableBytes(reinterpret_cast<const BITMAPINFO*>(&h), DIB_RGB_COLORS);
+    size_t rows = static_cast<size_t>(h.biHeight < 0 ? -h.biHeight : h.biHeight);
+    size_t bitsBytes = static_cast<size_t>(StrideDib(h.biWidth, bpp)) * rows;
+    if (h.biSize + table > size || size - h.biSize - table < bitsBytes)
+        return nullptr;
+    std::vector<uint8_t> info(sizeof(BITMAPINFOHEADER) + table + 4, 0);
+    BITMAPINFOHEADER copy = h;
+    copy.biSize = sizeof(BITMAPINFOHEADER);
+    std::memcpy(info.data(), &copy, sizeof copy);
+    std::memcpy(info.data() + sizeof copy, static_cast<const uint8_t*>(data) + h.biSize, table);
+    const uint8_t* bits = static_cast<const uint8_t*>(data) + h.biSize + table;
+    HBITMAP b = CreateBitmap(h.biWidth, static_cast<int>(rows), 1, bpp == 1 ? 1 : 32, nullptr);
+    if (!b)
+        return nullptr;
+    if (bpp == 1) {
+        // A monochrome DIB keeps its two colours as white and black, whichever its table holds.
+        Bitmap* bm = As<Bitmap>(b, Kind::Bitmap);
+        Pixels px;
+        if (!DecodeDib(nullptr, reinterpret_cast<BITMAPINFO*>(info.data()), bits, DIB_RGB_COLORS, px, nullptr)) {
+            DeleteObject(b);
+            return nullptr;
+        }
+        for (uint32_t& v : px.data)
+            v = MonoOf(v);
+        bm->px = std::move(px);
+        return b;
+    }
+    if (SetDIBits(nullptr, b, 0, static_cast<UINT>(rows), bits, reinterpret_cast<BITMAPINFO*>(info.data()),
+                  DIB_RGB_COLORS) != static_cast<int>(rows)) {
+        DeleteObject(b);
+        return nullptr;
+    }
+    return b;
+}
+
+} // namespace fvplatform::gdi
+
+HBITMAP LoadBitmapA(HINSTANCE module, LPCSTR name)
+{
+    HRSRC r = FindResourceA(module, name, RT_BITMAP);
+    if (!r)
+        return nullptr;
+    HGLOBAL g = LoadResource(module, r);
+    const void* data = g ? LockResource(g) : nullptr;
+    return fvplatform::gdi::CreateBitmapFromPackedDib(data, SizeofResource(module, r));
 }

@@ -37,6 +37,11 @@ bool GetBitmapImage(HBITMAP bitmap, Image& image);
 bool GetWindowImage(HWND hwnd, Image& image, bool withChildren = true);
 bool RenderWindowToPng(HWND hwnd, const std::string& path, bool withChildren = true);
 
+// Gives a window's context the state of a new one (default objects and
+// colours, no saved states), clipped to clip when given: what BeginPaint and
+// GetDC hand out on Windows. The class library's CPaintDC and CClientDC call it.
+bool FreshWindowDC(HDC dc, const RECT* clip);
+
 struct RecordingOptions {
     int width = 850;  // device units of the drawing area
     int height = 1100;
@@ -54,6 +59,9 @@ struct RecordingOptions {
 HDC CreateRecordingDC(const RecordingOptions& options);
 std::vector<std::string> GetRecording(HDC dc);
 void ClearRecording(HDC dc);
+
+// A bitmap from a packed DIB (header, colour table, bits), checked against its size; null when damaged.
+HBITMAP CreateBitmapFromPackedDib(const void* data, size_t size);
 
 // The free face a Windows face name is drawn in.
 std::string MappedFamily(const char* face);

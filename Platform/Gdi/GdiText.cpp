@@ -10,6 +10,7 @@
 #include <map>
 #include <string>
 #include <strings.h>
+#include <vector>
 
 #include "Platform/Gdi/GdiInternal.h"
 #include "Platform/Win32/Win32CodePage.h"
@@ -156,6 +157,14 @@ bool FamilyExists(const std::string& family)
 }
 
 struct FontInst {
+    FontInst() = default;
+    FontInst(const FontInst&) = delete;
+    FontInst& operator=(const FontInst&) = delete;
+    ~FontInst()
+    {
+        if (desc)
+            pango_font_description_free(desc);
+    }
     std::string family;
     bool pi = false;
     PangoFontDescription* desc = nullptr;
@@ -262,6 +271,8 @@ FontInst* Instance(DC* d)
     auto it = cache.find(key);
     if (it != cache.end())
         return it->second.get();
+    if (cache.size() >= 512)
+        cache.clear(); // many zoom levels: start again rather than grow without bound
 
     auto f = std::make_unique<FontInst>();
     f->lf = lf;
@@ -315,7 +326,7 @@ FontInst* Instance(DC* d)
     double weighted = 0;
     for (int i = 0; i < 26; ++i)
         weighted += kWeights[i] * static_cast<double>(f->advance['a' + i]);
-    weighted += kWeights[26] * static_cast<double>(f->advance[' ']);
+    weighted += kWeights[26] * static_cast<double>(f->advance[0x20]);
     int avg = static_cast<int>(std::lround(weighted / 1000.0));
     (void)os2.avg;
     // An explicit width scales the face horizontally against its average character width.
@@ -676,6 +687,74 @@ BOOL RemoveFontResourceA(LPCSTR file)
 {
     // fontconfig cannot take one application font back; the face stays until the run ends.
     return file && *file ? TRUE : FALSE;
+}
+
+// ---- Font enumeration ----
+
+int EnumFontFamiliesA(HDC dc, LPCSTR family, FONTENUMPROCA proc, LPARAM data)
+{
+    DC* d = GetDCObject(dc);
+    if (!d || !proc)
+        return 0;
+    std::vector<std::string> faces;
+    if (!family || !*family) {
+        for (const FaceMap& m : kFaces)
+            faces.push_back(m.windows);
+        for (const char* f : {"Liberation Sans", "Liberation Serif", "Liberation Mono", "DejaVu Sans", "OCRA", "OCR B"})
+            faces.push_back(f);
+    } else {
+        std::string want = family;
+        bool known = false;
+        for (const FaceMap& m : kFaces)
+            known = known || strcasecmp(m.windows, want.c_str()) == 0;
+        if (!known && !FamilyExists(want))
+            return 1; // nothing to enumerate: the callback is not called
+        faces.push_back(want);
+    }
+    struct Style {
+        LONG weight;
+        BYTE italic;
+        const char* name;
+        const char* suffix;
+    };
+    const Style styles[] = {{FW_NORMAL, 0, "Regular", ""},
+                            {FW_BOLD, 0, "Bold", " Bold"},
+                            {FW_NORMAL, 1, "Italic", " Italic"},
+                            {FW_BOLD, 1, "Bold Italic", " Bold Italic"}};
+    int result = 1;
+    DCState saved = d->st;
+    for (const std::string& face : faces) {
+        for (const Style& st : styles) {
+            ENUMLOGFONTA elf{};
+            elf.elfLogFont.lfHeight = -static_cast<LONG>(std::lround(12.0 * d->logPixelsY / 72.0));
+            elf.elfLogFont.lfWeight = st.weight;
+            elf.elfLogFont.lfItalic = st.italic;
+            elf.elfLogFont.lfCharSet = ANSI_CHARSET;
+            elf.elfLogFont.lfOutPrecision = OUT_TT_ONLY_PRECIS;
+            std::strncpy(elf.elfLogFont.lfFaceName, face.c_str(), LF_FACESIZE - 1);
+            std::string full = face + st.suffix; // the full name the installed face carries
+            std::strncpy(reinterpret_cast<char*>(elf.elfFullName), full.c_str(), LF_FULLFACESIZE - 1);
+            std::strncpy(reinterpret_cast<char*>(elf.elfStyle), st.name, LF_FACESIZE - 1);
+            NEWTEXTMETRICA ntm{};
+            HFONT f = CreateFontIndirectA(&elf.elfLogFont);
+            HFONT old = d->st.font;
+            d->st.font = f; // measured without a selection
+            GetTextMetricsA(dc, &ntm);
+            d->st.font = old;
+            DeleteObject(f);
+            ntm.ntmSizeEM = 2048;
+            ntm.ntmCellHeight = static_cast<UINT>(ntm.tmHeight);
+            ntm.ntmAvgWidth = static_cast<UINT>(ntm.tmAveCharWidth);
+            result = proc(&elf.elfLogFont, &ntm, TRUETYPE_FONTTYPE, data);
+            if (!result) {
+                d->st = saved;
+                return 0;
+            }
+            if (!family || !*family)
+                break; // one entry per family
+        }
+    }
+    return result;
 }
 
 // ---- DrawText ----

@@ -596,6 +596,8 @@ LONG SetBitmapBits(HBITMAP bitmap, DWORD bytes, const void* bits);
 int GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, BITMAPINFO* info, UINT usage);
 int SetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, const void* bits, const BITMAPINFO* info, UINT usage);
 BOOL GetBitmapDimensionEx(HBITMAP bitmap, SIZE* size);
+// A bitmap resource (a packed DIB) of the module, as a bitmap for the screen (monochrome ones stay so).
+HBITMAP LoadBitmapA(HINSTANCE module, LPCSTR name);
 
 HPALETTE CreatePalette(const LOGPALETTE* palette);
 HPALETTE SelectPalette(HDC dc, HPALETTE palette, BOOL background);
@@ -642,6 +644,8 @@ BOOL RoundRect(HDC dc, int left, int top, int right, int bottom, int width, int 
 BOOL Ellipse(HDC dc, int left, int top, int right, int bottom);
 BOOL Arc(HDC dc, int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd);
 BOOL Pie(HDC dc, int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd);
+// A solid brush of a system colour, owned by the system: deleting it does nothing.
+HBRUSH GetSysColorBrush(int index);
 int FillRect(HDC dc, LPCRECT rect, HBRUSH brush);
 int FrameRect(HDC dc, LPCRECT rect, HBRUSH brush);
 BOOL InvertRect(HDC dc, LPCRECT rect);
@@ -675,6 +679,28 @@ BOOL GetTextMetricsA(HDC dc, TEXTMETRICA* metrics);
 int GetTextFaceA(HDC dc, int size, LPSTR face);
 BOOL GetCharWidth32A(HDC dc, UINT first, UINT last, LPINT widths);
 BOOL GetCharWidthA(HDC dc, UINT first, UINT last, LPINT widths);
+// Font enumeration: the callback gets an ENUMLOGFONTA and a NEWTEXTMETRICA behind
+// its two pointers, as on Windows; a zero answer stops the enumeration.
+#define LF_FULLFACESIZE 64
+struct ENUMLOGFONTA {
+    LOGFONTA elfLogFont;
+    BYTE elfFullName[LF_FULLFACESIZE];
+    BYTE elfStyle[LF_FACESIZE];
+};
+struct NEWTEXTMETRICA : TEXTMETRICA {
+    DWORD ntmFlags;
+    UINT ntmSizeEM;
+    UINT ntmCellHeight;
+    UINT ntmAvgWidth;
+};
+#define RASTER_FONTTYPE 0x0001
+#define DEVICE_FONTTYPE 0x0002
+#define TRUETYPE_FONTTYPE 0x0004
+using FONTENUMPROCA = int (*)(const LOGFONTA* font, const TEXTMETRICA* metrics, DWORD fontType, LPARAM data);
+// family null: one entry per face this layer knows; else the styles of that face.
+int EnumFontFamiliesA(HDC dc, LPCSTR family, FONTENUMPROCA proc, LPARAM data);
+#define EnumFontFamilies EnumFontFamiliesA
+
 // Font files made known for the run (fontconfig application fonts); answers the faces added.
 int AddFontResourceA(LPCSTR file);
 BOOL RemoveFontResourceA(LPCSTR file);
@@ -695,6 +721,7 @@ int ExtEscape(HDC dc, int escape, int inSize, LPCSTR in, int outSize, LPSTR out)
 #define CreateFont CreateFontA
 #define CreateFontIndirect CreateFontIndirectA
 #define GetObject GetObjectA
+#define LoadBitmap LoadBitmapA
 #define TextOut TextOutA
 #define ExtTextOut ExtTextOutA
 #define DrawText DrawTextA

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 
+#include "Platform/Gdi/GdiRender.h"
 #include "Platform/Mfc/AfxWin.h"
 
 namespace {
@@ -165,6 +166,8 @@ BOOL CBitmap::CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel
     return Attach(::CreateBitmap(width, height, planes, bitsPerPixel, bits));
 }
 BOOL CBitmap::CreateBitmapIndirect(const BITMAP* bitmap) { return Attach(::CreateBitmapIndirect(bitmap)); }
+BOOL CBitmap::LoadBitmap(LPCSTR name) { return Attach(::LoadBitmapA(AfxGetResourceHandle(), name)); }
+BOOL CBitmap::LoadBitmap(UINT id) { return LoadBitmap(MAKEINTRESOURCEA(id)); }
 BOOL CBitmap::CreateCompatibleBitmap(CDC* dc, int width, int height)
 {
     return dc ? Attach(::CreateCompatibleBitmap(dc->m_hDC, width, height)) : FALSE;
@@ -698,6 +701,8 @@ int CDC::ExtEscape(int escape, int inSize, LPCSTR in, int outSize, LPSTR out)
 CPaintDC::CPaintDC(CWnd* wnd) : m_hWnd(wnd ? wnd->m_hWnd : nullptr)
 {
     m_hDC = m_hAttribDC = ::BeginPaint(m_hWnd, &m_ps);
+    // Drawing is limited to what needs painting, as the update region limits it.
+    fvplatform::gdi::FreshWindowDC(m_hDC, &m_ps.rcPaint);
 }
 
 CPaintDC::~CPaintDC()
@@ -709,6 +714,7 @@ CPaintDC::~CPaintDC()
 CClientDC::CClientDC(CWnd* wnd) : m_hWnd(wnd ? wnd->m_hWnd : nullptr)
 {
     m_hDC = m_hAttribDC = ::GetDC(m_hWnd);
+    fvplatform::gdi::FreshWindowDC(m_hDC, nullptr);
 }
 
 CClientDC::~CClientDC()
@@ -719,6 +725,7 @@ CClientDC::~CClientDC()
 CWindowDC::CWindowDC(CWnd* wnd) : m_hWnd(wnd ? wnd->m_hWnd : nullptr)
 {
     m_hDC = m_hAttribDC = ::GetDC(m_hWnd);
+    fvplatform::gdi::FreshWindowDC(m_hDC, nullptr);
 }
 
 CWindowDC::~CWindowDC()

@@ -18,12 +18,7 @@ class CDC;
 class CMenu;
 class CScrollBar;
 
-struct NMHDR {
-    HWND hwndFrom;
-    UINT_PTR idFrom;
-    UINT code;
-};
-using LPNMHDR = NMHDR*;
+// NMHDR comes with the window system (Win32User.h).
 
 // Notification codes carried in OnCmdMsg's code argument.
 #define CN_COMMAND 0

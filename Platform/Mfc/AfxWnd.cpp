@@ -707,6 +707,13 @@ void CWnd::RepositionBars(UINT, UINT, UINT leftOver, UINT, LPRECT param, LPCRECT
     }
 }
 
+int CWnd::GetScrollLimit(int bar) const
+{
+    SCROLLINFO info{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE, 0, 0, 0, 0, 0};
+    ::GetScrollInfo(m_hWnd, bar, &info);
+    return info.nMax - (info.nPage ? static_cast<int>(info.nPage) - 1 : 0);
+}
+
 void CWnd::UpdateDialogControls(CCmdTarget* target, BOOL disableIfNoHandler)
 {
     for (HWND c = ::GetWindow(m_hWnd, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {

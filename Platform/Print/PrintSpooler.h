@@ -2,7 +2,7 @@
 //
 // Two printers are built in: "PDF", which writes each document to a PDF file
 // in the output folder (or to the file the document names), and "PNG", which
-// writes each page as a PNG image there; both are what tests and headless runs
+// writes each page (its printable area) as a PNG image there; both are what tests and headless runs
 // print on. When the build has libcups, the machine's CUPS destinations are
 // listed after them and their jobs are submitted through CUPS. A job's output
 // is written to a temporary file and only takes its final name when the

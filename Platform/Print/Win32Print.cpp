@@ -476,3 +476,8 @@ BOOL PrintDlgA(PRINTDLGA* pd)
 }
 
 DWORD CommDlgExtendedError() { return DialogError(); }
+
+// The file dialogs share the extended error of the common dialogs.
+namespace fvplatform::print {
+void SetCommonDialogError(DWORD error) { DialogError() = error; }
+} // namespace fvplatform::print

@@ -143,6 +143,41 @@ void Harness::RightClick(HWND hwnd, int x, int y)
     Pump();
 }
 
+void Harness::DoubleClick(HWND hwnd, int x, int y)
+{
+    Click(hwnd, x, y);
+    if (!IsWindow(hwnd))
+        return;
+    LPARAM at = MAKELPARAM(x, y);
+    WNDCLASSA wc{};
+    bool dbl = GetClassInfoA(nullptr, WindowClassName(hwnd).c_str(), &wc) && (wc.style & CS_DBLCLKS);
+    PostMessageA(hwnd, dbl ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessageA(hwnd, WM_LBUTTONUP, 0, at);
+    Pump();
+}
+
+void Harness::Wheel(HWND hwnd, int delta)
+{
+    if (!IsWindow(hwnd))
+        return;
+    POINT p{0, 0};
+    ClientToScreen(hwnd, &p);
+    WPARAM keys = (GetKeyState(VK_SHIFT) & 0x8000 ? MK_SHIFT : 0) | (GetKeyState(VK_CONTROL) & 0x8000 ? MK_CONTROL : 0);
+    PostMessageA(hwnd, WM_MOUSEWHEEL, MAKEWPARAM(keys, static_cast<WORD>(static_cast<SHORT>(delta))),
+                 MAKELPARAM(p.x, p.y));
+    Pump();
+}
+
+void Harness::Scroll(HWND hwnd, int bar, int code, int thumb)
+{
+    if (!IsWindow(hwnd))
+        return;
+    UINT message = bar == SB_HORZ ? WM_HSCROLL : WM_VSCROLL;
+    PostMessageA(hwnd, message, MAKEWPARAM(code, thumb), 0);
+    PostMessageA(hwnd, message, MAKEWPARAM(SB_ENDSCROLL, 0), 0);
+    Pump();
+}
+
 bool Harness::ClickItem(HWND parent, int id)
 {
     HWND item = FindById(parent, id);

@@ -37,6 +37,12 @@ public:
     void Click(HWND hwnd, int x, int y);
     void ClickAt(POINT screen);
     void RightClick(HWND hwnd, int x, int y);
+    // A double click: press, release, WM_LBUTTONDBLCLK (for classes with CS_DBLCLKS) and release.
+    void DoubleClick(HWND hwnd, int x, int y);
+    // Turns the mouse wheel over a window by delta (WHEEL_DELTA per notch; positive away from the user).
+    void Wheel(HWND hwnd, int delta);
+    // Operates a window's scroll bar (SB_HORZ or SB_VERT) with a scroll code, as a click on it would.
+    void Scroll(HWND hwnd, int bar, int code, int thumb = 0);
     // Clicks a control of a dialog (or any parent) by id; false when missing or disabled.
     bool ClickItem(HWND parent, int id);
     // Keyboard input to the focus window, through the queue (so accelerators

@@ -1,5 +1,9 @@
 #include "Platform/Win32/Win32Resource.h"
 
+#include <tuple>
+
+#include "Platform/Gdi/Win32Gdi.h"
+
 #include <cstring>
 #include <map>
 #include <memory>
@@ -143,6 +147,9 @@ struct ParsedDialog {
     std::string menu, className, caption, font;
     int menuOrdinal = -1, classOrdinal = -1;
     WORD fontSize = 0;
+    WORD fontWeight = 400;
+    bool fontItalic = false;
+    bool extended = false;
     std::vector<ParsedItem> items;
 };
 
@@ -162,18 +169,37 @@ const char* ControlClass(int ordinal)
 bool ParseDialog(const void* data, size_t size, ParsedDialog& d)
 {
     Reader r(data, size);
-    WORD count, x, y, cx, cy;
-    if (!r.Dword(d.style) || !r.Dword(d.exStyle) || !r.Word(count) || !r.Word(x) || !r.Word(y) || !r.Word(cx) ||
-        !r.Word(cy))
+    WORD first, second;
+    if (!r.Word(first) || !r.Word(second))
         return false;
-    // The extended layout starts with 1 and 0xFFFF; we only write the plain one.
-    if ((d.style & 0xFFFF) == 1 && (d.style >> 16) == 0xFFFF)
+    // The extended layout starts with version 1 and 0xFFFF.
+    d.extended = first == 1 && second == 0xFFFF;
+    WORD count, x, y, cx, cy;
+    if (d.extended) {
+        DWORD help;
+        if (!r.Dword(help) || !r.Dword(d.exStyle) || !r.Dword(d.style))
+            return false;
+    } else {
+        d.style = first | (static_cast<DWORD>(second) << 16);
+        if (!r.Dword(d.exStyle))
+            return false;
+    }
+    if (!r.Word(count) || !r.Word(x) || !r.Word(y) || !r.Word(cx) || !r.Word(cy))
         return false;
     d.x = static_cast<short>(x), d.y = static_cast<short>(y), d.cx = static_cast<short>(cx), d.cy = static_cast<short>(cy);
     if (!r.TextOrOrdinal(d.menu, d.menuOrdinal) || !r.TextOrOrdinal(d.className, d.classOrdinal) || !r.Text(d.caption))
         return false;
     if (d.style & DS_SETFONT) {
-        if (!r.Word(d.fontSize) || !r.Text(d.font))
+        if (!r.Word(d.fontSize))
+            return false;
+        if (d.extended) {
+            WORD weight, italicCharset;
+            if (!r.Word(weight) || !r.Word(italicCharset))
+                return false;
+            d.fontWeight = weight;
+            d.fontItalic = (italicCharset & 0xFF) != 0;
+        }
+        if (!r.Text(d.font))
             return false;
     }
     for (WORD i = 0; i < count; ++i) {
@@ -181,9 +207,18 @@ bool ParseDialog(const void* data, size_t size, ParsedDialog& d)
         WORD ix, iy, icx, icy;
         int classOrdinal, textOrdinal;
         WORD extra;
-        if (!r.Align() || !r.Dword(item.style) || !r.Dword(item.exStyle) || !r.Word(ix) || !r.Word(iy) ||
-            !r.Word(icx) || !r.Word(icy) || !r.Word(item.id) || !r.TextOrOrdinal(item.className, classOrdinal) ||
-            !r.TextOrOrdinal(item.text, textOrdinal) || !r.Word(extra) || !r.Skip(extra))
+        bool ok = r.Align();
+        if (ok && d.extended) {
+            DWORD help, id;
+            ok = r.Dword(help) && r.Dword(item.exStyle) && r.Dword(item.style) && r.Word(ix) && r.Word(iy) &&
+                 r.Word(icx) && r.Word(icy) && r.Dword(id);
+            item.id = static_cast<WORD>(id);
+        } else if (ok) {
+            ok = r.Dword(item.style) && r.Dword(item.exStyle) && r.Word(ix) && r.Word(iy) && r.Word(icx) &&
+                 r.Word(icy) && r.Word(item.id);
+        }
+        if (!ok || !r.TextOrOrdinal(item.className, classOrdinal) || !r.TextOrOrdinal(item.text, textOrdinal) ||
+            !r.Word(extra) || !r.Skip(extra))
             return false;
         if (classOrdinal >= 0) {
             const char* name = ControlClass(classOrdinal);
@@ -250,8 +285,59 @@ size_t KnownSize(const void* p)
     return 1u << 16;
 }
 
-int DialogUnitsX(int v) { return v * 6 / 4; }
-int DialogUnitsY(int v) { return v * 13 / 8; }
+// The dialog base units: the average character width and the height of the
+// dialog's font, measured as Windows measures them; 6 by 13 for the default.
+struct BaseUnits {
+    int x = 6, y = 13;
+    int X(int v) const { return v * x / 4; }
+    int Y(int v) const { return v * y / 8; }
+};
+
+constexpr char kBaseProp[] = "FvDialogBaseUnits";
+
+struct DialogFont {
+    HFONT font = nullptr;
+    BaseUnits units;
+};
+
+// Fonts of dialogs are shared by face, size and weight and live as long as the program.
+DialogFont FontFor(const std::string& face, int points, int weight, bool italic)
+{
+    static std::map<std::tuple<std::string, int, int, bool>, DialogFont> fonts;
+    auto key = std::make_tuple(face, points, weight, italic);
+    auto it = fonts.find(key);
+    if (it != fonts.end())
+        return it->second;
+    DialogFont f;
+    f.font = CreateFontA(-(points * 96 + 36) / 72, 0, 0, 0, weight, italic ? 1u : 0u, 0, 0, 1 /* DEFAULT_CHARSET */, 0, 0,
+                         0, 0, face.c_str());
+    if (f.font) {
+        HDC dc = CreateCompatibleDC(nullptr);
+        HGDIOBJ old = SelectObject(dc, f.font);
+        SIZE size{};
+        TEXTMETRICA tm{};
+        static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+        if (GetTextExtentPoint32A(dc, kLetters, 52, &size) && GetTextMetricsA(dc, &tm) && size.cx > 0 &&
+            tm.tmHeight > 0) {
+            f.units.x = static_cast<int>((size.cx / 26 + 1) / 2);
+            f.units.y = static_cast<int>(tm.tmHeight);
+        }
+        SelectObject(dc, old);
+        DeleteDC(dc);
+    }
+    fonts[key] = f;
+    return f;
+}
+
+BaseUnits UnitsOf(HWND dialog)
+{
+    BaseUnits u;
+    if (HANDLE packed = dialog ? GetPropA(dialog, kBaseProp) : nullptr) {
+        u.x = LOWORD(reinterpret_cast<ULONG_PTR>(packed));
+        u.y = HIWORD(reinterpret_cast<ULONG_PTR>(packed));
+    }
+    return u;
+}
 
 } // namespace
 
@@ -354,8 +440,16 @@ std::vector<BYTE> BuildDialogTemplate(const DialogSpec& spec)
 {
     ResourceWriter w;
     DWORD style = spec.style | (spec.fontName.empty() ? 0 : static_cast<DWORD>(DS_SETFONT));
-    w.Dword(style);
-    w.Dword(spec.exStyle);
+    if (spec.extended) {
+        w.Word(1);
+        w.Word(0xFFFF);
+        w.Dword(0); // help id
+        w.Dword(spec.exStyle);
+        w.Dword(style);
+    } else {
+        w.Dword(style);
+        w.Dword(spec.exStyle);
+    }
     w.Word(static_cast<WORD>(spec.items.size()));
     w.Short(spec.x), w.Short(spec.y), w.Short(spec.cx), w.Short(spec.cy);
     w.Word(0); // no menu
@@ -363,16 +457,29 @@ std::vector<BYTE> BuildDialogTemplate(const DialogSpec& spec)
     w.Text(spec.caption);
     if (style & DS_SETFONT) {
         w.Word(spec.fontSize);
+        if (spec.extended) {
+            w.Word(spec.fontWeight);
+            w.Word(0); // not italic, default character set
+        }
         w.Text(spec.fontName);
     }
     static const std::pair<const char*, int> kOrdinals[] = {{"BUTTON", 0x80}, {"EDIT", 0x81},      {"STATIC", 0x82},
                                                             {"LISTBOX", 0x83}, {"SCROLLBAR", 0x84}, {"COMBOBOX", 0x85}};
     for (const DialogItemSpec& item : spec.items) {
         w.AlignDword();
-        w.Dword(item.style);
-        w.Dword(item.exStyle);
+        if (spec.extended) {
+            w.Dword(0); // help id
+            w.Dword(item.exStyle);
+            w.Dword(item.style);
+        } else {
+            w.Dword(item.style);
+            w.Dword(item.exStyle);
+        }
         w.Short(item.x), w.Short(item.y), w.Short(item.cx), w.Short(item.cy);
-        w.Word(item.id);
+        if (spec.extended)
+            w.Dword(item.id);
+        else
+            w.Word(item.id);
         int ordinal = -1;
         for (auto& [name, value] : kOrdinals)
             if (item.className == name)
@@ -441,6 +548,20 @@ std::vector<BYTE> BuildAcceleratorTable(const std::vector<ACCEL>& entries)
 } // namespace fvplatform
 
 using namespace fvplatform;
+
+BOOL MapDialogRect(HWND dialog, LPRECT rect)
+{
+    if (!rect)
+        return FALSE;
+    BaseUnits u = UnitsOf(dialog);
+    rect->left = u.X(rect->left);
+    rect->right = u.X(rect->right);
+    rect->top = u.Y(rect->top);
+    rect->bottom = u.Y(rect->bottom);
+    return TRUE;
+}
+
+LONG GetDialogBaseUnits() { return static_cast<LONG>(MAKELONG(6, 13)); }
 
 HRSRC FindResourceA(HMODULE module, LPCSTR name, LPCSTR type)
 {
@@ -536,10 +657,14 @@ HWND CreateFromParsed(const ParsedDialog& d, HINSTANCE module, HWND parent, DLGP
     DWORD style = d.style;
     bool visible = (style & WS_VISIBLE) && !forceHidden;
     style &= ~WS_VISIBLE;
-    RECT r{0, 0, DialogUnitsX(d.cx), DialogUnitsY(d.cy)};
+    DialogFont font;
+    if ((d.style & DS_SETFONT) && !d.font.empty())
+        font = FontFor(d.font, d.fontSize ? d.fontSize : 8, d.fontWeight, d.fontItalic);
+    const BaseUnits& u = font.units;
+    RECT r{0, 0, u.X(d.cx), u.Y(d.cy)};
     DWORD ex = d.exStyle | ((style & DS_MODALFRAME) ? static_cast<DWORD>(WS_EX_DLGMODALFRAME) : 0u);
     AdjustWindowRectEx(&r, style, FALSE, ex);
-    int x = DialogUnitsX(d.x), y = DialogUnitsY(d.y);
+    int x = u.X(d.x), y = u.Y(d.y);
     if (parent && !(style & WS_CHILD)) {
         RECT pr;
         GetWindowRect(GetAncestor(parent, GA_ROOT), &pr);
@@ -557,16 +682,20 @@ HWND CreateFromParsed(const ParsedDialog& d, HINSTANCE module, HWND parent, DLGP
     if (!dialog)
         return nullptr;
     SetWindowLongPtrA(dialog, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(proc));
+    SetPropA(dialog, kBaseProp, reinterpret_cast<HANDLE>(static_cast<ULONG_PTR>(MAKELONG(static_cast<WORD>(u.x), static_cast<WORD>(u.y)))));
+    if (font.font)
+        SendMessageA(dialog, WM_SETFONT, reinterpret_cast<WPARAM>(font.font), FALSE);
     for (const ParsedItem& item : d.items) {
         HWND control = CreateWindowExA(item.exStyle, item.className.c_str(), item.text.c_str(), item.style | WS_CHILD,
-                                       DialogUnitsX(item.x), DialogUnitsY(item.y), DialogUnitsX(item.cx),
-                                       DialogUnitsY(item.cy), dialog,
+                                       u.X(item.x), u.Y(item.y), u.X(item.cx), u.Y(item.cy), dialog,
                                        reinterpret_cast<HMENU>(static_cast<ULONG_PTR>(item.id)), module, nullptr);
         if (!control || !IsWindow(dialog)) {
             if (IsWindow(dialog))
                 DestroyWindow(dialog);
             return nullptr;
         }
+        if (font.font)
+            SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font.font), FALSE);
         if ((item.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON && item.className == "BUTTON")
             SendMessageA(dialog, DM_SETDEFID, item.id, 0);
     }

@@ -5,7 +5,7 @@
 // There is no resource section in our binaries. The resource compiler
 // (Tools/ResourceCompiler) turns .rc sources into C++ tables that register
 // themselves here at start-up; tests register what they need directly.
-// Templates keep the Windows binary layouts (DLGTEMPLATE, menu and
+// Templates keep the Windows binary layouts (DLGTEMPLATE and DLGTEMPLATEEX, menu and
 // accelerator tables) and every reader checks them against their size: a
 // damaged template gives a failure, never an overrun.
 #pragma once
@@ -43,6 +43,11 @@ struct DLGTEMPLATE {
 };
 #pragma pack(pop)
 using LPCDLGTEMPLATEA = const DLGTEMPLATE*;
+
+// Converts dialog units to pixels: 4 horizontal units are one average
+// character (6 pixels) of the dialog font, 8 vertical ones its height (13).
+BOOL MapDialogRect(HWND dialog, LPRECT rect);
+LONG GetDialogBaseUnits();
 
 HRSRC FindResourceA(HMODULE module, LPCSTR name, LPCSTR type);
 HGLOBAL LoadResource(HMODULE module, HRSRC resource);
@@ -108,6 +113,8 @@ struct DialogSpec {
     std::string caption;
     std::string fontName; // with DS_SETFONT
     WORD fontSize = 8;
+    WORD fontWeight = 400; // extended layout only
+    bool extended = false; // write the extended layout (DLGTEMPLATEEX)
     std::vector<DialogItemSpec> items;
 };
 std::vector<BYTE> BuildDialogTemplate(const DialogSpec& spec);

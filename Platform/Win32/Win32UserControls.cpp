@@ -309,6 +309,7 @@ bool ListMessage(Window* w, const ListMessages& m, bool sorted, UINT message, WP
             at = index;
         items.insert(items.begin() + at, s);
         data.insert(data.begin() + at, 0);
+        w->ctl.selected.insert(w->ctl.selected.begin() + at, 0);
         if (w->ctl.current >= at)
             ++w->ctl.current;
         result = at;
@@ -319,6 +320,7 @@ bool ListMessage(Window* w, const ListMessages& m, bool sorted, UINT message, WP
         }
         items.erase(items.begin() + index);
         data.erase(data.begin() + index);
+        w->ctl.selected.erase(w->ctl.selected.begin() + index);
         if (w->ctl.current == index)
             w->ctl.current = -1;
         else if (w->ctl.current > index)
@@ -327,6 +329,7 @@ bool ListMessage(Window* w, const ListMessages& m, bool sorted, UINT message, WP
     } else if (message == m.reset) {
         items.clear();
         data.clear();
+        w->ctl.selected.clear();
         w->ctl.current = -1;
         result = 0;
     } else if (message == m.setCur) {
@@ -439,6 +442,28 @@ LRESULT CALLBACK_ComboBox(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     }
 }
 
+LRESULT CALLBACK_ScrollBar(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case SBM_SETPOS:
+        return SetScrollPos(hwnd, SB_CTL, static_cast<int>(wParam), static_cast<BOOL>(lParam));
+    case SBM_GETPOS:
+        return GetScrollPos(hwnd, SB_CTL);
+    case SBM_SETRANGE:
+        SetScrollRange(hwnd, SB_CTL, static_cast<int>(wParam), static_cast<int>(lParam), FALSE);
+        return 0;
+    case SBM_GETRANGE:
+        GetScrollRange(hwnd, SB_CTL, reinterpret_cast<LPINT>(wParam), reinterpret_cast<LPINT>(lParam));
+        return 0;
+    case SBM_SETSCROLLINFO:
+        return SetScrollInfo(hwnd, SB_CTL, reinterpret_cast<LPCSCROLLINFO>(lParam), static_cast<BOOL>(wParam));
+    case SBM_GETSCROLLINFO:
+        return GetScrollInfo(hwnd, SB_CTL, reinterpret_cast<LPSCROLLINFO>(lParam));
+    default:
+        return DefWindowProcA(hwnd, message, wParam, lParam);
+    }
+}
+
 // ---- Dialog manager ----
 
 LRESULT CALLBACK_Dialog(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -446,9 +471,25 @@ LRESULT CALLBACK_Dialog(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     return DefDlgProcA(hwnd, message, wParam, lParam);
 }
 
+// The controls of a dialog in creation order; the controls of a child that
+// holds controls of its own (a property page, WS_EX_CONTROLPARENT) take its place.
+void CollectControls(Window* parent, std::vector<Window*>& out, int depth)
+{
+    for (auto it = parent->children.rbegin(); it != parent->children.rend(); ++it) {
+        Window* c = *it;
+        if ((c->exStyle & WS_EX_CONTROLPARENT) && depth < 8) {
+            if ((c->style & WS_VISIBLE) && !(c->style & WS_DISABLED))
+                CollectControls(c, out, depth + 1);
+            continue;
+        }
+        out.push_back(c);
+    }
+}
+
 std::vector<Window*> TabOrder(Window* dialog)
 {
-    std::vector<Window*> order(dialog->children.rbegin(), dialog->children.rend()); // creation order
+    std::vector<Window*> order;
+    CollectControls(dialog, order, 0);
     return order;
 }
 
@@ -669,7 +710,9 @@ void RegisterControlClasses()
     RegisterSystemClass("LISTBOX", CALLBACK_ListBox, CS_DBLCLKS, 0);
     RegisterSystemClass("COMBOBOX", CALLBACK_ComboBox, CS_DBLCLKS, 0);
     RegisterSystemClass("MDICLIENT", CALLBACK_MdiClient, 0, 0);
+    RegisterSystemClass("SCROLLBAR", CALLBACK_ScrollBar, CS_DBLCLKS, 0);
     RegisterSystemClass(WC_DIALOG, CALLBACK_Dialog, CS_DBLCLKS | CS_SAVEBITS, 4 * static_cast<int>(sizeof(LRESULT)));
+    RegisterCommonControlClasses();
 }
 
 bool IsMdiClient(const Window* w) { return w && w->cls && w->cls->name == "MDICLIENT"; }
@@ -879,8 +922,89 @@ HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous)
 
 HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous)
 {
-    return GetNextDlgTabItem(dialog, control, previous);
+    Window* d = Find(dialog);
+    if (!d)
+        return nullptr;
+    auto order = TabOrder(d);
+    auto me = std::find_if(order.begin(), order.end(), [&](Window* c) { return c->handle == control; });
+    if (me == order.end())
+        return nullptr;
+    // The group runs from the control with WS_GROUP to the one before the next WS_GROUP.
+    auto start = me;
+    while (start != order.begin() && !((*start)->style & WS_GROUP))
+        --start;
+    auto end = me + 1;
+    while (end != order.end() && !((*end)->style & WS_GROUP))
+        ++end;
+    std::vector<Window*> group(start, end);
+    size_t at = static_cast<size_t>(me - start);
+    for (size_t k = 1; k < group.size(); ++k) {
+        size_t i = previous ? (at + group.size() - k) % group.size() : (at + k) % group.size();
+        Window* c = group[i];
+        if ((c->style & WS_VISIBLE) && !(c->style & WS_DISABLED))
+            return c->handle;
+    }
+    return control;
 }
+
+namespace {
+
+// The mnemonic of a control text: the character after a single "&".
+char Mnemonic(const std::string& text)
+{
+    for (size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != '&')
+            continue;
+        if (text[i + 1] == '&') {
+            ++i;
+            continue;
+        }
+        return static_cast<char>(std::tolower(static_cast<unsigned char>(text[i + 1])));
+    }
+    return 0;
+}
+
+// Acts on a mnemonic as the dialog manager does: a label moves the focus to
+// the control after it, a button is pressed, anything else takes the focus.
+bool DoMnemonic(Window* d, char key)
+{
+    key = static_cast<char>(std::tolower(static_cast<unsigned char>(key)));
+    if (!key)
+        return false;
+    auto order = TabOrder(d);
+    for (size_t i = 0; i < order.size(); ++i) {
+        Window* c = order[i];
+        if (!(c->style & WS_VISIBLE) || (c->style & WS_DISABLED) || Mnemonic(c->text) != key)
+            continue;
+        HWND h = c->handle;
+        LRESULT code = SendMessageA(h, WM_GETDLGCODE, 0, 0);
+        if (code & DLGC_STATIC) {
+            if (c->style & SS_NOTIFY)
+                continue;
+            for (size_t k = i + 1; k < order.size(); ++k)
+                if (Focusable(order[k])) {
+                    SetFocus(order[k]->handle);
+                    return true;
+                }
+            return true;
+        }
+        if (code & DLGC_BUTTON) {
+            DWORD type = c->style & BS_TYPEMASK;
+            if (type == BS_GROUPBOX)
+                continue;
+            if (type != BS_PUSHBUTTON && type != BS_DEFPUSHBUTTON && type != BS_OWNERDRAW)
+                SetFocus(h);
+            if (IsWindow(h))
+                SendMessageA(h, BM_CLICK, 0, 0);
+            return true;
+        }
+        SetFocus(h);
+        return true;
+    }
+    return false;
+}
+
+} // namespace
 
 BOOL IsDialogMessageA(HWND dialog, LPMSG msg)
 {
@@ -922,10 +1046,40 @@ BOOL IsDialogMessageA(HWND dialog, LPMSG msg)
                     return TRUE;
                 }
                 break;
+            case VK_LEFT:
+            case VK_UP:
+            case VK_RIGHT:
+            case VK_DOWN:
+                if (!(code & DLGC_WANTARROWS)) {
+                    HWND focus = GetFocus();
+                    HWND next = focus ? GetNextDlgGroupItem(dialog, focus,
+                                                            msg->wParam == VK_LEFT || msg->wParam == VK_UP ? TRUE : FALSE)
+                                      : nullptr;
+                    if (next && next != focus) {
+                        SetFocus(next);
+                        // Moving onto an automatic radio button chooses it.
+                        if (IsWindow(next) && (SendMessageA(next, WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON) &&
+                            (GetWindowLongA(next, GWL_STYLE) & BS_TYPEMASK) == BS_AUTORADIOBUTTON)
+                            SendMessageA(next, BM_CLICK, 0, 0);
+                    }
+                    return TRUE;
+                }
+                break;
             default:
                 break;
             }
         }
+    }
+    if (msg->message == WM_SYSKEYDOWN && msg->wParam < 128 && std::isalnum(static_cast<int>(msg->wParam))) {
+        if (DoMnemonic(d, static_cast<char>(msg->wParam)))
+            return TRUE;
+    }
+    if (msg->message == WM_CHAR) {
+        LRESULT code = msg->hwnd ? SendMessageA(msg->hwnd, WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg)) : 0;
+        // Characters the focus does not take are mnemonics.
+        if (!(code & (DLGC_WANTCHARS | DLGC_WANTALLKEYS)) && msg->wParam > ' ' && msg->wParam < 128 &&
+            DoMnemonic(d, static_cast<char>(msg->wParam)))
+            return TRUE;
     }
     TranslateMessage(msg);
     DispatchMessageA(msg);

@@ -30,6 +30,11 @@ struct WindowClass {
 struct ControlState {
     std::vector<std::string> items;
     std::vector<LPARAM> itemData;
+    std::vector<BYTE> selected; // per item, for multiple-selection list boxes
+    std::string undoText; // the edit text before the last change
+    bool canUndo = false;
+    bool dropped = false; // a combo box's list is down
+    int itemHeight = 16;
     int current = -1;
     int check = 0;
     bool pressed = false;
@@ -44,6 +49,14 @@ struct ControlState {
     HWND mdiActive = nullptr;
     HMENU mdiWindowMenu = nullptr;
     UINT mdiFirstChild = 0;
+};
+
+struct ScrollState {
+    int min = 0, max = 100;
+    UINT page = 0;
+    int pos = 0;
+    int track = 0;
+    UINT disabled = 0;
 };
 
 struct Window {
@@ -71,6 +84,7 @@ struct Window {
     RECT updateRect{};
     std::map<std::string, HANDLE> props;
     ControlState ctl;
+    ScrollState scroll[2];
 };
 
 Window* Find(HWND hwnd);
@@ -83,6 +97,8 @@ bool VisibleChain(const Window* w);
 void Invalidate(Window* w, const RECT* rect, bool erase);
 WindowClass* RegisterSystemClass(const char* name, WNDPROC proc, UINT style, int windowExtra);
 void RegisterControlClasses();
+// The common controls (Win32CommCtrl.h), registered with the built-in ones.
+void RegisterCommonControlClasses();
 // Called when a child of an MDI client is gone, to activate the next one.
 void MdiChildGone(Window* client, HWND child);
 // Called before an MDI child is destroyed: activation moves to the next one.

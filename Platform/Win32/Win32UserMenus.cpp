@@ -731,3 +731,257 @@ HGLOBAL GlobalFree(HGLOBAL memory)
     delete b;
     return nullptr;
 }
+
+// ---- Scroll bars ----
+
+namespace {
+
+ScrollState* Bar(HWND hwnd, int bar)
+{
+    Window* w = Find(hwnd);
+    if (!w)
+        return nullptr;
+    if (bar == SB_CTL) // a scroll bar control keeps its state in its vertical slot
+        return w->cls && w->cls->name == "SCROLLBAR" ? &w->scroll[SB_VERT] : nullptr;
+    if (bar != SB_HORZ && bar != SB_VERT)
+        return nullptr;
+    return &w->scroll[bar];
+}
+
+int ClampPos(const ScrollState& s, int pos)
+{
+    int top = s.max - (s.page ? static_cast<int>(s.page) - 1 : 0);
+    if (top < s.min)
+        top = s.min;
+    return std::max(s.min, std::min(pos, top));
+}
+
+void RedrawBar(HWND hwnd, BOOL redraw)
+{
+    // The bars are drawn in the non-client area: nothing of the client changes.
+    (void)hwnd;
+    (void)redraw;
+}
+
+} // namespace
+
+int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw)
+{
+    ScrollState* s = Bar(hwnd, bar);
+    if (!s)
+        return 0;
+    int old = s->pos;
+    s->pos = ClampPos(*s, pos);
+    RedrawBar(hwnd, redraw);
+    return old;
+}
+
+int GetScrollPos(HWND hwnd, int bar)
+{
+    ScrollState* s = Bar(hwnd, bar);
+    return s ? s->pos : 0;
+}
+
+BOOL SetScrollRange(HWND hwnd, int bar, int minPos, int maxPos, BOOL redraw)
+{
+    ScrollState* s = Bar(hwnd, bar);
+    if (!s)
+        return FALSE;
+    s->min = minPos;
+    s->max = maxPos;
+    s->pos = ClampPos(*s, s->pos);
+    RedrawBar(hwnd, redraw);
+    return TRUE;
+}
+
+BOOL GetScrollRange(HWND hwnd, int bar, LPINT minPos, LPINT maxPos)
+{
+    ScrollState* s = Bar(hwnd, bar);
+    if (!s)
+        return FALSE;
+    if (minPos)
+        *minPos = s->min;
+    if (maxPos)
+        *maxPos = s->max;
+    return TRUE;
+}
+
+int SetScrollInfo(HWND hwnd, int bar, LPCSCROLLINFO info, BOOL redraw)
+{
+    ScrollState* s = Bar(hwnd, bar);
+    if (!s || !info)
+        return 0;
+    if (info->fMask & SIF_RANGE) {
+        s->min = info->nMin;
+        s->max = info->nMax;
+    }
+    if (info->fMask & SIF_PAGE)
+        s->page = info->nPage;
+    if (info->fMask & SIF_POS)
+        s->pos = info->nPos;
+    s->pos = ClampPos(*s, s->pos);
+    RedrawBar(hwnd, redraw);
+    return s->pos;
+}
+
+BOOL GetScrollInfo(HWND hwnd, int bar, LPSCROLLINFO info)
+{
+    ScrollState* s = Bar(hwnd, bar);
+    if (!s || !info)
+        return FALSE;
+    if (info->fMask & SIF_RANGE) {
+        info->nMin = s->min;
+        info->nMax = s->max;
+    }
+    if (info->fMask & SIF_PAGE)
+        info->nPage = s->page;
+    if (info->fMask & SIF_POS)
+        info->nPos = s->pos;
+    if (info->fMask & SIF_TRACKPOS)
+        info->nTrackPos = s->track;
+    return TRUE;
+}
+
+BOOL ShowScrollBar(HWND hwnd, int bar, BOOL show)
+{
+    Window* w = Find(hwnd);
+    if (!w)
+        return FALSE;
+    DWORD bits = bar == SB_HORZ ? WS_HSCROLL : bar == SB_VERT ? WS_VSCROLL : bar == SB_BOTH ? (WS_HSCROLL | WS_VSCROLL) : 0;
+    if (!bits)
+        return FALSE;
+    DWORD style = show ? (w->style | bits) : (w->style & ~bits);
+    if (style != w->style) {
+        w->style = style;
+        SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    }
+    return TRUE;
+}
+
+BOOL EnableScrollBar(HWND hwnd, UINT bar, UINT arrows)
+{
+    Window* w = Find(hwnd);
+    if (!w)
+        return FALSE;
+    if (bar == SB_HORZ || bar == SB_BOTH)
+        w->scroll[SB_HORZ].disabled = arrows;
+    if (bar == SB_VERT || bar == SB_BOTH)
+        w->scroll[SB_VERT].disabled = arrows;
+    return TRUE;
+}
+
+int ScrollWindowEx(HWND hwnd, int dx, int dy, LPCRECT rect, LPCRECT clip, HRGN, LPRECT updateRect, UINT flags)
+{
+    Window* w = Find(hwnd);
+    if (!w)
+        return 0; // ERROR
+    RECT client = ClientRectOf(w);
+    RECT area = rect ? *rect : client;
+    if (clip)
+        IntersectRect(&area, &area, clip);
+    // The uncovered strips need painting; the rest moved with the contents.
+    RECT update{0, 0, 0, 0};
+    auto add = [&](RECT strip) { UnionRect(&update, &update, &strip); };
+    if (dx > 0)
+        add({area.left, area.top, std::min(area.right, area.left + dx), area.bottom});
+    else if (dx < 0)
+        add({std::max(area.left, area.right + dx), area.top, area.right, area.bottom});
+    if (dy > 0)
+        add({area.left, area.top, area.right, std::min(area.bottom, area.top + dy)});
+    else if (dy < 0)
+        add({area.left, std::max(area.top, area.bottom + dy), area.right, area.bottom});
+    if (updateRect)
+        *updateRect = update;
+    if ((flags & SW_INVALIDATE) && !IsRectEmpty(&update))
+        Invalidate(w, &update, (flags & SW_ERASE) != 0);
+    if (flags & SW_SCROLLCHILDREN) {
+        std::vector<HWND> children;
+        for (Window* c : w->children)
+            children.push_back(c->handle);
+        for (HWND h : children)
+            if (Window* c = Find(h))
+                SetWindowPos(h, nullptr, c->rect.left + dx, c->rect.top + dy, 0, 0,
+                             SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    return IsRectEmpty(&update) ? 1 /* NULLREGION */ : 2 /* SIMPLEREGION */;
+}
+
+BOOL ScrollWindow(HWND hwnd, int dx, int dy, LPCRECT rect, LPCRECT clip)
+{
+    UINT flags = SW_INVALIDATE | SW_ERASE | (rect ? 0u : static_cast<UINT>(SW_SCROLLCHILDREN));
+    return ScrollWindowEx(hwnd, dx, dy, rect, clip, nullptr, nullptr, flags) ? TRUE : FALSE;
+}
+
+// ---- Placement, cursors and icons ----
+
+BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement)
+{
+    Window* w = Find(hwnd);
+    if (!w || !placement)
+        return FALSE;
+    placement->flags = 0;
+    placement->showCmd = !(w->style & WS_VISIBLE) ? SW_HIDE
+                         : (w->style & WS_MINIMIZE) ? SW_SHOWMINIMIZED
+                         : (w->style & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED
+                                                     : SW_SHOWNORMAL;
+    placement->ptMinPosition = {-1, -1};
+    placement->ptMaxPosition = {-1, -1};
+    placement->rcNormalPosition = (w->style & (WS_MAXIMIZE | WS_MINIMIZE)) ? w->restoreRect : w->rect;
+    return TRUE;
+}
+
+BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* placement)
+{
+    Window* w = Find(hwnd);
+    if (!w || !placement)
+        return FALSE;
+    const RECT& r = placement->rcNormalPosition;
+    if (w->style & (WS_MAXIMIZE | WS_MINIMIZE))
+        w->restoreRect = r;
+    else
+        MoveWindow(hwnd, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+    if (Find(hwnd))
+        ShowWindow(hwnd, static_cast<int>(placement->showCmd));
+    return TRUE;
+}
+
+namespace {
+
+struct CursorState {
+    HCURSOR current = nullptr;
+    int showCount = 0;
+} g_cursor;
+
+HANDLE StockHandle(LPCSTR name, ULONG_PTR base)
+{
+    // Ordinal ids map to fixed handles; named ones to a handle per name.
+    static std::map<std::string, ULONG_PTR> named;
+    if (IS_INTRESOURCE(name))
+        return reinterpret_cast<HANDLE>(base + reinterpret_cast<ULONG_PTR>(name) * 2);
+    std::string key = name ? name : "";
+    auto it = named.find(key);
+    if (it == named.end())
+        it = named.emplace(key, base + 0x20000 + named.size() * 2).first;
+    return reinterpret_cast<HANDLE>(it->second);
+}
+
+} // namespace
+
+HCURSOR LoadCursorA(HINSTANCE, LPCSTR name) { return static_cast<HCURSOR>(StockHandle(name, 0x70000000u)); }
+
+HICON LoadIconA(HINSTANCE, LPCSTR name) { return static_cast<HICON>(StockHandle(name, 0x71000000u)); }
+
+HCURSOR SetCursor(HCURSOR cursor)
+{
+    HCURSOR previous = g_cursor.current;
+    g_cursor.current = cursor;
+    return previous;
+}
+
+HCURSOR GetCursor() { return g_cursor.current; }
+
+int ShowCursor(BOOL show) { return show ? ++g_cursor.showCount : --g_cursor.showCount; }
+
+BOOL DestroyCursor(HCURSOR) { return TRUE; }
+
+BOOL DestroyIcon(HICON) { return TRUE; }

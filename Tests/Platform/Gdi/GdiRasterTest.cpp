@@ -7,6 +7,7 @@
 
 #include "Platform/Gdi/GdiRender.h"
 #include "Platform/Gdi/Win32Gdi.h"
+#include "Platform/Win32/Win32Resource.h"
 #include "Tests/Platform/Gdi/GoldenImage.h"
 
 using namespace fvplatform::gdi;
@@ -327,6 +328,16 @@ TEST(GdiPalette, PaletteIndexesResolveThroughTheSelectedPalette)
     EXPECT_EQ(GetPixel(c.dc, 0, 0), RGB(200, 100, 50));
     SetPixel(c.dc, 1, 0, PALETTERGB(1, 2, 3));
     EXPECT_EQ(GetPixel(c.dc, 1, 0), RGB(1, 2, 3));
+    // A DIB whose colour table holds palette indexes takes its colours from the selected palette.
+    std::vector<uint8_t> info(sizeof(BITMAPINFOHEADER) + 256 * 2, 0);
+    auto* bi = reinterpret_cast<BITMAPINFO*>(info.data());
+    bi->bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), 2, 1, 1, 8, BI_RGB, 0, 0, 0, 2, 0};
+    WORD indexes[2] = {2, 0};
+    std::memcpy(bi->bmiColors, indexes, sizeof indexes);
+    const uint8_t bits[4] = {0, 1, 0, 0};
+    EXPECT_EQ(StretchDIBits(c.dc, 0, 1, 2, 1, 0, 0, 2, 1, bits, bi, DIB_PAL_COLORS, SRCCOPY), 1);
+    EXPECT_EQ(GetPixel(c.dc, 0, 1), RGB(0, 255, 0));
+    EXPECT_EQ(GetPixel(c.dc, 1, 1), RGB(10, 20, 30));
     SelectPalette(c.dc, old, FALSE);
     DeleteObject(pal);
 }
@@ -601,4 +612,114 @@ TEST(GdiBitmap, StretchBltScalesAndMirrors)
     ASSERT_TRUE(StretchBlt(dst.dc, 3, 0, -4, 2, src.dc, 0, 0, 2, 1, SRCCOPY)); // mirrored
     EXPECT_EQ(GetPixel(dst.dc, 0, 0), RGB(0, 0, 255));
     EXPECT_EQ(GetPixel(dst.dc, 3, 0), RGB(255, 0, 0));
+}
+
+namespace {
+// A packed 2 x 2 DIB of the given depth (24: red, green / blue, white; 1: a checker).
+std::vector<uint8_t> PackedDib(int bpp)
+{
+    BITMAPINFOHEADER h{};
+    h.biSize = sizeof h;
+    h.biWidth = 2;
+    h.biHeight = 2; // bottom-up
+    h.biPlanes = 1;
+    h.biBitCount = static_cast<WORD>(bpp);
+    std::vector<uint8_t> out(sizeof h);
+    std::memcpy(out.data(), &h, sizeof h);
+    if (bpp == 24) {
+        const uint8_t rows[] = {0xFF, 0, 0, 0xFF, 0xFF, 0xFF, 0, 0,  // bottom: blue, white
+                                0, 0, 0xFF, 0, 0xFF, 0, 0, 0};      // top: red, green
+        out.insert(out.end(), rows, rows + sizeof rows);
+    } else {
+        const uint8_t table[] = {0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0};
+        const uint8_t rows[] = {0x40, 0, 0, 0, 0x80, 0, 0, 0};
+        out.insert(out.end(), table, table + sizeof table);
+        out.insert(out.end(), rows, rows + sizeof rows);
+    }
+    return out;
+}
+} // namespace
+
+TEST(GdiBitmap, BitmapResourcesLoadAsScreenBitmaps)
+{
+    auto dib = PackedDib(24);
+    fvplatform::RegisterResource(nullptr, RT_BITMAP, MAKEINTRESOURCEA(4101), dib.data(), dib.size());
+    HBITMAP b = LoadBitmapA(nullptr, MAKEINTRESOURCEA(4101));
+    ASSERT_NE(b, nullptr);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, b);
+    EXPECT_EQ(GetPixel(dc, 0, 0), RGB(255, 0, 0));
+    EXPECT_EQ(GetPixel(dc, 1, 0), RGB(0, 255, 0));
+    EXPECT_EQ(GetPixel(dc, 0, 1), RGB(0, 0, 255));
+    SelectObject(dc, old);
+    DeleteObject(b);
+    auto mono = PackedDib(1);
+    HBITMAP m = CreateBitmapFromPackedDib(mono.data(), mono.size());
+    ASSERT_NE(m, nullptr);
+    BITMAP bm{};
+    GetObjectA(m, sizeof bm, &bm);
+    EXPECT_EQ(bm.bmBitsPixel, 1);
+    old = SelectObject(dc, m);
+    EXPECT_EQ(GetPixel(dc, 0, 0), RGB(255, 255, 255));
+    EXPECT_EQ(GetPixel(dc, 1, 0), RGB(0, 0, 0));
+    SelectObject(dc, old);
+    DeleteObject(m);
+    DeleteDC(dc);
+    EXPECT_EQ(LoadBitmapA(nullptr, MAKEINTRESOURCEA(4199)), nullptr);
+    fvplatform::ClearResources(nullptr);
+}
+
+TEST(GdiBitmap, DamagedPackedDibsAreRefused)
+{
+    auto good = PackedDib(24);
+    struct Case {
+        const char* what;
+        std::function<void(std::vector<uint8_t>&)> damage;
+    } cases[] = {
+        {"truncated bits", [](std::vector<uint8_t>& d) { d.resize(d.size() - 1); }},
+        {"truncated header", [](std::vector<uint8_t>& d) { d.resize(20); }},
+        {"header size past the end", [](std::vector<uint8_t>& d) { d[0] = 0xFF; d[1] = 0x7F; }},
+        {"huge width", [](std::vector<uint8_t>& d) { d[4] = 0; d[5] = 0; d[6] = 0x10; d[7] = 0; }},
+        {"zero height", [](std::vector<uint8_t>& d) { std::memset(d.data() + 8, 0, 4); }},
+        {"bad depth", [](std::vector<uint8_t>& d) { d[14] = 7; }},
+        {"compressed", [](std::vector<uint8_t>& d) { d[16] = BI_RLE8; }},
+        {"colour count past the table", [](std::vector<uint8_t>& d) { d[14] = 1; d[32] = 9; }},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> d = good;
+        c.damage(d);
+        EXPECT_EQ(CreateBitmapFromPackedDib(d.data(), d.size()), nullptr) << c.what;
+    }
+    EXPECT_EQ(CreateBitmapFromPackedDib(nullptr, 100), nullptr);
+}
+
+TEST(GdiState, DeletingAContextLetsGoOfWhatItsSavedStatesHeld)
+{
+    HDC dc = CreateCompatibleDC(nullptr);
+    HPEN pen = CreatePen(PS_SOLID, 1, RGB(1, 1, 1));
+    HGDIOBJ old = SelectObject(dc, pen);
+    SaveDC(dc);
+    SelectObject(dc, old);
+    EXPECT_TRUE(DeleteObject(pen));
+    EXPECT_EQ(GetObjectType(pen), OBJ_PEN); // the saved state still has it
+    DeleteDC(dc);
+    EXPECT_EQ(GetObjectType(pen), 0);
+}
+
+TEST(GdiObject, SystemColourBrushesPaintTheSystemColoursAndSurviveDeletion)
+{
+    Canvas c(4, 4);
+    HBRUSH face = GetSysColorBrush(COLOR_BTNFACE);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(GetSysColorBrush(COLOR_BTNFACE), face);
+    RECT r{0, 0, 2, 2};
+    FillRect(c.dc, &r, face);
+    EXPECT_EQ(GetPixel(c.dc, 1, 1), GetSysColor(COLOR_BTNFACE) & 0xFFFFFF);
+    DeleteObject(face);
+    EXPECT_EQ(GetObjectType(face), OBJ_BRUSH);
+    // A class background given as colour index + 1 works as a brush too.
+    RECT s{2, 2, 4, 4};
+    FillRect(c.dc, &s, reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_WINDOWTEXT + 1)));
+    EXPECT_EQ(GetPixel(c.dc, 3, 3), GetSysColor(COLOR_WINDOWTEXT) & 0xFFFFFF);
+    EXPECT_EQ(GetSysColorBrush(99), nullptr);
 }

@@ -356,3 +356,38 @@ TEST(GdiText, ExtTextOutPlacesCharactersByTheirAdvancesAndFillsTheRectangle)
     EXPECT_GT(inkIn(30, 36), 0);
     EXPECT_EQ(GetPixel(t.dc, 50, 18), RGB(255, 255, 0)); // the opaque rectangle
 }
+
+namespace {
+struct Seen {
+    std::vector<std::string> fullNames;
+    int stopAfter = 100;
+};
+int Collect(const LOGFONTA* font, const TEXTMETRICA* tm, DWORD type, LPARAM data)
+{
+    auto* seen = reinterpret_cast<Seen*>(data);
+    const auto* elf = reinterpret_cast<const ENUMLOGFONTA*>(font);
+    EXPECT_EQ(type, static_cast<DWORD>(TRUETYPE_FONTTYPE));
+    EXPECT_GT(tm->tmHeight, 0);
+    seen->fullNames.push_back(reinterpret_cast<const char*>(elf->elfFullName));
+    return static_cast<int>(seen->fullNames.size()) < seen->stopAfter;
+}
+} // namespace
+
+TEST(GdiFont, EnumerationNamesTheStylesOfAFaceByTheirFullNames)
+{
+    TextCanvas t(4, 4);
+    Seen s;
+    EXPECT_EQ(EnumFontFamiliesA(t.dc, "Melkaran II", Collect, reinterpret_cast<LPARAM>(&s)), 1);
+    EXPECT_EQ(s.fullNames, (std::vector<std::string>{"Melkaran II", "Melkaran II Bold", "Melkaran II Italic",
+                                                      "Melkaran II Bold Italic"}));
+    Seen stop;
+    stop.stopAfter = 2;
+    EXPECT_EQ(EnumFontFamiliesA(t.dc, "OCR B MT", Collect, reinterpret_cast<LPARAM>(&stop)), 0);
+    EXPECT_EQ(stop.fullNames.size(), 2u);
+    Seen none;
+    EXPECT_EQ(EnumFontFamiliesA(t.dc, "Not A Face", Collect, reinterpret_cast<LPARAM>(&none)), 1);
+    EXPECT_TRUE(none.fullNames.empty());
+    Seen all;
+    EnumFontFamiliesA(t.dc, nullptr, Collect, reinterpret_cast<LPARAM>(&all));
+    EXPECT_NE(std::find(all.fullNames.begin(), all.fullNames.end(), "Courier New"), all.fullNames.end());
+}

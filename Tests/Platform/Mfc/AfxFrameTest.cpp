@@ -517,3 +517,37 @@ TEST(Afx, ApplicationProfileGoesToItsIniFileOrTheRegistry)
 }
 
 } // namespace
+
+namespace {
+
+class Panel : public CWnd {
+public:
+    void OnUpdateGo(CCmdUI* ui) { ui->Enable(FALSE); }
+    void OnUpdateCheck(CCmdUI* ui) { ui->SetCheck(1); }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(Panel, CWnd)
+    ON_UPDATE_COMMAND_UI(10, OnUpdateGo)
+    ON_UPDATE_COMMAND_UI(11, OnUpdateCheck)
+END_MESSAGE_MAP()
+
+TEST(Afx, CommandUserInterfaceUpdatesControls)
+{
+    fvplatform::Harness harness;
+    Panel panel;
+    ASSERT_TRUE(panel.CreateEx(0, nullptr, "Panel", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 200, 100), nullptr, 0));
+    HWND go = ::CreateWindowExA(0, "BUTTON", "Go", WS_CHILD | WS_VISIBLE, 0, 0, 50, 20, panel.m_hWnd,
+                                reinterpret_cast<HMENU>(10), nullptr, nullptr);
+    HWND check = ::CreateWindowExA(0, "BUTTON", "Check", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, 0, 30, 50, 20,
+                                   panel.m_hWnd, reinterpret_cast<HMENU>(11), nullptr, nullptr);
+    HWND other = ::CreateWindowExA(0, "BUTTON", "Other", WS_CHILD | WS_VISIBLE, 0, 60, 50, 20, panel.m_hWnd,
+                                   reinterpret_cast<HMENU>(12), nullptr, nullptr);
+    panel.UpdateDialogControls(&panel, TRUE);
+    EXPECT_FALSE(::IsWindowEnabled(go));
+    EXPECT_EQ(fvplatform::Harness::Check(check), BST_CHECKED);
+    EXPECT_FALSE(::IsWindowEnabled(other)); // no handler at all
+    panel.DestroyWindow();
+    EXPECT_EQ(panel.m_hWnd, nullptr);
+}
+
+} // namespace

@@ -193,3 +193,59 @@ TEST(AfxGdi, RegionsCombineAndClip)
     EXPECT_EQ(dc.GetPixel(7, 2), RGB(0, 0, 0));
     dc.SelectObject(old);
 }
+
+namespace {
+// Leaves a narrow clip and a font behind in its context, as handlers may.
+LRESULT MessyProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_PAINT) {
+        CPaintDC dc(CWnd::FromHandle(hwnd));
+        CBrush brush(PaintColor(hwnd));
+        CRect r;
+        GetClientRect(hwnd, &r);
+        dc.FillRect(&r, &brush);
+        dc.IntersectClipRect(0, 0, 2, 2);
+        dc.SelectStockObject(ANSI_FIXED_FONT);
+        return 0;
+    }
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+} // namespace
+
+TEST(AfxGdi, EveryPaintStartsFreshAndIsClippedToWhatNeedsPainting)
+{
+    Harness harness;
+    static bool registered = false;
+    if (!registered) {
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = MessyProc;
+        wc.lpszClassName = "FvGdiMessyWindow";
+        ASSERT_NE(RegisterClassA(&wc), 0);
+        registered = true;
+    }
+    HWND w = CreateWindowExA(0, "FvGdiMessyWindow", "", WS_POPUP | WS_VISIBLE, 0, 0, 40, 20, nullptr, nullptr, nullptr,
+                             nullptr);
+    SetWindowLongPtrA(w, GWLP_USERDATA, static_cast<LONG_PTR>(RGB(255, 0, 0)));
+    InvalidateRect(w, nullptr, TRUE);
+    harness.Pump();
+    Image img;
+    ASSERT_TRUE(GetWindowImage(w, img));
+    EXPECT_EQ(img.At(30, 15) & 0xFFFFFF, 0xFF0000u);
+    // The whole window again: the clip left behind by the last paint is gone.
+    SetWindowLongPtrA(w, GWLP_USERDATA, static_cast<LONG_PTR>(RGB(0, 255, 0)));
+    InvalidateRect(w, nullptr, TRUE);
+    harness.Pump();
+    ASSERT_TRUE(GetWindowImage(w, img));
+    EXPECT_EQ(img.At(30, 15) & 0xFFFFFF, 0x00FF00u);
+    // Part of it: only that part changes.
+    SetWindowLongPtrA(w, GWLP_USERDATA, static_cast<LONG_PTR>(RGB(0, 0, 255)));
+    RECT part{0, 0, 10, 10};
+    InvalidateRect(w, &part, TRUE);
+    harness.Pump();
+    ASSERT_TRUE(GetWindowImage(w, img));
+    EXPECT_EQ(img.At(5, 5) & 0xFFFFFF, 0x0000FFu);
+    EXPECT_EQ(img.At(30, 15) & 0xFFFFFF, 0x00FF00u);
+    CClientDC dc(CWnd::FromHandle(w));
+    EXPECT_EQ(dc.GetCurrentFont()->m_hObject, GetStockObject(SYSTEM_FONT));
+    DestroyWindow(w);
+}

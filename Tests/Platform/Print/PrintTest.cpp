@@ -358,3 +358,52 @@ TEST_F(PrintTest, PrintDialogDefaultsAndTheAnsweringHook)
     EXPECT_STREQ(buf, "PNG");
     EXPECT_FALSE(SetDefaultPrinterA("nope"));
 }
+
+TEST_F(PrintTest, BitmapsAndFillsReachThePdfPage)
+{
+    DEVMODEA dm{};
+    dm.dmSize = sizeof dm;
+    dm.dmFields = DM_PRINTQUALITY;
+    dm.dmPrintQuality = 72; // one device unit per point, so the raster below reads back the same positions
+    HDC dc = CreateDCA(nullptr, "PDF", nullptr, &dm);
+    DOCINFOA di{sizeof(DOCINFOA), "bitmap", nullptr, nullptr, 0};
+    ASSERT_GT(StartDocA(dc, &di), 0);
+    ASSERT_GT(StartPage(dc), 0);
+    // A black-on-white monochrome bitmap ANDed onto a grey fill: black stays, white lets the grey through.
+    HBRUSH grey = CreateSolidBrush(RGB(128, 128, 128));
+    RECT r{100, 100, 200, 200};
+    FillRect(dc, &r, grey);
+    const uint8_t bits[] = {0xF0, 0, 0xF0, 0, 0xF0, 0, 0xF0, 0}; // 8 x 4: left half white, right half black
+    HBITMAP bmp = CreateBitmap(8, 4, 1, 1, bits);
+    HDC mem = CreateCompatibleDC(dc);
+    HGDIOBJ old = SelectObject(mem, bmp);
+    ASSERT_TRUE(StretchBlt(dc, 100, 100, 80, 40, mem, 0, 0, 8, 4, SRCAND));
+    SelectObject(mem, old);
+    DeleteDC(mem);
+    DeleteObject(bmp);
+    DeleteObject(grey);
+    ASSERT_GT(EndDoc(dc), 0);
+    DeleteDC(dc);
+    std::string pdf = (dir_ / "bitmap.pdf").string();
+    int status = 0;
+    Shell("pdftoppm -r 72 -gray -f 1 -l 1 '" + pdf + "' '" + (dir_ / "page").string() + "'", &status);
+    ASSERT_EQ(status, 0);
+    std::string pgm;
+    for (auto& e : fs::directory_iterator(dir_))
+        if (e.path().extension() == ".pgm")
+            pgm = e.path().string();
+    ASSERT_FALSE(pgm.empty());
+    FILE* f = std::fopen(pgm.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    int w = 0, h = 0, maxv = 0;
+    ASSERT_EQ(std::fscanf(f, "P5 %d %d %d", &w, &h, &maxv), 3);
+    std::fgetc(f);
+    std::vector<unsigned char> px(static_cast<size_t>(w) * h);
+    ASSERT_EQ(std::fread(px.data(), 1, px.size(), f), px.size());
+    std::fclose(f);
+    auto at = [&](int x, int y) { return static_cast<int>(px[static_cast<size_t>(y) * w + x]); };
+    EXPECT_NEAR(at(120, 120), 128, 10); // white bits: the grey shows through
+    EXPECT_LT(at(160, 120), 20);        // black bits
+    EXPECT_NEAR(at(120, 170), 128, 10); // grey below the bitmap
+    EXPECT_GT(at(300, 300), 240);       // the rest of the page
+}

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -562,6 +563,107 @@ TEST_F(User, IdleLoopsMoveTheClockToTheNextTimer)
     harness.Pump();
     EXPECT_FALSE(GetMessageA(&msg, nullptr, 0, 0));
     EXPECT_EQ(msg.message, static_cast<UINT>(WM_QUIT));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(User, ClickAtAPointReachesTheWindowUnderIt)
+{
+    HWND top = Top(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200);
+    HWND button = CreateWindowExA(0, "BUTTON", "Push", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, 20, 20, 80, 24, top,
+                                  reinterpret_cast<HMENU>(9), nullptr, nullptr);
+    POINT p{10, 10};
+    ClientToScreen(button, &p);
+    harness.ClickAt(p);
+    EXPECT_EQ(Harness::Check(button), BST_CHECKED);
+    EXPECT_EQ(GetFocus(), button);
+    // A point on the caption hits the frame, not the button.
+    seen.clear();
+    harness.ClickAt(POINT{150, 110});
+    EXPECT_EQ(Harness::Check(button), BST_CHECKED);
+    EXPECT_EQ(harness.FindById(top, 9), button);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(User, ScrollBarsKeepRangeAndPositionAndTakeClientSpace)
+{
+    HWND hwnd = Top(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200);
+    RECT before;
+    GetClientRect(hwnd, &before);
+    seen.clear();
+    ShowScrollBar(hwnd, SB_VERT, TRUE);
+    RECT after;
+    GetClientRect(hwnd, &after);
+    EXPECT_EQ(after.right, before.right - GetSystemMetrics(SM_CXVSCROLL));
+    EXPECT_EQ(Of(hwnd).back(), WM_SIZE);
+
+    struct Case { int pos; int expected; } cases[] = {{50, 50}, {-5, 0}, {1000, 91}}; // page 10: last position 91
+    SCROLLINFO info{sizeof info, SIF_RANGE | SIF_PAGE, 0, 100, 10, 0, 0};
+    SetScrollInfo(hwnd, SB_VERT, &info, TRUE);
+    for (const Case& c : cases) {
+        SetScrollPos(hwnd, SB_VERT, c.pos, FALSE);
+        EXPECT_EQ(GetScrollPos(hwnd, SB_VERT), c.expected) << c.pos;
+    }
+    int lo = -1, hi = -1;
+    GetScrollRange(hwnd, SB_VERT, &lo, &hi);
+    EXPECT_EQ(lo, 0);
+    EXPECT_EQ(hi, 100);
+    EXPECT_EQ(GetScrollPos(hwnd, SB_HORZ), 0);
+
+    // Scrolling the contents leaves the uncovered strip to paint.
+    harness.Pump();
+    RECT update;
+    ScrollWindowEx(hwnd, 0, -20, nullptr, nullptr, nullptr, &update, SW_INVALIDATE);
+    EXPECT_EQ(update.top, after.bottom - 20);
+    EXPECT_EQ(update.bottom, after.bottom);
+    RECT pending;
+    EXPECT_TRUE(GetUpdateRect(hwnd, &pending, FALSE));
+    EXPECT_TRUE(EqualRect(&pending, &update));
+
+    seen.clear();
+    harness.Scroll(hwnd, SB_VERT, SB_LINEDOWN);
+    harness.Wheel(hwnd, -WHEEL_DELTA);
+    std::vector<UINT> got = Of(hwnd);
+    EXPECT_EQ(std::count(got.begin(), got.end(), static_cast<UINT>(WM_VSCROLL)), 2); // the step and its end
+    EXPECT_EQ(std::count(got.begin(), got.end(), static_cast<UINT>(WM_MOUSEWHEEL)), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(User, PlacementSurvivesMaximising)
+{
+    HWND hwnd = Top(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 50, 300, 200);
+    ShowWindow(hwnd, SW_MAXIMIZE);
+    WINDOWPLACEMENT wp{sizeof wp, 0, 0, {}, {}, {}};
+    ASSERT_TRUE(GetWindowPlacement(hwnd, &wp));
+    EXPECT_EQ(wp.showCmd, static_cast<UINT>(SW_SHOWMAXIMIZED));
+    EXPECT_EQ(wp.rcNormalPosition.left, 40);
+    EXPECT_EQ(wp.rcNormalPosition.right, 340);
+    // Stored and given back, as a frame does with its saved position.
+    HWND other = Top(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 100);
+    ASSERT_TRUE(SetWindowPlacement(other, &wp));
+    EXPECT_TRUE(IsZoomed(other));
+    ShowWindow(other, SW_RESTORE);
+    RECT r;
+    GetWindowRect(other, &r);
+    EXPECT_EQ(r.left, 40);
+    EXPECT_EQ(r.bottom, 250);
+    EXPECT_EQ(LoadCursorA(nullptr, IDC_ARROW), LoadCursorA(nullptr, IDC_ARROW));
+    EXPECT_NE(LoadCursorA(nullptr, IDC_ARROW), LoadCursorA(nullptr, IDC_WAIT));
+    HWND bar = CreateWindowExA(0, "SCROLLBAR", "", WS_CHILD | WS_VISIBLE | 1 /* SBS_VERT */, 0, 0, 16, 100, hwnd,
+                               reinterpret_cast<HMENU>(3), nullptr, nullptr);
+    ASSERT_NE(bar, nullptr);
+    SendMessageA(bar, SBM_SETRANGE, 0, 10);
+    SendMessageA(bar, SBM_SETPOS, 7, TRUE);
+    EXPECT_EQ(SendMessageA(bar, SBM_GETPOS, 0, 0), 7);
+    EXPECT_EQ(GetScrollPos(bar, SB_CTL), 7);
 }
 
 } // namespace

@@ -1,0 +1,246 @@
+#include "Platform/Win32/Win32Shell.h"
+
+#include <spawn.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "Platform/Win32/Win32File.h"
+
+extern char** environ;
+
+namespace fvplatform {
+namespace {
+
+std::shared_ptr<Launcher>& CurrentLauncher()
+{
+    static std::shared_ptr<Launcher>* launcher = new std::shared_ptr<Launcher>(std::make_shared<SpawnLauncher>());
+    return *launcher;
+}
+
+bool IsUrl(const std::string& text)
+{
+    size_t colon = text.find(':');
+    if (colon == std::string::npos || colon < 2) // "C:" is a drive, not a scheme
+        return false;
+    for (size_t i = 0; i < colon; ++i) {
+        char c = text[i];
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (i > 0 && ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.'));
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+std::string Env(const char* name)
+{
+    const char* v = std::getenv(name);
+    return v ? v : "";
+}
+
+std::string Home()
+{
+    std::string home = Env("HOME");
+    return home.empty() ? "/tmp" : home;
+}
+
+std::string XdgOr(const char* variable, const std::string& fallback)
+{
+    std::string v = Env(variable);
+    // The base directory specification ignores relative values.
+    return !v.empty() && v[0] == '/' ? v : fallback;
+}
+
+// Splits the parameters text as a command line would be split into words,
+// honouring double quotes; it is never given to a shell.
+std::vector<std::string> SplitParameters(const char* text)
+{
+    std::vector<std::string> out;
+    if (!text)
+        return out;
+    std::string current;
+    bool quoted = false, any = false;
+    for (const char* p = text; *p; ++p) {
+        if (*p == '"') {
+            quoted = !quoted;
+            any = true;
+        } else if ((*p == ' ' || *p == '\t') && !quoted) {
+            if (any || !current.empty())
+                out.push_back(current);
+            current.clear();
+            any = false;
+        } else {
+            current += *p;
+        }
+    }
+    if (any || !current.empty())
+        out.push_back(current);
+    return out;
+}
+
+} // namespace
+
+std::vector<std::string> SpawnLauncher::ArgumentVector(const LaunchRequest& request)
+{
+    std::string program = Env("FV_OPEN_COMMAND");
+    if (program.empty())
+        program = "xdg-open";
+    std::vector<std::string> argv{program};
+    // "--" would be taken by xdg-open as a file name; a target starting with
+    // "-" is made a path instead so that it cannot be read as an option.
+    std::string target = request.target;
+    if (!target.empty() && target[0] == '-')
+        target = "./" + target;
+    argv.push_back(target);
+    for (const std::string& a : request.arguments)
+        argv.push_back(a);
+    return argv;
+}
+
+int SpawnLauncher::Launch(const LaunchRequest& request)
+{
+    std::vector<std::string> args = ArgumentVector(request);
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!request.directory.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, request.directory.c_str());
+    pid_t pid = 0;
+    int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0)
+        return rc == ENOENT ? SE_ERR_NOASSOC : SE_ERR_OOM;
+    // The opener is not waited for; the child is reaped by whoever reaps ours.
+    return 0;
+}
+
+std::shared_ptr<Launcher> SetLauncher(std::shared_ptr<Launcher> launcher)
+{
+    std::shared_ptr<Launcher> previous = CurrentLauncher();
+    CurrentLauncher() = launcher ? std::move(launcher) : std::make_shared<SpawnLauncher>();
+    return previous;
+}
+
+std::string SpecialFolderPath(int folder)
+{
+    std::string home = Home();
+    std::string data = XdgOr("XDG_DATA_HOME", home + "/.local/share");
+    switch (folder & ~CSIDL_FLAG_CREATE) {
+    case CSIDL_DESKTOP:
+    case CSIDL_DESKTOPDIRECTORY:
+        return XdgOr("XDG_DESKTOP_DIR", home + "/Desktop");
+    case CSIDL_PERSONAL:
+    case CSIDL_COMMON_DOCUMENTS:
+        return XdgOr("XDG_DOCUMENTS_DIR", home + "/Documents");
+    case CSIDL_MYPICTURES:
+        return XdgOr("XDG_PICTURES_DIR", home + "/Pictures");
+    case CSIDL_TEMPLATES:
+        return XdgOr("XDG_TEMPLATES_DIR", home + "/Templates");
+    case CSIDL_APPDATA:
+        return XdgOr("XDG_CONFIG_HOME", home + "/.config");
+    case CSIDL_LOCAL_APPDATA:
+        return data;
+    case CSIDL_COMMON_APPDATA:
+        return "/usr/share";
+    case CSIDL_FONTS:
+        return data + "/fonts";
+    case CSIDL_PROGRAMS:
+    case CSIDL_STARTUP:
+    case CSIDL_COMMON_STARTMENU:
+        return data + "/applications";
+    case CSIDL_PROFILE:
+        return home;
+    case CSIDL_PROGRAM_FILES:
+        return "/usr/lib";
+    case CSIDL_WINDOWS:
+    case CSIDL_SYSTEM:
+        return "/usr/bin";
+    default:
+        return std::string();
+    }
+}
+
+} // namespace fvplatform
+
+using namespace fvplatform;
+
+HINSTANCE ShellExecuteA(HWND, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR directory, int showCommand)
+{
+    auto answer = [](int code) { return reinterpret_cast<HINSTANCE>(static_cast<ULONG_PTR>(code)); };
+    if (!file || !*file)
+        return answer(SE_ERR_FNF);
+    if (verb && *verb && std::strcmp(verb, "open") != 0)
+        return answer(SE_ERR_NOASSOC);
+    LaunchRequest request;
+    request.verb = "open";
+    request.showCommand = showCommand;
+    if (IsUrl(file)) {
+        request.target = file;
+    } else {
+        // A document must exist; its framework path becomes a host path.
+        std::string path = ToHostPath(file);
+        struct stat st;
+        if (::stat(path.c_str(), &st) != 0)
+            return answer(errno == ENOENT ? SE_ERR_FNF : errno == EACCES ? SE_ERR_ACCESSDENIED : SE_ERR_PNF);
+        request.target = path;
+    }
+    request.arguments = SplitParameters(parameters);
+    if (directory && *directory)
+        request.directory = ToHostPath(directory);
+    std::shared_ptr<Launcher> launcher = CurrentLauncher();
+    int rc = launcher->Launch(request);
+    return answer(rc == 0 ? 42 : rc);
+}
+
+HINSTANCE FindExecutableA(LPCSTR file, LPCSTR, LPSTR result)
+{
+    auto answer = [](int code) { return reinterpret_cast<HINSTANCE>(static_cast<ULONG_PTR>(code)); };
+    if (result)
+        result[0] = '\0';
+    struct stat st;
+    if (!file || ::stat(ToHostPath(file).c_str(), &st) != 0)
+        return answer(SE_ERR_FNF);
+    std::string program = SpawnLauncher::ArgumentVector(LaunchRequest{})[0];
+    if (result) {
+        size_t n = std::min<size_t>(program.size(), MAX_PATH - 1);
+        std::memcpy(result, program.data(), n);
+        result[n] = '\0';
+    }
+    return answer(42);
+}
+
+HRESULT SHGetFolderPathA(HWND, int folder, HANDLE, DWORD, LPSTR path)
+{
+    if (!path)
+        return E_INVALIDARG;
+    path[0] = '\0';
+    std::string host = SpecialFolderPath(folder);
+    if (host.empty())
+        return E_INVALIDARG;
+    struct stat st;
+    bool exists = ::stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    if (!exists && (folder & CSIDL_FLAG_CREATE)) {
+        // Create the missing components, as the shell does with the create flag.
+        for (size_t i = 1; i <= host.size(); ++i)
+            if (i == host.size() || host[i] == '/')
+                ::mkdir(host.substr(0, i).c_str(), 0700);
+        exists = ::stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    }
+    std::string framework = ToFrameworkPath(host);
+    if (framework.size() >= MAX_PATH)
+        return E_FAIL;
+    std::memcpy(path, framework.c_str(), framework.size() + 1);
+    return exists ? S_OK : S_FALSE;
+}
+
+BOOL SHGetSpecialFolderPathA(HWND hwnd, LPSTR path, int folder, BOOL create)
+{
+    HRESULT hr = SHGetFolderPathA(hwnd, folder | (create ? CSIDL_FLAG_CREATE : 0), nullptr, 0, path);
+    return hr == S_OK ? TRUE : FALSE;
+}
