@@ -18,6 +18,10 @@ namespace {
 std::string HostName()
 {
     static const std::string name = "/tmp/xprffuzz-" + std::to_string(::getpid()) + ".xprf";
+    // The scratch file goes when the run ends.
+    static const struct Remover {
+        ~Remover() { std::remove(name.c_str()); }
+    } remover;
     return name;
 }
 

@@ -1,5 +1,6 @@
 // Reading the XML description and encoding the attribute blocks.
 #include "Tools/TemplateBuilder/TemplateBuilder.h"
+#include "Tools/TemplateBuilder/TemplateAttributeBlocks.h"
 
 #include <pugixml.hpp>
 
@@ -206,6 +207,89 @@ struct Reader {
         return out;
     }
 
+    // The id-section strings of a form or form-set header, by index.
+    bool Header(const pugi::xml_node& node, bool form, Bytes& out)
+    {
+        std::vector<std::string> s;
+        auto text = [&](const char* name, const char* fallback = "") {
+            pugi::xml_attribute a = node.attribute(name);
+            return std::string(a ? a.value() : fallback);
+        };
+        if (form) {
+            s = {text("form"), text("set"), text("number"), text("setNumber"), text("flags", "0"),
+                 text("copyType", "0"), text("sname"), text("lname"), text("description"), text("number9"),
+                 text("maxCopies", "0"), text("string11"), "", "", text("string14"), text("string15"),
+                 text("version", "2007.5")};
+            if (node.attribute("print") || node.attribute("option18"))
+                s.push_back(text("print"));
+            if (node.attribute("option18"))
+                s.push_back(text("option18"));
+        } else {
+            s = {text("set"), text("number"), text("flags", "0"), text("string3"), "", text("lname"), text("sname"),
+                 text("version", "2007.5")};
+        }
+        out = tbEncode::StringList(s);
+        return true;
+    }
+
+    // Attribute 2110: a version word, five offsets, then the five lists.
+    bool TabOrder(const pugi::xml_node& node, Bytes& out)
+    {
+        uint32_t version = 1;
+        if (!Number(node, "version", 0xFFFF, version, false))
+            return false;
+        std::vector<Bytes> order, tables, fields, arrayed, tableFields;
+        struct Spec {
+            const char* name;
+            std::vector<const char*> attrs;
+            std::vector<Bytes>* into;
+        } specs[] = {{"entry", {"field", "table"}, &order},
+                     {"map", {"field", "pos"}, &fields},
+                     {"arrayed", {"field", "array", "pos"}, &arrayed},
+                     {"tableField", {"field", "first", "second"}, &tableFields}};
+        for (const Spec& spec : specs)
+            for (pugi::xml_node e : node.children(spec.name)) {
+                Bytes r;
+                for (const char* a : spec.attrs) {
+                    uint32_t v = 0;
+                    if (!Number(e, a, 0xFFFF, v))
+                        return false;
+                    tbEncode::Put16(r, uint16_t(v));
+                }
+                spec.into->push_back(r);
+            }
+        for (pugi::xml_node t : node.children("tableOrder")) {
+            uint32_t value = 0;
+            if (!Number(t, "value", 0xFFFF, value, false))
+                return false;
+            Bytes r;
+            tbEncode::Put16(r, uint16_t(value));
+            std::vector<Bytes> entries;
+            std::istringstream in(t.text().get());
+            unsigned long f;
+            while (in >> f) {
+                Bytes e;
+                tbEncode::Put16(e, uint16_t(f));
+                entries.push_back(e);
+            }
+            Bytes list = tbEncode::FixList(entries);
+            r.insert(r.end(), list.begin(), list.end());
+            tables.push_back(r);
+        }
+        Bytes lists[5] = {tbEncode::FixList(order), tbEncode::VarList(tables, 1), tbEncode::FixList(fields),
+                          tbEncode::FixList(arrayed), tbEncode::FixList(tableFields)};
+        out.clear();
+        tbEncode::Put16(out, uint16_t(version));
+        uint32_t offset = 12;
+        for (const Bytes& l : lists) {
+            tbEncode::Put16(out, uint16_t(offset));
+            offset += uint32_t(l.size());
+        }
+        for (const Bytes& l : lists)
+            out.insert(out.end(), l.begin(), l.end());
+        return true;
+    }
+
     // One attribute block.
     bool Block(const pugi::xml_node& node, Bytes& out)
     {
@@ -350,6 +434,111 @@ struct Reader {
             out = kind == "addressList" ? tbEncode::FixList(records) : tbEncode::VarList(records, 0);
             return true;
         }
+        if (kind == "form" || kind == "formSet")
+            return Header(node, kind == "form", out);
+        if (kind == "fields") {
+            std::vector<Bytes> records;
+            for (pugi::xml_node f : node.children("field")) {
+                uint32_t fieldKind = 0, format = 0, flags = 0;
+                if (!Number(f, "kind", 0xFF, fieldKind) || !Number(f, "format", 0xFF, format, false) ||
+                    !Number(f, "flags", 0xFFFFFFFFu, flags, false))
+                    return false;
+                if (!f.attribute("id"))
+                    return Fail(f, "missing attribute id");
+                Bytes r = tbEncode::FixedID(f.attribute("id").value());
+                r.push_back(uint8_t(fieldKind));
+                r.push_back(uint8_t(format));
+                tbEncode::Put32(r, flags, swap != 0);
+                records.push_back(r);
+            }
+            out = tbEncode::FixList(records, swap != 0);
+            return true;
+        }
+        if (kind == "tables") {
+            std::vector<Bytes> records;
+            for (pugi::xml_node t : node.children("table")) {
+                uint32_t first = 0, last = 0, rows = 0;
+                if (!Number(t, "first", 0xFFFF, first) || !Number(t, "last", 0xFFFF, last) ||
+                    !Number(t, "rows", 0xFFFF, rows))
+                    return false;
+                std::string label = t.attribute("label").value();
+                if (label.size() != 1)
+                    return Fail(t, "label must be one character");
+                Bytes r = tbEncode::FixedID(t.attribute("id").value());
+                tbEncode::Put16(r, uint16_t(first));
+                tbEncode::Put16(r, uint16_t(last));
+                tbEncode::Put16(r, uint16_t(rows));
+                r.push_back(uint8_t(label[0]));
+                r.push_back(0);
+                records.push_back(r);
+            }
+            out = tbEncode::FixList(records);
+            return true;
+        }
+        if (kind == "limits") {
+            std::vector<Bytes> records;
+            uint32_t last = 0;
+            for (pugi::xml_node e : node.children("entry")) {
+                uint32_t field = 0, maxLength = 0;
+                if (!Number(e, "field", 0xFFFF, field) || !Number(e, "maxLength", 0xFFFF, maxLength, false))
+                    return false;
+                if (!records.empty() && field <= last)
+                    return Fail(e, "fields must ascend");
+                last = field;
+                uint16_t bits = 0;
+                int32_t lower = 0, upper = 0;
+                if (e.attribute("lower")) {
+                    lower = e.attribute("lower").as_int();
+                    bits |= 1;
+                }
+                if (e.attribute("upper")) {
+                    upper = e.attribute("upper").as_int();
+                    bits |= 2;
+                }
+                if (e.attribute("maxLength"))
+                    bits |= 4;
+                Bytes r;
+                tbEncode::Put16(r, uint16_t(field));
+                tbEncode::Put32(r, uint32_t(lower));
+                tbEncode::Put32(r, uint32_t(upper));
+                tbEncode::Put16(r, uint16_t(maxLength));
+                tbEncode::Put16(r, bits);
+                records.push_back(r);
+            }
+            out = tbEncode::FixList(records);
+            return true;
+        }
+        if (kind == "pickLists") {
+            std::vector<Bytes> entries;
+            uint32_t last = 0;
+            for (pugi::xml_node e : node.children("entry")) {
+                uint32_t field = 0, flag = 0, style = 0;
+                if (!Number(e, "field", 0xFFFF, field) || !Number(e, "flag", 1, flag, false) ||
+                    !Number(e, "style", 0xFF, style, false))
+                    return false;
+                if (!entries.empty() && field <= last)
+                    return Fail(e, "fields must ascend");
+                last = field;
+                std::vector<Bytes> choices;
+                for (pugi::xml_node c : e.children("choice")) {
+                    Bytes b = tbEncode::String(c.attribute("value").value());
+                    Bytes t = tbEncode::String(c.attribute("text").value());
+                    b.insert(b.end(), t.begin(), t.end());
+                    choices.push_back(b);
+                }
+                Bytes r;
+                tbEncode::Put16(r, uint16_t(field));
+                // The header word: style in the high byte, the flag in the low bit (never 1..255).
+                tbEncode::Put16(r, uint16_t((style ? style : 1) << 8 | flag));
+                Bytes list = tbEncode::VarList(choices, 0);
+                r.insert(r.end(), list.begin(), list.end());
+                entries.push_back(r);
+            }
+            out = tbEncode::VarList(entries, 1);
+            return true;
+        }
+        if (kind == "tabOrder")
+            return TabOrder(node, out);
         if (kind == "bytes") {
             if (node.attribute("size")) {
                 uint32_t size = 0, fill = 0;
@@ -360,6 +549,11 @@ struct Reader {
             }
             return Hex(node, node.text().get(), out);
         }
+        bool handled = false;
+        if (!tbAttributeBlocks::Encode(node, out, message, handled))
+            return false;
+        if (handled)
+            return true;
         return Fail(node, "unknown block kind");
     }
 };

@@ -26,8 +26,25 @@
 //       <addressList id="4161"><address form="W2" field="A"/>...</addressList>
 //       <namedAddresses id="4195"><address form="W2" field="A" name="1NAME"/>...</namedAddresses>
 //       <bytes id="n">01 02 ff</bytes>  or  <bytes id="n" size="257" fill="41"/>
+//       <formSet id="18500" set="S2026W2" number="1" flags="0" lname=".." sname=".." [version="2007.5"]/>
+//       <form id="18000" form="W2" set="S2026W2" number="1" setNumber="1" [flags copyType sname lname
+//             description number9 maxCopies string11 string14 string15 version print option18]/>
+//                                      the header strings by index; version defaults to 2007.5
+//       <fields id="1900" swap="0|1"><field id="SSN" kind="8" format="0" flags="0x40"/>...</fields>
+//       <tables id="2000"><table id="B12" first="12" last="19" rows="4" label="1"/>...</tables>
+//       <limits id="2160"><entry field="3" lower="0" upper="99" maxLength="9"/>...</limits>
+//       <pickLists id="2170"><entry field="3" flag="1" style="2"><choice value="S" text="Single"/>...
+//                 </entry></pickLists>
+//       <tabOrder id="2110" [version="1"]><entry field="1" table="0"/> <tableOrder value="0">5 6</tableOrder>
+//                 <map field="1" pos="1"/> <arrayed field="5" array="3" pos="7"/>
+//                 <tableField field="5" first="1" second="2"/></tabOrder>
+//       ... and the value, XML-conversion and code-section kinds of TemplateAttributeBlocks.h
 //     </home>
 //   </template>
+//
+// A template file's id sections are walked group by group: give each form
+// (and the form-set header) a group of its own, with the form's attribute
+// blocks beside its section.
 //
 // Numbers in blocks are little-endian (as the framework reads them in place);
 // swap="1" stores list counts and offset tables in the other order.

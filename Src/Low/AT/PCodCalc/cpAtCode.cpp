@@ -1,0 +1,173 @@
+// The compiled code section attribute.
+#include "Src/Low/AT/PCodCalc/cpAtCode.h"
+
+#include "Src/Low/P/Primary/pExcept.h"
+
+static const char kThisFile[] = "Src/Low/AT/PCodCalc/cpAtCode";
+
+zcpAttCodeSection::zcpAttCodeSection(zctForm* form, uint16_t type, uint16_t swapped)
+    : zctAttBase(form, type), mSwapped(swapped)
+{
+}
+
+zcpAttCodeSection::zcpAttCodeSection(zctFormSet* formSet, uint16_t type, uint16_t swapped)
+    : zctAttBase(formSet, type), mSwapped(swapped)
+{
+}
+
+zcpAttCodeSection::zcpAttCodeSection(zctFormSet* formSet, const uint8_t* code, uint32_t size, uint16_t type,
+                                     uint16_t swapped)
+    : zctAttBase(formSet, type), mSwapped(swapped), mMemoryCode(code), mMemorySize(code ? size : 0)
+{
+}
+
+zcpAttCodeSection::~zcpAttCodeSection()
+{
+    mName.Clear();
+    if (IsLoaded())
+        zcpAttCodeSection::Unload();
+}
+
+uint16_t zcpAttCodeSection::Word(uint32_t offset) const
+{
+    if (!mData || uint64_t(offset) + 2 > mSize)
+        return 0;
+    uint16_t low = mData[offset], high = mData[offset + 1];
+    return mSwapped ? uint16_t((low << 8) | high) : uint16_t(low | (high << 8));
+}
+
+uint32_t zcpAttCodeSection::GetHeaderSize() const
+{
+    if (!mData)
+        return 0;
+    return 11u + GetLocalCount() + 6u * GetArrayCount() + Word(9);
+}
+
+zpError zcpAttCodeSection::Load()
+{
+    const uint8_t* block = nullptr;
+    uint32_t size = 0;
+    if (mMemoryCode) {
+        block = mMemoryCode;
+        size = mMemorySize;
+    } else {
+        zpError error = zctAttBase::Load();
+        if (error.IsError())
+            return error;
+        block = zctAttBase::GetData();
+        size = GetDataSize();
+    }
+    block = TranslateData(block);
+    if (!block) {
+        zpError error(zpExceptionBase(203, kThisFile, __LINE__, true));
+        zctAttBase::Unload();
+        return error;
+    }
+    mData = block;
+    mSize = size;
+    uint32_t end = size >= 11 ? GetHeaderSize() + Word(2) : 0;
+    if (size < 11 || end > size || end > 0xFFFF) {
+        zcpAttCodeSection::Unload();
+        zpError error(zpExceptionBase(120, kThisFile, __LINE__, true));
+        error.AddContext(zpCStringContext(kThisFile, __LINE__, "code section reaches past its block"));
+        return error;
+    }
+    mEnd = uint16_t(end);
+    mPosition = 0;
+    mReturnsValue = mData[8];
+    return 0;
+}
+
+zpError zcpAttCodeSection::Unload()
+{
+    mData = nullptr;
+    mSize = 0;
+    mEnd = 0;
+    mPosition = 0;
+    return zctAttBase::Unload();
+}
+
+uint16_t zcpAttCodeSection::GetParameterCount() const { return Word(9); }
+
+uint8_t zcpAttCodeSection::GetParameterKind(uint16_t i) const
+{
+    if (!mData || i >= Word(9))
+        return 0;
+    uint32_t offset = 11u + GetLocalCount() + 6u * GetArrayCount() + i;
+    return offset < mSize ? mData[offset] : 0;
+}
+
+uint8_t zcpAttCodeSection::GetLocalKind(uint16_t i) const
+{
+    if (!mData || i >= GetLocalCount())
+        return 0;
+    uint32_t offset = 11u + i;
+    return offset < mSize ? mData[offset] : 0;
+}
+
+void zcpAttCodeSection::SetName(const char* name) { mName.Assign(name ? name : ""); }
+
+void zcpAttCodeSection::Rewind() { mPosition = Word(0); }
+
+uint32_t zcpAttCodeSection::GetOperandLength(uint8_t opcode)
+{
+    switch (opcode) {
+    case 1: case 2: case 3: case 4: case 5: case 22: case 32: case 33: case 58:
+    case 86: case 87: case 88: case 89: case 90: case 92: case 94: case 95:
+        return 2;
+    case 6:
+    case 34:
+    case 35: {
+        // A count word at the position; without it (no data, or cut off) none is read.
+        uint32_t n = (mData && uint32_t(mPosition) + 2 <= mEnd) ? Word(mPosition) : 0;
+        if (!mData)
+            return 2;
+        if (opcode == 6)
+            return 2 + n;
+        return (n + (opcode == 34 ? 1 : 2)) * 2;
+    }
+    case 81: {
+        if (!mData)
+            return 0;
+        uint32_t length = 0;
+        while (uint32_t(mPosition) + length < mEnd && mData[mPosition + length] != 0)
+            ++length;
+        return length + 1;
+    }
+    case 82:
+        return 4;
+    case 83:
+        return 6;
+    case 84:
+    case 85:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+const uint8_t* zcpAttCodeSection::ReadOpcode(uint8_t& opcode)
+{
+    if (!mData) {
+        opcode = 0;
+        return nullptr;
+    }
+    if (mPosition >= mEnd) {
+        opcode = kEndOfSection;
+        return nullptr;
+    }
+    opcode = mData[mPosition];
+    ++mPosition;
+    uint32_t n = GetOperandLength(opcode);
+    if (n == 0)
+        return nullptr;
+    if (uint32_t(mPosition) + n > mEnd) {
+        // Operands cut off by the end of the code: the section ends here.
+        mPosition = mEnd;
+        opcode = kEndOfSection;
+        return nullptr;
+    }
+    const uint8_t* operands = mData + mPosition;
+    mPosition = uint16_t(mPosition + n);
+    return operands;
+}

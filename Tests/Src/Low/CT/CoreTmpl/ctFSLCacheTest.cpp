@@ -1,0 +1,219 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Src/Low/CT/CoreTmpl/ctDataHm.h"
+#include "Src/Low/CT/CoreTmpl/ctFSLCache.h"
+#include "Tests/Src/Low/CT/Support/FormSetFixture.h"
+
+namespace {
+
+using fvtest::FormHome;
+using fvtest::HeaderHome;
+using fvtest::Template;
+
+std::string Leaf(const zctFormFileName* file)
+{
+    return std::string(file->GetPath().GetName().GetText()) + file->GetPath().GetExtension().GetText();
+}
+
+// A set, its forms and their data homes as text, for comparing two lists.
+std::string Describe(const zctFormSet& set)
+{
+    std::string out = std::string(set.GetIDText()) + " n" + std::to_string(set.GetTemplateNumber()) + " f" +
+                      std::to_string(set.GetFlags()) + " s" + std::to_string(set.GetIDSectionID());
+    auto homes = [](const zctFBase& t) {
+        std::string h;
+        for (zctDataHome* home : t.GetDataHomes())
+            h += " [" + Leaf(home->GetFileName()) + ":" + std::to_string(home->GetGroup()) + "]";
+        return h;
+    };
+    out += homes(set);
+    for (const zctForm* form : set.GetFormList()) {
+        char id[9];
+        form->GetFormID().GetText(id);
+        out += std::string("\n  ") + id + " n" + std::to_string(form->GetTemplateNumber()) + " f" +
+               std::to_string(form->GetFlags()) + " s" + std::to_string(form->GetIDSectionID()) + " c" +
+               std::to_string(form->GetCopyType()) + "/" + std::to_string(form->GetMaxCopies()) + homes(*form);
+    }
+    return out;
+}
+
+class StartFromCache : public fvtest::FormSetFolders {
+protected:
+    void SetUp() override
+    {
+        fvtest::FormSetFolders::SetUp();
+        mDir = Sub("tpl");
+        Write("tpl/a.tpl", Template(HeaderHome(1, "S2026A", 3) + FormHome(2, "W2", "S2026A", 1, 3) +
+                                    FormHome(3, "W3", "S2026A", 2, 3)));
+        Write("tpl/b.tpl", Template(HeaderHome(1, "S2026B", 1) + FormHome(2, "X1", "S2026B", 1, 1) +
+                                    FormHome(3, "W4", "S2026A", 1, 3)));
+    }
+
+    void TearDown() override
+    {
+        for (zctFormSet* set : mRebuilt)
+            delete set;
+        fvtest::FormSetFolders::TearDown();
+    }
+
+    // The list's listing of the template folder, sorted by name.
+    std::vector<zctListedFile> Listing() const
+    {
+        std::vector<zctListedFile> out;
+        for (const auto& file : mList->GetFileNames())
+            out.push_back(zctListedFile{Leaf(file.get()), file->mDate});
+        return out;
+    }
+
+    zctFormFileName* FileOf(const zctCacheFile& cache, uint16_t index) const
+    {
+        const zctCFileName* record = cache.GetFileName(index);
+        if (!record)
+            return nullptr;
+        char name[13];
+        record->GetName(name);
+        for (const auto& file : mList->GetFileNames())
+            if (Leaf(file.get()) == name)
+                return file.get();
+        return nullptr;
+    }
+
+    std::unique_ptr<zctCacheFile> WriteCache(zpError& e)
+    {
+        std::vector<zctFormFileName*> files;
+        for (const auto& file : mList->GetFileNames())
+            files.push_back(file.get());
+        zosPath path(e, fvtest::FrameworkPath(mFolder + "/cache.ctfs").c_str());
+        return std::make_unique<zctCacheFile>(e, path, files, mList->GetFormSets());
+    }
+
+    std::string mDir;
+    std::vector<zctFormSet*> mRebuilt;
+};
+
+TEST_F(StartFromCache, SameFormSetsAsTheScan)
+{
+    zpError e(0);
+    ASSERT_NE(Start(e, {mDir}), nullptr);
+    ASSERT_TRUE(e.IsOK()) << e.GetCode();
+    WriteCache(e);
+    ASSERT_TRUE(e.IsOK()) << e.GetCode();
+
+    zosPath path(e, fvtest::FrameworkPath(mFolder + "/cache.ctfs").c_str());
+    zctCacheFile cache(e, path);
+    ASSERT_TRUE(e.IsOK());
+    std::vector<std::string> toLoad;
+    bool stale = true;
+    zctMarkCachedFiles("TPL", Listing(), cache, toLoad, stale);
+    EXPECT_TRUE(toLoad.empty());
+    EXPECT_FALSE(stale);
+    zctMarkCacheLoads(cache);
+    zctBuildFromCache(e, cache, mRebuilt, mList, [&](uint16_t i) { return FileOf(cache, i); });
+    ASSERT_TRUE(e.IsOK()) << e.GetCode();
+
+    ASSERT_EQ(mRebuilt.size(), mList->GetFormSets().size());
+    for (zctFormSet* scanned : mList->GetFormSets()) {
+        const zctFormSet* rebuilt = nullptr;
+        for (zctFormSet* set : mRebuilt)
+            if (std::string(set->GetIDText()) == scanned->GetIDText())
+                rebuilt = set;
+        ASSERT_NE(rebuilt, nullptr) << scanned->GetIDText();
+        EXPECT_EQ(Describe(*rebuilt), Describe(*scanned));
+    }
+}
+
+TEST_F(StartFromCache, ChangedAndDeletedFiles)
+{
+    zpError e(0);
+    ASSERT_NE(Start(e, {mDir}), nullptr);
+    WriteCache(e);
+    zosPath path(e, fvtest::FrameworkPath(mFolder + "/cache.ctfs").c_str());
+    zctCacheFile cache(e, path);
+    ASSERT_TRUE(e.IsOK());
+
+    std::vector<zctListedFile> listing = Listing();
+    ASSERT_EQ(listing.size(), 2u);
+    listing[1].mDate += 60;                                 // b.tpl changed
+    listing.insert(listing.begin(), {"0new.tpl", 5});        // a new template file
+    listing.push_back({"readme.txt", 5});                    // new, but not a template
+    listing.erase(listing.begin() + 1);                      // a.tpl deleted
+    std::vector<std::string> toLoad;
+    bool stale = false;
+    zctMarkCachedFiles("TPL", listing, cache, toLoad, stale);
+    EXPECT_TRUE(stale);
+    EXPECT_EQ(toLoad, (std::vector<std::string>{"0new.tpl", "b.tpl"}));
+    EXPECT_EQ(cache.FindFileName("a.tpl")->mMarks, zctCFileName::kDeleted);
+    EXPECT_EQ(cache.FindFileName("b.tpl")->mMarks, zctCFileName::kChanged);
+
+    // With both files marked nothing is rebuilt from the records.
+    zctMarkCacheLoads(cache);
+    zctBuildFromCache(e, cache, mRebuilt, mList, [&](uint16_t i) { return FileOf(cache, i); });
+    EXPECT_TRUE(e.IsOK());
+    EXPECT_TRUE(mRebuilt.empty());
+}
+
+TEST_F(StartFromCache, OnlyUnchangedHomesAreRebuilt)
+{
+    zpError e(0);
+    ASSERT_NE(Start(e, {mDir}), nullptr);
+    WriteCache(e);
+    zosPath path(e, fvtest::FrameworkPath(mFolder + "/cache.ctfs").c_str());
+    zctCacheFile cache(e, path);
+    std::vector<zctListedFile> listing = Listing();
+    listing[0].mDate += 60;  // a.tpl changed: S2026A keeps only W4 (from b.tpl)
+    std::vector<std::string> toLoad;
+    bool stale = false;
+    zctMarkCachedFiles("TPL", listing, cache, toLoad, stale);
+    zctMarkCacheLoads(cache);
+    zctBuildFromCache(e, cache, mRebuilt, mList, [&](uint16_t i) { return FileOf(cache, i); });
+    ASSERT_TRUE(e.IsOK());
+    ASSERT_EQ(mRebuilt.size(), 2u);
+    zctFormSet* a = std::string(mRebuilt[0]->GetIDText()) == "S2026A" ? mRebuilt[0] : mRebuilt[1];
+    EXPECT_EQ(a->GetIDSectionID(), 0);  // its header lives in the changed file
+    EXPECT_TRUE(a->GetDataHomes().empty());
+    ASSERT_EQ(a->GetFormList().size(), 1u);
+    EXPECT_EQ(a->GetFormList()[0]->GetFormID(), zctFormID("W4"));
+
+    // The rebuilt set meets the set of the same id with a known header: duplicate.
+    zctCacheFile again(e, path);
+    zctMarkCacheLoads(again);
+    std::vector<zctFormSet*> sets = mList->GetFormSets();
+    zpError dup(0);
+    zctBuildFromCache(dup, again, sets, mList, [&](uint16_t i) { return FileOf(again, i); });
+    EXPECT_EQ(dup.GetCode(), 209);
+}
+
+TEST_F(StartFromCache, DirectoryCacheOfTheTemplateFolder)
+{
+    zpError e(0);
+    ASSERT_NE(Start(e, {mDir}), nullptr);
+    std::vector<zctFormFileName*> files;
+    for (const auto& file : mList->GetFileNames())
+        files.push_back(file.get());
+    zosPath inFolder(e, fvtest::FrameworkPath(mDir + "/cache.ctfs").c_str());
+    zctCacheFile written(e, inFolder, files, mList->GetFormSets());
+    ASSERT_TRUE(e.IsOK());
+
+    zosPath directory(e, fvtest::FrameworkPath(mDir).c_str());
+    std::unique_ptr<zctCacheFile> cache;
+    std::vector<std::string> toLoad;
+    bool stale = true;
+    zctReadDirectoryCache(e, directory, "TPL", 1, cache, toLoad, stale);
+    ASSERT_TRUE(e.IsOK());
+    ASSERT_NE(cache, nullptr);
+    EXPECT_EQ(cache->GetFormSetCount(), 2);
+    EXPECT_TRUE(toLoad.empty());
+    EXPECT_FALSE(stale);
+
+    Write("tpl/c.tpl", Template(HeaderHome(1, "S2026C", 1)));
+    zctReadDirectoryCache(e, directory, "TPL", 0, cache, toLoad, stale);  // no rescan: nothing listed
+    EXPECT_TRUE(toLoad.empty());
+    zctReadDirectoryCache(e, directory, "TPL", 1, cache, toLoad, stale);
+    EXPECT_EQ(toLoad, (std::vector<std::string>{"c.tpl"}));
+    EXPECT_FALSE(stale);
+}
+
+}  // namespace

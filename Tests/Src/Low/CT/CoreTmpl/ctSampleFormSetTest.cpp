@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include "Src/Low/CT/CoreAttr/ctAtTab.h"
+#include "Src/Low/CT/CoreAttr/ctFldLim.h"
+#include "Src/Low/CT/CoreTmpl/ctFldInf.h"
+#include "Tests/Src/Low/CT/Support/FormSetFixture.h"
+
+namespace {
+
+// The bundled W-2/W-3 description, compiled here as the build compiles it.
+class SampleFormSet : public fvtest::FormSetFolders {
+protected:
+    void SetUp() override
+    {
+        FormSetFolders::SetUp();
+        TemplateBuilder builder;
+        std::string message;
+        ASSERT_TRUE(builder.LoadXmlFile(std::string(FV_FIXTURES_DIR) + "/../../Samples/Templates/W2W3.xml", message))
+            << message;
+        Write("W2W3.tpl", builder);
+        zpError e(0);
+        Start(e, {mFolder});
+        ASSERT_TRUE(e.IsOK()) << e.GetCode();
+        mSet = mList->FindFormSet("S2026USW2PAY");
+        ASSERT_NE(mSet, nullptr);
+        mW2 = mSet->FindForm("W2");
+        mW3 = mSet->FindForm("W3");
+        ASSERT_TRUE(mW2 && mW3);
+    }
+
+    std::string Name(zctForm* form, uint16_t index)
+    {
+        zpString s;
+        EXPECT_TRUE(form->GetFieldName(index, s).IsOK());
+        return s.GetText();
+    }
+
+    zctFormSet* mSet = nullptr;
+    zctForm* mW2 = nullptr;
+    zctForm* mW3 = nullptr;
+};
+
+TEST_F(SampleFormSet, FormsAndHeaders)
+{
+    EXPECT_EQ(mList->GetFormSets().size(), 1u);
+    EXPECT_EQ(mSet->GetFormList().size(), 2u);
+    zpString text;
+    mSet->GetLongName(text);
+    EXPECT_EQ(text, "Wage and Tax Statements 2026");
+    mSet->GetQknFormSetName(text);
+    EXPECT_EQ(text, "W2W3PAYROLL");
+    mSet->GetMappedID(text);
+    EXPECT_EQ(text, "W2W3");
+    mSet->GetImplementationVersion(text);
+    EXPECT_EQ(text, "2026.1");
+    EXPECT_EQ(mSet->GetMainFormID(), zctFormID("W3"));
+    EXPECT_TRUE(mW3->IsMainForm());
+    EXPECT_FALSE(mW2->IsMainForm());
+    mW2->GetShortName(text);
+    EXPECT_EQ(text, "W-2");
+    mW3->GetLongName(text);
+    EXPECT_EQ(text, "Form W-3 Transmittal of Wage and Tax Statements");
+    EXPECT_EQ(mW2->GetCopyType(), 1);
+    EXPECT_EQ(mW3->GetMaxCopies(), 1);
+    EXPECT_TRUE(mSet->GetProperty("TaxYear", text));
+    EXPECT_EQ(text, "2026");
+    zpError e(0);
+    zctPrintParameters print;
+    mW2->GetPrintParameters(e, print);
+    EXPECT_TRUE(e.IsOK());
+    EXPECT_EQ(print.GetNumber(4), 2);
+}
+
+TEST_F(SampleFormSet, FieldsAndTablesOfTheW2)
+{
+    ASSERT_TRUE(mW2->LockFields().IsOK());
+    EXPECT_EQ(mW2->GetFieldCount(), 35);
+    struct {
+        const char* id;
+        uint16_t index;
+        uint8_t kind;
+    } boxes[] = {{"EMPSSN", 1, 8}, {"EIN", 2, 9}, {"WAGES", 12, 11}, {"B12CODE", 23, 7}, {"B12AMT", 24, 11},
+                 {"STATEMP", 25, 3}, {"BOX14", 28, 7}, {"STATE", 29, 7}, {"LOCALITY", 35, 7}};
+    for (const auto& b : boxes) {
+        EXPECT_EQ(mW2->FindField(b.id), b.index) << b.id;
+        ASSERT_NE(mW2->GetField(b.index), nullptr);
+        EXPECT_EQ(mW2->GetField(b.index)->GetKind(), b.kind) << b.id;
+    }
+    EXPECT_FALSE(mW2->IsSecondGroupField(28));
+    EXPECT_TRUE(mW2->IsSecondGroupField(29));
+    mW2->UnlockFields();
+
+    EXPECT_EQ(mW2->GetTableCount(), 2);
+    zctTable* box12 = mW2->GetTable(mW2->FindTable("B12"));
+    zctTable* state = mW2->GetTable(mW2->FindTable("STLOCAL"));
+    ASSERT_TRUE(box12 && state);
+    EXPECT_EQ(box12->GetRowCount(), 4);
+    EXPECT_TRUE(box12->IsRowInRange("d"));
+    EXPECT_FALSE(box12->IsRowInRange("e"));
+    EXPECT_EQ(state->GetRowCount(), 2);
+    EXPECT_TRUE(mW2->GetTableList().IsSecondGroupTable(state->GetNumber()));
+    EXPECT_EQ(mW2->GetTableIndexOfField(24), box12->GetNumber());
+    EXPECT_EQ(mW2->FindTableOfField("STTAX"), state->GetNumber());
+    EXPECT_EQ(mW2->GetTableIndexOfField(12), 0);
+    zpError e(0);
+    uint16_t title = 0;
+    mW2->GetTableLinkFieldIndex(e, box12->GetNumber(), title);
+    EXPECT_EQ(title, 23);
+
+    zctFieldInfo info;
+    ASSERT_TRUE(mW2->GetFieldInfo(zctFormID("B12AMT"), info).IsOK());
+    EXPECT_EQ(info.mInTable, 1);
+    EXPECT_EQ(info.mFirstField, 23);
+    EXPECT_EQ(info.mRowCount, 4);
+    EXPECT_EQ(info.GetRowOffset(2), 'b');
+    EXPECT_EQ(std::string(info.mName.GetText()), "12 Amount");
+
+    EXPECT_EQ(Name(mW2, 1), "a Employee's social security number");
+    EXPECT_EQ(Name(mW3, 15), "c Total number of Forms W-2");
+    ASSERT_TRUE(mW3->LockFields().IsOK());
+    EXPECT_EQ(mW3->GetFieldCount(), 44);
+    EXPECT_EQ(mW3->GetField(mW3->FindField("OTHEREIN"))->GetKind(), 9);
+    mW3->UnlockFields();
+    EXPECT_EQ(mW3->GetTableCount(), 0);
+}
+
+TEST_F(SampleFormSet, MaskingAndRelevancy)
+{
+    zpString mask;
+    mSet->GetFieldMaskType(mask, "W2", "EMPSSN");
+    EXPECT_EQ(mask, "SSNLast4");
+    mSet->GetFieldMaskType(mask, "W3", "EIN");
+    EXPECT_EQ(mask, "EINLast4");
+    mSet->GetFieldMaskType(mask, "W2", "WAGES");
+    EXPECT_TRUE(mask.IsEmpty());
+    EXPECT_TRUE(mW3->IsMaskIgnoredDuringPrint());
+    EXPECT_FALSE(mW2->IsMaskIgnoredDuringPrint());
+    EXPECT_TRUE(mW2->IsRelevancyControlledField(33));
+    EXPECT_TRUE(mW2->IsRelevancyControlledField(35));
+    EXPECT_FALSE(mW2->IsRelevancyControlledField(29));
+}
+
+TEST_F(SampleFormSet, TabOrderAndLimits)
+{
+    zctAttTabOrder order(mW2);
+    ASSERT_TRUE(order.Load().IsOK());
+    EXPECT_EQ(order.GetCount(), 7);
+    uint16_t second = 9;
+    EXPECT_EQ(order.FindTabPosition(12, 0, second), 4);
+    EXPECT_EQ(order.FindTabPosition(29, 1, second), 7);
+    EXPECT_EQ(second, 1);
+    zctAttTableTabOrder rows;
+    ASSERT_TRUE(order.GetEntryInfo(6, rows).IsOK());
+    EXPECT_EQ(rows.GetCount(), 7);
+    EXPECT_EQ(rows.GetAt(6), 35);
+    order.Unload();
+
+    zctAttFieldLimitsList limits(mW2);
+    ASSERT_TRUE(limits.Load().IsOK());
+    zctAttFieldLimits ssn;
+    ASSERT_TRUE(limits.GetFieldLimits(1, ssn).IsOK());
+    uint16_t length = 0;
+    int32_t lower = 0;
+    EXPECT_TRUE(ssn.GetMaxLength(length));
+    EXPECT_EQ(length, 9);
+    EXPECT_FALSE(ssn.GetLowerLimit(lower));
+    limits.Unload();
+}
+
+}  // namespace

@@ -1,0 +1,32 @@
+// Block kinds of the template builder for the form-level and set-level value
+// attributes, the XML-conversion attributes and compiled code sections.
+//
+//   <u32 id="4135">0x12</u32>                              one little-endian 32-bit word (versions, capabilities)
+//   <temporaryForms id="2125"><form id="W2" type="1"/>...</temporaryForms>
+//   <watermark id="4130" flag="1" [version="1"]>DO NOT FILE</watermark>
+//   <summaryIndicator id="4200" form="W2" field="REFUND" label="Refund"/>
+//   <summaryDetails id="n"><detail label="..." form="W2" field="A"/>...</summaryDetails>
+//   <procMap id="7600"><proc number="3" name="MAIN"/>...</procMap>
+//   <globals id="7610"><var a="1" b="2" c="3"/>...</globals>
+//   <xmlFormSets id="7550"><formSet id="S2026"><form id="W2"/>...</formSet>...</xmlFormSets>
+//   <codeSection id="20000" [start="n"] [returns="1"] [swap="1"]>
+//     <locals>01 02</locals> <array local="0" size="5" resizable="1"/>... <params>01</params>
+//     <code>01 0c 00 39</code>
+//   </codeSection>                                         start defaults to the header size
+//
+// Ids are 8 characters, blank-padded, as given; variable ids are a length byte and the characters.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace pugi {
+class xml_node;
+}
+
+namespace tbAttributeBlocks {
+// Encodes node when it is one of the kinds above (handled = true). False with
+// a message naming the element on a mistake.
+bool Encode(const pugi::xml_node& node, std::vector<uint8_t>& out, std::string& message, bool& handled);
+}  // namespace tbAttributeBlocks
