@@ -209,7 +209,7 @@ bool ParseDialog(const void* data, size_t size, ParsedDialog& d)
         WORD extra;
         bool ok = r.Align();
         if (ok && d.extended) {
-            DWORD help, id;
+            DWORD help = 0, id = 0;
             ok = r.Dword(help) && r.Dword(item.exStyle) && r.Dword(item.style) && r.Word(ix) && r.Word(iy) &&
                  r.Word(icx) && r.Word(icy) && r.Dword(id);
             item.id = static_cast<WORD>(id);
@@ -391,6 +391,18 @@ bool ValidMenuTemplate(const void* data, size_t size)
     if (!r.Word(version) || !r.Word(offset) || version != 0 || !r.Skip(offset))
         return false;
     return ParseMenu(r, nullptr, 0);
+}
+
+bool ReadDialogTemplateHeader(const void* data, size_t size, DialogTemplateHeader& header)
+{
+    ParsedDialog d;
+    if (!ParseDialog(data, size ? size : KnownSize(data), d))
+        return false;
+    header.style = d.style;
+    header.cx = d.cx;
+    header.cy = d.cy;
+    header.caption = d.caption;
+    return true;
 }
 
 bool ValidDialogTemplate(const void* data, size_t size)
@@ -619,7 +631,7 @@ HMENU LoadMenuA(HINSTANCE module, LPCSTR name)
     if (!res || !ValidMenuTemplate(res->data.data(), res->data.size()))
         return nullptr;
     Reader r(res->data.data(), res->data.size());
-    WORD version, offset;
+    WORD version = 0, offset = 0;
     r.Word(version);
     r.Word(offset);
     r.Skip(offset);

@@ -331,7 +331,10 @@ zctCacheFile::zctCacheFile(zpError& rError, const zosPath& path, const std::vect
         if (!set)
             continue;
         auto record = std::make_unique<zctCFormSet>();
-        std::strncpy(record->mID, set->GetIDText(), 15);
+        // Ids are at most 15 characters; the record keeps them zero-padded.
+        const char* id = set->GetIDText();
+        std::memset(record->mID, 0, sizeof record->mID);
+        std::memcpy(record->mID, id, strnlen(id, 15));
         record->mNumber = set->GetTemplateNumber();
         record->mFlags = set->GetFlags();
         record->mHomes = Homes(set->GetDataHomes(), numbers);

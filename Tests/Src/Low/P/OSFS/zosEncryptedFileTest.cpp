@@ -1,6 +1,8 @@
 // Encrypted data files: saving, reading back, plain files, damaged files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -389,8 +391,8 @@ TEST_F(zosEncryptedFileTest, StreamReaderReadsEncryptedAndPlainData)
     }
     {
         // Data that starts behind a prefix of the caller's own.
-        Bytes prefixed(7, 0xAB);
-        prefixed.insert(prefixed.end(), file.begin(), file.end());
+        Bytes prefixed(7 + file.size(), 0xAB);
+        std::copy(file.begin(), file.end(), prefixed.begin() + 7);
         zosIMStream source(prefixed.data(), static_cast<uint32_t>(prefixed.size()), zosStream::kBinary);
         source.SetPosition(7);
         zosEncryptedIStreamBuffer reader(&source);

@@ -66,6 +66,11 @@ void* operator new[](size_t size, const std::nothrow_t&) noexcept
 {
     return CountedAllocate(size);
 }
+// The replacement pairs malloc with free throughout; GCC 12 cannot see that
+// through the inlined library code and warns at -O2.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, size_t) noexcept { std::free(p); }
