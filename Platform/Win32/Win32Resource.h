@@ -78,6 +78,16 @@ bool FindStringResource(HMODULE module, UINT id, std::string& text);
 // Removes every registered resource of a module (tests).
 void ClearResources(HMODULE module);
 
+// The window part of a dialog template (either layout): style, size in
+// dialog units and caption; false when the template is damaged. A size of 0
+// means the bytes' own extent is not known.
+struct DialogTemplateHeader {
+    DWORD style = 0;
+    short cx = 0, cy = 0;
+    std::string caption;
+};
+bool ReadDialogTemplateHeader(const void* data, size_t size, DialogTemplateHeader& header);
+
 // Checks a menu, accelerator or dialog template; false when it is damaged.
 bool ValidMenuTemplate(const void* data, size_t size);
 bool ValidDialogTemplate(const void* data, size_t size);

@@ -10,6 +10,7 @@
 #include "Src/Low/CT/CoreTmpl/ctDataHm.h"
 #include "Src/Low/CT/CoreTmpl/ctFSLst.h"
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
+#include "Src/Low/P/OSFS/osFile.h"
 #include "Src/Low/P/Primary/pExcept.h"
 
 // The errors of these steps carry the list's source, where they belong.
@@ -89,6 +90,14 @@ T* MakeNew(Args&&... args)
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
+}
+
+uint32_t ModificationTime(const zosPath& file)
+{
+    zosFileStatus status;
+    zpError error(0);
+    zosFile(error, file).GetStatus(error, status);
+    return error.IsOK() ? uint32_t(status.GetModificationTime().GetTime()) : 0;
 }
 
 }  // namespace
@@ -277,4 +286,56 @@ void zctBuildFromCache(zpError& rError, zctCacheFile& cache, std::vector<zctForm
         }
         set->SetAppending(0);
     }
+}
+
+void zctUpdateDirectoryWithCache(zpError& rError, const zosPath& directory, const char* pattern, uint8_t rescan,
+                                 const zosPath& cacheFolder, zctFormSetList* list, const zctListCacheHooks& hooks)
+{
+    std::unique_ptr<zctCacheFile> cache;
+    std::vector<std::string> toLoad;
+    bool stale = false;
+    zctReadDirectoryCache(rError, directory, pattern, rescan, cache, toLoad, stale);
+    if (rError.IsError() || !hooks.formSets)
+        return;
+    zosPath folder = directory;
+    rError = folder.ToDirectoryPath();
+    for (const std::string& name : toLoad) {
+        if (rError.IsError())
+            return;
+        zosPath file = folder;
+        rError = file.SetFileName(name.c_str());
+        if (rError.IsError())
+            return;
+        if (hooks.addFile)
+            hooks.addFile(rError, file, ModificationTime(file));
+    }
+    if (rError.IsError())
+        return;
+
+    // Unchanged files are recorded by the list without being opened.
+    std::vector<zctFormFileName*> files(cache->GetFileNameCount(), nullptr);
+    for (uint16_t i = 0; i < cache->GetFileNameCount() && rError.IsOK(); ++i) {
+        const zctCFileName* record = cache->GetFileName(i);
+        if (record->mMarks != 0 || !hooks.recordFile)
+            continue;
+        char name[13];
+        record->GetName(name);
+        zosPath file = folder;
+        rError = file.SetFileName(name);
+        if (rError.IsOK())
+            files[i] = hooks.recordFile(rError, file, ModificationTime(file));
+    }
+    if (rError.IsError())
+        return;
+    zctMarkCacheLoads(*cache);
+    zctBuildFromCache(rError, *cache, *hooks.formSets, list,
+                      [&files](uint16_t i) { return i < files.size() ? files[i] : nullptr; });
+    if (rError.IsError() || (toLoad.empty() && !stale) || !hooks.fileNames)
+        return;
+    zosPath target = cacheFolder;
+    rError = target.ToDirectoryPath();
+    if (rError.IsOK())
+        rError = target.SetFileName("cache.ctfs");
+    if (rError.IsOK())
+        zctCacheFile written(rError, target, hooks.fileNames(), *hooks.formSets);
 }

@@ -40,6 +40,25 @@ void zctMarkCachedFiles(const char* pattern, const std::vector<zctListedFile>& l
 void zctReadDirectoryCache(zpError& rError, const zosPath& directory, const char* pattern, uint8_t rescan,
                            std::unique_ptr<zctCacheFile>& cache, std::vector<std::string>& toLoad, bool& stale);
 
+// What a directory update with the cache needs of the form-set list.
+struct zctListCacheHooks {
+    // Opens a new or changed template file and applies its id sections (as the plain scan does).
+    std::function<void(zpError& rError, const zosPath& file, uint32_t date)> addFile;
+    // The list's record of an unchanged template file (made when new): its path and modification time.
+    std::function<zctFormFileName*(zpError& rError, const zosPath& file, uint32_t date)> recordFile;
+    // The list's template file names and form sets, for rewriting the cache.
+    std::function<std::vector<zctFormFileName*>()> fileNames;
+    std::vector<zctFormSet*>* formSets = nullptr;
+};
+
+// The whole update of one directory with the cache on: reads and marks its
+// "cache.ctfs", adds the new and changed template files, makes the sets and
+// forms of unchanged files from their records, and when anything was added or
+// the cache was stale writes "cache.ctfs" anew into cacheFolder. With rescan
+// off the directory is only rebuilt from its cache.
+void zctUpdateDirectoryWithCache(zpError& rError, const zosPath& directory, const char* pattern, uint8_t rescan,
+                                 const zosPath& cacheFolder, zctFormSetList* list, const zctListCacheHooks& hooks);
+
 // Sets the load-needed bytes: a set or form needs loading when one of its data
 // homes names an unmarked file (a form that does makes its set need loading).
 // The id-section id stays only when the first home with an unmarked file is the

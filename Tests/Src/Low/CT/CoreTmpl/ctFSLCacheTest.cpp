@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -214,6 +215,55 @@ TEST_F(StartFromCache, DirectoryCacheOfTheTemplateFolder)
     zctReadDirectoryCache(e, directory, "TPL", 1, cache, toLoad, stale);
     EXPECT_EQ(toLoad, (std::vector<std::string>{"c.tpl"}));
     EXPECT_FALSE(stale);
+}
+
+TEST_F(StartFromCache, WholeDirectoryUpdate)
+{
+    zpError e(0);
+    ASSERT_NE(Start(e, {mDir}), nullptr);
+    std::vector<zctFormFileName*> scanned;
+    for (const auto& file : mList->GetFileNames())
+        scanned.push_back(file.get());
+    zctCacheFile(e, zosPath(e, fvtest::FrameworkPath(mDir + "/cache.ctfs").c_str()), scanned, mList->GetFormSets());
+    Write("tpl/c.tpl", Template(HeaderHome(1, "S2026C", 1)));
+
+    for (uint8_t rescan : {uint8_t(1), uint8_t(0)}) {
+        std::filesystem::remove(mFolder + "/cache.ctfs");
+        for (zctFormSet* set : mRebuilt)
+            delete set;
+        mRebuilt.clear();
+        std::vector<std::string> added;
+        std::vector<std::unique_ptr<zctFormFileName>> recorded;
+        zctListCacheHooks hooks;
+        hooks.addFile = [&](zpError&, const zosPath& file, uint32_t date) {
+            added.push_back(std::string(file.GetName().GetText()) + file.GetExtension().GetText());
+            EXPECT_NE(date, 0u);
+        };
+        hooks.recordFile = [&](zpError&, const zosPath& file, uint32_t date) {
+            recorded.push_back(std::make_unique<zctFormFileName>(file));
+            recorded.back()->mDate = date;
+            return recorded.back().get();
+        };
+        hooks.fileNames = [&] {
+            std::vector<zctFormFileName*> out;
+            for (const auto& f : recorded)
+                out.push_back(f.get());
+            return out;
+        };
+        hooks.formSets = &mRebuilt;
+        zosPath directory(e, fvtest::FrameworkPath(mDir).c_str());
+        zosPath cacheFolder(e, fvtest::FrameworkPath(mFolder).c_str());
+        zctUpdateDirectoryWithCache(e, directory, "TPL", rescan, cacheFolder, mList, hooks);
+        ASSERT_TRUE(e.IsOK()) << e.GetCode();
+
+        EXPECT_EQ(added, rescan ? std::vector<std::string>{"c.tpl"} : std::vector<std::string>{});
+        EXPECT_EQ(recorded.size(), 2u);
+        ASSERT_EQ(mRebuilt.size(), 2u);
+        for (zctFormSet* set : mRebuilt)
+            EXPECT_EQ(Describe(*set), Describe(*mList->FindFormSet(set->GetIDText())));
+        // Rewritten into the cache folder only when a file was added.
+        EXPECT_EQ(std::filesystem::exists(mFolder + "/cache.ctfs"), rescan == 1);
+    }
 }
 
 }  // namespace
