@@ -193,13 +193,21 @@ constexpr off_t kLockWrite = kLockBase + 1;
 constexpr off_t kLockDenyRead = kLockBase + 2;
 constexpr off_t kLockDenyWrite = kLockBase + 3;
 
-bool OthersHold(int fd, off_t byte)
+struct flock OneByteLock(short type, off_t byte)
 {
     struct flock lock {};
-    lock.l_type = F_WRLCK;
+    lock.l_type = type;
     lock.l_whence = SEEK_SET;
     lock.l_start = byte;
     lock.l_len = 1;
+    return lock;
+}
+
+// Whether another open description holds the byte (a write lock is asked, so
+// that any read lock shows).
+bool OthersHold(int fd, off_t byte)
+{
+    struct flock lock = OneByteLock(F_WRLCK, byte);
     if (::fcntl(fd, F_OFD_GETLK, &lock) != 0)
         return false;
     return lock.l_type != F_UNLCK;
@@ -207,11 +215,7 @@ bool OthersHold(int fd, off_t byte)
 
 void Hold(int fd, off_t byte)
 {
-    struct flock lock {};
-    lock.l_type = F_RDLCK;
-    lock.l_whence = SEEK_SET;
-    lock.l_start = byte;
-    lock.l_len = 1;
+    struct flock lock = OneByteLock(F_RDLCK, byte);
     (void)::fcntl(fd, F_OFD_SETLK, &lock);
 }
 
@@ -280,14 +284,17 @@ FILE* OpenWithShare(const char* path, const char* mode, int shareFlag)
                   (record.denyRead && OthersHold(l, kLockRead)) ||
                   (record.denyWrite && OthersHold(l, kLockWrite));
     }
-    if (refused) {
+    // Undoes the open: the registry is let go first, then both descriptors.
+    auto abandon = [&](int error, DWORD windowsError) -> FILE* {
         lock.unlock();
         if (record.lockFd >= 0)
             ::close(record.lockFd);
         ::close(fd);
-        fvplatform::SetCrtError(EACCES, fvplatform::kErrorSharingViolation);
+        fvplatform::SetCrtError(error, windowsError);
         return nullptr;
-    }
+    };
+    if (refused)
+        return abandon(EACCES, fvplatform::kErrorSharingViolation);
     if (record.lockFd >= 0) {
         if (record.read)
             Hold(record.lockFd, kLockRead);
@@ -300,25 +307,45 @@ FILE* OpenWithShare(const char* path, const char* mode, int shareFlag)
     }
     if (base == 'w' && S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0) {
         int error = errno;
-        lock.unlock();
-        if (record.lockFd >= 0)
-            ::close(record.lockFd);
-        ::close(fd);
-        fvplatform::SetErrorFromErrno(error);
-        return nullptr;
+        return abandon(error, fvplatform::WindowsErrorFromErrno(error));
     }
     FILE* file = ::fdopen(fd, fdMode);
     if (file == nullptr) {
         int error = errno;
-        lock.unlock();
-        if (record.lockFd >= 0)
-            ::close(record.lockFd);
-        ::close(fd);
-        fvplatform::SetErrorFromErrno(error);
-        return nullptr;
+        return abandon(error, fvplatform::WindowsErrorFromErrno(error));
     }
     Registry()[file] = record;
     return file;
+}
+
+// --- calls on one path ---
+
+// The run-time's answer to a null path: EINVAL.
+bool IsNullPath(const char* path)
+{
+    if (path != nullptr)
+        return false;
+    fvplatform::SetErrorFromErrno(EINVAL);
+    return true;
+}
+
+// A system call on host that failed with error: -1, the error set for that path.
+int PathFailure(int error, const std::string& host)
+{
+    SetErrorForPath(error, host);
+    return -1;
+}
+
+// text into the caller's buffer of size bytes, terminated; null with ERANGE
+// when it does not fit.
+char* CopyOut(const std::string& text, char* buffer, size_t size)
+{
+    if (text.size() + 1 > size) {
+        fvplatform::SetErrorFromErrno(ERANGE);
+        return nullptr;
+    }
+    std::memcpy(buffer, text.c_str(), text.size() + 1);
+    return buffer;
 }
 
 // --- find ---
@@ -728,29 +755,21 @@ int CrtStat(const char* path, CrtStatData& out)
 
 int CrtAccess(const char* path, int mode)
 {
-    if (path == nullptr) {
-        SetErrorFromErrno(EINVAL);
+    if (IsNullPath(path))
         return -1;
-    }
     int how = F_OK;
     if (mode & 2)
         how |= W_OK;
     if (mode & 4)
         how |= R_OK;
     std::string host = ToHostPath(path);
-    if (::access(host.c_str(), how) != 0) {
-        SetErrorForPath(errno, host);
-        return -1;
-    }
-    return 0;
+    return ::access(host.c_str(), how) == 0 ? 0 : PathFailure(errno, host);
 }
 
 int CrtRemove(const char* path)
 {
-    if (path == nullptr) {
-        SetErrorFromErrno(EINVAL);
+    if (IsNullPath(path))
         return -1;
-    }
     std::string host = ToHostPath(path);
     struct stat st;
     if (::stat(host.c_str(), &st) == 0) {
@@ -764,19 +783,13 @@ int CrtRemove(const char* path)
             return -1;
         }
     }
-    if (::unlink(host.c_str()) != 0) {
-        SetErrorForPath(errno, host);
-        return -1;
-    }
-    return 0;
+    return ::unlink(host.c_str()) == 0 ? 0 : PathFailure(errno, host);
 }
 
 int CrtRename(const char* oldPath, const char* newPath)
 {
-    if (oldPath == nullptr || newPath == nullptr) {
-        SetErrorFromErrno(EINVAL);
+    if (IsNullPath(oldPath) || IsNullPath(newPath))
         return -1;
-    }
     std::string from = ToHostPath(oldPath);
     std::string to = ToHostPath(newPath);
     struct stat st;
@@ -808,33 +821,23 @@ int CrtRename(const char* oldPath, const char* newPath)
 
 int CrtMakeDir(const char* path)
 {
-    if (path == nullptr) {
-        SetErrorFromErrno(EINVAL);
+    if (IsNullPath(path))
         return -1;
-    }
     std::string host = ToHostPath(path);
-    if (::mkdir(host.c_str(), 0777) != 0) {
-        if (errno == EEXIST)
-            SetCrtError(EEXIST, kErrorAlreadyExists);
-        else
-            SetErrorForPath(errno, host);
-        return -1;
-    }
-    return 0;
+    if (::mkdir(host.c_str(), 0777) == 0)
+        return 0;
+    if (errno != EEXIST)
+        return PathFailure(errno, host);
+    SetCrtError(EEXIST, kErrorAlreadyExists);
+    return -1;
 }
 
 int CrtRemoveDir(const char* path)
 {
-    if (path == nullptr) {
-        SetErrorFromErrno(EINVAL);
+    if (IsNullPath(path))
         return -1;
-    }
     std::string host = ToHostPath(path);
-    if (::rmdir(host.c_str()) != 0) {
-        SetErrorForPath(errno, host);
-        return -1;
-    }
-    return 0;
+    return ::rmdir(host.c_str()) == 0 ? 0 : PathFailure(errno, host);
 }
 
 char* CrtGetCwd(char* buffer, int size)
@@ -844,13 +847,7 @@ char* CrtGetCwd(char* buffer, int size)
         SetErrorFromErrno(buffer == nullptr || size <= 0 ? EINVAL : errno);
         return nullptr;
     }
-    std::string text = ToFrameworkPath(host);
-    if (text.size() + 1 > static_cast<size_t>(size)) {
-        SetErrorFromErrno(ERANGE);
-        return nullptr;
-    }
-    std::memcpy(buffer, text.c_str(), text.size() + 1);
-    return buffer;
+    return CopyOut(ToFrameworkPath(host), buffer, static_cast<size_t>(size));
 }
 
 char* CrtFullPath(char* buffer, const char* path, size_t size)
@@ -860,12 +857,7 @@ char* CrtFullPath(char* buffer, const char* path, size_t size)
         SetErrorFromErrno(EINVAL);
         return nullptr;
     }
-    if (full.size() + 1 > size) {
-        SetErrorFromErrno(ERANGE);
-        return nullptr;
-    }
-    std::memcpy(buffer, full.c_str(), full.size() + 1);
-    return buffer;
+    return CopyOut(full, buffer, size);
 }
 
 bool MatchWildcard(const char* pattern, const char* name)
@@ -896,10 +888,8 @@ bool MatchWildcard(const char* pattern, const char* name)
 
 intptr_t CrtFindFirst(const char* pattern, CrtFindData& out)
 {
-    if (pattern == nullptr) {
-        SetErrorFromErrno(EINVAL);
+    if (IsNullPath(pattern))
         return -1;
-    }
     std::string text = pattern;
     size_t cut = text.find_last_of("\\/");
     std::string folder;

@@ -245,23 +245,83 @@ Value* FindValue(Key& key, LPCSTR name)
     return nullptr;
 }
 
+// What a call on an open key works on: the key's root and lower-case path,
+// the root's store as loaded, and the key in it.
+struct Target {
+    int root = 0;
+    std::string path;
+    Store store;
+    Key* key = nullptr;
+};
+
+// Resolves the handle and loads its root's store: ERROR_SUCCESS, or the code
+// the call answers.
+LONG LoadTarget(HKEY handle, Target& target)
+{
+    if (!Resolve(handle, target.root, target.path))
+        return ERROR_INVALID_HANDLE;
+    if (!Load(target.root, target.store))
+        return ERROR_BADDB;
+    return ERROR_SUCCESS;
+}
+
+// LoadTarget, and the key itself, which may have been deleted while open.
+LONG FindTarget(HKEY handle, Target& target)
+{
+    if (LONG result = LoadTarget(handle, target); result != ERROR_SUCCESS)
+        return result;
+    auto it = target.store.keys.find(target.path);
+    if (it == target.store.keys.end())
+        return ERROR_BADKEY;
+    target.key = &it->second;
+    return ERROR_SUCCESS;
+}
+
+// Writes the target's store back.
+LONG Saved(const Target& target)
+{
+    return Save(target.root, target.store) ? ERROR_SUCCESS : ERROR_WRITE_FAULT;
+}
+
+// A name into the caller's buffer, terminated; nameSize becomes its length.
+LONG CopyName(const std::string& text, LPSTR name, LPDWORD nameSize)
+{
+    if (text.size() + 1 > *nameSize)
+        return ERROR_MORE_DATA;
+    std::memcpy(name, text.c_str(), text.size() + 1);
+    *nameSize = static_cast<DWORD>(text.size());
+    return ERROR_SUCCESS;
+}
+
+// Value data into the caller's buffer: without a size nothing is asked; a
+// null buffer asks only the size; dataSize becomes the size of the data.
+LONG CopyData(const std::string& bytes, LPBYTE data, LPDWORD dataSize)
+{
+    if (!dataSize)
+        return ERROR_SUCCESS;
+    DWORD needed = static_cast<DWORD>(bytes.size());
+    if (data && *dataSize < needed) {
+        *dataSize = needed;
+        return ERROR_MORE_DATA;
+    }
+    if (data && needed)
+        std::memcpy(data, bytes.data(), needed);
+    *dataSize = needed;
+    return ERROR_SUCCESS;
+}
+
 LONG OpenOrCreate(HKEY key, LPCSTR subKey, bool create, PHKEY result, LPDWORD disposition)
 {
     if (!result)
         return ERROR_INVALID_PARAMETER;
     *result = nullptr;
     std::lock_guard<std::mutex> guard(Lock());
-    int root;
-    std::string base;
-    if (!Resolve(key, root, base))
-        return ERROR_INVALID_HANDLE;
-    Store store;
-    if (!Load(root, store))
-        return ERROR_BADDB;
-    if (!store.keys.count(base))
-        return ERROR_BADKEY; // deleted while open
-    std::string lower = base;
-    std::string display = store.keys[base].path;
+    Target target;
+    if (LONG found = FindTarget(key, target); found != ERROR_SUCCESS)
+        return found;
+    Store& store = target.store;
+    std::string lower = target.path;
+    std::string display = target.key->path;
     bool created = false;
     for (const std::string& part : Components(subKey)) {
         lower += (lower.empty() ? "" : "\\") + Lower(part);
@@ -278,11 +338,11 @@ LONG OpenOrCreate(HKEY key, LPCSTR subKey, bool create, PHKEY result, LPDWORD di
             display = it->second.path;
         }
     }
-    if (created && !Save(root, store))
+    if (created && !Save(target.root, store))
         return ERROR_WRITE_FAULT;
     if (disposition)
         *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
-    *result = NewHandle(root, lower);
+    *result = NewHandle(target.root, lower);
     return ERROR_SUCCESS;
 }
 
@@ -339,32 +399,15 @@ LONG RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD, LPDWORD type, LPBYTE 
     if (data && !dataSize)
         return ERROR_INVALID_PARAMETER;
     std::lock_guard<std::mutex> guard(Lock());
-    int root;
-    std::string path;
-    if (!Resolve(key, root, path))
-        return ERROR_INVALID_HANDLE;
-    Store store;
-    if (!Load(root, store))
-        return ERROR_BADDB;
-    auto it = store.keys.find(path);
-    if (it == store.keys.end())
-        return ERROR_BADKEY;
-    Value* value = FindValue(it->second, valueName);
+    Target target;
+    if (LONG found = FindTarget(key, target); found != ERROR_SUCCESS)
+        return found;
+    Value* value = FindValue(*target.key, valueName);
     if (!value)
         return ERROR_FILE_NOT_FOUND;
     if (type)
         *type = value->type;
-    DWORD needed = static_cast<DWORD>(value->data.size());
-    if (!dataSize)
-        return ERROR_SUCCESS;
-    if (data && *dataSize < needed) {
-        *dataSize = needed;
-        return ERROR_MORE_DATA;
-    }
-    if (data && needed)
-        std::memcpy(data, value->data.data(), needed);
-    *dataSize = needed;
-    return ERROR_SUCCESS;
+    return CopyData(value->data, data, dataSize);
 }
 
 LONG RegSetValueExA(HKEY key, LPCSTR valueName, DWORD, DWORD type, const BYTE* data, DWORD dataSize)
@@ -374,44 +417,30 @@ LONG RegSetValueExA(HKEY key, LPCSTR valueName, DWORD, DWORD type, const BYTE* d
     if (valueName && std::strpbrk(valueName, "\r\n"))
         return ERROR_INVALID_PARAMETER; // the store is line based
     std::lock_guard<std::mutex> guard(Lock());
-    int root;
-    std::string path;
-    if (!Resolve(key, root, path))
-        return ERROR_INVALID_HANDLE;
-    Store store;
-    if (!Load(root, store))
-        return ERROR_BADDB;
-    auto it = store.keys.find(path);
-    if (it == store.keys.end())
-        return ERROR_BADKEY;
+    Target target;
+    if (LONG found = FindTarget(key, target); found != ERROR_SUCCESS)
+        return found;
     std::string bytes(reinterpret_cast<const char*>(data), dataSize);
-    if (Value* value = FindValue(it->second, valueName)) {
+    if (Value* value = FindValue(*target.key, valueName)) {
         value->type = type;
         value->data = bytes;
     } else {
-        it->second.values.push_back(Value{valueName ? valueName : "", type, bytes});
+        target.key->values.push_back(Value{valueName ? valueName : "", type, bytes});
     }
-    return Save(root, store) ? ERROR_SUCCESS : ERROR_WRITE_FAULT;
+    return Saved(target);
 }
 
 LONG RegDeleteValueA(HKEY key, LPCSTR valueName)
 {
     std::lock_guard<std::mutex> guard(Lock());
-    int root;
-    std::string path;
-    if (!Resolve(key, root, path))
-        return ERROR_INVALID_HANDLE;
-    Store store;
-    if (!Load(root, store))
-        return ERROR_BADDB;
-    auto it = store.keys.find(path);
-    if (it == store.keys.end())
-        return ERROR_BADKEY;
-    auto& values = it->second.values;
+    Target target;
+    if (LONG found = FindTarget(key, target); found != ERROR_SUCCESS)
+        return found;
+    auto& values = target.key->values;
     for (auto v = values.begin(); v != values.end(); ++v) {
         if (SameName(v->name, valueName)) {
             values.erase(v);
-            return Save(root, store) ? ERROR_SUCCESS : ERROR_WRITE_FAULT;
+            return Saved(target);
         }
     }
     return ERROR_FILE_NOT_FOUND;
@@ -420,15 +449,16 @@ LONG RegDeleteValueA(HKEY key, LPCSTR valueName)
 LONG RegDeleteKeyA(HKEY key, LPCSTR subKey)
 {
     std::lock_guard<std::mutex> guard(Lock());
-    int root;
-    std::string path;
-    if (!Resolve(key, root, path))
+    Target target;
+    std::string& path = target.path;
+    // A bad handle is reported before a bad subkey, and that before the store.
+    if (!Resolve(key, target.root, path))
         return ERROR_INVALID_HANDLE;
     std::vector<std::string> parts = Components(subKey);
     if (parts.empty())
         return ERROR_INVALID_PARAMETER;
-    Store store;
-    if (!Load(root, store))
+    Store& store = target.store;
+    if (!Load(target.root, store))
         return ERROR_BADDB;
     for (const std::string& part : parts)
         path += (path.empty() ? "" : "\\") + Lower(part);
@@ -439,7 +469,7 @@ LONG RegDeleteKeyA(HKEY key, LPCSTR subKey)
     if (next != store.keys.end() && next->first.compare(0, path.size() + 1, path + "\\") == 0)
         return ERROR_ACCESS_DENIED;
     store.keys.erase(it);
-    return Save(root, store) ? ERROR_SUCCESS : ERROR_WRITE_FAULT;
+    return Saved(target);
 }
 
 LONG RegEnumKeyExA(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, LPDWORD, LPSTR, LPDWORD, void*)
@@ -447,27 +477,19 @@ LONG RegEnumKeyExA(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, LPDWORD,
     if (!name || !nameSize)
         return ERROR_INVALID_PARAMETER;
     std::lock_guard<std::mutex> guard(Lock());
-    int root;
-    std::string path;
-    if (!Resolve(key, root, path))
-        return ERROR_INVALID_HANDLE;
-    Store store;
-    if (!Load(root, store))
-        return ERROR_BADDB;
-    std::string prefix = path.empty() ? "" : path + "\\";
+    Target target;
+    if (LONG loaded = LoadTarget(key, target); loaded != ERROR_SUCCESS)
+        return loaded;
+    std::string prefix = target.path.empty() ? "" : target.path + "\\";
     DWORD n = 0;
-    for (const auto& [lower, k] : store.keys) {
+    for (const auto& [lower, k] : target.store.keys) {
         if (lower.empty() || lower.compare(0, prefix.size(), prefix) != 0 ||
             lower.find('\\', prefix.size()) != std::string::npos)
             continue;
         if (n++ != index)
             continue;
         std::string child = k.path.substr(k.path.rfind('\\') == std::string::npos ? 0 : k.path.rfind('\\') + 1);
-        if (child.size() + 1 > *nameSize)
-            return ERROR_MORE_DATA;
-        std::memcpy(name, child.c_str(), child.size() + 1);
-        *nameSize = static_cast<DWORD>(child.size());
-        return ERROR_SUCCESS;
+        return CopyName(child, name, nameSize);
     }
     return ERROR_NO_MORE_ITEMS;
 }
@@ -478,34 +500,15 @@ LONG RegEnumValueA(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, LPDWORD,
     if (!name || !nameSize || (data && !dataSize))
         return ERROR_INVALID_PARAMETER;
     std::lock_guard<std::mutex> guard(Lock());
-    int root;
-    std::string path;
-    if (!Resolve(key, root, path))
-        return ERROR_INVALID_HANDLE;
-    Store store;
-    if (!Load(root, store))
-        return ERROR_BADDB;
-    auto it = store.keys.find(path);
-    if (it == store.keys.end())
-        return ERROR_BADKEY;
-    if (index >= it->second.values.size())
+    Target target;
+    if (LONG found = FindTarget(key, target); found != ERROR_SUCCESS)
+        return found;
+    if (index >= target.key->values.size())
         return ERROR_NO_MORE_ITEMS;
-    const Value& v = it->second.values[index];
-    if (v.name.size() + 1 > *nameSize)
-        return ERROR_MORE_DATA;
-    std::memcpy(name, v.name.c_str(), v.name.size() + 1);
-    *nameSize = static_cast<DWORD>(v.name.size());
+    const Value& v = target.key->values[index];
+    if (LONG copied = CopyName(v.name, name, nameSize); copied != ERROR_SUCCESS)
+        return copied;
     if (type)
         *type = v.type;
-    if (dataSize) {
-        DWORD needed = static_cast<DWORD>(v.data.size());
-        if (data && *dataSize < needed) {
-            *dataSize = needed;
-            return ERROR_MORE_DATA;
-        }
-        if (data && needed)
-            std::memcpy(data, v.data.data(), needed);
-        *dataSize = needed;
-    }
-    return ERROR_SUCCESS;
+    return CopyData(v.data, data, dataSize);
 }

@@ -74,6 +74,23 @@ zpError ReadExact(const Medium& medium, void* dest, uint32_t count, uint32_t lin
 
 } // namespace
 
+bool TakeLoadBuffer(zpError& rError, zpError& status, uint8_t*& buffer, uint32_t& mode, uint32_t& size,
+                    const char* sourceFile)
+{
+    if (rError.IsError()) {
+        status = rError;
+        return false;
+    }
+    buffer = static_cast<uint8_t*>(std::malloc(kLoadSize));
+    if (buffer == nullptr) {
+        rError = status = zosMakeError(3, sourceFile, __LINE__);
+        return false;
+    }
+    mode = (mode & ~zosStream::kExternalBuffer) | zosStream::kOwnsBuffer;
+    size = kLoadSize;
+    return true;
+}
+
 zpError WriteRecord(State& state, const void* src, uint32_t n, const Medium& medium)
 {
     if (!state.areas.Ensure())
@@ -236,6 +253,20 @@ uint32_t ReadRecord(State& state, void* dest, uint32_t n, const Medium& medium, 
 
 } // namespace zosCompressedRecords
 
+namespace {
+
+// The path of a file name given to a constructor; a parse failure goes to
+// rError, which the constructor then passes on.
+zosPath ParsedPath(zpError& rError, const char* name)
+{
+    zosPath path;
+    if (rError.IsOK())
+        rError = path.Parse(name);
+    return path;
+}
+
+} // namespace
+
 // ---------------------------------------------------------------------------
 // zosCompressedIFStream
 
@@ -246,12 +277,8 @@ zosCompressedIFStream::zosCompressedIFStream(zpError& rError, const zosPath& pat
 }
 
 zosCompressedIFStream::zosCompressedIFStream(zpError& rError, const char* name)
-    : zosStream(nullptr, 0, kBinary | kInput)
+    : zosCompressedIFStream(rError, ParsedPath(rError, name))
 {
-    zosPath path;
-    if (rError.IsOK())
-        rError = path.Parse(name);
-    Init(rError, path);
 }
 
 void zosCompressedIFStream::Init(zpError& rError, const zosPath& path)
@@ -268,17 +295,8 @@ void zosCompressedIFStream::Init(zpError& rError, const zosPath& path)
     mMedium.Short = [](uint32_t, uint32_t, uint32_t line) {
         return zosMakeError(120, kThisFile, line, true, "compressed file cut short");
     };
-    if (rError.IsError()) {
-        mStatus = rError;
+    if (!zosCompressedRecords::TakeLoadBuffer(rError, mStatus, mBuffer, mMode, mSize, kThisFile))
         return;
-    }
-    mBuffer = static_cast<uint8_t*>(std::malloc(zosCompressedRecords::kLoadSize));
-    if (mBuffer == nullptr) {
-        rError = mStatus = zosMakeError(3, kThisFile, __LINE__);
-        return;
-    }
-    mMode = (mMode & ~kExternalBuffer) | kOwnsBuffer;
-    mSize = zosCompressedRecords::kLoadSize;
     mFile.SetPath(rError, path);
     mFile.Open(rError, zosFile::kAccessRead, true);
     if (rError.IsError()) {
@@ -322,12 +340,8 @@ zosCompressedOFStream::zosCompressedOFStream(zpError& rError, const zosPath& pat
 }
 
 zosCompressedOFStream::zosCompressedOFStream(zpError& rError, const char* name)
-    : zosStream(nullptr, 0, kBinary | kOutput)
+    : zosCompressedOFStream(rError, ParsedPath(rError, name))
 {
-    zosPath path;
-    if (rError.IsOK())
-        rError = path.Parse(name);
-    Init(rError, path);
 }
 
 void zosCompressedOFStream::Init(zpError& rError, const zosPath& path)
@@ -342,19 +356,10 @@ void zosCompressedOFStream::Init(zpError& rError, const zosPath& path)
         return zosMakeError(30, kThisFile, __LINE__);
     };
     mMedium.Short = [](uint32_t, uint32_t, uint32_t line) { return zosMakeError(120, kThisFile, line); };
-    if (rError.IsError()) {
-        mStatus = rError;
-        mClosed = true;
+    if (!zosCompressedRecords::TakeLoadBuffer(rError, mStatus, mBuffer, mMode, mSize, kThisFile)) {
+        mClosed = true; // nothing to write at the end
         return;
     }
-    mBuffer = static_cast<uint8_t*>(std::malloc(zosCompressedRecords::kLoadSize));
-    if (mBuffer == nullptr) {
-        rError = mStatus = zosMakeError(3, kThisFile, __LINE__);
-        mClosed = true;
-        return;
-    }
-    mMode = (mMode & ~kExternalBuffer) | kOwnsBuffer;
-    mSize = zosCompressedRecords::kLoadSize;
     mFile.SetPath(rError, path);
     mFile.Open(rError, zosFile::kAccessWrite, true);
     if (rError.IsError()) {

@@ -72,6 +72,12 @@ struct State {
     uint32_t pendingPosition = 0;
 };
 
+// Gives a stream of these records its own buffer of one load (the stream's
+// buffer, mode and size fields): false, with the failure in rError and status,
+// when rError already holds one or memory ran out (3).
+bool TakeLoadBuffer(zpError& rError, zpError& status, uint8_t*& buffer, uint32_t& mode, uint32_t& size,
+                    const char* sourceFile);
+
 // One record of n plain bytes (nothing for 0; the byte-order byte first).
 zpError WriteRecord(State& state, const void* src, uint32_t n, const Medium& medium);
 // One record into room for n bytes: the count delivered; errors go to status

@@ -1,7 +1,6 @@
 // zosCompressionStream: Cx records over a stream of the caller's.
 #include "Src/Low/P/OSFS/osCompressionStream.h"
 
-#include <cstdlib>
 #include <string>
 
 #include "Src/Low/P/OSFS/osError.h"
@@ -30,19 +29,10 @@ zosCompressionStream::zosCompressionStream(zpError& rError, zosStream& underlyin
                                  " fFileName=" + file;
         return zosMakeError(120, kThisFile, line, true, text.c_str());
     };
-    if (rError.IsError()) {
-        mStatus = rError;
-        mClosed = true;
+    if (!zosCompressedRecords::TakeLoadBuffer(rError, mStatus, mBuffer, mMode, mSize, kThisFile)) {
+        mClosed = true; // nothing to write at the end
         return;
     }
-    mBuffer = static_cast<uint8_t*>(std::malloc(zosCompressedRecords::kLoadSize));
-    if (mBuffer == nullptr) {
-        rError = mStatus = zosMakeError(3, kThisFile, __LINE__);
-        mClosed = true;
-        return;
-    }
-    mMode = (mMode & ~kExternalBuffer) | kOwnsBuffer;
-    mSize = zosCompressedRecords::kLoadSize;
     Flush();
     if (mStatus.IsError())
         rError = mStatus;

@@ -491,14 +491,20 @@ void UseRank(RankList& l, unsigned rank)
     l.symToRank[l.rankToSym[rank]] = static_cast<uint16_t>(rank);
 }
 
+// A symbol sent as its rank in the move-to-front list.
+unsigned SymbolOfRank(RankList& ranks, unsigned rank)
+{
+    const unsigned sym = ranks.rankToSym[rank];
+    UseRank(ranks, rank);
+    return sym;
+}
+
 unsigned DecodeLegacySymbol(BitReader& r, RankList& m)
 {
     const unsigned rank = DecodeRank(r, m, m.total);
     if (r.Bad())
         return 0;
-    const unsigned sym = m.rankToSym[rank];
-    UseRank(m, rank);
-    return sym;
+    return SymbolOfRank(m, rank);
 }
 
 // ---------------------------------------------------------------------------
@@ -685,6 +691,19 @@ uint16_t EndMark(BitReader& r, uint32_t pos)
     return r.AtCleanEnd() ? static_cast<uint16_t>(pos) : kCxErrCorrupt;
 }
 
+// Copies a match of length bytes from offset back, cut at the end of out.
+// False for what the writer never makes: an offset of 0, one before the
+// start, or a move over bytes it has not produced yet.
+bool CopyMatch(uint8_t* out, uint32_t outSize, uint32_t& pos, uint32_t offset, uint32_t length)
+{
+    if (offset == 0 || offset > pos || offset < length)
+        return false;
+    const uint32_t n = length < outSize - pos ? length : outSize - pos;
+    std::memcpy(out + pos, out + pos - offset, n);
+    pos += n;
+    return true;
+}
+
 uint16_t ExpandCurrent(uint8_t* out, uint32_t outSize, const uint8_t* in, uint32_t inSize)
 {
     BitReader r(in, inSize);
@@ -722,11 +741,8 @@ uint16_t ExpandCurrent(uint8_t* out, uint32_t outSize, const uint8_t* in, uint32
                 if (value > kEndMark)
                     return kCxErrCorrupt;
                 used += 1;
-                if (mode == 1) {
-                    const unsigned rank = value;
-                    value = ranks.rankToSym[rank];
-                    UseRank(ranks, rank);
-                }
+                if (mode == 1)
+                    value = SymbolOfRank(ranks, value);
                 if (value == kEndMark) {
                     r.Drop(used);
                     return EndMark(r, pos);
@@ -740,13 +756,8 @@ uint16_t ExpandCurrent(uint8_t* out, uint32_t outSize, const uint8_t* in, uint32
                 }
                 const uint32_t offset = high * 256 + static_cast<uint32_t>((bits >> used) & 0xFF);
                 r.Drop(used + 8);
-                if (offset == 0 || offset > pos || offset < length)
+                if (!CopyMatch(out, outSize, pos, offset, length))
                     return kCxErrCorrupt;
-                uint32_t n = length;
-                if (n > outSize - pos)
-                    n = outSize - pos;
-                std::memcpy(out + pos, out + pos - offset, n);
-                pos += n;
                 if (pos >= outSize)
                     return static_cast<uint16_t>(pos);
                 continue;
@@ -763,11 +774,8 @@ uint16_t ExpandCurrent(uint8_t* out, uint32_t outSize, const uint8_t* in, uint32
             unsigned value = GetUniversal(r);
             if (r.Bad() || value > kEndMark)
                 return kCxErrCorrupt;
-            if (mode == 1) {
-                const unsigned rank = value;
-                value = ranks.rankToSym[rank];
-                UseRank(ranks, rank);
-            }
+            if (mode == 1)
+                value = SymbolOfRank(ranks, value);
             if (value == kEndMark)
                 return EndMark(r, pos);
             length = value + 2;
@@ -793,17 +801,8 @@ uint16_t ExpandCurrent(uint8_t* out, uint32_t outSize, const uint8_t* in, uint32
                 high = DecodeSymbol(r, b);
         }
         const uint32_t offset = high * 256 + r.Get(8);
-        if (r.Bad())
+        if (r.Bad() || !CopyMatch(out, outSize, pos, offset, length))
             return kCxErrCorrupt;
-        // The writer never makes an offset of 0, one before the start or a
-        // move over bytes it has not produced yet.
-        if (offset == 0 || offset > pos || offset < length)
-            return kCxErrCorrupt;
-        uint32_t n = length;
-        if (n > outSize - pos)
-            n = outSize - pos;
-        std::memcpy(out + pos, out + pos - offset, n);
-        pos += n;
         if (pos >= outSize)
             return static_cast<uint16_t>(pos);
     }

@@ -57,32 +57,39 @@ zpError Caught(const zpExceptionBase& exception)
     return e;
 }
 
-} // namespace
-
-zpError zosCompressStreamToBuffer(zosStream& source, zosStream& target)
+// Runs copy over a staging block: 3 when none can be had; a framework error
+// thrown on the way becomes the result.
+template <class Copy>
+zpError WithStaging(Copy copy)
 {
     Staging staging;
     if (staging.bytes == nullptr)
         return zosMakeError(3, kThisFile, __LINE__);
     try {
-        zpError e(0);
-        zosCompressionStream packed(e, target);
-        if (e.IsError())
-            return e;
-        e = CopyBlocks(source, packed, staging.bytes, true);
-        const zpError closed = packed.Close();
-        return e.IsError() ? e : closed;
+        return copy(staging.bytes);
     } catch (const zpExceptionBase& exception) {
         return Caught(exception);
     }
 }
 
+} // namespace
+
+zpError zosCompressStreamToBuffer(zosStream& source, zosStream& target)
+{
+    return WithStaging([&](uint8_t* staging) -> zpError {
+        zpError e(0);
+        zosCompressionStream packed(e, target);
+        if (e.IsError())
+            return e;
+        e = CopyBlocks(source, packed, staging, true);
+        const zpError closed = packed.Close();
+        return e.IsError() ? e : closed;
+    });
+}
+
 zpError zosCompressFile(const char* sourceName, const char* targetName)
 {
-    Staging staging;
-    if (staging.bytes == nullptr)
-        return zosMakeError(3, kThisFile, __LINE__);
-    try {
+    return WithStaging([&](uint8_t* staging) -> zpError {
         zpError e(0);
         zosIFStream source(e, sourceName, zosStream::kBinary, zosFile::kShareNotRequested);
         if (e.IsError() && e.GetCode() != 146)
@@ -91,39 +98,29 @@ zpError zosCompressFile(const char* sourceName, const char* targetName)
         zosCompressedOFStream target(t, targetName);
         if (t.IsError())
             return t;
-        e = CopyBlocks(source, target, staging.bytes, true);
+        e = CopyBlocks(source, target, staging, true);
         const zpError closed = target.Close();
         return e.IsError() ? e : closed;
-    } catch (const zpExceptionBase& exception) {
-        return Caught(exception);
-    }
+    });
 }
 
 zpError zosDecompressStream(zosStream& source, zosStream& target)
 {
-    Staging staging;
-    if (staging.bytes == nullptr)
-        return zosMakeError(3, kThisFile, __LINE__);
-    try {
+    return WithStaging([&](uint8_t* staging) -> zpError {
         zpError e(0);
         // An empty source reports the end at once: an empty target.
         zosCompressionStream packed(e, source);
         if (e.IsError() && e.GetCode() != 146)
             return e;
-        e = CopyBlocks(packed, target, staging.bytes, false);
+        e = CopyBlocks(packed, target, staging, false);
         target.Flush();
         return e.IsError() ? e : Settled(target.GetStatus());
-    } catch (const zpExceptionBase& exception) {
-        return Caught(exception);
-    }
+    });
 }
 
 zpError zosDecompressFile(const char* sourceName, const char* targetName)
 {
-    Staging staging;
-    if (staging.bytes == nullptr)
-        return zosMakeError(3, kThisFile, __LINE__);
-    try {
+    return WithStaging([&](uint8_t* staging) -> zpError {
         zpError e(0);
         zosCompressedIFStream source(e, sourceName);
         if (e.IsError() && e.GetCode() != 146)
@@ -132,10 +129,8 @@ zpError zosDecompressFile(const char* sourceName, const char* targetName)
         zosOFStream target(t, targetName, zosStream::kBinary, zosFile::kAccessWrite, zosFile::kShareNotRequested);
         if (t.IsError())
             return t;
-        e = CopyBlocks(source, target, staging.bytes, false);
+        e = CopyBlocks(source, target, staging, false);
         const zpError closed = target.Close();
         return e.IsError() ? e : Settled(closed);
-    } catch (const zpExceptionBase& exception) {
-        return Caught(exception);
-    }
+    });
 }

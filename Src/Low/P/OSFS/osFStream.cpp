@@ -5,6 +5,21 @@
 
 static const char kThisFile[] = "Src/Low/P/OSFS/osFStream";
 
+namespace {
+
+// The path of a file name given to a constructor: false, with the code in
+// the stream's status (unusable from then on), when it does not parse.
+bool ParseName(zpError& rError, zpError& status, const char* fileName, zosPath& path)
+{
+    rError = path.Set(fileName);
+    if (rError.IsOK())
+        return true;
+    status = rError.GetCode();
+    return false;
+}
+
+} // namespace
+
 // --- zosIFStream ---
 
 zosIFStream::zosIFStream(zpError& rError, const char* fileName, uint32_t mode, uint32_t share,
@@ -14,12 +29,8 @@ zosIFStream::zosIFStream(zpError& rError, const char* fileName, uint32_t mode, u
     if (rError.IsError())
         return;
     zosPath path;
-    rError = path.Set(fileName);
-    if (rError.IsError()) {
-        mStatus = rError.GetCode();
-        return;
-    }
-    Open(rError, path, share, handler);
+    if (ParseName(rError, mStatus, fileName, path))
+        Open(rError, path, share, handler);
 }
 
 zosIFStream::zosIFStream(zpError& rError, const zosPath& path, uint32_t mode, uint32_t share,
@@ -135,12 +146,8 @@ zosOFStream::zosOFStream(zpError& rError, const char* fileName, uint32_t mode, u
     if (rError.IsError())
         return;
     zosPath path;
-    rError = path.Set(fileName);
-    if (rError.IsError()) {
-        mStatus = rError.GetCode();
-        return;
-    }
-    Open(rError, path, access, share, handler);
+    if (ParseName(rError, mStatus, fileName, path))
+        Open(rError, path, access, share, handler);
 }
 
 void zosOFStream::Open(zpError& rError, const zosPath& path, uint32_t access, uint32_t share,

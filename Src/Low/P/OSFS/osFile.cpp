@@ -352,20 +352,34 @@ zpError zosFile::SeekForSwitch(uint32_t nextOperation)
     return Seek(seek, 0, 1);
 }
 
+bool zosFile::CheckOpen(zpError& rError) const
+{
+    if (rError.IsError())
+        return false;
+    if (mHandle == nullptr) {
+        rError = PlainError(145, __LINE__);
+        return false;
+    }
+    return true;
+}
+
+bool zosFile::ReadyFor(zpError& rError, uint32_t nextOperation)
+{
+    if (!CheckOpen(rError))
+        return false;
+    zpError result = SeekForSwitch(nextOperation);
+    if (result.IsError()) {
+        rError = result;
+        return false;
+    }
+    return true;
+}
+
 zpError zosFile::Read(zpError& rError, void* dest, uint32_t count, uint32_t& countRead)
 {
     countRead = 0;
-    if (rError.IsError())
+    if (!ReadyFor(rError, kLastRead))
         return rError;
-    if (mHandle == nullptr) {
-        rError = PlainError(145, __LINE__);
-        return rError;
-    }
-    zpError result = SeekForSwitch(kLastRead);
-    if (result.IsError()) {
-        rError = result;
-        return result;
-    }
     if (count == 0)
         return 0;
     if (dest == nullptr) {
@@ -379,12 +393,11 @@ zpError zosFile::Read(zpError& rError, void* dest, uint32_t count, uint32_t& cou
     if (got < count) {
         if (std::ferror(mHandle)) {
             std::clearerr(mHandle);
-            result = FileError(119, __LINE__, true);
+            rError = FileError(119, __LINE__, true);
         } else {
-            result = PlainError(146, __LINE__, false);
+            rError = PlainError(146, __LINE__, false);
         }
-        rError = result;
-        return result;
+        return rError;
     }
     return 0;
 }
@@ -402,17 +415,8 @@ uint16_t zosFile::ReadBytes(void* dest, uint16_t count)
 
 zpError zosFile::Write(zpError& rError, const void* src, uint32_t count)
 {
-    if (rError.IsError())
+    if (!ReadyFor(rError, kLastWrite))
         return rError;
-    if (mHandle == nullptr) {
-        rError = PlainError(145, __LINE__);
-        return rError;
-    }
-    zpError result = SeekForSwitch(kLastWrite);
-    if (result.IsError()) {
-        rError = result;
-        return result;
-    }
     if (count == 0)
         return 0;
     if (src == nullptr) {
@@ -431,17 +435,8 @@ zpError zosFile::Write(zpError& rError, const void* src, uint32_t count)
 
 zpError zosFile::Printf(zpError& rError, const char* format, ...)
 {
-    if (rError.IsError())
+    if (!ReadyFor(rError, kLastWrite))
         return rError;
-    if (mHandle == nullptr) {
-        rError = PlainError(145, __LINE__);
-        return rError;
-    }
-    zpError result = SeekForSwitch(kLastWrite);
-    if (result.IsError()) {
-        rError = result;
-        return result;
-    }
     va_list arguments;
     va_start(arguments, format);
     int written = fvplatform::CrtPrintf(mHandle, format != nullptr ? format : "", arguments);
@@ -457,12 +452,8 @@ zpError zosFile::Printf(zpError& rError, const char* format, ...)
 
 zpError zosFile::Seek(zpError& rError, int32_t offset, uint32_t origin)
 {
-    if (rError.IsError())
+    if (!CheckOpen(rError))
         return rError;
-    if (mHandle == nullptr) {
-        rError = PlainError(145, __LINE__);
-        return rError;
-    }
     if (origin > 2) {
         fvplatform::SetErrorFromErrno(EINVAL);
         rError = FileError(111, __LINE__);

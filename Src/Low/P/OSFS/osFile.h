@@ -145,6 +145,12 @@ private:
     zpError FileError(Error_t_t defaultCode, uint32_t line, bool ferror = false) const;
     zpError NotOpen(uint32_t line) const;
     zpError SeekForSwitch(uint32_t nextOperation);
+    // No earlier failure in rError and an open file (else 145 into rError).
+    bool CheckOpen(zpError& rError) const;
+    // What every transfer checks first: CheckOpen, then the positioning a
+    // switch between reading and writing needs. False with the failure in
+    // rError.
+    bool ReadyFor(zpError& rError, uint32_t nextOperation);
     void Invalidate() noexcept { mLowerValid = false; }
     void Refresh() const;
 

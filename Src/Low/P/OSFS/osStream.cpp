@@ -1,11 +1,15 @@
 #include "Src/Low/P/OSFS/osStream.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <istream>
 #include <ostream>
+#include <type_traits>
 
 #include "Src/Low/P/OSFS/osError.h"
 #include "Src/Low/P/Primary/pString.h"
@@ -219,304 +223,106 @@ bool zosStream::ScanToken(Kind kind)
     return true;
 }
 
-bool zosStream::ReadSigned(long long& value, long long low, long long high)
-{
-    if (!ScanToken(Kind::kSigned))
-        return false;
-    char* end = nullptr;
-    long long result = std::strtoll(mToken, &end, 10);
-    if (result < low)
-        result = low;
-    if (result > high)
-        result = high;
-    if (end == mToken && mStatus.GetCode() != 115)
-        SetStatus(114, __LINE__);
-    value = result;
-    return true;
-}
+namespace {
 
-bool zosStream::ReadUnsigned(unsigned long long& value, unsigned long long high)
-{
-    if (!ScanToken(Kind::kUnsigned))
-        return false;
-    char* end = nullptr;
-    unsigned long long result = std::strtoull(mToken, &end, 10);
-    if (result > high)
-        result = high;
-    if (end == mToken && mStatus.GetCode() != 115)
-        SetStatus(114, __LINE__);
-    value = result;
-    return true;
-}
+// Text saturates where the 32-bit run-time's strtol and strtoul do for values
+// of up to four bytes (a short then keeps the low 16 bits), at the 64-bit
+// bounds for wider ones.
+constexpr long long kInt32Min = -2147483647LL - 1;
+constexpr long long kInt32Max = 2147483647LL;
+constexpr unsigned long long kUInt32Max = 4294967295ULL;
 
-bool zosStream::ReadFloating(double& value)
+template <class Stored>
+constexpr long long kTextMin = sizeof(Stored) <= 4 ? kInt32Min : LLONG_MIN;
+template <class Stored>
+constexpr long long kTextMax = sizeof(Stored) <= 4 ? kInt32Max : LLONG_MAX;
+template <class Stored>
+constexpr unsigned long long kTextUnsignedMax = sizeof(Stored) <= 4 ? kUInt32Max : ULLONG_MAX;
+
+// The bit pattern of a floating value, as wide as the value.
+template <class Floating>
+using BitsOf = std::conditional_t<sizeof(Floating) == 4, uint32_t, uint64_t>;
+
+} // namespace
+
+template <class Stored>
+bool zosStream::ReadDecimal(Stored& value)
 {
-    if (!ScanToken(Kind::kFloating))
+    constexpr bool kFloating = std::is_floating_point_v<Stored>;
+    constexpr bool kSigned = std::is_signed_v<Stored>;
+    if (!ScanToken(kFloating ? Kind::kFloating : (kSigned ? Kind::kSigned : Kind::kUnsigned)))
         return false;
     char* end = nullptr;
-    double result = std::strtod(mToken, &end);
+    if constexpr (kFloating) {
+        value = static_cast<Stored>(std::strtod(mToken, &end));
+    } else if constexpr (kSigned) {
+        long long parsed = std::strtoll(mToken, &end, 10);
+        value = static_cast<Stored>(std::clamp(parsed, kTextMin<Stored>, kTextMax<Stored>));
+    } else {
+        unsigned long long parsed = std::strtoull(mToken, &end, 10);
+        value = static_cast<Stored>(std::min(parsed, kTextUnsignedMax<Stored>));
+    }
     if (end == mToken && mStatus.GetCode() != 115)
         SetStatus(114, __LINE__);
-    value = result;
     return true;
 }
 
 // --- extraction ---
 
-namespace {
-
-// The 32-bit run-time's strtol and strtoul saturate at these bounds.
-constexpr long long kInt32Min = -2147483647LL - 1;
-constexpr long long kInt32Max = 2147483647LL;
-constexpr unsigned long long kUInt32Max = 4294967295ULL;
-
-} // namespace
-
-zosStream& zosStream::operator>>(char& value)
+template <class Value>
+zosStream& zosStream::ExtractByte(Value& value)
 {
+    // A byte is one raw byte in either mode.
     mValueDelivered = false;
     uint8_t byte = 0;
     if (CanRead() && TakeByte(byte)) {
-        value = static_cast<char>(byte);
+        value = static_cast<Value>(byte);
         mValueDelivered = true;
     }
     return *this;
 }
 
-zosStream& zosStream::operator>>(signed char& value)
-{
-    mValueDelivered = false;
-    uint8_t byte = 0;
-    if (CanRead() && TakeByte(byte)) {
-        value = static_cast<signed char>(byte);
-        mValueDelivered = true;
-    }
-    return *this;
-}
-
-zosStream& zosStream::operator>>(unsigned char& value)
-{
-    mValueDelivered = false;
-    uint8_t byte = 0;
-    if (CanRead() && TakeByte(byte)) {
-        value = byte;
-        mValueDelivered = true;
-    }
-    return *this;
-}
-
-zosStream& zosStream::operator>>(short& value)
+template <class Stored, class Value>
+zosStream& zosStream::ExtractNumber(Value& value)
 {
     mValueDelivered = false;
     if (!CanRead())
         return *this;
+    Stored stored{};
+    bool arrived = false;
     if ((mMode & kText) != 0) {
-        long long v = 0;
-        if (ReadSigned(v, kInt32Min, kInt32Max)) {
-            value = static_cast<short>(static_cast<uint16_t>(v & 0xFFFF));
-            mValueDelivered = true;
-        }
+        arrived = ReadDecimal(stored);
     } else if ((mMode & kBinary) != 0) {
-        uint64_t v = 0;
-        if (ReadBinary(v, 2)) {
-            value = static_cast<short>(static_cast<uint16_t>(v));
-            mValueDelivered = true;
+        uint64_t raw = 0;
+        arrived = ReadBinary(raw, sizeof(Stored));
+        if constexpr (std::is_floating_point_v<Stored>) {
+            const auto bits = static_cast<BitsOf<Stored>>(raw);
+            std::memcpy(&stored, &bits, sizeof stored);
+        } else {
+            stored = static_cast<Stored>(raw);
         }
     }
-    return *this;
-}
-
-zosStream& zosStream::operator>>(unsigned short& value)
-{
-    mValueDelivered = false;
-    if (!CanRead())
-        return *this;
-    if ((mMode & kText) != 0) {
-        unsigned long long v = 0;
-        if (ReadUnsigned(v, kUInt32Max)) {
-            value = static_cast<unsigned short>(v & 0xFFFF);
-            mValueDelivered = true;
-        }
-    } else if ((mMode & kBinary) != 0) {
-        uint64_t v = 0;
-        if (ReadBinary(v, 2)) {
-            value = static_cast<unsigned short>(v);
-            mValueDelivered = true;
-        }
-    }
-    return *this;
-}
-
-bool zosStream::ReadInt32(int32_t& value)
-{
-    if (!CanRead())
-        return false;
-    if ((mMode & kText) != 0) {
-        long long v = 0;
-        if (!ReadSigned(v, kInt32Min, kInt32Max))
-            return false;
-        value = static_cast<int32_t>(v);
-        return true;
-    }
-    if ((mMode & kBinary) != 0) {
-        uint64_t v = 0;
-        if (!ReadBinary(v, 4))
-            return false;
-        value = static_cast<int32_t>(static_cast<uint32_t>(v));
-        return true;
-    }
-    return false;
-}
-
-bool zosStream::ReadUInt32(uint32_t& value)
-{
-    if (!CanRead())
-        return false;
-    if ((mMode & kText) != 0) {
-        unsigned long long v = 0;
-        if (!ReadUnsigned(v, kUInt32Max))
-            return false;
-        value = static_cast<uint32_t>(v);
-        return true;
-    }
-    if ((mMode & kBinary) != 0) {
-        uint64_t v = 0;
-        if (!ReadBinary(v, 4))
-            return false;
-        value = static_cast<uint32_t>(v);
-        return true;
-    }
-    return false;
-}
-
-zosStream& zosStream::operator>>(int& value)
-{
-    mValueDelivered = false;
-    int32_t v = 0;
-    if (ReadInt32(v)) {
-        value = v;
+    if (arrived) {
+        value = stored;
         mValueDelivered = true;
     }
     return *this;
 }
 
-zosStream& zosStream::operator>>(unsigned int& value)
-{
-    mValueDelivered = false;
-    uint32_t v = 0;
-    if (ReadUInt32(v)) {
-        value = v;
-        mValueDelivered = true;
-    }
-    return *this;
-}
-
-zosStream& zosStream::operator>>(long& value)
-{
-    mValueDelivered = false;
-    int32_t v = 0;
-    if (ReadInt32(v)) {
-        value = v;
-        mValueDelivered = true;
-    }
-    return *this;
-}
-
-zosStream& zosStream::operator>>(unsigned long& value)
-{
-    mValueDelivered = false;
-    uint32_t v = 0;
-    if (ReadUInt32(v)) {
-        value = v;
-        mValueDelivered = true;
-    }
-    return *this;
-}
-
-zosStream& zosStream::operator>>(long long& value)
-{
-    mValueDelivered = false;
-    if (!CanRead())
-        return *this;
-    if ((mMode & kText) != 0) {
-        long long v = 0;
-        if (ReadSigned(v, INT64_MIN, INT64_MAX)) {
-            value = v;
-            mValueDelivered = true;
-        }
-    } else if ((mMode & kBinary) != 0) {
-        uint64_t v = 0;
-        if (ReadBinary(v, 8)) {
-            value = static_cast<long long>(v);
-            mValueDelivered = true;
-        }
-    }
-    return *this;
-}
-
-zosStream& zosStream::operator>>(unsigned long long& value)
-{
-    mValueDelivered = false;
-    if (!CanRead())
-        return *this;
-    if ((mMode & kText) != 0) {
-        unsigned long long v = 0;
-        if (ReadUnsigned(v, UINT64_MAX)) {
-            value = v;
-            mValueDelivered = true;
-        }
-    } else if ((mMode & kBinary) != 0) {
-        uint64_t v = 0;
-        if (ReadBinary(v, 8)) {
-            value = v;
-            mValueDelivered = true;
-        }
-    }
-    return *this;
-}
-
-zosStream& zosStream::operator>>(float& value)
-{
-    mValueDelivered = false;
-    if (!CanRead())
-        return *this;
-    if ((mMode & kText) != 0) {
-        double v = 0;
-        if (ReadFloating(v)) {
-            value = static_cast<float>(v);
-            mValueDelivered = true;
-        }
-    } else if ((mMode & kBinary) != 0) {
-        uint64_t v = 0;
-        if (ReadBinary(v, 4)) {
-            uint32_t bits = static_cast<uint32_t>(v);
-            std::memcpy(&value, &bits, sizeof value);
-            mValueDelivered = true;
-        }
-    }
-    return *this;
-}
-
-zosStream& zosStream::operator>>(double& value)
-{
-    mValueDelivered = false;
-    if (!CanRead())
-        return *this;
-    if ((mMode & kText) != 0) {
-        double v = 0;
-        if (ReadFloating(v)) {
-            value = v;
-            mValueDelivered = true;
-        }
-    } else if ((mMode & kBinary) != 0) {
-        uint64_t v = 0;
-        if (ReadBinary(v, 8)) {
-            std::memcpy(&value, &v, sizeof value);
-            mValueDelivered = true;
-        }
-    }
-    return *this;
-}
+zosStream& zosStream::operator>>(char& value) { return ExtractByte(value); }
+zosStream& zosStream::operator>>(signed char& value) { return ExtractByte(value); }
+zosStream& zosStream::operator>>(unsigned char& value) { return ExtractByte(value); }
+zosStream& zosStream::operator>>(short& value) { return ExtractNumber<int16_t>(value); }
+zosStream& zosStream::operator>>(unsigned short& value) { return ExtractNumber<uint16_t>(value); }
+zosStream& zosStream::operator>>(int& value) { return ExtractNumber<int32_t>(value); }
+zosStream& zosStream::operator>>(unsigned int& value) { return ExtractNumber<uint32_t>(value); }
+// A stored long is 32 bits, in text as in binary.
+zosStream& zosStream::operator>>(long& value) { return ExtractNumber<int32_t>(value); }
+zosStream& zosStream::operator>>(unsigned long& value) { return ExtractNumber<uint32_t>(value); }
+zosStream& zosStream::operator>>(long long& value) { return ExtractNumber<int64_t>(value); }
+zosStream& zosStream::operator>>(unsigned long long& value) { return ExtractNumber<uint64_t>(value); }
+zosStream& zosStream::operator>>(float& value) { return ExtractNumber<float>(value); }
+zosStream& zosStream::operator>>(double& value) { return ExtractNumber<double>(value); }
 
 zosStream& zosStream::operator>>(zosRawBlock& block)
 {
@@ -570,6 +376,34 @@ zosStream& zosStream::operator>>(std::ostream& out)
 
 // --- insertion ---
 
+template <class Stored>
+zosStream& zosStream::InsertNumber(Stored value)
+{
+    if (!CanWrite())
+        return *this;
+    if ((mMode & kText) != 0) {
+        if constexpr (std::is_floating_point_v<Stored>) {
+            // "%f" of the largest values needs far more than the token area.
+            char text[400];
+            std::snprintf(text, sizeof text, "%f", static_cast<double>(value));
+            WriteText(text);
+        } else {
+            const std::to_chars_result end = std::to_chars(mToken, mToken + kTokenSize - 1, value);
+            *end.ptr = '\0';
+            WriteText(mToken);
+        }
+    } else if ((mMode & kBinary) != 0) {
+        if constexpr (std::is_floating_point_v<Stored>) {
+            BitsOf<Stored> bits = 0;
+            std::memcpy(&bits, &value, sizeof bits);
+            WriteBinary(bits, sizeof bits);
+        } else {
+            WriteBinary(static_cast<std::make_unsigned_t<Stored>>(value), sizeof(Stored));
+        }
+    }
+    return *this;
+}
+
 zosStream& zosStream::operator<<(char value)
 {
     if (CanWrite())
@@ -577,141 +411,19 @@ zosStream& zosStream::operator<<(char value)
     return *this;
 }
 
-zosStream& zosStream::operator<<(signed char value)
-{
-    if (CanWrite())
-        PutByte(static_cast<char>(value));
-    return *this;
-}
-
-zosStream& zosStream::operator<<(unsigned char value)
-{
-    if (CanWrite())
-        PutByte(static_cast<char>(value));
-    return *this;
-}
-
-zosStream& zosStream::operator<<(short value)
-{
-    if (!CanWrite())
-        return *this;
-    if ((mMode & kText) != 0) {
-        std::snprintf(mToken, sizeof mToken, "%hd", value);
-        WriteText(mToken);
-    } else if ((mMode & kBinary) != 0) {
-        WriteBinary(static_cast<uint16_t>(value), 2);
-    }
-    return *this;
-}
-
-zosStream& zosStream::operator<<(unsigned short value)
-{
-    if (!CanWrite())
-        return *this;
-    if ((mMode & kText) != 0) {
-        std::snprintf(mToken, sizeof mToken, "%hu", value);
-        WriteText(mToken);
-    } else if ((mMode & kBinary) != 0) {
-        WriteBinary(value, 2);
-    }
-    return *this;
-}
-
-zosStream& zosStream::operator<<(int value)
-{
-    if (!CanWrite())
-        return *this;
-    if ((mMode & kText) != 0) {
-        std::snprintf(mToken, sizeof mToken, "%d", value);
-        WriteText(mToken);
-    } else if ((mMode & kBinary) != 0) {
-        WriteBinary(static_cast<uint32_t>(value), 4);
-    }
-    return *this;
-}
-
-zosStream& zosStream::operator<<(unsigned int value)
-{
-    if (!CanWrite())
-        return *this;
-    if ((mMode & kText) != 0) {
-        std::snprintf(mToken, sizeof mToken, "%u", value);
-        WriteText(mToken);
-    } else if ((mMode & kBinary) != 0) {
-        WriteBinary(value, 4);
-    }
-    return *this;
-}
-
-zosStream& zosStream::operator<<(long value)
-{
-    // A stored long is 32 bits, in text as in binary.
-    return *this << static_cast<int>(static_cast<int32_t>(value));
-}
-
-zosStream& zosStream::operator<<(unsigned long value)
-{
-    return *this << static_cast<unsigned int>(static_cast<uint32_t>(value));
-}
-
-zosStream& zosStream::operator<<(long long value)
-{
-    if (!CanWrite())
-        return *this;
-    if ((mMode & kText) != 0) {
-        std::snprintf(mToken, sizeof mToken, "%lld", value);
-        WriteText(mToken);
-    } else if ((mMode & kBinary) != 0) {
-        WriteBinary(static_cast<uint64_t>(value), 8);
-    }
-    return *this;
-}
-
-zosStream& zosStream::operator<<(unsigned long long value)
-{
-    if (!CanWrite())
-        return *this;
-    if ((mMode & kText) != 0) {
-        std::snprintf(mToken, sizeof mToken, "%llu", value);
-        WriteText(mToken);
-    } else if ((mMode & kBinary) != 0) {
-        WriteBinary(value, 8);
-    }
-    return *this;
-}
-
-zosStream& zosStream::operator<<(float value)
-{
-    if (!CanWrite())
-        return *this;
-    if ((mMode & kText) != 0) {
-        // The largest values need far more than the token area.
-        char text[400];
-        std::snprintf(text, sizeof text, "%f", static_cast<double>(value));
-        WriteText(text);
-    } else if ((mMode & kBinary) != 0) {
-        uint32_t bits = 0;
-        std::memcpy(&bits, &value, sizeof bits);
-        WriteBinary(bits, 4);
-    }
-    return *this;
-}
-
-zosStream& zosStream::operator<<(double value)
-{
-    if (!CanWrite())
-        return *this;
-    if ((mMode & kText) != 0) {
-        char text[400];
-        std::snprintf(text, sizeof text, "%f", value);
-        WriteText(text);
-    } else if ((mMode & kBinary) != 0) {
-        uint64_t bits = 0;
-        std::memcpy(&bits, &value, sizeof bits);
-        WriteBinary(bits, 8);
-    }
-    return *this;
-}
+zosStream& zosStream::operator<<(signed char value) { return *this << static_cast<char>(value); }
+zosStream& zosStream::operator<<(unsigned char value) { return *this << static_cast<char>(value); }
+zosStream& zosStream::operator<<(short value) { return InsertNumber<int16_t>(value); }
+zosStream& zosStream::operator<<(unsigned short value) { return InsertNumber<uint16_t>(value); }
+zosStream& zosStream::operator<<(int value) { return InsertNumber<int32_t>(value); }
+zosStream& zosStream::operator<<(unsigned int value) { return InsertNumber<uint32_t>(value); }
+// A stored long is 32 bits, in text as in binary: the high bits are dropped.
+zosStream& zosStream::operator<<(long value) { return InsertNumber<int32_t>(static_cast<int32_t>(value)); }
+zosStream& zosStream::operator<<(unsigned long value) { return InsertNumber<uint32_t>(static_cast<uint32_t>(value)); }
+zosStream& zosStream::operator<<(long long value) { return InsertNumber<int64_t>(value); }
+zosStream& zosStream::operator<<(unsigned long long value) { return InsertNumber<uint64_t>(value); }
+zosStream& zosStream::operator<<(float value) { return InsertNumber<float>(value); }
+zosStream& zosStream::operator<<(double value) { return InsertNumber<double>(value); }
 
 zosStream& zosStream::operator<<(const char* text)
 {

@@ -145,9 +145,16 @@ private:
     enum class Kind { kSigned, kUnsigned, kFloating };
     // Scans a token into mToken; false when the stream cannot be read.
     bool ScanToken(Kind kind);
-    bool ReadSigned(long long& value, long long low, long long high);
-    bool ReadUnsigned(unsigned long long& value, unsigned long long high);
-    bool ReadFloating(double& value);
-    bool ReadInt32(int32_t& value);
-    bool ReadUInt32(uint32_t& value);
+    // One decimal token as Stored; error 114 (the value then 0) when the
+    // token holds no digits.
+    template <class Stored>
+    bool ReadDecimal(Stored& value);
+    // The typed operators on one number: Stored is what the stream holds
+    // (its width and signedness), Value the caller's type.
+    template <class Stored, class Value>
+    zosStream& ExtractNumber(Value& value);
+    template <class Value>
+    zosStream& ExtractByte(Value& value);
+    template <class Stored>
+    zosStream& InsertNumber(Stored value);
 };

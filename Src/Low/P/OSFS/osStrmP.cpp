@@ -1,5 +1,7 @@
 #include "Src/Low/P/OSFS/osStrmP.h"
 
+#include <type_traits>
+
 #include "Src/Low/P/OSFS/osError.h"
 
 static const char kThisFile[] = "Src/Low/P/OSFS/osStrmP";
@@ -190,44 +192,47 @@ uint16_t zosStreamByteSwapper::Swap16(uint16_t value)
     return static_cast<uint16_t>((value << 8) | (value >> 8));
 }
 
+template <class Stored, class Value>
+zpError zosStreamByteSwapper::SwapThenProcess(zpError& result, Value& value)
+{
+    // The bytes swapped are those on the stream: a long is 32 bits there.
+    if (IsSwapping()) {
+        using Bits = std::make_unsigned_t<Stored>;
+        const Bits bits = static_cast<Bits>(value);
+        if constexpr (sizeof(Stored) == 2)
+            value = static_cast<Stored>(Swap16(bits));
+        else
+            value = static_cast<Stored>(zosSwap32(bits));
+    }
+    return zosStreamProcessor::Process(result, value);
+}
+
 zpError zosStreamByteSwapper::Process(zpError& result, unsigned long& value)
 {
-    if (IsSwapping())
-        value = zosSwap32(static_cast<uint32_t>(value));
-    return zosStreamProcessor::Process(result, value);
+    return SwapThenProcess<uint32_t>(result, value);
 }
 
 zpError zosStreamByteSwapper::Process(zpError& result, unsigned int& value)
 {
-    if (IsSwapping())
-        value = zosSwap32(value);
-    return zosStreamProcessor::Process(result, value);
+    return SwapThenProcess<uint32_t>(result, value);
 }
 
 zpError zosStreamByteSwapper::Process(zpError& result, unsigned short& value)
 {
-    if (IsSwapping())
-        value = Swap16(value);
-    return zosStreamProcessor::Process(result, value);
+    return SwapThenProcess<uint16_t>(result, value);
 }
 
 zpError zosStreamByteSwapper::Process(zpError& result, long& value)
 {
-    if (IsSwapping())
-        value = static_cast<int32_t>(zosSwap32(static_cast<uint32_t>(value)));
-    return zosStreamProcessor::Process(result, value);
+    return SwapThenProcess<int32_t>(result, value);
 }
 
 zpError zosStreamByteSwapper::Process(zpError& result, int& value)
 {
-    if (IsSwapping())
-        value = static_cast<int>(zosSwap32(static_cast<uint32_t>(value)));
-    return zosStreamProcessor::Process(result, value);
+    return SwapThenProcess<int32_t>(result, value);
 }
 
 zpError zosStreamByteSwapper::Process(zpError& result, short& value)
 {
-    if (IsSwapping())
-        value = static_cast<short>(Swap16(static_cast<uint16_t>(value)));
-    return zosStreamProcessor::Process(result, value);
+    return SwapThenProcess<int16_t>(result, value);
 }

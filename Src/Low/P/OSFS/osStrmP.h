@@ -115,5 +115,9 @@ public:
     static uint16_t Swap16(uint16_t value);
 
 private:
+    // Swaps value as the Stored type it is on the stream, then hooks it.
+    template <class Stored, class Value>
+    zpError SwapThenProcess(zpError& result, Value& value);
+
     bool mSwap;
 };

@@ -91,6 +91,57 @@ zpError FromException(const zpExceptionBase& exception)
     return error;
 }
 
+// Reads count directory entries from the file's position, a chunk at a time,
+// and hands each raw entry to take; stops at the first error.
+template <class Take>
+zpError ReadDirectory(zosFile& file, uint32_t count, Take take)
+{
+    constexpr uint32_t kEntrySize = zosXPRFCacheEntry::kEntrySize;
+    std::vector<uint8_t> raw;
+    zpError e(0);
+    for (uint32_t left = count; left > 0;) {
+        const uint32_t n = std::min(left, kDirectoryChunk / kEntrySize);
+        raw.resize(static_cast<size_t>(n) * kEntrySize);
+        uint32_t got = 0;
+        if (file.Read(e, raw.data(), static_cast<uint32_t>(raw.size()), got).IsError())
+            return e;
+        for (uint32_t k = 0; k < n; ++k)
+            if ((e = take(raw.data() + static_cast<size_t>(k) * kEntrySize)).IsError())
+                return e;
+        left -= n;
+    }
+    return 0;
+}
+
+// Appends a newly allocated copy of each entry's key, in directory order;
+// stops at the first error.
+template <class Entries, class KeyOf>
+zpError AppendKeys(zpArrayList& out, const Entries& entries, KeyOf keyOf)
+{
+    out.Reserve(static_cast<uint16_t>(std::min<uint32_t>(0xFFFF, out.GetCount() + entries.size())));
+    for (const auto& entry : entries) {
+        zosResourceKey* key = new (std::nothrow) zosResourceKey(keyOf(entry));
+        if (key == nullptr)
+            return Raise(3, __LINE__);
+        zpError e = out.Append(key);
+        if (e.IsError()) {
+            delete key;
+            return e;
+        }
+    }
+    return 0;
+}
+
+template <class Entries, class KeyOf>
+std::vector<zosResourceKey> KeysOfGroup(const Entries& entries, uint16_t group, KeyOf keyOf)
+{
+    std::vector<zosResourceKey> keys;
+    for (const auto& entry : entries)
+        if (keyOf(entry).group == group)
+            keys.push_back(keyOf(entry));
+    return keys;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -225,55 +276,28 @@ zpError zosXPRFRCacheEntry::Load()
         return e;
     try {
         mDirectory.reserve(mResourceCount);
-    } catch (const std::bad_alloc&) {
-        return Raise(3, __LINE__);
-    }
-    std::vector<uint8_t> raw;
-    uint32_t left = mResourceCount;
-    while (left > 0) {
-        const uint32_t n = std::min(left, kDirectoryChunk / kEntrySize);
-        raw.resize(static_cast<size_t>(n) * kEntrySize);
-        uint32_t got = 0;
-        if (Read(e, raw.data(), static_cast<uint32_t>(raw.size()), got).IsError())
-            return e;
-        for (uint32_t k = 0; k < n; ++k) {
-            const uint8_t* p = raw.data() + static_cast<size_t>(k) * kEntrySize;
+        return ReadDirectory(*this, mResourceCount, [this](const uint8_t* p) -> zpError {
             const Item item{{Get16(p), Get16(p + 2)}, Get32(p + 4)};
             if (!mDirectory.empty() && !(mDirectory.back().key < item.key))
                 return FileFormatError(120, __LINE__, "resource keys out of order");
-            if (item.offset < DirectoryEnd() ||
-                static_cast<uint64_t>(item.offset) + kRecordHeaderSize > mFileSize)
+            if (item.offset < DirectoryEnd() || static_cast<uint64_t>(item.offset) + kRecordHeaderSize > mFileSize)
                 return FileFormatError(120, __LINE__, "resource record outside the file");
             mDirectory.push_back(item);
-        }
-        left -= n;
+            return 0;
+        });
+    } catch (const std::bad_alloc&) {
+        return Raise(3, __LINE__);
     }
-    return 0;
 }
 
 zpError zosXPRFRCacheEntry::GetResourceKeys(zpArrayList& out)
 {
-    out.Reserve(static_cast<uint16_t>(std::min<uint32_t>(0xFFFF, out.GetCount() + mDirectory.size())));
-    for (const Item& item : mDirectory) {
-        zosResourceKey* key = new (std::nothrow) zosResourceKey(item.key);
-        if (key == nullptr)
-            return Raise(3, __LINE__);
-        zpError e = out.Append(key);
-        if (e.IsError()) {
-            delete key;
-            return e;
-        }
-    }
-    return 0;
+    return AppendKeys(out, mDirectory, [](const Item& item) { return item.key; });
 }
 
 std::vector<zosResourceKey> zosXPRFRCacheEntry::GetGroupKeys(uint16_t group)
 {
-    std::vector<zosResourceKey> keys;
-    for (const Item& item : mDirectory)
-        if (item.key.group == group)
-            keys.push_back(item.key);
-    return keys;
+    return KeysOfGroup(mDirectory, group, [](const Item& item) { return item.key; });
 }
 
 zpError zosXPRFRCacheEntry::FindResource(const zosResourceKey& key, uint32_t& offset)
@@ -313,27 +337,19 @@ zpError zosXPRFRWCacheEntry::Load()
     try {
         mKeys.reserve(mResourceCount);
         mPositions.reserve(mResourceCount);
-        std::vector<uint8_t> raw;
-        uint32_t left = mResourceCount;
-        while (left > 0) {
-            const uint32_t n = std::min(left, kDirectoryChunk / kEntrySize);
-            raw.resize(static_cast<size_t>(n) * kEntrySize);
-            uint32_t got = 0;
-            if (Read(e, raw.data(), static_cast<uint32_t>(raw.size()), got).IsError())
-                return e;
-            for (uint32_t k = 0; k < n; ++k) {
-                const uint8_t* p = raw.data() + static_cast<size_t>(k) * kEntrySize;
-                auto entry = std::make_unique<SWriteableMapEntry>(Get16(p), Get16(p + 2), Get32(p + 4), Get32(p + 8));
-                if (!mKeys.empty() && !(mKeys.back()->GetKey() < entry->GetKey()))
-                    return FileFormatError(120, __LINE__, "resource keys out of order");
-                if (entry->mOffset < DirectoryEnd() || entry->mLength < kRecordHeaderSize ||
-                    static_cast<uint64_t>(entry->mOffset) + entry->mLength > mFileSize)
-                    return FileFormatError(120, __LINE__, "resource record outside the file");
-                mPositions.push_back(entry.get());
-                mKeys.push_back(std::move(entry));
-            }
-            left -= n;
-        }
+        e = ReadDirectory(*this, mResourceCount, [this](const uint8_t* p) -> zpError {
+            auto entry = std::make_unique<SWriteableMapEntry>(Get16(p), Get16(p + 2), Get32(p + 4), Get32(p + 8));
+            if (!mKeys.empty() && !(mKeys.back()->GetKey() < entry->GetKey()))
+                return FileFormatError(120, __LINE__, "resource keys out of order");
+            if (entry->mOffset < DirectoryEnd() || entry->mLength < kRecordHeaderSize ||
+                static_cast<uint64_t>(entry->mOffset) + entry->mLength > mFileSize)
+                return FileFormatError(120, __LINE__, "resource record outside the file");
+            mPositions.push_back(entry.get());
+            mKeys.push_back(std::move(entry));
+            return 0;
+        });
+        if (e.IsError())
+            return e;
     } catch (const std::bad_alloc&) {
         return Raise(3, __LINE__);
     }
@@ -356,27 +372,13 @@ size_t zosXPRFRWCacheEntry::LowerBound(const zosResourceKey& key) const
 
 zpError zosXPRFRWCacheEntry::GetResourceKeys(zpArrayList& out)
 {
-    out.Reserve(static_cast<uint16_t>(std::min<uint32_t>(0xFFFF, out.GetCount() + mKeys.size())));
-    for (const auto& entry : mKeys) {
-        zosResourceKey* key = new (std::nothrow) zosResourceKey(entry->GetKey());
-        if (key == nullptr)
-            return Raise(3, __LINE__);
-        zpError e = out.Append(key);
-        if (e.IsError()) {
-            delete key;
-            return e;
-        }
-    }
-    return 0;
+    return AppendKeys(out, mKeys, [](const std::unique_ptr<SWriteableMapEntry>& entry) { return entry->GetKey(); });
 }
 
 std::vector<zosResourceKey> zosXPRFRWCacheEntry::GetGroupKeys(uint16_t group)
 {
-    std::vector<zosResourceKey> keys;
-    for (const auto& entry : mKeys)
-        if (entry->mGroup == group)
-            keys.push_back(entry->GetKey());
-    return keys;
+    return KeysOfGroup(mKeys, group,
+                       [](const std::unique_ptr<SWriteableMapEntry>& entry) { return entry->GetKey(); });
 }
 
 zpError zosXPRFRWCacheEntry::FindResource(const zosResourceKey& key, uint32_t& offset)
