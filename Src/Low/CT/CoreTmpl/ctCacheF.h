@@ -33,6 +33,8 @@ public:
     static constexpr uint32_t kStoredSize = 19;
     static constexpr uint32_t kChanged = 1;  // mark bit 0
     static constexpr uint32_t kDeleted = 2;  // mark bit 1
+    // Not made from the cache: the list holds the file already, or it is gone.
+    static constexpr uint32_t kNotTaken = 4;
 
     // By name, ignoring the case of A to Z.
     int Compare(const zpBase& other) const override;

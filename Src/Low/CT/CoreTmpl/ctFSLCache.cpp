@@ -324,6 +324,9 @@ void zctUpdateDirectoryWithCache(zpError& rError, const zosPath& directory, cons
         rError = file.SetFileName(name);
         if (rError.IsOK())
             files[i] = hooks.recordFile(rError, file, ModificationTime(file));
+        // Without the list's record its templates cannot be made here.
+        if (!files[i])
+            cache->GetFileName(i)->mMarks |= zctCFileName::kNotTaken;
     }
     if (rError.IsError())
         return;
@@ -336,6 +339,12 @@ void zctUpdateDirectoryWithCache(zpError& rError, const zosPath& directory, cons
     rError = target.ToDirectoryPath();
     if (rError.IsOK())
         rError = target.SetFileName("cache.ctfs");
-    if (rError.IsOK())
-        zctCacheFile written(rError, target, hooks.fileNames(), *hooks.formSets);
+    if (rError.IsError())
+        return;
+    zpError written(0);
+    zctCacheFile rewritten(written, target, hooks.fileNames(), *hooks.formSets);
+    if (written.IsError() && hooks.writeFailed)
+        hooks.writeFailed(written);
+    else
+        rError = written;
 }

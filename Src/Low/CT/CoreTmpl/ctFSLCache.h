@@ -45,10 +45,13 @@ struct zctListCacheHooks {
     // Opens a new or changed template file and applies its id sections (as the plain scan does).
     std::function<void(zpError& rError, const zosPath& file, uint32_t date)> addFile;
     // The list's record of an unchanged template file (made when new): its path and modification time.
+    // Null leaves the file's templates out (mark kNotTaken).
     std::function<zctFormFileName*(zpError& rError, const zosPath& file, uint32_t date)> recordFile;
     // The list's template file names and form sets, for rewriting the cache.
     std::function<std::vector<zctFormFileName*>()> fileNames;
     std::vector<zctFormSet*>* formSets = nullptr;
+    // When set, a cache that cannot be rewritten is reported here and the update goes on.
+    std::function<void(const zpError& error)> writeFailed;
 };
 
 // The whole update of one directory with the cache on: reads and marks its

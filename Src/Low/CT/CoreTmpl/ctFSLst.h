@@ -7,11 +7,18 @@
 // equal numbers merge their data homes. The forms of the ALL set then join
 // every other set (the ALL set stays their one owner), the APPLICATION set is
 // held apart, and every set gets its check sum and side data.
+//
+// With the use-cache switch on (off as the start-up creates the list), each
+// template directory keeps a "cache.ctfs" beside its templates: only new and
+// changed files are opened, the templates of unchanged files are made from
+// the cache records, and the cache is rewritten when it was stale.
 #pragma once
 
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "Src/Low/CT/CoreTmpl/ctDataHm.h"
@@ -20,6 +27,7 @@
 #include "Src/Low/P/Primary/pBase.h"
 #include "Src/Low/P/Primary/pString.h"
 
+class zctCacheFile;
 class zctFormSetList;
 
 // Follows the start-up; the list calls the first and the eighth notification.
@@ -78,6 +86,21 @@ public:
     void LoadAllSideData(zpError& rError);
     void UnlockAll();
     void VerifyAll(zpError& rError);
+    // Builds or validates the alias cache of every set (without bit 11) that has a
+    // companion set; the first error is kept, later sets are still done.
+    void UpdateAliasCaches(zpError& rError);
+    // Makes the templates of cache's unmarked files in directory from their records
+    // (files the list already holds, or that are gone, are left out).
+    void BuildFromCache(zpError& rError, zctCacheFile& cache, const zosPath& directory);
+
+    uint8_t GetUseCache() const { return mUseCache; }
+    uint8_t GetRescan() const { return mRescan; }
+    // Takes effect at the next scan.
+    void SetUseCache(uint8_t useCache, uint8_t rescan)
+    {
+        mUseCache = useCache;
+        mRescan = rescan;
+    }
 
     const std::vector<zctFormSet*>& GetFormSets() const { return mFormSets; }
     zctFormSet* GetApplicationFormSet() const { return mApplicationSet; }
@@ -98,7 +121,16 @@ public:
 private:
     void StoreDirectories(zpError& rError, const std::vector<zosPath>& directories);
     void ScanDirectory(zpError& rError, const zosPath& directory, int depth);
+    void UpdateDirectoryTemplates(zpError& rError, const zosPath& directory);
+    void UpdateDirectoryWithCache(zpError& rError, const zosPath& directory);
     void AddTemplateFile(zpError& rError, const zosPath& path, uint32_t date);
+    zctFormFileName* FindFileName(const zosPath& path) const;
+    zctFormFileName* InsertFileName(const zosPath& path, uint32_t date);
+    // The list's new record of a file of directory to be made from the cache; null when
+    // the file is already held (its templates are in the list), gone or elsewhere.
+    zctFormFileName* RecordCachedFile(const zosPath& path, const zosPath& directory);
+    std::vector<zctFormFileName*> FileNamesIn(const zosPath& directory) const;
+    void NotifyLoaded(const std::set<std::string>& before);
     zctFormSet* ApplyFormSetSection(zpError& rError, zosMoveableBuffer& section, uint16_t id,
                                     zctFormFileName* file, uint16_t group);
     void ApplyFormSection(zpError& rError, zctFormSet* set, zosMoveableBuffer& section, uint16_t id,
@@ -126,10 +158,11 @@ private:
 };
 
 // Creates, scans and prepares the list; the list is returned also when rError is set
-// (null only when it could not be allocated). No template files: 214.
+// (null only when it could not be allocated). No template files: 214. useCache
+// switches the template cache on (rescan then says whether directories are listed).
 zctFormSetList* zctCreateFormSetList(zpError& rError, const zpString& pattern, const std::vector<zosPath>& directories,
                                      uint8_t rescan, const zosPath& cacheFolder, CTStartupCallback& callback,
-                                     uint8_t preloadAll);
+                                     uint8_t preloadAll, uint8_t useCache = 0);
 zctFormSetList* zctCreateFormSetListQuietly(zpError& rError, const zpString& pattern,
                                             const std::vector<zosPath>& directories, uint8_t rescan,
                                             const zosPath& cacheFolder);

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "Src/Low/CT/CoreTmpl/ctFSLst.h"
+#include "Src/Low/CT/CTAlias/ctAdCFil.h"
 #include "Src/Low/P/OSFS/osXPResF.h"
 #include "Src/Low/P/Primary/pExcept.h"
 
@@ -166,6 +167,22 @@ void zctFormSetList::VerifyAll(zpError& rError)
     }
 }
 
+void zctFormSetList::UpdateAliasCaches(zpError& rError)
+{
+    if (rError.IsError())
+        return;
+    for (zctFormSet* set : mFormSets) {
+        if (set->HasReferencedFormSet() || !set->HasCompanionFormSet())
+            continue;
+        zpError error(0);
+        zctAliasCacheFile cache(error, set);
+        if (error.IsOK())
+            error = cache.Build();
+        if (error.IsError() && rError.IsOK())
+            rError = error;
+    }
+}
+
 bool zctFormSetList::FindValue(uint32_t key, uint32_t& value) const
 {
     auto it = mValues.find(key);
@@ -177,11 +194,12 @@ bool zctFormSetList::FindValue(uint32_t key, uint32_t& value) const
 
 zctFormSetList* zctCreateFormSetList(zpError& rError, const zpString& pattern, const std::vector<zosPath>& directories,
                                      uint8_t rescan, const zosPath& cacheFolder, CTStartupCallback& callback,
-                                     uint8_t preloadAll)
+                                     uint8_t preloadAll, uint8_t useCache)
 {
     if (rError.IsError())
         return nullptr;
-    zctFormSetList* list = new (std::nothrow) zctFormSetList(rError, pattern, directories, cacheFolder, rescan, 0);
+    zctFormSetList* list =
+        new (std::nothrow) zctFormSetList(rError, pattern, directories, cacheFolder, rescan, useCache);
     if (!list)
         rError = Raise(3, 972);
     callback.ListCreated(list);

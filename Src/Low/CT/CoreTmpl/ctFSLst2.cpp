@@ -3,10 +3,13 @@
 #include <cctype>
 #include <cstring>
 #include <new>
+#include <set>
 #include <utility>
 
+#include "Src/Low/CT/CoreTmpl/ctFSLCache.h"
 #include "Src/Low/CT/CoreTmpl/ctFSLst.h"
 #include "Src/Low/P/OSFS/osDir.h"
+#include "Src/Low/P/OSFS/osFile.h"
 #include "Src/Low/P/OSFS/osResFil.h"
 #include "Src/Low/P/Primary/pExcept.h"
 
@@ -98,6 +101,38 @@ void zctFormSetList::ScanDirectory(zpError& rError, const zosPath& path, int dep
 {
     if (rError.IsError() || depth > kMaxDepth)
         return;
+    if (mUseCache)
+        UpdateDirectoryWithCache(rError, path);
+    else
+        UpdateDirectoryTemplates(rError, path);
+    // A directory that cannot be read is passed over.
+    if (rError.GetCode() == 117) {
+        rError = 0;
+        return;
+    }
+    if (rError.IsError())
+        return;
+    zpString all;
+    all.Assign("*.*");
+    zosDirectory subdirectories(rError, path);
+    subdirectories.Scan(rError, all, true);
+    if (rError.IsError())
+        return;
+    for (uint16_t i = 0; i < subdirectories.GetEntryCount() && rError.IsOK(); ++i) {
+        zosFileStatus* entry = subdirectories.GetEntry(i);
+        if (!entry)
+            continue;
+        zosPath sub(subdirectories.GetPath());
+        rError = sub.Parse(entry->GetName().GetText());
+        if (rError.IsOK())
+            rError = sub.ToDirectoryPath();
+        if (rError.IsOK())
+            ScanDirectory(rError, sub, depth + 1);
+    }
+}
+
+void zctFormSetList::UpdateDirectoryTemplates(zpError& rError, const zosPath& path)
+{
     zosDirectory files(rError, path);
     zpString all;
     all.Assign("*.*");
@@ -124,21 +159,144 @@ void zctFormSetList::ScanDirectory(zpError& rError, const zosPath& path, int dep
         if (rError.IsError())
             return;
     }
-    zosDirectory subdirectories(rError, path);
-    subdirectories.Scan(rError, all, true);
+}
+
+void zctFormSetList::UpdateDirectoryWithCache(zpError& rError, const zosPath& path)
+{
     if (rError.IsError())
         return;
-    for (uint16_t i = 0; i < subdirectories.GetEntryCount() && rError.IsOK(); ++i) {
-        zosFileStatus* entry = subdirectories.GetEntry(i);
-        if (!entry)
-            continue;
-        zosPath sub(subdirectories.GetPath());
-        rError = sub.Parse(entry->GetName().GetText());
-        if (rError.IsOK())
-            rError = sub.ToDirectoryPath();
-        if (rError.IsOK())
-            ScanDirectory(rError, sub, depth + 1);
+    zosPath directory(path);
+    rError = directory.ToDirectoryPath();
+    if (rError.IsError())
+        return;
+    std::set<std::string> before;
+    for (zctFormSet* set : mFormSets)
+        before.insert(set->GetIDText());
+    zctListCacheHooks hooks;
+    hooks.addFile = [this, &before](zpError& e, const zosPath& file, uint32_t date) {
+        AddTemplateFile(e, file, date);
+        // Sets made from files were announced as they were added.
+        for (zctFormSet* set : mFormSets)
+            before.insert(set->GetIDText());
+    };
+    hooks.recordFile = [this, &directory](zpError&, const zosPath& file, uint32_t) {
+        return RecordCachedFile(file, directory);
+    };
+    hooks.fileNames = [this, &directory] { return FileNamesIn(directory); };
+    hooks.formSets = &mFormSets;
+    // The cache only saves time: one that cannot be written is made again at the next start.
+    hooks.writeFailed = [](const zpError&) {};
+    // A directory without a usable cache is listed whatever the rescan switch says:
+    // there is nothing to rebuild it from. A damaged cache is dropped and made anew.
+    uint8_t rescan = mRescan;
+    zosPath cachePath(directory);
+    rError = cachePath.SetFileName("cache.ctfs");
+    if (rError.IsError())
+        return;
+    {
+        zpError damaged(0);
+        zctCacheFile probe(damaged, cachePath);
+        if (damaged.IsError()) {
+            zpString text;
+            if (cachePath.GetFullPath(text).IsOK())
+                zosFile::Remove(text);
+        }
+        if (damaged.IsError() || probe.GetFileNameCount() == 0)
+            rescan = 1;
     }
+    // One place for reading and writing: the directory's own "cache.ctfs", so that
+    // every directory keeps its own cache.
+    zctUpdateDirectoryWithCache(rError, directory, mPattern.GetText(), rescan, directory, this, hooks);
+    NotifyLoaded(before);
+}
+
+void zctFormSetList::BuildFromCache(zpError& rError, zctCacheFile& cache, const zosPath& path)
+{
+    if (rError.IsError())
+        return;
+    zosPath directory(path);
+    rError = directory.ToDirectoryPath();
+    if (rError.IsError())
+        return;
+    std::vector<zctFormFileName*> files(cache.GetFileNameCount(), nullptr);
+    for (uint16_t i = 0; i < cache.GetFileNameCount(); ++i) {
+        zctCFileName* record = cache.GetFileName(i);
+        if (record->mMarks != 0)
+            continue;
+        char name[13];
+        record->GetName(name);
+        zosPath file(directory);
+        if (file.SetFileName(name).IsOK())
+            files[i] = RecordCachedFile(file, directory);
+        if (!files[i])
+            record->mMarks |= zctCFileName::kNotTaken;
+    }
+    std::set<std::string> before;
+    for (zctFormSet* set : mFormSets)
+        before.insert(set->GetIDText());
+    zctMarkCacheLoads(cache);
+    zctBuildFromCache(rError, cache, mFormSets, this,
+                      [&files](uint16_t i) { return i < files.size() ? files[i] : nullptr; });
+    NotifyLoaded(before);
+}
+
+void zctFormSetList::NotifyLoaded(const std::set<std::string>& before)
+{
+    if (mObservers.empty())
+        return;
+    for (zctFormSet* set : mFormSets) {
+        if (before.count(set->GetIDText()))
+            continue;
+        for (auto& [key, observer] : mObservers)
+            if (observer)
+                observer->FormSetLoaded(set->GetIDText());
+    }
+}
+
+zctFormFileName* zctFormSetList::FindFileName(const zosPath& path) const
+{
+    for (const auto& known : mFileNames)
+        if (known->GetPath().Compare(&path) == 0)
+            return known.get();
+    return nullptr;
+}
+
+zctFormFileName* zctFormSetList::InsertFileName(const zosPath& path, uint32_t date)
+{
+    auto name = std::make_unique<zctFormFileName>(path);
+    name->mDate = date;
+    zctFormFileName* record = name.get();
+    auto at = std::lower_bound(mFileNames.begin(), mFileNames.end(), name,
+                               [](const auto& a, const auto& b) { return a->GetPath().Compare(&b->GetPath()) < 0; });
+    mFileNames.insert(at, std::move(name));
+    return record;
+}
+
+zctFormFileName* zctFormSetList::RecordCachedFile(const zosPath& path, const zosPath& directory)
+{
+    // A damaged record must not lead outside the directory.
+    zosPath folder(path);
+    if (folder.SetFileName("").IsError() || folder.Compare(&directory) != 0 || path.GetName().GetLength() == 0)
+        return nullptr;
+    if (FindFileName(path))
+        return nullptr;
+    zosFileStatus status;
+    zpError error(0);
+    zosFile(error, path).GetStatus(error, status);
+    if (error.IsError() || status.IsDirectory())
+        return nullptr;
+    return InsertFileName(path, uint32_t(status.GetModificationTime().GetTime()));
+}
+
+std::vector<zctFormFileName*> zctFormSetList::FileNamesIn(const zosPath& directory) const
+{
+    std::vector<zctFormFileName*> out;
+    for (const auto& file : mFileNames) {
+        zosPath folder(file->GetPath());
+        if (folder.SetFileName("").IsOK() && folder.Compare(&directory) == 0)
+            out.push_back(file.get());
+    }
+    return out;
 }
 
 void zctFormSetList::AddTemplateFile(zpError& rError, const zosPath& path, uint32_t date)
@@ -146,19 +304,13 @@ void zctFormSetList::AddTemplateFile(zpError& rError, const zosPath& path, uint3
     if (rError.IsError())
         return;
     // Each file once, also when the directories are scanned again.
-    for (const auto& known : mFileNames)
-        if (known->GetPath().Compare(&path) == 0)
-            return;
+    if (FindFileName(path))
+        return;
     zosResourceFile& file = zctDataHome::GetSharedResourceFile();
     rError = file.SetPath(path);
     if (rError.IsError())
         return;
-    auto name = std::make_unique<zctFormFileName>(path);
-    name->mDate = date;
-    zctFormFileName* record = name.get();
-    auto at = std::lower_bound(mFileNames.begin(), mFileNames.end(), name,
-                               [](const auto& a, const auto& b) { return a->GetPath().Compare(&b->GetPath()) < 0; });
-    mFileNames.insert(at, std::move(name));
+    zctFormFileName* record = InsertFileName(path, date);
 
     uint16_t group = 1, id = 18000;
     while (rError.IsOK()) {
