@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "Platform/Mfc/AfxDlg.h"
 #include "Platform/Mfc/AfxWin.h"
 
 namespace fvmfc {
@@ -136,7 +137,18 @@ void CDialog::EndDialog(int result)
     ::EndDialog(m_hWnd, result);
 }
 
-BOOL CDialog::UpdateData(BOOL) { return TRUE; }
+BOOL CDialog::UpdateData(BOOL saveAndValidate)
+{
+    CDataExchange dx(this, saveAndValidate);
+    try {
+        DoDataExchange(&dx);
+    } catch (CUserException* e) {
+        // A value was refused: its control has the focus and the user was told.
+        e->Delete();
+        return FALSE;
+    }
+    return TRUE;
+}
 
 BOOL CDialog::PreTranslateMessage(MSG* msg)
 {

@@ -76,6 +76,7 @@ class CMDIFrameWnd;
 class CMDIChildWnd;
 class CView;
 class CWinApp;
+class CDataExchange;
 
 struct FvPosition__;
 using POSITION = FvPosition__*;
@@ -108,6 +109,19 @@ public:
     {
         return ::ModifyMenuA(m_hMenu, pos, flags, id, text);
     }
+    BOOL InsertMenu(UINT pos, UINT flags, UINT_PTR id = 0, LPCSTR text = nullptr)
+    {
+        return ::InsertMenuA(m_hMenu, pos, flags, id, text);
+    }
+    int GetMenuString(UINT id, LPSTR buffer, int size, UINT flags) const
+    {
+        return ::GetMenuStringA(m_hMenu, id, buffer, size, flags);
+    }
+    int GetMenuString(UINT id, CString& text, UINT flags) const;
+    BOOL LoadMenu(LPCSTR name);
+    // Shows the popup at a screen point for owner; in tests the popup-menu
+    // hook chooses. With TPM_RETURNCMD answers the command, else posts it.
+    BOOL TrackPopupMenu(UINT flags, int x, int y, CWnd* owner, LPCRECT rect = nullptr);
     BOOL RemoveMenu(UINT pos, UINT flags) { return ::RemoveMenu(m_hMenu, pos, flags); }
     BOOL DeleteMenu(UINT pos, UINT flags) { return ::DeleteMenu(m_hMenu, pos, flags); }
     HMENU m_hMenu = nullptr;
@@ -149,6 +163,12 @@ public:
     virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
     virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
     virtual BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result);
+    // A message a control sent its parent (owner drawing, key-to-item,
+    // control colours), offered first to the control's own object; true
+    // when it handled it.
+    virtual BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+    // Called before a window is subclassed by this object.
+    virtual void PreSubclassWindow() {}
     virtual BOOL PreTranslateMessage(MSG* msg);
     // Passes msg to PreTranslateMessage of its window and each parent up to stop.
     static BOOL WalkPreTranslateTree(HWND stop, MSG* msg);
@@ -183,6 +203,34 @@ public:
     CFrameWnd* GetParentFrame() const;
     CFrameWnd* GetTopLevelFrame() const;
     CWnd* GetDlgItem(int id) const { return FromHandle(::GetDlgItem(m_hWnd, id)); }
+    void SetDlgItemText(int id, LPCSTR text) { ::SetDlgItemTextA(m_hWnd, id, text); }
+    int GetDlgItemText(int id, LPSTR buffer, int size) const
+    {
+        return static_cast<int>(::GetDlgItemTextA(m_hWnd, id, buffer, size));
+    }
+    int GetDlgItemText(int id, CString& text) const;
+    void SetDlgItemInt(int id, UINT value, BOOL isSigned = TRUE) { ::SetDlgItemInt(m_hWnd, id, value, isSigned); }
+    UINT GetDlgItemInt(int id, BOOL* translated = nullptr, BOOL isSigned = TRUE) const
+    {
+        return ::GetDlgItemInt(m_hWnd, id, translated, isSigned);
+    }
+    void CheckDlgButton(int id, UINT check) { ::CheckDlgButton(m_hWnd, id, check); }
+    UINT IsDlgButtonChecked(int id) const { return ::IsDlgButtonChecked(m_hWnd, id); }
+    void CheckRadioButton(int first, int last, int check) { ::CheckRadioButton(m_hWnd, first, last, check); }
+    // The id of the checked button among first..last, 0 when none is.
+    int GetCheckedRadioButton(int first, int last) const;
+    LRESULT SendDlgItemMessage(int id, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const
+    {
+        return ::SendDlgItemMessageA(m_hWnd, id, message, wParam, lParam);
+    }
+    CWnd* GetNextDlgTabItem(CWnd* control, BOOL previous = FALSE) const
+    {
+        return FromHandle(::GetNextDlgTabItem(m_hWnd, control ? control->m_hWnd : nullptr, previous));
+    }
+    CWnd* GetNextDlgGroupItem(CWnd* control, BOOL previous = FALSE) const
+    {
+        return FromHandle(::GetNextDlgGroupItem(m_hWnd, control ? control->m_hWnd : nullptr, previous));
+    }
     CWnd* GetDescendantWindow(int id, BOOL onlyPermanent = FALSE) const;
     CWnd* GetWindow(UINT command) const { return FromHandle(::GetWindow(m_hWnd, command)); }
     void SetWindowText(LPCSTR text) { ::SetWindowTextA(m_hWnd, text); }
@@ -331,6 +379,31 @@ protected:
 
 class CScrollBar : public CWnd {
     DECLARE_DYNAMIC(CScrollBar)
+public:
+    using CWnd::Create;
+    BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
+    {
+        return CWnd::Create("SCROLLBAR", nullptr, style, rect, parent, id);
+    }
+    int GetScrollPos() const { return ::GetScrollPos(m_hWnd, SB_CTL); }
+    int SetScrollPos(int pos, BOOL redraw = TRUE) { return ::SetScrollPos(m_hWnd, SB_CTL, pos, redraw); }
+    void GetScrollRange(LPINT minPos, LPINT maxPos) const { ::GetScrollRange(m_hWnd, SB_CTL, minPos, maxPos); }
+    void SetScrollRange(int minPos, int maxPos, BOOL redraw = TRUE)
+    {
+        ::SetScrollRange(m_hWnd, SB_CTL, minPos, maxPos, redraw);
+    }
+    BOOL SetScrollInfo(LPSCROLLINFO info, BOOL redraw = TRUE)
+    {
+        return info && ::SetScrollInfo(m_hWnd, SB_CTL, info, redraw) >= 0;
+    }
+    BOOL GetScrollInfo(LPSCROLLINFO info, UINT mask = SIF_ALL) const
+    {
+        if (!info)
+            return FALSE;
+        info->fMask = mask;
+        return ::GetScrollInfo(m_hWnd, SB_CTL, info);
+    }
+    int GetScrollLimit() const { return CWnd::GetScrollLimit(SB_CTL); }
 };
 
 // What a frame needs to make its view: the view's class, the document and template.
@@ -625,8 +698,12 @@ public:
     virtual void OnOK();
     virtual void OnCancel();
     void EndDialog(int result);
+    // Moves data between the controls and the members through
+    // DoDataExchange; false (nothing more saved) when a value is refused.
     virtual BOOL UpdateData(BOOL saveAndValidate = TRUE);
-    virtual void DoDataExchange(void*) {}
+    virtual void DoDataExchange(CDataExchange*) {}
+    void MapDialogRect(LPRECT rect) const { ::MapDialogRect(m_hWnd, rect); }
+    DWORD GetDefID() const { return static_cast<DWORD>(::SendMessageA(m_hWnd, DM_GETDEFID, 0, 0)); }
     BOOL PreTranslateMessage(MSG* msg) override;
     void NextDlgCtrl() const { ::SendMessageA(m_hWnd, WM_NEXTDLGCTL, 0, 0); }
     void GotoDlgCtrl(CWnd* control)

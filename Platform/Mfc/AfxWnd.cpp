@@ -287,6 +287,23 @@ BOOL CMenu::CreateMenu() { return Attach(::CreateMenu()); }
 BOOL CMenu::CreatePopupMenu() { return Attach(::CreatePopupMenu()); }
 BOOL CMenu::LoadMenu(UINT id) { return Attach(::LoadMenuA(AfxGetResourceHandle(), MAKEINTRESOURCEA(id))); }
 
+BOOL CMenu::LoadMenu(LPCSTR name) { return Attach(::LoadMenuA(AfxGetResourceHandle(), name)); }
+
+int CMenu::GetMenuString(UINT id, CString& text, UINT flags) const
+{
+    int n = ::GetMenuStringA(m_hMenu, id, nullptr, 0, flags);
+    std::string buffer(static_cast<size_t>(n) + 1, '\0');
+    int got = ::GetMenuStringA(m_hMenu, id, buffer.data(), n + 1, flags);
+    buffer.resize(static_cast<size_t>(std::max(got, 0)));
+    text = CString(buffer);
+    return got;
+}
+
+BOOL CMenu::TrackPopupMenu(UINT flags, int x, int y, CWnd* owner, LPCRECT rect)
+{
+    return ::TrackPopupMenu(m_hMenu, flags, x, y, 0, owner ? owner->m_hWnd : nullptr, rect);
+}
+
 BOOL CMenu::DestroyMenu()
 {
     if (!m_hMenu)
@@ -383,6 +400,7 @@ BOOL CWnd::SubclassWindow(HWND hwnd)
 {
     if (!Attach(hwnd))
         return FALSE;
+    PreSubclassWindow();
     auto proc = reinterpret_cast<WNDPROC>(::GetWindowLongPtrA(hwnd, GWLP_WNDPROC));
     m_pfnSuper = proc == &AfxWndProc ? nullptr : proc;
     ::SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&AfxWndProc));
@@ -454,8 +472,51 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     return result;
 }
 
+BOOL CWnd::OnChildNotify(UINT, WPARAM, LPARAM, LRESULT*) { return FALSE; }
+
+namespace {
+
+// The control a parent notification is about, when it has an object of its own.
+CWnd* NotifyingChild(UINT message, WPARAM wParam, LPARAM lParam, HWND parent)
+{
+    HWND child = nullptr;
+    switch (message) {
+    case WM_DRAWITEM:
+        child = lParam ? reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)->hwndItem : nullptr;
+        break;
+    case WM_MEASUREITEM: {
+        auto* mis = reinterpret_cast<const MEASUREITEMSTRUCT*>(lParam);
+        if (mis && mis->CtlType != ODT_MENU)
+            child = ::GetDlgItem(parent, static_cast<int>(mis->CtlID));
+        break;
+    }
+    case WM_VKEYTOITEM:
+    case WM_CHARTOITEM:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC:
+        child = reinterpret_cast<HWND>(lParam);
+        break;
+    default:
+        return nullptr;
+    }
+    (void)wParam;
+    return child ? CWnd::FromHandlePermanent(child) : nullptr;
+}
+
+} // namespace
+
 BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
+    if (CWnd* child = NotifyingChild(message, wParam, lParam, m_hWnd); child && child != this) {
+        LRESULT r = 0;
+        if (child->OnChildNotify(message, wParam, lParam, &r)) {
+            *result = r;
+            return TRUE;
+        }
+    }
     if (message == WM_COMMAND) {
         if (OnCommand(wParam, lParam)) {
             *result = 1;
@@ -631,6 +692,24 @@ CWnd* CWnd::GetDescendantWindow(int id, BOOL onlyPermanent) const
         if (CWnd* found = FromHandle(c)->GetDescendantWindow(id, onlyPermanent))
             return found;
     return nullptr;
+}
+
+int CWnd::GetDlgItemText(int id, CString& text) const
+{
+    HWND item = ::GetDlgItem(m_hWnd, id);
+    text.Empty();
+    if (!item)
+        return 0;
+    FromHandle(item)->GetWindowText(text);
+    return text.GetLength();
+}
+
+int CWnd::GetCheckedRadioButton(int first, int last) const
+{
+    for (int id = first; id <= last; ++id)
+        if (::IsDlgButtonChecked(m_hWnd, id))
+            return id;
+    return 0;
 }
 
 void CWnd::GetWindowText(CString& text) const

@@ -5,7 +5,9 @@
 // at a window or a point, find windows by class, id or text, read control
 // state, and answer the dialogs and message boxes that come up inside modal
 // loops from a script. One harness at a time; it installs its hooks when made
-// and on destruction restores them and clears the desktop.
+// and on destruction restores them and clears the desktop. File and print
+// dialogs are answered by a CommonDialogScript (Win32CommDlg.h), popup menus
+// by the popup-menu hook (SetPopupMenuHook).
 #pragma once
 
 #include <deque>

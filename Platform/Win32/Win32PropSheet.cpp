@@ -144,6 +144,9 @@ bool Activate(Sheet* s, int index, bool askOld)
     }
     if (old && old != next && old->hwnd)
         ShowWindow(old->hwnd, SW_HIDE);
+    // A wizard's caption is the caption of the page it shows.
+    if (s->Wizard() && !next->title.empty())
+        SetWindowTextA(s->hwnd, next->title.c_str());
     ShowWindow(next->hwnd, SW_SHOWNA);
     if (HWND tab = Item(s, ID_PSTAB))
         SendMessageA(tab, TCM_SETCURSEL, static_cast<WPARAM>(index), 0);
@@ -424,24 +427,6 @@ INT_PTR CALLBACK_Sheet(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     }
 }
 
-// The size of a dialog template in dialog units (plain or extended layout).
-bool TemplateExtent(const void* data, size_t size, short& cx, short& cy)
-{
-    auto* b = static_cast<const BYTE*>(data);
-    if (!b)
-        return false;
-    if (size == 0)
-        size = 1u << 16;
-    auto word = [&](size_t at) { return static_cast<WORD>(b[at] | (b[at + 1] << 8)); };
-    bool extended = size >= 4 && word(0) == 1 && word(2) == 0xFFFF;
-    size_t at = extended ? 22 : 14;
-    if (size < at + 4)
-        return false;
-    cx = static_cast<short>(word(at));
-    cy = static_cast<short>(word(at + 2));
-    return true;
-}
-
 } // namespace
 
 HPROPSHEETPAGE CreatePropertySheetPageA(LPCPROPSHEETPAGEA psp)
@@ -460,7 +445,14 @@ HPROPSHEETPAGE CreatePropertySheetPageA(LPCPROPSHEETPAGEA psp)
             p->title = psp->pszTitle;
         }
     }
-    // Without a title of its own a page's tab shows its caption once the page exists.
+    if (p->title.empty()) {
+        // Without a title of its own a page's tab shows its template's caption.
+        size_t size = 0;
+        const void* t = TemplateOf(p->psp, &size);
+        fvplatform::DialogTemplateHeader header;
+        if (t && (size ? fvplatform::ReadDialogTemplateHeader(t, size, header) : fvplatform::ReadDialogTemplateHeader(t, header)))
+            p->title = header.caption;
+    }
     p->psp.pszTitle = p->title.c_str();
     Pages().insert(p);
     if ((p->psp.dwFlags & PSP_USECALLBACK) && p->psp.pfnCallback)
@@ -496,9 +488,9 @@ INT_PTR PropertySheetA(const PROPSHEETHEADERA* header)
     for (Page* p : pages) {
         size_t size = 0;
         const void* t = TemplateOf(p->psp, &size);
-        short w = 0, h = 0;
-        if (t && TemplateExtent(t, size, w, h)) {
-            RECT r{0, 0, w, h};
+        fvplatform::DialogTemplateHeader info;
+        if (t && (size ? fvplatform::ReadDialogTemplateHeader(t, size, info) : fvplatform::ReadDialogTemplateHeader(t, info))) {
+            RECT r{0, 0, info.cx, info.cy};
             MapDialogRect(nullptr, &r);
             cx = std::max<int>(cx, r.right);
             cy = std::max<int>(cy, r.bottom);
@@ -585,21 +577,16 @@ INT_PTR PropertySheetA(const PROPSHEETHEADERA* header)
     }
     if (!IsWindow(hwnd))
         return -1;
-    // Tab titles of pages without their own come from their captions.
-    if (HWND tab = Item(s, ID_PSTAB))
-        for (size_t i = 0; i < s->pages.size(); ++i)
-            if (s->pages[i]->title.empty() && s->pages[i]->hwnd) {
-                s->pages[i]->title = fvplatform::WindowText(s->pages[i]->hwnd);
-                TCITEMA item{TCIF_TEXT, 0, 0, const_cast<LPSTR>(s->pages[i]->title.c_str()), 0, -1, 0};
-                SendMessageA(tab, TCM_SETITEMA, i, reinterpret_cast<LPARAM>(&item));
-            }
     if ((header->dwFlags & PSH_USECALLBACK) && header->pfnCallback)
         header->pfnCallback(hwnd, PSCB_INITIALIZED, 0);
     if (header->dwFlags & PSH_MODELESS) {
         ShowWindow(hwnd, SW_SHOW);
         return reinterpret_cast<INT_PTR>(hwnd);
     }
-    INT_PTR result = RunModalDialog(hwnd, owner);
+    RunModalDialog(hwnd, owner);
+    // A loop given up without an answer counts as Cancel.
+    Sheet* ended = FindSheet(hwnd);
+    INT_PTR result = ended && ended->ended ? ended->result : 0;
     if (IsWindow(hwnd))
         DestroyWindow(hwnd);
     return result;

@@ -1,5 +1,6 @@
 #include "Platform/Win32/Win32Resource.h"
 
+#include <algorithm>
 #include <tuple>
 
 #include "Platform/Gdi/Win32Gdi.h"
@@ -289,8 +290,13 @@ size_t KnownSize(const void* p)
 // dialog's font, measured as Windows measures them; 6 by 13 for the default.
 struct BaseUnits {
     int x = 6, y = 13;
-    int X(int v) const { return v * x / 4; }
-    int Y(int v) const { return v * y / 8; }
+    int X(int v) const { return Scale(v, x, 4); }
+    int Y(int v) const { return Scale(v, y, 8); }
+    static int Scale(int v, int base, int divisor)
+    {
+        long long r = static_cast<long long>(v) * base / divisor;
+        return static_cast<int>(std::max<long long>(-1000000, std::min<long long>(r, 1000000)));
+    }
 };
 
 constexpr char kBaseProp[] = "FvDialogBaseUnits";
@@ -393,10 +399,15 @@ bool ValidMenuTemplate(const void* data, size_t size)
     return ParseMenu(r, nullptr, 0);
 }
 
+bool ReadDialogTemplateHeader(const void* data, DialogTemplateHeader& header)
+{
+    return data && ReadDialogTemplateHeader(data, KnownSize(data), header);
+}
+
 bool ReadDialogTemplateHeader(const void* data, size_t size, DialogTemplateHeader& header)
 {
     ParsedDialog d;
-    if (!ParseDialog(data, size ? size : KnownSize(data), d))
+    if (!ParseDialog(data, size, d))
         return false;
     header.style = d.style;
     header.cx = d.cx;
@@ -671,7 +682,8 @@ HWND CreateFromParsed(const ParsedDialog& d, HINSTANCE module, HWND parent, DLGP
     style &= ~WS_VISIBLE;
     DialogFont font;
     if ((d.style & DS_SETFONT) && !d.font.empty())
-        font = FontFor(d.font, d.fontSize ? d.fontSize : 8, d.fontWeight, d.fontItalic);
+        font = FontFor(d.font, std::max(1, std::min<int>(d.fontSize ? d.fontSize : 8, 96)),
+                       std::max(0, std::min<int>(d.fontWeight, 1000)), d.fontItalic);
     const BaseUnits& u = font.units;
     RECT r{0, 0, u.X(d.cx), u.Y(d.cy)};
     DWORD ex = d.exStyle | ((style & DS_MODALFRAME) ? static_cast<DWORD>(WS_EX_DLGMODALFRAME) : 0u);

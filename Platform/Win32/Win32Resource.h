@@ -79,14 +79,16 @@ bool FindStringResource(HMODULE module, UINT id, std::string& text);
 void ClearResources(HMODULE module);
 
 // The window part of a dialog template (either layout): style, size in
-// dialog units and caption; false when the template is damaged. A size of 0
-// means the bytes' own extent is not known.
+// dialog units and caption; false when the template is damaged. The form
+// without a size is for templates in memory, checked as
+// CreateDialogIndirectParamA checks them.
 struct DialogTemplateHeader {
     DWORD style = 0;
     short cx = 0, cy = 0;
     std::string caption;
 };
 bool ReadDialogTemplateHeader(const void* data, size_t size, DialogTemplateHeader& header);
+bool ReadDialogTemplateHeader(const void* data, DialogTemplateHeader& header);
 
 // Checks a menu, accelerator or dialog template; false when it is damaged.
 bool ValidMenuTemplate(const void* data, size_t size);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Platform/Gdi/Win32Gdi.h"
 #include "Platform/Win32/Win32User.h"
 #include "Platform/Win32/Win32UserInternal.h"
 
@@ -20,6 +21,42 @@ void Notify(HWND control, WORD code)
     HWND parent = GetParent(control);
     if (parent)
         SendMessageA(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(control), code), reinterpret_cast<LPARAM>(control));
+}
+
+// Asks the parent to draw an owner-drawn item into dc.
+void DrawOwnerItem(HWND control, HDC dc, UINT type, int item, const RECT& rect, ULONG_PTR data, UINT state)
+{
+    HWND parent = GetParent(control);
+    if (!parent || !dc)
+        return;
+    DRAWITEMSTRUCT dis{type, static_cast<UINT>(GetDlgCtrlID(control)), static_cast<UINT>(item), ODA_DRAWENTIRE, state,
+                       control, dc, rect, data};
+    SendMessageA(parent, WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
+}
+
+UINT CommonState(HWND hwnd)
+{
+    UINT state = 0;
+    if (!IsWindowEnabled(hwnd))
+        state |= ODS_DISABLED | ODS_GRAYED;
+    if (GetFocus() == hwnd)
+        state |= ODS_FOCUS;
+    return state;
+}
+
+// Paints through the owner: with WM_PRINTCLIENT into the given context,
+// with WM_PAINT into the window's own.
+template <class Draw>
+void PaintOwnerDrawn(HWND hwnd, UINT message, WPARAM wParam, Draw draw)
+{
+    if (message == WM_PRINTCLIENT) {
+        draw(reinterpret_cast<HDC>(wParam));
+        return;
+    }
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    draw(dc);
+    EndPaint(hwnd, &ps);
 }
 
 DWORD ButtonType(const Window* w) { return w->style & BS_TYPEMASK; }
@@ -120,6 +157,16 @@ LRESULT CALLBACK_Button(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         if (ButtonType(w) == BS_GROUPBOX)
             return HTTRANSPARENT;
         return DefWindowProcA(hwnd, message, wParam, lParam);
+    case WM_PAINT:
+    case WM_PRINTCLIENT:
+        if (ButtonType(w) == BS_OWNERDRAW) {
+            PaintOwnerDrawn(hwnd, message, wParam, [&](HDC dc) {
+                UINT state = CommonState(hwnd) | (w->ctl.pressed ? ODS_SELECTED : 0u);
+                DrawOwnerItem(hwnd, dc, ODT_BUTTON, 0, ClientRectOf(w), 0, state);
+            });
+            return 0;
+        }
+        return DefWindowProcA(hwnd, message, wParam, lParam);
     default:
         return DefWindowProcA(hwnd, message, wParam, lParam);
     }
@@ -143,6 +190,7 @@ LRESULT CALLBACK_Edit(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         char c = static_cast<char>(wParam);
         std::string& text = w->text;
+        std::string before = text;
         DWORD a = std::min<DWORD>(w->ctl.selStart, static_cast<DWORD>(text.size()));
         DWORD b = std::min<DWORD>(std::max(w->ctl.selEnd, a), static_cast<DWORD>(text.size()));
         if (c == '\b') {
@@ -150,8 +198,18 @@ LRESULT CALLBACK_Edit(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
                 --a;
             text.erase(a, b - a);
         } else if (static_cast<unsigned char>(c) >= 32 || (c == '\r' && (w->style & ES_MULTILINE))) {
-            if (w->ctl.limit > 0 && text.size() - (b - a) >= static_cast<size_t>(w->ctl.limit))
+            if (w->ctl.limit > 0 && text.size() - (b - a) >= static_cast<size_t>(w->ctl.limit)) {
+                Notify(hwnd, EN_MAXTEXT);
                 return 0;
+            }
+            if ((w->style & ES_NUMBER) && !(c >= '0' && c <= '9')) {
+                MessageBeep(0);
+                return 0;
+            }
+            if (w->style & ES_UPPERCASE)
+                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            else if (w->style & ES_LOWERCASE)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
             text.replace(a, b - a, 1, c == '\r' ? '\n' : c);
             ++a;
         } else {
@@ -159,10 +217,184 @@ LRESULT CALLBACK_Edit(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         }
         w->ctl.selStart = w->ctl.selEnd = a;
         w->ctl.modified = true;
+        w->ctl.undoText = before;
+        w->ctl.canUndo = true;
         Invalidate(w, nullptr, true);
         Notify(hwnd, EN_UPDATE);
         if (Find(hwnd))
             Notify(hwnd, EN_CHANGE);
+        return 0;
+    }
+    case EM_REPLACESEL:
+    case WM_PASTE:
+    case WM_CUT:
+    case WM_CLEAR: {
+        std::string insert;
+        if (message == EM_REPLACESEL) {
+            insert = lParam ? reinterpret_cast<const char*>(lParam) : "";
+        } else if (message == WM_PASTE) {
+            if (w->style & ES_READONLY)
+                return 0;
+            if (OpenClipboard(hwnd)) {
+                if (HANDLE h = GetClipboardData(CF_TEXT)) {
+                    if (auto* p = static_cast<const char*>(GlobalLock(static_cast<HGLOBAL>(h)))) {
+                        insert.assign(p, strnlen(p, GlobalSize(static_cast<HGLOBAL>(h))));
+                        GlobalUnlock(static_cast<HGLOBAL>(h));
+                    }
+                }
+                CloseClipboard();
+            }
+        } else if (w->style & ES_READONLY) {
+            if (message == WM_CUT)
+                SendMessageA(hwnd, WM_COPY, 0, 0);
+            return 0;
+        }
+        if (message == WM_CUT)
+            SendMessageA(hwnd, WM_COPY, 0, 0);
+        std::string& text = w->text;
+        DWORD a = std::min<DWORD>(w->ctl.selStart, static_cast<DWORD>(text.size()));
+        DWORD b = std::min<DWORD>(std::max(w->ctl.selEnd, a), static_cast<DWORD>(text.size()));
+        if (!(w->style & ES_MULTILINE))
+            insert = insert.substr(0, insert.find_first_of("\r\n"));
+        if (w->ctl.limit > 0) {
+            size_t room = static_cast<size_t>(w->ctl.limit) > text.size() - (b - a)
+                              ? static_cast<size_t>(w->ctl.limit) - (text.size() - (b - a))
+                              : 0;
+            if (insert.size() > room) {
+                insert.resize(room);
+                Notify(hwnd, EN_MAXTEXT);
+            }
+        }
+        w->ctl.undoText = text;
+        w->ctl.canUndo = true;
+        text.replace(a, b - a, insert);
+        w->ctl.selStart = w->ctl.selEnd = a + static_cast<DWORD>(insert.size());
+        w->ctl.modified = true;
+        Invalidate(w, nullptr, true);
+        Notify(hwnd, EN_UPDATE);
+        if (Find(hwnd))
+            Notify(hwnd, EN_CHANGE);
+        return 0;
+    }
+    case WM_COPY: {
+        DWORD a = std::min<DWORD>(w->ctl.selStart, static_cast<DWORD>(w->text.size()));
+        DWORD b = std::min<DWORD>(std::max(w->ctl.selEnd, a), static_cast<DWORD>(w->text.size()));
+        if (a == b || (w->style & ES_PASSWORD) || !OpenClipboard(hwnd))
+            return 0;
+        std::string part = w->text.substr(a, b - a);
+        HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, part.size() + 1);
+        if (auto* p = static_cast<char*>(GlobalLock(h))) {
+            std::memcpy(p, part.c_str(), part.size() + 1);
+            GlobalUnlock(h);
+        }
+        EmptyClipboard();
+        SetClipboardData(CF_TEXT, h);
+        CloseClipboard();
+        return 0;
+    }
+    case EM_CANUNDO:
+        return w->ctl.canUndo ? TRUE : FALSE;
+    case EM_UNDO:
+    case WM_UNDO: {
+        if (!w->ctl.canUndo)
+            return FALSE;
+        std::swap(w->text, w->ctl.undoText);
+        w->ctl.selStart = w->ctl.selEnd = static_cast<DWORD>(w->text.size());
+        w->ctl.modified = true;
+        Invalidate(w, nullptr, true);
+        Notify(hwnd, EN_CHANGE);
+        return TRUE;
+    }
+    case EM_EMPTYUNDOBUFFER:
+        w->ctl.canUndo = false;
+        w->ctl.undoText.clear();
+        return 0;
+    case EM_GETLIMITTEXT:
+        return w->ctl.limit > 0 ? w->ctl.limit : 30000;
+    case EM_SCROLLCARET:
+        return TRUE;
+    case EM_GETLINECOUNT:
+        return 1 + static_cast<LRESULT>(std::count(w->text.begin(), w->text.end(), '\n'));
+    case EM_LINEINDEX: {
+        LONG line = static_cast<LONG>(static_cast<LONG_PTR>(wParam));
+        if (line < 0) {
+            line = static_cast<LONG>(std::count(w->text.begin(), w->text.begin() + std::min<size_t>(w->ctl.selStart, w->text.size()), '\n'));
+        }
+        size_t at = 0;
+        for (LONG i = 0; i < line; ++i) {
+            at = w->text.find('\n', at);
+            if (at == std::string::npos)
+                return -1;
+            ++at;
+        }
+        return static_cast<LRESULT>(at);
+    }
+    case EM_LINEFROMCHAR: {
+        size_t at = static_cast<LONG_PTR>(wParam) < 0 ? w->ctl.selStart : static_cast<size_t>(wParam);
+        at = std::min(at, w->text.size());
+        return static_cast<LRESULT>(std::count(w->text.begin(), w->text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+    }
+    case EM_LINELENGTH: {
+        // The length of the line that holds the character index.
+        size_t at = static_cast<LONG_PTR>(wParam) < 0 ? w->ctl.selStart : static_cast<size_t>(wParam);
+        at = std::min(at, w->text.size());
+        size_t begin = w->text.rfind('\n', at == 0 ? std::string::npos : at - 1);
+        begin = begin == std::string::npos || at == 0 ? 0 : begin + 1;
+        if (at > 0 && w->text[at - 1] == '\n')
+            begin = at;
+        size_t end = w->text.find('\n', begin);
+        return static_cast<LRESULT>((end == std::string::npos ? w->text.size() : end) - begin);
+    }
+    case EM_GETLINE: {
+        // The first WORD of the buffer holds its size; the line is not zero-terminated.
+        auto* buffer = reinterpret_cast<char*>(lParam);
+        if (!buffer)
+            return 0;
+        WORD size;
+        std::memcpy(&size, buffer, sizeof size);
+        size_t begin = static_cast<size_t>(CALLBACK_Edit(hwnd, EM_LINEINDEX, wParam, 0));
+        if (static_cast<LRESULT>(begin) == -1)
+            return 0;
+        size_t end = w->text.find('\n', begin);
+        std::string line = w->text.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
+        size_t n = std::min<size_t>(line.size(), size);
+        std::memcpy(buffer, line.data(), n);
+        return static_cast<LRESULT>(n);
+    }
+    case WM_KEYDOWN: {
+        DWORD len = static_cast<DWORD>(w->text.size());
+        DWORD& caret = w->ctl.selEnd;
+        bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
+        DWORD anchor = w->ctl.selStart;
+        DWORD pos = std::min(caret, len);
+        switch (wParam) {
+        case VK_LEFT:
+            pos = pos > 0 ? pos - 1 : 0;
+            break;
+        case VK_RIGHT:
+            pos = std::min(pos + 1, len);
+            break;
+        case VK_HOME:
+            pos = 0;
+            break;
+        case VK_END:
+            pos = len;
+            break;
+        case VK_DELETE:
+            if (w->ctl.selStart == w->ctl.selEnd && w->ctl.selEnd < len)
+                ++w->ctl.selEnd;
+            SendMessageA(hwnd, WM_CLEAR, 0, 0);
+            return 0;
+        default:
+            return 0;
+        }
+        caret = pos;
+        if (!shift)
+            w->ctl.selStart = pos;
+        else
+            w->ctl.selStart = anchor;
+        if (w->ctl.selStart > w->ctl.selEnd)
+            std::swap(w->ctl.selStart, w->ctl.selEnd);
         return 0;
     }
     case EM_SETSEL: {
@@ -216,6 +448,38 @@ LRESULT CALLBACK_Edit(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     }
 }
 
+// Paints a text static: the parent chooses colours and background through
+// WM_CTLCOLORSTATIC (the class library reflects it to link controls), then
+// the text is drawn with the static's alignment.
+void PaintStatic(Window* w, HDC dc)
+{
+    HWND hwnd = w->handle;
+    HWND parent = GetParent(hwnd);
+    DWORD type = w->style & 0x1F;
+    if (type != SS_LEFT && type != SS_CENTER && type != SS_RIGHT && type != 0x0B /* SS_SIMPLE */ &&
+        type != 0x0C /* SS_LEFTNOWORDWRAP */)
+        return;
+    int kind = dc ? GetObjectType(dc) : 0;
+    if (kind != OBJ_DC && kind != OBJ_MEMDC)
+        return; // no drawing surface behind the context
+    SetBkMode(dc, TRANSPARENT);
+    auto brush = reinterpret_cast<HBRUSH>(
+        parent ? SendMessageA(parent, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(hwnd)) : 0);
+    if (!Find(hwnd))
+        return;
+    RECT client = ClientRectOf(w);
+    if (!brush)
+        brush = GetSysColorBrush(COLOR_BTNFACE);
+    FillRect(dc, &client, brush);
+    HGDIOBJ oldFont = w->font ? SelectObject(dc, w->font) : nullptr;
+    UINT format = (type == SS_CENTER ? DT_CENTER : type == SS_RIGHT ? DT_RIGHT : DT_LEFT) |
+                  (type == SS_LEFT || type == SS_CENTER || type == SS_RIGHT ? DT_WORDBREAK : 0u) |
+                  ((w->style & 0x80L) /* SS_NOPREFIX */ ? DT_NOPREFIX : 0u);
+    DrawTextA(dc, w->text.c_str(), -1, &client, format);
+    if (oldFont)
+        SelectObject(dc, oldFont);
+}
+
 LRESULT CALLBACK_Static(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     Window* w = Find(hwnd);
@@ -230,6 +494,25 @@ LRESULT CALLBACK_Static(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_GETDLGCODE:
         return DLGC_STATIC;
+    case WM_PAINT:
+    case WM_PRINTCLIENT:
+        if ((w->style & 0x1F) == SS_OWNERDRAW) {
+            PaintOwnerDrawn(hwnd, message, wParam,
+                            [&](HDC dc) { DrawOwnerItem(hwnd, dc, ODT_STATIC, 0, ClientRectOf(w), 0, CommonState(hwnd)); });
+            return 0;
+        }
+        PaintOwnerDrawn(hwnd, message, wParam, [&](HDC dc) { PaintStatic(w, dc); });
+        return 0;
+    case STM_SETIMAGE:
+    case STM_SETICON: {
+        HANDLE old = w->props.count("fv.image") ? w->props["fv.image"] : nullptr;
+        w->props["fv.image"] = message == STM_SETICON ? reinterpret_cast<HANDLE>(wParam) : reinterpret_cast<HANDLE>(lParam);
+        Invalidate(w, nullptr, true);
+        return reinterpret_cast<LRESULT>(old);
+    }
+    case STM_GETIMAGE:
+    case STM_GETICON:
+        return reinterpret_cast<LRESULT>(w->props.count("fv.image") ? w->props["fv.image"] : nullptr);
     case WM_SETTEXT: {
         LRESULT r = DefWindowProcA(hwnd, message, wParam, lParam);
         Invalidate(w, nullptr, true);
@@ -378,28 +661,222 @@ bool ListMessage(Window* w, const ListMessages& m, bool sorted, UINT message, WP
     return true;
 }
 
+bool OwnerDrawn(const Window* w, bool combo)
+{
+    return combo ? (w->style & (CBS_OWNERDRAWFIXED | 0x0020L)) != 0
+                 : (w->style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) != 0;
+}
+
+// Owner-drawn lists without LBS_HASSTRINGS keep the caller's value as item
+// data and no text.
+bool KeepsData(const Window* w, bool combo)
+{
+    return OwnerDrawn(w, combo) && !(w->style & (combo ? CBS_HASSTRINGS : LBS_HASSTRINGS));
+}
+
+bool ListDataMessage(Window* w, const ListMessages& m, bool combo, UINT message, WPARAM wParam, LPARAM lParam,
+                     LRESULT& result)
+{
+    if (!KeepsData(w, combo) || (message != m.add && message != m.insert))
+        return false;
+    if (!ListMessage(w, m, false, message, wParam, reinterpret_cast<LPARAM>(""), result))
+        return false;
+    if (result >= 0)
+        w->ctl.itemData[static_cast<size_t>(result)] = lParam;
+    return true;
+}
+
+void MeasureItems(HWND hwnd, Window* w, UINT type)
+{
+    HWND parent = GetParent(hwnd);
+    if (!parent)
+        return;
+    MEASUREITEMSTRUCT mis{type, static_cast<UINT>(GetDlgCtrlID(hwnd)), 0, 0, static_cast<UINT>(w->ctl.itemHeight), 0};
+    SendMessageA(parent, WM_MEASUREITEM, mis.CtlID, reinterpret_cast<LPARAM>(&mis));
+    if (Find(hwnd) && mis.itemHeight > 0)
+        w->ctl.itemHeight = static_cast<int>(mis.itemHeight);
+}
+
+bool MultiSelect(const Window* w) { return (w->style & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0; }
+
+void MoveListCaret(HWND hwnd, Window* w, int index)
+{
+    int count = static_cast<int>(w->ctl.items.size());
+    if (count == 0)
+        return;
+    index = std::max(0, std::min(index, count - 1));
+    if (index == w->ctl.current && !MultiSelect(w))
+        return;
+    w->ctl.current = index;
+    if (MultiSelect(w) && !(w->style & LBS_MULTIPLESEL)) {
+        // Extended selection: moving selects only the new item.
+        std::fill(w->ctl.selected.begin(), w->ctl.selected.end(), 0);
+        w->ctl.selected[static_cast<size_t>(index)] = 1;
+    }
+    Invalidate(w, nullptr, true);
+    if (w->style & LBS_NOTIFY)
+        Notify(hwnd, LBN_SELCHANGE);
+}
+
 LRESULT CALLBACK_ListBox(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     Window* w = Find(hwnd);
     if (!w)
         return 0;
     LRESULT result;
-    if (ListMessage(w, kListBox, (w->style & LBS_SORT) != 0, message, wParam, lParam, result))
+    if (ListDataMessage(w, kListBox, false, message, wParam, lParam, result))
         return result;
+    if (message == LB_SETCURSEL && MultiSelect(w))
+        return LB_ERR;
+    if (ListMessage(w, kListBox, (w->style & LBS_SORT) != 0 && !KeepsData(w, false), message, wParam, lParam, result))
+        return result;
+    int count = static_cast<int>(w->ctl.items.size());
+    int index = static_cast<int>(static_cast<INT_PTR>(wParam));
     switch (message) {
+    case WM_CREATE:
+        if (w->style & LBS_OWNERDRAWFIXED)
+            MeasureItems(hwnd, w, ODT_LISTBOX);
+        return 0;
     case LB_GETTOPINDEX:
         return 0;
+    case LB_SETTOPINDEX:
+        return index >= 0 && index < std::max(count, 1) ? 0 : LB_ERR;
     case LB_GETSEL:
-        return static_cast<int>(wParam) == w->ctl.current ? 1 : 0;
+        if (index < 0 || index >= count)
+            return LB_ERR;
+        return MultiSelect(w) ? w->ctl.selected[static_cast<size_t>(index)] : (index == w->ctl.current ? 1 : 0);
+    case LB_SETSEL: {
+        if (!MultiSelect(w))
+            return LB_ERR;
+        int item = static_cast<int>(lParam);
+        if (item < -1 || item >= count)
+            return LB_ERR;
+        for (int i = 0; i < count; ++i)
+            if (item == -1 || i == item)
+                w->ctl.selected[static_cast<size_t>(i)] = wParam ? 1 : 0;
+        if (item >= 0)
+            w->ctl.current = item;
+        Invalidate(w, nullptr, true);
+        return 0;
+    }
+    case LB_GETSELCOUNT:
+        if (!MultiSelect(w))
+            return LB_ERR;
+        return std::count(w->ctl.selected.begin(), w->ctl.selected.end(), 1);
+    case LB_GETSELITEMS: {
+        if (!MultiSelect(w))
+            return LB_ERR;
+        auto* out = reinterpret_cast<int*>(lParam);
+        int n = 0;
+        for (int i = 0; i < count && n < index; ++i)
+            if (w->ctl.selected[static_cast<size_t>(i)]) {
+                if (out)
+                    out[n] = i;
+                ++n;
+            }
+        return n;
+    }
+    case LB_GETITEMHEIGHT:
+        return w->ctl.itemHeight;
+    case LB_SETITEMHEIGHT:
+        if (LOWORD(lParam) == 0 || LOWORD(lParam) > 255)
+            return LB_ERR;
+        w->ctl.itemHeight = LOWORD(lParam);
+        Invalidate(w, nullptr, true);
+        return 0;
+    case LB_GETITEMRECT: {
+        auto* r = reinterpret_cast<RECT*>(lParam);
+        if (!r || index < 0 || index >= std::max(count, 1))
+            return LB_ERR;
+        RECT client = ClientRectOf(w);
+        *r = RECT{0, index * w->ctl.itemHeight, client.right, (index + 1) * w->ctl.itemHeight};
+        return 0;
+    }
+    case LB_ITEMFROMPOINT: {
+        int item = GET_Y_LPARAM(lParam) / w->ctl.itemHeight;
+        bool outside = item < 0 || item >= count;
+        item = std::max(0, std::min(item, count - 1));
+        return MAKELRESULT(static_cast<WORD>(item), outside ? 1 : 0);
+    }
+    case WM_PAINT:
+    case WM_PRINTCLIENT:
+        if (OwnerDrawn(w, false)) {
+            PaintOwnerDrawn(hwnd, message, wParam, [&](HDC dc) {
+                RECT client = ClientRectOf(w);
+                for (int i = 0; i < static_cast<int>(w->ctl.items.size()); ++i) {
+                    if (!Find(hwnd) || i >= static_cast<int>(w->ctl.items.size()))
+                        return;
+                    RECT r{0, i * w->ctl.itemHeight, client.right, (i + 1) * w->ctl.itemHeight};
+                    if (r.top >= client.bottom)
+                        break;
+                    bool selected = MultiSelect(w) ? w->ctl.selected[static_cast<size_t>(i)] != 0 : i == w->ctl.current;
+                    UINT state = (selected ? ODS_SELECTED : 0u) |
+                                 (GetFocus() == hwnd && i == w->ctl.current ? ODS_FOCUS : 0u) |
+                                 (IsWindowEnabled(hwnd) ? 0u : static_cast<UINT>(ODS_DISABLED));
+                    DrawOwnerItem(hwnd, dc, ODT_LISTBOX, i, r, static_cast<ULONG_PTR>(w->ctl.itemData[static_cast<size_t>(i)]),
+                                  state);
+                }
+            });
+            return 0;
+        }
+        return DefWindowProcA(hwnd, message, wParam, lParam);
     case WM_LBUTTONDOWN: {
         SetFocus(hwnd);
-        int index = GET_Y_LPARAM(lParam) / 16;
-        if (Find(hwnd) && index >= 0 && index < static_cast<int>(w->ctl.items.size()) && index != w->ctl.current) {
-            w->ctl.current = index;
+        int item = GET_Y_LPARAM(lParam) / w->ctl.itemHeight;
+        if (!Find(hwnd) || item < 0 || item >= static_cast<int>(w->ctl.items.size()))
+            return 0;
+        if (w->style & LBS_MULTIPLESEL) {
+            // A click toggles the item in a multiple-selection list.
+            BYTE& sel = w->ctl.selected[static_cast<size_t>(item)];
+            sel = sel ? 0 : 1;
+            w->ctl.current = item;
+            Invalidate(w, nullptr, true);
             if (w->style & LBS_NOTIFY)
                 Notify(hwnd, LBN_SELCHANGE);
+        } else if (item != w->ctl.current || MultiSelect(w)) {
+            MoveListCaret(hwnd, w, item);
         }
         return 0;
+    }
+    case WM_KEYDOWN: {
+        int caret = w->ctl.current;
+        if (w->style & 0x0400L /* LBS_WANTKEYBOARDINPUT */) {
+            HWND parent = GetParent(hwnd);
+            LRESULT r = parent ? SendMessageA(parent, WM_VKEYTOITEM, MAKEWPARAM(static_cast<WORD>(wParam), static_cast<WORD>(std::max(caret, 0))),
+                                              reinterpret_cast<LPARAM>(hwnd))
+                               : -1;
+            if (!Find(hwnd) || r == -2)
+                return 0;
+            if (r >= 0) {
+                MoveListCaret(hwnd, w, static_cast<int>(r));
+                return 0;
+            }
+        }
+        switch (wParam) {
+        case VK_DOWN:
+            MoveListCaret(hwnd, w, caret + 1);
+            return 0;
+        case VK_UP:
+            MoveListCaret(hwnd, w, caret < 0 ? 0 : caret - 1);
+            return 0;
+        case VK_HOME:
+            MoveListCaret(hwnd, w, 0);
+            return 0;
+        case VK_END:
+            MoveListCaret(hwnd, w, count - 1);
+            return 0;
+        case VK_SPACE:
+            if ((w->style & LBS_MULTIPLESEL) && caret >= 0) {
+                BYTE& sel = w->ctl.selected[static_cast<size_t>(caret)];
+                sel = sel ? 0 : 1;
+                Invalidate(w, nullptr, true);
+                if (w->style & LBS_NOTIFY)
+                    Notify(hwnd, LBN_SELCHANGE);
+            }
+            return 0;
+        default:
+            return 0;
+        }
     }
     case WM_LBUTTONDBLCLK:
         if (w->style & LBS_NOTIFY)
@@ -412,13 +889,28 @@ LRESULT CALLBACK_ListBox(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     }
 }
 
+bool HasEdit(const Window* w) { return (w->style & 0x3) != CBS_DROPDOWNLIST; }
+
+void ComboSelect(HWND hwnd, Window* w, int index)
+{
+    int count = static_cast<int>(w->ctl.items.size());
+    if (count == 0 || index < 0 || index >= count || index == w->ctl.current)
+        return;
+    w->ctl.current = index;
+    w->text = w->ctl.items[static_cast<size_t>(index)];
+    Invalidate(w, nullptr, true);
+    Notify(hwnd, CBN_SELCHANGE);
+}
+
 LRESULT CALLBACK_ComboBox(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     Window* w = Find(hwnd);
     if (!w)
         return 0;
     LRESULT result;
-    if (ListMessage(w, kComboBox, (w->style & CBS_SORT) != 0, message, wParam, lParam, result)) {
+    if (ListDataMessage(w, kComboBox, true, message, wParam, lParam, result))
+        return result;
+    if (ListMessage(w, kComboBox, (w->style & CBS_SORT) != 0 && !KeepsData(w, true), message, wParam, lParam, result)) {
         // The edit part of a combo box shows the current item.
         if (message == CB_SETCURSEL || message == CB_SELECTSTRING || message == CB_RESETCONTENT ||
             message == CB_DELETESTRING)
@@ -426,16 +918,129 @@ LRESULT CALLBACK_ComboBox(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return result;
     }
     switch (message) {
+    case WM_CREATE:
+        if (OwnerDrawn(w, true))
+            MeasureItems(hwnd, w, ODT_COMBOBOX);
+        return 0;
     case CB_LIMITTEXT:
         w->ctl.limit = static_cast<int>(wParam);
         return TRUE;
     case CB_GETEDITSEL:
-    case CB_SETEDITSEL:
+        if (!HasEdit(w))
+            return CB_ERR;
+        if (wParam)
+            *reinterpret_cast<DWORD*>(wParam) = w->ctl.selStart;
+        if (lParam)
+            *reinterpret_cast<DWORD*>(lParam) = w->ctl.selEnd;
+        return MAKELONG(static_cast<WORD>(w->ctl.selStart), static_cast<WORD>(w->ctl.selEnd));
+    case CB_SETEDITSEL: {
+        if (!HasEdit(w))
+            return CB_ERR;
+        LONG len = static_cast<LONG>(w->text.size());
+        SHORT a = static_cast<SHORT>(LOWORD(lParam)), b = static_cast<SHORT>(HIWORD(lParam));
+        LONG start = a < 0 ? len : std::min<LONG>(a, len);
+        LONG end = b < 0 ? len : std::min<LONG>(b, len);
+        w->ctl.selStart = static_cast<DWORD>(std::min(start, end));
+        w->ctl.selEnd = static_cast<DWORD>(std::max(start, end));
+        return TRUE;
+    }
+    case CB_SHOWDROPDOWN: {
+        bool down = wParam != 0;
+        if ((w->style & 0x3) == CBS_SIMPLE || down == w->ctl.dropped)
+            return TRUE;
+        w->ctl.dropped = down;
+        Notify(hwnd, down ? CBN_DROPDOWN : CBN_CLOSEUP);
+        return TRUE;
+    }
+    case CB_GETDROPPEDSTATE:
+        return w->ctl.dropped ? TRUE : FALSE;
+    case WM_SETTEXT: {
+        if (!HasEdit(w)) {
+            // A drop list shows only its items: the text selects the item it names.
+            LRESULT found = ListMessage(w, kComboBox, false, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), lParam, result)
+                                ? result
+                                : CB_ERR;
+            if (found == CB_ERR)
+                return CB_ERR;
+            w->ctl.current = static_cast<int>(found);
+        }
+        return DefWindowProcA(hwnd, message, wParam, lParam);
+    }
+    case WM_CHAR: {
+        char c = static_cast<char>(wParam);
+        if (!HasEdit(w)) {
+            // Typing in a drop list selects the next item starting with the character.
+            int count = static_cast<int>(w->ctl.items.size());
+            for (int k = 1; k <= count; ++k) {
+                int i = (std::max(w->ctl.current, -1) + k + count) % count;
+                const std::string& item = w->ctl.items[static_cast<size_t>(i)];
+                if (!item.empty() && std::tolower(static_cast<unsigned char>(item[0])) ==
+                                         std::tolower(static_cast<unsigned char>(c))) {
+                    ComboSelect(hwnd, w, i);
+                    break;
+                }
+            }
+            return 0;
+        }
+        std::string& text = w->text;
+        DWORD a = std::min<DWORD>(w->ctl.selStart, static_cast<DWORD>(text.size()));
+        DWORD b = std::min<DWORD>(std::max(w->ctl.selEnd, a), static_cast<DWORD>(text.size()));
+        if (c == '\b') {
+            if (a == b && a > 0)
+                --a;
+            text.erase(a, b - a);
+        } else if (static_cast<unsigned char>(c) >= 32) {
+            if (w->ctl.limit > 0 && text.size() - (b - a) >= static_cast<size_t>(w->ctl.limit))
+                return 0;
+            text.replace(a, b - a, 1, c);
+            ++a;
+        } else {
+            return 0;
+        }
+        w->ctl.selStart = w->ctl.selEnd = a;
+        w->ctl.current = -1; // typed text names no item until it matches one
+        Notify(hwnd, CBN_EDITUPDATE);
+        if (Find(hwnd))
+            Notify(hwnd, CBN_EDITCHANGE);
         return 0;
+    }
+    case WM_KEYDOWN:
+        switch (wParam) {
+        case VK_DOWN:
+            if (GetKeyState(VK_MENU) & 0x8000)
+                return CALLBACK_ComboBox(hwnd, CB_SHOWDROPDOWN, TRUE, 0);
+            ComboSelect(hwnd, w, w->ctl.current + 1);
+            return 0;
+        case VK_UP:
+            ComboSelect(hwnd, w, w->ctl.current < 0 ? 0 : w->ctl.current - 1);
+            return 0;
+        case VK_F4:
+            return CALLBACK_ComboBox(hwnd, CB_SHOWDROPDOWN, w->ctl.dropped ? FALSE : TRUE, 0);
+        default:
+            return 0;
+        }
+    case WM_PAINT:
+    case WM_PRINTCLIENT:
+        if (OwnerDrawn(w, true)) {
+            PaintOwnerDrawn(hwnd, message, wParam, [&](HDC dc) {
+                int i = w->ctl.current;
+                UINT state = CommonState(hwnd) | 0x1000u /* ODS_COMBOBOXEDIT */ | (GetFocus() == hwnd ? ODS_SELECTED : 0u);
+                DrawOwnerItem(hwnd, dc, ODT_COMBOBOX, i, ClientRectOf(w),
+                              i >= 0 ? static_cast<ULONG_PTR>(w->ctl.itemData[static_cast<size_t>(i)]) : 0, state);
+            });
+            return 0;
+        }
+        return DefWindowProcA(hwnd, message, wParam, lParam);
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_LBUTTONDOWN:
         SetFocus(hwnd);
+        if (Find(hwnd) && (w->style & 0x3) != CBS_SIMPLE)
+            CALLBACK_ComboBox(hwnd, CB_SHOWDROPDOWN, w->ctl.dropped ? FALSE : TRUE, 0);
+        return 0;
+    case WM_KILLFOCUS:
+        if (w->ctl.dropped)
+            CALLBACK_ComboBox(hwnd, CB_SHOWDROPDOWN, FALSE, 0);
         return 0;
     default:
         return DefWindowProcA(hwnd, message, wParam, lParam);
@@ -875,9 +1480,18 @@ LRESULT DefDlgProcA(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
     }
     case DM_GETDEFID:
         return MAKELONG(static_cast<WORD>(d->ctl.defaultId), 0x534B /* DC_HASDEFID */);
-    case DM_SETDEFID:
+    case DM_SETDEFID: {
+        // The old default push button loses its thick border, the new one gets it.
+        int previous = d->ctl.defaultId;
         d->ctl.defaultId = static_cast<int>(wParam);
+        HWND was = previous != d->ctl.defaultId ? GetDlgItem(dialog, previous) : nullptr;
+        if (was && (SendMessageA(was, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON))
+            SendMessageA(was, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
+        HWND now = Find(dialog) ? GetDlgItem(dialog, d->ctl.defaultId) : nullptr;
+        if (now && (SendMessageA(now, WM_GETDLGCODE, 0, 0) & DLGC_UNDEFPUSHBUTTON))
+            SendMessageA(now, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
         return TRUE;
+    }
     case WM_ERASEBKGND:
         return 1;
     case WM_INITDIALOG:
