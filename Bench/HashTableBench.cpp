@@ -1,0 +1,104 @@
+// A form's hash table filled and searched with 1,000, 10,000 and 60,000 values, beside std::unordered_map.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "Src/High/CC/CoreIO/ccFormHT.h"
+
+namespace {
+
+// Keys as a form has them: fields 1..n/4 with four elements each.
+std::vector<std::pair<uint16_t, uint16_t>> Keys(size_t n)
+{
+    std::vector<std::pair<uint16_t, uint16_t>> keys;
+    keys.reserve(n);
+    for (size_t i = 0; i < n; ++i)
+        keys.emplace_back(static_cast<uint16_t>(1 + i / 4), static_cast<uint16_t>(i % 4));
+    return keys;
+}
+
+void EnsureDefaultTable()
+{
+    static const bool registered = zccValue::RegisterDefaultTable().IsOK();
+    (void)registered;
+}
+
+void BM_FormHashTableFill(benchmark::State& state)
+{
+    EnsureDefaultTable();
+    const auto keys = Keys(static_cast<size_t>(state.range(0)));
+    zpError e(0);
+    const zccValue value(e, zccValue::kMoney, 12345u, 0);
+    for (auto _ : state) {
+        zccFormHashTable table;
+        table.LockAll();
+        for (const auto& k : keys)
+            table.SetValue(e, k.first, k.second, &value, 0, nullptr, zccValue::kDefaultTable);
+        benchmark::DoNotOptimize(table.GetCount());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_UnorderedMapFill(benchmark::State& state)
+{
+    const auto keys = Keys(static_cast<size_t>(state.range(0)));
+    zpError e(0);
+    const zccValue value(e, zccValue::kMoney, 12345u, 0);
+    for (auto _ : state) {
+        std::unordered_map<uint32_t, zccCommonIOValue> map;
+        for (const auto& k : keys) {
+            auto it = map.try_emplace((uint32_t(k.first) << 16) | k.second).first;
+            it->second.Assign(e, &value, zccValue::kDefaultTable);
+            it->second.SetPlace(k.first, k.second, 0);
+            it->second.SetStateWord(1);
+        }
+        benchmark::DoNotOptimize(map.size());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_FormHashTableFind(benchmark::State& state)
+{
+    EnsureDefaultTable();
+    const auto keys = Keys(static_cast<size_t>(state.range(0)));
+    zpError e(0);
+    const zccValue value(e, zccValue::kMoney, 12345u, 0);
+    zccFormHashTable table;
+    table.LockAll();
+    for (const auto& k : keys)
+        table.SetValue(e, k.first, k.second, &value, 0, nullptr, zccValue::kDefaultTable);
+    for (auto _ : state) {
+        uint64_t sum = 0;
+        for (const auto& k : keys)
+            sum += table.Find(k.first, k.second)->GetData();
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_UnorderedMapFind(benchmark::State& state)
+{
+    const auto keys = Keys(static_cast<size_t>(state.range(0)));
+    zpError e(0);
+    const zccValue value(e, zccValue::kMoney, 12345u, 0);
+    std::unordered_map<uint32_t, zccCommonIOValue> map;
+    for (const auto& k : keys)
+        map.try_emplace((uint32_t(k.first) << 16) | k.second).first->second.Assign(e, &value, zccValue::kDefaultTable);
+    for (auto _ : state) {
+        uint64_t sum = 0;
+        for (const auto& k : keys)
+            sum += map.find((uint32_t(k.first) << 16) | k.second)->second.GetData();
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+} // namespace
+
+BENCHMARK(BM_FormHashTableFill)->Arg(1000)->Arg(10000)->Arg(60000);
+BENCHMARK(BM_UnorderedMapFill)->Arg(1000)->Arg(10000)->Arg(60000);
+BENCHMARK(BM_FormHashTableFind)->Arg(1000)->Arg(10000)->Arg(60000);
+BENCHMARK(BM_UnorderedMapFind)->Arg(1000)->Arg(10000)->Arg(60000);

@@ -1,0 +1,120 @@
+// Event dispatch: the per-node dispatcher, its receiver groups and the form-set deletion handler.
+//
+// Every node of the data tree (entity list 10, entity 12, form set 14, form 16)
+// owns a dispatcher that keeps, per event type, the receivers registered at
+// that node and knows the dispatcher above. An event raised on a node reaches
+// that node's receivers and then those of every node above it, in a fixed
+// order that lets a deletion reach also the receivers of what depends on the
+// deleted object. Registration follows level rules, so that a receiver of a
+// form also hears when the form set or entity above goes away.
+//
+// Receivers may register or remove receivers (themselves included) while they
+// are called, also from a dispatch nested inside another: a group counts how
+// deep it is dispatching and changes its entry list only at depth 0.
+#pragma once
+
+#include <cstdint>
+
+#include "Src/High/CC/CoreCopy/ccEvent.h"
+#include "Src/Low/P/Primary/pAList.h"
+#include "Src/Low/P/Primary/pBase.h"
+#include "Src/Low/P/Primary/pError.h"
+#include "Src/Low/P/Primary/zpBigArrayList.h"
+
+// Error codes of the dispatcher.
+inline constexpr Error_t_t kccErrLevelRule = 549;
+inline constexpr Error_t_t kccErrNoReceiver = 571;
+// The one receiver error that comes back to the raiser.
+inline constexpr Error_t_t kccErrEventAbort = 10004;
+
+// One receiver of one type at one node, with the number of its live registrations.
+class zccEventReceiverPlusUseCount : public zpBase {
+public:
+    explicit zccEventReceiverPlusUseCount(zccEventTargetBase* receiver) noexcept : mReceiver(receiver) {}
+    ~zccEventReceiverPlusUseCount() override;
+
+    // Null while the use count is 0.
+    zccEventTargetBase* GetReceiver() const noexcept { return mUseCount != 0 ? mReceiver : nullptr; }
+    zccEventTargetBase* GetTarget() const noexcept { return mReceiver; }
+    uint16_t GetUseCount() const noexcept { return mUseCount; }
+    void AddUse() noexcept { ++mUseCount; }
+    void ReleaseUse() noexcept
+    {
+        if (mUseCount != 0)
+            --mUseCount;
+    }
+
+private:
+    uint16_t mUseCount = 0;
+    zccEventTargetBase* mReceiver;
+};
+
+// The receivers of one type at one node, in ascending address order.
+class zccEventReceiverGroup : public zpBase {
+public:
+    zccEventReceiverGroup();
+    ~zccEventReceiverGroup() override;
+
+    zpError Add(zccEventTargetBase* receiver);
+    // Error 571 when the receiver is not in the group.
+    zpError Remove(zccEventTargetBase* receiver);
+    // Calls every live receiver but the sender; only 10004 is returned.
+    zpError Notify(zccEvent& event);
+    // Drops dead entries and takes in the receivers added while dispatching.
+    zpError Purge();
+
+    // Registrations of receiver in this group (0 when it has none).
+    uint16_t GetUseCount(const zccEventTargetBase* receiver) const;
+    uint32_t GetEntryCount() const noexcept { return mEntries.GetCount(); }
+    bool IsDispatching() const noexcept { return mDispatching != 0; }
+
+private:
+    zccEventReceiverPlusUseCount* Lookup(const zccEventTargetBase* receiver, uint32_t& index) const;
+    zccEventReceiverPlusUseCount* LookupAdded(const zccEventTargetBase* receiver, uint32_t& index) const;
+    zpError Insert(zpBigArrayList& list, zccEventReceiverPlusUseCount* entry);
+
+    zpBigArrayList mEntries;
+    // Nesting depth of Notify; the entry list changes only at depth 0.
+    uint16_t mDispatching = 0;
+    uint16_t mPurgePending = 0;
+    zpBigArrayList* mAddedDuringDispatch = nullptr;
+};
+
+class zccEventDispatcher : private zpBase {
+public:
+    enum : uint16_t { kLevelEntityList = 10, kLevelEntity = 12, kLevelFormSet = 14, kLevelForm = 16 };
+    static constexpr uint16_t kGroupCount = 26;
+
+    zccEventDispatcher(zpError& rError, zccEventDispatcher* parent, uint16_t level);
+    ~zccEventDispatcher() override;
+    zccEventDispatcher(const zccEventDispatcher&) = delete;
+    zccEventDispatcher& operator=(const zccEventDispatcher&) = delete;
+
+    zpError AddReceiver(zccEventTargetBase* receiver, uint16_t type);
+    zpError RemoveReceiver(zccEventTargetBase* receiver, uint16_t type);
+    zpError Dispatch(zccEvent& event);
+    zpError NotifyGroup(uint16_t type, zccEvent& event);
+    zccEventReceiverGroup* GetGroup(uint16_t type) const;
+
+    zccEventDispatcher* GetParent() const noexcept { return mParent; }
+    uint16_t GetLevel() const noexcept { return mLevel; }
+
+    // 549 when the level refuses the type; otherwise 0, and parentType is the
+    // type to register at the parent as well (0 for none).
+    static zpError CheckLevelRules(uint16_t level, uint16_t type, uint16_t& parentType);
+
+private:
+    zccEventDispatcher* mParent;
+    uint16_t mLevel;
+    zpTArrayList<zccEventReceiverGroup> mGroups;
+};
+
+// Hears the deletion of every form set (registered on the entity list for type
+// 14) and lets the other form sets of the entity drop what they hold for it.
+class zccDeleteFormSetEventHandler : public zccEventTargetBase {
+public:
+    zccDeleteFormSetEventHandler() = default;
+    virtual ~zccDeleteFormSetEventHandler();
+
+    zpError HandleEvent(zccEvent& event) override;
+};

@@ -1,0 +1,456 @@
+#include "Src/High/CC/CoreCopy/ccShData.h"
+
+#include <new>
+#include <string>
+#include <vector>
+
+#include "Src/High/CC/CoreCopy/ccEntity.h"
+#include "Src/High/CC/CoreIO/ccEntHdr.h"
+#include "Src/High/CC/CoreIO/ccFBase.h"
+#include "Src/High/CC/CoreIO/ccFSBase.h"
+#include "Src/High/CC/CoreIO/ccFSInfo.h"
+#include "Src/High/CC/CoreIO/ccLoadCx.h"
+#include "Src/High/CC/CoreIO/ccStrMap.h"
+#include "Src/High/FE/FormEng/feShared.h"
+
+#include "Src/Low/P/OSFS/osFStream.h"
+#include "Src/Low/P/OSFS/osFile.h"
+#include "Src/Low/P/OSFS/osPath.h"
+#include "Src/Low/P/OSFS/osStream.h"
+
+static const char kThisFile[] = "Src/High/CC/CoreCopy/ccShData";
+
+namespace {
+
+constexpr uint32_t kCreateAccess = 3;
+constexpr uint8_t kFormSetTableMarker = 199;
+constexpr uint8_t kClosingByte = 193;
+constexpr uint32_t kShare = 4;
+
+zpError Coded(Error_t_t code, uint32_t line, const char* text)
+{
+    zpError error(code);
+    error.AddContext(zpCStringContext(kThisFile, line, text));
+    return error;
+}
+
+size_t LastSeparator(const std::string& text)
+{
+    return text.find_last_of("\\/:");
+}
+
+bool FileExists(const zpString& name)
+{
+    zpError error(0);
+    zosFile file(error, name);
+    return error.IsOK() && file.Exists();
+}
+
+zpError CopyFile(const zpString& from, const zpString& to)
+{
+    zpError error(0);
+    zosIFStream in(error, from.GetText(), zosStream::kBinary | zosStream::kInput, kShare);
+    // An empty file opens with 146: the copy is then empty too.
+    const bool empty = error.GetCode() == 146;
+    if (empty)
+        error = zpError(0);
+    if (error.IsError())
+        return error;
+    zosOFStream out(error, to.GetText(), zosStream::kBinary | zosStream::kOutput, kCreateAccess, kShare);
+    if (error.IsError())
+        return error;
+    char buffer[4096];
+    while (!empty) {
+        uint32_t got = 0;
+        zpError read = in.Read(buffer, sizeof buffer, got);
+        if (got != 0) {
+            zosRawBlock block;
+            block.length = got;
+            block.data = buffer;
+            out << block;
+            error = out.GetStatus();
+            if (error.IsError())
+                return error;
+        }
+        if (read.IsError() || got == 0)
+            break;
+    }
+    out.Flush();
+    return out.GetStatus();
+}
+
+} // namespace
+
+zpString MakeBackupName(const zpString& fullName)
+{
+    std::string text = fullName.GetText();
+    const size_t slash = LastSeparator(text);
+    const size_t dot = text.find_last_of('.');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
+        text.erase(dot);
+    text += ".BAK";
+    zpString result;
+    result.Assign(text.c_str());
+    return result;
+}
+
+zpString GetFolderOf(const zpString& fullName)
+{
+    const std::string text = fullName.GetText();
+    const size_t slash = LastSeparator(text);
+    zpString result;
+    result.Assign(slash == std::string::npos ? "" : text.substr(0, slash + 1).c_str());
+    return result;
+}
+
+zpError ReplaceFileSafely(const zosPath& target, const zccFileContentWriter& write)
+{
+    zpString targetName;
+    zpError error = target.GetFullPath(targetName);
+    if (error.IsError())
+        return error;
+    zpString folder = GetFolderOf(targetName);
+    if (folder.IsEmpty())
+        folder.Assign(".");
+    zpString tempName;
+    zpString prefix;
+    prefix.Assign("~$S");
+    // Exclusive creation: no fixed fallback name that another save could share.
+    zosFile::MakeTempFileName(error, folder, prefix, tempName);
+    if (error.IsError())
+        return error;
+    {
+        zosOFStream out(error, tempName.GetText(), zosStream::kBinary | zosStream::kOutput, kCreateAccess, kShare);
+        if (error.IsOK())
+            error = write(out);
+        if (error.IsOK()) {
+            out.Flush();
+            error = out.GetStatus();
+        }
+        if (error.IsOK())
+            error = out.Close();
+    }
+    if (error.IsError()) {
+        zosFile::Remove(tempName);
+        return error;
+    }
+    const zpString backupName = MakeBackupName(targetName);
+    const bool hadTarget = FileExists(targetName);
+    if (hadTarget) {
+        zosFile::Remove(backupName);
+        error = CopyFile(targetName, backupName);
+        if (error.IsError()) {
+            zosFile::Remove(backupName);
+            zosFile::Remove(tempName);
+            return error;
+        }
+        error = zosFile::Remove(targetName);
+        if (error.IsError()) {
+            zosFile::Remove(backupName);
+            zosFile::Remove(tempName);
+            return error;
+        }
+    }
+    error = zosFile::Rename(tempName, targetName);
+    if (error.IsError()) {
+        zosFile::Remove(tempName);
+        if (hadTarget && zosFile::Rename(backupName, targetName).IsError()) {
+            zpError lost = Coded(kccErrSharedNotReplaced, __LINE__, "the old file stays in its backup");
+            return lost;
+        }
+        return error;
+    }
+    if (hadTarget)
+        zosFile::Remove(backupName);
+    return 0;
+}
+
+zpError RecoverSharedDataBackup(const zosPath& target)
+{
+    zpString targetName;
+    zpError error = target.GetFullPath(targetName);
+    if (error.IsError())
+        return error;
+    const zpString backupName = MakeBackupName(targetName);
+    if (FileExists(targetName) || !FileExists(backupName))
+        return 0;
+    return zosFile::Rename(backupName, targetName);
+}
+
+// ---------------------------------------------------------------- the shared-data stream
+
+namespace {
+
+// The directory of a shared-data stream, deleted form sets included; the
+// stream's position is restored.
+void ReadSharedDirectory(zpError& rError, zccEntity* entity, zosStream& stream, zccFormSetInfoList& list)
+{
+    if (rError.IsError())
+        return;
+    const uint32_t remembered = stream.GetPosition();
+    rError = stream.SetPosition(0);
+    zccProcessStream in;
+    if (rError.IsOK())
+        in.AttachStream(rError, stream);
+    zccEntityHeader header;
+    header.Read(rError, in);
+    if (rError.IsOK())
+        in.SetSwapping(!header.IsNativeByteOrder() && header.GetKind() != 0);
+    zccStreamMap map(kFormSetTableMarker);
+    map.Read(rError, in);
+    for (int i = 0; rError.IsOK() && i + 1 < static_cast<int>(map.GetCapacity()); ++i) {
+        map.SeekToSection(rError, stream, static_cast<uint16_t>(i));
+        if (rError.IsError())
+            break;
+        auto* info = new (std::nothrow) zccFormSetInfo();
+        if (info == nullptr) {
+            rError = Coded(3, __LINE__, "no memory for a directory record");
+            break;
+        }
+        zccFormSetBase::ReadInfo(rError, entity, in, *info);
+        if (rError.IsOK()) {
+            info->SetId(static_cast<int16_t>(i));
+            list.Add(rError, info);
+        }
+        if (rError.IsError())
+            delete info;
+    }
+    zpError back = stream.SetPosition(remembered);
+    if (rError.IsOK())
+        rError = back;
+}
+
+bool HasSharedKind(const zccFormSetBase* formSet)
+{
+    for (uint16_t i = 0; formSet != nullptr && i < formSet->GetFormCount(); ++i) {
+        const zccFormBase* form = formSet->GetFormAt(i);
+        if (form != nullptr && form->GetChangeKind() != 0)
+            return true;
+    }
+    return false;
+}
+
+// Copies the sections of the listed form sets from the old stream in the given mode.
+void CopySections(zpError& rError, zccEntity* entity, const std::vector<zccFormSetInfo*>& records, zosStream& out,
+                  zccStreamMap& outMap, zccProcessStream& old, uint32_t mode, zpArrayList* copyErrors)
+{
+    if (rError.IsError())
+        return;
+    zosStream* oldStream = old.GetStream();
+    zccEntityHeader header;
+    zccLoadContext lc(&header, 1, copyErrors, 0, 0, nullptr, nullptr);
+    rError = oldStream->SetPosition(0);
+    header.Read(rError, old);
+    if (lc.ReportError(rError, zccLoadContext::kLevelStream))
+        return;
+    old.SetSwapping(!header.IsNativeByteOrder() && header.GetKind() != 0);
+    zccStreamMap oldMap(kFormSetTableMarker);
+    oldMap.Read(rError, old);
+    if (lc.ReportError(rError, zccLoadContext::kLevelStream))
+        return;
+    for (zccFormSetInfo* record : records) {
+        const uint16_t section = static_cast<uint16_t>(record->GetId());
+        oldMap.SeekToSection(rError, *oldStream, section);
+        if (lc.ReportError(rError, 2) || rError.IsError())
+            return;
+        zccFormSetBase* temporary = entity->CreateFormSet(rError);
+        if (rError.IsOK() && temporary == nullptr)
+            rError = Coded(118, __LINE__, "no form set to copy a section with");
+        // A shared section's record does not rename the form set that reads it.
+        if (temporary != nullptr)
+            temporary->SetFormSetID(record->GetName());
+        if (rError.IsOK() && header.GetVersion() == zccEntityHeader::kVersion) {
+            zccLoadContext quiet(&header, 1, nullptr, 1, 0, nullptr, nullptr);
+            const uint32_t start = oldMap.GetSectionPosition(section);
+            const uint32_t end = oldMap.GetSectionPosition(static_cast<uint16_t>(section + 1));
+            outMap.AddSection(rError, out);
+            if (rError.IsOK() && (start == zccStreamMap::kNoPosition || end == zccStreamMap::kNoPosition))
+                rError = Coded(5, __LINE__, "a section to copy has no recorded end");
+            if (rError.IsOK())
+                temporary->CopyToStream(rError, old, out, mode, end, quiet);
+        } else if (rError.IsOK()) {
+            temporary->Read(rError, old, mode, lc);
+            if (rError.IsOK()) {
+                outMap.AddSection(rError, out);
+                temporary->Write(rError, out, 0, mode, nullptr);
+            }
+        }
+        delete temporary;
+        if (lc.ReportError(rError, 2) || rError.IsError())
+            return;
+    }
+    if (rError.IsOK() && lc.HasFatalError())
+        rError = lc.GetFatalError();
+}
+
+} // namespace
+
+void zccEntity::StoreSharedData(zpError& rError, zosStream& out, zccProcessStream& old, zccFormSetBase* formSet,
+                                zpArrayList* copyErrors)
+{
+    if (rError.IsError())
+        return;
+    if (formSet == nullptr) {
+        rError = Coded(118, __LINE__, "no form set to save the shared data of");
+        return;
+    }
+    rError = out.GetStatus();
+    zccEntityHeader header(GetTemplateListChecksum(), 0);
+    header.Write(rError, out);
+    // The other form sets' own sections of the old stream are carried over;
+    // an old stream that cannot be read fails the save rather than dropping them.
+    zccFormSetInfoList directory;
+    std::vector<zccFormSetInfo*> carried;
+    if (rError.IsOK() && old.GetStream() != nullptr) {
+        ReadSharedDirectory(rError, this, *old.GetStream(), directory);
+        for (uint16_t i = 0; rError.IsOK() && i < directory.GetCount(); ++i) {
+            zccFormSetInfo* record = directory.GetAt(i);
+            if (record == nullptr || record->GetName() == formSet->GetFormSetID() ||
+                record->GetName() == zccFormSetBase::kSharedName)
+                continue;
+            carried.push_back(record);
+        }
+    }
+    if (rError.IsError())
+        return;
+    zccStreamMap map(rError, kFormSetTableMarker, static_cast<uint16_t>(carried.size() + 3));
+    map.Write(rError, out);
+    map.AddSection(rError, out);
+    formSet->Write(rError, out, 0, 2, nullptr);
+    map.AddSection(rError, out);
+    formSet->Write(rError, out, 0, 1, nullptr);
+    if (!carried.empty())
+        CopySections(rError, this, carried, out, map, old, 1, copyErrors);
+    map.AddSection(rError, out);
+    map.Rewrite(rError, out);
+}
+
+void zccEntity::LoadSharedData(zpError& rError, zccProcessStream& shared, const zpString& formSetID,
+                               zpArrayList* errorList)
+{
+    if (rError.IsError())
+        return;
+    zccFormSetBase* formSet = FindFormSetByID(formSetID);
+    zosStream* stream = shared.GetStream();
+    shared.GetStatus(rError);
+    if (rError.IsOK() && stream == nullptr)
+        rError = Coded(kccErrNoOpenStream, __LINE__, "no shared-data stream");
+    if (rError.IsOK())
+        rError = stream->SetPosition(0);
+    if (rError.IsOK() && formSet == nullptr) {
+        rError = zpError(539);
+        rError.AddContext(zpCStringContext(kThisFile, __LINE__, "%s", formSetID.GetText()));
+    }
+    if (rError.IsError())
+        return;
+    zccFormSetInfoList directory;
+    ReadSharedDirectory(rError, this, *stream, directory);
+    if (rError.IsError())
+        return;
+    zccEntityHeader header;
+    zccLoadContext lc(&header, 0, errorList, 0, 0, nullptr, nullptr);
+    header.Read(rError, shared);
+    if (lc.ReportError(rError, zccLoadContext::kLevelStream))
+        return;
+    shared.SetSwapping(!header.IsNativeByteOrder() && header.GetKind() != 0);
+    zccStreamMap map(kFormSetTableMarker);
+    map.Read(rError, shared);
+    if (lc.ReportError(rError, zccLoadContext::kLevelStream))
+        return;
+    zpString sharedName;
+    sharedName.Assign(zccFormSetBase::kSharedName);
+    if (zccFormSetInfo* all = directory.FindByName(sharedName)) {
+        map.SeekToSection(rError, *stream, static_cast<uint16_t>(all->GetId()));
+        if (!lc.ReportError(rError, 2))
+            formSet->Read(rError, shared, 2, lc);
+    }
+    if (rError.IsOK()) {
+        if (zccFormSetInfo* own = directory.FindByName(formSet->GetFormSetID())) {
+            map.SeekToSection(rError, *stream, static_cast<uint16_t>(own->GetId()));
+            if (!lc.ReportError(rError, 2))
+                formSet->Read(rError, shared, 1, lc);
+        }
+    }
+    if (rError.IsOK() && lc.HasFatalError())
+        rError = lc.GetFatalError();
+}
+
+void zccEntity::LoadSharedData(zpError& rError, const zpString& formSetID, zpArrayList* errorList)
+{
+    if (rError.IsError())
+        return;
+    zccSharedDataObserver* observer = GetSharedDataObserver();
+    if (observer != nullptr && !observer->BeforeSharedLoad())
+        return;
+    if (GetSharedDataPath() == nullptr)
+        return;
+    zpError remembered(0);
+    zccFormSetBase* formSet = FindFormSetByID(formSetID);
+    const bool shared = formSet != nullptr && (zfeHasSharedForms(GetFormSetTemplateList()) || HasSharedKind(formSet));
+    if (shared) {
+        // Read anew: the forms in memory give way to the file's.
+        for (uint16_t i = formSet->GetFormCount(); rError.IsOK() && i > 0; --i) {
+            zccFormBase* form = formSet->GetFormAt(static_cast<uint16_t>(i - 1));
+            if (form != nullptr && form->GetChangeKind() != 0)
+                form->Delete(rError);
+        }
+    }
+    if (rError.IsOK() && shared) {
+        zpError opened(0);
+        zosIFStream in(opened, *GetSharedDataPath(), zosStream::kBinary | zosStream::kInput, kShare);
+        // An empty file opens but has nothing to read (146).
+        if (opened.IsOK())
+            opened = in.GetStatus();
+        const Error_t_t code = opened.GetCode();
+        if (code == 117 || code == 122 || code == 146) {
+            remembered = opened;
+        } else if (opened.IsError()) {
+            rError = opened;
+        } else {
+            zccProcessStream process;
+            process.AttachStream(rError, in);
+            LoadSharedData(rError, process, formSetID, errorList);
+        }
+    }
+    if (observer != nullptr) {
+        if (rError.IsError())
+            remembered = rError;
+        if (remembered.IsError())
+            observer->SharedLoadFailed(remembered);
+        observer->AfterSharedLoad(formSet);
+    }
+}
+
+void zccEntity::SaveSharedData(zpError& rError, zccFormSetBase* formSet, zpArrayList* copyErrors)
+{
+    if (rError.IsError())
+        return;
+    zccSharedDataObserver* observer = GetSharedDataObserver();
+    if (observer != nullptr && !observer->BeforeSharedSave(formSet))
+        return;
+    if (GetSharedDataPath() != nullptr && formSet != nullptr && HasSharedKind(formSet)) {
+        const zosPath& path = *GetSharedDataPath();
+        rError = ReplaceFileSafely(path, [&](zosStream& out) {
+            zpError result(0);
+            zpError opened(0);
+            zosIFStream oldFile(opened, path, zosStream::kBinary | zosStream::kInput, kShare);
+            zccProcessStream old;
+            // A missing or empty old file has nothing to carry over.
+            if (opened.IsOK())
+                opened = oldFile.GetStatus();
+            if (opened.IsOK())
+                old.AttachStream(result, oldFile);
+            StoreSharedData(result, out, old, formSet, copyErrors);
+            if (result.IsOK()) {
+                out << kClosingByte << kClosingByte;
+                result = out.GetStatus();
+            }
+            return result;
+        });
+    }
+    if (observer != nullptr) {
+        if (rError.IsError())
+            observer->SharedSaveFailed(rError);
+        observer->AfterSharedSave();
+    }
+}

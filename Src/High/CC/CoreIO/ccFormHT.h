@@ -1,0 +1,134 @@
+// zccFormHashTable: the field values of one form instance by (field number, element index).
+//
+// Built for many small records with few allocations: entries live in at most
+// 16 growable segments of fixed-size slots, are chained per bucket (64 of
+// them) by 16-bit indexes rather than pointers, and the whole table can be
+// written as raw blocks and read back with one allocation per segment. Entry
+// i lives in segment i / 4062, slot i % 4062. Value access (Find, GetAt,
+// SetValue) needs the segments locked (LockAll).
+//
+// The chains are the stored truth; in memory the table also keeps the last
+// entry of every chain and an open-addressing index from key to entry, so
+// that appends and lookups do not walk chains that grow to a thousand entries
+// in large forms. The index is rebuilt from the chains whenever it may be stale.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "Src/High/CC/CoreCopy/ccFValue.h"
+#include "Src/Low/P/OSFS/osMovBuf.h"
+#include "Src/Low/P/OSFS/osStream.h"
+#include "Src/Low/P/OSFS/osStrmP.h"
+#include "Src/Low/P/Primary/pError.h"
+
+class zccFormHashTable {
+public:
+    static constexpr uint16_t kBucketCount = 64;
+    static constexpr uint16_t kMaxSegments = 16;
+    static constexpr uint16_t kEnd = 65535;
+    static constexpr uint16_t kGrowth = 16;
+    static constexpr uint8_t kRawStart = 216;
+    static constexpr uint8_t kRawEnd = 94;  // '^'
+    // Stored entry: u16 next, then the 14-byte record.
+    static constexpr size_t kStoredEntrySize = 2 + zccCommonIOValue::kRecordSize;
+
+    struct Slot {
+        uint16_t next;
+        zccFormValue value;
+    };
+    struct Segment {
+        zosMoveableBuffer buffer;
+        Slot* data = nullptr;    // while locked
+        uint16_t used = 0;       // slots in use: always the first ones
+        uint16_t allocated = 0;  // slots the segment holds
+        uint32_t capacity = 0;   // slots the buffer has room for
+    };
+
+    zccFormHashTable();
+    zccFormHashTable(const zccFormHashTable&) = delete;
+    zccFormHashTable& operator=(const zccFormHashTable&) = delete;
+    // Frees the segments; the texts belong to the form's string table.
+    ~zccFormHashTable();
+
+    // Slots of a segment: 65000 / stored entry size (4062).
+    static constexpr uint16_t SlotsPerSegment() noexcept { return static_cast<uint16_t>(65000 / kStoredEntrySize); }
+    static uint16_t BucketOf(uint16_t field, uint16_t element) noexcept
+    {
+        return static_cast<uint16_t>((3u * field + 5u * element) % kBucketCount);
+    }
+
+    zccFormValue* GetAt(uint16_t index) const;
+    uint16_t GetCount() const;
+    zccFormValue* Find(uint16_t field, uint16_t element) const;
+    // The same by a walk of the chain; lastIndex is the last entry visited (65535 for an empty bucket).
+    zccFormValue* FindEntry(uint16_t field, uint16_t element, uint16_t& lastIndex) const;
+    // Appends an entry behind previous (65535: as the bucket's head); its record.
+    zccFormValue* AddEntry(zpError& rError, uint16_t field, uint16_t element, uint16_t previous);
+    // Finds or appends the entry of (field, element) and, with a value, assigns it
+    // (texts copied into table) and sets the state word to 1 when the value counts as present.
+    zccFormValue* SetValue(zpError& rError, uint16_t field, uint16_t element, const zccValue* value,
+                           uint8_t entryFlags, zccFormValue* entry, uint16_t table);
+    uint16_t MaxElementIndex(uint16_t firstField, uint16_t lastField, bool all) const;
+    uint16_t CountEmpty() const;
+
+    void LockAll();
+    void UnlockAll();
+    bool IsLocked() const noexcept { return mLocked != 0; }
+    zpError Compact();
+    // Frees every segment; the bucket heads are left as they are.
+    void ClearSegments();
+    zpError CopyFrom(const zccFormHashTable& other);
+
+    // foreignOrder writes every number as a machine of the other byte order would.
+    zpError StoreRaw(zosStream& stream, bool compact, bool foreignOrder = false);
+    zpError StoreElements(zosStream& stream, bool foreignOrder = false);
+    // Malformed data (markers, counts, chains) is 507 and leaves an empty table.
+    zpError LoadRaw(zosStreamProcessor& processor);
+    zpError LoadElements(zosStreamProcessor& processor, uint32_t endPosition, uint16_t table);
+    void RebindHandles(uint16_t table, uint8_t& noTable);
+
+    // --- inspection ---
+    uint8_t GetSegmentCount() const noexcept { return mSegmentCount; }
+    uint16_t GetBucketHead(uint16_t bucket) const noexcept { return bucket < kBucketCount ? mHeads[bucket] : kEnd; }
+    uint16_t GetUsed(uint16_t segment) const noexcept { return segment < kMaxSegments ? mSegments[segment].used : 0; }
+    uint16_t GetAllocated(uint16_t segment) const noexcept
+    {
+        return segment < kMaxSegments ? mSegments[segment].allocated : 0;
+    }
+    uint16_t GetNext(uint16_t index) const;
+
+private:
+    Slot* Locate(uint16_t index) const;
+    zccFormValue* SetValueLocked(zpError& rError, uint16_t field, uint16_t element, const zccValue* value,
+                                 uint8_t entryFlags, zccFormValue* entry, uint16_t table);
+    bool AllocateSlot(zpError& rError, uint16_t& segment, uint16_t& slot);
+    void GrowCapacity(zpError& rError, Segment& segment, uint32_t slots);
+    void ReadSegments(zpError& rError, zosStreamProcessor& processor);
+    bool ChainsAreSound() const;
+    void ResetHeads();
+
+    // The acceleration index.
+    void Invalidate() const noexcept { mIndexValid = false; }
+    bool EnsureIndex() const;
+    uint16_t IndexLookup(uint32_t key) const;
+    void IndexInsert(uint32_t key, uint16_t index) const;
+    static uint32_t Key(uint16_t field, uint16_t element) noexcept { return (uint32_t(field) << 16) | element; }
+    // The tail of the bucket of (field, element): from the index, else by a walk.
+    uint16_t TailOf(uint16_t field, uint16_t element) const;
+
+    uint16_t mHeads[kBucketCount];
+    Segment mSegments[kMaxSegments];
+    uint8_t mSegmentCount = 0;
+    uint8_t mLocked = 0;
+
+    mutable bool mIndexValid = false;
+    mutable uint16_t mTails[kBucketCount];
+    struct IndexPlace {
+        uint32_t key;
+        uint16_t entry;  // 65535 = empty place
+    };
+    mutable std::vector<IndexPlace> mIndex;
+    mutable uint32_t mIndexCount = 0;
+};

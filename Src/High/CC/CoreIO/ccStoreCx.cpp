@@ -1,0 +1,3 @@
+#include "Src/High/CC/CoreIO/ccStoreCx.h"
+
+zccStoreContext::~zccStoreContext() = default;

@@ -1,0 +1,814 @@
+// zccValueStringTable: the relocatable text store behind text-like field values.
+#include "Src/High/CC/CoreIO/ccVStrTb.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <utility>
+
+#include "Src/High/CC/CoreIO/ccFmtPat.h"
+#include "Src/Low/P/OSFS/osCmpBlk.h"
+#include "Src/Low/P/Primary/pExcept.h"
+
+static const char kThisFile[] = "Src/High/CC/CoreIO/ccVStrTb";
+
+namespace {
+
+zpError Raise(Error_t_t code, uint32_t line, const char* text = nullptr)
+{
+    zpError error{zpExceptionBase(code, kThisFile, line, false)};
+    if (text != nullptr)
+        error.AddContext(zpCStringContext(kThisFile, line, text));
+    return error;
+}
+
+uint16_t Swap16(uint16_t v) { return static_cast<uint16_t>((v >> 8) | (v << 8)); }
+
+struct DirectoryEntry {
+    uint16_t number;
+    zccValueStringTable* table;
+};
+
+struct Directory {
+    std::vector<DirectoryEntry> entries;
+    uint16_t capacity = 0;
+    size_t lastHit = 0;
+};
+
+Directory& TheDirectory()
+{
+    static Directory directory;
+    return directory;
+}
+
+// Number of slot entries that handle buffer k holds for a slot count.
+uint32_t EntriesIn(uint32_t k, uint32_t slotCount)
+{
+    const uint32_t first = k * zccValueStringTable::kSlotsPerHandleBuffer;
+    if (slotCount <= first)
+        return 0;
+    return std::min<uint32_t>(slotCount - first, zccValueStringTable::kSlotsPerHandleBuffer);
+}
+
+} // namespace
+
+// ---- the directory ----
+
+uint16_t zccValueStringTable::RegisterBuffer(zpError& rError, zccValueStringTable* table, uint16_t number)
+{
+    if (rError.IsError())
+        return kNoNumber;
+    if (table == nullptr) {
+        rError = Raise(6, __LINE__);
+        return kNoNumber;
+    }
+    Directory& d = TheDirectory();
+    if (number < kNoNumber) {
+        if (FindBuffer(number) != nullptr) {
+            rError = Raise(5, __LINE__);
+            return kNoNumber;
+        }
+    } else {
+        number = NextBufferNumber();
+        if (number == kNoNumber) {
+            rError = Raise(2, __LINE__);
+            return kNoNumber;
+        }
+    }
+    if (d.entries.size() >= d.capacity) {
+        const uint32_t wanted = d.capacity == 0 ? kDirectoryStart : uint32_t(d.capacity) + kDirectoryGrowth;
+        if (d.capacity >= kDirectoryMax || wanted > kDirectoryMax) {
+            rError = Raise(2, __LINE__);
+            return kNoNumber;
+        }
+        try {
+            d.entries.reserve(wanted);
+        } catch (...) {
+            rError = Raise(3, __LINE__);
+            return kNoNumber;
+        }
+        d.capacity = static_cast<uint16_t>(wanted);
+    }
+    d.entries.push_back({number, table});
+    return number;
+}
+
+zccValueStringTable* zccValueStringTable::RemoveBuffer(uint16_t number)
+{
+    Directory& d = TheDirectory();
+    const uint16_t index = IndexOfBuffer(number);
+    if (index == kNoNumber)
+        return nullptr;
+    zccValueStringTable* table = d.entries[index].table;
+    d.entries[index] = d.entries.back();  // the order is not kept
+    d.entries.pop_back();
+    d.lastHit = 0;
+    return table;
+}
+
+uint16_t zccValueStringTable::IndexOfBuffer(uint16_t number)
+{
+    Directory& d = TheDirectory();
+    if (d.lastHit < d.entries.size() && d.entries[d.lastHit].number == number)
+        return static_cast<uint16_t>(d.lastHit);
+    for (size_t i = 0; i < d.entries.size(); ++i) {
+        if (d.entries[i].number == number) {
+            d.lastHit = i;
+            return static_cast<uint16_t>(i);
+        }
+    }
+    return kNoNumber;
+}
+
+zccValueStringTable* zccValueStringTable::FindBuffer(uint16_t number)
+{
+    if (number == kNoNumber)
+        return nullptr;
+    const uint16_t index = IndexOfBuffer(number);
+    return index == kNoNumber ? nullptr : TheDirectory().entries[index].table;
+}
+
+uint16_t zccValueStringTable::GetBufferCount() { return static_cast<uint16_t>(TheDirectory().entries.size()); }
+
+uint16_t zccValueStringTable::NextBufferNumber()
+{
+    uint32_t largest = 0;
+    for (const DirectoryEntry& e : TheDirectory().entries)
+        largest = std::max<uint32_t>(largest, e.number);
+    return static_cast<uint16_t>(std::min<uint32_t>(largest + 1, kNoNumber));
+}
+
+void zccValueStringTable::ClearBuffers(zpError& rError, uint16_t numberToKeep)
+{
+    if (rError.IsError())
+        return;
+    Directory& d = TheDirectory();
+    d.lastHit = 0;
+    if (numberToKeep == kNoNumber) {
+        d.entries.clear();
+        return;
+    }
+    const uint16_t keep = IndexOfBuffer(numberToKeep);
+    if (keep != kNoNumber)
+        std::swap(d.entries[0], d.entries[keep]);
+    if (d.entries.size() > 1)
+        d.entries.erase(d.entries.begin() + 1, d.entries.end());
+    d.lastHit = 0;
+}
+
+// ---- the table ----
+
+zccValueStringTable::zccValueStringTable(uint32_t initialBufferSize, uint32_t bufferGrowth, uint32_t initialSlots,
+                                         uint32_t slotGrowth)
+    : mInitialBufferSize(initialBufferSize), mBufferGrowth(bufferGrowth), mInitialSlots(initialSlots),
+      mSlotGrowth(slotGrowth)
+{
+}
+
+zccValueStringTable::~zccValueStringTable()
+{
+    UnpinAll();
+}
+
+void zccValueStringTable::PinAll()
+{
+    mPinnedNow = true;
+    for (auto& b : mStrings)
+        if (!b->storage.IsLocked())
+            b->data = b->storage.Lock();
+    for (HandleBuffer& h : mHandles)
+        if (!h.storage.IsLocked())
+            h.entries = reinterpret_cast<uint16_t*>(h.storage.Lock());
+}
+
+void zccValueStringTable::UnpinAll()
+{
+    mPinnedNow = false;
+    for (auto& b : mStrings) {
+        while (b->storage.IsLocked())
+            b->storage.Unlock();
+        b->data = nullptr;
+    }
+    for (HandleBuffer& h : mHandles) {
+        while (h.storage.IsLocked())
+            h.storage.Unlock();
+        h.entries = nullptr;
+    }
+}
+
+void zccValueStringTable::Lock()
+{
+    if (!IsPinned())
+        PinAll();
+    if (mLockCount < 255)
+        ++mLockCount;
+}
+
+void zccValueStringTable::Unlock()
+{
+    if (mLockCount == 0)
+        return;
+    --mLockCount;
+    if (!IsPinned())
+        UnpinAll();
+}
+
+void zccValueStringTable::LockForUpdate()
+{
+    if (!IsPinned())
+        PinAll();
+    mUpdateLock = 1;
+}
+
+void zccValueStringTable::UnlockForUpdate()
+{
+    mUpdateLock = 0;
+    if (!IsPinned())
+        UnpinAll();
+}
+
+void zccValueStringTable::Reallocate(zpError& rError, zosMoveableBuffer& storage, uint32_t size, uint8_t*& data)
+{
+    // An empty buffer may hold no pin; the table's state decides.
+    const bool pinned = storage.IsLocked() || mPinnedNow;
+    while (storage.IsLocked())
+        storage.Unlock();
+    data = nullptr;
+    storage.Allocate(rError, size);
+    if (pinned)
+        data = storage.Lock();
+}
+
+uint16_t* zccValueStringTable::Entry(uint16_t slot) const
+{
+    if (slot >= mSlotCount)
+        return nullptr;
+    const HandleBuffer& h = mHandles[slot / kSlotsPerHandleBuffer];
+    if (h.entries == nullptr)
+        return nullptr;
+    return h.entries + 2u * (slot % kSlotsPerHandleBuffer);
+}
+
+uint16_t zccValueStringTable::RecordSlot(const uint8_t* record) const
+{
+    uint16_t slot;
+    std::memcpy(&slot, record, 2);
+    return slot;
+}
+
+void zccValueStringTable::SetRecordSlot(uint8_t* record, uint16_t slot) const
+{
+    std::memcpy(record, &slot, 2);
+}
+
+bool zccValueStringTable::GrowSlots(zpError& rError)
+{
+    if (mSlotCount == kNoSlot) {
+        rError = Raise(2, __LINE__);
+        return false;
+    }
+    const uint32_t step = mSlotCount == 0 ? std::max<uint32_t>(mInitialSlots, 1) : std::max<uint32_t>(mSlotGrowth, 1);
+    const uint32_t newCount = std::min<uint32_t>(uint32_t(mSlotCount) + step, kNoSlot);
+    const uint32_t firstBuffer = mSlotCount / kSlotsPerHandleBuffer;
+    const uint32_t lastBuffer = (newCount - 1) / kSlotsPerHandleBuffer;
+    for (uint32_t k = lastBuffer + 1; k-- > firstBuffer;) {
+        HandleBuffer& h = mHandles[k];
+        uint8_t* data = nullptr;
+        zpError error(0);
+        Reallocate(error, h.storage, EntriesIn(k, newCount) * 4, data);
+        h.entries = reinterpret_cast<uint16_t*>(data);
+        if (error.IsError()) {
+            rError = error;
+            return false;
+        }
+        if (h.entries == nullptr) {
+            rError = Raise(118, __LINE__);
+            return false;
+        }
+    }
+    const uint16_t oldCount = mSlotCount;
+    mSlotCount = static_cast<uint16_t>(newCount);
+    for (uint32_t s = oldCount; s < newCount; ++s) {
+        uint16_t* e = Entry(static_cast<uint16_t>(s));
+        e[0] = 0;
+        e[1] = s + 1 < newCount ? static_cast<uint16_t>(s + 1) : kNoSlot;
+    }
+    mFreeSlot = oldCount;
+    return true;
+}
+
+uint16_t zccValueStringTable::AddString(zpError& rError, const zpString& text)
+{
+    return AddString(rError, text.GetText(), text.GetLength());
+}
+
+uint16_t zccValueStringTable::AddString(zpError& rError, const char* text, uint32_t length)
+{
+    if (rError.IsError())
+        return kNoSlot;
+    if (text == nullptr)
+        text = "";
+    // A record ends at its first NUL, so the text cannot hold one.
+    const size_t len = length == kToNul ? std::strlen(text) : strnlen(text, length);
+    const uint64_t need = uint64_t(len) + 3;
+    const bool temporary = !IsPinned();
+    if (temporary)
+        PinAll();
+    uint16_t result = kNoSlot;
+    do {
+        if (mFreeSlot == kNoSlot && !GrowSlots(rError))
+            break;
+        StringBuffer* target = nullptr;
+        uint16_t targetNumber = 0;
+        for (size_t i = mStrings.size(); target == nullptr && i-- > 0;) {
+            StringBuffer& b = *mStrings[i];
+            if (b.data != nullptr && b.used + need <= b.size) {
+                target = &b;
+                targetNumber = static_cast<uint16_t>(i + 1);
+            }
+        }
+        for (size_t i = mStrings.size(); target == nullptr && i-- > 0;) {
+            StringBuffer& b = *mStrings[i];
+            if (b.data != nullptr && uint64_t(b.size) - b.used + b.freed >= need) {
+                Compact(b);
+                target = &b;
+                targetNumber = static_cast<uint16_t>(i + 1);
+            }
+        }
+        for (size_t i = 0; target == nullptr && i <= mStrings.size(); ++i) {
+            const bool fresh = i == mStrings.size();
+            if (fresh && mStrings.size() >= 65535)
+                break;
+            StringBuffer* b = nullptr;
+            std::unique_ptr<StringBuffer> created;
+            uint64_t wanted;
+            if (fresh) {
+                created.reset(new (std::nothrow) StringBuffer);
+                if (!created)
+                    break;
+                b = created.get();
+                wanted = std::max<uint64_t>(mInitialBufferSize, need);
+            } else {
+                b = mStrings[i].get();
+                wanted = std::max<uint64_t>(uint64_t(b->size) + mBufferGrowth - std::min(b->freed, b->size + mBufferGrowth),
+                                            uint64_t(b->used) - b->freed + need);
+            }
+            if (wanted > kMaxBufferSize)
+                continue;
+            if (!fresh && b->freed != 0)
+                Compact(*b);
+            zpError error(0);
+            Reallocate(error, b->storage, static_cast<uint32_t>(wanted), b->data);
+            if (error.IsError() || b->data == nullptr)
+                continue;  // skipped; a new one is deleted with created
+            b->size = static_cast<uint32_t>(wanted);
+            if (fresh) {
+                try {
+                    mStrings.push_back(std::move(created));
+                } catch (...) {
+                    break;
+                }
+            }
+            target = b;
+            targetNumber = static_cast<uint16_t>(i + 1);
+        }
+        if (target == nullptr) {
+            rError = Raise(3, __LINE__);
+            break;
+        }
+        const uint16_t slot = mFreeSlot;
+        uint16_t* e = Entry(slot);
+        mFreeSlot = e[1];
+        uint8_t* record = target->data + target->used;
+        SetRecordSlot(record, slot);
+        if (len != 0)
+            std::memcpy(record + 2, text, len);
+        record[2 + len] = 0;
+        e[0] = targetNumber;
+        e[1] = static_cast<uint16_t>(target->used + 2);
+        target->used += static_cast<uint32_t>(need);
+        ++mLiveCount;
+        result = slot;
+    } while (false);
+    if (temporary)
+        UnpinAll();
+    return result;
+}
+
+const char* zccValueStringTable::GetText(uint16_t slot) const
+{
+    const uint16_t* e = Entry(slot);
+    if (e == nullptr || e[0] == 0 || e[0] > mStrings.size())
+        return nullptr;
+    const StringBuffer& b = *mStrings[e[0] - 1];
+    if (b.data == nullptr || e[1] >= b.used)
+        return nullptr;
+    return reinterpret_cast<const char*>(b.data + e[1]);
+}
+
+void zccValueStringTable::CopyText(zpError& rError, uint16_t slot, zpString& out)
+{
+    if (rError.IsError())
+        return;
+    Lock();
+    const char* text = GetText(slot);
+    if (text == nullptr)
+        out.Clear();
+    else
+        rError = out.Assign(text);
+    Unlock();
+}
+
+void zccValueStringTable::FreeString(uint16_t slot)
+{
+    const bool temporary = !IsPinned();
+    if (temporary)
+        PinAll();
+    uint16_t* e = Entry(slot);
+    // Freeing a slot that holds no text would put it on the free chain twice.
+    if (e != nullptr && e[0] != 0 && e[0] <= mStrings.size()) {
+        StringBuffer& b = *mStrings[e[0] - 1];
+        if (b.data != nullptr && e[1] >= 2 && e[1] < b.used) {
+            uint8_t* record = b.data + e[1] - 2;
+            const size_t len = strnlen(reinterpret_cast<const char*>(b.data + e[1]), b.used - e[1]);
+            SetRecordSlot(record, kNoSlot);
+            const uint32_t start = e[1] - 2u;
+            e[0] = 0;
+            e[1] = mFreeSlot;
+            mFreeSlot = slot;
+            if (mLiveCount != 0)
+                --mLiveCount;
+            if (start + len + 3 >= b.used)
+                b.used = start;
+            else
+                b.freed += static_cast<uint32_t>(len + 3);
+        }
+    }
+    if (temporary)
+        UnpinAll();
+}
+
+void zccValueStringTable::Compact(StringBuffer& b)
+{
+    if (b.data == nullptr)
+        return;
+    uint32_t read = 0;
+    uint32_t write = 0;
+    while (read + 2 < b.used) {
+        const uint16_t slot = RecordSlot(b.data + read);
+        const uint32_t len = static_cast<uint32_t>(strnlen(reinterpret_cast<const char*>(b.data + read + 2), b.used - read - 2));
+        const uint32_t recordLength = std::min(len + 3, b.used - read);
+        if (slot != kNoSlot) {
+            if (write != read)
+                std::memmove(b.data + write, b.data + read, recordLength);
+            if (uint16_t* e = Entry(slot))
+                e[1] = static_cast<uint16_t>(write + 2);
+            write += recordLength;
+        }
+        read += recordLength;
+    }
+    b.used = write;
+    b.freed = 0;
+}
+
+void zccValueStringTable::CompactAll()
+{
+    const bool temporary = !IsPinned();
+    if (temporary)
+        PinAll();
+    for (auto& b : mStrings)
+        Compact(*b);
+    if (temporary)
+        UnpinAll();
+}
+
+void zccValueStringTable::Clear()
+{
+    UnpinAll();
+    mStrings.clear();
+    for (HandleBuffer& h : mHandles) {
+        h.storage.Free();
+        h.entries = nullptr;
+    }
+    mFreeSlot = kNoSlot;
+    // No slot survives: counts that named the old entries would let new slots
+    // be made over missing ones.
+    mSlotCount = 0;
+    mLiveCount = 0;
+    if (IsPinned())
+        PinAll();
+}
+
+// ---- stored form ----
+
+void zccValueStringTable::Store(zpError& rError, zosStream& stream, bool foreignOrder)
+{
+    if (rError.IsError())
+        return;
+    const bool temporary = !IsPinned();
+    if (temporary)
+        PinAll();
+    auto w16 = [&](uint16_t v) {
+        stream << static_cast<unsigned short>(foreignOrder ? Swap16(v) : v);
+        return stream.GetStatus().IsOK();
+    };
+    auto w32 = [&](uint32_t v) {
+        stream << static_cast<unsigned int>(foreignOrder ? zosSwap32(v) : v);
+        return stream.GetStatus().IsOK();
+    };
+    auto block = [&](uint32_t size, uint8_t* data) { return zccWriteBlock(stream, size, data, foreignOrder); };
+    zpError error(0);
+    do {
+        if (!w16(kStoredVersion) || !w32(mInitialBufferSize) || !w32(mBufferGrowth) || !w32(mInitialSlots) ||
+            !w32(mSlotGrowth) || !w16(mFreeSlot) || !w16(mSlotCount) || !w16(static_cast<uint16_t>(mStrings.size()))) {
+            error = stream.GetStatus();
+            break;
+        }
+        for (auto& b : mStrings) {
+            if (!w32(b->used) || !w32(b->size) || !w32(b->freed)) {
+                error = stream.GetStatus();
+                break;
+            }
+            std::vector<uint8_t> copy;
+            uint8_t* bytes = b->data;
+            if (foreignOrder && b->used != 0) {
+                copy.assign(b->data, b->data + b->used);
+                uint32_t pos = 0;
+                while (pos + 2 < b->used) {
+                    uint16_t slot;
+                    std::memcpy(&slot, &copy[pos], 2);
+                    slot = Swap16(slot);
+                    std::memcpy(&copy[pos], &slot, 2);
+                    pos += static_cast<uint32_t>(strnlen(reinterpret_cast<const char*>(&copy[pos + 2]), b->used - pos - 2)) + 3;
+                }
+                bytes = copy.data();
+            }
+            error = block(b->used, b->used != 0 ? bytes : nullptr);
+            if (error.IsError())
+                break;
+        }
+        if (error.IsError())
+            break;
+        for (uint32_t k = 0; k < kHandleBufferCount; ++k) {
+            const uint32_t n = EntriesIn(k, mSlotCount);
+            if (n == 0)
+                break;
+            uint16_t* entries = mHandles[k].entries;
+            std::vector<uint16_t> copy;
+            if (foreignOrder) {
+                copy.assign(entries, entries + 2 * n);
+                for (uint16_t& v : copy)
+                    v = Swap16(v);
+                entries = copy.data();
+            }
+            error = block(n * 4, reinterpret_cast<uint8_t*>(entries));
+            if (error.IsError())
+                break;
+        }
+    } while (false);
+    if (temporary)
+        UnpinAll();
+    if (error.IsError())
+        rError = error;
+}
+
+void zccValueStringTable::Load(zpError& rError, zosStreamProcessor& processor)
+{
+    if (rError.IsError())
+        return;
+    Clear();
+    zpError error(0);
+    LoadBody(error, processor);
+    // Exactly one pin per buffer while the table is locked, none otherwise.
+    UnpinAll();
+    if (error.IsError()) {
+        Clear();
+        rError = error;
+        return;
+    }
+    if (IsPinned())
+        PinAll();
+}
+
+void zccValueStringTable::LoadBody(zpError& rError, zosStreamProcessor& processor)
+{
+    auto failed = [&]() {
+        zpError status(0);
+        processor.GetStatus(status);
+        if (status.IsError()) {
+            rError = status;
+            return true;
+        }
+        return false;
+    };
+    unsigned short version = 0;
+    processor >> version;
+    if (failed())
+        return;
+    if (version != 1 && version != 2) {
+        rError = Raise(511, __LINE__);
+        return;
+    }
+    unsigned int initialSize = 0, growth = 0, initialSlots = 0, slotGrowth = 0;
+    unsigned short freeSlot = 0, slotCount = 0, bufferCount = 0;
+    processor >> initialSize >> growth >> initialSlots >> slotGrowth >> freeSlot >> slotCount >> bufferCount;
+    if (failed())
+        return;
+    mInitialBufferSize = initialSize;
+    mBufferGrowth = growth;
+    mInitialSlots = initialSlots;
+    mSlotGrowth = slotGrowth;
+    const bool swap = processor.IsSwapping();
+    for (uint32_t i = 0; i < bufferCount; ++i) {
+        std::unique_ptr<StringBuffer> b(new (std::nothrow) StringBuffer);
+        if (!b) {
+            rError = Raise(3, __LINE__);
+            return;
+        }
+        unsigned int used = 0, size = 0, freed = 0;
+        processor >> used >> size >> freed;
+        if (failed())
+            return;
+        // A buffer never passes 65000 bytes, and freed bytes lie inside the used part.
+        if (used > size || freed > size || size > kMaxBufferSize || freed > used) {
+            const std::string text =
+                "File was corrupted. Incorrect buffer and string sizes were read from file which could have caused "
+                "buffer overflow. (StringsSize=" +
+                std::to_string(size) + ", StringsFree=" + std::to_string(used) +
+                ", FreeStringSpace=" + std::to_string(freed) + ").";
+            rError = Raise(120, __LINE__, text.c_str());
+            return;
+        }
+        b->used = used;
+        b->size = size;
+        b->freed = freed;
+        if (size != 0) {
+            b->storage.Allocate(rError, size);
+            if (rError.IsError())
+                return;
+            b->data = b->storage.Lock();
+            if (b->data == nullptr) {
+                rError = Raise(118, __LINE__);
+                return;
+            }
+        }
+        zosCompressedBlock block(used, used != 0 ? b->data : nullptr);
+        zpError error = block.Read(processor);
+        if (error.IsError()) {
+            rError = error;
+            return;
+        }
+        if (block.GetSize() != used) {
+            rError = Raise(120, __LINE__, "File was corrupted. A text buffer's records are cut short.");
+            return;
+        }
+        if (swap) {
+            uint32_t pos = 0;
+            while (pos + 2 < used) {
+                SetRecordSlot(b->data + pos, Swap16(RecordSlot(b->data + pos)));
+                pos += static_cast<uint32_t>(strnlen(reinterpret_cast<const char*>(b->data + pos + 2), used - pos - 2)) + 3;
+            }
+        }
+        try {
+            mStrings.push_back(std::move(b));
+        } catch (...) {
+            rError = Raise(3, __LINE__);
+            return;
+        }
+    }
+    mSlotCount = slotCount;
+    mFreeSlot = freeSlot;
+    for (uint32_t k = 0; k < kHandleBufferCount; ++k) {
+        const uint32_t n = EntriesIn(k, slotCount);
+        if (n == 0)
+            break;
+        HandleBuffer& h = mHandles[k];
+        h.storage.Allocate(rError, n * 4);
+        if (rError.IsError())
+            return;
+        h.entries = reinterpret_cast<uint16_t*>(h.storage.Lock());
+        if (h.entries == nullptr) {
+            rError = Raise(118, __LINE__);
+            return;
+        }
+        if (version == 2) {
+            zosCompressedBlock block(n * 4, h.entries);
+            zpError error = block.Read(processor);
+            if (error.IsError()) {
+                rError = error;
+                return;
+            }
+            if (block.GetSize() != n * 4) {
+                rError = Raise(120, __LINE__, "File was corrupted. A slot block is cut short.");
+                return;
+            }
+            if (swap)
+                for (uint32_t j = 0; j < 2 * n; ++j)
+                    h.entries[j] = Swap16(h.entries[j]);
+        } else {
+            for (uint32_t j = 0; j < n; ++j) {
+                uint8_t raw[8];
+                zosRawBlock one{8, raw};
+                processor >> one;
+                if (failed())
+                    return;
+                if (one.length != 8) {
+                    rError = Raise(120, __LINE__, "File was corrupted. A slot entry is cut short.");
+                    return;
+                }
+                uint16_t number;
+                uint32_t offset;
+                std::memcpy(&number, raw, 2);
+                std::memcpy(&offset, raw + 4, 4);
+                if (swap) {
+                    number = Swap16(number);
+                    offset = number != 0 ? zosSwap32(offset) : Swap16(static_cast<uint16_t>(offset));
+                }
+                h.entries[2 * j] = number;
+                h.entries[2 * j + 1] = static_cast<uint16_t>(offset);
+            }
+        }
+    }
+    if (!ValidateLoaded()) {
+        rError = Raise(120, __LINE__, "File was corrupted. The text table's slots and records do not agree.");
+        return;
+    }
+    mLiveCount = 0;
+    for (uint32_t s = 0; s < mSlotCount; ++s)
+        if (Entry(static_cast<uint16_t>(s))[0] != 0)
+            ++mLiveCount;
+}
+
+bool zccValueStringTable::ValidateLoaded() const
+{
+    if (mFreeSlot != kNoSlot && mFreeSlot >= mSlotCount)
+        return false;
+    // Every live slot names a terminated record that carries its slot number.
+    for (uint32_t s = 0; s < mSlotCount; ++s) {
+        const uint16_t* e = Entry(static_cast<uint16_t>(s));
+        if (e == nullptr)
+            return false;
+        if (e[0] == 0)
+            continue;
+        if (e[0] > mStrings.size())
+            return false;
+        const StringBuffer& b = *mStrings[e[0] - 1];
+        if (b.data == nullptr || e[1] < 2 || e[1] >= b.used)
+            return false;
+        if (RecordSlot(b.data + e[1] - 2) != s)
+            return false;
+        if (std::memchr(b.data + e[1], 0, b.used - e[1]) == nullptr)
+            return false;
+    }
+    // Every record is terminated and is free or named by its slot.
+    for (size_t i = 0; i < mStrings.size(); ++i) {
+        const StringBuffer& b = *mStrings[i];
+        uint32_t pos = 0;
+        while (pos < b.used) {
+            if (pos + 3 > b.used)
+                return false;
+            const uint8_t* end = static_cast<const uint8_t*>(std::memchr(b.data + pos + 2, 0, b.used - pos - 2));
+            if (end == nullptr)
+                return false;
+            const uint16_t slot = RecordSlot(b.data + pos);
+            if (slot != kNoSlot) {
+                const uint16_t* e = Entry(slot);
+                if (e == nullptr || e[0] != i + 1 || e[1] != pos + 2)
+                    return false;
+            }
+            pos = static_cast<uint32_t>(end - b.data) + 1;
+        }
+    }
+    // The free chain holds free slots only and ends.
+    std::vector<bool> seen(mSlotCount, false);
+    for (uint16_t s = mFreeSlot; s != kNoSlot;) {
+        if (s >= mSlotCount || seen[s])
+            return false;
+        seen[s] = true;
+        const uint16_t* e = Entry(s);
+        if (e[0] != 0)
+            return false;
+        s = e[1];
+    }
+    return true;
+}
+
+zpError zccWriteBlock(zosStream& stream, uint32_t size, uint8_t* data, bool foreignOrder)
+{
+    if (!foreignOrder) {
+        zosCompressedBlock block(size, data);
+        return block.Write(stream);
+    }
+    // A stored record whose length reads right only through a swapping reader.
+    stream << zosCompressedBlock::kStoredMarker << static_cast<unsigned int>(zosSwap32(size));
+    if (size != 0) {
+        zosRawBlock raw{size, data};
+        stream << raw;
+    }
+    return stream.GetStatus();
+}
+
+size_t zccFormatTime(char* buffer, size_t size, const char* pattern, const std::tm& time)
+{
+    return zccFormatNumberPattern(buffer, size, pattern, time);
+}

@@ -1,0 +1,152 @@
+// zccValueStringTable: the relocatable text store behind text-like field values.
+//
+// A value of a text kind (dates kept as text, free text, identification and
+// card numbers) holds only a handle: the number of a registered table and a
+// 16-bit slot in it. A table packs its texts end to end in a few buffers of at
+// most 65000 bytes, each text preceded by its own slot number, so that freed
+// space can be squeezed out without touching the values; slot entries live in
+// blocks of 16250 (65000 bytes) so that a slot is found by one division. No
+// text costs an allocation of its own. Tables are made known to values through
+// one process-wide directory that maps a 16-bit number to a table.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <ctime>
+#include <memory>
+#include <vector>
+
+#include "Src/Low/P/OSFS/osMovBuf.h"
+#include "Src/Low/P/OSFS/osStream.h"
+#include "Src/Low/P/OSFS/osStrmP.h"
+#include "Src/Low/P/Primary/pBase.h"
+#include "Src/Low/P/Primary/pError.h"
+#include "Src/Low/P/Primary/pString.h"
+
+class zccValueStringTable : public zpBase {
+public:
+    static constexpr uint16_t kNoSlot = 65535;
+    static constexpr uint16_t kNoNumber = 65535;
+    static constexpr uint32_t kMaxBufferSize = 65000;
+    static constexpr uint32_t kSlotsPerHandleBuffer = 16250;
+    static constexpr uint16_t kHandleBufferCount = 5;
+    static constexpr uint16_t kStoredVersion = 2;
+    static constexpr uint16_t kDirectoryStart = 1024;
+    static constexpr uint16_t kDirectoryGrowth = 16;
+    static constexpr uint16_t kDirectoryMax = 8176;
+    // A length meaning "up to the terminating NUL".
+    static constexpr uint32_t kToNul = 0xFFFFFFFFu;
+
+    // One text buffer: records (u16 slot, characters, NUL) packed from the start.
+    class StringBuffer : public zpBase {
+    public:
+        zosMoveableBuffer storage;
+        uint32_t size = 0;   // bytes allocated
+        uint32_t used = 0;   // bytes from the start that hold records
+        uint8_t* data = nullptr;  // while pinned
+        uint32_t freed = 0;  // bytes of freed records inside the used part
+    };
+
+    // Up to 16250 slot entries: (buffer number, offset of the text) or, for a
+    // free slot, (0, next free slot).
+    class HandleBuffer : public zpBase {
+    public:
+        zosMoveableBuffer storage;
+        uint16_t* entries = nullptr;  // while pinned
+    };
+
+    // The size parameters in this order; every table of the system takes 512, 512, 64, 64.
+    zccValueStringTable(uint32_t initialBufferSize = 512, uint32_t bufferGrowth = 512, uint32_t initialSlots = 64,
+                        uint32_t slotGrowth = 64);
+    zccValueStringTable(const zccValueStringTable&) = delete;
+    zccValueStringTable& operator=(const zccValueStringTable&) = delete;
+    ~zccValueStringTable() override;
+
+    // --- the process-wide directory ---
+    // Under number (below 65535; taken already: 5), or with 65535 under one
+    // more than the largest number registered. Returns the number, 65535 on failure.
+    static uint16_t RegisterBuffer(zpError& rError, zccValueStringTable* table, uint16_t number);
+    // The table taken out (not deleted); null when the number is not registered.
+    static zccValueStringTable* RemoveBuffer(uint16_t number);
+    static zccValueStringTable* FindBuffer(uint16_t number);
+    static uint16_t IndexOfBuffer(uint16_t number);
+    static uint16_t GetBufferCount();
+    static uint16_t NextBufferNumber();
+    // 65535 removes every entry; another number removes all but that one (when present).
+    static void ClearBuffers(zpError& rError, uint16_t numberToKeep);
+
+    // --- locks: pins on the relocatable blocks while texts are read or changed ---
+    void Lock();
+    void Unlock();
+    void LockForUpdate();
+    void UnlockForUpdate();
+    bool IsLocked() const noexcept { return mLockCount != 0; }
+    bool IsLockedForUpdate() const noexcept { return mUpdateLock != 0; }
+
+    // --- texts ---
+    // A copy of the text; its slot, or 65535 on failure (2 no slot left, 3 no room).
+    uint16_t AddString(zpError& rError, const char* text, uint32_t length = kToNul);
+    uint16_t AddString(zpError& rError, const zpString& text);
+    // The stored characters; valid while the table stays pinned and nothing is added
+    // or compacted. Null for a slot that holds no text or when the table is not pinned.
+    const char* GetText(uint16_t slot) const;
+    // The text into out (emptied for a slot without text).
+    void CopyText(zpError& rError, uint16_t slot, zpString& out);
+    // Frees the slot and its record; a slot that holds no text is left alone.
+    void FreeString(uint16_t slot);
+    void CompactAll();
+    // Every string buffer and handle buffer goes; counts and size parameters stay.
+    void Clear();
+
+    // --- the stored block ---
+    // foreignOrder writes every number as a machine of the other byte order
+    // would, so that readers can be checked against such data.
+    void Store(zpError& rError, zosStream& stream, bool foreignOrder = false);
+    void Load(zpError& rError, zosStreamProcessor& processor);
+
+    // --- inspection ---
+    uint32_t GetLiveCount() const noexcept { return mLiveCount; }
+    uint16_t GetSlotCount() const noexcept { return mSlotCount; }
+    uint16_t GetFreeSlot() const noexcept { return mFreeSlot; }
+    uint16_t GetStringBufferCount() const noexcept { return static_cast<uint16_t>(mStrings.size()); }
+    const StringBuffer* GetStringBuffer(uint16_t index) const
+    {
+        return index < mStrings.size() ? mStrings[index].get() : nullptr;
+    }
+
+private:
+    bool IsPinned() const noexcept { return mLockCount != 0 || mUpdateLock != 0; }
+    void PinAll();
+    void UnpinAll();
+    // Reallocates a buffer that may be pinned; keeps its pinned state.
+    void Reallocate(zpError& rError, zosMoveableBuffer& storage, uint32_t size, uint8_t*& data);
+    uint16_t* Entry(uint16_t slot) const;
+    bool GrowSlots(zpError& rError);
+    void Compact(StringBuffer& buffer);
+    uint16_t RecordSlot(const uint8_t* record) const;
+    void SetRecordSlot(uint8_t* record, uint16_t slot) const;
+    // Checks the structure of freshly loaded data; false when it is unsound.
+    bool ValidateLoaded() const;
+    void LoadBody(zpError& rError, zosStreamProcessor& processor);
+
+    uint32_t mLiveCount = 0;
+    std::vector<std::unique_ptr<StringBuffer>> mStrings;
+    uint32_t mInitialBufferSize;
+    uint32_t mBufferGrowth;
+    HandleBuffer mHandles[kHandleBufferCount];
+    uint16_t mFreeSlot = kNoSlot;
+    uint16_t mSlotCount = 0;
+    uint32_t mInitialSlots;
+    uint32_t mSlotGrowth;
+    uint8_t mLockCount = 0;
+    uint8_t mUpdateLock = 0;
+    bool mPinnedNow = false;  // the buffers hold their pin (also inside one operation)
+};
+
+// One buffer as a compressed-block record; foreignOrder writes a stored record
+// with its length as a machine of the other byte order would.
+zpError zccWriteBlock(zosStream& stream, uint32_t size, uint8_t* data, bool foreignOrder);
+
+// Writes a time after a pattern (%H %M %S %d %m %e %I %Y %y %j %w %%; any other
+// conversion through strftime). The length written; 0 when it does not fit.
+size_t zccFormatTime(char* buffer, size_t size, const char* pattern, const std::tm& time);

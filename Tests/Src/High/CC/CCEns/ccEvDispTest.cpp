@@ -1,0 +1,293 @@
+// Event dispatch: level rules, fan-out order, use counts, and changes made while dispatching.
+#include "Src/High/CC/CCEns/ccEvDisp.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Src/High/CC/CoreCopy/ccEvent.h"
+
+namespace {
+
+using Log = std::vector<std::string>;
+
+class Recorder : public zccEventTargetBase {
+public:
+    Recorder(const char* name, Log& log) : mName(name), mLog(log) {}
+    zpError HandleEvent(zccEvent& event) override
+    {
+        mLog.push_back(mName + ":" + std::to_string(event.GetType()));
+        ++mCalls;
+        if (mOnCall)
+            mOnCall();
+        return mAnswer;
+    }
+    std::string mName;
+    Log& mLog;
+    int mCalls = 0;
+    Error_t_t mAnswer = 0;
+    std::function<void()> mOnCall;
+};
+
+// A chain entity list <- entity <- form set <- form, without the tree above it.
+struct Chain {
+    zpError err{0};
+    zccEventDispatcher list{err, nullptr, 10};
+    zccEventDispatcher entity{err, &list, 12};
+    zccEventDispatcher formSet{err, &entity, 14};
+    zccEventDispatcher form{err, &formSet, 16};
+};
+
+// A form-level event with no objects behind it: dispatch reads only the type and sender.
+zccDeleteFormEvent DeleteForm(zccEventTargetBase* sender = nullptr)
+{
+    return zccDeleteFormEvent(sender, nullptr, nullptr);
+}
+
+} // namespace
+
+TEST(EventDispatchTest, LevelRulesTable)
+{
+    struct Case {
+        uint16_t level, type;
+        Error_t_t code;
+        uint16_t parentType;
+    } cases[] = {
+        {10, 11, 0, 0},  {12, 12, 0, 0},  {14, 11, 549, 0}, {14, 12, 549, 0}, {14, 14, 0, 12},
+        {14, 13, 0, 0},  {14, 24, 0, 0},  {14, 10, 0, 0},   {16, 11, 549, 0}, {16, 14, 549, 0},
+        {16, 13, 549, 0}, {16, 16, 0, 14}, {16, 21, 0, 14}, {16, 25, 0, 14},  {16, 19, 0, 0},
+        {16, 22, 0, 0},  {16, 35, 0, 0},  {16, 10, 0, 0},
+    };
+    for (const Case& c : cases) {
+        uint16_t parent = 99;
+        zpError e = zccEventDispatcher::CheckLevelRules(c.level, c.type, parent);
+        EXPECT_EQ(e.GetCode(), c.code) << c.level << "/" << c.type;
+        if (c.code == 0) {
+            EXPECT_EQ(parent, c.parentType) << c.level << "/" << c.type;
+        }
+    }
+}
+
+TEST(EventDispatchTest, RefusedRegistrationChangesNothing)
+{
+    Chain ch;
+    Log log;
+    Recorder r("r", log);
+    EXPECT_EQ(ch.formSet.AddReceiver(&r, 12).GetCode(), 549);
+    EXPECT_EQ(ch.form.AddReceiver(&r, 14).GetCode(), 549);
+    EXPECT_EQ(ch.formSet.GetGroup(12), nullptr);
+    EXPECT_EQ(ch.form.GetGroup(14), nullptr);
+    EXPECT_EQ(ch.entity.GetGroup(12), nullptr);
+}
+
+TEST(EventDispatchTest, FormRegistrationClimbsToFormSetAndEntity)
+{
+    Chain ch;
+    Log log;
+    Recorder r("r", log);
+    ASSERT_EQ(ch.form.AddReceiver(&r, 16).GetCode(), 0);
+    ASSERT_NE(ch.formSet.GetGroup(14), nullptr);
+    ASSERT_NE(ch.entity.GetGroup(12), nullptr);
+    EXPECT_EQ(ch.formSet.GetGroup(14)->GetUseCount(&r), 1);
+    EXPECT_EQ(ch.entity.GetGroup(12)->GetUseCount(&r), 1);
+    EXPECT_EQ(ch.list.GetGroup(12), nullptr);
+
+    // The form's receiver hears the deletion of the form set and of the entity above it.
+    zccDeleteFormSetEvent fs(nullptr, nullptr);
+    EXPECT_EQ(ch.formSet.Dispatch(fs).GetCode(), 0);
+    zccDeleteEntityEvent en(nullptr, static_cast<zccEntity*>(nullptr));
+    EXPECT_EQ(ch.entity.Dispatch(en).GetCode(), 0);
+    EXPECT_EQ(log, (Log{"r:14", "r:12"}));
+
+    ASSERT_EQ(ch.form.RemoveReceiver(&r, 16).GetCode(), 0);
+    EXPECT_EQ(ch.formSet.GetGroup(14)->GetUseCount(&r), 0);
+    EXPECT_EQ(ch.entity.GetGroup(12)->GetUseCount(&r), 0);
+}
+
+TEST(EventDispatchTest, UseCountsKeepOneCallPerEvent)
+{
+    Chain ch;
+    Log log;
+    Recorder r("r", log);
+    ASSERT_EQ(ch.form.AddReceiver(&r, 24).GetCode(), 0);
+    ASSERT_EQ(ch.form.AddReceiver(&r, 24).GetCode(), 0);
+    ASSERT_EQ(ch.form.RemoveReceiver(&r, 24).GetCode(), 0);
+    zccFormValueChangeEvent ev(nullptr, nullptr, nullptr, 0, 3, 0, nullptr, 1);
+    EXPECT_EQ(ch.form.Dispatch(ev).GetCode(), 0);
+    EXPECT_EQ(r.mCalls, 1);
+    EXPECT_EQ(ch.entity.GetGroup(12)->GetUseCount(&r), 1);
+    EXPECT_EQ(ch.form.RemoveReceiver(&r, 24).GetCode(), 0);
+    EXPECT_EQ(ch.form.RemoveReceiver(&r, 24).GetCode(), 571);
+    EXPECT_EQ(ch.form.RemoveReceiver(&r, 17).GetCode(), 571);  // no group
+}
+
+TEST(EventDispatchTest, DeleteFormReachesDependentTypesInOrderAtEveryLevel)
+{
+    Chain ch;
+    Log log;
+    std::vector<std::unique_ptr<Recorder>> recorders;
+    std::vector<std::string> labels;
+    zccEventDispatcher* levels[] = {&ch.form, &ch.formSet, &ch.entity, &ch.list};
+    const char* names[] = {"F", "S", "E", "L"};
+    const uint16_t types[] = {10, 25, 24, 20, 18, 17, 16, 15};
+    for (int l = 0; l < 4; ++l) {
+        for (uint16_t t : types) {
+            labels.push_back(std::string(names[l]) + std::to_string(t));
+            recorders.push_back(std::make_unique<Recorder>(labels.back().c_str(), log));
+            ASSERT_EQ(levels[l]->AddReceiver(recorders.back().get(), t).GetCode(), 0);
+        }
+    }
+    log.clear();
+    zccDeleteFormEvent ev = DeleteForm();
+    EXPECT_EQ(ch.form.Dispatch(ev).GetCode(), 0);
+    // Form-level registrations also sit at the form set for 14 and the entity for 12;
+    // those groups are not part of a form's deletion.
+    Log expected;
+    for (const char* n : names)
+        for (const char* t : {"16", "17", "18", "20", "24", "25", "10"})
+            expected.push_back(std::string(n) + t + ":16");
+    EXPECT_EQ(log, expected);
+}
+
+TEST(EventDispatchTest, DeleteEntityAlsoNotifiesFormSetAndFormGroups)
+{
+    Chain ch;
+    Log log;
+    Recorder a("a", log), b("b", log), c("c", log), d("d", log);
+    ASSERT_EQ(ch.entity.AddReceiver(&a, 10).GetCode(), 0);
+    ASSERT_EQ(ch.entity.AddReceiver(&b, 16).GetCode(), 0);
+    ASSERT_EQ(ch.entity.AddReceiver(&c, 14).GetCode(), 0);
+    ASSERT_EQ(ch.entity.AddReceiver(&d, 12).GetCode(), 0);
+    zccDeleteEntityEvent ev(nullptr, static_cast<zccEntity*>(nullptr));
+    EXPECT_EQ(ch.entity.Dispatch(ev).GetCode(), 0);
+    EXPECT_EQ(log, (Log{"d:12", "c:12", "b:12", "a:12"}));
+}
+
+TEST(EventDispatchTest, SenderIsSkippedAndNullSenderReachesEveryone)
+{
+    Chain ch;
+    Log log;
+    Recorder a("a", log), b("b", log);
+    ch.form.AddReceiver(&a, 17);
+    ch.form.AddReceiver(&b, 17);
+    zccFormCopyNumChangeEvent fromA(&a, nullptr, nullptr);
+    ch.form.Dispatch(fromA);
+    EXPECT_EQ(a.mCalls, 0);
+    EXPECT_EQ(b.mCalls, 1);
+    zccFormCopyNumChangeEvent fromNobody(nullptr, nullptr, nullptr);
+    ch.form.Dispatch(fromNobody);
+    EXPECT_EQ(a.mCalls, 1);
+    EXPECT_EQ(b.mCalls, 2);
+}
+
+TEST(EventDispatchTest, OnlyAbortCodeComesBackAfterEveryReceiverRan)
+{
+    Chain ch;
+    Log log;
+    Recorder a("a", log), b("b", log), c("c", log);
+    a.mAnswer = 3;
+    b.mAnswer = 10004;
+    c.mAnswer = 10004;
+    ch.form.AddReceiver(&a, 18);
+    ch.form.AddReceiver(&b, 18);
+    ch.form.AddReceiver(&c, 18);
+    zccFormTitleChangeEvent ev(nullptr, nullptr, nullptr);
+    EXPECT_EQ(ch.form.Dispatch(ev).GetCode(), 10004);
+    EXPECT_EQ(a.mCalls + b.mCalls + c.mCalls, 3);
+
+    b.mAnswer = 0;
+    c.mAnswer = 0;
+    EXPECT_EQ(ch.form.Dispatch(ev).GetCode(), 0);  // error 3 is dropped
+}
+
+TEST(EventDispatchTest, AbortStopsTheClimb)
+{
+    Chain ch;
+    Log log;
+    Recorder low("low", log), high("high", log);
+    low.mAnswer = 10004;
+    ch.form.AddReceiver(&low, 32);
+    ch.list.AddReceiver(&high, 32);
+    zccFormLoadEvent ev(nullptr, nullptr, nullptr);
+    EXPECT_EQ(ch.form.Dispatch(ev).GetCode(), 10004);
+    EXPECT_EQ(high.mCalls, 0);
+}
+
+TEST(EventDispatchTest, ChangesDuringDispatchTakeEffectFromTheNextEvent)
+{
+    Chain ch;
+    Log log;
+    Recorder remover("remover", log), added("added", log), victim("victim", log);
+    // Order in the group is by address; make the remover run on every event
+    // and take out the victim and itself, and bring in a newcomer.
+    remover.mOnCall = [&] {
+        ch.form.RemoveReceiver(&victim, 23);
+        ch.form.RemoveReceiver(&remover, 23);
+        ch.form.AddReceiver(&added, 23);
+    };
+    ch.form.AddReceiver(&remover, 23);
+    ch.form.AddReceiver(&victim, 23);
+    zccMoveRecordEndEvent ev(nullptr, nullptr, nullptr, 2);
+    EXPECT_EQ(ch.form.Dispatch(ev).GetCode(), 0);
+    EXPECT_EQ(added.mCalls, 0);
+    EXPECT_EQ(remover.mCalls, 1);
+    // The victim ran only if it came before the remover.
+    const bool victimFirst = &victim < &remover;
+    EXPECT_EQ(victim.mCalls, victimFirst ? 1 : 0);
+    zccEventReceiverGroup* group = ch.form.GetGroup(23);
+    EXPECT_EQ(group->GetEntryCount(), 1u);
+    EXPECT_EQ(group->GetUseCount(&added), 1);
+
+    ch.form.Dispatch(ev);
+    EXPECT_EQ(added.mCalls, 1);
+    EXPECT_EQ(remover.mCalls, 1);
+}
+
+TEST(EventDispatchTest, NestedDispatchOfTheSameGroupIsSafe)
+{
+    Chain ch;
+    Log log;
+    Recorder outer("outer", log), gone("gone", log);
+    int depth = 0;
+    outer.mOnCall = [&] {
+        if (depth++ == 0) {
+            ch.form.RemoveReceiver(&gone, 33);
+            zccFormStoreEvent inner(nullptr, nullptr, nullptr);
+            ch.form.Dispatch(inner);
+        }
+    };
+    ch.form.AddReceiver(&outer, 33);
+    ch.form.AddReceiver(&gone, 33);
+    zccFormStoreEvent ev(nullptr, nullptr, nullptr);
+    EXPECT_EQ(ch.form.Dispatch(ev).GetCode(), 0);
+    EXPECT_EQ(outer.mCalls, 2);
+    EXPECT_EQ(ch.form.GetGroup(33)->GetEntryCount(), 1u);
+}
+
+TEST(EventDispatchTest, AddedThenRemovedDuringDispatchLeavesNothing)
+{
+    Chain ch;
+    Log log;
+    Recorder host("host", log), guest("guest", log);
+    host.mOnCall = [&] {
+        ch.form.AddReceiver(&guest, 19);
+        ch.form.RemoveReceiver(&guest, 19);
+    };
+    ch.form.AddReceiver(&host, 19);
+    zccNewRecordEvent ev(nullptr, nullptr, nullptr, 1, 2);
+    ch.form.Dispatch(ev);
+    EXPECT_EQ(ch.form.GetGroup(19)->GetEntryCount(), 1u);
+    EXPECT_EQ(ch.form.GetGroup(19)->GetUseCount(&guest), 0);
+}
+
+TEST(EventDispatchTest, TypeOutsideTheRangeIsRefused)
+{
+    Chain ch;
+    Log log;
+    Recorder r("r", log);
+    EXPECT_EQ(ch.entity.AddReceiver(&r, 36).GetCode(), 5);
+    EXPECT_EQ(ch.entity.AddReceiver(&r, 9).GetCode(), 5);
+    EXPECT_EQ(ch.entity.GetGroup(36), nullptr);
+}

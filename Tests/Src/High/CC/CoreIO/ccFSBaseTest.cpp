@@ -1,0 +1,320 @@
+// The form-set base: its record, its two form lists, change counting, and copying a section.
+#include "Src/High/CC/CoreIO/ccFSBase.h"
+
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "Src/High/CC/CoreCopy/ccEntity.h"
+#include "Src/High/CC/CoreIO/ccStoreCx.h"
+#include "Src/High/CC/CoreIO/ccStrMap.h"
+#include "Tests/Src/High/CC/CoreIO/ccStreamBytes.h"
+#include "Tests/Src/High/CC/CoreIO/ccTestForms.h"
+
+namespace {
+
+struct World {
+    zpError err{0};
+    zccEntityList list{err, nullptr, nullptr};
+    std::unique_ptr<zccEntity> entity{new zccEntity(err, &list, nullptr)};
+};
+
+Bytes Written(zccFormSetBase& fs, uint32_t mode, zccStoreContext* context = nullptr, uint16_t commit = 1)
+{
+    zpError err(0);
+    zosOMStream out(err, 256, zosStream::kBinary | zosStream::kOutput);
+    fs.Write(err, out, commit, mode, context);
+    EXPECT_EQ(err.GetCode(), 0);
+    return BytesOf(out);
+}
+
+uint32_t U32(const Bytes& b, size_t at)
+{
+    return (uint32_t(b[at]) << 24) | (uint32_t(b[at + 1]) << 16) | (uint32_t(b[at + 2]) << 8) | b[at + 3];
+}
+
+class MarkingContext : public zccStoreContext {
+public:
+    bool MarksStoredFormSets() const override { return true; }
+};
+
+} // namespace
+
+TEST(FormSetBaseTest, RecordBytes)
+{
+    World w;
+    TestFormSet fs(w.err, w.entity.get(), "W2FS");
+    fs.SetState(3);
+    fs.IncrementChangeCount(0);  // kind 0: 2
+    fs.IncrementChangeCount(1);  // kind 1: 1
+    fs.IncrementChangeCount(2);
+    fs.IncrementChangeCount(2);  // kind 2: 2
+    fs.SetFlags(0x0B);
+    fs.SetMarkedValueCount(7);
+    Bytes b = Written(fs, 0);
+    const size_t n = 4;
+    ASSERT_GE(b.size(), 66 + n + 9);
+    EXPECT_EQ(b[0], 220);
+    EXPECT_EQ(b[1], 0);
+    EXPECT_EQ(b[2], 4);
+    EXPECT_EQ(std::string(b.begin() + 3, b.begin() + 7), "W2FS");
+    EXPECT_EQ(b[7], 0);   // swapped
+    EXPECT_EQ(b[8], 0);   // reserved
+    EXPECT_EQ(b[9], 3);   // state
+    EXPECT_EQ(U32(b, 10), 2u);  // A: kind 0
+    EXPECT_EQ(U32(b, 14), 2u);  // B: kind 2
+    EXPECT_EQ(U32(b, 18), 1u);  // C: kind 1
+    EXPECT_EQ(b[22], 0);
+    EXPECT_EQ(b[23], 0x0B);
+    EXPECT_EQ(U32(b, 24), 0u);  // checksum
+    EXPECT_EQ(b[28], 0);
+    EXPECT_EQ(b[29], 14);
+    EXPECT_EQ(U32(b, 30), 7u);
+    for (size_t i = 34; i < 70; ++i)
+        EXPECT_EQ(b[i], 0) << i;
+    // No forms: a table of one entry, the end.
+    EXPECT_EQ((Bytes{b.begin() + 70, b.end()}), (Bytes{200, 0, 1, 0, 1, 9, 0, 0, 0}));
+}
+
+TEST(FormSetBaseTest, SharedModeNamesTheRecordAndCarriesOnlyItsCounter)
+{
+    World w;
+    TestFormSet fs(w.err, w.entity.get(), "W2FS");
+    fs.IncrementChangeCount(2);
+    fs.IncrementChangeCount(1);
+    Bytes b = Written(fs, 2);
+    EXPECT_EQ(std::string(b.begin() + 3, b.begin() + 15), "SHAREDFORALL");
+    EXPECT_EQ(U32(b, 18), 1u);
+    EXPECT_EQ(U32(b, 22), 0u);
+    EXPECT_EQ(U32(b, 26), 0u);
+
+    // Reading it back in mode 2 with an equal, non-zero counter leaves the flag clear.
+    InStream in(b);
+    zpError err(0);
+    zccProcessStream ps(err, in.stream, 0);
+    zccLoadContext lc(nullptr, 0, nullptr, 0, 0, nullptr, nullptr);
+    fs.Read(err, ps, 2, lc);
+    EXPECT_EQ(err.GetCode(), 0);
+    EXPECT_FALSE(fs.IsChanged(2));
+}
+
+TEST(FormSetBaseTest, FormsOfThePassKindRoundTrip)
+{
+    World w;
+    TestFormSet fs(w.err, w.entity.get(), "W2FS");
+    fs.Add("W2", 2);
+    fs.Add("W2", 1);
+    fs.Add("W3", 0);
+    fs.Add("SHR", 0, 1, 1);   // another change kind
+    fs.Add("ITEM", 0, 8, 0);  // itemization forms are written by their parents
+    fs.SetState(5);
+    Bytes b = Written(fs, 0);
+
+    World w2;
+    TestFormSet back(w2.err, w2.entity.get(), "");
+    InStream in(b);
+    zpError err(0);
+    zccProcessStream ps(err, in.stream, 0);
+    zccLoadContext lc(nullptr, 0, nullptr, 0, 0, nullptr, nullptr);
+    back.Read(err, ps, 0, lc);
+    ASSERT_EQ(err.GetCode(), 0);
+    EXPECT_STREQ(back.GetFormSetID().GetText(), "W2FS");
+    EXPECT_EQ(back.GetState(), 5);
+    ASSERT_EQ(back.GetFormCount(), 3);
+    // Sorted by form id, then copy number.
+    EXPECT_EQ(back.GetFormAt(0)->GetCopyNumber(), 1);
+    EXPECT_EQ(back.GetFormAt(1)->GetCopyNumber(), 2);
+    EXPECT_NE(back.FindForm(zctFormID("W3").GetChars(), 0), nullptr);
+    EXPECT_EQ(back.FindForm(zctFormID("W2").GetChars(), 3), nullptr);
+    EXPECT_EQ(back.FindFormByNumber(1)->GetCopyNumber(), 2);
+    EXPECT_EQ(back.FindFormByNumber(4), nullptr);
+    EXPECT_FALSE(back.IsChanged(0));
+    // The stream stands behind the section.
+    EXPECT_EQ(in.stream.GetPosition(), b.size());
+}
+
+TEST(FormSetBaseTest, OldMarkerReadsWithoutTrailingWords)
+{
+    World w;
+    TestFormSet fs(w.err, w.entity.get(), "AB");
+    fs.SetMarkedValueCount(9);
+    Bytes b = Written(fs, 0);
+    // Make it a 218 record: drop the marked count and the nine reserved words.
+    b[0] = 218;
+    b.erase(b.begin() + 28, b.begin() + 68);  // offsets 26+n .. 66+n, n = 2
+    World w2;
+    TestFormSet back(w2.err, w2.entity.get(), "");
+    back.SetMarkedValueCount(4);
+    InStream in(b);
+    zpError err(0);
+    zccProcessStream ps(err, in.stream, 0);
+    zccLoadContext lc(nullptr, 0, nullptr, 0, 0, nullptr, nullptr);
+    back.Read(err, ps, 0, lc);
+    EXPECT_EQ(err.GetCode(), 0);
+    EXPECT_EQ(back.GetMarkedValueCount(), 0u);
+}
+
+TEST(FormSetBaseTest, BadMarkerIsAFatal512)
+{
+    World w;
+    TestFormSet fs(w.err, w.entity.get(), "AB");
+    Bytes b = Written(fs, 0);
+    b[0] = 219;
+    InStream in(b);
+    zpError err(0);
+    zccProcessStream ps(err, in.stream, 0);
+    zccLoadContext lc(nullptr, 0, nullptr, 0, 0, nullptr, nullptr);
+    fs.Read(err, ps, 0, lc);
+    EXPECT_EQ(err.GetCode(), 512);
+    EXPECT_EQ(lc.GetFatalError().GetCode(), 512);
+}
+
+TEST(FormSetBaseTest, TruncatedSectionsFailWithACode)
+{
+    World w;
+    TestFormSet fs(w.err, w.entity.get(), "W2FS");
+    fs.Add("W2", 1);
+    const Bytes whole = Written(fs, 0);
+    for (size_t n = 0; n < whole.size(); ++n) {
+        World w2;
+        TestFormSet back(w2.err, w2.entity.get(), "");
+        InStream in(Bytes(whole.begin(), whole.begin() + n));
+        zpError err(0);
+        zccProcessStream ps(err, in.stream, 0);
+        zccLoadContext lc(nullptr, 0, nullptr, 0, 0, nullptr, nullptr);
+        back.Read(err, ps, 0, lc);
+        EXPECT_NE(err.GetCode(), 0) << n;
+    }
+}
+
+TEST(FormSetBaseTest, StoreContextMarkingFlags)
+{
+    World w;
+    TestFormSet fs(w.err, w.entity.get(), "AB");
+    fs.SetFlags(0x10);
+    Bytes plain = Written(fs, 0);
+    EXPECT_EQ(plain[21], 0x00);  // 0x10 cleared
+    MarkingContext marking;
+    Bytes marked = Written(fs, 0, &marking);
+    EXPECT_EQ(marked[21], 0x14);
+    zccStoreContext plainContext;
+    fs.SetFlags(0x04);
+    EXPECT_EQ(Written(fs, 0, &plainContext)[21], 0x04);
+}
+
+TEST(FormSetBaseTest, ChangeCounting)
+{
+    World w;
+    TestFormSet fs(w.err, w.entity.get(), "AB");
+    EXPECT_EQ(fs.GetChangeCount(0), 1u);
+    EXPECT_EQ(fs.GetChangeCount(7), 0u);
+    EXPECT_TRUE(fs.IsChanged(7));
+    w.entity->ClearModified();
+    fs.IncrementChangeCount(1);
+    EXPECT_FALSE(w.entity->IsModified());
+    EXPECT_TRUE(fs.IsChanged(1));
+    fs.IncrementChangeCount(0);
+    EXPECT_TRUE(w.entity->IsModified());
+    Written(fs, 0);  // commit
+    EXPECT_FALSE(fs.IsChanged(0));
+    fs.SetState(fs.GetState());
+    EXPECT_FALSE(fs.IsChanged(0));
+    fs.SetState(9);
+    EXPECT_TRUE(fs.IsChanged(0));
+}
+
+TEST(FormSetBaseTest, ChecksumMismatchCountsUpUnlessQuiet)
+{
+    World w;
+    TestFormSet fs(w.err, w.entity.get(), "AB");
+    Bytes b = Written(fs, 0);
+    b[25] = 1;  // low byte of the stored checksum (20+n .. 23+n): 1, the current one is 0
+    for (uint32_t purpose : {0u, 1u}) {
+        World w2;
+        TestFormSet back(w2.err, w2.entity.get(), "");
+        InStream in(b);
+        zpError err(0);
+        zccProcessStream ps(err, in.stream, 0);
+        zccLoadContext lc(nullptr, 0, nullptr, purpose, 0, nullptr, nullptr);
+        back.Read(err, ps, 0, lc);
+        ASSERT_EQ(err.GetCode(), 0);
+        EXPECT_EQ(back.IsVersionMismatch(), purpose == 0);
+        EXPECT_EQ(back.GetChangeCount(0), purpose == 0 ? 2u : 1u);
+        EXPECT_EQ(back.IsChanged(1), purpose == 0);
+        EXPECT_EQ(lc.GetModifiedOnLoad(), purpose == 0 ? 1 : 0);
+    }
+}
+
+TEST(FormSetBaseTest, CopyToStreamIsByteExact)
+{
+    World w;
+    TestFormSet fs(w.err, w.entity.get(), "W2FS");
+    fs.Add("W2", 1);
+    fs.Add("W3", 0);
+    fs.SetState(2);
+    const Bytes section = Written(fs, 0);
+
+    World w2;
+    TestFormSet carrier(w2.err, w2.entity.get(), "");
+    InStream in(section);
+    zpError err(0);
+    zccProcessStream ps(err, in.stream, 0);
+    zccLoadContext lc(nullptr, 0, nullptr, 0, 0, nullptr, nullptr);
+    zosOMStream out(err, 64, zosStream::kBinary | zosStream::kOutput);
+    carrier.CopyToStream(err, ps, out, 0, uint32_t(section.size()), lc);
+    ASSERT_EQ(err.GetCode(), 0);
+    EXPECT_EQ(BytesOf(out), section);
+
+    // An end beyond the source's data fails with a code.
+    InStream short_(Bytes(section.begin(), section.end() - 3));
+    zccProcessStream ps2(err, short_.stream, 0);
+    zccLoadContext lc2(nullptr, 0, nullptr, 0, 0, nullptr, nullptr);
+    zosOMStream out2(err, 64, zosStream::kBinary | zosStream::kOutput);
+    carrier.CopyToStream(err, ps2, out2, 0, uint32_t(section.size()), lc2);
+    EXPECT_NE(err.GetCode(), 0);
+}
+
+TEST(FormSetBaseTest, FormListsFindAndForget)
+{
+    World w;
+    TestFormSet fs(w.err, w.entity.get(), "AB");
+    TestForm* a = fs.Add("W2", 1);
+    fs.Add("W2", 2);
+    a->SetUUIDText("u-1");
+    EXPECT_EQ(fs.FindFormByUUIDText(zctFormID("W2"), "u-1"), a);
+    EXPECT_EQ(fs.FindFormByUUIDText(zctFormID("W3"), "u-1"), nullptr);
+    zpError err(0);
+    fs.AddForm(err, nullptr);
+    EXPECT_EQ(err.GetCode(), 118);
+    err = 0;
+    a->Delete(err);
+    EXPECT_EQ(fs.GetFormCount(), 1);
+    EXPECT_EQ(fs.FindFormByNumber(1), nullptr);
+}
+
+TEST(FormSetBaseTest, AFormTheLoadLetsPassIsDroppedAlone)
+{
+    World w;
+    TestFormSet fs(w.err, w.entity.get(), "W2FS");
+    fs.Add("W2", 1);
+    fs.Add("W3", 0);
+    Bytes b = Written(fs, 0);
+    // Record 70 bytes, form table 5 + 4 x 3: the first form's marker.
+    ASSERT_EQ(b[87], 196);
+    b[87] = 197;
+    World w2;
+    TestFormSet back(w2.err, w2.entity.get(), "");
+    InStream in(b);
+    zpError err(0);
+    zccProcessStream ps(err, in.stream, 0);
+    zpArrayList errors(true);
+    zccLoadContext lc(nullptr, 0, &errors, 0, 0, nullptr, nullptr);
+    back.Read(err, ps, 0, lc);
+    EXPECT_EQ(err.GetCode(), 0);
+    ASSERT_EQ(back.GetFormCount(), 1);
+    EXPECT_EQ(back.GetFormAt(0)->GetFormID(), zctFormID("W3"));
+    EXPECT_EQ(errors.GetCount(), 1);
+    EXPECT_STREQ(static_cast<zccLoadError*>(static_cast<zpBase*>(errors.GetAt(0)))->GetContextText().GetText(),
+                 "W2FS");
+    errors.DeleteAll();
+}

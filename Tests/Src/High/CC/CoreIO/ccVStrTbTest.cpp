@@ -1,0 +1,257 @@
+// Value string tables: slots, freeing, compaction, the stored block and the directory.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Src/High/CC/CoreIO/ccVStrTb.h"
+#include "Src/Low/P/OSFS/osMStream.h"
+#include "Src/Low/P/Primary/pExcept.h"
+
+namespace {
+
+std::string Message(const zpError& e)
+{
+    const zpExceptionBase* x = e.GetException();
+    if (x == nullptr)
+        return "";
+    for (const zpErrorContextBase* c = x->GetContexts(); c != nullptr; c = c->GetNext())
+        if (auto* s = dynamic_cast<const zpCStringContext*>(c))
+            return s->GetText() != nullptr ? s->GetText() : "";
+    return "";
+}
+
+std::string TextOf(zccValueStringTable& t, uint16_t slot)
+{
+    zpError e(0);
+    zpString out;
+    t.CopyText(e, slot, out);
+    return out.GetText();
+}
+
+// The bytes a table stores.
+std::vector<uint8_t> StoreBytes(zccValueStringTable& t, bool foreign)
+{
+    zpError e(0);
+    zosOMStream out(e, 256, zosStream::kBinary | zosStream::kOutput);
+    t.Store(e, out, foreign);
+    EXPECT_TRUE(e.IsOK()) << e.GetCode();
+    out.Flush();
+    std::unique_ptr<zosIMStream> in(out.CreateInputStream());
+    std::vector<uint8_t> bytes;
+    if (!in)
+        return bytes;
+    uint8_t b;
+    for (;;) {
+        *in >> b;
+        if (in->GetStatus().IsError())
+            break;
+        bytes.push_back(b);
+    }
+    return bytes;
+}
+
+zpError LoadBytes(zccValueStringTable& t, std::vector<uint8_t> bytes, bool swap)
+{
+    zpError e(0);
+    zosIMStream in(bytes.data(), static_cast<uint32_t>(bytes.size()), zosStream::kBinary | zosStream::kInput);
+    zosStreamByteSwapper processor(e, in, swap);
+    t.Load(e, processor);
+    return e;
+}
+
+TEST(ValueStringTable, SlotsComeSixtyFourAtATime)
+{
+    zccValueStringTable t;
+    t.LockForUpdate();
+    zpError e(0);
+    for (uint16_t i = 0; i < 64; ++i)
+        EXPECT_EQ(t.AddString(e, ("text" + std::to_string(i)).c_str()), i);
+    EXPECT_EQ(t.GetSlotCount(), 64);
+    EXPECT_EQ(t.AddString(e, "sixty-fifth"), 64);
+    EXPECT_EQ(t.GetSlotCount(), 128);
+    EXPECT_STREQ(t.GetText(10), "text10");
+    t.UnlockForUpdate();
+    EXPECT_EQ(t.GetText(10), nullptr) << "no pointer while unpinned";
+    EXPECT_EQ(TextOf(t, 64), "sixty-fifth");
+    EXPECT_EQ(t.GetLiveCount(), 65u);
+}
+
+TEST(ValueStringTable, FreedSlotsAreReusedAndSpaceReclaimed)
+{
+    zccValueStringTable t;
+    t.LockForUpdate();
+    zpError e(0);
+    for (int i = 0; i < 8; ++i)
+        t.AddString(e, "abcdefgh");
+    const auto* b = t.GetStringBuffer(0);
+    ASSERT_NE(b, nullptr);
+    const uint32_t used = b->used;
+    t.FreeString(7);  // the last record: used shrinks
+    EXPECT_EQ(b->used, used - 11);
+    EXPECT_EQ(b->freed, 0u);
+    t.FreeString(5);  // in the middle: counted as freed
+    EXPECT_EQ(b->freed, 11u);
+    EXPECT_EQ(t.AddString(e, "reused"), 5);
+    EXPECT_EQ(TextOf(t, 5), "reused");
+    t.FreeString(5);
+    t.FreeString(5);  // a second free leaves the chain alone
+    EXPECT_EQ(t.AddString(e, "x"), 5);
+    EXPECT_EQ(t.AddString(e, "y"), 7);
+    t.UnlockForUpdate();
+}
+
+TEST(ValueStringTable, CompactionKeepsSlots)
+{
+    zccValueStringTable t(64, 0, 64, 64);
+    t.LockForUpdate();
+    zpError e(0);
+    for (int i = 0; i < 5; ++i)
+        t.AddString(e, "0123456789");  // 13 bytes a record; the fifth grows the buffer to 65
+    const auto* b = t.GetStringBuffer(0);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->size, 65u);
+    t.FreeString(1);
+    EXPECT_EQ(b->freed, 13u);
+    // Fits only after compaction: no growth, no second buffer.
+    const uint16_t slot = t.AddString(e, "abcdefghij");
+    EXPECT_EQ(slot, 1);
+    EXPECT_EQ(t.GetStringBufferCount(), 1);
+    EXPECT_EQ(b->size, 65u);
+    EXPECT_EQ(b->freed, 0u);
+    for (uint16_t s : {0, 2, 3, 4})
+        EXPECT_EQ(TextOf(t, s), "0123456789") << s;
+    EXPECT_EQ(TextOf(t, 1), "abcdefghij");
+    t.FreeString(2);
+    t.CompactAll();
+    EXPECT_EQ(b->used, 52u);
+    EXPECT_EQ(TextOf(t, 4), "0123456789");
+    t.UnlockForUpdate();
+}
+
+TEST(ValueStringTable, TextsAtTheSizeLimit)
+{
+    zccValueStringTable t;
+    zpError e(0);
+    std::string largest(64997, 'a');
+    EXPECT_NE(t.AddString(e, largest.c_str()), zccValueStringTable::kNoSlot);
+    EXPECT_TRUE(e.IsOK());
+    EXPECT_EQ(t.GetStringBufferCount(), 1);
+    EXPECT_NE(t.AddString(e, "next"), zccValueStringTable::kNoSlot);
+    EXPECT_EQ(t.GetStringBufferCount(), 2) << "a full buffer: the text starts a new one";
+    std::string tooLong(64998, 'b');
+    EXPECT_EQ(t.AddString(e, tooLong.c_str()), zccValueStringTable::kNoSlot);
+    EXPECT_EQ(e.GetCode(), 3);
+}
+
+TEST(ValueStringTable, StoredBlockRoundTripsInBothByteOrders)
+{
+    for (bool foreign : {false, true}) {
+        zccValueStringTable t;
+        t.LockForUpdate();
+        zpError e(0);
+        for (int i = 0; i < 70; ++i)
+            t.AddString(e, ("value " + std::to_string(i)).c_str());
+        t.FreeString(3);
+        t.FreeString(69);
+        t.UnlockForUpdate();
+        const std::vector<uint8_t> bytes = StoreBytes(t, foreign);
+
+        zccValueStringTable back;
+        back.Lock();
+        const zpError loaded = LoadBytes(back, bytes, foreign);
+        EXPECT_TRUE(loaded.IsOK()) << foreign << " " << loaded.GetCode();
+        back.Unlock();
+        EXPECT_EQ(back.GetSlotCount(), 128);
+        EXPECT_EQ(back.GetLiveCount(), 68u);
+        EXPECT_EQ(TextOf(back, 0), "value 0");
+        EXPECT_EQ(TextOf(back, 68), "value 68");
+        EXPECT_EQ(TextOf(back, 3), "");
+        zpError e2(0);
+        EXPECT_EQ(back.AddString(e2, "again"), 69) << "the free chain survives";
+        EXPECT_EQ(back.AddString(e2, "again"), 3);
+    }
+}
+
+TEST(ValueStringTable, DamagedBlocksAreRefused)
+{
+    zccValueStringTable t;
+    zpError e(0);
+    t.AddString(e, "one");
+    t.AddString(e, "two");
+    const std::vector<uint8_t> good = StoreBytes(t, false);
+    // Header: version 2, 4 x u32, free u16, slots u16, buffers u16 = 24 bytes; then used, size, freed.
+    ASSERT_GT(good.size(), 36u);
+
+    std::vector<uint8_t> version = good;
+    version[1] = 7;
+    zccValueStringTable a;
+    EXPECT_EQ(LoadBytes(a, version, false).GetCode(), 511);
+
+    std::vector<uint8_t> freed = good;  // FreeStringSpace = 0x01000000 > size
+    freed[32] = 1;
+    zccValueStringTable b;
+    const zpError bad = LoadBytes(b, freed, false);
+    EXPECT_EQ(bad.GetCode(), 120);
+    EXPECT_EQ(Message(bad),
+              "File was corrupted. Incorrect buffer and string sizes were read from file which could have caused buffer "
+              "overflow. (StringsSize=512, StringsFree=12, FreeStringSpace=16777216).");
+    EXPECT_EQ(b.GetSlotCount(), 0) << "a failed load leaves the table empty";
+
+    std::vector<uint8_t> used = good;  // StringsFree (used) = 0x0100000C > size
+    used[24] = 1;
+    zccValueStringTable u;
+    EXPECT_EQ(LoadBytes(u, used, false).GetCode(), 120);
+
+    std::vector<uint8_t> cut(good.begin(), good.begin() + 30);
+    zccValueStringTable c;
+    EXPECT_TRUE(LoadBytes(c, cut, false).IsError());
+
+    // The free chain points at a live slot: refused instead of handing the slot out twice.
+    std::vector<uint8_t> chain = good;
+    chain[18] = 0;
+    chain[19] = 1;
+    zccValueStringTable d;
+    EXPECT_EQ(LoadBytes(d, chain, false).GetCode(), 120);
+}
+
+TEST(ValueStringTable, DirectoryNumbers)
+{
+    zpError e(0);
+    zccValueStringTable::ClearBuffers(e, zccValueStringTable::kNoNumber);
+    zccValueStringTable a, b, c;
+    EXPECT_EQ(zccValueStringTable::RegisterBuffer(e, &a, 65535), 1);
+    EXPECT_EQ(zccValueStringTable::RegisterBuffer(e, &b, 7), 7);
+    EXPECT_EQ(zccValueStringTable::RegisterBuffer(e, &c, 65535), 8);
+    EXPECT_EQ(zccValueStringTable::NextBufferNumber(), 9);
+    EXPECT_EQ(zccValueStringTable::FindBuffer(7), &b);
+    zccValueStringTable d;
+    EXPECT_EQ(zccValueStringTable::RegisterBuffer(e, &d, 7), 65535);
+    EXPECT_EQ(e.GetCode(), 5);
+    EXPECT_EQ(zccValueStringTable::RemoveBuffer(7), &b);
+    EXPECT_EQ(zccValueStringTable::FindBuffer(7), nullptr);
+    EXPECT_EQ(zccValueStringTable::RemoveBuffer(7), nullptr);
+    zpError e2(0);
+    zccValueStringTable::ClearBuffers(e2, 8);
+    EXPECT_EQ(zccValueStringTable::GetBufferCount(), 1);
+    EXPECT_EQ(zccValueStringTable::FindBuffer(8), &c);
+    zccValueStringTable::ClearBuffers(e2, zccValueStringTable::kNoNumber);
+    EXPECT_EQ(zccValueStringTable::GetBufferCount(), 0);
+}
+
+TEST(ValueStringTable, TimesAfterAPattern)
+{
+    std::tm t{};
+    t.tm_hour = 13;
+    t.tm_min = 5;
+    t.tm_mday = 7;
+    t.tm_mon = 2;
+    t.tm_year = 124;
+    char buffer[32];
+    EXPECT_EQ(zccFormatTime(buffer, sizeof buffer, "%m/%d/%Y %I:%M", t), 16u);
+    EXPECT_STREQ(buffer, "03/07/2024 01:05");
+    EXPECT_EQ(zccFormatTime(buffer, 4, "%m/%d/%Y", t), 0u);
+}
+
+} // namespace

@@ -1,0 +1,276 @@
+// Field values: copying, releasing, conversions to and from numbers and dates, packing.
+#include <gtest/gtest.h>
+
+#include "Src/High/CC/CoreIO/ccValue.h"
+
+namespace {
+
+class Value : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(zccValue::RegisterDefaultTable().IsOK()); }
+    zccValueStringTable& Default() { return zccValue::GetDefaultTable(); }
+};
+
+std::string Stored(const zccValue& v)
+{
+    zpError e(0);
+    zpString out;
+    v.GetHandleText(e, out);
+    return out.GetText();
+}
+
+TEST_F(Value, CopiesTakeTheirOwnSlot)
+{
+    const uint32_t before = Default().GetLiveCount();
+    {
+        zpError e(0);
+        zccValue a(e, zccValue::kText, "alpha", 0);
+        zccValue b(a);
+        EXPECT_NE(a.GetSlot(), b.GetSlot());
+        EXPECT_EQ(Stored(b), "alpha");
+        EXPECT_EQ(Default().GetLiveCount(), before + 2);
+        a.Release();
+        EXPECT_EQ(Stored(b), "alpha");
+        EXPECT_EQ(a.GetData(), zccValue::kNoText);
+        EXPECT_EQ(Default().GetLiveCount(), before + 1);
+        a = b;
+        EXPECT_EQ(Stored(a), "alpha");
+        a = a;  // self-assignment does nothing
+        EXPECT_EQ(Stored(a), "alpha");
+    }
+    EXPECT_EQ(Default().GetLiveCount(), before);
+}
+
+TEST_F(Value, CopyIntoAnUnregisteredTable)
+{
+    zpError e(0);
+    zccValue a(e, zccValue::kText, "alpha", 0);
+    zccValue b;
+    const uint32_t before = Default().GetLiveCount();
+    b.Assign(e, &a, 4321);
+    EXPECT_EQ(e.GetCode(), 519);
+    EXPECT_EQ(b.GetType(), 0) << "the record keeps its own type";
+    EXPECT_EQ(Default().GetLiveCount(), before);
+}
+
+TEST_F(Value, RawHandleValuesHoldNoText)
+{
+    zpError e(0);
+    zccValue raw(e, zccValue::kText, 1234u, 32 | 16);
+    EXPECT_EQ(raw.GetData(), zccValue::kNoText);
+    EXPECT_EQ(raw.GetFlags(), 16) << "bit 5 is never taken over";
+    EXPECT_EQ(Stored(raw), "");
+    const uint32_t before = Default().GetLiveCount();
+    zccValue copy(raw);
+    EXPECT_EQ(Default().GetLiveCount(), before);
+    EXPECT_EQ(copy.GetSlot(), zccValueStringTable::kNoSlot);
+}
+
+TEST_F(Value, FlagMasks)
+{
+    zccValue v;
+    v.SetFlags(32);
+    EXPECT_EQ(v.GetFlags(), 0);
+    v.SetFlags(96);
+    EXPECT_EQ(v.GetFlags(), 32);
+    v.SetFlags(16 | 128);
+    EXPECT_EQ(v.GetFlags(), 32 | 16 | 128);
+    v.ClearFlags(32 | 16);
+    EXPECT_EQ(v.GetFlags(), 32 | 128);
+    v.ClearFlags(96);
+    EXPECT_EQ(v.GetFlags(), 128);
+}
+
+TEST_F(Value, FromFixedPointNumbers)
+{
+    struct Case {
+        uint8_t type;
+        int32_t value;
+        uint16_t places;
+        Error_t_t code;
+        uint32_t data;
+        const char* text;
+    } cases[] = {
+        {3, 0, 0, 0, 0, nullptr},
+        {3, 5, 0, 0, 1, nullptr},
+        {1, 1234, 2, 0, 1234, nullptr},  // places are not applied to choices
+        {11, 12345, 3, 0, 1235, nullptr},
+        {11, -12345, 3, 0, static_cast<uint32_t>(-1235), nullptr},
+        {14, 7, 0, 0, 700, nullptr},
+        {10, 2000000000, 0, 0, 2000000000, nullptr},
+        {11, 2000000000, 0, 9, 0, nullptr},
+        {7, 123, 0, 0, 0, "123."},
+        {7, 123456, 2, 0, 0, "1,234.56"},
+        {8, 123456789, 0, 0, 0, "123-45-6789"},
+        {21, 12345, 0, 0, 0, "12345"},
+        {21, 12345, 1, 510, 0, nullptr},
+    };
+    for (const auto& c : cases) {
+        zpError e(0);
+        zccValue v;
+        v.SetType(c.type == 3 ? 3 : 0);
+        v.Set(e, c.type, zpFixPoint(c.value, c.places), 0);
+        EXPECT_EQ(e.GetCode(), c.code) << int(c.type) << " " << c.value;
+        if (c.code != 0)
+            continue;
+        if (c.text != nullptr)
+            EXPECT_EQ(Stored(v), c.text);
+        else
+            EXPECT_EQ(v.GetData(), c.data) << int(c.type) << " " << c.value;
+    }
+    // Boolean back to 0 after 1.
+    zpError e(0);
+    zccValue b(e, 3, zpFixPoint(1, 0), 0);
+    b.Set(e, 3, zpFixPoint(0, 0), 0);
+    EXPECT_EQ(b.GetData(), 0u);
+}
+
+TEST_F(Value, DatesAndDayNumbers)
+{
+    zpError e(0);
+    zpDate day(e, 3, 7, 2024);
+    zccValue date(e, zccValue::kDate, day, 0);
+    EXPECT_EQ(Stored(date), "03/07/2024");
+    zccValue month(e, zccValue::kMonth, day, 0);
+    EXPECT_EQ(Stored(month), "03/2024");
+    zccValue number(e, zccValue::kNumber, day, 0);
+    EXPECT_EQ(number.GetData(), day.GetJulianDay());
+    zpDate back;
+    date.GetDate(e, back);
+    EXPECT_EQ(back.GetJulianDay(), day.GetJulianDay());
+    ASSERT_TRUE(e.IsOK());
+
+    zccValue money(e, zccValue::kMoney, 123456u, 0);
+    money.GetDate(e, back);
+    EXPECT_EQ(back.GetJulianDay(), 1234u);
+
+    zccValue choice(e, zccValue::kBoolean, 1u, 0);
+    choice.GetDate(e, back);
+    EXPECT_EQ(e.GetCode(), 1);
+
+    zpError e2(0);
+    zccValue bad;
+    bad.Set(e2, zccValue::kBoolean, day, 0, zccValue::kDefaultTable);
+    EXPECT_EQ(e2.GetCode(), 526);
+    EXPECT_EQ(bad.GetData(), 0u);
+}
+
+TEST_F(Value, FixedPointOfTexts)
+{
+    zpError e(0);
+    zpFixPoint n;
+    zccValue text(e, zccValue::kText, "12.6 est", 0);
+    text.GetFixPoint(e, n);
+    EXPECT_EQ(n.GetValue(), 13);
+    EXPECT_EQ(n.GetPlaces(), 0);
+    zccValue ssn(e, zccValue::kSSN, "123-45-6789", 0);
+    ssn.GetFixPoint(e, n);
+    EXPECT_EQ(n.GetValue(), 123456789);
+    zccValue money(e, zccValue::kMoney, 1250u, 0);
+    money.GetFixPoint(e, n);
+    EXPECT_EQ(n.GetValue(), 1250);
+    EXPECT_EQ(n.GetPlaces(), 2);
+    EXPECT_TRUE(e.IsOK());
+}
+
+TEST_F(Value, EqualityByTypeAndText)
+{
+    zpError e(0);
+    zccValue a(e, zccValue::kText, "Single", 0);
+    zccValue b(e, zccValue::kText, "SINGLE", 0);
+    EXPECT_FALSE(a.Equals(b, 0));
+    EXPECT_TRUE(a.Equals(b, 1));
+    zccValue c(e, zccValue::kDate, "3/7/2022", 0);
+    zccValue d(e, zccValue::kDate, "030722", 0);
+    EXPECT_TRUE(c.Equals(d, 0));
+    zccValue m1(e, 11, 100u, 0), m2(e, 12, 100u, 0);
+    EXPECT_FALSE(m1.Equals(m2, 0));
+}
+
+TEST_F(Value, PackingKeepsTheSixBytes)
+{
+    zpError e(0);
+    zccValue text(e, zccValue::kText, "packed", 16);
+    uint8_t bytes[6];
+    uint8_t* out = bytes;
+    text.WritePacked(out);
+    EXPECT_EQ(out - bytes, 6);
+    zccValue copy;
+    const uint8_t* in = bytes;
+    copy.ReadPacked(in);
+    EXPECT_EQ(copy.GetType(), zccValue::kText);
+    EXPECT_EQ(copy.GetFlags(), 16);
+    EXPECT_EQ(copy.GetData(), text.GetData());
+    EXPECT_EQ(Stored(copy), "packed");
+    copy.SetHandle(0xFFFF, 0xFFFF);  // the packed copy does not own the slot
+    EXPECT_EQ(Stored(text), "packed");
+
+    zccCommonIOValue record(e, 11, 5u, 0);
+    record.SetPlace(7, 2, 3);
+    record.SetStateWord(0x1001);
+    uint8_t rec[14];
+    uint8_t* w = rec;
+    record.Write(w);
+    zccCommonIOValue back;
+    const uint8_t* r = rec;
+    back.Read(r);
+    EXPECT_EQ(back.GetFieldNumber(), 7);
+    EXPECT_EQ(back.GetElementIndex(), 2);
+    EXPECT_EQ(back.GetFormatCode(), 3);
+    EXPECT_EQ(back.GetStateFlags(), 0x1001);
+    EXPECT_EQ(back.GetMarker(), 204);
+    EXPECT_EQ(back.GetData(), 5u);
+}
+
+TEST_F(Value, ReplacingATextGivesTheOldSlotBack)
+{
+    zpError e(0);
+    zccValue v(e, zccValue::kText, "first", 0);
+    const uint32_t live = Default().GetLiveCount();
+    v.SetFromTextKeepType(e, "second");
+    v.SetFromTextKeepType(e, "third~e");
+    EXPECT_EQ(Default().GetLiveCount(), live);
+    EXPECT_EQ(Stored(v), "third");
+    EXPECT_EQ(v.GetFlags(), 16);
+    // A failed conversion keeps the word and takes no slot.
+    zccValue n(e, zccValue::kMoney, 500u, 0);
+    n.SetFromText(e, zccValue::kMoney, "12.3.4", 0, 0, zccValue::kDefaultTable);
+    EXPECT_EQ(e.GetCode(), 510);
+    EXPECT_EQ(n.GetData(), 500u);
+    EXPECT_EQ(Default().GetLiveCount(), live);
+}
+
+TEST_F(Value, AWordOfZeroIsNoText)
+{
+    zpError e(0);
+    zccValue keep(e, zccValue::kText, "slot owner", 0);
+    zccValue zero;
+    zero.SetType(zccValue::kText);  // data 0: table 0, slot 0
+    const uint32_t live = Default().GetLiveCount();
+    zero.Release();
+    EXPECT_EQ(Default().GetLiveCount(), live);
+    EXPECT_EQ(zero.GetData(), zccValue::kNoText);
+    EXPECT_EQ(Stored(keep), "slot owner");
+}
+
+TEST_F(Value, StoringIntoAMissingTable)
+{
+    zpError e(0);
+    zccValue v;
+    v.Set(e, zccValue::kText, "lost", 0, 4321);
+    EXPECT_EQ(e.GetCode(), 4);
+    EXPECT_EQ(v.GetData(), zccValue::kNoText);
+}
+
+TEST_F(Value, HeapValuesComeFromThePool)
+{
+    zpError e(0);
+    zccValue* v = new zccValue(e, zccValue::kText, "pooled", 0);
+    EXPECT_EQ(Stored(*v), "pooled");
+    delete v;
+    zccCommonIOValue* r = new zccCommonIOValue(e, 10, 1u, 0);
+    EXPECT_EQ(r->GetMarker(), 204);
+    delete r;
+}
+
+} // namespace
