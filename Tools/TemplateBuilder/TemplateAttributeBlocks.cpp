@@ -16,25 +16,12 @@ struct Encoder {
 
     bool Fail(const pugi::xml_node& node, const std::string& what)
     {
-        message = std::string("<") + node.name() + "> at offset " + std::to_string(node.offset_debug()) + ": " + what;
-        return false;
+        return tbAttributeBlocks::FailAt(node, what, message);
     }
 
     bool Number(const pugi::xml_node& node, const char* name, uint32_t max, uint32_t& out, bool required = true)
     {
-        pugi::xml_attribute a = node.attribute(name);
-        if (!a) {
-            if (required)
-                return Fail(node, std::string("missing attribute ") + name);
-            return true;
-        }
-        const char* text = a.value();
-        char* end = nullptr;
-        unsigned long v = std::strtoul(text, &end, 0);
-        if (*text == 0 || *end != 0 || v > max)
-            return Fail(node, std::string("bad number in ") + name);
-        out = uint32_t(v);
-        return true;
+        return tbAttributeBlocks::ReadNumber(node, name, max, out, required, message);
     }
 
     bool Hex(const pugi::xml_node& node, Bytes& out)
@@ -207,6 +194,30 @@ struct Encoder {
 };
 
 }  // namespace
+
+bool tbAttributeBlocks::FailAt(const pugi::xml_node& node, const std::string& what, std::string& message)
+{
+    message = std::string("<") + node.name() + "> at offset " + std::to_string(node.offset_debug()) + ": " + what;
+    return false;
+}
+
+bool tbAttributeBlocks::ReadNumber(const pugi::xml_node& node, const char* name, uint32_t max, uint32_t& out,
+                                   bool required, std::string& message)
+{
+    pugi::xml_attribute a = node.attribute(name);
+    if (!a) {
+        if (required)
+            return FailAt(node, std::string("missing attribute ") + name, message);
+        return true;
+    }
+    const char* text = a.value();
+    char* end = nullptr;
+    unsigned long v = std::strtoul(text, &end, 0);
+    if (*text == 0 || *end != 0 || v > max)
+        return FailAt(node, std::string("bad number in ") + name, message);
+    out = uint32_t(v);
+    return true;
+}
 
 bool tbAttributeBlocks::Encode(const pugi::xml_node& node, std::vector<uint8_t>& out, std::string& message,
                                bool& handled)

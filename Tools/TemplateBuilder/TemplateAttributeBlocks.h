@@ -29,4 +29,12 @@ namespace tbAttributeBlocks {
 // Encodes node when it is one of the kinds above (handled = true). False with
 // a message naming the element on a mistake.
 bool Encode(const pugi::xml_node& node, std::vector<uint8_t>& out, std::string& message, bool& handled);
+
+// Shared by the builder's readers so that every mistake is reported alike.
+// Sets message to what, naming node and its offset in the source; returns false.
+bool FailAt(const pugi::xml_node& node, const std::string& what, std::string& message);
+// Reads attribute name of node as a number (decimal, 0x or 0 prefixed) up to max into out.
+// An absent attribute is a mistake only when required; out is then left alone.
+bool ReadNumber(const pugi::xml_node& node, const char* name, uint32_t max, uint32_t& out, bool required,
+                std::string& message);
 }  // namespace tbAttributeBlocks

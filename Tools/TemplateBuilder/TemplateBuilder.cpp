@@ -136,25 +136,12 @@ struct Reader {
 
     bool Fail(const pugi::xml_node& node, const std::string& what)
     {
-        message = std::string("<") + node.name() + "> at offset " + std::to_string(node.offset_debug()) + ": " + what;
-        return false;
+        return tbAttributeBlocks::FailAt(node, what, message);
     }
 
     bool Number(const pugi::xml_node& node, const char* name, uint32_t max, uint32_t& out, bool required = true)
     {
-        pugi::xml_attribute a = node.attribute(name);
-        if (!a) {
-            if (required)
-                return Fail(node, std::string("missing attribute ") + name);
-            return true;
-        }
-        const char* text = a.value();
-        char* end = nullptr;
-        unsigned long v = std::strtoul(text, &end, 0);
-        if (*text == 0 || *end != 0 || v > max)
-            return Fail(node, std::string("bad number in ") + name);
-        out = uint32_t(v);
-        return true;
+        return tbAttributeBlocks::ReadNumber(node, name, max, out, required, message);
     }
 
     bool Hex(const pugi::xml_node& node, const char* text, Bytes& out)

@@ -3,14 +3,10 @@
 
 #include <cstring>
 
+#include "Src/Low/CT/BaseAttr/ctAtStLP.h"
+
 namespace {
-void Assign(const zctAttString& s, zpString& out)
-{
-    if (s.IsBound())
-        out.Assign(s.GetText(), s.GetLength());
-    else
-        out.Clear();
-}
+void Assign(const zctAttString& s, zpString& out) { zctAssignAttString(s, out); }
 
 // Binds count strings in a row from data + at; returns the offset after them.
 uint32_t BindStrings(zctAttString* texts, int count, const uint8_t* data, uint32_t at, uint32_t avail)
@@ -31,26 +27,35 @@ uint32_t StringSizes(const zctAttString* texts, int count)
         size += texts[i].IsBound() ? texts[i].GetSize() : 1;
     return size;
 }
+
+// Both mappings store a version byte, lead strings from firstVersion on, one more string
+// from the next version and a 16-bit mode from the one after; older entries stop short.
+template <size_t N>
+void BindEntry(zctAttString (&texts)[N], uint8_t firstVersion, const uint8_t* data, uint32_t avail,
+               uint8_t& version, uint16_t& mode)
+{
+    for (zctAttString& s : texts)
+        s.SetData(nullptr, 0);
+    version = 0;
+    mode = 0;
+    if (!data || avail == 0)
+        return;
+    version = data[0];
+    uint32_t at = 1;
+    if (version >= firstVersion)
+        at = BindStrings(texts, int(N) - 1, data, at, avail);
+    if (version >= firstVersion + 1)
+        at = BindStrings(texts + N - 1, 1, data, at, avail);
+    if (version >= firstVersion + 2 && at + 2 <= avail)
+        mode = uint16_t(data[at] | data[at + 1] << 8);
+}
 }  // namespace
 
 uint32_t zattFormMLFieldMapEntry::GetSize() const { return 3 + StringSizes(mTexts, 5); }
 
 void zattFormMLFieldMapEntry::SetData(const uint8_t* data, uint32_t avail)
 {
-    for (zctAttString& s : mTexts)
-        s.SetData(nullptr, 0);
-    mVersion = 0;
-    mMode = 0;
-    if (!data || avail == 0)
-        return;
-    mVersion = data[0];
-    uint32_t at = 1;
-    if (mVersion >= 3)
-        at = BindStrings(mTexts, 4, data, at, avail);
-    if (mVersion >= 4)
-        at = BindStrings(mTexts + 4, 1, data, at, avail);
-    if (mVersion >= 5 && at + 2 <= avail)
-        mMode = uint16_t(data[at] | data[at + 1] << 8);
+    BindEntry(mTexts, 3, data, avail, mVersion, mMode);
 }
 
 void zattFormMLFieldMapEntry::GetTexts(zpString& s1, zpString& s2, zpString& s3, zpString& s4, zpString& s5) const
@@ -73,20 +78,7 @@ uint32_t zAttFormMLHiddenFieldMapping::GetSize() const { return 3 + StringSizes(
 
 void zAttFormMLHiddenFieldMapping::SetData(const uint8_t* data, uint32_t avail)
 {
-    for (zctAttString& s : mTexts)
-        s.SetData(nullptr, 0);
-    mVersion = 0;
-    mMode = 0;
-    if (!data || avail == 0)
-        return;
-    mVersion = data[0];
-    uint32_t at = 1;
-    if (mVersion >= 2)
-        at = BindStrings(mTexts, 5, data, at, avail);
-    if (mVersion >= 3)
-        at = BindStrings(mTexts + 5, 1, data, at, avail);
-    if (mVersion >= 4 && at + 2 <= avail)
-        mMode = uint16_t(data[at] | data[at + 1] << 8);
+    BindEntry(mTexts, 2, data, avail, mVersion, mMode);
 }
 
 void zAttFormMLHiddenFieldMapping::GetText(int n, zpString& out) const

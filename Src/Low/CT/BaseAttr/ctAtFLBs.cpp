@@ -3,6 +3,20 @@
 
 static const char kThisFile[] = "Src/Low/CT/BaseAttr/ctAtFLBs";
 
+namespace {
+// Binds a list cursor to the data a load brought in; a load without data is 203 at line.
+template <class Part>
+zpError BindLoaded(const zpError& loaded, const uint8_t* data, uint32_t size, Part& part, uint32_t line)
+{
+    if (loaded.IsError())
+        return loaded;
+    if (!data)
+        return zpError(zpExceptionBase(203, kThisFile, line, true));
+    part.SetData(data, size);
+    return 0;
+}
+}  // namespace
+
 zctAttFixListBase::~zctAttFixListBase()
 {
     if (IsLoaded())
@@ -12,12 +26,7 @@ zctAttFixListBase::~zctAttFixListBase()
 zpError zctAttFixListBase::Load()
 {
     zpError error = zctAttBase::Load();
-    if (error.IsError())
-        return error;
-    if (!GetData())
-        return zpError(zpExceptionBase(203, kThisFile, 130, true));
-    mPart.SetData(GetData(), GetDataSize());
-    return 0;
+    return BindLoaded(error, GetData(), GetDataSize(), mPart, 130);
 }
 
 zpError zctAttFixListBase::Unload()
@@ -35,12 +44,7 @@ zctAttVarListBase::~zctAttVarListBase()
 zpError zctAttVarListBase::Load()
 {
     zpError error = zctAttBase::Load();
-    if (error.IsError())
-        return error;
-    if (!GetData())
-        return zpError(zpExceptionBase(203, kThisFile, 482, true));
-    mPart.SetData(GetData(), GetDataSize());
-    return 0;
+    return BindLoaded(error, GetData(), GetDataSize(), mPart, 482);
 }
 
 zpError zctAttVarListBase::Unload()

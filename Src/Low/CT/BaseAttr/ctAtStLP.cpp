@@ -20,23 +20,22 @@ bool zctCopyAttString(const zctAttString& element, char* buffer, size_t size)
     return true;
 }
 
+void zctAssignAttString(const zctAttString& element, zpString& out)
+{
+    if (element.IsBound())
+        out.Assign(element.GetText(), element.GetLength());
+    else
+        out.Clear();
+}
+
 bool zctAttStringListPart::GetNextString(char* buffer, size_t size)
 {
-    zctAttString element;
-    if (!GetNext(element)) {
-        if (size > 0)
-            buffer[0] = 0;
-        return false;
-    }
-    return zctCopyAttString(element, buffer, size);
+    return zctAttStringLists::NextChars(*this, buffer, size);
 }
 
 bool zctAttStringListPart::GetNextString(zpString& text)
 {
-    char buffer[255];
-    bool ok = GetNextString(buffer, sizeof buffer);
-    text.Assign(buffer);
-    return ok;
+    return zctAttStringLists::NextText(*this, text);
 }
 
 zpError zctAttStringListPart::GetStringChars(uint16_t index, char* buffer, size_t size) const
@@ -54,10 +53,27 @@ zpError zctAttStringListPart::GetStringChars(uint16_t index, char* buffer, size_
 
 zpError zctAttStringListPart::GetString(uint16_t index, zpString& text) const
 {
-    char buffer[255];
-    zpError e = GetStringChars(index, buffer, sizeof buffer);
-    zpError assigned = text.Assign(buffer);
-    if (e.IsOK() && assigned.IsError())
-        return assigned;
-    return e;
+    return zctAttStringLists::TextAt(*this, index, text);
+}
+
+uint32_t zctAttStringLists::NestedSize(const uint8_t* data, uint32_t avail)
+{
+    if (!data)
+        return 0;
+    zctAttStringListPart nested;
+    nested.SetData(data, avail);
+    zctAttString work;
+    uint32_t size = nested.GetSize(work);
+    return size > avail ? kAttElemUnreadable : size;
+}
+
+zpError zctAttStringLists::BindNested(const zpError& found, const uint8_t* address, uint32_t size,
+                                      zctAttStringListPart& part, const char* file, uint32_t line)
+{
+    if (found.IsError())
+        return found;
+    if (!address)
+        return zpError(zpExceptionBase(3, file, line, true));
+    part.SetData(address, size);
+    return 0;
 }

@@ -5,21 +5,12 @@ static const char kThisFile[] = "Src/Low/CT/BaseAttr/ctAtStLs";
 
 bool zctAttStringList::GetNextString(char* buffer, size_t size)
 {
-    zctAttString element;
-    if (!GetNext(element)) {
-        if (size > 0)
-            buffer[0] = 0;
-        return false;
-    }
-    return zctCopyAttString(element, buffer, size);
+    return zctAttStringLists::NextChars(*this, buffer, size);
 }
 
 bool zctAttStringList::GetNextString(zpString& text)
 {
-    char buffer[255];
-    bool ok = GetNextString(buffer, sizeof buffer);
-    text.Assign(buffer);
-    return ok;
+    return zctAttStringLists::NextText(*this, text);
 }
 
 zpError zctAttStringList::GetStringChars(uint16_t index, char* buffer, size_t size) const
@@ -35,10 +26,5 @@ zpError zctAttStringList::GetStringChars(uint16_t index, char* buffer, size_t si
 
 zpError zctAttStringList::GetString(uint16_t index, zpString& text) const
 {
-    char buffer[255];
-    zpError error = GetStringChars(index, buffer, sizeof buffer);
-    zpError assigned = text.Assign(buffer);
-    if (error.IsOK() && assigned.IsError())
-        return assigned;
-    return error;
+    return zctAttStringLists::TextAt(*this, index, text);
 }

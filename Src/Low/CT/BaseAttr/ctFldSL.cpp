@@ -5,13 +5,7 @@ static const char kThisFile[] = "Src/Low/CT/BaseAttr/ctFldSL";
 
 uint32_t zctAttFieldStringList::GetSize() const
 {
-    if (!mData)
-        return 0;
-    zctAttStringListPart nested;
-    nested.SetData(mData, mAvail);
-    zctAttString work;
-    uint32_t size = nested.GetSize(work);
-    return size > mAvail ? kAttElemUnreadable : size;
+    return zctAttStringLists::NestedSize(mData, mAvail);
 }
 
 void zctAttFieldStringList::SetData(const uint8_t* data, uint32_t avail)
@@ -24,19 +18,10 @@ zpError zctAttFieldStringListData::GetList(uint16_t field, zctAttStringListPart&
 {
     zctAttFieldStringList element;
     zpError error = GetFieldData(field, element);
-    if (error.IsError())
-        return error;
-    if (!element.GetAddress())
-        return zpError(zpExceptionBase(3, kThisFile, 159, true));
-    part.SetData(element.GetAddress(), element.GetSize());
-    return 0;
+    return zctAttStringLists::BindNested(error, element.GetAddress(), element.GetSize(), part, kThisFile, 159);
 }
 
 zpError zctAttFieldStringListData::GetString(uint16_t field, uint16_t index, zpString& text) const
 {
-    zctAttStringListPart part;
-    zpError error = GetList(field, part);
-    if (error.IsError())
-        return error;
-    return part.GetString(index, text);
+    return zctAttStringLists::NestedText(*this, field, index, text);
 }

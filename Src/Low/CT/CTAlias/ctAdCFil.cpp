@@ -8,6 +8,7 @@
 #include "Src/Low/CT/CTAlias/ctAlFMap.h"
 #include "Src/Low/CT/CoreTmpl/ctFSLst.h"
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
+#include "Src/Low/CT/CTUtil/ctSafeW.h"
 #include "Src/Low/P/OSFS/osFStream.h"
 #include "Src/Low/P/Primary/pExcept.h"
 
@@ -24,17 +25,8 @@ zpError Damaged(uint32_t line, const char* what)
     return error;
 }
 
-void Put16(std::vector<uint8_t>& out, uint16_t v)
-{
-    out.push_back(uint8_t(v));
-    out.push_back(uint8_t(v >> 8));
-}
-
-void Put32(std::vector<uint8_t>& out, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        out.push_back(uint8_t(v >> (8 * i)));
-}
+void Put16(std::vector<uint8_t>& out, uint16_t v) { zctPutLE16(out, v); }
+void Put32(std::vector<uint8_t>& out, uint32_t v) { zctPutLE32(out, v); }
 
 uint16_t LE16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
 uint32_t LE32(const uint8_t* p)
@@ -216,38 +208,17 @@ zpError zctAliasCacheFile::Write(const std::vector<std::unique_ptr<zctAliasedFie
     }
 
     // Written beside the target and renamed over it, so a failed write leaves no cache behind.
-    zpString target, temporary;
-    zpError error = mPath.GetFullPath(target);
-    if (error.IsOK())
-        error = temporary.Assign(target);
-    if (error.IsOK())
-        error = temporary.Append(zpString(".tmp"));
-    if (error.IsError())
-        return error;
-    zpError written(0);
-    {
-        zosOFStream stream(written, temporary.GetText(), zosStream::kBinary, zosFile::kAccessWrite,
-                           zosFile::kShareNotRequested);
-        if (written.IsOK()) {
-            zosRawBlock block{uint32_t(header.size()), header.data()};
-            stream << block;
-            written = stream.GetStatus();
-        }
+    return zctWriteReplacing(mPath, [&](zosOFStream& stream) {
+        zosRawBlock block{uint32_t(header.size()), header.data()};
+        stream << block;
+        zpError written = stream.GetStatus();
         for (size_t i = 0; written.IsOK() && i < maps.size(); ++i) {
             written = maps[i]->Write(stream);
             if (written.IsOK() && stream.GetPosition() != ends[i])
                 written = Damaged(__LINE__, "aliased field map changed its size while written");
         }
-        zpError closed = stream.Close();
-        if (written.IsOK())
-            written = closed;
-    }
-    zosFile::Remove(target);
-    if (written.IsOK())
-        written = zosFile::Rename(temporary, target);
-    if (written.IsError())
-        zosFile::Remove(temporary);
-    return written;
+        return written;
+    });
 }
 
 zpError zctAliasCacheFile::Open()

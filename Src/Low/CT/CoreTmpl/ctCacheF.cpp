@@ -10,6 +10,7 @@
 #include "Src/Low/CT/CTAlias/ctAdCFil.h"
 #include "Src/Low/CT/CoreTmpl/ctDataHm.h"
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
+#include "Src/Low/CT/CTUtil/ctSafeW.h"
 #include "Src/Low/P/OSFS/osDTime.h"
 #include "Src/Low/P/OSFS/osDir.h"
 #include "Src/Low/P/OSFS/osFStream.h"
@@ -24,17 +25,8 @@ const uint8_t kMagic[8] = {'F', 'F', 'C', '2', 0x13, 0x06, 0x18, 0x1D};
 
 zpError Error(Error_t_t code, uint32_t line) { return zpError(zpExceptionBase(code, kThisFile, line, true)); }
 
-void Put16(std::vector<uint8_t>& out, uint16_t v)
-{
-    out.push_back(uint8_t(v));
-    out.push_back(uint8_t(v >> 8));
-}
-
-void Put32(std::vector<uint8_t>& out, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        out.push_back(uint8_t(v >> (8 * i)));
-}
+void Put16(std::vector<uint8_t>& out, uint16_t v) { zctPutLE16(out, v); }
+void Put32(std::vector<uint8_t>& out, uint32_t v) { zctPutLE32(out, v); }
 
 // A cursor over the stored bytes: every read past the end is error 119 at the given line.
 struct Cursor {
@@ -423,34 +415,12 @@ zpError zctCacheFile::WriteFile(const zosPath& path) const
 {
     std::vector<uint8_t> bytes;
     zpError error = Serialize(bytes);
-    zpString target, temporary;
-    if (error.IsOK())
-        error = path.GetFullPath(target);
-    if (error.IsOK())
-        error = temporary.Assign(target);
-    if (error.IsOK())
-        error = temporary.Append(zpString(".tmp"));
     if (error.IsError())
         return error;
-    // One attempt: a failed write is never repeated over the bytes already out;
-    // the file is removed instead and the next start rebuilds it.
-    zpError written(0);
-    {
-        zosOFStream stream(written, temporary.GetText(), zosStream::kBinary, zosFile::kAccessWrite,
-                           zosFile::kShareNotRequested);
-        if (written.IsOK()) {
-            zosRawBlock block{uint32_t(bytes.size()), bytes.data()};
-            stream << block;
-            written = stream.GetStatus();
-        }
-        zpError closed = stream.Close();
-        if (written.IsOK())
-            written = closed;
-    }
-    zosFile::Remove(target);
-    if (written.IsOK())
-        written = zosFile::Rename(temporary, target);
-    if (written.IsError())
-        zosFile::Remove(temporary);
-    return written;
+    // On a failed write the file is removed and the next start rebuilds it.
+    return zctWriteReplacing(path, [&](zosOFStream& stream) {
+        zosRawBlock block{uint32_t(bytes.size()), bytes.data()};
+        stream << block;
+        return stream.GetStatus();
+    });
 }

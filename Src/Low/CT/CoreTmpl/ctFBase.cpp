@@ -125,6 +125,36 @@ zpError zctFBase::Create(uint16_t type, uint16_t cacheIndex, zctDataHome* home, 
     return 0;
 }
 
+zpError zctFBase::Ready(zctFormFileData* data, zctFormFileData*& out)
+{
+    if (data->IsEmpty()) {
+        zpError error = Refill(data);
+        if (error.IsError())
+            return error;
+    }
+    out = data;
+    return 0;
+}
+
+zpError zctFBase::Load(uint16_t type, uint16_t cacheIndex, zctDataHome* home, zctFormFileData*& out)
+{
+    zosMoveableBuffer buffer;
+    zpError error(0);
+    home->LoadResource(error, buffer, type);
+    if (error.IsError())
+        return error;
+    return Create(type, cacheIndex, home, buffer, out);
+}
+
+zpError zctFBase::AddPlaceholder(uint16_t type, uint16_t cacheIndex, zctDataHome* home)
+{
+    auto* placeholder = new (mCachePool) zctFormFileDataEB(type, cacheIndex, home);
+    if (!placeholder)
+        return Raise(3, 1097);
+    Insert(placeholder);
+    return 0;
+}
+
 zpError zctFBase::Refill(zctFormFileData*& entry)
 {
     zosMoveableBuffer buffer;
@@ -160,28 +190,17 @@ zpError zctFBase::LookupAttribute(uint16_t type, uint16_t cacheIndex, zctFormFil
     if (zctAttributeMapEntry* hit = Find(type, cacheIndex)) {
         if (hit->IsNotFound())
             return 0;
-        auto* data = static_cast<zctFormFileData*>(hit);
-        if (data->IsEmpty()) {
-            zpError error = Refill(data);
-            if (error.IsError())
-                return error;
-        }
-        out = data;
-        return 0;
+        return Ready(static_cast<zctFormFileData*>(hit), out);
     }
     if (cacheIndex > 0) {
         uint16_t count = 0;
         return FindInstance(type, cacheIndex, count, out);
     }
     for (zctDataHome* home : mDataHomes) {
-        zosMoveableBuffer buffer;
-        zpError error(0);
-        home->LoadResource(error, buffer, type);
+        zpError error = Load(type, 0, home, out);
         if (error.GetCode() == 149)
             continue;
-        if (error.IsError())
-            return error;
-        return Create(type, 0, home, buffer, out);
+        return error;
     }
     auto* marker = new (mCachePool) zctAttributeNF(type, 0);
     if (!marker)
@@ -206,15 +225,10 @@ zpError zctFBase::FindInstance(uint16_t type, uint16_t k, uint16_t& count, zctFo
                 count = uint16_t(k - 1);
                 return 0;
             }
-            auto* data = static_cast<zctFormFileData*>(last);
-            if (data->IsEmpty()) {
-                zpError error = Refill(data);
-                if (error.IsError())
-                    return error;
-            }
-            count = k;
-            out = data;
-            return 0;
+            zpError error = Ready(static_cast<zctFormFileData*>(last), out);
+            if (error.IsOK())
+                count = k;
+            return error;
         }
     }
     if (last && last->IsNotFound()) {
@@ -236,20 +250,14 @@ zpError zctFBase::Scan(uint16_t type, uint16_t i, uint16_t k, size_t firstHome, 
         if (!home->HasResource(type))
             continue;
         if (i == k) {
-            zosMoveableBuffer buffer;
-            zpError error(0);
-            home->LoadResource(error, buffer, type);
-            if (error.IsError())
-                return error;
-            error = Create(type, k, home, buffer, out);
+            zpError error = Load(type, k, home, out);
             if (error.IsOK())
                 count = k;
             return error;
         }
-        auto* placeholder = new (mCachePool) zctFormFileDataEB(type, i, home);
-        if (!placeholder)
-            return Raise(3, 1097);
-        Insert(placeholder);
+        zpError error = AddPlaceholder(type, i, home);
+        if (error.IsError())
+            return error;
         ++i;
     }
     auto* marker = new (mCachePool) zctAttributeNF(type, i);
@@ -287,13 +295,7 @@ zpError zctFBase::FindInHome(uint16_t type, zctDataHome* home, zctFormFileData*&
         auto* data = static_cast<zctFormFileData*>(last);
         if (data->mDataHome != home)
             continue;
-        if (data->IsEmpty()) {
-            zpError error = Refill(data);
-            if (error.IsError())
-                return error;
-        }
-        out = data;
-        return 0;
+        return Ready(data, out);
     }
     size_t target = HomeIndex(home);
     if (target >= mDataHomes.size())
@@ -313,18 +315,11 @@ zpError zctFBase::FindInHome(uint16_t type, zctDataHome* home, zctFormFileData*&
         zctDataHome* each = mDataHomes[h];
         if (!each->HasResource(type))
             continue;
-        if (h == target) {
-            zosMoveableBuffer buffer;
-            zpError error(0);
-            each->LoadResource(error, buffer, type);
-            if (error.IsError())
-                return error;
-            return Create(type, i, each, buffer, out);
-        }
-        auto* placeholder = new (mCachePool) zctFormFileDataEB(type, i, each);
-        if (!placeholder)
-            return Raise(3, 1097);
-        Insert(placeholder);
+        if (h == target)
+            return Load(type, i, each, out);
+        zpError error = AddPlaceholder(type, i, each);
+        if (error.IsError())
+            return error;
         ++i;
     }
     return 0;

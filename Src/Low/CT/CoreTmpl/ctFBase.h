@@ -77,6 +77,12 @@ private:
     zpError Create(uint16_t type, uint16_t cacheIndex, zctDataHome* home, zosMoveableBuffer& buffer,
                    zctFormFileData*& out);
     zpError Refill(zctFormFileData*& entry);
+    // Hands out a cached entry, reloading it first when it was emptied.
+    zpError Ready(zctFormFileData* data, zctFormFileData*& out);
+    // Loads type from home and caches it at cacheIndex; the home's error as it is (149: none there).
+    zpError Load(uint16_t type, uint16_t cacheIndex, zctDataHome* home, zctFormFileData*& out);
+    // Caches an empty entry for a home that holds type, loaded when first asked for.
+    zpError AddPlaceholder(uint16_t type, uint16_t cacheIndex, zctDataHome* home);
     zpError FindInstance(uint16_t type, uint16_t k, uint16_t& count, zctFormFileData*& out);
     zpError Scan(uint16_t type, uint16_t i, uint16_t k, size_t firstHome, uint16_t& count,
                  zctFormFileData*& out);

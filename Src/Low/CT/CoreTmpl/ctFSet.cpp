@@ -77,22 +77,9 @@ void zctFormSet::SetIDString(const char* id)
 
 void zctFormSet::AddHeaderSource(zpError& rError, zosMoveableBuffer& section, zctDataHome* home, uint16_t sectionID)
 {
-    if (rError.IsError()) {
-        delete home;
-        return;
-    }
-    uint16_t count = 0;
-    rError = zctCountSectionStrings(section, sectionID, count);
-    if (rError.IsError()) {
-        delete home;
-        return;
-    }
-    if (count < 3) {
-        rError = AddDataHome(home);
-        return;
-    }
     zpString version;
-    zctGetSectionString(section, sectionID, 7, version);
+    if (!zctOpenHeaderSource(rError, *this, section, home, sectionID, 3, 7, version))
+        return;
     if (!zctIsAcceptedTemplateVersion(version)) {
         delete home;
         rError = Raise(215, 419);

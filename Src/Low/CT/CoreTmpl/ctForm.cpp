@@ -34,6 +34,27 @@ bool zctIsAcceptedTemplateVersion(const zpString& text)
     return options->mRelaxVersionChecks && (text == "2005.1" || text == "2004.1");
 }
 
+bool zctOpenHeaderSource(zpError& rError, zctFBase& owner, zosMoveableBuffer& section, zctDataHome* home,
+                         uint16_t sectionID, uint16_t minCount, uint16_t versionIndex, zpString& version)
+{
+    if (rError.IsError()) {
+        delete home;
+        return false;
+    }
+    uint16_t count = 0;
+    rError = zctCountSectionStrings(section, sectionID, count);
+    if (rError.IsError()) {
+        delete home;
+        return false;
+    }
+    if (count < minCount) {
+        rError = owner.AddDataHome(home);
+        return false;
+    }
+    zctGetSectionString(section, sectionID, versionIndex, version);
+    return true;
+}
+
 zctForm::zctForm() : mTables(this) {}
 
 zctForm::zctForm(const zctFormID& id) : mFormID(id), mTables(this) {}
@@ -63,22 +84,9 @@ zctForm::~zctForm() = default;
 
 void zctForm::AddSource(zpError& rError, zosMoveableBuffer& section, zctDataHome* home, uint16_t sectionID)
 {
-    if (rError.IsError()) {
-        delete home;
-        return;
-    }
-    uint16_t count = 0;
-    rError = zctCountSectionStrings(section, sectionID, count);
-    if (rError.IsError()) {
-        delete home;
-        return;
-    }
-    if (count < 5) {
-        rError = AddDataHome(home);
-        return;
-    }
     zpString text;
-    zctGetSectionString(section, sectionID, 16, text);
+    if (!zctOpenHeaderSource(rError, *this, section, home, sectionID, 5, 16, text))
+        return;
     if (!zctIsAcceptedTemplateVersion(text)) {
         delete home;
         mMaxCopies = 0;

@@ -22,6 +22,13 @@ class zctFieldInfo;
 inline constexpr char kTemplateVersion[] = "2007.5";
 bool zctIsAcceptedTemplateVersion(const zpString& text);
 
+// The opening the form and form-set header readers share. False when home is settled:
+// deleted because rError is set or its strings cannot be counted, or added to owner as
+// a plain data home when it has fewer than minCount strings. True otherwise, with the
+// version text read from string versionIndex and home still the caller's.
+bool zctOpenHeaderSource(zpError& rError, zctFBase& owner, zosMoveableBuffer& section, zctDataHome* home,
+                         uint16_t sectionID, uint16_t minCount, uint16_t versionIndex, zpString& version);
+
 class zctForm : public zctFBase {
 public:
     // Empty form (the cache path fills it).

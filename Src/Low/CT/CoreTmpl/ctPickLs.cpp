@@ -3,18 +3,13 @@
 
 #include <cstring>
 
+#include "Src/Low/CT/BaseAttr/ctAtStLP.h"
 #include "Src/Low/P/Primary/pExcept.h"
 
 static const char kThisFile[] = "Src/Low/CT/CoreTmpl/ctPickLs";
 
 namespace {
-void Assign(const zctAttString& s, zpString& out)
-{
-    if (s.IsBound())
-        out.Assign(s.GetText(), s.GetLength());
-    else
-        out.Clear();
-}
+void Assign(const zctAttString& s, zpString& out) { zctAssignAttString(s, out); }
 
 uint32_t Copy(const zctAttString& s, char* buffer, uint32_t size)
 {
