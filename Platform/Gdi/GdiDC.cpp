@@ -305,16 +305,9 @@ HDC ResetDCA(HDC dc, const DEVMODEA* devMode)
     DC* d = GetDCObject(dc);
     if (!d || (d->dcKind != DCKind::Printer && d->dcKind != DCKind::Info) || !devMode || d->inPage)
         return nullptr;
-    if (devMode->dmFields & DM_ORIENTATION)
-        d->devMode.dmOrientation = devMode->dmOrientation;
-    if (devMode->dmFields & DM_PAPERSIZE)
-        d->devMode.dmPaperSize = devMode->dmPaperSize;
-    if (devMode->dmFields & DM_PRINTQUALITY)
-        d->devMode.dmPrintQuality = devMode->dmPrintQuality;
-    if (devMode->dmFields & DM_YRESOLUTION)
-        d->devMode.dmYResolution = devMode->dmYResolution;
-    else if ((devMode->dmFields & DM_PRINTQUALITY) && devMode->dmPrintQuality > 0)
-        d->devMode.dmYResolution = devMode->dmPrintQuality;
+    // A reset takes only the page's shape and resolution from the new mode.
+    fvplatform::print::MergeDevMode(d->devMode, *devMode,
+                                    devMode->dmFields & (DM_ORIENTATION | DM_PAPERSIZE | DM_PRINTQUALITY | DM_YRESOLUTION));
     SetupPrinterGeometry(d);
     return dc;
 }
@@ -515,21 +508,53 @@ BOOL RestoreDC(HDC dc, int saved)
 
 // ---- Attributes ----
 
+namespace {
+// Every state accessor reads or swaps one field of the current state; `bad` is what an
+// unknown context answers.
+template <class T>
+T SwapState(HDC dc, T DCState::*field, T value, T bad)
+{
+    DC* d = GetDCObject(dc);
+    if (!d)
+        return bad;
+    T old = d->st.*field;
+    d->st.*field = value;
+    return old;
+}
+
+template <class T>
+T ReadState(HDC dc, T DCState::*field, T bad)
+{
+    DC* d = GetDCObject(dc);
+    return d ? d->st.*field : bad;
+}
+
+template <class T>
+BOOL SetStateEx(HDC dc, T DCState::*field, T value, T* old)
+{
+    DC* d = GetDCObject(dc);
+    if (!d)
+        return FALSE;
+    if (old)
+        *old = d->st.*field;
+    d->st.*field = value;
+    return TRUE;
+}
+
+template <class T>
+BOOL GetStateEx(HDC dc, T DCState::*field, T* out)
+{
+    DC* d = GetDCObject(dc);
+    if (!d || !out)
+        return FALSE;
+    *out = d->st.*field;
+    return TRUE;
+}
+} // namespace
+
 #define FV_ATTR(type, Set, Get, field, bad)                                                                 \
-    type Set(HDC dc, type value)                                                                             \
-    {                                                                                                        \
-        DC* d = GetDCObject(dc);                                                                             \
-        if (!d)                                                                                              \
-            return bad;                                                                                      \
-        type old = d->st.field;                                                                              \
-        d->st.field = value;                                                                                 \
-        return old;                                                                                          \
-    }                                                                                                        \
-    type Get(HDC dc)                                                                                         \
-    {                                                                                                        \
-        DC* d = GetDCObject(dc);                                                                             \
-        return d ? d->st.field : bad;                                                                        \
-    }
+    type Set(HDC dc, type value) { return SwapState<type>(dc, &DCState::field, value, bad); }              \
+    type Get(HDC dc) { return ReadState<type>(dc, &DCState::field, bad); }
 
 FV_ATTR(COLORREF, SetBkColor, GetBkColor, bk, CLR_INVALID)
 FV_ATTR(COLORREF, SetTextColor, GetTextColor, text, CLR_INVALID)
@@ -541,34 +566,26 @@ FV_ATTR(int, SetPolyFillMode, GetPolyFillMode, polyFill, 0)
 
 int SetBkMode(HDC dc, int mode)
 {
-    DC* d = GetDCObject(dc);
-    if (!d || (mode != TRANSPARENT && mode != OPAQUE))
+    if (mode != TRANSPARENT && mode != OPAQUE)
         return 0;
-    int old = d->st.bkMode;
-    d->st.bkMode = mode;
-    return old;
+    return SwapState(dc, &DCState::bkMode, mode, 0);
 }
 
 int GetBkMode(HDC dc)
 {
-    DC* d = GetDCObject(dc);
-    return d ? d->st.bkMode : 0;
+    return ReadState(dc, &DCState::bkMode, 0);
 }
 
 int SetROP2(HDC dc, int mode)
 {
-    DC* d = GetDCObject(dc);
-    if (!d || mode < R2_BLACK || mode > R2_WHITE)
+    if (mode < R2_BLACK || mode > R2_WHITE)
         return 0;
-    int old = d->st.rop2;
-    d->st.rop2 = mode;
-    return old;
+    return SwapState(dc, &DCState::rop2, mode, 0);
 }
 
 int GetROP2(HDC dc)
 {
-    DC* d = GetDCObject(dc);
-    return d ? d->st.rop2 : 0;
+    return ReadState(dc, &DCState::rop2, 0);
 }
 
 BOOL SetTextJustification(HDC dc, int extra, int breaks)
@@ -584,42 +601,22 @@ BOOL SetTextJustification(HDC dc, int extra, int breaks)
 
 COLORREF SetDCBrushColor(HDC dc, COLORREF color)
 {
-    DC* d = GetDCObject(dc);
-    if (!d)
-        return CLR_INVALID;
-    COLORREF old = d->st.dcBrush;
-    d->st.dcBrush = color;
-    return old;
+    return SwapState<COLORREF>(dc, &DCState::dcBrush, color, CLR_INVALID);
 }
 
 COLORREF SetDCPenColor(HDC dc, COLORREF color)
 {
-    DC* d = GetDCObject(dc);
-    if (!d)
-        return CLR_INVALID;
-    COLORREF old = d->st.dcPen;
-    d->st.dcPen = color;
-    return old;
+    return SwapState<COLORREF>(dc, &DCState::dcPen, color, CLR_INVALID);
 }
 
 BOOL SetBrushOrgEx(HDC dc, int x, int y, LPPOINT old)
 {
-    DC* d = GetDCObject(dc);
-    if (!d)
-        return FALSE;
-    if (old)
-        *old = d->st.brushOrg;
-    d->st.brushOrg = POINT{x, y};
-    return TRUE;
+    return SetStateEx(dc, &DCState::brushOrg, POINT{x, y}, old);
 }
 
 BOOL GetBrushOrgEx(HDC dc, LPPOINT org)
 {
-    DC* d = GetDCObject(dc);
-    if (!d || !org)
-        return FALSE;
-    *org = d->st.brushOrg;
-    return TRUE;
+    return GetStateEx(dc, &DCState::brushOrg, org);
 }
 
 // ---- Mapping ----
@@ -646,6 +643,34 @@ void FixedExtents(DC* d, int unitsPerInchTimes, int div)
     // unitsPerInch = unitsPerInchTimes / div logical units per inch; y grows upwards.
     d->st.winExt = SIZE{unitsPerInchTimes, unitsPerInchTimes};
     d->st.vpExt = SIZE{d->logPixelsX * div, -d->logPixelsY * div};
+}
+
+BOOL OffsetOrg(HDC dc, POINT DCState::*org, int dx, int dy, LPPOINT old)
+{
+    DC* d = GetDCObject(dc);
+    if (!d)
+        return FALSE;
+    if (old)
+        *old = d->st.*org;
+    (d->st.*org).x += dx;
+    (d->st.*org).y += dy;
+    return TRUE;
+}
+
+BOOL SetExt(HDC dc, SIZE DCState::*ext, int cx, int cy, SIZE* old)
+{
+    DC* d = GetDCObject(dc);
+    if (!d)
+        return FALSE;
+    if (old)
+        *old = d->st.*ext;
+    if (d->st.mapMode != MM_ISOTROPIC && d->st.mapMode != MM_ANISOTROPIC)
+        return TRUE; // fixed modes keep their extents
+    if (cx == 0 || cy == 0)
+        return FALSE;
+    d->st.*ext = SIZE{cx, cy};
+    FixIsotropic(d);
+    return TRUE;
 }
 } // namespace
 
@@ -680,122 +705,57 @@ int SetMapMode(HDC dc, int mode)
 
 int GetMapMode(HDC dc)
 {
-    DC* d = GetDCObject(dc);
-    return d ? d->st.mapMode : 0;
+    return ReadState(dc, &DCState::mapMode, 0);
 }
 
 BOOL SetWindowOrgEx(HDC dc, int x, int y, LPPOINT old)
 {
-    DC* d = GetDCObject(dc);
-    if (!d)
-        return FALSE;
-    if (old)
-        *old = d->st.winOrg;
-    d->st.winOrg = POINT{x, y};
-    return TRUE;
+    return SetStateEx(dc, &DCState::winOrg, POINT{x, y}, old);
 }
 
 BOOL GetWindowOrgEx(HDC dc, LPPOINT org)
 {
-    DC* d = GetDCObject(dc);
-    if (!d || !org)
-        return FALSE;
-    *org = d->st.winOrg;
-    return TRUE;
+    return GetStateEx(dc, &DCState::winOrg, org);
 }
 
 BOOL OffsetWindowOrgEx(HDC dc, int dx, int dy, LPPOINT old)
 {
-    DC* d = GetDCObject(dc);
-    if (!d)
-        return FALSE;
-    if (old)
-        *old = d->st.winOrg;
-    d->st.winOrg.x += dx;
-    d->st.winOrg.y += dy;
-    return TRUE;
+    return OffsetOrg(dc, &DCState::winOrg, dx, dy, old);
 }
 
 BOOL SetViewportOrgEx(HDC dc, int x, int y, LPPOINT old)
 {
-    DC* d = GetDCObject(dc);
-    if (!d)
-        return FALSE;
-    if (old)
-        *old = d->st.vpOrg;
-    d->st.vpOrg = POINT{x, y};
-    return TRUE;
+    return SetStateEx(dc, &DCState::vpOrg, POINT{x, y}, old);
 }
 
 BOOL GetViewportOrgEx(HDC dc, LPPOINT org)
 {
-    DC* d = GetDCObject(dc);
-    if (!d || !org)
-        return FALSE;
-    *org = d->st.vpOrg;
-    return TRUE;
+    return GetStateEx(dc, &DCState::vpOrg, org);
 }
 
 BOOL OffsetViewportOrgEx(HDC dc, int dx, int dy, LPPOINT old)
 {
-    DC* d = GetDCObject(dc);
-    if (!d)
-        return FALSE;
-    if (old)
-        *old = d->st.vpOrg;
-    d->st.vpOrg.x += dx;
-    d->st.vpOrg.y += dy;
-    return TRUE;
+    return OffsetOrg(dc, &DCState::vpOrg, dx, dy, old);
 }
 
 BOOL SetWindowExtEx(HDC dc, int cx, int cy, SIZE* old)
 {
-    DC* d = GetDCObject(dc);
-    if (!d)
-        return FALSE;
-    if (old)
-        *old = d->st.winExt;
-    if (d->st.mapMode != MM_ISOTROPIC && d->st.mapMode != MM_ANISOTROPIC)
-        return TRUE; // fixed modes keep their extents
-    if (cx == 0 || cy == 0)
-        return FALSE;
-    d->st.winExt = SIZE{cx, cy};
-    FixIsotropic(d);
-    return TRUE;
+    return SetExt(dc, &DCState::winExt, cx, cy, old);
 }
 
 BOOL GetWindowExtEx(HDC dc, SIZE* ext)
 {
-    DC* d = GetDCObject(dc);
-    if (!d || !ext)
-        return FALSE;
-    *ext = d->st.winExt;
-    return TRUE;
+    return GetStateEx(dc, &DCState::winExt, ext);
 }
 
 BOOL SetViewportExtEx(HDC dc, int cx, int cy, SIZE* old)
 {
-    DC* d = GetDCObject(dc);
-    if (!d)
-        return FALSE;
-    if (old)
-        *old = d->st.vpExt;
-    if (d->st.mapMode != MM_ISOTROPIC && d->st.mapMode != MM_ANISOTROPIC)
-        return TRUE;
-    if (cx == 0 || cy == 0)
-        return FALSE;
-    d->st.vpExt = SIZE{cx, cy};
-    FixIsotropic(d);
-    return TRUE;
+    return SetExt(dc, &DCState::vpExt, cx, cy, old);
 }
 
 BOOL GetViewportExtEx(HDC dc, SIZE* ext)
 {
-    DC* d = GetDCObject(dc);
-    if (!d || !ext)
-        return FALSE;
-    *ext = d->st.vpExt;
-    return TRUE;
+    return GetStateEx(dc, &DCState::vpExt, ext);
 }
 
 BOOL LPtoDP(HDC dc, LPPOINT points, int count)

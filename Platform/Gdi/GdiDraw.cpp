@@ -718,13 +718,10 @@ COLORREF GetPixel(HDC dc, int x, int y)
 
 // ---- Lines and shapes ----
 
-BOOL LineTo(HDC dc, int x, int y)
+namespace {
+// Strokes an open run of device points (two or more) with the pen; lines sit on pixel centres.
+void StrokeOpen(DC* d, const std::vector<POINT>& pts)
 {
-    DC* d = GetDCObject(dc);
-    if (!d)
-        return FALSE;
-    Record(d, "LineTo" + Nums({d->st.pos.x, d->st.pos.y, x, y}));
-    std::vector<POINT> pts{LtoD(d, d->st.pos.x, d->st.pos.y), LtoD(d, x, y)};
     if (Pixels* t = d->Target())
         RasterPolyline(d, t, pts, false);
     else if (d->cr)
@@ -732,9 +729,21 @@ BOOL LineTo(HDC dc, int x, int y)
             d,
             [&](cairo_t* cr) {
                 cairo_move_to(cr, pts[0].x + 0.5, pts[0].y + 0.5);
-                cairo_line_to(cr, pts[1].x + 0.5, pts[1].y + 0.5);
+                for (size_t i = 1; i < pts.size(); ++i)
+                    cairo_line_to(cr, pts[i].x + 0.5, pts[i].y + 0.5);
             },
             false, false);
+}
+} // namespace
+
+BOOL LineTo(HDC dc, int x, int y)
+{
+    DC* d = GetDCObject(dc);
+    if (!d)
+        return FALSE;
+    Record(d, "LineTo" + Nums({d->st.pos.x, d->st.pos.y, x, y}));
+    std::vector<POINT> pts{LtoD(d, d->st.pos.x, d->st.pos.y), LtoD(d, x, y)};
+    StrokeOpen(d, pts);
     d->st.pos = POINT{x, y};
     return TRUE;
 }
@@ -748,17 +757,7 @@ BOOL Polyline(HDC dc, const POINT* points, int count)
     for (int i = 0; i < count; ++i)
         pts.push_back(LtoD(d, points[i].x, points[i].y));
     Record(d, "Polyline " + std::to_string(count));
-    if (Pixels* t = d->Target())
-        RasterPolyline(d, t, pts, false);
-    else if (d->cr)
-        VectorShape(
-            d,
-            [&](cairo_t* cr) {
-                cairo_move_to(cr, pts[0].x + 0.5, pts[0].y + 0.5);
-                for (size_t i = 1; i < pts.size(); ++i)
-                    cairo_line_to(cr, pts[i].x + 0.5, pts[i].y + 0.5);
-            },
-            false, false);
+    StrokeOpen(d, pts);
     return TRUE;
 }
 
@@ -874,6 +873,20 @@ BOOL Rectangle(HDC dc, int left, int top, int right, int bottom)
     return TRUE;
 }
 
+namespace {
+// Strokes a shape's outline with the pen, filling it with the brush first when it is closed.
+void PaintOutline(DC* d, RECT r, const std::function<void(cairo_t*)>& path, bool closed)
+{
+    if (Pixels* t = d->Target()) {
+        if (closed)
+            RasterFill(d, t, r, path);
+        RasterStrokePath(d, t, r, path);
+    } else if (d->cr) {
+        VectorShape(d, path, closed, closed);
+    }
+}
+} // namespace
+
 BOOL RoundRect(HDC dc, int left, int top, int right, int bottom, int width, int height)
 {
     DC* d = GetDCObject(dc);
@@ -898,12 +911,7 @@ BOOL RoundRect(HDC dc, int left, int top, int right, int bottom, int width, int 
         corner(x0 + rx, y0 + ry, M_PI);
         cairo_close_path(cr);
     };
-    if (Pixels* t = d->Target()) {
-        RasterFill(d, t, r, path);
-        RasterStrokePath(d, t, r, path);
-    } else if (d->cr) {
-        VectorShape(d, path, true, true);
-    }
+    PaintOutline(d, r, path, true);
     return TRUE;
 }
 
@@ -925,12 +933,7 @@ BOOL Ellipse(HDC dc, int left, int top, int right, int bottom)
         cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
         cairo_restore(cr);
     };
-    if (Pixels* t = d->Target()) {
-        RasterFill(d, t, r, path);
-        RasterStrokePath(d, t, r, path);
-    } else if (d->cr) {
-        VectorShape(d, path, true, true);
-    }
+    PaintOutline(d, r, path, true);
     return TRUE;
 }
 
@@ -961,13 +964,7 @@ BOOL ArcCore(HDC dc, int left, int top, int right, int bottom, int xs, int ys, i
             cairo_close_path(cr);
         cairo_restore(cr);
     };
-    if (Pixels* t = d->Target()) {
-        if (pie)
-            RasterFill(d, t, r, path);
-        RasterStrokePath(d, t, r, path);
-    } else if (d->cr) {
-        VectorShape(d, path, pie, pie);
-    }
+    PaintOutline(d, r, path, pie);
     return TRUE;
 }
 } // namespace

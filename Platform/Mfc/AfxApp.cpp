@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Platform/Mfc/AfxDlg.h"
+#include "Platform/Mfc/AfxInternal.h"
 #include "Platform/Mfc/AfxWin.h"
 
 namespace fvmfc {
@@ -77,13 +78,8 @@ INT_PTR CDialog::DoModal()
 {
     if (!::FindResourceA(AfxGetResourceHandle(), m_lpszTemplateName, RT_DIALOG))
         return -1;
-    CWnd* parent = m_pParentWnd ? m_pParentWnd : AfxGetMainWnd();
-    HWND owner = parent && parent->m_hWnd ? ::GetAncestor(parent->m_hWnd, GA_ROOT) : nullptr;
     bool disabled = false;
-    if (owner && ::IsWindowEnabled(owner)) {
-        ::EnableWindow(owner, FALSE);
-        disabled = true;
-    }
+    HWND owner = fvmfc::BeginModal(m_pParentWnd, disabled);
     HWND hwnd = CreateFromTemplate(owner, true);
     INT_PTR result = -1;
     if (hwnd && ::IsWindow(hwnd)) {
@@ -92,15 +88,7 @@ INT_PTR CDialog::DoModal()
             ::SetActiveWindow(hwnd);
         result = ::IsWindow(hwnd) ? RunModalLoop(0) : m_nModalResult;
     }
-    if (disabled && ::IsWindow(owner))
-        ::EnableWindow(owner, TRUE);
-    if (hwnd && ::IsWindow(hwnd))
-        ::SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
-                       SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    if (owner && ::IsWindow(owner))
-        ::SetActiveWindow(owner);
-    if (hwnd && ::IsWindow(hwnd))
-        DestroyWindow();
+    fvmfc::EndModal(this, hwnd, owner, disabled);
     m_bModal = false;
     return result;
 }
@@ -288,14 +276,22 @@ std::string RegistrySection(const CWinApp& app, LPCSTR section)
            "\\" + (section ? section : "");
 }
 
+// The application's key for a section, opened to read or created to write; null when it cannot be.
+HKEY SectionKey(const CWinApp& app, LPCSTR section, bool write)
+{
+    HKEY key = nullptr;
+    std::string path = RegistrySection(app, section);
+    LONG rc = write ? ::RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr)
+                    : ::RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key);
+    return rc == ERROR_SUCCESS ? key : nullptr;
+}
+
 } // namespace
 
 CString CWinApp::GetProfileString(LPCSTR section, LPCSTR entry, LPCSTR defaultText)
 {
     if (m_pszRegistryKey) {
-        HKEY key = nullptr;
-        if (::RegOpenKeyExA(HKEY_CURRENT_USER, RegistrySection(*this, section).c_str(), 0, KEY_READ, &key) ==
-            ERROR_SUCCESS) {
+        if (HKEY key = SectionKey(*this, section, false)) {
             char buffer[4096];
             DWORD size = sizeof buffer, type = 0;
             LONG rc = ::RegQueryValueExA(key, entry, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size);
@@ -315,9 +311,8 @@ CString CWinApp::GetProfileString(LPCSTR section, LPCSTR entry, LPCSTR defaultTe
 BOOL CWinApp::WriteProfileString(LPCSTR section, LPCSTR entry, LPCSTR value)
 {
     if (m_pszRegistryKey) {
-        HKEY key = nullptr;
-        if (::RegCreateKeyExA(HKEY_CURRENT_USER, RegistrySection(*this, section).c_str(), 0, nullptr, 0, KEY_WRITE,
-                              nullptr, &key, nullptr) != ERROR_SUCCESS)
+        HKEY key = SectionKey(*this, section, true);
+        if (!key)
             return FALSE;
         LONG rc = value ? ::RegSetValueExA(key, entry, 0, REG_SZ, reinterpret_cast<const BYTE*>(value),
                                            static_cast<DWORD>(std::strlen(value) + 1))
@@ -331,9 +326,8 @@ BOOL CWinApp::WriteProfileString(LPCSTR section, LPCSTR entry, LPCSTR value)
 UINT CWinApp::GetProfileInt(LPCSTR section, LPCSTR entry, int defaultValue)
 {
     if (m_pszRegistryKey) {
-        HKEY key = nullptr;
-        if (::RegOpenKeyExA(HKEY_CURRENT_USER, RegistrySection(*this, section).c_str(), 0, KEY_READ, &key) !=
-            ERROR_SUCCESS)
+        HKEY key = SectionKey(*this, section, false);
+        if (!key)
             return static_cast<UINT>(defaultValue);
         DWORD value = 0, size = sizeof value, type = 0;
         LONG rc = ::RegQueryValueExA(key, entry, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size);
@@ -346,9 +340,8 @@ UINT CWinApp::GetProfileInt(LPCSTR section, LPCSTR entry, int defaultValue)
 BOOL CWinApp::WriteProfileInt(LPCSTR section, LPCSTR entry, int value)
 {
     if (m_pszRegistryKey) {
-        HKEY key = nullptr;
-        if (::RegCreateKeyExA(HKEY_CURRENT_USER, RegistrySection(*this, section).c_str(), 0, nullptr, 0, KEY_WRITE,
-                              nullptr, &key, nullptr) != ERROR_SUCCESS)
+        HKEY key = SectionKey(*this, section, true);
+        if (!key)
             return FALSE;
         DWORD v = static_cast<DWORD>(value);
         LONG rc = ::RegSetValueExA(key, entry, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v), sizeof v);

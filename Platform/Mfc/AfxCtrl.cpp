@@ -17,6 +17,59 @@ IMPLEMENT_DYNAMIC(CListCtrl, CWnd)
 IMPLEMENT_DYNAMIC(CToolTipCtrl, CWnd)
 IMPLEMENT_DYNAMIC(CLinkCtrl, CWnd)
 
+namespace {
+// Reads an item's text of length n (negative: no such item) through get(buffer).
+template <class Get>
+void ReadItemText(int n, CString& text, Get get)
+{
+    if (n < 0) {
+        text.Empty();
+        return;
+    }
+    std::string buffer(static_cast<size_t>(n) + 1, '\0');
+    get(buffer.data());
+    buffer.resize(static_cast<size_t>(n));
+    text = CString(buffer);
+}
+
+// The owner-drawn list controls answer drawing and measuring the same way.
+template <class Control>
+BOOL OwnerDrawNotify(Control* control, UINT message, LPARAM lParam, LRESULT* result)
+{
+    switch (message) {
+    case WM_DRAWITEM:
+        control->DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
+        *result = TRUE;
+        return TRUE;
+    case WM_MEASUREITEM:
+        control->MeasureItem(reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam));
+        *result = TRUE;
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+// Names a tool already added: by its id within the window, or the window itself (toolId 0).
+TOOLINFOA ToolOf(CWnd* wnd, UINT_PTR toolId)
+{
+    TOOLINFOA ti{};
+    ti.cbSize = sizeof ti;
+    ti.hwnd = toolId ? wnd->m_hWnd : (::GetParent(wnd->m_hWnd) ? ::GetParent(wnd->m_hWnd) : wnd->m_hWnd);
+    ti.uId = toolId ? toolId : reinterpret_cast<UINT_PTR>(wnd->m_hWnd);
+    return ti;
+}
+
+// A tree item request naming the item and the fields wanted.
+TVITEMA TreeItem(HTREEITEM item, UINT mask)
+{
+    TVITEMA tv{};
+    tv.mask = mask;
+    tv.hItem = item;
+    return tv;
+}
+} // namespace
+
 BOOL CButton::OnChildNotify(UINT message, WPARAM, LPARAM lParam, LRESULT* result)
 {
     if (message != WM_DRAWITEM)
@@ -51,63 +104,26 @@ int CEdit::GetLine(int line, LPSTR buffer, int maxLength) const
 
 void CListBox::GetText(int index, CString& text) const
 {
-    int n = GetTextLen(index);
-    if (n < 0) {
-        text.Empty();
-        return;
-    }
-    std::string buffer(static_cast<size_t>(n) + 1, '\0');
-    GetText(index, buffer.data());
-    buffer.resize(static_cast<size_t>(n));
-    text = CString(buffer);
+    ReadItemText(GetTextLen(index), text, [&](LPSTR buffer) { GetText(index, buffer); });
 }
 
 BOOL CListBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
-    switch (message) {
-    case WM_DRAWITEM:
-        DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
-        *result = TRUE;
-        return TRUE;
-    case WM_MEASUREITEM:
-        MeasureItem(reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam));
-        *result = TRUE;
-        return TRUE;
-    case WM_VKEYTOITEM:
+    if (message == WM_VKEYTOITEM) {
         *result = VKeyToItem(LOWORD(wParam), HIWORD(wParam));
         return *result != -1;
-    default:
-        return FALSE;
     }
+    return OwnerDrawNotify(this, message, lParam, result);
 }
 
 void CComboBox::GetLBText(int index, CString& text) const
 {
-    int n = GetLBTextLen(index);
-    if (n < 0) {
-        text.Empty();
-        return;
-    }
-    std::string buffer(static_cast<size_t>(n) + 1, '\0');
-    GetLBText(index, buffer.data());
-    buffer.resize(static_cast<size_t>(n));
-    text = CString(buffer);
+    ReadItemText(GetLBTextLen(index), text, [&](LPSTR buffer) { GetLBText(index, buffer); });
 }
 
 BOOL CComboBox::OnChildNotify(UINT message, WPARAM, LPARAM lParam, LRESULT* result)
 {
-    switch (message) {
-    case WM_DRAWITEM:
-        DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
-        *result = TRUE;
-        return TRUE;
-    case WM_MEASUREITEM:
-        MeasureItem(reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam));
-        *result = TRUE;
-        return TRUE;
-    default:
-        return FALSE;
-    }
+    return OwnerDrawNotify(this, message, lParam, result);
 }
 
 int CImageList::Add(CBitmap* image, CBitmap* mask)
@@ -145,9 +161,7 @@ HTREEITEM CTreeCtrl::InsertItem(LPCSTR text, HTREEITEM parent, HTREEITEM after)
 CString CTreeCtrl::GetItemText(HTREEITEM item) const
 {
     char buffer[1024] = {};
-    TVITEMA tv{};
-    tv.mask = TVIF_TEXT;
-    tv.hItem = item;
+    TVITEMA tv = TreeItem(item, TVIF_TEXT);
     tv.pszText = buffer;
     tv.cchTextMax = sizeof buffer;
     return GetItem(&tv) ? CString(buffer) : CString();
@@ -155,44 +169,34 @@ CString CTreeCtrl::GetItemText(HTREEITEM item) const
 
 BOOL CTreeCtrl::SetItemText(HTREEITEM item, LPCSTR text)
 {
-    TVITEMA tv{};
-    tv.mask = TVIF_TEXT;
-    tv.hItem = item;
+    TVITEMA tv = TreeItem(item, TVIF_TEXT);
     tv.pszText = const_cast<LPSTR>(text);
     return SetItem(&tv);
 }
 
 DWORD_PTR CTreeCtrl::GetItemData(HTREEITEM item) const
 {
-    TVITEMA tv{};
-    tv.mask = TVIF_PARAM;
-    tv.hItem = item;
+    TVITEMA tv = TreeItem(item, TVIF_PARAM);
     return GetItem(&tv) ? static_cast<DWORD_PTR>(tv.lParam) : 0;
 }
 
 BOOL CTreeCtrl::SetItemData(HTREEITEM item, DWORD_PTR data)
 {
-    TVITEMA tv{};
-    tv.mask = TVIF_PARAM;
-    tv.hItem = item;
+    TVITEMA tv = TreeItem(item, TVIF_PARAM);
     tv.lParam = static_cast<LPARAM>(data);
     return SetItem(&tv);
 }
 
 UINT CTreeCtrl::GetItemState(HTREEITEM item, UINT mask) const
 {
-    TVITEMA tv{};
-    tv.mask = TVIF_STATE;
-    tv.hItem = item;
+    TVITEMA tv = TreeItem(item, TVIF_STATE);
     tv.stateMask = mask;
     return GetItem(&tv) ? (tv.state & mask) : 0;
 }
 
 BOOL CTreeCtrl::SetItemState(HTREEITEM item, UINT state, UINT mask)
 {
-    TVITEMA tv{};
-    tv.mask = TVIF_STATE;
-    tv.hItem = item;
+    TVITEMA tv = TreeItem(item, TVIF_STATE);
     tv.state = state;
     tv.stateMask = mask;
     return SetItem(&tv);
@@ -301,10 +305,7 @@ void CToolTipCtrl::DelTool(CWnd* wnd, UINT_PTR toolId)
 {
     if (!wnd)
         return;
-    TOOLINFOA ti{};
-    ti.cbSize = sizeof ti;
-    ti.hwnd = toolId ? wnd->m_hWnd : (::GetParent(wnd->m_hWnd) ? ::GetParent(wnd->m_hWnd) : wnd->m_hWnd);
-    ti.uId = toolId ? toolId : reinterpret_cast<UINT_PTR>(wnd->m_hWnd);
+    TOOLINFOA ti = ToolOf(wnd, toolId);
     SendMessage(TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(&ti));
 }
 
@@ -312,10 +313,7 @@ void CToolTipCtrl::UpdateTipText(LPCSTR text, CWnd* wnd, UINT_PTR toolId)
 {
     if (!wnd)
         return;
-    TOOLINFOA ti{};
-    ti.cbSize = sizeof ti;
-    ti.hwnd = toolId ? wnd->m_hWnd : (::GetParent(wnd->m_hWnd) ? ::GetParent(wnd->m_hWnd) : wnd->m_hWnd);
-    ti.uId = toolId ? toolId : reinterpret_cast<UINT_PTR>(wnd->m_hWnd);
+    TOOLINFOA ti = ToolOf(wnd, toolId);
     ti.lpszText = const_cast<LPSTR>(text);
     SendMessage(TTM_UPDATETIPTEXTA, 0, reinterpret_cast<LPARAM>(&ti));
 }

@@ -8,10 +8,37 @@
 #include <string>
 
 #include "Platform/Gdi/Win32Gdi.h"
+#include "Platform/Mfc/AfxInternal.h"
 
 namespace fvmfc {
 void SetPendingWindow(CWnd* wnd);
 void ClearPendingWindow(CWnd* wnd);
+
+HWND BeginModal(CWnd* parent, bool& disabled)
+{
+    if (!parent)
+        parent = AfxGetMainWnd();
+    HWND owner = parent && parent->m_hWnd ? ::GetAncestor(parent->m_hWnd, GA_ROOT) : nullptr;
+    disabled = false;
+    if (owner && ::IsWindowEnabled(owner)) {
+        ::EnableWindow(owner, FALSE);
+        disabled = true;
+    }
+    return owner;
+}
+
+void EndModal(CWnd* wnd, HWND hwnd, HWND owner, bool disabled)
+{
+    if (disabled && ::IsWindow(owner))
+        ::EnableWindow(owner, TRUE);
+    if (hwnd && ::IsWindow(hwnd))
+        ::SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (owner && ::IsWindow(owner))
+        ::SetActiveWindow(owner);
+    if (hwnd && ::IsWindow(hwnd))
+        wnd->DestroyWindow();
+}
+
 } // namespace fvmfc
 
 namespace {
@@ -259,14 +286,23 @@ void DDV_MaxChars(CDataExchange* dx, const CString& value, int maxChars)
     }
 }
 
-void DDV_MinMaxLong(CDataExchange* dx, long value, long minValue, long maxValue)
+namespace {
+// Fails the exchange with `format` (which names the two bounds) when value lies outside them.
+template <class T>
+void CheckRange(CDataExchange* dx, T value, T minValue, T maxValue, const char* format)
 {
     if (!dx->m_bSaveAndValidate || (value >= minValue && value <= maxValue))
         return;
-    char text[96];
-    std::snprintf(text, sizeof text, "Please enter an integer between %ld and %ld.", minValue, maxValue);
+    char text[128];
+    std::snprintf(text, sizeof text, format, minValue, maxValue);
     Tell(text);
     dx->Fail();
+}
+} // namespace
+
+void DDV_MinMaxLong(CDataExchange* dx, long value, long minValue, long maxValue)
+{
+    CheckRange(dx, value, minValue, maxValue, "Please enter an integer between %ld and %ld.");
 }
 
 void DDV_MinMaxInt(CDataExchange* dx, int value, int minValue, int maxValue)
@@ -276,22 +312,12 @@ void DDV_MinMaxInt(CDataExchange* dx, int value, int minValue, int maxValue)
 
 void DDV_MinMaxUInt(CDataExchange* dx, UINT value, UINT minValue, UINT maxValue)
 {
-    if (!dx->m_bSaveAndValidate || (value >= minValue && value <= maxValue))
-        return;
-    char text[96];
-    std::snprintf(text, sizeof text, "Please enter an integer between %u and %u.", minValue, maxValue);
-    Tell(text);
-    dx->Fail();
+    CheckRange(dx, value, minValue, maxValue, "Please enter an integer between %u and %u.");
 }
 
 void DDV_MinMaxDouble(CDataExchange* dx, const double& value, double minValue, double maxValue)
 {
-    if (!dx->m_bSaveAndValidate || (value >= minValue && value <= maxValue))
-        return;
-    char text[128];
-    std::snprintf(text, sizeof text, "Please enter a number between %g and %g.", minValue, maxValue);
-    Tell(text);
-    dx->Fail();
+    CheckRange(dx, value, minValue, maxValue, "Please enter a number between %g and %g.");
 }
 
 // ---- CPropertyPage ----
@@ -314,6 +340,20 @@ UINT PageCallback(HWND, UINT message, PROPSHEETPAGEA* psp)
     if (message == PSPCB_CREATE && psp)
         fvmfc::SetPendingWindow(reinterpret_cast<CPropertyPage*>(psp->lParam));
     return TRUE;
+}
+
+// The sheet's page handle for a page: its template with our callbacks and its caption.
+HPROPSHEETPAGE CreatePageFor(CPropertyPage* page, DWORD sheetFlags)
+{
+    PROPSHEETPAGEA psp = page->m_psp;
+    psp.hInstance = AfxGetResourceHandle();
+    psp.dwFlags |= PSP_USECALLBACK | ((sheetFlags & PSH_HASHELP) ? PSP_HASHELP : 0u) |
+                   (page->m_strCaption.IsEmpty() ? 0u : PSP_USETITLE);
+    psp.pszTitle = page->m_strCaption;
+    psp.pfnCallback = &PageCallback;
+    psp.pfnDlgProc = &PageDlgProc;
+    psp.lParam = reinterpret_cast<LPARAM>(page);
+    return CreatePropertySheetPageA(&psp);
 }
 
 } // namespace
@@ -457,15 +497,7 @@ void CPropertySheet::AddPage(CPropertyPage* page)
     page->m_pSheet = this;
     if (!m_hWnd)
         return;
-    PROPSHEETPAGEA psp = page->m_psp;
-    psp.hInstance = AfxGetResourceHandle();
-    psp.dwFlags |= PSP_USECALLBACK | ((m_psh.dwFlags & PSH_HASHELP) ? PSP_HASHELP : 0u) |
-                   (page->m_strCaption.IsEmpty() ? 0u : PSP_USETITLE);
-    psp.pszTitle = page->m_strCaption;
-    psp.pfnCallback = &PageCallback;
-    psp.pfnDlgProc = &PageDlgProc;
-    psp.lParam = reinterpret_cast<LPARAM>(page);
-    SendMessage(PSM_ADDPAGE, 0, reinterpret_cast<LPARAM>(CreatePropertySheetPageA(&psp)));
+    SendMessage(PSM_ADDPAGE, 0, reinterpret_cast<LPARAM>(CreatePageFor(page, m_psh.dwFlags)));
 }
 
 int CPropertySheet::GetPageIndex(CPropertyPage* page) const
@@ -544,15 +576,7 @@ HWND CPropertySheet::CreateSheet(HWND owner, bool modeless)
     m_handles.clear();
     for (CPropertyPage* page : m_pages) {
         page->m_pSheet = this;
-        PROPSHEETPAGEA psp = page->m_psp;
-        psp.hInstance = AfxGetResourceHandle();
-        psp.dwFlags |= PSP_USECALLBACK | ((m_psh.dwFlags & PSH_HASHELP) ? PSP_HASHELP : 0u) |
-                       (page->m_strCaption.IsEmpty() ? 0u : PSP_USETITLE);
-        psp.pszTitle = page->m_strCaption;
-        psp.pfnCallback = &PageCallback;
-        psp.pfnDlgProc = &PageDlgProc;
-        psp.lParam = reinterpret_cast<LPARAM>(page);
-        m_handles.push_back(CreatePropertySheetPageA(&psp));
+        m_handles.push_back(CreatePageFor(page, m_psh.dwFlags));
     }
     PROPSHEETHEADERA header = m_psh;
     header.dwSize = sizeof header;
@@ -577,13 +601,8 @@ BOOL CPropertySheet::ContinueModal()
 
 INT_PTR CPropertySheet::DoModal()
 {
-    CWnd* parent = m_pParentWnd ? m_pParentWnd : AfxGetMainWnd();
-    HWND owner = parent && parent->m_hWnd ? ::GetAncestor(parent->m_hWnd, GA_ROOT) : nullptr;
     bool disabled = false;
-    if (owner && ::IsWindowEnabled(owner)) {
-        ::EnableWindow(owner, FALSE);
-        disabled = true;
-    }
+    HWND owner = fvmfc::BeginModal(m_pParentWnd, disabled);
     m_bModeless = FALSE;
     HWND hwnd = CreateSheet(owner, true);
     INT_PTR result = -1;
@@ -594,14 +613,7 @@ INT_PTR CPropertySheet::DoModal()
         LRESULT ended = ::IsWindow(hwnd) ? SendMessage(PSM_GETRESULT) : -1;
         result = ended >= 0 ? static_cast<INT_PTR>(ended) : m_nModalResult;
     }
-    if (disabled && ::IsWindow(owner))
-        ::EnableWindow(owner, TRUE);
-    if (hwnd && ::IsWindow(hwnd))
-        ::SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    if (owner && ::IsWindow(owner))
-        ::SetActiveWindow(owner);
-    if (hwnd && ::IsWindow(hwnd))
-        DestroyWindow();
+    fvmfc::EndModal(this, hwnd, owner, disabled);
     return result;
 }
 

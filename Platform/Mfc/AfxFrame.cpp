@@ -1,6 +1,7 @@
 // Frames, MDI frames and children, views, documents and document templates.
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "Platform/Mfc/AfxWin.h"
 
@@ -29,7 +30,42 @@ CString SubString(const CString& full, int index)
 POSITION ToPosition(size_t index) { return reinterpret_cast<POSITION>(static_cast<ULONG_PTR>(index + 1)); }
 size_t FromPosition(POSITION pos) { return static_cast<size_t>(reinterpret_cast<ULONG_PTR>(pos)) - 1; }
 
+// Walks a list of pointers by POSITION: the position of an element is its index plus one.
+template <class T>
+POSITION FirstPosition(const std::vector<T*>& list) { return list.empty() ? nullptr : ToPosition(0); }
+
+template <class T>
+T* NextAt(const std::vector<T*>& list, POSITION& pos)
+{
+    size_t index = FromPosition(pos);
+    if (index >= list.size()) {
+        pos = nullptr;
+        return nullptr;
+    }
+    pos = index + 1 < list.size() ? ToPosition(index + 1) : nullptr;
+    return list[index];
+}
+
 bool HasResource(UINT id, LPCSTR type) { return ::FindResourceA(AfxGetResourceHandle(), MAKEINTRESOURCEA(id), type) != nullptr; }
+
+// Makes an object of a runtime class as a T; one of another kind is thrown away.
+template <class T>
+T* CreateAs(const CRuntimeClass* cls)
+{
+    CObject* object = cls->CreateObject();
+    auto* made = dynamic_cast<T*>(object);
+    if (!made)
+        delete object;
+    return made;
+}
+
+// A frame's title: the first line of the string resource that shares its id.
+CString ResourceTitle(UINT id)
+{
+    CString full;
+    full.LoadString(id);
+    return SubString(full, 0);
+}
 
 } // namespace
 
@@ -83,9 +119,7 @@ BOOL CFrameWnd::Create(LPCSTR className, LPCSTR windowName, DWORD style, const R
 BOOL CFrameWnd::LoadFrame(UINT resourceId, DWORD defaultStyle, CWnd* parent, CCreateContext* context)
 {
     m_nIDHelp = resourceId;
-    CString full;
-    full.LoadString(resourceId);
-    CString title = SubString(full, 0);
+    CString title = ResourceTitle(resourceId);
     LPCSTR menu = HasResource(resourceId, RT_MENU) ? MAKEINTRESOURCEA(resourceId) : nullptr;
     if (!Create(nullptr, title, defaultStyle, rectDefault, parent, menu, 0, context))
         return FALSE;
@@ -130,12 +164,9 @@ BOOL CFrameWnd::OnCreateClient(LPCREATESTRUCTA, CCreateContext* context)
 
 CWnd* CFrameWnd::CreateView(CCreateContext* context, UINT id)
 {
-    CObject* object = context->m_pNewViewClass->CreateObject();
-    auto* view = dynamic_cast<CWnd*>(object);
-    if (!view) {
-        delete object;
+    auto* view = CreateAs<CWnd>(context->m_pNewViewClass);
+    if (!view)
         return nullptr;
-    }
     if (!view->Create(nullptr, nullptr, AFX_WS_DEFAULT_VIEW, CRect(0, 0, 0, 0), this, id, context)) {
         if (!view->m_hWnd)
             delete view;
@@ -553,9 +584,7 @@ BOOL CMDIChildWnd::Create(LPCSTR className, LPCSTR windowName, DWORD style, cons
 BOOL CMDIChildWnd::LoadFrame(UINT resourceId, DWORD defaultStyle, CWnd* parent, CCreateContext* context)
 {
     m_nIDHelp = resourceId;
-    CString full;
-    full.LoadString(resourceId);
-    CString title = SubString(full, 0);
+    CString title = ResourceTitle(resourceId);
     if (!Create(nullptr, title, defaultStyle | WS_CHILD, rectDefault, dynamic_cast<CMDIFrameWnd*>(parent), context))
         return FALSE;
     if (context && context->m_pNewDocTemplate) {
@@ -823,18 +852,9 @@ void CDocument::RemoveView(CView* view)
     OnChangedViewList();
 }
 
-POSITION CDocument::GetFirstViewPosition() const { return m_viewList.empty() ? nullptr : ToPosition(0); }
+POSITION CDocument::GetFirstViewPosition() const { return FirstPosition(m_viewList); }
 
-CView* CDocument::GetNextView(POSITION& pos) const
-{
-    size_t index = FromPosition(pos);
-    if (index >= m_viewList.size()) {
-        pos = nullptr;
-        return nullptr;
-    }
-    pos = index + 1 < m_viewList.size() ? ToPosition(index + 1) : nullptr;
-    return m_viewList[index];
-}
+CView* CDocument::GetNextView(POSITION& pos) const { return NextAt(m_viewList, pos); }
 
 void CDocument::UpdateAllViews(CView* sender, LPARAM hint, CObject* hintObject)
 {
@@ -984,12 +1004,9 @@ CDocument* CDocTemplate::CreateNewDocument()
 {
     if (!m_pDocClass)
         return nullptr;
-    CObject* object = m_pDocClass->CreateObject();
-    auto* doc = dynamic_cast<CDocument*>(object);
-    if (!doc) {
-        delete object;
+    auto* doc = CreateAs<CDocument>(m_pDocClass);
+    if (!doc)
         return nullptr;
-    }
     AddDocument(doc);
     return doc;
 }
@@ -1003,12 +1020,9 @@ CFrameWnd* CDocTemplate::CreateNewFrame(CDocument* doc, CFrameWnd* other)
     context.m_pNewDocTemplate = this;
     if (!m_pFrameClass)
         return nullptr;
-    CObject* object = m_pFrameClass->CreateObject();
-    auto* frame = dynamic_cast<CFrameWnd*>(object);
-    if (!frame) {
-        delete object;
+    auto* frame = CreateAs<CFrameWnd>(m_pFrameClass);
+    if (!frame)
         return nullptr;
-    }
     // A frame whose window was made deletes itself with the window, so a
     // failed frame is not touched again.
     if (!frame->LoadFrame(m_nIDResource, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, nullptr, &context))
@@ -1063,19 +1077,32 @@ void CMultiDocTemplate::LoadTemplate()
         m_hAccelTable = ::LoadAcceleratorsA(AfxGetResourceHandle(), MAKEINTRESOURCEA(m_nIDResource));
 }
 
-CDocument* CMultiDocTemplate::OpenDocumentFile(LPCSTR path, BOOL makeVisible)
+namespace {
+// A new document of the template and a frame showing it; when the frame fails the
+// document goes too and doc is left null.
+CFrameWnd* NewDocumentFrame(CDocTemplate* docTemplate, CDocument*& doc)
 {
-    CDocument* doc = CreateNewDocument();
+    doc = docTemplate->CreateNewDocument();
     if (!doc)
         return nullptr;
     BOOL autoDelete = doc->m_bAutoDelete;
     doc->m_bAutoDelete = FALSE; // a failed frame must not take the document with it
-    CFrameWnd* frame = CreateNewFrame(doc, nullptr);
+    CFrameWnd* frame = docTemplate->CreateNewFrame(doc, nullptr);
     doc->m_bAutoDelete = autoDelete;
     if (!frame) {
         delete doc;
-        return nullptr;
+        doc = nullptr;
     }
+    return frame;
+}
+} // namespace
+
+CDocument* CMultiDocTemplate::OpenDocumentFile(LPCSTR path, BOOL makeVisible)
+{
+    CDocument* doc = nullptr;
+    CFrameWnd* frame = NewDocumentFrame(this, doc);
+    if (!frame)
+        return nullptr;
     if (!path) {
         SetDefaultTitle(doc);
         if (!doc->OnNewDocument()) {
@@ -1118,18 +1145,9 @@ void CMultiDocTemplate::RemoveDocument(CDocument* doc)
     m_docList.erase(std::remove(m_docList.begin(), m_docList.end(), doc), m_docList.end());
 }
 
-POSITION CMultiDocTemplate::GetFirstDocPosition() const { return m_docList.empty() ? nullptr : ToPosition(0); }
+POSITION CMultiDocTemplate::GetFirstDocPosition() const { return FirstPosition(m_docList); }
 
-CDocument* CMultiDocTemplate::GetNextDoc(POSITION& pos) const
-{
-    size_t index = FromPosition(pos);
-    if (index >= m_docList.size()) {
-        pos = nullptr;
-        return nullptr;
-    }
-    pos = index + 1 < m_docList.size() ? ToPosition(index + 1) : nullptr;
-    return m_docList[index];
-}
+CDocument* CMultiDocTemplate::GetNextDoc(POSITION& pos) const { return NextAt(m_docList, pos); }
 
 CSingleDocTemplate::~CSingleDocTemplate() { delete m_pOnlyDoc; }
 
@@ -1144,17 +1162,9 @@ CDocument* CSingleDocTemplate::OpenDocumentFile(LPCSTR path, BOOL makeVisible)
         if (CView* view = pos ? doc->GetNextView(pos) : nullptr)
             frame = view->GetParentFrame();
     } else {
-        doc = CreateNewDocument();
-        if (!doc)
+        frame = NewDocumentFrame(this, doc);
+        if (!frame)
             return nullptr;
-        BOOL autoDelete = doc->m_bAutoDelete;
-        doc->m_bAutoDelete = FALSE;
-        frame = CreateNewFrame(doc, nullptr);
-        doc->m_bAutoDelete = autoDelete;
-        if (!frame) {
-            delete doc;
-            return nullptr;
-        }
     }
     if (!path) {
         SetDefaultTitle(doc);

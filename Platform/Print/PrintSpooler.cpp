@@ -40,26 +40,25 @@ State& S()
     return *s;
 }
 
+// A local printer that writes files: its name is its port and the last word of its driver.
+PrinterInfo FilePrinter(const char* name, const char* driverPath, const char* comment, PrinterKind kind, int dpi)
+{
+    PrinterInfo p;
+    p.name = name;
+    p.driver = std::string("Formovar ") + name;
+    p.driverPath = driverPath;
+    p.port = std::string(name) + ":";
+    p.comment = comment;
+    p.kind = kind;
+    p.attributes = PRINTER_ATTRIBUTE_LOCAL;
+    p.dpi = dpi;
+    return p;
+}
+
 std::vector<PrinterInfo> BuiltIns()
 {
-    PrinterInfo pdf;
-    pdf.name = "PDF";
-    pdf.driver = "Formovar PDF";
-    pdf.driverPath = "fvpdf.drv";
-    pdf.port = "PDF:";
-    pdf.comment = "Writes each document to a PDF file";
-    pdf.kind = PrinterKind::Pdf;
-    pdf.attributes = PRINTER_ATTRIBUTE_LOCAL;
-    pdf.dpi = 600;
-    PrinterInfo png;
-    png.name = "PNG";
-    png.driver = "Formovar PNG";
-    png.driverPath = "fvpng.drv";
-    png.port = "PNG:";
-    png.comment = "Writes each page to a PNG image";
-    png.kind = PrinterKind::Png;
-    png.attributes = PRINTER_ATTRIBUTE_LOCAL;
-    png.dpi = 100;
+    PrinterInfo pdf = FilePrinter("PDF", "fvpdf.drv", "Writes each document to a PDF file", PrinterKind::Pdf, 600);
+    PrinterInfo png = FilePrinter("PNG", "fvpng.drv", "Writes each page to a PNG image", PrinterKind::Png, 100);
     png.marginX = png.marginY = 250; // a quarter inch the printer cannot reach
     return {pdf, png};
 }
@@ -159,6 +158,25 @@ std::string DefaultPrinterName()
 }
 
 void SetDefaultPrinterName(const std::string& name) { S().defaultName = name; }
+
+void MergeDevMode(DEVMODEA& into, const DEVMODEA& from, DWORD fields)
+{
+    static constexpr struct {
+        DWORD field;
+        short DEVMODEA::*member;
+    } kFields[] = {
+        {DM_ORIENTATION, &DEVMODEA::dmOrientation}, {DM_PAPERSIZE, &DEVMODEA::dmPaperSize},
+        {DM_PAPERLENGTH, &DEVMODEA::dmPaperLength}, {DM_PAPERWIDTH, &DEVMODEA::dmPaperWidth},
+        {DM_COPIES, &DEVMODEA::dmCopies},           {DM_PRINTQUALITY, &DEVMODEA::dmPrintQuality},
+        {DM_YRESOLUTION, &DEVMODEA::dmYResolution}, {DM_COLOR, &DEVMODEA::dmColor},
+        {DM_COLLATE, &DEVMODEA::dmCollate},
+    };
+    for (const auto& f : kFields)
+        if (fields & f.field)
+            into.*f.member = from.*f.member;
+    if (!(fields & DM_YRESOLUTION) && (fields & DM_PRINTQUALITY) && from.dmPrintQuality > 0)
+        into.dmYResolution = from.dmPrintQuality;
+}
 
 DEVMODEA DefaultDevMode(const PrinterInfo& printer)
 {

@@ -42,6 +42,9 @@ std::string DefaultPrinterName();
 void SetDefaultPrinterName(const std::string& name);
 // The printer's default device mode (letter, portrait, its resolution).
 DEVMODEA DefaultDevMode(const PrinterInfo& printer);
+// Copies into `into` the fields of `from` that `fields` names (DM_ flags); a print quality
+// without a vertical resolution sets both.
+void MergeDevMode(DEVMODEA& into, const DEVMODEA& from, DWORD fields);
 
 // Folder of the built-in printers' output: FV_PRINT_DIR, else the temporary folder.
 std::string OutputFolder();

@@ -300,26 +300,7 @@ LONG DocumentPropertiesA(HWND, HANDLE printer, LPSTR deviceName, DEVMODEA* out, 
     if ((mode & DM_IN_BUFFER) && in) {
         // The caller's fields replace the defaults they declare.
         DWORD f = in->dmFields;
-        if (f & DM_ORIENTATION)
-            m.dmOrientation = in->dmOrientation;
-        if (f & DM_PAPERSIZE)
-            m.dmPaperSize = in->dmPaperSize;
-        if (f & DM_PAPERLENGTH)
-            m.dmPaperLength = in->dmPaperLength;
-        if (f & DM_PAPERWIDTH)
-            m.dmPaperWidth = in->dmPaperWidth;
-        if (f & DM_COPIES)
-            m.dmCopies = in->dmCopies;
-        if (f & DM_PRINTQUALITY)
-            m.dmPrintQuality = in->dmPrintQuality;
-        if (f & DM_YRESOLUTION)
-            m.dmYResolution = in->dmYResolution;
-        else if ((f & DM_PRINTQUALITY) && in->dmPrintQuality > 0)
-            m.dmYResolution = in->dmPrintQuality;
-        if (f & DM_COLOR)
-            m.dmColor = in->dmColor;
-        if (f & DM_COLLATE)
-            m.dmCollate = in->dmCollate;
+        fvplatform::print::MergeDevMode(m, *in, f);
         m.dmFields |= f & (DM_PAPERLENGTH | DM_PAPERWIDTH);
     }
     if ((mode & DM_OUT_BUFFER) && out)

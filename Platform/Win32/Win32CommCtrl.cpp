@@ -41,6 +41,19 @@ T* DataOf(HWND hwnd)
 
 void DropData(HWND hwnd) { DataMap().erase(hwnd); }
 
+// What a control leaves to the window system; its data goes when its window does.
+// A nonzero dlgCode is its fixed answer to WM_GETDLGCODE.
+LRESULT ControlDefault(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT dlgCode = 0)
+{
+    if (message == WM_GETDLGCODE && dlgCode)
+        return dlgCode;
+    if (message == WM_NCDESTROY) {
+        DropData(hwnd);
+        return 0;
+    }
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
 LRESULT NotifyParent(HWND control, NMHDR& header, UINT code)
 {
     header.hwndFrom = control;
@@ -126,11 +139,8 @@ LRESULT CALLBACK_Progress(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     }
     case PBM_GETPOS:
         return p->pos;
-    case WM_NCDESTROY:
-        DropData(hwnd);
-        return 0;
     default:
-        return DefWindowProcA(hwnd, message, wParam, lParam);
+        return ControlDefault(hwnd, message, wParam, lParam);
     }
 }
 
@@ -153,6 +163,17 @@ struct Tab : ControlData {
         return RECT{x, 2, x + w, 2 + 20};
     }
 };
+
+// Stores the fields an item declares in its mask.
+void StoreTabItem(const TCITEMA& item, Tab::Item& it)
+{
+    if (item.mask & TCIF_TEXT)
+        it.text = TextOf(item.pszText);
+    if (item.mask & TCIF_IMAGE)
+        it.image = item.iImage;
+    if (item.mask & TCIF_PARAM)
+        it.param = item.lParam;
+}
 
 // Changes the selection as a user would: asks the parent first.
 bool UserSelectTab(HWND hwnd, Tab* t, int index)
@@ -184,12 +205,7 @@ LRESULT CALLBACK_Tab(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             return -1;
         index = std::min(index, count);
         Tab::Item it;
-        if (item->mask & TCIF_TEXT)
-            it.text = TextOf(item->pszText);
-        if (item->mask & TCIF_IMAGE)
-            it.image = item->iImage;
-        if (item->mask & TCIF_PARAM)
-            it.param = item->lParam;
+        StoreTabItem(*item, it);
         t->items.insert(t->items.begin() + index, it);
         if (t->current >= index)
             ++t->current;
@@ -212,12 +228,7 @@ LRESULT CALLBACK_Tab(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             if (item->mask & TCIF_PARAM)
                 item->lParam = it.param;
         } else {
-            if (item->mask & TCIF_TEXT)
-                it.text = TextOf(item->pszText);
-            if (item->mask & TCIF_IMAGE)
-                it.image = item->iImage;
-            if (item->mask & TCIF_PARAM)
-                it.param = item->lParam;
+            StoreTabItem(*item, it);
             InvalidateRect(hwnd, nullptr, TRUE);
         }
         return TRUE;
@@ -299,13 +310,8 @@ LRESULT CALLBACK_Tab(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         }
         return DefWindowProcA(hwnd, message, wParam, lParam);
-    case WM_GETDLGCODE:
-        return DLGC_WANTARROWS;
-    case WM_NCDESTROY:
-        DropData(hwnd);
-        return 0;
     default:
-        return DefWindowProcA(hwnd, message, wParam, lParam);
+        return ControlDefault(hwnd, message, wParam, lParam, DLGC_WANTARROWS);
     }
 }
 
@@ -653,13 +659,8 @@ LRESULT CALLBACK_Tree(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             return DefWindowProcA(hwnd, message, wParam, lParam);
         }
     }
-    case WM_GETDLGCODE:
-        return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_NCDESTROY:
-        DropData(hwnd);
-        return 0;
     default:
-        return DefWindowProcA(hwnd, message, wParam, lParam);
+        return ControlDefault(hwnd, message, wParam, lParam, DLGC_WANTARROWS | DLGC_WANTCHARS);
     }
 }
 
@@ -681,6 +682,17 @@ struct ListView : ControlData {
     std::vector<Item> items;
     DWORD exStyle = 0;
 };
+
+// Stores the fields a column declares in its mask.
+void StoreColumn(const LVCOLUMNA& col, ListView::Column& c)
+{
+    if (col.mask & LVCF_TEXT)
+        c.text = TextOf(col.pszText);
+    if (col.mask & LVCF_WIDTH)
+        c.width = col.cx;
+    if (col.mask & LVCF_FMT)
+        c.fmt = col.fmt;
+}
 
 // Changes an item's state, telling the parent before and after as Windows does.
 bool SetListItemState(HWND hwnd, ListView* v, int index, UINT state, UINT mask)
@@ -742,12 +754,7 @@ LRESULT CALLBACK_ListView(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             return -1;
         index = std::min(index, static_cast<int>(v->columns.size()));
         ListView::Column c;
-        if (col->mask & LVCF_TEXT)
-            c.text = TextOf(col->pszText);
-        if (col->mask & LVCF_WIDTH)
-            c.width = col->cx;
-        if (col->mask & LVCF_FMT)
-            c.fmt = col->fmt;
+        StoreColumn(*col, c);
         v->columns.insert(v->columns.begin() + index, c);
         for (auto& it : v->items)
             if (index > 0 && static_cast<int>(it.texts.size()) > index)
@@ -768,12 +775,7 @@ LRESULT CALLBACK_ListView(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             if (col->mask & LVCF_FMT)
                 col->fmt = c.fmt;
         } else {
-            if (col->mask & LVCF_TEXT)
-                c.text = TextOf(col->pszText);
-            if (col->mask & LVCF_WIDTH)
-                c.width = col->cx;
-            if (col->mask & LVCF_FMT)
-                c.fmt = col->fmt;
+            StoreColumn(*col, c);
         }
         return TRUE;
     }
@@ -956,13 +958,8 @@ LRESULT CALLBACK_ListView(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         }
         return DefWindowProcA(hwnd, message, wParam, lParam);
     }
-    case WM_GETDLGCODE:
-        return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_NCDESTROY:
-        DropData(hwnd);
-        return 0;
     default:
-        return DefWindowProcA(hwnd, message, wParam, lParam);
+        return ControlDefault(hwnd, message, wParam, lParam, DLGC_WANTARROWS | DLGC_WANTCHARS);
     }
 }
 
@@ -1115,11 +1112,8 @@ LRESULT CALLBACK_Tooltip(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_NCHITTEST:
         return HTTRANSPARENT;
-    case WM_NCDESTROY:
-        DropData(hwnd);
-        return 0;
     default:
-        return DefWindowProcA(hwnd, message, wParam, lParam);
+        return ControlDefault(hwnd, message, wParam, lParam);
     }
 }
 
@@ -1247,11 +1241,8 @@ LRESULT CALLBACK_Link(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_GETDLGCODE:
         // Enter follows the focused link instead of pressing the default button.
         return lParam && reinterpret_cast<const MSG*>(lParam)->wParam == VK_RETURN ? DLGC_WANTALLKEYS : 0;
-    case WM_NCDESTROY:
-        DropData(hwnd);
-        return 0;
     default:
-        return DefWindowProcA(hwnd, message, wParam, lParam);
+        return ControlDefault(hwnd, message, wParam, lParam);
     }
 }
 

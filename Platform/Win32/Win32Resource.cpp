@@ -622,18 +622,26 @@ int LoadStringA(HINSTANCE module, UINT id, LPSTR buffer, int size)
     return n;
 }
 
-HMENU LoadMenuIndirectA(const void* menuTemplate)
+namespace {
+// A menu made from the items that follow a template's header; nothing when they are bad.
+HMENU BuildMenu(Reader& r)
 {
-    Reader r(menuTemplate, KnownSize(menuTemplate));
-    WORD version, offset;
-    if (!r.Word(version) || !r.Word(offset) || version != 0 || !r.Skip(offset))
-        return nullptr;
     HMENU menu = CreateMenu();
     if (!ParseMenu(r, menu, 0)) {
         DestroyMenu(menu);
         return nullptr;
     }
     return menu;
+}
+} // namespace
+
+HMENU LoadMenuIndirectA(const void* menuTemplate)
+{
+    Reader r(menuTemplate, KnownSize(menuTemplate));
+    WORD version, offset;
+    if (!r.Word(version) || !r.Word(offset) || version != 0 || !r.Skip(offset))
+        return nullptr;
+    return BuildMenu(r);
 }
 
 HMENU LoadMenuA(HINSTANCE module, LPCSTR name)
@@ -646,12 +654,7 @@ HMENU LoadMenuA(HINSTANCE module, LPCSTR name)
     r.Word(version);
     r.Word(offset);
     r.Skip(offset);
-    HMENU menu = CreateMenu();
-    if (!ParseMenu(r, menu, 0)) {
-        DestroyMenu(menu);
-        return nullptr;
-    }
-    return menu;
+    return BuildMenu(r);
 }
 
 HACCEL LoadAcceleratorsA(HINSTANCE module, LPCSTR name)

@@ -923,26 +923,28 @@ BOOL GetClientRect(HWND hwnd, LPRECT rect)
     return TRUE;
 }
 
-BOOL ScreenToClient(HWND hwnd, LPPOINT point)
+namespace {
+// Moves a point by the window's client origin on the screen, times sign.
+BOOL ShiftByClientOrigin(HWND hwnd, LPPOINT point, int sign)
 {
     Window* w = Find(hwnd);
     if (!w || !point)
         return FALSE;
     POINT o = ClientOriginOnScreen(w);
-    point->x -= o.x;
-    point->y -= o.y;
+    point->x += sign * o.x;
+    point->y += sign * o.y;
     return TRUE;
+}
+} // namespace
+
+BOOL ScreenToClient(HWND hwnd, LPPOINT point)
+{
+    return ShiftByClientOrigin(hwnd, point, -1);
 }
 
 BOOL ClientToScreen(HWND hwnd, LPPOINT point)
 {
-    Window* w = Find(hwnd);
-    if (!w || !point)
-        return FALSE;
-    POINT o = ClientOriginOnScreen(w);
-    point->x += o.x;
-    point->y += o.y;
-    return TRUE;
+    return ShiftByClientOrigin(hwnd, point, 1);
 }
 
 int MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count)

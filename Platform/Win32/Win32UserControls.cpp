@@ -172,6 +172,21 @@ LRESULT CALLBACK_Button(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     }
 }
 
+// The selection held to the text, start first.
+void SelectionIn(const Window* w, DWORD& a, DWORD& b)
+{
+    a = std::min<DWORD>(w->ctl.selStart, static_cast<DWORD>(w->text.size()));
+    b = std::min<DWORD>(std::max(w->ctl.selEnd, a), static_cast<DWORD>(w->text.size()));
+}
+
+// Backspace removes the selection, or the character before the caret when there is none.
+void Backspace(std::string& text, DWORD& a, DWORD b)
+{
+    if (a == b && a > 0)
+        --a;
+    text.erase(a, b - a);
+}
+
 LRESULT CALLBACK_Edit(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     Window* w = Find(hwnd);
@@ -191,12 +206,10 @@ LRESULT CALLBACK_Edit(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         char c = static_cast<char>(wParam);
         std::string& text = w->text;
         std::string before = text;
-        DWORD a = std::min<DWORD>(w->ctl.selStart, static_cast<DWORD>(text.size()));
-        DWORD b = std::min<DWORD>(std::max(w->ctl.selEnd, a), static_cast<DWORD>(text.size()));
+        DWORD a = 0, b = 0;
+        SelectionIn(w, a, b);
         if (c == '\b') {
-            if (a == b && a > 0)
-                --a;
-            text.erase(a, b - a);
+            Backspace(text, a, b);
         } else if (static_cast<unsigned char>(c) >= 32 || (c == '\r' && (w->style & ES_MULTILINE))) {
             if (w->ctl.limit > 0 && text.size() - (b - a) >= static_cast<size_t>(w->ctl.limit)) {
                 Notify(hwnd, EN_MAXTEXT);
@@ -983,12 +996,10 @@ LRESULT CALLBACK_ComboBox(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         }
         std::string& text = w->text;
-        DWORD a = std::min<DWORD>(w->ctl.selStart, static_cast<DWORD>(text.size()));
-        DWORD b = std::min<DWORD>(std::max(w->ctl.selEnd, a), static_cast<DWORD>(text.size()));
+        DWORD a = 0, b = 0;
+        SelectionIn(w, a, b);
         if (c == '\b') {
-            if (a == b && a > 0)
-                --a;
-            text.erase(a, b - a);
+            Backspace(text, a, b);
         } else if (static_cast<unsigned char>(c) >= 32) {
             if (w->ctl.limit > 0 && text.size() - (b - a) >= static_cast<size_t>(w->ctl.limit))
                 return 0;

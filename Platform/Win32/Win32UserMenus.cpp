@@ -111,8 +111,11 @@ struct GlobalBlock {
 
 std::set<GlobalBlock*>& Blocks()
 {
-    static std::set<GlobalBlock*> blocks;
-    return blocks;
+    // Global memory lives as long as the process, as on Windows: the set is
+    // never destroyed, so blocks still held at exit (the clipboard's) stay
+    // reachable instead of being cut loose by static destruction.
+    static auto* blocks = new std::set<GlobalBlock*>;
+    return *blocks;
 }
 
 struct Clipboard {
