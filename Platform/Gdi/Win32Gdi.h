@@ -126,7 +126,7 @@ using ABORTPROC = BOOL (*)(HDC, int);
 
 struct DRAWTEXTPARAMS { UINT cbSize; int iTabLength; int iLeftMargin; int iRightMargin; UINT uiLengthDrawn; };
 
-// The printer's device mode, with the fields the Parts read; sizes as on Windows.
+// The printer's device mode, with the fields the framework reads; sizes as on Windows.
 #define CCHDEVICENAME 32
 #define CCHFORMNAME 32
 struct DEVMODEA {
