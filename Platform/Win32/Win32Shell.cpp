@@ -50,7 +50,7 @@ std::string Home()
 std::string XdgOr(const char* variable, const std::string& fallback)
 {
     std::string v = Env(variable);
-    // The base directory specification ignores relative values.
+    // Relative values of the XDG variables are ignored, as XDG requires.
     return !v.empty() && v[0] == '/' ? v : fallback;
 }
 

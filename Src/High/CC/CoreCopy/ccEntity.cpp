@@ -47,43 +47,6 @@ zccFormSetBase* AsFormSet(zpBase* p)
     return static_cast<zccFormSetBase*>(p);
 }
 
-// The directory of a stream, read without loading: header, form-set table,
-// and the head of every section; the stream's position is restored.
-void ReadStreamDirectory(zpError& rError, zccEntity* entity, zosStream& stream, zccFormSetInfoList& list)
-{
-    const uint32_t remembered = stream.GetPosition();
-    rError = stream.SetPosition(0);
-    zccProcessStream in;
-    if (rError.IsOK())
-        in.AttachStream(rError, stream);
-    zccEntityHeader header;
-    header.Read(rError, in);
-    if (rError.IsOK())
-        in.SetSwapping(!header.IsNativeByteOrder() && header.GetKind() != 0);
-    zccStreamMap map(kFormSetTableMarker);
-    map.Read(rError, in);
-    for (int i = 0; rError.IsOK() && i + 1 < static_cast<int>(map.GetCapacity()); ++i) {
-        map.SeekToSection(rError, stream, static_cast<uint16_t>(i));
-        if (rError.IsError())
-            break;
-        zccFormSetInfo* info = new (std::nothrow) zccFormSetInfo();
-        if (info == nullptr) {
-            rError = Coded(3, __LINE__, "no memory for a directory record");
-            break;
-        }
-        zccFormSetBase::ReadInfo(rError, entity, in, *info);
-        if (rError.IsOK()) {
-            info->SetId(static_cast<int16_t>(i));
-            list.Add(rError, info);
-        }
-        if (rError.IsError())
-            delete info;
-    }
-    zpError back = stream.SetPosition(remembered);
-    if (rError.IsOK())
-        rError = back;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- entity
@@ -254,6 +217,44 @@ zccFormSetBase* zccEntity::FindFormSetByQknName(const char* qknName) const
         }
     }
     return nullptr;
+}
+
+void zccEntity::ReadStreamDirectory(zpError& rError, zccEntity* entity, zosStream& stream,
+                                    zccFormSetInfoList& list)
+{
+    if (rError.IsError())
+        return;
+    const uint32_t remembered = stream.GetPosition();
+    rError = stream.SetPosition(0);
+    zccProcessStream in;
+    if (rError.IsOK())
+        in.AttachStream(rError, stream);
+    zccEntityHeader header;
+    header.Read(rError, in);
+    if (rError.IsOK())
+        in.SetSwapping(!header.IsNativeByteOrder() && header.GetKind() != 0);
+    zccStreamMap map(kFormSetTableMarker);
+    map.Read(rError, in);
+    for (int i = 0; rError.IsOK() && i + 1 < static_cast<int>(map.GetCapacity()); ++i) {
+        map.SeekToSection(rError, stream, static_cast<uint16_t>(i));
+        if (rError.IsError())
+            break;
+        zccFormSetInfo* info = new (std::nothrow) zccFormSetInfo();
+        if (info == nullptr) {
+            rError = Coded(3, __LINE__, "no memory for a directory record");
+            break;
+        }
+        zccFormSetBase::ReadInfo(rError, entity, in, *info);
+        if (rError.IsOK()) {
+            info->SetId(static_cast<int16_t>(i));
+            list.Add(rError, info);
+        }
+        if (rError.IsError())
+            delete info;
+    }
+    zpError back = stream.SetPosition(remembered);
+    if (rError.IsOK())
+        rError = back;
 }
 
 void zccEntity::ReadFormSetInfoList(zpError& rError, zccFormSetInfoList& list)

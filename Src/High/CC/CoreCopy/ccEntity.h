@@ -75,6 +75,11 @@ public:
     void SetCurrentFormSet(zccFormSetBase* formSet) noexcept { mCurrentFormSet = formSet; }
 
     // --- the directory ---
+    // The directory of an entity stream, read without loading: header,
+    // form-set table and the head of every section, deleted form sets
+    // included; the stream's position is restored.
+    static void ReadStreamDirectory(zpError& rError, zccEntity* entity, zosStream& stream,
+                                    zccFormSetInfoList& list);
     void BuildFormSetInfoList(zpError& rError, zccFormSetInfoList& list);
     // The caller owns the record (null when absent).
     zccFormSetInfo* TakeFormSetInfo(zpError& rError, const zpString& name);

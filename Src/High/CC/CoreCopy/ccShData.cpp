@@ -181,45 +181,6 @@ zpError RecoverSharedDataBackup(const zosPath& target)
 
 namespace {
 
-// The directory of a shared-data stream, deleted form sets included; the
-// stream's position is restored.
-void ReadSharedDirectory(zpError& rError, zccEntity* entity, zosStream& stream, zccFormSetInfoList& list)
-{
-    if (rError.IsError())
-        return;
-    const uint32_t remembered = stream.GetPosition();
-    rError = stream.SetPosition(0);
-    zccProcessStream in;
-    if (rError.IsOK())
-        in.AttachStream(rError, stream);
-    zccEntityHeader header;
-    header.Read(rError, in);
-    if (rError.IsOK())
-        in.SetSwapping(!header.IsNativeByteOrder() && header.GetKind() != 0);
-    zccStreamMap map(kFormSetTableMarker);
-    map.Read(rError, in);
-    for (int i = 0; rError.IsOK() && i + 1 < static_cast<int>(map.GetCapacity()); ++i) {
-        map.SeekToSection(rError, stream, static_cast<uint16_t>(i));
-        if (rError.IsError())
-            break;
-        auto* info = new (std::nothrow) zccFormSetInfo();
-        if (info == nullptr) {
-            rError = Coded(3, __LINE__, "no memory for a directory record");
-            break;
-        }
-        zccFormSetBase::ReadInfo(rError, entity, in, *info);
-        if (rError.IsOK()) {
-            info->SetId(static_cast<int16_t>(i));
-            list.Add(rError, info);
-        }
-        if (rError.IsError())
-            delete info;
-    }
-    zpError back = stream.SetPosition(remembered);
-    if (rError.IsOK())
-        rError = back;
-}
-
 bool HasSharedKind(const zccFormSetBase* formSet)
 {
     for (uint16_t i = 0; formSet != nullptr && i < formSet->GetFormCount(); ++i) {
@@ -302,7 +263,7 @@ void zccEntity::StoreSharedData(zpError& rError, zosStream& out, zccProcessStrea
     zccFormSetInfoList directory;
     std::vector<zccFormSetInfo*> carried;
     if (rError.IsOK() && old.GetStream() != nullptr) {
-        ReadSharedDirectory(rError, this, *old.GetStream(), directory);
+        zccEntity::ReadStreamDirectory(rError, this, *old.GetStream(), directory);
         for (uint16_t i = 0; rError.IsOK() && i < directory.GetCount(); ++i) {
             zccFormSetInfo* record = directory.GetAt(i);
             if (record == nullptr || record->GetName() == formSet->GetFormSetID() ||
@@ -344,7 +305,7 @@ void zccEntity::LoadSharedData(zpError& rError, zccProcessStream& shared, const 
     if (rError.IsError())
         return;
     zccFormSetInfoList directory;
-    ReadSharedDirectory(rError, this, *stream, directory);
+    zccEntity::ReadStreamDirectory(rError, this, *stream, directory);
     if (rError.IsError())
         return;
     zccEntityHeader header;

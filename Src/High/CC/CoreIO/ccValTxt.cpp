@@ -997,18 +997,7 @@ void zccValue::FormatCardNumber(zpError& rError, zpString& out, uint16_t style) 
     ReadText(rError, out);
     if (rError.IsError() || out.IsEmpty())
         return;
-    if ((mFlags & kFlagNoCardCheck) != 0) {
-        out.StripNonDigits();
-        ApplyCardMask(rError, out, style, 1, 0);
-        return;
-    }
-    zpError check(0);
-    if (!IsValidCardNumber(check, out)) {
-        rError = Raise(602, __LINE__, ContextText(kCreditCard, out.GetText()).GetText());
-        return;
-    }
-    out.StripNonDigits();
-    ApplyCardMask(rError, out, style, 0, 0);
+    CheckAndLayOutCard(rError, out, style, 0);
 }
 
 void zccValue::FormatCardNumberMasked(zpError& rError, zpString& out, uint16_t style) const
@@ -1020,16 +1009,17 @@ void zccValue::FormatCardNumberMasked(zpError& rError, zpString& out, uint16_t s
         FormatCardNumber(rError, out, style);
         return;
     }
-    if ((mFlags & kFlagNoCardCheck) != 0) {
-        out.StripNonDigits();
-        ApplyCardMask(rError, out, style, 1, 1);
-        return;
-    }
+    CheckAndLayOutCard(rError, out, style, 1);
+}
+
+void zccValue::CheckAndLayOutCard(zpError& rError, zpString& out, uint16_t style, uint8_t hidden) const
+{
+    const uint8_t unchecked = (mFlags & kFlagNoCardCheck) != 0 ? 1 : 0;
     zpError check(0);
-    if (!IsValidCardNumber(check, out)) {
+    if (unchecked == 0 && !IsValidCardNumber(check, out)) {
         rError = Raise(602, __LINE__, ContextText(kCreditCard, out.GetText()).GetText());
         return;
     }
     out.StripNonDigits();
-    ApplyCardMask(rError, out, style, 0, 1);
+    ApplyCardMask(rError, out, style, unchecked, hidden);
 }

@@ -223,6 +223,8 @@ protected:
     void FormatMaskedNumeric(zpError& rError, zpString& out, uint16_t style) const;
     void FormatCardNumber(zpError& rError, zpString& out, uint16_t style) const;
     void FormatCardNumberMasked(zpError& rError, zpString& out, uint16_t style) const;
+    // Checks the card number unless the value says not to, then lays it out.
+    void CheckAndLayOutCard(zpError& rError, zpString& out, uint16_t style, uint8_t hidden) const;
 
     uint8_t mFlags;
     uint8_t mType;
