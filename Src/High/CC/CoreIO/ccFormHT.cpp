@@ -7,6 +7,7 @@
 
 #include "Src/Low/P/OSFS/osCmpBlk.h"
 #include "Src/Low/P/Primary/pExcept.h"
+#include "Src/Low/P/Primary/pErrMake.h"
 
 static const char kThisFile[] = "ccFormHT";
 
@@ -14,10 +15,7 @@ namespace {
 
 zpError Raise(Error_t_t code, uint32_t line, const char* text = nullptr)
 {
-    zpError error{zpExceptionBase(code, kThisFile, line, false)};
-    if (text != nullptr)
-        error.AddContext(zpCStringContext(kThisFile, line, text));
-    return error;
+    return zpRaisedError(code, kThisFile, line, false, text);
 }
 
 uint16_t Swap16(uint16_t v) { return static_cast<uint16_t>((v >> 8) | (v << 8)); }

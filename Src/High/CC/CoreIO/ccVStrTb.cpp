@@ -9,6 +9,7 @@
 #include "Src/High/CC/CoreIO/ccFmtPat.h"
 #include "Src/Low/P/OSFS/osCmpBlk.h"
 #include "Src/Low/P/Primary/pExcept.h"
+#include "Src/Low/P/Primary/pErrMake.h"
 
 static const char kThisFile[] = "Src/High/CC/CoreIO/ccVStrTb";
 
@@ -16,10 +17,7 @@ namespace {
 
 zpError Raise(Error_t_t code, uint32_t line, const char* text = nullptr)
 {
-    zpError error{zpExceptionBase(code, kThisFile, line, false)};
-    if (text != nullptr)
-        error.AddContext(zpCStringContext(kThisFile, line, text));
-    return error;
+    return zpRaisedError(code, kThisFile, line, false, text);
 }
 
 uint16_t Swap16(uint16_t v) { return static_cast<uint16_t>((v >> 8) | (v << 8)); }

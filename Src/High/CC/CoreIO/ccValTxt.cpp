@@ -9,6 +9,7 @@
 #include "Src/Low/CT/CoreTmpl/ctDate.h"
 #include "Src/Low/P/Primary/pDispMask.h"
 #include "Src/Low/P/Primary/pExcept.h"
+#include "Src/Low/P/Primary/pErrMake.h"
 
 static const char kThisFile[] = "Src/High/CC/CoreIO/ccValTxt";
 
@@ -19,10 +20,7 @@ const char kMultipleDecimals[] = "The number value you are trying to set has mul
 
 zpError Raise(Error_t_t code, uint32_t line, const char* text = nullptr)
 {
-    zpError error{zpExceptionBase(code, kThisFile, line, false)};
-    if (text != nullptr)
-        error.AddContext(zpCStringContext(kThisFile, line, text));
-    return error;
+    return zpRaisedError(code, kThisFile, line, false, text);
 }
 
 zpError RaiseWithText(Error_t_t code, uint32_t line, const char* prefix, uint8_t type, const char* text,

@@ -7,6 +7,7 @@
 #include "Src/Low/P/Primary/pExcept.h"
 #include "Src/Low/P/Primary/pDispMask.h"
 #include "Src/Low/P/Primary/pList.h"
+#include "Src/Low/P/Primary/pErrMake.h"
 
 static const char kThisFile[] = "Src/High/CC/CoreIO/ccValue";
 
@@ -14,7 +15,7 @@ namespace {
 
 zpError Raise(Error_t_t code, uint32_t line)
 {
-    return zpError{zpExceptionBase(code, kThisFile, line, false)};
+    return zpRaisedError(code, kThisFile, line, false);
 }
 
 zpPool& ValuePool()

@@ -8,6 +8,7 @@
 #include "Src/Low/CT/CoreTmpl/ctDataHm.h"
 #include "Src/Low/CT/CoreTmpl/ctIDSect.h"
 #include "Src/Low/P/Primary/pExcept.h"
+#include "Src/Low/P/Primary/pErrMake.h"
 
 static const char kThisFile[] = "Src/Low/CT/CoreTmpl/ctFBase";
 
@@ -15,7 +16,7 @@ namespace {
 
 zpError Raise(Error_t_t code, uint32_t line, bool record = true)
 {
-    return zpError(zpExceptionBase(code, kThisFile, line, record));
+    return zpRaisedError(code, kThisFile, line, record);
 }
 
 bool EntryLess(const zctAttributeMapEntry* a, uint16_t type, uint16_t index)

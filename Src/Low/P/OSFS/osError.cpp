@@ -4,24 +4,19 @@
 #include <new>
 
 #include "Platform/Win32/Win32File.h"
+#include "Src/Low/P/Primary/pErrMake.h"
 #include "Src/Low/P/Primary/pExcept.h"
 
 static const char kThisFile[] = "Src/Low/P/OSFS/osError";
 
 zpError zosMakeError(Error_t_t code, const char* sourceFile, uint32_t line, bool record)
 {
-    try {
-        return zpError(zpExceptionBase(code, sourceFile, line, record));
-    } catch (const std::bad_alloc&) {
-        return zpError(code);
-    }
+    return zpRaisedError(code, sourceFile, line, record);
 }
 
 zpError zosMakeError(Error_t_t code, const char* sourceFile, uint32_t line, bool record, const char* text)
 {
-    zpError error = zosMakeError(code, sourceFile, line, record);
-    error.AddContext(zpCStringContext(sourceFile, line, text));
-    return error;
+    return zpRaisedError(code, sourceFile, line, record, text);
 }
 
 uint32_t GetOSErrorNumber()

@@ -5,6 +5,7 @@
 
 #include "Platform/Win32/Win32Random.h"
 #include "Src/Low/P/OSFS/osBlowfish.h"
+#include "Src/Low/P/Primary/pErrMake.h"
 
 static const char kThisFile[] = "Src/Low/P/OSFS/zosEncryptionCredentials";
 
@@ -25,9 +26,7 @@ constexpr size_t kWrappedBytes = 56;
 
 zpError Raised(Error_t_t code, uint32_t line, const char* text)
 {
-    zpError error(code);
-    error.AddContext(zpCStringContext(kThisFile, line, text));
-    return error;
+    return zpCodedError(code, kThisFile, line, text);
 }
 
 // Wipes a text that only this object holds, then lets it go. A block shared

@@ -5,6 +5,7 @@
 
 #include "Src/Low/P/Primary/pAListImpl.h"
 #include "Src/Low/P/Primary/pExcept.h"
+#include "Src/Low/P/Primary/pErrMake.h"
 
 static const char kThisFile[] = "Src/Low/P/Primary/pAList";
 
@@ -42,12 +43,7 @@ void FreeBytes(void* block) noexcept
 
 zpError Raise(Error_t_t code, const char* sourceFile, uint32_t line)
 {
-    // A failure to build the exception (no memory) still leaves the right code.
-    try {
-        return zpError(zpExceptionBase(code, sourceFile, line, code != 5));
-    } catch (...) {
-        return zpError(code);
-    }
+    return zpRaisedError(code, sourceFile, line, code != 5);
 }
 
 int16_t ObjectCompare(const void* element, const void* key)

@@ -8,6 +8,7 @@
 
 #include "Src/High/CC/CoreIO/ccFmtPat.h"
 #include "Src/Low/P/Primary/pExcept.h"
+#include "Src/Low/P/Primary/pErrMake.h"
 
 static const char kThisFile[] = "Src/Low/P/Primary/pDate";
 
@@ -17,11 +18,7 @@ namespace {
 
 zpError DateError(Error_t_t code, uint32_t line, bool record)
 {
-    try {
-        return zpError(zpExceptionBase(code, kThisFile, line, record));
-    } catch (const std::bad_alloc&) {
-        return zpError(code);
-    }
+    return zpRaisedError(code, kThisFile, line, record);
 }
 
 struct FormatName {
