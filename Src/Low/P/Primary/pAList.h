@@ -8,7 +8,7 @@
 // index is the most frequent operation of the whole system, so GetAt is one
 // bounds test and one array read.
 //
-// zpIteratorBase is the cursor interface shared by every list iterator (array,
+// zpIteratorBase (pAListT.h) is the cursor interface shared by every list iterator (array,
 // big array and linked lists); zpArrayIterator walks a zpArrayList in index
 // order, or in an order of its own through a private sorted snapshot.
 #pragma once
@@ -17,6 +17,7 @@
 #include <type_traits>
 
 #include "Src/Low/P/Primary/pAListCore.h"
+#include "Src/Low/P/Primary/pAListT.h"
 #include "Src/Low/P/Primary/pBase.h"
 #include "Src/Low/P/Primary/pError.h"
 
@@ -25,113 +26,15 @@
 // engine stores its start-up setting here once while it initialises.
 extern uint16_t zpListGrowthMode;
 
-// Orders element against key: negative, zero or positive as the element sorts
-// before, equal to or after the key. The context is the list's opaque value
-// (pointer-sized, so that callers can pass an object).
-using zpCompareFunction = int16_t (*)(const void* element, const void* key, uintptr_t context);
-// Non-zero to accept the element.
-using zpFilterFunction = uint16_t (*)(const void* element, uintptr_t context);
-// Called for each element by the ForEach operations; an error stops the walk.
-using zpElementFunction = zpError (*)(void* element, uintptr_t context);
-
-// The comparison of lists that hold plain pointers: unsigned addresses,
-// -1 when element is lower, 0 when equal, 1 when higher.
-int16_t zpAddressCompare(const void* element, const void* key, uintptr_t context);
-
-class zpArrayIterator;
-
-class zpArrayList : public zpBase {
+class zpArrayList : public zpListDetail::PointerList<zpArrayList, uint16_t> {
 public:
-    // An empty list without storage. With no compare function an object list
-    // compares through zpBase::Compare (the key must then be a zpBase too),
-    // any other list by address.
-    explicit zpArrayList(bool objectList, uint16_t initialSize = 0, uint16_t growBy = 1,
-                         zpCompareFunction compare = nullptr, uintptr_t context = 0);
-    // Copies the settings and, unless rError is already set, the element
-    // pointers of other; the outcome is left in rError.
-    zpArrayList(zpError& rError, const zpArrayList& other);
-    zpArrayList(const zpArrayList&) = delete;
-    zpArrayList& operator=(const zpArrayList&) = delete;
-    // Frees the element array and nothing else.
+    static constexpr char kSourceFile[] = "Src/Low/P/Primary/pAList";
+
+    using PointerList::PointerList;
     ~zpArrayList() override;
 
-    // --- reading ---
-    void* GetAt(uint16_t index) const noexcept { return mArray.GetAt(index); }
-    uint16_t GetCount() const noexcept { return mArray.mCount; }
-    bool IsEmpty() const noexcept { return mArray.mCount == 0; }
-    uint16_t GetAllocated() const noexcept { return mArray.mAllocated; }
-    uint16_t GetInitialSize() const noexcept { return mArray.mInitialSize; }
-    uint16_t GetGrowBy() const noexcept { return mArray.mGrowBy; }
-    // The flag, not a test: the elements are known to be in order.
-    bool GetSortedFlag() const noexcept { return mArray.mSorted; }
-    bool IsObjectList() const noexcept { return mObjectList; }
-
-    // --- insertion (errors: 2 list full, 3 no memory, 5 index) ---
-    // A sorted list inserts in order; otherwise at the end (the out index gets
-    // the position asked for before inserting).
-    zpError Add(void* element, uint16_t* outIndex = nullptr);
-    // At the end whatever the sorted flag.
-    zpError Append(void* element);
-    zpError InsertFirst(void* element, uint16_t* outIndex = nullptr);
-    // A sorted list ignores the index and inserts in order.
-    zpError Insert(uint16_t index, void* element, uint16_t* outIndex = nullptr);
-    // In order when sorted, at the end when not; outIndex set on success only.
-    zpError InsertSorted(void* element, uint16_t* outIndex = nullptr);
-    // Exactly at index (at most count); leaves the sorted flag as it is.
-    zpError InsertAt(uint16_t index, void* element);
-    zpError AddAll(const zpArrayList& other);
-
-    // --- replacing (these clear the sorted flag) ---
-    zpError SetAt(uint16_t index, void* element);
-    zpError Swap(uint16_t index1, uint16_t index2);
-
-    // --- comparing and searching (a null compare means the list's comparison) ---
-    int16_t CompareItems(const void* element, const void* key,
-                         zpCompareFunction compare = nullptr) const;
-    // On a miss the index is the insertion point that keeps the order.
-    bool BinarySearch(const void* key, uint16_t& index, zpCompareFunction compare = nullptr) const;
-    bool IndexOf(const void* key, uint16_t& index) const;
-    bool Contains(const void* key) const;
-    void* Find(const void* key) const;
-    void* Find(const void* key, zpCompareFunction compare) const;
-    uint16_t CountEqual(const void* key, zpCompareFunction compare = nullptr) const;
-    // A given compare is called with the given context.
-    bool IsSorted(zpCompareFunction compare = nullptr, uintptr_t context = 0) const;
-    void Sort();
-    void SetCompareFunction(zpCompareFunction compare);
-    // Null while the address comparison is in force.
-    zpCompareFunction GetCompareFunction() const noexcept;
-    uintptr_t GetCompareContext() const noexcept { return mArray.mContext; }
-
-    // --- removing ---
-    void* Remove(const void* key);
-    void RemoveList(const zpArrayList& other);
-    void* RemoveFirst();
-    void* RemoveLast();
-    void* RemoveAt(uint16_t index);
-    // By pointer identity, the first entry holding element.
-    void RemoveItem(const void* element);
-    // Count 0, storage kept.
-    void RemoveAll() noexcept;
-    // Frees the array; the elements are untouched.
-    void FreeStorage() noexcept;
-    // Deletes the elements (object lists through their virtual destructor,
-    // others with the global deallocation function), then frees the array.
-    void DeleteAll();
-
-    // --- the rest ---
-    zpError ForEach(zpElementFunction function, uintptr_t context) const;
-    // Makes allocated exactly the largest of count, initialSize and request.
-    zpError Reserve(uint16_t request);
-    // Rotates the entries first..last by distance places (error 5 out of range).
-    zpError MoveRange(uint16_t first, uint16_t last, int32_t distance);
-
-private:
-    friend class zpArrayIterator;
-
-    // A null compare function stands for zpBase::Compare (object lists only).
-    zpListDetail::ArrayCore<void*, uint16_t, zpCompareFunction> mArray;
-    bool mObjectList;
+    using PointerList::ForEach;
+    using PointerList::Swap;
 };
 
 // The typed face of zpArrayList. Elements that derive from zpBase are stored
@@ -274,80 +177,12 @@ private:
     }
 };
 
-// The cursor interface of every list iterator. A null element ends every walk.
-class zpIteratorBase : public zpBase {
-public:
-    zpIteratorBase() noexcept : mFilter(&zpIteratorBase::AcceptAll), mFilterContext(0) {}
-    ~zpIteratorBase() override;
-
-    // --- virtual operations, in slot order ---
-    // Walks a sorted snapshot from now on; compare must not be null.
-    virtual zpError SortBy(zpCompareFunction compare, uintptr_t context) = 0;
-    virtual zpCompareFunction GetCompareFunction() const = 0;
-    virtual uintptr_t GetCompareContext() const = 0;
-    virtual void* First() = 0;
-    virtual void* Last() = 0;
-    virtual void* Next() = 0;
-    virtual void* Previous() = 0;
-
-    // --- filtered walks ---
-    void SetFilter(zpFilterFunction filter, uintptr_t context) noexcept;
-    zpFilterFunction GetFilter() const noexcept { return mFilter; }
-    uintptr_t GetFilterContext() const noexcept { return mFilterContext; }
-    void* FirstMatch();
-    void* LastMatch();
-    void* NextMatch();
-    void* PreviousMatch();
-    // Calls function for each accepted element; stops at the first error.
-    zpError ForEachMatch(zpElementFunction function, uintptr_t context);
-
-    // The filter of a new iterator: accepts every element.
-    static uint16_t AcceptAll(const void* element, uintptr_t context);
-
-protected:
-    zpIteratorBase(const zpIteratorBase&) = default;
-    zpIteratorBase& operator=(const zpIteratorBase&) = default;
-
-    bool Accepts(const void* element) const { return mFilter == nullptr || mFilter(element, mFilterContext) != 0; }
-
-    zpFilterFunction mFilter;
-    uintptr_t mFilterContext;
-
-private:
-    // Steps on from element while the filter rejects it.
-    void* SkipRejected(void* element, void* (zpIteratorBase::*step)());
-};
-
 // Walks a zpArrayList by index, or a private sorted snapshot of it after SortBy.
-class zpArrayIterator : public zpIteratorBase {
+class zpArrayIterator : public zpListDetail::PointerIterator<zpArrayList, uint16_t> {
 public:
-    explicit zpArrayIterator(const zpArrayList* list) noexcept;
-    // Copies the list, the position and the filter; a source in sort mode
-    // passes on a copy of its snapshot, otherwise the copy walks the list.
-    zpArrayIterator(const zpArrayIterator& other);
-    zpArrayIterator& operator=(const zpArrayIterator& other);
+    using PointerIterator::PointerIterator;
     ~zpArrayIterator() override;
-
-    zpError SortBy(zpCompareFunction compare, uintptr_t context) override;
-    zpCompareFunction GetCompareFunction() const override;
-    uintptr_t GetCompareContext() const override;
-    void* First() override;
-    void* Last() override;
-    void* Next() override;
-    void* Previous() override;
-
-    // Iterates another list and leaves sort mode; the position stays.
-    void SetList(const zpArrayList* list) noexcept;
-    // The walked list: the snapshot in sort mode, the iterated list otherwise.
-    const zpArrayList* GetList() const noexcept;
-    void* Current() const noexcept;
-    uint16_t GetPosition() const noexcept { return mPosition; }
-    bool IsSortMode() const noexcept { return mPrivate.mArray.mCompare != &zpAddressCompare; }
-
-private:
-    void* At() const noexcept;
-
-    const zpArrayList* mList;
-    zpArrayList mPrivate;
-    uint16_t mPosition;
 };
+
+extern template class zpListDetail::PointerList<zpArrayList, uint16_t>;
+extern template class zpListDetail::PointerIterator<zpArrayList, uint16_t>;
