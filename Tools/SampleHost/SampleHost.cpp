@@ -1,13 +1,28 @@
 // The sample host: loads libformovar.so the way a host application does and
 // walks as far down the host's road as the library goes: it starts the
-// form-set list over the compiled sample templates and prints what it found.
+// form-set list over the compiled sample templates and prints what it found,
+// then creates an employer entity on the sample form set, sets a few W-2
+// values, saves the entity to a data file and loads it back.
 #include <dlfcn.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "Src/High/CC/CoreCopy/ccEntity.h"
+#include "Src/High/CC/CoreCopy/ccFValue.h"
+#include "Src/High/CC/CoreCopy/ccForm1.h"
+#include "Src/High/CC/CoreCopy/ccPersis.h"
+#include "Src/High/CC/CoreCopy/ccVFSet.h"
+#include "Src/High/CC/CoreCopy/ccVForm.h"
+#include "Src/High/CC/CoreIO/ccValue.h"
 #include "Src/Low/CT/CoreTmpl/ctFSLst.h"
+#include "Src/Low/CT/CoreTmpl/ctFSet.h"
+#include "Src/Low/CT/CoreTmpl/ctForm.h"
+#include "Src/Low/P/OSFS/osPath.h"
 #include "Src/Low/P/Primary/pMsgLog.h"
 
 namespace {
@@ -65,12 +80,144 @@ int ShowTemplates(const std::string& folder)
     return 0;
 }
 
+// The W-2 boxes the sample fills: field number, value type, text (or cents).
+struct Box {
+    uint16_t field;
+    const char* name;
+    uint8_t type;
+    const char* text;
+    uint32_t cents;
+};
+const Box kW2Boxes[] = {
+    {1, "a Employee's SSN", 8, "123-45-6789", 0},
+    {2, "b Employer's EIN", 9, "12-3456789", 0},
+    {3, "c Employer's name", 7, "Sample Employer Inc.", 0},
+    {7, "e Employee's first name", 7, "Pat", 0},
+    {8, "e Last name", 7, "Example", 0},
+    {12, "1 Wages, tips, other compensation", 11, nullptr, 5234500},
+    {13, "2 Federal income tax withheld", 11, nullptr, 612000},
+    {14, "3 Social security wages", 11, nullptr, 5234500},
+    {15, "4 Social security tax withheld", 11, nullptr, 324539},
+};
+
+std::string Describe(const zpError& error)
+{
+    std::ostringstream out;
+    error.Print(out, " | ");
+    return out.str();
+}
+
+bool Failed(const zpError& error, const char* step)
+{
+    if (error.IsOK())
+        return false;
+    std::fprintf(stderr, "SampleHost: %s failed: %s\n", step, Describe(error).c_str());
+    return true;
+}
+
+zccValueForm* FindW2(zccEntity& entity)
+{
+    zccFormSetBase* set = entity.GetFormSetAt(0);
+    for (uint16_t i = 0; set != nullptr && i < set->GetFormCount(); ++i) {
+        zccValueForm* form = zccValueForm::DynamicCast(set->GetFormAt(i));
+        if (form != nullptr && form->GetFormID() == zctFormID("W2"))
+            return form;
+    }
+    return nullptr;
+}
+
+// The W-2 boxes of the entity's first form set as text, one per line.
+std::string W2Text(zccEntity& entity)
+{
+    zccValueForm* form = FindW2(entity);
+    if (form == nullptr)
+        return "(no W-2)\n";
+    std::ostringstream out;
+    zpError error(0);
+    form->LockValues(error);
+    for (const Box& box : kW2Boxes) {
+        zccFormValue* value = form->GetValue(error, box.field, 0, false);
+        zpString text;
+        if (value != nullptr)
+            static_cast<const zccValue*>(value)->GetText(error, text, 1);
+        out << "    " << box.name << ": " << (value != nullptr ? text.GetText() : "(none)") << "\n";
+    }
+    form->UnlockValues();
+    return out.str();
+}
+
+int RunEmployer(const std::string& folder, const std::string& dataFile)
+{
+    zpError error(0);
+    if (Failed(zccEntityList::EnsureValueStringBuffer(), "the value string table"))
+        return 1;
+    zccRegisterPersistentClasses();
+    zccForm::InstallAttachmentHooks();
+    zccValueFormSet::InstallAsFormSetClass();
+    std::vector<zosPath> directories;
+    directories.emplace_back(error, ToFrameworkPath(folder).c_str());
+    zosPath cache(error, ToFrameworkPath(folder).c_str());
+    zpString pattern;
+    pattern.Assign("TPL");
+    zccEntityList list(error, pattern, directories, 0, cache, nullptr, 0);
+    if (Failed(error, "the entity list"))
+        return 1;
+    zctFormSet* sample = list.GetFormSetTemplateList()->FindFormSet("S2026USW2PAY");
+    if (sample == nullptr) {
+        std::fprintf(stderr, "SampleHost: the sample form set S2026USW2PAY is missing\n");
+        return 1;
+    }
+
+    // An employer with one W-2.
+    std::unique_ptr<zccEntity> employer(new zccEntity(error, &list, nullptr));
+    auto* set = new zccValueFormSet(error, employer.get(), sample);
+    zctForm* w2Template = sample->FindForm(zctFormID("W2"));
+    const uint16_t copy = w2Template != nullptr && w2Template->GetCopyType() == 2 ? 1 : 0;
+    zccForm* created = set->CreateForm(error, zctFormID("W2"), copy, 0, w2Template);
+    if (Failed(error, "creating the W-2"))
+        return 1;
+    zccValueForm* w2 = zccValueForm::DynamicCast(created);
+    for (const Box& box : kW2Boxes) {
+        zccValue* value = box.text != nullptr ? new zccValue(error, box.type, box.text, 0)
+                                              : new zccValue(error, box.type, box.cents, 0);
+        w2->SetValue(error, box.field, 0, value, 0, nullptr, 0, 0xFFFF, 0xFF);
+        if (Failed(error, box.name))
+            return 1;
+    }
+    std::printf("\nEmployer entity %s, form set %s, W-2 copy %u:\n%s", employer->GetUUIDText().c_str(),
+                set->GetFormSetID().GetText(), unsigned(w2->GetCopyNumber()), W2Text(*employer).c_str());
+
+    zosPath path(error, ToFrameworkPath(dataFile).c_str());
+    employer->SaveToFile(error, path);
+    if (Failed(error, "saving the entity"))
+        return 1;
+    std::error_code ignored;
+    std::printf("Saved to %s (%ju bytes, compressed)\n", dataFile.c_str(),
+                std::uintmax_t(std::filesystem::file_size(dataFile, ignored)));
+
+    std::unique_ptr<zccEntity> loaded(new zccEntity(error, &list, nullptr));
+    loaded->AttachFile(error, path);
+    loaded->LoadFormSets(error, nullptr, nullptr, 0, 0, 0);
+    loaded->LoadPersistentObjects(error, nullptr);
+    if (Failed(error, "loading the entity"))
+        return 1;
+    const std::string before = W2Text(*employer);
+    const std::string after = W2Text(*loaded);
+    std::printf("Loaded back: entity %s, %u form set(s):\n%s", loaded->GetUUIDText().c_str(),
+                unsigned(loaded->GetFormSetCount()), after.c_str());
+    const bool same = before == after && loaded->GetUUIDText() == employer->GetUUIDText();
+    std::printf("The loaded entity %s the saved one.\n", same ? "equals" : "DIFFERS FROM");
+    return same ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     std::string library = argc > 1 ? argv[1] : "libformovar.so";
     std::string templates = argc > 2 ? argv[2] : FV_SAMPLE_TEMPLATES_DIR;
+    std::string dataFile =
+        argc > 3 ? argv[3] : (std::filesystem::temp_directory_path() / "FormovarSampleEmployer.dat").string();
     void* module = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!module) {
         std::fprintf(stderr, "SampleHost: cannot load %s: %s\n", library.c_str(), dlerror());
@@ -78,6 +225,8 @@ int main(int argc, char** argv)
     }
     std::printf("Formovar forms library %s loaded from %s\n", FV_VERSION_TEXT, library.c_str());
     int result = ShowTemplates(templates);
+    if (result == 0)
+        result = RunEmployer(templates, dataFile);
     dlclose(module);
     return result;
 }

@@ -205,7 +205,9 @@ struct Reader {
         if (form) {
             s = {text("form"), text("set"), text("number"), text("setNumber"), text("flags", "0"),
                  text("copyType", "0"), text("sname"), text("lname"), text("description"), text("number9"),
-                 text("maxCopies", "0"), text("string11"), "", "", text("string14"), text("string15"),
+                 text("maxCopies", "0"), text("string11"),
+                 node.attribute("idField") ? text("idField") : text("string12"), text("string13"),
+                 text("string14"), text("string15"),
                  text("version", "2007.5")};
             if (node.attribute("print") || node.attribute("option18"))
                 s.push_back(text("print"));
@@ -226,24 +228,24 @@ struct Reader {
         if (!Number(node, "version", 0xFFFF, version, false))
             return false;
         std::vector<Bytes> order, tables, fields, arrayed, tableFields;
-        struct Spec {
+        struct RecordKind {
             const char* name;
             std::vector<const char*> attrs;
             std::vector<Bytes>* into;
-        } specs[] = {{"entry", {"field", "table"}, &order},
+        } kinds[] = {{"entry", {"field", "table"}, &order},
                      {"map", {"field", "pos"}, &fields},
                      {"arrayed", {"field", "array", "pos"}, &arrayed},
                      {"tableField", {"field", "first", "second"}, &tableFields}};
-        for (const Spec& spec : specs)
-            for (pugi::xml_node e : node.children(spec.name)) {
+        for (const RecordKind& kind : kinds)
+            for (pugi::xml_node e : node.children(kind.name)) {
                 Bytes r;
-                for (const char* a : spec.attrs) {
+                for (const char* a : kind.attrs) {
                     uint32_t v = 0;
                     if (!Number(e, a, 0xFFFF, v))
                         return false;
                     tbEncode::Put16(r, uint16_t(v));
                 }
-                spec.into->push_back(r);
+                kind.into->push_back(r);
             }
         for (pugi::xml_node t : node.children("tableOrder")) {
             uint32_t value = 0;
@@ -430,6 +432,19 @@ struct Reader {
                 if (!Number(f, "kind", 0xFF, fieldKind) || !Number(f, "format", 0xFF, format, false) ||
                     !Number(f, "flags", 0xFFFFFFFFu, flags, false))
                     return false;
+                // Named flag bits, or-ed into flags.
+                static const struct {
+                    const char* name;
+                    uint32_t bit;
+                } kNamedFlags[] = {{"century", 0x10},  {"arrayed", 0x40}, {"itemize", 0x80},
+                                   {"pickList", 0x100}, {"hidden", 0x200}};
+                for (const auto& named : kNamedFlags) {
+                    uint32_t on = 0;
+                    if (!Number(f, named.name, 1, on, false))
+                        return false;
+                    if (on != 0)
+                        flags |= named.bit;
+                }
                 if (!f.attribute("id"))
                     return Fail(f, "missing attribute id");
                 Bytes r = tbEncode::FixedID(f.attribute("id").value());

@@ -28,9 +28,15 @@
 //       <bytes id="n">01 02 ff</bytes>  or  <bytes id="n" size="257" fill="41"/>
 //       <formSet id="18500" set="S2026W2" number="1" flags="0" lname=".." sname=".." [version="2007.5"]/>
 //       <form id="18000" form="W2" set="S2026W2" number="1" setNumber="1" [flags copyType sname lname
-//             description number9 maxCopies string11 string14 string15 version print option18]/>
-//                                      the header strings by index; version defaults to 2007.5
+//             description number9 maxCopies string11 string12|idField string13 string14 string15
+//             version print option18]/>
+//                                      the header strings by index; version defaults to 2007.5;
+//                                      copyType 1 single, 2 multi-copy, 4 associated, 8 itemization;
+//                                      idField names the ID field of a multi-copy form
 //       <fields id="1900" swap="0|1"><field id="SSN" kind="8" format="0" flags="0x40"/>...</fields>
+//             named flag bits (0 or 1), or-ed into flags: century (0x10, two-digit years),
+//             arrayed (0x40, lies in a table), itemize (0x80), pickList (0x100), hidden (0x200);
+//             kinds 1 and 2 head choice groups, 10-12 take itemizations
 //       <tables id="2000"><table id="B12" first="12" last="19" rows="4" label="1"/>...</tables>
 //       <limits id="2160"><entry field="3" lower="0" upper="99" maxLength="9"/>...</limits>
 //       <pickLists id="2170"><entry field="3" flag="1" style="2"><choice value="S" text="Single"/>...

@@ -67,3 +67,25 @@ TEST(TemplateBuilderForms, MistakesAreNamed)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TemplateBuilderForms, NamedFieldFlagsAndTheIDField)
+{
+    EXPECT_EQ(Block(R"(<fields id="1900"><field id="A" kind="11" flags="1" itemize="1" hidden="1" century="1"
+                       arrayed="1" pickList="0"/></fields>)"),
+              (Bytes{1, 0, 'A', ' ', ' ', ' ', ' ', ' ', ' ', ' ', 11, 0, 0xD1, 0x02, 0, 0}));
+    TemplateBuilder builder;
+    std::string message;
+    EXPECT_FALSE(builder.LoadXml(R"(<template><home group="1"><fields id="1900"><field id="A" kind="1"
+                                    hidden="2"/></fields></home></template>)",
+                                 message));
+    EXPECT_NE(message.find("hidden"), std::string::npos) << message;
+    // The ID field of a multi-copy form is header string 12.
+    Bytes form = Block(R"(<form id="18000" form="EMP" set="S" number="1" setNumber="2" copyType="2"
+                          idField="NAME" string13="THIRTEEN"/>)");
+    std::string text(form.begin(), form.end());
+    EXPECT_LT(text.find("NAME"), text.find("THIRTEEN"));
+}
+
+}  // namespace

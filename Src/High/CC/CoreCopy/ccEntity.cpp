@@ -107,6 +107,14 @@ zccEntity::~zccEntity()
         zpError ignored(0);
         mEntityList->RemoveEntity(ignored, this);
     }
+    // The form sets go while this is still an entity: their destructors ask it things.
+    while (GetFormSetCount() != 0) {
+        zccFormSetBase* formSet = GetFormSetAt(static_cast<uint16_t>(GetFormSetCount() - 1));
+        const uint16_t before = GetFormSetCount();
+        delete formSet;
+        if (GetFormSetCount() == before)
+            RemoveFormSet(formSet);
+    }
     mPersistentObjects.DeleteAll();
     delete mSharedDataPath;
     mSharedDataPath = nullptr;
@@ -247,6 +255,8 @@ void zccEntity::ReadStreamDirectory(zpError& rError, zccEntity* entity, zosStrea
         zccFormSetBase::ReadInfo(rError, entity, in, *info);
         if (rError.IsOK()) {
             info->SetId(static_cast<int16_t>(i));
+            if (entity != nullptr)
+                info->SetFormSet(entity->FindFormSetByID(info->GetName()));
             list.Add(rError, info);
         }
         if (rError.IsError())
@@ -265,19 +275,7 @@ void zccEntity::ReadFormSetInfoList(zpError& rError, zccFormSetInfoList& list)
         rError = Coded(kccErrNoOpenStream, __LINE__, "the entity has no open stream");
         return;
     }
-    ReadStreamDirectory(rError, this, *GetStream(), list);
-    if (rError.IsError())
-        return;
-    const zccFormSetInfoList& deleted = GetDeletedFormSets();
-    for (uint16_t i = 0; i < deleted.GetCount(); ++i) {
-        zccFormSetInfo* gone = deleted.GetAt(i);
-        zccFormSetInfo* found = gone != nullptr ? list.FindByName(gone->GetName()) : nullptr;
-        while (found != nullptr) {
-            list.Take(found);
-            delete found;
-            found = list.FindByName(gone->GetName());
-        }
-    }
+    ReadFormSetInfoListFromStream(rError, *GetStream(), list);
 }
 
 void zccEntity::BuildFormSetInfoList(zpError& rError, zccFormSetInfoList& list)

@@ -23,9 +23,14 @@
 class zosPath;
 class zosStream;
 class zccProcessStream;
+class zccStoreContext;
+class zccStreamMap;
+class zosEncryptedIFileBuffer;
+class zosEncryptionCredentials;
 class zctFormSet;
 class zctFormSetList;
 class CTStartupCallback;
+class zccLoadContext;
 class zccEntityList;
 class zccFormSetBase;
 class zccFormBase;
@@ -85,6 +90,38 @@ public:
     zccFormSetInfo* TakeFormSetInfo(zpError& rError, const zpString& name);
     uint32_t GetStoredFormSetRecordWord(zpError& rError, const zpString& name);
 
+    // --- store and load (ccEntStor.cpp) ---
+    // Attaches a stream the entity takes over (deleted on detaching, or at
+    // once when a compressed stream is expanded into the entity's own copy).
+    // On failure the stream is deleted and nothing is attached.
+    void AttachOwnedStream(zpError& rError, zosStream* stream);
+    // The directory of another stream, deleted form sets hidden.
+    void ReadFormSetInfoListFromStream(zpError& rError, zosStream& stream, zccFormSetInfoList& list);
+    // Loads every stored form set (only null) or the one of the directory
+    // record; the first one added, null when none or on error (what the
+    // call added is deleted again then). purpose bit 0: quiet.
+    zccFormSetBase* LoadFormSets(zpError& rError, zccFormSetInfo* only, zpArrayList* errorList, uint16_t valueMode,
+                                 uint16_t loadShared, uint32_t purpose);
+    // The entity-level persistent objects of the open stream.
+    void LoadPersistentObjects(zpError& rError, zpArrayList* errorList);
+    // Writes the entity stream to out (a positionable stream). Form sets that
+    // were never loaded are copied from the open stream. commit 1: a real
+    // save, the change flags are cleared. The deleted-form-set list is kept
+    // (keepDeletedList is accepted for callers): the old stream stays
+    // attached, and it still holds the deleted form sets.
+    void Store(zpError& rError, zosStream& out, zccFormSetBase* only, uint16_t commit, uint16_t saveShared,
+               zpArrayList* copyErrors, zccStoreContext* context, uint16_t keepDeletedList);
+
+    // --- data files ---
+    // Opens a data file (compressed or plain) as the open stream; the entity
+    // holds the file's content in memory, so the file is not kept open.
+    void AttachFile(zpError& rError, const zosPath& path);
+    // Stores the entity, compressed, through a temporary file beside the
+    // target that replaces it only once it is complete; any failure keeps the
+    // old file. A committing save then reads on from what it wrote.
+    void SaveToFile(zpError& rError, const zosPath& path, zccFormSetBase* only = nullptr,
+                    zccStoreContext* context = nullptr, uint16_t commit = 1);
+
     // --- the shared-data file (ccShData.cpp) ---
     // Fills the shared forms of the form set with that id from the file.
     void LoadSharedData(zpError& rError, const zpString& formSetID, zpArrayList* errorList);
@@ -137,6 +174,18 @@ public:
     static bool NormaliseUUIDText(const std::string& text, std::string& out, std::string& message);
 
 private:
+    void StoreHeaderAndFormSets(zpError& rError, zosStream& out, zccFormSetBase* only, uint16_t commit,
+                                zpArrayList* copyErrors, zccStoreContext* context);
+    void StoreFormSets(zpError& rError, zosStream& out, zccFormSetBase* only, uint16_t commit,
+                       zpArrayList* copyErrors, zccStoreContext* context);
+    void CopyFormSetSections(zpError& rError, const zccFormSetInfoList& records, zosStream& out,
+                             zccStreamMap& outTable, zosStream& old, uint32_t mode, zpArrayList* copyErrors,
+                             zccStoreContext* context);
+    void StorePersistentObjects(zpError& rError, zosStream& out, zccStoreContext* context);
+    void LoadListedFormSets(zpError& rError, zccProcessStream& in, uint16_t section, zccLoadContext& lc);
+    // No form set in memory has unsaved changes of its own.
+    bool AllFormSetsSaved() const;
+
     zccEntityList* mEntityList;
     zosPath* mSharedDataPath = nullptr;
     zccEventDispatcher mDispatcher;
@@ -230,9 +279,40 @@ public:
     zccAutoEntityHelper& operator=(const zccAutoEntityHelper&) = delete;
 
     zccEntity* GetEntity() const noexcept { return mEntity; }
+    // Attaches the stream and loads every stored form set not yet in memory,
+    // then the entity's persistent objects (their failure is ignored).
+    void AttachStream(zpError& rError, zosStream* stream, uint16_t valueMode);
 
 private:
     zccEntity* mEntity = nullptr;
     uint16_t mKeepStream = 0;
     zccEntity* mPreviousEntity = nullptr;
+};
+
+// Loads an entity from an encrypted data file.
+class zccEncryptedDataLoader {
+public:
+    zccEncryptedDataLoader() = default;
+    virtual ~zccEncryptedDataLoader();
+    zccEncryptedDataLoader(const zccEncryptedDataLoader&) = delete;
+    zccEncryptedDataLoader& operator=(const zccEncryptedDataLoader&) = delete;
+
+    virtual void Begin(zpError& rError, zosEncryptionCredentials* credentials) = 0;
+    virtual void Load(zpError& rError, zosEncryptionCredentials* credentials) = 0;
+};
+
+class zccEncryptedDataFileLoader : public zccEncryptedDataLoader {
+public:
+    // The entity is not owned.
+    zccEncryptedDataFileLoader(zpError& rError, zccEntity* entity, const zpString& fileName);
+    ~zccEncryptedDataFileLoader() override;
+
+    // Reads the file's credentials block.
+    void Begin(zpError& rError, zosEncryptionCredentials* credentials) override;
+    // Decrypts the whole file and attaches its content to the entity (which owns it then).
+    void Load(zpError& rError, zosEncryptionCredentials* credentials) override;
+
+private:
+    zccEntity* mEntity;
+    zosEncryptedIFileBuffer* mBuffer = nullptr;
 };

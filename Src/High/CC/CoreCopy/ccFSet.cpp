@@ -1,9 +1,20 @@
 #include "Src/High/CC/CoreCopy/ccFSet.h"
 
+#include <new>
 #include <string>
 
 #include "Src/High/CC/CoreCopy/ccEntity.h"
 #include "Src/High/CC/CoreCopy/ccEvent.h"
+#include "Src/High/CC/CoreCopy/ccFSPrio.h"
+#include "Src/High/CC/CoreCopy/ccForm1.h"
+#include "Src/High/CC/CoreCopy/ccPersis.h"
+#include "Src/High/CC/CoreCopy/ccVForm.h"
+#include "Src/High/CC/CoreIO/ccEntHdr.h"
+#include "Src/High/CC/CoreIO/ccStoreCx.h"
+#include "Src/High/CC/CoreIO/ccStrMap.h"
+#include "Src/Low/AT/MisAttrb/zAttTemporaryFormType.h"
+#include "Src/Low/P/OSFS/osStream.h"
+#include "Src/Low/P/Primary/pExcept.h"
 #include "Src/High/CC/CoreIO/ccFBase.h"
 #include "Src/High/CC/CoreIO/ccFSInfo.h"
 #include "Src/High/CC/CoreIO/ccLoadCx.h"
@@ -11,7 +22,7 @@
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
 #include "Src/Low/CT/CoreTmpl/ctForm.h"
 
-static const char kThisFile[] = "Src/High/CC/CoreCopy/ccFSet";
+static const char kThisFile[] = "ccFSet";
 
 namespace {
 
@@ -24,6 +35,36 @@ zctFormSet* FindTemplate(zccEntity* entity, const zpString& id)
 {
     zctFormSetList* list = entity != nullptr ? entity->GetFormSetTemplateList() : nullptr;
     return list != nullptr ? list->FindFormSet(id.GetText()) : nullptr;
+}
+
+void Fail(zpError& rError, Error_t_t code, int line, const std::string& text)
+{
+    rError = zpError(code);
+    rError.AddContext(zpCStringContext(kThisFile, line, text.c_str()));
+}
+
+// One "key=value" line of the text export.
+void WriteLine(zosStream& out, const char* key, const std::string& value)
+{
+    out << key << "=" << value.c_str() << static_cast<char>(10);
+}
+
+void WriteLine(zosStream& out, const char* text)
+{
+    out << text << static_cast<char>(10);
+}
+
+// Reads a string-list string; a template read that throws leaves it empty.
+template <class Read>
+std::unique_ptr<zpString> CacheString(Read read)
+{
+    auto text = std::make_unique<zpString>();
+    try {
+        read(*text);
+    } catch (const zpExceptionBase&) {
+        text->Clear();
+    }
+    return text;
 }
 
 } // namespace
@@ -120,9 +161,21 @@ void zccFormSet::Read(zpError& rError, zccProcessStream& in, uint32_t mode, zccL
         return;
     if (lc.IsPurposeFormSet() && lc.GetSourceName().Compare(GetFormSetID().GetText()) != 0)
         return;
+    const uint16_t n = GetFormCount();
     if (lc.GetModifiedOnLoad() != 0 && !lc.IsQuiet()) {
         SetModified();
         ApplyTemplateKind();
+    }
+    if (mode == 0 && (lc.IsPurposeFormSet() || !lc.IsQuiet())) {
+        ReadPersistentObjects(rError, in, lc);
+        if (rError.IsError())
+            return;
+    }
+    for (uint16_t i = 0; i < n && i < GetFormCount(); ++i) {
+        if (auto* form = dynamic_cast<zccForm*>(GetFormAt(i)))
+            form->ReinitializeTables(rError);
+        if (lc.ReportError(rError, zccLoadContext::kLevelStream))
+            return;
     }
 }
 
@@ -137,6 +190,141 @@ void zccFormSet::Write(zpError& rError, zosStream& out, uint16_t commit, uint32_
         DispatchEvent(ignored, event);
     }
     zccFormSetBase::Write(rError, out, commit, mode, context);
+    if (rError.IsError() || mode != 0)
+        return;
+    WritePersistentObjects(rError, out, context);
+}
+
+void zccFormSet::WritePersistentObjects(zpError& rError, zosStream& out, zccStoreContext* context)
+{
+    if (rError.IsError())
+        return;
+    rError = out.GetStatus();
+    if (rError.IsError())
+        return;
+    zpMoveableArrayList& list = GetPersistentObjectList();
+    const uint16_t count = context != nullptr ? context->CountIncludedObjects(list) : list.GetCount();
+    if (count > 0x7FFF) {
+        Fail(rError, 2, __LINE__, "too many persistent objects for one block");
+        return;
+    }
+    zccStreamMap map(rError, kObjectMapMarker, static_cast<uint16_t>(2 * count));
+    map.Write(rError, out);
+    for (uint16_t i = 0; i < list.GetCount() && rError.IsOK(); ++i) {
+        auto* object = dynamic_cast<zccPersistentBase*>(list.GetAt(i));
+        if (object == nullptr)
+            continue;
+        const zccPersistentClassRecord* record = object->GetClassRecord();
+        const uint16_t classId = record != nullptr ? record->classId : object->GetClassID();
+        if (context != nullptr && !context->IncludePersistentClass(classId))
+            continue;
+        const std::string name = record != nullptr && record->name != nullptr ? record->name : "";
+        const auto length = static_cast<uint8_t>(name.size() > 255 ? 255 : name.size());
+        map.AddOffset(rError, out.GetPosition());
+        if (rError.IsError())
+            return;
+        out << kObjectNameMarker << length << name.substr(0, length).c_str();
+        rError = out.GetStatus();
+        if (rError.IsError())
+            return;
+        // One object that cannot store itself does not stop the others.
+        zpError stored = object->Store(out);
+        (void)stored;
+        map.AddOffset(rError, out.GetPosition());
+    }
+    map.Rewrite(rError, out);
+}
+
+void zccFormSet::ReadPersistentObjects(zpError& rError, zccProcessStream& in, zccLoadContext& lc)
+{
+    if (rError.IsError())
+        return;
+    zccStreamMap map(kObjectMapMarker);
+    map.Read(rError, in);
+    if (lc.ReportError(rError, zccLoadContext::kLevelItem))
+        return;
+    if ((map.GetCount() & 1) != 0) {
+        Fail(rError, kccErrOddObjectMap, __LINE__, "a persistent-object map with an odd count");
+        lc.ReportError(rError, zccLoadContext::kLevelItem);
+        return;
+    }
+    zosStream* stream = in.GetStream();
+    if (stream == nullptr) {
+        Fail(rError, 108, __LINE__, "no stream to read persistent objects from");
+        lc.ReportError(rError, zccLoadContext::kLevelItem);
+        return;
+    }
+    zccFormSet* receiver = lc.IsScan() ? nullptr : this;
+    for (uint16_t k = 0; k < map.GetCount() / 2 && rError.IsOK(); ++k) {
+        map.SeekToSection(rError, *stream, static_cast<uint16_t>(2 * k));
+        if (lc.ReportError(rError, zccLoadContext::kLevelItem))
+            return;
+        uint8_t marker = 0;
+        uint8_t length = 0;
+        in >> marker >> length;
+        in.GetStatus(rError);
+        if (rError.IsOK() && (marker != kObjectNameMarker || length > kMaxObjectNameLength))
+            Fail(rError, kccErrBadBlock, __LINE__, "a damaged persistent-object name record");
+        char name[kMaxObjectNameLength + 1] = {};
+        if (rError.IsOK() && length != 0) {
+            zosRawBlock block;
+            block.length = length;
+            block.data = name;
+            in >> block;
+            in.GetStatus(rError);
+            if (rError.IsOK() && block.length != length)
+                Fail(rError, kccErrBadBlock, __LINE__, "a persistent-object name cut short");
+        }
+        if (lc.ReportError(rError, zccLoadContext::kLevelItem))
+            return;
+        if (receiver != nullptr && std::string(name) == "zccPersistentFormSetUUID")
+            delete receiver->FindPersistentObject(328);
+        zccPersistentBase* object =
+            CreatePersistentObject(rError, name, nullptr, receiver, nullptr, 0, 0, 0, 0);
+        if (rError.GetCode() == kccErrClassNotRegistered) {
+            // An unknown class is skipped, the rest of the block still read.
+            lc.ReportError(rError, zccLoadContext::kLevelNote, nullptr, name, 1017);
+            continue;
+        }
+        if (lc.ReportError(rError, zccLoadContext::kLevelItem)) {
+            delete object;
+            return;
+        }
+        if (object == nullptr)
+            continue;
+        if (lc.IsPurposeFormSet() && object->GetClassID() != lc.GetClassIdFilter()) {
+            delete object;
+            continue;
+        }
+        uint16_t keep = 1;
+        rError = object->Load(*stream, keep);
+        lc.ReportError(rError, zccLoadContext::kLevelNote, nullptr, name, 1018);
+        if (rError.IsError()) {
+            delete object;
+            return;
+        }
+        if (lc.IsPurposeFormSet()) {
+            auto* point = new (std::nothrow) zccFormSetAttachmentPoint(lc.GetSourceName().GetText(), object);
+            if (point == nullptr) {
+                Fail(rError, 3, __LINE__, "no memory for an attachment point");
+                lc.ReportError(rError, zccLoadContext::kLevelStream);
+                delete object;
+                return;
+            }
+            zpArrayList* collect = lc.GetCollectList();
+            rError = collect != nullptr ? collect->Append(point) : zpError(6);
+            if (lc.ReportError(rError, zccLoadContext::kLevelStream)) {
+                if (collect != nullptr)
+                    collect->Remove(point);
+                delete point;
+                delete object;
+                return;
+            }
+        } else if (keep != 1 || receiver == nullptr) {
+            // Without a receiving form set nobody would own the object.
+            delete object;
+        }
+    }
 }
 
 void zccFormSet::RaiseLoadEvent(zpError& rError)
@@ -210,6 +398,17 @@ zccFormBase* zccFormSet::FindFormByTemplate(const zctForm* formTemplate, uint16_
     return formTemplate != nullptr ? FindForm(formTemplate->GetFormID().GetChars(), copyNumber) : nullptr;
 }
 
+zccForm* zccFormSet::CreateFormFromTemplate(zpError& rError, const zctForm* formTemplate, uint16_t copyNumber)
+{
+    if (rError.IsError())
+        return nullptr;
+    if (formTemplate == nullptr) {
+        Fail(rError, 6, __LINE__, "a form needs its template");
+        return nullptr;
+    }
+    return CreateForm(rError, formTemplate->GetFormID(), copyNumber, 0, nullptr);
+}
+
 zccFormBase* zccFormSet::FindFormByFormID(const zctFormID& formID) const
 {
     for (uint16_t i = 0; i < GetFormCount(); ++i) {
@@ -258,6 +457,178 @@ bool zccFormSet::HasFormWithChangeKind() const
         if (form != nullptr && form->GetChangeKind() != 0)
             return true;
     }
+    return false;
+}
+
+bool zccFormSet::IsPriorityFormSet() const
+{
+    zpError error(0);
+    zccFormSetPriorityPO* priority = zccFormSetPriorityPO::GetOrCreate(error, GetEntity());
+    if (error.IsError())
+        error.Throw();
+    zpString name;
+    if (priority != nullptr)
+        priority->GetName(error, name);
+    if (error.IsError())
+        error.Throw();
+    return GetTemplateString18().EqualsNoCase(name);
+}
+
+const zpString& zccFormSet::GetTemplateString18() const
+{
+    if (mString18 == nullptr)
+        mString18 = CacheString([this](zpString& out) {
+            if (mTemplate != nullptr)
+                mTemplate->GetQknFormSetName(out);
+        });
+    return *mString18;
+}
+
+const zpString& zccFormSet::GetTemplateString13() const
+{
+    if (mString13 == nullptr)
+        mString13 = CacheString([this](zpString& out) {
+            if (mTemplate != nullptr)
+                mTemplate->GetString13(out);
+        });
+    return *mString13;
+}
+
+void zccFormSet::GetCurrentPosition(zpError& rError, zccForm** outForm, uint16_t* outField, uint16_t* outRow) const
+{
+    if (outForm != nullptr)
+        *outForm = nullptr;
+    if (outField != nullptr)
+        *outField = 0;
+    if (outRow != nullptr)
+        *outRow = 0;
+    if (rError.IsError())
+        return;
+    if (mCurrentForm == nullptr) {
+        Fail(rError, kccErrNoCurrentForm, __LINE__, "no current form");
+        return;
+    }
+    if (outForm != nullptr)
+        *outForm = mCurrentForm;
+    uint16_t field = 0;
+    uint16_t row = 0;
+    mCurrentForm->GetCurrentField(rError, field, row);
+    if (outField != nullptr)
+        *outField = field;
+    if (outRow != nullptr)
+        *outRow = row;
+}
+
+void zccFormSet::WriteText(zpError& rError, zosStream& out)
+{
+    if (rError.IsOK()) {
+        uint32_t errors = 0;
+        zccEntityList* entities = GetEntityList();
+        auto* handler = entities != nullptr ? static_cast<zccValueHandler*>(entities->GetValueHandler()) : nullptr;
+        if (GetClassID() == 317 && handler != nullptr) {
+            zccFormSetBase* previous = handler->SelectFormSet(this);
+            errors = handler->GetErrorCount();
+            handler->SelectFormSet(previous);
+        }
+        WriteLine(out, "Hestrel");
+        WriteLine(out, "Format", "WIN");
+        WriteLine(out, "Version", "13");
+        WriteLine(out, "EngineVersStr", "6.00.1");
+        WriteLine(out, "Formset", GetFormSetID().GetText());
+        WriteLine(out, "Cents", "Yes");
+        WriteLine(out, "ShowCommas", "Yes");
+        WriteLine(out, "ShowCollapsibleWorkSheets", GetState() == 0 ? "No" : "Yes");
+        WriteLine(out, "DataVersion", std::to_string(GetChangeCount(0)));
+        WriteLine(out, "FormFileSum", "0");
+        WriteLine(out, "WrittenBy", "0");
+        WriteLine(out, "Errors", std::to_string(errors));
+        rError = out.GetStatus();
+        for (uint16_t i = 0; i < GetFormCount() && rError.IsOK(); ++i) {
+            auto* form = dynamic_cast<zccForm*>(GetFormAt(i));
+            if (form == nullptr) {
+                Fail(rError, kccErrNullChild, __LINE__, "a missing form in the text export");
+                break;
+            }
+            if (form->GetFormType() == zccForm::kTypeAssociated || form->GetFormType() == zccForm::kTypeItemization)
+                continue;
+            form->WriteDebug(rError, out);
+        }
+        if (rError.IsOK()) {
+            WriteLine(out, "**");
+            WriteLine(out, "**");
+            WriteLine(out, "[FORMSET OBJECT COUNT]");
+            WriteLine(out, "0");
+            WriteLine(out, "**");
+            rError = out.GetStatus();
+        }
+    }
+    out.Flush();
+}
+
+void zccFormSet::GetTemporaryFormIDs(zpError& rError, uint32_t kind, std::vector<zctFormID>& ids) const
+{
+    if (rError.IsError() || mTemplate == nullptr)
+        return;
+    try {
+        zAttTemporaryFormList list(mTemplate);
+        rError = list.GetTemporaryForms(static_cast<uint16_t>(kind), ids);
+    } catch (const zpExceptionBase& exception) {
+        rError = zpError(exception);
+    }
+}
+
+void zccFormSet::CreateTemporaryForms(zpError& rError, uint32_t kind, std::vector<zctFormID>* ids)
+{
+    std::vector<zctFormID> own;
+    std::vector<zctFormID>& forms = ids != nullptr ? *ids : own;
+    GetTemporaryFormIDs(rError, kind, forms);
+    for (const zctFormID& id : forms) {
+        if (rError.IsError())
+            return;
+        if (FindFormByFormID(id) != nullptr)
+            continue;
+        zctForm* formTemplate = mTemplate != nullptr ? mTemplate->FindForm(id) : nullptr;
+        if (formTemplate != nullptr && formTemplate->GetCopyType() == zccForm::kTypeSingle)
+            CreateForm(rError, id, 0, 0, nullptr);
+    }
+}
+
+void zccFormSet::DeleteTemporaryForms(zpError& rError, uint32_t kind)
+{
+    std::vector<zctFormID> forms;
+    GetTemporaryFormIDs(rError, kind, forms);
+    for (const zctFormID& id : forms) {
+        for (zccFormBase* form = FindFormByFormID(id); form != nullptr && rError.IsOK();
+             form = FindFormByFormID(id))
+            form->Delete(rError);
+        if (rError.IsError())
+            return;
+    }
+}
+
+void zccFormSet::DeleteSharedForms(zpError& rError)
+{
+    // A deleted form takes its children out of the list too: look again each time.
+    while (rError.IsOK()) {
+        zccFormBase* shared = nullptr;
+        for (uint16_t i = GetFormCount(); i > 0 && shared == nullptr; --i) {
+            zccFormBase* form = GetFormAt(static_cast<uint16_t>(i - 1));
+            if (form != nullptr && form->GetChangeKind() != 0)
+                shared = form;
+        }
+        if (shared == nullptr)
+            return;
+        shared->Delete(rError);
+    }
+}
+
+bool zccFormSet::HasSharedFormTemplates() const
+{
+    if (mTemplate == nullptr)
+        return false;
+    for (const zctForm* form : mTemplate->GetFormList())
+        if (form != nullptr && (form->GetFlags() & (zccForm::kFlagChangeKind1 | zccForm::kFlagChangeKind2)) != 0)
+            return true;
     return false;
 }
 

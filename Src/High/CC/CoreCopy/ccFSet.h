@@ -3,8 +3,10 @@
 // On top of the template-independent base it knows its template and takes
 // its kind from the template's flag word, raises the form-set events through
 // a dispatcher of its own (chained to the entity's), keeps the objects
-// attached to the form set and remembers the current form. The form class
-// comes from the derived value form set and form-set alias.
+// attached to the form set (stored as a block behind its forms), remembers
+// the current form, writes the plain-text export and offers the template's
+// temporary and shared forms. The form class comes from the derived value
+// form set and form-set alias.
 #pragma once
 
 #include <cstdint>
@@ -24,11 +26,20 @@ class zccEvent;
 class zccEventTargetBase;
 class zccForm;
 class zccFormSetInfo;
+class zosStream;
+class zccProcessStream;
+class zccLoadContext;
+class zccStoreContext;
+// --- addr: types of the lookups by name and path ---
+class zccCopyPath;
+class zccValue;
+// --- end addr ---
 
 // Error codes of the form set.
 inline constexpr Error_t_t kccErrNoCurrentForm = 500;
 inline constexpr Error_t_t kccErrUnknownFormSet = 520;
 inline constexpr Error_t_t kccErrUnknownFormSetOnRead = 539;
+inline constexpr Error_t_t kccErrOddObjectMap = 507;
 
 class zccFormSet : public zccFormSetBase {
 public:
@@ -37,6 +48,10 @@ public:
     static constexpr uint32_t kTemplateKind1 = 0x20000;
     static constexpr uint32_t kTemplateKind3 = 0x40000;
     static constexpr uint16_t kKindFlags = 0x1 | 0x2 | 0x8;
+    // The persistent-object block behind the forms of a section.
+    static constexpr uint8_t kObjectMapMarker = 207;
+    static constexpr uint8_t kObjectNameMarker = 206;
+    static constexpr uint8_t kMaxObjectNameLength = 99;
 
     // For reading: no id, no template.
     zccFormSet(zpError& rError, zccEntity* entity);
@@ -48,6 +63,8 @@ public:
 
     // --- virtual operations, in slot order after those of the base ---
     uint16_t GetStatus() const override;
+    // Template string 18 names the entity's priority form set (ignoring case).
+    bool IsPriorityFormSet() const override;
     void Read(zpError& rError, zccProcessStream& in, uint32_t mode, zccLoadContext& lc) override;
     void Write(zpError& rError, zosStream& out, uint16_t commit, uint32_t mode, zccStoreContext* context) override;
     void RaiseLoadEvent(zpError& rError) override;
@@ -63,9 +80,17 @@ public:
     virtual zpMoveableArrayList& GetPersistentObjectList() { return mPersistentObjects; }
     // Told by a top-level form that is going away (not while the set closes).
     virtual void OnFormDeleted(zccForm* form) = 0;
+    // The plain-text export: header lines, every top-level and associated
+    // form's dump, then the closing lines. The stream is flushed in every case.
+    virtual void WriteText(zpError& rError, zosStream& out);
+    // The persistent-object block of a section (marker 207, a name and a data entry per object).
+    virtual void ReadPersistentObjects(zpError& rError, zccProcessStream& in, zccLoadContext& lc);
 
     // --- template ---
     zctFormSet* GetFormSetTemplate() const noexcept { return mTemplate; }
+    // Strings 18 and 13 of the template's string list, read once (empty when they cannot be read).
+    const zpString& GetTemplateString18() const;
+    const zpString& GetTemplateString13() const;
     zccEntityList* GetEntityList() const;
     void ApplyTemplateKind();
 
@@ -79,6 +104,8 @@ public:
 
     // --- forms ---
     zccFormBase* FindFormByTemplate(const zctForm* formTemplate, uint16_t copyNumber) const;
+    // CreateForm with the template's form id, next copy number 0 and no template.
+    zccForm* CreateFormFromTemplate(zpError& rError, const zctForm* formTemplate, uint16_t copyNumber);
     zccFormBase* FindFormByFormID(const zctFormID& formID) const;
     std::vector<zccFormBase*> GetFormsByFormID(const zctFormID& formID) const;
     // The highest copy number of the forms with the id, or their number when
@@ -88,18 +115,51 @@ public:
     bool HasFormWithChangeKind() const;
     zccForm* GetCurrentForm() const noexcept { return mCurrentForm; }
     void SetCurrentForm(zccForm* form) noexcept { mCurrentForm = form; }
+    // The current form and its current field; each output may be null (500 without a current form).
+    void GetCurrentPosition(zpError& rError, zccForm** outForm, uint16_t* outField, uint16_t* outRow) const;
 
     // --- persistent objects ---
     zpBase* FindPersistentObject(uint16_t classId);
 
+    void WritePersistentObjects(zpError& rError, zosStream& out, zccStoreContext* context);
+
+    // --- template-driven services ---
+    // Copy 0 of every single-copy temporary form of the kind that has no instance yet;
+    // ids (may be null) receives the kind's form ids.
+    void CreateTemporaryForms(zpError& rError, uint32_t kind, std::vector<zctFormID>* ids);
+    void DeleteTemporaryForms(zpError& rError, uint32_t kind);
+    // Deletes every form kept in the shared-data file (change kind not 0).
+    void DeleteSharedForms(zpError& rError);
+    bool HasSharedFormTemplates() const;
+
     // A new directory record for this form set, owned by the caller.
     zccFormSetInfo* CreateFormSetInfo() const;
 
+    // --- addr: lookups by name and path (ccFSet2.cpp) ---
+    // The starting form (created when missing) and its first field in tab order.
+    void GetStartField(zpError& rError, zccForm*& outForm, uint16_t& outField, uint16_t& outRow);
+    // Named fields of the form set; these three throw their errors.
+    zccValue GetNamedValue(const char* name);
+    std::vector<zccValue> GetNamedValueArray(const char* name);
+    void SetNamedValue(uint16_t type, const char* name, const char* valueText, bool createFormIfNotExtant,
+                       uint16_t element, uint16_t fieldValueAttributes);
+    // The address text of the form id's template chain with copy numbers from path.
+    void BuildAddressText(zpError& rError, zpString& text, const zctFormID& formID, zccCopyPath& path,
+                          bool skipInner);
+    void FindOrCreateFormByPath(zpError& rError, zccForm*& outForm, const zctFormID& formID, zccCopyPath& path,
+                                bool findOnly);
+    // The form with the id and copy number that belongs with form.
+    static zccForm* FindFormNear(zccForm* form, const zctFormID& formID, uint16_t copyNumber);
+    // --- end addr ---
+
 private:
     void Bind(zpError& rError, zctFormSet* formSetTemplate);
+    void GetTemporaryFormIDs(zpError& rError, uint32_t kind, std::vector<zctFormID>& ids) const;
 
     zpMoveableArrayList mPersistentObjects;
     zctFormSet* mTemplate = nullptr;
     zccForm* mCurrentForm = nullptr;
     zccEventDispatcher mDispatcher;
+    mutable std::unique_ptr<zpString> mString18;
+    mutable std::unique_ptr<zpString> mString13;
 };

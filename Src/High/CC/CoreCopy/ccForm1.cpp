@@ -4,10 +4,15 @@
 #include <string>
 
 #include "Src/High/CC/CoreCopy/ccEntity.h"
+#include "Src/High/CC/CoreCopy/ccEvent.h"
 #include "Src/High/CC/CoreCopy/ccFSet.h"
+#include "Src/High/CC/CoreCopy/ccFValue.h"
+#include "Src/High/CC/CoreCopy/ccFormUt.h"
 #include "Src/High/CC/CoreIO/ccLoadCx.h"
+#include "Src/Low/AT/MisAttrb/zattPrintServiceCapability.h"
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
 #include "Src/Low/CT/CoreTmpl/ctForm.h"
+#include "Src/Low/P/Primary/pExcept.h"
 #include "Src/Low/P/Primary/pString.h"
 
 static const char kThisFile[] = "ccForm1";
@@ -17,23 +22,15 @@ namespace {
 
 constexpr uint16_t kFormLevel = 16;
 
-void Fail(zpError& rError, Error_t_t code, const char* file, int line, const std::string& text)
-{
-    rError = zpError(code);
-    rError.AddContext(zpCStringContext(file, line, text.c_str()));
-}
+using ccform::Fail;
+using ccform::IdText;
 
-std::string IdText(const zctFormID& id)
-{
-    char buffer[9];
-    id.GetText(buffer);
-    return buffer;
-}
-
+// Forms without a template (other form classes) keep the path's own type rule.
 bool FormIsMultiCopy(const zccFormBase* form)
 {
-    const auto* f = dynamic_cast<const zccForm*>(form);
-    return f != nullptr && f->IsMultiCopy();
+    if (const auto* f = dynamic_cast<const zccForm*>(form))
+        return f->IsMultiCopy();
+    return form != nullptr && (form->GetFormType() == 2 || form->GetFormType() == 4);
 }
 
 } // namespace
@@ -47,6 +44,7 @@ zccForm::zccForm(zpError& rError, zccFormSet* formSet)
       mFieldAttachments(1, 5)
 {
     zccCopyPath::SetMultiCopyTest(&FormIsMultiCopy);
+    InstallAttachmentHooks();  // life: persistent objects reach the form's lists
 }
 
 zccForm::~zccForm()
@@ -112,21 +110,6 @@ void zccForm::UnlockTemplate()
         mTemplate->UnlockFields();
 }
 
-void zccForm::GetFieldIDByNumber(zpError& rError, uint16_t, zctFormID& fieldID)
-{
-    fieldID.SetText("");
-    if (rError.IsError())
-        return;
-    Fail(rError, 6, kThisFile, __LINE__, "GetFieldIDByNumber: not available yet");
-}
-
-uint16_t zccForm::GetFieldNumber(zpError& rError, const zctFormID& fieldID)
-{
-    if (rError.IsError() || mTemplate == nullptr)
-        return 0;
-    return mTemplate->FindField(fieldID);
-}
-
 void zccForm::GetArrayOwnerIDs(zpError& rError, zctFormID& ownerFormID, zctFormID& ownerTableID) const
 {
     ownerFormID = zctFormID();
@@ -138,6 +121,34 @@ void zccForm::GetArrayOwnerIDs(zpError& rError, zctFormID& ownerFormID, zctFormI
         return;
     }
     mTemplate->GetStrings14And15(ownerFormID, ownerTableID);
+}
+
+zccTable* zccForm::GetOwningArrayTable(zpError& rError)
+{
+    if (rError.IsError())
+        return nullptr;
+    zctFormID ownerID;
+    zctFormID tableID;
+    zpError ids(0);
+    GetArrayOwnerIDs(ids, ownerID, tableID);
+    if (ids.IsError() || ownerID.IsBlank())
+        return nullptr;
+    zccForm* owner = FindAncestorByID(ownerID);
+    if (owner == nullptr && mOwner != nullptr)
+        owner = dynamic_cast<zccForm*>(mOwner->FindForm(ownerID.GetChars(), 0));
+    return owner != nullptr ? owner->GetTable(rError, tableID) : nullptr;
+}
+
+uint32_t zccForm::GetPrintServiceCapability() const
+{
+    if (mTemplate == nullptr)
+        return 3;
+    try {
+        const uint32_t value = zattPrintServiceCapability(mTemplate).GetCapabilities();
+        return value <= 3 ? value : 3;
+    } catch (const zpExceptionBase&) {
+        return 3;
+    }
 }
 
 zccEntity* zccForm::GetEntity() const
@@ -188,17 +199,7 @@ uint16_t zccForm::NextCopyNumber(zccForm* parent, const zctFormID& formID) const
 {
     if (parent == nullptr)
         return static_cast<uint16_t>(mOwner->GetHighestCopyNumber(formID) + 1);
-    uint16_t highest = 0;
-    uint16_t count = 0;
-    for (uint16_t i = 0; i < parent->GetChildCount(); ++i) {
-        const zccFormBase* child = parent->GetChildAt(i);
-        if (child == nullptr || child->GetFormID() != formID)
-            continue;
-        ++count;
-        if (child->GetCopyNumber() > highest)
-            highest = child->GetCopyNumber();
-    }
-    return static_cast<uint16_t>((highest == 0 ? count : highest) + 1);
+    return static_cast<uint16_t>(parent->GetHighestChildCopyNumber(formID) + 1);
 }
 
 void zccForm::Create(zpError& rError, zccFormBase* parentBase, zctForm* formTemplate, const zctFormID& formIDIn,
@@ -292,10 +293,14 @@ void zccForm::Create(zpError& rError, zccFormBase* parentBase, zctForm* formTemp
             return;
         if (nextCopyNumber == 0) {
             if ((formTemplate->GetFlags() & kFlagArrayCopies) != 0) {
-                Fail(rError, 6, kThisFile, __LINE__, "FindOpenArraySlot: not available yet");
-                return;
+                // The slot search reads the form's own id and template.
+                SetFormID(formID);
+                nextCopyNumber = FindOpenArraySlot(rError, formID, parent);
+                if (rError.IsError())
+                    return;
+            } else {
+                nextCopyNumber = NextCopyNumber(parent, formID);
             }
-            nextCopyNumber = NextCopyNumber(parent, formID);
         }
         if (copyNumber == 0) {
             copyNumber = nextCopyNumber;
@@ -317,11 +322,7 @@ void zccForm::Create(zpError& rError, zccFormBase* parentBase, zctForm* formTemp
         zpError ignored(0);
         existing = parent->FindItemization(parentFieldNumber, parentFieldIndex, ignored);
     } else {
-        for (uint16_t i = 0; i < parent->GetChildCount() && existing == nullptr; ++i) {
-            zccFormBase* child = parent->GetChildAt(i);
-            if (child != nullptr && child->GetFormID() == formID && child->GetCopyNumber() == copyNumber)
-                existing = child;
-        }
+        existing = parent->FindChildForm(formID, copyNumber);
     }
     if (existing != nullptr) {
         Fail(rError, kccErrCreateDuplicate, kThisFile, __LINE__,
@@ -341,10 +342,9 @@ void zccForm::Create(zpError& rError, zccFormBase* parentBase, zctForm* formTemp
                  " at parent index " + std::to_string(parentFieldNumber) + " of type " + typeText);
         return;
     }
-    if (mType == kTypeItemization) {
-        Fail(rError, 6, kThisFile, __LINE__, "itemization field checks: not available yet");
+    if (mType == kTypeItemization && !CheckItemizationField(rError, parent, formID, parentFieldNumber,
+                                                            parentFieldIndex))
         return;
-    }
 
     // An associated form names the parent form it belongs to.
     if (mType == kTypeAssociated && parent->GetFormTemplate() != nullptr) {
@@ -372,19 +372,18 @@ void zccForm::Create(zpError& rError, zccFormBase* parentBase, zctForm* formTemp
     if (rError.IsError())
         return;
 
-    // The lead form of the form set, and the ID field of a multi-copy form.
+    // The lead form of the form set, and the ID field of a multi-copy form. A form
+    // set without a string list names no lead form.
     if (zctFormSet* tset = formTemplate->GetFormSet(); tset != nullptr) {
-        zpString lead;
-        if (tset->GetTemplateString(0, lead).IsOK() && zctFormID(lead) == formTemplate->GetFormID())
-            OrStateFlags(kLeadFormFlag);
+        try {
+            if (tset->GetMainFormID() == formTemplate->GetFormID())
+                OrStateFlags(kLeadFormFlag);
+        } catch (const zpExceptionBase&) {
+        }
     }
-    if (IsMultiCopy()) {
-        zpString idField;
-        if (formTemplate->GetTemplateString(12, idField).IsOK() && idField.GetLength() > 0)
-            SetSecondFieldNumber(GetFieldNumber(rError, zctFormID(idField)));
-        if (rError.IsError())
-            return;
-    }
+    InitIDFieldNumber(rError);
+    if (rError.IsError())
+        return;
 
     // Missing lower copies are made first.
     if ((formTemplate->GetFlags() & kFlagArrayCopies) == 0 && copyNumber > nextCopyNumber && nextCopyNumber != 0) {
@@ -408,6 +407,75 @@ void zccForm::Create(zpError& rError, zccFormBase* parentBase, zctForm* formTemp
             mOwner->RemoveForm(ignored, this);
         }
     }
+}
+
+zccForm::FieldFacts zccForm::GetFieldFacts(zctForm* formTemplate, uint16_t fieldNumber)
+{
+    FieldFacts facts;
+    const zctFieldRecord* field = formTemplate != nullptr ? formTemplate->GetField(fieldNumber) : nullptr;
+    if (field == nullptr)
+        return facts;
+    facts.present = true;
+    facts.hidden = (field->GetFlags() & kFieldHidden) != 0;
+    facts.arrayed = (field->GetFlags() & kFieldArrayed) != 0;
+    if (facts.arrayed)
+        facts.elementCount = formTemplate->GetTableRowCount(fieldNumber);
+    return facts;
+}
+
+bool zccForm::CheckItemizationField(zpError& rError, zccForm* parent, const zctFormID& formID,
+                                    uint16_t fieldNumber, uint16_t elementIndex)
+{
+    const std::string formRef = Reference(this, formID);
+    const std::string parentRef = Reference(parent, parent->GetFormID());
+    const std::string parentSet =
+        parent->GetFormSet() != nullptr ? parent->GetFormSet()->GetFormSetID().GetText() : "";
+    const std::string fieldText = std::to_string(fieldNumber);
+    zctForm* parentTemplate = parent->GetFormTemplate();
+    if (parentTemplate == nullptr) {
+        Fail(rError, kccErrCreateItemUnknownField, kThisFile, __LINE__,
+             "Attempted to create an itemization for an unknown field (bad field index). FormID: " + formRef +
+                 " ParentID: " + parentRef);
+        return false;
+    }
+    rError = parentTemplate->LockFields();
+    if (rError.IsError())
+        return false;
+    // A field that has no record or takes no itemization calls for none.
+    zctFormID wanted;
+    zpError lookup(0);
+    parentTemplate->GetFieldItemizationFormID(lookup, wanted, fieldNumber);
+    if (lookup.IsError())
+        wanted = zctFormID();
+    const FieldFacts facts = GetFieldFacts(parentTemplate, fieldNumber);
+    if (wanted != formID && (TemplateFlags() & kFlagAnyFieldItemization) == 0) {
+        Fail(rError, kccErrCreateWrongItemization, kThisFile, __LINE__,
+             "Attempted to create an incorrect type of itemization for the given field. FormID: " + formRef +
+                 " ParentID: " + parentSet + ":" + IdText(wanted));
+    } else if (!facts.present) {
+        Fail(rError, kccErrCreateItemUnknownField, kThisFile, __LINE__,
+             "Attempted to create an itemization for an unknown field (bad field index). FormID: " + formRef +
+                 " ParentID: " + parentRef);
+    } else if (facts.hidden) {
+        Fail(rError, kccErrCreateItemHiddenField, kThisFile, __LINE__,
+             "Attempted to create an itemization for an hidden field. FormID: " + formRef + " ParentID: " +
+                 parentRef + ":" + fieldText);
+    } else if (facts.arrayed && elementIndex == 0) {
+        Fail(rError, kccErrCreateItemArrayNoElement, kThisFile, __LINE__,
+             "Attempted to create an single copy itemization for an arrayed field. FormID: " + formRef +
+                 " ParentID: " + parentRef + ":" + fieldText);
+    } else if (!facts.arrayed && elementIndex != 0) {
+        Fail(rError, kccErrCreateItemElementNotArray, kThisFile, __LINE__,
+             "Attempted to create an multi copy itemization for an non-arrayed field. FormID: " + formRef +
+                 " ParentID: " + parentRef + ":" + fieldText + " element index " + std::to_string(elementIndex));
+    } else if (elementIndex > facts.elementCount) {
+        Fail(rError, kccErrCreateItemElementRange, kThisFile, __LINE__,
+             "Attempted to create an itemization for an element-index that is out of range. FormID: " + formRef +
+                 " ParentID: " + parentRef + ":" + fieldText + " Element index:" + std::to_string(elementIndex) +
+                 " Max number of elements: " + std::to_string(facts.elementCount));
+    }
+    parentTemplate->UnlockFields();
+    return rError.IsOK();
 }
 
 void zccForm::SetFormInfo(zpError& rError, zccLoadContext& lc)
@@ -460,34 +528,70 @@ void zccForm::SetFormInfo(zpError& rError, zccLoadContext& lc)
 void zccForm::Destroy(zpError& rError)
 {
     zpError result = rError;
+    auto keep = [&result](const zpError& error) {
+        if (result.IsOK() && error.IsError())
+            result = error;
+    };
     mFormAttachments.DeleteAll();
     mFieldAttachments.DeleteAll();
     mRecordAttachments.DeleteAll();
+    while (GetChildCount() != 0) {
+        zccFormBase* child = GetChildAt(static_cast<uint16_t>(GetChildCount() - 1));
+        if (child == nullptr) {
+            GetChildList().RemoveLast();
+            continue;
+        }
+        zpError childError(0);
+        child->Delete(childError);
+        keep(childError);
+    }
     // While the form set closes its own part may already be gone: only the base is used then.
     zccFormSetBase* base = zccFormBase::GetFormSet();
     const bool closing = base == nullptr || base->IsClosing();
+    if (!closing && (GetAnnouncedWord() & 1) != 0) {
+        zpError eventError(0);
+        zccDeleteFormEvent event(nullptr, this, mOwner);
+        DispatchEvent(eventError, event);
+        keep(eventError);
+        mOwner->IncrementChangeCount(GetChangeKind());
+    }
     if (!closing && mOwner->GetCurrentForm() == this)
         mOwner->SetCurrentForm(nullptr);
     zccForm* parent = GetParentForm();
-    zccFormBase::Destroy(result);
+    if (parent != nullptr)
+        parent->RemoveChildForm(this);
+    if (base != nullptr) {
+        zpError ignored(0);
+        base->RemoveForm(ignored, this);
+    }
     if (!closing) {
         if (parent != nullptr)
             parent->OnChildFormDeleted(this);
         else
             mOwner->OnFormDeleted(this);
     }
+    // An itemization gives its parent's value back: the parent field no longer
+    // shows an itemized amount. Not while the parent itself is going away.
+    if (result.IsOK() && !closing && mType == kTypeItemization && parent != nullptr &&
+        GetParentFieldNumber() != 0 && !parent->IsBeingDeleted()) {
+        zpError valueError(0);
+        parent->LockValues(valueError);
+        if (valueError.IsOK()) {
+            zccFormValue* value = parent->GetValue(valueError, GetParentFieldNumber(), GetParentFieldIndex(), true);
+            if (valueError.IsOK() && value != nullptr && (value->GetStateFlags() & zccFormValue::kStateItemized) != 0)
+                parent->SetValue(valueError, GetParentFieldNumber(), GetParentFieldIndex(), nullptr, 0, nullptr, 0,
+                                 65535, 255);
+            parent->UnlockValues();
+        }
+        keep(valueError);
+    }
+    zccFormBase::Destroy(result);
     rError = result;
 }
 
 // --- operations the derived classes or later work supply ---
 
 void zccForm::RemapValues(zpError&, uint8_t) {}
-
-void zccForm::InsertArrayRows(zpError& rError, uint16_t, uint16_t, uint16_t)
-{
-    if (rError.IsOK())
-        Fail(rError, 6, kThisFile, __LINE__, "InsertArrayRows: not available yet");
-}
 
 void zccForm::UpdateLinkIndex(zpError& rError, int16_t fieldNumber, uint16_t oldIndex, uint16_t newIndex,
                               zccFormBase* form)
@@ -505,8 +609,3 @@ bool zccForm::HasOnlyFlaggedValues(zpError&)
     return false;
 }
 
-void zccForm::WriteDebug(zpError& rError, zosStream&)
-{
-    if (rError.IsOK())
-        Fail(rError, 6, kThisFile, __LINE__, "WriteDebug: not available yet");
-}

@@ -1,6 +1,7 @@
-// The template lock guards.
+// The template and form lock guards.
 #include "Src/High/CC/CoreCopy/ccLockGd.h"
 
+#include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/Low/CT/CoreTmpl/ctForm.h"
 
 zctAttLockGuard::zctAttLockGuard(zctAttBase& attribute) : mAttribute(attribute)
@@ -20,3 +21,37 @@ zctFormLockGuard::zctFormLockGuard(zctForm& form) : mForm(form)
 }
 
 zctFormLockGuard::~zctFormLockGuard() { mForm.UnlockFields(); }
+
+namespace {
+zctForm* TemplateOf(zccFormBase& form)
+{
+    auto* full = dynamic_cast<zccForm*>(&form);
+    return full != nullptr ? full->GetFormTemplate() : nullptr;
+}
+}  // namespace
+
+zccFormLockGuard::zccFormLockGuard(zccFormBase& form) : mForm(form)
+{
+    if (zctForm* formTemplate = TemplateOf(form))
+        mTemplateGuard.emplace(*formTemplate);
+    zpError error(0);
+    mForm.LockValues(error);
+    if (error.IsError())
+        error.Throw();  // the template guard unlocks on the way out
+}
+
+zccFormLockGuard::~zccFormLockGuard()
+{
+    mForm.UnlockValues();
+    mTemplateGuard.reset();
+}
+
+zccObjectLockGuard::zccObjectLockGuard(zccFormBase& form) : mForm(form)
+{
+    zpError error(0);
+    mForm.LockValues(error);
+    if (error.IsError())
+        error.Throw();
+}
+
+zccObjectLockGuard::~zccObjectLockGuard() { mForm.UnlockValues(); }

@@ -1,12 +1,15 @@
-// Scope guards that keep template attributes and form templates locked for a block.
+// Scope guards that keep template attributes, form templates and form values locked for a block.
 //
 // The constructor locks and throws the error of a failed lock (as the error's
 // exception); the destructor unlocks and ignores errors.
 #pragma once
 
+#include <optional>
+
 #include "Src/Low/CT/BaseAttr/ctAtBase.h"
 
 class zctForm;
+class zccFormBase;
 
 class zctAttLockGuard {
 public:
@@ -28,4 +31,29 @@ public:
 
 private:
     zctForm& mForm;
+};
+
+// The form's template (when it has one), then its values; released in reverse order.
+class zccFormLockGuard {
+public:
+    explicit zccFormLockGuard(zccFormBase& form);
+    ~zccFormLockGuard();
+    zccFormLockGuard(const zccFormLockGuard&) = delete;
+    zccFormLockGuard& operator=(const zccFormLockGuard&) = delete;
+
+private:
+    zccFormBase& mForm;
+    std::optional<zctFormLockGuard> mTemplateGuard;
+};
+
+// The form's values.
+class zccObjectLockGuard {
+public:
+    explicit zccObjectLockGuard(zccFormBase& form);
+    ~zccObjectLockGuard();
+    zccObjectLockGuard(const zccObjectLockGuard&) = delete;
+    zccObjectLockGuard& operator=(const zccObjectLockGuard&) = delete;
+
+private:
+    zccFormBase& mForm;
 };

@@ -402,6 +402,7 @@ const zccPersistentOwnerHooks& zccPersistentBase::GetOwnerHooks()
 // The registration functions of the model's own classes.
 void zccRegisterPersistentUUIDClasses();
 void zccRegisterPiiLoggerClass();
+void zccRegisterFormSetPriorityClass();
 
 void zccRegisterPersistentClasses()
 {
@@ -412,6 +413,7 @@ void zccRegisterPersistentClasses()
     zccPersistentBase::RegisterClassRecord(gBaseRecord);
     zccRegisterPersistentUUIDClasses();
     zccRegisterPiiLoggerClass();
+    zccRegisterFormSetPriorityClass();
 }
 
 const zccPersistentClassRecord* GetNullClassRecord()

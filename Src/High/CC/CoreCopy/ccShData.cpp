@@ -46,7 +46,9 @@ bool FileExists(const zpString& name)
     return error.IsOK() && file.Exists();
 }
 
-zpError CopyFile(const zpString& from, const zpString& to)
+} // namespace
+
+zpError CopyFileContents(const zpString& from, const zpString& to)
 {
     zpError error(0);
     zosIFStream in(error, from.GetText(), zosStream::kBinary | zosStream::kInput, kShare);
@@ -61,25 +63,32 @@ zpError CopyFile(const zpString& from, const zpString& to)
         return error;
     char buffer[4096];
     while (!empty) {
-        uint32_t got = 0;
-        zpError read = in.Read(buffer, sizeof buffer, got);
-        if (got != 0) {
-            zosRawBlock block;
-            block.length = got;
-            block.data = buffer;
-            out << block;
+        // Through the stream's buffer: opening it has read the first bytes already.
+        zosRawBlock block;
+        block.length = sizeof buffer;
+        block.data = buffer;
+        in >> block;
+        const zpError status = in.GetStatus();
+        if (block.length != 0) {
+            zosRawBlock part;
+            part.length = block.length;
+            part.data = buffer;
+            out << part;
             error = out.GetStatus();
             if (error.IsError())
                 return error;
         }
-        if (read.IsError() || got == 0)
+        if (status.IsError()) {
+            if (status.GetCode() != 146 && status.GetCode() != zosStream::kTruncatedValue)
+                return status;
+            break;
+        }
+        if (block.length == 0)
             break;
     }
     out.Flush();
     return out.GetStatus();
 }
-
-} // namespace
 
 zpString MakeBackupName(const zpString& fullName)
 {
@@ -138,7 +147,7 @@ zpError ReplaceFileSafely(const zosPath& target, const zccFileContentWriter& wri
     const bool hadTarget = FileExists(targetName);
     if (hadTarget) {
         zosFile::Remove(backupName);
-        error = CopyFile(targetName, backupName);
+        error = CopyFileContents(targetName, backupName);
         if (error.IsError()) {
             zosFile::Remove(backupName);
             zosFile::Remove(tempName);

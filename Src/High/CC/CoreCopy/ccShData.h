@@ -27,6 +27,9 @@ zpString MakeBackupName(const zpString& fullName);
 // The folder part of a full name, with its trailing separator (empty for a bare name).
 zpString GetFolderOf(const zpString& fullName);
 
+// A byte-for-byte copy of a file (created or truncated).
+zpError CopyFileContents(const zpString& from, const zpString& to);
+
 // Saves the target anew through a temporary file; 558 when the new file did
 // not take the old one's place and the old one could not be put back either.
 zpError ReplaceFileSafely(const zosPath& target, const zccFileContentWriter& write);

@@ -51,14 +51,22 @@ public:
 
     // --- the open data stream (not owned unless it is the copy stream) ---
     zosStream* GetStream() const noexcept { return mStream; }
-    // Error 544 when a stream is attached already.
+    // Makes the stream the open data stream: error 544 when one is attached
+    // already. A compressed container is expanded into a memory copy that the
+    // entity owns and reads instead; the caller's stream is then no longer
+    // read. On failure nothing is attached.
     void AttachStream(zpError& rError, zosStream* stream);
     // The stream given back to the caller (null for the owned copy, which is deleted).
     zosStream* DetachStream();
+    // The same, and the deleted-form-set list emptied; 543 without an open stream.
+    zosStream* DetachStream(zpError& rError);
+    // Position 0 of the given stream, or of the open one (543 without).
+    void RewindStream(zpError& rError, zosStream* stream);
 
     // --- deleted form sets ---
     void AddDeletedFormSet(zpError& rError, const zccFormSetInfo& info);
     const zccFormSetInfoList& GetDeletedFormSets() const noexcept { return mDeletedFormSets; }
+    void ClearDeletedFormSets() { mDeletedFormSets.DeleteAll(); }
 
 protected:
     void SetClosing() noexcept { mClosing = 1; }

@@ -112,6 +112,8 @@ public:
         uint16_t parentFieldNumber = 0;
         uint16_t parentFieldIndex = 0;
         uint16_t porFieldNumber = 0;
+        // The UUID text of a multi-copy form (empty: a new one is made).
+        std::string uuidText;
     };
     virtual void CreateFromRecord(zpError& rError, const Record& record);
     // A new form: parent (null at top level), template (may be null), form id,

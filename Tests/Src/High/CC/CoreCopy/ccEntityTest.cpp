@@ -381,7 +381,7 @@ TEST(EntityTest, DirectoryNeedsAnOpenStream)
     err = 0;
     e.BuildFormSetInfoList(err, dir);
     EXPECT_EQ(err.GetCode(), 0);
-    InStream in(Bytes{1});
+    InStream in(Bytes{1, 2});
     e.AttachStream(err, &in.stream);
     e.AttachStream(err, &in.stream);
     EXPECT_EQ(err.GetCode(), 544);

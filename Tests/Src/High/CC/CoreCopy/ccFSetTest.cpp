@@ -121,7 +121,7 @@ TEST_F(FormSetTest, KindBitsComeFromTheTemplate)
     } cases[] = {
         {0x10000, 1, 1, true, false, false},
         {0x30000, 1, 1, true, true, false},  // bit 16 wins; the directory record keeps both
-        {0x20000, 2, 2, false, true, false},
+        {0x20000, 2, 3, false, true, false},  // no priority name, no string 18: both empty, so priority
         {0x40000, 8, 4, false, false, true},
         {0, 0, 0, false, false, false},
     };

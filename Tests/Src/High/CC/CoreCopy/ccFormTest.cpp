@@ -11,6 +11,7 @@
 
 #include "Src/High/CC/CoreCopy/ccEntity.h"
 #include "Src/High/CC/CoreCopy/ccFSet.h"
+#include "Src/High/CC/CoreCopy/ccIdxPair.h"
 #include "Src/High/CC/CoreIO/ccEntHdr.h"
 #include "Src/High/CC/CoreIO/ccLoadCx.h"
 #include "Src/Low/CT/CoreTmpl/ctFSLst.h"
@@ -58,14 +59,17 @@ public:
     bool HasPORValue(zpError&) override { return false; }
     void ClearAllValues(zpError&) override {}
     zccFormValue* GetValue(zpError&, uint16_t, uint16_t, bool) override { return nullptr; }
-    void SetValue(zpError&, uint16_t, uint16_t, zccFormValue*, uint16_t, zpBase*, uint8_t, uint16_t,
+    void SetValue(zpError&, uint16_t, uint16_t, zccValue*, uint16_t, zccEventTargetBase*, uint8_t, uint16_t,
                   uint8_t) override
     {
     }
-    void SetValueFlags(zpError&, uint16_t, uint16_t, uint16_t, uint8_t, uint16_t, uint8_t, zpBase*) override {}
-    void RenumberItemizations(zpError&, uint16_t, const uint16_t*) override {}
-    void RenumberFieldObjects(zpError&, uint16_t, const uint16_t*) override {}
-    void RenumberChildForms(zpError&, uint16_t, const uint16_t*) override {}
+    void SetValueFlags(zpError&, uint16_t, uint16_t, uint16_t, uint8_t, uint16_t, uint8_t,
+                       zccEventTargetBase*) override
+    {
+    }
+    void RenumberItemizations(zpError&, uint16_t, const ElementIndexPairList&) override {}
+    void RenumberFieldObjects(zpError&, uint16_t, const ElementIndexPairList&) override {}
+    void RenumberChildForms(zpError&, uint16_t, const ElementIndexPairList&) override {}
     zpBase* FindFieldObject(uint16_t, uint16_t, uint16_t) override { return nullptr; }
     uint16_t FindFieldObjects(zpError&, uint16_t, uint16_t, uint16_t, zpMoveableArrayList&) override { return 0; }
     bool HasFieldObjects(uint16_t, uint16_t) override { return false; }

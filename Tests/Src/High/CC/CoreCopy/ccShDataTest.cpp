@@ -95,6 +95,24 @@ TEST(SafeFileSaveTest, NamesBesideTheFile)
     EXPECT_STREQ(MakeBackupName(name).GetText(), "dir.v2/shared.BAK");
 }
 
+TEST(SafeFileSaveTest, TheBackupCopyIsWhole)
+{
+    Folder folder;
+    // Larger than the stream's buffer, which opening the file fills first.
+    std::string text;
+    for (int i = 0; text.size() < 9000; ++i)
+        text += std::to_string(i) + ",";
+    for (const std::string& content : {text, std::string("short"), std::string()}) {
+        Put(folder.dir + "from.dat", content);
+        zpString from;
+        from.Assign((folder.dir + "from.dat").c_str());
+        zpString to;
+        to.Assign((folder.dir + "to.BAK").c_str());
+        EXPECT_EQ(CopyFileContents(from, to).GetCode(), 0);
+        EXPECT_EQ(Get(folder.dir + "to.BAK"), content) << content.size();
+    }
+}
+
 TEST(SafeFileSaveTest, ReplacesAndLeavesNothingBehind)
 {
     Folder folder;

@@ -1,0 +1,362 @@
+// zccFormLink: links from a form to another form's link field, and their record.
+#include "Src/High/CC/CoreCopy/ccFLink.h"
+
+#include <cstring>
+#include <new>
+
+#include "Src/High/CC/CoreCopy/ccForm1.h"
+#include "Src/High/CC/CoreCopy/ccFValue.h"
+#include "Src/High/CC/CoreIO/ccEntHdr.h"
+#include "Src/High/CC/CoreIO/ccFSBase.h"
+#include "Src/High/CC/CoreIO/ccValue.h"
+#include "Src/Low/P/OSFS/osStream.h"
+#include "Src/Low/P/Primary/pErrMake.h"
+
+// The record and the link report under their own source names.
+static const char kRecordFile[] = "Src/High/CC/CoreCopy/ccFLinkB";
+static const char kThisFile[] = "Src/High/CC/CoreCopy/ccFmLink";
+
+namespace {
+
+zpError LinkError(Error_t_t code, uint32_t line, const char* text)
+{
+    return zpCodedError(code, kThisFile, line, text);
+}
+
+zpError RecordError(Error_t_t code, uint32_t line, const char* text)
+{
+    return zpCodedError(code, kRecordFile, line, text);
+}
+
+uint16_t IdLength(const zctFormID& id)
+{
+    const char* chars = id.GetChars();
+    uint16_t n = 0;
+    while (n < 8 && chars[n] != ' ' && chars[n] != 0)
+        ++n;
+    return n;
+}
+
+void WriteId(zosStream& out, const zctFormID& id)
+{
+    const uint16_t n = IdLength(id);
+    out << n;
+    if (n != 0) {
+        zosRawBlock block;
+        block.length = n;
+        block.data = const_cast<char*>(id.GetChars());
+        out << block;
+    }
+}
+
+// Reads the id characters after their count (at most 8, checked by the caller).
+void ReadIdChars(zpError& rError, zccProcessStream& in, uint16_t length, zctFormID& id)
+{
+    char chars[9];
+    std::memset(chars, ' ', 8);
+    chars[8] = 0;
+    if (length != 0) {
+        zosRawBlock block;
+        block.length = length;
+        block.data = chars;
+        in >> block;
+        in.GetStatus(rError);
+        if (rError.IsOK() && block.length != length)
+            rError = RecordError(146, __LINE__, "a link record is cut short");
+        if (rError.IsError())
+            return;
+    }
+    id.SetRaw(chars);
+}
+
+// Both ends of a link must be forms of this model to be set.
+zccFormSetBase* FormSetOf(const zccFormBase* form)
+{
+    return form != nullptr ? form->GetFormSet() : nullptr;
+}
+
+} // namespace
+
+zccFormLink::zccFormLink(zpError& rError, zccFormBase* owner, zccForm* target, uint16_t fieldNumber,
+                         uint16_t index)
+    : mOwner(owner), mTarget(target)
+{
+    if (rError.IsError())
+        return;
+    mFieldNumber = fieldNumber;
+    mIndex = index;
+    if (owner != nullptr) {
+        zpError ignored = owner->AddLink(this);
+        (void)ignored;
+    }
+}
+
+zccFormLink::zccFormLink(zpError&, zccFormBase* owner) : mOwner(owner) {}
+
+zccFormLink::~zccFormLink()
+{
+    // Owner and target share the form set. While it closes the target may be
+    // gone already, so it is not touched then.
+    zccFormSetBase* formSet = FormSetOf(mOwner);
+    if (formSet == nullptr && mPending == nullptr)
+        formSet = FormSetOf(mTarget);
+    if (formSet != nullptr && !formSet->IsClosing()) {
+        if (mPending != nullptr) {
+            zpError ignored(0);
+            Resolve(ignored);
+        }
+        if (mTarget != nullptr) {
+            zpError ignored(0);
+            mTarget->SetValue(ignored, mFieldNumber, mIndex, nullptr, 0, nullptr, 0, 65535, 255);
+        }
+    }
+    mPending.reset();
+    if (mOwner != nullptr)
+        mOwner->RemoveLink(this);
+}
+
+int zccFormLink::Compare(const zpBase& other) const
+{
+    if (this == &other)
+        return 0;
+    return this < &other ? -1 : 1;
+}
+
+// --- resolution ---
+
+void zccFormLink::Resolve(zpError& rError)
+{
+    if (mPending == nullptr || rError.IsError())
+        return;
+    zccFormSetBase* formSet = FormSetOf(mOwner);
+    zpError result(0);
+    zccForm* target = nullptr;
+    uint16_t fieldNumber = 0;
+    bool hadValue = false;
+    if (formSet == nullptr) {
+        result = LinkError(kccErrLinkOwnerNoFormSet, __LINE__, "a link's owner has no form set");
+    } else {
+        target = dynamic_cast<zccForm*>(formSet->FindFormByNumber(mPending->formNumber));
+        if (target == nullptr)
+            result = LinkError(kccErrLinkTargetNotFound, __LINE__, "the target form of a link is not there");
+    }
+    if (result.IsOK()) {
+        fieldNumber = target->GetFieldNumber(result, mPending->fieldID);
+        if (result.IsOK() && fieldNumber == 0)
+            result = LinkError(213, __LINE__, "the target form has no field of the link's field id");
+    }
+    if (result.IsOK()) {
+        target->LockValues(result);
+        if (result.IsOK()) {
+            hadValue = target->GetValue(result, fieldNumber, mPending->index, false) != nullptr;
+            target->UnlockValues();
+        }
+    }
+    if (result.IsError()) {
+        // Kept for the next use: the target may not be loaded yet.
+        mTarget = nullptr;
+        mFieldNumber = 0;
+        mIndex = 0;
+        rError = result;
+        return;
+    }
+    mTarget = target;
+    mFieldNumber = fieldNumber;
+    mIndex = mPending->index;
+    mPending.reset();
+    if (!hadValue)
+        SetLinkValue(rError);
+}
+
+void zccFormLink::ResolveQuietly() const
+{
+    if (mPending == nullptr)
+        return;
+    zpError ignored(0);
+    const_cast<zccFormLink*>(this)->Resolve(ignored);
+}
+
+// --- the record ---
+
+void zccFormLink::GetLinkData(zpError& rError, zctFormID& formID, uint32_t& formNumber, zctFormID& fieldID,
+                              uint16_t& index)
+{
+    if (rError.IsError())
+        return;
+    Resolve(rError);
+    if (rError.IsError())
+        return;
+    if (mTarget == nullptr) {
+        rError = LinkError(kccErrLinkNoTarget, __LINE__, "a link without target was asked for its data");
+        return;
+    }
+    formID = mTarget->GetFormID();
+    formNumber = mTarget->GetFormNumber();
+    mTarget->GetFieldIDByNumber(rError, mFieldNumber, fieldID);
+    index = mIndex;
+}
+
+void zccFormLink::SetLinkData(zpError& rError, const zctFormID& formID, uint32_t formNumber,
+                              const zctFormID& fieldID, uint16_t index)
+{
+    if (rError.IsError())
+        return;
+    mPending.reset(new (std::nothrow) Pending);
+    if (mPending == nullptr) {
+        rError = LinkError(3, __LINE__, "no memory for a link's target description");
+        return;
+    }
+    mPending->formID = formID;
+    mPending->formNumber = formNumber;
+    mPending->fieldID = fieldID;
+    mPending->index = index;
+    mTarget = nullptr;
+    zpError resolved(0);
+    Resolve(resolved);
+    // A target that is not there yet is looked for again on the next use.
+}
+
+void zccFormLink::Store(zpError& rError, zosStream& out)
+{
+    if (rError.IsError())
+        return;
+    rError = out.GetStatus();
+    if (rError.IsError())
+        return;
+    zctFormID formID;
+    zctFormID fieldID;
+    uint32_t formNumber = 0;
+    uint16_t index = 0;
+    GetLinkData(rError, formID, formNumber, fieldID, index);
+    if (rError.IsError())
+        return;
+    WriteId(out, formID);
+    out << formNumber;
+    WriteId(out, fieldID);
+    out << static_cast<uint32_t>(index);
+    rError = out.GetStatus();
+}
+
+void zccFormLink::Load(zpError& rError, zccProcessStream& in, zccFormBase*, zccLoadContext&)
+{
+    if (rError.IsError())
+        return;
+    in.GetStatus(rError);
+    if (rError.IsError())
+        return;
+    uint16_t length = 0;
+    in >> length;
+    in.GetStatus(rError);
+    if (rError.IsError())
+        return;
+    if (length == 0 || length > 8) {
+        rError = RecordError(kccErrLinkIDLength, __LINE__, "a link record names its target form badly");
+        return;
+    }
+    zctFormID formID;
+    ReadIdChars(rError, in, length, formID);
+    uint32_t formNumber = 0;
+    if (rError.IsOK()) {
+        in >> formNumber;
+        in.GetStatus(rError);
+    }
+    if (rError.IsError())
+        return;
+    if (formNumber == 0) {
+        rError = RecordError(5, __LINE__, "a link record names target form number 0");
+        return;
+    }
+    in >> length;
+    in.GetStatus(rError);
+    if (rError.IsError())
+        return;
+    if (length == 0) {
+        rError = RecordError(kccErrLinkFieldID, __LINE__, "a link record has an empty field id");
+        return;
+    }
+    if (length > 8) {
+        rError = RecordError(kccErrLinkIDLength, __LINE__, "a link record's field id is too long");
+        return;
+    }
+    zctFormID fieldID;
+    ReadIdChars(rError, in, length, fieldID);
+    uint32_t index = 0;
+    if (rError.IsOK()) {
+        in >> index;
+        in.GetStatus(rError);
+    }
+    if (rError.IsError())
+        return;
+    if (index > 0xFFFF) {
+        rError = RecordError(kccErrLinkIDLength, __LINE__, "a link record's element index is out of range");
+        return;
+    }
+    SetLinkData(rError, formID, formNumber, fieldID, static_cast<uint16_t>(index));
+}
+
+// --- the place it points from ---
+
+int16_t zccFormLink::GetFieldNumber() const
+{
+    ResolveQuietly();
+    return static_cast<int16_t>(mFieldNumber);
+}
+
+uint16_t zccFormLink::GetIndex() const
+{
+    ResolveQuietly();
+    return mIndex;
+}
+
+zccFormBase* zccFormLink::GetTarget() const
+{
+    return GetTargetForm();
+}
+
+zccForm* zccFormLink::GetTargetForm() const
+{
+    ResolveQuietly();
+    return mTarget;
+}
+
+zpError zccFormLink::SetIndex(uint16_t index)
+{
+    zpError result(0);
+    mIndex = index;
+    if (mPending != nullptr) {
+        mPending->index = index;
+        Resolve(result);
+    }
+    return result;
+}
+
+void zccFormLink::SetLinkValue(zpError& rError)
+{
+    if (rError.IsError())
+        return;
+    Resolve(rError);
+    if (rError.IsError())
+        return;
+    if (mOwner == nullptr) {
+        rError = LinkError(kccErrLinkTargetNotFound, __LINE__, "a link without owner");
+        return;
+    }
+    if (mTarget == nullptr) {
+        rError = LinkError(kccErrLinkNoTarget, __LINE__, "a link without target");
+        return;
+    }
+    zpError made(0);
+    zccValue* value = nullptr;
+    try {
+        value = new zccValue(made, kLinkValueType, mOwner->GetCopyNumber(), 0);
+    } catch (const std::bad_alloc&) {
+        rError = LinkError(3, __LINE__, "no memory for a link value");
+        return;
+    }
+    if (made.IsError()) {
+        delete value;
+        rError = made;
+        return;
+    }
+    mTarget->SetValue(rError, mFieldNumber, mIndex, value, 0, nullptr, 0, 65535, 255);
+}

@@ -1,0 +1,28 @@
+// Small helpers the zccForm sources share: coded errors with a message and
+// the texts of ids as the messages write them.
+#pragma once
+
+#include <string>
+
+#include "Src/Low/CT/CoreTmpl/ctFormID.h"
+#include "Src/Low/P/Primary/pError.h"
+#include "Src/Low/P/Primary/pErrCtx.h"
+
+namespace ccform {
+
+// Sets the code and attaches the message with the source file and line.
+inline void Fail(zpError& rError, Error_t_t code, const char* file, int line, const std::string& text)
+{
+    rError = zpError(code);
+    rError.AddContext(zpCStringContext(file, line, text.c_str()));
+}
+
+// The id up to its first blank.
+inline std::string IdText(const zctFormID& id)
+{
+    char buffer[9];
+    id.GetText(buffer);
+    return buffer;
+}
+
+}  // namespace ccform

@@ -1,0 +1,181 @@
+// Test support for value-form lifecycles: form set "LF" over a template with link
+// fields, associated copies, row forms of a table and itemizable rows, and a
+// persistent class to attach to fields and records.
+//
+//   P  single-copy: 1 LNK link (to C), 2 ROWL link in table LT (5 rows, to C),
+//      3 TXT text, 4 AMT money in table AT (4 rows, itemizable)
+//   C  associated to P, up to 9 copies: 1 X text
+//   Q  single-copy: 1 QL link (to C)
+//   W  multi-copy; M associated to W with one copy only, table ROWS over 1 RR
+//      whose rows are forms R; R associated to W, up to 9 copies
+//   N, S  like M and R, but the copies of S are the rows of N's table NR
+//   ITEM  itemization form with a TTL title field
+#pragma once
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Src/High/CC/CoreCopy/ccEntity.h"
+#include "Src/High/CC/CoreCopy/ccFLink.h"
+#include "Src/High/CC/CoreCopy/ccFValue.h"
+#include "Src/High/CC/CoreCopy/ccPersis.h"
+#include "Src/High/CC/CoreCopy/ccVFSet.h"
+#include "Src/High/CC/CoreCopy/ccVForm.h"
+#include "Src/High/CC/CoreIO/ccValue.h"
+#include "Src/Low/CT/CoreTmpl/ctFSet.h"
+#include "Src/Low/CT/CoreTmpl/ctForm.h"
+#include "Src/Low/P/OSFS/osPath.h"
+#include "Tests/Src/Low/CT/Support/FormSetFixture.h"
+
+namespace lifetest {
+
+enum PField : uint16_t { kLink = 1, kRowLink = 2, kText = 3, kAmount = 4 };
+
+inline std::string Text(const zpError& err)
+{
+    std::ostringstream out;
+    err.Print(out, "\n");
+    return out.str();
+}
+
+// An object of another subsystem attached to a field (kind 2) or a record (kind 1).
+class Note : public zccPersistentBase {
+public:
+    static constexpr uint16_t kClassID = 9001;
+    Note(zpError& err, zccFormBase* form, uint16_t a, uint16_t b, uint32_t kind, uint16_t classId = kClassID,
+         bool flag = true, bool storable = true)
+        : zccPersistentBase(err, form, a, b, kind), mClassId(classId), mFlag(flag), mStorable(storable)
+    {
+    }
+    // Attached to the form itself.
+    Note(zpError& err, zccFormBase* form, uint16_t classId = kClassID)
+        : zccPersistentBase(err, form), mClassId(classId), mFlag(true), mStorable(true)
+    {
+    }
+    uint16_t GetClassID() const override { return mClassId; }
+    bool TestFlagByte(uint8_t) const override { return mFlag; }
+    bool IsStorable() const override { return mStorable; }
+
+private:
+    uint16_t mClassId;
+    bool mFlag;
+    bool mStorable;
+};
+
+class LifeTest : public fvtest::FormSetFolders {
+protected:
+    void SetUp() override
+    {
+        fvtest::FormSetFolders::SetUp();
+        ASSERT_TRUE(zccValue::RegisterDefaultTable().IsOK());
+        zccRegisterPersistentClasses();
+        using fvtest::FormHome;
+        const std::string toC = "43 20 20 20 20 20 20 20 58 20 20 20 20 20 20 20";
+        const std::string pBlocks =
+            R"(<fields id="1900"><field id="LNK" kind="22"/><field id="ROWL" kind="22" arrayed="1"/>
+               <field id="TXT" kind="7"/><field id="AMT" kind="11" itemize="1" arrayed="1"/></fields>
+               <tables id="2000"><table id="LT" first="2" last="2" rows="5" label="1"/>
+               <table id="AT" first="4" last="4" rows="4" label="1"/></tables>
+               <fieldRecords id="2150"><entry field="1">)" +
+            toC + R"(</entry><entry field="2">)" + toC + R"(</entry></fieldRecords>)";
+        const std::string qBlocks = R"(<fields id="1900"><field id="QL" kind="22"/></fields>
+               <fieldRecords id="2150"><entry field="1">)" +
+                                    toC + R"(</entry></fieldRecords>)";
+        const std::string mBlocks = R"(<fields id="1900"><field id="RR" kind="7" arrayed="1"/></fields>
+               <tables id="2000"><table id="ROWS" first="1" last="1" rows="65520" label="1"/></tables>
+               <fieldRecords id="2155"><entry field="1">52 20 20 20 20 20 20 20</entry></fieldRecords>)";
+        const std::string nBlocks = R"(<fields id="1900"><field id="NN" kind="7" arrayed="1"/></fields>
+               <tables id="2000"><table id="NR" first="1" last="1" rows="65520" label="1"/></tables>
+               <fieldRecords id="2155"><entry field="1">53 20 20 20 20 20 20 20</entry></fieldRecords>)";
+        Write("lf.tpl",
+              fvtest::Template(
+                  fvtest::HeaderHome(1, "LF", 1) + FormHome(2, "P", "LF", 1, 1, pBlocks, "copyType=\"1\"") +
+                  FormHome(3, "C", "LF", 2, 1, R"(<fields id="1900"><field id="X" kind="7"/></fields>)",
+                           "copyType=\"4\" string11=\"P\" maxCopies=\"9\"") +
+                  FormHome(4, "Q", "LF", 3, 1, qBlocks, "copyType=\"1\"") +
+                  FormHome(5, "W", "LF", 4, 1, "", "copyType=\"2\" maxCopies=\"5\"") +
+                  FormHome(6, "M", "LF", 5, 1, mBlocks, "copyType=\"4\" string11=\"W\" maxCopies=\"1\"") +
+                  FormHome(7, "R", "LF", 6, 1, "", "copyType=\"4\" string11=\"W\" maxCopies=\"9\"") +
+                  FormHome(8, "ITEM", "LF", 7, 1, R"(<fields id="1900"><field id="TTL" kind="7"/></fields>)",
+                           "copyType=\"8\"") +
+                  FormHome(9, "N", "LF", 8, 1, nBlocks, "copyType=\"4\" string11=\"W\" maxCopies=\"1\"") +
+                  FormHome(10, "S", "LF", 9, 1, "",
+                           "copyType=\"4\" string11=\"W\" maxCopies=\"9\" flags=\"8\" string14=\"N\" "
+                           "string15=\"NR\"")));
+        zpError err(0);
+        std::vector<zosPath> directories;
+        directories.emplace_back(err, fvtest::FrameworkPath(mFolder).c_str());
+        zosPath cache(err, fvtest::FrameworkPath(mFolder).c_str());
+        zpString pattern;
+        pattern.Assign("TPL");
+        mEntities = std::make_unique<zccEntityList>(err, pattern, directories, 0, cache, nullptr, 0);
+        mEntity = std::make_unique<zccEntity>(err, mEntities.get(), nullptr);
+        zpString id;
+        id.Assign("LF");
+        mSet = std::make_unique<zccValueFormSet>(err, mEntity.get(), id, std::string());
+        ASSERT_EQ(err.GetCode(), 0) << Text(err);
+    }
+    void TearDown() override
+    {
+        mSet.reset();
+        mEntity.reset();
+        mEntities.reset();
+        fvtest::FormSetFolders::TearDown();
+    }
+    zctForm* Tmpl(const char* id) { return mSet->GetFormSetTemplate()->FindForm(zctFormID(id)); }
+    zccValueForm* Top(const char* id, uint16_t copy = 0)
+    {
+        zpError err(0);
+        zccForm* form = mSet->CreateForm(err, zctFormID(id), copy, 0, Tmpl(id));
+        EXPECT_EQ(err.GetCode(), 0) << Text(err);
+        return zccValueForm::DynamicCast(form);
+    }
+    zccValueForm* Child(zccValueForm* parent, const char* id, uint16_t copy = 0, uint16_t field = 0,
+                        uint16_t element = 0)
+    {
+        zpError err(0);
+        zccForm* form = parent->CreateChildForm(err, zctFormID(id), copy, field, element, Tmpl(id), 0);
+        EXPECT_EQ(err.GetCode(), 0) << Text(err);
+        return zccValueForm::DynamicCast(form);
+    }
+    static uint32_t Data(zccValueForm* form, uint16_t field, uint16_t index = 0)
+    {
+        zpError err(0);
+        form->LockValues(err);
+        zccFormValue* v = form->GetValue(err, field, index, false);
+        const uint32_t data = v != nullptr ? v->GetData() : 0;
+        form->UnlockValues();
+        return data;
+    }
+    static bool Present(zccValueForm* form, uint16_t field, uint16_t index = 0)
+    {
+        zpError err(0);
+        form->LockValues(err);
+        const bool present = form->GetValue(err, field, index, false) != nullptr;
+        form->UnlockValues();
+        return present;
+    }
+    std::vector<uint16_t> Copies(const char* id)
+    {
+        std::vector<uint16_t> out;
+        for (zccFormBase* f : mSet->GetFormsByFormID(zctFormID(id)))
+            out.push_back(f->GetCopyNumber());
+        return out;
+    }
+    static zpError Delete(zccFormBase* form)
+    {
+        zpError err(0);
+        form->Delete(err);
+        return err;
+    }
+
+    std::unique_ptr<zccEntityList> mEntities;
+    std::unique_ptr<zccEntity> mEntity;
+    std::unique_ptr<zccValueFormSet> mSet;
+};
+
+}  // namespace lifetest
