@@ -1,8 +1,8 @@
 // The employer entity of the benchmarks: the sample W-2/W-3 form set with many W-2 copies.
 //
 // The template is written from the sample description into a scratch folder
-// at start-up (by the template builder), with the W-2 made a multi-copy form
-// so that one employer can hold thousands of them. Each W-2 copy gets 40
+// at start-up (by the template builder); the W-2 is a multi-copy form, so one
+// employer holds thousands of them. Each W-2 copy gets 40
 // values: the boxes a-f and 1-11, box 14, the four box-12 rows and the two
 // state and local rows (element indices of arrayed fields count from 1).
 #pragma once
@@ -59,31 +59,12 @@ public:
         std::string message;
         if (!builder.LoadXmlFile(FV_SAMPLE_TEMPLATE_XML, message))
             throw std::runtime_error("the sample template: " + message);
-        std::string xml;
-        {
-            std::FILE* f = std::fopen(FV_SAMPLE_TEMPLATE_XML, "rb");
-            if (f == nullptr)
-                throw std::runtime_error("cannot read the sample template");
-            char buffer[4096];
-            size_t n = 0;
-            while ((n = std::fread(buffer, 1, sizeof buffer, f)) != 0)
-                xml.append(buffer, n);
-            std::fclose(f);
-        }
-        // The W-2 as a multi-copy form.
-        const std::string single = "form=\"W2\" set=\"S2026USW2PAY\" number=\"1\" setNumber=\"1\" flags=\"0\" copyType=\"1\"";
-        const size_t at = xml.find(single);
-        if (at != std::string::npos)
-            xml.replace(at + single.size() - 3, 3, "\"2\"");
-        TemplateBuilder multi;
-        if (!multi.LoadXml(xml, message))
-            throw std::runtime_error("the sample template: " + message);
         char pattern[] = "/tmp/EmployerBenchXXXXXX";
         const char* made = ::mkdtemp(pattern);
         if (made == nullptr)
             throw std::runtime_error("no scratch folder");
         mFolder = made;
-        Check(multi.WriteFile(mFolder + "/w2w3.tpl"), "writing the template");
+        Check(builder.WriteFile(mFolder + "/w2w3.tpl"), "writing the template");
 
         Check(zccEntityList::EnsureValueStringBuffer(), "the value string table");
         zccRegisterPersistentClasses();

@@ -5,6 +5,7 @@
 #include "Src/High/CC/CoreCopy/ccEntity.h"
 #include "Src/High/CC/CoreIO/ccFSBase.h"
 #include "Src/High/CC/CoreIO/ccFSInfo.h"
+#include "Src/Low/P/Primary/pErrMake.h"
 
 static const char kThisFile[] = "Src/High/CC/CCEns/ccEvDisp";
 
@@ -41,9 +42,7 @@ int16_t CompareEntryToReceiver(const void* element, const void* key, uintptr_t)
 
 zpError Coded(Error_t_t code, uint32_t line, const char* text)
 {
-    zpError error(code);
-    error.AddContext(zpCStringContext(kThisFile, line, text));
-    return error;
+    return zpCodedError(code, kThisFile, line, text);
 }
 
 } // namespace

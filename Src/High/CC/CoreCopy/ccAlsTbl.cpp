@@ -15,6 +15,7 @@
 #include "Src/Low/CT/CoreTmpl/ctField.h"
 #include "Src/Low/CT/CoreTmpl/ctForm.h"
 #include "Src/Low/P/Primary/pErrCtx.h"
+#include "Src/Low/P/Primary/pErrMake.h"
 #include "Src/Low/P/Primary/pList.h"
 
 static const char kThisFile[] = "Src/High/CC/CoreCopy/ccAlsTbl";
@@ -23,9 +24,7 @@ namespace {
 
 zpError Coded(Error_t_t code, uint32_t line, const char* text)
 {
-    zpError error(code);
-    error.AddContext(zpCStringContext(kThisFile, line, text));
-    return error;
+    return zpCodedError(code, kThisFile, line, text);
 }
 
 void Refuse(zpError& rError, uint32_t line)

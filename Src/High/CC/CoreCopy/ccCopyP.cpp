@@ -4,6 +4,7 @@
 
 #include "Src/High/CC/CoreIO/ccFBase.h"
 #include "Src/Low/P/OSFS/osStream.h"
+#include "Src/Low/P/Primary/pErrMake.h"
 
 static const char kThisFile[] = "Src/High/CC/CoreCopy/ccCopyP";
 
@@ -13,9 +14,7 @@ zccCopyPath::MultiCopyTest gMultiCopyTest = nullptr;
 
 zpError Coded(Error_t_t code, uint32_t line, const char* text)
 {
-    zpError error(code);
-    error.AddContext(zpCStringContext(kThisFile, line, text));
-    return error;
+    return zpCodedError(code, kThisFile, line, text);
 }
 
 } // namespace

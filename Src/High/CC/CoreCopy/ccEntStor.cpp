@@ -23,6 +23,7 @@
 #include "Src/Low/P/OSFS/osPath.h"
 #include "Src/Low/P/OSFS/osStream.h"
 #include "Src/Low/P/OSFS/zosEncryptedIFileBuffer.h"
+#include "Src/Low/P/Primary/pErrMake.h"
 #include "Src/Low/P/Primary/pExcept.h"
 
 static const char kThisFile[] = "Src/High/CC/CoreCopy/ccEntity";
@@ -41,9 +42,7 @@ constexpr const char kEntityUUIDClassName[] = "zccPersisUUID";
 
 zpError Coded(Error_t_t code, uint32_t line, const char* text)
 {
-    zpError error(code);
-    error.AddContext(zpCStringContext(kThisFile, line, text));
-    return error;
+    return zpCodedError(code, kThisFile, line, text);
 }
 
 bool IsEndOfStream(Error_t_t code)

@@ -19,6 +19,7 @@
 #include "Src/High/FE/FormEng/feShared.h"
 #include "Src/Low/CT/CoreTmpl/ctFSLst.h"
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
+#include "Src/Low/P/Primary/pErrMake.h"
 #include "Src/Low/P/Primary/pExcept.h"
 #include "Src/Low/P/OSFS/osFStream.h"
 #include "Src/Low/P/OSFS/osFile.h"
@@ -37,9 +38,7 @@ zccSharedDataObserver* gSharedDataObserver = nullptr;
 
 zpError Coded(Error_t_t code, uint32_t line, const char* text)
 {
-    zpError error(code);
-    error.AddContext(zpCStringContext(kThisFile, line, text));
-    return error;
+    return zpCodedError(code, kThisFile, line, text);
 }
 
 zccFormSetBase* AsFormSet(zpBase* p)

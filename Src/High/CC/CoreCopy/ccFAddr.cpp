@@ -10,6 +10,7 @@
 #include "Src/High/CC/CoreCopy/ccFAddrX.h"
 #include "Src/High/CC/CoreCopy/ccFSet.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
+#include "Src/High/CC/CoreCopy/ccFormUt.h"
 #include "Src/High/CC/CoreCopy/ccVForm.h"
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
 #include "Src/Low/CT/CoreTmpl/ctField.h"
@@ -22,12 +23,7 @@ static const char kFieldAddressSource[] = "zccFormFieldAddress";
 
 namespace {
 
-std::string IdText(const zctFormID& id)
-{
-    char text[9];
-    id.GetText(text);
-    return text;
-}
+using ccform::IdText;
 
 zccForm* AsForm(zccFormBase* form)
 {

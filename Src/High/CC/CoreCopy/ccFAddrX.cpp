@@ -1,4 +1,5 @@
 #include "Src/High/CC/CoreCopy/ccFAddrX.h"
+#include "Src/High/CC/CoreCopy/ccFormUt.h"
 
 #include <new>
 #include <ostream>
@@ -30,12 +31,7 @@ zpExceptionBase* NewCopy(const Exception& exception)
     }
 }
 
-std::string IdText(const zctFormID& id)
-{
-    char text[9];
-    id.GetText(text);
-    return text;
-}
+using ccform::IdText;
 
 } // namespace
 

@@ -15,6 +15,7 @@
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
 #include "Src/Low/CT/CoreTmpl/ctForm.h"
 #include "Src/Low/P/Primary/pErrCtx.h"
+#include "Src/Low/P/Primary/pErrMake.h"
 
 static const char kThisFile[] = "Src/High/CC/CoreCopy/ccFAlias";
 
@@ -22,9 +23,7 @@ namespace {
 
 zpError Coded(Error_t_t code, uint32_t line, const char* text)
 {
-    zpError error(code);
-    error.AddContext(zpCStringContext(kThisFile, line, text));
-    return error;
+    return zpCodedError(code, kThisFile, line, text);
 }
 
 void Refuse(zpError& rError, uint32_t line)

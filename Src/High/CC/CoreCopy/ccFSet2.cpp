@@ -8,6 +8,7 @@
 #include "Src/High/CC/CoreCopy/ccFSet.h"
 #include "Src/High/CC/CoreCopy/ccFldIt.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
+#include "Src/High/CC/CoreCopy/ccFormUt.h"
 #include "Src/High/CC/CoreCopy/ccLockGd.h"
 #include "Src/High/CC/CoreCopy/ccTable.h"
 #include "Src/High/CC/CoreIO/ccValue.h"
@@ -30,12 +31,7 @@ constexpr uint16_t kFormSetStrings = 7000;
 // Named fields outside any e-file context.
 constexpr uint16_t kGenericContext = 0;
 
-std::string IdText(const zctFormID& id)
-{
-    char text[9];
-    id.GetText(text);
-    return text;
-}
+using ccform::IdText;
 
 [[noreturn]] void Fail(Error_t_t code, uint32_t line, const std::string& what, const std::string& context)
 {

@@ -8,6 +8,7 @@
 #include "Src/Low/P/OSFS/osCmpBlk.h"
 #include "Src/Low/P/OSFS/osStream.h"
 #include "Src/Low/P/OSFS/osStrmP.h"
+#include "Src/Low/P/Primary/pErrMake.h"
 
 static const char kThisFile[] = "Src/High/CC/CoreCopy/ccFldMap";
 
@@ -15,9 +16,7 @@ namespace {
 
 zpError Coded(Error_t_t code, uint32_t line, const char* text)
 {
-    zpError error(code);
-    error.AddContext(zpCStringContext(kThisFile, line, text));
-    return error;
+    return zpCodedError(code, kThisFile, line, text);
 }
 
 // The id up to its first blank, as the stored order compares it.

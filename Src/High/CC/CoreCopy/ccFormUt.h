@@ -6,15 +6,14 @@
 
 #include "Src/Low/CT/CoreTmpl/ctFormID.h"
 #include "Src/Low/P/Primary/pError.h"
-#include "Src/Low/P/Primary/pErrCtx.h"
+#include "Src/Low/P/Primary/pErrMake.h"
 
 namespace ccform {
 
 // Sets the code and attaches the message with the source file and line.
 inline void Fail(zpError& rError, Error_t_t code, const char* file, int line, const std::string& text)
 {
-    rError = zpError(code);
-    rError.AddContext(zpCStringContext(file, line, text.c_str()));
+    rError = zpCodedError(code, file, static_cast<uint32_t>(line), text.c_str());
 }
 
 // The id up to its first blank.

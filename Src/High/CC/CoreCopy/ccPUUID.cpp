@@ -4,6 +4,7 @@
 
 #include "Src/High/CC/CoreCopy/ccEntity.h"
 #include "Src/Low/P/OSFS/osStream.h"
+#include "Src/Low/P/Primary/pErrMake.h"
 
 static const char kThisFile[] = "Src/High/CC/CoreCopy/ccPUUID";
 
@@ -11,9 +12,7 @@ namespace {
 
 zpError Coded(Error_t_t code, uint32_t line, const char* text)
 {
-    zpError error(code);
-    error.AddContext(zpCStringContext(kThisFile, line, text));
-    return error;
+    return zpCodedError(code, kThisFile, line, text);
 }
 
 // u8 length (mod 256), then that many characters.

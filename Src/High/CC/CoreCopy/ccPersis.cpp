@@ -8,6 +8,7 @@
 #include "Src/High/CC/CoreIO/ccFBase.h"
 #include "Src/High/CC/CoreIO/ccFSBase.h"
 #include "Src/Low/P/OSFS/osStream.h"
+#include "Src/Low/P/Primary/pErrMake.h"
 
 static const char kThisFile[] = "Src/High/CC/CoreCopy/ccPersis";
 
@@ -53,9 +54,7 @@ zccPersistentClassRecord gBaseRecord = {"zccPersistentBase", zccPersistentBase::
 
 zpError Coded(Error_t_t code, uint32_t line, const char* text)
 {
-    zpError error(code);
-    error.AddContext(zpCStringContext(kThisFile, line, text));
-    return error;
+    return zpCodedError(code, kThisFile, line, text);
 }
 
 // A part of an attachment key: 0 on either side matches anything.

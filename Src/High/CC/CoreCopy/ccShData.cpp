@@ -17,6 +17,7 @@
 #include "Src/Low/P/OSFS/osFile.h"
 #include "Src/Low/P/OSFS/osPath.h"
 #include "Src/Low/P/OSFS/osStream.h"
+#include "Src/Low/P/Primary/pErrMake.h"
 
 static const char kThisFile[] = "Src/High/CC/CoreCopy/ccShData";
 
@@ -29,9 +30,7 @@ constexpr uint32_t kShare = 4;
 
 zpError Coded(Error_t_t code, uint32_t line, const char* text)
 {
-    zpError error(code);
-    error.AddContext(zpCStringContext(kThisFile, line, text));
-    return error;
+    return zpCodedError(code, kThisFile, line, text);
 }
 
 size_t LastSeparator(const std::string& text)

@@ -16,6 +16,7 @@
 #include "Src/Low/CT/CoreTmpl/ctTableList.h"
 #include "Src/Low/P/OSFS/osStream.h"
 #include "Src/Low/P/Primary/pErrCtx.h"
+#include "Src/Low/P/Primary/pErrMake.h"
 #include "Src/Low/P/Primary/pExcept.h"
 #include "Src/Low/P/Primary/pMovALst.h"
 #include "Src/Low/P/Primary/pString.h"
@@ -27,9 +28,7 @@ namespace {
 
 zpError Raised(Error_t_t code, const char* source, uint32_t line, const char* text)
 {
-    zpError error{zpExceptionBase(code, source, line, false)};
-    error.AddContext(zpCStringContext(source, line, text));
-    return error;
+    return zpRaisedError(code, source, line, false, text);
 }
 
 uint16_t IdLength(const zctFormID& id)

@@ -13,6 +13,7 @@
 #include "Src/Low/CT/CTAlias/ctAdFMap.h"
 #include "Src/Low/P/Primary/pAList.h"
 #include "Src/Low/P/Primary/pErrCtx.h"
+#include "Src/Low/P/Primary/pErrMake.h"
 
 static const char kThisFile[] = "Src/High/CC/CoreCopy/ccVFAls";
 
@@ -20,9 +21,7 @@ namespace {
 
 zpError Coded(Error_t_t code, uint32_t line, const char* text)
 {
-    zpError error(code);
-    error.AddContext(zpCStringContext(kThisFile, line, text));
-    return error;
+    return zpCodedError(code, kThisFile, line, text);
 }
 
 // Loads a map for the length of a scope.

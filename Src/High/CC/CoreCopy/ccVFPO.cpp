@@ -23,6 +23,7 @@
 #include "Src/Low/CT/CoreTmpl/ctForm.h"
 #include "Src/Low/P/OSFS/osStream.h"
 #include "Src/Low/P/Primary/pErrCtx.h"
+#include "Src/Low/P/Primary/pErrMake.h"
 
 static const char kThisFile[] = "Src/High/CC/CoreCopy/ccVFPO";
 
@@ -30,9 +31,7 @@ namespace {
 
 zpError Coded(Error_t_t code, uint32_t line, const char* text)
 {
-    zpError error(code);
-    error.AddContext(zpCStringContext(kThisFile, line, text));
-    return error;
+    return zpCodedError(code, kThisFile, line, text);
 }
 
 // The three groups in stored order.

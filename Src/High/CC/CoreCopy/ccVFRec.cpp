@@ -27,6 +27,7 @@
 #include "Src/Low/CT/CoreTmpl/ctForm.h"
 #include "Src/Low/P/OSFS/osStream.h"
 #include "Src/Low/P/Primary/pErrCtx.h"
+#include "Src/Low/P/Primary/pErrMake.h"
 
 static const char kThisFile[] = "Src/High/CC/CoreCopy/ccVFRec";
 
@@ -57,9 +58,7 @@ constexpr uint16_t kLevelDropped = zccLoadContext::kLevelRecoverable;
 
 zpError Coded(Error_t_t code, uint32_t line, const char* text)
 {
-    zpError error(code);
-    error.AddContext(zpCStringContext(kThisFile, line, text));
-    return error;
+    return zpCodedError(code, kThisFile, line, text);
 }
 
 bool IsBlankID(const zctFormID& id)

@@ -10,6 +10,7 @@
 #include "Src/High/CC/CoreCopy/ccEntity.h"
 #include "Src/High/CC/CoreCopy/ccEvent.h"
 #include "Src/High/CC/CoreCopy/ccFSAlias.h"
+#include "Src/High/CC/CoreCopy/ccFormUt.h"
 #include "Src/High/CC/CoreCopy/ccPUUID.h"
 #include "Src/High/CC/CoreCopy/ccVForm.h"
 #include "Src/Low/CT/CTAlias/ctAdCFil.h"
@@ -20,14 +21,7 @@
 
 static const char kThisFile[] = "ccVFS";
 
-namespace {
-std::string IdText(const zctFormID& id)
-{
-    char buffer[9];
-    id.GetText(buffer);
-    return buffer;
-}
-}  // namespace
+using ccform::IdText;
 
 zccValueFormSet::zccValueFormSet(zpError& rError, zccEntity* entity) : zccFormSet(rError, entity)
 {

@@ -14,6 +14,7 @@
 #include "Src/High/CC/CoreCopy/ccEvent.h"
 #include "Src/High/CC/CoreCopy/ccFSet.h"
 #include "Src/High/CC/CoreCopy/ccFValue.h"
+#include "Src/High/CC/CoreCopy/ccFormUt.h"
 #include "Src/High/CC/CoreCopy/ccLockGd.h"
 #include "Src/High/CC/CoreCopy/ccTable.h"
 #include "Src/High/CC/CoreCopy/ccVTable.h"
@@ -46,12 +47,7 @@ constexpr Error_t_t kViolationEstimatedOverridden = 540;
 constexpr Error_t_t kViolationEstimated = 541;
 constexpr Error_t_t kHandlerAccepted = 1011;
 
-std::string IdText(const zctFormID& id)
-{
-    char buffer[9];
-    id.GetText(buffer);
-    return buffer;
-}
+using ccform::IdText;
 
 [[noreturn]] void Fail(Error_t_t code, uint32_t line, const std::string& text)
 {

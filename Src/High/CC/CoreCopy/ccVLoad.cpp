@@ -6,6 +6,7 @@
 #include "Src/High/CC/CoreCopy/ccFSet.h"
 #include "Src/High/CC/CoreCopy/ccFValue.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
+#include "Src/High/CC/CoreCopy/ccFormUt.h"
 #include "Src/High/CC/CoreCopy/ccLockGd.h"
 #include "Src/High/CC/CoreCopy/ccTable.h"
 #include "Src/High/CC/CoreIO/ccValue.h"
@@ -30,12 +31,7 @@ constexpr Error_t_t kErrRow = 6;
 // The text form of the values written and read by name.
 constexpr uint16_t kTextMode = 1;
 
-std::string IdText(const zctFormID& id)
-{
-    char text[9];
-    id.GetText(text);
-    return text;
-}
+using ccform::IdText;
 
 void Raise(const zpError& error)
 {

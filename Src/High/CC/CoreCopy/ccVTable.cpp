@@ -17,6 +17,7 @@
 #include "Src/Low/P/OSFS/osStream.h"
 #include "Src/Low/P/Primary/pAList.h"
 #include "Src/Low/P/Primary/pErrCtx.h"
+#include "Src/Low/P/Primary/pErrMake.h"
 #include "Src/Low/P/Primary/pExcept.h"
 
 static const char kThisFile[] = "ccValueTable";
@@ -25,9 +26,7 @@ namespace {
 
 zpError Raised(Error_t_t code, uint32_t line, const char* text)
 {
-    zpError error{zpExceptionBase(code, kThisFile, line, false)};
-    error.AddContext(zpCStringContext(kThisFile, line, text));
-    return error;
+    return zpRaisedError(code, kThisFile, line, false, text);
 }
 
 // Keeps the first error of a sequence.

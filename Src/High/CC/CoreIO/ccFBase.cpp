@@ -10,6 +10,7 @@
 #include "Src/High/CC/CoreIO/ccStrMap.h"
 #include "Src/High/CC/CoreIO/ccVStrTb.h"
 #include "Src/Low/P/OSFS/osStream.h"
+#include "Src/Low/P/Primary/pErrMake.h"
 
 static const char kThisFile[] = "Src/High/CC/CoreIO/ccFBase";
 
@@ -17,9 +18,7 @@ namespace {
 
 zpError Coded(Error_t_t code, uint32_t line, const char* text)
 {
-    zpError error(code);
-    error.AddContext(zpCStringContext(kThisFile, line, text));
-    return error;
+    return zpCodedError(code, kThisFile, line, text);
 }
 
 template <class T>

@@ -14,6 +14,7 @@
 #include "Src/High/CC/CoreIO/ccStrMap.h"
 #include "Src/Low/CT/CoreTmpl/ctFormID.h"
 #include "Src/Low/P/OSFS/osStream.h"
+#include "Src/Low/P/Primary/pErrMake.h"
 
 static const char kThisFile[] = "Src/High/CC/CoreIO/ccFSBase";
 // The directory reader raises its errors under the directory's name.
@@ -25,9 +26,7 @@ namespace {
 
 zpError Coded(Error_t_t code, uint32_t line, const char* text)
 {
-    zpError error(code);
-    error.AddContext(zpCStringContext(kThisFile, line, text));
-    return error;
+    return zpCodedError(code, kThisFile, line, text);
 }
 
 zccFormBase* AsForm(zpBase* p)

@@ -5,6 +5,7 @@
 
 #include "Src/High/CC/CoreIO/ccEntHdr.h"
 #include "Src/Low/P/OSFS/osStream.h"
+#include "Src/Low/P/Primary/pErrMake.h"
 #include "Src/Low/P/Primary/pString.h"
 
 static const char kThisFile[] = "Src/High/CC/CoreIO/ccStrMap";
@@ -13,9 +14,7 @@ namespace {
 
 zpError Coded(Error_t_t code, uint32_t line, const char* text)
 {
-    zpError error(code);
-    error.AddContext(zpCStringContext(kThisFile, line, text));
-    return error;
+    return zpCodedError(code, kThisFile, line, text);
 }
 
 void PutLittleEndian(uint8_t* out, uint32_t value)

@@ -13,6 +13,7 @@
 #include "Src/High/CC/CoreCopy/ccEntity.h"
 #include "Src/High/CC/CoreCopy/ccPersis.h"
 #include "Src/Low/P/OSFS/osStream.h"
+#include "Src/Low/P/Primary/pErrMake.h"
 #include "Src/Low/P/Primary/pExcept.h"
 #include "System/src/ApiBus.h"
 #include "System/src/Base64EncodedData.h"
@@ -32,9 +33,7 @@ const char kSettingsName[] = "QKNPiiLogger";
 
 zpError Coded(Error_t_t code, uint32_t line, const char* text)
 {
-    zpError error(code);
-    error.AddContext(zpCStringContext(kThisFile, line, text));
-    return error;
+    return zpCodedError(code, kThisFile, line, text);
 }
 
 qkn::IPropertyMap* Settings()

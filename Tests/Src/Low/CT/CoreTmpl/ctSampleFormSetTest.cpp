@@ -60,7 +60,9 @@ TEST_F(SampleFormSet, FormsAndHeaders)
     EXPECT_EQ(text, "W-2");
     mW3->GetLongName(text);
     EXPECT_EQ(text, "Form W-3 Transmittal of Wage and Tax Statements");
-    EXPECT_EQ(mW2->GetCopyType(), 1);
+    // One W-2 per employee, one W-3 for the employer.
+    EXPECT_EQ(mW2->GetCopyType(), 2);
+    EXPECT_EQ(mW3->GetCopyType(), 1);
     EXPECT_EQ(mW3->GetMaxCopies(), 1);
     EXPECT_TRUE(mSet->GetProperty("TaxYear", text));
     EXPECT_EQ(text, "2026");
