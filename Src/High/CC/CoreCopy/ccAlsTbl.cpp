@@ -3,6 +3,7 @@
 #include <new>
 #include <vector>
 
+#include "Src/High/CC/CoreCopy/ccAlsUt.h"
 #include "Src/High/CC/CoreCopy/ccFAddr.h"
 #include "Src/High/CC/CoreCopy/ccFAlias.h"
 #include "Src/High/CC/CoreCopy/ccFSet.h"
@@ -29,14 +30,10 @@ zpError Coded(Error_t_t code, uint32_t line, const char* text)
 
 void Refuse(zpError& rError, uint32_t line)
 {
-    if (rError.IsOK() || rError.GetCode() == 11)
-        rError = Coded(kccErrAliasHoldsNoData, line, "the rows of this alias table are forms");
+    ccalias::Refuse(rError, kThisFile, line, "the rows of this alias table are forms");
 }
 
-uint16_t LastCopy(const zccCopyPath& path)
-{
-    return path.GetCount() == 0 ? 0 : path.GetAt(static_cast<uint16_t>(path.GetCount() - 1));
-}
+using ccalias::LastCopy;
 
 uint16_t RowOf(const zccForm* form)
 {

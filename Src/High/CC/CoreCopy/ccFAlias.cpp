@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Src/High/CC/CoreCopy/ccAlsTbl.h"
+#include "Src/High/CC/CoreCopy/ccAlsUt.h"
 #include "Src/High/CC/CoreCopy/ccEvent.h"
 #include "Src/High/CC/CoreCopy/ccFAddr.h"
 #include "Src/High/CC/CoreCopy/ccFValue.h"
@@ -28,34 +29,19 @@ zpError Coded(Error_t_t code, uint32_t line, const char* text)
 
 void Refuse(zpError& rError, uint32_t line)
 {
-    if (rError.IsOK() || rError.GetCode() == 11)
-        rError = Coded(kccErrAliasHoldsNoData, line, "an alias form holds no data");
+    ccalias::Refuse(rError, kThisFile, line, "an alias form holds no data");
 }
 
-uint16_t LastCopy(const zccCopyPath& path)
-{
-    return path.GetCount() == 0 ? 0 : path.GetAt(static_cast<uint16_t>(path.GetCount() - 1));
-}
+using ccalias::LastCopy;
 
-// Loads the field-alias map for the length of a scope.
-class AliasMapLoad {
+// Loads the field-alias map for the length of a scope; a failed load counts
+// too and is unloaded as well.
+class AliasMapLoad : public ccalias::ScopedMapLoad<zctFieldAliasMap> {
 public:
-    explicit AliasMapLoad(zctFieldAliasMap* map) : mMap(map)
+    explicit AliasMapLoad(zctFieldAliasMap* map)
+        : ScopedMapLoad(map, true, [] { return Coded(6, __LINE__, "the alias form has no field-alias map"); })
     {
-        mError = map != nullptr ? map->Load() : Coded(6, __LINE__, "the alias form has no field-alias map");
     }
-    ~AliasMapLoad()
-    {
-        if (mMap != nullptr)
-            mMap->Unload();  // a failed load counts too
-    }
-    AliasMapLoad(const AliasMapLoad&) = delete;
-    AliasMapLoad& operator=(const AliasMapLoad&) = delete;
-    const zpError& GetError() const noexcept { return mError; }
-
-private:
-    zctFieldAliasMap* mMap;
-    zpError mError;
 };
 
 // The form-set list's shared empty attachment list of alias forms.
@@ -68,6 +54,25 @@ zpMoveableArrayList& EmptyList()
 }  // namespace
 
 // ------------------------------------------------------------------- forms at a copy path
+
+zccFormAlias* zccNewFormAlias(zpError& rError, zccFormSet* formSet, zccFormBase* parent, zctForm* formTemplate,
+                              const zctFormID& formID, uint16_t copyNumber, uint16_t nextCopyNumber)
+{
+    if (rError.IsError())
+        return nullptr;
+    auto* form = new (std::nothrow) zccFormAlias(rError, formSet);
+    if (form == nullptr) {
+        rError = Coded(3, __LINE__, "no memory for an alias form");
+        return nullptr;
+    }
+    form->Create(rError, parent, formTemplate, formID, copyNumber, 0, 0, nextCopyNumber);
+    if (rError.IsError()) {
+        zpError ignored(0);
+        form->Delete(ignored);
+        return nullptr;
+    }
+    return form;
+}
 
 zccForm* zccFindOrCreateFormAtPath(zpError& rError, zccFormSet* formSet, const zctFormID& formID,
                                    const zccCopyPath& path, bool findOnly)
@@ -232,10 +237,8 @@ void zccFormAlias::Create(zpError& rError, zccFormBase* parent, zctForm* formTem
     }
     {
         AliasMapLoad load(mFieldAliasMap.get());
-        if (load.GetError().IsError()) {
-            rError = load.GetError();
+        if (load.Failed(rError))
             return;
-        }
         mFormAliasCount = mFieldAliasMap->GetFormAliasCount();
         mReferences.reset(new (std::nothrow) zccAliasReference[mFormAliasCount == 0 ? 1 : mFormAliasCount]);
         if (mReferences == nullptr) {
@@ -275,13 +278,11 @@ void zccFormAlias::LinkTargets(zpError& rError)
                 auto* target = zccValueForm::DynamicCast(f);
                 if (target == nullptr)
                     continue;
-                zccCopyPath parentPath;
-                error = parentPath.Assign(target->GetCopyPath(), 0);
+                const bool below = ccalias::IsOneBelow(error, target->GetCopyPath(), GetCopyPath());
                 if (error.IsError())
                     break;
-                parentPath.RemoveLast();
                 const uint16_t copy = LastCopy(target->GetCopyPath());
-                if (!(parentPath == GetCopyPath()) || (record.GetWord() != 0 && copy > record.GetWord()))
+                if (!below || (record.GetWord() != 0 && copy > record.GetWord()))
                     continue;
                 mReferences[i].SetForm(error, target, copy);
                 target->AddAliasForm(error, this);
@@ -306,25 +307,15 @@ void zccFormAlias::LinkTargets(zpError& rError)
 
 void zccFormAlias::AttachTarget(zpError& rError, zccValueForm* target, uint16_t formAliasIndex)
 {
-    if (rError.IsError())
-        return;
-    {
-        AliasMapLoad load(mFieldAliasMap.get());
-        rError = load.GetError();
-        zctFormAlias record;
-        if (rError.IsOK())
-            rError = mFieldAliasMap->GetFormAlias(formAliasIndex, record);
-        if (rError.IsOK() && formAliasIndex >= mFormAliasCount)
-            rError = Coded(5, __LINE__, "no form-alias record of that index");
-        if (rError.IsOK()) {
-            const uint16_t position = record.TestFlag1() && target != nullptr ? LastCopy(target->GetCopyPath()) : 0;
-            SetReference(rError, formAliasIndex, position, target);
-        }
-    }
-    UnbindTables(rError);
+    ChangeTarget(rError, target, formAliasIndex, true);
 }
 
 void zccFormAlias::DetachTarget(zpError& rError, zccValueForm* target, uint16_t formAliasIndex)
+{
+    ChangeTarget(rError, target, formAliasIndex, false);
+}
+
+void zccFormAlias::ChangeTarget(zpError& rError, zccValueForm* target, uint16_t formAliasIndex, bool attach)
 {
     if (rError.IsError())
         return;
@@ -338,7 +329,10 @@ void zccFormAlias::DetachTarget(zpError& rError, zccValueForm* target, uint16_t 
             rError = Coded(5, __LINE__, "no form-alias record of that index");
         if (rError.IsOK()) {
             const uint16_t position = record.TestFlag1() && target != nullptr ? LastCopy(target->GetCopyPath()) : 0;
-            ClearReference(rError, formAliasIndex, position);
+            if (attach)
+                SetReference(rError, formAliasIndex, position, target);
+            else
+                ClearReference(rError, formAliasIndex, position);
         }
     }
     UnbindTables(rError);
@@ -403,10 +397,8 @@ void zccFormAlias::MapToTarget(zpError& rError, uint16_t fieldNumber, uint16_t e
     if (rError.IsError() || fieldNumber == 0)
         return;
     AliasMapLoad load(mFieldAliasMap.get());
-    if (load.GetError().IsError()) {
-        rError = load.GetError();
+    if (load.Failed(rError))
         return;
-    }
     zctFieldAlias fieldAlias;
     zctFormAlias formAlias;
     zpError read = fieldNumber <= mFieldAliasMap->GetFieldAliasCount()
@@ -471,10 +463,8 @@ void zccFormAlias::MapTableToTarget(zpError& rError, uint16_t tableIndex, uint16
         return;
     }
     AliasMapLoad load(mFieldAliasMap.get());
-    if (load.GetError().IsError()) {
-        rError = load.GetError();
+    if (load.Failed(rError))
         return;
-    }
     rError = aliasTemplate->LockFields();
     if (rError.IsError())
         return;
@@ -558,31 +548,65 @@ void zccFormAlias::MapTableToTarget(zpError& rError, uint16_t tableIndex, uint16
 
 // ------------------------------------------------------------------- mapped slots
 
+namespace {
+
+// Where an alias field lives in its target; form is nullptr when there is no
+// target or on an error.
+struct TargetField {
+    uint16_t field = 0;
+    uint16_t element = 0;
+    zccForm* form = nullptr;
+};
+
+// MapToTarget into a TargetField; with quiet a field without an alias (556) is
+// no error, just no target.
+TargetField MapField(zpError& rError, zccFormAlias& alias, uint16_t fieldNumber, uint16_t elementIndex,
+                     uint16_t create, bool quiet)
+{
+    TargetField t;
+    alias.MapToTarget(rError, fieldNumber, elementIndex, t.field, t.element, t.form, create);
+    if (quiet && rError.GetCode() == kccErrFieldNotAliased)
+        rError = zpError(0);
+    if (rError.IsError())
+        t.form = nullptr;
+    return t;
+}
+
+// The target table of an alias table and the form holding it (nullptr when none
+// or on an error).
+struct TargetTable {
+    uint16_t table = 0;
+    zccForm* form = nullptr;
+};
+
+TargetTable MapTable(zpError& rError, zccFormAlias& alias, uint16_t tableIndex)
+{
+    TargetTable t;
+    zctFormID formID;
+    uint16_t rowLimit = 0;
+    alias.MapTableToTarget(rError, tableIndex, t.table, t.form, formID, rowLimit);
+    if (rError.IsError())
+        t.form = nullptr;
+    return t;
+}
+
+}  // namespace
+
 zccForm* zccFormAlias::FindItemization(uint16_t fieldNumber, uint16_t elementIndex, zpError& rError)
 {
-    uint16_t field = 0, element = 0;
-    zccForm* target = nullptr;
-    MapToTarget(rError, fieldNumber, elementIndex, field, element, target, 0);
-    if (rError.GetCode() == kccErrFieldNotAliased)
-        rError = zpError(0);
-    if (rError.IsError() || target == nullptr)
-        return nullptr;
-    return target->FindItemization(field, element, rError);
+    const TargetField t = MapField(rError, *this, fieldNumber, elementIndex, 0, true);
+    return t.form != nullptr ? t.form->FindItemization(t.field, t.element, rError) : nullptr;
 }
 
 zccFormValue* zccFormAlias::GetValue(zpError& rError, uint16_t fieldNumber, uint16_t elementIndex, bool includeEmpty)
 {
-    uint16_t field = 0, element = 0;
-    zccForm* target = nullptr;
-    MapToTarget(rError, fieldNumber, elementIndex, field, element, target, 0);
-    if (rError.GetCode() == kccErrFieldNotAliased)
-        rError = zpError(0);
-    if (rError.IsError() || target == nullptr)
+    const TargetField t = MapField(rError, *this, fieldNumber, elementIndex, 0, true);
+    if (t.form == nullptr)
         return nullptr;
-    zccFormValue* value = target->GetValue(rError, field, element, includeEmpty);
+    zccFormValue* value = t.form->GetValue(rError, t.field, t.element, includeEmpty);
     if (rError.IsError() || value == nullptr)
         return nullptr;
-    return WrapTargetValue(rError, fieldNumber, elementIndex, value, 0, target, 0);
+    return WrapTargetValue(rError, fieldNumber, elementIndex, value, 0, t.form, 0);
 }
 
 void zccFormAlias::SetValue(zpError& rError, uint16_t fieldNumber, uint16_t elementIndex, zccValue* value,
@@ -593,54 +617,41 @@ void zccFormAlias::SetValue(zpError& rError, uint16_t fieldNumber, uint16_t elem
     std::unique_ptr<zccValue> owned(value);
     if (rError.IsError())
         return;
-    uint16_t field = 0, element = 0;
-    zccForm* target = nullptr;
     const uint16_t create = value != nullptr || (stateFlags & ~1u) != 0 ? 1 : 0;
-    MapToTarget(rError, fieldNumber, elementIndex, field, element, target, create);
-    if (rError.IsError() || target == nullptr)
+    const TargetField t = MapField(rError, *this, fieldNumber, elementIndex, create, false);
+    if (t.form == nullptr)
         return;
-    target->SetValue(rError, field, element, owned.release(), stateFlags, sender, valueFlags, stateMask,
+    t.form->SetValue(rError, t.field, t.element, owned.release(), stateFlags, sender, valueFlags, stateMask,
                      valueFlagMask);
     if (rError.IsError() || !IsLocked())
         return;
     zpError readBack(0);
-    zccFormValue* current = target->GetValue(readBack, field, element, true);
+    zccFormValue* current = t.form->GetValue(readBack, t.field, t.element, true);
     if (readBack.IsOK() && current != nullptr)
-        WrapTargetValue(rError, fieldNumber, elementIndex, current, 1, target, 0);
+        WrapTargetValue(rError, fieldNumber, elementIndex, current, 1, t.form, 0);
 }
 
 void zccFormAlias::SetValueFlags(zpError& rError, uint16_t fieldNumber, uint16_t elementIndex, uint16_t stateFlags,
                                  uint8_t valueFlags, uint16_t stateMask, uint8_t valueFlagMask,
                                  zccEventTargetBase* sender)
 {
-    uint16_t field = 0, element = 0;
-    zccForm* target = nullptr;
-    MapToTarget(rError, fieldNumber, elementIndex, field, element, target, 0);
-    if (rError.IsError() || target == nullptr)
-        return;
-    target->SetValueFlags(rError, field, element, stateFlags, valueFlags, stateMask, valueFlagMask, sender);
+    const TargetField t = MapField(rError, *this, fieldNumber, elementIndex, 0, false);
+    if (t.form != nullptr)
+        t.form->SetValueFlags(rError, t.field, t.element, stateFlags, valueFlags, stateMask, valueFlagMask, sender);
 }
 
 zpBase* zccFormAlias::FindFieldObject(uint16_t classId, uint16_t fieldNumber, uint16_t elementIndex)
 {
     zpError error(0);
-    uint16_t field = 0, element = 0;
-    zccForm* target = nullptr;
-    MapToTarget(error, fieldNumber, elementIndex, field, element, target, 0);
-    return error.IsOK() && target != nullptr ? target->FindFieldObject(classId, field, element) : nullptr;
+    const TargetField t = MapField(error, *this, fieldNumber, elementIndex, 0, false);
+    return t.form != nullptr ? t.form->FindFieldObject(classId, t.field, t.element) : nullptr;
 }
 
 uint16_t zccFormAlias::FindFieldObjects(zpError& rError, uint16_t classId, uint16_t fieldNumber,
                                         uint16_t elementIndex, zpMoveableArrayList& out)
 {
-    uint16_t field = 0, element = 0;
-    zccForm* target = nullptr;
-    MapToTarget(rError, fieldNumber, elementIndex, field, element, target, 0);
-    if (rError.GetCode() == kccErrFieldNotAliased)
-        rError = zpError(0);
-    if (rError.IsError() || target == nullptr)
-        return 0;
-    return target->FindFieldObjects(rError, classId, field, element, out);
+    const TargetField t = MapField(rError, *this, fieldNumber, elementIndex, 0, true);
+    return t.form != nullptr ? t.form->FindFieldObjects(rError, classId, t.field, t.element, out) : 0;
 }
 
 bool zccFormAlias::HasFieldObjects(uint16_t fieldNumber, uint16_t elementIndex)
@@ -648,76 +659,48 @@ bool zccFormAlias::HasFieldObjects(uint16_t fieldNumber, uint16_t elementIndex)
     if (fieldNumber == 0)
         return false;
     zpError error(0);
-    uint16_t field = 0, element = 0;
-    zccForm* target = nullptr;
-    MapToTarget(error, fieldNumber, elementIndex, field, element, target, 0);
-    return error.IsOK() && target != nullptr && target->HasFieldObjects(field, element);
+    const TargetField t = MapField(error, *this, fieldNumber, elementIndex, 0, false);
+    return t.form != nullptr && t.form->HasFieldObjects(t.field, t.element);
 }
 
 zpBase* zccFormAlias::FindRecordObject(uint16_t classId, uint16_t tableNumber, uint16_t row)
 {
     zpError error(0);
-    uint16_t targetTable = 0, rowLimit = 0;
-    zccForm* target = nullptr;
-    zctFormID formID;
-    MapTableToTarget(error, tableNumber, targetTable, target, formID, rowLimit);
-    return error.IsOK() && target != nullptr ? target->FindRecordObject(classId, targetTable, row) : nullptr;
+    const TargetTable t = MapTable(error, *this, tableNumber);
+    return t.form != nullptr ? t.form->FindRecordObject(classId, t.table, row) : nullptr;
 }
 
 uint16_t zccFormAlias::FindRecordObjects(zpError& rError, uint16_t classId, uint16_t tableNumber, uint16_t row,
                                          zpMoveableArrayList& out)
 {
-    uint16_t targetTable = 0, rowLimit = 0;
-    zccForm* target = nullptr;
-    zctFormID formID;
-    MapTableToTarget(rError, tableNumber, targetTable, target, formID, rowLimit);
-    if (rError.IsError() || target == nullptr)
-        return 0;
-    return target->FindRecordObjects(rError, classId, targetTable, row, out);
+    const TargetTable t = MapTable(rError, *this, tableNumber);
+    return t.form != nullptr ? t.form->FindRecordObjects(rError, classId, t.table, row, out) : 0;
 }
 
 bool zccFormAlias::HasRecordObjects(uint16_t tableNumber, uint16_t row)
 {
     zpError error(0);
-    uint16_t targetTable = 0, rowLimit = 0;
-    zccForm* target = nullptr;
-    zctFormID formID;
-    MapTableToTarget(error, tableNumber, targetTable, target, formID, rowLimit);
-    return error.IsOK() && target != nullptr && target->HasRecordObjects(targetTable, row);
+    const TargetTable t = MapTable(error, *this, tableNumber);
+    return t.form != nullptr && t.form->HasRecordObjects(t.table, row);
 }
 
 void zccFormAlias::SetLink(zpError& rError, uint16_t fieldNumber, uint16_t elementIndex, zccForm* linked)
 {
-    uint16_t field = 0, element = 0;
-    zccForm* target = nullptr;
-    MapToTarget(rError, fieldNumber, elementIndex, field, element, target, 1);
-    if (rError.IsError() || target == nullptr)
-        return;
-    target->SetLink(rError, field, element, linked);
+    const TargetField t = MapField(rError, *this, fieldNumber, elementIndex, 1, false);
+    if (t.form != nullptr)
+        t.form->SetLink(rError, t.field, t.element, linked);
 }
 
 zccForm* zccFormAlias::GetLinkedForm(zpError& rError, uint16_t fieldNumber, uint16_t elementIndex)
 {
-    uint16_t field = 0, element = 0;
-    zccForm* target = nullptr;
-    MapToTarget(rError, fieldNumber, elementIndex, field, element, target, 0);
-    if (rError.GetCode() == kccErrFieldNotAliased)
-        rError = zpError(0);
-    if (rError.IsError() || target == nullptr)
-        return nullptr;
-    return target->GetLinkedForm(rError, field, element);
+    const TargetField t = MapField(rError, *this, fieldNumber, elementIndex, 0, true);
+    return t.form != nullptr ? t.form->GetLinkedForm(rError, t.field, t.element) : nullptr;
 }
 
 uint16_t zccFormAlias::GetLinkCopyNumber(zpError& rError, uint16_t fieldNumber, uint16_t elementIndex)
 {
-    uint16_t field = 0, element = 0;
-    zccForm* target = nullptr;
-    MapToTarget(rError, fieldNumber, elementIndex, field, element, target, 0);
-    if (rError.GetCode() == kccErrFieldNotAliased)
-        rError = zpError(0);
-    if (rError.IsError() || target == nullptr)
-        return 0;
-    return target->GetLinkCopyNumber(rError, field, element);
+    const TargetField t = MapField(rError, *this, fieldNumber, elementIndex, 0, true);
+    return t.form != nullptr ? t.form->GetLinkCopyNumber(rError, t.field, t.element) : 0;
 }
 
 zccForm* zccFormAlias::CreateChildForm(zpError& rError, const zctFormID& formID, uint16_t copyNumber,
@@ -727,25 +710,12 @@ zccForm* zccFormAlias::CreateChildForm(zpError& rError, const zctFormID& formID,
     if (rError.IsError())
         return nullptr;
     if (parentFieldNumber != 0) {
-        uint16_t field = 0, element = 0;
-        zccForm* target = nullptr;
-        MapToTarget(rError, parentFieldNumber, parentFieldIndex, field, element, target, 1);
-        if (rError.IsError() || target == nullptr)
-            return nullptr;
-        return target->CreateChildForm(rError, formID, copyNumber, field, element, formTemplate, nextCopyNumber);
+        const TargetField t = MapField(rError, *this, parentFieldNumber, parentFieldIndex, 1, false);
+        return t.form != nullptr ? t.form->CreateChildForm(rError, formID, copyNumber, t.field, t.element,
+                                                           formTemplate, nextCopyNumber)
+                                 : nullptr;
     }
-    auto* child = new (std::nothrow) zccFormAlias(rError, GetFormSet());
-    if (child == nullptr) {
-        rError = Coded(3, __LINE__, "no memory for a child alias form");
-        return nullptr;
-    }
-    child->Create(rError, this, formTemplate, formID, copyNumber, 0, 0, nextCopyNumber);
-    if (rError.IsError()) {
-        zpError ignored(0);
-        child->Delete(ignored);
-        return nullptr;
-    }
-    return child;
+    return zccNewFormAlias(rError, GetFormSet(), this, formTemplate, formID, copyNumber, nextCopyNumber);
 }
 
 zccFormTableBase* zccFormAlias::CreateTable(zpError& rError)

@@ -128,6 +128,8 @@ public:
 
 private:
     void LinkTargets(zpError& rError);
+    // Sets (attach) or clears the reference of formAliasIndex to target.
+    void ChangeTarget(zpError& rError, zccValueForm* target, uint16_t formAliasIndex, bool attach);
     void SetReference(zpError& rError, uint16_t formAliasIndex, uint16_t position, zccValueForm* target);
     void ClearReference(zpError& rError, uint16_t formAliasIndex, uint16_t position);
     void UnbindTables(zpError& rError);
@@ -141,6 +143,12 @@ private:
     std::unique_ptr<zccFormValueAliasList> mValueList;
     uint16_t mValueListBuilt = 0;
 };
+
+// A new alias form of formSet under parent (nullptr for a top-level form),
+// created from its template; nullptr with the error when it could not be made,
+// a half-made form deleted.
+zccFormAlias* zccNewFormAlias(zpError& rError, zccFormSet* formSet, zccFormBase* parent, zctForm* formTemplate,
+                              const zctFormID& formID, uint16_t copyNumber, uint16_t nextCopyNumber);
 
 // The form set's FindOrCreateFormByPath over a path the caller keeps.
 zccForm* zccFindOrCreateFormAtPath(zpError& rError, zccFormSet* formSet, const zctFormID& formID,

@@ -369,6 +369,18 @@ zccFormValue* zccFormValueIterator::At(int32_t position, bool& failed)
     return value;
 }
 
+zccFormValue* zccFormValueIterator::Scan(int32_t from, int32_t to, int32_t step, bool& failed)
+{
+    for (int32_t p = from; (step > 0 ? p <= to : p >= to) && !failed; p += step) {
+        zccFormValue* value = At(p, failed);
+        if (!failed && Matches(value)) {
+            mPosition = p;
+            return value;
+        }
+    }
+    return nullptr;
+}
+
 zccFormValue* zccFormValueIterator::Next()
 {
     if (mForm == nullptr) {
@@ -380,21 +392,11 @@ zccFormValue* zccFormValueIterator::Next()
         mPosition = -1;
     const int32_t old = mPosition;
     bool failed = false;
-    for (int32_t p = old + 1; p < count && !failed; ++p) {
-        zccFormValue* value = At(p, failed);
-        if (!failed && Matches(value)) {
-            mPosition = p;
-            return value;
-        }
-    }
+    if (zccFormValue* value = Scan(old + 1, count - 1, 1, failed))
+        return value;
     if (!failed && mWrap != 0 && old >= 0) {
-        for (int32_t p = 0; p <= old && !failed; ++p) {
-            zccFormValue* value = At(p, failed);
-            if (!failed && Matches(value)) {
-                mPosition = p;
-                return value;
-            }
-        }
+        if (zccFormValue* value = Scan(0, old, 1, failed))
+            return value;
     }
     mPosition = -1;
     return nullptr;
@@ -411,21 +413,11 @@ zccFormValue* zccFormValueIterator::Previous()
         mPosition = count;
     const int32_t old = mPosition;
     bool failed = false;
-    for (int32_t p = old - 1; p >= 0 && !failed; --p) {
-        zccFormValue* value = At(p, failed);
-        if (!failed && Matches(value)) {
-            mPosition = p;
-            return value;
-        }
-    }
+    if (zccFormValue* value = Scan(old - 1, 0, -1, failed))
+        return value;
     if (!failed && mWrap != 0 && old < count) {
-        for (int32_t p = count - 1; p >= old && !failed; --p) {
-            zccFormValue* value = At(p, failed);
-            if (!failed && Matches(value)) {
-                mPosition = p;
-                return value;
-            }
-        }
+        if (zccFormValue* value = Scan(count - 1, old, -1, failed))
+            return value;
     }
     mPosition = count;
     return nullptr;

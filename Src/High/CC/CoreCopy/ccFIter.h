@@ -110,6 +110,9 @@ private:
     bool Matches(const zccFormValue* value) const;
     // Fetches position; sets failed on an error.
     zccFormValue* At(int32_t position, bool& failed);
+    // The first matching value from from to to (both counted) in steps of step,
+    // which becomes the position; nullptr when none matches or a read failed.
+    zccFormValue* Scan(int32_t from, int32_t to, int32_t step, bool& failed);
     template <class Step>
     void Locked(zpError& rError, uint16_t& fieldNumber, uint16_t& index, Step step);
 

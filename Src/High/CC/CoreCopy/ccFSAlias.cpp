@@ -1,7 +1,5 @@
 #include "Src/High/CC/CoreCopy/ccFSAlias.h"
 
-#include <new>
-
 #include "Src/High/CC/CoreCopy/ccEntity.h"
 #include "Src/High/CC/CoreCopy/ccEvent.h"
 #include "Src/High/CC/CoreCopy/ccFAlias.h"
@@ -93,20 +91,7 @@ void zccFormSetAlias::WriteText(zpError& rError, zosStream&)
 zccForm* zccFormSetAlias::CreateForm(zpError& rError, const zctFormID& formID, uint16_t copyNumber,
                                      uint16_t nextCopyNumber, zctForm* formTemplate)
 {
-    if (rError.IsError())
-        return nullptr;
-    auto* form = new (std::nothrow) zccFormAlias(rError, this);
-    if (form == nullptr) {
-        rError = zpError(3);
-        return nullptr;
-    }
-    form->Create(rError, nullptr, formTemplate, formID, copyNumber, 0, 0, nextCopyNumber);
-    if (rError.IsError()) {
-        zpError ignored(0);
-        form->Delete(ignored);
-        return nullptr;
-    }
-    return form;
+    return zccNewFormAlias(rError, this, nullptr, formTemplate, formID, copyNumber, nextCopyNumber);
 }
 
 zccForm* zccFormSetAlias::CreateFormFromRecord(zpError&, const zccFormBase::Record&)

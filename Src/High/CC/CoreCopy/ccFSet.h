@@ -30,10 +30,9 @@ class zosStream;
 class zccProcessStream;
 class zccLoadContext;
 class zccStoreContext;
-// --- addr: types of the lookups by name and path ---
+// --- types of the lookups by name and path ---
 class zccCopyPath;
 class zccValue;
-// --- end addr ---
 
 // Error codes of the form set.
 inline constexpr Error_t_t kccErrNoCurrentForm = 500;
@@ -135,7 +134,7 @@ public:
     // A new directory record for this form set, owned by the caller.
     zccFormSetInfo* CreateFormSetInfo() const;
 
-    // --- addr: lookups by name and path (ccFSet2.cpp) ---
+    // --- lookups by name and path (ccFSet2.cpp) ---
     // The starting form (created when missing) and its first field in tab order.
     void GetStartField(zpError& rError, zccForm*& outForm, uint16_t& outField, uint16_t& outRow);
     // Named fields of the form set; these three throw their errors.
@@ -150,7 +149,6 @@ public:
                                 bool findOnly);
     // The form with the id and copy number that belongs with form.
     static zccForm* FindFormNear(zccForm* form, const zctFormID& formID, uint16_t copyNumber);
-    // --- end addr ---
 
 private:
     void Bind(zpError& rError, zctFormSet* formSetTemplate);

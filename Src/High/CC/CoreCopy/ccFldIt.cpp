@@ -302,59 +302,50 @@ void zccFieldIterator::Run(zpError& rError, Move move, uint16_t startField, uint
         rError = unloaded;
 }
 
+void zccFieldIterator::Run(zpError& rError, Move move, uint16_t startField, uint16_t startRow, uint16_t& found,
+                           uint16_t& field, uint16_t& second, uint16_t& anchorField, uint16_t& tableIndex)
+{
+    Place place;
+    Run(rError, move, startField, startRow, place);
+    found = place.found, field = place.field, second = place.second;
+    anchorField = place.anchorField, tableIndex = place.tableIndex;
+}
+
 void zccFieldIterator::First(zpError& rError, uint16_t& found, uint16_t& field, uint16_t& second,
                              uint16_t& anchorField, uint16_t& tableIndex)
 {
-    Place place;
-    Run(rError, Move::kFirst, 0, 0, place);
-    found = place.found, field = place.field, second = place.second;
-    anchorField = place.anchorField, tableIndex = place.tableIndex;
+    Run(rError, Move::kFirst, 0, 0, found, field, second, anchorField, tableIndex);
 }
 
 void zccFieldIterator::Last(zpError& rError, uint16_t& found, uint16_t& field, uint16_t& second,
                             uint16_t& anchorField, uint16_t& tableIndex)
 {
-    Place place;
-    Run(rError, Move::kLast, 0, 0, place);
-    found = place.found, field = place.field, second = place.second;
-    anchorField = place.anchorField, tableIndex = place.tableIndex;
+    Run(rError, Move::kLast, 0, 0, found, field, second, anchorField, tableIndex);
 }
 
 void zccFieldIterator::Next(zpError& rError, uint16_t& found, uint16_t& field, uint16_t& second,
                             uint16_t& anchorField, uint16_t& tableIndex)
 {
-    Place place;
-    Run(rError, Move::kNext, 0, 0, place);
-    found = place.found, field = place.field, second = place.second;
-    anchorField = place.anchorField, tableIndex = place.tableIndex;
+    Run(rError, Move::kNext, 0, 0, found, field, second, anchorField, tableIndex);
 }
 
 void zccFieldIterator::Previous(zpError& rError, uint16_t& found, uint16_t& field, uint16_t& second,
                                 uint16_t& anchorField, uint16_t& tableIndex)
 {
-    Place place;
-    Run(rError, Move::kPrevious, 0, 0, place);
-    found = place.found, field = place.field, second = place.second;
-    anchorField = place.anchorField, tableIndex = place.tableIndex;
+    Run(rError, Move::kPrevious, 0, 0, found, field, second, anchorField, tableIndex);
 }
 
 void zccFieldIterator::NextAfter(zpError& rError, uint16_t startField, uint16_t startRow, uint16_t& found,
                                  uint16_t& field, uint16_t& second, uint16_t& anchorField, uint16_t& tableIndex)
 {
-    Place place;
-    Run(rError, Move::kNextAfter, startField, startRow, place);
-    found = place.found, field = place.field, second = place.second;
-    anchorField = place.anchorField, tableIndex = place.tableIndex;
+    Run(rError, Move::kNextAfter, startField, startRow, found, field, second, anchorField, tableIndex);
 }
 
 void zccFieldIterator::PreviousBefore(zpError& rError, uint16_t startField, uint16_t startRow, uint16_t& found,
                                       uint16_t& field, uint16_t& second, uint16_t& anchorField,
                                       uint16_t& tableIndex)
 {
-    Place place;
-    Run(rError, Move::kPreviousBefore, startField, startRow, place);
-    found = place.found, field = place.field, second = place.second;
-    anchorField = place.anchorField, tableIndex = place.tableIndex;
+    Run(rError, Move::kPreviousBefore, startField, startRow, found, field, second, anchorField, tableIndex);
 }
 
 void zccFieldIterator::ComparePositions(zpError& rError, uint16_t field1, uint16_t row1, uint16_t field2,

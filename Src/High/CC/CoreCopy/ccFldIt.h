@@ -83,6 +83,9 @@ private:
     enum class Move { kFirst, kLast, kNext, kPrevious, kNextAfter, kPreviousBefore };
 
     void Run(zpError& rError, Move move, uint16_t startField, uint16_t startRow, Place& out);
+    // Run, its place spread over the outputs of the public moves.
+    void Run(zpError& rError, Move move, uint16_t startField, uint16_t startRow, uint16_t& found, uint16_t& field,
+             uint16_t& second, uint16_t& anchorField, uint16_t& tableIndex);
     bool IsTableEntry(uint16_t entry) const;
     // The columns and the template table of a table entry.
     bool TableOf(zpError& rError, uint16_t entry, zctAttTableTabOrder& columns, uint16_t& table) const;

@@ -1,13 +1,16 @@
 // zccForm: construction, creation checks, reading back and ending a form.
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 
+#include <new>
 #include <string>
 
 #include "Src/High/CC/CoreCopy/ccEntity.h"
 #include "Src/High/CC/CoreCopy/ccEvent.h"
+#include "Src/High/CC/CoreCopy/ccFAddrX.h"
 #include "Src/High/CC/CoreCopy/ccFSet.h"
 #include "Src/High/CC/CoreCopy/ccFValue.h"
 #include "Src/High/CC/CoreCopy/ccFormUt.h"
+#include "Src/High/CC/CoreCopy/ccPersis.h"
 #include "Src/High/CC/CoreIO/ccLoadCx.h"
 #include "Src/Low/AT/MisAttrb/zattPrintServiceCapability.h"
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
@@ -23,6 +26,7 @@ namespace {
 constexpr uint16_t kFormLevel = 16;
 
 using ccform::Fail;
+using ccform::FailCopyLimit;
 using ccform::IdText;
 
 // Forms without a template (other form classes) keep the path's own type rule.
@@ -40,11 +44,14 @@ zccForm::zccForm(zpError& rError, zccFormSet* formSet)
       mOwner(formSet),
       mDispatcher(rError, formSet != nullptr ? &formSet->GetDispatcher() : nullptr, kFormLevel),
       mFormAttachments(1, 5),
-      mRecordAttachments(1, 5),
-      mFieldAttachments(1, 5)
+      mRecordAttachments(1, 5, &zccPersistentBase::CompareRecordAttachments),
+      mFieldAttachments(1, 5, &zccPersistentBase::CompareFieldAttachments)
 {
+    // Record objects are kept by table and row, field objects by field and element.
+    mRecordAttachments.Sort();
+    mFieldAttachments.Sort();
     zccCopyPath::SetMultiCopyTest(&FormIsMultiCopy);
-    InstallAttachmentHooks();  // life: persistent objects reach the form's lists
+    InstallAttachmentHooks();  // persistent objects reach the form's lists
 }
 
 zccForm::~zccForm()
@@ -285,8 +292,9 @@ void zccForm::Create(zpError& rError, zccFormBase* parentBase, zctForm* formTemp
         auto overLimit = [&](uint16_t copy) {
             if (limit == 0 || copy <= limit)
                 return false;
-            Fail(rError, kccErrCopyLimit, kThisFile, __LINE__,
-                 "Copy limit exceeded for " + setText + ":" + IdText(formID) + " limit " + std::to_string(limit));
+            FailCopyLimit(rError, kThisFile, __LINE__, mOwner->GetFormSetID(), formID, limit,
+                          "Copy limit exceeded for " + setText + ":" + IdText(formID) + " limit " +
+                              std::to_string(limit));
             return true;
         };
         if (overLimit(copyNumber))
@@ -512,8 +520,9 @@ void zccForm::SetFormInfo(zpError& rError, zccLoadContext& lc)
                  "Error setting form info: Form set as single-copy but given a copy number in the data file.FormID: " +
                      formRef + " with type " + typeText + " and copy number " + std::to_string(GetCopyNumber()));
         } else if (IsMultiCopy() && limit != 0 && GetCopyNumber() > limit) {
-            Fail(rError, kccErrCopyLimit, kLoadFile, __LINE__,
-                 "Copy limit exceeded for " + formRef + " limit " + std::to_string(limit));
+            const zpString setID = mOwner != nullptr ? mOwner->GetFormSetID() : zpString();
+            FailCopyLimit(rError, kLoadFile, __LINE__, setID, GetFormID(), limit,
+                          "Copy limit exceeded for " + formRef + " limit " + std::to_string(limit));
         }
     }
     if (rError.IsError()) {
@@ -609,3 +618,14 @@ bool zccForm::HasOnlyFlaggedValues(zpError&)
     return false;
 }
 
+void ccform::FailCopyLimit(zpError& rError, const char* file, int line, const zpString& formSetID,
+                           const zctFormID& formID, uint16_t limit, const std::string& text)
+{
+    const auto where = static_cast<uint32_t>(line);
+    try {
+        rError = zpError(zccFormFieldException(kccErrCopyLimit, file, where, formSetID, formID, 5, limit));
+    } catch (const std::bad_alloc&) {
+        rError = zpError(kccErrCopyLimit);
+    }
+    rError.AddContext(zpCStringContext(file, where, text.c_str()));
+}

@@ -32,11 +32,10 @@ class zctTable;
 class zccTable;
 class zccRowComparer;
 class zpString;
-// --- life: element index pairs ---
+// --- element index pairs ---
 class ElementIndexPairList;
 class zccPersistentBase;
 struct zccUUIDTableKey;
-// --- end life ---
 
 // Error codes of form creation and of reading a form back.
 inline constexpr Error_t_t kccErrNoOwnerTemplate = 530;
@@ -289,13 +288,12 @@ public:
     static void SetItemizationTitle(const char* text);
     static const char* GetItemizationTitle();
 
-    // --- vform: copy renumbering (body in ccVFSet.cpp) ---
+    // --- copy renumbering (body in ccVFSet.cpp) ---
     // Stores the copy number, rebuilds the copy path, re-sorts the lists when
     // the number changed and raises the copy-number event.
     using zccFormBase::SetCopyNumber;
     void SetCopyNumber(zpError& rError, uint16_t copyNumber);
-    // --- end vform ---
-    // --- life: attachments and records by UUID (ccFAttach.cpp) ---
+    // --- attachments and records by UUID (ccFAttach.cpp) ---
     // The form-attachment list.
     zpMoveableArrayList& GetPersistentObjectList() noexcept { return GetFormAttachmentList(); }
     // The first form-attached object of the class; null when none.
@@ -312,7 +310,6 @@ public:
     static bool ValuesDiffer(const zccValue* a, const zccValue* b);
     // Lets persistent objects reach the three lists of forms; the constructor calls it.
     static void InstallAttachmentHooks();
-    // --- end life ---
 
 protected:
     uint16_t mValueLockCount = 0;

@@ -11,6 +11,7 @@ static const char kThisFile[] = "ccForm2";
 static const char kFieldFile[] = "ccForm3";
 
 using ccform::Fail;
+using ccform::FailCopyLimit;
 using ccform::IdText;
 
 namespace {
@@ -343,8 +344,8 @@ uint16_t zccForm::FindOpenArraySlot(zpError& rError, const zctFormID& formID, zc
                     slot = row;
             }
             if (slot == 0 && rError.IsOK())
-                Fail(rError, kccErrCopyLimit, kThisFile, __LINE__,
-                     "No open array slot for " + setText + ":" + IdText(ownerTemplate->GetFormID()));
+                FailCopyLimit(rError, kThisFile, __LINE__, GetFormSet()->GetFormSetID(), ownerTemplate->GetFormID(),
+                              0, "No open array slot for " + setText + ":" + IdText(ownerTemplate->GetFormID()));
             owner->UnlockValues();
         }
     }

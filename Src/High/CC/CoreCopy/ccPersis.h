@@ -157,10 +157,8 @@ public:
 
     // A kind-1 key for range searches in a form's record list, answering the given class id.
     class RecordMatcher;
-    // --- life: field key ---
     // A kind-2 key for range searches in a form's field list, answering the given class id.
     class ValueMatcher;
-    // --- end life ---
 
 protected:
     // The object's list at its present level; null when it is in none.
@@ -193,7 +191,6 @@ private:
     uint16_t mClassId;
 };
 
-// --- life: field key ---
 // Class id 0 stands for any class.
 class zccPersistentBase::ValueMatcher : public zccPersistentBase {
 public:
@@ -207,7 +204,6 @@ public:
 private:
     uint16_t mClassId;
 };
-// --- end life ---
 
 // The "NullTypeId" record when nothing matches.
 const zccPersistentClassRecord* FindClassRecordByName(const char* name);

@@ -2,7 +2,9 @@
 
 #include <new>
 #include <string>
+#include <type_traits>
 
+#include "Src/High/CC/CoreCopy/ccFormUt.h"
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
 #include "Src/Low/CT/CoreTmpl/ctFldInf.h"
 #include "Src/Low/CT/CoreTmpl/ctForm.h"
@@ -16,13 +18,6 @@ namespace {
 
 constexpr uint16_t kRowsFollowData = 65520;
 
-std::string FormIDText(const zctFormID& id)
-{
-    char buffer[9];
-    id.GetText(buffer);
-    return buffer;
-}
-
 // Multi-copy top-level forms and associated forms of two or more copies show their copy limit.
 bool ShowsCopies(const zctForm& form)
 {
@@ -31,6 +26,55 @@ bool ShowsCopies(const zctForm& form)
 }
 
 bool gCompactXML = false;
+
+// False when an earlier step failed or, with a coded error, when a definition
+// comes without its template.
+bool HasTemplate(zpError& rError, const void* definition, uint32_t line, const char* text)
+{
+    if (rError.IsError())
+        return false;
+    if (definition == nullptr) {
+        rError = 6;
+        rError.AddContext(zpCStringContext(kThisFile, line, text));
+        return false;
+    }
+    return true;
+}
+
+// False when an earlier step failed or when a capture is on and takes the
+// token instead of the output.
+template <typename Capture>
+bool TakesToken(zpError& rError, bool capturing, Capture capture)
+{
+    if (rError.IsError())
+        return false;
+    rError = 0;
+    if (capturing) {
+        capture();
+        return false;
+    }
+    return true;
+}
+
+// Hands a new node (nullptr when it could not be made) to its parent; a node the
+// parent does not take is deleted, so nothing leaks on an error.
+template <typename Node>
+Node* Adopt(zpError& rError, zpXMLDOMElement* parent, Node* node)
+{
+    if (node == nullptr) {
+        rError = 3;
+        return nullptr;
+    }
+    if constexpr (std::is_same_v<Node, zpXMLDOMAttribute>)
+        parent->AddAttribute(rError, node);
+    else
+        parent->AddChild(rError, node);
+    if (rError.IsError()) {
+        delete node;
+        return nullptr;
+    }
+    return node;
+}
 
 }  // namespace
 
@@ -55,13 +99,8 @@ void zccTextOutput::EndLine()
 
 void zccTextOutput::WriteFormSetDefinition(zpError& rError, zctFormSet* formSet)
 {
-    if (rError.IsError())
+    if (!HasTemplate(rError, formSet, __LINE__, "no form-set template"))
         return;
-    if (formSet == nullptr) {
-        rError = 6;
-        rError.AddContext(zpCStringContext(kThisFile, __LINE__, "no form-set template"));
-        return;
-    }
     if (mStream == nullptr)
         return;
     zpString id;
@@ -73,16 +112,11 @@ void zccTextOutput::WriteFormSetDefinition(zpError& rError, zctFormSet* formSet)
 
 void zccTextOutput::WriteFormDefinition(zpError& rError, zctForm* form)
 {
-    if (rError.IsError())
+    if (!HasTemplate(rError, form, __LINE__, "no form template"))
         return;
-    if (form == nullptr) {
-        rError = 6;
-        rError.AddContext(zpCStringContext(kThisFile, __LINE__, "no form template"));
-        return;
-    }
     if (mStream == nullptr)
         return;
-    *mStream << FormIDText(form->GetFormID());
+    *mStream << ccform::IdText(form->GetFormID());
     if (ShowsCopies(*form)) {
         if (form->GetMaxCopies() == 0)
             *mStream << "[ ]";
@@ -114,13 +148,8 @@ void zccTextOutput::WriteAssociatedForm(zpError& rError, zctForm* form)
 
 void zccTextOutput::WriteToken(zpError& rError, const zpString& text, uint32_t kind)
 {
-    if (rError.IsError())
+    if (!TakesToken(rError, mCapture != 0, [&] { Capture(rError, text); }))
         return;
-    rError = 0;
-    if (mCapture != 0) {
-        Capture(rError, text);
-        return;
-    }
     if (mStream == nullptr)
         return;
     std::ostream& out = *mStream;
@@ -234,28 +263,11 @@ zpXMLDOMElement* zccXMLOutput::AddElement(zpError& rError, zpXMLDOMElement* pare
 {
     if (rError.IsError() || parent == nullptr)
         return nullptr;
-    auto* element = new (std::nothrow) zpXMLDOMElement(zpString(name));
-    if (element == nullptr) {
-        rError = 3;
+    zpXMLDOMElement* element = Adopt(rError, parent, new (std::nothrow) zpXMLDOMElement(zpString(name)));
+    if (element == nullptr)
         return nullptr;
-    }
-    parent->AddChild(rError, element);
-    if (rError.IsError()) {
-        delete element;
+    if (!text.IsEmpty() && Adopt(rError, element, new (std::nothrow) zpXMLDOMText(text)) == nullptr)
         return nullptr;
-    }
-    if (!text.IsEmpty()) {
-        auto* node = new (std::nothrow) zpXMLDOMText(text);
-        if (node == nullptr) {
-            rError = 3;
-            return nullptr;
-        }
-        element->AddChild(rError, node);
-        if (rError.IsError()) {
-            delete node;
-            return nullptr;
-        }
-    }
     return element;
 }
 
@@ -265,16 +277,8 @@ zpXMLDOMElement* zccXMLOutput::AddElementWithID(zpError& rError, zpXMLDOMElement
     zpXMLDOMElement* element = AddElement(rError, parent, name, zpString());
     if (element == nullptr)
         return nullptr;
-    auto* attribute = new (std::nothrow) zpXMLDOMAttribute(zpString("id"), id);
-    if (attribute == nullptr) {
-        rError = 3;
+    if (Adopt(rError, element, new (std::nothrow) zpXMLDOMAttribute(zpString("id"), id)) == nullptr)
         return nullptr;
-    }
-    element->AddAttribute(rError, attribute);
-    if (rError.IsError()) {
-        delete attribute;
-        return nullptr;
-    }
     return element;
 }
 
@@ -291,21 +295,20 @@ zpXMLDOMElement* zccXMLOutput::AddDefinitionID(zpError& rError, zpXMLDOMElement*
     return rError.IsOK() ? idElement : nullptr;
 }
 
-void zccXMLOutput::EnsureFormGroup(zpError& rError)
+zpXMLDOMElement* zccXMLOutput::EnsureFormGroup(zpError& rError)
 {
+    rError = 0;
+    if (mFormSetElement == nullptr)
+        return nullptr;
     if (mFormElement == nullptr)
         mFormElement = AddElement(rError, mFormSetElement, "frm", zpString());
+    return mFormElement;
 }
 
 void zccXMLOutput::WriteFormSetDefinition(zpError& rError, zctFormSet* formSet)
 {
-    if (rError.IsError())
+    if (!HasTemplate(rError, formSet, __LINE__, "no form-set template"))
         return;
-    if (formSet == nullptr) {
-        rError = 6;
-        rError.AddContext(zpCStringContext(kThisFile, __LINE__, "no form-set template"));
-        return;
-    }
     rError = 0;
     zpXMLDOMElement* fs = AddElement(rError, mRoot, "fs", zpString());
     if (fs == nullptr)
@@ -320,22 +323,16 @@ void zccXMLOutput::WriteFormSetDefinition(zpError& rError, zctFormSet* formSet)
 
 void zccXMLOutput::WriteFormDefinition(zpError& rError, zctForm* form)
 {
-    if (rError.IsError())
+    if (!HasTemplate(rError, form, __LINE__, "no form template"))
         return;
-    if (form == nullptr) {
-        rError = 6;
-        rError.AddContext(zpCStringContext(kThisFile, __LINE__, "no form template"));
+    zpXMLDOMElement* group = EnsureFormGroup(rError);
+    if (group == nullptr)
         return;
-    }
-    rError = 0;
-    if (mFormSetElement == nullptr)
-        return;
-    EnsureFormGroup(rError);
     zpString longName, shortName;
     form->GetLongName(longName);
     form->GetShortName(shortName);
     zpXMLDOMElement* idElement =
-        AddDefinitionID(rError, mFormElement, zpString(FormIDText(form->GetFormID())), longName, shortName);
+        AddDefinitionID(rError, group, zpString(ccform::IdText(form->GetFormID())), longName, shortName);
     if (idElement != nullptr && ShowsCopies(*form) && form->GetMaxCopies() > 0)
         AddElement(rError, idElement, "copies", zpString(std::to_string(form->GetMaxCopies())));
 }
@@ -359,29 +356,15 @@ void zccXMLOutput::WriteFieldDefinition(zpError& rError, zctForm*, const zctFiel
 
 void zccXMLOutput::WriteAssociatedForm(zpError& rError, zctForm* form)
 {
-    if (rError.IsError())
+    if (!HasTemplate(rError, form, __LINE__, "no form template"))
         return;
-    if (form == nullptr) {
-        rError = 6;
-        rError.AddContext(zpCStringContext(kThisFile, __LINE__, "no form template"));
-        return;
-    }
-    rError = 0;
-    if (mFormSetElement == nullptr)
-        return;
-    EnsureFormGroup(rError);
-    AddElement(rError, mFormElement, "associated", zpString(FormIDText(form->GetFormID())));
+    AddElement(rError, EnsureFormGroup(rError), "associated", zpString(ccform::IdText(form->GetFormID())));
 }
 
 void zccXMLOutput::WriteToken(zpError& rError, const zpString& text, uint32_t kind)
 {
-    if (rError.IsError())
+    if (!TakesToken(rError, mCapture != 0, [&] { Capture(rError, text); }))
         return;
-    rError = 0;
-    if (mCapture != 0) {
-        Capture(rError, text);
-        return;
-    }
     switch (kind) {
     case kTokenVersion:
         if (AddElement(rError, mRoot, "version", text) != nullptr)
@@ -426,14 +409,7 @@ void zccXMLOutput::WriteToken(zpError& rError, const zpString& text, uint32_t ki
     case kTokenComment:
     case kTokenEmptyFormComment: {
         zpXMLDOMElement* parent = mFormSetElement != nullptr ? mFormSetElement : mRoot;
-        auto* comment = new (std::nothrow) zpXMLDOMComment(text);
-        if (comment == nullptr) {
-            rError = 3;
-            break;
-        }
-        parent->AddChild(rError, comment);
-        if (rError.IsError())
-            delete comment;
+        Adopt(rError, parent, new (std::nothrow) zpXMLDOMComment(text));
         break;
     }
     case kTokenPlainText:
@@ -441,14 +417,7 @@ void zccXMLOutput::WriteToken(zpError& rError, const zpString& text, uint32_t ki
     case kTokenCopy: {
         if (mState != 3 || mFieldElement == nullptr)
             break;
-        auto* attribute = new (std::nothrow) zpXMLDOMAttribute(zpString("copy"), text);
-        if (attribute == nullptr) {
-            rError = 3;
-            break;
-        }
-        mFieldElement->AddAttribute(rError, attribute);
-        if (rError.IsError())
-            delete attribute;
+        Adopt(rError, mFieldElement, new (std::nothrow) zpXMLDOMAttribute(zpString("copy"), text));
         break;
     }
     case kTokenNamedBit: AddElementWithID(rError, mValueElement, "namedbit", text); break;

@@ -76,7 +76,9 @@ private:
     // The "id" element of a definition with its optional long and short names.
     zpXMLDOMElement* AddDefinitionID(zpError& rError, zpXMLDOMElement* parent, const zpString& id,
                                      const zpString& longName, const zpString& shortName);
-    void EnsureFormGroup(zpError& rError);
+    // The "frm" group of the current form set, opened on first use; nullptr
+    // outside a form set or when it could not be made.
+    zpXMLDOMElement* EnsureFormGroup(zpError& rError);
 
     std::unique_ptr<zpXMLDOMDocument> mDocument;
     zpXMLDOMElement* mRoot = nullptr;

@@ -5,6 +5,7 @@
 #include <new>
 #include <vector>
 
+#include "Src/High/CC/CoreCopy/ccAlsUt.h"
 #include "Src/High/CC/CoreCopy/ccFAddr.h"
 #include "Src/High/CC/CoreCopy/ccFAlias.h"
 #include "Src/High/CC/CoreCopy/ccFSAlias.h"
@@ -24,22 +25,11 @@ zpError Coded(Error_t_t code, uint32_t line, const char* text)
     return zpCodedError(code, kThisFile, line, text);
 }
 
-// Loads a map for the length of a scope.
-class MapLoad {
+// Loads the aliased-field map for the length of a scope; only a load that
+// succeeded is unloaded.
+class MapLoad : public ccalias::ScopedMapLoad<zctAliasedFieldMap> {
 public:
-    explicit MapLoad(zctAliasedFieldMap* map) : mMap(map) { mError = map != nullptr ? map->Load() : zpError(6); }
-    ~MapLoad()
-    {
-        if (mMap != nullptr && mError.IsOK())
-            mMap->Unload();
-    }
-    MapLoad(const MapLoad&) = delete;
-    MapLoad& operator=(const MapLoad&) = delete;
-    const zpError& GetError() const noexcept { return mError; }
-
-private:
-    zctAliasedFieldMap* mMap;
-    zpError mError;
+    explicit MapLoad(zctAliasedFieldMap* map) : ScopedMapLoad(map, false, [] { return zpError(6); }) {}
 };
 
 zccFormSetAlias* AliasOf(zccFormSet* formSet)
@@ -48,9 +38,26 @@ zccFormSetAlias* AliasOf(zccFormSet* formSet)
     return set != nullptr ? set->GetAlias() : nullptr;
 }
 
-uint16_t LastCopy(const zccCopyPath& path)
+using ccalias::LastCopy;
+
+// The alias form of aliased at ownPath with copy as its last copy number (one
+// level up with flag 1), found or, unless findOnly, made; nullptr when there is
+// none. An address that does not check out is no error: that alias is skipped.
+zccFormAlias* AliasAt(zpError& rError, zccFormSetAlias* aliasSet, const zctAliasedForm& aliased,
+                      const zccCopyPath& ownPath, uint16_t copy, bool findOnly)
 {
-    return path.GetCount() == 0 ? 0 : path.GetAt(static_cast<uint16_t>(path.GetCount() - 1));
+    zccCopyPath path;
+    rError = path.Assign(ownPath, copy);
+    if (rError.IsError())
+        return nullptr;
+    if (aliased.TestFlag1())
+        path.RemoveLast();
+    zccForm* form = zccFindOrCreateFormAtPath(rError, aliasSet, aliased.GetFormID(), path, findOnly);
+    if (rError.GetCode() == kccErrAddressCheck) {
+        rError = zpError(0);
+        return nullptr;
+    }
+    return rError.IsError() ? nullptr : zccFormAlias::DynamicCast(form);
 }
 
 // The sibling value forms with a copy number of at least copy, highest first.
@@ -167,10 +174,8 @@ void zccValueForm::LoadAliasMap(zpError& rError)
     uint16_t count = 0;
     {
         MapLoad load(map);
-        if (load.GetError().IsError()) {
-            rError = load.GetError();
+        if (load.Failed(rError))
             return;
-        }
         count = map->GetSourceFormCount();
     }
     if (count == 0)
@@ -210,10 +215,8 @@ void zccValueForm::LinkAliasForms(zpError& rError)
     if (aliasSet == nullptr)
         return;
     MapLoad load(mAliasMap);
-    if (load.GetError().IsError()) {
-        rError = load.GetError();
+    if (load.Failed(rError))
         return;
-    }
     for (uint16_t i = 0; i < mAliasedFormCount && rError.IsOK(); ++i) {
         zctAliasedForm aliased;
         rError = mAliasMap->GetSourceForm(i, aliased);
@@ -225,12 +228,10 @@ void zccValueForm::LinkAliasForms(zpError& rError)
                 auto* alias = zccFormAlias::DynamicCast(f);
                 if (alias == nullptr)
                     continue;
-                zccCopyPath parentPath;
-                rError = parentPath.Assign(alias->GetCopyPath(), 0);
+                const bool below = ccalias::IsOneBelow(rError, alias->GetCopyPath(), GetCopyPath());
                 if (rError.IsError())
                     break;
-                parentPath.RemoveLast();
-                if (!(parentPath == GetCopyPath()))
+                if (!below)
                     continue;
                 mAliasReferences[i].Set(rError, alias, LastCopy(alias->GetCopyPath()));
                 alias->AttachTarget(rError, this, aliased.GetAliasIndex());
@@ -239,19 +240,8 @@ void zccValueForm::LinkAliasForms(zpError& rError)
             }
             continue;
         }
-        zccCopyPath path;
-        rError = path.Assign(GetCopyPath(), 0);
-        if (rError.IsError())
-            break;
-        if (aliased.TestFlag1())
-            path.RemoveLast();
-        zccForm* found = zccFindOrCreateFormAtPath(rError, aliasSet, aliased.GetFormID(), path, true);
-        if (rError.GetCode() == kccErrAddressCheck) {
-            rError = zpError(0);
-            continue;
-        }
-        auto* alias = zccFormAlias::DynamicCast(found);
-        if (rError.IsError() || alias == nullptr)
+        zccFormAlias* alias = AliasAt(rError, aliasSet, aliased, GetCopyPath(), 0, true);
+        if (alias == nullptr)
             continue;
         mAliasReferences[i].Set(rError, alias, 0);
         alias->AttachTarget(rError, this, aliased.GetAliasIndex());
@@ -266,10 +256,8 @@ void zccValueForm::PropagateToAliases(zpError& rError, uint16_t fieldNumber, uin
     if (aliasSet == nullptr)
         return;
     MapLoad load(mAliasMap);
-    if (load.GetError().IsError()) {
-        rError = load.GetError();
+    if (load.Failed(rError))
         return;
-    }
     const uint16_t count = mAliasMap->GetEntryCount(fieldNumber);
     const uint16_t first = mAliasMap->GetFirstEntry(fieldNumber);
     for (uint16_t k = 0; k < count && rError.IsOK(); ++k) {
@@ -285,19 +273,8 @@ void zccValueForm::PropagateToAliases(zpError& rError, uint16_t fieldNumber, uin
         const uint16_t index = entry.GetFormIndex();
         if (index >= mAliasedFormCount || mAliasReferences[index].GetAt(copy) != nullptr)
             continue;
-        zccCopyPath path;
-        rError = path.Assign(GetCopyPath(), copy);
-        if (rError.IsError())
-            break;
-        if (aliased.TestFlag1())
-            path.RemoveLast();
-        zccForm* made = zccFindOrCreateFormAtPath(rError, aliasSet, aliased.GetFormID(), path, false);
-        if (rError.GetCode() == kccErrAddressCheck) {
-            rError = zpError(0);
-            continue;
-        }
-        auto* alias = zccFormAlias::DynamicCast(made);
-        if (rError.IsError() || alias == nullptr)
+        zccFormAlias* alias = AliasAt(rError, aliasSet, aliased, GetCopyPath(), copy, false);
+        if (alias == nullptr)
             continue;
         mAliasReferences[index].Set(rError, alias, copy);
         zpError ignored(0);
@@ -316,10 +293,8 @@ void zccValueForm::AddAliasForm(zpError& rError, zccFormAlias* aliasForm)
             return;
     }
     MapLoad load(mAliasMap);
-    if (load.GetError().IsError()) {
-        rError = load.GetError();
+    if (load.Failed(rError))
         return;
-    }
     uint16_t index = 0, number = 0;
     if (!FindAliasedFormIndex(mAliasMap, aliasForm->GetFormID(), index, number) || index >= mAliasedFormCount) {
         rError = Coded(517, __LINE__, "the form has no aliased form of that id");
@@ -341,10 +316,8 @@ void zccValueForm::RemoveAliasForm(zpError& rError, zccFormAlias* aliasForm)
         return;
     }
     MapLoad load(mAliasMap);
-    if (load.GetError().IsError()) {
-        rError = load.GetError();
+    if (load.Failed(rError))
         return;
-    }
     uint16_t index = 0, number = 0;
     if (aliasForm == nullptr || !FindAliasedFormIndex(mAliasMap, aliasForm->GetFormID(), index, number) ||
         index >= mAliasedFormCount) {

@@ -68,10 +68,9 @@ public:
     zccFormAlias* GetAt(uint16_t position) const;
     void Set(zpError& rError, zccFormAlias* aliasForm, uint16_t position);
     uint32_t GetMode() const noexcept { return mMode; }
-    // --- alias: the same slots holding the target value forms of an alias form ---
+    // --- the same slots holding the target value forms of an alias form ---
     zccForm* GetFormAt(uint16_t position) const;
     void SetForm(zpError& rError, zccForm* form, uint16_t position);
-    // --- end alias ---
 
 private:
     uint32_t mMode = 0;

@@ -59,6 +59,87 @@ void Guarded(zpError& rError, Body body)
     }
 }
 
+// Guarded: finds (with create, makes) the form, then runs body on it.
+template <class Body>
+void InForm(zpError& rError, zccValueLoader& loader, const zctFormID& formID, uint16_t copyNumber, bool create,
+            Body body)
+{
+    Guarded(rError, [&] {
+        loader.FindForm(formID, copyNumber, create);
+        body();
+        Raise(rError);
+    });
+}
+
+// The form of formID and copyNumber in formSet; with create one is made from its
+// template when missing. nullptr when there is none.
+zccForm* FindOrMakeForm(zccFormSet* formSet, const zctFormID& formID, uint16_t copyNumber, bool create)
+{
+    if (formSet == nullptr)
+        return nullptr;
+    auto* form = dynamic_cast<zccForm*>(formSet->FindForm(formID.GetChars(), copyNumber));
+    zctFormSet* formSetTemplate = formSet->GetFormSetTemplate();
+    const zctForm* formTemplate = formSetTemplate != nullptr ? formSetTemplate->FindForm(formID) : nullptr;
+    if (form == nullptr && create && formTemplate != nullptr) {
+        zpError error(0);
+        form = formSet->CreateFormFromTemplate(error, formTemplate, copyNumber);
+        Raise(error);
+    }
+    return form;
+}
+
+// The value of the field (nullptr when there is none); an error is thrown.
+zccFormValue* ValueOf(zccForm* form, const zctFormID& fieldID, uint16_t index, bool includeEmpty)
+{
+    zpError error(0);
+    zccFormValue* value = form->GetFieldValue(error, fieldID, index, includeEmpty);
+    Raise(error);
+    return value;
+}
+
+// The value of the field, empty ones included; code is thrown when there is none.
+zccFormValue* NeededValue(zccForm* form, const zctFormID& fieldID, uint16_t index, Error_t_t code, uint32_t line)
+{
+    zccFormValue* value = ValueOf(form, fieldID, index, true);
+    if (value == nullptr)
+        Fail(code, kLoaderSource, line, "no value of field " + IdText(fieldID));
+    return value;
+}
+
+// Sets a value just made for the field; one whose making failed is dropped and
+// the error thrown.
+void SetMadeValue(zccForm* form, uint16_t number, uint16_t index, zccValue* made, zpError& error, uint16_t state,
+                  zccEventTargetBase* sender)
+{
+    if (error.IsError()) {
+        delete made;
+        Raise(error);
+    }
+    form->SetValue(error, number, index, made, state, sender, 0, 65535, 255);
+    Raise(error);
+}
+
+// True, with error 6 and the text, when refused.
+bool RowRefused(zpError& rError, bool refused, uint32_t line, const char* text)
+{
+    if (!refused)
+        return false;
+    rError = zpError(kErrRow);
+    rError.AddContext(zpCStringContext(kAccessorSource, line, text));
+    return true;
+}
+
+// The table of the form that find picks from the form's template, found under
+// a lock of the template.
+template <class Find>
+uint16_t TableOf(zccForm* form, Find find)
+{
+    if (form == nullptr || form->GetFormTemplate() == nullptr)
+        Fail(kErrNoForm, kAccessorSource, __LINE__, "no form for a table row accessor");
+    zctFormLockGuard guard(*form->GetFormTemplate());
+    return find(*form->GetFormTemplate());
+}
+
 } // namespace
 
 // ---- zccValueLoader ----
@@ -87,17 +168,7 @@ zccForm* zccValueLoader::FindForm(const zctFormID& formID, const uint16_t& copyN
     }
     if (mCurrentForm != nullptr)
         return mCurrentForm;
-    zccForm* form = nullptr;
-    if (mFormSet != nullptr) {
-        form = dynamic_cast<zccForm*>(mFormSet->FindForm(formID.GetChars(), copyNumber));
-        zctFormSet* formSetTemplate = mFormSet->GetFormSetTemplate();
-        const zctForm* formTemplate = formSetTemplate != nullptr ? formSetTemplate->FindForm(formID) : nullptr;
-        if (form == nullptr && create && formTemplate != nullptr) {
-            zpError error(0);
-            form = mFormSet->CreateFormFromTemplate(error, formTemplate, copyNumber);
-            Raise(error);
-        }
-    }
+    zccForm* form = FindOrMakeForm(mFormSet, formID, copyNumber, create);
     if (form == nullptr) {
         zpString setID;
         if (mFormSet != nullptr && mFormSet->GetFormSetTemplate() != nullptr)
@@ -127,11 +198,7 @@ uint16_t zccValueLoader::FieldNumber(const zctFormID& fieldID) const
 void zccValueLoader::ClearFieldValue(zpError& rError, const zctFormID& formID, const zctFormID& fieldID,
                                      uint16_t index)
 {
-    Guarded(rError, [&] {
-        FindForm(formID, 0, false);
-        ClearFieldValueInForm(rError, fieldID, index);
-        Raise(rError);
-    });
+    InForm(rError, *this, formID, 0, false, [&] { ClearFieldValueInForm(rError, fieldID, index); });
 }
 
 void zccValueLoader::ClearFieldValueInForm(zpError& rError, const zctFormID& fieldID, uint16_t index)
@@ -147,24 +214,19 @@ void zccValueLoader::ClearFieldValueInForm(zpError& rError, const zctFormID& fie
 void zccValueLoader::GetFieldText(zpError& rError, const zctFormID& formID, const zctFormID& fieldID,
                                   uint16_t index, zpString& out)
 {
-    Guarded(rError, [&] {
-        FindForm(formID, 0, false);
-        GetFieldTextInForm(rError, fieldID, index, out);
-        Raise(rError);
-    });
+    InForm(rError, *this, formID, 0, false, [&] { GetFieldTextInForm(rError, fieldID, index, out); });
 }
 
 void zccValueLoader::GetFieldTextInForm(zpError& rError, const zctFormID& fieldID, uint16_t index, zpString& out)
 {
     Guarded(rError, [&] {
         zccForm* form = Current();
-        zpError error(0);
-        zccFormValue* value = form->GetFieldValue(error, fieldID, index, false);
-        Raise(error);
+        zccFormValue* value = ValueOf(form, fieldID, index, false);
         if (value == nullptr) {
             out.Clear();
             return;
         }
+        zpError error(0);
         value->GetText(error, form, out, kTextMode);
         Raise(error);
     });
@@ -173,21 +235,14 @@ void zccValueLoader::GetFieldTextInForm(zpError& rError, const zctFormID& fieldI
 void zccValueLoader::GetFieldValue(zpError& rError, const zctFormID& formID, const zctFormID& fieldID,
                                    uint16_t index, zccValue& out)
 {
-    Guarded(rError, [&] {
-        FindForm(formID, 0, false);
-        GetFieldValueInForm(rError, fieldID, index, out);
-        Raise(rError);
-    });
+    InForm(rError, *this, formID, 0, false, [&] { GetFieldValueInForm(rError, fieldID, index, out); });
 }
 
 void zccValueLoader::GetFieldValueInForm(zpError& rError, const zctFormID& fieldID, uint16_t index, zccValue& out)
 {
     Guarded(rError, [&] {
+        zccFormValue* value = NeededValue(Current(), fieldID, index, kErrNoValue, __LINE__);
         zpError error(0);
-        zccFormValue* value = Current()->GetFieldValue(error, fieldID, index, true);
-        Raise(error);
-        if (value == nullptr)
-            Fail(kErrNoValue, kLoaderSource, __LINE__, "no value of field " + IdText(fieldID));
         out.Assign(error, value, zccFormBase::kNoStringTable);
         Raise(error);
     });
@@ -207,11 +262,7 @@ void zccValueLoader::GetFieldFlagsInForm(zpError& rError, const zctFormID& field
                                          uint16_t& state, uint16_t index)
 {
     Guarded(rError, [&] {
-        zpError error(0);
-        zccFormValue* value = Current()->GetFieldValue(error, fieldID, index, true);
-        Raise(error);
-        if (value == nullptr)
-            Fail(kErrNoFlags, kLoaderSource, __LINE__, "no value of field " + IdText(fieldID));
+        zccFormValue* value = NeededValue(Current(), fieldID, index, kErrNoFlags, __LINE__);
         state = value->GetStateFlags();
         flags = value->GetFlags();
     });
@@ -221,29 +272,21 @@ void zccValueLoader::HasField(zpError& rError, const zctFormID& formID, const zc
                               bool& out)
 {
     out = false;
-    Guarded(rError, [&] {
-        FindForm(formID, 0, false);
-        HasFieldInForm(rError, fieldID, index, out);
-        Raise(rError);
-    });
+    InForm(rError, *this, formID, 0, false, [&] { HasFieldInForm(rError, fieldID, index, out); });
 }
 
 void zccValueLoader::HasFieldInForm(zpError& rError, const zctFormID& fieldID, uint16_t index, bool& out)
 {
     Guarded(rError, [&] {
-        zpError error(0);
-        out = Current()->GetFieldValue(error, fieldID, index, false) != nullptr;
-        Raise(error);
+        out = ValueOf(Current(), fieldID, index, false) != nullptr;
     });
 }
 
 void zccValueLoader::SetFieldFromLong(zpError& rError, const zctFormID& formID, const zctFormID& fieldID,
                                       long value, uint16_t index, uint16_t state, uint8_t flags)
 {
-    Guarded(rError, [&] {
-        FindForm(formID, 0, true);
+    InForm(rError, *this, formID, 0, true, [&] {
         SetFieldFromLongInForm(rError, fieldID, value, index, state, flags);
-        Raise(rError);
     });
 }
 
@@ -271,12 +314,7 @@ void zccValueLoader::SetFieldFromLongInForm(zpError& rError, const zctFormID& fi
         const uint8_t type = FieldType(form, number);
         zpError error(0);
         auto* made = new zccValue(error, type, static_cast<uint32_t>(static_cast<int32_t>(value)), flags);
-        if (error.IsError()) {
-            delete made;
-            Raise(error);
-        }
-        form->SetValue(error, number, index, made, state, nullptr, 0, 65535, 255);
-        Raise(error);
+        SetMadeValue(form, number, index, made, error, state, nullptr);
     });
 }
 
@@ -290,10 +328,8 @@ void zccValueLoader::SetFieldTextForCopy(zpError& rError, const zctFormID& formI
                                          const zctFormID& fieldID, const zpString& text, uint16_t index,
                                          uint16_t state, uint8_t flags)
 {
-    Guarded(rError, [&] {
-        FindForm(formID, copyNumber, true);
+    InForm(rError, *this, formID, copyNumber, true, [&] {
         SetFieldTextInForm(rError, fieldID, text, index, state, flags);
-        Raise(rError);
     });
 }
 
@@ -306,22 +342,15 @@ void zccValueLoader::SetFieldTextInForm(zpError& rError, const zctFormID& fieldI
         const uint8_t type = FieldType(form, number);
         zpError error(0);
         auto* made = new zccValue(error, type, text.GetText(), flags);
-        if (error.IsError()) {
-            delete made;
-            Raise(error);
-        }
-        form->SetValue(error, number, index, made, state, mSender, 0, 65535, 255);
-        Raise(error);
+        SetMadeValue(form, number, index, made, error, state, mSender);
     });
 }
 
 void zccValueLoader::SetFieldValue(zpError& rError, const zctFormID& formID, const uint16_t& copyNumber,
                                    const zctFormID& fieldID, zccValue* value, uint16_t index, uint16_t state)
 {
-    Guarded(rError, [&] {
-        FindForm(formID, copyNumber, true);
+    InForm(rError, *this, formID, copyNumber, true, [&] {
         SetFieldValueInForm(rError, fieldID, value, index, state);
-        Raise(rError);
     });
 }
 
@@ -373,26 +402,12 @@ zpString zccTableRowAccessor::RowIterator::operator*() const
 
 zccTableRowAccessor::zccTableRowAccessor(zccForm* form, const zctFormID& tableID)
 {
-    if (form == nullptr || form->GetFormTemplate() == nullptr)
-        Fail(kErrNoForm, kAccessorSource, __LINE__, "no form for a table row accessor");
-    uint16_t number = 0;
-    {
-        zctFormLockGuard guard(*form->GetFormTemplate());
-        number = form->GetFormTemplate()->FindTable(tableID);
-    }
-    Bind(form, number);
+    Bind(form, TableOf(form, [&](zctForm& formTemplate) { return formTemplate.FindTable(tableID); }));
 }
 
 zccTableRowAccessor::zccTableRowAccessor(zccForm* form, FieldID fieldID)
 {
-    if (form == nullptr || form->GetFormTemplate() == nullptr)
-        Fail(kErrNoForm, kAccessorSource, __LINE__, "no form for a table row accessor");
-    uint16_t number = 0;
-    {
-        zctFormLockGuard guard(*form->GetFormTemplate());
-        number = form->GetFormTemplate()->FindTableOfField(fieldID.id);
-    }
-    Bind(form, number);
+    Bind(form, TableOf(form, [&](zctForm& formTemplate) { return formTemplate.FindTableOfField(fieldID.id); }));
 }
 
 zccTableRowAccessor::zccTableRowAccessor(zccFormSet* formSet, const zctFormID& formID, FieldID fieldID)
@@ -409,17 +424,7 @@ zccTableRowAccessor::~zccTableRowAccessor() = default;
 
 zccForm* zccTableRowAccessor::FormOf(zccFormSet* formSet, const zctFormID& formID)
 {
-    zccForm* form = nullptr;
-    if (formSet != nullptr) {
-        form = dynamic_cast<zccForm*>(formSet->FindForm(formID.GetChars(), 0));
-        const zctForm* formTemplate =
-            formSet->GetFormSetTemplate() != nullptr ? formSet->GetFormSetTemplate()->FindForm(formID) : nullptr;
-        if (form == nullptr && formTemplate != nullptr) {
-            zpError error(0);
-            form = formSet->CreateFormFromTemplate(error, formTemplate, 0);
-            Raise(error);
-        }
-    }
+    zccForm* form = FindOrMakeForm(formSet, formID, 0, true);
     if (form == nullptr)
         Fail(kErrNoForm, kAccessorSource, __LINE__, "no form " + IdText(formID) + " for a table row accessor");
     return form;
@@ -532,13 +537,8 @@ void zccTableRowAccessor::GetCellText(zpError& rError, const zctFormID& columnID
 
 void zccTableRowAccessor::GetCellTextInRow(zpError& rError, uint16_t row, const zctFormID& columnID, zpString& out)
 {
-    if (rError.IsError())
+    if (rError.IsError() || RowRefused(rError, !IsRowInLimit(row), __LINE__, "a row outside the table"))
         return;
-    if (!IsRowInLimit(row)) {
-        rError = zpError(kErrRow);
-        rError.AddContext(zpCStringContext(kAccessorSource, __LINE__, "a row outside the table"));
-        return;
-    }
     zpError ignored(0);
     mLoader->GetFieldTextInForm(ignored, columnID, row, out);
 }
@@ -548,26 +548,24 @@ void zccTableRowAccessor::GetKeyCellText(zpError& rError, uint16_t row, zpString
     GetCellTextInRow(rError, row, mKeyFieldID, out);
 }
 
-namespace {
-
-void NoKey(zpError& rError, uint32_t line, const zpString& keyText)
+uint16_t zccTableRowAccessor::KeyedRow(zpError& rError, const zctFormID& keyColumnID, const zpString& keyText)
 {
-    rError = zpError(kErrNoValue);
-    rError.AddContext(zpCStringContext(kAccessorSource, line, "no row has the key %s", keyText.GetText()));
+    if (rError.IsError())
+        return 0;
+    const uint16_t row = FindRowByValue(keyColumnID, keyText);
+    if (row == 0) {
+        rError = zpError(kErrNoValue);
+        rError.AddContext(zpCStringContext(kAccessorSource, __LINE__, "no row has the key %s", keyText.GetText()));
+    }
+    return row;
 }
-
-} // namespace
 
 void zccTableRowAccessor::GetCellTextByKey(zpError& rError, const zctFormID& keyColumnID, const zpString& keyText,
                                            const zctFormID& columnID, zpString& out)
 {
-    if (rError.IsError())
+    const uint16_t row = KeyedRow(rError, keyColumnID, keyText);
+    if (row == 0)
         return;
-    const uint16_t row = FindRowByValue(keyColumnID, keyText);
-    if (row == 0) {
-        NoKey(rError, __LINE__, keyText);
-        return;
-    }
     zpError ignored(0);
     mLoader->GetFieldTextInForm(ignored, columnID, row, out);
 }
@@ -586,13 +584,8 @@ void zccTableRowAccessor::SetCell(zpError& rError, const zctFormID& columnID, co
 void zccTableRowAccessor::SetCellInRow(zpError& rError, uint16_t row, const zctFormID& columnID,
                                        const zpString& text)
 {
-    if (rError.IsError())
+    if (rError.IsError() || RowRefused(rError, !IsRowInLimit(row), __LINE__, "a row outside the table"))
         return;
-    if (!IsRowInLimit(row)) {
-        rError = zpError(kErrRow);
-        rError.AddContext(zpCStringContext(kAccessorSource, __LINE__, "a row outside the table"));
-        return;
-    }
     mLoader->SetFieldTextInForm(rError, columnID, text, row, 0, 0);
     UpdateRowCountAfterSet(row);
 }
@@ -605,13 +598,9 @@ void zccTableRowAccessor::SetKeyCell(zpError& rError, uint16_t row, const zpStri
 void zccTableRowAccessor::SetCellByKey(zpError& rError, const zctFormID& keyColumnID, const zpString& keyText,
                                        const zctFormID& columnID, const zpString& text)
 {
-    if (rError.IsError())
+    const uint16_t row = KeyedRow(rError, keyColumnID, keyText);
+    if (row == 0)
         return;
-    const uint16_t row = FindRowByValue(keyColumnID, keyText);
-    if (row == 0) {
-        NoKey(rError, __LINE__, keyText);
-        return;
-    }
     SetCellInRow(rError, row, columnID, text);
 }
 
@@ -628,13 +617,8 @@ void zccTableRowAccessor::ClearCell(zpError& rError, const zctFormID& columnID)
 
 void zccTableRowAccessor::ClearCellInRow(zpError& rError, uint16_t row, const zctFormID& columnID)
 {
-    if (rError.IsError())
+    if (rError.IsError() || RowRefused(rError, !IsRowInLimit(row), __LINE__, "a row outside the table"))
         return;
-    if (!IsRowInLimit(row)) {
-        rError = zpError(kErrRow);
-        rError.AddContext(zpCStringContext(kAccessorSource, __LINE__, "a row outside the table"));
-        return;
-    }
     mLoader->ClearFieldValueInForm(rError, columnID, row);
     RefreshRowCount(row);
 }
@@ -647,13 +631,9 @@ void zccTableRowAccessor::ClearKeyCell(zpError& rError, uint16_t row)
 void zccTableRowAccessor::ClearCellByKey(zpError& rError, const zctFormID& keyColumnID, const zpString& keyText,
                                          const zctFormID& columnID)
 {
-    if (rError.IsError())
+    const uint16_t row = KeyedRow(rError, keyColumnID, keyText);
+    if (row == 0)
         return;
-    const uint16_t row = FindRowByValue(keyColumnID, keyText);
-    if (row == 0) {
-        NoKey(rError, __LINE__, keyText);
-        return;
-    }
     ClearCellInRow(rError, row, columnID);
 }
 
@@ -664,13 +644,8 @@ void zccTableRowAccessor::ClearCellByRowKey(zpError& rError, const zpString& key
 
 void zccTableRowAccessor::ClearRow(zpError& rError, uint16_t row)
 {
-    if (rError.IsError())
+    if (rError.IsError() || RowRefused(rError, row > mRowCount, __LINE__, "a row past the last used row"))
         return;
-    if (row > mRowCount) {
-        rError = zpError(kErrRow);
-        rError.AddContext(zpCStringContext(kAccessorSource, __LINE__, "a row past the last used row"));
-        return;
-    }
     zccTable* table = mForm->GetTableOfArray(rError, mTableNumber);
     if (rError.IsError())
         return;
@@ -685,13 +660,8 @@ void zccTableRowAccessor::ClearRow(zpError& rError, uint16_t row)
 
 void zccTableRowAccessor::DeleteRow(zpError& rError, uint16_t row)
 {
-    if (rError.IsError())
+    if (rError.IsError() || RowRefused(rError, row > mRowCount, __LINE__, "a row past the last used row"))
         return;
-    if (row > mRowCount) {
-        rError = zpError(kErrRow);
-        rError.AddContext(zpCStringContext(kAccessorSource, __LINE__, "a row past the last used row"));
-        return;
-    }
     mForm->DeleteRows(rError, mTableNumber, row, row);
     Recount();
 }

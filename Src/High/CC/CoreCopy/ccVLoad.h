@@ -180,6 +180,8 @@ private:
     void Bind(zccForm* form, uint16_t tableNumber);
     static zccForm* FormOf(zccFormSet* formSet, const zctFormID& formID);
     bool IsRowInLimit(uint16_t row) const;
+    // The first row whose key column holds keyText; 0 (with 503) when none does.
+    uint16_t KeyedRow(zpError& rError, const zctFormID& keyColumnID, const zpString& keyText);
     bool IsIndependent() const;
     void Recount();
     void RefreshRowCount(uint16_t row);

@@ -4,6 +4,8 @@
 
 #include "Src/High/CC/CCEns/ccEvDisp.h"
 #include "Src/High/CC/CoreCopy/ccEntity.h"
+#include "Src/High/CC/CoreCopy/ccPersis.h"
+#include "Src/High/CC/CoreCopy/ccVFSet.h"
 
 static const char kThisFile[] = "Src/High/FE/FormEng/feFEng";
 
@@ -35,6 +37,9 @@ void zfeFormEngine::Initialize(zpError& rError)
         rError.AddContext(zpCStringContext(kThisFile, __LINE__, "the form engine has no entity list"));
         return;
     }
+    // Stored entities name their classes; the value form set reads every form set.
+    zccRegisterPersistentClasses();
+    zccValueFormSet::InstallAsFormSetClass();
     mDeleteFormSetHandler.reset(new (std::nothrow) zccDeleteFormSetEventHandler());
     if (!mDeleteFormSetHandler) {
         rError = zpError(3);

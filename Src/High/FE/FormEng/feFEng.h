@@ -29,7 +29,8 @@ public:
     // Takes the list over (the previous one is deleted).
     void SetEntityList(zccEntityList* list);
 
-    // Creates the form-set deletion handler and registers it on the entity list for type 14.
+    // Registers the stored classes and the value form set as the class of every form set read,
+    // then creates the form-set deletion handler and registers it on the entity list for type 14.
     void Initialize(zpError& rError);
     // Removes that handler and deletes it.
     void Terminate(zpError& rError);

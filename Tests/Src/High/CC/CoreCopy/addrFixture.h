@@ -16,7 +16,7 @@
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
 #include "Src/Low/CT/CoreTmpl/ctForm.h"
 #include "Src/Low/P/OSFS/osPath.h"
-#include "Tests/Src/Low/CT/Support/FormSetFixture.h"
+#include "Tests/Src/High/CC/CoreCopy/ccWorldFixture.h"
 
 namespace addrtest {
 
@@ -69,63 +69,17 @@ inline std::string FormSetTemplate()
 
 inline std::string Text(const zpError& err)
 {
-    std::ostringstream out;
-    err.Print(out, "\n");
-    return out.str();
+    return fvtest::ErrorText(err);
 }
 
-class AddrTest : public fvtest::FormSetFolders {
+class AddrTest : public fvtest::ValueWorld {
 protected:
     void SetUp() override
     {
-        fvtest::FormSetFolders::SetUp();
-        ASSERT_TRUE(zccValue::RegisterDefaultTable().IsOK());
-        zpError err(0);
+        fvtest::ValueWorld::SetUp();
         Write("a.tpl", FormSetTemplate());
-        std::vector<zosPath> directories;
-        directories.emplace_back(err, fvtest::FrameworkPath(mFolder).c_str());
-        zosPath cache(err, fvtest::FrameworkPath(mFolder).c_str());
-        zpString pattern;
-        pattern.Assign("TPL");
-        mEntities = std::make_unique<zccEntityList>(err, pattern, directories, 0, cache, nullptr, 0);
-        mEntity = std::make_unique<zccEntity>(err, mEntities.get(), nullptr);
-        zpString id;
-        id.Assign("A");
-        mSet = std::make_unique<zccValueFormSet>(err, mEntity.get(), id, std::string());
-        ASSERT_EQ(err.GetCode(), 0) << Text(err);
+        Open("A");
     }
-    void TearDown() override
-    {
-        mSet.reset();
-        mEntity.reset();
-        mEntities.reset();
-        fvtest::FormSetFolders::TearDown();
-    }
-    zctForm* Tmpl(const char* id) { return mSet->GetFormSetTemplate()->FindForm(zctFormID(id)); }
-    zccValueForm* Top(const char* id, uint16_t copy = 0)
-    {
-        zpError err(0);
-        zccForm* form = mSet->CreateForm(err, zctFormID(id), copy, 0, Tmpl(id));
-        EXPECT_EQ(err.GetCode(), 0) << Text(err);
-        return zccValueForm::DynamicCast(form);
-    }
-    zccValueForm* Child(zccForm* parent, const char* id, uint16_t copy = 0)
-    {
-        zpError err(0);
-        zccForm* form = parent->CreateChildForm(err, zctFormID(id), copy, 0, 0, Tmpl(id), 0);
-        EXPECT_EQ(err.GetCode(), 0) << Text(err);
-        return zccValueForm::DynamicCast(form);
-    }
-    // A heap number value for SetValue (which takes it over).
-    static zccValue* Number(uint32_t data)
-    {
-        zpError err(0);
-        return new zccValue(err, 10, data, 0);
-    }
-
-    std::unique_ptr<zccEntityList> mEntities;
-    std::unique_ptr<zccEntity> mEntity;
-    std::unique_ptr<zccValueFormSet> mSet;
 };
 
 }  // namespace addrtest

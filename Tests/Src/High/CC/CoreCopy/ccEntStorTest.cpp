@@ -52,6 +52,17 @@ struct Filled {
     TestFormSet* c = nullptr;
 };
 
+// The filled entity stored once, and a new entity with those bytes as its stream.
+struct Reopened {
+    Reopened() { e->AttachStream(err, &in.stream); }
+    World w;
+    Filled f{w};
+    const Bytes first = StoreToBytes(*f.entity);
+    std::unique_ptr<zccEntity> e = w.NewEntity();
+    InStream in{first};
+    zpError err{0};
+};
+
 zccFormSetInfo* Record(zccFormSetInfoList& list, const char* name)
 {
     zpString text;
@@ -187,14 +198,8 @@ TEST(EntityStoreTest, RoundTripThroughMemoryAndTheCompressedContainer)
 
 TEST(EntityStoreTest, AFormSetNeverLoadedSurvivesTwoSavesByteExact)
 {
-    World w;
-    Filled f(w);
-    const Bytes first = StoreToBytes(*f.entity);
-
-    auto e = w.NewEntity();
-    InStream in(first);
-    zpError err(0);
-    e->AttachStream(err, &in.stream);
+    Reopened reopened;
+    auto& [w, f, first, e, in, err] = reopened;
     zccFormSetInfoList directory;
     e->ReadFormSetInfoList(err, directory);
     ASSERT_EQ(err.GetCode(), 0);
@@ -216,43 +221,27 @@ TEST(EntityStoreTest, AFormSetNeverLoadedSurvivesTwoSavesByteExact)
     }
     EXPECT_NE(SectionOf(second, "BBB"), SectionOf(first, "BBB"));
     // Everything loads back from the third stream.
-    auto all = w.NewEntity();
-    InStream again(third);
-    all->AttachStream(err, &again.stream);
-    all->LoadFormSets(err, nullptr, nullptr, 0, 0, 0);
+    const std::string all = DescribeLoaded(w, third, err);
     ASSERT_EQ(err.GetCode(), 0);
-    EXPECT_EQ(Describe(*all), "BBB:1099/1/1 1099/11/2 ;AAA:W2/1/1 W2/2/2 W3/3/0 ;CCC:940/1/0 941/2/0 ;");
+    EXPECT_EQ(all, "BBB:1099/1/1 1099/11/2 ;AAA:W2/1/1 W2/2/2 W3/3/0 ;CCC:940/1/0 941/2/0 ;");
 }
 
 TEST(EntityStoreTest, RewritingCopiedSectionsGoesThroughTheContext)
 {
-    World w;
-    Filled f(w);
-    const Bytes first = StoreToBytes(*f.entity);
-    auto e = w.NewEntity();
-    InStream in(first);
-    zpError err(0);
-    e->AttachStream(err, &in.stream);
+    Reopened reopened;
+    auto& [w, f, first, e, in, err] = reopened;
     OnlyContext keepAll({"AAA", "BBB", "CCC"});
     keepAll.rewrite = true;
     const Bytes rewritten = StoreToBytes(*e, nullptr, 0, &keepAll);
-    auto all = w.NewEntity();
-    InStream again(rewritten);
-    all->AttachStream(err, &again.stream);
-    all->LoadFormSets(err, nullptr, nullptr, 0, 0, 0);
+    const std::string all = DescribeLoaded(w, rewritten, err);
     ASSERT_EQ(err.GetCode(), 0);
-    EXPECT_EQ(Describe(*all), Describe(*f.entity));
+    EXPECT_EQ(all, Describe(*f.entity));
 }
 
 TEST(EntityStoreTest, AStoreLimitedToOneFormSet)
 {
-    World w;
-    Filled f(w);
-    const Bytes first = StoreToBytes(*f.entity);
-    auto e = w.NewEntity();
-    InStream in(first);
-    zpError err(0);
-    e->AttachStream(err, &in.stream);
+    Reopened reopened;
+    auto& [w, f, first, e, in, err] = reopened;
     e->LoadFormSets(err, nullptr, nullptr, 0, 0, 0);
     ASSERT_EQ(e->GetFormSetCount(), 3);
     auto* a = static_cast<TestFormSet*>(e->GetFormSetAt(0));
@@ -314,13 +303,8 @@ TEST(EntityStoreTest, AContextChoosesPersistentClasses)
 
 TEST(EntityStoreTest, DeletedFormSetsAreNotCarriedOver)
 {
-    World w;
-    Filled f(w);
-    const Bytes first = StoreToBytes(*f.entity);
-    auto e = w.NewEntity();
-    InStream in(first);
-    zpError err(0);
-    e->AttachStream(err, &in.stream);
+    Reopened reopened;
+    auto& [w, f, first, e, in, err] = reopened;
     zccFormSetInfo gone(0, Text("BBB"));
     e->AddDeletedFormSet(err, gone);
     const Bytes second = StoreToBytes(*e);
@@ -341,12 +325,9 @@ TEST(EntityStoreTest, ANewEntityCarriesNothingOver)
     zpError err(0);
     new TestFormSet(err, e.get(), "ONE");
     const Bytes bytes = StoreToBytes(*e);
-    auto reader = w.NewEntity();
-    InStream in(bytes);
-    reader->AttachStream(err, &in.stream);
-    reader->LoadFormSets(err, nullptr, nullptr, 0, 0, 0);
+    const std::string reader = DescribeLoaded(w, bytes, err);
     EXPECT_EQ(err.GetCode(), 0);
-    EXPECT_EQ(Describe(*reader), "ONE:;");
+    EXPECT_EQ(reader, "ONE:;");
 }
 
 TEST(EntityStoreTest, ErrorsOfTheOpenStream)

@@ -16,7 +16,6 @@
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
 #include "Src/Low/CT/CoreTmpl/ctForm.h"
 #include "Tests/Src/High/CC/CoreCopy/storeFixture.h"
-#include "Tests/Src/Low/CT/Support/FormSetFixture.h"
 
 using namespace storetest;
 
@@ -95,12 +94,7 @@ protected:
                                                              <field id="STW" kind="11"/></fields>)",
                                                              "copyType=\"1\"")));
         zpError err(0);
-        std::vector<zosPath> directories;
-        directories.emplace_back(err, fvtest::FrameworkPath(mFolder).c_str());
-        zosPath cache(err, fvtest::FrameworkPath(mFolder).c_str());
-        zpString pattern;
-        pattern.Assign("TPL");
-        mList = std::make_unique<zccEntityList>(err, pattern, directories, 0, cache, nullptr, 0);
+        mList = fvtest::OpenEntityList(err, mFolder);
         ASSERT_EQ(err.GetCode(), 0) << Printed(err);
     }
     void TearDown() override

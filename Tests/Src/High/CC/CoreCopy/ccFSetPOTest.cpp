@@ -18,7 +18,6 @@
 
 using fvtest::ErrorText;
 using fvtest::FormHome;
-using fvtest::FrameworkPath;
 using fvtest::HeaderHome;
 using fvtest::MemoryForm;
 using fvtest::MemoryFormSet;
@@ -264,7 +263,7 @@ TEST_F(FormSetObjectTest, TemporaryForms)
 }
 
 // Form set "G": kind bit 1, string 18 "MyReturn"; SHR is kept in the shared-data file.
-class SharedFormSetTest : public fvtest::FormSetFolders {
+class SharedFormSetTest : public fvtest::WorldFixture<MemoryFormSet> {
 protected:
     void SetUp() override
     {
@@ -278,30 +277,16 @@ protected:
                                 FormHome(3, "OWN", "G", 2, 1, "", "copyType=\"2\"")));
         mPrevious = zfeSetSharedFormsCheck([](const zctFormSetList*) { return false; });
         zpError err(0);
-        std::vector<zosPath> directories;
-        directories.emplace_back(err, FrameworkPath(mFolder).c_str());
-        zosPath cache(err, FrameworkPath(mFolder).c_str());
-        zpString pattern;
-        pattern.Assign("TPL");
-        mEntities = std::make_unique<zccEntityList>(err, pattern, directories, 0, cache, nullptr, 0);
-        mEntity = std::make_unique<zccEntity>(err, mEntities.get(), nullptr);
-        zpString id;
-        id.Assign("G");
-        mSet = std::make_unique<MemoryFormSet>(err, mEntity.get(), id);
+        OpenWorld(err, "G");
         ASSERT_EQ(err.GetCode(), 0) << ErrorText(err);
     }
     void TearDown() override
     {
-        mSet.reset();
-        mEntity.reset();
-        mEntities.reset();
+        CloseWorld();
         zfeSetSharedFormsCheck(mPrevious);
         fvtest::FormSetFolders::TearDown();
     }
     zfeSharedFormsCheck mPrevious = nullptr;
-    std::unique_ptr<zccEntityList> mEntities;
-    std::unique_ptr<zccEntity> mEntity;
-    std::unique_ptr<MemoryFormSet> mSet;
 };
 
 TEST_F(SharedFormSetTest, PriorityComesFromString18)

@@ -16,28 +16,30 @@ namespace {
 
 using Places = std::vector<std::pair<uint16_t, uint16_t>>;
 
-Places Forward(zccFieldIterator& it)
+// The places from the first to the last field, or back from the last.
+Places Walk(zccFieldIterator& it, bool forward)
 {
+    using Move = void (zccFieldIterator::*)(zpError&, uint16_t&, uint16_t&, uint16_t&, uint16_t&, uint16_t&);
+    const Move start = forward ? &zccFieldIterator::First : &zccFieldIterator::Last;
+    const Move step = forward ? &zccFieldIterator::Next : &zccFieldIterator::Previous;
     Places places;
     zpError err(0);
     uint16_t found = 0, field = 0, second = 0, anchor = 0, table = 0;
-    for (it.First(err, found, field, second, anchor, table); found != 0 && err.IsOK();
-         it.Next(err, found, field, second, anchor, table))
+    for ((it.*start)(err, found, field, second, anchor, table); found != 0 && err.IsOK();
+         (it.*step)(err, found, field, second, anchor, table))
         places.emplace_back(field, second);
     EXPECT_EQ(err.GetCode(), 0) << Text(err);
     return places;
 }
 
+Places Forward(zccFieldIterator& it)
+{
+    return Walk(it, true);
+}
+
 Places Backward(zccFieldIterator& it)
 {
-    Places places;
-    zpError err(0);
-    uint16_t found = 0, field = 0, second = 0, anchor = 0, table = 0;
-    for (it.Last(err, found, field, second, anchor, table); found != 0 && err.IsOK();
-         it.Previous(err, found, field, second, anchor, table))
-        places.emplace_back(field, second);
-    EXPECT_EQ(err.GetCode(), 0) << Text(err);
-    return places;
+    return Walk(it, false);
 }
 
 } // namespace

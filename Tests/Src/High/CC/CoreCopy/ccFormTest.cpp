@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "Src/High/CC/CoreCopy/ccEntity.h"
+#include "Src/High/CC/CoreCopy/ccFAddrX.h"
 #include "Src/High/CC/CoreCopy/ccFSet.h"
 #include "Src/High/CC/CoreCopy/ccIdxPair.h"
 #include "Src/High/CC/CoreIO/ccEntHdr.h"
@@ -18,109 +19,30 @@
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
 #include "Src/Low/CT/CoreTmpl/ctForm.h"
 #include "Src/Low/P/OSFS/osPath.h"
-#include "Tests/Src/Low/CT/Support/FormSetFixture.h"
+#include "Tests/Src/High/CC/CoreCopy/ccWorldFixture.h"
 
 using fvtest::FormHome;
-using fvtest::FrameworkPath;
+using fvtest::ErrorText;
 using fvtest::HeaderHome;
 using fvtest::Template;
 
 namespace {
 
-class PlainForm : public zccForm {
+class PlainForm : public fvtest::StubForm<PlainForm> {
 public:
-    using zccForm::zccForm;
-    void LockValues(zpError&) override { ++mValueLockCount; }
-    void UnlockValues() override { --mValueLockCount; }
-    zccFormTableBase* CreateTable(zpError&) override { return nullptr; }
-    zccFormHashTable* GetHashTable(zpError&) override { return nullptr; }
-    zccValueStringTable* GetStringTable(zpError&) override { return nullptr; }
-    uint16_t GetStringTableNumber() const override { return 65535; }
-    void SetStringTableNumber(uint16_t) override {}
-    bool NextValueInfo(zpError&, zccFileIOValue&, uint16_t&) override { return false; }
-    zccForm* CreateChildForm(zpError& err, const zctFormID& id, uint16_t copy, uint16_t field, uint16_t element,
-                             zctForm* tmpl, uint16_t next) override
-    {
-        auto* child = new PlainForm(err, GetFormSet());
-        child->Create(err, this, tmpl, id, copy, field, element, next);
-        if (err.IsError()) {
-            delete child;
-            return nullptr;
-        }
-        return child;
-    }
-    zccForm* CreateChildFormFromRecord(zpError&, const Record&) override { return nullptr; }
-    zccForm* FindItemization(uint16_t, uint16_t, zpError&) override { return nullptr; }
-    void CollectTableLinkedForms(zpError&, zpMoveableArrayList&) override {}
-    bool IsSameForm(const zccForm* other) const override { return other == this; }
-    bool HasNoMarkedValues(zpError&) override { return true; }
-    bool HasEnteredData(zpError&) override { return false; }
-    bool HasData(zpError&, bool) override { return false; }
-    bool HasPORValue(zpError&) override { return false; }
-    void ClearAllValues(zpError&) override {}
-    zccFormValue* GetValue(zpError&, uint16_t, uint16_t, bool) override { return nullptr; }
-    void SetValue(zpError&, uint16_t, uint16_t, zccValue*, uint16_t, zccEventTargetBase*, uint8_t, uint16_t,
-                  uint8_t) override
-    {
-    }
-    void SetValueFlags(zpError&, uint16_t, uint16_t, uint16_t, uint8_t, uint16_t, uint8_t,
-                       zccEventTargetBase*) override
-    {
-    }
-    void RenumberItemizations(zpError&, uint16_t, const ElementIndexPairList&) override {}
-    void RenumberFieldObjects(zpError&, uint16_t, const ElementIndexPairList&) override {}
-    void RenumberChildForms(zpError&, uint16_t, const ElementIndexPairList&) override {}
-    zpBase* FindFieldObject(uint16_t, uint16_t, uint16_t) override { return nullptr; }
-    uint16_t FindFieldObjects(zpError&, uint16_t, uint16_t, uint16_t, zpMoveableArrayList&) override { return 0; }
-    bool HasFieldObjects(uint16_t, uint16_t) override { return false; }
-    zpBase* FindRecordObject(uint16_t, uint16_t, uint16_t) override { return nullptr; }
-    uint16_t FindRecordObjects(zpError&, uint16_t, uint16_t, uint16_t, zpMoveableArrayList&) override { return 0; }
-    bool HasRecordObjects(uint16_t, uint16_t) override { return false; }
-    bool AreAttachmentsStorable() override { return true; }
-    void SetLink(zpError&, uint16_t, uint16_t, zccForm*) override {}
-    zccForm* GetLinkedForm(zpError&, uint16_t, uint16_t) override { return nullptr; }
-    uint16_t GetLinkCopyNumber(zpError&, uint16_t, uint16_t) override { return 0; }
-    zccFormValue* GetValueAt(zpError&, uint16_t) override { return nullptr; }
-    uint16_t GetValueCount() override { return 0; }
-    bool HasUnmarkedData(zpError&) override { return false; }
+    using StubForm::StubForm;
     void OnChildFormDeleted(zccForm*) override { ++childDeletions; }
     int childDeletions = 0;
 };
 
-class PlainFormSet : public zccFormSet {
+class PlainFormSet : public fvtest::StubFormSet<PlainForm> {
 public:
-    using zccFormSet::zccFormSet;
-    ~PlainFormSet() override { SetClosing(); }
-    zccFormBase* NewForm(zpError& err) override { return new PlainForm(err, this); }
-    zccForm* CreateForm(zpError& err, const zctFormID& id, uint16_t copy, uint16_t next, zctForm* tmpl) override
-    {
-        auto* form = new PlainForm(err, this);
-        form->Create(err, nullptr, tmpl, id, copy, 0, 0, next);
-        if (err.IsError()) {
-            delete form;
-            return nullptr;
-        }
-        return form;
-    }
-    zccForm* CreateFormFromRecord(zpError&, const zccFormBase::Record&) override { return nullptr; }
-    void GetStartPosition(zpError&, zccForm*& form, uint16_t& field, uint16_t& row, zccForm*, uint16_t,
-                          uint16_t) override
-    {
-        form = nullptr;
-        field = row = 0;
-    }
+    using StubFormSet::StubFormSet;
     void OnFormDeleted(zccForm*) override { ++formDeletions; }
     int formDeletions = 0;
 };
 
-std::string Text(const zpError& err)
-{
-    std::ostringstream out;
-    err.Print(out, "\n");
-    return out.str();
-}
-
-class FormTest : public fvtest::FormSetFolders {
+class FormTest : public fvtest::WorldFixture<PlainFormSet> {
 protected:
     // Form set "A": S single-copy, M multi-copy (limit 6), C associated to M,
     // X associated to S, L multi-copy with limit 2, I itemization.
@@ -136,26 +58,9 @@ protected:
                        FormHome(6, "L", "A", 5, 1, "", "copyType=\"2\" maxCopies=\"2\"") +
                        FormHome(7, "I", "A", 6, 1, "", "copyType=\"8\"") +
                        FormHome(8, "R", "A", 7, 1, "", "copyType=\"2\" string14=\"M\" string15=\"TAB1\"")));
-        std::vector<zosPath> directories;
-        directories.emplace_back(err, FrameworkPath(mFolder).c_str());
-        zosPath cache(err, FrameworkPath(mFolder).c_str());
-        zpString pattern;
-        pattern.Assign("TPL");
-        mEntities = std::make_unique<zccEntityList>(err, pattern, directories, 0, cache, nullptr, 0);
-        mEntity = std::make_unique<zccEntity>(err, mEntities.get(), nullptr);
-        zpString id;
-        id.Assign("A");
-        mSet = std::make_unique<PlainFormSet>(err, mEntity.get(), id);
-        ASSERT_EQ(err.GetCode(), 0) << Text(err);
+        OpenWorld(err, "A");
+        ASSERT_EQ(err.GetCode(), 0) << ErrorText(err);
     }
-    void TearDown() override
-    {
-        mSet.reset();
-        mEntity.reset();
-        mEntities.reset();
-        fvtest::FormSetFolders::TearDown();
-    }
-    zctForm* Tmpl(const char* id) { return mSet->GetFormSetTemplate()->FindForm(zctFormID(id)); }
     // A new form or null; the error is left in err.
     PlainForm* Make(zpError& err, const char* id, uint16_t copy, zccFormBase* parent = nullptr,
                     zctForm* tmpl = nullptr, uint16_t field = 0)
@@ -168,17 +73,6 @@ protected:
         }
         return form;
     }
-    std::vector<uint16_t> Copies(const char* id)
-    {
-        std::vector<uint16_t> out;
-        for (zccFormBase* f : mSet->GetFormsByFormID(zctFormID(id)))
-            out.push_back(f->GetCopyNumber());
-        return out;
-    }
-
-    std::unique_ptr<zccEntityList> mEntities;
-    std::unique_ptr<zccEntity> mEntity;
-    std::unique_ptr<PlainFormSet> mSet;
 };
 
 } // namespace
@@ -187,7 +81,7 @@ TEST_F(FormTest, CreateTakesTypeAndRegistersTheForm)
 {
     zpError err(0);
     PlainForm* s = Make(err, "S", 0);
-    ASSERT_NE(s, nullptr) << Text(err);
+    ASSERT_NE(s, nullptr) << ErrorText(err);
     EXPECT_EQ(s->GetFormType(), 1);
     EXPECT_EQ(s->GetFormTemplate(), Tmpl("S"));
     EXPECT_FALSE(s->IsMultiCopy());
@@ -199,7 +93,7 @@ TEST_F(FormTest, BlankIdWithTemplateTakesTheTemplateId)
 {
     zpError err(0);
     PlainForm* m = Make(err, " ", 0, nullptr, Tmpl("M"));
-    ASSERT_NE(m, nullptr) << Text(err);
+    ASSERT_NE(m, nullptr) << ErrorText(err);
     EXPECT_EQ(m->GetFormID(), zctFormID("M"));
     EXPECT_EQ(m->GetCopyNumber(), 1);
 }
@@ -209,7 +103,7 @@ TEST_F(FormTest, CreationChecksGiveTheirCodeAndMessage)
     zpError setup(0);
     PlainForm* m1 = Make(setup, "M", 1);
     PlainForm* s = Make(setup, "S", 0);
-    ASSERT_EQ(setup.GetCode(), 0) << Text(setup);
+    ASSERT_EQ(setup.GetCode(), 0) << ErrorText(setup);
     struct Case {
         const char* id;
         uint16_t copy;
@@ -242,7 +136,7 @@ TEST_F(FormTest, CreationChecksGiveTheirCodeAndMessage)
         PlainForm* form = Make(err, c.id, c.copy, c.parent, c.templ ? Tmpl(c.templ) : nullptr, c.field);
         EXPECT_EQ(form, nullptr) << c.id;
         EXPECT_EQ(err.GetCode(), c.code) << c.id;
-        EXPECT_NE(Text(err).find(c.text), std::string::npos) << Text(err);
+        EXPECT_NE(ErrorText(err).find(c.text), std::string::npos) << ErrorText(err);
     }
     // Nothing failed was left in the form set's lists.
     EXPECT_EQ(Copies("M"), (std::vector<uint16_t>{1}));
@@ -284,15 +178,21 @@ TEST_F(FormTest, CopyNumbersFollowTheHighestAndFillGaps)
     ASSERT_NE(Make(err, "M", 1), nullptr);
     ASSERT_NE(Make(err, "M", 2), nullptr);
     // Copy 5 brings 3 and 4 with it.
-    ASSERT_NE(Make(err, "M", 5), nullptr) << Text(err);
+    ASSERT_NE(Make(err, "M", 5), nullptr) << ErrorText(err);
     EXPECT_EQ(Copies("M"), (std::vector<uint16_t>{1, 2, 3, 4, 5}));
     // No copy number: highest plus one.
     PlainForm* next = Make(err, "M", 0);
-    ASSERT_NE(next, nullptr) << Text(err);
+    ASSERT_NE(next, nullptr) << ErrorText(err);
     EXPECT_EQ(next->GetCopyNumber(), 6);
-    // And the next one would pass the limit of 6.
+    // And the next one would pass the limit of 6: the form-field exception of
+    // the copy limit (reason 5), carrying the highest copy allowed.
     EXPECT_EQ(Make(err, "M", 0), nullptr);
     EXPECT_EQ(err.GetCode(), 534);
+    const auto* limit = dynamic_cast<const zccFormFieldException*>(err.GetException());
+    ASSERT_NE(limit, nullptr);
+    EXPECT_EQ(limit->GetReason(), 5u);
+    EXPECT_EQ(limit->GetMaxCopyNumber(), 6u);
+    EXPECT_EQ(limit->GetFormID(), zctFormID("M"));
 }
 
 TEST_F(FormTest, AssociatedFormJoinsItsParent)
@@ -301,12 +201,12 @@ TEST_F(FormTest, AssociatedFormJoinsItsParent)
     PlainForm* m = Make(err, "M", 1);
     ASSERT_NE(m, nullptr);
     PlainForm* c1 = Make(err, "C", 0, m);
-    ASSERT_NE(c1, nullptr) << Text(err);
+    ASSERT_NE(c1, nullptr) << ErrorText(err);
     EXPECT_EQ(c1->GetCopyNumber(), 1);
     EXPECT_EQ(c1->GetParentForm(), m);
     EXPECT_EQ(m->GetChildCount(), 1);
     // Copy 3 under the same parent creates copy 2 there first.
-    ASSERT_NE(Make(err, "C", 3, m), nullptr) << Text(err);
+    ASSERT_NE(Make(err, "C", 3, m), nullptr) << ErrorText(err);
     EXPECT_EQ(m->GetChildCount(), 3);
     EXPECT_EQ(Make(err, "C", 3, m), nullptr);
     EXPECT_EQ(err.GetCode(), 583);
@@ -317,7 +217,7 @@ TEST_F(FormTest, DeleteLeavesTheListsAndTellsTheOwner)
     zpError err(0);
     PlainForm* m = Make(err, "M", 1);
     PlainForm* c = Make(err, "C", 1, m);
-    ASSERT_NE(c, nullptr) << Text(err);
+    ASSERT_NE(c, nullptr) << ErrorText(err);
     mSet->SetCurrentForm(c);
     c->Delete(err);
     EXPECT_EQ(err.GetCode(), 0);
@@ -376,7 +276,7 @@ TEST_F(FormTest, ReadBackChecksAreReportedWithDetail100)
         EXPECT_EQ(recorded->GetError().GetCode(), c.recorded) << c.id;
         EXPECT_EQ(recorded->GetDetailCode(), 100) << c.id;
         EXPECT_EQ(std::string(recorded->GetID(), 8), std::string(zctFormID(c.id).GetChars(), 8));
-        EXPECT_NE(Text(recorded->GetError()).find(c.text), std::string::npos) << Text(recorded->GetError());
+        EXPECT_NE(ErrorText(recorded->GetError()).find(c.text), std::string::npos) << ErrorText(recorded->GetError());
         errors.DeleteAll();
     }
 }
@@ -392,7 +292,7 @@ TEST_F(FormTest, ReadBackTakesTheTemplateAndQuietPassDoesNothing)
         form.SetFormID(zctFormID("M"));
         form.SetCopyNumber(2);
         form.SetFormInfo(err, lc);
-        EXPECT_EQ(err.GetCode(), 0) << Text(err);
+        EXPECT_EQ(err.GetCode(), 0) << ErrorText(err);
         EXPECT_EQ(form.GetFormTemplate(), Tmpl("M"));
         EXPECT_EQ(form.GetFormType(), 2);
     }
@@ -411,7 +311,7 @@ TEST_F(FormTest, ArrayOwnerIdsComeFromTheTemplate)
 {
     zpError err(0);
     PlainForm* r = Make(err, "R", 1);
-    ASSERT_NE(r, nullptr) << Text(err);
+    ASSERT_NE(r, nullptr) << ErrorText(err);
     zctFormID owner, table;
     r->GetArrayOwnerIDs(err, owner, table);
     EXPECT_EQ(err.GetCode(), 0);

@@ -18,39 +18,12 @@
 
 #include "Src/Low/P/OSFS/osPath.h"
 #include "Src/Low/P/OSFS/osStream.h"
+#include "Tests/Src/High/CC/CoreCopy/ccWorldFixture.h"
 
 namespace {
 
-struct Folder {
-    Folder()
-    {
-        std::string pattern = ::testing::TempDir() + "ccShDataXXXXXX";
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back('\0');
-        const char* made = ::mkdtemp(buffer.data());
-        EXPECT_NE(made, nullptr);
-        dir = made != nullptr ? std::string(made) + "/" : std::string();
-    }
-    ~Folder()
-    {
-        for (const std::string& name : Names())
-            std::remove((dir + name).c_str());
-        ::rmdir(dir.c_str());
-    }
-    std::vector<std::string> Names() const
-    {
-        std::vector<std::string> names;
-        if (DIR* d = ::opendir(dir.c_str())) {
-            while (dirent* e = ::readdir(d)) {
-                const std::string name = e->d_name;
-                if (name != "." && name != "..")
-                    names.push_back(name);
-            }
-            ::closedir(d);
-        }
-        return names;
-    }
-    std::string dir;
+struct Folder : fvtest::ScratchFolder {
+    Folder() : ScratchFolder("ccShData") {}
 };
 
 void Put(const std::string& file, const std::string& text)

@@ -1,8 +1,5 @@
 // The stored value-form record: the field id map written with the values, and
 // the values carried over to a changed template on load (form set RMP, two versions).
-#include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -17,43 +14,8 @@ using namespace rectest;
 
 namespace {
 
-std::string ReadFixture(const std::string& name)
-{
-    std::ifstream in(std::string(FV_FIXTURES_DIR) + "/Remap/" + name);
-    EXPECT_TRUE(in.good()) << name;
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-class VFRecTest : public fvtest::FormSetFolders {
+class VFRecTest : public RemapTest {
 protected:
-    void SetUp() override
-    {
-        fvtest::FormSetFolders::SetUp();
-        zpError err(0);
-        ASSERT_TRUE(zccEntityList::EnsureValueStringBuffer().IsOK());
-        for (int v = 1; v <= 2; ++v) {
-            const std::string folder = Sub("v" + std::to_string(v));
-            const std::string file =
-                Write("v" + std::to_string(v) + "/remap.tpl", ReadFixture("remap-v" + std::to_string(v) + ".xml"));
-            // The newer template is a later file: its checksum differs.
-            std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now() +
-                                                       std::chrono::hours(v));
-            versions[v - 1] = std::make_unique<Version>(err, folder);
-            ASSERT_TRUE(err.IsOK()) << "version " << v << " code " << err.GetCode();
-        }
-    }
-    void TearDown() override
-    {
-        versions[0].reset();
-        versions[1].reset();
-        fvtest::FormSetFolders::TearDown();
-    }
-
-    Version& V1() { return *versions[0]; }
-    Version& V2() { return *versions[1]; }
-
     Bytes StoreForm(zccValueForm* form, uint16_t kind = 0)
     {
         zpError err(0);
@@ -83,8 +45,6 @@ protected:
         return form;
     }
 
-    std::unique_ptr<Version> versions[2];
-    FormListHooks hooks;
 };
 
 // The v1 form of the main remap case.

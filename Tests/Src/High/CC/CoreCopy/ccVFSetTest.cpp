@@ -10,14 +10,6 @@ using namespace vformtest;
 
 namespace {
 
-std::vector<uint16_t> Copies(zccValueFormSet& set, const char* id)
-{
-    std::vector<uint16_t> out;
-    for (zccFormBase* f : set.GetFormsByFormID(zctFormID(id)))
-        out.push_back(f->GetCopyNumber());
-    return out;
-}
-
 std::string Described(const zpExceptionBase& e)
 {
     zpError err(e);
@@ -91,12 +83,12 @@ TEST_F(ValueFormTest, DeletingACopyClosesTheGap)
     std::vector<zccValueForm*> forms;
     for (uint16_t copy = 1; copy <= 4; ++copy)
         forms.push_back(Make("M", copy));
-    ASSERT_EQ(Copies(*mSet, "M"), (std::vector<uint16_t>{1, 2, 3, 4}));
+    ASSERT_EQ(Copies("M"), (std::vector<uint16_t>{1, 2, 3, 4}));
     Listen(forms[2]);
     zpError err(0);
     forms[1]->Delete(err);
     EXPECT_EQ(err.GetCode(), 0) << Text(err);
-    EXPECT_EQ(Copies(*mSet, "M"), (std::vector<uint16_t>{1, 2, 3}));
+    EXPECT_EQ(Copies("M"), (std::vector<uint16_t>{1, 2, 3}));
     EXPECT_EQ(forms[2]->GetCopyNumber(), 2);
     EXPECT_EQ(forms[3]->GetCopyNumber(), 3);
     EXPECT_EQ(forms[0]->GetCopyNumber(), 1);
@@ -104,7 +96,7 @@ TEST_F(ValueFormTest, DeletingACopyClosesTheGap)
     EXPECT_EQ(mRec.Count(kccEventFormCopyNumChange), 1u);
     // Deleting the last copy moves nothing.
     forms[3]->Delete(err);
-    EXPECT_EQ(Copies(*mSet, "M"), (std::vector<uint16_t>{1, 2}));
+    EXPECT_EQ(Copies("M"), (std::vector<uint16_t>{1, 2}));
 }
 
 TEST_F(ValueFormTest, FormSetUUIDFromTheConstructorAndFromTheStoredObject)

@@ -22,8 +22,8 @@
 #include "Src/Low/CT/CoreTmpl/ctForm.h"
 #include "Src/Low/P/OSFS/osPath.h"
 #include "Src/Low/P/OSFS/osMStream.h"
+#include "Tests/Src/High/CC/CoreCopy/ccWorldFixture.h"
 #include "Tests/Src/High/CC/CoreIO/ccStreamBytes.h"
-#include "Tests/Src/Low/CT/Support/FormSetFixture.h"
 
 namespace fvtest {
 
@@ -35,17 +35,10 @@ inline std::string StreamText(zosOMStream& out)
     return std::string(bytes.begin(), bytes.end());
 }
 
-inline std::string ErrorText(const zpError& err)
-{
-    std::ostringstream out;
-    err.Print(out, "\n");
-    return out.str();
-}
-
 // A form whose values live in a map keyed by (field, element).
-class MemoryForm : public zccForm {
+class MemoryForm : public StubForm<MemoryForm> {
 public:
-    using zccForm::zccForm;
+    using StubForm::StubForm;
 
     // Stores a value directly with the given state word and value flags.
     void Put(uint16_t field, uint16_t element, uint8_t type, const char* text, uint16_t state, uint8_t flags = 0)
@@ -78,13 +71,6 @@ public:
         return it == mValues.end() ? 0xFFFF : it->second->GetStateFlags();
     }
 
-    void LockValues(zpError&) override { ++mValueLockCount; }
-    void UnlockValues() override { --mValueLockCount; }
-    zccFormTableBase* CreateTable(zpError&) override { return nullptr; }
-    zccFormHashTable* GetHashTable(zpError&) override { return nullptr; }
-    zccValueStringTable* GetStringTable(zpError&) override { return nullptr; }
-    uint16_t GetStringTableNumber() const override { return 65535; }
-    void SetStringTableNumber(uint16_t) override {}
     // The stored values in (field, element) order, as a value form hands them out.
     bool NextValueInfo(zpError& err, zccFileIOValue& out, uint16_t& position) override
     {
@@ -106,18 +92,6 @@ public:
             out.ClearValue();
         return err.IsOK();
     }
-    zccForm* CreateChildForm(zpError& err, const zctFormID& id, uint16_t copy, uint16_t field, uint16_t element,
-                             zctForm* tmpl, uint16_t next) override
-    {
-        auto* child = new MemoryForm(err, GetFormSet());
-        child->Create(err, this, tmpl, id, copy, field, element, next);
-        if (err.IsError()) {
-            delete child;
-            return nullptr;
-        }
-        return child;
-    }
-    zccForm* CreateChildFormFromRecord(zpError&, const Record&) override { return nullptr; }
     zccForm* FindItemization(uint16_t field, uint16_t element, zpError& err) override
     {
         zccForm* found = nullptr;
@@ -129,8 +103,6 @@ public:
         for (zccForm* form : linked)
             list.Append(form);
     }
-    bool IsSameForm(const zccForm* other) const override { return other == this; }
-    bool HasNoMarkedValues(zpError&) override { return true; }
     bool HasEnteredData(zpError&) override { return enteredData; }
     bool HasData(zpError&, bool) override { return !mValues.empty(); }
     bool HasPORValue(zpError&) override { return porValue; }
@@ -164,27 +136,8 @@ public:
         mValues[{field, element}] = std::move(stored);
         delete value;
     }
-    void SetValueFlags(zpError&, uint16_t, uint16_t, uint16_t, uint8_t, uint16_t, uint8_t,
-                       zccEventTargetBase*) override
-    {
-    }
-    void RenumberItemizations(zpError&, uint16_t, const ElementIndexPairList&) override {}
-    void RenumberFieldObjects(zpError&, uint16_t, const ElementIndexPairList&) override {}
-    void RenumberChildForms(zpError&, uint16_t, const ElementIndexPairList&) override {}
-    zpBase* FindFieldObject(uint16_t, uint16_t, uint16_t) override { return nullptr; }
-    uint16_t FindFieldObjects(zpError&, uint16_t, uint16_t, uint16_t, zpMoveableArrayList&) override { return 0; }
-    bool HasFieldObjects(uint16_t, uint16_t) override { return false; }
-    zpBase* FindRecordObject(uint16_t, uint16_t, uint16_t) override { return nullptr; }
-    uint16_t FindRecordObjects(zpError&, uint16_t, uint16_t, uint16_t, zpMoveableArrayList&) override { return 0; }
-    bool HasRecordObjects(uint16_t, uint16_t) override { return false; }
     bool AreAttachmentsStorable() override { return storable; }
-    void SetLink(zpError&, uint16_t, uint16_t, zccForm*) override {}
-    zccForm* GetLinkedForm(zpError&, uint16_t, uint16_t) override { return nullptr; }
-    uint16_t GetLinkCopyNumber(zpError&, uint16_t, uint16_t) override { return 0; }
-    zccFormValue* GetValueAt(zpError&, uint16_t) override { return nullptr; }
     uint16_t GetValueCount() override { return static_cast<uint16_t>(mValues.size()); }
-    bool HasUnmarkedData(zpError&) override { return false; }
-    void OnChildFormDeleted(zccForm*) override {}
 
     bool enteredData = false;
     bool porValue = false;
@@ -197,29 +150,9 @@ private:
     std::map<std::pair<uint16_t, uint16_t>, std::unique_ptr<zccFormValue>> mValues;
 };
 
-class MemoryFormSet : public zccFormSet {
+class MemoryFormSet : public StubFormSet<MemoryForm> {
 public:
-    using zccFormSet::zccFormSet;
-    ~MemoryFormSet() override { SetClosing(); }
-    zccFormBase* NewForm(zpError& err) override { return new MemoryForm(err, this); }
-    zccForm* CreateForm(zpError& err, const zctFormID& id, uint16_t copy, uint16_t next, zctForm* tmpl) override
-    {
-        auto* form = new MemoryForm(err, this);
-        form->Create(err, nullptr, tmpl, id, copy, 0, 0, next);
-        if (err.IsError()) {
-            delete form;
-            return nullptr;
-        }
-        return form;
-    }
-    zccForm* CreateFormFromRecord(zpError&, const zccFormBase::Record&) override { return nullptr; }
-    void GetStartPosition(zpError&, zccForm*& form, uint16_t& field, uint16_t& row, zccForm*, uint16_t,
-                          uint16_t) override
-    {
-        form = nullptr;
-        field = row = 0;
-    }
-    void OnFormDeleted(zccForm*) override {}
+    using StubFormSet::StubFormSet;
 };
 
 // Form set "F":
@@ -233,7 +166,7 @@ public:
 //   ROWF   multi-copy, copies numbered by the rows of MAIN's table T1
 //   PRN, PRX  print-service capability 2 and 9
 //   Temporary forms: MAIN and EMP of kind 1, LEAD of kind 2.
-class FormFixture : public FormSetFolders {
+class FormFixture : public WorldFixture<MemoryFormSet> {
 protected:
     static std::string Fields(const std::string& fields) { return "<fields id=\"1900\">" + fields + "</fields>"; }
 
@@ -279,27 +212,10 @@ protected:
                        FormHome(14, "PRX", "F", 14, 1, "<u32 id=\"4135\">9</u32>", "copyType=\"1\"")));
         zpError err = zccEntityList::EnsureValueStringBuffer();
         ASSERT_EQ(err.GetCode(), 0);
-        std::vector<zosPath> directories;
-        directories.emplace_back(err, FrameworkPath(mFolder).c_str());
-        zosPath cache(err, FrameworkPath(mFolder).c_str());
-        zpString pattern;
-        pattern.Assign("TPL");
-        mEntities = std::make_unique<zccEntityList>(err, pattern, directories, 0, cache, nullptr, 0);
-        mEntity = std::make_unique<zccEntity>(err, mEntities.get(), nullptr);
-        zpString id;
-        id.Assign("F");
-        mSet = std::make_unique<MemoryFormSet>(err, mEntity.get(), id);
+        OpenWorld(err, "F");
         ASSERT_EQ(err.GetCode(), 0) << ErrorText(err);
     }
-    void TearDown() override
-    {
-        mSet.reset();
-        mEntity.reset();
-        mEntities.reset();
-        FormSetFolders::TearDown();
-    }
 
-    zctForm* Tmpl(const char* id) { return mSet->GetFormSetTemplate()->FindForm(zctFormID(id)); }
     // A new top-level form or null; the error is left in err.
     MemoryForm* Top(zpError& err, const char* id, uint16_t copy = 0)
     {
@@ -310,10 +226,6 @@ protected:
     {
         return static_cast<MemoryForm*>(parent->CreateChildForm(err, zctFormID(id), copy, field, element, nullptr, 0));
     }
-
-    std::unique_ptr<zccEntityList> mEntities;
-    std::unique_ptr<zccEntity> mEntity;
-    std::unique_ptr<MemoryFormSet> mSet;
 };
 
 }  // namespace fvtest

@@ -29,7 +29,7 @@
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
 #include "Src/Low/CT/CoreTmpl/ctForm.h"
 #include "Src/Low/P/OSFS/osPath.h"
-#include "Tests/Src/Low/CT/Support/FormSetFixture.h"
+#include "Tests/Src/High/CC/CoreCopy/ccWorldFixture.h"
 
 namespace lifetest {
 
@@ -37,9 +37,7 @@ enum PField : uint16_t { kLink = 1, kRowLink = 2, kText = 3, kAmount = 4 };
 
 inline std::string Text(const zpError& err)
 {
-    std::ostringstream out;
-    err.Print(out, "\n");
-    return out.str();
+    return fvtest::ErrorText(err);
 }
 
 // An object of another subsystem attached to a field (kind 2) or a record (kind 1).
@@ -66,12 +64,11 @@ private:
     bool mStorable;
 };
 
-class LifeTest : public fvtest::FormSetFolders {
+class LifeTest : public fvtest::ValueWorld {
 protected:
     void SetUp() override
     {
-        fvtest::FormSetFolders::SetUp();
-        ASSERT_TRUE(zccValue::RegisterDefaultTable().IsOK());
+        fvtest::ValueWorld::SetUp();
         zccRegisterPersistentClasses();
         using fvtest::FormHome;
         const std::string toC = "43 20 20 20 20 20 20 20 58 20 20 20 20 20 20 20";
@@ -106,65 +103,7 @@ protected:
                   FormHome(10, "S", "LF", 9, 1, "",
                            "copyType=\"4\" string11=\"W\" maxCopies=\"9\" flags=\"8\" string14=\"N\" "
                            "string15=\"NR\"")));
-        zpError err(0);
-        std::vector<zosPath> directories;
-        directories.emplace_back(err, fvtest::FrameworkPath(mFolder).c_str());
-        zosPath cache(err, fvtest::FrameworkPath(mFolder).c_str());
-        zpString pattern;
-        pattern.Assign("TPL");
-        mEntities = std::make_unique<zccEntityList>(err, pattern, directories, 0, cache, nullptr, 0);
-        mEntity = std::make_unique<zccEntity>(err, mEntities.get(), nullptr);
-        zpString id;
-        id.Assign("LF");
-        mSet = std::make_unique<zccValueFormSet>(err, mEntity.get(), id, std::string());
-        ASSERT_EQ(err.GetCode(), 0) << Text(err);
-    }
-    void TearDown() override
-    {
-        mSet.reset();
-        mEntity.reset();
-        mEntities.reset();
-        fvtest::FormSetFolders::TearDown();
-    }
-    zctForm* Tmpl(const char* id) { return mSet->GetFormSetTemplate()->FindForm(zctFormID(id)); }
-    zccValueForm* Top(const char* id, uint16_t copy = 0)
-    {
-        zpError err(0);
-        zccForm* form = mSet->CreateForm(err, zctFormID(id), copy, 0, Tmpl(id));
-        EXPECT_EQ(err.GetCode(), 0) << Text(err);
-        return zccValueForm::DynamicCast(form);
-    }
-    zccValueForm* Child(zccValueForm* parent, const char* id, uint16_t copy = 0, uint16_t field = 0,
-                        uint16_t element = 0)
-    {
-        zpError err(0);
-        zccForm* form = parent->CreateChildForm(err, zctFormID(id), copy, field, element, Tmpl(id), 0);
-        EXPECT_EQ(err.GetCode(), 0) << Text(err);
-        return zccValueForm::DynamicCast(form);
-    }
-    static uint32_t Data(zccValueForm* form, uint16_t field, uint16_t index = 0)
-    {
-        zpError err(0);
-        form->LockValues(err);
-        zccFormValue* v = form->GetValue(err, field, index, false);
-        const uint32_t data = v != nullptr ? v->GetData() : 0;
-        form->UnlockValues();
-        return data;
-    }
-    static bool Present(zccValueForm* form, uint16_t field, uint16_t index = 0)
-    {
-        zpError err(0);
-        form->LockValues(err);
-        const bool present = form->GetValue(err, field, index, false) != nullptr;
-        form->UnlockValues();
-        return present;
-    }
-    std::vector<uint16_t> Copies(const char* id)
-    {
-        std::vector<uint16_t> out;
-        for (zccFormBase* f : mSet->GetFormsByFormID(zctFormID(id)))
-            out.push_back(f->GetCopyNumber());
-        return out;
+        Open("LF");
     }
     static zpError Delete(zccFormBase* form)
     {
@@ -172,10 +111,6 @@ protected:
         form->Delete(err);
         return err;
     }
-
-    std::unique_ptr<zccEntityList> mEntities;
-    std::unique_ptr<zccEntity> mEntity;
-    std::unique_ptr<zccValueFormSet> mSet;
 };
 
 }  // namespace lifetest

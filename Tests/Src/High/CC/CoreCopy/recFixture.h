@@ -3,9 +3,13 @@
 // classes at each level, and the raw value access the remap tests need.
 #pragma once
 
+#include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <new>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,7 +28,7 @@
 #include "Src/Low/CT/CoreTmpl/ctForm.h"
 #include "Src/Low/P/OSFS/osPath.h"
 #include "Tests/Src/High/CC/CoreIO/ccStreamBytes.h"
-#include "Tests/Src/Low/CT/Support/FormSetFixture.h"
+#include "Tests/Src/High/CC/CoreCopy/ccWorldFixture.h"
 
 namespace rectest {
 
@@ -99,47 +103,22 @@ inline zccPersistentBase* MakeEmptyFormTag() { return new (std::nothrow) TagObje
 inline zccPersistentBase* MakeEmptyRowTag() { return new (std::nothrow) TagObject(4102, &gRowTag); }
 inline zccPersistentBase* MakeEmptyFieldTag() { return new (std::nothrow) TagObject(4103, &gFieldTag); }
 
-// The value form's three lists for the persistent-object code, for a test's lifetime.
-class FormListHooks {
+// The attachment-list hooks, with the three tag classes registered.
+class FormListHooks : public fvtest::FormListHooks {
 public:
     FormListHooks()
     {
-        zccRegisterPersistentClasses();
         zccPersistentBase::RegisterClassRecord(gFormTag);
         zccPersistentBase::RegisterClassRecord(gRowTag);
         zccPersistentBase::RegisterClassRecord(gFieldTag);
-        mOld = zccPersistentBase::GetOwnerHooks();
-        zccPersistentOwnerHooks hooks = mOld;
-        if (hooks.formList == nullptr) {
-            hooks.formList = [](zccFormBase* f, uint32_t kind) -> zpMoveableArrayList* {
-                auto* form = static_cast<zccForm*>(f);
-                if (kind == 0)
-                    return &form->GetFormAttachmentList();
-                if (kind == 1)
-                    return &form->GetRecordAttachmentList();
-                return kind == 2 ? &form->GetFieldAttachmentList() : nullptr;
-            };
-        }
-        zccPersistentBase::SetOwnerHooks(hooks);
     }
-    ~FormListHooks() { zccPersistentBase::SetOwnerHooks(mOld); }
-    FormListHooks(const FormListHooks&) = delete;
-    FormListHooks& operator=(const FormListHooks&) = delete;
-
-private:
-    zccPersistentOwnerHooks mOld;
 };
 
 // One template version: its entity list, an entity and form set RMP.
 struct Version {
     Version(zpError& err, const std::string& folder)
     {
-        std::vector<zosPath> directories;
-        directories.emplace_back(err, fvtest::FrameworkPath(folder).c_str());
-        zosPath cache(err, fvtest::FrameworkPath(folder).c_str());
-        zpString pattern;
-        pattern.Assign("TPL");
-        list = std::make_unique<zccEntityList>(err, pattern, directories, 0, cache, nullptr, 0);
+        list = fvtest::OpenEntityList(err, folder);
         if (err.IsError())
             return;
         entity = std::make_unique<zccEntity>(err, list.get(), nullptr);
@@ -148,10 +127,7 @@ struct Version {
     }
     ~Version()
     {
-        // While the entity is whole: a form set going with the entity's base
-        // would ask a half-destroyed entity for its current form set.
-        while (entity && entity->GetFormSetCount() != 0)
-            delete entity->GetFormSetAt(static_cast<uint16_t>(entity->GetFormSetCount() - 1));
+        fvtest::DeleteFormSets(entity.get());
         entity.reset();
         list.reset();
     }
@@ -177,6 +153,48 @@ struct Version {
     std::unique_ptr<zccEntityList> list;
     std::unique_ptr<zccEntity> entity;
     zctFormSet* tset = nullptr;
+};
+
+inline std::string ReadFixture(const std::string& name)
+{
+    std::ifstream in(std::string(FV_FIXTURES_DIR) + "/Remap/" + name);
+    EXPECT_TRUE(in.good()) << name;
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Both versions of RMP, each in a folder of its own, and the hooks for the test's lifetime.
+class RemapTest : public fvtest::FormSetFolders {
+protected:
+    void SetUp() override
+    {
+        fvtest::FormSetFolders::SetUp();
+        zpError err(0);
+        ASSERT_TRUE(zccEntityList::EnsureValueStringBuffer().IsOK());
+        for (int v = 1; v <= 2; ++v) {
+            const std::string folder = Sub("v" + std::to_string(v));
+            const std::string file =
+                Write("v" + std::to_string(v) + "/remap.tpl", ReadFixture("remap-v" + std::to_string(v) + ".xml"));
+            // The newer template is a later file: its checksum differs.
+            std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now() +
+                                                       std::chrono::hours(v));
+            versions[v - 1] = std::make_unique<Version>(err, folder);
+            ASSERT_TRUE(err.IsOK()) << "version " << v << " code " << err.GetCode();
+        }
+    }
+    void TearDown() override
+    {
+        versions[0].reset();
+        versions[1].reset();
+        fvtest::FormSetFolders::TearDown();
+    }
+
+    Version& V1() { return *versions[0]; }
+    Version& V2() { return *versions[1]; }
+
+    std::unique_ptr<Version> versions[2];
+    FormListHooks hooks;
 };
 
 // Puts a value with its state word straight into the value table (no checks, no events).

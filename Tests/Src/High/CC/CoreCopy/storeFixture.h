@@ -1,8 +1,6 @@
 // An entity of test form sets and an entity-level note class, for the store and load tests.
 #pragma once
 
-#include <dirent.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -21,6 +19,7 @@
 #include "Src/Low/P/OSFS/osFCmprs.h"
 #include "Src/Low/P/OSFS/osMStream.h"
 #include "Src/Low/P/OSFS/osPath.h"
+#include "Tests/Src/High/CC/CoreCopy/ccWorldFixture.h"
 #include "Tests/Src/High/CC/CoreIO/ccStreamBytes.h"
 #include "Tests/Src/High/CC/CoreIO/ccTestForms.h"
 
@@ -141,6 +140,16 @@ inline std::string Describe(const zccEntity& entity)
     return text.str();
 }
 
+// A new entity of the world reads every form set from bytes: its description; err holds the outcome.
+inline std::string DescribeLoaded(World& w, const Bytes& bytes, zpError& err)
+{
+    auto entity = w.NewEntity();
+    InStream in(bytes);
+    entity->AttachStream(err, &in.stream);
+    entity->LoadFormSets(err, nullptr, nullptr, 0, 0, 0);
+    return Describe(*entity);
+}
+
 inline Bytes StoreToBytes(zccEntity& entity, zccFormSetBase* only = nullptr, uint16_t commit = 1,
                           zccStoreContext* context = nullptr, Error_t_t expected = 0)
 {
@@ -183,35 +192,8 @@ inline Bytes Compressed(const Bytes& plain)
     return BytesOf(out);
 }
 
-struct Folder {
-    Folder()
-    {
-        std::string pattern = ::testing::TempDir() + "ccEntStorXXXXXX";
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back('\0');
-        const char* made = ::mkdtemp(buffer.data());
-        EXPECT_NE(made, nullptr);
-        dir = made != nullptr ? std::string(made) + "/" : std::string();
-    }
-    ~Folder()
-    {
-        for (const std::string& name : Names())
-            std::remove((dir + name).c_str());
-        ::rmdir(dir.c_str());
-    }
-    std::vector<std::string> Names() const
-    {
-        std::vector<std::string> names;
-        if (DIR* d = ::opendir(dir.c_str())) {
-            while (dirent* e = ::readdir(d)) {
-                const std::string name = e->d_name;
-                if (name != "." && name != "..")
-                    names.push_back(name);
-            }
-            ::closedir(d);
-        }
-        return names;
-    }
+struct Folder : fvtest::ScratchFolder {
+    Folder() : ScratchFolder("ccEntStor") {}
     zosPath Path(const std::string& name) const
     {
         zpError e(0);
@@ -219,7 +201,6 @@ struct Folder {
         EXPECT_EQ(e.GetCode(), 0);
         return path;
     }
-    std::string dir;
 };
 
 inline std::string ReadFileText(const std::string& file)

@@ -27,7 +27,7 @@
 #include "Src/Low/CT/CoreTmpl/ctForm.h"
 #include "Src/Low/CT/CoreTmpl/ctTableList.h"
 #include "Src/Low/P/OSFS/osPath.h"
-#include "Tests/Src/Low/CT/Support/FormSetFixture.h"
+#include "Tests/Src/High/CC/CoreCopy/ccWorldFixture.h"
 
 namespace tabletest {
 
@@ -50,33 +50,7 @@ inline std::string Fields()
       <fieldRecords id="2155"><entry field="3">4c 20 20 20 20 20 20 20</entry></fieldRecords>)";
 }
 
-// The value form's attachment lists for the persistent-object code, for a test's lifetime.
-class FormListHooks {
-public:
-    FormListHooks()
-    {
-        zccRegisterPersistentClasses();
-        mOld = zccPersistentBase::GetOwnerHooks();
-        zccPersistentOwnerHooks hooks = mOld;
-        if (hooks.formList == nullptr) {
-            hooks.formList = [](zccFormBase* f, uint32_t kind) -> zpMoveableArrayList* {
-                auto* form = static_cast<zccForm*>(f);
-                if (kind == 0)
-                    return &form->GetFormAttachmentList();
-                if (kind == 1)
-                    return &form->GetRecordAttachmentList();
-                return kind == 2 ? &form->GetFieldAttachmentList() : nullptr;
-            };
-        }
-        zccPersistentBase::SetOwnerHooks(hooks);
-    }
-    ~FormListHooks() { zccPersistentBase::SetOwnerHooks(mOld); }
-    FormListHooks(const FormListHooks&) = delete;
-    FormListHooks& operator=(const FormListHooks&) = delete;
-
-private:
-    zccPersistentOwnerHooks mOld;
-};
+using fvtest::FormListHooks;
 
 // Counts the record events of one form, in order.
 class RecordEvents : public zccEventTargetBase {
@@ -105,7 +79,7 @@ public:
     Error_t_t failWith = 0;
 };
 
-class TableTest : public fvtest::FormSetFolders {
+class TableTest : public fvtest::EntityFixture {
 protected:
     // lFlags: the template flags of form L (8 = copies numbered by the owner's table rows).
     void Build(const std::string& lFlags = "8")
@@ -126,19 +100,13 @@ protected:
                                          FormHome(5, "ITEM", "TB", 4, 1,
                                                   R"(<fields id="1900"><field id="TTL" kind="7"/></fields>)",
                                                   "copyType=\"8\"")));
-        std::vector<zosPath> directories;
-        directories.emplace_back(err, fvtest::FrameworkPath(mFolder).c_str());
-        zosPath cache(err, fvtest::FrameworkPath(mFolder).c_str());
-        zpString pattern;
-        pattern.Assign("TPL");
-        mEntities = std::make_unique<zccEntityList>(err, pattern, directories, 0, cache, nullptr, 0);
+        mEntities = fvtest::OpenEntityList(err, mFolder);
         ASSERT_TRUE(err.IsOK()) << err.GetCode();
         mEntity = std::make_unique<zccEntity>(err, mEntities.get(), nullptr);
         mTemplates = mEntities->GetFormSetTemplateList()->FindFormSet("TB");
         ASSERT_NE(mTemplates, nullptr);
+        // The form set joins the entity, which deletes it.
         mSet = new zccValueFormSet(err, mEntity.get(), mTemplates);
-        if (err.IsOK())
-            err = mEntity->AddFormSet(mSet);
         ASSERT_TRUE(err.IsOK()) << err.GetCode();
         mForm = static_cast<zccValueForm*>(
             mSet->CreateForm(err, zctFormID("T"), 0, 0, mTemplates->FindForm(zctFormID("T"))));
@@ -147,13 +115,7 @@ protected:
     }
     void Release()
     {
-        // The form set goes first, while the entity is still whole.
-        if (mEntity != nullptr && mSet != nullptr) {
-            mEntity->RemoveFormSet(mSet);
-            delete mSet;
-        }
-        mEntity.reset();
-        mEntities.reset();
+        CloseEntity();
         mSet = nullptr;
         mForm = nullptr;
     }
@@ -186,13 +148,7 @@ protected:
         EXPECT_TRUE(err.IsOK()) << err.GetCode();
         return err.IsOK() ? form : nullptr;
     }
-    std::vector<uint16_t> LCopies()
-    {
-        std::vector<uint16_t> out;
-        for (zccFormBase* f : mSet->GetFormsByFormID(zctFormID("L")))
-            out.push_back(f->GetCopyNumber());
-        return out;
-    }
+    std::vector<uint16_t> LCopies() { return fvtest::CopiesOf(mSet, "L"); }
 
     void Listen(RecordEvents& events)
     {
@@ -241,8 +197,6 @@ protected:
         return out;
     }
 
-    std::unique_ptr<zccEntityList> mEntities;
-    std::unique_ptr<zccEntity> mEntity;
     zctFormSet* mTemplates = nullptr;
     zccValueFormSet* mSet = nullptr;
     zccValueForm* mForm = nullptr;

@@ -18,7 +18,7 @@
 #include "Src/Low/CT/CoreTmpl/ctForm.h"
 #include "Src/Low/P/OSFS/osPath.h"
 #include "Src/Low/P/Primary/pDate.h"
-#include "Tests/Src/Low/CT/Support/FormSetFixture.h"
+#include "Tests/Src/High/CC/CoreCopy/ccWorldFixture.h"
 
 namespace vformtest {
 
@@ -55,9 +55,7 @@ inline const char kFormFields[] = R"(<fields id="1900">
 
 inline std::string Text(const zpError& err)
 {
-    std::ostringstream out;
-    err.Print(out, "\n");
-    return out.str();
+    return fvtest::ErrorText(err);
 }
 
 // Records every event it hears.
@@ -100,53 +98,26 @@ public:
     std::vector<Heard> heard;
 };
 
-class ValueFormTest : public fvtest::FormSetFolders {
+class ValueFormTest : public fvtest::ValueWorld {
 protected:
     void SetUp() override
     {
-        fvtest::FormSetFolders::SetUp();
-        ASSERT_TRUE(zccValue::RegisterDefaultTable().IsOK());
-        zpError err(0);
+        fvtest::ValueWorld::SetUp();
         Write("v.tpl", fvtest::Template(fvtest::HeaderHome(1, "V", 1) +
                                         fvtest::FormHome(2, "F", "V", 1, 1, kFormFields, "copyType=\"1\"") +
                                         fvtest::FormHome(3, "M", "V", 2, 1, R"(<fields id="1900"><field id="A" kind="10"/></fields>)",
                                                          "copyType=\"2\" maxCopies=\"9\"") +
                                         fvtest::FormHome(4, "E", "V", 3, 1, kFormFields, "copyType=\"1\" flags=\"4\"")));
-        std::vector<zosPath> directories;
-        directories.emplace_back(err, fvtest::FrameworkPath(mFolder).c_str());
-        zosPath cache(err, fvtest::FrameworkPath(mFolder).c_str());
-        zpString pattern;
-        pattern.Assign("TPL");
-        mEntities = std::make_unique<zccEntityList>(err, pattern, directories, 0, cache, nullptr, 0);
-        mEntity = std::make_unique<zccEntity>(err, mEntities.get(), nullptr);
-        zpString id;
-        id.Assign("V");
-        mSet = std::make_unique<zccValueFormSet>(err, mEntity.get(), id, std::string());
-        ASSERT_EQ(err.GetCode(), 0) << Text(err);
+        Open("V");
     }
     void TearDown() override
     {
         if (mEntities)
             mEntities->SetValueHandler(nullptr);
-        mSet.reset();
-        mEntity.reset();
-        mEntities.reset();
-        fvtest::FormSetFolders::TearDown();
+        fvtest::ValueWorld::TearDown();
     }
-    zctForm* Tmpl(const char* id) { return mSet->GetFormSetTemplate()->FindForm(zctFormID(id)); }
-    zccValueForm* Make(const char* id = "F", uint16_t copy = 0)
-    {
-        zpError err(0);
-        zccForm* form = mSet->CreateForm(err, zctFormID(id), copy, 0, Tmpl(id));
-        EXPECT_EQ(err.GetCode(), 0) << Text(err);
-        return zccValueForm::DynamicCast(form);
-    }
+    zccValueForm* Make(const char* id = "F", uint16_t copy = 0) { return Top(id, copy); }
     // A heap value for SetValue (which takes it over).
-    static zccValue* Number(uint32_t data, uint8_t flags = 0)
-    {
-        zpError err(0);
-        return new zccValue(err, 10, data, flags);
-    }
     static zccValue* Choice(uint8_t type, uint32_t data)
     {
         zpError err(0);
@@ -166,23 +137,6 @@ protected:
         form->SetValue(err, field, index, value, state, nullptr, flags, 0xFFFF, 0xFF);
         return err.GetCode();
     }
-    static uint32_t Data(zccValueForm* form, uint16_t field, uint16_t index = 0)
-    {
-        zpError err(0);
-        form->LockValues(err);
-        zccFormValue* v = form->GetValue(err, field, index, false);
-        const uint32_t data = v != nullptr ? v->GetData() : 0;
-        form->UnlockValues();
-        return data;
-    }
-    static bool Present(zccValueForm* form, uint16_t field, uint16_t index = 0)
-    {
-        zpError err(0);
-        form->LockValues(err);
-        const bool present = form->GetValue(err, field, index, false) != nullptr;
-        form->UnlockValues();
-        return present;
-    }
     static zccFormValue* Entry(zccValueForm* form, uint16_t field, uint16_t index = 0)
     {
         zpError err(0);
@@ -198,9 +152,6 @@ protected:
     }
 
     Recorder mRec;
-    std::unique_ptr<zccEntityList> mEntities;
-    std::unique_ptr<zccEntity> mEntity;
-    std::unique_ptr<zccValueFormSet> mSet;
 };
 
 }  // namespace vformtest

@@ -198,6 +198,28 @@ TEST(ZosIMStream, FlushRewinds)
     EXPECT_EQ(in.GetStatus().GetCode(), 0);
 }
 
+TEST(ZosIMStream, SetPositionLeavesTheEndBehindAsAFileStreamDoes)
+{
+    uint8_t bytes[2] = {7, 8};
+    zosIMStream in(bytes, 2, kBinIn);
+    unsigned char c = 0;
+    in >> c >> c >> c;
+    EXPECT_EQ(in.GetStatus().GetCode(), 146);
+    in.SetPosition(1);
+    EXPECT_EQ(in.GetStatus().GetCode(), 0);
+    in >> c;
+    EXPECT_EQ(c, 8);
+    // A value the end cut short clears too.
+    unsigned short wide = 0;
+    in.SetPosition(1);
+    in >> wide;
+    EXPECT_EQ(in.GetStatus().GetCode(), zosStream::kTruncatedValue);
+    in.SetPosition(0);
+    in >> wide;
+    EXPECT_EQ(wide, 0x0708);
+    EXPECT_EQ(in.GetStatus().GetCode(), 0);
+}
+
 TEST(ZosIMStream, PositionPastTheEndReadsAsTheEnd)
 {
     uint8_t bytes[3] = {1, 2, 3};
