@@ -10,6 +10,7 @@
 #include "Src/High/CC/CoreCopy/ccEntity.h"
 #include "Src/High/CC/CoreCopy/ccPUUID.h"
 #include "Src/High/CC/CoreCopy/ccPersis.h"
+#include "Src/High/CC/CoreCopy/ccShData.h"
 #include "Src/High/CC/CoreIO/ccEntHdr.h"
 #include "Src/High/CC/CoreIO/ccFSBase.h"
 #include "Src/High/CC/CoreIO/ccFSInfo.h"
@@ -101,32 +102,9 @@ void zccEntity::AttachFile(zpError& rError, const zosPath& path)
         return;
     // The whole file into memory: a later save may replace the file.
     zosOMStream copy(rError, 65536, zosStream::kBinary | zosStream::kOutput);
-    char buffer[16384];
-    while (rError.IsOK()) {
-        zosRawBlock block;
-        block.length = sizeof buffer;
-        block.data = buffer;
-        file >> block;
-        const zpError status = file.GetStatus();
-        if (block.length != 0) {
-            zosRawBlock part;
-            part.length = block.length;
-            part.data = buffer;
-            copy << part;
-            rError = copy.GetStatus();
-        }
-        if (status.IsError()) {
-            if (!IsEndOfStream(status.GetCode()) && rError.IsOK())
-                rError = status;
-            break;
-        }
-        if (block.length == 0)
-            break;
-    }
-    if (rError.IsOK()) {
-        copy.Flush();
-        rError = copy.GetStatus();
-    }
+    if (rError.IsError())
+        return;
+    rError = CopyStreamContents(file, copy);
     if (rError.IsError())
         return;
     zosIMStream* content = copy.CreateInputStream();
@@ -519,14 +497,19 @@ void zccEntity::CopyFormSetSections(zpError& rError, const zccFormSetInfoList& r
                 if (rError.IsOK() && temporary == nullptr)
                     rError = Coded(118, __LINE__, "no form set to copy a section with");
             }
-            if (rError.IsOK())
+            if (rError.IsOK()) {
+                // A shared section's record does not name the form set that reads it.
+                temporary->SetFormSetID(record->GetName());
                 temporary->CopyToStream(rError, in, out, mode, end, quiet);
+            }
         } else {
             temporary.reset(CreateFormSet(rError));
             if (rError.IsOK() && temporary == nullptr)
                 rError = Coded(118, __LINE__, "no form set to rewrite a section with");
-            if (rError.IsOK())
+            if (rError.IsOK()) {
+                temporary->SetFormSetID(record->GetName());
                 temporary->Read(rError, in, mode, lc);
+            }
             if (rError.IsOK()) {
                 outTable.AddSection(rError, out);
                 temporary->Write(rError, out, 0, mode, context);

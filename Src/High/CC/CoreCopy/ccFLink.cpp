@@ -1,7 +1,6 @@
 // zccFormLink: links from a form to another form's link field, and their record.
 #include "Src/High/CC/CoreCopy/ccFLink.h"
 
-#include <cstring>
 #include <new>
 
 #include "Src/High/CC/CoreCopy/ccForm1.h"
@@ -28,43 +27,14 @@ zpError RecordError(Error_t_t code, uint32_t line, const char* text)
     return zpCodedError(code, kRecordFile, line, text);
 }
 
-uint16_t IdLength(const zctFormID& id)
-{
-    const char* chars = id.GetChars();
-    uint16_t n = 0;
-    while (n < 8 && chars[n] != ' ' && chars[n] != 0)
-        ++n;
-    return n;
-}
-
-void WriteId(zosStream& out, const zctFormID& id)
-{
-    const uint16_t n = IdLength(id);
-    out << n;
-    if (n != 0) {
-        zosRawBlock block;
-        block.length = n;
-        block.data = const_cast<char*>(id.GetChars());
-        out << block;
-    }
-}
-
 // Reads the id characters after their count (at most 8, checked by the caller).
 void ReadIdChars(zpError& rError, zccProcessStream& in, uint16_t length, zctFormID& id)
 {
     char chars[9];
-    std::memset(chars, ' ', 8);
-    chars[8] = 0;
-    if (length != 0) {
-        zosRawBlock block;
-        block.length = length;
-        block.data = chars;
-        in >> block;
-        in.GetStatus(rError);
-        if (rError.IsOK() && block.length != length)
+    if (!zccReadStoredIdChars(rError, in, length, chars)) {
+        if (rError.IsOK())
             rError = RecordError(146, __LINE__, "a link record is cut short");
-        if (rError.IsError())
-            return;
+        return;
     }
     id.SetRaw(chars);
 }
@@ -230,9 +200,9 @@ void zccFormLink::Store(zpError& rError, zosStream& out)
     GetLinkData(rError, formID, formNumber, fieldID, index);
     if (rError.IsError())
         return;
-    WriteId(out, formID);
+    zccWriteStoredId(out, formID);
     out << formNumber;
-    WriteId(out, fieldID);
+    zccWriteStoredId(out, fieldID);
     out << static_cast<uint32_t>(index);
     rError = out.GetStatus();
 }

@@ -2,7 +2,6 @@
 
 #include <new>
 #include <string>
-#include <vector>
 
 #include "Src/High/CC/CoreCopy/ccEntity.h"
 #include "Src/High/CC/CoreIO/ccEntHdr.h"
@@ -60,9 +59,17 @@ zpError CopyFileContents(const zpString& from, const zpString& to)
     zosOFStream out(error, to.GetText(), zosStream::kBinary | zosStream::kOutput, kCreateAccess, kShare);
     if (error.IsError())
         return error;
-    char buffer[4096];
-    while (!empty) {
-        // Through the stream's buffer: opening it has read the first bytes already.
+    if (!empty)
+        return CopyStreamContents(in, out);
+    out.Flush();
+    return out.GetStatus();
+}
+
+zpError CopyStreamContents(zosStream& in, zosStream& out)
+{
+    char buffer[16384];
+    for (;;) {
+        // Through the stream's buffer: opening it may have read the first bytes already.
         zosRawBlock block;
         block.length = sizeof buffer;
         block.data = buffer;
@@ -73,9 +80,9 @@ zpError CopyFileContents(const zpString& from, const zpString& to)
             part.length = block.length;
             part.data = buffer;
             out << part;
-            error = out.GetStatus();
-            if (error.IsError())
-                return error;
+            zpError written = out.GetStatus();
+            if (written.IsError())
+                return written;
         }
         if (status.IsError()) {
             if (status.GetCode() != 146 && status.GetCode() != zosStream::kTruncatedValue)
@@ -199,59 +206,6 @@ bool HasSharedKind(const zccFormSetBase* formSet)
     return false;
 }
 
-// Copies the sections of the listed form sets from the old stream in the given mode.
-void CopySections(zpError& rError, zccEntity* entity, const std::vector<zccFormSetInfo*>& records, zosStream& out,
-                  zccStreamMap& outMap, zccProcessStream& old, uint32_t mode, zpArrayList* copyErrors)
-{
-    if (rError.IsError())
-        return;
-    zosStream* oldStream = old.GetStream();
-    zccEntityHeader header;
-    zccLoadContext lc(&header, 1, copyErrors, 0, 0, nullptr, nullptr);
-    rError = oldStream->SetPosition(0);
-    header.Read(rError, old);
-    if (lc.ReportError(rError, zccLoadContext::kLevelStream))
-        return;
-    old.SetSwapping(!header.IsNativeByteOrder() && header.GetKind() != 0);
-    zccStreamMap oldMap(kFormSetTableMarker);
-    oldMap.Read(rError, old);
-    if (lc.ReportError(rError, zccLoadContext::kLevelStream))
-        return;
-    for (zccFormSetInfo* record : records) {
-        const uint16_t section = static_cast<uint16_t>(record->GetId());
-        oldMap.SeekToSection(rError, *oldStream, section);
-        if (lc.ReportError(rError, 2) || rError.IsError())
-            return;
-        zccFormSetBase* temporary = entity->CreateFormSet(rError);
-        if (rError.IsOK() && temporary == nullptr)
-            rError = Coded(118, __LINE__, "no form set to copy a section with");
-        // A shared section's record does not rename the form set that reads it.
-        if (temporary != nullptr)
-            temporary->SetFormSetID(record->GetName());
-        if (rError.IsOK() && header.GetVersion() == zccEntityHeader::kVersion) {
-            zccLoadContext quiet(&header, 1, nullptr, 1, 0, nullptr, nullptr);
-            const uint32_t start = oldMap.GetSectionPosition(section);
-            const uint32_t end = oldMap.GetSectionPosition(static_cast<uint16_t>(section + 1));
-            outMap.AddSection(rError, out);
-            if (rError.IsOK() && (start == zccStreamMap::kNoPosition || end == zccStreamMap::kNoPosition))
-                rError = Coded(5, __LINE__, "a section to copy has no recorded end");
-            if (rError.IsOK())
-                temporary->CopyToStream(rError, old, out, mode, end, quiet);
-        } else if (rError.IsOK()) {
-            temporary->Read(rError, old, mode, lc);
-            if (rError.IsOK()) {
-                outMap.AddSection(rError, out);
-                temporary->Write(rError, out, 0, mode, nullptr);
-            }
-        }
-        delete temporary;
-        if (lc.ReportError(rError, 2) || rError.IsError())
-            return;
-    }
-    if (rError.IsOK() && lc.HasFatalError())
-        rError = lc.GetFatalError();
-}
-
 } // namespace
 
 void zccEntity::StoreSharedData(zpError& rError, zosStream& out, zccProcessStream& old, zccFormSetBase* formSet,
@@ -269,27 +223,33 @@ void zccEntity::StoreSharedData(zpError& rError, zosStream& out, zccProcessStrea
     // The other form sets' own sections of the old stream are carried over;
     // an old stream that cannot be read fails the save rather than dropping them.
     zccFormSetInfoList directory;
-    std::vector<zccFormSetInfo*> carried;
+    zccFormSetInfoList carried;
     if (rError.IsOK() && old.GetStream() != nullptr) {
         zccEntity::ReadStreamDirectory(rError, this, *old.GetStream(), directory);
-        for (uint16_t i = 0; rError.IsOK() && i < directory.GetCount(); ++i) {
+        for (uint16_t i = 0; rError.IsOK() && i < directory.GetCount();) {
             zccFormSetInfo* record = directory.GetAt(i);
             if (record == nullptr || record->GetName() == formSet->GetFormSetID() ||
-                record->GetName() == zccFormSetBase::kSharedName)
+                record->GetName() == zccFormSetBase::kSharedName) {
+                ++i;
                 continue;
-            carried.push_back(record);
+            }
+            // Moved over in order; the next record takes its place.
+            directory.RemoveAt(i);
+            carried.Add(rError, record);
+            if (rError.IsError())
+                delete record;
         }
     }
     if (rError.IsError())
         return;
-    zccStreamMap map(rError, kFormSetTableMarker, static_cast<uint16_t>(carried.size() + 3));
+    zccStreamMap map(rError, kFormSetTableMarker, static_cast<uint16_t>(carried.GetCount() + 3));
     map.Write(rError, out);
     map.AddSection(rError, out);
     formSet->Write(rError, out, 0, 2, nullptr);
     map.AddSection(rError, out);
     formSet->Write(rError, out, 0, 1, nullptr);
-    if (!carried.empty())
-        CopySections(rError, this, carried, out, map, old, 1, copyErrors);
+    if (carried.GetCount() != 0)
+        CopyFormSetSections(rError, carried, out, map, *old.GetStream(), 1, copyErrors, nullptr);
     map.AddSection(rError, out);
     map.Rewrite(rError, out);
 }

@@ -29,6 +29,9 @@ zpString GetFolderOf(const zpString& fullName);
 
 // A byte-for-byte copy of a file (created or truncated).
 zpError CopyFileContents(const zpString& from, const zpString& to);
+// The rest of in copied to out and flushed; the first read or write failure
+// (the end of in is none).
+zpError CopyStreamContents(zosStream& in, zosStream& out);
 
 // Saves the target anew through a temporary file; 558 when the new file did
 // not take the old one's place and the old one could not be put back either.

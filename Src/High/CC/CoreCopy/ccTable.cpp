@@ -1,6 +1,5 @@
 #include "Src/High/CC/CoreCopy/ccTable.h"
 
-#include <cstring>
 #include <new>
 
 #include "Src/High/CC/CoreCopy/ccFSet.h"
@@ -31,15 +30,6 @@ zpError Raised(Error_t_t code, const char* source, uint32_t line, const char* te
     return zpRaisedError(code, source, line, false, text);
 }
 
-uint16_t IdLength(const zctFormID& id)
-{
-    const char* chars = id.GetChars();
-    uint16_t n = 0;
-    while (n < 8 && chars[n] != ' ' && chars[n] != 0)
-        ++n;
-    return n;
-}
-
 zccValueForm* ValueFormOf(zccForm* form)
 {
     return form != nullptr ? zccValueForm::DynamicCast(form) : nullptr;
@@ -49,21 +39,6 @@ bool FormSetHasAliasOf(zccForm* form)
 {
     zccValueFormSet* set = form != nullptr ? zccValueFormSet::DynamicCast(form->GetFormSet()) : nullptr;
     return set != nullptr && set->HasAlias();
-}
-
-// Whether other lies in the copy context of form: other's copy path agrees
-// with form's at every position of form's path.
-bool SharesCopyPath(const zccForm* form, const zccForm* other)
-{
-    const zccCopyPath& mine = form->GetCopyPath();
-    const zccCopyPath& theirs = other->GetCopyPath();
-    if (theirs.GetCount() < mine.GetCount())
-        return false;
-    for (uint16_t i = 0; i < mine.GetCount(); ++i) {
-        if (mine.GetAt(i) != theirs.GetAt(i))
-            return false;
-    }
-    return true;
 }
 
 bool HasAncestor(const zccFormBase* form, const zccFormBase* ancestor)
@@ -90,10 +65,23 @@ zccForm* zccTable::FindRowForm(zccForm* tableForm, const zctFormID& formID, uint
             continue;
         if (HasAncestor(candidate, tableForm))
             return candidate;
-        if (inContext == nullptr && candidate->GetParent() == nullptr && SharesCopyPath(tableForm, candidate))
+        if (inContext == nullptr && candidate->GetParent() == nullptr && InCopyContext(tableForm, candidate))
             inContext = candidate;
     }
     return inContext;
+}
+
+bool zccTable::InCopyContext(const zccForm* tableForm, const zccForm* other)
+{
+    const zccCopyPath& mine = tableForm->GetCopyPath();
+    const zccCopyPath& theirs = other->GetCopyPath();
+    if (theirs.GetCount() < mine.GetCount())
+        return false;
+    for (uint16_t i = 0; i < mine.GetCount(); ++i) {
+        if (mine.GetAt(i) != theirs.GetAt(i))
+            return false;
+    }
+    return true;
 }
 
 zccRowComparer::~zccRowComparer() = default;
@@ -118,14 +106,8 @@ void zccTableBase::Store(zpError& rError, zosStream& out)
     rError = out.GetStatus();
     if (rError.IsError())
         return;
-    const uint16_t n = IdLength(mTableID);
-    out << kRecordMarker << n;
-    if (n != 0) {
-        zosRawBlock block;
-        block.length = n;
-        block.data = const_cast<char*>(mTableID.GetChars());
-        out << block;
-    }
+    out << kRecordMarker;
+    zccWriteStoredId(out, mTableID);
     out << mFirstField << mLastField;
     rError = out.GetStatus();
 }
@@ -153,17 +135,11 @@ void zccTableBase::ReadRecord(zpError& rError, zccProcessStream& in)
         rError = Raised(kccErrBadTableRecord, kBaseFile, __LINE__, "a table id is longer than 8 characters");
         return;
     }
-    char chars[9] = {};
-    if (length != 0) {
-        zosRawBlock block;
-        block.length = length;
-        block.data = chars;
-        in >> block;
-        in.GetStatus(rError);
-        if (rError.IsOK() && block.length != length)
+    char chars[9];
+    if (!zccReadStoredIdChars(rError, in, length, chars)) {
+        if (rError.IsOK())
             rError = Raised(kccErrBadTableRecord, kBaseFile, __LINE__, "a table id is cut short");
-        if (rError.IsError())
-            return;
+        return;
     }
     chars[length] = 0;
     uint16_t first = 0;

@@ -125,6 +125,10 @@ public:
     static zccForm* FindRowForm(zccForm* tableForm, const zctFormID& formID, uint16_t copyNumber);
 
 protected:
+    // other lies in tableForm's copy context: its copy path agrees with
+    // tableForm's at every position of tableForm's path.
+    static bool InCopyContext(const zccForm* tableForm, const zccForm* other);
+
     zctTable* mTemplateTable = nullptr;
 };
 

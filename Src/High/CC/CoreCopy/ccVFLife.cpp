@@ -47,6 +47,15 @@ bool FormSetHasAlias(const zccForm* form)
     return formSet != nullptr && formSet->HasAlias();
 }
 
+// Renumbering is refused (554) in a form set with an alias; true also when
+// rError held a failure already.
+bool RefusedUnderAlias(zpError& rError, const zccForm* form, uint32_t line, const char* text)
+{
+    if (rError.IsOK() && FormSetHasAlias(form))
+        rError = Coded(554, line, text);
+    return rError.IsError();
+}
+
 bool IsClosing(const zccFormBase* form)
 {
     const zccFormSetBase* formSet = form->zccFormBase::GetFormSet();
@@ -96,6 +105,46 @@ bool HasAncestor(const zccFormBase* form, const zccFormBase* ancestor)
         if (f == ancestor)
             return true;
     return false;
+}
+
+// Every move of a renumbering is gathered before the first is made: moving
+// as we went would disturb the lookups of later pairs. gather(pair) appends
+// the pair's move, if any; false (rError set) when one lookup failed.
+template <class Move, class Gather>
+bool GatherMoves(zpError& rError, const ElementIndexPairList& pairs, std::vector<Move>& moves, uint32_t line,
+                 const char* noMemory, Gather gather)
+{
+    try {
+        moves.reserve(pairs.GetCount());
+    } catch (const std::bad_alloc&) {
+        rError = Coded(3, line, noMemory);
+        return false;
+    }
+    for (uint16_t i = 0; i < pairs.GetCount() && rError.IsOK(); ++i) {
+        if (const ElementIndexPair* pair = pairs.GetAt(i))
+            gather(*pair);
+    }
+    return rError.IsOK();
+}
+
+// Moves the objects attached at the source place to the target; with swap
+// those at the target go to the source. collect(atTarget, out) gathers the
+// objects of one place, place(object, toTarget) reattaches one.
+template <class Collect, class Place>
+uint16_t MoveAttachedObjects(zpError& rError, bool swap, Collect collect, Place place)
+{
+    if (rError.IsError())
+        return 0;
+    zpMoveableArrayList first(1, 4);
+    zpMoveableArrayList second(1, 4);
+    uint16_t count = collect(false, first);
+    if (swap)
+        count = static_cast<uint16_t>(count + collect(true, second));
+    for (uint16_t i = 0; i < first.GetCount() && rError.IsOK(); ++i)
+        place(static_cast<zccPersistentBase*>(first.GetAt(i)), true);
+    for (uint16_t i = 0; i < second.GetCount() && rError.IsOK(); ++i)
+        place(static_cast<zccPersistentBase*>(second.GetAt(i)), false);
+    return count;
 }
 
 // Announces a new form: the event, then the announced bit.
@@ -423,38 +472,26 @@ void zccValueForm::GetRecordTitleOfTable(zpError& rError, zpString& out, const z
 
 void zccValueForm::RenumberItemizations(zpError& rError, uint16_t fieldNumber, const ElementIndexPairList& pairs)
 {
-    if (rError.IsError())
+    if (RefusedUnderAlias(rError, this, __LINE__, "itemizations of an aliased form set cannot be renumbered"))
         return;
-    if (FormSetHasAlias(this)) {
-        rError = Coded(554, __LINE__, "itemizations of an aliased form set cannot be renumbered");
-        return;
-    }
     struct Move {
         zccForm* itemization;
         zccForm* linked;
         uint16_t newIndex;
     };
     std::vector<Move> moves;
-    try {
-        moves.reserve(pairs.GetCount());
-    } catch (const std::bad_alloc&) {
-        rError = Coded(3, __LINE__, "no memory to renumber itemizations");
-        return;
-    }
-    for (uint16_t i = 0; i < pairs.GetCount(); ++i) {
-        const ElementIndexPair* pair = pairs.GetAt(i);
-        if (pair == nullptr)
-            continue;
-        zccForm* itemization = FindItemization(fieldNumber, pair->oldIndex, rError);
+    const auto gather = [&](const ElementIndexPair& pair) {
+        zccForm* itemization = FindItemization(fieldNumber, pair.oldIndex, rError);
         if (rError.IsError())
             return;
-        zccForm* linked = GetLinkedForm(rError, fieldNumber, pair->oldIndex);
+        zccForm* linked = GetLinkedForm(rError, fieldNumber, pair.oldIndex);
         if (rError.GetCode() == 200)
             rError = zpError(0);
-        if (rError.IsError())
-            return;
-        moves.push_back(Move{itemization, linked, pair->newIndex});
-    }
+        if (rError.IsOK())
+            moves.push_back(Move{itemization, linked, pair.newIndex});
+    };
+    if (!GatherMoves(rError, pairs, moves, __LINE__, "no memory to renumber itemizations", gather))
+        return;
     for (const Move& move : moves)
         if (move.itemization != nullptr)
             move.itemization->SetParentFieldIndex(move.newIndex);
@@ -468,12 +505,8 @@ void zccValueForm::RenumberItemizations(zpError& rError, uint16_t fieldNumber, c
 
 void zccValueForm::RenumberFieldObjects(zpError& rError, uint16_t fieldNumber, const ElementIndexPairList& pairs)
 {
-    if (rError.IsError())
+    if (RefusedUnderAlias(rError, this, __LINE__, "field objects of an aliased form set cannot be renumbered"))
         return;
-    if (FormSetHasAlias(this)) {
-        rError = Coded(554, __LINE__, "field objects of an aliased form set cannot be renumbered");
-        return;
-    }
     for (uint16_t i = 0; i < pairs.GetCount() && rError.IsOK(); ++i) {
         const ElementIndexPair* pair = pairs.GetAt(i);
         if (pair == nullptr || pair->oldIndex == 0)
@@ -493,22 +526,13 @@ void zccValueForm::RenumberChildForms(zpError& rError, uint16_t arrayNumber, con
     if (rError.IsError())
         return;
     std::vector<std::pair<zccForm*, uint16_t>> moves;
-    try {
-        moves.reserve(pairs.GetCount());
-    } catch (const std::bad_alloc&) {
-        rError = Coded(3, __LINE__, "no memory to renumber row forms");
+    const auto gather = [&](const ElementIndexPair& pair) {
+        zccForm* form = GetArrayElement(rError, arrayNumber, pair.oldIndex);
+        if (rError.IsOK() && form != nullptr)
+            moves.emplace_back(form, pair.newIndex);
+    };
+    if (!GatherMoves(rError, pairs, moves, __LINE__, "no memory to renumber row forms", gather))
         return;
-    }
-    for (uint16_t i = 0; i < pairs.GetCount(); ++i) {
-        const ElementIndexPair* pair = pairs.GetAt(i);
-        if (pair == nullptr)
-            continue;
-        zccForm* form = GetArrayElement(rError, arrayNumber, pair->oldIndex);
-        if (rError.IsError())
-            return;
-        if (form != nullptr)
-            moves.emplace_back(form, pair->newIndex);
-    }
     for (const auto& move : moves) {
         if (rError.IsError())
             return;
@@ -631,47 +655,31 @@ uint16_t zccValueForm::DeleteFieldObjects(zpError& rError, uint16_t fieldNumber,
 uint16_t zccValueForm::MoveRecordObjects(zpError& rError, uint16_t tableNumber, uint16_t fromRow, uint16_t toRow,
                                          bool swap)
 {
-    if (rError.IsError())
-        return 0;
-    zpMoveableArrayList first(1, 4);
-    zpMoveableArrayList second(1, 4);
-    const zccPersistentBase::RecordMatcher fromKey(tableNumber, fromRow, 0);
-    uint16_t count = CollectAttachedObjects(rError, GetRecordAttachmentList(), fromKey, first, false);
-    if (swap) {
-        const zccPersistentBase::RecordMatcher toKey(tableNumber, toRow, 0);
-        count = static_cast<uint16_t>(count +
-                                      CollectAttachedObjects(rError, GetRecordAttachmentList(), toKey, second, false));
-    }
-    for (uint16_t i = 0; i < first.GetCount() && rError.IsOK(); ++i)
-        static_cast<zccPersistentBase*>(first.GetAt(i))->Reattach(rError, nullptr, nullptr, this, 0, 0, tableNumber,
-                                                                  toRow);
-    for (uint16_t i = 0; i < second.GetCount() && rError.IsOK(); ++i)
-        static_cast<zccPersistentBase*>(second.GetAt(i))->Reattach(rError, nullptr, nullptr, this, 0, 0,
-                                                                   tableNumber, fromRow);
-    return count;
+    return MoveAttachedObjects(
+        rError, swap,
+        [&](bool atTarget, zpMoveableArrayList& out) {
+            const zccPersistentBase::RecordMatcher key(tableNumber, atTarget ? toRow : fromRow, 0);
+            return CollectAttachedObjects(rError, GetRecordAttachmentList(), key, out, false);
+        },
+        [&](zccPersistentBase* object, bool toTarget) {
+            object->Reattach(rError, nullptr, nullptr, this, 0, 0, tableNumber, toTarget ? toRow : fromRow);
+        });
 }
 
 uint16_t zccValueForm::MoveFieldObjects(zpError& rError, uint16_t fromField, uint16_t fromIndex, uint16_t toField,
                                         uint16_t toIndex, bool swap)
 {
-    if (rError.IsError())
-        return 0;
-    zpMoveableArrayList first(1, 4);
-    zpMoveableArrayList second(1, 4);
-    const zccPersistentBase::ValueMatcher fromKey(fromField, fromIndex, 0);
-    uint16_t count = CollectAttachedObjects(rError, GetFieldAttachmentList(), fromKey, first, false);
-    if (swap) {
-        const zccPersistentBase::ValueMatcher toKey(toField, toIndex, 0);
-        count = static_cast<uint16_t>(count +
-                                      CollectAttachedObjects(rError, GetFieldAttachmentList(), toKey, second, false));
-    }
-    for (uint16_t i = 0; i < first.GetCount() && rError.IsOK(); ++i)
-        static_cast<zccPersistentBase*>(first.GetAt(i))->Reattach(rError, nullptr, nullptr, this, toField, toIndex, 0,
-                                                                  0);
-    for (uint16_t i = 0; i < second.GetCount() && rError.IsOK(); ++i)
-        static_cast<zccPersistentBase*>(second.GetAt(i))->Reattach(rError, nullptr, nullptr, this, fromField,
-                                                                   fromIndex, 0, 0);
-    return count;
+    return MoveAttachedObjects(
+        rError, swap,
+        [&](bool atTarget, zpMoveableArrayList& out) {
+            const zccPersistentBase::ValueMatcher key(atTarget ? toField : fromField, atTarget ? toIndex : fromIndex,
+                                                      0);
+            return CollectAttachedObjects(rError, GetFieldAttachmentList(), key, out, false);
+        },
+        [&](zccPersistentBase* object, bool toTarget) {
+            object->Reattach(rError, nullptr, nullptr, this, toTarget ? toField : fromField,
+                             toTarget ? toIndex : fromIndex, 0, 0);
+        });
 }
 
 // --- links ---

@@ -426,6 +426,17 @@ void zccValueForm::RemapToTemplate(zpError& rError, zccLoadContext& lc)
             const zccValue* value = entry;
             const uint8_t newType = info.mKind;
             const uint8_t newFormat = info.mFormat;
+            // A value that cannot be carried over is dropped with a report.
+            const auto drop = [&](const char* why, uint16_t detail) {
+                lc.ReportError(valueError, kLevelDropped, id, why, detail);
+                keep = false;
+            };
+            // A converted value takes the entry's place with a note.
+            const auto takeConverted = [&](uint32_t line, const char* what, uint16_t detail) {
+                zpError note = Coded(572, line, what);
+                lc.ReportError(note, zccLoadContext::kLevelNote, id, nullptr, detail);
+                value = &converted;
+            };
             if (keep && rError.IsOK() && empty) {
                 converted = zccValue(valueError, newType, uint32_t{0}, entry->GetFlags());
                 value = &converted;
@@ -435,15 +446,10 @@ void zccValueForm::RemapToTemplate(zpError& rError, zccLoadContext& lc)
                     entry->Format(valueError, text, 1, entry->GetFormatCode());
                     if (valueError.IsOK())
                         converted.Set(valueError, newType, text, entry->GetFlags(), zccValue::kDefaultTable);
-                    if (valueError.IsError()) {
-                        lc.ReportError(valueError, kLevelDropped, id, "the value does not suit the field's new kind",
-                                       kDetailConvertFailed);
-                        keep = false;
-                    } else {
-                        zpError note = Coded(572, __LINE__, "the value was converted to the field's new kind");
-                        lc.ReportError(note, zccLoadContext::kLevelNote, id, nullptr, kDetailConverted);
-                        value = &converted;
-                    }
+                    if (valueError.IsError())
+                        drop("the value does not suit the field's new kind", kDetailConvertFailed);
+                    else
+                        takeConverted(__LINE__, "the value was converted to the field's new kind", kDetailConverted);
                 } else if (newType == zccValue::kMonth) {
                     zpString text;
                     entry->Format(valueError, text, 1, newFormat);
@@ -454,27 +460,18 @@ void zccValueForm::RemapToTemplate(zpError& rError, zccLoadContext& lc)
                         if (valueError.IsOK())
                             converted.Set(valueError, zccValue::kMonth, text, entry->GetFlags(),
                                           zccValue::kDefaultTable);
-                        if (valueError.IsError()) {
-                            lc.ReportError(valueError, kLevelDropped, id, "a two-digit year cannot be widened",
-                                           kDetailDateFixFailed);
-                            keep = false;
-                        } else {
-                            zpError note = Coded(572, __LINE__, "a two-digit year was widened");
-                            lc.ReportError(note, zccLoadContext::kLevelNote, id, nullptr, kDetailDateFixed);
-                            value = &converted;
-                        }
+                        if (valueError.IsError())
+                            drop("a two-digit year cannot be widened", kDetailDateFixFailed);
+                        else
+                            takeConverted(__LINE__, "a two-digit year was widened", kDetailDateFixed);
                     } else if (valueError.IsError()) {
-                        lc.ReportError(valueError, kLevelDropped, id, "a two-digit year cannot be widened",
-                                       kDetailDateFixFailed);
-                        keep = false;
+                        drop("a two-digit year cannot be widened", kDetailDateFixFailed);
                     }
                 }
                 if (keep && value->GetType() == zccValue::kMultiChoiceBox) {
                     const uint16_t checked = CountCheckedMembers(valueError, oldField, index, lc.GetValueMode() != 0);
                     if (valueError.IsError()) {
-                        lc.ReportError(valueError, kLevelDropped, id, "the checked members cannot be counted",
-                                       kDetailCountFailed);
-                        keep = false;
+                        drop("the checked members cannot be counted", kDetailCountFailed);
                     } else if (checked == 0) {
                         keep = false;
                     } else {

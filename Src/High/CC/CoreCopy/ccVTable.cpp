@@ -36,20 +36,6 @@ void KeepFirst(zpError& rFirst, const zpError& next)
         rFirst = next;
 }
 
-// Agrees with the table form's copy path at every position of that path.
-bool InCopyContext(const zccForm* tableForm, const zccForm* other)
-{
-    const zccCopyPath& mine = tableForm->GetCopyPath();
-    const zccCopyPath& theirs = other->GetCopyPath();
-    if (theirs.GetCount() < mine.GetCount())
-        return false;
-    for (uint16_t i = 0; i < mine.GetCount(); ++i) {
-        if (mine.GetAt(i) != theirs.GetAt(i))
-            return false;
-    }
-    return true;
-}
-
 // The state mask of a flags-only restore.
 constexpr uint16_t kStateMaskDefault = 7534;
 constexpr uint16_t kStateMaskSingleChoice = 2048;

@@ -50,28 +50,6 @@ int16_t CompareChildren(const zpBase* element, const void* key, uintptr_t)
     return static_cast<int16_t>(r < 0 ? -1 : (r > 0 ? 1 : 0));
 }
 
-// The id up to its first blank.
-uint16_t IdLength(const zctFormID& id)
-{
-    const char* chars = id.GetChars();
-    uint16_t n = 0;
-    while (n < 8 && chars[n] != ' ' && chars[n] != 0)
-        ++n;
-    return n;
-}
-
-void WriteId(zosStream& out, const zctFormID& id)
-{
-    const uint16_t n = IdLength(id);
-    out << n;
-    if (n != 0) {
-        zosRawBlock block;
-        block.length = n;
-        block.data = const_cast<char*>(id.GetChars());
-        out << block;
-    }
-}
-
 // Reads a u16-counted id of at most 8 characters; a longer one is a bad record.
 bool ReadId(zpError& rError, zccProcessStream& in, zctFormID& id, uint16_t& length)
 {
@@ -85,18 +63,10 @@ bool ReadId(zpError& rError, zccProcessStream& in, zctFormID& id, uint16_t& leng
         return false;
     }
     char chars[9];
-    std::memset(chars, ' ', 8);
-    chars[8] = 0;
-    if (length != 0) {
-        zosRawBlock block;
-        block.length = length;
-        block.data = chars;
-        in >> block;
-        in.GetStatus(rError);
-        if (rError.IsOK() && block.length != length)
+    if (!zccReadStoredIdChars(rError, in, length, chars)) {
+        if (rError.IsOK())
             rError = Coded(kccErrBadFormRecord, __LINE__, "an id in a form record is cut short");
-        if (rError.IsError())
-            return false;
+        return false;
     }
     id.SetRaw(chars);
     return true;
@@ -111,6 +81,43 @@ zosStream* StreamOf(zpError& rError, zccProcessStream& in)
 }
 
 } // namespace
+
+uint16_t zccStoredIdLength(const zctFormID& id)
+{
+    const char* chars = id.GetChars();
+    uint16_t n = 0;
+    while (n < 8 && chars[n] != ' ' && chars[n] != 0)
+        ++n;
+    return n;
+}
+
+void zccWriteStoredId(zosStream& out, const zctFormID& id)
+{
+    const uint16_t n = zccStoredIdLength(id);
+    out << n;
+    if (n != 0) {
+        zosRawBlock block;
+        block.length = n;
+        block.data = const_cast<char*>(id.GetChars());
+        out << block;
+    }
+}
+
+bool zccReadStoredIdChars(zpError& rError, zccProcessStream& in, uint16_t length, char (&chars)[9])
+{
+    std::memset(chars, ' ', 8);
+    chars[8] = 0;
+    if (length > 8)
+        return false;
+    if (length == 0)
+        return true;
+    zosRawBlock block;
+    block.length = length;
+    block.data = chars;
+    in >> block;
+    in.GetStatus(rError);
+    return rError.IsOK() && block.length == length;
+}
 
 zccFormBase::zccFormBase(zccFormSetBase* formSet)
     : mLinks(1, 1), mChildren(1, 1, &CompareChildren), mTables(1, 1, &CompareTables), mFormSet(formSet)
@@ -350,18 +357,18 @@ zccFormLinkBase* zccFormBase::CreateLink(zpError&)
 void zccFormBase::StoreHeader(zpError& rError, zosStream& out)
 {
     out << kRecordStart;
-    WriteId(out, mFormID);
+    zccWriteStoredId(out, mFormID);
     out << mFormNumber << mCopyNumber << GetPORFieldNumber() << mSecondFieldNumber << mStateFlags;
     out << kParentMarker << static_cast<uint8_t>(mParent != nullptr ? 1 : 0);
     if (mParent != nullptr) {
-        WriteId(out, mParent->GetFormID());
+        zccWriteStoredId(out, mParent->GetFormID());
         out << mParent->GetFormNumber() << mParent->GetCopyNumber();
         if (mParentFieldNumber != 0) {
             zctFormID fieldID;
             mParent->GetFieldIDByNumber(rError, mParentFieldNumber, fieldID);
             if (rError.IsError())
                 return;
-            WriteId(out, fieldID);
+            zccWriteStoredId(out, fieldID);
         } else {
             out << static_cast<uint16_t>(0);
         }

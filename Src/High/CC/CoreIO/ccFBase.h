@@ -38,6 +38,16 @@ inline constexpr Error_t_t kccErrNoLinkMatched = 603;
 inline constexpr Error_t_t kccErrTableRefused = 698;
 inline constexpr Error_t_t kccErrCreateOnBase = 10252;
 
+// Ids in form, link and table records: a u16 count of the characters up to
+// the first blank, then those characters.
+uint16_t zccStoredIdLength(const zctFormID& id);
+void zccWriteStoredId(zosStream& out, const zctFormID& id);
+// Reads the characters of an id whose count (at most 8) was read already:
+// chars comes back blank-padded to 8 and ended there. False when the stream
+// fails (rError holds its status) or ends early (rError stays 0: the caller
+// codes the cut-short record).
+bool zccReadStoredIdChars(zpError& rError, zccProcessStream& in, uint16_t length, char (&chars)[9]);
+
 // What a form needs of the links it owns: their record and the place they
 // point from. The link classes derive from it.
 class zccFormLinkBase : public zpBase {

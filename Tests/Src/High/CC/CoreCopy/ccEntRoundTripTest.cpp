@@ -25,28 +25,17 @@ using lifetest::kRowLink;
 using lifetest::kText;
 
 // A word kept with one field (or element) of a form.
-class FieldTag : public zccPersistentBase {
+class FieldTag : public storetest::WordObject {
 public:
     static constexpr uint16_t kClassID = 4120;
     FieldTag() = default;
-    FieldTag(zpError& rError, zccFormBase* form, uint16_t field, uint16_t index, uint16_t tag = 0)
-        : zccPersistentBase(rError, form, field, index, kKindField), tag(tag)
+    FieldTag(zpError& rError, zccFormBase* form, uint16_t field, uint16_t index, uint16_t value = 0)
+        : WordObject(rError, form, field, index, kKindField)
     {
+        tag = value;
     }
     uint16_t GetClassID() const override { return kClassID; }
     const zccPersistentClassRecord* GetClassRecord() const override;
-    zpError Store(zosStream& out) override
-    {
-        out << tag;
-        return out.GetStatus();
-    }
-    zpError Load(zosStream& in, uint16_t& keep) override
-    {
-        in >> tag;
-        keep = 1;
-        return in.GetStatus();
-    }
-    uint16_t tag = 0;
 };
 
 zccPersistentBase* TagEmpty()

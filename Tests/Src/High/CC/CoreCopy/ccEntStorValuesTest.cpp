@@ -22,25 +22,13 @@ using namespace storetest;
 namespace {
 
 // A word kept with one form.
-class FormTag : public zccPersistentBase {
+class FormTag : public WordObject {
 public:
     static constexpr uint16_t kClassID = 4110;
     FormTag() = default;
-    FormTag(zpError& rError, zccFormBase* form, uint16_t tag = 0) : zccPersistentBase(rError, form), tag(tag) {}
+    FormTag(zpError& rError, zccFormBase* form, uint16_t value = 0) : WordObject(rError, form) { tag = value; }
     uint16_t GetClassID() const override { return kClassID; }
     const zccPersistentClassRecord* GetClassRecord() const override;
-    zpError Store(zosStream& out) override
-    {
-        out << tag;
-        return out.GetStatus();
-    }
-    zpError Load(zosStream& in, uint16_t& keep) override
-    {
-        in >> tag;
-        keep = 1;
-        return in.GetStatus();
-    }
-    uint16_t tag = 0;
 };
 
 zccPersistentBase* TagAtForm(zpError& rError, zccFormBase* form)

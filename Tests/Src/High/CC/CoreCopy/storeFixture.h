@@ -25,6 +25,24 @@
 
 namespace storetest {
 
+// Data of some other subsystem that is one stored word (a tag), at any level.
+class WordObject : public zccPersistentBase {
+public:
+    using zccPersistentBase::zccPersistentBase;
+    zpError Store(zosStream& out) override
+    {
+        out << tag;
+        return out.GetStatus();
+    }
+    zpError Load(zosStream& in, uint16_t& keep) override
+    {
+        in >> tag;
+        keep = 1;
+        return in.GetStatus();
+    }
+    uint16_t tag = 0;
+};
+
 // Entity-level data of some other subsystem: version word, one-byte length, text.
 // The text "fail" makes Store fail after its first bytes; "refuse" makes Load ask to be dropped.
 class Note : public zccPersistentBase {
