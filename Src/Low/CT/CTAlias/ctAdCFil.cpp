@@ -208,7 +208,7 @@ zpError zctAliasCacheFile::Write(const std::vector<std::unique_ptr<zctAliasedFie
     }
 
     // Written beside the target and renamed over it, so a failed write leaves no cache behind.
-    return zctWriteReplacing(mPath, [&](zosOFStream& stream) {
+    return zctWriteReplacing(mPath, [&](zosStream& stream) {
         zosRawBlock block{uint32_t(header.size()), header.data()};
         stream << block;
         zpError written = stream.GetStatus();

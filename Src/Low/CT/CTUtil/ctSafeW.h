@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Src/Low/P/OSFS/osFStream.h"
+#include "Src/Low/P/OSFS/osStream.h"
 #include "Src/Low/P/OSFS/osPath.h"
 #include "Src/Low/P/Primary/pError.h"
 
@@ -25,6 +26,7 @@ inline void zctPutLE32(std::vector<uint8_t>& out, uint32_t v)
         out.push_back(uint8_t(v >> (8 * i)));
 }
 
-// Opens "<path>.tmp", lets write fill it, closes it and renames it over path.
-// The target is removed first; on any failure the temporary is removed too.
-zpError zctWriteReplacing(const zosPath& path, const std::function<zpError(zosOFStream&)>& write);
+// Lets write fill the file's image, then replaces path with it in one step (an
+// exclusive temporary beside it, renamed over it). On any failure the target is
+// removed, so that a stale cache is never read.
+zpError zctWriteReplacing(const zosPath& path, const std::function<zpError(zosStream&)>& write);

@@ -418,7 +418,7 @@ zpError zctCacheFile::WriteFile(const zosPath& path) const
     if (error.IsError())
         return error;
     // On a failed write the file is removed and the next start rebuilds it.
-    return zctWriteReplacing(path, [&](zosOFStream& stream) {
+    return zctWriteReplacing(path, [&](zosStream& stream) {
         zosRawBlock block{uint32_t(bytes.size()), bytes.data()};
         stream << block;
         return stream.GetStatus();

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Win32/Win32Profile.h"
 #include "Src/Low/CT/CTAlias/ctAdCFil.h"
 #include "Src/Low/CT/CoreTmpl/ctCacheF.h"
 #include "Src/Low/CT/CoreTmpl/ctDataHm.h"
@@ -305,11 +306,12 @@ TEST_F(CachedStartUp, DamagedCacheIsMadeAnew)
 
 TEST_F(CachedStartUp, CacheThatCannotBeWrittenDoesNotStopTheStart)
 {
-    // A directory where the temporary file would go makes the write fail.
-    fs::create_directories(mDir + "/cache.ctfs.tmp/x");
     const std::string scanned = Scanned();
+    // Every file write fails (a fault injected in the platform's safe save).
+    auto previous = fvplatform::SetProfileWriteFault([](size_t) { return false; });
     zpError e(0);
     StartCached(e);
+    fvplatform::SetProfileWriteFault(previous);
     ASSERT_TRUE(e.IsOK()) << Printed(e);
     EXPECT_EQ(Describe(*mList), scanned);
     EXPECT_FALSE(fs::exists(mDir + "/cache.ctfs"));
