@@ -30,7 +30,18 @@ struct DirectoryEntry {
 struct Directory {
     std::vector<DirectoryEntry> entries;
     uint16_t capacity = 0;
-    size_t lastHit = 0;
+    // Entry index by table number (every form registers a table, so a walk
+    // of the entries would cost each text value a search over all forms).
+    std::vector<uint16_t> indexOf = std::vector<uint16_t>(zccValueStringTable::kNoNumber + 1u,
+                                                          zccValueStringTable::kNoNumber);
+
+    void Index(size_t at) { indexOf[entries[at].number] = static_cast<uint16_t>(at); }
+    void Reindex()
+    {
+        std::fill(indexOf.begin(), indexOf.end(), zccValueStringTable::kNoNumber);
+        for (size_t i = 0; i < entries.size(); ++i)
+            Index(i);
+    }
 };
 
 Directory& TheDirectory()
@@ -88,6 +99,7 @@ uint16_t zccValueStringTable::RegisterBuffer(zpError& rError, zccValueStringTabl
         d.capacity = static_cast<uint16_t>(wanted);
     }
     d.entries.push_back({number, table});
+    d.Index(d.entries.size() - 1);
     return number;
 }
 
@@ -98,24 +110,17 @@ zccValueStringTable* zccValueStringTable::RemoveBuffer(uint16_t number)
     if (index == kNoNumber)
         return nullptr;
     zccValueStringTable* table = d.entries[index].table;
+    d.indexOf[number] = kNoNumber;
     d.entries[index] = d.entries.back();  // the order is not kept
     d.entries.pop_back();
-    d.lastHit = 0;
+    if (index < d.entries.size())
+        d.Index(index);
     return table;
 }
 
 uint16_t zccValueStringTable::IndexOfBuffer(uint16_t number)
 {
-    Directory& d = TheDirectory();
-    if (d.lastHit < d.entries.size() && d.entries[d.lastHit].number == number)
-        return static_cast<uint16_t>(d.lastHit);
-    for (size_t i = 0; i < d.entries.size(); ++i) {
-        if (d.entries[i].number == number) {
-            d.lastHit = i;
-            return static_cast<uint16_t>(i);
-        }
-    }
-    return kNoNumber;
+    return TheDirectory().indexOf[number];
 }
 
 zccValueStringTable* zccValueStringTable::FindBuffer(uint16_t number)
@@ -141,9 +146,9 @@ void zccValueStringTable::ClearBuffers(zpError& rError, uint16_t numberToKeep)
     if (rError.IsError())
         return;
     Directory& d = TheDirectory();
-    d.lastHit = 0;
     if (numberToKeep == kNoNumber) {
         d.entries.clear();
+        d.Reindex();
         return;
     }
     const uint16_t keep = IndexOfBuffer(numberToKeep);
@@ -151,7 +156,7 @@ void zccValueStringTable::ClearBuffers(zpError& rError, uint16_t numberToKeep)
         std::swap(d.entries[0], d.entries[keep]);
     if (d.entries.size() > 1)
         d.entries.erase(d.entries.begin() + 1, d.entries.end());
-    d.lastHit = 0;
+    d.Reindex();
 }
 
 // ---- the table ----

@@ -232,10 +232,14 @@ TEST(ValueStringTable, DirectoryNumbers)
     EXPECT_EQ(zccValueStringTable::RemoveBuffer(7), &b);
     EXPECT_EQ(zccValueStringTable::FindBuffer(7), nullptr);
     EXPECT_EQ(zccValueStringTable::RemoveBuffer(7), nullptr);
+    // The last entry took the removed one's place and is still found, as is the first.
+    EXPECT_EQ(zccValueStringTable::FindBuffer(8), &c);
+    EXPECT_EQ(zccValueStringTable::FindBuffer(1), &a);
     zpError e2(0);
     zccValueStringTable::ClearBuffers(e2, 8);
     EXPECT_EQ(zccValueStringTable::GetBufferCount(), 1);
     EXPECT_EQ(zccValueStringTable::FindBuffer(8), &c);
+    EXPECT_EQ(zccValueStringTable::FindBuffer(1), nullptr);
     zccValueStringTable::ClearBuffers(e2, zccValueStringTable::kNoNumber);
     EXPECT_EQ(zccValueStringTable::GetBufferCount(), 0);
 }
