@@ -7,6 +7,7 @@
 #include "Src/High/CC/CoreCopy/ccEvent.h"
 #include "Src/High/CC/CoreCopy/ccFSPrio.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
+#include "Src/High/CC/CoreCopy/ccFormUt.h"
 #include "Src/High/CC/CoreCopy/ccPersis.h"
 #include "Src/High/CC/CoreCopy/ccVForm.h"
 #include "Src/High/CC/CoreIO/ccEntHdr.h"
@@ -39,8 +40,7 @@ zctFormSet* FindTemplate(zccEntity* entity, const zpString& id)
 
 void Fail(zpError& rError, Error_t_t code, int line, const std::string& text)
 {
-    rError = zpError(code);
-    rError.AddContext(zpCStringContext(kThisFile, line, text.c_str()));
+    ccform::Fail(rError, code, kThisFile, line, text);
 }
 
 // One "key=value" line of the text export.

@@ -16,6 +16,7 @@
 #include "Src/Low/CT/BaseAttr/ctAtStLs.h"
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
 #include "Src/Low/CT/CoreTmpl/ctForm.h"
+#include "Src/Low/P/Primary/pErrMake.h"
 #include "Src/Low/P/Primary/pExcept.h"
 
 static const char kThisFile[] = "ccFSet";
@@ -35,8 +36,7 @@ using ccform::IdText;
 
 [[noreturn]] void Fail(Error_t_t code, uint32_t line, const std::string& what, const std::string& context)
 {
-    zpError error(code);
-    error.AddContext(zpCStringContext(kThisFile, line, what.c_str()));
+    zpError error = zpCodedError(code, kThisFile, line, what.c_str());
     if (!context.empty())
         error.AddContext(zpCStringContext(kThisFile, line, context.c_str()));
     error.Throw();

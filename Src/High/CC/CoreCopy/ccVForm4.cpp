@@ -23,6 +23,7 @@
 #include "Src/Low/CT/CoreTmpl/ctForm.h"
 #include "Src/Low/P/Primary/pDate.h"
 #include "Src/Low/P/Primary/pErrCtx.h"
+#include "Src/Low/P/Primary/pErrMake.h"
 #include "Src/Low/P/Primary/pExcept.h"
 #include "Src/Low/P/Primary/zpBigArrayList.h"
 
@@ -51,10 +52,7 @@ using ccform::IdText;
 
 [[noreturn]] void Fail(Error_t_t code, uint32_t line, const std::string& text)
 {
-    zpError error(code);
-    if (!text.empty())
-        error.AddContext(zpCStringContext(kThisFile, line, text.c_str()));
-    error.Throw();
+    zpCodedError(code, kThisFile, line, text.empty() ? nullptr : text.c_str()).Throw();
 }
 
 void ThrowIfError(const zpError& error)

@@ -16,6 +16,7 @@
 #include "Src/Low/CT/CoreTmpl/ctFldInf.h"
 #include "Src/Low/CT/CoreTmpl/ctForm.h"
 #include "Src/Low/CT/CoreTmpl/ctTableList.h"
+#include "Src/Low/P/Primary/pErrMake.h"
 #include "Src/Low/P/Primary/pExcept.h"
 
 static const char kLoaderSource[] = "zccValueLoader";
@@ -41,9 +42,7 @@ void Raise(const zpError& error)
 
 [[noreturn]] void Fail(Error_t_t code, const char* source, uint32_t line, const std::string& text)
 {
-    zpError error(code);
-    error.AddContext(zpCStringContext(source, line, text.c_str()));
-    error.Throw();
+    zpCodedError(code, source, line, text.c_str()).Throw();
 }
 
 // Runs body; an exception it raises becomes rError.

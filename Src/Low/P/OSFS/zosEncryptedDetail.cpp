@@ -4,14 +4,13 @@
 #include <new>
 
 #include "Platform/Win32/Win32Random.h"
+#include "Src/Low/P/Primary/pErrMake.h"
 
 namespace zosEncryptedDetail {
 
 zpError Raised(const char* sourceFile, uint32_t line, Error_t_t code, const char* text)
 {
-    zpError error(code);
-    error.AddContext(zpCStringContext(sourceFile, line, text));
-    return error;
+    return zpCodedError(code, sourceFile, line, text);
 }
 
 ReaderSteps::ReaderSteps(const char* sourceFile)
