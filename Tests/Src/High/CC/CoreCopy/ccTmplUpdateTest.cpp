@@ -26,29 +26,18 @@ namespace {
 
 const char kFields[] = R"(<fields id="1900"><field id="A" kind="10"/></fields>)";
 
-// Form set UPD as the file was written: KEEP with its associated KID, GONE, and MC in copies.
+// Form set UPD: KEEP, and the other homes as given.
+std::string Updated(const std::string& homes)
+{
+    return Template(HeaderHome(1, "UPD", 1) + FormHome(2, "KEEP", "UPD", 1, 1, kFields, "copyType=\"1\"") + homes);
+}
+
+// As the file was written: KEEP with its associated KID, GONE, and MC in copies.
 std::string Written()
 {
-    return Template(HeaderHome(1, "UPD", 1) + FormHome(2, "KEEP", "UPD", 1, 1, kFields, "copyType=\"1\"") +
-                    FormHome(3, "GONE", "UPD", 2, 1, kFields, "copyType=\"1\"") +
-                    FormHome(4, "MC", "UPD", 3, 1, kFields, "copyType=\"2\" maxCopies=\"9\"") +
-                    FormHome(5, "KID", "UPD", 4, 1, kFields, "copyType=\"4\" string11=\"KEEP\" maxCopies=\"9\""));
-}
-
-// GONE and KID are no longer in the form set.
-std::string Removed()
-{
-    return Template(HeaderHome(1, "UPD", 1) + FormHome(2, "KEEP", "UPD", 1, 1, kFields, "copyType=\"1\"") +
-                    FormHome(3, "MC", "UPD", 2, 1, kFields, "copyType=\"2\" maxCopies=\"9\""));
-}
-
-// MC became single-copy and KID a top-level form.
-std::string Retyped()
-{
-    return Template(HeaderHome(1, "UPD", 1) + FormHome(2, "KEEP", "UPD", 1, 1, kFields, "copyType=\"1\"") +
-                    FormHome(3, "GONE", "UPD", 2, 1, kFields, "copyType=\"1\"") +
-                    FormHome(4, "MC", "UPD", 3, 1, kFields, "copyType=\"1\"") +
-                    FormHome(5, "KID", "UPD", 4, 1, kFields, "copyType=\"1\""));
+    return Updated(FormHome(3, "GONE", "UPD", 2, 1, kFields, "copyType=\"1\"") +
+                   FormHome(4, "MC", "UPD", 3, 1, kFields, "copyType=\"2\" maxCopies=\"9\"") +
+                   FormHome(5, "KID", "UPD", 4, 1, kFields, "copyType=\"4\" string11=\"KEEP\" maxCopies=\"9\""));
 }
 
 struct Dropped {
@@ -155,35 +144,44 @@ protected:
     fvtest::FormListHooks mHooks;
 };
 
-TEST_F(TemplateUpdateTest, AFormWhoseTemplateWasRemovedIsDropped)
+TEST_F(TemplateUpdateTest, FormsThatNoLongerFitTheirTemplateAreDropped)
 {
     const Bytes bytes = StoreUnderTheFirstTemplate();
-    std::vector<Dropped> dropped;
-    uint32_t value = 0;
-    const auto forms = Load(bytes, "v2", Removed(), dropped, value);
-    EXPECT_EQ(forms, (std::vector<std::string>{"KEEP/0", "MC/1", "MC/2"}));
-    EXPECT_EQ(value, 7u);
-    ASSERT_EQ(dropped.size(), 2u);
-    EXPECT_EQ(dropped[0].id, "GONE");
-    EXPECT_EQ(dropped[1].id, "KID");
-    EXPECT_EQ(dropped[0].code, 501);
-    EXPECT_EQ(dropped[1].code, 501);
-}
-
-TEST_F(TemplateUpdateTest, AFormWhoseCopyTypeChangedIsDropped)
-{
-    const Bytes bytes = StoreUnderTheFirstTemplate();
-    std::vector<Dropped> dropped;
-    uint32_t value = 0;
-    const auto forms = Load(bytes, "v3", Retyped(), dropped, value);
-    EXPECT_EQ(forms, (std::vector<std::string>{"GONE/0", "KEEP/0"}));
-    EXPECT_EQ(value, 7u);
-    ASSERT_EQ(dropped.size(), 3u);
-    for (const Dropped& d : dropped)
-        EXPECT_EQ(d.code, 542) << d.id;
-    EXPECT_EQ(dropped[0].id, "KID");
-    EXPECT_EQ(dropped[1].id, "MC");
-    EXPECT_EQ(dropped[2].id, "MC");
+    const struct Case {
+        const char* change;
+        std::string homes;
+        std::vector<std::string> forms;
+        std::vector<Dropped> dropped;  // in the order of the file
+    } cases[] = {
+        {"GONE and KID removed", FormHome(3, "MC", "UPD", 2, 1, kFields, "copyType=\"2\" maxCopies=\"9\""),
+         {"KEEP/0", "MC/1", "MC/2"},
+         {{"GONE", 501}, {"KID", 501}}},
+        {"MC single-copy, KID top-level",
+         FormHome(3, "GONE", "UPD", 2, 1, kFields, "copyType=\"1\"") +
+             FormHome(4, "MC", "UPD", 3, 1, kFields, "copyType=\"1\"") +
+             FormHome(5, "KID", "UPD", 4, 1, kFields, "copyType=\"1\""),
+         {"GONE/0", "KEEP/0"},
+         {{"KID", 542}, {"MC", 542}, {"MC", 542}}},
+        {"GONE associated, MC down to one copy",
+         FormHome(3, "GONE", "UPD", 2, 1, kFields, "copyType=\"4\" string11=\"KEEP\"") +
+             FormHome(4, "MC", "UPD", 3, 1, kFields, "copyType=\"2\" maxCopies=\"1\"") +
+             FormHome(5, "KID", "UPD", 4, 1, kFields, "copyType=\"4\" string11=\"KEEP\" maxCopies=\"9\""),
+         {"KEEP/0", "KID/1", "MC/1"},
+         {{"GONE", 542}, {"MC", 534}}},
+    };
+    int folder = 2;
+    for (const Case& c : cases) {
+        std::vector<Dropped> dropped;
+        uint32_t value = 0;
+        const auto forms = Load(bytes, "v" + std::to_string(folder++), Updated(c.homes), dropped, value);
+        EXPECT_EQ(forms, c.forms) << c.change;
+        EXPECT_EQ(value, 7u) << c.change;
+        ASSERT_EQ(dropped.size(), c.dropped.size()) << c.change;
+        for (size_t i = 0; i < dropped.size(); ++i) {
+            EXPECT_EQ(dropped[i].id, c.dropped[i].id) << c.change;
+            EXPECT_EQ(dropped[i].code, c.dropped[i].code) << c.change << " " << dropped[i].id;
+        }
+    }
 }
 
 } // namespace
