@@ -397,12 +397,13 @@ TEST_F(AliasTest, AliasTableDeletesTargetFormsOfItsRows)
 
 // ---------------------------------------------------------------- objects and stores through aliases
 
-bool Holds(zpMoveableArrayList& list, const zpBase* object)
+// How often the list holds the object.
+int Count(zpMoveableArrayList& list, const zpBase* object)
 {
+    int n = 0;
     for (uint16_t i = 0; i < list.GetCount(); ++i)
-        if (list.GetAt(i) == object)
-            return true;
-    return false;
+        n += list.GetAt(i) == object ? 1 : 0;
+    return n;
 }
 
 TEST_F(AliasTest, AStoreLimitedToTheAliasStoresItsTarget)
@@ -434,7 +435,12 @@ TEST_F(AliasTest, AFormSetObjectGivenTheAliasLivesWithTheTarget)
     EXPECT_EQ(object->GetFormSet(), mSet);
     EXPECT_EQ(object->GetEntity(), mEntity.get());
     EXPECT_TRUE(object->IsFormSetAttachment());
-    EXPECT_TRUE(Holds(mSet->GetPersistentObjectList(), object));
+    EXPECT_EQ(Count(mSet->GetPersistentObjectList(), object), 1);
+    // Moved to the alias, it stays where it is, once.
+    auto* moved = new zccPersistentBase(err, static_cast<zccFormSetBase*>(mSet));
+    EXPECT_TRUE(moved->Reattach(err, nullptr, alias, nullptr, 0, 0, 0, 0));
+    EXPECT_EQ(moved->GetFormSet(), mSet);
+    EXPECT_EQ(Count(mSet->GetPersistentObjectList(), moved), 1);
     delete mSet;
     mSet = nullptr;
 }
@@ -454,7 +460,7 @@ TEST_F(AliasTest, FieldAndRecordObjectsOnAnAliasFormGoToTheTarget)
     EXPECT_EQ(field->GetFormSet(), mSet);
     EXPECT_EQ(field->GetFieldNumber(), 2);
     EXPECT_EQ(field->GetFieldIndex(), 0);
-    EXPECT_TRUE(Holds(w2->GetFieldAttachmentList(), field));
+    EXPECT_EQ(Count(w2->GetFieldAttachmentList(), field), 1);
     EXPECT_EQ(aw->GetFieldAttachmentList().GetCount(), 0);
 
     // A record's numbers go through the same mapping.
@@ -462,7 +468,13 @@ TEST_F(AliasTest, FieldAndRecordObjectsOnAnAliasFormGoToTheTarget)
     ASSERT_EQ(err.GetCode(), 0) << Text(err);
     EXPECT_EQ(record->GetForm(), w2);
     EXPECT_EQ(record->GetTableNumber(), 1);  // R stands for W.A
-    EXPECT_TRUE(Holds(w2->GetRecordAttachmentList(), record));
+    EXPECT_EQ(Count(w2->GetRecordAttachmentList(), record), 1);
+
+    // Moved onto the alias form's R, it lands on the target's A.
+    EXPECT_TRUE(field->Reattach(err, nullptr, nullptr, aw, 3, 0, 0, 0));
+    EXPECT_EQ(field->GetForm(), w2);
+    EXPECT_EQ(field->GetFieldNumber(), 1);
+    EXPECT_EQ(Count(w2->GetFieldAttachmentList(), field), 1);
 
     // A field without an alias has nowhere to go.
     auto* lost = new zccPersistentBase(err, aw, 4, 0, zccPersistentBase::kKindField);
