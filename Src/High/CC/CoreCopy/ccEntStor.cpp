@@ -60,6 +60,24 @@ void RewindAfterEnd(zosStream& stream)
         stream.Flush();
 }
 
+// The two closing bytes behind the last object: without them the file was cut
+// short (a full disk, a copy that stopped), whatever the objects read.
+void ReadClosingBytes(zpError& rError, zosStream& stream, zccStreamMap& objects, zccLoadContext& lc)
+{
+    objects.SeekToEnd(rError, stream);
+    uint8_t first = 0;
+    uint8_t second = 0;
+    if (rError.IsOK()) {
+        stream >> first >> second;
+        rError = stream.GetStatus();
+    }
+    if (IsEndOfStream(rError.GetCode()) || IsEndOfStream(stream.GetStatus().GetCode()))
+        RewindAfterEnd(stream);
+    if (rError.IsError() || first != zccEntityHeader::kClosingByte || second != zccEntityHeader::kClosingByte)
+        rError = Coded(146, __LINE__, "the data file ends before its closing bytes");
+    lc.ReportError(rError, zccLoadContext::kLevelStream);
+}
+
 // Reads header and swap flag through in (attached to stream, rewound first).
 void ReadHeaderAndSwap(zpError& rError, zosStream& stream, zccProcessStream& in, zccEntityHeader& header)
 {
@@ -300,12 +318,19 @@ void zccEntity::LoadPersistentObjects(zpError& rError, zpArrayList* errorList)
             uint16_t keep = 0;
             zpError read = object->Load(*stream, keep);
             if (read.IsError()) {
-                if (IsEndOfStream(read.GetCode()) || IsEndOfStream(stream->GetStatus().GetCode()))
+                const bool cut = IsEndOfStream(read.GetCode()) || IsEndOfStream(stream->GetStatus().GetCode());
+                if (cut)
                     RewindAfterEnd(*stream);
                 delete object;
                 object = nullptr;
                 if (entityUUID)
                     mUUIDText = presentText;
+                if (entityUUID && cut) {
+                    // The file's identity ran off the end: the file is cut, not one odd object.
+                    rError = Coded(146, __LINE__, "the data file ends inside the entity's UUID");
+                    lc.ReportError(rError, zccLoadContext::kLevelStream, nullptr, name.c_str(), kDetailObjectUnread);
+                    return;
+                }
                 lc.ReportError(read, zccLoadContext::kLevelNote, nullptr, name.c_str(), kDetailObjectUnread);
                 rError = read;
                 if (rError.IsOK())
@@ -321,6 +346,8 @@ void zccEntity::LoadPersistentObjects(zpError& rError, zpArrayList* errorList)
         }
         lc.ReportError(rError, zccLoadContext::kLevelItem, nullptr, name.c_str());
     }
+    if (rError.IsOK() && !lc.HasFatalError())
+        ReadClosingBytes(rError, *stream, objects, lc);
     if (rError.IsOK() && lc.HasFatalError())
         rError = lc.GetFatalError();
 }
@@ -659,8 +686,11 @@ void zccAutoEntityHelper::AttachStream(zpError& rError, zosStream* stream, uint1
         }
         if (rError.IsError())
             return;
-        zpError ignored(0);
-        mEntity->LoadPersistentObjects(ignored, nullptr);
+        zpError objects(0);
+        mEntity->LoadPersistentObjects(objects, nullptr);
+        // Objects that fail are passed over; a file cut short is not loaded.
+        if (objects.GetCode() == 146)
+            rError = objects;
     } catch (const zpExceptionBase& e) {
         rError = zpError(e);
     }

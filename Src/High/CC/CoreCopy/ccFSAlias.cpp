@@ -3,6 +3,7 @@
 #include "Src/High/CC/CoreCopy/ccEntity.h"
 #include "Src/High/CC/CoreCopy/ccEvent.h"
 #include "Src/High/CC/CoreCopy/ccFAlias.h"
+#include "Src/High/CC/CoreCopy/ccPersis.h"
 #include "Src/High/CC/CoreCopy/ccVFSet.h"
 #include "Src/High/CC/CoreCopy/ccVForm.h"
 #include "Src/Low/CT/CoreTmpl/ctForm.h"
@@ -18,11 +19,46 @@ void Refuse(zpError& rError, uint32_t line, const char* what)
     rError.AddContext(zpCStringContext(kThisFile, line, what));
 }
 
+// An object never belongs to an alias: it holds no data and dies before its target.
+zccFormSetBase* AliasTarget(zccFormSetBase* formSet)
+{
+    zccFormSetAlias* alias = zccFormSetAlias::DynamicCast(formSet);
+    return alias != nullptr ? alias->GetTarget() : formSet;
+}
+
+// (a, b) of a field or record object go through the alias's field mapping;
+// the target form is made when missing.
+zccFormBase* MapAliasForm(zpError& rError, zccFormBase* form, uint32_t, uint16_t& a, uint16_t& b)
+{
+    zccFormAlias* alias = zccFormAlias::DynamicCast(form);
+    if (alias == nullptr || rError.IsError())
+        return nullptr;
+    uint16_t field = 0, element = 0;
+    zccForm* target = nullptr;
+    alias->MapToTarget(rError, a, b, field, element, target, 1);
+    if (rError.IsError() || target == nullptr)
+        return nullptr;
+    a = field;
+    b = element;
+    return target;
+}
+
 }  // namespace
+
+void zccInstallAliasOwnerHooks()
+{
+    zccPersistentOwnerHooks hooks = zccPersistentBase::GetOwnerHooks();
+    if (hooks.formSetAliasTarget == &AliasTarget && hooks.mapFormAlias == &MapAliasForm)
+        return;
+    hooks.formSetAliasTarget = &AliasTarget;
+    hooks.mapFormAlias = &MapAliasForm;
+    zccPersistentBase::SetOwnerHooks(hooks);
+}
 
 zccFormSetAlias::zccFormSetAlias(zpError& rError, zccValueFormSet* target, const zpString& id, bool detach)
     : zccFormSet(rError, target != nullptr ? target->GetEntity() : nullptr, id), mTarget(target)
 {
+    zccInstallAliasOwnerHooks();  // objects given this alias or its forms reach the target
     SetFormSetID(id);
     if (detach)
         UnregisterFromEntity();

@@ -91,6 +91,24 @@ zpMoveableArrayList* FormList(zccFormBase* form, uint32_t kind)
     return form != nullptr && gHooks.formList != nullptr ? gHooks.formList(form, kind) : nullptr;
 }
 
+// An alias holds no objects (it holds no data and goes before its target):
+// an object given one belongs to the form set it stands for, null when none.
+zccFormSetBase* OwnerOf(zccFormSetBase* formSet)
+{
+    if (formSet == nullptr || formSet->GetClassID() != kFormSetAliasClassID)
+        return formSet;
+    return gHooks.formSetAliasTarget != nullptr ? gHooks.formSetAliasTarget(formSet) : nullptr;
+}
+
+// The same for a form alias: (a, b) are mapped onto the target form, which is
+// made when missing; null (or an error) leaves the object unattached.
+zccFormBase* OwnerOf(zpError& rError, zccFormBase* form, uint32_t kind, uint16_t& a, uint16_t& b)
+{
+    if (form == nullptr || form->GetClassID() != kFormAliasClassID)
+        return form;
+    return gHooks.mapFormAlias != nullptr ? gHooks.mapFormAlias(rError, form, kind, a, b) : nullptr;
+}
+
 zccEntity* EntityOf(zccFormSetBase* formSet)
 {
     return formSet != nullptr ? formSet->GetEntity() : nullptr;
@@ -119,10 +137,9 @@ zccPersistentBase::zccPersistentBase(zpError& rError, zccEntity* entity)
 
 zccPersistentBase::zccPersistentBase(zpError& rError, zccFormSetBase* formSet)
 {
-    if (rError.IsError() || formSet == nullptr)
+    if (rError.IsError())
         return;
-    if (formSet->GetClassID() == kFormSetAliasClassID && gHooks.formSetAliasTarget != nullptr)
-        formSet = gHooks.formSetAliasTarget(formSet);
+    formSet = OwnerOf(formSet);
     if (formSet == nullptr)
         return;
     mFormSet = formSet;
@@ -153,13 +170,9 @@ void zccPersistentBase::AttachToForm(zpError& rError, zccFormBase* form, uint16_
 {
     if (rError.IsError() || form == nullptr || (kind != kKindRecord && kind != kKindField))
         return;
-    if (form->GetClassID() == kFormAliasClassID) {
-        if (gHooks.mapFormAlias == nullptr)
-            return;
-        form = gHooks.mapFormAlias(rError, form, kind, a, b);
-        if (rError.IsError() || form == nullptr)
-            return;
-    }
+    form = OwnerOf(rError, form, kind, a, b);
+    if (rError.IsError() || form == nullptr)
+        return;
     mForm = form;
     mFormSet = form->GetFormSet();
     mEntity = EntityOf(mFormSet);
@@ -236,6 +249,7 @@ bool zccPersistentBase::Reattach(zpError& rError, zccEntity* entity, zccFormSetB
         return true;
     }
     if (IsFormSetAttachment()) {
+        formSet = OwnerOf(formSet);
         if (formSet == nullptr)
             return false;
         if (formSet == mFormSet)
@@ -266,11 +280,18 @@ bool zccPersistentBase::Reattach(zpError& rError, zccEntity* entity, zccFormSetB
     }
     if (IsFieldAttachment() || IsRecordAttachment()) {
         const uint32_t kind = mKind;
+        uint16_t a = kind == kKindField ? field : table;
+        uint16_t b = kind == kKindField ? fieldIndex : row;
+        if (form != nullptr) {
+            form = OwnerOf(rError, form, kind, a, b);
+            if (rError.IsError() || form == nullptr)
+                return false;
+        }
         // Out first, so that the ordered list stays sorted under the new numbers.
         if (FormList(mForm, kind) != nullptr)
             FormList(mForm, kind)->RemoveItem(this);
-        mA = kind == kKindField ? field : table;
-        mB = kind == kKindField ? fieldIndex : row;
+        mA = a;
+        mB = b;
         if (form != nullptr && form != mForm) {
             mForm = form;
             mFormSet = form->GetFormSet();

@@ -218,6 +218,10 @@ zccPersistentBase* CreatePersistentObject(zpError& rError, const char* className
 // Registers the persistent classes of the form data model; call once at
 // start-up (again is harmless). The lookups call it too.
 void zccRegisterPersistentClasses();
+// Installs the owner hooks through which an object given a form-set alias or
+// a form alias lands with the alias's target (with the aliases, ccFSAlias).
+// The engine calls it at start-up; every form-set alias makes sure of it too.
+void zccInstallAliasOwnerHooks();
 
 // --- the stored block head of one object ---
 // marker, name length, name.

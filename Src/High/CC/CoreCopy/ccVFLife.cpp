@@ -289,7 +289,11 @@ void zccValueForm::SetFormInfo(zpError& rError, zccLoadContext& lc)
     if (rError.IsError())
         return;
     zccForm::SetFormInfo(rError, lc);
-    if (rError.IsOK() && !lc.IsQuiet()) {
+    // Its failures are reported already: a form that no longer fits its
+    // template is noted once and dropped, not reported again as fatal.
+    if (rError.IsError())
+        return;
+    if (!lc.IsQuiet()) {
         Announce(rError, this);
         if (rError.IsOK() && NeedsFormUUID() && GetUUIDText().empty())
             SetFormUUID(rError, std::string());

@@ -543,6 +543,9 @@ bool zccFormBase::ReadHeader(zpError& rError, zccProcessStream& in, zccFormSetBa
     if (formSet != nullptr)
         formSet->RaiseLastFormNumber(RemoveBand(mFormNumber));
     SetFormInfo(rError, lc);
+    // A form the template no longer takes was noted already; whoever reads it drops it.
+    if (rError.GetCode() == kccErrItemAbandoned && !lc.HasFatalError())
+        return false;
     return !lc.ReportError(rError, zccLoadContext::kLevelStream, id);
 }
 

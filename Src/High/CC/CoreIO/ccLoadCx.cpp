@@ -9,10 +9,11 @@ zccLoadError::zccLoadError(zpError& rResult, const zpError& error, uint32_t leve
                            const char id[8], const char* text, uint16_t detailCode)
     : mError(error), mLevel(level), mDetailCode(detailCode)
 {
-    if (id != nullptr)
-        std::memcpy(mID, id, 8);
-    else
-        std::memset(mID, ' ', 8);
+    // Callers pass blank-padded ids or texts that end sooner; what follows a
+    // text's end is not the id.
+    std::memset(mID, ' ', 8);
+    for (int i = 0; id != nullptr && i < 8 && id[i] != '\0'; ++i)
+        mID[i] = id[i];
     zpError result = mContextText.Assign(contextText);
     if (result.IsOK())
         result = mText.Assign(text != nullptr ? text : "");

@@ -39,6 +39,7 @@ void zfeFormEngine::Initialize(zpError& rError)
     }
     // Stored entities name their classes; the value form set reads every form set.
     zccRegisterPersistentClasses();
+    zccInstallAliasOwnerHooks();
     zccValueFormSet::InstallAsFormSetClass();
     mDeleteFormSetHandler.reset(new (std::nothrow) zccDeleteFormSetEventHandler());
     if (!mDeleteFormSetHandler) {

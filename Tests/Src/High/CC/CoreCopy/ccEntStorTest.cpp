@@ -461,6 +461,46 @@ TEST(EntityStoreTest, ADamagedStoredUUIDLeavesTheEntityItsOwn)
     EXPECT_EQ(f->GetUUIDText(), stored);
 }
 
+// Every cut inside the last object (the entity's UUID) or its closing bytes:
+// what a disk that filled up, or a copy that stopped, leaves behind.
+TEST(EntityStoreTest, AStreamCutAtItsTailIsError146)
+{
+    World w;
+    auto saved = w.NewEntity();
+    zpError err(0);
+    (new TestFormSet(err, saved.get(), "AAA"))->Add("W2", 1);
+    const Bytes whole = StoreToBytes(*saved);
+    const std::string name = "zccPersisUUID";
+    const auto at = std::search(whole.begin(), whole.end(), name.begin(), name.end());
+    ASSERT_NE(at, whole.end());
+    // The UUID block (marker, length, name, text) is the last thing before 193 193.
+    const size_t tail = static_cast<size_t>(whole.end() - at) + 2;
+    for (size_t cut = 1; cut <= tail; ++cut) {
+        const Bytes bytes(whole.begin(), whole.end() - static_cast<std::ptrdiff_t>(cut));
+        auto e = w.NewEntity();
+        const std::string own = e->GetUUIDText();
+        InStream in(bytes);
+        zpError load(0);
+        zpArrayList errors(true, 0, 1);
+        e->AttachStream(load, &in.stream);
+        e->LoadFormSets(load, nullptr, &errors, 0, 0, 0);
+        ASSERT_EQ(load.GetCode(), 0) << "cut " << cut;
+        e->LoadPersistentObjects(load, &errors);
+        EXPECT_EQ(load.GetCode(), 146) << "cut " << cut;
+        ASSERT_EQ(errors.GetCount(), 1) << "cut " << cut;
+        EXPECT_EQ(static_cast<zccLoadError*>(errors.GetAt(0))->GetError().GetCode(), 146) << "cut " << cut;
+        // A UUID read whole is the file's; a cut one leaves the entity its own.
+        EXPECT_EQ(e->GetUUIDText(), cut <= 2 ? saved->GetUUIDText() : own) << "cut " << cut;
+        errors.DeleteAll();
+
+        InStream again(bytes);
+        zccAutoEntityHelper helper(w.NewEntity().release(), 1);
+        zpError helped(0);
+        helper.AttachStream(helped, &again.stream, 0);
+        EXPECT_EQ(helped.GetCode(), 146) << "cut " << cut;
+    }
+}
+
 TEST(EntityStoreTest, AFailingLoadRemovesOnlyWhatItAdded)
 {
     World w;
@@ -689,4 +729,59 @@ TEST(EntityFileTest, EncryptedDataFilesLoad)
     zccEncryptedDataFileLoader loader(err, e.get(), Text(name.c_str()));
     loader.Load(err, nullptr);
     EXPECT_NE(err.GetCode(), 0);
+}
+
+// The cipher works in 8-byte blocks and the file keeps no length: a cut file
+// deciphers to a shorter stream whose last block may be noise. Either way the
+// load fails with a recorded error, and the entity's UUID is its own or the file's.
+TEST(EntityFileTest, AnEncryptedFileCutAtItsTailIsRefused)
+{
+    World w;
+    Folder folder;
+    auto saved = w.NewEntity();
+    zpError err(0);
+    (new TestFormSet(err, saved.get(), "AAA"))->Add("W2", 1);
+    const std::string name = folder.dir + "secret.dat";
+    {
+        zosEncryptionCredentials credentials;
+        credentials.SetPrimaryPassword(zpString("tax year"));
+        zosEncryptedOFileBuffer buffer(err, &credentials, zosEncryptedOFileBuffer::kDefaultSize);
+        {
+            zosOMStream out(err, &buffer, zosStream::kBinary);
+            saved->Store(err, out, nullptr, 1, 0, nullptr, nullptr, 0);
+        }
+        ASSERT_EQ(err.GetCode(), 0);
+        ASSERT_EQ(buffer.SaveToFile(Text(name.c_str())).GetCode(), 0);
+    }
+    const std::string whole = ReadFileText(name);
+    // The UUID block, its closing bytes and a cipher block more.
+    for (size_t cut = 0; cut <= 64; ++cut) {
+        {
+            std::ofstream out(name, std::ios::binary | std::ios::trunc);
+            out << whole.substr(0, whole.size() - cut);
+        }
+        auto e = w.NewEntity();
+        const std::string own = e->GetUUIDText();
+        zpError load(0);
+        zpArrayList errors(true, 0, 1);
+        zccEncryptedDataFileLoader loader(load, e.get(), Text(name.c_str()));
+        zosEncryptionCredentials credentials;
+        loader.Begin(load, &credentials);
+        credentials.SetPrimaryPassword(zpString("tax year"));
+        loader.Load(load, &credentials);
+        ASSERT_EQ(load.GetCode(), 0) << "cut " << cut;
+        e->LoadFormSets(load, nullptr, &errors, 0, 0, 0);
+        e->LoadPersistentObjects(load, &errors);
+        if (cut == 0) {
+            EXPECT_EQ(load.GetCode(), 0);
+            EXPECT_EQ(e->GetUUIDText(), saved->GetUUIDText());
+            continue;
+        }
+        EXPECT_TRUE(load.GetCode() == 146 || load.GetCode() == kccErrBadEntityBlock)
+            << "cut " << cut << " code " << load.GetCode();
+        ASSERT_EQ(errors.GetCount(), 1) << "cut " << cut;
+        EXPECT_EQ(static_cast<zccLoadError*>(errors.GetAt(0))->GetError().GetCode(), load.GetCode());
+        EXPECT_TRUE(e->GetUUIDText() == own || e->GetUUIDText() == saved->GetUUIDText()) << "cut " << cut;
+        errors.DeleteAll();
+    }
 }

@@ -5,7 +5,9 @@
 
 #include <sstream>
 
+#include "Src/High/CC/CoreCopy/ccPersis.h"
 #include "Src/High/CC/CoreIO/ccEntHdr.h"
+#include "Src/High/CC/CoreIO/ccFSInfo.h"
 #include "Src/High/CC/CoreIO/ccLoadCx.h"
 #include "Src/Low/CT/CTAlias/ctAdCFil.h"
 #include "Src/Low/CT/CTAlias/ctAdFMap.h"
@@ -391,6 +393,98 @@ TEST_F(AliasTest, AliasTableDeletesTargetFormsOfItsRows)
         r.call(*aliasTable, err);
         EXPECT_EQ(err.GetCode(), 554);
     }
+}
+
+// ---------------------------------------------------------------- objects and stores through aliases
+
+// How often the list holds the object.
+int Count(zpMoveableArrayList& list, const zpBase* object)
+{
+    int n = 0;
+    for (uint16_t i = 0; i < list.GetCount(); ++i)
+        n += list.GetAt(i) == object ? 1 : 0;
+    return n;
+}
+
+TEST_F(AliasTest, AStoreLimitedToTheAliasStoresItsTarget)
+{
+    zccFormSetAlias* alias = MakeAlias();
+    Set(Make(alias, "AW", 1), 1, 0, 3);
+    zpError err(0);
+    zosOMStream out(err, 256, zosStream::kBinary | zosStream::kOutput);
+    mEntity->Store(err, out, alias, 1, 0, nullptr, nullptr, 0);
+    ASSERT_EQ(err.GetCode(), 0) << Text(err);
+    out.Flush();
+    std::unique_ptr<zosIMStream> in(out.CreateInputStream());
+    ASSERT_NE(in, nullptr);
+    zccFormSetInfoList stored;
+    mEntity->ReadFormSetInfoListFromStream(err, *in, stored);
+    ASSERT_EQ(err.GetCode(), 0) << Text(err);
+    ASSERT_EQ(stored.GetCount(), 1);
+    EXPECT_STREQ(stored.GetAt(0)->GetName().GetText(), "T");
+}
+
+// The target goes with its alias first and its objects after: the object must
+// never have held the alias.
+TEST_F(AliasTest, AFormSetObjectGivenTheAliasLivesWithTheTarget)
+{
+    zccFormSetAlias* alias = MakeAlias();
+    zpError err(0);
+    auto* object = new zccPersistentBase(err, static_cast<zccFormSetBase*>(alias));
+    ASSERT_EQ(err.GetCode(), 0) << Text(err);
+    EXPECT_EQ(object->GetFormSet(), mSet);
+    EXPECT_EQ(object->GetEntity(), mEntity.get());
+    EXPECT_TRUE(object->IsFormSetAttachment());
+    EXPECT_EQ(Count(mSet->GetPersistentObjectList(), object), 1);
+    // Moved to the alias, it stays where it is, once.
+    auto* moved = new zccPersistentBase(err, static_cast<zccFormSetBase*>(mSet));
+    EXPECT_TRUE(moved->Reattach(err, nullptr, alias, nullptr, 0, 0, 0, 0));
+    EXPECT_EQ(moved->GetFormSet(), mSet);
+    EXPECT_EQ(Count(mSet->GetPersistentObjectList(), moved), 1);
+    delete mSet;
+    mSet = nullptr;
+}
+
+TEST_F(AliasTest, FieldAndRecordObjectsOnAnAliasFormGoToTheTarget)
+{
+    MakeAlias();
+    zccForm* aw = Make(mSet->GetAlias(), "AW", 2);
+    ASSERT_EQ(Find(mSet, "W", 2), nullptr);
+    zpError err(0);
+    // Q stands for W.B: the target is made for the object.
+    auto* field = new zccPersistentBase(err, aw, 2, 0, zccPersistentBase::kKindField);
+    ASSERT_EQ(err.GetCode(), 0) << Text(err);
+    zccForm* w2 = Find(mSet, "W", 2);
+    ASSERT_NE(w2, nullptr);
+    EXPECT_EQ(field->GetForm(), w2);
+    EXPECT_EQ(field->GetFormSet(), mSet);
+    EXPECT_EQ(field->GetFieldNumber(), 2);
+    EXPECT_EQ(field->GetFieldIndex(), 0);
+    EXPECT_EQ(Count(w2->GetFieldAttachmentList(), field), 1);
+    EXPECT_EQ(aw->GetFieldAttachmentList().GetCount(), 0);
+
+    // A record's numbers go through the same mapping.
+    auto* record = new zccPersistentBase(err, aw, 3, 0, zccPersistentBase::kKindRecord);
+    ASSERT_EQ(err.GetCode(), 0) << Text(err);
+    EXPECT_EQ(record->GetForm(), w2);
+    EXPECT_EQ(record->GetTableNumber(), 1);  // R stands for W.A
+    EXPECT_EQ(Count(w2->GetRecordAttachmentList(), record), 1);
+
+    // Moved onto the alias form's R, it lands on the target's A.
+    EXPECT_TRUE(field->Reattach(err, nullptr, nullptr, aw, 3, 0, 0, 0));
+    EXPECT_EQ(field->GetForm(), w2);
+    EXPECT_EQ(field->GetFieldNumber(), 1);
+    EXPECT_EQ(Count(w2->GetFieldAttachmentList(), field), 1);
+
+    // A field without an alias has nowhere to go.
+    auto* lost = new zccPersistentBase(err, aw, 4, 0, zccPersistentBase::kKindField);
+    EXPECT_EQ(err.GetCode(), 556);
+    EXPECT_EQ(lost->GetForm(), nullptr);
+    delete lost;
+    // The target's objects go with it.
+    err = 0;
+    w2->Delete(err);
+    EXPECT_EQ(err.GetCode(), 0) << Text(err);
 }
 
 }  // namespace

@@ -52,6 +52,20 @@ TEST(LoadContextTest, LevelsTable)
     }
 }
 
+// Readers pass a form id as the text it prints as: what lies behind its end is no part of it.
+TEST(LoadContextTest, AShortIdIsBlankPadded)
+{
+    Pass p;
+    const char id[9] = {'W', '2', '\0', 'x', 'x', 'x', 'x', 'x', '\0'};
+    zpError e(501);
+    p.lc.ReportError(e, 1, id);
+    ASSERT_EQ(p.errors.GetCount(), 1);
+    EXPECT_EQ(std::string(p.At(0)->GetID(), 8), "W2      ");
+    e = 501;
+    p.lc.ReportError(e, 1, nullptr);
+    EXPECT_EQ(std::string(p.At(1)->GetID(), 8), "        ");
+}
+
 TEST(LoadContextTest, WithoutAListRecoverableLeavesNoTraceFatalStillEnds)
 {
     zccLoadContext lc(nullptr, 0, nullptr, 0, 0, nullptr, nullptr);
