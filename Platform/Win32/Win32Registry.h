@@ -53,6 +53,7 @@
 #define REG_EXPAND_SZ 2u
 #define REG_BINARY 3u
 #define REG_DWORD 4u
+#define REG_DWORD_BIG_ENDIAN 5u
 #define REG_MULTI_SZ 7u
 #define REG_QWORD 11u
 
