@@ -170,12 +170,15 @@ bool SaveLock::Acquire(const std::string& path, Wait wait)
         }
         if (!LockRange(fd, kLockSave, 1, wait == Wait::kYes)) {
             int error = errno;
-            ::close(fd);
-            if (error == EAGAIN || error == EACCES)
-                SetCrtError(EACCES, kErrorSharingViolation);
-            else
-                SetErrorFromErrno(error);
-            return false;
+            // A file system without open-file locks saves as it did before them.
+            if (error != EINVAL && error != ENOLCK && error != ENOTSUP) {
+                ::close(fd);
+                if (error == EAGAIN || error == EACCES)
+                    SetCrtError(EACCES, kErrorSharingViolation);
+                else
+                    SetErrorFromErrno(error);
+                return false;
+            }
         }
         // Another save may have renamed its file over the one locked: lock that one.
         struct stat named;
