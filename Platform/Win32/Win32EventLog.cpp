@@ -1,13 +1,17 @@
 #include "Platform/Win32/Win32EventLog.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <mutex>
 #include <set>
+
+#include "Platform/Win32/Win32UserFolders.h"
 
 namespace fvplatform {
 namespace {
@@ -27,8 +31,8 @@ std::string& LogPath()
     static std::string path = [] {
         if (const char* env = std::getenv("FV_EVENT_LOG"); env && *env)
             return std::string(env);
-        const char* tmp = std::getenv("TMPDIR");
-        return std::string(tmp && *tmp ? tmp : "/tmp") + "/formovar-events.log";
+        std::string folder = UserStateFolder();
+        return folder.empty() ? folder : folder + "/events.log";
     }();
     return path;
 }
@@ -122,10 +126,23 @@ BOOL ReportEventA(HANDLE eventSource, WORD type, WORD category, DWORD eventId, P
         fvplatform::AppendEscaped(line, strings[i]);
     }
     line += "\n";
+    const std::string& path = fvplatform::LogPath();
+    if (path.empty())
+        return FALSE;
     // One write on an append descriptor keeps lines of several writers whole.
-    int fd = ::open(fvplatform::LogPath().c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    // A planted link or a pipe in its place is not followed or waited on.
+    const int flags = O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    int fd = ::open(path.c_str(), flags, 0600);
+    if (fd < 0 && errno == ENOENT && path.rfind('/') != 0 && path.rfind('/') != std::string::npos &&
+        fvplatform::MakePrivateFolder(path.substr(0, path.rfind('/'))))
+        fd = ::open(path.c_str(), flags, 0600);
     if (fd < 0)
         return FALSE;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return FALSE;
+    }
     ssize_t written = ::write(fd, line.data(), line.size());
     ::close(fd);
     return written == static_cast<ssize_t>(line.size()) ? TRUE : FALSE;

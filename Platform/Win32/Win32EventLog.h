@@ -27,8 +27,9 @@ BOOL ReportEventA(HANDLE eventSource, WORD type, WORD category, DWORD eventId, P
 
 namespace fvplatform {
 
-// The file reports are appended to; the default is $FV_EVENT_LOG, else
-// "formovar-events.log" in the temporary folder. Returns the previous path.
+// The file reports are appended to (created 0600, never through a symbolic
+// link); the default is $FV_EVENT_LOG, else "events.log" in the user's state
+// folder ($XDG_STATE_HOME/formovar, made 0700). Returns the previous path.
 std::string SetEventLogPath(const std::string& path);
 std::string GetEventLogPath();
 

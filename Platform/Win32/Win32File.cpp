@@ -75,33 +75,74 @@ void SetErrorForPath(int error, const std::string& host)
     fvplatform::SetErrorFromErrno(error);
 }
 
-// Host text of a framework path, before the case fallback.
-std::string MapText(const char* path)
+// The host form of a path below the drive root: "." and ".." folded away
+// first, as Windows does; false when ".." would climb out of the root.
+bool FoldBelowRoot(const std::string& rest, std::string& out)
+{
+    std::vector<std::string> parts;
+    size_t pos = 0;
+    while (pos <= rest.size()) {
+        size_t next = pos;
+        while (next < rest.size() && !IsSeparator(rest[next]))
+            ++next;
+        std::string part = rest.substr(pos, next - pos);
+        pos = next + 1;
+        if (part.empty() || part == ".")
+            continue;
+        if (part == "..") {
+            if (parts.empty())
+                return false;
+            parts.pop_back();
+            continue;
+        }
+        parts.push_back(part);
+    }
+    out.clear();
+    for (const std::string& part : parts)
+        out += "/" + part;
+    if (!rest.empty() && IsSeparator(rest.back()))
+        out += '/';
+    const std::string& root = DriveRoot();
+    if (root != "/")
+        out = root + out;
+    else if (out.empty())
+        out = "/";
+    return true;
+}
+
+// The host path of a framework path; false, with access denied, for one that
+// leaves its drive root.
+bool MapHost(const char* path, std::string& host)
+{
+    host = fvplatform::ToHostPath(path);
+    if (!host.empty() || path == nullptr || *path == '\0')
+        return true;
+    fvplatform::SetCrtError(EACCES, fvplatform::kErrorAccessDenied);
+    return false;
+}
+
+// Host text of a framework path, before the case fallback; false for a
+// rooted path that leaves the drive root.
+bool MapText(const char* path, std::string& host)
 {
     std::string text = path != nullptr ? path : "";
-    std::string host;
-    auto rooted = [](const std::string& rest) {
-        const std::string& root = DriveRoot();
-        std::string joined = root == "/" ? rest : root + rest;
-        return joined.empty() ? std::string("/") : joined;
-    };
     bool hasDrive = text.size() >= 2 && text[1] == ':' &&
                     ((text[0] >= 'A' && text[0] <= 'Z') || (text[0] >= 'a' && text[0] <= 'z'));
     if (hasDrive) {
         std::string rest = text.substr(2);
         // "C:x" is relative to the current directory, which is always on the drive.
-        host = (!rest.empty() && IsSeparator(rest[0])) ? rooted(rest) : rest;
-        if (host.empty())
-            host = ".";
+        if (!rest.empty() && IsSeparator(rest[0]))
+            return FoldBelowRoot(rest, host);
+        host = rest.empty() ? std::string(".") : rest;
     } else if (text.size() >= 2 && IsSeparator(text[0]) && IsSeparator(text[1])) {
-        host = rooted(text.substr(1));
+        return FoldBelowRoot(text.substr(1), host);
     } else if (!text.empty() && IsSeparator(text[0])) {
-        host = rooted(text);
+        return FoldBelowRoot(text, host);
     } else {
         host = text;
     }
     std::replace(host.begin(), host.end(), '\\', '/');
-    return host;
+    return true;
 }
 
 // Each component that does not exist is looked up again without regard to
@@ -253,7 +294,9 @@ FILE* OpenWithShare(const char* path, const char* mode, int shareFlag)
     default: fvplatform::SetErrorFromErrno(EINVAL); return nullptr;
     }
 
-    std::string host = fvplatform::ToHostPath(path);
+    std::string host;
+    if (!MapHost(path, host))
+        return nullptr;
     // Opened without truncation: a refused open must leave the file as it was.
     int fd = ::open(host.c_str(), flags | O_CLOEXEC, 0666);
     if (fd < 0) {
@@ -518,7 +561,9 @@ UINT GetTempFileNameA(LPCSTR directory, LPCSTR prefix, UINT unique, LPSTR buffer
         std::memcpy(buffer, name.c_str(), name.size() + 1);
         return unique;
     }
-    std::string hostFolder = fvplatform::ToHostPath(folder.empty() ? "." : folder.c_str());
+    std::string hostFolder;
+    if (!MapHost(folder.empty() ? "." : folder.c_str(), hostFolder))
+        return 0;
     std::string pattern = hostFolder + (hostFolder.empty() || hostFolder.back() == '/' ? "" : "/") + leadIn +
                           "XXXXXX.TMP";
     std::vector<char> templ(pattern.begin(), pattern.end());
@@ -606,7 +651,10 @@ const std::string& GetDriveRoot()
 
 std::string ToHostPath(const char* path)
 {
-    return CaseFallback(MapText(path));
+    std::string host;
+    if (!MapText(path, host))
+        return std::string();
+    return CaseFallback(host);
 }
 
 std::string ToFrameworkPath(const std::string& hostPath)
@@ -740,7 +788,9 @@ int CrtStat(const char* path, CrtStatData& out)
         SetErrorFromErrno(ENOENT);
         return -1;
     }
-    std::string host = ToHostPath(path);
+    std::string host;
+    if (!MapHost(path, host))
+        return -1;
     struct stat st;
     if (::stat(host.c_str(), &st) != 0) {
         SetErrorForPath(errno, host);
@@ -762,7 +812,9 @@ int CrtAccess(const char* path, int mode)
         how |= W_OK;
     if (mode & 4)
         how |= R_OK;
-    std::string host = ToHostPath(path);
+    std::string host;
+    if (!MapHost(path, host))
+        return -1;
     return ::access(host.c_str(), how) == 0 ? 0 : PathFailure(errno, host);
 }
 
@@ -770,7 +822,9 @@ int CrtRemove(const char* path)
 {
     if (IsNullPath(path))
         return -1;
-    std::string host = ToHostPath(path);
+    std::string host;
+    if (!MapHost(path, host))
+        return -1;
     struct stat st;
     if (::stat(host.c_str(), &st) == 0) {
         // Windows refuses to delete a directory this way, or a file that is open.
@@ -790,8 +844,9 @@ int CrtRename(const char* oldPath, const char* newPath)
 {
     if (IsNullPath(oldPath) || IsNullPath(newPath))
         return -1;
-    std::string from = ToHostPath(oldPath);
-    std::string to = ToHostPath(newPath);
+    std::string from, to;
+    if (!MapHost(oldPath, from) || !MapHost(newPath, to))
+        return -1;
     struct stat st;
     if (::stat(from.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) && IsOpenInProcess(st.st_dev, st.st_ino)) {
         SetCrtError(EACCES, kErrorSharingViolation);
@@ -823,7 +878,9 @@ int CrtMakeDir(const char* path)
 {
     if (IsNullPath(path))
         return -1;
-    std::string host = ToHostPath(path);
+    std::string host;
+    if (!MapHost(path, host))
+        return -1;
     if (::mkdir(host.c_str(), 0777) == 0)
         return 0;
     if (errno != EEXIST)
@@ -836,7 +893,9 @@ int CrtRemoveDir(const char* path)
 {
     if (IsNullPath(path))
         return -1;
-    std::string host = ToHostPath(path);
+    std::string host;
+    if (!MapHost(path, host))
+        return -1;
     return ::rmdir(host.c_str()) == 0 ? 0 : PathFailure(errno, host);
 }
 
@@ -903,7 +962,9 @@ intptr_t CrtFindFirst(const char* pattern, CrtFindData& out)
     } else {
         leaf = text;
     }
-    std::string hostFolder = ToHostPath(folder.empty() ? "." : folder.c_str());
+    std::string hostFolder;
+    if (!MapHost(folder.empty() ? "." : folder.c_str(), hostFolder))
+        return -1;
     if (leaf.empty()) {
         SetErrorFromErrno(ENOENT);
         return -1;

@@ -1,9 +1,5 @@
 #include "Platform/Win32/Win32Profile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -13,8 +9,12 @@
 #include <fstream>
 #include <mutex>
 #include <sstream>
+#include <functional>
 #include <utility>
 #include <vector>
+
+#include "Platform/Win32/Win32File.h"
+#include "Platform/Win32/Win32UserFolders.h"
 
 namespace fvplatform {
 namespace {
@@ -29,12 +29,6 @@ std::string& ProfileFolder()
 {
     static std::string folder;
     return folder;
-}
-
-ProfileWriteFault& WriteFault()
-{
-    static ProfileWriteFault fault;
-    return fault;
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
@@ -133,7 +127,7 @@ Profile LoadProfile(const std::string& path)
     return profile;
 }
 
-bool SaveProfile(const std::string& path, const Profile& profile)
+bool SaveProfile(SaveLock& lock, const Profile& profile)
 {
     std::string data;
     const char* eol = profile.crlf ? "\r\n" : "\n";
@@ -141,7 +135,43 @@ bool SaveProfile(const std::string& path, const Profile& profile)
         data += line.text;
         data += eol;
     }
-    return ReplaceFileContents(path, data);
+    return ReplaceLockedFileContents(lock, data);
+}
+
+// Loads the profile under its save lock, lets change edit it, and saves it
+// when change answers true; the lock is held from the read to the rename, so
+// a writer in another process waits instead of losing this change.
+BOOL Rewrite(const std::string& path, const std::function<bool(Profile&)>& change)
+{
+    if (path.empty()) {
+        SetCrtError(EACCES, kErrorAccessDenied);
+        return FALSE;
+    }
+    for (;;) {
+        SaveLock lock;
+        if (!lock.Acquire(path, SaveLock::Wait::kYes))
+            return FALSE;
+        Profile profile = LoadProfile(path);
+        if (!change(profile))
+            return TRUE;
+        if (SaveProfile(lock, profile))
+            return TRUE;
+        // Another process made the file first: read what it wrote.
+        if (!lock.LostCreation())
+            return FALSE;
+    }
+}
+
+// A line break would end the entry and start lines of the caller's choosing.
+bool HasLineBreak(const char* text)
+{
+    return text != nullptr && std::strpbrk(text, "\r\n") != nullptr;
+}
+
+BOOL RefuseLineBreak()
+{
+    SetCrtError(EINVAL, kErrorInvalidParameter);
+    return FALSE;
 }
 
 // Index of the first section header of that name, or npos.
@@ -235,86 +265,29 @@ std::string SetProfileFolder(const std::string& folder)
 std::string ResolveProfilePath(const char* fileName)
 {
     std::string name = fileName && *fileName ? fileName : "win.ini";
-    std::replace(name.begin(), name.end(), '\\', '/');
-    if (name.find('/') != std::string::npos)
-        return name;
+    if (name.find_first_of("\\/:") != std::string::npos)
+        return ToHostPath(name.c_str());
     std::lock_guard<std::recursive_mutex> guard(ProfileLock());
-    const std::string& folder = ProfileFolder();
+    std::string folder = ProfileFolder().empty() ? UserConfigFolder() : ProfileFolder();
     if (folder.empty())
-        return name;
+        return folder;
     return folder.back() == '/' ? folder + name : folder + "/" + name;
 }
 
-ProfileWriteFault SetProfileWriteFault(ProfileWriteFault fault)
+namespace {
+
+// ResolveProfilePath for a write: the profile folder of a name without a
+// folder is made (0700) when it is missing.
+std::string WritableProfilePath(const char* fileName)
 {
-    std::lock_guard<std::recursive_mutex> guard(ProfileLock());
-    ProfileWriteFault previous = std::move(WriteFault());
-    WriteFault() = std::move(fault);
-    return previous;
+    std::string path = ResolveProfilePath(fileName);
+    std::string name = fileName && *fileName ? fileName : "win.ini";
+    if (!path.empty() && name.find_first_of("\\/:") == std::string::npos)
+        (void)MakePrivateFolder(path.substr(0, path.rfind('/')));
+    return path;
 }
 
-bool ReplaceFileContents(const std::string& path, const std::string& contents)
-{
-    std::string folder = ".";
-    std::string base = path;
-    size_t slash = path.rfind('/');
-    if (slash != std::string::npos) {
-        folder = slash == 0 ? "/" : path.substr(0, slash);
-        base = path.substr(slash + 1);
-    }
-    std::string tempName = folder + "/." + base + ".XXXXXX";
-    std::vector<char> templ(tempName.begin(), tempName.end());
-    templ.push_back('\0');
-    int fd = mkstemp(templ.data());
-    if (fd < 0)
-        return false;
-    bool ok = true;
-    // Keep the mode of the file replaced; a new file gets the usual one.
-    struct stat st;
-    mode_t mode;
-    if (stat(path.c_str(), &st) == 0) {
-        mode = st.st_mode & 07777;
-    } else {
-        mode_t mask = umask(0);
-        umask(mask);
-        mode = 0666 & ~mask;
-    }
-    if (fchmod(fd, mode) != 0)
-        ok = false;
-    ProfileWriteFault fault;
-    {
-        std::lock_guard<std::recursive_mutex> guard(ProfileLock());
-        fault = WriteFault();
-    }
-    const size_t kChunk = 4096;
-    size_t written = 0;
-    while (ok && written < contents.size()) {
-        if (fault && !fault(written)) {
-            ok = false;
-            break;
-        }
-        size_t n = std::min(kChunk, contents.size() - written);
-        ssize_t w = ::write(fd, contents.data() + written, n);
-        if (w < 0) {
-            if (errno == EINTR)
-                continue;
-            ok = false;
-            break;
-        }
-        written += static_cast<size_t>(w);
-    }
-    if (ok && fault && !fault(written))
-        ok = false;
-    if (ok && fsync(fd) != 0)
-        ok = false;
-    if (::close(fd) != 0)
-        ok = false;
-    if (ok && std::rename(templ.data(), path.c_str()) != 0)
-        ok = false;
-    if (!ok)
-        ::unlink(templ.data());
-    return ok;
-}
+} // namespace
 
 } // namespace fvplatform
 
@@ -386,40 +359,44 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
         return TRUE;
     if (!section)
         return FALSE;
+    if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value))
+        return RefuseLineBreak();
     std::lock_guard<std::recursive_mutex> guard(ProfileLock());
-    std::string path = ResolveProfilePath(fileName);
-    Profile profile = LoadProfile(path);
-    size_t header = FindSection(profile, section);
-    if (!key) {
-        if (header == std::string::npos)
-            return TRUE;
-        profile.lines.erase(profile.lines.begin() + static_cast<std::ptrdiff_t>(header),
-                            profile.lines.begin() + static_cast<std::ptrdiff_t>(SectionEnd(profile, header)));
-        return SaveProfile(path, profile) ? TRUE : FALSE;
-    }
-    size_t entry = header == std::string::npos ? std::string::npos : FindEntry(profile, header, key);
-    if (!value) {
-        if (entry == std::string::npos)
-            return TRUE;
-        profile.lines.erase(profile.lines.begin() + static_cast<std::ptrdiff_t>(entry));
-        return SaveProfile(path, profile) ? TRUE : FALSE;
-    }
-    std::string keyText = Trim(key);
-    if (entry != std::string::npos) {
-        profile.lines[entry] = ParseLine(profile.lines[entry].name + "=" + value);
-    } else if (header != std::string::npos) {
-        // After the section's last entry, before the blank lines that part it from the next.
-        size_t at = SectionEnd(profile, header);
-        while (at > header + 1 && profile.lines[at - 1].kind == Line::kOther && Trim(profile.lines[at - 1].text).empty())
-            --at;
-        profile.lines.insert(profile.lines.begin() + static_cast<std::ptrdiff_t>(at), ParseLine(keyText + "=" + value));
-    } else {
-        if (!profile.lines.empty() && !Trim(profile.lines.back().text).empty())
-            profile.lines.push_back(ParseLine(""));
-        profile.lines.push_back(ParseLine(std::string("[") + Trim(section) + "]"));
-        profile.lines.push_back(ParseLine(keyText + "=" + value));
-    }
-    return SaveProfile(path, profile) ? TRUE : FALSE;
+    return Rewrite(WritableProfilePath(fileName), [&](Profile& profile) {
+        size_t header = FindSection(profile, section);
+        if (!key) {
+            if (header == std::string::npos)
+                return false;
+            profile.lines.erase(profile.lines.begin() + static_cast<std::ptrdiff_t>(header),
+                                profile.lines.begin() + static_cast<std::ptrdiff_t>(SectionEnd(profile, header)));
+            return true;
+        }
+        size_t entry = header == std::string::npos ? std::string::npos : FindEntry(profile, header, key);
+        if (!value) {
+            if (entry == std::string::npos)
+                return false;
+            profile.lines.erase(profile.lines.begin() + static_cast<std::ptrdiff_t>(entry));
+            return true;
+        }
+        std::string keyText = Trim(key);
+        if (entry != std::string::npos) {
+            profile.lines[entry] = ParseLine(profile.lines[entry].name + "=" + value);
+        } else if (header != std::string::npos) {
+            // After the section's last entry, before the blank lines that part it from the next.
+            size_t at = SectionEnd(profile, header);
+            while (at > header + 1 && profile.lines[at - 1].kind == Line::kOther &&
+                   Trim(profile.lines[at - 1].text).empty())
+                --at;
+            profile.lines.insert(profile.lines.begin() + static_cast<std::ptrdiff_t>(at),
+                                 ParseLine(keyText + "=" + value));
+        } else {
+            if (!profile.lines.empty() && !Trim(profile.lines.back().text).empty())
+                profile.lines.push_back(ParseLine(""));
+            profile.lines.push_back(ParseLine(std::string("[") + Trim(section) + "]"));
+            profile.lines.push_back(ParseLine(keyText + "=" + value));
+        }
+        return true;
+    });
 }
 
 DWORD GetPrivateProfileSectionA(LPCSTR section, LPSTR buffer, DWORD size, LPCSTR fileName)
@@ -450,25 +427,31 @@ BOOL WritePrivateProfileSectionA(LPCSTR section, LPCSTR lines, LPCSTR fileName)
     using namespace fvplatform;
     if (!section)
         return FALSE;
-    std::lock_guard<std::recursive_mutex> guard(ProfileLock());
-    std::string path = ResolveProfilePath(fileName);
-    Profile profile = LoadProfile(path);
     std::vector<Line> body;
-    for (const char* p = lines; p && *p; p += std::strlen(p) + 1)
+    for (const char* p = lines; p && *p; p += std::strlen(p) + 1) {
+        if (HasLineBreak(p))
+            return RefuseLineBreak();
         body.push_back(ParseLine(p));
-    size_t header = FindSection(profile, section);
-    if (header == std::string::npos) {
-        if (!profile.lines.empty() && !Trim(profile.lines.back().text).empty())
-            profile.lines.push_back(ParseLine(""));
-        profile.lines.push_back(ParseLine(std::string("[") + Trim(section) + "]"));
-        profile.lines.insert(profile.lines.end(), body.begin(), body.end());
-    } else {
-        size_t end = SectionEnd(profile, header);
-        profile.lines.erase(profile.lines.begin() + static_cast<std::ptrdiff_t>(header + 1),
-                            profile.lines.begin() + static_cast<std::ptrdiff_t>(end));
-        profile.lines.insert(profile.lines.begin() + static_cast<std::ptrdiff_t>(header + 1), body.begin(), body.end());
     }
-    return SaveProfile(path, profile) ? TRUE : FALSE;
+    if (HasLineBreak(section))
+        return RefuseLineBreak();
+    std::lock_guard<std::recursive_mutex> guard(ProfileLock());
+    return Rewrite(WritableProfilePath(fileName), [&](Profile& profile) {
+        size_t header = FindSection(profile, section);
+        if (header == std::string::npos) {
+            if (!profile.lines.empty() && !Trim(profile.lines.back().text).empty())
+                profile.lines.push_back(ParseLine(""));
+            profile.lines.push_back(ParseLine(std::string("[") + Trim(section) + "]"));
+            profile.lines.insert(profile.lines.end(), body.begin(), body.end());
+        } else {
+            size_t end = SectionEnd(profile, header);
+            profile.lines.erase(profile.lines.begin() + static_cast<std::ptrdiff_t>(header + 1),
+                                profile.lines.begin() + static_cast<std::ptrdiff_t>(end));
+            profile.lines.insert(profile.lines.begin() + static_cast<std::ptrdiff_t>(header + 1), body.begin(),
+                                 body.end());
+        }
+        return true;
+    });
 }
 
 DWORD GetProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultText, LPSTR buffer, DWORD size)

@@ -7,17 +7,19 @@
 // zero); a write with a null key removes the section and one with a null value
 // removes the key; a write with all three null only flushes. Names compare
 // without regard to case and values lose surrounding blanks and one pair of
-// matching quotes. Nothing is cached: every write rewrites the file through a
-// temporary file in the same folder and a rename, so a failure part way leaves
-// the old file whole. Backslashes in file names are the host's slashes; a name
-// without a folder is looked for in the profile folder (the current directory
-// unless set).
+// matching quotes. Nothing is cached: every write rewrites the file through the
+// safe save, holding the file's save lock from the read to the rename, so a
+// failure part way leaves the old file whole and writers in other processes
+// never lose each other's changes. A section, key or value with a line break
+// is refused (ERROR_INVALID_PARAMETER) and nothing is written. A name with a
+// folder is a framework path; a name without one is found in the profile
+// folder, by default "formovar" in the user's XDG configuration folder (made
+// 0700), never the current directory.
 #pragma once
 
-#include <cstddef>
-#include <functional>
 #include <string>
 
+#include "Platform/Win32/Win32SafeSave.h"
 #include "Platform/Win32/Win32Types.h"
 
 DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultText, LPSTR buffer, DWORD size,
@@ -38,21 +40,11 @@ BOOL WriteProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value);
 namespace fvplatform {
 
 // Folder in which a profile name without a folder is found; empty means the
-// current directory. Returns the previous folder.
+// user's configuration folder. Returns the previous folder.
 std::string SetProfileFolder(const std::string& folder);
 
-// The host path a profile name maps to.
+// The host path a profile name maps to; empty when it cannot be placed (a
+// drive path that leaves its root, or no home folder to hold the profiles).
 std::string ResolveProfilePath(const char* fileName);
-
-// Test hook: called before each chunk of a profile rewrite goes to the
-// temporary file with the number of bytes written so far; false makes the
-// write fail there, as a full disk or a crash would. Empty removes the hook.
-using ProfileWriteFault = std::function<bool(size_t written)>;
-ProfileWriteFault SetProfileWriteFault(ProfileWriteFault fault);
-
-// Writes a whole file through a temporary file beside it and a rename (shared
-// with the registry and other stores of this layer). False on any failure, with
-// the old file left as it was and no temporary file left behind.
-bool ReplaceFileContents(const std::string& path, const std::string& contents);
 
 } // namespace fvplatform

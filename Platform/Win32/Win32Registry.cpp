@@ -1,6 +1,5 @@
 #include "Platform/Win32/Win32Registry.h"
 
-#include <sys/stat.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -11,7 +10,9 @@
 #include <sstream>
 #include <vector>
 
-#include "Platform/Win32/Win32Profile.h"
+#include "Platform/Win32/Win32File.h"
+#include "Platform/Win32/Win32SafeSave.h"
+#include "Platform/Win32/Win32UserFolders.h"
 
 namespace fvplatform {
 namespace {
@@ -24,6 +25,7 @@ struct Value {
     std::string name;
     DWORD type = REG_NONE;
     std::string data;
+    bool damaged = false; // its stored length does not fit its type
 };
 
 struct Key {
@@ -51,11 +53,9 @@ std::string DefaultFolder()
 {
     if (const char* env = std::getenv("FV_REGISTRY_FOLDER"); env && *env)
         return env;
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg)
-        return std::string(xdg) + "/formovar/registry";
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return std::string(home) + "/.config/formovar/registry";
-    return "registry";
+    std::string config = UserConfigFolder();
+    // Without a home folder there is no private place: writes fail.
+    return config.empty() ? config : config + "/registry";
 }
 
 std::string& Folder()
@@ -111,7 +111,24 @@ bool Unhex(const std::string& text, std::string& out)
     return true;
 }
 
-std::string StorePath(int root) { return Folder() + "/" + kRootFiles[root]; }
+std::string StorePath(int root) { return Folder().empty() ? std::string() : Folder() + "/" + kRootFiles[root]; }
+
+// Whether data of that length can be a value of the type: numbers have their
+// size, strings end in a zero and string lists in two (one for an empty list).
+bool FitsType(DWORD type, const std::string& data)
+{
+    switch (type) {
+    case REG_DWORD:
+    case REG_DWORD_BIG_ENDIAN: return data.size() == 4;
+    case REG_QWORD: return data.size() == 8;
+    case REG_SZ:
+    case REG_EXPAND_SZ: return !data.empty() && data.back() == '\0';
+    case REG_MULTI_SZ:
+        return data == std::string(1, '\0') ||
+               (data.size() >= 2 && data[data.size() - 1] == '\0' && data[data.size() - 2] == '\0');
+    default: return true;
+    }
+}
 
 // Reads a root's store; false when the file exists but is damaged.
 bool Load(int root, Store& store)
@@ -126,6 +143,8 @@ bool Load(int root, Store& store)
         return false;
     Key* current = nullptr;
     while (std::getline(in, line)) {
+        // Every line is written with its line feed: one without was cut.
+        const bool cut = in.eof();
         if (line.empty())
             continue;
         if (line.front() == '[' && line.back() == ']') {
@@ -163,18 +182,16 @@ bool Load(int root, Store& store)
         value.type = static_cast<DWORD>(std::strtoul(typeText.c_str(), nullptr, 10));
         if (!Unhex(line.substr(colon + 1), value.data))
             return false;
+        value.damaged = cut || !FitsType(value.type, value.data);
         current->values.push_back(value);
     }
     return true;
 }
 
-bool Save(int root, const Store& store)
+bool Save(SaveLock& lock, const Store& store)
 {
-    std::string folder = Folder();
-    // Create the folder and its missing parents.
-    for (size_t pos = 1; pos <= folder.size(); ++pos)
-        if (pos == folder.size() || folder[pos] == '/')
-            ::mkdir(folder.substr(0, pos).c_str(), 0777);
+    if (!MakePrivateFolder(Folder()))
+        return false;
     std::string text = std::string(kMagic) + "\n";
     for (const auto& [lower, key] : store.keys) {
         if (lower.empty() && key.values.empty())
@@ -190,7 +207,7 @@ bool Save(int root, const Store& store)
             text += "\"" + name + "\"=" + std::to_string(v.type) + ":" + Hex(v.data) + "\n";
         }
     }
-    return ReplaceFileContents(StorePath(root), text);
+    return ReplaceLockedFileContents(lock, text);
 }
 
 // The root and lower-case path of an open or predefined key; false for a bad handle.
@@ -277,10 +294,33 @@ LONG FindTarget(HKEY handle, Target& target)
     return ERROR_SUCCESS;
 }
 
-// Writes the target's store back.
-LONG Saved(const Target& target)
+// A change of the store of a key: loads it under the store file's save lock,
+// lets change edit the target (its result is the call's; save says whether
+// to write), and writes it back with the lock still held from the load, so
+// that a writer in another process waits instead of losing this change.
+template <class Change>
+LONG Rewrite(HKEY handle, bool needKey, Change change)
 {
-    return Save(target.root, target.store) ? ERROR_SUCCESS : ERROR_WRITE_FAULT;
+    for (;;) {
+        Target target;
+        if (!Resolve(handle, target.root, target.path))
+            return ERROR_INVALID_HANDLE;
+        SaveLock lock;
+        if (!lock.Acquire(StorePath(target.root), SaveLock::Wait::kYes))
+            return GetLastError() == kErrorAccessDenied ? ERROR_ACCESS_DENIED : ERROR_WRITE_FAULT;
+        LONG found = needKey ? FindTarget(handle, target) : LoadTarget(handle, target);
+        if (found != ERROR_SUCCESS)
+            return found;
+        bool save = false;
+        LONG result = change(target, save);
+        if (result != ERROR_SUCCESS || !save)
+            return result;
+        if (Save(lock, target.store))
+            return ERROR_SUCCESS;
+        // Another process made the file first: load what it wrote.
+        if (!lock.LostCreation())
+            return ERROR_WRITE_FAULT;
+    }
 }
 
 // A name into the caller's buffer, terminated; nameSize becomes its length.
@@ -316,33 +356,50 @@ LONG OpenOrCreate(HKEY key, LPCSTR subKey, bool create, PHKEY result, LPDWORD di
         return ERROR_INVALID_PARAMETER;
     *result = nullptr;
     std::lock_guard<std::mutex> guard(Lock());
-    Target target;
-    if (LONG found = FindTarget(key, target); found != ERROR_SUCCESS)
-        return found;
-    Store& store = target.store;
-    std::string lower = target.path;
-    std::string display = target.key->path;
-    bool created = false;
-    for (const std::string& part : Components(subKey)) {
-        lower += (lower.empty() ? "" : "\\") + Lower(part);
-        auto it = store.keys.find(lower);
-        if (it == store.keys.end()) {
-            if (part.find_first_of("\r\n") != std::string::npos)
-                return ERROR_INVALID_PARAMETER; // the store is line based
-            if (!create)
-                return ERROR_FILE_NOT_FOUND;
-            display += (display.empty() ? "" : "\\") + part;
-            store.keys[lower].path = display;
-            created = true;
-        } else {
-            display = it->second.path;
+    auto open = [&](Target& target, bool& save) -> LONG {
+        Store& store = target.store;
+        std::string lower = target.path;
+        std::string display = target.key->path;
+        bool created = false;
+        for (const std::string& part : Components(subKey)) {
+            lower += (lower.empty() ? "" : "\\") + Lower(part);
+            auto it = store.keys.find(lower);
+            if (it == store.keys.end()) {
+                if (part.find_first_of("\r\n") != std::string::npos)
+                    return ERROR_INVALID_PARAMETER; // the store is line based
+                if (!create)
+                    return ERROR_FILE_NOT_FOUND;
+                display += (display.empty() ? "" : "\\") + part;
+                store.keys[lower].path = display;
+                created = true;
+            } else {
+                display = it->second.path;
+            }
         }
+        save = created;
+        if (disposition)
+            *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
+        target.path = lower;
+        return ERROR_SUCCESS;
+    };
+    Target opened;
+    LONG answer;
+    if (create) {
+        answer = Rewrite(key, true, [&](Target& target, bool& save) {
+            LONG r = open(target, save);
+            opened.root = target.root;
+            opened.path = target.path;
+            return r;
+        });
+    } else {
+        bool save = false;
+        answer = FindTarget(key, opened);
+        if (answer == ERROR_SUCCESS)
+            answer = open(opened, save);
     }
-    if (created && !Save(target.root, store))
-        return ERROR_WRITE_FAULT;
-    if (disposition)
-        *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
-    *result = NewHandle(target.root, lower);
+    if (answer != ERROR_SUCCESS)
+        return answer;
+    *result = NewHandle(opened.root, opened.path);
     return ERROR_SUCCESS;
 }
 
@@ -405,6 +462,8 @@ LONG RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD, LPDWORD type, LPBYTE 
     Value* value = FindValue(*target.key, valueName);
     if (!value)
         return ERROR_FILE_NOT_FOUND;
+    if (value->damaged)
+        return ERROR_BADDB;
     if (type)
         *type = value->type;
     return CopyData(value->data, data, dataSize);
@@ -416,60 +475,66 @@ LONG RegSetValueExA(HKEY key, LPCSTR valueName, DWORD, DWORD type, const BYTE* d
         return ERROR_INVALID_PARAMETER;
     if (valueName && std::strpbrk(valueName, "\r\n"))
         return ERROR_INVALID_PARAMETER; // the store is line based
-    std::lock_guard<std::mutex> guard(Lock());
-    Target target;
-    if (LONG found = FindTarget(key, target); found != ERROR_SUCCESS)
-        return found;
     std::string bytes(reinterpret_cast<const char*>(data), dataSize);
-    if (Value* value = FindValue(*target.key, valueName)) {
-        value->type = type;
-        value->data = bytes;
-    } else {
-        target.key->values.push_back(Value{valueName ? valueName : "", type, bytes});
-    }
-    return Saved(target);
+    // A value that does not fit its type could not be told from a damaged one.
+    if (!FitsType(type, bytes))
+        return ERROR_INVALID_PARAMETER;
+    std::lock_guard<std::mutex> guard(Lock());
+    return Rewrite(key, true, [&](Target& target, bool& save) {
+        if (Value* value = FindValue(*target.key, valueName)) {
+            value->type = type;
+            value->data = bytes;
+            value->damaged = false;
+        } else {
+            target.key->values.push_back(Value{valueName ? valueName : "", type, bytes});
+        }
+        save = true;
+        return ERROR_SUCCESS;
+    });
 }
 
 LONG RegDeleteValueA(HKEY key, LPCSTR valueName)
 {
     std::lock_guard<std::mutex> guard(Lock());
-    Target target;
-    if (LONG found = FindTarget(key, target); found != ERROR_SUCCESS)
-        return found;
-    auto& values = target.key->values;
-    for (auto v = values.begin(); v != values.end(); ++v) {
-        if (SameName(v->name, valueName)) {
-            values.erase(v);
-            return Saved(target);
+    return Rewrite(key, true, [&](Target& target, bool& save) -> LONG {
+        auto& values = target.key->values;
+        for (auto v = values.begin(); v != values.end(); ++v) {
+            if (SameName(v->name, valueName)) {
+                values.erase(v);
+                save = true;
+                return ERROR_SUCCESS;
+            }
         }
-    }
-    return ERROR_FILE_NOT_FOUND;
+        return ERROR_FILE_NOT_FOUND;
+    });
 }
 
 LONG RegDeleteKeyA(HKEY key, LPCSTR subKey)
 {
     std::lock_guard<std::mutex> guard(Lock());
-    Target target;
-    std::string& path = target.path;
+    int root = 0;
+    std::string path;
     // A bad handle is reported before a bad subkey, and that before the store.
-    if (!Resolve(key, target.root, path))
+    if (!Resolve(key, root, path))
         return ERROR_INVALID_HANDLE;
     std::vector<std::string> parts = Components(subKey);
     if (parts.empty())
         return ERROR_INVALID_PARAMETER;
-    Store& store = target.store;
-    if (!Load(target.root, store))
-        return ERROR_BADDB;
-    for (const std::string& part : parts)
-        path += (path.empty() ? "" : "\\") + Lower(part);
-    auto it = store.keys.find(path);
-    if (it == store.keys.end())
-        return ERROR_FILE_NOT_FOUND;
-    auto next = std::next(it);
-    if (next != store.keys.end() && next->first.compare(0, path.size() + 1, path + "\\") == 0)
-        return ERROR_ACCESS_DENIED;
-    store.keys.erase(it);
-    return Saved(target);
+    return Rewrite(key, false, [&](Target& target, bool& save) -> LONG {
+        std::string doomed = target.path;
+        for (const std::string& part : parts)
+            doomed += (doomed.empty() ? "" : "\\") + Lower(part);
+        Store& store = target.store;
+        auto it = store.keys.find(doomed);
+        if (it == store.keys.end())
+            return ERROR_FILE_NOT_FOUND;
+        auto next = std::next(it);
+        if (next != store.keys.end() && next->first.compare(0, doomed.size() + 1, doomed + "\\") == 0)
+            return ERROR_ACCESS_DENIED;
+        store.keys.erase(it);
+        save = true;
+        return ERROR_SUCCESS;
+    });
 }
 
 LONG RegEnumKeyExA(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, LPDWORD, LPSTR, LPDWORD, void*)
@@ -508,6 +573,8 @@ LONG RegEnumValueA(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, LPDWORD,
     const Value& v = target.key->values[index];
     if (LONG copied = CopyName(v.name, name, nameSize); copied != ERROR_SUCCESS)
         return copied;
+    if (v.damaged)
+        return ERROR_BADDB;
     if (type)
         *type = v.type;
     return CopyData(v.data, data, dataSize);

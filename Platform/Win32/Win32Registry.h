@@ -3,9 +3,13 @@
 // Registry strings and class registrations are read and written through the
 // usual key and value calls. Each root key (classes root, current user, local
 // machine, users) is one text file in the registry folder, rewritten through a
-// temporary file and a rename on every change; key and value names compare
-// without regard to case. A store file that cannot be parsed answers
-// ERROR_BADDB and is never written over, so nothing in it is lost.
+// temporary file and a rename on every change, under the file's save lock
+// from the read to the rename so that writers in several processes keep each
+// other's changes; key and value names compare without regard to case. A
+// store file that cannot be parsed answers ERROR_BADDB and is never written
+// over, so nothing in it is lost. A value whose stored length does not fit its
+// type (a number of the wrong size, a string without its terminator, a line
+// cut short) answers ERROR_BADDB for itself, and such a value is never stored.
 #pragma once
 
 #include <string>
@@ -53,6 +57,7 @@
 #define REG_EXPAND_SZ 2u
 #define REG_BINARY 3u
 #define REG_DWORD 4u
+#define REG_DWORD_BIG_ENDIAN 5u
 #define REG_MULTI_SZ 7u
 #define REG_QWORD 11u
 

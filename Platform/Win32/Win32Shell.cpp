@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "Platform/Win32/Win32File.h"
+#include "Platform/Win32/Win32UserFolders.h"
 
 extern char** environ;
 
@@ -41,10 +42,11 @@ std::string Env(const char* name)
     return v ? v : "";
 }
 
+// Never a shared folder: without HOME the password database names it, and
+// without either the special folders are unknown.
 std::string Home()
 {
-    std::string home = Env("HOME");
-    return home.empty() ? "/tmp" : home;
+    return HomeFolder();
 }
 
 std::string XdgOr(const char* variable, const std::string& fallback)
@@ -129,31 +131,36 @@ std::shared_ptr<Launcher> SetLauncher(std::shared_ptr<Launcher> launcher)
 
 std::string SpecialFolderPath(int folder)
 {
-    std::string home = Home();
-    std::string data = XdgOr("XDG_DATA_HOME", home + "/.local/share");
+    const std::string home = Home();
+    // The XDG variable, else the folder under home; unknown without a home.
+    auto user = [&](const char* variable, const char* underHome) {
+        return XdgOr(variable, home.empty() ? std::string() : home + underHome);
+    };
+    const std::string data = user("XDG_DATA_HOME", "/.local/share");
+    auto inData = [&](const char* rest) { return data.empty() ? data : data + rest; };
     switch (folder & ~CSIDL_FLAG_CREATE) {
     case CSIDL_DESKTOP:
     case CSIDL_DESKTOPDIRECTORY:
-        return XdgOr("XDG_DESKTOP_DIR", home + "/Desktop");
+        return user("XDG_DESKTOP_DIR", "/Desktop");
     case CSIDL_PERSONAL:
     case CSIDL_COMMON_DOCUMENTS:
-        return XdgOr("XDG_DOCUMENTS_DIR", home + "/Documents");
+        return user("XDG_DOCUMENTS_DIR", "/Documents");
     case CSIDL_MYPICTURES:
-        return XdgOr("XDG_PICTURES_DIR", home + "/Pictures");
+        return user("XDG_PICTURES_DIR", "/Pictures");
     case CSIDL_TEMPLATES:
-        return XdgOr("XDG_TEMPLATES_DIR", home + "/Templates");
+        return user("XDG_TEMPLATES_DIR", "/Templates");
     case CSIDL_APPDATA:
-        return XdgOr("XDG_CONFIG_HOME", home + "/.config");
+        return user("XDG_CONFIG_HOME", "/.config");
     case CSIDL_LOCAL_APPDATA:
         return data;
     case CSIDL_COMMON_APPDATA:
         return "/usr/share";
     case CSIDL_FONTS:
-        return data + "/fonts";
+        return inData("/fonts");
     case CSIDL_PROGRAMS:
     case CSIDL_STARTUP:
     case CSIDL_COMMON_STARTMENU:
-        return data + "/applications";
+        return inData("/applications");
     case CSIDL_PROFILE:
         return home;
     case CSIDL_PROGRAM_FILES:

@@ -64,6 +64,52 @@ TEST(Win32FilePaths, DriveLettersMapToTheRoot)
     SetDriveRoot(previous);
 }
 
+TEST(Win32FilePaths, DotDotIsFoldedAndNeverLeavesTheDriveRoot)
+{
+    Folder folder;
+    ASSERT_EQ(::mkdir((folder.host + "/root").c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir((folder.host + "/outside").c_str(), 0700), 0);
+    folder.Put("outside/secret.txt", "secret");
+    const std::string root = folder.host + "/root";
+    std::string previous = SetDriveRoot(root);
+    struct Case {
+        const char* path;
+        const char* host; // null: refused
+    } cases[] = {
+        {"C:\\..\\outside\\secret.txt", nullptr},
+        {"C:\\a\\..\\..\\outside\\secret.txt", nullptr},
+        {"c:/../outside/secret.txt", nullptr},
+        {"\\..\\outside\\secret.txt", nullptr},
+        {"\\\\..\\outside", nullptr},
+        {"C:\\..", nullptr},
+        {"C:\\a\\..\\b.txt", "/b.txt"},
+        {"C:\\.\\a\\.\\b.txt", "/a/b.txt"},
+        {"C:\\a\\b\\..\\..\\c", "/c"},
+        {"\\x\\..\\y\\", "/y/"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(ToHostPath(c.path), c.host ? root + c.host : std::string());
+        if (c.host)
+            continue;
+        // Every call of the layer refuses it with access denied.
+        SetLastError(0);
+        EXPECT_EQ(CrtOpen(c.path, "r+"), nullptr);
+        EXPECT_EQ(GetLastError(), kErrorAccessDenied);
+        CrtStatData data;
+        EXPECT_EQ(CrtStat(c.path, data), -1);
+        EXPECT_EQ(CrtRemove(c.path), -1);
+        EXPECT_EQ(GetLastError(), kErrorAccessDenied);
+        EXPECT_EQ(CrtRename(c.path, "C:\\moved.txt"), -1);
+        EXPECT_EQ(CrtAccess(c.path, 0), -1);
+    }
+    SetDriveRoot(previous);
+    EXPECT_EQ(folder.Get("outside/secret.txt"), "secret");
+    // Relative paths are the current directory's, as before.
+    EXPECT_EQ(ToHostPath("..\\x"), "../x");
+    EXPECT_EQ(ToHostPath("C:..\\x"), "../x");
+}
+
 TEST(Win32FilePaths, ExistingNamesAreFoundWithoutRegardToCase)
 {
     Folder folder;

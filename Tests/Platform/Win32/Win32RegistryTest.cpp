@@ -1,9 +1,14 @@
 #include "Platform/Win32/Win32Registry.h"
 #include "Platform/Win32/Win32EventLog.h"
+#include "Platform/Win32/Win32UserFolders.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
 
 #include <cstring>
 #include <filesystem>
@@ -181,6 +186,147 @@ TEST_F(Registry, LineBreaksInNamesAreRefused)
     EXPECT_EQ(RegQueryValueExA(key, "a\"b\\c", nullptr, nullptr, reinterpret_cast<BYTE*>(buffer), &size),
               ERROR_SUCCESS);
     RegCloseKey(key);
+}
+
+TEST_F(Registry, AValueWhoseLengthDoesNotFitItsTypeIsRefused)
+{
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyA(HKEY_USERS, "K", &key), ERROR_SUCCESS);
+    struct Case {
+        DWORD type;
+        std::string data;
+        bool fits;
+    } cases[] = {
+        {REG_DWORD, std::string(4, '\1'), true},     {REG_DWORD, std::string(2, '\1'), false},
+        {REG_DWORD, std::string(5, '\1'), false},    {REG_QWORD, std::string(8, '\1'), true},
+        {REG_QWORD, std::string(4, '\1'), false},    {REG_SZ, std::string("ab\0", 3), true},
+        {REG_SZ, "ab", false},                       {REG_SZ, "", false},
+        {REG_EXPAND_SZ, "%x%", false},               {REG_MULTI_SZ, std::string("a\0b\0\0", 5), true},
+        {REG_MULTI_SZ, std::string("a\0b\0", 4), false}, {REG_MULTI_SZ, std::string(1, '\0'), true},
+        {REG_BINARY, "", true},                      {REG_BINARY, "xyz", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.type) + "/" + std::to_string(c.data.size()));
+        EXPECT_EQ(RegSetValueExA(key, "v", 0, c.type, reinterpret_cast<const BYTE*>(c.data.data()),
+                                 static_cast<DWORD>(c.data.size())),
+                  c.fits ? ERROR_SUCCESS : ERROR_INVALID_PARAMETER);
+    }
+    RegCloseKey(key);
+}
+
+TEST_F(Registry, EveryCutOfAStoreGivesTheOldValueAnErrorOrNoValueNeverWrongData)
+{
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyA(HKEY_USERS, "Software\\Maker", &key), ERROR_SUCCESS);
+    DWORD number = 0x01020304;
+    uint64_t wide = 0x0102030405060708ull;
+    const std::string list("one\0two\0\0", 9), blob("\x01\x02\x03\x04\x05\x06", 6);
+    ASSERT_EQ(SetText(key, "Text", "C:\\Forms"), ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExA(key, "Number", 0, REG_DWORD, reinterpret_cast<BYTE*>(&number), 4), ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExA(key, "Wide", 0, REG_QWORD, reinterpret_cast<BYTE*>(&wide), 8), ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExA(key, "List", 0, REG_MULTI_SZ, reinterpret_cast<const BYTE*>(list.data()), 9),
+              ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExA(key, "Blob", 0, REG_BINARY, reinterpret_cast<const BYTE*>(blob.data()), 6),
+              ERROR_SUCCESS);
+    struct Expected {
+        const char* name;
+        std::string data;
+    } values[] = {
+        {"Text", std::string("C:\\Forms\0", 9)},
+        {"Number", std::string(reinterpret_cast<char*>(&number), 4)},
+        {"Wide", std::string(reinterpret_cast<char*>(&wide), 8)},
+        {"List", list},
+        {"Blob", blob},
+    };
+    RegCloseKey(key);
+    const fs::path store = dir / "store" / "HKEY_USERS.reg";
+    std::ifstream in(store, std::ios::binary);
+    std::stringstream whole;
+    whole << in.rdbuf();
+    const std::string full = whole.str();
+    int damaged = 0;
+    for (size_t cut = 0; cut < full.size(); ++cut) {
+        { std::ofstream(store, std::ios::binary | std::ios::trunc) << full.substr(0, cut); }
+        HKEY open = nullptr;
+        LONG opened = RegOpenKeyA(HKEY_USERS, "Software\\Maker", &open);
+        if (opened != ERROR_SUCCESS) {
+            EXPECT_TRUE(opened == ERROR_BADDB || opened == ERROR_FILE_NOT_FOUND) << cut << ": " << opened;
+            continue;
+        }
+        for (const Expected& v : values) {
+            char buffer[32];
+            DWORD size = sizeof buffer;
+            LONG rc = RegQueryValueExA(open, v.name, nullptr, nullptr, reinterpret_cast<BYTE*>(buffer), &size);
+            if (rc == ERROR_SUCCESS)
+                EXPECT_EQ(std::string(buffer, size), v.data) << "cut at " << cut << ", " << v.name;
+            else
+                EXPECT_TRUE(rc == ERROR_BADDB || rc == ERROR_FILE_NOT_FOUND) << cut << ": " << rc;
+            damaged += rc == ERROR_BADDB;
+        }
+        RegCloseKey(open);
+    }
+    EXPECT_GT(damaged, 0);
+    // The damaged value answers for itself; the others still read and a new
+    // value can be written beside it without losing it.
+    const std::string shortNumber = "FVREG 1\n[Software]\n[Software\\Maker]\n\"Number\"=4:0102\n\"Text\"=1:6100\n";
+    { std::ofstream(store, std::ios::binary | std::ios::trunc) << shortNumber; }
+    ASSERT_EQ(RegOpenKeyA(HKEY_USERS, "Software\\Maker", &key), ERROR_SUCCESS);
+    char buffer[8];
+    DWORD size = sizeof buffer;
+    EXPECT_EQ(RegQueryValueExA(key, "Number", nullptr, nullptr, reinterpret_cast<BYTE*>(buffer), &size), ERROR_BADDB);
+    size = sizeof buffer;
+    EXPECT_EQ(RegQueryValueExA(key, "Text", nullptr, nullptr, reinterpret_cast<BYTE*>(buffer), &size), ERROR_SUCCESS);
+    char name[16];
+    DWORD nameSize = sizeof name;
+    EXPECT_EQ(RegEnumValueA(key, 0, name, &nameSize, nullptr, nullptr, nullptr, nullptr), ERROR_BADDB);
+    ASSERT_EQ(SetText(key, "Other", "x"), ERROR_SUCCESS);
+    size = sizeof buffer;
+    EXPECT_EQ(RegQueryValueExA(key, "Number", nullptr, nullptr, reinterpret_cast<BYTE*>(buffer), &size), ERROR_BADDB);
+    DWORD fixed = 7;
+    ASSERT_EQ(RegSetValueExA(key, "Number", 0, REG_DWORD, reinterpret_cast<BYTE*>(&fixed), 4), ERROR_SUCCESS);
+    size = sizeof buffer;
+    EXPECT_EQ(RegQueryValueExA(key, "Number", nullptr, nullptr, reinterpret_cast<BYTE*>(buffer), &size),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+}
+
+TEST(EventLog, ALinkInTheLogsPlaceIsNotFollowedAndNewLogsArePrivate)
+{
+    char templ[] = "/tmp/fveventlinkXXXXXX";
+    ASSERT_NE(mkdtemp(templ), nullptr);
+    const std::string dir = templ;
+    const std::string target = dir + "/victim";
+    { std::ofstream(target) << "untouched\n"; }
+    const std::string path = dir + "/events.log";
+    ASSERT_EQ(::symlink(target.c_str(), path.c_str()), 0);
+    std::string previous = fvplatform::SetEventLogPath(path);
+    HANDLE source = RegisterEventSourceA(nullptr, "Hestrel");
+    LPCSTR strings[] = {"text"};
+    EXPECT_FALSE(ReportEventA(source, EVENTLOG_ERROR_TYPE, 0, 1, nullptr, 1, 0, strings, nullptr));
+    std::ifstream in(target);
+    std::string line;
+    std::getline(in, line);
+    EXPECT_EQ(line, "untouched");
+    EXPECT_FALSE(std::getline(in, line));
+
+    // By default the log is in the user's state folder, made 0700, as a 0600 file.
+    std::string oldState = std::getenv("XDG_STATE_HOME") ? std::getenv("XDG_STATE_HOME") : "";
+    ::setenv("XDG_STATE_HOME", (dir + "/state").c_str(), 1);
+    EXPECT_EQ(fvplatform::UserStateFolder(), dir + "/state/formovar");
+    fvplatform::SetEventLogPath(fvplatform::UserStateFolder() + "/events.log");
+    EXPECT_TRUE(ReportEventA(source, EVENTLOG_ERROR_TYPE, 0, 1, nullptr, 1, 0, strings, nullptr));
+    struct stat st {};
+    ASSERT_EQ(::stat((dir + "/state/formovar").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    ASSERT_EQ(::stat((dir + "/state/formovar/events.log").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    if (oldState.empty())
+        ::unsetenv("XDG_STATE_HOME");
+    else
+        ::setenv("XDG_STATE_HOME", oldState.c_str(), 1);
+    DeregisterEventSource(source);
+    fvplatform::SetEventLogPath(previous);
+    fs::remove_all(dir);
 }
 
 TEST(EventLog, ReportsAppendOneLineEach)

@@ -7,9 +7,11 @@
 #include <fstream>
 #include <string>
 
+#include <pwd.h>
 #include <unistd.h>
 
 #include "Platform/Win32/Win32File.h"
+#include "Platform/Win32/Win32UserFolders.h"
 
 namespace {
 
@@ -130,6 +132,22 @@ TEST_F(Shell, SpecialFoldersFollowTheXdgVariables)
     EXPECT_TRUE(SHGetSpecialFolderPathA(nullptr, path, CSIDL_APPDATA, FALSE));
     ::unsetenv("XDG_CONFIG_HOME");
     ::unsetenv("XDG_DATA_HOME");
+}
+
+TEST_F(Shell, WithoutHomeTheFoldersComeFromThePasswordDatabaseNeverTheTemporaryFolder)
+{
+    ::unsetenv("HOME");
+    ::unsetenv("XDG_DOCUMENTS_DIR");
+    ::unsetenv("XDG_CONFIG_HOME");
+    struct passwd* entry = ::getpwuid(::geteuid());
+    ASSERT_NE(entry, nullptr);
+    const std::string home = entry->pw_dir;
+    EXPECT_EQ(fvplatform::HomeFolder(), home);
+    EXPECT_EQ(fvplatform::SpecialFolderPath(CSIDL_PERSONAL), home + "/Documents");
+    EXPECT_EQ(fvplatform::SpecialFolderPath(CSIDL_PROFILE), home);
+    EXPECT_EQ(fvplatform::UserConfigFolder(), home + "/.config/formovar");
+    const std::string temp = std::filesystem::temp_directory_path().string();
+    EXPECT_NE(fvplatform::SpecialFolderPath(CSIDL_PERSONAL).compare(0, temp.size(), temp), 0);
 }
 
 } // namespace

@@ -638,10 +638,10 @@ void zccEntity::SaveToFile(zpError& rError, const zosPath& path, zccFormSetBase*
         const zosExpandableBuffer* bytes = packed.GetTarget();
         const std::string image(reinterpret_cast<const char*>(bytes->GetData()), bytes->GetLength());
         // A temporary file beside the target, made exclusively, flushed, then
-        // renamed over the target: the old file stays whole until then.
-        errno = 0;
+        // renamed over the target: the old file stays whole until then. The
+        // save's reason (a second saver is refused with a sharing violation)
+        // is left in the platform's last error.
         if (!fvplatform::ReplaceFileContents(fvplatform::ToHostPath(name.GetText()), image)) {
-            fvplatform::SetErrorFromErrno(errno != 0 ? errno : EIO);
             rError = MakeOSError(107);
             rError.AddContext(zpCStringContext(kThisFile, __LINE__, "saving the entity file %s", name.GetText()));
             restoreFlags();

@@ -34,9 +34,8 @@ zpError zctWriteReplacing(const zosPath& path, const std::function<zpError(zosSt
         try {
             const zosExpandableBuffer* bytes = image.GetTarget();
             const std::string contents(reinterpret_cast<const char*>(bytes->GetData()), bytes->GetLength());
-            errno = 0;
+            // The safe save leaves its reason in the platform's last error.
             if (!fvplatform::ReplaceFileContents(fvplatform::ToHostPath(target.GetText()), contents)) {
-                fvplatform::SetErrorFromErrno(errno != 0 ? errno : EIO);
                 error = MakeOSError(107);
                 error.AddContext(zpCStringContext(kThisFile, __LINE__, "writing the cache file %s", target.GetText()));
             }

@@ -83,8 +83,8 @@ zpError zosEncryptedOFileBuffer::SaveToFile(const zpString& fileName)
         std::memcpy(chain, mInitVector, sizeof chain);
         zpCipherKey::EncryptCBC(mKey, bytes + headerSize, bytes + headerSize, padded, chain);
 
+        // The safe save leaves its reason in the platform's last error.
         if (!fvplatform::ReplaceFileContents(fvplatform::ToHostPath(fileName.GetText()), image)) {
-            fvplatform::SetErrorFromErrno(errno != 0 ? errno : EIO);
             zpError result = MakeOSError(107);
             result.AddContext(zpCStringContext(kThisFile, __LINE__, "Saving the encrypted file %s",
                                                fileName.GetText()));

@@ -1,0 +1,316 @@
+// The safe save: save locks, the exclusive temporary, the rename and the flushes.
+#include "Platform/Win32/Win32SafeSave.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+#include "Platform/Win32/Win32File.h"
+
+namespace fvplatform {
+namespace {
+
+// The shared opens hold the four bytes from 2^62 on; the save lock is the next.
+constexpr off_t kLockSave = (off_t(1) << 62) + 4;
+
+std::mutex& FaultLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+ProfileWriteFault& WriteFault()
+{
+    static ProfileWriteFault fault;
+    return fault;
+}
+
+bool LockRange(int fd, off_t start, off_t length, bool wait)
+{
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = start;
+    lock.l_len = length;
+    for (;;) {
+        if (::fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &lock) == 0)
+            return true;
+        if (errno != EINTR)
+            return false;
+    }
+}
+
+bool SameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+void SplitPath(const std::string& path, std::string& folder, std::string& base)
+{
+    folder = ".";
+    base = path;
+    size_t slash = path.rfind('/');
+    if (slash != std::string::npos) {
+        folder = slash == 0 ? "/" : path.substr(0, slash);
+        base = path.substr(slash + 1);
+    }
+}
+
+std::string Join(const std::string& folder, const std::string& name)
+{
+    return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+// ".<base>.XXXXXX": the name mkstemp gives a temporary of base.
+bool IsTemporaryOf(const std::string& name, const std::string& base)
+{
+    if (name.size() != base.size() + 8 || name[0] != '.' || name.compare(1, base.size(), base) != 0 ||
+        name[base.size() + 1] != '.')
+        return false;
+    return std::all_of(name.end() - 6, name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    });
+}
+
+// Removes the temporaries of base that saves killed half-way left. A live
+// save locks its temporary as soon as it exists, so one that can be locked
+// has no writer any more.
+void RemoveStaleTemporaries(const std::string& folder, const std::string& base)
+{
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr)
+        return;
+    std::vector<std::string> stale;
+    while (dirent* entry = ::readdir(dir)) {
+        std::string name = entry->d_name;
+        if (IsTemporaryOf(name, base))
+            stale.push_back(Join(folder, name));
+    }
+    ::closedir(dir);
+    for (const std::string& path : stale) {
+        int fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat held, named;
+        if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_uid == ::geteuid() &&
+            LockRange(fd, 0, 0, false) && ::lstat(path.c_str(), &named) == 0 && SameFile(held, named))
+            ::unlink(path.c_str());
+        ::close(fd);
+    }
+}
+
+// Flushes a folder's entries (the rename) to the disk. Folders that cannot be
+// flushed on their file system are taken as flushed.
+int FlushFolder(const std::string& folder)
+{
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    int error = ::fsync(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    return error == EINVAL || error == EROFS || error == ENOTSUP ? 0 : error;
+}
+
+// Renames temp to path only where path does not exist: 0, or the errno.
+int RenameNoReplace(const char* temp, const char* path)
+{
+    if (::renameat2(AT_FDCWD, temp, AT_FDCWD, path, RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    // A file system without the flag: a hard link fails just as atomically.
+    if (::link(temp, path) == 0) {
+        ::unlink(temp);
+        return 0;
+    }
+    if (errno == EEXIST)
+        return EEXIST;
+    return ::rename(temp, path) == 0 ? 0 : errno;
+}
+
+} // namespace
+
+bool SaveLock::Acquire(const std::string& path, Wait wait)
+{
+    Release();
+    mPath = path;
+    mLostCreation = false;
+    if (path.empty()) {
+        SetCrtError(EACCES, kErrorAccessDenied);
+        return false;
+    }
+    for (;;) {
+        int fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) {
+            int error = errno;
+            if (error == ENOENT) {
+                mHeld = mAbsent = true;
+                return true;
+            }
+            if (error == ELOOP || error == EISDIR || error == ENXIO)
+                SetCrtError(EACCES, kErrorAccessDenied);
+            else
+                SetErrorFromErrno(error);
+            return false;
+        }
+        struct stat held;
+        if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
+            ::close(fd);
+            SetCrtError(EACCES, kErrorAccessDenied);
+            return false;
+        }
+        if (!LockRange(fd, kLockSave, 1, wait == Wait::kYes)) {
+            int error = errno;
+            // A file system without open-file locks saves as it did before them.
+            if (error != EINVAL && error != ENOLCK && error != ENOTSUP) {
+                ::close(fd);
+                if (error == EAGAIN || error == EACCES)
+                    SetCrtError(EACCES, kErrorSharingViolation);
+                else
+                    SetErrorFromErrno(error);
+                return false;
+            }
+        }
+        // Another save may have renamed its file over the one locked: lock that one.
+        struct stat named;
+        if (::lstat(path.c_str(), &named) != 0 || !SameFile(held, named)) {
+            ::close(fd);
+            continue;
+        }
+        mFd = fd;
+        mHeld = true;
+        mAbsent = false;
+        mOwnRegular = held.st_uid == ::geteuid();
+        mMode = held.st_mode & 0777;
+        return true;
+    }
+}
+
+void SaveLock::Release()
+{
+    if (mFd >= 0) {
+        int saved = errno;
+        ::close(mFd);
+        errno = saved;
+    }
+    mFd = -1;
+    mHeld = mAbsent = mOwnRegular = false;
+    mMode = 0600;
+}
+
+ProfileWriteFault SetProfileWriteFault(ProfileWriteFault fault)
+{
+    std::lock_guard<std::mutex> guard(FaultLock());
+    ProfileWriteFault previous = std::move(WriteFault());
+    WriteFault() = std::move(fault);
+    return previous;
+}
+
+bool ReplaceLockedFileContents(SaveLock& lock, const std::string& contents)
+{
+    if (!lock.mHeld) {
+        SetCrtError(EINVAL, kErrorInvalidParameter);
+        return false;
+    }
+    std::string folder, base;
+    SplitPath(lock.mPath, folder, base);
+    if (base.empty()) {
+        SetCrtError(EACCES, kErrorAccessDenied);
+        return false;
+    }
+    RemoveStaleTemporaries(folder, base);
+
+    std::string tempName = Join(folder, "." + base + ".XXXXXX");
+    std::vector<char> temp(tempName.begin(), tempName.end());
+    temp.push_back('\0');
+    int fd = ::mkstemp(temp.data());
+    if (fd < 0) {
+        SetErrorFromErrno(errno);
+        return false;
+    }
+    // Locked at once: the stale-temporary sweep of another save leaves it alone.
+    (void)LockRange(fd, 0, 0, false);
+    int error = 0;
+    DWORD windowsError = 0;
+    auto fail = [&](int e, DWORD w) {
+        if (error == 0) {
+            error = e;
+            windowsError = w;
+        }
+    };
+    // mkstemp made it 0600; only a file of ours passes its own mode on.
+    if (lock.mOwnRegular && lock.mMode != 0600 && ::fchmod(fd, lock.mMode) != 0)
+        fail(errno, WindowsErrorFromErrno(errno));
+    ProfileWriteFault fault;
+    {
+        std::lock_guard<std::mutex> guard(FaultLock());
+        fault = WriteFault();
+    }
+    const size_t kChunk = 4096;
+    size_t written = 0;
+    while (error == 0 && written < contents.size()) {
+        if (fault && !fault(written)) {
+            fail(ENOSPC, kErrorDiskFull);
+            break;
+        }
+        size_t n = std::min(kChunk, contents.size() - written);
+        ssize_t w = ::write(fd, contents.data() + written, n);
+        if (w < 0) {
+            if (errno == EINTR)
+                continue;
+            fail(errno, WindowsErrorFromErrno(errno));
+            break;
+        }
+        written += static_cast<size_t>(w);
+    }
+    if (error == 0 && fault && !fault(written))
+        fail(ENOSPC, kErrorDiskFull);
+    if (error == 0 && ::fsync(fd) != 0)
+        fail(errno, WindowsErrorFromErrno(errno));
+    if (::close(fd) != 0)
+        fail(errno, WindowsErrorFromErrno(errno));
+    bool renamed = false;
+    if (error == 0) {
+        int e = lock.mAbsent ? RenameNoReplace(temp.data(), lock.mPath.c_str())
+                             : (::rename(temp.data(), lock.mPath.c_str()) == 0 ? 0 : errno);
+        if (e == EEXIST) {
+            // Another save created the file after this one found none.
+            lock.mLostCreation = true;
+            fail(EACCES, kErrorSharingViolation);
+        } else if (e != 0) {
+            fail(e, WindowsErrorFromErrno(e));
+        } else {
+            renamed = true;
+        }
+    }
+    if (!renamed)
+        ::unlink(temp.data());
+    if (renamed) {
+        // The new contents are in place; a folder that cannot be flushed still
+        // fails the save, since the rename may not outlive a power loss.
+        if (int e = FlushFolder(folder); e != 0)
+            fail(e, WindowsErrorFromErrno(e));
+    }
+    if (error != 0) {
+        SetCrtError(error, windowsError);
+        return false;
+    }
+    return true;
+}
+
+bool ReplaceFileContents(const std::string& path, const std::string& contents)
+{
+    SaveLock lock;
+    return lock.Acquire(path, SaveLock::Wait::kNo) && ReplaceLockedFileContents(lock, contents);
+}
+
+} // namespace fvplatform

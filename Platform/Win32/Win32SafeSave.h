@@ -1,0 +1,79 @@
+// The safe save: a whole file replaced through a temporary file beside it.
+//
+// Every store that rewrites a file (data files, encrypted files, caches, INI
+// profiles, the registry) saves through here. The contents go to an exclusive
+// temporary file (0600) in the target's folder, are flushed and renamed over
+// the target, and the folder is flushed after the rename: after a crash the
+// target holds the old or the new contents whole. A new file keeps 0600; a
+// replaced one passes on its mode only when it is a regular file of ours.
+//
+// While a save runs, its target carries an advisory lock (an open-file lock,
+// as the shared opens use, on a byte of its own far past the end), so a second
+// saver of the same file, in this process or another, is refused with a
+// sharing violation (32) instead of silently replacing the first one's file.
+// Two savers creating the same new file are told apart at the rename, which
+// never replaces a file that appeared meanwhile. A read-modify-write of a
+// settings file waits for the lock instead and holds it from the read to the
+// rename. Holding the lock, a save first removes the temporaries of that
+// target that a killed save left behind.
+//
+// Failures leave errno, DosErrno and the last error at matching values, as
+// the rest of this layer does.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+namespace fvplatform {
+
+// The save lock of one file (host path).
+class SaveLock {
+public:
+    enum class Wait { kNo, kYes };
+
+    SaveLock() = default;
+    SaveLock(const SaveLock&) = delete;
+    SaveLock& operator=(const SaveLock&) = delete;
+    ~SaveLock() { Release(); }
+
+    // True when the lock is held, and when there is no file yet (a save then
+    // creates it only if no other save has meanwhile). False with the error
+    // set: 32 when another save holds it and wait is kNo, 5 for a target that
+    // is a symbolic link or not a regular file, or a path that was refused.
+    bool Acquire(const std::string& path, Wait wait);
+    void Release();
+
+    // After a failed replace of a file that did not exist: another save
+    // created it first (a read-modify-write reads again and retries).
+    bool LostCreation() const { return mLostCreation; }
+
+private:
+    friend bool ReplaceLockedFileContents(SaveLock& lock, const std::string& contents);
+
+    std::string mPath;
+    int mFd = -1;
+    bool mHeld = false;
+    bool mAbsent = false;
+    bool mLostCreation = false;
+    bool mOwnRegular = false; // the file replaced is a regular file of ours
+    mode_t mMode = 0600;
+};
+
+// Writes the contents under a lock already held. False on any failure, with
+// the old file left as it was and no temporary file left behind.
+bool ReplaceLockedFileContents(SaveLock& lock, const std::string& contents);
+
+// Takes the save lock without waiting and writes the contents.
+bool ReplaceFileContents(const std::string& path, const std::string& contents);
+
+// Test hook: called before each chunk of a save goes to the temporary file,
+// with the number of bytes written so far; false makes the save fail there as
+// a full disk would (112). A hook may also stop there, as a crash would. Empty
+// removes the hook; the previous one is returned.
+using ProfileWriteFault = std::function<bool(size_t written)>;
+ProfileWriteFault SetProfileWriteFault(ProfileWriteFault fault);
+
+} // namespace fvplatform
