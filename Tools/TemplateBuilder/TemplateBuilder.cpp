@@ -1,6 +1,7 @@
 // Reading the XML description and encoding the attribute blocks.
 #include "Tools/TemplateBuilder/TemplateBuilder.h"
 #include "Tools/TemplateBuilder/TemplateAttributeBlocks.h"
+#include "Tools/TemplateBuilder/TemplateImage.h"
 
 #include <pugixml.hpp>
 
@@ -598,6 +599,21 @@ bool TemplateBuilder::LoadXml(const std::string& xml, std::string& message)
         for (pugi::xml_node block : home.children()) {
             if (block.type() != pugi::node_element)
                 continue;
+            if (std::string(block.name()) == "image") {
+                std::vector<tbImage::Block> blocks;
+                if (!tbImage::Compile(block, home, blocks, message))
+                    return false;
+                for (tbImage::Block& b : blocks) {
+                    for (const TemplateResource& other : resources)
+                        if (other.id == b.first && other.group == group) {
+                            message = "resource " + std::to_string(b.first) + " appears twice in group " +
+                                      std::to_string(group);
+                            return false;
+                        }
+                    resources.push_back(TemplateResource{b.first, uint16_t(group), std::move(b.second)});
+                }
+                continue;
+            }
             TemplateResource r;
             uint32_t id = 0;
             if (!reader.Number(block, "id", 0xFFFF, id) || !reader.Block(block, r.data)) {

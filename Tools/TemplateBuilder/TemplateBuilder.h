@@ -45,6 +45,7 @@
 //                 <map field="1" pos="1"/> <arrayed field="5" array="3" pos="7"/>
 //                 <tableField field="5" first="1" second="2"/></tabOrder>
 //       ... and the value, XML-conversion and code-section kinds of TemplateAttributeBlocks.h
+//       <image set="0">...</image>: the form image, see TemplateImage.h
 //     </home>
 //   </template>
 //

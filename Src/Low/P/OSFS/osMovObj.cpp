@@ -1,0 +1,4 @@
+#include "Src/Low/P/OSFS/osMovObj.h"
+
+zosMoveableObjectBase::~zosMoveableObjectBase() = default;
+zosMoveableObject::~zosMoveableObject() = default;
