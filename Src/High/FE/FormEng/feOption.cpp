@@ -286,7 +286,7 @@ std::unique_ptr<zosIFStream> zfeProgramOptions::OpenOptionsFile(zpError& rError)
             return nullptr;
         }
         // An open file with nothing in it shows the end of the stream at once.
-        if (opened.GetCode() == 146) {
+        if (opened.GetCode() == 146 || (opened.IsOK() && stream->GetStatus().GetCode() == 146)) {
             opened = Coded(kErrEmptyFile, __LINE__, "the options file is empty");
             return stream;
         }
