@@ -10,6 +10,11 @@
 #include "Src/High/CC/CoreCopy/ccEvent.h"
 #include "Src/High/CC/CCEns/ccEvDisp.h"
 #include "Src/High/QKN/DataModel/qknProvid.h"
+#include "Src/High/SS/ConvCalc/cvMOFS.h"
+#include "Src/High/SS/Diagnstc/dgCache.h"
+#include "Src/High/SS/Edit/edOption.h"
+#include "Src/High/SS/Image/iImgOpt.h"
+#include "Src/High/SS/Intrview/inPCM.h"
 #include "System/src/ApiBus.h"
 #include "System/src/ComponentFrameworkException.h"
 #include "Tests/Src/High/FE/FormEng/feEngineFixture.h"
@@ -311,4 +316,29 @@ TEST_F(FormEngineTest, TheXmlPlatformStartsOncePerProcess)
     EXPECT_EQ(zfeFormEngine::StartXmlPlatform().GetCode(), 0);
     EXPECT_EQ(zfeFormEngine::TerminateXMLPlatform().GetCode(), 0);
     EXPECT_EQ(zfeFormEngine::StopXmlPlatform().GetCode(), 0);
+}
+
+TEST_F(FormEngineTest, ConstructionPutsTheOtherSubsystemsDefaultsInPlace)
+{
+    zinPCM::SetHistoryLimit(7);
+    zFormImageOptions::SetNoteMarkerSwitch(1);
+    zFormImageOptions::SetGridTableSwitch(1);
+    zdgEngineOptions::SetNoteServer(1);
+    zdgEngineOptions::SetTSJErrorServer(1);
+    zcvConversionOption::Set(1);
+    zedEditOption::Set(1);
+    zfeFormEngine::SetUseInsertCodeCache(1);
+    zfeFormEngine::SetUseTopicTreeCache(0);
+    zfeFormEngine engine;
+    EXPECT_EQ(zinPCM::GetHistoryLimit(), 50);
+    EXPECT_EQ(zFormImageOptions::GetNoteMarkerSwitch(), 0);
+    EXPECT_EQ(zFormImageOptions::GetGridTableSwitch(), 0);
+    EXPECT_EQ(zdgEngineOptions::GetNoteServer(), 0);
+    EXPECT_EQ(zdgEngineOptions::GetTSJErrorServer(), 0);
+    EXPECT_EQ(zcvConversionOption::Get(), 0);
+    EXPECT_EQ(zedEditOption::Get(), 0);
+    EXPECT_EQ(zfeFormEngine::SetUseInsertCodeCache(0), 0);
+    EXPECT_EQ(zfeFormEngine::SetUseTopicTreeCache(1), 1);
+    ASSERT_NE(engine.GetMOFSOptimizations(), nullptr);
+    EXPECT_EQ(engine.GetMOFSOptimizations()->IsEnabled(), 0);
 }
