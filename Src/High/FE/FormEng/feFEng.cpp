@@ -487,12 +487,17 @@ zpError zfeFormEngine::GetScanDirectories(zpTArrayList<zosPath>*& out, uint16_t&
     error = scanFile.SetParts(&program.GetDrive(), &program.GetDirectory(), &name, &extension);
     if (error.IsError())
         return error;
-    zpError opened(0);
-    std::unique_ptr<zosIFStream> file(
-        new (std::nothrow) zosIFStream(opened, scanFile, zosStream::kBinary | zosStream::kInput, 4));
-    if (!file)
-        return Coded(3, __LINE__, "no memory for the scan list's stream");
-    if (opened.IsOK() || opened.GetCode() == 146) {
+    // Most programs have no scan file: a failed open would cost a whole error record.
+    uint8_t exists = 0;
+    uint8_t isDirectory = 0;
+    zpError opened = scanFile.Stat(exists, isDirectory);
+    std::unique_ptr<zosIFStream> file;
+    if (opened.IsOK() && exists != 0 && isDirectory == 0) {
+        file.reset(new (std::nothrow) zosIFStream(opened, scanFile, zosStream::kBinary | zosStream::kInput, 4));
+        if (!file)
+            return Coded(3, __LINE__, "no memory for the scan list's stream");
+    }
+    if (file && (opened.IsOK() || opened.GetCode() == 146)) {
         auto* list = new (std::nothrow) zpTArrayList<zosPath>(true);
         if (list == nullptr)
             return Coded(3, __LINE__, "no memory for the scan list");
