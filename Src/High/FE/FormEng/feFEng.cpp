@@ -16,6 +16,7 @@
 #include "Src/High/CC/CoreCopy/ccVFSet.h"
 #include "Src/High/CC/CoreIO/ccValue.h"
 #include "Src/High/CC/Persist/PiiLogger.h"
+#include "Src/High/FE/FormEng/feLines.h"
 #include "Src/High/FE/FormEng/feOption.h"
 #include "Src/High/QKN/DataModel/qknProvid.h"
 #include "Src/High/SS/ConvCalc/cvMOFS.h"
@@ -504,27 +505,17 @@ zpError zfeFormEngine::GetScanDirectories(zpTArrayList<zosPath>*& out, uint16_t&
         made = 1;
         out = list;
         // Lines of any length, one folder each; blank lines name none.
-        std::string all;
-        for (;;) {
-            char buffer[4096];
-            zosRawBlock block;
-            block.length = sizeof buffer;
-            block.data = buffer;
-            *file >> block;
-            all.append(buffer, block.length);
-            const Error_t_t code = file->GetStatus().GetCode();
-            if (code == 146 || (code == 0 && block.length == 0))
-                break;
-            if (code != 0)
-                return file->GetStatus();
-        }
-        size_t at = 0;
-        while (at < all.size()) {
-            size_t cut = all.find_first_of("\r\n", at);
-            std::string line = all.substr(at, cut == std::string::npos ? std::string::npos : cut - at);
-            at = cut == std::string::npos ? all.size() : cut + 1;
-            if (line.find_first_not_of(" \t") == std::string::npos)
+        std::vector<zfeTextLine> lines;
+        error = zfeReadTextLines(*file, lines);
+        if (error.IsError())
+            return error;
+        for (const zfeTextLine& text : lines) {
+            zpString trimmed(text.text);
+            trimmed.TrimLeft();
+            trimmed.TrimRight();
+            if (trimmed.IsEmpty())
                 continue;
+            const std::string line = trimmed.GetText();
             zpError status(0);
             zosDirectory directory(status, line.c_str());
             if (status.IsError() || !directory.IsDirectory()) {

@@ -9,6 +9,7 @@
 #include "Platform/Win32/Win32Profile.h"
 #include "Platform/Win32/Win32WinDir.h"
 #include "Src/High/FE/FormEng/feFEng.h"
+#include "Src/High/FE/FormEng/feLines.h"
 #include "Src/Low/P/OSFS/osError.h"
 #include "Src/Low/P/OSFS/osFStream.h"
 #include "Src/Low/P/OSFS/osMStream.h"
@@ -23,45 +24,7 @@ const size_t kSectionLength = sizeof kSection - 1;
 
 zpError Coded(Error_t_t code, uint32_t line, const char* text) { return zpCodedError(code, kThisFile, line, text); }
 
-struct Line {
-    std::string text;
-    std::string end;  // "\n", "\r\n", "\r" or empty for a last line without one
-};
-
-// Every line of the file, whatever its length.
-zpError ReadLines(zosStream& stream, std::vector<Line>& lines)
-{
-    std::string all;
-    for (;;) {
-        char buffer[4096];
-        zosRawBlock block;
-        block.length = sizeof buffer;
-        block.data = buffer;
-        stream >> block;
-        all.append(buffer, block.length);
-        const Error_t_t code = stream.GetStatus().GetCode();
-        if (code == 146 || (code == 0 && block.length == 0))
-            break;
-        if (code != 0)
-            return stream.GetStatus();
-    }
-    size_t at = 0;
-    while (at < all.size()) {
-        size_t cut = all.find_first_of("\r\n", at);
-        Line line;
-        if (cut == std::string::npos) {
-            line.text = all.substr(at);
-            at = all.size();
-        } else {
-            line.text = all.substr(at, cut - at);
-            size_t endLength = all[cut] == '\r' && cut + 1 < all.size() && all[cut + 1] == '\n' ? 2 : 1;
-            line.end = all.substr(cut, endLength);
-            at = cut + endLength;
-        }
-        lines.push_back(std::move(line));
-    }
-    return 0;
-}
+using Line = zfeTextLine;
 
 size_t FirstNonBlank(const std::string& text)
 {
@@ -334,7 +297,7 @@ zpError zfeProgramOptions::Read()
     std::vector<Line> lines;
     zpError result(0);
     if (stream && opened.IsOK())
-        result = ReadLines(*stream, lines);
+        result = zfeReadTextLines(*stream, lines);
     bool inSection = false;
     for (const Line& line : lines) {
         if (result.IsError())
@@ -466,7 +429,7 @@ zpError zfeProgramOptions::Write()
     // Any other failure to open: there is no old file to keep lines from.
     std::vector<Line> lines;
     if (old && opened.IsOK()) {
-        zpError error = ReadLines(*old, lines);
+        zpError error = zfeReadTextLines(*old, lines);
         if (error.IsError())
             return error;
     }
