@@ -162,8 +162,8 @@ void zfeFormEngine::SetErrorList(zCalcErrorList* errorList)
         mEntityList->SetValueHandler(mErrorList.get());
 }
 
-// The data model's persistent hooks: the stored classes, and the value form set
-// as the class of every form set read.
+// The one place where start-up installs the data model's persistent hooks: the
+// stored classes, and the value form set as the class of every form set read.
 void zfeFormEngine::InstallDataModelHooks()
 {
     zccRegisterPersistentClasses();

@@ -211,12 +211,15 @@ void zfeProgramOptions::SetCachePath(const zosPath& folder)
 
 zpError zfeProgramOptions::GetOptionsFilePath(zosPath& out) const
 {
-    char folder[129] = {};
-    UINT length = GetWindowsDirectoryA(folder, sizeof folder);
-    if (length == 0 || length >= sizeof folder)
+    // Asked for its size first: a folder name is not cut at 128 characters.
+    const UINT size = GetWindowsDirectoryA(nullptr, 0);
+    std::string folder(size, '\0');
+    const UINT length = size != 0 ? GetWindowsDirectoryA(folder.data(), size) : 0;
+    if (length == 0 || length >= size)
         return Coded(6, __LINE__, "the Windows directory cannot be had");
+    folder.resize(length);
     zosPath path;
-    zpError error = path.Set(folder);
+    zpError error = path.Set(folder.c_str());
     if (error.IsOK())
         error = path.ToDirectoryPath();
     if (error.IsOK()) {

@@ -221,3 +221,16 @@ TEST_F(ProgramOptionsTest, ANewOptionsFileIsPrivate)
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     EXPECT_EQ(ReadFile(OptionsFile()), "[EngineOptions]\n\n" + Written(options) + "\n");
 }
+
+TEST_F(ProgramOptionsTest, AWindowsDirectoryLongerThan128CharactersIsUsedWhole)
+{
+    const std::string deep = mWindows + "/" + std::string(150, 'd');
+    std::filesystem::create_directories(deep);
+    fvplatform::SetWindowsFolder(deep);
+    WriteFile(deep + "/HstrWin.INI", "[EngineOptions]\nTimedSave=3\n");
+    zfeProgramOptions options;
+    ASSERT_EQ(options.Read().GetCode(), 0);
+    EXPECT_EQ(options.GetTimedSave(), 3);
+    EXPECT_EQ(options.Write().GetCode(), 0);
+    EXPECT_NE(ReadFile(deep + "/HstrWin.INI").find("TimedSave=3\n"), std::string::npos);
+}
