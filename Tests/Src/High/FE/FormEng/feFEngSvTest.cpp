@@ -203,16 +203,21 @@ TEST_F(EngineServicesTest, TheReloadNotificationRebuildsTheTopicTreeAndHelpCache
     Start();
     zctFormSetList* templates = mEngine->GetEntityList()->GetFormSetTemplateList();
     EXPECT_EQ(zinTopicTreeCacheList(), templates);
-    zhhFormSetCache* before = zfeFormEngine::GetHelpFormSetCache();
-    ASSERT_NE(before, nullptr);
+    ASSERT_NE(zfeFormEngine::GetHelpFormSetCache(), nullptr);
     const uint32_t topics = zinTopicTreeCacheGeneration();
     const uint32_t help = zhhHelpCacheGeneration();
     // The engine hears the form-set list's reload as one of its observers.
-    zfeFormEngine::SetUseHelpCache(0);
-    static_cast<zctFormSetLoadObserver*>(mEngine.get())->TemplatesRescanned();
+    zctFormSetLoadObserver* observer = mEngine.get();
+    observer->TemplatesRescanned();
     EXPECT_EQ(zinTopicTreeCacheGeneration(), topics + 1);
     EXPECT_EQ(zinTopicTreeCacheList(), templates);
-    EXPECT_EQ(zhhHelpCacheGeneration(), help);  // the rebuild follows the switch
+    EXPECT_EQ(zhhHelpCacheGeneration(), help + 1);
+    EXPECT_NE(zfeFormEngine::GetHelpFormSetCache(), nullptr);
+
+    zfeFormEngine::SetUseHelpCache(0);
+    observer->TemplatesRescanned();
+    EXPECT_EQ(zinTopicTreeCacheGeneration(), topics + 2);
+    EXPECT_EQ(zhhHelpCacheGeneration(), help + 1);  // the rebuild follows the switch
     EXPECT_NE(zfeFormEngine::GetHelpFormSetCache(), nullptr);  // the cache object does not
     mEngine->Terminate();
     EXPECT_EQ(zinTopicTreeCacheList(), nullptr);

@@ -234,3 +234,17 @@ TEST_F(ProgramOptionsTest, AWindowsDirectoryLongerThan128CharactersIsUsedWhole)
     EXPECT_EQ(options.Write().GetCode(), 0);
     EXPECT_NE(ReadFile(deep + "/HstrWin.INI").find("TimedSave=3\n"), std::string::npos);
 }
+
+TEST_F(ProgramOptionsTest, ABrokenSectionFailsStartUpAndNothingIsWrittenBack)
+{
+    fvtest::EngineFolders::WriteFormSet("a.1PT", "X");
+    const std::string broken = "[EngineOptions]\nno equals\n";
+    WriteFile(OptionsFile(), broken);
+    zfeFormEngine engine;
+    engine.SetProgramOptions(new zfeProgramOptions());
+    EXPECT_EQ(engine.Initialize(nullptr, 1, nullptr, nullptr, nullptr).GetCode(), 120);
+    EXPECT_EQ(engine.GetEntityList(), nullptr);
+    EXPECT_EQ(engine.GetProgramOptions()->GetAutoSaveOptions(), 0);
+    EXPECT_EQ(engine.Terminate().GetCode(), 0);
+    EXPECT_EQ(ReadFile(OptionsFile()), broken);
+}
