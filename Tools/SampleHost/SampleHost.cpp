@@ -1,9 +1,12 @@
 // The sample host: loads libformovar.so the way a host application does and
-// walks as far down the host's road as the library goes: it starts the
-// form-set list over the compiled sample templates and prints what it found,
-// then creates an employer entity on the sample form set, sets a few W-2
-// values, saves the entity to a data file and loads it back.
+// walks as far down the host's road as the library goes: it starts the form
+// engine over the compiled sample templates and prints what it found, then
+// creates an employer entity on the sample form set in the engine's entity
+// list, sets a few W-2 values, saves the entity to a data file and loads it
+// back. The data file holds an SSN: it goes into the build folder unless the
+// caller names another, and every file this host makes is private (0600).
 #include <dlfcn.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -19,6 +22,9 @@
 #include "Src/High/CC/CoreCopy/ccVFSet.h"
 #include "Src/High/CC/CoreCopy/ccVForm.h"
 #include "Src/High/CC/CoreIO/ccValue.h"
+#include "Src/High/FE/FormEng/feFEng.h"
+#include "Src/High/FE/FormEng/feOption.h"
+#include "Src/High/SS/FormCalc/fcErrLst.h"
 #include "Src/Low/CT/CoreTmpl/ctFSLst.h"
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
 #include "Src/Low/CT/CoreTmpl/ctForm.h"
@@ -51,22 +57,8 @@ void PrintForm(zctForm& form)
                 name.GetText(), unsigned(fields), unsigned(form.GetTableCount()));
 }
 
-int ShowTemplates(const std::string& folder)
+void ShowTemplates(const std::string& folder, zctFormSetList* list)
 {
-    zpError error(0);
-    std::vector<zosPath> directories;
-    directories.emplace_back(error, ToFrameworkPath(folder).c_str());
-    zosPath cache(error, ToFrameworkPath(folder).c_str());
-    zpString pattern;
-    pattern.Assign("TPL");
-    NoOpCTStartupCallback callback;
-    zctFormSetList* list = zctCreateFormSetList(error, pattern, directories, 0, cache, callback, 0);
-    if (error.IsError()) {
-        std::fprintf(stderr, "SampleHost: the form-set list over %s failed with error %u\n", folder.c_str(),
-                     unsigned(error.GetCode()));
-        zctDestroyFormSetList(list, 0);
-        return 1;
-    }
     std::printf("Templates in %s: %zu form set(s)\n", folder.c_str(), list->GetFormSets().size());
     for (zctFormSet* set : list->GetFormSets()) {
         zpString name;
@@ -76,8 +68,6 @@ int ShowTemplates(const std::string& folder)
         for (zctForm* form : set->GetFormList())
             PrintForm(*form);
     }
-    zctDestroyFormSetList(list, 1);
-    return 0;
 }
 
 // The W-2 boxes the sample fills: field number, value type, text (or cents).
@@ -146,22 +136,9 @@ std::string W2Text(zccEntity& entity)
     return out.str();
 }
 
-int RunEmployer(const std::string& folder, const std::string& dataFile)
+int RunEmployer(zccEntityList& list, const std::string& dataFile)
 {
     zpError error(0);
-    if (Failed(zccEntityList::EnsureValueStringBuffer(), "the value string table"))
-        return 1;
-    zccRegisterPersistentClasses();
-    zccForm::InstallAttachmentHooks();
-    zccValueFormSet::InstallAsFormSetClass();
-    std::vector<zosPath> directories;
-    directories.emplace_back(error, ToFrameworkPath(folder).c_str());
-    zosPath cache(error, ToFrameworkPath(folder).c_str());
-    zpString pattern;
-    pattern.Assign("TPL");
-    zccEntityList list(error, pattern, directories, 0, cache, nullptr, 0);
-    if (Failed(error, "the entity list"))
-        return 1;
     zctFormSet* sample = list.GetFormSetTemplateList()->FindFormSet("S2026USW2PAY");
     if (sample == nullptr) {
         std::fprintf(stderr, "SampleHost: the sample form set S2026USW2PAY is missing\n");
@@ -210,23 +187,56 @@ int RunEmployer(const std::string& folder, const std::string& dataFile)
     return same ? 0 : 1;
 }
 
+// Starts the engine the way a host does: no options file read or written,
+// the sample folder as the only template folder (and as the cache folder).
+int RunEngine(const std::string& templates, const std::string& dataFile)
+{
+    zpError error = zfeFormEngine::InitializeXMLPlatform();
+    if (Failed(error, "the XML platform"))
+        return 1;
+    int result = 1;
+    {
+        zfeFormEngine engine;
+        auto* options = new zfeProgramOptions();
+        options->SetReadINIFile(0);
+        options->SetAutoSaveOptions(0);
+        engine.SetProgramOptions(options);
+        engine.SetErrorList(new zCalcErrorList(1, 0, 0));
+        zpTArrayList<zosPath> folders(true);
+        folders.Add(new zosPath(error, ToFrameworkPath(templates).c_str()));
+        zosPath cache(error, ToFrameworkPath(templates).c_str());
+        if (error.IsOK())
+            error = engine.Initialize(&folders, 1, &cache, nullptr, nullptr);
+        folders.DeleteAll();
+        if (error.IsError()) {
+            std::fprintf(stderr, "SampleHost: the form engine over %s failed with error %u\n", templates.c_str(),
+                         unsigned(error.GetCode()));
+        } else {
+            ShowTemplates(templates, engine.GetEntityList()->GetFormSetTemplateList());
+            result = RunEmployer(*engine.GetEntityList(), dataFile);
+        }
+        Failed(engine.Terminate(), "stopping the form engine");
+    }
+    zfeFormEngine::TerminateXMLPlatform();
+    return result;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    // The data file carries an SSN: nothing this host makes is readable by others.
+    ::umask(077);
     std::string library = argc > 1 ? argv[1] : "libformovar.so";
     std::string templates = argc > 2 ? argv[2] : FV_SAMPLE_TEMPLATES_DIR;
-    std::string dataFile =
-        argc > 3 ? argv[3] : (std::filesystem::temp_directory_path() / "FormovarSampleEmployer.dat").string();
+    std::string dataFile = argc > 3 ? argv[3] : FV_SAMPLE_DATA_FILE;
     void* module = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!module) {
         std::fprintf(stderr, "SampleHost: cannot load %s: %s\n", library.c_str(), dlerror());
         return 1;
     }
     std::printf("Formovar forms library %s loaded from %s\n", FV_VERSION_TEXT, library.c_str());
-    int result = ShowTemplates(templates);
-    if (result == 0)
-        result = RunEmployer(templates, dataFile);
+    int result = RunEngine(templates, dataFile);
     dlclose(module);
     return result;
 }

@@ -1,0 +1,76 @@
+// A host waits for start-up: the form engine's Initialize + Terminate over the
+// compiled sample folder, beside the bare template scan (the form-set list
+// created and destroyed over the same folder). Goal: the engine within 1.2x.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "Src/High/CC/CoreCopy/ccEntity.h"
+#include "Src/High/FE/FormEng/feFEng.h"
+#include "Src/High/FE/FormEng/feOption.h"
+#include "Src/High/SS/FormCalc/fcErrLst.h"
+#include "Src/Low/CT/CoreTmpl/ctFSLst.h"
+
+namespace {
+
+std::string FrameworkPath(std::string path)
+{
+    for (char& c : path)
+        if (c == '/')
+            c = '\\';
+    return path;
+}
+
+const std::string kFolder = FrameworkPath(FV_SAMPLE_TEMPLATES_DIR) + "\\";
+
+void BM_EngineInitializeTerminate(benchmark::State& state)
+{
+    zpError err(0);
+    zpTArrayList<zosPath> folders(true);
+    folders.Add(new zosPath(err, kFolder.c_str()));
+    zosPath cache(err, kFolder.c_str());
+    zfeFormEngine engine;
+    const uint16_t aliasCaches = zfeFormEngine::SetWriteAliasCaches(static_cast<uint16_t>(state.range(0)));
+    for (auto _ : state) {
+        auto* options = new zfeProgramOptions();
+        options->SetReadINIFile(0);
+        options->SetAutoSaveOptions(0);
+        engine.SetProgramOptions(options);
+        engine.SetErrorList(new zCalcErrorList(1, 0, 0));
+        err = engine.Initialize(&folders, 1, &cache, nullptr, nullptr);
+        if (err.IsError() || engine.GetEntityList()->GetFormSetTemplateList()->GetFormSets().size() != 1) {
+            state.SkipWithError("the engine did not start over the sample folder");
+            break;
+        }
+        err = engine.Terminate();
+        benchmark::DoNotOptimize(err);
+    }
+    folders.DeleteAll();
+    zfeFormEngine::SetWriteAliasCaches(aliasCaches);
+}
+// The argument is the alias-cache switch: its step asks every form set for a companion.
+BENCHMARK(BM_EngineInitializeTerminate)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+void BM_FormSetListCreateDestroy(benchmark::State& state)
+{
+    zpError err(0);
+    std::vector<zosPath> directories;
+    directories.emplace_back(err, kFolder.c_str());
+    zosPath cache(err, kFolder.c_str());
+    zpString pattern("1,3,6p?");
+    NoOpCTStartupCallback callback;
+    for (auto _ : state) {
+        zpError error(0);
+        zctFormSetList* list = zctCreateFormSetList(error, pattern, directories, 1, cache, callback, 0);
+        if (error.IsError() || list == nullptr || list->GetFormSets().size() != 1) {
+            zctDestroyFormSetList(list, 1);
+            state.SkipWithError("the sample folder did not scan");
+            break;
+        }
+        zctDestroyFormSetList(list, 1);
+    }
+}
+BENCHMARK(BM_FormSetListCreateDestroy)->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -1,0 +1,30 @@
+#include "Src/High/SS/Intrview/inPCM.h"
+
+namespace {
+uint16_t gHistoryLimit = 50;
+zctFormSetList* gTopicTreeList = nullptr;
+uint32_t gTopicTreeGeneration = 0;
+} // namespace
+
+uint16_t zinPCM::SetHistoryLimit(uint16_t limit) noexcept
+{
+    uint16_t previous = gHistoryLimit;
+    gHistoryLimit = limit < 3 ? 3 : limit;
+    return previous;
+}
+
+uint16_t zinPCM::GetHistoryLimit() noexcept { return gHistoryLimit; }
+
+void zinTopicTreeCacheBuild(zpError& rError, zctFormSetList* templates)
+{
+    if (rError.IsError())
+        return;
+    gTopicTreeList = templates;
+    ++gTopicTreeGeneration;
+}
+
+void zinTopicTreeCacheClear() noexcept { gTopicTreeList = nullptr; }
+
+zctFormSetList* zinTopicTreeCacheList() noexcept { return gTopicTreeList; }
+
+uint32_t zinTopicTreeCacheGeneration() noexcept { return gTopicTreeGeneration; }
