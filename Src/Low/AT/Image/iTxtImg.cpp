@@ -1,6 +1,8 @@
 // Text images: group lists, text elements and runs, and the text handler.
 #include "Src/Low/AT/Image/iTxtImg.h"
 
+#include <cstring>
+
 #include "Src/Low/P/Primary/pErrMake.h"
 
 static const char kThisFile[] = "Src/Low/AT/Image/iTxtImg";
@@ -110,17 +112,18 @@ void zTextImageData::SetData(const uint8_t* data, uint32_t avail)
         return;
     }
     mRunCount = 1;
-    for (uint32_t i = 0; i < mLength; ++i) {
-        if (mText[i] != 0)
-            continue;
+    const uint8_t* end = mText + mLength;
+    for (const uint8_t* p = mText; (p = static_cast<const uint8_t*>(std::memchr(p, 0, size_t(end - p)))) != nullptr;) {
         // A separator must be followed by the next run's style byte.
-        if (i + 1 >= mLength) {
+        if (p + 1 >= end) {
             mComplete = false;
             mRunCount = 0;
             return;
         }
         ++mRunCount;
-        ++i;
+        p += 2;
+        if (p >= end)
+            break;
     }
 }
 
@@ -140,8 +143,8 @@ bool zTextImageData::GetNextRun(const char*& text, uint16_t& length, zctAttFixEl
         ++mOffset;
         start = mOffset;
     }
-    while (mOffset < mLength && mText[mOffset] != 0)
-        ++mOffset;
+    const void* zero = std::memchr(mText + mOffset, 0, size_t(mLength - mOffset));
+    mOffset = zero ? uint16_t(static_cast<const uint8_t*>(zero) - mText) : mLength;
     text = reinterpret_cast<const char*>(mText + start);
     length = uint16_t(mOffset - start);
     ++mOffset;
