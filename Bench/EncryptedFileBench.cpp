@@ -81,22 +81,45 @@ struct CheckSwitch {
     ~CheckSwitch() { zosEncryptedMac::SetEnabledForBenchmark(true); }
 };
 
+// The thread's processor time in milliseconds: other processes' share of a
+// busy machine stays out of it.
+double ThreadMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+struct Round {
+    double wallMs;
+    double cpuMs;
+};
+
+// One save and load, with the check or without; the loaded entity's
+// teardown is not timed.
+Round SaveAndLoad(Employer& e, bool check)
+{
+    using Clock = std::chrono::steady_clock;
+    CheckSwitch turned(check);
+    const double cpuStart = ThreadMs();
+    const auto start = Clock::now();
+    Save(e);
+    auto loaded = Load(e);
+    const Round round{std::chrono::duration<double, std::milli>(Clock::now() - start).count(), ThreadMs() - cpuStart};
+    loaded.reset();
+    return round;
+}
+
 // Arg 1: with the integrity check; 0: without.
 void BM_EncryptedSaveAndLoad(benchmark::State& state)
 {
     Employer& e = TheEmployer();
-    CheckSwitch check(state.range(0) != 0);
-    for (auto _ : state) {
-        Save(e);
-        auto loaded = Load(e);
-        state.PauseTiming();
-        loaded.reset();
-        state.ResumeTiming();
-    }
+    for (auto _ : state)
+        state.SetIterationTime(SaveAndLoad(e, state.range(0) != 0).wallMs / 1e3);
     state.counters["file_bytes"] = double(e.fileBytes);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(e.fileBytes));
 }
-BENCHMARK(BM_EncryptedSaveAndLoad)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_EncryptedSaveAndLoad)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 double Median(std::vector<double> values)
 {
@@ -107,52 +130,32 @@ double Median(std::vector<double> values)
     return values.size() % 2 != 0 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
 }
 
-// The thread's processor time in milliseconds: other processes' share of a
-// busy machine stays out of it.
-double ThreadMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
 // Both in each iteration, the order alternating. The counters are medians
 // over the iterations, in processor time of the thread (cpu) and in elapsed
 // time (wall); an overhead is the median of the iterations' differences
 // (with less without) over the median without.
 void BM_IntegrityCheckCost(benchmark::State& state)
 {
-    using Clock = std::chrono::steady_clock;
     Employer& e = TheEmployer();
-    std::vector<double> samples[6]; // cpu with, cpu without, cpu overhead, the same for wall
+    std::vector<double> samples[6]; // cpu with, cpu without, cpu difference, the same for wall
     bool withFirst = true;
     for (auto _ : state) {
-        double cpu[2] = {};
-        double wall[2] = {};
-        for (int pass = 0; pass < 2; ++pass) {
-            const bool on = (pass == 0) == withFirst;
-            CheckSwitch check(on);
-            const double cpuStart = ThreadMs();
-            const auto start = Clock::now();
-            Save(e);
-            auto loaded = Load(e);
-            wall[on ? 0 : 1] = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-            cpu[on ? 0 : 1] = ThreadMs() - cpuStart;
-            loaded.reset();
-        }
-        for (int k = 0; k < 2; ++k) {
-            const double* t = k == 0 ? cpu : wall;
-            samples[3 * k].push_back(t[0]);
-            samples[3 * k + 1].push_back(t[1]);
-            samples[3 * k + 2].push_back(t[0] - t[1]);
-        }
+        const Round first = SaveAndLoad(e, withFirst);
+        const Round second = SaveAndLoad(e, !withFirst);
+        const Round& with = withFirst ? first : second;
+        const Round& without = withFirst ? second : first;
+        samples[0].push_back(with.cpuMs);
+        samples[1].push_back(without.cpuMs);
+        samples[2].push_back(with.cpuMs - without.cpuMs);
+        samples[3].push_back(with.wallMs);
+        samples[4].push_back(without.wallMs);
+        samples[5].push_back(with.wallMs - without.wallMs);
         withFirst = !withFirst;
     }
     const char* const kNames[6] = {"cpu_with_ms", "cpu_without_ms", "cpu_overhead_pct",
                                    "wall_with_ms", "wall_without_ms", "wall_overhead_pct"};
     for (int i = 0; i < 6; ++i) {
         const double median = Median(samples[i]);
-        // An overhead: the median of the paired differences over the median without.
         state.counters[kNames[i]] = i % 3 != 2 ? median : 100.0 * median / Median(samples[i - 1]);
     }
 }
