@@ -8,7 +8,8 @@
 // the header's first 352 bytes (marker included) and then every ciphertext
 // byte, so a changed, added or missing byte anywhere fails it. Its key is
 // derived from the data key (the HMAC of a fixed label under it), never the
-// data key itself.
+// data key itself. A file without password holds its data key in clear, so
+// there the check finds damage but cannot stop a forger.
 //
 // Files written before the check have random filler there and a data key of
 // 56 characters; they are read unchecked and carry the check from their next
