@@ -2,7 +2,9 @@
 // passwords the seeds were written with ("fuzz", and "second" under id 3), so
 // that the header parsing, the key unwrapping and the deciphering all run.
 // The seeds are files written by zosEncryptedOFileBuffer: key in clear, a
-// primary password, both passwords, empty content, and a short plain file.
+// primary password, both passwords, empty content, and a short plain file,
+// from before the integrity check, and the first three again ("checked_")
+// carrying it.
 #include <cstddef>
 #include <cstdint>
 #include <memory>

@@ -9,10 +9,11 @@ pkg_check_modules(LIBXSLT REQUIRED IMPORTED_TARGET libxslt)
 pkg_check_modules(LIBEXSLT REQUIRED IMPORTED_TARGET libexslt)
 pkg_check_modules(JSONCPP REQUIRED IMPORTED_TARGET jsoncpp)
 find_package(pugixml REQUIRED)
+find_package(OpenSSL REQUIRED COMPONENTS Crypto)
 
 function(fv_link_dependencies target)
   target_link_libraries(${target} PUBLIC
     Boost::boost Boost::regex Boost::filesystem Boost::system Boost::date_time
     XercesC::XercesC PkgConfig::LIBXML2 PkgConfig::LIBXSLT PkgConfig::LIBEXSLT
-    PkgConfig::JSONCPP pugixml::pugixml ZLIB::ZLIB Threads::Threads ${CMAKE_DL_LIBS})
+    PkgConfig::JSONCPP pugixml::pugixml OpenSSL::Crypto ZLIB::ZLIB Threads::Threads ${CMAKE_DL_LIBS})
 endfunction()

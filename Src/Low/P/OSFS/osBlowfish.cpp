@@ -291,16 +291,13 @@ zpCipherKey::zpCipherKey() noexcept
     std::memset(mSBoxes, 0, sizeof mSBoxes);
 }
 
-zpCipherKey::zpCipherKey(const void* key, size_t length, KeySchedule schedule) noexcept
+void zpCipherKey::KeyWords(const void* key, size_t length, KeySchedule schedule, uint32_t words[18]) noexcept
 {
-    std::memcpy(mPArray, kInitialPArray, sizeof mPArray);
-    std::memcpy(mSBoxes, kInitialSBoxes, sizeof mSBoxes);
-
     const auto* bytes = static_cast<const uint8_t*>(key);
     if (bytes == nullptr)
         length = 0;
     size_t next = 0;
-    for (uint32_t& subkey : mPArray) {
+    for (int i = 0; i < 18; ++i) {
         uint32_t word = 0;
         for (int k = 0; k < 4; ++k) {
             uint8_t byte = length == 0 ? 0 : bytes[next];
@@ -313,8 +310,33 @@ zpCipherKey::zpCipherKey(const void* key, size_t length, KeySchedule schedule) n
                                    : byte;
             word = (word << 8) | widened;
         }
-        subkey ^= word;
+        words[i] = word;
     }
+}
+
+bool zpCipherKey::SchedulesAgree(const void* key, size_t length) noexcept
+{
+    uint32_t stored[18];
+    uint32_t published[18];
+    KeyWords(key, length, KeySchedule::Stored, stored);
+    KeyWords(key, length, KeySchedule::Published, published);
+    // The rest of the schedule depends on these words alone.
+    const bool agree = std::memcmp(stored, published, sizeof stored) == 0;
+    fvplatform::SecureWipe(stored, sizeof stored);
+    fvplatform::SecureWipe(published, sizeof published);
+    return agree;
+}
+
+zpCipherKey::zpCipherKey(const void* key, size_t length, KeySchedule schedule) noexcept
+{
+    std::memcpy(mPArray, kInitialPArray, sizeof mPArray);
+    std::memcpy(mSBoxes, kInitialSBoxes, sizeof mSBoxes);
+
+    uint32_t words[18];
+    KeyWords(key, length, schedule, words);
+    for (int i = 0; i < 18; ++i)
+        mPArray[i] ^= words[i];
+    fvplatform::SecureWipe(words, sizeof words);
 
     uint32_t left = 0;
     uint32_t right = 0;

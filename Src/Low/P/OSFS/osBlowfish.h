@@ -5,9 +5,11 @@
 // schedule widens each key byte as a signed 8-bit value before it is shifted
 // into a subkey word; for keys of bytes below 0x80 that is the published
 // schedule, for other bytes it is what the stored files were written with, so
-// it stays. The published schedule is available too, for checking against
-// published vectors and other implementations. A key object holds secrets:
-// its tables are wiped when it is destroyed.
+// it stays for reading them. It also lets a byte >= 0x80 wipe the bytes
+// before it, so new files take no key on which the two schedules differ. The
+// published schedule is available too, for checking against published vectors
+// and other implementations. A key object holds secrets: its tables are wiped
+// when it is destroyed.
 #pragma once
 
 #include <cstddef>
@@ -39,6 +41,11 @@ public:
                mSBoxes[3][x & 0xFF];
     }
 
+    // Whether length bytes of key give the same schedule stored and published:
+    // false when a byte >= 0x80 stands where its sign would wipe the bytes
+    // before it in their group of four, so that other keys share its schedule.
+    static bool SchedulesAgree(const void* key, size_t length) noexcept;
+
     // Texts are cut to this many bytes before they become keys.
     static size_t GetMaxKeyLength() noexcept { return 56; }
 
@@ -63,6 +70,9 @@ public:
     static void LoadBlock(const uint8_t* in, uint32_t& left, uint32_t& right) noexcept;
 
 private:
+    // The 18 words the key bytes make before they are folded into the P-array.
+    static void KeyWords(const void* key, size_t length, KeySchedule schedule, uint32_t words[18]) noexcept;
+
     uint32_t mPArray[18];
     uint32_t mSBoxes[4][256];
 };

@@ -8,12 +8,41 @@
 #include "Platform/Win32/Win32Random.h"
 #include "Src/Low/P/OSFS/osBlowfish.h"
 #include "Src/Low/P/OSFS/zosEncryptedDetail.h"
+#include "Src/Low/P/OSFS/zosEncryptedMac.h"
 
 static const char kThisFile[] = "Src/Low/P/OSFS/zosEncryptedIBufferProcessor";
 
 using zosEncryptedDetail::Raised;
 
-zosEncryptedIBufferProcessor::~zosEncryptedIBufferProcessor() = default;
+zosEncryptedIBufferProcessor::~zosEncryptedIBufferProcessor()
+{
+    ForgetHeader();
+}
+
+void zosEncryptedIBufferProcessor::ForgetHeader() noexcept
+{
+    fvplatform::SecureWipe(mHeader, sizeof mHeader);
+    mHasHeader = false;
+}
+
+zpError zosEncryptedIBufferProcessor::CheckIntegrity(const zpString& dataKey, const uint8_t* content,
+                                                     uint32_t length) const
+{
+    if (!zosEncryptedMac::IsEnabled())
+        return 0;
+    const bool marked = mHasHeader && zosEncryptedMac::HasMarker(mHeader);
+    if (!marked) {
+        // Written before the check, unless its data key says otherwise.
+        if (!zosEncryptedMac::IsRequired(dataKey.GetLength()))
+            return 0;
+        return Raised(kThisFile, __LINE__, 507, "the file's integrity check is missing");
+    }
+    zosEncryptedMac::Key key;
+    if (!key.Derive(dataKey.GetText(), dataKey.GetLength()) ||
+        !zosEncryptedMac::Verify(key, mHeader, content, length))
+        return Raised(kThisFile, __LINE__, 507, "the file fails its integrity check: it was changed or cut");
+    return 0;
+}
 
 bool zosEncryptedIBufferProcessor::HasTag(const uint8_t* header, uint32_t count) noexcept
 {
@@ -31,6 +60,7 @@ uint8_t* zosEncryptedIBufferProcessor::AllocateContent(uint32_t length) noexcept
 zpError zosEncryptedIBufferProcessor::Begin(zosEncryptionCredentials* credentials, const uint8_t* header,
                                             uint32_t count)
 {
+    ForgetHeader();
     if (credentials == nullptr)
         return Raised(kThisFile, __LINE__, 6, "no credentials");
     if (count < zosEncryptionCredentials::GetHeaderSize()) {
@@ -50,9 +80,15 @@ zpError zosEncryptedIBufferProcessor::Begin(zosEncryptionCredentials* credential
         credentials->Reset();
         result = Raised(kThisFile, __LINE__, 507, "credentials block without data key");
     }
-    if (result.IsError())
+    if (result.IsError()) {
         result.AddContext(zpCStringContext(kThisFile, __LINE__, "reading the credentials block"));
-    return result;
+        return result;
+    }
+    if (credentials->GetCipherMode() != zosEncryptionCredentials::kModePlain) {
+        std::memcpy(mHeader, header, sizeof mHeader);
+        mHasHeader = true;
+    }
+    return 0;
 }
 
 zpError zosEncryptedIBufferProcessor::SetCredentials(zosEncryptionCredentials** ppCredentials)
@@ -91,7 +127,10 @@ zpError zosEncryptedIBufferProcessor::Decrypt(uint32_t length, zosEncryptionCred
     if (credentials != nullptr) {
         zpString keyText;
         credentials->GetDataKey(keyText);
-        {
+        // Nothing of a file that fails the check is deciphered or handed out.
+        zpError checked = CheckIntegrity(keyText, buffer, length);
+        ForgetHeader();
+        if (checked.IsOK()) {
             zpCipherKey key(keyText.GetText(), keyText.GetLength());
             uint8_t chain[8];
             credentials->GetInitVector(chain);
@@ -99,6 +138,10 @@ zpError zosEncryptedIBufferProcessor::Decrypt(uint32_t length, zosEncryptionCred
         }
         if (keyText.GetCapacity() > 0)
             fvplatform::SecureWipe(const_cast<char*>(keyText.GetText()), keyText.GetCapacity());
+        if (checked.IsError()) {
+            std::free(buffer);
+            return checked;
+        }
         // There is no length field: the reader receives the padded length.
         streamLength = padded;
     }

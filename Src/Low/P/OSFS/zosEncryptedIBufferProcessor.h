@@ -4,8 +4,8 @@
 // content enciphered with Blowfish in CBC mode; a plain data file has neither
 // header nor padding. The readers (a named file, a memory stream) only fetch
 // bytes; this engine decides from the header whether the data is encrypted,
-// checks the credentials, deciphers the content in place and hands it out as
-// an input memory stream.
+// checks the credentials and the file's integrity check, deciphers the
+// content in place and hands it out as an input memory stream.
 #pragma once
 
 #include <cstdint>
@@ -33,9 +33,11 @@ public:
     // reader's pointer to null. A wrong or missing password: error 6.
     virtual zpError SetCredentials(zosEncryptionCredentials** ppCredentials);
     // buffer holds length bytes of content in a malloc block of the padded
-    // length (zero-filled behind the content). With credentials the padded
-    // length is deciphered in place; the stream then takes the buffer (also on
-    // failure: the buffer is freed).
+    // length (zero-filled behind the content). With credentials the integrity
+    // check of the header given to Begin and the length bytes is tested first:
+    // a file that fails it, or lacks a check its data key demands, is error
+    // 507 and gives no stream. Then the padded length is deciphered in place;
+    // the stream takes the buffer (on failure the buffer is freed).
     virtual zpError Decrypt(uint32_t length, zosEncryptionCredentials* credentials, uint8_t* buffer);
 
     // The memory stream; the caller deletes it. Null when there is none.
@@ -48,5 +50,13 @@ public:
     static uint8_t* AllocateContent(uint32_t length) noexcept;
 
 private:
+    // 0, or 507 when the header and the content do not pass the check.
+    zpError CheckIntegrity(const zpString& dataKey, const uint8_t* content, uint32_t length) const;
+    void ForgetHeader() noexcept;
+
     std::unique_ptr<zosIMStream> mStream;
+    // The credentials block read by Begin, for the integrity check. It may
+    // hold the data key in clear: wiped as soon as it is done with.
+    uint8_t mHeader[zosEncryptionCredentials::kHeaderSize] = {};
+    bool mHasHeader = false;
 };

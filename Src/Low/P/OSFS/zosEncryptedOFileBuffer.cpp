@@ -53,8 +53,13 @@ zosEncryptedOFileBuffer::zosEncryptedOFileBuffer(zpError& rError, zosEncryptionC
     zpString keyText;
     credentials->GetDataKey(keyText);
     mKey = zpCipherKey(keyText.GetText(), keyText.GetLength());
+    const bool macKey = mMacKey.Derive(keyText.GetText(), keyText.GetLength());
     if (keyText.GetCapacity() > 0)
         fvplatform::SecureWipe(const_cast<char*>(keyText.GetText()), keyText.GetCapacity());
+    if (!macKey) {
+        rError = Raised(kThisFile, __LINE__, 3, "the integrity key could not be derived");
+        return;
+    }
     credentials->GetInitVector(mInitVector);
     mHasKey = true;
 }
@@ -82,6 +87,8 @@ zpError zosEncryptedOFileBuffer::SaveToFile(const zpString& fileName)
         uint8_t chain[8];
         std::memcpy(chain, mInitVector, sizeof chain);
         zpCipherKey::EncryptCBC(mKey, bytes + headerSize, bytes + headerSize, padded, chain);
+        if (zosEncryptedMac::IsEnabled() && !zosEncryptedMac::Seal(mMacKey, bytes, bytes + headerSize, padded))
+            return Raised(kThisFile, __LINE__, 3, "the integrity check could not be computed");
 
         // The safe save leaves its reason in the platform's last error.
         if (!fvplatform::ReplaceFileContents(fvplatform::ToHostPath(fileName.GetText()), image)) {

@@ -6,12 +6,14 @@
 // content (Blowfish CBC, zero-padded to whole blocks) and replaces the file
 // through a temporary file beside it, so a failed save never costs the old
 // file. The key is taken at construction: the header and the content always
-// agree, whatever happens to the credentials in between.
+// agree, whatever happens to the credentials in between. The saved header
+// carries the integrity check of header and ciphertext (zosEncryptedMac).
 #pragma once
 
 #include <cstdint>
 
 #include "Src/Low/P/OSFS/osBlowfish.h"
+#include "Src/Low/P/OSFS/zosEncryptedMac.h"
 #include "Src/Low/P/OSFS/zosEncryptionCredentials.h"
 #include "Src/Low/P/OSFS/zosExpandableBuffer.h"
 #include "Src/Low/P/Primary/pString.h"
@@ -19,7 +21,8 @@
 class zosEncryptedOFileBuffer : public zosExpandableBuffer {
 public:
     // A buffer of initialSize bytes growing by growth (0: by initialSize) with
-    // a new credentials block at offset 0. No credentials: error 6.
+    // a new credentials block at offset 0. No credentials: error 6; a
+    // password the credentials refuse for saving: error 87.
     zosEncryptedOFileBuffer(zpError& rError, zosEncryptionCredentials* credentials, uint32_t initialSize,
                             uint32_t growth = 0);
     ~zosEncryptedOFileBuffer() override;
@@ -37,6 +40,7 @@ public:
 private:
     zosEncryptionCredentials* mpCredentials;
     zpCipherKey mKey;
+    zosEncryptedMac::Key mMacKey;
     uint8_t mInitVector[8];
     bool mHasKey = false;
 };

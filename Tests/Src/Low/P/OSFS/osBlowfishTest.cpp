@@ -151,6 +151,50 @@ TEST(zpCipherKeyTest, HighKeyBytesGiveTheStoredScheduleAndRoundTrip)
     EXPECT_NE(std::memcmp(stored.GetPArray(), published.GetPArray(), 18 * sizeof(uint32_t)), 0);
 }
 
+bool SamePArray(const zpCipherKey& a, const zpCipherKey& b)
+{
+    return std::memcmp(a.GetPArray(), b.GetPArray(), 18 * sizeof(uint32_t)) == 0;
+}
+
+// Under the stored schedule "J\xE9r\xF4me12" and "aaa\xF4me12" are one key:
+// the sign of 0xF4 wipes the three bytes before it. The published schedule
+// tells them apart, and SchedulesAgree finds every key where the two differ.
+TEST(zpCipherKeyTest, HighBytesThatWipeOthersAreFound)
+{
+    const std::string jerome = "J\xE9r\xF4me12";
+    const std::string other = "aaa\xF4me12";
+    const auto stored = zpCipherKey::KeySchedule::Stored;
+    const auto published = zpCipherKey::KeySchedule::Published;
+    EXPECT_TRUE(SamePArray(zpCipherKey(jerome.data(), jerome.size(), stored),
+                           zpCipherKey(other.data(), other.size(), stored)));
+    EXPECT_FALSE(SamePArray(zpCipherKey(jerome.data(), jerome.size(), published),
+                            zpCipherKey(other.data(), other.size(), published)));
+
+    const struct {
+        std::string key;
+        bool agree;
+    } kCases[] = {
+        {"", true},
+        {"plain ascii 123", true},
+        {jerome, false},
+        {other, false},
+        {"abc\xE9", false},
+        {"\xE9", false},        // alone, it is every byte of each group
+        {"\xE9\xE9", false},     // the second one does not
+        {"\xE9" "abc", true},    // leads its group, and the key is four long
+        {"\xE9" "ab", false},    // three long: it moves through the group as the key cycles
+        {"\xFF\xFF\xFF\xFF", true}, // the sign sets only bits that are set anyway
+        {std::string(55, 'x') + "\x80", false},
+    };
+    for (const auto& c : kCases) {
+        EXPECT_EQ(zpCipherKey::SchedulesAgree(c.key.data(), c.key.size()), c.agree) << ToHex(
+            reinterpret_cast<const uint8_t*>(c.key.data()), c.key.size());
+        EXPECT_EQ(SamePArray(zpCipherKey(c.key.data(), c.key.size(), stored),
+                             zpCipherKey(c.key.data(), c.key.size(), published)),
+                  c.agree);
+    }
+}
+
 TEST(zpCipherKeyTest, KeyCyclesAndEmptyKeyIsZeroBytes)
 {
     // A key is repeated to fill the 72 schedule bytes, so "ab" and "abab" agree.

@@ -1,7 +1,10 @@
 // Encrypted data files: saving, reading back, plain files, damaged files.
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
 
 #include <algorithm>
+#include <functional>
 
 #include <cstdlib>
 #include <cstring>
@@ -19,7 +22,9 @@
 #include "Src/Low/P/OSFS/osMStream.h"
 #include "Src/Low/P/OSFS/zosEncryptedIFileBuffer.h"
 #include "Src/Low/P/OSFS/zosEncryptedIStreamBuffer.h"
+#include "Src/Low/P/OSFS/zosEncryptedMac.h"
 #include "Src/Low/P/OSFS/zosEncryptedOFileBuffer.h"
+#include "Tests/Src/Low/P/OSFS/zosEncryptedOldFile.h"
 
 namespace {
 
@@ -104,6 +109,7 @@ struct Loaded {
     Error_t_t begin = 11;
     Error_t_t credentials = 11;
     Error_t_t read = 11;
+    bool stream = false; // whether a stream was handed out
     Bytes content;
 };
 
@@ -125,7 +131,9 @@ Loaded Load(zosEncryptedIBuffer& reader, Passwords passwords = {})
     if (result.credentials != 0)
         return result;
     result.read = reader.Read().GetCode();
-    result.content = Drain(reader.TakeStream());
+    zosIMStream* stream = reader.TakeStream();
+    result.stream = stream != nullptr;
+    result.content = Drain(stream);
     return result;
 }
 
@@ -293,12 +301,11 @@ TEST_F(zosEncryptedFileTest, DamagedFilesGiveCodedErrors)
     WriteBytes("bad.dat", Bytes(good.begin(), good.begin() + 200));
     EXPECT_EQ(LoadFile(Name("bad.dat")).begin, 119);
 
-    // Cut inside the content: read, deciphered as far as it goes, no overrun.
+    // Cut inside the content: it fails the integrity check.
     WriteBytes("bad.dat", Bytes(good.begin(), good.begin() + 384 + 13));
     Loaded cut = LoadFile(Name("bad.dat"), {"pw", ""});
-    EXPECT_EQ(cut.read, 0);
-    EXPECT_EQ(cut.content.size(), 16u);
-    EXPECT_EQ(Bytes(cut.content.begin(), cut.content.begin() + 8), Bytes(Sample(8)));
+    EXPECT_EQ(cut.read, 507);
+    EXPECT_FALSE(cut.stream);
 
     // A damaged wrapped key is a password that does not open it.
     Bytes badKey = good;
@@ -429,6 +436,199 @@ TEST_F(zosEncryptedFileTest, UntakenStreamIsReleased)
     ASSERT_EQ(reader.SetCredentials(&credentials).GetCode(), 0);
     ASSERT_EQ(reader.Read().GetCode(), 0);
     // The reader goes out of scope holding the stream: the sanitizer build checks the leak.
+}
+
+Bytes BytesOf(const std::string& text)
+{
+    return Bytes(text.begin(), text.end());
+}
+
+std::string DataKeyOf(const zosEncryptionCredentials& credentials)
+{
+    zpString key;
+    credentials.GetDataKey(key);
+    return std::string(key.GetText(), key.GetLength());
+}
+
+Bytes Hmac(const Bytes& key, const Bytes& data)
+{
+    uint8_t out[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), data.data(), data.size(), out, &length);
+    return Bytes(out, out + length);
+}
+
+// The check worked out here from the layout: the MAC key is the HMAC of the
+// label under the data key; the MAC covers the header up to the MAC and then
+// the ciphertext.
+TEST_F(zosEncryptedFileTest, SavedFilesCarryAnHmacOfHeaderAndCiphertext)
+{
+    for (const char* password : {"tax year", ""}) {
+        zosEncryptionCredentials credentials;
+        credentials.SetPrimaryPassword(zpString(password));
+        ASSERT_EQ(Save(credentials, Sample(100), Name("f.dat")).GetCode(), 0);
+        const Bytes file = FileBytes("f.dat");
+        ASSERT_EQ(file.size(), 384u + 104u);
+        EXPECT_EQ(std::string(file.begin() + 344, file.begin() + 352), "HMAC-256") << password;
+        const std::string dataKey = DataKeyOf(credentials);
+        EXPECT_EQ(dataKey.size(), 55u);
+        const Bytes macKey = Hmac(BytesOf(dataKey), BytesOf("encrypted data file integrity key"));
+        Bytes covered(file.begin(), file.begin() + 352);
+        covered.insert(covered.end(), file.begin() + 384, file.end());
+        EXPECT_EQ(Hmac(macKey, covered), Bytes(file.begin() + 352, file.begin() + 384)) << password;
+    }
+}
+
+// Any changed, added or missing byte, in the header or the ciphertext, is
+// 507 and nothing of the file is handed out, by either reader. (A changed
+// initialisation vector or wrapped field already stops the password: 6.)
+TEST_F(zosEncryptedFileTest, ChangedOrCutFilesAreRefusedWithNothingLoaded)
+{
+    const auto flip = [](size_t at) { return [at](Bytes& b) { b[at] ^= 0x01; }; };
+    const struct {
+        const char* what;
+        std::function<void(Bytes&)> change;
+    } kChanges[] = {
+        {"secondary id", flip(130)},
+        {"filler", flip(250)},
+        {"marker", flip(344)},
+        {"marker removed", [](Bytes& b) { std::fill(b.begin() + 344, b.begin() + 352, uint8_t(0)); }},
+        {"MAC", flip(360)},
+        {"last header byte", flip(383)},
+        {"first ciphertext byte", [](Bytes& b) { b[384] ^= 0x80; }},
+        {"middle ciphertext byte", [](Bytes& b) { b[384 + 100] ^= 0x04; }},
+        {"last ciphertext byte", [](Bytes& b) { b.back() ^= 0x01; }},
+        {"cut by a block", [](Bytes& b) { b.resize(b.size() - 8); }},
+        {"cut by a byte", [](Bytes& b) { b.resize(b.size() - 1); }},
+        {"cut to the header", [](Bytes& b) { b.resize(384); }},
+        {"a block added", [](Bytes& b) { b.insert(b.end(), 8, uint8_t(0)); }},
+        {"two blocks swapped",
+         [](Bytes& b) { std::swap_ranges(b.begin() + 384, b.begin() + 392, b.begin() + 392); }},
+    };
+    for (const char* password : {"tax year", ""}) {
+        zosEncryptionCredentials credentials;
+        credentials.SetPrimaryPassword(zpString(password));
+        ASSERT_EQ(Save(credentials, Sample(200), Name("good.dat")).GetCode(), 0);
+        const Bytes good = FileBytes("good.dat");
+        ASSERT_EQ(LoadFile(Name("good.dat"), {password, ""}).read, 0);
+        for (const auto& c : kChanges) {
+            Bytes bad = good;
+            c.change(bad);
+            WriteBytes("bad.dat", bad);
+            Loaded loaded = LoadFile(Name("bad.dat"), {password, ""});
+            EXPECT_EQ(loaded.begin, 0) << c.what << " / " << password;
+            EXPECT_EQ(loaded.credentials, 0) << c.what << " / " << password;
+            EXPECT_EQ(loaded.read, 507) << c.what << " / " << password;
+            EXPECT_FALSE(loaded.stream) << c.what << " / " << password;
+
+            zosIMStream source(bad.data(), static_cast<uint32_t>(bad.size()), zosStream::kBinary);
+            zosEncryptedIStreamBuffer reader(&source);
+            Loaded streamed = Load(reader, {password, ""});
+            EXPECT_EQ(streamed.read, 507) << c.what << " / " << password;
+            EXPECT_FALSE(streamed.stream) << c.what << " / " << password;
+        }
+    }
+}
+
+// The attack as it was: one ciphertext byte flipped without the password
+// turns SSN 123-45-6789 into 923-45-6789 (CBC flips the same byte of the next
+// plain block). A file written before the check still lets it through; a file
+// saved now is refused.
+TEST_F(zosEncryptedFileTest, AFlippedCiphertextByteNoLongerChangesAnSsn)
+{
+    const std::string text = "Employee SSN 123-45-6789, wages 52000.00";
+    ASSERT_EQ(text.substr(8, 6), " SSN 1"); // the first digit is byte 5 of the second block
+    const auto flipFirstDigit = [](Bytes& file) { file[384 + 5] ^= '1' ^ '9'; };
+
+    Bytes old = oldfile::Write("tax year", BytesOf(text));
+    flipFirstDigit(old);
+    WriteBytes("old.dat", old);
+    Loaded unchecked = LoadFile(Name("old.dat"), {"tax year", ""});
+    ASSERT_EQ(unchecked.read, 0);
+    EXPECT_EQ(std::string(unchecked.content.begin() + 8, unchecked.content.begin() + 24), " SSN 923-45-6789");
+
+    zosEncryptionCredentials credentials;
+    credentials.SetPrimaryPassword(zpString("tax year"));
+    ASSERT_EQ(Save(credentials, BytesOf(text), Name("new.dat")).GetCode(), 0);
+    Bytes saved = FileBytes("new.dat");
+    flipFirstDigit(saved);
+    WriteBytes("new.dat", saved);
+    Loaded checked = LoadFile(Name("new.dat"), {"tax year", ""});
+    EXPECT_EQ(checked.read, 507);
+    EXPECT_FALSE(checked.stream);
+}
+
+// Files written before the check read as they always did, and their next save
+// writes it. One whose password the stored key schedule weakens still opens,
+// but is not saved again under that password.
+TEST_F(zosEncryptedFileTest, OldFilesStillReadAndGainTheCheckOnTheirNextSave)
+{
+    const Bytes content = BytesOf("an employer saved before the integrity check");
+    for (const char* password : {"tax year", "", "J\xE9r\xF4me12"}) {
+        const Bytes old = oldfile::Write(password, content);
+        WriteBytes("employer.dat", old);
+
+        zpError error(0);
+        zosEncryptedIFileBuffer reader(error, Name("employer.dat"));
+        zosEncryptionCredentials credentials;
+        ASSERT_EQ(reader.Begin(&credentials).GetCode(), 0);
+        credentials.SetPrimaryPassword(zpString(password));
+        ASSERT_EQ(reader.SetCredentials(&credentials).GetCode(), 0) << password;
+        ASSERT_EQ(reader.Read().GetCode(), 0) << password;
+        const Bytes read = Drain(reader.TakeStream());
+        EXPECT_EQ(read, Padded(content)) << password;
+        EXPECT_EQ(DataKeyOf(credentials), oldfile::kDataKey);
+
+        zpError saved = Save(credentials, read, Name("employer.dat"));
+        if (std::string(password) == "J\xE9r\xF4me12") {
+            EXPECT_EQ(saved.GetCode(), 87);
+            EXPECT_EQ(FileBytes("employer.dat"), old);
+            continue;
+        }
+        ASSERT_EQ(saved.GetCode(), 0) << password;
+        const Bytes upgraded = FileBytes("employer.dat");
+        EXPECT_EQ(std::string(upgraded.begin() + 344, upgraded.begin() + 352), "HMAC-256") << password;
+        Loaded again = LoadFile(Name("employer.dat"), {password, ""});
+        EXPECT_EQ(again.read, 0) << password;
+        EXPECT_EQ(again.content, Padded(content)) << password;
+    }
+}
+
+// The old files' filler is random: where it happens to hold the marker, the
+// MAC is tested all the same (and fails), rather than the file being trusted.
+TEST_F(zosEncryptedFileTest, OldFileWithTheMarkerIsChecked)
+{
+    Bytes old = oldfile::Write("tax year", Sample(40));
+    std::memcpy(old.data() + 344, "HMAC-256", 8);
+    WriteBytes("old.dat", old);
+    EXPECT_EQ(LoadFile(Name("old.dat"), {"tax year", ""}).read, 507);
+}
+
+TEST_F(zosEncryptedFileTest, PasswordTheKeyScheduleWeakensIsRefusedAndNothingIsWritten)
+{
+    for (const char* password : {"J\xE9r\xF4me12", "aaa\xF4me12"}) {
+        zosEncryptionCredentials credentials;
+        credentials.SetPrimaryPassword(zpString(password));
+        EXPECT_EQ(Save(credentials, Sample(10), Name("f.dat")).GetCode(), 87) << password;
+        EXPECT_EQ(CountFiles(), 0u);
+    }
+}
+
+// The benchmark's switch: with the check off, saves write none and reads
+// test none; with it on again, such a file is refused for lacking it.
+TEST_F(zosEncryptedFileTest, BenchmarkSwitchLeavesTheCheckOut)
+{
+    zosEncryptionCredentials credentials;
+    credentials.SetPrimaryPassword(zpString("pw"));
+    zosEncryptedMac::SetEnabledForBenchmark(false);
+    zpError saved = Save(credentials, Sample(30), Name("f.dat"));
+    Loaded off = LoadFile(Name("f.dat"), {"pw", ""});
+    zosEncryptedMac::SetEnabledForBenchmark(true);
+    ASSERT_EQ(saved.GetCode(), 0);
+    EXPECT_EQ(off.read, 0);
+    const Bytes file = FileBytes("f.dat");
+    EXPECT_NE(std::string(file.begin() + 344, file.begin() + 352), "HMAC-256");
+    EXPECT_EQ(LoadFile(Name("f.dat"), {"pw", ""}).read, 507);
 }
 
 } // namespace

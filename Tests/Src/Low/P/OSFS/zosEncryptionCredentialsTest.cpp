@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "Platform/Win32/Win32Random.h"
 #include "Src/Low/P/OSFS/osBlowfish.h"
+#include "Tests/Src/Low/P/OSFS/zosEncryptedOldFile.h"
 
 namespace {
 
@@ -29,18 +31,6 @@ std::string Unwrap(const Block& block, size_t offset, const std::string& keyText
     uint8_t plain[56];
     zpCipherKey::DecryptCBC(key, block.data() + offset, plain, 56, chain);
     return std::string(reinterpret_cast<const char*>(plain), strnlen(reinterpret_cast<const char*>(plain), 56));
-}
-
-// Enciphers text as a 57-byte key field at offset.
-void Wrap(Block& block, size_t offset, const std::string& text, const std::string& keyText)
-{
-    uint8_t field[57] = {};
-    std::memcpy(field, text.data(), text.size() < 56 ? text.size() : 56);
-    zpCipherKey key(keyText.data(), keyText.size());
-    uint8_t chain[8];
-    std::memcpy(chain, block.data() + 6, 8);
-    zpCipherKey::EncryptCBC(key, field, field, 56, chain);
-    std::memcpy(block.data() + offset, field, 57);
 }
 
 std::string Text(const zpString& s)
@@ -87,7 +77,7 @@ TEST(zosEncryptionCredentialsTest, PasswordBlockLayout)
     EXPECT_EQ(Unwrap(block, 73, "second"), dataKey);
     EXPECT_EQ(Unwrap(block, 131, dataKey), "first secret");
     EXPECT_EQ(Unwrap(block, 188, dataKey), "second");
-    // The 57th byte of a field is not enciphered: the terminator of a 56-character key.
+    // The 57th byte of a field is not enciphered.
     EXPECT_EQ(block[15 + 56], 0);
     EXPECT_EQ(block[73 + 56], 0);
 }
@@ -98,13 +88,15 @@ TEST(zosEncryptionCredentialsTest, KeyInClearBlockLayout)
     Block block = NewBlock();
     ASSERT_EQ(writer.WriteHeader(block.data()).GetCode(), 0);
     const std::string dataKey = DataKeyOf(writer);
-    ASSERT_EQ(dataKey.size(), 56u);
+    // One short of the field: the terminator marks a file with an integrity check.
+    ASSERT_EQ(dataKey.size(), 55u);
     for (char c : dataKey) {
         EXPECT_GE(static_cast<int>(c), 1);
         EXPECT_LE(static_cast<int>(c), 127);
     }
     EXPECT_EQ(block[14], 'K');
-    EXPECT_EQ(std::string(block.begin() + 15, block.begin() + 71), dataKey);
+    EXPECT_EQ(std::string(block.begin() + 15, block.begin() + 70), dataKey);
+    EXPECT_EQ(block[70], 0);
     EXPECT_EQ(block[71], 0);
     EXPECT_EQ(writer.GetCipherMode(), zosEncryptionCredentials::kModeKeyInClear);
 }
@@ -183,7 +175,7 @@ TEST(zosEncryptionCredentialsTest, SecondaryPasswordOpensAndYieldsThePrimary)
     zpString primary;
     reader.GetPrimaryPassword(primary);
     EXPECT_EQ(Text(primary), "primary pw");
-    EXPECT_EQ(DataKeyOf(reader).size(), 56u);
+    EXPECT_EQ(DataKeyOf(reader).size(), 55u);
 
     // And the primary password learns the secondary one.
     zosEncryptionCredentials other;
@@ -225,15 +217,77 @@ TEST(zosEncryptionCredentialsTest, LongPasswordsAreCutTo56)
     EXPECT_FALSE(reader.PrepareKeys());
 }
 
-TEST(zosEncryptionCredentialsTest, HighBytePasswordsRoundTrip)
+std::string ErrorText(const zpError& error)
 {
-    const char* password = "p\xE4ssw\xF6rd \x80\xFF";
-    Block block = Written(password);
-    EXPECT_FALSE(Unwrap(block, 15, password).empty());
-    zosEncryptionCredentials reader;
-    ASSERT_EQ(reader.ParseHeader(block.data()).GetCode(), 0);
-    reader.SetPrimaryPassword(zpString(password));
-    EXPECT_TRUE(reader.PrepareKeys());
+    std::ostringstream out;
+    error.Print(out, " | ");
+    return out.str();
+}
+
+// The stored schedule lets a byte >= 0x80 wipe the bytes before it in its
+// group of four: "J\xE9r\xF4me12" and "aaa\xF4me12" (Windows-1252) wrap the
+// data key alike, and the block holds the password under the data key. Such a
+// password is refused when a block is written; where the schedules agree, a
+// high byte is fine.
+TEST(zosEncryptionCredentialsTest, PasswordsTheStoredScheduleWeakensAreRefusedOnSaving)
+{
+    const struct {
+        const char* primary;
+        const char* secondary;
+        Error_t_t code;
+        const char* which;
+    } kCases[] = {
+        {"J\xE9r\xF4me12", "", 87, "primary"},
+        {"aaa\xF4me12", "", 87, "primary"},
+        {"p\xE4ssw\xF6rd \x80\xFF", "", 87, "primary"},
+        {"good one", "caf\xE9", 87, "secondary"},
+        {"\xE9t\xE9s", "", 87, "primary"},
+        // Each high byte leads its group of four, every time the key cycles.
+        {"\xE9tes\xC0" "abc", "", 0, nullptr},
+        {"plain letters 123!", "also plain", 0, nullptr},
+    };
+    for (const auto& c : kCases) {
+        zosEncryptionCredentials writer;
+        writer.SetPrimaryPassword(zpString(c.primary));
+        writer.SetSecondaryPassword(3, zpString(c.secondary));
+        Block block = NewBlock();
+        zpError error = writer.WriteHeader(block.data());
+        EXPECT_EQ(error.GetCode(), c.code) << c.primary;
+        if (c.code == 0) {
+            EXPECT_EQ(zosEncryptionCredentials::CheckPasswordForSaving(zpString(c.primary)).GetCode(), 0);
+            continue;
+        }
+        const bool secondary = std::string(c.which) == "secondary";
+        EXPECT_EQ(zosEncryptionCredentials::CheckPasswordForSaving(zpString(secondary ? c.secondary : c.primary))
+                      .GetCode(),
+                  87);
+        // Nothing drawn, nothing written.
+        EXPECT_EQ(block, NewBlock());
+        EXPECT_EQ(DataKeyOf(writer), "");
+        const std::string text = ErrorText(error);
+        EXPECT_NE(text.find("above 127"), std::string::npos) << text;
+        EXPECT_NE(text.find(std::string("checking the ") + c.which + " password"), std::string::npos) << text;
+        // The message never quotes a password.
+        for (const char* password : {c.primary, c.secondary}) {
+            if (*password != 0) {
+                EXPECT_EQ(text.find(password), std::string::npos) << text;
+            }
+        }
+    }
+}
+
+// Reading keeps the stored schedule: a block written with such a password
+// before still opens with it.
+TEST(zosEncryptionCredentialsTest, OldBlocksWithHighBytePasswordsStillOpen)
+{
+    for (const char* password : {"J\xE9r\xF4me12", "p\xE4ssw\xF6rd \x80\xFF"}) {
+        oldfile::Bytes file = oldfile::Write(password, {});
+        zosEncryptionCredentials reader;
+        ASSERT_EQ(reader.ParseHeader(file.data()).GetCode(), 0);
+        reader.SetPrimaryPassword(zpString(password));
+        EXPECT_TRUE(reader.PrepareKeys()) << password;
+        EXPECT_EQ(DataKeyOf(reader), oldfile::kDataKey);
+    }
 }
 
 TEST(zosEncryptionCredentialsTest, NotACredentialsBlockIs507AndResets)
@@ -275,8 +329,8 @@ TEST(zosEncryptionCredentialsTest, PasswordBlockWithoutSecondaryMarker)
     std::memcpy(block.data() + 6, iv, 8);
     block[14] = 'P';
     const std::string dataKey(56, 'k');
-    Wrap(block, 15, dataKey, "legacy");
-    Wrap(block, 72, "legacy", dataKey);
+    oldfile::Wrap(block, 15, dataKey, "legacy");
+    oldfile::Wrap(block, 72, "legacy", dataKey);
 
     zosEncryptionCredentials reader;
     ASSERT_EQ(reader.ParseHeader(block.data()).GetCode(), 0);
