@@ -272,14 +272,22 @@ zpError zctFBase::Scan(uint16_t type, uint16_t i, uint16_t k, size_t firstHome, 
 zctFormFileData* zctFBase::FindAttribute(uint16_t type, uint16_t index)
 {
     zctFormFileData* entry = nullptr;
+    return FindAttribute(type, index, entry).IsOK() ? entry : nullptr;
+}
+
+zpError zctFBase::FindAttribute(uint16_t type, uint16_t index, zctFormFileData*& out)
+{
+    out = nullptr;
+    zctFormFileData* entry = nullptr;
     uint16_t cacheIndex = index == kNoIndex ? 0 : uint16_t(index + 1);
     if (index != kNoIndex && cacheIndex == 0)
-        return nullptr;
-    if (LookupAttribute(type, cacheIndex, entry).IsError() || !entry)
-        return nullptr;
-    if (!entry->Lock())
-        return nullptr;
-    return entry;
+        return 0;
+    zpError error = LookupAttribute(type, cacheIndex, entry);
+    if (error.IsError() || !entry)
+        return error;
+    if (entry->Lock())
+        out = entry;
+    return 0;
 }
 
 zpError zctFBase::FindInHome(uint16_t type, zctDataHome* home, zctFormFileData*& out)

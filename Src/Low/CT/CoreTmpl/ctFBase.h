@@ -42,6 +42,9 @@ public:
 
     // The locked block of (type, index), index 65535 = the single instance; null when absent.
     zctFormFileData* FindAttribute(uint16_t type, uint16_t index = kNoIndex);
+    // The same, keeping the error of a block that is there but cannot be read
+    // (a damaged or cut template file); out is null with no error when absent.
+    zpError FindAttribute(uint16_t type, uint16_t index, zctFormFileData*& out);
     // The cache look-up with loading; out is not locked, null when absent.
     zpError LookupAttribute(uint16_t type, uint16_t cacheIndex, zctFormFileData*& out);
     // The instance of type in the data home of instance index of groupBase; locked.

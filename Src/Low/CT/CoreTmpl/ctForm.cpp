@@ -266,16 +266,21 @@ zpError zctForm::GetFieldInfo(const zctFormID& fieldID, zctFieldInfo& out)
 
 zpError zctForm::GetFieldName(uint16_t index, zpString& out)
 {
+    // Only a form without a name list, or a field without an entry, is named
+    // from its id; a list that cannot be read is a damaged template.
     zctAttFieldNameList names(this);
-    if (names.Load().IsOK()) {
+    zpError error = names.Load();
+    if (error.IsOK()) {
         zctAttString name;
-        bool found = names.GetFieldData(index, name).IsOK();
+        error = names.GetFieldData(index, name);
         names.Unload();
-        if (found)
+        if (error.IsOK())
             return out.Assign(name.GetText(), name.GetLength());
     }
     out.Clear();
-    zpError error = LockFields();
+    if (error.GetCode() != 202 && error.GetCode() != 200)
+        return error;
+    error = LockFields();
     if (error.IsError())
         return error;
     if (const zctFieldRecord* r = GetField(index))
