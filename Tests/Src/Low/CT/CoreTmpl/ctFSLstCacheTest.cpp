@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -357,6 +358,62 @@ TEST_F(CachedStartUp, DamagedRecordsAreNeverTrusted)
             // Made anew at once, so the next start does not meet it again.
             EXPECT_EQ(ReadAll(path), good) << c.what << ", rescan " << int(rescan);
         }
+    }
+}
+
+TEST_F(CachedStartUp, CacheEntryOutsideTheDirectoryIsIgnored)
+{
+    const std::string scanned = Scanned();
+    zpError e(0);
+    StartCached(e);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    // A template beside the directory, and a cache whose record of a.tpl names it
+    // (with a check record that matches: written by someone, not damaged).
+    Write("a.tpl", Template(HeaderHome(1, "S2026OUT", 1) + FormHome(2, "OUT", "S2026OUT", 1, 1)));
+    const std::string path = mDir + "/cache.ctfs";
+    zctCacheFile cache(e, zosPath(e, fvtest::FrameworkPath(path).c_str()));
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    zctCFileName* a = cache.FindFileName("a.tpl");
+    ASSERT_NE(a, nullptr);
+    std::memset(a->mName, 0, sizeof a->mName);
+    std::memcpy(a->mName, "..\\a.tpl", 8);
+    std::vector<uint8_t> planted;
+    ASSERT_TRUE(cache.Serialize(planted).IsOK());
+
+    for (uint8_t rescan : {uint8_t(0), uint8_t(1)}) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(planted.data()), std::streamsize(planted.size()));
+        zpError started(0);
+        StartCached(started, rescan);
+        ASSERT_TRUE(started.IsOK()) << Printed(started);
+        for (const auto& file : mList->GetFileNames()) {
+            zpString text;
+            ASSERT_TRUE(file->GetPath().GetFullPath(text).IsOK());
+            const std::string full = text.GetText();
+            EXPECT_EQ(full.find(".."), std::string::npos) << full << ", rescan " << int(rescan);
+            EXPECT_NE(full.find("\\tpl\\"), std::string::npos) << full << ", rescan " << int(rescan);
+        }
+        EXPECT_EQ(mList->FindFormSet("S2026OUT"), nullptr) << int(rescan);
+        if (rescan) {
+            EXPECT_EQ(Describe(*mList), scanned);
+        }
+    }
+}
+
+TEST_F(CachedStartUp, FileNamesThatReadAsPathsAreNotTemplates)
+{
+    const std::string scanned = Scanned();
+    // A file in the directory whose name holds the framework's separator.
+    Write("tpl/plant.tmp", Template(HeaderHome(1, "S2026ZZ", 1)));
+    fs::rename(mDir + "/plant.tmp", mDir + "/..\\zz.tpl");
+    Write("zz.tpl", Template(HeaderHome(1, "S2026UP", 1)));
+    EXPECT_EQ(Scanned(), scanned);
+    for (uint8_t rescan : {uint8_t(1), uint8_t(0)}) {
+        zpError e(0);
+        fs::remove(mDir + "/cache.ctfs");
+        StartCached(e, rescan);
+        ASSERT_TRUE(e.IsOK()) << Printed(e);
+        EXPECT_EQ(Describe(*mList), scanned) << int(rescan);
     }
 }
 
