@@ -2,6 +2,7 @@
 #include "Src/Low/CT/CoreTmpl/ctFBase.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <new>
 
 #include "Src/Low/CT/BaseAttr/ctAtIdTb.h"
@@ -546,6 +547,14 @@ zpError zctCountSectionStrings(zosMoveableBuffer& buffer, uint16_t sectionID, ui
         return error;
     count = section.GetCount();
     return 0;
+}
+
+uint32_t zctSectionUnsigned(const zpString& text)
+{
+    const char* p = text.GetText();
+    if (!p || *p < '0' || *p > '9')
+        return 0;
+    return uint32_t(std::strtoul(p, nullptr, 10));
 }
 
 zpError zctGetSectionString(zosMoveableBuffer& buffer, uint16_t sectionID, uint16_t n, zpString& out)

@@ -140,3 +140,5 @@ void zctFreeGlobalOptions();
 // The string count / string n of the id section held in buffer.
 zpError zctCountSectionStrings(zosMoveableBuffer& buffer, uint16_t sectionID, uint16_t& count);
 zpError zctGetSectionString(zosMoveableBuffer& buffer, uint16_t sectionID, uint16_t n, zpString& out);
+// A flag word of an id section: decimal digits, 0 when the text does not start with one.
+uint32_t zctSectionUnsigned(const zpString& text);

@@ -81,6 +81,25 @@ zpError AddHomes(const zctCacheFile& cache, const std::vector<zctCDataHome>& hom
     return 0;
 }
 
+// The file of a record's first data home, told what the record says its id section holds.
+template <class Record>
+void ExpectHeader(const zctCacheFile& cache, const Record& record, const zctCacheFileResolver& fileOf,
+                  zctCachedHeader header, const zosPath* cacheFile)
+{
+    if (record.mIDSectionID == 0 || !fileOf)
+        return;
+    for (const zctCDataHome& home : record.mHomes) {
+        if (home.mFirst != 1 || !Unmarked(cache, home))
+            continue;
+        if (zctFormFileName* file = fileOf(home.mFileIndex)) {
+            header.mSectionID = record.mIDSectionID;
+            header.mGroup = home.mGroup;
+            file->ExpectHeader(header, cacheFile ? *cacheFile : zosPath());
+        }
+        return;
+    }
+}
+
 // Templates come from their moveable pools' allocator, which throws when memory runs out.
 template <class T, class... Args>
 T* MakeNew(Args&&... args)
@@ -235,7 +254,7 @@ void zctMarkCacheLoads(zctCacheFile& cache)
 }
 
 void zctBuildFromCache(zpError& rError, zctCacheFile& cache, std::vector<zctFormSet*>& sets, zctFormSetList* list,
-                       const zctCacheFileResolver& fileOf)
+                       const zctCacheFileResolver& fileOf, const zosPath* cacheFile)
 {
     if (rError.IsError())
         return;
@@ -287,6 +306,11 @@ void zctBuildFromCache(zpError& rError, zctCacheFile& cache, std::vector<zctForm
             sets.push_back(made.release());
         }
         rError = AddHomes(cache, record->mHomes, *set, fileOf, 745);
+        zctCachedHeader setHeader;
+        std::memcpy(setHeader.mSetID, id, sizeof setHeader.mSetID);
+        setHeader.mNumber = record->mNumber;
+        setHeader.mFlags = record->mFlags;
+        ExpectHeader(cache, *record, fileOf, setHeader, cacheFile);
         set->SetAppending(1);
         for (auto& cform : record->mForms) {
             if (rError.IsError() || !cform->mLoadNeeded)
@@ -320,6 +344,14 @@ void zctBuildFromCache(zpError& rError, zctCacheFile& cache, std::vector<zctForm
                 }
             }
             rError = AddHomes(cache, cform->mHomes, *form, fileOf, 603);
+            zctCachedHeader formHeader;
+            formHeader.mFormSection = 1;
+            formHeader.mFormID = cform->mFormID;
+            formHeader.mNumber = cform->mNumber;
+            formHeader.mFlags = cform->mFlags;
+            formHeader.mCopyType = cform->mCopyType;
+            formHeader.mMaxCopies = int16_t(cform->mMaxCopies);
+            ExpectHeader(cache, *cform, fileOf, formHeader, cacheFile);
         }
         set->SetAppending(0);
     }
@@ -372,8 +404,12 @@ void zctUpdateDirectoryWithCache(zpError& rError, const zosPath& directory, cons
     if (rError.IsError())
         return;
     zctMarkCacheLoads(*cache);
+    zosPath cachePath = folder;
+    rError = cachePath.SetFileName("cache.ctfs");
+    if (rError.IsError())
+        return;
     zctBuildFromCache(rError, *cache, *hooks.formSets, list,
-                      [&files](uint16_t i) { return i < files.size() ? files[i] : nullptr; });
+                      [&files](uint16_t i) { return i < files.size() ? files[i] : nullptr; }, &cachePath);
     if (rError.IsError() || (toLoad.empty() && !stale) || !hooks.fileNames)
         return;
     zosPath target = cacheFolder;

@@ -89,6 +89,9 @@ using zctCacheFileResolver = std::function<zctFormFileName*(uint16_t fileIndex)>
 
 // Makes the sets and forms that need loading from their records into sets (the
 // list's form sets, owned there), with the number rules of the start-up scan.
-// 209 for a set whose id section is known twice; 3 without memory.
+// 209 for a set whose id section is known twice; 3 without memory. Each record
+// taken is compared with its file's id section when a data home first opens
+// the file; one that disagrees removes cacheFile (when given) and refuses the
+// file's reads with 120.
 void zctBuildFromCache(zpError& rError, zctCacheFile& cache, std::vector<zctFormSet*>& sets, zctFormSetList* list,
-                       const zctCacheFileResolver& fileOf);
+                       const zctCacheFileResolver& fileOf, const zosPath* cacheFile = nullptr);

@@ -15,13 +15,6 @@ static const char kThisFile[] = "Src/Low/CT/CoreTmpl/ctForm";
 namespace {
 zpError Raise(Error_t_t code, uint32_t line) { return zpError(zpExceptionBase(code, kThisFile, line, true)); }
 
-uint32_t ToUnsigned(const zpString& text)
-{
-    const char* p = text.GetText();
-    if (*p < '0' || *p > '9')
-        return 0;
-    return uint32_t(std::strtoul(p, nullptr, 10));
-}
 }  // namespace
 
 bool zctIsAcceptedTemplateVersion(const zpString& text)
@@ -103,7 +96,7 @@ void zctForm::AddSource(zpError& rError, zosMoveableBuffer& section, zctDataHome
     zctGetSectionString(section, sectionID, 4, flags);
     zctGetSectionString(section, sectionID, 10, copies);
     zctGetSectionString(section, sectionID, 5, copyType);
-    SetFlags(ToUnsigned(flags));
+    SetFlags(zctSectionUnsigned(flags));
     mMaxCopies = copies.ToShort();
     mCopyType = uint16_t(copyType.ToShort());
 }

@@ -361,6 +361,49 @@ TEST_F(CachedStartUp, DamagedRecordsAreNeverTrusted)
     }
 }
 
+TEST_F(CachedStartUp, RecordsThatDisagreeWithTheirFileDropTheCache)
+{
+    const std::string path = mDir + "/cache.ctfs";
+    zpError e(0);
+    StartCached(e);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    // Made from the cache, every template reads its file, which agrees: the cache stays.
+    for (uint8_t rescan : {uint8_t(1), uint8_t(0)}) {
+        StartCached(e, rescan);
+        ASSERT_TRUE(e.IsOK()) << Printed(e);
+        mList->LoadAll(e);
+        ASSERT_TRUE(e.IsOK()) << Printed(e);
+        ASSERT_TRUE(fs::exists(path)) << int(rescan);
+    }
+
+    // W3's copy type changes under the old date: the cache is read as current ...
+    Rewrite("tpl/a.tpl", Template(HeaderHome(1, "S2026A", 3) + FormHome(2, "W2", "S2026A", 1, 3) +
+                                  FormHome(3, "W3", "S2026A", 2, 3, "", "copyType=\"1\" maxCopies=\"4\"")),
+            0);
+    StartCached(e);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    zctForm* w3 = mList->FindFormSet("S2026A")->FindForm("W3");
+    ASSERT_NE(w3, nullptr);
+    EXPECT_EQ(w3->GetCopyType(), 2);
+    // ... until the template's file is opened: it disagrees, the cache is removed and
+    // nothing of that file is read.
+    zpError locked = w3->LockFields();
+    EXPECT_EQ(locked.GetCode(), 120) << Printed(locked);
+    EXPECT_NE(Printed(locked).find("disagrees with the template cache"), std::string::npos) << Printed(locked);
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_EQ(mList->FindFormSet("S2026A")->FindForm("W2")->LockFields().GetCode(), 120);
+
+    // The next start scans the files and writes the cache anew.
+    const std::string scanned = Scanned();
+    StartCached(e);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    EXPECT_EQ(Describe(*mList), scanned);
+    EXPECT_EQ(mList->FindFormSet("S2026A")->FindForm("W3")->GetCopyType(), 1);
+    EXPECT_TRUE(fs::exists(path));
+    mList->LoadAll(e);
+    EXPECT_TRUE(e.IsOK()) << Printed(e);
+}
+
 TEST_F(CachedStartUp, CacheEntryOutsideTheDirectoryIsIgnored)
 {
     const std::string scanned = Scanned();
