@@ -89,10 +89,8 @@ zpError zctAttBase::Load()
         mBlock = nullptr;
         if (mIndexSet && mGroupBaseSet)
             result = owner->LoadIndexedAttribute(mBlock, mAttributeType, mGroupBase, mIndex);
-        else if (mIndexSet)
-            mBlock = owner->FindAttribute(mAttributeType, mIndex);
         else
-            mBlock = owner->FindAttribute(mAttributeType, zctFBase::kNoIndex);
+            result = owner->FindAttribute(mAttributeType, mIndexSet ? mIndex : zctFBase::kNoIndex, mBlock);
         if (result.IsOK())
             mGeneration = owner->GetPurgeGeneration();
     } else if (!mBlock->Lock()) {

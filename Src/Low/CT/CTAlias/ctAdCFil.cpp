@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "Src/Low/CT/CTAlias/ctAlFMap.h"
 #include "Src/Low/CT/CoreTmpl/ctFSLst.h"
@@ -113,6 +114,30 @@ uint32_t zctAliasCacheFile::GetCheckSum() const
     return uint32_t(mCompanion->GetCheckSum() + mFormSet->GetCheckSum());
 }
 
+zpError zctAliasCacheFile::Check(zosFile& file, uint32_t& contentSize)
+{
+    // The whole file once: a cache stands in for the templates, so it is used
+    // only while its check record matches every byte before it.
+    contentSize = 0;
+    const uint32_t size = file.GetSize();
+    std::vector<uint8_t> bytes;
+    try {
+        bytes.resize(size);
+    } catch (const std::bad_alloc&) {
+        return Error(3, __LINE__);
+    }
+    zpError error(0);
+    file.Seek(error, 0, 0);
+    if (error.IsOK() && size)
+        error = ReadExactly(file, bytes.data(), size, __LINE__, "contents");
+    if (error.IsError())
+        return error;
+    if (!zctHasCheckRecord(bytes.data(), bytes.size()))
+        return Damaged(__LINE__, "alias cache fails its check record");
+    contentSize = size - kZctCheckRecordSize;
+    return 0;
+}
+
 bool zctAliasCacheFile::IsCurrent()
 {
     zpError error(0);
@@ -120,7 +145,14 @@ bool zctAliasCacheFile::IsCurrent()
     if (error.IsOK() && !file.Exists())
         return false;
     file.Open(error, zosFile::kAccessRead, true);
+    uint32_t contentSize = 0;
+    if (error.IsOK())
+        error = Check(file, contentSize);
     uint8_t header[6];
+    if (error.IsOK() && contentSize < sizeof header)
+        error = Damaged(__LINE__, "header");
+    if (error.IsOK())
+        file.Seek(error, 0, 0);
     if (error.IsOK())
         error = ReadExactly(file, header, 6, __LINE__, "header");
     if (file.IsOpen())
@@ -225,13 +257,31 @@ zpError zctAliasCacheFile::Open()
 {
     if (mOpen)
         return 0;
+    zpError error = OpenChecked();
+    if (error.GetCode() != 120 && error.GetCode() != 227)
+        return error;
+    // A damaged cache is never used: it is removed and built anew from the templates.
+    RemoveFile();
+    error = Build();
+    return error.IsOK() ? OpenChecked() : error;
+}
+
+zpError zctAliasCacheFile::OpenChecked()
+{
     zpError error(0);
     mFile.SetPath(error, mPath);
     mFile.Open(error, zosFile::kAccessRead, true);
     if (error.IsError())
         return error;
+    uint32_t fileSize = 0;
+    error = Check(mFile, fileSize);
     uint8_t header[8];
-    error = ReadExactly(mFile, header, 2, __LINE__, "header");
+    if (error.IsOK())
+        mFile.Seek(error, 0, 0);
+    if (error.IsOK() && fileSize < 8)
+        error = Damaged(__LINE__, "header");
+    if (error.IsOK())
+        error = ReadExactly(mFile, header, 2, __LINE__, "header");
     if (error.IsOK() && LE16(header) != kMagic) {
         error = Error(227, 142);
         error.AddContext(zpCStringContext(kThisFile, 142, "not an alias cache file"));
@@ -239,7 +289,7 @@ zpError zctAliasCacheFile::Open()
     if (error.IsOK())
         error = ReadExactly(mFile, header + 2, 6, __LINE__, "header");
     uint16_t n = error.IsOK() ? LE16(header + 6) : 0;
-    uint32_t fileSize = error.IsOK() ? mFile.GetSize() : 0;
+    // The index and the maps lie before the check record.
     uint64_t firstMap = 8 + uint64_t(zctAliasCacheFileIndexEntry::kStoredSize) * n;
     std::vector<uint8_t> records;
     if (error.IsOK()) {
@@ -271,7 +321,8 @@ zpError zctAliasCacheFile::Open()
     }
     if (error.IsError()) {
         mEntries.clear();
-        mFile.Close();
+        if (mFile.IsOpen())
+            mFile.Close();
         return error;
     }
     auto order = [](const std::unique_ptr<zctAliasCacheFileIndexEntry>& a,
@@ -294,7 +345,12 @@ zctAliasedFieldMap* zctAliasCacheFile::FindAliasedFieldMap(zpError& rError, cons
                                });
     if (at == mEntries.end() || (*at)->GetFormID() != formID)
         return nullptr;
-    return (*at)->GetMap(rError, mFile);
+    zctAliasedFieldMap* map = (*at)->GetMap(rError, mFile);
+    // A map that cannot be read is a damaged cache: dropped as it is closed, so
+    // that the next build makes it anew.
+    if (rError.GetCode() == 120)
+        mDamaged = 1;
+    return map;
 }
 
 zpError zctAliasCacheFile::Close()
@@ -303,5 +359,17 @@ zpError zctAliasCacheFile::Close()
         return 0;
     mOpen = 0;
     mEntries.clear();
-    return mFile.Close();
+    zpError error = mFile.Close();
+    if (mDamaged) {
+        mDamaged = 0;
+        RemoveFile();
+    }
+    return error;
+}
+
+void zctAliasCacheFile::RemoveFile()
+{
+    zpString text;
+    if (mPath.GetFullPath(text).IsOK())
+        zosFile::Remove(text);
 }

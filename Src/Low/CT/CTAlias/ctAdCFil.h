@@ -6,7 +6,9 @@
 // this set, stamped with the sum of both sets' check sums: a change in either
 // set's templates changes the sum and forces a rebuild. Layout (little-endian):
 // 0xFEDC, the u32 sum, u16 N, N index entries of 16 bytes sorted by form id
-// (id, offset from the start of the file, size), then the maps one after another.
+// (id, offset from the start of the file, size), then the maps one after another,
+// then the check record of every cache file (ctSafeW.h): a file that fails it
+// is neither current nor opened, and is built anew.
 //
 // The file name comes from template data, so an id that is not made of
 // letters, digits, '_' and '-' is refused: a cache file never lands outside
@@ -41,11 +43,14 @@ public:
     // (through a temporary file; on failure no file is left). 226 when a
     // companion form aliases a form this set lacks.
     zpError Build();
-    // Opens the file and reads its index: 227 for a file that is not an alias
-    // cache, 120 for an index cut short or an entry outside the file.
+    // Opens the file and reads its index. A file that is not an alias cache
+    // (227), fails its check record, or has an index cut short or an entry
+    // outside it (120) is removed and built anew (Build), then opened.
+    // 120 or 227 when even the rebuilt file cannot be opened.
     zpError Open();
     // The map of a form (read on first use); null when the file is not open
-    // or the form has no entry.
+    // or the form has no entry. A map that cannot be read is 120, and the
+    // file is removed as it is closed, so that the next Build makes it anew.
     zctAliasedFieldMap* FindAliasedFieldMap(zpError& rError, const zctFormID& formID);
     zpError Close();
 
@@ -59,13 +64,19 @@ public:
 
 private:
     void Init(zpError& rError, const zosPath& cacheFolder);
+    // Reads the open file whole and checks its check record; contentSize is
+    // the size before the record. 120 when it fails.
+    static zpError Check(zosFile& file, uint32_t& contentSize);
     bool IsCurrent();
+    zpError OpenChecked();
+    void RemoveFile();
     zpError Write(const std::vector<std::unique_ptr<zctAliasedFieldMap>>& maps);
 
     zosPath mPath;
     zctFormSet* mFormSet = nullptr;
     zctFormSet* mCompanion = nullptr;
     uint8_t mOpen = 0;
+    uint8_t mDamaged = 0;  // a map could not be read: removed on closing
     zosFile mFile;
     std::vector<std::unique_ptr<zctAliasCacheFileIndexEntry>> mEntries;  // sorted by form id
 };

@@ -165,9 +165,6 @@ zctCacheFile::zctCacheFile(zpError& rError, const zosPath& path)
     if (error.IsOK())
         error = Parse(bytes.data(), uint32_t(bytes.size()));
     if (error.IsError()) {
-        mFiles.clear();
-        mSortedFiles.clear();
-        mFormSets.clear();
         rError = error;
         return;
     }
@@ -176,6 +173,21 @@ zctCacheFile::zctCacheFile(zpError& rError, const zosPath& path)
 
 zpError zctCacheFile::Parse(const uint8_t* data, uint32_t size)
 {
+    zpError error = ParseRecords(data, size);
+    // Nothing of a damaged cache is kept.
+    if (error.IsError()) {
+        mFiles.clear();
+        mSortedFiles.clear();
+        mFormSets.clear();
+    }
+    return error;
+}
+
+zpError zctCacheFile::ParseRecords(const uint8_t* data, uint32_t size)
+{
+    mFiles.clear();
+    mSortedFiles.clear();
+    mFormSets.clear();
     Cursor in{data, data ? size : 0};
     const uint8_t* p = nullptr;
     if (!in.Take(4, p) || std::memcmp(p, kMagic, 4) != 0)
@@ -243,6 +255,12 @@ zpError zctCacheFile::Parse(const uint8_t* data, uint32_t size)
                                        return std::memcmp(a->mID, b->mID, 15) < 0;
                                    });
         mFormSets.insert(at, std::move(set));
+    }
+    // The records end at the check record, which must match everything before it.
+    if (in.size - in.at != kZctCheckRecordSize || !zctHasCheckRecord(in.data, in.size)) {
+        zpError error = Error(120, __LINE__);
+        error.AddContext(zpCStringContext(kThisFile, __LINE__, "template cache fails its check record"));
+        return error;
     }
     SortFileNames();
     return 0;
@@ -378,6 +396,13 @@ zctCacheFile::zctCacheFile(zpError& rError, const zosPath& path, const std::vect
 
 zpError zctCacheFile::Serialize(std::vector<uint8_t>& out) const
 {
+    SerializeRecords(out);
+    zctAppendCheckRecord(out);
+    return 0;
+}
+
+void zctCacheFile::SerializeRecords(std::vector<uint8_t>& out) const
+{
     out.assign(kMagic, kMagic + 8);
     Put16(out, uint16_t(mFiles.size()));
     for (const auto& f : mFiles) {
@@ -408,16 +433,14 @@ zpError zctCacheFile::Serialize(std::vector<uint8_t>& out) const
             PutHomes(out, f->mHomes);
         }
     }
-    return 0;
 }
 
 zpError zctCacheFile::WriteFile(const zosPath& path) const
 {
     std::vector<uint8_t> bytes;
-    zpError error = Serialize(bytes);
-    if (error.IsError())
-        return error;
-    // On a failed write the file is removed and the next start rebuilds it.
+    SerializeRecords(bytes);
+    // The check record is added by the safe save; on a failed write the file is
+    // removed and the next start rebuilds it.
     return zctWriteReplacing(path, [&](zosStream& stream) {
         zosRawBlock block{uint32_t(bytes.size()), bytes.data()};
         stream << block;

@@ -4,7 +4,8 @@
 // only new or changed template files need opening: the cache records every
 // template file (leaf name and packed modification time), and every form set
 // and form with its number, flags, id-section id and data homes (file index,
-// group, first flag). Numbers are little-endian. The records are kept in
+// group, first flag), then the check record of every cache file (ctSafeW.h).
+// Numbers are little-endian. The records are kept in
 // stored order, so that the file indexes of data homes stay valid; look-ups by
 // name go through a sorted view.
 #pragma once
@@ -88,8 +89,9 @@ public:
     // An empty cache (fill it with Parse).
     zctCacheFile() = default;
     // Reads path; a file that is not there gives an empty cache. 120 for a
-    // file that is not a template cache, 119 for one cut short, 217 for a
-    // template with more than 10921 data homes.
+    // file that is not a template cache or fails its check record, 119 for
+    // one cut short in its records, 217 for a template with more than 10921
+    // data homes.
     zctCacheFile(zpError& rError, const zosPath& path);
     // Builds the records from the list's file names and form sets and writes
     // path, and one "<set id>.ctfs" beside it per form set kept.
@@ -111,13 +113,17 @@ public:
 
     // The stored form of the cache as it stands.
     zpError Serialize(std::vector<uint8_t>& out) const;
-    // Reads the stored form (the reading constructor without the file).
+    // Reads the stored form (the reading constructor without the file); on
+    // an error the cache is left empty.
     zpError Parse(const uint8_t* data, uint32_t size);
 
     // The packed local time of the cache records.
     static uint32_t PackTime(uint32_t time);
 
 private:
+    zpError ParseRecords(const uint8_t* data, uint32_t size);
+    // The records without the check record.
+    void SerializeRecords(std::vector<uint8_t>& out) const;
     zpError WriteFile(const zosPath& path) const;
     void ComputeStamp(const zosPath& path);
     void SortFileNames();

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Src/Low/CT/CoreTmpl/ctFormID.h"
 #include "Src/Low/P/OSFS/osMovBuf.h"
 #include "Src/Low/P/OSFS/osPath.h"
 #include "Src/Low/P/Primary/pBase.h"
@@ -17,7 +18,26 @@
 class zosResourceFile;
 class zctAttributeMapEntry;
 
+// What a template cache record says the id section of its first data home holds.
+struct zctCachedHeader {
+    uint16_t mSectionID = 0;
+    uint16_t mGroup = 0;
+    uint8_t mFormSection = 0;  // a form record (else a form-set record)
+    char mSetID[16] = {};      // form-set records
+    zctFormID mFormID;         // form records
+    uint16_t mNumber = 0;
+    uint32_t mFlags = 0;
+    uint16_t mCopyType = 0;
+    int16_t mMaxCopies = 0;
+};
+
 // One template file, recorded once by the form-set list.
+//
+// Templates made from template cache records have not read their file: the
+// first time a data home opens such a file, the id sections the records stand
+// for are read and compared. A file that disagrees with its cache removes the
+// cache (the next start makes it anew from the files) and refuses every read
+// of this file with 120.
 class zctFormFileName : public zpBase {
 public:
     explicit zctFormFileName(const zosPath& path) : mPath(path) {}
@@ -25,9 +45,19 @@ public:
     // Ordered by path.
     int Compare(const zpBase& other) const override;
 
+    // Records made from cache: compared with the file on its first opening.
+    void ExpectHeader(const zctCachedHeader& header, const zosPath& cacheFile);
+    // 0 once the file agrees with (or was not made from) a cache; 120 after it disagreed.
+    zpError VerifyCachedHeaders();
+
     zosPath mPath;
     uint32_t mDate = 0;   // modification time
     uint16_t mIndex = 0;  // used by the template cache writer
+
+private:
+    std::vector<zctCachedHeader> mExpected;
+    zosPath mCacheFile;
+    uint8_t mDisagrees = 0;
 };
 
 class zctDataHome : public zpBase {

@@ -2,6 +2,7 @@
 #include "Src/Low/CT/CoreTmpl/ctFBase.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <new>
 
 #include "Src/Low/CT/BaseAttr/ctAtIdTb.h"
@@ -272,14 +273,22 @@ zpError zctFBase::Scan(uint16_t type, uint16_t i, uint16_t k, size_t firstHome, 
 zctFormFileData* zctFBase::FindAttribute(uint16_t type, uint16_t index)
 {
     zctFormFileData* entry = nullptr;
+    return FindAttribute(type, index, entry).IsOK() ? entry : nullptr;
+}
+
+zpError zctFBase::FindAttribute(uint16_t type, uint16_t index, zctFormFileData*& out)
+{
+    out = nullptr;
+    zctFormFileData* entry = nullptr;
     uint16_t cacheIndex = index == kNoIndex ? 0 : uint16_t(index + 1);
     if (index != kNoIndex && cacheIndex == 0)
-        return nullptr;
-    if (LookupAttribute(type, cacheIndex, entry).IsError() || !entry)
-        return nullptr;
-    if (!entry->Lock())
-        return nullptr;
-    return entry;
+        return 0;
+    zpError error = LookupAttribute(type, cacheIndex, entry);
+    if (error.IsError() || !entry)
+        return error;
+    if (entry->Lock())
+        out = entry;
+    return 0;
 }
 
 zpError zctFBase::FindInHome(uint16_t type, zctDataHome* home, zctFormFileData*& out)
@@ -538,6 +547,14 @@ zpError zctCountSectionStrings(zosMoveableBuffer& buffer, uint16_t sectionID, ui
         return error;
     count = section.GetCount();
     return 0;
+}
+
+uint32_t zctSectionUnsigned(const zpString& text)
+{
+    const char* p = text.GetText();
+    if (!p || *p < '0' || *p > '9')
+        return 0;
+    return uint32_t(std::strtoul(p, nullptr, 10));
 }
 
 zpError zctGetSectionString(zosMoveableBuffer& buffer, uint16_t sectionID, uint16_t n, zpString& out)

@@ -42,6 +42,9 @@ public:
 
     // The locked block of (type, index), index 65535 = the single instance; null when absent.
     zctFormFileData* FindAttribute(uint16_t type, uint16_t index = kNoIndex);
+    // The same, keeping the error of a block that is there but cannot be read
+    // (a damaged or cut template file); out is null with no error when absent.
+    zpError FindAttribute(uint16_t type, uint16_t index, zctFormFileData*& out);
     // The cache look-up with loading; out is not locked, null when absent.
     zpError LookupAttribute(uint16_t type, uint16_t cacheIndex, zctFormFileData*& out);
     // The instance of type in the data home of instance index of groupBase; locked.
@@ -137,3 +140,5 @@ void zctFreeGlobalOptions();
 // The string count / string n of the id section held in buffer.
 zpError zctCountSectionStrings(zosMoveableBuffer& buffer, uint16_t sectionID, uint16_t& count);
 zpError zctGetSectionString(zosMoveableBuffer& buffer, uint16_t sectionID, uint16_t n, zpString& out);
+// A flag word of an id section: decimal digits, 0 when the text does not start with one.
+uint32_t zctSectionUnsigned(const zpString& text);

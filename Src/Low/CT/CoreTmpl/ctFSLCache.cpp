@@ -81,6 +81,25 @@ zpError AddHomes(const zctCacheFile& cache, const std::vector<zctCDataHome>& hom
     return 0;
 }
 
+// The file of a record's first data home, told what the record says its id section holds.
+template <class Record>
+void ExpectHeader(const zctCacheFile& cache, const Record& record, const zctCacheFileResolver& fileOf,
+                  zctCachedHeader header, const zosPath* cacheFile)
+{
+    if (record.mIDSectionID == 0 || !fileOf)
+        return;
+    for (const zctCDataHome& home : record.mHomes) {
+        if (home.mFirst != 1 || !Unmarked(cache, home))
+            continue;
+        if (zctFormFileName* file = fileOf(home.mFileIndex)) {
+            header.mSectionID = record.mIDSectionID;
+            header.mGroup = home.mGroup;
+            file->ExpectHeader(header, cacheFile ? *cacheFile : zosPath());
+        }
+        return;
+    }
+}
+
 // Templates come from their moveable pools' allocator, which throws when memory runs out.
 template <class T, class... Args>
 T* MakeNew(Args&&... args)
@@ -101,6 +120,58 @@ uint32_t ModificationTime(const zosPath& file)
 }
 
 }  // namespace
+
+bool zctIsPlainFileName(const char* name)
+{
+    if (!name || !*name || std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+        return false;
+    for (const char* p = name; *p; ++p)
+        if (*p == '\\' || *p == '/' || *p == ':' || static_cast<unsigned char>(*p) < 0x20 || *p == 0x7F)
+            return false;
+    return true;
+}
+
+void zctListDirectoryFiles(zpError& rError, const zosPath& directory, std::vector<zctListedFile>& listing)
+{
+    listing.clear();
+    if (rError.IsError())
+        return;
+    zosDirectory files(rError, directory);
+    zpString all;
+    all.Assign("*.*");
+    files.Scan(rError, all, false);
+    if (rError.IsError())
+        return;
+    for (uint16_t i = 0; i < files.GetEntryCount(); ++i) {
+        zosFileStatus* entry = files.GetEntry(i);
+        if (entry && !entry->IsDirectory() && zctIsPlainFileName(entry->GetName().GetText()))
+            listing.push_back(zctListedFile{entry->GetName().GetText(), uint32_t(entry->GetModificationTime().GetTime())});
+    }
+    std::stable_sort(listing.begin(), listing.end(), [](const zctListedFile& a, const zctListedFile& b) {
+        size_t n = std::min(a.mName.size(), b.mName.size());
+        for (size_t i = 0; i < n; ++i) {
+            unsigned char x = zctFormID::kUpperTable[uint8_t(a.mName[i])], y = zctFormID::kUpperTable[uint8_t(b.mName[i])];
+            if (x != y)
+                return x < y;
+        }
+        return a.mName.size() < b.mName.size();
+    });
+}
+
+const zctListedFile* zctFindListedFile(const std::vector<zctListedFile>& listing, const char* name)
+{
+    if (!zctIsPlainFileName(name))
+        return nullptr;
+    const size_t length = std::strlen(name);
+    if (length > sizeof(zctCFileName::mName))
+        return nullptr;
+    zctCFileName record;
+    std::memcpy(record.mName, name, length);
+    for (const zctListedFile& file : listing)
+        if (CompareLeaf(file.mName, record) == 0)
+            return &file;
+    return nullptr;
+}
 
 void zctMarkCachedFiles(const char* pattern, const std::vector<zctListedFile>& listing, zctCacheFile& cache,
                         std::vector<std::string>& toLoad, bool& stale)
@@ -142,7 +213,8 @@ void zctMarkCachedFiles(const char* pattern, const std::vector<zctListedFile>& l
 }
 
 void zctReadDirectoryCache(zpError& rError, const zosPath& directory, const char* pattern, uint8_t rescan,
-                           std::unique_ptr<zctCacheFile>& cache, std::vector<std::string>& toLoad, bool& stale)
+                           std::unique_ptr<zctCacheFile>& cache, std::vector<std::string>& toLoad, bool& stale,
+                           std::vector<zctListedFile>* listed)
 {
     stale = false;
     if (rError.IsError())
@@ -158,29 +230,13 @@ void zctReadDirectoryCache(zpError& rError, const zosPath& directory, const char
         rError = zpError(zpExceptionBase(3, kThisFile, __LINE__, true));
         return;
     }
-    if (rError.IsError() || !rescan)
-        return;
-    zosDirectory files(rError, directory);
-    zpString all;
-    all.Assign("*.*");
-    files.Scan(rError, all, false);
     if (rError.IsError())
         return;
-    std::vector<zctListedFile> listing;
-    for (uint16_t i = 0; i < files.GetEntryCount(); ++i) {
-        zosFileStatus* entry = files.GetEntry(i);
-        if (entry && !entry->IsDirectory())
-            listing.push_back(zctListedFile{entry->GetName().GetText(), uint32_t(entry->GetModificationTime().GetTime())});
-    }
-    std::stable_sort(listing.begin(), listing.end(), [](const zctListedFile& a, const zctListedFile& b) {
-        size_t n = std::min(a.mName.size(), b.mName.size());
-        for (size_t i = 0; i < n; ++i) {
-            unsigned char x = zctFormID::kUpperTable[uint8_t(a.mName[i])], y = zctFormID::kUpperTable[uint8_t(b.mName[i])];
-            if (x != y)
-                return x < y;
-        }
-        return a.mName.size() < b.mName.size();
-    });
+    std::vector<zctListedFile> own;
+    std::vector<zctListedFile>& listing = listed ? *listed : own;
+    zctListDirectoryFiles(rError, directory, listing);
+    if (rError.IsError() || !rescan)
+        return;
     zctMarkCachedFiles(pattern, listing, *cache, toLoad, stale);
 }
 
@@ -198,7 +254,7 @@ void zctMarkCacheLoads(zctCacheFile& cache)
 }
 
 void zctBuildFromCache(zpError& rError, zctCacheFile& cache, std::vector<zctFormSet*>& sets, zctFormSetList* list,
-                       const zctCacheFileResolver& fileOf)
+                       const zctCacheFileResolver& fileOf, const zosPath* cacheFile)
 {
     if (rError.IsError())
         return;
@@ -250,6 +306,11 @@ void zctBuildFromCache(zpError& rError, zctCacheFile& cache, std::vector<zctForm
             sets.push_back(made.release());
         }
         rError = AddHomes(cache, record->mHomes, *set, fileOf, 745);
+        zctCachedHeader setHeader;
+        std::memcpy(setHeader.mSetID, id, sizeof setHeader.mSetID);
+        setHeader.mNumber = record->mNumber;
+        setHeader.mFlags = record->mFlags;
+        ExpectHeader(cache, *record, fileOf, setHeader, cacheFile);
         set->SetAppending(1);
         for (auto& cform : record->mForms) {
             if (rError.IsError() || !cform->mLoadNeeded)
@@ -283,6 +344,14 @@ void zctBuildFromCache(zpError& rError, zctCacheFile& cache, std::vector<zctForm
                 }
             }
             rError = AddHomes(cache, cform->mHomes, *form, fileOf, 603);
+            zctCachedHeader formHeader;
+            formHeader.mFormSection = 1;
+            formHeader.mFormID = cform->mFormID;
+            formHeader.mNumber = cform->mNumber;
+            formHeader.mFlags = cform->mFlags;
+            formHeader.mCopyType = cform->mCopyType;
+            formHeader.mMaxCopies = int16_t(cform->mMaxCopies);
+            ExpectHeader(cache, *cform, fileOf, formHeader, cacheFile);
         }
         set->SetAppending(0);
     }
@@ -294,7 +363,8 @@ void zctUpdateDirectoryWithCache(zpError& rError, const zosPath& directory, cons
     std::unique_ptr<zctCacheFile> cache;
     std::vector<std::string> toLoad;
     bool stale = false;
-    zctReadDirectoryCache(rError, directory, pattern, rescan, cache, toLoad, stale);
+    std::vector<zctListedFile> listing;
+    zctReadDirectoryCache(rError, directory, pattern, rescan, cache, toLoad, stale, &listing);
     if (rError.IsError() || !hooks.formSets)
         return;
     zosPath folder = directory;
@@ -320,9 +390,12 @@ void zctUpdateDirectoryWithCache(zpError& rError, const zosPath& directory, cons
             continue;
         char name[13];
         record->GetName(name);
+        // Only a file the listing holds, under its listed name.
+        const zctListedFile* listed = zctFindListedFile(listing, name);
         zosPath file = folder;
-        rError = file.SetFileName(name);
-        if (rError.IsOK())
+        if (listed)
+            rError = file.SetFileName(listed->mName.c_str());
+        if (listed && rError.IsOK())
             files[i] = hooks.recordFile(rError, file, ModificationTime(file));
         // Without the list's record its templates cannot be made here.
         if (!files[i])
@@ -331,8 +404,12 @@ void zctUpdateDirectoryWithCache(zpError& rError, const zosPath& directory, cons
     if (rError.IsError())
         return;
     zctMarkCacheLoads(*cache);
+    zosPath cachePath = folder;
+    rError = cachePath.SetFileName("cache.ctfs");
+    if (rError.IsError())
+        return;
     zctBuildFromCache(rError, *cache, *hooks.formSets, list,
-                      [&files](uint16_t i) { return i < files.size() ? files[i] : nullptr; });
+                      [&files](uint16_t i) { return i < files.size() ? files[i] : nullptr; }, &cachePath);
     if (rError.IsError() || (toLoad.empty() && !stale) || !hooks.fileNames)
         return;
     zosPath target = cacheFolder;

@@ -25,6 +25,20 @@ struct zctListedFile {
     uint32_t mDate = 0;  // modification time (as zctFormFileName keeps it)
 };
 
+// Whether name is a plain file name: not empty, no folder separator or drive
+// colon, not "." or "..", no control characters. Only such names, and only
+// names the directory listing holds, name template files: a damaged or planted
+// cache record never leads outside its directory.
+bool zctIsPlainFileName(const char* name);
+
+// The plain-named files (not subdirectories) of directory, sorted by name with
+// the case of A-Z ignored.
+void zctListDirectoryFiles(zpError& rError, const zosPath& directory, std::vector<zctListedFile>& listing);
+
+// The listed file a cache record's name stands for (case of A-Z ignored); null
+// when the listing does not hold it.
+const zctListedFile* zctFindListedFile(const std::vector<zctListedFile>& listing, const char* name);
+
 // Walks listing (sorted by name, case of A-Z ignored) and the cache's file
 // records together: records of changed files get mark bit 0, records of files
 // no longer listed bit 1 (both make the cache stale); new and changed files
@@ -37,8 +51,10 @@ void zctMarkCachedFiles(const char* pattern, const std::vector<zctListedFile>& l
 // lists the directory and marks (zctMarkCachedFiles). The caller adds the
 // files of toLoad and, when any was added or the cache is stale, writes the
 // cache anew from its file names and form sets.
+// The listing is made whatever rescan says, into listing when given.
 void zctReadDirectoryCache(zpError& rError, const zosPath& directory, const char* pattern, uint8_t rescan,
-                           std::unique_ptr<zctCacheFile>& cache, std::vector<std::string>& toLoad, bool& stale);
+                           std::unique_ptr<zctCacheFile>& cache, std::vector<std::string>& toLoad, bool& stale,
+                           std::vector<zctListedFile>* listing = nullptr);
 
 // What a directory update with the cache needs of the form-set list.
 struct zctListCacheHooks {
@@ -73,6 +89,9 @@ using zctCacheFileResolver = std::function<zctFormFileName*(uint16_t fileIndex)>
 
 // Makes the sets and forms that need loading from their records into sets (the
 // list's form sets, owned there), with the number rules of the start-up scan.
-// 209 for a set whose id section is known twice; 3 without memory.
+// 209 for a set whose id section is known twice; 3 without memory. Each record
+// taken is compared with its file's id section when a data home first opens
+// the file; one that disagrees removes cacheFile (when given) and refuses the
+// file's reads with 120.
 void zctBuildFromCache(zpError& rError, zctCacheFile& cache, std::vector<zctFormSet*>& sets, zctFormSetList* list,
-                       const zctCacheFileResolver& fileOf);
+                       const zctCacheFileResolver& fileOf, const zosPath* cacheFile = nullptr);

@@ -120,7 +120,7 @@ void zctFormSetList::ScanDirectory(zpError& rError, const zosPath& path, int dep
         return;
     for (uint16_t i = 0; i < subdirectories.GetEntryCount() && rError.IsOK(); ++i) {
         zosFileStatus* entry = subdirectories.GetEntry(i);
-        if (!entry)
+        if (!entry || !zctIsPlainFileName(entry->GetName().GetText()))
             continue;
         zosPath sub(subdirectories.GetPath());
         rError = sub.Parse(entry->GetName().GetText());
@@ -143,7 +143,8 @@ void zctFormSetList::UpdateDirectoryTemplates(zpError& rError, const zosPath& pa
     std::vector<std::pair<zosPath, uint32_t>> marked;
     for (uint16_t i = 0; i < files.GetEntryCount(); ++i) {
         zosFileStatus* entry = files.GetEntry(i);
-        if (!entry || entry->IsDirectory())
+        // A name that the framework would read as a path never names a template here.
+        if (!entry || entry->IsDirectory() || !zctIsPlainFileName(entry->GetName().GetText()))
             continue;
         const char* dot = entry->GetExtension();
         if (!zctMatchTemplateExtension(mPattern.GetText(), *dot == '.' ? dot + 1 : dot))
@@ -218,6 +219,10 @@ void zctFormSetList::BuildFromCache(zpError& rError, zctCacheFile& cache, const 
     rError = directory.ToDirectoryPath();
     if (rError.IsError())
         return;
+    // Only files the directory holds, under their listed names.
+    std::vector<zctListedFile> listing;
+    zpError listed(0);
+    zctListDirectoryFiles(listed, directory, listing);
     std::vector<zctFormFileName*> files(cache.GetFileNameCount(), nullptr);
     for (uint16_t i = 0; i < cache.GetFileNameCount(); ++i) {
         zctCFileName* record = cache.GetFileName(i);
@@ -225,8 +230,9 @@ void zctFormSetList::BuildFromCache(zpError& rError, zctCacheFile& cache, const 
             continue;
         char name[13];
         record->GetName(name);
+        const zctListedFile* entry = zctFindListedFile(listing, name);
         zosPath file(directory);
-        if (file.SetFileName(name).IsOK())
+        if (entry && file.SetFileName(entry->mName.c_str()).IsOK())
             files[i] = RecordCachedFile(file, directory);
         if (!files[i])
             record->mMarks |= zctCFileName::kNotTaken;
@@ -274,9 +280,12 @@ zctFormFileName* zctFormSetList::InsertFileName(const zosPath& path, uint32_t da
 
 zctFormFileName* zctFormSetList::RecordCachedFile(const zosPath& path, const zosPath& directory)
 {
-    // A damaged record must not lead outside the directory.
+    // A damaged record must not lead outside the directory: a plain listed name in it.
     zosPath folder(path);
     if (folder.SetFileName("").IsError() || folder.Compare(&directory) != 0 || path.GetName().GetLength() == 0)
+        return nullptr;
+    std::string leaf = std::string(path.GetName().GetText()) + path.GetExtension().GetText();
+    if (!zctIsPlainFileName(leaf.c_str()))
         return nullptr;
     if (FindFileName(path))
         return nullptr;

@@ -20,13 +20,6 @@ zpError Raise(Error_t_t code, uint32_t line) { return zpError(zpExceptionBase(co
 
 bool IsHeaderSection(uint16_t id) { return id >= 18500 && id <= 18999; }
 
-uint32_t ToUnsigned(const zpString& text)
-{
-    const char* p = text.GetText();
-    if (*p < '0' || *p > '9')
-        return 0;
-    return uint32_t(std::strtoul(p, nullptr, 10));
-}
 
 // The last dot-separated number of a version text.
 long LastNumber(const char* text)
@@ -98,7 +91,7 @@ void zctFormSet::AddHeaderSource(zpError& rError, zosMoveableBuffer& section, zc
     SetIDSectionID(sectionID);
     zpString flags;
     zctGetSectionString(section, sectionID, 2, flags);
-    SetFlags(ToUnsigned(flags));
+    SetFlags(zctSectionUnsigned(flags));
     rError = InsertDataHomeFirst(home);
 }
 

@@ -20,7 +20,11 @@ void zctFieldList::FreeGroup(int group)
 zpError zctFieldList::LoadGroup(zctForm* form, int group)
 {
     FreeGroup(group);
-    zctFormFileData* block = form->FindAttribute(uint16_t(1900 + group));
+    // A form without this group has no fields in it; one whose block cannot be read is damaged.
+    zctFormFileData* block = nullptr;
+    zpError found = form->FindAttribute(uint16_t(1900 + group), zctFBase::kNoIndex, block);
+    if (found.IsError())
+        return found;
     if (!block)
         return 0;
     const uint8_t* data = block->GetData();

@@ -15,13 +15,6 @@ static const char kThisFile[] = "Src/Low/CT/CoreTmpl/ctForm";
 namespace {
 zpError Raise(Error_t_t code, uint32_t line) { return zpError(zpExceptionBase(code, kThisFile, line, true)); }
 
-uint32_t ToUnsigned(const zpString& text)
-{
-    const char* p = text.GetText();
-    if (*p < '0' || *p > '9')
-        return 0;
-    return uint32_t(std::strtoul(p, nullptr, 10));
-}
 }  // namespace
 
 bool zctIsAcceptedTemplateVersion(const zpString& text)
@@ -103,7 +96,7 @@ void zctForm::AddSource(zpError& rError, zosMoveableBuffer& section, zctDataHome
     zctGetSectionString(section, sectionID, 4, flags);
     zctGetSectionString(section, sectionID, 10, copies);
     zctGetSectionString(section, sectionID, 5, copyType);
-    SetFlags(ToUnsigned(flags));
+    SetFlags(zctSectionUnsigned(flags));
     mMaxCopies = copies.ToShort();
     mCopyType = uint16_t(copyType.ToShort());
 }
@@ -266,16 +259,21 @@ zpError zctForm::GetFieldInfo(const zctFormID& fieldID, zctFieldInfo& out)
 
 zpError zctForm::GetFieldName(uint16_t index, zpString& out)
 {
+    // Only a form without a name list, or a field without an entry, is named
+    // from its id; a list that cannot be read is a damaged template.
     zctAttFieldNameList names(this);
-    if (names.Load().IsOK()) {
+    zpError error = names.Load();
+    if (error.IsOK()) {
         zctAttString name;
-        bool found = names.GetFieldData(index, name).IsOK();
+        error = names.GetFieldData(index, name);
         names.Unload();
-        if (found)
+        if (error.IsOK())
             return out.Assign(name.GetText(), name.GetLength());
     }
     out.Clear();
-    zpError error = LockFields();
+    if (error.GetCode() != 202 && error.GetCode() != 200)
+        return error;
+    error = LockFields();
     if (error.IsError())
         return error;
     if (const zctFieldRecord* r = GetField(index))

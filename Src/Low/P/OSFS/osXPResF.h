@@ -69,6 +69,8 @@ public:
     virtual std::vector<zosResourceKey> GetGroupKeys(uint16_t group) = 0;
     // The record's offset, 0 when there is no such resource (never an error).
     virtual zpError FindResource(const zosResourceKey& key, uint32_t& offset) = 0;
+    // The record's length as the directory gives it, 0 when there is no such resource.
+    virtual uint32_t GetRecordLength(const zosResourceKey& key) = 0;
     // Read-write entries only; a read-only entry answers 124.
     virtual zpError WriteResource(zosMoveableBuffer& data, const zosResourceKey& key,
                                   zosXPRFLocationList* handles) = 0;
@@ -76,7 +78,8 @@ public:
     virtual zpError Compact() = 0;
 
     // The resource's data into buffer: 149 when missing, 120 for a bad record
-    // header, 146 for a record cut short by the end of the file.
+    // header or one that disagrees with the directory or runs past the end of
+    // the file.
     zpError ReadResource(zosMoveableBuffer& buffer, const zosResourceKey& key);
 
     uint32_t GetUseStamp() const noexcept { return mUseStamp; }
@@ -122,6 +125,7 @@ public:
     zpError GetResourceKeys(zpArrayList& out) override;
     std::vector<zosResourceKey> GetGroupKeys(uint16_t group) override;
     zpError FindResource(const zosResourceKey& key, uint32_t& offset) override;
+    uint32_t GetRecordLength(const zosResourceKey& key) override;
     zpError WriteResource(zosMoveableBuffer& data, const zosResourceKey& key,
                           zosXPRFLocationList* handles) override;
     zpError DeleteResource(const zosResourceKey& key) override;
@@ -134,6 +138,7 @@ private:
     struct Item {
         zosResourceKey key;
         uint32_t offset;
+        uint32_t length;
     };
     std::vector<Item> mDirectory;
 };
@@ -164,6 +169,7 @@ public:
     zpError GetResourceKeys(zpArrayList& out) override;
     std::vector<zosResourceKey> GetGroupKeys(uint16_t group) override;
     zpError FindResource(const zosResourceKey& key, uint32_t& offset) override;
+    uint32_t GetRecordLength(const zosResourceKey& key) override;
     // Replaces the data of an existing key (failures returned) or adds a new
     // one, growing the directory, which moves the records in its way
     // (failures thrown as the error's exception).

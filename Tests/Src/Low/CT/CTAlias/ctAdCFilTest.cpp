@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "Src/Low/CT/CTAlias/ctAdCFil.h"
+#include "Src/Low/CT/CTUtil/ctSafeW.h"
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
 #include "Src/Low/P/Primary/pExcept.h"
 #include "Tests/Src/Low/CT/Support/FormSetFixture.h"
@@ -128,12 +130,13 @@ TEST_F(AliasCache, MatchingCheckSumMeansNoRewrite)
     zctAliasCacheFile cache(e, mSet.get(), mCompanion.get(), mCacheFolder);
     ASSERT_TRUE(cache.Build().IsOK());
     Bytes built = ReadAll(mCachePath);
-    Bytes marked = built;
-    marked.push_back(0x77);  // a mark a rebuild would drop
-    WriteAll(mCachePath, marked);
+    // An old date that a rewrite would replace.
+    const auto old = std::filesystem::last_write_time(mCachePath) - std::chrono::hours(48);
+    std::filesystem::last_write_time(mCachePath, old);
 
     ASSERT_TRUE(cache.Build().IsOK());
-    EXPECT_EQ(ReadAll(mCachePath), marked);
+    EXPECT_EQ(ReadAll(mCachePath), built);
+    EXPECT_EQ(std::filesystem::last_write_time(mCachePath), old);
 
     mCompanion->SetCheckSum(235);  // the stored sum is now off by one
     ASSERT_TRUE(cache.Build().IsOK());
@@ -172,45 +175,110 @@ TEST_F(AliasCache, WriteFailureLeavesNoFile)
     EXPECT_FALSE(std::filesystem::exists(mFolder + "/missing"));
 }
 
-TEST_F(AliasCache, DamagedFilesAreRefused)
+// The maps of an opened cache as text, or the first error.
+std::string Maps(zctAliasCacheFile& cache)
+{
+    std::string out;
+    for (const char* id : {"W2", "W3"}) {
+        zpError e(0);
+        zctAliasedFieldMap* map = cache.FindAliasedFieldMap(e, zctFormID(id));
+        if (e.IsError() || !map || map->Load().IsError())
+            return "error " + std::to_string(e.GetCode());
+        out += std::string(id) + ":" + std::to_string(map->GetFieldCount()) + "/" + std::to_string(map->GetCount());
+        for (uint16_t f = 1; f <= map->GetFieldCount(); ++f) {
+            out += " " + std::to_string(map->GetEntryCount(f));
+            zctAliasedField field;
+            zctAliasedForm form;
+            if (map->GetEntryCount(f) && map->GetEntry(map->GetFirstEntry(f), field, form).IsOK()) {
+                char source[9];
+                form.GetFormID().GetText(source);
+                out += std::string("<") + source + "." + std::to_string(field.GetSourceField());
+            }
+        }
+        map->Unload();
+        out += "\n";
+    }
+    return out;
+}
+
+// The bytes with their check record made again over the damage, so that the
+// damage itself is what the reader meets.
+Bytes Rechecked(Bytes bytes)
+{
+    bytes.resize(bytes.size() - kZctCheckRecordSize);
+    zctAppendCheckRecord(bytes);
+    return bytes;
+}
+
+TEST_F(AliasCache, EveryFlipAndCutIsBuiltAnew)
 {
     zpError e(0);
     zctAliasCacheFile cache(e, mSet.get(), mCompanion.get(), mCacheFolder);
     ASSERT_TRUE(cache.Build().IsOK());
     const Bytes good = ReadAll(mCachePath);
-    struct Case {
-        const char* what;
-        Bytes bytes;
-        Error_t_t code;
-    };
+    ASSERT_TRUE(cache.Open().IsOK());
+    const std::string maps = Maps(cache);
+    ASSERT_EQ(maps.find("error"), std::string::npos) << maps;
+    cache.Close();
+
+    std::vector<std::pair<std::string, Bytes>> damaged;
+    for (size_t at = 0; at < good.size(); ++at) {
+        Bytes b = good;
+        b[at] ^= 0x01;
+        damaged.emplace_back("flip at " + std::to_string(at), b);
+    }
+    for (size_t keep = 0; keep < good.size(); ++keep)
+        damaged.emplace_back("cut to " + std::to_string(keep), Bytes(good.begin(), good.begin() + long(keep)));
+    damaged.emplace_back("one byte more", [&] { Bytes b = good; b.push_back(0); return b; }());
+    // Damage behind a check record that matches: the index checks still refuse it.
     Bytes badMagic = good;
     badMagic[1] = 0xFD;
     Bytes outside = good;
     outside[24 + 8 + 3] = 0x7F;  // the second entry's offset far past the end
     Bytes hugeSize = good;
     hugeSize[8 + 12 + 3] = 0x7F;  // the first entry's size
-    Bytes badMap = good;
-    badMap[8 + 32] = 0xFF;  // the first map claims 255 source forms
-    Case cases[] = {
-        {"wrong magic", badMagic, 227},
-        {"empty", {}, 120},
-        {"header cut", Bytes(good.begin(), good.begin() + 5), 120},
-        {"index cut", Bytes(good.begin(), good.begin() + 20), 120},
-        {"entry outside the file", outside, 120},
-        {"entry size past the end", hugeSize, 120},
-    };
-    for (const Case& c : cases) {
-        WriteAll(mCachePath, c.bytes);
-        zctAliasCacheFile reader(e, mSet.get(), mCompanion.get(), mCacheFolder);
-        EXPECT_EQ(reader.Open().GetCode(), c.code) << c.what;
-        EXPECT_FALSE(reader.IsOpen()) << c.what;
+    Bytes intoCheck = good;
+    intoCheck[24 + 12] = uint8_t(intoCheck[24 + 12] + 4);  // the last map's size runs into the check record
+    damaged.emplace_back("wrong magic, rechecked", Rechecked(badMagic));
+    damaged.emplace_back("entry outside the file, rechecked", Rechecked(outside));
+    damaged.emplace_back("entry size past the end, rechecked", Rechecked(hugeSize));
+    damaged.emplace_back("map into the check record, rechecked", Rechecked(intoCheck));
+
+    for (const auto& [what, bytes] : damaged) {
+        // Build does not take it for current; Open does not use it. Both make it anew.
+        for (bool build : {true, false}) {
+            WriteAll(mCachePath, bytes);
+            zctAliasCacheFile reader(e, mSet.get(), mCompanion.get(), mCacheFolder);
+            if (build) {
+                ASSERT_TRUE(reader.Build().IsOK()) << what;
+            }
+            ASSERT_TRUE(reader.Open().IsOK()) << what;
+            EXPECT_EQ(Maps(reader), maps) << what;
+            reader.Close();
+            ASSERT_EQ(ReadAll(mCachePath), good) << what << (build ? " (built)" : " (opened)");
+        }
     }
-    WriteAll(mCachePath, badMap);
+}
+
+TEST_F(AliasCache, MapThatCannotBeReadIsRefusedAndTheFileDropped)
+{
+    zpError e(0);
+    zctAliasCacheFile cache(e, mSet.get(), mCompanion.get(), mCacheFolder);
+    ASSERT_TRUE(cache.Build().IsOK());
+    Bytes badMap = ReadAll(mCachePath);
+    badMap[8 + 32] = 0xFF;  // the first map claims 255 source forms, under a matching check record
+    WriteAll(mCachePath, Rechecked(badMap));
     zctAliasCacheFile reader(e, mSet.get(), mCompanion.get(), mCacheFolder);
     ASSERT_TRUE(reader.Open().IsOK());
     zpError find(0);
     EXPECT_EQ(reader.FindAliasedFieldMap(find, zctFormID("W2")), nullptr);
     EXPECT_EQ(find.GetCode(), 120);
+    // Not used again: dropped as it is closed, and the next build makes it anew.
+    reader.Close();
+    EXPECT_FALSE(std::filesystem::exists(mCachePath));
+    ASSERT_TRUE(reader.Build().IsOK());
+    ASSERT_TRUE(reader.Open().IsOK());
+    EXPECT_EQ(Maps(reader).find("error"), std::string::npos);
 }
 
 class AliasCacheOfTheList : public fvtest::FormSetFolders {};

@@ -214,6 +214,42 @@ TEST_F(TemplateCache, DamagedFiles)
     }
 }
 
+// A cache stands in for the templates: every one-byte change and every cut of the
+// file is refused by the reader (and so made anew by the list), none read as other
+// records. Before the check record, 212 of 576 changes read as a different list.
+TEST_F(TemplateCache, EveryFlipAndCutIsRefused)
+{
+    zpError e(0);
+    WriteCache(e);
+    ASSERT_TRUE(e.IsOK());
+    const Bytes good = ReadAll(mPath);
+    std::vector<std::pair<std::string, Bytes>> damaged;
+    for (size_t at = 0; at < good.size(); ++at)
+        for (uint8_t bit = 1; bit != 0; bit = uint8_t(bit << 1)) {
+            Bytes b = good;
+            b[at] ^= bit;
+            damaged.emplace_back("flip " + std::to_string(bit) + " at " + std::to_string(at), b);
+        }
+    for (size_t keep = 0; keep < good.size(); ++keep)
+        damaged.emplace_back("cut to " + std::to_string(keep), Bytes(good.begin(), good.begin() + long(keep)));
+    damaged.emplace_back("one byte more", [&] { Bytes b = good; b.push_back(0); return b; }());
+    for (const auto& [what, bytes] : damaged) {
+        zctCacheFile parsed;
+        zpError error = parsed.Parse(bytes.data(), uint32_t(bytes.size()));
+        ASSERT_TRUE(error.IsError()) << what;
+        EXPECT_TRUE(error.GetCode() == 119 || error.GetCode() == 120 || error.GetCode() == 217)
+            << what << ": " << error.GetCode();
+        EXPECT_EQ(parsed.GetFormSetCount(), 0) << what;
+        EXPECT_EQ(parsed.GetFileNameCount(), 0) << what;
+    }
+    // Through the file: the reading constructor refuses it the same way.
+    Bytes flipped = good;
+    flipped[60] ^= 0x04;
+    WriteAll(mPath, flipped);
+    zctCacheFile read(e, PathOf(mPath));
+    EXPECT_EQ(e.GetCode(), 120);
+}
+
 TEST_F(TemplateCache, FailedWriteLeavesNoFile)
 {
     zpError e(0);

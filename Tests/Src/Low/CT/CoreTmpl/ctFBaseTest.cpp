@@ -286,20 +286,20 @@ TEST_F(AttributeStore, LoadAllLocksEveryBlock)
     EXPECT_EQ(set->GetCacheEntries().size(), 4u);
 }
 
-TEST_F(AttributeStore, DamagedTemplateFileReadsAsAbsent)
+TEST_F(AttributeStore, DamagedTemplateFileIsRefusedNotAbsent)
 {
     std::string file = Write("t.tpl", kThreeHomes);
     std::filesystem::resize_file(file, 40);  // the directory survives, the records are cut off
     auto set = FormSet(file, {1, 2, 3});
     zctAttBase a(set.get(), 4000);
-    EXPECT_EQ(a.Load().GetCode(), 202);
+    EXPECT_EQ(a.Load().GetCode(), 120);
     EXPECT_FALSE(a.IsLoaded());
     std::filesystem::resize_file(file, 7);  // not even a header
     zctDataHome::CloseSharedResourceFile();
     zosXPResFile::CloseUnusedCacheEntries();
     auto other = FormSet(file, {1});
     zctAttBase b(other.get(), 4000);
-    EXPECT_EQ(b.Load().GetCode(), 202);
+    EXPECT_EQ(b.Load().GetCode(), 120);
     EXPECT_TRUE(other->LoadAll().IsError());
 }
 

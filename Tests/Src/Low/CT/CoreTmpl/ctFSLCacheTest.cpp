@@ -266,4 +266,26 @@ TEST_F(StartFromCache, WholeDirectoryUpdate)
     }
 }
 
+TEST(CacheFileNames, OnlyPlainListedNamesNameTemplateFiles)
+{
+    const struct {
+        const char* name;
+        bool plain;
+    } names[] = {
+        {"W2W3.TPL", true}, {"a", true},          {"a b.tpl", true},   {"..\\W2W3.TPL", false}, {"sub\\a.tpl", false},
+        {"a/b", false},     {"C:W2W3.TPL", false}, {"..", false},       {".", false},           {"", false},
+        {"a\tb", false},   {"a\x7f", false},
+    };
+    for (const auto& n : names)
+        EXPECT_EQ(zctIsPlainFileName(n.name), n.plain) << n.name;
+    EXPECT_FALSE(zctIsPlainFileName(nullptr));
+
+    const std::vector<zctListedFile> listing = {{"a.tpl", 1}, {"W2W3.tpl", 2}};
+    ASSERT_NE(zctFindListedFile(listing, "W2W3.TPL"), nullptr);
+    EXPECT_EQ(zctFindListedFile(listing, "W2W3.TPL")->mName, "W2W3.tpl");  // the listed spelling
+    EXPECT_EQ(zctFindListedFile(listing, "b.tpl"), nullptr);
+    EXPECT_EQ(zctFindListedFile(listing, "..\\W2W3.TPL"), nullptr);
+    EXPECT_EQ(zctFindListedFile(listing, "W2W3.TPL.LONGER"), nullptr);
+}
+
 }  // namespace

@@ -1,7 +1,9 @@
 // The form-set list with its template caches and alias caches.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -13,6 +15,7 @@
 
 #include "Platform/Win32/Win32Profile.h"
 #include "Src/Low/CT/CTAlias/ctAdCFil.h"
+#include "Src/Low/CT/CTUtil/ctSafeW.h"
 #include "Src/Low/CT/CoreTmpl/ctCacheF.h"
 #include "Src/Low/CT/CoreTmpl/ctDataHm.h"
 #include "Tests/Src/Low/CT/Support/FormSetFixture.h"
@@ -304,6 +307,159 @@ TEST_F(CachedStartUp, DamagedCacheIsMadeAnew)
     }
 }
 
+TEST_F(CachedStartUp, DamagedRecordsAreNeverTrusted)
+{
+    // (Every flip and cut of the file itself is refused by the reader: ctCacheFTest.)
+    const std::string scanned = Scanned();
+    zpError e(0);
+    StartCached(e);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    const std::string path = mDir + "/cache.ctfs";
+    const std::vector<uint8_t> good = ReadAll(path);
+    auto find = [&](const std::string& text) {
+        auto at = std::search(good.begin(), good.end(), text.begin(), text.end());
+        EXPECT_NE(at, good.end()) << text;
+        return size_t(at - good.begin());
+    };
+    const size_t set = find("S2026A"), w3 = find("W3      "), file = find("b.tpl");
+    const struct {
+        const char* what;
+        size_t at;  // 0: cut (keep bytes)
+        size_t keep;
+    } cases[] = {
+        {"set id", set + 5, 0},  // S2026A becomes S2026@
+        {"set number", set + 15, 0},
+        {"form number", w3 + 8, 0},
+        {"copy type", w3 + 16, 0},
+        {"maximum copies", w3 + 18, 0},
+        {"data home's file index", w3 + 24, 0},
+        {"data home's group", w3 + 26, 0},
+        {"file name", file, 0},
+        {"file date", file + 13, 0},
+        {"reserved byte", set + 23, 0},
+        {"check record", good.size() - 1, 0},
+        {"cut in a form record", 0, w3 + 10},
+        {"cut before the check record", 0, good.size() - kZctCheckRecordSize},
+        {"cut by one byte", 0, good.size() - 1},
+    };
+    for (const auto& c : cases) {
+        for (uint8_t rescan : {uint8_t(1), uint8_t(0)}) {
+            std::vector<uint8_t> bytes = good;
+            if (c.keep)
+                bytes.resize(c.keep);
+            else
+                bytes[c.at] ^= 0x01;
+            std::ofstream(path, std::ios::binary | std::ios::trunc)
+                .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+            zpError started(0);
+            StartCached(started, rescan);
+            ASSERT_TRUE(started.IsOK()) << c.what << "\n" << Printed(started);
+            EXPECT_EQ(Describe(*mList), scanned) << c.what << ", rescan " << int(rescan);
+            // Made anew at once, so the next start does not meet it again.
+            EXPECT_EQ(ReadAll(path), good) << c.what << ", rescan " << int(rescan);
+        }
+    }
+}
+
+TEST_F(CachedStartUp, RecordsThatDisagreeWithTheirFileDropTheCache)
+{
+    const std::string path = mDir + "/cache.ctfs";
+    zpError e(0);
+    StartCached(e);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    // Made from the cache, every template reads its file, which agrees: the cache stays.
+    for (uint8_t rescan : {uint8_t(1), uint8_t(0)}) {
+        StartCached(e, rescan);
+        ASSERT_TRUE(e.IsOK()) << Printed(e);
+        mList->LoadAll(e);
+        ASSERT_TRUE(e.IsOK()) << Printed(e);
+        ASSERT_TRUE(fs::exists(path)) << int(rescan);
+    }
+
+    // W3's copy type changes under the old date: the cache is read as current ...
+    Rewrite("tpl/a.tpl", Template(HeaderHome(1, "S2026A", 3) + FormHome(2, "W2", "S2026A", 1, 3) +
+                                  FormHome(3, "W3", "S2026A", 2, 3, "", "copyType=\"1\" maxCopies=\"4\"")),
+            0);
+    StartCached(e);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    zctForm* w3 = mList->FindFormSet("S2026A")->FindForm("W3");
+    ASSERT_NE(w3, nullptr);
+    EXPECT_EQ(w3->GetCopyType(), 2);
+    // ... until the template's file is opened: it disagrees, the cache is removed and
+    // nothing of that file is read.
+    zpError locked = w3->LockFields();
+    EXPECT_EQ(locked.GetCode(), 120) << Printed(locked);
+    EXPECT_NE(Printed(locked).find("disagrees with the template cache"), std::string::npos) << Printed(locked);
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_EQ(mList->FindFormSet("S2026A")->FindForm("W2")->LockFields().GetCode(), 120);
+
+    // The next start scans the files and writes the cache anew.
+    const std::string scanned = Scanned();
+    StartCached(e);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    EXPECT_EQ(Describe(*mList), scanned);
+    EXPECT_EQ(mList->FindFormSet("S2026A")->FindForm("W3")->GetCopyType(), 1);
+    EXPECT_TRUE(fs::exists(path));
+    mList->LoadAll(e);
+    EXPECT_TRUE(e.IsOK()) << Printed(e);
+}
+
+TEST_F(CachedStartUp, CacheEntryOutsideTheDirectoryIsIgnored)
+{
+    const std::string scanned = Scanned();
+    zpError e(0);
+    StartCached(e);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    // A template beside the directory, and a cache whose record of a.tpl names it
+    // (with a check record that matches: written by someone, not damaged).
+    Write("a.tpl", Template(HeaderHome(1, "S2026OUT", 1) + FormHome(2, "OUT", "S2026OUT", 1, 1)));
+    const std::string path = mDir + "/cache.ctfs";
+    zctCacheFile cache(e, zosPath(e, fvtest::FrameworkPath(path).c_str()));
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    zctCFileName* a = cache.FindFileName("a.tpl");
+    ASSERT_NE(a, nullptr);
+    std::memset(a->mName, 0, sizeof a->mName);
+    std::memcpy(a->mName, "..\\a.tpl", 8);
+    std::vector<uint8_t> planted;
+    ASSERT_TRUE(cache.Serialize(planted).IsOK());
+
+    for (uint8_t rescan : {uint8_t(0), uint8_t(1)}) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(planted.data()), std::streamsize(planted.size()));
+        zpError started(0);
+        StartCached(started, rescan);
+        ASSERT_TRUE(started.IsOK()) << Printed(started);
+        for (const auto& file : mList->GetFileNames()) {
+            zpString text;
+            ASSERT_TRUE(file->GetPath().GetFullPath(text).IsOK());
+            const std::string full = text.GetText();
+            EXPECT_EQ(full.find(".."), std::string::npos) << full << ", rescan " << int(rescan);
+            EXPECT_NE(full.find("\\tpl\\"), std::string::npos) << full << ", rescan " << int(rescan);
+        }
+        EXPECT_EQ(mList->FindFormSet("S2026OUT"), nullptr) << int(rescan);
+        if (rescan) {
+            EXPECT_EQ(Describe(*mList), scanned);
+        }
+    }
+}
+
+TEST_F(CachedStartUp, FileNamesThatReadAsPathsAreNotTemplates)
+{
+    const std::string scanned = Scanned();
+    // A file in the directory whose name holds the framework's separator.
+    Write("tpl/plant.tmp", Template(HeaderHome(1, "S2026ZZ", 1)));
+    fs::rename(mDir + "/plant.tmp", mDir + "/..\\zz.tpl");
+    Write("zz.tpl", Template(HeaderHome(1, "S2026UP", 1)));
+    EXPECT_EQ(Scanned(), scanned);
+    for (uint8_t rescan : {uint8_t(1), uint8_t(0)}) {
+        zpError e(0);
+        fs::remove(mDir + "/cache.ctfs");
+        StartCached(e, rescan);
+        ASSERT_TRUE(e.IsOK()) << Printed(e);
+        EXPECT_EQ(Describe(*mList), scanned) << int(rescan);
+    }
+}
+
 TEST_F(CachedStartUp, CacheThatCannotBeWrittenDoesNotStopTheStart)
 {
     const std::string scanned = Scanned();
@@ -466,15 +622,15 @@ TEST_F(ListAliasCaches, ChangedTemplatesBringTheCacheUpToDate)
     std::vector<uint8_t> built = ReadAll(path);
     ASSERT_FALSE(built.empty());
 
-    // A start from the template cache gives the same check sums: the alias cache stays.
-    std::vector<uint8_t> marked = built;
-    marked.push_back(0x77);
-    std::ofstream(path, std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(marked.data()), std::streamsize(marked.size()));
+    // A start from the template cache gives the same check sums: the alias cache stays
+    // (an old date that a rewrite would replace).
+    const auto old = fs::last_write_time(path) - std::chrono::hours(48);
+    fs::last_write_time(path, old);
     StartIn(e, 1);
     mList->UpdateAliasCaches(e);
     ASSERT_TRUE(e.IsOK()) << Printed(e);
-    EXPECT_EQ(ReadAll(path), marked);
+    EXPECT_EQ(ReadAll(path), built);
+    EXPECT_EQ(fs::last_write_time(path), old);
 
     // The companion's file changes: the next update rebuilds with the new sum.
     std::string per = mDir + "/per.tpl";
@@ -487,7 +643,7 @@ TEST_F(ListAliasCaches, ChangedTemplatesBringTheCacheUpToDate)
     ASSERT_TRUE(e.IsOK()) << Printed(e);
     EXPECT_EQ(StoredSum(path), CurrentSum());
     EXPECT_NE(StoredSum(path), uint32_t(built[2] | built[3] << 8 | built[4] << 16 | uint32_t(built[5]) << 24));
-    EXPECT_EQ(ReadAll(path).size(), built.size());  // the mark is gone
+    EXPECT_EQ(ReadAll(path).size(), built.size());
 }
 
 TEST_F(ListAliasCaches, FirstErrorIsKeptAndLaterSetsAreStillDone)

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+
 #include "Src/Low/CT/CoreAttr/ctAtTab.h"
 #include "Src/Low/CT/CoreAttr/ctFldLim.h"
 #include "Src/Low/CT/CoreTmpl/ctFldInf.h"
@@ -167,6 +172,84 @@ TEST_F(SampleFormSet, TabOrderAndLimits)
     EXPECT_EQ(length, 9);
     EXPECT_FALSE(ssn.GetLowerLimit(lower));
     limits.Unload();
+}
+
+// What a host sees of the loaded templates: sets, forms, every field with its name and
+// description, tables; the first error met instead, as "error <code>".
+std::string Seen(zctFormSetList& list)
+{
+    std::ostringstream out;
+    auto fail = [](const zpError& e) { return "error " + std::to_string(e.GetCode()); };
+    std::map<std::string, zctFormSet*> sets;
+    for (zctFormSet* set : list.GetFormSets())
+        sets[set->GetIDText()] = set;
+    for (const auto& [id, set] : sets) {
+        zpString text;
+        zpError e = set->GetLongName(text);
+        if (e.IsError())
+            return fail(e);
+        out << id << " n" << set->GetTemplateNumber() << " " << text.GetText() << "\n";
+        std::map<std::string, zctForm*> forms;
+        for (zctForm* form : set->GetFormList()) {
+            char formID[9];
+            form->GetFormID().GetText(formID);
+            forms[formID] = form;
+        }
+        for (const auto& [formID, form] : forms) {
+            if ((e = form->GetLongName(text)).IsError() || (e = form->LockFields()).IsError())
+                return fail(e);
+            out << " " << formID << " c" << form->GetCopyType() << "/" << form->GetMaxCopies() << " "
+                << text.GetText() << " tables " << form->GetTableCount() << "\n";
+            for (uint16_t i = 1; i <= form->GetFieldCount() && e.IsOK(); ++i) {
+                char fieldID[9];
+                form->GetField(i)->GetFieldID().GetText(fieldID);
+                zpString name, description;
+                e = form->GetFieldName(i, name);
+                if (e.IsOK())
+                    form->GetFieldDescription(e, i, description);
+                // A field without a description is not a damaged template.
+                if (e.GetCode() == 200 || e.GetCode() == 202)
+                    e = 0;
+                out << "  " << fieldID << " k" << int(form->GetField(i)->GetKind()) << " " << name.GetText() << " / "
+                    << description.GetText() << "\n";
+            }
+            form->UnlockFields();
+            if (e.IsError())
+                return fail(e);
+        }
+    }
+    return out.str();
+}
+
+// Every cut of the compiled sample is refused as a damaged template (120) or, when it
+// only drops bytes nothing refers to, loads exactly as the whole file does: field names
+// are never made up from field ids because the name list was cut off.
+TEST_F(SampleFormSet, EveryCutIsRefusedOrLoadsIdentically)
+{
+    const std::string whole = Seen(*mList);
+    ASSERT_EQ(whole.find("error"), std::string::npos) << whole;
+    ASSERT_NE(whole.find("a Employee's social security number"), std::string::npos) << whole;
+    std::ifstream in(mFolder + "/W2W3.tpl", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 1000u);
+    const std::string folder = Sub("cut");
+    size_t refused = 0;
+    for (size_t keep = 0; keep < bytes.size(); ++keep) {
+        std::ofstream(folder + "/W2W3.tpl", std::ios::binary | std::ios::trunc).write(bytes.data(),
+                                                                                     std::streamsize(keep));
+        zctDestroyFormSetList(mList, 1);
+        mList = nullptr;
+        zosXPResFile::CloseUnusedCacheEntries();
+        zpError e(0);
+        Start(e, {folder});
+        std::string seen = e.IsError() ? "error " + std::to_string(e.GetCode()) : Seen(*mList);
+        if (seen == "error 120") {
+            ++refused;
+            continue;
+        }
+        ASSERT_EQ(seen, whole) << "cut to " << keep << " of " << bytes.size() << " bytes";
+    }
+    EXPECT_GT(refused, 0u);
 }
 
 }  // namespace

@@ -312,6 +312,9 @@ TEST_F(XprfTest, DamagedFilesAreRefused)
         {"count of 2^32-1", damage(12, 0xFF).replace(13, 3, "\xFF\xFF\xFF"), 120},
         {"record inside the directory", damage(20, 3), 120},
         {"record beyond the file", damage(23, 0x7F), 120},
+        {"record length beyond the file", damage(27, 0x7F), 120},
+        {"record length below its header", damage(24, 9), 120},
+        {"last record cut by one byte", good.substr(0, good.size() - 1), 120},
         {"shorter than a header", std::string("XPRF\0\1", 6), 146},
         {"empty", std::string(), 146},
     };
@@ -371,8 +374,9 @@ TEST_F(XprfTest, DamagedRecordsAndMissingKeys)
     EXPECT_TRUE(found);
     f->Close();
 
-    // The last record claims more data than the file holds: refused before
-    // its buffer is sized, whether its header came with 112 bytes or fewer.
+    // The last record's header claims more data than the directory and the
+    // file hold: refused as a damaged file before its buffer is sized,
+    // whether its header came with 112 bytes or fewer.
     const struct {
         size_t real;
         uint32_t claimed;
@@ -388,7 +392,7 @@ TEST_F(XprfTest, DamagedRecordsAndMissingKeys)
         auto g = File("cut.xprf");
         ASSERT_TRUE(g->OpenForRead().IsOK());
         zosMoveableBuffer b;
-        EXPECT_EQ(g->ReadResource(b, {1, 0}).GetCode(), 146) << c.claimed;
+        EXPECT_EQ(g->ReadResource(b, {1, 0}).GetCode(), 120) << c.claimed;
         EXPECT_FALSE(b.HasData()) << "nothing was allocated";
         g->Close();
     }
