@@ -9,6 +9,8 @@
 #include <mutex>
 #include <set>
 
+#include "Src/Low/P/Primary/pMaskText.h"
+
 namespace fvplatform {
 namespace {
 
@@ -119,7 +121,7 @@ BOOL ReportEventA(HANDLE eventSource, WORD type, WORD category, DWORD eventId, P
                        std::to_string(category) + " " + std::to_string(eventId) + ":";
     for (WORD i = 0; strings && i < stringCount; ++i) {
         line += i ? " | " : " ";
-        fvplatform::AppendEscaped(line, strings[i]);
+        fvplatform::AppendEscaped(line, zpMaskedText(strings[i]).c_str()); // no long number whole
     }
     line += "\n";
     // One write on an append descriptor keeps lines of several writers whole.
