@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "Platform/Win32/Win32MaskText.h"
+
 namespace fvplatform {
 namespace {
 
@@ -24,7 +26,11 @@ int InvokeMessageBoxSink(const MessageBoxRequest& request)
 {
     // Copy first: a sink may replace itself while it runs.
     MessageBoxSink sink = CurrentSink();
-    return sink(request);
+    // Every box passes here: whatever sink is installed sees no long number whole.
+    MessageBoxRequest masked = request;
+    MaskDigitRuns(masked.text);
+    MaskDigitRuns(masked.caption);
+    return sink(masked);
 }
 
 MessageBoxSink SetMessageBoxSink(MessageBoxSink sink)

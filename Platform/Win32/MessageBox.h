@@ -3,7 +3,8 @@
 // There is no desktop here: a message box is handed to the installed sink,
 // which answers with a button id. The default sink writes the box to stderr
 // and answers as a host without a user would (the default button). Tests
-// install a sink that records the box and scripts the answer.
+// install a sink that records the box and scripts the answer. Text and caption
+// are masked (zpMaskDigitRuns) before any sink sees them.
 #pragma once
 
 #include <functional>

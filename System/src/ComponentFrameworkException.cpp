@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
 #include <link.h>
 #include <execinfo.h>
 #include <sstream>
@@ -20,6 +21,7 @@ const char kBaseTypeName[] = "class Velanor::Osk::Vmo::ComponentFrameworkExcepti
 const char kErrorCodeName[] = "ErrorCode";
 const int kMaxFrames = 64;
 
+#ifndef NDEBUG
 // "0x" and at least 8 lower-case hexadecimal digits (more when the address needs them).
 std::string AddressText(uintptr_t address)
 {
@@ -27,6 +29,7 @@ std::string AddressText(uintptr_t address)
     std::snprintf(text, sizeof text, "0x%08" PRIxPTR, address);
     return text;
 }
+#endif
 
 // The folder of the running executable, without the trailing separator.
 std::string ExecutableFolder(std::string& executable)
@@ -47,6 +50,23 @@ struct ModuleWalk {
     Json::Value* modules;
 };
 
+#ifdef NDEBUG
+// Outside debug builds a frame is its module's file name and the offset into
+// it: enough to find the place with the build's symbols, and no address of
+// the running process (which would help an attacker past its layout).
+std::string FrameText(void* frame)
+{
+    Dl_info info{};
+    if (dladdr(frame, &info) == 0 || info.dli_fname == nullptr)
+        return "?";
+    const char* name = std::strrchr(info.dli_fname, '/');
+    char offset[2 + 16 + 1];
+    std::snprintf(offset, sizeof offset, "0x%" PRIxPTR,
+                  reinterpret_cast<uintptr_t>(frame) - reinterpret_cast<uintptr_t>(info.dli_fbase));
+    return std::string(name != nullptr ? name + 1 : info.dli_fname) + "+" + offset;
+}
+#endif
+
 int AddModule(struct dl_phdr_info* info, size_t, void* data)
 {
     auto* walk = static_cast<ModuleWalk*>(data);
@@ -60,7 +80,9 @@ int AddModule(struct dl_phdr_info* info, size_t, void* data)
         return 0;
     Json::Value module(Json::objectValue);
     module["MolduleName"] = name;
+#ifndef NDEBUG
     module["BaseAddress"] = AddressText(static_cast<uintptr_t>(info->dlpi_addr));
+#endif
     walk->modules->append(module);
     return 0;
 }
@@ -73,6 +95,16 @@ std::string ComponentFrameworkException::BuildBackTrace(unsigned framesToSkip)
 
     void* frames[kMaxFrames];
     int count = backtrace(frames, kMaxFrames);
+#ifdef NDEBUG
+    // Addresses of the process only in debug builds.
+    if (count > 0) {
+        Json::Value& stack = root["Stack"] = Json::Value(Json::arrayValue);
+        for (int i = static_cast<int>(framesToSkip); i < count; ++i)
+            stack.append(FrameText(frames[i]));
+    } else {
+        root["Error"] = "Unable to capture the stack back trace";
+    }
+#else
     if (count > 0) {
         char** symbols = backtrace_symbols(frames, count);
         Json::Value& stack = root["Stack"] = Json::Value(Json::arrayValue);
@@ -88,6 +120,7 @@ std::string ComponentFrameworkException::BuildBackTrace(unsigned framesToSkip)
     } else {
         root["Error"] = "Unable to capture the stack back trace";
     }
+#endif
 
     ModuleWalk walk;
     walk.folder = ExecutableFolder(walk.executable);

@@ -70,7 +70,9 @@ public:
     int32_t GetErrorCodeProperty() const { return GetErrorCode(); }
 
     // The back trace as compact JSON: "Stack" (return addresses), "Symbols",
-    // "Modules" of the program's folder, or "Error".
+    // "Modules" of the program's folder (with "BaseAddress"), or "Error".
+    // Addresses of the process are for debug builds only: with NDEBUG a frame
+    // is "<module file>+0x<offset>", and there are no symbols or base addresses.
     static std::string BuildBackTrace(unsigned framesToSkip);
 
 protected:

@@ -554,7 +554,8 @@ uint16_t zccTableRowAccessor::KeyedRow(zpError& rError, const zctFormID& keyColu
     const uint16_t row = FindRowByValue(keyColumnID, keyText);
     if (row == 0) {
         rError = zpError(kErrNoValue);
-        rError.AddContext(zpCStringContext(kAccessorSource, __LINE__, "no row has the key %s", keyText.GetText()));
+        // The key is a value (an SSN, say): the text never quotes it.
+        rError.AddContext(zpCStringContext(kAccessorSource, __LINE__, "no row has the key"));
     }
     return row;
 }

@@ -152,21 +152,17 @@ zpError zccStreamMap::Read(zpError& rError, zccProcessStream& in)
         zpString name;
         if (stream != nullptr && stream->GetName(name).IsOK() && !name.IsEmpty())
             rError.AddContext(zpCStringContext(kThisFile, __LINE__, "Not a VKR format file: %s", name.GetText()));
+        // The stream is left after the file's first 40 bytes, as callers
+        // expect; the bytes themselves (a CSV of SSNs, say) never go into
+        // the error.
         char head[40];
-        std::memset(head, 0, sizeof head);
-        uint32_t got = 0;
         if (stream != nullptr) {
             stream->SetPosition(0);
             zosRawBlock block;
             block.length = sizeof head;
             block.data = head;
             *stream >> block;
-            got = block.length;
         }
-        head[39] = 0;
-        if (got < 39)
-            head[got] = 0;
-        rError.AddContext(zpCStringContext(kThisFile, __LINE__, "First 40 bytes of bad input file: %s", head));
         return rError;
     }
     if (rError.IsError()) {

@@ -10,6 +10,7 @@
 #include "Src/Low/P/Primary/pDispMask.h"
 #include "Src/Low/P/Primary/pExcept.h"
 #include "Src/Low/P/Primary/pErrMake.h"
+#include "Src/Low/P/Primary/pMaskText.h"
 
 static const char kThisFile[] = "Src/High/CC/CoreIO/ccValTxt";
 
@@ -85,7 +86,9 @@ zpString zccValue::ContextText(uint8_t type, const char* text)
             return shown;
         }
     }
-    shown.Assign(text);
+    // Any type: a number typed into the wrong field is still a number.
+    std::string masked = zpMaskedText(text);
+    shown.Assign(masked.c_str());
     return shown;
 }
 

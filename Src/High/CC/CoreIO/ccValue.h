@@ -196,7 +196,8 @@ public:
                                bool dropLeadingZero);
     // Card number digits laid out with the card mask of a style.
     static void ApplyCardMask(zpError& rError, zpString& text, uint16_t style, uint8_t plainLayout, uint8_t hidden);
-    // The text shown in error contexts: identification and card numbers keep only their last four characters.
+    // The text shown in error contexts: identification and card numbers keep only their last four characters,
+    // and in any other type a run of 9 or more digits keeps only its last four digits.
     static zpString ContextText(uint8_t type, const char* text);
 
     // Stores a text into a table (an empty text: no text); the data word becomes its handle.

@@ -39,8 +39,12 @@ zosCompressedBlock::zosCompressedBlock(uint32_t size, void* data)
     : mSize(size), mData(static_cast<uint8_t*>(data)), mStatus(0)
 {
     if (size > kMaxBlockSize || (size != 0 && data == nullptr)) {
-        char pointer[32];
-        std::snprintf(pointer, sizeof pointer, "%p", data);
+        char pointer[32] = "not null";
+#ifndef NDEBUG
+        std::snprintf(pointer, sizeof pointer, "%p", data); // addresses in debug builds only
+#endif
+        if (data == nullptr)
+            std::snprintf(pointer, sizeof pointer, "null");
         mStatus = Raise(120, __LINE__,
                         "BlockSize (" + std::to_string(size) + ") was too big or pointer to DataBlock (" + pointer +
                             ") was null.");

@@ -110,12 +110,6 @@ public:
         return mBad ? 0 : v;
     }
     bool Bad() const { return mBad; }
-    // Nothing but zero bits left: the writer ends its data this way.
-    bool AtCleanEnd()
-    {
-        Refill();
-        return !mBad && mP == mEnd && mCount < 8 && mBuf == 0;
-    }
     void MarkBad()
     {
         mBad = true;
@@ -684,11 +678,12 @@ private:
 // ---------------------------------------------------------------------------
 // Readers
 
-// The end mark of the current format: the data must end with its byte, the
-// rest of which is zero (a flipped bit there is damage too).
-uint16_t EndMark(BitReader& r, uint32_t pos)
+// The end mark of the current format ends the data: nothing after it is read,
+// since stored records and callers may hand in a larger area. The mark itself
+// must lie inside the input (a cut one reads as zero padding).
+uint16_t EndMark(const BitReader& r, uint32_t pos)
 {
-    return r.AtCleanEnd() ? static_cast<uint16_t>(pos) : kCxErrCorrupt;
+    return r.Bad() ? kCxErrCorrupt : static_cast<uint16_t>(pos);
 }
 
 // Copies a match of length bytes from offset back, cut at the end of out.

@@ -5,12 +5,16 @@
 // error handling never fails for want of memory; a copy that cannot be made
 // is null and prints as such. Messages made from a format take only "%s"
 // directives and never reach printf, since the format may come from anywhere.
+// Every message is masked (zpMaskDigitRuns) as it is made: whatever a caller
+// quotes, no long number leaves whole.
 // Header-only, so that the shared library takes nothing from the framework at
 // link time.
 #pragma once
 
 #include <cstring>
 #include <new>
+
+#include "Src/Low/P/Primary/pMaskText.h"
 
 namespace zpErrorDetail {
 
@@ -62,8 +66,10 @@ private:
             return nullptr;
         const size_t length = std::strlen(text);
         char* copy = new (std::nothrow) char[length + 1];
-        if (copy != nullptr)
+        if (copy != nullptr) {
             std::memcpy(copy, text, length + 1);
+            zpMaskDigitRuns(copy, length);
+        }
         return copy;
     }
 
@@ -93,6 +99,7 @@ private:
             }
         }
         *p = '\0';
+        zpMaskDigitRuns(out, static_cast<size_t>(p - out));
         return out;
     }
 

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "Src/Low/P/Primary/pErrChain.h"
+#include "Src/Low/P/Primary/pMaskText.h"
 
 static const char kThisFile[] = "Src/Low/P/Primary/pExcept";
 
@@ -147,7 +148,9 @@ void zpExceptionBase::Print(std::ostream& out) const
         return;
     try {
         std::string json;
-        out << ToJson(json);
+        ToJson(json);
+        zpMaskDigitRuns(json); // properties may quote values
+        out << json;
     } catch (const std::exception& e) {
         out << "Exception while logging exception!! : " << e.what();
     }
@@ -202,7 +205,7 @@ zpStdException::zpStdException(const std::exception& exception, const char* sour
     : zpExceptionBase(21, sourceFile, line, true),
       mType(&typeid(exception)),
       mTypeName(ReadableTypeName(typeid(exception))),
-      mWhat(exception.what())
+      mWhat(zpMaskedText(exception.what()))
 {
     DescribeCache = mWhat;
 }

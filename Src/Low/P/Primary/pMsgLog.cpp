@@ -12,7 +12,7 @@ const int32_t kDefaultMinimumLevel = 4;
 // Process-wide and unguarded: everything runs on the user-interface thread.
 bool gQuiet = false;
 bool gDebugPrompt = true;
-const bool gDebugMode = false;
+bool gDebugMode = false;
 
 UINT StyleOf(uint16_t kind)
 {
@@ -64,7 +64,8 @@ uint16_t zpShowMessage(zpError& rError, const char* text, const char* title, uin
         return 65534;
     int button = MessageBoxA(nullptr, text, title != nullptr ? title : "Warning", StyleOf(kind) | MB_SYSTEMMODAL);
     uint16_t answer = AnswerOf(button);
-    if (gDebugPrompt) {
+    // A library asks nothing of a user who is not debugging it.
+    if (gDebugMode && gDebugPrompt) {
         int debug = MessageBoxA(nullptr, "Break into debugger? (Cancel to supress this in future)",
                                 "WIN32 Debug Message Option", MB_YESNOCANCEL | MB_ICONQUESTION | MB_SYSTEMMODAL);
         if (debug == IDCANCEL)
@@ -111,6 +112,13 @@ void zpShowWarning(const char* text, zpError error)
 bool zpIsDebugMode()
 {
     return gDebugMode;
+}
+
+bool zpSetDebugMode(bool on)
+{
+    bool previous = gDebugMode;
+    gDebugMode = on;
+    return previous;
 }
 
 bool zpSetMessagesQuiet(bool quiet)

@@ -34,12 +34,14 @@ void zpShowError(const char* text, zpError error, const char* title = nullptr, u
 // Titled "Info" and "Warning"; the error text is left out whenever its code is 24.
 void zpShowInfo(const char* text, zpError error);
 void zpShowWarning(const char* text, zpError error);
+// Off unless a developer's host turns it on; only then does the debug prompt follow a box.
 bool zpIsDebugMode();
+bool zpSetDebugMode(bool on);
 
 // The quiet switch; each setter returns the previous value so callers can restore it.
 bool zpSetMessagesQuiet(bool quiet);
 bool zpAreMessagesQuiet();
-// The prompt that follows every box until the user once answers it with Cancel.
+// The prompt that follows every box in debug mode until the user once answers it with Cancel.
 bool zpSetDebugPrompt(bool on);
 bool zpIsDebugPromptOn();
 

@@ -1003,9 +1003,9 @@ zpError zpString::Insert(const char* text, uint32_t index, uint32_t count)
         return 6;
     if (index > mLength)
         return 5;
-    // Inserting nothing changes nothing.
+    // An empty text cuts the string there, as a NUL character does.
     if (*text == '\0')
-        return 0;
+        return InsertChar('\0', index);
     const size_t available = std::strlen(text);
     if (count == 0)
         count = static_cast<uint32_t>(available < UINT32_MAX ? available : UINT32_MAX);

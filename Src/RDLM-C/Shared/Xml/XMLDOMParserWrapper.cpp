@@ -41,7 +41,7 @@ constexpr uint32_t kLineGetDocumentElement = 590;
 std::string FormatReport(const xercesc::SAXParseException& e)
 {
     return " (L:" + std::to_string(e.getLineNumber()) + ",C:" + std::to_string(e.getColumnNumber()) +
-           ") = \"" + XmlToLocal(e.getMessage()) + "\";";
+           ") = \"" + XmlReportText(e.getMessage()) + "\";";
 }
 
 xercesc::DOMNode* FirstDescendant(const xercesc::DOMElement* element, const char* tagName)
@@ -136,8 +136,7 @@ const XMLCh* omInputStream::getContentType() const
 // ---- wrapper ----
 
 XMLDOMParserWrapper::XMLDOMParserWrapper(bool validate)
-    : mParser(new xercesc::XercesDOMParser(nullptr, xercesc::XMLPlatformUtils::fgMemoryManager,
-                                           nullptr))
+    : mParser(new SafeDOMParser(nullptr, xercesc::XMLPlatformUtils::fgMemoryManager, nullptr))
 {
     if (validate) {
         mParser->setValidationScheme(xercesc::XercesDOMParser::Val_Auto);
@@ -164,22 +163,29 @@ void XMLDOMParserWrapper::Parse(ParseStep step, uint32_t offset)
     mParser->setErrorHandler(handler.get());
     mHandler = std::move(handler);
     mParser->resetDocumentPool();
+    mSafety.tooLarge = false;
 
     try {
         step();
         mDocument = mParser->getDocument();
+    } catch (const XmlRefused& e) {
+        Raise(kLineParseException + offset, e.what());
     } catch (const xercesc::XMLException& e) {
-        Raise(kLineXmlException + offset, XmlToLocal(e.getMessage()));
+        Raise(kLineXmlException + offset, XmlReportText(e.getMessage()));
     } catch (const xercesc::DOMException& e) {
         XMLCh message[2048] = {0};
         xercesc::DOMImplementation::loadDOMExceptionMsg(e.code, message, 2047);
         Raise(kLineDomException + offset,
-              XmlToLocal(message) + "DOMException code is: " + std::to_string(e.code));
+              XmlReportText(message) + "DOMException code is: " + std::to_string(e.code));
     } catch (const xercesc::SAXParseException& e) {
-        Raise(kLineParseException + offset, XmlToLocal(e.getMessage()));
+        if (mSafety.tooLarge)
+            Raise(kLineParseException + offset, kXmlTooLargeText);
+        Raise(kLineParseException + offset, XmlReportText(e.getMessage()));
     } catch (...) {
         Raise(kLineUnexpected + offset, "Unexpected exception during parsing");
     }
+    if (mSafety.tooLarge)
+        Raise(kLineParseException + offset, kXmlTooLargeText);
     if (mHandler->HasErrors())
         Raise(kLineHandlerErrors + offset, mHandler->GetErrorText());
     mParseFailed = 0;
@@ -190,12 +196,14 @@ void XMLDOMParserWrapper::ParseBuffer(const std::string& text, bool inMemory)
     Parse(
         [&]() {
             if (inMemory) {
+                if (text.size() > kXmlDocumentSizeLimit)
+                    throw XmlRefused(kXmlTooLargeText);
                 xercesc::MemBufInputSource source(reinterpret_cast<const XMLByte*>(text.data()),
                                                   text.size(), kMemoryBufferId, false);
                 mParser->parse(source);
             } else {
                 const std::u16string path = LocalToXml(text);
-                xercesc::LocalFileInputSource source(path.c_str());
+                CappedInputSource source(new xercesc::LocalFileInputSource(path.c_str()), mSafety);
                 mParser->parse(source);
             }
         },
@@ -207,7 +215,8 @@ void XMLDOMParserWrapper::ParseStream(std::istream& stream, const char* name)
     Parse(
         [&]() {
             const std::u16string id = name != nullptr ? LocalToXml(std::string(name)) : std::u16string();
-            omInputSource source(stream, name != nullptr ? id.c_str() : kMemoryBufferId);
+            CappedInputSource source(new omInputSource(stream, name != nullptr ? id.c_str() : kMemoryBufferId),
+                                     mSafety);
             mParser->parse(source);
         },
         kStreamLineOffset);

@@ -4,7 +4,8 @@
 // that results; whatever goes wrong (malformed text, validation errors, a
 // library exception) leaves as one rdlm::ExceptionBase with code 7000 and a
 // readable context text. The parser resolves no external entities or DTDs,
-// touches no network and caps entity expansion (see XmlSecurity.h). The static
+// touches no network, refuses entity declarations, reads at most 64 MiB and
+// loads no schema a document names (see XmlSecurity.h). The static
 // helpers read names, values and child texts as narrow strings in the local
 // code page.
 #pragma once
@@ -69,8 +70,9 @@ private:
 
 class XMLDOMParserWrapper {
 public:
-    // validate: validate when the document names a grammar, with namespaces
-    // and full schema checking; otherwise never validate.
+    // validate: validate against the document's own DTD, with namespaces and
+    // full schema checking; otherwise never validate. Schemas the document
+    // names are not loaded.
     explicit XMLDOMParserWrapper(bool validate);
     ~XMLDOMParserWrapper();
     XMLDOMParserWrapper(const XMLDOMParserWrapper&) = delete;

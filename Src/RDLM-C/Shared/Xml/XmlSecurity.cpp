@@ -1,10 +1,16 @@
 #include "Src/RDLM-C/Shared/Xml/XmlSecurity.h"
 
+#include "Src/Low/P/Primary/pMaskText.h"
+#include "Src/RDLM-C/Shared/Xml/XmlTranscode.h"
+
 #include <xercesc/framework/LocalFileInputSource.hpp>
 #include <xercesc/parsers/SAX2XMLReaderImpl.hpp>
+#include <xercesc/util/BinInputStream.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/XMLResourceIdentifier.hpp>
 #include <xercesc/util/XMLUni.hpp>
 
+#include <memory>
 #include <string>
 
 namespace rdlm {
@@ -31,7 +37,117 @@ bool NamesRemoteResource(const std::u16string& id)
     return scheme != u"file";
 }
 
+// Delivers the bytes of another stream (owned) up to the size limit; then
+// ends, as if the document stopped there, and says so through the flag.
+class CappedStream : public xercesc::BinInputStream {
+public:
+    CappedStream(xercesc::BinInputStream* inner, bool& tooLarge) : mInner(inner), mTooLarge(tooLarge) {}
+    ~CappedStream() override { delete mInner; }
+
+    XMLFilePos curPos() const override { return mPos; }
+    XMLSize_t readBytes(XMLByte* const toFill, const XMLSize_t maxToRead) override
+    {
+        if (mTooLarge)
+            return 0;
+        // One byte beyond the limit tells a document of exactly the limit from a larger one.
+        const uint64_t room = kXmlDocumentSizeLimit + 1 - mPos;
+        const XMLSize_t ask = maxToRead < room ? maxToRead : static_cast<XMLSize_t>(room);
+        const XMLSize_t got = mInner->readBytes(toFill, ask);
+        mPos += got;
+        if (mPos > kXmlDocumentSizeLimit) {
+            mTooLarge = true;
+            return 0;
+        }
+        return got;
+    }
+    const XMLCh* getContentType() const override { return mInner->getContentType(); }
+    const XMLCh* getEncoding() const override { return mInner->getEncoding(); }
+
+private:
+    xercesc::BinInputStream* mInner;
+    bool& mTooLarge;
+    uint64_t mPos = 0;
+};
+
+// 'x' and "x" become '...' and "...": a value quoted from the document may be anything.
+std::string DropQuotedValues(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    size_t i = 0;
+    while (i < text.size()) {
+        const char c = text[i];
+        const size_t close = (c == '\'' || c == '"') ? text.find(c, i + 1) : std::string::npos;
+        if (close == std::string::npos) {
+            out += c;
+            ++i;
+            continue;
+        }
+        out += c;
+        out += "...";
+        out += c;
+        i = close + 1;
+    }
+    return out;
+}
+
 } // namespace
+
+std::string XmlReportText(const std::string& message)
+{
+    return zpMaskedText(DropQuotedValues(message));
+}
+
+std::string XmlReportText(const XMLCh* message)
+{
+    return XmlReportText(XmlToLocal(message));
+}
+
+void EntityDeclRefuser::internalEntityDecl(const XMLCh* const, const XMLCh* const)
+{
+    throw XmlRefused(kXmlEntityRefusedText);
+}
+
+void EntityDeclRefuser::externalEntityDecl(const XMLCh* const, const XMLCh* const, const XMLCh* const)
+{
+    throw XmlRefused(kXmlEntityRefusedText);
+}
+
+void SafeDOMParser::entityDecl(const xercesc::DTDEntityDecl&, const bool, const bool)
+{
+    throw XmlRefused(kXmlEntityRefusedText);
+}
+
+CappedInputSource::CappedInputSource(xercesc::InputSource* inner, XmlSafety& safety)
+    : xercesc::InputSource(inner->getSystemId(), xercesc::XMLPlatformUtils::fgMemoryManager),
+      mInner(inner),
+      mSafety(safety)
+{
+    if (inner->getPublicId() != nullptr)
+        setPublicId(inner->getPublicId());
+    if (inner->getEncoding() != nullptr)
+        setEncoding(inner->getEncoding());
+    setIssueFatalErrorIfNotFound(inner->getIssueFatalErrorIfNotFound());
+}
+
+CappedInputSource::~CappedInputSource()
+{
+    delete mInner;
+}
+
+xercesc::BinInputStream* CappedInputSource::makeStream() const
+{
+    std::unique_ptr<xercesc::BinInputStream> inner(mInner->makeStream());
+    if (inner == nullptr)
+        return nullptr;
+    try {
+        auto* capped = new (getMemoryManager()) CappedStream(inner.get(), mSafety.tooLarge);
+        inner.release();
+        return capped;
+    } catch (...) {
+        return nullptr;
+    }
+}
 
 xercesc::InputSource* LocalSchemaResolver::resolveEntity(xercesc::XMLResourceIdentifier* resource)
 {
@@ -76,6 +192,7 @@ void ApplyXmlSafety(xercesc::XercesDOMParser& parser, XmlSafety& safety)
 {
     parser.setDisableDefaultEntityResolution(true);
     parser.setLoadExternalDTD(false);
+    parser.setLoadSchema(false);
     parser.setXMLEntityResolver(&safety.resolver);
     parser.setSecurityManager(&safety.security);
 }
@@ -84,6 +201,8 @@ void ApplyXmlSafety(xercesc::SAX2XMLReader& reader, XmlSafety& safety)
 {
     reader.setFeature(xercesc::XMLUni::fgXercesDisableDefaultEntityResolution, true);
     reader.setFeature(xercesc::XMLUni::fgXercesLoadExternalDTD, false);
+    reader.setFeature(xercesc::XMLUni::fgXercesLoadSchema, false);
+    reader.setDeclarationHandler(&safety.declarations);
     // The factory's reader is the implementation class, which takes the
     // resolver that sees the kind of resource asked for.
     if (auto* impl = dynamic_cast<xercesc::SAX2XMLReaderImpl*>(&reader))

@@ -2,6 +2,7 @@
 
 #include "Src/Low/P/OSFS/osStream.h"
 #include "Src/Low/P/Primary/pErrCtx.h"
+#include "Src/RDLM-C/Shared/Xml/XmlSecurity.h"
 
 #include <sstream>
 
@@ -11,6 +12,37 @@ namespace {
 constexpr uint32_t kLineNoStream = 106;
 constexpr Error_t_t kEndOfStream = 146;
 constexpr Error_t_t kNotXml = 7000;
+
+// Collects a stream's bytes up to the size of the largest outside document,
+// then refuses more (the copy stops there).
+class CappedText : public std::streambuf {
+public:
+    explicit CappedText(std::string& text) : mText(text) {}
+    bool Overflowed() const { return mOverflowed; }
+
+protected:
+    int_type overflow(int_type c) override
+    {
+        if (traits_type::eq_int_type(c, traits_type::eof()))
+            return traits_type::not_eof(c);
+        if (mText.size() >= rdlm::kXmlDocumentSizeLimit) {
+            mOverflowed = true;
+            return traits_type::eof();
+        }
+        mText.push_back(traits_type::to_char_type(c));
+        return c;
+    }
+
+private:
+    std::string& mText;
+    bool mOverflowed = false;
+};
+
+void RefuseTooLarge(zpError& rError, uint32_t line)
+{
+    rError = kNotXml;
+    rError.AddContext(zpCStringContext(kThisFile, line, rdlm::kXmlTooLargeText));
+}
 } // namespace
 
 zpXMLDOMInputBase::~zpXMLDOMInputBase() = default;
@@ -43,14 +75,20 @@ bool zpXMLDOMInputStream::NextLine(zpError& rError, std::string& line)
         if (!mDrained) {
             // The byte stream is copied out whole: its own line reader cuts
             // long lines and drops their ends.
-            std::ostringstream all;
+            mPending.clear();
+            CappedText sink(mPending);
+            std::ostream all(&sink);
             *mOSStream >> all;
+            if (sink.Overflowed()) {
+                mPending.clear();
+                RefuseTooLarge(rError, __LINE__);
+                return false;
+            }
             const Error_t_t code = mOSStream->GetStatus().GetCode();
             if (code != 0 && code != kEndOfStream) {
                 rError = mOSStream->GetStatus();
                 return false;
             }
-            mPending = all.str();
             mPendingAt = 0;
             mDrained = true;
         }
@@ -83,6 +121,10 @@ bool zpXMLDOMInputStream::NextLine(zpError& rError, std::string& line)
             in.setstate(std::ios::eofbit);
             mEnd = 1;
             break;
+        }
+        if (line.size() >= rdlm::kXmlDocumentSizeLimit) {
+            RefuseTooLarge(rError, __LINE__);
+            return false;
         }
         line.push_back(static_cast<char>(c));
         if (c == '\n') {

@@ -144,6 +144,12 @@ zpXMLDOMDocument* zpXMLParserXerces::Parse(zpError& rError, uint8_t validate, zp
             rError = error;
             return nullptr;
         }
+        // Outside XML is capped before it is parsed.
+        if (line.GetLength() > rdlm::kXmlDocumentSizeLimit - text.size()) {
+            rError = 7000;
+            rError.AddContext(zpCStringContext(kThisFile, __LINE__, rdlm::kXmlTooLargeText));
+            return nullptr;
+        }
         try {
             text.append(line.GetText(), line.GetLength());
         } catch (const std::bad_alloc&) {

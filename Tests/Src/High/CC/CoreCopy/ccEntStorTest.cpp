@@ -769,6 +769,11 @@ TEST(EntityFileTest, AnEncryptedFileCutAtItsTailIsRefused)
         loader.Begin(load, &credentials);
         credentials.SetPrimaryPassword(zpString("tax year"));
         loader.Load(load, &credentials);
+        if (cut != 0 && load.GetCode() == 507) {
+            // The integrity check of the encrypted file catches the cut: nothing is loaded.
+            EXPECT_EQ(e->GetUUIDText(), own) << "cut " << cut;
+            continue;
+        }
         ASSERT_EQ(load.GetCode(), 0) << "cut " << cut;
         e->LoadFormSets(load, nullptr, &errors, 0, 0, 0);
         e->LoadPersistentObjects(load, &errors);

@@ -192,3 +192,16 @@ TEST_F(ValuePathTest, FormAndFieldPaths)
     EXPECT_EQ(FieldPathTextFromIds(prefix, {zctFormID("M"), zctFormID("C")}, Tmpl("C"), 1), "P$M:C.B");
     EXPECT_EQ(FieldPathTextFromIds(prefix, {zctFormID("M")}, Tmpl("C"), 9), "P$M");
 }
+
+TEST_F(RowAccessorTest, AMissingKeyIsNeverQuoted)
+{
+    zccValueForm* s = Top("S");
+    zccTableRowAccessor rows(s, zctFormID("T1"));
+    zpError err(0);
+    zpString out;
+    rows.GetCellTextByRowKey(err, zpString("123-45-6789"), zctFormID("ARR"), out);
+    EXPECT_EQ(err.GetCode(), 503);
+    const std::string text = Text(err);
+    EXPECT_NE(text.find("no row has the key"), std::string::npos) << text;
+    EXPECT_EQ(text.find("45-6789"), std::string::npos) << text;
+}

@@ -102,6 +102,9 @@ TEST_F(ValueText, NumberErrorsCarryTheirTexts)
         {"12.3.4", 0, "The number value you are trying to set has multiple decimal fields. Value = '12.3.4'"},
         {"12x", 0, "The value you are trying to set is not a number. Value = '12x'"},
         {"250~e!", 0, "The value you are trying to set is not a number. Value = '250~e!'"},
+        // A dotted SSN typed into a money field: masked whatever the field's type.
+        {"123.45.6789", 0, "The number value you are trying to set has multiple decimal fields. Value = 'XXX.XX.6789'"},
+        {"#123-45-6789", 0, "The value you are trying to set is not a number. Value = '#XXX-XX-6789'"},
     };
     for (const Case& c : cases) {
         zpError e(0);

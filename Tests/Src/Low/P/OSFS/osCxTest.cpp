@@ -525,7 +525,7 @@ TEST(CxExpand, FlippedBytesNeverOverrun)
     }
 }
 
-TEST(CxExpand, NothingButZeroBitsAfterTheEndMark)
+TEST(CxExpand, NothingAfterTheEndMarkIsRead)
 {
     // A literal and the end mark of mode 0: 3 + 9 + 18 = 30 bits, two spare.
     Bits b;
@@ -536,8 +536,26 @@ TEST(CxExpand, NothingButZeroBitsAfterTheEndMark)
     EXPECT_EQ(Expand(good, 10, out), 1);
     Bytes padded = good;
     padded[3] |= 0x80;
-    EXPECT_EQ(Expand(padded, 10, out), kCxErrCorrupt) << "a set bit after the end mark";
+    EXPECT_EQ(Expand(padded, 10, out), 1) << "a set bit after the end mark";
     Bytes longer = good;
     longer.push_back(0);
-    EXPECT_EQ(Expand(longer, 10, out), kCxErrCorrupt) << "a byte after the end mark";
+    EXPECT_EQ(Expand(longer, 10, out), 1) << "a byte after the end mark";
+}
+
+TEST(CxExpand, AreaLargerThanTheDataExpandsAtEveryLevel)
+{
+    const Bytes in = TextLike(2000, 21);
+    const Bytes tails[] = {Bytes{0}, Bytes(37, 0), Bytes{0xFF}, RandomBytes(300, 4)};
+    for (int level = 1; level <= 5; ++level) {
+        uint16_t result;
+        const Bytes packed = Compress(level, in, result);
+        ASSERT_LT(result, in.size()) << "level " << level;
+        for (size_t t = 0; t < std::size(tails); ++t) {
+            Bytes longer = packed;
+            longer.insert(longer.end(), tails[t].begin(), tails[t].end());
+            Bytes out;
+            EXPECT_EQ(Expand(longer, 2000, out), 2000) << "level " << level << " tail " << t;
+            EXPECT_EQ(out, in) << "level " << level << " tail " << t;
+        }
+    }
 }

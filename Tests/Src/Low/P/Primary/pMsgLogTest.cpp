@@ -126,8 +126,21 @@ TEST_F(zpMessageOutput, ErrorTextFollowsTheMessage)
     EXPECT_EQ(mBoxes[4].caption, "Warning");
 }
 
-TEST_F(zpMessageOutput, DebugPromptFollowsUntilCancelled)
+TEST_F(zpMessageOutput, OutsideDebugModeNothingAsks)
 {
+    ASSERT_FALSE(zpIsDebugMode());
+    zpSetDebugPrompt(true);
+    EXPECT_EQ(zpShowMessageResult("one"), 1);
+    zpShowError("Damaged template", zpError(120));
+    ASSERT_EQ(mBoxes.size(), 2u);
+    for (const auto& box : mBoxes)
+        EXPECT_EQ(box.text.find("debugger"), std::string::npos) << box.text;
+    EXPECT_TRUE(zpIsDebugPromptOn());
+}
+
+TEST_F(zpMessageOutput, DebugPromptFollowsInDebugModeUntilCancelled)
+{
+    const bool previousMode = zpSetDebugMode(true);
     zpSetDebugPrompt(true);
     mAnswers = {IDOK, IDNO, IDOK, IDCANCEL, IDOK};
     EXPECT_EQ(zpShowMessageResult("one"), 1);
@@ -140,7 +153,8 @@ TEST_F(zpMessageOutput, DebugPromptFollowsUntilCancelled)
     EXPECT_EQ(mBoxes[3].caption, "WIN32 Debug Message Option");
     EXPECT_EQ(mBoxes[4].text, "three");
     EXPECT_FALSE(zpIsDebugPromptOn());
-    EXPECT_FALSE(zpIsDebugMode());
+    EXPECT_TRUE(zpIsDebugMode());
+    zpSetDebugMode(previousMode);
 }
 
 TEST_F(zpMessageOutput, LoggerLevelsPerDomain)

@@ -41,7 +41,7 @@ public:
     static std::string Describe(const xercesc::SAXParseException& e)
     {
         return "(L:" + std::to_string(e.getLineNumber()) + ",C:" + std::to_string(e.getColumnNumber()) +
-               ") " + rdlm::XmlToLocal(e.getMessage());
+               ") " + rdlm::XmlReportText(e.getMessage());
     }
     const std::vector<std::string>& Errors() const { return mErrors; }
 
@@ -95,14 +95,17 @@ void Validate(zpError& rError, const char* schemaFile, uint32_t line, ParseStep 
                 Fail(rError, line, e);
             return;
         }
-        parse(*reader);
+        parse(*reader, safety);
+    } catch (const rdlm::XmlRefused& e) {
+        Fail(rError, line, e.what());
+        return;
     } catch (const xercesc::SAXParseException& e) {
         for (const std::string& err : handler.Errors())
             Fail(rError, line, err);
-        Fail(rError, line, zpXercesToStdString(e.getMessage()));
+        Fail(rError, line, safety.tooLarge ? rdlm::kXmlTooLargeText : rdlm::XmlReportText(e.getMessage()));
         return;
     } catch (const xercesc::XMLException& e) {
-        Fail(rError, line, rdlm::XmlToLocal(e.getMessage()));
+        Fail(rError, line, rdlm::XmlReportText(e.getMessage()));
         return;
     } catch (const zpExceptionBase&) {
         throw;  // a refused text: the caller's concern, as for every conversion
@@ -112,6 +115,8 @@ void Validate(zpError& rError, const char* schemaFile, uint32_t line, ParseStep 
     }
     for (const std::string& e : handler.Errors())
         Fail(rError, line, e);
+    if (safety.tooLarge)
+        Fail(rError, line, rdlm::kXmlTooLargeText);
 }
 
 } // namespace
@@ -184,7 +189,9 @@ zpString zpXercesGetAttributeValue(const xercesc::Attributes& attributes, const 
 
 void zpXercesValidateText(zpError& rError, const std::string& xml, const char* schemaFile)
 {
-    Validate(rError, schemaFile, kLineTextFatal, [&](xercesc::SAX2XMLReader& reader) {
+    Validate(rError, schemaFile, kLineTextFatal, [&](xercesc::SAX2XMLReader& reader, rdlm::XmlSafety&) {
+        if (xml.size() > rdlm::kXmlDocumentSizeLimit)
+            throw rdlm::XmlRefused(rdlm::kXmlTooLargeText);
         xercesc::MemBufInputSource source(reinterpret_cast<const XMLByte*>(xml.data()), xml.size(),
                                           u"xmlbuffer", false);
         reader.parse(source);
@@ -193,9 +200,9 @@ void zpXercesValidateText(zpError& rError, const std::string& xml, const char* s
 
 void zpXercesValidateFile(zpError& rError, const char* xmlFile, const char* schemaFile)
 {
-    Validate(rError, schemaFile, kLineFileFatal, [&](xercesc::SAX2XMLReader& reader) {
+    Validate(rError, schemaFile, kLineFileFatal, [&](xercesc::SAX2XMLReader& reader, rdlm::XmlSafety& safety) {
         const std::u16string path = rdlm::LocalToXml(std::string(xmlFile != nullptr ? xmlFile : ""));
-        xercesc::LocalFileInputSource source(path.c_str());
+        rdlm::CappedInputSource source(new xercesc::LocalFileInputSource(path.c_str()), safety);
         reader.parse(source);
     });
 }

@@ -258,7 +258,7 @@ TEST_F(XMLTreeTest, ParseFailures)
         {"malformed", "<a><b></a>", 7000},
         {"empty input", "", 7000},
         {"CDATA section", "<a><![CDATA[x]]></a>", 6},
-        {"entity reference", "<!DOCTYPE a [<!ENTITY e \"v\">]><a>&e;</a>", 6},
+        {"entity declaration refused", "<!DOCTYPE a [<!ENTITY e \"v\">]><a>&e;</a>", 7000},
         {"NUL byte", std::string("<a>x\0y</a>", 10), 7000},
         {"nested too deep", std::string(2000 * 3, ' '), 6},
     };
