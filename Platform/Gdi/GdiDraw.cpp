@@ -165,8 +165,9 @@ PenInfo PenOf(DC* d)
     p.color = ResolveColor(d, p.ref);
     if (d->TargetMono())
         p.color = MonoOf(p.color);
-    p.width = pen->width <= 1 ? 1 : std::max(1.0, std::fabs(pen->width * ScaleX(d)));
-    p.cosmetic = pen->width <= 1;
+    // Widths are logical units; only width 0 is the one-pixel pen whatever the mapping.
+    p.width = pen->width == 0 ? 1 : std::max(1.0, std::round(std::fabs(pen->width * ScaleX(d))));
+    p.cosmetic = p.width <= 1;
     return p;
 }
 
@@ -215,16 +216,17 @@ RECT Clamp(RECT r, const Pixels* t)
                 std::min<LONG>(r.bottom, t->height)};
 }
 
-void BeginTarget(DC* d)
+// A DIB section's bits stay authoritative: a call reads and writes back only the box it touches.
+void BeginTarget(DC* d, const RECT& box)
 {
     if (Bitmap* b = d->SelectedBitmap())
-        SyncDibIn(b);
+        SyncDibIn(b, box);
 }
 
-void EndTarget(DC* d)
+void EndTarget(DC* d, const RECT& box)
 {
     if (Bitmap* b = d->SelectedBitmap())
-        SyncDibOut(b);
+        SyncDibOut(b, box);
 }
 
 // Runs fn(x, y, pixel&) over the pixels of box inside the clip.
@@ -432,7 +434,7 @@ void RasterPolyline(DC* d, Pixels* t, const std::vector<POINT>& pts, bool closed
             cairo_stroke(cr);
         });
     }
-    BeginTarget(d);
+    BeginTarget(d, on.box);
     PaintCoverage(d, t, on, [&](int, int, uint32_t& p) {
         p = pen.color;
         return true;
@@ -444,7 +446,7 @@ void RasterPolyline(DC* d, Pixels* t, const std::vector<POINT>& pts, bool closed
             return true;
         });
     }
-    EndTarget(d);
+    EndTarget(d, on.box);
 }
 
 void RasterFill(DC* d, Pixels* t, RECT box, const std::function<void(cairo_t*)>& path)
@@ -459,9 +461,9 @@ void RasterFill(DC* d, Pixels* t, RECT box, const std::function<void(cairo_t*)>&
         cairo_set_fill_rule(cr, d->st.polyFill == WINDING ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
         cairo_fill(cr);
     });
-    BeginTarget(d);
+    BeginTarget(d, c.box);
     PaintCoverage(d, t, c, [&](int x, int y, uint32_t& p) { return b.At(x, y, p); });
-    EndTarget(d);
+    EndTarget(d, c.box);
 }
 
 void RasterStrokePath(DC* d, Pixels* t, RECT box, const std::function<void(cairo_t*)>& path)
@@ -477,12 +479,12 @@ void RasterStrokePath(DC* d, Pixels* t, RECT box, const std::function<void(cairo
         cairo_set_line_width(cr, pen.width);
         cairo_stroke(cr);
     });
-    BeginTarget(d);
+    BeginTarget(d, c.box);
     PaintCoverage(d, t, c, [&](int, int, uint32_t& p) {
         p = pen.color;
         return true;
     });
-    EndTarget(d);
+    EndTarget(d, c.box);
 }
 
 // ---- Blits ----
@@ -516,7 +518,7 @@ bool StretchCore(DC* d, RECT dst, bool flipX, bool flipY, const SourceImage& src
     uint32_t text = ResolveColor(d, d->st.text), bk = ResolveColor(d, d->st.bk);
     BrushSource brush = SourceOf(d, d->st.brush);
     if (Pixels* t = d->Target()) {
-        BeginTarget(d);
+        BeginTarget(d, dst);
         ForClipped(d, t, dst, [&](int x, int y, uint32_t& px) {
             int ix = x - dst.left, iy = y - dst.top;
             if (flipX)
@@ -543,7 +545,7 @@ bool StretchCore(DC* d, RECT dst, bool flipX, bool flipY, const SourceImage& src
             uint32_t r = use == 0xCC ? s : Rop3(p, s, px, use);
             px = dstMono ? MonoOf(r) : r;
         });
-        EndTarget(d);
+        EndTarget(d, dst);
         return TRUE;
     }
     cairo_t* cr = d->cr;
@@ -593,8 +595,12 @@ bool SourceFromDC(DC* s, SourceImage& out, const RECT& need, DC* dest)
     if (!p)
         return false;
     Bitmap* b = s->SelectedBitmap();
-    if (b)
-        SyncDibIn(b);
+    if (b) {
+        if (need.right > need.left && need.bottom > need.top)
+            SyncDibIn(b, need);
+        else
+            SyncDibIn(b);
+    }
     out.mono = s->TargetMono();
     out.bk = ResolveColor(s, s->st.bk);
     if (dest && dest->Target() == p) {
@@ -604,7 +610,6 @@ bool SourceFromDC(DC* s, SourceImage& out, const RECT& need, DC* dest)
     } else {
         out.px = p;
     }
-    (void)need;
     return true;
 }
 
@@ -614,7 +619,7 @@ bool DoPatBlt(DC* d, RECT r, DWORD rop)
     if (Pixels* t = d->Target()) {
         BrushSource b = SourceOf(d, d->st.brush);
         bool mono = d->TargetMono();
-        BeginTarget(d);
+        BeginTarget(d, r);
         ForClipped(d, t, r, [&](int x, int y, uint32_t& px) {
             uint32_t p = 0;
             if (RopUsesPattern(index)) {
@@ -626,7 +631,7 @@ bool DoPatBlt(DC* d, RECT r, DWORD rop)
             uint32_t v = index == 0xF0 ? p : Rop3(p, 0, px, index);
             px = mono ? MonoOf(v) : v;
         });
-        EndTarget(d);
+        EndTarget(d, r);
         return true;
     }
     cairo_t* cr = d->cr;
@@ -691,12 +696,13 @@ COLORREF SetPixel(HDC dc, int x, int y, COLORREF color)
         return ToColorRef(v);
     }
     bool done = false;
-    BeginTarget(d);
-    ForClipped(d, t, RECT{p.x, p.y, p.x + 1, p.y + 1}, [&](int, int, uint32_t& px) {
+    RECT px1{p.x, p.y, p.x + 1, p.y + 1};
+    BeginTarget(d, px1);
+    ForClipped(d, t, px1, [&](int, int, uint32_t& px) {
         px = v;
         done = true;
     });
-    EndTarget(d);
+    EndTarget(d, px1);
     return done ? ToColorRef(v) : CLR_INVALID;
 }
 
@@ -712,7 +718,7 @@ COLORREF GetPixel(HDC dc, int x, int y)
     if (!t || p.x < 0 || p.y < 0 || p.x >= t->width || p.y >= t->height)
         return CLR_INVALID;
     if (Bitmap* b = d->SelectedBitmap())
-        SyncDibIn(b);
+        SyncDibIn(b, RECT{p.x, p.y, p.x + 1, p.y + 1});
     return ToColorRef(t->Row(p.y)[p.x]);
 }
 
@@ -860,8 +866,9 @@ BOOL Rectangle(HDC dc, int left, int top, int right, int bottom)
                     });
                 }
             } else {
+                // A wide frame is centred on the outline, which runs through the edge pixels.
                 RasterStrokePath(d, t, r, [&](cairo_t* cr) {
-                    cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
+                    cairo_rectangle(cr, r.left + 0.5, r.top + 0.5, r.right - r.left - 1, r.bottom - r.top - 1);
                 });
             }
         }
@@ -1031,13 +1038,13 @@ BOOL DrawFocusRect(HDC dc, LPCRECT rect)
         return TRUE;
     RECT r = LtoDRect(d, rect->left, rect->top, rect->right, rect->bottom);
     // A dotted frame drawn by inverting every other pixel; drawing it twice removes it.
-    BeginTarget(d);
+    BeginTarget(d, r);
     ForClipped(d, t, r, [&](int x, int y, uint32_t& px) {
         bool edge = x == r.left || x == r.right - 1 || y == r.top || y == r.bottom - 1;
         if (edge && ((x + y) & 1) == 0)
             px = 0xFF000000u | (~px & 0xFFFFFF);
     });
-    EndTarget(d);
+    EndTarget(d, r);
     return TRUE;
 }
 
@@ -1344,7 +1351,7 @@ namespace fvplatform::gdi {
 void BlendCoverage(DC* d, Pixels* t, RECT box, const uint8_t* a, int stride, uint32_t color)
 {
     bool mono = d->TargetMono();
-    BeginTarget(d);
+    BeginTarget(d, box);
     ForClipped(d, t, box, [&](int x, int y, uint32_t& px) {
         unsigned c = a[static_cast<size_t>(y - box.top) * stride + (x - box.left)];
         if (!c)
@@ -1360,16 +1367,16 @@ void BlendCoverage(DC* d, Pixels* t, RECT box, const uint8_t* a, int stride, uin
         };
         px = 0xFF000000u | mix(16) | mix(8) | mix(0);
     });
-    EndTarget(d);
+    EndTarget(d, box);
 }
 
 void FillDeviceRect(DC* d, RECT r, uint32_t color)
 {
     if (Pixels* t = d->Target()) {
         bool mono = d->TargetMono();
-        BeginTarget(d);
+        BeginTarget(d, r);
         ForClipped(d, t, r, [&](int, int, uint32_t& px) { px = mono ? MonoOf(color) : color; });
-        EndTarget(d);
+        EndTarget(d, r);
     } else if (d->cr) {
         cairo_save(d->cr);
         ClipCairo(d, d->cr);
