@@ -219,6 +219,9 @@ void Record(DC* dc, const std::string& line);
 void DrawTextRun(DC* dc, int x, int y, const char* text, int length, const INT* dx, int dxCount);
 SIZE MeasureRun(DC* dc, const char* text, int length);
 
+// Writes a PNG of pixels into an open file and closes it; false on any failure (GdiRender.cpp).
+bool WritePixelsPngTo(const Pixels& pixels, int fd);
+
 // Printing (GdiPrint.cpp).
 void SetupPrinterGeometry(DC* dc);
 void ClosePrintJob(DC* dc, bool commit);
