@@ -217,9 +217,11 @@ RECT Clamp(RECT r, const Pixels* t)
 }
 
 // A DIB section's bits stay authoritative: a call reads and writes back only the box it touches.
-void BeginTarget(DC* d, const RECT& box)
+// A call that overwrites every pixel of its box reads nothing in (reads false).
+void BeginTarget(DC* d, const RECT& box, bool reads = true)
 {
-    if (Bitmap* b = d->SelectedBitmap())
+    Bitmap* b = d->SelectedBitmap();
+    if (b && reads)
         SyncDibIn(b, box);
 }
 
@@ -246,13 +248,55 @@ template <class Fn> void ForClipped(DC* d, Pixels* t, RECT box, Fn fn)
     }
 }
 
-void PaintCoverage(DC* d, Pixels* t, const Coverage& cov, const std::function<bool(int, int, uint32_t&)>& src)
+// Runs fn(x, y, mask value, pixel&) over the pixels of box inside the clip whose mask value
+// is at least min; a DIB section converts only those runs of pixels (and reads them in only
+// when fn reads them or may leave some alone).
+template <class Fn>
+void ForMasked(DC* d, Pixels* t, RECT box, const uint8_t* a, int stride, unsigned min, bool reads, Fn fn)
 {
+    Bitmap* dib = d->SelectedBitmap();
+    if (dib && !dib->dibSection)
+        dib = nullptr;
+    RECT mbox = box;
+    box = Clamp(box, t);
+    if (box.right <= box.left || box.bottom <= box.top)
+        return;
+    for (const RECT& c : EffectiveClip(d, t->width, t->height)) {
+        RECT r{std::max(c.left, box.left), std::max(c.top, box.top), std::min(c.right, box.right),
+               std::min(c.bottom, box.bottom)};
+        for (LONG y = r.top; y < r.bottom; ++y) {
+            const uint8_t* m = a + static_cast<ptrdiff_t>(y - mbox.top) * stride - mbox.left;
+            uint32_t* row = t->Row(y);
+            LONG x = r.left;
+            while (x < r.right) {
+                while (x < r.right && m[x] < min)
+                    ++x;
+                LONG start = x;
+                while (x < r.right && m[x] >= min)
+                    ++x;
+                if (start == x)
+                    continue;
+                if (dib && reads)
+                    SyncDibIn(dib, RECT{start, y, x, y + 1});
+                for (LONG i = start; i < x; ++i)
+                    fn(static_cast<int>(i), static_cast<int>(y), m[i], row[i]);
+                if (dib)
+                    SyncDibOut(dib, RECT{start, y, x, y + 1});
+            }
+        }
+    }
+}
+
+// opaque: src gives every pixel a colour (it never returns false).
+void PaintCoverage(DC* d, Pixels* t, const Coverage& cov, const std::function<bool(int, int, uint32_t&)>& src,
+                   bool opaque = true)
+{
+    if (cov.a.empty())
+        return;
     bool mono = d->TargetMono();
     int rop2 = d->st.rop2;
-    ForClipped(d, t, cov.box, [&](int x, int y, uint32_t& px) {
-        if (cov.a[static_cast<size_t>(y - cov.box.top) * cov.stride + (x - cov.box.left)] < 128)
-            return;
+    bool reads = !opaque || rop2 != R2_COPYPEN;
+    ForMasked(d, t, cov.box, cov.a.data(), cov.stride, 128, reads, [&](int x, int y, unsigned, uint32_t& px) {
         uint32_t p;
         if (!src(x, y, p))
             return;
@@ -434,7 +478,6 @@ void RasterPolyline(DC* d, Pixels* t, const std::vector<POINT>& pts, bool closed
             cairo_stroke(cr);
         });
     }
-    BeginTarget(d, on.box);
     PaintCoverage(d, t, on, [&](int, int, uint32_t& p) {
         p = pen.color;
         return true;
@@ -446,7 +489,6 @@ void RasterPolyline(DC* d, Pixels* t, const std::vector<POINT>& pts, bool closed
             return true;
         });
     }
-    EndTarget(d, on.box);
 }
 
 void RasterFill(DC* d, Pixels* t, RECT box, const std::function<void(cairo_t*)>& path)
@@ -461,9 +503,7 @@ void RasterFill(DC* d, Pixels* t, RECT box, const std::function<void(cairo_t*)>&
         cairo_set_fill_rule(cr, d->st.polyFill == WINDING ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
         cairo_fill(cr);
     });
-    BeginTarget(d, c.box);
-    PaintCoverage(d, t, c, [&](int x, int y, uint32_t& p) { return b.At(x, y, p); });
-    EndTarget(d, c.box);
+    PaintCoverage(d, t, c, [&](int x, int y, uint32_t& p) { return b.At(x, y, p); }, !(b.hatch >= 0 && b.skipBg));
 }
 
 void RasterStrokePath(DC* d, Pixels* t, RECT box, const std::function<void(cairo_t*)>& path)
@@ -479,12 +519,10 @@ void RasterStrokePath(DC* d, Pixels* t, RECT box, const std::function<void(cairo
         cairo_set_line_width(cr, pen.width);
         cairo_stroke(cr);
     });
-    BeginTarget(d, c.box);
     PaintCoverage(d, t, c, [&](int, int, uint32_t& p) {
         p = pen.color;
         return true;
     });
-    EndTarget(d, c.box);
 }
 
 // ---- Blits ----
@@ -619,7 +657,8 @@ bool DoPatBlt(DC* d, RECT r, DWORD rop)
     if (Pixels* t = d->Target()) {
         BrushSource b = SourceOf(d, d->st.brush);
         bool mono = d->TargetMono();
-        BeginTarget(d, r);
+        bool overwrites = index == 0x00 || index == 0xFF || (index == 0xF0 && !b.none && !(b.hatch >= 0 && b.skipBg));
+        BeginTarget(d, r, !overwrites);
         ForClipped(d, t, r, [&](int x, int y, uint32_t& px) {
             uint32_t p = 0;
             if (RopUsesPattern(index)) {
@@ -697,7 +736,7 @@ COLORREF SetPixel(HDC dc, int x, int y, COLORREF color)
     }
     bool done = false;
     RECT px1{p.x, p.y, p.x + 1, p.y + 1};
-    BeginTarget(d, px1);
+    BeginTarget(d, px1, false);
     ForClipped(d, t, px1, [&](int, int, uint32_t& px) {
         px = v;
         done = true;
@@ -1351,11 +1390,7 @@ namespace fvplatform::gdi {
 void BlendCoverage(DC* d, Pixels* t, RECT box, const uint8_t* a, int stride, uint32_t color)
 {
     bool mono = d->TargetMono();
-    BeginTarget(d, box);
-    ForClipped(d, t, box, [&](int x, int y, uint32_t& px) {
-        unsigned c = a[static_cast<size_t>(y - box.top) * stride + (x - box.left)];
-        if (!c)
-            return;
+    ForMasked(d, t, box, a, stride, 1, true, [&](int, int, unsigned c, uint32_t& px) {
         if (mono) {
             if (c >= 128)
                 px = MonoOf(color);
@@ -1367,14 +1402,13 @@ void BlendCoverage(DC* d, Pixels* t, RECT box, const uint8_t* a, int stride, uin
         };
         px = 0xFF000000u | mix(16) | mix(8) | mix(0);
     });
-    EndTarget(d, box);
 }
 
 void FillDeviceRect(DC* d, RECT r, uint32_t color)
 {
     if (Pixels* t = d->Target()) {
         bool mono = d->TargetMono();
-        BeginTarget(d, r);
+        BeginTarget(d, r, false);
         ForClipped(d, t, r, [&](int, int, uint32_t& px) { px = mono ? MonoOf(color) : color; });
         EndTarget(d, r);
     } else if (d->cr) {

@@ -444,13 +444,25 @@ void SyncDibIn(Bitmap* b, const RECT& box)
         const uint8_t* row = b->dibBits.data() + static_cast<size_t>(l.topDown ? y : l.height - 1 - y) * l.stride;
         uint32_t* out = b->px.Row(y);
         if (plain32) {
-            const uint8_t* in = row + 4 * static_cast<size_t>(r.left);
-            for (LONG x = r.left; x < r.right; ++x, in += 4)
-                out[x] = 0xFF000000u | (uint32_t{in[2]} << 16) | (uint32_t{in[1]} << 8) | in[0];
+            const uint8_t* __restrict in = row + 4 * static_cast<size_t>(r.left);
+            uint32_t* __restrict dst = out + r.left;
+            size_t n = static_cast<size_t>(r.right - r.left);
+            for (size_t i = 0; i < n; ++i) {
+                uint32_t v;
+                std::memcpy(&v, in + 4 * i, 4);
+                dst[i] = 0xFF000000u | v;
+            }
         } else if (l.bpp == 24) {
+            // Four-byte loads (B, G, R and the next byte, which the top byte covers); the last
+            // pixel of the run byte by byte, so that nothing past the bits is read.
             const uint8_t* in = row + 3 * static_cast<size_t>(r.left);
-            for (LONG x = r.left; x < r.right; ++x, in += 3)
-                out[x] = 0xFF000000u | (uint32_t{in[2]} << 16) | (uint32_t{in[1]} << 8) | in[0];
+            LONG x = r.left;
+            for (; x + 1 < r.right; ++x, in += 3) {
+                uint32_t v;
+                std::memcpy(&v, in, 4);
+                out[x] = 0xFF000000u | v;
+            }
+            out[x] = 0xFF000000u | (uint32_t{in[2]} << 16) | (uint32_t{in[1]} << 8) | in[0];
         } else {
             for (LONG x = r.left; x < r.right; ++x)
                 out[x] = ReadDibPixel(l, row, x);
@@ -471,20 +483,24 @@ void SyncDibOut(Bitmap* b, const RECT& box)
         uint8_t* row = b->dibBits.data() + static_cast<size_t>(l.topDown ? y : l.height - 1 - y) * l.stride;
         const uint32_t* in = b->px.Row(y);
         if (plain32) {
-            uint8_t* o = row + 4 * static_cast<size_t>(r.left);
-            for (LONG x = r.left; x < r.right; ++x, o += 4) {
-                o[0] = static_cast<uint8_t>(in[x]);
-                o[1] = static_cast<uint8_t>(in[x] >> 8);
-                o[2] = static_cast<uint8_t>(in[x] >> 16);
-                o[3] = 0;
+            uint8_t* __restrict o = row + 4 * static_cast<size_t>(r.left);
+            const uint32_t* __restrict src = in + r.left;
+            size_t n = static_cast<size_t>(r.right - r.left);
+            for (size_t i = 0; i < n; ++i) {
+                uint32_t v = src[i] & 0x00FFFFFFu; // B, G, R and a zero reserved byte
+                std::memcpy(o + 4 * i, &v, 4);
             }
         } else if (l.bpp == 24) {
+            // Four-byte stores whose fourth byte the next pixel overwrites; the last one byte by byte.
             uint8_t* o = row + 3 * static_cast<size_t>(r.left);
-            for (LONG x = r.left; x < r.right; ++x, o += 3) {
-                o[0] = static_cast<uint8_t>(in[x]);
-                o[1] = static_cast<uint8_t>(in[x] >> 8);
-                o[2] = static_cast<uint8_t>(in[x] >> 16);
+            LONG x = r.left;
+            for (; x + 1 < r.right; ++x, o += 3) {
+                uint32_t v = in[x];
+                std::memcpy(o, &v, 4);
             }
+            o[0] = static_cast<uint8_t>(in[x]);
+            o[1] = static_cast<uint8_t>(in[x] >> 8);
+            o[2] = static_cast<uint8_t>(in[x] >> 16);
         } else {
             for (LONG x = r.left; x < r.right; ++x)
                 WriteDibPixel(l, row, x, in[x]);
