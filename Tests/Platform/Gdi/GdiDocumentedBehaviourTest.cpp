@@ -16,6 +16,7 @@
 #include "Platform/Print/PrintSpooler.h"
 #include "Platform/Win32/Win32File.h"
 #include "Platform/Win32/Win32Registry.h"
+#include "Tests/Platform/Gdi/GoldenImage.h"
 
 namespace fs = std::filesystem;
 using namespace fvplatform;
@@ -401,4 +402,46 @@ TEST(GdiFont, AMissingFaceIsACodedStartUpError)
     SetFontMapFiles({});
     EXPECT_EQ(FontMapStartup().code, 0u);
     EXPECT_TRUE(TextOutA(c.dc, 0, 0, "x", 1));
+}
+
+TEST(GdiGolden, FormMarks)
+{
+    // What a form page uses of the rules above: a turned margin text, wide and inside frames,
+    // a width-1 rule under a scaled mapping, and descenders in a one-cell box.
+    Canvas c(96, 72);
+    HFONT turned = CreateFontA(-12, 0, 900, 900, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
+    HGDIOBJ oldFont = SelectObject(c.dc, turned);
+    SetBkMode(c.dc, TRANSPARENT);
+    TextOutA(c.dc, 2, 68, "Copy B", 6);
+    HFONT times = CreateFontA(-16, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "Times New Roman");
+    SelectObject(c.dc, times);
+    DeleteObject(turned);
+    TEXTMETRICA tm{};
+    GetTextMetricsA(c.dc, &tm);
+    RECT cell{20, 50, 94, 50 + tm.tmHeight};
+    DrawTextA(c.dc, "gjpyQ,", -1, &cell, DT_SINGLELINE | DT_BOTTOM);
+    HPEN wide = CreatePen(PS_SOLID, 3, RGB(0, 0, 160)), inside = CreatePen(PS_INSIDEFRAME, 3, RGB(160, 0, 0));
+    HGDIOBJ oldPen = SelectObject(c.dc, wide);
+    HGDIOBJ oldBrush = SelectObject(c.dc, GetStockObject(NULL_BRUSH));
+    Rectangle(c.dc, 22, 4, 52, 24);
+    SelectObject(c.dc, inside);
+    Rectangle(c.dc, 58, 4, 88, 24);
+    HPEN one = CreatePen(PS_SOLID, 1, RGB(0, 120, 0));
+    SelectObject(c.dc, one);
+    SetMapMode(c.dc, MM_ANISOTROPIC);
+    SetWindowExtEx(c.dc, 1, 1, nullptr);
+    SetViewportExtEx(c.dc, 3, 3, nullptr);
+    MoveToEx(c.dc, 8, 13, nullptr);
+    LineTo(c.dc, 30, 13);
+    SetMapMode(c.dc, MM_TEXT);
+    SelectObject(c.dc, oldBrush);
+    SelectObject(c.dc, oldPen);
+    SelectObject(c.dc, oldFont);
+    DeleteObject(one);
+    DeleteObject(inside);
+    DeleteObject(wide);
+    DeleteObject(times);
+    Image img;
+    ASSERT_TRUE(GetDCImage(c.dc, img));
+    ExpectMatchesGolden("forms", img);
 }
