@@ -231,15 +231,26 @@ void EndTarget(DC* d, const RECT& box)
         SyncDibOut(b, box);
 }
 
-// Runs fn(x, y, pixel&) over the pixels of box inside the clip.
-template <class Fn> void ForClipped(DC* d, Pixels* t, RECT box, Fn fn)
+// The parts of box (cut to the target) inside the clip.
+std::vector<RECT> ClippedParts(DC* d, const Pixels* t, RECT box)
 {
+    std::vector<RECT> parts;
     box = Clamp(box, t);
     if (box.right <= box.left || box.bottom <= box.top)
-        return;
+        return parts;
     for (const RECT& c : EffectiveClip(d, t->width, t->height)) {
         RECT r{std::max(c.left, box.left), std::max(c.top, box.top), std::min(c.right, box.right),
                std::min(c.bottom, box.bottom)};
+        if (r.right > r.left && r.bottom > r.top)
+            parts.push_back(r);
+    }
+    return parts;
+}
+
+// Runs fn(x, y, pixel&) over the pixels of box inside the clip.
+template <class Fn> void ForClipped(DC* d, Pixels* t, RECT box, Fn fn)
+{
+    for (const RECT& r : ClippedParts(d, t, box)) {
         for (LONG y = r.top; y < r.bottom; ++y) {
             uint32_t* row = t->Row(y);
             for (LONG x = r.left; x < r.right; ++x)
@@ -257,15 +268,9 @@ void ForMasked(DC* d, Pixels* t, RECT box, const uint8_t* a, int stride, unsigne
     Bitmap* dib = d->SelectedBitmap();
     if (dib && !dib->dibSection)
         dib = nullptr;
-    RECT mbox = box;
-    box = Clamp(box, t);
-    if (box.right <= box.left || box.bottom <= box.top)
-        return;
-    for (const RECT& c : EffectiveClip(d, t->width, t->height)) {
-        RECT r{std::max(c.left, box.left), std::max(c.top, box.top), std::min(c.right, box.right),
-               std::min(c.bottom, box.bottom)};
+    for (const RECT& r : ClippedParts(d, t, box)) {
         for (LONG y = r.top; y < r.bottom; ++y) {
-            const uint8_t* m = a + static_cast<ptrdiff_t>(y - mbox.top) * stride - mbox.left;
+            const uint8_t* m = a + static_cast<ptrdiff_t>(y - box.top) * stride - box.left;
             uint32_t* row = t->Row(y);
             LONG x = r.left;
             while (x < r.right) {

@@ -474,6 +474,50 @@ struct RunFrame {
     }
 };
 
+// A gray mask over a device box cut to the target, drawn with cairo and then blended in one colour.
+struct MaskCanvas {
+    RECT box{0, 0, 0, 0};
+    int stride = 0;
+    std::vector<uint8_t> a;
+    cairo_surface_t* surface = nullptr;
+    cairo_t* cr = nullptr;
+    MaskCanvas(const Pixels* t, RECT want)
+    {
+        box = RECT{std::max<LONG>(want.left, 0), std::max<LONG>(want.top, 0), std::min<LONG>(want.right, t->width),
+                   std::min<LONG>(want.bottom, t->height)};
+        if (box.right <= box.left || box.bottom <= box.top)
+            return;
+        int w = box.right - box.left, h = box.bottom - box.top;
+        stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, w);
+        a.assign(static_cast<size_t>(stride) * h, 0);
+        surface = cairo_image_surface_create_for_data(a.data(), CAIRO_FORMAT_A8, w, h, stride);
+        cr = cairo_create(surface);
+        cairo_translate(cr, -box.left, -box.top);
+        cairo_set_source_rgba(cr, 0, 0, 0, 1);
+    }
+    MaskCanvas(const MaskCanvas&) = delete;
+    MaskCanvas& operator=(const MaskCanvas&) = delete;
+    ~MaskCanvas() { Close(); }
+    bool Empty() const { return !cr; }
+    void Close()
+    {
+        if (cr)
+            cairo_destroy(cr);
+        if (surface) {
+            cairo_surface_flush(surface);
+            cairo_surface_destroy(surface);
+        }
+        cr = nullptr;
+        surface = nullptr;
+    }
+    void Blend(DC* d, Pixels* t, uint32_t color)
+    {
+        Close();
+        if (!a.empty())
+            BlendCoverage(d, t, box, a.data(), stride, color);
+    }
+};
+
 // Paints a box of the run's frame in one colour (the opaque background of turned text).
 void FillFrameBox(DC* d, const RunFrame& frame, double l, double t, double r, double b, uint32_t color)
 {
@@ -482,26 +526,13 @@ void FillFrameBox(DC* d, const RunFrame& frame, double l, double t, double r, do
         cairo_rectangle(cr, l, t, r - l, b - t);
     };
     if (Pixels* px = d->Target()) {
-        RECT box = frame.Bound(l, t, r, b);
-        box.left = std::max<LONG>(box.left, 0);
-        box.top = std::max<LONG>(box.top, 0);
-        box.right = std::min<LONG>(box.right, px->width);
-        box.bottom = std::min<LONG>(box.bottom, px->height);
-        if (box.right <= box.left || box.bottom <= box.top)
+        MaskCanvas m(px, frame.Bound(l, t, r, b));
+        if (m.Empty())
             return;
-        int w = box.right - box.left, h = box.bottom - box.top;
-        int stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, w);
-        std::vector<uint8_t> a(static_cast<size_t>(stride) * h, 0);
-        cairo_surface_t* s = cairo_image_surface_create_for_data(a.data(), CAIRO_FORMAT_A8, w, h, stride);
-        cairo_t* cr = cairo_create(s);
-        cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-        cairo_translate(cr, -box.left, -box.top);
-        path(cr);
-        cairo_fill(cr);
-        cairo_destroy(cr);
-        cairo_surface_flush(s);
-        cairo_surface_destroy(s);
-        BlendCoverage(d, px, box, a.data(), stride, color);
+        cairo_set_antialias(m.cr, CAIRO_ANTIALIAS_NONE);
+        path(m.cr);
+        cairo_fill(m.cr);
+        m.Blend(d, px, color);
     } else if (d->cr) {
         cairo_save(d->cr);
         ClipVector(d, d->cr);
@@ -534,22 +565,12 @@ void DrawRunAt(DC* d, FontInst* f, const RunFrame& frame, double x, double top, 
     };
     if (Pixels* t = d->Target()) {
         int margin = static_cast<int>(f->em) + 2;
-        RECT box = frame.Bound(std::floor(x) - margin, std::floor(top) - margin, std::ceil(x) + width + margin,
-                               std::ceil(top) + f->ascent + f->descent + margin);
-        box.left = std::max<LONG>(box.left, 0);
-        box.top = std::max<LONG>(box.top, 0);
-        box.right = std::min<LONG>(box.right, t->width);
-        box.bottom = std::min<LONG>(box.bottom, t->height);
-        if (box.right <= box.left || box.bottom <= box.top)
+        MaskCanvas m(t, frame.Bound(std::floor(x) - margin, std::floor(top) - margin, std::ceil(x) + width + margin,
+                                    std::ceil(top) + f->ascent + f->descent + margin));
+        if (m.Empty())
             return;
-        int w = box.right - box.left, h = box.bottom - box.top;
-        int stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, w);
-        std::vector<uint8_t> a(static_cast<size_t>(stride) * h, 0);
-        cairo_surface_t* s = cairo_image_surface_create_for_data(a.data(), CAIRO_FORMAT_A8, w, h, stride);
-        cairo_t* cr = cairo_create(s);
-        cairo_translate(cr, -box.left, -box.top);
+        cairo_t* cr = m.cr;
         frame.Apply(cr);
-        cairo_set_source_rgba(cr, 0, 0, 0, 1);
         if (f->lf.lfQuality == NONANTIALIASED_QUALITY || d->TargetMono()) {
             cairo_font_options_t* o = cairo_font_options_create();
             cairo_font_options_set_antialias(o, CAIRO_ANTIALIAS_NONE);
@@ -566,10 +587,7 @@ void DrawRunAt(DC* d, FontInst* f, const RunFrame& frame, double x, double top, 
                 cairo_rectangle(cr, std::floor(x), std::floor(top) + f->ascent - std::round(f->em * 0.3), width, th);
             cairo_fill(cr);
         }
-        cairo_destroy(cr);
-        cairo_surface_flush(s);
-        cairo_surface_destroy(s);
-        BlendCoverage(d, t, box, a.data(), stride, color);
+        m.Blend(d, t, color);
     } else if (d->cr) {
         cairo_t* cr = d->cr;
         cairo_save(cr);

@@ -17,6 +17,7 @@
 #include "Platform/Win32/Win32File.h"
 #include "Platform/Win32/Win32Registry.h"
 #include "Tests/Platform/Gdi/GoldenImage.h"
+#include "Tests/Platform/Print/PrintOutputFolder.h"
 
 namespace fs = std::filesystem;
 using namespace fvplatform;
@@ -56,23 +57,8 @@ RECT InkBox(const Image& img)
     return r;
 }
 
-class PdfPage : public ::testing::Test {
+class PdfPage : public PrintOutputFolder {
 protected:
-    void SetUp() override
-    {
-        dir_ = fs::path(::testing::TempDir()) / ("fvgdi-pdf-" + std::to_string(getpid()) + "-" +
-                                                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        print::SetOutputFolder(dir_.string());
-        print::SetCupsEnabled(false);
-        print::ClearFinishedFiles();
-    }
-    void TearDown() override
-    {
-        print::SetOutputFolder("");
-        fs::remove_all(dir_);
-    }
     // Prints one page on the 600-dpi PDF printer and rasterises a part of it at 600 dpi without smoothing.
     template <class Draw> Image PrintAndRender(Draw draw, int x, int y, int w, int h)
     {
@@ -97,7 +83,6 @@ protected:
         EXPECT_TRUE(ReadImagePng(stem + ".png", img));
         return img;
     }
-    fs::path dir_;
 };
 
 int DarkRunInColumn(const Image& img, int x)
