@@ -268,6 +268,7 @@ void ForMasked(DC* d, Pixels* t, RECT box, const uint8_t* a, int stride, unsigne
     Bitmap* dib = d->SelectedBitmap();
     if (dib && !dib->dibSection)
         dib = nullptr;
+    const LONG maxGap = dib && reads ? 32 : 0;
     for (const RECT& r : ClippedParts(d, t, box)) {
         for (LONG y = r.top; y < r.bottom; ++y) {
             const uint8_t* m = a + static_cast<ptrdiff_t>(y - box.top) * stride - box.left;
@@ -276,17 +277,27 @@ void ForMasked(DC* d, Pixels* t, RECT box, const uint8_t* a, int stride, unsigne
             while (x < r.right) {
                 while (x < r.right && m[x] < min)
                     ++x;
-                LONG start = x;
-                while (x < r.right && m[x] >= min)
-                    ++x;
-                if (start == x)
-                    continue;
+                if (x >= r.right)
+                    break;
+                // One span over runs with short gaps (text): the gaps are read in, so writing them
+                // back changes nothing. Without reading in, only the run itself may be written.
+                LONG start = x, end = x;
+                for (LONG gap = 0; x < r.right; ++x) {
+                    if (m[x] >= min) {
+                        end = x + 1;
+                        gap = 0;
+                    } else if (++gap > maxGap) {
+                        break;
+                    }
+                }
+                x = end;
                 if (dib && reads)
-                    SyncDibIn(dib, RECT{start, y, x, y + 1});
-                for (LONG i = start; i < x; ++i)
-                    fn(static_cast<int>(i), static_cast<int>(y), m[i], row[i]);
+                    SyncDibIn(dib, RECT{start, y, end, y + 1});
+                for (LONG i = start; i < end; ++i)
+                    if (m[i] >= min)
+                        fn(static_cast<int>(i), static_cast<int>(y), m[i], row[i]);
                 if (dib)
-                    SyncDibOut(dib, RECT{start, y, x, y + 1});
+                    SyncDibOut(dib, RECT{start, y, end, y + 1});
             }
         }
     }

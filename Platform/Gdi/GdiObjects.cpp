@@ -424,6 +424,9 @@ bool Clip(const Bitmap* b, const RECT& box, RECT& out)
     return out.right > out.left && out.bottom > out.top;
 }
 
+// Four pixels at a time (the compiler's vector type).
+typedef uint32_t Quad __attribute__((vector_size(16)));
+
 bool StandardMasks(const DibLayout& l)
 {
     return l.bpp == 32 && l.masks[0] == 0xFF0000 && l.masks[1] == 0xFF00 && l.masks[2] == 0xFF;
@@ -444,10 +447,16 @@ void SyncDibIn(Bitmap* b, const RECT& box)
         const uint8_t* row = b->dibBits.data() + static_cast<size_t>(l.topDown ? y : l.height - 1 - y) * l.stride;
         uint32_t* out = b->px.Row(y);
         if (plain32) {
-            const uint8_t* __restrict in = row + 4 * static_cast<size_t>(r.left);
-            uint32_t* __restrict dst = out + r.left;
-            size_t n = static_cast<size_t>(r.right - r.left);
-            for (size_t i = 0; i < n; ++i) {
+            const uint8_t* in = row + 4 * static_cast<size_t>(r.left);
+            uint32_t* dst = out + r.left;
+            size_t n = static_cast<size_t>(r.right - r.left), i = 0;
+            for (; i + 4 <= n; i += 4) {
+                Quad v;
+                std::memcpy(&v, in + 4 * i, sizeof v);
+                v |= 0xFF000000u;
+                std::memcpy(dst + i, &v, sizeof v);
+            }
+            for (; i < n; ++i) {
                 uint32_t v;
                 std::memcpy(&v, in + 4 * i, 4);
                 dst[i] = 0xFF000000u | v;
@@ -483,11 +492,17 @@ void SyncDibOut(Bitmap* b, const RECT& box)
         uint8_t* row = b->dibBits.data() + static_cast<size_t>(l.topDown ? y : l.height - 1 - y) * l.stride;
         const uint32_t* in = b->px.Row(y);
         if (plain32) {
-            uint8_t* __restrict o = row + 4 * static_cast<size_t>(r.left);
-            const uint32_t* __restrict src = in + r.left;
-            size_t n = static_cast<size_t>(r.right - r.left);
-            for (size_t i = 0; i < n; ++i) {
-                uint32_t v = src[i] & 0x00FFFFFFu; // B, G, R and a zero reserved byte
+            uint8_t* o = row + 4 * static_cast<size_t>(r.left);
+            const uint32_t* src = in + r.left;
+            size_t n = static_cast<size_t>(r.right - r.left), i = 0;
+            for (; i + 4 <= n; i += 4) {
+                Quad v;
+                std::memcpy(&v, src + i, sizeof v);
+                v &= 0x00FFFFFFu; // B, G, R and a zero reserved byte
+                std::memcpy(o + 4 * i, &v, sizeof v);
+            }
+            for (; i < n; ++i) {
+                uint32_t v = src[i] & 0x00FFFFFFu;
                 std::memcpy(o + 4 * i, &v, 4);
             }
         } else if (l.bpp == 24) {
