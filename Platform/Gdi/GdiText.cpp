@@ -741,6 +741,8 @@ BOOL GetTextExtentPointA(HDC dc, LPCSTR text, int length, SIZE* size) { return G
 
 BOOL GetTextExtentExPointA(HDC dc, LPCSTR text, int length, int maxExtent, LPINT fit, LPINT dx, SIZE* size)
 {
+    if (!FontsReady())
+        return FALSE;
     DC* d = GetDCObject(dc);
     if (!d || length < 0 || (length && !text))
         return FALSE;
@@ -798,6 +800,8 @@ BOOL GetTextMetricsA(HDC dc, TEXTMETRICA* tm)
 
 int GetTextFaceA(HDC dc, int size, LPSTR face)
 {
+    if (!FontsReady())
+        return 0;
     DC* d = GetDCObject(dc);
     if (!d)
         return 0;
@@ -817,6 +821,8 @@ int GetTextFaceA(HDC dc, int size, LPSTR face)
 
 BOOL GetCharWidth32A(HDC dc, UINT first, UINT last, LPINT widths)
 {
+    if (!FontsReady())
+        return FALSE;
     DC* d = GetDCObject(dc);
     if (!d || !widths || last < first || last > 255)
         return FALSE;
@@ -1187,6 +1193,8 @@ int Tabbed(DC* d, HDC dc, int x, int y, LPCSTR text, int length, int tabs, const
 
 LONG TabbedTextOutA(HDC dc, int x, int y, LPCSTR text, int length, int tabs, const INT* tabStops, int origin)
 {
+    if (!FontsReady())
+        return 0;
     DC* d = GetDCObject(dc);
     if (!d || length < 0 || (length && !text))
         return 0;
@@ -1201,6 +1209,8 @@ LONG TabbedTextOutA(HDC dc, int x, int y, LPCSTR text, int length, int tabs, con
 
 DWORD GetTabbedTextExtentA(HDC dc, LPCSTR text, int length, int tabs, const INT* tabStops)
 {
+    if (!FontsReady())
+        return 0;
     DC* d = GetDCObject(dc);
     if (!d || length < 0 || (length && !text))
         return 0;

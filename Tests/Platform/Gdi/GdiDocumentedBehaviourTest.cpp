@@ -384,6 +384,10 @@ TEST(GdiFont, AMissingFaceIsACodedStartUpError)
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
     TEXTMETRICA tm{};
     EXPECT_FALSE(GetTextMetricsA(c.dc, &tm));
+    SIZE size{};
+    EXPECT_FALSE(GetTextExtentPoint32A(c.dc, "x", 1, &size));
+    RECT r{0, 0, 50, 20};
+    EXPECT_EQ(DrawTextA(c.dc, "x", 1, &r, DT_SINGLELINE), 0);
     SetFontMapFiles({});
     EXPECT_EQ(FontMapStartup().code, 0u);
     EXPECT_TRUE(TextOutA(c.dc, 0, 0, "x", 1));
