@@ -309,6 +309,9 @@ HDC ResetDCA(HDC dc, const DEVMODEA* devMode)
     fvplatform::print::MergeDevMode(d->devMode, *devMode,
                                     devMode->dmFields & (DM_ORIENTATION | DM_PAPERSIZE | DM_PRINTQUALITY | DM_YRESOLUTION));
     SetupPrinterGeometry(d);
+    // The context starts again from its defaults: mapping, origins, objects, colours, clip.
+    ReleaseAll(d);
+    InitDefaults(d);
     return dc;
 }
 

@@ -165,8 +165,9 @@ PenInfo PenOf(DC* d)
     p.color = ResolveColor(d, p.ref);
     if (d->TargetMono())
         p.color = MonoOf(p.color);
-    p.width = pen->width <= 1 ? 1 : std::max(1.0, std::fabs(pen->width * ScaleX(d)));
-    p.cosmetic = pen->width <= 1;
+    // Widths are logical units; only width 0 is the one-pixel pen whatever the mapping.
+    p.width = pen->width == 0 ? 1 : std::max(1.0, std::round(std::fabs(pen->width * ScaleX(d))));
+    p.cosmetic = p.width <= 1;
     return p;
 }
 
@@ -215,27 +216,41 @@ RECT Clamp(RECT r, const Pixels* t)
                 std::min<LONG>(r.bottom, t->height)};
 }
 
-void BeginTarget(DC* d)
+// A DIB section's bits stay authoritative: a call reads and writes back only the box it touches.
+// A call that overwrites every pixel of its box reads nothing in (reads false).
+void BeginTarget(DC* d, const RECT& box, bool reads = true)
 {
-    if (Bitmap* b = d->SelectedBitmap())
-        SyncDibIn(b);
+    Bitmap* b = d->SelectedBitmap();
+    if (b && reads)
+        SyncDibIn(b, box);
 }
 
-void EndTarget(DC* d)
+void EndTarget(DC* d, const RECT& box)
 {
     if (Bitmap* b = d->SelectedBitmap())
-        SyncDibOut(b);
+        SyncDibOut(b, box);
+}
+
+// The parts of box (cut to the target) inside the clip.
+std::vector<RECT> ClippedParts(DC* d, const Pixels* t, RECT box)
+{
+    std::vector<RECT> parts;
+    box = Clamp(box, t);
+    if (box.right <= box.left || box.bottom <= box.top)
+        return parts;
+    for (const RECT& c : EffectiveClip(d, t->width, t->height)) {
+        RECT r{std::max(c.left, box.left), std::max(c.top, box.top), std::min(c.right, box.right),
+               std::min(c.bottom, box.bottom)};
+        if (r.right > r.left && r.bottom > r.top)
+            parts.push_back(r);
+    }
+    return parts;
 }
 
 // Runs fn(x, y, pixel&) over the pixels of box inside the clip.
 template <class Fn> void ForClipped(DC* d, Pixels* t, RECT box, Fn fn)
 {
-    box = Clamp(box, t);
-    if (box.right <= box.left || box.bottom <= box.top)
-        return;
-    for (const RECT& c : EffectiveClip(d, t->width, t->height)) {
-        RECT r{std::max(c.left, box.left), std::max(c.top, box.top), std::min(c.right, box.right),
-               std::min(c.bottom, box.bottom)};
+    for (const RECT& r : ClippedParts(d, t, box)) {
         for (LONG y = r.top; y < r.bottom; ++y) {
             uint32_t* row = t->Row(y);
             for (LONG x = r.left; x < r.right; ++x)
@@ -244,13 +259,60 @@ template <class Fn> void ForClipped(DC* d, Pixels* t, RECT box, Fn fn)
     }
 }
 
-void PaintCoverage(DC* d, Pixels* t, const Coverage& cov, const std::function<bool(int, int, uint32_t&)>& src)
+// Runs fn(x, y, mask value, pixel&) over the pixels of box inside the clip whose mask value
+// is at least min; a DIB section converts only those runs of pixels (and reads them in only
+// when fn reads them or may leave some alone).
+template <class Fn>
+void ForMasked(DC* d, Pixels* t, RECT box, const uint8_t* a, int stride, unsigned min, bool reads, Fn fn)
 {
+    Bitmap* dib = d->SelectedBitmap();
+    if (dib && !dib->dibSection)
+        dib = nullptr;
+    const LONG maxGap = dib && reads ? 32 : 0;
+    for (const RECT& r : ClippedParts(d, t, box)) {
+        for (LONG y = r.top; y < r.bottom; ++y) {
+            const uint8_t* m = a + static_cast<ptrdiff_t>(y - box.top) * stride - box.left;
+            uint32_t* row = t->Row(y);
+            LONG x = r.left;
+            while (x < r.right) {
+                while (x < r.right && m[x] < min)
+                    ++x;
+                if (x >= r.right)
+                    break;
+                // One span over runs with short gaps (text): the gaps are read in, so writing them
+                // back changes nothing. Without reading in, only the run itself may be written.
+                LONG start = x, end = x;
+                for (LONG gap = 0; x < r.right; ++x) {
+                    if (m[x] >= min) {
+                        end = x + 1;
+                        gap = 0;
+                    } else if (++gap > maxGap) {
+                        break;
+                    }
+                }
+                x = end;
+                if (dib && reads)
+                    SyncDibIn(dib, RECT{start, y, end, y + 1});
+                for (LONG i = start; i < end; ++i)
+                    if (m[i] >= min)
+                        fn(static_cast<int>(i), static_cast<int>(y), m[i], row[i]);
+                if (dib)
+                    SyncDibOut(dib, RECT{start, y, end, y + 1});
+            }
+        }
+    }
+}
+
+// opaque: src gives every pixel a colour (it never returns false).
+void PaintCoverage(DC* d, Pixels* t, const Coverage& cov, const std::function<bool(int, int, uint32_t&)>& src,
+                   bool opaque = true)
+{
+    if (cov.a.empty())
+        return;
     bool mono = d->TargetMono();
     int rop2 = d->st.rop2;
-    ForClipped(d, t, cov.box, [&](int x, int y, uint32_t& px) {
-        if (cov.a[static_cast<size_t>(y - cov.box.top) * cov.stride + (x - cov.box.left)] < 128)
-            return;
+    bool reads = !opaque || rop2 != R2_COPYPEN;
+    ForMasked(d, t, cov.box, cov.a.data(), cov.stride, 128, reads, [&](int x, int y, unsigned, uint32_t& px) {
         uint32_t p;
         if (!src(x, y, p))
             return;
@@ -432,7 +494,6 @@ void RasterPolyline(DC* d, Pixels* t, const std::vector<POINT>& pts, bool closed
             cairo_stroke(cr);
         });
     }
-    BeginTarget(d);
     PaintCoverage(d, t, on, [&](int, int, uint32_t& p) {
         p = pen.color;
         return true;
@@ -444,7 +505,6 @@ void RasterPolyline(DC* d, Pixels* t, const std::vector<POINT>& pts, bool closed
             return true;
         });
     }
-    EndTarget(d);
 }
 
 void RasterFill(DC* d, Pixels* t, RECT box, const std::function<void(cairo_t*)>& path)
@@ -459,9 +519,7 @@ void RasterFill(DC* d, Pixels* t, RECT box, const std::function<void(cairo_t*)>&
         cairo_set_fill_rule(cr, d->st.polyFill == WINDING ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
         cairo_fill(cr);
     });
-    BeginTarget(d);
-    PaintCoverage(d, t, c, [&](int x, int y, uint32_t& p) { return b.At(x, y, p); });
-    EndTarget(d);
+    PaintCoverage(d, t, c, [&](int x, int y, uint32_t& p) { return b.At(x, y, p); }, !(b.hatch >= 0 && b.skipBg));
 }
 
 void RasterStrokePath(DC* d, Pixels* t, RECT box, const std::function<void(cairo_t*)>& path)
@@ -477,12 +535,10 @@ void RasterStrokePath(DC* d, Pixels* t, RECT box, const std::function<void(cairo
         cairo_set_line_width(cr, pen.width);
         cairo_stroke(cr);
     });
-    BeginTarget(d);
     PaintCoverage(d, t, c, [&](int, int, uint32_t& p) {
         p = pen.color;
         return true;
     });
-    EndTarget(d);
 }
 
 // ---- Blits ----
@@ -516,7 +572,7 @@ bool StretchCore(DC* d, RECT dst, bool flipX, bool flipY, const SourceImage& src
     uint32_t text = ResolveColor(d, d->st.text), bk = ResolveColor(d, d->st.bk);
     BrushSource brush = SourceOf(d, d->st.brush);
     if (Pixels* t = d->Target()) {
-        BeginTarget(d);
+        BeginTarget(d, dst);
         ForClipped(d, t, dst, [&](int x, int y, uint32_t& px) {
             int ix = x - dst.left, iy = y - dst.top;
             if (flipX)
@@ -543,7 +599,7 @@ bool StretchCore(DC* d, RECT dst, bool flipX, bool flipY, const SourceImage& src
             uint32_t r = use == 0xCC ? s : Rop3(p, s, px, use);
             px = dstMono ? MonoOf(r) : r;
         });
-        EndTarget(d);
+        EndTarget(d, dst);
         return TRUE;
     }
     cairo_t* cr = d->cr;
@@ -593,8 +649,12 @@ bool SourceFromDC(DC* s, SourceImage& out, const RECT& need, DC* dest)
     if (!p)
         return false;
     Bitmap* b = s->SelectedBitmap();
-    if (b)
-        SyncDibIn(b);
+    if (b) {
+        if (need.right > need.left && need.bottom > need.top)
+            SyncDibIn(b, need);
+        else
+            SyncDibIn(b);
+    }
     out.mono = s->TargetMono();
     out.bk = ResolveColor(s, s->st.bk);
     if (dest && dest->Target() == p) {
@@ -604,7 +664,6 @@ bool SourceFromDC(DC* s, SourceImage& out, const RECT& need, DC* dest)
     } else {
         out.px = p;
     }
-    (void)need;
     return true;
 }
 
@@ -614,7 +673,8 @@ bool DoPatBlt(DC* d, RECT r, DWORD rop)
     if (Pixels* t = d->Target()) {
         BrushSource b = SourceOf(d, d->st.brush);
         bool mono = d->TargetMono();
-        BeginTarget(d);
+        bool overwrites = index == 0x00 || index == 0xFF || (index == 0xF0 && !b.none && !(b.hatch >= 0 && b.skipBg));
+        BeginTarget(d, r, !overwrites);
         ForClipped(d, t, r, [&](int x, int y, uint32_t& px) {
             uint32_t p = 0;
             if (RopUsesPattern(index)) {
@@ -626,7 +686,7 @@ bool DoPatBlt(DC* d, RECT r, DWORD rop)
             uint32_t v = index == 0xF0 ? p : Rop3(p, 0, px, index);
             px = mono ? MonoOf(v) : v;
         });
-        EndTarget(d);
+        EndTarget(d, r);
         return true;
     }
     cairo_t* cr = d->cr;
@@ -691,12 +751,13 @@ COLORREF SetPixel(HDC dc, int x, int y, COLORREF color)
         return ToColorRef(v);
     }
     bool done = false;
-    BeginTarget(d);
-    ForClipped(d, t, RECT{p.x, p.y, p.x + 1, p.y + 1}, [&](int, int, uint32_t& px) {
+    RECT px1{p.x, p.y, p.x + 1, p.y + 1};
+    BeginTarget(d, px1, false);
+    ForClipped(d, t, px1, [&](int, int, uint32_t& px) {
         px = v;
         done = true;
     });
-    EndTarget(d);
+    EndTarget(d, px1);
     return done ? ToColorRef(v) : CLR_INVALID;
 }
 
@@ -712,7 +773,7 @@ COLORREF GetPixel(HDC dc, int x, int y)
     if (!t || p.x < 0 || p.y < 0 || p.x >= t->width || p.y >= t->height)
         return CLR_INVALID;
     if (Bitmap* b = d->SelectedBitmap())
-        SyncDibIn(b);
+        SyncDibIn(b, RECT{p.x, p.y, p.x + 1, p.y + 1});
     return ToColorRef(t->Row(p.y)[p.x]);
 }
 
@@ -860,8 +921,9 @@ BOOL Rectangle(HDC dc, int left, int top, int right, int bottom)
                     });
                 }
             } else {
+                // A wide frame is centred on the outline, which runs through the edge pixels.
                 RasterStrokePath(d, t, r, [&](cairo_t* cr) {
-                    cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
+                    cairo_rectangle(cr, r.left + 0.5, r.top + 0.5, r.right - r.left - 1, r.bottom - r.top - 1);
                 });
             }
         }
@@ -1031,13 +1093,13 @@ BOOL DrawFocusRect(HDC dc, LPCRECT rect)
         return TRUE;
     RECT r = LtoDRect(d, rect->left, rect->top, rect->right, rect->bottom);
     // A dotted frame drawn by inverting every other pixel; drawing it twice removes it.
-    BeginTarget(d);
+    BeginTarget(d, r);
     ForClipped(d, t, r, [&](int x, int y, uint32_t& px) {
         bool edge = x == r.left || x == r.right - 1 || y == r.top || y == r.bottom - 1;
         if (edge && ((x + y) & 1) == 0)
             px = 0xFF000000u | (~px & 0xFFFFFF);
     });
-    EndTarget(d);
+    EndTarget(d, r);
     return TRUE;
 }
 
@@ -1344,11 +1406,7 @@ namespace fvplatform::gdi {
 void BlendCoverage(DC* d, Pixels* t, RECT box, const uint8_t* a, int stride, uint32_t color)
 {
     bool mono = d->TargetMono();
-    BeginTarget(d);
-    ForClipped(d, t, box, [&](int x, int y, uint32_t& px) {
-        unsigned c = a[static_cast<size_t>(y - box.top) * stride + (x - box.left)];
-        if (!c)
-            return;
+    ForMasked(d, t, box, a, stride, 1, true, [&](int, int, unsigned c, uint32_t& px) {
         if (mono) {
             if (c >= 128)
                 px = MonoOf(color);
@@ -1360,16 +1418,15 @@ void BlendCoverage(DC* d, Pixels* t, RECT box, const uint8_t* a, int stride, uin
         };
         px = 0xFF000000u | mix(16) | mix(8) | mix(0);
     });
-    EndTarget(d);
 }
 
 void FillDeviceRect(DC* d, RECT r, uint32_t color)
 {
     if (Pixels* t = d->Target()) {
         bool mono = d->TargetMono();
-        BeginTarget(d);
+        BeginTarget(d, r, false);
         ForClipped(d, t, r, [&](int, int, uint32_t& px) { px = mono ? MonoOf(color) : color; });
-        EndTarget(d);
+        EndTarget(d, r);
     } else if (d->cr) {
         cairo_save(d->cr);
         ClipCairo(d, d->cr);

@@ -75,10 +75,11 @@ struct Bitmap : Object {
     Pixels px;
     int bpp = 32;       // as created: 1, 4, 8, 16, 24 or 32
     std::vector<RGBQUAD> colors; // colour table of a palettized bitmap
-    // A DIB section keeps the caller's bits authoritative; px is refreshed from them
-    // before every drawing and written back after it.
+    // A DIB section keeps the caller's bits authoritative; a call refreshes px from
+    // them over the box it touches and writes that box back after it.
     bool dibSection = false;
     BITMAPINFOHEADER dibHeader{};
+    DWORD dibMasks[3] = {0, 0, 0}; // colour masks of 16- and 32-bit sections
     std::vector<uint8_t> dibBits;
     DC* selectedInto = nullptr;
     bool Mono() const { return bpp == 1; }
@@ -210,11 +211,16 @@ uint32_t Rop3(uint32_t p, uint32_t s, uint32_t d, unsigned index);
 uint32_t Rop2(uint32_t p, uint32_t d, int mode);
 void SyncDibIn(Bitmap* b);
 void SyncDibOut(Bitmap* b);
+void SyncDibIn(Bitmap* b, const RECT& box); // only the pixels of box (device units)
+void SyncDibOut(Bitmap* b, const RECT& box);
 void Record(DC* dc, const std::string& line);
 
 // Fonts and text (GdiText.cpp).
 void DrawTextRun(DC* dc, int x, int y, const char* text, int length, const INT* dx, int dxCount);
 SIZE MeasureRun(DC* dc, const char* text, int length);
+
+// Writes a PNG of pixels into an open file and closes it; false on any failure (GdiRender.cpp).
+bool WritePixelsPngTo(const Pixels& pixels, int fd);
 
 // Printing (GdiPrint.cpp).
 void SetupPrinterGeometry(DC* dc);

@@ -399,34 +399,11 @@ void SetDdbBits(Bitmap* b, const uint8_t* bits, size_t bytes)
 
 } // namespace
 
-void SyncDibIn(Bitmap* b)
-{
-    if (!b || !b->dibSection)
-        return;
-    BITMAPINFO* info = reinterpret_cast<BITMAPINFO*>(std::malloc(sizeof(BITMAPINFOHEADER) + 256 * 4 + 12));
-    if (!info)
-        return;
-    info->bmiHeader = b->dibHeader;
-    info->bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info->bmiHeader.biClrUsed = static_cast<DWORD>(b->colors.size());
-    if (b->colors.size())
-        std::memcpy(info->bmiColors, b->colors.data(), b->colors.size() * 4);
-    DibLayout l;
-    if (ReadLayout(nullptr, info, DIB_RGB_COLORS, l)) {
-        for (int y = 0; y < l.height; ++y) {
-            const uint8_t* row = b->dibBits.data() + static_cast<size_t>(l.topDown ? y : l.height - 1 - y) * l.stride;
-            uint32_t* out = b->px.Row(y);
-            for (int x = 0; x < l.width; ++x)
-                out[x] = ReadDibPixel(l, row, x);
-        }
-    }
-    std::free(info);
-}
+namespace {
 
-void SyncDibOut(Bitmap* b)
+// The layout of a DIB section's own bits, as it was created.
+DibLayout SectionLayout(const Bitmap* b)
 {
-    if (!b || !b->dibSection)
-        return;
     DibLayout l;
     l.width = b->px.width;
     l.height = b->px.height;
@@ -434,18 +411,128 @@ void SyncDibOut(Bitmap* b)
     l.topDown = b->dibHeader.biHeight < 0;
     l.stride = StrideDib(l.width, l.bpp);
     l.compression = b->dibHeader.biCompression;
-    l.table = TableOf(b);
+    std::memcpy(l.masks, b->dibMasks, sizeof l.masks);
+    if (l.bpp <= 8)
+        l.table = TableOf(b);
+    return l;
+}
+
+bool Clip(const Bitmap* b, const RECT& box, RECT& out)
+{
+    out = RECT{std::max<LONG>(box.left, 0), std::max<LONG>(box.top, 0), std::min<LONG>(box.right, b->px.width),
+               std::min<LONG>(box.bottom, b->px.height)};
+    return out.right > out.left && out.bottom > out.top;
+}
+
+// Four pixels at a time (the compiler's vector type).
+typedef uint32_t Quad __attribute__((vector_size(16)));
+
+bool StandardMasks(const DibLayout& l)
+{
+    return l.bpp == 32 && l.masks[0] == 0xFF0000 && l.masks[1] == 0xFF00 && l.masks[2] == 0xFF;
+}
+
+} // namespace
+
+void SyncDibIn(Bitmap* b, const RECT& box)
+{
+    RECT r;
+    if (!b || !b->dibSection || !Clip(b, box, r))
+        return;
+    DibLayout l = SectionLayout(b);
     if (l.bpp <= 8 && l.table.empty())
         return;
-    if (l.compression == BI_BITFIELDS && l.bpp == 16) {
-        l.masks[1] = 0x07E0; // the common 565 layout; 555 otherwise
+    bool plain32 = StandardMasks(l);
+    for (LONG y = r.top; y < r.bottom; ++y) {
+        const uint8_t* row = b->dibBits.data() + static_cast<size_t>(l.topDown ? y : l.height - 1 - y) * l.stride;
+        uint32_t* out = b->px.Row(y);
+        if (plain32) {
+            const uint8_t* in = row + 4 * static_cast<size_t>(r.left);
+            uint32_t* dst = out + r.left;
+            size_t n = static_cast<size_t>(r.right - r.left), i = 0;
+            for (; i + 4 <= n; i += 4) {
+                Quad v;
+                std::memcpy(&v, in + 4 * i, sizeof v);
+                v |= 0xFF000000u;
+                std::memcpy(dst + i, &v, sizeof v);
+            }
+            for (; i < n; ++i) {
+                uint32_t v;
+                std::memcpy(&v, in + 4 * i, 4);
+                dst[i] = 0xFF000000u | v;
+            }
+        } else if (l.bpp == 24) {
+            // Four-byte loads (B, G, R and the next byte, which the top byte covers); the last
+            // pixel of the run byte by byte, so that nothing past the bits is read.
+            const uint8_t* in = row + 3 * static_cast<size_t>(r.left);
+            LONG x = r.left;
+            for (; x + 1 < r.right; ++x, in += 3) {
+                uint32_t v;
+                std::memcpy(&v, in, 4);
+                out[x] = 0xFF000000u | v;
+            }
+            out[x] = 0xFF000000u | (uint32_t{in[2]} << 16) | (uint32_t{in[1]} << 8) | in[0];
+        } else {
+            for (LONG x = r.left; x < r.right; ++x)
+                out[x] = ReadDibPixel(l, row, x);
+        }
     }
-    for (int y = 0; y < l.height; ++y) {
+}
+
+void SyncDibOut(Bitmap* b, const RECT& box)
+{
+    RECT r;
+    if (!b || !b->dibSection || !Clip(b, box, r))
+        return;
+    DibLayout l = SectionLayout(b);
+    if (l.bpp <= 8 && l.table.empty())
+        return;
+    bool plain32 = StandardMasks(l);
+    for (LONG y = r.top; y < r.bottom; ++y) {
         uint8_t* row = b->dibBits.data() + static_cast<size_t>(l.topDown ? y : l.height - 1 - y) * l.stride;
         const uint32_t* in = b->px.Row(y);
-        for (int x = 0; x < l.width; ++x)
-            WriteDibPixel(l, row, x, in[x]);
+        if (plain32) {
+            uint8_t* o = row + 4 * static_cast<size_t>(r.left);
+            const uint32_t* src = in + r.left;
+            size_t n = static_cast<size_t>(r.right - r.left), i = 0;
+            for (; i + 4 <= n; i += 4) {
+                Quad v;
+                std::memcpy(&v, src + i, sizeof v);
+                v &= 0x00FFFFFFu; // B, G, R and a zero reserved byte
+                std::memcpy(o + 4 * i, &v, sizeof v);
+            }
+            for (; i < n; ++i) {
+                uint32_t v = src[i] & 0x00FFFFFFu;
+                std::memcpy(o + 4 * i, &v, 4);
+            }
+        } else if (l.bpp == 24) {
+            // Four-byte stores whose fourth byte the next pixel overwrites; the last one byte by byte.
+            uint8_t* o = row + 3 * static_cast<size_t>(r.left);
+            LONG x = r.left;
+            for (; x + 1 < r.right; ++x, o += 3) {
+                uint32_t v = in[x];
+                std::memcpy(o, &v, 4);
+            }
+            o[0] = static_cast<uint8_t>(in[x]);
+            o[1] = static_cast<uint8_t>(in[x] >> 8);
+            o[2] = static_cast<uint8_t>(in[x] >> 16);
+        } else {
+            for (LONG x = r.left; x < r.right; ++x)
+                WriteDibPixel(l, row, x, in[x]);
+        }
     }
+}
+
+void SyncDibIn(Bitmap* b)
+{
+    if (b)
+        SyncDibIn(b, RECT{0, 0, b->px.width, b->px.height});
+}
+
+void SyncDibOut(Bitmap* b)
+{
+    if (b)
+        SyncDibOut(b, RECT{0, 0, b->px.width, b->px.height});
 }
 
 // Decodes a packed or separate DIB into pixels (used by StretchDIBits and pattern brushes).
@@ -855,6 +942,7 @@ HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits
     b->colors.clear();
     for (uint32_t t : l.table)
         b->colors.push_back(RGBQUAD{static_cast<BYTE>(t), static_cast<BYTE>(t >> 8), static_cast<BYTE>(t >> 16), 0});
+    std::memcpy(b->dibMasks, l.masks, sizeof b->dibMasks);
     b->dibBits.assign(static_cast<size_t>(l.stride) * l.height, 0);
     SyncDibIn(b);
     if (bits)

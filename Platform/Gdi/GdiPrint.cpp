@@ -132,6 +132,13 @@ namespace {
 
 bool Printing(DC* d) { return d->dcKind == DCKind::Printer || d->dcKind == DCKind::Recording; }
 
+// cairo writes the document into the job's own open work file, never opening a path itself.
+cairo_status_t WriteToJob(void* job, const unsigned char* data, unsigned int length)
+{
+    return static_cast<fvplatform::print::Job*>(job)->Write(data, length) ? CAIRO_STATUS_SUCCESS
+                                                                           : CAIRO_STATUS_WRITE_ERROR;
+}
+
 void NewPage(DC* d)
 {
     if (d->dcKind == DCKind::Recording) {
@@ -186,7 +193,7 @@ int StartDocA(HDC dc, const DOCINFOA* doc)
         return SP_ERROR;
     if (d->pageKind == PageKind::Pdf) {
         double wpt = d->physWidth * 72.0 / d->logPixelsX, hpt = d->physHeight * 72.0 / d->logPixelsY;
-        d->pdf = cairo_pdf_surface_create(d->job->WorkPath().c_str(), wpt, hpt);
+        d->pdf = cairo_pdf_surface_create_for_stream(WriteToJob, d->job.get(), wpt, hpt);
         if (cairo_surface_status(d->pdf) != CAIRO_STATUS_SUCCESS) {
             ClosePrintJob(d, false);
             return SP_ERROR;
@@ -218,7 +225,7 @@ int EndPage(HDC dc)
     Record(d, "EndPage");
     if (d->dcKind == DCKind::Printer) {
         if (d->pageKind == PageKind::Png) {
-            if (d->job && !WritePixelsPng(*d->backing, d->job->PagePath(d->pageNumber))) {
+            if (d->job && !WritePixelsPngTo(*d->backing, d->job->CreatePage(d->pageNumber))) {
                 ClosePrintJob(d, false);
                 return SP_ERROR;
             }

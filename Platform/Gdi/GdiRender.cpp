@@ -1,6 +1,7 @@
 // Test output: PNG files of windows, bitmaps and pages.
 #include "Platform/Gdi/GdiRender.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <unistd.h>
@@ -79,6 +80,42 @@ bool WriteImagePng(const Image& image, const std::string& path)
 }
 
 bool WritePixelsPng(const Pixels& pixels, const std::string& path) { return WriteImagePng(FromPixels(pixels), path); }
+
+namespace {
+cairo_status_t WriteToFd(void* fd, const unsigned char* data, unsigned int length)
+{
+    int f = *static_cast<int*>(fd);
+    while (length > 0) {
+        ssize_t n = ::write(f, data, length);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return CAIRO_STATUS_WRITE_ERROR;
+        data += n;
+        length -= static_cast<unsigned int>(n);
+    }
+    return CAIRO_STATUS_SUCCESS;
+}
+} // namespace
+
+bool WritePixelsPngTo(const Pixels& pixels, int fd)
+{
+    if (fd < 0)
+        return false;
+    bool ok = pixels.width > 0 && pixels.height > 0;
+    if (ok) {
+        cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, pixels.width, pixels.height);
+        uint8_t* data = cairo_image_surface_get_data(s);
+        int stride = cairo_image_surface_get_stride(s);
+        for (int y = 0; y < pixels.height; ++y)
+            std::memcpy(data + static_cast<size_t>(y) * stride, pixels.Row(y), static_cast<size_t>(pixels.width) * 4);
+        cairo_surface_mark_dirty(s);
+        ok = cairo_surface_write_to_png_stream(s, WriteToFd, &fd) == CAIRO_STATUS_SUCCESS;
+        cairo_surface_destroy(s);
+        ok = ok && fsync(fd) == 0;
+    }
+    return close(fd) == 0 && ok;
+}
 
 bool ReadImagePng(const std::string& path, Image& image)
 {

@@ -66,4 +66,18 @@ HBITMAP CreateBitmapFromPackedDib(const void* data, size_t size);
 // The free face a Windows face name is drawn in.
 std::string MappedFamily(const char* face);
 
+// The font map's face files are checked when the layer starts: a missing one is
+// ERROR_FILE_NOT_FOUND (2) with a text naming the file and its package, and text
+// calls then fail with that last error rather than draw in a substitute face.
+struct FontMapError {
+    DWORD code = 0;
+    std::string file;
+    std::string text;
+};
+FontMapError CheckFontMap(const std::vector<std::string>& files);
+const FontMapError& FontMapStartup();
+std::vector<std::string> FontMapFiles();
+// Replaces the face files the layer checks (empty: the built-in ones); for tests.
+void SetFontMapFiles(const std::vector<std::string>& files);
+
 } // namespace fvplatform::gdi

@@ -10,10 +10,15 @@
 #include <map>
 #include <string>
 #include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "Platform/Gdi/GdiInternal.h"
+#include "Platform/Gdi/GdiRender.h"
 #include "Platform/Win32/Win32CodePage.h"
+#include "Platform/Win32/Win32File.h"
+#include "Platform/Win32/Win32Registry.h"
 
 // The font libraries keep caches for the whole run that the leak checker would report.
 #if defined(__SANITIZE_ADDRESS__)
@@ -100,6 +105,40 @@ const FaceMap kFaces[] = {
     {"OCR-B", "OCR B"},
 };
 
+// The start-up check of the font map: every face file it names must be there, or
+// text fails with a coded error naming the file (a fallback face would move printed forms).
+struct FontMapState {
+    std::vector<std::string> files{std::begin(kFontFiles), std::end(kFontFiles)};
+    bool checked = false;
+    FontMapError status;
+};
+
+FontMapState& FM()
+{
+    static auto* s = new FontMapState;
+    return *s;
+}
+
+const FontMapError& FontMapStatus()
+{
+    FontMapState& s = FM();
+    if (!s.checked) {
+        s.status = CheckFontMap(s.files);
+        s.checked = true;
+    }
+    return s.status;
+}
+
+// False, with the start-up error as the last error, when the font map is incomplete.
+bool FontsReady()
+{
+    const FontMapError& e = FontMapStatus();
+    if (e.code == 0)
+        return true;
+    SetLastError(e.code);
+    return false;
+}
+
 struct FontSystem {
     FcConfig* config = nullptr;
     PangoFontMap* map = nullptr;
@@ -112,8 +151,8 @@ FontSystem& FS()
     static FontSystem* fs = [] {
         auto* f = new FontSystem;
         f->config = FcConfigCreate();
-        for (const char* file : kFontFiles)
-            FcConfigAppFontAddFile(f->config, reinterpret_cast<const FcChar8*>(file));
+        for (const std::string& file : FM().files)
+            FcConfigAppFontAddFile(f->config, reinterpret_cast<const FcChar8*>(file.c_str()));
         FcConfigBuildFonts(f->config);
         f->map = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
         pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(f->map), f->config);
@@ -311,14 +350,19 @@ FontInst* Instance(DC* d)
         f->descent = PANGO_PIXELS(pango_font_metrics_get_descent(m));
         pango_font_metrics_unref(m);
     }
-    f->internalLeading = std::max(0, f->ascent + f->descent - static_cast<int>(f->em));
+    double inkBelow = 0;
     for (int c = 32; c < 256; ++c) {
         PangoLayout* l = NewLayout(*f, Utf8Of(*f, static_cast<unsigned char>(c)));
-        PangoRectangle logical;
-        pango_layout_get_extents(l, nullptr, &logical);
+        PangoRectangle ink, logical;
+        pango_layout_get_extents(l, &ink, &logical);
         f->advance[c] = static_cast<int>(std::lround(static_cast<double>(logical.width) / PANGO_SCALE));
+        if (std::strchr("gjpqyQ,;", c) && ink.height > 0)
+            inkBelow = std::max(inkBelow, static_cast<double>(ink.y + ink.height - pango_layout_get_baseline(l)) / PANGO_SCALE);
         g_object_unref(l);
     }
+    // A rounded-down descent would let descenders (g, j, p, y, Q, the comma) ink the row below the cell.
+    f->descent = std::max(f->descent, static_cast<int>(std::ceil(inkBelow - 0.01)));
+    f->internalLeading = std::max(0, f->ascent + f->descent - static_cast<int>(f->em));
     // The average character width as GDI reports it: the weighted mean of the
     // lower-case letters and the space (the table's own average varies by font version).
     static const int kWeights[27] = {64, 14, 27, 35, 100, 20, 14, 42, 63, 3, 6, 35, 20, 56,
@@ -395,9 +439,113 @@ void RenderLayout(cairo_t* cr, const FontInst& f, const std::string& s, double x
     g_object_unref(l);
 }
 
-// Draws one run at a device position (left, top of the cell).
-void DrawRunAt(DC* d, FontInst* f, double x, double top, const char* text, int length, const std::vector<int>& adv,
-               bool perChar, uint32_t color)
+// The baseline's direction: the run is laid out at (x, top) in its own frame, which turns
+// counter-clockwise on the device by the escapement around the reference point.
+struct RunFrame {
+    double ox = 0, oy = 0;
+    double angle = 0; // radians, counter-clockwise as the device shows it
+    bool Turned() const { return angle != 0; }
+    void Apply(cairo_t* cr) const
+    {
+        if (!Turned())
+            return;
+        cairo_translate(cr, ox, oy);
+        cairo_rotate(cr, -angle);
+    }
+    // The device box that holds the frame's box [l, r) x [t, b).
+    RECT Bound(double l, double t, double r, double b) const
+    {
+        if (!Turned())
+            return RECT{static_cast<LONG>(std::floor(l)), static_cast<LONG>(std::floor(t)), static_cast<LONG>(std::ceil(r)),
+                        static_cast<LONG>(std::ceil(b))};
+        double c = std::cos(angle), s = std::sin(angle);
+        double xs[4], ys[4];
+        int i = 0;
+        for (double px : {l, r})
+            for (double py : {t, b}) {
+                xs[i] = ox + px * c + py * s;
+                ys[i] = oy - px * s + py * c;
+                ++i;
+            }
+        return RECT{static_cast<LONG>(std::floor(*std::min_element(xs, xs + 4))) - 1,
+                    static_cast<LONG>(std::floor(*std::min_element(ys, ys + 4))) - 1,
+                    static_cast<LONG>(std::ceil(*std::max_element(xs, xs + 4))) + 1,
+                    static_cast<LONG>(std::ceil(*std::max_element(ys, ys + 4))) + 1};
+    }
+};
+
+// A gray mask over a device box cut to the target, drawn with cairo and then blended in one colour.
+struct MaskCanvas {
+    RECT box{0, 0, 0, 0};
+    int stride = 0;
+    std::vector<uint8_t> a;
+    cairo_surface_t* surface = nullptr;
+    cairo_t* cr = nullptr;
+    MaskCanvas(const Pixels* t, RECT want)
+    {
+        box = RECT{std::max<LONG>(want.left, 0), std::max<LONG>(want.top, 0), std::min<LONG>(want.right, t->width),
+                   std::min<LONG>(want.bottom, t->height)};
+        if (box.right <= box.left || box.bottom <= box.top)
+            return;
+        int w = box.right - box.left, h = box.bottom - box.top;
+        stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, w);
+        a.assign(static_cast<size_t>(stride) * h, 0);
+        surface = cairo_image_surface_create_for_data(a.data(), CAIRO_FORMAT_A8, w, h, stride);
+        cr = cairo_create(surface);
+        cairo_translate(cr, -box.left, -box.top);
+        cairo_set_source_rgba(cr, 0, 0, 0, 1);
+    }
+    MaskCanvas(const MaskCanvas&) = delete;
+    MaskCanvas& operator=(const MaskCanvas&) = delete;
+    ~MaskCanvas() { Close(); }
+    bool Empty() const { return !cr; }
+    void Close()
+    {
+        if (cr)
+            cairo_destroy(cr);
+        if (surface) {
+            cairo_surface_flush(surface);
+            cairo_surface_destroy(surface);
+        }
+        cr = nullptr;
+        surface = nullptr;
+    }
+    void Blend(DC* d, Pixels* t, uint32_t color)
+    {
+        Close();
+        if (!a.empty())
+            BlendCoverage(d, t, box, a.data(), stride, color);
+    }
+};
+
+// Paints a box of the run's frame in one colour (the opaque background of turned text).
+void FillFrameBox(DC* d, const RunFrame& frame, double l, double t, double r, double b, uint32_t color)
+{
+    auto path = [&](cairo_t* cr) {
+        frame.Apply(cr);
+        cairo_rectangle(cr, l, t, r - l, b - t);
+    };
+    if (Pixels* px = d->Target()) {
+        MaskCanvas m(px, frame.Bound(l, t, r, b));
+        if (m.Empty())
+            return;
+        cairo_set_antialias(m.cr, CAIRO_ANTIALIAS_NONE);
+        path(m.cr);
+        cairo_fill(m.cr);
+        m.Blend(d, px, color);
+    } else if (d->cr) {
+        cairo_save(d->cr);
+        ClipVector(d, d->cr);
+        cairo_set_source_rgb(d->cr, ((color >> 16) & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0, (color & 0xFF) / 255.0);
+        path(d->cr);
+        cairo_fill(d->cr);
+        cairo_restore(d->cr);
+    }
+}
+
+// Draws one run at a position of its frame (left, top of the cell).
+void DrawRunAt(DC* d, FontInst* f, const RunFrame& frame, double x, double top, const char* text, int length,
+               const std::vector<int>& adv, bool perChar, uint32_t color)
 {
     int width = 0;
     for (int a : adv)
@@ -417,22 +565,12 @@ void DrawRunAt(DC* d, FontInst* f, double x, double top, const char* text, int l
     };
     if (Pixels* t = d->Target()) {
         int margin = static_cast<int>(f->em) + 2;
-        RECT box{static_cast<LONG>(std::floor(x)) - margin, static_cast<LONG>(std::floor(top)) - margin,
-                 static_cast<LONG>(std::ceil(x)) + width + margin,
-                 static_cast<LONG>(std::ceil(top)) + f->ascent + f->descent + margin};
-        box.left = std::max<LONG>(box.left, 0);
-        box.top = std::max<LONG>(box.top, 0);
-        box.right = std::min<LONG>(box.right, t->width);
-        box.bottom = std::min<LONG>(box.bottom, t->height);
-        if (box.right <= box.left || box.bottom <= box.top)
+        MaskCanvas m(t, frame.Bound(std::floor(x) - margin, std::floor(top) - margin, std::ceil(x) + width + margin,
+                                    std::ceil(top) + f->ascent + f->descent + margin));
+        if (m.Empty())
             return;
-        int w = box.right - box.left, h = box.bottom - box.top;
-        int stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, w);
-        std::vector<uint8_t> a(static_cast<size_t>(stride) * h, 0);
-        cairo_surface_t* s = cairo_image_surface_create_for_data(a.data(), CAIRO_FORMAT_A8, w, h, stride);
-        cairo_t* cr = cairo_create(s);
-        cairo_translate(cr, -box.left, -box.top);
-        cairo_set_source_rgba(cr, 0, 0, 0, 1);
+        cairo_t* cr = m.cr;
+        frame.Apply(cr);
         if (f->lf.lfQuality == NONANTIALIASED_QUALITY || d->TargetMono()) {
             cairo_font_options_t* o = cairo_font_options_create();
             cairo_font_options_set_antialias(o, CAIRO_ANTIALIAS_NONE);
@@ -449,15 +587,13 @@ void DrawRunAt(DC* d, FontInst* f, double x, double top, const char* text, int l
                 cairo_rectangle(cr, std::floor(x), std::floor(top) + f->ascent - std::round(f->em * 0.3), width, th);
             cairo_fill(cr);
         }
-        cairo_destroy(cr);
-        cairo_surface_flush(s);
-        cairo_surface_destroy(s);
-        BlendCoverage(d, t, box, a.data(), stride, color);
+        m.Blend(d, t, color);
     } else if (d->cr) {
         cairo_t* cr = d->cr;
         cairo_save(cr);
         ClipVector(d, cr);
         cairo_set_source_rgb(cr, ((color >> 16) & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0, (color & 0xFF) / 255.0);
+        frame.Apply(cr);
         draw(cr);
         if (f->lf.lfUnderline) {
             double th = std::max(1.0, std::round(f->em / 14.0));
@@ -494,6 +630,15 @@ void DrawTextRun(DC* d, int x, int y, const char* text, int length, const INT* d
         width += a;
     UINT align = d->st.textAlign;
     POINT p = (align & TA_UPDATECP) ? LtoD(d, d->st.pos.x, d->st.pos.y) : LtoD(d, x, y);
+    // In the compatible graphics mode the glyphs turn with the baseline: the orientation is not used.
+    RunFrame frame;
+    int escapement = f->lf.lfEscapement % 3600;
+    if (escapement != 0) {
+        frame.ox = p.x;
+        frame.oy = p.y;
+        frame.angle = escapement * M_PI / 1800.0;
+        p = POINT{0, 0};
+    }
     double left = p.x;
     if ((align & TA_CENTER) == TA_CENTER)
         left -= width / 2;
@@ -505,11 +650,15 @@ void DrawTextRun(DC* d, int x, int y, const char* text, int length, const INT* d
     else if (align & TA_BOTTOM)
         top -= f->ascent + f->descent;
     if (d->st.bkMode == OPAQUE) {
-        RECT cell{static_cast<LONG>(left), static_cast<LONG>(top), static_cast<LONG>(left) + width,
-                  static_cast<LONG>(top) + f->ascent + f->descent};
-        FillDeviceRect(d, cell, ResolveColor(d, d->st.bk));
+        if (frame.Turned()) {
+            FillFrameBox(d, frame, left, top, left + width, top + f->ascent + f->descent, ResolveColor(d, d->st.bk));
+        } else {
+            RECT cell{static_cast<LONG>(left), static_cast<LONG>(top), static_cast<LONG>(left) + width,
+                      static_cast<LONG>(top) + f->ascent + f->descent};
+            FillDeviceRect(d, cell, ResolveColor(d, d->st.bk));
+        }
     }
-    DrawRunAt(d, f, left, top, text, length, adv, perChar, ResolveColor(d, d->st.text));
+    DrawRunAt(d, f, frame, left, top, text, length, adv, perChar, ResolveColor(d, d->st.text));
     if (align & TA_UPDATECP) {
         // The current position moves past the text (back for right alignment).
         int lw = static_cast<int>(std::lround(width / ScaleX(d)));
@@ -536,6 +685,8 @@ int TextLen(LPCSTR text, int length) { return text ? (length < 0 ? static_cast<i
 
 BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int length)
 {
+    if (!FontsReady())
+        return FALSE;
     DC* d = GetDCObject(dc);
     if (!d || (length > 0 && !text) || length < 0)
         return FALSE;
@@ -546,6 +697,8 @@ BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int length)
 
 BOOL ExtTextOutA(HDC dc, int x, int y, UINT options, LPCRECT rect, LPCSTR text, UINT length, const INT* dx)
 {
+    if (!FontsReady())
+        return FALSE;
     DC* d = GetDCObject(dc);
     if (!d || (length && !text))
         return FALSE;
@@ -574,6 +727,8 @@ BOOL ExtTextOutA(HDC dc, int x, int y, UINT options, LPCRECT rect, LPCSTR text, 
 
 BOOL GetTextExtentPoint32A(HDC dc, LPCSTR text, int length, SIZE* size)
 {
+    if (!FontsReady())
+        return FALSE;
     DC* d = GetDCObject(dc);
     if (!d || !size || length < 0 || (length && !text))
         return FALSE;
@@ -586,6 +741,8 @@ BOOL GetTextExtentPointA(HDC dc, LPCSTR text, int length, SIZE* size) { return G
 
 BOOL GetTextExtentExPointA(HDC dc, LPCSTR text, int length, int maxExtent, LPINT fit, LPINT dx, SIZE* size)
 {
+    if (!FontsReady())
+        return FALSE;
     DC* d = GetDCObject(dc);
     if (!d || length < 0 || (length && !text))
         return FALSE;
@@ -609,6 +766,8 @@ BOOL GetTextExtentExPointA(HDC dc, LPCSTR text, int length, int maxExtent, LPINT
 
 BOOL GetTextMetricsA(HDC dc, TEXTMETRICA* tm)
 {
+    if (!FontsReady())
+        return FALSE;
     DC* d = GetDCObject(dc);
     if (!d || !tm)
         return FALSE;
@@ -641,6 +800,8 @@ BOOL GetTextMetricsA(HDC dc, TEXTMETRICA* tm)
 
 int GetTextFaceA(HDC dc, int size, LPSTR face)
 {
+    if (!FontsReady())
+        return 0;
     DC* d = GetDCObject(dc);
     if (!d)
         return 0;
@@ -660,6 +821,8 @@ int GetTextFaceA(HDC dc, int size, LPSTR face)
 
 BOOL GetCharWidth32A(HDC dc, UINT first, UINT last, LPINT widths)
 {
+    if (!FontsReady())
+        return FALSE;
     DC* d = GetDCObject(dc);
     if (!d || !widths || last < first || last > 255)
         return FALSE;
@@ -796,6 +959,8 @@ std::string ExpandTabs(DC* d, const std::string& s, int tabChars)
 
 int DrawTextA(HDC dc, LPCSTR text, int length, LPRECT rect, UINT format)
 {
+    if (!FontsReady())
+        return 0;
     DC* d = GetDCObject(dc);
     if (!d || !rect)
         return 0;
@@ -907,6 +1072,16 @@ int DrawTextA(HDC dc, LPCSTR text, int length, LPRECT rect, UINT format)
             l.text = t + "...";
             if (l.prefixAt >= static_cast<int>(t.size()))
                 l.prefixAt = -1;
+            // The caller's buffer (room for four more characters, as Windows asks) gets the text shown.
+            if ((format & DT_MODIFYSTRING) && (format & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS)) && text &&
+                lines.size() == 1) {
+                size_t room = static_cast<size_t>(n) + 4;
+                size_t k = std::min(l.text.size(), room);
+                char* out = const_cast<char*>(text);
+                std::memcpy(out, l.text.data(), k);
+                if (k < room)
+                    out[k] = 0;
+            }
         }
     }
 
@@ -1018,6 +1193,8 @@ int Tabbed(DC* d, HDC dc, int x, int y, LPCSTR text, int length, int tabs, const
 
 LONG TabbedTextOutA(HDC dc, int x, int y, LPCSTR text, int length, int tabs, const INT* tabStops, int origin)
 {
+    if (!FontsReady())
+        return 0;
     DC* d = GetDCObject(dc);
     if (!d || length < 0 || (length && !text))
         return 0;
@@ -1032,6 +1209,8 @@ LONG TabbedTextOutA(HDC dc, int x, int y, LPCSTR text, int length, int tabs, con
 
 DWORD GetTabbedTextExtentA(HDC dc, LPCSTR text, int length, int tabs, const INT* tabStops)
 {
+    if (!FontsReady())
+        return 0;
     DC* d = GetDCObject(dc);
     if (!d || length < 0 || (length && !text))
         return 0;
@@ -1042,6 +1221,41 @@ DWORD GetTabbedTextExtentA(HDC dc, LPCSTR text, int length, int tabs, const INT*
 }
 
 namespace fvplatform::gdi {
+
+FontMapError CheckFontMap(const std::vector<std::string>& files)
+{
+    for (const std::string& file : files) {
+        struct stat st;
+        if (stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || access(file.c_str(), R_OK) != 0) {
+            size_t slash = file.rfind('/');
+            std::string name = slash == std::string::npos ? file : file.substr(slash + 1);
+            std::string package = name.rfind("DejaVuSansCondensed", 0) == 0 ? "fonts-dejavu-extra"
+                                  : name.rfind("DejaVu", 0) == 0            ? "fonts-dejavu-core"
+                                  : name.rfind("Liberation", 0) == 0        ? "fonts-liberation2"
+                                  : name.rfind("OCRA", 0) == 0              ? "fonts-ocr-a"
+                                  : name.rfind("OCRB", 0) == 0              ? "fonts-ocr-b"
+                                                                            : "";
+            FontMapError e;
+            e.code = ERROR_FILE_NOT_FOUND;
+            e.file = file;
+            e.text = "A face of the font map is missing: " + file +
+                     (package.empty() ? std::string() : " (package " + package + "; run scripts/setup)");
+            return e;
+        }
+    }
+    return FontMapError{};
+}
+
+const FontMapError& FontMapStartup() { return FontMapStatus(); }
+
+std::vector<std::string> FontMapFiles() { return FM().files; }
+
+void SetFontMapFiles(const std::vector<std::string>& files)
+{
+    FontMapState& s = FM();
+    s.files = files.empty() ? std::vector<std::string>(std::begin(kFontFiles), std::end(kFontFiles)) : files;
+    s.checked = false;
+}
 
 std::string MappedFamily(const char* face)
 {

@@ -1,9 +1,13 @@
 // The print spooler: built-in PDF and PNG printers, test printers, CUPS destinations, jobs.
 #include "Platform/Print/PrintSpooler.h"
 
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +26,8 @@ namespace {
 
 struct State {
     std::string folder;
+    std::string spoolBase; // the parent the spool folder was made under
+    std::string spool;
     std::string defaultName;
     bool cups = true;
     std::vector<PrinterInfo> tests;
@@ -107,10 +113,119 @@ std::string Sanitize(const std::string& name)
     return s.empty() ? "document" : s;
 }
 
-bool Exists(const std::string& path)
+// A folder of ours: a real directory (not a link), owned by this user, open to no one else.
+bool PrivateDir(const std::string& path)
 {
     struct stat st;
-    return stat(path.c_str(), &st) == 0;
+    return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() &&
+           (st.st_mode & 077) == 0;
+}
+
+// Makes path (0700) when it is missing; true when it is then a private folder.
+bool EnsurePrivateDir(const std::string& path)
+{
+    if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
+        return false;
+    return PrivateDir(path);
+}
+
+std::string HomeFolder()
+{
+    if (const char* h = std::getenv("HOME"); h && h[0] == '/')
+        return h;
+    struct passwd pw;
+    struct passwd* found = nullptr;
+    std::vector<char> buf(16384);
+    if (getpwuid_r(geteuid(), &pw, buf.data(), buf.size(), &found) == 0 && found && found->pw_dir &&
+        found->pw_dir[0] == '/')
+        return found->pw_dir;
+    return "";
+}
+
+// The folders the spool folder may live under, the runtime folder first.
+std::vector<std::string> SpoolParents()
+{
+    std::vector<std::string> out;
+    if (const char* r = std::getenv("XDG_RUNTIME_DIR"); r && r[0] == '/' && PrivateDir(r))
+        out.push_back(std::string(r) + "/formovar");
+    std::string cache;
+    if (const char* c = std::getenv("XDG_CACHE_HOME"); c && c[0] == '/')
+        cache = c;
+    else if (std::string home = HomeFolder(); !home.empty())
+        cache = home + "/.cache";
+    if (!cache.empty())
+        out.push_back(cache + "/formovar");
+    return out;
+}
+
+std::string RandomTag()
+{
+    static const char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    unsigned char r[12];
+    if (getrandom(r, sizeof r, 0) != static_cast<ssize_t>(sizeof r)) {
+        for (unsigned char& c : r)
+            c = static_cast<unsigned char>(std::rand());
+    }
+    std::string s;
+    for (unsigned char c : r)
+        s += kChars[c % (sizeof kChars - 1)];
+    return s;
+}
+
+// Creates a new file of ours: exclusive, never through a symbolic link, mode 0600.
+int CreateExclusive(const std::string& path)
+{
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        fchmod(fd, 0600);
+    return fd;
+}
+
+// A new work file in folder under an unpredictable name; its descriptor, or -1.
+int CreateWorkFile(const std::string& folder, const char* suffix, std::string& path)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        path = folder + "/.fvjob-" + RandomTag() + suffix;
+        int fd = CreateExclusive(path);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+// Gives a finished file its name without replacing anything there (false: the name is taken).
+bool MoveNoReplace(const std::string& from, const std::string& to, bool& taken)
+{
+    taken = false;
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno == EEXIST) {
+        taken = true;
+        return false;
+    }
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // File systems without the flag: a hard link fails on any existing name, links included.
+    if (link(from.c_str(), to.c_str()) != 0) {
+        taken = errno == EEXIST;
+        return false;
+    }
+    unlink(from.c_str());
+    return true;
+}
+
+// Moves a finished file to stem + ext, or stem-2 + ext, ... the first free name.
+bool MoveToFreeName(const std::string& from, const std::string& stem, const std::string& ext, std::string& final)
+{
+    for (int n = 1; n < 10000; ++n) {
+        final = stem + (n == 1 ? "" : "-" + std::to_string(n)) + ext;
+        bool taken = false;
+        if (MoveNoReplace(from, final, taken))
+            return true;
+        if (!taken)
+            return false;
+    }
+    return false;
 }
 
 } // namespace
@@ -198,14 +313,38 @@ DEVMODEA DefaultDevMode(const PrinterInfo& printer)
     return m;
 }
 
+std::string SpoolFolder()
+{
+    State& s = S();
+    for (const std::string& parent : SpoolParents()) {
+        if (!s.spool.empty() && s.spoolBase == parent && PrivateDir(s.spool))
+            return s.spool;
+        size_t slash = parent.rfind('/');
+        std::string above = parent.substr(0, slash);
+        // The cache folder itself may be missing on a new account.
+        if (!above.empty() && mkdir(above.c_str(), 0700) != 0 && errno != EEXIST)
+            continue;
+        if (!EnsurePrivateDir(parent))
+            continue;
+        std::string tmpl = parent + "/print-XXXXXX";
+        std::vector<char> buf(tmpl.begin(), tmpl.end());
+        buf.push_back(0);
+        if (!mkdtemp(buf.data()))
+            continue;
+        s.spoolBase = parent;
+        s.spool = buf.data();
+        return s.spool;
+    }
+    return "";
+}
+
 std::string OutputFolder()
 {
     if (!S().folder.empty())
         return S().folder;
     if (const char* e = std::getenv("FV_PRINT_DIR"); e && *e)
         return e;
-    const char* t = std::getenv("TMPDIR");
-    return t && *t ? t : "/tmp";
+    return SpoolFolder();
 }
 
 void SetOutputFolder(const std::string& folder) { S().folder = folder; }
@@ -225,18 +364,27 @@ std::unique_ptr<Job> Job::Begin(const PrinterInfo& printer, const std::string& d
     j->id_ = S().nextJob++;
     if (output && *output)
         j->output_ = output[0] == '/' ? std::string(output) : fvplatform::ToHostPath(output);
+    // The work file sits beside its final name (one file system for the rename), or in the spool folder.
     std::string folder = OutputFolder();
     if (printer.kind == PrinterKind::Cups) {
-        const char* t = std::getenv("TMPDIR");
-        folder = t && *t ? t : "/tmp";
+        folder = SpoolFolder();
     } else if (!j->output_.empty()) {
         size_t slash = j->output_.rfind('/');
         folder = slash == std::string::npos ? "." : j->output_.substr(0, slash == 0 ? 1 : slash);
     }
-    char name[64];
-    std::snprintf(name, sizeof name, "/.fvjob-%d-%d", static_cast<int>(getpid()), j->id_);
-    j->work_ = folder + name + (printer.kind == PrinterKind::Png ? "" : ".pdf.tmp");
-    if (printer.kind == PrinterKind::Png && mkdir(j->work_.c_str(), 0700) != 0)
+    if (folder.empty())
+        return nullptr;
+    if (printer.kind == PrinterKind::Png) {
+        std::string tmpl = folder + "/.fvjob-XXXXXX";
+        std::vector<char> buf(tmpl.begin(), tmpl.end());
+        buf.push_back(0);
+        if (!mkdtemp(buf.data()))
+            return nullptr;
+        j->work_ = buf.data();
+        return j;
+    }
+    j->fd_ = CreateWorkFile(folder, ".pdf.tmp", j->work_);
+    if (j->fd_ < 0)
         return nullptr;
     return j;
 }
@@ -247,6 +395,25 @@ Job::~Job()
         Cancel();
 }
 
+bool Job::Write(const void* data, size_t size)
+{
+    if (fd_ < 0 || writeFailed_)
+        return false;
+    const char* p = static_cast<const char*>(data);
+    while (size > 0) {
+        ssize_t n = ::write(fd_, p, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            writeFailed_ = true;
+            return false;
+        }
+        p += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
 std::string Job::PagePath(int page) const
 {
     char name[32];
@@ -254,12 +421,23 @@ std::string Job::PagePath(int page) const
     return work_ + name;
 }
 
+int Job::CreatePage(int page) { return printer_.kind == PrinterKind::Png ? CreateExclusive(PagePath(page)) : -1; }
+
 bool Job::Commit()
 {
     if (done_)
         return false;
     done_ = true;
     State& s = S();
+    if (fd_ >= 0) {
+        bool flushed = !writeFailed_ && fsync(fd_) == 0;
+        flushed = close(fd_) == 0 && flushed;
+        fd_ = -1;
+        if (!flushed) {
+            unlink(work_.c_str());
+            return false;
+        }
+    }
     if (printer_.kind == PrinterKind::Cups) {
         bool ok = false;
 #ifdef FV_HAVE_CUPS
@@ -272,12 +450,12 @@ bool Job::Commit()
     std::string base = Sanitize(document_);
     if (printer_.kind == PrinterKind::Pdf) {
         std::string final = output_;
-        if (final.empty()) {
-            final = OutputFolder() + "/" + base + ".pdf";
-            for (int n = 2; Exists(final); ++n)
-                final = OutputFolder() + "/" + base + "-" + std::to_string(n) + ".pdf";
-        }
-        if (std::rename(work_.c_str(), final.c_str()) != 0) {
+        bool moved = false;
+        if (final.empty())
+            moved = MoveToFreeName(work_, OutputFolder() + "/" + base, ".pdf", final);
+        else
+            moved = std::rename(work_.c_str(), final.c_str()) == 0; // the file the document names
+        if (!moved) {
             unlink(work_.c_str());
             return false;
         }
@@ -290,8 +468,13 @@ bool Job::Commit()
         stem.resize(stem.size() - 4);
     bool ok = true;
     for (int p = 1; p <= pages_; ++p) {
-        std::string final = stem + "-" + std::to_string(p) + ".png";
-        if (std::rename(PagePath(p).c_str(), final.c_str()) != 0) {
+        std::string final;
+        bool moved = false;
+        if (output_.empty())
+            moved = MoveToFreeName(PagePath(p), stem + "-" + std::to_string(p), ".png", final);
+        else
+            moved = std::rename(PagePath(p).c_str(), (final = stem + "-" + std::to_string(p) + ".png").c_str()) == 0;
+        if (!moved) {
             ok = false;
             unlink(PagePath(p).c_str());
         } else {
@@ -305,6 +488,10 @@ bool Job::Commit()
 void Job::Cancel()
 {
     done_ = true;
+    if (fd_ >= 0) {
+        close(fd_);
+        fd_ = -1;
+    }
     if (printer_.kind == PrinterKind::Png) {
         if (DIR* dir = opendir(work_.c_str())) {
             while (dirent* e = readdir(dir)) {

@@ -5,8 +5,9 @@
 // writes each page (its printable area) as a PNG image there; both are what tests and headless runs
 // print on. When the build has libcups, the machine's CUPS destinations are
 // listed after them and their jobs are submitted through CUPS. A job's output
-// is written to a temporary file and only takes its final name when the
-// document ends normally: an aborted job leaves nothing behind.
+// is written to a work file of its own (created exclusively, mode 0600) and only
+// takes its final name when the document ends normally, never replacing a file
+// it did not name: an aborted job leaves nothing behind.
 #pragma once
 
 #include <memory>
@@ -46,9 +47,13 @@ DEVMODEA DefaultDevMode(const PrinterInfo& printer);
 // without a vertical resolution sets both.
 void MergeDevMode(DEVMODEA& into, const DEVMODEA& from, DWORD fields);
 
-// Folder of the built-in printers' output: FV_PRINT_DIR, else the temporary folder.
+// Folder of the built-in printers' output: the one set, FV_PRINT_DIR, else the private
+// spool folder. Never a shared folder: printed forms carry SSNs.
 std::string OutputFolder();
 void SetOutputFolder(const std::string& folder);
+// The process's private spool folder (0700, made with mkdtemp in "formovar" under
+// $XDG_RUNTIME_DIR, else $XDG_CACHE_HOME or ~/.cache); empty when none can be made safely.
+std::string SpoolFolder();
 // Tests keep the machine's printers out of the list.
 void SetCupsEnabled(bool enabled);
 void AddTestPrinter(const PrinterInfo& printer);
@@ -68,9 +73,13 @@ public:
 
     int Id() const { return id_; }
     PrinterKind Kind() const { return printer_.kind; }
-    // Where the drawing layer writes: the PDF file, or the folder of PNG pages.
+    // The work file (PDF, CUPS) or the folder of PNG pages; made new, 0600 (0700), never through a link.
     const std::string& WorkPath() const { return work_; }
+    // Appends to the open work file; false once a write has failed.
+    bool Write(const void* data, size_t size);
     std::string PagePath(int page) const; // PNG printer: the work file of one page
+    // PNG printer: creates the page's work file (exclusive, 0600) and gives its descriptor, or -1.
+    int CreatePage(int page);
     void AddPage() { ++pages_; }
     // Gives the output its final name, or hands it to CUPS; false on failure.
     bool Commit();
@@ -82,6 +91,8 @@ private:
     std::string document_;
     std::string output_;
     std::string work_;
+    int fd_ = -1;
+    bool writeFailed_ = false;
     int id_ = 0;
     int pages_ = 0;
     bool done_ = false;

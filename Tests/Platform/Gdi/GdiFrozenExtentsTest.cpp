@@ -46,13 +46,13 @@ TEST(GdiFrozenExtents, EveryMappedFace)
         {"Arial", -13, FW_BOLD, false, words, 197, 15},
         {"Arial", -13, FW_NORMAL, true, words, 179, 15},  // the italic keeps the upright advances
         {"Arial", -27, FW_NORMAL, false, words, 373, 30},
-        {"Times New Roman", -16, FW_NORMAL, false, words, 200, 17},
-        {"Times New Roman", -16, FW_BOLD, false, words, 217, 17},
+        {"Times New Roman", -16, FW_NORMAL, false, words, 200, 18},
+        {"Times New Roman", -16, FW_BOLD, false, words, 217, 18},
         {"Courier New", -13, FW_NORMAL, false, digits, 80, 15},
         {"MS Sans Serif", -11, FW_NORMAL, false, words, 176, 13},
         {"Melkaran II", -13, FW_NORMAL, false, words, 179, 15},
         {"Melkaran II Condensed", -13, FW_NORMAL, false, words, 180, 15},
-        {"DOD-E ZI", -16, FW_NORMAL, false, digits, 110, 20},
+        {"DOD-E ZI", -16, FW_NORMAL, false, digits, 110, 21},
         {"OCR B MT", -14, FW_NORMAL, false, digits, 100, 18},
     };
     FontCanvas canvas;

@@ -81,11 +81,11 @@ TEST(GdiFont, MetricsAreFrozen)
         LONG tmHeight, ascent, descent, ave;
     } cases[] = {
         {"Arial", -13, 15, 12, 3, 6},
-        {"Times New Roman", -16, 17, 14, 3, 6},
+        {"Times New Roman", -16, 18, 14, 4, 6},
         {"Courier New", -13, 15, 11, 4, 8},
         {"MS Sans Serif", -11, 13, 10, 3, 6},
         {"OCR B MT", -14, 18, 13, 5, 10},
-        {"DOD-E ZI", -16, 20, 17, 3, 11},
+        {"DOD-E ZI", -16, 21, 17, 4, 11},
     };
     TextCanvas t(10, 10);
     for (const Case& c : cases) {

@@ -20,6 +20,7 @@
 #include "Platform/Print/Win32Print.h"
 #include "Platform/Win32/Win32CodePage.h"
 #include "Platform/Win32/Win32File.h"
+#include "Tests/Platform/Print/PrintOutputFolder.h"
 
 namespace fs = std::filesystem;
 using namespace fvplatform;
@@ -42,24 +43,8 @@ std::string Shell(const std::string& command, int* status = nullptr)
     return out;
 }
 
-class PrintTest : public ::testing::Test {
+class PrintTest : public PrintOutputFolder {
 protected:
-    void SetUp() override
-    {
-        dir_ = fs::path(::testing::TempDir()) / ("fvprint-" + std::to_string(getpid()) + "-" +
-                                                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        print::SetOutputFolder(dir_.string());
-        print::SetCupsEnabled(false);
-        print::ClearFinishedFiles();
-        print::SetDefaultPrinterName("");
-    }
-    void TearDown() override
-    {
-        print::ClearTestPrinters();
-        fs::remove_all(dir_);
-    }
     std::vector<std::string> Files() const
     {
         std::vector<std::string> v;
@@ -81,7 +66,6 @@ protected:
         DeleteObject(f);
     }
     static int MulDivSafe(int a, int b, int c) { return static_cast<int>(static_cast<long long>(a) * b / c); }
-    fs::path dir_;
 };
 
 bool gAbortAnswer = true;
