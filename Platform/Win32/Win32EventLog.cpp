@@ -124,7 +124,7 @@ BOOL ReportEventA(HANDLE eventSource, WORD type, WORD category, DWORD eventId, P
                        std::to_string(category) + " " + std::to_string(eventId) + ":";
     for (WORD i = 0; strings && i < stringCount; ++i) {
         line += i ? " | " : " ";
-        fvplatform::AppendEscaped(line, MaskedText(strings[i]).c_str()); // no long number whole
+        fvplatform::AppendEscaped(line, fvplatform::MaskedText(strings[i]).c_str()); // no long number whole
     }
     line += "\n";
     const std::string& path = fvplatform::LogPath();
