@@ -158,6 +158,19 @@ void zctFormSet::GetReferencedFormSet(zpError& rError, zctFormSet*& out)
         rError = Raise(225, 943);
 }
 
+namespace {
+
+// The companion's name (string 1 of the reference list); false when there is none.
+bool CompanionName(zctFormSet* set, zpString& name)
+{
+    zctAttStringList refs(set, 1400);
+    bool found = refs.Load().IsOK() && refs.GetCount() >= 2 && refs.GetString(1, name).IsOK();
+    refs.Unload();
+    return found;
+}
+
+}  // namespace
+
 void zctFormSet::GetCompanionFormSet(zpError& rError, zctFormSet*& out)
 {
     out = nullptr;
@@ -167,26 +180,23 @@ void zctFormSet::GetCompanionFormSet(zpError& rError, zctFormSet*& out)
         rError = Raise(222, 895);
         return;
     }
-    zctAttStringList refs(this, 1400);
     zpString name;
-    if (refs.Load().IsError() || refs.GetCount() < 2 || refs.GetString(1, name).IsError()) {
+    if (!CompanionName(this, name)) {
         rError = Raise(223, 905);
         return;
     }
-    refs.Unload();
     out = mList ? mList->FindFormSet(name.GetText()) : nullptr;
     if (!out)
         rError = Raise(224, 911);
 }
 
+// A quiet question: the usual answer (no companion) records no error.
 bool zctFormSet::HasCompanionFormSet()
 {
     if (HasReferencedFormSet())
         return false;
-    zpError error(0);
-    zctFormSet* set = nullptr;
-    GetCompanionFormSet(error, set);
-    return error.IsOK() && set;
+    zpString name;
+    return CompanionName(this, name) && mList && mList->FindFormSet(name.GetText());
 }
 
 void zctFormSet::ResolveFieldAddress(zpError& rError, zctFormSet*& outSet, zctFormID& outForm, zctFormID& outField,
