@@ -1,5 +1,6 @@
 #include "Src/High/CC/CoreCopy/ccFSet.h"
 
+#include <algorithm>
 #include <new>
 #include <string>
 
@@ -409,19 +410,17 @@ zccForm* zccFormSet::CreateFormFromTemplate(zpError& rError, const zctForm* form
     return CreateForm(rError, formTemplate->GetFormID(), copyNumber, 0, nullptr);
 }
 
-zccFormBase* zccFormSet::FindFormByFormID(const zctFormID& formID) const
-{
-    for (uint16_t i = 0; i < GetFormCount(); ++i) {
-        zccFormBase* form = GetFormAt(i);
-        if (form != nullptr && form->GetFormID() == formID)
-            return form;
-    }
-    return nullptr;
-}
-
 std::vector<zccFormBase*> zccFormSet::GetFormsByFormID(const zctFormID& formID) const
 {
     std::vector<zccFormBase*> forms;
+    uint16_t first = 0;
+    uint16_t last = 0;
+    if (GetFormRange(formID, first, last)) {
+        forms.reserve(last - first);
+        for (uint16_t i = first; i < last; ++i)
+            forms.push_back(GetFormAt(i));
+        return forms;
+    }
     for (uint16_t i = 0; i < GetFormCount(); ++i) {
         zccFormBase* form = GetFormAt(i);
         if (form != nullptr && form->GetFormID() == formID)
@@ -430,19 +429,30 @@ std::vector<zccFormBase*> zccFormSet::GetFormsByFormID(const zctFormID& formID) 
     return forms;
 }
 
+zccFormBase* zccFormSet::FindFormByFormID(const zctFormID& formID) const
+{
+    uint16_t first = 0;
+    uint16_t last = 0;
+    if (GetFormRange(formID, first, last))
+        return first < last ? GetFormAt(first) : nullptr;
+    const std::vector<zccFormBase*> forms = GetFormsByFormID(formID);
+    return forms.empty() ? nullptr : forms.front();
+}
+
 uint16_t zccFormSet::GetHighestCopyNumber(const zctFormID& formID) const
 {
-    uint16_t highest = 0;
-    uint16_t count = 0;
-    for (uint16_t i = 0; i < GetFormCount(); ++i) {
-        zccFormBase* form = GetFormAt(i);
-        if (form == nullptr || form->GetFormID() != formID)
-            continue;
-        ++count;
-        if (form->GetCopyNumber() > highest)
-            highest = form->GetCopyNumber();
+    uint16_t first = 0;
+    uint16_t last = 0;
+    if (GetFormRange(formID, first, last)) {
+        // The run is ordered by copy number: its last form has the highest.
+        const uint16_t highest = first < last ? GetFormAt(static_cast<uint16_t>(last - 1))->GetCopyNumber() : 0;
+        return highest != 0 ? highest : static_cast<uint16_t>(last - first);
     }
-    return highest != 0 ? highest : count;
+    uint16_t highest = 0;
+    const std::vector<zccFormBase*> forms = GetFormsByFormID(formID);
+    for (const zccFormBase* form : forms)
+        highest = std::max(highest, form->GetCopyNumber());
+    return highest != 0 ? highest : static_cast<uint16_t>(forms.size());
 }
 
 uint16_t zccFormSet::GetHighestCopyNumber(const zctForm* formTemplate) const

@@ -334,13 +334,13 @@ void zccForm::SetCopyNumber(zpError& rError, uint16_t copyNumber)
     if (rError.IsError())
         return;
     const uint16_t old = GetCopyNumber();
-    zccFormBase::SetCopyNumber(copyNumber);
-    rError = mCopyPath.BuildFromForm(this);
+    if (zccFormSet* formSet = GetFormSet())
+        formSet->RenumberForm(rError, this, copyNumber);
+    else
+        zccFormBase::SetCopyNumber(copyNumber);
+    if (rError.IsOK())
+        rError = mCopyPath.BuildFromForm(this);
     if (old != 0 && old != copyNumber) {
-        if (zccFormSet* formSet = GetFormSet()) {
-            formSet->MarkFormListsUnsorted(true, false);
-            formSet->ResortFormLists();
-        }
         GetChildList().Sort();
         zpError ignored(0);
         GetOwningArrayTable(ignored);  // made when missing; the answer is not needed here

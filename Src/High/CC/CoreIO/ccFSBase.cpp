@@ -62,6 +62,57 @@ bool ReadName(zpError& rError, zccProcessStream& in, zpString& name)
     return rError.IsOK();
 }
 
+// The first place in the id-and-copy list at or after (id, copy); a copy of
+// 65536 gives the end of the id's run.
+uint16_t IdLowerBound(const zpMoveableArrayList& list, const char* id, uint32_t copy)
+{
+    uint32_t low = 0;
+    uint32_t high = list.GetCount();
+    while (low < high) {
+        const uint32_t middle = (low + high) / 2;
+        const zccFormBase* form = AsForm(list.GetAt(static_cast<uint16_t>(middle)));
+        const int r = std::memcmp(form->GetFormID().GetChars(), id, 8);
+        if (r < 0 || (r == 0 && form->GetCopyNumber() < copy))
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return static_cast<uint16_t>(low);
+}
+
+// The first place in the form-number list at or after number.
+uint16_t NumberLowerBound(const zpMoveableArrayList& list, uint32_t number)
+{
+    uint32_t low = 0;
+    uint32_t high = list.GetCount();
+    while (low < high) {
+        const uint32_t middle = (low + high) / 2;
+        if (AsForm(list.GetAt(static_cast<uint16_t>(middle)))->GetFormNumber() < number)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return static_cast<uint16_t>(low);
+}
+
+// Takes form out of a sorted list from its place among the equal keys from
+// first on; a list that is not sorted, or a form not met there, is searched whole.
+template <class SameKey>
+void TakeOut(zpMoveableArrayList& list, const zccFormBase* form, uint16_t first, SameKey sameKey)
+{
+    if (list.GetSortedFlag())
+        for (uint32_t i = first; i < list.GetCount(); ++i) {
+            const zccFormBase* at = AsForm(list.GetAt(static_cast<uint16_t>(i)));
+            if (at == form) {
+                list.RemoveAt(static_cast<uint16_t>(i));
+                return;
+            }
+            if (!sameKey(at))
+                break;
+        }
+    list.RemoveItem(form);
+}
+
 } // namespace
 
 zccFormSetBase::zccFormSetBase(zpError& rError, zccEntity* entity)
@@ -81,8 +132,8 @@ zccFormSetBase::~zccFormSetBase()
         mEntity->RemoveFormSet(this);
     while (mForms.GetCount() != 0) {
         zccFormBase* form = AsForm(mForms.GetAt(static_cast<uint16_t>(mForms.GetCount() - 1)));
-        mForms.RemoveItem(form);
-        mFormsByNumber.RemoveItem(form);
+        zpError removed(0);
+        RemoveForm(removed, form);
         if (form != nullptr) {
             zpError ignored(0);
             form->Delete(ignored);
@@ -171,24 +222,81 @@ void zccFormSetBase::AddForm(zpError& rError, zccFormBase* form)
 {
     if (rError.IsError())
         return;
-    rError = mForms.InsertSortedStrict(form);
-    if (rError.IsError())
+    try {
+        mListed.insert(form);
+    } catch (...) {
+        rError = Coded(3, __LINE__, "no memory to list a form");
         return;
-    rError = mFormsByNumber.InsertSortedStrict(form);
+    }
+    rError = mForms.InsertSortedStrict(form);
+    if (rError.IsOK()) {
+        rError = mFormsByNumber.InsertSortedStrict(form);
+        if (rError.IsError())
+            mForms.RemoveItem(form);
+    }
     if (rError.IsError())
-        mForms.RemoveItem(form);
+        mListed.erase(form);
 }
 
 void zccFormSetBase::RemoveForm(zpError&, zccFormBase* form)
 {
-    mForms.RemoveItem(form);
-    mFormsByNumber.RemoveItem(form);
+    // A form takes itself out more than once on its way out: the later calls cost nothing.
+    if (mListed.erase(form) == 0)
+        return;
+    if (form == nullptr) {
+        mForms.RemoveItem(form);
+        mFormsByNumber.RemoveItem(form);
+        return;
+    }
+    const char* id = form->GetFormID().GetChars();
+    const uint16_t copy = form->GetCopyNumber();
+    const uint32_t number = form->GetFormNumber();
+    TakeOut(mForms, form, IdLowerBound(mForms, id, copy), [&](const zccFormBase* at) {
+        return std::memcmp(at->GetFormID().GetChars(), id, 8) == 0 && at->GetCopyNumber() == copy;
+    });
+    TakeOut(mFormsByNumber, form, NumberLowerBound(mFormsByNumber, number),
+            [&](const zccFormBase* at) { return at->GetFormNumber() == number; });
 }
 
 zccFormBase* zccFormSetBase::FindForm(const char formID[8], uint16_t copyNumber) const
 {
     zccFormBase::IdKey key{formID, copyNumber};
     return AsForm(mForms.Find(&key, &zccFormBase::CompareByIdAndCopyKey));
+}
+
+bool zccFormSetBase::GetFormRange(const zctFormID& formID, uint16_t& first, uint16_t& last) const
+{
+    first = 0;
+    last = 0;
+    if (!mForms.GetSortedFlag())
+        return false;
+    first = IdLowerBound(mForms, formID.GetChars(), 0);
+    last = IdLowerBound(mForms, formID.GetChars(), 0x10000);
+    return true;
+}
+
+void zccFormSetBase::RenumberForm(zpError& rError, zccFormBase* form, uint16_t copyNumber)
+{
+    if (form == nullptr || form->GetCopyNumber() == copyNumber)
+        return;
+    if (mListed.count(form) == 0 || !mForms.GetSortedFlag()) {
+        form->SetCopyNumber(copyNumber);
+        return;
+    }
+    const char* id = form->GetFormID().GetChars();
+    const uint16_t copy = form->GetCopyNumber();
+    TakeOut(mForms, form, IdLowerBound(mForms, id, copy), [&](const zccFormBase* at) {
+        return std::memcmp(at->GetFormID().GetChars(), id, 8) == 0 && at->GetCopyNumber() == copy;
+    });
+    form->SetCopyNumber(copyNumber);
+    const zpError inserted = mForms.InsertAt(IdLowerBound(mForms, id, copyNumber), form);
+    if (inserted.IsError()) {
+        // The list had the room a moment ago; should it fail, the form leaves both lists.
+        mListed.erase(form);
+        mFormsByNumber.RemoveItem(form);
+        if (rError.IsOK())
+            rError = inserted;
+    }
 }
 
 zccFormBase* zccFormSetBase::FindFormByNumber(uint32_t number) const
