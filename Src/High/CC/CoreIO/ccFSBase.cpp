@@ -95,22 +95,45 @@ uint16_t NumberLowerBound(const zpMoveableArrayList& list, uint32_t number)
     return static_cast<uint16_t>(low);
 }
 
-// Takes form out of a sorted list from its place among the equal keys from
-// first on; a list that is not sorted, or a form not met there, is searched whole.
+// The place of form in a sorted list, looked for among the equal keys from
+// first on; in a list that is not sorted, or when not met there, the whole
+// list is searched. The count when the form is not in the list.
 template <class SameKey>
-void TakeOut(zpMoveableArrayList& list, const zccFormBase* form, uint16_t first, SameKey sameKey)
+uint32_t PlaceOf(const zpMoveableArrayList& list, const zccFormBase* form, uint16_t first, SameKey sameKey)
 {
     if (list.GetSortedFlag())
         for (uint32_t i = first; i < list.GetCount(); ++i) {
             const zccFormBase* at = AsForm(list.GetAt(static_cast<uint16_t>(i)));
-            if (at == form) {
-                list.RemoveAt(static_cast<uint16_t>(i));
-                return;
-            }
+            if (at == form)
+                return i;
             if (!sameKey(at))
                 break;
         }
-    list.RemoveItem(form);
+    for (uint32_t i = list.GetCount(); i > 0; --i)
+        if (list.GetAt(static_cast<uint16_t>(i - 1)) == form)
+            return i - 1;
+    return list.GetCount();
+}
+
+bool SameIdAndCopy(const zccFormBase* a, const char* id, uint16_t copy)
+{
+    return std::memcmp(a->GetFormID().GetChars(), id, 8) == 0 && a->GetCopyNumber() == copy;
+}
+
+// Where form stands in the id-and-copy list (the count when it is not there).
+uint32_t IdPlaceOf(const zpMoveableArrayList& list, const zccFormBase* form)
+{
+    const char* id = form->GetFormID().GetChars();
+    const uint16_t copy = form->GetCopyNumber();
+    return PlaceOf(list, form, IdLowerBound(list, id, copy),
+                   [&](const zccFormBase* at) { return SameIdAndCopy(at, id, copy); });
+}
+
+// a orders before b in the id-and-copy list.
+bool IdOrderedBefore(const zccFormBase* a, const zccFormBase* b)
+{
+    const int r = std::memcmp(a->GetFormID().GetChars(), b->GetFormID().GetChars(), 8);
+    return r < 0 || (r == 0 && a->GetCopyNumber() < b->GetCopyNumber());
 }
 
 } // namespace
@@ -248,14 +271,11 @@ void zccFormSetBase::RemoveForm(zpError&, zccFormBase* form)
         mFormsByNumber.RemoveItem(form);
         return;
     }
-    const char* id = form->GetFormID().GetChars();
-    const uint16_t copy = form->GetCopyNumber();
     const uint32_t number = form->GetFormNumber();
-    TakeOut(mForms, form, IdLowerBound(mForms, id, copy), [&](const zccFormBase* at) {
-        return std::memcmp(at->GetFormID().GetChars(), id, 8) == 0 && at->GetCopyNumber() == copy;
-    });
-    TakeOut(mFormsByNumber, form, NumberLowerBound(mFormsByNumber, number),
-            [&](const zccFormBase* at) { return at->GetFormNumber() == number; });
+    mForms.RemoveAt(static_cast<uint16_t>(IdPlaceOf(mForms, form)));
+    mFormsByNumber.RemoveAt(static_cast<uint16_t>(
+        PlaceOf(mFormsByNumber, form, NumberLowerBound(mFormsByNumber, number),
+                [&](const zccFormBase* at) { return at->GetFormNumber() == number; })));
 }
 
 zccFormBase* zccFormSetBase::FindForm(const char formID[8], uint16_t copyNumber) const
@@ -283,13 +303,20 @@ void zccFormSetBase::RenumberForm(zpError& rError, zccFormBase* form, uint16_t c
         form->SetCopyNumber(copyNumber);
         return;
     }
-    const char* id = form->GetFormID().GetChars();
-    const uint16_t copy = form->GetCopyNumber();
-    TakeOut(mForms, form, IdLowerBound(mForms, id, copy), [&](const zccFormBase* at) {
-        return std::memcmp(at->GetFormID().GetChars(), id, 8) == 0 && at->GetCopyNumber() == copy;
-    });
+    const uint32_t place = IdPlaceOf(mForms, form);
     form->SetCopyNumber(copyNumber);
-    const zpError inserted = mForms.InsertAt(IdLowerBound(mForms, id, copyNumber), form);
+    if (place >= mForms.GetCount())
+        return;
+    // Copies renumbered one after another mostly keep their place.
+    const auto at = static_cast<uint16_t>(place);
+    const bool previousFits = at == 0 || !IdOrderedBefore(form, GetFormAt(static_cast<uint16_t>(at - 1)));
+    const bool nextFits =
+        at + 1u >= mForms.GetCount() || !IdOrderedBefore(GetFormAt(static_cast<uint16_t>(at + 1)), form);
+    if (previousFits && nextFits)
+        return;
+    mForms.RemoveAt(at);
+    const zpError inserted =
+        mForms.InsertAt(IdLowerBound(mForms, form->GetFormID().GetChars(), copyNumber), form);
     if (inserted.IsError()) {
         // The list had the room a moment ago; should it fail, the form leaves both lists.
         mListed.erase(form);
