@@ -65,6 +65,30 @@ void BM_DeleteCreatedEmployer(benchmark::State& state)
 }
 BENCHMARK(BM_DeleteCreatedEmployer)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Deleting the W-2 copies one at a time, the last first, while the entity stays open.
+void BM_DeleteCopiesOneByOne(benchmark::State& state)
+{
+    employerbench::EmployerWorld world;
+    const auto copies = static_cast<uint16_t>(state.range(0));
+    const zctFormID w2("W2");
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto entity = world.NewEntity();
+        zccValueFormSet* set = world.Fill(*entity, copies);
+        state.ResumeTiming();
+        for (uint16_t copy = copies; copy > 0; --copy) {
+            zpError error(0);
+            static_cast<zccForm*>(set->FindForm(w2.GetChars(), copy))->Delete(error);
+            employerbench::Check(error, "deleting a W-2");
+        }
+        state.PauseTiming();
+        entity.reset();
+        state.ResumeTiming();
+    }
+    PerCopy(state);
+}
+BENCHMARK(BM_DeleteCopiesOneByOne)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // Deleting one W-2 copy out of the middle of the employer: the later copies
 // close the gap in their numbers.
 void BM_DeleteOneCopyInTheMiddle(benchmark::State& state)

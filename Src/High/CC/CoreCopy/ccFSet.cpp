@@ -429,6 +429,34 @@ std::vector<zccFormBase*> zccFormSet::GetFormsByFormID(const zctFormID& formID) 
     return forms;
 }
 
+std::vector<zccFormBase*> zccFormSet::GetCopiesAbove(const zctFormID& formID, uint16_t copyNumber) const
+{
+    std::vector<zccFormBase*> copies;
+    uint16_t first = 0;
+    uint16_t last = 0;
+    if (GetFormRange(formID, first, last)) {
+        // The run is ordered by copy number: the first one above is found by halving.
+        uint16_t low = first;
+        uint16_t high = last;
+        while (low < high) {
+            const auto middle = static_cast<uint16_t>(low + (high - low) / 2);
+            if (GetFormAt(middle)->GetCopyNumber() <= copyNumber)
+                low = static_cast<uint16_t>(middle + 1);
+            else
+                high = middle;
+        }
+        for (uint16_t i = low; i < last; ++i)
+            copies.push_back(GetFormAt(i));
+        return copies;
+    }
+    for (zccFormBase* form : GetFormsByFormID(formID))
+        if (form->GetCopyNumber() > copyNumber)
+            copies.push_back(form);
+    std::stable_sort(copies.begin(), copies.end(),
+                     [](zccFormBase* a, zccFormBase* b) { return a->GetCopyNumber() < b->GetCopyNumber(); });
+    return copies;
+}
+
 zccFormBase* zccFormSet::FindFormByFormID(const zctFormID& formID) const
 {
     uint16_t first = 0;

@@ -187,14 +187,10 @@ void zccValueFormSet::OnFormDeleted(zccForm* form)
     if (form->GetFormType() != zccForm::kTypeMulti || form->GetCopyNumber() == 0)
         return;
     const uint16_t deleted = form->GetCopyNumber();
-    std::vector<zccFormBase*> copies = GetFormsByFormID(form->GetFormID());
-    copies.erase(std::remove_if(copies.begin(), copies.end(),
-                                [&](zccFormBase* f) { return f == form || f->GetCopyNumber() <= deleted; }),
-                 copies.end());
+    std::vector<zccFormBase*> copies = GetCopiesAbove(form->GetFormID(), deleted);
+    copies.erase(std::remove(copies.begin(), copies.end(), form), copies.end());
     if (copies.empty())
         return;
-    std::sort(copies.begin(), copies.end(),
-              [](zccFormBase* a, zccFormBase* b) { return a->GetCopyNumber() < b->GetCopyNumber(); });
     // Errors of the renumbering are dropped: the form is gone either way.
     zpError ignored(0);
     zpMoveableArrayList siblings;

@@ -259,6 +259,20 @@ void zccFormSetBase::AddForm(zpError& rError, zccFormBase* form)
     }
     if (rError.IsError())
         mListed.erase(form);
+    else if (form != nullptr && form->GetLinkList().GetCount() != 0)
+        NoteLinkOwner(form);
+}
+
+void zccFormSetBase::NoteLinkOwner(zccFormBase* form)
+{
+    if (!mLinkOwnersKnown || mListed.count(form) == 0)
+        return;
+    try {
+        mLinkOwners.insert(form);
+    } catch (...) {
+        mLinkOwners.clear();
+        mLinkOwnersKnown = false;
+    }
 }
 
 void zccFormSetBase::RemoveForm(zpError&, zccFormBase* form)
@@ -266,6 +280,7 @@ void zccFormSetBase::RemoveForm(zpError&, zccFormBase* form)
     // A form takes itself out more than once on its way out: the later calls cost nothing.
     if (mListed.erase(form) == 0)
         return;
+    mLinkOwners.erase(form);
     if (form == nullptr) {
         mForms.RemoveItem(form);
         mFormsByNumber.RemoveItem(form);

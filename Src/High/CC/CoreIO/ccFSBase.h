@@ -115,6 +115,11 @@ public:
     bool GetFormRange(const zctFormID& formID, uint16_t& first, uint16_t& last) const;
     // Gives a form a new copy number and moves it to its place in the id-and-copy list.
     void RenumberForm(zpError& rError, zccFormBase* form, uint16_t copyNumber);
+    // The listed forms that have owned a link: only they can point at a form that goes.
+    // False once a note could not be kept: every form must be looked at then.
+    void NoteLinkOwner(zccFormBase* form);
+    bool AreLinkOwnersKnown() const noexcept { return mLinkOwnersKnown; }
+    const std::unordered_set<zccFormBase*>& GetLinkOwners() const noexcept { return mLinkOwners; }
     zccFormBase* FindFormByNumber(uint32_t number) const;
     zccFormBase* FindFormByUUIDText(const zctFormID& formID, const std::string& uuidText) const;
     zpError ResortFormLists();
@@ -156,4 +161,6 @@ private:
     zpMoveableArrayList mFormsByNumber;
     // The forms in the lists: a form that is not in them is passed over at once.
     std::unordered_set<const zccFormBase*> mListed;
+    std::unordered_set<zccFormBase*> mLinkOwners;
+    bool mLinkOwnersKnown = true;
 };
