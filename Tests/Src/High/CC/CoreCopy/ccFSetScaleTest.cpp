@@ -21,7 +21,7 @@
 namespace {
 
 #if defined(__SANITIZE_ADDRESS__)
-// Still past the 8,176 tables the directory once stopped at.
+// Fewer under the sanitizers, but still more forms than 8,176 tables would hold.
 constexpr uint16_t kManyCopies = 9000;
 #else
 constexpr uint16_t kManyCopies = 20000;
@@ -223,7 +223,8 @@ TEST_F(ManyCopies, ListsStayInOrderAsCopiesComeAndGo)
     auto* far = zccValueForm::DynamicCast(set->CreateForm(err, zctFormID("W2"), past, 0, mW2));
     ASSERT_NE(far, nullptr);
     Set(err, far, kLastName, new zccValue(err, 7, "Employee43", 0));
-    auto* between = zccValueForm::DynamicCast(set->FindForm(zctFormID("W2").GetChars(), static_cast<uint16_t>(past - 1)));
+    auto* between =
+        zccValueForm::DynamicCast(set->FindForm(zctFormID("W2").GetChars(), static_cast<uint16_t>(past - 1)));
     ASSERT_NE(between, nullptr);
     Set(err, between, kLastName, new zccValue(err, 7, "Employee42", 0));
     ASSERT_EQ(err.GetCode(), 0) << fvtest::ErrorText(err);
