@@ -110,17 +110,23 @@ public:
         zpError error(0);
         auto* set = new zccValueFormSet(error, &entity, mTemplate);
         Check(error, "the employer form set");
-        zctForm* w2 = mTemplate->FindForm(zctFormID("W2"));
         zctForm* w3 = mTemplate->FindForm(zctFormID("W3"));
         zccValueForm* transmittal = zccValueForm::DynamicCast(set->CreateForm(error, zctFormID("W3"), 0, 0, w3));
         Check(error, "the W-3");
         Set(transmittal, 18, 0, Text(7, "Sample Employer Inc."));
-        for (uint16_t copy = 1; copy <= copies; ++copy) {
-            zccValueForm* form = zccValueForm::DynamicCast(set->CreateForm(error, zctFormID("W2"), copy, 0, w2));
-            Check(error, "a W-2");
-            SetW2(form, copy);
-        }
+        for (uint16_t copy = 1; copy <= copies; ++copy)
+            AddW2(*set, copy);
         return set;
+    }
+
+    // W-2 copy number copy of the form set, with its 40 values.
+    void AddW2(zccValueFormSet& set, uint16_t copy) const
+    {
+        zpError error(0);
+        zctForm* w2 = mTemplate->FindForm(zctFormID("W2"));
+        zccValueForm* form = zccValueForm::DynamicCast(set.CreateForm(error, zctFormID("W2"), copy, 0, w2));
+        Check(error, "a W-2");
+        SetW2(form, copy);
     }
 
     // The 40 values of one W-2 copy.

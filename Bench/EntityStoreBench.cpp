@@ -1,12 +1,15 @@
-// Store and load of an employer entity with 2,000 W-2 copies (40 values each)
-// through a compressed data file, beside the baseline: the same serialised
-// entity bytes compressed with zlib at level 6 and written with fwrite, then
-// read with fread and inflated. Goal: store + load within 3x of the baseline.
-// Deleting the loaded entity is timed apart (BM_EntityTeardown).
+// Store and load of an employer entity with 2,000 and with 20,000 W-2 copies
+// (40 values each) through a compressed data file, beside the baseline: the
+// same serialised entity bytes compressed with zlib at level 6 and written
+// with fwrite, then read with fread and inflated. Goal: store + load within 3x
+// of the baseline, and a time per copy (per_copy) at 20,000 within 1.2x of
+// that at 2,000. Deleting the loaded entity is timed apart (BM_EntityTeardown).
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
 #include <cstdio>
+#include <map>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -16,12 +19,28 @@
 
 namespace {
 
-constexpr uint16_t kCopies = 2000;
+struct Employer;
+
+// The world and the employers made in it; the employers go first.
+struct Run {
+    employerbench::EmployerWorld world;
+    std::map<int64_t, std::unique_ptr<Employer>> employers;
+    ~Run();
+};
+
+Run& TheRun()
+{
+    static Run run;
+    return run;
+}
+
+employerbench::EmployerWorld& TheWorld() { return TheRun().world; }
 
 struct Employer {
-    Employer() : entity(world.NewEntity())
+    explicit Employer(uint16_t copies) : entity(TheWorld().NewEntity())
     {
-        world.Fill(*entity, kCopies);
+        employerbench::EmployerWorld& world = TheWorld();
+        world.Fill(*entity, copies);
         zpError error(0);
         zosOMStream out(error, 1 << 20, zosStream::kBinary | zosStream::kOutput);
         entity->Store(error, out, nullptr, 0, 0, nullptr, nullptr, 0);
@@ -29,13 +48,13 @@ struct Employer {
         employerbench::Check(error, "storing the employer");
         const zosExpandableBuffer* bytes = out.GetTarget();
         serialised.assign(bytes->GetData(), bytes->GetData() + bytes->GetLength());
-        file = world.GetFolder() + "/employer.dat";
-        baselineFile = world.GetFolder() + "/employer.z";
+        const std::string name = "/employer" + std::to_string(copies);
+        file = world.GetFolder() + name + ".dat";
+        baselineFile = world.GetFolder() + name + ".z";
         zpError e(0);
         path = zosPath(e, employerbench::FrameworkPath(file).c_str());
         employerbench::Check(e, "the data file's path");
     }
-    employerbench::EmployerWorld world;
     std::unique_ptr<zccEntity> entity;
     std::vector<uint8_t> serialised;
     std::string file;
@@ -43,10 +62,23 @@ struct Employer {
     zosPath path;
 };
 
-Employer& TheEmployer()
+Run::~Run() = default;  // where an employer is a complete type
+
+// One employer of each size, made on first use and kept for the run.
+Employer& TheEmployer(const benchmark::State& state)
 {
-    static Employer employer;
-    return employer;
+    std::unique_ptr<Employer>& employer = TheRun().employers[state.range(0)];
+    if (!employer)
+        employer = std::make_unique<Employer>(static_cast<uint16_t>(state.range(0)));
+    return *employer;
+}
+
+void PerCopy(benchmark::State& state)
+{
+    const double copies = double(state.range(0));
+    state.counters["copies"] = copies;
+    state.counters["per_copy"] =
+        benchmark::Counter(copies, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void Save(Employer& e)
@@ -59,7 +91,7 @@ void Save(Employer& e)
 // The loaded entity; its teardown is left out of the timings (the baseline builds nothing).
 std::unique_ptr<zccEntity> Load(Employer& e)
 {
-    auto loaded = e.world.NewEntity();
+    auto loaded = TheWorld().NewEntity();
     zpError error(0);
     loaded->AttachFile(error, e.path);
     loaded->LoadFormSets(error, nullptr, nullptr, 0, 0, 0);
@@ -71,7 +103,7 @@ std::unique_ptr<zccEntity> Load(Employer& e)
 
 void BM_EntityStoreAndLoad(benchmark::State& state)
 {
-    Employer& e = TheEmployer();
+    Employer& e = TheEmployer(state);
     for (auto _ : state) {
         Save(e);
         auto loaded = Load(e);
@@ -81,20 +113,22 @@ void BM_EntityStoreAndLoad(benchmark::State& state)
     }
     state.counters["entity_bytes"] = double(e.serialised.size());
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(e.serialised.size()));
+    PerCopy(state);
 }
-BENCHMARK(BM_EntityStoreAndLoad)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_EntityStoreAndLoad)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_EntityStore(benchmark::State& state)
 {
-    Employer& e = TheEmployer();
+    Employer& e = TheEmployer(state);
     for (auto _ : state)
         Save(e);
+    PerCopy(state);
 }
-BENCHMARK(BM_EntityStore)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_EntityStore)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 void BM_EntityLoad(benchmark::State& state)
 {
-    Employer& e = TheEmployer();
+    Employer& e = TheEmployer(state);
     Save(e);
     for (auto _ : state) {
         auto loaded = Load(e);
@@ -102,12 +136,13 @@ void BM_EntityLoad(benchmark::State& state)
         loaded.reset();
         state.ResumeTiming();
     }
+    PerCopy(state);
 }
 
 // Deleting the loaded entity, for the record.
 void BM_EntityTeardown(benchmark::State& state)
 {
-    Employer& e = TheEmployer();
+    Employer& e = TheEmployer(state);
     Save(e);
     for (auto _ : state) {
         state.PauseTiming();
@@ -115,14 +150,15 @@ void BM_EntityTeardown(benchmark::State& state)
         state.ResumeTiming();
         loaded.reset();
     }
+    PerCopy(state);
 }
-BENCHMARK(BM_EntityTeardown)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_EntityLoad)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_EntityTeardown)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_EntityLoad)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 // zlib level 6 + fwrite, then fread + inflate, of the same serialised bytes.
 void BM_ZlibBaseline(benchmark::State& state)
 {
-    Employer& e = TheEmployer();
+    Employer& e = TheEmployer(state);
     std::vector<uint8_t> packed(compressBound(uLong(e.serialised.size())));
     std::vector<uint8_t> back(e.serialised.size());
     for (auto _ : state) {
@@ -144,7 +180,8 @@ void BM_ZlibBaseline(benchmark::State& state)
         benchmark::DoNotOptimize(back.data());
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(e.serialised.size()));
+    PerCopy(state);
 }
-BENCHMARK(BM_ZlibBaseline)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ZlibBaseline)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 } // namespace

@@ -22,7 +22,11 @@ std::vector<std::pair<uint16_t, uint16_t>> Keys(size_t n)
 
 void EnsureDefaultTable()
 {
-    static const bool registered = zccValue::RegisterDefaultTable().IsOK();
+    static const bool registered = [] {
+        zpError error(0);
+        zccValue::RegisterDefaultTable(error);
+        return error.IsOK();
+    }();
     (void)registered;
 }
 

@@ -17,7 +17,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     if (!zosCompressedBlock::IsSessionOpen())
         zosCompressedBlock::BeginSession();
-    static const bool registered = zccValue::RegisterDefaultTable().IsOK();
+    static const bool registered = [] {
+        zpError error(0);
+        zccValue::RegisterDefaultTable(error);
+        return error.IsOK();
+    }();
     (void)registered;
     std::vector<uint8_t> bytes(data + 1, data + size);
     zpError e(0);

@@ -487,7 +487,9 @@ zpError zccEntityList::EnsureValueStringBuffer()
 {
     if (zccValue::GetDefaultTableNumber() != zccValue::kDefaultTable)
         return 0;
-    return zccValue::RegisterDefaultTable();
+    zpError error(0);
+    zccValue::RegisterDefaultTable(error);
+    return error;
 }
 
 zccEntityList::~zccEntityList()

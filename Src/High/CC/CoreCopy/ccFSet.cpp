@@ -1,5 +1,6 @@
 #include "Src/High/CC/CoreCopy/ccFSet.h"
 
+#include <algorithm>
 #include <new>
 #include <string>
 
@@ -409,19 +410,17 @@ zccForm* zccFormSet::CreateFormFromTemplate(zpError& rError, const zctForm* form
     return CreateForm(rError, formTemplate->GetFormID(), copyNumber, 0, nullptr);
 }
 
-zccFormBase* zccFormSet::FindFormByFormID(const zctFormID& formID) const
-{
-    for (uint16_t i = 0; i < GetFormCount(); ++i) {
-        zccFormBase* form = GetFormAt(i);
-        if (form != nullptr && form->GetFormID() == formID)
-            return form;
-    }
-    return nullptr;
-}
-
 std::vector<zccFormBase*> zccFormSet::GetFormsByFormID(const zctFormID& formID) const
 {
     std::vector<zccFormBase*> forms;
+    uint16_t first = 0;
+    uint16_t last = 0;
+    if (GetFormRange(formID, first, last)) {
+        forms.reserve(last - first);
+        for (uint16_t i = first; i < last; ++i)
+            forms.push_back(GetFormAt(i));
+        return forms;
+    }
     for (uint16_t i = 0; i < GetFormCount(); ++i) {
         zccFormBase* form = GetFormAt(i);
         if (form != nullptr && form->GetFormID() == formID)
@@ -430,19 +429,58 @@ std::vector<zccFormBase*> zccFormSet::GetFormsByFormID(const zctFormID& formID) 
     return forms;
 }
 
+std::vector<zccFormBase*> zccFormSet::GetCopiesAbove(const zctFormID& formID, uint16_t copyNumber) const
+{
+    std::vector<zccFormBase*> copies;
+    uint16_t first = 0;
+    uint16_t last = 0;
+    if (GetFormRange(formID, first, last)) {
+        // The run is ordered by copy number: the first one above is found by halving.
+        uint16_t low = first;
+        uint16_t high = last;
+        while (low < high) {
+            const auto middle = static_cast<uint16_t>(low + (high - low) / 2);
+            if (GetFormAt(middle)->GetCopyNumber() <= copyNumber)
+                low = static_cast<uint16_t>(middle + 1);
+            else
+                high = middle;
+        }
+        for (uint16_t i = low; i < last; ++i)
+            copies.push_back(GetFormAt(i));
+        return copies;
+    }
+    for (zccFormBase* form : GetFormsByFormID(formID))
+        if (form->GetCopyNumber() > copyNumber)
+            copies.push_back(form);
+    std::stable_sort(copies.begin(), copies.end(),
+                     [](zccFormBase* a, zccFormBase* b) { return a->GetCopyNumber() < b->GetCopyNumber(); });
+    return copies;
+}
+
+zccFormBase* zccFormSet::FindFormByFormID(const zctFormID& formID) const
+{
+    uint16_t first = 0;
+    uint16_t last = 0;
+    if (GetFormRange(formID, first, last))
+        return first < last ? GetFormAt(first) : nullptr;
+    const std::vector<zccFormBase*> forms = GetFormsByFormID(formID);
+    return forms.empty() ? nullptr : forms.front();
+}
+
 uint16_t zccFormSet::GetHighestCopyNumber(const zctFormID& formID) const
 {
-    uint16_t highest = 0;
-    uint16_t count = 0;
-    for (uint16_t i = 0; i < GetFormCount(); ++i) {
-        zccFormBase* form = GetFormAt(i);
-        if (form == nullptr || form->GetFormID() != formID)
-            continue;
-        ++count;
-        if (form->GetCopyNumber() > highest)
-            highest = form->GetCopyNumber();
+    uint16_t first = 0;
+    uint16_t last = 0;
+    if (GetFormRange(formID, first, last)) {
+        // The run is ordered by copy number: its last form has the highest.
+        const uint16_t highest = first < last ? GetFormAt(static_cast<uint16_t>(last - 1))->GetCopyNumber() : 0;
+        return highest != 0 ? highest : static_cast<uint16_t>(last - first);
     }
-    return highest != 0 ? highest : count;
+    uint16_t highest = 0;
+    const std::vector<zccFormBase*> forms = GetFormsByFormID(formID);
+    for (const zccFormBase* form : forms)
+        highest = std::max(highest, form->GetCopyNumber());
+    return highest != 0 ? highest : static_cast<uint16_t>(forms.size());
 }
 
 uint16_t zccFormSet::GetHighestCopyNumber(const zctForm* formTemplate) const

@@ -107,6 +107,8 @@ public:
     zccForm* CreateFormFromTemplate(zpError& rError, const zctForm* formTemplate, uint16_t copyNumber);
     zccFormBase* FindFormByFormID(const zctFormID& formID) const;
     std::vector<zccFormBase*> GetFormsByFormID(const zctFormID& formID) const;
+    // The forms with the id and a copy number above copyNumber, lowest first.
+    std::vector<zccFormBase*> GetCopiesAbove(const zctFormID& formID, uint16_t copyNumber) const;
     // The highest copy number of the forms with the id, or their number when
     // all of them have copy number 0; 0 when there is none.
     uint16_t GetHighestCopyNumber(const zctFormID& formID) const;

@@ -97,9 +97,16 @@ uint16_t zccForm::GetHighestCopyNumberAmong(const zccForm* parent, const zctForm
     if (parent != nullptr) {
         for (uint16_t i = 0; i < parent->GetChildCount(); ++i)
             look(parent->GetChildAt(i));
-    } else if (GetFormSet() != nullptr) {
-        for (uint16_t i = 0; i < GetFormSet()->GetFormCount(); ++i)
-            look(GetFormSet()->GetFormAt(i));
+    } else if (const zccFormSet* formSet = GetFormSet()) {
+        uint16_t first = 0;
+        uint16_t last = 0;
+        if (formSet->GetFormRange(formID, first, last)) {
+            if (first < last)
+                look(formSet->GetFormAt(static_cast<uint16_t>(last - 1)));
+        } else {
+            for (uint16_t i = 0; i < formSet->GetFormCount(); ++i)
+                look(formSet->GetFormAt(i));
+        }
     }
     return highest;
 }

@@ -609,6 +609,11 @@ bool zccForm::HasContentToWrite(zpError& rError)
                form->GetCopyNumber() > GetCopyNumber();
     };
     if (mType == kTypeMulti) {
+        uint16_t first = 0;
+        uint16_t last = 0;
+        // The copies of the id are ordered by copy number: the last one is the highest.
+        if (mOwner->GetFormRange(GetFormID(), first, last))
+            return first < last && higherCopy(mOwner->GetFormAt(static_cast<uint16_t>(last - 1)));
         for (uint16_t i = 0; i < mOwner->GetFormCount(); ++i)
             if (higherCopy(mOwner->GetFormAt(i)))
                 return true;

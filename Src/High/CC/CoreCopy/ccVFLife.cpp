@@ -181,9 +181,16 @@ void DropLinksTo(zccValueForm* form)
     zccFormSet* formSet = form->GetFormSet();
     if (formSet == nullptr)
         return;
-    const zpMoveableArrayList& forms = formSet->GetFormList();
-    for (uint16_t i = 0; i < forms.GetCount(); ++i) {
-        auto* owner = static_cast<zccFormBase*>(forms.GetAt(i));
+    // Only the forms that have owned a link are looked at (all of them when that is not known).
+    std::vector<zccFormBase*> owners;
+    if (formSet->AreLinkOwnersKnown()) {
+        owners.assign(formSet->GetLinkOwners().begin(), formSet->GetLinkOwners().end());
+    } else {
+        const zpMoveableArrayList& forms = formSet->GetFormList();
+        for (uint16_t i = 0; i < forms.GetCount(); ++i)
+            owners.push_back(static_cast<zccFormBase*>(forms.GetAt(i)));
+    }
+    for (zccFormBase* owner : owners) {
         if (owner == nullptr || owner == form)
             continue;
         zpMoveableArrayList& links = owner->GetLinkList();

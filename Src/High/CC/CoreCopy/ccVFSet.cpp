@@ -187,14 +187,10 @@ void zccValueFormSet::OnFormDeleted(zccForm* form)
     if (form->GetFormType() != zccForm::kTypeMulti || form->GetCopyNumber() == 0)
         return;
     const uint16_t deleted = form->GetCopyNumber();
-    std::vector<zccFormBase*> copies = GetFormsByFormID(form->GetFormID());
-    copies.erase(std::remove_if(copies.begin(), copies.end(),
-                                [&](zccFormBase* f) { return f == form || f->GetCopyNumber() <= deleted; }),
-                 copies.end());
+    std::vector<zccFormBase*> copies = GetCopiesAbove(form->GetFormID(), deleted);
+    copies.erase(std::remove(copies.begin(), copies.end(), form), copies.end());
     if (copies.empty())
         return;
-    std::sort(copies.begin(), copies.end(),
-              [](zccFormBase* a, zccFormBase* b) { return a->GetCopyNumber() < b->GetCopyNumber(); });
     // Errors of the renumbering are dropped: the form is gone either way.
     zpError ignored(0);
     zpMoveableArrayList siblings;
@@ -334,13 +330,13 @@ void zccForm::SetCopyNumber(zpError& rError, uint16_t copyNumber)
     if (rError.IsError())
         return;
     const uint16_t old = GetCopyNumber();
-    zccFormBase::SetCopyNumber(copyNumber);
-    rError = mCopyPath.BuildFromForm(this);
+    if (zccFormSet* formSet = GetFormSet())
+        formSet->RenumberForm(rError, this, copyNumber);
+    else
+        zccFormBase::SetCopyNumber(copyNumber);
+    if (rError.IsOK())
+        rError = mCopyPath.BuildFromForm(this);
     if (old != 0 && old != copyNumber) {
-        if (zccFormSet* formSet = GetFormSet()) {
-            formSet->MarkFormListsUnsorted(true, false);
-            formSet->ResortFormLists();
-        }
         GetChildList().Sort();
         zpError ignored(0);
         GetOwningArrayTable(ignored);  // made when missing; the answer is not needed here

@@ -252,7 +252,10 @@ zpError zccFormBase::AddLink(zccFormLinkBase* link)
 {
     if (link == nullptr)
         return Coded(kccErrNullChild, __LINE__, "a null link");
-    return mLinks.Append(link);
+    zpError added = mLinks.Append(link);
+    if (added.IsOK() && mFormSet != nullptr)
+        mFormSet->NoteLinkOwner(this);
+    return added;
 }
 
 zccFormLinkBase* zccFormBase::RemoveLink(const zccFormLinkBase* link)

@@ -62,6 +62,80 @@ bool ReadName(zpError& rError, zccProcessStream& in, zpString& name)
     return rError.IsOK();
 }
 
+// The first place in the id-and-copy list at or after (id, copy); a copy of
+// 65536 gives the end of the id's run.
+uint16_t IdLowerBound(const zpMoveableArrayList& list, const char* id, uint32_t copy)
+{
+    uint32_t low = 0;
+    uint32_t high = list.GetCount();
+    while (low < high) {
+        const uint32_t middle = (low + high) / 2;
+        const zccFormBase* form = AsForm(list.GetAt(static_cast<uint16_t>(middle)));
+        const int r = std::memcmp(form->GetFormID().GetChars(), id, 8);
+        if (r < 0 || (r == 0 && form->GetCopyNumber() < copy))
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return static_cast<uint16_t>(low);
+}
+
+// The first place in the form-number list at or after number.
+uint16_t NumberLowerBound(const zpMoveableArrayList& list, uint32_t number)
+{
+    uint32_t low = 0;
+    uint32_t high = list.GetCount();
+    while (low < high) {
+        const uint32_t middle = (low + high) / 2;
+        if (AsForm(list.GetAt(static_cast<uint16_t>(middle)))->GetFormNumber() < number)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return static_cast<uint16_t>(low);
+}
+
+// The place of form in a sorted list, looked for among the equal keys from
+// first on; in a list that is not sorted, or when not met there, the whole
+// list is searched. The count when the form is not in the list.
+template <class SameKey>
+uint32_t PlaceOf(const zpMoveableArrayList& list, const zccFormBase* form, uint16_t first, SameKey sameKey)
+{
+    if (list.GetSortedFlag())
+        for (uint32_t i = first; i < list.GetCount(); ++i) {
+            const zccFormBase* at = AsForm(list.GetAt(static_cast<uint16_t>(i)));
+            if (at == form)
+                return i;
+            if (!sameKey(at))
+                break;
+        }
+    for (uint32_t i = list.GetCount(); i > 0; --i)
+        if (list.GetAt(static_cast<uint16_t>(i - 1)) == form)
+            return i - 1;
+    return list.GetCount();
+}
+
+bool SameIdAndCopy(const zccFormBase* a, const char* id, uint16_t copy)
+{
+    return std::memcmp(a->GetFormID().GetChars(), id, 8) == 0 && a->GetCopyNumber() == copy;
+}
+
+// Where form stands in the id-and-copy list (the count when it is not there).
+uint32_t IdPlaceOf(const zpMoveableArrayList& list, const zccFormBase* form)
+{
+    const char* id = form->GetFormID().GetChars();
+    const uint16_t copy = form->GetCopyNumber();
+    return PlaceOf(list, form, IdLowerBound(list, id, copy),
+                   [&](const zccFormBase* at) { return SameIdAndCopy(at, id, copy); });
+}
+
+// a orders before b in the id-and-copy list.
+bool IdOrderedBefore(const zccFormBase* a, const zccFormBase* b)
+{
+    const int r = std::memcmp(a->GetFormID().GetChars(), b->GetFormID().GetChars(), 8);
+    return r < 0 || (r == 0 && a->GetCopyNumber() < b->GetCopyNumber());
+}
+
 } // namespace
 
 zccFormSetBase::zccFormSetBase(zpError& rError, zccEntity* entity)
@@ -81,8 +155,8 @@ zccFormSetBase::~zccFormSetBase()
         mEntity->RemoveFormSet(this);
     while (mForms.GetCount() != 0) {
         zccFormBase* form = AsForm(mForms.GetAt(static_cast<uint16_t>(mForms.GetCount() - 1)));
-        mForms.RemoveItem(form);
-        mFormsByNumber.RemoveItem(form);
+        zpError removed(0);
+        RemoveForm(removed, form);
         if (form != nullptr) {
             zpError ignored(0);
             form->Delete(ignored);
@@ -171,24 +245,100 @@ void zccFormSetBase::AddForm(zpError& rError, zccFormBase* form)
 {
     if (rError.IsError())
         return;
-    rError = mForms.InsertSortedStrict(form);
-    if (rError.IsError())
+    try {
+        mListed.insert(form);
+    } catch (...) {
+        rError = Coded(3, __LINE__, "no memory to list a form");
         return;
-    rError = mFormsByNumber.InsertSortedStrict(form);
+    }
+    rError = mForms.InsertSortedStrict(form);
+    if (rError.IsOK()) {
+        rError = mFormsByNumber.InsertSortedStrict(form);
+        if (rError.IsError())
+            mForms.RemoveItem(form);
+    }
     if (rError.IsError())
-        mForms.RemoveItem(form);
+        mListed.erase(form);
+    else if (form != nullptr && form->GetLinkList().GetCount() != 0)
+        NoteLinkOwner(form);
+}
+
+void zccFormSetBase::NoteLinkOwner(zccFormBase* form)
+{
+    if (!mLinkOwnersKnown || mListed.count(form) == 0)
+        return;
+    try {
+        mLinkOwners.insert(form);
+    } catch (...) {
+        mLinkOwners.clear();
+        mLinkOwnersKnown = false;
+    }
 }
 
 void zccFormSetBase::RemoveForm(zpError&, zccFormBase* form)
 {
-    mForms.RemoveItem(form);
-    mFormsByNumber.RemoveItem(form);
+    // A form takes itself out more than once on its way out: the later calls cost nothing.
+    if (mListed.erase(form) == 0)
+        return;
+    mLinkOwners.erase(form);
+    if (form == nullptr) {
+        mForms.RemoveItem(form);
+        mFormsByNumber.RemoveItem(form);
+        return;
+    }
+    const uint32_t number = form->GetFormNumber();
+    mForms.RemoveAt(static_cast<uint16_t>(IdPlaceOf(mForms, form)));
+    mFormsByNumber.RemoveAt(static_cast<uint16_t>(
+        PlaceOf(mFormsByNumber, form, NumberLowerBound(mFormsByNumber, number),
+                [&](const zccFormBase* at) { return at->GetFormNumber() == number; })));
 }
 
 zccFormBase* zccFormSetBase::FindForm(const char formID[8], uint16_t copyNumber) const
 {
     zccFormBase::IdKey key{formID, copyNumber};
     return AsForm(mForms.Find(&key, &zccFormBase::CompareByIdAndCopyKey));
+}
+
+bool zccFormSetBase::GetFormRange(const zctFormID& formID, uint16_t& first, uint16_t& last) const
+{
+    first = 0;
+    last = 0;
+    if (!mForms.GetSortedFlag())
+        return false;
+    first = IdLowerBound(mForms, formID.GetChars(), 0);
+    last = IdLowerBound(mForms, formID.GetChars(), 0x10000);
+    return true;
+}
+
+void zccFormSetBase::RenumberForm(zpError& rError, zccFormBase* form, uint16_t copyNumber)
+{
+    if (form == nullptr || form->GetCopyNumber() == copyNumber)
+        return;
+    if (mListed.count(form) == 0 || !mForms.GetSortedFlag()) {
+        form->SetCopyNumber(copyNumber);
+        return;
+    }
+    const uint32_t place = IdPlaceOf(mForms, form);
+    form->SetCopyNumber(copyNumber);
+    if (place >= mForms.GetCount())
+        return;
+    // Copies renumbered one after another mostly keep their place.
+    const auto at = static_cast<uint16_t>(place);
+    const bool previousFits = at == 0 || !IdOrderedBefore(form, GetFormAt(static_cast<uint16_t>(at - 1)));
+    const bool nextFits =
+        at + 1u >= mForms.GetCount() || !IdOrderedBefore(GetFormAt(static_cast<uint16_t>(at + 1)), form);
+    if (previousFits && nextFits)
+        return;
+    mForms.RemoveAt(at);
+    const zpError inserted =
+        mForms.InsertAt(IdLowerBound(mForms, form->GetFormID().GetChars(), copyNumber), form);
+    if (inserted.IsError()) {
+        // The list had the room a moment ago; should it fail, the form leaves both lists.
+        mListed.erase(form);
+        mFormsByNumber.RemoveItem(form);
+        if (rError.IsOK())
+            rError = inserted;
+    }
 }
 
 zccFormBase* zccFormSetBase::FindFormByNumber(uint32_t number) const

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 
 #include "Src/Low/P/Primary/pBase.h"
 #include "Src/Low/P/Primary/pError.h"
@@ -103,9 +104,22 @@ public:
     }
 
     // --- form lists ---
+    // Both lists stay sorted, so that adding, finding and removing a form
+    // costs a search, not a walk over every form of the set.
     void AddForm(zpError& rError, zccFormBase* form);
     void RemoveForm(zpError& rError, zccFormBase* form);
     zccFormBase* FindForm(const char formID[8], uint16_t copyNumber) const;
+    // The run of forms with the id in the id-and-copy list (by copy number):
+    // first inclusive, last exclusive. False (and an empty run) while the
+    // list is not sorted: the caller walks it then.
+    bool GetFormRange(const zctFormID& formID, uint16_t& first, uint16_t& last) const;
+    // Gives a form a new copy number and moves it to its place in the id-and-copy list.
+    void RenumberForm(zpError& rError, zccFormBase* form, uint16_t copyNumber);
+    // The listed forms that have owned a link: only they can point at a form that goes.
+    // False once a note could not be kept: every form must be looked at then.
+    void NoteLinkOwner(zccFormBase* form);
+    bool AreLinkOwnersKnown() const noexcept { return mLinkOwnersKnown; }
+    const std::unordered_set<zccFormBase*>& GetLinkOwners() const noexcept { return mLinkOwners; }
     zccFormBase* FindFormByNumber(uint32_t number) const;
     zccFormBase* FindFormByUUIDText(const zctFormID& formID, const std::string& uuidText) const;
     zpError ResortFormLists();
@@ -145,4 +159,8 @@ private:
     uint16_t mChanged1 = 0;
     uint32_t mLastFormNumber = 0;
     zpMoveableArrayList mFormsByNumber;
+    // The forms in the lists: a form that is not in them is passed over at once.
+    std::unordered_set<const zccFormBase*> mListed;
+    std::unordered_set<zccFormBase*> mLinkOwners;
+    bool mLinkOwnersKnown = true;
 };

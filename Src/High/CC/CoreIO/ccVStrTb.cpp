@@ -29,18 +29,45 @@ struct DirectoryEntry {
 
 struct Directory {
     std::vector<DirectoryEntry> entries;
-    uint16_t capacity = 0;
     // Entry index by table number (every form registers a table, so a walk
     // of the entries would cost each text value a search over all forms).
     std::vector<uint16_t> indexOf = std::vector<uint16_t>(zccValueStringTable::kNoNumber + 1u,
                                                           zccValueStringTable::kNoNumber);
+    // The largest registered number (0 when none), so that a new number costs
+    // no walk over every table.
+    uint16_t largest = 0;
+    // No number below this one is free (the search for a free number once the
+    // largest is taken starts here).
+    uint16_t lowestFree = 1;
 
+    bool Has(uint16_t number) const { return indexOf[number] != zccValueStringTable::kNoNumber; }
     void Index(size_t at) { indexOf[entries[at].number] = static_cast<uint16_t>(at); }
     void Reindex()
     {
         std::fill(indexOf.begin(), indexOf.end(), zccValueStringTable::kNoNumber);
-        for (size_t i = 0; i < entries.size(); ++i)
+        largest = 0;
+        lowestFree = 1;
+        for (size_t i = 0; i < entries.size(); ++i) {
             Index(i);
+            largest = std::max(largest, entries[i].number);
+        }
+    }
+    void Forget(uint16_t number)
+    {
+        indexOf[number] = zccValueStringTable::kNoNumber;
+        if (number != 0 && number < lowestFree)
+            lowestFree = number;
+        if (number == largest)
+            while (largest != 0 && !Has(--largest)) {
+            }
+    }
+    uint16_t Next()
+    {
+        if (largest + 1u < zccValueStringTable::kNoNumber)
+            return static_cast<uint16_t>(largest + 1u);
+        while (lowestFree < zccValueStringTable::kNoNumber && Has(lowestFree))
+            ++lowestFree;
+        return lowestFree;
     }
 };
 
@@ -84,22 +111,20 @@ uint16_t zccValueStringTable::RegisterBuffer(zpError& rError, zccValueStringTabl
             return kNoNumber;
         }
     }
-    if (d.entries.size() >= d.capacity) {
-        const uint32_t wanted = d.capacity == 0 ? kDirectoryStart : uint32_t(d.capacity) + kDirectoryGrowth;
-        if (d.capacity >= kDirectoryMax || wanted > kDirectoryMax) {
-            rError = Raise(2, __LINE__);
-            return kNoNumber;
-        }
-        try {
-            d.entries.reserve(wanted);
-        } catch (...) {
-            rError = Raise(3, __LINE__);
-            return kNoNumber;
-        }
-        d.capacity = static_cast<uint16_t>(wanted);
+    if (d.entries.size() >= kDirectoryMax) {
+        rError = Raise(2, __LINE__);
+        return kNoNumber;
     }
-    d.entries.push_back({number, table});
+    try {
+        if (d.entries.capacity() == 0)
+            d.entries.reserve(kDirectoryStart);
+        d.entries.push_back({number, table});
+    } catch (...) {
+        rError = Raise(3, __LINE__);
+        return kNoNumber;
+    }
     d.Index(d.entries.size() - 1);
+    d.largest = std::max(d.largest, number);
     return number;
 }
 
@@ -110,7 +135,7 @@ zccValueStringTable* zccValueStringTable::RemoveBuffer(uint16_t number)
     if (index == kNoNumber)
         return nullptr;
     zccValueStringTable* table = d.entries[index].table;
-    d.indexOf[number] = kNoNumber;
+    d.Forget(number);
     d.entries[index] = d.entries.back();  // the order is not kept
     d.entries.pop_back();
     if (index < d.entries.size())
@@ -133,13 +158,7 @@ zccValueStringTable* zccValueStringTable::FindBuffer(uint16_t number)
 
 uint16_t zccValueStringTable::GetBufferCount() { return static_cast<uint16_t>(TheDirectory().entries.size()); }
 
-uint16_t zccValueStringTable::NextBufferNumber()
-{
-    uint32_t largest = 0;
-    for (const DirectoryEntry& e : TheDirectory().entries)
-        largest = std::max<uint32_t>(largest, e.number);
-    return static_cast<uint16_t>(std::min<uint32_t>(largest + 1, kNoNumber));
-}
+uint16_t zccValueStringTable::NextBufferNumber() { return TheDirectory().Next(); }
 
 void zccValueStringTable::ClearBuffers(zpError& rError, uint16_t numberToKeep)
 {

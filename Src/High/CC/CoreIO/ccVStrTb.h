@@ -32,8 +32,8 @@ public:
     static constexpr uint16_t kHandleBufferCount = 5;
     static constexpr uint16_t kStoredVersion = 2;
     static constexpr uint16_t kDirectoryStart = 1024;
-    static constexpr uint16_t kDirectoryGrowth = 16;
-    static constexpr uint16_t kDirectoryMax = 8176;
+    // Every number below 65535 but one can hold a table (65535 means none).
+    static constexpr uint16_t kDirectoryMax = 65534;
     // A length meaning "up to the terminating NUL".
     static constexpr uint32_t kToNul = 0xFFFFFFFFu;
 
@@ -64,7 +64,8 @@ public:
 
     // --- the process-wide directory ---
     // Under number (below 65535; taken already: 5), or with 65535 under one
-    // more than the largest number registered. Returns the number, 65535 on failure.
+    // more than the largest number registered; once that would be 65535, the
+    // lowest free number from 1. Returns the number, 65535 on failure (2 full).
     static uint16_t RegisterBuffer(zpError& rError, zccValueStringTable* table, uint16_t number);
     // The table taken out (not deleted); null when the number is not registered.
     static zccValueStringTable* RemoveBuffer(uint16_t number);

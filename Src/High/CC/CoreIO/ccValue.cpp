@@ -103,15 +103,15 @@ zccValueStringTable& zccValue::GetDefaultTable()
     return table;
 }
 
-zpError zccValue::RegisterDefaultTable()
+void zccValue::RegisterDefaultTable(zpError& rError)
 {
-    zpError error(0);
+    if (rError.IsError())
+        return;
     if (gDefaultTableNumber != kDefaultTable && FindStringTable(gDefaultTableNumber) == &GetDefaultTable())
-        return error;
-    const uint16_t number = zccValueStringTable::RegisterBuffer(error, &GetDefaultTable(), kDefaultTable);
-    if (error.IsOK())
+        return;
+    const uint16_t number = zccValueStringTable::RegisterBuffer(rError, &GetDefaultTable(), kDefaultTable);
+    if (rError.IsOK())
         gDefaultTableNumber = number;
-    return error;
 }
 
 uint16_t zccValue::GetDefaultTableNumber() noexcept { return gDefaultTableNumber; }

@@ -125,7 +125,8 @@ public:
 
     zccValueStringTable* GetValueStringTable() const;
     static zccValueStringTable* FindStringTable(uint16_t number);
-    static zpError RegisterDefaultTable();
+    // Registers the default table under an automatic number once; failures go to rError.
+    static void RegisterDefaultTable(zpError& rError);
     static uint16_t GetDefaultTableNumber() noexcept;
     static zccValueStringTable& GetDefaultTable();
     // Empties the directory and the default table and frees the value pool.

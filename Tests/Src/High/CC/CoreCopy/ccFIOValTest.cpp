@@ -24,7 +24,12 @@ std::string Written(const zccFileIOValue& record)
 
 class FileIOValue : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(zccValue::RegisterDefaultTable().IsOK()); }
+    void SetUp() override
+    {
+        zpError registered(0);
+        zccValue::RegisterDefaultTable(registered);
+        ASSERT_TRUE(registered.IsOK());
+    }
 };
 
 TEST_F(FileIOValue, StartsEmptyWithABlankFieldID)

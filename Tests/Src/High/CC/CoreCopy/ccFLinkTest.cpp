@@ -166,6 +166,23 @@ TEST_F(FormLinkTest, DeletingTheTargetDropsTheLinksThatPointAtIt)
     EXPECT_FALSE(Present(p, kLink));
 }
 
+// An owner that joins the form set's lists with its links already made is
+// still found when a target goes.
+TEST_F(FormLinkTest, AnOwnerListedAfterItsLinksStillLosesTheDanglingOne)
+{
+    zccValueForm* q = Top("Q");
+    ASSERT_NE(q, nullptr);
+    zpError err(0);
+    mSet->RemoveForm(err, c2);
+    q->SetLink(err, 1, 0, c2);
+    ASSERT_EQ(err.GetCode(), 0) << Text(err);
+    ASSERT_EQ(c2->GetLinkList().GetCount(), 1);
+    mSet->AddForm(err, c2);
+    ASSERT_EQ(err.GetCode(), 0) << Text(err);
+    ASSERT_EQ(Delete(q).GetCode(), 0);
+    EXPECT_EQ(c2->GetLinkList().GetCount(), 0);
+}
+
 TEST_F(FormLinkTest, ClosingTheFormSetLeavesTheTargetsAlone)
 {
     zccValueForm* q = Top("Q");

@@ -26,7 +26,9 @@ protected:
     void SetUp() override
     {
         fvtest::FormSetFolders::SetUp();
-        ASSERT_TRUE(zccValue::RegisterDefaultTable().IsOK());
+        zpError registered(0);
+        zccValue::RegisterDefaultTable(registered);
+        ASSERT_TRUE(registered.IsOK());
         Write("f.tpl", Template(HeaderHome(1, "X", 1) + FormHome(2, "F", "X", 1, 1, kFields, "")));
         zpError e(0);
         Start(e, {mFolder});

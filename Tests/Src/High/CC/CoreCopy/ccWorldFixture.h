@@ -249,7 +249,9 @@ protected:
     void SetUp() override
     {
         FormSetFolders::SetUp();
-        ASSERT_TRUE(zccValue::RegisterDefaultTable().IsOK());
+        zpError registered(0);
+        zccValue::RegisterDefaultTable(registered);
+        ASSERT_TRUE(registered.IsOK());
     }
     // Opens value form set setId over the templates written.
     void Open(const char* setId)

@@ -84,7 +84,9 @@ protected:
     // lFlags: the template flags of form L (8 = copies numbered by the owner's table rows).
     void Build(const std::string& lFlags = "8")
     {
-        ASSERT_TRUE(zccValue::RegisterDefaultTable().IsOK());
+        zpError registered(0);
+        zccValue::RegisterDefaultTable(registered);
+        ASSERT_TRUE(registered.IsOK());
         zpError err(0);
         using fvtest::FormHome;
         using fvtest::HeaderHome;

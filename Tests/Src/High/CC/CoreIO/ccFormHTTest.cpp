@@ -11,7 +11,12 @@ namespace {
 
 class FormHashTable : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(zccValue::RegisterDefaultTable().IsOK()); }
+    void SetUp() override
+    {
+        zpError registered(0);
+        zccValue::RegisterDefaultTable(registered);
+        ASSERT_TRUE(registered.IsOK());
+    }
 };
 
 std::vector<uint8_t> Drain(zosOMStream& out)

@@ -244,6 +244,44 @@ TEST(ValueStringTable, DirectoryNumbers)
     EXPECT_EQ(zccValueStringTable::GetBufferCount(), 0);
 }
 
+// Every number from 1 to 65534 can hold a table; once the largest is taken, a
+// new table gets the lowest free number, and a full directory is error 2.
+TEST(ValueStringTable, DirectoryTakesTheWholeNumberRange)
+{
+    zpError e(0);
+    zccValueStringTable::ClearBuffers(e, zccValueStringTable::kNoNumber);
+    zccValueStringTable table;
+    for (uint32_t n = 1; n <= zccValueStringTable::kDirectoryMax; ++n)
+        ASSERT_EQ(zccValueStringTable::RegisterBuffer(e, &table, zccValueStringTable::kNoNumber), n);
+    EXPECT_EQ(zccValueStringTable::GetBufferCount(), 65534);
+    EXPECT_EQ(zccValueStringTable::NextBufferNumber(), 65535);
+    EXPECT_EQ(zccValueStringTable::RegisterBuffer(e, &table, zccValueStringTable::kNoNumber), 65535);
+    EXPECT_EQ(e.GetCode(), 2);
+
+    // Freed numbers are handed out again, lowest first.
+    zpError e2(0);
+    EXPECT_EQ(zccValueStringTable::RemoveBuffer(40000), &table);
+    EXPECT_EQ(zccValueStringTable::RemoveBuffer(9), &table);
+    EXPECT_EQ(zccValueStringTable::RegisterBuffer(e2, &table, zccValueStringTable::kNoNumber), 9);
+    EXPECT_EQ(zccValueStringTable::RegisterBuffer(e2, &table, zccValueStringTable::kNoNumber), 40000);
+    EXPECT_TRUE(e2.IsOK());
+    // The directory is full again, this time short of the largest number.
+    EXPECT_EQ(zccValueStringTable::RegisterBuffer(e2, &table, zccValueStringTable::kNoNumber), 65535);
+    EXPECT_EQ(e2.GetCode(), 2);
+
+    // With the top numbers gone, numbering goes on above the largest again.
+    for (uint16_t n = 65534; n > 60000; --n)
+        ASSERT_EQ(zccValueStringTable::RemoveBuffer(n), &table);
+    EXPECT_EQ(zccValueStringTable::NextBufferNumber(), 60001);
+    EXPECT_EQ(zccValueStringTable::FindBuffer(60000), &table);
+    EXPECT_EQ(zccValueStringTable::IndexOfBuffer(60001), 65535);
+    zpError e3(0);
+    zccValueStringTable::ClearBuffers(e3, 1);
+    EXPECT_EQ(zccValueStringTable::NextBufferNumber(), 2);
+    zccValueStringTable::ClearBuffers(e3, zccValueStringTable::kNoNumber);
+    EXPECT_EQ(zccValueStringTable::NextBufferNumber(), 1);
+}
+
 TEST(ValueStringTable, TimesAfterAPattern)
 {
     std::tm t{};

@@ -11,7 +11,12 @@ namespace {
 
 class ValueText : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(zccValue::RegisterDefaultTable().IsOK()); }
+    void SetUp() override
+    {
+        zpError registered(0);
+        zccValue::RegisterDefaultTable(registered);
+        ASSERT_TRUE(registered.IsOK());
+    }
 };
 
 std::string Text(const zccValue& v, uint16_t mode, uint16_t style)

@@ -7,7 +7,12 @@ namespace {
 
 class Value : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(zccValue::RegisterDefaultTable().IsOK()); }
+    void SetUp() override
+    {
+        zpError registered(0);
+        zccValue::RegisterDefaultTable(registered);
+        ASSERT_TRUE(registered.IsOK());
+    }
     zccValueStringTable& Default() { return zccValue::GetDefaultTable(); }
 };
 
@@ -271,6 +276,38 @@ TEST_F(Value, HeapValuesComeFromThePool)
     zccCommonIOValue* r = new zccCommonIOValue(e, 10, 1u, 0);
     EXPECT_EQ(r->GetMarker(), 204);
     delete r;
+}
+
+// The default table is registered once; the error of the registration reaches
+// the caller, and an error already set stops it.
+TEST_F(Value, RegisteringTheDefaultTable)
+{
+    zpError again(0);
+    const uint16_t number = zccValue::GetDefaultTableNumber();
+    zccValue::RegisterDefaultTable(again);
+    EXPECT_TRUE(again.IsOK());
+    EXPECT_EQ(zccValue::GetDefaultTableNumber(), number);
+    EXPECT_EQ(zccValue::FindStringTable(number), &Default());
+
+    zpError cleared(0);
+    zccValueStringTable::ClearBuffers(cleared, zccValueStringTable::kNoNumber);
+    zpError earlier(7);
+    zccValue::RegisterDefaultTable(earlier);
+    EXPECT_EQ(earlier.GetCode(), 7);
+    EXPECT_EQ(zccValueStringTable::GetBufferCount(), 0);
+
+    zccValueStringTable other;
+    for (uint32_t n = 0; n < zccValueStringTable::kDirectoryMax; ++n)
+        ASSERT_NE(zccValueStringTable::RegisterBuffer(cleared, &other, zccValueStringTable::kNoNumber), 65535);
+    zpError full(0);
+    zccValue::RegisterDefaultTable(full);
+    EXPECT_EQ(full.GetCode(), 2);
+
+    zccValueStringTable::ClearBuffers(cleared, zccValueStringTable::kNoNumber);
+    zpError fresh(0);
+    zccValue::RegisterDefaultTable(fresh);
+    ASSERT_TRUE(fresh.IsOK());
+    EXPECT_EQ(zccValue::FindStringTable(zccValue::GetDefaultTableNumber()), &Default());
 }
 
 } // namespace
