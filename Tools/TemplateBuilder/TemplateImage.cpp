@@ -352,8 +352,6 @@ bool ImageCompiler::Compile(const pugi::xml_node& image, std::vector<tbImage::Bl
             !Byte(b, "stacked", 1, stacked, 1) || !Byte(b, "dynamic", 1, dynamic, 0) || !Byte(b, "grid", 1, grid, 0) ||
             !Byte(b, "subPage", 0xFF, subPage, 0))
             return false;
-        if (!b.attribute("gap"))
-            r.insert(r.end(), width, 0);
         tbEncode::Put16(r, array);
         tbEncode::Put16(r, uint16_t(first));
         tbEncode::Put16(r, uint16_t(last));

@@ -1,0 +1,224 @@
+// The form image over a builder-made form: binding, geometry, the passes and the field texts.
+#include <gtest/gtest.h>
+
+#include "Tests/Src/High/SS/Image/imageFixture.h"
+
+namespace {
+
+using namespace imgtest;
+
+class FormImageTest : public ImageWorld {
+protected:
+    zccValueForm* FilledForm()
+    {
+        zccValueForm* form = Top("F");
+        for (uint16_t r = 1; r <= 8; ++r) {
+            EXPECT_EQ(Set(form, kDesc, r, Text(("row" + std::to_string(r)).c_str())), 0);
+            EXPECT_EQ(Set(form, kAmt, r, Num(10, r * 10)), 0);
+            EXPECT_EQ(Set(form, kAmt2, r, Num(10, r)), 0);
+        }
+        return form;
+    }
+    // The texts drawn for one field box at (x, y).
+    std::string TextAt(int x, int y)
+    {
+        std::string key = "Text " + std::to_string(x) + " " + std::to_string(y) + " ";
+        for (const std::string& line : mPainter.log)
+            if (line.rfind(key, 0) == 0) {
+                size_t at = line.find(' ', line.find(" a", key.size()) + 1);
+                return at == std::string::npos ? std::string() : line.substr(at + 1);
+            }
+        return "<none>";
+    }
+};
+
+// Rows 1-4 show values; row 5 shows the overflow text from the block's left
+// edge to the first totals column and the sums of rows 5-8 in the totals columns.
+TEST_F(FormImageTest, OverflowingTableDrawsItsOverflowLine)
+{
+    zccValueForm* form = FilledForm();
+    zpError err(0);
+    zFormImage image(err, form, 0);
+    image.AttachPainter(err, &mPainter);
+    ASSERT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
+    zpError drawn = Draw(image, 0, 0);
+    EXPECT_TRUE(drawn.IsOK()) << fvtest::ErrorText(drawn);
+    std::vector<std::string> rows;
+    for (const std::string& line : mPainter.log)
+        if (line.find(" 1") != std::string::npos && (line.rfind("Text 20 ", 0) == 0 || line.rfind("Text 270 ", 0) == 0 ||
+                                                     line.rfind("Text 420 ", 0) == 0 || line.rfind("FieldText 20 ", 0) == 0))
+            rows.push_back(line);
+    const std::vector<std::string> golden = {
+        "Text 20 100 200 20 s1 a0 row1", "Text 20 120 200 20 s1 a0 row2", "Text 20 140 200 20 s1 a0 row3",
+        "Text 20 160 200 20 s1 a0 row4", "Text 20 180 200 20 s1 a0 ",     "Text 270 100 100 20 s1 a1 10",
+        "Text 270 120 100 20 s1 a1 20",  "Text 270 140 100 20 s1 a1 30",  "Text 270 160 100 20 s1 a1 40",
+        "Text 270 180 100 20 s1 a1 260", "Text 420 100 100 20 s1 a1 1",   "Text 420 120 100 20 s1 a1 2",
+        "Text 420 140 100 20 s1 a1 3",   "Text 420 160 100 20 s1 a1 4",   "Text 420 180 100 20 s1 a1 26",
+        "FieldText 20 180 250 20 See statement"};
+    EXPECT_EQ(rows, golden);
+}
+
+TEST_F(FormImageTest, ScrolledTableShowsItsRowsWithoutOverflow)
+{
+    zccValueForm* form = FilledForm();
+    zpError err(0);
+    zFormImage image(err, form, 0);
+    image.AttachPainter(err, &mPainter);
+    image.SetScrolledTable(err, 1, true);
+    image.SetScrollRow(err, 1, 2);
+    ASSERT_TRUE(Draw(image, 0, 0).IsOK());
+    EXPECT_EQ(TextAt(20, 100), "row3");
+    EXPECT_EQ(TextAt(20, 180), "row7");
+    for (const std::string& line : mPainter.log)
+        EXPECT_EQ(line.find("See statement"), std::string::npos);
+}
+
+TEST_F(FormImageTest, FieldTextRules)
+{
+    zccValueForm* form = Top("F");
+    ASSERT_EQ(Set(form, kTxt, 0, Text("abcdefghijklmn")), 0);
+    ASSERT_EQ(Set(form, kZer, 0, Num(11, 0)), 0);
+    ASSERT_EQ(Set(form, kPick, 0, Text("M")), 0);
+    ASSERT_EQ(Set(form, kHide, 0, Text("secret")), 0);
+    struct Case {
+        bool print;
+        uint16_t lineMode;
+        uint16_t hide;
+        const char* txt;
+        const char* mon;
+        const char* zer;
+        const char* hid;
+    } cases[] = {
+        {false, 1, 0, "abcdefghijklmn", "", "NONE", "secret"},
+        {false, 0, 1, "abcdefghij", "", "NONE", ""},
+        {true, 1, 0, "abcdefghijklmn", "0.00", "", "secret"},
+    };
+    for (const Case& c : cases) {
+        mPainter.log.clear();
+        zpError err(0);
+        std::unique_ptr<zFormImage> image(c.print ? new PrintImage(err, form, 0) : new zFormImage(err, form, 0));
+        image->AttachPainter(err, &mPainter);
+        image->SetHideFlaggedValues(c.hide);
+        ASSERT_TRUE(Draw(*image, 0, 0, c.lineMode).IsOK());
+        EXPECT_EQ(TextAt(10, 40), c.txt);
+        EXPECT_EQ(TextAt(200, 40), c.mon) << c.print;
+        EXPECT_EQ(TextAt(320, 40), c.zer) << c.print;
+        EXPECT_EQ(TextAt(440, 40), "Married");
+        EXPECT_EQ(TextAt(560, 40), c.hid);
+    }
+}
+
+TEST_F(FormImageTest, ZeroTexts)
+{
+    for (const char* zero : {"0", "0.00", "0,000", ",0"})
+        EXPECT_TRUE(zFormImage::IsZeroText(zero)) << zero;
+    for (const char* other : {"", ".", "0.0.0", "00x"})
+        EXPECT_FALSE(zFormImage::IsZeroText(other)) << other;
+    EXPECT_FALSE(zFormImage::IsZeroText(nullptr));
+}
+
+TEST_F(FormImageTest, FieldLeftOfTheClipIsSkippedUnlessAdjusting)
+{
+    zccValueForm* form = Top("F");
+    ASSERT_EQ(Set(form, kTxt, 0, Text("left")), 0);
+    zpError err(0);
+    zFormImage image(err, form, 0);
+    image.AttachPainter(err, &mPainter);
+    zImageSubPageList pages(image.GetFormTemplate(), image.GetImageSet());
+    ASSERT_TRUE(pages.Load().IsOK());
+    zImageSubPage page(2);
+    ASSERT_TRUE(pages.GetSubPage(err, 0, page).IsOK());
+    zImageClip clip{1, 150, 0, 900, 60};
+    image.DrawSubPageFields(err, clip, page, 0, &mPainter, 1, 1);
+    EXPECT_EQ(TextAt(10, 40), "<none>");
+    mPainter.SetPrintAdjustment(zPrintAdjustment{});
+    image.DrawSubPageFields(err, clip, page, 0, &mPainter, 1, 1);
+    EXPECT_EQ(TextAt(10, 40), "left");
+    mPainter.ClearPrintAdjustment();
+    pages.Unload();
+}
+
+TEST_F(FormImageTest, GeometryOfSubPagesArraysAndCells)
+{
+    zccValueForm* form = Top("F");
+    zpError err(0);
+    zFormImage image(err, form, 0);
+    image.AttachPainter(err, &mPainter);
+    int32_t offset = -1;
+    bool shown = false;
+    ASSERT_TRUE(image.GetSubPageOffset(err, 2, offset, shown).IsOK());
+    EXPECT_EQ(offset, 500);
+    // State word 0: the kind-1 sub-page is hidden.
+    mSet->SetState(0);
+    ASSERT_TRUE(image.GetSubPageOffset(err, 2, offset, shown).IsOK());
+    EXPECT_EQ(offset, 300);
+    EXPECT_TRUE(shown);
+    zImageRect rect;
+    EXPECT_EQ(image.GetFieldArrayRect(err, 2, rect).GetCode(), 10260);
+    mSet->SetState(1);
+    // Rows 3 to 5 side by side in 90 units.
+    int32_t w = 0, h = 0;
+    ASSERT_TRUE(image.GetCellSize(err, 2, w, h).IsOK());
+    EXPECT_EQ(w, 30);
+    zDeviceRect cell;
+    ASSERT_TRUE(image.GetCellDeviceRect(err, 2, 4, cell).IsOK());
+    EXPECT_EQ(cell.left, 40);
+    EXPECT_EQ(cell.top, 350);
+    // A dynamic table scrolled by 2 puts row 3 at the table's y.
+    image.SetScrolledTable(err, 1, true);
+    ASSERT_TRUE(image.SetScrollRow(err, 1, 2).IsOK());
+    ASSERT_TRUE(image.GetCellDeviceRect(err, 1, 3, cell).IsOK());
+    EXPECT_EQ(cell.top, 100);
+    EXPECT_EQ(image.SetScrollRow(err, 2, 5).GetCode(), 10250);
+    uint16_t row = 0;
+    image.GetScrollRow(err, 1, row);
+    EXPECT_EQ(row, 2);
+    image.SetScrolledTable(err, 2, true);
+    EXPECT_EQ(image.GetScrollRow(2), 0);
+    zpString name;
+    ASSERT_TRUE(image.GetFieldArrayName(err, 1, name).IsOK());
+    EXPECT_STREQ(name.GetText(), "Other income");
+    ASSERT_TRUE(image.GetFieldArrayName(err, 2, name).IsOK());
+    EXPECT_STREQ(name.GetText(), "T2");
+}
+
+TEST_F(FormImageTest, ColumnTotalIsExact)
+{
+    zccValueForm* form = Top("F");
+    ASSERT_EQ(Set(form, kAmt, 2, Num(10, 0x7FFFFFF0u)), 0);
+    ASSERT_EQ(Set(form, kAmt, 4, Num(10, 0x20)), 0);
+    zpError err(0);
+    zFormImage image(err, form, 0);
+    std::unique_ptr<zccValue> some(image.ColumnTotal(err, form, kAmt, 1, 3));
+    ASSERT_NE(some, nullptr);
+    EXPECT_EQ(some->GetData(), 0x7FFFFFF0u);
+    std::unique_ptr<zccValue> none(image.ColumnTotal(err, form, kAmt, 5, 8));
+    EXPECT_EQ(none, nullptr);
+    std::unique_ptr<zccValue> wrapped(image.ColumnTotal(err, form, kAmt, 1, 8));
+    EXPECT_EQ(wrapped, nullptr);
+    EXPECT_EQ(err.GetCode(), 9);
+}
+
+TEST_F(FormImageTest, PassOrderReportsTheFirstFailure)
+{
+    // A text element of 255 runs fails the text pass with 10257; the others still draw.
+    std::string runs;
+    for (int i = 0; i < 255; ++i)
+        runs += "<run style=\"1\">x</run>";
+    std::string image = kImage;
+    image.replace(image.find("<text x=\"10\" y=\"20\" width=\"100\" height=\"10\" style=\"7\">Wages</text>"),
+                  std::string("<text x=\"10\" y=\"20\" width=\"100\" height=\"10\" style=\"7\">Wages</text>").size(),
+                  "<text x=\"10\" y=\"20\" width=\"100\" height=\"10\">" + runs + "</text>");
+    CloseWorld();
+    WriteTemplate(std::string(kFields) + image);
+    Open("V");
+    zccValueForm* form = Top("F");
+    zpError err(0);
+    zFormImage img(err, form, 0);
+    img.AttachPainter(err, &mPainter);
+    EXPECT_EQ(Draw(img, 0, 0).GetCode(), 10257);
+    EXPECT_EQ(mPainter.log.front(), "FillBox 5 5 50 10 c6");
+    EXPECT_EQ(mPainter.log.back(), "HLine 0 299 850 w2 d0 c0");
+}
+
+}  // namespace
