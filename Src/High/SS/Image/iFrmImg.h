@@ -167,8 +167,8 @@ protected:
     bool BoxMeetsClip(int32_t x, int32_t y, int32_t width, int32_t height) const;
     bool HLineMeetsClip(int32_t x, int32_t y, int32_t length) const;
     bool VLineMeetsClip(int32_t x, int32_t y, int32_t length) const;
-    // Clears the painter's text notices.
-    static zpError& ClearNotice(zpError& rError);
+    // Clears the painter's text notices (10253, 10254), remembering that they came.
+    zpError& ClearNotice(zpError& rError);
     // The note marker bit for (field, row) of the bound form.
     void SetNoteMarker(zTextImageRecord& record, uint16_t field, uint16_t row) const;
     // Reads the number's block of attribute 9110; table look-up shared by the cell geometry.
@@ -185,6 +185,8 @@ protected:
     uint16_t mScrolledTable = kNoTable;
     uint16_t mFirstVisibleRow = 0;
     zImageClip mClip;
+    // The notices cleared since the last reset: bit 0 10253, bit 1 10254.
+    uint16_t mNotices = 0;
 
 private:
     enum class LineKind { kVerticalG, kHorizontalG, kVerticalC, kHorizontalC };

@@ -91,8 +91,10 @@ struct PassLocks {
 
 zpError& zFormImage::ClearNotice(zpError& rError)
 {
-    if (IsNotice(rError))
+    if (IsNotice(rError)) {
+        mNotices = uint16_t(mNotices | (rError.GetCode() == 10253 ? 1 : 2));
         rError = kNoError;
+    }
     return rError;
 }
 

@@ -79,6 +79,7 @@ zpError zFormWindowImage::PaintRegion(zpError& rError, int16_t left, int16_t top
     if ((rError = loaded.GetStatus()).IsError())
         return rError;
     bool saw10253 = false, saw10254 = false, past = false;
+    mNotices = 0;
     int32_t offset = 0;
     zSubPageInfo info;
     for (uint16_t i = 0; i < walk.GetCount() && rError.IsOK() && !past; ++i) {
@@ -97,11 +98,10 @@ zpError zFormWindowImage::PaintRegion(zpError& rError, int16_t left, int16_t top
             else
                 DrawSubPage(rError, clip, subPage, offset, mPainter, 1);
             // The painter's notices are reported once for the whole region.
-            if (rError.GetCode() == 10254)
-                saw10254 = true;
-            if (rError.GetCode() == 10253)
-                saw10253 = true;
-            if (saw10253 || saw10254)
+            saw10254 = saw10254 || rError.GetCode() == 10254 || (mNotices & 2) != 0;
+            saw10253 = saw10253 || rError.GetCode() == 10253 || (mNotices & 1) != 0;
+            mNotices = 0;
+            if (rError.GetCode() == 10253 || rError.GetCode() == 10254)
                 rError = kNoError;
         }
         offset += info.GetHeight();

@@ -221,4 +221,47 @@ TEST_F(FormImageTest, PassOrderReportsTheFirstFailure)
     EXPECT_EQ(mPainter.log.back(), "HLine 0 299 850 w2 d0 c0");
 }
 
+TEST_F(FormImageTest, FillAndTextFailuresReportTheFill)
+{
+    zccValueForm* form = Top("F");
+    zpError err(0);
+    FailingPainter painter;
+    painter.resX = painter.resY = 100;
+    painter.fillCode = 55;
+    painter.runsCode = 56;
+    zFormImage image(err, form, 0);
+    image.AttachPainter(err, &painter);
+    zImageSubPageList pages(image.GetFormTemplate(), image.GetImageSet());
+    ASSERT_TRUE(pages.Load().IsOK());
+    zImageSubPage page(2);
+    ASSERT_TRUE(pages.GetSubPage(err, 0, page).IsOK());
+    image.DrawSubPage(err, zImageClip{1, -1, -1, 2000, 2000}, page, 0, &painter, 1);
+    EXPECT_EQ(err.GetCode(), 55);
+    EXPECT_NE(std::find(painter.log.begin(), painter.log.end(), "FieldText 10 20 100 10 Wages"), painter.log.end());
+    EXPECT_EQ(painter.log.back(), "HLine 0 299 850 w2 d0 c0");
+    pages.Unload();
+}
+
+TEST_F(FormImageTest, StatementFormNameTakesTheTitle)
+{
+    CloseWorld();
+    Write("v.tpl", fvtest::Template(
+                       fvtest::HeaderHome(1, "V", 1,
+                                          std::string(kHeaderStrings) +
+                                              R"(<fieldStrings id="4121" kind="1"><entry field="1">%t and %t</entry>)"
+                                              R"(<entry field="2">Plain</entry></fieldStrings>)") +
+                       fvtest::FormHome(2, "F", "V", 1, 1, std::string(kFields) + kImage, "copyType=\"1\"")));
+    Open("V");
+    zccValueForm* form = Top("F");
+    zpError err(0);
+    zFormImage image(err, form, 0);
+    zpString title;
+    form->GetTitle(err, title);
+    zpString name;
+    ASSERT_TRUE(image.GetStatementFormName(err, 1, name).IsOK()) << fvtest::ErrorText(err);
+    EXPECT_EQ(std::string(name.GetText()), std::string(title.GetText()) + " and " + title.GetText());
+    ASSERT_TRUE(image.GetStatementFormName(err, 2, name).IsOK());
+    EXPECT_STREQ(name.GetText(), "Plain");
+}
+
 }  // namespace

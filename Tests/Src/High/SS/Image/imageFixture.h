@@ -140,3 +140,37 @@ protected:
 };
 
 }  // namespace imgtest
+
+namespace imgtest {
+
+// Fails the calls whose kind is named, after recording them.
+class FailingPainter : public fvtest::RecordingPainter {
+public:
+    Error_t_t fillCode = 0, runsCode = 0;
+    std::string notice3, notice4;  // field texts answered with 10253 and 10254
+
+    zpError FillBox(zpError& e, int16_t x, int16_t y, int16_t w, int16_t h, uint8_t c) override
+    {
+        RecordingPainter::FillBox(e, x, y, w, h, c);
+        return fillCode ? (e = zpError(fillCode)) : e;
+    }
+    zpError DrawFieldText(zpError& e, int16_t x, int16_t y, int16_t w, int16_t h, const zFieldTextRuns& runs) override
+    {
+        RecordingPainter::DrawFieldText(e, x, y, w, h, runs);
+        return runsCode ? (e = zpError(runsCode)) : e;
+    }
+    zpError DrawText(zpError& e, int16_t x, int16_t y, int16_t w, int16_t h, uint16_t f0, uint16_t f1,
+                     const zTextStyleIndex& style, uint8_t kind, uint8_t format, uint16_t state, int8_t flags,
+                     uint32_t fieldFlags, uint32_t align, const char* text, uint16_t fit) override
+    {
+        RecordingPainter::DrawText(e, x, y, w, h, f0, f1, style, kind, format, state, flags, fieldFlags, align, text,
+                                   fit);
+        if (text && !notice3.empty() && notice3 == text)
+            e = zpError(10253);
+        if (text && !notice4.empty() && notice4 == text)
+            e = zpError(10254);
+        return e;
+    }
+};
+
+}  // namespace imgtest
