@@ -1,5 +1,6 @@
 // The form image: drawing a sub-page, field values and field arrays.
 #include <memory>
+#include <new>
 #include <string>
 
 #include "Src/High/CC/CoreCopy/ccFSet.h"
@@ -58,28 +59,33 @@ struct PassLocks {
 
     zpError Take(zpError& rError, zccValueForm* form, zctForm* formTemplate)
     {
+        // The tried lock is held until the guard holds its own, so that the
+        // last release does not let the values or fields go in between.
         if (form) {
             form->LockValues(rError);
-            if (rError.IsError())
+            if (rError.IsError() || !Guard(rError, values, *form, [&] { form->UnlockValues(); }))
                 return rError;
-            form->UnlockValues();
             form->LockTemplate(rError);
-            if (rError.IsError())
-                return rError;
-            form->UnlockTemplate();
-        } else {
-            if (formTemplate->LockFields(rError).IsError())
-                return rError;
-            formTemplate->UnlockFields();
+            if (rError.IsOK())
+                Guard(rError, fields, *formTemplate, [&] { form->UnlockTemplate(); });
+            return rError;
         }
+        if (formTemplate->LockFields(rError).IsOK())
+            Guard(rError, fields, *formTemplate, [&] { formTemplate->UnlockFields(); });
+        return rError;
+    }
+    template <class G, class Object, class Release>
+    static bool Guard(zpError& rError, std::shared_ptr<G>& out, Object& object, Release release)
+    {
         try {
-            if (form)
-                values = std::make_shared<zccObjectLockGuard>(*form);
-            fields = std::make_shared<zctFormLockGuard>(*formTemplate);
+            out = std::make_shared<G>(object);
         } catch (const zpExceptionBase& e) {
             rError = e;
+        } catch (const std::bad_alloc&) {
+            rError = zpCodedError(3, kThisFile, __LINE__, nullptr);
         }
-        return rError;
+        release();
+        return rError.IsOK();
     }
     ~PassLocks()
     {
