@@ -149,6 +149,22 @@ TEST_F(BindingTest, ImageSetsAndFormats)
     zFormImage three(err, form, 0);
     EXPECT_EQ(err.GetCode(), 10255);
     EXPECT_EQ(three.GetForm(), nullptr);
+
+    // A value width of 3 would read every record as its defaults.
+    CloseWorld();
+    TemplateBuilder wide;
+    for (const TemplateResource& r : builder.GetResources()) {
+        std::vector<uint8_t> data = r.data;
+        if (r.id == 9126 && data.size() > 6)
+            data[6] = 3;
+        wide.AddResource(r.id, r.group, data);
+    }
+    Write("v.tpl", wide);
+    Open("V");
+    form = Top("F");
+    zFormImage width3(err, form, 0);
+    EXPECT_EQ(err.GetCode(), 10255);
+    EXPECT_EQ(width3.GetForm(), nullptr);
 }
 
 TEST_F(WindowImageTest, NoticesAreReportedOnceForTheRegion)
@@ -167,6 +183,89 @@ TEST_F(WindowImageTest, NoticesAreReportedOnceForTheRegion)
     EXPECT_EQ(image.PaintRegion(err, 0, 0, 850, 700, 0, 1).GetCode(), 10254);
     EXPECT_NE(std::find(painter.log.begin(), painter.log.end(), "Text 440 40 100 10 s1 a0 Single"), painter.log.end());
     EXPECT_EQ(painter.log.back(), "VLine 400 510 50 w2 d0 c0");
+}
+
+// A field note (class 2200) attached to a field.
+class FieldNote : public zccPersistentBase {
+public:
+    FieldNote(zpError& err, zccFormBase* form, uint16_t field, uint16_t row)
+        : zccPersistentBase(err, form, field, row, zccPersistentBase::kKindField)
+    {
+    }
+    uint16_t GetClassID() const override { return 2200; }
+    bool TestFlagByte(uint8_t) const override { return true; }
+    bool IsStorable() const override { return false; }
+};
+
+// Records the value state handed to the painter.
+class StatePainter : public fvtest::RecordingPainter {
+public:
+    std::vector<uint16_t> states;
+    zpError DrawText(zpError& e, int16_t x, int16_t y, int16_t w, int16_t h, uint16_t f0, uint16_t f1,
+                     const zTextStyleIndex& style, uint8_t kind, uint8_t format, uint16_t state, int8_t flags,
+                     uint32_t fieldFlags, uint32_t align, const char* text, uint16_t fit) override
+    {
+        if (x == 10 && y == 40)
+            states.push_back(state);
+        return RecordingPainter::DrawText(e, x, y, w, h, f0, f1, style, kind, format, state, flags, fieldFlags,
+                                          align, text, fit);
+    }
+};
+
+TEST_F(WindowImageTest, NoteMarkerOnlyWithTheSwitchOnAWindow)
+{
+    zccRegisterPersistentClasses();
+    zccValueForm* form = Top("F");
+    zpError err(0);
+    new FieldNote(err, form, kTxt, 0);  // the form owns its attachments
+    ASSERT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
+    StatePainter painter;
+    painter.resX = painter.resY = 100;
+    zFormWindowImage image(err, form, 0);
+    image.AttachPainter(err, &painter);
+    image.PaintRegion(err, 0, 0, 850, 100, 1, 1);
+    EXPECT_EQ(zFormImage::SetNoteMarkerSwitch(1), 0);
+    image.PaintRegion(err, 0, 0, 850, 100, 1, 1);
+    // A print image shows no marker.
+    PrintImage print(err, form, 1);
+    print.AttachPainter(err, &painter);
+    zImageSubPageList pages(print.GetFormTemplate(), print.GetImageSet());
+    ASSERT_TRUE(pages.Load().IsOK());
+    zImageSubPage page(2);
+    ASSERT_TRUE(pages.GetSubPage(err, 0, page).IsOK());
+    print.DrawSubPageFields(err, zImageClip{1, -1, -1, 2000, 2000}, page, 0, &painter, 1, 1);
+    pages.Unload();
+    ASSERT_EQ(painter.states.size(), 3u);
+    EXPECT_EQ(painter.states[0] & 0x800, 0);
+    EXPECT_EQ(painter.states[1] & 0x800, 0x800);
+    EXPECT_EQ(painter.states[2] & 0x800, 0);
+}
+
+TEST_F(WindowImageTest, EnumeratesEveryShownBox)
+{
+    zccValueForm* form = Top("F");
+    zpError err(0);
+    zFormWindowImage image(err, form, 0);
+    image.AttachPainter(err, &mPainter);
+    std::vector<std::string> boxes;
+    auto collect = [](zpError&, uint16_t f, uint16_t r, int16_t l, int16_t t, int16_t rr, int16_t b, void* c) {
+        static_cast<std::vector<std::string>*>(c)->push_back(std::to_string(f) + ":" + std::to_string(r) + " " +
+                                                             std::to_string(l) + "," + std::to_string(t) + "-" +
+                                                             std::to_string(rr) + "," + std::to_string(b));
+        return zpError(0);
+    };
+    ASSERT_TRUE(image.EnumerateFieldBoxes(err, collect, &boxes).IsOK()) << fvtest::ErrorText(err);
+    // 5 fields and 3 columns of 5 rows on the first page, one field and 3 cells on the second.
+    ASSERT_EQ(boxes.size(), 5u + 15u + 1u + 3u);
+    EXPECT_EQ(boxes[0], "1:0 10,40-109,49");
+    EXPECT_EQ(boxes.back(), "10:5 70,350-99,369");
+    mSet->SetState(0);
+    boxes.clear();
+    ASSERT_TRUE(image.EnumerateFieldBoxes(err, collect, &boxes).IsOK());
+    EXPECT_EQ(boxes.size(), 20u);
+    EXPECT_EQ(image.IsFieldArrayStacked(err, 1), 1);
+    EXPECT_EQ(image.IsFieldArrayStacked(err, 2), 0);
+    EXPECT_EQ(image.IsFieldArrayStacked(err, 9), 1);
 }
 
 }  // namespace
