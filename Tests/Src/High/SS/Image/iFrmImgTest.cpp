@@ -259,9 +259,92 @@ TEST_F(FormImageTest, StatementFormNameTakesTheTitle)
     form->GetTitle(err, title);
     zpString name;
     ASSERT_TRUE(image.GetStatementFormName(err, 1, name).IsOK()) << fvtest::ErrorText(err);
+    ASSERT_FALSE(title.IsEmpty());
     EXPECT_EQ(std::string(name.GetText()), std::string(title.GetText()) + " and " + title.GetText());
     ASSERT_TRUE(image.GetStatementFormName(err, 2, name).IsOK());
     EXPECT_STREQ(name.GetText(), "Plain");
+}
+
+TEST_F(FormImageTest, TableLookUpsLabelsAndRules)
+{
+    zccValueForm* form = Top("F");
+    zpError err(0);
+    zFormImage image(err, form, 0);
+    image.AttachPainter(err, &mPainter);
+    zDeviceRect header;
+    ASSERT_TRUE(image.GetDynTableHeaderDeviceRect(err, 1, header).IsOK());
+    EXPECT_EQ(header.top, 85);
+    EXPECT_EQ(header.height, 15);
+    header.left = 7;
+    ASSERT_TRUE(image.GetDynTableHeaderDeviceRect(err, 2, header).IsOK());  // not dynamic: all zero
+    EXPECT_EQ(header.left, 0);
+    uint16_t rows = 0;
+    ASSERT_TRUE(image.GetFieldArrayRowCount(err, 1, rows).IsOK());
+    EXPECT_EQ(rows, 20);
+    ASSERT_TRUE(image.GetFieldArrayRowCount(err, 2, rows).IsOK());
+    EXPECT_EQ(rows, 3);
+    EXPECT_EQ(image.GetFieldArrayRowCount(err, 9, rows).GetCode(), 10256);
+    bool found = true;
+    ASSERT_TRUE(image.TableHasFieldFlag(err, 0x200, 1, found).IsOK());
+    EXPECT_TRUE(found);
+    ASSERT_TRUE(image.TableHasFieldFlag512(err, 2, found).IsOK());
+    EXPECT_FALSE(found);
+    EXPECT_EQ(image.TableHasFieldFlag(err, 0x200, 7, found).GetCode(), 10256);
+    EXPECT_FALSE(image.IsGridDrawn(1));
+
+    zpString label;
+    label.Assign("Void");
+    ASSERT_TRUE(image.DrawLabel(err, label, 100, 30, 300, 0, 0, 1).IsOK());
+    ASSERT_TRUE(image.DrawLabel(err, label, 100, 30, 7, 1, 0, 1).IsOK());
+    ASSERT_TRUE(image.DrawRule(err, 5, 6, 70, 2, 1).IsOK());
+    const std::vector<std::string> golden = {"FieldText 100 30 200 10 Void", "FieldText 0 30 100 10 Void",
+                                             "HLine 5 6 70 w2 d1 c0"};
+    EXPECT_EQ(mPainter.log, golden);
+}
+
+TEST_F(FormImageTest, FieldKindsThatCount)
+{
+    struct Case {
+        uint16_t indexNotZero, skarvel;
+        uint8_t kind;
+        bool counts;
+    } cases[] = {{1, 0, 0, true}, {0, 0, 1, true}, {1, 0, 1, false}, {1, 0, 2, false},
+                 {0, 0, 23, false}, {0, 1, 23, true}, {1, 0, 7, true}};
+    for (const Case& c : cases)
+        EXPECT_EQ(zFormImage::FieldKindCounts(c.indexNotZero, c.skarvel, c.kind), c.counts) << int(c.kind);
+}
+
+// With the grid-table switch on, a grid block goes to slot 8 instead of the text cells.
+class GridCounting : public zFormImage {
+public:
+    using zFormImage::zFormImage;
+    int tables = 0;
+    zpError DrawTable(zpError& rError, zPainterBase*, uint16_t number) override
+    {
+        tables += number;
+        return rError;
+    }
+};
+
+TEST_F(FormImageTest, GridBlocksAreDrawnBySlotEight)
+{
+    std::string image = kImage;
+    image.replace(image.find("dynamic=\"1\""), 11, "dynamic=\"1\" grid=\"1\"");
+    CloseWorld();
+    WriteTemplate(std::string(kFields) + image);
+    Open("V");
+    zccValueForm* form = FilledForm();
+    zpError err(0);
+    GridCounting img(err, form, 0);
+    img.AttachPainter(err, &mPainter);
+    ASSERT_TRUE(Draw(img, 0, 0).IsOK());
+    EXPECT_EQ(img.tables, 0);
+    EXPECT_EQ(TextAt(20, 100), "row1");
+    zFormImage::SetGridTableSwitch(1);
+    mPainter.log.clear();
+    ASSERT_TRUE(Draw(img, 0, 0).IsOK());
+    EXPECT_EQ(img.tables, 1);
+    EXPECT_EQ(TextAt(20, 100), "<none>");
 }
 
 }  // namespace
