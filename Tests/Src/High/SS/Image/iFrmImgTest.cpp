@@ -1,6 +1,8 @@
 // The form image over a builder-made form: binding, geometry, the passes and the field texts.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "Tests/Src/High/SS/Image/imageFixture.h"
 
 namespace {
@@ -345,6 +347,33 @@ TEST_F(FormImageTest, GridBlocksAreDrawnBySlotEight)
     ASSERT_TRUE(Draw(img, 0, 0).IsOK());
     EXPECT_EQ(img.tables, 1);
     EXPECT_EQ(TextAt(20, 100), "<none>");
+}
+
+// On paper a table marked for one row shows only its overflow line, in the
+// link field's box, with the field array's name in the text.
+TEST_F(FormImageTest, OneRowTableOnPaperUsesTheLinkField)
+{
+    std::string fields = kFields;
+    const std::string plain = "link=\"\" third=\"\" oneRow=\"0\"";
+    fields.replace(fields.find(plain), plain.size(), "link=\"DESC\" third=\"\" oneRow=\"1\"");
+    CloseWorld();
+    WriteTemplate(fields + kImage);
+    Open("V");
+    zccValueForm* form = FilledForm();
+    zpError err(0);
+    PrintImage image(err, form, 1);
+    image.AttachPainter(err, &mPainter);
+    ASSERT_TRUE(Draw(image, 0, 0).IsOK());
+    std::vector<std::string> table;
+    for (const std::string& line : mPainter.log) {
+        int x = 0, y = 0;
+        if (std::sscanf(line.c_str(), "%*s %d %d", &x, &y) == 2 && y >= 100 && y < 200)
+            table.push_back(line);
+    }
+    const std::vector<std::string> golden = {"Text 20 100 200 20 s1 a0 ", "Text 270 100 100 20 s1 a1 360",
+                                             "Text 420 100 100 20 s1 a1 36",
+                                             "FieldText 20 100 200 20 See Other income"};
+    EXPECT_EQ(table, golden);
 }
 
 }  // namespace
