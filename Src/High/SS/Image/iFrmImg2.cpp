@@ -220,6 +220,10 @@ zpError zFormImage::DrawBitmaps(zpError& rError, const zImageSubPage& subPage, i
         int32_t y = placed.GetY() + offset;
         if (!BoxMeetsClip(placed.GetX(), y, bitmap.GetWidth(), bitmap.GetHeight()))
             continue;
+        if (!bitmap.GetBits()) {
+            rError = zpCodedError(120, kThisFile, __LINE__, "bitmap rows reach past their block");
+            break;
+        }
         painter->DrawBitmapImage(rError, placed.GetX(), y, bitmap.GetResolution(), bitmap.GetWidth(),
                                  bitmap.GetHeight(), bitmap.GetBits(), 0);
     }

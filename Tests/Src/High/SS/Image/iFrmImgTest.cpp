@@ -220,6 +220,7 @@ TEST_F(FormImageTest, PassOrderReportsTheFirstFailure)
     img.AttachPainter(err, &mPainter);
     EXPECT_EQ(Draw(img, 0, 0).GetCode(), 10257);
     EXPECT_EQ(mPainter.log.front(), "FillBox 5 5 50 10 c6");
+    EXPECT_EQ(mPainter.log[1].rfind("Bitmap 700 5 ", 0), 0u) << mPainter.log[1];
     EXPECT_EQ(mPainter.log.back(), "HLine 0 299 850 w2 d0 c0");
 }
 
@@ -374,6 +375,36 @@ TEST_F(FormImageTest, OneRowTableOnPaperUsesTheLinkField)
                                              "Text 420 100 100 20 s1 a1 36",
                                              "FieldText 20 100 200 20 See Other income"};
     EXPECT_EQ(table, golden);
+}
+
+// Bitmap rows cut short: the bitmap pass fails with 120, nothing past the block is read.
+TEST_F(FormImageTest, DamagedBitmapIsRefused)
+{
+    CloseWorld();
+    TemplateBuilder builder;
+    std::string message;
+    ASSERT_TRUE(builder.LoadXml(fvtest::Template(fvtest::HeaderHome(1, "V", 1, kHeaderStrings) +
+                                                 fvtest::FormHome(2, "F", "V", 1, 1, std::string(kFields) + kImage,
+                                                                  "copyType=\"1\"")),
+                                message))
+        << message;
+    TemplateBuilder damaged;
+    for (const TemplateResource& r : builder.GetResources()) {
+        std::vector<uint8_t> data = r.data;
+        if (r.id == 9101 && data.size() > 2)
+            data.resize(data.size() - 2);
+        damaged.AddResource(r.id, r.group, data);
+    }
+    Write("v.tpl", damaged);
+    Open("V");
+    zccValueForm* form = Top("F");
+    zpError err(0);
+    zFormImage image(err, form, 0);
+    image.AttachPainter(err, &mPainter);
+    EXPECT_EQ(Draw(image, 0, 0).GetCode(), 120);
+    for (const std::string& line : mPainter.log)
+        EXPECT_NE(line.rfind("Bitmap", 0), 0u);
+    EXPECT_EQ(mPainter.log.back(), "HLine 0 299 850 w2 d0 c0");
 }
 
 }  // namespace

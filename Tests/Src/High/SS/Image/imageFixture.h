@@ -41,6 +41,7 @@ inline const char kFields[] = R"(<fields id="1900">
 inline const char kImage[] = R"(<image set="1" valueWidth="2" resolution="100 100" width="850">
   <subPage height="300">
     <fill x="5" y="5" width="50" height="10" colour="6"/>
+    <bitmap ref="0" x="700" y="5"/>
     <text x="10" y="20" width="100" height="10" style="7">Wages</text>
     <field ref="TXT"/><field ref="MON"/><field ref="ZER"/><field ref="PCK"/><field ref="HID"/>
     <fieldArray ref="T1"/>
@@ -66,6 +67,7 @@ inline const char kImage[] = R"(<image set="1" valueWidth="2" resolution="100 10
   <block table="T1" x="20" y="100" width="500" height="100" first="1" last="5" stacked="1" dynamic="1"/>
   <dynTable table="T1" x="20" y="100" width="500" rowHeight="20" header="15"/>
   <block table="T2" x="10" y="50" width="90" height="20" first="3" last="5" stacked="0" subPage="1"/>
+  <bitmapData dpi="100" width="16" height="2">80 01 ff ff</bitmapData>
 </image>)";
 
 inline const char kHeaderStrings[] =
