@@ -346,6 +346,16 @@ struct Reader {
             out = kind == "fieldRecords" ? tbEncode::FixList(entries) : tbEncode::VarList(entries, int(listKind));
             return true;
         }
+        if (kind == "statementTables") {
+            // Per table, in table order: label, link field id, a third string, the one-row mark.
+            std::vector<Bytes> entries;
+            for (pugi::xml_node table : node.children("table"))
+                entries.push_back(tbEncode::StringList({table.attribute("label").value(), table.attribute("link").value(),
+                                                        table.attribute("third").value(),
+                                                        table.attribute("oneRow").as_string("0")}));
+            out = tbEncode::VarList(entries, 0);
+            return true;
+        }
         if (kind == "words") {
             std::istringstream in(node.text().get());
             std::string word;

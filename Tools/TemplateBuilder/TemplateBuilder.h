@@ -17,6 +17,8 @@
 //       <fieldStrings id="2100" kind="1"><entry field="2">Name</entry>...</fieldStrings>
 //       <fieldRecords id="2150"><entry field="2">hex</entry>...</fieldRecords>
 //       <fieldStringLists id="4123"><entry field="2"><s>a</s>...</entry></fieldStringLists>
+//       <statementTables id="4210"><table label="Box 12" link="B12CODE" third="x" oneRow="0"/>...</statementTables>
+//                 one string list per table, in table order (the entry of table n is n - 1)
 //       <words id="1510">2 5 9</words>                        16-bit words
 //       <aliasMap id="1500"><form id="W2" flags="0" word="0"/>...
 //                           <field form="0" field="3" flags="1"/>...</aliasMap>   form="none" = 65535

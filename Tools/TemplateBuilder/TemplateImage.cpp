@@ -65,6 +65,26 @@ private:
     }
 
     void IndexHome(const pugi::xml_node& home);
+    // A sub-page lists its field arrays by the 0-based position of their block:
+    // the table's block on this sub-page, else its first block.
+    bool BlockPosition(const pugi::xml_node& node, uint16_t table, uint16_t& position)
+    {
+        int any = -1;
+        for (size_t i = 0; i < mBlocks.size(); ++i) {
+            if (mBlocks[i].first != table)
+                continue;
+            if (mBlocks[i].second == mSubPageIndex) {
+                position = uint16_t(i);
+                return true;
+            }
+            if (any < 0)
+                any = int(i);
+        }
+        if (any < 0)
+            return Fail(node, "no <block> for the table");
+        position = uint16_t(any);
+        return true;
+    }
     bool Line(const pugi::xml_node& node, Bytes& out);
     bool Text(const pugi::xml_node& node, Bytes& element);
     bool SubPage(const pugi::xml_node& node, Bytes& out, Bytes& texts);
@@ -75,6 +95,8 @@ private:
     std::map<std::string, uint16_t> mTables;  // id -> 1-based field-array number
     uint16_t mFieldCount = 0;
     uint16_t mBitmapCount = 0;
+    std::vector<std::pair<uint16_t, uint32_t>> mBlocks;  // table number, sub-page of each <block>
+    uint32_t mSubPageIndex = 0;
 };
 
 void ImageCompiler::IndexHome(const pugi::xml_node& home)
@@ -191,6 +213,8 @@ bool ImageCompiler::SubPage(const pugi::xml_node& node, Bytes& out, Bytes& texts
             uint16_t number = 0;
             if (!Ref(child, "ref", name == "field" ? mFields : mTables, name == "field" ? "field" : "table", number))
                 return false;
+            if (name == "fieldArray" && !BlockPosition(child, number, number))
+                return false;
             tbEncode::Put16(r, number);
             (name == "field" ? fields : arrays).push_back(r);
         } else {
@@ -259,7 +283,12 @@ bool ImageCompiler::Compile(const pugi::xml_node& image, std::vector<tbImage::Bl
     std::vector<Bytes> subPages;
     Bytes texts, subPageInfo;
     uint16_t subPageCount = 0;
+    for (pugi::xml_node b : image.children("block")) {
+        auto it = mTables.find(b.attribute("table").value());
+        mBlocks.emplace_back(it == mTables.end() ? 0 : it->second, b.attribute("subPage").as_uint(0));
+    }
     for (pugi::xml_node s : image.children("subPage")) {
+        mSubPageIndex = subPageCount;
         uint32_t height = 0, kind = 0;
         if (!Number(s, "height", 0xFFFF, height) || !Number(s, "kind", 0xFFFF, kind, false))
             return false;
@@ -323,8 +352,6 @@ bool ImageCompiler::Compile(const pugi::xml_node& image, std::vector<tbImage::Bl
             !Byte(b, "stacked", 1, stacked, 1) || !Byte(b, "dynamic", 1, dynamic, 0) || !Byte(b, "grid", 1, grid, 0) ||
             !Byte(b, "subPage", 0xFF, subPage, 0))
             return false;
-        if (!b.attribute("gap"))
-            r.insert(r.end(), width, 0);
         tbEncode::Put16(r, array);
         tbEncode::Put16(r, uint16_t(first));
         tbEncode::Put16(r, uint16_t(last));

@@ -11,7 +11,8 @@
 //       <bitmap ref="0" x y/>                       ref: 0-based number of a <bitmapData>
 //       <text x y width height style align decoration colour>caption</text>
 //       <text ...><run style="7">Box 1</run><run style="1"> Wages</run></text>
-//       <field ref="SSN"/>  <fieldArray ref="B12"/>   ids of the form's <fields> and <tables>
+//       <field ref="SSN"/>  <fieldArray ref="B12"/>   ids of the form's <fields> and <tables>;
+//                                                     a field array is stored as the position of its <block>
 //     </subPage>
 //     <printedPage height width left top right bottom placement landscape="0|1"/>
 //     <fieldImage field="SSN" x y width height style flags value align/>

@@ -168,7 +168,7 @@ TEST_F(BuiltImages, EveryElementReadsBack)
     ASSERT_TRUE(sp.BindFieldArrayIndexes(arrays).IsOK());
     zFieldArrayIndex array;
     ASSERT_TRUE(arrays.GetAt(0, array).IsOK());
-    EXPECT_EQ(array.GetFieldArrayNumber(), 1);
+    EXPECT_EQ(array.GetFieldArrayNumber(), 0);  // the position of the table's block
 
     zFieldImageDataList fieldImages(form, 0);
     ASSERT_TRUE(fieldImages.Load().IsOK());
