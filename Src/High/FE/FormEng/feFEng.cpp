@@ -23,7 +23,7 @@
 #include "Src/High/SS/Diagnstc/dgCache.h"
 #include "Src/High/SS/Edit/edOption.h"
 #include "Src/High/SS/FormCalc/fcErrLst.h"
-#include "Src/High/SS/Image/iImgOpt.h"
+#include "Src/High/SS/Image/iFrmImg.h"
 #include "Src/High/SS/Intrview/inPCM.h"
 #include "Src/Low/P/OSFS/osDir.h"
 #include "Src/Low/P/OSFS/osFStream.h"
@@ -130,8 +130,8 @@ zfeFormEngine::zfeFormEngine() : mOptimizations(new zcvMOFSOptimizations())
 {
     gFormEngine = this;
     zinPCM::SetHistoryLimit(50);
-    zFormImageOptions::SetNoteMarkerSwitch(0);
-    zFormImageOptions::SetGridTableSwitch(0);
+    zFormImage::SetNoteMarkerSwitch(0);
+    zFormImage::SetGridTableSwitch(0);
     zdgEngineOptions::SetNoteServer(0);
     zdgEngineOptions::SetTSJErrorServer(0);
     SetUseTopicTreeCache(1);

@@ -51,7 +51,9 @@ protected:
     {
         fvtest::FormSetFolders::SetUp();
         ASSERT_TRUE(zccEntityList::EnsureValueStringBuffer().IsOK());
-        ASSERT_TRUE(zccValue::RegisterDefaultTable().IsOK());
+        zpError registered(kNoError);
+        zccValue::RegisterDefaultTable(registered);
+        ASSERT_TRUE(registered.IsOK());
         mFactory = zccEntity::SetFormSetFactory(&zccValueFormSet::CreateForReading);
     }
     void TearDown() override

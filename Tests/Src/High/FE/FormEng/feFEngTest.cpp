@@ -13,7 +13,7 @@
 #include "Src/High/SS/ConvCalc/cvMOFS.h"
 #include "Src/High/SS/Diagnstc/dgCache.h"
 #include "Src/High/SS/Edit/edOption.h"
-#include "Src/High/SS/Image/iImgOpt.h"
+#include "Src/High/SS/Image/iFrmImg.h"
 #include "Src/High/SS/Intrview/inPCM.h"
 #include "System/src/ApiBus.h"
 #include "System/src/ComponentFrameworkException.h"
@@ -321,8 +321,8 @@ TEST_F(FormEngineTest, TheXmlPlatformStartsOncePerProcess)
 TEST_F(FormEngineTest, ConstructionPutsTheOtherSubsystemsDefaultsInPlace)
 {
     zinPCM::SetHistoryLimit(7);
-    zFormImageOptions::SetNoteMarkerSwitch(1);
-    zFormImageOptions::SetGridTableSwitch(1);
+    zFormImage::SetNoteMarkerSwitch(1);
+    zFormImage::SetGridTableSwitch(1);
     zdgEngineOptions::SetNoteServer(1);
     zdgEngineOptions::SetTSJErrorServer(1);
     zcvConversionOption::Set(1);
@@ -331,8 +331,8 @@ TEST_F(FormEngineTest, ConstructionPutsTheOtherSubsystemsDefaultsInPlace)
     zfeFormEngine::SetUseTopicTreeCache(0);
     zfeFormEngine engine;
     EXPECT_EQ(zinPCM::GetHistoryLimit(), 50);
-    EXPECT_EQ(zFormImageOptions::GetNoteMarkerSwitch(), 0);
-    EXPECT_EQ(zFormImageOptions::GetGridTableSwitch(), 0);
+    EXPECT_EQ(zFormImage::GetNoteMarkerSwitch(), 0);
+    EXPECT_EQ(zFormImage::GetGridTableSwitch(), 0);
     EXPECT_EQ(zdgEngineOptions::GetNoteServer(), 0);
     EXPECT_EQ(zdgEngineOptions::GetTSJErrorServer(), 0);
     EXPECT_EQ(zcvConversionOption::Get(), 0);
