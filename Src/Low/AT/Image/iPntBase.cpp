@@ -437,26 +437,7 @@ zpError zPainterBase::HorizontalLine(zpError& rError, int32_t x, int32_t y, int3
 {
     if (rError.IsError() || !WindowHorizontal(x, y, length, startJoin, endJoin, grid))
         return rError;
-    int16_t sx, sy;
-    ImageToDevice(x, y, sx, sy);
-    int32_t len = ImageToDeviceX(x + length) - sx;
-    int32_t startX = sx, startY = sy;
-    if (!grid)
-        startY += (ImageToDeviceY(y + 1) - ImageToDeviceY(y)) / 2;
-    if (startJoin) {
-        int32_t u = grid ? ImageToDeviceX(1) - ImageToDeviceX(0) : ImageToDeviceX(x + 1) - sx;
-        startX += u / 2;
-        len -= u / 2;
-    }
-    if (endJoin) {
-        int32_t u = grid ? ImageToDeviceX(1) - ImageToDeviceX(0)
-                         : ImageToDeviceX(x + length) - ImageToDeviceX(x + length - 1);
-        len -= u - u / 2;
-    }
-    if (grid)
-        return DrawHorizontalGridLine(rError, int16_t(startX), int16_t(startY), int16_t(len), widthKind, dashed,
-                                      colour);
-    return DrawHorizontalLine(rError, int16_t(startX), int16_t(startY), int16_t(len), widthKind, dashed, colour);
+    return AxisLine(rError, false, x, y, length, widthKind, dashed, startJoin, endJoin, colour, grid);
 }
 
 zpError zPainterBase::VerticalLine(zpError& rError, int32_t x, int32_t y, int32_t length, uint16_t widthKind,
@@ -464,26 +445,37 @@ zpError zPainterBase::VerticalLine(zpError& rError, int32_t x, int32_t y, int32_
 {
     if (rError.IsError() || !WindowVertical(x, y, length, startJoin, endJoin, grid))
         return rError;
-    int16_t sx, sy;
-    ImageToDevice(x, y, sx, sy);
-    int32_t len = ImageToDeviceY(y + length) - sy;
-    int32_t startX = sx, startY = sy;
+    return AxisLine(rError, true, x, y, length, widthKind, dashed, startJoin, endJoin, colour, grid);
+}
+
+// One line along an axis: a C-line sits in the middle of its cells, a G-line on
+// their boundary; a join moves an end to the middle of its cell.
+zpError zPainterBase::AxisLine(zpError& rError, bool vertical, int32_t x, int32_t y, int32_t length,
+                               uint16_t widthKind, uint16_t dashed, bool startJoin, bool endJoin, uint8_t colour,
+                               bool grid)
+{
+    auto along = [&](int32_t v) { return int32_t(vertical ? ImageToDeviceY(v) : ImageToDeviceX(v)); };
+    auto across = [&](int32_t v) { return int32_t(vertical ? ImageToDeviceX(v) : ImageToDeviceY(v)); };
+    int32_t a = vertical ? y : x, c = vertical ? x : y;
+    int32_t start = along(a), side = across(c);
+    int32_t len = along(a + length) - start;
     if (!grid)
-        startX += (ImageToDeviceX(x + 1) - ImageToDeviceX(x)) / 2;
+        side += (across(c + 1) - side) / 2;
     if (startJoin) {
-        int32_t u = grid ? ImageToDeviceY(1) - ImageToDeviceY(0) : ImageToDeviceY(y + 1) - sy;
-        startY += u / 2;
+        int32_t u = grid ? along(1) - along(0) : along(a + 1) - start;
+        start += u / 2;
         len -= u / 2;
     }
     if (endJoin) {
-        int32_t u = grid ? ImageToDeviceY(1) - ImageToDeviceY(0)
-                         : ImageToDeviceY(y + length) - ImageToDeviceY(y + length - 1);
+        int32_t u = grid ? along(1) - along(0) : along(a + length) - along(a + length - 1);
         len -= u - u / 2;
     }
-    if (grid)
-        return DrawVerticalGridLine(rError, int16_t(startX), int16_t(startY), int16_t(len), widthKind, dashed,
-                                    colour);
-    return DrawVerticalLine(rError, int16_t(startX), int16_t(startY), int16_t(len), widthKind, dashed, colour);
+    int16_t dx = int16_t(vertical ? side : start), dy = int16_t(vertical ? start : side);
+    if (vertical)
+        return grid ? DrawVerticalGridLine(rError, dx, dy, int16_t(len), widthKind, dashed, colour)
+                    : DrawVerticalLine(rError, dx, dy, int16_t(len), widthKind, dashed, colour);
+    return grid ? DrawHorizontalGridLine(rError, dx, dy, int16_t(len), widthKind, dashed, colour)
+                : DrawHorizontalLine(rError, dx, dy, int16_t(len), widthKind, dashed, colour);
 }
 
 zpError zPainterBase::DrawHorizontalCLine(zpError& rError, int32_t x, int32_t y, int32_t length, uint16_t kind,

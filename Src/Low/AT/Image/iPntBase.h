@@ -257,6 +257,8 @@ private:
                            uint16_t dashed, bool startJoin, bool endJoin, uint8_t colour, bool grid);
     zpError VerticalLine(zpError& rError, int32_t x, int32_t y, int32_t length, uint16_t widthKind,
                          uint16_t dashed, bool startJoin, bool endJoin, uint8_t colour, bool grid);
+    zpError AxisLine(zpError& rError, bool vertical, int32_t x, int32_t y, int32_t length, uint16_t widthKind,
+                     uint16_t dashed, bool startJoin, bool endJoin, uint8_t colour, bool grid);
     zpError DrawCellLine(zpError& rError, const zifGrid::FormattedCell& cell, const char* text,
                          int32_t y, int32_t height, const double* offset);
 };
