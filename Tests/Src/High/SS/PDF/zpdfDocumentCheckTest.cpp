@@ -58,7 +58,7 @@ std::string SampleDocument(bool compress)
         ws.green = 0.8f;
         ws.blue = 0.4f;
         ws.angle = n == 1 ? 57.0f : 0.0f;  // the level one reads back in pdftotext
-        ws.size = 16.5f;
+        ws.size = n == 1 ? 16.5f : 2.0f;
         ws.x = 117.0f;
         ws.y = 18.0f;
         page.DrawWatermark(e, Style(52), zpdfCLibWatermark(ws));
