@@ -378,13 +378,20 @@ void cpdf_writeToContent(const std::string& text)
         gDoc.content->Write(text);
 }
 
+int CompressContentStream(int streamNumber)
+{
+    zCPDFpageInfo* p = InitialisedPage(streamNumber);
+    if (p && gDoc.compressionOn)
+        CompressContent(*p);
+    return 0;
+}
+
 int cpdf_closeContentForPage(int page)
 {
     zCPDFpageInfo* p = InitialisedPage(page);
     if (!p || (p->flags & 1))
         return 0;
-    if (gDoc.compressionOn)
-        CompressContent(*p);
+    CompressContentStream(page);
     p->flags |= 1;
     if (gDoc.currentPage == page)
         gDoc.content = nullptr;

@@ -103,6 +103,9 @@ int cpdf_setCurrentPage(int page);
 void cpdf_writeToContent(const char* text);
 void cpdf_writeToContent(const std::string& text);
 int cpdf_closeContentForPage(int page);
+// Compresses one page's content when compression is on (flag 2, the memory
+// stream closed); otherwise changes nothing. Always 0.
+int CompressContentStream(int streamNumber);
 void cpdf_finalizeAll();
 char* cpdf_getBufferForPDF(long* length);
 void cpdf_close();

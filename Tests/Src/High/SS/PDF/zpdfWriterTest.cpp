@@ -192,3 +192,18 @@ TEST(PdfPools, MisuseReportsAndRaises)
     cpdf_close();
     cpdf_setErrorHandler(old);
 }
+
+TEST(PdfWriter, ContentCompressionOnlyWithTheSwitch)
+{
+    PdfSession s;
+    cpdf_pageInit(1, 0, kBox, kBox);
+    EXPECT_EQ(CompressContentStream(1), 0);
+    EXPECT_NE(cpdf_pageRecord(1)->content, nullptr);
+    EXPECT_EQ(cpdf_pageRecord(1)->flags, 0);
+    cpdf_enableCompression(1);
+    EXPECT_EQ(CompressContentStream(1), 0);  // an empty stream still makes a valid zlib stream
+    EXPECT_EQ(cpdf_pageRecord(1)->content, nullptr);
+    EXPECT_EQ(cpdf_pageRecord(1)->flags, 2);
+    EXPECT_GT(cpdf_pageRecord(1)->compressedLength, 0);
+    ExpectSoundXref(s.Finish());
+}
