@@ -1,4 +1,5 @@
 // The AFM reader; the build's metrics generator compiles it as well.
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -12,12 +13,9 @@ bool ToInt(std::string_view s, long& v)
 {
     if (s.empty() || s.size() > 15)
         return false;
-    char buf[16];
-    std::memcpy(buf, s.data(), s.size());
-    buf[s.size()] = 0;
-    char* end = nullptr;
-    double d = std::strtod(buf, &end);  // AFM numbers may carry a fraction
-    if (end == buf || *end != 0 || !(d > -100000.0 && d < 100000.0))
+    double d = 0;  // AFM numbers may carry a fraction; never the locale's decimal comma
+    auto r = std::from_chars(s.data(), s.data() + s.size(), d);
+    if (r.ec != std::errc() || r.ptr != s.data() + s.size() || !(d > -100000.0 && d < 100000.0))
         return false;
     v = long(d < 0 ? d - 0.5 : d + 0.5);
     return true;
@@ -126,7 +124,9 @@ bool cpdf_ParseAfm(const char* data, size_t length, CPDFfontMetrics& out, std::s
             }
             out.fontName = std::string(w[1]);
         } else if (key == "ItalicAngle" && w.size() >= 2) {
-            out.italicAngle = float(std::strtod(std::string(w[1].substr(0, 15)).c_str(), nullptr));
+            double a = 0;
+            std::from_chars(w[1].data(), w[1].data() + w[1].size(), a);
+            out.italicAngle = float(a > -90.0 && a < 90.0 ? a : 0.0);
         } else if (key == "IsFixedPitch" && w.size() >= 2) {
             fixedPitch = w[1] == "true";
         } else if (key == "FontBBox" && w.size() >= 5) {

@@ -16,7 +16,7 @@ constexpr uint32_t kFillWidthFlag = 1u << 22;
 zpdfPainter::zpdfPainter(zpdfDocument* document) : mDocument(document) {}
 zpdfPainter::~zpdfPainter() = default;
 
-zpError zpdfPainter::StartDocument(zpError& rError, const char*, uint32_t) { return rError = kNoError, rError; }
+zpError zpdfPainter::StartDocument(zpError& rError, const char*, uint32_t) { return rError; }
 zpError zpdfPainter::EndDocument(zpError& rError) { return rError; }
 zpError zpdfPainter::AbortDocument(zpError& rError) { return EndDocument(rError); }
 zpError zpdfPainter::StartNamedPage(zpError& rError, const char* title) { return BeginPage(rError, title); }

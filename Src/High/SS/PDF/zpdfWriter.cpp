@@ -1,6 +1,7 @@
 #include "Src/High/SS/PDF/zpdfWriter.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <zlib.h>
@@ -328,7 +329,18 @@ int cpdf_pageInit(int page, int rotation, const char* mediaBox, const char* crop
     p.mediaBox = gDoc.mediaBox;
     p.cropBox = gDoc.cropBox;
     float box[4] = {0, 0, 0, 0};
-    std::sscanf(gDoc.cropBox.c_str(), "%f %f %f %f", &box[0], &box[1], &box[2], &box[3]);
+    {
+        const char* at = gDoc.cropBox.c_str();
+        const char* end = at + gDoc.cropBox.size();
+        for (float& v : box) {
+            while (at < end && *at == ' ')
+                ++at;
+            auto r = std::from_chars(at, end, v);
+            if (r.ec != std::errc())
+                break;
+            at = r.ptr;
+        }
+    }
     p.fonts = std::make_unique<zCPDFPools<int>>(24);
     p.images = std::make_unique<zCPDFPools<int>>(8);
     p.domain = std::make_unique<CPDFplotDomain>();
