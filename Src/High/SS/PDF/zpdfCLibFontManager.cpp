@@ -156,7 +156,9 @@ bool FromBlock(const uint8_t* b, uint32_t size, fontinfo_& f, CPDFfontDescriptor
     std::memcpy(&f.lastChar, b + kLast, 2);
     if (f.firstChar < 0 || f.lastChar > 255 || f.firstChar > f.lastChar || f.baseFont.empty())
         return false;
-    f.widths = reinterpret_cast<const int16_t*>(b + kWidths);
+    // Slots follow each other unpadded: copy the widths out rather than point at them.
+    f.ownedWidths.resize(256);
+    std::memcpy(f.ownedWidths.data(), b + kWidths, 512);
     d.ascent = Get32(b, kAscent);
     d.capHeight = Get32(b, kCap);
     d.descent = Get32(b, kDescent);
@@ -244,8 +246,8 @@ int zpdfCLibFontManager::LoadExternal(const char* faceName, int32_t source)
     if (w.kind == 2) {
         w.firstChar = 32;
         w.lastChar = 255;
-        w.widths = w.ownedWidths.data();
     }
+    w.widths = w.ownedWidths.data();
     CPDFfontDescriptor* wd = cpdf_newFontDescriptor();
     *wd = d;
     CPDFfontFile* wf = cpdf_newFontFile();
