@@ -19,7 +19,8 @@ TEST(PdfWriter, EmptyDocumentHasTheFiveFixedObjects)
     EXPECT_EQ(pdf.substr(9, 24), std::string(kCPDFHeaderLine) + "\n");
     EXPECT_NE(pdf.find("/Type /Pages\n/Count 0\n/Kids [ ]\n"), std::string::npos);
     EXPECT_NE(pdf.find("4 0 obj\n[/PDF /Text]\nendobj\n"), std::string::npos);
-    EXPECT_NE(pdf.find("5 0 obj\n<<\n/Creator (A ClibPDF program)\n/CreationDate (D:"), std::string::npos);
+    EXPECT_NE(pdf.find("5 0 obj\n<<\n/Creator (A ClibPDF program)\n/CreationDate (D:202311"), std::string::npos)
+        << "the fixed clock gives November 2023";
     EXPECT_NE(pdf.find("/Root 1 0 R\n/Info 5 0 R\n"), std::string::npos);
     ExpectSoundXref(pdf, 6);
 }
