@@ -343,6 +343,10 @@ std::string InFolder(const std::string& folder, const std::string& name)
     std::string n = HostPath(name);
     if (!n.empty() && n[0] == '/')
         return n;
+    // A relative name stays inside the folder.
+    if (n.empty() || n == ".." || n.compare(0, 3, "../") == 0 || n.find("/../") != std::string::npos ||
+        (n.size() >= 3 && n.compare(n.size() - 3, 3, "/..") == 0))
+        return std::string();
     std::string f = HostPath(folder);
     if (f.empty())
         return std::string();  // never the current directory
@@ -362,7 +366,7 @@ bool cpdf_LoadExternalFont(const char* face, const std::string& fontMap, const s
     }
     std::string mapPath = InFolder(folder, fontMap);
     if (mapPath.empty()) {
-        error = "no font folder";
+        error = "no font folder, or a font map name outside it";
         return false;
     }
     std::vector<uint8_t> bytes;
@@ -372,7 +376,11 @@ bool cpdf_LoadExternalFont(const char* face, const std::string& fontMap, const s
     if (!cpdf_ParseFontMap(reinterpret_cast<const char*>(bytes.data()), bytes.size(), face, entry, error))
         return false;
     std::string programPath = InFolder(folder, entry.program);
-    if (programPath.empty() || !cpdf_ReadFile(programPath, kMaxFont, bytes, error))
+    if (programPath.empty()) {
+        error = "font program outside the font folder";
+        return false;
+    }
+    if (!cpdf_ReadFile(programPath, kMaxFont, bytes, error))
         return false;
     if (entry.metrics.empty()) {
         if (!cpdf_ParseSfnt(bytes.data(), bytes.size(), metrics, program, error))
@@ -383,7 +391,11 @@ bool cpdf_LoadExternalFont(const char* face, const std::string& fontMap, const s
     if (!cpdf_ReadType1(bytes.data(), bytes.size(), program, error))
         return false;
     std::string metricsPath = InFolder(folder, entry.metrics);
-    if (metricsPath.empty() || !cpdf_ReadFile(metricsPath, kMaxFont, bytes, error))
+    if (metricsPath.empty()) {
+        error = "font metrics outside the font folder";
+        return false;
+    }
+    if (!cpdf_ReadFile(metricsPath, kMaxFont, bytes, error))
         return false;
     return cpdf_ParseAfm(reinterpret_cast<const char*>(bytes.data()), bytes.size(), metrics, error);
 }

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <string>
+#include <sys/stat.h>
 
 namespace {
 const char kAfm[] =
@@ -164,7 +166,14 @@ TEST(ClibPdfFontMap, RelativeNamesNeedAFolder)
     CPDFfontProgram p;
     std::string error;
     EXPECT_FALSE(cpdf_LoadExternalFont("Melkrn__", "fontmap.lst", "", m, p, error));
-    EXPECT_EQ(error, "no font folder");
+    EXPECT_NE(error.find("no font folder"), std::string::npos);
+    EXPECT_FALSE(cpdf_LoadExternalFont("Melkrn__", "../fontmap.lst", "/usr/share/fonts", m, p, error));
+    EXPECT_NE(error.find("outside"), std::string::npos);
+    std::string dir = std::string(::testing::TempDir()) + "fvclibpdf_escape";
+    mkdir(dir.c_str(), 0700);
+    std::ofstream(dir + "/fontmap.lst") << "Melkrn__ ../../etc/passwd x.afm\n";
+    EXPECT_FALSE(cpdf_LoadExternalFont("Melkrn__", "fontmap.lst", dir, m, p, error));
+    EXPECT_EQ(error, "font program outside the font folder");
 }
 
 TEST(ClibPdfBuiltins, StandardNumbersAndGeneratedMetrics)
