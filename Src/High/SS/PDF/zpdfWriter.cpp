@@ -1,0 +1,771 @@
+#include "Src/High/SS/PDF/zpdfWriter.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <zlib.h>
+
+#include "Platform/ClibPdf/cpdfNumber.h"
+
+// "%" and "FORMOVAR PDF WRITER 10" with the high bit set: marks the file binary.
+const char kCPDFHeaderLine[] = "%\xC6\xCF\xD2\xCD\xCF\xD6\xC1\xD2\xA0\xD0\xC4\xC6\xA0\xD7\xD2\xC9\xD4\xC5\xD2\xA0\xB1\xB0";
+static_assert(sizeof(kCPDFHeaderLine) == 24, "the second header line is 23 bytes");
+
+namespace {
+
+const char kDefaultMetricsFolder[] = "\\usr\\local\\font\\pfm";
+const char kDefaultProgramFolder[] = "\\usr\\local\\font\\pfb";
+
+struct CPDFdoc {
+    int openState = 0;
+    int major = 1, minor = 1;
+    float defDomainUnit = 72.0f;
+    int rotation = 0;
+    int compressionOn = 0;
+    std::string compressCommand, filterName;
+    int viewer[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+    std::string creator, title, subject, keywords, author;
+    std::unique_ptr<CPDFmemStream> output, scratch;
+    int currentPage = 1, highestPage = 1;
+    CPDFmemStream* content = nullptr;
+    CPDFplotDomain* domain = nullptr;
+    std::string mediaBox, cropBox;
+    int fontCount = 0, imageCount = 0, annotationCount = 0, pageTreeCount = 0;
+    int imageFlags = 0;
+    long byteCount = 0;
+    std::vector<long> offsets, index;
+    long xrefOffset = 0;
+    std::unique_ptr<zCPDFPools<zCPDFpageInfo>> pages;
+    std::unique_ptr<zCPDFPools<int>> pageTree;
+    std::unique_ptr<zCPDFPools<fontinfo_>> fonts;
+    std::unique_ptr<zCPDFPools<CPDFimageInfo>> images;
+    CPDFoutlineTree outlines;
+    std::vector<std::unique_ptr<CPDFfontDescriptor>> descriptors;
+    std::vector<std::unique_ptr<CPDFfontFile>> fontFiles;
+    int currentFont = -1;
+    float currentFontSize = 0;
+    int fontSet = 0;
+    std::string fontMap = "fontmap.lst";
+    std::string metricsFolder = kDefaultMetricsFolder, programFolder = kDefaultProgramFolder;
+};
+
+CPDFdoc gDoc;
+CPDFclock gClock = nullptr;
+
+std::string Cut(const char* text, size_t max)
+{
+    std::string s = text ? text : "";
+    if (s.size() > max)
+        s.resize(max);
+    return s;
+}
+
+// --- file output: every piece counts its bytes ---
+void Out(const char* bytes, size_t n)
+{
+    gDoc.output->Write(bytes, n);
+    gDoc.byteCount += long(n);
+}
+void Out(const std::string& s) { Out(s.data(), s.size()); }
+void EndObject(int objectNumber)
+{
+    Out("endobj\n");
+    size_t slot = size_t(objectNumber) + 1;
+    if (gDoc.offsets.size() <= slot)
+        gDoc.offsets.resize(slot + 1, 0);
+    gDoc.offsets[slot] = gDoc.byteCount;
+}
+std::string ObjStart(int n) { return std::to_string(n) + " 0 obj\n"; }
+std::string Ref(int n) { return std::to_string(n) + " 0 R"; }
+
+const char* ModeName(int mode)
+{
+    static const char* const kNames[] = {"UseNone", "UseOutlines", "UseThumbs", "FullScreen"};
+    return kNames[mode & 3];
+}
+
+void ReleasePage(zCPDFpageInfo& p) { p = zCPDFpageInfo(); }
+
+void CompressContent(zCPDFpageInfo& p)
+{
+    if (!p.content)
+        return;
+    uLong n = uLong(p.content->Length());
+    uLongf bound = uLongf(n + uLong(float(n) * 0.001f + 16.0f));
+    bound = std::max(bound, compressBound(n));
+    std::unique_ptr<uint8_t[]> work(new (std::nothrow) uint8_t[bound]);
+    if (!work) {
+        cpdf_GlobalError(-2, "ClibPDF malloc", "Memory allocation failure");
+        return;
+    }
+    int rc = compress(work.get(), &bound, reinterpret_cast<const Bytef*>(p.content->Buffer()), n);
+    if (rc != Z_OK) {
+        cpdf_GlobalError(-1, "ZLIB compress", "code=%d", rc);
+        return;
+    }
+    p.compressed.reset(new (std::nothrow) uint8_t[bound + 1]);
+    if (!p.compressed) {
+        cpdf_GlobalError(-2, "ClibPDF malloc", "Memory allocation failure");
+        return;
+    }
+    std::memcpy(p.compressed.get(), work.get(), bound);
+    p.compressedLength = long(bound);
+    p.flags |= 2;
+    if (gDoc.content == p.content.get())
+        gDoc.content = nullptr;
+    p.content.reset();
+}
+
+void WriteCatalog()
+{
+    int* v = gDoc.viewer;
+    std::string s = ObjStart(1) + "<<\n/Type /Catalog\n/Pages " + Ref(3) + "\n/Outlines " + Ref(2) + "\n";
+    if (v[0] != 0)
+        s += std::string("/PageMode /") + ModeName(v[0]) + "\n";
+    if (v[0] == 3 || v[1] || v[2] || v[3] || v[4] || v[5] || v[6]) {
+        s += "/ViewerPreferences <<\n";
+        if (v[1]) s += "/HideToolbar true\n";
+        if (v[2]) s += "/HideMenubar true\n";
+        if (v[3]) s += "/HideWindowUI true\n";
+        if (v[4]) s += "/FitWindow true\n";
+        if (v[5]) s += "/CenterWindow true\n";
+        if (v[6]) {
+            static const char* const kLayouts[] = {"SinglePage", "OneColumn", "TwoColumnLeft", "TwoColumnRight"};
+            s += std::string("/PageLayout /") + kLayouts[v[6] & 3] + "\n";
+        }
+        if (v[0] == 3) {
+            if (v[7] < 0 || v[7] > 2)
+                v[7] = 0;
+            s += std::string("/NonFullScreenPageMode /") + ModeName(v[7]) + "\n";
+        }
+        s += ">>\n";
+    }
+    Out(s + ">>\n");
+    EndObject(1);
+}
+
+void WriteFont(fontinfo_& f)
+{
+    CPDFfontDescriptor* d = f.descriptor;
+    CPDFfontFile* ff = d ? d->fontFile : nullptr;
+    bool trueType = ff && ff->kind == CPDFprogramKind::TrueType;
+    std::string s = ObjStart(f.objectNumber) + "<<\n/Type /Font\n/Subtype /" + (trueType ? "TrueType" : "Type1") +
+                    "\n/Name /" + f.name + "\n/BaseFont /" + f.baseFont + "\n";
+    if (!f.encoding.empty() && f.encodeCode != 12 && f.encodeCode != 13)
+        s += "/Encoding /" + f.encoding + "\n";
+    if (f.kind != 0 && d) {
+        s += "/FirstChar " + std::to_string(f.firstChar) + "\n/LastChar " + std::to_string(f.lastChar) +
+             "\n/Widths [\n";
+        int k = 0;
+        for (int c = f.firstChar; c <= f.lastChar; ++c, ++k) {
+            if ((k + 1) % 16 == 0)
+                s += "\n";
+            s += std::to_string(f.widths ? f.widths[c] : 0) + " ";
+        }
+        s += "]\n/FontDescriptor " + Ref(d->objectNumber) + "\n";
+    }
+    Out(s + ">>\n");
+    EndObject(f.objectNumber);
+    if (f.kind != 0 && d && d->written != 2) {
+        std::string t = ObjStart(d->objectNumber) + "<<\n/Type /FontDescriptor\n/Ascent " +
+                        std::to_string(d->ascent) + "\n/CapHeight " + std::to_string(d->capHeight) + "\n/Descent " +
+                        std::to_string(d->descent) + "\n/Flags " + std::to_string(d->flags) + "\n/FontBBox [" +
+                        std::to_string(d->bbox[0]) + " " + std::to_string(d->bbox[1]) + " " +
+                        std::to_string(d->bbox[2]) + " " + std::to_string(d->bbox[3]) + "]\n/FontName /" +
+                        d->fontName + "\n/ItalicAngle " + cpdf_General(d->italicAngle) + "\n/StemV " +
+                        std::to_string(d->stemV) + "\n/XHeight " + std::to_string(d->xHeight) + "\n";
+        if (ff && (f.kind == 2 || f.kind == 3)) {
+            const char* key = ff->kind == CPDFprogramKind::TrueType ? "/FontFile2 "
+                              : ff->kind == CPDFprogramKind::CFF    ? "/FontFile3 "
+                                                                    : "/FontFile ";
+            t += key + Ref(ff->objectNumber) + "\n";
+        }
+        Out(t + ">>\n");
+        EndObject(d->objectNumber);
+        d->written = 2;
+    }
+    if ((f.kind == 2 || f.kind == 3) && ff && ff->written != 2) {
+        std::string t = ObjStart(ff->objectNumber) + "<<\n/Length " + std::to_string(ff->length) + "\n";
+        if (ff->kind == CPDFprogramKind::Type1)
+            t += "/Length1 " + std::to_string(ff->length1) + "\n/Length2 " + std::to_string(ff->length2) +
+                 "\n/Length3 " + std::to_string(ff->length3) + "\n";
+        else if (ff->kind == CPDFprogramKind::TrueType)
+            t += "/Length1 " + std::to_string(ff->length) + "\n";
+        else
+            t += "/Subtype /Type1C\n";
+        Out(t + ">>\nstream\n");
+        if (ff->data)
+            Out(reinterpret_cast<const char*>(ff->data), size_t(ff->length));
+        Out("\nendstream\n");
+        EndObject(ff->objectNumber);
+        ff->written = 2;
+    }
+}
+
+std::string InfoDate()
+{
+    std::time_t t = gClock ? gClock() : std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%04d%02d%02d%02d%02d%02d", (tm.tm_year + 1900) % 10000, (tm.tm_mon + 1) % 100,
+                  tm.tm_mday % 100, tm.tm_hour % 100, tm.tm_min % 100, tm.tm_sec % 100);
+    return buf;
+}
+
+std::string Literal(const std::string& s)
+{
+    std::string out;
+    cpdf_AppendPdfString(out, s.data(), s.size());
+    return out;
+}
+
+zCPDFpageInfo* InitialisedPage(int page)
+{
+    if (page < 1 || !gDoc.pages)
+        return nullptr;
+    zCPDFpageInfo& p = gDoc.pages->Get(page);
+    return p.pageNumber == page ? &p : nullptr;
+}
+
+}  // namespace
+
+void cpdf_open(int)
+{
+    zCPDFCreatePool(gDoc.pages, 64);
+    zCPDFCreatePool(gDoc.pageTree, 64);
+    zCPDFCreatePool(gDoc.fonts, 16);
+    zCPDFCreatePool(gDoc.images, 8);
+    auto pages = std::move(gDoc.pages);
+    auto tree = std::move(gDoc.pageTree);
+    auto fonts = std::move(gDoc.fonts);
+    auto images = std::move(gDoc.images);
+    gDoc = CPDFdoc();
+    gDoc.pages = std::move(pages);
+    gDoc.pageTree = std::move(tree);
+    gDoc.fonts = std::move(fonts);
+    gDoc.images = std::move(images);
+    gDoc.offsets.assign(1, 0);
+    gDoc.index.assign(1, 0);
+    gDoc.creator = "A ClibPDF program";
+    gDoc.title = "No Title";
+    gDoc.subject = "None";
+    gDoc.keywords = "ClibPDF";
+    gDoc.compressCommand = "\\Bin\\zlibcomp";
+    gDoc.filterName = "/FlateDecode";
+    cpdf_InstallErrorHandler(cpdf_DefaultErrorHandler);
+    gDoc.scratch = std::make_unique<CPDFmemStream>();
+    gDoc.openState = 1;
+}
+
+void cpdf_enableCompression(int flag)
+{
+    if (!flag || gDoc.filterName.empty()) {
+        gDoc.compressionOn = 0;
+        return;
+    }
+    gDoc.compressionOn = 1;
+    if (gDoc.filterName.find("FlateDecode") != std::string::npos) {
+        gDoc.major = 1;
+        gDoc.minor = std::max(gDoc.minor, 2);
+    }
+}
+
+void cpdf_setCompressionFilter(const char* command, const char* filter)
+{
+    gDoc.compressCommand = command ? command : "";
+    gDoc.filterName = filter ? filter : "";
+}
+
+void cpdf_setPDFLevel(int major, int minor)
+{
+    gDoc.major = major;
+    gDoc.minor = minor;
+}
+
+CPDFerrorHandler cpdf_setErrorHandler(CPDFerrorHandler handler) { return cpdf_InstallErrorHandler(handler); }
+
+void cpdf_setViewerPreferences(int pageMode, int hideToolbar, int hideMenubar, int hideWindowUI, int fitWindow,
+                               int centerWindow, int pageLayout, int nonFSPageMode)
+{
+    int v[8] = {pageMode, hideToolbar, hideMenubar, hideWindowUI, fitWindow, centerWindow, pageLayout, nonFSPageMode};
+    std::copy(v, v + 8, gDoc.viewer);
+}
+
+void cpdf_setCreator(const char* text) { gDoc.creator = Cut(text, 62); }
+void cpdf_setTitle(const char* text) { gDoc.title = Cut(text, 62); }
+void cpdf_setSubject(const char* text) { gDoc.subject = Cut(text, 62); }
+void cpdf_setKeywords(const char* text) { gDoc.keywords = Cut(text, 126); }
+
+void cpdf_init()
+{
+    gDoc.author.clear();
+    if (gDoc.openState == 0)
+        cpdf_GlobalError(-1, "ClibPDF", "cpdf_open() has not been called.");
+    gDoc.openState = 2;
+    gDoc.output = std::make_unique<CPDFmemStream>();
+}
+
+int cpdf_pageInit(int page, int rotation, const char* mediaBox, const char* cropBox)
+{
+    if (page < 1) {
+        cpdf_GlobalError(1, "ClibPDF", "Page number must be 1 or greater");
+        return -1;
+    }
+    zCPDFpageInfo& p = zCPDFPoolGet(gDoc.pages, page);
+    if (p.pageNumber == page) {
+        cpdf_GlobalError(1, "ClibPDF", "Page %d is already initialized", page);
+        cpdf_setCurrentPage(page);
+        return 0;
+    }
+    p.pageNumber = page;
+    gDoc.currentPage = page;
+    gDoc.highestPage = std::max(gDoc.highestPage, page);
+    gDoc.rotation = rotation ? 270 : 0;
+    p.rotation = gDoc.rotation;
+    gDoc.mediaBox = Cut(mediaBox, 62);
+    gDoc.cropBox = Cut(cropBox, 62);
+    p.mediaBox = gDoc.mediaBox;
+    p.cropBox = gDoc.cropBox;
+    float box[4] = {0, 0, 0, 0};
+    {
+        const char* at = gDoc.cropBox.c_str();
+        const char* end = at + gDoc.cropBox.size();
+        for (float& v : box) {
+            while (at < end && *at == ' ')
+                ++at;
+            auto r = std::from_chars(at, end, v);
+            if (r.ec != std::errc())
+                break;
+            at = r.ptr;
+        }
+    }
+    p.fonts = std::make_unique<zCPDFPools<int>>(24);
+    p.images = std::make_unique<zCPDFPools<int>>(8);
+    p.domain = std::make_unique<CPDFplotDomain>();
+    p.domain->x = box[0];
+    p.domain->y = box[1];
+    p.domain->width = box[2] - box[0];
+    p.domain->height = box[3] - box[1];
+    p.domain->xvalue = p.domain->width / gDoc.defDomainUnit;
+    p.domain->yvalue = p.domain->height / gDoc.defDomainUnit;
+    gDoc.domain = p.domain.get();
+    p.content = std::make_unique<CPDFmemStream>();
+    p.content->Reserve(4096);
+    gDoc.content = p.content.get();
+    return 0;
+}
+
+int cpdf_setCurrentPage(int page)
+{
+    if (page == gDoc.currentPage && gDoc.content)
+        return 0;
+    zCPDFpageInfo* p = InitialisedPage(page);
+    if (!p) {
+        cpdf_GlobalError(2, "ClibPDF", "Cannot switch to page %d because it has not been initialized", page);
+        return -1;
+    }
+    if (p->flags & 1) {
+        cpdf_GlobalError(2, "ClibPDF", "Cannot switch to page %d because it has already been finalized", page);
+        return -2;
+    }
+    gDoc.currentPage = page;
+    gDoc.domain = p->domain.get();
+    gDoc.content = p->content.get();
+    gDoc.mediaBox = p->mediaBox;
+    gDoc.cropBox = p->cropBox;
+    return 0;
+}
+
+void cpdf_writeToContent(const char* text)
+{
+    if (text && gDoc.content)
+        gDoc.content->Write(text);
+}
+
+void cpdf_writeToContent(const std::string& text)
+{
+    if (gDoc.content)
+        gDoc.content->Write(text);
+}
+
+int CompressContentStream(int streamNumber)
+{
+    zCPDFpageInfo* p = InitialisedPage(streamNumber);
+    if (p && gDoc.compressionOn)
+        CompressContent(*p);
+    return 0;
+}
+
+int cpdf_closeContentForPage(int page)
+{
+    zCPDFpageInfo* p = InitialisedPage(page);
+    if (!p || (p->flags & 1))
+        return 0;
+    CompressContentStream(page);
+    p->flags |= 1;
+    if (gDoc.currentPage == page)
+        gDoc.content = nullptr;
+    return 0;
+}
+
+void cpdf_finalizeAll()
+{
+    if (!gDoc.output)
+        gDoc.output = std::make_unique<CPDFmemStream>();
+    size_t tableSize = size_t(gDoc.annotationCount + 3 * (gDoc.fontCount + 70) + 2 * gDoc.highestPage +
+                              gDoc.imageCount + gDoc.outlines.Count());
+    std::vector<long> savedOffsets = std::move(gDoc.offsets), savedIndex = std::move(gDoc.index);
+    gDoc.offsets.assign(tableSize + 8, 0);
+    gDoc.index.assign(tableSize + 8, 0);
+    gDoc.index[1] = 1;
+    gDoc.index[2] = 2;
+    gDoc.index[3] = 3;
+    gDoc.index[6] = 4;
+
+    gDoc.byteCount = 0;
+    char header[64];
+    int n = std::snprintf(header, sizeof header, "%%PDF-%d.%d\n%s\n", gDoc.major, gDoc.minor, kCPDFHeaderLine);
+    Out(header, size_t(n));
+    gDoc.offsets[0] = 0;
+    gDoc.offsets[1] = gDoc.byteCount;
+
+    // Numbering.
+    int next = 5;
+    gDoc.pageTreeCount = 0;
+    for (int pg = 1; pg <= gDoc.highestPage; ++pg) {
+        zCPDFpageInfo* p = InitialisedPage(pg);
+        if (!p)
+            continue;
+        p->pageObject = next++;
+        zCPDFPoolGet(gDoc.pageTree, gDoc.pageTreeCount++) = p->pageObject;
+        p->parentObject = 3;
+        p->contentObject = next++;
+        if (!(p->flags & 1)) {
+            if (gDoc.compressionOn)
+                CompressContent(*p);
+            p->flags |= 1;
+        }
+    }
+    for (int i = 0; i < gDoc.fontCount; ++i) {
+        fontinfo_& f = zCPDFPoolGet(gDoc.fonts, i);
+        f.objectNumber = next++;
+        if (f.kind != 0 && f.descriptor && f.descriptor->written == 0) {
+            f.descriptor->objectNumber = next++;
+            f.descriptor->written = 1;
+        }
+        CPDFfontFile* ff = f.descriptor ? f.descriptor->fontFile : nullptr;
+        if ((f.kind == 2 || f.kind == 3) && ff && ff->written == 0) {
+            ff->objectNumber = next++;
+            ff->written = 1;
+        }
+    }
+    for (int i = 0; i < gDoc.imageCount; ++i)
+        zCPDFPoolGet(gDoc.images, i).objectNumber = next++;
+    for (int i = 0; i < gDoc.annotationCount; ++i)
+        cpdf_GlobalError(-1, "Annots", "Annotations are under reconstruction");
+    next = gDoc.outlines.Number(next);
+    int infoObject = next++;
+    int size = next;
+    gDoc.index[8] = infoObject;
+
+    // Writing.
+    WriteCatalog();
+    std::string s = ObjStart(2) + "<<\n/Type /Outlines\n/Count " + std::to_string(gDoc.outlines.Count()) + "\n";
+    if (gDoc.outlines.First())
+        s += "/First " + Ref(gDoc.outlines.First()->objectNumber) + "\n/Last " +
+             Ref(gDoc.outlines.Last()->objectNumber) + "\n";
+    Out(s + ">>\n");
+    EndObject(2);
+    s = ObjStart(3) + "<<\n/Type /Pages\n/Count " + std::to_string(gDoc.pageTreeCount) + "\n/Kids [ ";
+    for (int i = 0; i < gDoc.pageTreeCount; ++i)
+        s += Ref(zCPDFPoolGet(gDoc.pageTree, i)) + " ";
+    Out(s + "]\n>>\n");
+    EndObject(3);
+    if (gDoc.imageCount == 0) {
+        Out(ObjStart(4) + "[/PDF /Text]\n");
+    } else {
+        s = ObjStart(4) + "[/PDF /Text ";
+        if (gDoc.imageFlags & 1) s += "/ImageB ";
+        if (gDoc.imageFlags & 2) s += "/ImageC ";
+        if (gDoc.imageFlags & 4) s += "/ImageI ";
+        Out(s + "]\n");
+    }
+    EndObject(4);
+
+    for (int pg = 1; pg <= gDoc.highestPage; ++pg) {
+        zCPDFpageInfo* p = InitialisedPage(pg);
+        if (!p)
+            continue;
+        s = ObjStart(p->pageObject) + "<<\n/Type /Page\n/Parent " + Ref(p->parentObject) + "\n/Resources <<\n/Font <<\n";
+        for (int i = 0; i < p->fontCount; ++i) {
+            fontinfo_& f = zCPDFPoolGet(gDoc.fonts, p->fonts->Get(i));
+            s += "/" + f.name + " " + Ref(f.objectNumber) + "\n";
+        }
+        s += ">>\n";
+        if (p->imageCount) {
+            s += "/XObject <<\n";
+            for (int i = 0; i < p->imageCount; ++i) {
+                CPDFimageInfo& im = zCPDFPoolGet(gDoc.images, p->images->Get(i));
+                s += "/" + im.name + " " + Ref(im.objectNumber) + "\n";
+            }
+            s += ">>\n";
+        }
+        s += "/ProcSet " + Ref(4) + " >>\n/MediaBox [" + p->mediaBox + "]\n/CropBox [" + p->cropBox +
+             "]\n/Rotate " + std::to_string(p->rotation) + "\n/Contents " + Ref(p->contentObject) + "\n";
+        if (p->annotationCount)
+            cpdf_GlobalError(-1, "Annots", "Annotations are under reconstruction");
+        if (p->duration > 0)
+            s += "/Dur " + cpdf_Fixed(p->duration, 3) + "\n";
+        if (!p->transition.empty())
+            s += "/Trans << " + p->transition + " >>\n";
+        Out(s + ">>\n");
+        EndObject(p->pageObject);
+        Out(ObjStart(p->contentObject));
+        if (p->flags & 2) {
+            Out("<<\n/Length " + std::to_string(p->compressedLength) + "\n/Filter [" + gDoc.filterName +
+                "]\n>>\nstream\n");
+            Out(reinterpret_cast<const char*>(p->compressed.get()), size_t(p->compressedLength));
+            p->compressed.reset();
+        } else {
+            size_t len = p->content ? p->content->Length() : 0;
+            Out("<</Length " + std::to_string(len) + ">>\nstream\n");
+            if (len)
+                Out(p->content->Buffer(), len);
+            p->content.reset();
+        }
+        Out("\nendstream\n");
+        EndObject(p->contentObject);
+    }
+    for (int i = 0; i < gDoc.fontCount; ++i)
+        WriteFont(zCPDFPoolGet(gDoc.fonts, i));
+    for (int i = 0; i < gDoc.imageCount; ++i) {
+        CPDFimageInfo& im = zCPDFPoolGet(gDoc.images, i);
+        Out(ObjStart(im.objectNumber) + "<<\n/Type /XObject\n/Subtype /Image\n/Name /" + im.name + "\n" +
+            im.dictionary + "/Length " + std::to_string(im.data.size()) + "\n>>\nstream\n");
+        if (!im.data.empty())
+            Out(reinterpret_cast<const char*>(im.data.data()), im.data.size());
+        Out("\nendstream\n");
+        EndObject(im.objectNumber);
+        im.data.clear();
+    }
+    for (int i = 0; i < gDoc.annotationCount; ++i)
+        cpdf_GlobalError(-1, "Annots", "Annotations are under reconstruction");
+    auto pageObject = [](int page) {
+        zCPDFpageInfo* p = InitialisedPage(page);
+        return p ? p->pageObject : 0;
+    };
+    for (CPDFoutlineEntry* e : gDoc.outlines.InOrder()) {
+        Out(ObjStart(e->objectNumber) + gDoc.outlines.ObjectBody(*e, 2, pageObject));
+        EndObject(e->objectNumber);
+    }
+    s = ObjStart(infoObject) + "<<\n/Creator " + Literal(gDoc.creator) + "\n/CreationDate (D:" + InfoDate() +
+        ")\n/Producer ([Formovar PDF writer " FV_VERSION_TEXT "] Linux)\n/Author " + Literal("User: " + gDoc.author) +
+        "\n/Title " + Literal(gDoc.title) + "\n/Subject " + Literal(gDoc.subject) + "\n/Keywords " +
+        Literal(gDoc.keywords) + "\n>>\n";
+    Out(s);
+    EndObject(infoObject);
+
+    gDoc.xrefOffset = gDoc.byteCount;
+    s = "xref\n0 " + std::to_string(size) + "\n0000000000 65535 f \n";
+    char line[32];
+    for (int i = 1; i < size; ++i) {
+        std::snprintf(line, sizeof line, "%010ld 00000 n \n", gDoc.offsets[size_t(i)]);
+        s += line;
+    }
+    s += "trailer\n<<\n/Size " + std::to_string(size) + "\n/Root " + Ref(1) + "\n/Info " + Ref(infoObject) +
+         "\n>>\nstartxref\n" + std::to_string(gDoc.xrefOffset) + "\n%%EOF\n";
+    Out(s);
+
+    // Release the document's records.
+    for (int pg = 1; pg <= gDoc.highestPage; ++pg)
+        if (zCPDFpageInfo* p = InitialisedPage(pg))
+            ReleasePage(*p);
+    for (int i = 0; i < gDoc.fontCount; ++i)
+        zCPDFPoolGet(gDoc.fonts, i) = fontinfo_();
+    for (int i = 0; i < gDoc.imageCount; ++i)
+        zCPDFPoolGet(gDoc.images, i) = CPDFimageInfo();
+    gDoc.descriptors.clear();
+    gDoc.fontFiles.clear();
+    gDoc.outlines.Clear();
+    gDoc.fontCount = gDoc.imageCount = gDoc.annotationCount = gDoc.pageTreeCount = 0;
+    gDoc.imageFlags = 0;
+    gDoc.highestPage = 1;
+    gDoc.currentPage = 1;
+    gDoc.currentFont = -1;
+    gDoc.compressCommand.clear();
+    gDoc.filterName.clear();
+    gDoc.content = nullptr;
+    gDoc.domain = nullptr;
+    gDoc.offsets = std::move(savedOffsets);
+    gDoc.index = std::move(savedIndex);
+}
+
+char* cpdf_getBufferForPDF(long* length)
+{
+    if (!gDoc.output) {
+        if (length)
+            *length = 0;
+        return nullptr;
+    }
+    if (length)
+        *length = long(gDoc.output->Length());
+    return const_cast<char*>(gDoc.output->Buffer());
+}
+
+void cpdf_close()
+{
+    // Everything goes, also after a fatal report: the next document starts clean.
+    CPDFerrorHandler handler = cpdf_CurrentErrorHandler();
+    gDoc = CPDFdoc();
+    cpdf_InstallErrorHandler(handler);
+}
+
+int cpdf_openState() { return gDoc.openState; }
+int cpdf_currentPageNumber() { return gDoc.currentPage; }
+zCPDFpageInfo* cpdf_pageRecord(int page) { return InitialisedPage(page); }
+
+void cpdf_setFontMapFile(const char* name) { gDoc.fontMap = name ? name : ""; }
+
+void cpdf_setFontDirectories(const char* metricsFolder, const char* programFolder)
+{
+    gDoc.metricsFolder = metricsFolder ? metricsFolder : "";
+    gDoc.programFolder = programFolder ? programFolder : "";
+}
+
+bool cpdf_loadExternalFont(const char* face, CPDFfontMetrics& metrics, CPDFfontProgram& program, std::string& error)
+{
+    std::string folder = gDoc.programFolder;
+    if (folder == kDefaultProgramFolder)
+        folder = cpdf_InstalledFontFolder();
+    return cpdf_LoadExternalFont(face, gDoc.fontMap, folder, metrics, program, error);
+}
+
+int cpdf_newFont()
+{
+    int i = gDoc.fontCount;
+    fontinfo_& f = zCPDFPoolGet(gDoc.fonts, i);
+    f = fontinfo_();
+    f.name = "Frs" + std::to_string(i);
+    ++gDoc.fontCount;
+    return i;
+}
+
+fontinfo_& cpdf_font(int index) { return zCPDFPoolGet(gDoc.fonts, index); }
+int cpdf_fontCount() { return gDoc.fontCount; }
+
+int cpdf_findFont(const char* faceName)
+{
+    for (int i = 0; faceName && i < gDoc.fontCount; ++i)
+        if (zCPDFPoolGet(gDoc.fonts, i).faceName == faceName)
+            return i;
+    return -1;
+}
+
+CPDFfontDescriptor* cpdf_newFontDescriptor()
+{
+    gDoc.descriptors.push_back(std::make_unique<CPDFfontDescriptor>());
+    return gDoc.descriptors.back().get();
+}
+
+CPDFfontFile* cpdf_newFontFile()
+{
+    gDoc.fontFiles.push_back(std::make_unique<CPDFfontFile>());
+    return gDoc.fontFiles.back().get();
+}
+
+void cpdf_addFontToPage(int index)
+{
+    zCPDFpageInfo* p = InitialisedPage(gDoc.currentPage);
+    if (!p)
+        return;
+    if (!p->fonts)
+        zCPDFPoolMisuse();
+    for (int i = 0; i < p->fontCount; ++i)
+        if (p->fonts->Get(i) == index)
+            return;
+    p->fonts->Get(p->fontCount++) = index;
+}
+
+void cpdf_setFont(int index, float size)
+{
+    gDoc.currentFont = index;
+    gDoc.currentFontSize = size;
+    cpdf_addFontToPage(index);
+    gDoc.fontSet = 1;
+    cpdf_writeToContent("/" + cpdf_font(index).name + " " + cpdf_Num(size, 2) + " Tf\n");
+}
+
+int cpdf_currentFont() { return gDoc.currentFont; }
+
+CPDFoutlineEntry* cpdf_addOutlineEntry(CPDFoutlineEntry* after, int asChild, int open, int page, const char* title,
+                                       int, float, float, float, float)
+{
+    if (!InitialisedPage(page)) {
+        cpdf_GlobalError(1, "ClibPDF", "Outline entry for page %d, which does not exist yet", page);
+        return nullptr;
+    }
+    return gDoc.outlines.Add(after, asChild, open, page, title);
+}
+
+const CPDFoutlineTree& cpdf_outlines() { return gDoc.outlines; }
+
+namespace {
+int PlaceImage(CPDFimageData& data, float x, float y, float width, float height)
+{
+    zCPDFpageInfo* p = InitialisedPage(gDoc.currentPage);
+    if (!p || !p->images || !gDoc.content) {
+        cpdf_GlobalError(1, "ClibPDF", "No current page for an image");
+        return -1;
+    }
+    int i = gDoc.imageCount;
+    CPDFimageInfo& im = zCPDFPoolGet(gDoc.images, i);
+    im = CPDFimageInfo();
+    im.name = "Img" + std::to_string(i);
+    im.kind = 5;
+    im.colorSpace = data.gray ? 0 : 3;
+    im.width = data.width;
+    im.height = data.height;
+    im.dictionary = std::move(data.dictionary);
+    im.data = std::move(data.data);
+    ++gDoc.imageCount;
+    gDoc.imageFlags |= data.gray ? 1 : 2;
+    p->images->Get(p->imageCount++) = i;
+    std::string s;
+    cpdf_AppendPlaceImage(s, im.name.c_str(), x, y, width, height);
+    cpdf_writeToContent(s);
+    return 0;
+}
+}  // namespace
+
+int cpdf_placeImageData(const uint8_t* block, size_t size, float x, float y, float width, float height)
+{
+    CPDFimageData data;
+    std::string error;
+    if (!cpdf_ParseImageBlock(block, size, data, error)) {
+        cpdf_GlobalError(1, "ClibPDF", "Image block: %s", error.c_str());
+        return -1;
+    }
+    return PlaceImage(data, x, y, width, height);
+}
+
+int cpdf_placeImageFile(const char* path, float x, float y, float width, float height)
+{
+    std::vector<uint8_t> bytes;
+    CPDFimageData data;
+    std::string error;
+    if (!path || !cpdf_ReadFile(path, 64u << 20, bytes, error) ||
+        !cpdf_ParseImageFile(bytes.data(), bytes.size(), data, error)) {
+        cpdf_GlobalError(1, "ClibPDF", "Image file: %s", error.empty() ? "no name" : error.c_str());
+        return -1;
+    }
+    return PlaceImage(data, x, y, width, height);
+}
+
+void cpdf_addAnnotation()
+{
+    ++gDoc.annotationCount;
+}
+
+void cpdf_setClock(CPDFclock clock) { gClock = clock; }

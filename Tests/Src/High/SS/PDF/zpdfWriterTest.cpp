@@ -1,0 +1,210 @@
+#include "Src/High/SS/PDF/zpdfWriter.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include "Tests/Src/High/SS/PDF/Support/PdfTestSupport.h"
+
+using namespace fvtest;
+
+namespace {
+const char kBox[] = "-24 -24 588 768";
+}
+
+TEST(PdfWriter, EmptyDocumentHasTheFiveFixedObjects)
+{
+    PdfSession s;
+    std::string pdf = s.Finish();
+    EXPECT_EQ(pdf.substr(0, 9), "%PDF-1.1\n");
+    EXPECT_EQ(pdf.substr(9, 24), std::string(kCPDFHeaderLine) + "\n");
+    EXPECT_NE(pdf.find("/Type /Pages\n/Count 0\n/Kids [ ]\n"), std::string::npos);
+    EXPECT_NE(pdf.find("4 0 obj\n[/PDF /Text]\nendobj\n"), std::string::npos);
+    EXPECT_NE(pdf.find("5 0 obj\n<<\n/Creator (A ClibPDF program)\n/CreationDate (D:202311"), std::string::npos)
+        << "the fixed clock gives November 2023";
+    EXPECT_NE(pdf.find("/Root 1 0 R\n/Info 5 0 R\n"), std::string::npos);
+    ExpectSoundXref(pdf, 6);
+}
+
+TEST(PdfWriter, CompressionRaisesTheLevelAndFiltersContent)
+{
+    PdfSession s(true);
+    cpdf_pageInit(1, 0, kBox, kBox);
+    cpdf_writeToContent("0 0 10 10 re f\n");
+    cpdf_closeContentForPage(1);
+    std::string pdf = s.Finish();
+    EXPECT_EQ(pdf.substr(0, 9), "%PDF-1.2\n");
+    size_t at = pdf.find("/Filter [/FlateDecode]\n>>\nstream\n");
+    ASSERT_NE(at, std::string::npos);
+    size_t len = pdf.rfind("/Length ", at);
+    long n = std::atol(pdf.c_str() + len + 8);
+    std::string packed = pdf.substr(at + 33, size_t(n));
+    char out[64];
+    uLongf outLen = sizeof out;
+    ASSERT_EQ(uncompress(reinterpret_cast<Bytef*>(out), &outLen, reinterpret_cast<const Bytef*>(packed.data()),
+                         uLong(packed.size())),
+              Z_OK);
+    EXPECT_EQ(std::string(out, outLen), "0 0 10 10 re f\n");
+    EXPECT_EQ(pdf.compare(at + 33 + size_t(n), 11, "\nendstream\n"), 0);
+    ExpectSoundXref(pdf);
+}
+
+TEST(PdfWriter, PagesOneAndThreeNumberWithoutGaps)
+{
+    PdfSession s;
+    cpdf_pageInit(3, 0, kBox, kBox);
+    cpdf_pageInit(1, 0, kBox, kBox);
+    std::string pdf = s.Finish();
+    EXPECT_NE(pdf.find("/Count 2\n/Kids [ 5 0 R 7 0 R ]"), std::string::npos);
+    EXPECT_NE(pdf.find("5 0 obj\n<<\n/Type /Page\n"), std::string::npos);
+    EXPECT_NE(pdf.find("/Contents 8 0 R\n"), std::string::npos);
+    EXPECT_NE(pdf.find("<</Length 0>>\nstream\n\nendstream\n"), std::string::npos);
+    ExpectSoundXref(pdf, 10);
+}
+
+TEST(PdfWriter, SecondPageInitReportsAndMakesThePageCurrent)
+{
+    PdfSession s;
+    EXPECT_EQ(cpdf_pageInit(0, 0, kBox, kBox), -1);
+    EXPECT_EQ(CountReports("1|ClibPDF|Page number must be 1 or greater"), 1);
+    cpdf_pageInit(1, 0, kBox, kBox);
+    cpdf_pageInit(2, 0, kBox, kBox);
+    EXPECT_EQ(cpdf_pageInit(1, 0, kBox, kBox), 0);
+    EXPECT_EQ(CountReports("1|ClibPDF|Page 1 is already initialized"), 1);
+    EXPECT_EQ(cpdf_currentPageNumber(), 1);
+    cpdf_writeToContent("x");
+    EXPECT_EQ(PageContent(1), "x");
+    EXPECT_EQ(cpdf_setCurrentPage(7), -1);
+    EXPECT_EQ(CountReports("Cannot switch to page 7 because it has not been initialized"), 1);
+    cpdf_closeContentForPage(2);
+    EXPECT_EQ(cpdf_setCurrentPage(2), -2);
+    EXPECT_EQ(CountReports("Cannot switch to page 2 because it has already been finalized"), 1);
+    ExpectSoundXref(s.Finish());
+}
+
+TEST(PdfWriter, TwoFontsSharingADescriptorWriteItOnce)
+{
+    PdfSession s;
+    cpdf_pageInit(1, 0, kBox, kBox);
+    CPDFfontDescriptor* d = cpdf_newFontDescriptor();
+    d->fontName = "Shared";
+    static const int16_t widths[256] = {};
+    for (const char* face : {"A", "B"}) {
+        fontinfo_& f = cpdf_font(cpdf_newFont());
+        f.faceName = face;
+        f.baseFont = "Shared";
+        f.kind = 1;
+        f.widths = widths;
+        f.descriptor = d;
+        cpdf_addFontToPage(cpdf_findFont(face));
+    }
+    std::string pdf = s.Finish();
+    // page 5, content 6, font 7, descriptor 8, font 9, info 10
+    EXPECT_NE(pdf.find("7 0 obj\n<<\n/Type /Font\n"), std::string::npos);
+    EXPECT_NE(pdf.find("8 0 obj\n<<\n/Type /FontDescriptor\n"), std::string::npos);
+    EXPECT_NE(pdf.find("9 0 obj\n<<\n/Type /Font\n"), std::string::npos);
+    size_t first = pdf.find("/Type /FontDescriptor");
+    EXPECT_EQ(pdf.find("/Type /FontDescriptor", first + 1), std::string::npos);
+    EXPECT_NE(pdf.find("/FontDescriptor 8 0 R"), pdf.rfind("/FontDescriptor 8 0 R"));  // both fonts name it
+    EXPECT_NE(pdf.find("/Frs0 7 0 R\n/Frs1 9 0 R\n"), std::string::npos);
+    ExpectSoundXref(pdf, 11);
+}
+
+TEST(PdfWriter, AnnotationsOnlyReport)
+{
+    PdfSession s;
+    cpdf_addAnnotation();
+    std::string pdf = s.Finish();
+    EXPECT_EQ(CountReports("-1|Annots|Annotations are under reconstruction"), 2);
+    EXPECT_EQ(pdf.find("/Annot"), std::string::npos);
+    ExpectSoundXref(pdf, 6);
+}
+
+TEST(PdfWriter, InformationTextsAreCutAndEscaped)
+{
+    PdfSession s;
+    cpdf_setTitle(std::string(70, 't').c_str());
+    cpdf_setKeywords(std::string(130, 'k').c_str());
+    cpdf_setSubject("a (b) c\\d \xE9");
+    cpdf_setViewerPreferences(1, 0, 0, 0, 1, 0, 0, 0);
+    std::string pdf = s.Finish();
+    EXPECT_NE(pdf.find("/Title (" + std::string(62, 't') + ")\n"), std::string::npos);
+    EXPECT_NE(pdf.find("/Keywords (" + std::string(126, 'k') + ")\n"), std::string::npos);
+    EXPECT_NE(pdf.find("/Subject (a \\(b\\) c\\\\d \\351)\n"), std::string::npos);
+    EXPECT_NE(pdf.find("/PageMode /UseOutlines\n/ViewerPreferences <<\n/FitWindow true\n>>\n"), std::string::npos);
+    EXPECT_NE(pdf.find("/Producer ([Formovar PDF writer "), std::string::npos);
+    ExpectSoundXref(pdf);
+}
+
+TEST(PdfWriter, InitWithoutOpenReports)
+{
+    PdfReports().clear();
+    CPDFerrorHandler old = cpdf_setErrorHandler(CapturePdfReport);
+    cpdf_init();
+    EXPECT_EQ(CountReports("-1|ClibPDF|cpdf_open() has not been called."), 1);
+    cpdf_close();
+    cpdf_setErrorHandler(old);
+}
+
+TEST(PdfWriter, CloseAfterAFatalReportStartsTheNextDocumentClean)
+{
+    {
+        PdfSession s;
+        cpdf_pageInit(1, 0, kBox, kBox);
+        cpdf_writeToContent("left over");
+        cpdf_setErrorHandler([](int, const char*, const char*, va_list) { throw 10290; });
+        EXPECT_THROW(cpdf_pageInit(0, 0, kBox, kBox), int);
+        cpdf_setErrorHandler(CapturePdfReport);
+    }
+    PdfSession s;
+    cpdf_pageInit(1, 0, kBox, kBox);
+    EXPECT_EQ(PageContent(1), "");
+    std::string pdf = s.Finish();
+    EXPECT_EQ(pdf.find("left over"), std::string::npos);
+    ExpectSoundXref(pdf, 8);
+}
+
+TEST(PdfPools, ElementsNeverMoveAndBlocksChain)
+{
+    zCPDFPools<int> pool(64);
+    int* ten = &pool.Get(10);
+    pool.Get(200);
+    EXPECT_EQ(pool.BlockCount(), 4);
+    EXPECT_EQ(&pool.Get(10), ten);
+    EXPECT_EQ(zCPDFPools<int>(2).BlockSize(), 4);
+    zCPDFPools<zCPDFpageInfo> pages(8);
+    EXPECT_EQ(pages.Get(3).pageNumber, -1);
+    EXPECT_FLOAT_EQ(pages.Get(3).duration, -1.0f);
+}
+
+TEST(PdfPools, MisuseReportsAndRaises)
+{
+    PdfReports().clear();
+    CPDFerrorHandler old = cpdf_setErrorHandler(CapturePdfReport);
+    try {
+        cpdf_font(0);
+        ADD_FAILURE() << "no misuse raised";
+    } catch (const std::logic_error& e) {
+        EXPECT_STREQ(e.what(), "zCPDF Containers");
+    }
+    EXPECT_EQ(CountReports("-1|zCPDF Containers|Exceptional Condition"), 1);
+    cpdf_open(0);
+    cpdf_setErrorHandler(CapturePdfReport);
+    EXPECT_THROW(cpdf_open(0), std::logic_error);  // the pools exist already
+    cpdf_close();
+    cpdf_setErrorHandler(old);
+}
+
+TEST(PdfWriter, ContentCompressionOnlyWithTheSwitch)
+{
+    PdfSession s;
+    cpdf_pageInit(1, 0, kBox, kBox);
+    EXPECT_EQ(CompressContentStream(1), 0);
+    EXPECT_NE(cpdf_pageRecord(1)->content, nullptr);
+    EXPECT_EQ(cpdf_pageRecord(1)->flags, 0);
+    cpdf_enableCompression(1);
+    EXPECT_EQ(CompressContentStream(1), 0);  // an empty stream still makes a valid zlib stream
+    EXPECT_EQ(cpdf_pageRecord(1)->content, nullptr);
+    EXPECT_EQ(cpdf_pageRecord(1)->flags, 2);
+    EXPECT_GT(cpdf_pageRecord(1)->compressedLength, 0);
+    ExpectSoundXref(s.Finish());
+}
