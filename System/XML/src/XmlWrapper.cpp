@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
 
 #include <libxml/globals.h>
@@ -29,30 +30,39 @@ struct ParseErrors {
     std::string message;
 };
 
-void OnParseError(void* context, const char* format, ...)
+// Longer messages are not recorded; one trailing line break is removed.
+bool RecordableMessage(std::string& out, const char* text, size_t length)
+{
+    constexpr size_t kMaxMessage = 511;
+    if (length > kMaxMessage)
+        return false;
+    out.assign(text, length);
+    if (!out.empty() && out.back() == '\n')
+        out.pop_back();
+    return true;
+}
+
+// Structured, so that a handler the host installed for libxml2 neither
+// takes our messages nor sees them.
+void OnParseMessage(void* context, xmlErrorPtr error)
 {
     auto* parser = static_cast<xmlParserCtxtPtr>(context);
-    auto* errors = static_cast<ParseErrors*>(parser->_private);
-    if (errors == nullptr)
+    auto* errors = parser != nullptr ? static_cast<ParseErrors*>(parser->_private) : nullptr;
+    if (errors == nullptr || error == nullptr)
         return;
+    if (error->level == XML_ERR_WARNING) {
+        errors->warned = true;
+        return;
+    }
     errors->failed = true;
-    va_list args;
-    va_start(args, format);
     std::string text;
-    if (FormatLibraryMessage(text, format, args) && errors->message.empty())
+    if (error->message != nullptr && RecordableMessage(text, error->message, std::strlen(error->message)) &&
+        errors->message.empty())
         errors->message = std::move(text);
-    va_end(args);
     // Entity content is parsed by contexts of its own, whose error code tells
     // the outer parse to halt (an expansion loop); stopping them would replace it.
     if (parser == errors->outer)
         xmlStopParser(parser);
-}
-
-void OnParseWarning(void* context, const char*, ...)
-{
-    auto* parser = static_cast<xmlParserCtxtPtr>(context);
-    if (auto* errors = static_cast<ParseErrors*>(parser->_private))
-        errors->warned = true;
 }
 
 bool IsExternal(xmlEntityPtr entity)
@@ -128,15 +138,11 @@ xmlDocPtr CopyDocument(xmlDocPtr source)
 
 bool FormatLibraryMessage(std::string& out, const char* format, va_list args)
 {
-    constexpr size_t kMaxMessage = 511;
-    char buffer[kMaxMessage + 1];
+    char buffer[512];
     int length = std::vsnprintf(buffer, sizeof buffer, format, args);
-    if (length < 0 || static_cast<size_t>(length) > kMaxMessage)
+    if (length < 0)
         return false;
-    out.assign(buffer, static_cast<size_t>(length));
-    if (!out.empty() && out.back() == '\n')
-        out.pop_back();
-    return true;
+    return RecordableMessage(out, buffer, static_cast<size_t>(length));
 }
 
 // ---- init ---------------------------------------------------------------------------
@@ -290,10 +296,7 @@ xmlDocPtr ParseSafely(const char* data, size_t size)
     xmlCtxtUseOptions(parser, kParseOptions);
     parser->_private = &errors;
     xmlSAXHandlerPtr sax = parser->sax;
-    sax->error = OnParseError;
-    sax->fatalError = OnParseError;
-    sax->warning = OnParseWarning;
-    sax->serror = nullptr;
+    sax->serror = OnParseMessage;
     sax->entityDecl = SafeEntityDeclaration;
     sax->getEntity = SafeGetEntity;
     sax->getParameterEntity = SafeGetParameterEntity;

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 
+#include <libxml/xmlerror.h>
 #include <unistd.h>
 
 #include "Tests/System/XML/XMLTestSupport.h"
@@ -228,6 +229,24 @@ TEST_F(XMLDocumentTest, LongMessagesAreNotRecorded)
     const std::string name(600, 'n');
     ApiPtr<IXMLDocument> document;
     EXPECT_EQ(RuntimeErrorText([&] { document->Parse("<" + name + "></x>"); }), "unknown XML parsing error");
+}
+
+}}}}} // namespace Velanor::Osk::Vmo::XML
+
+namespace Velanor { namespace Osk { namespace Vmo { namespace XML { namespace {
+
+int gHostMessages = 0;
+void HostHandler(void*, xmlErrorPtr) { ++gHostMessages; }
+
+TEST_F(XMLDocumentTest, HostErrorHandlerNeitherTakesNorSeesOurMessages)
+{
+    xmlSetStructuredErrorFunc(nullptr, HostHandler);
+    gHostMessages = 0;
+    ApiPtr<IXMLDocument> document;
+    const std::string message = RuntimeErrorText([&] { document->Parse("<a/><b/>"); });
+    xmlSetStructuredErrorFunc(nullptr, nullptr);
+    EXPECT_EQ(message, "Extra content at the end of the document");
+    EXPECT_EQ(gHostMessages, 0);
 }
 
 }}}}} // namespace Velanor::Osk::Vmo::XML

@@ -70,6 +70,20 @@ TEST_F(XSLTTest, CompiledStylesheetServesManyTransformations)
     }
 }
 
+TEST_F(XSLTTest, NewTextKeepsTheCompiledStylesheetAndClonesArePlain)
+{
+    ApiPtr<IXSLTDocument> stylesheet = Compiled(kListStylesheet);
+    stylesheet->Parse("<other/>");
+    EXPECT_EQ(Text(*stylesheet), std::string(kDeclaration) + "<other/>\n");
+    ApiPtr<IXMLDocument> clone = stylesheet->Clone();
+    EXPECT_EQ(dynamic_cast<IXSLTDocument*>(clone.Get()), nullptr);
+    EXPECT_EQ(Text(*clone), Text(*stylesheet));
+
+    ApiPtr<IXMLDocument> document = Parsed(kInput);
+    fLibrary.Transform(stylesheet, document);
+    EXPECT_EQ(document->RootNode()->GetName(), "list");
+}
+
 TEST_F(XSLTTest, TextTransformationFollowsTheOutputRules)
 {
     EXPECT_EQ(TransformText(kListStylesheet, kInput),
