@@ -154,6 +154,7 @@ const init kInit;
 
 void result::save_to_string(std::string& out) const
 {
+    Quiet quiet;
     xmlChar* bytes = nullptr;
     int length = 0;
     if (zvkrsltSaveResultToString(&bytes, &length, get_doc_data(), fStyle) != 0) {

@@ -161,6 +161,35 @@ TEST_F(XSLTTest, UncompiledStylesheetAndBadHoldersFail)
     EXPECT_EQ(RuntimeErrorText([&] { fLibrary.Transform(plain, unparsed); }), "source document not parsed");
 }
 
+// Another implementation of the interfaces, which the library cannot use.
+class ForeignDocument : public IXSLTDocument {
+public:
+    ApiPtr<IXMLDocument> Clone() override { return ApiPtr<IXMLDocument>(nullptr); }
+    void Parse(const std::string&) override {}
+    ApiPtr<IXMLNode> RootNode() override { return ApiPtr<IXMLNode>(nullptr); }
+    void SetRootNode(ApiPtr<IXMLNode>&) override {}
+    void ApplyTransform() override {}
+    void ToString(std::string&) override {}
+    void Parse() override {}
+};
+
+TEST_F(XSLTTest, ForeignDocumentsAreRefused)
+{
+    ApiPtr<IXSLTDocument> foreignStylesheet(new ForeignDocument);
+    ApiPtr<IXMLDocument> foreignDocument(new ForeignDocument);
+    ApiPtr<IXSLTDocument> compiled = Compiled(kListStylesheet);
+    ApiPtr<IXMLDocument> plain = Parsed(kListStylesheet);
+    ApiPtr<IXMLDocument> document = Parsed(kInput);
+    EXPECT_EQ(RuntimeErrorText([&] { fLibrary.Transform(foreignStylesheet, document); }),
+              "can not cast input stylesheet document to a libXSLTDocument");
+    EXPECT_EQ(RuntimeErrorText([&] { fLibrary.Transform(foreignDocument, document); }),
+              "can not cast input stylesheet document to a libXMLDocument");
+    EXPECT_EQ(RuntimeErrorText([&] { fLibrary.Transform(compiled, foreignDocument); }),
+              "can not cast input document to a libXMLDocument");
+    EXPECT_EQ(RuntimeErrorText([&] { fLibrary.Transform(plain, foreignDocument); }),
+              "can not cast input document to a libXMLDocument");
+}
+
 TEST_F(XSLTTest, CompilingWithoutADocumentFails)
 {
     ApiPtr<IXSLTDocument> stylesheet;
