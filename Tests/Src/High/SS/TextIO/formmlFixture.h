@@ -133,10 +133,10 @@ public:
         EXPECT_TRUE(error.IsOK()) << text;
         return value;
     }
-    static zccValue* Number(uint8_t type, uint32_t data)
+    static zccValue* Number(uint8_t type, uint32_t data, uint8_t flags = 0)
     {
         zpError error(0);
-        return new zccValue(error, type, data, 0);
+        return new zccValue(error, type, data, flags);
     }
 
 private:
