@@ -40,7 +40,8 @@ void InsertDashes(zpError& rError, zpString& text, std::initializer_list<uint32_
     rError = digits.Assign(text);
     if (rError.IsOK())
         rError = digits.StripNonDigits();
-    if (rError.IsError() || digits.GetLength() != 9)
+    // A text that already has separators keeps them: dashes go only into nine bare digits.
+    if (rError.IsError() || digits.GetLength() != 9 || text.GetLength() != 9)
         return;
     std::string result = text.GetText();
     for (uint32_t at : positions) {

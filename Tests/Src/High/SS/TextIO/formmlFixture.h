@@ -4,6 +4,9 @@
 
 #include <unistd.h>
 
+#include <cstdio>
+#include <functional>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
