@@ -266,4 +266,28 @@ TEST_F(ValueForm, DatesWithoutSeparatorsAndBooleans)
               R"(<field id="Yes" status="mapped" vkrid="NUMB" xsi:type="boolean"><value>false</value></field>)");
 }
 
+TEST_F(ValueForm, BarcodeTextsGoIntoCdataEscaped)
+{
+    zccValueForm* cmp = FormMLWorld::AddForm(set, "CMP", 0);
+    FormMLWorld::Set(cmp, 6, 0, FormMLWorld::Text(7, "A&B\nC"));
+    FormMLWorld::Set(cmp, 1, 0, FormMLWorld::Text(7, "A&B"));
+    const std::string text = Write();
+    EXPECT_NE(text.find(R"(<field id="CODE" xsi:type="Text"><value status="barcode"><![CDATA[A&amp;B&#13;C&#13;]]>)"
+                        R"(</value></field>)"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find(R"(<field id="PLAIN" xsi:type="Text"><value>A&amp;B</value></field>)"), std::string::npos);
+}
+
+TEST_F(ValueForm, DatesOutOfTheirDomain)
+{
+    // The thirtieth of February cannot be read (code 1): its own text, marked tainted.
+    zpError error(0);
+    FormMLWorld::Set(form, 6, 0, new zccValue(error, 4, "02/30/2016", 0));
+    const std::string date = Field(Write(), "DATE");
+    EXPECT_NE(date.find("<valueOutOfDomain"), std::string::npos) << date;
+    EXPECT_NE(date.find("tainted"), std::string::npos) << date;
+    EXPECT_NE(date.find(">02/30/2016</valueOutOfDomain>"), std::string::npos) << date;
+}
+
 }  // namespace
