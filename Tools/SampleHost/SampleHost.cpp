@@ -2,7 +2,7 @@
 // walks as far down the host's road as the library goes: it starts the
 // form-set list over the compiled sample templates and prints what it found,
 // then creates an employer entity on the sample form set, sets a few W-2
-// values, saves the entity to a data file and loads it back.
+// values, prints its FormML, saves the entity to a data file and loads it back.
 #include <dlfcn.h>
 
 #include <cstdio>
@@ -19,10 +19,12 @@
 #include "Src/High/CC/CoreCopy/ccVFSet.h"
 #include "Src/High/CC/CoreCopy/ccVForm.h"
 #include "Src/High/CC/CoreIO/ccValue.h"
+#include "Src/High/SS/_h/zfmlFormMLWriter.h"
 #include "Src/Low/CT/CoreTmpl/ctFSLst.h"
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
 #include "Src/Low/CT/CoreTmpl/ctForm.h"
 #include "Src/Low/P/OSFS/osPath.h"
+#include "Src/Low/P/Primary/pExcept.h"
 #include "Src/Low/P/Primary/pMsgLog.h"
 
 namespace {
@@ -186,6 +188,16 @@ int RunEmployer(const std::string& folder, const std::string& dataFile)
     }
     std::printf("\nEmployer entity %s, form set %s, W-2 copy %u:\n%s", employer->GetUUIDText().c_str(),
                 set->GetFormSetID().GetText(), unsigned(w2->GetCopyNumber()), W2Text(*employer).c_str());
+
+    // The FormML the print service starts from.
+    try {
+        std::ostringstream formml;
+        formml::WriteEntityFormML(formml, employer.get(), false);
+        std::printf("\nFormML of the employer:\n%s\n", formml.str().c_str());
+    } catch (const zpExceptionBase& e) {
+        std::fprintf(stderr, "SampleHost: writing the FormML failed with error %u\n", unsigned(e.GetErrorCode()));
+        return 1;
+    }
 
     zosPath path(error, ToFrameworkPath(dataFile).c_str());
     employer->SaveToFile(error, path);
