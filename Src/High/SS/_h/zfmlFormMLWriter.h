@@ -70,6 +70,7 @@ public:
     void Save(std::ostream& out) const;
     bool SaveFile(const char* path) const;
     pugi::xml_document& GetDocument() { return mDocument; }
+    const pugi::xml_document& GetDocument() const { return mDocument; }
 
 private:
     struct ComponentEntry {
