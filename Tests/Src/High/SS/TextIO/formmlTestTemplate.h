@@ -125,6 +125,7 @@ inline const char kFormMLTestTemplate[] = R"(<template byteOrder="0">
   <home group="11">
     <form id="18000" form="VAL" set="S2026TEST" number="10" setNumber="2" flags="0" copyType="1"
           sname="Values" lname="Value form"/>
+    <bytes id="4135">00 00 00 00</bytes>
     <fields id="1900">
       <field id="AMT" kind="11"/>
       <field id="SSN" kind="8"/>
@@ -142,6 +143,42 @@ inline const char kFormMLTestTemplate[] = R"(<template byteOrder="0">
       <entry field="4" cid="V" mapped="Ein" type="TIN"/>
       <entry field="10" cid="V" mapped="Yes" type="boolean"/>
     </formmlFieldMap>
+  </home>
+  <home group="12">
+    <form id="18000" form="ITM" set="S2026TEST" number="11" setNumber="2" flags="4" copyType="1"
+          sname="Itemized" lname="Itemized form"/>
+    <bytes id="4135">01 00 00 00</bytes>
+    <fields id="1900"><field id="TOTAL" kind="11" itemize="1"/></fields>
+    <fieldStrings id="2100"><entry field="1">Total of the items</entry></fieldStrings>
+  </home>
+  <home group="13">
+    <form id="18000" form="ITEM" set="S2026TEST" number="12" setNumber="2" flags="0" copyType="8"
+          sname="Items" lname="Itemization"/>
+    <fields id="1900">
+      <field id="__POR__" kind="3"/>
+      <field id="DESC" kind="7" flags="0x40"/>
+      <field id="AMT" kind="11" flags="0x40"/>
+    </fields>
+    <tables id="2000"><table id="ITEMS" first="2" last="3" rows="9" label="1"/></tables>
+  </home>
+</template>)";
+
+inline const char kReturnTypeTwoTemplate[] = R"(<template byteOrder="0">
+  <home group="1">
+    <formSet id="18500" set="S2026RT2" number="3" flags="0" lname="Return type two" sname="RT2"/>
+    <bytes id="4140">02 00</bytes>
+  </home>
+  <home group="2">
+    <form id="18000" form="BAR" set="S2026RT2" number="1" setNumber="3" flags="0" copyType="1"
+          sname="Barcodes" lname="Barcode form"/>
+    <fields id="1900">
+      <field id="NOCR" kind="7" format="8"/>
+      <field id="WITHCR" kind="7" format="8"/>
+    </fields>
+    <fieldStringLists id="4123">
+      <entry field="1"><s/><s/><s/><s/><s/><s/><s/><s/><s/><s/><s/><s>0 no return</s></entry>
+      <entry field="2"><s/><s/><s/><s/><s/><s/><s/><s/><s/><s/><s/><s>1</s></entry>
+    </fieldStringLists>
   </home>
 </template>)";
 
