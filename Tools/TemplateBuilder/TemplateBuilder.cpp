@@ -145,6 +145,19 @@ struct Reader {
         return tbAttributeBlocks::ReadNumber(node, name, max, out, required, message);
     }
 
+    // An entry's 16-bit field key into e; the fields of a block must ascend.
+    bool FieldKey(const pugi::xml_node& entry, bool first, uint32_t& last, Bytes& e)
+    {
+        uint32_t field = 0;
+        if (!Number(entry, "field", 0xFFFF, field))
+            return false;
+        if (!first && field <= last)
+            return Fail(entry, "fields must ascend");
+        last = field;
+        tbEncode::Put16(e, uint16_t(field));
+        return true;
+    }
+
     bool Hex(const pugi::xml_node& node, const char* text, Bytes& out)
     {
         bool ok = false;
@@ -325,14 +338,9 @@ struct Reader {
             std::vector<Bytes> entries;
             uint32_t last = 0;
             for (pugi::xml_node entry : node.children("entry")) {
-                uint32_t field = 0;
-                if (!Number(entry, "field", 0xFFFF, field))
-                    return false;
-                if (!entries.empty() && field <= last)
-                    return Fail(entry, "fields must ascend");
-                last = field;
                 Bytes e;
-                tbEncode::Put16(e, uint16_t(field));
+                if (!FieldKey(entry, entries.empty(), last, e))
+                    return false;
                 Bytes body;
                 if (kind == "fieldStrings")
                     body = tbEncode::String(entry.text().get());
@@ -352,19 +360,13 @@ struct Reader {
             std::vector<Bytes> entries;
             uint32_t last = 0;
             for (pugi::xml_node entry : node.children("entry")) {
-                uint32_t version = hidden ? 4 : 5, flag = 0, field = 0;
+                uint32_t version = hidden ? 4 : 5, flag = 0;
                 if (!Number(entry, "version", hidden ? 4 : 5, version, false) ||
                     !Number(entry, "flag", 0xFFFF, flag, false))
                     return false;
                 Bytes e;
-                if (!hidden) {
-                    if (!Number(entry, "field", 0xFFFF, field))
-                        return false;
-                    if (!entries.empty() && field <= last)
-                        return Fail(entry, "fields must ascend");
-                    last = field;
-                    tbEncode::Put16(e, uint16_t(field));
-                }
+                if (!hidden && !FieldKey(entry, entries.empty(), last, e))
+                    return false;
                 e.push_back(uint8_t(version));
                 std::vector<const char*> names;
                 if (hidden)
@@ -390,14 +392,9 @@ struct Reader {
             std::vector<Bytes> entries;
             uint32_t last = 0;
             for (pugi::xml_node entry : node.children("entry")) {
-                uint32_t field = 0;
-                if (!Number(entry, "field", 0xFFFF, field))
-                    return false;
-                if (!entries.empty() && field <= last)
-                    return Fail(entry, "fields must ascend");
-                last = field;
                 Bytes e;
-                tbEncode::Put16(e, uint16_t(field));
+                if (!FieldKey(entry, entries.empty(), last, e))
+                    return false;
                 e.insert(e.end(), 4, 0);
                 for (const char* name : {"form", "table", "fieldId"}) {
                     Bytes id = tbEncode::FixedID(entry.attribute(name).value());

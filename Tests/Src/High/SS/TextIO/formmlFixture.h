@@ -147,6 +147,22 @@ private:
     std::unique_ptr<zccEntityList> mList;
 };
 
+// A suite over one world, made once for all its tests; each test gets a new entity.
+// A suite's SetUpTestSuite calls StartWorld with its template descriptions.
+class FormMLSuite : public ::testing::Test {
+protected:
+    static void StartWorld(const std::vector<std::string>& descriptions) { world = new FormMLWorld(descriptions); }
+    static void TearDownTestSuite()
+    {
+        delete world;
+        world = nullptr;
+    }
+    void TearDown() override { entity.reset(); }
+
+    inline static FormMLWorld* world = nullptr;
+    std::unique_ptr<zccEntity> entity;
+};
+
 inline std::string WriteFormML(zccEntity* entity, bool cidMapping, const zfmlWriteOptions& options)
 {
     formml::zfmlFormMLWriter writer(cidMapping);

@@ -10,20 +10,14 @@ namespace {
 
 using fvtest::FormMLWorld;
 
-class FormContent : public ::testing::Test {
+class FormContent : public fvtest::FormMLSuite {
 protected:
-    static void SetUpTestSuite() { world = new FormMLWorld({fvtest::kFormMLTestTemplate}); }
-    static void TearDownTestSuite()
-    {
-        delete world;
-        world = nullptr;
-    }
+    static void SetUpTestSuite() { StartWorld({fvtest::kFormMLTestTemplate}); }
     void SetUp() override
     {
         entity = world->NewEntity();
         set = world->AddFormSet(*entity, "S2026TEST");
     }
-    void TearDown() override { entity.reset(); }
 
     std::string Write(bool unmapped = false)
     {
@@ -42,11 +36,8 @@ protected:
         return out.str();
     }
 
-    static FormMLWorld* world;
-    std::unique_ptr<zccEntity> entity;
     zccValueFormSet* set = nullptr;
 };
-FormMLWorld* FormContent::world = nullptr;
 
 // The (cid, copy) of each form element with the id, in document order.
 std::vector<std::string> Elements(const std::string& text, const char* id)

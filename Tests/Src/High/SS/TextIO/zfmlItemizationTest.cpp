@@ -8,29 +8,17 @@ namespace {
 
 using fvtest::FormMLWorld;
 
-class Itemized : public ::testing::Test {
+class Itemized : public fvtest::FormMLSuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        world = new FormMLWorld({fvtest::kFormMLTestTemplate, fvtest::kReturnTypeTwoTemplate});
-    }
-    static void TearDownTestSuite()
-    {
-        delete world;
-        world = nullptr;
-    }
+    static void SetUpTestSuite() { StartWorld({fvtest::kFormMLTestTemplate, fvtest::kReturnTypeTwoTemplate}); }
     void SetUp() override
     {
         entity = world->NewEntity();
         set = world->AddFormSet(*entity, "S2026TEST");
     }
-    void TearDown() override { entity.reset(); }
 
-    static FormMLWorld* world;
-    std::unique_ptr<zccEntity> entity;
     zccValueFormSet* set = nullptr;
 };
-FormMLWorld* Itemized::world = nullptr;
 
 TEST_F(Itemized, ItemsComeFromTheFirstTableLastFieldFirst)
 {

@@ -9,14 +9,9 @@ namespace {
 using fvtest::FormMLWorld;
 
 // Two W-2 copies (the first with two box-12 rows and a state row) and the W-3.
-class SampleEmployer : public ::testing::Test {
+class SampleEmployer : public fvtest::FormMLSuite {
 protected:
-    static void SetUpTestSuite() { world = new FormMLWorld({fvtest::ReadTextFile(FV_SAMPLE_TEMPLATE_XML)}); }
-    static void TearDownTestSuite()
-    {
-        delete world;
-        world = nullptr;
-    }
+    static void SetUpTestSuite() { StartWorld({fvtest::ReadTextFile(FV_SAMPLE_TEMPLATE_XML)}); }
     void SetUp() override
     {
         entity = world->NewEntity();
@@ -47,7 +42,6 @@ protected:
         FormMLWorld::Set(second, 7, 0, FormMLWorld::Text(7, "Jos\xe9"));
         FormMLWorld::Set(second, 12, 0, FormMLWorld::Number(11, 3000000));
     }
-    void TearDown() override { entity.reset(); }
 
     static void ExpectGolden(const std::string& text, const char* name)
     {
@@ -60,10 +54,7 @@ protected:
         xmlFreeDoc(doc);
     }
 
-    static FormMLWorld* world;
-    std::unique_ptr<zccEntity> entity;
 };
-FormMLWorld* SampleEmployer::world = nullptr;
 
 TEST_F(SampleEmployer, MappedGolden)
 {

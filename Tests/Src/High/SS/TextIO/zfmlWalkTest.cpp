@@ -8,17 +8,9 @@ namespace {
 
 using fvtest::FormMLWorld;
 
-class Walk : public ::testing::Test {
+class Walk : public fvtest::FormMLSuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        world = new FormMLWorld({fvtest::kFormMLTestTemplate, fvtest::ReadTextFile(FV_SAMPLE_TEMPLATE_XML)});
-    }
-    static void TearDownTestSuite()
-    {
-        delete world;
-        world = nullptr;
-    }
+    static void SetUpTestSuite() { StartWorld({fvtest::kFormMLTestTemplate, fvtest::ReadTextFile(FV_SAMPLE_TEMPLATE_XML)}); }
     void SetUp() override
     {
         entity = world->NewEntity();
@@ -35,7 +27,6 @@ protected:
         w2 = FormMLWorld::AddForm(sample, "W2", 1);
         FormMLWorld::Set(w2, 3, 0, FormMLWorld::Text(7, "Employer"));
     }
-    void TearDown() override { entity.reset(); }
 
     // Each element's name and id, nesting shown by brackets.
     static std::string Outline(const std::string& text)
@@ -63,15 +54,12 @@ protected:
         return out;
     }
 
-    static FormMLWorld* world;
-    std::unique_ptr<zccEntity> entity;
     zccValueFormSet* test = nullptr;
     zccValueFormSet* sample = nullptr;
     zccValueForm* parent = nullptr;
     zccForm* child = nullptr;
     zccValueForm* w2 = nullptr;
 };
-FormMLWorld* Walk::world = nullptr;
 
 TEST_F(Walk, ChildFormsSitUnderTheirParentOnly)
 {
