@@ -141,8 +141,11 @@ inline const char kFormMLTestTemplate[] = R"(<template byteOrder="0">
     <formmlFieldMap id="2310">
       <entry field="3" cid="V" mapped="Tin" type="TIN"/>
       <entry field="4" cid="V" mapped="Ein" type="TIN"/>
+      <entry field="9" version="1" cid="V" mapped="Flag"/>
       <entry field="10" cid="V" mapped="Yes" type="boolean"/>
     </formmlFieldMap>
+    <fields id="1901"><field id="HIDDEN" kind="7"/><field id="SECRET" kind="7" flags="0x100000"/></fields>
+    <formmlHiddenFieldMap id="2315"><entry id="HIDDEN" cid="V" mapped="Hid" type="Text"/></formmlHiddenFieldMap>
   </home>
   <home group="12">
     <form id="18000" form="ITM" set="S2026TEST" number="11" setNumber="2" flags="4" copyType="1"

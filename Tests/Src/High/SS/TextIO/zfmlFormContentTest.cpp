@@ -252,7 +252,9 @@ TEST_F(ValueForm, DatesWithoutSeparatorsAndBooleans)
     FormMLWorld::Set(form, 10, 0, FormMLWorld::Number(10, 0));
     const std::string text = Write();
     EXPECT_EQ(Field(text, "DATE"), R"(<field id="DATE" xsi:type="Date"><value>20160305</value></field>)");
-    EXPECT_EQ(Field(text, "FLAG"), R"(<field id="FLAG" xsi:type="Boolean"><value>true</value></field>)");
+    // A version-1 map entry holds the component, table and field ids alone.
+    EXPECT_EQ(Field(text, "FLAG"),
+              R"(<field id="Flag" status="mapped" vkrid="FLAG" xsi:type="Boolean"><value>true</value></field>)");
     EXPECT_EQ(Field(text, "NUMB"),
               R"(<field id="Yes" status="mapped" vkrid="NUMB" xsi:type="boolean"><value>false</value></field>)");
 }
@@ -279,6 +281,56 @@ TEST_F(ValueForm, DatesOutOfTheirDomain)
     EXPECT_NE(date.find("<valueOutOfDomain"), std::string::npos) << date;
     EXPECT_NE(date.find("tainted"), std::string::npos) << date;
     EXPECT_NE(date.find(">02/30/2016</valueOutOfDomain>"), std::string::npos) << date;
+}
+
+TEST_F(ValueForm, HiddenFieldsMapThroughTheHiddenFieldMap)
+{
+    FormMLWorld::Set(form, 11, 0, FormMLWorld::Text(7, "hidden"));
+    EXPECT_EQ(Field(Write(), "HIDDEN"),
+              R"(<field id="Hid" status="mapped" vkrid="HIDDEN" xsi:type="Text"><value>hidden</value></field>)");
+}
+
+TEST_F(ValueForm, MarkedTextsCanBeLeftOut)
+{
+    FormMLWorld::Set(form, 12, 0, FormMLWorld::Text(7, "secret"));
+    zfmlWriteOptions options(nullptr);
+    options.SetUnmapped(true);
+    EXPECT_EQ(Field(fvtest::WriteFormML(entity.get(), false, options), "SECRET"),
+              R"(<field id="SECRET" xsi:type="Text"><value>secret</value></field>)");
+    options.SetSuppressMarkedTexts(true);
+    EXPECT_EQ(Field(fvtest::WriteFormML(entity.get(), false, options), "SECRET"),
+              R"(<field id="SECRET" xsi:type="Text"><value/></field>)");
+}
+
+TEST_F(ValueForm, MappedFormSetIdsWithoutCidMapping)
+{
+    zfmlWriteOptions options(nullptr);
+    options.SetMappedFormSetIds(true);
+    const std::string text = fvtest::WriteFormML(entity.get(), false, options);
+    EXPECT_NE(text.find(R"(<formset id="FMLTEST" interfaceVersion="3.0" cidImplementationVersion="2.5" )"
+                        R"(vkrid="S2026TEST" implementationVersion="7">)"),
+              std::string::npos)
+        << text;
+    // Without CID mapping the compatibility version stays empty.
+    EXPECT_NE(text.find(R"(compatibilityVersion="")"), std::string::npos);
+}
+
+TEST_F(ValueForm, FieldSelectionWritesTheGivenFieldsUnderTheirIds)
+{
+    FormMLWorld::Set(form, 1, 0, FormMLWorld::Number(11, 4200));
+    FormMLWorld::Set(form, 2, 0, FormMLWorld::Text(8, "123456789"));
+    formml::zfmlFormMLWriter writer(true);
+    zfmlWriteOptions options(nullptr);
+    zpError error(0);
+    writer.WriteFieldSelection(error, {{set, {{form, {{"VAL.AMT", "Amount"}, {"VAL.NOSUCH", "X"}}}}}}, options);
+    ASSERT_TRUE(error.IsOK()) << error.GetCode();
+    std::ostringstream out;
+    writer.Save(out);
+    EXPECT_NE(out.str().find(R"(<form id="VAL" status="hasData AppSpecific"><field id="Amount" status="mapped" )"
+                             R"(vkrid="AMT" xsi:type="Money"><value>42.00</value></field></form>)"),
+              std::string::npos)
+        << out.str();
+    EXPECT_NE(out.str().find(R"(compatibilityVersion="3.0")"), std::string::npos);
 }
 
 }  // namespace
