@@ -68,6 +68,7 @@ public:
 
     // Raw, no indent, UTF-8 without a byte-order mark, declaration included.
     void Save(std::ostream& out) const;
+    // Through a temporary file (0600) and a rename: the target is whole or untouched.
     bool SaveFile(const char* path) const;
     pugi::xml_document& GetDocument() { return mDocument; }
     const pugi::xml_document& GetDocument() const { return mDocument; }

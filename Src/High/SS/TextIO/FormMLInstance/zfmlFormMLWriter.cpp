@@ -1,9 +1,13 @@
 // The FormML document, and the walk over form sets and forms.
 #include "Src/High/SS/_h/zfmlFormMLWriter.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <set>
 #include <sstream>
 
@@ -371,7 +375,32 @@ void zfmlFormMLWriter::Save(std::ostream& out) const
 
 bool zfmlFormMLWriter::SaveFile(const char* path) const
 {
-    return path != nullptr && mDocument.save_file(path, "", kSaveFlags, pugi::encoding_utf8);
+    if (path == nullptr || *path == 0)
+        return false;
+    // A temporary file of our own (0600) beside the target, renamed over it once complete.
+    std::string temporary = std::string(path) + ".XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0)
+        return false;
+    std::ostringstream text;
+    Save(text);
+    const std::string bytes = text.str();
+    bool written = true;
+    for (size_t at = 0; written && at < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + at, bytes.size() - at);
+        if (n > 0)
+            at += size_t(n);
+        else if (n < 0 && errno == EINTR)
+            continue;
+        else
+            written = false;
+    }
+    written = ::fsync(fd) == 0 && written;
+    written = ::close(fd) == 0 && written;
+    if (written && ::rename(temporary.c_str(), path) == 0)
+        return true;
+    ::unlink(temporary.c_str());
+    return false;
 }
 
 }  // namespace formml

@@ -140,7 +140,11 @@ TEST_F(Walk, SaveFileWritesTheSameBytes)
     const std::string path = ::testing::TempDir() + "formml_save.xml";
     ASSERT_TRUE(writer.SaveFile(path.c_str()));
     EXPECT_EQ(fvtest::ReadTextFile(path), out.str());
+    EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     std::remove(path.c_str());
+    // A folder that does not exist: nothing is written, the answer says so.
+    EXPECT_FALSE(writer.SaveFile((::testing::TempDir() + "no/such/folder/f.xml").c_str()));
 }
 
 }  // namespace
