@@ -64,5 +64,9 @@ std::string GetFormSetString(zctFormSet* formSet, uint16_t index, bool missingAs
 bool GetPrintServiceCapability(zctForm* formTemplate, uint32_t& word);
 // The 8-character id up to its first blank.
 std::string IdText(const zctFormID& id);
+// The FormML type name of a field's kind; error 526 naming the field, form set and form is thrown
+// for a kind that has none.
+const char* RequireFieldTypeName(uint8_t kind, uint8_t subkind, const std::string& fieldId,
+                                 const std::string& formSetId, const std::string& formId);
 
 }  // namespace formml

@@ -241,14 +241,10 @@ pugi::xml_node zfmlFormMLWriter::WriteField(pugi::xml_node parent, zccFormValue*
     } else {
         element.append_attribute("id") = fieldId.c_str();
     }
-    const char* typeName = zctGetFieldTypeName(kind, field->GetFormat());
-    if (typeName == nullptr) {
-        zccFormSet* formSet = form->GetFormSet();
-        const std::string text = "Cannot determine the field type of the field " + fieldId + " in the form " +
-                                 std::string(formSet != nullptr ? formSet->GetFormSetID().GetText() : "") + "$" +
-                                 IdText(form->GetFormID());
-        ThrowWithContext(zpError(526), __LINE__, text.c_str());
-    }
+    zccFormSet* formSet = form->GetFormSet();
+    const char* typeName =
+        RequireFieldTypeName(kind, field->GetFormat(), fieldId,
+                             formSet != nullptr ? formSet->GetFormSetID().GetText() : "", IdText(form->GetFormID()));
     bool typeMismatch = false;
     bool numberAsBoolean = false;
     if (!record.mappedType.IsEmpty()) {

@@ -83,6 +83,19 @@ std::string IdText(const zctFormID& id)
     return text;
 }
 
+const char* RequireFieldTypeName(uint8_t kind, uint8_t subkind, const std::string& fieldId,
+                                 const std::string& formSetId, const std::string& formId)
+{
+    const char* name = zctGetFieldTypeName(kind, subkind);
+    if (name != nullptr)
+        return name;
+    const std::string text =
+        "Cannot determine the field type of the field " + fieldId + " in the form " + formSetId + "$" + formId;
+    zpError error(526);
+    error.AddContext(zpCStringContext(kThisFile, __LINE__, text.c_str()));
+    error.Throw();
+}
+
 bool LookUpFieldMapping(MappedField& record, zctForm* formTemplate, uint16_t fieldIndex,
                         const zctFieldRecord& field, zattFormMLFieldMap* fieldMap, zAttFormMLHiddenFieldMap* hiddenMap)
 {

@@ -115,7 +115,7 @@ inline const char kFormMLTestTemplate[] = R"(<template byteOrder="0">
   <home group="9">
     <form id="18000" form="PAR" set="S2026TEST" number="8" setNumber="2" flags="0" copyType="1"
           sname="Parent" lname="Slip sheet for the parent"/>
-    <fields id="1900"><field id="P" kind="7"/><field id="WEIRD" kind="30"/></fields>
+    <fields id="1900"><field id="P" kind="7"/></fields>
   </home>
   <home group="10">
     <form id="18000" form="CHD" set="S2026TEST" number="9" setNumber="2" flags="0" copyType="4"

@@ -185,6 +185,17 @@ TEST_F(FormContent, BrokenFormDataStopsTheDocumentWithItsError)
     }
 }
 
+TEST(FormMLFieldType, AKindWithoutATypeNameStopsTheDocument)
+{
+    EXPECT_STREQ(formml::RequireFieldTypeName(21, 3, "F", "S", "W2"), "Year");
+    EXPECT_STREQ(formml::RequireFieldTypeName(24, 0, "F", "S", "W2"), "CreditCard");
+    const auto [code, text] = Thrown([] { formml::RequireFieldTypeName(25, 0, "WEIRD", "S2026TEST", "PAR"); });
+    EXPECT_EQ(code, 526);
+    EXPECT_NE(text.find("Cannot determine the field type of the field WEIRD in the form S2026TEST$PAR"),
+              std::string::npos)
+        << text;
+}
+
 class ValueForm : public FormContent {
 protected:
     void SetUp() override
