@@ -2,9 +2,10 @@
 // walks as far down the host's road as the library goes: it starts the form
 // engine over the compiled sample templates and prints what it found, then
 // creates an employer entity on the sample form set in the engine's entity
-// list, sets a few W-2 values, saves the entity to a data file and loads it
-// back. The data file holds an SSN: it goes into the build folder unless the
-// caller names another, and every file this host makes is private (0600).
+// list, sets a few W-2 values, prints its FormML, saves the entity to a data
+// file and loads it back. The data file holds an SSN: it goes into the build
+// folder unless the caller names another, and every file this host makes is
+// private (0600).
 #include <dlfcn.h>
 #include <sys/stat.h>
 
@@ -25,10 +26,12 @@
 #include "Src/High/FE/FormEng/feFEng.h"
 #include "Src/High/FE/FormEng/feOption.h"
 #include "Src/High/SS/FormCalc/fcErrLst.h"
+#include "Src/High/SS/_h/zfmlFormMLWriter.h"
 #include "Src/Low/CT/CoreTmpl/ctFSLst.h"
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
 #include "Src/Low/CT/CoreTmpl/ctForm.h"
 #include "Src/Low/P/OSFS/osPath.h"
+#include "Src/Low/P/Primary/pExcept.h"
 #include "Src/Low/P/Primary/pMsgLog.h"
 
 namespace {
@@ -163,6 +166,16 @@ int RunEmployer(zccEntityList& list, const std::string& dataFile)
     }
     std::printf("\nEmployer entity %s, form set %s, W-2 copy %u:\n%s", employer->GetUUIDText().c_str(),
                 set->GetFormSetID().GetText(), unsigned(w2->GetCopyNumber()), W2Text(*employer).c_str());
+
+    // The FormML the print service starts from.
+    try {
+        std::ostringstream formml;
+        formml::WriteEntityFormML(formml, employer.get(), false);
+        std::printf("\nFormML of the employer:\n%s\n", formml.str().c_str());
+    } catch (const zpExceptionBase& e) {
+        std::fprintf(stderr, "SampleHost: writing the FormML failed with error %u\n", unsigned(e.GetErrorCode()));
+        return 1;
+    }
 
     zosPath path(error, ToFrameworkPath(dataFile).c_str());
     employer->SaveToFile(error, path);

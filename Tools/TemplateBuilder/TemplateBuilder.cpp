@@ -145,6 +145,19 @@ struct Reader {
         return tbAttributeBlocks::ReadNumber(node, name, max, out, required, message);
     }
 
+    // An entry's 16-bit field key into e; the fields of a block must ascend.
+    bool FieldKey(const pugi::xml_node& entry, bool first, uint32_t& last, Bytes& e)
+    {
+        uint32_t field = 0;
+        if (!Number(entry, "field", 0xFFFF, field))
+            return false;
+        if (!first && field <= last)
+            return Fail(entry, "fields must ascend");
+        last = field;
+        tbEncode::Put16(e, uint16_t(field));
+        return true;
+    }
+
     bool Hex(const pugi::xml_node& node, const char* text, Bytes& out)
     {
         bool ok = false;
@@ -325,14 +338,9 @@ struct Reader {
             std::vector<Bytes> entries;
             uint32_t last = 0;
             for (pugi::xml_node entry : node.children("entry")) {
-                uint32_t field = 0;
-                if (!Number(entry, "field", 0xFFFF, field))
-                    return false;
-                if (!entries.empty() && field <= last)
-                    return Fail(entry, "fields must ascend");
-                last = field;
                 Bytes e;
-                tbEncode::Put16(e, uint16_t(field));
+                if (!FieldKey(entry, entries.empty(), last, e))
+                    return false;
                 Bytes body;
                 if (kind == "fieldStrings")
                     body = tbEncode::String(entry.text().get());
@@ -354,6 +362,57 @@ struct Reader {
                                                         table.attribute("third").value(),
                                                         table.attribute("oneRow").as_string("0")}));
             out = tbEncode::VarList(entries, 0);
+            return true;
+        }
+        if (kind == "formmlFieldMap" || kind == "formmlHiddenFieldMap") {
+            // One entry per field: a version byte, the texts its version has, the flag from the last version.
+            const bool hidden = kind == "formmlHiddenFieldMap";
+            std::vector<Bytes> entries;
+            uint32_t last = 0;
+            for (pugi::xml_node entry : node.children("entry")) {
+                uint32_t version = hidden ? 4 : 5, flag = 0;
+                if (!Number(entry, "version", hidden ? 4 : 5, version, false) ||
+                    !Number(entry, "flag", 0xFFFF, flag, false))
+                    return false;
+                Bytes e;
+                if (!hidden && !FieldKey(entry, entries.empty(), last, e))
+                    return false;
+                e.push_back(uint8_t(version));
+                std::vector<const char*> names;
+                if (hidden)
+                    names.push_back("id");
+                names.insert(names.end(), {"cid", "table", "mapped"});
+                const uint32_t lead = hidden ? 2 : 3;
+                if (version >= lead)
+                    names.push_back("fixed");
+                if (version >= lead + 1)
+                    names.push_back("type");
+                for (const char* name : names) {
+                    Bytes t = tbEncode::String(entry.attribute(name).value());
+                    e.insert(e.end(), t.begin(), t.end());
+                }
+                if (version >= lead + 2)
+                    tbEncode::Put16(e, uint16_t(flag));
+                entries.push_back(e);
+            }
+            out = tbEncode::VarList(entries, 4);
+            return true;
+        }
+        if (kind == "explanations") {
+            std::vector<Bytes> entries;
+            uint32_t last = 0;
+            for (pugi::xml_node entry : node.children("entry")) {
+                Bytes e;
+                if (!FieldKey(entry, entries.empty(), last, e))
+                    return false;
+                e.insert(e.end(), 4, 0);
+                for (const char* name : {"form", "table", "fieldId"}) {
+                    Bytes id = tbEncode::FixedID(entry.attribute(name).value());
+                    e.insert(e.end(), id.begin(), id.end());
+                }
+                entries.push_back(e);
+            }
+            out = tbEncode::FixList(entries);
             return true;
         }
         if (kind == "words") {
@@ -481,8 +540,11 @@ struct Reader {
                 tbEncode::Put16(r, uint16_t(first));
                 tbEncode::Put16(r, uint16_t(last));
                 tbEncode::Put16(r, uint16_t(rows));
+                uint32_t flags = 0;
+                if (!Number(t, "flags", 0xFF, flags, false))
+                    return false;
                 r.push_back(uint8_t(label[0]));
-                r.push_back(0);
+                r.push_back(uint8_t(flags));
                 records.push_back(r);
             }
             out = tbEncode::FixList(records);

@@ -39,7 +39,14 @@
 //             named flag bits (0 or 1), or-ed into flags: century (0x10, two-digit years),
 //             arrayed (0x40, lies in a table), itemize (0x80), pickList (0x100), hidden (0x200);
 //             kinds 1 and 2 head choice groups, 10-12 take itemizations
-//       <tables id="2000"><table id="B12" first="12" last="19" rows="4" label="1"/>...</tables>
+//       <tables id="2000"><table id="B12" first="12" last="19" rows="4" label="1" [flags="2"]/>...</tables>
+//             flags 2: each row of the table stands for a copy of the form (FormML row forms)
+//       <formmlFieldMap id="2310"><entry field="3" [version="5"] cid="W2" table="" mapped="Wages"
+//             fixed="" type="Money" flag="1"/>...</formmlFieldMap>   texts by version (1-2: cid, table,
+//             mapped; 3 adds fixed, 4 type, 5 the flag)
+//       <formmlHiddenFieldMap id="2315"><entry id="STATE" [version="4"] cid=.. table=.. mapped=.. fixed=..
+//             type=.. flag=../>...</formmlHiddenFieldMap>   (2: id to fixed; 3 adds type, 4 the flag)
+//       <explanations id="2220"><entry field="3" form="SRC" table="" fieldId="NOTE"/>...</explanations>
 //       <limits id="2160"><entry field="3" lower="0" upper="99" maxLength="9"/>...</limits>
 //       <pickLists id="2170"><entry field="3" flag="1" style="2"><choice value="S" text="Single"/>...
 //                 </entry></pickLists>

@@ -56,6 +56,9 @@ uint32_t zattFormMLFieldMapEntry::GetSize() const { return 3 + StringSizes(mText
 void zattFormMLFieldMapEntry::SetData(const uint8_t* data, uint32_t avail)
 {
     BindEntry(mTexts, 3, data, avail, mVersion, mMode);
+    // Versions 1 and 2 hold the component, table and field ids alone.
+    if (data != nullptr && avail > 1 && mVersion >= 1 && mVersion < 3)
+        BindStrings(mTexts, 3, data, 1, avail);
 }
 
 void zattFormMLFieldMapEntry::GetTexts(zpString& s1, zpString& s2, zpString& s3, zpString& s4, zpString& s5) const
@@ -175,4 +178,14 @@ bool IsKindOfFormMLType(uint8_t kind, uint8_t subKind, const char* typeName)
     if (std::strcmp(typeName, "TIN") == 0)
         return IsTaxIdKind(kind);
     return false;
+}
+
+const char* zctGetFieldTypeName(uint8_t kind, uint8_t subKind)
+{
+    return kind > 24 ? nullptr : GetFieldKindName(kind, subKind);
+}
+
+bool zctFieldTypeFitsMappedType(uint8_t kind, uint8_t subKind, const char* mappedType)
+{
+    return IsKindOfFormMLType(kind, subKind, mappedType);
 }

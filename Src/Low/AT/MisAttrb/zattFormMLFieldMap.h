@@ -60,3 +60,8 @@ bool IsKindOfFormMLType(uint8_t kind, uint8_t subKind, const char* typeName);
 bool IsTextCompatibleKind(uint8_t kind);
 bool IsNumericKind(uint8_t kind, uint8_t subKind);
 bool IsTaxIdKind(uint8_t kind);
+// The FormML type name of a field kind and subkind; null for kinds above 24.
+const char* zctGetFieldTypeName(uint8_t kind, uint8_t subKind);
+// Whether a mapped type fits the field: its own type name, "Text" for every kind
+// but 1, 2, 3, 22 and 23, "Money" and "Number" for numbers, "TIN" for 8 and 9.
+bool zctFieldTypeFitsMappedType(uint8_t kind, uint8_t subKind, const char* mappedType);

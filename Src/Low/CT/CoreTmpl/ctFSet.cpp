@@ -320,6 +320,15 @@ bool zctFormSet::GetProperty(const char* key, zpString& out) const
     return true;
 }
 
+bool zctFormSet::FindVersion(const char* key, zpString& out)
+{
+    if (!IsSideDataLoaded()) {
+        zpError ignored(0);
+        LoadSideData(ignored);
+    }
+    return GetProperty(key, out);
+}
+
 int zctFormSet::CompareByString3(zctFormSet* a, zctFormSet* b)
 {
     if (!a || !b)

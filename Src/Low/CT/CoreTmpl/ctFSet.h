@@ -75,6 +75,9 @@ public:
     zpError GetShortName(zpString& out) { return GetTemplateString(6, out); }
     zpError GetString3(zpString& out) { return GetTemplateString(3, out); }
     bool GetProperty(const char* key, zpString& out) const;
+    // A key of the form set's version table (its properties, read with the side data):
+    // true and the value when present.
+    bool FindVersion(const char* key, zpString& out);
     static int CompareByString3(zctFormSet* a, zctFormSet* b);
     bool IsImplementationVersionBelow(const char* version);
 

@@ -145,6 +145,7 @@ zpError zctTableList::LoadGroup(int group)
         record.mLastField = Word(r + 10);
         record.mRowCount = Word(r + 12);
         record.mFirstLabel = r[14];
+        record.mFlags = r[15];
         mTables[group].push_back(std::make_unique<zctTable>(record, mForm, uint16_t(before + i + 1)));
     }
     mCount[group] = count;

@@ -25,6 +25,7 @@ struct zctTableRecord {
     uint16_t mLastField = 0;
     uint16_t mRowCount = 0;
     uint8_t mFirstLabel = 0;
+    uint8_t mFlags = 0;  // value 2: each row stands for a copy of the form
 };
 
 class zctTable : public zpBase {

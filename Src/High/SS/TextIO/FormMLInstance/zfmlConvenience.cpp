@@ -1,0 +1,35 @@
+// The whole FormML sequence in one call, for the callers that need nothing more.
+#include "Component/TaxData/src/zfmlTaxDataFilterContexts.h"
+#include "Src/High/SS/_h/zfmlFormMLWriter.h"
+
+namespace formml {
+
+void WriteEntityFormML(std::ostream& out, zccEntity* entity, bool unmapped)
+{
+    zfmlWriteOptions options(nullptr);
+    options.SetUnmapped(unmapped);
+    zfmlFormMLWriter writer(!unmapped);
+    writer.WriteFormSets(entity, options);
+    writer.Save(out);
+}
+
+void WriteSelectedFormsFormML(std::ostream& out, zccEntity* entity, const std::vector<zccForm*>& forms,
+                              bool unmapped)
+{
+    zfmlWriteOptions options(nullptr);
+    options.SetUnmapped(unmapped);
+    zfmlFormMLWriter writer(!unmapped);
+    writer.WriteFormSet(entity, options, forms);
+    writer.Save(out);
+}
+
+void WriteFilingFormML(std::ostream& out, zccEntity* entity, const FilingFormSetMap& formSets)
+{
+    zfmlFormMLWriterTaxDataFilingFilterContext filter(&formSets);
+    zfmlWriteOptions options(&filter);
+    zfmlFormMLWriter writer(true);
+    writer.WriteFormSets(entity, options);
+    writer.Save(out);
+}
+
+}  // namespace formml

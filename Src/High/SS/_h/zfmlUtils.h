@@ -1,0 +1,72 @@
+// The value and template utilities of the FormML writer.
+//
+// How one field is mapped (the FormML field map and the hidden-field map), how a
+// value becomes the text of its "value" element, the explanation-statement
+// look-ups, and the few template readings the writer makes in several places.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "Src/Low/CT/CoreTmpl/ctFormID.h"
+#include "Src/Low/P/Primary/pString.h"
+
+class zccForm;
+class zccFormValue;
+class zctForm;
+class zctFormSet;
+class zctFieldRecord;
+class zattFormMLFieldMap;
+class zAttFormMLHiddenFieldMap;
+class zAttExplanationStatementInfoList;
+
+namespace formml {
+
+// What a field-map look-up fills.
+struct MappedField {
+    zpString mappedFieldId;
+    zpString mappedTableId;
+    zpString componentId;
+    zpString fixedText;
+    zpString mappedType;
+    bool numberFlag = false;
+    uint16_t fieldIndex = 0;
+};
+
+// True when the field belongs to a component (a mapped id and a component id);
+// the record's texts stay filled even when it does not. A null map is one that
+// is not loaded.
+bool LookUpFieldMapping(MappedField& record, zctForm* formTemplate, uint16_t fieldIndex,
+                        const zctFieldRecord& field, zattFormMLFieldMap* fieldMap,
+                        zAttFormMLHiddenFieldMap* hiddenMap);
+
+// The text of a value's "value" element; true when formatting failed. The text
+// is left as given for a value without data.
+bool FormatTypedValue(zccFormValue& value, const zctFieldRecord& field, zccForm& form, zpString& text,
+                      bool& outOfDomain, bool& typeMismatch, bool& tokenized, const zpString& mappedType);
+
+// The explanation-statement entry of a field; false for field 0 and for a field
+// without one; other read errors are thrown.
+struct ExplanationInfo {
+    zctFormID formId;
+    zctFormID tableId;
+    zctFormID fieldId;
+};
+bool FindExplanationInfo(zAttExplanationStatementInfoList& list, uint16_t fieldIndex, ExplanationInfo& info);
+// The values of the field in the rows of the first table of source that holds
+// it, one line per row from the first row with a value.
+bool GetExplanationText(zccForm& source, const zctFormID& fieldId, std::string& text);
+
+// String n of the form-set template's string list (7000): empty when absent,
+// "0" when the list cannot be read and missingAsZero is set.
+std::string GetFormSetString(zctFormSet* formSet, uint16_t index, bool missingAsZero = false);
+// True when the form template's print-service capability (4135) is there; word receives it.
+bool GetPrintServiceCapability(zctForm* formTemplate, uint32_t& word);
+// The 8-character id up to its first blank.
+std::string IdText(const zctFormID& id);
+// The FormML type name of a field's kind; error 526 naming the field, form set and form is thrown
+// for a kind that has none.
+const char* RequireFieldTypeName(uint8_t kind, uint8_t subkind, const std::string& fieldId,
+                                 const std::string& formSetId, const std::string& formId);
+
+}  // namespace formml
