@@ -6,6 +6,18 @@
 // become text the one way the framework prints them everywhere: integers in
 // plain decimal, reals in scientific notation (6 digits after the point for
 // 4-byte sources, 14 for 8-byte ones).
+//
+// As<T> is the guarded way back: a conversion to an integer type tests every
+// narrowing (CheckCast) and raises InvalidCastException with the offending
+// numbers attached as properties; the value itself never changes. The
+// constructors from a kind and a number coerce the number to that kind.
+//
+// On this 64-bit platform long and unsigned long follow their own 64-bit
+// width (they are tested as long long and unsigned long long are), and long
+// double keeps the width of double: its real form is the double field and its
+// text has 14 digits after the point. The messages still use the framework's
+// historic names: "long" and "unsigned long" for those two, "__int64" and
+// "unsigned __int64" for long long and unsigned long long.
 #pragma once
 
 #include <cstdint>
@@ -56,6 +68,22 @@ public:
     GenericValue(ValueType type, const std::string& text) { Set(type, text); }
     GenericValue(ValueType type, const char* text) { Set(type, std::string(text != nullptr ? text : "")); }
 
+    // Coercion of a number to a kind: the fields of the number, under the given
+    // kind. kNone gives the empty value (a bool leaves the text "false"); the
+    // text kinds kJsonString, kXmlString and kTimeStamp raise InvalidCastException.
+    GenericValue(ValueType type, bool value);
+    GenericValue(ValueType type, short value);
+    GenericValue(ValueType type, unsigned short value);
+    GenericValue(ValueType type, int value);
+    GenericValue(ValueType type, unsigned int value);
+    GenericValue(ValueType type, long value);
+    GenericValue(ValueType type, unsigned long value);
+    GenericValue(ValueType type, long long value);
+    GenericValue(ValueType type, unsigned long long value);
+    GenericValue(ValueType type, float value);
+    GenericValue(ValueType type, double value);
+    GenericValue(ValueType type, long double value);
+
     template <typename T>
     GenericValue& operator=(T value)
     {
@@ -88,6 +116,29 @@ public:
             return static_cast<T>(fInteger);
     }
 
+    // The guarded conversion. Integer targets pass CheckCast first and raise
+    // InvalidCastException when the value does not fit; bool, the reals and
+    // text never raise.
+    template <typename T>
+    T As() const
+    {
+        static_assert(IsCheckedInteger<T>() || std::is_same_v<T, bool> || std::is_floating_point_v<T> ||
+                          std::is_same_v<T, std::string>,
+                      "GenericValue converts to the twelve arithmetic types and text");
+        if constexpr (IsCheckedInteger<T>()) {
+            CheckCast<T>(std::is_signed_v<T>);
+            // A real has passed the test only when the conversion is exact.
+            if (IsRealGroup(fType))
+                return static_cast<T>(fReal);
+        }
+        return Get<T>();
+    }
+
+    // Raises InvalidCastException when the value does not fit the integer type T
+    // (short .. unsigned long long); targetIsSignedType tells whether T is signed.
+    template <typename T>
+    void CheckCast(bool targetIsSignedType) const;
+
     std::string ToString() const { return fText; }
     ValueType GetType() const noexcept { return fType; }
     bool IsSigned() const noexcept { return fIsSigned; }
@@ -101,7 +152,26 @@ public:
     // Digits after the point in a real's text, by the source type's byte size.
     static int RealTextPrecision(size_t byteSize) noexcept;
 
+    static constexpr bool IsIntegerGroup(int32_t type) noexcept
+    {
+        return type == kInteger || type == kInteger40 || type == kInteger50 || type == kInteger60;
+    }
+    static constexpr bool IsRealGroup(int32_t type) noexcept
+    {
+        return type == kReal || type == kReal110 || type == kReal120;
+    }
+
 private:
+    template <typename T>
+    static constexpr bool IsCheckedInteger()
+    {
+        return std::is_same_v<T, short> || std::is_same_v<T, unsigned short> || std::is_same_v<T, int> ||
+               std::is_same_v<T, unsigned int> || std::is_same_v<T, long> || std::is_same_v<T, unsigned long> ||
+               std::is_same_v<T, long long> || std::is_same_v<T, unsigned long long>;
+    }
+    template <typename T>
+    void Coerce(ValueType type, T value);
+
     void Assign(bool value);
     void Assign(long long value);
     void Assign(unsigned long long value);
