@@ -3,6 +3,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -227,18 +228,31 @@ bool ReplaceLockedFileContents(SaveLock& lock, const std::string& contents)
         SetCrtError(EACCES, kErrorAccessDenied);
         return false;
     }
+    // The sweep and the making of this save's temporary happen under the
+    // folder's lock, so that no sweep ever sees a live temporary before its
+    // maker has locked it (saves of a file that does not exist yet hold no
+    // lock of the target between them).
+    int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd >= 0) {
+        while (::flock(folderFd, LOCK_EX) != 0 && errno == EINTR) {
+        }
+    }
     RemoveStaleTemporaries(folder, base);
 
     std::string tempName = Join(folder, "." + base + ".XXXXXX");
     std::vector<char> temp(tempName.begin(), tempName.end());
     temp.push_back('\0');
     int fd = ::mkstemp(temp.data());
+    int makeError = errno;
+    // Locked before the folder is let go: the sweep of another save leaves it alone.
+    if (fd >= 0)
+        (void)LockRange(fd, 0, 0, false);
+    if (folderFd >= 0)
+        ::close(folderFd);
     if (fd < 0) {
-        SetErrorFromErrno(errno);
+        SetErrorFromErrno(makeError);
         return false;
     }
-    // Locked at once: the stale-temporary sweep of another save leaves it alone.
-    (void)LockRange(fd, 0, 0, false);
     int error = 0;
     DWORD windowsError = 0;
     auto fail = [&](int e, DWORD w) {
@@ -276,8 +290,8 @@ bool ReplaceLockedFileContents(SaveLock& lock, const std::string& contents)
         fail(ENOSPC, kErrorDiskFull);
     if (error == 0 && ::fsync(fd) != 0)
         fail(errno, WindowsErrorFromErrno(errno));
-    if (::close(fd) != 0)
-        fail(errno, WindowsErrorFromErrno(errno));
+    // The temporary stays open, and so locked, until it has its final name:
+    // a sweep of another save must never take it for a stale one.
     bool renamed = false;
     if (error == 0) {
         int e = lock.mAbsent ? RenameNoReplace(temp.data(), lock.mPath.c_str())
@@ -294,6 +308,8 @@ bool ReplaceLockedFileContents(SaveLock& lock, const std::string& contents)
     }
     if (!renamed)
         ::unlink(temp.data());
+    if (::close(fd) != 0)
+        fail(errno, WindowsErrorFromErrno(errno));
     if (renamed) {
         // The new contents are in place; a folder that cannot be flushed still
         // fails the save, since the rename may not outlive a power loss.
