@@ -1,6 +1,7 @@
 // The display cache file: header, blocks and entry table, read checked and written whole.
 #include "Src/High/SS/FormDisp/fdFICach.h"
 
+#include <exception>
 #include <fstream>
 #include <iterator>
 #include <new>
@@ -64,6 +65,10 @@ bool zfdFormInfoCache::ReadBytes(zpError& rError, std::string& out) const
         out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     } catch (const std::bad_alloc&) {
         rError = Coded(3, __LINE__, "no memory for the display cache file");
+        return false;
+    } catch (const std::exception&) {
+        // A folder, say, in the file's place.
+        rError = Coded(kfdErrShortRead, __LINE__, "the display cache file cannot be read");
         return false;
     }
     if (in.bad()) {
