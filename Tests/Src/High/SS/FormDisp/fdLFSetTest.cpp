@@ -193,3 +193,29 @@ TEST(ExpandFormNamePattern, Placeholders)
 }
 
 }  // namespace
+
+namespace {
+
+class SampleTreeTest : public fvtest::DisplayFixture {};
+
+TEST_F(SampleTreeTest, ThePayrollFormsHaveTreeEntries)
+{
+    TemplateBuilder builder;
+    std::string message;
+    ASSERT_TRUE(builder.LoadXmlFile(std::string(FV_FIXTURES_DIR) + "/../../Samples/Templates/W2W3.xml", message))
+        << message;
+    Write("w2w3.tpl", builder);
+    StartList();
+    zctFormSet* set = Set("S2026USW2PAY");
+    ASSERT_NE(set, nullptr);
+    zfdLoadedFormSet loaded(set);
+    zpError err(0);
+    loaded.Build(err, set);
+    ASSERT_EQ(err.GetCode(), 0) << fvtest::ErrorOf(err);
+    ASSERT_EQ(loaded.GetUIViews().size(), 2u);
+    EXPECT_STREQ(loaded.GetUIViews()[0]->GetLabel().GetText(),
+                 "W-2: Wages, tips and other compensation paid to one employee, and the taxes withheld");
+    EXPECT_EQ(loaded.GetUIViews()[1]->GetFormInfos()[0]->GetFormID(), zctFormID("W3"));
+}
+
+}  // namespace
