@@ -1,24 +1,10 @@
 // What the form display counts ask of a form.
-#include "Src/High/CC/CoreCopy/ccFValue.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 
 bool zccForm::HasNoEstimates(zpError& rError)
 {
-    if (rError.IsError())
-        return false;
-    constexpr uint16_t kEstimatedOrOverride = 0x90;
-    LockValues(rError);
-    if (rError.IsError())
-        return false;
-    bool clean = true;
-    const uint16_t count = GetValueCount();
-    for (uint16_t i = 0; i < count && clean && rError.IsOK(); ++i) {
-        const zccFormValue* value = GetValueAt(rError, i);
-        if (value != nullptr && (value->GetStateFlags() & kEstimatedOrOverride) != 0)
-            clean = false;
-    }
-    UnlockValues();
-    return rError.IsOK() && clean;
+    // The estimated (16) and overridden (128) value flags: the marked-values test.
+    return rError.IsOK() && HasNoMarkedValues(rError);
 }
 
 bool zccForm::IsCountExempt(zpError& rError)
