@@ -61,29 +61,43 @@ bool zfdByteReader::Get32(zpError& rError, uint32_t& v)
     return true;
 }
 
+bool zfdByteReader::Text(zpError& rError, const char*& text, size_t& length)
+{
+    uint16_t stored = 0;
+    if (!Get16(rError, stored))
+        return false;
+    if (stored == 0 || stored > kfdMaxStoredText)
+        return Short(rError, "a text of the display cache has a bad length");
+    if (mSize - mPos < stored)
+        return Short(rError, "the display cache ends inside a text");
+    const uint8_t* at = mData + mPos;
+    if (at[stored - 1] != 0 || std::memchr(at, 0, stored - 1u) != nullptr)
+        return Short(rError, "a text of the display cache is not ended where its length says");
+    text = reinterpret_cast<const char*>(at);
+    length = stored - 1u;
+    mPos += stored;
+    return true;
+}
+
 bool zfdByteReader::GetText(zpError& rError, std::string& out)
 {
-    uint16_t length = 0;
-    if (!Get16(rError, length))
+    const char* text = nullptr;
+    size_t length = 0;
+    if (!Text(rError, text, length))
         return false;
-    if (length == 0 || length > kfdMaxStoredText)
-        return Short(rError, "a text of the display cache has a bad length");
-    if (mSize - mPos < length)
-        return Short(rError, "the display cache ends inside a text");
-    const uint8_t* text = mData + mPos;
-    if (text[length - 1] != 0 || std::memchr(text, 0, length - 1u) != nullptr)
-        return Short(rError, "a text of the display cache is not ended where its length says");
-    out.assign(reinterpret_cast<const char*>(text), length - 1u);
-    mPos += length;
+    out.assign(text, length);
     return true;
 }
 
 bool zfdByteReader::GetText(zpError& rError, zpString& out)
 {
-    std::string text;
-    if (!GetText(rError, text))
+    const char* text = nullptr;
+    size_t length = 0;
+    if (!Text(rError, text, length))
         return false;
-    rError = out.Assign(text);
+    if (length == 0 && out.IsEmpty())
+        return true;  // most extra texts are empty: no allocation for them
+    rError = out.Assign(text, length);
     return rError.IsOK();
 }
 

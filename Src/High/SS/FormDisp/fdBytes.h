@@ -64,6 +64,8 @@ public:
 
 private:
     bool Short(zpError& rError, const char* what);
+    // The text in place (not NUL-terminated by length) after its checks.
+    bool Text(zpError& rError, const char*& text, size_t& length);
 
     const uint8_t* mData;
     size_t mSize;

@@ -354,6 +354,10 @@ void zfdLoadedFormSet::Read(zpError& rError, zfdByteReader& in)
     if (!in.Get16(rError, infoCount) || !in.Get16(rError, viewCount))
         return;
     try {
+        // Counts are checked against the bytes as they are read; a reservation is bounded by them.
+        const size_t room = in.GetLimit() - in.GetPosition();
+        mInfos.reserve(std::min<size_t>(infoCount, room / 7));
+        mViews.reserve(std::min<size_t>(viewCount, room / 20));
         for (uint16_t i = 0; i < infoCount && rError.IsOK(); ++i) {
             std::string text;
             uint16_t kind = 0, index = 0;
@@ -370,6 +374,7 @@ void zfdLoadedFormSet::Read(zpError& rError, zfdByteReader& in)
             mInfos.push_back(std::move(info));
         }
         std::vector<zfdFormInfo*> infos;
+        infos.reserve(mInfos.size());
         for (const auto& info : mInfos)
             infos.push_back(info.get());
         for (uint16_t i = 0; i < viewCount && rError.IsOK(); ++i) {

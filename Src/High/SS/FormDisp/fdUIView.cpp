@@ -91,6 +91,12 @@ void zfdFormUIView::Read(zpError& rError, zfdByteReader& in, const std::vector<z
         !in.GetText(rError, mSecondExtra) || !in.Get16(rError, flagged) || !in.Get16(rError, count))
         return;
     mFlagged = flagged != 0 ? 1 : 0;
+    try {
+        mFormInfos.reserve(count);
+    } catch (const std::bad_alloc&) {
+        rError = zpCodedError(3, kThisFile, __LINE__, "no memory for a tree entry's form infos");
+        return;
+    }
     for (uint16_t i = 0; i < count; ++i) {
         uint16_t index = 0;
         if (!in.Get16(rError, index))
