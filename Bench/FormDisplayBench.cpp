@@ -49,14 +49,14 @@ public:
             << "<strings id=\"5002\"><s>%L</s><s>%S: %D</s></strings></home>";
         int group = 2, number = 1;
         for (int parent = 0; parent < 100; ++parent) {
-            char id[9];
+            char id[16];
             std::snprintf(id, sizeof id, "P%03d", parent);
             xml << "<home group=\"" << group++ << "\"><form id=\"18000\" form=\"" << id
                 << "\" set=\"BIG\" number=\"" << number++ << "\" setNumber=\"1\" copyType=\"2\" sname=\"" << id
                 << "\" lname=\"Form " << id << "\" description=\"Statement " << parent << "\"/>"
                 << DisplayList(id, parent, "") << "</home>";
             for (int child = 0; child < 3; ++child) {
-                char sub[9];
+                char sub[24];
                 std::snprintf(sub, sizeof sub, "P%03dS%d", parent, child);
                 xml << "<home group=\"" << group++ << "\"><form id=\"18000\" form=\"" << sub
                     << "\" set=\"BIG\" number=\"" << number++ << "\" setNumber=\"1\" copyType=\"4\" string11=\""

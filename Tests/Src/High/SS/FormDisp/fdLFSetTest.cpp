@@ -127,10 +127,8 @@ std::vector<FormSpec> Chain(int levels)
 {
     std::vector<FormSpec> forms;
     for (int i = 0; i < levels; ++i) {
-        char id[4], parent[4];
-        std::snprintf(id, sizeof id, "F%02d", i);
-        std::snprintf(parent, sizeof parent, "F%02d", i - 1);
-        forms.push_back({id, 1, Display(id, "1", i == 0 ? "" : parent)});
+        auto name = [](int n) { return std::string(n < 10 ? "F0" : "F") + std::to_string(n); };
+        forms.push_back({name(i), 1, Display(name(i), "1", i == 0 ? "" : name(i - 1))});
     }
     return forms;
 }

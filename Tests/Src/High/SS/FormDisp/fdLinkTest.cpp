@@ -17,7 +17,7 @@ std::string Record(const std::string& form, const std::string& field)
     std::string text = form + std::string(8 - form.size(), ' ') + field + std::string(8 - field.size(), ' ');
     std::string hex;
     for (unsigned char c : text) {
-        char b[4];
+        char b[8];
         std::snprintf(b, sizeof b, "%02x", c);
         hex += b;
     }
