@@ -10,6 +10,7 @@
 namespace {
 
 using fvtest::Display;
+using fvtest::FormSpec;
 
 class SelectListTest : public fvtest::DisplayFixture {
 protected:
@@ -128,6 +129,26 @@ TEST_F(SelectListTest, TheEngineFindsTheServicesInstalledByItsConstruction)
         services->DeleteFormSelectList(list);
     }
     zfeFormEngine::SetFormDisplayServices(before);
+}
+
+
+TEST_F(SelectListTest, AFailedBuildEndsTheUpdateAndLeavesItsSetWithoutABlock)
+{
+    std::vector<FormSpec> chain;
+    for (int i = 0; i < 26; ++i) {
+        auto name = [](int n) { return std::string(n < 10 ? "F0" : "F") + std::to_string(n); };
+        chain.push_back({name(i), 1, Display(name(i), "1", i == 0 ? "" : name(i - 1))});
+    }
+    Write("S0.tpl", fvtest::FormSetXml("S0", 9, chain));
+    StartList();
+    std::remove(CachePath().c_str());
+    zpError err(0);
+    zfdFormSelectList list(err, CacheFile(), mList);
+    list.Update(err, mList, 43);
+    EXPECT_EQ(err.GetCode(), kfdErrTreeTooDeep);
+    zpError load(0);
+    list.LoadFormSet(load, Set("S0"));
+    EXPECT_EQ(load.GetCode(), kfdErrNoBlock);
 }
 
 }  // namespace

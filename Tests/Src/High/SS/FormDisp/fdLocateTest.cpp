@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Src/High/SS/FormDisp/fdFSList.h"
 #include "Src/High/SS/FormDisp/fdLocate.h"
 #include "Tests/Src/High/CC/CoreCopy/ccWorldFixture.h"
 #include "Tests/Src/High/SS/FormDisp/fdFixture.h"
@@ -187,6 +188,28 @@ TEST_F(LocatorTest, ACreateNewCopyNodeIsCompleteOnlyWhenLast)
     ASSERT_NE(sub, nullptr);
     EXPECT_EQ(sub->GetFormID(), zctFormID("SUB"));
     EXPECT_EQ(sub->GetParentForm()->GetFormID(), zctFormID("M"));
+}
+
+
+TEST_F(LocatorTest, AFormOfAGroupedEntryIsOfferedWithItsGroup)
+{
+    zpError err(0);
+    zosPath cache(err, fvtest::FrameworkPath(mFolder + "/cache.fdfi").c_str());
+    zfdFormSelectList list(err, cache, mEntities->GetFormSetTemplateList());
+    list.Update(err, mEntities->GetFormSetTemplateList(), 1);
+    list.LoadFormSet(err, mSet->GetFormSetTemplate());
+    ASSERT_EQ(err.GetCode(), 0) << fvtest::ErrorOf(err);
+    zccValueForm* x2 = Top("X2");
+    zfdFormLocator locator;
+    locator.LocateFromForm(err, mSet.get(), x2, &list);
+    ASSERT_EQ(err.GetCode(), 0) << fvtest::ErrorOf(err);
+    EXPECT_EQ(Kinds(locator), (std::vector<uint32_t>{4}));
+    EXPECT_EQ(locator.GetInitialTypeIndex(), 1);
+    // A form of no group is requested alone.
+    zfdFormLocator single;
+    single.LocateFromForm(err, mSet.get(), Top("S1"), &list);
+    EXPECT_EQ(Kinds(single), (std::vector<uint32_t>{}));
+    EXPECT_EQ(single.GetLocatedForm(err)->GetFormID(), zctFormID("S1"));
 }
 
 }  // namespace
