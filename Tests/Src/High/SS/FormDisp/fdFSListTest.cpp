@@ -10,7 +10,7 @@
 namespace {
 
 using fvtest::Display;
-using fvtest::FormSpec;
+using fvtest::FormDef;
 
 class SelectListTest : public fvtest::DisplayFixture {
 protected:
@@ -134,7 +134,7 @@ TEST_F(SelectListTest, TheEngineFindsTheServicesInstalledByItsConstruction)
 
 TEST_F(SelectListTest, AFailedBuildEndsTheUpdateAndLeavesItsSetWithoutABlock)
 {
-    std::vector<FormSpec> chain;
+    std::vector<FormDef> chain;
     for (int i = 0; i < 26; ++i) {
         auto name = [](int n) { return std::string(n < 10 ? "F0" : "F") + std::to_string(n); };
         chain.push_back({name(i), 1, Display(name(i), "1", i == 0 ? "" : name(i - 1))});

@@ -43,8 +43,8 @@ inline std::string Display(const std::string& label, const std::string& sort, co
     return out + "</strings>";
 }
 
-struct FormSpec {
-    FormSpec(std::string id_, int kind_, std::string display_, std::string attrs_ = "")
+struct FormDef {
+    FormDef(std::string id_, int kind_, std::string display_, std::string attrs_ = "")
         : id(std::move(id_)), kind(kind_), display(std::move(display_)), attrs(std::move(attrs_))
     {
     }
@@ -55,13 +55,13 @@ struct FormSpec {
 };
 
 // One form set in one template file: the header in group 1, each form in a group of its own.
-inline std::string FormSetXml(const std::string& set, int number, const std::vector<FormSpec>& forms,
+inline std::string FormSetXml(const std::string& set, int number, const std::vector<FormDef>& forms,
                               const std::string& setBlocks = "")
 {
     std::string homes = HeaderHome(1, set, number, setBlocks);
     uint16_t group = 2;
     int formNumber = 1;
-    for (const FormSpec& f : forms)
+    for (const FormDef& f : forms)
         homes += FormHome(group++, f.id, set, formNumber++, number, f.display,
                           "copyType=\"" + std::to_string(f.kind) + "\" sname=\"" + f.id + "s\" lname=\"" + f.id +
                               " long\" " + f.attrs);

@@ -10,7 +10,7 @@
 namespace {
 
 using fvtest::Display;
-using fvtest::FormSpec;
+using fvtest::FormDef;
 
 struct ViewRow {
     std::string label;
@@ -45,7 +45,7 @@ std::vector<ViewRow> Rows(const zfdLoadedFormSet& set)
 
 class FormTreeTest : public fvtest::DisplayFixture {
 protected:
-    zpError Build(const std::vector<FormSpec>& forms, const std::string& setBlocks = "")
+    zpError Build(const std::vector<FormDef>& forms, const std::string& setBlocks = "")
     {
         Write("s.tpl", fvtest::FormSetXml("SET", 1, forms, setBlocks));
         StartList();
@@ -123,9 +123,9 @@ TEST_F(FormTreeTest, PositionedEntriesSortByTheirPosition)
 }
 
 // A chain F00 -> F01 -> ... under the root, levels forms deep.
-std::vector<FormSpec> Chain(int levels)
+std::vector<FormDef> Chain(int levels)
 {
-    std::vector<FormSpec> forms;
+    std::vector<FormDef> forms;
     for (int i = 0; i < levels; ++i) {
         auto name = [](int n) { return std::string(n < 10 ? "F0" : "F") + std::to_string(n); };
         forms.push_back({name(i), 1, Display(name(i), "1", i == 0 ? "" : name(i - 1))});
@@ -145,7 +145,7 @@ TEST_F(FormTreeTest, TwentyFiveLevelsPassAndTwentySixAreTooDeep)
 TEST_F(FormTreeTest, LabelsComeFromThePatternWhenTheVariantIsEmpty)
 {
     const std::string pattern = "<strings id=\"5002\"><s>%L</s><s>%S: %D</s></strings>";
-    const std::vector<FormSpec> forms = {{"A", 1, Display("plain", "1", "", "", "", "", "", "")},
+    const std::vector<FormDef> forms = {{"A", 1, Display("plain", "1", "", "", "", "", "", "")},
                                          {"B", 1, Display("plain", "2", "", "", "", "", "pro", "std")}};
     zfdLoadedFormSet::SetProfessionalNames(1);
     ASSERT_EQ(Build(forms, pattern).GetCode(), 0);

@@ -18,11 +18,11 @@ protected:
     void SetUp() override
     {
         fvtest::ValueWorld::SetUp();
-        struct Spec {
+        struct Entry {
             const char* id;
             const char* attrs;
             std::string display;
-        } specs[] = {
+        } entries[] = {
             {"M", "copyType=\"2\" flags=\"8\" idField=\"NAME\"", fvtest::Display("Multi", "1")},
             {"M3", "copyType=\"2\" maxCopies=\"3\" flags=\"8\"", fvtest::Display("Three", "2")},
             {"ONE", "copyType=\"4\" maxCopies=\"1\" string11=\"M\"", fvtest::Display("One", "1")},
@@ -35,7 +35,7 @@ protected:
         std::string homes = fvtest::HeaderHome(1, "V", 1);
         uint16_t group = 2;
         int number = 1;
-        for (const Spec& s : specs)
+        for (const Entry& s : entries)
             homes += fvtest::FormHome(group++, s.id, "V", number++, 1, kFields + s.display, s.attrs);
         Write("v.tpl", fvtest::Template(homes));
         Open("V");
