@@ -180,6 +180,11 @@ public:
 
     // --- child forms and itemizations (ccForm2.cpp) ---
     bool HasChildForms() const noexcept { return GetChildCount() != 0; }
+    // --- display counts (ccFCount.cpp) ---
+    // True when no value carries the estimated or overridden flag (0x90).
+    bool HasNoEstimates(zpError& rError);
+    // A form that holds neither entered data nor a mark is left out of instance counts.
+    bool IsCountExempt(zpError& rError);
     zccForm* FindChildFormByID(const zctFormID& formID) const;
     zccForm* FindChildForm(const zctFormID& formID, uint16_t copyNumber) const;
     zccForm* FindChildFormByTemplate(const zctForm* formTemplate, uint16_t copyNumber) const;

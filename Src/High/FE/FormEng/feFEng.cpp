@@ -23,6 +23,7 @@
 #include "Src/High/SS/Diagnstc/dgCache.h"
 #include "Src/High/SS/Edit/edOption.h"
 #include "Src/High/SS/FormCalc/fcErrLst.h"
+#include "Src/High/SS/FormDisp/fdFSList.h"
 #include "Src/High/SS/Image/iFrmImg.h"
 #include "Src/High/SS/Intrview/inPCM.h"
 #include "Src/Low/P/OSFS/osDir.h"
@@ -134,8 +135,12 @@ zfeFormEngine::zfeFormEngine() : mOptimizations(new zcvMOFSOptimizations())
     zFormImage::SetGridTableSwitch(0);
     zdgEngineOptions::SetNoteServer(0);
     zdgEngineOptions::SetTSJErrorServer(0);
+    zfdFormSelectList::SetOption(0);
     SetUseTopicTreeCache(1);
     SetUseInsertCodeCache(0);
+    zfdFormInfoCache::SetEditionCode(3);
+    zfdLoadedFormSet::SetProfessionalNames(0);
+    zfdInstallFormDisplayServices();
     zccForm::SetItemizationTitle("Supporting Details");
     zcvConversionOption::Set(0);
     zedEditOption::Set(0);

@@ -1,0 +1,329 @@
+// The display cache file: header, blocks and entry table, read checked and written whole.
+#include "Src/High/SS/FormDisp/fdFICach.h"
+
+#include <exception>
+#include <fstream>
+#include <iterator>
+#include <new>
+
+#include "Platform/Win32/Win32File.h"
+#include "Platform/Win32/Win32SafeSave.h"
+#include "Src/High/SS/FormDisp/fdBytes.h"
+#include "Src/High/SS/FormDisp/fdLFSet.h"
+#include "Src/Low/P/OSFS/osError.h"
+#include "Src/Low/P/OSFS/osFile.h"
+#include "Src/Low/P/Primary/pErrMake.h"
+
+static const char kThisFile[] = "Src/High/SS/FormDisp/fdFICach";
+
+namespace {
+
+uint16_t gEditionCode = 3;
+
+zpError Coded(Error_t_t code, uint32_t line, const char* text) { return zpCodedError(code, kThisFile, line, text); }
+
+}  // namespace
+
+uint16_t zfdFormInfoCache::SetEditionCode(uint16_t code)
+{
+    const uint16_t previous = gEditionCode;
+    gEditionCode = code;
+    return previous;
+}
+
+uint16_t zfdFormInfoCache::GetEditionCode() { return gEditionCode; }
+
+zfdFormInfoCache::zfdFormInfoCache(zpError& rError, const zosPath& path) : mPath(path)
+{
+    if (rError.IsError())
+        return;
+    rError = mPath.GetFullPath(mFullName);
+    if (rError.IsError())
+        return;
+    ResetHeader();
+    Initialise(rError);
+}
+
+void zfdFormInfoCache::ResetHeader()
+{
+    mStamp = 0;
+    mEdition = gEditionCode;
+    mTableOffset = 0;
+    mEntries.clear();
+    mBlocks.clear();
+    mBlocksHeld = true;
+}
+
+bool zfdFormInfoCache::ReadBytes(zpError& rError, std::string& out) const
+{
+    std::ifstream in(fvplatform::ToHostPath(mFullName.GetText()), std::ios::binary);
+    if (!in) {
+        rError = Coded(117, __LINE__, "the display cache file cannot be opened");
+        return false;
+    }
+    try {
+        out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } catch (const std::bad_alloc&) {
+        rError = Coded(3, __LINE__, "no memory for the display cache file");
+        return false;
+    } catch (const std::exception&) {
+        // A folder, say, in the file's place.
+        rError = Coded(kfdErrShortRead, __LINE__, "the display cache file cannot be read");
+        return false;
+    }
+    if (in.bad()) {
+        rError = Coded(kfdErrShortRead, __LINE__, "the display cache file cannot be read");
+        return false;
+    }
+    return true;
+}
+
+void zfdFormInfoCache::ReadHeaderAndTable(zpError& rError, const std::string& bytes)
+{
+    zfdByteReader in(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    uint32_t stamp = 0, magic = 0, tableOffset = 0;
+    uint16_t version = 0, edition = 0, count = 0;
+    if (bytes.size() < kfdCacheHeaderSize) {
+        rError = Coded(kfdErrShortRead, __LINE__, "the display cache file is shorter than its header");
+        return;
+    }
+    in.Get32(rError, stamp);
+    in.Get32(rError, magic);
+    in.Get16(rError, version);
+    in.Get16(rError, edition);
+    in.Get16(rError, count);
+    in.Get32(rError, tableOffset);
+    if (rError.IsError())
+        return;
+    if (magic != kfdCacheMagic) {
+        rError = Coded(kfdErrBadMagic, __LINE__, "the display cache file is not one");
+        return;
+    }
+    if (version != kfdCacheVersion || edition != gEditionCode) {
+        rError = Coded(kfdErrOtherEdition, __LINE__, "the display cache file is of another version or edition");
+        return;
+    }
+    std::vector<std::unique_ptr<zfdFormInfoCacheHeaderItem>> entries;
+    uint32_t expectedStart = kfdCacheHeaderSize;
+    if (count == 0) {
+        if (tableOffset != 0 || bytes.size() != kfdCacheHeaderSize) {
+            rError = Coded(kfdErrShortRead, __LINE__, "an empty display cache file holds more than its header");
+            return;
+        }
+    } else {
+        // The table lies right after the last block and ends the file.
+        if (!in.Window(rError, tableOffset, bytes.size()))
+            return;
+        for (uint16_t i = 0; i < count; ++i) {
+            std::string key;
+            uint32_t start = 0, end = 0;
+            if (!in.GetText(rError, key) || !in.Get32(rError, start) || !in.Get32(rError, end))
+                return;
+            if (start != expectedStart || end < start || end > tableOffset) {
+                rError = Coded(kfdErrShortRead, __LINE__, "a block of the display cache lies out of place");
+                return;
+            }
+            expectedStart = end;
+            auto entry = std::make_unique<zfdFormInfoCacheHeaderItem>();
+            zpString text;
+            text.Assign(key);
+            entry->SetKey(text);
+            entry->SetStart(start);
+            entry->SetEnd(end);
+            entries.push_back(std::move(entry));
+        }
+        if (expectedStart != tableOffset || in.GetPosition() != bytes.size()) {
+            rError = Coded(kfdErrShortRead, __LINE__, "the display cache's table does not end the file");
+            return;
+        }
+        // Every block must read whole, so that a damaged one is found now and the file made afresh.
+        for (const auto& entry : entries) {
+            zfdByteReader block(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+            zfdLoadedFormSet scratch(nullptr);
+            if (block.Window(rError, entry->GetStart(), entry->GetEnd()))
+                scratch.Read(rError, block);
+            if (rError.IsOK() && block.GetPosition() != entry->GetEnd())
+                rError = Coded(kfdErrShortRead, __LINE__, "a block of the display cache holds more than its records");
+            if (rError.IsError())
+                return;
+        }
+    }
+    mStamp = stamp;
+    mEdition = edition;
+    mTableOffset = tableOffset;
+    mEntries = std::move(entries);
+    mBlocks.clear();
+    mBlocksHeld = false;
+}
+
+void zfdFormInfoCache::Initialise(zpError& rError)
+{
+    std::string bytes;
+    zpError read(0);
+    try {
+        if (ReadBytes(read, bytes))
+            ReadHeaderAndTable(read, bytes);
+    } catch (const std::bad_alloc&) {
+        read = Coded(3, __LINE__, "no memory for the display cache's table");
+    }
+    if (read.IsError())
+        Recreate(rError);  // missing, short, foreign or damaged: made afresh
+}
+
+std::string zfdFormInfoCache::Image() const
+{
+    zfdByteWriter out;
+    const uint32_t table = mEntries.empty() ? 0 : uint32_t(kfdCacheHeaderSize + mBlocks.size());
+    out.Put32(mStamp);
+    out.Put32(kfdCacheMagic);
+    out.Put16(kfdCacheVersion);
+    out.Put16(mEdition);
+    out.Put16(uint16_t(mEntries.size()));
+    out.Put32(table);
+    out.Bytes().insert(out.Bytes().end(), mBlocks.begin(), mBlocks.end());
+    for (const auto& entry : mEntries) {
+        out.PutText(entry->GetKey());
+        out.Put32(entry->GetStart());
+        out.Put32(entry->GetEnd());
+    }
+    return std::string(reinterpret_cast<const char*>(out.Bytes().data()), out.Bytes().size());
+}
+
+void zfdFormInfoCache::Commit(zpError& rError)
+{
+    if (rError.IsError())
+        return;
+    try {
+        LoadBlockImage(rError);
+        if (rError.IsError())
+            return;
+        const std::string image = Image();
+        if (!fvplatform::ReplaceFileContents(fvplatform::ToHostPath(mFullName.GetText()), image)) {
+            rError = MakeOSError(107);
+            rError.AddContext(zpCStringContext(kThisFile, __LINE__, "Unable to write to filename: %s, try deleting it.",
+                                               mFullName.GetText()));
+        } else {
+            mTableOffset = mEntries.empty() ? 0 : uint32_t(kfdCacheHeaderSize + mBlocks.size());
+        }
+    } catch (const std::bad_alloc&) {
+        rError = Coded(3, __LINE__, "no memory for the display cache's image");
+    }
+    if (rError.IsError()) {
+        // A cache that could not be written is stale: none is better than a wrong one.
+        zosFile::Remove(mFullName);
+        ResetHeader();
+    }
+}
+
+void zfdFormInfoCache::Recreate(zpError& rError)
+{
+    if (rError.IsError())
+        return;
+    ResetHeader();
+    Commit(rError);
+}
+
+void zfdFormInfoCache::LoadBlockImage(zpError& rError)
+{
+    if (mBlocksHeld || rError.IsError())
+        return;
+    std::string bytes;
+    if (!ReadBytes(rError, bytes))
+        return;
+    const uint32_t end = GetNextBlockOffset();
+    if (bytes.size() < end) {
+        rError = Coded(kfdErrShortRead, __LINE__, "the display cache file is shorter than its blocks");
+        return;
+    }
+    mBlocks.assign(bytes.begin() + kfdCacheHeaderSize, bytes.begin() + end);
+    mBlocksHeld = true;
+}
+
+void zfdFormInfoCache::AddBlock(zpError& rError, const zfdLoadedFormSet& formSet)
+{
+    if (rError.IsError())
+        return;
+    LoadBlockImage(rError);
+    if (rError.IsError())
+        return;
+    try {
+        auto entry = std::make_unique<zfdFormInfoCacheHeaderItem>();
+        zpString key;
+        formSet.GetKey(key);
+        entry->SetKey(key);
+        zfdByteWriter block;
+        formSet.Write(rError, block);
+        if (rError.IsError())
+            return;
+        const uint64_t start = kfdCacheHeaderSize + uint64_t(mBlocks.size());
+        if (start + block.GetSize() > 0xFFFFFFFFu) {
+            rError = Coded(107, __LINE__, "the display cache would outgrow its offsets");
+            return;
+        }
+        entry->SetStart(uint32_t(start));
+        entry->SetEnd(uint32_t(start + block.GetSize()));
+        if (mEntries.size() >= 0xFFFF) {
+            rError = Coded(107, __LINE__, "the display cache holds too many blocks");
+            return;
+        }
+        mBlocks.insert(mBlocks.end(), block.Bytes().begin(), block.Bytes().end());
+        mEntries.push_back(std::move(entry));
+    } catch (const std::bad_alloc&) {
+        rError = Coded(3, __LINE__, "no memory for a display cache block");
+    }
+}
+
+void zfdFormInfoCache::Add(zpError& rError, const zfdLoadedFormSet& formSet)
+{
+    AddBlock(rError, formSet);
+    Commit(rError);
+}
+
+bool zfdFormInfoCache::FindEntry(const char* key, uint16_t& outIndex) const
+{
+    const std::string wanted = key != nullptr ? key : "";
+    for (size_t i = 0; i < mEntries.size(); ++i)
+        if (wanted == mEntries[i]->GetKey().GetText()) {
+            outIndex = uint16_t(i);
+            return true;
+        }
+    return false;
+}
+
+void zfdFormInfoCache::Load(zpError& rError, zfdLoadedFormSet& formSet) const
+{
+    if (rError.IsError())
+        return;
+    zpString key;
+    formSet.GetKey(key);
+    uint16_t index = 0;
+    if (!FindEntry(key.GetText(), index)) {
+        rError = Coded(kfdErrNoBlock, __LINE__, "the display cache holds no block for the form set");
+        rError.AddContext(zpCStringContext(kThisFile, __LINE__, "form set %s", key.GetText()));
+        return;
+    }
+    const zfdFormInfoCacheHeaderItem& entry = *mEntries[index];
+    std::string bytes;
+    if (mBlocksHeld) {
+        // Not written yet (or just written): the blocks are at hand.
+        const size_t from = entry.GetStart() - kfdCacheHeaderSize;
+        bytes.assign(reinterpret_cast<const char*>(mBlocks.data()) + from, entry.GetEnd() - entry.GetStart());
+    } else {
+        std::ifstream in(fvplatform::ToHostPath(mFullName.GetText()), std::ios::binary);
+        if (!in) {
+            rError = Coded(117, __LINE__, "the display cache file cannot be opened");
+            return;
+        }
+        bytes.resize(entry.GetEnd() - entry.GetStart());
+        in.seekg(std::streamoff(entry.GetStart()));
+        in.read(bytes.data(), std::streamsize(bytes.size()));
+        if (!in || size_t(in.gcount()) != bytes.size()) {
+            rError = Coded(kfdErrShortRead, __LINE__, "the display cache file ends inside a block");
+            return;
+        }
+    }
+    zfdByteReader in(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    formSet.Read(rError, in);
+    if (rError.IsOK() && in.GetPosition() != bytes.size())
+        rError = Coded(kfdErrShortRead, __LINE__, "a block of the display cache holds more than its records");
+}

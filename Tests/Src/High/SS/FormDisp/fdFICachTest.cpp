@@ -1,0 +1,243 @@
+// The display cache file: its layout, its rebuild and its damaged forms.
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Src/High/SS/FormDisp/fdBytes.h"
+#include "Tests/Src/High/SS/FormDisp/fdFixture.h"
+
+namespace {
+
+using fvtest::Display;
+using fvtest::LE16;
+using fvtest::LE32;
+
+class DisplayCacheTest : public fvtest::DisplayFixture {
+protected:
+    // Two form sets: S1 with W2 (and its sub-form W2C) and S2 with W3.
+    void WriteSets()
+    {
+        Write("s1.tpl", fvtest::FormSetXml("S1", 1,
+                                           {{"W2", 2, Display("Wages", "1")},
+                                            {"W2C", 4, Display("Corrections", "1"), "string11=\"W2\""}}));
+        Write("s2.tpl", fvtest::FormSetXml("S2", 2, {{"W3", 1, Display("Transmittal", "1")}}));
+        StartList();
+    }
+    std::unique_ptr<zfdFormInfoCache> Open()
+    {
+        zpError err(0);
+        auto cache = std::make_unique<zfdFormInfoCache>(err, CacheFile());
+        EXPECT_EQ(err.GetCode(), 0) << fvtest::ErrorOf(err);
+        return cache;
+    }
+    // A select list updated over both sets with the check value.
+    void Update(uint32_t check)
+    {
+        zpError err(0);
+        zfdFormSelectList list(err, CacheFile(), mList);
+        list.Update(err, mList, check);
+        ASSERT_EQ(err.GetCode(), 0) << fvtest::ErrorOf(err);
+    }
+};
+
+TEST_F(DisplayCacheTest, AnAbsentOrEmptyFileBecomesAFreshHeader)
+{
+    for (bool empty : {false, true}) {
+        if (empty)
+            PutCacheBytes("");
+        auto cache = Open();
+        const std::string bytes = CacheBytes();
+        ASSERT_EQ(bytes.size(), 18u);
+        EXPECT_EQ(LE32(bytes, 0), 0u);
+        EXPECT_EQ(LE32(bytes, 4), 0x000702C9u);
+        EXPECT_EQ(LE16(bytes, 8), 2);
+        EXPECT_EQ(LE16(bytes, 10), 3);
+        EXPECT_EQ(LE16(bytes, 12), 0);
+        EXPECT_EQ(LE32(bytes, 14), 0u);
+        EXPECT_EQ(cache->GetEntryCount(), 0);
+        struct stat st{};
+        ASSERT_EQ(stat(CachePath().c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+    }
+}
+
+TEST_F(DisplayCacheTest, BlocksLieBackToBackWithTheTableAfterTheLast)
+{
+    WriteSets();
+    Update(77);
+    auto cache = Open();
+    ASSERT_EQ(cache->GetEntryCount(), 2);
+    const zfdFormInfoCacheHeaderItem* first = cache->GetEntry(0);
+    const zfdFormInfoCacheHeaderItem* second = cache->GetEntry(1);
+    EXPECT_STREQ(first->GetKey().GetText(), "S1");
+    EXPECT_EQ(first->GetStart(), 18u);
+    EXPECT_EQ(second->GetStart(), first->GetEnd());
+    const std::string bytes = CacheBytes();
+    EXPECT_EQ(LE32(bytes, 0), 77u);
+    EXPECT_EQ(LE16(bytes, 12), 2);
+    EXPECT_EQ(LE32(bytes, 14), second->GetEnd());
+    // The table: "S1" and "S2" with their offsets, and nothing after it.
+    EXPECT_EQ(bytes.size(), second->GetEnd() + 2 * (2 + 3 + 8));
+    // The first block: N1 = 2 form infos, N2 = 2 views, then "W2" as L = 3, "W2", NUL.
+    EXPECT_EQ(LE16(bytes, 18), 2);
+    EXPECT_EQ(LE16(bytes, 20), 2);
+    EXPECT_EQ(bytes.substr(22, 5), std::string("\x03\x00W2\x00", 5));
+}
+
+TEST_F(DisplayCacheTest, ABlockReadsBackWithBlankPaddedIdsAndItsTree)
+{
+    WriteSets();
+    Update(5);
+    auto cache = Open();
+    zfdLoadedFormSet loaded(Set("S1"));
+    zpError err(0);
+    cache->Load(err, loaded);
+    ASSERT_EQ(err.GetCode(), 0) << fvtest::ErrorOf(err);
+    ASSERT_EQ(loaded.GetFormInfos().size(), 2u);
+    EXPECT_EQ(std::string(loaded.GetFormInfos()[0]->GetFormID().GetChars(), 8), "W2      ");
+    EXPECT_EQ(loaded.GetFormInfos()[1]->GetKind(), 4);
+    ASSERT_EQ(loaded.GetUIViews().size(), 2u);
+    EXPECT_STREQ(loaded.GetUIViews()[1]->GetLabel().GetText(), "Corrections");
+    EXPECT_EQ(loaded.GetUIViews()[1]->GetDepth(), 1);
+    EXPECT_STREQ(loaded.GetUIViews()[0]->GetTitle().GetText(), "W2 long");
+    EXPECT_EQ(loaded.GetUIViews()[1]->GetFormInfos()[0], loaded.GetFormInfos()[1].get());
+}
+
+TEST_F(DisplayCacheTest, AnotherEditionIsMadeAfresh)
+{
+    WriteSets();
+    Update(5);
+    EXPECT_EQ(zfdFormInfoCache::SetEditionCode(2), 3);
+    auto cache = Open();
+    EXPECT_EQ(cache->GetEntryCount(), 0);
+    EXPECT_FALSE(cache->IsStamp(5));
+    const std::string bytes = CacheBytes();
+    ASSERT_EQ(bytes.size(), 18u);
+    EXPECT_EQ(LE16(bytes, 10), 2);
+}
+
+TEST_F(DisplayCacheTest, AnUnchangedCheckValueBuildsNothing)
+{
+    WriteSets();
+    const uint32_t before = zfdLoadedFormSet::GetBuildCount();
+    Update(9);
+    EXPECT_EQ(zfdLoadedFormSet::GetBuildCount() - before, 2u);
+    Update(9);
+    EXPECT_EQ(zfdLoadedFormSet::GetBuildCount() - before, 2u);
+    Update(10);
+    EXPECT_EQ(zfdLoadedFormSet::GetBuildCount() - before, 4u);
+}
+
+TEST_F(DisplayCacheTest, AFailedWriteLeavesNoFile)
+{
+    WriteSets();
+    // A folder where the file should be: the save cannot replace it.
+    std::filesystem::create_directories(mFolder + "/sub/cache.fdfi");
+    zpError err(0);
+    zosPath path(err, fvtest::FrameworkPath(mFolder + "/sub/cache.fdfi").c_str());
+    zfdFormInfoCache cache(err, path);
+    EXPECT_NE(err.GetCode(), 0);
+    EXPECT_EQ(cache.GetEntryCount(), 0);
+}
+
+// Damage to a good two-block file, each made afresh at construction.
+TEST_F(DisplayCacheTest, DamagedFilesAreMadeAfresh)
+{
+    WriteSets();
+    Update(5);
+    const std::string good = CacheBytes();
+    const uint32_t table = LE32(good, 14);
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    auto patched = [&good](size_t at, std::string with) {
+        std::string b = good;
+        b.replace(at, with.size(), with);
+        return b;
+    };
+    const std::vector<Case> cases = {
+        {"short header", good.substr(0, 17)},
+        {"bad magic", patched(4, std::string("\x00\x00\x00\x00", 4))},
+        {"version 3", patched(8, std::string("\x03\x00", 2))},
+        {"table cut off", good.substr(0, good.size() - 3)},
+        {"table offset past the end", patched(14, std::string("\xff\xff\x00\x00", 4))},
+        {"one entry too many", patched(12, std::string("\x03\x00", 2))},
+        {"key length 300", patched(table, std::string("\x2c\x01", 2))},
+        {"block end inside the next block", patched(table + 2 + 3 + 4, std::string("\x13\x00\x00\x00", 4))},
+        {"view names form info 9", patched(LE32(good, table + 2 + 3 + 4) - 2, std::string("\x09\x00", 2))},
+        {"trailing bytes", good + "x"},
+    };
+    for (const Case& c : cases) {
+        PutCacheBytes(c.bytes);
+        auto cache = Open();
+        EXPECT_EQ(cache->GetEntryCount(), 0) << c.name;
+        EXPECT_EQ(CacheBytes().size(), 18u) << c.name;
+    }
+}
+
+// A hand-made file (Tests/Fixtures/FormDisp/OneBlock.hex): a header with stamp
+// 0x01020304 and one block for form set "S2" holding form W3 and one entry.
+// Writer and reader must both agree with it byte for byte.
+TEST_F(DisplayCacheTest, AHandMadeFileReadsAndOurWriterMakesTheSameBytes)
+{
+    WriteSets();
+    std::ifstream in(std::string(FV_FIXTURES_DIR) + "/FormDisp/OneBlock.hex");
+    ASSERT_TRUE(in.good());
+    std::string hex, line;
+    while (std::getline(in, line))
+        hex += line.substr(0, line.find('#')) + " ";
+    std::string fixture;
+    for (size_t i = 0; i < hex.size();) {
+        if (hex[i] == ' ') {
+            ++i;
+            continue;
+        }
+        fixture.push_back(char(std::stoi(hex.substr(i, 2), nullptr, 16)));
+        i += 2;
+    }
+    PutCacheBytes(fixture);
+    auto cache = Open();
+    ASSERT_EQ(cache->GetEntryCount(), 1);
+    EXPECT_TRUE(cache->IsStamp(0x01020304));
+    zfdLoadedFormSet loaded(Set("S2"));
+    zpError err(0);
+    cache->Load(err, loaded);
+    ASSERT_EQ(err.GetCode(), 0) << fvtest::ErrorOf(err);
+    ASSERT_EQ(loaded.GetUIViews().size(), 1u);
+    EXPECT_STREQ(loaded.GetUIViews()[0]->GetLabel().GetText(), "Transmittal");
+
+    std::remove(CachePath().c_str());
+    auto fresh = Open();
+    zfdLoadedFormSet built(Set("S2"));
+    built.Build(err, Set("S2"));
+    fresh->ResetHeader();
+    fresh->SetStamp(0x01020304);
+    fresh->Add(err, built);
+    ASSERT_EQ(err.GetCode(), 0) << fvtest::ErrorOf(err);
+    EXPECT_EQ(CacheBytes(), fixture);
+}
+
+TEST_F(DisplayCacheTest, TextsAreCutToTheStoredLimit)
+{
+    zfdByteWriter out;
+    const std::string longText(300, 'a');
+    out.PutText(longText.c_str(), longText.size());
+    out.PutText("", 0);
+    ASSERT_EQ(out.GetSize(), 2u + 256u + 3u);
+    zfdByteReader in(out.Bytes().data(), out.Bytes().size());
+    zpError err(0);
+    std::string a, b;
+    ASSERT_TRUE(in.GetText(err, a));
+    ASSERT_TRUE(in.GetText(err, b));
+    EXPECT_EQ(a, std::string(255, 'a'));
+    EXPECT_EQ(b, "");
+    EXPECT_FALSE(in.GetText(err, b));
+    EXPECT_EQ(err.GetCode(), kfdErrShortRead);
+}
+
+}  // namespace

@@ -1,0 +1,104 @@
+// Link forms: itemizations made once, link records, and the field and row a link lands on.
+#include <cstdio>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "Src/High/SS/FormDisp/fdLink.h"
+#include "Src/High/SS/FormDisp/fdLocate.h"
+#include "Tests/Src/High/CC/CoreCopy/ccWorldFixture.h"
+#include "Tests/Src/High/SS/FormDisp/fdFixture.h"
+
+namespace {
+
+// A link record: the target form id and field id, 8 blank-padded characters each, as hex.
+std::string Record(const std::string& form, const std::string& field)
+{
+    std::string text = form + std::string(8 - form.size(), ' ') + field + std::string(8 - field.size(), ' ');
+    std::string hex;
+    for (unsigned char c : text) {
+        char b[8];
+        std::snprintf(b, sizeof b, "%02x", c);
+        hex += b;
+    }
+    return hex;
+}
+
+class LinkFormTest : public fvtest::ValueWorld {
+protected:
+    void SetUp() override
+    {
+        fvtest::ValueWorld::SetUp();
+        const std::string source =
+            R"(<fields id="1900"><field id="AMT" kind="11" flags="0x80"/><field id="LNK" kind="7"/>
+               <field id="LNK2" kind="7"/><field id="BAD" kind="7"/><field id="NONE" kind="7"/></fields>)"
+            "<fieldRecords id=\"2150\"><entry field=\"2\">" + Record("T", "TF") + "</entry><entry field=\"3\">" +
+            Record("T", "TT") + "</entry><entry field=\"4\">" + Record("NOPE", "X") + "</entry><entry field=\"5\">" +
+            Record("", "") + "</entry></fieldRecords>";
+        const std::string target = R"(<fields id="1900"><field id="TF" kind="7"/><field id="TT" kind="7" flags="0x40"/>
+            </fields><tables id="2000"><table id="TB" first="2" last="2" rows="4" label="1"/></tables>)";
+        Write("v.tpl", fvtest::Template(
+                           fvtest::HeaderHome(1, "V", 1) +
+                           fvtest::FormHome(2, "ITEM", "V", 1, 1,
+                                            R"(<fields id="1900"><field id="D" kind="7"/><field id="A" kind="11"/></fields>)",
+                                            "copyType=\"8\"") +
+                           fvtest::FormHome(3, "T", "V", 2, 1, target, "copyType=\"1\"") +
+                           fvtest::FormHome(4, "W", "V", 3, 1, source, "copyType=\"1\"")));
+        Open("V");
+        mSource = Top("W");
+    }
+    zccValueForm* mSource = nullptr;
+};
+
+TEST_F(LinkFormTest, AnItemizationIsMadeOnceAndFoundAfter)
+{
+    zfdFormLocator locator;
+    zfdLinkForm link(&locator, mSource, 1, nullptr, 0);
+    zpError err(0);
+    uint16_t field = 9, row = 9;
+    zccForm* child = link.GetLinkedForm(err, field, row, zfdLinkForm::kItemization);
+    ASSERT_EQ(err.GetCode(), 0) << fvtest::ErrorOf(err);
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->GetFormID(), zctFormID("ITEM"));
+    EXPECT_EQ(link.GetLinkKind(), zfdLinkForm::kItemization);
+    zfdLinkForm again(&locator, mSource, 1, nullptr, 0);
+    EXPECT_EQ(again.GetLinkedForm(err, field, row, zfdLinkForm::kItemization), child);
+    EXPECT_EQ(again.GetLinkKind(), zfdLinkForm::kItemization);
+    EXPECT_EQ(mSource->GetChildCount(), 1);
+    uint16_t exists = 0;
+    EXPECT_EQ(zfdLinkForm::GetTargetTemplate(err, exists, mSource, 1, 0), child->GetFormTemplate());
+    EXPECT_EQ(exists, 1);
+}
+
+TEST_F(LinkFormTest, LinkRecordsAndTheRowsTheyLandOn)
+{
+    struct Case {
+        const char* name;
+        uint16_t field;
+        Error_t_t code;
+        bool target;
+        uint16_t outRow;
+    } cases[] = {
+        {"target field in no table", 2, 0, true, 0},
+        {"target field in a table from row 0", 3, 0, true, 1},
+        {"a form the set lacks", 4, kfdErrNoLinkTarget, false, 0},
+        {"an empty record", 5, 0, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        zfdFormLocator locator;
+        zfdLinkForm link(&locator, mSource, c.field, nullptr, 0);
+        zpError err(0);
+        uint16_t field = 0, row = 7;
+        zccForm* target = link.GetLinkedForm(err, field, row, zfdLinkForm::kTemplateLink);
+        EXPECT_EQ(err.GetCode(), c.code);
+        EXPECT_EQ(target != nullptr, c.target);
+        if (c.target) {
+            EXPECT_EQ(target->GetFormID(), zctFormID("T"));
+            EXPECT_EQ(field, c.field == 2 ? 1 : 2);
+            EXPECT_EQ(row, c.outRow);
+        }
+    }
+}
+
+}  // namespace

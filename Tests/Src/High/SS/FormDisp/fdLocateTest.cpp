@@ -1,0 +1,215 @@
+// The form locator and its nodes over a form set with forms of kinds 1, 2, 4 and 8.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Src/High/SS/FormDisp/fdFSList.h"
+#include "Src/High/SS/FormDisp/fdLocate.h"
+#include "Tests/Src/High/CC/CoreCopy/ccWorldFixture.h"
+#include "Tests/Src/High/SS/FormDisp/fdFixture.h"
+
+namespace {
+
+const char kFields[] = R"(<fields id="1900"><field id="NAME" kind="7"/><field id="AMT" kind="10"/></fields>)";
+
+class LocatorTest : public fvtest::ValueWorld {
+protected:
+    void SetUp() override
+    {
+        fvtest::ValueWorld::SetUp();
+        struct Entry {
+            const char* id;
+            const char* attrs;
+            std::string display;
+        } entries[] = {
+            {"M", "copyType=\"2\" flags=\"8\" idField=\"NAME\"", fvtest::Display("Multi", "1")},
+            {"M3", "copyType=\"2\" maxCopies=\"3\" flags=\"8\"", fvtest::Display("Three", "2")},
+            {"ONE", "copyType=\"4\" maxCopies=\"1\" string11=\"M\"", fvtest::Display("One", "1")},
+            {"OTHER", "copyType=\"8\"", fvtest::Display("Other", "9")},
+            {"S1", "copyType=\"1\"", fvtest::Display("Single", "3")},
+            {"SUB", "copyType=\"4\" string11=\"M\"", fvtest::Display("Sub", "2")},
+            {"X1", "copyType=\"1\"", fvtest::Display("Pair", "4")},
+            {"X2", "copyType=\"1\"", fvtest::Display("Pair", "4")},
+        };
+        std::string homes = fvtest::HeaderHome(1, "V", 1);
+        uint16_t group = 2;
+        int number = 1;
+        for (const Entry& s : entries)
+            homes += fvtest::FormHome(group++, s.id, "V", number++, 1, kFields + s.display, s.attrs);
+        Write("v.tpl", fvtest::Template(homes));
+        Open("V");
+    }
+    std::vector<uint32_t> Kinds(const zfdFormLocator& locator)
+    {
+        std::vector<uint32_t> kinds;
+        if (locator.GetNodes() != nullptr)
+            for (const auto& node : *locator.GetNodes())
+                kinds.push_back(node->GetKind());
+        return kinds;
+    }
+};
+
+TEST_F(LocatorTest, SingleRequestsAsOneTable)
+{
+    zccValueForm* m3 = Top("M", 3);
+    struct Case {
+        const char* name;
+        const char* form;
+        uint16_t copy;
+        std::vector<uint32_t> kinds;
+        bool located;  // GetLocatedForm answers without choices
+    } cases[] = {
+        {"kind 1 makes no node", "S1", 0, {}, true},
+        {"kind 2 with an existing copy 3", "M", 3, {}, true},
+        {"kind 4 under a multi-copy parent", "SUB", 0, {2, 5}, false},
+        {"kind 4 of one copy under a multi-copy parent", "ONE", 0, {3, 5}, false},
+        {"kind 2 without a copy asks which copy", "M", 0, {5}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        zfdFormLocator locator;
+        zpError err(0);
+        locator.LocateForm(err, mSet.get(), Tmpl(c.form), nullptr, c.copy);
+        ASSERT_EQ(err.GetCode(), 0) << fvtest::ErrorOf(err);
+        EXPECT_EQ(Kinds(locator), c.kinds);
+        if (c.located) {
+            zccForm* form = locator.GetLocatedForm(err);
+            ASSERT_NE(form, nullptr);
+            EXPECT_EQ(form->GetFormID(), zctFormID(c.form));
+            if (c.copy == 3) {
+                EXPECT_EQ(form, m3);
+            }
+            // Asked again, the same form comes back.
+            zfdFormLocator again;
+            again.LocateForm(err, mSet.get(), Tmpl(c.form), nullptr, c.copy);
+            EXPECT_EQ(again.GetLocatedForm(err), form);
+        }
+    }
+}
+
+TEST_F(LocatorTest, AnEntryOfTwoFormsAsksForTheFormType)
+{
+    zfdLoadedFormSet loaded(mSet->GetFormSetTemplate());
+    zpError err(0);
+    loaded.Build(err, mSet->GetFormSetTemplate());
+    ASSERT_EQ(err.GetCode(), 0);
+    const zfdFormUIView* pair = nullptr;
+    for (const auto& view : loaded.GetUIViews())
+        if (view->GetFormInfos().size() == 2)
+            pair = view.get();
+    ASSERT_NE(pair, nullptr);
+    zfdFormLocator locator;
+    locator.LocateView(err, mSet.get(), pair);
+    ASSERT_EQ(err.GetCode(), 0) << fvtest::ErrorOf(err);
+    EXPECT_EQ(Kinds(locator), (std::vector<uint32_t>{4}));
+    EXPECT_EQ(locator.GetCurrentTypeIndex(), -1);
+    zfdFormLocatorNode& type = *locator.GetNodes()->front();
+    EXPECT_EQ(type.GetState(), 4u);
+    EXPECT_EQ(locator.GetLocatedForm(err), nullptr);
+    type.SetFormType(1);
+    EXPECT_EQ(type.GetState(), 1u);
+    zccForm* form = locator.GetLocatedForm(err);
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->GetFormID(), zctFormID("X2"));
+}
+
+TEST_F(LocatorTest, ADynamicLinkToASingleFormIsRefused)
+{
+    zfdFormLocator locator;
+    zpError err(0);
+    locator.LocateDynamicLink(err, mSet.get(), Tmpl("S1"), Top("M", 1), 2, 0);
+    EXPECT_EQ(err.GetCode(), kfdErrDynamicLinkKind);
+}
+
+TEST_F(LocatorTest, FindOrCreateMakesAMissingParentFirst)
+{
+    zpError err(0);
+    zccForm* sub = zfdFormLocatorNode::FindOrCreate(err, mSet.get(), Tmpl("SUB"), nullptr, 0);
+    ASSERT_EQ(err.GetCode(), 0) << fvtest::ErrorOf(err);
+    ASSERT_NE(sub, nullptr);
+    ASSERT_NE(sub->GetParentForm(), nullptr);
+    EXPECT_EQ(sub->GetParentForm()->GetFormID(), zctFormID("M"));
+    // Found the second time, nothing new made.
+    EXPECT_EQ(zfdFormLocatorNode::FindOrCreate(err, mSet.get(), Tmpl("SUB"), nullptr, 0), sub);
+    EXPECT_EQ(Copies("M").size(), 1u);
+}
+
+TEST_F(LocatorTest, ACopyNodeAtItsMaximumCannotMakeMore)
+{
+    for (uint16_t c = 1; c <= 3; ++c)
+        Top("M3", c);
+    zfdFormLocator locator;
+    zpError err(0);
+    locator.LocateForm(err, mSet.get(), Tmpl("M3"), nullptr, 0);
+    ASSERT_EQ(Kinds(locator), (std::vector<uint32_t>{5}));
+    zfdFormLocatorNode& node = *locator.GetNodes()->front();
+    uint16_t existing = 0, remaining = 9;
+    EXPECT_FALSE(node.CanMakeNew());
+    ASSERT_TRUE(node.CountAll(existing, remaining));
+    EXPECT_EQ(existing, 3);
+    EXPECT_EQ(remaining, 0);
+    // One copy goes; the cached counts stand until a setter clears them.
+    mSet->FindFormByTemplate(Tmpl("M3"), 2)->Delete(err);
+    ASSERT_TRUE(node.CountAll(existing, remaining));
+    EXPECT_EQ(remaining, 0);
+    node.SetCopyMode(2);
+    ASSERT_TRUE(node.CountAll(existing, remaining));
+    EXPECT_EQ(existing, 2);
+    EXPECT_EQ(remaining, 1);
+    EXPECT_TRUE(node.CanMakeNew());
+    node.SetFormType(0);
+    ASSERT_TRUE(node.CountAll(existing, remaining));
+    EXPECT_EQ(remaining, 1);
+    // A new copy is numbered with the free number.
+    node.SetCreateNew(1);
+    EXPECT_EQ(node.GetState(), 1u);
+    zccForm* made = locator.GetLocatedForm(err);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetCopyNumber(), 2);
+}
+
+TEST_F(LocatorTest, ACreateNewCopyNodeIsCompleteOnlyWhenLast)
+{
+    zfdFormLocator locator;
+    zpError err(0);
+    locator.LocateForm(err, mSet.get(), Tmpl("SUB"), nullptr, 0);
+    ASSERT_EQ(Kinds(locator), (std::vector<uint32_t>{2, 5}));
+    zfdFormLocatorNode& first = *locator.GetNodes()->front();
+    zfdFormLocatorNode& last = *locator.GetNodes()->back();
+    EXPECT_EQ(first.GetState(), 2u);
+    first.SetCreateNew(1);
+    EXPECT_EQ(first.GetState(), 0u);
+    last.SetCreateNew(1);
+    EXPECT_EQ(last.GetState(), 1u);
+    // Both new: a new M copy and a SUB under it.
+    zccForm* sub = locator.GetLocatedForm(err);
+    ASSERT_EQ(err.GetCode(), 0) << fvtest::ErrorOf(err);
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(sub->GetFormID(), zctFormID("SUB"));
+    EXPECT_EQ(sub->GetParentForm()->GetFormID(), zctFormID("M"));
+}
+
+
+TEST_F(LocatorTest, AFormOfAGroupedEntryIsOfferedWithItsGroup)
+{
+    zpError err(0);
+    zosPath cache(err, fvtest::FrameworkPath(mFolder + "/cache.fdfi").c_str());
+    zfdFormSelectList list(err, cache, mEntities->GetFormSetTemplateList());
+    list.Update(err, mEntities->GetFormSetTemplateList(), 1);
+    list.LoadFormSet(err, mSet->GetFormSetTemplate());
+    ASSERT_EQ(err.GetCode(), 0) << fvtest::ErrorOf(err);
+    zccValueForm* x2 = Top("X2");
+    zfdFormLocator locator;
+    locator.LocateFromForm(err, mSet.get(), x2, &list);
+    ASSERT_EQ(err.GetCode(), 0) << fvtest::ErrorOf(err);
+    EXPECT_EQ(Kinds(locator), (std::vector<uint32_t>{4}));
+    EXPECT_EQ(locator.GetInitialTypeIndex(), 1);
+    // A form of no group is requested alone.
+    zfdFormLocator single;
+    single.LocateFromForm(err, mSet.get(), Top("S1"), &list);
+    EXPECT_EQ(Kinds(single), (std::vector<uint32_t>{}));
+    EXPECT_EQ(single.GetLocatedForm(err)->GetFormID(), zctFormID("S1"));
+}
+
+}  // namespace
