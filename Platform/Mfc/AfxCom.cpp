@@ -71,8 +71,9 @@ HRESULT CCmdTarget::InternalQueryInterface(const void* iid, LPVOID* object)
         return S_OK;
     }
     if (LPUNKNOWN found = GetInterface(iid)) {
+        // Through the part: when aggregated, its count is the outer object's.
         *object = found;
-        InternalAddRef();
+        found->AddRef();
         return S_OK;
     }
     if (LPUNKNOWN found = QueryAggregates(iid)) {
