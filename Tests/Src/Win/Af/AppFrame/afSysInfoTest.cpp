@@ -56,10 +56,12 @@ TEST_F(SysInfo, UpdateTwiceDeletesTheFirstSet)
     info.Update();
     EXPECT_NE(zafSysInfo::GetBtnFaceBrush(), nullptr);
     // The first set is gone: deleting it again fails (unless its handle was reused).
-    if (firstFace != zafSysInfo::GetBtnFaceBrush())
+    if (firstFace != zafSysInfo::GetBtnFaceBrush()) {
         EXPECT_FALSE(DeleteObject(firstFace));
-    if (firstPen != zafSysInfo::GetWindowTextPen())
+    }
+    if (firstPen != zafSysInfo::GetWindowTextPen()) {
         EXPECT_FALSE(DeleteObject(firstPen));
+    }
     EXPECT_EQ(zafSysInfo::GetColor(COLOR_BTNFACE), GetSysColor(COLOR_BTNFACE));
 }
 
