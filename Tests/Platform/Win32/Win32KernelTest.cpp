@@ -80,7 +80,7 @@ TEST(Kernel, ConfigurableVersion)
     EXPECT_GE(info.dwPageSize, 4096u);
 }
 
-TEST(Shell, ItemListsOfSpecialFolders)
+TEST(ShellItemLists, SpecialFolders)
 {
     IMalloc* allocator = nullptr;
     ASSERT_EQ(SHGetMalloc(&allocator), S_OK);

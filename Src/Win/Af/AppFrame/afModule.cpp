@@ -8,6 +8,7 @@
 #include "Src/Low/P/Primary/pAList.h"
 #include "Src/Low/P/Primary/pExcept.h"
 #include "Src/Win/Af/AppFrame/afApp.h"
+#include "Src/Win/Af/AppFrame/afResCtx.h"
 
 namespace {
 
@@ -111,6 +112,7 @@ HGLOBAL zafModule::LoadResourceData(uint16_t id, LPCSTR type, DWORD* size) const
 
 uint32_t zafModule::LoadString(uint16_t id, zpString& text) const
 {
+    zafEnsureFrameResources();
     HINSTANCE previous = AfxGetResourceHandle();
     AfxSetResourceHandle(mHandle);
     std::string found;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 
 #include "Platform/Mfc/AfxWin.h"
@@ -112,6 +113,8 @@ struct TextCase {
     const char* in;
     const char* out;
 };
+
+void PrintTo(const TextCase& c, std::ostream* out) { *out << '"' << c.in << '"'; }
 
 class StripMnemonic : public ::testing::TestWithParam<TextCase> {};
 
