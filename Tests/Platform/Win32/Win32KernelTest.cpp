@@ -127,7 +127,14 @@ TEST(ClassLibrary, RecentFilesAndWaitCursor)
     ASSERT_EQ(app.m_pRecentFileList->GetSize(), 2);
     EXPECT_EQ((*app.m_pRecentFileList)[0], "c");
     EXPECT_EQ((*app.m_pRecentFileList)[1], "A");
-    EXPECT_THROW((*app.m_pRecentFileList)[2], CException*);
+    bool thrown = false;
+    try {
+        (void)(*app.m_pRecentFileList)[2];
+    } catch (CException* e) { // thrown as a heap pointer: the catcher deletes it
+        thrown = e->IsKindOf(RUNTIME_CLASS(CInvalidArgException));
+        e->Delete();
+    }
+    EXPECT_TRUE(thrown);
 
     HCURSOR before = SetCursor(LoadCursorA(nullptr, IDC_ARROW));
     app.DoWaitCursor(1);
