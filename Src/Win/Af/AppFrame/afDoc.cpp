@@ -90,9 +90,12 @@ zpError zafDocument::Close(zpError& rError, zafDocument*, bool askToSave)
 {
     if (rError.IsError())
         return rError;
-    if (askToSave && IsModified() && GetFileIO()) {
-        // The file commands ask the user; they come with the file dialog.
-        return rError = 25001;
+    if (askToSave && IsModified()) {
+        if (zafFileIO* fileIO = GetFileIO()) {
+            zpError asked = 0;
+            if (!fileIO->SaveModified(asked))
+                return rError = asked.IsError() ? asked : zpError(25001);
+        }
     }
     CloseViews();
     SendNotification(0, nullptr, nullptr);

@@ -16,8 +16,19 @@
 #include "Src/Win/Af/AppFrame/afCmdTgt.h"
 #include "Src/Win/Af/AppFrame/afString.h"
 
-class zafFileIO;
 class zafMenu;
+
+// The document's file commands (open, save, save as, ask to save) as a command
+// target the derived document supplies; declared here with the operation the
+// document calls, the commands themselves come with the file dialog.
+class zafFileIO : public zafCommandTarget {
+public:
+    explicit zafFileIO(const char* name) : zafCommandTarget(name) {}
+    // Asks the user whether to save a modified document and saves when told;
+    // false when the document must stay open (rError says why, or nothing
+    // when the user cancelled).
+    virtual bool SaveModified(zpError& rError) = 0;
+};
 class zosStream;
 
 // The private messages of the frame (WM_USER + n).

@@ -265,3 +265,61 @@ TEST_F(AppFixture, Iterators)
 }
 
 } // namespace
+
+namespace {
+
+// File commands that answer the save question as told.
+class AnsweringFileIO : public zafFileIO {
+public:
+    AnsweringFileIO(bool save, Error_t_t error) : zafFileIO("ztfFileIO"), mSave(save), mError(error) {}
+    bool SaveModified(zpError& rError) override
+    {
+        ++asked;
+        if (mError)
+            rError = mError;
+        return mSave;
+    }
+    int asked = 0;
+
+private:
+    bool mSave;
+    Error_t_t mError;
+};
+
+class SavingDocument : public aftest::TestDocument {
+public:
+    zafFileIO* GetFileIO() override { return fileIO; }
+    zafFileIO* fileIO = nullptr;
+};
+
+TEST_F(AppFixture, CloseAsksToSaveAModifiedDocument)
+{
+    struct Case {
+        bool modified, save;
+        Error_t_t error;
+        int code, asked;
+    } cases[] = {
+        {false, false, 0, 0, 0},      // not modified: not asked
+        {true, true, 0, 0, 1},        // saved
+        {true, false, 0, 25001, 1},   // cancelled
+        {true, false, 25017, 25017, 1}, // the file commands' own error
+    };
+    for (const Case& c : cases) {
+        SavingDocument document;
+        document.Initialize("a.tax");
+        AnsweringFileIO fileIO(c.save, c.error);
+        document.fileIO = &fileIO;
+        document.SetModified(c.modified ? 1 : 0);
+        TestView* view = MakeView(&document);
+        zpError result = 0;
+        document.AddView(result, view);
+        EXPECT_EQ(document.Close(result, nullptr, true).GetCode(), c.code);
+        EXPECT_EQ(fileIO.asked, c.asked);
+        // A declined close leaves the views open.
+        EXPECT_EQ(document.GetViewList().GetCount(), c.code ? 1 : 0);
+        if (c.code)
+            view->DestroyWindow();
+    }
+}
+
+} // namespace
