@@ -5,6 +5,7 @@
 
 #include "Platform/Win32/MessageBox.h"
 #include "Platform/Win32/Win32File.h"
+#include "Platform/Win32/Win32Profile.h"
 #include "Platform/Win32/Win32Shell.h"
 #include "Src/Win/Af/AppFrame/afDoc.h"
 #include "Src/Win/Af/AppFrame/afModule.h"
@@ -23,6 +24,40 @@ UINT gWheelMessage = 0;
 zafApplication* zafGetApplication() { return gApplication; }
 
 UINT zafApplication::GetWheelMessage() { return gWheelMessage; }
+
+int zafGetPlatform() { return zafSysInfo::GetOSFamily(); }
+
+bool zafIsCommandEnabled(UINT commandId)
+{
+    zafApplication* app = zafGetApplication();
+    CWnd* main = app ? app->GetMainWnd() : nullptr;
+    if (!main || !main->m_hWnd)
+        return false;
+    CMenu menu;
+    if (!menu.CreatePopupMenu())
+        return false;
+    menu.AppendMenu(MF_STRING, commandId, "command");
+    CCmdUI ui;
+    ui.m_nID = commandId;
+    ui.m_nIndex = 0;
+    ui.m_nIndexMax = 1;
+    ui.m_pMenu = &menu;
+    ui.DoUpdate(main, FALSE);
+    UINT state = menu.GetMenuState(commandId, MF_BYCOMMAND);
+    return !(state & (MF_GRAYED | MF_DISABLED));
+}
+
+zpString& zafGetInstallDirectory(const char* profileFile, zpString& folder)
+{
+    char text[1024] = {};
+    if (profileFile && *profileFile)
+        GetPrivateProfileStringA("UninstallInfo", "InstDir", "", text, sizeof text, profileFile);
+    if (text[0])
+        folder.Assign(text);
+    else
+        folder = zafGetProgramDirectory();
+    return folder;
+}
 
 const zpString& zafGetProgramDirectory()
 {

@@ -85,6 +85,8 @@ public:
     virtual uint16_t MapStringId(uint16_t id) { return id; }
     virtual void OnMainFrameCreated() {}
     virtual void ShowMainWindow();
+    // The status bar of the derived application's main frame; none in this layer.
+    virtual CWnd* GetStatusBar() { return nullptr; }
 
     // ---- documents ----
     zafDocument* GetCurrentDocument() const { return mCurrentDocument; }
@@ -100,6 +102,10 @@ public:
     CWnd* RemoveWindow(CWnd* window);
     // To every registered window with a handle, in registration order.
     void BroadcastToWindows(UINT message, WPARAM wParam, LPARAM lParam, bool post);
+    void BroadcastMessage(UINT message, WPARAM wParam, LPARAM lParam, bool post)
+    {
+        BroadcastToWindows(message, wParam, lParam, post);
+    }
     uint16_t GetWindowCount() const { return mWindows.GetCount(); }
 
     // ---- the rest ----
@@ -174,5 +180,13 @@ private:
 
 // The application object; null before it is made and after ExitInstance.
 zafApplication* zafGetApplication();
+// The operating-system family (zafSysInfo::GetOSFamily).
+int zafGetPlatform();
+// Whether the main window's update handlers leave the command enabled (asked
+// on a one-item menu); false without a main window.
+bool zafIsCommandEnabled(UINT commandId);
+// The installation folder: "InstDir" of section "UninstallInfo" in the
+// profile file when it names one, else the program directory.
+zpString& zafGetInstallDirectory(const char* profileFile, zpString& folder);
 // The folder of the module that holds the application, without the final backslash.
 const zpString& zafGetProgramDirectory();

@@ -153,6 +153,25 @@ zpError zafDocument::SetCurrentDirectory(zpError& rError, bool changeDirectory, 
     return rError = 0;
 }
 
+zpError zafDocument::OnOpened(zpError& rError, bool setFolder, bool addToRecent)
+{
+    return SetCurrentDirectory(rError, setFolder, addToRecent);
+}
+
+void zafDocument::OnSaved(bool, bool addToRecent) { AddToRecentFiles(0, addToRecent); }
+
+zpError zafDocument::NotifyViews(zpError& rError, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (rError.IsError())
+        return rError;
+    for (uint16_t i = 0; i < mViews.GetCount(); ++i) {
+        auto* view = static_cast<CWnd*>(mViews.GetAt(i));
+        if (view && view->m_hWnd && view->SendMessage(message, wParam, lParam) == 0)
+            return rError = 10250;
+    }
+    return rError = 0;
+}
+
 void zafDocument::AddToRecentFiles(uint32_t, bool add)
 {
     if (add)

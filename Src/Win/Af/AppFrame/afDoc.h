@@ -102,13 +102,26 @@ public:
     virtual void AddToRecentFiles(uint32_t ignored, bool add);
     // Hooks of the file commands: after a document was opened or saved, and
     // before it is stored (an error stops the store).
-    virtual void OnOpened() {}
-    virtual void OnSaved() {}
+    // (base: the folder of the path becomes current and the path goes to the
+    // recent-file list, each as flagged; see SetCurrentDirectory).
+    virtual zpError OnOpened(zpError& rError, bool setFolder, bool addToRecent);
+    virtual void OnSaved(bool setFolder, bool addToRecent);
     virtual zpError CheckBeforeStore(zpError& rError) { return rError; }
 
     // Enters the document in the application's list with its path.
     zpError Initialize(zpError& rError, const char* path);
     void Initialize(const char* path);
+    void InitDocument(const char* path) { Initialize(path); }
+    // Stores the document's own modified flag and answers it.
+    uint16_t SetStateFlag(uint16_t modified)
+    {
+        SetModified(modified);
+        return modified;
+    }
+    // The window the document keeps as its view window now (the active view).
+    CWnd* GetCurrentWindow() const { return mActiveView; }
+    // Sends the message to every view; 10250 when a view answers 0.
+    zpError NotifyViews(zpError& rError, UINT message, WPARAM wParam, LPARAM lParam);
     // Sets the path, posts 2028 to the main window and lets each view send its title.
     void SetPathName(const char* path);
     zpString GetPathName() const { return mPath; }

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "Platform/Win32/Win32Profile.h"
 #include "Platform/Win32/Win32Shell.h"
 #include "Tests/Src/Win/Af/AppFrame/afTestApp.h"
 
@@ -211,6 +213,59 @@ TEST(CommandLine, WindowsQuotingRules)
     };
     for (const Case& c : cases)
         EXPECT_EQ(fvplatform::SplitCommandLine(c.line), c.args) << c.line;
+}
+
+} // namespace
+
+namespace {
+
+// A feature that joins routing through the application's list and disables command 700.
+class DisablingTarget : public zafCommandTarget {
+public:
+    DisablingTarget() : zafCommandTarget("zafFontsInstalledTarget") {}
+    void OnUpdate700(CCmdUI* ui) { ui->Enable(FALSE); }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(DisablingTarget, zafCommandTarget)
+    ON_UPDATE_COMMAND_UI(700, OnUpdate700)
+END_MESSAGE_MAP()
+
+TEST_F(AppFixture, CommandEnabledThroughTheRouting)
+{
+    zpError result = 0;
+    app->GetCommandTargets().Add(result, new DisablingTarget);
+    EXPECT_NE(app->GetCommandTargets().Find("zafFontsInstalledTarget"), nullptr);
+    EXPECT_FALSE(zafIsCommandEnabled(700));
+    EXPECT_TRUE(zafIsCommandEnabled(701));
+    EXPECT_EQ(zafGetPlatform(), zafSysInfo::GetOSFamily());
+}
+
+TEST_F(AppFixture, InstallDirectoryFromTheProfileOrTheProgramFolder)
+{
+    std::string ini = std::filesystem::temp_directory_path() / ("afinst-" + std::to_string(::getpid()) + ".ini");
+    zpString folder;
+    EXPECT_STREQ(zafGetInstallDirectory(ini.c_str(), folder).GetText(), zafGetProgramDirectory().GetText());
+    WritePrivateProfileStringA("UninstallInfo", "InstDir", "C:\\Payroll", ini.c_str());
+    EXPECT_STREQ(zafGetInstallDirectory(ini.c_str(), folder).GetText(), "C:\\Payroll");
+    EXPECT_STREQ(zafGetInstallDirectory(nullptr, folder).GetText(), zafGetProgramDirectory().GetText());
+    std::filesystem::remove(ini);
+}
+
+TEST_F(AppFixture, RefreshTitleAndCommandWindowText)
+{
+    IAFApplication* iface = nullptr;
+    ASSERT_EQ(app->ExternalQueryInterface(&IID_IAFApplication, reinterpret_cast<void**>(&iface)), S_OK);
+    main->SetTitle("Payroll - W2.tax");
+    EXPECT_EQ(iface->RefreshTitle(), 0);
+    EXPECT_EQ(fvplatform::WindowText(main->m_hWnd), "Payroll - W2.tax");
+    iface->Release();
+    auto* command = aftest::MakeFrame("", main);
+    app->commandWindow = command;
+    app->SetCommandWindowText("12 fields");
+    EXPECT_EQ(fvplatform::WindowText(command->m_hWnd), "12 fields");
+    app->commandWindow = nullptr;
+    command->DestroyWindow();
 }
 
 } // namespace

@@ -323,3 +323,61 @@ TEST_F(AppFixture, CloseAsksToSaveAModifiedDocument)
 }
 
 } // namespace
+
+namespace {
+
+// A view window that answers a message with a chosen value.
+class AnsweringView : public aftest::TestView {
+public:
+    using TestView::TestView;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_USER + 77)
+            return answer;
+        return TestView::WindowProc(message, wParam, lParam);
+    }
+    LRESULT answer = 1;
+};
+
+TEST_F(AppFixture, ViewsThatRefuseAMessage)
+{
+    TestDocument document;
+    document.Initialize("a.tax");
+    auto make = [&](LRESULT answer) {
+        auto* view = new AnsweringView(&document);
+        view->CreateView(main, nullptr, 0, CRect(0, 0, 10, 10), 0, nullptr);
+        view->answer = answer;
+        zpError result = 0;
+        document.AddView(result, view);
+        return view;
+    };
+    make(1);
+    AnsweringView* refusing = make(0);
+    zpError result = 0;
+    EXPECT_EQ(document.NotifyViews(result, WM_USER + 77, 0, 0).GetCode(), 10250);
+    HWND refusingWindow = refusing->m_hWnd;
+    document.BroadcastToViews(WM_USER + 77, 0, 0);
+    // The view that answered 0 left the list and its window is gone.
+    EXPECT_FALSE(::IsWindow(refusingWindow));
+    EXPECT_EQ(document.GetViewList().GetCount(), 1);
+    result = 0;
+    EXPECT_TRUE(document.NotifyViews(result, WM_USER + 77, 0, 0).IsOK());
+    EXPECT_EQ(document.SetStateFlag(1), 1);
+    EXPECT_TRUE(document.IsModified());
+    document.SetStateFlag(0);
+    EXPECT_FALSE(document.IsModified());
+}
+
+TEST_F(AppFixture, OpenedAndSavedHooksFollowTheirFlags)
+{
+    TestDocument document;
+    document.Initialize("C:\\w2.tax");
+    zpError result = 0;
+    EXPECT_TRUE(document.OnOpened(result, false, false).IsOK());
+    EXPECT_EQ(app->m_pRecentFileList->GetSize(), 0);
+    document.OnSaved(false, true);
+    EXPECT_EQ(app->m_pRecentFileList->GetSize(), 1);
+    EXPECT_TRUE(document.CheckBeforeStore(result).IsOK());
+}
+
+} // namespace
