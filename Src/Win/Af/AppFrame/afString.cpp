@@ -6,6 +6,7 @@
 
 #include "Platform/Mfc/AfxWin.h"
 #include "Platform/Win32/Win32CodePage.h"
+#include "Src/Low/P/OSFS/osStream.h"
 #include "Src/Win/Af/AppFrame/afResCtx.h"
 
 namespace {
@@ -104,6 +105,45 @@ zpError zafString::DecodeEntities()
             return result;
     }
     return 0;
+}
+
+zpError zafString::WriteToStream(zosStream& out) const
+{
+    out << static_cast<uint32_t>(GetLength());
+    zosRawBlock block;
+    block.length = GetLength();
+    block.data = const_cast<char*>(GetText());
+    if (block.length)
+        out << block;
+    return out.GetStatus();
+}
+
+zpError zafString::ReadFromStream(zpError& rError, zosStream& in)
+{
+    if (rError.IsError())
+        return rError;
+    uint32_t length = 0;
+    in >> length;
+    if (in.GetStatus().IsError())
+        return rError = 140;
+    zpString text;
+    char chunk[255];
+    for (uint32_t left = length; left > 0;) {
+        zosRawBlock block;
+        block.length = left < sizeof chunk ? left : static_cast<uint32_t>(sizeof chunk);
+        block.data = chunk;
+        uint32_t wanted = block.length;
+        in >> block;
+        // The end of the stream right after the last character is no error.
+        if (block.length != wanted || (in.GetStatus().IsError() && in.GetStatus().GetCode() != 146))
+            return rError = 140;
+        zpError appended = text.AppendBuffer(chunk, wanted);
+        if (appended.IsError())
+            return rError = appended;
+        left -= wanted;
+    }
+    *this = zafString(text);
+    return rError = 0;
 }
 
 BSTR zafString::AllocSysString(zpError& rError) const

@@ -16,6 +16,7 @@
 
 class CCmdUI;
 class CString;
+class zosStream;
 
 // The string resource id that means "no resource".
 inline constexpr uint16_t kafNoStringId = 65535;
@@ -57,6 +58,12 @@ public:
     // The characters of the entity table by their entity texts, and back.
     zpError EncodeEntities();
     zpError DecodeEntities();
+
+    // A 32-bit length, then the characters; the stream's status.
+    zpError WriteToStream(zosStream& out) const;
+    // A 32-bit length, then the characters in chunks of at most 255; 140 when
+    // the stream ends before them (the text then stays as it was).
+    zpError ReadFromStream(zpError& rError, zosStream& in);
 
     // A new BSTR of the text (from the ANSI code page); null and code 3
     // when out of memory, null without anything else when rError holds an error.

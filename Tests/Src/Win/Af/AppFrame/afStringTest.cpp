@@ -7,6 +7,8 @@
 #include <string>
 
 #include "Platform/Mfc/AfxWin.h"
+#include "Src/Low/P/OSFS/osMStream.h"
+#include "Src/Low/P/OSFS/zosExpandableBuffer.h"
 #include "Tests/Src/Win/Af/AppFrame/afTestApp.h"
 
 namespace {
@@ -226,6 +228,57 @@ TEST(FrameString, SysStrings)
     ASSERT_NE(s.SetSysString(result, &c), nullptr);
     EXPECT_EQ(SysStringLen(c), 3u);
     SysFreeString(c);
+}
+
+} // namespace
+
+namespace {
+
+constexpr uint32_t kBinIn = zosStream::kBinary | zosStream::kInput;
+constexpr uint32_t kBinOut = zosStream::kBinary | zosStream::kOutput;
+
+TEST(FrameStringStream, WrittenAsLengthAndCharacters)
+{
+    zpError error = 0;
+    zosExpandableBuffer buffer(error, 64, 0);
+    {
+        zosOMStream out(error, &buffer, kBinOut);
+        zafString s;
+        s = "W-2";
+        EXPECT_TRUE(s.WriteToStream(out).IsOK());
+        out.Flush();
+    }
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer.GetData()), buffer.GetLength()),
+              std::string("\0\0\0\3W-2", 7));
+}
+
+TEST(FrameStringStream, ReadsBackInChunksAndRefusesShortInput)
+{
+    // 300 characters: two chunks (255 and 45), the stream ends right after them.
+    std::string text(300, 'x');
+    std::string bytes = std::string("\0\0\x01\x2C", 4) + text;
+    zosIMStream in(bytes.data(), static_cast<uint32_t>(bytes.size()), kBinIn);
+    zpError result = 0;
+    zafString s;
+    ASSERT_TRUE(s.ReadFromStream(result, in).IsOK());
+    EXPECT_EQ(std::string(s.GetText()), text);
+
+    struct Case {
+        const char* what;
+        std::string bytes;
+    } damaged[] = {
+        {"length cut", std::string("\0\0", 2)},
+        {"characters cut", std::string("\0\0\0\5abc", 7)},
+        {"huge length", std::string("\xFF\xFF\xFF\xF0" "abc", 7)},
+    };
+    for (Case& c : damaged) {
+        zosIMStream bad(c.bytes.data(), static_cast<uint32_t>(c.bytes.size()), kBinIn);
+        zpError status = 0;
+        zafString kept;
+        kept = "old";
+        EXPECT_EQ(kept.ReadFromStream(status, bad).GetCode(), 140) << c.what;
+        EXPECT_STREQ(kept.GetText(), "old") << c.what;
+    }
 }
 
 } // namespace
