@@ -260,12 +260,9 @@ TEST_F(AppFixture, RefreshTitleAndCommandWindowText)
     EXPECT_EQ(iface->RefreshTitle(), 0);
     EXPECT_EQ(fvplatform::WindowText(main->m_hWnd), "Payroll - W2.tax");
     iface->Release();
-    auto* command = aftest::MakeFrame("", main);
-    app->commandWindow = command;
+    EXPECT_EQ(app->GetCommandWindow(), commandWindow);
     app->SetCommandWindowText("12 fields");
-    EXPECT_EQ(fvplatform::WindowText(command->m_hWnd), "12 fields");
-    app->commandWindow = nullptr;
-    command->DestroyWindow();
+    EXPECT_EQ(fvplatform::WindowText(commandWindow->m_hWnd), "12 fields");
 }
 
 } // namespace

@@ -119,6 +119,9 @@ protected:
         app->LoadStdProfileSettings(4);
         ASSERT_TRUE(app->InitInstance());
         main = app->frame;
+        // The command window the field editors post to: a child of the main frame.
+        commandWindow = MakeFrame("", main);
+        app->commandWindow = commandWindow;
     }
     void TearDown() override
     {
@@ -144,6 +147,7 @@ protected:
     std::unique_ptr<fvplatform::Harness> harness;
     std::unique_ptr<TestApp> app;
     RecordingFrame* main = nullptr;
+    RecordingFrame* commandWindow = nullptr;
 };
 
 } // namespace aftest
