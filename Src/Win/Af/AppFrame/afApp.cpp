@@ -160,9 +160,30 @@ int zafApplication::ExitInstance()
     return result;
 }
 
+namespace {
+
+zafApplication::TipRelay gTipRelay = nullptr;
+
+// Mouse, keyboard and non-client mouse-move messages.
+bool IsTipMessage(UINT message)
+{
+    return (message >= 512 && message <= 525) || (message >= 256 && message <= 265) || message == 160;
+}
+
+} // namespace
+
+zafApplication::TipRelay zafApplication::SetTipRelay(TipRelay relay)
+{
+    TipRelay previous = gTipRelay;
+    gTipRelay = relay;
+    return previous;
+}
+
 BOOL zafApplication::ProcessMessageFilter(int code, LPMSG msg)
 {
-    // The tip manager's relay comes with the popup tips; the window test is kept here.
+    if (msg && mFilterWindow && mFilterTips && gTipRelay && mFilterWindow->m_hWnd && IsTipMessage(msg->message) &&
+        (msg->hwnd == mFilterWindow->m_hWnd || ::IsChild(mFilterWindow->m_hWnd, msg->hwnd)))
+        gTipRelay(mFilterTips, msg);
     return CWinApp::ProcessMessageFilter(code, msg);
 }
 

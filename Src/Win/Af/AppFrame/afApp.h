@@ -146,6 +146,10 @@ public:
 
     // The id of the registered message "MSWHEEL_ROLLMSG" (0 before InitInstance).
     static UINT GetWheelMessage();
+    // How the message filter hands a message to a tip manager: the popup
+    // tips install their RelayEvent here. Returns the previous one.
+    using TipRelay = void (*)(zafPopupTip* tips, MSG* msg);
+    static TipRelay SetTipRelay(TipRelay relay);
 
     BEGIN_INTERFACE_PART(AFApplication, IAFApplication)
         HRESULT GetActiveDocument(IUnknown** document) override;

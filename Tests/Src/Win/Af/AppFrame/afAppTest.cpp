@@ -266,3 +266,33 @@ TEST_F(AppFixture, RefreshTitleAndCommandWindowText)
 }
 
 } // namespace
+
+namespace {
+
+std::vector<UINT> gRelayed;
+
+TEST_F(AppFixture, MessageFilterRelaysInputToTheTipManager)
+{
+    gRelayed.clear();
+    auto previous = zafApplication::SetTipRelay([](zafPopupTip*, MSG* msg) { gRelayed.push_back(msg->message); });
+    auto* dialog = aftest::MakeFrame("Dialog");
+    auto* control = aftest::MakeFrame("", dialog);
+    auto* tips = reinterpret_cast<zafPopupTip*>(dialog); // only passed through
+    app->SetMessageFilterTarget(dialog, tips);
+    for (UINT message : {WM_MOUSEMOVE, WM_KEYDOWN, WM_NCMOUSEMOVE, WM_PAINT}) {
+        MSG msg{};
+        msg.hwnd = control->m_hWnd;
+        msg.message = message;
+        app->ProcessMessageFilter(MSGF_DIALOGBOX, &msg);
+    }
+    MSG elsewhere{};
+    elsewhere.hwnd = main->m_hWnd; // not the dialog or one of its children
+    elsewhere.message = WM_MOUSEMOVE;
+    app->ProcessMessageFilter(MSGF_DIALOGBOX, &elsewhere);
+    EXPECT_EQ(gRelayed, (std::vector<UINT>{WM_MOUSEMOVE, WM_KEYDOWN, WM_NCMOUSEMOVE}));
+    app->SetMessageFilterTarget(nullptr, nullptr);
+    zafApplication::SetTipRelay(previous);
+    dialog->DestroyWindow();
+}
+
+} // namespace
