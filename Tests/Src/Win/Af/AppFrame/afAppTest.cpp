@@ -296,3 +296,22 @@ TEST_F(AppFixture, MessageFilterRelaysInputToTheTipManager)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(AppFixture, PaletteAndAuxiliaryObjectAreOwned)
+{
+    EXPECT_EQ(app->RealizePalette(nullptr, true), 0u); // no palette
+    EXPECT_EQ(app->CreatePaletteFromBitmap(nullptr, 4321).GetCode(), 149); // no such bitmap
+    // Building a palette from a bitmap comes with the bitmaps: no palette yet.
+    EXPECT_EQ(app->CreatePalette(nullptr).GetCode(), 10250);
+    app->SetPalette(new zafPalette);
+    app->SetPalette(new zafPalette); // the first is deleted (ASan)
+    EXPECT_NE(app->GetPalette(), nullptr);
+    EXPECT_EQ(app->RealizePalette(nullptr, true), 0u); // a palette without colours changes nothing
+    app->SetAuxiliaryObject(new zpString("a"));
+    app->SetAuxiliaryObject(new zpString("b"));
+    EXPECT_NE(app->GetAuxiliaryObject(), nullptr);
+}
+
+} // namespace
