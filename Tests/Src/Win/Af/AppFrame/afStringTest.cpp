@@ -282,3 +282,25 @@ TEST(FrameStringStream, ReadsBackInChunksAndRefusesShortInput)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ReferenceStrings, MenuItemTextIsSubstituted)
+{
+    Define("#APPSHORTNAME#", "PR");
+    CMenu menu;
+    ASSERT_TRUE(menu.CreatePopupMenu());
+    menu.AppendMenu(MF_STRING, 10510, "Exit #APPSHORTNAME#");
+    CCmdUI ui;
+    ui.m_nID = 10510;
+    ui.m_nIndex = 0;
+    ui.m_nIndexMax = 1;
+    ui.m_pMenu = &menu;
+    zafUpdateMenuItemText(&ui);
+    CString text;
+    menu.GetMenuString(0, text, MF_BYPOSITION);
+    EXPECT_STREQ(text.GetString(), "Exit PR");
+    zafUpdateMenuItemText(nullptr); // nothing to update
+}
+
+} // namespace

@@ -117,6 +117,13 @@ TEST_F(SysInfo, OperatingSystemFamily)
     EXPECT_FALSE(zafSysInfo::IsWindowsVista());
     fvplatform::SetVersionInfo({VER_PLATFORM_WIN32_WINDOWS, 4, 0, 950, 0, false});
     EXPECT_EQ(zafSysInfo::GetOSFamily(), 5);
+    // Vista: NT 6.0 on a workstation only.
+    zafSysInfo::ResetCachedValues();
+    fvplatform::SetVersionInfo({VER_PLATFORM_WIN32_NT, 6, 0, 6002, VER_NT_WORKSTATION, false});
+    EXPECT_TRUE(zafSysInfo::IsWindowsVista());
+    zafSysInfo::ResetCachedValues();
+    fvplatform::SetVersionInfo({VER_PLATFORM_WIN32_NT, 6, 0, 6002, VER_NT_SERVER, false});
+    EXPECT_FALSE(zafSysInfo::IsWindowsVista());
     // The default platform: the NT family.
     zafSysInfo::ResetCachedValues();
     fvplatform::SetVersionInfo(fvplatform::VersionInfo{});
