@@ -327,11 +327,56 @@ BOOL DeleteDC(HDC dc)
     return TRUE;
 }
 
+namespace {
+
+fvplatform::ScreenCaps& ScreenCapsSetting()
+{
+    static fvplatform::ScreenCaps caps;
+    return caps;
+}
+
+} // namespace
+
+namespace fvplatform {
+
+ScreenCaps SetScreenCaps(const ScreenCaps& caps)
+{
+    ScreenCaps previous = ScreenCapsSetting();
+    ScreenCapsSetting() = caps;
+    return previous;
+}
+
+ScreenCaps GetScreenCaps() { return ScreenCapsSetting(); }
+
+} // namespace fvplatform
+
+BOOL GetIconInfo(HICON icon, ICONINFO* info)
+{
+    if (!icon || !info)
+        return FALSE;
+    info->fIcon = FALSE;
+    info->xHotspot = 16;
+    info->yHotspot = 16;
+    info->hbmMask = CreateBitmap(32, 64, 1, 1, nullptr);
+    info->hbmColor = nullptr;
+    return info->hbmMask != nullptr;
+}
+
 int GetDeviceCaps(HDC dc, int index)
 {
     DC* d = GetDCObject(dc);
     if (!d)
         return 0;
+    if (d->dcKind == DCKind::Window || d->dcKind == DCKind::Screen) {
+        const fvplatform::ScreenCaps& caps = ScreenCapsSetting();
+        switch (index) {
+        case NUMCOLORS: return caps.numColors;
+        case SIZEPALETTE: return caps.paletteDevice ? caps.sizePalette : 0;
+        case RASTERCAPS: return caps.paletteDevice ? (d->rasterCaps | RC_PALETTE) : d->rasterCaps;
+        case BITSPIXEL: return caps.bitsPixel;
+        default: break;
+        }
+    }
     bool printer = d->dcKind == DCKind::Printer || d->dcKind == DCKind::Info ||
                    (d->dcKind == DCKind::Recording && d->technology == DT_RASPRINTER);
     switch (index) {

@@ -716,6 +716,36 @@ int SetAbortProc(HDC dc, ABORTPROC proc);
 int Escape(HDC dc, int escape, int inSize, LPCSTR in, LPVOID out);
 int ExtEscape(HDC dc, int escape, int inSize, LPCSTR in, int outSize, LPSTR out);
 
+// ---- Cursors and icons -----------------------------------------------------------------
+
+// Our cursors and icons have no pictures: every one answers a monochrome
+// 32 x 32 shape (a mask bitmap of 32 x 64, the AND and XOR halves) with the
+// hot spot in its middle. The caller deletes the bitmaps it is given.
+struct ICONINFO {
+    BOOL fIcon;
+    DWORD xHotspot;
+    DWORD yHotspot;
+    HBITMAP hbmMask;
+    HBITMAP hbmColor;
+};
+BOOL GetIconInfo(HICON icon, ICONINFO* info);
+
+namespace fvplatform {
+
+// What the screen's device contexts report: a true-colour display by default.
+// Tests set a palette display (256 colours) or a 16-colour one.
+struct ScreenCaps {
+    int numColors = -1;       // NUMCOLORS (-1: more than 256)
+    int sizePalette = 0;      // SIZEPALETTE
+    bool paletteDevice = false; // RC_PALETTE in RASTERCAPS
+    int bitsPixel = 32;       // BITSPIXEL
+};
+// Returns the previous setting.
+ScreenCaps SetScreenCaps(const ScreenCaps& caps);
+ScreenCaps GetScreenCaps();
+
+} // namespace fvplatform
+
 #define StartDoc StartDocA
 #define CreateDC CreateDCA
 #define CreateFont CreateFontA

@@ -249,6 +249,8 @@ CWinApp::CWinApp(LPCSTR appName)
 
 CWinApp::~CWinApp()
 {
+    delete m_pRecentFileList;
+    m_pRecentFileList = nullptr;
     for (CDocTemplate* t : m_templates)
         delete t;
     m_templates.clear();
@@ -465,4 +467,61 @@ int AfxWinMain(CWinApp* app)
         return app->ExitInstance();
     }
     return app->Run();
+}
+
+// ---- Wait cursor and recent files ----
+
+void CWinApp::DoWaitCursor(int code)
+{
+    if (code > 0) {
+        if (m_nWaitCursorCount++ == 0)
+            m_hcurWaitCursorRestore = ::SetCursor(::LoadCursorA(nullptr, IDC_WAIT));
+        else
+            ::SetCursor(::LoadCursorA(nullptr, IDC_WAIT));
+    } else if (code < 0) {
+        if (m_nWaitCursorCount > 0 && --m_nWaitCursorCount == 0)
+            ::SetCursor(m_hcurWaitCursorRestore);
+    } else if (m_nWaitCursorCount > 0) {
+        ::SetCursor(::LoadCursorA(nullptr, IDC_WAIT));
+    }
+}
+
+void CWinApp::LoadStdProfileSettings(UINT maxFiles)
+{
+    delete m_pRecentFileList;
+    m_pRecentFileList = maxFiles ? new CRecentFileList(ID_FILE_MRU_FILE1, static_cast<int>(maxFiles)) : nullptr;
+}
+
+void CWinApp::AddToRecentFileList(LPCSTR path)
+{
+    if (m_pRecentFileList && path && *path)
+        m_pRecentFileList->Add(path);
+}
+
+void CRecentFileList::Add(LPCSTR path)
+{
+    if (!path || !*path)
+        return;
+    CString entry(path);
+    for (size_t i = 0; i < m_files.size(); ++i)
+        if (m_files[i].CompareNoCase(path) == 0) {
+            m_files.erase(m_files.begin() + static_cast<std::ptrdiff_t>(i));
+            break;
+        }
+    m_files.insert(m_files.begin(), entry);
+    if (static_cast<int>(m_files.size()) > m_nSize)
+        m_files.resize(static_cast<size_t>(m_nSize));
+}
+
+void CRecentFileList::Remove(int index)
+{
+    if (index >= 0 && index < GetSize())
+        m_files.erase(m_files.begin() + index);
+}
+
+const CString& CRecentFileList::operator[](int index) const
+{
+    if (index < 0 || index >= GetSize())
+        AfxThrowInvalidArgException();
+    return m_files[static_cast<size_t>(index)];
 }

@@ -81,6 +81,7 @@ IMPLEMENT_DYNAMIC(CMemoryException, CException)
 IMPLEMENT_DYNAMIC(CResourceException, CException)
 IMPLEMENT_DYNAMIC(CNotSupportedException, CException)
 IMPLEMENT_DYNAMIC(CUserException, CException)
+IMPLEMENT_DYNAMIC(CInvalidArgException, CException)
 
 namespace {
 
@@ -138,6 +139,14 @@ BOOL CNotSupportedException::GetErrorMessage(LPSTR buffer, UINT maxChars, UINT* 
     return CopyMessage("An unsupported operation was attempted.", buffer, maxChars);
 }
 
+BOOL CInvalidArgException::GetErrorMessage(LPSTR buffer, UINT maxChars, UINT* helpContext) const
+{
+    if (helpContext)
+        *helpContext = 0;
+    return CopyMessage("Encountered an improper argument.", buffer, maxChars);
+}
+
+void AfxThrowInvalidArgException() { throw new CInvalidArgException; }
 void AfxThrowMemoryException() { throw new CMemoryException; }
 void AfxThrowResourceException() { throw new CResourceException; }
 void AfxThrowNotSupportedException() { throw new CNotSupportedException; }

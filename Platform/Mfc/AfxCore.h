@@ -122,6 +122,14 @@ public:
     using CException::CException;
 };
 
+class CInvalidArgException : public CException {
+    DECLARE_DYNAMIC(CInvalidArgException)
+public:
+    using CException::CException;
+    BOOL GetErrorMessage(LPSTR buffer, UINT maxChars, UINT* helpContext = nullptr) const override;
+};
+
+[[noreturn]] void AfxThrowInvalidArgException();
 [[noreturn]] void AfxThrowMemoryException();
 [[noreturn]] void AfxThrowResourceException();
 [[noreturn]] void AfxThrowNotSupportedException();

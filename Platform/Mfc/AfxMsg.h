@@ -10,6 +10,7 @@
 #pragma once
 
 #include "Platform/Mfc/AfxCore.h"
+#include "Platform/Win32/Win32Com.h"
 
 class CCmdTarget;
 class CCmdUI;
@@ -228,28 +229,141 @@ BOOL AfxMdiActivating(CCmdTarget* target, LPARAM activated);
 using LPCREATESTRUCTA = CREATESTRUCTA*;
 using LPCREATESTRUCT = CREATESTRUCTA*;
 
+// ---- Interface maps ----
+//
+// An entry gives an interface id and a function that answers the part that
+// implements it; an entry without id is an aggregate: the function answers
+// the inner unknown of an aggregated object (null while there is none).
+struct AFX_INTERFACEMAP_ENTRY {
+    const IID* piid;
+    LPUNKNOWN (*pfnGet)(CCmdTarget* target);
+};
+struct AFX_INTERFACEMAP {
+    const AFX_INTERFACEMAP* (*pfnGetBaseMap)();
+    const AFX_INTERFACEMAP_ENTRY* pEntry;
+};
+
+#define DECLARE_INTERFACE_MAP() \
+public: \
+    static const AFX_INTERFACEMAP* GetThisInterfaceMap(); \
+    const AFX_INTERFACEMAP* GetInterfaceMap() const override;
+
+#define BEGIN_INTERFACE_MAP(theClass, baseClass) \
+    const AFX_INTERFACEMAP* theClass::GetInterfaceMap() const { return GetThisInterfaceMap(); } \
+    const AFX_INTERFACEMAP* theClass::GetThisInterfaceMap() \
+    { \
+        using ThisClass = theClass; \
+        using TheBaseClass = baseClass; \
+        static const AFX_INTERFACEMAP_ENTRY _interfaceEntries[] = {
+
+#define INTERFACE_PART(theClass, iid, localClass) \
+    {&iid, [](CCmdTarget* t) -> LPUNKNOWN { return &static_cast<ThisClass*>(t)->m_x##localClass; }},
+#define INTERFACE_AGGREGATE(theClass, theAggr) \
+    {nullptr, [](CCmdTarget* t) -> LPUNKNOWN { return static_cast<ThisClass*>(t)->theAggr; }},
+
+#define END_INTERFACE_MAP() \
+    {nullptr, nullptr}}; \
+    static const AFX_INTERFACEMAP interfaceMap = {&TheBaseClass::GetThisInterfaceMap, &_interfaceEntries[0]}; \
+    return &interfaceMap; \
+    }
+
+// A nested part that implements one interface for its outer object; the
+// outer object is the one whose member the part is (METHOD_PROLOGUE).
+#define BEGIN_INTERFACE_PART(localClass, baseClass) \
+    class X##localClass : public baseClass { \
+    public: \
+        explicit X##localClass(CCmdTarget* outer) : m_pOuter(outer) {} \
+        HRESULT QueryInterface(REFIID iid, void** object) override; \
+        ULONG AddRef() override; \
+        ULONG Release() override; \
+        CCmdTarget* m_pOuter;
+#define END_INTERFACE_PART(localClass) \
+    } m_x##localClass{this}; \
+    friend class X##localClass;
+#define METHOD_PROLOGUE(theClass, localClass) theClass* pThis = static_cast<theClass*>(m_pOuter); (void)pThis;
+// The three IUnknown operations of a part, passed to the outer object.
+#define FV_DELEGATE_IUNKNOWN(theClass, localClass) \
+    HRESULT theClass::X##localClass::QueryInterface(REFIID iid, void** object) \
+    { \
+        return m_pOuter->ExternalQueryInterface(&iid, object); \
+    } \
+    ULONG theClass::X##localClass::AddRef() { return m_pOuter->ExternalAddRef(); } \
+    ULONG theClass::X##localClass::Release() { return m_pOuter->ExternalRelease(); }
+
 class CCmdTarget : public CObject {
     DECLARE_DYNAMIC(CCmdTarget)
 public:
     CCmdTarget() = default;
+    // A copy is a new object: its own count, no outer object.
+    CCmdTarget(const CCmdTarget&) : CObject() {}
+    CCmdTarget& operator=(const CCmdTarget&) { return *this; }
     // Looks for a handler of a command or notification in this object's
     // message maps; derived targets pass on what they do not handle.
     virtual BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);
-    // Interface maps and aggregation are not part of this subset; these
-    // answer as a target without interfaces would.
-    virtual const void* GetInterfaceMap() const { return nullptr; }
+    ~CCmdTarget() override = default;
+
+    // ---- Object interfaces ----
+    // Each class may give an interface map (BEGIN_INTERFACE_MAP below): the
+    // interfaces of its nested parts and the inner unknowns of aggregated
+    // objects. The count starts at 1 for the object's own reference; the
+    // last release calls OnFinalRelease, which deletes the object.
+    static const AFX_INTERFACEMAP* GetThisInterfaceMap();
+    virtual const AFX_INTERFACEMAP* GetInterfaceMap() const;
+    // Called when the object is made part of an outer one (or made alone)
+    // to create the objects it aggregates; false when that fails.
     virtual BOOL OnCreateAggregates() { return TRUE; }
+    virtual void OnFinalRelease();
     void EnableAutomation() {}
-    void EnableAggregation() {}
-    void BeginWaitCursor() {}
-    void EndWaitCursor() {}
-    void RestoreWaitCursor() {}
+    // Gives the object an inner unknown, so that it can be aggregated.
+    void EnableAggregation() { m_bAggregation = TRUE; }
+    BOOL IsAggregationEnabled() const { return m_bAggregation; }
+
+    // The interface of the map (this class's and its bases'), without a
+    // reference added; null when the map has none. IUnknown is the first entry.
+    LPUNKNOWN GetInterface(const void* iid);
+    // Asks the aggregated inner objects for the interface (a reference added).
+    LPUNKNOWN QueryAggregates(const void* iid);
+    // The object's own counting and lookup.
+    ULONG InternalAddRef();
+    ULONG InternalRelease();
+    HRESULT InternalQueryInterface(const void* iid, LPVOID* object);
+    // The same, passed to the outer unknown when the object is aggregated.
+    ULONG ExternalAddRef();
+    ULONG ExternalRelease();
+    HRESULT ExternalQueryInterface(const void* iid, LPVOID* object);
+    // The outer unknown when aggregated, else the inner unknown when
+    // aggregation is enabled, else the map's IUnknown.
+    LPUNKNOWN GetControllingUnknown();
+    // The unknown an outer object holds to reach this one's interfaces.
+    LPUNKNOWN GetInnerUnknown() { return m_bAggregation ? &m_xInnerUnknown : nullptr; }
+
+    long m_dwRef = 1;
+    LPUNKNOWN m_pOuterUnknown = nullptr;
+
+    // ---- Wait cursor ----
+    // Shows the wait cursor over the application's windows (counted).
+    void BeginWaitCursor();
+    void EndWaitCursor();
+    void RestoreWaitCursor();
 
     static const AFX_MSGMAP* GetThisMessageMap();
     virtual const AFX_MSGMAP* GetMessageMap() const;
 
     // Finds the first entry for a message (or command) in the map chain.
     static const AFX_MSGMAP_ENTRY* FindMessageEntry(const AFX_MSGMAP* map, UINT message, UINT code, UINT id);
+
+private:
+    // The unknown of the object as an inner object: never passes to the outer one.
+    class InnerUnknown : public IUnknown {
+    public:
+        explicit InnerUnknown(CCmdTarget* owner) : m_pOwner(owner) {}
+        HRESULT QueryInterface(REFIID iid, void** object) override;
+        ULONG AddRef() override { return m_pOwner->InternalAddRef(); }
+        ULONG Release() override { return m_pOwner->InternalRelease(); }
+        CCmdTarget* m_pOwner;
+    };
+    InnerUnknown m_xInnerUnknown{this};
+    BOOL m_bAggregation = FALSE;
 };
 
 // The state of a menu item, button or other command user interface while

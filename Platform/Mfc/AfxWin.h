@@ -739,11 +739,40 @@ public:
     MSG m_msgCur{};
 };
 
+// The most recently used files, newest first, with the commands of the
+// file menu's recent-file entries (ID_FILE_MRU_FILE1 for the first).
+class CRecentFileList {
+public:
+    CRecentFileList(UINT start, int size) : m_nStart(start), m_nSize(size > 0 ? size : 1) {}
+    // Puts path first (a path already there moves), dropping the oldest beyond the size.
+    void Add(LPCSTR path);
+    void Remove(int index);
+    int GetSize() const { return static_cast<int>(m_files.size()); }
+    int GetMaxSize() const { return m_nSize; }
+    // The entry; an index outside the list throws CInvalidArgException.
+    const CString& operator[](int index) const;
+    UINT m_nStart;
+
+private:
+    int m_nSize;
+    std::vector<CString> m_files;
+};
+
 class CWinApp : public CWinThread {
     DECLARE_DYNAMIC(CWinApp)
 public:
     explicit CWinApp(LPCSTR appName = nullptr);
     ~CWinApp() override;
+
+    // 1 shows the wait cursor (counted), -1 takes one back, 0 shows it again
+    // while any is counted (after something else changed the cursor).
+    virtual void DoWaitCursor(int code);
+    int GetWaitCursorCount() const { return m_nWaitCursorCount; }
+    // Makes the recent-file list with maxFiles entries (none with 0).
+    void LoadStdProfileSettings(UINT maxFiles = 4);
+    // Adds to the recent-file list when there is one.
+    virtual void AddToRecentFileList(LPCSTR path);
+    CRecentFileList* m_pRecentFileList = nullptr;
 
     virtual int ExitInstance() override;
     virtual BOOL ProcessMessageFilter(int code, LPMSG msg);
@@ -779,6 +808,8 @@ public:
 
 protected:
     std::vector<CDocTemplate*> m_templates;
+    int m_nWaitCursorCount = 0;
+    HCURSOR m_hcurWaitCursorRestore = nullptr;
     std::string m_appName;
     std::string m_profileName;
     std::string m_registryKey;

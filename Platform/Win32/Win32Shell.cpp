@@ -105,6 +105,13 @@ std::vector<std::string> SpawnLauncher::ArgumentVector(const LaunchRequest& requ
 int SpawnLauncher::Launch(const LaunchRequest& request)
 {
     std::vector<std::string> args = ArgumentVector(request);
+    if (request.verb == "run") {
+        // The program itself by its absolute path: posix_spawn, not spawnp.
+        if (request.target.empty() || request.target[0] != '/')
+            return SE_ERR_FNF;
+        args.assign(1, request.target);
+        args.insert(args.end(), request.arguments.begin(), request.arguments.end());
+    }
     std::vector<char*> argv;
     for (std::string& a : args)
         argv.push_back(a.data());
@@ -114,7 +121,8 @@ int SpawnLauncher::Launch(const LaunchRequest& request)
     if (!request.directory.empty())
         posix_spawn_file_actions_addchdir_np(&actions, request.directory.c_str());
     pid_t pid = 0;
-    int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    int rc = request.verb == "run" ? posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ)
+                                   : posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0)
         return rc == ENOENT ? SE_ERR_NOASSOC : SE_ERR_OOM;
@@ -251,3 +259,142 @@ BOOL SHGetSpecialFolderPathA(HWND hwnd, LPSTR path, int folder, BOOL create)
     HRESULT hr = SHGetFolderPathA(hwnd, folder | (create ? CSIDL_FLAG_CREATE : 0), nullptr, 0, path);
     return hr == S_OK ? TRUE : FALSE;
 }
+
+namespace {
+
+class ShellAllocator : public IMalloc {
+public:
+    HRESULT QueryInterface(REFIID iid, void** object) override
+    {
+        if (!object)
+            return E_POINTER;
+        if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IMalloc)) {
+            *object = this;
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    // Process-wide and never freed: the counts do not matter.
+    ULONG AddRef() override { return 2; }
+    ULONG Release() override { return 1; }
+    void* Alloc(SIZE_T size) override { return CoTaskMemAlloc(size); }
+    void* Realloc(void* block, SIZE_T size) override { return CoTaskMemRealloc(block, size); }
+    void Free(void* block) override { CoTaskMemFree(block); }
+};
+
+} // namespace
+
+HRESULT SHGetMalloc(IMalloc** allocator)
+{
+    if (!allocator)
+        return E_INVALIDARG;
+    static ShellAllocator shared;
+    *allocator = &shared;
+    return S_OK;
+}
+
+HRESULT SHGetSpecialFolderLocation(HWND, int folder, LPITEMIDLIST* list)
+{
+    if (!list)
+        return E_INVALIDARG;
+    *list = nullptr;
+    std::string host = fvplatform::SpecialFolderPath(folder);
+    if (host.empty() || host.size() > 0xFFF0)
+        return E_INVALIDARG;
+    auto* block = static_cast<ITEMIDLIST*>(CoTaskMemAlloc(sizeof(USHORT) + host.size() + 1));
+    if (!block)
+        return E_OUTOFMEMORY;
+    block->cb = static_cast<USHORT>(host.size());
+    std::memcpy(block->path, host.c_str(), host.size() + 1);
+    *list = block;
+    return S_OK;
+}
+
+BOOL SHGetPathFromIDListA(LPCITEMIDLIST list, LPSTR path)
+{
+    if (!path)
+        return FALSE;
+    path[0] = '\0';
+    if (!list || list->cb == 0)
+        return FALSE;
+    std::string framework = fvplatform::ToFrameworkPath(std::string(list->path, list->cb));
+    if (framework.size() >= MAX_PATH)
+        return FALSE;
+    std::memcpy(path, framework.c_str(), framework.size() + 1);
+    return TRUE;
+}
+
+namespace fvplatform {
+
+std::vector<std::string> SplitCommandLine(const char* commandLine)
+{
+    std::vector<std::string> out;
+    if (!commandLine)
+        return out;
+    const char* p = commandLine;
+    while (*p) {
+        while (*p == ' ' || *p == '\t')
+            ++p;
+        if (!*p)
+            break;
+        std::string arg;
+        bool quoted = false;
+        while (*p && (quoted || (*p != ' ' && *p != '\t'))) {
+            if (*p == '\\') {
+                size_t n = 0;
+                while (*p == '\\')
+                    ++n, ++p;
+                if (*p == '"') {
+                    arg.append(n / 2, '\\');
+                    if (n % 2) {
+                        arg += '"';
+                        ++p;
+                    }
+                } else {
+                    arg.append(n, '\\');
+                }
+            } else if (*p == '"') {
+                if (quoted && p[1] == '"') { // "" inside quotes is one quote
+                    arg += '"';
+                    p += 2;
+                } else {
+                    quoted = !quoted;
+                    ++p;
+                }
+            } else {
+                arg += *p++;
+            }
+        }
+        out.push_back(arg);
+    }
+    return out;
+}
+
+UINT RunCommandLine(const char* commandLine, int showCommand)
+{
+    std::vector<std::string> args = SplitCommandLine(commandLine);
+    if (args.empty())
+        return 2;
+    const std::string& program = args[0];
+    bool absolute = !program.empty() &&
+                    (program[0] == '/' || program[0] == '\\' ||
+                     (program.size() > 2 && program[1] == ':' && (program[2] == '\\' || program[2] == '/')));
+    if (!absolute)
+        return 2;
+    std::string host = program[0] == '/' ? program : ToHostPath(program.c_str());
+    struct stat st;
+    if (host.empty() || ::stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return 2;
+    LaunchRequest request;
+    request.verb = "run";
+    request.target = host;
+    request.arguments.assign(args.begin() + 1, args.end());
+    request.showCommand = showCommand;
+    int rc = CurrentLauncher()->Launch(request);
+    if (rc == 0)
+        return 33;
+    return rc == SE_ERR_OOM ? 0 : static_cast<UINT>(rc);
+}
+
+} // namespace fvplatform

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Win32/Win32Com.h"
 #include "Platform/Win32/Win32User.h"
 
 // ShellExecute answers above 32 for success; these are its failures.
@@ -41,10 +42,6 @@
 #define CSIDL_COMMON_DOCUMENTS 0x002E
 #define CSIDL_FLAG_CREATE 0x8000
 
-#define S_OK 0
-#define S_FALSE 1
-#define E_FAIL (static_cast<HRESULT>(0x80004005u))
-#define E_INVALIDARG (static_cast<HRESULT>(0x80070057u))
 
 // Answers a value above 32 on success, SE_ERR_* otherwise. Only the verbs
 // "open" (and null, meaning open) are known; parameters are passed as one
@@ -56,11 +53,26 @@ HINSTANCE FindExecutableA(LPCSTR file, LPCSTR directory, LPSTR result);
 HRESULT SHGetFolderPathA(HWND hwnd, int folder, HANDLE token, DWORD flags, LPSTR path);
 BOOL SHGetSpecialFolderPathA(HWND hwnd, LPSTR path, int folder, BOOL create);
 
+// The shell's item lists: here a folder's host path in a task-allocated block,
+// freed through the shell's allocator (SHGetMalloc) or CoTaskMemFree.
+struct ITEMIDLIST {
+    USHORT cb; // bytes of the path that follows (no terminator counted)
+    char path[1];
+};
+using LPITEMIDLIST = ITEMIDLIST*;
+using LPCITEMIDLIST = const ITEMIDLIST*;
+// The one process-wide shell allocator (the task allocator); a reference is added.
+HRESULT SHGetMalloc(IMalloc** allocator);
+// E_INVALIDARG for a folder id without a folder here.
+HRESULT SHGetSpecialFolderLocation(HWND hwnd, int folder, LPITEMIDLIST* list);
+// The framework path of a file-system item list (MAX_PATH bytes); FALSE when it has none.
+BOOL SHGetPathFromIDListA(LPCITEMIDLIST list, LPSTR path);
+
 namespace fvplatform {
 
 // One request to open something with its associated program.
 struct LaunchRequest {
-    std::string verb; // "open"
+    std::string verb; // "open", or "run" to start target itself (an absolute host path)
     std::string target; // the file (host path) or URL
     std::vector<std::string> arguments; // extra arguments, already split
     std::string directory; // the working folder, empty for the current one
@@ -94,6 +106,15 @@ public:
     std::vector<LaunchRequest> requests;
     int result = 0;
 };
+
+// Starts a program from a command line split by the Windows quoting rules:
+// the first argument must be an absolute path; no shell, no path search.
+// Through the current launcher (verb "run"); answers above 31 when started,
+// as WinExec does (0 out of resources, 2 file not found, 11 bad format).
+UINT RunCommandLine(const char* commandLine, int showCommand);
+// The Windows rules: blanks separate, double quotes group, 2n backslashes
+// before a quote give n and end or begin quoting, 2n+1 give n and a quote.
+std::vector<std::string> SplitCommandLine(const char* commandLine);
 
 // Installs the launcher the shell calls go through; null restores the spawn
 // launcher. Returns the previous one.

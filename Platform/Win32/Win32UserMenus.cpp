@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Platform/Win32/Win32User.h"
+#include "Platform/Win32/Win32Resource.h"
 #include "Platform/Win32/Win32UserInternal.h"
 
 using namespace fvplatform;
@@ -970,7 +971,15 @@ HANDLE StockHandle(LPCSTR name, ULONG_PTR base)
 
 } // namespace
 
-HCURSOR LoadCursorA(HINSTANCE, LPCSTR name) { return static_cast<HCURSOR>(StockHandle(name, 0x70000000u)); }
+HCURSOR LoadCursorA(HINSTANCE module, LPCSTR name)
+{
+    // The system's cursors always exist; a program's own only as a cursor resource.
+    ULONG_PTR ordinal = reinterpret_cast<ULONG_PTR>(name);
+    if (IS_INTRESOURCE(name) && (ordinal < 32512 || ordinal > 32767) &&
+        !::FindResourceA(module, name, RT_GROUP_CURSOR))
+        return nullptr;
+    return static_cast<HCURSOR>(StockHandle(name, 0x70000000u));
+}
 
 HICON LoadIconA(HINSTANCE, LPCSTR name) { return static_cast<HICON>(StockHandle(name, 0x71000000u)); }
 

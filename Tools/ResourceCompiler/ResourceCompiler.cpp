@@ -387,8 +387,8 @@ private:
             Menu(r);
         else if (type == "ACCELERATORS")
             Accelerators(r);
-        else if (type == "BITMAP" || type == "ICON")
-            File(r, type == "BITMAP");
+        else if (type == "BITMAP" || type == "ICON" || type == "CURSOR")
+            File(r, type);
         else
             Fail(line, "unsupported resource type '" + type + "'");
         out_.resources.push_back(r);
@@ -694,8 +694,9 @@ private:
         r.data.assign(bytes.begin(), bytes.end());
     }
 
-    void File(CompiledResource& r, bool bitmap)
+    void File(CompiledResource& r, const std::string& type)
     {
+        bool bitmap = type == "BITMAP";
         int line = Peek().line;
         std::string name = String();
         std::string path = name;
@@ -714,6 +715,11 @@ private:
                 Fail(line, "'" + name + "' is not a bitmap file");
             r.typeOrdinal = 2;
             r.data.assign(bytes.begin() + 14, bytes.end());
+        } else if (type == "CURSOR") {
+            if (bytes.size() < 6 || bytes[0] != 0 || bytes[1] != 0 || bytes[2] != 2 || bytes[3] != 0)
+                Fail(line, "'" + name + "' is not a cursor file");
+            r.typeOrdinal = 12; // the whole cursor file, under the group type
+            r.data.assign(bytes.begin(), bytes.end());
         } else {
             if (bytes.size() < 6 || bytes[0] != 0 || bytes[1] != 0 || bytes[2] != 1 || bytes[3] != 0)
                 Fail(line, "'" + name + "' is not an icon file");

@@ -226,3 +226,32 @@ TEST_F(ResourceCompiler, DamagedTemplatesAreRefused)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ResourceCompilerCursor, CursorFilesGoUnderTheGroupType)
+{
+    char templ[] = "/tmp/fvrcXXXXXX";
+    ASSERT_NE(mkdtemp(templ), nullptr);
+    std::string dir = templ;
+    // A cursor file starts 0, 2 (cursor), count; an icon file 0, 1.
+    const std::string cursor("\0\0\2\0\1\0rest", 10);
+    const std::string icon("\0\0\1\0\1\0rest", 10);
+    std::ofstream(dir + "/hand.cur", std::ios::binary) << cursor;
+    std::ofstream(dir + "/app.ico", std::ios::binary) << icon;
+    fvrc::Compiler compiler;
+    fvrc::CompiledResources out;
+    std::string error;
+    ASSERT_TRUE(compiler.Compile("8000 CURSOR \"hand.cur\"\n", "test.rc", dir, out, error)) << error;
+    ASSERT_EQ(out.resources.size(), 1u);
+    EXPECT_EQ(out.resources[0].typeOrdinal, 12);
+    EXPECT_EQ(out.resources[0].id, 8000);
+    EXPECT_EQ(out.resources[0].data.size(), cursor.size());
+    // An icon file is no cursor.
+    fvrc::CompiledResources refused;
+    EXPECT_FALSE(compiler.Compile("8000 CURSOR \"app.ico\"\n", "test.rc", dir, refused, error));
+    EXPECT_NE(error.find("is not a cursor file"), std::string::npos) << error;
+    std::filesystem::remove_all(dir);
+}
+
+} // namespace
