@@ -282,15 +282,16 @@ zpError zPrintForms::PrintFormPages(zpError& rError, zpBase* entry, zifgPrintCol
             mPainter->ImageToDevice(left, top, x1, y1);
             mPainter->SetPrintAdjustment(zPrintAdjustment{int16_t(x0 - x1), int16_t(y0 - y1), 0});
         }
-        if (mPainter->StartNamedPage(rError, title.GetText()).IsError())
-            return rError;
-        mPainter->SetCurrentPageNumber(p);
-        if (PrintBands(rError, p, collection).IsError())
-            return rError;
-        if (mPainter->EndPage(rError).IsError())
-            return rError;
+        // A page's own correction never outlives the page, not even a failed one.
+        if (mPainter->StartNamedPage(rError, title.GetText()).IsOK()) {
+            mPainter->SetCurrentPageNumber(p);
+            if (PrintBands(rError, p, collection).IsOK())
+                mPainter->EndPage(rError);
+        }
         if (correct)
             mPainter->ClearPrintAdjustment();
+        if (rError.IsError())
+            return rError;
     }
     return rError;
 }

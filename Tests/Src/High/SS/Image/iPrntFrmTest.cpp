@@ -255,6 +255,18 @@ TEST_F(PrintFormsTest, CancelDuringAPageAbortsTheDocument)
                                  "FieldText 282 325 847 30 A1", "Text 282 925 565 30 s1 a0 ", "AbortDocument"}));
 }
 
+TEST_F(PrintFormsTest, ACancelledShiftedPageTakesItsShiftAlong)
+{
+    Build("0", 1);
+    mPainter.abortAtCheck = 1;
+    zPrintFormsOptions options;
+    options.SetNoPageShift(0);
+    options.SelectPage(2, 0);
+    zPrintOutcome outcome = Run({"A"}, options);
+    EXPECT_EQ(outcome.GetStatus().GetCode(), 10261);
+    EXPECT_FALSE(mPainter.IsAdjustmentOn());
+}
+
 TEST_F(PrintFormsTest, BandsOfAPage)
 {
     Build();
