@@ -200,17 +200,12 @@ zpError zFormPrintImage::SubPageArraysHaveData(zpError& rError, const zImageSubP
     DataLocks locks;
     if (locks.Take(rError, form).IsError())
         return rError;
-    zFieldArrayImageDataList blocks(formTemplate, uint16_t(mImageSet));
-    zifLoaded blocksLoaded(blocks);
-    if ((rError = blocksLoaded.GetStatus()).IsError())
+    zifArrayPassLists lists(formTemplate, uint16_t(mImageSet), mValueWidth);
+    if (!lists.Open(rError, subPage))
         return rError;
-    zFieldArrayIndexList entries(mValueWidth);
-    if ((rError = subPage.BindFieldArrayIndexes(entries)).IsError() || entries.GetCount() == 0)
-        return rError;
-    zFieldImageDataList images(formTemplate, uint16_t(mImageSet));
-    zifLoaded imagesLoaded(images);
-    if ((rError = imagesLoaded.GetStatus()).IsError())
-        return rError;
+    const zFieldArrayImageDataList& blocks = lists.blocks;
+    const zFieldArrayIndexList& entries = lists.entries;
+    const zFieldImageDataList& images = lists.images;
     zFieldArrayIndex entry;
     zFieldArrayImageData block(mValueWidth);
     zFieldImageData image(mValueWidth);

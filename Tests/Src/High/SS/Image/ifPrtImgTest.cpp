@@ -36,14 +36,6 @@ protected:
         WriteForms({Form(2, "P", 1, std::string(kFields) + extra + Image(subPages, pages, kRest))});
         return Top("P");
     }
-    std::unique_ptr<zFormPrintImage> Attach(zccValueForm* form)
-    {
-        zpError err(0);
-        auto image = std::make_unique<zFormPrintImage>(err, &mPainter);
-        image->AttachForm(err, form);
-        EXPECT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
-        return image;
-    }
     zpError Print(zFormPrintImage& image, uint16_t page, uint16_t force = 0, zifgPrintCollections* c = nullptr,
                   int16_t bottom = 3300, uint16_t fieldsOnly = 0)
     {

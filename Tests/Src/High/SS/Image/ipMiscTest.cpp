@@ -40,14 +40,6 @@ protected:
         EXPECT_EQ(height, kipNoHeight);
         return out;
     }
-    std::unique_ptr<zFormPrintImage> Attach(zccValueForm* form)
-    {
-        zpError err(0);
-        auto image = std::make_unique<zFormPrintImage>(err, &mPainter);
-        image->AttachForm(err, form);
-        EXPECT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
-        return image;
-    }
 };
 
 TEST_F(PrintedPagesTest, SubPagesFallIntoPagesByCumulativeHeight)

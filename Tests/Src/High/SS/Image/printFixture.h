@@ -3,6 +3,7 @@
 // and the call log reduced to what a print run is judged by.
 #pragma once
 
+#include <memory>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -11,6 +12,7 @@
 #include "Src/High/SS/Image/ifPrtImg.h"
 #include "Src/High/SS/Image/ipMisc.h"
 #include "Tests/Src/High/CC/CoreCopy/ccWorldFixture.h"
+#include "Tests/Src/High/SS/Image/imageFixture.h"
 #include "Tests/Src/Low/AT/Image/Support/RecordingPainter.h"
 
 namespace prttest {
@@ -88,14 +90,17 @@ protected:
     }
     static Error_t_t Set(zccValueForm* form, uint16_t field, uint16_t row, zccValue* value)
     {
-        zpError err(0);
-        form->SetValue(err, field, row, value, 1, nullptr, 0, 0xFFFF, 0xFF);
-        return err.GetCode();
+        return imgtest::SetValue(form, field, row, value);
     }
-    static zccValue* Text(const char* text)
+    static zccValue* Text(const char* text) { return imgtest::TextValue(text); }
+    // A print image on the recording painter, attached to the form.
+    std::unique_ptr<zFormPrintImage> Attach(zccValueForm* form)
     {
         zpError err(0);
-        return new zccValue(err, 7, text, 0);
+        auto image = std::make_unique<zFormPrintImage>(err, &mPainter);
+        image->AttachForm(err, form);
+        EXPECT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
+        return image;
     }
     // The log without the drawing of lines and fills.
     std::vector<std::string> Calls() const
