@@ -78,26 +78,25 @@ void zPrintJobRequest::HasWork(uint16_t& flag)
 
 void zPrintJobRequest::AfterPrint() {}
 
-zpError zPrintJobRequest::SetFormList(zpError& rError, zpMoveableArrayList* list)
+zpError zPrintJobRequest::SetList(zpError& rError, zpMoveableArrayList* list, uint16_t filledIn, uint32_t line)
 {
     if (rError.IsError())
         return rError;
     if (mFormList)
-        return rError = zpRaisedError(kipErrAlreadySet, kThisFile, 630, false);
+        return rError = zpRaisedError(kipErrAlreadySet, kThisFile, line, false);
     mFormList = list;
-    SetFilledIn(1);
+    SetFilledIn(filledIn);
     return rError;
+}
+
+zpError zPrintJobRequest::SetFormList(zpError& rError, zpMoveableArrayList* list)
+{
+    return SetList(rError, list, 1, 630);
 }
 
 zpError zPrintJobRequest::SetBlankFormList(zpError& rError, zpMoveableArrayList* list)
 {
-    if (rError.IsError())
-        return rError;
-    if (mFormList)
-        return rError = zpRaisedError(kipErrAlreadySet, kThisFile, 647, false);
-    mFormList = list;
-    SetFilledIn(0);
-    return rError;
+    return SetList(rError, list, 0, 647);
 }
 
 void zPrintJob::Run(zPrintJobRequest* request, zPainterBase* painter, zFormPrintImage* image)

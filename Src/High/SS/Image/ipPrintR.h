@@ -148,6 +148,8 @@ public:
     void SetStatus(const zpError& status) { mOutcome.SetStatus(status); }
 
 private:
+    zpError SetList(zpError& rError, zpMoveableArrayList* list, uint16_t filledIn, uint32_t line);
+
     zpMoveableArrayList* mFormList = nullptr;  // not owned
     zPrintOutcome mOutcome;
 };
