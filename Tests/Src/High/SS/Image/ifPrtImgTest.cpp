@@ -9,18 +9,20 @@ namespace {
 
 using namespace prttest;
 
-enum Field : uint16_t { kTxt = 1, kPlain = 2, kBox = 3, kChk = 4, kAmt = 5, kBar = 6 };
+enum Field : uint16_t { kTxt = 1, kPlain = 2, kBox = 3, kChk = 4, kChkA = 5, kAmt = 6, kBar = 7 };
 
 const char kFields[] = R"(<fields id="1900">
   <field id="TXT" kind="7" flags="0x10000"/><field id="PLAIN" kind="7"/><field id="BOX" kind="1" flags="0x10000"/>
-  <field id="CHK" kind="1" flags="0x10040"/><field id="AMT" kind="10" flags="0x40"/><field id="BAR" kind="7" format="8"/>
-  </fields><tables id="2000"><table id="T1" first="4" last="5" rows="5" label="1"/></tables>)";
+  <field id="CHK" kind="1" flags="0x10040"/>
+  <field id="CHKA" kind="3" flags="0x40"/><field id="AMT" kind="10" flags="0x40"/><field id="BAR" kind="7" format="8"/>
+  </fields><tables id="2000"><table id="T1" first="4" last="6" rows="5" label="1"/></tables>)";
 
 const char kRest[] = R"(
   <fieldImage field="TXT" x="100" y="200" width="200" height="10" style="1"/>
   <fieldImage field="PLAIN" x="100" y="200" width="200" height="10" style="1"/>
   <fieldImage field="BOX" x="400" y="200" width="10" height="10" style="1"/>
   <fieldImage field="CHK" x="0" y="0" width="10" height="20" style="1"/>
+  <fieldImage field="CHKA" x="20" y="0" width="10" height="20" style="1"/>
   <fieldImage field="AMT" x="100" y="0" width="100" height="20" style="1"/>
   <fieldImage field="BAR" x="500" y="200" width="200" height="50" style="1"/>
   <block table="T1" x="50" y="300" width="300" height="100" first="1" last="5" stacked="1" grid="1" subPage="1"/>)";
@@ -176,23 +178,24 @@ TEST_F(PrintImageTest, DataTests)
     EXPECT_EQ(image->PageHasData(err, 3, found).GetCode(), 5);
 }
 
-// A lone single-choice header keeps its value only outside a table; the row
-// rule itself is the form image's field-kind rule.
 TEST_F(PrintImageTest, ChoiceBoxesCountOnlyOutsideTables)
 {
     zccValueForm* form = Build();
     auto image = Attach(form);
     zpError made(0);
+    ASSERT_EQ(Set(form, kChk, 3, new zccValue(made, 1, uint32_t(1), 0)), 0);
     ASSERT_EQ(Set(form, kBox, 0, new zccValue(made, 1, uint32_t(1), 0)), 0);
     zpError err(0);
     form->LockValues(err);
     form->LockTemplate(err);
+    ASSERT_NE(form->GetValue(err, kChk, 3, false), nullptr);
     bool found = false;
+    image->FieldHasData(err, form, kChk, 3, 0, 1, found);
+    EXPECT_FALSE(found) << "a box in row 3";
     image->FieldHasData(err, form, kBox, 0, 0, 0, found);
     EXPECT_TRUE(found) << "a plain box";
     form->UnlockTemplate();
     form->UnlockValues();
-    EXPECT_FALSE(zFormImage::FieldKindCounts(1, 0, 1)) << "a box in row 3";
     found = false;
     ASSERT_TRUE(image->PageHasData(err, 2, found).IsOK()) << fvtest::ErrorText(err);
     EXPECT_TRUE(found);
