@@ -548,17 +548,12 @@ zpError zFormImage::DrawFieldArrays(zpError& rError, const zImageSubPage& subPag
     PassLocks locks;
     if (locks.Take(rError, form, formTemplate).IsError())
         return rError;
-    zFieldArrayImageDataList blocks(formTemplate, uint16_t(mImageSet));
-    zifLoaded blocksLoaded(blocks);
-    if ((rError = blocksLoaded.GetStatus()).IsError())
+    zifArrayPassLists lists(formTemplate, uint16_t(mImageSet), mValueWidth);
+    if (!lists.Open(rError, subPage))
         return rError;
-    zFieldArrayIndexList entries(mValueWidth);
-    if ((rError = subPage.BindFieldArrayIndexes(entries)).IsError() || entries.GetCount() == 0)
-        return rError;
-    zFieldImageDataList images(formTemplate, uint16_t(mImageSet));
-    zifLoaded imagesLoaded(images);
-    if ((rError = imagesLoaded.GetStatus()).IsError())
-        return rError;
+    const zFieldArrayImageDataList& blocks = lists.blocks;
+    const zFieldArrayIndexList& entries = lists.entries;
+    const zFieldImageDataList& images = lists.images;
     zTextImageRecord record;
     record.lineMode = lineMode;
     zpString text;

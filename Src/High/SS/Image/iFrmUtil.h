@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "Src/Low/AT/Image/iImgInfo.h"
+#include "Src/Low/AT/Image/iTxtStyl.h"
 #include "Src/Low/CT/BaseAttr/ctAtBase.h"
 #include "Src/Low/P/Primary/pError.h"
 
@@ -71,6 +73,37 @@ private:
     zMiscImageInfo mInfo;
     zSubPageInfoList mPages;
     bool mLoaded = false;
+};
+
+// The lists a field-array pass walks: the image's blocks, the sub-page's
+// block numbers and, when there are any, the field rectangles; the two
+// attributes stay loaded while the object lives.
+class zifArrayPassLists {
+public:
+    zifArrayPassLists(zctForm* form, uint16_t imageSet, uint16_t valueWidth)
+        : blocks(form, imageSet), entries(valueWidth), images(form, imageSet)
+    {
+    }
+    // False when the status holds an error or the sub-page has no field array.
+    bool Open(zpError& rError, const zImageSubPage& subPage)
+    {
+        mBlocksLoaded.emplace(blocks);
+        if ((rError = mBlocksLoaded->GetStatus()).IsError())
+            return false;
+        if ((rError = subPage.BindFieldArrayIndexes(entries)).IsError() || entries.GetCount() == 0)
+            return false;
+        mImagesLoaded.emplace(images);
+        rError = mImagesLoaded->GetStatus();
+        return rError.IsOK();
+    }
+
+    zFieldArrayImageDataList blocks;
+    zFieldArrayIndexList entries;
+    zFieldImageDataList images;
+
+private:
+    std::optional<zifLoaded> mBlocksLoaded;
+    std::optional<zifLoaded> mImagesLoaded;
 };
 
 inline std::string zifReplaceAll(std::string text, const std::string& what, const std::string& with)

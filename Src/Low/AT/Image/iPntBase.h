@@ -188,6 +188,17 @@ public:
     bool IsAdjustmentOn() const { return mAdjustOn != 0; }
     bool IsOutsidePrintable() const { return mOutsidePrintable != 0; }
 
+    // --- the form and page the print driver is printing (the device may label its pages) ---
+    void SetCurrentFormId(const char* id)
+    {
+        for (int i = 0; i < 8; ++i)
+            mCurrentFormId[i] = id && id[i] ? id[i] : ' ';
+        mCurrentFormId[8] = 0;
+    }
+    const char* GetCurrentFormId() const { return mCurrentFormId; }  // 8 characters, blank-padded
+    void SetCurrentPageNumber(uint32_t page) { mCurrentPage = page; }
+    uint32_t GetCurrentPageNumber() const { return mCurrentPage; }
+
     // --- the drawing window (continuation statements draw a part of a form elsewhere) ---
     void SetDrawWindow(int16_t top, int16_t left, int16_t height, int16_t width, int16_t shiftX,
                        int16_t shiftY);
@@ -244,6 +255,8 @@ protected:
     int16_t mOffsetX = 0, mOffsetY = 0;
     double mDevicePerPointX = 0.0, mDevicePerPointY = 0.0;
     uint8_t mScalingX = 0, mScalingY = 0;
+    char mCurrentFormId[9] = "        ";
+    uint32_t mCurrentPage = 0;
 
 private:
     zpError RereadAndRecalculate(zpError& rError);

@@ -73,6 +73,20 @@ inline const char kImage[] = R"(<image set="1" valueWidth="2" resolution="100 10
 inline const char kHeaderStrings[] =
     R"(<strings id="7000"><s>0</s><s>1</s><s>2</s><s>3</s><s>See statement</s><s>See %s</s><s>6</s><s>7</s><s>Stmt %s</s></strings>)";
 
+// Sets a value as the user would (the form takes the value over); the code.
+inline Error_t_t SetValue(zccValueForm* form, uint16_t field, uint16_t row, zccValue* value)
+{
+    zpError err(0);
+    form->SetValue(err, field, row, value, 1, nullptr, 0, 0xFFFF, 0xFF);
+    return err.GetCode();
+}
+
+inline zccValue* TextValue(const char* text)
+{
+    zpError err(0);
+    return new zccValue(err, 7, text, 0);
+}
+
 // A print image: the print rules of the field text.
 class PrintImage : public zFormImage {
 public:
@@ -102,15 +116,9 @@ protected:
     }
     static Error_t_t Set(zccValueForm* form, uint16_t field, uint16_t row, zccValue* value)
     {
-        zpError err(0);
-        form->SetValue(err, field, row, value, 1, nullptr, 0, 0xFFFF, 0xFF);
-        return err.GetCode();
+        return SetValue(form, field, row, value);
     }
-    static zccValue* Text(const char* text)
-    {
-        zpError err(0);
-        return new zccValue(err, 7, text, 0);
-    }
+    static zccValue* Text(const char* text) { return TextValue(text); }
     static zccValue* Num(uint8_t type, uint32_t data)
     {
         zpError err(0);

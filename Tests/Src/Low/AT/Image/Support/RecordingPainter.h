@@ -19,19 +19,50 @@ public:
     int16_t charWidth = 0;  // MeasureText: 0 keeps the base measure
     std::vector<std::string> log;
     std::vector<uint16_t> releases;
+    // Band script: the bands of every page (device left, top, right, bottom);
+    // empty: one band over the whole page. Each page starts the script again.
+    struct Band {
+        uint16_t left, top, right, bottom;
+    };
+    std::vector<Band> bands;
+    // CheckAbort answers 1 from its n-th call on (1-based); 0 never.
+    uint32_t abortAtCheck = 0;
+    uint32_t checks = 0;
 
     zpError StartDocument(zpError& e, const char* name, uint32_t) override { return Log(e, std::string("StartDocument ") + name); }
-    zpError StartPage(zpError& e) override { return Log(e, "StartPage"); }
+    zpError StartNamedPage(zpError& e, const char* label) override
+    {
+        mBand = 0;
+        return Log(e, std::string("StartPage ") + (label ? label : ""));
+    }
+    zpError StartPage(zpError& e) override
+    {
+        mBand = 0;
+        return Log(e, "StartPage");
+    }
     zpError EndPage(zpError& e) override { return Log(e, "EndPage"); }
     zpError EndDocument(zpError& e) override { return Log(e, "EndDocument"); }
     zpError AbortDocument(zpError& e) override { return Log(e, "AbortDocument"); }
-    uint16_t CheckAbort() override { return 0; }
+    uint16_t CheckAbort() override
+    {
+        ++checks;
+        return abortAtCheck != 0 && checks >= abortAtCheck ? 1 : 0;
+    }
     zpError NextBand(zpError& e, uint16_t& l, uint16_t& t, uint16_t& r, uint16_t& b, uint16_t& done) override
     {
-        l = t = 0;
-        r = uint16_t(pageW);
-        b = uint16_t(pageH);
-        done = 1;
+        const size_t count = bands.empty() ? 1 : bands.size();
+        done = mBand >= count ? 1 : 0;
+        if (done) {
+            l = t = r = b = 0;
+            return e;
+        }
+        const Band band = bands.empty() ? Band{0, 0, uint16_t(pageW), uint16_t(pageH)} : bands[mBand];
+        ++mBand;
+        l = band.left;
+        t = band.top;
+        r = band.right;
+        b = band.bottom;
+        log.push_back(Format("Band %u %u %u %u", l, t, r, b));
         return e;
     }
     void SetPortrait(uint16_t p) override { log.push_back("SetPortrait " + std::to_string(p)); }
@@ -118,6 +149,7 @@ public:
     double DevicePerPointY() const { return mDevicePerPointY; }
 
 private:
+    size_t mBand = 0;
     template <class... A>
     static std::string Format(const char* f, A... a)
     {

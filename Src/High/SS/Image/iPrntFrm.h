@@ -1,0 +1,75 @@
+// zPrintForms: prints a list of forms through any painter as one document.
+//
+// The whole run happens in the constructor: one painter document, the copies,
+// inside each copy the four passes (forms, collected continuation statements,
+// worksheet sheets, worksheet statements), inside the forms pass each form
+// with its grid-table overflow, and inside each form its pages, band by band,
+// with the painter's abort check before every band. The painter may print on
+// paper or into PDF; the driver does not care which.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "Src/High/SS/Image/ipPrintR.h"
+#include "Src/High/SS/Image/zifgPrintCollections.h"
+
+class zFormPrintImage;
+class zPainterBase;
+class zctForm;
+class zpBase;
+
+class zPrintForms {
+public:
+    // Runs only while the outcome still holds "not printed yet" (10262); leaves the result there.
+    zPrintForms(zPrintOutcome& outcome, zpMoveableArrayList* forms, zPainterBase* painter, zFormPrintImage* image,
+                const char* documentName, uint32_t documentArgument, zPrintFormsOptions* options);
+    virtual ~zPrintForms();
+    zPrintForms(const zPrintForms&) = delete;
+    zPrintForms& operator=(const zPrintForms&) = delete;
+
+    // Template flag bits the driver reads.
+    static constexpr uint32_t kNeverPrinted = 0x80;
+    static constexpr uint32_t kStatementsAfterForm = 0x100;
+    static constexpr uint32_t kCheckLaterPages = 0x200;
+
+    // A data form (filled-in) or a template (blank), attached with image set 1 only.
+    zpError LoadForm(zpError& rError, zpBase* entry);
+    // One form's pages in page order, band by band.
+    zpError PrintFormPages(zpError& rError, zpBase* entry, zifgPrintCollections& collection);
+    // The forms in print order: first and next when forward, last and previous when reverse.
+    // False past the end.
+    bool FirstForm(zpBase*& entry);
+    bool NextForm(zpBase*& entry);
+
+protected:
+    zpError PrintCopy(zpError& rError);
+    zpError PrintFormsPass(zpError& rError);
+    zpError PrintFormWithOverflow(zpError& rError, zpBase* entry);
+    // The template of a list entry; null when there is none.
+    zctForm* TemplateOf(zpBase* entry) const;
+
+    // --- grid tables that overflow, continuation statements and worksheet sheets ---
+    // These print nothing yet: a form's grid tables are laid out and their
+    // statements and worksheet sheets printed by the printed-grid layer.
+    virtual std::vector<uint16_t> CollectGridTables(zpError& rError, zpBase* entry);
+    virtual zpError LayOutGridTable(zpError& rError, uint16_t table, zifgPrintCollections& collection);
+    virtual zpError PrintOverflowCopies(zpError& rError, zpBase* entry, uint16_t table,
+                                        zifgPrintCollections& collection);
+    // kind 1 form statements, 2 worksheet statements; filter 0 one form, 2 those without flag bit 8.
+    virtual zpError PrintStatements(zpError& rError, uint16_t kind, uint16_t filter, zpBase* entry);
+    virtual zpError PrintWorksheetSheets(zpError& rError);
+
+    zFormPrintImage* mImage = nullptr;            // in use, not owned
+    std::unique_ptr<zFormPrintImage> mOwnImage;   // made by the driver
+    zPainterBase* mPainter = nullptr;             // not owned
+    zpMoveableArrayList* mForms = nullptr;        // not owned
+    zPrintFormsOptions* mOptions = nullptr;       // not owned
+
+private:
+    void Run(zPrintOutcome& outcome, const char* documentName, uint32_t documentArgument);
+    zpError PrintBands(zpError& rError, uint16_t page, zifgPrintCollections& collection);
+
+    uint32_t mPosition = 0;  // of the form iterator, counted in print order
+};

@@ -1,0 +1,78 @@
+// The print collections: per grid table of one printed form, the pages of
+// formatted rows that the table's layout produced.
+//
+// Page 0 of a table is its area on the form, pages 1 onward go on
+// continuation statements. The print-forms driver fills the collections
+// before a form's pages are drawn and picks the statement page printed next;
+// the form print image reads them while it draws.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "Src/Low/AT/Image/iGridCel.h"
+
+class zctForm;
+
+namespace zifGrid {
+
+// One placed row: its position on the page and one formatted cell per column.
+struct FormattedRow {
+    uint16_t position = 0;
+    std::vector<FormattedCell> cells;
+
+    // The largest line count of the cells; 0 for a row without cells.
+    uint32_t GetLineCount() const
+    {
+        uint32_t count = 0;
+        for (const FormattedCell& cell : cells)
+            if (cell.GetLineCount() > count)
+                count = cell.GetLineCount();
+        return count;
+    }
+};
+
+}  // namespace zifGrid
+
+class zifgPrintCollections {
+public:
+    using Page = std::vector<zifGrid::FormattedRow>;
+
+    class Entry {
+    public:
+        // A null template is thrown (6).
+        void SetStatementTemplate(zctForm* statement);
+        zctForm* GetStatementTemplate() const { return mStatement; }
+        std::vector<Page>& GetPages() { return mPages; }
+        const std::vector<Page>& GetPages() const { return mPages; }
+
+    private:
+        zctForm* mStatement = nullptr;  // borrowed
+        std::vector<Page> mPages;
+    };
+
+    // An entry already present for the table stays; the new one is dropped.
+    void Insert(uint16_t table, const Entry& entry);
+    bool HasPages(uint16_t table) const;
+    bool HasMorePages() const;
+    uint32_t GetPageCount(uint16_t table) const;
+    // A table without an entry is thrown (5); a page past the entry's pages is out of range.
+    const Page& GetFirstPage(uint16_t table) const;
+    const Page& GetCurrentPage() const;
+    zctForm* GetStatementTemplate(uint16_t table) const;
+    // Table 0 clears the selection; otherwise the index must be below the table's page count (6).
+    void SetCurrent(uint16_t table, uint32_t index);
+
+    uint16_t GetCurrentTable() const { return mCurrentTable; }
+    uint32_t GetCurrentIndex() const { return mCurrentIndex; }
+    bool IsActive() const { return mActive != 0; }
+
+private:
+    const Entry& Find(uint16_t table) const;
+
+    uint8_t mActive = 0;
+    std::map<uint16_t, Entry> mEntries;
+    uint16_t mCurrentTable = 0;
+    uint32_t mCurrentIndex = 0;
+};
