@@ -256,6 +256,33 @@ TEST_F(PaymentIDForms, TemplateWithoutTheAttributeRaisesItsError)
     }
 }
 
+TEST_F(PaymentIDForms, KeptWithTheEntityAndFoundBeforeTheFormSetIsLoaded)
+{
+    OpenWith(PaymentTemplate(true));
+    SetID("PID-7");
+    SetRow(1, "A");
+    zssPaymentID::FindOrCreate(mEntity.get())->Capture();
+    zccValueFormSet::InstallAsFormSetClass();
+    zpError err(0);
+    const zosPath path(err, fvtest::FrameworkPath(mFolder + "/employer.dat").c_str());
+    mEntity->SaveToFile(err, path);
+    ASSERT_EQ(err.GetCode(), 0) << fvtest::ErrorText(err);
+
+    auto entity = std::make_unique<zccEntity>(err, mEntities.get(), nullptr);
+    entity->AttachFile(err, path);
+    ASSERT_EQ(err.GetCode(), 0) << fvtest::ErrorText(err);
+    ASSERT_EQ(entity->GetFormSetCount(), 0);
+    // Finding the record loads the main form set, which stays with the entity.
+    zssPaymentID* found = zssPaymentID::Find(entity.get());
+    ASSERT_NE(found, nullptr);
+    ASSERT_EQ(entity->GetFormSetCount(), 1);
+    EXPECT_EQ(found->GetFormSet(), entity->GetFormSetAt(0));
+    EXPECT_EQ(found->GetPaymentID(), "PID-7");
+    EXPECT_EQ(found->GetPaymentEntries(), (Texts{"A"}));
+    EXPECT_FALSE(found->HasChanged());
+    fvtest::DeleteFormSets(entity.get());
+}
+
 TEST(PaymentIDUnattached, CurrentValuesNeedAFormSet)
 {
     zssPaymentID record;
