@@ -423,6 +423,8 @@ const zccPersistentOwnerHooks& zccPersistentBase::GetOwnerHooks()
 void zccRegisterPersistentUUIDClasses();
 void zccRegisterPiiLoggerClass();
 void zccRegisterFormSetPriorityClass();
+// The payment record of e-filing, kept with the main form set.
+void zssRegisterPaymentIDClass();
 
 void zccRegisterPersistentClasses()
 {
@@ -434,6 +436,7 @@ void zccRegisterPersistentClasses()
     zccRegisterPersistentUUIDClasses();
     zccRegisterPiiLoggerClass();
     zccRegisterFormSetPriorityClass();
+    zssRegisterPaymentIDClass();
 }
 
 const zccPersistentClassRecord* GetNullClassRecord()
