@@ -90,7 +90,7 @@ zpError zwPainter::GetStyleInfo(zpError& rError, uint32_t style, zpString& face,
     const char* name = nullptr;
     const zwdTextStyle* record = StyleRecord(style, &name);
     if (!record)
-        return rError = zpCodedError(kPainterBadStyle, kThisFile, 90, nullptr);
+        return rError = zpRaisedError(kPainterBadStyle, kThisFile, 90, false);
     face.Assign(name);
     size = record->pointSize;
     bold = WeightOf(*record) == kBoldWeight ? 1 : 0;
@@ -161,9 +161,9 @@ zpError zwPainter::SelectTextFont(zpError& rError, uint32_t style, int16_t reduc
     const char* face = nullptr;
     const zwdTextStyle* record = StyleRecord(style, &face);
     if (!record)
-        return rError = zpCodedError(kPainterBadStyle, kThisFile, 90, nullptr);
+        return rError = zpRaisedError(kPainterBadStyle, kThisFile, 90, false);
     if (!mDC || !AttribDC())
-        return rError = zpCodedError(kPainterNoDevice, kThisFile, 255, nullptr);
+        return rError = zpRaisedError(kPainterNoDevice, kThisFile, 255, false);
     int32_t h = -PointsToDevice(record->pointSize);
     if (reduction > 0 && record->widthPercent >= 40)
         h += reduction;
@@ -189,7 +189,7 @@ zpError zwPainter::SelectTextFont(zpError& rError, uint32_t style, int16_t reduc
         HFONT font = CreateFontIndirectA(&mCachedFont);
         if (!font) {
             mCachedFont.lfHeight = -1;
-            return rError = zpCodedError(kPainterNoDevice, kThisFile, 255, nullptr);
+            return rError = zpRaisedError(kPainterNoDevice, kThisFile, 255, false);
         }
         if (mTextFont) {
             SelectBoth(mDC, font);
@@ -225,11 +225,11 @@ uint16_t zwPainter::MeasureRuns(zpError& rError, int16_t width, uint16_t runCoun
         return 0;
     int32_t available = width - mThick;
     if (!styles || !lengths || !texts) {
-        rError = zpCodedError(6, kThisFile, 349, nullptr);
+        rError = zpRaisedError(6, kThisFile, 349, false);
         return 0;
     }
     if (!mDC || !AttribDC()) {
-        rError = zpCodedError(kPainterNoDevice, kThisFile, 355, nullptr);
+        rError = zpRaisedError(kPainterNoDevice, kThisFile, 355, false);
         return 0;
     }
     reduction = 0;
@@ -243,13 +243,13 @@ uint16_t zwPainter::MeasureRuns(zpError& rError, int16_t width, uint16_t runCoun
         int32_t lastHeight = 0;
         for (uint16_t i = 0; i < runCount; ++i) {
             if (!texts[i]) {
-                rError = zpCodedError(6, kThisFile, 382, nullptr);
+                rError = zpRaisedError(6, kThisFile, 382, false);
                 return 0;
             }
             zpError select(kNoError);
             SelectTextFont(select, styles[i].GetStyle(), reduction, lastHeight, 0);
             if (select.IsError()) {
-                rError = zpCodedError(kPainterNoDevice, kThisFile, 388, nullptr);
+                rError = zpRaisedError(kPainterNoDevice, kThisFile, 388, false);
                 return 0;
             }
             zpError assign = mTextBuffer.Assign(texts[i], lengths[i]);
@@ -369,7 +369,7 @@ zpError zwPainter::DrawText(zpError& rError, int16_t x, int16_t y, int16_t width
     if (select.IsError()) {
         if (justified)
             SetTextJustification(dc, 0, 0);
-        return rError = zpCodedError(kPainterNoDevice, kThisFile, 978, nullptr);
+        return rError = zpRaisedError(kPainterNoDevice, kThisFile, 978, false);
     }
     COLORREF previousColour = SetTextColor(dc, GetFieldColor(valueState, valueFlags));
     SetTextAlign(dc, TA_BASELINE | TA_LEFT);
@@ -378,9 +378,9 @@ zpError zwPainter::DrawText(zpError& rError, int16_t x, int16_t y, int16_t width
     SetTextColor(dc, previousColour);
     SetTextJustification(dc, 0, 0);
     if (compressed)
-        return rError = zpCodedError(kPainterCompressed, kThisFile, 1018, nullptr);
+        return rError = zpRaisedError(kPainterCompressed, kThisFile, 1018, false);
     if (total > w)
-        return rError = zpCodedError(kPainterTooWide, kThisFile, 1023, nullptr);
+        return rError = zpRaisedError(kPainterTooWide, kThisFile, 1023, false);
     return rError;
 }
 
@@ -390,7 +390,7 @@ zpError zwPainter::DrawFieldText(zpError& rError, int16_t x, int16_t y, int16_t 
     if (rError.IsError())
         return rError;
     if (!runs.runTexts || !runs.runLengths || !runs.runStyles)
-        return rError = zpCodedError(6, kThisFile, 493, nullptr);
+        return rError = zpRaisedError(6, kThisFile, 493, false);
     if (NoDevice(rError, kThisFile, 499))
         return rError;
     HDC dc = OutputDC();
@@ -411,11 +411,11 @@ zpError zwPainter::DrawFieldText(zpError& rError, int16_t x, int16_t y, int16_t 
     };
     if (runs.decoration == 2) {
         if (!mSymbolFont)
-            return finish(zpCodedError(kPainterNoDevice, kThisFile, 532, nullptr));
+            return finish(zpRaisedError(kPainterNoDevice, kThisFile, 532, false));
         ReleaseFont();  // the symbol font takes the painter's place for a moment
         HGDIOBJ previous = SelectBoth(mDC, mSymbolFont);
         if (!previous)
-            return finish(zpCodedError(kPainterNoDevice, kThisFile, 539, nullptr));
+            return finish(zpRaisedError(kPainterNoDevice, kThisFile, 539, false));
         SIZE g;
         TextExtent("G", 1, g);
         w -= g.cx;
@@ -444,7 +444,7 @@ zpError zwPainter::DrawFieldText(zpError& rError, int16_t x, int16_t y, int16_t 
         SelectTextFont(select, runs.runStyles[i].GetStyle(), reduction, fontHeight, 0);
         if (select.IsError()) {
             SetTextJustification(dc, 0, 0);
-            return finish(zpCodedError(kPainterNoDevice, kThisFile, 623, nullptr));
+            return finish(zpRaisedError(kPainterNoDevice, kThisFile, 623, false));
         }
         SetBkMode(dc, TRANSPARENT);
         TextOutA(dc, tx, baseline, runs.runTexts[i], runs.runLengths[i]);
@@ -458,11 +458,11 @@ zpError zwPainter::DrawFieldText(zpError& rError, int16_t x, int16_t y, int16_t 
         int32_t space = leaderRight - (tx + T);
         if (space > 0) {
             if (!mLeaderFont)
-                return finish(zpCodedError(kPainterNoDevice, kThisFile, 690, nullptr));
+                return finish(zpRaisedError(kPainterNoDevice, kThisFile, 690, false));
             ReleaseFont();
             HGDIOBJ previous = SelectBoth(mDC, mLeaderFont);
             if (!previous)
-                return finish(zpCodedError(kPainterNoDevice, kThisFile, 697, nullptr));
+                return finish(zpRaisedError(kPainterNoDevice, kThisFile, 697, false));
             int32_t n = mLeaderPitch > 0 ? space / mLeaderPitch : 0;
             n = std::min<int32_t>(n, kLeaderPairs);
             if (n > 0)
@@ -471,9 +471,9 @@ zpError zwPainter::DrawFieldText(zpError& rError, int16_t x, int16_t y, int16_t 
         }
     }
     if (compressed)
-        return finish(zpCodedError(kPainterCompressed, kThisFile, 734, nullptr));
+        return finish(zpRaisedError(kPainterCompressed, kThisFile, 734, false));
     if (total > w)
-        return finish(zpCodedError(kPainterTooWide, kThisFile, 739, nullptr));
+        return finish(zpRaisedError(kPainterTooWide, kThisFile, 739, false));
     return finish(rError);
 }
 

@@ -90,7 +90,7 @@ zpError zwPrintDeviceContext::SaveSettings()
         char value[24];
         std::snprintf(value, sizeof value, "%ld", long(mSettings[i]));
         if (!WritePrivateProfileStringA(section, kKeys[i], value, kPrinterSettingsFile))
-            return zpCodedError(10250, kThisFile, __LINE__, nullptr);
+            return zpRaisedError(10250, kThisFile, __LINE__, false);
     }
     return zpError(kNoError);
 }
@@ -266,19 +266,19 @@ zpError zwEnumeratePrinters(zpError& rError, std::vector<zpString>& list)
     DWORD needed = 0, returned = 0;
     EnumPrintersA(flags, nullptr, 5, nullptr, 0, &needed, &returned);
     if (needed == 0)
-        return rError = zpCodedError(10250, kThisFile, 456, nullptr);
+        return rError = zpRaisedError(10250, kThisFile, 456, false);
     std::unique_ptr<BYTE[]> buffer(new (std::nothrow) BYTE[needed]);
     if (!buffer)
-        return rError = zpCodedError(3, kThisFile, 462, nullptr);
+        return rError = zpRaisedError(3, kThisFile, 462, false);
     if (!EnumPrintersA(flags, nullptr, 5, buffer.get(), needed, &needed, &returned))
-        return rError = zpCodedError(10250, kThisFile, 473, nullptr);
+        return rError = zpRaisedError(10250, kThisFile, 473, false);
     const PRINTER_INFO_5A* info = reinterpret_cast<const PRINTER_INFO_5A*>(buffer.get());
     for (DWORD i = 0; i < returned; ++i) {
         if (info[i].Attributes & PRINTER_ATTRIBUTE_HIDDEN)
             continue;
         zpString name;
         if (name.Assign(info[i].pPrinterName ? info[i].pPrinterName : "").IsError())
-            return rError = zpCodedError(3, kThisFile, 486, nullptr);
+            return rError = zpRaisedError(3, kThisFile, 486, false);
         list.push_back(name);
     }
     return rError;
@@ -292,7 +292,7 @@ zpError DefaultPrinterInfo(zpError& rError, zpString* driver, zpString* device, 
     pd.Flags = PD_RETURNDEFAULT | PD_PRINTSETUP | PD_NOPAGENUMS | PD_NOSELECTION | PD_USEDEVMODECOPIESANDCOLLATE |
                PD_HIDEPRINTTOFILE;
     if (!PrintDlgA(&pd))
-        return rError = zpCodedError(10250, kThisFile, __LINE__, nullptr);
+        return rError = zpRaisedError(10250, kThisFile, __LINE__, false);
     bool ok = true;
     if (pd.hDevNames) {
         const uint8_t* base = static_cast<const uint8_t*>(GlobalLock(pd.hDevNames));
@@ -322,12 +322,12 @@ zpError DefaultPrinterInfo(zpError& rError, zpString* driver, zpString* device, 
             if (p)
                 GlobalUnlock(pd.hDevMode);
             if (!*devMode)
-                rError = zpCodedError(3, kThisFile, __LINE__, nullptr);
+                rError = zpRaisedError(3, kThisFile, __LINE__, false);
         }
         GlobalFree(pd.hDevMode);
     }
     if (!ok && rError.IsOK())
-        rError = zpCodedError(10250, kThisFile, __LINE__, nullptr);
+        rError = zpRaisedError(10250, kThisFile, __LINE__, false);
     return rError;
 }
 }  // namespace
@@ -343,54 +343,54 @@ zpError zwGetPrinterInfo(zpError& rError, const char* name, zpString* driver, zp
         device->Assign(name);
     HANDLE printer = nullptr;
     if (!OpenPrinterA(const_cast<LPSTR>(name), &printer, nullptr))
-        return rError = zpCodedError(10250, kThisFile, 680, nullptr);
+        return rError = zpRaisedError(10250, kThisFile, 680, false);
     DWORD needed = 0;
     if (driver) {
         GetPrinterDriverA(printer, nullptr, 2, nullptr, 0, &needed);
         if (needed == 0) {
-            rError = zpCodedError(10250, kThisFile, 691, nullptr);
+            rError = zpRaisedError(10250, kThisFile, 691, false);
         } else {
             std::unique_ptr<BYTE[]> buffer(new (std::nothrow) BYTE[needed]);
             if (!buffer)
-                rError = zpCodedError(3, kThisFile, 695, nullptr);
+                rError = zpRaisedError(3, kThisFile, 695, false);
             else if (GetPrinterDriverA(printer, nullptr, 2, buffer.get(), needed, &needed))
                 driver->Assign(reinterpret_cast<DRIVER_INFO_2A*>(buffer.get())->pDriverPath);
             else
-                rError = zpCodedError(10250, kThisFile, 691, nullptr);
+                rError = zpRaisedError(10250, kThisFile, 691, false);
         }
     }
     if (port && rError.IsOK()) {
         needed = 0;
         GetPrinterA(printer, 5, nullptr, 0, &needed);
         if (needed == 0) {
-            rError = zpCodedError(10250, kThisFile, 712, nullptr);
+            rError = zpRaisedError(10250, kThisFile, 712, false);
         } else {
             std::unique_ptr<BYTE[]> buffer(new (std::nothrow) BYTE[needed]);
             if (!buffer)
-                rError = zpCodedError(3, kThisFile, 717, nullptr);
+                rError = zpRaisedError(3, kThisFile, 717, false);
             else if (GetPrinterA(printer, 5, buffer.get(), needed, &needed))
                 port->Assign(reinterpret_cast<PRINTER_INFO_5A*>(buffer.get())->pPortName);
             else
-                rError = zpCodedError(10250, kThisFile, 712, nullptr);
+                rError = zpRaisedError(10250, kThisFile, 712, false);
         }
     }
     if (devMode && rError.IsOK()) {
         LONG size = DocumentPropertiesA(nullptr, printer, const_cast<LPSTR>(name), nullptr, nullptr, 0);
         if (size <= 0) {
-            rError = zpCodedError(10250, kThisFile, 731, nullptr);
+            rError = zpRaisedError(10250, kThisFile, 731, false);
         } else {
             HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, SIZE_T(size));
             DEVMODEA* dm = block ? static_cast<DEVMODEA*>(GlobalLock(block)) : nullptr;
             if (!dm) {
                 if (block)
                     GlobalFree(block);
-                rError = zpCodedError(3, kThisFile, 736, nullptr);
+                rError = zpRaisedError(3, kThisFile, 736, false);
             } else {
                 LONG got = DocumentPropertiesA(nullptr, printer, const_cast<LPSTR>(name), dm, nullptr, DM_OUT_BUFFER);
                 GlobalUnlock(block);
                 if (got < 0) {
                     GlobalFree(block);
-                    rError = zpCodedError(10250, kThisFile, 731, nullptr);
+                    rError = zpRaisedError(10250, kThisFile, 731, false);
                 } else {
                     *devMode = block;
                 }

@@ -100,17 +100,17 @@ zpError zwPainter::DrawBitmap(zpError& rError, int16_t x, int16_t y, uint16_t dp
     }
     HBITMAP bitmap = CreateBitmap(width, height, 1, 1, bits);
     if (!bitmap)
-        return rError = zpCodedError(kPainterNoDevice, kThisFile, 638, nullptr);
+        return rError = zpRaisedError(kPainterNoDevice, kThisFile, 638, false);
     HDC memory = CreateCompatibleDC(OutputDC());
     if (!memory) {
         DeleteObject(bitmap);
-        return rError = zpCodedError(kPainterNoDevice, kThisFile, 644, nullptr);
+        return rError = zpRaisedError(kPainterNoDevice, kThisFile, 644, false);
     }
     HGDIOBJ previous = SelectObject(memory, bitmap);
     if (!previous) {
         DeleteDC(memory);
         DeleteObject(bitmap);
-        return rError = zpCodedError(kPainterNoDevice, kThisFile, 651, nullptr);
+        return rError = zpRaisedError(kPainterNoDevice, kThisFile, 651, false);
     }
     uint16_t w = width, h = height;
     if (ScaleBitmapSize(dpi, w, h))
@@ -161,7 +161,7 @@ zpError zwPainter::Draw3DFrame(zpError& rError, int16_t x, int16_t y, int16_t wi
               Band(dc, r - t, tp, r, b, outerBR) && Band(dc, l, b - t, r, b, outerBR) &&
               Band(dc, l + 2 * t, tp + 2 * t, r - 2 * t, b - 2 * t, face);
     if (!ok)
-        return rError = zpCodedError(3, kTextFile, __LINE__, nullptr);
+        return rError = zpRaisedError(3, kTextFile, __LINE__, false);
     int shift = pressed ? t : 0;
     return DrawPageGlyph(rError, int16_t(l + 2 * t + shift), int16_t(tp + 2 * t + shift), int16_t(r - 2 * t + shift),
                          int16_t(b - 2 * t + shift), glyph);
@@ -193,6 +193,6 @@ zpError zwPainter::DrawPageGlyph(zpError& rError, int16_t left, int16_t top, int
     if (ok)
         ok = Band(dc, r - t - corner, tp + t, r - t, tp + t + corner, face);
     if (!ok)
-        rError = zpCodedError(3, kTextFile, __LINE__, nullptr);
+        rError = zpRaisedError(3, kTextFile, __LINE__, false);
     return rError;
 }

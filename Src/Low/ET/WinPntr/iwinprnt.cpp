@@ -29,7 +29,7 @@ bool zwPainter::NoDevice(zpError& rError, const char* file, int line)
 {
     if (mDC && mDC->m_hDC)
         return false;
-    rError = zpCodedError(kPainterNoDevice, file, uint32_t(line), nullptr);
+    rError = zpRaisedError(kPainterNoDevice, file, uint32_t(line), false);
     return true;
 }
 
@@ -166,7 +166,7 @@ zpError zwPainter::StartDocument(zpError& rError, const char* name, uint32_t)
     doc.cbSize = 20;
     doc.lpszDocName = name;
     if (::StartDocA(OutputDC(), &doc) < 0)
-        rError = zpCodedError(kPainterNoDevice, kThisFile, 110, nullptr);
+        rError = zpRaisedError(kPainterNoDevice, kThisFile, 110, false);
     return rError;
 }
 
@@ -176,7 +176,7 @@ zpError zwPainter::StartPage(zpError& rError)
         return rError;
     mFirstBandPending = 1;
     if (::StartPage(OutputDC()) < 0)
-        rError = zpCodedError(kPainterNoDevice, kThisFile, 149, nullptr);
+        rError = zpRaisedError(kPainterNoDevice, kThisFile, 149, false);
     return rError;
 }
 
@@ -186,7 +186,7 @@ zpError zwPainter::EndPage(zpError& rError)
         return rError;
     ReleaseFont();
     if (::EndPage(OutputDC()) < 0)
-        rError = zpCodedError(kPainterNoDevice, kThisFile, 203, nullptr);
+        rError = zpRaisedError(kPainterNoDevice, kThisFile, 203, false);
     return rError;
 }
 
@@ -195,7 +195,7 @@ zpError zwPainter::EndDocument(zpError& rError)
     if (rError.IsError() || NoDevice(rError, kThisFile, 222))
         return rError;
     if (::EndDoc(OutputDC()) < 0)
-        rError = zpCodedError(kPainterNoDevice, kThisFile, 239, nullptr);
+        rError = zpRaisedError(kPainterNoDevice, kThisFile, 239, false);
     return rError;
 }
 
@@ -204,7 +204,7 @@ zpError zwPainter::AbortDocument(zpError& rError)
     if (rError.IsError() || NoDevice(rError, kThisFile, 257))
         return rError;
     if (::AbortDoc(OutputDC()) < 0)
-        rError = zpCodedError(kPainterNoDevice, kThisFile, 273, nullptr);
+        rError = zpRaisedError(kPainterNoDevice, kThisFile, 273, false);
     return rError;
 }
 
@@ -216,11 +216,11 @@ zpError zwPainter::NextBand(zpError& rError, uint16_t& left, uint16_t& top, uint
     if (mBanding) {
         // The band's fonts are made again for the next band.
         if (mTextFont && !mPreviousFont)
-            return rError = zpCodedError(kPainterNoDevice, kThisFile, 347, nullptr);
+            return rError = zpRaisedError(kPainterNoDevice, kThisFile, 347, false);
         ReleaseFont();
         RECT band{0, 0, 0, 0};
         if (::Escape(OutputDC(), NEXTBAND, 0, nullptr, &band) < 0)
-            return rError = zpCodedError(kPainterNoDevice, kThisFile, 399, nullptr);
+            return rError = zpRaisedError(kPainterNoDevice, kThisFile, 399, false);
         left = uint16_t(band.left);
         top = uint16_t(band.top);
         right = uint16_t(band.right);
@@ -232,7 +232,7 @@ zpError zwPainter::NextBand(zpError& rError, uint16_t& left, uint16_t& top, uint
     zpError sizeStatus(kNoError);
     GetPageSize(sizeStatus, width, height);
     if (sizeStatus.IsError())
-        return rError = zpCodedError(kPainterNoDevice, kThisFile, 321, nullptr);
+        return rError = zpRaisedError(kPainterNoDevice, kThisFile, 321, false);
     if (mFirstBandPending) {
         mFirstBandPending = 0;
         left = top = 0;

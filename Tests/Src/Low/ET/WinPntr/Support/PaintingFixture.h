@@ -11,6 +11,7 @@
 
 #include "Platform/Gdi/GdiRender.h"
 #include "Platform/Print/PrintSpooler.h"
+#include "Platform/Print/Win32Print.h"
 #include "Platform/Win32/Win32Profile.h"
 
 class PaintingFixture : public ::testing::Test {
