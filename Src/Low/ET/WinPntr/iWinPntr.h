@@ -13,9 +13,14 @@
 #include <ctime>
 #include <functional>
 
-#include "Platform/Mfc/AfxGdi.h"
 #include "Src/Low/AT/Image/iPntBase.h"
+#include "Platform/Mfc/AfxGdi.h"
 #include "Src/Low/P/Primary/pString.h"
+
+// DrawText here is the painter's slot 31; the Windows call is DrawTextA.
+#ifdef DrawText
+#undef DrawText
+#endif
 
 class zwPrintDeviceContext;
 struct zwdTextStyle;
