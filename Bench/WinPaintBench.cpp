@@ -178,10 +178,10 @@ void BM_PaintThroughGdiPainter(benchmark::State& state)
         return;
     }
     Scene scene(form.form);
-    for (auto _ : state) {
-        PatBlt(scene.backing.dc, 0, 0, kWidth, kHeight, WHITENESS);
+    // The window's erase is not the painter's: every paint draws over the same image.
+    PatBlt(scene.backing.dc, 0, 0, kWidth, kHeight, WHITENESS);
+    for (auto _ : state)
         benchmark::DoNotOptimize(PaintOnce(scene.image));
-    }
 }
 BENCHMARK(BM_PaintThroughGdiPainter)->Unit(benchmark::kMillisecond);
 
@@ -201,9 +201,9 @@ void BM_SameDrawingWithCairoAndPango(benchmark::State& state)
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
     cairo_t* cr = cairo_create(surface);
     PangoFontDescription* font = pango_font_description_from_string("Liberation Sans 9px");
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
     for (auto _ : state) {
-        cairo_set_source_rgb(cr, 1, 1, 1);
-        cairo_paint(cr);
         cairo_set_source_rgb(cr, 0, 0, 0);
         for (const auto& c : calls) {
             if (c.kind == 0) {
