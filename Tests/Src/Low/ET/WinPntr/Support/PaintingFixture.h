@@ -13,29 +13,25 @@
 #include "Platform/Print/PrintSpooler.h"
 #include "Platform/Print/Win32Print.h"
 #include "Platform/Win32/Win32Profile.h"
+#include "Tests/Platform/Gdi/GoldenImage.h"
+#include "Tests/Platform/Print/PrintOutputFolder.h"
 
-class PaintingFixture : public ::testing::Test {
+// The print output folder of the printing tests, and a profile folder beside it.
+class PaintingFixture : public PrintOutputFolder {
 protected:
     void SetUp() override
     {
-        dir_ = std::filesystem::path(::testing::TempDir()) /
-               ("fvpaint-" + std::to_string(getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_ / "profiles");
-        std::filesystem::create_directories(dir_ / "print");
-        previousProfiles_ = fvplatform::SetProfileFolder((dir_ / "profiles").string());
-        fvplatform::print::SetOutputFolder((dir_ / "print").string());
-        fvplatform::print::SetCupsEnabled(false);
-        fvplatform::print::ClearFinishedFiles();
-        fvplatform::print::SetDefaultPrinterName("");
+        PrintOutputFolder::SetUp();
+        profiles_ = dir_.string() + "-profiles";
+        std::filesystem::remove_all(profiles_);
+        std::filesystem::create_directories(profiles_);
+        previousProfiles_ = fvplatform::SetProfileFolder(profiles_);
     }
     void TearDown() override
     {
-        fvplatform::print::ClearTestPrinters();
-        fvplatform::print::SetOutputFolder("");
         fvplatform::SetProfileFolder(previousProfiles_);
-        std::filesystem::remove_all(dir_);
+        std::filesystem::remove_all(profiles_);
+        PrintOutputFolder::TearDown();
     }
 
     static fvplatform::print::PrinterInfo TestPrinter(const std::string& name, int dpi = 150, int margin = 250)
@@ -62,28 +58,12 @@ protected:
         return out;
     }
 
-    std::filesystem::path dir_;
+    std::string profiles_;
     std::string previousProfiles_;
 };
 
-// Comparison with the small golden PNGs under Tests/Fixtures/Painting; FV_REGENERATE_GOLDEN=1 writes them.
+// The painting golden images are under Tests/Fixtures/Painting; FV_REGENERATE_GOLDEN=1 writes them.
 inline void ExpectPaintingGolden(const std::string& name, const fvplatform::gdi::Image& image)
 {
-    using namespace fvplatform::gdi;
-    std::string path = std::string(FV_FIXTURES_DIR) + "/Painting/" + name + ".png";
-    const char* regen = std::getenv("FV_REGENERATE_GOLDEN");
-    if (regen && std::string(regen) == "1") {
-        ASSERT_TRUE(WriteImagePng(image, path)) << path;
-        return;
-    }
-    Image want;
-    ASSERT_TRUE(ReadImagePng(path, want)) << "no golden image " << path << " (make it with FV_REGENERATE_GOLDEN=1)";
-    ASSERT_EQ(want.width, image.width) << name;
-    ASSERT_EQ(want.height, image.height) << name;
-    int differ = 0;
-    for (size_t i = 0; i < want.pixels.size(); ++i)
-        differ += want.pixels[i] != image.pixels[i];
-    if (differ)
-        WriteImagePng(image, ::testing::TempDir() + name + ".actual.png");
-    EXPECT_EQ(differ, 0) << name << ": pixels differ; drawn image in " << ::testing::TempDir();
+    ExpectMatchesGolden(name, image, "Painting");
 }
