@@ -193,6 +193,52 @@ TEST_F(PainterTextTest, CondensationGivesNinetyNinePercentOfTheAverageWidth)
     EXPECT_EQ(painter_->GetCachedFont().lfWidth, LONG(0.99f * float(tm.tmAveCharWidth)));
 }
 
+TEST_F(PainterTextTest, FieldBoxFrameEraseAlignmentAndBaseline)
+{
+    Screen();
+    int32_t t = painter_->GetThinLineWidth(), T = painter_->GetThickLineWidth();
+    int32_t w = Width("42", kStyle10);
+    int32_t inner = 200 - (T + T / 2);
+    struct Case {
+        uint32_t alignment;
+        int32_t x;
+    };
+    for (const Case& c : {Case{0, 10 + T}, Case{1, 10 + T + inner - w}, Case{2, 10 + T + (inner - w) / 2}}) {
+        fvplatform::gdi::ClearRecording(hdc_);
+        zpError e(kNoError);
+        painter_->DrawText(e, 10, 10, 200, 20, 0, 0, Style(kStyle10), 0, 0, 2, 0, 0, c.alignment, "42", 1);
+        ASSERT_TRUE(e.IsOK());
+        EXPECT_EQ(Calls(hdc_, "TextOut"),
+                  (std::vector<std::string>{"TextOut " + std::to_string(c.x) + " " + std::to_string(30 - T) + " \"42\""}))
+            << c.alignment;
+    }
+    // A frame of thin rules around the box lifts the baseline; box erase clears the inside first.
+    painter_->EnableBoxErase();
+    fvplatform::gdi::ClearRecording(hdc_);
+    zpError e(kNoError);
+    painter_->DrawText(e, 10, 10, 200, 20, 1, 0, Style(kStyle10), 0, 0, 2, 0, 0, 0, "42", 1);
+    ASSERT_TRUE(e.IsOK());
+    auto blits = Calls(hdc_, "PatBlt");
+    ASSERT_EQ(blits.size(), 5u);
+    EXPECT_EQ(blits[0], "PatBlt " + std::to_string(10 + t) + " " + std::to_string(10 + t) + " " +
+                            std::to_string(200 - T) + " " + std::to_string(20 - t) + " 0x00FF0062");
+    EXPECT_EQ(blits[1], "PatBlt 10 10 " + std::to_string(200 + t) + " " + std::to_string(t) + " 0x00000042");
+    EXPECT_EQ(blits[4], "PatBlt 210 10 " + std::to_string(t) + " " + std::to_string(20 + t) + " 0x00000042");
+    EXPECT_EQ(Calls(hdc_, "TextOut")[0].rfind("TextOut " + std::to_string(10 + T) + " " + std::to_string(30 - T - t), 0),
+              0u);
+    painter_->DisableBoxErase();
+}
+
+TEST_F(PainterTextTest, ButtonFieldsAreThreeDimensionalFrames)
+{
+    Screen();
+    zpError e(kNoError);
+    painter_->DrawText(e, 10, 10, 60, 24, 0, 0, Style(kStyle10), 23, 0, 2, 0, 0, 0, "ignored", 1);
+    ASSERT_TRUE(e.IsOK());
+    EXPECT_TRUE(Calls(hdc_, "TextOut").empty());
+    EXPECT_FALSE(Calls(hdc_, "FillRect").empty());
+}
+
 TEST_F(PainterTextTest, FieldColoursFollowTheFieldState)
 {
     zwPainter painter(1);
