@@ -1,7 +1,6 @@
 // zwPainter::PrintTestPage: the page that tells support staff what a printer does.
 #include <cstdio>
 #include <ctime>
-#include <mutex>
 #include <string>
 
 #include "Src/Low/ET/WinPntr/iWinPntr.h"

@@ -63,7 +63,7 @@ zpError zwPainter::DrawLineCore(zpError& rError, bool vertical, int16_t x, int16
     int32_t h = vertical ? length + t : t;
     COLORREF rgb = FormColour(colour);
     bool escape = mPatternRect && IsGray(rgb);
-    auto piece = [&](int32_t px, int32_t py, int32_t pw, int32_t ph) {
+    auto segment = [&](int32_t px, int32_t py, int32_t pw, int32_t ph) {
         if (escape) {
             GrayPatternRect(px, py, pw, ph, rgb);
         } else if (colour == 0) {
@@ -75,7 +75,7 @@ zpError zwPainter::DrawLineCore(zpError& rError, bool vertical, int16_t x, int16
         }
     };
     if (!dashed) {
-        piece(x, y, w, h);
+        segment(x, y, w, h);
         return rError;
     }
     int32_t dash = GetLineWidth(6, vertical);
@@ -84,9 +84,9 @@ zpError zwPainter::DrawLineCore(zpError& rError, bool vertical, int16_t x, int16
     for (int32_t at = 0; at < total; at += period) {
         int32_t n = std::min(dash, total - at);
         if (vertical)
-            piece(x, y + at, w, n);
+            segment(x, y + at, w, n);
         else
-            piece(x + at, y, n, h);
+            segment(x + at, y, n, h);
     }
     return rError;
 }
