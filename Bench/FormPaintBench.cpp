@@ -12,14 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "Bench/BuiltTemplate.h"
 #include "Src/High/SS/Image/iFrmImg.h"
 #include "Src/Low/AT/Image/iImgPrim.h"
-#include "Src/Low/CT/CoreTmpl/ctDataHm.h"
-#include "Src/Low/CT/CoreTmpl/ctFSLst.h"
-#include "Src/Low/CT/CoreTmpl/ctFSet.h"
-#include "Src/Low/P/OSFS/osPath.h"
-#include "Src/Low/P/OSFS/osXPResF.h"
-#include "Tools/TemplateBuilder/TemplateBuilder.h"
 
 namespace {
 
@@ -151,51 +146,9 @@ std::string W2SizedTemplate()
            fields + image + "</home></template>";
 }
 
-std::string FrameworkPath(std::string path)
+BuiltTemplate& Shared()
 {
-    for (char& c : path)
-        if (c == '/')
-            c = '\\';
-    return path;
-}
-
-struct World {
-    World()
-    {
-        folder = (std::filesystem::temp_directory_path() / "fv-form-paint-bench").string();
-        std::filesystem::create_directories(folder);
-        TemplateBuilder builder;
-        std::string message;
-        if (!builder.LoadXml(W2SizedTemplate(), message) || builder.WriteFile(folder + "/w2.tpl").IsError()) {
-            std::fprintf(stderr, "template: %s\n", message.c_str());
-            return;
-        }
-        zpError e(0);
-        std::vector<zosPath> dirs;
-        dirs.emplace_back(e, FrameworkPath(folder).c_str());
-        zosPath cache(e, FrameworkPath(folder).c_str());
-        zpString pattern;
-        pattern.Assign("TPL");
-        list = zctCreateFormSetList(e, pattern, dirs, 0, cache, callback, 0);
-        zctFormSet* set = list ? list->FindFormSet("B") : nullptr;
-        form = set ? set->FindForm("W2") : nullptr;
-    }
-    ~World()
-    {
-        zctDestroyFormSetList(list, 1);
-        zctDataHome::CloseSharedResourceFile();
-        zosXPResFile::CloseUnusedCacheEntries();
-        std::filesystem::remove_all(folder);
-    }
-    std::string folder;
-    NoOpCTStartupCallback callback;
-    zctFormSetList* list = nullptr;
-    zctForm* form = nullptr;
-};
-
-World& Shared()
-{
-    static World world;
+    static BuiltTemplate world(W2SizedTemplate(), "fv-form-paint-bench");
     return world;
 }
 
@@ -220,7 +173,7 @@ zpError PaintAll(BenchImage& image, NullPainter& painter)
 
 void BM_PaintWholeForm(benchmark::State& state)
 {
-    World& world = Shared();
+    BuiltTemplate& world = Shared();
     if (!world.form) {
         state.SkipWithError("no template");
         return;
@@ -242,7 +195,7 @@ BENCHMARK(BM_PaintWholeForm)->Unit(benchmark::kMicrosecond);
 // The same device calls, read from the list one paint made.
 void BM_DeviceCallsOnly(benchmark::State& state)
 {
-    World& world = Shared();
+    BuiltTemplate& world = Shared();
     if (!world.form) {
         state.SkipWithError("no template");
         return;

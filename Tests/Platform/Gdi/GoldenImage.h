@@ -11,10 +11,12 @@
 
 #include "Platform/Gdi/GdiRender.h"
 
-inline void ExpectMatchesGolden(const std::string& name, const fvplatform::gdi::Image& image)
+// folder: the fixtures folder that holds the image.
+inline void ExpectMatchesGolden(const std::string& name, const fvplatform::gdi::Image& image,
+                                const std::string& folder = "Gdi")
 {
     using namespace fvplatform::gdi;
-    std::string path = std::string(FV_FIXTURES_DIR) + "/Gdi/" + name + ".png";
+    std::string path = std::string(FV_FIXTURES_DIR) + "/" + folder + "/" + name + ".png";
     const char* regen = std::getenv("FV_REGENERATE_GOLDEN");
     if (regen && std::string(regen) == "1") {
         ASSERT_TRUE(WriteImagePng(image, path)) << path;

@@ -17,6 +17,11 @@
 #include "Src/Low/P/OSFS/osMovObj.h"
 #include "Src/Low/P/Primary/pError.h"
 
+// Slot 31 keeps its name where the Windows drawing header is seen too (it maps DrawText to DrawTextA).
+#ifdef DrawText
+#undef DrawText
+#endif
+
 class zpString;
 
 // The text data of one field box, refilled by the form images for each field.
