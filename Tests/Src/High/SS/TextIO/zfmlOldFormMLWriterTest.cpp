@@ -63,6 +63,7 @@ const char kOldTemplate[] = R"(<template byteOrder="0">
       <field id="AMP" kind="7"/>
       <field id="PCT" kind="11"/>
       <field id="LINK" kind="22"/>
+      <field id="ODD" kind="25"/>
     </fields>
     <formmlFieldMap id="2310">
       <entry field="5" cid="D" mapped="Md" type="Money"/>
@@ -275,6 +276,70 @@ TEST_F(OldFormML, ADisplayTextThatCannotBeFormedIsMarkedWhileTheDocumentGoesOn)
     EXPECT_NE(text.find("<value>after</value>"), std::string::npos) << text;
 }
 
+TEST_F(OldFormML, ItemizationsListTheItemsLastFieldFirst)
+{
+    zccValueFormSet* test = world->AddFormSet(*entity, "S2026TEST");
+    zccValueForm* form = FormMLWorld::AddForm(test, "ITM", 0);
+    zpError error(0);
+    zctForm* itemTemplate = test->GetFormSetTemplate()->FindForm(zctFormID("ITEM"));
+    zccForm* items = form->CreateChildForm(error, zctFormID("ITEM"), 0, 1, 0, itemTemplate, 0);
+    ASSERT_TRUE(error.IsOK()) << error.GetCode();
+    FormMLWorld::Set(items, 2, 1, FormMLWorld::Text(7, "Caf\xe9"));
+    FormMLWorld::Set(items, 3, 1, FormMLWorld::Number(11, 1250));
+    FormMLWorld::Set(items, 3, 2, FormMLWorld::Number(11, 300));
+    FormMLWorld::Set(form, 1, 0, FormMLWorld::Number(11, 1550), 16 | 2 | 16384);
+    const std::string text = Write();
+    EXPECT_NE(text.find(R"(<field xsi:type="Money" id="TOTAL"><value source="computed itemized jountAmount">)"
+                        R"(15.50</value><itemization description="Total of the items"><item copy="1">)"
+                        "<value>12.50</value><description>Caf\xc3\xa9</description></item><item copy=\"2\">"
+                        "<value>3.00</value></item></itemization></field>"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find(R"(id="ITEM")"), std::string::npos);
+}
+
+TEST_F(OldFormML, ChildFormsNestUnlessFlattened)
+{
+    zccValueFormSet* test = world->AddFormSet(*entity, "S2026TEST");
+    zccValueForm* parent = FormMLWorld::AddForm(test, "PAR", 0);
+    zpError error(0);
+    zctForm* childTemplate = test->GetFormSetTemplate()->FindForm(zctFormID("CHD"));
+    zccForm* child = parent->CreateChildForm(error, zctFormID("CHD"), 1, 0, 0, childTemplate, 0);
+    ASSERT_TRUE(error.IsOK()) << error.GetCode();
+    FormMLWorld::Set(child, 1, 0, FormMLWorld::Text(7, "c"));
+    EXPECT_NE(Body(Write()).find(R"(<form id="PAR"><form status="hasData" copy="1" id="CHD">)"), std::string::npos)
+        << Write();
+    std::ostringstream out;
+    {
+        zfmlWriteOptions options(nullptr);
+        options.SetFlattenChildForms(true);
+        zfmlOldFormMLWriter writer(&out);
+        zpError status(0);
+        writer.WriteFormSets(status, entity.get(), options);
+        writer.Serialize(status);
+    }
+    EXPECT_NE(out.str().find(R"(<form id="PAR"/><form status="hasData" copy="1" id="CHD">)"), std::string::npos)
+        << out.str();
+}
+
+TEST_F(OldFormML, AListNamingAFormTwiceWritesItTwice)
+{
+    zccValueForm* form = FormMLWorld::AddForm(set, "OLDA", 0);
+    FormMLWorld::AddForm(set, "DTS", 0);
+    std::ostringstream out;
+    {
+        zfmlWriteOptions options(nullptr);
+        zfmlOldFormMLWriter writer(&out);
+        zpError status(0);
+        writer.WriteFormSet(status, entity.get(), options, {form, form});
+        writer.Serialize(status);
+        EXPECT_TRUE(status.IsOK());
+    }
+    EXPECT_NE(out.str().find(R"(<form id="OLDA"/><form id="OLDA"/></formset>)"), std::string::npos) << out.str();
+    EXPECT_EQ(out.str().find("DTS"), std::string::npos);
+    EXPECT_NE(out.str().find(R"(compatibilityVersion="2.10")"), std::string::npos) << out.str();
+}
+
 TEST(OldFormMLPercent, DividesExactlyFromTheDigits)
 {
     for (const auto& [in, out] : {std::pair{"12.5", "0.125"}, std::pair{"1234567", "12345.67"},
@@ -421,6 +486,17 @@ TEST_F(FormValueML, ARefusedFormStopsTheDocumentAfterTheFormBefore)
     const xercesc::DOMNodeList* forms = root->getElementsByTagNameNS(u"*", u"form");
     ASSERT_EQ(forms->getLength(), 1u);
     EXPECT_EQ(zpXercesToStdString(static_cast<xercesc::DOMElement*>(forms->item(0))->getAttribute(u"id")), "OLDA");
+}
+
+TEST_F(FormValueML, AFieldWithoutATypeNameStopsTheDocumentWith526)
+{
+    zccValueForm* form = FormMLWorld::AddForm(set, "DTS", 0);
+    zpError status(0);
+    WriteSelection(status, {{set, {{form, {Entry(set, "DTS.ODD", "odd")}}}}});
+    EXPECT_EQ(status.GetCode(), 526u);
+    EXPECT_NE(Contexts(status).find("Cannot determine the field type of the field ODD in the form S2026OLD$DTS"),
+              std::string::npos)
+        << Contexts(status);
 }
 
 TEST_F(FormValueML, PrintTextsAreWrittenAsGivenUnderInternalIds)
