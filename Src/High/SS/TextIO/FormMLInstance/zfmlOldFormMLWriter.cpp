@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ostream>
+#include <sstream>
 
 #include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/XMLException.hpp>
@@ -627,7 +628,11 @@ void zfmlOldFormMLWriter::Serialize(zpError& status)
         mDocument = nullptr;
         mAttributeOrder.clear();
         if (mToFile) {
-            if (!ReplaceFile(mOutputPath, text.data(), text.size())) {
+            // A file gets the same cleaning: control bytes are no XML, in a file or in memory.
+            std::ostringstream filtered;
+            FilterOutput(text.data(), text.size(), filtered);
+            const std::string bytes = filtered.str();
+            if (!ReplaceFile(mOutputPath, bytes.data(), bytes.size())) {
                 status = zpError(22);
                 AddMessage(status, kOutputFailure);
             }
