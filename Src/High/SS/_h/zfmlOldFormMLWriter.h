@@ -137,6 +137,8 @@ private:
     void SetAttribute(xercesc::DOMElement* element, const char* name, const char* value);
     void SetXsiAttribute(xercesc::DOMElement* element, const char* name, const char* value);
     void Remember(xercesc::DOMElement* element, const char* name);
+    // Detaches and releases an element without children.
+    void ReleaseEmptyElement(xercesc::DOMElement* element);
     // A deep copy that keeps the attribute order of the original.
     xercesc::DOMElement* CloneElement(xercesc::DOMElement* element);
     void CopyAttributeOrder(const xercesc::DOMNode* from, const xercesc::DOMNode* to);

@@ -289,7 +289,7 @@ void zfmlOldFormMLWriter::WriteFieldSelection(zpError& status, const FieldSelect
             }
         }
         if (!formSetElement->hasChildNodes())
-            root->removeChild(formSetElement)->release();
+            ReleaseEmptyElement(formSetElement);
     }
     SetCompatibilityVersion(versions);
 }
@@ -316,7 +316,7 @@ void zfmlOldFormMLWriter::WriteFormSets(zpError& status, zccEntity* entity, cons
         if (status.IsError())
             return;
         if (!formSetElement->hasChildNodes())
-            root->removeChild(formSetElement)->release();
+            ReleaseEmptyElement(formSetElement);
     }
     if (status.IsError())
         return;
@@ -361,7 +361,7 @@ void zfmlOldFormMLWriter::WriteFormSet(zpError& status, zccEntity* entity, const
         if (status.IsError())
             return;
         if (!formSetElement->hasChildNodes())
-            root->removeChild(formSetElement)->release();
+            ReleaseEmptyElement(formSetElement);
     }
     SetCompatibilityVersion(versions);
 }
@@ -503,6 +503,15 @@ void zfmlOldFormMLWriter::Remember(xercesc::DOMElement* element, const char* nam
     const zpXercesWideText wide = zpXercesToXMLCh(name);
     if (const xercesc::DOMAttr* attribute = element->getAttributeNode(wide))
         mAttributeOrder.emplace(attribute, mAttributeOrder.size() + 1);
+}
+
+void zfmlOldFormMLWriter::ReleaseEmptyElement(xercesc::DOMElement* element)
+{
+    // The library recycles released nodes: their attributes must not leave an order behind.
+    if (const xercesc::DOMNamedNodeMap* attributes = element->getAttributes())
+        for (XMLSize_t i = 0; i < attributes->getLength(); ++i)
+            mAttributeOrder.erase(static_cast<const xercesc::DOMAttr*>(attributes->item(i)));
+    element->getParentNode()->removeChild(element)->release();
 }
 
 xercesc::DOMElement* zfmlOldFormMLWriter::CloneElement(xercesc::DOMElement* element)

@@ -181,6 +181,12 @@ TEST_F(OldFormML, RowFormsContinueTheirTemplatesCounterOverTheDocument)
           R"(<field xsi:type="Text" id="R1"><value>only</value></field></form>)"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
     EXPECT_EQ(text.find(R"(copy="5" id="ROW")"), std::string::npos) << text;
+    // The empty form set before it is dropped; this one keeps its attributes in their order.
+    EXPECT_NE(text.find(R"(<formset interfaceVersion="3.0" cidImplementationVersion="2.5" vkrid="S2026TEST" )"
+                        R"(id="FMLTEST" implementationVersion="7">)"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("S2026OLD"), std::string::npos);
 }
 
 TEST_F(OldFormML, ExplanationStatementsTakeTheSourceFormsTextAndTable)
