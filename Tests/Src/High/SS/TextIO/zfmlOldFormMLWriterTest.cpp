@@ -208,8 +208,7 @@ TEST_F(OldFormML, ExplanationStatementsTakeTheSourceFormsTextAndTable)
                         R"(<field xsi:type="Money" vkrid="AMT" status="mapped " id="Amt"><value>7.00</value>)"),
               std::string::npos)
         << text;
-    // The source form supplied the explanation, so it is not written as a form of its own... unless it is
-    // a top-level form of the set, as here.
+    // Only child forms with the source's id are skipped: a top-level source keeps its own element.
     EXPECT_NE(text.find(R"(id="SRC")"), std::string::npos);
 }
 
