@@ -10,6 +10,7 @@
 #include "Src/High/SS/ccScript/uccScriptWriter.h"
 #include "Src/High/SS/ccScript/uccTaxScriptParser.h"
 #include "Tests/Src/High/SS/TextIO/formmlFixture.h"
+#include "Tests/Src/High/SS/TextIO/formmlTestTemplate.h"
 
 namespace {
 
@@ -296,6 +297,51 @@ TEST_F(ScriptWriter, TemplateListing)
     EXPECT_NE(text.find("@S2026USW2PAY"), std::string::npos) << text;
     EXPECT_NE(text.find(".B12CODE[4]"), std::string::npos) << text;
     EXPECT_NE(text.find(".EMPSSN"), std::string::npos) << text;
+}
+
+class ScriptItemization : public fvtest::FormMLSuite {
+protected:
+    static void SetUpTestSuite() { StartWorld({fvtest::kFormMLTestTemplate}); }
+};
+
+TEST_F(ScriptItemization, ASubFormLineLeadsThroughItsParentField)
+{
+    entity = world->NewEntity();
+    zccValueFormSet* set = world->AddFormSet(*entity, "S2026TEST");
+    zccValueForm* form = FormMLWorld::AddForm(set, "ITM", 0);
+    zpError error(0);
+    zctForm* itemTemplate = set->GetFormSetTemplate()->FindForm(zctFormID("ITEM"));
+    zccForm* items = form->CreateChildForm(error, zctFormID("ITEM"), 0, 1, 0, itemTemplate, 0);
+    ASSERT_TRUE(error.IsOK()) << error.GetCode();
+    FormMLWorld::Set(items, 3, 2, FormMLWorld::Number(11, 300));
+    FormMLWorld::Set(items, 2, 1, FormMLWorld::Text(7, "Dues"));
+    FormMLWorld::Set(form, 1, 0, FormMLWorld::Number(11, 300), 16);
+
+    std::string key;
+    zccWriter::BuildFormSortKey(error, items, key);
+    EXPECT_EQ(key, "ITM.TOTAL:ITEM");
+
+    zuccTaxScriptWriter writer;
+    std::ostringstream out;
+    writer.WriteEntity(error, entity.get(), out);
+    ASSERT_TRUE(error.IsOK()) << error.GetCode();
+    const std::string text = out.str();
+    EXPECT_NE(text.find("\nITM.TOTAL=\"3.00\", itemized\n\nITM.TOTAL:ITEM.AMT[2]=3.00\n  .DESC[1]=Dues\n"),
+              std::string::npos)
+        << text;
+
+    std::istringstream in(text);
+    zuccScriptLogger logger(nullptr);
+    zuccTaxScriptParser parser(&logger, &in);
+    std::unique_ptr<zuccTaxScriptDocument> document(parser.Parse(error));
+    ASSERT_TRUE(error.IsOK());
+    zuccTaxScriptFormSet* parsedSet = *document->GetScript()->FormSetBegin();
+    ASSERT_EQ(parsedSet->GetFormCount(), 2u);
+    zuccTaxScriptForm* second = *std::next(parsedSet->FormBegin());
+    auto* formField = dynamic_cast<zuccTaxScriptFormField*>(*second->ItemBegin());
+    ASSERT_NE(formField, nullptr);
+    ASSERT_EQ(formField->GetFormCount(), 1u);
+    EXPECT_EQ((*formField->FormBegin())->GetItemCount(), 2u);
 }
 
 }  // namespace
