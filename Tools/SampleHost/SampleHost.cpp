@@ -2,15 +2,17 @@
 // walks as far down the host's road as the library goes: it starts the form
 // engine over the compiled sample templates and prints what it found, then
 // creates an employer entity on the sample form set in the engine's entity
-// list, sets a few W-2 values, prints its FormML, saves the entity to a data
-// file and loads it back. The data file holds an SSN: it goes into the build
+// list, sets a few W-2 values, prints its FormML, writes it as a text tax
+// script, saves the entity to a data file and loads it back. The data file holds an SSN: it goes into the build
 // folder unless the caller names another, and every file this host makes is
 // private (0600).
 #include <dlfcn.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -26,6 +28,7 @@
 #include "Src/High/FE/FormEng/feFEng.h"
 #include "Src/High/FE/FormEng/feOption.h"
 #include "Src/High/SS/FormCalc/fcErrLst.h"
+#include "Src/High/SS/ccScript/uccScriptWriter.h"
 #include "Src/High/SS/_h/zfmlFormMLWriter.h"
 #include "Src/Low/CT/CoreTmpl/ctFSLst.h"
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
@@ -92,6 +95,40 @@ const Box kW2Boxes[] = {
     {14, "3 Social security wages", 11, nullptr, 5234500},
     {15, "4 Social security tax withheld", 11, nullptr, 324539},
 };
+
+// Writes the employer as a text tax script next to the data file: through a
+// private temporary (0600) and a rename, so that no half-written script stays
+// behind. Returns the script's path, empty on failure.
+std::string WriteTaxScript(zccEntity& employer, const std::string& dataFile)
+{
+    const std::filesystem::path target = std::filesystem::path(dataFile).replace_extension(".taxscript.txt");
+    std::string temporary = target.string() + ".XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0) {
+        std::fprintf(stderr, "SampleHost: cannot create a file next to %s\n", dataFile.c_str());
+        return "";
+    }
+    ::fchmod(fd, 0600);
+    ::close(fd);
+    zpError error(0);
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        zuccTaxScriptWriter writer;
+        writer.WriteEntity(error, &employer, out);
+        out.flush();
+        if (error.IsOK() && !out)
+            error = 4;
+    }
+    std::error_code failed;
+    if (error.IsOK())
+        std::filesystem::rename(temporary, target, failed);
+    if (error.IsError() || failed) {
+        std::filesystem::remove(temporary, failed);
+        std::fprintf(stderr, "SampleHost: writing the tax script failed with error %u\n", unsigned(error.GetCode()));
+        return "";
+    }
+    return target.string();
+}
 
 std::string Describe(const zpError& error)
 {
@@ -175,6 +212,19 @@ int RunEmployer(zccEntityList& list, const std::string& dataFile)
     } catch (const zpExceptionBase& e) {
         std::fprintf(stderr, "SampleHost: writing the FormML failed with error %u\n", unsigned(e.GetErrorCode()));
         return 1;
+    }
+
+    // The text script the payroll layer writes for support; its first lines only,
+    // which stop before the SSN.
+    const std::string script = WriteTaxScript(*employer, dataFile);
+    if (script.empty())
+        return 1;
+    {
+        std::ifstream in(script);
+        std::printf("Tax script written to %s; its first lines:\n", script.c_str());
+        std::string line;
+        for (int i = 0; i < 8 && std::getline(in, line); ++i)
+            std::printf("    %s\n", line.c_str());
     }
 
     zosPath path(error, ToFrameworkPath(dataFile).c_str());
