@@ -263,6 +263,17 @@ TEST_F(TaxDataTest, BadFormCopyAddressesAreCodedErrors)
             }
         }
     }
+    // A form address that does not parse: the status text between fixed ends.
+    try {
+        data.GetFormML(CopiesRequest({"S2026USW2PAY$W2[x"}));
+        ADD_FAILURE() << "a broken form address was accepted";
+    } catch (const Vmo::InvalidOperationException& error) {
+        const std::string message = error.GetMessage();
+        EXPECT_EQ(message.rfind("Error: ", 0), 0u) << message;
+        const std::string tail = "\n in TaxData::GetFormML() parsing active form addresses";
+        ASSERT_GT(message.size(), tail.size());
+        EXPECT_EQ(message.substr(message.size() - tail.size()), tail) << message;
+    }
     // Nothing was cached by the failures.
     EXPECT_FALSE(data.GetFormML(TD::FormMLRequest()).empty());
 }
@@ -378,6 +389,19 @@ TEST(TaxDataTextTest, TheAppSpecificRootContentGoesBeforeTheLastClosingTag)
     }
     std::string unclosed = "<Mapped/>";
     EXPECT_THROW(TD::SpliceAppSpecific(unclosed, "<FormML a=\"x\"><App/></FormML>"), std::runtime_error);
+}
+
+TEST_F(ComplexMapped, WithoutComplexMappingTheWholeEntityIsWrittenInFullForm)
+{
+    MakeSampleEmployer();
+    TD::TaxData data;
+    TD::FormMLRequest request = CopiesRequest({"S2026USW2PAY$W2[1]"});
+    request.ComplexMapping = false;
+    const std::string text = data.GetFormML(request);
+    std::ostringstream expected;
+    formml::WriteEntityFormML(expected, entity.get(), false);
+    EXPECT_EQ(text, expected.str());
+    EXPECT_TRUE(mapping.received.empty());
 }
 
 TEST(TaxDataTextTest, CDataMarkersAreStrippedAndSectionsEscaped)
