@@ -121,6 +121,9 @@ private:
     zccEntity* fEntity;
 };
 
+// Looked up at each use: the bus's exception when it is not registered.
+ExportMapping::IMappingContent* MappingContent() { return ApiBus::Resolve<ExportMapping::IMappingContent>(); }
+
 void WritePlain(std::ostream& out, zccEntityList* entityList, zccEntity* entity, const FormMLRequest& request)
 {
     if (request.FormCopies.empty()) {
@@ -181,7 +184,6 @@ const std::string& TaxData::GetFormML(const FormMLRequest& request)
         if (!local.ComplexMapping) {
             formml::WriteEntityFormML(filing, entity, false);
         } else {
-            ExportMapping::IMappingContent* content = ApiBus::Resolve<ExportMapping::IMappingContent>();
             std::set<std::string> mappedFormSets;
             ComplexMappingTable table(11);
             table.max_load_factor(1.0f);
@@ -190,9 +192,9 @@ const std::string& TaxData::GetFormML(const FormMLRequest& request)
                 if (formSetTemplate == nullptr)
                     continue;
                 const std::string id = formSetTemplate->GetIDText();
-                const bool whole = content->IsWholeFormSetMapped(id);
+                const bool whole = MappingContent()->IsWholeFormSetMapped(id);
                 zfeQDVPrintHelper::FindOrLoadFormSet(entity, entry.first);
-                if (!content->GetMappingStylesheet(id))
+                if (!MappingContent()->GetMappingStylesheet(id))
                     continue;
                 mappedFormSets.insert(id);
                 auto [it, added] = table.try_emplace(id, 11);
@@ -215,7 +217,7 @@ const std::string& TaxData::GetFormML(const FormMLRequest& request)
             }
 
             std::map<std::string, std::string> dependencies;
-            content->GetComplexDependencies(dependencies);
+            MappingContent()->GetComplexDependencies(dependencies);
             for (const auto& [key, value] : dependencies) {
                 zctFormSet* formSetTemplate = templates->FindFormSet(key.c_str());
                 if (formSetTemplate == nullptr)
