@@ -1,0 +1,73 @@
+#include "Component/TaxData/src/TaxDataCache.h"
+
+#include "Src/High/CC/CoreCopy/ccEntity.h"
+#include "Src/High/CC/CoreCopy/ccFSet.h"
+#include "Src/High/FE/FormEng/feFEng.h"
+#include "System/src/ComponentFrameworkException.h"
+
+namespace Velanor { namespace Osk { namespace Vmo { namespace TaxData {
+
+namespace {
+constexpr int32_t kLineNoEngine = 759;
+constexpr int32_t kLineNoEntityList = 764;
+}
+
+TaxDataCache::TaxDataCache()
+{
+    if (gFormEngine == nullptr)
+        throw NullPointerException("TaxDataCache::TaxDataCache() gFormEngine", __FILE__, kLineNoEngine);
+    if (gFormEngine->GetEntityList() == nullptr)
+        throw NullPointerException("TaxDataCache::TaxDataCache() gFormEngine->GetEntityList()", __FILE__,
+                                   kLineNoEntityList);
+    fEntityList = gFormEngine->GetEntityList();
+    zpError status(0);
+    fEntityList->AddEventReceiver(status, kccEventAny, this);
+}
+
+TaxDataCache::~TaxDataCache()
+{
+    zpError status(0);
+    fEntityList->RemoveEventReceiver(status, kccEventAny, this);
+}
+
+zpError TaxDataCache::HandleEvent(zccEvent&)
+{
+    fText.clear();
+    return zpError(0);
+}
+
+void TaxDataCache::Validate(const FormMLRequest& request)
+{
+    if (fEntityList == nullptr) {
+        fText.clear();
+        return;
+    }
+    zccEntity* entity = fEntityList->GetCurrentEntity();
+    zccForm* form = nullptr;
+    if (entity != nullptr) {
+        if (auto* formSet = dynamic_cast<zccFormSet*>(entity->GetCurrentFormSet()))
+            form = formSet->GetCurrentForm();
+    }
+    // Compared in every case: a different request never gets another one's text.
+    if (fLastRequest == request && form == fLastForm && entity == fLastEntity)
+        return;
+    fText.clear();
+    fLastEntity = entity;
+    fLastForm = form;
+}
+
+const std::string& TaxDataCache::Get(const FormMLRequest& request)
+{
+    Validate(request);
+    return fText;
+}
+
+void TaxDataCache::Put(const std::string& formML, const FormMLRequest& request)
+{
+    Validate(request);
+    if (&formML != &fText)
+        fText = formML;
+    fLastRequest = request;
+}
+
+}}}} // namespace Velanor::Osk::Vmo::TaxData

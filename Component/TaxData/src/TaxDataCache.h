@@ -1,0 +1,42 @@
+// The last FormML the tax-data component wrote, handed out again while the same
+// entity and form are current, the same request is made and no data-change event
+// has come since. It listens to every event of the form engine's entity list.
+#pragma once
+
+#include <string>
+
+#include "Component/TaxData/src/FormMLRequest.h"
+#include "Src/High/CC/CoreCopy/ccEvent.h"
+
+class zccEntityList;
+class zccEntity;
+class zccForm;
+
+namespace Velanor { namespace Osk { namespace Vmo { namespace TaxData {
+
+class TaxDataCache : public zccEventTargetBase {
+public:
+    // Throws NullPointerException without a form engine or its entity list.
+    TaxDataCache();
+    virtual ~TaxDataCache();
+    TaxDataCache(const TaxDataCache&) = delete;
+    TaxDataCache& operator=(const TaxDataCache&) = delete;
+
+    // Any event empties the cache; never fails.
+    zpError HandleEvent(zccEvent& event) override;
+
+    void Validate(const FormMLRequest& request);
+    // Empty when nothing valid is cached.
+    const std::string& Get(const FormMLRequest& request);
+    void Put(const std::string& formML, const FormMLRequest& request);
+    void Clear() { fText.clear(); }
+
+private:
+    zccEntityList* fEntityList = nullptr;
+    zccEntity* fLastEntity = nullptr;
+    zccForm* fLastForm = nullptr;
+    FormMLRequest fLastRequest;
+    std::string fText;
+};
+
+}}}} // namespace Velanor::Osk::Vmo::TaxData
