@@ -276,13 +276,30 @@ bool zafGetPrinters(std::vector<zafPrinterRecord>& printers)
                 record.shared = (info->Attributes & PRINTER_ATTRIBUTE_SHARED) != 0;
                 record.local = (info->Attributes & PRINTER_ATTRIBUTE_NETWORK) == 0;
             }
+            // The maker: from the driver where the system keeps it, else the first
+            // word of the driver name (its blank trimmed).
+            DWORD platform = 0, major = 0, minor = 0;
+            zafGetOSVersion(&platform, &major, &minor, nullptr, nullptr);
+            if ((platform == 2 && major == 5) || (platform == 1 && minor == 90)) {
+                DWORD need = 0;
+                GetPrinterDriverA(printer, nullptr, 6, nullptr, 0, &need);
+                std::vector<BYTE> driver(need ? need : 1);
+                if (need && GetPrinterDriverA(printer, nullptr, 6, driver.data(), need, &need))
+                    record.manufacturer = reinterpret_cast<DRIVER_INFO_6A*>(driver.data())->pszMfgName;
+            } else {
+                std::string driver = record.driver.GetString();
+                size_t blank = driver.find(' ');
+                record.manufacturer = (blank == std::string::npos ? driver : driver.substr(0, blank)).c_str();
+            }
+            char model[261] = {};
+            DWORD type = 0, need = 0;
+            if (GetPrinterDataA(printer, const_cast<LPSTR>("Model"), &type, reinterpret_cast<BYTE*>(model), 260,
+                                &need) == 0)
+                record.model = model;
+            else
+                record.model = record.driver;
             ClosePrinter(printer);
         }
-        // The maker: the first word of the driver name, with its blank trimmed.
-        std::string driver = record.driver.GetString();
-        size_t blank = driver.find(' ');
-        record.manufacturer = (blank == std::string::npos ? driver : driver.substr(0, blank)).c_str();
-        record.model = record.driver;
         printers.push_back(record);
     }
     return true;

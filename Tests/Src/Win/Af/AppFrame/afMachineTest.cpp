@@ -141,6 +141,32 @@ TEST(afMachine, PrintersOfTheSpooler)
     EXPECT_TRUE(printers[0].local);
 }
 
+TEST(afMachine, ManufacturerFromTheDriverAndModelFromThePrinterData)
+{
+    fvplatform::print::SetCupsEnabled(false);
+    fvplatform::print::PrinterInfo p;
+    p.name = "Model Test";
+    p.driver = "Acme Generic";
+    p.manufacturer = "Acme Corp";
+    p.model = "Acme 5000";
+    fvplatform::print::AddTestPrinter(p);
+    fvplatform::VersionInfo info;
+    info.major = 5;
+    info.minor = 1;
+    fvplatform::VersionInfo previous = fvplatform::SetVersionInfo(info);
+    std::vector<zafPrinterRecord> printers;
+    ASSERT_TRUE(zafGetPrinters(printers));
+    fvplatform::SetVersionInfo(previous);
+    fvplatform::print::ClearTestPrinters();
+    const zafPrinterRecord* found = nullptr;
+    for (const auto& r : printers)
+        if (r.name == "Model Test")
+            found = &r;
+    ASSERT_NE(found, nullptr);
+    EXPECT_STREQ(found->manufacturer.GetString(), "Acme Corp");
+    EXPECT_STREQ(found->model.GetString(), "Acme 5000");
+}
+
 TEST(afMachine, PagesDrivesAndMemory)
 {
     EXPECT_EQ(zafGetPageSize(), 4096u);
