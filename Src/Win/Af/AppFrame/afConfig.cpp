@@ -111,6 +111,15 @@ uint16_t zafConfigString::WriteEntry(const zafString& key, const zafString& sect
     return WritePrivateProfileStringA(ProfileText(section), ProfileText(key), GetText(), mFileName.GetText()) ? 1 : 0;
 }
 
+bool zafConfigString::WriteValueAs(zafString key, zafString section) noexcept
+{
+    try {
+        return WriteEntry(key, section) == 1;
+    } catch (...) {
+        return false;
+    }
+}
+
 uint16_t zafConfigString::Write(uint16_t keyId, uint16_t sectionId)
 {
     Replace(mKey, keyId);

@@ -22,6 +22,8 @@ public:
     zpError Read(uint16_t keyId = kafNoStringId, uint16_t defaultId = kafNoStringId);
     // 1 when the profile writer succeeds, else 0; the members stay.
     uint16_t WriteEntry(const zafString& key, const zafString& section);
+    // The same under a caller's key and section; false when the write fails.
+    bool WriteValueAs(zafString key, zafString section) noexcept;
     uint16_t Write(uint16_t keyId = kafNoStringId, uint16_t sectionId = kafNoStringId);
     uint16_t RemoveEntry(uint16_t keyId = kafNoStringId, uint16_t sectionId = kafNoStringId);
     int Flush();

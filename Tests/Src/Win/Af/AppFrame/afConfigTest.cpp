@@ -229,6 +229,13 @@ TEST_F(TempFolder, ReadWriteRemoveAndRepoint)
     value.Read();
     EXPECT_TRUE(value.IsEmpty());
     EXPECT_NE(value.Flush(), 0);
+
+    value = "elsewhere";
+    EXPECT_TRUE(value.WriteValueAs(zafString("Other"), zafString("T")));
+    EXPECT_STREQ(value.GetKey().GetText(), "untitled.tax");
+    zafConfigString other(zafString(file.c_str()), zafString("T"), zafString("Other"));
+    EXPECT_STREQ(other.GetText(), "elsewhere");
+    EXPECT_FALSE(value.WriteValueAs(zafString("Bad\nKey"), zafString("T")));
 }
 
 TEST_F(TempFolder, NumberAssignments)
