@@ -121,3 +121,29 @@ UINT SetErrorMode(UINT mode)
     gErrorMode = mode;
     return previous;
 }
+
+void InitializeCriticalSection(CRITICAL_SECTION* section)
+{
+    if (section)
+        section->lock = new std::recursive_mutex;
+}
+
+void DeleteCriticalSection(CRITICAL_SECTION* section)
+{
+    if (!section)
+        return;
+    delete static_cast<std::recursive_mutex*>(section->lock);
+    section->lock = nullptr;
+}
+
+void EnterCriticalSection(CRITICAL_SECTION* section)
+{
+    if (section && section->lock)
+        static_cast<std::recursive_mutex*>(section->lock)->lock();
+}
+
+void LeaveCriticalSection(CRITICAL_SECTION* section)
+{
+    if (section && section->lock)
+        static_cast<std::recursive_mutex*>(section->lock)->unlock();
+}

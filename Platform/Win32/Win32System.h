@@ -56,3 +56,12 @@ struct DriveEntry {
 // Replaces the drive list; returns the previous one.
 std::vector<DriveEntry> SetDrives(std::vector<DriveEntry> drives);
 } // namespace fvplatform
+
+// Critical sections: recursive mutexes, as the owning thread may enter again.
+struct CRITICAL_SECTION {
+    void* lock = nullptr;
+};
+void InitializeCriticalSection(CRITICAL_SECTION* section);
+void DeleteCriticalSection(CRITICAL_SECTION* section);
+void EnterCriticalSection(CRITICAL_SECTION* section);
+void LeaveCriticalSection(CRITICAL_SECTION* section);

@@ -114,4 +114,16 @@ TEST(SystemFacts, MemoryDrivesAndErrorMode)
     EXPECT_EQ(SetErrorMode(previous), SEM_FAILCRITICALERRORS);
 }
 
+TEST(SystemFacts, ACriticalSectionIsReenteredByItsThread)
+{
+    CRITICAL_SECTION section;
+    InitializeCriticalSection(&section);
+    EnterCriticalSection(&section);
+    EnterCriticalSection(&section);
+    LeaveCriticalSection(&section);
+    LeaveCriticalSection(&section);
+    DeleteCriticalSection(&section);
+    EXPECT_EQ(section.lock, nullptr);
+}
+
 } // namespace
