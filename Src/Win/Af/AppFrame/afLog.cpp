@@ -276,6 +276,10 @@ void xjdLogging::WriteLine(const char* message)
     OpenFile();
     std::string text(message ? message : "", 0, kMaxMessage);
     fvplatform::MaskDigitRuns(text.data(), text.size());
+    // One call, one line: a quoted name cannot start a line of its own.
+    for (char& c : text)
+        if (c == '\n' || c == '\r')
+            c = ' ';
     SYSTEMTIME now{};
     GetLocalTime(&now);
     char stamp[32];

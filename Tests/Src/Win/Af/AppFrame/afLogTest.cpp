@@ -18,6 +18,7 @@
 #include "Platform/Win32/Win32Clock.h"
 #include "Platform/Win32/Win32EventLog.h"
 #include "Platform/Win32/Win32File.h"
+#include "Platform/Win32/Win32Registry.h"
 #include "Src/Win/Af/AppFrame/afRegistry.h"
 
 namespace {
@@ -222,17 +223,42 @@ TEST_F(Log, ArchiveListsTheLogFiles)
     EXPECT_EQ(others, 0);
 }
 
-TEST_F(Log, ARefusedRegistryWriteIsLoggedByValueNameOnly)
+TEST_F(Log, SystemErrorMessages)
 {
     xjdLogging::GetInstance()->SetEnabled(true, "Support");
     char buffer[1040];
     GetSysErrMessage(5, buffer, sizeof buffer, "Place");
     EXPECT_EQ(std::string(buffer).rfind("(Error:5) ", 0), 0u);
+    char small[64] = "untouched";
+    GetSysErrMessage(5, small, sizeof small, "Small");
+    EXPECT_STREQ(small, "untouched");
     xjdLogging::DestroyInstance();
     std::string text = ReadAll(LogFile());
     EXPECT_NE(text.find("GetSysErrMessage @Place : (Error:5) "), std::string::npos) << text;
-    char small[64];
-    GetSysErrMessage(5, small, sizeof small, "Place");
+    EXPECT_EQ(text.find("Small"), std::string::npos);
+}
+
+TEST_F(Log, ARefusedRegistryWriteIsLoggedByValueNameOnly)
+{
+    std::string previous = fvplatform::SetRegistryFolder((dir / "registry").string());
+    xjdLogging::GetInstance()->SetEnabled(true, "Support");
+    zafString name("Bad\nName");
+    zafRegistryString value;
+    ASSERT_TRUE(value.Open(HKEY_CURRENT_USER, zafString("Soft\\Fv"), &name, 1).IsOK());
+    value = "secret 123-45-6789";
+    EXPECT_EQ(value.Write(), 0);
+    EXPECT_EQ(value.WriteAsDWord(), 0);
+    xjdLogging::DestroyInstance();
+    fvplatform::SetRegistryFolder(previous);
+    std::string text = ReadAll(LogFile());
+    EXPECT_NE(text.find("GetSysErrMessage @Bad Name : (Error:87)"), std::string::npos) << text;
+    EXPECT_EQ(text.find("secret"), std::string::npos) << text;
+    EXPECT_EQ(text.find("6789"), std::string::npos) << text;
+    // Each report stays one line with its time stamp.
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line))
+        EXPECT_EQ(line.rfind("09:05:07:042  ", 0), 0u) << line;
 }
 
 } // namespace
