@@ -34,6 +34,8 @@ struct PrinterInfo {
     int marginY = 0;
     bool color = true;
     WORD driverVersion = 0x0100;
+    std::string manufacturer; // of the driver (level 6)
+    std::string model;        // the printer data "Model"; empty: none
 };
 
 // The printers, built-in ones first, then test printers, then CUPS destinations.

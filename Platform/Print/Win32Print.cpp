@@ -255,14 +255,26 @@ BOOL GetPrinterDriverA(HANDLE printer, LPSTR, DWORD level, LPBYTE buffer, DWORD 
         ::SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
-    if (level != 1 && level != 2) {
+    if (level != 1 && level != 2 && level != 6) {
         ::SetLastError(ERROR_INVALID_LEVEL);
         return FALSE;
     }
-    size_t rec = level == 1 ? sizeof(DRIVER_INFO_1A) : sizeof(DRIVER_INFO_2A);
+    size_t rec = level == 1 ? sizeof(DRIVER_INFO_1A) : level == 2 ? sizeof(DRIVER_INFO_2A) : sizeof(DRIVER_INFO_6A);
     auto fill = [&](Packer& pk, bool write) {
         if (level == 1) {
             DRIVER_INFO_1A r{pk.Str(p.driver)};
+            if (write)
+                std::memcpy(buffer, &r, sizeof r);
+        } else if (level == 6) {
+            DRIVER_INFO_6A r{};
+            r.cVersion = 3;
+            r.pName = pk.Str(p.driver);
+            r.pEnvironment = pk.Str("Linux");
+            r.pDriverPath = pk.Str(p.driverPath);
+            r.pDataFile = pk.Str(p.driverPath);
+            r.pConfigFile = pk.Str(p.driverPath);
+            r.pszMfgName = pk.Str(p.manufacturer);
+            r.dwlDriverVersion = p.driverVersion;
             if (write)
                 std::memcpy(buffer, &r, sizeof r);
         } else {
@@ -287,6 +299,24 @@ BOOL GetPrinterDriverA(HANDLE printer, LPSTR, DWORD level, LPBYTE buffer, DWORD 
     Packer pk(buffer, size, rec);
     fill(pk, true);
     return TRUE;
+}
+
+DWORD GetPrinterDataA(HANDLE printer, LPSTR valueName, LPDWORD type, LPBYTE data, DWORD size, LPDWORD needed)
+{
+    PrinterInfo p;
+    if (!PrinterOf(printer, p))
+        return ERROR_INVALID_HANDLE;
+    if (!valueName || strcasecmp(valueName, "Model") != 0 || p.model.empty())
+        return 2;
+    DWORD length = static_cast<DWORD>(p.model.size() + 1);
+    if (needed)
+        *needed = length;
+    if (type)
+        *type = 1; // REG_SZ
+    if (!data || size < length)
+        return 234;
+    std::memcpy(data, p.model.c_str(), length);
+    return 0;
 }
 
 LONG DocumentPropertiesA(HWND, HANDLE printer, LPSTR deviceName, DEVMODEA* out, const DEVMODEA* in, DWORD mode)

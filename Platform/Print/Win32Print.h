@@ -53,6 +53,26 @@ struct DRIVER_INFO_2A {
     LPSTR pDataFile;
     LPSTR pConfigFile;
 };
+struct FV_DRIVER_DATE { DWORD dwLowDateTime; DWORD dwHighDateTime; };
+struct DRIVER_INFO_6A {
+    DWORD cVersion;
+    LPSTR pName;
+    LPSTR pEnvironment;
+    LPSTR pDriverPath;
+    LPSTR pDataFile;
+    LPSTR pConfigFile;
+    LPSTR pHelpFile;
+    LPSTR pDependentFiles;
+    LPSTR pMonitorName;
+    LPSTR pDefaultDataType;
+    LPSTR pszzPreviousNames;
+    FV_DRIVER_DATE ftDriverDate;
+    unsigned long long dwlDriverVersion;
+    LPSTR pszMfgName;
+    LPSTR pszOEMUrl;
+    LPSTR pszHardwareID;
+    LPSTR pszProvider;
+};
 struct PRINTER_DEFAULTSA { LPSTR pDatatype; DEVMODEA* pDevMode; DWORD DesiredAccess; };
 
 #define PRINTER_ENUM_DEFAULT 0x00000001u
@@ -93,6 +113,9 @@ BOOL OpenPrinterA(LPSTR name, HANDLE* printer, PRINTER_DEFAULTSA* defaults);
 BOOL ClosePrinter(HANDLE printer);
 BOOL GetPrinterA(HANDLE printer, DWORD level, LPBYTE buffer, DWORD size, LPDWORD needed);
 BOOL GetPrinterDriverA(HANDLE printer, LPSTR environment, DWORD level, LPBYTE buffer, DWORD size, LPDWORD needed);
+// The printer data "Model" (REG_SZ) when the printer has a model; ERROR_FILE_NOT_FOUND
+// (2) for any other name or a printer without one, ERROR_MORE_DATA (234) when it does not fit.
+DWORD GetPrinterDataA(HANDLE printer, LPSTR valueName, LPDWORD type, LPBYTE data, DWORD size, LPDWORD needed);
 LONG DocumentPropertiesA(HWND hwnd, HANDLE printer, LPSTR deviceName, DEVMODEA* out, const DEVMODEA* in, DWORD mode);
 BOOL PrinterProperties(HWND hwnd, HANDLE printer);
 BOOL GetDefaultPrinterA(LPSTR buffer, LPDWORD size);

@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -103,6 +104,10 @@ DWORD GetFileAttributesA(LPCSTR path)
     DWORD attributes = S_ISDIR(st.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : 0;
     if (::access(host.c_str(), W_OK) != 0)
         attributes |= FILE_ATTRIBUTE_READONLY;
+    // Hidden (2) and system (4) live in an extended attribute (see Win32Folders.h).
+    char extra = 0;
+    if (::getxattr(host.c_str(), "user.fv.attributes", &extra, 1) == 1)
+        attributes |= static_cast<DWORD>(extra) & 6u;
     return attributes ? attributes : FILE_ATTRIBUTE_NORMAL;
 }
 
