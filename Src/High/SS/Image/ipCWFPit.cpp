@@ -222,6 +222,9 @@ void zipCWFPDataList::SortForms(zpError& rError, zpMoveableArrayList& forms, Sor
                 rError = 4;
                 return;
             }
+            parent->LockTemplate(rError);
+            if (rError.IsError())
+                return;
             uint16_t field = 0, index = 0;
             if (form->GetFormType() == 8) {
                 field = form->GetParentFieldNumber();
@@ -239,15 +242,11 @@ void zipCWFPDataList::SortForms(zpError& rError, zpMoveableArrayList& forms, Sor
                     links.Unload();
                 }
             }
-            if (field == 0) {
-                rError = 4;
-                return;
-            }
-            parent->LockTemplate(rError);
-            if (rError.IsError())
-                return;
-            position = TabPosition(rError, parent, field, index);
+            if (field != 0)
+                position = TabPosition(rError, parent, field, index);
             parent->UnlockTemplate();
+            if (rError.IsOK() && field == 0)
+                rError = 4;
             if (rError.IsError())
                 return;
         }
