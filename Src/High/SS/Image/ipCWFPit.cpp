@@ -33,6 +33,11 @@ uint16_t TabPosition(zpError& rError, zccForm* form, uint16_t field, uint16_t in
         if (f == field && second == index)
             return position;
     }
+    if (rError.GetCode() == 202) {
+        // A form without a tab order counts its fields by number.
+        rError = 0;
+        return field;
+    }
     return 0;
 }
 
@@ -288,24 +293,27 @@ bool HasPrintableData(zpError& rError, zccForm* form)
     if (rError.IsError())
         return false;
     form->LockValues(rError);
-    bool found = false;
-    if (rError.IsOK()) {
-        zccFieldMatchBase all;
-        zccFieldIterator it(form, &all);
-        uint16_t more = 0, f = 0, second = 0, anchor = 0, table = 0;
-        for (it.First(rError, more, f, second, anchor, table); rError.IsOK() && more != 0 && !found;
-             it.Next(rError, more, f, second, anchor, table)) {
-            if (form->GetValue(rError, f, second, false) == nullptr || rError.IsError())
-                continue;
-            const zctFieldRecord* field = form->GetFieldTemplate(rError, f);
-            if (field == nullptr) {
-                rError = 5;
-                break;
-            }
-            found = (field->GetFlags() & kCWFPFieldNoData) == 0;
-        }
-        form->UnlockValues();
+    if (rError.IsError()) {
+        form->UnlockTemplate();
+        return false;
     }
+    bool found = false;
+    // Any held value counts, so the stored values are walked (no tab order needed).
+    for (uint16_t position = 0; rError.IsOK() && !found && position < form->GetValueCount(); ++position) {
+        zccFormValue* entry = form->GetValueAt(rError, position);
+        if (rError.IsError() || entry == nullptr)
+            continue;
+        const uint16_t f = entry->GetFieldNumber();
+        if (form->GetValue(rError, f, entry->GetElementIndex(), false) == nullptr || rError.IsError())
+            continue;
+        const zctFieldRecord* field = form->GetFieldTemplate(rError, f);
+        if (field == nullptr) {
+            rError = 5;
+            break;
+        }
+        found = (field->GetFlags() & kCWFPFieldNoData) == 0;
+    }
+    form->UnlockValues();
     form->UnlockTemplate();
     return found && rError.IsOK();
 }

@@ -512,3 +512,53 @@ TEST_F(CWFPWorld, SortFormListWithAndWithoutKeepingUnlistedForms)
 }
 
 }  // namespace
+
+namespace {
+
+// The sample payroll set: an employer with filled W-2 copies and a W-3.
+class CWFPSample : public fvtest::ValueWorld {
+protected:
+    void SetUp() override
+    {
+        fvtest::ValueWorld::SetUp();
+        TemplateBuilder builder;
+        std::string message;
+        ASSERT_TRUE(builder.LoadXmlFile(std::string(FV_FIXTURES_DIR) + "/../../Samples/Templates/W2W3.xml", message))
+            << message;
+        Write("W2W3.tpl", builder);
+        Open("S2026USW2PAY");
+    }
+};
+
+TEST_F(CWFPSample, EveryModeGathersTheFilledW2CopiesThenTheW3)
+{
+    ASSERT_TRUE(Tmpl("W2")->LockFields().IsOK());
+    const uint16_t erName = Tmpl("W2")->FindField(zctFormID("ERNAME"));
+    Tmpl("W2")->UnlockFields();
+    ASSERT_NE(erName, 0);
+    for (uint16_t copy = 1; copy <= 4; ++copy) {
+        zccValueForm* w2 = Top("W2", copy);
+        if (copy != 2) {  // copy 2 stays empty
+            ASSERT_EQ(imgtest::SetValue(w2, erName, 0, imgtest::TextValue("Employer")), 0);
+        }
+    }
+    zccValueForm* w3 = Top("W3");
+    ASSERT_EQ(imgtest::SetValue(w3, 1, 0, imgtest::TextValue("1")), 0);
+    for (uint32_t mode = 1; mode <= 5; ++mode) {
+        zipCWFPnc nc;
+        zpMoveableArrayList out(8, 8);
+        zpError err(0);
+        nc.GetFormsForMode(err, out, mSet.get(), mode, 0);
+        ASSERT_TRUE(err.IsOK()) << mode << fvtest::ErrorText(err);
+        std::string ids;
+        for (uint16_t i = 0; i < out.GetCount(); ++i) {
+            zccForm* f = static_cast<zccForm*>(out.GetAt(i));
+            char id[9];
+            f->GetFormID().GetText(id);
+            ids += std::string(ids.empty() ? "" : " ") + id + "/" + std::to_string(f->GetCopyNumber());
+        }
+        EXPECT_EQ(ids, "W2/1 W2/3 W2/4 W3/0") << mode;
+    }
+}
+
+}  // namespace
