@@ -562,3 +562,49 @@ TEST_F(CWFPSample, EveryModeGathersTheFilledW2CopiesThenTheW3)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CWFPWorld, CategoriesNameTheirFormsInTheAttributesSortOrder)
+{
+    const std::string categories = R"(<categories id="3700" sort="1">
+        <category name="Wages" word="3"><form>C</form><form>A</form><form>B</form></category>
+        <category name="Other"><form>D</form><form>A</form></category></categories>)";
+    Build({{"A", 10, "CWFP02LC33333."}, {"B", 20, "CWFP02LC33333."}, {"C", 30, "CWFP02LC33333."},
+           {"D", 40, "CWFP02LC33333."}, {"E", 50, "CWFP02LC33333."}},
+          categories);
+    std::vector<zipCWFPCategoryEntry> table;
+    uint16_t kind = 0;
+    ASSERT_TRUE(zipLoadCategories(Set(), table, &kind).IsOK());
+    EXPECT_EQ(kind, 1);
+    std::string ids;
+    for (const zipCWFPCategoryEntry& e : table)
+        ids += std::string(e.mFormID.GetChars(), 1) + e.mName.substr(0, 1);
+    EXPECT_EQ(ids, "AWBWCWAODO");  // by order number within a category
+    EXPECT_TRUE(zipCWFP::FormSetHasCategories(Set()));
+
+    zipCWFPDataList list(Set());
+    zpError err(0);
+    list.BuildFromAllTemplates(err, 1, 0);
+    zipCWFPInfo info;
+    list.GetEntryInfo(err, info, 0);  // A: the first category that names it
+    EXPECT_EQ(info.mCategoryIndex, 0u);
+    EXPECT_STREQ(info.mCategoryName.GetText(), "Wages");
+    list.GetEntryInfo(err, info, 3);
+    EXPECT_EQ(info.mCategoryIndex, 4u);  // D
+    list.GetEntryInfo(err, info, 4);
+    EXPECT_EQ(info.mCategoryIndex, 0xFFFFFFFFu);
+}
+
+TEST_F(CWFPWorld, CategoriesOfAnotherVersionOrNoneLoadNothing)
+{
+    Build({{"A", 10, "CWFP02LC33333."}}, R"(<bytes id="3700">02 00 00 00 00 00</bytes>)");
+    std::vector<zipCWFPCategoryEntry> table;
+    EXPECT_EQ(zipLoadCategories(Set(), table).GetCode(), 215);
+    EXPECT_FALSE(zipCWFP::FormSetHasCategories(Set()));
+    zctFormSet bare("X");
+    EXPECT_FALSE(zipCWFP::FormSetHasCategories(&bare));
+    EXPECT_FALSE(zipCWFP::FormSetHasCategories(nullptr));
+}
+
+}  // namespace
