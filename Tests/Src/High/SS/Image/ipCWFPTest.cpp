@@ -608,3 +608,40 @@ TEST_F(CWFPWorld, CategoriesOfAnotherVersionOrNoneLoadNothing)
 }
 
 }  // namespace
+
+namespace {
+
+const char kStatementFields[] = R"(<fields id="1900"><field id="A" kind="7"/><field id="__POR__" kind="10"/></fields>)";
+
+class CWFPMark : public CWFPWorld {
+protected:
+    // P and Q print always; S, a statement child of P that is part of the return, rides behind P.
+    std::string Gathered(uint32_t statementFlags)
+    {
+        Build({{"P", 10, "CWFP02LC44444."},
+               {"S", 20, "CWFP02LC44444.", 4, 0x4000 | statementFlags, "P", kStatementFields},
+               {"Q", 30, "CWFP02LC44444."}});
+        zccValueForm* p = Top("P");
+        Top("Q");
+        zccValueForm* s = Child(p, "S");
+        EXPECT_EQ(imgtest::SetValue(s, 2, 0, Number(1)), 0);
+        zipCWFPnc nc;
+        zpMoveableArrayList out(8, 8);
+        zpError err(0);
+        nc.GetFormsForMode(err, out, mSet.get(), 1, 1);
+        EXPECT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
+        return Ids(out);
+    }
+};
+
+TEST_F(CWFPMark, StatementsGoBehindTheFormsOfTheLastStatementRecord)
+{
+    EXPECT_EQ(Gathered(0), "P0 S1 Q0");
+}
+
+TEST_F(CWFPMark, WithoutAStatementRecordStatementsGoToTheEnd)
+{
+    EXPECT_EQ(Gathered(0x4), "P0 Q0 S1");  // S is left out of the list
+}
+
+}  // namespace
