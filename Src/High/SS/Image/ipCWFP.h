@@ -239,6 +239,11 @@ public:
     virtual void Gather(zpError& rError, zpMoveableArrayList& output, zccFormSet* formSet, uint16_t mark,
                         uint16_t force);
 
+    // The name the forms print layer uses.
+    void GatherFormSetForms(zpError& rError, zpMoveableArrayList& output, zccFormSet* formSet, uint16_t mark)
+    {
+        GetForms(rError, output, formSet, mark);
+    }
     bool HasCategories() const { return mHasCategories != 0; }
     bool IsCheckSum(uint32_t checkSum) const { return mList != nullptr && mList->mCheckSum == checkSum; }
     void ReadAndGetForms(zpError& rError, zpMoveableArrayList& output, zccFormSet* formSet, uint16_t mark);

@@ -472,7 +472,13 @@ TEST_F(CWFPWorld, UpdateFilesWritesMergesAndLeavesCurrentFiles)
     rw.MoveEntries(err, 1, 1, 1, 1);
     rw.Write(err);
     ASSERT_TRUE(err.IsOK());
+    auto bytesOf = [&] {
+        std::ifstream file(folder.dir + "V.cwf", std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    };
+    const std::string moved = bytesOf();
     rw.UpdateFiles(err, 0, {t});
+    EXPECT_EQ(bytesOf(), moved);
     rw.Assign(err, t, 1);
     zipCWFPInfo info;
     uint16_t count = 0;
