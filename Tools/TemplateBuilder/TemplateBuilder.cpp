@@ -354,6 +354,49 @@ struct Reader {
             out = kind == "fieldRecords" ? tbEncode::FixList(entries) : tbEncode::VarList(entries, int(listKind));
             return true;
         }
+        if (kind == "fieldLinks") {
+            // Per field: the linked form id and the set id, 8 characters each.
+            std::vector<Bytes> entries;
+            uint32_t last = 0;
+            for (pugi::xml_node entry : node.children("entry")) {
+                Bytes e;
+                if (!FieldKey(entry, entries.empty(), last, e))
+                    return false;
+                for (const char* name : {"form", "set"}) {
+                    Bytes id = tbEncode::FixedID(entry.attribute(name).value());
+                    e.insert(e.end(), id.begin(), id.end());
+                }
+                entries.push_back(e);
+            }
+            out = tbEncode::FixList(entries);
+            return true;
+        }
+        if (kind == "categories") {
+            // Version 1, the sort kind, then (name, word, form ids) per category.
+            uint32_t sort = 0;
+            if (!Number(node, "sort", 0xFFFF, sort, false))
+                return false;
+            out.clear();
+            tbEncode::Put16(out, 1);
+            tbEncode::Put16(out, uint16_t(sort));
+            std::vector<Bytes> elements;
+            for (pugi::xml_node category : node.children("category")) {
+                uint32_t word = 0;
+                if (!Number(category, "word", 0xFFFF, word, false))
+                    return false;
+                Bytes e = tbEncode::String(category.attribute("name").value());
+                tbEncode::Put16(e, uint16_t(word));
+                std::vector<Bytes> ids;
+                for (pugi::xml_node form : category.children("form"))
+                    ids.push_back(tbEncode::FixedID(form.text().get()));
+                Bytes list = tbEncode::FixList(ids);
+                e.insert(e.end(), list.begin(), list.end());
+                elements.push_back(e);
+            }
+            Bytes list = tbEncode::VarList(elements, 0);
+            out.insert(out.end(), list.begin(), list.end());
+            return true;
+        }
         if (kind == "statementTables") {
             // Per table, in table order: label, link field id, a third string, the one-row mark.
             std::vector<Bytes> entries;

@@ -16,6 +16,9 @@
 //       <fixed id="n" swap="0|1"><rec>hex</rec>...</fixed>    fixed-record list
 //       <fieldStrings id="2100" kind="1"><entry field="2">Name</entry>...</fieldStrings>
 //       <fieldRecords id="2150"><entry field="2">hex</entry>...</fieldRecords>
+//       <fieldLinks id="2150"><entry field="7" form="ST1" set="S2026"/>...</fieldLinks>   linked form per field
+//       <categories id="3700" sort="0|1|2"><category name="Wages" word="0"><form>W2</form>...</category>
+//             ...</categories>          print categories of a form set (sort 1 order number, 2 attribute 5000)
 //       <fieldStringLists id="4123"><entry field="2"><s>a</s>...</entry></fieldStringLists>
 //       <statementTables id="4210"><table label="Box 12" link="B12CODE" third="x" oneRow="0"/>...</statementTables>
 //                 one string list per table, in table order (the entry of table n is n - 1)

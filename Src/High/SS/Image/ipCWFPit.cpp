@@ -1,0 +1,558 @@
+// Actions over the print order: the merge with a stored list, gathering the
+// form instances to print, their sort order and the forms created on demand.
+#include <algorithm>
+#include <map>
+
+#include "Src/High/CC/CoreCopy/ccFAddr.h"
+#include "Src/High/CC/CoreCopy/ccFSet.h"
+#include "Src/High/CC/CoreCopy/ccFldIt.h"
+#include "Src/High/CC/CoreCopy/ccForm1.h"
+#include "Src/High/CC/CoreCopy/ccFValue.h"
+#include "Src/High/SS/Image/ipCWFP.h"
+#include "Src/Low/CT/BaseAttr/ctAtFAdr.h"
+#include "Src/Low/CT/CoreTmpl/ctFSet.h"
+#include "Src/Low/CT/CoreTmpl/ctFldDat.h"
+#include "Src/Low/CT/CoreTmpl/ctField.h"
+#include "Src/Low/CT/CoreTmpl/ctForm.h"
+
+namespace {
+
+inline constexpr uint16_t kFieldLinkAttribute = 2150;
+
+
+// The position, in the form's tab order, of (field, index); 0 when not met.
+uint16_t TabPosition(zpError& rError, zccForm* form, uint16_t field, uint16_t index)
+{
+    zccFieldMatchBase all;
+    zccFieldIterator it(form, &all);
+    uint16_t found = 0, f = 0, second = 0, anchor = 0, table = 0;
+    uint16_t position = 0;
+    for (it.First(rError, found, f, second, anchor, table); rError.IsOK() && found != 0;
+         it.Next(rError, found, f, second, anchor, table)) {
+        ++position;
+        if (f == field && second == index)
+            return position;
+    }
+    if (rError.GetCode() == 202) {
+        // A form without a tab order counts its fields by number.
+        rError = 0;
+        return field;
+    }
+    return 0;
+}
+
+}  // namespace
+
+// --- iteration ---
+
+zipCWFPDataIterator::zipCWFPDataIterator(zpError& rError, zipCWFPDataList& list) : mList(list)
+{
+    if (rError.IsOK() && list.GetFormSetTemplate() == nullptr)
+        rError = kCWFPErrNoList;
+}
+
+void zipCWFPDataIterator::Run(zpError& rError)
+{
+    for (zipCWFPData* r : mList.GetPrintOrder()) {
+        Act(rError, *r);
+        if (rError.IsError())
+            return;
+    }
+}
+
+// --- merge ---
+
+namespace {
+
+class zipCWFPDataItPrepareOldList : public zipCWFPDataIterator {
+public:
+    zipCWFPDataItPrepareOldList(zpError& rError, zipCWFPDataList& list, std::map<std::string, zipCWFPData*>& target)
+        : zipCWFPDataIterator(rError, list), mTarget(target)
+    {
+    }
+    void Act(zpError&, zipCWFPData& r) override
+    {
+        r.mSequence = ++mCounter;
+        mTarget.emplace(std::string(r.mFormID.GetChars(), 8), &r);
+    }
+
+private:
+    std::map<std::string, zipCWFPData*>& mTarget;
+    uint16_t mCounter = 0;
+};
+
+class zipCWFPDataItMergExisting : public zipCWFPDataIterator {
+public:
+    zipCWFPDataItMergExisting(zpError& rError, zipCWFPDataList& list, std::map<std::string, zipCWFPData*>& old)
+        : zipCWFPDataIterator(rError, list), mOld(old)
+    {
+    }
+    void Act(zpError&, zipCWFPData& r) override
+    {
+        auto it = mOld.find(std::string(r.mFormID.GetChars(), 8));
+        if (it == mOld.end())
+            return;
+        const zipCWFPData& old = *it->second;
+        if (r.IsChangeable() && old.mCondition != old.mDefaultCondition && old.mCondition >= 1 && old.mCondition <= 4)
+            r.mCondition = old.mCondition;
+        r.mFlags |= kCWFPMatched;
+        r.mSequence = old.mSequence;
+    }
+
+private:
+    std::map<std::string, zipCWFPData*>& mOld;
+};
+
+class zipCWFPDataItBumpSequence : public zipCWFPDataIterator {
+public:
+    zipCWFPDataItBumpSequence(zpError& rError, zipCWFPDataList& list, uint16_t threshold)
+        : zipCWFPDataIterator(rError, list), mThreshold(threshold)
+    {
+    }
+    void Act(zpError&, zipCWFPData& r) override
+    {
+        if (r.mSequence >= mThreshold)
+            ++r.mSequence;
+    }
+
+private:
+    uint16_t mThreshold;
+};
+
+class zipCWFPDataItMergNew : public zipCWFPDataIterator {
+public:
+    using zipCWFPDataIterator::zipCWFPDataIterator;
+    void Act(zpError& rError, zipCWFPData& r) override
+    {
+        if ((r.mFlags & kCWFPMatched) != 0) {
+            r.mFlags = uint8_t(r.mFlags & ~kCWFPMatched);
+        } else {
+            r.mFlags |= kCWFPInserted;
+            zipCWFPDataItBumpSequence bump(rError, mList, uint16_t(mLast + 1));
+            bump.Run(rError);
+            if (rError.IsError())
+                return;
+            r.mSequence = uint16_t(mLast + 1);
+        }
+        mLast = r.mSequence;
+    }
+
+private:
+    uint16_t mLast = 0;
+};
+
+}  // namespace
+
+void zipCWFPDataList::MergeWith(zpError& rError, zipCWFPDataList* oldList)
+{
+    rError = 0;
+    if (oldList == nullptr) {
+        rError = 6;
+        return;
+    }
+    bool unchanged = true;
+    for (uint16_t i = 0; i < oldList->GetCount() && unchanged; ++i) {
+        zipCWFPInfo info;
+        oldList->GetEntryInfo(rError, info, i);
+        if (rError.IsError())
+            return;
+        unchanged = info.mInPlace != 0 && info.mCondition == info.mDefaultCondition;
+    }
+    if (unchanged)
+        return;
+    std::map<std::string, zipCWFPData*> old;
+    {
+        zipCWFPDataItPrepareOldList prepare(rError, *oldList, old);
+        if (rError.IsOK())
+            prepare.Run(rError);
+    }
+    if (rError.IsOK()) {
+        zipCWFPDataItMergExisting existing(rError, *this, old);
+        if (rError.IsOK())
+            existing.Run(rError);
+    }
+    if (rError.IsOK()) {
+        zipCWFPDataItMergNew fresh(rError, *this);
+        if (rError.IsOK())
+            fresh.Run(rError);
+    }
+    if (rError.IsError())
+        return;
+    std::stable_sort(mListed.begin(), mListed.end(),
+                     [](const zipCWFPData* a, const zipCWFPData* b) { return a->mSequence < b->mSequence; });
+}
+
+// --- sort key ---
+
+void zipCWFPSort::Assign(zpError& rError, zccForm* form, uint16_t linkPosition)
+{
+    mForm = form;
+    mLinkPosition = linkPosition;
+    mCopyPath.clear();
+    zccCopyPath path;
+    rError = path.BuildFromForm(form);
+    for (uint16_t i = 0; rError.IsOK() && i < path.GetCount(); ++i)
+        mCopyPath.push_back(path.GetAt(i));
+}
+
+int zipCWFPSort::CompareCopyPathThenLink(const zipCWFPSort& a, const zipCWFPSort& b)
+{
+    const size_t n = std::max(a.mCopyPath.size(), b.mCopyPath.size());
+    for (size_t i = 0; i < n; ++i) {
+        const uint16_t x = i < a.mCopyPath.size() ? a.mCopyPath[i] : 0;
+        const uint16_t y = i < b.mCopyPath.size() ? b.mCopyPath[i] : 0;
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return CompareLink(a, b);
+}
+
+int zipCWFPSort::CompareLink(const zipCWFPSort& a, const zipCWFPSort& b)
+{
+    return a.mLinkPosition < b.mLinkPosition ? -1 : (a.mLinkPosition > b.mLinkPosition ? 1 : 0);
+}
+
+void zipCWFPDataList::SortForms(zpError& rError, zpMoveableArrayList& forms, SortKey key) const
+{
+    rError = 0;
+    std::vector<zipCWFPSort> keys;
+    keys.reserve(forms.GetCount());
+    for (uint16_t i = 0; i < forms.GetCount(); ++i) {
+        zccForm* form = static_cast<zccForm*>(forms.GetAt(i));
+        uint16_t position = 0;
+        zctForm* t = form->GetFormTemplate();
+        if (zipIsStatementTemplate(t)) {
+            zccForm* parent = form->GetParentForm();
+            if (parent == nullptr || parent->GetFormTemplate() == nullptr) {
+                rError = 4;
+                return;
+            }
+            parent->LockTemplate(rError);
+            if (rError.IsError())
+                return;
+            uint16_t field = 0, index = 0;
+            if (form->GetFormType() == 8) {
+                field = form->GetParentFieldNumber();
+                index = form->GetParentFieldIndex();
+            } else {
+                zctForm* pt = parent->GetFormTemplate();
+                zctFixedSizeFieldData links(pt, kFieldLinkAttribute);
+                if (links.Load().IsOK()) {
+                    const uint16_t count = pt->GetFieldCount();
+                    for (uint16_t f = 1; f <= count && field == 0; ++f) {
+                        zAttFieldLinkForm record;
+                        if (links.GetFieldData(f, record).IsOK() && record.GetFormID() == form->GetFormID())
+                            field = f;
+                    }
+                    links.Unload();
+                }
+            }
+            if (field != 0)
+                position = TabPosition(rError, parent, field, index);
+            parent->UnlockTemplate();
+            if (rError.IsOK() && field == 0)
+                rError = 4;
+            if (rError.IsError())
+                return;
+        }
+        zipCWFPSort k;
+        k.Assign(rError, form, position);
+        if (rError.IsError())
+            return;
+        keys.push_back(std::move(k));
+    }
+    auto compare = key == SortKey::kLinkOnly ? &zipCWFPSort::CompareLink : &zipCWFPSort::CompareCopyPathThenLink;
+    std::stable_sort(keys.begin(), keys.end(),
+                     [compare](const zipCWFPSort& a, const zipCWFPSort& b) { return compare(a, b) < 0; });
+    forms.RemoveAll();
+    for (const zipCWFPSort& k : keys)
+        forms.Add(k.GetForm());
+}
+
+// --- gathering ---
+
+namespace {
+
+// The instances of the form set by form id.
+struct FormsByID {
+    std::multimap<std::string, zccForm*> forms;
+    explicit FormsByID(zccFormSet* formSet)
+    {
+        const zpMoveableArrayList& list = formSet->GetFormList();
+        for (uint16_t i = 0; i < list.GetCount(); ++i) {
+            zccForm* form = static_cast<zccForm*>(list.GetAt(i));
+            if (form != nullptr)
+                forms.emplace(std::string(form->GetFormID().GetChars(), 8), form);
+        }
+    }
+};
+
+bool HasPrintableData(zpError& rError, zccForm* form)
+{
+    form->LockTemplate(rError);
+    if (rError.IsError())
+        return false;
+    form->LockValues(rError);
+    if (rError.IsError()) {
+        form->UnlockTemplate();
+        return false;
+    }
+    bool found = false;
+    // Any held value counts, so the stored values are walked (no tab order needed).
+    for (uint16_t position = 0; rError.IsOK() && !found && position < form->GetValueCount(); ++position) {
+        zccFormValue* entry = form->GetValueAt(rError, position);
+        if (rError.IsError() || entry == nullptr)
+            continue;
+        const uint16_t f = entry->GetFieldNumber();
+        if (form->GetValue(rError, f, entry->GetElementIndex(), false) == nullptr || rError.IsError())
+            continue;
+        const zctFieldRecord* field = form->GetFieldTemplate(rError, f);
+        if (field == nullptr) {
+            rError = 5;
+            break;
+        }
+        found = (field->GetFlags() & kCWFPFieldNoData) == 0;
+    }
+    form->UnlockValues();
+    form->UnlockTemplate();
+    return found && rError.IsOK();
+}
+
+class zipCWFPDataItGatherForms : public zipCWFPDataIterator {
+public:
+    zipCWFPDataItGatherForms(zpError& rError, zipCWFPDataList& list, zpMoveableArrayList& output, zccFormSet* formSet,
+                             uint16_t mark, uint16_t force)
+        : zipCWFPDataIterator(rError, list), mOutput(output), mMark(mark), mForce(force), mFormSet(formSet),
+          mByID(formSet)
+    {
+    }
+
+    void Run(zpError& rError) override
+    {
+        const std::vector<zipCWFPData*> order = mList.GetPrintOrder();
+        if (mMark != 0) {
+            uint16_t counter = 0;
+            for (zipCWFPData* r : order) {
+                ++counter;
+                zctForm* t = mList.GetFormSetTemplate()->FindForm(r->mFormID);
+                if (t == nullptr) {
+                    rError = 4;
+                    return;
+                }
+                if (zipIsStatementTemplate(t))
+                    mMarkPosition = counter;
+            }
+        }
+        for (zipCWFPData* r : order) {
+            Act(rError, *r);
+            if (rError.IsError())
+                return;
+        }
+        if (mMark != 0) {
+            uint16_t at = mMarkPosition != 0 ? mInsertIndex : mOutput.GetCount();
+            for (zccForm* f : mDeferred)
+                rError = mOutput.InsertAt(at++, f);
+        }
+    }
+
+    void Act(zpError& rError, zipCWFPData& r) override
+    {
+        const uint32_t condition = mForce != 0 ? 4 : r.mCondition;
+        if (condition != 1) {
+            zpMoveableArrayList collected(4, 4);
+            auto range = mByID.forms.equal_range(std::string(r.mFormID.GetChars(), 8));
+            for (auto it = range.first; it != range.second && rError.IsOK(); ++it) {
+                zccForm* form = it->second;
+                if (zipIsStatementTemplate(form->GetFormTemplate()))
+                    continue;
+                bool take = false;
+                switch (condition) {
+                case 2:
+                    take = form->HasPORValue(rError);
+                    break;
+                case 3:
+                    take = HasPrintableData(rError, form);
+                    break;
+                case 4:
+                    take = true;
+                    break;
+                default:
+                    rError = kCWFPErrInvalid;
+                    break;
+                }
+                if (take && rError.IsOK())
+                    rError = collected.Add(form);
+            }
+            if (rError.IsError())
+                return;
+            if (collected.GetCount() > 1)
+                mList.SortForms(rError, collected);
+            for (uint16_t i = 0; i < collected.GetCount() && rError.IsOK(); ++i)
+                rError = mOutput.Add(collected.GetAt(i));
+            if (mMark != 0)
+                for (uint16_t i = 0; i < collected.GetCount() && rError.IsOK(); ++i)
+                    CollectStatements(rError, static_cast<zccForm*>(collected.GetAt(i)));
+            if (rError.IsError())
+                return;
+        }
+        ++mProcessed;
+        if (mProcessed == mMarkPosition)
+            mInsertIndex = mOutput.GetCount();
+    }
+
+private:
+    void CollectStatements(zpError& rError, zccForm* form)
+    {
+        zpMoveableArrayList taken(4, 4);
+        for (uint16_t i = 0; i < form->GetChildCount() && rError.IsOK(); ++i) {
+            zccForm* child = dynamic_cast<zccForm*>(form->GetChildAt(i));
+            if (child != nullptr && zipIsStatementTemplate(child->GetFormTemplate()) && child->HasPORValue(rError) &&
+                rError.IsOK())
+                rError = taken.Add(child);
+        }
+        if (rError.IsOK() && form->GetFormTemplate() != nullptr && form->GetFormTemplate()->TestFlag12()) {
+            form->LockTemplate(rError);
+            if (rError.IsError())
+                return;
+            zccFieldMatchBase all;
+            zccFieldIterator it(form, &all);
+            uint16_t more = 0, f = 0, second = 0, anchor = 0, table = 0;
+            for (it.First(rError, more, f, second, anchor, table); rError.IsOK() && more != 0;
+                 it.Next(rError, more, f, second, anchor, table)) {
+                zccForm* child = form->FindItemization(f, second, rError);
+                if (rError.IsOK() && child != nullptr && child->HasPORValue(rError) && rError.IsOK() &&
+                    !taken.Contains(child))
+                    rError = taken.Add(child);
+            }
+            form->UnlockTemplate();
+        }
+        if (rError.IsError())
+            return;
+        if (taken.GetCount() > 1)
+            mList.SortForms(rError, taken, zipCWFPDataList::SortKey::kLinkOnly);
+        for (uint16_t i = 0; i < taken.GetCount() && rError.IsOK(); ++i)
+            mDeferred.push_back(static_cast<zccForm*>(taken.GetAt(i)));
+    }
+
+    zpMoveableArrayList& mOutput;
+    uint16_t mMark;
+    uint16_t mForce;
+    zccFormSet* mFormSet;
+    FormsByID mByID;
+    std::vector<zccForm*> mDeferred;
+    uint16_t mProcessed = 0;
+    uint16_t mMarkPosition = 0;
+    uint16_t mInsertIndex = 0;
+};
+
+// Creates the forms of condition-4 records that have no instance yet.
+class zipCWFPDataItOpenForms : public zipCWFPDataIterator {
+public:
+    zipCWFPDataItOpenForms(zpError& rError, zipCWFPDataList& list, zccFormSet* formSet)
+        : zipCWFPDataIterator(rError, list), mFormSet(formSet)
+    {
+    }
+
+    void Act(zpError& rError, zipCWFPData& r) override
+    {
+        if (r.mCondition != 4)
+            return;
+        zctFormSet* fs = mList.GetFormSetTemplate();
+        zctForm* t = fs->FindForm(r.mFormID);
+        if (t == nullptr) {
+            rError = 4;
+            return;
+        }
+        std::vector<zctForm*> chain{t};
+        while (chain.front()->GetCopyType() == 4) {
+            zctForm* parent = fs->FindForm(chain.front()->GetString11());
+            if (parent == nullptr || std::find(chain.begin(), chain.end(), parent) != chain.end())
+                break;
+            chain.insert(chain.begin(), parent);
+        }
+        std::vector<zccForm*> level;
+        for (size_t depth = 0; depth < chain.size() && rError.IsOK(); ++depth) {
+            zctForm* lt = chain[depth];
+            std::vector<zccForm*> next;
+            if (depth == 0) {
+                Place(rError, lt, nullptr, next);
+            } else {
+                for (zccForm* parent : level)
+                    if (rError.IsOK())
+                        Place(rError, lt, parent, next);
+            }
+            level = std::move(next);
+        }
+    }
+
+private:
+    // The instances of lt at one place, or a new one when there is none.
+    void Place(zpError& rError, zctForm* lt, zccForm* parent, std::vector<zccForm*>& out)
+    {
+        const size_t before = out.size();
+        if (parent == nullptr) {
+            const zpMoveableArrayList& list = mFormSet->GetFormList();
+            for (uint16_t i = 0; i < list.GetCount(); ++i) {
+                zccForm* f = static_cast<zccForm*>(list.GetAt(i));
+                if (f != nullptr && f->GetFormTemplate() == lt && f->GetParentForm() == nullptr)
+                    out.push_back(f);
+            }
+        } else {
+            for (uint16_t i = 0; i < parent->GetChildCount(); ++i) {
+                zccForm* f = dynamic_cast<zccForm*>(parent->GetChildAt(i));
+                if (f != nullptr && f->GetFormTemplate() == lt)
+                    out.push_back(f);
+            }
+        }
+        if (out.size() != before)
+            return;
+        std::string text;
+        if (parent != nullptr) {
+            zccFormAddress own(rError, parent);
+            if (rError.IsError())
+                return;
+            text = std::string(own.GetText().GetText()) + ":";
+        }
+        char id[9];
+        lt->GetFormID().GetText(id);
+        text += id;
+        zpString copies;
+        lt->GetTemplateString(10, copies);
+        if (lt->GetCopyType() == 2 || (lt->GetCopyType() == 4 && copies.ToShort() != 1))
+            text += "[1]";
+        zccFormAddress address(rError, mFormSet, text.c_str(), 0, 0);
+        if (rError.IsError())
+            return;
+        zccForm* made = address.FindOrCreateForm(rError, true);
+        if (rError.IsOK() && made != nullptr)
+            out.push_back(made);
+    }
+
+    zccFormSet* mFormSet;
+};
+
+}  // namespace
+
+void zipCWFPDataList::GatherForms(zpError& rError, zpMoveableArrayList& output, zccFormSet* formSet, uint16_t mark,
+                                  uint16_t force)
+{
+    rError = 0;
+    if (mTemplate == nullptr) {
+        rError = kCWFPErrNoList;
+        return;
+    }
+    if (formSet == nullptr) {
+        rError = 6;
+        return;
+    }
+    if ((mTemplate->GetFlags() & kCWFPSetAllForms) != 0 && force == 0) {
+        zipCWFPDataItOpenForms open(rError, *this, formSet);
+        if (rError.IsOK())
+            open.Run(rError);
+        if (rError.IsError())
+            return;
+    }
+    zipCWFPDataItGatherForms gather(rError, *this, output, formSet, mark, force);
+    if (rError.IsOK())
+        gather.Run(rError);
+}

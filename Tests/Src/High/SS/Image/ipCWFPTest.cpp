@@ -1,0 +1,653 @@
+// Print order lists: building, editing, the .cw file, merging, gathering and the print object.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "Src/High/CC/CoreCopy/ccVFSet.h"
+#include "Src/High/SS/Image/ipCWFP.h"
+#include "Src/Low/CT/CoreTmpl/ctFSet.h"
+#include "Tests/Src/High/CC/CoreCopy/ccWorldFixture.h"
+#include "Tests/Src/High/SS/Image/imageFixture.h"
+
+namespace {
+
+const char kTwoFields[] = R"(<fields id="1900"><field id="A" kind="7"/><field id="B" kind="7" flags="0x4000"/>
+  <field id="C" kind="7"/><field id="D" kind="7"/><field id="E" kind="7"/><field id="F" kind="7"/>
+  <field id="G" kind="7"/></fields>
+  <tabOrder id="2110"><entry field="1" table="0"/><entry field="2" table="0"/><entry field="3" table="0"/>
+  <entry field="4" table="0"/><entry field="5" table="0"/><entry field="6" table="0"/><entry field="7" table="0"/></tabOrder>)";
+// The same fields with field 7 early in the tab order.
+const char kSevenFirst[] = R"(<fields id="1900"><field id="A" kind="7"/><field id="B" kind="7" flags="0x4000"/>
+  <field id="C" kind="7"/><field id="D" kind="7"/><field id="E" kind="7"/><field id="F" kind="7"/>
+  <field id="G" kind="7"/></fields>
+  <tabOrder id="2110"><entry field="1" table="0"/><entry field="7" table="0"/><entry field="2" table="0"/>
+  <entry field="3" table="0"/><entry field="4" table="0"/><entry field="5" table="0"/><entry field="6" table="0"/></tabOrder>)";
+
+struct FormSpec {
+    const char* id;
+    int number9;
+    const char* print;
+    int copyType = 1;
+    uint32_t flags = 0;
+    const char* parent = "";
+    std::string blocks = kTwoFields;
+};
+
+class CWFPWorld : public fvtest::ValueWorld {
+protected:
+    void Build(const std::vector<FormSpec>& forms, const std::string& setExtra = "", uint32_t setFlags = 0)
+    {
+        std::string all = fvtest::HeaderHome(1, "V", 1, setExtra, "flags=\"" + std::to_string(setFlags) + "\"");
+        uint16_t group = 2;
+        for (const FormSpec& f : forms) {
+            std::string attrs = "copyType=\"" + std::to_string(f.copyType) + "\" number9=\"" +
+                                std::to_string(f.number9) + "\" print=\"" + f.print + "\" flags=\"" +
+                                std::to_string(f.flags) + "\"";
+            if (*f.parent != 0)
+                attrs += std::string(" string11=\"") + f.parent + "\"";
+            all += fvtest::FormHome(group, f.id, "V", group, 1, f.blocks, attrs);
+            ++group;
+        }
+        Write("v.tpl", fvtest::Template(all));
+        Open("V");
+    }
+    zctFormSet* Set() { return mSet->GetFormSetTemplate(); }
+    // The built list's print order as "id:flags" words.
+    static std::string Order(const zipCWFPDataList& list)
+    {
+        std::string out;
+        for (zipCWFPData* r : list.GetPrintOrder()) {
+            char id[9];
+            r->mFormID.GetText(id);
+            out += std::string(out.empty() ? "" : " ") + id + (r->IsListed() ? "" : "*");
+        }
+        return out;
+    }
+    static std::string Ids(const zpMoveableArrayList& forms)
+    {
+        std::string out;
+        for (uint16_t i = 0; i < forms.GetCount(); ++i) {
+            zccForm* f = static_cast<zccForm*>(forms.GetAt(i));
+            char id[9];
+            f->GetFormID().GetText(id);
+            out += std::string(out.empty() ? "" : " ") + id + std::to_string(f->GetCopyNumber());
+        }
+        return out;
+    }
+    void Fill(zccValueForm* form, uint16_t field = 1)
+    {
+        ASSERT_EQ(imgtest::SetValue(form, field, 0, imgtest::TextValue("x")), 0);
+    }
+};
+
+TEST_F(CWFPWorld, AllListedTemplatesGiveOnlyListedRecordsInOrderNumberOrder)
+{
+    Build({{"C", 30, "CWFP02LC33333."}, {"A", 10, "CWFP02LC33333."}, {"B", 20, "CWFP02LC33333."}});
+    zipCWFPDataList list(Set());
+    zpError err(0);
+    list.BuildFromAllTemplates(err, 1, 7);
+    ASSERT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
+    EXPECT_EQ(Order(list), "A B C");
+    EXPECT_EQ(list.GetRecordCount(), 3u);
+    EXPECT_EQ(list.GetCount(), 3);
+    for (uint16_t i = 0; i < 3; ++i) {
+        zipCWFPInfo info;
+        list.GetEntryInfo(err, info, i);
+        EXPECT_EQ(info.mInPlace, 1) << i;
+        EXPECT_EQ(info.mCategoryIndex, 0xFFFFFFFFu);
+        EXPECT_TRUE(info.mCategoryName.IsEmpty());
+    }
+    // The first moved behind the second: the new first and B's new follower lose their place.
+    list.MoveEntries(err, 0, 0, 1, 0);
+    ASSERT_TRUE(err.IsOK());
+    EXPECT_EQ(Order(list), "B A C");
+    std::vector<uint16_t> inPlace;
+    for (uint16_t i = 0; i < 3; ++i) {
+        zipCWFPInfo info;
+        list.GetEntryInfo(err, info, i);
+        inPlace.push_back(info.mInPlace);
+    }
+    EXPECT_EQ(inPlace, (std::vector<uint16_t>{0, 0, 0}));
+    EXPECT_EQ(list.mFlags & 1, 1);
+}
+
+TEST_F(CWFPWorld, UnlistedAndStatementTemplatesRideBehindTheRecordBeforeThem)
+{
+    Build({{"LEAD", 5, "CWFP02NC33333."},
+           {"A", 10, "CWFP02LC33333."},
+           {"ST", 15, "CWFP02LC33333.", 8},
+           {"FL", 16, "CWFP02LC33333.", 1, 0x4000},
+           {"B", 20, "CWFP02LC33333."},
+           {"HIDE", 25, "CWFP02LC33333.", 1, 0x4}});
+    zipCWFPDataList list(Set());
+    zpError err(0);
+    list.BuildFromAllTemplates(err, 2, 0);
+    ASSERT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
+    EXPECT_EQ(Order(list), "LEAD* A ST* FL* B");
+    EXPECT_EQ(list.GetRecordCount(), 5u);
+    EXPECT_EQ(list.GetCount(), 2);
+}
+
+TEST_F(CWFPWorld, MissingOrMalformedPrintTextEndsTheBuildEmpty)
+{
+    Build({{"A", 10, "CWFP02LC33333."}, {"B", 20, "CWFX02LC33333."}});
+    zipCWFPDataList list(Set());
+    zpError err(0);
+    list.BuildFromAllTemplates(err, 1, 0);
+    EXPECT_EQ(err.GetCode(), kCWFPErrInvalid);
+    EXPECT_EQ(list.GetRecordCount(), 0u);
+    EXPECT_TRUE(list.GetPrintOrder().empty());
+}
+
+TEST_F(CWFPWorld, ConditionsAndMoves)
+{
+    Build({{"A", 10, "CWFP02LN33333."}, {"B", 20, "CWFP02LC23333."}, {"C", 30, "CWFP02LC33333."}});
+    zipCWFPDataList list(Set());
+    zpError err(0);
+    list.BuildFromAllTemplates(err, 1, 0);
+    ASSERT_TRUE(err.IsOK());
+    list.SetCondition(err, 4, 0);  // not changeable: stays, succeeds
+    EXPECT_TRUE(err.IsOK());
+    EXPECT_EQ(list.GetListed()[0]->mCondition, 3u);
+    list.SetCondition(err, 5, 1);
+    EXPECT_EQ(err.GetCode(), 6);
+    list.SetCondition(err, 4, 1);
+    EXPECT_EQ(list.GetListed()[1]->mCondition, 4u);
+    list.MoveEntries(err, 0, 0, 2147483646u, 0);
+    EXPECT_EQ(err.GetCode(), 6);
+    list.MoveEntries(err, 1, 2, 2, 1);
+    EXPECT_EQ(err.GetCode(), 5);
+    list.MoveEntries(err, 2, 2, 1, 1);
+    ASSERT_TRUE(err.IsOK());
+    EXPECT_EQ(Order(list), "A C B");
+    list.ResetOrder(err);
+    EXPECT_EQ(Order(list), "A B C");
+    list.ResetConditions(err);
+    EXPECT_EQ(list.GetListed()[1]->mCondition, 2u);
+}
+
+// --- the file ---
+
+class CWFPFile : public CWFPWorld {
+protected:
+    void SetUp() override
+    {
+        CWFPWorld::SetUp();
+        Build({{"A", 10, "CWFP02LC33333."}, {"ST", 15, "CWFP02LC33333.", 8}, {"B", 20, "CWFP02LC12341."}});
+    }
+    std::string Written(zipCWFPDataList& list)
+    {
+        std::string out;
+        zpError err(0);
+        list.Write(err, out);
+        EXPECT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
+        return out;
+    }
+    static const uint8_t* Bytes(const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); }
+};
+
+TEST_F(CWFPFile, GoldenBytesOfEmptyAndBuiltLists)
+{
+    zipCWFPDataList empty(Set());
+    const std::string e = Written(empty);
+    ASSERT_EQ(e.size(), 44u);
+    EXPECT_EQ(e.substr(0, 8), std::string("CWFP\0\0\0\1", 8));
+    EXPECT_EQ(e.substr(8, 16), std::string("V\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0", 16));
+    EXPECT_EQ(e.substr(36, 8), std::string("\0\0\0\1tIf.", 8));
+
+    zipCWFPDataList list(Set());
+    zpError err(0);
+    list.BuildFromAllTemplates(err, 4, 0x01020304);
+    const std::string b = Written(list);
+    ASSERT_EQ(b.size(), 44u + 3 * 16);
+    EXPECT_EQ(b.substr(24, 12), std::string("\1\2\3\4\0\0\0\4\0\0\0\3", 12));
+    // A, then ST behind it, then B: id, condition, default, previous order, order, reserved, flags.
+    EXPECT_EQ(b.substr(40, 16), std::string("A       \3\3\0\x0a\0\x0a\0\x07", 16));
+    EXPECT_EQ(b.substr(56, 16), std::string("ST      \3\3\0\x0f\0\x0f\0\0", 16));
+    EXPECT_EQ(b.substr(72, 16), std::string("B       \4\4\0\x0a\0\x14\0\x06", 16));
+}
+
+TEST_F(CWFPFile, ReadRestoresTheListAndAcceptsAMissingTrailer)
+{
+    zipCWFPDataList list(Set());
+    zpError err(0);
+    list.BuildFromAllTemplates(err, 1, 9);
+    std::string bytes = Written(list);
+    for (size_t cut : {size_t(0), size_t(4)}) {
+        zipCWFPDataList back(Set());
+        back.Read(err, Bytes(bytes), bytes.size() - cut, false, 0, false);
+        EXPECT_TRUE(err.IsOK()) << cut << " " << fvtest::ErrorText(err);
+        EXPECT_EQ(Order(back), "A ST* B");
+        EXPECT_EQ(back.mCheckSum, 9u);
+    }
+}
+
+TEST_F(CWFPFile, DamagedFilesAreRejected)
+{
+    zipCWFPDataList list(Set());
+    zpError err(0);
+    list.BuildFromAllTemplates(err, 1, 9);
+    const std::string good = Written(list);
+    struct Case {
+        const char* what;
+        size_t at;
+        std::string bytes;
+        Error_t_t code;
+    };
+    const Case cases[] = {
+        {"id differs in case", 8, "v", kCWFPErrInvalid},
+        {"condition byte 0", 48, std::string(1, '\0'), kCWFPErrInvalid},
+        {"magic", 0, "X", kCWFPErrInvalid},
+        {"version", 7, "\2", kCWFPErrInvalid},
+        {"mode 6", 31, "\6", kCWFPErrInvalid},
+        {"count beyond the bytes", 32, std::string("\0\1\0\0", 4), kCWFPErrInvalid},
+        {"trailer", good.size() - 1, "x", kCWFPErrInvalid},
+    };
+    for (const Case& c : cases) {
+        std::string bad = good;
+        bad.replace(c.at, c.bytes.size(), c.bytes);
+        zipCWFPDataList back(Set());
+        back.Read(err, Bytes(bad), bad.size(), false, 0, false);
+        EXPECT_EQ(err.GetCode(), c.code) << c.what;
+    }
+    zipCWFPDataList shortList(Set());
+    shortList.Read(err, Bytes(good), 20, false, 0, false);
+    EXPECT_EQ(err.GetCode(), kCWFPErrEnd);
+}
+
+TEST_F(CWFPFile, CheckOnlyReadStopsAfterTheHeaderForTheStoredCheckSum)
+{
+    zipCWFPDataList list(Set());
+    zpError err(0);
+    list.BuildFromAllTemplates(err, 1, 9);
+    const std::string bytes = Written(list);
+    zipCWFPDataList same(Set());
+    same.Read(err, Bytes(bytes), bytes.size(), true, 9, false);
+    EXPECT_TRUE(err.IsOK());
+    EXPECT_TRUE(same.GetPrintOrder().empty());
+    zipCWFPDataList other(Set());
+    other.Read(err, Bytes(bytes), bytes.size(), true, 8, false);
+    EXPECT_TRUE(err.IsOK());
+    EXPECT_EQ(other.GetPrintOrder().size(), 3u);
+}
+
+TEST(CWFPFileName, NamesByModeLetterAndTheLastEightCharacters)
+{
+    zctFormSet abc("ABC"), ten("ABCDEFGHIJ"), bad("A/B");
+    zipCWFPrw rw("D");
+    zpError err(0);
+    std::string name;
+    rw.GetFileName(err, name, &abc, 3);
+    EXPECT_EQ(name, "D/ABC.cwp");
+    rw.GetFileName(err, name, &ten, 1);
+    EXPECT_EQ(name, "D/CDEFGHIJ.cwf");
+    rw.GetFileName(err, name, &abc, 0);
+    EXPECT_EQ(err.GetCode(), 6);
+    rw.GetFileName(err, name, &bad, 1);
+    EXPECT_EQ(err.GetCode(), 6);
+}
+
+// --- merge ---
+
+TEST_F(CWFPWorld, MergeKeepsTheUsersOrderAndPlacesNewForms)
+{
+    Build({{"A", 10, "CWFP02LC33333."}, {"N", 15, "CWFP02LC33333."}, {"B", 20, "CWFP02LC33333."},
+           {"F", 5, "CWFP02LC33333."}});
+    zctForm* a = Tmpl("A");
+    zctForm* b = Tmpl("B");
+    zpError err(0);
+    zipCWFPDataList old(Set());
+    old.BuildFromTemplates(err, 1, 0, {a, b});
+    old.MoveEntries(err, 1, 1, 1, 1);  // the user moved B up
+    ASSERT_EQ(Order(old), "B A");
+    zipCWFPDataList fresh(Set());
+    fresh.BuildFromTemplates(err, 1, 0, {a, Tmpl("N"), b});
+    fresh.MergeWith(err, &old);
+    ASSERT_TRUE(err.IsOK());
+    EXPECT_EQ(Order(fresh), "B A N");
+    EXPECT_EQ(fresh.GetListed()[2]->mFlags & kCWFPInserted, kCWFPInserted);
+    EXPECT_EQ(fresh.GetListed()[0]->mFlags & (kCWFPInserted | kCWFPMatched), 0);
+    fresh.ClearInsertedFlags(err);
+    EXPECT_EQ(fresh.GetListed()[2]->mFlags & kCWFPInserted, 0);
+
+    zipCWFPDataList front(Set());
+    front.BuildFromTemplates(err, 1, 0, {Tmpl("F"), a, b});
+    front.MergeWith(err, &old);
+    EXPECT_EQ(Order(front), "F B A");
+}
+
+TEST_F(CWFPWorld, MergeWithAnUnchangedListLeavesTheBuildAndTakesNewDefaults)
+{
+    Build({{"A", 10, "CWFP02LC33333."}, {"B", 20, "CWFP02LC33333."}, {"C", 30, "CWFP02LN33333."}});
+    zpError err(0);
+    zipCWFPDataList old(Set());
+    old.BuildFromTemplates(err, 1, 0, {Tmpl("B"), Tmpl("A")});
+    // Never changed: even a different order stays as built.
+    zipCWFPDataList fresh(Set());
+    fresh.BuildFromAllTemplates(err, 1, 0);
+    fresh.MergeWith(err, &old);
+    EXPECT_EQ(Order(fresh), "A B C");
+
+    // A stored condition survives on a changeable record only.
+    zipCWFPDataList changed(Set());
+    changed.BuildFromTemplates(err, 1, 0, {Tmpl("A"), Tmpl("B")});
+    changed.SetCondition(err, 1, 0);
+    // Pretend C was changeable and changed when stored.
+    changed.GetListed()[1]->mFormID = zctFormID("C");
+    changed.GetListed()[1]->mCondition = 1;
+    zipCWFPDataList merged(Set());
+    merged.BuildFromAllTemplates(err, 1, 0);
+    merged.MergeWith(err, &changed);
+    ASSERT_TRUE(err.IsOK());
+    EXPECT_EQ(Order(merged), "A B C");  // B is new: right behind A
+    EXPECT_EQ(merged.GetListed()[0]->mCondition, 1u);
+    EXPECT_EQ(merged.GetListed()[2]->mCondition, 3u);  // C is not changeable: the new default
+    merged.ResetConditions(err);
+    EXPECT_EQ(merged.GetListed()[0]->mCondition, 3u);
+    merged.MergeWith(err, nullptr);
+    EXPECT_EQ(err.GetCode(), 6);
+}
+
+// --- gathering ---
+
+TEST_F(CWFPWorld, CopiesComeOutInOrderAndChildCopiesByTheirParentFirst)
+{
+    Build({{"P", 10, "CWFP02LC44444.", 2}, {"K", 20, "CWFP02LC44444.", 4, 0, "P"}});
+    zccValueForm* p1 = Top("P", 1);
+    zccValueForm* p2 = Top("P", 2);
+    zccValueForm* p3 = Top("P", 3);
+    Child(p2, "K", 3);
+    Child(p1, "K", 2);
+    zipCWFPnc nc;
+    zpMoveableArrayList out(8, 8);
+    zpError err(0);
+    nc.GetFormsForMode(err, out, mSet.get(), 1, 0);
+    ASSERT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
+    // Child copies by their parent's copy first, then their own.
+    ASSERT_GE(out.GetCount(), 5);
+    EXPECT_EQ(Ids(out).substr(0, 8), "P1 P2 P3");
+    std::vector<std::pair<uint16_t, uint16_t>> keys;
+    for (uint16_t i = 3; i < out.GetCount(); ++i) {
+        zccForm* k = static_cast<zccForm*>(out.GetAt(i));
+        keys.emplace_back(k->GetParentForm()->GetCopyNumber(), k->GetCopyNumber());
+    }
+    EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end())) << Ids(out);
+    EXPECT_EQ(keys.back().first, 2);
+
+    zipCWFPDataList list(Set());
+    zpMoveableArrayList given(4, 4);
+    for (zccForm* f : {static_cast<zccForm*>(p2), static_cast<zccForm*>(p1), static_cast<zccForm*>(p3)})
+        given.Add(f);
+    list.SortForms(err, given);
+    EXPECT_EQ(Ids(given), "P1 P2 P3");
+}
+
+TEST_F(CWFPWorld, ConditionsDecideWhatIsGathered)
+{
+    Build({{"D", 10, "CWFP02LC33333."}, {"F", 20, "CWFP02LC11111."}, {"G", 30, "CWFP02LC33333."}});
+    Fill(Top("D"));
+    zccValueForm* flagged = Top("G");
+    Fill(flagged, 2);  // only a bit-14 field
+    Top("F");
+    zpError err(0);
+    zipCWFPnc nc;
+    zpMoveableArrayList out(8, 8);
+    nc.GetFormsForMode(err, out, mSet.get(), 1, 0);
+    ASSERT_TRUE(err.IsOK()) << err.GetCode() << fvtest::ErrorText(err);
+    EXPECT_EQ(Ids(out), "D0");
+    zpMoveableArrayList forced(8, 8);
+    nc.Gather(err, forced, mSet.get(), 0, 1);
+    ASSERT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
+    EXPECT_EQ(Ids(forced), "D0 F0 G0");
+    nc.GetFormsForMode(err, out, mSet.get(), 0, 0);
+    EXPECT_EQ(err.GetCode(), 6);
+    EXPECT_EQ(out.GetCount(), 1);
+}
+
+TEST_F(CWFPWorld, StatementsSortByTheTabPositionOfTheirLinkingField)
+{
+    const std::string parentBlocks = std::string(kSevenFirst) +
+                                     R"(<fieldLinks id="2150"><entry field="3" form="S1" set="V"/>
+        <entry field="7" form="S2" set="V"/></fieldLinks>)";
+    Build({{"P", 10, "CWFP02LC44444.", 1, 0x1000, "", parentBlocks},
+           {"S1", 20, "CWFP02LC44444.", 4, 0x4000, "P"},
+           {"S2", 25, "CWFP02LC44444.", 4, 0x4000, "P"},
+           {"Q", 30, "CWFP02LC44444."}});
+    zccValueForm* p = Top("P");
+    Top("Q");
+    // S2 links from field 7, S1 from field 3: the tab order puts field 7 first.
+    zccValueForm* s2 = Child(p, "S2");
+    zccValueForm* s1 = Child(p, "S1");
+    zpError err(0);
+    zipCWFPDataList list(Set());
+    list.BuildFromAllTemplates(err, 1, 0);
+    zpMoveableArrayList sorted(4, 4);
+    sorted.Add(s2);
+    sorted.Add(s1);
+    list.SortForms(err, sorted);
+    ASSERT_TRUE(err.IsOK()) << err.GetCode() << fvtest::ErrorText(err);
+    EXPECT_EQ(Ids(sorted), "S21 S11");
+}
+
+TEST_F(CWFPWorld, AllFormsSetCreatesAlwaysPrintingFormsUnlessForced)
+{
+    Build({{"A", 10, "CWFP02LC44444."}, {"B", 20, "CWFP02LC33333."}}, "", 0x100000);
+    zpError err(0);
+    zipCWFP* object = nullptr;
+    zipCWFPnc nc;
+    object = &nc;
+    zpMoveableArrayList forced(4, 4);
+    nc.Assign(err, Set(), 1);
+    nc.ReadInFromAttributes(err);
+    nc.Gather(err, forced, mSet.get(), 0, 1);
+    EXPECT_EQ(Ids(forced), "");
+    zpMoveableArrayList out(4, 4);
+    object->GetForms(err, out, mSet.get(), 0);  // builds for the object's mode
+    ASSERT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
+    EXPECT_EQ(Ids(out), "A0");
+}
+
+// --- the print object with files ---
+
+TEST_F(CWFPWorld, UpdateFilesWritesMergesAndLeavesCurrentFiles)
+{
+    Build({{"A", 10, "CWFP02LC33333."}, {"B", 20, "CWFP02LC33333."}});
+    fvtest::ScratchFolder folder("cwfp");
+    zctFormSet* t = Set();
+    t->SetCheckSum(5);
+    zipCWFPrw rw(folder.dir);
+    zpError err(0);
+    rw.UpdateFiles(err, 0, {t});
+    ASSERT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
+    std::ifstream in(folder.dir + "V.cwf", std::ios::binary);
+    const std::string first((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(first.size(), 44u + 32);
+
+    // The user moves B up; the file stays while the check sum holds.
+    rw.Assign(err, t, 1);
+    rw.MoveEntries(err, 1, 1, 1, 1);
+    rw.Write(err);
+    ASSERT_TRUE(err.IsOK());
+    auto bytesOf = [&] {
+        std::ifstream file(folder.dir + "V.cwf", std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    };
+    const std::string moved = bytesOf();
+    rw.UpdateFiles(err, 0, {t});
+    EXPECT_EQ(bytesOf(), moved);
+    rw.Assign(err, t, 1);
+    zipCWFPInfo info;
+    uint16_t count = 0;
+    rw.GetCount(err, count);
+    rw.GetEntryInfo(err, info, 0);
+    EXPECT_EQ(std::string(info.mFormID.GetChars(), 2), "B ");
+
+    // New templates: merged and rewritten with the new check sum, the order kept.
+    t->SetCheckSum(6);
+    rw.UpdateFiles(err, 0, {t});
+    ASSERT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
+    rw.Assign(err, t, 1);
+    rw.GetCount(err, count);
+    EXPECT_EQ(count, 2);
+    EXPECT_TRUE(rw.IsCheckSum(6));
+    rw.GetEntryInfo(err, info, 0);
+    EXPECT_EQ(std::string(info.mFormID.GetChars(), 2), "B ");
+}
+
+TEST_F(CWFPWorld, SortFormListWithAndWithoutKeepingUnlistedForms)
+{
+    Build({{"A", 10, "CWFP02LC33333."}, {"B", 20, "CWFP02LC33333."}});
+    zccValueForm* a = Top("A");
+    zccValueForm* b = Top("B");
+    zipCWFPnc nc;
+    zpError err(0);
+    nc.Assign(err, Set(), 1);
+    nc.ReadInFromAttributes(err);
+    zpMoveableArrayList forms(4, 4);
+    forms.Add(b);
+    forms.Add(a);
+    nc.SortFormList(err, forms, mSet.get(), 1, 1);
+    ASSERT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
+    EXPECT_EQ(Ids(forms), "A0 B0");
+    nc.SortFormList(err, forms, mSet.get(), 9, 1);
+    EXPECT_EQ(err.GetCode(), 6);
+}
+
+}  // namespace
+
+namespace {
+
+// The sample payroll set: an employer with filled W-2 copies and a W-3.
+class CWFPSample : public fvtest::ValueWorld {
+protected:
+    void SetUp() override
+    {
+        fvtest::ValueWorld::SetUp();
+        TemplateBuilder builder;
+        std::string message;
+        ASSERT_TRUE(builder.LoadXmlFile(std::string(FV_FIXTURES_DIR) + "/../../Samples/Templates/W2W3.xml", message))
+            << message;
+        Write("W2W3.tpl", builder);
+        Open("S2026USW2PAY");
+    }
+};
+
+TEST_F(CWFPSample, EveryModeGathersTheFilledW2CopiesThenTheW3)
+{
+    ASSERT_TRUE(Tmpl("W2")->LockFields().IsOK());
+    const uint16_t erName = Tmpl("W2")->FindField(zctFormID("ERNAME"));
+    Tmpl("W2")->UnlockFields();
+    ASSERT_NE(erName, 0);
+    for (uint16_t copy = 1; copy <= 4; ++copy) {
+        zccValueForm* w2 = Top("W2", copy);
+        if (copy != 2) {  // copy 2 stays empty
+            ASSERT_EQ(imgtest::SetValue(w2, erName, 0, imgtest::TextValue("Employer")), 0);
+        }
+    }
+    zccValueForm* w3 = Top("W3");
+    ASSERT_EQ(imgtest::SetValue(w3, 1, 0, imgtest::TextValue("1")), 0);
+    for (uint32_t mode = 1; mode <= 5; ++mode) {
+        zipCWFPnc nc;
+        zpMoveableArrayList out(8, 8);
+        zpError err(0);
+        nc.GetFormsForMode(err, out, mSet.get(), mode, 0);
+        ASSERT_TRUE(err.IsOK()) << mode << fvtest::ErrorText(err);
+        std::string ids;
+        for (uint16_t i = 0; i < out.GetCount(); ++i) {
+            zccForm* f = static_cast<zccForm*>(out.GetAt(i));
+            char id[9];
+            f->GetFormID().GetText(id);
+            ids += std::string(ids.empty() ? "" : " ") + id + "/" + std::to_string(f->GetCopyNumber());
+        }
+        EXPECT_EQ(ids, "W2/1 W2/3 W2/4 W3/0") << mode;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CWFPWorld, CategoriesNameTheirFormsInTheAttributesSortOrder)
+{
+    const std::string categories = R"(<categories id="3700" sort="1">
+        <category name="Wages" word="3"><form>C</form><form>A</form><form>B</form></category>
+        <category name="Other"><form>D</form><form>A</form></category></categories>)";
+    Build({{"A", 10, "CWFP02LC33333."}, {"B", 20, "CWFP02LC33333."}, {"C", 30, "CWFP02LC33333."},
+           {"D", 40, "CWFP02LC33333."}, {"E", 50, "CWFP02LC33333."}},
+          categories);
+    std::vector<zipCWFPCategoryEntry> table;
+    uint16_t kind = 0;
+    ASSERT_TRUE(zipLoadCategories(Set(), table, &kind).IsOK());
+    EXPECT_EQ(kind, 1);
+    std::string ids;
+    for (const zipCWFPCategoryEntry& e : table)
+        ids += std::string(e.mFormID.GetChars(), 1) + e.mName.substr(0, 1);
+    EXPECT_EQ(ids, "AWBWCWAODO");  // by order number within a category
+    EXPECT_TRUE(zipCWFP::FormSetHasCategories(Set()));
+
+    zipCWFPDataList list(Set());
+    zpError err(0);
+    list.BuildFromAllTemplates(err, 1, 0);
+    zipCWFPInfo info;
+    list.GetEntryInfo(err, info, 0);  // A: the first category that names it
+    EXPECT_EQ(info.mCategoryIndex, 0u);
+    EXPECT_STREQ(info.mCategoryName.GetText(), "Wages");
+    list.GetEntryInfo(err, info, 3);
+    EXPECT_EQ(info.mCategoryIndex, 4u);  // D
+    list.GetEntryInfo(err, info, 4);
+    EXPECT_EQ(info.mCategoryIndex, 0xFFFFFFFFu);
+}
+
+TEST_F(CWFPWorld, CategoriesOfAnotherVersionOrNoneLoadNothing)
+{
+    Build({{"A", 10, "CWFP02LC33333."}}, R"(<bytes id="3700">02 00 00 00 00 00</bytes>)");
+    std::vector<zipCWFPCategoryEntry> table;
+    EXPECT_EQ(zipLoadCategories(Set(), table).GetCode(), 215);
+    EXPECT_FALSE(zipCWFP::FormSetHasCategories(Set()));
+    zctFormSet bare("X");
+    EXPECT_FALSE(zipCWFP::FormSetHasCategories(&bare));
+    EXPECT_FALSE(zipCWFP::FormSetHasCategories(nullptr));
+}
+
+}  // namespace
+
+namespace {
+
+const char kStatementFields[] = R"(<fields id="1900"><field id="A" kind="7"/><field id="__POR__" kind="10"/></fields>)";
+
+class CWFPMark : public CWFPWorld {
+protected:
+    // P and Q print always; S, a statement child of P that is part of the return, rides behind P.
+    std::string Gathered(uint32_t statementFlags)
+    {
+        Build({{"P", 10, "CWFP02LC44444."},
+               {"S", 20, "CWFP02LC44444.", 4, 0x4000 | statementFlags, "P", kStatementFields},
+               {"Q", 30, "CWFP02LC44444."}});
+        zccValueForm* p = Top("P");
+        Top("Q");
+        zccValueForm* s = Child(p, "S");
+        EXPECT_EQ(imgtest::SetValue(s, 2, 0, Number(1)), 0);
+        zipCWFPnc nc;
+        zpMoveableArrayList out(8, 8);
+        zpError err(0);
+        nc.GetFormsForMode(err, out, mSet.get(), 1, 1);
+        EXPECT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
+        return Ids(out);
+    }
+};
+
+TEST_F(CWFPMark, StatementsGoBehindTheFormsOfTheLastStatementRecord)
+{
+    EXPECT_EQ(Gathered(0), "P0 S1 Q0");
+}
+
+TEST_F(CWFPMark, WithoutAStatementRecordStatementsGoToTheEnd)
+{
+    EXPECT_EQ(Gathered(0x4), "P0 Q0 S1");  // S is left out of the list
+}
+
+}  // namespace
