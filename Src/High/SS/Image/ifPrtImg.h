@@ -15,6 +15,10 @@
 #include "Src/High/SS/Image/zifgPrintCollections.h"
 
 class zIPPage;
+class z2DTaxDataObject;
+class zifDynamicBitmap;
+class zPdf417Kit;
+struct zPdf417SymbolInfo;
 
 // One placement of the do-not-file watermark (image units).
 struct zWatermarkText {
@@ -31,6 +35,14 @@ struct zifBarcodeBitmap {
     uint16_t width = 0;   // row width in bits
     uint16_t height = 0;  // rows
     const uint8_t* bits = nullptr;
+};
+
+// A 2-D symbol that was left out (error set) or printed with records dropped.
+struct zifBarcodeNotice {
+    zpString formId;
+    uint16_t fieldNumber = 0;
+    Error_t_t error = 0;
+    uint32_t droppedRecords = 0;
 };
 
 class zFormPrintImage : public zFormImage {
@@ -50,6 +62,18 @@ public:
     virtual void OnTableOverflow(zccValueForm* form, uint16_t subPage, const zFieldArrayImageData& table);  // 12
     virtual zpError Print2DBarcode(zpError& rError, zPainterBase* painter, zTextImageRecord& record);      // 13
     virtual zpError Print1DBarcode(zpError& rError, zPainterBase* painter, zTextImageRecord& record);      // 14
+
+    // --- PDF417 symbols (ifPrtImg2D) ---
+    static zpError LoadTaxDataFromItem(zpError& rError, z2DTaxDataObject& data, const zTextImageRecord& record);
+    static zpError EncodePDF417Symbol(zpError& rError, zifDynamicBitmap& bitmap, const uint8_t* data,
+                                      uint32_t length, const char* const* texts);
+    static zpError ApplyPDF417Parameters(zpError& rError, zPdf417Kit& kit, uint16_t& resolution,
+                                         const char* const* texts);
+    static zpError RenderPatternToBitmap(zpError& rError, zifDynamicBitmap& bitmap, uint16_t resolution,
+                                         const zPdf417SymbolInfo& info, const char* pattern);
+    // Symbols left out or cut short on the pages printed so far.
+    const std::vector<zifBarcodeNotice>& GetBarcodeNotices() const { return mBarcodeNotices; }
+    void ClearBarcodeNotices() { mBarcodeNotices.clear(); }
 
     // --- attaching: set 0 first, then set 1; the variant set 1 only ---
     zpError AttachForm(zpError& rError, zccValueForm* form);
@@ -96,4 +120,5 @@ private:
     void SetBandClip(int16_t left, int16_t top, int16_t right, int16_t bottom);
 
     zifgPrintCollections* mCollections = nullptr;  // not owned; set only while a page prints
+    std::vector<zifBarcodeNotice> mBarcodeNotices;
 };
