@@ -235,6 +235,9 @@ zpError zFormPrintImage::Print2DBarcode(zpError& rError, zPainterBase* painter, 
                 rError = zpError(kNoError);
                 if (data.DropLastRecord(rError).IsOK())
                     ++dropped;
+                // No record left: an empty symbol would pass for a filled one.
+                if (rError.IsOK() && data.GetLength() == 0)
+                    rError = zpError(kTooLong);
             }
         }
     }
