@@ -222,19 +222,20 @@ int zPdf417Kit::Encode(uint32_t length)
         int level = mLevel;
         int columns = mRowsGiven ? mColumns : 0;
         const int fixedRows = mRowsGiven ? mRows : 0;
-        if (level < 0) {
-            const int result = EncodeWith(columns, fixedRows, 0, modules, rows, width);
+        uint32_t total = 0;  // codewords zint needed at the level
+        if (level < 0 || !mRowsGiven) {
+            const int probe = level < 0 ? 0 : level;
+            const int result = EncodeWith(columns, fixedRows, probe, modules, rows, width);
             if (result != kEncoded)
                 return result;
-            const uint32_t total = uint32_t(rows) * columnsOf(width);
-            level = ChooseLevel(total > 2 ? total - 2 : 1);
+            total = uint32_t(rows) * columnsOf(width);
+            if (level < 0) {
+                level = ChooseLevel(total > 2 ? total - 2 : 1);
+                total = total - 2 + (2u << level);
+            }
         }
         if (!mRowsGiven) {
-            // The aspect ratio picks the columns: try each count on the codewords zint needed.
-            int result = EncodeWith(0, 0, level, modules, rows, width);
-            if (result != kEncoded)
-                return result;
-            const uint32_t total = uint32_t(rows) * columnsOf(width);
+            // The aspect ratio picks the columns for the codewords zint needed.
             double best = -1;
             for (uint32_t c = 1; c <= mColumns; ++c) {
                 uint32_t r = (total + c - 1) / c;
