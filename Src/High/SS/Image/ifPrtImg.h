@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Src/High/SS/Image/iFrmImg.h"
+#include "Src/High/SS/Image/ifBarNote.h"
 #include "Src/High/SS/Image/zifgPrintCollections.h"
 
 class zIPPage;
@@ -35,14 +36,6 @@ struct zifBarcodeBitmap {
     uint16_t width = 0;   // row width in bits
     uint16_t height = 0;  // rows
     const uint8_t* bits = nullptr;
-};
-
-// A 2-D symbol that was left out (error set) or printed with records dropped.
-struct zifBarcodeNotice {
-    zpString formId;
-    uint16_t fieldNumber = 0;
-    Error_t_t error = 0;
-    uint32_t droppedRecords = 0;
 };
 
 class zFormPrintImage : public zFormImage {

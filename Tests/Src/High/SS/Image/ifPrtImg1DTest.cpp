@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "Src/High/SS/Image/iPrntFrm.h"
+#include "Src/High/SS/Image/ipPrintR.h"
 #include "Src/Low/AT/Image/iBar1D.h"
 #include "Src/Low/P/Primary/pExcept.h"
 #include "Tests/Src/High/SS/Image/barcodeFixture.h"
@@ -255,6 +257,13 @@ TEST_F(OneDFieldTest, AnErrorReachesThePagePrint)
     zpError err(0);
     image->PrintPage(err, 1, 0, 0, 2550, 3300, 1, 0, 0, &none);
     EXPECT_EQ(err.GetCode(), 10277u);
+
+    zpMoveableArrayList list;
+    list.Add(form);
+    zPrintFormsOptions options;
+    zPrintOutcome outcome;
+    zPrintForms run(outcome, &list, &mPainter, nullptr, "doc", 0, &options);
+    EXPECT_EQ(outcome.GetStatus().GetCode(), 10277u);
 }
 
 }  // namespace

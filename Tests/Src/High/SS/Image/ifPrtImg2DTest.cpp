@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "Platform/Pdf417/Pdf417Kit.h"
+#include "Src/High/SS/Image/iPrntFrm.h"
+#include "Src/High/SS/Image/ipPrintR.h"
 #include "Src/Low/AT/Image/iBarAtt.h"
 #include "Src/Low/AT/Image/iBarBmp.h"
 #include "Tests/Src/High/SS/Image/barcodeFixture.h"
@@ -263,6 +265,32 @@ TEST_F(Pdf417FieldTest, RecordTerminatorParameterDecidesTheLastCarriageReturn)
     EXPECT_EQ(BitmapModules(mKeeper.bitmaps.back(), 3, 120), ZintModules(BARCODE_PDF417, 3, 0, 2, "ABC\r"));
     ASSERT_TRUE(PrintBar(form, "ABC", kBar2).IsOK());
     EXPECT_EQ(BitmapModules(mKeeper.bitmaps.back(), 3, 120), ZintModules(BARCODE_PDF417, 3, 0, 2, "ABC"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Pdf417FieldTest, TheRunOutcomeListsSymbolsLeftOutOrCutShort)
+{
+    auto* form = Build({"0", "0", "1", "", "3", "10", "0"}, {"0", "0", "1", "", "3", "10", "0"});
+    const std::string huge(2000, 'Y');
+    const std::string cut = "W2 2025\r123-45-6789\r" + std::string(200, 'X') + "\r";
+    ASSERT_EQ(Set(form, kBar, 0, Text(huge.c_str())), 0u);
+    ASSERT_EQ(Set(form, kBar2, 0, Text(cut.c_str())), 0u);
+    zpMoveableArrayList list;
+    list.Add(form);
+    zPrintFormsOptions options;
+    zPrintOutcome outcome;
+    zPrintForms run(outcome, &list, &mPainter, nullptr, "doc", 0, &options);
+    EXPECT_TRUE(outcome.GetStatus().IsOK());
+    ASSERT_EQ(outcome.GetBarcodeNotices().size(), 2u);
+    EXPECT_EQ(outcome.GetBarcodeNotices()[0].fieldNumber, kBar);
+    EXPECT_EQ(outcome.GetBarcodeNotices()[0].error, 10272u);
+    EXPECT_EQ(outcome.GetBarcodeNotices()[1].fieldNumber, kBar2);
+    EXPECT_EQ(outcome.GetBarcodeNotices()[1].error, 0u);
+    EXPECT_EQ(outcome.GetBarcodeNotices()[1].droppedRecords, 1u);
+    EXPECT_EQ(Lines("Bitmap ").size(), 1u);
 }
 
 }  // namespace
