@@ -146,7 +146,8 @@ const char kFields[] = R"(<fields id="1900">
 const char kRest[] = R"(
   <fieldImage field="BAR" x="100" y="100" width="300" height="100" style="1"/>
   <fieldImage field="CAP" x="100" y="300" width="300" height="10" style="1"/>
-  <fieldImage field="BAD" x="100" y="400" width="300" height="100" style="1"/>)";
+  <fieldImage field="BAD" x="100" y="400" width="300" height="100" style="1"/>
+  <fieldImage field="BAR2" x="100" y="500" width="300" height="100" style="1"/>)";
 
 class Pdf417FieldTest : public PrintWorld {
 protected:
@@ -157,7 +158,7 @@ protected:
         const std::string lists = "<fieldStringLists id=\"4123\">" + Entry(kBar, parameters) +
                                   Entry(kBroken, {"1"}) + Entry(kBar2, second) + Entry(kBar3, third) +
                                   "</fieldStringLists>";
-        std::vector<SubPage> subPages = {{792, 0, R"(<field ref="BAR"/><field ref="CAP"/><field ref="BAD"/>)"}};
+        std::vector<SubPage> subPages = {{792, 0, R"(<field ref="BAR"/><field ref="CAP"/><field ref="BAD"/><field ref="BAR2"/>)"}};
         WriteForms({Form(2, "P", 1, std::string(kFields) + lists + Image(subPages, {{}}, kRest))});
         return Top("P");
     }
@@ -244,8 +245,10 @@ TEST_F(Pdf417FieldTest, DataThatNeverFitsPrintsNoSymbolAndThePageGoesOn)
     for (const std::string& line : mPainter.log)
         after = after || line.find("AFTER") != std::string::npos;
     EXPECT_TRUE(after);
-    ASSERT_EQ(image->GetBarcodeNotices().size(), 2u);
+    // Without a value the fourth field has no data to encode.
+    ASSERT_EQ(image->GetBarcodeNotices().size(), 3u);
     EXPECT_EQ(image->GetBarcodeNotices()[1].error, 10271u);
+    EXPECT_EQ(image->GetBarcodeNotices()[2].error, 10270u);
 }
 
 TEST_F(Pdf417FieldTest, VersionOtherThanZeroIs10271)
@@ -284,12 +287,14 @@ TEST_F(Pdf417FieldTest, TheRunOutcomeListsSymbolsLeftOutOrCutShort)
     zPrintOutcome outcome;
     zPrintForms run(outcome, &list, &mPainter, nullptr, "doc", 0, &options);
     EXPECT_TRUE(outcome.GetStatus().IsOK());
-    ASSERT_EQ(outcome.GetBarcodeNotices().size(), 2u);
+    ASSERT_EQ(outcome.GetBarcodeNotices().size(), 3u);
     EXPECT_EQ(outcome.GetBarcodeNotices()[0].fieldNumber, kBar);
     EXPECT_EQ(outcome.GetBarcodeNotices()[0].error, 10272u);
-    EXPECT_EQ(outcome.GetBarcodeNotices()[1].fieldNumber, kBar2);
-    EXPECT_EQ(outcome.GetBarcodeNotices()[1].error, 0u);
-    EXPECT_EQ(outcome.GetBarcodeNotices()[1].droppedRecords, 1u);
+    EXPECT_EQ(outcome.GetBarcodeNotices()[1].fieldNumber, kBroken);
+    EXPECT_EQ(outcome.GetBarcodeNotices()[1].error, 10271u);
+    EXPECT_EQ(outcome.GetBarcodeNotices()[2].fieldNumber, kBar2);
+    EXPECT_EQ(outcome.GetBarcodeNotices()[2].error, 0u);
+    EXPECT_EQ(outcome.GetBarcodeNotices()[2].droppedRecords, 1u);
     EXPECT_EQ(Lines("Bitmap ").size(), 1u);
 }
 
