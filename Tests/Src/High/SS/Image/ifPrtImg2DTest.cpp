@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "Interface/ILogger.h"
 #include "Platform/Pdf417/Pdf417Kit.h"
+#include "System/src/ApiBus.h"
 #include "Src/High/SS/Image/iPrntFrm.h"
 #include "Src/High/SS/Image/ipPrintR.h"
 #include "Src/Low/AT/Image/iBarAtt.h"
@@ -296,6 +298,49 @@ TEST_F(Pdf417FieldTest, TheRunOutcomeListsSymbolsLeftOutOrCutShort)
     EXPECT_EQ(outcome.GetBarcodeNotices()[2].error, 0u);
     EXPECT_EQ(outcome.GetBarcodeNotices()[2].droppedRecords, 1u);
     EXPECT_EQ(Lines("Bitmap ").size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+namespace Vmo = Velanor::Osk::Vmo;
+
+class WarnLog : public Vmo::Logging::ILogger {
+public:
+    void SetLevel(int, const std::string&) override {}
+    void ResetLevel(const std::string&) override {}
+    void Fatal(const Vmo::GenericValue&, const std::string&) override {}
+    void Error(const Vmo::GenericValue&, const std::string&) override {}
+    void Warn(const Vmo::GenericValue& m, const std::string&) override { lines.push_back(m.ToString()); }
+    void Info(const Vmo::GenericValue&, const std::string&) override {}
+    void Debug(const Vmo::GenericValue&, const std::string&) override {}
+    void Trace(const Vmo::GenericValue&, const std::string&) override {}
+    bool IsFatalEnabled(const std::string&) const override { return true; }
+    bool IsErrorEnabled(const std::string&) const override { return true; }
+    bool IsWarnEnabled(const std::string&) const override { return true; }
+    bool IsInfoEnabled(const std::string&) const override { return false; }
+    bool IsDebugEnabled(const std::string&) const override { return false; }
+    bool IsTraceEnabled(const std::string&) const override { return false; }
+    std::vector<std::string> lines;
+};
+
+TEST_F(Pdf417FieldTest, EachNoticeIsOneWarningWithoutTheData)
+{
+    WarnLog log;
+    Vmo::Logging::ILogger* previous = Vmo::ApiBus::RegisterOrReplace<Vmo::Logging::ILogger>(&log);
+    auto* form = Build({"0", "0", "1", "", "3", "10", "0"});
+    const std::string records = "W2 2025\r123-45-6789\r" + std::string(200, 'X') + "\r";
+    PrintBar(form, records.c_str());
+    PrintBar(form, "123-45-6789", kBroken);
+    Vmo::ApiBus::Unregister<Vmo::Logging::ILogger>();
+    if (previous != nullptr)
+        Vmo::ApiBus::Register<Vmo::Logging::ILogger>(previous);
+    ASSERT_EQ(log.lines.size(), 2u);
+    EXPECT_NE(log.lines[0].find("without its last 1 record"), std::string::npos) << log.lines[0];
+    EXPECT_NE(log.lines[1].find("error 10271"), std::string::npos) << log.lines[1];
+    for (const std::string& line : log.lines)
+        EXPECT_EQ(line.find("6789"), std::string::npos) << line;
 }
 
 }  // namespace
