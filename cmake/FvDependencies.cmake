@@ -10,6 +10,14 @@ pkg_check_modules(LIBEXSLT REQUIRED IMPORTED_TARGET libexslt)
 pkg_check_modules(JSONCPP REQUIRED IMPORTED_TARGET jsoncpp)
 find_package(pugixml REQUIRED)
 find_package(OpenSSL REQUIRED COMPONENTS Crypto)
+# libzint ships no CMake or pkg-config file.
+find_path(FV_ZINT_INCLUDE_DIR zint.h REQUIRED)
+find_library(FV_ZINT_LIBRARY zint REQUIRED)
+if(NOT TARGET Fv::Zint)
+  add_library(Fv::Zint UNKNOWN IMPORTED GLOBAL)
+  set_target_properties(Fv::Zint PROPERTIES IMPORTED_LOCATION ${FV_ZINT_LIBRARY}
+    INTERFACE_INCLUDE_DIRECTORIES ${FV_ZINT_INCLUDE_DIR})
+endif()
 
 function(fv_link_dependencies target)
   target_link_libraries(${target} PUBLIC

@@ -44,6 +44,7 @@ void zPrintForms::Run(zPrintOutcome& outcome, const char* documentName, uint32_t
         return;
     }
     mImage->SetHideFlaggedValues(mOptions->GetBlankFilingOnlyFields());
+    mImage->ClearBarcodeNotices();
     const bool aligned = mOptions->GetUseAlignment() != 0;
     if (aligned)
         mPainter->SetPrintAdjustment(mOptions->GetAlignmentOffsets());
@@ -63,6 +64,7 @@ void zPrintForms::Run(zPrintOutcome& outcome, const char* documentName, uint32_t
         mPainter->ClearPrintAdjustment();
     if (mPainter->IsOutsidePrintable())
         outcome.SetTextOffPage();
+    outcome.AddBarcodeNotices(mImage->GetBarcodeNotices());
     outcome.SetStatus(status);
 }
 

@@ -480,7 +480,3 @@ zpError zFormPrintImage::DrawBarcodeBitmap(zpError& rError, zPainterBase* painte
 zpError zFormPrintImage::EndBarcode(zpError& rError) { return rError = kNoError; }
 
 void zFormPrintImage::OnTableOverflow(zccValueForm*, uint16_t, const zFieldArrayImageData&) {}
-
-// The barcode kits fill these two; until then a barcode field prints nothing.
-zpError zFormPrintImage::Print2DBarcode(zpError& rError, zPainterBase*, zTextImageRecord&) { return rError; }
-zpError zFormPrintImage::Print1DBarcode(zpError& rError, zPainterBase*, zTextImageRecord&) { return rError; }

@@ -12,9 +12,14 @@
 #include <vector>
 
 #include "Src/High/SS/Image/iFrmImg.h"
+#include "Src/High/SS/Image/ifBarNote.h"
 #include "Src/High/SS/Image/zifgPrintCollections.h"
 
 class zIPPage;
+class z2DTaxDataObject;
+class zifDynamicBitmap;
+class zPdf417Kit;
+struct zPdf417SymbolInfo;
 
 // One placement of the do-not-file watermark (image units).
 struct zWatermarkText {
@@ -50,6 +55,18 @@ public:
     virtual void OnTableOverflow(zccValueForm* form, uint16_t subPage, const zFieldArrayImageData& table);  // 12
     virtual zpError Print2DBarcode(zpError& rError, zPainterBase* painter, zTextImageRecord& record);      // 13
     virtual zpError Print1DBarcode(zpError& rError, zPainterBase* painter, zTextImageRecord& record);      // 14
+
+    // --- PDF417 symbols (ifPrtImg2D) ---
+    static zpError LoadTaxDataFromItem(zpError& rError, z2DTaxDataObject& data, const zTextImageRecord& record);
+    static zpError EncodePDF417Symbol(zpError& rError, zifDynamicBitmap& bitmap, const uint8_t* data,
+                                      uint32_t length, const char* const* texts);
+    static zpError ApplyPDF417Parameters(zpError& rError, zPdf417Kit& kit, uint16_t& resolution,
+                                         const char* const* texts);
+    static zpError RenderPatternToBitmap(zpError& rError, zifDynamicBitmap& bitmap, uint16_t resolution,
+                                         const zPdf417SymbolInfo& info, const char* pattern);
+    // Symbols left out or cut short on the pages printed so far.
+    const std::vector<zifBarcodeNotice>& GetBarcodeNotices() const { return mBarcodeNotices; }
+    void ClearBarcodeNotices() { mBarcodeNotices.clear(); }
 
     // --- attaching: set 0 first, then set 1; the variant set 1 only ---
     zpError AttachForm(zpError& rError, zccValueForm* form);
@@ -96,4 +113,5 @@ private:
     void SetBandClip(int16_t left, int16_t top, int16_t right, int16_t bottom);
 
     zifgPrintCollections* mCollections = nullptr;  // not owned; set only while a page prints
+    std::vector<zifBarcodeNotice> mBarcodeNotices;
 };

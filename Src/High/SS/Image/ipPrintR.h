@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "Src/High/SS/Image/ifBarNote.h"
 #include "Src/Low/AT/Image/iPntBase.h"
 #include "Src/Low/P/Primary/pAList.h"
 #include "Src/Low/P/Primary/pError.h"
@@ -123,9 +124,16 @@ public:
     void SetStatus(const zpError& status) { mStatus = status; }
     uint16_t GetTextOffPage() const { return mTextOffPage; }
     void SetTextOffPage() { mTextOffPage = 1; }
+    // 2-D symbols of the run that were left out or cut short.
+    const std::vector<zifBarcodeNotice>& GetBarcodeNotices() const { return mBarcodeNotices; }
+    void AddBarcodeNotices(const std::vector<zifBarcodeNotice>& notices)
+    {
+        mBarcodeNotices.insert(mBarcodeNotices.end(), notices.begin(), notices.end());
+    }
 
 private:
     uint16_t mTextOffPage = 0;
+    std::vector<zifBarcodeNotice> mBarcodeNotices;
     zpError mStatus = zpError(kipErrNotPrinted);
 };
 

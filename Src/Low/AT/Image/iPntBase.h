@@ -209,6 +209,13 @@ public:
                        int16_t shiftY);
     void ClearDrawWindow() { mWindowOn = 0; }
     bool IsDrawWindowOn() const { return mWindowOn != 0; }
+    void GetDrawWindow(int16_t& top, int16_t& left, int16_t& height, int16_t& width) const
+    {
+        top = mWindowTop;
+        left = mWindowLeft;
+        height = mWindowHeight;
+        width = mWindowWidth;
+    }
 
     // --- image-unit drawing ---
     zpError DrawBitmapImage(zpError& rError, int32_t x, int32_t y, uint16_t dpi, uint16_t width,
