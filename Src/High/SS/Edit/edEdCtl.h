@@ -9,6 +9,8 @@
 #include <cstdint>
 
 #include "Src/High/CC/CoreIO/ccValue.h"
+#include "Src/High/SS/Edit/edFValAt.h"
+#include "Src/High/SS/Edit/edPickL.h"
 #include "Src/High/SS/Edit/edStrEdB.h"
 #include "Src/High/SS/Edit/efConstr.h"
 
@@ -81,4 +83,65 @@ protected:
     zedNumericStringEditor mNumericEditor;
     zedCreditCardEditor mCardEditor;
     zedStringEditorBase* mActive = nullptr;
+};
+
+class zedTable;
+
+// The edit control bound to a form field: it reads the stored value, the
+// template limits, the pick list and (for e-filed returns) the e-file rule,
+// and CommitText writes the finished text back with the value's state word.
+class zedFieldEditControl : public zedEditControl {
+public:
+    zedFieldEditControl(zpError& rError, zpString& text, zedForm* formModel, uint16_t field, uint16_t row,
+                        uint32_t overtype, uint16_t lengthLimit);
+    zedFieldEditControl(zpError& rError, zpString& text, zedTable* tableModel, uint16_t field, uint16_t row,
+                        uint32_t overtype, uint16_t lengthLimit);
+
+    bool SetEstimated(bool on) override { return mBinding.SetEstimated(on); }
+    zpError TypeChar(const zpString& text, uint16_t start, uint16_t end, char c, zedEditResult& result) override;
+    zpError PasteText(const zpString& text, uint16_t start, uint16_t end, const zpString& pasted,
+                      zedEditResult& result) override;
+    zpError DeleteKey(const zpString& text, uint16_t start, uint16_t end, uint16_t key,
+                      zedEditResult& result) override;
+    // Converts and stores; status is the editor's for the text.
+    virtual zpError CommitText(const zpString& text, uint16_t& status);
+
+    zedFormValueAttributes& GetBinding() { return mBinding; }
+    zccForm* GetForm() const { return mBinding.GetForm(); }
+    void GetFieldPosition(uint16_t& field, uint16_t& row) const { mBinding.GetFieldPosition(field, row); }
+    uint16_t GetStateFlags() const { return mBinding.GetStateFlags(); }
+    const zctFormID& GetLinkedFormID() const { return mBinding.GetLinkedFormID(); }
+    bool IsLinked() const { return mBinding.IsLinked(); }
+    bool IsItemized() const { return mBinding.IsItemized(); }
+    bool IsComputed() const { return mBinding.IsComputed(); }
+    bool IsConverted() const { return mBinding.IsConverted(); }
+    bool IsConvertedFromState() const { return mBinding.IsConvertedFromState(); }
+    bool IsImported() const { return mBinding.IsImported(); }
+    bool IsOverride() const { return mBinding.IsOverride(); }
+    bool IsClientEntered() const { return mBinding.IsClientEntered(); }
+    bool IsSplit() const { return mBinding.IsSplit(); }
+    bool IsSpouse() const { return mBinding.IsSpouse(); }
+    bool IsJoint() const { return mBinding.IsJoint(); }
+    bool IsFieldFlag17() const { return mBinding.IsFieldFlag17(); }
+    bool CanEdit() const { return mBinding.CanEdit(); }
+    bool CanEditUnimported() const { return mBinding.CanEditUnimported(); }
+    bool CanItemize() const { return mBinding.CanItemize(); }
+    bool IsCalculated() const { return mBinding.IsCalculated(); }
+    bool IsImportTracked() const { return mBinding.IsImportTracked(); }
+    void MarkUserEntered() { mBinding.MarkUserEntered(); }
+    void SetResetOriginOnEdit(bool on) { mBinding.SetResetOriginOnEdit(on); }
+    void SetOverride(bool on) { mBinding.SetOverride(on); }
+    void SetSpouse(bool on) { mBinding.SetSpouse(on); }
+    void SetJoint(bool on) { mBinding.SetJoint(on); }
+    void SetClientEntered(bool on) { mBinding.SetClientEntered(on); }
+    zedPickList& GetPickList() { return mPickList; }
+    bool HasPickList() const { return mPickList.HasPickList(); }
+
+private:
+    void SetUpField(zpError& rError, zpString& text, zccValue* stored, uint32_t overtype, uint16_t lengthLimit);
+    void AfterTyping(const zedEditResult& result);
+    bool IsEfiled();
+
+    zedFormValueAttributes mBinding;
+    zedPickList mPickList;
 };

@@ -260,8 +260,8 @@ TEST_F(FormModelTest, EfileConstraintsFromTheTemplate)
         uint16_t found, maximum, classes, mode;
         const char* chars;
     } cases[] = {
-        {1, 1, 0, 0, 1, ""},  {2, 1, 0, 2, 1, ""},  {3, 1, 35, 0, 0, ""},
-        {4, 1, 0, 1, 2, "#"}, {5, 1, 0, 0, 1, ""},  {6, 0, 0, 0, 0, ""},
+        {1, 1, 20, 0, 1, ""}, {2, 1, 0, 2, 1, ""},  {3, 1, 35, 0, 0, ""},
+        {4, 1, 0, 1, 2, "#"}, {5, 1, 0, 0, 1, ""},  {6, 1, 0, 0, 1, ""}, {7, 0, 0, 0, 0, ""},
     };
     for (const Case& c : cases) {
         zefFieldConstraint rule;

@@ -46,9 +46,9 @@ inline std::string FormF()
       <limits id="2160"><entry field="1" maxLength="30"/><entry field="12" lower="-5" upper="1000"/>
         <entry field="13" maxLength="12"/></limits>
       <strings id="2190"><s>-&amp;</s><s>#</s></strings>
-      <efileLimits id="2180"><entry field="1" mode="1"/><entry field="2" classes="2" mode="1"/>
+      <efileLimits id="2180"><entry field="1" maxLength="20" mode="1"/><entry field="2" classes="2" mode="1"/>
         <entry field="3" maxLength="35" mode="0"/><entry field="4" classes="1" mode="2" chars="1"/>
-        <entry field="5" flags="4" chars="65535" mode="1"/><entry field="13" maxLength="20" classes="3" mode="1"/>
+        <entry field="5" flags="4" chars="65535" mode="1"/><entry field="6" mode="1"/><entry field="13" maxLength="20" classes="3" mode="1"/>
       </efileLimits>)";
 }
 
@@ -60,7 +60,7 @@ inline std::string Templates(bool eFiled)
     const std::string ids = eFiled ? R"(<elfIds id="4180" form="G" field="ELECT"/>)" : "";
     return fvtest::Template(
         HeaderHome(1, "ED", 1, ids) +
-        FormHome(2, "F", "ED", 1, 1, FormF(), std::string("copyType=\"1\"") + (eFiled ? " flags=\"0x800\"" : "")) +
+        FormHome(2, "F", "ED", 1, 1, FormF(), std::string("copyType=\"1\"") + (eFiled ? " flags=\"2048\"" : "")) +
         FormHome(3, "G", "ED", 2, 1,
                  R"(<fields id="1900"><field id="X" kind="7"/><field id="ELECT" kind="3"/><field id="T1" kind="7" arrayed="1"/></fields>
                     <tables id="2000"><table id="GT" first="3" last="3" rows="4" label="1"/></tables>
