@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Src/High/SS/Edit/edChkGrp.h"
 #include "Src/High/SS/Edit/edEdCtl.h"
 #include "Src/High/SS/Edit/edForm.h"
 #include "Src/High/SS/Edit/efFSInfo.h"
@@ -208,6 +209,70 @@ TEST(EditSwitchesTest, TheTemplateSwitchReturnsThePreviousSetting)
 {
     EXPECT_EQ(zedFormValueAttributes::SetTemplateDecidesConverted(1), 0);
     EXPECT_EQ(zedFormValueAttributes::SetTemplateDecidesConverted(0), 1);
+}
+
+}  // namespace
+
+namespace {
+
+class CheckBoxFieldTest : public EditWorld {
+protected:
+    void SetUp() override
+    {
+        EditWorld::SetUp();
+        Build();
+        model.SetForm(mForm, nullptr);
+    }
+    zedForm model;
+};
+
+TEST_F(CheckBoxFieldTest, AnEmptyBoxLoadsUntickedAndSavesNothing)
+{
+    zpError err(0);
+    zedCheckBoxGroup group(err, &model, 14, 0);
+    ASSERT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
+    zedFieldCheckBox box;
+    uint16_t checked = 9;
+    ASSERT_TRUE(box.LoadState(&group, 14, 0, checked).IsOK());
+    EXPECT_EQ(checked, 0);
+    ASSERT_TRUE(box.SaveState(false).IsOK());
+    uint16_t state = 99;
+    EXPECT_EQ(At(14, 0, &state), "");
+    EXPECT_EQ(state, 0);
+}
+
+TEST_F(CheckBoxFieldTest, TickingAConvertedCalculatedBoxClearsItsOrigin)
+{
+    zpError err(0);
+    zccValue ticked(err, 1, uint32_t(1), 0);
+    Put(mForm, 2, 0, ticked, kedStateHasValue | kedStateComputed | kedStateConverted | kedStateClientEntered);
+    zedCheckBoxGroup group(err, &model, 2, 0);
+    zedFieldCheckBox box;
+    uint16_t checked = 0;
+    ASSERT_TRUE(box.LoadState(&group, 2, 0, checked).IsOK());
+    EXPECT_EQ(checked, 1);
+    ASSERT_TRUE(box.SaveState(true).IsOK());
+    uint16_t state = 0;
+    At(2, 0, &state);
+    EXPECT_EQ(state & (kedStateComputed | kedStateConverted | kedStateClientEntered), 0);
+    EXPECT_NE(state & kedStateHasValue, 0);
+    // Unticked: the value goes.
+    ASSERT_TRUE(box.SaveState(false).IsOK());
+    At(2, 0, &state);
+    EXPECT_EQ(state & kedStateHasValue, 0);
+}
+
+TEST_F(CheckBoxFieldTest, LinkAndSkarvelFieldsBind)
+{
+    zpError err(0);
+    zctFormID linked;
+    zccForm* link = reinterpret_cast<zccForm*>(1);
+    zedDynamicLinkField field(err, &model, 5, 0, linked, link);
+    ASSERT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
+    EXPECT_EQ(link, nullptr);
+    zedSkarvel skarvel(err, &model, 6, 0);
+    ASSERT_TRUE(err.IsOK());
+    EXPECT_EQ(skarvel.GetBinding().GetType(), 23);
 }
 
 }  // namespace
