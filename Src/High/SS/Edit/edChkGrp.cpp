@@ -65,16 +65,34 @@ zpError zedFieldCheckBox::SaveState(bool checked)
     return mBinding.StoreValue(value);
 }
 
+namespace {
+// The binding of either model, the stored value copy handed back.
+zpError Bind(zedFormValueAttributes& binding, zedForm* model, uint16_t field, uint16_t row, zccValue*& copy)
+{
+    return binding.LoadForField(model, field, row, copy);
+}
+
+zpError Bind(zedFormValueAttributes& binding, zedTable* model, uint16_t field, uint16_t row, zccValue*& copy)
+{
+    return binding.LoadForTableField(model, field, row, copy);
+}
+
+template <class Model>
+zccValue* BindInto(zpError& rError, zedFormValueAttributes& binding, Model* model, uint16_t field, uint16_t row)
+{
+    zccValue* copy = nullptr;
+    if (rError.IsOK())
+        rError = Bind(binding, model, field, row, copy);
+    return copy;
+}
+}  // namespace
+
 zedDynamicLinkField::zedDynamicLinkField(zpError& rError, zedForm* formModel, uint16_t field, uint16_t row,
                                          zctFormID& linkedID, zccForm*& link)
     : mBinding(&mValues)
 {
     link = nullptr;
-    if (rError.IsError())
-        return;
-    zccValue* copy = nullptr;
-    rError = mBinding.LoadForField(formModel, field, row, copy);
-    Read(rError, copy, linkedID, link);
+    Read(rError, BindInto(rError, mBinding, formModel, field, row), linkedID, link);
 }
 
 zedDynamicLinkField::zedDynamicLinkField(zpError& rError, zedTable* tableModel, uint16_t field, uint16_t row,
@@ -82,11 +100,7 @@ zedDynamicLinkField::zedDynamicLinkField(zpError& rError, zedTable* tableModel, 
     : mBinding(&mValues)
 {
     link = nullptr;
-    if (rError.IsError())
-        return;
-    zccValue* copy = nullptr;
-    rError = mBinding.LoadForTableField(tableModel, field, row, copy);
-    Read(rError, copy, linkedID, link);
+    Read(rError, BindInto(rError, mBinding, tableModel, field, row), linkedID, link);
 }
 
 void zedDynamicLinkField::Read(zpError& rError, zccValue* copy, zctFormID& linkedID, zccForm*& link)
@@ -122,18 +136,10 @@ zpError zedDynamicLinkField::SetLink(zccForm* link)
 
 zedSkarvel::zedSkarvel(zpError& rError, zedForm* formModel, uint16_t field, uint16_t row) : mBinding(&mValues)
 {
-    if (rError.IsError())
-        return;
-    zccValue* copy = nullptr;
-    rError = mBinding.LoadForField(formModel, field, row, copy);
-    delete copy;
+    delete BindInto(rError, mBinding, formModel, field, row);
 }
 
 zedSkarvel::zedSkarvel(zpError& rError, zedTable* tableModel, uint16_t field, uint16_t row) : mBinding(&mValues)
 {
-    if (rError.IsError())
-        return;
-    zccValue* copy = nullptr;
-    rError = mBinding.LoadForTableField(tableModel, field, row, copy);
-    delete copy;
+    delete BindInto(rError, mBinding, tableModel, field, row);
 }
