@@ -7,6 +7,7 @@
 #include "Src/High/CC/CoreCopy/ccFValue.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/SS/Edit/edForm.h"
+#include "Src/High/SS/Edit/edOption.h"
 #include "Src/High/SS/Edit/edTable.h"
 #include "Src/Low/CT/BaseAttr/ctAtFAdr.h"
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
@@ -16,7 +17,6 @@
 
 namespace {
 const char kThisFile[] = "edFValAt";
-uint8_t gTemplateDecidesConverted = 0;
 bool gClientEntryTracking = false;
 
 constexpr uint32_t kFieldInput = 1u << 7;
@@ -25,14 +25,9 @@ constexpr uint32_t kFieldAllocation = 1u << 17;
 constexpr uint32_t kFormConvertedEditable = (1u << 4) | (1u << 5);
 }  // namespace
 
-uint8_t zedFormValueAttributes::SetTemplateDecidesConverted(uint8_t on)
-{
-    const uint8_t previous = gTemplateDecidesConverted;
-    gTemplateDecidesConverted = on;
-    return previous;
-}
-
-uint8_t zedFormValueAttributes::GetTemplateDecidesConverted() { return gTemplateDecidesConverted; }
+// The switch is the field editors' option, which the form engine turns off as it starts.
+uint8_t zedFormValueAttributes::SetTemplateDecidesConverted(uint8_t on) { return zedEditOption::Set(on); }
+uint8_t zedFormValueAttributes::GetTemplateDecidesConverted() { return zedEditOption::Get(); }
 void zedFormValueAttributes::SetClientEntryTracking(bool on) { gClientEntryTracking = on; }
 bool zedFormValueAttributes::IsClientEntryTracking() { return gClientEntryTracking; }
 
@@ -175,7 +170,7 @@ bool zedFormValueAttributes::CanEdit() const
         return false;
     if (!IsConverted())
         return true;
-    if (gTemplateDecidesConverted != 0 && FormTemplateFlags45())
+    if (zedEditOption::Get() != 0 && FormTemplateFlags45())
         return true;
     if (IsConvertedFromState())
         return true;

@@ -284,3 +284,39 @@ TEST_F(FormModelTest, EfileConstraintsFromTheTemplate)
 }
 
 }  // namespace
+
+namespace {
+
+// Damaged editing attributes of form G: each claims more records than its block holds.
+class DamagedAttributesTest : public edittest::EditWorld {
+protected:
+    void SetUp() override
+    {
+        EditWorld::SetUp();
+        Build(false, R"(<bytes id="2165">05 00 01 00 01</bytes><bytes id="2180">09 00 01 00 14</bytes>
+                        <bytes id="2170">07 00 01</bytes>)");
+    }
+};
+
+TEST_F(DamagedAttributesTest, CutBlocksAreCodedErrorsNotReads)
+{
+    zpError err(0);
+    zccForm* g = mSet->CreateForm(err, zctFormID("G"), 0, 0, mTemplates->FindForm(zctFormID("G")));
+    ASSERT_NE(g, nullptr);
+    zedForm model;
+    model.SetForm(g, nullptr);
+    zedTable table;
+    table.Init(err, &model, 1);
+    EXPECT_TRUE(err.IsError());
+    EXPECT_FALSE(table.AllowsLineCommands());
+    zefFieldConstraint rule;
+    uint16_t found = 9;
+    EXPECT_TRUE(zefLoadFieldConstraint(mTemplates->FindForm(zctFormID("G")), 1, rule, found).IsError());
+    EXPECT_EQ(found, 0);
+    zpError pick(0);
+    zedPickList list(pick, &model, 1);
+    EXPECT_TRUE(pick.IsError());
+    EXPECT_FALSE(list.HasPickList());
+}
+
+}  // namespace

@@ -53,7 +53,7 @@ inline std::string FormF()
 }
 
 // eFiled: the form set carries the e-file ids and F is marked for the e-file rules.
-inline std::string Templates(bool eFiled)
+inline std::string Templates(bool eFiled, const std::string& gBlocks = "")
 {
     using fvtest::FormHome;
     using fvtest::HeaderHome;
@@ -64,19 +64,20 @@ inline std::string Templates(bool eFiled)
         FormHome(3, "G", "ED", 2, 1,
                  R"(<fields id="1900"><field id="X" kind="7"/><field id="ELECT" kind="3"/><field id="T1" kind="7" arrayed="1"/></fields>
                     <tables id="2000"><table id="GT" first="3" last="3" rows="4" label="1"/></tables>
-                    <tabOrder id="2110"><entry field="1" table="0"/></tabOrder>)",
+                    <tabOrder id="2110"><entry field="1" table="0"/></tabOrder>)" + gBlocks,
                  "copyType=\"1\""));
 }
 
 class EditWorld : public fvtest::EntityFixture {
 protected:
-    void Build(bool eFiled = false)
+    // gBlocks: further attribute blocks of form G.
+    void Build(bool eFiled = false, const std::string& gBlocks = "")
     {
         zpError registered(0);
         zccValue::RegisterDefaultTable(registered);
         ASSERT_TRUE(registered.IsOK());
         zpError err(0);
-        Write("ed.tpl", Templates(eFiled));
+        Write("ed.tpl", Templates(eFiled, gBlocks));
         OpenEntity(err);
         ASSERT_TRUE(err.IsOK()) << err.GetCode();
         mTemplates = mEntities->GetFormSetTemplateList()->FindFormSet("ED");
