@@ -1,6 +1,7 @@
 // Reading the XML description and encoding the attribute blocks.
 #include "Tools/TemplateBuilder/TemplateBuilder.h"
 #include "Tools/TemplateBuilder/TemplateAttributeBlocks.h"
+#include "Tools/TemplateBuilder/TemplateEditBlocks.h"
 #include "Tools/TemplateBuilder/TemplateImage.h"
 
 #include <pugixml.hpp>
@@ -669,6 +670,10 @@ struct Reader {
         }
         bool handled = false;
         if (!tbAttributeBlocks::Encode(node, out, message, handled))
+            return false;
+        if (handled)
+            return true;
+        if (!tbEditBlocks::Encode(node, out, message, handled))
             return false;
         if (handled)
             return true;

@@ -56,7 +56,8 @@
 //       <tabOrder id="2110" [version="1"]><entry field="1" table="0"/> <tableOrder value="0">5 6</tableOrder>
 //                 <map field="1" pos="1"/> <arrayed field="5" array="3" pos="7"/>
 //                 <tableField field="5" first="1" second="2"/></tabOrder>
-//       ... and the value, XML-conversion and code-section kinds of TemplateAttributeBlocks.h
+//       ... and the value, XML-conversion and code-section kinds of TemplateAttributeBlocks.h,
+//       and the editing kinds (table attribute, e-file limits and ids) of TemplateEditBlocks.h
 //       <image set="0">...</image>: the form image, see TemplateImage.h
 //     </home>
 //   </template>
