@@ -1,4 +1,4 @@
-// The Windows base types and constants the framework's Parts are written in.
+// The Windows base types and constants the framework is written in.
 //
 // Sizes follow the Windows data model (LONG and DWORD are 32 bits); handles are
 // typed and opaque; WPARAM and LPARAM are pointer-sized.
