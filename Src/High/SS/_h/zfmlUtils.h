@@ -6,9 +6,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "Src/Low/CT/CoreTmpl/ctFormID.h"
+#include "Src/Low/P/Primary/pDate.h"
 #include "Src/Low/P/Primary/pString.h"
 
 class zccForm;
@@ -39,6 +41,24 @@ struct MappedField {
 bool LookUpFieldMapping(MappedField& record, zctForm* formTemplate, uint16_t fieldIndex,
                         const zctFieldRecord& field, zattFormMLFieldMap* fieldMap,
                         zAttFormMLHiddenFieldMap* hiddenMap);
+
+// A template attribute kept loaded for as long as the caller holds it (its
+// destructor unloads it); absent when it fails to load.
+template <class Attribute>
+std::unique_ptr<Attribute> LoadOptional(zctForm* formTemplate)
+{
+    if (formTemplate == nullptr)
+        return nullptr;
+    auto attribute = std::make_unique<Attribute>(formTemplate);
+    if (attribute->Load().IsError())
+        return nullptr;
+    return attribute;
+}
+
+// A date as FormML writes it: MMDD for kind 5, YYYYMM for kind 6, else YYYYMMDD.
+void DateText(char* out, size_t size, uint8_t type, const zpDate& date);
+// Nine bare digits of an SSN (kind 8) or EIN (kind 9) mapped as "TIN" get their dashes.
+void DashMappedTin(zpError& rError, zpString& text, uint8_t type, const zpString& mappedType);
 
 // The text of a value's "value" element; true when formatting failed. The text
 // is left as given for a value without data.

@@ -62,18 +62,6 @@ void FillNumberText(formml::MappedField& record, zccFormValue* value, zccForm* f
     record.fixedText.Assign(text);
 }
 
-// A template attribute kept loaded for the length of a form's content; absent when it fails to load.
-template <class Attribute>
-std::unique_ptr<Attribute> LoadOptional(zctForm* formTemplate)
-{
-    if (formTemplate == nullptr)
-        return nullptr;
-    auto attribute = std::make_unique<Attribute>(formTemplate);
-    if (attribute->Load().IsError())
-        return nullptr;
-    return attribute;
-}
-
 uint16_t RowCount(zccForm* form, uint16_t tableIndex, zccTable*& table)
 {
     zpError error(0);
@@ -107,18 +95,6 @@ void zfmlFormMLWriter::WriteFormContent(zccForm* form, pugi::xml_node element, c
     std::unique_ptr<zAttExplanationStatementInfoList> explanations =
         LoadOptional<zAttExplanationStatementInfoList>(formTemplate);
     FormMaps maps{fieldMap.get(), hiddenMap.get(), explanations.get()};
-    struct Release {
-        FormMaps& maps;
-        ~Release()
-        {
-            if (maps.fieldMap)
-                maps.fieldMap->Unload();
-            if (maps.hiddenMap)
-                maps.hiddenMap->Unload();
-            if (maps.explanations)
-                maps.explanations->Unload();
-        }
-    } release{maps};
 
     const bool allFields = options.IsUnmapped() || (maps.fieldMap == nullptr && maps.hiddenMap == nullptr);
     zfmlFormMLWriterFilterContext* filter = options.GetFilterContext();

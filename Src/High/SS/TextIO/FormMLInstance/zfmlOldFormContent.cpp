@@ -42,17 +42,6 @@ void CheckOrThrow(const zpError& error, uint32_t line)
         ThrowWithContext(error, line);
 }
 
-template <class Attribute>
-std::unique_ptr<Attribute> LoadOptional(zctForm* formTemplate)
-{
-    if (formTemplate == nullptr)
-        return nullptr;
-    auto attribute = std::make_unique<Attribute>(formTemplate);
-    if (attribute->Load().IsError())
-        return nullptr;
-    return attribute;
-}
-
 std::string FormSetIdText(zccForm* form)
 {
     zccFormSet* formSet = form->GetFormSet();
@@ -141,18 +130,6 @@ void zfmlOldFormMLWriter::WriteFormContent(zpError& status, zccForm* form, xerce
     std::unique_ptr<zAttExplanationStatementInfoList> explanations =
         LoadOptional<zAttExplanationStatementInfoList>(formTemplate);
     FormMaps maps{fieldMap.get(), hiddenMap.get(), explanations.get()};
-    struct Release {
-        FormMaps& maps;
-        ~Release()
-        {
-            if (maps.fieldMap)
-                maps.fieldMap->Unload();
-            if (maps.hiddenMap)
-                maps.hiddenMap->Unload();
-            if (maps.explanations)
-                maps.explanations->Unload();
-        }
-    } release{maps};
 
     const bool allFields = options.IsUnmapped() || (maps.fieldMap == nullptr && maps.hiddenMap == nullptr);
     zfmlFormMLWriterFilterContext* filter = options.GetFilterContext();
@@ -435,17 +412,6 @@ void zfmlOldFormMLWriter::WriteExplanationTable(xercesc::DOMElement* statement, 
         return;
     std::unique_ptr<zattFormMLFieldMap> fieldMap = LoadOptional<zattFormMLFieldMap>(formTemplate);
     std::unique_ptr<zAttFormMLHiddenFieldMap> hiddenMap = LoadOptional<zAttFormMLHiddenFieldMap>(formTemplate);
-    struct Release {
-        zattFormMLFieldMap* fieldMap;
-        zAttFormMLHiddenFieldMap* hiddenMap;
-        ~Release()
-        {
-            if (fieldMap)
-                fieldMap->Unload();
-            if (hiddenMap)
-                hiddenMap->Unload();
-        }
-    } release{fieldMap.get(), hiddenMap.get()};
     for (uint16_t t = 1; t <= formTemplate->GetTableCount(); ++t) {
         zctTable* table = formTemplate->GetTable(t);
         if (table == nullptr || !(table->GetTableID() == tableId))
@@ -699,13 +665,7 @@ bool GetOldDisplayText(zccFormValue& value, const zctFieldRecord& field, zccForm
         static_cast<const zccValue&>(value).GetDate(read, date);
         if (read.IsOK()) {
             char buffer[16];
-            if (type == 5)
-                std::snprintf(buffer, sizeof buffer, "%02u%02u", unsigned(date.GetMonth()), unsigned(date.GetDay()));
-            else if (type == 6)
-                std::snprintf(buffer, sizeof buffer, "%04u%02u", unsigned(date.GetYear()), unsigned(date.GetMonth()));
-            else
-                std::snprintf(buffer, sizeof buffer, "%04u%02u%02u", unsigned(date.GetYear()),
-                              unsigned(date.GetMonth()), unsigned(date.GetDay()));
+            DateText(buffer, sizeof buffer, type, date);
             error = text.Assign(buffer);
             break;
         }
@@ -732,11 +692,8 @@ bool GetOldDisplayText(zccFormValue& value, const zctFieldRecord& field, zccForm
         if (!valid) {
             if (test.IsOK())
                 outOfDomain = true;
-        } else if (text.GetLength() == 9 && mappedType == "TIN") {
-            if (type == 8)
-                FormatSsnTin(error, text);
-            else
-                FormatEinTin(error, text);
+        } else {
+            DashMappedTin(error, text, type, mappedType);
         }
         break;
     }

@@ -62,6 +62,10 @@ bool WantsFinalReturn(zccForm& form, const zctFieldRecord& field)
     return !(read && entry.GetTexts()[11].rfind("0", 0) == 0);
 }
 
+}  // namespace
+
+namespace formml {
+
 void DateText(char* out, size_t size, uint8_t type, const zpDate& date)
 {
     if (type == 5)
@@ -72,9 +76,16 @@ void DateText(char* out, size_t size, uint8_t type, const zpDate& date)
         std::snprintf(out, size, "%04u%02u%02u", unsigned(date.GetYear()), unsigned(date.GetMonth()),
                       unsigned(date.GetDay()));
 }
-}  // namespace
 
-namespace formml {
+void DashMappedTin(zpError& rError, zpString& text, uint8_t type, const zpString& mappedType)
+{
+    if (text.GetLength() != 9 || mappedType != "TIN")
+        return;
+    if (type == 8)
+        FormatSsnTin(rError, text);
+    else
+        FormatEinTin(rError, text);
+}
 
 std::string IdText(const zctFormID& id)
 {
@@ -196,12 +207,7 @@ bool FormatTypedValue(zccFormValue& value, const zctFieldRecord& field, zccForm&
                 outOfDomain = true;
             break;
         }
-        if (text.GetLength() == 9 && mappedType == "TIN") {
-            if (type == 8)
-                FormatSsnTin(error, text);
-            else
-                FormatEinTin(error, text);
-        }
+        DashMappedTin(error, text, type, mappedType);
         break;
     }
     case 22: {
