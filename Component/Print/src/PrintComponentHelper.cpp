@@ -57,12 +57,16 @@ zctFormSetList* RequireTemplateList(const NullTexts& texts)
 }
 
 // The first template, in list order, whose id or else mapped id is the text.
+// A template without a mapped id is not found by the empty text: an element
+// without an id names no form set.
 zctFormSet* FindTemplateByIdOrMappedId(zctFormSetList* templates, const std::string& id)
 {
     for (zctFormSet* formSetTemplate : templates->GetFormSets()) {
         if (formSetTemplate == nullptr)
             continue;
-        if (id == formSetTemplate->GetIDText() || id == MappedID(formSetTemplate))
+        if (id == formSetTemplate->GetIDText())
+            return formSetTemplate;
+        if (!id.empty() && id == MappedID(formSetTemplate))
             return formSetTemplate;
     }
     return nullptr;
