@@ -124,9 +124,23 @@ void ParsePrintListML(pugi::xml_document& document, const std::string& text)
 
 void RaiseEmptyPrintListML() { throw InvalidOperationException("Can not convert empty PrintListML.\n", __FILE__, __LINE__); }
 
+// Child forms nest a few levels; deeper text is refused before the walk
+// could exhaust the stack or the chains (one copy of the path per leaf)
+// outgrow memory.
+constexpr int kMaxFormNesting = 32;
+
+void CheckNesting(int depth)
+{
+    if (depth > kMaxFormNesting)
+        throw InvalidOperationException("Cannot convert PrintListML: forms nest deeper than " +
+                                            std::to_string(kMaxFormNesting) + " levels.\n",
+                                        __FILE__, __LINE__);
+}
+
 void AddLeaves(PrintListFormSet& formSet, const pugi::xml_node& element, const std::string& parentAddress,
                const std::vector<std::string>& parentChain)
 {
+    CheckNesting(int(parentChain.size()) + 1);
     std::string address = parentAddress;
     if (!address.empty())
         address += ":";
@@ -147,15 +161,16 @@ void AddLeaves(PrintListFormSet& formSet, const pugi::xml_node& element, const s
 }
 
 // The last leaf of the subtree wins: one form copy per top-level element.
-void FillFormCopy(FormCopy& entry, const pugi::xml_node& element, const std::string& address)
+void FillFormCopy(FormCopy& entry, const pugi::xml_node& element, const std::string& address, int depth)
 {
+    CheckNesting(depth);
     if (!element.first_child()) {
         entry.fFormCopyAddress = address;
         entry.fFormCopyDescription = element.attribute("description").as_string();
         return;
     }
     for (const pugi::xml_node& child : element.children())
-        FillFormCopy(entry, child, address + ":" + AddressStep(child));
+        FillFormCopy(entry, child, address + ":" + AddressStep(child), depth + 1);
 }
 
 }  // namespace
@@ -384,7 +399,7 @@ void ConvertPrintListMLToFormCopyVector(FormCopyVector& out, std::string text, b
                 continue;
             const std::string& base = attach.empty() ? formSetId : attach;
             FormCopy entry;
-            FillFormCopy(entry, form, base + "$" + AddressStep(form));
+            FillFormCopy(entry, form, base + "$" + AddressStep(form), 1);
             out.push_back(std::move(entry));
         }
     }

@@ -44,6 +44,7 @@ void ConvertPrintListToPrintListML(std::string& out, const PrintList& list);
 // Appends the formset element of one form set; each leaf gets its own chain
 // of form elements.
 void ConvertFormSetToPrintListML(std::string& out, const PrintListFormSet& formSet);
+// Form elements nest at most 32 levels in either reader; deeper text raises.
 // Replaces the form sets and root attributes of out; its print type stays.
 // With splitAttached, each attached form becomes a form set of its own right
 // after the form set it came from.

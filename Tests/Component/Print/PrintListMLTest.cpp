@@ -2,6 +2,9 @@
 // turned into form-copy vectors.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <sstream>
+
 #include <pugixml.hpp>
 
 #include "Component/Print/src/PrintComponentHelper.h"
@@ -256,6 +259,43 @@ TEST_F(PrintListMLTest, UnknownFormSetRaisesAndKeepsTheFormSetsReadBefore)
     EXPECT_EQ(error.GetProperty("input").ToString(), "NOPE");
     ASSERT_EQ(list.fFormSets.size(), 1u);
     EXPECT_EQ(list.fFormSets[0].fVkrId, "FWA");
+}
+
+// Form elements nested depth levels, the innermost one a leaf.
+std::string Nested(int depth)
+{
+    std::string text = "<PrintListML><formset id='FWA'>";
+    for (int i = 0; i < depth; ++i)
+        text += "<form id='F'>";
+    text.replace(text.size() - 1, 1, "/>");
+    for (int i = 1; i < depth; ++i)
+        text += "</form>";
+    return text + "</formset></PrintListML>";
+}
+
+TEST_F(PrintListMLTest, FormsNestAtMostThirtyTwoLevels)
+{
+    Print::PrintList list;
+    Print::ConvertPrintListMLToPrintList(list, Nested(32), false);
+    ASSERT_EQ(list.fFormSets.at(0).fForms.size(), 1u);
+    EXPECT_EQ(list.fFormSets[0].fForms[0].fAttributes.size(), 32u);
+    Print::FormCopyVector copies;
+    Print::ConvertPrintListMLToFormCopyVector(copies, Nested(32), false);
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(std::count(copies[0].fFormCopyAddress.begin(), copies[0].fFormCopyAddress.end(), ':'), 31);
+
+    // Deeper text, up to a depth that would exhaust the stack of a plain walk, is refused.
+    for (int depth : {33, 200000}) {
+        SCOPED_TRACE(depth);
+        const std::string text = Nested(depth);
+        auto error = Raised<Vmo::InvalidOperationException>(
+            [&] { Print::ConvertPrintListMLToPrintList(list, text, false); });
+        EXPECT_EQ(error.GetMessage(), "Cannot convert PrintListML: forms nest deeper than 32 levels.\n");
+        EXPECT_TRUE(list.fFormSets.empty());
+        error = Raised<Vmo::InvalidOperationException>(
+            [&] { Print::ConvertPrintListMLToFormCopyVector(copies, text, true); });
+        EXPECT_EQ(error.GetMessage(), "Cannot convert PrintListML: forms nest deeper than 32 levels.\n");
+    }
 }
 
 // --- both readers: empty and broken texts ---
