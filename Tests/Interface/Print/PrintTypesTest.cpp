@@ -5,6 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "Interface/Print/ICustomPrintOptions.h"
+#include "Interface/Print/IF2pPrint.h"
+#include "Interface/Print/IPdfPrint.h"
+#include "Interface/Print/IPrint.h"
+#include "Interface/Print/IPrintData.h"
+#include "System/src/TypeName.h"
 #include "System/src/ComponentFrameworkException.h"
 
 namespace Print = Velanor::Osk::Vmo::Print;
@@ -151,6 +156,17 @@ TEST(CheckCustomPrintOptions, DifferingOrUnsupportedTypesRaise)
             EXPECT_EQ(error.GetType(), "class Velanor::Osk::Vmo::InvalidOperationException");
         }
     }
+}
+
+// Components meet only through the bus, which keys them by these names.
+TEST(PrintInterfaces, AreKnownOnTheBusByTheirFullNames)
+{
+    using Velanor::Osk::Vmo::GetTypeName;
+    EXPECT_EQ(GetTypeName<Print::IPrint>(), "class Velanor::Osk::Vmo::Print::IPrint");
+    EXPECT_EQ(GetTypeName<Print::IPdfPrint>(), "class Velanor::Osk::Vmo::Print::IPdfPrint");
+    EXPECT_EQ(GetTypeName<Print::IF2pPrint>(), "class Velanor::Osk::Vmo::Print::IF2pPrint");
+    EXPECT_EQ(GetTypeName<Print::IPrintData>(), "class Velanor::Osk::Vmo::Print::IPrintData");
+    EXPECT_EQ(GetTypeName<Print::ICustomPrintOptions>(), "class Velanor::Osk::Vmo::Print::ICustomPrintOptions");
 }
 
 }  // namespace
