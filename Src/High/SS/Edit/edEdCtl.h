@@ -11,6 +11,9 @@
 #include "Src/High/CC/CoreIO/ccValue.h"
 #include "Src/High/SS/Edit/edFValAt.h"
 #include "Src/High/SS/Edit/edPickL.h"
+#include "Src/High/SS/Edit/edCCard.h"
+#include "Src/High/SS/Edit/edMskStr.h"
+#include "Src/High/SS/Edit/edNmbStr.h"
 #include "Src/High/SS/Edit/edStrEdB.h"
 #include "Src/High/SS/Edit/efConstr.h"
 

@@ -276,19 +276,6 @@ zpError zedTextStringEditor::PasteText(const zpString& text, uint16_t start, uin
     return error;
 }
 
-zpError zedPendingStringEditor::TypeChar(const zpString&, uint16_t start, uint16_t end, char, zedEditResult& result)
-{
-    result = zedEditResult(1, 0, start, end, zpString());
-    return zpError(0);
-}
-
-zpError zedPendingStringEditor::PasteText(const zpString&, uint16_t start, uint16_t end, const zpString&,
-                                          zedEditResult& result)
-{
-    result = zedEditResult(1, 0, start, end, zpString());
-    return zpError(0);
-}
-
 const zedValueDisplayInfo& zedValueDisplayInfo::Get()
 {
     static const zedValueDisplayInfo instance;

@@ -5,7 +5,7 @@
 // and answers what the edit window must change. The owning edit control
 // (zedEditControl) knows the type, format, limits and the e-file rule; the
 // editor asks it. The text editor is here; the masked, numeric and card
-// editors keep the base's protocol and get their own rules with those types.
+// editors have their own sources.
 #pragma once
 
 #include <cstdint>
@@ -114,9 +114,12 @@ enum : uint16_t {
     kedStatusAboveHigh = 4,
     kedStatusIncomplete = 5,
     kedStatusBadDate = 6,
+    kedStatusBadSsn = 7,
+    kedStatusShortEin = 8,
     kedStatusBadEfileChars = 9,
     kedStatusEfileTooLong = 10,
     kedStatusBadCard = 11,
+    kedStatusBadYear = 12,
 };
 
 class zedTextStringEditor : public zedStringEditorBase {
@@ -148,30 +151,32 @@ private:
     Rules mRules;
 };
 
-// The editors whose own rules come with their value types: until then they
-// answer with the base's protocol and refuse typing and pasting.
-class zedPendingStringEditor : public zedStringEditorBase {
-public:
-    using zedStringEditorBase::zedStringEditorBase;
-    zpError SetUp(const zedValueDisplayInfo&) override { return zpError(0); }
-    zpError TypeChar(const zpString& text, uint16_t start, uint16_t end, char c, zedEditResult& result) override;
-    zpError PasteText(const zpString& text, uint16_t start, uint16_t end, const zpString& pasted,
-                      zedEditResult& result) override;
+// One row of the numeric rules.
+struct zedNumericRules {
+    uint16_t separators = 0;
+    uint16_t decimalPoint = 0;
+    uint16_t decimalPlaces = 0;
 };
 
-class zedMaskedStringEditor : public zedPendingStringEditor {
-public:
-    using zedPendingStringEditor::zedPendingStringEditor;
+// One row of the mask rules; the free-text flag comes from the field format.
+struct zedMaskRules {
+    const char* mask = "";
+    const char* literals = "";
+    uint16_t kind = 0;
 };
 
-class zedNumericStringEditor : public zedPendingStringEditor {
-public:
-    using zedPendingStringEditor::zedPendingStringEditor;
+// The two card layouts of one format.
+struct zedCardLayout {
+    const char* mask = "";
+    uint16_t minLength = 0;
+    uint16_t maxLength = 0;
+    uint16_t minSeparators = 0;
+    uint16_t maxSeparators = 0;
 };
-
-class zedCreditCardEditor : public zedPendingStringEditor {
-public:
-    using zedPendingStringEditor::zedPendingStringEditor;
+struct zedCardLayouts {
+    zedCardLayout sixteen;
+    zedCardLayout fifteen;
+    const char* separators = "";
 };
 
 // Which editor serves a value type and how the editors set themselves up.
@@ -184,4 +189,7 @@ public:
     Editor GetEditorKind(uint8_t valueType, uint8_t format) const;
     // The first row of type and format; false (rules untouched) when there is none.
     bool GetTextRules(uint8_t valueType, uint8_t format, zedTextStringEditor::Rules& out) const;
+    bool GetNumericRules(uint8_t valueType, uint8_t format, zedNumericRules& out) const;
+    bool GetMaskRules(uint8_t valueType, uint8_t format, zedMaskRules& out) const;
+    bool GetCardLayouts(uint8_t valueType, uint8_t format, zedCardLayouts& out) const;
 };
