@@ -269,10 +269,10 @@ TEST_F(MaskedEditorTest, AMaskOfFortyIsRefused)
 
 TEST_F(MaskedEditorTest, AStoredSsnShowsThroughTheMask)
 {
+    Typist field(zccValue::kSSN, 3);  // registers the value table first
     zpError error(0);
     const zccValue ssn(error, zccValue::kSSN, "123456789", 0);
     ASSERT_TRUE(error.IsOK());
-    Typist field(zccValue::kSSN, 3);
     EXPECT_EQ(field.Show(&ssn), "123-45-6789");
 }
 
