@@ -4,7 +4,7 @@
 //
 //   A  multi-copy, part-of-return field "__POR__" and a text field NOTE; one page
 //   B  single, a text field BF; page 1 of placement code 1, page 2 of code 3
-//   C  single, a text field CF; one page of placement code 4
+//   C  single, a text field CF and a check box CHK; one page of placement code 4
 //
 // Every form prints in the print order when it holds data.
 #pragma once
@@ -18,7 +18,7 @@ namespace prttest {
 
 class PrintJobWorld : public PrintWorld {
 protected:
-    enum : uint16_t { kAPor = 1, kANote = 2, kBField = 1, kCField = 1 };
+    enum : uint16_t { kAPor = 1, kANote = 2, kBField = 1, kCField = 1, kCCheck = 2 };
 
     // setExtra: blocks of the form-set header (the e-file print details, say).
     void BuildSet(const std::string& setExtra = "")
@@ -40,7 +40,9 @@ protected:
                                 "copyType=\"2\" number9=\"10\" sname=\"Form A\"" + print);
         all += fvtest::FormHome(3, "B", "V", 2, 1, OneField("BF") + imageB,
                                 "copyType=\"1\" number9=\"20\" sname=\"Form B\"" + print);
-        all += fvtest::FormHome(4, "C", "V", 3, 1, OneField("CF") + imageC,
+        const std::string fieldsC = R"(<fields id="1900"><field id="CF" kind="7"/><field id="CHK" kind="3"/>
+            </fields><tabOrder id="2110"><entry field="1" table="0"/><entry field="2" table="0"/></tabOrder>)";
+        all += fvtest::FormHome(4, "C", "V", 3, 1, fieldsC + imageC,
                                 "copyType=\"1\" number9=\"30\" sname=\"Form C\"" + print);
         Write("v.tpl", fvtest::Template(all));
         Open("V");
