@@ -64,20 +64,8 @@ TEST_F(FormSetRequest, AnOutsideGathererServesKindsOneToFiveOnly)
 {
     BuildSet();
     zccValueForm* b = Filled("B");
-    for (uint32_t kind : {0u, 6u}) {
-        ListGatherer gatherer;
-        gatherer.forms = {b};
-        zipFSHPrintR request;
-        request.SetFormSet(mSet.get());
-        request.SetGatherer(&gatherer);
-        request.SetPrintKind(kind);
-        uint16_t work = 1;
-        request.HasWork(work);
-        EXPECT_EQ(work, 0) << kind;
-        EXPECT_EQ(request.GetOutcome().GetStatus().GetCode(), 10250) << kind;
-        EXPECT_TRUE(gatherer.calls.empty()) << kind;
-    }
-    for (uint32_t kind = 1; kind <= 5; ++kind) {
+    for (uint32_t kind = 0; kind <= 6; ++kind) {
+        const bool served = kind >= 1 && kind <= 5;
         ListGatherer gatherer;
         gatherer.forms = {b};
         zipFSHPrintR request;
@@ -85,9 +73,14 @@ TEST_F(FormSetRequest, AnOutsideGathererServesKindsOneToFiveOnly)
         request.SetGatherer(&gatherer);
         request.SetPrintKind(kind);
         request.SetMarkArgument(3);
-        uint16_t work = 0;
+        uint16_t work = served ? 0 : 1;
         request.HasWork(work);
-        EXPECT_EQ(work, 1) << kind;
+        EXPECT_EQ(work, served ? 1 : 0) << kind;
+        if (!served) {
+            EXPECT_EQ(request.GetOutcome().GetStatus().GetCode(), 10250) << kind;
+            EXPECT_TRUE(gatherer.calls.empty()) << kind;
+            continue;
+        }
         EXPECT_EQ(gatherer.calls, (std::vector<std::string>{"prepare V " + std::to_string(kind), "append 1 3"}));
         ASSERT_NE(request.GetFormList(), nullptr);
         EXPECT_EQ(Ids(*request.GetFormList()), "B/0");

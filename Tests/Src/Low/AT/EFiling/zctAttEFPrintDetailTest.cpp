@@ -9,15 +9,23 @@
 
 namespace {
 
+// A list over the bytes of raw (without its closing zero); the bytes stay in data.
+zctAttFixListPartBase Over(std::vector<uint8_t>& data, const char* raw, size_t size)
+{
+    data.assign(raw, raw + size - 1);
+    zctAttFixListPartBase list(0, 0);
+    list.SetData(data.data(), uint32_t(data.size()));
+    return list;
+}
+
 TEST(zctAttEFPrintDetail, RecordsOfTheListInOrder)
 {
     // Two records: "W2" with field "efile" (upper-cased) and 2 copies; "W3" without field, 0x0102 copies.
     const char raw[] = "\x02\x00"
                        "W2      efile   \x02\x00"
                        "W3              \x02\x01";
-    std::vector<uint8_t> data(raw, raw + sizeof(raw) - 1);
-    zctAttFixListPartBase list(0, 0);
-    list.SetData(data.data(), uint32_t(data.size()));
+    std::vector<uint8_t> data;
+    zctAttFixListPartBase list = Over(data, raw, sizeof(raw));
     ASSERT_EQ(list.GetCount(), 2);
     zctAttEFPrintDetail record;
     ASSERT_TRUE(list.GetAt(0, record).IsOK());
@@ -37,9 +45,8 @@ TEST(zctAttEFPrintDetail, ARecordCutByTheBlockEndIsDamage)
     const char raw[] = "\x02\x00"
                        "W2              \x01\x00"
                        "W3      ";
-    std::vector<uint8_t> data(raw, raw + sizeof(raw) - 1);
-    zctAttFixListPartBase list(0, 0);
-    list.SetData(data.data(), uint32_t(data.size()));
+    std::vector<uint8_t> data;
+    zctAttFixListPartBase list = Over(data, raw, sizeof(raw));
     zctAttEFPrintDetail record;
     EXPECT_TRUE(list.GetAt(0, record).IsOK());
     EXPECT_EQ(list.GetAt(1, record).GetCode(), 120);
