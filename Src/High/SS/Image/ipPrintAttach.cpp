@@ -10,6 +10,7 @@
 #include "Src/High/CC/CoreCopy/ccFSet.h"
 #include "Src/High/CC/CoreCopy/ccFValue.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
+#include "Src/High/CC/CoreIO/ccValue.h"
 #include "Src/High/FE/FormEng/feFEng.h"
 #include "Src/High/SS/Image/ipCWFP.h"
 #include "Src/High/SS/Image/ipCatch.h"
@@ -150,7 +151,7 @@ void zipPrintAttachmentHelper::ReadTable(zpError& rError, bool& invalid)
         if (value == nullptr || rError.IsError())
             continue;
         zpString text;
-        value->GetText(rError, form, text, 1);
+        static_cast<const zccValue&>(*value).GetText(rError, text, 1);
         const std::string entry = Upper(text.GetText());
         if (rError.IsError() || entry.empty())
             continue;
