@@ -2,6 +2,7 @@
 #include "Tools/TemplateBuilder/TemplateBuilder.h"
 #include "Tools/TemplateBuilder/TemplateAttributeBlocks.h"
 #include "Tools/TemplateBuilder/TemplateEditBlocks.h"
+#include "Tools/TemplateBuilder/TemplateEFileBlocks.h"
 #include "Tools/TemplateBuilder/TemplateImage.h"
 
 #include <pugixml.hpp>
@@ -674,6 +675,10 @@ struct Reader {
         if (handled)
             return true;
         if (!tbEditBlocks::Encode(node, out, message, handled))
+            return false;
+        if (handled)
+            return true;
+        if (!tbEFileBlocks::Encode(node, out, message, handled))
             return false;
         if (handled)
             return true;

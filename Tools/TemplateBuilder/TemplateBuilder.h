@@ -58,6 +58,7 @@
 //                 <tableField field="5" first="1" second="2"/></tabOrder>
 //       ... and the value, XML-conversion and code-section kinds of TemplateAttributeBlocks.h,
 //       and the editing kinds (table attribute, e-file limits and ids) of TemplateEditBlocks.h
+//       and the e-file paperwork kinds (print details, miscellaneous forms) of TemplateEFileBlocks.h
 //       <image set="0">...</image>: the form image, see TemplateImage.h
 //     </home>
 //   </template>
