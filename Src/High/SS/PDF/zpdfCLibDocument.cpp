@@ -132,7 +132,9 @@ zpError zpdfCLibDocument::Close(zpError& rError)
         if (mClosed)
             return;
         mClosed = 1;
-        mPages.clear();
+        // The slots stay: the page count is the document's.
+        for (auto& page : mPages)
+            page.reset();
         cpdf_finalizeAll();
     });
 }

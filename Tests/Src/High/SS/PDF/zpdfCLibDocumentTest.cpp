@@ -111,6 +111,7 @@ TEST_F(PdfDocumentTest, CloseTwiceFinalizesOnce)
     EXPECT_TRUE(e.IsOK());
     EXPECT_EQ(Bytes(document), once);
     EXPECT_EQ(Count(once, "%%EOF"), 1u);
+    EXPECT_EQ(document.GetPageCount(), 1);
     uint32_t size = 0;
     document.GetSize(e, size);
     EXPECT_EQ(size, once.size());
