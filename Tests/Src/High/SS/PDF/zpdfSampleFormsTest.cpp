@@ -269,3 +269,42 @@ TEST_F(SampleFormsPdf, ACancelEndsTheRunWithCancelled)
 }
 
 }  // namespace
+
+namespace {
+
+// The same printed pages on a 600-dpi printer without margins: each copy's
+// form area half an inch from the sheet's left and top, unscaled.
+TEST_F(SampleFormsPdf, OnA600DpiPrinterWithoutMarginTheFormsSitAtHalfAnInch)
+{
+    zccValueForm* w2 = Top("W2", 1);
+    const std::string ssn = Put(w2, "W2", "EMPSSN", 0, "123-45-6789");
+    const std::string locality = Put(w2, "W2", "LOCALITY", 2, "TOWN");
+    RecordingPainter painter;
+    painter.resX = painter.resY = 600;
+    painter.pageW = painter.printW = 5100;
+    painter.pageH = painter.printH = 6600;
+    painter.offX = painter.offY = 0;
+    zpMoveableArrayList list;
+    list.Add(w2);
+    zPrintFormsOptions options;
+    zPrintOutcome outcome;
+    zPrintForms run(outcome, &list, &painter, nullptr, "W-2", 0, &options);
+    ASSERT_EQ(outcome.GetStatus().GetCode(), 0) << ErrorText(outcome.GetStatus());
+    // Value boxes: the SSN at (127, 13) of the form, the second locality row at
+    // (672, 297); 6 device units a hundredth, 300 the half inch, 3300 the lower band.
+    std::vector<std::string> ssnAt, localityAt;
+    for (const std::string& line : painter.log) {
+        if (line.rfind("Text ", 0) == 0 && line.size() > ssn.size() && line.substr(line.size() - ssn.size()) == ssn)
+            ssnAt.push_back(line.substr(5, line.find(" s") - 5));
+        if (line.rfind("Text ", 0) == 0 && line.substr(line.size() - locality.size()) == locality)
+            localityAt.push_back(line.substr(5, line.find(" s") - 5));
+    }
+    const std::vector<std::string> ssnExpected = {"1062 378 1206 78", "1062 3678 1206 78", "1062 378 1206 78",
+                                                  "1062 3678 1206 78"};
+    const std::vector<std::string> localityExpected = {"4332 2082 456 78", "4332 5382 456 78", "4332 2082 456 78",
+                                                       "4332 5382 456 78"};
+    EXPECT_EQ(ssnAt, ssnExpected);
+    EXPECT_EQ(localityAt, localityExpected);
+}
+
+}  // namespace

@@ -17,6 +17,7 @@
 #include "Src/High/SS/PDF/zpdfCLibDocumentOptions.h"
 #include "Tests/Src/High/CC/CoreCopy/ccWorldFixture.h"
 #include "Tests/Src/High/SS/Image/imageFixture.h"
+#include "Tests/Src/Low/AT/Image/Support/RecordingPainter.h"
 #include "Tests/Src/High/SS/PDF/Support/PdfTestSupport.h"
 #include "Tools/TemplateBuilder/TemplateBuilder.h"
 
