@@ -95,6 +95,10 @@ zpError zpdfCLibPainter::BuildHeader(zpError& rError, bool tagged, uint16_t widt
 zpError zpdfCLibPainter::PrepareImage(zpError& rError, bool tagged, uint16_t widthBits, uint16_t rows,
                                       const uint8_t* data, ImageData& image, std::string& header)
 {
+    if (rError.IsError())
+        return rError;
+    if (!data)
+        return rError = zpCodedError(6, kThisFile, __LINE__, nullptr);
     image.data = data;
     image.length = uint32_t(rows) * (widthBits / 8u);
     if (Compress(rError, image).IsError())
@@ -111,10 +115,6 @@ int16_t zpdfCLibPainter::ImageBottom(int16_t y, uint16_t dpi, uint16_t rows) con
 zpError zpdfCLibPainter::DrawBitmap(zpError& rError, int16_t x, int16_t y, uint16_t dpi, uint16_t widthBits,
                                     uint16_t rows, const uint8_t* data)
 {
-    if (rError.IsError())
-        return rError;
-    if (!data)
-        return rError = zpCodedError(6, kThisFile, __LINE__, nullptr);
     ImageData image;
     std::string header;
     if (PrepareImage(rError, false, widthBits, rows, data, image, header).IsError())
@@ -144,8 +144,6 @@ zpError zpdfCLibPainter::SaveImageFile(zpError& rError, const char* fileName, in
 {
     if (CheckImage(rError, fileName, x, y, dpi, widthBits, rows).IsError())
         return rError;
-    if (!data)
-        return rError = zpCodedError(6, kThisFile, __LINE__, nullptr);
     ImageData image;
     std::string header;
     if (PrepareImage(rError, true, widthBits, rows, data, image, header).IsError())
@@ -172,10 +170,6 @@ zpError zpdfCLibPainter::DrawImageFile(zpError& rError, const char* fileName, in
 zpError zpdfCLibPainter::MakeImageRecord(zpError& rError, zifBuffer& buffer, uint16_t, uint16_t widthBits,
                                          uint16_t rows, const uint8_t* data)
 {
-    if (rError.IsError())
-        return rError;
-    if (!data)
-        return rError = zpCodedError(6, kThisFile, __LINE__, nullptr);
     ImageData image;
     std::string header;
     if (PrepareImage(rError, false, widthBits, rows, data, image, header).IsError())

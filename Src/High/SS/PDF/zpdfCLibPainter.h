@@ -59,7 +59,7 @@ public:
                                const ImageData& image, std::string& header);
 
 protected:
-    // The data of widthBits x rows compressed and its header built.
+    // The data of widthBits x rows compressed and its header built; 6 without data.
     static zpError PrepareImage(zpError& rError, bool tagged, uint16_t widthBits, uint16_t rows, const uint8_t* data,
                                 ImageData& image, std::string& header);
     // The y of an image's lower edge on the page for a top edge at y.

@@ -209,9 +209,8 @@ TEST_F(PdfDocumentTest, AFatalWriterReportFailsOnlyItsDocument)
     ExpectSoundXref(pdf);
     if (!HaveTool("qpdf"))
         GTEST_SKIP() << "qpdf is not installed";
-    TempFile file(pdf);
     std::string output;
-    EXPECT_EQ(RunTool("qpdf --check " + file.Path(), output), 0) << output;
+    EXPECT_EQ(QpdfCheck(pdf, output), 0) << output;
 }
 
 }  // namespace

@@ -277,9 +277,8 @@ TEST_F(PdfPainterTest, BitmapsRecordsAndFilesLandOnThePage)
     ExpectSoundXref(pdf);
     if (!HaveTool("qpdf"))
         GTEST_SKIP() << "qpdf is not installed";
-    TempFile file(pdf);
     std::string output;
-    EXPECT_EQ(RunTool("qpdf --check " + file.Path(), output), 0) << output;
+    EXPECT_EQ(QpdfCheck(pdf, output), 0) << output;
 }
 
 TEST_F(PdfPainterTest, TheCancelFlagStopsThePrintLayersPages)

@@ -163,9 +163,8 @@ protected:
     static void ExpectSound(const std::string& pdf)
     {
         ExpectSoundXref(pdf);
-        TempFile file(pdf);
         std::string output;
-        EXPECT_EQ(RunTool("qpdf --check " + file.Path(), output), 0) << output;
+        EXPECT_EQ(QpdfCheck(pdf, output), 0) << output;
     }
     static std::string Flat(std::string s)
     {
