@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Win32/Win32User.h"
 #include "Src/High/SS/PDF/zflPDFPainter.h"
 #include "Src/High/SS/PDF/zpdfCLibDocument.h"
 #include "Src/High/SS/PDF/zpdfCLibDocumentOptions.h"
@@ -302,6 +303,51 @@ TEST_F(PdfPainterTest, TheCancelFlagStopsThePrintLayersPages)
     painter.StartPage(again);
     EXPECT_TRUE(again.IsOK());
     EXPECT_EQ(document.GetPageCount(), 2);
+}
+
+// The abort dialog's Cancel arrives as a message while a page starts.
+int gPumped = 0;
+LRESULT CancelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_USER + 7) {
+        ++gPumped;
+        if (wParam == 1)
+            zafSetPrintUserAbort();
+        return 0;
+    }
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+TEST_F(PdfPainterTest, PageStartsPumpMessagesUntilCancelled)
+{
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = CancelProc;
+    wc.lpszClassName = "FvPdfCancelTest";
+    RegisterClassA(&wc);
+    HWND window = CreateWindowExA(0, "FvPdfCancelTest", "", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                                  nullptr);
+    ASSERT_NE(window, nullptr);
+    gPumped = 0;
+    zpError e(kNoError);
+    zpdfCLibDocument document(e, mOptions);
+    zflPDFPainter painter(e, &document);
+    PostMessageA(window, WM_USER + 7, 0, 0);
+    painter.StartNamedPage(e, "Form W-2");
+    EXPECT_EQ(gPumped, 1);
+    painter.EndPage(e);
+    // The second message cancels; the third stays queued once the flag is set.
+    PostMessageA(window, WM_USER + 7, 1, 0);
+    PostMessageA(window, WM_USER + 7, 0, 0);
+    painter.StartPage(e);
+    EXPECT_EQ(e.GetCode(), 10261);
+    EXPECT_EQ(gPumped, 2);
+    EXPECT_EQ(painter.CheckAbort(), 1);
+    EXPECT_EQ(gPumped, 2);  // the abort check does not pump
+    zafClearPrintUserAbort();
+    MSG left{};
+    while (PeekMessageA(&left, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    DestroyWindow(window);
 }
 
 }  // namespace
