@@ -3,7 +3,9 @@
 // engine over the compiled sample templates and prints what it found, then
 // creates an employer entity on the sample form set in the engine's entity
 // list, sets a few W-2 values, prints its FormML, writes it as a text tax
-// script, saves the entity to a data file and loads it back. The data file holds an SSN: it goes into the build
+// script, saves the entity to a data file and loads it back, and prints the
+// loaded employer's W-2 copies and its W-3 into two PDF files beside the data
+// file. The data file and the W-2 PDF hold an SSN: they go into the build
 // folder unless the caller names another, and every file this host makes is
 // private (0600).
 #include <dlfcn.h>
@@ -27,7 +29,12 @@
 #include "Src/High/CC/CoreIO/ccValue.h"
 #include "Src/High/FE/FormEng/feFEng.h"
 #include "Src/High/FE/FormEng/feOption.h"
+#include "Platform/Win32/Win32SafeSave.h"
 #include "Src/High/SS/FormCalc/fcErrLst.h"
+#include "Src/High/SS/Image/iPrntFrm.h"
+#include "Src/High/SS/PDF/zflPDFPainter.h"
+#include "Src/High/SS/PDF/zpdfCLibDocument.h"
+#include "Src/High/SS/PDF/zpdfCLibDocumentOptions.h"
 #include "Src/High/SS/ccScript/uccScriptWriter.h"
 #include "Src/High/SS/_h/zfmlFormMLWriter.h"
 #include "Src/Low/CT/CoreTmpl/ctFSLst.h"
@@ -36,6 +43,7 @@
 #include "Src/Low/P/OSFS/osPath.h"
 #include "Src/Low/P/Primary/pExcept.h"
 #include "Src/Low/P/Primary/pMsgLog.h"
+#include "Src/Win/Af/AppFrame/afPrintAbort.h"
 
 namespace {
 
@@ -145,6 +153,74 @@ bool Failed(const zpError& error, const char* step)
     return true;
 }
 
+// The W-3 boxes the sample fills.
+const Box kW3Boxes[] = {
+    {15, "c Total number of Forms W-2", 10, nullptr, 1},
+    {17, "e Employer identification number", 9, "12-3456789", 0},
+    {18, "f Employer's name", 7, "Sample Employer Inc.", 0},
+    {22, "1 Wages, tips, other compensation", 11, nullptr, 5234500},
+    {23, "2 Federal income tax withheld", 11, nullptr, 612000},
+};
+
+bool SetBoxes(zccValueForm* form, const Box* boxes, size_t count)
+{
+    for (size_t i = 0; i < count; ++i) {
+        const Box& box = boxes[i];
+        zpError error(0);
+        zccValue* value = box.text != nullptr ? new zccValue(error, box.type, box.text, 0)
+                                              : new zccValue(error, box.type, box.cents, 0);
+        form->SetValue(error, box.field, 0, value, 0, nullptr, 0, 0xFFFF, 0xFF);
+        if (error.IsError()) {
+            std::fprintf(stderr, "SampleHost: %s failed with error %u\n", box.name, unsigned(error.GetCode()));
+            return false;
+        }
+    }
+    return true;
+}
+
+// Prints the forms of the entity's first form set with this id, in copy
+// order, through the print-forms driver into a PDF file (a private file,
+// written whole or not at all). Returns the number of pages, 0 on failure.
+uint16_t PrintFormsToPdf(zccEntity& entity, const char* formId, const std::string& path)
+{
+    zpMoveableArrayList forms;
+    zccFormSetBase* set = entity.GetFormSetAt(0);
+    for (uint16_t i = 0; set != nullptr && i < set->GetFormCount(); ++i) {
+        zccValueForm* form = zccValueForm::DynamicCast(set->GetFormAt(i));
+        if (form != nullptr && form->GetFormID() == zctFormID(formId))
+            forms.Add(form);
+    }
+    if (forms.GetCount() == 0) {
+        std::fprintf(stderr, "SampleHost: the employer has no %s to print\n", formId);
+        return 0;
+    }
+    zpError error(0);
+    zpdfCLibDocumentOptions options;
+    uint16_t cut = 0;
+    options.SetTitle(error, cut, zpString((std::string("Form ") + formId).c_str()));
+    options.SetCreator(error, cut, zpString("Formovar sample host"));
+    zafClearPrintUserAbort();
+    zpdfCLibDocument document(error, options);
+    zflPDFPainter painter(error, &document);
+    if (Failed(error, "making the PDF document"))
+        return 0;
+    zPrintFormsOptions printOptions;
+    zPrintOutcome outcome;
+    zPrintForms run(outcome, &forms, &painter, nullptr, formId, 0, &printOptions);
+    if (Failed(outcome.GetStatus(), "printing"))
+        return 0;
+    document.Close(error);
+    uint32_t length = 0;
+    const char* bytes = document.GetBuffer(length);
+    if (Failed(error, "finishing the PDF") || bytes == nullptr)
+        return 0;
+    if (!fvplatform::ReplaceFileContents(path, std::string(bytes, length))) {
+        std::fprintf(stderr, "SampleHost: cannot write %s\n", path.c_str());
+        return 0;
+    }
+    return document.GetPageCount();
+}
+
 zccValueForm* FindW2(zccEntity& entity)
 {
     zccFormSetBase* set = entity.GetFormSetAt(0);
@@ -201,6 +277,11 @@ int RunEmployer(zccEntityList& list, const std::string& dataFile)
         if (Failed(error, box.name))
             return 1;
     }
+    // The employer's W-3.
+    zctForm* w3Template = sample->FindForm(zctFormID("W3"));
+    zccValueForm* w3 = zccValueForm::DynamicCast(set->CreateForm(error, zctFormID("W3"), 0, 0, w3Template));
+    if (Failed(error, "creating the W-3") || w3 == nullptr || !SetBoxes(w3, kW3Boxes, std::size(kW3Boxes)))
+        return 1;
     std::printf("\nEmployer entity %s, form set %s, W-2 copy %u:\n%s", employer->GetUUIDText().c_str(),
                 set->GetFormSetID().GetText(), unsigned(w2->GetCopyNumber()), W2Text(*employer).c_str());
 
@@ -247,7 +328,20 @@ int RunEmployer(zccEntityList& list, const std::string& dataFile)
                 unsigned(loaded->GetFormSetCount()), after.c_str());
     const bool same = before == after && loaded->GetUUIDText() == employer->GetUUIDText();
     std::printf("The loaded entity %s the saved one.\n", same ? "equals" : "DIFFERS FROM");
-    return same ? 0 : 1;
+    if (!same)
+        return 1;
+
+    // The loaded employer's copies, printed as the payroll host prints them.
+    for (const char* form : {"W2", "W3"}) {
+        const std::string pdf =
+            std::filesystem::path(dataFile).replace_extension(std::string(".") + form + ".pdf").string();
+        const uint16_t pages = PrintFormsToPdf(*loaded, form, pdf);
+        if (pages == 0)
+            return 1;
+        std::printf("Printed the %s into %s (%u page%s, %ju bytes)\n", form, pdf.c_str(), unsigned(pages),
+                    pages == 1 ? "" : "s", std::uintmax_t(std::filesystem::file_size(pdf, ignored)));
+    }
+    return 0;
 }
 
 // Starts the engine the way a host does: no options file read or written,

@@ -6,6 +6,7 @@
 #include <map>
 #include <sstream>
 
+#include "Src/Low/Helpers/zpCp1252Conv.h"
 #include "Tools/TemplateBuilder/TemplateAttributeBlocks.h"
 #include "Tools/TemplateBuilder/TemplateBuilder.h"
 
@@ -86,6 +87,8 @@ private:
         return true;
     }
     bool Line(const pugi::xml_node& node, Bytes& out);
+    // Templates keep Windows-1252 texts; the description is UTF-8.
+    bool Cp1252Text(const pugi::xml_node& node, const char* utf8, std::string& out);
     bool Text(const pugi::xml_node& node, Bytes& element);
     bool SubPage(const pugi::xml_node& node, Bytes& out, Bytes& texts);
 
@@ -101,13 +104,16 @@ private:
 
 void ImageCompiler::IndexHome(const pugi::xml_node& home)
 {
+    // The field and table groups (1900, 1901, ...; 2000, 2001, ...) number on from each other.
     uint16_t n = 0;
-    for (pugi::xml_node f : home.child("fields").children("field"))
-        mFields[f.attribute("id").value()] = ++n;
+    for (pugi::xml_node group : home.children("fields"))
+        for (pugi::xml_node f : group.children("field"))
+            mFields[f.attribute("id").value()] = ++n;
     mFieldCount = n;
     n = 0;
-    for (pugi::xml_node t : home.child("tables").children("table"))
-        mTables[t.attribute("id").value()] = ++n;
+    for (pugi::xml_node group : home.children("tables"))
+        for (pugi::xml_node t : group.children("table"))
+            mTables[t.attribute("id").value()] = ++n;
 }
 
 bool ImageCompiler::Line(const pugi::xml_node& node, Bytes& out)
@@ -124,6 +130,16 @@ bool ImageCompiler::Line(const pugi::xml_node& node, Bytes& out)
     return true;
 }
 
+bool ImageCompiler::Cp1252Text(const pugi::xml_node& node, const char* utf8, std::string& out)
+{
+    try {
+        out = zpConvertUtf8ToCp1252(utf8);
+    } catch (...) {
+        return Fail(node, "a text without a Windows-1252 form");
+    }
+    return true;
+}
+
 bool ImageCompiler::Text(const pugi::xml_node& node, Bytes& element)
 {
     uint32_t style, align, decoration, colour;
@@ -135,10 +151,17 @@ bool ImageCompiler::Text(const pugi::xml_node& node, Bytes& element)
         uint32_t s = 0;
         if (!Number(run, "style", 254, s))
             return false;
-        runs.push_back({uint8_t(s), run.text().get()});
+        std::string text;
+        if (!Cp1252Text(run, run.text().get(), text))
+            return false;
+        runs.push_back({uint8_t(s), text});
     }
-    if (runs.empty())
-        runs.push_back({uint8_t(style), node.text().get()});
+    if (runs.empty()) {
+        std::string text;
+        if (!Cp1252Text(node, node.text().get(), text))
+            return false;
+        runs.push_back({uint8_t(style), text});
+    }
     Bytes text;
     for (size_t i = 0; i < runs.size(); ++i) {
         if (runs[i].second.find('\0') != std::string::npos)

@@ -52,6 +52,7 @@ struct CPDFdoc {
 
 CPDFdoc gDoc;
 CPDFclock gClock = nullptr;
+int gAnnotationLimit = 100, gObjectLimit = 7000;
 
 std::string Cut(const char* text, size_t max)
 {
@@ -230,6 +231,20 @@ zCPDFpageInfo* InitialisedPage(int page)
 }
 
 }  // namespace
+
+void cpdf_setDocLimits(int, int, int, int annotations, int objects)
+{
+    if (annotations >= 1)
+        gAnnotationLimit = annotations;
+    if (objects >= 1)
+        gObjectLimit = objects;
+}
+
+void cpdf_getDocLimits(int& annotations, int& objects)
+{
+    annotations = gAnnotationLimit;
+    objects = gObjectLimit;
+}
 
 void cpdf_open(int)
 {

@@ -86,6 +86,11 @@ struct zCPDFpageInfo {
 using CPDFclock = std::time_t (*)();
 
 // --- the writer's operations, in calling order ---
+// Document limits, before the writer is opened: pages, fonts and images are
+// taken as given (the pools grow), annotations and objects are kept when at
+// least 1 and survive the opening.
+void cpdf_setDocLimits(int pages, int fonts, int images, int annotations, int objects);
+void cpdf_getDocLimits(int& annotations, int& objects);
 void cpdf_open(int flag);
 void cpdf_enableCompression(int flag);
 void cpdf_setCompressionFilter(const char* command, const char* filter);

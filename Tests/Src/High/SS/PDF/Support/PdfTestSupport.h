@@ -151,4 +151,11 @@ inline int RunTool(const std::string& command, std::string& output)
     return pclose(p);
 }
 
+// qpdf --check of the bytes: 0 when accepted, its report in output.
+inline int QpdfCheck(const std::string& pdf, std::string& output)
+{
+    TempFile file(pdf);
+    return RunTool("qpdf --check " + file.Path(), output);
+}
+
 }  // namespace fvtest
