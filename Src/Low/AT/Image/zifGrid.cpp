@@ -10,15 +10,6 @@ static const char kServerFile[] = "Src/Low/AT/Image/zifgImageDataServer";
 
 namespace zifGrid {
 
-uint32_t FormattedRow::GetLineCount() const
-{
-    uint32_t lines = 0;
-    for (const FormattedCell& cell : cells)
-        if (cell.GetLineCount() > lines)
-            lines = cell.GetLineCount();
-    return lines;
-}
-
 // ------------------------------------------------------------ content server
 
 ContentServer::~ContentServer() = default;

@@ -20,13 +20,6 @@ namespace zifGrid {
 
 using Row = std::vector<Cell>;
 
-struct FormattedRow {
-    uint16_t position = 0;
-    std::vector<FormattedCell> cells;
-    // The largest line count of the cells; 0 without cells.
-    uint32_t GetLineCount() const;
-};
-
 class CompletionVisitor;
 class ImageDataServer;
 
