@@ -27,6 +27,12 @@ public:
             }
         lines.push_back({start, uint32_t(s.size()) - start});
     }
+    void SetClipRect(int16_t top, int16_t left, int16_t bottom, int16_t right) override
+    {
+        log.push_back("Clip " + std::to_string(top) + " " + std::to_string(left) + " " + std::to_string(bottom) + " " +
+                      std::to_string(right));
+    }
+    void ResetClip() override { log.push_back("ResetClip"); }
 };
 
 inline zifGrid::Row MakeRow(std::initializer_list<const char*> texts, uint16_t row = 0)
