@@ -224,3 +224,59 @@ TEST_F(NavigationTest, TheMatchSkipsHiddenFieldsInVariantZero)
 }
 
 }  // namespace
+
+namespace {
+
+// A header: version, then the five counts and offsets as given.
+std::string NavHeader(uint16_t version, std::initializer_list<uint16_t> counts, std::initializer_list<uint32_t> offsets)
+{
+    char buffer[8];
+    std::string hex = "0000";
+    auto put16 = [&](uint16_t v) {
+        std::snprintf(buffer, sizeof buffer, "%02x%02x", v & 0xFF, v >> 8);
+        hex += buffer;
+    };
+    put16(version);
+    for (int i = 0; i < 5; ++i)
+        put16(0);
+    for (uint16_t c : counts)
+        put16(c);
+    for (uint32_t o : offsets) {
+        put16(uint16_t(o & 0xFFFF));
+        put16(uint16_t(o >> 16));
+    }
+    return hex;
+}
+
+class DamagedNavigationTest : public fvtest::ValueWorld {};
+
+TEST_F(DamagedNavigationTest, SectionsPastTheBlockAndWrongVersionsAreCodedErrors)
+{
+    struct Case {
+        const char* what;
+        std::string hex;
+        Error_t_t code;
+    } cases[] = {
+        {"wrong version", NavHeader(3, {0, 0, 0, 0, 0}, {44, 44, 44, 44, 44}), 10255},
+        {"entries past the end", NavHeader(2, {0, 0, 0, 3, 0}, {44, 44, 44, 44, 44}), 120},
+        {"offset far out", NavHeader(2, {1, 0, 0, 0, 0}, {0xFFFFFFF0u, 44, 44, 44, 44}), 120},
+        {"short header", "00000200", 120},
+        {"no entries", NavHeader(2, {0, 0, 0, 0, 0}, {44, 44, 44, 44, 44}), 5},
+    };
+    for (const Case& c : cases) {
+        Write("d.tpl", fvtest::Template(fvtest::HeaderHome(1, "D", 1, imgtest::kHeaderStrings) +
+                                        fvtest::FormHome(2, "F", "D", 1, 1,
+                                                         "<fields id=\"1900\"><field id=\"A\" kind=\"7\"/></fields>"
+                                                         "<bytes id=\"9141\">" + c.hex + "</bytes>",
+                                                         "copyType=\"1\"")));
+        Open("D");
+        zIFieldWidth width;
+        zpError err(0);
+        uint16_t w = 7;
+        EXPECT_EQ(width.Measure(err, w, Tmpl("F"), 1, 0).GetCode(), c.code) << c.what;
+        EXPECT_EQ(w, 0) << c.what;
+        CloseWorld();
+    }
+}
+
+}  // namespace
