@@ -114,6 +114,20 @@ void zFormImage::GetFieldImageData(zFieldImageData& record, uint16_t field) cons
         status.Throw();
 }
 
+namespace {
+// The members a value row takes from the field image; wrap and placement are the caller's.
+void SetValueLook(zifGrid::ColumnFormat& format, const zFieldImageData& record, uint16_t wrap, uint16_t placement)
+{
+    format.wrap = wrap;
+    format.textStyle = record.GetStyle().GetStyle();
+    format.alignment = record.GetAlignmentCode();
+    format.verticalPlacement = placement;
+    format.left = int16_t(record.GetX());
+    format.width = int16_t(record.GetWidth());
+    format.imageFlag = record.GetFlag0() == 1 ? 1 : 0;
+}
+}  // namespace
+
 void zFormImage::BuildValueFormat(zifGrid::ColumnFormat& format, uint16_t field) const
 {
     zFieldImageData record(mValueWidth);
@@ -121,13 +135,7 @@ void zFormImage::BuildValueFormat(zifGrid::ColumnFormat& format, uint16_t field)
     zifGridColumnData data;
     if (record.GetWidth() != 0)
         zifGridColumnData::LoadColumnData(data, mRef.GetFormTemplate(), field);
-    format.wrap = data.GetWrap();
-    format.textStyle = record.GetStyle().GetStyle();
-    format.alignment = record.GetAlignmentCode();
-    format.verticalPlacement = data.GetValuePlacement();
-    format.left = int16_t(record.GetX());
-    format.width = int16_t(record.GetWidth());
-    format.imageFlag = record.GetFlag0() == 1 ? 1 : 0;
+    SetValueLook(format, record, data.GetWrap(), data.GetValuePlacement());
 }
 
 void zFormImage::BuildTitleFormat(zifGrid::ColumnFormat& format, uint16_t field) const
@@ -151,13 +159,7 @@ void zFormImage::BuildColumnFormatFor(zifGrid::ColumnFormat& format, uint16_t wr
 {
     zFieldImageData record(mValueWidth);
     GetFieldImageData(record, field);
-    format.wrap = wrap;
-    format.textStyle = record.GetStyle().GetStyle();
-    format.alignment = record.GetAlignmentCode();
-    format.verticalPlacement = placement;
-    format.left = int16_t(record.GetX());
-    format.width = int16_t(record.GetWidth());
-    format.imageFlag = record.GetFlag0() == 1 ? 1 : 0;
+    SetValueLook(format, record, wrap, placement);
 }
 
 void zFormImage::BuildColumnFormats(std::vector<zifGrid::ColumnFormat>& formats, uint16_t number,

@@ -317,6 +317,21 @@ uint16_t zIFrmNav::PlainStep(uint16_t start, uint16_t direction, uint16_t& reach
     return code;
 }
 
+uint16_t zIFrmNav::PointSearch(int32_t x, int32_t y, uint16_t& entry) const
+{
+    const Header& h = GetHeader();
+    const int16_t highest = mVariant == 0 ? h.highestY0 : h.highestY1;
+    if (y < h.lowestY || y > highest)
+        return kOutside;
+    // Rows match exactly; a point between two rows' y finds nothing.
+    for (uint16_t i = 0; i < h.rowCount; ++i) {
+        const RowRecord r = GetRow(i);
+        if (!RowAbsent(r) && RowY(r) == y)
+            return ChooseInRow(i, x, 0, 0, 0, entry);
+    }
+    return kMissing;
+}
+
 void zIFrmNav::Answer(uint16_t code, uint16_t entry, uint16_t& kind, uint16_t& field, uint16_t& table) const
 {
     if (code == kOutside) {
@@ -546,19 +561,7 @@ zpError zIFrmNav::FieldAtPoint(zpError& rError, uint16_t& kind, uint16_t& field,
                 return;
             }
             ++mPointSearches;
-            const int16_t highest = mVariant == 0 ? h.highestY0 : h.highestY1;
-            if (y < h.lowestY || y > highest) {
-                code = kOutside;
-            } else {
-                code = kMissing;
-                for (uint16_t i = 0; i < h.rowCount; ++i) {
-                    const RowRecord r = GetRow(i);
-                    if (!RowAbsent(r) && RowY(r) == y) {
-                        code = ChooseInRow(i, x, 0, 0, 0, entry);
-                        break;
-                    }
-                }
-            }
+            code = PointSearch(x, y, entry);
             StoreCache(1, x, y);
             mCache.code = code;
             mCache.entry = entry;
@@ -598,18 +601,7 @@ zpError zIFrmNav::TableCellAtPoint(zpError& rError, uint16_t& kind, uint16_t& fi
                     return;
                 }
             }
-            const int16_t highest = mVariant == 0 ? h.highestY0 : h.highestY1;
-            if (y < h.lowestY || y > highest) {
-                code = kOutside;
-            } else {
-                for (uint16_t i = 0; i < h.rowCount; ++i) {
-                    const RowRecord r = GetRow(i);
-                    if (!RowAbsent(r) && RowY(r) == y) {
-                        code = ChooseInRow(i, x, 0, 0, 0, entry);
-                        break;
-                    }
-                }
-            }
+            code = PointSearch(x, y, entry);
         }
         if (code == kOutside) {
             kind = kNavNoMove;

@@ -14,15 +14,6 @@ namespace {
 
 using namespace gridtest;
 
-Error_t_t CodeOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const zpExceptionBase& e) {
-        return e.GetErrorCode();
-    }
-    return 0;
-}
 
 const std::vector<std::string> kTitleRow = {
     "Clip 100 20 104 220",

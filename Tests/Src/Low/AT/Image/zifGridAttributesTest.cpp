@@ -7,8 +7,11 @@
 
 #include "Src/Low/AT/Image/zifGridAttributes.h"
 #include "Src/Low/P/Primary/pExcept.h"
+#include "Tests/Src/Low/AT/Image/Support/GridSupport.h"
 
 namespace {
+
+using gridtest::CodeOf;
 
 std::vector<uint8_t> Entry(const std::string& title, uint8_t flags, bool longForm = false, uint8_t version = 1)
 {
@@ -27,15 +30,6 @@ std::vector<uint8_t> Entry(const std::string& title, uint8_t flags, bool longFor
     return e;
 }
 
-Error_t_t CodeOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const zpExceptionBase& e) {
-        return e.GetErrorCode();
-    }
-    return 0;
-}
 
 TEST(GridColumnDataTest, SizesFollowTheTitleLength)
 {

@@ -13,15 +13,6 @@ using zifGrid::ColumnFormat;
 using zifGrid::FormattedRow;
 using zifGrid::ImageDataServer;
 
-Error_t_t CodeOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const zpExceptionBase& e) {
-        return e.GetErrorCode();
-    }
-    return 0;
-}
 
 struct Rig {
     BarWrapPainter painter;

@@ -2,13 +2,26 @@
 // server over a fixed list of rows, a visitor that logs what it is handed.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "Src/Low/AT/Image/zifGrid.h"
+#include "Src/Low/P/Primary/pExcept.h"
 #include "Tests/Src/Low/AT/Image/Support/RecordingPainter.h"
 
 namespace gridtest {
+
+// The code of the framework exception f throws; 0 when it throws none.
+inline Error_t_t CodeOf(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const zpExceptionBase& e) {
+        return e.GetErrorCode();
+    }
+    return 0;
+}
 
 // Breaks a text at each "|" (the bar stays on the line before it).
 class BarWrapPainter : public fvtest::RecordingPainter {
