@@ -287,6 +287,18 @@ TEST_F(GridServersTest, TitleRowsTakeTheColumnTitlesAndLeaveColumnsWithoutDataEm
     EXPECT_EQ(CodeOf([&] { zifGrid::BuildTitleRow(row, nullptr, 1); }), 6);
 }
 
+TEST_F(GridServersTest, ATableWhoseLastFieldIsBelowItsFirstThrows4)
+{
+    std::string fields = kGridFields;
+    fields.replace(fields.find("first=\"2\" last=\"5\""), 18, "first=\"5\" last=\"2\"");
+    WriteGrid(GridImage(), fields);
+    zpError err(0);
+    zFormWindowImage image(err, Top("F"), 0);
+    image.AttachPainter(err, &mPainter);
+    EXPECT_EQ(CodeOf([&] { zifGrid::CoreCopyContentServer content(image, 1); }), 4);
+    EXPECT_EQ(CodeOf([&] { zifGrid::FormWindowImageDataServer server(image, 1); }), 4);
+}
+
 // ------------------------------------------------------------ column data look-ups
 
 class GridAttributesTest : public GridWorld {};
