@@ -1,6 +1,7 @@
 // Grid-drawn tables of the window image, and the servers and formats under them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "Src/High/SS/Image/ifWinGrid.h"
@@ -108,6 +109,19 @@ TEST_F(WindowGridTest, ATallRecordKeepsOneLineAndTheTotalsTakeTheLast)
                                   "Text 120 103 60 1 s2 a1 50",
                                   "Text 180 103 40 1 s3 a4 ",
                               }));
+}
+
+TEST_F(WindowGridTest, PaintingARegionDrawsTheGridThroughTheWindowImage)
+{
+    zpError err(0);
+    zFormWindowImage image(err, Records(5), 0);
+    image.AttachPainter(err, &mPainter);
+    mPainter.log.clear();
+    ASSERT_TRUE(image.PaintRegion(err, 0, 0, 400, 300, 0, 1).IsOK()) << fvtest::ErrorText(err);
+    std::vector<std::string> grid = Golden({});
+    auto at = std::search(mPainter.log.begin(), mPainter.log.end(), grid.begin(), grid.end() - 1);
+    EXPECT_NE(at, mPainter.log.end());
+    EXPECT_NE(std::find(mPainter.log.begin(), mPainter.log.end(), "Text 120 103 60 1 s2 a1 120"), mPainter.log.end());
 }
 
 TEST_F(WindowGridTest, LabelsOfOneCharacterAreNotReplaced)

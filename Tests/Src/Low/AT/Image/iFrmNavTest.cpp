@@ -44,11 +44,12 @@ const char kNavTemplate[] = R"(<fields id="1900">
 
 class NavigationTest : public fvtest::ValueWorld {
 protected:
+    virtual const char* Xml() const { return kNavTemplate; }
     void SetUp() override
     {
         fvtest::ValueWorld::SetUp();
         Write("n.tpl", fvtest::Template(fvtest::HeaderHome(1, "N", 1, imgtest::kHeaderStrings) +
-                                        fvtest::FormHome(2, "F", "N", 1, 1, kNavTemplate, "copyType=\"1\"")));
+                                        fvtest::FormHome(2, "F", "N", 1, 1, Xml(), "copyType=\"1\"")));
         Open("N");
         mPainter.resX = mPainter.resY = 100;
         zpError err(0);
@@ -221,6 +222,54 @@ TEST_F(NavigationTest, TheMatchSkipsHiddenFieldsInVariantZero)
     EXPECT_EQ(matched, 0);
     match.Match(err, kW, 0, matched);
     EXPECT_EQ(matched, 1);
+}
+
+// A scrolling table of one column K, three rows in its window (y 10, 16, 22), and a plain field below.
+const char kScrollTemplate[] = R"(<fields id="1900"><field id="K" kind="10" flags="0x40"/><field id="P" kind="7"/></fields>
+  <tables id="2000"><table id="T" first="1" last="1" rows="20" label="1"/></tables>
+  <image set="1" valueWidth="2" resolution="100 100" width="200">
+  <subPage height="100"><fieldArray ref="T"/><field ref="P"/></subPage>
+  <fieldImage field="K" x="0" y="0" width="30" height="5"/>
+  <fieldImage field="P" x="0" y="40" width="30" height="5"/>
+  <block table="T" x="10" y="10" width="30" height="17" gap="1" first="1" last="3" dynamic="1"/>
+  <dynTable table="T" x="10" y="10" width="30" rowHeight="6" header="0"/>
+  <navigation><link field="K" element="1" value="3"/><link field="K" element="3" value="-3"/></navigation>
+  </image>)";
+
+class ScrollingTableTest : public NavigationTest {
+protected:
+    const char* Xml() const override { return kScrollTemplate; }
+    // (kind, element) of a move in table K.
+    std::pair<uint16_t, uint16_t> Move(uint16_t direction, uint16_t element)
+    {
+        zpError err(0);
+        uint16_t kind = 9, field = 0, out = 0;
+        EXPECT_TRUE(mNav.MoveInTable(err, kind, field, out, 1, direction, 1, element, 1).IsOK())
+            << fvtest::ErrorText(err);
+        return {kind, kind == kNavCell ? out : 0};
+    }
+};
+
+TEST_F(ScrollingTableTest, MovesPageTheWindowOnlyWhileRecordsAreLeft)
+{
+    Bind();
+    using P = std::pair<uint16_t, uint16_t>;
+    EXPECT_EQ(Move(1, 1), P(kNavCell, 2));
+    EXPECT_EQ(Move(1, 3), P(kNavNoMove, 0));  // the window's bottom row, nothing used below it
+    EXPECT_EQ(Move(0, 1), P(kNavNoMove, 0));
+    EXPECT_EQ(Move(0, 2), P(kNavCell, 1));
+    zccValueForm* form = mImage->GetForm();
+    for (uint16_t row = 1; row <= 5; ++row)
+        ASSERT_EQ(imgtest::SetValue(form, 1, row, Number(row)), 0);
+    EXPECT_EQ(Move(1, 3), P(kNavCell, 4));  // down from the bottom row: one window further
+    EXPECT_EQ(Move(3, 3), P(kNavNoMove, 0));  // next leaves the table for the plain field
+    zpError err(0);
+    uint16_t kind = 0, field = 0, element = 0;
+    ASSERT_TRUE(mNav.TableEnd(err, kind, field, element, 1, 1).IsOK());
+    EXPECT_EQ(kind, kNavCell);
+    EXPECT_EQ(element, 5);
+    ASSERT_TRUE(mNav.TableEnd(err, kind, field, element, 1, 0).IsOK());
+    EXPECT_EQ(element, 1);
 }
 
 }  // namespace
