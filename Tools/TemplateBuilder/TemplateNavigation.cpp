@@ -37,6 +37,15 @@ public:
         uint16_t n = 0;
         for (pugi::xml_node f : home.child("fields").children("field"))
             mFields[f.attribute("id").value()] = ++n;
+        if (pugi::xml_node order = home.child("tabOrder")) {
+            mOrdered = true;
+            for (pugi::xml_node e : order.children("entry")) {
+                if (e.attribute("table").as_uint() != 0)
+                    mOrderedTables.insert(uint16_t(e.attribute("table").as_uint()));
+                else
+                    mOrderedFields.insert(uint16_t(e.attribute("field").as_uint()));
+            }
+        }
         n = 0;
         for (pugi::xml_node t : home.child("tables").children("table"))
             mTables[t.attribute("id").value()] = {++n, Table{uint16_t(t.attribute("first").as_uint()),
@@ -70,7 +79,8 @@ public:
                 const std::string name = child.name();
                 if (name == "field") {
                     auto it = mFields.find(child.attribute("ref").value());
-                    if (it == mFields.end() || tableFields.count(it->second) || !mImages.count(it->second))
+                    if (it == mFields.end() || tableFields.count(it->second) || !mImages.count(it->second) ||
+                        (mOrdered && !mOrderedFields.count(it->second)))
                         continue;
                     const Box b = mImages[it->second];
                     if (b.width <= 0 || b.height <= 0)
@@ -92,7 +102,8 @@ public:
         }
         for (pugi::xml_node b : image.children("block")) {
             auto it = mTables.find(b.attribute("table").value());
-            if (it == mTables.end() || b.attribute("grid").as_uint() == 1)
+            if (it == mTables.end() || b.attribute("grid").as_uint() == 1 ||
+                (mOrdered && !mOrderedTables.count(it->second.first)))
                 continue;
             const uint32_t sub = b.attribute("subPage").as_uint();
             if (sub >= offsets1.size())
@@ -294,6 +305,9 @@ private:
     std::map<std::string, uint16_t> mFields;
     std::map<std::string, std::pair<uint16_t, Table>> mTables;
     std::map<uint16_t, Box> mImages;
+    // With a tab-order attribute, only its fields and tables are reached.
+    bool mOrdered = false;
+    std::set<uint16_t> mOrderedFields, mOrderedTables;
     std::vector<NavEntry> mEntries;
     std::vector<RegionBox> mRegions;
 };

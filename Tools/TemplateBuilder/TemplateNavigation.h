@@ -1,7 +1,8 @@
 // The navigation attribute (9140 + image set) of a form image, derived from
 // the image's field images when the <image> holds a <navigation> element:
 // rows by y, entries left to right (the tab order), one entry per visible row
-// of each field-array column. Its children add what the geometry cannot say:
+// of each field-array column. When the form has a <tabOrder>, only the fields
+// and tables its entries name get entries. Its children add what the geometry cannot say:
 //
 //   <navigation>
 //     <absent field="SSN" [element="2"]/>     entry absent in layout variant 0

@@ -36,6 +36,27 @@ TEST(TemplateGridBlocks, Encodings)
     EXPECT_TRUE(std::equal(tail.begin(), tail.end(), columns.end() - Bytes::difference_type(tail.size())));
 }
 
+TEST(TemplateGridBlocks, NavigationFollowsTheImageAndTheTabOrder)
+{
+    const std::string fields = R"(<fields id="1900"><field id="A" kind="7"/><field id="B" kind="7"/></fields>)";
+    const std::string image = R"(<image set="1"><subPage height="50"><field ref="B"/><field ref="A"/></subPage>
+        <fieldImage field="A" x="40" y="10" width="5" height="2"/><fieldImage field="B" x="10" y="10" width="9" height="2"/>
+        <navigation/></image>)";
+    // Header: counts of field map, array map, rows, entries, regions at 14..23; entries at the fourth offset.
+    auto count = [](const Bytes& b, int i) { return b.size() > 24 ? b[14 + 2 * i] | (b[15 + 2 * i] << 8) : -1; };
+    Bytes all = Only(fields + image, 9141);
+    EXPECT_EQ(count(all, 2), 1);  // one row at y 10
+    ASSERT_EQ(count(all, 3), 2);
+    const size_t entries = size_t(all[36] | (all[37] << 8));
+    ASSERT_GE(all.size(), entries + 20);
+    EXPECT_EQ(all[entries], 10);       // B first: left to right
+    EXPECT_EQ(all[entries + 2], 18);   // its right edge
+    EXPECT_EQ(all[entries + 8], 2);    // field B
+    EXPECT_EQ(all[entries + 18], 1);   // then field A
+    Bytes ordered = Only(fields + R"(<tabOrder id="2110"><entry field="1" table="0"/></tabOrder>)" + image, 9141);
+    EXPECT_EQ(count(ordered, 3), 1);
+}
+
 TEST(TemplateGridBlocks, MistakesNameTheElement)
 {
     struct {
