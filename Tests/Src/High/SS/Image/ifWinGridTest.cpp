@@ -219,6 +219,16 @@ TEST_F(GridFormatsTest, ADrawnFieldCellNeedsAPainter)
     EXPECT_EQ(CodeOf([&] { image.DrawFieldAsCell(kDesc, 1, 1, zDeviceRect{}, 1); }), 10250);
 }
 
+TEST_F(GridFormatsTest, AFieldDrawnAsACellLandsInTheDeviceRectangle)
+{
+    zpError err(0);
+    zFormImage drawn(err, Records(2), 0);
+    drawn.AttachPainter(err, &mPainter);
+    mPainter.log.clear();
+    drawn.DrawFieldAsCell(kAmt, 2, 1, zDeviceRect{70, 90, 60, 1}, 1);
+    EXPECT_EQ(mPainter.log, (std::vector<std::string>{"Text 70 90 60 1 s2 a1 20"}));
+}
+
 // ------------------------------------------------------------ servers
 
 class GridServersTest : public GridWorld {};
