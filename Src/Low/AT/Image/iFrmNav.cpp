@@ -332,6 +332,15 @@ uint16_t zIFrmNav::PointSearch(int32_t x, int32_t y, uint16_t& entry) const
     return kMissing;
 }
 
+bool zIFrmNav::CellOfTable(uint16_t entry, uint16_t tableField, ArrayMap& map) const
+{
+    const Entry e = GetEntry(entry);
+    if ((e.flags & kArray) == 0 || e.target >= GetHeader().arrayCount)
+        return false;
+    map = GetArrayMap(e.target);
+    return map.tableField == tableField;
+}
+
 void zIFrmNav::Answer(uint16_t code, uint16_t entry, uint16_t& kind, uint16_t& field, uint16_t& table) const
 {
     if (code == kOutside) {
@@ -606,15 +615,12 @@ zpError zIFrmNav::TableCellAtPoint(zpError& rError, uint16_t& kind, uint16_t& fi
         if (code == kOutside) {
             kind = kNavNoMove;
         } else if (code == kHit) {
-            const Entry e = GetEntry(entry);
+            ArrayMap m{};
             kind = kNavNoMove;
-            if ((e.flags & kArray) != 0 && e.target < h.arrayCount) {
-                const ArrayMap m = GetArrayMap(e.target);
-                if (m.tableField == tableField) {
-                    kind = kNavCell;
-                    field = m.field;
-                    element = uint16_t(m.element + FirstVisibleRow(tableField));
-                }
+            if (CellOfTable(entry, tableField, m)) {
+                kind = kNavCell;
+                field = m.field;
+                element = uint16_t(m.element + FirstVisibleRow(tableField));
             }
         }
     });
@@ -695,15 +701,12 @@ zpError zIFrmNav::MoveInTable(zpError& rError, uint16_t& kind, uint16_t& field, 
                 kind = kNavNotFound;
                 return;
             }
-            const Entry e = GetEntry(entry);
+            ArrayMap m{};
             kind = kNavNoMove;
-            if ((e.flags & kArray) != 0 && e.target < h.arrayCount) {
-                const ArrayMap m = GetArrayMap(e.target);
-                if (m.tableField == tableField) {
-                    kind = kNavCell;
-                    field = m.field;
-                    element = uint16_t(int32_t(m.element) + first + skipped + window);
-                }
+            if (CellOfTable(entry, tableField, m)) {
+                kind = kNavCell;
+                field = m.field;
+                element = uint16_t(int32_t(m.element) + first + skipped + window);
             }
         };
         if ((direction == 0 || direction == 1) && currentTable == tableField && (s.flags & kInTable) != 0 &&

@@ -129,6 +129,8 @@ protected:
     uint16_t PlainStep(uint16_t start, uint16_t direction, uint16_t& reached) const;
     // The row search of a point (image units) with the choice in its row.
     uint16_t PointSearch(int32_t x, int32_t y, uint16_t& entry) const;
+    // True when the entry is an array element of that table; map is its array map record.
+    bool CellOfTable(uint16_t entry, uint16_t tableField, ArrayMap& map) const;
     void Answer(uint16_t code, uint16_t entry, uint16_t& kind, uint16_t& field, uint16_t& table) const;
     // The cell under (x, y) of the table of a region through the grid engine; false when none.
     bool CrossGrid(uint16_t tableField, int32_t x, int32_t y, uint16_t& field, uint16_t& row);
