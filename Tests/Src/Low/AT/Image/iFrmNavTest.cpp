@@ -328,4 +328,39 @@ TEST_F(DamagedNavigationTest, SectionsPastTheBlockAndWrongVersionsAreCodedErrors
     }
 }
 
+TEST_F(DamagedNavigationTest, RecordsThatPointOutsideTheirSectionsMoveNowhere)
+{
+    // One row, two entries: the first names row 5, the second an array record 9 of none.
+    const std::string hex = NavHeader(2, {1, 0, 1, 2, 0}, {44, 48, 48, 56, 76}) + "01000000" + "0a000a0000000000" +
+                            "0000090001000500" + "0100" + "14001d0002000000" + "0900";
+    Write("d.tpl", fvtest::Template(fvtest::HeaderHome(1, "D", 1, imgtest::kHeaderStrings) +
+                                    fvtest::FormHome(2, "F", "D", 1, 1,
+                                                     "<fields id=\"1900\"><field id=\"A\" kind=\"7\"/></fields>"
+                                                     "<image set=\"1\"><subPage height=\"50\"/></image>"
+                                                     "<bytes id=\"9141\">" + hex + "</bytes>",
+                                                     "copyType=\"1\"")));
+    Open("D");
+    gridtest::BarWrapPainter painter;
+    zpError err(0);
+    zFormWindowImage image(err, Top("F"), 0);
+    image.AttachPainter(err, &painter);
+    ASSERT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
+    zIFrmNav nav(&image, 0, 2);
+    uint16_t kind = 9, field = 0, table = 0, element = 0;
+    ASSERT_TRUE(nav.Step(err, kind, field, table, 3, 1, 0, 0).IsOK()) << fvtest::ErrorText(err);
+    EXPECT_EQ(kind, kNavNotFound);
+    for (uint16_t direction : {0, 1}) {
+        ASSERT_TRUE(nav.Step(err, kind, field, table, direction, 1, 0, 0).IsOK());
+        EXPECT_EQ(kind, kNavNoMove) << direction;
+        ASSERT_TRUE(nav.MoveInTable(err, kind, field, element, 1, direction, 1, 0, 1).IsOK());
+        EXPECT_EQ(kind, kNavNoMove) << direction;
+    }
+    ASSERT_TRUE(nav.FieldAtPoint(err, kind, field, table, 5, 10).IsOK());
+    EXPECT_EQ(kind, kNavNoMove);
+    ASSERT_TRUE(nav.TableEnd(err, kind, field, element, 1, 1).IsOK());
+    EXPECT_EQ(kind, kNavNotFound);
+    uint16_t value = 0;
+    EXPECT_EQ(nav.GetArrayRowValue(err, value, 7).GetCode(), 5);
+}
+
 }  // namespace
