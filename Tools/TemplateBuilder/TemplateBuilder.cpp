@@ -1,6 +1,7 @@
 // Reading the XML description and encoding the attribute blocks.
 #include "Tools/TemplateBuilder/TemplateBuilder.h"
 #include "Tools/TemplateBuilder/TemplateAttributeBlocks.h"
+#include "Tools/TemplateBuilder/TemplateGridBlocks.h"
 #include "Tools/TemplateBuilder/TemplateEditBlocks.h"
 #include "Tools/TemplateBuilder/TemplateEFileBlocks.h"
 #include "Tools/TemplateBuilder/TemplateImage.h"
@@ -679,6 +680,10 @@ struct Reader {
         if (handled)
             return true;
         if (!tbEFileBlocks::Encode(node, out, message, handled))
+            return false;
+        if (handled)
+            return true;
+        if (!tbGridBlocks::Encode(node, out, message, handled))
             return false;
         if (handled)
             return true;

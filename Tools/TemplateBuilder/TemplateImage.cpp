@@ -9,6 +9,7 @@
 #include "Src/Low/Helpers/zpCp1252Conv.h"
 #include "Tools/TemplateBuilder/TemplateAttributeBlocks.h"
 #include "Tools/TemplateBuilder/TemplateBuilder.h"
+#include "Tools/TemplateBuilder/TemplateNavigation.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ using Bytes = std::vector<uint8_t>;
 
 class ImageCompiler {
 public:
-    ImageCompiler(const pugi::xml_node& home, std::string& message) : mMessage(message) { IndexHome(home); }
+    ImageCompiler(const pugi::xml_node& home, std::string& message) : mMessage(message), mHome(home) { IndexHome(home); }
 
     bool Compile(const pugi::xml_node& image, std::vector<tbImage::Block>& out);
 
@@ -93,6 +94,7 @@ private:
     bool SubPage(const pugi::xml_node& node, Bytes& out, Bytes& texts);
 
     std::string& mMessage;
+    pugi::xml_node mHome;
     uint16_t mValueWidth = 2;
     std::map<std::string, uint16_t> mFields;  // id -> 1-based field number
     std::map<std::string, uint16_t> mTables;  // id -> 1-based field-array number
@@ -394,7 +396,8 @@ bool ImageCompiler::Compile(const pugi::xml_node& image, std::vector<tbImage::Bl
     }
 
     for (pugi::xml_node child : image.children()) {
-        static const char* const kKnown[] = {"subPage", "printedPage", "fieldImage", "block", "dynTable", "bitmapData"};
+        static const char* const kKnown[] = {"subPage", "printedPage", "fieldImage", "block", "dynTable", "bitmapData",
+                                             "navigation"};
         bool known = false;
         for (const char* k : kKnown)
             known = known || std::string(child.name()) == k;
@@ -413,6 +416,12 @@ bool ImageCompiler::Compile(const pugi::xml_node& image, std::vector<tbImage::Bl
     out.push_back({uint16_t(9125 + s), info});
     out.push_back({uint16_t(9130 + s), tbEncode::FixList(std::vector<Bytes>{})});
     out.push_back({uint16_t(9135 + s), tbEncode::FixList(dynTables)});
+    if (image.child("navigation")) {
+        Bytes navigation;
+        if (!tbNavigation::Derive(image, mHome, navigation, mMessage))
+            return false;
+        out.push_back({uint16_t(9140 + s), navigation});
+    }
     return true;
 }
 

@@ -19,6 +19,7 @@
 //     <block table="B12" x y width height gap first last stacked dynamic grid subPage/>
 //     <dynTable table="B12" x y width rowHeight header/>
 //     <bitmapData dpi width height>hex rows, each padded to 16-bit words</bitmapData>
+//     <navigation>...</navigation>                 derives the navigation attribute 9140 + set (TemplateNavigation.h)
 //   </image>
 //
 // Field and table references are resolved against the <fields> and <tables>

@@ -14,6 +14,7 @@
 #include "Src/Low/AT/Image/iImgMisc.h"
 #include "Src/Low/AT/Image/iImgPrim.h"
 #include "Src/Low/AT/Image/iPntBase.h"
+#include "Src/Low/AT/Image/zifGrid.h"
 #include "Src/Low/P/OSFS/osMovObj.h"
 #include "Src/Low/P/Primary/pError.h"
 #include "Src/Low/P/Primary/pString.h"
@@ -23,6 +24,7 @@ class zccValue;
 class zctForm;
 class zImageSubPage;
 class zFieldArrayImageData;
+class zFieldImageData;
 class zDynTableImageData;
 
 // The region a drawing call covers, in image units.
@@ -151,6 +153,17 @@ public:
     // The sum of a field's values over the rows; the caller owns it. Null when there is none.
     zccValue* ColumnTotal(zpError& rError, zccValueForm* form, uint16_t field, uint16_t firstRow,
                           uint16_t lastRow) const;
+
+    // --- rows and column formats of grid tables (failures are thrown) ---
+    // cells[f - first] for each field f of first..last at the row; cells holds one per field.
+    void GetRowCells(zifGrid::Row& cells, uint16_t first, uint16_t last, uint16_t row, uint16_t number);
+    void GetFieldImageData(zFieldImageData& record, uint16_t field) const;
+    // One format per field of the table, lefts packed from 0.
+    void BuildColumnFormats(std::vector<zifGrid::ColumnFormat>& formats, uint16_t number, bool titleRow) const;
+    void BuildValueFormat(zifGrid::ColumnFormat& format, uint16_t field) const;
+    void BuildTitleFormat(zifGrid::ColumnFormat& format, uint16_t field) const;
+    void BuildColumnFormatFor(zifGrid::ColumnFormat& format, uint16_t wrap, uint16_t placement, uint16_t field) const;
+    void DrawFieldAsCell(uint16_t field, uint16_t row, uint16_t number, const zDeviceRect& rect, uint16_t lineValue);
 
     static bool FieldKindCounts(uint16_t indexNotZero, uint16_t skarvel, uint8_t kind);
     // Only "0", "." and "," with at least one "0" and at most one ".".

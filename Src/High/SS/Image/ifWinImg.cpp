@@ -33,8 +33,6 @@ zFormWindowImage::zFormWindowImage(zpError& rError, zccValueForm* form, uint16_t
 
 zFormWindowImage::~zFormWindowImage() = default;
 
-zpError zFormWindowImage::DrawTableThroughGrid(zpError& rError, zPainterBase*, uint16_t) { return rError; }
-
 zpError zFormWindowImage::DrawTable(zpError& rError, zPainterBase* painter, uint16_t number)
 {
     if (rError.IsError())

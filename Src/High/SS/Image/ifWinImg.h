@@ -37,7 +37,7 @@ public:
     uint32_t GetRectLoadCount() const { return mRectLoads; }
 
 protected:
-    // The grid drawing lands with the window grid tables; until then nothing is drawn.
+    // Lays the table out with the grid engine and draws it row by row; failures are thrown.
     virtual zpError DrawTableThroughGrid(zpError& rError, zPainterBase* painter, uint16_t number);
 
 private:

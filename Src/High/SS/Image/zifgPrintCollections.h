@@ -15,26 +15,6 @@
 
 class zctForm;
 
-namespace zifGrid {
-
-// One placed row: its position on the page and one formatted cell per column.
-struct FormattedRow {
-    uint16_t position = 0;
-    std::vector<FormattedCell> cells;
-
-    // The largest line count of the cells; 0 for a row without cells.
-    uint32_t GetLineCount() const
-    {
-        uint32_t count = 0;
-        for (const FormattedCell& cell : cells)
-            if (cell.GetLineCount() > count)
-                count = cell.GetLineCount();
-        return count;
-    }
-};
-
-}  // namespace zifGrid
-
 class zifgPrintCollections {
 public:
     using Page = std::vector<zifGrid::FormattedRow>;
