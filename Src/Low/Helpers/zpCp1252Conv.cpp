@@ -38,3 +38,24 @@ std::string zpConvertCp1252ToUtf8(const char* text)
     const std::string checked = zpCheckCp1252Text(text, kThisFile, __LINE__, __LINE__);
     return zpRecodeText(checked.c_str(), kCodePageAnsi, kCodePageUtf8);
 }
+
+std::string zpConvertToCp1252(const std::string& utf8)
+{
+    bool plain = true;
+    for (char c : utf8)
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            plain = false;
+            break;
+        }
+    if (plain)
+        return utf8;
+    std::string result = zpRecodeText(utf8.c_str(), kCodePageUtf8, kCodePageAnsi);
+    // A replaced character does not come back as it went in.
+    if (zpRecodeText(result.c_str(), kCodePageAnsi, kCodePageUtf8) != utf8 || HasInvalidCp1252Chars(result.c_str())) {
+        zpError error(zpExceptionBase(static_cast<Error_t_t>(kInvalidCp1252Error), kThisFile, __LINE__, true));
+        error.AddContext(zpCStringContext(kThisFile, __LINE__, "Invalid cp1252 characters in string: '%s'",
+                                          utf8.c_str()));
+        error.Throw();
+    }
+    return result;
+}
