@@ -3,7 +3,7 @@
 // S2026PH (primary kind, mapped "PHMAP", primary form MAIN): MAIN with the
 // sub-form KID under it, HIDE (never printed), COMP (compliance), PM (the
 // postmark form, never printed), DOC (e-file paperwork, printed with data).
-// S2026PHB: no primary form, no mapped id. S2026PHR refers to S2026PHT.
+// S2026PHB: no primary form, no mapped id, a short name in Windows-1252 ("Jos\xE9 set"). S2026PHR refers to S2026PHT.
 #pragma once
 
 #include <filesystem>
@@ -76,7 +76,7 @@ inline std::string MainSet()
 inline std::string PlainSet()
 {
     return std::string("<template byteOrder=\"0\"><home group=\"1\">") +
-           R"(<formSet id="18500" set="S2026PHB" number="2" flags="0" lname="Plain" sname="Plain set"/>)" +
+           R"(<formSet id="18500" set="S2026PHB" number="2" flags="0" lname="Plain" sname="Jos)" "\xE9" R"( set"/>)" +
            SetStrings("", "") + "</home>" +
            FormHome(2, "B1", "S2026PHB", 1, std::string("copyType=\"1\" number9=\"1\" sname=\"B one\" ") + kAlways,
                     Capability(0)) +
