@@ -5,6 +5,7 @@
 #include "Src/High/CC/CoreCopy/ccEntity.h"
 #include "Src/High/CC/CoreCopy/ccFAddr.h"
 #include "Src/High/CC/CoreCopy/ccFValue.h"
+#include "Src/High/CC/CoreCopy/ccLockGd.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/CC/CoreCopy/ccVFSet.h"
 #include "Src/High/CC/CoreIO/ccValue.h"
@@ -302,8 +303,13 @@ zccForm* zfeFieldAddr::FindOrCreateForm(zccFormSet* formSet, bool create)
     if (form == nullptr) {
         zpError error(0);
         zccFormAddress address(error, formSet, mFormPath.c_str(), 0, 0);
+        if (!create && error.IsError())
+            return nullptr;
         RaiseIfError(error, __LINE__);
         form = create ? address.FindOrCreateForm(error, true) : address.FindForm(error);
+        // Only making a form can fail; finding one that is not there is no error.
+        if (!create && error.IsError())
+            return nullptr;
         RaiseIfError(error, __LINE__);
         if (form != nullptr && form->GetCopyNumber() != 0 && mFormPath.back() != ']') {
             zccFormAddress full(error, form);
@@ -364,6 +370,7 @@ void zfeFieldAddr::GetValue(std::string& text, uint16_t formatFlags, uint8_t* va
         *recordFlags = 0;
     uint16_t fieldNumber = 0;
     zccForm* form = FormForValue(fieldNumber);
+    zccFormLockGuard guard(*form);
     zpError error(0);
     zccFormValue* value = form->GetValue(error, fieldNumber, uint16_t(mIndex), false);
     RaiseIfError(error, __LINE__);
@@ -400,6 +407,7 @@ void zfeFieldAddr::SetValueText(const std::string& text, uint16_t setFlags)
 {
     uint16_t fieldNumber = 0;
     zccForm* form = FormForValue(fieldNumber);
+    zccFormLockGuard guard(*form);
     zpError error(0);
     const uint8_t type = form->GetFieldType(error, fieldNumber);
     RaiseIfError(error, __LINE__);
@@ -408,7 +416,8 @@ void zfeFieldAddr::SetValueText(const std::string& text, uint16_t setFlags)
         delete value;
         RaiseIfError(error, __LINE__);
     }
-    form->SetValue(error, fieldNumber, uint16_t(mIndex), value, setFlags, nullptr, 0, 0xFFFF, 0xFF);
+    form->SetValue(error, fieldNumber, uint16_t(mIndex), value, uint16_t(setFlags | zccFormValue::kStateHasValue),
+                   nullptr, 0, 0xFFFF, 0xFF);
     RaiseIfError(error, __LINE__);
 }
 
@@ -416,6 +425,7 @@ void zfeFieldAddr::ClearValue(uint16_t setFlags)
 {
     uint16_t fieldNumber = 0;
     zccForm* form = FormForValue(fieldNumber);
+    zccFormLockGuard guard(*form);
     zpError error(0);
     form->SetValue(error, fieldNumber, uint16_t(mIndex), nullptr, setFlags, nullptr, 0, 0xFFFF, 0xFF);
     RaiseIfError(error, __LINE__);

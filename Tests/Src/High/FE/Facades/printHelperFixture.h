@@ -54,7 +54,10 @@ inline std::string MainSet()
            // e-file print detail list: DOC when its field A is filled, one copy.
            R"(<fixed id="4159"><rec>444f432020202020 4120202020202020 0100</rec></fixed>)" +
            // miscellaneous forms: the postmark form PM.
-           R"(<fixed id="4278"><rec>504d202020202020</rec></fixed>)" + "</home>" +
+           R"(<fixed id="4278"><rec>504d202020202020</rec></fixed>)" +
+           // a named field: "My Name" in the generic context is KID's field A.
+           R"(<namedAddresses id="4195"><address form="KID" field="A" name="0MY NAME"/></namedAddresses>)" +
+           "</home>" +
            FormHome(2, "MAIN", "S2026PH", 1,
                     std::string("copyType=\"1\" number9=\"1\" sname=\"Main\" lname=\"Main form\" ") + kAlways,
                     Capability(0)) +
