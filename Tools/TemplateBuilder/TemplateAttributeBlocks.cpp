@@ -118,6 +118,27 @@ struct Encoder {
             out = tbEncode::FixList(records);
             return true;
         }
+        if (kind == "efPrintDetails") {
+            std::vector<Bytes> records;
+            for (pugi::xml_node entry : node.children("entry")) {
+                uint32_t copies = 1;
+                if (!Number(entry, "copies", 0xFFFF, copies, false))
+                    return false;
+                Bytes r = tbEncode::FixedID(entry.attribute("form").value());
+                Append(r, tbEncode::FixedID(entry.attribute("field").value()));
+                tbEncode::Put16(r, uint16_t(copies));
+                records.push_back(r);
+            }
+            out = tbEncode::FixList(records);
+            return true;
+        }
+        if (kind == "miscForms") {
+            std::vector<Bytes> records;
+            for (pugi::xml_node form : node.children("form"))
+                records.push_back(tbEncode::FixedID(form.attribute("id").value()));
+            out = tbEncode::FixList(records);
+            return true;
+        }
         if (kind == "watermark") {
             uint32_t version = 1, flag = 0;
             if (!Number(node, "version", 0xFF, version, false) || !Number(node, "flag", 0xFFFF, flag, false))

@@ -3,6 +3,9 @@
 //
 //   <u32 id="4135">0x12</u32>                              one little-endian 32-bit word (versions, capabilities)
 //   <temporaryForms id="2125"><form id="W2" type="1"/>...</temporaryForms>
+//   <efPrintDetails id="4159"><entry form="W2" [field="A"] [copies="1"]/>...</efPrintDetails>
+//                                                          e-file paperwork: form, field (blank: part of the return), copies
+//   <miscForms id="4278"><form id="PM"/>...</miscForms>   miscellaneous forms (entry 0: the e-file postmark form)
 //   <watermark id="4130" flag="1" [version="1"]>DO NOT FILE</watermark>
 //   <summaryIndicator id="4200" form="W2" field="REFUND" label="Refund"/>
 //   <summaryDetails id="n"><detail label="..." form="W2" field="A"/>...</summaryDetails>

@@ -114,7 +114,9 @@ TEST_F(PrintListFilters, WhatEachFilterCollects)
 TEST_F(PrintListFilters, EFilePaperworkFromTheDetailListAndNothingWithoutOne)
 {
     zEFPaperworkPrintListFilter paperwork(false);
-    EXPECT_EQ(Collected(paperwork, ph), "DOC");
+    EXPECT_EQ(Collected(paperwork, ph), "DOC COMP COMP");
+    zEFPaperworkPrintListFilter withoutCompliance(true);
+    EXPECT_EQ(Collected(withoutCompliance, ph), "DOC");
     EXPECT_EQ(entity->GetCurrentFormSet(), ph);
     zccValueFormSet* plain = world->AddFormSet(*entity, "S2026PHB");
     Fill(Add(plain, "B1"));

@@ -51,10 +51,11 @@ inline std::string MainSet()
     return std::string("<template byteOrder=\"0\"><home group=\"1\">") +
            R"(<formSet id="18500" set="S2026PH" number="1" flags="65536" lname="Print helper" sname="PH set"/>)" +
            SetStrings("MAIN", "PHMAP", "4.1") +
-           // e-file print detail list: DOC when its field A is filled, one copy.
-           R"(<fixed id="4159"><rec>444f432020202020 4120202020202020 0100</rec></fixed>)" +
+           // e-file paperwork: DOC when its field A is filled, one copy; COMP twice when part of the return.
+           R"(<efPrintDetails id="4159"><entry form="DOC" field="A" copies="1"/>)" +
+           R"(<entry form="COMP" copies="2"/></efPrintDetails>)" +
            // miscellaneous forms: the postmark form PM.
-           R"(<fixed id="4278"><rec>504d202020202020</rec></fixed>)" +
+           R"(<miscForms id="4278"><form id="PM"/></miscForms>)" +
            // a named field: "My Name" in the generic context is KID's field A.
            R"(<namedAddresses id="4195"><address form="KID" field="A" name="0MY NAME"/></namedAddresses>)" +
            "</home>" +
