@@ -249,7 +249,7 @@ TEST_F(PrintLists, TheTemplateVariantWithoutNamesListsEveryTemplate)
 {
     std::string list;
     zfeQDVPrintHelper::GetPrintListForFormTemplates(entity->GetEntityList(), {}, list, false);
-    EXPECT_EQ(Count(list, "\t<formset id='"), 4) << list;
+    EXPECT_EQ(Count(list, "\t<formset id='"), 5) << list;
     EXPECT_NE(list.find("<formset id='S2026PH' description='PH set'>"), std::string::npos);
     zfeQDVPrintHelper::GetBlankFormsPrintList(entity->GetEntityList(), {"S2026PH"}, list, true);
     EXPECT_EQ(Count(list, "\t<formset id='"), 1);

@@ -257,6 +257,17 @@ TEST_F(PrintHelperFormML, TheEFilePaperworkFormMLHoldsThePaperworkForms)
     EXPECT_NE(plainIds.getFormML().find("id=\"S2026PH\""), std::string::npos);
 }
 
+TEST_F(PrintHelperFormML, AFailureOnTheWayOutNamesTheOperation)
+{
+    Add(world->AddFormSet(*entity, "S2026PHX"), "X1");
+    zfeQDVPrintHelper helper(entity.get(), false, false);
+    const phtest::Thrown thrown = Catch([&] { helper.getFormML(zfeQDVPrintHelper::kReview); });
+    EXPECT_NE(thrown.code, 0);
+    EXPECT_TRUE(thrown.Has("zfeQDVPrintHelper::getFormML() threw"));
+    // The contexts that do not ask for a primary form still write it.
+    EXPECT_NE(helper.getFormML(2).find("vkrid=\"S2026PHX\""), std::string::npos);
+}
+
 // ---- mapped ids ----
 
 class FakeMappingContent : public Velanor::Osk::Vmo::ExportMapping::IMappingContent {

@@ -4,6 +4,7 @@
 // sub-form KID under it, HIDE (never printed), COMP (compliance), PM (the
 // postmark form, never printed), DOC (e-file paperwork, printed with data).
 // S2026PHB: no primary form, no mapped id, a short name in Windows-1252 ("Jos\xE9 set"). S2026PHR refers to S2026PHT.
+// S2026PHX has no form-set strings at all.
 #pragma once
 
 #include <filesystem>
@@ -126,6 +127,15 @@ struct Scratch {
     std::string dir;
 };
 
+// A form set without form-set strings: the primary rule cannot read string 0.
+inline std::string BareSet()
+{
+    return std::string("<template byteOrder=\"0\"><home group=\"1\">") +
+           R"(<formSet id="18500" set="S2026PHX" number="5" flags="0" lname="Bare" sname="Bare"/>)" + "</home>" +
+           FormHome(2, "X1", "S2026PHX", 1, std::string("copyType=\"1\" number9=\"1\" ") + kAlways, Capability(0)) +
+           "</template>";
+}
+
 // The code and every context text of what f throws.
 struct Thrown {
     Error_t_t code = 0;
@@ -173,7 +183,7 @@ inline std::vector<std::string> ErrorTexts(const zpError& error)
 
 class PrintHelperSuite : public fvtest::FormMLSuite {
 protected:
-    static void SetUpTestSuite() { StartWorld({MainSet(), PlainSet(), ReferringSet(), TargetSet()}); }
+    static void SetUpTestSuite() { StartWorld({MainSet(), PlainSet(), ReferringSet(), TargetSet(), BareSet()}); }
     void SetUp() override { entity = world->NewEntity(); }
 
     zccValueFormSet* Main() { return world->AddFormSet(*entity, "S2026PH"); }
