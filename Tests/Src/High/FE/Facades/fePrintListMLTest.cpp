@@ -84,6 +84,11 @@ TEST(PrintListMLText, TheListIsWindows1252AndRefusesWhatItCannotHold)
     EXPECT_EQ(thrown.code, 1300);
     EXPECT_TRUE(thrown.Has("Invalid cp1252 characters in string: 'a\xE4\xB8\xAD'"));
     EXPECT_EQ(phtest::Catch([] { zpConvertToCp1252("a\xFF"); }).code, 1300);
+    // Only the line that holds the character is named, a number in it masked.
+    const phtest::Thrown masked =
+        phtest::Catch([] { zpConvertToCp1252("<a>\n<b id='123-45-6789 \xE4\xB8\xAD'/>\n<c/>"); });
+    EXPECT_TRUE(masked.Has("Invalid cp1252 characters in string: '<b id='***-**-6789 \xE4\xB8\xAD'/>'"))
+        << (masked.texts.empty() ? "" : masked.texts.back());
 }
 
 class PrintListWriter : public phtest::PrintHelperSuite {
