@@ -115,6 +115,14 @@ TEST_F(PrintHelperFormSets, AReferringTemplateGivesAnAliasAndMakesItsMissingTarg
     EXPECT_EQ(entity->FindFormSetByID(alias->GetFormSetID()), nullptr);
 }
 
+TEST_F(PrintHelperFormSets, AnAliasLeftInTheListGoesWithTheEntity)
+{
+    zccFormSet* alias = zfeQDVPrintHelper::GetFormSet(entity.get(), "S2026PHR");
+    ASSERT_NE(zccFormSetAlias::DynamicCast(alias), nullptr);
+    EXPECT_EQ(entity->GetFormSetCount(), 2);
+    entity.reset();
+}
+
 TEST_F(PrintHelperFormSets, TheHelperPutsTheCurrentFormSetBackAfterAnException)
 {
     zccValueFormSet* main = Main();
