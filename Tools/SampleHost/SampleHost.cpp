@@ -27,6 +27,7 @@
 #include "Src/High/CC/CoreCopy/ccVFSet.h"
 #include "Src/High/CC/CoreCopy/ccVForm.h"
 #include "Src/High/CC/CoreIO/ccValue.h"
+#include "Src/High/FE/Facades/feQDVPrintHelper.h"
 #include "Src/High/FE/FormEng/feFEng.h"
 #include "Src/High/FE/FormEng/feOption.h"
 #include "Platform/Win32/Win32SafeSave.h"
@@ -292,6 +293,22 @@ int RunEmployer(zccEntityList& list, const std::string& dataFile)
         std::printf("\nFormML of the employer:\n%s\n", formml.str().c_str());
     } catch (const zpExceptionBase& e) {
         std::fprintf(stderr, "SampleHost: writing the FormML failed with error %u\n", unsigned(e.GetErrorCode()));
+        return 1;
+    }
+
+    // What the print component asks of the print helper: the filing print list
+    // of every form set and the ids the forms-print service knows them by.
+    try {
+        zfeQDVPrintHelper helper(employer.get(), false, false);
+        std::string printList, agencies;
+        helper.getFormPrintList(1, zfeQDVPrintHelper::kEveryFormSet, printList, agencies);
+        std::printf("\nFiling print list of the employer (agencies %s):\n%s\n", agencies.c_str(), printList.c_str());
+        std::string ids;
+        for (const std::string& id : helper.GetMappedFormSetIDsFor({set->GetFormSetID().GetText()}))
+            ids += (ids.empty() ? "" : ", ") + id;
+        std::printf("Mapped form-set ids: %s\n", ids.c_str());
+    } catch (const zpExceptionBase& e) {
+        std::fprintf(stderr, "SampleHost: the print list failed with error %u\n", unsigned(e.GetErrorCode()));
         return 1;
     }
 

@@ -3,6 +3,8 @@
 //
 //   <u32 id="4135">0x12</u32>                              one little-endian 32-bit word (versions, capabilities)
 //   <temporaryForms id="2125"><form id="W2" type="1"/>...</temporaryForms>
+//   (<efPrintDetails id="4159"> and <miscForms id="4278"> are the e-file blocks' own.)
+//                                                          e-file paperwork: form, field (blank: part of the return), copies
 //   <watermark id="4130" flag="1" [version="1"]>DO NOT FILE</watermark>
 //   <summaryIndicator id="4200" form="W2" field="REFUND" label="Refund"/>
 //   <summaryDetails id="n"><detail label="..." form="W2" field="A"/>...</summaryDetails>

@@ -1,5 +1,7 @@
 #include "Src/Low/Helpers/zpCp1252Conv.h"
 
+#include <algorithm>
+
 #include "Src/High/SS/Image/iXmlText.h"
 #include "Src/Low/CT/CoreTmpl/ctDate.h"
 #include "Src/Low/P/Primary/pError.h"
@@ -37,4 +39,69 @@ std::string zpConvertCp1252ToUtf8(const char* text)
 {
     const std::string checked = zpCheckCp1252Text(text, kThisFile, __LINE__, __LINE__);
     return zpRecodeText(checked.c_str(), kCodePageAnsi, kCodePageUtf8);
+}
+
+namespace {
+
+// The line of text that holds the first character Windows-1252 cannot take,
+// its digits masked but for the last four: a print list carries titles, and a
+// title can be a taxpayer id.
+std::string OffendingLine(const std::string& utf8)
+{
+    size_t bad = utf8.size();
+    for (size_t at = 0; at < utf8.size();) {
+        const unsigned char lead = static_cast<unsigned char>(utf8[at]);
+        size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        length = std::min(length, utf8.size() - at);
+        if (lead >= 0x80) {
+            const std::string one = utf8.substr(at, length);
+            const std::string back = zpRecodeText(zpRecodeText(one.c_str(), kCodePageUtf8, kCodePageAnsi).c_str(),
+                                                  kCodePageAnsi, kCodePageUtf8);
+            if (back != one) {
+                bad = at;
+                break;
+            }
+        }
+        at += length;
+    }
+    if (bad == utf8.size())
+        bad = 0;
+    const size_t start = utf8.rfind('\n', bad);
+    const size_t end = utf8.find('\n', bad);
+    std::string line = utf8.substr(start == std::string::npos ? 0 : start + 1,
+                                   end == std::string::npos ? std::string::npos
+                                                            : end - (start == std::string::npos ? 0 : start + 1));
+    size_t digits = 0;
+    for (char c : line)
+        digits += (c >= '0' && c <= '9') ? 1 : 0;
+    for (char& c : line) {
+        if (c < '0' || c > '9')
+            continue;
+        if (digits-- > 4)
+            c = '*';
+    }
+    return line;
+}
+
+} // namespace
+
+std::string zpConvertToCp1252(const std::string& utf8)
+{
+    bool plain = true;
+    for (char c : utf8)
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            plain = false;
+            break;
+        }
+    if (plain)
+        return utf8;
+    std::string result = zpRecodeText(utf8.c_str(), kCodePageUtf8, kCodePageAnsi);
+    // A replaced character does not come back as it went in.
+    if (zpRecodeText(result.c_str(), kCodePageAnsi, kCodePageUtf8) != utf8 || HasInvalidCp1252Chars(result.c_str())) {
+        zpError error(zpExceptionBase(static_cast<Error_t_t>(kInvalidCp1252Error), kThisFile, __LINE__, true));
+        error.AddContext(zpCStringContext(kThisFile, __LINE__, "Invalid cp1252 characters in string: '%s'",
+                                          OffendingLine(utf8).c_str()));
+        error.Throw();
+    }
+    return result;
 }

@@ -16,6 +16,11 @@ inline constexpr unsigned kInvalidCp1252Error = 1300;
 std::string zpConvertUtf8ToCp1252(const char* utf8);
 // Throws zpExceptionBase 1300 naming the text as passed.
 std::string zpConvertCp1252ToUtf8(const char* text);
+// The strict direction for texts handed to other programs (print lists): a
+// character Windows-1252 cannot hold, or malformed UTF-8, is not replaced but
+// refused with 1300 naming the line of the UTF-8 text that holds it, its
+// digits masked but for the last four.
+std::string zpConvertToCp1252(const std::string& utf8);
 
 // Throws 1300 when text holds undefined bytes and stripping is off (the
 // exception raised at exceptionLine, its message at contextLine of sourceFile);

@@ -366,9 +366,12 @@ TEST_F(ComplexMapped, TheAppSpecificContentIsSplicedOnlyWhenAsked)
     EXPECT_EQ(reporter.events.back().Properties.count("splicing app+compliance FormML & cache completed"), 1u);
     EXPECT_EQ(reporter.events.size(), 5u);
 
-    // The sample's app-specific FormML has an empty root: nothing to splice.
+    // The sample's forms are printed by the host (capability 0): their FormML goes in before the last closing tag.
     request.AppSpecific = true;
-    EXPECT_EQ(data.GetFormML(request), mapping.mapped);
+    const std::string spliced = data.GetFormML(request);
+    EXPECT_EQ(spliced.find("<FormML x=\"1\"><filing/><formset id=\"W2W3\""), 0u) << spliced;
+    EXPECT_NE(spliced.find("status=\"hasData AppSpecific\""), std::string::npos);
+    EXPECT_EQ(spliced.substr(spliced.size() - 9), "</FormML>");
 }
 
 TEST(TaxDataTextTest, TheAppSpecificRootContentGoesBeforeTheLastClosingTag)

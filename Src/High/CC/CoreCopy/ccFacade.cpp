@@ -6,6 +6,7 @@
 #include "Src/High/CC/CoreCopy/ccFSet.h"
 #include "Src/High/CC/CoreCopy/ccFValue.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
+#include "Src/Low/CT/CoreTmpl/ctForm.h"
 
 namespace Facade {
 
@@ -19,6 +20,22 @@ const zpString* zccFormSetFacadeImpl::GetFormSetID() const
 
 zctFormFacade::~zctFormFacade() = default;
 zctFormFacadeImpl::~zctFormFacadeImpl() = default;
+
+zpString& zctFormFacadeImpl::GetLongName(zpString& out)
+{
+    out.Clear();
+    if (mTemplate != nullptr && mTemplate->GetLongName(out).IsError())
+        out.Clear();
+    return out;
+}
+
+zpString& zctFormFacadeImpl::GetDescription(zpString& out)
+{
+    out.Clear();
+    if (mTemplate != nullptr && mTemplate->GetDescription(out).IsError())
+        out.Clear();
+    return out;
+}
 
 // ---- the form ----
 

@@ -49,16 +49,24 @@ private:
     zccFormSet* mFormSet;
 };
 
-// The form-template view; what it tells about the template belongs to the form engine.
+// The read-only view of a form template: its names.
 class zctFormFacade {
 public:
     virtual ~zctFormFacade();
+    // Entry 7 of the form's string table, or entry 6 when 7 is empty.
+    virtual zpString& GetLongName(zpString& out) = 0;
+    // Entry 8 of the form's string table.
+    virtual zpString& GetDescription(zpString& out) = 0;
 };
 
 class zctFormFacadeImpl : public zctFormFacade {
 public:
+    // The template outlives the facade.
     explicit zctFormFacadeImpl(zctForm* formTemplate) noexcept : mTemplate(formTemplate) {}
     ~zctFormFacadeImpl() override;
+    // Empty without a template; no errors are reported.
+    zpString& GetLongName(zpString& out) override;
+    zpString& GetDescription(zpString& out) override;
     zctForm* GetFormTemplate() const noexcept { return mTemplate; }
 
 private:

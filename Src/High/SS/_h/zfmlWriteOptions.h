@@ -43,6 +43,9 @@ public:
     // Mapped form-set ids and versions even when the writer maps no fields.
     bool IsMappedFormSetIds() const { return mMappedFormSetIds; }
     void SetMappedFormSetIds(bool on) { mMappedFormSetIds = on; }
+    // "compatibilityVersion" empty and no "interfaceVersion" or "cidImplementationVersion".
+    bool IsNoVersionInfo() const { return mNoVersionInfo; }
+    void SetNoVersionInfo(bool on) { mNoVersionInfo = on; }
     // Leaves out the texts of values whose field carries flag 0x100000.
     bool IsSuppressMarkedTexts() const { return mSuppressMarkedTexts; }
     void SetSuppressMarkedTexts(bool on) { mSuppressMarkedTexts = on; }
@@ -57,5 +60,6 @@ private:
     bool mUnmapped = false;
     bool mMappedFormSetIds = false;
     bool mSuppressMarkedTexts = false;
+    bool mNoVersionInfo = false;
     std::vector<zccForm*> mActiveForms;
 };

@@ -142,7 +142,7 @@ void zfmlFormMLWriter::WriteFormSets(zccEntity* entity, const zfmlWriteOptions& 
         if (!node.first_child())
             mRoot.remove_child(node);
     }
-    if (options.IsUnmapped())
+    if (options.IsUnmapped() || options.IsNoVersionInfo())
         mRoot.append_attribute("compatibilityVersion") = "";
     else
         WriteCompatibilityVersion(entity);
@@ -161,7 +161,7 @@ void zfmlFormMLWriter::WriteFormSet(zccEntity* entity, const zfmlWriteOptions& o
         WriteVersionAttributes(node, formSet, options);
         WriteFormSetForms(formSet, node, options, &selection);
     }
-    if (options.IsUnmapped())
+    if (options.IsUnmapped() || options.IsNoVersionInfo())
         mRoot.append_attribute("compatibilityVersion") = "";
     else
         WriteCompatibilityVersion(entity);
@@ -274,9 +274,9 @@ void zfmlFormMLWriter::WriteVersionAttributes(pugi::xml_node node, zccFormSet* f
         node.append_attribute("id") = mapped.empty() ? id.c_str() : mapped.c_str();
         const std::string interfaceVersion = GetFormSetString(formSetTemplate, 19);
         const std::string cidVersion = GetFormSetString(formSetTemplate, 22);
-        if (!interfaceVersion.empty() && !options.IsUnmapped())
+        if (!interfaceVersion.empty() && !options.IsUnmapped() && !options.IsNoVersionInfo())
             node.append_attribute("interfaceVersion") = interfaceVersion.c_str();
-        if (!cidVersion.empty() && !options.IsUnmapped())
+        if (!cidVersion.empty() && !options.IsUnmapped() && !options.IsNoVersionInfo())
             node.append_attribute("cidImplementationVersion") = cidVersion.c_str();
         node.append_attribute("vkrid") = id.c_str();
     }
@@ -364,7 +364,7 @@ void zfmlFormMLWriter::WriteFieldSelection(zpError& rError, const std::vector<Se
         }
     }
     mRoot.append_attribute("compatibilityVersion") =
-        options.IsUnmapped() || versions.empty() ? "" : versions.rbegin()->c_str();
+        options.IsUnmapped() || options.IsNoVersionInfo() || versions.empty() ? "" : versions.rbegin()->c_str();
 }
 
 void zfmlFormMLWriter::Save(std::ostream& out) const
