@@ -4,17 +4,22 @@
 //
 // S2026SCRIPT: MAIN (copies) with an itemizable amount, a plain amount, a
 // field that always takes values (flag bit 7), one that never takes an
-// overridden value (flag bit 10), a dynamic link to TARGET, an SSN and a
-// table; the itemization forms ITEM and ITEMTSJ; TARGET and OTHER for links;
+// overridden value (flag bit 10), a dynamic link to TARGET, an SSN, a card
+// number, a table, and an itemizable count; the itemization forms ITEM, ITEMTSJ and
+// ITEMI (whose amount is no count); TARGET and OTHER for links;
 // FLAGGED (form flag bit 2); GONE. S2026SCRIPU is the next version of the
 // same set: without GONE and without MAIN's field EXTRA.
 #pragma once
 
+#include <algorithm>
 #include <regex>
+#include <vector>
 #include <sstream>
 #include <string>
 
+#include "Src/High/CC/CoreCopy/ccFAddr.h"
 #include "Src/High/CC/CoreCopy/ccFSet.h"
+#include "Src/High/CC/CoreCopy/ccFValue.h"
 #include "Src/High/SS/ccScript/uccScript.h"
 #include "Tests/Src/High/SS/TextIO/formmlFixture.h"
 
@@ -38,7 +43,8 @@ inline std::string ScriptTemplate(const char* id, const char* name, bool older)
       <field id="LINK" kind="22"/>
       <field id="SSN" kind="8"/>
       <field id="CODE" kind="7" flags="0x40"/>
-      <field id="COUNT" kind="10"/>
+      <field id="COUNT" kind="10" itemize="1"/>
+      <field id="CARD" kind="24"/>
       @EXTRA@
     </fields>
     <tables id="2000"><table id="CODES" first="8" last="8" rows="12" label="1"/></tables>
@@ -57,6 +63,16 @@ inline std::string ScriptTemplate(const char* id, const char* name, bool older)
   <home group="4">
     <form id="18000" form="ITEMTSJ" set="@SET@" number="3" setNumber="@NUM@" flags="0" copyType="8"
           sname="TSJ items" lname="Itemization by taxpayer, spouse and joint"/>
+    <fields id="1900">
+      <field id="__POR__" kind="3"/>
+      <field id="DESC" kind="7" flags="0x40"/>
+      <field id="AMT" kind="11" flags="0x40"/>
+    </fields>
+    <tables id="2000"><table id="ITEMS" first="2" last="3" rows="9" label="1"/></tables>
+  </home>
+  <home group="9">
+    <form id="18000" form="ITEMI" set="@SET@" number="8" setNumber="@NUM@" flags="0" copyType="8"
+          sname="Count items" lname="Itemization of a count"/>
     <fields id="1900">
       <field id="__POR__" kind="3"/>
       <field id="DESC" kind="7" flags="0x40"/>
@@ -173,5 +189,60 @@ protected:
 
     std::ostringstream log;
 };
+
+}  // namespace fvtest
+
+namespace fvtest {
+
+// Every value of every form of the entity, one line each, in a fixed order:
+// the form (an itemization form by its parent's address and field), the
+// field and row, the text, the state flags and the value flags.
+inline std::string DumpEntity(zccEntity* entity)
+{
+    std::vector<std::string> lines;
+    const zpMoveableArrayList& sets = entity->GetFormSetList();
+    for (uint32_t s = 0; s < sets.GetCount(); ++s) {
+        auto* set = dynamic_cast<zccFormSet*>(sets.GetAt(s));
+        if (set == nullptr)
+            continue;
+        const zpMoveableArrayList& forms = set->GetFormList();
+        for (uint32_t f = 0; f < forms.GetCount(); ++f) {
+            auto* form = dynamic_cast<zccForm*>(forms.GetAt(f));
+            if (form == nullptr)
+                continue;
+            zpError error(0);
+            std::string name;
+            if (form->GetFormType() == zccForm::kTypeItemization && form->GetParentForm() != nullptr) {
+                zccFormAddress parent(error, form->GetParentForm());
+                char id[9];
+                form->GetFormID().GetText(id);
+                name = std::string(parent.GetText().GetText()) + "/" + std::to_string(form->GetParentFieldNumber()) +
+                       ":" + id;
+            } else {
+                zccFormAddress address(error, form);
+                name = address.GetText().GetText();
+            }
+            name = std::string(set->GetFormSetID().GetText()) + " " + name;
+            form->LockValues(error);
+            for (uint16_t i = 0; i < form->GetValueCount(); ++i) {
+                zccFormValue* value = form->GetValueAt(error, i);
+                if (value == nullptr)
+                    continue;
+                zpString text;
+                static_cast<const zccValue*>(value)->GetText(error, text, 1);
+                lines.push_back(name + " " + std::to_string(value->GetFieldNumber()) + "[" +
+                                std::to_string(value->GetElementIndex()) + "]=" + text.GetText() + " state " +
+                                std::to_string(value->GetStateFlags()) + " flags " +
+                                std::to_string(int(value->GetFlags())));
+            }
+            form->UnlockValues();
+        }
+    }
+    std::sort(lines.begin(), lines.end());
+    std::string out;
+    for (const std::string& line : lines)
+        out += line + "\n";
+    return out;
+}
 
 }  // namespace fvtest
