@@ -235,6 +235,7 @@ void zuccTaxScriptReader::VisitFormField(zuccTaxScriptFormField* node)
             else
                 (*it)->Accept(*this);
         }
+        mFieldID = id;
         FinishItemization(mStatus, amountField, descriptionField);
     }
     mCurrentForm->UnlockTemplate();

@@ -5,7 +5,8 @@
 // S2026SCRIPT: MAIN (copies) with an itemizable amount, a plain amount, a
 // field that always takes values (flag bit 7), one that never takes an
 // overridden value (flag bit 10), a dynamic link to TARGET, an SSN, a card
-// number, a table, and an itemizable count; the itemization forms ITEM, ITEMTSJ and
+// number, a table, and an itemizable count; the itemization forms ITEM, ITEMTSJ (for any
+// field) and
 // ITEMI (whose amount is no count); TARGET and OTHER for links;
 // FLAGGED (form flag bit 2); GONE. S2026SCRIPU is the next version of the
 // same set: without GONE and without MAIN's field EXTRA.
@@ -61,7 +62,7 @@ inline std::string ScriptTemplate(const char* id, const char* name, bool older)
     <tables id="2000"><table id="ITEMS" first="2" last="3" rows="9" label="1"/></tables>
   </home>
   <home group="4">
-    <form id="18000" form="ITEMTSJ" set="@SET@" number="3" setNumber="@NUM@" flags="0" copyType="8"
+    <form id="18000" form="ITEMTSJ" set="@SET@" number="3" setNumber="@NUM@" flags="16384" copyType="8"
           sname="TSJ items" lname="Itemization by taxpayer, spouse and joint"/>
     <fields id="1900">
       <field id="__POR__" kind="3"/>
