@@ -401,8 +401,12 @@ void zuccScriptReader::Unescape(zpError& rError, zpString& text)
             continue;
         }
         const char next = in[++i];
-        if (next == 'r' || next == 'R')
+        if (next == 'r' || next == 'R') {
             out.push_back('\r');
+            // The writers follow the escape with the carriage return itself.
+            if (i + 1 < in.size() && in[i + 1] == '\r')
+                ++i;
+        }
         else if (next == 'n')
             out.push_back('\n');
         else
