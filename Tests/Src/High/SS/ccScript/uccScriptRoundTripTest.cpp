@@ -126,3 +126,102 @@ TEST_F(RoundTrip, XMLScriptOfTheSampleEmployer)
 }
 
 }  // namespace
+
+namespace {
+
+class FormMLBack : public RoundTrip {};
+
+TEST_F(FormMLBack, TheSampleEmployerUnmappedAndMapped)
+{
+    for (bool unmapped : {true, false}) {
+        MakeSampleEmployer(nullptr);
+        const std::string before = fvtest::DumpEntity(entity.get());
+        std::ostringstream out;
+        formml::WriteEntityFormML(out, entity.get(), unmapped);
+        const std::string formml = out.str();
+        // Written the mapped way, the form set is named by its mapped id.
+        EXPECT_NE(formml.find(unmapped ? "<formset id=\"S2026USW2PAY\"" : "<formset id=\"W2W3\""), std::string::npos);
+        EXPECT_EQ(ReadBack(formml, Options::kFormatFormML), before) << formml;
+        EXPECT_NE(log.str().find(" # TaxScript: test, adding ID B12AMT\n"), std::string::npos) << log.str();
+    }
+}
+
+TEST_F(FormMLBack, WhatIsReadOfFormML)
+{
+    NewEntity();
+    ASSERT_TRUE(Run("@S2026SCRIPT\nMAIN[1].NAME=old\n").IsOK());
+    const std::string formml =
+        "<FormML xmlns=\"urn:x\"><formset id=\"S2026SCRIPT\"><form id=\"MAIN\" copy=\"1\">"
+        "<field id=\"NAME\"><valueOutOfDomain>zzz</valueOutOfDomain></field>"
+        "<field id=\"PLAIN\"><value source=\"computed override\" rounded=\"up\">12.00</value></field>"
+        "<field id=\"ALWAYS\"><value status=\"Error\">a\\b</value></field>"
+        "<table id=\"CODES\"><row><field id=\"CODE\"><value>one</value></field></row>"
+        "<row><field id=\"CODE\"><value>two</value></field></row>"
+        "<row copy=\"10\"><field id=\"CODE\"><value>ten</value></field></row>"
+        "<row><field id=\"CODE\"><value/></field></row></table>"
+        // Two keys of one row: the text order puts "02" first, so "2" is stored last.
+        "<table id=\"CODES\"><row copy=\"2\"><field id=\"CODE\"><value>first</value></field></row>"
+        "<row copy=\"02\"><field id=\"CODE\"><value>second</value></field></row></table>"
+        "<field id=\"NEVER\"><value></value></field>"
+        "</form></formset></FormML>";
+    const zpError error = Run(formml, Options::kFormatFormML);
+    ASSERT_TRUE(error.IsOK()) << Printed(error) << log.str();
+    zccForm* main = FindForm(entity.get(), "S2026SCRIPT", "MAIN", 1);
+    EXPECT_EQ(Value(main, 1), "old");
+    uint16_t state = 0;
+    uint8_t flags = 0;
+    EXPECT_EQ(Value(main, 3, 0, &state, &flags), "12.00");
+    EXPECT_EQ(state, 2 | 1);
+    EXPECT_EQ(flags, 0);
+    EXPECT_EQ(Value(main, 4, 0, &state, &flags), "ab");
+    EXPECT_EQ(flags, 0x80);
+    EXPECT_EQ(Value(main, 8, 1), "one");
+    EXPECT_EQ(Value(main, 8, 2), "first");
+    EXPECT_EQ(Value(main, 8, 10), "ten");
+    EXPECT_EQ(Value(main, 8, 3), "<none>");
+    EXPECT_EQ(Value(main, 5), "<none>");
+}
+
+TEST_F(FormMLBack, DamagedFormML)
+{
+    struct Case {
+        const char* formml;
+        Error_t_t code;
+        const char* logged;
+    } cases[] = {
+        // A form whose only child is a table: the table is stored, then the form fails.
+        {"<F><formset id=\"S2026SCRIPT\"><form id=\"MAIN\" copy=\"1\"><table id=\"CODES\"><row copy=\"1\">"
+         "<field id=\"CODE\"><value>x</value></field></row></table></form></formset></F>",
+         4, "Invalid child tag - should be <field>"},
+        {"<F/>", 4, "The root node has no children"},
+        {"<F><formset id=\"S2026SCRIPT\"><form id=\"MAIN\" copy=\"1\"><field id=\"NAME\"/></form></formset></F>", 4,
+         "No value node for field"},
+        {"<F><formset id=\"S2026SCRIPT\"><form id=\"MAIN\" copy=\"1\"><table/><field id=\"NAME\"><value>x</value>"
+         "</field></form></formset></F>",
+         4, "No row node for table"},
+        {"<F><formset id=\"S2026SCRIPT\"><form id=\"MAIN\" copy=\"1\"><note/></form></formset></F>", 4,
+         "Invalid child tag - should be <field>"},
+        {"<F><formset id=\"S2026SCRIPT\"><form id=\"MAIN\" copy=\"1\"><field id=\"NAME\"><value>x", 7000, nullptr},
+        {"<F><formset id=\"9 x\"><form id=\"MAIN\" copy=\"1\"/></formset></F>", 10265, "Bad formset ID"},
+        {"<!DOCTYPE F [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><F><formset id=\"S2026SCRIPT\"><form id=\"MAIN\" "
+         "copy=\"1\"><field id=\"NAME\"><value>&e;</value></field></form></formset></F>",
+         0, nullptr},
+    };
+    for (const Case& c : cases) {
+        NewEntity();
+        const zpError error = Run(c.formml, Options::kFormatFormML);
+        if (c.code == 0) {
+            // Refused, whatever the code: nothing of the file reaches the entity.
+            EXPECT_TRUE(error.IsError()) << c.formml;
+            EXPECT_EQ(Value(FindForm(entity.get(), "S2026SCRIPT", "MAIN", 1), 1).find("root"), std::string::npos);
+            continue;
+        }
+        EXPECT_EQ(error.GetCode(), c.code) << c.formml << Printed(error) << log.str();
+        if (c.logged != nullptr) {
+            EXPECT_NE(log.str().find(c.logged), std::string::npos) << c.formml << log.str();
+        }
+    }
+    EXPECT_EQ(Value(FindForm(entity.get(), "S2026SCRIPT", "MAIN", 1), 8, 1), "<no form>");
+}
+
+}  // namespace
