@@ -225,3 +225,43 @@ TEST_F(FormMLBack, DamagedFormML)
 }
 
 }  // namespace
+
+namespace {
+
+// The seeds of the reader fuzz targets: the script set's forms written as a
+// text script, an XML script and FormML, each behind the options byte (1:
+// every flag kept). They read back whole; FV_WRITE_GOLDEN writes them out.
+TEST_F(RoundTrip, FuzzSeedsReadBack)
+{
+    NewEntity();
+    AddScriptSetForms();
+    zccValueFormSet* scripts = dynamic_cast<zccValueFormSet*>(FindSet(entity.get(), "S2026SCRIPT"));
+    zccValueForm* target = FormMLWorld::AddForm(scripts, "TARGET", 1);
+    FormMLWorld::Set(target, 1, 0, FormMLWorld::Text(7, "t"));
+    const std::string before = fvtest::DumpEntity(entity.get());
+    std::ostringstream formml;
+    formml::WriteEntityFormML(formml, entity.get(), true);
+    const struct {
+        const char* target;
+        std::string text;
+        uint32_t format;
+    } seeds[] = {
+        {"TaxScriptReaderFuzz", Write(false) + "MAIN[1].LINK=TARGET[1]\n", Options::kFormatText},
+        {"XMLScriptReaderFuzz", Write(true), Options::kFormatXML},
+        {"FormMLScriptReaderFuzz", formml.str(), Options::kFormatFormML},
+    };
+    for (const auto& seed : seeds) {
+        // FormML passes itemizations over; the scripts carry them.
+        const std::string back = ReadBack(seed.text, seed.format);
+        EXPECT_NE(back.find("=Main one"), std::string::npos) << seed.target;
+        EXPECT_EQ(back.find("=Taxi") != std::string::npos, seed.format != Options::kFormatFormML) << seed.target;
+        if (std::getenv("FV_WRITE_GOLDEN") != nullptr) {
+            const std::string folder = std::string(FV_FIXTURES_DIR) + "/../../Fuzz/corpus/" + seed.target;
+            std::filesystem::create_directories(folder);
+            std::ofstream(folder + "/script-set", std::ios::binary) << '\1' << seed.text;
+        }
+    }
+    EXPECT_EQ(ReadBack(seeds[1].text, Options::kFormatXML), before);
+}
+
+}  // namespace
