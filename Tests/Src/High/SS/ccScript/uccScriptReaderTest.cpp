@@ -236,6 +236,8 @@ TEST_F(ScriptReader, BackslashEscapesFromXMLVersionTwoOn)
         {"2", R"(a\rb)", "a\rb"},
         {"4", R"(a\Rb\nc\\d\qe)", "a\rb\nc\\dqe"},
         {"4", R"(end\)", "end\\"},
+        // The writers put the carriage return itself behind its escape.
+        {"4", "a\\r&#13;b", "a\rb"},
     };
     for (const Case& c : cases) {
         NewEntity();
@@ -379,6 +381,72 @@ TEST_F(ScriptReader, ATextScriptRunFromAFile)
     ::unlink(name);
     EXPECT_TRUE(error.IsOK()) << log.str();
     EXPECT_EQ(Value(Main(), kName), "from a file");
+}
+
+// Broken scripts, each with the damage named: a coded error, never a crash,
+// and nothing stored past the damage.
+TEST_F(ScriptReader, DamagedScripts)
+{
+    struct Case {
+        uint32_t format;
+        const char* script;
+        Error_t_t code;
+        const char* logged;
+    } cases[] = {
+        {Options::kFormatText, "MAIN[1].NAME=x\n", 531, nullptr},                          // a form before any form set
+        {Options::kFormatText, "@S2026SCRIPT\nMAIN[1].NAME\n", 531, nullptr},              // no "="
+        {Options::kFormatText, "@9X\nMAIN[1].NAME=x\n", 10265, "Bad formset ID"},         // not an identifier
+        {Options::kFormatText, "#only a comment\n", 4, "The root node has no children"},    // no form set
+        {Options::kFormatText, "@S2026SCRIPT\nMAIN[123456].NAME=x\n", 531, nullptr},      // a copy of six digits
+        {Options::kFormatText, "@S2026SCRIPT\nMAIN[x].NAME=x\n", 531, nullptr},           // a copy that is no number
+        {Options::kFormatXML, "<taxscript><formset", 7000, nullptr},                        // cut short
+        {Options::kFormatXML, "<taxscript/>", 4, "The root node has no children"},
+        {Options::kFormatXML, "<taxscript><version>5</version></taxscript>", 10265, "Unknown version, should be 1-4"},
+        {Options::kFormatXML, "<taxscript><version/></taxscript>", 4,
+         "The version number was not found in version node"},
+        {Options::kFormatXML, "<taxscript><formset><form id=\"MAIN[1]\"/></formset></taxscript>", 4, nullptr},
+        {Options::kFormatXML,
+         "<taxscript><formset id=\"S2026SCRIPT\"><form id=\"MAIN[1]\"><!-- only --></form></formset></taxscript>",
+         4, "Invalid child tag - should be <field>"},
+        {Options::kFormatXML,
+         "<taxscript><formset id=\"S2026SCRIPT\"><form id=\"MAIN[1]\"><field id=\"NAME\"/></form></formset>"
+         "</taxscript>",
+         4, "Itemization check: <field> has no child, should have a <form> or <value>"},
+        {Options::kFormatXML,
+         "<taxscript><formset id=\"S2026SCRIPT\"><form id=\"MAIN[1]\"><field><value>x</value></field></form>"
+         "</formset></taxscript>",
+         4, nullptr},
+        {Options::kFormatXML,
+         "<!DOCTYPE t [<!ENTITY e SYSTEM \"file:///etc/hostname\">]><taxscript><formset id=\"S2026SCRIPT\">"
+         "<form id=\"MAIN[1]\"><field id=\"NAME\"><value>&e;</value></field></form></formset></taxscript>",
+         0, nullptr},
+    };
+    for (const Case& c : cases) {
+        NewEntity();
+        const zpError error = Run(c.script, c.format);
+        if (c.code == 0) {
+            // An external entity is refused, whatever the code.
+            EXPECT_TRUE(error.IsError()) << c.script;
+        } else {
+            EXPECT_EQ(error.GetCode(), c.code) << c.script << "\n" << Printed(error) << log.str();
+        }
+        if (c.logged != nullptr) {
+            EXPECT_NE(log.str().find(c.logged), std::string::npos) << c.script << log.str();
+        }
+        EXPECT_EQ(Value(Main(), kName), Main() != nullptr ? "<none>" : "<no form>") << c.script;
+    }
+}
+
+TEST_F(ScriptReader, AnXMLStreamThatIsNotGood)
+{
+    std::istringstream in("<taxscript/>");
+    in.setstate(std::ios::failbit);
+    zuccScript runner(&log);
+    zuccScriptReadOptions options;
+    zpError error(0);
+    runner.RunStream(error, entity.get(), options, in, nullptr, 1);
+    EXPECT_EQ(error.GetCode(), 4);
+    EXPECT_NE(Printed(error).find("TaxScript stream is not good."), std::string::npos);
 }
 
 }  // namespace
