@@ -24,7 +24,7 @@ protected:
     static void SetUpTestSuite()
     {
         StartWorld({ReadTextFile(FV_SAMPLE_TEMPLATE_XML), ScriptTemplate("S2026SCRIPT", "Script set", false),
-                    ScriptTemplate("S2026SCRIPU", "Script set, next version", true)});
+                    ScriptTemplate("S2026SCRIPU", "Script set, next version", true), kScriptAliasTemplate});
     }
 
     zccEntity* NewEntity()

@@ -6,8 +6,9 @@
 // overridden value (flag bit 10), a dynamic link to TARGET, an SSN, a card
 // number, a table and an itemizable count; the itemization forms ITEM,
 // ITEMTSJ (for any field) and ITEMI (whose amount is no count); TARGET and
-// OTHER for links; FLAGGED (form flag bit 2); GONE. S2026SCRIPU is the next
-// version of the same set: without GONE and without MAIN's field EXTRA.
+// OTHER (the starting form) for links; FLAGGED (form flag bit 2); GONE.
+// S2026SCRIPU is the next version of the same set: without GONE and without
+// MAIN's field EXTRA.
 #pragma once
 
 #include <string>
@@ -19,6 +20,7 @@ inline std::string ScriptTemplate(const char* id, const char* name, bool older)
     std::string xml = R"(<template byteOrder="0">
   <home group="1">
     <formSet id="18500" set="@SET@" number="@NUM@" flags="0" lname="@NAME@" sname="SCR"/>
+    <strings id="7000"><s>OTHER</s></strings>
   </home>
   <home group="2">
     <form id="18000" form="MAIN" set="@SET@" number="1" setNumber="@NUM@" flags="0" copyType="2"
@@ -78,6 +80,7 @@ inline std::string ScriptTemplate(const char* id, const char* name, bool older)
     <form id="18000" form="OTHER" set="@SET@" number="5" setNumber="@NUM@" flags="0" copyType="1"
           sname="Other" lname="Other form"/>
     <fields id="1900"><field id="NOTE" kind="7"/></fields>
+    <tabOrder id="2110"><entry field="1" table="0"/></tabOrder>
   </home>
   <home group="7">
     <form id="18000" form="FLAGGED" set="@SET@" number="6" setNumber="@NUM@" flags="4" copyType="1"
@@ -101,5 +104,23 @@ inline std::string ScriptTemplate(const char* id, const char* name, bool older)
   </home>)");
     return xml;
 }
+
+// S2026SCRIPA refers to S2026SCRIPT: its one form AMAIN is an alias of MAIN
+// whose fields ANAME and ALINK are MAIN's NAME and LINK.
+inline const char kScriptAliasTemplate[] = R"(<template byteOrder="0">
+  <home group="1">
+    <formSet id="18500" set="S2026SCRIPA" number="6" flags="2048" lname="Script alias" sname="SCA"/>
+    <strings id="1400"><s>S2026SCRIPT</s></strings>
+    <strings id="7000"><s>AMAIN</s></strings>
+  </home>
+  <home group="2">
+    <form id="18000" form="AMAIN" set="S2026SCRIPA" number="1" setNumber="6" flags="0" copyType="2"
+          sname="Alias" lname="Alias of the main form" maxCopies="0"/>
+    <fields id="1900"><field id="ANAME" kind="7"/><field id="ALINK" kind="22"/></fields>
+    <aliasMap id="1500"><form id="MAIN"/><field form="0" field="1" flags="1"/><field form="0" field="6" flags="1"/>
+    </aliasMap>
+    <fieldLinks id="2150"><entry field="2" form="TARGET" set="X"/></fieldLinks>
+  </home>
+</template>)";
 
 }  // namespace fvtest

@@ -1,6 +1,7 @@
 // The reader base through the text and XML readers: form sets, forms, the
 // override filter, value texts, row keys, missing forms and fields, the
 // masking of personal data in error texts, and the runner.
+#include "Src/High/CC/CoreCopy/ccFSAlias.h"
 #include "Src/High/SS/ccScript/uccTaxScriptReader.h"
 #include "Src/Low/P/Primary/XMLGenParse/zpXMLParserXerces.h"
 #include "Tests/Src/High/SS/ccScript/scriptFixture.h"
@@ -73,6 +74,29 @@ TEST_F(ScriptReader, AFormSetIsFoundOrMadeOnce)
 }
 
 // What the next template version no longer has: the form GONE and MAIN's field EXTRA.
+// A form set whose template refers to another is made as an alias over a
+// value form set of the referenced template.
+TEST_F(ScriptReader, AFormSetThatRefersToAnotherIsMadeAsAnAlias)
+{
+    const zpError error = Run("@S2026SCRIPA\nAMAIN[1].ANAME=through the alias\n");
+    ASSERT_TRUE(error.IsOK()) << Printed(error) << log.str();
+    zccFormSet* target = FindSet(entity.get(), "S2026SCRIPT");
+    ASSERT_NE(target, nullptr) << log.str();
+    zccFormSetAlias* alias = zccFormSetAlias::DynamicCast(entity->GetCurrentFormSet());
+    ASSERT_NE(alias, nullptr);
+    EXPECT_EQ(alias->GetTarget(), target);
+    EXPECT_EQ(Value(Main(), kName), "through the alias");
+}
+
+// A link read in the alias names a form of the referenced set: it is found there.
+TEST_F(ScriptReader, ALinkReadInAnAliasIsMadeInItsTarget)
+{
+    const zpError error = Run("@S2026SCRIPA\nAMAIN[1].ALINK=TARGET[1]\n@S2026SCRIPT\nTARGET[1].NOTE=t\n");
+    ASSERT_TRUE(error.IsOK()) << Printed(error) << log.str();
+    zpError linked(0);
+    EXPECT_EQ(Main()->GetLinkedForm(linked, 6, 0), FindForm(entity.get(), "S2026SCRIPT", "TARGET", 1)) << log.str();
+}
+
 TEST_F(ScriptReader, MissingFormsAndFieldsAreCollectedOnce)
 {
     const std::string script = "@S2026SCRIPU\nGONE.NOTE=a\nGONE.NOTE=b\nMAIN[1].EXTRA=x\n.NAME=kept\n";
