@@ -237,18 +237,34 @@ void zuccScriptReader::OpenFormSet(zpError& rError, const zpString& id)
         }
         if (rError.IsError())
             return;
-        auto* target = new zccValueFormSet(rError, mEntity, referenced);
-        if (rError.IsError()) {
-            delete target;
-            return;
+        // The data stays in one value form set of the referenced template: a
+        // second mention of either id, in this script or an earlier one, finds it.
+        zccValueFormSet* target = nullptr;
+        for (uint32_t i = 0; i < formSets.GetCount() && target == nullptr; ++i) {
+            auto* formSet = zccValueFormSet::DynamicCast(formSets.GetAt(i));
+            if (formSet != nullptr && formSet->GetFormSetTemplate() == referenced)
+                target = formSet;
         }
-        auto* alias = new zccFormSetAlias(rError, target, id, true);
-        if (rError.IsError()) {
-            delete alias;
-            delete target;
-            return;
+        if (target != nullptr && target->GetAlias() != nullptr && target->GetAlias()->GetFormSetID() == id) {
+            made = target->GetAlias();
+        } else {
+            const bool madeTarget = target == nullptr;
+            if (madeTarget) {
+                target = new zccValueFormSet(rError, mEntity, referenced);
+                if (rError.IsError()) {
+                    delete target;
+                    return;
+                }
+            }
+            auto* alias = new zccFormSetAlias(rError, target, id, true);
+            if (rError.IsError()) {
+                delete alias;
+                if (madeTarget)
+                    delete target;
+                return;
+            }
+            made = alias;
         }
-        made = alias;
     } else {
         auto* formSet = new zccValueFormSet(rError, mEntity, formSetTemplate);
         if (rError.IsError()) {

@@ -154,6 +154,19 @@ TEST_F(Itemizations, ALineWithoutARowIsACodedError)
     EXPECT_EQ(Value(Main(), kName), "<none>");
 }
 
+// Both the forms of the itemized field and the writing of its lines fail: the first error is the run's.
+TEST_F(Itemizations, AnEarlierErrorOutlivesAFailingFlush)
+{
+    const std::string script =
+        "<taxscript><formset id=\"S2026SCRIPT\"><form id=\"MAIN[1]\"><field id=\"TOTAL\"><form id=\"ITEM\">"
+        "<field id=\"AMT\" copy=\"b\"><value>4.00</value></field></form><value>1</value></field></form>"
+        "</formset></taxscript>";
+    zpError error(0);
+    EXPECT_NO_THROW(error = Run(script, Options::kFormatXML));
+    EXPECT_EQ(error.GetCode(), 4) << Printed(error);
+    EXPECT_NE(Printed(error).find("<field> should have <form>."), std::string::npos) << Printed(error);
+}
+
 class DynamicLinks : public Itemizations {};
 
 TEST_F(DynamicLinks, LinksAreMadeAfterTheWholeScript)

@@ -88,6 +88,19 @@ TEST_F(ScriptReader, AFormSetThatRefersToAnotherIsMadeAsAnAlias)
     EXPECT_EQ(Value(Main(), kName), "through the alias");
 }
 
+TEST_F(ScriptReader, AnAliasAndItsTargetShareOneValueFormSet)
+{
+    const zpError error = Run("@S2026SCRIPT\nMAIN[1].NAME=a\n@S2026SCRIPA\nAMAIN[2].ANAME=b\n"
+                              "@S2026SCRIPA\nAMAIN[1].ANAME=c\n");
+    ASSERT_TRUE(error.IsOK()) << Printed(error) << log.str();
+    uint32_t valueSets = 0;
+    for (uint32_t i = 0; i < entity->GetFormSetList().GetCount(); ++i)
+        valueSets += zccValueFormSet::DynamicCast(entity->GetFormSetList().GetAt(i)) != nullptr ? 1 : 0;
+    EXPECT_EQ(valueSets, 1u);
+    EXPECT_EQ(Value(Main(1), kName), "c");
+    EXPECT_EQ(Value(Main(2), kName), "b");
+}
+
 // A link read in the alias names a form of the referenced set: it is found there.
 TEST_F(ScriptReader, ALinkReadInAnAliasIsMadeInItsTarget)
 {
@@ -366,6 +379,32 @@ TEST_F(ScriptReader, RunnerEntryPointErrors)
     std::istringstream in("@S2026SCRIPT\n");
     runner.RunStream(error, entity.get(), options, in, nullptr, 1);
     EXPECT_EQ(error.GetCode(), 6);
+}
+
+// The runner's writing entry points: forms written as text and XML read back the same.
+TEST_F(ScriptReader, TheRunnerWritesFormsAndTemplates)
+{
+    ASSERT_TRUE(Run("@S2026SCRIPT\nMAIN[1].NAME=Pat\n.CODE[2]=b\n").IsOK());
+    zuccScript runner(&log);
+    zuccScriptWriteOptions options;
+    for (uint16_t xml : {0, 1}) {
+        std::ostringstream out;
+        zpError error(0);
+        runner.WriteForms(error, out, {Main()}, options, xml);
+        ASSERT_TRUE(error.IsOK()) << Printed(error);
+        std::unique_ptr<zccEntity> first = std::move(entity);
+        NewEntity();
+        zuccScriptReadOptions read;
+        read.SetKeepAllFlags();
+        ASSERT_TRUE(Run(out.str(), xml != 0 ? Options::kFormatXML : Options::kFormatText, read).IsOK())
+            << out.str() << log.str();
+        EXPECT_EQ(fvtest::DumpEntity(entity.get()), fvtest::DumpEntity(first.get())) << out.str();
+    }
+    std::ostringstream templates;
+    zpError error(0);
+    runner.WriteTemplates(error, templates, entity.get(), 0);
+    EXPECT_TRUE(error.IsOK());
+    EXPECT_NE(templates.str().find("EXTRA"), std::string::npos) << templates.str();
 }
 
 TEST_F(ScriptReader, TheTextReaderRefusesAnXMLDocument)
