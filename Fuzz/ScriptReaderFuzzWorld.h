@@ -1,6 +1,7 @@
 // The entity list the tax-script reader fuzz targets apply their input to:
-// the form set of the reader tests, written once by the template builder into
-// a scratch folder that is removed at exit. Each input runs on a new entity.
+// the script set of the reader tests and its alias set, written once by the
+// template builder into a scratch folder that is removed at exit. Each input
+// runs on a new entity.
 #pragma once
 
 #include <unistd.h>
@@ -57,6 +58,10 @@ inline zccEntityList* MakeScriptList()
     std::string message;
     if (!builder.LoadXml(fvtest::ScriptTemplate("S2026SCRIPT", "Script set", false), message) ||
         builder.WriteFile(std::string(folder) + "/script.tpl").IsError())
+        return nullptr;
+    TemplateBuilder aliasBuilder;
+    if (!aliasBuilder.LoadXml(fvtest::ScriptAliasTemplate("S2026SCRIPA", "S2026SCRIPT", "6"), message) ||
+        aliasBuilder.WriteFile(std::string(folder) + "/alias.tpl").IsError())
         return nullptr;
     zccRegisterPersistentClasses();
     zccForm::InstallAttachmentHooks();

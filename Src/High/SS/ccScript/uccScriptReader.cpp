@@ -257,6 +257,11 @@ void zuccScriptReader::OpenFormSet(zpError& rError, const zpString& id)
                 }
             }
             auto* alias = new zccFormSetAlias(rError, target, id, true);
+            // The target owns its alias; one it did not take would be nobody's.
+            if (rError.IsOK() && target->GetAlias() != alias) {
+                rError = 22;
+                AddContext(rError, __LINE__, "the alias could not be attached to its target form set");
+            }
             if (rError.IsError()) {
                 delete alias;
                 if (madeTarget)

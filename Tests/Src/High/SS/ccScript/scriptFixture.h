@@ -24,7 +24,9 @@ protected:
     static void SetUpTestSuite()
     {
         StartWorld({ReadTextFile(FV_SAMPLE_TEMPLATE_XML), ScriptTemplate("S2026SCRIPT", "Script set", false),
-                    ScriptTemplate("S2026SCRIPU", "Script set, next version", true), kScriptAliasTemplate});
+                    ScriptTemplate("S2026SCRIPU", "Script set, next version", true),
+                    ScriptAliasTemplate("S2026SCRIPA", "S2026SCRIPT", "6"),
+                    ScriptAliasTemplate("S2026SCRIPB", "S2026SCRIPU", "7")});
     }
 
     zccEntity* NewEntity()

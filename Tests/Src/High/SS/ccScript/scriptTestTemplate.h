@@ -6,9 +6,9 @@
 // overridden value (flag bit 10), a dynamic link to TARGET, an SSN, a card
 // number, a table and an itemizable count; the itemization forms ITEM,
 // ITEMTSJ (for any field) and ITEMI (whose amount is no count); TARGET and
-// OTHER (the starting form) for links; FLAGGED (form flag bit 2); GONE.
-// S2026SCRIPU is the next version of the same set: without GONE and without
-// MAIN's field EXTRA.
+// OTHER (the starting form) for links; FLAGGED (form flag bit 2); GONE. Its
+// companion is the alias set S2026SCRIPA. S2026SCRIPU is the next version of
+// the same set: without GONE and without MAIN's field EXTRA.
 #pragma once
 
 #include <string>
@@ -20,7 +20,7 @@ inline std::string ScriptTemplate(const char* id, const char* name, bool older)
     std::string xml = R"(<template byteOrder="0">
   <home group="1">
     <formSet id="18500" set="@SET@" number="@NUM@" flags="0" lname="@NAME@" sname="SCR"/>
-    <strings id="7000"><s>OTHER</s></strings>
+    <strings id="7000"><s>OTHER</s></strings>@COMPANION@
   </home>
   <home group="2">
     <form id="18000" form="MAIN" set="@SET@" number="1" setNumber="@NUM@" flags="0" copyType="2"
@@ -96,6 +96,7 @@ inline std::string ScriptTemplate(const char* id, const char* name, bool older)
     put("@SET@", id);
     put("@NAME@", name);
     put("@NUM@", older ? "5" : "4");
+    put("@COMPANION@", older ? "" : R"(<strings id="1400"><s></s><s>S2026SCRIPA</s></strings>)");
     put("@EXTRA@", older ? "" : R"(<field id="EXTRA" kind="7"/>)");
     put("@GONE@", older ? "" : R"(<home group="8">
     <form id="18000" form="GONE" set=")" + std::string(id) + R"(" number="7" setNumber="4" flags="0" copyType="1"
@@ -105,16 +106,20 @@ inline std::string ScriptTemplate(const char* id, const char* name, bool older)
     return xml;
 }
 
-// S2026SCRIPA refers to S2026SCRIPT: its one form AMAIN is an alias of MAIN
-// whose fields ANAME and ALINK are MAIN's NAME and LINK.
-inline const char kScriptAliasTemplate[] = R"(<template byteOrder="0">
+// An alias set that refers to the script set target: its one form AMAIN is
+// an alias of MAIN whose fields ANAME and ALINK are MAIN's NAME and LINK.
+// S2026SCRIPA over S2026SCRIPT is the companion of its target; S2026SCRIPB
+// over S2026SCRIPU is not.
+inline std::string ScriptAliasTemplate(const char* id, const char* target, const char* number)
+{
+    std::string xml = R"(<template byteOrder="0">
   <home group="1">
-    <formSet id="18500" set="S2026SCRIPA" number="6" flags="2048" lname="Script alias" sname="SCA"/>
-    <strings id="1400"><s>S2026SCRIPT</s></strings>
+    <formSet id="18500" set="@SET@" number="@NUM@" flags="2048" lname="Script alias" sname="SCA"/>
+    <strings id="1400"><s>@TARGET@</s></strings>
     <strings id="7000"><s>AMAIN</s></strings>
   </home>
   <home group="2">
-    <form id="18000" form="AMAIN" set="S2026SCRIPA" number="1" setNumber="6" flags="0" copyType="2"
+    <form id="18000" form="AMAIN" set="@SET@" number="1" setNumber="@NUM@" flags="0" copyType="2"
           sname="Alias" lname="Alias of the main form" maxCopies="0"/>
     <fields id="1900"><field id="ANAME" kind="7"/><field id="ALINK" kind="22"/></fields>
     <aliasMap id="1500"><form id="MAIN"/><field form="0" field="1" flags="1"/><field form="0" field="6" flags="1"/>
@@ -122,5 +127,14 @@ inline const char kScriptAliasTemplate[] = R"(<template byteOrder="0">
     <fieldLinks id="2150"><entry field="2" form="TARGET" set="X"/></fieldLinks>
   </home>
 </template>)";
+    const auto put = [&xml](const std::string& key, const std::string& text) {
+        for (size_t at = xml.find(key); at != std::string::npos; at = xml.find(key))
+            xml.replace(at, key.size(), text);
+    };
+    put("@SET@", id);
+    put("@TARGET@", target);
+    put("@NUM@", number);
+    return xml;
+}
 
 }  // namespace fvtest

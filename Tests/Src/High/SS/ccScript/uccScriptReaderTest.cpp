@@ -88,6 +88,18 @@ TEST_F(ScriptReader, AFormSetThatRefersToAnotherIsMadeAsAnAlias)
     EXPECT_EQ(Value(Main(), kName), "through the alias");
 }
 
+// An alias its target does not take (the target names another companion) is
+// refused and deleted, not left to nobody.
+TEST_F(ScriptReader, AnAliasItsTargetDoesNotTakeIsRefused)
+{
+    const zpError error = Run("@S2026SCRIPB\nAMAIN[1].ANAME=lost\n@S2026SCRIPT\nMAIN[1].NAME=kept\n");
+    EXPECT_TRUE(error.IsOK()) << Printed(error) << log.str();
+    EXPECT_NE(log.str().find("Could not make the formset (S2026SCRIPB), skipping it. ("), std::string::npos)
+        << log.str();
+    EXPECT_EQ(FindSet(entity.get(), "S2026SCRIPU"), nullptr);
+    EXPECT_EQ(Value(Main(), kName), "kept");
+}
+
 TEST_F(ScriptReader, AnAliasAndItsTargetShareOneValueFormSet)
 {
     const zpError error = Run("@S2026SCRIPT\nMAIN[1].NAME=a\n@S2026SCRIPA\nAMAIN[2].ANAME=b\n"
