@@ -231,14 +231,14 @@ uint32_t zuccFormMLScriptReader::ReadFlagAttribute(zpError& rError, zpXMLDOMElem
     size_t at = 0;
     for (;;) {
         const size_t blank = words.find(' ', at);
-        zpError piece(0);
+        zpError taken(0);
         zpString word;
-        piece = word.Assign(words.substr(at, blank == std::string::npos ? std::string::npos : blank - at));
-        if (piece.IsOK())
-            zuccLookupNamedBit(piece, mask, word);
-        if (piece.IsError()) {
+        taken = word.Assign(words.substr(at, blank == std::string::npos ? std::string::npos : blank - at));
+        if (taken.IsOK())
+            zuccLookupNamedBit(taken, mask, word);
+        if (taken.IsError()) {
             mLog->LogError((std::string("Failure to parse attribute: ") + name).c_str());
-            rError = piece;
+            rError = taken;
         }
         if (blank == std::string::npos)
             break;

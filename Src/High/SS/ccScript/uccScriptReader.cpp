@@ -167,18 +167,12 @@ std::string zuccScriptReader::FormSetName(zccFormSet* formSet)
 
 std::string zuccScriptReader::FormIDText(zccForm* form) { return form != nullptr ? IDText(form->GetFormID()) : ""; }
 
-std::string zuccScriptReader::MaskedValueText(zccForm* form, const zctFieldRecord* field, const std::string& text)
+std::string zuccScriptReader::MaskedValueText(const zctFieldRecord* field, const std::string& text)
 {
     if (field == nullptr)
         return text;
     const uint8_t kind = field->GetKind();
-    bool personal = kind == 8 || kind == 9 || kind == 24;
-    if (!personal && form != nullptr && form->GetFormTemplate() != nullptr &&
-        form->GetFormTemplate()->GetFormSet() != nullptr) {
-        zpString mask;
-        form->GetFormTemplate()->GetFormSet()->ComputeMaskType(*field, mask);
-        personal = !mask.IsEmpty();
-    }
+    const bool personal = kind == 8 || kind == 9 || kind == 24 || field->HasMask();
     if (!personal)
         return text;
     // The last four letters or digits stay, as the printed masks show them.
@@ -374,7 +368,7 @@ void zuccScriptReader::StoreFieldInForm(zpError& rError, zccForm* form, const zp
                     if (rError.GetCode() != 3)
                         AddContext(rError, __LINE__,
                                    "Error on Field: " + fieldID +
-                                       " with Value: " + MaskedValueText(form, field, Text(value)));
+                                       " with Value: " + MaskedValueText(field, Text(value)));
                 } else {
                     StoreValueInForm(rError, typed, state, form, fieldNumber, index);
                     if (rError.IsError()) {

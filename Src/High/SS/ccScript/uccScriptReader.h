@@ -160,7 +160,7 @@ public:
 
     // The text of a value of a field whose kind or the masking list makes it
     // personal data, masked; any other value unchanged.
-    static std::string MaskedValueText(zccForm* form, const zctFieldRecord* field, const std::string& text);
+    static std::string MaskedValueText(const zctFieldRecord* field, const std::string& text);
 
 protected:
     // --- form sets, forms, values ---

@@ -2,9 +2,9 @@
 // template-builder description.
 //
 // S2026SCRIPT: MAIN (copies) with an itemizable amount, a plain amount, a
-// field that always takes values (flag bit 7), one that never takes an
-// overridden value (flag bit 10), a dynamic link to TARGET, an SSN, a card
-// number, a table and an itemizable count; the itemization forms ITEM,
+// field that always takes values (flag bit 7; the masking list names it),
+// one that never takes an overridden value (flag bit 10), a dynamic link to
+// TARGET, an SSN, a card number, a table and an itemizable count; the itemization forms ITEM,
 // ITEMTSJ (for any field) and ITEMI (whose amount is no count); TARGET and
 // OTHER (the starting form) for links; FLAGGED (form flag bit 2); GONE. Its
 // companion is the alias set S2026SCRIPA. S2026SCRIPU is the next version of
@@ -21,6 +21,9 @@ inline std::string ScriptTemplate(const char* id, const char* name, bool older)
   <home group="1">
     <formSet id="18500" set="@SET@" number="@NUM@" flags="0" lname="@NAME@" sname="SCR"/>
     <strings id="7000"><s>OTHER</s></strings>@COMPANION@
+    <compressedList id="5022">
+      <text><![CDATA[<PiiMaskingInfo><FieldMask form="MAIN" field="ALWAYS" maskType="Last4"/></PiiMaskingInfo>]]></text>
+    </compressedList>
   </home>
   <home group="2">
     <form id="18000" form="MAIN" set="@SET@" number="1" setNumber="@NUM@" flags="0" copyType="2"

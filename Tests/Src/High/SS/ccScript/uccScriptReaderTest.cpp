@@ -330,12 +330,16 @@ TEST_F(ScriptReader, AValueThatDoesNotParseIsAnErrorWithItsFieldAndAMaskedValue)
 
 TEST_F(ScriptReader, MaskedValueTextByMaskType)
 {
-    zctFormSet* payroll = world->Template("S2026USW2PAY");
-    zctForm* w3 = payroll->FindForm(zctFormID("W3"));
+    zctForm* w3 = world->Template("S2026USW2PAY")->FindForm(zctFormID("W3"));
+    zctForm* main = world->Template("S2026SCRIPT")->FindForm(zctFormID("MAIN"));
     ASSERT_TRUE(w3->LockFields().IsOK());
-    // The W-3's EIN is personal data by its kind; its employer name is not.
-    EXPECT_EQ(zuccScriptReader::MaskedValueText(nullptr, w3->GetField(17), "12-3456789"), "XX-XXX6789");
-    EXPECT_EQ(zuccScriptReader::MaskedValueText(nullptr, w3->GetField(18), "Sample 123456"), "Sample 123456");
+    ASSERT_TRUE(main->LockFields().IsOK());
+    // Personal data by its kind (an EIN) or by the masking list (ALWAYS); a name is not.
+    EXPECT_EQ(zuccScriptReader::MaskedValueText(w3->GetField(17), "12-3456789"), "XX-XXX6789");
+    EXPECT_EQ(zuccScriptReader::MaskedValueText(main->GetField(kAlways), "acct 12345"), "XXXX X2345");
+    EXPECT_EQ(zuccScriptReader::MaskedValueText(w3->GetField(18), "Sample 123456"), "Sample 123456");
+    EXPECT_EQ(zuccScriptReader::MaskedValueText(main->GetField(kName), "Pat"), "Pat");
+    main->UnlockFields();
     w3->UnlockFields();
 }
 
