@@ -182,6 +182,23 @@ TEST_F(FormMLBack, WhatIsReadOfFormML)
     EXPECT_EQ(Value(main, 5), "<none>");
 }
 
+// Every cell of a table is stored; a cell that fails is the table's result
+// even when the cells after it are stored well.
+TEST_F(FormMLBack, AFailingCellIsNotHiddenByTheCellsAfterIt)
+{
+    NewEntity();
+    const std::string formml =
+        "<F><formset id=\"S2026SCRIPT\"><form id=\"MAIN\" copy=\"1\"><table id=\"CODES\">"
+        "<row copy=\"0\"><field id=\"CODE\"><value>no row</value></field></row>"
+        "<row copy=\"1\"><field id=\"CODE\"><value>one</value></field></row></table>"
+        "<field id=\"NAME\"><value>late</value></field></form></formset></F>";
+    const zpError error = Run(formml, Options::kFormatFormML);
+    EXPECT_EQ(error.GetCode(), 6) << Printed(error) << log.str();
+    zccForm* main = FindForm(entity.get(), "S2026SCRIPT", "MAIN", 1);
+    EXPECT_EQ(Value(main, 8, 1), "one");
+    EXPECT_EQ(Value(main, 1), "<none>");
+}
+
 TEST_F(FormMLBack, DamagedFormML)
 {
     struct Case {
