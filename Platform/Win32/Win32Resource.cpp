@@ -556,6 +556,18 @@ std::vector<BYTE> BuildMenuTemplate(const std::vector<MenuItemSpec>& items)
     return w.Bytes();
 }
 
+std::vector<BYTE> BuildToolBarResource(WORD imageWidth, WORD imageHeight, const std::vector<WORD>& ids)
+{
+    ResourceWriter w;
+    w.Word(1);
+    w.Word(imageWidth);
+    w.Word(imageHeight);
+    w.Word(static_cast<WORD>(ids.size()));
+    for (WORD id : ids)
+        w.Word(id);
+    return w.Bytes();
+}
+
 std::vector<BYTE> BuildAcceleratorTable(const std::vector<ACCEL>& entries)
 {
     ResourceWriter w;

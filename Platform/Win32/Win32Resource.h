@@ -139,5 +139,8 @@ struct MenuItemSpec {
 };
 std::vector<BYTE> BuildMenuTemplate(const std::vector<MenuItemSpec>& items);
 std::vector<BYTE> BuildAcceleratorTable(const std::vector<ACCEL>& entries);
+// A TOOLBAR resource (type 241): version 1, the image width and height, the
+// button count and the button ids (0 for a separator).
+std::vector<BYTE> BuildToolBarResource(WORD imageWidth, WORD imageHeight, const std::vector<WORD>& ids);
 
 } // namespace fvplatform

@@ -1088,6 +1088,10 @@ int GetSystemMetrics(int index);
 BOOL SystemParametersInfoA(UINT action, UINT param, LPVOID data, UINT winIni);
 DWORD GetSysColor(int index);
 BOOL MessageBeep(UINT type);
+namespace fvplatform {
+// The beeps since the last call, in order (their types); tests hear them here.
+std::vector<UINT> TakeBeeps();
+} // namespace fvplatform
 
 // ---- Rectangles -------------------------------------------------------------------------------
 

@@ -69,7 +69,7 @@ BOOL zafView::DestroyWindow()
     return CView::DestroyWindow();
 }
 
-int zafView::OnActivateView(uint16_t activate)
+LRESULT zafView::OnActivateView(uint16_t activate)
 {
     if (mDocument)
         mDocument->SetActiveView(activate ? this : nullptr);

@@ -47,7 +47,8 @@ public:
 
     // ---- own operations ----
     using CView::OnActivateView;
-    virtual int OnActivateView(uint16_t activate);
+    // The answer is the view's menu record (a zafMenu*) or 0.
+    virtual LRESULT OnActivateView(uint16_t activate);
     virtual int QueryHook() { return 0; }
     // 4: the title to the parent (2028); 1: repaint the whole client area.
     virtual void Refresh(uint8_t flags);
