@@ -123,7 +123,8 @@ void CWnd::RepositionBars(UINT first, UINT last, UINT leftOver, UINT flags, LPRE
         ::GetClientRect(m_hWnd, &r);
     bool query = (flags & reposQuery) != 0;
     for (HWND c = ::GetWindow(m_hWnd, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
-        UINT id = static_cast<UINT>(::GetDlgCtrlID(c));
+        // Window ids are 16-bit: a bar made with id -1 is 0xFFFF here.
+        UINT id = static_cast<UINT>(::GetDlgCtrlID(c)) & 0xFFFF;
         if (id == leftOver || id < first || id > last || !::IsWindowVisible(c))
             continue;
         auto* bar = dynamic_cast<CControlBar*>(CWnd::FromHandlePermanent(c));

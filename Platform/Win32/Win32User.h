@@ -399,6 +399,10 @@ struct ACCEL {
 #define HTMENU 5
 #define HTHSCROLL 6
 #define HTVSCROLL 7
+#define HTLEFT 10
+#define HTRIGHT 11
+#define HTTOP 12
+#define HTBOTTOM 15
 #define HTBORDER 18
 
 #define MK_LBUTTON 0x0001u
