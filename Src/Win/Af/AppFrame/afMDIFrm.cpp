@@ -128,8 +128,14 @@ BOOL zafMDIFrame::CreateFrame(UINT titleId, UINT menuId, DWORD style, const RECT
     mTitleId = static_cast<int>(titleId & 0xFFFF);
     zpString title;
     GetTitle(title);
-    return Create(className, title.GetText(), style & ~static_cast<DWORD>(WS_VISIBLE), rect, nullptr,
-                  MAKEINTRESOURCEA(menuId), 0, nullptr);
+    if (!Create(className, title.GetText(), style & ~static_cast<DWORD>(WS_VISIBLE), rect, nullptr,
+                MAKEINTRESOURCEA(menuId), 0, nullptr))
+        return FALSE;
+    // The platform frame sets its menu after the window was made.
+    mDefaultMenu = mCurrentMenu = m_hMenuDefault = ::GetMenu(m_hWnd);
+    if (m_hWndMDIClient && mDefaultMenu)
+        ShowMenu(mDefaultMenu, true);
+    return TRUE;
 }
 
 zpError zafMDIFrame::CreatePrimaryToolBar(zpError& rError, uint16_t toolBarId, const UINT* buttonIds, int buttonCount)
@@ -191,6 +197,8 @@ LRESULT zafMDIFrame::OnViewFrameRequest(WPARAM, LPARAM lParam)
 
 void zafMDIFrame::SetDocumentRecord(zafMenu* record)
 {
+    if (!record)
+        mDocumentRecordOwner = nullptr;
     mDocumentMenu = record;
     mDocumentToolBar = record ? record->GetToolBar() : nullptr;
     mDocumentAccelerator = record ? record->GetAcceleratorId() : kafNoAccelerators;
@@ -198,6 +206,8 @@ void zafMDIFrame::SetDocumentRecord(zafMenu* record)
 
 void zafMDIFrame::SetViewRecord(zafMenu* record)
 {
+    if (!record)
+        mViewRecordOwner = nullptr;
     mViewMenu = record;
     mViewToolBar = record ? record->GetToolBar() : nullptr;
     mViewAccelerator = record ? record->GetAcceleratorId() : kafNoAccelerators;
@@ -220,10 +230,12 @@ LRESULT zafMDIFrame::OnNotifyFrame(WPARAM activate, LPARAM lParam)
             if (current)
                 current->SetActive(false);
             SetDocumentRecord(record->document->SetActive(true));
+            mDocumentRecordOwner = record->document;
         }
         if (record->view && record->view != active)
             if (zafView* now = AsView(record->view)) {
                 SetViewRecord(reinterpret_cast<zafMenu*>(now->OnActivateView(1)));
+                mViewRecordOwner = record->view;
                 viewRecordSet = mViewMenu != nullptr;
             }
     } else {
@@ -231,9 +243,15 @@ LRESULT zafMDIFrame::OnNotifyFrame(WPARAM activate, LPARAM lParam)
             if (zafView* old = AsView(active))
                 old->OnActivateView(0);
             SetViewRecord(nullptr);
+        } else if (record->view && record->view == mViewRecordOwner) {
+            // A view going away while not active: its record goes with it.
+            SetViewRecord(nullptr);
         }
         if (record->document && record->document == current) {
             current->SetActive(false);
+            SetDocumentRecord(nullptr);
+        } else if (record->document && record->document == mDocumentRecordOwner) {
+            // The application may have let go of its current document first.
             SetDocumentRecord(nullptr);
         }
     }
@@ -242,8 +260,11 @@ LRESULT zafMDIFrame::OnNotifyFrame(WPARAM activate, LPARAM lParam)
             return 0;
     if (!activate && !record->forceUpdate)
         return 0;
-    if (record->menu)
+    if (record->menu) {
         SetDocumentRecord(record->menu);
+        if (record->document)
+            mDocumentRecordOwner = record->document;
+    }
     UpdateMenu();
     UpdateToolBar();
     UpdateAccelerators();

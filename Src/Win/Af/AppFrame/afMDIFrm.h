@@ -18,6 +18,7 @@
 #include "Src/Win/Af/AppFrame/afBars.h"
 #include "Src/Win/Af/AppFrame/afCmdTgt.h"
 
+class zafDocument;
 class zafMenu;
 class zafTipManager;
 class zafToolBar;
@@ -126,6 +127,8 @@ private:
     std::unique_ptr<zafTipManager> mTips;
     zafMenu* mDocumentMenu = nullptr;
     zafMenu* mViewMenu = nullptr;
+    zafDocument* mDocumentRecordOwner = nullptr; // whose records these are
+    CWnd* mViewRecordOwner = nullptr;
     zafToolBar* mDocumentToolBar = nullptr;
     zafToolBar* mViewToolBar = nullptr;
     uint16_t mDocumentAccelerator = 65535;
