@@ -475,7 +475,7 @@ std::vector<BYTE> BuildDialogTemplate(const DialogSpec& spec)
     }
     w.Word(static_cast<WORD>(spec.items.size()));
     w.Short(spec.x), w.Short(spec.y), w.Short(spec.cx), w.Short(spec.cy);
-    w.Word(0); // no menu
+    w.TextOrOrdinal(spec.menuName, spec.menuId); // empty: no menu
     w.Word(0); // the dialog class
     w.Text(spec.caption);
     if (style & DS_SETFONT) {

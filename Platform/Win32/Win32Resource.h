@@ -127,6 +127,8 @@ struct DialogSpec {
     WORD fontSize = 8;
     WORD fontWeight = 400; // extended layout only
     bool extended = false; // write the extended layout (DLGTEMPLATEEX)
+    std::string menuName; // the menu by name, or
+    int menuId = -1;      // by ordinal when there is no name (none when negative)
     std::vector<DialogItemSpec> items;
 };
 std::vector<BYTE> BuildDialogTemplate(const DialogSpec& spec);
