@@ -230,6 +230,9 @@ zpError zafDialogView::ToggleDocking(uint32_t dockStyle)
 {
     CWnd* old = GetHostingFrame();
     if (!IsDocked()) {
+        // A drag docks on the side it showed: that side must have the room.
+        if (!::IsRectEmpty(&mTracking))
+            dockStyle = mDockStyle;
         RECT free{0, 0, 0, 0};
         FreeArea(free, false);
         bool sideways = dockStyle == kafDockRight || dockStyle == kafDockLeft;
@@ -240,8 +243,6 @@ zpError zafDialogView::ToggleDocking(uint32_t dockStyle)
         zafBarFrame* bar = CreateBarFrame();
         if (!bar)
             return 3;
-        if (!::IsRectEmpty(&mTracking))
-            dockStyle = mDockStyle;
         if (bar->CreateBar(0, 0, dockStyle, static_cast<UINT>(-1))) {
             SetParent(bar);
             SetHostingFrame(bar);

@@ -69,6 +69,23 @@ BOOL zafView::DestroyWindow()
     return CView::DestroyWindow();
 }
 
+LRESULT zafView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    LRESULT result = CView::WindowProc(message, wParam, lParam);
+    if (message == WM_CREATE && result == -1)
+        mCreateFailed = true;
+    return result;
+}
+
+void zafView::PostNcDestroy()
+{
+    if (mCreateFailed) {
+        mCreateFailed = false;
+        return;
+    }
+    CView::PostNcDestroy();
+}
+
 LRESULT zafView::OnActivateView(uint16_t activate)
 {
     if (mDocument)

@@ -42,6 +42,9 @@ public:
     BOOL OnCreateAggregates() override;
     // Destroys the hosting frame instead when there is one.
     BOOL DestroyWindow() override;
+    // A view whose window could not be created stays with whoever made it.
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void PostNcDestroy() override;
     void OnDraw(CDC*) override {}
     virtual void OnPrint(CDC*, void*) {}
 
@@ -86,4 +89,5 @@ private:
     zafDocument* mDocument;
     IUnknown* mInner = nullptr;
     CWnd* mHostFrame = nullptr;
+    bool mCreateFailed = false;
 };
