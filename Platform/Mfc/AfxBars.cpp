@@ -122,10 +122,13 @@ void CWnd::RepositionBars(UINT first, UINT last, UINT leftOver, UINT flags, LPRE
     else
         ::GetClientRect(m_hWnd, &r);
     bool query = (flags & reposQuery) != 0;
-    for (HWND c = ::GetWindow(m_hWnd, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
+    // In the order the bars were made: the first takes the outermost place.
+    HWND top = ::GetWindow(m_hWnd, GW_CHILD);
+    for (HWND c = top ? ::GetWindow(top, GW_HWNDLAST) : nullptr; c; c = ::GetWindow(c, GW_HWNDPREV)) {
         // Window ids are 16-bit: a bar made with id -1 is 0xFFFF here.
         UINT id = static_cast<UINT>(::GetDlgCtrlID(c)) & 0xFFFF;
-        if (id == leftOver || id < first || id > last || !::IsWindowVisible(c))
+        // The bar's own visibility: a frame not shown yet still lays its bars out.
+        if (id == leftOver || id < first || id > last || !(::GetWindowLongPtrA(c, GWL_STYLE) & WS_VISIBLE))
             continue;
         auto* bar = dynamic_cast<CControlBar*>(CWnd::FromHandlePermanent(c));
         if (!bar)
@@ -547,8 +550,9 @@ void CStatusBar::OnPaint()
     }
 }
 
-LRESULT CStatusBar::OnSetText(WPARAM, LPARAM lParam)
+LRESULT CStatusBar::OnSetText(WPARAM wParam, LPARAM lParam)
 {
+    DefWindowProc(WM_SETTEXT, wParam, lParam);
     return SetPaneText(0, reinterpret_cast<LPCSTR>(lParam)) ? TRUE : FALSE;
 }
 

@@ -31,7 +31,7 @@ void zafControlBarList::LayoutClient(RECT& rect) const
 {
     for (uint16_t i = 0; i < mBars.GetCount(); ++i) {
         CWnd* bar = mBars.GetAt(i);
-        if (!bar || !bar->m_hWnd || !bar->IsWindowVisible())
+        if (!bar || !bar->m_hWnd || !(bar->GetStyle() & WS_VISIBLE))
             continue;
         RECT r;
         bar->GetWindowRect(&r);

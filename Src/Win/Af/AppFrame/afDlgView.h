@@ -62,6 +62,14 @@ public:
     virtual void OnCancel() {}
 
     BOOL IsDocked() const;
+    BOOL IsActiveView() const { return IsDocked(); }
+    // Docks a floating view on that side (nothing when it is docked already).
+    zpError Dock(zpError& rError, uint32_t dockStyle)
+    {
+        if (!rError.IsError() && !IsDocked())
+            rError = ToggleDocking(dockStyle);
+        return rError;
+    }
     BOOL SetControlFont(CFont* font);
     uint32_t GetDockStyle() const { return mDockStyle; }
     RECT GetTrackingRect() const { return mTracking; }

@@ -32,6 +32,10 @@ public:
     // null); without a title the view's. False leaves this object alive.
     virtual BOOL Create(CMDIFrameWnd* frame, const char* title, DWORD style, const RECT& rect, LPCSTR className);
     virtual zpString& GetTitle(zpString& title);
+    BOOL CreateChild(CMDIFrameWnd* frame, const char* title, DWORD style, const RECT& rect, LPCSTR className)
+    {
+        return Create(frame, title, style, rect, className);
+    }
 
     void MDIActivate();
     void SaveFocus();

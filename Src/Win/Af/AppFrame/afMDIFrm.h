@@ -58,6 +58,8 @@ public:
 
     zpError CreatePrimaryToolBar(zpError& rError, uint16_t toolBarId, const UINT* buttonIds, int buttonCount);
     void SetDefaultAcceleratorId(uint16_t id) { mDefaultAccelerator = id; }
+    void SetDefaultAccelerators(uint16_t id) { SetDefaultAcceleratorId(id); }
+    zpString& GetFrameTitle(zpString& title) { return GetTitle(title); }
     // Makes the frame of a view: kind 0 an MDI child, kind 1 a popup; 3 when
     // the view gives no frame, 25003 for another kind, 25005 when the window
     // cannot be made.
