@@ -26,6 +26,18 @@ const WORD* ToolBarWords(UINT id, DWORD& count)
     return static_cast<const WORD*>(bytes);
 }
 
+// Moves child to place (parent's client coordinates) unless it is there already.
+void MoveIfElsewhere(HWND parent, HWND child, const RECT& place)
+{
+    RECT now;
+    ::GetWindowRect(child, &now);
+    POINT tl{now.left, now.top};
+    ::ScreenToClient(parent, &tl);
+    if (tl.x != place.left || tl.y != place.top || now.right - now.left != place.right - place.left ||
+        now.bottom - now.top != place.bottom - place.top)
+        ::MoveWindow(child, place.left, place.top, place.right - place.left, place.bottom - place.top, TRUE);
+}
+
 } // namespace
 
 // ---- CControlBar ----
@@ -158,15 +170,8 @@ void CWnd::RepositionBars(UINT first, UINT last, UINT leftOver, UINT flags, LPRE
         } else {
             continue;
         }
-        if (query)
-            continue;
-        RECT now;
-        ::GetWindowRect(c, &now);
-        POINT tl{now.left, now.top};
-        ::ScreenToClient(m_hWnd, &tl);
-        if (tl.x != place.left || tl.y != place.top || now.right - now.left != place.right - place.left ||
-            now.bottom - now.top != place.bottom - place.top)
-            ::MoveWindow(c, place.left, place.top, place.right - place.left, place.bottom - place.top, TRUE);
+        if (!query)
+            MoveIfElsewhere(m_hWnd, c, place);
     }
     if (query) {
         if (param)
@@ -179,16 +184,8 @@ void CWnd::RepositionBars(UINT first, UINT last, UINT leftOver, UINT flags, LPRE
         r.right -= param->right;
         r.bottom -= param->bottom;
     }
-    HWND pane = ::GetDlgItem(m_hWnd, static_cast<int>(leftOver));
-    if (pane) {
-        RECT current;
-        ::GetWindowRect(pane, &current);
-        POINT tl{current.left, current.top};
-        ::ScreenToClient(m_hWnd, &tl);
-        if (tl.x != r.left || tl.y != r.top || current.right - current.left != r.right - r.left ||
-            current.bottom - current.top != r.bottom - r.top)
-            ::MoveWindow(pane, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
-    }
+    if (HWND pane = ::GetDlgItem(m_hWnd, static_cast<int>(leftOver)))
+        MoveIfElsewhere(m_hWnd, pane, r);
 }
 
 void CWnd::CalcWindowRect(LPRECT clientRect, UINT adjustType)

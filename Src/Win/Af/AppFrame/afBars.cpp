@@ -48,6 +48,17 @@ void zafControlBarList::LayoutClient(RECT& rect) const
     }
 }
 
+BOOL zafShowBar(CWnd* bar, BOOL show)
+{
+    BOOL was = bar->m_hWnd && (bar->GetStyle() & WS_VISIBLE) != 0;
+    if ((was != FALSE) != (show != FALSE)) {
+        bar->ShowWindow(show ? SW_SHOW : SW_HIDE);
+        if (CFrameWnd* frame = bar->GetParentFrame())
+            frame->RecalcLayout();
+    }
+    return was;
+}
+
 void zafDetachBar(CWnd* bar, zafControlBarList& list)
 {
     if (!bar)
@@ -93,16 +104,7 @@ void zafToolBar::RegisterButtonTips(const UINT* buttonIds, int buttonCount)
     }
 }
 
-BOOL zafToolBar::Show(BOOL show)
-{
-    BOOL was = IsVisible();
-    if ((was != FALSE) != (show != FALSE)) {
-        ShowWindow(show ? SW_SHOW : SW_HIDE);
-        if (CFrameWnd* frame = GetParentFrame())
-            frame->RecalcLayout();
-    }
-    return was;
-}
+BOOL zafToolBar::Show(BOOL show) { return zafShowBar(this, show); }
 
 BOOL zafToolBar::DestroyWindow()
 {
@@ -139,16 +141,7 @@ BOOL zafStatusBar::Create(CWnd* parent, const UINT* indicatorIds, int indicatorC
     return CStatusBar::Create(parent, style, windowId) && SetIndicators(indicatorIds, indicatorCount);
 }
 
-BOOL zafStatusBar::Show(BOOL show)
-{
-    BOOL was = m_hWnd && (GetStyle() & WS_VISIBLE) != 0;
-    if ((was != FALSE) != (show != FALSE)) {
-        ShowWindow(show ? SW_SHOW : SW_HIDE);
-        if (CFrameWnd* frame = GetParentFrame())
-            frame->RecalcLayout();
-    }
-    return was;
-}
+BOOL zafStatusBar::Show(BOOL show) { return zafShowBar(this, show); }
 
 void zafStatusBar::RaiseMinHeight(int height)
 {

@@ -120,5 +120,7 @@ private:
     uint16_t mAcceleratorId = kafNoAccelerators;
 };
 
+// Shows or hides a bar, re-laying its frame out when that changes; the previous visibility.
+BOOL zafShowBar(CWnd* bar, BOOL show);
 // Hides a bar when it is visible, takes it off its parent and out of list.
 void zafDetachBar(CWnd* bar, zafControlBarList& list);

@@ -569,27 +569,40 @@ zafDlgViewPopupFrame::zafDlgViewPopupFrame(zafDialogView* view, uint32_t centre)
 
 zafDlgViewPopupFrame::~zafDlgViewPopupFrame() = default;
 
+namespace {
+
+// The frame's window takes the size around the view's template.
+void FitToView(CWnd& frame, zafDialogView* view)
+{
+    CSize size = zafFrameSizeForView(frame, view);
+    frame.SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER);
+}
+
+// ...and never less.
+void KeepViewSize(CWnd& frame, zafDialogView* view, MINMAXINFO* info)
+{
+    frame.CWnd::OnGetMinMaxInfo(info);
+    if (view && frame.m_hWnd) {
+        CSize size = zafFrameSizeForView(frame, view);
+        info->ptMinTrackSize = POINT{size.cx, size.cy};
+    }
+}
+
+} // namespace
+
 int zafDlgViewPopupFrame::OnCreate(LPCREATESTRUCTA cs)
 {
     if (zafPopupFrame::OnCreate(cs) == -1)
         return -1;
     if (zafDialogView* view = GetDialogView()) {
-        CSize size = zafFrameSizeForView(*this, view);
-        SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER);
+        FitToView(*this, view);
         if (mCentre)
             CenterWindow(nullptr);
     }
     return 0;
 }
 
-void zafDlgViewPopupFrame::OnGetMinMaxInfo(MINMAXINFO* info)
-{
-    CWnd::OnGetMinMaxInfo(info);
-    if (zafDialogView* view = GetDialogView(); view && m_hWnd) {
-        CSize size = zafFrameSizeForView(*this, view);
-        info->ptMinTrackSize = POINT{size.cx, size.cy};
-    }
-}
+void zafDlgViewPopupFrame::OnGetMinMaxInfo(MINMAXINFO* info) { KeepViewSize(*this, GetDialogView(), info); }
 
 BEGIN_MESSAGE_MAP(zafDlgViewBarFrame, zafBarFrame)
     ON_WM_CREATE()
@@ -604,18 +617,9 @@ int zafDlgViewBarFrame::OnCreate(LPCREATESTRUCTA cs)
 {
     if (zafBarFrame::OnCreate(cs) == -1)
         return -1;
-    if (zafDialogView* view = GetDialogView()) {
-        CSize size = zafFrameSizeForView(*this, view);
-        SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER);
-    }
+    if (zafDialogView* view = GetDialogView())
+        FitToView(*this, view);
     return 0;
 }
 
-void zafDlgViewBarFrame::OnGetMinMaxInfo(MINMAXINFO* info)
-{
-    CWnd::OnGetMinMaxInfo(info);
-    if (zafDialogView* view = GetDialogView(); view && m_hWnd) {
-        CSize size = zafFrameSizeForView(*this, view);
-        info->ptMinTrackSize = POINT{size.cx, size.cy};
-    }
-}
+void zafDlgViewBarFrame::OnGetMinMaxInfo(MINMAXINFO* info) { KeepViewSize(*this, GetDialogView(), info); }

@@ -465,7 +465,10 @@ BOOL zafMDIFrame::OnQueryNewPalette() { return zafRealizeFramePalette(this); }
 
 void zafMDIFrame::OnPaletteChanged(CWnd* focus) { zafFramePaletteChanged(this, focus); }
 
-void zafMDIFrame::OnSettingChange(UINT, LPCSTR section)
+namespace {
+
+// Refreshes the system information, then tells every view of every document.
+void TellEveryView(UINT message, LPARAM lParam)
 {
     zafApplication* app = zafGetApplication();
     if (!app)
@@ -474,20 +477,17 @@ void zafMDIFrame::OnSettingChange(UINT, LPCSTR section)
     const zpArrayList& documents = app->GetDocumentList();
     for (uint16_t i = 0; i < documents.GetCount(); ++i)
         if (auto* doc = static_cast<zafDocument*>(documents.GetAt(i)))
-            doc->BroadcastToViews(WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(section));
+            doc->BroadcastToViews(message, 0, lParam);
 }
 
-void zafMDIFrame::OnSysColorChange()
+} // namespace
+
+void zafMDIFrame::OnSettingChange(UINT, LPCSTR section)
 {
-    zafApplication* app = zafGetApplication();
-    if (!app)
-        return;
-    app->GetSysInfo().Update();
-    const zpArrayList& documents = app->GetDocumentList();
-    for (uint16_t i = 0; i < documents.GetCount(); ++i)
-        if (auto* doc = static_cast<zafDocument*>(documents.GetAt(i)))
-            doc->BroadcastToViews(WM_SYSCOLORCHANGE, 0, 0);
+    TellEveryView(WM_SETTINGCHANGE, reinterpret_cast<LPARAM>(section));
 }
+
+void zafMDIFrame::OnSysColorChange() { TellEveryView(WM_SYSCOLORCHANGE, 0); }
 
 BOOL zafMDIFrame::OnQueryEndSession()
 {
