@@ -3,6 +3,8 @@
 
 #include "Platform/Gdi/GdiRender.h"
 #include "Src/Win/Af/AppFrame/afBarFrm.h"
+#include "Src/Win/Af/AppFrame/afResCtx.h"
+#include "Src/Win/Af/AppFrame/afSysInfo.h"
 
 using namespace afframe;
 
@@ -217,4 +219,11 @@ TEST_F(BarFrameTest, WithoutAViewOrMainWindowNoBar)
     zafBarFrame orphan(nullptr, TRUE, 1);
     EXPECT_FALSE(orphan.CreateBar(0, 0, CBRS_TOP, 300));
     EXPECT_EQ(orphan.m_hWnd, nullptr);
+}
+
+TEST_F(BarFrameTest, SizingCursorsAreFrameResources)
+{
+    zafEnsureFrameResources();
+    EXPECT_NE(zafSysInfo::LoadCursor(kafCursorSizeWE), nullptr);
+    EXPECT_NE(zafSysInfo::LoadCursor(kafCursorSizeNS), nullptr);
 }

@@ -319,3 +319,43 @@ TEST_F(MDIFrameTest, MovesAreBroadcastToRegisteredWindows)
     app->RemoveWindow(listener);
     listener->DestroyWindow();
 }
+
+TEST_F(MDIFrameTest, MenuControlAndTitleAndResizeMessages)
+{
+    zafMenu record(static_cast<uint16_t>(kViewMenu));
+    main->SendMessage(kafMenuControl, 0, reinterpret_cast<LPARAM>(&record));
+    EXPECT_EQ(FirstMenuTitle(), "&Form");
+    EXPECT_EQ(main->GetCurrentMenu(), record.m_hMenu);
+    main->SendMessage(kafMenuControl, 0, 0);
+    EXPECT_EQ(MenuShown(), main->GetDefaultMenu());
+
+    main->SetWindowText("something else");
+    main->SendMessage(kafTitleChanged, 0, 0);
+    EXPECT_EQ(fvplatform::Harness::Text(main->m_hWnd), "Payroll");
+
+    MenuDocument* doc = NewDocument("a.tax");
+    MenuView* view = OpenView(doc);
+    ASSERT_NE(view, nullptr);
+    HWND child = view->GetHostingFrame()->m_hWnd;
+    harness->StartRecording();
+    main->SendMessage(kafRequestResize, 0, 0);
+    auto seen = harness->StopRecording();
+    auto messages = fvplatform::Harness::MessagesOf(seen, child);
+    EXPECT_NE(std::find(messages.begin(), messages.end(), kafResizeChildren), messages.end());
+}
+
+TEST_F(MDIFrameTest, AViewThatKeepsTheFrameUserInterfaceChangesNothing)
+{
+    MenuDocument* doc = NewDocument("a.tax", kDocMenu);
+    MenuView* view = OpenView(doc);
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(FirstMenuTitle(), "&Employer");
+    MenuDocument* other = NewDocument("b.tax");
+    auto* keeper = new MenuView(other);
+    keeper->keepFrameUi = 1;
+    zpError e = 0;
+    other->CreateViewFrame(e, keeper, kafMDIChildFrame, nullptr, nullptr);
+    ASSERT_FALSE(e.IsError());
+    EXPECT_EQ(app->GetCurrentDocument(), other);
+    EXPECT_EQ(FirstMenuTitle(), "&Employer");
+}
