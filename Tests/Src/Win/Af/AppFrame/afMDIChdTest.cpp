@@ -105,7 +105,8 @@ TEST_F(ChildFrameTest, ActivationTellsTheMainFrameWithTheViewsRecord)
     MenuDocument* doc = NewDocument("a.tax");
     auto* view = new MenuView(doc);
     zpError e = 0;
-    ASSERT_FALSE(recorder->CreateViewFrame(e, view, kafMDIChildFrame, CFrameWnd::rectDefault).IsError());
+    doc->CreateViewFrame(e, view, kafMDIChildFrame, nullptr, recorder);
+    ASSERT_FALSE(e.IsError());
     bool activated = false;
     for (const auto& n : recorder->notices)
         if (n.activate == 1 && n.view == view && n.document == doc && n.force == 0)
