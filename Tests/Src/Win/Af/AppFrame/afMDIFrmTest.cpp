@@ -359,3 +359,30 @@ TEST_F(MDIFrameTest, AViewThatKeepsTheFrameUserInterfaceChangesNothing)
     EXPECT_EQ(app->GetCurrentDocument(), other);
     EXPECT_EQ(FirstMenuTitle(), "&Employer");
 }
+
+TEST_F(MDIFrameTest, IdleDialogsHearItAndTheSessionEndCloses)
+{
+    class Listener : public CWnd {
+    public:
+        LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+        {
+            if (message == kafDialogIdle)
+                ++idle;
+            return CWnd::WindowProc(message, wParam, lParam);
+        }
+        int idle = 0;
+    } dialog;
+    ASSERT_TRUE(dialog.CreateEx(0, "AfxWnd", "dialog", WS_POPUP, CRect(0, 0, 10, 10), main, 0));
+    main->SendMessage(WM_ENTERIDLE, MSGF_DIALOGBOX, reinterpret_cast<LPARAM>(dialog.m_hWnd));
+    main->SendMessage(WM_ENTERIDLE, MSGF_MENU, reinterpret_cast<LPARAM>(dialog.m_hWnd));
+    EXPECT_EQ(dialog.idle, 1);
+    dialog.DestroyWindow();
+
+    MenuDocument* doc = NewDocument("a.tax");
+    ASSERT_NE(OpenView(doc), nullptr);
+    HWND frame = main->m_hWnd;
+    main->SendMessage(WM_ENDSESSION, TRUE, 0);
+    EXPECT_EQ(app->GetDocumentList().GetCount(), 0);
+    EXPECT_FALSE(::IsWindow(frame));
+    EXPECT_EQ(app->m_pMainWnd, nullptr);
+}
