@@ -314,8 +314,14 @@ public:
     void DrawMenuBar() { ::DrawMenuBar(m_hWnd); }
     int MessageBox(LPCSTR text, LPCSTR caption = nullptr, UINT type = MB_OK);
     // Lays out the control bars with ids first..last and gives the rest to the pane leftOver.
+    // Lays out the visible control bars (AfxBars.h) with ids first..last
+    // along their edges and gives the rest to the pane leftOver; with
+    // reposQuery nothing moves and param receives what is left.
     void RepositionBars(UINT first, UINT last, UINT leftOver, UINT flags = 0, LPRECT param = nullptr,
                         LPCRECT clientRect = nullptr, BOOL stretch = TRUE);
+    enum AdjustType { adjustBorder = 0, adjustOutside = 1 };
+    // Grows a client rectangle to the window rectangle around it.
+    virtual void CalcWindowRect(LPRECT clientRect, UINT adjustType = adjustBorder);
     void UpdateDialogControls(CCmdTarget* target, BOOL disableIfNoHandler);
 
     // ---- Default handlers (each processes the message the default way) ----
@@ -463,6 +469,7 @@ public:
     void OnAppExit() {}
 
     BOOL m_bAutoMenuEnable = TRUE;
+    BOOL m_bHelpMode = FALSE; // context-help mode: the next click asks for help
     HMENU m_hMenuDefault = nullptr;
     HACCEL m_hAccelTable = nullptr;
     UINT m_nIDHelp = 0;

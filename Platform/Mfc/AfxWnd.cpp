@@ -763,29 +763,6 @@ int CWnd::MessageBox(LPCSTR text, LPCSTR caption, UINT type)
     return ::MessageBoxA(m_hWnd, text, caption ? caption : AfxGetAppName(), type);
 }
 
-void CWnd::RepositionBars(UINT, UINT, UINT leftOver, UINT, LPRECT param, LPCRECT clientRect, BOOL)
-{
-    RECT r;
-    if (clientRect)
-        r = *clientRect;
-    else
-        ::GetClientRect(m_hWnd, &r);
-    if (param) {
-        *param = r;
-        return;
-    }
-    HWND pane = ::GetDlgItem(m_hWnd, static_cast<int>(leftOver));
-    if (pane) {
-        RECT current;
-        ::GetWindowRect(pane, &current);
-        POINT tl{current.left, current.top};
-        ::ScreenToClient(m_hWnd, &tl);
-        if (tl.x != r.left || tl.y != r.top || current.right - current.left != r.right - r.left ||
-            current.bottom - current.top != r.bottom - r.top)
-            ::MoveWindow(pane, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
-    }
-}
-
 int CWnd::GetScrollLimit(int bar) const
 {
     SCROLLINFO info{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE, 0, 0, 0, 0, 0};

@@ -475,7 +475,7 @@ std::vector<BYTE> BuildDialogTemplate(const DialogSpec& spec)
     }
     w.Word(static_cast<WORD>(spec.items.size()));
     w.Short(spec.x), w.Short(spec.y), w.Short(spec.cx), w.Short(spec.cy);
-    w.Word(0); // no menu
+    w.TextOrOrdinal(spec.menuName, spec.menuId); // empty: no menu
     w.Word(0); // the dialog class
     w.Text(spec.caption);
     if (style & DS_SETFONT) {
@@ -553,6 +553,18 @@ std::vector<BYTE> BuildMenuTemplate(const std::vector<MenuItemSpec>& items)
     } else {
         WriteMenuItems(w, items);
     }
+    return w.Bytes();
+}
+
+std::vector<BYTE> BuildToolBarResource(WORD imageWidth, WORD imageHeight, const std::vector<WORD>& ids)
+{
+    ResourceWriter w;
+    w.Word(1);
+    w.Word(imageWidth);
+    w.Word(imageHeight);
+    w.Word(static_cast<WORD>(ids.size()));
+    for (WORD id : ids)
+        w.Word(id);
     return w.Bytes();
 }
 

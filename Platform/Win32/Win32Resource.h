@@ -127,6 +127,8 @@ struct DialogSpec {
     WORD fontSize = 8;
     WORD fontWeight = 400; // extended layout only
     bool extended = false; // write the extended layout (DLGTEMPLATEEX)
+    std::string menuName; // the menu by name, or
+    int menuId = -1;      // by ordinal when there is no name (none when negative)
     std::vector<DialogItemSpec> items;
 };
 std::vector<BYTE> BuildDialogTemplate(const DialogSpec& spec);
@@ -139,5 +141,8 @@ struct MenuItemSpec {
 };
 std::vector<BYTE> BuildMenuTemplate(const std::vector<MenuItemSpec>& items);
 std::vector<BYTE> BuildAcceleratorTable(const std::vector<ACCEL>& entries);
+// A TOOLBAR resource (type 241): version 1, the image width and height, the
+// button count and the button ids (0 for a separator).
+std::vector<BYTE> BuildToolBarResource(WORD imageWidth, WORD imageHeight, const std::vector<WORD>& ids);
 
 } // namespace fvplatform

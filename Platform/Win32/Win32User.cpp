@@ -369,7 +369,24 @@ RECT NonClientInsets(const Window* w)
         r.right += 16;
     if (w->style & WS_HSCROLL)
         r.bottom += 16;
+    r.left += w->ncExtra.left;
+    r.top += w->ncExtra.top;
+    r.right += w->ncExtra.right;
+    r.bottom += w->ncExtra.bottom;
     return r;
+}
+
+// Asks the window how much of its rectangle it keeps for itself beyond its
+// style's frame (WM_NCCALCSIZE shrinks the proposed rectangle).
+void RecalcNonClient(Window* w)
+{
+    RECT calc = w->rect;
+    HWND hwnd = w->handle;
+    Send(w, WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&calc));
+    if (!Find(hwnd))
+        return;
+    w->ncExtra = RECT{std::max<LONG>(0, calc.left - w->rect.left), std::max<LONG>(0, calc.top - w->rect.top),
+                      std::max<LONG>(0, w->rect.right - calc.right), std::max<LONG>(0, w->rect.bottom - calc.bottom)};
 }
 
 RECT ClientRectOf(const Window* w)
@@ -624,8 +641,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
         }
         return nullptr;
     }
-    RECT calc = w->rect;
-    Send(w, WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&calc));
+    RecalcNonClient(w);
     if (!Find(hwnd))
         return nullptr;
     if (Send(w, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
@@ -846,6 +862,11 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     bool wasVisible = (w->style & WS_VISIBLE) != 0;
     if (!(pos.flags & SWP_NOMOVE) || !(pos.flags & SWP_NOSIZE))
         w->rect = {pos.x, pos.y, pos.x + std::max(0, pos.cx), pos.y + std::max(0, pos.cy)};
+    if (pos.flags & SWP_FRAMECHANGED) {
+        RecalcNonClient(w);
+        if (!Find(hwnd))
+            return FALSE;
+    }
     if (pos.flags & SWP_SHOWWINDOW)
         w->style |= WS_VISIBLE;
     if (pos.flags & SWP_HIDEWINDOW)

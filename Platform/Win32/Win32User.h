@@ -399,6 +399,10 @@ struct ACCEL {
 #define HTMENU 5
 #define HTHSCROLL 6
 #define HTVSCROLL 7
+#define HTLEFT 10
+#define HTRIGHT 11
+#define HTTOP 12
+#define HTBOTTOM 15
 #define HTBORDER 18
 
 #define MK_LBUTTON 0x0001u
@@ -1088,6 +1092,10 @@ int GetSystemMetrics(int index);
 BOOL SystemParametersInfoA(UINT action, UINT param, LPVOID data, UINT winIni);
 DWORD GetSysColor(int index);
 BOOL MessageBeep(UINT type);
+namespace fvplatform {
+// The beeps since the last call, in order (their types); tests hear them here.
+std::vector<UINT> TakeBeeps();
+} // namespace fvplatform
 
 // ---- Rectangles -------------------------------------------------------------------------------
 

@@ -77,6 +77,7 @@ struct Window {
     std::vector<BYTE> extra;
     HMENU menu = nullptr;
     HANDLE font = nullptr;
+    RECT ncExtra{}; // the non-client band the window's WM_NCCALCSIZE took beyond its style's frame
     bool destroying = false;
     bool needPaint = false;
     bool needErase = false;

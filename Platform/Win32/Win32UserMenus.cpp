@@ -607,7 +607,28 @@ DWORD GetSysColor(int index)
     return kColors[index];
 }
 
-BOOL MessageBeep(UINT) { return TRUE; }
+namespace {
+std::vector<UINT>& Beeps()
+{
+    static std::vector<UINT> beeps;
+    return beeps;
+}
+} // namespace
+
+BOOL MessageBeep(UINT type)
+{
+    Beeps().push_back(type);
+    return TRUE;
+}
+
+namespace fvplatform {
+std::vector<UINT> TakeBeeps()
+{
+    std::vector<UINT> heard;
+    heard.swap(Beeps());
+    return heard;
+}
+} // namespace fvplatform
 
 // ---- Rectangles ----
 

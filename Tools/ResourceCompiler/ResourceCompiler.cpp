@@ -387,6 +387,8 @@ private:
             Menu(r);
         else if (type == "ACCELERATORS")
             Accelerators(r);
+        else if (type == "TOOLBAR")
+            ToolBar(r);
         else if (type == "BITMAP" || type == "ICON" || type == "CURSOR")
             File(r, type);
         else
@@ -691,6 +693,40 @@ private:
         if (entries.empty())
             Fail(Peek().line, "empty accelerator table");
         auto bytes = fvplatform::BuildAcceleratorTable(entries);
+        r.data.assign(bytes.begin(), bytes.end());
+    }
+
+    // TOOLBAR width, height BEGIN BUTTON id | SEPARATOR ... END
+    void ToolBar(CompiledResource& r)
+    {
+        r.typeOrdinal = 241;
+        int line = Peek().line;
+        long width = Expression();
+        Comma();
+        long height = Expression();
+        if (width <= 0 || width > 0xFFFF || height <= 0 || height > 0xFFFF)
+            Fail(line, "bad toolbar image size");
+        std::vector<WORD> ids;
+        Begin();
+        while (!IsEndBlock()) {
+            if (Peek().kind == Token::kEnd)
+                Fail(Peek().line, "TOOLBAR without END");
+            int itemLine = Peek().line;
+            if (IsIdent("BUTTON")) {
+                Take();
+                long id = Expression();
+                if (id <= 0 || id > 0xFFFF)
+                    Fail(itemLine, "toolbar button id out of range");
+                ids.push_back(static_cast<WORD>(id));
+            } else if (IsIdent("SEPARATOR")) {
+                Take();
+                ids.push_back(0);
+            } else {
+                Fail(itemLine, "expected BUTTON or SEPARATOR");
+            }
+        }
+        Take();
+        auto bytes = fvplatform::BuildToolBarResource(static_cast<WORD>(width), static_cast<WORD>(height), ids);
         r.data.assign(bytes.begin(), bytes.end());
     }
 

@@ -69,7 +69,24 @@ BOOL zafView::DestroyWindow()
     return CView::DestroyWindow();
 }
 
-int zafView::OnActivateView(uint16_t activate)
+LRESULT zafView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    LRESULT result = CView::WindowProc(message, wParam, lParam);
+    if (message == WM_CREATE && result == -1)
+        mCreateFailed = true;
+    return result;
+}
+
+void zafView::PostNcDestroy()
+{
+    if (mCreateFailed) {
+        mCreateFailed = false;
+        return;
+    }
+    CView::PostNcDestroy();
+}
+
+LRESULT zafView::OnActivateView(uint16_t activate)
 {
     if (mDocument)
         mDocument->SetActiveView(activate ? this : nullptr);

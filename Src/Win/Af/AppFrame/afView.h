@@ -42,12 +42,16 @@ public:
     BOOL OnCreateAggregates() override;
     // Destroys the hosting frame instead when there is one.
     BOOL DestroyWindow() override;
+    // A view whose window could not be created stays with whoever made it.
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void PostNcDestroy() override;
     void OnDraw(CDC*) override {}
     virtual void OnPrint(CDC*, void*) {}
 
     // ---- own operations ----
     using CView::OnActivateView;
-    virtual int OnActivateView(uint16_t activate);
+    // The answer is the view's menu record (a zafMenu*) or 0.
+    virtual LRESULT OnActivateView(uint16_t activate);
     virtual int QueryHook() { return 0; }
     // 4: the title to the parent (2028); 1: repaint the whole client area.
     virtual void Refresh(uint8_t flags);
@@ -85,4 +89,5 @@ private:
     zafDocument* mDocument;
     IUnknown* mInner = nullptr;
     CWnd* mHostFrame = nullptr;
+    bool mCreateFailed = false;
 };

@@ -158,9 +158,12 @@ TEST_F(AppFixture, ViewFramesAndInterfaces)
     EXPECT_EQ(view->CreateFrame(2), nullptr);
     CFrameWnd* child = view->CreateFrame(kafMDIChildFrame);
     ASSERT_NE(dynamic_cast<zafMDIChildFrame*>(child), nullptr);
+    // A frame owns its view: keep this one for the rest of the test.
+    static_cast<zafMDIChildFrame*>(child)->ForgetView();
     delete child;
     CFrameWnd* popup = view->CreateFrame(kafPopupFrame);
     ASSERT_NE(dynamic_cast<zafPopupFrame*>(popup), nullptr);
+    static_cast<zafPopupFrame*>(popup)->ForgetClient();
     delete popup;
 
     IAFView* iview = nullptr;
