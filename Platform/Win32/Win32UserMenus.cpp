@@ -607,7 +607,24 @@ DWORD GetSysColor(int index)
     return kColors[index];
 }
 
-BOOL MessageBeep(UINT) { return TRUE; }
+namespace {
+std::vector<UINT>& Beeps()
+{
+    static auto* beeps = new std::vector<UINT>;
+    return *beeps;
+}
+} // namespace
+
+BOOL MessageBeep(UINT type)
+{
+    // There is no speaker; a test hears the beep in the record.
+    if (Beeps().size() < 4096)
+        Beeps().push_back(type);
+    return TRUE;
+}
+
+const std::vector<UINT>& fvplatform::BeepsHeard() { return Beeps(); }
+void fvplatform::ClearBeeps() { Beeps().clear(); }
 
 // ---- Rectangles ----
 
