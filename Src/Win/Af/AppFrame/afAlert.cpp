@@ -166,6 +166,12 @@ int zafAlert::DoModal(CWnd* parent)
     return result;
 }
 
+zafString zafLoadFrameString(uint16_t id)
+{
+    FrameStrings frame;
+    return Load(id);
+}
+
 HICON zafLoadAppIcon(LPCSTR name) { return ::LoadIconA(AfxGetResourceHandle(), name); }
 
 void zafSetAlertDialogFactory(zafAlertDialogFactory factory) { gFactory = factory; }

@@ -122,6 +122,9 @@ private:
 using zafAlertDialogFactory = CDialog* (*)(zafErrorAlert* alert, CWnd* parent);
 void zafSetAlertDialogFactory(zafAlertDialogFactory factory);
 
+// A string of the frame's own resources, whatever module is current.
+zafString zafLoadFrameString(uint16_t id);
+
 // An icon of the current resource module.
 HICON zafLoadAppIcon(LPCSTR name);
 
