@@ -155,6 +155,10 @@ INT_PTR zafFileDialog::DoModal(bool restoreDirectory, const char* proposedPath)
         ::SetCurrentDirectoryA(directory);
     }
     gRememberedHook = nullptr;
+    // After Cancel the buffer may hold the size the names would have needed,
+    // which is no name to walk.
+    if (answer != IDOK && m_ofn.lpstrFile)
+        m_ofn.lpstrFile[0] = '\0';
     if (multiple)
         RestartNames();
     return answer;
