@@ -245,10 +245,8 @@ bool zafFileIO::SaveAs(zpError& result, zafDocument* document)
     return WriteFile(result, document);
 }
 
-bool zafFileIO::PromptFileName(zpError& result, zpString& name, bool openDialog, bool restoreDirectory)
+zafFileDialog* zafFileIO::MakeFileDialog(zpError& result, bool openDialog)
 {
-    if (result.IsError())
-        return false;
     zafString filter, extension;
     if (mFilterId == kafNoStringId || mExtensionId == kafNoStringId) {
         filter = mFilterText;
@@ -259,10 +257,18 @@ bool zafFileIO::PromptFileName(zpError& result, zpString& name, bool openDialog,
     }
     zafFileDialog* dialog = CreateFileDialog(openDialog, filter.GetText(), extension.GetText(),
                                              GetDialogTitleId(openDialog), mDialogFlags);
-    if (!dialog) {
+    if (!dialog)
         result = 3;
+    return dialog;
+}
+
+bool zafFileIO::PromptFileName(zpError& result, zpString& name, bool openDialog, bool restoreDirectory)
+{
+    if (result.IsError())
         return false;
-    }
+    zafFileDialog* dialog = MakeFileDialog(result, openDialog);
+    if (!dialog)
+        return false;
     bool restore = restoreDirectory || (mDialogFlags & OFN_NOCHANGEDIR);
     INT_PTR answer = dialog->DoModal(restore, name.IsEmpty() ? nullptr : name.GetText());
     bool chosen = false;
@@ -372,20 +378,9 @@ bool zafFileIO::Open(zpError& result, zafDocument*& document, const char* path)
 
 bool zafFileIO::OpenMultiple(zpError& result, zafDocument* replaced)
 {
-    zafString filter, extension;
-    if (mFilterId == kafNoStringId || mExtensionId == kafNoStringId) {
-        filter = mFilterText;
-        extension = mExtensionText;
-    } else {
-        filter = LoadText(mFilterId);
-        extension = LoadText(mExtensionId);
-    }
-    zafFileDialog* dialog =
-        CreateFileDialog(TRUE, filter.GetText(), extension.GetText(), GetDialogTitleId(true), mDialogFlags);
-    if (!dialog) {
-        result = 3;
+    zafFileDialog* dialog = MakeFileDialog(result, true);
+    if (!dialog)
         return false;
-    }
     if (dialog->DoModal((mDialogFlags & OFN_NOCHANGEDIR) != 0, nullptr) != IDOK) {
         delete dialog;
         return false;

@@ -93,6 +93,8 @@ public:
 
 private:
     zafString LoadText(uint16_t id) const;
+    // The dialog for opening or saving with this command's texts; 3 when it cannot be made.
+    zafFileDialog* MakeFileDialog(zpError& result, bool openDialog);
     void DeleteTemporary(const char* temporary);
 
     uint32_t mBusy = 0;

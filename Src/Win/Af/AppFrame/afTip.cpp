@@ -290,16 +290,8 @@ LRESULT zafPopupTip::OnTick(WPARAM, LPARAM)
             ScheduleTick();
         return 0;
     }
-    if (mShown) {
-        ShowWindow(SW_HIDE);
-        zafTipRecord* shown = mShown;
-        mShown = nullptr;
-        if (shown->flags & kafTipOnce)
-            Destroy(shown);
-    }
-    delete mCurrentText;
-    mCurrentText = nullptr;
-    mHideDeadline = 0;
+    // The owner cannot be used: whatever shows goes, a message tip too.
+    Hide(true);
     return 0;
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Src/Win/Af/AppFrame/afDialog.h"
 #include "Src/Win/Af/AppFrame/afResCtx.h"
 #include "Src/Win/Af/AppFrame/afTip.h"
@@ -214,6 +216,25 @@ TEST_F(DialogTest, IdleMessageRunsOnIdle)
     });
     EXPECT_EQ(dialog.DoModal(), IDOK);
     EXPECT_EQ(dialog.idle, 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DialogTest, PaletteMessagesWithoutAPalette)
+{
+    zafDialog* holder = nullptr;
+    auto* dialog = new zafDialog(kDialogId);
+    ASSERT_TRUE(dialog->RunModeless(&holder, nullptr));
+    EXPECT_EQ(dialog->SendMessage(WM_QUERYNEWPALETTE), FALSE);
+    // This dialog changed the palette: the main window is redrawn at once, children too.
+    main->ValidateRect(nullptr);
+    harness->StartRecording();
+    dialog->SendMessage(WM_PALETTECHANGED, reinterpret_cast<WPARAM>(dialog->m_hWnd));
+    auto seen = fvplatform::Harness::MessagesOf(harness->StopRecording(), main->m_hWnd);
+    EXPECT_NE(std::find(seen.begin(), seen.end(), UINT(WM_PAINT)), seen.end());
+    dialog->DestroyWindow();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Src/Win/Af/AppFrame/afDialog.h"
+#include "Src/Win/Af/AppFrame/afResCtx.h"
 #include "Src/Win/Af/AppFrame/afTip.h"
 #include "Tests/Src/Win/Af/AppFrame/afTestApp.h"
 #include "Tests/Src/Win/Af/AppFrame/afTestDialog.h"
@@ -284,6 +285,51 @@ TEST_F(HostTest, DialogsHostTheirControlsAndMDIFramesThoseOfTheirChildren)
     view.DestroyWindow();
     lone.DestroyWindow();
     frame->DestroyWindow();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TipTest, ATipOfAStringResourceLoadsItWhenShown)
+{
+    zafEnsureFrameResources();
+    zafPopupTip::RegisterTip(&control, 9002, nullptr, 0xFFFF, kafTipWrap, nullptr, 500);
+    ASSERT_EQ(tips->GetTipCount(), 1);
+    EXPECT_EQ(tips->GetTip(0)->stringId, 9002);
+    EXPECT_EQ(tips->GetTip(0)->text, nullptr);
+    MoveTo(20, 20);
+    harness->Advance(600);
+    ASSERT_TRUE(TipVisible());
+    EXPECT_STREQ(tips->GetCurrentText()->GetText(), "untitled.tax");
+
+    // A string that is not there shows nothing.
+    zafPopupTip::RegisterTip(&control, 4321, nullptr, 0xFFFF, kafTipWrap, nullptr, 500);
+    MoveTo(25, 25);
+    harness->Advance(600);
+    EXPECT_EQ(tips->GetShownRecord(), nullptr);
+}
+
+class ModalTipTest : public aftest::AppFixture {};
+
+TEST_F(ModalTipTest, InAModalDialogTheApplicationsFilterRelaysInputToTheTips)
+{
+    aftest::RegisterTestDialog(kDialogId, "Modal");
+    zafDialog dialog(kDialogId);
+    bool shown = false;
+    harness->ScriptModal([&](HWND window) {
+        HWND list = ::GetDlgItem(window, aftest::kListId);
+        zafPopupTip::RegisterTip(CWnd::FromHandle(list), 0, nullptr, 0xFFFF, kafTipWrap, new zpString("A list"), 500);
+        POINT at{5, 5};
+        ::ClientToScreen(list, &at);
+        fvplatform::SetCursorPoint(at);
+        ::PostMessageA(list, WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+        harness->Advance(600);
+        shown = dialog.GetTipManager()->GetShownRecord() != nullptr;
+        harness->ClickItem(window, IDOK);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_TRUE(shown);
 }
 
 } // namespace
