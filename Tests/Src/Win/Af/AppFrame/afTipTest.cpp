@@ -211,6 +211,20 @@ TEST_F(TipTest, ATipThatWouldPassTheWorkAreaGoesAboveTheHotRectangle)
     EXPECT_EQ(TipRect().left, window.left);
 }
 
+TEST_F(TipTest, ATipStaysInsideTheRightEdgeOfTheWorkArea)
+{
+    CRect work = zafSysInfo::GetWorkArea();
+    dialog->MoveWindow(work.right - 200, 100, 500, 400);
+    zafPopupTip::RegisterTip(&control, 0, nullptr, kafMessageTipId, kafTipWrap, new zpString("At the edge"), 0);
+    ASSERT_EQ(tips->ShowNow(control.m_hWnd, kafMessageTipId), 1);
+    EXPECT_EQ(TipRect().right, work.right * ::GetSystemMetrics(SM_CMONITORS) - 34);
+    // A tip with a position of its own goes there as it is.
+    POINT own{3, 4};
+    zafPopupTip::RegisterTip(&control, 0, nullptr, 2, kafTipWrap, new zpString("Here"), 0, &own);
+    ASSERT_EQ(tips->ShowNow(control.m_hWnd, 2), 1);
+    EXPECT_EQ(TipRect().TopLeft(), CPoint(3, 4));
+}
+
 TEST_F(TipTest, RegisteringAllTipsFirstRemovesTheControlsTips)
 {
     zafPopupTip::RegisterTip(&control, 0, nullptr, 1, kafTipWrap, new zpString("one"), 500);
