@@ -182,7 +182,9 @@ public:
     {
         if (index < 0 || count < 0 || index + count > GetSize())
             AfxThrowInvalidArgException();
-        m_items.erase(m_items.begin() + index, m_items.begin() + index + count);
+        for (size_t to = static_cast<size_t>(index), from = to + static_cast<size_t>(count); from < m_items.size();)
+            m_items[to++] = m_items[from++];
+        m_items.resize(m_items.size() - static_cast<size_t>(count));
     }
     void RemoveAll() { m_items.clear(); }
     T* GetData() { return m_items.empty() ? nullptr : m_items.data(); }
