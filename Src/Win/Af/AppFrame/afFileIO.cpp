@@ -339,17 +339,20 @@ bool zafFileIO::CloseDocument(zpError& result, zafDocument* document, zafDocumen
     return CloseReplaced(result, document, successor);
 }
 
+bool zafFileIO::AskToReplace(zpError& result, zafDocument*& current)
+{
+    current = mReplaceCurrent ? GetCurrentDocument(result) : nullptr;
+    return !current || SaveModified(result, current);
+}
+
 bool zafFileIO::Open(zpError& result, zafDocument*& document, const char* path)
 {
     document = nullptr;
     if (result.IsError())
         return false;
     zafDocument* current = nullptr;
-    if (mReplaceCurrent) {
-        current = GetCurrentDocument(result);
-        if (current && !SaveModified(result, current))
-            return false;
-    }
+    if (!AskToReplace(result, current))
+        return false;
     zpString chosen;
     if (!path) {
         if (mDialogFlags & OFN_ALLOWMULTISELECT)
@@ -417,11 +420,8 @@ bool zafFileIO::NewDocument(zpError& result, zafDocument*& document, const char*
     if (result.IsError())
         return false;
     zafDocument* current = nullptr;
-    if (mReplaceCurrent) {
-        current = GetCurrentDocument(result);
-        if (current && !SaveModified(result, current))
-            return false;
-    }
+    if (!AskToReplace(result, current))
+        return false;
     zpString untitled;
     GetUntitledName(untitled);
     zafDocument* created = CreateDocument(result, untitled.GetText(), 0);

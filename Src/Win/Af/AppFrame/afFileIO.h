@@ -93,6 +93,9 @@ public:
 
 private:
     zafString LoadText(uint16_t id) const;
+    // With replace-current: the current document (or none), asked to save;
+    // false when it must stay.
+    bool AskToReplace(zpError& result, zafDocument*& current);
     // The dialog for opening or saving with this command's texts; 3 when it cannot be made.
     zafFileDialog* MakeFileDialog(zpError& result, bool openDialog);
     void DeleteTemporary(const char* temporary);
