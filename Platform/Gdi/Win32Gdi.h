@@ -729,6 +729,11 @@ struct ICONINFO {
     HBITMAP hbmColor;
 };
 BOOL GetIconInfo(HICON icon, ICONINFO* info);
+// Icons carry no pictures here: an icon draws as a framed 32 x 32 square,
+// coloured by the standard icon it is (red for IDI_HAND, blue for
+// IDI_QUESTION and IDI_ASTERISK, yellow for IDI_EXCLAMATION, grey otherwise),
+// so that its place shows in an image of the window.
+BOOL DrawIcon(HDC dc, int x, int y, HICON icon);
 
 namespace fvplatform {
 

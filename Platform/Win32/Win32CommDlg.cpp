@@ -10,6 +10,12 @@
 namespace fvplatform {
 namespace {
 
+std::string& LastEditText()
+{
+    static std::string* text = new std::string;
+    return *text;
+}
+
 FileDialogHook& Hook()
 {
     static FileDialogHook* hook = new FileDialogHook;
@@ -43,7 +49,8 @@ public:
                             reinterpret_cast<HMENU>(static_cast<ULONG_PTR>(id)), nullptr, nullptr);
         };
         child("EDIT", edt1, 0);
-        child("LISTBOX", lst1, LBS_NOTIFY);
+        bool multiple = (ofn.Flags & OFN_ALLOWMULTISELECT) && !(ofn.Flags & OFN_EXPLORER);
+        child("LISTBOX", lst1, LBS_NOTIFY | (multiple ? LBS_EXTENDEDSEL : 0));
         child("BUTTON", IDOK, BS_DEFPUSHBUTTON);
         child("BUTTON", IDCANCEL, 0);
         Call(WM_INITDIALOG, 0, reinterpret_cast<LPARAM>(&ofn_));
@@ -55,13 +62,32 @@ public:
             DestroyWindow(dialog_);
         }
     }
-    // Puts the chosen names where the user would have typed them and presses
-    // OK; false when the hook kept the dialog open.
+    // Selects the names in the file list one by one, as a user picking files
+    // would; the hook hears each selection change.
+    void SelectInList(const std::vector<std::string>& names)
+    {
+        if (!dialog_ || !IsWindow(dialog_))
+            return;
+        HWND list = GetDlgItem(dialog_, lst1);
+        SendMessageA(list, LB_RESETCONTENT, 0, 0);
+        for (const std::string& name : names)
+            SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
+        for (size_t i = 0; i < names.size(); ++i) {
+            SendMessageA(list, LB_SETSEL, TRUE, static_cast<LPARAM>(i));
+            Call(WM_COMMAND, MAKEWPARAM(lst1, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+        }
+        fromList_ = true;
+    }
+    // Puts the chosen names where the user would have typed them (unless the
+    // list selection put them there) and presses OK; false when the hook
+    // kept the dialog open.
     bool Accept(const std::string& typed)
     {
         if (!dialog_ || !IsWindow(dialog_))
             return true;
-        SetDlgItemTextA(dialog_, edt1, typed.c_str());
+        if (!fromList_)
+            SetDlgItemTextA(dialog_, edt1, typed.c_str());
+        LastEditText() = WindowText(GetDlgItem(dialog_, edt1));
         HWND ok = GetDlgItem(dialog_, IDOK);
         return Call(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(ok)) == 0;
     }
@@ -73,6 +99,7 @@ private:
     }
     OPENFILENAMEA& ofn_;
     HWND dialog_ = nullptr;
+    bool fromList_ = false;
 };
 
 // Writes the chosen paths into the caller's buffers; false (with the
@@ -156,6 +183,10 @@ BOOL RunFileDialog(LPOPENFILENAMEA ofn, bool save)
     // runs out eventually and cancels.
     for (int round = 0; round < 64 && hook; ++round) {
         FileDialogAnswer answer = hook(request);
+        if (answer.error) {
+            print::SetCommonDialogError(answer.error);
+            return FALSE;
+        }
         if (answer.paths.empty())
             return FALSE;
         bool must = !save && (ofn->Flags & OFN_FILEMUSTEXIST);
@@ -167,6 +198,13 @@ BOOL RunFileDialog(LPOPENFILENAMEA ofn, bool save)
         std::string typed;
         for (const std::string& p : answer.paths)
             typed += (typed.empty() ? "" : " ") + p.substr(answer.paths.size() > 1 ? LastSeparator(p) : 0);
+        if (hookDialog && answer.paths.size() > 1 && (ofn->Flags & OFN_ALLOWMULTISELECT) &&
+            !(ofn->Flags & OFN_EXPLORER)) {
+            std::vector<std::string> names;
+            for (const std::string& p : answer.paths)
+                names.push_back(p.substr(LastSeparator(p)));
+            hookDialog->SelectInList(names);
+        }
         if (hookDialog && !hookDialog->Accept(typed))
             continue;
         if (answer.filterIndex)
@@ -177,6 +215,8 @@ BOOL RunFileDialog(LPOPENFILENAMEA ofn, bool save)
 }
 
 } // namespace
+
+std::string LastFileNameEditText() { return LastEditText(); }
 
 FileDialogHook SetFileDialogHook(FileDialogHook hook)
 {

@@ -108,10 +108,17 @@ struct FileDialogRequest {
 struct FileDialogAnswer {
     std::vector<std::string> paths;
     DWORD filterIndex = 0; // 0 keeps the caller's
+    DWORD error = 0;       // the dialog fails with this extended error (FNERR_...)
 };
 
 using FileDialogHook = std::function<FileDialogAnswer(const FileDialogRequest& request)>;
 FileDialogHook SetFileDialogHook(FileDialogHook hook);
+
+// What the file-name edit control held when OK was last pressed in a dialog
+// with a hook procedure. With a multiple selection in the dialog without the
+// Explorer look the names are picked in the file list (the hook hears each
+// selection change) and the edit keeps what the hook put there.
+std::string LastFileNameEditText();
 
 // The filter list of a dialog: pairs of zero-ended texts, ended by an empty one.
 std::vector<std::pair<std::string, std::string>> ParseFilter(LPCSTR filter);
@@ -129,6 +136,8 @@ public:
     void AnswerFile(const std::string& path) { files_.push_back({{path}, 0}); }
     void AnswerFiles(const std::vector<std::string>& paths) { files_.push_back({paths, 0}); }
     void CancelFile() { files_.push_back({}); }
+    // The dialog ends as Cancel with that extended error (say FNERR_INVALIDFILENAME).
+    void FailFile(DWORD error) { files_.push_back({{}, 0, error}); }
     // The action fills the dialog's fields and answers OK (TRUE) or Cancel.
     void AnswerPrint(std::function<BOOL(PRINTDLGA& pd)> action) { prints_.push_back(std::move(action)); }
     void CancelPrint()

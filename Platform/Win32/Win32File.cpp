@@ -297,8 +297,13 @@ FILE* OpenWithShare(const char* path, const char* mode, int shareFlag)
     std::string host;
     if (!MapHost(path, host))
         return nullptr;
+    // "x" with "w": the file must not exist yet (created private, never
+    // through a link), as C11's exclusive mode.
+    bool exclusive = base == 'w' && std::strchr(mode, 'x') != nullptr;
+    if (exclusive)
+        flags |= O_EXCL | O_NOFOLLOW;
     // Opened without truncation: a refused open must leave the file as it was.
-    int fd = ::open(host.c_str(), flags | O_CLOEXEC, 0666);
+    int fd = ::open(host.c_str(), flags | O_CLOEXEC, exclusive ? 0600 : 0666);
     if (fd < 0) {
         SetErrorForPath(errno, host);
         return nullptr;

@@ -92,6 +92,7 @@ std::string ToFrameworkPath(const std::string& hostPath);
 
 // fopen: mode is the run-time's text ("r", "w+b", "at", ...); a plain open
 // requests no share mode but is refused by the deny modes of other opens.
+// "wx" (and "wbx", "w+x") creates the file only when it does not exist, 0600.
 FILE* CrtOpen(const char* path, const char* mode);
 // _fsopen with a share flag (kShareDeny...).
 FILE* CrtOpenShared(const char* path, const char* mode, int shareFlag);

@@ -102,7 +102,9 @@ DWORD GetFileAttributesA(LPCSTR path)
         return INVALID_FILE_ATTRIBUTES;
     }
     DWORD attributes = S_ISDIR(st.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : 0;
-    if (::access(host.c_str(), W_OK) != 0)
+    // Read-only is the file's own mark (no write bit at all), whoever asks,
+    // root included; a file the caller may not write reads as read-only too.
+    if ((st.st_mode & 0222) == 0 || ::access(host.c_str(), W_OK) != 0)
         attributes |= FILE_ATTRIBUTE_READONLY;
     // Hidden (2) and system (4) live in an extended attribute (see Win32Folders.h).
     char extra = 0;

@@ -588,6 +588,8 @@ struct ACCEL {
 #define SS_BLACKFRAME 0x00000007L
 #define SS_GRAYFRAME 0x00000008L
 #define SS_WHITEFRAME 0x00000009L
+#define SS_SIMPLE 0x0000000BL
+#define SS_LEFTNOWORDWRAP 0x0000000CL
 #define SS_ETCHEDFRAME 0x00000012L
 #define SS_CENTERIMAGE 0x00000200L
 #define STM_SETICON 0x0170u
@@ -1092,10 +1094,6 @@ int GetSystemMetrics(int index);
 BOOL SystemParametersInfoA(UINT action, UINT param, LPVOID data, UINT winIni);
 DWORD GetSysColor(int index);
 BOOL MessageBeep(UINT type);
-namespace fvplatform {
-// The beeps since the last call, in order (their types); tests hear them here.
-std::vector<UINT> TakeBeeps();
-} // namespace fvplatform
 
 // ---- Rectangles -------------------------------------------------------------------------------
 
@@ -1201,6 +1199,12 @@ void ClearRecordedMessages();
 // Destroys every window and clears queue, timers, focus and clipboard: a
 // clean desktop for the next test. Window classes stay registered.
 void ResetDesktop();
+
+// The sounds of MessageBeep so far, by their type, oldest first; cleared on request.
+const std::vector<UINT>& BeepsHeard();
+void ClearBeeps();
+// The beeps since the last call, in order, and the record cleared.
+std::vector<UINT> TakeBeeps();
 
 // The text of a window as stored (without sending WM_GETTEXT).
 std::string WindowText(HWND hwnd);

@@ -97,6 +97,48 @@ void ClickButton(Window* w)
         Notify(hwnd, BN_CLICKED);
 }
 
+// Paints a push button (a frame, two pixels for the default one, round its
+// centred text) or a check box or radio button (a 13-pixel box, crossed when
+// checked, and the text beside it); group boxes and the rest draw nothing.
+void PaintButton(Window* w, HDC dc)
+{
+    int kind = dc ? GetObjectType(dc) : 0;
+    if (kind != OBJ_DC && kind != OBJ_MEMDC)
+        return;
+    DWORD type = ButtonType(w);
+    RECT client = ClientRectOf(w);
+    HGDIOBJ oldFont = w->font ? SelectObject(dc, w->font) : nullptr;
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor(IsWindowEnabled(w->handle) ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
+    HBRUSH frame = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    if (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON) {
+        FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
+        FrameRect(dc, &client, frame);
+        if (type == BS_DEFPUSHBUTTON) {
+            RECT inner = client;
+            InflateRect(&inner, -1, -1);
+            FrameRect(dc, &inner, frame);
+        }
+        DrawTextA(dc, w->text.c_str(), -1, &client, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
+    } else if (type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_RADIOBUTTON ||
+               type == BS_AUTORADIOBUTTON) {
+        int top = client.top + (client.bottom - client.top - 13) / 2;
+        RECT box{client.left, top, client.left + 13, top + 13};
+        FillRect(dc, &box, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        FrameRect(dc, &box, frame);
+        if (w->ctl.check == BST_CHECKED) {
+            RECT mark = box;
+            InflateRect(&mark, -3, -3);
+            FillRect(dc, &mark, frame);
+        }
+        RECT text = client;
+        text.left += 17;
+        DrawTextA(dc, w->text.c_str(), -1, &text, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
+    }
+    if (oldFont)
+        SelectObject(dc, oldFont);
+}
+
 LRESULT CALLBACK_Button(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     Window* w = Find(hwnd);
@@ -166,7 +208,8 @@ LRESULT CALLBACK_Button(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             });
             return 0;
         }
-        return DefWindowProcA(hwnd, message, wParam, lParam);
+        PaintOwnerDrawn(hwnd, message, wParam, [&](HDC dc) { PaintButton(w, dc); });
+        return 0;
     default:
         return DefWindowProcA(hwnd, message, wParam, lParam);
     }

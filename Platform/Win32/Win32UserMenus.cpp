@@ -610,25 +610,28 @@ DWORD GetSysColor(int index)
 namespace {
 std::vector<UINT>& Beeps()
 {
-    static std::vector<UINT> beeps;
-    return beeps;
+    static auto* beeps = new std::vector<UINT>;
+    return *beeps;
 }
 } // namespace
 
 BOOL MessageBeep(UINT type)
 {
-    Beeps().push_back(type);
+    // There is no speaker; a test hears the beep in the record.
+    if (Beeps().size() < 4096)
+        Beeps().push_back(type);
     return TRUE;
 }
 
-namespace fvplatform {
-std::vector<UINT> TakeBeeps()
+const std::vector<UINT>& fvplatform::BeepsHeard() { return Beeps(); }
+void fvplatform::ClearBeeps() { Beeps().clear(); }
+
+std::vector<UINT> fvplatform::TakeBeeps()
 {
     std::vector<UINT> heard;
     heard.swap(Beeps());
     return heard;
 }
-} // namespace fvplatform
 
 // ---- Rectangles ----
 

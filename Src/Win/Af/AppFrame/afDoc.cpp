@@ -1,4 +1,5 @@
 #include "Src/Win/Af/AppFrame/afDoc.h"
+#include "Src/Win/Af/AppFrame/afFileIO.h"
 
 #include <cctype>
 #include <cstring>
@@ -93,7 +94,7 @@ zpError zafDocument::Close(zpError& rError, zafDocument*, bool askToSave)
     if (askToSave && IsModified()) {
         if (zafFileIO* fileIO = GetFileIO()) {
             zpError asked = 0;
-            if (!fileIO->SaveModified(asked))
+            if (!fileIO->SaveModified(asked, this))
                 return rError = asked.IsError() ? asked : zpError(25001);
         }
     }

@@ -18,17 +18,8 @@
 
 class zafMenu;
 
-// The document's file commands (open, save, save as, ask to save) as a command
-// target the derived document supplies; declared here with the operation the
-// document calls, the commands themselves come with the file dialog.
-class zafFileIO : public zafCommandTarget {
-public:
-    explicit zafFileIO(const char* name) : zafCommandTarget(name) {}
-    // Asks the user whether to save a modified document and saves when told;
-    // false when the document must stay open (rError says why, or nothing
-    // when the user cancelled).
-    virtual bool SaveModified(zpError& rError) = 0;
-};
+// The document's file commands (open, save, save as, ask to save).
+class zafFileIO;
 class zosStream;
 
 // The private messages of the frame (WM_USER + n).

@@ -1,5 +1,7 @@
 #include "Src/Win/Af/AppFrame/afMDIFrm.h"
 
+#include "Src/Win/Af/AppFrame/afFileIO.h"
+
 #include <new>
 
 #include "Src/Win/Af/AppFrame/afApp.h"
@@ -500,7 +502,7 @@ BOOL zafMDIFrame::OnQueryEndSession()
     if (!fileIO)
         return allowed;
     zpError status = 0;
-    bool saved = fileIO->SaveModified(status);
+    bool saved = fileIO->SaveModified(status, doc);
     if (status.IsError() && gReporter)
         gReporter(status, 9003);
     return saved ? TRUE : FALSE;

@@ -8,6 +8,7 @@
 
 #include "Platform/Win32/Win32File.h"
 #include "Platform/Win32/Win32Kernel.h"
+#include "Src/Win/Af/AppFrame/afFileIO.h"
 #include "Src/Win/Af/AppFrame/afFrames.h"
 #include "Src/Win/Af/AppFrame/afView.h"
 #include "Tests/Src/Win/Af/AppFrame/afTestApp.h"
@@ -274,8 +275,17 @@ namespace {
 // File commands that answer the save question as told.
 class AnsweringFileIO : public zafFileIO {
 public:
-    AnsweringFileIO(bool save, Error_t_t error) : zafFileIO("ztfFileIO"), mSave(save), mError(error) {}
-    bool SaveModified(zpError& rError) override
+    AnsweringFileIO(bool save, Error_t_t error)
+        : zafFileIO(kafNoStringId, kafNoStringId, kafNoStringId, kafNoStringId, 0, kafNoStringId, false, 0,
+                    "ztfFileIO"),
+          mSave(save), mError(error)
+    {
+    }
+    zafDocument* OpenDocumentFile(zpError&, const char*) override { return nullptr; }
+    zafDocument* CreateDocument(zpError&, const char*, uint32_t) override { return nullptr; }
+    uint32_t CreateDocumentVariant() override { return 0; }
+    zafDocument* GetCurrentDocument(zpError&) override { return nullptr; }
+    bool SaveModified(zpError& rError, zafDocument*) override
     {
         ++asked;
         if (mError)

@@ -3,6 +3,8 @@
 // end of the session.
 #include "Tests/Src/Win/Af/AppFrame/afFrameFixture.h"
 
+#include "Src/Win/Af/AppFrame/afFileIO.h"
+
 using namespace afframe;
 
 namespace {
@@ -11,14 +13,18 @@ class MDIFrameTest : public FrameFixture {};
 
 class SavingFileIO : public zafFileIO {
 public:
-    SavingFileIO() : zafFileIO("TestFileIO") {}
-    bool SaveModified(zpError& rError) override
+    SavingFileIO() : zafFileIO(uint16_t(0), 0, 0, 0, 0, 0, false, 0, "TestFileIO") {}
+    bool SaveModified(zpError& rError, zafDocument*) override
     {
         ++asked;
         if (fail)
             rError = 10250;
         return answer;
     }
+    zafDocument* OpenDocumentFile(zpError&, const char*) override { return nullptr; }
+    zafDocument* CreateDocument(zpError&, const char*, uint32_t) override { return nullptr; }
+    uint32_t CreateDocumentVariant() override { return 0; }
+    zafDocument* GetCurrentDocument(zpError&) override { return nullptr; }
     int asked = 0;
     bool answer = true;
     bool fail = false;

@@ -1,0 +1,25 @@
+#include "Platform/Gdi/Win32Gdi.h"
+#include "Platform/Win32/Win32User.h"
+
+BOOL DrawIcon(HDC dc, int x, int y, HICON icon)
+{
+    if (!dc || !icon)
+        return FALSE;
+    COLORREF colour = RGB(192, 192, 192);
+    if (icon == LoadIconA(nullptr, IDI_HAND))
+        colour = RGB(192, 0, 0);
+    else if (icon == LoadIconA(nullptr, IDI_QUESTION) || icon == LoadIconA(nullptr, IDI_ASTERISK))
+        colour = RGB(0, 0, 192);
+    else if (icon == LoadIconA(nullptr, IDI_EXCLAMATION))
+        colour = RGB(224, 192, 0);
+    HBRUSH brush = CreateSolidBrush(colour);
+    HPEN pen = CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
+    HGDIOBJ oldBrush = SelectObject(dc, brush);
+    HGDIOBJ oldPen = SelectObject(dc, pen);
+    BOOL done = Rectangle(dc, x, y, x + 32, y + 32);
+    SelectObject(dc, oldPen);
+    SelectObject(dc, oldBrush);
+    DeleteObject(pen);
+    DeleteObject(brush);
+    return done;
+}
