@@ -80,6 +80,13 @@ protected:
     void SetFrameSize(int width, int height);
     void SetLayout(uint8_t rows, uint8_t columns);
     void SetTransparentValue(COLORREF colour) { mTransparent = colour; }
+    // Depth and frame back as they were, without telling the owner.
+    void RestoreState(uint16_t depth, uint8_t row, uint8_t column)
+    {
+        mDepth = depth;
+        mRow = row < mRows ? row : 0;
+        mColumn = column < mColumns ? column : 0;
+    }
     void SetPosition(int x, int y)
     {
         mX = x;
