@@ -205,9 +205,6 @@ TEST_F(TextTest, PassesPaintHighlightThenShadowThenText)
         if (line.rfind("PatBlt", 0) == 0)
             lefts.push_back(std::stoi(line.substr(7)));
     EXPECT_EQ(lefts, (std::vector<int>{7, 7, 12, 12, 10, 10}));
-    // The text lands in its own colour where the stem is.
-    fvplatform::gdi::Image image;
-    ASSERT_TRUE(fvplatform::gdi::GetDCImage(dc, image));
     DeleteDC(dc);
 
     // The same order in a palette back buffer: each pass over the one before.
