@@ -412,6 +412,34 @@ TEST_F(DIBTest, DrawingCopiesThePixelsInTheirColours)
               3);
 }
 
+TEST_F(DIBTest, PaletteIndexBitmapsDrawInThePalettesColours)
+{
+    LOGPALETTE* log = zafAllocLogPalette(3);
+    log->palPalEntry[0] = PALETTEENTRY{0, 0, 0, 0};
+    log->palPalEntry[1] = PALETTEENTRY{0xFF, 0, 0, 0};
+    log->palPalEntry[2] = PALETTEENTRY{0, 0x80, 0xFF, 0};
+    zafPalette palette;
+    ASSERT_TRUE(palette.CreateFromLogPalette(log));
+    zafFreeLogPalette(log);
+    auto dib = Blank(&palette, 3, 2, 1);
+    dib->FillRect(RECT{2, 0, 3, 2}, PALETTEINDEX(2));
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP target = CreateBitmap(4, 4, 1, 32, nullptr);
+    HGDIOBJ old = SelectObject(dc, target);
+    zpError status = 0;
+    ASSERT_TRUE(dib->DrawAt(status, dc, 1, 1, false, 0).IsOK());
+    EXPECT_EQ(GetPixel(dc, 1, 1) & 0xFFFFFF, RGB(0xFF, 0, 0));
+    EXPECT_EQ(GetPixel(dc, 3, 2) & 0xFFFFFF, RGB(0, 0x80, 0xFF));
+    std::unique_ptr<zafBitmap> device(dib->CreateBitmapObject(dc));
+    ASSERT_NE(device, nullptr);
+    PatBlt(dc, 0, 0, 4, 4, BLACKNESS);
+    ASSERT_TRUE(device->DrawAt(status, dc, 0, 0, false, 0).IsOK());
+    EXPECT_EQ(GetPixel(dc, 2, 1) & 0xFFFFFF, RGB(0, 0x80, 0xFF));
+    SelectObject(dc, old);
+    DeleteObject(target);
+    DeleteDC(dc);
+}
+
 TEST_F(DIBTest, RemappingMovesPixelsToTheNearestEntries)
 {
     BmpSpec s;
