@@ -36,7 +36,7 @@ struct BmpSpec {
 inline void Put16(std::vector<uint8_t>& b, size_t at, uint16_t v) { std::memcpy(b.data() + at, &v, 2); }
 inline void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v) { std::memcpy(b.data() + at, &v, 4); }
 
-// Pixel values are palette indexes (bit counts up to 8); rows go in the file's order.
+// Pixel values are palette indexes (bit counts up to 8; deeper bitmaps stay black); rows go in the file's order.
 inline std::vector<uint8_t> MakeBmp(const BmpSpec& s)
 {
     const int rows = s.height < 0 ? -s.height : s.height;
@@ -63,7 +63,8 @@ inline std::vector<uint8_t> MakeBmp(const BmpSpec& s)
         Put32(b, 34, static_cast<uint32_t>(stride * rows));
         Put32(b, 46, s.colorsUsed);
     }
-    std::memcpy(b.data() + 14 + s.headerSize, s.colors.data(), table);
+    if (table)
+        std::memcpy(b.data() + 14 + s.headerSize, s.colors.data(), table);
     for (int r = 0; r < rows; ++r) {
         const int y = s.height < 0 ? r : rows - 1 - r;
         uint8_t* row = b.data() + offset + stride * r;
@@ -72,7 +73,7 @@ inline std::vector<uint8_t> MakeBmp(const BmpSpec& s)
             const int bit = x * s.bitCount;
             if (s.bitCount == 8)
                 row[x] = v;
-            else
+            else if (s.bitCount < 8)
                 row[bit / 8] |= static_cast<uint8_t>((v & ((1 << s.bitCount) - 1)) << (8 - s.bitCount - bit % 8));
         }
     }
