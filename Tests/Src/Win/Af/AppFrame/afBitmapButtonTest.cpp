@@ -336,6 +336,29 @@ TEST_F(ButtonTest, CaptionsAreLaidOutWithTheFont)
     DeleteObject(font);
 }
 
+TEST_F(ButtonTest, HotTrackingCapturesOnEntryAndLetsGoOnLeaving)
+{
+    auto button = Make(BS_PUSHBUTTON, 0x40);
+    HWND h = button->m_hWnd;
+    ::SetActiveWindow(main->m_hWnd);
+    ASSERT_TRUE(GetActiveWindow() == main->m_hWnd || IsChild(GetActiveWindow(), h));
+    SendMessageA(h, WM_MOUSEMOVE, 0, At(5, 5));
+    EXPECT_TRUE(button->IsHot());
+    EXPECT_EQ(GetCapture(), h);
+    EXPECT_EQ(button->ImageFor(0), 2);
+    SendMessageA(h, WM_MOUSEMOVE, 0, At(80, 5));
+    EXPECT_FALSE(button->IsHot());
+    EXPECT_NE(GetCapture(), h);
+    // A press on a hot button keeps the hover's capture and clicks on release.
+    SendMessageA(h, WM_MOUSEMOVE, 0, At(5, 5));
+    SendMessageA(h, WM_LBUTTONDOWN, MK_LBUTTON, At(5, 5));
+    EXPECT_FALSE(button->IsHot());
+    EXPECT_EQ(GetCapture(), h);
+    SendMessageA(h, WM_LBUTTONUP, 0, At(5, 5));
+    harness->Pump();
+    EXPECT_EQ(parent->commands, std::vector<UINT>{100});
+}
+
 TEST_F(ButtonTest, TipsGoThroughTheTipManagerWhenOneIsConnected)
 {
     auto button = Make(BS_PUSHBUTTON, 0);
