@@ -445,8 +445,8 @@ zpError zafDIB::DrawPart(zpError& status, HDC dc, const RECT& part, POINT point)
     }
     if (!made)
         return status = 10250;
-    zafBitmap piece(made);
-    return piece.DrawAt(status, dc, point.x, point.y, false, 0);
+    zafBitmap partBitmap(made);
+    return partBitmap.DrawAt(status, dc, point.x, point.y, false, 0);
 }
 
 zpError zafDIB::RemapToPalette(zpError& status, zafPalette* palette)

@@ -259,10 +259,10 @@ TEST_F(AppFixture, PaletteComesFromTheBitmapsColourTable)
 TEST_F(AppFixture, ApplicationPaletteComesFromABitmapResourceAndRealizes)
 {
     aftest::BitmapFolder folder;
-    aftest::BmpSpec spec;
-    spec.colors = aftest::Ramp(256);
-    spec.colors[10] = RGBQUAD{0, 0, 0xFF, 0};
-    folder.Write("app.bmp", aftest::MakeBmp(spec));
+    aftest::BmpSpec bmp;
+    bmp.colors = aftest::Ramp(256);
+    bmp.colors[10] = RGBQUAD{0, 0, 0xFF, 0};
+    folder.Write("app.bmp", aftest::MakeBmp(bmp));
     folder.CompileBitmaps({{4701, "app.bmp"}});
     ASSERT_TRUE(app->CreatePaletteFromBitmap(nullptr, 4701).IsOK());
     ASSERT_NE(app->GetPalette(), nullptr);
