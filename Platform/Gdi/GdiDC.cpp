@@ -491,7 +491,14 @@ HPALETTE SelectPalette(HDC dc, HPALETTE palette, BOOL)
 UINT RealizePalette(HDC dc)
 {
     // A true-colour device maps nothing; palette indexes resolve through the selected palette.
-    return GetDCObject(dc) ? 0 : GDI_ERROR;
+    // A palette screen places the entries in the system palette and counts what changed there.
+    DC* d = GetDCObject(dc);
+    if (!d)
+        return GDI_ERROR;
+    if (!fvplatform::GetScreenCaps().paletteDevice || d->dcKind == DCKind::Printer || d->dcKind == DCKind::Info ||
+        d->dcKind == DCKind::Recording)
+        return 0;
+    return RealizeIntoSystemPalette(As<Palette>(d->st.palette, Kind::Palette));
 }
 
 BOOL GdiFlush() { return TRUE; }

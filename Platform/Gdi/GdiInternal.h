@@ -226,6 +226,10 @@ bool WritePixelsPngTo(const Pixels& pixels, int fd);
 void SetupPrinterGeometry(DC* dc);
 void ClosePrintJob(DC* dc, bool commit);
 
+// The system palette of a palette screen (GdiObjects.cpp): places a realized
+// palette's entries and answers how many system entries changed.
+UINT RealizeIntoSystemPalette(const Palette* palette);
+
 // Default objects.
 HGDIOBJ Stock(int index);
 HBITMAP DefaultBitmap();

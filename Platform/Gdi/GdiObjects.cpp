@@ -1154,16 +1154,118 @@ COLORREF GetNearestColor(HDC dc, COLORREF color)
     return ToColorRef(px);
 }
 
+namespace {
+
+// The 256 entries of a palette screen: the 20 static colours at both ends,
+// the middle free for the foreground palette.
+struct SystemPalette {
+    PALETTEENTRY entries[256];
+    UINT use = SYSPAL_STATIC;
+    SystemPalette() { Reset(); }
+    void Reset()
+    {
+        for (int i = 0; i < 256; ++i)
+            entries[i] = PALETTEENTRY{0, 0, 0, 0};
+        for (int i = 0; i < 10; ++i) {
+            entries[i] = kDefaultPalette[i];
+            entries[246 + i] = kDefaultPalette[10 + i];
+        }
+    }
+};
+
+SystemPalette& Sys()
+{
+    static SystemPalette* s = new SystemPalette;
+    return *s;
+}
+
+bool SameColour(const PALETTEENTRY& a, const PALETTEENTRY& b)
+{
+    return a.peRed == b.peRed && a.peGreen == b.peGreen && a.peBlue == b.peBlue;
+}
+
+} // namespace
+
+namespace fvplatform::gdi {
+
+UINT RealizeIntoSystemPalette(const Palette* palette)
+{
+    // A foreground realization takes the free entries from the first one on:
+    // an entry that matches a static colour (and may collapse) takes none.
+    SystemPalette& s = Sys();
+    if (!palette || palette->stock)
+        return 0;
+    const int first = s.use == SYSPAL_NOSTATIC ? 1 : 10;
+    const int last = s.use == SYSPAL_NOSTATIC ? 254 : 245;
+    int next = first;
+    UINT changed = 0;
+    for (const PALETTEENTRY& e : palette->entries) {
+        if (!(e.peFlags & PC_NOCOLLAPSE)) {
+            bool isStatic = false;
+            for (int i = 0; i < 256 && !isStatic; ++i)
+                isStatic = (i < first || i > last) && SameColour(s.entries[i], e);
+            if (isStatic)
+                continue;
+        }
+        if (next > last)
+            break;
+        if (!SameColour(s.entries[next], e))
+            ++changed;
+        s.entries[next] = PALETTEENTRY{e.peRed, e.peGreen, e.peBlue, 0};
+        ++next;
+    }
+    return changed;
+}
+
+} // namespace fvplatform::gdi
+
 UINT GetSystemPaletteEntries(HDC, UINT start, UINT count, PALETTEENTRY* entries)
 {
-    // A true-colour device: the system palette is the 20 static colours.
+    // A true-colour device: the system palette is the 20 static colours; a
+    // palette screen has all 256.
     if (!entries)
-        return 0;
+        return fvplatform::GetScreenCaps().paletteDevice ? 256 : 0;
+    const UINT size = fvplatform::GetScreenCaps().paletteDevice ? 256 : 20;
     UINT n = 0;
-    for (; n < count && start + n < 20; ++n)
-        entries[n] = kDefaultPalette[start + n];
+    for (; n < count && start + n < size; ++n)
+        entries[n] = size == 256 ? Sys().entries[start + n] : kDefaultPalette[start + n];
     return n;
 }
+
+UINT SetSystemPaletteUse(HDC dc, UINT use)
+{
+    if (!GetDCObject(dc) || (use != SYSPAL_STATIC && use != SYSPAL_NOSTATIC && use != SYSPAL_NOSTATIC256))
+        return SYSPAL_ERROR;
+    UINT previous = Sys().use;
+    Sys().use = use == SYSPAL_NOSTATIC256 ? SYSPAL_NOSTATIC : use;
+    if (Sys().use == SYSPAL_STATIC) {
+        // The static colours come back.
+        for (int i = 0; i < 10; ++i) {
+            Sys().entries[i] = kDefaultPalette[i];
+            Sys().entries[246 + i] = kDefaultPalette[10 + i];
+        }
+    }
+    return previous;
+}
+
+UINT GetSystemPaletteUse(HDC dc) { return GetDCObject(dc) ? Sys().use : SYSPAL_ERROR; }
+
+BOOL ResizePalette(HPALETTE palette, UINT entries)
+{
+    Palette* p = As<Palette>(palette, Kind::Palette);
+    if (!p || p->stock || entries == 0 || entries > 1024)
+        return FALSE;
+    p->entries.resize(entries, PALETTEENTRY{0, 0, 0, 0});
+    return TRUE;
+}
+
+namespace fvplatform {
+void ResetSystemPalette()
+{
+    Sys().Reset();
+    Sys().use = SYSPAL_STATIC;
+}
+} // namespace fvplatform
 
 // ---- Regions ----
 
@@ -1390,6 +1492,12 @@ HBITMAP CreateBitmapFromPackedDib(const void* data, size_t size)
 }
 
 } // namespace fvplatform::gdi
+
+HBITMAP LoadBitmapW(HINSTANCE module, LPCWSTR name)
+{
+    // Only ordinals name our bitmaps by wide name: the id is in the low 16 bits.
+    return LoadBitmapA(module, MAKEINTRESOURCEA(reinterpret_cast<ULONG_PTR>(name) & 0xFFFF));
+}
 
 HBITMAP LoadBitmapA(HINSTANCE module, LPCSTR name)
 {

@@ -598,6 +598,11 @@ int SetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, const void* bits, 
 BOOL GetBitmapDimensionEx(HBITMAP bitmap, SIZE* size);
 // A bitmap resource (a packed DIB) of the module, as a bitmap for the screen (monochrome ones stay so).
 HBITMAP LoadBitmapA(HINSTANCE module, LPCSTR name);
+// By ordinal only (MAKEINTRESOURCEW).
+#ifndef MAKEINTRESOURCEW
+#define MAKEINTRESOURCEW(i) (reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(static_cast<WORD>(i))))
+#endif
+HBITMAP LoadBitmapW(HINSTANCE module, LPCWSTR name);
 
 HPALETTE CreatePalette(const LOGPALETTE* palette);
 HPALETTE SelectPalette(HDC dc, HPALETTE palette, BOOL background);
@@ -607,6 +612,17 @@ UINT SetPaletteEntries(HPALETTE palette, UINT start, UINT count, const PALETTEEN
 UINT GetNearestPaletteIndex(HPALETTE palette, COLORREF color);
 COLORREF GetNearestColor(HDC dc, COLORREF color);
 UINT GetSystemPaletteEntries(HDC dc, UINT start, UINT count, PALETTEENTRY* entries);
+// The system palette's static colours: SYSPAL_STATIC keeps the 20, SYSPAL_NOSTATIC only black and white.
+UINT SetSystemPaletteUse(HDC dc, UINT use);
+UINT GetSystemPaletteUse(HDC dc);
+BOOL ResizePalette(HPALETTE palette, UINT entries);
+#define SYSPAL_ERROR 0
+#define SYSPAL_STATIC 1
+#define SYSPAL_NOSTATIC 2
+#define SYSPAL_NOSTATIC256 3
+#define PC_RESERVED 0x01
+#define PC_EXPLICIT 0x02
+#define PC_NOCOLLAPSE 0x04
 
 HRGN CreateRectRgn(int left, int top, int right, int bottom);
 HRGN CreateRectRgnIndirect(LPCRECT rect);
@@ -748,6 +764,8 @@ struct ScreenCaps {
 // Returns the previous setting.
 ScreenCaps SetScreenCaps(const ScreenCaps& caps);
 ScreenCaps GetScreenCaps();
+// Back to the static colours and nothing realized (tests).
+void ResetSystemPalette();
 
 } // namespace fvplatform
 

@@ -1956,6 +1956,8 @@ DWORD GetTickCount() { return S().clock; }
 
 ULONGLONG GetTickCount64() { return S().clock; }
 
+void Sleep(DWORD milliseconds) { S().clock += milliseconds; }
+
 UINT GetDoubleClickTime() { return 500; }
 
 // ---- Layer services ----

@@ -919,6 +919,8 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc);
 BOOL KillTimer(HWND hwnd, UINT_PTR id);
 DWORD GetTickCount();
 ULONGLONG GetTickCount64();
+// Waits on the virtual clock: it moves on by the time given (timers fall due on the next look).
+void Sleep(DWORD milliseconds);
 UINT GetDoubleClickTime();
 
 // ---- Menus and accelerators --------------------------------------------------------------

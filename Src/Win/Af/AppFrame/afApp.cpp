@@ -7,6 +7,7 @@
 #include "Platform/Win32/Win32File.h"
 #include "Platform/Win32/Win32Profile.h"
 #include "Platform/Win32/Win32Shell.h"
+#include "Src/Win/Af/AppFrame/afDIB.h"
 #include "Src/Win/Af/AppFrame/afDoc.h"
 #include "Src/Win/Af/AppFrame/afModule.h"
 #include "Src/Win/Af/AppFrame/afResCtx.h"
@@ -259,14 +260,11 @@ zpError zafApplication::CreatePalette(const BITMAPINFO* bitmap)
 zpError zafApplication::CreatePaletteFromBitmap(HINSTANCE module, uint16_t bitmapId)
 {
     zafResourceContext context(module);
-    zafResource resource;
-    zpError loaded = resource.Load(bitmapId, RT_BITMAP, AfxGetResourceHandle());
+    zpError loaded = 0;
+    zafDIB bitmap(loaded, bitmapId, true, nullptr, AfxGetResourceHandle());
     if (loaded.IsError())
         return loaded;
-    const BYTE* data = resource.Lock();
-    if (!data || resource.GetSize() < sizeof(BITMAPINFOHEADER))
-        return 10250;
-    return CreatePalette(reinterpret_cast<const BITMAPINFO*>(data));
+    return CreatePalette(bitmap.GetInfo());
 }
 
 void zafApplication::SetAuxiliaryObject(zpBase* object)
@@ -341,7 +339,10 @@ UINT zafApplication::RealizePalette(CWnd* window, bool redraw)
     HDC dc = ::GetDC(target->m_hWnd);
     if (!dc)
         return 0;
-    UINT changed = zafRealizePalette(dc, mPalette);
+    UINT changed = 0;
+    {
+        zafRealizePalette scope(changed, dc, mPalette);
+    }
     ::ReleaseDC(target->m_hWnd, dc);
     if (redraw && changed) {
         const UINT flags = RDW_INVALIDATE | RDW_ERASENOW | RDW_ALLCHILDREN | RDW_FRAME; // 1665
