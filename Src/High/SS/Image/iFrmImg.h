@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "Src/Low/AT/Image/iImgMisc.h"
 #include "Src/Low/AT/Image/iImgPrim.h"
@@ -176,6 +177,11 @@ public:
     static uint16_t GetNoteMarkerSwitch();
 
 protected:
+    // Each bitmap of the sub-page that meets the clip, with its data and y (offset added);
+    // a bitmap whose rows reach past their block is 120. Stops at the first error.
+    zpError ForEachShownBitmap(zpError& rError, const zImageSubPage& subPage, int32_t offset,
+                               const std::function<void(zpError&, const zBitmapImage&, const zBitmapImageData&,
+                                                        int32_t)>& visit);
     // The clip tests, signed 16-bit.
     bool BoxMeetsClip(int32_t x, int32_t y, int32_t width, int32_t height) const;
     bool HLineMeetsClip(int32_t x, int32_t y, int32_t length) const;

@@ -201,7 +201,9 @@ zpError zFormImage::DrawFills(zpError& rError, const zImageSubPage& subPage, int
     return rError;
 }
 
-zpError zFormImage::DrawBitmaps(zpError& rError, const zImageSubPage& subPage, int32_t offset, zPainterBase* painter)
+zpError zFormImage::ForEachShownBitmap(zpError& rError, const zImageSubPage& subPage, int32_t offset,
+                                       const std::function<void(zpError&, const zBitmapImage&,
+                                                                const zBitmapImageData&, int32_t)>& visit)
 {
     rError = kNoError;
     zBitmapImageList list(mValueWidth);
@@ -224,10 +226,20 @@ zpError zFormImage::DrawBitmaps(zpError& rError, const zImageSubPage& subPage, i
             rError = zpCodedError(120, kThisFile, __LINE__, "bitmap rows reach past their block");
             break;
         }
-        painter->DrawBitmapImage(rError, placed.GetX(), y, bitmap.GetResolution(), bitmap.GetWidth(),
-                                 bitmap.GetHeight(), bitmap.GetBits(), 0);
+        visit(rError, placed, bitmap, y);
     }
     return rError;
+}
+
+zpError zFormImage::DrawBitmaps(zpError& rError, const zImageSubPage& subPage, int32_t offset, zPainterBase* painter)
+{
+    return ForEachShownBitmap(rError, subPage, offset,
+                              [painter](zpError& error, const zBitmapImage& placed, const zBitmapImageData& bitmap,
+                                        int32_t y) {
+                                  painter->DrawBitmapImage(error, placed.GetX(), y, bitmap.GetResolution(),
+                                                           bitmap.GetWidth(), bitmap.GetHeight(), bitmap.GetBits(),
+                                                           0);
+                              });
 }
 
 zpError zFormImage::DrawTexts(zpError& rError, const zImageSubPage& subPage, int32_t offset, zPainterBase* painter)

@@ -290,6 +290,7 @@ zpError zFormPrintImage::PrintPage(zpError& rError, uint16_t page, int16_t left,
         return rError;
     if (!mPainter)
         return rError = zpRaisedError(10250, kThisFile, 435, false);
+    mPageNumber = page;
     zImageSubPage subPage(mValueWidth);
     zIPPage walker(rError, *this);
     if (rError.IsError())

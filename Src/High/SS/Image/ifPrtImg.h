@@ -107,11 +107,14 @@ public:
     void DrawCollectionPage(zPainterBase* painter, const zifgPrintCollections::Page& page) const;
 
     zifgPrintCollections* GetCollections() const { return mCollections; }
+    // The page being printed (1 before any).
+    uint16_t GetPageNumber() const { return mPageNumber; }
 
 private:
     // The band in image units, widened by one unit each way.
     void SetBandClip(int16_t left, int16_t top, int16_t right, int16_t bottom);
 
     zifgPrintCollections* mCollections = nullptr;  // not owned; set only while a page prints
+    uint16_t mPageNumber = 1;
     std::vector<zifBarcodeNotice> mBarcodeNotices;
 };

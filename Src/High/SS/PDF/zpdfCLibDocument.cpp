@@ -35,7 +35,7 @@ zpError zpdfCLibDocument::Guarded(zpError& rError, int line, F&& body)
 }
 
 zpdfCLibDocument::zpdfCLibDocument(zpError& rError, zpdfCLibDocumentOptions& options)
-    : mOutlinesOn(options.GetOutlines()), mDoNotFileOn(options.GetDoNotFileOn()),
+    : mOutlinesOn(options.GetOutlines()), mFonts(options.GetSharedMemory()), mDoNotFileOn(options.GetDoNotFileOn()),
       mDoNotFileRecord(options.GetDoNotFile())
 {
     try {

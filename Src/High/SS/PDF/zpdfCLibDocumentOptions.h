@@ -75,6 +75,8 @@ private:
     float mX = 117.0f, mY = 18.0f;
 };
 
+class zpdfCLibSharedMemory;
+
 class zpdfCLibDocumentOptions : public zpdfDocumentInfo {
 public:
     zpdfCLibDocumentOptions() = default;
@@ -92,6 +94,9 @@ public:
     virtual void GetLimits(int32_t& pages, int32_t& fonts, int32_t& images, int32_t& annotations,
                            int32_t& objects) const;
     virtual void SetFontManagerOption(uint32_t option) { mFontManagerOption = option; }
+    // The shared resource memory the document's fonts come from (not owned; null: the font files).
+    void SetSharedMemory(zpdfCLibSharedMemory* memory) { mSharedMemory = memory; }
+    zpdfCLibSharedMemory* GetSharedMemory() const { return mSharedMemory; }
     virtual uint32_t GetFontManagerOption() const { return mFontManagerOption; }
     virtual void SetDoNotFileOn(uint8_t on) { mDoNotFileOn = on; }
     virtual uint8_t GetDoNotFileOn() const { return mDoNotFileOn; }
@@ -105,6 +110,7 @@ private:
     uint16_t mOutlines = 1;
     int32_t mLimits[5] = {500, 200, 200, 100, 7000};
     uint32_t mFontManagerOption = 0;
+    zpdfCLibSharedMemory* mSharedMemory = nullptr;
     zpdfDoNotFileRecord mDoNotFile;
     uint8_t mDoNotFileOn = 0;
 };

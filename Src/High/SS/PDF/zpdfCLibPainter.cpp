@@ -164,7 +164,9 @@ zpError zpdfCLibPainter::DrawImageFile(zpError& rError, const char* fileName, in
         return rError;
     int16_t dx = 0, dy = 0;
     ImageToDevice(x, y, dx, dy);
-    return mPage->DrawImageFile(rError, dx, ImageBottom(dy, dpi, rows), dpi, widthBits, rows, fileName);
+    // The same file SaveImageFile wrote: framework paths name host files through the platform.
+    const std::string host = fvplatform::ToHostPath(fileName);
+    return mPage->DrawImageFile(rError, dx, ImageBottom(dy, dpi, rows), dpi, widthBits, rows, host.c_str());
 }
 
 zpError zpdfCLibPainter::MakeImageRecord(zpError& rError, zifBuffer& buffer, uint16_t, uint16_t widthBits,

@@ -30,47 +30,6 @@ std::string BrokenFontFolder()
     return dir;
 }
 
-void Be(std::string& s, uint32_t v, int bytes)
-{
-    for (int i = bytes - 1; i >= 0; --i)
-        s += char((v >> (8 * i)) & 0xFF);
-}
-
-// A minimal TrueType face of exactly `size` bytes (a padding table fills it up):
-// head, hhea, two metrics, a (3,1) cmap mapping "A" to glyph 1 and an empty glyf.
-std::string TinySfnt(size_t size)
-{
-    std::string head(54, '\0'), hhea(36, '\0'), hmtx, cmap, glyf(4, '\0');
-    head[18] = char(1000 >> 8);
-    head[19] = char(1000 & 0xFF);
-    hhea[35] = 2;
-    Be(hmtx, 500, 2), Be(hmtx, 0, 2), Be(hmtx, 600, 2), Be(hmtx, 0, 2);
-    std::string sub;
-    Be(sub, 4, 2), Be(sub, 0, 2), Be(sub, 0, 2), Be(sub, 4, 2), Be(sub, 4, 2), Be(sub, 1, 2), Be(sub, 0, 2);
-    Be(sub, 0x41, 2), Be(sub, 0xFFFF, 2), Be(sub, 0, 2), Be(sub, 0x41, 2), Be(sub, 0xFFFF, 2);
-    Be(sub, uint16_t(1 - 0x41), 2), Be(sub, 1, 2), Be(sub, 0, 2), Be(sub, 0, 2);
-    sub[2] = char(sub.size() >> 8);
-    sub[3] = char(sub.size() & 0xFF);
-    Be(cmap, 0, 2), Be(cmap, 1, 2), Be(cmap, 3, 2), Be(cmap, 1, 2), Be(cmap, 12, 4);
-    cmap += sub;
-    std::vector<std::pair<std::string, std::string>> tables = {
-        {"cmap", cmap}, {"glyf", glyf}, {"head", head}, {"hhea", hhea}, {"hmtx", hmtx}, {"pad ", ""}};
-    size_t fixed = 12 + 16 * tables.size();
-    for (auto& t : tables)
-        fixed += t.second.size();
-    tables.back().second.assign(size - fixed, '\0');
-    std::string out;
-    Be(out, 0x10000, 4), Be(out, uint32_t(tables.size()), 2), Be(out, 0, 2), Be(out, 0, 2), Be(out, 0, 2);
-    size_t at = 12 + 16 * tables.size();
-    for (auto& t : tables) {
-        out += t.first;
-        Be(out, 0, 4), Be(out, uint32_t(at), 4), Be(out, uint32_t(t.second.size()), 4);
-        at += t.second.size();
-    }
-    for (auto& t : tables)
-        out += t.second;
-    return out;
-}
 }  // namespace
 
 TEST(PdfFonts, IdTableFollowsItsRule)

@@ -15,6 +15,7 @@
 #include "Src/High/SS/PDF/zflPDFPainter.h"
 #include "Src/High/SS/PDF/zpdfCLibDocument.h"
 #include "Src/High/SS/PDF/zpdfCLibDocumentOptions.h"
+#include "Src/Win/Af/AppFrame/afPrintAbort.h"
 #include "Tests/Src/High/CC/CoreCopy/ccWorldFixture.h"
 #include "Tests/Src/High/SS/Image/imageFixture.h"
 #include "Tests/Src/Low/AT/Image/Support/RecordingPainter.h"

@@ -1,0 +1,195 @@
+// The PDF form print images.
+#include "Src/High/SS/PDF/zpdfCLibFormPrintImage.h"
+
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "Src/High/CC/CoreCopy/ccFAddr.h"
+#include "Src/High/CC/CoreCopy/ccVForm.h"
+#include "Src/High/SS/PDF/zpdfCLibCache.h"
+#include "Src/High/SS/PDF/zpdfCLibPainter.h"
+#include "Src/High/SS/PDF/zpdfCLibSharedMemory.h"
+#include "Src/Low/AT/Image/iImgMisc.h"
+#include "Src/Low/AT/Image/iImgPrim.h"
+#include "Src/Low/CT/CoreTmpl/ctFSet.h"
+#include "Src/Low/CT/CoreTmpl/ctField.h"
+#include "Src/Low/CT/CoreTmpl/ctForm.h"
+#include "Src/Low/P/Primary/pErrMake.h"
+
+namespace {
+const char kThisFile[] = "zpdfCLibFormPrintImage";
+constexpr size_t kLongestName = 31;
+
+// An id up to its first blank.
+std::string IdText(const char* id, size_t most)
+{
+    std::string text = id != nullptr ? id : "";
+    const size_t nul = text.find('\0');
+    if (nul != std::string::npos)
+        text.erase(nul);
+    const size_t blank = text.find(' ');
+    if (blank != std::string::npos)
+        text.erase(blank);
+    if (text.size() > most)
+        text.erase(most);
+    return text;
+}
+// The form set of the bound form, or of the template printed blank.
+zctFormSet* FormSetOf(const zImageFormRef& ref)
+{
+    if (zctFormSet* set = ref.GetFormSetTemplate())
+        return set;
+    return ref.GetFormTemplate() != nullptr ? ref.GetFormTemplate()->GetFormSet() : nullptr;
+}
+
+std::string FormIdText(const zctFormID& id)
+{
+    char text[9];
+    id.GetText(text);
+    return IdText(text, 8);
+}
+}  // namespace
+
+zpdfCLibFormPrintImage::zpdfCLibFormPrintImage(zpError& rError, zpdfCLibPainter* painter, zpdfCLibCache* cache,
+                                               uint32_t mode)
+    : zFormPrintImage(rError, painter), mPdfPainter(painter), mCache(cache), mMode(mode)
+{
+}
+
+zpdfCLibFormPrintImage::zpdfCLibFormPrintImage(zpError& rError, zpdfCLibPainter* painter,
+                                               zpdfCLibSharedMemory* memory)
+    : zFormPrintImage(rError, painter), mPdfPainter(painter), mMode(kFromMemory), mSharedMemory(memory)
+{
+}
+
+zpdfCLibFormPrintImage::~zpdfCLibFormPrintImage() = default;
+
+zpError zpdfCLibFormPrintImage::MakeImageName(zpError& rError, std::string& name, zctFormSet* formSet, zctForm* form,
+                                              uint16_t page, uint16_t zero, uint16_t bitmap)
+{
+    if (rError.IsError())
+        return rError;
+    if (formSet == nullptr || form == nullptr)
+        return rError = zpCodedError(6, kThisFile, __LINE__, nullptr);
+    std::string set = IdText(formSet->GetIDText(), 255);
+    if (set.size() > 8)
+        set.erase(0, set.size() - 8);
+    const std::string formID = FormIdText(form->GetFormID());
+    // The name becomes a file name: ids of other characters are refused.
+    if (!zpdfCLibCache::IsSafeName(set.c_str()) || !zpdfCLibCache::IsSafeName(formID.c_str()))
+        return rError = zpCodedError(6, kThisFile, __LINE__, "a form-set or form id a file name cannot hold");
+    name = set + "_" + formID + "_" + std::to_string(page) + "_" + std::to_string(zero) + "_" +
+           std::to_string(bitmap);
+    if (name.size() > kLongestName)
+        name.erase(kLongestName);
+    return rError;
+}
+
+zpError zpdfCLibFormPrintImage::DrawBitmaps(zpError& rError, const zImageSubPage& subPage, int32_t offset,
+                                            zPainterBase*)
+{
+    rError = 0;
+    const bool needsCache = mMode <= kCapture;
+    if ((needsCache && mCache == nullptr) || (mMode == kFromMemory && mSharedMemory == nullptr) ||
+        mMode > kFromMemory || mPdfPainter == nullptr)
+        return rError = zpCodedError(11, kThisFile, __LINE__, nullptr);
+    return ForEachShownBitmap(rError, subPage, offset,
+                              [this](zpError& error, const zBitmapImage& placed, const zBitmapImageData& bitmap,
+                                     int32_t y) { PlaceBitmap(error, placed, bitmap, y); });
+}
+
+void zpdfCLibFormPrintImage::PlaceBitmap(zpError& rError, const zBitmapImage& placed, const zBitmapImageData& bitmap,
+                                         int32_t y)
+{
+    // The data list's number names the bitmap: the same number is the same image.
+    std::string name;
+    if (MakeImageName(rError, name, FormSetOf(mRef), mRef.GetFormTemplate(), GetPageNumber(), 0,
+                      placed.GetBitmapNumber())
+            .IsError())
+        return;
+    const int16_t x16 = int16_t(placed.GetX());
+    const int16_t y16 = int16_t(y);
+    const uint16_t dpi = bitmap.GetResolution();
+    const uint16_t widthBits = uint16_t(bitmap.GetRowSize() * 8);
+    const uint16_t rows = bitmap.GetHeight();
+    if (mMode <= kWriteThenDraw) {
+        zpString path;
+        if (mCache->MakeFilePath(rError, path, name.c_str(), ".pim").IsError())
+            return;
+        if (mMode != kDrawFromFile &&
+            (mPdfPainter->SaveImageFile(rError, path.GetText(), x16, y16, dpi, widthBits, rows, bitmap.GetBits())
+                     .IsError() ||
+             mPdfPainter->DrawImageFile(rError, path.GetText(), x16, y16, dpi, widthBits, rows).IsError()))
+            return;
+        if (mMode != kWriteAndDraw)
+            mPdfPainter->DrawImageFile(rError, path.GetText(), x16, y16, dpi, widthBits, rows);
+        return;
+    }
+    if (mMode == kCapture) {
+        zifBuffer block;
+        if (mPdfPainter->MakeImageRecord(rError, block, dpi, widthBits, rows, bitmap.GetBits()).IsError())
+            return;
+        auto* resource = new (std::nothrow) zpdfCLibResource;
+        std::unique_ptr<uint8_t[]> data(resource ? new (std::nothrow) uint8_t[block.GetSize()] : nullptr);
+        if (resource == nullptr || !data) {
+            delete resource;
+            rError = zpCodedError(3, kThisFile, __LINE__, nullptr);
+            return;
+        }
+        std::memcpy(data.get(), block.GetData(), block.GetSize());
+        resource->data = std::move(data);
+        resource->length = block.GetSize();
+        mCache->AddResource(rError, name.c_str(), resource);
+        delete resource;  // null when the cache took it
+        return;
+    }
+    const uint8_t* record = mSharedMemory->GetResource(rError, name.c_str());
+    if (rError.IsOK())
+        mPdfPainter->DrawImageRecord(rError, x16, y16, dpi, widthBits, rows, record);
+}
+
+// --- the printed-values image ---
+
+zpdfCLibFormPrintAsciiImage::zpdfCLibFormPrintAsciiImage(zpError& rError, zpdfCLibPainter* painter,
+                                                         zpdfCLibSharedMemory* memory)
+    : zpdfCLibFormPrintImage(rError, painter, memory)
+{
+}
+
+zpdfCLibFormPrintAsciiImage::~zpdfCLibFormPrintAsciiImage() = default;
+
+zpError zpdfCLibFormPrintAsciiImage::DrawField(zpError& rError, zPainterBase*, zTextImageRecord& record)
+{
+    // The overflow line of a table names no field.
+    if (rError.IsError() || record.fieldNumber == 0)
+        return rError;
+    zctFormSet* formSet = FormSetOf(mRef);
+    zctForm* formTemplate = mRef.GetFormTemplate();
+    zccValueForm* form = mRef.GetForm();
+    const zctFieldRecord* field = formTemplate != nullptr ? formTemplate->GetField(record.fieldNumber) : nullptr;
+    if (formSet == nullptr || field == nullptr)
+        return rError = zpCodedError(6, kThisFile, __LINE__, nullptr);
+    std::string line = formSet->GetIDText();
+    line += "$";
+    if (form != nullptr) {
+        zccFormAddress address(rError, form);
+        if (rError.IsError())
+            return rError;
+        line += address.GetText().GetText();
+    } else {
+        line += FormIdText(formTemplate->GetFormID());
+    }
+    line += ".";
+    line += FormIdText(field->GetFieldID());
+    if (record.arrayNumber != 0)
+        line += "[" + std::to_string(record.row) + "]";
+    line += "=";
+    line += record.text != nullptr ? record.text : "<NULL VALUE>";
+    try {
+        mLines.push_back(std::move(line));
+    } catch (const std::bad_alloc&) {
+        rError = zpCodedError(3, kThisFile, __LINE__, nullptr);
+    }
+    return rError;
+}
