@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "Platform/Gdi/GdiRender.h"
+#include "Platform/Gdi/Win32Gdi.h"
 #include "Platform/Win32/Win32CodePage.h"
 #include "Platform/Win32/Win32UserInternal.h"
 
@@ -1052,8 +1053,67 @@ std::vector<BoxButton> BoxButtons(UINT type)
     }
 }
 
+// The built-in controls have no look of their own: the box draws its text and
+// its buttons itself, the buttons keeping their behaviour.
+WNDPROC g_buttonProc = nullptr;
+
+// Begins a paint of a part of the box: the face colour, the box's font, text over it.
+HDC BeginBoxPaint(HWND hwnd, PAINTSTRUCT& ps, RECT& client)
+{
+    HDC dc = BeginPaint(hwnd, &ps);
+    GetClientRect(hwnd, &client);
+    FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
+    SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    SetBkMode(dc, TRANSPARENT);
+    return dc;
+}
+
+LRESULT BoxButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_PAINT) {
+        PAINTSTRUCT ps;
+        RECT r;
+        HDC dc = BeginBoxPaint(button, ps, r);
+        HBRUSH black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+        FrameRect(dc, &r, black);
+        bool focused = GetFocus() == button;
+        if (focused || (SendMessageA(button, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON)) {
+            RECT inner = r;
+            InflateRect(&inner, -1, -1);
+            FrameRect(dc, &inner, black);
+        }
+        if (focused) {
+            RECT dots = r;
+            InflateRect(&dots, -4, -4);
+            DrawFocusRect(dc, &dots);
+        }
+        char label[64] = {};
+        GetWindowTextA(button, label, sizeof label);
+        DrawTextA(dc, label, -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        EndPaint(button, &ps);
+        return 0;
+    }
+    if (message == WM_SETFOCUS || message == WM_KILLFOCUS)
+        InvalidateRect(button, nullptr, TRUE);
+    return CallWindowProcA(g_buttonProc, button, message, wParam, lParam);
+}
+
+constexpr int kBoxMargin = 16;
+
 INT_PTR BoxProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
 {
+    if (message == WM_PAINT) {
+        PAINTSTRUCT ps;
+        RECT r;
+        HDC dc = BeginBoxPaint(dialog, ps, r);
+        r.left += kBoxMargin;
+        r.top += kBoxMargin;
+        r.right -= kBoxMargin;
+        std::string text = WindowText(GetDlgItem(dialog, 0xFFFF));
+        DrawTextA(dc, text.c_str(), -1, &r, DT_WORDBREAK | DT_NOPREFIX);
+        EndPaint(dialog, &ps);
+        return TRUE;
+    }
     if (message != WM_COMMAND || HIWORD(wParam) != BN_CLICKED)
         return FALSE;
     int id = LOWORD(wParam);
@@ -1114,8 +1174,9 @@ int DialogMessageBox(const MessageBoxRequest& request)
     if (!dialog)
         return DefaultMessageBoxAnswer(request.type);
     SetWindowLongPtrA(dialog, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(&BoxProc));
-    CreateWindowExA(0, "Static", text.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT, 16, 16, width - 32, textHeight, dialog,
-                    reinterpret_cast<HMENU>(static_cast<ULONG_PTR>(0xFFFF)), nullptr, nullptr);
+    // The text is kept in a hidden static for the dialog's paint (and for a reader of the box).
+    CreateWindowExA(0, "Static", text.c_str(), WS_CHILD | SS_LEFT, kBoxMargin, kBoxMargin, width - 2 * kBoxMargin,
+                    textHeight, dialog, reinterpret_cast<HMENU>(static_cast<ULONG_PTR>(0xFFFF)), nullptr, nullptr);
     int bx = width - 16 - static_cast<int>(buttons.size()) * (buttonWidth + gap) + gap;
     HWND defaultButton = nullptr;
     for (size_t i = 0; i < buttons.size(); ++i) {
@@ -1123,6 +1184,10 @@ int DialogMessageBox(const MessageBoxRequest& request)
         HWND b = CreateWindowExA(0, "Button", buttons[i].label, style, bx, height - 16 - buttonHeight, buttonWidth,
                                  buttonHeight, dialog, reinterpret_cast<HMENU>(static_cast<ULONG_PTR>(buttons[i].id)),
                                  nullptr, nullptr);
+        WNDPROC previous = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrA(b, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&BoxButtonProc)));
+        if (!g_buttonProc)
+            g_buttonProc = previous;
         if (i == def)
             defaultButton = b;
         bx += buttonWidth + gap;

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -468,6 +469,7 @@ TEST_F(X11Display, AMessageBoxIsADialogAnsweredFromTheKeyboard)
     ASSERT_NE(enter, 0);
     std::string title;
     bool ownerDisabled = false;
+    int colours = 0;
     fvplatform::SetModalHook([&](const fvplatform::ModalContext& context) {
         if (context.idleCount != 0)
             return;
@@ -475,6 +477,11 @@ TEST_F(X11Display, AMessageBoxIsADialogAnsweredFromTheKeyboard)
         xcb_window_t xid = fvplatform::X11WindowOf(GetAncestor(context.window, GA_ROOT));
         title = xid ? Property(xid, "_NET_WM_NAME") : "";
         ownerDisabled = !IsWindowEnabled(owner);
+        // Its text and buttons are drawn: more than a background colour on the server.
+        int w = 0, h = 0;
+        std::vector<uint32_t> px = XImage(xid, w, h);
+        std::sort(px.begin(), px.end());
+        colours = static_cast<int>(std::unique(px.begin(), px.end()) - px.begin());
         // Tab moves from the default Yes to No; Enter presses it.
         Tap(tab);
         Tap(enter);
@@ -483,6 +490,7 @@ TEST_F(X11Display, AMessageBoxIsADialogAnsweredFromTheKeyboard)
     EXPECT_EQ(answer, IDNO);
     EXPECT_EQ(title, "Formovar");
     EXPECT_TRUE(ownerDisabled);
+    EXPECT_GT(colours, 2);
     EXPECT_TRUE(IsWindowEnabled(owner));
 }
 
