@@ -258,6 +258,8 @@ public:
 
     ~X11Display() override
     {
+        for (xcb_generic_event_t* e : pending_)
+            std::free(e);
         for (auto& [hwnd, s] : shown_)
             Forget(s);
         for (auto& [id, cursor] : cursors_)

@@ -14,9 +14,11 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sys/resource.h>
+#include <unistd.h>
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
@@ -523,6 +525,81 @@ TEST_F(X11Display, ClipboardTextIsOfferedAsTheClipboardSelection)
         return answered;
     }));
     EXPECT_EQ(Property(requestor, "FV_TEST_PASTE"), "Caf\xC3\xA9");
+}
+
+TEST_F(X11Display, TextAnotherProgramCopiedIsPastedAsWindows1252)
+{
+    HWND hwnd = Show("Paste", 0, 0, 100, 80);
+    xcb_window_t owner = xcb_generate_id(c_);
+    xcb_create_window(c_, XCB_COPY_FROM_PARENT, owner, root_, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_atom_t clipboard = Atom("CLIPBOARD");
+    xcb_atom_t utf8 = Atom("UTF8_STRING");
+    xcb_set_selection_owner(c_, owner, clipboard, XCB_CURRENT_TIME);
+    xcb_flush(c_);
+    // The other program answers the request while the window system waits for it.
+    std::thread other([&] {
+        for (int i = 0; i < 300; ++i) {
+            xcb_generic_event_t* e = xcb_poll_for_event(c_);
+            if (!e) {
+                usleep(10000);
+                continue;
+            }
+            bool done = false;
+            if ((e->response_type & 0x7F) == XCB_SELECTION_REQUEST) {
+                auto* r = reinterpret_cast<xcb_selection_request_event_t*>(e);
+                static const char kText[] = "Gr\xC3\xBC\xC3\x9F \xE2\x82\xAC" "5";
+                xcb_change_property(c_, XCB_PROP_MODE_REPLACE, r->requestor, r->property, utf8, 8,
+                                    sizeof kText - 1, kText);
+                xcb_selection_notify_event_t n{};
+                n.response_type = XCB_SELECTION_NOTIFY;
+                n.time = r->time;
+                n.requestor = r->requestor;
+                n.selection = r->selection;
+                n.target = r->target;
+                n.property = r->target == utf8 ? r->property : static_cast<xcb_atom_t>(XCB_NONE);
+                xcb_send_event(c_, 0, r->requestor, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&n));
+                xcb_flush(c_);
+                done = true;
+            }
+            std::free(e);
+            if (done)
+                return;
+        }
+    });
+    ASSERT_TRUE(OpenClipboard(hwnd));
+    HGLOBAL data = static_cast<HGLOBAL>(GetClipboardData(CF_TEXT));
+    std::string text = data ? static_cast<const char*>(GlobalLock(data)) : "";
+    if (data)
+        GlobalUnlock(data);
+    CloseClipboard();
+    other.join();
+    EXPECT_EQ(text, "Gr\xFC\xDF \x80" "5");
+}
+
+TEST_F(X11Display, TheCaretBlinksOnTheServer)
+{
+    HWND hwnd = Show("Caret", 10, 10, 200, 100);
+    xcb_window_t xid = fvplatform::X11WindowOf(hwnd);
+    ASSERT_TRUE(CreateCaret(hwnd, nullptr, 2, 16));
+    SetCaretPos(20, 10);
+    ShowCaret(hwnd);
+    auto pixel = [&] {
+        int w = 0, h = 0;
+        std::vector<uint32_t> px = XImage(xid, w, h);
+        return px.empty() ? 0u : px[static_cast<size_t>(12) * w + 20];
+    };
+    // Shown, the caret inverts the red under it; then it blinks off and on again.
+    ASSERT_TRUE(PumpUntil([&] { return pixel() == 0xFF00FFFFu; }));
+    DWORD on = fvplatform::MonotonicMilliseconds();
+    ASSERT_TRUE(PumpUntil([&] { return pixel() == 0xFFFF0000u; }, 2000));
+    DWORD off = fvplatform::MonotonicMilliseconds();
+    EXPECT_GE(off - on, 400u);
+    ASSERT_TRUE(PumpUntil([&] { return pixel() == 0xFF00FFFFu; }, 2000));
+    HideCaret(hwnd);
+    PumpUntil([] { return false; }, 700);
+    EXPECT_EQ(pixel(), 0xFFFF0000u) << "a hidden caret still shows";
+    DestroyCaret();
 }
 
 // No server at all: the window system stays headless.
