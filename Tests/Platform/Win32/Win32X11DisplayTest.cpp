@@ -536,7 +536,8 @@ TEST_F(X11Display, TextAnotherProgramCopiedIsPastedAsWindows1252)
     xcb_atom_t clipboard = Atom("CLIPBOARD");
     xcb_atom_t utf8 = Atom("UTF8_STRING");
     xcb_set_selection_owner(c_, owner, clipboard, XCB_CURRENT_TIME);
-    xcb_flush(c_);
+    // A round trip: the server has made us the owner before the window system asks.
+    std::free(xcb_get_selection_owner_reply(c_, xcb_get_selection_owner(c_, clipboard), nullptr));
     // The other program answers the request while the window system waits for it.
     std::thread other([&] {
         for (int i = 0; i < 300; ++i) {
