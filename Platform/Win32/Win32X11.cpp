@@ -322,6 +322,8 @@ public:
     {
         if (xcb_connection_has_error(c_)) {
             Lost();
+            // A loop that goes on after the quit waits out its time rather than spin.
+            poll(nullptr, 0, timeoutMs < 0 ? 1000 : timeoutMs);
             return false;
         }
         bool any = Drain();

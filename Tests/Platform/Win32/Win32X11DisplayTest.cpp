@@ -617,8 +617,14 @@ TEST(DisplayChoice, FollowsTheEnvironmentAndStaysHeadlessWithoutAServer)
         {"headless", ":5", fvplatform::DisplayKind::Headless},
         {"x11", nullptr, fvplatform::DisplayKind::X11},
     };
-    std::string savedDisplay = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
-    bool hadDisplay = std::getenv("DISPLAY") != nullptr;
+    struct Saved {
+        const char* name;
+        bool had;
+        std::string value;
+    };
+    std::vector<Saved> saved;
+    for (const char* name : {"DISPLAY", "FV_DISPLAY"})
+        saved.push_back({name, std::getenv(name) != nullptr, std::getenv(name) ? std::getenv(name) : ""});
     for (const Case& c : cases) {
         if (c.forced)
             setenv("FV_DISPLAY", c.forced, 1);
@@ -631,11 +637,12 @@ TEST(DisplayChoice, FollowsTheEnvironmentAndStaysHeadlessWithoutAServer)
         EXPECT_EQ(fvplatform::RequestedDisplay(), c.want) << (c.forced ? c.forced : "-") << " "
                                                           << (c.display ? c.display : "-");
     }
-    unsetenv("FV_DISPLAY");
-    if (hadDisplay)
-        setenv("DISPLAY", savedDisplay.c_str(), 1);
-    else
-        unsetenv("DISPLAY");
+    for (const Saved& s : saved) {
+        if (s.had)
+            setenv(s.name, s.value.c_str(), 1);
+        else
+            unsetenv(s.name);
+    }
 
     std::string error;
     EXPECT_FALSE(fvplatform::StartX11Display("/nonexistent/socket:0", &error));
