@@ -311,6 +311,7 @@ public:
                 xcb_set_input_focus(c_, XCB_INPUT_FOCUS_PARENT, it->second.xid, XCB_CURRENT_TIME);
             }
         }
+        SyncCapture();
         SyncClipboard();
         for (auto& [hwnd, s] : shown_)
             if (s.mapped)
@@ -575,6 +576,35 @@ private:
         if (it != shown_.end() && it->second.mapped) {
             Present(it->first, it->second, false);
             xcb_flush(c_);
+        }
+    }
+
+    // A window holding the capture has the mouse wherever it goes: the pointer is grabbed for its X window.
+    void SyncCapture()
+    {
+        HWND capture = GetCapture();
+        xcb_window_t want = 0;
+        if (capture) {
+            auto it = shown_.find(GetAncestor(capture, GA_ROOT));
+            if (it != shown_.end() && it->second.mapped)
+                want = it->second.xid;
+        }
+        if (want == grabbed_)
+            return;
+        if (grabbed_)
+            xcb_ungrab_pointer(c_, XCB_CURRENT_TIME);
+        grabbed_ = 0;
+        if (want) {
+            xcb_grab_pointer_reply_t* r = xcb_grab_pointer_reply(
+                c_,
+                xcb_grab_pointer(c_, 0, want,
+                                 XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
+                                     XCB_EVENT_MASK_POINTER_MOTION,
+                                 XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, XCB_CURRENT_TIME),
+                nullptr);
+            if (r && r->status == XCB_GRAB_STATUS_SUCCESS)
+                grabbed_ = want;
+            std::free(r);
         }
     }
 
@@ -1024,6 +1054,7 @@ private:
     xcb_keycode_t minKeycode_ = 8;
     size_t perKeycode_ = 0;
     HWND focusGiven_ = nullptr;
+    xcb_window_t grabbed_ = 0;
     HWND focusLost_ = nullptr;
     int lastButton_ = 0;
     HWND lastTarget_ = nullptr;

@@ -330,6 +330,54 @@ TEST_F(X11Display, AClickArrivesAsButtonMessagesAtItsClientPoint)
     }
 }
 
+TEST_F(X11Display, CaptureKeepsTheMouseBeyondTheWindow)
+{
+    HWND hwnd = Show("Capture", 100, 100, 200, 150);
+    xcb_window_t xid = fvplatform::X11WindowOf(hwnd);
+    PumpUntil([] { return false; }, 50);
+    SetCapture(hwnd);
+    PumpUntil([] { return false; }, 50);
+    fvplatform::RecordMessages(true);
+    FakeMotion(OnRoot(xid, -30, 170));
+    FakeButton(1, true);
+    FakeButton(1, false);
+    xcb_flush(c_);
+    ASSERT_TRUE(PumpUntil([&] { return Seen(WM_LBUTTONUP); }));
+    for (const auto& m : fvplatform::RecordedMessages()) {
+        if (m.message == WM_LBUTTONUP) {
+            EXPECT_EQ(m.hwnd, hwnd);
+            EXPECT_EQ(static_cast<SHORT>(LOWORD(m.lParam)), -30);
+            EXPECT_EQ(static_cast<SHORT>(HIWORD(m.lParam)), 170);
+        }
+    }
+    ReleaseCapture();
+}
+
+TEST_F(X11Display, TheKeyboardFocusActivatesAndDeactivates)
+{
+    HWND first = Show("First", 10, 10, 200, 100);
+    HWND second = Show("Second", 300, 10, 200, 100);
+    SetActiveWindow(first);
+    PumpUntil([] { return false; }, 50);
+    fvplatform::RecordMessages(true);
+    xcb_set_input_focus(c_, XCB_INPUT_FOCUS_PARENT, fvplatform::X11WindowOf(second), XCB_CURRENT_TIME);
+    xcb_flush(c_);
+    ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == second; }));
+    bool firstLost = false;
+    for (const auto& m : fvplatform::RecordedMessages())
+        firstLost = firstLost || (m.hwnd == first && m.message == WM_ACTIVATE && LOWORD(m.wParam) == WA_INACTIVE);
+    EXPECT_TRUE(firstLost);
+
+    // The focus going to another program leaves no window of ours active.
+    xcb_window_t other = xcb_generate_id(c_);
+    xcb_create_window(c_, XCB_COPY_FROM_PARENT, other, root_, 600, 400, 50, 50, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_map_window(c_, other);
+    xcb_set_input_focus(c_, XCB_INPUT_FOCUS_PARENT, other, XCB_CURRENT_TIME);
+    xcb_flush(c_);
+    EXPECT_TRUE(PumpUntil([&] { return GetActiveWindow() == nullptr; }));
+}
+
 TEST_F(X11Display, KeysTypeWindows1252IntoAnEditControl)
 {
     HWND top = Show("Typing", 20, 20, 300, 100);
