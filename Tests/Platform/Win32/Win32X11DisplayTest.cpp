@@ -20,6 +20,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
+#include <xcb/xfixes.h>
 #include <xcb/xtest.h>
 
 namespace {
@@ -351,6 +352,47 @@ TEST_F(X11Display, CaptureKeepsTheMouseBeyondTheWindow)
         }
     }
     ReleaseCapture();
+}
+
+TEST_F(X11Display, TheClassCursorShowsOverItsWindow)
+{
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = PaintProc;
+    wc.hCursor = LoadCursorA(nullptr, IDC_IBEAM);
+    wc.lpszClassName = "FvTextCursorWindow";
+    RegisterClassA(&wc);
+    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    wc.lpszClassName = "FvArrowCursorWindow";
+    RegisterClassA(&wc);
+    HWND text = CreateWindowExA(0, "FvTextCursorWindow", "Text", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 200, 100,
+                                nullptr, nullptr, nullptr, nullptr);
+    HWND arrow = CreateWindowExA(0, "FvArrowCursorWindow", "Arrow", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300, 10, 200,
+                                 100, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return fvplatform::X11WindowOf(text) && fvplatform::X11WindowOf(arrow); }));
+    std::free(xcb_xfixes_query_version_reply(c_, xcb_xfixes_query_version(c_, 4, 0), nullptr));
+    // The pointer's cursor as the server shows it: size, hot spot and picture.
+    auto cursorOver = [&](HWND hwnd) {
+        FakeMotion(OnRoot(fvplatform::X11WindowOf(hwnd), 50, 40));
+        xcb_flush(c_);
+        PumpUntil([] { return false; }, 100);
+        xcb_xfixes_get_cursor_image_reply_t* r =
+            xcb_xfixes_get_cursor_image_reply(c_, xcb_xfixes_get_cursor_image(c_), nullptr);
+        std::vector<uint32_t> shape;
+        if (r) {
+            shape = {r->width, r->height, r->xhot, r->yhot};
+            const uint32_t* px = xcb_xfixes_get_cursor_image_cursor_image(r);
+            shape.insert(shape.end(), px, px + xcb_xfixes_get_cursor_image_cursor_image_length(r));
+        }
+        std::free(r);
+        return shape;
+    };
+    std::vector<uint32_t> overText = cursorOver(text);
+    EXPECT_EQ(GetCursor(), LoadCursorA(nullptr, IDC_IBEAM));
+    std::vector<uint32_t> overArrow = cursorOver(arrow);
+    EXPECT_EQ(GetCursor(), LoadCursorA(nullptr, IDC_ARROW));
+    ASSERT_FALSE(overText.empty());
+    EXPECT_NE(overText, overArrow) << "the same cursor shows over both windows";
+    EXPECT_EQ(cursorOver(text), overText);
 }
 
 TEST_F(X11Display, TheKeyboardFocusActivatesAndDeactivates)
