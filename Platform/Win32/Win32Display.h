@@ -24,6 +24,10 @@ public:
     // Waits up to timeoutMs (negative: without end) for input, turning what
     // arrives into messages; true when something arrived.
     virtual bool Wait(int timeoutMs) = 0;
+    // Takes the input already there without waiting and presents what was
+    // painted, now and then: what PeekMessage does, so that loops that only
+    // peek (progress and abort loops) still see the person and are seen.
+    virtual void Poll() {}
     // Called when the clipboard is opened: text another program holds comes in.
     virtual void ImportClipboard() {}
 };

@@ -1558,6 +1558,8 @@ BOOL PeekMessageA(LPMSG msg, HWND hwnd, UINT low, UINT high, UINT removeFlags)
     if (!msg)
         return FALSE;
     RefreshClock();
+    if (s.display)
+        s.display->Poll();
     bool remove = (removeFlags & PM_REMOVE) != 0;
     for (auto it = s.queue.begin(); it != s.queue.end(); ++it) {
         if (!Matches(*it, hwnd, low, high))

@@ -283,8 +283,11 @@ public:
 
     void Sync() override
     {
-        if (xcb_connection_has_error(c_))
+        // A message sent while the display is being brought up to date must not start it again.
+        if (busy_ || xcb_connection_has_error(c_))
             return;
+        Busy busy(busy_);
+        lastSync_ = MonotonicMilliseconds();
         // Windows that are gone lose their X windows.
         for (auto it = shown_.begin(); it != shown_.end();) {
             if (!IsWindow(it->first) || !IsTopLevelWindow(it->first)) {
@@ -319,14 +322,29 @@ public:
         xcb_flush(c_);
     }
 
+    void Poll() override
+    {
+        if (busy_ || xcb_connection_has_error(c_))
+            return;
+        {
+            Busy busy(busy_);
+            Drain();
+        }
+        if (static_cast<int32_t>(MonotonicMilliseconds() - lastSync_) >= kPresentEvery)
+            Sync();
+    }
+
     bool Wait(int timeoutMs) override
     {
+        if (busy_)
+            return false;
         if (xcb_connection_has_error(c_)) {
             Lost();
             // A loop that goes on after the quit waits out its time rather than spin.
             poll(nullptr, 0, timeoutMs < 0 ? 1000 : timeoutMs);
             return false;
         }
+        Busy busy(busy_);
         bool any = Drain();
         if (any)
             return true;
@@ -394,6 +412,13 @@ public:
     }
 
 private:
+    struct Busy {
+        explicit Busy(bool& flag) : flag_(flag) { flag_ = true; }
+        ~Busy() { flag_ = false; }
+        bool& flag_;
+    };
+    static constexpr int kPresentEvery = 16; // ms between presents of a loop that only peeks
+
     enum { kProtocols, kDelete, kNetName, kUtf8, kClipboard, kTargets, kType, kTypeDialog, kTypeMenu, kTypeNormal,
            kSelection, kText, kAtoms };
 
@@ -1054,6 +1079,8 @@ private:
     xcb_keycode_t minKeycode_ = 8;
     size_t perKeycode_ = 0;
     HWND focusGiven_ = nullptr;
+    bool busy_ = false;
+    DWORD lastSync_ = 0;
     xcb_window_t grabbed_ = 0;
     HWND focusLost_ = nullptr;
     int lastButton_ = 0;

@@ -331,6 +331,35 @@ TEST_F(X11Display, AClickArrivesAsButtonMessagesAtItsClientPoint)
     }
 }
 
+TEST_F(X11Display, ALoopThatOnlyPeeksSeesInputAndIsShown)
+{
+    // As a printing loop pumps its abort dialog: PeekMessage only, never a wait.
+    HWND hwnd = CreateWindowExA(0, "FvShownWindow", "Printing", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 160, 120,
+                                nullptr, nullptr, nullptr, nullptr);
+    fvplatform::RecordMessages(true);
+    auto peekUntil = [&](const std::function<bool()>& done) {
+        DWORD until = fvplatform::MonotonicMilliseconds() + 3000;
+        while (!done() && static_cast<int32_t>(until - fvplatform::MonotonicMilliseconds()) > 0) {
+            MSG msg;
+            while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+                fvplatform::ProcessMessage(msg);
+            usleep(1000);
+        }
+        return done();
+    };
+    int w = 0, h = 0;
+    ASSERT_TRUE(peekUntil([&] {
+        xcb_window_t xid = fvplatform::X11WindowOf(hwnd);
+        std::vector<uint32_t> px = xid ? XImage(xid, w, h) : std::vector<uint32_t>{};
+        return !px.empty() && px[5 * w + 5] == 0xFFFF0000u;
+    })) << "the window was never presented";
+    FakeMotion(OnRoot(fvplatform::X11WindowOf(hwnd), 20, 20));
+    FakeButton(1, true);
+    FakeButton(1, false);
+    xcb_flush(c_);
+    EXPECT_TRUE(peekUntil([&] { return Seen(WM_LBUTTONUP); })) << "the click never arrived";
+}
+
 TEST_F(X11Display, CaptureKeepsTheMouseBeyondTheWindow)
 {
     HWND hwnd = Show("Capture", 100, 100, 200, 150);
