@@ -197,6 +197,8 @@ int StartDocA(HDC dc, const DOCINFOA* doc)
     // A queue makes the copies itself, as a driver that reports DC_COPIES does.
     if (info.kind == fvplatform::print::PrinterKind::Cups && (d->devMode.dmFields & DM_COPIES))
         d->job->SetCopies(d->devMode.dmCopies);
+    if (d->devMode.dmFields & DM_PAPERSIZE)
+        d->job->SetPaper(d->devMode.dmPaperSize);
     if (d->pageKind == PageKind::Pdf) {
         double wpt = d->physWidth * 72.0 / d->logPixelsX, hpt = d->physHeight * 72.0 / d->logPixelsY;
         d->pdf = cairo_pdf_surface_create_for_stream(WriteToJob, d->job.get(), wpt, hpt);

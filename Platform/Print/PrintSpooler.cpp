@@ -448,6 +448,14 @@ bool Job::Commit()
             count = cupsAddOption("copies", std::to_string(copies_).c_str(), count, &options);
         if (!pageRanges_.empty())
             count = cupsAddOption("page-ranges", pageRanges_.c_str(), count, &options);
+        const char* media = paper_ == DMPAPER_LETTER ? "na_letter_8.5x11in"
+                            : paper_ == DMPAPER_LEGAL ? "na_legal_8.5x14in"
+                            : paper_ == DMPAPER_A4    ? "iso_a4_210x297mm"
+                                                      : nullptr;
+        if (media) {
+            count = cupsAddOption("media", media, count, &options);
+            count = cupsAddOption("print-scaling", "none", count, &options);
+        }
         int id = cupsPrintFile2(CUPS_HTTP_DEFAULT, printer_.name.c_str(), work_.c_str(),
                                 document_.empty() ? "document" : document_.c_str(), count, options);
         cupsFreeOptions(count, options);

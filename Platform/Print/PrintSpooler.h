@@ -121,6 +121,9 @@ public:
     // ("1-2,4"; empty: all). False, and nothing changed, for a malformed range.
     void SetCopies(int copies) { copies_ = copies < 1 ? 1 : copies > 9999 ? 9999 : copies; }
     bool SetPageRanges(const std::string& ranges);
+    // The paper the document is laid out on (a DMPAPER_ size): the queue prints on it
+    // unscaled, so that forms keep their measure. Other sizes are left to the queue.
+    void SetPaper(short paperSize) { paper_ = paperSize; }
     // The queue's own id of the job once CUPS has accepted it, else 0.
     int QueueJobId() const { return queueJobId_; }
     // Gives the output its final name, or hands it to CUPS; false on failure.
@@ -138,6 +141,7 @@ private:
     int id_ = 0;
     int pages_ = 0;
     int copies_ = 1;
+    short paper_ = 0;
     std::string pageRanges_;
     int queueJobId_ = 0;
     bool done_ = false;

@@ -154,6 +154,9 @@ TEST_F(CupsQueue, ATwoPageJobComesOutAsAReadablePdf)
     EXPECT_NE(text.find("Wage statement page 1"), std::string::npos) << text;
     EXPECT_NE(text.find("Wage statement page 2"), std::string::npos) << text;
     EXPECT_EQ(Pages(), 2);
+    // Letter paper as laid out, not scaled to the queue's default A4.
+    std::string pdf = Command("pdfinfo '" + server_.Outputs()[0] + "' 2>/dev/null");
+    EXPECT_NE(pdf.find("612 x 792 pts"), std::string::npos) << pdf;
 }
 
 TEST_F(CupsQueue, TheSpoolerSubmitsThePagesAndCopiesAsked)
