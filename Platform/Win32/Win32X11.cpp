@@ -895,8 +895,11 @@ private:
         HWND target = GetFocus() ? GetFocus() : GetActiveWindow();
         if (!target)
             return;
+        // Bit 30: the key was down before (a repeat, and every release).
+        bool wasDown = keysDown_[e->detail];
+        keysDown_[e->detail] = down;
         LPARAM lp = static_cast<LPARAM>(1 | (static_cast<unsigned>(ch) << 16) | (alt ? (1u << 29) : 0u) |
-                                        (down ? 0u : (1u << 30) | (1u << 31)));
+                                        (down ? (wasDown ? (1u << 30) : 0u) : (1u << 30) | (1u << 31)));
         UINT message = alt ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
         PostMessageA(target, message, static_cast<WPARAM>(vk), lp);
     }
@@ -1012,6 +1015,8 @@ private:
         case XCB_KEY_PRESS:
         case XCB_KEY_RELEASE: {
             auto* x = reinterpret_cast<xcb_key_press_event_t*>(e);
+            if (type == XCB_KEY_RELEASE && IsAutoRepeat(x))
+                break;
             if (auto [h, s] = find(x->event); s)
                 Key(x, type == XCB_KEY_PRESS);
             break;
@@ -1027,18 +1032,35 @@ private:
         }
     }
 
+    // The next event: one held back first, then what the connection has; null when none.
+    xcb_generic_event_t* NextEvent()
+    {
+        if (!pending_.empty()) {
+            xcb_generic_event_t* e = pending_.front();
+            pending_.pop_front();
+            return e;
+        }
+        return xcb_poll_for_event(c_);
+    }
+
+    // X repeats a held key as a release and a press at the same time: the release is no release.
+    bool IsAutoRepeat(const xcb_key_release_event_t* release)
+    {
+        xcb_generic_event_t* next = NextEvent();
+        if (!next)
+            return false;
+        bool repeat = (next->response_type & 0x7F) == XCB_KEY_PRESS &&
+                      reinterpret_cast<xcb_key_press_event_t*>(next)->detail == release->detail &&
+                      reinterpret_cast<xcb_key_press_event_t*>(next)->time == release->time;
+        pending_.push_front(next);
+        return repeat;
+    }
+
     // Handles every event already here; true when there was one.
     bool Drain()
     {
         bool any = false;
-        while (!pending_.empty()) {
-            xcb_generic_event_t* e = pending_.front();
-            pending_.pop_front();
-            Handle(e);
-            std::free(e);
-            any = true;
-        }
-        while (xcb_generic_event_t* e = xcb_poll_for_event(c_)) {
+        while (xcb_generic_event_t* e = NextEvent()) {
             if (e->response_type != 0) // errors of requests we do not wait on are of no use here
                 Handle(e);
             std::free(e);
@@ -1079,6 +1101,7 @@ private:
     xcb_keycode_t minKeycode_ = 8;
     size_t perKeycode_ = 0;
     HWND focusGiven_ = nullptr;
+    bool keysDown_[256] = {};
     bool busy_ = false;
     DWORD lastSync_ = 0;
     xcb_window_t grabbed_ = 0;

@@ -499,6 +499,40 @@ TEST_F(X11Display, KeysTypeWindows1252IntoAnEditControl)
         }
 }
 
+TEST_F(X11Display, AHeldKeyRepeatsAsKeyDownsMarkedAsRepeats)
+{
+    HWND top = Show("Repeat", 20, 20, 300, 100);
+    HWND edit = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE, 10, 10, 200, 24, top, nullptr, nullptr, nullptr);
+    SetActiveWindow(top);
+    SetFocus(edit);
+    xcb_keycode_t b = KeycodeFor('b');
+    PumpUntil([] { return false; }, 50);
+    fvplatform::RecordMessages(true);
+    // Held past the server's repeat delay, the key repeats.
+    FakeKey(b, true);
+    xcb_flush(c_);
+    ASSERT_TRUE(PumpUntil([&] { return fvplatform::WindowText(edit).size() >= 3; }, 3000))
+        << "no repeats: " << fvplatform::WindowText(edit);
+    FakeKey(b, false);
+    xcb_flush(c_);
+    ASSERT_TRUE(PumpUntil([&] { return Seen(WM_KEYUP); }));
+    std::vector<UINT> messages;
+    std::vector<LPARAM> repeats;
+    for (const auto& m : fvplatform::RecordedMessages()) {
+        if (m.hwnd != edit || (m.message != WM_KEYDOWN && m.message != WM_KEYUP))
+            continue;
+        messages.push_back(m.message);
+        if (m.message == WM_KEYDOWN)
+            repeats.push_back((m.lParam >> 30) & 1);
+    }
+    // Key downs only, the first fresh and the others repeats, then the one release.
+    ASSERT_GE(repeats.size(), 3u);
+    EXPECT_EQ(repeats[0], 0);
+    EXPECT_EQ(std::count(repeats.begin(), repeats.end(), 1), static_cast<long>(repeats.size()) - 1);
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), WM_KEYUP), 1);
+    EXPECT_EQ(messages.back(), static_cast<UINT>(WM_KEYUP));
+}
+
 TEST_F(X11Display, TheWindowManagerResizesMovesAndClosesWindows)
 {
     HWND hwnd = Show("Resize", 30, 40, 260, 180);
