@@ -983,11 +983,15 @@ private:
                 break;
             if (auto [h, s] = find(x->event); s) {
                 focusLost_ = nullptr;
+                // The window we gave the focus to: the echo of our own request (the
+                // window system may have moved on since, and the next sync says so).
+                if (h == focusGiven_)
+                    break;
                 HWND modal = CurrentModalWindow();
                 HWND to = !IsWindowEnabled(h) && modal ? GetAncestor(modal, GA_ROOT) : h;
                 if (GetActiveWindow() != to)
                     SetActiveWindow(to);
-                focusGiven_ = to == h ? h : nullptr;
+                focusGiven_ = h; // a modal window elsewhere gets the focus at the next sync
             }
             break;
         }
@@ -1047,6 +1051,12 @@ private:
     bool IsAutoRepeat(const xcb_key_release_event_t* release)
     {
         xcb_generic_event_t* next = NextEvent();
+        if (!next) {
+            // The pair is sent together but may come in two reads.
+            pollfd p{xcb_get_file_descriptor(c_), POLLIN, 0};
+            if (poll(&p, 1, 5) > 0)
+                next = NextEvent();
+        }
         if (!next)
             return false;
         bool repeat = (next->response_type & 0x7F) == XCB_KEY_PRESS &&
