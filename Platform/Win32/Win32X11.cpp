@@ -306,9 +306,12 @@ public:
         // The active window has the keyboard.
         HWND active = GetActiveWindow();
         if (active != focusGiven_) {
-            focusGiven_ = active;
             auto it = shown_.find(active);
-            if (it != shown_.end() && it->second.mapped) {
+            if (!active) {
+                focusGiven_ = nullptr;
+            } else if (it != shown_.end() && it->second.mapped) {
+                // (A window not shown yet gets the focus when it is.)
+                focusGiven_ = active;
                 const uint32_t above = XCB_STACK_MODE_ABOVE;
                 xcb_configure_window(c_, it->second.xid, XCB_CONFIG_WINDOW_STACK_MODE, &above);
                 xcb_set_input_focus(c_, XCB_INPUT_FOCUS_PARENT, it->second.xid, XCB_CURRENT_TIME);
