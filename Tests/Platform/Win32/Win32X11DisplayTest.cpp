@@ -286,6 +286,34 @@ TEST_F(X11Display, TheWindowTextIsTheTitleAndHidingUnmaps)
     EXPECT_EQ(mapState(), -1) << "the X window outlived its window";
 }
 
+TEST_F(X11Display, PopupsAreOursToPlaceAndDialogsBelongToTheirOwner)
+{
+    HWND owner = Show("Owner", 20, 20, 300, 200);
+    HWND popup = CreateWindowExA(WS_EX_TOOLWINDOW, "FvShownWindow", "", WS_POPUP | WS_VISIBLE, 200, 150, 100, 50,
+                                 owner, nullptr, nullptr, nullptr);
+    HWND dialog = CreateWindowExA(WS_EX_DLGMODALFRAME, WC_DIALOG, "Options", WS_POPUP | WS_CAPTION | WS_VISIBLE, 60,
+                                  60, 200, 120, owner, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return fvplatform::X11WindowOf(popup) && fvplatform::X11WindowOf(dialog); }));
+    auto overrideRedirect = [&](xcb_window_t xid) {
+        xcb_get_window_attributes_reply_t* a =
+            xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, xid), nullptr);
+        int value = a ? a->override_redirect : -1;
+        std::free(a);
+        return value;
+    };
+    xcb_window_t p = fvplatform::X11WindowOf(popup);
+    EXPECT_EQ(overrideRedirect(p), 1) << "a menu or tooltip left for the window manager to place";
+    POINT at = OnRoot(p, 0, 0);
+    EXPECT_EQ(at.x, 200);
+    EXPECT_EQ(at.y, 150);
+    xcb_window_t d = fvplatform::X11WindowOf(dialog);
+    EXPECT_EQ(overrideRedirect(d), 0);
+    xcb_window_t ownerX = fvplatform::X11WindowOf(owner);
+    std::string transient = Property(d, "WM_TRANSIENT_FOR");
+    ASSERT_EQ(transient.size(), sizeof ownerX);
+    EXPECT_EQ(std::memcmp(transient.data(), &ownerX, sizeof ownerX), 0);
+}
+
 TEST_F(X11Display, AClickArrivesAsButtonMessagesAtItsClientPoint)
 {
     HWND hwnd = Show("Click", 60, 50, 200, 150);
