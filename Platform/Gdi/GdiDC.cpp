@@ -6,6 +6,7 @@
 
 #include "Platform/Gdi/GdiInternal.h"
 #include "Platform/Print/PrintSpooler.h"
+#include "Platform/Win32/Win32File.h"
 
 namespace fvplatform::gdi {
 
@@ -250,8 +251,10 @@ HDC CreateDCA(LPCSTR driver, LPCSTR device, LPCSTR port, const DEVMODEA* devMode
         name.assign(reinterpret_cast<const char*>(devMode->dmDeviceName),
                     strnlen(reinterpret_cast<const char*>(devMode->dmDeviceName), CCHDEVICENAME));
     fvplatform::print::PrinterInfo info;
-    if (name.empty() || !fvplatform::print::FindPrinter(name, info))
+    if (name.empty() || !fvplatform::print::FindPrinter(name, info)) {
+        ::SetLastError(ERROR_INVALID_PRINTER_NAME);
         return nullptr;
+    }
     DC* d = NewDC(DCKind::Printer);
     d->printerName = info.name;
     d->devMode = fvplatform::print::DefaultDevMode(info);

@@ -8,6 +8,7 @@
 #include "Platform/Gdi/GdiInternal.h"
 #include "Platform/Gdi/GdiRender.h"
 #include "Platform/Print/PrintSpooler.h"
+#include "Platform/Win32/Win32File.h"
 
 namespace fvplatform::gdi {
 
@@ -185,12 +186,19 @@ int StartDocA(HDC dc, const DOCINFOA* doc)
         return 1;
     }
     fvplatform::print::PrinterInfo info;
-    if (!fvplatform::print::FindPrinter(d->printerName, info))
+    if (!fvplatform::print::FindPrinter(d->printerName, info)) {
+        ::SetLastError(ERROR_INVALID_PRINTER_NAME);
         return SP_ERROR;
+    }
     const char* output = doc->lpszOutput && std::strcmp(doc->lpszOutput, "FILE:") != 0 ? doc->lpszOutput : nullptr;
     d->job = fvplatform::print::Job::Begin(info, name, output);
     if (!d->job)
         return SP_ERROR;
+    // A queue makes the copies itself, as a driver that reports DC_COPIES does.
+    if (info.kind == fvplatform::print::PrinterKind::Cups && (d->devMode.dmFields & DM_COPIES))
+        d->job->SetCopies(d->devMode.dmCopies);
+    if (d->devMode.dmFields & DM_PAPERSIZE)
+        d->job->SetPaper(d->devMode.dmPaperSize);
     if (d->pageKind == PageKind::Pdf) {
         double wpt = d->physWidth * 72.0 / d->logPixelsX, hpt = d->physHeight * 72.0 / d->logPixelsY;
         d->pdf = cairo_pdf_surface_create_for_stream(WriteToJob, d->job.get(), wpt, hpt);

@@ -1,12 +1,14 @@
 // Dialogs, the thread's message loop and the application object.
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "Platform/Mfc/AfxDlg.h"
 #include "Platform/Mfc/AfxInternal.h"
 #include "Platform/Mfc/AfxWin.h"
+#include "Platform/Win32/Win32Display.h"
 
 namespace fvmfc {
 void SetPendingWindow(CWnd* wnd);
@@ -461,12 +463,25 @@ int AfxWinMain(CWinApp* app)
 {
     if (!app)
         return -1;
+    // The application's windows go on the display the environment asks for (headless without one).
+    bool started = false;
+    if (!fvplatform::CurrentDisplayBackend()) {
+        std::string why;
+        started = fvplatform::StartRequestedDisplay(&why) != fvplatform::DisplayKind::Headless;
+        if (!started && !why.empty())
+            std::fprintf(stderr, "%s; the windows stay headless\n", why.c_str());
+    }
+    int result;
     if (!app->InitInstance()) {
         if (app->m_pMainWnd && app->m_pMainWnd->m_hWnd)
             app->m_pMainWnd->DestroyWindow();
-        return app->ExitInstance();
+        result = app->ExitInstance();
+    } else {
+        result = app->Run();
     }
-    return app->Run();
+    if (started)
+        fvplatform::StopDisplay();
+    return result;
 }
 
 // ---- Wait cursor and recent files ----

@@ -33,6 +33,7 @@ struct State {
     std::vector<PrinterInfo> tests;
     std::vector<std::string> finished;
     int nextJob = 1;
+    int lastQueueJob = 0;
 };
 
 State& S()
@@ -441,8 +442,40 @@ bool Job::Commit()
     if (printer_.kind == PrinterKind::Cups) {
         bool ok = false;
 #ifdef FV_HAVE_CUPS
-        ok = cupsPrintFile(printer_.name.c_str(), work_.c_str(), document_.empty() ? "document" : document_.c_str(), 0,
-                           nullptr) > 0;
+        cups_option_t* options = nullptr;
+        int count = 0;
+        if (copies_ > 1)
+            count = cupsAddOption("copies", std::to_string(copies_).c_str(), count, &options);
+        if (!pageRanges_.empty())
+            count = cupsAddOption("page-ranges", pageRanges_.c_str(), count, &options);
+        const char* media = paper_ == DMPAPER_LETTER ? "na_letter_8.5x11in"
+                            : paper_ == DMPAPER_LEGAL ? "na_legal_8.5x14in"
+                            : paper_ == DMPAPER_A4    ? "iso_a4_210x297mm"
+                                                      : nullptr;
+        if (media) {
+            count = cupsAddOption("media", media, count, &options);
+            count = cupsAddOption("print-scaling", "none", count, &options);
+        }
+        int id = cupsPrintFile2(CUPS_HTTP_DEFAULT, printer_.name.c_str(), work_.c_str(),
+                                document_.empty() ? "document" : document_.c_str(), count, options);
+        cupsFreeOptions(count, options);
+        if (id > 0) {
+            queueJobId_ = id;
+            s.lastQueueJob = id;
+            ok = true;
+        } else {
+            DWORD error = CupsErrorToWin32(static_cast<int>(cupsLastError()));
+            // libcups reports a queue that has gone as a local failure: ask the server whether it is there.
+            if (error == ERROR_GEN_FAILURE) {
+                if (cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, printer_.name.c_str(), nullptr))
+                    cupsFreeDests(1, dest);
+                else if (cupsLastError() == IPP_STATUS_OK || cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND)
+                    error = ERROR_INVALID_PRINTER_NAME;
+            }
+            ::SetLastError(error);
+        }
+#else
+        ::SetLastError(ERROR_NOT_SUPPORTED);
 #endif
         unlink(work_.c_str());
         return ok;
@@ -484,6 +517,72 @@ bool Job::Commit()
     rmdir(work_.c_str());
     return ok;
 }
+
+bool Job::SetPageRanges(const std::string& ranges)
+{
+    // Ranges of page numbers from 1: "3", "1-2", "2-", joined by commas.
+    size_t i = 0;
+    auto number = [&] {
+        size_t start = i;
+        while (i < ranges.size() && ranges[i] >= '0' && ranges[i] <= '9')
+            ++i;
+        return i > start && ranges[start] != '0' && i - start <= 6;
+    };
+    while (i < ranges.size()) {
+        if (!number())
+            return false;
+        if (i < ranges.size() && ranges[i] == '-') {
+            ++i;
+            if (i < ranges.size() && ranges[i] != ',' && !number())
+                return false;
+        }
+        if (i < ranges.size()) {
+            if (ranges[i] != ',' || i + 1 == ranges.size())
+                return false;
+            ++i;
+        }
+    }
+    pageRanges_ = ranges;
+    return true;
+}
+
+DWORD CupsErrorToWin32(int status)
+{
+#ifdef FV_HAVE_CUPS
+    switch (static_cast<ipp_status_t>(status)) {
+    case IPP_STATUS_ERROR_NOT_FOUND: // no such queue
+    case IPP_STATUS_ERROR_GONE:
+        return ERROR_INVALID_PRINTER_NAME;
+    case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS: // the queue refuses jobs
+    case IPP_STATUS_ERROR_BUSY:
+    case IPP_STATUS_ERROR_NOT_POSSIBLE:
+        return ERROR_INVALID_PRINTER_STATE;
+    case IPP_STATUS_ERROR_FORBIDDEN:
+    case IPP_STATUS_ERROR_NOT_AUTHENTICATED:
+    case IPP_STATUS_ERROR_NOT_AUTHORIZED:
+    case IPP_STATUS_ERROR_CUPS_AUTHENTICATION_CANCELED:
+        return ERROR_ACCESS_DENIED;
+    case IPP_STATUS_ERROR_TOO_MANY_JOBS:
+    case IPP_STATUS_ERROR_TOO_MANY_DOCUMENTS:
+        return ERROR_PRINTQ_FULL;
+    case IPP_STATUS_ERROR_BAD_REQUEST:
+    case IPP_STATUS_ERROR_ATTRIBUTES_OR_VALUES:
+    case IPP_STATUS_ERROR_DOCUMENT_FORMAT_NOT_SUPPORTED:
+        return ERROR_INVALID_PARAMETER;
+    case IPP_STATUS_ERROR_SERVICE_UNAVAILABLE: // the server cannot be reached
+        return RPC_S_SERVER_UNAVAILABLE;
+    case IPP_STATUS_ERROR_JOB_CANCELED:
+        return ERROR_PRINT_CANCELLED;
+    default:
+        return ERROR_GEN_FAILURE;
+    }
+#else
+    (void)status;
+    return ERROR_NOT_SUPPORTED;
+#endif
+}
+
+int LastQueueJobId() { return S().lastQueueJob; }
 
 void Job::Cancel()
 {

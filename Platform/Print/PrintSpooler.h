@@ -16,6 +16,35 @@
 
 #include "Platform/Gdi/Win32Gdi.h"
 
+// What the print calls report when a queue fails a job (GetLastError).
+#ifndef ERROR_INVALID_PRINTER_NAME
+#define ERROR_INVALID_PRINTER_NAME 1801L
+#endif
+#ifndef ERROR_INVALID_PRINTER_STATE
+#define ERROR_INVALID_PRINTER_STATE 1906L
+#endif
+#ifndef ERROR_PRINTQ_FULL
+#define ERROR_PRINTQ_FULL 61L
+#endif
+#ifndef ERROR_PRINT_CANCELLED
+#define ERROR_PRINT_CANCELLED 63L
+#endif
+#ifndef ERROR_GEN_FAILURE
+#define ERROR_GEN_FAILURE 31L
+#endif
+#ifndef ERROR_NOT_SUPPORTED
+#define ERROR_NOT_SUPPORTED 50L
+#endif
+#ifndef ERROR_ACCESS_DENIED
+#define ERROR_ACCESS_DENIED 5L
+#endif
+#ifndef ERROR_INVALID_PARAMETER
+#define ERROR_INVALID_PARAMETER 87L
+#endif
+#ifndef RPC_S_SERVER_UNAVAILABLE
+#define RPC_S_SERVER_UNAVAILABLE 1722L
+#endif
+
 namespace fvplatform::print {
 
 enum class PrinterKind { Pdf, Png, Cups };
@@ -60,6 +89,11 @@ std::string SpoolFolder();
 void SetCupsEnabled(bool enabled);
 void AddTestPrinter(const PrinterInfo& printer);
 void ClearTestPrinters();
+// The Windows error number for a CUPS (IPP) status.
+DWORD CupsErrorToWin32(int ippStatus);
+// The queue's job id of the last job CUPS accepted (0 for none).
+int LastQueueJobId();
+
 // Files the built-in printers finished, oldest first.
 std::vector<std::string> FinishedFiles();
 void ClearFinishedFiles();
@@ -83,6 +117,15 @@ public:
     // PNG printer: creates the page's work file (exclusive, 0600) and gives its descriptor, or -1.
     int CreatePage(int page);
     void AddPage() { ++pages_; }
+    // What a CUPS queue prints of the document: how many copies, and which pages
+    // ("1-2,4"; empty: all). False, and nothing changed, for a malformed range.
+    void SetCopies(int copies) { copies_ = copies < 1 ? 1 : copies > 9999 ? 9999 : copies; }
+    bool SetPageRanges(const std::string& ranges);
+    // The paper the document is laid out on (a DMPAPER_ size): the queue prints on it
+    // unscaled, so that forms keep their measure. Other sizes are left to the queue.
+    void SetPaper(short paperSize) { paper_ = paperSize; }
+    // The queue's own id of the job once CUPS has accepted it, else 0.
+    int QueueJobId() const { return queueJobId_; }
     // Gives the output its final name, or hands it to CUPS; false on failure.
     bool Commit();
     void Cancel();
@@ -97,6 +140,10 @@ private:
     bool writeFailed_ = false;
     int id_ = 0;
     int pages_ = 0;
+    int copies_ = 1;
+    short paper_ = 0;
+    std::string pageRanges_;
+    int queueJobId_ = 0;
     bool done_ = false;
 };
 

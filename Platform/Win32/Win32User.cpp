@@ -8,6 +8,9 @@
 #include <memory>
 #include <unordered_map>
 
+#include <time.h>
+
+#include "Platform/Win32/Win32Display.h"
 #include "Platform/Win32/Win32UserInternal.h"
 
 namespace fvplatform::user {
@@ -56,6 +59,7 @@ struct State {
     PreTranslateHook preTranslate;
     PopupMenuHook popupHook;
     StarvationHook starvationHook;
+    fvplatform::DisplayBackend* display = nullptr;
 };
 
 State& S()
@@ -70,6 +74,40 @@ State& S()
         return s;
     }();
     return *state;
+}
+
+// With a display, the clock is the real one; headless it only moves when told.
+DWORD RefreshClock()
+{
+    State& s = S();
+    if (s.display)
+        s.clock = fvplatform::MonotonicMilliseconds();
+    return s.clock;
+}
+
+// Milliseconds to the next timer (negative: none), for a display's wait.
+int MillisecondsToNextTimer()
+{
+    State& s = S();
+    bool any = false;
+    int best = 0;
+    for (const Timer& t : s.timers) {
+        int left = std::max(0, static_cast<int32_t>(t.due - s.clock));
+        if (!any || left < best)
+            best = left;
+        any = true;
+    }
+    return any ? best : -1;
+}
+
+// Waits on the display for input or the next timer.
+void WaitOnDisplay()
+{
+    State& s = S();
+    s.display->Sync();
+    RefreshClock();
+    s.display->Wait(MillisecondsToNextTimer());
+    RefreshClock();
 }
 
 std::string Lower(const char* text)
@@ -1540,6 +1578,9 @@ BOOL PeekMessageA(LPMSG msg, HWND hwnd, UINT low, UINT high, UINT removeFlags)
     State& s = S();
     if (!msg)
         return FALSE;
+    RefreshClock();
+    if (s.display)
+        s.display->Poll();
     bool remove = (removeFlags & PM_REMOVE) != 0;
     for (auto it = s.queue.begin(); it != s.queue.end(); ++it) {
         if (!Matches(*it, hwnd, low, high))
@@ -1592,6 +1633,10 @@ BOOL GetMessageA(LPMSG msg, HWND hwnd, UINT low, UINT high)
             return msg->message == WM_QUIT ? FALSE : TRUE;
         if (s.starvationHook && s.starvationHook())
             continue;
+        if (s.display) {
+            WaitOnDisplay();
+            continue;
+        }
         DWORD due;
         if (NextTimerDue(due) && ++advances < 100000) {
             if (static_cast<int32_t>(due - s.clock) > 0)
@@ -1650,6 +1695,10 @@ BOOL WaitMessage()
 {
     if (HasPendingWork())
         return TRUE;
+    if (S().display) {
+        WaitOnDisplay();
+        return TRUE;
+    }
     DWORD due;
     if (NextTimerDue(due))
         S().clock = due;
@@ -1925,6 +1974,7 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc)
     State& s = S();
     if (hwnd && !Find(hwnd))
         return 0;
+    RefreshClock();
     elapse = std::max<UINT>(elapse, 10);
     if (!hwnd)
         id = s.nextTimerId++;
@@ -1952,9 +2002,9 @@ BOOL KillTimer(HWND hwnd, UINT_PTR id)
     return TRUE;
 }
 
-DWORD GetTickCount() { return S().clock; }
+DWORD GetTickCount() { return RefreshClock(); }
 
-ULONGLONG GetTickCount64() { return S().clock; }
+ULONGLONG GetTickCount64() { return RefreshClock(); }
 
 void Sleep(DWORD milliseconds) { S().clock += milliseconds; }
 
@@ -1972,6 +2022,24 @@ WindowCreationHook SetWindowCreationHook(WindowCreationHook hook)
 }
 
 DWORD VirtualClockNow() { return S().clock; }
+
+DisplayBackend* SetDisplayBackend(DisplayBackend* backend)
+{
+    DisplayBackend* previous = S().display;
+    S().display = backend;
+    if (backend)
+        RefreshClock();
+    return previous;
+}
+
+DisplayBackend* CurrentDisplayBackend() { return S().display; }
+
+DWORD MonotonicMilliseconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<DWORD>(static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec) / 1000000u);
+}
 
 void AdvanceVirtualClock(DWORD milliseconds) { S().clock += milliseconds; }
 
@@ -2023,6 +2091,7 @@ StarvationHook SetStarvationHook(StarvationHook hook)
 bool HasPendingWork()
 {
     State& s = S();
+    RefreshClock();
     if (!s.queue.empty() || s.quitPending)
         return true;
     if (FindPaintable(Desktop(), nullptr))
@@ -2073,6 +2142,11 @@ void RunModalLoop(HWND window, const std::function<bool()>& keepRunning, const s
         ++idleCount;
         if (!keepRunning() || HasPendingWork())
             continue;
+        if (s.display) {
+            // A person answers: the loop waits for input and is never abandoned.
+            WaitOnDisplay();
+            continue;
+        }
         DWORD due;
         if (NextTimerDue(due) && ++advances < 100000) {
             if (static_cast<int32_t>(due - s.clock) > 0)

@@ -7,8 +7,9 @@
 #include <set>
 #include <vector>
 
-#include "Platform/Win32/Win32User.h"
+#include "Platform/Win32/Win32Display.h"
 #include "Platform/Win32/Win32Resource.h"
+#include "Platform/Win32/Win32User.h"
 #include "Platform/Win32/Win32UserInternal.h"
 
 using namespace fvplatform;
@@ -121,6 +122,7 @@ std::set<GlobalBlock*>& Blocks()
 
 struct Clipboard {
     bool open = false;
+    DWORD sequence = 0;
     HWND owner = nullptr;
     std::map<UINT, HANDLE> data;
 } g_clipboard;
@@ -443,6 +445,8 @@ BOOL OpenClipboard(HWND owner)
         return FALSE;
     g_clipboard.open = true;
     g_clipboard.owner = owner;
+    if (fvplatform::DisplayBackend* display = fvplatform::CurrentDisplayBackend())
+        display->ImportClipboard();
     return TRUE;
 }
 
@@ -461,6 +465,7 @@ BOOL EmptyClipboard()
     for (auto& [format, h] : g_clipboard.data)
         GlobalFree(static_cast<HGLOBAL>(h));
     g_clipboard.data.clear();
+    ++g_clipboard.sequence;
     return TRUE;
 }
 
@@ -472,6 +477,7 @@ HANDLE SetClipboardData(UINT format, HANDLE data)
     if (it != g_clipboard.data.end() && it->second != data)
         GlobalFree(static_cast<HGLOBAL>(it->second));
     g_clipboard.data[format] = data;
+    ++g_clipboard.sequence;
     return data;
 }
 
@@ -484,6 +490,52 @@ HANDLE GetClipboardData(UINT format)
 }
 
 BOOL IsClipboardFormatAvailable(UINT format) { return g_clipboard.data.count(format) ? TRUE : FALSE; }
+
+namespace fvplatform {
+
+bool CaretShown(HWND& owner, RECT& rect)
+{
+    if (!g_caret.owner || g_caret.hideCount > 0 || !IsWindow(g_caret.owner))
+        return false;
+    owner = g_caret.owner;
+    rect = RECT{g_caret.pos.x, g_caret.pos.y, g_caret.pos.x + std::max(1, g_caret.width),
+                g_caret.pos.y + std::max(1, g_caret.height)};
+    return true;
+}
+
+DWORD ClipboardSequence() { return g_clipboard.sequence; }
+
+void ImportClipboardText(const std::string& text)
+{
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+    if (!h)
+        return;
+    if (char* p = static_cast<char*>(GlobalLock(h))) {
+        std::memcpy(p, text.c_str(), text.size() + 1);
+        GlobalUnlock(h);
+    }
+    for (auto& [format, old] : g_clipboard.data)
+        GlobalFree(static_cast<HGLOBAL>(old));
+    g_clipboard.data.clear();
+    g_clipboard.data[CF_TEXT] = h;
+}
+
+bool ClipboardText(std::string& text)
+{
+    auto it = g_clipboard.data.find(CF_TEXT);
+    if (it == g_clipboard.data.end())
+        return false;
+    HGLOBAL h = static_cast<HGLOBAL>(it->second);
+    const char* p = static_cast<const char*>(GlobalLock(h));
+    if (!p)
+        return false;
+    size_t size = GlobalSize(h);
+    text.assign(p, strnlen(p, size));
+    GlobalUnlock(h);
+    return true;
+}
+
+} // namespace fvplatform
 
 // ---- Metrics and colours ----
 

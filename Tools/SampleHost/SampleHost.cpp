@@ -44,9 +44,14 @@
 #include "Src/Low/P/OSFS/osPath.h"
 #include "Src/Low/P/Primary/pExcept.h"
 #include "Src/Low/P/Primary/pMsgLog.h"
+#include "Platform/Gdi/Win32Gdi.h"
+#include "Platform/Win32/Win32Display.h"
+#include "Platform/Win32/Win32User.h"
 #include "Src/Win/Af/AppFrame/afPrintAbort.h"
 
 namespace {
+
+bool g_showWindow = false; // --show: the form sets in a window on the display
 
 // The framework's paths separate components with backslashes only.
 std::string ToFrameworkPath(std::string path)
@@ -83,6 +88,74 @@ void ShowTemplates(const std::string& folder, zctFormSetList* list)
         for (zctForm* form : set->GetFormList())
             PrintForm(*form);
     }
+}
+
+std::vector<std::string> g_shownLines; // what the window lists
+
+LRESULT ShowFrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        RECT r;
+        GetClientRect(hwnd, &r);
+        FillRect(dc, &r, GetSysColorBrush(COLOR_WINDOW));
+        SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+        SetBkMode(dc, TRANSPARENT);
+        int y = 12;
+        for (const std::string& line : g_shownLines) {
+            TextOutA(dc, 12, y, line.c_str(), static_cast<int>(line.size()));
+            y += 18;
+        }
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    case WM_DESTROY:
+        PostQuitMessage(0);
+        return 0;
+    default:
+        return DefWindowProcA(hwnd, message, wParam, lParam);
+    }
+}
+
+// Shows the form sets and their forms in a frame window on the display until the person closes it.
+int ShowFormSetsWindow(zctFormSetList* sets)
+{
+    std::string why;
+    if (fvplatform::StartRequestedDisplay(&why) != fvplatform::DisplayKind::X11) {
+        std::fprintf(stderr, "SampleHost: --show needs a display: %s\n",
+                     why.empty() ? "DISPLAY is not set (or FV_DISPLAY=headless)" : why.c_str());
+        return 1;
+    }
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = ShowFrameProc;
+    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    wc.hbrBackground = GetSysColorBrush(COLOR_WINDOW);
+    wc.lpszClassName = "FvSampleHostFrame";
+    RegisterClassA(&wc);
+    HWND frame = CreateWindowExA(0, wc.lpszClassName, "Formovar sample host: form sets",
+                                 WS_OVERLAPPEDWINDOW | WS_VISIBLE, 80, 60, 640, 480, nullptr, nullptr, nullptr, nullptr);
+    for (zctFormSet* set : sets->GetFormSets()) {
+        zpString name;
+        set->GetLongName(name);
+        std::string line = std::string(set->GetIDText()) + "  " + name.GetText();
+        g_shownLines.push_back(line);
+        for (zctForm* form : set->GetFormList()) {
+            char id[9];
+            form->GetFormID().GetText(id);
+            zpString formName;
+            form->GetLongName(formName);
+            line = std::string("    ") + id + "  " + formName.GetText();
+            g_shownLines.push_back(line);
+        }
+    }
+    InvalidateRect(frame, nullptr, TRUE);
+    MSG msg;
+    while (GetMessageA(&msg, nullptr, 0, 0))
+        fvplatform::ProcessMessage(msg);
+    fvplatform::StopDisplay();
+    return 0;
 }
 
 // The W-2 boxes the sample fills: field number, value type, text (or cents).
@@ -388,6 +461,8 @@ int RunEngine(const std::string& templates, const std::string& dataFile)
         } else {
             ShowTemplates(templates, engine.GetEntityList()->GetFormSetTemplateList());
             result = RunEmployer(*engine.GetEntityList(), dataFile);
+            if (g_showWindow && ShowFormSetsWindow(engine.GetEntityList()->GetFormSetTemplateList()) != 0)
+                result = 1;
         }
         Failed(engine.Terminate(), "stopping the form engine");
     }
@@ -401,9 +476,16 @@ int main(int argc, char** argv)
 {
     // The data file carries an SSN: nothing this host makes is readable by others.
     ::umask(077);
-    std::string library = argc > 1 ? argv[1] : "libformovar.so";
-    std::string templates = argc > 2 ? argv[2] : FV_SAMPLE_TEMPLATES_DIR;
-    std::string dataFile = argc > 3 ? argv[3] : FV_SAMPLE_DATA_FILE;
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--show")
+            g_showWindow = true;
+        else
+            args.push_back(argv[i]);
+    }
+    std::string library = args.size() > 0 ? args[0] : "libformovar.so";
+    std::string templates = args.size() > 1 ? args[1] : FV_SAMPLE_TEMPLATES_DIR;
+    std::string dataFile = args.size() > 2 ? args[2] : FV_SAMPLE_DATA_FILE;
     void* module = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!module) {
         std::fprintf(stderr, "SampleHost: cannot load %s: %s\n", library.c_str(), dlerror());
