@@ -369,6 +369,4 @@ zpError zPrintForms::PrintOverflowCopies(zpError& rError, zpBase* entry, uint16_
     return rError;
 }
 
-zpError zPrintForms::PrintStatements(zpError& rError, uint16_t, uint16_t, zpBase*) { return rError; }
-
 zpError zPrintForms::PrintWorksheetSheets(zpError& rError) { return rError; }

@@ -12,10 +12,14 @@
 #include <memory>
 #include <vector>
 
+#include "Src/High/SS/Image/iFrmImg.h"
 #include "Src/High/SS/Image/ipPrintR.h"
 #include "Src/High/SS/Image/zifgPrintCollections.h"
 
 class zFormPrintImage;
+class zIPDLTInfoList;
+class zIPDLTIterator;
+struct zIPDLTInfo;
 class zPainterBase;
 class zctForm;
 class zpBase;
@@ -43,7 +47,11 @@ public:
     bool FirstForm(zpBase*& entry);
     bool NextForm(zpBase*& entry);
 
+    // The rows a field array's first block shows on the form; 10256 without a block.
+    zpError CountRowsOnForm(zpError& rError, const zFormPrintImage& image, uint16_t table, uint16_t& count) const;
+
 protected:
+    friend class zIPDLTIterator;
     zpError PrintCopy(zpError& rError);
     zpError PrintFormsPass(zpError& rError);
     zpError PrintFormWithOverflow(zpError& rError, zpBase* entry);
@@ -60,6 +68,20 @@ protected:
     // kind 1 form statements, 2 worksheet statements; filter 0 one form, 2 those without flag bit 8.
     virtual zpError PrintStatements(zpError& rError, uint16_t kind, uint16_t filter, zpBase* entry);
     virtual zpError PrintWorksheetSheets(zpError& rError);
+
+    // --- continuation statements (iPrntStm) ---
+    struct StatementRun {
+        zIPDLTIterator& tables;
+        zIPDLTInfoList& blocks;
+        uint16_t kind;
+    };
+    zpError LayOutStatementPage(zpError& rError, StatementRun& run, uint16_t page);
+    zpError PrintStatementPage(zpError& rError, StatementRun& run, uint16_t page);
+    zpError DrawStatementBlock(zpError& rError, const zIPDLTInfo& block, const zImageClip& band,
+                               const zImageClip& plane);
+    zpError DrawStatementHeader(zpError& rError, zpBase* entry, uint16_t kind, uint32_t pageNumber);
+    // The identifying value (entries 0 and 1 of the form set's 4110) and the footer text (entry 3).
+    zpError GetStatementHeaderTexts(zpError& rError, zpBase* entry, zpString& identity, zpString& footer);
 
     zFormPrintImage* mImage = nullptr;            // in use, not owned
     std::unique_ptr<zFormPrintImage> mOwnImage;   // made by the driver
