@@ -369,4 +369,3 @@ zpError zPrintForms::PrintOverflowCopies(zpError& rError, zpBase* entry, uint16_
     return rError;
 }
 
-zpError zPrintForms::PrintWorksheetSheets(zpError& rError) { return rError; }

@@ -17,6 +17,7 @@
 #include "Src/High/SS/Image/zifgPrintCollections.h"
 
 class zFormPrintImage;
+class zIPAddressBook;
 class zIPDLTInfoList;
 class zIPDLTIterator;
 struct zIPDLTInfo;
@@ -80,6 +81,24 @@ protected:
     zpError DrawStatementBlock(zpError& rError, const zIPDLTInfo& block, const zImageClip& band,
                                const zImageClip& plane);
     zpError DrawStatementHeader(zpError& rError, zpBase* entry, uint16_t kind, uint32_t pageNumber);
+    // --- worksheet sheets (iPrntWks) ---
+    struct SheetCursor {
+        uint32_t form = 0;
+        uint16_t subPage = 0;
+        zpBase* attached = nullptr;
+    };
+    struct SheetMetrics {
+        int32_t maxLines = 0;
+        int32_t caption = 1;
+        uint16_t geometry[5] = {0, 0, 0, 0, 0};
+    };
+    zpError FillWorksheetSheet(zpError& rError, SheetCursor& cursor, zIPAddressBook& book, SheetMetrics& metrics);
+    zpError PrintWorksheetSheet(zpError& rError, const zIPAddressBook& book, const SheetMetrics& metrics);
+    zpError DrawSheetHeaderFooter(zpError& rError, zpBase* entry, int32_t maxLines);
+    zpError DrawWorksheetCaption(zpError& rError, zpBase* entry, uint16_t line);
+    zpError GetWorksheetCaption(zpError& rError, zpBase* entry, zpString& caption);
+    zpError DrawSheetText(zpError& rError, const zpString& text, int32_t line);
+
     // The identifying value (entries 0 and 1 of the form set's 4110) and the footer text (entry 3).
     zpError GetStatementHeaderTexts(zpError& rError, zpBase* entry, zpString& identity, zpString& footer);
 
