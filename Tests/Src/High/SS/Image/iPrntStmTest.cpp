@@ -46,14 +46,15 @@ protected:
         PrintWorld::SetUp();
         mPainter.resX = mPainter.resY = 100;
     }
-    void Build(const std::string& fields = Fields(), const std::string& setStrings = "", int header = 2)
+    void Build(const std::string& fields = Fields(), const std::string& setStrings = "", int header = 2,
+               const char* flags = "0")
     {
         const std::string image =
             Image({{792, 0, R"(<fieldArray ref="T1"/><fieldArray ref="T2"/>)"}}, {{}}, Body(header));
         std::string all = fvtest::HeaderHome(1, "V", 1,
                                              SetStrings() + R"(<fieldStrings id="4121" kind="1"><entry field="1">More wages of %t</entry>
                                                <entry field="2">More notes</entry></fieldStrings>)" + setStrings);
-        all += Form(2, "F", 1, fields + image, "sname=\"Form F\"");
+        all += Form(2, "F", 1, fields + image, std::string("sname=\"Form F\" flags=\"") + flags + "\"");
         all += Form(3, "ID", 2, R"(<fields id="1900"><field id="EIN" kind="7"/></fields>)" + Image({{792, 0, ""}}, {{}}),
                     "sname=\"Id\"");
         Write("v.tpl", fvtest::Template(all));
@@ -266,6 +267,39 @@ TEST_F(StatementTest, AHeadingOfHeightZeroCopiesOnlyTheTopBorder)
         // The table's top border once, and the double rule under the total.
         EXPECT_EQ(Lines("HGrid").size(), 3u) << header;
     }
+}
+
+// A form flagged to print its statements right after itself keeps them out of the collected pass.
+TEST_F(StatementTest, StatementsPrintAfterTheirFormOrAfterAllForms)
+{
+    for (const char* flags : {"256", "0"}) {
+        if (mSet)
+            CloseWorld();
+        Build(Fields(), "", 2, flags);
+        Rows(1, 6);
+        zpMoveableArrayList list;
+        list.Add(mForm);
+        list.Add(Top("ID"));
+        zPrintFormsOptions options;
+        options.SetPrintOverflow(1);
+        zPrintOutcome outcome;
+        mPainter.log.clear();
+        zPrintForms run(outcome, &list, &mPainter, nullptr, "doc", 0, &options);
+        EXPECT_EQ(outcome.GetStatus().GetCode(), 0) << fvtest::ErrorText(outcome.GetStatus());
+        const Log after = {"StartPage Form F", "StartPage", "StartPage Id"};
+        const Log collected = {"StartPage Form F", "StartPage Id", "StartPage"};
+        EXPECT_EQ(Lines("StartPage"), std::string(flags) == "256" ? after : collected) << flags;
+    }
+}
+
+TEST_F(StatementTest, CancellingAStatementPageAbortsTheDocument)
+{
+    Build();
+    Rows(1, 6);
+    mPainter.abortAtCheck = 1;
+    EXPECT_EQ(Print(), 10261);
+    EXPECT_EQ(Lines("AbortDocument").size(), 1u);
+    EXPECT_TRUE(Lines("EndPage").empty());
 }
 
 TEST_F(StatementTest, AStatementPageThatCannotHoldARowIsRefused)
