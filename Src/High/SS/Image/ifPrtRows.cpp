@@ -133,8 +133,9 @@ zpError zFormPrintImage::PrintBlockRows(zpError& rError, const zFieldArrayImageD
         if (images.GetField(rError, uint16_t(f), image).IsError())
             break;
         const zctFieldRecord* field = formTemplate->GetField(uint16_t(f));
-        for (uint32_t r = first; r <= last && rError.IsOK(); ++r) {
-            const int32_t i = int32_t(r - first);
+        // Counted by the rows asked for, so that a range at the end of the row numbers cannot wrap.
+        for (int32_t i = 0; i < int32_t(rowCount) && rError.IsOK(); ++i) {
+            const uint16_t r = uint16_t(first + i);
             int32_t dx = 0, dy = 0;
             if (block.IsStacked())
                 dy = (int32_t(image.GetHeight()) + block.GetGap()) * i;

@@ -96,6 +96,13 @@ TEST_F(PrintRowsTest, NoRowsDrawOnlyALabelOnTheRowBefore)
         EXPECT_TRUE(s.rfind("r", 0) != 0) << s;
 }
 
+TEST_F(PrintRowsTest, NoRowsFromRowZeroDrawNothingButTheLabel)
+{
+    // The last row wraps to 65535 in 16 bits; no row is drawn for it.
+    const auto out = Print(0, 0, 1, 65535);
+    EXPECT_EQ(out, (std::vector<std::string>{"label:Total Untitled@0,1,500"}));
+}
+
 TEST_F(PrintRowsTest, ALabelRowOutsideTheRowsDrawsNeitherTotalsNorLabel)
 {
     const auto out = Print(3, 2, 1, 9);
