@@ -292,6 +292,33 @@ TEST_F(StatementTest, StatementsPrintAfterTheirFormOrAfterAllForms)
     }
 }
 
+// A table on a worksheet overflows past the rows the worksheet shows; its statement follows the
+// worksheet sheets and carries the form set's footer on its last line.
+TEST_F(StatementTest, WorksheetTablesPrintOnWorksheetStatementsWithAFooter)
+{
+    const std::string image = Image({{792, 0, ""}, {50, 1, R"(<fieldArray ref="T1"/>)"}}, {{}}, Body());
+    Write("v.tpl", fvtest::Template(fvtest::HeaderHome(1, "V", 1,
+                                                       SetStrings() + R"(<strings id="4110"><s></s><s></s><s>Sheet</s><s>Foot</s></strings>)") +
+                                    Form(2, "F", 1, Fields("1") + image, "sname=\"Form F\"")));
+    Open("V");
+    mForm = Top("F");
+    Rows(1, 6);
+    zpMoveableArrayList list;
+    list.Add(mForm);
+    zPrintFormsOptions options;
+    options.SetPrintForms(0);
+    options.SetPrintWorksheetSheets(1);
+    zPrintOutcome outcome;
+    mPainter.log.clear();
+    zPrintForms run(outcome, &list, &mPainter, nullptr, "doc", 0, &options);
+    ASSERT_EQ(outcome.GetStatus().GetCode(), 0) << fvtest::ErrorText(outcome.GetStatus());
+    const std::vector<Log> pages = Pages(Summary());
+    ASSERT_EQ(pages.size(), 2u);  // the worksheet sheet, then the statement
+    EXPECT_NE(std::find(pages[0].begin(), pages[0].end(), "Sheet Form F"), pages[0].end());
+    // A worksheet table counts the rows its table holds; this one is listed, so all its rows go over.
+    EXPECT_EQ(pages[1], Concat({{"Wages"}, RowTexts(1, 6, 'd'), {"  1", "  2", "  3", "  4", "  5", "  6", "  21", "8", "1", "Foot"}}));
+}
+
 TEST_F(StatementTest, CancellingAStatementPageAbortsTheDocument)
 {
     Build();
