@@ -60,13 +60,15 @@ protected:
     zctForm* TemplateOf(zpBase* entry) const;
 
     // --- grid tables that overflow, continuation statements and worksheet sheets ---
-    // These print nothing yet: a form's grid tables are laid out and their
-    // statements and worksheet sheets printed by the printed-grid layer.
+    // The grid tables of the attached image in reading order, and one laid out into
+    // the collection (both throw; the form's run catches).
     virtual std::vector<uint16_t> CollectGridTables(zpError& rError, zpBase* entry);
     virtual zpError LayOutGridTable(zpError& rError, uint16_t table, zifgPrintCollections& collection);
     virtual zpError PrintOverflowCopies(zpError& rError, zpBase* entry, uint16_t table,
                                         zifgPrintCollections& collection);
-    // kind 1 form statements, 2 worksheet statements; filter 0 one form, 2 those without flag bit 8.
+    // The statements of one form (entry) or of the list: kind 1 tables of the
+    // forms' own sub-pages, 2 those of worksheets; filter 0 every form, 1 those
+    // with flag bit 8, 2 those without.
     virtual zpError PrintStatements(zpError& rError, uint16_t kind, uint16_t filter, zpBase* entry);
     virtual zpError PrintWorksheetSheets(zpError& rError);
 
