@@ -319,6 +319,38 @@ TEST_F(StatementTest, WorksheetTablesPrintOnWorksheetStatementsWithAFooter)
     EXPECT_EQ(pages[1], Concat({{"Wages"}, RowTexts(1, 6, 'd'), {"  1", "  2", "  3", "  4", "  5", "  6", "  21", "8", "1", "Foot"}}));
 }
 
+// Blocks of two forms share a statement page only when the forms' images have the same geometry.
+TEST_F(StatementTest, FormsOfDifferentImageGeometryTakeSeparatePages)
+{
+    for (const char* resolution : {"100 100", "200 200"}) {
+        if (mSet)
+            CloseWorld();
+        std::string image = Image({{792, 0, R"(<fieldArray ref="T1"/><fieldArray ref="T2"/>)"}}, {{}}, Body());
+        std::string other = image;
+        other.replace(other.find("resolution=\"100 100\""), 20, std::string("resolution=\"") + resolution + "\"");
+        Write("v.tpl", fvtest::Template(fvtest::HeaderHome(1, "V", 1, SetStrings()) +
+                                        Form(2, "F", 1, Fields() + image, "sname=\"Form F\"") +
+                                        Form(3, "G", 2, Fields() + other, "sname=\"Form G\"")));
+        Open("V");
+        mForm = Top("F");
+        Rows(1, 6);
+        zccValueForm* g = Top("G");
+        for (uint16_t r = 1; r <= 6; ++r)
+            ASSERT_EQ(Set(g, kDesc, r, Text(("g" + std::to_string(r)).c_str())), 0);
+        zpMoveableArrayList list;
+        list.Add(mForm);
+        list.Add(g);
+        zPrintFormsOptions options;
+        options.SetPrintForms(0);
+        options.SetPrintOverflow(1);
+        zPrintOutcome outcome;
+        mPainter.log.clear();
+        zPrintForms run(outcome, &list, &mPainter, nullptr, "doc", 0, &options);
+        ASSERT_EQ(outcome.GetStatus().GetCode(), 0) << fvtest::ErrorText(outcome.GetStatus());
+        EXPECT_EQ(Pages(Summary()).size(), std::string(resolution) == "100 100" ? 1u : 2u) << resolution;
+    }
+}
+
 TEST_F(StatementTest, CancellingAStatementPageAbortsTheDocument)
 {
     Build();
