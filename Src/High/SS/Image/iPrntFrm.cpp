@@ -1,12 +1,16 @@
 // The print-forms driver.
 #include "Src/High/SS/Image/iPrntFrm.h"
 
+#include <list>
 #include <new>
 
+#include "Src/High/CC/CoreCopy/ccFAddr.h"
+#include "Src/High/CC/CoreCopy/ccFSet.h"
 #include "Src/High/CC/CoreCopy/ccVForm.h"
 #include "Src/High/SS/Image/ifPrtImg.h"
 #include "Src/High/SS/Image/ipCatch.h"
 #include "Src/High/SS/Image/ipMisc.h"
+#include "Src/High/SS/Image/zifgPrintGrid.h"
 #include "Src/Low/CT/CoreTmpl/ctForm.h"
 #include "Src/Low/P/Primary/pErrMake.h"
 
@@ -315,12 +319,53 @@ zpError zPrintForms::PrintBands(zpError& rError, uint16_t page, zifgPrintCollect
     }
 }
 
-std::vector<uint16_t> zPrintForms::CollectGridTables(zpError&, zpBase*) { return {}; }
+std::vector<uint16_t> zPrintForms::CollectGridTables(zpError& rError, zpBase*)
+{
+    if (rError.IsError())
+        return {};
+    std::list<uint16_t> tables;
+    zifgGetIndices(*mImage).GetPrintedTableIndices(tables);
+    return std::vector<uint16_t>(tables.begin(), tables.end());
+}
 
-zpError zPrintForms::LayOutGridTable(zpError& rError, uint16_t, zifgPrintCollections&) { return rError; }
+zpError zPrintForms::LayOutGridTable(zpError& rError, uint16_t table, zifgPrintCollections& collection)
+{
+    if (rError.IsError())
+        return rError;
+    collection.Insert(table, zifGrid::LayOutPrintedTable(*mImage, table, mPainter));
+    return rError;
+}
 
-zpError zPrintForms::PrintOverflowCopies(zpError& rError, zpBase*, uint16_t, zifgPrintCollections&) { return rError; }
+zpError zPrintForms::PrintOverflowCopies(zpError& rError, zpBase* entry, uint16_t table,
+                                         zifgPrintCollections& collection)
+{
+    if (rError.IsError())
+        return rError;
+    const uint32_t count = collection.HasPages(table) ? collection.GetPageCount(table) : 0;
+    if (count < 2)
+        return rError;
+    zctForm* statement = collection.GetStatementTemplate(table);
+    if (!statement)
+        return rError = zpRaisedError(6, kThisFile, 1899, false);
+    zccValueForm* form = zccValueForm::DynamicCast(entry);
+    char id[9] = {};
+    statement->GetFormID().GetText(id);
+    zccForm* found = nullptr;
+    if (form && form->GetFormSet()) {
+        zpError lookup(kNoError);
+        zccFormAddress address(lookup, form->GetFormSet(), id, 0, 1);
+        if (lookup.IsOK())
+            found = address.FindForm(lookup);
+    }
+    zccValueForm* copy = found ? zccValueForm::DynamicCast(found) : nullptr;
+    if (!copy)
+        return rError = zpRaisedError(6, kThisFile, 1917, false);
+    const bool forward = mOptions->IsForwardOrder() != 0;
+    for (uint32_t i = 1; i < count && rError.IsOK(); ++i) {
+        const uint32_t k = forward ? i : count - i;
+        collection.SetCurrent(table, k);
+        PrintFormPages(rError, copy, collection);
+    }
+    return rError;
+}
 
-zpError zPrintForms::PrintStatements(zpError& rError, uint16_t, uint16_t, zpBase*) { return rError; }
-
-zpError zPrintForms::PrintWorksheetSheets(zpError& rError) { return rError; }

@@ -16,6 +16,8 @@
 #include "Src/High/SS/Image/zifgPrintCollections.h"
 
 class zIPPage;
+class zctTable;
+class zFieldImageDataList;
 class z2DTaxDataObject;
 class zifDynamicBitmap;
 class zPdf417Kit;
@@ -109,8 +111,21 @@ public:
     zifgPrintCollections* GetCollections() const { return mCollections; }
     // The page being printed (1 before any).
     uint16_t GetPageNumber() const { return mPageNumber; }
+    // The region the next drawing calls cover (image units).
+    void SetClip(const zImageClip& clip) { mClip = clip; }
+
+    // --- rows of one table on a continuation statement's sub-page (ifPrtRows) ---
+    // Rows first..first + count - 1 of the table's block, then at the label row
+    // the totals of totalled columns from totalsStart on and the table's label.
+    zpError PrintTableRows(zpError& rError, const zImageSubPage& subPage, int32_t yOffset, zPainterBase* painter,
+                           uint16_t labelArgument, uint16_t labelKind, uint16_t table, uint16_t firstRow,
+                           uint16_t rowCount, uint16_t totalsStart, uint16_t labelRow);
 
 private:
+    zpError PrintBlockRows(zpError& rError, const zFieldArrayImageData& block, zctTable& record,
+                           const zFieldImageDataList& images, const zImageSubPage& subPage, int32_t yOffset,
+                           zPainterBase* painter, uint16_t labelArgument, uint16_t labelKind, uint16_t firstRow,
+                           uint16_t rowCount, uint16_t totalsStart, uint16_t labelRow);
     // The band in image units, widened by one unit each way.
     void SetBandClip(int16_t left, int16_t top, int16_t right, int16_t bottom);
 

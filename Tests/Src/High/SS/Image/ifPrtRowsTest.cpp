@@ -1,0 +1,119 @@
+// A table's rows printed into a statement block: which cells draw, the totals
+// row on the label row and the label.
+#include <gtest/gtest.h>
+
+#include "Src/High/SS/Image/ifPrtImg.h"
+#include "Src/Low/AT/Image/iImgPrim.h"
+#include "Tests/Src/High/SS/Image/printFixture.h"
+
+namespace {
+
+using namespace prttest;
+
+enum : uint16_t { kDesc = 1, kAmt = 2, kNote = 3 };
+
+const char kRowFields[] = R"(<fields id="1900"><field id="DESC" kind="7" flags="0x40"/>
+  <field id="AMT" kind="10" flags="0x840"/><field id="NOTE" kind="7" flags="0x40"/></fields>
+  <tables id="2000"><table id="T1" first="1" last="3" rows="40" label="1"/></tables>
+  <statementTables id="4210"><table label="Total %t" link="" third="" oneRow="0"/></statementTables>)";
+
+const char kRowImage[] = R"(<subPage height="792"><fieldArray ref="T1"/></subPage>
+  <fieldImage field="DESC" x="0" y="0" width="200" height="20" style="1"/>
+  <fieldImage field="AMT" x="250" y="0" width="100" height="20" style="1"/>
+  <fieldImage field="NOTE" x="400" y="0" width="100" height="20" style="1"/>
+  <block table="T1" x="20" y="100" width="500" height="80" first="1" last="4" stacked="1" dynamic="1"/>
+  <dynTable table="T1" x="20" y="100" width="500" rowHeight="20" header="0"/>)";
+
+class PrintRowsTest : public PrintWorld {
+protected:
+    void SetUp() override
+    {
+        PrintWorld::SetUp();
+        mPainter.resX = mPainter.resY = 100;
+        WriteForms({Form(2, "F", 1, std::string(kRowFields) + Image({}, {{}}, kRowImage))});
+        mForm = Top("F");
+        for (uint16_t r = 1; r <= 10; ++r) {
+            EXPECT_EQ(Set(mForm, kDesc, r, Text(("r" + std::to_string(r)).c_str())), 0);
+            EXPECT_EQ(Set(mForm, kAmt, r, Number(uint32_t(r) * 10)), 0);
+        }
+    }
+    // The texts drawn, as "text@y" (device y), labels as "label:text".
+    std::vector<std::string> Print(uint16_t first, uint16_t count, uint16_t totalsStart, uint16_t labelRow,
+                                   Error_t_t expected = 0)
+    {
+        auto image = Attach(mForm);
+        zImageSubPageList pages(image->GetFormTemplate(), image->GetImageSet());
+        EXPECT_TRUE(pages.Load().IsOK());
+        zImageSubPage page(image->GetValueWidth());
+        zpError err(0);
+        EXPECT_TRUE(pages.GetSubPage(err, 0, page).IsOK());
+        image->SetClip(zImageClip{1, -8000, -8000, 16000, 16000});
+        mPainter.log.clear();
+        EXPECT_EQ(image->PrintTableRows(err, page, 500, &mPainter, 1, 1, 1, first, count, totalsStart, labelRow)
+                      .GetCode(),
+                  expected)
+            << fvtest::ErrorText(err);
+        pages.Unload();
+        std::vector<std::string> out;
+        for (const std::string& line : mPainter.log) {
+            std::istringstream in(line);
+            std::string kind, x, y;
+            in >> kind >> x >> y;
+            const size_t tail = line.find(' ', line.find(" a") + 1);
+            if (kind == "Text")
+                out.push_back(line.substr(tail + 1) + "@" + y);
+            else if (kind == "FieldText") {
+                std::string w, h, text;
+                in >> w >> h;
+                std::getline(in, text);
+                out.push_back("label:" + text.substr(1) + "@" + x + "," + y + "," + w);
+            }
+            else if (kind == "HGrid")
+                out.push_back("rule@" + y);
+        }
+        return out;
+    }
+
+    zccValueForm* mForm = nullptr;
+};
+
+TEST_F(PrintRowsTest, RowsThenTheTotalsOfEveryUsedRowAndTheLabel)
+{
+    // Rows 3 and 4; row 4 carries the totals (rows 1 to the last used row 10), one unit lower.
+    const auto out = Print(3, 2, 1, 4);
+    // Column by column; on the label row only the totalled column draws, with its rule under it.
+    EXPECT_EQ(out, (std::vector<std::string>{"r3@500", "30@500", "550@521", "rule@522", "rule@524", "@500",
+                                             "label:Total Untitled@0,521,250"}));
+}
+
+TEST_F(PrintRowsTest, NoRowsDrawOnlyALabelOnTheRowBefore)
+{
+    EXPECT_TRUE(Print(5, 0, 1, 0).empty());
+    const auto out = Print(5, 0, 1, 4);
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(out.back(), "label:Total Untitled@0,1,500");
+    for (const std::string& s : out)
+        EXPECT_TRUE(s.rfind("r", 0) != 0) << s;
+}
+
+TEST_F(PrintRowsTest, NoRowsFromRowZeroDrawNothingButTheLabel)
+{
+    // The last row wraps to 65535 in 16 bits; no row is drawn for it.
+    const auto out = Print(0, 0, 1, 65535);
+    EXPECT_EQ(out, (std::vector<std::string>{"label:Total Untitled@0,1,500"}));
+}
+
+TEST_F(PrintRowsTest, ALabelRowOutsideTheRowsDrawsNeitherTotalsNorLabel)
+{
+    const auto out = Print(3, 2, 1, 9);
+    EXPECT_EQ(out, (std::vector<std::string>{"r3@500", "r4@520", "30@500", "40@520", "@500", "@520"}));
+}
+
+TEST_F(PrintRowsTest, TotalsStartWhereTheCallerSays)
+{
+    // Rows 8 to 10 of 10, totalled from row 8: 80 + 90 + 100.
+    const auto out = Print(8, 3, 8, 10);
+    EXPECT_NE(std::find(out.begin(), out.end(), "270@541"), out.end());
+}
+
+}  // namespace
