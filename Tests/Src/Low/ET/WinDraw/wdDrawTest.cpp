@@ -319,6 +319,23 @@ TEST_F(DrawNodes, KeptImageIsDrawnOnceAndCopiedWhileClean)
     EXPECT_EQ(direct.log.front(), "fill 20,30,60,35 FF0000"); // the first run around the inner fill
 }
 
+TEST_F(DrawNodes, RebuildCacheDrawsTheImageAgainAtOnce)
+{
+    zwdDraw root;
+    root.SetRect(RECT{0, 0, 100, 100});
+    auto* panel = new CountingFill(RECT{0, 0, 40, 20}, 0xFF0000);
+    root.AddChild(status, panel, true);
+    panel->RebuildCache(); // mode 0: nothing
+    EXPECT_EQ(panel->draws, 0);
+    panel->SetCacheMode(kwdKeepImage);
+    panel->RebuildCache();
+    EXPECT_EQ(panel->draws, 1);
+    EXPECT_TRUE(panel->HasImage());
+    EXPECT_FALSE(panel->IsSubtreeDirty());
+    panel->SetVisible(false); // drops the image
+    EXPECT_FALSE(panel->HasImage());
+}
+
 TEST_F(DrawNodes, HiddenSubtreesDrawNothing)
 {
     zwdDraw root;
@@ -416,6 +433,12 @@ TEST_F(DrawNodes, RootPaintsTheWindowAndIgnoresAPaintWhileBusy)
     RECT client;
     window.GetClientRect(&client);
     EXPECT_EQ(Text(root.GetRect()), Text(client));
+    // A child control the drawing leaves alone.
+    CWnd control;
+    ASSERT_TRUE(control.CreateEx(0, nullptr, "", WS_CHILD | WS_VISIBLE, CRect(60, 40, 100, 70), &window, 5));
+    ASSERT_TRUE(root.AddControlId(5).IsOK());
+    ASSERT_TRUE(root.AddControlId(5).IsOK());
+    EXPECT_EQ(root.GetControlList()->GetCount(), 1);
     auto* reentering = new ReenteringFill(RECT{10, 10, 30, 30}, 0xFF0000);
     reentering->window = &window;
     root.AddChild(status, reentering, true);
@@ -430,6 +453,18 @@ TEST_F(DrawNodes, RootPaintsTheWindowAndIgnoresAPaintWhileBusy)
     EXPECT_EQ(image.At(2, 2), 0xFFFFFF00u);
     EXPECT_EQ(image.At(15, 15), 0xFF0000FFu);
     EXPECT_TRUE(fvplatform::gdi::WriteImagePng(image, ::testing::TempDir() + "/wd-window.png"));
+    fvplatform::gdi::Image own;
+    ASSERT_TRUE(fvplatform::gdi::GetWindowImage(window.m_hWnd, own, false));
+    EXPECT_NE(own.At(70, 50), 0xFFFFFF00u); // not painted under the control
+    EXPECT_EQ(own.At(59, 50), 0xFFFFFF00u);
+    // A change inside invalidates the node's place and the next paint draws it.
+    reentering->SetColor(0x00FF00);
+    reentering->Invalidate();
+    harness.Pump();
+    EXPECT_EQ(reentering->draws, 2);
+    ASSERT_TRUE(fvplatform::gdi::GetWindowImage(window.m_hWnd, image));
+    EXPECT_EQ(image.At(15, 15), 0xFF00FF00u);
+    control.DestroyWindow();
     window.root = nullptr;
     window.DestroyWindow();
 }
