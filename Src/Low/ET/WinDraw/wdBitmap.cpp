@@ -288,8 +288,11 @@ zpError zwdBitmapInfo::ReadData(const BYTE* p, const BYTE* end)
             }
             if (keys.empty())
                 continue;
+            // One row (perhaps closed by a separator) sets the column count itself.
             if (rows == 1)
-                columns = inRow;
+                columns = inRow > 0 ? inRow : previousRow;
+            if (columns <= 0)
+                return zpError(kwdBadText);
             zpError status(kNoError);
             SIZE size{0, 0};
             zafBitmap* form = mDIB ? static_cast<zafBitmap*>(mDIB)

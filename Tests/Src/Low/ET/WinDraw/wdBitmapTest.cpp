@@ -158,6 +158,8 @@ TEST_F(BitmapCache, DataResourcesAsTokenStreams)
         {"5601, 1, 5604, 5601, 2, 5604, 65535", false, 0, ""},               // a second grid block
         {"5601, 1, 5605, 65535", false, 0, ""},                              // another block's end
         {"5601, 5604, 65535", true, 1, nullptr},                             // empty grid: no entries
+        {"5601, 1, 2, 5607, 5604, 65535", true, 2, "4,0,8,6"},               // one row closed by a separator
+        {"5601, 5607, 1, 2, 5604, 65535", true, 1, "0,0,4,6"},               // a separator before the first key
         {"5602, 8, \"1,2,3,4\", 5606", false, 0, ""},                         // colour end in a rect block
         {"5602, 8, \"0,0,2\", 5605, 65535", false, 0, ""},                    // a text that does not parse
         {"5602, 8, \"0, 1, 2, 3\", 5605, 65535", true, 8, "0,1,2,3"},
