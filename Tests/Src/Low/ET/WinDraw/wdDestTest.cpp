@@ -303,3 +303,28 @@ TEST_F(Destinations, DDBDestinationCopiesItsBitmapAndDCKindsNeedAContext)
     EXPECT_FALSE(noDC.DrawCachedBitmap(&r, &r, zwdBitmapID(wdtest::kPicture)));
     EXPECT_EQ(noDC.CopyTo(status, &target).GetCode(), 10250);
 }
+
+TEST_F(Destinations, ClipRectangleAndExcludedRectangles)
+{
+    Canvas canvas(20, 20);
+    canvas.dc.FillSolidRect(0, 0, 20, 20, 0xFFFFFF);
+    zwdDCDestination dc(nullptr, &canvas.dc);
+    dc.SetArea(RECT{0, 0, 20, 20});
+    const RECT clip{0, 0, 10, 10};
+    dc.SetClipRect(&clip);
+    zwdRectList excluded;
+    ASSERT_TRUE(excluded.Add(RECT{0, 0, 5, 5}).IsOK());
+    dc.ExcludeClipRects(&excluded);
+    const RECT all{0, 0, 20, 20};
+    dc.FillRects(&all, 0x000000, nullptr);
+    const auto image = canvas.Image();
+    EXPECT_EQ(image.At(2, 2), 0xFFFFFFFFu);   // excluded
+    EXPECT_EQ(image.At(7, 7), 0xFF000000u);   // inside the clip
+    EXPECT_EQ(image.At(15, 15), 0xFFFFFFFFu); // outside it
+    // The DIB kind has no clip region: both do nothing there.
+    zpError status(kNoError);
+    zafDIB dib(status, 4, 4, zwdGetSharedPalette());
+    zwdDIBDestination d(nullptr, &dib);
+    d.SetClipRect(&clip);
+    d.ExcludeClipRects(&excluded);
+}
