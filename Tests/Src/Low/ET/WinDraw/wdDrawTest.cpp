@@ -150,7 +150,7 @@ TEST_F(DrawNodes, BorderFillsFourEdgesInOrder)
     border.Draw(&destination);
     EXPECT_EQ(destination.log, (std::vector<std::string>{"fill 0,0,20,2 123456", "fill 18,0,20,12 123456",
                                                          "fill 0,10,20,12 123456", "fill 0,0,2,12 123456"}));
-    // The Part's own example: width 3 around (0, 0, 10, 10).
+    // Width 3 around (0, 0, 10, 10): the edges overlap at the corners.
     zwdBorder three(RECT{0, 0, 10, 10});
     three.SetWidth(3);
     RecordingDestination other;
