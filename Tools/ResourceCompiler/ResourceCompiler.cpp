@@ -391,6 +391,8 @@ private:
             ToolBar(r);
         else if (type == "BITMAP" || type == "ICON" || type == "CURSOR")
             File(r, type);
+        else if (type == "RCDATA")
+            RawData(r);
         else
             Fail(line, "unsupported resource type '" + type + "'");
         out_.resources.push_back(r);
@@ -728,6 +730,31 @@ private:
         Take();
         auto bytes = fvplatform::BuildToolBarResource(static_cast<WORD>(width), static_cast<WORD>(height), ids);
         r.data.assign(bytes.begin(), bytes.end());
+    }
+
+    // RCDATA BEGIN items END: each number a 16-bit word, each string UTF-16
+    // with its terminator, as the frame's resource readers take them.
+    void RawData(CompiledResource& r)
+    {
+        r.typeOrdinal = 10;
+        fvplatform::ResourceWriter w;
+        Begin();
+        while (!IsEndBlock()) {
+            if (Peek().kind == Token::kEnd)
+                Fail(Peek().line, "RCDATA without END");
+            if (Peek().kind == Token::kString) {
+                w.Text(String());
+            } else {
+                int line = Peek().line;
+                long v = Expression();
+                if (v < -0x8000 || v > 0xFFFF)
+                    Fail(line, "RCDATA number does not fit 16 bits");
+                w.Word(static_cast<WORD>(v));
+            }
+            Comma();
+        }
+        Take();
+        r.data = w.Bytes();
     }
 
     void File(CompiledResource& r, const std::string& type)

@@ -8,7 +8,8 @@
 // The subset: #define and #include of headers with #defines; STRINGTABLE;
 // DIALOG and DIALOGEX with STYLE, EXSTYLE, CAPTION, FONT and the usual
 // control statements; MENU with POPUP, MENUITEM and SEPARATOR; ACCELERATORS;
-// BITMAP, ICON and CURSOR files; TOOLBAR. Errors name the file and line.
+// BITMAP, ICON and CURSOR files; TOOLBAR; RCDATA (16-bit numbers and
+// zero-terminated UTF-16 strings). Errors name the file and line.
 #pragma once
 
 #include <map>

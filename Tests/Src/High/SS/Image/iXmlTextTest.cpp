@@ -14,6 +14,27 @@ TEST(XmlText, EscapesTheFiveCharactersInOrder)
     EXPECT_EQ(out, "x&lt;y");
 }
 
+TEST(XmlText, EscapeTable)
+{
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"<&''", "&lt;&amp;&apos;&apos;"}, // in the same order, apostrophes each
+        {"", ""},
+        {"&amp;", "&amp;amp;"},            // an entity is escaped again, not kept
+        {">>\"", "&gt;&gt;&quot;"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(EscapeXmlText(c.in), c.out) << c.in;
+    // Embedded zero bytes are characters like any other.
+    EXPECT_EQ(EscapeXmlText(std::string("a\0<", 3)), std::string("a\0&lt;", 6));
+    // Escaping and unescaping give the text back.
+    const std::string mixed = "x<y & \"q\" 'z'>&lt;";
+    EXPECT_EQ(UnescapeXmlText(EscapeXmlText(mixed)), mixed);
+}
+
 TEST(XmlText, UnescapeTable)
 {
     struct Case {
@@ -26,6 +47,9 @@ TEST(XmlText, UnescapeTable)
         {"&nbsp; &#65; &", "&nbsp; &#65; &"},  // not one of the five
         {"a&&amp;b", "a&&b"},
         {"&am", "&am"},
+        {"&lt", "&lt"},                // no semicolon: not an entity
+        {"&quot;&apos;x&gt;", "\"'x>"},
+        {"&&lt;", "&<"},               // the search goes on after a lone ampersand
         {"", ""},
     };
     for (const Case& c : cases)
