@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Src/High/SS/PsudCalc/pcStrmLn.h"
 #include "Src/Low/P/OSFS/osStrmP.h"
 #include "Src/Low/P/Primary/pErrMake.h"
 #include "Src/Low/P/Primary/pList.h"
@@ -241,16 +242,13 @@ void zouMemFile::LoadFromStream(zpError& rError, zosStream& stream)
         unsigned int value = 0;
         stream >> value;
         length = value;
-        // A length at the very end of a text stream arrives with the end status.
-        return IsReadOK(stream.GetStatus()) && stream.GetStatus().IsOK();
+        return stream.GetStatus().IsOK();
     };
     auto getByte = [&](uint8_t& byte) {
-        if (stream.GetStatus().IsError())
-            return false;
         unsigned char value = 0;
-        stream >> value;
+        const bool got = zpcReadByte(stream, value);
         byte = value;
-        return stream.GetStatus().IsOK();
+        return got;
     };
     LoadBlock(rError, *this, getLength, getByte);
     if (rError.IsOK() && !IsReadOK(stream.GetStatus()))
