@@ -3,6 +3,7 @@
 #include "Tools/TemplateBuilder/TemplateAttributeBlocks.h"
 #include "Tools/TemplateBuilder/TemplateEditBlocks.h"
 #include "Tools/TemplateBuilder/TemplateEFileBlocks.h"
+#include "Tools/TemplateBuilder/TemplateLetterBlocks.h"
 #include "Tools/TemplateBuilder/TemplateImage.h"
 
 #include <pugixml.hpp>
@@ -679,6 +680,10 @@ struct Reader {
         if (handled)
             return true;
         if (!tbEFileBlocks::Encode(node, out, message, handled))
+            return false;
+        if (handled)
+            return true;
+        if (!tbLetterBlocks::Encode(node, out, message, handled))
             return false;
         if (handled)
             return true;
