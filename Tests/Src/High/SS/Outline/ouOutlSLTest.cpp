@@ -1,4 +1,7 @@
 // Saved outline states: capture and replay through the entity's state list, and its stored records.
+#include <fstream>
+#include <iterator>
+
 #include "Src/Low/P/OSFS/osMStream.h"
 #include "Tests/Src/High/CC/CoreIO/ccStreamBytes.h"
 #include "Tests/Src/High/SS/Outline/outlineFixture.h"
@@ -218,6 +221,38 @@ TEST_F(OutlineStateTest, ListTravelsWithTheEntityFile)
     EXPECT_TRUE(mOutline->HasSavedState());
     mOutline->RestoreState(err);
     EXPECT_TRUE(b->IsMarked());
+}
+
+} // namespace
+} // namespace outlinetest
+
+namespace outlinetest {
+namespace {
+
+// A hand-made record in the stored layout, kept so that a change of the layout
+// shows: list tag 77, version 1, one entry (tag 77, version 5, key 9, data),
+// whose block holds the state of one top-level item signed "s", marked
+// (flags 2) and titled "T", which is also the current item.
+TEST_F(OutlineStateTest, HandMadeRecordStillLoads)
+{
+    std::ifstream file(std::string(FV_FIXTURES_DIR) + "/Outline/state_list_v5.bin", std::ios::binary);
+    const Bytes bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(bytes.size(), 41u);
+    zpError err(0);
+    // Attached to the entity as if it had been read with it; the entity owns it.
+    auto* attached = new zouOutlineStateList(err, mEntity.get());
+    InStream in(bytes);
+    uint16_t keep = 0;
+    ASSERT_TRUE(attached->Load(in.stream, keep).IsOK());
+    ASSERT_EQ(keep, 1);
+    zouOutlineItem* item = Item("old title", "s");
+    mOutline->InsertItem(err, item);
+    mOutline->SetStateKey(9);
+    mOutline->RestoreState(err);
+    ASSERT_TRUE(err.IsOK());
+    EXPECT_TRUE(item->IsMarked());
+    EXPECT_EQ(std::string(item->GetTitle().GetText()), "T");
+    EXPECT_EQ(mOutline->GetCurrentItem(), item);
 }
 
 } // namespace
