@@ -1,8 +1,11 @@
 #include "Src/High/SS/Outline/ouOutItm.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <new>
+#include <string>
+#include <unordered_map>
 
 #include "Src/High/SS/Outline/ouOutlin.h"
 #include "Src/High/SS/PsudCalc/pcStrmLn.h"
@@ -12,6 +15,18 @@
 
 static const char kThisFile[] = "ouOutItm";
 static const char kSignatureFile[] = "ouItmSig";
+
+namespace {
+// While a search walks a tree: the results by lower-case title, so that a new
+// match meets its namesakes without a look at every result, and the category
+// of each top-level item met so far.
+struct SearchScope {
+    const zpArrayList* results = nullptr;
+    std::unordered_map<std::string, std::vector<zouOutlineSearchResult*>> byTitle;
+    std::unordered_map<const zouOutlineItem*, zouOutlineItem*> categoryOfTop;
+};
+SearchScope* gSearchScope = nullptr;
+} // namespace
 
 // ---------------------------------------------------------------- signature
 
@@ -139,11 +154,19 @@ const uint8_t* zouOutlineItem::GetSignatureBytes(uint16_t& length) const
     return mSignature != nullptr ? mSignature->GetBytes() : nullptr;
 }
 
+void zouOutlineItem::SetTitleQuiet(const zpString& text)
+{
+    mTitle = text;
+    mLowerTitle.assign(text.GetText(), text.GetLength());
+    for (char& c : mLowerTitle)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+}
+
 void zouOutlineItem::SetTitle(zpError& rError, const zpString& text)
 {
     if (rError.IsError() || mTitle == text)
         return;
-    mTitle = text;
+    SetTitleQuiet(text);
     Notify(rError, zouOutlineEventInfoBase::kChanged, this);
 }
 
@@ -421,11 +444,31 @@ zouOutlineItem* zouOutlineItem::FindCategoryItem() const
             return const_cast<zouOutlineItem*>(item);
         top = item;
     }
-    for (const zouOutlineItem* previous = top != nullptr ? top->mPrevious : nullptr; previous != nullptr;
-         previous = previous->mPrevious)
-        if (previous->mCategoryName != nullptr)
-            return const_cast<zouOutlineItem*>(previous);
-    return nullptr;
+    if (top == nullptr)
+        return nullptr;
+    if (gSearchScope != nullptr) {
+        auto known = gSearchScope->categoryOfTop.find(top);
+        if (known != gSearchScope->categoryOfTop.end())
+            return known->second;
+    }
+    zouOutlineItem* found = nullptr;
+    for (const zouOutlineItem* previous = top->mPrevious; previous != nullptr; previous = previous->mPrevious) {
+        if (previous->mCategoryName != nullptr) {
+            found = const_cast<zouOutlineItem*>(previous);
+            break;
+        }
+        // A sibling met before has the same answer.
+        if (gSearchScope != nullptr) {
+            auto known = gSearchScope->categoryOfTop.find(previous);
+            if (known != gSearchScope->categoryOfTop.end()) {
+                found = known->second;
+                break;
+            }
+        }
+    }
+    if (gSearchScope != nullptr)
+        gSearchScope->categoryOfTop.emplace(top, found);
+    return found;
 }
 
 // ---------------------------------------------------------------- state
@@ -650,14 +693,6 @@ bool Holds(const zpString& text, const zpString& word)
     return word.IsEmpty() || std::strstr(text.GetText(), word.GetText()) != nullptr;
 }
 
-zpString LowerCopy(const zpString& text)
-{
-    zpString copy;
-    (void)copy.Assign(text.GetText(), text.GetLength());
-    (void)copy.MakeLower();
-    return copy;
-}
-
 zpString Joined(const zpString& a, const zpString& b)
 {
     zpString text;
@@ -667,23 +702,61 @@ zpString Joined(const zpString& a, const zpString& b)
     return text;
 }
 
-// Inserts at the place that keeps the list's order.
-void InsertResult(zpError& rError, zpArrayList& results, zouOutlineSearchResult* result)
+std::string Lower(const zpString& text)
+{
+    std::string lower(text.GetText(), text.GetLength());
+    for (char& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower;
+}
+
+zouOutlineSearchResult* ResultAt(const zpArrayList& results, uint16_t index)
+{
+    return static_cast<zouOutlineSearchResult*>(static_cast<zpBase*>(results.GetAt(index)));
+}
+
+
+// The results whose title equals lowerTitle without regard to case, in list order.
+std::vector<zouOutlineSearchResult*> Namesakes(const zpArrayList& results, const std::string& lowerTitle)
+{
+    std::vector<zouOutlineSearchResult*> found;
+    if (gSearchScope != nullptr && gSearchScope->results == &results) {
+        auto hit = gSearchScope->byTitle.find(lowerTitle);
+        if (hit == gSearchScope->byTitle.end())
+            return found;
+        if (hit->second.size() < 2)
+            return hit->second;
+    }
+    // Several namesakes (rare): their order is the list's.
+    for (uint16_t i = 0; i < results.GetCount(); ++i) {
+        zouOutlineSearchResult* existing = ResultAt(results, i);
+        if (existing != nullptr && Lower(existing->GetTitle()) == lowerTitle)
+            found.push_back(existing);
+    }
+    return found;
+}
+
+// Inserts at the place that keeps the list's order; lowerTitle: the result's title in lower case, when known.
+void InsertResult(zpError& rError, zpArrayList& results, zouOutlineSearchResult* result,
+                  const std::string* lowerTitle = nullptr)
 {
     uint16_t index = 0;
     results.BinarySearch(result, index);
     rError = results.InsertAt(index, result);
-    if (rError.IsError())
+    if (rError.IsError()) {
         delete result;
+        return;
+    }
+    if (gSearchScope != nullptr && gSearchScope->results == &results)
+        gSearchScope->byTitle[lowerTitle != nullptr ? *lowerTitle : Lower(result->GetTitle())].push_back(result);
 }
 
 } // namespace
 
 void zouOutlineItem::MatchAndAdd(zpError& rError, const std::vector<zpString>& words, zpArrayList& results)
 {
-    const zpString title = LowerCopy(mTitle);
     for (const zpString& word : words) {
-        bool found = Holds(title, word);
+        bool found = word.IsEmpty() || mLowerTitle.find(word.GetText(), 0, word.GetLength()) != std::string::npos;
         for (size_t k = 0; !found && k < mKeywords.size(); ++k)
             found = Holds(mKeywords[k], word);
         if (!found)
@@ -691,10 +764,7 @@ void zouOutlineItem::MatchAndAdd(zpError& rError, const std::vector<zpString>& w
     }
     zouOutlineItem* parent = GetParentItem();
     const zouOutlineItem* levelOne = nullptr;
-    for (uint16_t i = 0; i < results.GetCount(); ++i) {
-        auto* existing = static_cast<zouOutlineSearchResult*>(static_cast<zpBase*>(results.GetAt(i)));
-        if (existing == nullptr || !existing->GetTitle().EqualsNoCase(mTitle))
-            continue;
+    for (zouOutlineSearchResult* existing : Namesakes(results, mLowerTitle)) {
         const zouOutlineItem* other = existing->GetItem() != nullptr ? existing->GetItem() : existing->GetOwner();
         const zouOutlineItem* shared = nullptr;
         for (const zouOutlineItem* up = other; up != nullptr && up->mLevel >= 1; up = up->mParent)
@@ -718,13 +788,30 @@ void zouOutlineItem::MatchAndAdd(zpError& rError, const std::vector<zpString>& w
         rError = zpCodedError(3, kThisFile, __LINE__, "no memory for a search result");
         return;
     }
-    InsertResult(rError, results, result);
+    InsertResult(rError, results, result, &mLowerTitle);
 }
 
 void zouOutlineItem::Search(zpError& rError, const std::vector<zpString>& words, zpArrayList& results, bool recursive)
 {
     if (rError.IsError())
         return;
+    std::unique_ptr<SearchScope> scope;
+    if (gSearchScope == nullptr && recursive) {
+        scope = std::make_unique<SearchScope>();
+        scope->results = &results;
+        for (uint16_t i = 0; i < results.GetCount(); ++i)
+            if (zouOutlineSearchResult* existing = ResultAt(results, i))
+                scope->byTitle[Lower(existing->GetTitle())].push_back(existing);
+        gSearchScope = scope.get();
+    }
+    struct ScopeEnd {
+        std::unique_ptr<SearchScope>& scope;
+        ~ScopeEnd()
+        {
+            if (scope != nullptr)
+                gSearchScope = nullptr;
+        }
+    } end{scope};
     if (mLevel >= 0)
         MatchAndAdd(rError, words, results);
     if (recursive)
@@ -786,7 +873,7 @@ void zouOutlineItem::ReadFromStream(zpError& rError, zosStream& stream)
     zpString title;
     zpcStreamReadLine(kouLineBuffer).ReadLine(rError, stream, title);
     if (rError.IsOK())
-        mTitle = title;
+        SetTitleQuiet(title);
 }
 
 void zouOutlineItem::WriteSubtreeState(zpError& rError, zosStream& stream)

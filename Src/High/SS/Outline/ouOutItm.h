@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Src/Low/P/Primary/pAList.h"
@@ -103,7 +104,7 @@ public:
     void GetTitle(zpString& out) const { out = mTitle; }
     const zpString& GetTitle() const noexcept { return mTitle; }
     void SetTitle(zpError& rError, const zpString& text);
-    void SetTitleQuiet(const zpString& text) { mTitle = text; }
+    void SetTitleQuiet(const zpString& text);
     // Takes ownership.
     void SetCategoryName(zpString* name);
     bool GetCategoryName(zpString& out) const;
@@ -199,6 +200,8 @@ private:
     void WriteSubtreeState(zpError& rError, zosStream& stream);
 
     zpString mTitle;
+    // The title in lower case, for searching.
+    std::string mLowerTitle;
     uint16_t mFlags = 0;
     zouOutlineItem* mParent = nullptr;
     std::vector<zouOutlineItem*> mChildren;
