@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "Src/Low/CT/CoreTmpl/ctPickLs.h"
 #include "Tests/Src/High/SS/Note/noteFixture.h"
 
 namespace notetest {
@@ -228,6 +229,22 @@ TEST_F(NoteTest, DescriptionNamesFormAndField)
     ASSERT_TRUE(err.IsOK()) << ErrorText(err);
     const std::string text = description.GetText();
     EXPECT_NE(text.find(": "), std::string::npos) << text;
+}
+
+TEST_F(NoteTest, PickListDisplayTextOfAValue)
+{
+    zctAttFieldPickListList lists(Tmpl("N"));
+    zpString out;
+    EXPECT_FALSE(GetPickListDisplayText(&lists, kA, zpString("S"), &out)) << "not loaded";
+    ASSERT_TRUE(lists.Load().IsOK());
+    EXPECT_TRUE(GetPickListDisplayText(&lists, kA, zpString("M"), &out));
+    EXPECT_EQ(std::string(out.GetText()), "Married");
+    EXPECT_FALSE(GetPickListDisplayText(&lists, kA, zpString("m"), &out)) << "the value must match exactly";
+    EXPECT_TRUE(GetPickListDisplayText(&lists, kA, zpString(), &out));
+    EXPECT_TRUE(out.IsEmpty());
+    EXPECT_FALSE(GetPickListDisplayText(&lists, kB, zpString("S"), &out)) << "B has no pick list";
+    EXPECT_FALSE(GetPickListDisplayText(&lists, kA, zpString("S"), nullptr));
+    (void)lists.Unload();
 }
 
 } // namespace

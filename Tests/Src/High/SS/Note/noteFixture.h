@@ -19,6 +19,8 @@ inline const char kFormBlocks[] = R"(<fields id="1900">
   <field id="T2" kind="10" flags="0x40"/></fields>
   <fields id="1901"><field id="H" kind="10"/></fields>
   <tables id="2000"><table id="TB" first="3" last="4" rows="2" label="1"/></tables>
+  <pickLists id="2170"><entry field="1"><choice value="S" text="Single"/><choice value="M" text="Married"/></entry>
+  </pickLists>
   <tabOrder id="2110"><entry field="1" table="0"/><entry field="65000" table="0"/><entry field="2" table="0"/>
     <tableOrder value="1">3 4</tableOrder></tabOrder>)";
 
