@@ -59,28 +59,31 @@ std::unique_ptr<zouOutline> BuildOutline(Titles& plain)
     return outline;
 }
 
-const char kQuery[] = "wages state box";
+// Three words that 314 items hold, and three that none holds (the walk without results).
+const char* const kQueries[] = {"wages state box", "wages state nowhere"};
 
 void OutlineSearch(benchmark::State& state)
 {
     Titles plain;
     auto outline = BuildOutline(plain);
+    const char* query = kQueries[state.range(0)];
     for (auto _ : state) {
         zpArrayList results(true);
         zpError err(0);
-        outline->Search(err, zpString(kQuery), results);
+        outline->Search(err, zpString(query), results);
         benchmark::DoNotOptimize(results.GetCount());
         state.counters["found"] = results.GetCount();
         results.DeleteAll();
     }
 }
-BENCHMARK(OutlineSearch);
+BENCHMARK(OutlineSearch)->Arg(0)->Arg(1);
 
 void PlainFindLoop(benchmark::State& state)
 {
     Titles plain;
     auto outline = BuildOutline(plain);
-    const std::vector<std::string> words = {"wages", "state", "box"};
+    const std::vector<std::vector<std::string>> queries = {{"wages", "state", "box"}, {"wages", "state", "nowhere"}};
+    const std::vector<std::string>& words = queries[size_t(state.range(0))];
     for (auto _ : state) {
         size_t found = 0;
         for (size_t i = 0; i < plain.lowerTitles.size(); ++i) {
@@ -94,6 +97,6 @@ void PlainFindLoop(benchmark::State& state)
         state.counters["found"] = static_cast<double>(found);
     }
 }
-BENCHMARK(PlainFindLoop);
+BENCHMARK(PlainFindLoop)->Arg(0)->Arg(1);
 
 } // namespace

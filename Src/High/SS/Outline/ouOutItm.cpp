@@ -5,6 +5,8 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <deque>
+#include <string_view>
 #include <unordered_map>
 
 #include "Src/High/SS/Outline/ouOutlin.h"
@@ -21,9 +23,23 @@ namespace {
 // match meets its namesakes without a look at every result, and the category
 // of each top-level item met so far.
 struct SearchScope {
+    struct Namesakes {
+        zouOutlineSearchResult* first = nullptr;
+        uint32_t count = 0;
+    };
     const zpArrayList* results = nullptr;
-    std::unordered_map<std::string, std::vector<zouOutlineSearchResult*>> byTitle;
+    // Keys point into the titles of the items searched (which stay put while
+    // the search runs) or into the own copies below.
+    std::unordered_map<std::string_view, Namesakes> byTitle;
+    std::deque<std::string> ownTitles;
     std::unordered_map<const zouOutlineItem*, zouOutlineItem*> categoryOfTop;
+
+    void Add(std::string_view lowerTitle, zouOutlineSearchResult* result)
+    {
+        Namesakes& entry = byTitle[lowerTitle];
+        if (entry.count++ == 0)
+            entry.first = result;
+    }
 };
 SearchScope* gSearchScope = nullptr;
 } // namespace
@@ -721,11 +737,13 @@ std::vector<zouOutlineSearchResult*> Namesakes(const zpArrayList& results, const
 {
     std::vector<zouOutlineSearchResult*> found;
     if (gSearchScope != nullptr && gSearchScope->results == &results) {
-        auto hit = gSearchScope->byTitle.find(lowerTitle);
+        auto hit = gSearchScope->byTitle.find(std::string_view(lowerTitle));
         if (hit == gSearchScope->byTitle.end())
             return found;
-        if (hit->second.size() < 2)
-            return hit->second;
+        if (hit->second.count < 2) {
+            found.push_back(hit->second.first);
+            return found;
+        }
     }
     // Several namesakes (rare): their order is the list's.
     for (uint16_t i = 0; i < results.GetCount(); ++i) {
@@ -741,14 +759,24 @@ void InsertResult(zpError& rError, zpArrayList& results, zouOutlineSearchResult*
                   const std::string* lowerTitle = nullptr)
 {
     uint16_t index = 0;
-    results.BinarySearch(result, index);
+    // Without a comparison of its own the list orders results by their Compare,
+    // which is the title order; asked directly, it needs no type test per step.
+    results.BinarySearch(result, index,
+                         results.GetCompareFunction() == nullptr && results.IsObjectList()
+                             ? zouOutlineSearchResult::CompareTitles
+                             : nullptr);
     rError = results.InsertAt(index, result);
     if (rError.IsError()) {
         delete result;
         return;
     }
-    if (gSearchScope != nullptr && gSearchScope->results == &results)
-        gSearchScope->byTitle[lowerTitle != nullptr ? *lowerTitle : Lower(result->GetTitle())].push_back(result);
+    if (gSearchScope != nullptr && gSearchScope->results == &results) {
+        if (lowerTitle == nullptr) {
+            gSearchScope->ownTitles.push_back(Lower(result->GetTitle()));
+            lowerTitle = &gSearchScope->ownTitles.back();
+        }
+        gSearchScope->Add(*lowerTitle, result);
+    }
 }
 
 } // namespace
@@ -799,9 +827,12 @@ void zouOutlineItem::Search(zpError& rError, const std::vector<zpString>& words,
     if (gSearchScope == nullptr && recursive) {
         scope = std::make_unique<SearchScope>();
         scope->results = &results;
-        for (uint16_t i = 0; i < results.GetCount(); ++i)
-            if (zouOutlineSearchResult* existing = ResultAt(results, i))
-                scope->byTitle[Lower(existing->GetTitle())].push_back(existing);
+        for (uint16_t i = 0; i < results.GetCount(); ++i) {
+            if (zouOutlineSearchResult* existing = ResultAt(results, i)) {
+                scope->ownTitles.push_back(Lower(existing->GetTitle()));
+                scope->Add(scope->ownTitles.back(), existing);
+            }
+        }
         gSearchScope = scope.get();
     }
     struct ScopeEnd {

@@ -62,7 +62,8 @@ int16_t zouOutlineSearchResult::CompareTitles(const void* element, const void* k
 {
     const auto* a = static_cast<const zouOutlineSearchResult*>(static_cast<const zpBase*>(element));
     const auto* b = static_cast<const zouOutlineSearchResult*>(static_cast<const zpBase*>(key));
-    return static_cast<int16_t>(a->Compare(*b));
+    const int order = a->mTitle.Compare(b->mTitle.GetText());
+    return static_cast<int16_t>(order < 0 ? -1 : (order > 0 ? 1 : 0));
 }
 
 void zouOutlineSearchResult::SetPath(const zpString& text)
