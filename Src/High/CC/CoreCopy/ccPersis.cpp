@@ -425,6 +425,10 @@ void zccRegisterPiiLoggerClass();
 void zccRegisterFormSetPriorityClass();
 // The payment record of e-filing, kept with the main form set.
 void zssRegisterPaymentIDClass();
+// The tax frame's records: field notes, outline states, letter insert codes.
+void znRegisterFieldNoteClass();
+void zouRegisterOutlineStateListClass();
+void zclRegisterInsertCodeClasses();
 
 void zccRegisterPersistentClasses()
 {
@@ -437,6 +441,9 @@ void zccRegisterPersistentClasses()
     zccRegisterPiiLoggerClass();
     zccRegisterFormSetPriorityClass();
     zssRegisterPaymentIDClass();
+    znRegisterFieldNoteClass();
+    zouRegisterOutlineStateListClass();
+    zclRegisterInsertCodeClasses();
 }
 
 const zccPersistentClassRecord* GetNullClassRecord()

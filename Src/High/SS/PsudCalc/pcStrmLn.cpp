@@ -1,0 +1,78 @@
+#include "Src/High/SS/PsudCalc/pcStrmLn.h"
+
+#include <cstring>
+#include <vector>
+
+#include "Src/Low/P/OSFS/osStream.h"
+#include "Src/Low/P/Primary/pErrMake.h"
+#include "Src/Low/P/Primary/pString.h"
+
+static const char kThisFile[] = "pcStrmLn";
+
+bool zpcReadByte(zosStream& stream, unsigned char& byte)
+{
+    if (stream.GetStatus().IsError())
+        return false;
+    stream >> byte;
+    const Error_t_t code = stream.GetStatus().GetCode();
+    return code == 0 || code == 146;
+}
+
+void zpcStreamReadLine::ReadLine(zpError& rError, zosStream& stream, zpString& out) const
+{
+    if (rError.IsError())
+        return;
+    unsigned short length = 0;
+    stream >> length;
+    zpError status = stream.GetStatus();
+    if (status.IsError()) {
+        rError = status;
+        return;
+    }
+    if (length > mBufferSize) {
+        rError = zpCodedError(zosStream::kTruncatedValue, kThisFile, __LINE__, "a stored line is longer than its buffer");
+        return;
+    }
+    stream.SkipLine();
+    status = stream.GetStatus();
+    if (status.IsError()) {
+        rError = length == 0 && status.GetCode() == 146
+                     ? zpError(0)
+                     : zpCodedError(zosStream::kTruncatedValue, kThisFile, __LINE__, "a stored line is cut short");
+        if (rError.IsOK())
+            out.Clear();
+        return;
+    }
+    std::vector<char> buffer(size_t(length) + 1, '\0');
+    for (unsigned i = 0; i < length; ++i) {
+        unsigned char c = 0;
+        if (!zpcReadByte(stream, c)) {
+            rError = zpCodedError(zosStream::kTruncatedValue, kThisFile, __LINE__, "a stored line is cut short");
+            return;
+        }
+        buffer[i] = static_cast<char>(c);
+    }
+    if (length == 0) {
+        out.Clear();
+        return;
+    }
+    rError = out.Assign(buffer.data(), length);
+}
+
+void zpcStreamReadLine::WriteLine(zpError& rError, zosStream& stream, const char* text) const
+{
+    if (rError.IsError())
+        return;
+    if (text == nullptr) {
+        rError = zpCodedError(6, kThisFile, __LINE__, "no text to write as a line");
+        return;
+    }
+    const size_t length = std::strlen(text);
+    if (length > mBufferSize) {
+        rError = zpCodedError(zosStream::kTruncatedValue, kThisFile, __LINE__, "a line is longer than its buffer");
+        return;
+    }
+    stream << static_cast<unsigned short>(length) << static_cast<unsigned char>('\n') << text;
+    if (stream.GetStatus().IsError())
+        rError = stream.GetStatus();
+}

@@ -1,0 +1,33 @@
+// zpcStreamReadLine: length-prefixed text lines on a text-mode stream.
+//
+// A line is its length in decimal, a line feed, then exactly that many
+// characters, so that titles holding line feeds survive. The reader works
+// with a buffer of a fixed size; a longer line is refused rather than cut.
+#pragma once
+
+#include <cstdint>
+
+#include "Src/Low/P/Primary/pError.h"
+
+class zosStream;
+class zpString;
+
+// One raw byte. A stream may report its end right after handing out its last
+// byte, so only a stream that had failed before the read has no byte to give.
+bool zpcReadByte(zosStream& stream, unsigned char& byte);
+
+class zpcStreamReadLine {
+public:
+    explicit zpcStreamReadLine(uint16_t bufferSize) noexcept : mBufferSize(bufferSize) {}
+
+    // A line longer than the buffer is 120; the end of the stream right after
+    // the last character is no error.
+    void ReadLine(zpError& rError, zosStream& stream, zpString& out) const;
+    // A null text is 6; one longer than the buffer is 120 and nothing is written.
+    void WriteLine(zpError& rError, zosStream& stream, const char* text) const;
+
+    uint16_t GetBufferSize() const noexcept { return mBufferSize; }
+
+private:
+    uint16_t mBufferSize;
+};

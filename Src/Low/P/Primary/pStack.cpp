@@ -1,0 +1,3 @@
+#include "Src/Low/P/Primary/pStack.h"
+
+zpStack::~zpStack() = default;

@@ -1,0 +1,263 @@
+// Outline items: insertion order, removal of the current item's branch, completion counting,
+// siblings under a navigation strategy, search words and paths.
+#include <cstring>
+
+#include "Tests/Src/High/SS/Outline/outlineFixture.h"
+
+namespace outlinetest {
+namespace {
+
+int ByTitle(const zouOutlineItem* a, const zouOutlineItem* b)
+{
+    return std::strcmp(a->GetTitle().GetText(), b->GetTitle().GetText());
+}
+
+class OutlineItemTest : public OutlineWorld {};
+
+TEST_F(OutlineItemTest, AppendGoesInCompareOrderOnlyOnceTheParentWasSorted)
+{
+    zouOutlineItem* parent = Add(Item("P"));
+    parent->SetChildCompareFunction(ByTitle);
+    Add(Item("m"), parent);
+    Add(Item("c"), parent);
+    EXPECT_EQ(Titles(parent), (std::vector<std::string>{"m", "c"})) << "never sorted: at the end";
+    zpError err(0);
+    parent->Sort(err, false);
+    Add(Item("k"), parent);
+    EXPECT_EQ(Titles(parent), (std::vector<std::string>{"c", "k", "m"}));
+    EXPECT_EQ(parent->GetChildAt(1)->GetPreviousSiblingLink(), parent->GetChildAt(0));
+    EXPECT_EQ(parent->GetChildAt(1)->GetNextSiblingLink(), parent->GetChildAt(2));
+    parent->MarkUnsorted(false);
+    Add(Item("a"), parent);
+    EXPECT_EQ(Titles(parent), (std::vector<std::string>{"c", "k", "m", "a"})) << "marked unsorted: at the end";
+    Add(Item("z"), parent, 0);
+    EXPECT_EQ(Titles(parent).front(), "z") << "an explicit position holds";
+}
+
+TEST_F(OutlineItemTest, LevelsIndentsAndParentItem)
+{
+    zouOutlineItem* top = Add(Item("T"));
+    zouOutlineItem* child = Add(Item("C"), top);
+    zouOutlineItem* leaf = Add(Item("L"), child);
+    EXPECT_EQ(top->GetLevel(), 0);
+    EXPECT_EQ(leaf->GetLevel(), 2);
+    EXPECT_EQ(top->GetIndent(), 0);
+    EXPECT_EQ(leaf->GetIndent(), 2);
+    EXPECT_EQ(top->GetParentItem(), nullptr) << "the root is never answered";
+    EXPECT_EQ(leaf->GetParentItem(), child);
+    EXPECT_EQ(leaf->GetOutline(), mOutline.get());
+    EXPECT_EQ(mOutline->CountItems(), 3u);
+}
+
+TEST_F(OutlineItemTest, RemovingTheCurrentItemsBranchMakesTheParentCurrentFirst)
+{
+    zouOutlineItem* top = Add(Item("T"));
+    zouOutlineItem* branch = Add(Item("B"), top);
+    zouOutlineItem* leaf = Add(Item("L"), branch);
+    zpError err(0);
+    mOutline->SetCurrentItem(err, leaf);
+    Listen();
+    top->RemoveChild(err, branch);
+    ASSERT_TRUE(err.IsOK());
+    EXPECT_EQ(mOutline->GetCurrentItem(), top);
+    ASSERT_EQ(mHeard.size(), 3u);
+    EXPECT_EQ(mHeard[0].kind, 3u);
+    EXPECT_EQ(mHeard[0].item, leaf);
+    EXPECT_EQ(mHeard[0].selection, 0);
+    EXPECT_EQ(mHeard[1].item, top);
+    EXPECT_EQ(mHeard[1].selection, 1);
+    EXPECT_EQ(mHeard[2].kind, 2u) << "the removal is announced last";
+    EXPECT_EQ(mHeard[2].item, top);
+    EXPECT_EQ(mHeard[2].index, 0);
+    EXPECT_EQ(branch->GetOutline(), nullptr);
+    EXPECT_EQ(leaf->GetOutline(), nullptr);
+    EXPECT_EQ(branch->GetLevel(), 0);
+    EXPECT_EQ(leaf->GetLevel(), 1);
+    delete branch;
+
+    mHeard.clear();
+    mOutline->SetCurrentItem(err, top);
+    mHeard.clear();
+    mOutline->RemoveItem(err, top);
+    EXPECT_EQ(mOutline->GetCurrentItem(), nullptr) << "no current item when the parent is the root";
+    ASSERT_EQ(mHeard.size(), 2u);
+    EXPECT_EQ(mHeard[1].kind, 2u);
+    EXPECT_EQ(mHeard[1].item, nullptr);
+    delete top;
+}
+
+TEST_F(OutlineItemTest, CompletingALeafCountsIntoEveryAncestorOnce)
+{
+    zouOutlineItem* top = Add(Item("T"));
+    zouOutlineItem* mid = Add(Item("M"), top);
+    zouOutlineItem* leaf = Add(Item("L"), mid);
+    zpError err(0);
+    leaf->SetComplete(err, true);
+    EXPECT_EQ(mid->GetDescendantCompleteCount(), 1u);
+    EXPECT_EQ(top->GetDescendantCompleteCount(), 1u);
+    leaf->SetComplete(err, true);
+    EXPECT_EQ(top->GetDescendantCompleteCount(), 1u) << "completing again changes nothing";
+    leaf->SetComplete(err, false);
+    EXPECT_EQ(top->GetDescendantCompleteCount(), 0u);
+
+    mid->StopCountingCompletion();
+    leaf->SetComplete(err, true);
+    EXPECT_EQ(mid->GetDescendantCompleteCount(), 0u);
+    EXPECT_EQ(top->GetDescendantCompleteCount(), 0u) << "the leaf's parent does not count";
+
+    // A completed subtree carries its count along when it moves.
+    zouOutlineItem* other = Add(Item("O"));
+    zouOutlineItem* done = Item("D");
+    done->SetComplete(err, true);
+    Add(done, other);
+    EXPECT_EQ(other->GetDescendantCompleteCount(), 1u);
+    other->RemoveChild(err, done);
+    EXPECT_EQ(other->GetDescendantCompleteCount(), 0u);
+    delete done;
+}
+
+TEST_F(OutlineItemTest, CompletionChangeThatLeavesEffectiveCompletionAloneSendsNothing)
+{
+    zouOutlineItem* top = Add(Item("T"));
+    zouOutlineItem* leaf = Add(Item("L"), top);
+    zpError err(0);
+    mOutline->SetCurrentItem(err, leaf);
+    Listen();
+    top->SetComplete(err, true);
+    EXPECT_TRUE(mHeard.empty()) << "the current item inside already made it count as complete";
+
+    zouOutlineItem* other = Add(Item("O"));
+    mHeard.clear();
+    other->SetComplete(err, true);
+    ASSERT_EQ(mHeard.size(), 1u);
+    EXPECT_EQ(mHeard[0].kind, 3u);
+    EXPECT_EQ(mHeard[0].path, (std::vector<uint16_t>{0})) << "the flags as they were";
+}
+
+TEST_F(OutlineItemTest, NextSiblingAsksTheStrategyPreviousDoesNot)
+{
+    zouOutlineItem* a = Add(Item("A"));
+    zouOutlineItem* b = Add(Item("B"));
+    StopAt stop(a);
+    mOutline->SetNavigationStrategy(&stop);
+    EXPECT_EQ(a->GetNextSibling(), nullptr);
+    EXPECT_EQ(b->GetPreviousSibling(), a);
+    mOutline->SetNavigationStrategy(nullptr);
+    EXPECT_EQ(a->GetNextSibling(), b);
+
+    zpError err(0);
+    b->SetComplete(err, true);
+    EXPECT_EQ(a->GetNextSibling(zouOutlineItem::kOpen), nullptr);
+    EXPECT_EQ(a->GetNextSibling(zouOutlineItem::kDone), b);
+}
+
+TEST_F(OutlineItemTest, SearchWordsFromQuotesAndBlanks)
+{
+    struct Case {
+        const char* text;
+        std::vector<std::string> words;
+    };
+    const std::vector<Case> cases = {
+        {"\"Alpha Beta\" gamma", {"alpha beta", "gamma"}},
+        {"a  b", {"a", "", "b"}},
+        {"  lone  ", {"lone"}},
+        {"", {}},
+    };
+    for (const Case& c : cases) {
+        zpError err(0);
+        std::vector<std::string> got;
+        for (const zpString& w : zouOutline::SplitSearchWords(err, zpString(c.text)))
+            got.push_back(w.GetText());
+        EXPECT_EQ(got, c.words) << c.text;
+    }
+}
+
+std::vector<std::string> Found(zouOutline& outline, const char* text)
+{
+    zpArrayList results(true);
+    zpError err(0);
+    outline.Search(err, zpString(text), results);
+    std::vector<std::string> out;
+    for (uint16_t i = 0; i < results.GetCount(); ++i) {
+        auto* r = static_cast<zouOutlineSearchResult*>(static_cast<zpBase*>(results.GetAt(i)));
+        out.push_back(std::string(r->GetTitle().GetText()) + "|" + r->GetPath().GetText());
+    }
+    results.DeleteAll();
+    return out;
+}
+
+TEST_F(OutlineItemTest, SearchMatchesEveryWordInTitleOrKeywords)
+{
+    zouOutlineItem* top = Add(Item("Wages"));
+    Add(Item("Alpha Beta gamma"), top);
+    Add(Item("Beta Alpha gamma"), top);
+    zouOutlineItem* keyed = Add(Item("Other"), top);
+    zpError err(0);
+    keyed->AddKeyword(err, zpString("GAMMA ray"));
+    EXPECT_EQ(Found(*mOutline, "\"alpha beta\" gamma"), (std::vector<std::string>{"Alpha Beta gamma|Wages"}));
+    EXPECT_EQ(Found(*mOutline, "ray"), (std::vector<std::string>{"Other|Wages"}));
+    EXPECT_EQ(Found(*mOutline, "wages").size(), 1u);
+}
+
+TEST_F(OutlineItemTest, EqualTitlesUnderOneLevelOneItemGetDistinguishingPaths)
+{
+    zouOutlineItem* top = Add(Item("Top"));
+    zouOutlineItem* levelOne = Add(Item("Section"), top);
+    zouOutlineItem* p1 = Add(Item("First"), levelOne);
+    zouOutlineItem* p2 = Add(Item("Second"), levelOne);
+    Add(Item("Dup"), p1);
+    Add(Item("dup"), p2);
+    const auto found = Found(*mOutline, "dup");
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0], "Dup|Section \\ First");
+    EXPECT_EQ(found[1], "dup|Section");
+}
+
+TEST_F(OutlineItemTest, CategoryNamePrefixesResultPathsAndCategoryIteratorSkipsPlainItems)
+{
+    zouOutlineItem* plain = Add(Item("Plain"));
+    zouOutlineItem* head = Add(Item("Head"));
+    head->SetCategoryName(new zpString("Cat"));
+    Add(Item("Target"), head);
+    Add(Item("After"));
+    EXPECT_EQ(Found(*mOutline, "target"), (std::vector<std::string>{"Target|Cat \\ Head"}));
+    EXPECT_EQ(Found(*mOutline, "after"), (std::vector<std::string>{"After|Cat"}));
+    zouOutlineCategoryIterator categories(mOutline.get());
+    EXPECT_EQ(categories.First(), head);
+    EXPECT_EQ(categories.Next(), nullptr);
+    EXPECT_EQ(mOutline->FindCategory(zpString("Cat")), head);
+    (void)plain;
+
+    zouOutline bare(mErr, mEntity.get());
+    Add(Item("x"));
+    zouOutlineCategoryIterator none(&bare);
+    EXPECT_EQ(none.First(), nullptr);
+}
+
+TEST_F(OutlineItemTest, DepthFirstIterationStopsWhereTheStrategyRefuses)
+{
+    zouOutlineItem* a = Add(Item("A"));
+    zouOutlineItem* a1 = Add(Item("A1"), a);
+    zouOutlineItem* b = Add(Item("B"));
+    zouOutlineIterator walk(mOutline.get());
+    std::vector<zouOutlineItem*> seen;
+    for (zouOutlineItem* item = walk.First(); item != nullptr; item = walk.Next())
+        seen.push_back(item);
+    EXPECT_EQ(seen, (std::vector<zouOutlineItem*>{a, a1, b}));
+    EXPECT_EQ(walk.Last(), b);
+    EXPECT_EQ(walk.Previous(), a1);
+    EXPECT_EQ(walk.Previous(), a);
+
+    // Descending never asks; leaving A for B does.
+    StopAt stop(a);
+    mOutline->SetNavigationStrategy(&stop);
+    EXPECT_EQ(walk.Last(), a1);
+
+    zouOutlineIterator below(a);
+    EXPECT_EQ(below.First(), a);
+    EXPECT_EQ(below.Next(), a1);
+    EXPECT_EQ(below.Next(), nullptr) << "a boundary keeps the walk inside";
+}
+
+} // namespace
+} // namespace outlinetest
