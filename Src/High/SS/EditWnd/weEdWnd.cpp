@@ -517,7 +517,7 @@ void zweEditableWnd::OnSetFocus(CWnd*)
 
 void zweEditableWnd::OnKillFocus(CWnd* next)
 {
-    if (next != this)
+    if (next == nullptr || next->m_hWnd != m_hWnd)
         zafNotifyHostWindow(this, kweAllTips);
     Default();
 }
