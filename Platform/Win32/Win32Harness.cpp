@@ -136,10 +136,8 @@ void Harness::RightClick(HWND hwnd, int x, int y)
     ActivateFor(hwnd);
     LPARAM at = MAKELPARAM(x, y);
     PostMessageA(hwnd, WM_RBUTTONDOWN, MK_RBUTTON, at);
+    // The window's default handling of the release asks for the context menu.
     PostMessageA(hwnd, WM_RBUTTONUP, 0, at);
-    POINT screen{x, y};
-    ClientToScreen(hwnd, &screen);
-    PostMessageA(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(screen.x, screen.y));
     Pump();
 }
 

@@ -1836,6 +1836,12 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_GETFONT:
         return reinterpret_cast<LRESULT>(w->font);
+    case WM_RBUTTONUP: {
+        // Releasing the right button asks for the context menu, at the screen point.
+        POINT screen{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        ClientToScreen(hwnd, &screen);
+        return SendMessageA(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(screen.x, screen.y));
+    }
     case WM_CONTEXTMENU:
     case WM_MOUSEWHEEL:
         if ((w->style & WS_CHILD) && w->parent)

@@ -456,7 +456,11 @@ struct ACCEL {
 #define VK_F4 0x73
 #define VK_F5 0x74
 #define VK_F6 0x75
+#define VK_F7 0x76
+#define VK_F8 0x77
+#define VK_F9 0x78
 #define VK_F10 0x79
+#define VK_F11 0x7A
 #define VK_F12 0x7B
 
 // Accelerator flags.
@@ -561,6 +565,20 @@ struct ACCEL {
 #define EM_LINEFROMCHAR 0x00C9u
 #define EM_EMPTYUNDOBUFFER 0x00CDu
 #define EM_GETLIMITTEXT 0x00D5u
+#define EM_SETMARGINS 0x00D3u
+#define EM_GETMARGINS 0x00D4u
+#define EC_LEFTMARGIN 0x0001u
+#define EC_RIGHTMARGIN 0x0002u
+#define EC_USEFONTINFO 0xFFFFu
+
+// Scroll-bar control styles.
+#define SBS_HORZ 0x0000u
+#define SBS_VERT 0x0001u
+#define SBS_TOPALIGN 0x0002u
+#define SBS_LEFTALIGN 0x0002u
+#define SBS_BOTTOMALIGN 0x0004u
+#define SBS_RIGHTALIGN 0x0004u
+#define SBS_SIZEBOX 0x0008u
 #define ES_CENTER 0x0001L
 #define ES_RIGHT 0x0002L
 #define ES_UPPERCASE 0x0008L

@@ -391,8 +391,18 @@ LRESULT CALLBACK_Edit(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return static_cast<LRESULT>(std::count(w->text.begin(), w->text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
     }
     case EM_LINELENGTH: {
+        if (static_cast<LONG_PTR>(wParam) < 0) {
+            // The characters left unselected on the lines that hold the selection.
+            DWORD a = 0, b = 0;
+            SelectionIn(w, a, b);
+            size_t first = w->text.rfind('\n', a == 0 ? std::string::npos : a - 1);
+            first = a == 0 || first == std::string::npos ? 0 : first + 1;
+            size_t last = w->text.find('\n', b);
+            last = last == std::string::npos ? w->text.size() : last;
+            return static_cast<LRESULT>((a - first) + (last - b));
+        }
         // The length of the line that holds the character index.
-        size_t at = static_cast<LONG_PTR>(wParam) < 0 ? w->ctl.selStart : static_cast<size_t>(wParam);
+        size_t at = static_cast<size_t>(wParam);
         at = std::min(at, w->text.size());
         size_t begin = w->text.rfind('\n', at == 0 ? std::string::npos : at - 1);
         begin = begin == std::string::npos || at == 0 ? 0 : begin + 1;
@@ -485,6 +495,15 @@ LRESULT CALLBACK_Edit(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return TRUE;
     case EM_GETMODIFY:
         return w->ctl.modified ? TRUE : FALSE;
+    case EM_SETMARGINS:
+        // The font's own margins are none here: EC_USEFONTINFO gives 0.
+        if (wParam & EC_LEFTMARGIN)
+            w->ctl.leftMargin = LOWORD(lParam) == EC_USEFONTINFO ? 0 : LOWORD(lParam);
+        if (wParam & EC_RIGHTMARGIN)
+            w->ctl.rightMargin = HIWORD(lParam) == EC_USEFONTINFO ? 0 : HIWORD(lParam);
+        return 0;
+    case EM_GETMARGINS:
+        return MAKELONG(w->ctl.leftMargin, w->ctl.rightMargin);
     case EM_SETMODIFY:
         w->ctl.modified = wParam != 0;
         return 0;

@@ -41,6 +41,7 @@ struct ControlState {
     bool modified = false;
     int limit = 0;
     DWORD selStart = 0, selEnd = 0;
+    WORD leftMargin = 0, rightMargin = 0; // edit controls, in pixels
     // dialogs
     bool dialogEnded = false;
     INT_PTR dialogResult = 0;

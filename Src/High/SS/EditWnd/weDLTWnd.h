@@ -1,0 +1,51 @@
+// zweStandardDLTWnd: the framed scroll-bar window beside a form's table.
+//
+// A table shows fewer lines than its data may hold; its handler places this
+// window at the table's right edge. The window paints a black frame of the
+// handler's thickness and holds a vertical scroll bar inside it, whose
+// events go to the handler unchanged.
+#pragma once
+
+#include <cstdint>
+
+#include "Platform/Mfc/AfxWin.h"
+#include "Src/Low/P/Primary/pError.h"
+
+inline constexpr UINT kweDLTWindowId = 1100;
+inline constexpr UINT kweDLTScrollBarId = 1101;
+
+// The owner of the scroll window: the frame thickness and the scroll events.
+// The form editor's handler derives from it; this base has a frame of 2 by 2
+// and ignores scrolling.
+class zweStandardDLTHandler {
+public:
+    virtual ~zweStandardDLTHandler() = default;
+    virtual uint32_t GetFrameWidth() const { return mFrameWidth; }
+    virtual uint32_t GetFrameHeight() const { return mFrameHeight; }
+    virtual void OnScroll(UINT code, UINT position, CScrollBar* scrollBar);
+
+protected:
+    uint32_t mFrameWidth = 2;
+    uint32_t mFrameHeight = 2;
+};
+
+class zweStandardDLTWnd : public CWnd {
+public:
+    explicit zweStandardDLTWnd(zweStandardDLTHandler* owner) : mOwner(owner) {}
+    ~zweStandardDLTWnd() override;
+
+    // Creates the window (hidden) and its scroll bar once; 4 when either
+    // cannot be made or the window exists already.
+    virtual zpError Create(zpError& rError, CWnd* parent);
+    CScrollBar& GetScrollBar() { return mScrollBar; }
+
+protected:
+    BOOL OnEraseBkgnd(CDC* dc);
+    void OnSize(UINT type, int cx, int cy);
+    void OnVScroll(UINT code, UINT position, CScrollBar* scrollBar);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    zweStandardDLTHandler* mOwner;
+    CScrollBar mScrollBar;
+};

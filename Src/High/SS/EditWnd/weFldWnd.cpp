@@ -1,0 +1,3 @@
+#include "Src/High/SS/EditWnd/weFldWnd.h"
+
+zweEditableFieldWnd::~zweEditableFieldWnd() = default;
