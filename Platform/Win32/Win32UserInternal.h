@@ -76,6 +76,7 @@ struct Window {
     HINSTANCE instance = nullptr;
     std::vector<BYTE> extra;
     HMENU menu = nullptr;
+    HMENU systemMenu = nullptr; // made on the first GetSystemMenu of a WS_SYSMENU window
     HANDLE font = nullptr;
     RECT ncExtra{}; // the non-client band the window's WM_NCCALCSIZE took beyond its style's frame
     bool destroying = false;
