@@ -35,6 +35,7 @@ struct ControlState {
     bool canUndo = false;
     bool dropped = false; // a combo box's list is down
     int itemHeight = 16;
+    std::vector<int> heights; // per item, in owner-drawn list boxes of variable height
     int current = -1;
     int check = 0;
     bool pressed = false;

@@ -132,6 +132,21 @@ TEST_F(WrappedListTest, LongerTextsWrapIntoTallerItems)
     const int one = l->MeasureItemHeight(&dc, 120, 0), many = l->MeasureItemHeight(&dc, 120, 1);
     EXPECT_GE(one, l->GetBulletHeight());
     EXPECT_GT(many, 2 * (one - 4));
+    // The list asked for each item's height as it came (owner-drawn, variable).
+    EXPECT_GT(l->GetItemHeight(1), l->GetItemHeight(0));
+    RECT first, second;
+    l->GetItemRect(0, &first);
+    l->GetItemRect(1, &second);
+    EXPECT_EQ(second.top, first.bottom);
+    EXPECT_EQ(second.bottom - second.top, l->GetItemHeight(1));
+    EXPECT_EQ(l->ItemFromPoint(5, second.top + 1), 1);
+    // The heights follow deletions and a reset.
+    const int tall = l->GetItemHeight(1), low = l->GetItemHeight(0);
+    l->DeleteString(0);
+    EXPECT_EQ(l->GetItemHeight(0), tall);
+    l->ResetContent();
+    l->AddItem("short", 0);
+    EXPECT_EQ(l->GetItemHeight(0), low);
     // ItemAtOffset adds heights plus one pixel between items.
     const int h0 = l->GetItemHeight(0);
     EXPECT_EQ(l->ItemAtOffset(0, 2, 1), 0);
