@@ -234,6 +234,23 @@ TEST_F(TextPrintTest, PrinterSetupKeepsTheChosenPrinterForTheApplication)
     fvplatform::print::ClearTestPrinters();
 }
 
+TEST_F(TextPrintTest, TheAbortProcedureKeepsWindowsAliveUntilTheUserCancels)
+{
+    // Waiting messages are dispatched while printing.
+    for (int i = 0; i < 3; ++i)
+        main->PostMessage(WM_NULL);
+    MSG msg;
+    ASSERT_TRUE(::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE));
+    EXPECT_TRUE(zafPrintAbortProc(nullptr, 0));
+    EXPECT_FALSE(::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE));
+    gPrintUserAbort = 1;
+    main->PostMessage(WM_NULL);
+    EXPECT_FALSE(zafPrintAbortProc(nullptr, 0));
+    // Cancelled: nothing more is pumped.
+    EXPECT_TRUE(::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE));
+    harness->Pump();
+}
+
 TEST(PaginationTest, ItemsFillPagesWhileTheyFit)
 {
     struct Case {
