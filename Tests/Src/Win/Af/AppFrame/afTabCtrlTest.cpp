@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Gdi/GdiRender.h"
+#include "Src/Win/Af/AppFrame/afSysInfo.h"
 #include "Src/Win/Af/AppFrame/afTabCtrl.h"
 #include "Tests/Src/Win/Af/AppFrame/afTestApp.h"
 
@@ -83,6 +85,31 @@ TEST_F(TabControlTest, TheLastVisibleTabIsCutAtTheArrowsAndDrawnTorn)
     zafTabControl* few = Make(2);
     EXPECT_FALSE(few->ArrowsNeeded());
     EXPECT_TRUE(few->IsFullyShown(1, TRUE));
+}
+
+TEST_F(TabControlTest, ACutTabHasATornEdgeAndAWholeOneAStraightSide)
+{
+    zafTabControl* t = Make(8);
+    t->Invalidate();
+    t->UpdateWindow();
+    fvplatform::gdi::Image image;
+    ASSERT_TRUE(fvplatform::gdi::GetWindowImage(t->m_hWnd, image, false));
+    auto colour = [&](int x, int y) { return image.At(x, y) & 0xFFFFFF; };
+    const uint32_t black = 0, shadow = zafSysInfo::GetColor(COLOR_BTNSHADOW) & 0xFFFFFF;
+    const auto shadowBgr = ((shadow & 0xFF) << 16) | (shadow & 0xFF00) | ((shadow >> 16) & 0xFF);
+    auto isShadow = [&](uint32_t c) { return c == shadow || c == shadowBgr; };
+    const CRect whole = t->GetTab(1)->mRect;
+    for (int y = whole.top + 2; y < whole.bottom - 1; ++y)
+        EXPECT_EQ(colour(whole.right - 1, y), black) << y;
+    const CRect cut = t->GetTab(LastShown())->mRect;
+    int outer = 0, inner = 0;
+    for (int y = cut.top; y < cut.bottom; ++y) {
+        outer += isShadow(colour(cut.right - 1, y));
+        inner += isShadow(colour(cut.right - 3, y));
+    }
+    EXPECT_GT(outer, 0);
+    EXPECT_GT(inner, 0);
+    EXPECT_LT(outer, cut.Height());
 }
 
 TEST_F(TabControlTest, HoldingTheRightArrowScrollsOneTabEvery500Milliseconds)
