@@ -251,6 +251,10 @@ CWinApp::CWinApp(LPCSTR appName)
 
 CWinApp::~CWinApp()
 {
+    if (m_hDevMode)
+        ::GlobalFree(m_hDevMode);
+    if (m_hDevNames)
+        ::GlobalFree(m_hDevNames);
     delete m_pRecentFileList;
     m_pRecentFileList = nullptr;
     for (CDocTemplate* t : m_templates)

@@ -862,3 +862,68 @@ HDC CPrintDialog::CreatePrinterDC()
         ::GlobalUnlock(m_pd.hDevMode);
     return m_pd.hDC;
 }
+
+CPrintInfo::CPrintInfo() : m_pPD(new CPrintDialog(FALSE, PD_ALLPAGES | PD_USEDEVMODECOPIES | PD_NOSELECTION))
+{
+    SetMinPage(1);
+    SetMaxPage(0xFFFF);
+    m_pPD->m_pd.nFromPage = 1;
+    m_pPD->m_pd.nToPage = 0xFFFF;
+}
+
+CPrintInfo::~CPrintInfo() { delete m_pPD; }
+
+namespace {
+
+// A dialog that replaces a block frees the one it was given, as the system's does.
+void KeepBlock(HGLOBAL& kept, HGLOBAL chosen) { kept = chosen; }
+
+} // namespace
+
+INT_PTR CWinApp::DoPrintDialog(CPrintDialog* dialog)
+{
+    if (!dialog)
+        return IDCANCEL;
+    GetPrinterDeviceDefaults(&dialog->m_pd);
+    INT_PTR answer = dialog->DoModal();
+    // The dialog may have replaced the blocks; the application keeps whichever it ends with.
+    KeepBlock(m_hDevMode, dialog->m_pd.hDevMode);
+    KeepBlock(m_hDevNames, dialog->m_pd.hDevNames);
+    return answer;
+}
+
+BOOL CWinApp::GetPrinterDeviceDefaults(PRINTDLGA* pd)
+{
+    if (!pd)
+        return FALSE;
+    if (!m_hDevNames) {
+        PRINTDLGA query{};
+        query.lStructSize = sizeof query;
+        query.Flags = PD_RETURNDEFAULT;
+        if (::PrintDlgA(&query)) {
+            m_hDevMode = query.hDevMode;
+            m_hDevNames = query.hDevNames;
+        } else {
+            if (query.hDevMode)
+                ::GlobalFree(query.hDevMode);
+            if (query.hDevNames)
+                ::GlobalFree(query.hDevNames);
+        }
+    }
+    pd->hDevMode = m_hDevMode;
+    pd->hDevNames = m_hDevNames;
+    return m_hDevNames != nullptr;
+}
+
+BOOL CWinApp::CreatePrinterDC(CDC& dc)
+{
+    CPrintDialog dialog(FALSE);
+    if (!GetPrinterDeviceDefaults(&dialog.m_pd))
+        return FALSE;
+    HDC handle = dialog.CreatePrinterDC();
+    // The dialog must not take the blocks or the context with it.
+    dialog.m_pd.hDC = nullptr;
+    dialog.m_pd.hDevMode = nullptr;
+    dialog.m_pd.hDevNames = nullptr;
+    return handle && dc.Attach(handle);
+}

@@ -76,6 +76,8 @@ class CMDIFrameWnd;
 class CMDIChildWnd;
 class CView;
 class CWinApp;
+class CPrintDialog;
+struct PRINTDLGA;
 class CDataExchange;
 
 struct FvPosition__;
@@ -783,6 +785,19 @@ public:
 
     virtual int ExitInstance() override;
     virtual BOOL ProcessMessageFilter(int code, LPMSG msg);
+
+    // The application's printer: the device blocks the print dialogs start
+    // from and keep, owned by the application.
+    // Runs the dialog on the application's printer; what the user chose
+    // becomes the application's printer, whatever the answer.
+    virtual INT_PTR DoPrintDialog(CPrintDialog* dialog);
+    // Gives pd the application's printer (the system default on first use);
+    // FALSE when there is no printer.
+    BOOL GetPrinterDeviceDefaults(PRINTDLGA* pd);
+    // A printer context of the application's printer into dc.
+    BOOL CreatePrinterDC(CDC& dc);
+    HGLOBAL m_hDevMode = nullptr;
+    HGLOBAL m_hDevNames = nullptr;
     virtual int DoMessageBox(LPCSTR prompt, UINT type, UINT promptId);
 
     // Profile settings: the INI file m_pszProfileName, or under the registry

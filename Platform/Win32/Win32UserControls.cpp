@@ -774,6 +774,74 @@ void MeasureItems(HWND hwnd, Window* w, UINT type)
 
 bool MultiSelect(const Window* w) { return (w->style & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0; }
 
+// Items of an owner-drawn list of variable height each have their own
+// height, asked of the parent when the item is added.
+bool VariableHeights(const Window* w)
+{
+    return (w->style & LBS_OWNERDRAWVARIABLE) != 0 && w->ctl.heights.size() == w->ctl.items.size();
+}
+
+int ItemHeightAt(const Window* w, int index)
+{
+    if (VariableHeights(w) && index >= 0 && index < static_cast<int>(w->ctl.heights.size()))
+        return w->ctl.heights[static_cast<size_t>(index)];
+    return w->ctl.itemHeight;
+}
+
+int ItemTopAt(const Window* w, int index)
+{
+    if (!VariableHeights(w))
+        return index * w->ctl.itemHeight;
+    int top = 0;
+    for (int i = 0; i < index && i < static_cast<int>(w->ctl.heights.size()); ++i)
+        top += w->ctl.heights[static_cast<size_t>(i)];
+    return top;
+}
+
+// The item at a client y (may be out of range: -1 above, the count below).
+int ItemAtY(const Window* w, int y)
+{
+    if (y < 0)
+        return -1;
+    if (!VariableHeights(w))
+        return y / std::max(w->ctl.itemHeight, 1);
+    int top = 0, i = 0;
+    for (; i < static_cast<int>(w->ctl.heights.size()); ++i) {
+        top += w->ctl.heights[static_cast<size_t>(i)];
+        if (y < top)
+            return i;
+    }
+    return i;
+}
+
+// Keeps the heights in step with the items after a list message.
+void FollowItemHeights(HWND hwnd, Window* w, UINT message, WPARAM wParam, LRESULT result, size_t countBefore)
+{
+    if (!(w->style & LBS_OWNERDRAWVARIABLE))
+        return;
+    auto& heights = w->ctl.heights;
+    if (heights.size() != countBefore)
+        heights.assign(countBefore, w->ctl.itemHeight);
+    if ((message == LB_ADDSTRING || message == LB_INSERTSTRING) && result >= 0 &&
+        w->ctl.items.size() == countBefore + 1) {
+        const auto at = static_cast<size_t>(result);
+        heights.insert(heights.begin() + static_cast<std::ptrdiff_t>(at), w->ctl.itemHeight);
+        HWND parent = GetParent(hwnd);
+        if (!parent)
+            return;
+        MEASUREITEMSTRUCT mis{ODT_LISTBOX, static_cast<UINT>(GetDlgCtrlID(hwnd)), static_cast<UINT>(at), 0,
+                              static_cast<UINT>(w->ctl.itemHeight),
+                              static_cast<ULONG_PTR>(w->ctl.itemData[at])};
+        SendMessageA(parent, WM_MEASUREITEM, mis.CtlID, reinterpret_cast<LPARAM>(&mis));
+        if (Find(hwnd) && at < w->ctl.heights.size())
+            w->ctl.heights[at] = static_cast<int>(std::min<UINT>(mis.itemHeight, 0x7FFF));
+    } else if (message == LB_DELETESTRING && w->ctl.items.size() + 1 == countBefore) {
+        heights.erase(heights.begin() + static_cast<std::ptrdiff_t>(wParam));
+    } else if (message == LB_RESETCONTENT) {
+        heights.clear();
+    }
+}
+
 void MoveListCaret(HWND hwnd, Window* w, int index)
 {
     int count = static_cast<int>(w->ctl.items.size());
@@ -799,12 +867,18 @@ LRESULT CALLBACK_ListBox(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     if (!w)
         return 0;
     LRESULT result;
-    if (ListDataMessage(w, kListBox, false, message, wParam, lParam, result))
+    const size_t countBefore = w->ctl.items.size();
+    if (ListDataMessage(w, kListBox, false, message, wParam, lParam, result)) {
+        FollowItemHeights(hwnd, w, message, wParam, result, countBefore);
         return result;
+    }
     if (message == LB_SETCURSEL && MultiSelect(w))
         return LB_ERR;
-    if (ListMessage(w, kListBox, (w->style & LBS_SORT) != 0 && !KeepsData(w, false), message, wParam, lParam, result))
+    if (ListMessage(w, kListBox, (w->style & LBS_SORT) != 0 && !KeepsData(w, false), message, wParam, lParam, result)) {
+        if (Window* still = Find(hwnd))
+            FollowItemHeights(hwnd, still, message, wParam, result, countBefore);
         return result;
+    }
     int count = static_cast<int>(w->ctl.items.size());
     int index = static_cast<int>(static_cast<INT_PTR>(wParam));
     switch (message) {
@@ -852,11 +926,17 @@ LRESULT CALLBACK_ListBox(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return n;
     }
     case LB_GETITEMHEIGHT:
-        return w->ctl.itemHeight;
+        return ItemHeightAt(w, index);
     case LB_SETITEMHEIGHT:
         if (LOWORD(lParam) == 0 || LOWORD(lParam) > 255)
             return LB_ERR;
-        w->ctl.itemHeight = LOWORD(lParam);
+        if (VariableHeights(w)) {
+            if (index < 0 || index >= count)
+                return LB_ERR;
+            w->ctl.heights[static_cast<size_t>(index)] = LOWORD(lParam);
+        } else {
+            w->ctl.itemHeight = LOWORD(lParam);
+        }
         Invalidate(w, nullptr, true);
         return 0;
     case LB_GETITEMRECT: {
@@ -864,11 +944,12 @@ LRESULT CALLBACK_ListBox(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         if (!r || index < 0 || index >= std::max(count, 1))
             return LB_ERR;
         RECT client = ClientRectOf(w);
-        *r = RECT{0, index * w->ctl.itemHeight, client.right, (index + 1) * w->ctl.itemHeight};
+        const int top = ItemTopAt(w, index);
+        *r = RECT{0, top, client.right, top + ItemHeightAt(w, index)};
         return 0;
     }
     case LB_ITEMFROMPOINT: {
-        int item = GET_Y_LPARAM(lParam) / w->ctl.itemHeight;
+        int item = ItemAtY(w, GET_Y_LPARAM(lParam));
         bool outside = item < 0 || item >= count;
         item = std::max(0, std::min(item, count - 1));
         return MAKELRESULT(static_cast<WORD>(item), outside ? 1 : 0);
@@ -881,7 +962,8 @@ LRESULT CALLBACK_ListBox(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
                 for (int i = 0; i < static_cast<int>(w->ctl.items.size()); ++i) {
                     if (!Find(hwnd) || i >= static_cast<int>(w->ctl.items.size()))
                         return;
-                    RECT r{0, i * w->ctl.itemHeight, client.right, (i + 1) * w->ctl.itemHeight};
+                    const int top = ItemTopAt(w, i);
+                    RECT r{0, top, client.right, top + ItemHeightAt(w, i)};
                     if (r.top >= client.bottom)
                         break;
                     bool selected = MultiSelect(w) ? w->ctl.selected[static_cast<size_t>(i)] != 0 : i == w->ctl.current;
@@ -897,7 +979,7 @@ LRESULT CALLBACK_ListBox(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return DefWindowProcA(hwnd, message, wParam, lParam);
     case WM_LBUTTONDOWN: {
         SetFocus(hwnd);
-        int item = GET_Y_LPARAM(lParam) / w->ctl.itemHeight;
+        int item = ItemAtY(w, GET_Y_LPARAM(lParam));
         if (!Find(hwnd) || item < 0 || item >= static_cast<int>(w->ctl.items.size()))
             return 0;
         if (w->style & LBS_MULTIPLESEL) {

@@ -35,6 +35,7 @@ struct ControlState {
     bool canUndo = false;
     bool dropped = false; // a combo box's list is down
     int itemHeight = 16;
+    std::vector<int> heights; // per item, in owner-drawn list boxes of variable height
     int current = -1;
     int check = 0;
     bool pressed = false;
@@ -77,6 +78,7 @@ struct Window {
     HINSTANCE instance = nullptr;
     std::vector<BYTE> extra;
     HMENU menu = nullptr;
+    HMENU systemMenu = nullptr; // made on the first GetSystemMenu of a WS_SYSMENU window
     HANDLE font = nullptr;
     RECT ncExtra{}; // the non-client band the window's WM_NCCALCSIZE took beyond its style's frame
     bool destroying = false;

@@ -143,6 +143,9 @@ void DestroyMenusOf(Window* w)
     if (Menu* m = FindMenu(w->menu))
         DestroyMenuTree(m, 0);
     w->menu = nullptr;
+    if (Menu* m = FindMenu(w->systemMenu))
+        DestroyMenuTree(m, 0);
+    w->systemMenu = nullptr;
 }
 
 } // namespace fvplatform::user
@@ -322,7 +325,32 @@ HMENU GetMenu(HWND hwnd)
 
 BOOL DrawMenuBar(HWND hwnd) { return Find(hwnd) ? TRUE : FALSE; }
 
-HMENU GetSystemMenu(HWND, BOOL) { return nullptr; }
+HMENU GetSystemMenu(HWND hwnd, BOOL revert)
+{
+    using namespace fvplatform::user;
+    Window* w = Find(hwnd);
+    if (!w || !(w->style & WS_SYSMENU))
+        return nullptr;
+    if (revert) {
+        // Back to the standard menu: the copy goes, and the next call makes it anew.
+        if (Menu* m = FindMenu(w->systemMenu))
+            DestroyMenuTree(m, 0);
+        w->systemMenu = nullptr;
+        return nullptr;
+    }
+    if (!FindMenu(w->systemMenu)) {
+        HMENU menu = CreatePopupMenu();
+        AppendMenuA(menu, MF_STRING, SC_RESTORE, "&Restore");
+        AppendMenuA(menu, MF_STRING, SC_MOVE, "&Move");
+        AppendMenuA(menu, MF_STRING, SC_SIZE, "&Size");
+        AppendMenuA(menu, MF_STRING, SC_MINIMIZE, "Mi&nimize");
+        AppendMenuA(menu, MF_STRING, SC_MAXIMIZE, "Ma&ximize");
+        AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+        AppendMenuA(menu, MF_STRING, SC_CLOSE, "&Close\tAlt+F4");
+        w->systemMenu = menu;
+    }
+    return w->systemMenu;
+}
 
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int, int, int, HWND hwnd, LPCRECT)
 {

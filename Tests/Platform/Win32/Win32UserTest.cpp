@@ -282,6 +282,29 @@ TEST_F(User, RegisteredMessagesAndClasses)
     EXPECT_EQ(CreateWindowExA(0, TestClass(), "", WS_CHILD, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr), nullptr);
 }
 
+TEST_F(User, SystemMenusBelongToWindowsWithTheStyleAndKeepTheirChanges)
+{
+    HWND plain = CreateWindowExA(0, TestClass(), "", WS_OVERLAPPED, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(GetSystemMenu(plain, FALSE), nullptr);
+    HWND hwnd = CreateWindowExA(0, TestClass(), "", WS_OVERLAPPED | WS_SYSMENU, 0, 0, 50, 50, nullptr, nullptr,
+                                nullptr, nullptr);
+    HMENU menu = GetSystemMenu(hwnd, FALSE);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(GetSystemMenu(hwnd, FALSE), menu);
+    EXPECT_EQ(GetMenuState(menu, SC_CLOSE, MF_BYCOMMAND) & MF_GRAYED, 0u);
+    EnableMenuItem(menu, SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
+    EXPECT_NE(GetMenuState(GetSystemMenu(hwnd, FALSE), SC_CLOSE, MF_BYCOMMAND) & MF_GRAYED, 0u);
+    // Reverting drops the changed copy; the next one is the standard menu again.
+    EXPECT_EQ(GetSystemMenu(hwnd, TRUE), nullptr);
+    EXPECT_FALSE(IsMenu(menu));
+    HMENU fresh = GetSystemMenu(hwnd, FALSE);
+    EXPECT_EQ(GetMenuState(fresh, SC_CLOSE, MF_BYCOMMAND) & MF_GRAYED, 0u);
+    // The menu goes with its window.
+    DestroyWindow(hwnd);
+    EXPECT_FALSE(IsMenu(fresh));
+    DestroyWindow(plain);
+}
+
 TEST_F(User, MenusKeepStateAndFindCommandsInPopups)
 {
     HMENU bar = CreateMenu();

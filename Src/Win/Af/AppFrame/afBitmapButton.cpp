@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Src/Win/Af/AppFrame/afDIB.h"
+#include "Src/Win/Af/AppFrame/afMemDC.h"
 #include "Src/Win/Af/AppFrame/afPalette.h"
 
 namespace {
@@ -237,14 +238,10 @@ void zafBitmapButton::Paint(HDC dc, const RECT& client)
     zpError status = 0;
     if (HasOption(kShaped) || (mKind == kPush && mCaption)) {
         // Off screen: the background, the image with its transparency, the caption.
-        HDC memory = ::CreateCompatibleDC(dc);
-        HBITMAP surface = memory ? ::CreateCompatibleBitmap(dc, std::max(w, 1), std::max(h, 1)) : nullptr;
-        if (!surface) {
-            if (memory)
-                ::DeleteDC(memory);
+        zafMemoryDC surface;
+        if (surface.Create(CDC::FromHandle(dc), std::max(w, 1), std::max(h, 1)).IsError())
             return;
-        }
-        HGDIOBJ old = ::SelectObject(memory, surface);
+        HDC memory = surface.m_hDC;
         {
             zafRealizePalette realized(memory, mImage->GetPalette());
             if (HasOption(kShaped))
@@ -254,9 +251,6 @@ void zafBitmapButton::Paint(HDC dc, const RECT& client)
                 mCaption->DrawThrough(status, memory, update, 1, -at.x, -at.y);
             ::BitBlt(dc, 0, 0, w, h, memory, 0, 0, SRCCOPY);
         }
-        ::SelectObject(memory, old);
-        ::DeleteObject(surface);
-        ::DeleteDC(memory);
         return;
     }
     zafRealizePalette realized(dc, mImage->GetPalette());

@@ -17,6 +17,7 @@
 #include "Src/Low/P/Primary/pString.h"
 #include "Src/Win/Af/AppFrame/afBars.h"
 #include "Src/Win/Af/AppFrame/afCmdTgt.h"
+#include "Src/Win/Af/AppFrame/afTipHost.h"
 
 class zafDocument;
 class zafMenu;
@@ -27,7 +28,6 @@ class zafPrimaryToolBar;
 // Private messages of the main frame (WM_USER + n).
 inline constexpr UINT kafResizeChildren = WM_USER + 2030;
 inline constexpr UINT kafRequestResize = WM_USER + 2031;
-inline constexpr UINT kafDialogIdle = WM_USER + 2033;
 inline constexpr UINT kafMenuControl = WM_USER + 2039;
 inline constexpr UINT kafMainFrameMoved = WM_USER + 2043;
 // Closes every MDI child, one after another.

@@ -4,6 +4,7 @@
 
 #include "Src/Low/ET/WinPntr/iwdFont.h"
 #include "Src/Win/Af/AppFrame/afApp.h"
+#include "Src/Win/Af/AppFrame/afBitmapButton.h"
 #include "Src/Win/Af/AppFrame/afResCtx.h"
 #include "Src/Win/Af/AppFrame/afString.h"
 #include "Src/Win/Af/AppFrame/afSysInfo.h"
@@ -504,4 +505,50 @@ void zafPostNotifyHostWindow(CWnd* control, uint16_t code)
 {
     if (CWnd* host = zafFindHostWindow(control))
         host->PostMessage(kafShowTipNow, code, reinterpret_cast<LPARAM>(control ? control->m_hWnd : nullptr));
+}
+
+// ---- The popup tips behind the frames' and buttons' tip seams ----
+
+namespace {
+
+const bool gPopupTipsInstalled = (zafInstallPopupTips(), true);
+
+} // namespace
+
+zafPopupTipManager::~zafPopupTipManager()
+{
+    if (mTip->m_hWnd && ::IsWindow(mTip->m_hWnd))
+        mTip->DestroyWindow();
+    delete mTip;
+}
+
+zafTipManager* zafMakePopupTipManager(CWnd* owner) { return new zafPopupTipManager(owner); }
+
+void zafSendPopupButtonTip(CWnd* host, HWND toolBar, UINT tipId, const RECT& hotArea)
+{
+    if (!host || !host->m_hWnd || !toolBar)
+        return;
+    auto* record = new zafTipRecord;
+    record->control = toolBar;
+    record->tipId = tipId;
+    record->hot = hotArea;
+    record->stringId = static_cast<uint16_t>(tipId);
+    record->module = AfxGetResourceHandle();
+    record->flags = kafTipWrap;
+    record->delay = 500;
+    // A host without a manager leaves the record to the sender.
+    if (!host->SendMessage(kafHostAddTip, 0, reinterpret_cast<LPARAM>(record)))
+        delete record;
+}
+
+void zafInstallPopupTips()
+{
+    (void)gPopupTipsInstalled;
+    zafSetTipManagerMaker(&zafMakePopupTipManager);
+    zafSetButtonTipSender(&zafSendPopupButtonTip);
+    zafBitmapButton::SetTipHook([](zafBitmapButton& button, UINT stringId, HINSTANCE module) {
+        zafPopupTip::RegisterTip(&button, static_cast<uint16_t>(stringId), module, static_cast<uint16_t>(kafAllTips),
+                                 kafTipWrap, nullptr, 500);
+        return zpError(kNoError);
+    });
 }

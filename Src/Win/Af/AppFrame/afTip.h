@@ -16,9 +16,9 @@
 #include "Platform/Mfc/AfxColl.h"
 #include "Platform/Mfc/AfxWin.h"
 #include "Src/Low/P/Primary/pString.h"
+#include "Src/Win/Af/AppFrame/afTipHost.h"
 
 // The private messages of the tips and of idle dialogs (WM_USER + n).
-inline constexpr UINT kafDialogIdle = WM_USER + 2033;
 inline constexpr UINT kafAddTip = WM_USER + 2034;
 inline constexpr UINT kafRemoveTips = WM_USER + 2035;
 inline constexpr UINT kafShowTipNow = WM_USER + 2036;
@@ -130,3 +130,30 @@ CWnd* zafFindHostWindow(CWnd* control);
 void zafNotifyHostWindow(CWnd* control, uint16_t code);
 // Posts the host 2036 (show that tip of the control now).
 void zafPostNotifyHostWindow(CWnd* control, uint16_t code);
+
+// ---- The popup tips behind the frames' and buttons' tip seams ----
+
+// The tip manager of a frame: a popup tip owned for the frame's life.
+class zafPopupTipManager : public zafTipManager {
+public:
+    explicit zafPopupTipManager(CWnd* owner) : mTip(new zafPopupTip(owner)) {}
+    ~zafPopupTipManager() override;
+    zafPopupTipManager(const zafPopupTipManager&) = delete;
+    zafPopupTipManager& operator=(const zafPopupTipManager&) = delete;
+    void AddTip(LPARAM record) override { mTip->AddTip(reinterpret_cast<zafTipRecord*>(record)); }
+    void RemoveTips(HWND control, UINT tipId) override { mTip->RemoveTips(control, tipId); }
+    LRESULT ShowNow(HWND control, UINT tipId) override { return mTip->ShowNow(control, tipId); }
+    void RelayEvent(MSG* message) override { mTip->RelayEvent(message); }
+    zafPopupTip* GetTip() const { return mTip; }
+
+private:
+    zafPopupTip* mTip;
+};
+zafTipManager* zafMakePopupTipManager(CWnd* owner);
+// A toolbar button's tip: the string of its command id, wrapped, after 500 ms
+// of hovering over its hot area.
+void zafSendPopupButtonTip(CWnd* host, HWND toolBar, UINT tipId, const RECT& hotArea);
+// Installs both with the frames and the bitmap buttons' tip hook (which
+// registers every tip of the button with flags 1 and a 500 ms delay). The
+// library does it when it loads; tests that replaced them call it again.
+void zafInstallPopupTips();

@@ -32,7 +32,7 @@ LRESULT zafHandleTipMessage(zafTipManager* tips, UINT message, WPARAM wParam, LP
     if (!tips)
         return 0;
     switch (message) {
-    case kafHostAddTip: tips->AddTip(lParam); break;
+    case kafHostAddTip: tips->AddTip(lParam); return 1; // the record is the manager's now
     case kafHostRemoveTips: tips->RemoveTips(reinterpret_cast<HWND>(lParam), static_cast<UINT>(wParam)); break;
     case kafHostShowTip: tips->ShowNow(reinterpret_cast<HWND>(lParam), static_cast<UINT>(wParam)); break;
     default: break;

@@ -10,6 +10,9 @@
 
 #include "Platform/Mfc/AfxWin.h"
 
+// Sent to a dialog the main frame finds idle (WM_USER + n).
+inline constexpr UINT kafDialogIdle = WM_USER + 2033;
+
 // Tip messages a host window answers (WM_USER + n).
 inline constexpr UINT kafHostAddTip = WM_USER + 2034; // lParam: the tip record, owned by the host from now on
 inline constexpr UINT kafHostRemoveTips = WM_USER + 2035; // wParam: tip id (0xFFFF = all); lParam: control
@@ -44,5 +47,6 @@ inline bool zafIsTipRelayMessage(UINT message)
     return (message >= 0x200 && message <= 0x20D) || (message >= 0x100 && message <= 0x109) || message == 0xA0;
 }
 
-// The answer of a host to the three tip messages (0 for any other message).
+// The answer of a host to the three tip messages: 1 when a manager took an
+// added record (else the sender keeps it), 0 otherwise.
 LRESULT zafHandleTipMessage(zafTipManager* tips, UINT message, WPARAM wParam, LPARAM lParam);

@@ -6,8 +6,11 @@
 #include <vector>
 
 #include "Src/Win/Af/AppFrame/afBitmapButton.h"
+#include "Src/Win/Af/AppFrame/afDialog.h"
+#include "Src/Win/Af/AppFrame/afTip.h"
 #include "Tests/Src/Win/Af/AppFrame/afBitmapFixtures.h"
 #include "Tests/Src/Win/Af/AppFrame/afTestApp.h"
+#include "Tests/Src/Win/Af/AppFrame/afTestDialog.h"
 
 namespace {
 
@@ -362,15 +365,44 @@ TEST_F(ButtonTest, HotTrackingCapturesOnEntryAndLetsGoOnLeaving)
 TEST_F(ButtonTest, TipsGoThroughTheTipManagerWhenOneIsConnected)
 {
     auto button = Make(BS_PUSHBUTTON, 0);
+    auto installed = zafBitmapButton::SetTipHook(nullptr);
     EXPECT_EQ(button->ShowTip(9100, nullptr).GetCode(), 10250);
     UINT asked = 0;
-    auto previous = zafBitmapButton::SetTipHook([&](zafBitmapButton&, UINT id, HINSTANCE) {
+    zafBitmapButton::SetTipHook([&](zafBitmapButton&, UINT id, HINSTANCE) {
         asked = id;
         return zpError(0);
     });
     EXPECT_TRUE(button->ShowTip(9100, nullptr).IsOK());
     EXPECT_EQ(asked, 9100u);
-    zafBitmapButton::SetTipHook(previous);
+    zafBitmapButton::SetTipHook(installed);
+}
+
+TEST_F(ButtonTest, TheInstalledHookRegistersEveryTipOfTheButtonWithItsDialog)
+{
+    aftest::RegisterTestDialog(4880, "Buttons");
+    zafDialog* holder = nullptr;
+    auto* dialog = new zafDialog(4880, main);
+    ASSERT_TRUE(dialog->RunModeless(&holder, main));
+    zafBitmapButton button;
+    zpError status = 0;
+    button.Create(status, "", BS_PUSHBUTTON | WS_VISIBLE, RECT{10, 10, 30, 30}, dialog, 321, kFive, 0,
+                  RGB(255, 255, 255), nullptr, 0);
+    ASSERT_TRUE(status.IsOK());
+    zafPopupTip* tips = dialog->GetTipManager();
+    ASSERT_NE(tips, nullptr);
+    const int before = tips->GetTipCount();
+    EXPECT_TRUE(button.ShowTip(9101, nullptr).IsOK());
+    EXPECT_TRUE(button.ShowTip(9102, nullptr).IsOK()); // replaces the first
+    ASSERT_EQ(tips->GetTipCount(), before + 1);
+    const zafTipRecord* record = tips->GetTip(before);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->control, button.m_hWnd);
+    EXPECT_EQ(record->tipId, 321u);
+    EXPECT_EQ(record->stringId, 9102);
+    EXPECT_EQ(record->flags, kafTipWrap);
+    EXPECT_EQ(record->delay, 500);
+    button.DestroyWindow();
+    holder->DestroyWindow();
 }
 
 TEST_F(ButtonTest, MissingImagesFailTheCreation)

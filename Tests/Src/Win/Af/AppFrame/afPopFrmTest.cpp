@@ -1,4 +1,5 @@
 // Popup frames (routing, focus, activation notices, frame requests) and floating menus.
+#include "Src/Win/Af/AppFrame/afTip.h"
 #include "Tests/Src/Win/Af/AppFrame/afFrameFixture.h"
 
 using namespace afframe;
@@ -155,6 +156,51 @@ TEST_F(PopupFrameTest, TipMessagesReachTheTipManager)
     EXPECT_EQ(made->removed[0].second, 0xFFFFu);
     EXPECT_EQ(made->shown, (std::vector<UINT>{5}));
     EXPECT_EQ(made->relayed, (std::vector<UINT>{WM_MOUSEMOVE}));
+}
+
+TEST_F(PopupFrameTest, FramesAnswerTipMessagesThroughAPopupTip)
+{
+    zafInstallPopupTips();
+    MenuDocument* doc = NewDocument("a.tax");
+    MenuView* view = OpenView(doc, kafPopupFrame);
+    ASSERT_NE(view, nullptr);
+    zafPopupFrame* frame = FrameOf(view);
+    auto* manager = dynamic_cast<zafPopupTipManager*>(frame->GetTipManager());
+    ASSERT_NE(manager, nullptr);
+    zafPopupTip* tips = manager->GetTip();
+    // A control's tip reaches the frame (2034) and shows on request (2036).
+    zafPopupTip::RegisterTip(view, 0xFFFF, nullptr, 5, kafTipWrap, new zpString("Wages"), 500);
+    ASSERT_EQ(tips->GetTipCount(), 1);
+    EXPECT_EQ(tips->GetTip(0)->control, view->m_hWnd);
+    frame->SendMessage(kafHostShowTip, 5, reinterpret_cast<LPARAM>(view->m_hWnd));
+    ASSERT_NE(tips->GetShownRecord(), nullptr);
+    ASSERT_NE(tips->GetCurrentText(), nullptr);
+    EXPECT_STREQ(tips->GetCurrentText()->GetText(), "Wages");
+    // 2035 removes them again.
+    frame->SendMessage(kafHostRemoveTips, 0xFFFF, reinterpret_cast<LPARAM>(view->m_hWnd));
+    EXPECT_EQ(tips->GetTipCount(), 0);
+    // A toolbar button's tip: its command's string over its hot area after 500 ms.
+    RECT hot{4, 2, 27, 24};
+    zafSendButtonTip(frame, view->m_hWnd, kCommandA, hot);
+    ASSERT_EQ(tips->GetTipCount(), 1);
+    const zafTipRecord* record = tips->GetTip(0);
+    EXPECT_EQ(record->tipId, kCommandA);
+    EXPECT_EQ(record->stringId, kCommandA);
+    EXPECT_EQ(record->delay, 500);
+    EXPECT_TRUE(::EqualRect(&record->hot, &hot));
+}
+
+TEST_F(PopupFrameTest, AButtonTipForAHostWithoutTipsIsDropped)
+{
+    zafInstallPopupTips();
+    // A plain frame keeps no tip manager: the record must not leak.
+    auto* plain = new CFrameWnd; // deletes itself with its window
+    ASSERT_TRUE(plain->Create(nullptr, "plain", WS_OVERLAPPEDWINDOW, CRect(0, 0, 100, 100)));
+    zafSendButtonTip(plain, plain->m_hWnd, kCommandA, RECT{0, 0, 10, 10});
+    plain->DestroyWindow();
+    // The MDI frame keeps a popup tip.
+    EXPECT_NE(dynamic_cast<zafPopupTipManager*>(main->GetTipManager()), nullptr);
+    EXPECT_EQ(zafHandleTipMessage(nullptr, kafHostAddTip, 0, 0), 0);
 }
 
 TEST_F(PopupFrameTest, FloatingMenuUpdatesItsItemsThenTracks)
