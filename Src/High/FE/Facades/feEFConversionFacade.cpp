@@ -58,11 +58,15 @@ void zfeEFConversionFacade::Decompress(uint32_t length, const uint8_t* bytes, st
     zosCompressionStream expanded(error, input);
     if (error.IsError())
         Raise(error, __LINE__);
-    uint8_t chunk[16384];
+    // Through the buffered read: the first record is in the stream's buffer already.
+    uint8_t chunk[65536];
     for (;;) {
-        const uint32_t n = expanded.RawRead(chunk, sizeof chunk);
-        out.insert(out.end(), chunk, chunk + n);
-        if (expanded.GetStatus().IsError() || n == 0)
+        zosRawBlock block;
+        block.data = chunk;
+        block.length = sizeof chunk;
+        expanded >> block;
+        out.insert(out.end(), chunk, chunk + block.length);
+        if (expanded.GetStatus().IsError() || block.length == 0)
             break;
     }
     const zpError status = expanded.GetStatus();
