@@ -277,7 +277,10 @@ void zfePDFPrinterFacade::print_all_formsets(zpError& rError, const Options& opt
             entity->SetCurrentFormSet(formSet);
             document.AddOutlineEntries(rError, Title(formSetTemplate, name).c_str());
             RaiseIfError(kThisFile, rError, __LINE__);
-            PrintFormSet(rError, options, formSet, &painter, image.get());
+            // A painter per bookmark level: one that printed the same form title
+            // before would add no entry, and the level would vanish with it.
+            zflPDFPainter level(made, &document);
+            PrintFormSet(rError, options, formSet, &level, image.get());
             ++printed;
             document.EndOutlineLevel();
             RaiseIfError(kThisFile, rError, __LINE__);
@@ -341,7 +344,10 @@ void zfePDFPrinterFacade::print_selected_forms(zpError& rError, const Options& o
                 if (!blank) {
                     zfeFieldAddr parsed(token);
                     const std::string formSetId = parsed.GetFormSetName();
-                    zccFormSet* formSet = zfeQDVPrintHelper::GetFormSetForPrinting(entity, formSetId);
+                    // Only a form set the data holds: one made on demand has no copy to print.
+                    zccFormSet* formSet = nullptr;
+                    if (entity != nullptr && entity->FindFormSetByID(zpString(Upper(formSetId).c_str())) != nullptr)
+                        formSet = zfeQDVPrintHelper::GetFormSetForPrinting(entity, formSetId);
                     if (formSet == nullptr)
                         RaiseCoded(kThisFile, kErrFormSetMissing, __LINE__,
                                    "No copy of FormSet " + token + " found in data file.");
@@ -396,7 +402,8 @@ void zfePDFPrinterFacade::print_selected_forms(zpError& rError, const Options& o
                 rError = list.Add(form);
                 RaiseIfError(kThisFile, rError, __LINE__);
             }
-            PrintForms(rError, options, list, &painter, image.get(), false, false);
+            zflPDFPainter level(made, &document);
+            PrintForms(rError, options, list, &level, image.get(), false, false);
             document.EndOutlineLevel();
             RaiseIfError(kThisFile, rError, __LINE__);
         }

@@ -1,6 +1,11 @@
 #include "Src/High/FE/Facades/fePDFPrinterFacade.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
 
 #include "Src/High/SS/Image/ipCWFP.h"
 #include "Src/High/SS/Image/iPrntFrm.h"
@@ -59,6 +64,222 @@ TEST_F(PDFPrinterFacade, FilingPrintsTheEmployerIntoOneSoundPdfAndPutsTheCurrent
     EXPECT_EQ(list->GetCurrentEntity(), before);
     EXPECT_EQ(list->GetEntityCount(), entities);
     EXPECT_NE(PdfText(pdf).find("Carol"), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+std::string SampleXml()
+{
+    std::ifstream in(std::string(FV_FIXTURES_DIR) + "/../../Samples/Templates/W2W3.xml", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A second form set: the sample's under another id, titled "2027".
+std::string AltSet()
+{
+    std::string xml = SampleXml();
+    for (size_t at = xml.find(kSet); at != std::string::npos; at = xml.find(kSet, at))
+        xml.replace(at, std::strlen(kSet), "S2026USW2ALT");
+    for (const char* from : {"number=\"1\" setNumber=\"1\"", "set=\"S2026USW2ALT\" number=\"1\""}) {
+        const std::string to = std::string(from).replace(std::string(from).rfind('1'), 1, "2");
+        for (size_t at = xml.find(from); at != std::string::npos; at = xml.find(from, at + 1))
+            xml.replace(at, std::strlen(from), to);
+    }
+    const size_t title = xml.find("string3=\"2026\"");
+    if (title != std::string::npos)
+        xml.replace(title, 14, "string3=\"2027\"");
+    return xml;
+}
+
+class PrintRequest : public FacadeSuite {
+protected:
+    std::vector<std::pair<std::string, std::string>> ExtraTemplates() const override
+    {
+        return {{"ALT.1PW", AltSet()}};
+    }
+    static std::string Has(const std::string& text, const std::string& part)
+    {
+        return text.find(part) != std::string::npos ? part : "<missing: " + part + ">";
+    }
+};
+
+// A request that fails leaves exactly one entry in each list: an empty block, the code, "PDF_FILE".
+void ExpectFailedEntry(const Results& r, int32_t code, const std::string& text)
+{
+    ASSERT_TRUE(r.OneEach());
+    EXPECT_EQ(r.codes[0], code);
+    EXPECT_EQ(r.sizes[0], 0u);
+    EXPECT_STREQ(r.kinds[0], "PDF_FILE");
+    EXPECT_NE(r.Message().find(text), std::string::npos) << r.Message();
+}
+
+TEST_F(PrintRequest, RestrictToFormsGoesOnlyWithSelectedOrBlankForms)
+{
+    const std::vector<uint8_t> file = DataFile(MakeEmployer());
+    struct Case {
+        Options options;
+        const char* text;
+    } cases[] = {
+        {{{"PDFFormat", "records"}, {"RestrictToForms", "S2026USW2PAY$W3"}},
+         "RestrictToForms requires PDFFormat=selected or PDFFormat=blankforms."},
+        {{{"PDFFormat", "selected"}}, "PDFFormat=selected or PDFFormat=blankforms requires RestrictToForms."},
+        {{{"PDFFormat", "blankforms"}}, "PDFFormat=selected or PDFFormat=blankforms requires RestrictToForms."},
+    };
+    for (const Case& c : cases) {
+        Results r;
+        EXPECT_FALSE(Print(file, c.options, r));
+        ExpectFailedEntry(r, 6, c.text);
+    }
+    EXPECT_EQ(list->GetCurrentEntity(), employer.get());
+    EXPECT_EQ(list->GetEntityCount(), 1);
+}
+
+TEST_F(PrintRequest, NoInputIsNothingUnlessBlankFormsAreAsked)
+{
+    Results r;
+    EXPECT_FALSE(Print({}, {{"PDFFormat", "filing"}}, r));
+    EXPECT_TRUE(r.sizes.empty() && r.buffers.empty() && r.kinds.empty() && r.codes.empty() && r.messages.empty());
+
+    if (!fvtest::HaveTool("pdfinfo"))
+        GTEST_SKIP() << "pdfinfo is needed";
+    Results blank;
+    ASSERT_TRUE(Print({}, {{"PDFFormat", "blankforms"}, {"RestrictToForms", "S2026USW2PAY$W3"}}, blank))
+        << blank.Message();
+    ASSERT_TRUE(blank.OneEach());
+    EXPECT_EQ(blank.codes[0], 0);
+    EXPECT_EQ(PageCount(blank.Bytes()), 1);
+    EXPECT_EQ(list->GetEntityCount(), 0);
+}
+
+TEST_F(PrintRequest, GorvantryAlwaysReadsDoNotFile)
+{
+    if (!fvtest::HaveTool("qpdf"))
+        GTEST_SKIP() << "qpdf is needed";
+    const std::vector<uint8_t> file = DataFile(MakeEmployer());
+    Results marked;
+    ASSERT_TRUE(Print(file, {{"PDFFormat", "gorvantry"}, {"WatermarkText", "Sample copy"}}, marked))
+        << marked.Message();
+    // The watermark is drawn turned; the page contents show its text run.
+    const std::string text = PdfContents(marked.Bytes());
+    EXPECT_NE(text.find("(Do Not File) Tj"), std::string::npos);
+    EXPECT_EQ(text.find("Sample copy"), std::string::npos);
+    Results own;
+    ASSERT_TRUE(Print(file, {{"PDFFormat", "filing"}, {"WatermarkText", "Sample copy"}}, own)) << own.Message();
+    EXPECT_NE(PdfContents(own.Bytes()).find("(Sample copy) Tj"), std::string::npos);
+}
+
+TEST(PrintOptions, FlagsCountAnyValueAndForceWatermarkHasItsOwnFalseWords)
+{
+    const std::pair<const char*, bool> watermark[] = {
+        {"", false}, {"no", false}, {"0", false}, {"false", true}, {"yes", true}, {"No", true}};
+    for (const auto& [value, expected] : watermark)
+        EXPECT_EQ(zfePDFPrinterFacade::IsForceWatermark({{"ForceWatermark", value}}), expected) << value;
+    EXPECT_FALSE(zfePDFPrinterFacade::GetFlagOption("NoOverflows", {{"NoOverflows", "0"}}, true, false));
+    EXPECT_TRUE(zfePDFPrinterFacade::GetFlagOption("NoOverflows", {{"NoOverflows", ""}}, true, false));
+    EXPECT_TRUE(zfePDFPrinterFacade::GetFlagOption("Fenwaldries", {}, false, true));
+    // The first entry of a key counts; keys are matched exactly.
+    EXPECT_EQ(zfePDFPrinterFacade::GetOption({{"pdfformat", "x"}, {"PDFFormat", "a"}, {"PDFFormat", "b"}}, "PDFFormat"),
+              "a");
+}
+
+TEST_F(PrintRequest, TextModeGivesOlderFormMLAndAnIllegalStrategyFailsOnlyThere)
+{
+    const std::vector<uint8_t> file = DataFile(MakeEmployer());
+    Results text;
+    ASSERT_TRUE(Print(file, {{"PDFFormat", "filing"}, {"ASCIIPDF", "FormML"}}, text)) << text.Message();
+    const std::string xml = text.Bytes();
+    EXPECT_EQ(xml.compare(0, 5, "<?xml"), 0) << xml.substr(0, 80);
+    EXPECT_EQ(Has(xml, "FormValueML"), "FormValueML");
+    EXPECT_EQ(Has(xml, "Carol"), "Carol");
+    EXPECT_EQ(xml.find("%PDF"), std::string::npos);
+
+    Results pdf;
+    EXPECT_TRUE(Print(file, {{"PDFFormat", "filing"}, {"ExceptionStrategy", "sometimes"}}, pdf)) << pdf.Message();
+    Results refused;
+    EXPECT_FALSE(Print(file, {{"PDFFormat", "filing"}, {"ASCIIPDF", "FormML"}, {"ExceptionStrategy", "sometimes"}},
+                       refused));
+    ExpectFailedEntry(refused, 6, "Illegal ExceptionStrategy value: sometimes");
+}
+
+TEST_F(PrintRequest, DumpingTheResultNeedsTheHostsFolderAndABareName)
+{
+    const std::vector<uint8_t> file = DataFile(MakeEmployer());
+    zfePDFPrinterFacade::SetDumpFolder("");
+    Results unset;
+    EXPECT_FALSE(Print(file, {{"PDFFormat", "filing"}, {"DumpImportedXMLAsPdfFile", "out.pdf"}}, unset));
+    ExpectFailedEntry(unset, 6, "dump folder");
+
+    const std::string folder = Sub("dump");
+    zfePDFPrinterFacade::SetDumpFolder(folder);
+    for (const char* name : {"../out.pdf", "a/out.pdf", "/tmp/out.pdf"}) {
+        Results refused;
+        EXPECT_FALSE(Print(file, {{"PDFFormat", "filing"}, {"DumpImportedXMLAsPdfFile", name}}, refused));
+        ExpectFailedEntry(refused, 6, "bare file name");
+    }
+    Results dumped;
+    EXPECT_TRUE(Print(file, {{"PDFFormat", "filing"}, {"DumpImportedXMLAsPdfFile", "out.pdf"}}, dumped));
+    EXPECT_TRUE(dumped.sizes.empty() && dumped.buffers.empty() && dumped.codes.empty());
+    struct stat st {};
+    ASSERT_EQ(::stat((folder + "/out.pdf").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(ReadFile(folder + "/out.pdf").compare(0, 5, "%PDF-"), 0);
+    // An existing file is never written over: the request's error.
+    Results again;
+    EXPECT_FALSE(Print(file, {{"PDFFormat", "filing"}, {"DumpImportedXMLAsPdfFile", "out.pdf"}}, again));
+    ExpectFailedEntry(again, 145, "could not be created");
+    zfePDFPrinterFacade::SetDumpFolder("");
+}
+
+TEST_F(PrintRequest, SelectedFormsMergeOnlyWithTheGroupJustBefore)
+{
+    if (!fvtest::HaveTool("qpdf") || !fvtest::HaveTool("pdftotext"))
+        GTEST_SKIP() << "qpdf and pdftotext are needed";
+    zccEntity* entity = MakeEmployer();
+    zccValueFormSet* alt = AddFormSet(entity, "S2026USW2ALT");
+    SetText(AddForm(alt, "W2", 1), "EEFNAME", "Dora");
+    const std::vector<uint8_t> file = DataFile(entity);
+    Results r;
+    ASSERT_TRUE(Print(file,
+                      {{"PDFFormat", "selected"},
+                       {"RestrictToForms", "S2026USW2PAY$W2[1],S2026USW2ALT#W2[1],S2026USW2PAY$W3"}},
+                      r))
+        << r.Message();
+    EXPECT_EQ(OutlineTitles(r.Bytes()), (std::vector<std::string>{"2026", "2027", "2026"}));
+
+    Results one;
+    ASSERT_TRUE(Print(file, {{"PDFFormat", "selected"}, {"RestrictToForms", ",,S2026USW2PAY#W2[2],"}}, one))
+        << one.Message();
+    EXPECT_EQ(OutlineTitles(one.Bytes()), std::vector<std::string>{"2026"});
+    const std::string text = PdfText(one.Bytes());
+    EXPECT_NE(text.find("Bob"), std::string::npos);
+    EXPECT_EQ(text.find("Alice"), std::string::npos);
+}
+
+TEST_F(PrintRequest, SelectedTokensThatFindNothingNameTheToken)
+{
+    const std::vector<uint8_t> file = DataFile(MakeEmployer());
+    struct Case {
+        const char* format;
+        const char* restrict;
+        int32_t code;
+        const char* text;
+    } cases[] = {
+        {"selected", "S2026USW2PAY$W3,S2026USW2ALT#W2", 539, "No copy of FormSet S2026USW2ALT$W2 found in data file."},
+        {"selected", "S2026USW2PAY$W2[9]", 501, "No copy of form S2026USW2PAY$W2[9] found in data file."},
+        {"blankforms", "S2026USW2PAY$NOPE", 501, "Could not find form S2026USW2PAY$NOPE found in data file."},
+        {"selected", ",,", 10264, "Nothing in RestrictToForms to print!"},
+    };
+    for (const Case& c : cases) {
+        Results r;
+        EXPECT_FALSE(Print(file, {{"PDFFormat", c.format}, {"RestrictToForms", c.restrict}}, r)) << c.restrict;
+        ExpectFailedEntry(r, c.code, c.text);
+        if (c.code != 10264) {
+            EXPECT_NE(r.Message().find("Problem parsing RestrictToForms argument, last token:"), std::string::npos)
+                << r.Message();
+        }
+    }
 }
 
 } // namespace

@@ -232,6 +232,15 @@ inline std::vector<std::string> OutlineTitles(const std::string& pdf)
     return titles;
 }
 
+// The document with its streams uncompressed (qpdf's QDF form).
+inline std::string PdfContents(const std::string& pdf)
+{
+    fvtest::TempFile file(pdf);
+    std::string out;
+    fvtest::RunTool("qpdf --qdf --object-streams=disable " + file.Path() + " -", out);
+    return out;
+}
+
 inline std::string PdfText(const std::string& pdf)
 {
     fvtest::TempFile file(pdf);
