@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -203,6 +204,43 @@ protected:
     zccEntityList* list = nullptr;
     std::unique_ptr<zccEntity> employer;
 };
+
+// The code and every context text of what f throws (code 0 when nothing is).
+struct Thrown {
+    Error_t_t code = 0;
+    std::vector<std::string> texts;
+    bool Has(const std::string& text) const
+    {
+        for (const std::string& t : texts)
+            if (t.find(text) != std::string::npos)
+                return true;
+        return false;
+    }
+    std::string All() const
+    {
+        std::string out;
+        for (const std::string& t : texts)
+            out += t + "\n";
+        return out;
+    }
+};
+
+template <typename F>
+Thrown CatchCode(F&& f)
+{
+    Thrown thrown;
+    try {
+        f();
+    } catch (const zpExceptionBase& e) {
+        thrown.code = e.GetErrorCode();
+        for (const zpErrorContextBase* c = e.GetContexts(); c != nullptr; c = c->GetNext()) {
+            std::ostringstream out;
+            c->Print(out);
+            thrown.texts.push_back(out.str());
+        }
+    }
+    return thrown;
+}
 
 // pdfinfo's page count (-1 when it fails).
 inline int PageCount(const std::string& pdf)
