@@ -6,6 +6,7 @@
 #include "Src/High/CC/CoreCopy/ccEntity.h"
 #include "Src/High/CC/CoreCopy/ccFSet.h"
 #include "Src/High/CC/CoreIO/ccFSInfo.h"
+#include "Src/High/FE/Facades/feBlockSession.h"
 #include "Src/High/FE/Facades/feEFConversionFacade.h"
 #include "Src/High/FE/Facades/feFacadeRaise.h"
 #include "Src/High/FE/Facades/fePDFPrinterFacade.h"
@@ -26,29 +27,6 @@ namespace {
 constexpr Error_t_t kErrFormSetNotFound = 539;
 constexpr Error_t_t kErrCalcsPending = 816;
 constexpr uint32_t kGrowStep = 65536;
-
-// Ends the compressed-block session this operation began, however it ends.
-class BlockSession {
-public:
-    BlockSession()
-    {
-        if (zosCompressedBlock::IsSessionOpen())
-            return;
-        zpError begun = zosCompressedBlock::BeginSession();
-        RaiseIfError(kThisFile, begun, __LINE__);
-        mOwn = true;
-    }
-    ~BlockSession()
-    {
-        if (mOwn)
-            zosCompressedBlock::EndSession();
-    }
-    BlockSession(const BlockSession&) = delete;
-    BlockSession& operator=(const BlockSession&) = delete;
-
-private:
-    bool mOwn = false;
-};
 
 // Puts the queue's calculating form set back on every way out.
 class CalculatingFormSet {
@@ -95,7 +73,7 @@ void zfePDFPrinterFacade::GenerateDataFileForPrinting(zpError& rError, zccEntity
 {
     rError = zpError(0);
     try {
-        BlockSession session;
+        fefacade::BlockSession session(kThisFile);
         if (entity == nullptr)
             RaiseCoded(kThisFile, 6, __LINE__, "No entity to write for printing.");
         zpError error(0);
@@ -180,6 +158,7 @@ uint16_t zfePDFPrinterFacade::WrapDataFileForPrinting(const std::vector<uint8_t>
     try {
         if (list == nullptr)
             RaiseCoded(kThisFile, 103, __LINE__, "No form engine with an entity list.");
+        fefacade::BlockSession session(kThisFile);
         zpError error(0);
         entity = new zccEntity(error, list, nullptr);
         RaiseIfError(kThisFile, error, __LINE__);

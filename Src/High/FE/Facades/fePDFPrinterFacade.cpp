@@ -11,6 +11,7 @@
 #include "Src/High/CC/CoreCopy/ccEntity.h"
 #include "Src/High/CC/CoreIO/ccEntHdr.h"
 #include "Src/High/CC/CoreIO/ccFSInfo.h"
+#include "Src/High/FE/Facades/feBlockSession.h"
 #include "Src/High/FE/Facades/feCalcFacade.h"
 #include "Src/High/FE/Facades/feEFConversionFacade.h"
 #include "Src/High/FE/Facades/feFacadeRaise.h"
@@ -292,6 +293,8 @@ bool zfePDFPrinterFacade::PrintToPDF(uint32_t length, const uint8_t* bytes, cons
     {
         RequestEntity entity;
         try {
+            // Data files for printing hold compressed blocks: read inside a session.
+            fefacade::BlockSession session(kThisFile);
             const std::string watermark = format == "gorvantry" ? std::string("Do Not File")
                                                                 : GetOption(options, "WatermarkText");
             if (!watermark.empty()) {

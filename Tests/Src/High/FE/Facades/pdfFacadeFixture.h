@@ -145,6 +145,11 @@ protected:
         form->SetValue(err, n, 0, new zccValue(err, 11, cents, 0), 1, nullptr, 0, 0xFFFF, 0xFF);
         ASSERT_EQ(err.GetCode(), 0) << field;
     }
+    static zccForm* Copy(zccFormSet* set, const char* id, uint16_t copy)
+    {
+        const zctFormID formID(id);
+        return set != nullptr ? dynamic_cast<zccForm*>(set->FindForm(formID.GetChars(), copy)) : nullptr;
+    }
     // The text a value prints.
     static std::string Printed(zccForm* form, const char* field, uint16_t row = 0)
     {
