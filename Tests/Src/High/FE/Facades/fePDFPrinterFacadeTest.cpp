@@ -283,3 +283,55 @@ TEST_F(PrintRequest, SelectedTokensThatFindNothingNameTheToken)
 }
 
 } // namespace
+
+namespace {
+
+// The sample set with its box-12 table grown on demand (a dynamic table) and
+// the W-2 handled by the print service (capability 1): more than four box-12
+// rows overflow.
+std::string OverflowSet()
+{
+    std::string xml = SampleXml();
+    const std::string block = "<block table=\"B12\"";
+    for (size_t at = xml.find(block); at != std::string::npos; at = xml.find(block, at + 1))
+        xml.insert(at + block.size(), " dynamic=\"1\"");
+    const std::string rows = "<table id=\"B12\" first=\"23\" last=\"24\" rows=\"4\"";
+    const size_t table = xml.find(rows);
+    if (table != std::string::npos)
+        xml.replace(table, rows.size(), "<table id=\"B12\" first=\"23\" last=\"24\" rows=\"20\"");
+    const std::string capability = "<u32 id=\"4135\">0</u32>";
+    const size_t first = xml.find(capability);
+    if (first != std::string::npos)
+        xml.replace(first, capability.size(), "<u32 id=\"4135\">1</u32>");
+    return xml;
+}
+
+class OverflowRequest : public FacadeSuite {
+protected:
+    // The overflowing set replaces the sample one.
+    std::string SampleDescription() const override { return OverflowSet(); }
+};
+
+TEST_F(OverflowRequest, AnOverflowStopIsThrownOnAfterTheListsAreFilled)
+{
+    zccEntity* entity = MakeEmployer();
+    zccForm* w2 = Copy(dynamic_cast<zccFormSet*>(entity->FindFormSetByID(zpString(kSet))), "W2", 2);
+    for (uint16_t row = 1; row <= 6; ++row)
+        SetText(w2, "B12CODE", "D", row);
+    const std::vector<uint8_t> file = DataFile(entity);
+    Results stopped;
+    const Thrown thrown = CatchCode([&] {
+        Print(file, {{"PDFFormat", "filing"}, {"ASCIIPDF", "FormML"}, {"ExceptionStrategy", "overflow"}}, stopped);
+    });
+    EXPECT_EQ(thrown.code, 10279);
+    EXPECT_TRUE(thrown.Has("Printing overflow has occurred. Form: W2")) << thrown.All();
+    ExpectFailedEntry(stopped, 10279, "Printing overflow has occurred.");
+    EXPECT_EQ(list->GetCurrentEntity(), entity);
+    EXPECT_EQ(list->GetEntityCount(), 1);
+
+    // Without the strategy the overflow is printed as usual.
+    Results printed;
+    EXPECT_TRUE(Print(file, {{"PDFFormat", "filing"}, {"ASCIIPDF", "FormML"}}, printed)) << printed.Message();
+}
+
+} // namespace

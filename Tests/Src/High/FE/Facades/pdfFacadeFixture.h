@@ -69,8 +69,13 @@ protected:
         EngineFolders::SetUp();
         TemplateBuilder builder;
         std::string message;
-        ASSERT_TRUE(builder.LoadXmlFile(std::string(FV_FIXTURES_DIR) + "/../../Samples/Templates/W2W3.xml", message))
-            << message;
+        const std::string description = SampleDescription();
+        if (description.empty())
+            ASSERT_TRUE(
+                builder.LoadXmlFile(std::string(FV_FIXTURES_DIR) + "/../../Samples/Templates/W2W3.xml", message))
+                << message;
+        else
+            ASSERT_TRUE(builder.LoadXml(description, message)) << message;
         Write("W2W3.1PW", builder);
         for (const auto& [file, xml] : ExtraTemplates())
             Write(file, xml);
@@ -92,6 +97,8 @@ protected:
         }
         EngineFolders::TearDown();
     }
+    // The sample set's description when a suite changes it (empty: the sample as it is).
+    virtual std::string SampleDescription() const { return std::string(); }
     // More template files (name, builder description) for a suite.
     virtual std::vector<std::pair<std::string, std::string>> ExtraTemplates() const { return {}; }
 
