@@ -40,6 +40,7 @@ namespace {
 
 constexpr char kVersionText[] = "2017.2.1";
 constexpr uint32_t kGrowStep = 65536;
+constexpr Error_t_t kNoPaperworkList = 202;
 
 std::string Upper(std::string text)
 {
@@ -271,6 +272,9 @@ void zfePDFPrinterFacade::print_all_formsets(zpError& rError, const Options& opt
                 continue;
             if (paperwork) {
                 zfeCollectEFPaperworkForms(rError, formSet, paperworkForms);
+                // A template without a paperwork list has no paperwork forms.
+                if (rError.GetCode() == kNoPaperworkList)
+                    rError = zpError(0);
                 RaiseIfError(kThisFile, rError, __LINE__);
                 continue;
             }

@@ -335,3 +335,48 @@ TEST_F(OverflowRequest, AnOverflowStopIsThrownOnAfterTheListsAreFilled)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PrintRequest, FormSetRestrictionsAreSubstringsAndTheSingularOneWins)
+{
+    if (!fvtest::HaveTool("qpdf"))
+        GTEST_SKIP() << "qpdf is needed";
+    zccEntity* entity = MakeEmployer();
+    SetText(AddForm(AddFormSet(entity, "S2026USW2ALT"), "W2", 1), "EEFNAME", "Dora");
+    const std::vector<uint8_t> file = DataFile(entity);
+    struct Case {
+        Options options;
+        std::vector<std::string> titles;
+    } cases[] = {
+        // In the entity's processing order.
+        {{{"PDFFormat", "filing"}}, {"2027", "2026"}},
+        {{{"PDFFormat", "filing"}, {"RestrictToFormsets", "s2026usw2altS2026USW2PAY"}}, {"2027", "2026"}},
+        {{{"PDFFormat", "filing"}, {"RestrictToFormsets", "xxS2026USW2ALTxx"}}, {"2027"}},
+        {{{"PDFFormat", "filing"}, {"RestrictToFormsets", "S2026USW2ALT"}, {"RestrictToFormset", "S2026USW2PAY"}},
+         {"2026"}},
+    };
+    for (const Case& c : cases) {
+        Results r;
+        ASSERT_TRUE(Print(file, c.options, r)) << r.Message();
+        EXPECT_EQ(OutlineTitles(r.Bytes()), c.titles);
+    }
+    Results none;
+    EXPECT_FALSE(Print(file, {{"PDFFormat", "filing"}, {"RestrictToFormsets", "S2026NONE"}}, none));
+    ExpectFailedEntry(none, 10264, "No forms to print for job.");
+}
+
+TEST_F(PrintRequest, PaperworkAndUnknownFormatsFailWithTheirTexts)
+{
+    const std::vector<uint8_t> file = DataFile(MakeEmployer());
+    Results paperwork;
+    EXPECT_FALSE(Print(file, {{"PDFFormat", "efpaperwork"}}, paperwork));
+    ExpectFailedEntry(paperwork, 10264, "No forms to print for job.");
+    for (const char* format : {"", "Filing", "bogus"}) {
+        Results r;
+        EXPECT_FALSE(Print(file, {{"PDFFormat", format}}, r)) << format;
+        ExpectFailedEntry(r, 6, "Invalid option for PDFFormat");
+    }
+}
+
+} // namespace
