@@ -16,8 +16,29 @@ using namespace pdftest;
 
 namespace {
 
+// A form whose field A is itemized on the itemization form IT.
+std::string ItemizationSet()
+{
+    return fvtest::Template(
+        fvtest::HeaderHome(1, "S2026ITM", 9) +
+        fvtest::FormHome(2, "P1", "S2026ITM", 1, 9,
+                         "<fields id=\"1900\"><field id=\"A\" kind=\"11\" itemize=\"1\"/></fields>",
+                         "copyType=\"1\"") +
+        fvtest::FormHome(3, "IT", "S2026ITM", 2, 9,
+                         "<fields id=\"1900\"><field id=\"B\" kind=\"7\"/></fields>"
+                         "<image set=\"1\" valueWidth=\"2\" resolution=\"100 100\" width=\"850\">"
+                         "<subPage height=\"100\"><field ref=\"B\"/></subPage>"
+                         "<fieldImage field=\"B\" x=\"10\" y=\"10\" width=\"100\" height=\"10\" style=\"1\"/>"
+                         "</image>",
+                         "copyType=\"8\" flags=\"16384\""));
+}
+
 class AsciiImage : public FacadeSuite {
 protected:
+    std::vector<std::pair<std::string, std::string>> ExtraTemplates() const override
+    {
+        return {{"ITM.1PT", ItemizationSet()}};
+    }
     zccFormSet* Pay() { return dynamic_cast<zccFormSet*>(employer->FindFormSetByID(zpString(kSet))); }
 };
 
@@ -99,6 +120,29 @@ TEST_F(AsciiImage, AFieldValueWithoutFieldOrIndexIsRefused)
     EXPECT_EQ(image.DrawText(e, &painter, 0, 1, 0, 0, 1, 1, runs).GetCode(), 805);
     EXPECT_EQ(image.DrawText(e, &painter, 3, 0, 0, 0, 1, 1, runs).GetCode(), 805);
     EXPECT_TRUE(image.GetFormSetRecords().empty());
+}
+
+TEST_F(AsciiImage, AnItemizationStopsTheJobOnlyWhenAsked)
+{
+    std::unique_ptr<zccEntity> entity(NewEntity());
+    zccValueForm* parent = AddForm(AddFormSet(entity.get(), "S2026ITM"), "P1", 0);
+    zpError e(0);
+    zccForm* item = parent->CreateChildForm(e, zctFormID("IT"), 0, 1, 0, nullptr, 0);
+    ASSERT_EQ(e.GetCode(), 0);
+    ASSERT_NE(item, nullptr);
+    ASSERT_NE(item->GetFormType() & zccForm::kTypeItemization, 0);
+    zpdfCLibDocumentOptions options;
+    zpdfCLibDocument document(e, options);
+    zflPDFPainter painter(e, &document);
+    zfeFormPrintAsciiImage image(e, &painter);
+    ASSERT_EQ(image.AttachForm(e, zccValueForm::DynamicCast(item)).GetCode(), 0);
+    image.RecordFieldValue(e, &painter, 1, 1, "kept", 1, 0);
+    ASSERT_EQ(image.GetFormSetRecords().size(), 1u);
+    image.SetStopAtItemizations(true);
+    const Thrown stopped = CatchCode([&] { image.RecordFieldValue(e, &painter, 1, 1, "x", 1, 2); });
+    EXPECT_EQ(stopped.code, 10280);
+    EXPECT_TRUE(stopped.Has("Found an itemization. Form: IT At field index (1 , 2)")) << stopped.All();
+    EXPECT_EQ(image.GetFormSetRecords()[0].forms[0].fields.size(), 1u);
 }
 
 TEST_F(AsciiImage, PrintedValuesFormMLHoldsWhatTheW2sPrint)
