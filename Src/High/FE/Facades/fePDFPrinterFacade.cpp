@@ -17,6 +17,7 @@
 #include "Src/High/FE/Facades/feFacadeRaise.h"
 #include "Src/High/FE/FormEng/feFEng.h"
 #include "Src/High/SS/PDF/zpdfCLibDocumentOptions.h"
+#include "Src/Low/CT/CoreTmpl/ctFSLst.h"
 #include "Src/Low/P/OSFS/osMStream.h"
 #include "Src/Low/P/OSFS/osPath.h"
 #include "Src/Low/P/Primary/pMsgLog.h"
@@ -155,9 +156,13 @@ void AppendResult(std::vector<uint32_t>& sizes, std::vector<uint8_t*>& buffers, 
 
 zPDFStoreContext::~zPDFStoreContext() = default;
 
-bool zPDFStoreContext::IncludeFormSet(const zpString&) const
+bool zPDFStoreContext::IncludeFormSet(const zpString& formSetID) const
 {
-    return true;
+    // A stored form set whose template is gone cannot be rewritten: it is
+    // left out, as its load was.
+    zccEntityList* list = gFormEngine != nullptr ? gFormEngine->GetEntityList() : nullptr;
+    zctFormSetList* templates = list != nullptr ? list->GetFormSetTemplateList() : nullptr;
+    return templates == nullptr || templates->FindFormSet(formSetID.GetText()) != nullptr;
 }
 
 bool zPDFStoreContext::RewriteCopiedFormSets() const

@@ -31,7 +31,8 @@ class zPainterBase;
 class zpdfCLibDocumentOptions;
 class zfeFormPrintAsciiImage;
 
-// Writes the entity's attached persistent objects of class 1504 only.
+// Writes the entity's attached persistent objects of class 1504 only, and
+// no form set whose template the engine does not know.
 class zPDFStoreContext : public zccStoreContext {
 public:
     static constexpr uint16_t kCalcFormNotFinalClass = 1504;

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
 #include "Src/High/FE/Facades/feBlockSession.h"
 #include "Src/High/FE/Facades/feEFConversionFacade.h"
 #include "Src/High/FE/Facades/fePDFPrinterFacade.h"
@@ -223,6 +228,55 @@ TEST_F(DataFileForPrinting, TheHelpersTaxFileIsTheDataFileForPrinting)
     auto* pay = dynamic_cast<zccFormSet*>(back->FindFormSetByID(zpString(kSet)));
     ASSERT_NE(pay, nullptr);
     EXPECT_EQ(Printed(Copy(pay, "W2", 1), "EEFNAME"), "Alice");
+    Drop(back);
+}
+
+} // namespace
+
+namespace {
+
+// The sample set once more under another id.
+std::string SecondSet()
+{
+    std::ifstream in(std::string(FV_FIXTURES_DIR) + "/../../Samples/Templates/W2W3.xml", std::ios::binary);
+    std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (size_t at = xml.find(kSet); at != std::string::npos; at = xml.find(kSet, at))
+        xml.replace(at, std::strlen(kSet), "S2026USW2ALT");
+    return xml;
+}
+
+class DataFileWithAGoneFormSet : public DataFileForPrinting {
+protected:
+    std::vector<std::pair<std::string, std::string>> ExtraTemplates() const override
+    {
+        return {{"ALT.1PW", SecondSet()}};
+    }
+};
+
+TEST_F(DataFileWithAGoneFormSet, AFormSetWhoseTemplateIsGoneIsLeftOut)
+{
+    zccEntity* entity = MakeEmployer();
+    SetText(AddForm(AddFormSet(entity, "S2026USW2ALT"), "W2", 1), "EEFNAME", "Dora");
+    const std::vector<uint8_t> file = DataFile(entity);
+    employer.reset();
+    ASSERT_EQ(engine->Terminate().GetCode(), 0);
+    engine.reset();
+    std::remove((mFolder + "/ALT.1PW").c_str());
+    engine = std::make_unique<zfeFormEngine>();
+    engine->SetProgramOptions(QuietOptions());
+    engine->SetErrorList(new zCalcErrorList(1, 0, 0));
+    ASSERT_EQ(engine->Initialize(nullptr, 1, nullptr, nullptr, nullptr).GetCode(), 0);
+    list = engine->GetEntityList();
+    ASSERT_EQ(list->GetFormSetTemplateList()->FindFormSet("S2026USW2ALT"), nullptr);
+
+    std::vector<uint8_t> out;
+    std::string text;
+    ASSERT_EQ(zfePDFPrinterFacade::WrapDataFileForPrinting(file, {}, out, text), 0) << text;
+    zccEntity* back = LoadBack(out);
+    EXPECT_EQ(back->FindFormSetByID(zpString("S2026USW2ALT")), nullptr);
+    auto* pay = dynamic_cast<zccFormSet*>(back->FindFormSetByID(zpString(kSet)));
+    ASSERT_NE(pay, nullptr);
+    EXPECT_EQ(Printed(Copy(pay, "W2", 3), "EEFNAME"), "Carol");
     Drop(back);
 }
 
