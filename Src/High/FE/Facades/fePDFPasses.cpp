@@ -144,7 +144,7 @@ void zfePDFPrinterFacade::BuildFormSetPrintList(zpError& rError, uint32_t catego
     rError = zpError(0);
     if (formSet == nullptr)
         return;
-    zccEntity* entity = dynamic_cast<zccEntity*>(formSet->GetEntity());
+    zccEntity* entity = formSet->GetEntity();
     CurrentFormSet current(entity);
     try {
         if (entity != nullptr)
@@ -210,7 +210,7 @@ void zfePDFPrinterFacade::PrintFormSet(zpError& rError, const Options& options, 
     if (!GetOption(options, "NoAttachments").empty())
         return;
     std::vector<zccForm*> attachments;
-    zfeCollectEFPrintAttachments(rError, dynamic_cast<zccEntity*>(formSet->GetEntity()), formSet, attachments);
+    zfeCollectEFPrintAttachments(rError, formSet->GetEntity(), formSet, attachments);
     RaiseIfError(kThisFile, rError, __LINE__);
     if (attachments.empty())
         return;

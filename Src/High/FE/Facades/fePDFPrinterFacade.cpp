@@ -393,6 +393,13 @@ bool zfePDFPrinterFacade::PrintToPDF(uint32_t length, const uint8_t* bytes, cons
             RaiseIfError(kThisFile, error, __LINE__);
         } catch (const zpExceptionBase& e) {
             error = zpError(e);
+        } catch (...) {
+            // Nothing escapes to a caller without windows: anything else is one failed entry too.
+            zpError unexpected(zpExceptionBase(22, kThisFile, __LINE__, true));
+            unexpected.AddContext(zpCStringContext(kThisFile, __LINE__, "%s", "Unexpected exception."));
+            error = unexpected;
+        }
+        if (error.IsError()) {
             if (codes.empty())
                 codes.push_back(static_cast<int32_t>(error.GetCode()));
             if (messages.empty())
