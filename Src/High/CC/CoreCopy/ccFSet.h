@@ -129,6 +129,11 @@ public:
     // ids (may be null) receives the kind's form ids.
     void CreateTemporaryForms(zpError& rError, uint32_t kind, std::vector<zctFormID>* ids);
     void DeleteTemporaryForms(zpError& rError, uint32_t kind);
+    // The twin of DeleteTemporaryForms: kinds 0 to 3.
+    void AddTemporaryForms(zpError& rError, uint32_t kind, std::vector<zctFormID>* ids)
+    {
+        CreateTemporaryForms(rError, kind, ids);
+    }
     // Deletes every form kept in the shared-data file (change kind not 0).
     void DeleteSharedForms(zpError& rError);
     bool HasSharedFormTemplates() const;

@@ -101,6 +101,22 @@ public:
     // The entity's data file prepared for printing (written by the PDF printer facade).
     std::vector<uint8_t> getDotTax();
 
+    // --- forms-print requests ---
+    // Header element, print list (Windows-1252), the FormML deflated (zlib
+    // framing, one stream) and the tax file, in this order, nothing between.
+    std::vector<uint8_t> GetFilingRequest();
+    // The primary-kind form sets, CWFP category 3, print type "gorvantry".
+    std::vector<uint8_t> GetReviewRequest();
+    static void BuildFormsPrintRequest(std::vector<uint8_t>& result, const std::vector<uint8_t>& taxFile,
+                                       const std::string& agencies, const std::string& printList,
+                                       const std::string& formML, int32_t printType);
+
+    // --- printed values ---
+    // The values as printing shows them, as older FormML; the flags stop the
+    // printing at itemizations and at overflows.
+    void GetPrintedFormML(std::string& result, bool stopAtItemizations, bool stopAtOverflows);
+    void GetPrintedFormMLForForms(const std::vector<zccForm*>& forms, std::string& result);
+
     // --- FormML ---
     std::string getFormML(zfmlFormMLWriterFilterContext* filter);
     std::string getFormML(const std::vector<zccForm*>& forms);

@@ -9,6 +9,7 @@
 #include "Src/High/CC/CoreCopy/ccVForm.h"
 #include "Src/High/SS/FormCalc/fcSumRng.h"
 #include "Src/High/SS/Image/iFrmImg.h"
+#include "Src/High/SS/Image/ifPrtImg.h"
 #include "Src/High/SS/Image/iFrmUtil.h"
 #include "Src/Low/AT/Image/iTxtImg.h"
 #include "Src/Low/AT/Image/iTxtStyl.h"
@@ -693,6 +694,10 @@ zpError zFormImage::DrawFieldArrays(zpError& rError, const zImageSubPage& subPag
                 ClearNotice(rError);
             }
         }
+        // A print image hears of the overflow first (a text-mode image may stop the job there).
+        if (rError.IsOK() && overflows && IsPrintImage())
+            if (auto* printImage = dynamic_cast<zFormPrintImage*>(this))
+                printImage->OnTableOverflow(form, uint16_t(subPage.GetSubPageNumber()), block);
         if (rError.IsOK() && overflows && (IsPrintImage() || ShowOverflowText())) {
             zpString overflow;
             uint32_t style = 0;

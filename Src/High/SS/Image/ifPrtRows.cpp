@@ -76,13 +76,14 @@ zpError zFormPrintImage::PrintTableRows(zpError& rError, const zImageSubPage& su
                 if ((rError = lists.entries.GetAt(e, entry)).IsError() ||
                     (rError = lists.blocks.GetAt(entry.GetFieldArrayNumber(), block)).IsError())
                     break;
+                // Only the blocks of the table asked for matter.
+                if (block.GetFieldArrayNumber() != table)
+                    continue;
                 zctTable* record = formTemplate->GetTable(block.GetFieldArrayNumber());
                 if (!record) {
                     rError = zpRaisedError(10256, kThisFile, 1067, false);
                     break;
                 }
-                if (block.GetFieldArrayNumber() != table)
-                    continue;
                 PrintBlockRows(rError, block, *record, lists.images, subPage, yOffset, painter, labelArgument, labelKind, firstRow,
                                rowCount, totalsStart, labelRow);
             }

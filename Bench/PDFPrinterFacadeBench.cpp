@@ -1,0 +1,203 @@
+// A caller waits for the PDF of a large employer: "filing" over the 2,000-copy
+// employer through the PDF printer facade (load of the data file into a
+// temporary entity, gathering, printing) beside a forms print job printing the
+// same forms straight onto the PDF painter (no temporary entity, no load).
+// And the request block's FormML deflate beside zlib's compress2 at the
+// default level on the same text.
+#include <benchmark/benchmark.h>
+#include <zlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Bench/EmployerFixture.h"
+#include "Platform/Win32/Win32WinDir.h"
+#include "Src/High/FE/Facades/fePDFPrinterFacade.h"
+#include "Src/High/FE/Facades/feQDVPrintHelper.h"
+#include "Src/High/FE/FormEng/feFEng.h"
+#include "Src/High/FE/FormEng/feOption.h"
+#include "Src/High/SS/FormCalc/fcErrLst.h"
+#include "Src/High/SS/Image/ipCWFP.h"
+#include "Src/High/SS/Image/ipFrmJob.h"
+#include "Src/High/SS/Image/ipPrintR.h"
+#include "Src/High/SS/PDF/zflPDFPainter.h"
+#include "Src/High/SS/PDF/zpdfCLibDocument.h"
+#include "Src/High/SS/PDF/zpdfCLibDocumentOptions.h"
+#include "Src/High/SS/XMLConv/zxmlconvZLibOMStream.h"
+#include "Src/Low/P/OSFS/osFCmprs.h"
+#include "Src/Low/P/OSFS/osMStream.h"
+#include "Src/Low/P/Primary/pMsgLog.h"
+
+namespace {
+
+constexpr uint16_t kCopies = 2000;
+
+struct EngineEmployer {
+    EngineEmployer()
+    {
+        TemplateBuilder builder;
+        std::string message;
+        if (!builder.LoadXmlFile(FV_SAMPLE_TEMPLATE_XML, message))
+            throw std::runtime_error("the sample template: " + message);
+        char pattern[] = "/tmp/PDFFacadeBenchXXXXXX";
+        const char* made = ::mkdtemp(pattern);
+        if (made == nullptr)
+            throw std::runtime_error("no scratch folder");
+        folder = made;
+        employerbench::Check(builder.WriteFile(folder + "/W2W3.1PW"), "writing the template");
+        std::filesystem::create_directories(folder + "/win");
+        fvplatform::SetWindowsFolder(folder + "/win");
+        zpError error(0);
+        zosPath program(error, employerbench::FrameworkPath(folder).c_str());
+        zfeFormEngine::SetProgramFolder(&program);
+        zpSetMessagesQuiet(true);
+        engine = std::make_unique<zfeFormEngine>();
+        auto* options = new zfeProgramOptions();
+        options->SetReadINIFile(0);
+        options->SetAutoSaveOptions(0);
+        engine->SetProgramOptions(options);
+        engine->SetErrorList(new zCalcErrorList(1, 0, 0));
+        employerbench::Check(engine->Initialize(nullptr, 1, nullptr, nullptr, nullptr), "the form engine");
+        zccEntityList* list = engine->GetEntityList();
+        zctFormSet* formSet = list->GetFormSetTemplateList()->FindFormSet(employerbench::kFormSetID);
+        entity = std::make_unique<zccEntity>(error, list, nullptr);
+        set = new zccValueFormSet(error, entity.get(), formSet);
+        employerbench::Check(error, "the employer");
+        zctForm* w3 = formSet->FindForm(zctFormID("W3"));
+        set->CreateForm(error, zctFormID("W3"), 0, 0, w3);
+        zctForm* w2 = formSet->FindForm(zctFormID("W2"));
+        for (uint16_t copy = 1; copy <= kCopies; ++copy) {
+            auto* form = zccValueForm::DynamicCast(set->CreateForm(error, zctFormID("W2"), copy, 0, w2));
+            employerbench::EmployerWorld::SetW2(form, copy);
+        }
+        employerbench::Check(error, "the W-2 copies");
+        zosOMStream stored(error, 65536, zosStream::kBinary | zosStream::kOutput);
+        entity->Store(error, stored, nullptr, 0, 0, nullptr, nullptr, 0);
+        stored.Flush();
+        std::unique_ptr<zosIMStream> input(stored.CreateInputStream());
+        zosOMStream packed(error, 65536, zosStream::kBinary | zosStream::kOutput);
+        error = zosCompressStreamToBuffer(*input, packed);
+        employerbench::Check(error, "the data file");
+        std::unique_ptr<zosExpandableBuffer> buffer(packed.DetachBuffer());
+        file.assign(buffer->GetData(), buffer->GetData() + buffer->GetLength());
+    }
+    ~EngineEmployer()
+    {
+        entity.reset();
+        engine->Terminate();
+        engine.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+    std::string folder;
+    std::unique_ptr<zfeFormEngine> engine;
+    std::unique_ptr<zccEntity> entity;
+    zccValueFormSet* set = nullptr;
+    std::vector<uint8_t> file;
+};
+
+EngineEmployer& Shared()
+{
+    static EngineEmployer employer;
+    return employer;
+}
+
+void BM_FacadeFiling(benchmark::State& state)
+{
+    EngineEmployer& e = Shared();
+    const zfePDFPrinterFacade::Options options = {{"PDFFormat", "filing"}};
+    size_t bytes = 0;
+    for (auto _ : state) {
+        std::vector<uint32_t> sizes;
+        std::vector<uint8_t*> buffers;
+        std::vector<char*> kinds;
+        std::vector<int32_t> codes;
+        std::vector<char*> messages;
+        if (!zfePDFPrinterFacade::PrintToPDF(uint32_t(e.file.size()), e.file.data(), options, sizes, buffers, kinds,
+                                             codes, messages))
+            state.SkipWithError("the request failed");
+        bytes = sizes.empty() ? 0 : sizes[0];
+        for (uint8_t* b : buffers)
+            delete[] b;
+        for (char* k : kinds)
+            delete[] k;
+        for (char* m : messages)
+            delete[] m;
+    }
+    state.counters["pdf_bytes"] = double(bytes);
+    state.counters["data_file_bytes"] = double(e.file.size());
+}
+
+void BM_DirectPrintJob(benchmark::State& state)
+{
+    EngineEmployer& e = Shared();
+    size_t bytes = 0;
+    for (auto _ : state) {
+        zpError error(0);
+        zpMoveableArrayList forms(kCopies + 8, 64);
+        zipCWFPnc gather;
+        gather.GetFormsForMode(error, forms, e.set, 1, 0);
+        zpdfCLibDocumentOptions options;
+        zpdfCLibDocument document(error, options);
+        zflPDFPainter painter(error, &document);
+        zFormsPrintJob job(&forms);
+        zPrintFormsOptions printOptions;
+        job.PrintWithOptions(error, &painter, "2017.2.1", nullptr, &printOptions);
+        document.Close(error);
+        uint32_t n = 0;
+        document.GetBuffer(n);
+        bytes = n;
+        if (error.IsError())
+            state.SkipWithError("the print job failed");
+    }
+    state.counters["pdf_bytes"] = double(bytes);
+}
+
+const std::string& FormMLText()
+{
+    static const std::string text = [] {
+        zfeQDVPrintHelper helper(Shared().entity.get(), false, false);
+        return helper.getFormML(2);
+    }();
+    return text;
+}
+
+void BM_RequestFormMLDeflate(benchmark::State& state)
+{
+    const std::string& text = FormMLText();
+    size_t packed = 0;
+    for (auto _ : state) {
+        zpError error(0);
+        zxmlconvZLibOMStream stream(error);
+        stream.RawWrite(text.data(), uint32_t(text.size()));
+        std::unique_ptr<zosExpandableBuffer> buffer(stream.DetachBuffer());
+        packed = buffer ? buffer->GetLength() : 0;
+    }
+    state.counters["text_bytes"] = double(text.size());
+    state.counters["packed_bytes"] = double(packed);
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+
+void BM_Compress2Default(benchmark::State& state)
+{
+    const std::string& text = FormMLText();
+    std::vector<uint8_t> out(compressBound(text.size()));
+    size_t packed = 0;
+    for (auto _ : state) {
+        uLongf length = out.size();
+        compress2(out.data(), &length, reinterpret_cast<const Bytef*>(text.data()), text.size(), Z_DEFAULT_COMPRESSION);
+        packed = length;
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["packed_bytes"] = double(packed);
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+
+BENCHMARK(BM_FacadeFiling)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_DirectPrintJob)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_RequestFormMLDeflate)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_Compress2Default)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+} // namespace

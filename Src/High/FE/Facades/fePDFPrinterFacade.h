@@ -1,0 +1,130 @@
+// zfePDFPrinterFacade: one tax data file, handed over as bytes, printed into one PDF without windows.
+//
+// The print component's form-to-PDF printer calls PrintToPDF once per
+// request with the request's text options; the data is loaded into a
+// temporary entity (the current entity is put back on every way out), the
+// forms the options pick are printed through forms print jobs onto the PDF
+// painter, and exactly one result is appended to each of the five lists.
+// In the text mode ("ASCIIPDF" = "FormML") the printed values replace the
+// PDF. The facade also writes the data file for printing (every form set
+// loaded, calculations run, temporary forms gone, compressed). Apart from the
+// shared CWFP print data it keeps no state between requests.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Src/High/CC/CoreIO/ccStoreCx.h"
+#include "Src/Low/P/Primary/pError.h"
+
+class zccEntity;
+class zccFormSet;
+class zctForm;
+class zipCWFP;
+class zosOMStream;
+class zosStream;
+class zpMoveableArrayList;
+class zPainterBase;
+class zpdfCLibDocumentOptions;
+class zfeFormPrintAsciiImage;
+
+// Writes the entity's attached persistent objects of class 1504 only, and
+// no form set whose template the engine does not know.
+class zPDFStoreContext : public zccStoreContext {
+public:
+    static constexpr uint16_t kCalcFormNotFinalClass = 1504;
+    ~zPDFStoreContext() override;
+    bool IncludeFormSet(const zpString& formSetID) const override;
+    bool RewriteCopiedFormSets() const override;
+    bool IncludePersistentClass(uint16_t classId) const override;
+};
+
+class zfePDFPrinterFacade {
+public:
+    // Keys in the order given; the first entry of a key counts.
+    using Options = std::vector<std::pair<std::string, std::string>>;
+
+    static constexpr Error_t_t kErrOption = 6;
+    static constexpr Error_t_t kErrNothingToPrint = 10264;
+    static constexpr Error_t_t kErrOverflow = 10279;
+    static constexpr Error_t_t kErrFormSetMissing = 539;
+    static constexpr Error_t_t kErrFormMissing = 501;
+
+    class Exception {
+    public:
+        Exception(int32_t code, std::string message);
+        Exception(const Exception& other);
+        Exception& operator=(const Exception& other);
+        virtual ~Exception();
+        int32_t GetCode() const { return mRecord->code; }
+        std::string GetMessage() const { return mRecord->message; }
+
+    private:
+        struct Record {
+            int32_t code;
+            std::string message;
+        };
+        std::unique_ptr<Record> mRecord;
+    };
+
+    // One entry appended to each list (true) or none at all (false, no input);
+    // a failure is one entry too (false). An overflow stop (10279) is thrown
+    // on after the lists are filled. Buffers, kinds and messages are the
+    // caller's, freed with delete[].
+    static bool PrintToPDF(uint32_t length, const uint8_t* bytes, const Options& options,
+                           std::vector<uint32_t>& sizes, std::vector<uint8_t*>& buffers, std::vector<char*>& kinds,
+                           std::vector<int32_t>& codes, std::vector<char*>& messages);
+    static bool PrintEntityToPDF(uint32_t length, const uint8_t* bytes, const Options& options,
+                                 std::vector<uint32_t>& sizes, std::vector<uint8_t*>& buffers,
+                                 std::vector<char*>& kinds, std::vector<int32_t>& codes,
+                                 std::vector<char*>& messages)
+    {
+        return PrintToPDF(length, bytes, options, sizes, buffers, kinds, codes, messages);
+    }
+
+    // --- options ---
+    static std::string GetOption(const Options& options, const std::string& key);
+    // The default when the key is empty and force is false, else its negation.
+    static bool GetFlagOption(const std::string& key, const Options& options, bool defaultValue, bool force);
+    // True unless empty, "0" or "no".
+    static bool IsForceWatermark(const Options& options);
+    // The CWFP category of a "PDFFormat" value; 0 for none.
+    static uint32_t GetCWFPCategory(const std::string& format);
+
+    // The folder "DumpImportedXMLAsPdfFile" may write into (absolute; empty:
+    // none, and such requests fail). Set by the host.
+    static void SetDumpFolder(const std::string& folder);
+    static std::string GetDumpFolder();
+
+    // --- loading ---
+    // Attaches the stream (the entity's from then on) and loads every form set
+    // of its directory, then the persistent objects.
+    static void LoadDataFile(zpError& rError, const Options& options, zccEntity* entity, zosStream* stream);
+
+    // --- the passes ---
+    static void print_all_formsets(zpError& rError, const Options& options, zpdfCLibDocumentOptions& documentOptions,
+                                   zccEntity* entity, std::unique_ptr<zosOMStream>& out);
+    static void print_selected_forms(zpError& rError, const Options& options,
+                                     zpdfCLibDocumentOptions& documentOptions, zccEntity* entity,
+                                     std::unique_ptr<zosOMStream>& out);
+    static void PrintFormSet(zpError& rError, const Options& options, zccFormSet* formSet, zPainterBase* painter,
+                             zfeFormPrintAsciiImage* image);
+    static void BuildFormSetPrintList(zpError& rError, uint32_t category, zccFormSet* formSet,
+                                      zpMoveableArrayList& forms, bool withAttachments);
+    static zipCWFP* GetPrintListBuilder(uint32_t category);
+    static void PrintForms(zpError& rError, const Options& options, zpMoveableArrayList& forms,
+                           zPainterBase* painter, zfeFormPrintAsciiImage* image, bool isAttachment, bool forcePage2);
+    static zctForm* FindFormTemplate(const std::string& formSetId, const std::string& formId);
+    // "", "none", "itemizations", "overflow", "both"; anything else is raised (6).
+    static void SetExceptionStrategy(zfeFormPrintAsciiImage* image, const std::string& value);
+
+    // --- the data file for printing ---
+    // Never throws; rError takes the result.
+    static void GenerateDataFileForPrinting(zpError& rError, zccEntity* entity, zosStream& out);
+    // 0, 1 for no input, else the code with the printed error in errorText.
+    static uint16_t WrapDataFileForPrinting(const std::vector<uint8_t>& input, const Options& options,
+                                            std::vector<uint8_t>& output, std::string& errorText);
+};
