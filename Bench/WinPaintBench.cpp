@@ -15,11 +15,23 @@
 #include <vector>
 
 #include "Bench/BuiltTemplate.h"
+#include "Platform/Gdi/GdiRender.h"
+#include "Src/Win/TF/TaxFrame/tfFntTbl.h"
 #include "Src/High/SS/Image/iFrmImg.h"
 #include "Src/Low/AT/Image/iImgPrim.h"
 #include "Src/Low/ET/WinPntr/iWinPntr.h"
 
 namespace {
+
+// As the application runs once its font target has added the form fonts.
+[[maybe_unused]] const bool kFormFontsAdded = [] {
+    std::vector<std::string> files;
+    zwdGetFormFontFiles(files);
+    for (const std::string& f : files)
+        AddFontResourceA(fvplatform::gdi::FormFontPath(f.c_str()).c_str());
+    zwdSetFormFontsInstalled(true);
+    return true;
+}();
 
 constexpr int kWidth = 816, kHeight = 1056;
 

@@ -63,6 +63,17 @@ void ClearRecording(HDC dc);
 // A bitmap from a packed DIB (header, colour table, bits), checked against its size; null when damaged.
 HBITMAP CreateBitmapFromPackedDib(const void* data, size_t size);
 
+// The form-font files: each of the nine names maps to a free face file by its
+// absolute path under a configured folder (by default Debian's /usr/share/fonts).
+// AddFontResource with that path registers the form face; until then the face
+// neither resolves nor enumerates, and RemoveFontResource takes it away again.
+void SetFormFontFolder(const std::string& folder); // empty: the default
+const std::string& FormFontFolder();
+// The absolute path of a form-font file name; empty for a name that is not one.
+std::string FormFontPath(const char* name);
+// The same path relative to the folder.
+std::string FormFontRelativePath(const char* name);
+
 // The free face a Windows face name is drawn in.
 std::string MappedFamily(const char* face);
 

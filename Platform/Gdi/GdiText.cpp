@@ -105,6 +105,65 @@ const FaceMap kFaces[] = {
     {"OCR-B", "OCR B"},
 };
 
+// The form faces and the files that stand in for them. A form face resolves and
+// enumerates only while one of its files is registered through AddFontResource,
+// by the absolute path under the form-font folder: a missing form font must be
+// found by the verification, not hidden by a face that is always there.
+struct FormFontFile {
+    const char* name;     // the form-font file name
+    const char* relative; // under the form-font folder
+    const char* face;     // the form face it provides
+    const char* fullName; // the full name it enumerates with
+    LONG weight;
+    BYTE italic;
+};
+
+const FormFontFile kFormFontFiles[] = {
+    {"jv2_p.ttf", "truetype/liberation2/LiberationSans-Regular.ttf", "Melkaran II", "Melkaran II", FW_NORMAL, 0},
+    {"jv2_b.ttf", "truetype/liberation2/LiberationSans-Bold.ttf", "Melkaran II", "Melkaran II Bold", FW_BOLD, 0},
+    {"jv2_i.ttf", "truetype/liberation2/LiberationSans-Italic.ttf", "Melkaran II", "Melkaran II Italic", FW_NORMAL, 1},
+    {"jv2c_p.ttf", "truetype/dejavu/DejaVuSansCondensed.ttf", "Melkaran II Condensed", "Melkaran II Condensed",
+     FW_NORMAL, 0},
+    {"jv2c_b.ttf", "truetype/dejavu/DejaVuSansCondensed-Bold.ttf", "Melkaran II Condensed",
+     "Melkaran II Condensed Bold", FW_BOLD, 0},
+    {"jv2c_i.ttf", "truetype/dejavu/DejaVuSansCondensed-Oblique.ttf", "Melkaran II Condensed",
+     "Melkaran II Condensed Italic", FW_NORMAL, 1},
+    {"jv2pi_p.ttf", "truetype/dejavu/DejaVuSans.ttf", "Melkaran II Pi", "Melkaran II Pi", FW_NORMAL, 0},
+    {"ocra2_p.ttf", "truetype/ocr-a/OCRA.ttf", "DOD-E ZI", "DOD-E ZI", FW_NORMAL, 0},
+    {"ocrbmt.ttf", "opentype/ocr-b/OCRB.otf", "OCR B MT", "OCR B MT", FW_NORMAL, 0},
+};
+constexpr size_t kFormFontFileCount = sizeof kFormFontFiles / sizeof kFormFontFiles[0];
+
+struct FormFontState {
+    std::string folder = "/usr/share/fonts";
+    int registered[kFormFontFileCount] = {};
+    std::vector<std::string> added; // other files added for the run, in order
+};
+
+FormFontState& FF()
+{
+    static auto* s = new FormFontState;
+    return *s;
+}
+
+std::string FormPath(size_t i) { return FF().folder + "/" + kFormFontFiles[i].relative; }
+
+bool IsFormFace(const std::string& face)
+{
+    for (const FormFontFile& f : kFormFontFiles)
+        if (strcasecmp(face.c_str(), f.face) == 0)
+            return true;
+    return false;
+}
+
+bool FormFaceRegistered(const std::string& face)
+{
+    for (size_t i = 0; i < kFormFontFileCount; ++i)
+        if (FF().registered[i] > 0 && strcasecmp(face.c_str(), kFormFontFiles[i].face) == 0)
+            return true;
+    return false;
+}
+
 // The start-up check of the font map: every face file it names must be there, or
 // text fails with a coded error naming the file (a fallback face would move printed forms).
 struct FontMapState {
@@ -277,11 +336,13 @@ OS2 ReadOS2(PangoFont* font)
 std::string MapFamily(const LOGFONTA& lf, bool& pi)
 {
     std::string face(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE));
-    pi = strcasecmp(face.c_str(), "Melkaran II Pi") == 0;
+    // A form face that is not installed gets the system's substitute, as any unknown face does.
+    bool absent = IsFormFace(face) && !FormFaceRegistered(face);
+    pi = !absent && strcasecmp(face.c_str(), "Melkaran II Pi") == 0;
     for (const FaceMap& m : kFaces)
-        if (strcasecmp(face.c_str(), m.windows) == 0)
+        if (!absent && strcasecmp(face.c_str(), m.windows) == 0)
             return m.family;
-    if (!face.empty() && FamilyExists(face))
+    if (!absent && !face.empty() && FamilyExists(face))
         return face; // a face of our set, or one added for the run
     int family = lf.lfPitchAndFamily & 0xF0;
     if (family == FF_ROMAN)
@@ -834,22 +895,80 @@ BOOL GetCharWidth32A(HDC dc, UINT first, UINT last, LPINT widths)
 
 BOOL GetCharWidthA(HDC dc, UINT first, UINT last, LPINT widths) { return GetCharWidth32A(dc, first, last, widths); }
 
+namespace {
+
+// The index of the form-font file a path names, or -1.
+int FormFileOf(const char* file)
+{
+    for (size_t i = 0; i < kFormFontFileCount; ++i)
+        if (FormPath(i) == file)
+            return static_cast<int>(i);
+    return -1;
+}
+
+bool IsReadableFile(const char* file)
+{
+    struct stat st;
+    return stat(file, &st) == 0 && S_ISREG(st.st_mode) && access(file, R_OK) == 0;
+}
+
+void FontSetChanged()
+{
+    pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(FS().map));
+    Cache().clear();
+}
+
+} // namespace
+
 int AddFontResourceA(LPCSTR file)
 {
-    if (!file || !*file)
+    // Only absolute paths: a bare name is never searched for.
+    if (!file || file[0] != '/' || !IsReadableFile(file)) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
         return 0;
+    }
     FontSystem& fs = FS();
+    int form = FormFileOf(file);
+    if (form >= 0) {
+        // Its stand-in is part of the layer's own set; registering makes the form face visible.
+        ++FF().registered[form];
+        Cache().clear();
+        return 1;
+    }
     if (!FcConfigAppFontAddFile(fs.config, reinterpret_cast<const FcChar8*>(file)))
         return 0;
-    pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(fs.map));
-    Cache().clear();
+    FF().added.emplace_back(file);
+    FontSetChanged();
     return 1;
 }
 
 BOOL RemoveFontResourceA(LPCSTR file)
 {
-    // fontconfig cannot take one application font back; the face stays until the run ends.
-    return file && *file ? TRUE : FALSE;
+    if (!file || !*file)
+        return FALSE;
+    int form = FormFileOf(file);
+    if (form >= 0) {
+        if (FF().registered[form] <= 0)
+            return FALSE;
+        --FF().registered[form];
+        Cache().clear();
+        return TRUE;
+    }
+    auto& added = FF().added;
+    auto it = std::find(added.begin(), added.end(), std::string(file));
+    if (it == added.end())
+        return FALSE;
+    added.erase(it);
+    // fontconfig cannot take one application font back: rebuild the set without it.
+    FontSystem& fs = FS();
+    FcConfigAppFontClear(fs.config);
+    for (const std::string& f : FM().files)
+        FcConfigAppFontAddFile(fs.config, reinterpret_cast<const FcChar8*>(f.c_str()));
+    for (const std::string& f : added)
+        FcConfigAppFontAddFile(fs.config, reinterpret_cast<const FcChar8*>(f.c_str()));
+    FcConfigBuildFonts(fs.config);
+    FontSetChanged();
+    return TRUE;
 }
 
 // ---- Font enumeration ----
@@ -862,7 +981,8 @@ int EnumFontFamiliesA(HDC dc, LPCSTR family, FONTENUMPROCA proc, LPARAM data)
     std::vector<std::string> faces;
     if (!family || !*family) {
         for (const FaceMap& m : kFaces)
-            faces.push_back(m.windows);
+            if (!IsFormFace(m.windows) || FormFaceRegistered(m.windows))
+                faces.push_back(m.windows);
         for (const char* f : {"Liberation Sans", "Liberation Serif", "Liberation Mono", "DejaVu Sans", "OCRA", "OCR B"})
             faces.push_back(f);
     } else {
@@ -870,6 +990,8 @@ int EnumFontFamiliesA(HDC dc, LPCSTR family, FONTENUMPROCA proc, LPARAM data)
         bool known = false;
         for (const FaceMap& m : kFaces)
             known = known || strcasecmp(m.windows, want.c_str()) == 0;
+        if (IsFormFace(want) && !FormFaceRegistered(want))
+            return 1; // a form face whose files are not registered is not installed
         if (!known && !FamilyExists(want))
             return 1; // nothing to enumerate: the callback is not called
         faces.push_back(want);
@@ -887,7 +1009,32 @@ int EnumFontFamiliesA(HDC dc, LPCSTR family, FONTENUMPROCA proc, LPARAM data)
     int result = 1;
     DCState saved = d->st;
     for (const std::string& face : faces) {
-        for (const Style& st : styles) {
+        std::vector<Style> faceStyles;
+        std::vector<std::string> fullNames;
+        if (IsFormFace(face)) {
+            // One entry per registered file, under the full name the form-font table expects.
+            bool bold = false, italic = false;
+            for (size_t i = 0; i < kFormFontFileCount; ++i) {
+                const FormFontFile& ff = kFormFontFiles[i];
+                if (FF().registered[i] <= 0 || strcasecmp(face.c_str(), ff.face) != 0)
+                    continue;
+                faceStyles.push_back({ff.weight, ff.italic, ff.weight == FW_BOLD ? "Bold" : ff.italic ? "Italic" : "Regular", ""});
+                fullNames.emplace_back(ff.fullName);
+                bold = bold || ff.weight == FW_BOLD;
+                italic = italic || ff.italic;
+            }
+            if (bold && italic && strcasecmp(face.c_str(), "Melkaran II") == 0) {
+                faceStyles.push_back(styles[3]);
+                fullNames.emplace_back("Melkaran Bold Italic");
+            }
+        } else {
+            for (const Style& st : styles) {
+                faceStyles.push_back(st);
+                fullNames.push_back(face + st.suffix); // the full name the installed face carries
+            }
+        }
+        for (size_t k = 0; k < faceStyles.size(); ++k) {
+            const Style& st = faceStyles[k];
             ENUMLOGFONTA elf{};
             elf.elfLogFont.lfHeight = -static_cast<LONG>(std::lround(12.0 * d->logPixelsY / 72.0));
             elf.elfLogFont.lfWeight = st.weight;
@@ -895,7 +1042,7 @@ int EnumFontFamiliesA(HDC dc, LPCSTR family, FONTENUMPROCA proc, LPARAM data)
             elf.elfLogFont.lfCharSet = ANSI_CHARSET;
             elf.elfLogFont.lfOutPrecision = OUT_TT_ONLY_PRECIS;
             std::strncpy(elf.elfLogFont.lfFaceName, face.c_str(), LF_FACESIZE - 1);
-            std::string full = face + st.suffix; // the full name the installed face carries
+            const std::string& full = fullNames[k];
             std::strncpy(reinterpret_cast<char*>(elf.elfFullName), full.c_str(), LF_FULLFACESIZE - 1);
             std::strncpy(reinterpret_cast<char*>(elf.elfStyle), st.name, LF_FACESIZE - 1);
             NEWTEXTMETRICA ntm{};
@@ -1255,6 +1402,33 @@ void SetFontMapFiles(const std::vector<std::string>& files)
     FontMapState& s = FM();
     s.files = files.empty() ? std::vector<std::string>(std::begin(kFontFiles), std::end(kFontFiles)) : files;
     s.checked = false;
+}
+
+void SetFormFontFolder(const std::string& folder)
+{
+    FormFontState& s = FF();
+    s.folder = folder.empty() ? std::string("/usr/share/fonts") : folder;
+    while (s.folder.size() > 1 && s.folder.back() == '/')
+        s.folder.pop_back();
+    Cache().clear();
+}
+
+const std::string& FormFontFolder() { return FF().folder; }
+
+std::string FormFontPath(const char* name)
+{
+    for (size_t i = 0; name && i < kFormFontFileCount; ++i)
+        if (std::strcmp(kFormFontFiles[i].name, name) == 0)
+            return FormPath(i);
+    return std::string();
+}
+
+std::string FormFontRelativePath(const char* name)
+{
+    for (const FormFontFile& f : kFormFontFiles)
+        if (name && std::strcmp(f.name, name) == 0)
+            return f.relative;
+    return std::string();
 }
 
 std::string MappedFamily(const char* face)

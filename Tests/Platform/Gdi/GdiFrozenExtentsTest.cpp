@@ -2,9 +2,11 @@
 // fonts installed or of the hinting shows here before it moves printed forms.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 
 #include "Platform/Gdi/Win32Gdi.h"
+#include "Tests/Platform/Gdi/GdiFormFonts.h"
 
 namespace {
 
@@ -31,17 +33,32 @@ struct FontCanvas {
     }
 };
 
+const std::string kWords = "Employer identification number";
+const std::string kDigits = "12-3456789";
+
+struct Frozen {
+    const char* face;
+    int height, weight;
+    bool italic;
+    const std::string& text;
+    LONG cx, cy;
+};
+
+void ExpectFrozen(std::initializer_list<Frozen> cases)
+{
+    FontCanvas canvas;
+    for (const Frozen& c : cases) {
+        SIZE s = canvas.Extent(c.face, c.height, c.weight, c.italic, c.text);
+        EXPECT_EQ(s.cx, c.cx) << c.face << " " << c.height << " " << c.weight << " " << c.italic;
+        EXPECT_EQ(s.cy, c.cy) << c.face << " " << c.height << " " << c.weight << " " << c.italic;
+    }
+}
+
 TEST(GdiFrozenExtents, EveryMappedFace)
 {
-    const std::string words = "Employer identification number";
-    const std::string digits = "12-3456789";
-    struct Case {
-        const char* face;
-        int height, weight;
-        bool italic;
-        const std::string& text;
-        LONG cx, cy;
-    } cases[] = {
+    const std::string& words = kWords;
+    const std::string& digits = kDigits;
+    ExpectFrozen({
         {"Arial", -13, FW_NORMAL, false, words, 179, 15},
         {"Arial", -13, FW_BOLD, false, words, 197, 15},
         {"Arial", -13, FW_NORMAL, true, words, 179, 15},  // the italic keeps the upright advances
@@ -54,13 +71,28 @@ TEST(GdiFrozenExtents, EveryMappedFace)
         {"Melkaran II Condensed", -13, FW_NORMAL, false, words, 180, 15},
         {"DOD-E ZI", -16, FW_NORMAL, false, digits, 110, 21},
         {"OCR B MT", -14, FW_NORMAL, false, digits, 100, 18},
-    };
-    FontCanvas canvas;
-    for (const Case& c : cases) {
-        SIZE s = canvas.Extent(c.face, c.height, c.weight, c.italic, c.text);
-        EXPECT_EQ(s.cx, c.cx) << c.face << " " << c.height << " " << c.weight << " " << c.italic;
-        EXPECT_EQ(s.cy, c.cy) << c.face << " " << c.height << " " << c.weight << " " << c.italic;
-    }
+    });
+}
+
+// The ten styles the font target verifies, as the painter asks for them at
+// 96 dpi (8 points is 11 pixels, 10 is 13, 12 is 16; weights 399 and 699).
+TEST(GdiFrozenExtents, TheVerifiedFormStyles)
+{
+    const std::string& words = kWords;
+    const std::string& digits = kDigits;
+    const std::string checks = "GGG"; // the Pi face's check mark
+    ExpectFrozen({
+        {"Melkaran II", -11, 399, false, words, 148, 13},
+        {"Melkaran II", -11, 699, false, words, 167, 13},
+        {"Melkaran II", -11, 399, true, words, 148, 13},
+        {"Melkaran II Condensed", -11, 399, false, words, 155, 13},
+        {"Melkaran II Condensed", -11, 699, false, words, 175, 13},
+        {"Melkaran II Condensed", -11, 399, true, words, 155, 13},
+        {"Melkaran II Pi", -11, 399, false, checks, 27, 13},
+        {"Courier New", -11, 399, false, digits, 70, 12},
+        {"DOD-E ZI", -16, 399, false, digits, 110, 21},
+        {"OCR B MT", -13, 399, false, digits, 90, 16},
+    });
 }
 
 }  // namespace

@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <unistd.h>
 
 #include "Platform/Gdi/GdiRender.h"
 #include "Platform/Gdi/Win32Gdi.h"
+#include "Tests/Platform/Gdi/GdiFormFonts.h"
 #include "Tests/Platform/Gdi/GoldenImage.h"
 
 using namespace fvplatform::gdi;
@@ -378,11 +380,12 @@ TEST(GdiFont, EnumerationNamesTheStylesOfAFaceByTheirFullNames)
     TextCanvas t(4, 4);
     Seen s;
     EXPECT_EQ(EnumFontFamiliesA(t.dc, "Melkaran II", Collect, reinterpret_cast<LPARAM>(&s)), 1);
+    // The form face reports the full names of the form-font table.
     EXPECT_EQ(s.fullNames, (std::vector<std::string>{"Melkaran II", "Melkaran II Bold", "Melkaran II Italic",
-                                                      "Melkaran II Bold Italic"}));
+                                                      "Melkaran Bold Italic"}));
     Seen stop;
     stop.stopAfter = 2;
-    EXPECT_EQ(EnumFontFamiliesA(t.dc, "OCR B MT", Collect, reinterpret_cast<LPARAM>(&stop)), 0);
+    EXPECT_EQ(EnumFontFamiliesA(t.dc, "Arial", Collect, reinterpret_cast<LPARAM>(&stop)), 0);
     EXPECT_EQ(stop.fullNames.size(), 2u);
     Seen none;
     EXPECT_EQ(EnumFontFamiliesA(t.dc, "Not A Face", Collect, reinterpret_cast<LPARAM>(&none)), 1);
@@ -390,4 +393,62 @@ TEST(GdiFont, EnumerationNamesTheStylesOfAFaceByTheirFullNames)
     Seen all;
     EnumFontFamiliesA(t.dc, nullptr, Collect, reinterpret_cast<LPARAM>(&all));
     EXPECT_NE(std::find(all.fullNames.begin(), all.fullNames.end(), "Courier New"), all.fullNames.end());
+}
+
+namespace {
+int CountFaces(const LOGFONTA*, const TEXTMETRICA*, DWORD, LPARAM data)
+{
+    ++*reinterpret_cast<int*>(data);
+    return 1;
+}
+} // namespace
+
+TEST(GdiFontResource, AFormFaceIsThereOnlyWhileItsFileIsRegistered)
+{
+    TextCanvas t(4, 4);
+    std::string pi = fvplatform::gdi::FormFontPath("jv2pi_p.ttf");
+    ASSERT_EQ(pi, "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    EXPECT_EQ(fvplatform::gdi::MappedFamily("Melkaran II Pi"), "DejaVu Sans");
+    ASSERT_TRUE(RemoveFontResourceA(pi.c_str()));
+    EXPECT_FALSE(RemoveFontResourceA(pi.c_str())); // registered once, removed once
+    int n = 0;
+    EXPECT_EQ(EnumFontFamiliesA(t.dc, "Melkaran II Pi", CountFaces, reinterpret_cast<LPARAM>(&n)), 1);
+    EXPECT_EQ(n, 0);
+    EXPECT_EQ(fvplatform::gdi::MappedFamily("Melkaran II Pi"), "Liberation Sans"); // the system's substitute
+    EXPECT_EQ(fvplatform::gdi::MappedFamily("DejaVu Sans"), "DejaVu Sans");     // the stand-in itself stays
+    ASSERT_EQ(AddFontResourceA(pi.c_str()), 1);
+    EXPECT_EQ(EnumFontFamiliesA(t.dc, "Melkaran II Pi", CountFaces, reinterpret_cast<LPARAM>(&n)), 1);
+    EXPECT_EQ(n, 1);
+    EXPECT_EQ(fvplatform::gdi::MappedFamily("Melkaran II Pi"), "DejaVu Sans");
+}
+
+TEST(GdiFontResource, OnlyAnExistingAbsolutePathIsAdded)
+{
+    EXPECT_EQ(AddFontResourceA("jv2_p.ttf"), 0); // a bare name is never searched for
+    EXPECT_EQ(AddFontResourceA("truetype/dejavu/DejaVuSans.ttf"), 0);
+    EXPECT_EQ(AddFontResourceA("/nonexistent/jv2_p.ttf"), 0);
+    EXPECT_EQ(AddFontResourceA(nullptr), 0);
+    EXPECT_EQ(AddFontResourceA(""), 0);
+    EXPECT_FALSE(RemoveFontResourceA("/nonexistent/jv2_p.ttf"));
+    EXPECT_EQ(fvplatform::gdi::FormFontPath("other.ttf"), "");
+}
+
+TEST(GdiFontResource, RemovingAnAddedFileTakesItsFaceAway)
+{
+    const char* serif = "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf";
+    if (access(serif, R_OK) != 0)
+        GTEST_SKIP() << "fonts-dejavu-core without its serif face";
+    TextCanvas t(4, 4);
+    int n = 0;
+    EnumFontFamiliesA(t.dc, "DejaVu Serif", CountFaces, reinterpret_cast<LPARAM>(&n));
+    ASSERT_EQ(n, 0);
+    ASSERT_EQ(AddFontResourceA(serif), 1);
+    EnumFontFamiliesA(t.dc, "DejaVu Serif", CountFaces, reinterpret_cast<LPARAM>(&n));
+    EXPECT_GT(n, 0);
+    ASSERT_TRUE(RemoveFontResourceA(serif));
+    n = 0;
+    EnumFontFamiliesA(t.dc, "DejaVu Serif", CountFaces, reinterpret_cast<LPARAM>(&n));
+    EXPECT_EQ(n, 0);
+    // The rest of the set is untouched by the rebuild.
+    EXPECT_EQ(fvplatform::gdi::MappedFamily("Melkaran II Condensed"), "DejaVu Sans Condensed");
 }

@@ -17,7 +17,7 @@ const char kFullNames[kFormFontFullNameCount][64] = {
     "Arial Bold",         "Arial Italic",               "Arial Bold Italic"};
 
 const uint16_t kCounts[4] = {kFormFontStyleCount, kFormFontFaceCount, 48, kFormFontVerifyCount};
-const uint16_t kVerification[kFormFontVerifyCount] = {1, 7, 13, 25, 31, 37, 42, 47, 50, 59};
+bool gInstalled = false;
 
 const char kFiles[kFormFontFileCount][20] = {"jv2_p.ttf",   "jv2_b.ttf",   "jv2_i.ttf",
                                              "jv2c_p.ttf",  "jv2c_b.ttf",  "jv2c_i.ttf",
@@ -75,12 +75,20 @@ const std::array<zwdTextStyle, kFormFontStyleCount>& Styles()
 
 void zwdGetFormFontTable(zwdFormFontTable& table)
 {
+    if (!gInstalled)
+        return;
     table.faceNames = kFaceNames;
     table.fullNames = kFullNames;
     table.styles = Styles().data();
     table.counts = kCounts;
-    table.verification = kVerification;
+    table.verification = kFormFontVerifyStyles;
 }
+
+void zwdSetFormFontsInstalled(bool installed) { gInstalled = installed; }
+
+bool zwdAreFormFontsInstalled() { return gInstalled; }
+
+const char* zwdGetFullName(uint32_t index) { return index < kFormFontFullNameCount ? kFullNames[index] : ""; }
 
 const zwdTextStyle* zwdGetTextStyle(uint32_t style)
 {

@@ -2,7 +2,9 @@
 // field editor and the font installer take their fonts from.
 //
 // Text-style numbers index the 109 styles; a number at or beyond the count
-// gives no font. The table is static data with no other dependency.
+// gives no font. The table is static data with no other dependency. The
+// descriptor is handed out only while the form fonts are installed: the font
+// target sets that process-wide flag when it has added them.
 #pragma once
 
 #include <cstdint>
@@ -37,7 +39,14 @@ inline constexpr uint16_t kFormFontFullNameCount = 15;
 inline constexpr uint16_t kFormFontVerifyCount = 10;
 inline constexpr uint16_t kFormFontFileCount = 9;
 
+inline constexpr uint16_t kFormFontVerifyStyles[kFormFontVerifyCount] = {1, 7, 13, 25, 31, 37, 42, 47, 50, 59};
+
+// Fills the descriptor while the form fonts are installed; otherwise leaves it untouched.
 void zwdGetFormFontTable(zwdFormFontTable& table);
+void zwdSetFormFontsInstalled(bool installed);
+bool zwdAreFormFontsInstalled();
+// The full name of an index, or "" beyond the count.
+const char* zwdGetFullName(uint32_t index);
 // The style record of a number, or null at or beyond the count.
 const zwdTextStyle* zwdGetTextStyle(uint32_t style);
 // Appends the nine form-font file names, in installation order.

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "Tests/Src/Low/ET/WinPntr/WinFormFonts.h"
 #include "Platform/Gdi/GdiRender.h"
 #include "Src/Low/ET/WinPntr/iWinPntr.h"
 #include "Src/Low/ET/WinPntr/iwPrnDC.h"

@@ -6,8 +6,22 @@
 
 namespace {
 
+TEST(FormFontTable, HandedOutOnlyWhileTheFontsAreInstalled)
+{
+    zwdSetFormFontsInstalled(false);
+    zwdFormFontTable t{};
+    zwdGetFormFontTable(t);
+    EXPECT_EQ(t.styles, nullptr); // untouched
+    EXPECT_EQ(t.counts, nullptr);
+    zwdSetFormFontsInstalled(true);
+    zwdGetFormFontTable(t);
+    EXPECT_NE(t.styles, nullptr);
+    zwdSetFormFontsInstalled(false);
+}
+
 TEST(FormFontTable, FamiliesSizesAndNames)
 {
+    zwdSetFormFontsInstalled(true);
     zwdFormFontTable t{};
     zwdGetFormFontTable(t);
     EXPECT_EQ(t.counts[0], 109);

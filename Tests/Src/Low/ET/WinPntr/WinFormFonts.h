@@ -1,0 +1,20 @@
+// The painter's tests run as the application does once its font target has
+// added the form fonts: the files registered and the form-font table handed out.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "Src/Win/TF/TaxFrame/tfFntTbl.h"
+#include "Tests/Platform/Gdi/GdiFormFonts.h"
+
+namespace fvtest {
+
+class FormFontTableEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override { zwdSetFormFontsInstalled(true); }
+};
+
+inline ::testing::Environment* const kFormFontTable =
+    ::testing::AddGlobalTestEnvironment(new FormFontTableEnvironment);
+
+} // namespace fvtest
