@@ -1,5 +1,6 @@
 #include "App/FormsPrint/FormsPrintReaders.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -92,9 +93,16 @@ std::vector<PrintFormsListedFormSet> PrintFormsReadPrintListML(const std::string
     return out;
 }
 
-std::string PrintFormsMaskValue(const std::string&, const std::string& text)
+std::string PrintFormsMaskValue(const std::string& maskType, const std::string& text)
 {
-    // Every mask type of the masking list keeps the last four, as the IRS allows on employee copies.
+    // Every mask type of the masking list keeps the last four, as the IRS allows on employee copies;
+    // a bare nine-digit number keeps the dashes its print mask would have given it.
+    const bool nineDigits =
+        text.size() == 9 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (nineDigits && maskType.rfind("SSN", 0) == 0)
+        return "XXX-XX-" + text.substr(5);
+    if (nineDigits && maskType.rfind("EIN", 0) == 0)
+        return "XX-XXX" + text.substr(5);
     std::string out = text;
     size_t kept = 0;
     for (size_t i = out.size(); i-- > 0;) {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -311,9 +312,12 @@ void PrintForms::GeneratePDF(const std::string& formML, const std::string& print
     }
     ScratchEntity scratch(mEntities.get());
     {
-        std::ostringstream discarded;
         zuccScriptLogger log(nullptr);
         zuccFormMLScriptReader reader(&log);
+        // Every value the FormML carries is printed, overridden or not.
+        zuccScriptReadOptions readOptions;
+        readOptions.SetKeepAllFlags();
+        reader.SetOptions(readOptions);
         zpError error(0);
         reader.ReadFromDocument(error, scratch.Get(), document.get());
         if (error.IsError())
@@ -366,8 +370,9 @@ void PrintForms::GeneratePDF(const std::string& formML, const std::string& print
             printOptions.SetForceWatermark(option.mHasForceWatermark ? 1 : 0);
             RunDriver(forms, painter, printOptions, listed.mId, "");
         } else {
-            // Pre-printed stock: only its pages, fields only, moved by the pair (points; the device's y runs down).
-            const zPrintAdjustment moved{int16_t(option.mAdjustX), int16_t(-option.mAdjustY), 0};
+            // Pre-printed stock: only its pages, fields only, moved by the pair in points. The
+            // adjustment moves the page's origin, so the content goes the other way.
+            const zPrintAdjustment moved{int16_t(-std::lround(option.mAdjustX)), int16_t(std::lround(option.mAdjustY)), 0};
             for (size_t i = 0; i < found.size(); ++i) {
                 uint16_t count = 0;
                 zpError pageError(0);
