@@ -118,10 +118,20 @@ std::string PrintFormsMaskValue(const std::string& maskType, const std::string& 
 
 namespace {
 
+// UTF-8 as Windows-1252; plain ASCII, nearly every name and value, is taken as it is.
+std::string LocalText(const xmlChar* utf8)
+{
+    const char* text = reinterpret_cast<const char*>(utf8 ? utf8 : BAD_CAST "");
+    for (const char* p = text; *p; ++p)
+        if (static_cast<unsigned char>(*p) >= 0x80)
+            return zpConvertUtf8ToCp1252(text);
+    return std::string(text);
+}
+
 zpString Local(const xmlChar* utf8)
 {
     zpString out;
-    out.Assign(zpConvertUtf8ToCp1252(reinterpret_cast<const char*>(utf8 ? utf8 : BAD_CAST "")).c_str());
+    out.Assign(LocalText(utf8).c_str());
     return out;
 }
 
@@ -155,8 +165,7 @@ void Copy(zpXMLDOMElement& into, xmlNodePtr from, uint32_t depth, const std::str
             Copy(*element, child, depth + 1, ownMask);
             node = element.get();
         } else if (child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE) {
-            std::string text = zpConvertUtf8ToCp1252(reinterpret_cast<const char*>(child->content ? child->content
-                                                                                                  : BAD_CAST ""));
+            std::string text = LocalText(child->content);
             if (!ownMask.empty())
                 text = PrintFormsMaskValue(ownMask, text);
             zpString value;
