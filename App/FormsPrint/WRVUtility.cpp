@@ -141,8 +141,8 @@ bool WRVUtility::IsFormListedForFormSet(const zpString& formId, const zpString& 
     size_t at = 0;
     while (at < forms.size()) {
         const size_t end = forms.find_first_of(" ,", at);
-        const std::string piece = forms.substr(at, end == std::string::npos ? std::string::npos : end - at);
-        if (!piece.empty() && piece == wanted)
+        const std::string name = forms.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        if (!name.empty() && name == wanted)
             return true;
         if (end == std::string::npos)
             break;

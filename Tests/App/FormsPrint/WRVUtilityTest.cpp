@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
                        true},
         EvaluationCase{"thirdOfThree", "[WRVConfig]\nEnableWRV=Y\n[S2026USW2PAY]\nUseInclusion=Y\nForms=W2, W2C W3\n",
                        "W3", true},
-        EvaluationCase{"pieceIsNoPrefix", "[WRVConfig]\nEnableWRV=Y\n[S2026USW2PAY]\nUseInclusion=Y\nForms=W2C W3\n",
+        EvaluationCase{"namesAreWhole", "[WRVConfig]\nEnableWRV=Y\n[S2026USW2PAY]\nUseInclusion=Y\nForms=W2C W3\n",
                        "W2", false},
         EvaluationCase{"caseCounts", "[WRVConfig]\nEnableWRV=Y\n[S2026USW2PAY]\nUseInclusion=Y\nForms=w2\n", "W2",
                        false},
