@@ -386,9 +386,23 @@ void PrintForms::GeneratePDF(const std::string& formML, const std::string& print
                         continue;
                     zpMoveableArrayList one(4, 4);
                     one.Add(found[i]);
+                    // Where a plain run places the page, measured on a painter without a document: the
+                    // aligned run starts from there, so the pair moves the values from their plain places.
+                    int16_t plainX = 0, plainY = 0, printableX = 0, printableY = 0;
+                    {
+                        zpError measured(0);
+                        zflPDFPainter measure(measured, nullptr);
+                        zPrintFormsOptions plainOptions;
+                        plainOptions.SelectPage(page, 0);
+                        RunDriver(one, measure, plainOptions, listed.mId, FormLabel(listed.mForms[i]));
+                        measure.GetOrigin(plainX, plainY);
+                        measure.GetPrintableOffset(measured, printableX, printableY);
+                    }
+                    const zPrintAdjustment aligned{int16_t(plainX - printableX + moved.offsetX),
+                                                   int16_t(plainY - printableY + moved.offsetY), 0};
                     zPrintFormsOptions printOptions;
                     printOptions.SelectPage(page, 1);
-                    printOptions.SetAlignmentOffsets(moved, 1);
+                    printOptions.SetAlignmentOffsets(aligned, 1);
                     printOptions.SetBlankFilingOnlyFields(option.mBlankFilingOnlyFields ? 1 : 0);
                     RunDriver(one, painter, printOptions, listed.mId, FormLabel(listed.mForms[i]));
                 }

@@ -369,17 +369,17 @@ TEST_F(PrintFormsPrePrint, OnlyStockPagesPrintMovedByThePair)
     mService->GeneratePDF(formML, list, PlainOption(), PlainListOption());
     const std::string plain = Pdf(*mService);
     mService->GeneratePDF(formML, list, PlainOption(true, 0, 0), PlainListOption());
-    const std::string aligned = Pdf(*mService);
+    const std::string unmoved = Pdf(*mService);
     mService->GeneratePDF(formML, list, PlainOption(true, 12, -5), PlainListOption());
     const std::string moved = Pdf(*mService);
     ASSERT_FALSE(plain.empty());
-    ASSERT_FALSE(aligned.empty());
+    ASSERT_FALSE(unmoved.empty());
     ASSERT_FALSE(moved.empty());
     // Of the W-2's two pages only the stock page prints.
     EXPECT_EQ(PageCount(plain), 2);
     EXPECT_EQ(PageCount(moved), 1);
 
-    const std::vector<fvtest::PdfWord> plainWords = fvtest::PdfWords(plain), alignedWords = fvtest::PdfWords(aligned),
+    const std::vector<fvtest::PdfWord> plainWords = fvtest::PdfWords(plain), unmovedWords = fvtest::PdfWords(unmoved),
                                        movedWords = fvtest::PdfWords(moved);
     auto find = [](const std::vector<fvtest::PdfWord>& words, const std::string& text) -> const fvtest::PdfWord* {
         for (const fvtest::PdfWord& w : words)
@@ -391,14 +391,18 @@ TEST_F(PrintFormsPrePrint, OnlyStockPagesPrintMovedByThePair)
     EXPECT_NE(find(plainWords, "Employee's"), nullptr);
     EXPECT_EQ(find(movedWords, "Employee's"), nullptr);
     for (const std::string& value : {std::string("XXX-XX-6789"), employees[0].last, employees[0].wages}) {
-        const fvtest::PdfWord* a = find(alignedWords, value);
-        const fvtest::PdfWord* b = find(movedWords, value);
-        ASSERT_NE(find(plainWords, value), nullptr) << value;
-        ASSERT_NE(a, nullptr) << value;
-        ASSERT_NE(b, nullptr) << value;
+        const fvtest::PdfWord* p = find(plainWords, value);
+        const fvtest::PdfWord* u = find(unmovedWords, value);
+        const fvtest::PdfWord* m = find(movedWords, value);
+        ASSERT_NE(p, nullptr) << value;
+        ASSERT_NE(u, nullptr) << value;
+        ASSERT_NE(m, nullptr) << value;
+        // A pair of zeros leaves the values where the plain run puts them.
+        EXPECT_NEAR(u->xMin, p->xMin, 0.5) << value;
+        EXPECT_NEAR(u->yMin, p->yMin, 0.5) << value;
         // Positive horizontal to the right, positive vertical up.
-        EXPECT_NEAR(b->xMin - a->xMin, 12.0, 0.5) << value;
-        EXPECT_NEAR(b->yMin - a->yMin, 5.0, 0.5) << value;
+        EXPECT_NEAR(m->xMin - p->xMin, 12.0, 0.5) << value;
+        EXPECT_NEAR(m->yMin - p->yMin, 5.0, 0.5) << value;
     }
 }
 
