@@ -1,0 +1,217 @@
+#include "App/FormsPrint/FormsPrintReaders.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+#include <libxml/tree.h>
+#include <pugixml.hpp>
+
+#include "Src/Low/Helpers/zpCp1252Conv.h"
+#include "Src/Low/P/Primary/XMLGenParse/zpXMLDOM.h"
+#include "System/XML/src/XmlWrapper.h"
+#include "System/src/ComponentFrameworkException.h"
+
+using Velanor::Osk::Vmo::InvalidOperationException;
+
+namespace {
+
+Velanor::Osk::Vmo::XML::xml::init gXmlInit;
+
+constexpr uint32_t kMaxListNesting = 32;
+constexpr uint32_t kMaxFormMLDepth = 256;
+
+[[noreturn]] void Raise(const std::string& what, int line)
+{
+    throw InvalidOperationException(what, __FILE__, line);
+}
+
+uint32_t Unsigned(const pugi::xml_node& element, const char* name)
+{
+    const char* text = element.attribute(name).as_string();
+    uint32_t value = 0;
+    for (const char* p = text; *p; ++p) {
+        if (!std::isdigit(static_cast<unsigned char>(*p)) || value > 100000000u)
+            return 0;
+        value = value * 10 + uint32_t(*p - '0');
+    }
+    return value;
+}
+
+void AddForms(PrintFormsListedFormSet& formSet, const pugi::xml_node& parent, uint32_t depth)
+{
+    if (depth > kMaxListNesting)
+        Raise("PrintListML forms nest too deep in form set " + formSet.mId, __LINE__);
+    for (const pugi::xml_node& element : parent.children()) {
+        if (element.type() != pugi::node_element)
+            continue;
+        if (std::strcmp(element.name(), "form") != 0)
+            Raise("PrintListML element that is no form in form set " + formSet.mId, __LINE__);
+        PrintFormsListedForm form;
+        form.mFormId = element.attribute("id").as_string();
+        if (form.mFormId.empty() || form.mFormId.size() > 8)
+            Raise("PrintListML form without a valid id in form set " + formSet.mId, __LINE__);
+        form.mCopy = Unsigned(element, "copy");
+        form.mPageCount = Unsigned(element, "pageCount");
+        form.mDepth = depth;
+        formSet.mForms.push_back(form);
+        AddForms(formSet, element, depth + 1);
+    }
+}
+
+} // namespace
+
+std::vector<PrintFormsListedFormSet> PrintFormsReadPrintListML(const std::string& text)
+{
+    if (text.empty())
+        Raise("empty PrintListML", __LINE__);
+    pugi::xml_document document;
+    // No DOCTYPE is read: pugixml never loads or expands outside entities.
+    const pugi::xml_parse_result parsed = document.load_buffer(text.data(), text.size(), pugi::parse_default);
+    if (!parsed)
+        Raise(std::string("PrintListML is not well-formed: ") + parsed.description(), __LINE__);
+    const pugi::xml_node root = document.document_element();
+    if (std::strcmp(root.name(), "PrintListML") != 0)
+        Raise("PrintListML without its root element", __LINE__);
+    std::vector<PrintFormsListedFormSet> out;
+    size_t forms = 0;
+    for (const pugi::xml_node& element : root.children()) {
+        if (element.type() != pugi::node_element)
+            continue;
+        if (std::strcmp(element.name(), "formset") != 0)
+            Raise("PrintListML element that is no form set", __LINE__);
+        PrintFormsListedFormSet formSet;
+        formSet.mId = element.attribute("id").as_string();
+        if (formSet.mId.empty() || formSet.mId.size() > 64)
+            Raise("PrintListML form set without a valid id", __LINE__);
+        AddForms(formSet, element, 1);
+        forms += formSet.mForms.size();
+        out.push_back(std::move(formSet));
+    }
+    if (forms == 0)
+        Raise("PrintListML lists no form", __LINE__);
+    return out;
+}
+
+std::string PrintFormsMaskValue(const std::string& maskType, const std::string& text)
+{
+    // Every mask type of the masking list keeps the last four, as the IRS allows on employee copies;
+    // a bare nine-digit number keeps the dashes its print mask would have given it.
+    const bool nineDigits =
+        text.size() == 9 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (nineDigits && maskType.rfind("SSN", 0) == 0)
+        return "XXX-XX-" + text.substr(5);
+    if (nineDigits && maskType.rfind("EIN", 0) == 0)
+        return "XX-XXX" + text.substr(5);
+    std::string out = text;
+    size_t kept = 0;
+    for (size_t i = out.size(); i-- > 0;) {
+        if (!std::isalnum(static_cast<unsigned char>(out[i])))
+            continue;
+        if (kept < 4)
+            ++kept;
+        else
+            out[i] = 'X';
+    }
+    return out;
+}
+
+namespace {
+
+// UTF-8 as Windows-1252; plain ASCII, nearly every name and value, is taken as it is.
+std::string LocalText(const xmlChar* utf8)
+{
+    const char* text = reinterpret_cast<const char*>(utf8 ? utf8 : BAD_CAST "");
+    for (const char* p = text; *p; ++p)
+        if (static_cast<unsigned char>(*p) >= 0x80)
+            return zpConvertUtf8ToCp1252(text);
+    return std::string(text);
+}
+
+zpString Local(const xmlChar* utf8)
+{
+    zpString out;
+    out.Assign(LocalText(utf8).c_str());
+    return out;
+}
+
+void Copy(zpXMLDOMElement& into, xmlNodePtr from, uint32_t depth, const std::string& mask)
+{
+    if (depth > kMaxFormMLDepth)
+        Raise("FormML elements nest too deep", __LINE__);
+    zpError error(0);
+    for (xmlAttrPtr a = from->properties; a != nullptr; a = a->next) {
+        xmlChar* value = xmlNodeListGetString(from->doc, a->children, 1);
+        auto* attribute = new zpXMLDOMAttribute(Local(a->name), Local(value));
+        xmlFree(value);
+        into.AddAttribute(error, attribute);
+        if (error.IsError()) {
+            delete attribute;
+            Raise("FormML attribute could not be kept", __LINE__);
+        }
+    }
+    std::string ownMask = mask;
+    if (xmlChar* type = xmlGetProp(from, BAD_CAST "piiMaskType")) {
+        ownMask = reinterpret_cast<const char*>(type);
+        xmlFree(type);
+        if (ownMask.empty())
+            ownMask = mask;
+    }
+    for (xmlNodePtr child = from->children; child != nullptr; child = child->next) {
+        zpXMLDOMNode* node = nullptr;
+        std::unique_ptr<zpXMLDOMElement> element;
+        if (child->type == XML_ELEMENT_NODE) {
+            element = std::make_unique<zpXMLDOMElement>(Local(child->name));
+            Copy(*element, child, depth + 1, ownMask);
+            node = element.get();
+        } else if (child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE) {
+            std::string text = LocalText(child->content);
+            if (!ownMask.empty())
+                text = PrintFormsMaskValue(ownMask, text);
+            zpString value;
+            value.Assign(text.c_str());
+            value.TrimLeft();
+            value.TrimRight();
+            if (value.IsEmpty())
+                continue;
+            node = new zpXMLDOMText(value);
+        } else {
+            continue;
+        }
+        into.AddChild(error, node);
+        if (error.IsError()) {
+            if (!element)
+                delete node;
+            Raise("FormML node could not be kept", __LINE__);
+        }
+        element.release();
+    }
+}
+
+struct XmlDocFree {
+    void operator()(xmlDocPtr doc) const { xmlFreeDoc(doc); }
+};
+
+} // namespace
+
+std::unique_ptr<zpXMLDOMDocument> PrintFormsReadFormML(const std::string& text)
+{
+    if (text.empty())
+        Raise("empty FormML", __LINE__);
+    std::unique_ptr<xmlDoc, XmlDocFree> parsed;
+    try {
+        parsed.reset(Velanor::Osk::Vmo::XML::xml::ParseSafely(text.data(), text.size()));
+    } catch (const std::exception&) {
+        Raise("FormML is not well-formed", __LINE__);
+    }
+    if (!parsed)
+        Raise("FormML is not well-formed", __LINE__);
+    xmlNodePtr root = xmlDocGetRootElement(parsed.get());
+    if (root == nullptr)
+        Raise("FormML without a root element", __LINE__);
+    auto document = std::make_unique<zpXMLDOMDocument>();
+    auto element = std::make_unique<zpXMLDOMElement>(Local(root->name));
+    Copy(*element, root, 1, std::string());
+    document->SetRoot(element.release());
+    return document;
+}

@@ -1,0 +1,429 @@
+#include "App/FormsPrint/PrintForms.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+#include "App/FormsPrint/FormsPrintReaders.h"
+#include "App/FormsPrint/WRVUtility.h"
+#include "App/Logger/Logger.h"
+#include "Platform/Win32/Win32File.h"
+#include "Src/High/CC/CoreCopy/ccEntity.h"
+#include "Src/High/CC/CoreCopy/ccForm1.h"
+#include "Src/High/CC/CoreCopy/ccFSet.h"
+#include "Src/High/CC/CoreCopy/ccPersis.h"
+#include "Src/High/CC/CoreCopy/ccVFSet.h"
+#include "Src/High/CC/CoreCopy/ccVForm.h"
+#include "Src/High/SS/Image/iPrntFrm.h"
+#include "Src/High/SS/Image/ipMisc.h"
+#include "Src/High/SS/PDF/zflPDFPainter.h"
+#include "Src/High/SS/PDF/zpdfCLibDocument.h"
+#include "Src/High/SS/PDF/zpdfCLibDocumentOptions.h"
+#include "Src/High/SS/ccScript/uccFormMLScriptReader.h"
+#include "Src/Low/CT/CoreTmpl/ctFSLst.h"
+#include "Src/Low/CT/CoreTmpl/ctFSet.h"
+#include "Src/Low/P/OSFS/osPath.h"
+#include "Src/Low/P/Primary/XMLGenParse/zpXMLDOM.h"
+#include "System/src/ComponentFrameworkException.h"
+
+using Velanor::Osk::Vmo::InvalidOperationException;
+
+PrintFormsPDFPrintOption::PrintFormsPDFPrintOption(PrintFormsPrintTypes printType, std::string forceWatermark,
+                                                   bool hasForceWatermark, bool worksheets, bool includeChildForms,
+                                                   bool printOverflows, bool blankFilingOnlyFields,
+                                                   bool alwaysPrintPage2, std::string printServiceText,
+                                                   bool hasPrintServiceText, std::string watermarkText,
+                                                   bool hasWatermarkText, bool prePrint, float adjustX, float adjustY)
+    : mPrintType(printType), mForceWatermark(std::move(forceWatermark)), mHasForceWatermark(hasForceWatermark),
+      mWorksheets(worksheets), mIncludeChildForms(includeChildForms), mPrintOverflows(printOverflows),
+      mBlankFilingOnlyFields(blankFilingOnlyFields), mAlwaysPrintPage2(alwaysPrintPage2),
+      mPrintServiceText(std::move(printServiceText)), mHasPrintServiceText(hasPrintServiceText),
+      mWatermarkText(std::move(watermarkText)), mHasWatermarkText(hasWatermarkText), mPrePrint(prePrint),
+      mAdjustX(adjustX), mAdjustY(adjustY)
+{
+}
+
+PrintFormsPDFPrintOption::~PrintFormsPDFPrintOption() = default;
+
+PrintFormsPDFPrintListOption::PrintFormsPDFPrintListOption(std::vector<std::string> formSetIds, bool flag1,
+                                                           bool flag2, bool flag3, bool flag4, bool attachments)
+    : mFormSetIds(std::move(formSetIds)), mFlag1(flag1), mFlag2(flag2), mFlag3(flag3), mFlag4(flag4),
+      mAttachments(attachments)
+{
+}
+
+PrintFormsPDFPrintListOption::~PrintFormsPDFPrintListOption() = default;
+
+namespace {
+
+// The page kind of pre-printed stock.
+constexpr uint16_t kPrePrintedPage = 3;
+
+[[noreturn]] void Fail(const std::string& step, const std::string& formSet, const std::string& form, int line)
+{
+    std::string message = "PrintForms::GeneratePDF : " + step;
+    if (!formSet.empty())
+        message += " : form set " + formSet;
+    if (!form.empty())
+        message += " form " + form;
+    throw InvalidOperationException(message, __FILE__, line);
+}
+
+bool IsDirectory(const std::string& host)
+{
+    struct stat info {};
+    return !host.empty() && ::stat(host.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::string Host(const char* frameworkPath)
+{
+    std::string host = fvplatform::ToHostPath(frameworkPath ? frameworkPath : "");
+    while (host.size() > 1 && host.back() == '/')
+        host.pop_back();
+    return host;
+}
+
+bool HoldsTemplate(const std::string& host)
+{
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(host, error), end; !error && it != end; it.increment(error))
+        if (it->is_regular_file(error) && WRVBinaries::IsTemplateFileName(it->path().filename().string()))
+            return true;
+    return false;
+}
+
+// The scratch entity of one job: its form sets go before the entity does.
+class ScratchEntity {
+public:
+    explicit ScratchEntity(zccEntityList* list)
+    {
+        zpError error(0);
+        mEntity = std::make_unique<zccEntity>(error, list, nullptr);
+        if (error.IsError())
+            Fail("making the scratch entity", "", "", __LINE__);
+    }
+    ~ScratchEntity()
+    {
+        while (mEntity->GetFormSetCount() != 0) {
+            zccFormSetBase* formSet = mEntity->GetFormSetAt(uint16_t(mEntity->GetFormSetCount() - 1));
+            mEntity->RemoveFormSet(formSet);
+            delete formSet;
+        }
+    }
+    zccEntity* Get() const { return mEntity.get(); }
+
+private:
+    std::unique_ptr<zccEntity> mEntity;
+};
+
+zccFormSet* FindFormSet(zccEntity* entity, const std::string& id)
+{
+    for (uint16_t i = 0; i < entity->GetFormSetCount(); ++i) {
+        auto* formSet = dynamic_cast<zccFormSet*>(entity->GetFormSetAt(i));
+        zctFormSet* formSetTemplate = formSet != nullptr ? formSet->GetFormSetTemplate() : nullptr;
+        if (formSetTemplate != nullptr && id == formSetTemplate->GetIDText())
+            return formSet;
+    }
+    return nullptr;
+}
+
+zccValueForm* FindForm(zccFormSet* formSet, const PrintFormsListedForm& listed)
+{
+    for (zccFormBase* base : formSet->GetFormsByFormID(zctFormID(listed.mFormId.c_str()))) {
+        if (listed.mCopy != 0 && base->GetCopyNumber() != listed.mCopy)
+            continue;
+        if (zccValueForm* form = zccValueForm::DynamicCast(static_cast<zccForm*>(base)))
+            return form;
+    }
+    return nullptr;
+}
+
+std::string FormLabel(const PrintFormsListedForm& listed)
+{
+    return listed.mCopy != 0 ? listed.mFormId + "[" + std::to_string(listed.mCopy) + "]" : listed.mFormId;
+}
+
+void RunDriver(zpMoveableArrayList& forms, zflPDFPainter& painter, zPrintFormsOptions& options,
+               const std::string& formSet, const std::string& form)
+{
+    zPrintOutcome outcome;
+    zPrintForms run(outcome, &forms, &painter, nullptr, "Forms", 0, &options);
+    if (outcome.GetStatus().IsError())
+        Fail("painting the pages (code " + std::to_string(outcome.GetStatus().GetCode()) + ")", formSet, form,
+             __LINE__);
+}
+
+} // namespace
+
+PrintForms::PrintForms() = default;
+
+PrintForms::~PrintForms() { Release(); }
+
+void PrintForms::Release()
+{
+    mEntities.reset();
+    if (!mCacheFolder.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(mCacheFolder, ignored);
+        mCacheFolder.clear();
+    }
+    mReady = false;
+}
+
+bool PrintForms::Initialize(const char* productCode, const char* logFolder, const char* formsFolder,
+                            const char* fontsFolder)
+{
+    Release();
+    if (logFolder != nullptr && *logFolder != '\0')
+        fvlog::SetLogFolder(logFolder);
+    if (productCode == nullptr || std::string(productCode) != "ZMDT") {
+        LogErrorMessage("%s", "WRV_Error : PrintForms::Initialize : unknown product code");
+        return false;
+    }
+    const std::string forms = Host(formsFolder);
+    if (!IsDirectory(forms) || !HoldsTemplate(forms)) {
+        LogErrorMessage("%s", "WRV_Error : PrintForms::Initialize : forms folder missing or without templates");
+        return false;
+    }
+    const std::string fonts = Host(fontsFolder);
+    if (!IsDirectory(fonts)) {
+        LogErrorMessage("%s", "WRV_Error : PrintForms::Initialize : fonts folder missing");
+        return false;
+    }
+    for (const std::string& name : WRVBinaries::RequiredFontFiles()) {
+        struct stat info {};
+        if (::stat((fonts + "/" + name).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+            const std::string line = "WRV_Error : PrintForms::Initialize : font missing : " + name;
+            LogErrorMessage("%s", line.c_str());
+            return false;
+        }
+    }
+
+    // The template list keeps its cache files in a private folder of its own.
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/formovar-print-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        LogErrorMessage("WRV_Error : PrintForms::Initialize : no cache folder : errno %d", errno);
+        return false;
+    }
+    mCacheFolder = pattern;
+
+    zccEntityList::EnsureValueStringBuffer();
+    zccRegisterPersistentClasses();
+    zccForm::InstallAttachmentHooks();
+    zccValueFormSet::InstallAsFormSetClass();
+    zpError error(0);
+    std::vector<zosPath> directories;
+    directories.emplace_back(error, formsFolder);
+    zosPath cache(error, fvplatform::ToFrameworkPath(mCacheFolder).c_str());
+    zpString selection;
+    selection.Assign("1,3,6p?");
+    if (error.IsOK())
+        mEntities = std::make_unique<zccEntityList>(error, selection, directories, 0, cache, nullptr, 0);
+    if (error.IsError() || mEntities == nullptr || mEntities->GetFormSetTemplateList() == nullptr) {
+        LogErrorMessage("WRV_Error : PrintForms::Initialize : template list failed : code %d",
+                        int(error.GetCode()));
+        Release();
+        return false;
+    }
+    mReady = true;
+    return true;
+}
+
+void PrintForms::SetWRVDumpParams(const char* dumpFolder, bool dump)
+{
+    mDump = false;
+    mDumpFolder.clear();
+    if (!dump || dumpFolder == nullptr || *dumpFolder == '\0')
+        return;
+    const std::string host = Host(dumpFolder);
+    struct stat info {};
+    if (host.empty() || host[0] != '/' || ::lstat(host.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        LogErrorMessage("%s", "WRV_Error : PrintForms::SetWRVDumpParams : dump folder refused");
+        return;
+    }
+    mDumpFolder = host;
+    mDump = true;
+}
+
+void PrintForms::Dump(const std::string& formML, const std::string& printListML)
+{
+    if (!mDump)
+        return;
+    struct stat info {};
+    if (::lstat(mDumpFolder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return;
+    ++mJob;
+    const std::string stem = mDumpFolder + "/WRVDump_" + std::to_string(::getpid()) + "_" + std::to_string(mJob) +
+                             "_" + std::to_string(std::time(nullptr));
+    const std::pair<const char*, const std::string*> files[] = {{"_FormML.xml", &formML},
+                                                                 {"_PrintListML.xml", &printListML}};
+    for (const auto& [suffix, text] : files) {
+        const std::string path = stem + suffix;
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            LogErrorMessage("WRV_Error : PrintForms::Dump : file not created : errno %d", errno);
+            continue;
+        }
+        const char* at = text->data();
+        size_t left = text->size();
+        while (left > 0) {
+            const ssize_t n = ::write(fd, at, left);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            at += n;
+            left -= size_t(n);
+        }
+        ::close(fd);
+    }
+}
+
+void PrintForms::GeneratePDF(const std::string& formML, const std::string& printListML,
+                             const PrintFormsPDFPrintOption& option, const PrintFormsPDFPrintListOption&)
+{
+    mPdf.clear();
+    mPdf.shrink_to_fit();
+    if (!mReady)
+        Fail("called before Initialize", "", "", __LINE__);
+    Dump(formML, printListML);
+
+    // 1. the print list
+    std::vector<PrintFormsListedFormSet> list;
+    try {
+        list = PrintFormsReadPrintListML(printListML);
+    } catch (const InvalidOperationException& e) {
+        Fail("reading the PrintListML : " + e.GetMessage(), "", "", __LINE__);
+    }
+
+    // 2. the FormML, into a scratch entity of our own entity list
+    std::unique_ptr<zpXMLDOMDocument> document;
+    try {
+        document = PrintFormsReadFormML(formML);
+    } catch (const InvalidOperationException& e) {
+        Fail("reading the FormML : " + e.GetMessage(), "", "", __LINE__);
+    }
+    ScratchEntity scratch(mEntities.get());
+    {
+        zuccScriptLogger log(nullptr);
+        zuccFormMLScriptReader reader(&log);
+        // Every value the FormML carries is printed, overridden or not.
+        zuccScriptReadOptions readOptions;
+        readOptions.SetKeepAllFlags();
+        reader.SetOptions(readOptions);
+        zpError error(0);
+        reader.ReadFromDocument(error, scratch.Get(), document.get());
+        if (error.IsError())
+            Fail("reading the FormML (code " + std::to_string(error.GetCode()) + ")", "", "", __LINE__);
+    }
+    document.reset();
+
+    // 3. every listed form through its print image into one PDF in memory
+    zpdfCLibDocumentOptions documentOptions;
+    const std::string watermark = option.mHasWatermarkText  ? option.mWatermarkText
+                                  : option.mHasForceWatermark ? option.mForceWatermark
+                                                              : std::string();
+    if (!watermark.empty()) {
+        zpdfDoNotFileRecord record;
+        zpString text;
+        text.Assign(watermark.c_str());
+        record.SetText(text);
+        documentOptions.SetDoNotFile(record);
+    }
+    zpError error(0);
+    zpdfCLibDocument pdf(error, documentOptions);
+    if (error.IsError())
+        Fail("opening the PDF document (code " + std::to_string(error.GetCode()) + ")", "", "", __LINE__);
+    zflPDFPainter painter(error, &pdf);
+    if (error.IsError())
+        Fail("opening the PDF painter (code " + std::to_string(error.GetCode()) + ")", "", "", __LINE__);
+
+    for (const PrintFormsListedFormSet& listed : list) {
+        zccFormSet* formSet = FindFormSet(scratch.Get(), listed.mId);
+        if (formSet == nullptr)
+            Fail("laying out : no such form set", listed.mId, "", __LINE__);
+        zpString title;
+        if (formSet->GetFormSetTemplate()->GetString3(title).IsError() || title.IsEmpty())
+            title.Assign(listed.mId.c_str());
+        if (pdf.AddOutlineEntries(error, title.GetText()).IsError())
+            Fail("adding the outline entry", listed.mId, "", __LINE__);
+        zpMoveableArrayList forms(uint32_t(listed.mForms.size() + 4), 16);
+        std::vector<zccValueForm*> found;
+        for (const PrintFormsListedForm& entry : listed.mForms) {
+            zccValueForm* form = FindForm(formSet, entry);
+            if (form == nullptr)
+                Fail("laying out : no such form", listed.mId, FormLabel(entry), __LINE__);
+            found.push_back(form);
+        }
+        if (!option.mPrePrint) {
+            for (zccValueForm* form : found)
+                forms.Add(form);
+            zPrintFormsOptions printOptions;
+            printOptions.SetBlankFilingOnlyFields(option.mBlankFilingOnlyFields ? 1 : 0);
+            printOptions.SetForceWatermark(option.mHasForceWatermark ? 1 : 0);
+            RunDriver(forms, painter, printOptions, listed.mId, "");
+        } else {
+            // Pre-printed stock: only its pages, fields only, moved by the pair in points. The
+            // adjustment moves the page's origin, so the content goes the other way.
+            const zPrintAdjustment moved{int16_t(-std::lround(option.mAdjustX)), int16_t(std::lround(option.mAdjustY)), 0};
+            for (size_t i = 0; i < found.size(); ++i) {
+                uint16_t count = 0;
+                zpError pageError(0);
+                if (ipGetPrintedPageCount(pageError, count, found[i]).IsError())
+                    Fail("counting the pages", listed.mId, FormLabel(listed.mForms[i]), __LINE__);
+                for (uint16_t page = 1; page <= count; ++page) {
+                    uint16_t kind = 0;
+                    if (ipGetPrintedPageValue(pageError, kind, found[i], page).IsError())
+                        Fail("reading the page kind", listed.mId, FormLabel(listed.mForms[i]), __LINE__);
+                    if (kind != kPrePrintedPage)
+                        continue;
+                    zpMoveableArrayList one(4, 4);
+                    one.Add(found[i]);
+                    // Where a plain run places the page, measured on a painter without a document: the
+                    // aligned run starts from there, so the pair moves the values from their plain places.
+                    int16_t plainX = 0, plainY = 0, printableX = 0, printableY = 0;
+                    {
+                        zpError measured(0);
+                        zflPDFPainter measure(measured, nullptr);
+                        zPrintFormsOptions plainOptions;
+                        plainOptions.SelectPage(page, 0);
+                        RunDriver(one, measure, plainOptions, listed.mId, FormLabel(listed.mForms[i]));
+                        measure.GetOrigin(plainX, plainY);
+                        measure.GetPrintableOffset(measured, printableX, printableY);
+                    }
+                    const zPrintAdjustment aligned{int16_t(plainX - printableX + moved.offsetX),
+                                                   int16_t(plainY - printableY + moved.offsetY), 0};
+                    zPrintFormsOptions printOptions;
+                    printOptions.SelectPage(page, 1);
+                    printOptions.SetAlignmentOffsets(aligned, 1);
+                    printOptions.SetBlankFilingOnlyFields(option.mBlankFilingOnlyFields ? 1 : 0);
+                    RunDriver(one, painter, printOptions, listed.mId, FormLabel(listed.mForms[i]));
+                }
+            }
+        }
+        pdf.EndOutlineLevel();
+    }
+    if (pdf.GetPageCount() == 0)
+        Fail("laying out : no page to print", "", "", __LINE__);
+    if (pdf.Close(error).IsError() || pdf.HasWriterFailed())
+        Fail("finishing the PDF (code " + std::to_string(error.GetCode()) + ")", "", "", __LINE__);
+    uint32_t size = 0;
+    const char* bytes = pdf.GetBuffer(size);
+    if (bytes == nullptr || size == 0)
+        Fail("finishing the PDF : no bytes", "", "", __LINE__);
+    // 4. the scratch entity goes with this scope; only the bytes stay.
+    mPdf.assign(bytes, bytes + size);
+}
+
+const char* PrintForms::GetPDFStream(uint32_t& size) const
+{
+    size = uint32_t(mPdf.size());
+    return mPdf.empty() ? nullptr : mPdf.data();
+}

@@ -1,0 +1,274 @@
+#include "App/FormsPrint/WRVUtility.h"
+
+#include <sys/stat.h>
+
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "App/Logger/Logger.h"
+#include "Platform/Win32/Win32File.h"
+#include "Platform/Win32/Win32Folders.h"
+#include "Platform/Win32/Win32Profile.h"
+#include "Platform/Win32/Win32Shell.h"
+#include "Src/High/CC/CoreCopy/ccForm1.h"
+#include "Src/High/CC/CoreCopy/ccFSet.h"
+#include "Src/Low/CT/CoreTmpl/ctFSet.h"
+#include "Src/Win/Af/AppFrame/afApp.h"
+#include "Src/Win/Af/AppFrame/afDoc.h"
+
+WRVDocumentForms::~WRVDocumentForms() = default;
+
+namespace {
+
+// The first character of a key, read into a two-character buffer.
+std::string FirstCharacter(const char* section, const char* key, const zpString& path)
+{
+    char buffer[2] = {};
+    GetPrivateProfileStringA(section, key, "", buffer, sizeof buffer, path.GetText());
+    return std::string(buffer);
+}
+
+// Whole value of a key: the buffer grows by 2000 while the value fills it.
+std::string WholeValue(const char* section, const char* key, const zpString& path)
+{
+    constexpr DWORD kStep = 2000;
+    std::vector<char> buffer(kStep);
+    for (;;) {
+        const DWORD n = GetPrivateProfileStringA(section, key, "", buffer.data(), DWORD(buffer.size()),
+                                                 path.GetText());
+        if (n + 1 < buffer.size())
+            return std::string(buffer.data(), n);
+        buffer.assign(buffer.size() + kStep, '\0');
+    }
+}
+
+bool IsHostDirectory(const zpString& folder)
+{
+    if (folder.IsEmpty())
+        return false;
+    struct stat info {};
+    return ::stat(fvplatform::ToHostPath(folder.GetText()).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+} // namespace
+
+WRVUtility& WRVUtility::GetInstance()
+{
+    // Made once and never destroyed: late log lines may still ask for it.
+    static WRVUtility* instance = new WRVUtility();
+    return *instance;
+}
+
+bool WRVUtility::Update(const zpString& formSetId, const zpString& formId)
+{
+    mFormSetId = formSetId;
+    mFormId = formId;
+    const zpString config = GetConfigFilePath();
+    bool enabled = false;
+    if (Exists(config) && IsWRVEnabled(config)) {
+        char content[50] = {};
+        GetPrivateProfileSectionA(formSetId.GetText(), content, sizeof content, config.GetText());
+        enabled = std::strlen(content) > 0 && UseInclusion(formSetId, config) &&
+                  IsFormListedForFormSet(formId, formSetId, config);
+    }
+    mEnabled = enabled;
+    return enabled;
+}
+
+zpError WRVUtility::IsWRVEnabledForDocument(zafApplication* application)
+{
+    if (application == nullptr) {
+        mEnabled = mPrePrintChosen = false;
+        return zpError(0);
+    }
+    zafDocument* document = application->GetCurrentDocument();
+    if (document == nullptr) {
+        mEnabled = mPrePrintChosen = false;
+        return zpError(kWRVErrNotReady);
+    }
+    auto* forms = dynamic_cast<WRVDocumentForms*>(document);
+    zccFormSet* formSet = forms != nullptr ? forms->GetActiveFormSet() : nullptr;
+    zccForm* form = forms != nullptr ? forms->GetCurrentForm() : nullptr;
+    if (formSet == nullptr || form == nullptr || formSet->GetFormSetTemplate() == nullptr) {
+        // A document that shows no form uses the framework's own printing.
+        mEnabled = false;
+        return zpError(0);
+    }
+    zpString formSetId;
+    formSetId.Assign(formSet->GetFormSetTemplate()->GetIDText());
+    char id[9] = {};
+    form->GetFormID().GetText(id);
+    zpString formId;
+    formId.Assign(id);
+    if (!Update(formSetId, formId))
+        return zpError(0);
+    if (!CheckInstallation())
+        return zpError(kWRVErrNotReady);
+    const std::string line =
+        std::string("WRV_Success : WRV enabled : Formset ID = ") + formSetId.GetText() + " FormID = " + formId.GetText();
+    LogErrorMessage("%s", line.c_str());
+    return zpError(0);
+}
+
+bool WRVUtility::CheckInstallation()
+{
+    // The logging library is part of this library, so only the service's own files are looked for.
+    return WRVBinaries::CheckForWRVFolders() && WRVBinaries::CheckForWRVBinaries();
+}
+
+void WRVUtility::LogFlow(const zpString& flow)
+{
+    const std::string line = std::string("WRV_Success : Flow = ") + flow.GetText() + " FormSetID : " +
+                             mFormSetId.GetText() + " FormID : " + mFormId.GetText();
+    LogErrorMessage("%s", line.c_str());
+}
+
+bool WRVUtility::IsWRVEnabled(const zpString& configPath)
+{
+    return FirstCharacter("WRVConfig", "EnableWRV", configPath) == "Y";
+}
+
+bool WRVUtility::UseInclusion(const zpString& formSetId, const zpString& configPath)
+{
+    return FirstCharacter(formSetId.GetText(), "UseInclusion", configPath) == "Y";
+}
+
+bool WRVUtility::IsFormListedForFormSet(const zpString& formId, const zpString& formSetId, const zpString& configPath)
+{
+    const std::string forms = WholeValue(formSetId.GetText(), "Forms", configPath);
+    const std::string wanted = formId.GetText();
+    size_t at = 0;
+    while (at < forms.size()) {
+        const size_t end = forms.find_first_of(" ,", at);
+        const std::string name = forms.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        if (!name.empty() && name == wanted)
+            return true;
+        if (end == std::string::npos)
+            break;
+        at = end + 1;
+    }
+    return false;
+}
+
+bool WRVUtility::IsDumpEnabled()
+{
+    const zpString debug = GetDebugFilePath();
+    return Exists(debug) && FirstCharacter("Debug", "EnableDump", debug) == "Y";
+}
+
+zpString WRVUtility::GetDumpFolder()
+{
+    zpString folder;
+    if (!IsDumpEnabled())
+        return folder;
+    char buffer[261] = {};
+    GetPrivateProfileStringA("Debug", "Folder", "", buffer, sizeof buffer, GetDebugFilePath().GetText());
+    folder.Assign(buffer);
+    return folder;
+}
+
+zpString WRVUtility::Appended(const zpString& base, const char* tail)
+{
+    zpString out;
+    if (base.IsEmpty())
+        return out;
+    out = base;
+    out.Append(tail);
+    return out;
+}
+
+bool WRVUtility::Exists(const zpString& path) { return !path.IsEmpty() && PathFileExistsA(path.GetText()); }
+
+zpString WRVUtility::GetProgramFolder()
+{
+    if (!mProgramFolderOverride.IsEmpty())
+        return mProgramFolderOverride;
+    return zafGetProgramDirectory();
+}
+
+zpString WRVUtility::GetPayrollComponentsFolder() { return Appended(GetProgramFolder(), "\\Components\\payroll\\"); }
+zpString WRVUtility::GetConfigFilePath() { return Appended(GetPayrollComponentsFolder(), "WRVConfig.DAT"); }
+zpString WRVUtility::GetDebugFilePath() { return Appended(GetPayrollComponentsFolder(), "DebugWRV.DAT"); }
+zpString WRVUtility::GetFontsFolder()
+{
+    return Appended(GetPayrollComponentsFolder(), "taxforms\\WRVContent\\fonts\\");
+}
+zpString WRVUtility::GetFormsFolder()
+{
+    return Appended(GetPayrollComponentsFolder(), "taxforms\\WRVContent\\forms\\");
+}
+
+zpString WRVUtility::GetLogFolder()
+{
+    char data[MAX_PATH + 1] = {};
+    zpString folder;
+    // S_FALSE still gives the path of a folder not made yet.
+    if (SHGetFolderPathA(nullptr, CSIDL_LOCAL_APPDATA, nullptr, 0, data) < 0 || data[0] == '\0')
+        return folder;
+    folder.Assign(data);
+    folder.Append("\\Velanor\\Zembrel\\Log\\");
+    folder.Append("WRV");
+    return folder;
+}
+
+// ---------------------------------------------------------------- WRVBinaries
+
+bool WRVBinaries::CheckForWRVFolders()
+{
+    WRVUtility& settings = WRVUtility::GetInstance();
+    if (IsHostDirectory(settings.GetFontsFolder()) && IsHostDirectory(settings.GetFormsFolder()))
+        return true;
+    LogErrorMessage("%s", "WRV_Error : WRVBinaries CheckForWRVFolders : Fonts or Forms Folder missing");
+    return false;
+}
+
+const std::vector<std::string>& WRVBinaries::RequiredFontFiles()
+{
+    static const std::vector<std::string> files = {
+        "NimbusSans-Regular.t1",       "NimbusSans-Regular.afm",      "NimbusSans-Bold.afm",
+        "NimbusSans-Italic.afm",       "NimbusSans-BoldItalic.afm",   "NimbusMonoPS-Regular.afm",
+        "NimbusMonoPS-Bold.afm",       "NimbusSansNarrow-Regular.afm", "NimbusSansNarrow-Bold.afm",
+        "LiberationSans-Regular.ttf",  "LiberationSans-Bold.ttf",     "LiberationMono-Regular.ttf",
+    };
+    return files;
+}
+
+bool WRVBinaries::IsTemplateFileName(const std::string& name)
+{
+    const size_t dot = name.rfind('.');
+    if (dot == std::string::npos || name.size() - dot != 4)
+        return false;
+    const char a = name[dot + 1], b = name[dot + 2], c = name[dot + 3];
+    return (a == '1' || a == '3' || a == '6') && (b == 'P' || b == 'p') && c != '_';
+}
+
+bool WRVBinaries::CheckForWRVBinaries()
+{
+    WRVUtility& settings = WRVUtility::GetInstance();
+    const std::string forms = fvplatform::ToHostPath(settings.GetFormsFolder().GetText());
+    bool template_found = false;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(forms, error), end; !error && it != end; it.increment(error))
+        if (it->is_regular_file(error) && IsTemplateFileName(it->path().filename().string())) {
+            template_found = true;
+            break;
+        }
+    if (!template_found) {
+        LogErrorMessage("%s", "WRV_Error : WRVBinaries CheckForWRVBinaries : PathFileExists : WRV Binaries missing : "
+                              "form-set template");
+        return false;
+    }
+    const zpString fonts = settings.GetFontsFolder();
+    for (const std::string& name : RequiredFontFiles()) {
+        zpString path = fonts;
+        path.Append(name.c_str());
+        if (!PathFileExistsA(path.GetText())) {
+            const std::string line =
+                "WRV_Error : WRVBinaries CheckForWRVBinaries : PathFileExists : WRV Binaries missing : " + name;
+            LogErrorMessage("%s", line.c_str());
+            return false;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,97 @@
+// WRVUtility: the one settings object of the forms-print service, with the
+// readers of its configuration and debug files, its folders and the check
+// that its files are installed.
+//
+// Which way a form goes to PDF or pre-printed stock (the framework's own
+// printing or the service) is decided per form set and form by
+// "WRVConfig.DAT" beside the library. The object remembers the decision for
+// the form shown last, and whether pre-printed paper was chosen.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Src/Low/P/Primary/pError.h"
+#include "Src/Low/P/Primary/pString.h"
+
+class zafApplication;
+class zccForm;
+class zccFormSet;
+
+// Status of the service check when there is no document or the service's files are missing.
+inline constexpr Error_t_t kWRVErrNotReady = 15003;
+
+// What the payroll document tells the settings object about the forms it shows.
+class WRVDocumentForms {
+public:
+    virtual ~WRVDocumentForms();
+    virtual zccFormSet* GetActiveFormSet() = 0;
+    virtual zccForm* GetCurrentForm() = 0;
+};
+
+class WRVUtility {
+public:
+    static WRVUtility& GetInstance();
+
+    void SetPrePrint(bool on) noexcept { mPrePrintChosen = on; }
+    bool GetPrePrint() const noexcept { return mPrePrintChosen; }
+    void SetEnabled(bool on) noexcept { mEnabled = on; }
+    bool GetEnabled() const noexcept { return mEnabled; }
+    zpString GetFormSetId() const { return mFormSetId; }
+    zpString GetFormId() const { return mFormId; }
+
+    // Stores both ids, evaluates the configuration for them and keeps the answer.
+    bool Update(const zpString& formSetId, const zpString& formId);
+    // 0, or 15003 without a current document or with the service's files missing.
+    zpError IsWRVEnabledForDocument(zafApplication* application);
+    bool IsEnabled() const noexcept { return mEnabled; }
+    bool IsPrePrintActive() const noexcept { return mEnabled && mPrePrintChosen; }
+    bool CheckInstallation();
+    void LogFlow(const zpString& flow);
+
+    // --- the configuration file ---
+    static bool IsWRVEnabled(const zpString& configPath);
+    static bool UseInclusion(const zpString& formSetId, const zpString& configPath);
+    static bool IsFormListedForFormSet(const zpString& formId, const zpString& formSetId, const zpString& configPath);
+
+    // --- the debug file ---
+    bool IsDumpEnabled();
+    zpString GetDumpFolder();
+
+    // --- folders and files (framework paths) ---
+    zpString GetFontsFolder();
+    zpString GetFormsFolder();
+    zpString GetLogFolder();
+    zpString GetConfigFilePath();
+    zpString GetDebugFilePath();
+    zpString GetPayrollComponentsFolder();
+    zpString GetProgramFolder();
+
+    // The program folder used in place of the library's own (empty: the library's).
+    void SetProgramFolder(const zpString& folder) { mProgramFolderOverride = folder; }
+
+private:
+    WRVUtility() = default;
+    static zpString Appended(const zpString& base, const char* tail);
+    static bool Exists(const zpString& path);
+
+    zpString mFormSetId;
+    zpString mFormId;
+    bool mPrePrintChosen = false;
+    bool mEnabled = false;
+    zpString mProgramFolderOverride;
+};
+
+// The installation check of the service's own files.
+class WRVBinaries {
+public:
+    // Both folders exist; otherwise the folder line is logged.
+    static bool CheckForWRVFolders();
+    // The forms folder holds a template file and the fonts folder every font
+    // the PDF writer maps; the first missing item is logged by name.
+    static bool CheckForWRVBinaries();
+    // The font files the fonts folder must hold.
+    static const std::vector<std::string>& RequiredFontFiles();
+    // True when the name is a compiled form-set template file ("*.1P?", "*.3P?", "*.6P?").
+    static bool IsTemplateFileName(const std::string& name);
+};

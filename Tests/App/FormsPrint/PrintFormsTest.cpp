@@ -1,0 +1,409 @@
+// The forms-print service end to end: the sample employer's FormML and
+// PrintListML in, one PDF out, read back with qpdf and pdftotext; pre-printed
+// stock, masking, bad input and the developer dump.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "App/FormsPrint/FormsPrintReaders.h"
+#include "System/src/ComponentFrameworkException.h"
+#include "Tests/App/FormsPrint/formsPrintFixture.h"
+
+using namespace fptest;
+using Velanor::Osk::Vmo::InvalidOperationException;
+
+namespace {
+
+std::string Pdf(const PrintForms& service)
+{
+    uint32_t size = 7;
+    const char* bytes = service.GetPDFStream(size);
+    return bytes != nullptr ? std::string(bytes, size) : std::string();
+}
+
+int PageCount(const std::string& pdf)
+{
+    fvtest::TempFile file(pdf);
+    std::string out;
+    if (fvtest::RunTool("qpdf --show-npages " + file.Path(), out) != 0)
+        return -1;
+    return std::stoi(out);
+}
+
+int ListedPages(const std::string& printListML)
+{
+    int pages = 0;
+    for (const PrintFormsListedFormSet& set : PrintFormsReadPrintListML(printListML))
+        for (const PrintFormsListedForm& form : set.mForms)
+            pages += int(form.mPageCount);
+    return pages;
+}
+
+// The message of the exception the job throws (empty when it succeeds).
+template <class F>
+std::string Thrown(F&& job)
+{
+    try {
+        job();
+    } catch (const InvalidOperationException& e) {
+        return e.GetMessage();
+    }
+    return std::string();
+}
+
+class PrintFormsService : public SampleSetWorld {
+protected:
+    void SetUp() override
+    {
+        SampleSetWorld::SetUp();
+        mFolder = std::make_unique<ComponentsFolder>();
+        ASSERT_NO_FATAL_FAILURE(mFolder->Install(mFrom, mTo));
+        Start();
+    }
+    void TearDown() override
+    {
+        mService.reset();
+        mFolder.reset();
+        SampleSetWorld::TearDown();
+    }
+    void Start()
+    {
+        mService = std::make_unique<PrintForms>();
+        WRVUtility& settings = WRVUtility::GetInstance();
+        ASSERT_TRUE(mService->Initialize("ZMDT", "", settings.GetFormsFolder().GetText(),
+                                         settings.GetFontsFolder().GetText()));
+    }
+    // Three employees and the W-3; the forms in print order.
+    std::vector<zccForm*> Employer()
+    {
+        std::vector<zccForm*> forms;
+        forms.push_back(AddW2(1, "Pat", "Example", "123-45-6789", 5234500));
+        forms.push_back(AddW2(2, "Robin", "Sample", "987-65-4321", 3000000));
+        forms.push_back(AddW2(3, "Casey", "Tester", "555-12-3456", 4100075));
+        forms.push_back(AddW3());
+        return forms;
+    }
+
+    std::string mFrom, mTo;
+    std::unique_ptr<ComponentsFolder> mFolder;
+    std::unique_ptr<PrintForms> mService;
+};
+
+TEST_F(PrintFormsService, EmployerPrintsIntoOneSoundPdf)
+{
+    if (!fvtest::HaveTool("qpdf") || !fvtest::HaveTool("pdftotext"))
+        GTEST_SKIP() << "qpdf and pdftotext are needed";
+    const std::vector<zccForm*> forms = Employer();
+    const std::string formML = FormML();
+    const std::string list = PrintListML(forms);
+    mService->GeneratePDF(formML, list, PlainOption(), PlainListOption());
+    const std::string pdf = Pdf(*mService);
+    ASSERT_FALSE(pdf.empty());
+    std::string report;
+    EXPECT_EQ(fvtest::QpdfCheck(pdf, report), 0) << report;
+    EXPECT_EQ(PageCount(pdf), ListedPages(list));
+    EXPECT_GT(ListedPages(list), 4);
+
+    std::string text;
+    for (int page = 1; page <= PageCount(pdf); ++page)
+        text += fvtest::PdfPageText(pdf, page);
+    ASSERT_EQ(employees.size(), 3u);
+    for (const Employee& e : employees) {
+        EXPECT_NE(text.find(e.first), std::string::npos) << e.first;
+        EXPECT_NE(text.find(e.last), std::string::npos) << e.last;
+        // The sample set's masking list names the employee's number: only its last four print.
+        EXPECT_EQ(text.find(e.ssn), std::string::npos) << e.ssn;
+        EXPECT_NE(text.find("XXX-XX-" + e.ssn.substr(e.ssn.size() - 4)), std::string::npos) << e.ssn;
+        EXPECT_NE(text.find(e.wages), std::string::npos) << e.wages;
+    }
+    // The same job again gives the same pages; the bytes stay the service's.
+    mService->GeneratePDF(formML, list, PlainOption(), PlainListOption());
+    EXPECT_EQ(PageCount(Pdf(*mService)), ListedPages(list));
+}
+
+TEST_F(PrintFormsService, OneOutlineEntryPerFormSetAndTheWatermark)
+{
+    if (!fvtest::HaveTool("qpdf") || !fvtest::HaveTool("pdftotext"))
+        GTEST_SKIP() << "qpdf and pdftotext are needed";
+    const std::vector<zccForm*> forms = Employer();
+    mService->GeneratePDF(FormML(), PrintListML(forms), PlainOption(false, 0, 0, "SAMPLE COPY"), PlainListOption());
+    const std::string pdf = Pdf(*mService);
+    ASSERT_FALSE(pdf.empty());
+    zpString title;
+    ASSERT_TRUE(mSet->GetFormSetTemplate()->GetString3(title).IsOK());
+    ASSERT_FALSE(title.IsEmpty());
+    fvtest::TempFile file(pdf);
+    std::string outline;
+    ASSERT_EQ(fvtest::RunTool("qpdf --json --json-key=outlines " + file.Path(), outline), 0);
+    EXPECT_NE(outline.find(std::string("\"title\": \"") + title.GetText() + "\""), std::string::npos) << outline;
+    // The watermark is drawn on every page.
+    std::string expanded;
+    ASSERT_EQ(fvtest::RunTool("qpdf --qdf --object-streams=disable " + file.Path() + " -", expanded), 0);
+    int marks = 0;
+    for (size_t at = expanded.find("(SAMPLE COPY) Tj"); at != std::string::npos;
+         at = expanded.find("(SAMPLE COPY) Tj", at + 1))
+        ++marks;
+    EXPECT_EQ(marks, PageCount(pdf));
+}
+
+TEST_F(PrintFormsService, FailedJobLeavesNoBytesEvenAfterASuccess)
+{
+    const std::vector<zccForm*> forms = Employer();
+    const std::string formML = FormML();
+    const std::string list = PrintListML(forms);
+    mService->GeneratePDF(formML, list, PlainOption(), PlainListOption());
+    ASSERT_FALSE(Pdf(*mService).empty());
+
+    struct BadCase {
+        const char* name;
+        std::string formML, list, step;
+    };
+    const std::string outside = "<?xml version=\"1.0\"?>\n<!DOCTYPE FormML [ <!ENTITY leak SYSTEM "
+                                "\"file:///etc/passwd\"> <!ENTITY net SYSTEM \"http://127.0.0.1:9/x\"> ]>\n"
+                                "<FormML><formset id=\"S2026USW2PAY\"><form id=\"W2\" copy=\"1\"><field id=\"EELNAME\">"
+                                "<value>&leak;&net;</value></field></form></formset></FormML>";
+    std::string otherSet = list;
+    otherSet.replace(otherSet.find("S2026USW2PAY"), 12, "S2026USW9PAY");
+    const std::vector<BadCase> cases = {
+        {"malformed FormML", formML.substr(0, formML.size() / 2), list, "reading the FormML"},
+        {"outside entity", outside, list, "reading the FormML"},
+        {"form set the folder lacks", formML, otherSet, "laying out : no such form set : form set S2026USW9PAY"},
+        {"empty print list", formML, "<PrintListML leafFormsOnly='true'>\n</PrintListML>", "reading the PrintListML"},
+        {"no print list", formML, "", "reading the PrintListML"},
+        {"print list not XML", formML, "<PrintListML><formset id='S2026USW2PAY'>", "reading the PrintListML"},
+    };
+    for (const BadCase& c : cases) {
+        const std::string message =
+            Thrown([&] { mService->GeneratePDF(c.formML, c.list, PlainOption(), PlainListOption()); });
+        EXPECT_NE(message.find(c.step), std::string::npos) << c.name << ": " << message;
+        uint32_t size = 99;
+        EXPECT_EQ(mService->GetPDFStream(size), nullptr) << c.name;
+        EXPECT_EQ(size, 0u) << c.name;
+        EXPECT_EQ(message.find("root:"), std::string::npos) << c.name;
+    }
+}
+
+TEST_F(PrintFormsService, FormTheListNamesButTheFormMLLacksIsNamed)
+{
+    const std::vector<zccForm*> forms = Employer();
+    std::string list = PrintListML(forms);
+    // The list names a copy that the FormML does not hold.
+    const size_t at = list.find("copy='2'");
+    ASSERT_NE(at, std::string::npos) << list;
+    list.replace(at, 8, "copy='7'");
+    const std::string message =
+        Thrown([&] { mService->GeneratePDF(FormML(), list, PlainOption(), PlainListOption()); });
+    EXPECT_NE(message.find("no such form : form set S2026USW2PAY form W2[7]"), std::string::npos) << message;
+}
+
+TEST_F(PrintFormsService, FailingJobKeepsTheNumberOutOfEveryLogLine)
+{
+    const std::vector<zccForm*> forms = Employer();
+    std::string formML = FormML();
+    ASSERT_NE(formML.find("123456789"), std::string::npos);
+    formML.resize(formML.find("123456789") + 20);  // cut inside the values: no longer well-formed
+    CapturedLog log;
+    const std::string message =
+        Thrown([&] { mService->GeneratePDF(formML, PrintListML(forms), PlainOption(), PlainListOption()); });
+    ASSERT_FALSE(message.empty());
+    EXPECT_NE(message.find("reading the FormML"), std::string::npos) << message;
+    EXPECT_EQ(message.find("6789"), std::string::npos) << message;
+    // What the host logs of it (the PDF printer logs the message as text).
+    LogErrorMessage("%s", ("WRV_Error : PDFPrint::GetPdfPrintJob InvalidOperationException " + message).c_str());
+    for (const std::string& line : log.lines)
+        EXPECT_EQ(line.find("6789"), std::string::npos) << line;
+}
+
+TEST_F(PrintFormsService, FieldsWithoutMaskTypePrintWhole)
+{
+    if (!fvtest::HaveTool("pdftotext"))
+        GTEST_SKIP() << "pdftotext is needed";
+    const std::vector<zccForm*> forms = Employer();
+    std::string formML = FormML();
+    ASSERT_NE(formML.find("piiMaskType=\"SSNLast4\""), std::string::npos);
+    // Without the masking list's mask types the numbers print as the print image formats them.
+    for (const char* type : {" piiMaskType=\"SSNLast4\"", " piiMaskType=\"EINLast4\""})
+        for (size_t at = formML.find(type); at != std::string::npos; at = formML.find(type))
+            formML.erase(at, std::strlen(type));
+    mService->GeneratePDF(formML, PrintListML(forms), PlainOption(), PlainListOption());
+    const std::string pdf = Pdf(*mService);
+    ASSERT_FALSE(pdf.empty());
+    const std::string page = fvtest::PdfPageText(pdf, 1);
+    EXPECT_NE(page.find(employees[0].ssn), std::string::npos) << page;
+    EXPECT_EQ(page.find("XXX-XX-"), std::string::npos);
+}
+
+TEST(PrintFormsMask, KeepsTheLastFourLettersOrDigits)
+{
+    EXPECT_EQ(PrintFormsMaskValue("SSNLast4", "123-45-6789"), "XXX-XX-6789");
+    EXPECT_EQ(PrintFormsMaskValue("SSNLast4", "123456789"), "XXX-XX-6789");
+    EXPECT_EQ(PrintFormsMaskValue("EINLast4", "123456789"), "XX-XXX6789");
+    EXPECT_EQ(PrintFormsMaskValue("EINLast4", "12-3456789"), "XX-XXX6789");
+    EXPECT_EQ(PrintFormsMaskValue("Other", "AB12CD34"), "XXXXCD34");
+    EXPECT_EQ(PrintFormsMaskValue("SSN", "789"), "789");
+    EXPECT_EQ(PrintFormsMaskValue("SSN", ""), "");
+}
+
+// --- initialisation ---
+
+TEST(PrintFormsStart, AnswersFalseAndNamesWhatIsMissing)
+{
+    ComponentsFolder folder;
+    folder.Install();
+    WRVUtility& settings = WRVUtility::GetInstance();
+    const std::string forms = settings.GetFormsFolder().GetText(), fonts = settings.GetFontsFolder().GetText();
+    {
+        CapturedLog log;
+        PrintForms service;
+        EXPECT_FALSE(service.Initialize("QWER", "", forms.c_str(), fonts.c_str()));
+        EXPECT_TRUE(log.Mentions("product code"));
+        uint32_t size = 5;
+        EXPECT_EQ(service.GetPDFStream(size), nullptr);
+        EXPECT_EQ(size, 0u);
+        EXPECT_NE(Thrown([&] { service.GeneratePDF("<a/>", "<b/>", PlainOption(), PlainListOption()); })
+                      .find("called before Initialize"),
+                  std::string::npos);
+    }
+    {
+        CapturedLog log;
+        PrintForms service;
+        std::filesystem::remove(folder.Fonts() + "/NimbusSans-Regular.t1");
+        EXPECT_FALSE(service.Initialize("ZMDT", "", forms.c_str(), fonts.c_str()));
+        EXPECT_TRUE(log.Mentions("font missing : NimbusSans-Regular.t1"));
+    }
+    {
+        CapturedLog log;
+        PrintForms service;
+        std::filesystem::remove_all(folder.Forms());
+        EXPECT_FALSE(service.Initialize("ZMDT", "", forms.c_str(), fonts.c_str()));
+        EXPECT_TRUE(log.Mentions("forms folder"));
+    }
+}
+
+// --- the developer dump ---
+
+TEST_F(PrintFormsService, DumpWritesNewPrivateFilesOnlyIntoARealFolder)
+{
+    const std::vector<zccForm*> forms = Employer();
+    const std::string formML = FormML(), list = PrintListML(forms);
+    char pattern[] = "/tmp/WRVDumpXXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::string dump = pattern;
+    const std::string link = dump + "-link";
+    std::filesystem::create_directory_symlink(dump, link);
+
+    auto files = [&] {
+        std::vector<std::filesystem::path> out;
+        for (const auto& entry : std::filesystem::directory_iterator(dump))
+            out.push_back(entry.path());
+        return out;
+    };
+    // A link, a relative folder and a missing one are refused.
+    for (const std::string& refused : {link, std::string("relative/dump"), dump + "/missing"}) {
+        mService->SetWRVDumpParams(fvplatform::ToFrameworkPath(refused).c_str(), true);
+        mService->GeneratePDF(formML, list, PlainOption(), PlainListOption());
+    }
+    EXPECT_TRUE(files().empty());
+    // Switched off: nothing either.
+    mService->SetWRVDumpParams(fvplatform::ToFrameworkPath(dump).c_str(), false);
+    mService->GeneratePDF(formML, list, PlainOption(), PlainListOption());
+    EXPECT_TRUE(files().empty());
+
+    mService->SetWRVDumpParams(fvplatform::ToFrameworkPath(dump).c_str(), true);
+    mService->GeneratePDF(formML, list, PlainOption(), PlainListOption());
+    mService->GeneratePDF(formML, list, PlainOption(), PlainListOption());
+    const auto written = files();
+    ASSERT_EQ(written.size(), 4u);
+    std::map<std::string, int> kinds;
+    for (const auto& path : written) {
+        struct stat info {};
+        ASSERT_EQ(::lstat(path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0600u) << path;
+        std::ifstream in(path);
+        std::stringstream text;
+        text << in.rdbuf();
+        const std::string name = path.filename().string();
+        if (name.find("_FormML") != std::string::npos) {
+            EXPECT_EQ(text.str(), formML);
+            ++kinds["FormML"];
+        } else {
+            EXPECT_EQ(text.str(), list);
+            ++kinds["PrintListML"];
+        }
+    }
+    EXPECT_EQ(kinds["FormML"], 2);
+    EXPECT_EQ(kinds["PrintListML"], 2);
+    std::filesystem::remove(link);
+    std::filesystem::remove_all(dump);
+}
+
+// --- pre-printed stock: the W-2's first page is made stock of kind 3 ---
+
+class PrintFormsPrePrint : public PrintFormsService {
+protected:
+    void SetUp() override
+    {
+        // The first of the two pages of the W-2's print image.
+        const std::string page = "<printedPage height=\"1000\" width=\"750\" left=\"0\" top=\"50\" right=\"750\" "
+                                 "bottom=\"1000\" placement=\"";
+        mFrom = page + "0\"/>\n      " + page + "0\"/>";
+        mTo = page + "3\"/>\n      " + page + "0\"/>";
+        PrintFormsService::SetUp();
+    }
+};
+
+TEST_F(PrintFormsPrePrint, OnlyStockPagesPrintMovedByThePair)
+{
+    if (!fvtest::HaveTool("pdftotext"))
+        GTEST_SKIP() << "pdftotext is needed";
+    std::vector<zccForm*> forms = {AddW2(1, "Pat", "Example", "123-45-6789", 5234500)};
+    const std::string formML = FormML(), list = PrintListML(forms);
+    mService->GeneratePDF(formML, list, PlainOption(), PlainListOption());
+    const std::string plain = Pdf(*mService);
+    mService->GeneratePDF(formML, list, PlainOption(true, 0, 0), PlainListOption());
+    const std::string unmoved = Pdf(*mService);
+    mService->GeneratePDF(formML, list, PlainOption(true, 12, -5), PlainListOption());
+    const std::string moved = Pdf(*mService);
+    ASSERT_FALSE(plain.empty());
+    ASSERT_FALSE(unmoved.empty());
+    ASSERT_FALSE(moved.empty());
+    // Of the W-2's two pages only the stock page prints.
+    EXPECT_EQ(PageCount(plain), 2);
+    EXPECT_EQ(PageCount(moved), 1);
+
+    const std::vector<fvtest::PdfWord> plainWords = fvtest::PdfWords(plain), unmovedWords = fvtest::PdfWords(unmoved),
+                                       movedWords = fvtest::PdfWords(moved);
+    auto find = [](const std::vector<fvtest::PdfWord>& words, const std::string& text) -> const fvtest::PdfWord* {
+        for (const fvtest::PdfWord& w : words)
+            if (w.page == 1 && w.text == text)
+                return &w;
+        return nullptr;
+    };
+    // Without the artwork: no caption of the form, only the values.
+    EXPECT_NE(find(plainWords, "Employee's"), nullptr);
+    EXPECT_EQ(find(movedWords, "Employee's"), nullptr);
+    for (const std::string& value : {std::string("XXX-XX-6789"), employees[0].last, employees[0].wages}) {
+        const fvtest::PdfWord* p = find(plainWords, value);
+        const fvtest::PdfWord* u = find(unmovedWords, value);
+        const fvtest::PdfWord* m = find(movedWords, value);
+        ASSERT_NE(p, nullptr) << value;
+        ASSERT_NE(u, nullptr) << value;
+        ASSERT_NE(m, nullptr) << value;
+        // A pair of zeros leaves the values where the plain run puts them.
+        EXPECT_NEAR(u->xMin, p->xMin, 0.5) << value;
+        EXPECT_NEAR(u->yMin, p->yMin, 0.5) << value;
+        // Positive horizontal to the right, positive vertical up.
+        EXPECT_NEAR(m->xMin - p->xMin, 12.0, 0.5) << value;
+        EXPECT_NEAR(m->yMin - p->yMin, 5.0, 0.5) << value;
+    }
+}
+
+} // namespace
