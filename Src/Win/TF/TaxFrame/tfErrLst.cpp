@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "Src/High/CC/CoreCopy/ccEntity.h"
+#include "Src/High/CC/CoreCopy/ccFSet.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/Win/Af/AppFrame/afApp.h"
 #include "Src/Win/Af/AppFrame/afDoc.h"
@@ -101,6 +103,15 @@ zccFormSet* ztfErrorList::ChangeFormSet(zccFormSet* formSet)
     mSummaryOutOfDate = 1;
     RebuildFormCounts();
     return previous;
+}
+
+void ztfErrorList::SetEntity(zccEntity* entity)
+{
+    SetCurrentEntity(entity);
+    zccFormSet* formSet =
+        entity != nullptr ? dynamic_cast<zccFormSet*>(entity->GetCurrentFormSet()) : nullptr;
+    ChangeFormSet(formSet);
+    Refresh();
 }
 
 void ztfErrorList::Refresh()

@@ -46,6 +46,9 @@ public:
     zpError OnErrorAdded(zpError& rResult, const zpString& text, zccForm* form, uint16_t kind) override;
     // Limits the list to one form set (null: none); answers the previous one.
     virtual zccFormSet* ChangeFormSet(zccFormSet* formSet);
+    // Attaches the list to an entity: keeps it, limits the list to the
+    // entity's current form set and refreshes.
+    void SetEntity(zccEntity* entity);
 
     // ---- per-form counts ----
     void RecordFormError(zccForm* form, uint16_t kind);

@@ -166,6 +166,21 @@ TEST_F(ErrorListTest, FieldErrorTextsAreCutAtTheFirstColon)
     EXPECT_TRUE(text.IsEmpty());
 }
 
+TEST_F(ErrorListTest, SetEntityLimitsTheListToTheEntitysCurrentFormSet)
+{
+    Add(a, 1, "x");
+    mEntity->SetCurrentFormSet(mSet.get());
+    list->SetEntity(mEntity.get());
+    EXPECT_EQ(list->GetCurrentEntity(), mEntity.get());
+    EXPECT_EQ(list->GetCurrentFormSet(), mSet.get());
+    EXPECT_EQ(list->GetFormErrorCount(a), 1);
+    EXPECT_FALSE(list->IsSummaryOutOfDate());
+    mEntity->SetCurrentFormSet(nullptr);
+    list->SetEntity(mEntity.get());
+    EXPECT_EQ(list->GetCurrentFormSet(), nullptr);
+    EXPECT_EQ(list->GetFormErrorCount(a), 0);
+}
+
 TEST_F(ErrorListTest, AlertsAreOnOnlyWhenEnabledAndNotSuspended)
 {
     EXPECT_TRUE(list->AreAlertsOn());
