@@ -319,6 +319,14 @@ void ztfApplication::SetAuxText2(const char* text)
     mAuxText2->Assign(text != nullptr ? text : "");
 }
 
+uint16_t ztfApplication::GetFieldDescriptionID(uint8_t kind, uint8_t subKind, uint32_t valueFlags, uint8_t flags2,
+                                               uint16_t input, uint16_t link, uint32_t unused)
+{
+    if (mFieldDescription == nullptr)
+        return ktfNoDescription;
+    return mFieldDescription->GetDescriptionID(kind, subKind, valueFlags, flags2, input, link, unused);
+}
+
 ztfFieldDescription* ztfApplication::CreateFieldDescription()
 {
     return new ztfFieldDescription;

@@ -97,6 +97,11 @@ public:
     bool AreIdleCalculationsEnabled() const noexcept { return mIdleSuspension == 0; }
 
     ztfFieldDescription* GetFieldDescription() const noexcept { return mFieldDescription; }
+    // The field description's answer; 10568 without one.
+    uint16_t GetFieldDescriptionID(uint8_t kind, uint8_t subKind, uint32_t valueFlags, uint8_t flags2, uint16_t input,
+                                   uint16_t link, uint32_t unused);
+    // The hint an editable field window shows: kind and format, typed input, no link.
+    uint16_t GetInputHintID(uint8_t kind, uint8_t format) { return GetFieldDescriptionID(kind, format, 0, 0, 1, 0, 0); }
     // The current document when it is a tax document; none in this layer yet.
     virtual zafDocument* GetActiveTaxDocument() { return GetCurrentDocument(); }
 

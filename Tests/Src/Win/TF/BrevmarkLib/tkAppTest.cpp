@@ -184,6 +184,8 @@ TEST_F(StartupTest, SuccessRecordsNoAndSuccessfulAndStartsEverything)
     EXPECT_EQ(kernel.GetCalcQueue()->GetInterruptCheck(), &znvUserInputPending);
     EXPECT_NE(kernel.GetStatusBar(), nullptr);
     EXPECT_NE(kernel.GetFieldDescription(), nullptr);
+    EXPECT_EQ(kernel.GetInputHintID(4, 0), 10551);
+    EXPECT_EQ(kernel.GetInputHintID(21, 4), 10568);
     ASSERT_NE(kernel.m_pMainWnd, nullptr);
     EXPECT_TRUE(kernel.m_pMainWnd->IsWindowVisible());
     // No file target exists yet, so the failed addition left the list alone.
