@@ -11,6 +11,7 @@
 #include "Src/Win/Af/AppFrame/afAlert.h"
 #include "Src/Win/Af/AppFrame/afResCtx.h"
 #include "Src/Win/TF/TaxFrame/tfFldDsc.h"
+#include "Src/Win/TF/TaxFrame/tfVerDlg.h"
 #include "Src/Win/TF/TaxFrame/tfWaitBox.h"
 
 // Made by the resource compiler from tfFrame.rc.
@@ -92,6 +93,21 @@ ztfApplication::~ztfApplication()
 BOOL ztfApplication::InitApplication()
 {
     return zafApplication::InitApplication();
+}
+
+BOOL ztfApplication::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
+{
+    if (nID == ktfVersionDetailsCommand && nCode == 0) {
+        if (pHandlerInfo == nullptr)
+            OnVersionDetails();
+        return TRUE;
+    }
+    return zafApplication::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+void ztfApplication::OnVersionDetails()
+{
+    ztfShowVersionDetails();
 }
 
 const char* ztfApplication::GetProfileFile() const

@@ -52,6 +52,9 @@ public:
     BOOL InitApplication() override;
     BOOL InitInstance() override;
     int ExitInstance() override;
+    // Answers the version details command before the frame's routing.
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+    void OnVersionDetails();
 
     // ---- introduced here, in slot order ----
     virtual zafDocument* CreateNewDocument(zpError& rError, const zpString& name, zctFormSet* formSetTemplate) = 0;
