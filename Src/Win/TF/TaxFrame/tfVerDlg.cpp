@@ -68,6 +68,16 @@ void ztfShowVersionDetails()
     zafApplication* app = zafGetApplication();
     zpTArrayList<zpString> names(true);
     zpTArrayList<zpString> values(true);
+    // The lists delete their rows only when asked.
+    struct Rows {
+        zpTArrayList<zpString>& names;
+        zpTArrayList<zpString>& values;
+        ~Rows()
+        {
+            names.DeleteAll();
+            values.DeleteAll();
+        }
+    } rows{names, values};
     zpString folder;
     zafGetInstallDirectory(app != nullptr && app->m_pszProfileName != nullptr ? app->m_pszProfileName : "", folder);
     std::string path = folder.GetText();

@@ -228,3 +228,28 @@ TEST_F(TaxFrameTest, ThePlacementIsSavedWhenTheMainFrameGoes)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TaxFrameTest, MenusRunQueuedCalculationsWhileIdleCalculationsAreOn)
+{
+    ASSERT_TRUE(app->zafApplication::InitInstance());
+    zCalcQueue* queue = app->GetCalcQueue();
+    for (int i = 0; i < 5; ++i)
+        queue->Enqueue(nullptr, nullptr);
+    // Suspended (as before start-up): nothing runs.
+    ASSERT_FALSE(app->AreIdleCalculationsEnabled());
+    Main()->OnEnterIdle(MSGF_MENU, nullptr);
+    EXPECT_EQ(queue->GetQueuedCount(), 5u);
+    app->ResumeIdleCalculations();
+    // A dialog box that is not visible: nothing runs.
+    CWnd hidden;
+    hidden.CreateEx(0, "STATIC", "", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0);
+    Main()->OnEnterIdle(MSGF_DIALOGBOX, &hidden);
+    EXPECT_EQ(queue->GetQueuedCount(), 5u);
+    hidden.DestroyWindow();
+    Main()->OnEnterIdle(MSGF_MENU, nullptr);
+    EXPECT_EQ(queue->GetQueuedCount(), 0u);
+}
+
+} // namespace
