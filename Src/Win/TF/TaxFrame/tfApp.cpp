@@ -97,9 +97,14 @@ BOOL ztfApplication::InitApplication()
 
 BOOL ztfApplication::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
 {
-    if (nID == ktfVersionDetailsCommand && nCode == 0) {
-        if (pHandlerInfo == nullptr)
-            OnVersionDetails();
+    constexpr UINT kAboutCommand = 57664;
+    if ((nID == ktfVersionDetailsCommand || nID == kAboutCommand) && nCode == 0) {
+        if (pHandlerInfo == nullptr) {
+            if (nID == kAboutCommand)
+                ShowAbout();
+            else
+                OnVersionDetails();
+        }
         return TRUE;
     }
     return zafApplication::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);

@@ -55,6 +55,7 @@ public:
     // Answers the version details command before the frame's routing.
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     void OnVersionDetails();
+    void OnVersionInformation() { OnVersionDetails(); }
 
     // ---- introduced here, in slot order ----
     virtual zafDocument* CreateNewDocument(zpError& rError, const zpString& name, zctFormSet* formSetTemplate) = 0;

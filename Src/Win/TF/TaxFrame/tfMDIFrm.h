@@ -73,6 +73,7 @@ public:
     static int32_t GetFormWindowCount() noexcept;
     static uint16_t GetMaximisedMode() noexcept;
     static void SetMaximisedMode(uint16_t mode) noexcept;
+    static void SetOpenMaximized(uint16_t mode) noexcept { SetMaximisedMode(mode); }
 
 protected:
     DECLARE_MESSAGE_MAP()

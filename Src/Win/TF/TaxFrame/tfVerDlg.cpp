@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Platform/Win32/Win32CommCtrl.h"
+#include "Platform/Win32/Win32File.h"
 #include "Src/Win/Af/AppFrame/afApp.h"
 #include "Src/Win/Af/AppFrame/afVersion.h"
 
@@ -84,6 +85,10 @@ void ztfShowVersionDetails()
     if (!path.empty() && path.back() != '\\')
         path += '\\';
     path += kVersionFileName;
+    // The reader takes a missing file for an empty one; without a file there is nothing to show.
+    fvplatform::CrtStatData data;
+    if (fvplatform::CrtStat(path.c_str(), data) != 0)
+        return;
     zpError opened(0);
     {
         zafVersionFile file(opened, path.c_str());

@@ -108,4 +108,22 @@ TEST_F(VersionDetailsTest, AFileWithoutEntriesShowsAnEmptyList)
     EXPECT_TRUE(shown.rows.empty());
 }
 
+TEST_F(VersionDetailsTest, WithoutAVersionFileNoDialogOpens)
+{
+    const Shown shown = RunCommand();
+    EXPECT_EQ(shown.dialogs, 0);
+    EXPECT_EQ(harness->ModalLoopsSeen(), 0);
+}
+
+TEST_F(VersionDetailsTest, TheAboutCommandGoesToTheDerivedApplication)
+{
+    struct AboutApp : tftest::QueueApp {
+        void ShowAbout() override { ++shown; }
+        int shown = 0;
+    } about;
+    EXPECT_TRUE(about.OnCmdMsg(57664, 0, nullptr, nullptr));
+    EXPECT_EQ(about.shown, 1);
+    about.ExitInstance();
+}
+
 } // namespace
