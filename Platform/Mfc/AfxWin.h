@@ -776,6 +776,8 @@ public:
     // 1 shows the wait cursor (counted), -1 takes one back, 0 shows it again
     // while any is counted (after something else changed the cursor).
     virtual void DoWaitCursor(int code);
+    // The once-per-process start-up before InitInstance; nothing to do here.
+    virtual BOOL InitApplication() { return TRUE; }
     int GetWaitCursorCount() const { return m_nWaitCursorCount; }
     // Makes the recent-file list with maxFiles entries (none with 0).
     void LoadStdProfileSettings(UINT maxFiles = 4);
@@ -827,6 +829,8 @@ public:
     LPCSTR m_pszHelpFilePath = nullptr;
     HINSTANCE m_hInstance = nullptr;
     int m_nCmdShow = SW_SHOWNORMAL;
+    // The host's command line; empty unless the host (or a test) sets it.
+    LPCSTR m_lpCmdLine = "";
 
 protected:
     std::vector<CDocTemplate*> m_templates;

@@ -2,6 +2,8 @@
 #include "Platform/Win32/Win32File.h"
 
 #include <algorithm>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -1037,6 +1039,34 @@ int CrtFindClose(intptr_t handle)
     std::lock_guard<std::mutex> lock(FindMutex());
     if (FindHandles().erase(handle) == 0) {
         SetErrorFromErrno(EINVAL);
+        return -1;
+    }
+    return 0;
+}
+
+} // namespace fvplatform
+
+namespace fvplatform {
+
+int CrtSetModifiedTime(const char* path, int64_t modified)
+{
+    if (path == nullptr) {
+        SetErrorFromErrno(EINVAL);
+        return -1;
+    }
+    const std::string host = ToHostPath(path);
+    struct timespec times[2];
+    times[0].tv_sec = 0;
+    times[0].tv_nsec = UTIME_OMIT;  // the access time stays
+    if (modified < 0) {
+        times[1].tv_sec = 0;
+        times[1].tv_nsec = UTIME_NOW;
+    } else {
+        times[1].tv_sec = static_cast<time_t>(modified);
+        times[1].tv_nsec = 0;
+    }
+    if (::utimensat(AT_FDCWD, host.c_str(), times, 0) != 0) {
+        SetErrorFromErrno(errno);
         return -1;
     }
     return 0;

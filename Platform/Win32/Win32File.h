@@ -115,6 +115,9 @@ struct CrtStatData {
 inline constexpr uint32_t kStatDirectory = 0x4000;
 inline constexpr uint32_t kStatRegular = 0x8000;
 int CrtStat(const char* path, CrtStatData& out);
+// Sets a file's modification time (seconds since 1970 UTC; negative: now)
+// without opening it; 0 on success, -1 with errno set (a missing file: ENOENT).
+int CrtSetModifiedTime(const char* path, int64_t modified);
 // _access: mode 0 exists, 2 write, 4 read, 6 both; 0 when allowed.
 int CrtAccess(const char* path, int mode);
 int CrtRemove(const char* path);

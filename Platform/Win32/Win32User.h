@@ -1153,6 +1153,9 @@ WindowCreationHook SetWindowCreationHook(WindowCreationHook hook);
 // itself; the next GetMessage or PeekMessage sees the timers that fell due.
 DWORD VirtualClockNow();
 void AdvanceVirtualClock(DWORD milliseconds);
+// The primary screen's work area (SPI_GETWORKAREA); null goes back to
+// 0, 0, 1024, 768. Returns the previous one.
+RECT SetWorkArea(const RECT* area);
 // Time of the next timer that falls due, if any.
 bool NextTimerDue(DWORD& when);
 

@@ -635,13 +635,34 @@ int GetSystemMetrics(int index)
     }
 }
 
+namespace {
+
+RECT& WorkArea()
+{
+    static RECT area{0, 0, 1024, 768};
+    return area;
+}
+
+} // namespace
+
+namespace fvplatform {
+
+RECT SetWorkArea(const RECT* area)
+{
+    const RECT previous = WorkArea();
+    WorkArea() = area != nullptr ? *area : RECT{0, 0, 1024, 768};
+    return previous;
+}
+
+} // namespace fvplatform
+
 BOOL SystemParametersInfoA(UINT action, UINT, LPVOID data, UINT)
 {
     switch (action) {
     case SPI_GETWORKAREA:
         if (!data)
             return FALSE;
-        *static_cast<RECT*>(data) = RECT{0, 0, 1024, 768};
+        *static_cast<RECT*>(data) = WorkArea();
         return TRUE;
     case SPI_GETWHEELSCROLLLINES:
         if (!data)

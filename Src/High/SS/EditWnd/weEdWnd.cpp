@@ -333,7 +333,7 @@ void zweEditableWndBase::ShowTypeHint()
     zedEditControl* control = GetEditControl();
     if (control == nullptr)
         return;
-    ShowTip(ztfApplication::GetInputHintID(control->GetType(), control->GetFormat()));
+    ShowTip(zweFieldServices::GetInputHintID(control->GetType(), control->GetFormat()));
     ::MessageBeep(kErrorBeep);
 }
 
@@ -510,7 +510,7 @@ void zweEditableWnd::OnSetFocus(CWnd*)
     control->GetFieldPosition(field, row);
     zpError error(0);
     zpString errors;
-    ztfApplication::GetErrorList()->GetFieldErrors(error, control->GetForm(), field, row, errors);
+    zweFieldServices::GetErrorList()->GetFieldErrors(error, control->GetForm(), field, row, errors);
     if (error.IsOK() && !errors.IsEmpty())
         ShowTip(errors);
 }

@@ -4,6 +4,9 @@
 
 #include "Platform/Mfc/AfxWin.h"
 #include "Src/High/CC/CoreIO/ccValue.h"
+#include "Src/Win/Af/AppFrame/afApp.h"
+#include "Src/Win/TF/TaxFrame/tfApp.h"
+#include "Src/Win/TF/TaxFrame/tfErrLst.h"
 
 // Made by the resource compiler from weWnd.rc.
 void zweRegisterWindowResources();
@@ -37,38 +40,46 @@ zpError zedFormatFieldValue(const zccValue& value, uint8_t format, zpString& tex
     return error;
 }
 
-void ztfErrorList::GetFieldErrors(zpError& rError, zccForm*, uint16_t, uint16_t, zpString& text)
+void zweFieldErrorList::GetFieldErrors(zpError& rError, zccForm* form, uint16_t field, uint16_t row, zpString& text)
 {
     if (rError.IsError())
         return;
     text.Clear();
+    // The running tax-form application's error list, when there is one.
+    auto* app = dynamic_cast<ztfApplication*>(zafGetApplication());
+    if (ztfErrorList* list = app != nullptr ? app->GetErrorList() : nullptr)
+        rError = list->GetFieldErrors(text, form, field, row);
 }
 
 namespace {
 
-ztfApplication::InputHintProvider gInputHints = nullptr;
-ztfErrorList gEmptyErrorList;
-ztfErrorList* gErrorList = nullptr;
+zweFieldServices::InputHintProvider gInputHints = nullptr;
+zweFieldErrorList gEmptyErrorList;
+zweFieldErrorList* gErrorList = nullptr;
 
 } // namespace
 
-uint16_t ztfApplication::GetInputHintID(uint8_t kind, uint8_t format)
+uint16_t zweFieldServices::GetInputHintID(uint8_t kind, uint8_t format)
 {
-    return gInputHints ? gInputHints(kind, format) : ktfDefaultInputHint;
+    if (gInputHints)
+        return gInputHints(kind, format);
+    if (auto* app = dynamic_cast<ztfApplication*>(zafGetApplication()))
+        return app->GetInputHintID(kind, format);
+    return ktfDefaultInputHint;
 }
 
-ztfApplication::InputHintProvider ztfApplication::SetInputHintProvider(InputHintProvider provider)
+zweFieldServices::InputHintProvider zweFieldServices::SetInputHintProvider(InputHintProvider provider)
 {
     InputHintProvider previous = gInputHints;
     gInputHints = provider;
     return previous;
 }
 
-ztfErrorList* ztfApplication::GetErrorList() { return gErrorList ? gErrorList : &gEmptyErrorList; }
+zweFieldErrorList* zweFieldServices::GetErrorList() { return gErrorList ? gErrorList : &gEmptyErrorList; }
 
-ztfErrorList* ztfApplication::SetErrorList(ztfErrorList* list)
+zweFieldErrorList* zweFieldServices::SetErrorList(zweFieldErrorList* list)
 {
-    ztfErrorList* previous = gErrorList;
+    zweFieldErrorList* previous = gErrorList;
     gErrorList = list;
     return previous;
 }

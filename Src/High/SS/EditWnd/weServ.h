@@ -23,17 +23,19 @@ zpError zedFormatFieldValue(const zccValue& value, uint8_t format, zpString& tex
 // 0 turns off every field tip of the field windows and editors.
 extern uint16_t gShowFieldTips;
 
-// The calculation errors recorded for fields.
-class ztfErrorList {
+// The calculation errors recorded for fields: by default those of the running
+// tax-form application's error list.
+class zweFieldErrorList {
 public:
-    virtual ~ztfErrorList() = default;
+    virtual ~zweFieldErrorList() = default;
     // The errors of the field (form, field index, row) as one text; an empty
     // text means there is nothing to show. Failures go to rError.
     virtual void GetFieldErrors(zpError& rError, zccForm* form, uint16_t field, uint16_t row, zpString& text);
 };
 
-// The tax-form application's answers to the field windows.
-class ztfApplication {
+// The tax-form application's answers to the field windows (its own when one
+// runs, unless a provider is installed).
+class zweFieldServices {
 public:
     // The string id of the input hint for a display kind and value format.
     using InputHintProvider = uint16_t (*)(uint8_t kind, uint8_t format);
@@ -42,9 +44,9 @@ public:
     static InputHintProvider SetInputHintProvider(InputHintProvider provider);
 
     // The application's error list (one that records nothing when none is set).
-    static ztfErrorList* GetErrorList();
+    static zweFieldErrorList* GetErrorList();
     // Not owned; null puts back the empty list. Answers the previous one.
-    static ztfErrorList* SetErrorList(ztfErrorList* list);
+    static zweFieldErrorList* SetErrorList(zweFieldErrorList* list);
 };
 
 // The input hint shown when the application has no provider.

@@ -1,13 +1,16 @@
 // zCalcQueue: the queue of form sets waiting to be calculated, as the form engine drives it.
 //
 // The engine creates one queue over its entity list and error list and tells
-// it which form set is current. Until the calculation code exists nothing is
-// ever queued: the queue keeps its settings and its current and calculating
-// form sets, tells the calculating-form-set callback, and every run succeeds
-// with nothing to do.
+// it which form set is current. The queue keeps its entries (a form set and
+// the form to calculate) in order; a run takes entries off the front, asks
+// the interrupt check between entries, and hands each to the calculator,
+// which the calculation code installs (and tests script). Without a
+// calculator an entry is simply taken off.
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <functional>
 
 #include "Src/Low/P/Primary/pBase.h"
 #include "Src/Low/P/Primary/pError.h"
@@ -15,6 +18,7 @@
 
 class zccEntity;
 class zccEntityList;
+class zccForm;
 class zccFormSet;
 class zCalcErrorList;
 
@@ -64,12 +68,38 @@ public:
     const zCalcPosition& GetCalcPosition(uint16_t which) const noexcept { return mPositions[which != 0 ? 1 : 0]; }
     void SetCalcPosition(uint16_t which, const zCalcPosition& position) { mPositions[which != 0 ? 1 : 0] = position; }
 
+    // One queued calculation.
+    struct Entry {
+        zccFormSet* formSet = nullptr;
+        zccForm* form = nullptr;
+    };
+    // Calculates one entry; may queue further entries. Its error ends the run.
+    using Calculator = std::function<void(zpError& rError, const Entry& entry)>;
+    // Asked between entries; true stops the run with the rest still queued.
+    using InterruptCheck = bool (*)();
+
+    void Enqueue(zccFormSet* formSet, zccForm* form);
     void EnqueueCurrentFormSet(zpError& rError);
     // Runs everything queued; result gives back the count run.
     void CalculateAll(zpError& rError, uint16_t flags, uint16_t options, uint32_t& result);
-    uint32_t GetQueuedCount() const noexcept { return 0; }
+    // Runs at most maximum entries (0: all) and gives back the form of the
+    // last one run (null when none ran).
+    void CalculateAll(zpError& rError, zccForm*& form, uint16_t options, uint32_t maximum);
+    // Queues and runs an entry for every form of the form set.
+    void CalculateFormSet(zpError& rError, zccFormSet* formSet);
+    // Entries of one form set, or of all plus the pending external ones for null.
+    uint32_t GetQueuedCount(const zccFormSet* formSet = nullptr) const noexcept;
     bool HasPendingCalcs(const zccFormSet* formSet) const noexcept;
     void QueuePendingEntries(zpError& rError);
+    // Entries an external engine has announced but not handed over yet.
+    void SetPendingExternalCount(uint32_t count) noexcept { mPendingExternal = count; }
+    void ClearQueue() noexcept { mEntries.clear(); }
+
+    // Not owned; each returns the previous one.
+    Calculator SetCalculator(Calculator calculator);
+    InterruptCheck SetInterruptCheck(InterruptCheck check) noexcept;
+    InterruptCheck GetInterruptCheck() const noexcept { return mInterruptCheck; }
+    InterruptCheck SetInterruptPoll(InterruptCheck check) noexcept { return SetInterruptCheck(check); }
 
 private:
     zccEntityList* mEntityList;
@@ -80,4 +110,8 @@ private:
     zCalcQCalculatingFormSetCallback* mCallback = nullptr;
     uint32_t mExternalEngine = 0;
     zCalcPosition mPositions[2];
+    std::deque<Entry> mEntries;
+    uint32_t mPendingExternal = 0;
+    Calculator mCalculator;
+    InterruptCheck mInterruptCheck = nullptr;
 };

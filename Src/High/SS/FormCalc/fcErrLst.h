@@ -1,29 +1,94 @@
 // zCalcErrorList: the calculation errors of the open form sets, as the form engine hands it round.
 //
 // The engine installs it as the entity list's value handler and tells it
-// which form set and entity are current. The lists of errors themselves come
-// with the calculation code; until then attaching one to a form set does
-// nothing and succeeds.
+// which form set and entity are current. The list keeps one record per error
+// (form, field, array index, kind, text, calculation source) in the order of
+// a key taken from each form's template, so that errors read in form order;
+// when a current form set is set, the counts and the index operations see
+// only that form set's errors, through an index list rebuilt when marked.
+// Calculation itself adds the errors; the tax frame derives its own list to
+// hear about additions and removals.
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "Src/Low/P/Primary/pBase.h"
 #include "Src/Low/P/Primary/pError.h"
+#include "Src/Low/P/Primary/pString.h"
 
 class zccEntity;
+class zccForm;
 class zccFormSet;
+
+// One recorded error.
+struct zCalcCompError {
+    zccForm* form = nullptr;
+    uint16_t field = 0;
+    uint16_t index = 0;
+    uint16_t kind = 0;
+    zpString text;
+    uint16_t source = 0;
+    uint16_t orderKey = 0;
+};
+
+// What GetErrorInfo copies out of a record.
+struct zCalcErrorInfo {
+    zccForm* form = nullptr;
+    uint16_t field = 0;
+    uint16_t index = 0;
+    zpString text;
+    uint16_t kind = 0;
+    uint16_t source = 0;
+    // Further places the error concerns: (field address, text).
+    std::vector<std::pair<zpString, zpString>> details;
+};
 
 class zCalcErrorList : public zpBase {
 public:
+    // An index past the errors seen.
+    static constexpr Error_t_t kErrNoSuchError = 1002;
+
     zCalcErrorList(uint16_t mode, uint16_t first, uint16_t second);
     ~zCalcErrorList() override;
     zCalcErrorList(const zCalcErrorList&) = delete;
     zCalcErrorList& operator=(const zCalcErrorList&) = delete;
 
+    // ---- virtual operations, in slot order ----
+    // Errors of the current form set, or of all when none is set.
+    virtual uint16_t GetCount();
+    // Errors of one kind among those GetCount sees.
+    virtual uint16_t CountOfKind(uint16_t kind);
+    // Option 1 is the record's own text (what the summary and the field
+    // editors show); any other option puts the form's id and ": " in front.
+    virtual zpError GetErrorText(zpError& rResult, zpString& text, uint16_t index, uint16_t option);
+    virtual void RemoveFieldErrors(zccForm* form, uint16_t field, uint16_t index);
+    // Records an error and tells OnErrorAdded, whose answer is the result.
+    virtual zpError AddError(zpError& rResult, zccForm* form, uint16_t field, uint16_t index, uint16_t kind,
+                             const zpString& text, uint16_t source);
+    // Null for none; returns the previous one and marks the index list.
+    virtual zccFormSet* SetFormSet(zccFormSet* formSet);
+    virtual void RemoveSourceErrors(zccForm* form, uint16_t source);
+    virtual void RemoveFormErrors(zccForm* form);
+    // Sorts the errors by key (stable) and marks the index list.
+    virtual void Refresh();
+    virtual void RemoveAllErrors();
+    // Called after an error was added; the base answers success.
+    virtual zpError OnErrorAdded(zpError& rResult, const zpString& text, zccForm* form, uint16_t kind);
+    virtual zpError GetErrorInfo(zpError& rResult, uint16_t index, zCalcErrorInfo& info);
+    virtual bool HasFieldError(zccForm* form, uint16_t field, uint16_t index);
+
+    // ---- records ----
+    // Every record, of every form set, in stored order.
+    const std::vector<zCalcCompError>& GetRecords() const noexcept { return mErrors; }
+    // The key errors of a form sort by: string 9 of its template's string table as a number.
+    static uint16_t OrderKeyOf(zccForm* form);
+
+    // ---- what the engine sets ----
     // Gives the form set its persistent error list when it has none.
     void AttachErrorList(zpError& rError, zccFormSet* formSet);
-    // Null for none; returns the previous one.
     zccFormSet* SetCurrentFormSet(zccFormSet* formSet) noexcept;
     zccFormSet* GetCurrentFormSet() const noexcept { return mCurrentFormSet; }
     zccEntity* SetCurrentEntity(zccEntity* entity) noexcept;
@@ -35,11 +100,23 @@ public:
 
     uint16_t GetMode() const noexcept { return mMode; }
 
+protected:
+    // The stored position of the index-th error seen; -1 when out of range.
+    int32_t Position(uint16_t index);
+    void MarkIndex() noexcept { mIndexStale = true; }
+
 private:
+    template <class Match>
+    void RemoveWhere(Match match);
+    void RebuildIndex();
+
     uint16_t mMode;
     uint16_t mFirst;
     uint16_t mSecond;
     zccFormSet* mCurrentFormSet = nullptr;
     zccEntity* mCurrentEntity = nullptr;
     const char* mNotFinalText = nullptr;
+    std::vector<zCalcCompError> mErrors;
+    std::vector<uint32_t> mIndex;  // positions in mErrors of the current form set's errors
+    bool mIndexStale = true;
 };

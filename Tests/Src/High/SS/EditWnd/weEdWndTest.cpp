@@ -26,7 +26,7 @@ constexpr const char* kIncomplete = "Value entered is incomplete.";
 TEST_F(FieldWindowTest, ARefusedCharacterBeepsAndShowsTheInputHintOfTheKindAndFormat)
 {
     control.SetKind(zccValue::kMoney, 3);
-    ztfApplication::SetInputHintProvider(IncompleteHint);
+    zweFieldServices::SetInputHintProvider(IncompleteHint);
     Load("12", 2, 2);
     control.script.push_back(Refuse());
     harness->Type("a");
@@ -42,7 +42,7 @@ TEST_F(FieldWindowTest, ARefusedCharacterBeepsAndShowsTheInputHintOfTheKindAndFo
 
 TEST_F(FieldWindowTest, ARefusalThatStillChangesTheTextIsAppliedAndSignalled)
 {
-    ztfApplication::SetInputHintProvider(IncompleteHint);
+    zweFieldServices::SetInputHintProvider(IncompleteHint);
     Load("abc", 3, 3);
     control.script.push_back(Apply(1, 3, "Z", -1, true));
     Char('q');
@@ -129,7 +129,7 @@ TEST_F(FieldWindowTest, BackspaceAndDeleteGoToTheControlWithTheirDirections)
 
 TEST_F(FieldWindowTest, ARefusedDeleteBeepsAndLeavesTheCaret)
 {
-    ztfApplication::SetInputHintProvider(IncompleteHint);
+    zweFieldServices::SetInputHintProvider(IncompleteHint);
     Load("abc", 3, 3);
     control.script.push_back(Refuse());
     harness->PressKey(VK_DELETE);
@@ -480,7 +480,7 @@ TEST_F(FieldWindowTest, AValidationMessageReleasesTheCaptureAndSelectsTheWholeTe
 
 TEST_F(FieldWindowTest, FocusShowsTheFieldsCalculationErrorsWhenTheValueIsMarked)
 {
-    struct Errors : ztfErrorList {
+    struct Errors : zweFieldErrorList {
         void GetFieldErrors(zpError&, zccForm*, uint16_t field, uint16_t, zpString& text) override
         {
             ++asked;
@@ -489,7 +489,7 @@ TEST_F(FieldWindowTest, FocusShowsTheFieldsCalculationErrorsWhenTheValueIsMarked
         }
         int asked = 0;
     } errors;
-    ztfApplication::SetErrorList(&errors);
+    zweFieldServices::SetErrorList(&errors);
     ::SetFocus(main->m_hWnd);
     control.GetValueAttributes().Set(zccValue::kText, 0, 0x80); // the calculation's error mark
     window->SetFocus();

@@ -214,14 +214,14 @@ protected:
         ::SetActiveWindow(dialog->m_hWnd);
         window->SetFocus();
         fvplatform::ClearBeeps();
-        ztfApplication::SetInputHintProvider(nullptr);
-        ztfApplication::SetErrorList(nullptr);
+        zweFieldServices::SetInputHintProvider(nullptr);
+        zweFieldServices::SetErrorList(nullptr);
         gShowFieldTips = 1;
     }
     void TearDown() override
     {
-        ztfApplication::SetInputHintProvider(nullptr);
-        ztfApplication::SetErrorList(nullptr);
+        zweFieldServices::SetInputHintProvider(nullptr);
+        zweFieldServices::SetErrorList(nullptr);
         gShowFieldTips = 1;
         if (window && window->m_hWnd)
             window->DestroyWindow();
