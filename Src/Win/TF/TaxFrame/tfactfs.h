@@ -58,7 +58,7 @@ private:
 // Links the record's class into the persistent-class registry (again is harmless).
 void ztfRegisterActiveFormSetClass();
 
-class ztfRemoveForm : public zccEventTargetBase {
+class ztfRemoveForm final : public zccEventTargetBase {
 public:
     explicit ztfRemoveForm(zccEntity* entity);
     ~ztfRemoveForm();

@@ -1,0 +1,285 @@
+#include "Src/Win/TF/TaxFrame/tfDoc.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Src/High/CC/CoreIO/ccFSInfo.h"
+#include "Src/High/CC/CoreIO/ccLoadCx.h"
+#include "Src/Low/P/OSFS/osFStream.h"
+#include "Src/Low/P/OSFS/osMStream.h"
+#include "Src/Low/P/OSFS/zosExpandableBuffer.h"
+#include "Src/Win/TF/TaxFrame/tfAppSvc.h"
+#include "Src/Win/TF/TaxFrame/tfFileIO.h"
+#include "Src/Win/TF/TaxFrame/tfactfs.h"
+#include "Tests/Src/High/CC/CoreCopy/ccWorldFixture.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+class TestFileIO : public ztfFileIO {
+public:
+    TestFileIO() : ztfFileIO(10500, 10501, 10502, 10503, 0, 10504, 1) {}
+    zafDocument* OpenDocumentFile(zpError&, const char*) override { return nullptr; }
+    zafDocument* CreateDocument(zpError&, const char*, uint32_t) override { return nullptr; }
+    uint32_t CreateDocumentVariant() override { return 0; }
+    zafDocument* GetCurrentDocument(zpError&) override { return nullptr; }
+};
+
+// A document whose load alert is recorded instead of shown.
+class TestDocument : public ztfDocument {
+public:
+    void ShowLoadAlert(const zpString& text) override { alerts.emplace_back(text.GetText(), text.GetLength()); }
+    std::vector<std::string> alerts;
+};
+
+std::string IdOf(const zccFormSetBase* formSet)
+{
+    return formSet ? std::string(formSet->GetFormSetID().GetText()) : std::string("(none)");
+}
+
+class DocumentWorld : public fvtest::EntityFixture {
+protected:
+    void SetUp() override
+    {
+        fvtest::EntityFixture::SetUp();
+        ztfRegisterActiveFormSetClass();
+        zpError registered(0);
+        zccValue::RegisterDefaultTable(registered);
+        zccValueFormSet::InstallAsFormSetClass();
+        for (const char* id : {"EMP", "STA", "GON"})
+            Write(std::string(id) + ".tpl", fvtest::Template(fvtest::HeaderHome(1, id, 1) +
+                                                              fvtest::FormHome(2, "W3", id, 1, 1)));
+        zpError err(0);
+        OpenEntity(err);
+        ASSERT_EQ(err.GetCode(), 0) << fvtest::ErrorText(err);
+        ztfApplicationServices::SetEntityList(mEntities.get());
+    }
+    void TearDown() override
+    {
+        ztfApplicationServices::SetEntityList(nullptr);
+        fvtest::EntityFixture::TearDown();
+    }
+
+    // The employer with the given form sets, the one named active, as the entity store writes it.
+    Bytes Employer(const std::vector<const char*>& sets, const char* active)
+    {
+        zpError err(0);
+        for (const char* id : sets) {
+            zpString name;
+            name.Assign(id);
+            auto* formSet = new zccValueFormSet(err, mEntity.get(), name, std::string());
+            if (std::string(id) == active)
+                ztfActiveFormSet::Record(mEntity.get(), formSet);
+        }
+        zosOMStream out(err, 4096, zosStream::kBinary | zosStream::kOutput);
+        mEntity->Store(err, out, nullptr, 1, 0, nullptr, nullptr, 0);
+        EXPECT_EQ(err.GetCode(), 0) << fvtest::ErrorText(err);
+        out.Flush();
+        const zosExpandableBuffer* buffer = out.GetTarget();
+        return Bytes(buffer->GetData(), buffer->GetData() + buffer->GetLength());
+    }
+    // Opens the templates again without the named one.
+    void Uninstall(const char* id)
+    {
+        CloseEntity();
+        std::filesystem::remove(mFolder + "/" + id + ".tpl");
+        zpError err(0);
+        OpenEntity(err);
+        ASSERT_EQ(err.GetCode(), 0) << fvtest::ErrorText(err);
+        ztfApplicationServices::SetEntityList(mEntities.get());
+    }
+    std::unique_ptr<TestDocument> Open(Bytes& bytes, zpError& err)
+    {
+        auto document = std::make_unique<TestDocument>();
+        document->SetFileIO(&mFileIO);
+        zosIMStream in(bytes.data(), static_cast<uint32_t>(bytes.size()), zosStream::kBinary | zosStream::kInput);
+        document->OpenFromStream(err, &in, "");
+        return document;
+    }
+
+    TestFileIO mFileIO;
+};
+
+TEST_F(DocumentWorld, OpensFromAFileAndFromAMemoryImageOfTheSameBytes)
+{
+    Bytes bytes = Employer({"EMP", "STA"}, "STA");
+    const std::string path = mFolder + "/employer.dat";
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
+    CloseEntity();
+    zpError err(0);
+    OpenEntity(err);
+    ztfApplicationServices::SetEntityList(mEntities.get());
+
+    for (int fromFile = 0; fromFile < 2; ++fromFile) {
+        auto document = std::make_unique<TestDocument>();
+        document->SetFileIO(&mFileIO);
+        zpError result(0);
+        std::unique_ptr<zosStream> stream;
+        if (fromFile != 0) {
+            stream = std::make_unique<zosIFStream>(err, fvtest::FrameworkPath(path).c_str(),
+                                                   zosStream::kBinary | zosStream::kInput, 0);
+            ASSERT_EQ(err.GetCode(), 0) << fvtest::ErrorText(err);
+        } else
+            stream = std::make_unique<zosIMStream>(bytes.data(), static_cast<uint32_t>(bytes.size()),
+                                                   zosStream::kBinary | zosStream::kInput);
+        document->OpenFromStream(result, stream.get(), path.c_str());
+        ASSERT_EQ(result.GetCode(), 0) << fromFile << fvtest::ErrorText(result);
+        EXPECT_EQ(IdOf(document->GetActiveFormSet()), "STA") << fromFile;
+        EXPECT_NE(document->GetEntity()->FindFormSetByID(zpString("EMP")), nullptr) << fromFile;
+        EXPECT_TRUE(document->alerts.empty());
+    }
+}
+
+TEST_F(DocumentWorld, AFormSetWhoseTemplateIsGoneStaysUnloadedWithoutAnAlert)
+{
+    Bytes bytes = Employer({"EMP", "GON"}, "GON");
+    Uninstall("GON");
+    zpError err(0);
+    auto document = Open(bytes, err);
+    ASSERT_EQ(err.GetCode(), 0) << fvtest::ErrorText(err);
+    // The recorded set is not installed: the first installed one is active.
+    EXPECT_EQ(IdOf(document->GetActiveFormSet()), "EMP");
+    EXPECT_EQ(document->GetEntity()->FindFormSetByID(zpString("GON")), nullptr);
+    EXPECT_TRUE(document->alerts.empty());
+}
+
+TEST_F(DocumentWorld, ADamagedImageGivesTheLoaderCodeAndKeepsNothingAttached)
+{
+    Bytes bytes = Employer({"EMP"}, "EMP");
+    for (size_t keep : {size_t(0), size_t(3), bytes.size() / 2}) {
+        Bytes cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(keep));
+        cut.push_back(0xEE);
+        zpError err(0);
+        auto document = Open(cut, err);
+        EXPECT_NE(err.GetCode(), 0) << keep;
+        EXPECT_EQ(document->GetEntity(), nullptr) << keep;
+        EXPECT_EQ(document->GetActiveFormSet(), nullptr) << keep;
+    }
+}
+
+TEST_F(DocumentWorld, AFatalLoadProblemShowsOneAlert)
+{
+    TestDocument document;
+    zpArrayList problems(true);
+    zpError made(0);
+    problems.Add(new zccLoadError(made, zpError(512), 2, zpString("EMP"), "W3      ", "bad record", 0));
+    problems.Add(new zccLoadError(made, zpError(0), 0, zpString("EMP"), "W3      ", "quiet", 0));
+    problems.Add(new zccLoadError(made, zpError(575), 3, zpString("STA"), "W3      ", "bad block", 0));
+    zpError result(0);
+    EXPECT_EQ(document.ReportLoadProblems(result, zpError(0), &problems, 1).GetCode(), 0);
+    ASSERT_EQ(document.alerts.size(), 1u);
+    const std::string& text = document.alerts[0];
+    EXPECT_EQ(text.rfind("Some information that you entered", 0), 0u);
+    EXPECT_NE(text.find("Fatal Error Loading Data File; Load Error 512 in EMP; bad record\n"), std::string::npos);
+    EXPECT_NE(text.find("Fatal Error Loading Data File; Load Error 575 in STA; bad block\n"), std::string::npos);
+    EXPECT_EQ(text.find("quiet"), std::string::npos);
+
+    // Not shown when told so, and the load error is answered as given.
+    EXPECT_EQ(document.ReportLoadProblems(result, zpError(540), &problems, 0).GetCode(), 540);
+    EXPECT_EQ(document.alerts.size(), 1u);
+    problems.DeleteAll();
+}
+
+TEST_F(DocumentWorld, ChoosingTheFormSetToActivate)
+{
+    const struct {
+        std::vector<const char*> stored;
+        const char* recorded;
+        const char* uninstalled;
+        const char* chosen;
+    } cases[] = {
+        {{"EMP", "STA"}, "STA", nullptr, "STA"},  // recorded and installed
+        {{"GON", "STA", "EMP"}, "GON", "GON", "STA"},  // recorded but gone: the first installed
+        {{"GON"}, "GON", "GON", "GON"},  // nothing installed: the first entry
+        {{"EMP", "STA"}, "", nullptr, "EMP"},  // an empty record
+    };
+    for (const auto& c : cases) {
+        if (c.uninstalled != nullptr)
+            Uninstall(c.uninstalled);
+        zccFormSetInfoList list;
+        zpError err(0);
+        for (const char* id : c.stored)
+            list.Add(err, new zccFormSetInfo(0, zpString(id)));
+        ztfActiveFormSet* record = ztfActiveFormSet::FindOrCreate(mEntity.get());
+        ASSERT_NE(record, nullptr);
+        std::string stored("\x00\x01\x00\x00\x00", 5);
+        stored += static_cast<char>(std::string(c.recorded).size());
+        stored += c.recorded;
+        Bytes bytes(stored.begin(), stored.end());
+        zosIMStream in(bytes.data(), static_cast<uint32_t>(bytes.size()), zosStream::kBinary | zosStream::kInput);
+        uint16_t keep = 0;
+        ASSERT_EQ(record->Load(in, keep).GetCode(), 0);
+        zccFormSetInfo* chosen = mFileIO.ChooseActiveFormSet(mEntity.get(), list);
+        ASSERT_NE(chosen, nullptr) << c.chosen;
+        EXPECT_EQ(std::string(chosen->GetName().GetText()), c.chosen);
+        if (c.uninstalled != nullptr) {
+            Write(std::string(c.uninstalled) + ".tpl",
+                  fvtest::Template(fvtest::HeaderHome(1, c.uninstalled, 1) +
+                                   fvtest::FormHome(2, "W3", c.uninstalled, 1, 1)));
+            Uninstall("none");
+        }
+    }
+    zccFormSetInfoList empty;
+    EXPECT_EQ(mFileIO.ChooseActiveFormSet(mEntity.get(), empty), nullptr);
+}
+
+TEST_F(DocumentWorld, ActivatingAFormSetTheEntityDoesNotHoldIs25157)
+{
+    Bytes bytes = Employer({"EMP", "STA"}, "EMP");
+    zpError err(0);
+    auto document = Open(bytes, err);
+    ASSERT_EQ(err.GetCode(), 0) << fvtest::ErrorText(err);
+    zccFormSetBase* foreign = mEntity->FindFormSetByID(zpString("STA"));
+    ASSERT_NE(foreign, nullptr);
+    zpError result(0);
+    EXPECT_EQ(document->ActivateFormSet(result, foreign, 1).GetCode(), ktfErrFormSetNotInEntity);
+    EXPECT_EQ(IdOf(document->GetActiveFormSet()), "EMP");
+
+    zccFormSetBase* own = document->GetEntity()->FindFormSetByID(zpString("STA"));
+    ASSERT_NE(own, nullptr);
+    result = 0;
+    EXPECT_EQ(document->ActivateFormSet(result, own, 1).GetCode(), 0);
+    EXPECT_EQ(document->GetActiveFormSet(), own);
+    zpString recorded;
+    ztfActiveFormSet::GetRecordedId(document->GetEntity(), recorded);
+    EXPECT_TRUE(recorded == "STA");
+    EXPECT_EQ(document->ActivateFormSet(result, own, 0).GetCode(), 0);
+    EXPECT_EQ(document->GetActiveFormSet(), nullptr);
+}
+
+TEST_F(DocumentWorld, AStoreKeepsTheFormSetsThatWereNeverLoaded)
+{
+    Bytes bytes = Employer({"EMP", "GON"}, "EMP");
+    Uninstall("GON");
+    zpError err(0);
+    auto document = Open(bytes, err);
+    ASSERT_EQ(err.GetCode(), 0) << fvtest::ErrorText(err);
+    ASSERT_EQ(document->GetEntity()->FindFormSetByID(zpString("GON")), nullptr);
+    // The caller's image is gone; the document reads from its own.
+    std::fill(bytes.begin(), bytes.end(), 0);
+
+    zosOMStream out(err, 4096, zosStream::kBinary | zosStream::kOutput);
+    ASSERT_EQ(document->Store(err, out).GetCode(), 0) << fvtest::ErrorText(err);
+    out.Flush();
+    const zosExpandableBuffer* buffer = out.GetTarget();
+    Bytes stored(buffer->GetData(), buffer->GetData() + buffer->GetLength());
+
+    auto again = Open(stored, err);
+    ASSERT_EQ(err.GetCode(), 0) << fvtest::ErrorText(err);
+    zccFormSetInfoList list;
+    again->GetEntity()->ReadFormSetInfoList(err, list);
+    ASSERT_EQ(err.GetCode(), 0) << fvtest::ErrorText(err);
+    EXPECT_NE(list.FindByName(zpString("GON")), nullptr);
+    EXPECT_EQ(IdOf(again->GetActiveFormSet()), "EMP");
+}
+
+}  // namespace
