@@ -282,4 +282,74 @@ TEST_F(DocumentWorld, AStoreKeepsTheFormSetsThatWereNeverLoaded)
     EXPECT_EQ(IdOf(again->GetActiveFormSet()), "EMP");
 }
 
+class SavingWorld : public DocumentWorld {
+protected:
+    void SetUp() override
+    {
+        DocumentWorld::SetUp();
+        ztfFileIO::SetProfileFile(fvtest::FrameworkPath(mFolder + "/fv.ini").c_str());
+        Bytes bytes = Employer({"EMP", "STA"}, "STA");
+        std::ofstream(mFolder + "/emp.dat", std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        mPath = fvtest::FrameworkPath(mFolder + "/emp.dat");
+        zpError err(0);
+        zosIFStream in(err, mPath.c_str(), zosStream::kBinary | zosStream::kInput, 0);
+        mDocument = std::make_unique<TestDocument>();
+        mDocument->SetFileIO(&mFileIO);
+        mDocument->OpenFromStream(err, &in, mPath.c_str());
+        ASSERT_EQ(err.GetCode(), 0) << fvtest::ErrorText(err);
+    }
+    void TearDown() override
+    {
+        zafFileIO::SetRenameFault(nullptr);
+        ztfFileIO::SetProfileFile(nullptr);
+        std::filesystem::permissions(mFolder + "/emp.dat", std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add);
+        mDocument.reset();
+        DocumentWorld::TearDown();
+    }
+    static std::string Key(const char* key) { return ztfFileIO::ReadProfileKey(key).GetText(); }
+
+    std::string mPath;
+    std::unique_ptr<TestDocument> mDocument;
+};
+
+TEST_F(SavingWorld, SafeSaveNamesTheTemporaryWhileItReplacesTheFile)
+{
+    std::string during;
+    std::string duringName;
+    zafFileIO::SetRenameFault([&](const char*, const char*) {
+        during = Key("TempFile");
+        duringName = Key("TempName");
+        return false;
+    });
+    zpError err(0);
+    EXPECT_TRUE(mFileIO.SaveDocument(err, mDocument.get())) << fvtest::ErrorText(err);
+    EXPECT_EQ(during, fvtest::FrameworkPath(mFolder + "/~emp.dat"));
+    EXPECT_EQ(duringName, mPath);
+    EXPECT_EQ(Key("TempFile"), "");
+    EXPECT_EQ(Key("TempName"), "");
+    EXPECT_FALSE(std::filesystem::exists(mFolder + "/~emp.dat"));
+
+    // The file holds the employer, whose recorded set is still the active one.
+    zosIFStream in(err, mPath.c_str(), zosStream::kBinary | zosStream::kInput, 0);
+    TestDocument again;
+    again.SetFileIO(&mFileIO);
+    again.OpenFromStream(err, &in, mPath.c_str());
+    ASSERT_EQ(err.GetCode(), 0) << fvtest::ErrorText(err);
+    EXPECT_EQ(IdOf(again.GetActiveFormSet()), "STA");
+}
+
+TEST_F(SavingWorld, AReadOnlyFileIs25703AndNothingIsLeftBehind)
+{
+    std::filesystem::permissions(mFolder + "/emp.dat", std::filesystem::perms::owner_read,
+                                 std::filesystem::perm_options::replace);
+    mDocument->SetStateFlag(1);
+    zpError err(0);
+    EXPECT_FALSE(mFileIO.SaveDocument(err, mDocument.get()));
+    EXPECT_EQ(err.GetCode(), 25703);
+    EXPECT_FALSE(std::filesystem::exists(mFolder + "/~emp.dat"));
+    EXPECT_TRUE(mDocument->IsModified());
+}
+
 }  // namespace
