@@ -1,6 +1,10 @@
 #include "Src/Win/TF/TaxFrame/tfDoc.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <mutex>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -19,6 +23,7 @@
 #include "Src/Low/P/OSFS/osStream.h"
 #include "Src/Low/P/Primary/pErrCtx.h"
 #include "Src/Low/P/Primary/pExcept.h"
+#include "Platform/Win32/Win32File.h"
 #include "Src/Win/Af/AppFrame/afAlert.h"
 #include "Src/Win/Af/AppFrame/afApp.h"
 #include "Src/Win/TF/TaxFrame/tfAppSvc.h"
@@ -115,6 +120,9 @@ ztfDocument::~ztfDocument()
     DeleteEntity();
     delete mDataStream;
     mDataStream = nullptr;
+    // A copy left by this document goes on a normal close.
+    zpError ignored(0);
+    DeleteRecoveryCopy(ignored);
 }
 
 void ztfDocument::DeleteEntity()
@@ -414,7 +422,7 @@ zpError ztfDocument::Store(zpError& rError, zosStream& out)
 zpError ztfDocument::ReleaseDataStream(zpError& rError)
 {
     zpError result(0);
-    if (mDataStream != nullptr && mEntity != nullptr) {
+    if (mDataStream != nullptr && mEntity != nullptr && mRecoverySave == 0) {
         zosStream* stream = mEntity->DetachStream(result);
         if (result.IsError())
             return rError = result;
@@ -430,7 +438,7 @@ zpError ztfDocument::ReleaseDataStream(zpError& rError)
 zpError ztfDocument::OnOpened(zpError& rError, bool setFolder, bool addToRecent)
 {
     zpError ignored(0);
-    zafDocument::OnOpened(ignored, setFolder, addToRecent);
+    zafDocument::OnOpened(ignored, mRecoverySave == 0 && setFolder, mRecoverySave == 0 && addToRecent);
     rError = 0;
     if (mDataStream != nullptr || mEntity == nullptr)
         return rError;
@@ -451,7 +459,17 @@ zpError ztfDocument::OnOpened(zpError& rError, bool setFolder, bool addToRecent)
 
 void ztfDocument::OnSaved(bool setFolder, bool addToRecent)
 {
-    zafDocument::OnSaved(setFolder, addToRecent);
+    if (mRecoverySave != 0) {
+        zafDocument::OnSaved(false, false);
+    } else {
+        zafDocument::OnSaved(setFolder, addToRecent);
+        ztfFileIO::WriteProfileKey("DataSave", GetPathName().GetText());
+        if (!mRecoveryPath.IsEmpty()) {
+            (void)fvplatform::CrtRemove(mRecoveryPath.GetText());
+            mRecoveryPath.Assign("");
+            ztfFileIO::ClearRecoveryKeys();
+        }
+    }
     zpError reopened(0);
     OnOpened(reopened, setFolder, addToRecent);
     if (reopened.IsError()) {
@@ -462,4 +480,90 @@ void ztfDocument::OnSaved(bool setFolder, bool addToRecent)
             if (CWnd* main = application->GetMainWnd())
                 main->SendMessage(WM_CLOSE, 0, 0);
     }
+}
+
+zpString ztfGetPrivateTempFolder()
+{
+    static std::once_flag once;
+    static std::string folder;
+    std::call_once(once, [] {
+        const char* base = std::getenv("TMPDIR");
+        std::string pattern = std::string(base != nullptr && *base == '/' ? base : "/tmp") + "/fvtf-XXXXXX";
+        // mkdtemp makes it 0700 under a name nobody else could have made.
+        if (char* made = ::mkdtemp(pattern.data())) {
+            folder = fvplatform::ToFrameworkPath(made);
+            // An empty folder goes at exit; one that holds a copy stays for recovery.
+            static std::string host = made;
+            std::atexit([] { (void)::rmdir(host.c_str()); });
+        }
+    });
+    zpString text;
+    text.Assign(folder);
+    return text;
+}
+
+zpError ztfDocument::SaveRecoveryCopy(zpError& rError)
+{
+    rError = 0;
+    mRecoverySave = 1;
+    auto* fileIO = dynamic_cast<ztfFileIO*>(GetFileIO());
+    const bool wasModified = IsModified() != 0;
+    const zpString path = GetPathName();
+    if (!path.IsEmpty() && fileIO != nullptr) {
+        zpString beside;
+        zpError ignored(0);
+        if (fileIO->MakeTempName(ignored, path.GetText(), beside) && !beside.IsEmpty())
+            mRecoveryPath.Assign(beside);
+    }
+    if (mRecoveryPath.IsEmpty()) {
+        const zpString folder = ztfGetPrivateTempFolder();
+        if (!folder.IsEmpty()) {
+            std::string host = fvplatform::ToHostPath((std::string(folder.GetText()) + "\\XJXXXXXXX").c_str());
+            const int fd = ::mkstemp(host.data());
+            if (fd >= 0) {
+                ::close(fd);
+                // The save creates the copy afresh (exclusively, 0600).
+                ::unlink(host.c_str());
+                mRecoveryPath.Assign(fvplatform::ToFrameworkPath(host));
+            }
+        }
+    }
+    if (mRecoveryPath.IsEmpty() || fileIO == nullptr) {
+        rError = Coded(25001, __LINE__, "no place for the recovery copy");
+    } else {
+        SetPathName(mRecoveryPath.GetText());
+        zpError saved(0);
+        if (!fileIO->SaveDocument(saved, this) || saved.IsError())
+            rError = saved.IsError() ? saved : Coded(25001, __LINE__, "saving the recovery copy");
+        ztfFileIO::RecordRecoveryKeys(mRecoveryPath.GetText(), path.GetText());
+    }
+    if (wasModified && !IsModified() && mEntity != nullptr)
+        mEntity->SetModified();
+    SetPathName(path.GetText());
+    mRecoverySave = 0;
+    return rError;
+}
+
+zpError ztfDocument::DeleteRecoveryCopy(zpError& rError)
+{
+    const zpString file = ztfFileIO::ReadProfileKey("TempFile");
+    rError = 0;
+    if (!file.IsEmpty() && fvplatform::CrtRemove(file.GetText()) != 0)
+        rError = Coded(25001, __LINE__, "deleting the recovery copy");
+    ztfFileIO::ClearRecoveryKeys();
+    return rError;
+}
+
+bool ztfDocument::FindRecoveryCopy(zpString& recoveryFile, zpString& documentPath)
+{
+    const zpString file = ztfFileIO::ReadProfileKey("TempFile");
+    struct stat info {};
+    if (!file.IsEmpty() && ::stat(fvplatform::ToHostPath(file.GetText()).c_str(), &info) == 0 &&
+        S_ISREG(info.st_mode)) {
+        recoveryFile.Assign(file);
+        documentPath.Assign(ztfFileIO::ReadProfileKey("TempName"));
+        return true;
+    }
+    ztfFileIO::ClearRecoveryKeys();
+    return false;
 }

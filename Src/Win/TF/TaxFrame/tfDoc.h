@@ -66,6 +66,19 @@ public:
     void OnSaved(bool setFolder, bool addToRecent) override;
     zafFileIO* GetFileIO() override;
 
+    // ---- the recovery copy ----
+    // Writes the data to a copy ("~name" beside a titled document, an "XJX"
+    // file in the user's private folder for an untitled one) without
+    // changing the document's path or modified state.
+    virtual zpError SaveRecoveryCopy(zpError& rError);
+    const zpString& GetRecoveryPath() const noexcept { return mRecoveryPath; }
+    bool IsSavingRecoveryCopy() const noexcept { return mRecoverySave != 0; }
+    // Deletes the copy "TempFile" names and clears "TempFile" and "TempName".
+    static zpError DeleteRecoveryCopy(zpError& rError);
+    // True with the copy and its document when "TempFile" names an existing
+    // file; otherwise both keys are cleared.
+    static bool FindRecoveryCopy(zpString& recoveryFile, zpString& documentPath);
+
     // ---- load problems ----
     // One alert for the problems of the list (kind 0 silent, 1 its detail,
     // 2 and 3 a load-error line); the answer is loadError.
@@ -91,10 +104,16 @@ private:
     zccEntity* mEntity = nullptr;
     ztfRemoveForm* mRemoveForm = nullptr;
     zccFormSetBase* mActiveFormSet = nullptr;
+    zpString mRecoveryPath;
+    uint16_t mRecoverySave = 0;
     uint32_t mEncryptedFiles = 0;
     zosStream* mDataStream = nullptr;
     ztfFileIO* mFileIO = nullptr;
 };
+
+// The user's private temporary folder (framework path), made 0700 once per
+// run; empty when it cannot be made.
+zpString ztfGetPrivateTempFolder();
 
 // The same as a standard string, for messages.
 std::string ztfFormatLoadErrorLine(Error_t_t code, const char* name, const char* detail);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -10,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Win32/Win32File.h"
 #include "Src/High/CC/CoreIO/ccFSInfo.h"
 #include "Src/High/CC/CoreIO/ccLoadCx.h"
 #include "Src/Low/P/OSFS/osFStream.h"
@@ -350,6 +353,73 @@ TEST_F(SavingWorld, AReadOnlyFileIs25703AndNothingIsLeftBehind)
     EXPECT_EQ(err.GetCode(), 25703);
     EXPECT_FALSE(std::filesystem::exists(mFolder + "/~emp.dat"));
     EXPECT_TRUE(mDocument->IsModified());
+}
+
+mode_t ModeOf(const std::string& frameworkPath)
+{
+    struct stat info {};
+    EXPECT_EQ(::stat(fvplatform::ToHostPath(frameworkPath.c_str()).c_str(), &info), 0) << frameworkPath;
+    return info.st_mode & 0777;
+}
+
+TEST_F(SavingWorld, RecoveryCopiesLeaveThePathAndTheModifiedStateAlone)
+{
+    Bytes bytes = Employer({"EMP"}, "EMP");
+    zpError err(0);
+    auto untitled = Open(bytes, err);
+    ASSERT_EQ(err.GetCode(), 0) << fvtest::ErrorText(err);
+    for (TestDocument* document : {mDocument.get(), untitled.get()}) {
+        document->SetStateFlag(1);
+        const std::string path = document->GetPathName().GetText();
+        ASSERT_EQ(document->SaveRecoveryCopy(err).GetCode(), 0) << path << fvtest::ErrorText(err);
+        const std::string copy = document->GetRecoveryPath().GetText();
+        if (path.empty()) {
+            EXPECT_EQ(copy.rfind(std::string(ztfGetPrivateTempFolder().GetText()) + "\\XJX", 0), 0u) << copy;
+            EXPECT_EQ(ModeOf(ztfGetPrivateTempFolder().GetText()), 0700u);
+        } else {
+            EXPECT_EQ(copy, fvtest::FrameworkPath(mFolder + "/~emp.dat"));
+        }
+        EXPECT_EQ(ModeOf(copy), 0600u);
+        EXPECT_EQ(std::string(document->GetPathName().GetText()), path);
+        EXPECT_TRUE(document->IsModified());
+        EXPECT_EQ(Key("TempFile"), copy);
+        EXPECT_EQ(Key("TempName"), path);
+    }
+    // Closing deletes the copy the keys name.
+    const std::string untitledCopy = untitled->GetRecoveryPath().GetText();
+    untitled.reset();
+    EXPECT_FALSE(std::filesystem::exists(fvplatform::ToHostPath(untitledCopy.c_str())));
+    EXPECT_EQ(Key("TempFile"), "");
+
+    // A normal save deletes the titled document's copy and clears the keys.
+    ASSERT_EQ(mDocument->SaveRecoveryCopy(err).GetCode(), 0) << fvtest::ErrorText(err);
+    ASSERT_TRUE(std::filesystem::exists(mFolder + "/~emp.dat"));
+    EXPECT_TRUE(mFileIO.SaveDocument(err, mDocument.get())) << fvtest::ErrorText(err);
+    EXPECT_FALSE(std::filesystem::exists(mFolder + "/~emp.dat"));
+    EXPECT_EQ(Key("TempFile"), "");
+    EXPECT_EQ(Key("TempName"), "");
+    EXPECT_EQ(Key("DataSave"), mPath);
+}
+
+TEST_F(SavingWorld, ARecoveryCopyThatIsNoFileIsForgotten)
+{
+    const std::string cases[] = {fvtest::FrameworkPath(mFolder), fvtest::FrameworkPath(mFolder + "/gone.dat")};
+    for (const std::string& named : cases) {
+        ztfFileIO::RecordRecoveryKeys(named.c_str(), mPath.c_str());
+        zpString copy;
+        zpString document;
+        EXPECT_FALSE(ztfDocument::FindRecoveryCopy(copy, document)) << named;
+        EXPECT_EQ(Key("TempFile"), "");
+        EXPECT_EQ(Key("TempName"), "");
+    }
+    std::ofstream(mFolder + "/left.dat") << "x";
+    const std::string left = fvtest::FrameworkPath(mFolder + "/left.dat");
+    ztfFileIO::RecordRecoveryKeys(left.c_str(), mPath.c_str());
+    zpString copy;
+    zpString document;
+    EXPECT_TRUE(ztfDocument::FindRecoveryCopy(copy, document));
+    EXPECT_EQ(std::string(copy.GetText()), left);
+    EXPECT_EQ(std::string(document.GetText()), mPath);
 }
 
 }  // namespace
