@@ -16,6 +16,7 @@
 #include "Src/High/CC/CoreCopy/ccVFSet.h"
 #include "Src/High/CC/CoreIO/ccFSInfo.h"
 #include "Src/High/CC/CoreIO/ccLoadCx.h"
+#include "Src/High/SS/FormDisp/fdLocate.h"
 #include "Src/Low/CT/CoreTmpl/ctFSLst.h"
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
 #include "Src/Low/P/OSFS/osFStream.h"
@@ -566,4 +567,29 @@ bool ztfDocument::FindRecoveryCopy(zpString& recoveryFile, zpString& documentPat
     }
     ztfFileIO::ClearRecoveryKeys();
     return false;
+}
+
+CWnd* ztfDocument::CreateFormView(zccForm*)
+{
+    return nullptr;
+}
+
+zfdFormLocator* ztfDocument::CreateFormLocator()
+{
+    return new (std::nothrow) zfdFormLocator();
+}
+
+zpError ztfDocument::ShowForm(zpError& rError, zccForm* form, uint16_t, uint16_t)
+{
+    if (rError.IsError())
+        return rError;
+    if (form == nullptr)
+        return rError = Coded(ktfErrInternal, __LINE__, "showing no form");
+    CWnd* view = CreateFormView(form);
+    if (view == nullptr)
+        return rError = Coded(ktfErrOutOfMemory, __LINE__, "no view for the form");
+    CreateViewFrame(rError, view, kafMDIChildFrame, nullptr, nullptr);
+    if (rError.IsError())
+        delete view;
+    return rError;
 }

@@ -16,7 +16,9 @@
 
 class zccEntity;
 class zccEntityList;
+class zccForm;
 class zccFormSetBase;
+class zfdFormLocator;
 class zccFormSetInfo;
 class zccFormSetInfoList;
 class zctFormSet;
@@ -86,6 +88,15 @@ public:
     virtual uint16_t GetOmittedDataMessageId() { return ktfOmittedDataMessageId; }
     // The text of the load alert is shown here (a modal alert).
     virtual void ShowLoadAlert(const zpString& text);
+
+    // ---- forms ----
+    // Shows the form in a view of its own (made by CreateFormView; 3 when
+    // none can be made, 10250 without a form).
+    virtual zpError ShowForm(zpError& rError, zccForm* form, uint16_t field, uint16_t row);
+    // No view class in this layer: null.
+    virtual CWnd* CreateFormView(zccForm* form);
+    virtual zfdFormLocator* CreateFormLocator();
+    virtual zpError CreateCommandTargets(zpError& rError) { return rError; }
 
     // ---- form sets ----
     zccFormSetBase* LoadFormSetFromInfo(zpError& rError, zccFormSetInfo* info, zpArrayList* problems);
