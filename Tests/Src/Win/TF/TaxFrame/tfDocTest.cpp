@@ -202,6 +202,26 @@ TEST_F(DocumentWorld, AStoreKeepsTheFormSetsThatWereNeverLoaded)
     EXPECT_EQ(IdOf(again->GetActiveFormSet()), "EMP");
 }
 
+TEST_F(DocumentWorld, TheSamplePayrollSetIsPrimaryAndStartsANewDocument)
+{
+    TemplateBuilder builder;
+    std::string message;
+    ASSERT_TRUE(builder.LoadXmlFile(std::string(FV_FIXTURES_DIR) + "/../../Samples/Templates/W2W3.xml", message))
+        << message;
+    Write("w2w3.tpl", builder);
+    Uninstall("none");
+    zctFormSet* payroll = mEntities->GetFormSetTemplateList()->FindFormSet("S2026USW2PAY");
+    ASSERT_NE(payroll, nullptr);
+    EXPECT_EQ(payroll->GetKind(), 1);
+
+    TestDocument document;
+    document.SetFileIO(&mFileIO);
+    zpError err(0);
+    ASSERT_EQ(document.InitializeNew(err, "", payroll).GetCode(), 0) << fvtest::ErrorText(err);
+    EXPECT_EQ(IdOf(document.GetActiveFormSet()), "S2026USW2PAY");
+    EXPECT_EQ(document.GetEntity()->GetFormSetCount(), 1);
+}
+
 class SavingWorld : public DocumentWorld {
 protected:
     void SetUp() override
