@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#include "Src/Win/Af/AppFrame/afApp.h"
+#include "Src/Win/TF/TaxFrame/tfDoc.h"
+
 namespace {
 
 zccEntityList* gEntityList = nullptr;
@@ -55,4 +58,22 @@ zpError ztfApplicationServices::SetEntityActive(zpError& rError, zccFormSetBase*
 ztfApplicationServices::Activation ztfApplicationServices::SetActivation(Activation activation)
 {
     return std::exchange(gActivation, std::move(activation));
+}
+
+ztfDocument* ztfApplicationServices::GetActiveTaxDocument()
+{
+    zafApplication* application = zafGetApplication();
+    return application != nullptr ? dynamic_cast<ztfDocument*>(application->GetCurrentDocument()) : nullptr;
+}
+
+ztfHelpMenuTarget* ztfApplicationServices::FindHelpMenu(ztfDocument* document)
+{
+    return document != nullptr ? dynamic_cast<ztfHelpMenuTarget*>(document->GetCommandTargets().Find("zhpMenu"))
+                               : nullptr;
+}
+
+void ztfApplicationServices::ShowScreenHelp(const char* topicName)
+{
+    if (ztfHelpMenuTarget* help = FindHelpMenu(GetActiveTaxDocument()))
+        help->ShowHelpContent(topicName, 4);
 }

@@ -9,9 +9,21 @@
 #include <functional>
 
 #include "Src/Low/P/Primary/pError.h"
+#include "Src/Win/Af/AppFrame/afCmdTgt.h"
 
 class zccEntityList;
 class zccFormSetBase;
+class ztfDocument;
+
+// What a document's "zhpMenu" target (the help menu) does for the tax frame.
+class ztfHelpMenuTarget : public zafCommandTarget {
+public:
+    ztfHelpMenuTarget() : zafCommandTarget("zhpMenu") {}
+    // kind 4: the help content named by the topic.
+    virtual void ShowHelpContent(const char* topicName, uint32_t kind) = 0;
+    // The document's active form set changed (null: none is active).
+    virtual void OnFormSetChanged(zccFormSetBase* formSet) = 0;
+};
 
 class ztfApplicationServices {
 public:
@@ -31,4 +43,11 @@ public:
     using Activation = std::function<zpError(zccFormSetBase* formSet, bool activate)>;
     static zpError SetEntityActive(zpError& rError, zccFormSetBase* formSet, bool activate);
     static Activation SetActivation(Activation activation);
+
+    // The application's current document when it is a tax document.
+    static ztfDocument* GetActiveTaxDocument();
+    // Silent without a tax document or without its "zhpMenu" target.
+    static void ShowScreenHelp(const char* topicName);
+    // The document's "zhpMenu" target, or null.
+    static ztfHelpMenuTarget* FindHelpMenu(ztfDocument* document);
 };

@@ -118,6 +118,8 @@ ztfDocument::~ztfDocument()
     CloseViews();
     if (zafApplication* application = zafGetApplication())
         application->RemoveDocument(this);
+    // The targets go before the entity they may look at.
+    GetCommandTargets().Remove(nullptr);
     DeleteEntity();
     delete mDataStream;
     mDataStream = nullptr;
@@ -356,6 +358,8 @@ zpError ztfDocument::ActivateFormSet(zpError& rError, zccFormSetBase* formSet, u
             return rError = Coded(ktfErrFormSetNotInEntity, __LINE__, "activating a form set of another entity");
         zpError ignored(0);
         ztfApplicationServices::SetEntityActive(ignored, formSet, true);
+        if (ztfHelpMenuTarget* help = ztfApplicationServices::FindHelpMenu(this))
+            help->OnFormSetChanged(formSet);
         mActiveFormSet = formSet;
         ztfActiveFormSet::Record(mEntity, formSet);
         zpError notified(0);
@@ -367,6 +371,8 @@ zpError ztfDocument::ActivateFormSet(zpError& rError, zccFormSetBase* formSet, u
     NotifyViews(notified, ktfFormSetActivation, 0, reinterpret_cast<LPARAM>(formSet));
     if (notified.IsError())
         return rError = notified;
+    if (ztfHelpMenuTarget* help = ztfApplicationServices::FindHelpMenu(this))
+        help->OnFormSetChanged(nullptr);
     zpError ignored(0);
     ztfApplicationServices::SetEntityActive(ignored, formSet, false);
     if (mActiveFormSet == formSet)

@@ -202,6 +202,33 @@ TEST_F(DocumentWorld, AStoreKeepsTheFormSetsThatWereNeverLoaded)
     EXPECT_EQ(IdOf(again->GetActiveFormSet()), "EMP");
 }
 
+class FakeHelpMenu : public ztfHelpMenuTarget {
+public:
+    void ShowHelpContent(const char* topic, uint32_t kind) override
+    {
+        shown.push_back(std::string(topic) + "/" + std::to_string(kind));
+    }
+    void OnFormSetChanged(zccFormSetBase* formSet) override { changes.push_back(tftest::IdOf(formSet)); }
+    std::vector<std::string> shown, changes;
+};
+
+TEST_F(DocumentWorld, TheHelpMenuHearsOfActivationsAndShowsScreenHelp)
+{
+    Bytes bytes = Employer({"EMP", "STA"}, "EMP");
+    zpError err(0);
+    auto document = Open(bytes, err);
+    ASSERT_EQ(err.GetCode(), 0) << fvtest::ErrorText(err);
+    auto* help = new FakeHelpMenu;
+    ASSERT_EQ(document->GetCommandTargets().Add(err, help).GetCode(), 0);
+    zccFormSetBase* sta = document->GetEntity()->FindFormSetByID(zpString("STA"));
+    document->ActivateFormSet(err, sta, 1);
+    document->ActivateFormSet(err, sta, 0);
+    EXPECT_EQ(help->changes, (std::vector<std::string>{"STA", "(none)"}));
+    // Without an application there is no current document: silent.
+    ztfApplicationServices::ShowScreenHelp("topic");
+    EXPECT_TRUE(help->shown.empty());
+}
+
 TEST_F(DocumentWorld, TheSamplePayrollSetIsPrimaryAndStartsANewDocument)
 {
     TemplateBuilder builder;
