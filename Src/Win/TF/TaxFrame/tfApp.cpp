@@ -122,6 +122,11 @@ const char* ztfApplication::GetProfileFile() const
 
 BOOL ztfApplication::InitInstance()
 {
+    // The application frame's progress box, unless a caller installed its own.
+    if (ztfProgressBoxMaker current = ztfSetProgressBoxMaker(nullptr))
+        ztfSetProgressBoxMaker(std::move(current));
+    else
+        ztfSetProgressBoxMaker(&ztfMakeFrameProgressBox);
     const std::string buildSwitch = LoadText(ktfIdsBuildCacheSwitch);
     if (m_lpCmdLine != nullptr && !buildSwitch.empty() && buildSwitch == m_lpCmdLine) {
         RunCacheBuildingPath();

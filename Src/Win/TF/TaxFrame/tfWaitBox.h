@@ -32,3 +32,7 @@ using ztfProgressBoxMaker = std::function<std::unique_ptr<ztfProgressBox>(
 ztfProgressBoxMaker ztfSetProgressBoxMaker(ztfProgressBoxMaker maker);
 // Null when no maker is installed.
 std::unique_ptr<ztfProgressBox> ztfMakeProgressBox(uint16_t messageId, uint16_t flags);
+// The application frame's progress box behind the seam; the application
+// installs it as the maker at start-up when none is installed.
+std::unique_ptr<ztfProgressBox> ztfMakeFrameProgressBox(uint16_t messageId, uint16_t flags, uint16_t titleId,
+                                                        uint16_t textId, uint32_t first, uint32_t second);

@@ -95,7 +95,6 @@ TEST_F(CalcFacade, TemporaryFormKindsAreMatchedExactlyItemByItem)
 TEST_F(CalcFacade, RunCalcsNeedsAMainFormSetAndSetsTheProductTypeOnlyWhenGiven)
 {
     std::unique_ptr<zccEntity> entity(NewEntity());
-    AddFormSet(entity.get(), kSet);
     const Thrown none = CatchCode([&] { zfeCalcFacade::RunCalcs(entity.get(), ""); });
     EXPECT_EQ(none.code, 530);
 

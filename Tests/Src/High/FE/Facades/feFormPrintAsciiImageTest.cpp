@@ -244,9 +244,12 @@ TEST_F(AsciiImage, TheFilingRequestOfTheEmployerAndAReviewWithoutPrimaryFormSets
     EXPECT_NE(Inflate(block.data() + h.own + h.printList, h.formML).find("<FormML"), std::string::npos);
     // The tax part is the data file for printing.
     EXPECT_EQ(std::vector<uint8_t>(block.end() - long(h.tax), block.end()), helper.getDotTax());
-    // The sample set is not of the primary kind: the review list has nothing, and no block is built.
-    const Thrown review = CatchCode([&] { helper.GetReviewRequest(); });
-    EXPECT_EQ(review.code, 10264);
+    // The sample set is the primary one: its review request is built the same way.
+    std::vector<uint8_t> reviewBlock;
+    const Thrown review = CatchCode([&] { reviewBlock = helper.GetReviewRequest(); });
+    EXPECT_EQ(review.code, 0) << review.All();
+    const Header r = ReadHeader(reviewBlock);
+    EXPECT_EQ(r.own + r.printList + r.formML + r.tax, reviewBlock.size());
 }
 
 } // namespace

@@ -1,0 +1,601 @@
+#include "Src/Win/TF/TaxFrame/tfDoc.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <mutex>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+#include <exception>
+#include <new>
+
+#include "Src/High/CC/CoreCopy/ccEntity.h"
+#include "Src/High/CC/CoreCopy/ccFSet.h"
+#include "Src/High/CC/CoreCopy/ccVFSet.h"
+#include "Src/High/CC/CoreIO/ccFSInfo.h"
+#include "Src/High/CC/CoreIO/ccLoadCx.h"
+#include "Src/High/SS/FormDisp/fdLocate.h"
+#include "Src/Low/CT/CoreTmpl/ctFSLst.h"
+#include "Src/Low/CT/CoreTmpl/ctFSet.h"
+#include "Src/Low/P/OSFS/osFStream.h"
+#include "Src/Low/P/OSFS/osMStream.h"
+#include "Src/Low/P/OSFS/osStream.h"
+#include "Src/Low/P/Primary/pErrCtx.h"
+#include "Src/Low/P/Primary/pExcept.h"
+#include "Platform/Win32/Win32File.h"
+#include "Src/Win/Af/AppFrame/afAlert.h"
+#include "Src/Win/Af/AppFrame/afApp.h"
+#include "Src/Win/TF/TaxFrame/tfAppSvc.h"
+#include "Src/Win/TF/TaxFrame/tfFileIO.h"
+#include "Src/Win/TF/TaxFrame/tfactfs.h"
+
+static const char kThisFile[] = "tfdoc";
+
+namespace {
+
+const char kOmittedData[] =
+    "Some information that you entered with your previous release of #APPSHORTNAME# has been omitted due to tax "
+    "form changes. Please review your return to confirm accuracy.\n\n";
+
+zpError Coded(Error_t_t code, uint32_t line, const char* text)
+{
+    zpError error(code);
+    error.AddContext(zpCStringContext(kThisFile, line, text));
+    return error;
+}
+
+void Broadcast(UINT message)
+{
+    if (zafApplication* application = zafGetApplication())
+        application->BroadcastMessage(message, 0, 0, false);
+}
+
+void DeleteProblems(zpArrayList& problems)
+{
+    problems.DeleteAll();
+}
+
+// The rest of the stream as a memory image owned by the stream; null with
+// the stream's error (or 3) when it cannot be read.
+zosIMStream* ReadImage(zpError& rError, zosStream& stream)
+{
+    std::vector<char> bytes;
+    char chunk[65536];
+    for (;;) {
+        zosRawBlock block;
+        block.length = sizeof chunk;
+        block.data = chunk;
+        stream >> block;
+        const uint32_t got = block.length;
+        bytes.insert(bytes.end(), chunk, chunk + got);
+        const Error_t_t code = stream.GetStatus().GetCode();
+        if (code != 0 && code != ktfErrEndOfStream) {
+            rError = stream.GetStatus();
+            return nullptr;
+        }
+        if (got == 0 || code == ktfErrEndOfStream)
+            break;
+    }
+    void* block = std::malloc(bytes.empty() ? 1 : bytes.size());
+    if (block == nullptr) {
+        rError = Coded(ktfErrOutOfMemory, __LINE__, "no memory for the data file's image");
+        return nullptr;
+    }
+    if (!bytes.empty())
+        std::memcpy(block, bytes.data(), bytes.size());
+    auto* image = new (std::nothrow)
+        zosIMStream(block, static_cast<uint32_t>(bytes.size()), zosStream::kBinary | zosStream::kInput);
+    if (image == nullptr) {
+        std::free(block);
+        rError = Coded(ktfErrOutOfMemory, __LINE__, "no memory for the data file's image");
+        return nullptr;
+    }
+    image->AdoptBuffer();
+    return image;
+}
+
+}  // namespace
+
+std::string ztfFormatLoadErrorLine(Error_t_t code, const char* name, const char* detail)
+{
+    char number[24];
+    std::snprintf(number, sizeof number, "%ld", static_cast<long>(code));
+    return std::string("Fatal Error Loading Data File; Load Error ") + number + " in " + (name ? name : "") + "; " +
+           (detail ? detail : "") + "\n";
+}
+
+ztfDocument::ztfDocument()
+{
+    ztfRegisterActiveFormSetClass();
+    if (auto* fileIO = dynamic_cast<ztfFileIO*>(GetFileIO()))
+        mEncryptedFiles = fileIO->GetEncryptedFiles();
+}
+
+ztfDocument::~ztfDocument()
+{
+    CloseViews();
+    if (zafApplication* application = zafGetApplication())
+        application->RemoveDocument(this);
+    // The targets go before the entity they may look at.
+    GetCommandTargets().Remove(nullptr);
+    DeleteEntity();
+    delete mDataStream;
+    mDataStream = nullptr;
+    // A copy left by this document goes on a normal close.
+    zpError ignored(0);
+    DeleteRecoveryCopy(ignored);
+}
+
+void ztfDocument::DeleteEntity()
+{
+    delete mRemoveForm;
+    mRemoveForm = nullptr;
+    if (mEntity != nullptr) {
+        zosStream* stream = mEntity->DetachStream();
+        if (mEncryptedFiles != 0)
+            delete stream;
+        delete mEntity;
+        mEntity = nullptr;
+    }
+    mActiveFormSet = nullptr;
+}
+
+zafFileIO* ztfDocument::GetFileIO()
+{
+    if (zafApplication* application = zafGetApplication())
+        if (auto* found = dynamic_cast<ztfFileIO*>(application->GetCommandTargets().Find("ztfFileIO")))
+            return found;
+    return mFileIO;
+}
+
+zpError ztfDocument::InitializeNew(zpError& rError, const char* name, zctFormSet* formSetTemplate)
+{
+    Initialize(rError, name);
+    if (rError.IsOK()) {
+        mEntity = new (std::nothrow) zccEntity(rError, ztfApplicationServices::GetEntityList(), nullptr);
+        if (mEntity != nullptr && rError.IsError()) {
+            delete mEntity;
+            mEntity = nullptr;
+        }
+        if (mEntity == nullptr) {
+            if (rError.IsOK())
+                rError = Coded(ktfErrOutOfMemory, __LINE__, "creating the entity");
+        } else {
+            mRemoveForm = new (std::nothrow) ztfRemoveForm(mEntity);
+            if (mRemoveForm == nullptr)
+                rError = Coded(ktfErrOutOfMemory, __LINE__, "creating the form remover");
+        }
+    }
+    if (rError.IsOK()) {
+        auto* formSet = new (std::nothrow) zccValueFormSet(rError, mEntity, formSetTemplate);
+        if (formSet == nullptr) {
+            rError = Coded(ktfErrOutOfMemory, __LINE__, "creating the form set");
+        } else if (rError.IsError()) {
+            delete formSet;
+        } else {
+            mActiveFormSet = formSet;
+        }
+    }
+    SetActiveView(nullptr);
+    return rError;
+}
+
+zpError ztfDocument::CreateEntity(zpError& rError, const char* path)
+{
+    rError = 0;
+    try {
+        Initialize(rError, path);
+        if (rError.IsError())
+            rError.Throw();
+        mEntity = new (std::nothrow) zccEntity(rError, ztfApplicationServices::GetEntityList(), nullptr);
+        if (rError.IsError())
+            rError.Throw();
+        if (mEntity == nullptr)
+            Coded(ktfErrOutOfMemory, __LINE__, "creating the entity").Throw();
+        mRemoveForm = new (std::nothrow) ztfRemoveForm(mEntity);
+        if (mRemoveForm == nullptr)
+            Coded(ktfErrOutOfMemory, __LINE__, "creating the form remover").Throw();
+    } catch (const zpExceptionBase& e) {
+        rError = zpError(e.GetErrorCode());
+        DeleteEntity();
+    } catch (...) {
+        if (rError.IsOK())
+            rError = Coded(ktfErrInternal, __LINE__, "creating the entity");
+        DeleteEntity();
+    }
+    return rError;
+}
+
+zpError ztfDocument::OpenFromStream(zpError& rError, zosStream* stream, const char* path)
+{
+    CreateEntity(rError, path);
+    // The stream is read into a memory image of the document's own, which
+    // stays open as the document's data stream: form sets not loaded yet are
+    // read, and copied on a store, from it after the caller's stream is gone.
+    if (rError.IsOK() && stream != nullptr) {
+        zosIMStream* image = ReadImage(rError, *stream);
+        if (image != nullptr) {
+            delete mDataStream;
+            mDataStream = image;
+            stream = image;
+        }
+    }
+    if (rError.IsOK())
+        mEntity->AttachStream(rError, stream);
+    if (rError.IsOK())
+        LoadEntity(rError);
+    if (rError.IsOK() && mDataStream != nullptr)
+        mEntity->AttachStream(rError, mDataStream);
+    // A failed load keeps no hold on the caller's stream.
+    if (rError.IsError()) {
+        if (mEntity != nullptr)
+            (void)mEntity->DetachStream();
+        DeleteEntity();
+        delete mDataStream;
+        mDataStream = nullptr;
+    }
+    return rError;
+}
+
+zpError ztfDocument::LoadEntity(zpError& rError)
+{
+    if (mEntity == nullptr)
+        return rError = Coded(ktfErrInternal, __LINE__, "loading without an entity");
+    zpArrayList problems(true);
+    zpError loadError(0);
+    mEntity->LoadPersistentObjects(loadError, &problems);
+    const bool objectsLoaded = loadError.IsOK();
+    if (objectsLoaded) {
+        zccFormSetInfoList list;
+        mEntity->ReadFormSetInfoList(loadError, list);
+        if (loadError.IsOK()) {
+            auto* fileIO = dynamic_cast<ztfFileIO*>(GetFileIO());
+            zccFormSetInfo* chosen = fileIO != nullptr ? fileIO->ChooseActiveFormSet(mEntity, list) : nullptr;
+            if (fileIO == nullptr && list.GetCount() != 0)
+                chosen = list.GetAt(0);
+            for (uint16_t i = 0; i < list.GetCount(); ++i) {
+                zccFormSetInfo* info = list.GetAt(i);
+                if (chosen != nullptr && info->GetName() == chosen->GetName()) {
+                    LoadFormSetFromInfo(loadError, info, &problems);
+                } else if (IsFormSetTemplateAvailable(info->GetName())) {
+                    zpError other(0);
+                    LoadFormSetFromInfo(other, info, &problems);
+                }
+            }
+            mActiveFormSet = chosen != nullptr ? mEntity->FindFormSetByID(chosen->GetName()) : nullptr;
+            if (mActiveFormSet == nullptr && loadError.IsOK())
+                loadError = Coded(ktfErrNoChosenFormSet, __LINE__, "no form set of the chosen name");
+        }
+    }
+    zpError reported(0);
+    loadError = ReportLoadProblems(reported, loadError, &problems, 1);
+    DeleteProblems(problems);
+    if (objectsLoaded) {
+        zosStream* stream = mEntity->DetachStream();
+        if (mEncryptedFiles != 0)
+            delete stream;
+    }
+    SetActiveView(nullptr);
+    return rError = loadError;
+}
+
+zpError ztfDocument::ReportLoadProblems(zpError& rError, zpError loadError, zpArrayList* problems, uint16_t show)
+{
+    if (show == 0 || problems == nullptr || problems->GetCount() == 0)
+        return rError = loadError;
+    std::string text;
+    if (loadError.IsOK() && GetOmittedDataMessageId() == ktfOmittedDataMessageId)
+        text = kOmittedData;
+    bool showIt = false;
+    for (uint16_t i = 0; i < problems->GetCount(); ++i) {
+        auto* problem = dynamic_cast<zccLoadError*>(static_cast<zpBase*>(problems->GetAt(i)));
+        if (problem == nullptr)
+            continue;
+        switch (problem->GetLevel()) {
+        case 0:
+            break;
+        case 1:
+            showIt = true;
+            if (!problem->GetText().IsEmpty())
+                text += std::string(problem->GetText().GetText()) + "\n";
+            break;
+        default:
+            showIt = true;
+            text += ztfFormatLoadErrorLine(problem->GetError().GetCode(), problem->GetContextText().GetText(),
+                                           problem->GetText().GetText());
+            break;
+        }
+    }
+    if (showIt) {
+        zpString message;
+        message.Assign(text);
+        ShowLoadAlert(message);
+    }
+    return rError = loadError;
+}
+
+void ztfDocument::ShowLoadAlert(const zpString& text)
+{
+    zafAlert alert{zafString(text), MB_OK};
+    (void)alert.DoModal();
+}
+
+zccFormSetBase* ztfDocument::LoadFormSetFromInfo(zpError& rError, zccFormSetInfo* info, zpArrayList* problems)
+{
+    if (rError.IsError() || info == nullptr || mEntity == nullptr)
+        return nullptr;
+    if (zccFormSetBase* loaded = mEntity->FindFormSetByID(info->GetName()))
+        return loaded;
+    return mEntity->LoadFormSets(rError, info, problems, 0, 1, 0);
+}
+
+bool ztfDocument::IsFormSetTemplateAvailable(const zpString& name)
+{
+    try {
+        zccEntityList* list = ztfApplicationServices::GetEntityList();
+        zctFormSetList* templates = list != nullptr ? list->GetFormSetTemplateList() : nullptr;
+        return templates != nullptr && templates->FindFormSet(name.GetText()) != nullptr;
+    } catch (...) {
+        return false;
+    }
+}
+
+zpError ztfDocument::ActivateFormSet(zpError& rError, zccFormSetBase* formSet, uint16_t activate)
+{
+    if (rError.IsError() || formSet == nullptr || mEntity == nullptr)
+        return rError;
+    if (activate != 0) {
+        zccFormSetBase* target = formSet;
+        if (const auto aliasTarget = zccPersistentBase::GetOwnerHooks().formSetAliasTarget;
+            aliasTarget != nullptr && formSet->GetClassID() == 318)
+            target = aliasTarget(formSet);
+        bool held = false;
+        for (uint16_t i = 0; i < mEntity->GetFormSetCount() && !held; ++i)
+            held = mEntity->GetFormSetAt(i) == target;
+        if (!held)
+            return rError = Coded(ktfErrFormSetNotInEntity, __LINE__, "activating a form set of another entity");
+        zpError ignored(0);
+        ztfApplicationServices::SetEntityActive(ignored, formSet, true);
+        if (ztfHelpMenuTarget* help = ztfApplicationServices::FindHelpMenu(this))
+            help->OnFormSetChanged(formSet);
+        mActiveFormSet = formSet;
+        ztfActiveFormSet::Record(mEntity, formSet);
+        zpError notified(0);
+        NotifyViews(notified, ktfFormSetActivation, static_cast<WPARAM>(static_cast<intptr_t>(activate)),
+                    reinterpret_cast<LPARAM>(formSet));
+        return rError = 0;
+    }
+    zpError notified(0);
+    NotifyViews(notified, ktfFormSetActivation, 0, reinterpret_cast<LPARAM>(formSet));
+    if (notified.IsError())
+        return rError = notified;
+    if (ztfHelpMenuTarget* help = ztfApplicationServices::FindHelpMenu(this))
+        help->OnFormSetChanged(nullptr);
+    zpError ignored(0);
+    ztfApplicationServices::SetEntityActive(ignored, formSet, false);
+    if (mActiveFormSet == formSet)
+        mActiveFormSet = nullptr;
+    return rError = 0;
+}
+
+BOOL ztfDocument::IsModified()
+{
+    Broadcast(ktfCommitEdit);
+    return (mEntity != nullptr && mEntity->IsModified()) || zafDocument::IsModified();
+}
+
+zpError ztfDocument::CheckBeforeStore(zpError& rError)
+{
+    try {
+        zafDocument::CheckBeforeStore(rError);
+    } catch (const zpExceptionBase& e) {
+        rError = zpError(e.GetErrorCode());
+    } catch (...) {
+        // Swallowing it would make a store that never happened look saved.
+        rError = Coded(ktfErrInternal, __LINE__, "checking before the store");
+    }
+    return rError;
+}
+
+zpError ztfDocument::PrepareStore(zpError& rError)
+{
+    try {
+        CheckBeforeStore(rError);
+        if (rError.IsError())
+            return rError;
+        Broadcast(ktfCommitEdit);
+    } catch (const zpExceptionBase& e) {
+        rError = zpError(e.GetErrorCode());
+    } catch (...) {
+        rError = Coded(ktfErrInternal, __LINE__, "preparing the store");
+    }
+    return rError;
+}
+
+zpError ztfDocument::Store(zpError& rError, zosStream& out)
+{
+    PrepareStore(rError);
+    if (rError.IsOK() && mEntity == nullptr)
+        rError = Coded(ktfErrInternal, __LINE__, "storing without an entity");
+    if (rError.IsOK())
+        mEntity->Store(rError, out, nullptr, 1, 0, nullptr, nullptr, 0);
+    if (rError.IsOK())
+        ReleaseDataStream(rError);
+    return rError;
+}
+
+zpError ztfDocument::ReleaseDataStream(zpError& rError)
+{
+    zpError result(0);
+    if (mDataStream != nullptr && mEntity != nullptr && mRecoverySave == 0) {
+        zosStream* stream = mEntity->DetachStream(result);
+        if (result.IsError())
+            return rError = result;
+        if (mEncryptedFiles != 0)
+            delete stream;
+        delete mDataStream;
+        mDataStream = nullptr;
+        SetStateFlag(0);
+    }
+    return rError = result;
+}
+
+zpError ztfDocument::OnOpened(zpError& rError, bool setFolder, bool addToRecent)
+{
+    zpError ignored(0);
+    zafDocument::OnOpened(ignored, mRecoverySave == 0 && setFolder, mRecoverySave == 0 && addToRecent);
+    rError = 0;
+    if (mDataStream != nullptr || mEntity == nullptr)
+        return rError;
+    const zpString path = GetPathName();
+    if (path.IsEmpty())
+        return rError;
+    zpError opened(0);
+    zosIFStream file(opened, path.GetText(), zosStream::kBinary | zosStream::kInput, 0);
+    if (opened.IsError())
+        return rError = opened;
+    zosIMStream* image = ReadImage(rError, file);
+    if (image == nullptr)
+        return rError;
+    mDataStream = image;
+    mEntity->AttachStream(rError, mDataStream);
+    return rError;
+}
+
+void ztfDocument::OnSaved(bool setFolder, bool addToRecent)
+{
+    if (mRecoverySave != 0) {
+        zafDocument::OnSaved(false, false);
+    } else {
+        zafDocument::OnSaved(setFolder, addToRecent);
+        ztfFileIO::WriteProfileKey("DataSave", GetPathName().GetText());
+        if (!mRecoveryPath.IsEmpty()) {
+            (void)fvplatform::CrtRemove(mRecoveryPath.GetText());
+            mRecoveryPath.Assign("");
+            ztfFileIO::ClearRecoveryKeys();
+        }
+    }
+    zpError reopened(0);
+    OnOpened(reopened, setFolder, addToRecent);
+    if (reopened.IsError()) {
+        zafAlert alert{zafString(zpString("Your tax return data was saved; however an internal error has occurred.")),
+                       MB_OK};
+        (void)alert.DoModal();
+        if (zafApplication* application = zafGetApplication())
+            if (CWnd* main = application->GetMainWnd())
+                main->SendMessage(WM_CLOSE, 0, 0);
+    }
+}
+
+zpString ztfGetPrivateTempFolder()
+{
+    static std::once_flag once;
+    static std::string folder;
+    std::call_once(once, [] {
+        const char* base = std::getenv("TMPDIR");
+        std::string pattern = std::string(base != nullptr && *base == '/' ? base : "/tmp") + "/fvtf-XXXXXX";
+        // mkdtemp makes it 0700 under a name nobody else could have made.
+        if (char* made = ::mkdtemp(pattern.data())) {
+            folder = fvplatform::ToFrameworkPath(made);
+            // An empty folder goes at exit; one that holds a copy stays for recovery.
+            static std::string host = made;
+            std::atexit([] { (void)::rmdir(host.c_str()); });
+        }
+    });
+    zpString text;
+    text.Assign(folder);
+    return text;
+}
+
+zpError ztfDocument::SaveRecoveryCopy(zpError& rError)
+{
+    rError = 0;
+    mRecoverySave = 1;
+    auto* fileIO = dynamic_cast<ztfFileIO*>(GetFileIO());
+    const bool wasModified = IsModified() != 0;
+    const zpString path = GetPathName();
+    if (!path.IsEmpty() && fileIO != nullptr) {
+        zpString beside;
+        zpError ignored(0);
+        if (fileIO->MakeTempName(ignored, path.GetText(), beside) && !beside.IsEmpty())
+            mRecoveryPath.Assign(beside);
+    }
+    if (mRecoveryPath.IsEmpty()) {
+        const zpString folder = ztfGetPrivateTempFolder();
+        if (!folder.IsEmpty()) {
+            std::string host = fvplatform::ToHostPath((std::string(folder.GetText()) + "\\XJXXXXXXX").c_str());
+            const int fd = ::mkstemp(host.data());
+            if (fd >= 0) {
+                ::close(fd);
+                // The save creates the copy afresh (exclusively, 0600).
+                ::unlink(host.c_str());
+                mRecoveryPath.Assign(fvplatform::ToFrameworkPath(host));
+            }
+        }
+    }
+    if (mRecoveryPath.IsEmpty() || fileIO == nullptr) {
+        rError = Coded(25001, __LINE__, "no place for the recovery copy");
+    } else {
+        SetPathName(mRecoveryPath.GetText());
+        zpError saved(0);
+        if (!fileIO->SaveDocument(saved, this) || saved.IsError())
+            rError = saved.IsError() ? saved : Coded(25001, __LINE__, "saving the recovery copy");
+        ztfFileIO::RecordRecoveryKeys(mRecoveryPath.GetText(), path.GetText());
+    }
+    if (wasModified && !IsModified() && mEntity != nullptr)
+        mEntity->SetModified();
+    SetPathName(path.GetText());
+    mRecoverySave = 0;
+    return rError;
+}
+
+zpError ztfDocument::DeleteRecoveryCopy(zpError& rError)
+{
+    const zpString file = ztfFileIO::ReadProfileKey("TempFile");
+    rError = 0;
+    if (!file.IsEmpty() && fvplatform::CrtRemove(file.GetText()) != 0)
+        rError = Coded(25001, __LINE__, "deleting the recovery copy");
+    ztfFileIO::ClearRecoveryKeys();
+    return rError;
+}
+
+bool ztfDocument::FindRecoveryCopy(zpString& recoveryFile, zpString& documentPath)
+{
+    const zpString file = ztfFileIO::ReadProfileKey("TempFile");
+    struct stat info {};
+    if (!file.IsEmpty() && ::stat(fvplatform::ToHostPath(file.GetText()).c_str(), &info) == 0 &&
+        S_ISREG(info.st_mode)) {
+        recoveryFile.Assign(file);
+        documentPath.Assign(ztfFileIO::ReadProfileKey("TempName"));
+        return true;
+    }
+    ztfFileIO::ClearRecoveryKeys();
+    return false;
+}
+
+CWnd* ztfDocument::CreateFormView(zccForm*)
+{
+    return nullptr;
+}
+
+zfdFormLocator* ztfDocument::CreateFormLocator()
+{
+    return new (std::nothrow) zfdFormLocator();
+}
+
+zpError ztfDocument::ShowForm(zpError& rError, zccForm* form, uint16_t, uint16_t)
+{
+    if (rError.IsError())
+        return rError;
+    if (form == nullptr)
+        return rError = Coded(ktfErrInternal, __LINE__, "showing no form");
+    CWnd* view = CreateFormView(form);
+    if (view == nullptr)
+        return rError = Coded(ktfErrOutOfMemory, __LINE__, "no view for the form");
+    CreateViewFrame(rError, view, kafMDIChildFrame, nullptr, nullptr);
+    if (rError.IsError())
+        delete view;
+    return rError;
+}

@@ -1,0 +1,389 @@
+#include "Src/Win/TF/TaxFrame/tfDoc.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Platform/Win32/Win32File.h"
+#include "Src/High/CC/CoreIO/ccFSInfo.h"
+#include "Src/High/CC/CoreIO/ccLoadCx.h"
+#include "Src/Low/P/OSFS/osFStream.h"
+#include "Src/Low/P/OSFS/osMStream.h"
+#include "Src/Low/P/OSFS/zosExpandableBuffer.h"
+#include "Src/Win/TF/TaxFrame/tfAppSvc.h"
+#include "Src/Win/TF/TaxFrame/tfFileIO.h"
+#include "Src/Win/TF/TaxFrame/tfactfs.h"
+#include "Tests/Src/High/CC/CoreCopy/ccWorldFixture.h"
+#include "Tests/Src/Win/TF/TaxFrame/tfDocFixture.h"
+
+namespace {
+
+using namespace tftest;
+
+TEST_F(DocumentWorld, OpensFromAFileAndFromAMemoryImageOfTheSameBytes)
+{
+    Bytes bytes = Employer({"EMP", "STA"}, "STA");
+    const std::string path = mFolder + "/employer.dat";
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
+    CloseEntity();
+    zpError err(0);
+    OpenEntity(err);
+    ztfApplicationServices::SetEntityList(mEntities.get());
+
+    for (int fromFile = 0; fromFile < 2; ++fromFile) {
+        auto document = std::make_unique<TestDocument>();
+        document->SetFileIO(&mFileIO);
+        zpError result(0);
+        std::unique_ptr<zosStream> stream;
+        if (fromFile != 0) {
+            stream = std::make_unique<zosIFStream>(err, fvtest::FrameworkPath(path).c_str(),
+                                                   zosStream::kBinary | zosStream::kInput, 0);
+            ASSERT_EQ(err.GetCode(), 0) << fvtest::ErrorText(err);
+        } else
+            stream = std::make_unique<zosIMStream>(bytes.data(), static_cast<uint32_t>(bytes.size()),
+                                                   zosStream::kBinary | zosStream::kInput);
+        document->OpenFromStream(result, stream.get(), path.c_str());
+        ASSERT_EQ(result.GetCode(), 0) << fromFile << fvtest::ErrorText(result);
+        EXPECT_EQ(IdOf(document->GetActiveFormSet()), "STA") << fromFile;
+        EXPECT_NE(document->GetEntity()->FindFormSetByID(zpString("EMP")), nullptr) << fromFile;
+        EXPECT_TRUE(document->alerts.empty());
+    }
+}
+
+TEST_F(DocumentWorld, AFormSetWhoseTemplateIsGoneStaysUnloadedWithoutAnAlert)
+{
+    Bytes bytes = Employer({"EMP", "GON"}, "GON");
+    Uninstall("GON");
+    zpError err(0);
+    auto document = Open(bytes, err);
+    ASSERT_EQ(err.GetCode(), 0) << fvtest::ErrorText(err);
+    // The recorded set is not installed: the first installed one is active.
+    EXPECT_EQ(IdOf(document->GetActiveFormSet()), "EMP");
+    EXPECT_EQ(document->GetEntity()->FindFormSetByID(zpString("GON")), nullptr);
+    EXPECT_TRUE(document->alerts.empty());
+}
+
+TEST_F(DocumentWorld, ADamagedImageGivesTheLoaderCodeAndKeepsNothingAttached)
+{
+    Bytes bytes = Employer({"EMP"}, "EMP");
+    for (size_t keep : {size_t(0), size_t(3), bytes.size() / 2}) {
+        Bytes cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(keep));
+        cut.push_back(0xEE);
+        zpError err(0);
+        auto document = Open(cut, err);
+        EXPECT_NE(err.GetCode(), 0) << keep;
+        EXPECT_EQ(document->GetEntity(), nullptr) << keep;
+        EXPECT_EQ(document->GetActiveFormSet(), nullptr) << keep;
+    }
+}
+
+TEST_F(DocumentWorld, AFatalLoadProblemShowsOneAlert)
+{
+    TestDocument document;
+    zpArrayList problems(true);
+    zpError made(0);
+    problems.Add(new zccLoadError(made, zpError(512), 2, zpString("EMP"), "W3      ", "bad record", 0));
+    problems.Add(new zccLoadError(made, zpError(0), 0, zpString("EMP"), "W3      ", "quiet", 0));
+    problems.Add(new zccLoadError(made, zpError(575), 3, zpString("STA"), "W3      ", "bad block", 0));
+    zpError result(0);
+    EXPECT_EQ(document.ReportLoadProblems(result, zpError(0), &problems, 1).GetCode(), 0);
+    ASSERT_EQ(document.alerts.size(), 1u);
+    const std::string& text = document.alerts[0];
+    EXPECT_EQ(text.rfind("Some information that you entered", 0), 0u);
+    EXPECT_NE(text.find("Fatal Error Loading Data File; Load Error 512 in EMP; bad record\n"), std::string::npos);
+    EXPECT_NE(text.find("Fatal Error Loading Data File; Load Error 575 in STA; bad block\n"), std::string::npos);
+    EXPECT_EQ(text.find("quiet"), std::string::npos);
+
+    // Not shown when told so, and the load error is answered as given.
+    EXPECT_EQ(document.ReportLoadProblems(result, zpError(540), &problems, 0).GetCode(), 540);
+    EXPECT_EQ(document.alerts.size(), 1u);
+    problems.DeleteAll();
+}
+
+TEST_F(DocumentWorld, ChoosingTheFormSetToActivate)
+{
+    const struct {
+        std::vector<const char*> stored;
+        const char* recorded;
+        const char* uninstalled;
+        const char* chosen;
+    } cases[] = {
+        {{"EMP", "STA"}, "STA", nullptr, "STA"},  // recorded and installed
+        {{"GON", "STA", "EMP"}, "GON", "GON", "STA"},  // recorded but gone: the first installed
+        {{"GON"}, "GON", "GON", "GON"},  // nothing installed: the first entry
+        {{"EMP", "STA"}, "", nullptr, "EMP"},  // an empty record
+    };
+    for (const auto& c : cases) {
+        if (c.uninstalled != nullptr)
+            Uninstall(c.uninstalled);
+        zccFormSetInfoList list;
+        zpError err(0);
+        for (const char* id : c.stored)
+            list.Add(err, new zccFormSetInfo(0, zpString(id)));
+        ztfActiveFormSet* record = ztfActiveFormSet::FindOrCreate(mEntity.get());
+        ASSERT_NE(record, nullptr);
+        std::string stored("\x00\x01\x00\x00\x00", 5);
+        stored += static_cast<char>(std::string(c.recorded).size());
+        stored += c.recorded;
+        Bytes bytes(stored.begin(), stored.end());
+        zosIMStream in(bytes.data(), static_cast<uint32_t>(bytes.size()), zosStream::kBinary | zosStream::kInput);
+        uint16_t keep = 0;
+        ASSERT_EQ(record->Load(in, keep).GetCode(), 0);
+        zccFormSetInfo* chosen = mFileIO.ChooseActiveFormSet(mEntity.get(), list);
+        ASSERT_NE(chosen, nullptr) << c.chosen;
+        EXPECT_EQ(std::string(chosen->GetName().GetText()), c.chosen);
+        if (c.uninstalled != nullptr) {
+            Write(std::string(c.uninstalled) + ".tpl",
+                  fvtest::Template(fvtest::HeaderHome(1, c.uninstalled, 1) +
+                                   fvtest::FormHome(2, "W3", c.uninstalled, 1, 1)));
+            Uninstall("none");
+        }
+    }
+    zccFormSetInfoList empty;
+    EXPECT_EQ(mFileIO.ChooseActiveFormSet(mEntity.get(), empty), nullptr);
+}
+
+TEST_F(DocumentWorld, ActivatingAFormSetTheEntityDoesNotHoldIs25157)
+{
+    Bytes bytes = Employer({"EMP", "STA"}, "EMP");
+    zpError err(0);
+    auto document = Open(bytes, err);
+    ASSERT_EQ(err.GetCode(), 0) << fvtest::ErrorText(err);
+    zccFormSetBase* foreign = mEntity->FindFormSetByID(zpString("STA"));
+    ASSERT_NE(foreign, nullptr);
+    zpError result(0);
+    EXPECT_EQ(document->ActivateFormSet(result, foreign, 1).GetCode(), ktfErrFormSetNotInEntity);
+    EXPECT_EQ(IdOf(document->GetActiveFormSet()), "EMP");
+
+    zccFormSetBase* own = document->GetEntity()->FindFormSetByID(zpString("STA"));
+    ASSERT_NE(own, nullptr);
+    result = 0;
+    EXPECT_EQ(document->ActivateFormSet(result, own, 1).GetCode(), 0);
+    EXPECT_EQ(document->GetActiveFormSet(), own);
+    zpString recorded;
+    ztfActiveFormSet::GetRecordedId(document->GetEntity(), recorded);
+    EXPECT_TRUE(recorded == "STA");
+    EXPECT_EQ(document->ActivateFormSet(result, own, 0).GetCode(), 0);
+    EXPECT_EQ(document->GetActiveFormSet(), nullptr);
+}
+
+TEST_F(DocumentWorld, AStoreKeepsTheFormSetsThatWereNeverLoaded)
+{
+    Bytes bytes = Employer({"EMP", "GON"}, "EMP");
+    Uninstall("GON");
+    zpError err(0);
+    auto document = Open(bytes, err);
+    ASSERT_EQ(err.GetCode(), 0) << fvtest::ErrorText(err);
+    ASSERT_EQ(document->GetEntity()->FindFormSetByID(zpString("GON")), nullptr);
+    // The caller's image is gone; the document reads from its own.
+    std::fill(bytes.begin(), bytes.end(), 0);
+
+    zosOMStream out(err, 4096, zosStream::kBinary | zosStream::kOutput);
+    ASSERT_EQ(document->Store(err, out).GetCode(), 0) << fvtest::ErrorText(err);
+    out.Flush();
+    const zosExpandableBuffer* buffer = out.GetTarget();
+    Bytes stored(buffer->GetData(), buffer->GetData() + buffer->GetLength());
+
+    auto again = Open(stored, err);
+    ASSERT_EQ(err.GetCode(), 0) << fvtest::ErrorText(err);
+    zccFormSetInfoList list;
+    again->GetEntity()->ReadFormSetInfoList(err, list);
+    ASSERT_EQ(err.GetCode(), 0) << fvtest::ErrorText(err);
+    EXPECT_NE(list.FindByName(zpString("GON")), nullptr);
+    EXPECT_EQ(IdOf(again->GetActiveFormSet()), "EMP");
+}
+
+class FakeHelpMenu : public ztfHelpMenuTarget {
+public:
+    void ShowHelpContent(const char* topic, uint32_t kind) override
+    {
+        shown.push_back(std::string(topic) + "/" + std::to_string(kind));
+    }
+    void OnFormSetChanged(zccFormSetBase* formSet) override { changes.push_back(tftest::IdOf(formSet)); }
+    std::vector<std::string> shown, changes;
+};
+
+TEST_F(DocumentWorld, TheHelpMenuHearsOfActivationsAndShowsScreenHelp)
+{
+    Bytes bytes = Employer({"EMP", "STA"}, "EMP");
+    zpError err(0);
+    auto document = Open(bytes, err);
+    ASSERT_EQ(err.GetCode(), 0) << fvtest::ErrorText(err);
+    auto* help = new FakeHelpMenu;
+    ASSERT_EQ(document->GetCommandTargets().Add(err, help).GetCode(), 0);
+    zccFormSetBase* sta = document->GetEntity()->FindFormSetByID(zpString("STA"));
+    document->ActivateFormSet(err, sta, 1);
+    document->ActivateFormSet(err, sta, 0);
+    EXPECT_EQ(help->changes, (std::vector<std::string>{"STA", "(none)"}));
+    // Without an application there is no current document: silent.
+    ztfApplicationServices::ShowScreenHelp("topic");
+    EXPECT_TRUE(help->shown.empty());
+}
+
+TEST_F(DocumentWorld, TheSamplePayrollSetIsPrimaryAndStartsANewDocument)
+{
+    TemplateBuilder builder;
+    std::string message;
+    ASSERT_TRUE(builder.LoadXmlFile(std::string(FV_FIXTURES_DIR) + "/../../Samples/Templates/W2W3.xml", message))
+        << message;
+    Write("w2w3.tpl", builder);
+    Uninstall("none");
+    zctFormSet* payroll = mEntities->GetFormSetTemplateList()->FindFormSet("S2026USW2PAY");
+    ASSERT_NE(payroll, nullptr);
+    EXPECT_EQ(payroll->GetKind(), 1);
+
+    TestDocument document;
+    document.SetFileIO(&mFileIO);
+    zpError err(0);
+    ASSERT_EQ(document.InitializeNew(err, "", payroll).GetCode(), 0) << fvtest::ErrorText(err);
+    EXPECT_EQ(IdOf(document.GetActiveFormSet()), "S2026USW2PAY");
+    EXPECT_EQ(document.GetEntity()->GetFormSetCount(), 1);
+}
+
+class SavingWorld : public DocumentWorld {
+protected:
+    void SetUp() override
+    {
+        DocumentWorld::SetUp();
+        ztfFileIO::SetProfileFile(fvtest::FrameworkPath(mFolder + "/fv.ini").c_str());
+        Bytes bytes = Employer({"EMP", "STA"}, "STA");
+        std::ofstream(mFolder + "/emp.dat", std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        mPath = fvtest::FrameworkPath(mFolder + "/emp.dat");
+        zpError err(0);
+        zosIFStream in(err, mPath.c_str(), zosStream::kBinary | zosStream::kInput, 0);
+        mDocument = std::make_unique<TestDocument>();
+        mDocument->SetFileIO(&mFileIO);
+        mDocument->OpenFromStream(err, &in, mPath.c_str());
+        ASSERT_EQ(err.GetCode(), 0) << fvtest::ErrorText(err);
+    }
+    void TearDown() override
+    {
+        zafFileIO::SetRenameFault(nullptr);
+        ztfFileIO::SetProfileFile(nullptr);
+        std::filesystem::permissions(mFolder + "/emp.dat", std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add);
+        mDocument.reset();
+        DocumentWorld::TearDown();
+    }
+    static std::string Key(const char* key) { return ztfFileIO::ReadProfileKey(key).GetText(); }
+
+    std::string mPath;
+    std::unique_ptr<TestDocument> mDocument;
+};
+
+TEST_F(SavingWorld, SafeSaveNamesTheTemporaryWhileItReplacesTheFile)
+{
+    std::string during;
+    std::string duringName;
+    zafFileIO::SetRenameFault([&](const char*, const char*) {
+        during = Key("TempFile");
+        duringName = Key("TempName");
+        return false;
+    });
+    zpError err(0);
+    EXPECT_TRUE(mFileIO.SaveDocument(err, mDocument.get())) << fvtest::ErrorText(err);
+    EXPECT_EQ(during, fvtest::FrameworkPath(mFolder + "/~emp.dat"));
+    EXPECT_EQ(duringName, mPath);
+    EXPECT_EQ(Key("TempFile"), "");
+    EXPECT_EQ(Key("TempName"), "");
+    EXPECT_FALSE(std::filesystem::exists(mFolder + "/~emp.dat"));
+
+    // The file holds the employer, whose recorded set is still the active one.
+    zosIFStream in(err, mPath.c_str(), zosStream::kBinary | zosStream::kInput, 0);
+    TestDocument again;
+    again.SetFileIO(&mFileIO);
+    again.OpenFromStream(err, &in, mPath.c_str());
+    ASSERT_EQ(err.GetCode(), 0) << fvtest::ErrorText(err);
+    EXPECT_EQ(IdOf(again.GetActiveFormSet()), "STA");
+}
+
+TEST_F(SavingWorld, AReadOnlyFileIs25703AndNothingIsLeftBehind)
+{
+    std::filesystem::permissions(mFolder + "/emp.dat", std::filesystem::perms::owner_read,
+                                 std::filesystem::perm_options::replace);
+    mDocument->SetStateFlag(1);
+    zpError err(0);
+    EXPECT_FALSE(mFileIO.SaveDocument(err, mDocument.get()));
+    EXPECT_EQ(err.GetCode(), 25703);
+    EXPECT_FALSE(std::filesystem::exists(mFolder + "/~emp.dat"));
+    EXPECT_TRUE(mDocument->IsModified());
+}
+
+mode_t ModeOf(const std::string& frameworkPath)
+{
+    struct stat info {};
+    EXPECT_EQ(::stat(fvplatform::ToHostPath(frameworkPath.c_str()).c_str(), &info), 0) << frameworkPath;
+    return info.st_mode & 0777;
+}
+
+TEST_F(SavingWorld, RecoveryCopiesLeaveThePathAndTheModifiedStateAlone)
+{
+    Bytes bytes = Employer({"EMP"}, "EMP");
+    zpError err(0);
+    auto untitled = Open(bytes, err);
+    ASSERT_EQ(err.GetCode(), 0) << fvtest::ErrorText(err);
+    for (TestDocument* document : {mDocument.get(), untitled.get()}) {
+        document->SetStateFlag(1);
+        const std::string path = document->GetPathName().GetText();
+        ASSERT_EQ(document->SaveRecoveryCopy(err).GetCode(), 0) << path << fvtest::ErrorText(err);
+        const std::string copy = document->GetRecoveryPath().GetText();
+        if (path.empty()) {
+            EXPECT_EQ(copy.rfind(std::string(ztfGetPrivateTempFolder().GetText()) + "\\XJX", 0), 0u) << copy;
+            EXPECT_EQ(ModeOf(ztfGetPrivateTempFolder().GetText()), 0700u);
+        } else {
+            EXPECT_EQ(copy, fvtest::FrameworkPath(mFolder + "/~emp.dat"));
+        }
+        EXPECT_EQ(ModeOf(copy), 0600u);
+        EXPECT_EQ(std::string(document->GetPathName().GetText()), path);
+        EXPECT_TRUE(document->IsModified());
+        EXPECT_EQ(Key("TempFile"), copy);
+        EXPECT_EQ(Key("TempName"), path);
+    }
+    // Closing deletes the copy the keys name.
+    const std::string untitledCopy = untitled->GetRecoveryPath().GetText();
+    untitled.reset();
+    EXPECT_FALSE(std::filesystem::exists(fvplatform::ToHostPath(untitledCopy.c_str())));
+    EXPECT_EQ(Key("TempFile"), "");
+
+    // A normal save deletes the titled document's copy and clears the keys.
+    ASSERT_EQ(mDocument->SaveRecoveryCopy(err).GetCode(), 0) << fvtest::ErrorText(err);
+    ASSERT_TRUE(std::filesystem::exists(mFolder + "/~emp.dat"));
+    EXPECT_TRUE(mFileIO.SaveDocument(err, mDocument.get())) << fvtest::ErrorText(err);
+    EXPECT_FALSE(std::filesystem::exists(mFolder + "/~emp.dat"));
+    EXPECT_EQ(Key("TempFile"), "");
+    EXPECT_EQ(Key("TempName"), "");
+    EXPECT_EQ(Key("DataSave"), mPath);
+}
+
+TEST_F(SavingWorld, ARecoveryCopyThatIsNoFileIsForgotten)
+{
+    const std::string cases[] = {fvtest::FrameworkPath(mFolder), fvtest::FrameworkPath(mFolder + "/gone.dat")};
+    for (const std::string& named : cases) {
+        ztfFileIO::RecordRecoveryKeys(named.c_str(), mPath.c_str());
+        zpString copy;
+        zpString document;
+        EXPECT_FALSE(ztfDocument::FindRecoveryCopy(copy, document)) << named;
+        EXPECT_EQ(Key("TempFile"), "");
+        EXPECT_EQ(Key("TempName"), "");
+    }
+    std::ofstream(mFolder + "/left.dat") << "x";
+    const std::string left = fvtest::FrameworkPath(mFolder + "/left.dat");
+    ztfFileIO::RecordRecoveryKeys(left.c_str(), mPath.c_str());
+    zpString copy;
+    zpString document;
+    EXPECT_TRUE(ztfDocument::FindRecoveryCopy(copy, document));
+    EXPECT_EQ(std::string(copy.GetText()), left);
+    EXPECT_EQ(std::string(document.GetText()), mPath);
+}
+
+}  // namespace
