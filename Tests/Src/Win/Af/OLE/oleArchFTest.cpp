@@ -120,3 +120,36 @@ TEST(OleArchiveFile, AnArchiveStoredThroughItLoadsBack)
 }
 
 } // namespace
+
+#include "Src/Win/Af/OLE/oleItemIt.h"
+
+namespace {
+
+TEST(OleItemIterator, WalksTheClientItemsInTheDocumentsOrder)
+{
+    COleDocument empty;
+    zpError status(0);
+    zoleContainerItemIterator none(status, &empty);
+    EXPECT_TRUE(status.IsOK());
+    EXPECT_EQ(none.First(), nullptr);
+
+    COleDocument document;
+    auto* a = new COleClientItem;
+    auto* other = new CDocItem; // not a client item: skipped
+    auto* b = new COleClientItem;
+    document.AddItem(a);
+    document.AddItem(other);
+    document.AddItem(b);
+    zoleContainerItemIterator items(status, &document);
+    EXPECT_EQ(items.GetCount(), 2);
+    EXPECT_EQ(items.First(), a);
+    EXPECT_EQ(items.Next(), b);
+    EXPECT_EQ(items.Next(), nullptr);
+
+    zpError failed(3); // an error already held: nothing is collected
+    zoleContainerItemIterator skipped(failed, &document);
+    EXPECT_EQ(skipped.First(), nullptr);
+    EXPECT_EQ(failed.GetCode(), 3);
+}
+
+} // namespace
