@@ -373,7 +373,11 @@ std::vector<std::string> SplitCommandLine(const char* commandLine)
 
 UINT RunCommandLine(const char* commandLine, int showCommand)
 {
-    std::vector<std::string> args = SplitCommandLine(commandLine);
+    return RunProgram(SplitCommandLine(commandLine), showCommand);
+}
+
+UINT RunProgram(const std::vector<std::string>& args, int showCommand)
+{
     if (args.empty())
         return 2;
     const std::string& program = args[0];

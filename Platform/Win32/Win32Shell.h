@@ -112,6 +112,8 @@ public:
 // Through the current launcher (verb "run"); answers above 31 when started,
 // as WinExec does (0 out of resources, 2 file not found, 11 bad format).
 UINT RunCommandLine(const char* commandLine, int showCommand);
+// The same from arguments already split: the program path first.
+UINT RunProgram(const std::vector<std::string>& args, int showCommand);
 // The Windows rules: blanks separate, double quotes group, 2n backslashes
 // before a quote give n and end or begin quoting, 2n+1 give n and a quote.
 std::vector<std::string> SplitCommandLine(const char* commandLine);

@@ -217,14 +217,21 @@ LRESULT zafDialog::OnNcDestroyMessage(WPARAM, LPARAM)
     return 0;
 }
 
-LRESULT zafDialog::OnVKeyToItemMessage(WPARAM wParam, LPARAM lParam)
+bool zafListKeyToItem(WPARAM wParam, LPARAM lParam, LRESULT& answer)
 {
     HWND list = reinterpret_cast<HWND>(lParam);
     CWnd* control = list ? CWnd::FromHandlePermanent(list) : nullptr;
     if (!control)
-        return Default();
+        return false;
     LRESULT result = 0;
-    return control->OnChildNotify(WM_VKEYTOITEM, wParam, lParam, &result) ? -2 : -1;
+    answer = control->OnChildNotify(WM_VKEYTOITEM, wParam, lParam, &result) ? -2 : -1;
+    return true;
+}
+
+LRESULT zafDialog::OnVKeyToItemMessage(WPARAM wParam, LPARAM lParam)
+{
+    LRESULT answer = 0;
+    return zafListKeyToItem(wParam, lParam, answer) ? answer : Default();
 }
 
 LRESULT zafDialog::OnSysCommandMessage(WPARAM wParam, LPARAM)
@@ -249,25 +256,31 @@ LRESULT zafDialog::OnActivateMessage(WPARAM wParam, LPARAM)
     return Default();
 }
 
-LRESULT zafDialog::OnQueryNewPaletteMessage(WPARAM, LPARAM)
+LRESULT zafQueryNewPalette(CWnd* window)
 {
     zafApplication* app = zafGetApplication();
     if (!app)
         return FALSE;
-    return app->RealizePalette(this, true) ? TRUE : FALSE;
+    return app->RealizePalette(window, true) ? TRUE : FALSE;
 }
 
-LRESULT zafDialog::OnPaletteChangedMessage(WPARAM wParam, LPARAM)
+LRESULT zafPaletteChanged(CWnd* window, HWND changer)
 {
-    HWND changer = reinterpret_cast<HWND>(wParam);
-    if (changer != m_hWnd) {
+    if (changer != window->m_hWnd) {
         if (zafApplication* app = zafGetApplication())
-            app->RealizePalette(this, true);
+            app->RealizePalette(window, true);
     } else if (CWnd* main = AfxGetMainWnd()) {
         if (main->m_hWnd)
             main->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_ERASENOW);
     }
     return 0;
+}
+
+LRESULT zafDialog::OnQueryNewPaletteMessage(WPARAM, LPARAM) { return zafQueryNewPalette(this); }
+
+LRESULT zafDialog::OnPaletteChangedMessage(WPARAM wParam, LPARAM)
+{
+    return zafPaletteChanged(this, reinterpret_cast<HWND>(wParam));
 }
 
 LRESULT zafDialog::OnIdleMessage(WPARAM, LPARAM)

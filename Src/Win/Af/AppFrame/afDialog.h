@@ -81,3 +81,12 @@ private:
     zafString mCaption;
     zafPopupTip* mTips = nullptr;
 };
+
+// The palette handling of the frame's top-level windows: realise the
+// application's palette for window; when window itself changed it, redraw the
+// main window instead.
+LRESULT zafQueryNewPalette(CWnd* window);
+LRESULT zafPaletteChanged(CWnd* window, HWND changer);
+// A key for a list box goes to the list box first: answer -2 when it handled
+// it, -1 otherwise; false (answer untouched) when the list has no window object.
+bool zafListKeyToItem(WPARAM wParam, LPARAM lParam, LRESULT& answer);

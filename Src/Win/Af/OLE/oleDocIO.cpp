@@ -1,0 +1,80 @@
+#include "Src/Win/Af/OLE/oleDocIO.h"
+
+#include <new>
+
+#include "Src/Low/P/OSFS/osStream.h"
+#include "Src/Win/Af/OLE/oleArchF.h"
+#include "Src/Win/Af/OLE/oleItem.h"
+
+namespace {
+
+constexpr int kArchiveBuffer = 4096;
+
+// The stream's own error first; fallback when it reports none.
+zpError StreamStatusOr(zosStream& stream, Error_t_t fallback)
+{
+    zpError status = stream.GetStatus();
+    if (status.IsError())
+        return status;
+    return zpError(fallback);
+}
+
+template <class Body>
+zpError RunArchive(zpError& status, zosStream& stream, UINT mode, COleDocument& document, Body body)
+{
+    status = 0;
+    try {
+        zoleArchiveFile file(stream);
+        CArchive archive(&file, mode, kArchiveBuffer);
+        archive.m_pDocument = &document;
+        body(archive);
+        archive.Close();
+        if (mode == CArchive::store)
+            file.Flush();
+    } catch (CMemoryException* e) {
+        e->Delete();
+        status = StreamStatusOr(stream, 3);
+    } catch (CException* e) {
+        e->Delete();
+        status = StreamStatusOr(stream, 140);
+    } catch (const std::bad_alloc&) {
+        status = StreamStatusOr(stream, 3);
+    }
+    return status;
+}
+
+} // namespace
+
+zpError zoleStoreDocument(COleDocument& document, zpError& status, zosStream& stream)
+{
+    return RunArchive(status, stream, CArchive::store, document, [&](CArchive& archive) {
+        DWORD count = 0;
+        POSITION pos = document.GetStartPosition();
+        while (COleClientItem* item = document.GetNextClientItem(pos))
+            count += dynamic_cast<zoleContainerItem*>(item) != nullptr;
+        archive << count;
+        pos = document.GetStartPosition();
+        while (COleClientItem* item = document.GetNextClientItem(pos))
+            if (auto* container = dynamic_cast<zoleContainerItem*>(item))
+                container->Serialize(archive);
+    });
+}
+
+zpError zoleLoadDocument(COleDocument& document, zpError& status, zosStream& stream)
+{
+    return RunArchive(status, stream, CArchive::load, document, [&](CArchive& archive) {
+        DWORD count = 0;
+        archive >> count;
+        // A damaged count runs into the end of the stream, which ends the loop.
+        for (DWORD i = 0; i < count; ++i) {
+            auto* item = new zoleContainerItem;
+            try {
+                item->Serialize(archive);
+            } catch (...) {
+                delete item;
+                throw;
+            }
+            document.AddItem(item);
+        }
+    });
+}
