@@ -9,9 +9,9 @@
 #include "Src/Win/Af/AppFrame/afBitmap.h"
 #include "Src/Win/Af/AppFrame/afCmdTgt.h"
 #include "Src/Win/Af/AppFrame/afDoc.h"
-#include "Src/Win/TF/TaxFrame/tfFntTbl.h"
 #include "Src/Win/TF/TaxFrame/tfPaintr.h"
 #include "Tests/Src/Low/ET/WinPntr/Support/PaintingFixture.h"
+#include "Tests/Src/Win/TF/TaxFrame/TaxFormFonts.h"
 
 namespace {
 
@@ -31,20 +31,9 @@ zTextStyleIndex Style(uint32_t n)
     return s;
 }
 
-constexpr const char* kFormFontFiles[] = {"jv2_p.ttf",   "jv2_b.ttf",   "jv2_i.ttf",   "jv2c_p.ttf", "jv2c_b.ttf",
-                                           "jv2c_i.ttf", "jv2pi_p.ttf", "ocra2_p.ttf", "ocrbmt.ttf"};
-
 // The form fonts are there for the length of each test, as the font target leaves them.
 class TaxPainterTest : public PaintingFixture {
 protected:
-    void SetUp() override
-    {
-        PaintingFixture::SetUp();
-        for (const char* name : kFormFontFiles)
-            ASSERT_GT(AddFontResourceA(fvplatform::gdi::FormFontPath(name).c_str()), 0) << name;
-        wasInstalled_ = zwdAreFormFontsInstalled();
-        zwdSetFormFontsInstalled(true);
-    }
     void Screen(zafDocument* document)
     {
         fvplatform::gdi::RecordingOptions o;
@@ -68,9 +57,6 @@ protected:
         if (painter_)
             painter_->AttachDC(nullptr);
         painter_.reset();
-        zwdSetFormFontsInstalled(wasInstalled_);
-        for (const char* name : kFormFontFiles)
-            RemoveFontResourceA(fvplatform::gdi::FormFontPath(name).c_str());
         PaintingFixture::TearDown();
     }
     zpError Field(int16_t height, uint8_t kind, uint8_t format, uint32_t fieldFlags, const char* text,
@@ -80,11 +66,11 @@ protected:
         painter_->DrawText(e, 10, 10, width, height, 0, 0, Style(2), kind, format, state, 0, fieldFlags, 0, text, 1);
         return e;
     }
+    fvtest::ScopedFormFonts fonts_;
     zafDocument document_;
     std::unique_ptr<CDC> screen_;
     std::unique_ptr<ztfPainter> painter_;
     HDC hdc_ = nullptr;
-    bool wasInstalled_ = false;
 };
 
 TEST_F(TaxPainterTest, MarkersFollowTheAllocationAndNoteFlags)
