@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <new>
+#include <string>
 
+#include "Src/Low/AT/MisAttrb/zattSkarvelData.h"
 #include "Src/Low/CT/CoreTmpl/ctForm.h"
+#include "Src/Low/P/Primary/pExcept.h"
 #include "Src/Low/P/Primary/pErrMake.h"
 
 namespace {
@@ -84,6 +87,33 @@ ztfTaxFormImage::~ztfTaxFormImage()
     zpError ignored(kNoError);
     AttachPainter(ignored, nullptr);
     delete mTaxPainter;
+}
+
+zpError ztfTaxFormImage::GetFieldText(zpError& rError, zpString& text, zTextImageRecord& record,
+                                      zctForm* formTemplate, zccValueForm* form)
+{
+    if (rError.IsError())
+        return rError;
+    if (!(record.fieldFlags & 0x01000000))
+        return zFormWindowImage::GetFieldText(rError, text, record, formTemplate, form);
+    try {
+        zattSkarvelData data;
+        GetSkarvelData(formTemplate, record.fieldNumber, data);
+        zpError copy = data.GetString1(text);
+        if (copy.IsOK() && text.GetLength() == 0) {
+            zpString target;
+            copy = data.GetString2(target);
+            if (copy.IsOK() && target.GetLength() != 0) {
+                copy = text.Assign(std::string("<img id='") + target.GetText() + "'/>");
+            }
+        }
+        if (copy.IsError())
+            return rError = copy;
+        record.text = text.GetText();
+    } catch (const zpExceptionBase& e) {
+        rError = e;
+    }
+    return rError;
 }
 
 void ztfTaxFormImage::InitPainter(zpError& rError)

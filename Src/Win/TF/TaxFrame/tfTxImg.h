@@ -20,6 +20,10 @@ public:
     ztfTaxFormImage(zpError& rError, zccValueForm* form, ztfPainter* painter);
     ~ztfTaxFormImage() override;
 
+    // A jump-to-source field shows its source text, or an image reference to its target.
+    zpError GetFieldText(zpError& rError, zpString& text, zTextImageRecord& record, zctForm* formTemplate,
+                         zccValueForm* form) override;
+
     virtual zpError PaintRect(int16_t left, int16_t top, int16_t right, int16_t bottom, CDC* dc);
     virtual zpError RefreshRect(int16_t left, int16_t top, int16_t right, int16_t bottom, CDC* dc);
     virtual zpError RedrawField(uint16_t field, uint16_t row, CDC* dc);

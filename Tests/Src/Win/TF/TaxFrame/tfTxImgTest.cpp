@@ -156,3 +156,54 @@ TEST_F(TaxFormImageTest, PaintingErasesTheRectangleFirst)
 }
 
 }  // namespace
+
+namespace {
+
+// Field 1 a jump-to-source field whose first text is empty, field 2 one with both empty, field 3 with a text.
+const char kLinkFields[] = R"(<fields id="1900">
+  <field id="L1" kind="7" flags="0x1000000"/><field id="L2" kind="7" flags="0x1000000"/>
+  <field id="L3" kind="7" flags="0x1000000"/></fields>
+  <list id="2196" kind="4"><hex>0100 01 00 024131 00 00</hex><hex>0200 01 00 00 00 00</hex><hex>0300 01 0153 024232 00 00</hex></list>)";
+
+const char kLinkImage[] = R"(<image set="1" valueWidth="2" resolution="100 100" width="600">
+  <subPage height="100"><field ref="L1"/><field ref="L2"/><field ref="L3"/></subPage>
+  <fieldImage field="L1" x="10" y="10" width="100" height="20" style="1"/>
+  <fieldImage field="L2" x="10" y="40" width="100" height="20" style="1"/>
+  <fieldImage field="L3" x="10" y="70" width="100" height="20" style="1"/>
+</image>)";
+
+class JumpToSourceTextTest : public fvtest::ValueWorld {
+protected:
+    void SetUp() override
+    {
+        fvtest::ValueWorld::SetUp();
+        Write("v.tpl", fvtest::Template(fvtest::HeaderHome(1, "V", 1, imgtest::kHeaderStrings) +
+                                        fvtest::FormHome(2, "F", "V", 1, 1, std::string(kLinkFields) + kLinkImage,
+                                                         "copyType=\"1\"")));
+        Open("V");
+    }
+};
+
+TEST_F(JumpToSourceTextTest, AnEmptySourceTextShowsTheTargetAsAnImageReference)
+{
+    zpError e(kNoError);
+    ztfTaxFormImage image(e, Top("F"), static_cast<zafDocument*>(nullptr));
+    ASSERT_TRUE(e.IsOK()) << e.GetCode();
+    struct Case {
+        uint16_t field;
+        const char* expected;
+    } cases[] = {{1, "<img id='A1'/>"}, {2, ""}, {3, "S"}};
+    for (const Case& c : cases) {
+        zTextImageRecord record;
+        record.fieldNumber = c.field;
+        record.fieldFlags = 0x01000000;
+        zpString text;
+        ASSERT_TRUE(image.GetFieldText(e, text, record, image.GetFormTemplate(), image.GetForm()).IsOK())
+            << c.field << " " << e.GetCode();
+        EXPECT_EQ(text, c.expected) << c.field;
+        ASSERT_NE(record.text, nullptr);
+        EXPECT_STREQ(record.text, c.expected);
+    }
+}
+
+}  // namespace
