@@ -137,6 +137,17 @@ TEST_F(TaxFormImageTest, MeasuringAtAZoomLeavesTheZoomAsItWas)
     EXPECT_EQ(uw, 3);
 }
 
+TEST_F(TaxFormImageTest, WithoutAPainterTheImageReportsItAndDrawsNothing)
+{
+    zpError e(kNoError);
+    auto image = std::make_unique<ztfTaxFormImage>(e, image_->GetForm(), static_cast<ztfPainter*>(nullptr));
+    EXPECT_EQ(e.GetCode(), 3);
+    EXPECT_EQ(image->GetTaxPainter(), nullptr);
+    EXPECT_EQ(image->PaintRect(0, 0, 10, 10, dc_.get()).GetCode(), 3);
+    EXPECT_EQ(image->SetZoom(200, dc_.get()).GetCode(), 3);
+    image.reset();
+}
+
 TEST_F(TaxFormImageTest, PaintingErasesTheRectangleFirst)
 {
     fvplatform::gdi::ClearRecording(hdc_);
@@ -159,7 +170,7 @@ TEST_F(TaxFormImageTest, PaintingErasesTheRectangleFirst)
 
 namespace {
 
-// Field 1 a jump-to-source field whose first text is empty, field 2 one with both empty, field 3 with a text.
+// Jump-to-source fields: 1 with an empty first text, 2 with both empty, 3 with a text.
 const char kLinkFields[] = R"(<fields id="1900">
   <field id="L1" kind="7" flags="0x1000000"/><field id="L2" kind="7" flags="0x1000000"/>
   <field id="L3" kind="7" flags="0x1000000"/></fields>
