@@ -174,7 +174,8 @@ namespace {
 const char kLinkFields[] = R"(<fields id="1900">
   <field id="L1" kind="7" flags="0x1000000"/><field id="L2" kind="7" flags="0x1000000"/>
   <field id="L3" kind="7" flags="0x1000000"/></fields>
-  <list id="2196" kind="4"><hex>0100 01 00 024131 00 00</hex><hex>0200 01 00 00 00 00</hex><hex>0300 01 0153 024232 00 00</hex></list>)";
+  <list id="2196" kind="4"><hex>0100 01 00 024131 00 00</hex><hex>0200 01 00 00 00 00</hex>
+    <hex>0300 01 0153 024232 00 00</hex></list>)";
 
 const char kLinkImage[] = R"(<image set="1" valueWidth="2" resolution="100 100" width="600">
   <subPage height="100"><field ref="L1"/><field ref="L2"/><field ref="L3"/></subPage>
