@@ -131,6 +131,16 @@ public:
     virtual bool IsPrinting() const { return mPrintDC != nullptr; }                         // 51
     virtual bool IsScreen() const { return mPrintDC == nullptr; }                           // 52
     virtual uint32_t IsLowResolutionScreen() const { return !mPrintDC && mScreenWidth <= 800; }  // 53
+    // Screen painters show markers beside fields and label in-form buttons; the
+    // base keeps no room, draws no marker and leaves the button face bare.
+    virtual int16_t GetMarkerIndent(uint8_t /*kind*/, uint32_t /*fieldFlags*/) { return 0; }
+    virtual zpError DrawFieldMarker(zpError& rError, uint32_t /*fieldFlags*/, uint16_t /*valueState*/, uint32_t,
+                                    uint32_t, int16_t /*x*/, int16_t /*y*/)
+    {
+        return rError;
+    }
+    virtual zpError DrawButtonFace(zpError& rError, const RECT& /*rect*/, uint8_t /*labelKind*/) { return rError; }
+    virtual zpError EraseRect(zpError& rError, int16_t x, int16_t y, int16_t width, int16_t height);
     // The names other painters know these by.
     zpError DrawButton(zpError& rError, int16_t x, int16_t y, int16_t width, int16_t height, uint8_t glyph,
                        uint16_t style)

@@ -340,10 +340,14 @@ zpError zwPainter::DrawText(zpError& rError, int16_t x, int16_t y, int16_t width
     if (GetTextBackground(valueState, fieldFlags, valueFlags, background))
         FillSolid(x + t, y + t, width - t, height - t, background);
     DrawBoxDecoration(rError, x, y, width, height, int16_t(x + width - 5), int16_t(y + 2 * t));
+    if (rError.IsError())
+        return rError;
+    DrawFieldMarker(rError, fieldFlags, valueState, 0, 0, int16_t(x + T), int16_t(y + T));
     if (rError.IsError() || !text)
         return rError;
-    int32_t tx = x + T;
-    int32_t w = width - (T + T / 2);
+    int32_t indent = GetMarkerIndent(kind, fieldFlags);
+    int32_t tx = x + T + indent;
+    int32_t w = width - (T + T / 2) - indent;
     int32_t total = 0, breaks = 0, breakWidth = 0;
     int16_t reduction = 0;
     uint16_t length = uint16_t(std::min<size_t>(std::strlen(text), 0xFFFF));

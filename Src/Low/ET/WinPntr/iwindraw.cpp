@@ -163,8 +163,17 @@ zpError zwPainter::Draw3DFrame(zpError& rError, int16_t x, int16_t y, int16_t wi
     if (!ok)
         return rError = zpRaisedError(3, kTextFile, __LINE__, false);
     int shift = pressed ? t : 0;
-    return DrawPageGlyph(rError, int16_t(l + 2 * t + shift), int16_t(tp + 2 * t + shift), int16_t(r - 2 * t + shift),
-                         int16_t(b - 2 * t + shift), glyph);
+    DrawPageGlyph(rError, int16_t(l + 2 * t + shift), int16_t(tp + 2 * t + shift), int16_t(r - 2 * t + shift),
+                  int16_t(b - 2 * t + shift), glyph);
+    if (rError.IsError() || (style != 1 && style != 16))
+        return rError;
+    RECT inner{l + 2 * t + shift, tp + 2 * t + shift, r - 2 * t + shift, b - 2 * t + shift};
+    return DrawButtonFace(rError, inner, glyph);
+}
+
+zpError zwPainter::EraseRect(zpError& rError, int16_t x, int16_t y, int16_t width, int16_t height)
+{
+    return EraseBox(rError, x, y, width, height);
 }
 
 zpError zwPainter::DrawPageGlyph(zpError& rError, int16_t left, int16_t top, int16_t right, int16_t bottom, uint8_t)
