@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <memory>
 
 #include <libxml/tree.h>
 #include <pugixml.hpp>
 
 #include "Src/Low/Helpers/zpCp1252Conv.h"
+#include "Src/Low/P/Primary/pExcept.h"
 #include "Src/Low/P/Primary/XMLGenParse/zpXMLDOM.h"
 #include "System/XML/src/XmlWrapper.h"
 #include "System/src/ComponentFrameworkException.h"
@@ -123,8 +125,14 @@ std::string LocalText(const xmlChar* utf8)
 {
     const char* text = reinterpret_cast<const char*>(utf8 ? utf8 : BAD_CAST "");
     for (const char* p = text; *p; ++p)
-        if (static_cast<unsigned char>(*p) >= 0x80)
-            return zpConvertUtf8ToCp1252(text);
+        if (static_cast<unsigned char>(*p) >= 0x80) {
+            try {
+                return zpConvertUtf8ToCp1252(text);
+            } catch (const zpExceptionBase&) {
+                // The converter's own message quotes the text, which may be a value.
+                Raise("Cannot read FormML: a text holds characters Windows-1252 cannot hold.", __LINE__);
+            }
+        }
     return std::string(text);
 }
 
@@ -141,9 +149,12 @@ void Copy(zpXMLDOMElement& into, xmlNodePtr from, uint32_t depth, const std::str
         Raise("FormML elements nest too deep", __LINE__);
     zpError error(0);
     for (xmlAttrPtr a = from->properties; a != nullptr; a = a->next) {
-        xmlChar* value = xmlNodeListGetString(from->doc, a->children, 1);
-        auto* attribute = new zpXMLDOMAttribute(Local(a->name), Local(value));
-        xmlFree(value);
+        // Freed also when the text cannot be read.
+        struct XmlFree {
+            void operator()(xmlChar* p) const { xmlFree(p); }
+        };
+        std::unique_ptr<xmlChar, XmlFree> value(xmlNodeListGetString(from->doc, a->children, 1));
+        auto* attribute = new zpXMLDOMAttribute(Local(a->name), Local(value.get()));
         into.AddAttribute(error, attribute);
         if (error.IsError()) {
             delete attribute;

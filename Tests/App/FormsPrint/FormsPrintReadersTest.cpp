@@ -33,6 +33,21 @@ TEST(PrintFormsFormML, TextsBecomeWindows1252AndMaskedValuesKeepTheirLastFour)
     EXPECT_STREQ(ssn->GetValue().GetText(), "XXX-XX-6789");
 }
 
+TEST(PrintFormsFormML, ATextWindows1252CannotHoldIsRefusedWithoutQuotingIt)
+{
+    // U+0081, which Windows-1252 leaves undefined, in a value and in an attribute:
+    // refused as the reader's own error, the value not named.
+    for (const std::string text : {"<FormML><v>123-45-6789 \xC2\x81</v></FormML>",
+                                   "<FormML><v a=\"123-45-6789 \xC2\x81\">x</v></FormML>"}) {
+        try {
+            PrintFormsReadFormML(text);
+            ADD_FAILURE() << "no error: " << text;
+        } catch (const InvalidOperationException& e) {
+            EXPECT_EQ(e.ToJsonText().find("6789"), std::string::npos) << e.GetMessage();
+        }
+    }
+}
+
 TEST(PrintFormsFormML, RefusesWhatIsNoWellFormedXmlAndExpandsNoOutsideEntity)
 {
     const char* bad[] = {"", "<FormML>", "<FormML></formml>", "no xml at all", "<a><b></a>"};
