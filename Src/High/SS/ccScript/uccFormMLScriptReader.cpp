@@ -92,28 +92,7 @@ void zuccFormMLScriptReader::ReadFormSet(zpError& rError, zpXMLDOMElement* node)
     GetInternalID(id, rError, node);
     if (rError.IsError())
         return;
-    zuccRemoveBlanksUpper(id);
-    zpString checked;
-    zuccParseID(rError, checked, id.GetText());
-    if (rError.IsError()) {
-        ReportBadFormSetID();
-        return;
-    }
-    OpenFormSet(rError, id);
-    if (rError.IsError() || mCurrentFormSet == nullptr) {
-        ReportFormSetSkipped(rError, id);
-        return;
-    }
-    const zpXMLDOMElementList& children = node->GetChildren();
-    for (uint32_t i = 0; i < children.GetCount() && rError.IsOK(); ++i) {
-        zpXMLDOMNode* child = children.GetAt(i);
-        if (child == nullptr)
-            ReportNullChildOfFormSet(rError);
-        else
-            ReadForm(rError, child, std::string());
-    }
-    if (rError.IsError() && rError.GetCode() != 4)
-        ReportErrorOnFormSet(rError, id);
+    ReadFormSetElement(rError, id, node, [this](zpError& error, zpXMLDOMNode* child) { ReadForm(error, child, std::string()); });
 }
 
 void zuccFormMLScriptReader::ReadForm(zpError& rError, zpXMLDOMNode* node, const std::string& parentAddress)

@@ -21,6 +21,7 @@
 #include "Src/Low/CT/CoreTmpl/ctFormID.h"
 #include "Src/Low/P/Primary/pErrCtx.h"
 #include "Src/Low/P/Primary/pExcept.h"
+#include "Src/Low/P/Primary/XMLGenParse/zpXMLDOM.h"
 
 static const char kThisFile[] = "Src/High/SS/ccScript/uccScriptReader";
 
@@ -900,6 +901,33 @@ void zuccScriptReader::ReportStreamNotGood(zpError& rError)
 void zuccScriptReader::ReportErrorOnForm(zpError& rError, const zpString& id)
 {
     Report(rError, "Error on form: " + Text(id), 0, __LINE__);
+}
+
+void zuccScriptReader::ReadFormSetElement(zpError& rError, zpString& id, zpXMLDOMElement* node,
+                                          const std::function<void(zpError&, zpXMLDOMNode*)>& readForm)
+{
+    zuccRemoveBlanksUpper(id);
+    zpString checked;
+    zuccParseID(rError, checked, id.GetText());
+    if (rError.IsError()) {
+        ReportBadFormSetID();
+        return;
+    }
+    OpenFormSet(rError, id);
+    if (rError.IsError() || mCurrentFormSet == nullptr) {
+        ReportFormSetSkipped(rError, id);
+        return;
+    }
+    const zpXMLDOMElementList& children = node->GetChildren();
+    for (uint32_t i = 0; i < children.GetCount() && rError.IsOK(); ++i) {
+        zpXMLDOMNode* child = children.GetAt(i);
+        if (child == nullptr)
+            ReportNullChildOfFormSet(rError);
+        else
+            readForm(rError, child);
+    }
+    if (rError.IsError() && rError.GetCode() != 4)
+        ReportErrorOnFormSet(rError, id);
 }
 
 void zuccScriptReader::ReportErrorOnFormSet(zpError& rError, const zpString& id)

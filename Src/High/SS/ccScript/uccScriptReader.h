@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <istream>
 #include <list>
 #include <string>
@@ -27,6 +28,8 @@ class zccFormSet;
 class zccValue;
 class zctFieldRecord;
 class zpXMLDOMDocument;
+class zpXMLDOMElement;
+class zpXMLDOMNode;
 
 class zuccMissingForm {
 public:
@@ -201,6 +204,11 @@ protected:
     void InstantiateDynamicLinks(zpError& rError);
     void InstantiateDynamicLink(zpError& rError, std::string& message, const zpString& addressText, int& level,
                                 const zuccDynamicLinkInfo& link, zccFormAddress& target);
+
+    // A form-set element of an XML script or FormML: its id normalised and
+    // checked, the form set opened, each child handed to readForm.
+    void ReadFormSetElement(zpError& rError, zpString& id, zpXMLDOMElement* node,
+                            const std::function<void(zpError&, zpXMLDOMNode*)>& readForm);
 
     // --- reporters ---
     void ReportFormSetSkipped(zpError& rError, const zpString& id);

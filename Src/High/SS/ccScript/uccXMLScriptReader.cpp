@@ -100,28 +100,7 @@ void zuccXMLScriptReader::ReadFormSet(zpError& rError, zpXMLDOMElement* node)
     GetAttribute(id, rError, node, zpString("id"));
     if (rError.IsError())
         return;
-    zuccRemoveBlanksUpper(id);
-    zpString checked;
-    zuccParseID(rError, checked, id.GetText());
-    if (rError.IsError()) {
-        ReportBadFormSetID();
-        return;
-    }
-    OpenFormSet(rError, id);
-    if (rError.IsError() || mCurrentFormSet == nullptr) {
-        ReportFormSetSkipped(rError, id);
-        return;
-    }
-    const zpXMLDOMElementList& children = node->GetChildren();
-    for (uint32_t i = 0; i < children.GetCount() && rError.IsOK(); ++i) {
-        zpXMLDOMNode* child = children.GetAt(i);
-        if (child == nullptr)
-            ReportNullChildOfFormSet(rError);
-        else
-            ReadForm(rError, child);
-    }
-    if (rError.IsError() && rError.GetCode() != 4)
-        ReportErrorOnFormSet(rError, id);
+    ReadFormSetElement(rError, id, node, [this](zpError& error, zpXMLDOMNode* child) { ReadForm(error, child); });
 }
 
 void zuccXMLScriptReader::ReadForm(zpError& rError, zpXMLDOMNode* node)
