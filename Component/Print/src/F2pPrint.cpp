@@ -25,6 +25,9 @@ namespace Velanor { namespace Osk { namespace Vmo { namespace Print {
 
 namespace {
 
+// The module exceptions and error texts name.
+constexpr const char kThisFile[] = "Component/Print/src/F2pPrint.cpp";
+
 // The lines log readers know these failures by.
 constexpr int32_t kLineNoFilter = 281;
 constexpr int32_t kLineCannotCreateStream = 435;
@@ -106,7 +109,7 @@ zccEntity* CurrentEntity()
 
 [[noreturn]] void RaiseNoEntity(int32_t line)
 {
-    throw InvalidOperationException(std::string("Error: ") + kNoCurrentEntity, __FILE__, line);
+    throw InvalidOperationException(std::string("Error: ") + kNoCurrentEntity, kThisFile, line);
 }
 
 std::string ToText(const zpString& text) { return std::string(text.GetText(), text.GetLength()); }
@@ -225,7 +228,7 @@ void AddChildForms(F2pOptionMap& options, const FormCopyVector& formCopies)
             zccFormAddress childAddress(built, child);
             if (built.IsError())
                 throw InvalidOperationException(
-                    FramedErrorText("Cannot determine child form address", built, kLineChildFormAddress), __FILE__,
+                    FramedErrorText("Cannot determine child form address", built, kLineChildFormAddress), kThisFile,
                     kLineChildFormAddress);
             found.push_back(formSetId + "$" + ToText(childAddress.GetText()));
         }
@@ -240,7 +243,7 @@ void AddChildForms(F2pOptionMap& options, const FormCopyVector& formCopies)
 
 [[noreturn]] void RaiseFramed(const std::string& text, const zpError& error, int32_t line)
 {
-    throw InvalidOperationException(FramedErrorText(text, error, line), __FILE__, line);
+    throw InvalidOperationException(FramedErrorText(text, error, line), kThisFile, line);
 }
 
 }  // namespace
@@ -281,7 +284,7 @@ PrintEntityToPDFFunction SetPrintEntityToPDF(PrintEntityToPDFFunction entry)
 std::string FramedErrorText(const std::string& text, const zpError& error, int32_t line)
 {
     std::ostringstream out;
-    out << "Error: " << text << " (error code: " << error.GetCode() << ") in file: " << __FILE__
+    out << "Error: " << text << " (error code: " << error.GetCode() << ") in file: " << kThisFile
         << ", line: " << line << "\n";
     error.Print(out, "\n");
     return out.str();
@@ -323,7 +326,7 @@ void F2pPrint::GetPrintJob(ApiPtr<IData>& output, const PrintList& list, const P
         ConvertPrintListToFormCopyVector(formCopies, list);
         if (formCopies.empty())
             throw NoDataToPrintException(
-                "Not enough data to print any forms with this configuration. Using F2pPrint.", __FILE__,
+                "Not enough data to print any forms with this configuration. Using F2pPrint.", kThisFile,
                 kLineNoCustomData);
         SetSelectedForms(options, formCopies, custom->GetPrintOptions().fPrintType == kBlankForms);
     } else {
@@ -396,14 +399,14 @@ std::vector<std::string> PrintData::GetMappedFormSetIds(const PrintOptions& opti
             return GetMappedFormSetIDsFor(ids);
         zccEntity* entity = CurrentEntity();
         if (entity == nullptr)
-            throw InvalidOperationException(kCreateAnEntity, __FILE__, kLineNoEntityForMappedIds);
+            throw InvalidOperationException(kCreateAnEntity, kThisFile, kLineNoEntityForMappedIds);
         zfeQDVPrintHelper helper(entity, false, false);
         return helper.GetMappedFormSetIDsFor(ids);
     } catch (const zpExceptionBase& error) {
         std::ostringstream out;
         out << "Error: ";
         error.PrintAll(out, "\n");
-        throw InvalidOperationException(out.str(), __FILE__, kLineMappedIds);
+        throw InvalidOperationException(out.str(), kThisFile, kLineMappedIds);
     }
 }
 
@@ -442,7 +445,7 @@ std::string BuildF2pPrintListML(const PrintOptions& options, bool flag)
             } else {
                 zccFormSetBase* current = entity->GetCurrentFormSet();
                 if (current == nullptr)
-                    throw InvalidOperationException("Error: No current formset for entity", __FILE__,
+                    throw InvalidOperationException("Error: No current formset for entity", kThisFile,
                                                     kLineNoCurrentFormSet);
                 ids.push_back(ToText(current->GetFormSetID()));
             }
@@ -470,7 +473,7 @@ std::string BuildPrintDataPrintListML(const PrintOptions& options)
 {
     zccEntity* entity = CurrentEntity();
     if (entity == nullptr)
-        throw InvalidOperationException(kCreateAnEntity, __FILE__, kLineNoEntityForPrintData);
+        throw InvalidOperationException(kCreateAnEntity, kThisFile, kLineNoEntityForPrintData);
     const std::vector<std::string> ids = FirstTexts(options.fFormSets);
     std::string printList;
     zpError error(0);
@@ -492,7 +495,7 @@ std::string BuildBlankFormsPrintListML(const PrintOptions& options, bool flag)
     const std::vector<std::string> ids = FirstTexts(options.fFormSets);
     zccEntityList* entityList = gFormEngine != nullptr ? gFormEngine->GetEntityList() : nullptr;
     if (entityList == nullptr)
-        throw InvalidOperationException("No entity list found for gFormEngine", __FILE__,
+        throw InvalidOperationException("No entity list found for gFormEngine", kThisFile,
                                         kLineNoEntityListForBlankForms);
     std::string printList;
     zfeQDVPrintHelper::GetBlankFormsPrintList(entityList, ids, printList, flag);
@@ -503,7 +506,7 @@ std::string BuildPrintListMLForForms(const FormCopyVector& formCopies)
 {
     zccEntity* entity = CurrentEntity();
     if (entity == nullptr)
-        throw InvalidOperationException(kCreateAnEntity, __FILE__, kLineNoEntityForForms);
+        throw InvalidOperationException(kCreateAnEntity, kThisFile, kLineNoEntityForForms);
     std::vector<std::string> addresses;
     addresses.reserve(formCopies.size());
     for (const FormCopy& copy : formCopies)
@@ -566,7 +569,7 @@ std::unique_ptr<zfeQDVPrintHelper::IPrintListFilter> MakePrintListFilter(PrintTy
     case kPreparer:
         return std::make_unique<zCwfpPrintListFilter>(3, includeChildForms, capabilityCheck);
     default:
-        throw NotImplementedException("getPrintList for option", __FILE__, kLineNoFilter);
+        throw NotImplementedException("getPrintList for option", kThisFile, kLineNoFilter);
     }
 }
 
@@ -589,7 +592,7 @@ std::unique_ptr<zosExpandableBuffer> SerializeCurrentEntity(PrintType type)
         RaiseFramed("Cannot store entity", error, kLineCannotStoreEntity);
     std::unique_ptr<zosExpandableBuffer> buffer(stream.DetachBuffer());
     if (!buffer || buffer->GetLength() == 0 || buffer->GetData() == nullptr)
-        throw InvalidOperationException("Error: Empty entity", __FILE__, kLineEmptyEntity);
+        throw InvalidOperationException("Error: Empty entity", kThisFile, kLineEmptyEntity);
     return buffer;
 }
 
@@ -624,13 +627,13 @@ void PrintWithFacade(const F2pOptionMap& options, const zosExpandableBuffer* ent
     results.Free();
 
     if (failed)
-        throw InvalidOperationException("Error: " + report.str(), __FILE__, kLineFacadeReport);
+        throw InvalidOperationException("Error: " + report.str(), kThisFile, kLineFacadeReport);
     // Two whole PDF files one after the other make no PDF.
     if (blocks > 1)
-        throw InvalidOperationException("Error: Cannot join several PDF documents\n" + report.str(), __FILE__,
+        throw InvalidOperationException("Error: Cannot join several PDF documents\n" + report.str(), kThisFile,
                                         kLineFacadeReport);
     if (!output)
-        throw NullPointerException("Error: no data object to hold the PDF", __FILE__, kLineFacadeReport);
+        throw NullPointerException("Error: no data object to hold the PDF", kThisFile, kLineFacadeReport);
     output->Assign(pdf);
 }
 

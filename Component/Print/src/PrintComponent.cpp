@@ -22,6 +22,9 @@ namespace Velanor { namespace Osk { namespace Vmo { namespace Print {
 
 namespace {
 
+// The module exceptions and error texts name.
+constexpr const char kThisFile[] = "Component/Print/src/PrintComponent.cpp";
+
 // The lines log readers know these failures by.
 constexpr int32_t kLineTypeAboveCustom = 61;
 constexpr int32_t kLineCustomSelectedForList = 77;
@@ -59,7 +62,7 @@ constexpr const char kListAsyncNotSupported[] = "GetPrintListAsync() not support
 [[noreturn]] void RaiseInvalidType(int32_t type, const std::string& structName, int32_t line)
 {
     throw InvalidOperationException("Invalid PrintType (" + std::to_string(type) + ") for struct: " + structName,
-                                    __FILE__, line);
+                                    kThisFile, line);
 }
 
 bool HasCustomOptions() { return ApiBus::TryResolve<ICustomPrintOptions>() != nullptr; }
@@ -79,13 +82,13 @@ IF2pPrint* FormEnginePrinter() { return ApiBus::TryResolve<IF2pPrint>(); }
 void CheckNoData(const PdfPrintRequest& request, int32_t line)
 {
     if (request.fNoData && HasCustomOptions())
-        throw NoDataToPrintException(kNoData, __FILE__, line);
+        throw NoDataToPrintException(kNoData, kThisFile, line);
 }
 
 void CheckNotBlankForms(const PrintOptions& options)
 {
     if (options.fPrintType == kBlankForms)
-        throw InvalidOperationException("Cannot use kBlankForms with the one-shot GetPrintJob()", __FILE__,
+        throw InvalidOperationException("Cannot use kBlankForms with the one-shot GetPrintJob()", kThisFile,
                                         kLineBlankFormsOneShot);
 }
 
@@ -176,18 +179,18 @@ void CheckPrintType(PrintType type, const std::string& structName)
 void filter_active_form_formsets(PdfPrintListOptions& listOptions, TaxData::FormMLRequest& request)
 {
     if (gFormEngine == nullptr)
-        throw NullPointerException("filter_active_form_formsets() gFormEngine is NULL", __FILE__, kLineNoFormEngine);
+        throw NullPointerException("filter_active_form_formsets() gFormEngine is NULL", kThisFile, kLineNoFormEngine);
     zccEntityList* entityList = gFormEngine->GetEntityList();
     if (entityList == nullptr)
-        throw NullPointerException("filter_active_form_formsets() GetEntityList() is NULL", __FILE__,
+        throw NullPointerException("filter_active_form_formsets() GetEntityList() is NULL", kThisFile,
                                    kLineNoEntityList);
     zccEntity* entity = entityList->GetCurrentEntity();
     if (entity == nullptr)
-        throw NullPointerException("filter_active_form_formsets() GetCurrentEntity() is NULL", __FILE__,
+        throw NullPointerException("filter_active_form_formsets() GetCurrentEntity() is NULL", kThisFile,
                                    kLineNoCurrentEntity);
     auto* formSet = dynamic_cast<zccFormSet*>(entity->GetCurrentFormSet());
     if (formSet == nullptr || formSet->GetFormSetTemplate() == nullptr)
-        throw NullPointerException("filter_active_form_formsets() GetCurrentFormSet() is NULL", __FILE__,
+        throw NullPointerException("filter_active_form_formsets() GetCurrentFormSet() is NULL", kThisFile,
                                    kLineNoCurrentFormSet);
     const std::string id = formSet->GetFormSetTemplate()->GetIDText();
     const TaxData::FormSetEntry entry(id, std::string());
@@ -312,7 +315,7 @@ void PrintComponent::GetPrintJob(ApiPtr<IData>& output, const FormCopyVector& fo
         printer->GetPrintJob(output, formCopies, texts);
         return;
     }
-    throw InvalidOperationException(kNoPrinter, __FILE__, kLineCopiesNoPrinter);
+    throw InvalidOperationException(kNoPrinter, kThisFile, kLineCopiesNoPrinter);
 }
 
 void PrintComponent::GetPrintJob(ApiPtr<IData>& output, const PrintList& list, const PrintJobTexts& texts)
@@ -329,7 +332,7 @@ void PrintComponent::GetPrintJob(ApiPtr<IData>& output, const PrintList& list, c
         printer->GetPrintJob(output, list, texts);
         return;
     }
-    throw InvalidOperationException(kNoPrinter, __FILE__, kLinePrintListNoPrinter);
+    throw InvalidOperationException(kNoPrinter, kThisFile, kLinePrintListNoPrinter);
 }
 
 void PrintComponent::GetPrintJob(ApiPtr<IData>& output, const PrintOptions& options, const PrintJobTexts& texts)
@@ -347,7 +350,7 @@ void PrintComponent::GetPrintJob(ApiPtr<IData>& output, const PrintOptions& opti
         printer->GetPrintJob(output, options, texts);
         return;
     }
-    throw InvalidOperationException(kNoPrinter, __FILE__, kLineOptionsNoPrinter);
+    throw InvalidOperationException(kNoPrinter, kThisFile, kLineOptionsNoPrinter);
 }
 
 PrintList PrintComponent::GetPrintList(const PrintOptions& options)
@@ -365,7 +368,7 @@ PrintList PrintComponent::GetPrintList(const PrintOptions& options)
     }
     if (IF2pPrint* printer = FormEnginePrinter())
         return printer->GetPrintList(options);
-    throw InvalidOperationException(kNoPrinter, __FILE__, kLineListNoPrinter);
+    throw InvalidOperationException(kNoPrinter, kThisFile, kLineListNoPrinter);
 }
 
 // A handler still held here when a call raises goes with the call.
@@ -382,8 +385,8 @@ void PrintComponent::GetPrintJobAsync(const FormCopyVector& formCopies, const Pr
         return;
     }
     if (FormEnginePrinter() != nullptr)
-        throw InvalidOperationException(kJobAsyncNotSupported, __FILE__, kLineCopiesAsyncF2p);
-    throw InvalidOperationException(kNoPrinter, __FILE__, kLineCopiesAsyncNoPrinter);
+        throw InvalidOperationException(kJobAsyncNotSupported, kThisFile, kLineCopiesAsyncF2p);
+    throw InvalidOperationException(kNoPrinter, kThisFile, kLineCopiesAsyncNoPrinter);
 }
 
 void PrintComponent::GetPrintJobAsync(const PrintList& list, const PrintJobTexts& texts,
@@ -397,8 +400,8 @@ void PrintComponent::GetPrintJobAsync(const PrintList& list, const PrintJobTexts
         return;
     }
     if (FormEnginePrinter() != nullptr)
-        throw InvalidOperationException(kJobAsyncNotSupported, __FILE__, kLinePrintListAsyncF2p);
-    throw InvalidOperationException(kNoPrinter, __FILE__, kLinePrintListAsyncNoPrinter);
+        throw InvalidOperationException(kJobAsyncNotSupported, kThisFile, kLinePrintListAsyncF2p);
+    throw InvalidOperationException(kNoPrinter, kThisFile, kLinePrintListAsyncNoPrinter);
 }
 
 void PrintComponent::GetPrintJobAsync(const PrintOptions& options, const PrintJobTexts& texts,
@@ -414,8 +417,8 @@ void PrintComponent::GetPrintJobAsync(const PrintOptions& options, const PrintJo
         return;
     }
     if (FormEnginePrinter() != nullptr)
-        throw InvalidOperationException(kJobAsyncNotSupported, __FILE__, kLineOptionsAsyncF2p);
-    throw InvalidOperationException(kNoPrinter, __FILE__, kLineOptionsAsyncNoPrinter);
+        throw InvalidOperationException(kJobAsyncNotSupported, kThisFile, kLineOptionsAsyncF2p);
+    throw InvalidOperationException(kNoPrinter, kThisFile, kLineOptionsAsyncNoPrinter);
 }
 
 void PrintComponent::GetPrintListAsync(const PrintOptions& options, std::unique_ptr<IResultHandler<PrintList>> handler)
@@ -429,8 +432,8 @@ void PrintComponent::GetPrintListAsync(const PrintOptions& options, std::unique_
         return;
     }
     if (FormEnginePrinter() != nullptr)
-        throw InvalidOperationException(kListAsyncNotSupported, __FILE__, kLineListAsyncF2p);
-    throw InvalidOperationException(kNoPrinter, __FILE__, kLineListAsyncNoPrinter);
+        throw InvalidOperationException(kListAsyncNotSupported, kThisFile, kLineListAsyncF2p);
+    throw InvalidOperationException(kNoPrinter, kThisFile, kLineListAsyncNoPrinter);
 }
 
 }}}} // namespace Velanor::Osk::Vmo::Print

@@ -265,6 +265,14 @@ TEST_F(F2pPrintTest, PrintListsAndTheirFailures)
     EXPECT_EQ(map.at("PDFFormat"), "selected");
     EXPECT_EQ(map.at("RestrictToForms").rfind(std::string(kSet) + "$", 0), 0u);
 
+    // The print helper's errors come framed: text, code, this module and line, then the error itself.
+    const std::string framed = RaisedMessage<Vmo::InvalidOperationException>(
+        [&] { Print::BuildPrintListMLForForms(Print::FormCopyVector{{"NOSUCHSET$W2[1]", ""}}); });
+    EXPECT_EQ(framed.rfind("Error: Failed to recover PrintListML from GetPrintListForForms() (error code: ", 0), 0u)
+        << framed;
+    EXPECT_NE(framed.find(") in file: Component/Print/src/F2pPrint.cpp, line: 1418\n"), std::string::npos) << framed;
+    EXPECT_NE(framed.find("NOSUCHSET"), std::string::npos) << framed;
+
     entity->SetCurrentFormSet(nullptr);
     EXPECT_EQ(RaisedMessage<Vmo::InvalidOperationException>(
                   [&] { printer.GetPrintList(Print::PrintOptions{{}, Print::kSelectedForms}); }),

@@ -235,9 +235,18 @@ TEST_F(PrintComponentTest, WithoutAPrinterEveryOperationRaisesAfterItsChecks)
             component.GetPrintListAsync(options, std::make_unique<RecordingHandler<Print::PrintList>>(&destroyed));
         },
     };
-    for (size_t i = 0; i < calls.size(); ++i)
-        EXPECT_EQ(RaisedMessage<Vmo::InvalidOperationException>(calls[i]), "Error: No print object was registered")
-            << "operation " << i;
+    // Each raise site keeps the line its log readers know it by.
+    const std::vector<int32_t> lines = {794, 700, 511, 603, 838, 740, 553, 648};
+    for (size_t i = 0; i < calls.size(); ++i) {
+        try {
+            calls[i]();
+            ADD_FAILURE() << "operation " << i << " raised nothing";
+        } catch (const Vmo::InvalidOperationException& error) {
+            EXPECT_EQ(error.GetMessage(), "Error: No print object was registered") << "operation " << i;
+            EXPECT_EQ(error.GetSourceLine(), lines[i]) << "operation " << i;
+            EXPECT_STREQ(error.GetSourceFile(), "Component/Print/src/PrintComponent.cpp");
+        }
+    }
     EXPECT_EQ(destroyed, 4);
 
     // The checks come first: an invalid type is reported, not the missing printer.
