@@ -15,6 +15,7 @@
 #include "System/src/ApiBus.h"
 #include "System/src/ComponentFrameworkException.h"
 #include "Tests/Component/Print/PrintEngineFixture.h"
+#include "Tests/Component/Print/RaisedMessage.h"
 
 namespace Vmo = Velanor::Osk::Vmo;
 namespace Print = Velanor::Osk::Vmo::Print;
@@ -55,16 +56,7 @@ private:
     zipCWFP* fCwfp;
 };
 
-template <typename Exception, typename Call>
-std::string RaisedMessage(Call call)
-{
-    try {
-        call();
-    } catch (const Exception& error) {
-        return error.GetMessage();
-    }
-    return "nothing was raised";
-}
+using fvtest::RaisedMessage;
 
 Print::FormSetReferences Refs(const std::vector<std::string>& ids)
 {

@@ -26,6 +26,7 @@
 #include "System/src/ApiBus.h"
 #include "System/src/ComponentFrameworkException.h"
 #include "System/src/DataVector.h"
+#include "Tests/Component/Print/RaisedMessage.h"
 #include "Tests/Src/High/FE/FormEng/feEngineFixture.h"
 #include "Tools/TemplateBuilder/TemplateBuilder.h"
 
@@ -183,16 +184,7 @@ public:
     bool fForce;
 };
 
-template <typename Exception, typename Call>
-std::string RaisedMessage(Call call)
-{
-    try {
-        call();
-    } catch (const Exception& error) {
-        return error.GetMessage();
-    }
-    return "nothing was raised";
-}
+using fvtest::RaisedMessage;
 
 class PrintSample : public fvtest::EngineFolders {
 protected:
