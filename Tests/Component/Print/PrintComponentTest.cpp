@@ -341,4 +341,54 @@ TEST_F(PrintComponentTest, AsynchronousJobsHandTheHandlerToTheService)
     EXPECT_EQ(destroyed, 1);  // the first handler, replaced in the recorder
 }
 
+class CustomRequestTest : public PrintSample {
+protected:
+    void SetUp() override
+    {
+        PrintSample::SetUp();
+        MakeSampleEmployer();
+        ApiBus::Register<Print::IPdfPrint>(&service);
+        Print::PdfPrintListOptions listOptions(Print::kFiling);
+        listOptions.fFormSetIds = {"W2W3"};
+        listOptions.fServiceFlag4 = true;
+        custom = std::make_unique<FixedCustomOptions>(Print::PdfPrintOptions(Print::kFiling, {}), listOptions);
+        ApiBus::Register<Print::ICustomPrintOptions>(custom.get());
+    }
+
+    Print::PrintComponent component;
+    RecordingPdfPrint service;
+    std::unique_ptr<FixedCustomOptions> custom;
+    Vmo::ApiPtr<Vmo::IData> output{new Vmo::DataVector()};
+};
+
+TEST_F(CustomRequestTest, CustomOptionsRequestsTakeTheCustomRecordsAndNeedForms)
+{
+    const Print::PrintOptions options{{{kSet, ""}}, Print::kCustom};
+    Print::PdfPrintRequest request;
+    Print::BuildPdfPrintRequest(request, options, Print::PrintJobTexts{});
+    EXPECT_EQ(request.fOptions, custom->fOptions);
+    EXPECT_EQ(request.fListOptions.fPrintType, Print::kFiling);
+    EXPECT_EQ(request.fListOptions.fFormSetIds, std::vector<std::string>{"W2W3"});
+    EXPECT_FALSE(request.fListOptions.fServiceFlag2);
+    EXPECT_TRUE(request.fListOptions.fServiceFlag3);
+    EXPECT_TRUE(request.fListOptions.fServiceFlag4);
+    // The custom print list selects nothing here: no forms.
+    EXPECT_TRUE(request.fNoData);
+
+    try {
+        component.GetPrintJob(output, options, Print::PrintJobTexts{});
+        ADD_FAILURE() << "printed without forms";
+    } catch (const Print::NoDataToPrintException& error) {
+        EXPECT_EQ(error.GetMessage(), "Not enough data to print any forms with this configuration.");
+        EXPECT_EQ(error.GetSourceLine(), 486);
+    }
+    EXPECT_TRUE(service.calls.empty());
+
+    // The asynchronous job does not look at it.
+    component.GetPrintJobAsync(options, Print::PrintJobTexts{},
+                               std::make_unique<RecordingHandler<Vmo::ApiPtr<Vmo::IData>>>());
+    ASSERT_EQ(service.calls.size(), 1u);
+    EXPECT_EQ(service.calls[0].listOptions, request.fListOptions);
+}
+
 }  // namespace
