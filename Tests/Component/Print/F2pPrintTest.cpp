@@ -11,6 +11,7 @@
 #include "Component/Print/src/PrintComponentHelper.h"
 #include "Src/Low/P/OSFS/zosExpandableBuffer.h"
 #include "Tests/Component/Print/PrintSampleFixture.h"
+#include "Tests/Src/High/FE/Facades/printHelperFixture.h"
 
 namespace {
 
@@ -355,6 +356,88 @@ TEST_F(F2pPrintTest, TheStoredEntityIsTheEmployer)
     EXPECT_EQ(RaisedMessage<Vmo::InvalidOperationException>(
                   [&] { Print::SerializeCurrentEntity(Print::kRecords); }),
               "Error: No current entity");
+}
+
+}  // namespace
+
+namespace {
+
+// A form set whose main form MAIN carries KID child forms (child-form flag).
+class ChildFormsTest : public fvtest::EngineFolders {
+protected:
+    void SetUp() override
+    {
+        EngineFolders::SetUp();
+        Write("ph.1PT", phtest::MainSet());
+        zccRegisterPersistentClasses();
+        engine = std::make_unique<zfeFormEngine>();
+        engine->SetProgramOptions(QuietOptions());
+        engine->SetErrorList(new zCalcErrorList(1, 0, 0));
+        zpError err = engine->Initialize(nullptr, 1, nullptr, nullptr, nullptr);
+        ASSERT_EQ(err.GetCode(), 0) << Text(err);
+        list = engine->GetEntityList();
+        zpError error(0);
+        entity = std::make_unique<zccEntity>(error, list, nullptr);
+        list->SetCurrentEntity(entity.get());
+        auto* set = new zccValueFormSet(error, entity.get(), list->GetFormSetTemplateList()->FindFormSet("S2026PH"));
+        ASSERT_TRUE(error.IsOK());
+        zctForm* mainTemplate = set->GetFormSetTemplate()->FindForm(zctFormID("MAIN"));
+        main = set->CreateForm(error, zctFormID("MAIN"), 0, 0, mainTemplate);
+        ASSERT_TRUE(error.IsOK());
+        zctForm* kidTemplate = set->GetFormSetTemplate()->FindForm(zctFormID("KID"));
+        for (uint16_t copy = 1; copy <= 2; ++copy) {
+            kids.push_back(main->CreateChildForm(error, zctFormID("KID"), copy, 0, 0, kidTemplate, 0));
+            ASSERT_TRUE(error.IsOK());
+        }
+        Print::PdfPrintOptions options(Print::kSelectedForms, {});
+        options.fIncludeChildForms = true;
+        custom = std::make_unique<FixedCustomOptions>(options, Print::PdfPrintListOptions(Print::kSelectedForms));
+        ApiBus::Register<Print::ICustomPrintOptions>(custom.get());
+        gCalls.clear();
+        gAnswers = {{"S2026PH", 0, "", "%PDF-1.4 stand-in"}};
+        Print::SetPrintEntityToPDF(&StandInFacade);
+    }
+    void TearDown() override
+    {
+        Print::SetPrintEntityToPDF(nullptr);
+        ApiBus::Unregister<Print::ICustomPrintOptions>();
+        if (list != nullptr)
+            list->SetCurrentEntity(nullptr);
+        entity.reset();
+        if (engine) {
+            engine->Terminate();
+            engine.reset();
+        }
+        EngineFolders::TearDown();
+    }
+    std::string RestrictToForms(const Print::FormCopyVector& copies)
+    {
+        gCalls.clear();
+        printer.GetPrintJob(output, copies, Print::PrintJobTexts{});
+        return gCalls.size() == 1 ? gCalls[0].options["RestrictToForms"] : "no single call";
+    }
+
+    std::unique_ptr<zfeFormEngine> engine;
+    zccEntityList* list = nullptr;
+    std::unique_ptr<zccEntity> entity;
+    zccForm* main = nullptr;
+    std::vector<zccForm*> kids;
+    std::unique_ptr<FixedCustomOptions> custom;
+    Print::F2pPrint printer;
+    Vmo::ApiPtr<Vmo::IData> output{new Vmo::DataVector()};
+};
+
+TEST_F(ChildFormsTest, ChildFormsPartOfTheReturnJoinTheirParent)
+{
+    // Not part of the return: not taken.
+    EXPECT_EQ(RestrictToForms({{"S2026PH$MAIN", ""}}), "S2026PH$MAIN");
+    fvtest::FormMLWorld::Set(kids[1], 1, 0, fvtest::FormMLWorld::Number(3, 1), 1);
+    // "#" stands for "$"; the address named is kept as it was given.
+    EXPECT_EQ(RestrictToForms({{"S2026PH#MAIN", ""}, {"S2026PH$NOSUCH", ""}}),
+              "S2026PH#MAIN,S2026PH$NOSUCH,S2026PH$MAIN:KID[2]");
+    // Without the custom options' child-form switch nothing is added.
+    custom->fOptions.fIncludeChildForms = false;
+    EXPECT_EQ(RestrictToForms({{"S2026PH$MAIN", ""}}), "S2026PH$MAIN");
 }
 
 }  // namespace
