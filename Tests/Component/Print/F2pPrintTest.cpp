@@ -363,19 +363,16 @@ TEST_F(F2pPrintTest, TheStoredEntityIsTheEmployer)
 namespace {
 
 // A form set whose main form MAIN carries KID child forms (child-form flag).
-class ChildFormsTest : public fvtest::EngineFolders {
+class ChildFormsTest : public fvtest::StartedEngine {
 protected:
     void SetUp() override
     {
         EngineFolders::SetUp();
         Write("ph.1PT", phtest::MainSet());
         zccRegisterPersistentClasses();
-        engine = std::make_unique<zfeFormEngine>();
-        engine->SetProgramOptions(QuietOptions());
-        engine->SetErrorList(new zCalcErrorList(1, 0, 0));
-        zpError err = engine->Initialize(nullptr, 1, nullptr, nullptr, nullptr);
-        ASSERT_EQ(err.GetCode(), 0) << Text(err);
-        list = engine->GetEntityList();
+        StartEngine();
+        if (HasFatalFailure())
+            return;
         zpError error(0);
         entity = std::make_unique<zccEntity>(error, list, nullptr);
         list->SetCurrentEntity(entity.get());
@@ -401,14 +398,7 @@ protected:
     {
         Print::SetPrintEntityToPDF(nullptr);
         ApiBus::Unregister<Print::ICustomPrintOptions>();
-        if (list != nullptr)
-            list->SetCurrentEntity(nullptr);
-        entity.reset();
-        if (engine) {
-            engine->Terminate();
-            engine.reset();
-        }
-        EngineFolders::TearDown();
+        StartedEngine::TearDown();
     }
     std::string RestrictToForms(const Print::FormCopyVector& copies)
     {
@@ -417,9 +407,6 @@ protected:
         return gCalls.size() == 1 ? gCalls[0].options["RestrictToForms"] : "no single call";
     }
 
-    std::unique_ptr<zfeFormEngine> engine;
-    zccEntityList* list = nullptr;
-    std::unique_ptr<zccEntity> entity;
     zccForm* main = nullptr;
     std::vector<zccForm*> kids;
     std::unique_ptr<FixedCustomOptions> custom;

@@ -31,20 +31,12 @@ inline std::string MappedIdStrings(const std::string& mainForm, const std::strin
 // The least image the builder writes: it carries the information block.
 inline std::string MinimalImage() { return "<image set=\"0\"><subPage height=\"10\"/></image>"; }
 
-class PrintEngine : public EngineFolders {
+// A form engine started over the templates a suite wrote into the program
+// folder; the current entity is let go and the engine stopped after each test.
+class StartedEngine : public EngineFolders {
 protected:
-    void SetUp() override
+    void StartEngine()
     {
-        EngineFolders::SetUp();
-        Write("fwa.1PT", Template(HeaderHome(1, "FWA", 1, MappedIdStrings("A1", "MAPA")) +
-                                  FormHome(2, "A1", "FWA", 1, 1, MinimalImage(), "copyType=\"2\"")));
-        Write("fwb.1PT", Template(HeaderHome(1, "FWB", 2, MappedIdStrings("B1", "MAPB")) +
-                                  FormHome(2, "B1", "FWB", 1, 2) +
-                                  FormHome(3, "B2", "FWB", 2, 2, MinimalImage())));
-        Write("plain.1PT", Template(HeaderHome(1, "PLAIN", 3, MappedIdStrings("P1", "")) +
-                                    FormHome(2, "P1", "PLAIN", 1, 3, "", "copyType=\"2\"")));
-        Write("other.1PT", Template(HeaderHome(1, "OTHER", 4, MappedIdStrings("O1", "MAPO")) +
-                                    FormHome(2, "O1", "OTHER", 1, 4)));
         engine = std::make_unique<zfeFormEngine>();
         engine->SetProgramOptions(QuietOptions());
         engine->SetErrorList(new zCalcErrorList(1, 0, 0));
@@ -63,6 +55,28 @@ protected:
             engine.reset();
         }
         EngineFolders::TearDown();
+    }
+
+    std::unique_ptr<zfeFormEngine> engine;
+    zccEntityList* list = nullptr;
+    std::unique_ptr<zccEntity> entity;
+};
+
+class PrintEngine : public StartedEngine {
+protected:
+    void SetUp() override
+    {
+        EngineFolders::SetUp();
+        Write("fwa.1PT", Template(HeaderHome(1, "FWA", 1, MappedIdStrings("A1", "MAPA")) +
+                                  FormHome(2, "A1", "FWA", 1, 1, MinimalImage(), "copyType=\"2\"")));
+        Write("fwb.1PT", Template(HeaderHome(1, "FWB", 2, MappedIdStrings("B1", "MAPB")) +
+                                  FormHome(2, "B1", "FWB", 1, 2) +
+                                  FormHome(3, "B2", "FWB", 2, 2, MinimalImage())));
+        Write("plain.1PT", Template(HeaderHome(1, "PLAIN", 3, MappedIdStrings("P1", "")) +
+                                    FormHome(2, "P1", "PLAIN", 1, 3, "", "copyType=\"2\"")));
+        Write("other.1PT", Template(HeaderHome(1, "OTHER", 4, MappedIdStrings("O1", "MAPO")) +
+                                    FormHome(2, "O1", "OTHER", 1, 4)));
+        StartEngine();
     }
 
     // An entity, current in the engine's entity list, holding the named form sets.
@@ -87,9 +101,6 @@ protected:
         return form;
     }
 
-    std::unique_ptr<zfeFormEngine> engine;
-    zccEntityList* list = nullptr;
-    std::unique_ptr<zccEntity> entity;
     std::vector<zccFormSet*> formSets;
 };
 

@@ -26,6 +26,7 @@
 #include "System/src/ApiBus.h"
 #include "System/src/ComponentFrameworkException.h"
 #include "System/src/DataVector.h"
+#include "Tests/Component/Print/PrintEngineFixture.h"
 #include "Tests/Component/Print/RaisedMessage.h"
 #include "Tests/Src/High/FE/FormEng/feEngineFixture.h"
 #include "Tools/TemplateBuilder/TemplateBuilder.h"
@@ -186,7 +187,7 @@ public:
 
 using fvtest::RaisedMessage;
 
-class PrintSample : public fvtest::EngineFolders {
+class PrintSample : public fvtest::StartedEngine {
 protected:
     void SetUp() override
     {
@@ -196,13 +197,9 @@ protected:
         ASSERT_TRUE(builder.LoadXml(ReadFile(FV_SAMPLE_TEMPLATE_XML), message)) << message;
         ASSERT_FALSE(builder.WriteFile(mFolder + "/w2.1PT").IsError());
         zccRegisterPersistentClasses();
-        engine = std::make_unique<zfeFormEngine>();
-        engine->SetProgramOptions(QuietOptions());
-        engine->SetErrorList(new zCalcErrorList(1, 0, 0));
-        zpError err = engine->Initialize(nullptr, 1, nullptr, nullptr, nullptr);
-        ASSERT_EQ(err.GetCode(), 0) << Text(err);
-        list = engine->GetEntityList();
-        ASSERT_NE(list, nullptr);
+        StartEngine();
+        if (HasFatalFailure())
+            return;
         ApiBus::Register<Vmo::IApiFactory<Vmo::IData>>(&dataFactory);
         ApiBus::Register<Print::IPrintData>(&printData);
     }
@@ -217,14 +214,7 @@ protected:
             unregister();
         Print::SetPrintEntityToPDF(nullptr);
         taxData.reset();
-        if (list != nullptr)
-            list->SetCurrentEntity(nullptr);
-        entity.reset();
-        if (engine) {
-            engine->Terminate();
-            engine.reset();
-        }
-        EngineFolders::TearDown();
+        StartedEngine::TearDown();
     }
 
     // The W-3 and three W-2 copies, current, with the first W-2 the current form.
@@ -281,9 +271,6 @@ protected:
         return other.GetFormML(request);
     }
 
-    std::unique_ptr<zfeFormEngine> engine;
-    zccEntityList* list = nullptr;
-    std::unique_ptr<zccEntity> entity;
     zccValueFormSet* formSet = nullptr;
     std::vector<zccForm*> w2s;
     std::unique_ptr<Vmo::TaxData::TaxData> taxData;
