@@ -102,14 +102,10 @@ void TakeCustomRecords(PdfPrintRequest& out, TaxData::FormMLRequest& request, Pr
 {
     ICustomPrintOptions* custom = ApiBus::Resolve<ICustomPrintOptions>();
     out.fOptions = custom->GetPrintOptions();
-    const PdfPrintListOptions list = custom->GetPrintListOptions();
-    out.fListOptions.fPrintType = list.fPrintType;
-    out.fListOptions.fFormSetIds = list.fFormSetIds;
-    out.fListOptions.fServiceFlag1 = list.fServiceFlag1;
+    // The record holds just the type, the ids and the five flags.
+    out.fListOptions = custom->GetPrintListOptions();
     out.fListOptions.fServiceFlag2 = false;
     out.fListOptions.fServiceFlag3 = true;
-    out.fListOptions.fServiceFlag4 = list.fServiceFlag4;
-    out.fListOptions.fAttachments = list.fAttachments;
     request.OmitFlaggedValues = out.fOptions.fBlankFilingOnlyFields && out.fOptions.fPrintType != kFiling;
     copiedType = out.fOptions.fPrintType;
 }
@@ -207,12 +203,7 @@ void BuildPdfPrintRequest(PdfPrintRequest& out, const FormCopyVector& formCopies
 {
     out.fOptions = PdfPrintOptions(texts);
     out.fOptions.fWorksheets = false;
-    out.fListOptions = PdfPrintListOptions(kActiveForm);
-    out.fListOptions.fServiceFlag1 = true;
-    out.fListOptions.fServiceFlag2 = false;
-    out.fListOptions.fServiceFlag3 = true;
-    out.fListOptions.fServiceFlag4 = false;
-    out.fListOptions.fAttachments = false;
+    out.fListOptions = PdfPrintListOptions(kActiveForm);  // flags 1 and 3 only
     out.fFormML.clear();
     out.fPrintListML.clear();
     out.fNoData = formCopies.empty();
@@ -220,14 +211,7 @@ void BuildPdfPrintRequest(PdfPrintRequest& out, const FormCopyVector& formCopies
 
     if (ICustomPrintOptions* custom = ApiBus::TryResolve<ICustomPrintOptions>()) {
         out.fOptions = custom->GetPrintOptions();
-        const PdfPrintListOptions list = custom->GetPrintListOptions();
-        out.fListOptions.fPrintType = list.fPrintType;
-        out.fListOptions.fFormSetIds = list.fFormSetIds;
-        out.fListOptions.fServiceFlag1 = list.fServiceFlag1;
-        out.fListOptions.fServiceFlag2 = list.fServiceFlag2;
-        out.fListOptions.fServiceFlag3 = list.fServiceFlag3;
-        out.fListOptions.fServiceFlag4 = list.fServiceFlag4;
-        out.fListOptions.fAttachments = list.fAttachments;
+        out.fListOptions = custom->GetPrintListOptions();
         for (const FormCopy& copy : formCopies) {
             const TaxData::FormSetEntry entry(copy.fFormCopyAddress.substr(0, copy.fFormCopyAddress.find('$')),
                                               std::string());

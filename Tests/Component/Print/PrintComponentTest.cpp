@@ -40,6 +40,12 @@ TEST_F(PrintComponentTest, EmptyCopiesReachTheServiceWithoutCustomOptionsAndAreR
     Print::PdfPrintRequest request;
     Print::BuildPdfPrintRequest(request, Print::FormCopyVector{}, Print::PrintJobTexts{});
     EXPECT_TRUE(request.fNoData);
+    // Without custom options: the active-form records, without worksheets.
+    Print::PdfPrintOptions activeForm(Print::PrintJobTexts{});
+    activeForm.fWorksheets = false;
+    EXPECT_EQ(request.fOptions, activeForm);
+    EXPECT_EQ(request.fListOptions, Print::PdfPrintListOptions(Print::kActiveForm));
+    EXPECT_TRUE(request.fListOptions.fServiceFlag1 && request.fListOptions.fServiceFlag3);
 
     component.GetPrintJob(output, Print::FormCopyVector{}, Print::PrintJobTexts{});
     ASSERT_EQ(service.calls.size(), 1u);
