@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "Platform/Gdi/GdiRender.h"
 #include "Platform/Win32/Win32Harness.h"
 #include "Src/Win/Af/AppFrame/afTip.h"
 #include "Src/Win/TF/TaxFrame/tfCalcWt.h"
@@ -470,6 +471,43 @@ TEST_F(TaxFormViewTest, UpdatingTheBarsDoesNotInvalidate)
     // Flag 1 alone repaints.
     view->Refresh(1);
     EXPECT_TRUE(::GetUpdateRect(view->m_hWnd, &pending, FALSE));
+    view->DestroyWindow();
+}
+
+TEST_F(TaxFormViewTest, ScrollingAndBufferingShowWhatAFullPaintShows)
+{
+    for (uint16_t field : {kTop, kMid, kFar, kTall})
+        ASSERT_EQ(imgtest::SetValue(form_, field, 0, imgtest::TextValue("Dana Ortiz 4825.00")), 0);
+    CountingView* view = Make(600, 400);
+    ASSERT_NE(view, nullptr);
+    const HWND hwnd = view->m_hWnd;
+    auto snap = [&] {
+        harness_->Pump();
+        fvplatform::gdi::Image image;
+        EXPECT_TRUE(fvplatform::gdi::GetWindowImage(hwnd, image, false));
+        return image;
+    };
+    auto repainted = [&] {
+        view->Invalidate(FALSE);
+        return snap();
+    };
+    const fvplatform::gdi::Image first = snap();
+    int dark = 0;
+    for (uint32_t p : first.pixels)
+        dark += p != 0xFFFFFFFFu;
+    ASSERT_GT(dark, 100);  // the texts are there
+    // One line down and one to the right: moved pixels and the uncovered strips.
+    zpError e(kNoError);
+    const SIZE line = view->GetLineStep();
+    ASSERT_TRUE(view->ScrollTo(e, line.cx, line.cy, ktfBarBoth).IsOK());
+    const fvplatform::gdi::Image scrolled = snap();
+    EXPECT_NE(scrolled, first);
+    EXPECT_EQ(scrolled, repainted());
+    // A memory bitmap gives the same pixels, painted afresh and refreshed over what is there.
+    view->SetDoubleBuffered(true);
+    EXPECT_EQ(repainted(), scrolled);
+    view->RefreshView(1, 0, 0, 0);
+    EXPECT_EQ(snap(), scrolled);
     view->DestroyWindow();
 }
 
