@@ -849,13 +849,16 @@ zpError ztfTaxFormView::Draw(zpError& rError, CDC* dc, const RECT& rect, bool re
     if (mDoubleBuffered && width > 0 && height > 0 && memory.Create(dc, width, height).IsOK()) {
         target = &memory;
         paint = RECT{0, 0, width, height};
+        buffered = true;
+    }
+    // One loan for every image call of the paint.
+    PainterLoan loan(mImage, target);
+    if (buffered) {
         mImage->GetOrigin(&memory, ox, oy);
         mImage->SetOrigin(int16_t(ox + rect.left), int16_t(oy + rect.top), &memory);
         if (refresh)
             memory.CopyFrom(dc, CRect(rect), CRect(paint));
-        buffered = true;
     }
-    PainterLoan loan(mImage, target);
     zpError drawn = refresh ? mImage->RefreshRect(int16_t(paint.left), int16_t(paint.top), int16_t(paint.right),
                                                   int16_t(paint.bottom), target)
                             : mImage->PaintRect(int16_t(paint.left), int16_t(paint.top), int16_t(paint.right),
