@@ -444,8 +444,24 @@ zpError ztfTaxFormView::ComputeExtent(zpError& rError, CDC* dc)
 
 void ztfTaxFormView::UpdateScrollBars(CDC* dc)
 {
-    if (mScrollBusy || !m_hWnd)
+    if (!m_hWnd)
         return;
+    if (mScrollBusy) {
+        mResizedWhileBusy = true;
+        return;
+    }
+    UpdateScrollBarsOnce(dc);
+    // A bar shown or hidden resized the window (and in fit mode rezoomed
+    // the form) while the bars were set: set them once more for that size.
+    if (mResizedWhileBusy) {
+        mResizedWhileBusy = false;
+        UpdateScrollBarsOnce(dc);
+        mResizedWhileBusy = false;
+    }
+}
+
+void ztfTaxFormView::UpdateScrollBarsOnce(CDC* dc)
+{
     if (!mHorzEnabled && !mVertEnabled) {
         ShowScrollBar(SB_BOTH, FALSE);
         return;

@@ -122,6 +122,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    void UpdateScrollBarsOnce(CDC* dc);
     void RepaintNow();
     int ClientWidth() const;
     int ClientHeight() const;
@@ -145,4 +146,5 @@ private:
     int32_t mScrollBusy = 0;
     int32_t mDialogHost = 0;
     bool mRegistered = false;
+    bool mResizedWhileBusy = false;
 };

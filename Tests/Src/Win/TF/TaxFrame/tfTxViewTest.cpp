@@ -340,6 +340,28 @@ TEST_F(TaxFormViewTest, FittingPicksTheZoomThatFillsTheShare)
     tiny->DestroyWindow();
 }
 
+TEST_F(TaxFormViewTest, InFitModeTheBarsFollowTheZoomTheirOwnWidthLeaves)
+{
+    // The vertical bar that a lower window needs narrows the client, which refits the form.
+    CountingView* view = Make(600, 2000, 100, true);
+    ASSERT_NE(view, nullptr);
+    ASSERT_FALSE(view->HasVertScrollBar());
+    view->MoveWindow(0, 0, 600, 400);
+    ASSERT_TRUE(view->HasVertScrollBar());
+    RECT client{};
+    view->GetClientRect(&client);
+    EXPECT_EQ(view->GetImage()->GetZoom(nullptr), uint16_t(100 * client.right / 960));
+    zpError e(kNoError);
+    SIZE size{};
+    ASSERT_TRUE(view->GetImageSize(e, size).IsOK());
+    EXPECT_EQ(view->GetExtent().cx, size.cx);
+    EXPECT_EQ(view->GetExtent().cy, size.cy);
+    int low = 0, high = 0;
+    view->GetScrollRange(SB_VERT, &low, &high);
+    EXPECT_EQ(high, size.cy - view->GetPageStep().cy);
+    view->DestroyWindow();
+}
+
 TEST_F(TaxFormViewTest, MarginsMoveTheFormAndShrinkTheViewSize)
 {
     CountingView* view = Make(600, 400, 0, false, true, RECT{10, 20, 30, 40});
