@@ -84,9 +84,15 @@ zpError znvErrorSummary::Rebuild()
             return result = kOutOfMemory;
         }
         const auto at = static_cast<uint16_t>(i);
-        list->GetErrorText(result, *text, at, 1);
+        // Each fetch's own result becomes the result: a text that failed
+        // does not stop the walk, a record that failed does.
+        zpError fetched(0);
+        list->GetErrorText(fetched, *text, at, 1);
+        result = fetched;
         zCalcErrorInfo info;
-        list->GetErrorInfo(result, at, info);
+        fetched = 0;
+        list->GetErrorInfo(fetched, at, info);
+        result = fetched;
         if (mTexts.Insert(at, text).IsError())
             delete text;
         mEntries[i].form = info.form;
@@ -179,19 +185,19 @@ zpError znvErrorSummary::ShowErrorSummary(zpError& rResult)
     if (mView == nullptr)
         return rResult = kOutOfMemory;
     zafBarFrame* bar = mView->CreateBarFrame();
-    if (bar == nullptr) {
+    CWnd* main = AfxGetMainWnd();
+    if (bar == nullptr || main == nullptr || main->m_hWnd == nullptr) {
+        if (bar != nullptr) {
+            bar->ForgetView();
+            delete bar;
+        }
         delete mView;
         mView = nullptr;
         return rResult = kOutOfMemory;
     }
     if (!bar->CreateBar(0, 0, knvSummaryDockStyle, knvSummaryBarId)) {
-        // A bar whose window was made deletes itself (and its view) when it goes.
-        if (bar->m_hWnd != nullptr) {
-            bar->DestroyWindow();
-        } else {
-            bar->ForgetView();
-            delete bar;
-        }
+        // The bar's window failed and took the bar with it; a view deleted
+        // on the way has cleared mView already.
         delete mView;
         mView = nullptr;
         return rResult = kOutOfMemory;

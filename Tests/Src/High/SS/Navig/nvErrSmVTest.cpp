@@ -65,7 +65,6 @@ TEST_F(ErrorSummaryViewTest, OneErrorCanBeGoneToOnlyOnceItIsSelected)
 
     ASSERT_TRUE(harness->SelectItem(view->GetListBox()->m_hWnd, 0));
     EXPECT_EQ(view->GetSelectedIndex(), 0);
-    view->UpdateControls();
     EXPECT_TRUE(Enabled(view, knvSummaryGoToError));
     view->GetListBox()->SetFocus();
     harness->PressKey(VK_RETURN);
@@ -74,6 +73,26 @@ TEST_F(ErrorSummaryViewTest, OneErrorCanBeGoneToOnlyOnceItIsSelected)
     EXPECT_EQ(document->shown[0].form, b);
     EXPECT_EQ(document->shown[0].field, 2);
     EXPECT_EQ(document->shown[0].row, 3);
+}
+
+TEST_F(ErrorSummaryViewTest, TheButtonsReachTheViewThroughTheCommandRouting)
+{
+    AddError(a, 2, "Box 2 is missing");
+    znvErrorSummaryView* view = ShowSummary();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(harness->ClickItem(view->m_hWnd, knvSummaryHelp));
+    EXPECT_EQ(app->helpTopics, std::vector<std::string>{"Scr8663"});
+    ASSERT_TRUE(harness->SelectItem(view->GetListBox()->m_hWnd, 0));
+    EXPECT_TRUE(harness->ClickItem(view->m_hWnd, knvSummaryGoToError));
+    ASSERT_EQ(document->shown.size(), 1u);
+    EXPECT_EQ(document->shown[0].field, 2);
+    // A double click on a line goes there too.
+    const int before = static_cast<int>(document->shown.size());
+    view->SendMessage(WM_COMMAND, MAKEWPARAM(knvSummaryListId, LBN_DBLCLK),
+                      reinterpret_cast<LPARAM>(view->GetListBox()->m_hWnd));
+    EXPECT_EQ(static_cast<int>(document->shown.size()), before + 1);
+    EXPECT_TRUE(harness->ClickItem(view->m_hWnd, knvSummaryClose));
+    EXPECT_FALSE(summary->IsViewOpen());
 }
 
 TEST_F(ErrorSummaryViewTest, TwelveErrorsAreCountedInTheMessage)

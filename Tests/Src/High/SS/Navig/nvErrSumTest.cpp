@@ -157,3 +157,30 @@ TEST_F(ErrorSummaryTest, CommandOpensTheSummaryAndHidingLaysTheMainWindowOut)
 }
 
 } // namespace
+
+namespace {
+
+// A summary whose view has a template that does not exist.
+class BrokenSummary : public znvErrorSummary {
+public:
+    using znvErrorSummary::znvErrorSummary;
+    znvErrorSummaryView* CreateView(znvErrorSummaryView** viewSlot) override
+    {
+        zpError result(0);
+        return new znvErrorSummaryView(result, viewSlot, GetDocument(), this, 5999, knvErrorSummaryMenu);
+    }
+};
+
+TEST_F(ErrorSummaryTest, AViewThatCannotBeMadeLeavesNothingOpen)
+{
+    BrokenSummary broken(document);
+    const size_t windows = harness->AllWindows().size();
+    zpError result(0);
+    EXPECT_EQ(broken.ShowErrorSummary(result).GetCode(), 3);
+    EXPECT_EQ(broken.GetView(), nullptr);
+    EXPECT_FALSE(broken.IsViewOpen());
+    EXPECT_EQ(harness->AllWindows().size(), windows);
+    EXPECT_EQ(document->GetViewList().GetCount(), 0);
+}
+
+} // namespace

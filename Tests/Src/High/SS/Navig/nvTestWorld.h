@@ -38,6 +38,8 @@ public:
         }
         return frame;
     }
+    void ShowScreenHelp(const char* topic) override { helpTopics.push_back(topic ? topic : ""); }
+    std::vector<std::string> helpTopics;
 };
 
 // The view a form is shown in.
