@@ -166,7 +166,6 @@ TEST_F(ErrorSummaryViewTest, DockingIntoAMainWindowTooSmallBeepsAndChangesNothin
     ASSERT_TRUE(view->ToggleDocking(kafDockTop).IsOK());
     ASSERT_FALSE(view->IsActiveView());
     CWnd* popup = view->GetParent();
-    // Floating, the pop-up frame carries the view's title.
     EXPECT_EQ(fvplatform::Harness::Text(popup->m_hWnd), "Form Errors");
 
     app->m_pMainWnd->MoveWindow(0, 0, 300, 120, TRUE);
@@ -175,6 +174,10 @@ TEST_F(ErrorSummaryViewTest, DockingIntoAMainWindowTooSmallBeepsAndChangesNothin
     EXPECT_EQ(fvplatform::TakeBeeps(), std::vector<UINT>{MB_ICONASTERISK});
     EXPECT_FALSE(view->IsActiveView());
     EXPECT_EQ(view->GetParent(), popup);
+    // Floating, the pop-up frame carries the view's title.
+    zpString title;
+    view->GetTitle(title);
+    EXPECT_EQ(fvplatform::Harness::Text(popup->m_hWnd), title.GetText());
 
     app->m_pMainWnd->MoveWindow(0, 0, 800, 600, TRUE);
     view->OnDockTop();
