@@ -1079,7 +1079,9 @@ BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* placement);
 #define IDI_QUESTION MAKEINTRESOURCEA(32514)
 #define IDI_EXCLAMATION MAKEINTRESOURCEA(32515)
 #define IDI_ASTERISK MAKEINTRESOURCEA(32516)
-// Cursors and icons are handles without pictures: the same id gives the same handle.
+// Cursors and the system's icons are handles without pictures: the same id
+// gives the same handle. An icon resource of a module (an icon file under the
+// group type) gives a handle with its picture, shared by every load.
 HCURSOR LoadCursorA(HINSTANCE module, LPCSTR name);
 HICON LoadIconA(HINSTANCE module, LPCSTR name);
 HCURSOR SetCursor(HCURSOR cursor);
@@ -1142,6 +1144,11 @@ SIZE_T GlobalSize(HGLOBAL memory);
 HGLOBAL GlobalFree(HGLOBAL memory);
 
 namespace fvplatform {
+
+// The picture of an icon loaded from a resource: width x height pixels,
+// 0xAARRGGBB, top row first (alpha 0 or 255 for icons with a mask). Null for
+// an icon without one.
+const uint32_t* GetIconPixels(HICON icon, int* width, int* height);
 
 // Called right after a window object exists and before its first message,
 // as a computer-based-training hook would be; the class library attaches its

@@ -1,6 +1,7 @@
 // Menus, accelerators, caret, clipboard, metrics, colours, rectangles and
 // movable memory of the headless window system.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -1108,7 +1109,157 @@ HCURSOR LoadCursorA(HINSTANCE module, LPCSTR name)
     return static_cast<HCURSOR>(StockHandle(name, 0x70000000u));
 }
 
-HICON LoadIconA(HINSTANCE, LPCSTR name) { return static_cast<HICON>(StockHandle(name, 0x71000000u)); }
+namespace {
+
+struct IconPicture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+};
+
+struct IconStore {
+    std::map<std::pair<HINSTANCE, ULONG_PTR>, HICON> loaded;
+    std::map<HICON, IconPicture> pictures;
+};
+
+IconStore& Icons()
+{
+    static IconStore store;
+    return store;
+}
+
+uint32_t ReadLE(const BYTE* p, int bytes)
+{
+    uint32_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+        v = (v << 8) | p[i];
+    return v;
+}
+
+// Decodes the best image of an icon file (the one nearest 32 x 32, then the
+// deepest); false for anything it cannot read whole (PNG images included).
+bool DecodeIconFile(const BYTE* data, size_t size, IconPicture& out)
+{
+    if (!data || size < 6 || ReadLE(data, 2) != 0 || ReadLE(data + 2, 2) != 1)
+        return false;
+    const uint32_t count = ReadLE(data + 4, 2);
+    if (count == 0 || size < 6 + 16 * static_cast<size_t>(count))
+        return false;
+    const BYTE* best = nullptr;
+    int bestScore = -1;
+    for (uint32_t i = 0; i < count; ++i) {
+        const BYTE* e = data + 6 + 16 * i;
+        const int w = e[0] ? e[0] : 256;
+        const int bpp = static_cast<int>(ReadLE(e + 6, 2));
+        const int score = 1000 - std::abs(w - 32) * 10 + std::min(bpp, 32);
+        if (score > bestScore) {
+            bestScore = score;
+            best = e;
+        }
+    }
+    const size_t length = ReadLE(best + 8, 4);
+    const size_t offset = ReadLE(best + 12, 4);
+    if (offset > size || length > size - offset || length < 40)
+        return false;
+    const BYTE* img = data + offset;
+    const uint32_t headerSize = ReadLE(img, 4);
+    if (headerSize < 40 || headerSize > length)
+        return false;
+    const auto width = static_cast<int32_t>(ReadLE(img + 4, 4));
+    const auto doubled = static_cast<int32_t>(ReadLE(img + 8, 4));
+    const int bpp = static_cast<int>(ReadLE(img + 14, 2));
+    const uint32_t compression = ReadLE(img + 16, 4);
+    if (width <= 0 || width > 256 || doubled <= 0 || doubled > 512 || doubled % 2 != 0 || compression != 0)
+        return false;
+    if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24 && bpp != 32)
+        return false;
+    const int height = doubled / 2;
+    size_t colours = bpp <= 8 ? ReadLE(img + 32, 4) : 0;
+    if (bpp <= 8 && (colours == 0 || colours > (1u << bpp)))
+        colours = 1u << bpp;
+    const size_t xorStride = ((static_cast<size_t>(width) * bpp + 31) / 32) * 4;
+    const size_t andStride = ((static_cast<size_t>(width) + 31) / 32) * 4;
+    const size_t palette = headerSize;
+    const size_t xorAt = palette + colours * 4;
+    const size_t andAt = xorAt + xorStride * height;
+    if (andAt > length || andStride * height > length - andAt)
+        return false;
+    out.width = width;
+    out.height = height;
+    out.pixels.assign(static_cast<size_t>(width) * height, 0);
+    bool anyAlpha = false;
+    for (int y = 0; y < height; ++y) {
+        const BYTE* row = img + xorAt + xorStride * (height - 1 - y);
+        const BYTE* mask = img + andAt + andStride * (height - 1 - y);
+        for (int x = 0; x < width; ++x) {
+            uint32_t argb = 0;
+            if (bpp == 32) {
+                argb = ReadLE(row + 4 * x, 4);
+                anyAlpha = anyAlpha || (argb >> 24) != 0;
+            } else if (bpp == 24) {
+                argb = 0xFF000000u | ReadLE(row + 3 * x, 3);
+            } else {
+                const size_t bit = static_cast<size_t>(x) * bpp;
+                const unsigned index = (row[bit / 8] >> (8 - bpp - bit % 8)) & ((1u << bpp) - 1);
+                if (index < colours)
+                    argb = 0xFF000000u | (ReadLE(img + palette + 4 * index, 4) & 0xFFFFFFu);
+            }
+            const bool transparent = (mask[x / 8] & (0x80 >> (x % 8))) != 0;
+            out.pixels[static_cast<size_t>(y) * width + x] = argb;
+            if (bpp != 32 && transparent)
+                out.pixels[static_cast<size_t>(y) * width + x] = 0;
+            else if (bpp != 32)
+                out.pixels[static_cast<size_t>(y) * width + x] |= 0xFF000000u;
+        }
+    }
+    if (bpp == 32 && !anyAlpha)
+        for (int y = 0; y < height; ++y) {
+            const BYTE* mask = img + andAt + andStride * (height - 1 - y);
+            for (int x = 0; x < width; ++x) {
+                uint32_t& p = out.pixels[static_cast<size_t>(y) * width + x];
+                p = (mask[x / 8] & (0x80 >> (x % 8))) ? 0 : (p | 0xFF000000u);
+            }
+        }
+    return true;
+}
+
+} // namespace
+
+HICON LoadIconA(HINSTANCE module, LPCSTR name)
+{
+    ULONG_PTR ordinal = reinterpret_cast<ULONG_PTR>(name);
+    bool system = IS_INTRESOURCE(name) && ordinal >= 32512 && ordinal <= 32518;
+    if (!system && IS_INTRESOURCE(name)) {
+        IconStore& store = Icons();
+        auto key = std::make_pair(module, ordinal);
+        if (auto it = store.loaded.find(key); it != store.loaded.end())
+            return it->second;
+        if (HRSRC found = ::FindResourceA(module, name, RT_GROUP_ICON)) {
+            const auto* bytes = static_cast<const BYTE*>(::LockResource(::LoadResource(module, found)));
+            IconPicture picture;
+            if (DecodeIconFile(bytes, ::SizeofResource(module, found), picture)) {
+                auto icon = reinterpret_cast<HICON>(0x72000000u + (store.pictures.size() + 1) * 2);
+                store.pictures.emplace(icon, std::move(picture));
+                store.loaded.emplace(key, icon);
+                return icon;
+            }
+        }
+    }
+    return static_cast<HICON>(StockHandle(name, 0x71000000u));
+}
+
+const uint32_t* fvplatform::GetIconPixels(HICON icon, int* width, int* height)
+{
+    IconStore& store = Icons();
+    auto it = store.pictures.find(icon);
+    if (it == store.pictures.end())
+        return nullptr;
+    if (width)
+        *width = it->second.width;
+    if (height)
+        *height = it->second.height;
+    return it->second.pixels.data();
+}
 
 HCURSOR SetCursor(HCURSOR cursor)
 {

@@ -409,10 +409,14 @@ BOOL zafDialogView::OnCommand(WPARAM wParam, LPARAM lParam)
     if (HIWORD(wParam) != 0 || gRouting || !app)
         return zafView::OnCommand(wParam, lParam);
     gRouting = true;
+    const HWND self = m_hWnd;
     CWnd* before = ActivateForCommand();
     LRESULT result = app->SendCommand(LOWORD(wParam), 0, lParam);
-    RestoreActiveView(before);
     gRouting = false;
+    // A command that closes the view (its frame goes, and the view with it)
+    // leaves nothing to restore.
+    if (::IsWindow(self))
+        RestoreActiveView(before);
     return result != 0;
 }
 

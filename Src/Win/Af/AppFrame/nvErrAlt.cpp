@@ -9,15 +9,71 @@
 znvErrorAlertDialog::znvErrorAlertDialog(znvErrorAlert* target)
     : zafDialog(kznvErrorAlertTemplate), mTarget(target)
 {
+    if (mTarget && mTarget->GetContext())
+        mTarget->GetContext()->SuspendIdleCalculations();
 }
 
-znvErrorAlertDialog::~znvErrorAlertDialog() = default;
+znvErrorAlertDialog::~znvErrorAlertDialog()
+{
+    if (mTarget && mTarget->GetContext())
+        mTarget->GetContext()->ResumeIdleCalculations();
+}
+
+namespace {
+
+// A control's window rectangle in the dialog's client coordinates.
+RECT InClient(CWnd& dialog, HWND control)
+{
+    RECT r{0, 0, 0, 0};
+    ::GetWindowRect(control, &r);
+    POINT tl{r.left, r.top}, br{r.right, r.bottom};
+    dialog.ScreenToClient(&tl);
+    dialog.ScreenToClient(&br);
+    return RECT{tl.x, tl.y, br.x, br.y};
+}
+
+} // namespace
 
 BOOL znvErrorAlertDialog::OnInitDialog()
 {
     BOOL result = zafDialog::OnInitDialog();
-    if (mTarget)
-        SetDlgItemText(kznvErrorAlertTextId, mTarget->GetText().GetText());
+    const char* text = mTarget ? mTarget->GetText().GetText() : "";
+    HWND textWindow = ::GetDlgItem(m_hWnd, kznvErrorAlertTextId);
+    HWND hideWindow = ::GetDlgItem(m_hWnd, kznvErrorAlertHideId);
+    HWND okWindow = ::GetDlgItem(m_hWnd, IDOK);
+    if (textWindow && hideWindow && okWindow) {
+        RECT textRect = InClient(*this, textWindow);
+        RECT hideRect = InClient(*this, hideWindow);
+        RECT okRect = InClient(*this, okWindow);
+        RECT dialogRect;
+        GetWindowRect(&dialogRect);
+        RECT textClient;
+        ::GetClientRect(textWindow, &textClient);
+
+        // The height the text takes, word-wrapped at the text control's width.
+        RECT measured = textClient;
+        measured.bottom = measured.top;
+        if (HDC dc = ::GetDC(m_hWnd)) {
+            auto font = reinterpret_cast<HGDIOBJ>(SendMessage(WM_GETFONT));
+            HGDIOBJ old = font ? ::SelectObject(dc, font) : nullptr;
+            ::DrawTextA(dc, text, -1, &measured, DT_CALCRECT | DT_WORDBREAK | DT_VCENTER);
+            if (old)
+                ::SelectObject(dc, old);
+            ::ReleaseDC(m_hWnd, dc);
+        }
+        const int growth = measured.bottom - textClient.bottom + 2;
+
+        ::MoveWindow(m_hWnd, dialogRect.left, dialogRect.top, dialogRect.right - dialogRect.left,
+                     dialogRect.bottom - dialogRect.top + growth, FALSE);
+        ::MoveWindow(textWindow, textRect.left, textRect.top, textRect.right - textRect.left,
+                     textRect.bottom - textRect.top + growth, FALSE);
+        ::MoveWindow(hideWindow, hideRect.left, hideRect.top + growth, hideRect.right - hideRect.left,
+                     hideRect.bottom - hideRect.top, FALSE);
+        ::MoveWindow(okWindow, okRect.left, okRect.top + growth, okRect.right - okRect.left,
+                     okRect.bottom - okRect.top, FALSE);
+    }
+    SetDlgItemText(kznvErrorAlertTextId, text);
+    Position(0, 0);
     return result;
 }
 

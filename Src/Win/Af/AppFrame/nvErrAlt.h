@@ -39,11 +39,18 @@ public:
     virtual void SetErrorAlert(uint16_t value) = 0;
     // The form shown by the document's active form view; null without one.
     virtual const zccForm* GetActiveForm(zafDocument* document) const = 0;
+    // No calculation runs in idle time while an alert exists: the alert
+    // suspends them for its lifetime (the layer that runs them answers).
+    virtual void SuspendIdleCalculations() {}
+    virtual void ResumeIdleCalculations() {}
 };
 
-// The alert: the error's text, "&Hide further error warnings" and OK.
+// The alert: the error's text, "&Hide further error warnings" and OK. The
+// dialog grows or shrinks to the height the text takes at the text control's
+// width; the check box and OK move with its bottom.
 class znvErrorAlertDialog : public zafDialog {
 public:
+    // Suspends idle calculations until it is destroyed.
     explicit znvErrorAlertDialog(znvErrorAlert* target);
     ~znvErrorAlertDialog() override;
     BOOL OnInitDialog() override;
@@ -72,6 +79,7 @@ public:
 
     const zpString& GetText() const { return mText; }
     const zccForm* GetForm() const { return mForm; }
+    znvErrorAlertContext* GetContext() const { return mContext; }
 
 protected:
     void OnToggleErrorAlert();

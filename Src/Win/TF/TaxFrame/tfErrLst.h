@@ -63,6 +63,8 @@ public:
     void SetAlertsSuspended(uint16_t suspended) noexcept { mAlertsSuspended = suspended; }
     bool ToggleAlertsEnabled() noexcept;
     bool AreAlertsOn() const noexcept { return mAlertsEnabled != 0 && mAlertsSuspended == 0; }
+    uint16_t GetAlertsEnabled() const noexcept { return mAlertsEnabled; }
+    uint16_t GetAlertsSuspended() const noexcept { return mAlertsSuspended; }
 
     // ---- reading ----
     using Match = bool (*)(const zCalcCompError& error, void* context);
