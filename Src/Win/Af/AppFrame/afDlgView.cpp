@@ -243,15 +243,20 @@ zpError zafDialogView::ToggleDocking(uint32_t dockStyle)
         zafBarFrame* bar = CreateBarFrame();
         if (!bar)
             return 3;
+        CWnd* main = AfxGetMainWnd();
+        if (!main || !main->m_hWnd) {
+            // Nothing was created, so the bar is still ours to free.
+            bar->ForgetView();
+            delete bar;
+            return 0;
+        }
+        // A bar whose window fails is destroyed with it and must not be touched.
         if (bar->CreateBar(0, 0, dockStyle, static_cast<UINT>(-1))) {
             SetParent(bar);
             SetHostingFrame(bar);
             bar->PlaceView();
             if (old && old != bar && old->m_hWnd)
                 old->DestroyWindow();
-        } else if (!bar->m_hWnd) {
-            bar->ForgetView();
-            delete bar;
         }
         return 0;
     }

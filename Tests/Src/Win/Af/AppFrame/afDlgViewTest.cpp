@@ -319,3 +319,40 @@ TEST_F(DialogViewTest, FramesFitTheTemplate)
     EXPECT_EQ(info.ptMinTrackSize.x, window.right - window.left);
     EXPECT_EQ(info.ptMinTrackSize.y, window.bottom - window.top);
 }
+
+namespace {
+
+// A bar whose window goes away right after it is made, as a failed creation
+// does: the window's end deletes the bar object.
+class VanishingBar : public zafBarFrame {
+public:
+    using zafBarFrame::zafBarFrame;
+    BOOL CreateBar(int, int, DWORD barStyle, UINT id) override
+    {
+        if (!Create(CSize(10, 10), AfxGetMainWnd(), barStyle, WS_CHILD, id, FALSE))
+            return FALSE;
+        DestroyWindow();
+        return FALSE;
+    }
+};
+
+class VanishingBarView : public LoggingView {
+public:
+    using LoggingView::LoggingView;
+    zafBarFrame* CreateBarFrame() override { return new VanishingBar(this, TRUE, 4); }
+};
+
+} // namespace
+
+TEST_F(DialogViewTest, ABarThatFailsToDockLeavesTheViewFloating)
+{
+    auto* view = new VanishingBarView(doc);
+    zpError e = 0;
+    doc->CreateViewFrame(e, view, kafPopupFrame, nullptr, nullptr);
+    ASSERT_FALSE(e.IsError());
+    CWnd* before = view->GetHostingFrame();
+    EXPECT_FALSE(view->ToggleDocking(kafDockTop).IsError());
+    EXPECT_FALSE(view->IsDocked());
+    EXPECT_EQ(view->GetHostingFrame(), before);
+    EXPECT_NE(view->m_hWnd, nullptr);
+}
