@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Platform/Mfc/AfxOle.h"
 #include "Src/Low/P/OSFS/osMStream.h"
 #include "Src/Low/P/OSFS/zosExpandableBuffer.h"
 #include "Src/Win/Af/OLE/oleDocIO.h"
