@@ -632,7 +632,7 @@ void COleDocument::DeleteContents()
     }
 }
 
-// Nothing can be pasted or linked until the container items exist.
+// Nothing can be pasted or linked: no clipboard or link source offers objects here.
 void COleDocument::OnUpdatePasteMenu(CCmdUI* ui) { ui->Enable(FALSE); }
 
 void COleDocument::OnUpdatePasteLinkMenu(CCmdUI* ui) { ui->Enable(FALSE); }

@@ -114,6 +114,21 @@ TEST_F(OleDocumentContents, AClassWithoutAServerKeepsItsDataAndStoresItUnchanged
     EXPECT_EQ(Store(loaded), image);
 }
 
+TEST_F(OleDocumentContents, ItemsThatCannotBeMadeByNameAreLeftOutAndAnEmptyItemRoundTrips)
+{
+    COleDocument stored;
+    new COleClientItem(&stored); // no class record to make it again
+    auto* empty = new zoleContainerItem(&stored);
+    empty->OnChangeItemPosition(CRect(-5, 0, 95, 40));
+    COleDocument loaded;
+    EXPECT_EQ(Load(loaded, Store(stored)), 0);
+    std::vector<zoleContainerItem*> items = Items(loaded);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0]->GetItemState(), COleClientItem::emptyState);
+    EXPECT_FALSE(items[0]->GetClassID(nullptr));
+    EXPECT_EQ(items[0]->GetPosition(), CRect(-5, 0, 95, 40));
+}
+
 TEST_F(OleDocumentContents, AStreamAlreadyInErrorGivesItsOwnCode)
 {
     COleDocument document;
