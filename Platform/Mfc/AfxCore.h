@@ -59,6 +59,21 @@ public: \
     CObject* class_name::CreateObject() { return new class_name; } \
     FV_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, &class_name::CreateObject)
 
+// A class stored by name in archives: creatable, with a schema number, and
+// known to FromName from the start (loading meets it before any use).
+#define DECLARE_SERIAL(class_name) DECLARE_DYNCREATE(class_name)
+#define IMPLEMENT_SERIAL(class_name, base_class_name, schema) \
+    CObject* class_name::CreateObject() { return new class_name; } \
+    CRuntimeClass* class_name::GetThisClass() \
+    { \
+        static CRuntimeClass* rc = AfxRegisterRuntimeClass(new CRuntimeClass{ \
+            #class_name, static_cast<int>(sizeof(class_name)), schema, &class_name::CreateObject, \
+            &base_class_name::GetThisClass}); \
+        return rc; \
+    } \
+    CRuntimeClass* class_name::GetRuntimeClass() const { return class_name::GetThisClass(); } \
+    static CRuntimeClass* const fv_serial_##class_name = class_name::GetThisClass();
+
 class CObject {
 public:
     virtual ~CObject() = default;

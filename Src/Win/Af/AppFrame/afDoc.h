@@ -82,7 +82,8 @@ public:
     virtual zpError Read(zpError& rError, zosStream& in);
     // Makes this the current document (or none) and tells the main window (2028).
     virtual zafMenu* SetActive(bool on);
-    virtual int QueryOption() { return 0; }
+    // The document's menu for merging with an object active in place, or null.
+    virtual CMenu* QueryOption() { return nullptr; }
     virtual void SetModified(uint16_t modified) { mModified = modified; }
     BOOL IsModified() override;
     virtual zafFileIO* GetFileIO() { return nullptr; }

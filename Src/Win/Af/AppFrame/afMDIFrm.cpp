@@ -353,7 +353,8 @@ void zafMDIFrame::RemoveCurrentToolBar()
 
 LRESULT zafMDIFrame::OnMenuControl(WPARAM kind, LPARAM lParam)
 {
-    auto* record = reinterpret_cast<zafMenu*>(lParam);
+    // A menu record, or the shared menu of an object active in place.
+    auto* record = reinterpret_cast<CMenu*>(lParam);
     if (kind == 0) {
         if (record) {
             if (record->m_hMenu)

@@ -157,6 +157,9 @@ void zafView::OnDestroy()
     zafApplication* app = zafGetApplication();
     if (app)
         app->BroadcastToWindows(kafViewGoing, 0, reinterpret_cast<LPARAM>(this), false);
+    // An object active in this view must not outlive it.
+    if (mDocument)
+        mDocument->CloseItemsOfView(this);
     CView::OnDestroy();
     if (app)
         if (CWnd* main = app->GetMainWnd(); main && main->m_hWnd) {

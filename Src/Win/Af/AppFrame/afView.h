@@ -52,7 +52,9 @@ public:
     using CView::OnActivateView;
     // The answer is the view's menu record (a zafMenu*) or 0.
     virtual LRESULT OnActivateView(uint16_t activate);
-    virtual int QueryHook() { return 0; }
+    // A menu of the view's own: the frame leaves its menus alone while the
+    // view is active, and an object active in place merges it.
+    virtual CMenu* QueryHook() { return nullptr; }
     // 4: the title to the parent (2028); 1: repaint the whole client area.
     virtual void Refresh(uint8_t flags);
     // 0 an MDI child frame, 1 a popup frame; null for another kind.

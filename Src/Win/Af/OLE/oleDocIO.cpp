@@ -47,34 +47,14 @@ zpError RunArchive(zpError& status, zosStream& stream, UINT mode, COleDocument& 
 
 zpError zoleStoreDocument(COleDocument& document, zpError& status, zosStream& stream)
 {
-    return RunArchive(status, stream, CArchive::store, document, [&](CArchive& archive) {
-        DWORD count = 0;
-        POSITION pos = document.GetStartPosition();
-        while (COleClientItem* item = document.GetNextClientItem(pos))
-            count += dynamic_cast<zoleContainerItem*>(item) != nullptr;
-        archive << count;
-        pos = document.GetStartPosition();
-        while (COleClientItem* item = document.GetNextClientItem(pos))
-            if (auto* container = dynamic_cast<zoleContainerItem*>(item))
-                container->Serialize(archive);
-    });
+    return RunArchive(status, stream, CArchive::store, document,
+                      [&](CArchive& archive) { document.Serialize(archive); });
 }
 
 zpError zoleLoadDocument(COleDocument& document, zpError& status, zosStream& stream)
 {
-    return RunArchive(status, stream, CArchive::load, document, [&](CArchive& archive) {
-        DWORD count = 0;
-        archive >> count;
-        // A damaged count runs into the end of the stream, which ends the loop.
-        for (DWORD i = 0; i < count; ++i) {
-            auto* item = new zoleContainerItem;
-            try {
-                item->Serialize(archive);
-            } catch (...) {
-                delete item;
-                throw;
-            }
-            document.AddItem(item);
-        }
-    });
+    // Stored items name their class; it must be known before the first one is read.
+    (void)RUNTIME_CLASS(zoleContainerItem);
+    return RunArchive(status, stream, CArchive::load, document,
+                      [&](CArchive& archive) { document.Serialize(archive); });
 }

@@ -1,7 +1,7 @@
 // Storing and loading a document's OLE contents over a framework stream.
 //
-// The contents are the count of the document's container items, then each
-// item as it serializes itself. Failures of the class library come back as
+// The contents are what the document serializes: its items, each with its
+// class record, the object's data and the item's position. Failures of the class library come back as
 // the stream's own error when it has one (146 for contents cut short), else
 // 3 (out of memory) or 140.
 #pragma once

@@ -111,7 +111,7 @@ public:
         ++activations;
         return activate ? reinterpret_cast<LRESULT>(record) : 0;
     }
-    int QueryHook() override { return keepFrameUi; }
+    CMenu* QueryHook() override { return keepFrameUi ? &ownMenu : nullptr; }
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override
     {
         if (nID == handledCommand && nCode == CN_COMMAND) {
@@ -129,6 +129,7 @@ public:
     }
     zafMenu* record = nullptr;
     int keepFrameUi = 0;
+    CMenu ownMenu;
     int activations = 0;
     UINT handledCommand = 0;
     std::vector<UINT> commands;
