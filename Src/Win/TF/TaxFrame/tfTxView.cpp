@@ -240,6 +240,19 @@ zpError ztfTaxFormView::SetMarginsEnabled(zpError& rError, bool on, bool redraw)
     if (rError.IsError() || (mMarginsEnabled != 0) == on)
         return rError;
     ApplyMargins(rError, on ? 0 : 1, mMargins, nullptr);
+    return Relayout(rError, redraw);
+}
+
+zpError ztfTaxFormView::SetMargins(zpError& rError, RECT margins, bool redraw)
+{
+    if (rError.IsError() || ::EqualRect(&margins, &mMargins) || !mMarginsEnabled)
+        return rError;
+    ApplyMargins(rError, 2, margins, nullptr);
+    return Relayout(rError, redraw);
+}
+
+zpError ztfTaxFormView::Relayout(zpError& rError, bool redraw)
+{
     bool changed = false;
     if (rError.IsOK() && mFitMode)
         FitZoom(rError, changed, nullptr);
@@ -251,15 +264,10 @@ zpError ztfTaxFormView::SetMarginsEnabled(zpError& rError, bool on, bool redraw)
     return rError;
 }
 
-zpError ztfTaxFormView::SetMargins(zpError& rError, RECT margins, bool redraw)
+zpError ztfTaxFormView::Refit(zpError& rError, bool redraw)
 {
-    if (rError.IsError() || ::EqualRect(&margins, &mMargins) || !mMarginsEnabled)
-        return rError;
-    ApplyMargins(rError, 2, margins, nullptr);
     bool changed = false;
-    if (rError.IsOK() && mFitMode)
-        FitZoom(rError, changed, nullptr);
-    if (rError.IsOK()) {
+    if (m_hWnd && FitZoom(rError, changed, nullptr).IsOK() && changed) {
         UpdateScrollBars(nullptr);
         if (redraw)
             RepaintNow();
@@ -282,15 +290,7 @@ zpError ztfTaxFormView::SetFitWidth(zpError& rError, uint16_t percent, bool redr
         return rError;
     mFitWidth = percent;
     mFitHeight = 0;
-    if (m_hWnd) {
-        bool changed = false;
-        if (FitZoom(rError, changed, nullptr).IsOK() && changed) {
-            UpdateScrollBars(nullptr);
-            if (redraw)
-                RepaintNow();
-        }
-    }
-    return rError;
+    return Refit(rError, redraw);
 }
 
 zpError ztfTaxFormView::SetFitPage(zpError& rError, bool redraw)
@@ -299,15 +299,7 @@ zpError ztfTaxFormView::SetFitPage(zpError& rError, bool redraw)
         return rError;
     mFitWidth = 100;
     mFitHeight = 100;
-    if (m_hWnd) {
-        bool changed = false;
-        if (FitZoom(rError, changed, nullptr).IsOK() && changed) {
-            UpdateScrollBars(nullptr);
-            if (redraw)
-                RepaintNow();
-        }
-    }
-    return rError;
+    return Refit(rError, redraw);
 }
 
 zpError ztfTaxFormView::FitZoom(zpError& rError, bool& changed, CDC* dc)
