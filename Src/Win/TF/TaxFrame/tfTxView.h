@@ -123,6 +123,10 @@ protected:
 
 private:
     void UpdateScrollBarsOnce(CDC* dc);
+    // After new margins: refit in fit mode, then the bars and the repaint asked for.
+    zpError Relayout(zpError& rError, bool redraw);
+    // After a new fit: when the zoom changed, the bars and the repaint asked for.
+    zpError Refit(zpError& rError, bool redraw);
     void RepaintNow();
     int ClientWidth() const;
     int ClientHeight() const;
