@@ -414,4 +414,84 @@ TEST_F(StoreWorld, AnEncryptedDocumentSavesAndOpensWithItsPasswords)
     EXPECT_EQ(dynamic_cast<TestDocument*>(failed.get())->GetEntity(), nullptr);
 }
 
+// File commands that count their saves.
+class CountingFileIO : public tftest::TestFileIO {
+public:
+    bool Save(zpError&, zafDocument* document) override
+    {
+        saved.push_back(document);
+        return true;
+    }
+    std::vector<zafDocument*> saved;
+};
+
+class CountingPrintJob : public ztfPrintJobTarget {
+public:
+    zpError Print(zpError& rError, uint32_t flags) override
+    {
+        printed.push_back(flags);
+        return rError;
+    }
+    std::vector<uint32_t> printed;
+};
+
+TEST_F(StoreWorld, SaveAndExitAndPrintAndExitCloseTheMainWindow)
+{
+    for (UINT command : {ktfSaveAndExitCommand, ktfPrintAndExitCommand}) {
+        CWnd main;
+        main.Attach(::CreateWindowExA(0, "STATIC", "main", WS_OVERLAPPEDWINDOW, 0, 0, 10, 10, nullptr, nullptr,
+                                      nullptr, nullptr));
+        app->m_pMainWnd = &main;
+        CountingFileIO files;
+        TestDocument document;
+        document.SetFileIO(&files);
+        zpError err(0);
+        ASSERT_EQ(document.InitializeNew(err, "", Installed("EMP")).GetCode(), 0);
+        auto* job = new CountingPrintJob;
+        document.GetCommandTargets().Add(err, job);
+        for (int i = 0; i < 3; ++i)
+            app->GetCalcQueue()->Enqueue(nullptr, nullptr);
+        app->GetCalcQueue()->SetCalculator([](zpError&, const zCalcQueue::Entry&) {});
+        HWND window = main.m_hWnd;
+        EXPECT_TRUE(document.OnCmdMsg(command, 0, nullptr, nullptr));
+        EXPECT_EQ(app->GetCalcQueue()->GetQueuedCount(), 0u) << "the calculations ran first";
+        EXPECT_FALSE(::IsWindow(window)) << "the main window was told to close";
+        if (command == ktfSaveAndExitCommand) {
+            EXPECT_EQ(files.saved, std::vector<zafDocument*>{&document});
+            EXPECT_TRUE(job->printed.empty());
+        } else {
+            EXPECT_TRUE(files.saved.empty());
+            EXPECT_EQ(job->printed, std::vector<uint32_t>{0});
+        }
+        main.Detach();
+        app->m_pMainWnd = nullptr;
+    }
+}
+
+TEST_F(FormSetWorld, TheStartFormOfThePayrollSetIsShownAfterOpening)
+{
+    TemplateBuilder builder;
+    std::string message;
+    ASSERT_TRUE(builder.LoadXmlFile(std::string(FV_FIXTURES_DIR) + "/../../Samples/Templates/W2W3.xml", message))
+        << message;
+    Write("w2w3.tpl", builder);
+    Uninstall("none");
+    ViewingDocument document;
+    document.SetFileIO(&mFileIO);
+    zpError err(0);
+    ASSERT_EQ(document.InitializeNew(err, "", Installed("S2026USW2PAY")).GetCode(), 0) << fvtest::ErrorText(err);
+    zccForm* start = document.ShowStartForm();
+    ASSERT_NE(start, nullptr);
+    char id[9];
+    start->GetFormID().GetText(id);
+    EXPECT_STREQ(id, "W3");
+    EXPECT_EQ(document.ShowStartForm(), start) << "located again, not made twice";
+    // After an open the file commands show it (the view's frame needs a main window).
+    mFileIO.AfterOpen(&document, true);
+    EXPECT_EQ(document.viewsMade, 1);
+
+    TestDocument empty;
+    EXPECT_EQ(empty.ShowStartForm(), nullptr);
+}
+
 }  // namespace
