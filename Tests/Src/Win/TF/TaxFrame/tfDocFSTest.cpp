@@ -12,7 +12,9 @@
 #include "Platform/Win32/Win32CommDlg.h"
 #include "Platform/Win32/Win32Harness.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
+#include "Src/High/CC/CoreCopy/ccFSAlias.h"
 #include "Src/High/CC/CoreCopy/ccFSet.h"
+#include "Src/High/CC/CoreCopy/ccVFSet.h"
 #include "Src/High/CC/CoreIO/ccFSInfo.h"
 #include "Src/High/SS/FormDisp/fdActIt.h"
 #include "Src/Low/CT/CoreTmpl/ctFSLst.h"
@@ -38,8 +40,20 @@ protected:
         tftest::DocumentWorld::SetUp();
         Write("EMP.tpl", fvtest::Template(fvtest::HeaderHome(1, "EMP", 1, "", "flags=\"65536\"") +
                                           fvtest::FormHome(2, "W3", "EMP", 1, 1, "", "copyType=\"1\"")));
-        Write("STA.tpl", fvtest::Template(fvtest::HeaderHome(1, "STA", 1, "", "flags=\"131072\"") +
-                                          fvtest::FormHome(2, "W3", "STA", 1, 1, "", "copyType=\"1\"")));
+        // STA starts with its W3 (an alias needs its target's start form).
+        Write("STA.tpl", fvtest::Template(fvtest::HeaderHome(1, "STA", 1, "<strings id=\"7000\"><s>W3</s></strings>",
+                                                             "flags=\"131072\"") +
+                                          fvtest::FormHome(2, "W3", "STA", 1, 1,
+                                                           "<fields id=\"1900\"><field id=\"A\" kind=\"10\"/></fields>"
+                                                           "<tabOrder id=\"2110\"><entry field=\"1\" table=\"0\"/></tabOrder>",
+                                                           "copyType=\"1\"")));
+        // GON can stand for STA: its W3 is STA's.
+        Write("GON.tpl", fvtest::Template(fvtest::HeaderHome(1, "GON", 1, "<strings id=\"7000\"><s>W3</s></strings>") +
+                                          fvtest::FormHome(2, "W3", "GON", 1, 1,
+                                                           "<fields id=\"1900\"><field id=\"A\" kind=\"10\"/></fields>"
+                                                           "<aliasMap id=\"1500\"><form id=\"W3\"/>"
+                                                           "<field form=\"0\" field=\"1\" flags=\"1\"/></aliasMap>",
+                                                           "copyType=\"1\"")));
         Uninstall("none");
     }
     zctFormSet* Installed(const char* id) { return mEntities->GetFormSetTemplateList()->FindFormSet(id); }
@@ -492,6 +506,33 @@ TEST_F(FormSetWorld, TheStartFormOfThePayrollSetIsShownAfterOpening)
 
     TestDocument empty;
     EXPECT_EQ(empty.ShowStartForm(), nullptr);
+}
+
+TEST_F(FormSetWorld, AnAliasIsActivatedByItsTargetAndBecomesTheActiveSet)
+{
+    Bytes bytes = Employer({"EMP", "STA"}, "EMP");
+    zpError err(0);
+    auto document = Open(bytes, err);
+    ASSERT_EQ(err.GetCode(), 0) << fvtest::ErrorText(err);
+    auto* sta = dynamic_cast<zccValueFormSet*>(document->GetEntity()->FindFormSetByID(zpString("STA")));
+    ASSERT_NE(sta, nullptr);
+    // The target owns its alias.
+    auto* alias = new zccFormSetAlias(err, sta, zpString("GON"), true);
+    ASSERT_EQ(err.GetCode(), 0) << fvtest::ErrorText(err);
+    ASSERT_EQ(document->ActivateFormSet(err, alias, 1).GetCode(), 0) << fvtest::ErrorText(err);
+    EXPECT_EQ(document->GetActiveFormSet(), alias);
+    EXPECT_EQ(document->GetEntity()->GetCurrentFormSet(), alias);
+    EXPECT_EQ(document->ResolveValueFormSet(nullptr), sta);
+
+    // An alias whose target is another entity's is refused.
+    auto* foreign = dynamic_cast<zccValueFormSet*>(mEntity->FindFormSetByID(zpString("STA")));
+    ASSERT_NE(foreign, nullptr);
+    auto* stranger = new zccFormSetAlias(err, foreign, zpString("GON"), true);
+    ASSERT_EQ(err.GetCode(), 0) << fvtest::ErrorText(err);
+    zpError refused(0);
+    EXPECT_EQ(document->ActivateFormSet(refused, stranger, 1).GetCode(), ktfErrFormSetNotInEntity);
+    EXPECT_EQ(document->GetActiveFormSet(), alias);
+    document->ActivateFormSet(err, alias, 0);
 }
 
 }  // namespace
