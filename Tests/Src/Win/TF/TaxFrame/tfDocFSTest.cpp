@@ -279,6 +279,15 @@ TEST_F(ViewWorld, ViewsHearActivationsAndARefusedDeactivationKeepsTheSet)
     EXPECT_EQ(document->GetEntity()->GetCurrentFormSet(), nullptr);
     EXPECT_EQ(mEntities->GetCurrentEntity(), nullptr);
 
+    // A document in the background keeps its set and activates it again in front.
+    document->ActivateFormSet(again, sta, 1);
+    document->SetActive(false);
+    EXPECT_EQ(document->GetActiveFormSet(), sta);
+    EXPECT_EQ(document->GetEntity()->GetCurrentFormSet(), nullptr);
+    document->SetActive(true);
+    EXPECT_EQ(document->GetEntity()->GetCurrentFormSet(), sta);
+    EXPECT_EQ(view->notices, (std::vector<int>{1, 0, 0, 1, 0, 1}));
+
     // Replacing the active set activates the new one and records it.
     document->ReplaceActiveFormSet(document->GetEntity()->FindFormSetByID(zpString("EMP")));
     EXPECT_EQ(IdOf(document->GetActiveFormSet()), "EMP");
