@@ -39,14 +39,16 @@ protected:
     {
         tftest::DocumentWorld::SetUp();
         Write("EMP.tpl", fvtest::Template(fvtest::HeaderHome(1, "EMP", 1, "", "flags=\"65536\"") +
-                                          fvtest::FormHome(2, "W3", "EMP", 1, 1, "", "copyType=\"1\"")));
+                                          fvtest::FormHome(2, "W3", "EMP", 1, 1, "", "copyType=\"1\"") +
+                                          fvtest::FormHome(3, "RD", "EMP", 2, 1, "", "copyType=\"1\" flags=\"4\"")));
         // STA starts with its W3 (an alias needs its target's start form).
         Write("STA.tpl", fvtest::Template(fvtest::HeaderHome(1, "STA", 1, "<strings id=\"7000\"><s>W3</s></strings>",
                                                              "flags=\"131072\"") +
                                           fvtest::FormHome(2, "W3", "STA", 1, 1,
                                                            "<fields id=\"1900\"><field id=\"A\" kind=\"10\"/></fields>"
                                                            "<tabOrder id=\"2110\"><entry field=\"1\" table=\"0\"/></tabOrder>",
-                                                           "copyType=\"1\"")));
+                                                           "copyType=\"1\"") +
+                                          fvtest::FormHome(3, "RD", "STA", 2, 1, "", "copyType=\"1\" flags=\"4\"")));
         // GON can stand for STA: its W3 is STA's.
         Write("GON.tpl", fvtest::Template(fvtest::HeaderHome(1, "GON", 1, "<strings id=\"7000\"><s>W3</s></strings>") +
                                           fvtest::FormHome(2, "W3", "GON", 1, 1,
@@ -169,9 +171,11 @@ public:
     CWnd* CreateFormView(zccForm* form) override
     {
         ++viewsMade;
+        lastForm = form;
         return form != nullptr ? new SiteView(this, form) : nullptr;
     }
     int viewsMade = 0;
+    zccForm* lastForm = nullptr;
 };
 
 class ViewWorld : public FormSetWorld {
@@ -252,6 +256,30 @@ TEST_F(ViewWorld, AFormNotShownGetsANewViewWhoseFailedFrameTakesItAway)
     auto plain = Open(bytes, err);
     zpError made(0);
     EXPECT_EQ(plain->ShowForm(made, FormOf(*plain, "W3"), 0, 0).GetCode(), ktfErrOutOfMemory);
+}
+
+TEST_F(ViewWorld, ARedirectedFormShowsTheStartForm)
+{
+    for (const char* set : {"STA", "EMP"}) {
+        Bytes bytes = Employer({set}, set);
+        zpError err(0);
+        auto document = Open<ViewingDocument>(bytes, err);
+        ASSERT_EQ(err.GetCode(), 0) << fvtest::ErrorText(err);
+        zccForm* redirected = FormOf(*document, "RD");
+        ASSERT_NE(redirected, nullptr);
+        zpError shown(0);
+        document->ShowForm(shown, redirected, 1, 1);
+        if (std::string(set) == "STA") {
+            // The start form W3 gets the view (whose frame needs a main window here).
+            ASSERT_EQ(document->viewsMade, 1);
+            char id[9];
+            document->lastForm->GetFormID().GetText(id);
+            EXPECT_STREQ(id, "W3");
+        } else {
+            EXPECT_EQ(shown.GetCode(), ktfErrNoStartForm);
+            EXPECT_EQ(document->viewsMade, 0);
+        }
+    }
 }
 
 TEST_F(ViewWorld, ViewsHearActivationsAndARefusedDeactivationKeepsTheSet)
