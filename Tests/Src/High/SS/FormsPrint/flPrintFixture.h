@@ -75,11 +75,12 @@ public:
     int painters = 0;
 };
 
-class PrintWorld : public fvtest::ValueWorld {
+template <class World>
+class PrintWorldT : public World {
 protected:
     void SetUp() override
     {
-        fvtest::ValueWorld::SetUp();
+        World::SetUp();
         const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         mOut = std::filesystem::path(::testing::TempDir()) / ("flprint-" + std::to_string(getpid()) + "-" + name);
         std::filesystem::remove_all(mOut);
@@ -115,7 +116,7 @@ protected:
         fvplatform::SetProfileFolder(mPreviousProfiles);
         zafClearPrintUserAbort();
         std::filesystem::remove_all(mOut);
-        fvtest::ValueWorld::TearDown();
+        World::TearDown();
     }
 
     // The form set V (template flags setFlags) and a document over it.
@@ -139,12 +140,17 @@ protected:
             all += fvtest::FormHome(group, s.id, "V", group, 1, s.fields, attrs);
             ++group;
         }
-        Write("v.tpl", fvtest::Template(all));
-        Open("V");
-        ztfApplicationServices::SetEntityList(mEntities.get());
+        this->Write("v.tpl", fvtest::Template(all));
+        this->Open("V");
+        MakeDocument();
+    }
+    // A document with a new form set of the world's template.
+    void MakeDocument()
+    {
+        ztfApplicationServices::SetEntityList(this->mEntities.get());
         document = std::make_unique<ztfDocument>();
         zpError err(kNoError);
-        document->InitializeNew(err, "C:\\Payroll\\acme.tax", mSet->GetFormSetTemplate());
+        document->InitializeNew(err, "C:\\Payroll\\acme.tax", this->mSet->GetFormSetTemplate());
         ASSERT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
         app->SetCurrentDocument(document.get());
         formSet = dynamic_cast<zccValueFormSet*>(document->GetActiveFormSet());
@@ -153,22 +159,22 @@ protected:
     zccValueForm* Add(const char* id, uint16_t copy = 0, bool partOfReturn = true)
     {
         zpError err(kNoError);
-        zccForm* form = formSet->CreateForm(err, zctFormID(id), copy, 0, Tmpl(id));
+        zccForm* form = formSet->CreateForm(err, zctFormID(id), copy, 0, this->Tmpl(id));
         EXPECT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
         auto* value = zccValueForm::DynamicCast(form);
         if (value && partOfReturn && std::string(id) != "N") {
-            EXPECT_EQ(imgtest::SetValue(value, 2, 0, Number(1)), 0);
+            EXPECT_EQ(imgtest::SetValue(value, 2, 0, World::Number(1)), 0);
         }
         return value;
     }
     zccValueForm* AddChild(zccForm* parent, const char* id, uint16_t copy)
     {
         zpError err(kNoError);
-        zccForm* form = parent->CreateChildForm(err, zctFormID(id), copy, 0, 0, Tmpl(id), 0);
+        zccForm* form = parent->CreateChildForm(err, zctFormID(id), copy, 0, 0, this->Tmpl(id), 0);
         EXPECT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
         auto* value = zccValueForm::DynamicCast(form);
         if (value) {
-            EXPECT_EQ(imgtest::SetValue(value, 2, 0, Number(1)), 0);
+            EXPECT_EQ(imgtest::SetValue(value, 2, 0, World::Number(1)), 0);
         }
         return value;
     }
@@ -214,5 +220,7 @@ protected:
     CFrameWnd* main = nullptr;
     std::vector<std::string> alerts;
 };
+
+using PrintWorld = PrintWorldT<fvtest::ValueWorld>;
 
 }  // namespace fltest
