@@ -10,6 +10,7 @@
 
 #include "Platform/ClibPdf/cpdfFontData.h"
 #include "Platform/Win32/Win32File.h"
+#include "Src/High/SS/FormsPrint/flPrtDlg.h"
 #include "Src/High/SS/PDF/zpdfCLibDocumentOptions.h"
 #include "Src/High/SS/PDF/zpdfPrintServices.h"
 #include "Src/Low/P/OSFS/osPath.h"
@@ -185,6 +186,58 @@ TEST_F(SampleEmployerPrint, ACancelInTheMiddleOfAPdfPageIsTheUsersCancel)
     ASSERT_TRUE(err.IsOK());
     target.PrintOnPainter(err, &painter);
     EXPECT_EQ(err.GetCode(), kflErrCancelled);
+}
+
+}  // namespace
+
+namespace {
+
+class MenuCommandTest : public SampleEmployerPrint {
+protected:
+    bool Command(UINT id) { return job->OnCmdMsg(id, CN_COMMAND, nullptr, nullptr) != 0; }
+};
+
+TEST_F(MenuCommandTest, PrintRunsTheDialogAndPrintsTheChosenFormsOnly)
+{
+    MakeJob();
+    auto* chosen = static_cast<zccForm*>(forms.GetAt(0));
+    chosen->OrStateFlags(kflPrintMark);
+    std::string caption;
+    harness->ScriptModal([&](HWND d) {
+        caption = fvplatform::WindowText(d);
+        harness->ClickItem(d, kflIdPayrollSelected);
+        harness->ClickItem(d, IDOK);
+    });
+    EXPECT_TRUE(Command(kflCmdPrint));
+    EXPECT_EQ(caption, "Printing");
+    const std::vector<std::string> files = fvplatform::print::FinishedFiles();
+    ASSERT_EQ(files.size(), 1u);
+    const std::string paper = ReadFile(files[0]);
+    const std::string text = AllText(paper, PageCount(paper));
+    EXPECT_NE(text.find("Lindqvist"), std::string::npos);
+    EXPECT_EQ(text.find("Kowalczyk"), std::string::npos);
+    EXPECT_EQ(chosen->GetStateFlags() & kflPrintMark, 0);
+}
+
+TEST_F(MenuCommandTest, TheTestPageAndThePrinterConfiguration)
+{
+    MakeJob();
+    EXPECT_TRUE(Command(kflCmdPrintTestPage));
+    const std::vector<std::string> files = fvplatform::print::FinishedFiles();
+    ASSERT_EQ(files.size(), 1u);
+    std::string report;
+    EXPECT_EQ(fvtest::QpdfCheck(ReadFile(files[0]), report), 0) << report;
+
+    // With Ctrl held the printer setup is the printer configuration.
+    std::string caption;
+    harness->ScriptModal([&](HWND d) {
+        caption = fvplatform::WindowText(d);
+        harness->ClickItem(d, IDCANCEL);
+    });
+    fvplatform::SetKeyDown(VK_CONTROL, true);
+    EXPECT_TRUE(Command(kflCmdPrinterSetup));
+    fvplatform::SetKeyDown(VK_CONTROL, false);
+    EXPECT_EQ(caption, "Printer Configuration");
 }
 
 }  // namespace
