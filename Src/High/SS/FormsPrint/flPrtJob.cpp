@@ -298,26 +298,38 @@ void zflFormsPrintJob::GatherCurrentForm()
 
 // ---- printing ----
 
-zpError zflFormsPrintJob::PrintToPainter(zpError& rError, zPainterBase* painter, uint32_t, uint16_t flag)
+bool zflFormsPrintJob::BeginRun(zpError& rError, zPainterBase* painter, bool needContext)
 {
     if (rError.IsError())
-        return rError;
+        return false;
     if (!mSettings.formSet) {
         ztfDocument* document = GetDocument();
         mSettings.formSet = document ? dynamic_cast<zccFormSet*>(document->GetActiveFormSet()) : nullptr;
     }
-    if (!mSettings.formSet)
-        return rError = zpCodedError(kflErrNoFormSet, kThisFile, __LINE__, "no active form set");
+    if (!mSettings.formSet) {
+        rError = zpCodedError(kflErrNoFormSet, kThisFile, __LINE__, "no active form set");
+        return false;
+    }
     if (GatherForms(rError).IsError())
-        return rError;
+        return false;
     auto* gdi = dynamic_cast<zwPainter*>(painter);
-    if (!gdi || !gdi->GetDC())
-        return rError = zpCodedError(kflErrPrinter, kThisFile, __LINE__, "the painter has no device context");
-    const uint32_t mode = mSettings.mode;
-    if (mode == 2 || mode > kflModeAllForms)
+    if (!painter || (needContext && (!gdi || !gdi->GetDC()))) {
+        rError = zpCodedError(kflErrPrinter, kThisFile, __LINE__, "the painter has no device context");
+        return false;
+    }
+    if (mSettings.mode == 2 || mSettings.mode > kflModeAllForms)
+        return false;
+    if (mSettings.forms.IsEmpty()) {
+        rError = zpError(kflErrNothingToPrint);
+        return false;
+    }
+    return true;
+}
+
+zpError zflFormsPrintJob::PrintToPainter(zpError& rError, zPainterBase* painter, uint32_t, uint16_t flag)
+{
+    if (!BeginRun(rError, painter, true))
         return rError;
-    if (mSettings.forms.IsEmpty())
-        return rError = zpError(kflErrNothingToPrint);
     uint16_t first = mSettings.formsAndOverflow, second = mSettings.formsAndOverflow;
     if (mSettings.formsOnly && mSettings.overflowOnly)
         first = second = 1;
@@ -340,23 +352,9 @@ zpError zflFormsPrintJob::PrintToPainter(zpError& rError, zPainterBase* painter,
 
 zpError zflFormsPrintJob::PrintOnPainter(zpError& rError, zPainterBase* painter)
 {
-    if (rError.IsError())
+    if (!BeginRun(rError, painter, false))
         return rError;
-    if (!mSettings.formSet) {
-        ztfDocument* document = GetDocument();
-        mSettings.formSet = document ? dynamic_cast<zccFormSet*>(document->GetActiveFormSet()) : nullptr;
-    }
-    if (!mSettings.formSet)
-        return rError = zpCodedError(kflErrNoFormSet, kThisFile, __LINE__, "no active form set");
-    if (GatherForms(rError).IsError())
-        return rError;
-    if (!painter)
-        return rError = zpCodedError(kflErrPrinter, kThisFile, __LINE__, "no painter");
     const uint32_t mode = mSettings.mode;
-    if (mode == 2 || mode > kflModeAllForms)
-        return rError;
-    if (mSettings.forms.IsEmpty())
-        return rError = zpError(kflErrNothingToPrint);
     zFormsPrintJob job(&mSettings.forms);
     job.PrintForms(rError, painter, mSettings.formsAndOverflow, mSettings.allSupportFlag, mSettings.frontToBack,
                    int16_t(mSettings.copies), mSettings.jobName.GetText(), 0, mSettings.skipEmptyLaterPages,

@@ -197,6 +197,9 @@ protected:
     // The printer setup of command 12080 without the keyboard test.
     void RunPrinterSetup();
     void ClearPrintMarks();
+    // The steps of both print operations before the forms go out: the form
+    // set, the gathering, the painter and the mode; false when nothing prints.
+    bool BeginRun(zpError& rError, zPainterBase* painter, bool needContext);
     // The settings' form set, else the document's active one.
     zccFormSet* ActiveFormSet();
     // The form "this form" refers to: the form set's current form, else the entity's.

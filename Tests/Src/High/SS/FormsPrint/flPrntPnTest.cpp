@@ -15,6 +15,7 @@
 #include "Src/Win/TF/TaxFrame/tfFntTbl.h"
 #include "Tests/Platform/Gdi/GdiFormFonts.h"
 #include "Tests/Src/High/SS/FormsPrint/flPrintFixture.h"
+#include "Tests/Src/Low/ET/WinPntr/Support/PaintingFixture.h"
 
 namespace {
 
@@ -123,20 +124,21 @@ zTextStyleIndex Style(uint32_t n)
     return s;
 }
 
-class PrintPainterTest : public ::testing::Test {
+// The form fonts are registered for the whole program (GdiFormFonts.h); the
+// form-font table is handed out only while a test prints.
+class PrintPainterTest : public PaintingFixture {
 protected:
-    static void SetUpTestSuite()
+    void SetUp() override
     {
-        for (const char* name : {"jv2_p.ttf", "jv2_b.ttf", "jv2_i.ttf", "jv2c_p.ttf", "jv2c_b.ttf", "jv2c_i.ttf",
-                                 "jv2pi_p.ttf", "ocra2_p.ttf", "ocrbmt.ttf"})
-            AddFontResourceA(fvplatform::gdi::FormFontPath(name).c_str());
+        PaintingFixture::SetUp();
+        zwdSetFormFontsInstalled(true);
     }
-    void SetUp() override { zwdSetFormFontsInstalled(true); }
     void TearDown() override
     {
         for (auto& p : painters)
             p->AttachDC(nullptr);
         zwdSetFormFontsInstalled(false);
+        PaintingFixture::TearDown();
     }
     // A painter of the kind on a recording printer context of its own.
     template <class Painter, class... Args>
@@ -153,14 +155,6 @@ protected:
         out.SetPrintDeviceContext(contexts.back().get());
         painters.push_back(std::move(painter));
         fvplatform::gdi::ClearRecording(dc);
-        return out;
-    }
-    static std::vector<std::string> Calls(HDC dc, const std::string& prefix)
-    {
-        std::vector<std::string> out;
-        for (const auto& line : fvplatform::gdi::GetRecording(dc))
-            if (line.rfind(prefix, 0) == 0)
-                out.push_back(line);
         return out;
     }
     static zpError Text(zwPainter& p, const char* text, int16_t width, uint8_t kind)

@@ -51,9 +51,7 @@ protected:
     void SetUp() override
     {
         PrintWorldT::SetUp();
-        for (const char* name : {"jv2_p.ttf", "jv2_b.ttf", "jv2_i.ttf", "jv2c_p.ttf", "jv2c_b.ttf", "jv2c_i.ttf",
-                                 "jv2pi_p.ttf", "ocra2_p.ttf", "ocrbmt.ttf"})
-            AddFontResourceA(fvplatform::gdi::FormFontPath(name).c_str());
+        // The form fonts are registered for the whole program (GdiFormFonts.h).
         zwdSetFormFontsInstalled(true);
         MakeDocument();
         for (uint16_t copy : {uint16_t(1), uint16_t(2)}) {
