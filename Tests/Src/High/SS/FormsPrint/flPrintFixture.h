@@ -134,7 +134,7 @@ protected:
         uint16_t group = 2;
         for (const Spec& s : specs) {
             std::string attrs = "copyType=\"" + std::to_string(s.copyType) + "\" sname=\"" + s.id + "-short\" lname=\"" +
-                                s.id + " Form\" flags=\"" + std::to_string(formFlags) + "\"";
+                                s.id + " Form\" flags=\"" + std::to_string(formFlags) + "\" print=\"CWFP02LC33333.\"";
             if (*s.parent)
                 attrs += std::string(" string11=\"") + s.parent + "\"";
             all += fvtest::FormHome(group, s.id, "V", group, 1, s.fields, attrs);

@@ -116,9 +116,13 @@ TEST_F(PrintWorld, TheGatheringOfEachMode)
         uint32_t mode;
         std::string forms;
         uint16_t allSupport;
+        uint16_t skipEmpty;
     };
-    const Case cases[] = {{kflModeSpecificForms, "Q0", 1}, {kflModeSelectedForms, "Q0", 0}, {kflModeCurrentForm, "P0", 1},
-                          {kflModeNothing, "", 0}};
+    // N is not part of the return; only Q carries the print mark.
+    const Case cases[] = {{kflModeSpecificForms, "Q0", 1, 1}, {kflModeSelectedForms, "Q0", 0, 0},
+                          {kflModeCurrentForm, "P0", 1, 1},   {kflModeNothing, "", 0, 0},
+                          {kflModeAllForms, "P0 Q0", 0, 1},   {kflModeRecords, "P0 Q0", 0, 1},
+                          {kflModeFiling, "P0 Q0", 0, 1}};
     for (const Case& c : cases) {
         settings.mode = c.mode;
         settings.currentForm = p;
@@ -128,6 +132,7 @@ TEST_F(PrintWorld, TheGatheringOfEachMode)
         target.GatherForms(err);
         EXPECT_TRUE(err.IsOK()) << c.mode;
         EXPECT_EQ(Ids(settings.forms), c.forms) << c.mode;
+        EXPECT_EQ(settings.skipEmptyLaterPages, c.skipEmpty) << c.mode;
         EXPECT_EQ(settings.allSupportFlag, c.allSupport) << c.mode;
     }
     // A caller's list stays as it is.
@@ -215,6 +220,37 @@ TEST_F(PrintWorld, ThePdfRoadRefusesMissingFoldersAndAMissingDocument)
     EXPECT_EQ(err.GetCode(), kflErrNoFolder);
     target.DeletePDF();
     EXPECT_EQ(target.GetPDFDocument(), nullptr);
+}
+
+}  // namespace
+
+#include "Src/Win/TF/TaxFrame/tfFonts.h"
+
+namespace {
+
+TEST_F(PrintWorld, AFilingPrintStopsWhenTheFormFontsAreMissing)
+{
+    Build();
+    Add("P");
+    zpError err(kNoError);
+    app->GetCommandTargets().Add(err, new ztfFontsInstalledTarget(0, 0));
+    ASSERT_TRUE(err.IsOK());
+    TestTarget& target = MakeJob();
+    target.GetSettings().mode = kflModeFiling;
+    target.GetSettings().formSet = formSet;
+    RecordAlerts(3);
+    target.GatherForms(err);
+    EXPECT_EQ(err.GetCode(), ktfFontsMissing);
+    const size_t fontAlerts = alerts.size();
+    alerts.clear();
+    uint16_t printed = 9;
+    target.PrintForFiling(err, printed, 0);
+    EXPECT_EQ(printed, 0);
+    EXPECT_TRUE(fvplatform::print::FinishedFiles().empty());
+    ASSERT_EQ(alerts.size(), fontAlerts + 1);
+    EXPECT_EQ(alerts.back(), "An error occurred while attempting to print.");
+    EXPECT_EQ(target.GetSettings().mode, kflModeFiling);
+    app->GetCommandTargets().Remove(nullptr);
 }
 
 }  // namespace

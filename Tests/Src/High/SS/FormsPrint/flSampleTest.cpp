@@ -239,3 +239,33 @@ TEST_F(MenuCommandTest, TheTestPageAndThePrinterConfiguration)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MenuCommandTest, PrintThisPagePrintsTheCurrentFormAlone)
+{
+    MakeJob();
+    formSet->SetCurrentForm(static_cast<zccForm*>(forms.GetAt(1)));
+    EXPECT_TRUE(Command(kflCmdPrintThisPage));
+    const std::vector<std::string> files = fvplatform::print::FinishedFiles();
+    ASSERT_EQ(files.size(), 1u);
+    const std::string paper = ReadFile(files[0]);
+    const std::string text = AllText(paper, PageCount(paper));
+    EXPECT_NE(text.find("Kowalczyk"), std::string::npos);
+    EXPECT_EQ(text.find("Lindqvist"), std::string::npos);
+    EXPECT_EQ(harness->ModalLoopsSeen(), 0);
+}
+
+TEST_F(MenuCommandTest, ACancelledDialogPrintsNothingAndStillClearsTheMarks)
+{
+    MakeJob();
+    auto* chosen = static_cast<zccForm*>(forms.GetAt(0));
+    chosen->OrStateFlags(kflPrintMark);
+    harness->ScriptModal([&](HWND d) { harness->ClickItem(d, IDCANCEL); });
+    EXPECT_TRUE(Command(kflCmdPrint));
+    EXPECT_EQ(harness->ModalLoopsSeen(), 1);
+    EXPECT_TRUE(fvplatform::print::FinishedFiles().empty());
+    EXPECT_EQ(chosen->GetStateFlags() & kflPrintMark, 0);
+}
+
+}  // namespace
