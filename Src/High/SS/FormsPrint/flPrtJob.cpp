@@ -485,26 +485,31 @@ zpError zflFormsPrintJob::DoPrint(zpError& rError, uint16_t& printed, ztfDocumen
     return rError;
 }
 
-zpError zflFormsPrintJob::PrintForRecords(zpError& rError, uint16_t& printed, uint32_t)
+ztfDocument* zflFormsPrintJob::PrepareDocumentRun()
 {
     ztfDocument* document = GetDocument();
     if (!document)
-        return rError;
+        return nullptr;
     PrepareDefaultPrinter(0);
     mSettings.jobName = document->GetFileName();
     mSettings.formSet = dynamic_cast<zccFormSet*>(document->GetActiveFormSet());
+    return document;
+}
+
+zpError zflFormsPrintJob::PrintForRecords(zpError& rError, uint16_t& printed, uint32_t)
+{
+    ztfDocument* document = PrepareDocumentRun();
+    if (!document)
+        return rError;
     mSettings.mode = kflModeRecords;
     return DoPrint(rError, printed, document, 0);
 }
 
 zpError zflFormsPrintJob::PrintForFiling(zpError& rError, uint16_t& printed, uint32_t)
 {
-    ztfDocument* document = GetDocument();
+    ztfDocument* document = PrepareDocumentRun();
     if (!document)
         return rError;
-    PrepareDefaultPrinter(0);
-    mSettings.jobName = document->GetFileName();
-    mSettings.formSet = dynamic_cast<zccFormSet*>(document->GetActiveFormSet());
     mSettings.mode = kflModeFiling;
     return DoPrint(rError, printed, document, 0);
 }
@@ -512,12 +517,9 @@ zpError zflFormsPrintJob::PrintForFiling(zpError& rError, uint16_t& printed, uin
 zpError zflFormsPrintJob::PrintFormList(zpError& rError, uint16_t& printed, const zpMoveableArrayList& formList,
                                         uint32_t mode, uint32_t)
 {
-    ztfDocument* document = GetDocument();
+    ztfDocument* document = PrepareDocumentRun();
     if (!document)
         return rError;
-    PrepareDefaultPrinter(0);
-    mSettings.jobName = document->GetFileName();
-    mSettings.formSet = dynamic_cast<zccFormSet*>(document->GetActiveFormSet());
     mSettings.forms.RemoveAll();
     for (uint16_t i = 0; i < formList.GetCount(); ++i)
         mSettings.forms.Add(formList.GetAt(i));
@@ -638,12 +640,9 @@ void zflFormsPrintJob::OnUpdatePrintThisPage(CCmdUI* ui)
 
 void zflFormsPrintJob::OnFilePrint()
 {
-    ztfDocument* document = GetDocument();
+    ztfDocument* document = PrepareDocumentRun();
     if (!document)
         return;
-    PrepareDefaultPrinter(0);
-    mSettings.jobName = document->GetFileName();
-    mSettings.formSet = dynamic_cast<zccFormSet*>(document->GetActiveFormSet());
     zpError err(kNoError);
     uint16_t printed = 0;
     DoPrint(err, printed, document, 1);
@@ -652,12 +651,9 @@ void zflFormsPrintJob::OnFilePrint()
 void zflFormsPrintJob::OnPrintThisPage()
 {
     ztfDocument* document = GetDocument();
-    if (!document)
+    zccForm* form = document ? FindCurrentForm(document) : nullptr;
+    if (!PrepareDocumentRun())
         return;
-    PrepareDefaultPrinter(0);
-    zccForm* form = FindCurrentForm(document);
-    mSettings.jobName = document->GetFileName();
-    mSettings.formSet = dynamic_cast<zccFormSet*>(document->GetActiveFormSet());
     mSettings.currentForm = form;
     mSettings.mode = kflModeCurrentForm;
     zpError err(kNoError);

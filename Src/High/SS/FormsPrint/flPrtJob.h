@@ -205,6 +205,9 @@ protected:
     // The form "this form" refers to: the form set's current form, else the entity's.
     zccForm* FindCurrentForm(ztfDocument* document);
     void ShowAlert(uint16_t stringId);
+    // A run over the document: the default printer, the job name and the
+    // document's active form set; null without a document.
+    ztfDocument* PrepareDocumentRun();
     zpError PrintWithPrinterContext(zpError& rError, zwPainter* painter,
                                     zpError (zflFormsPrintJob::*print)(zpError&, zwPainter*));
     zpError PrintFormsOn(zpError& rError, zwPainter* painter);
