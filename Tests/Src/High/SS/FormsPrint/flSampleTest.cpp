@@ -269,3 +269,29 @@ TEST_F(MenuCommandTest, ACancelledDialogPrintsNothingAndStillClearsTheMarks)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SampleEmployerPrint, PrintForRecordsAndCloseFindsTheJobPrintsAndClosesTheMainWindow)
+{
+    MakeMainWindow();
+    const HWND window = main->m_hWnd;
+    // The application's list owns the job from here on.
+    auto* target = new TestTarget(new zflFactory, document.get());
+    target->GetSettings().supportFlag = 1;
+    zpError err(kNoError);
+    app->GetCommandTargets().Add(err, target);
+    ASSERT_TRUE(err.IsOK());
+    RecordAlerts(1);
+    zflFormsPrintJob::PrintForRecordsAndClose();
+    EXPECT_EQ(target->GetSettings().mode, kflModeRecords);
+    // The sample W-2 carry no part-of-return mark: the records list is empty.
+    EXPECT_EQ(alerts, (std::vector<std::string>{"Nothing to print.  Select forms for printing."}));
+    harness->Pump();
+    EXPECT_FALSE(::IsWindow(window));
+    main = nullptr;
+    app->m_pMainWnd = nullptr;
+    app->GetCommandTargets().Remove("zflFormsPrintJob");
+}
+
+}  // namespace
