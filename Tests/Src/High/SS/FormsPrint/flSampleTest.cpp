@@ -285,8 +285,13 @@ TEST_F(SampleEmployerPrint, PrintForRecordsAndCloseFindsTheJobPrintsAndClosesThe
     RecordAlerts(1);
     zflFormsPrintJob::PrintForRecordsAndClose();
     EXPECT_EQ(target->GetSettings().mode, kflModeRecords);
-    // The sample W-2 carry no part-of-return mark: the records list is empty.
-    EXPECT_EQ(alerts, (std::vector<std::string>{"Nothing to print.  Select forms for printing."}));
+    EXPECT_TRUE(alerts.empty());
+    const std::vector<std::string> files = fvplatform::print::FinishedFiles();
+    ASSERT_EQ(files.size(), 1u);
+    const std::string paper = ReadFile(files[0]);
+    const std::string text = AllText(paper, PageCount(paper));
+    EXPECT_NE(text.find("Lindqvist"), std::string::npos);
+    EXPECT_NE(text.find("Kowalczyk"), std::string::npos);
     harness->Pump();
     EXPECT_FALSE(::IsWindow(window));
     main = nullptr;
