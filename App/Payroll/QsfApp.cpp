@@ -256,8 +256,11 @@ bool zQsfApp::Init(const char* formsFolder, const char* dataFolder)
     m_nCmdShow = SW_HIDE;
     mInitialised = taxKernelApp::InitInstance() ? 1 : 0;
     if (mInitialised) {
-        zpError added(0);
-        GetCommandTargets().Add(added, new (std::nothrow) zQsfFontsInstalledTarget(0, 1));
+        // One form-font target per application, with the payroll wording.
+        if (GetCommandTargets().Find("zafFontsInstalledTarget") == nullptr) {
+            zpError added(0);
+            GetCommandTargets().Add(added, new (std::nothrow) zQsfFontsInstalledTarget(0, 1));
+        }
         ::HtmlHelpA(nullptr, nullptr, HH_INITIALIZE, 0);
     }
     return mInitialised != 0;
