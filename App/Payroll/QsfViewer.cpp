@@ -93,6 +93,17 @@ Interface* EditableViewer::QueryHost(const char* name)
     return static_cast<Interface*>(mCallback->QueryInterface(name));
 }
 
+template <class Interface, class Result, class Fn>
+Result EditableViewer::AskHost(const char* name, Result otherwise, Fn&& call)
+{
+    Interface* version = QueryHost<Interface>(name);
+    if (version == nullptr)
+        return otherwise;
+    const Result answer = call(*version);
+    version->Release();
+    return answer;
+}
+
 // ---- host calls ----
 
 void EditableViewer::OpenFile(uint32_t* rError, const char* path)
@@ -260,30 +271,18 @@ void EditableViewer::ShowSavedTaxForms()
 
 bool EditableViewer::CanShowSavedTaxForms()
 {
-    bool answer = false;
-    if (auto* v7 = QueryHost<IEditableViewerCallbackV7>(kCallbackV7)) {
-        answer = v7->CanShowSavedTaxForms();
-        v7->Release();
-    }
-    return answer;
+    return AskHost<IEditableViewerCallbackV7>(kCallbackV7, false,
+                                              [](IEditableViewerCallbackV7& host) { return host.CanShowSavedTaxForms(); });
 }
 
 bool EditableViewer::HostHasV7()
 {
-    auto* v7 = QueryHost<IEditableViewerCallbackV7>(kCallbackV7);
-    if (v7 == nullptr)
-        return false;
-    v7->Release();
-    return true;
+    return AskHost<IEditableViewerCallbackV7>(kCallbackV7, false, [](IEditableViewerCallbackV7&) { return true; });
 }
 
 bool EditableViewer::HostHasV8()
 {
-    auto* v8 = QueryHost<IEditableViewerCallbackV8>(kCallbackV8);
-    if (v8 == nullptr)
-        return false;
-    v8->Release();
-    return true;
+    return AskHost<IEditableViewerCallbackV8>(kCallbackV8, false, [](IEditableViewerCallbackV8&) { return true; });
 }
 
 void EditableViewer::ShowPaycheckServiceLink()
@@ -376,52 +375,32 @@ bool EditableViewer::SubmitFormV3(const void* data, uint32_t size, uint32_t form
 
 bool EditableViewer::QueryHostFlag()
 {
-    bool answer = false;
-    if (auto* v3 = QueryHost<IEditableViewerCallbackV3>(kCallbackV3)) {
-        answer = v3->QueryFlag();
-        v3->Release();
-    }
-    return answer;
+    return AskHost<IEditableViewerCallbackV3>(kCallbackV3, false,
+                                              [](IEditableViewerCallbackV3& host) { return host.QueryFlag(); });
 }
 
 int16_t EditableViewer::GetHostTextBufferSize()
 {
-    int16_t size = 0;
-    if (auto* v3 = QueryHost<IEditableViewerCallbackV3>(kCallbackV3)) {
-        size = v3->GetTextBufferSize();
-        v3->Release();
-    }
-    return size;
+    return AskHost<IEditableViewerCallbackV3>(kCallbackV3, int16_t(0),
+                                              [](IEditableViewerCallbackV3& host) { return host.GetTextBufferSize(); });
 }
 
 bool EditableViewer::IsProceedBlocked()
 {
-    bool answer = false;
-    if (auto* v6 = QueryHost<IEditableViewerCallbackV6>(kCallbackV6)) {
-        answer = v6->IsProceedBlocked();
-        v6->Release();
-    }
-    return answer;
+    return AskHost<IEditableViewerCallbackV6>(kCallbackV6, false,
+                                              [](IEditableViewerCallbackV6& host) { return host.IsProceedBlocked(); });
 }
 
 int32_t EditableViewer::GetFormYear()
 {
-    int32_t year = 0;
-    if (auto* v8 = QueryHost<IEditableViewerCallbackV8>(kCallbackV8)) {
-        year = v8->GetFormYear();
-        v8->Release();
-    }
-    return year;
+    return AskHost<IEditableViewerCallbackV8>(kCallbackV8, int32_t(0),
+                                              [](IEditableViewerCallbackV8& host) { return host.GetFormYear(); });
 }
 
 bool EditableViewer::IsPaycheckServiceOn()
 {
-    bool answer = false;
-    if (auto* v8 = QueryHost<IEditableViewerCallbackV8>(kCallbackV8)) {
-        answer = v8->IsPaycheckServiceOn();
-        v8->Release();
-    }
-    return answer;
+    return AskHost<IEditableViewerCallbackV8>(kCallbackV8, false,
+                                              [](IEditableViewerCallbackV8& host) { return host.IsPaycheckServiceOn(); });
 }
 
 // ---- the automation viewer ----

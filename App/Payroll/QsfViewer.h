@@ -109,6 +109,9 @@ protected:
     // releases, or null (also without a callback).
     template <class Interface>
     Interface* QueryHost(const char* name);
+    // One call on the version's interface, released again; otherwise without it.
+    template <class Interface, class Result, class Fn>
+    Result AskHost(const char* name, Result otherwise, Fn&& call);
     // The ShowForms family: the call, then the hand-back after an error.
     void ForwardShowForms(uint32_t* rError, const char* formKey, int32_t a2, int32_t a3, int32_t a4, int32_t a5,
                           uint8_t a6, uint8_t a7, uint8_t a8, uint8_t a9, uint8_t a10, const char* a11);
