@@ -255,6 +255,12 @@ bool zQsfApp::Init(const char* formsFolder, const char* dataFolder)
     // The frame stays hidden until the host activates the viewer.
     m_nCmdShow = SW_HIDE;
     mInitialised = taxKernelApp::InitInstance() ? 1 : 0;
+    if (!mInitialised && m_pMainWnd != nullptr) {
+        // A failed start-up leaves no frame behind for the next attempt to trip over.
+        if (m_pMainWnd->m_hWnd != nullptr)
+            m_pMainWnd->DestroyWindow();
+        m_pMainWnd = nullptr;
+    }
     if (mInitialised) {
         // One form-font target per application, with the payroll wording.
         if (GetCommandTargets().Find("zafFontsInstalledTarget") == nullptr) {

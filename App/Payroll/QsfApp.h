@@ -38,6 +38,11 @@ inline constexpr uint16_t kQsfMenuFrame = 1000;
 inline constexpr uint16_t kQsfAcceleratorsFrame = 30012;
 inline constexpr uint16_t kQsfCmdSelectLine = 12210;
 inline constexpr uint32_t kQsfFrameStyle = 0x80CF0100u;
+// Texts the payroll layer shares: the PDF files' extension and the captions
+// of the employee selection's toggle button.
+inline constexpr const char* kQsfPdfExtension = ".pdf";
+inline constexpr const char* kQsfMarkAllCaption = "&Mark All";
+inline constexpr const char* kQsfUnmarkAllCaption = "&Unmark All";
 
 // Registers the payroll layer's resources once.
 void zQsfEnsureResources();

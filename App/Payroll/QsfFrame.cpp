@@ -27,12 +27,22 @@ BOOL zQsfFrame::PreCreateWindow(CREATESTRUCTA& cs)
     return ztfMDIFrame::PreCreateWindow(cs);
 }
 
+BOOL zQsfFrame::OnCreateClient(LPCREATESTRUCTA cs, CCreateContext*)
+{
+    HMENU own = ::GetMenu(m_hWnd);
+    CMenu* windowMenu = (own != nullptr && m_hMenuDefault == nullptr) ? CMenu::FromHandle(own) : nullptr;
+    return CreateClient(cs, windowMenu);
+}
+
 BOOL zQsfFrame::CreateFrame(UINT titleId, UINT menuId, DWORD style, const RECT& rect, LPCSTR className)
 {
     if (className == nullptr) {
         WNDCLASSA windowClass;
         FillWindowClass(windowClass, kQsfFrameClassName);
-        mClassRegistered = ::RegisterClassA(&windowClass) != 0;
+        // An earlier frame of the run may have registered it already.
+        WNDCLASSA known{};
+        mClassRegistered = ::GetClassInfoA(windowClass.hInstance, kQsfFrameClassName, &known) != 0 ||
+                           ::RegisterClassA(&windowClass) != 0;
         if (mClassRegistered)
             className = kQsfFrameClassName;
     }

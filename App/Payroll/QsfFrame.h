@@ -24,6 +24,9 @@ public:
     ~zQsfFrame() override;
 
     BOOL PreCreateWindow(CREATESTRUCTA& cs) override;
+    // The MDI client with the frame's own menu as its window menu (none
+    // when the frame has a default menu); no sub-menu is picked.
+    BOOL OnCreateClient(LPCREATESTRUCTA cs, CCreateContext* context) override;
     // Registers "Qsf_VKR" (without a class name) and creates the window.
     BOOL CreateFrame(UINT titleId, UINT menuId, DWORD style, const RECT& rect, LPCSTR className) override;
     BOOL Create(UINT titleId, UINT menuId, DWORD style, const RECT& rect, LPCSTR className)

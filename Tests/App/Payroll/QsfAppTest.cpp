@@ -76,6 +76,21 @@ TEST_F(AppTest, InitStartsOnceAfterSuccessAndAgainAfterFailure)
     ASSERT_NE(frame, nullptr);
     EXPECT_FALSE(::IsWindowVisible(frame->m_hWnd));
     EXPECT_EQ(::GetWindowLongA(frame->m_hWnd, GWL_STYLE) & 0x20000, 0);
+    EXPECT_EQ(::GetWindowLongA(frame->m_hWnd, GWL_STYLE) & 0x300000, 0x300000);
+    char className[64] = {};
+    ::GetClassNameA(frame->m_hWnd, className, sizeof className);
+    EXPECT_TRUE(frame->HasOwnWindowClass());
+    EXPECT_STREQ(className, "Qsf_VKR");
+    // The tax frame's placement, 32 wider.
+    ztfMDIFrame plain(0);
+    RECT placed{0, 0, 10, 10};
+    DWORD style = 0;
+    ASSERT_TRUE(plain.GetInitialPlacement(placed, style));
+    EXPECT_EQ(frame->GetSavedPlacement().left, placed.left);
+    EXPECT_EQ(frame->GetSavedPlacement().right, placed.right + 32);
+    RECT window{};
+    ::GetWindowRect(frame->m_hWnd, &window);
+    EXPECT_EQ(window.right - window.left, placed.right + 32 - placed.left);
 }
 
 TEST_F(AppTest, InitV2PointsTheProfileAtBothFolders)
