@@ -9,16 +9,17 @@
 namespace fvplatform {
 namespace {
 
+// Never destroyed: the application's destructor still closes the help at unloading.
 std::mutex& ViewerLock()
 {
-    static std::mutex lock;
-    return lock;
+    static auto* lock = new std::mutex;
+    return *lock;
 }
 
 HelpViewer& Viewer()
 {
-    static HelpViewer viewer;
-    return viewer;
+    static auto* viewer = new HelpViewer;
+    return *viewer;
 }
 
 } // namespace
