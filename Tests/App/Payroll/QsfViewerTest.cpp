@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -449,6 +451,54 @@ TEST_F(PayrollTest, TheAutomationImportHandsThePdfToTheHostOrLeavesOne)
             viewer->Release();
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// A document whose entity store for a submission gives four bytes.
+class SubmittingDocument : public zQsfTaxDoc {
+public:
+    bool StoreForSubmission(void*& data, uint32_t& size) override
+    {
+        ++stores;
+        data = std::malloc(4);
+        std::memcpy(data, "ENTY", 4);
+        size = 4;
+        return true;
+    }
+    int stores = 0;
+};
+
+TEST_F(PayrollTest, ASubmissionKeepsTheHostsReplyOnlyWhenAccepted)
+{
+    EXPECT_FALSE(app->SubmitForm(7, 0, 9));
+    MockHost host;
+    host.versions = {3, 6};
+    IEditableViewer* viewer = MakeViewer(&host);
+    auto* document = new SubmittingDocument;
+    ASSERT_TRUE(app->AddDocument(document).IsOK());
+    app->SetCurrentDocument(document);
+
+    host.accept = false;
+    EXPECT_FALSE(app->SubmitForm(7, 0, 9));
+    EXPECT_STREQ(app->GetSubmitResult(), "");
+    EXPECT_EQ(document->IsSubmittedForEFile(), 0);
+
+    host.accept = true;
+    EXPECT_TRUE(app->SubmitForm(7, 0, 9));
+    // No entity: form-set number 0; the file-pay flag is clear: no totals.
+    EXPECT_EQ(host.calls.back(), "SubmitForm(7,4,0,2017.2.1,,0,9)");
+    EXPECT_STREQ(app->GetSubmitResult(), "TRACK1");
+    EXPECT_EQ(document->IsSubmittedForEFile(), 1);
+
+    // With totals asked for, the summary switches must come on first.
+    const size_t before = host.calls.size();
+    EXPECT_FALSE(app->SubmitForm(7, 1, 9));
+    EXPECT_EQ(app->GetSubmitOption(), 9);
+    EXPECT_EQ(host.calls.size(), before);
+    viewer->Release();
 }
 
 } // namespace
