@@ -6,6 +6,7 @@
 #include "Src/High/CC/CoreCopy/ccVForm.h"
 #include "Src/High/SS/Image/ifWinImg.h"
 #include "Src/Low/CT/CoreTmpl/ctForm.h"
+#include "Src/Low/CT/CoreTmpl/ctTableList.h"
 #include "Src/Low/P/Primary/pErrCtx.h"
 
 static const char kThisFile[] = "weFrmEd";
@@ -112,7 +113,12 @@ bool zweFormEditor::SelectField(zpError& rError, uint16_t field, uint16_t index,
         return true;
     }
     zctForm* form = Template();
-    if (form == nullptr || field > form->GetFieldCount() || !mPlain)
+    if (form == nullptr || !mPlain || form->LockFields().IsError())
+        return false;
+    // The cursor never rests on a field of the second group.
+    const bool refused = field > form->GetFieldCount() || form->IsSecondGroupField(field);
+    form->UnlockFields();
+    if (refused)
         return false;
     mPlain->SetField(rError, nullptr, field, index);
     if (rError.IsError())
@@ -154,28 +160,66 @@ zctForm* zweFormEditor::Template() const
 bool zweFormEditor::IsSkippedField(uint16_t field, uint16_t)
 {
     zctForm* form = Template();
-    return form == nullptr || field == 0 || field > form->GetFieldCount() || form->IsSecondGroupField(field);
+    if (form == nullptr || field == 0 || form->LockFields().IsError())
+        return true;
+    const bool skipped = field > form->GetFieldCount() || form->IsSecondGroupField(field);
+    form->UnlockFields();
+    return skipped;
 }
 
-uint16_t zweFormEditor::Step(uint16_t from, bool backwards, bool wrap, bool& wrapped) const
+std::vector<zweFormEditor::Position> zweFormEditor::TabOrder() const
+{
+    std::vector<Position> order;
+    zctForm* form = Template();
+    if (form == nullptr || form->LockFields().IsError())
+        return order;
+    const uint16_t count = form->GetFieldCount();
+    for (uint16_t field = 1; field <= count && field != 0; ++field) {
+        if (form->IsSecondGroupField(field))
+            continue;
+        const uint16_t tableIndex = form->GetTableIndexOfField(field);
+        zctTable* table = tableIndex != 0 ? form->GetTable(tableIndex) : nullptr;
+        if (table == nullptr) {
+            order.push_back({field, 0});
+            continue;
+        }
+        if (field != table->GetFirstField())
+            continue;
+        for (uint16_t row = 1; row <= table->GetRowCount(); ++row)
+            for (uint16_t cell = table->GetFirstField(); cell <= table->GetLastField() && cell != 0; ++cell)
+                if (!form->IsSecondGroupField(cell))
+                    order.push_back({cell, row});
+    }
+    form->UnlockFields();
+    return order;
+}
+
+bool zweFormEditor::Step(uint16_t fromField, uint16_t fromIndex, bool backwards, bool wrap, Position& to,
+                         bool& wrapped) const
 {
     wrapped = false;
-    zctForm* form = Template();
-    const uint16_t count = form != nullptr ? form->GetFieldCount() : 0;
-    if (count == 0)
-        return 0;
-    uint32_t at = from;
-    for (uint32_t steps = 0; steps <= count; ++steps) {
-        if (backwards)
-            at = at <= 1 ? (wrap ? (wrapped = from != 0, count) : 0) : at - 1;
-        else
-            at = at >= count ? (wrap ? (wrapped = from != 0, 1) : 0) : at + 1;
-        if (at == 0)
-            return 0;
-        if (!form->IsSecondGroupField(static_cast<uint16_t>(at)))
-            return static_cast<uint16_t>(at);
+    const std::vector<Position> order = TabOrder();
+    if (order.empty())
+        return false;
+    const size_t count = order.size();
+    size_t at = count;
+    for (size_t i = 0; i < count; ++i)
+        if (order[i].field == fromField && order[i].index == fromIndex)
+            at = i;
+    if (at == count) {
+        // From no field (or one the cursor does not rest on): the first or last.
+        to = backwards ? order.back() : order.front();
+        return true;
     }
-    return 0;
+    if (backwards ? at == 0 : at + 1 == count) {
+        if (!wrap)
+            return false;
+        wrapped = true;
+        to = backwards ? order.back() : order.front();
+        return true;
+    }
+    to = order[backwards ? at - 1 : at + 1];
+    return true;
 }
 
 zpError zweFormEditor::FindFirstField(zpError& rError, uint16_t& field, uint16_t& index, bool& found, bool backwards,
@@ -184,25 +228,27 @@ zpError zweFormEditor::FindFirstField(zpError& rError, uint16_t& field, uint16_t
     found = false;
     if (rError.IsError())
         return rError;
+    Position to{0, 0};
     bool wrapped = false;
-    field = Step(0, backwards, false, wrapped);
-    index = 0;
-    found = field != 0;
+    found = Step(0, 0, backwards, false, to, wrapped);
+    field = to.field;
+    index = to.index;
     if (!found)
         rError = Coded(kweErrNoFieldFound, __LINE__, "the form has no field to rest on");
     return rError;
 }
 
-zpError zweFormEditor::FindNextField(zpError& rError, uint16_t fromField, uint16_t, uint16_t& field, uint16_t& index,
-                                     bool& found, bool& wrapped, bool backwards, bool errorsOnly)
+zpError zweFormEditor::FindNextField(zpError& rError, uint16_t fromField, uint16_t fromIndex, uint16_t& field,
+                                     uint16_t& index, bool& found, bool& wrapped, bool backwards, bool errorsOnly)
 {
     found = wrapped = false;
     if (rError.IsError())
         return rError;
+    Position to{0, 0};
     // This editor knows of no field errors.
-    field = errorsOnly ? 0 : Step(fromField, backwards, true, wrapped);
-    index = 0;
-    found = field != 0;
+    found = !errorsOnly && Step(fromField, fromIndex, backwards, true, to, wrapped);
+    field = to.field;
+    index = to.index;
     if (!found)
         rError = Coded(kweErrNoFieldFound, __LINE__, "no next field");
     return rError;
@@ -216,11 +262,11 @@ zpError zweFormEditor::FindAdjacentField(zpError& rError, uint16_t direction, ui
         return rError;
     if (mCurrent == nullptr)
         return rError = Coded(kweErrNoField, __LINE__, "no current field editor");
+    Position to{fromField, fromIndex};
     bool wrapped = false;
-    const uint16_t next = Step(fromField, direction == 0 || direction == 2, false, wrapped);
-    found = next != 0;
-    field = found ? next : fromField;
-    index = found ? 0 : fromIndex;
+    found = Step(fromField, fromIndex, direction == 0 || direction == 2, false, to, wrapped);
+    field = found ? to.field : fromField;
+    index = found ? to.index : fromIndex;
     return rError;
 }
 

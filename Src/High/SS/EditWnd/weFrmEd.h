@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "Platform/Mfc/AfxWin.h"
 #include "Src/High/SS/FormView/fvEdFact.h"
@@ -129,8 +130,14 @@ public:
 
 private:
     zctForm* Template() const;
-    // The next field the cursor may rest on after (or before) from; 0 for none.
-    uint16_t Step(uint16_t from, bool backwards, bool wrap, bool& wrapped) const;
+    struct Position {
+        uint16_t field;
+        uint16_t index;
+    };
+    // The fields the cursor may rest on, in tab order: table cells row by row.
+    std::vector<Position> TabOrder() const;
+    // The position after (or before) from; false for none.
+    bool Step(uint16_t fromField, uint16_t fromIndex, bool backwards, bool wrap, Position& to, bool& wrapped) const;
 
     zweFormEditorFactory* mFactory;
     zFormWindowImage* mImage;

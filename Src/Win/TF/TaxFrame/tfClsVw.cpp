@@ -19,6 +19,19 @@
 
 static const char kThisFile[] = "tfClsVw";
 
+// Made by the resource compiler from tfForms.rc.
+void ztfRegisterFormResources();
+
+void ztfEnsureFormResources()
+{
+    static bool registered = false;
+    if (!registered) {
+        registered = true;
+        ztfEnsureFrameResources();
+        ztfRegisterFormResources();
+    }
+}
+
 namespace {
 
 constexpr UINT kRepaintAll = RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW;
@@ -103,6 +116,7 @@ ztfClassicFormView::ztfClassicFormView(zpError& rError, ztfDocument* document, z
       mVisibleZone{visibleZone[0], visibleZone[1], visibleZone[2], visibleZone[3]}, mContextMenuId(contextMenuId),
       mDocument(document)
 {
+    ztfEnsureFormResources();
     if (rError.IsOK() && mDocument)
         AddFormView(mDocument, this);
 }
@@ -666,6 +680,12 @@ void ztfClassicFormView::OnRButtonUp(UINT, CPoint) { Default(); }
 bool ztfClassicFormView::IsActiveFormView() const
 {
     return mDocument && GetActiveFormView(mDocument) == static_cast<const CWnd*>(this);
+}
+
+void ztfClassicFormView::MakeActiveFormView()
+{
+    if (mDocument)
+        SetActiveFormView(mDocument, this);
 }
 
 void ztfClassicFormView::TellEditorActive(uint16_t state)

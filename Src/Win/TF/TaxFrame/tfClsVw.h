@@ -45,6 +45,9 @@ inline constexpr Error_t_t ktfErrFieldWithoutImage = 10260;
 inline constexpr int32_t ktfHighlightMode = 1;
 inline constexpr int32_t ktfEditMode = 2;
 
+// Registers the menus, dialogs and texts of the form windows (once).
+void ztfEnsureFormResources();
+
 class ztfClassicFormView : public ztfTaxFormView {
 public:
     // rError reaches the creator; with it clear after the tax-form view's
@@ -99,6 +102,8 @@ public:
     uint16_t GetTitleField() const noexcept { return mTitleField; }
     bool KeepsCurrentOnRelease() const noexcept { return mKeepCurrentOnRelease != 0; }
     uint32_t GetEditorOption() const noexcept { return mEditorOption; }
+    // The document records the view as its active form view.
+    void MakeActiveFormView();
     // The window that gets the Tab-out, Escape and focus messages.
     CWnd* GetHostWindow() const;
     // Yields until a second click or the double-click time; a second click
