@@ -1,8 +1,6 @@
 #include "Src/Win/TF/TaxFrame/tfClsVw.h"
 
-#include <map>
 #include <new>
-#include <vector>
 
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/CC/CoreIO/ccFSBase.h"
@@ -55,36 +53,6 @@ zccFormSetBase* ActiveTaxFormSet()
     return document ? document->GetActiveFormSet() : nullptr;
 }
 
-// The document's list of form views and its active one.
-// TODO(doc list): the document keeps these itself once its form-view list lands.
-struct FormViews {
-    std::vector<CWnd*> views;
-    CWnd* active = nullptr;
-};
-std::map<ztfDocument*, FormViews>& DocumentViews()
-{
-    static std::map<ztfDocument*, FormViews> views;
-    return views;
-}
-void AddFormView(ztfDocument* document, CWnd* view) { DocumentViews()[document].views.push_back(view); }
-void RemoveFormView(ztfDocument* document, CWnd* view)
-{
-    auto found = DocumentViews().find(document);
-    if (found == DocumentViews().end())
-        return;
-    std::erase(found->second.views, view);
-    if (found->second.active == view)
-        found->second.active = nullptr;
-    if (found->second.views.empty())
-        DocumentViews().erase(found);
-}
-void SetActiveFormView(ztfDocument* document, CWnd* view) { DocumentViews()[document].active = view; }
-CWnd* GetActiveFormView(ztfDocument* document)
-{
-    auto found = DocumentViews().find(document);
-    return found == DocumentViews().end() ? nullptr : found->second.active;
-}
-
 } // namespace
 
 BEGIN_MESSAGE_MAP(ztfClassicFormView, ztfTaxFormView)
@@ -118,7 +86,7 @@ ztfClassicFormView::ztfClassicFormView(zpError& rError, ztfDocument* document, z
 {
     ztfEnsureFormResources();
     if (rError.IsOK() && mDocument)
-        AddFormView(mDocument, this);
+        mDocument->AddFormView(this);
 }
 
 ztfClassicFormView::~ztfClassicFormView()
@@ -128,7 +96,7 @@ ztfClassicFormView::~ztfClassicFormView()
     delete mFactory;
     mFactory = nullptr;
     if (mDocument)
-        RemoveFormView(mDocument, this);
+        mDocument->RemoveFormView(this);
 }
 
 zweFormEditorFactory* ztfClassicFormView::CreateEditorFactory()
@@ -142,6 +110,13 @@ zweFormEditor* ztfClassicFormView::CreateFormEditor()
 }
 
 CCmdTarget* ztfClassicFormView::GetCommandTarget() { return mFormEditor; }
+
+zccForm* ztfClassicFormView::GetViewForm() const { return GetForm(); }
+
+zpError ztfClassicFormView::MoveToField(zpError& rError, uint16_t field, uint16_t row)
+{
+    return SetCurrentField(rError, field, row, true, 0);
+}
 
 // ---- first size ----
 
@@ -679,13 +654,13 @@ void ztfClassicFormView::OnRButtonUp(UINT, CPoint) { Default(); }
 
 bool ztfClassicFormView::IsActiveFormView() const
 {
-    return mDocument && GetActiveFormView(mDocument) == static_cast<const CWnd*>(this);
+    return mDocument && mDocument->GetActiveFormView() == static_cast<const CWnd*>(this);
 }
 
 void ztfClassicFormView::MakeActiveFormView()
 {
     if (mDocument)
-        SetActiveFormView(mDocument, this);
+        mDocument->SetActiveFormView(this);
 }
 
 void ztfClassicFormView::TellEditorActive(uint16_t state)
@@ -731,12 +706,12 @@ LRESULT ztfClassicFormView::OnActivateView(uint16_t activate)
     if (activate) {
         TellEditorActive(0);
         if (mDocument)
-            SetActiveFormView(mDocument, this);
+            mDocument->SetActiveFormView(this);
         if (GetForm() && GetForm()->GetFormType() != 8)
             if (zafApplication* application = zafGetApplication())
                 application->BroadcastMessage(ktfOtherViewActivated, 0, 0, false);
     } else if (mDocument) {
-        SetActiveFormView(mDocument, nullptr);
+        mDocument->SetActiveFormView(nullptr);
     }
     return answer;
 }

@@ -15,9 +15,9 @@
 
 #include <cstdint>
 
+#include "Src/Win/TF/TaxFrame/tfDoc.h"
 #include "Src/Win/TF/TaxFrame/tfTxView.h"
 
-class ztfDocument;
 class zweFormEditor;
 class zweFormEditorFactory;
 
@@ -48,7 +48,7 @@ inline constexpr int32_t ktfEditMode = 2;
 // Registers the menus, dialogs and texts of the form windows (once).
 void ztfEnsureFormResources();
 
-class ztfClassicFormView : public ztfTaxFormView {
+class ztfClassicFormView : public ztfTaxFormView, public ztfFormViewSite {
 public:
     // rError reaches the creator; with it clear after the tax-form view's
     // construction the view joins the document's form views.
@@ -82,6 +82,8 @@ public:
     virtual LRESULT ActivateEditor(WPARAM, LPARAM);
 
     // ---- overridden ----
+    zccForm* GetViewForm() const override;
+    zpError MoveToField(zpError& rError, uint16_t field, uint16_t row) override;
     LRESULT OnActivateView(uint16_t activate) override;
     CCmdTarget* GetCommandTarget() override;
     void OnFirstSize(UINT type, int cx, int cy) override;
