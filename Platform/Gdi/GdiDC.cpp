@@ -1011,6 +1011,29 @@ std::shared_ptr<Pixels> WindowBacking(HWND hwnd)
     return it == W().backings.end() ? nullptr : it->second;
 }
 
+void ScrollWindowPixels(HWND hwnd, int dx, int dy, const RECT& area)
+{
+    std::shared_ptr<Pixels> b = WindowBacking(hwnd);
+    if (!b || (dx == 0 && dy == 0))
+        return;
+    RECT a{std::max<LONG>(area.left, 0), std::max<LONG>(area.top, 0), std::min<LONG>(area.right, b->width),
+           std::min<LONG>(area.bottom, b->height)};
+    // The destination of the moved pixels, inside the area.
+    RECT to{std::max<LONG>(a.left, a.left + dx), std::max<LONG>(a.top, a.top + dy),
+            std::min<LONG>(a.right, a.right + dx), std::min<LONG>(a.bottom, a.bottom + dy)};
+    if (to.right <= to.left || to.bottom <= to.top)
+        return;
+    const size_t width = static_cast<size_t>(to.right - to.left);
+    auto move = [&](int y) { std::memmove(b->Row(y) + to.left, b->Row(y - dy) + (to.left - dx), width * 4); };
+    // Rows in the order that never reads a row already overwritten.
+    if (dy > 0)
+        for (int y = to.bottom - 1; y >= to.top; --y)
+            move(y);
+    else
+        for (int y = to.top; y < to.bottom; ++y)
+            move(y);
+}
+
 bool FreshWindowDC(HDC dc, const RECT* clip)
 {
     uintptr_t v = reinterpret_cast<uintptr_t>(dc);

@@ -767,6 +767,14 @@ ScreenCaps GetScreenCaps();
 // Back to the static colours and nothing realized (tests).
 void ResetSystemPalette();
 
+namespace gdi {
+// Moves the pixels of a window's backing image inside area (client
+// coordinates) by (dx, dy), as scrolling the window does; what moves out of
+// the area is lost and the uncovered strips keep their old pixels until
+// they are painted.
+void ScrollWindowPixels(HWND hwnd, int dx, int dy, const RECT& area);
+} // namespace gdi
+
 } // namespace fvplatform
 
 #define StartDoc StartDocA

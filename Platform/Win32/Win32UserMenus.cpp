@@ -7,6 +7,7 @@
 #include <set>
 #include <vector>
 
+#include "Platform/Gdi/Win32Gdi.h"
 #include "Platform/Win32/Win32Display.h"
 #include "Platform/Win32/Win32Resource.h"
 #include "Platform/Win32/Win32User.h"
@@ -1019,6 +1020,7 @@ int ScrollWindowEx(HWND hwnd, int dx, int dy, LPCRECT rect, LPCRECT clip, HRGN, 
         add({area.left, area.top, area.right, std::min(area.bottom, area.top + dy)});
     else if (dy < 0)
         add({area.left, std::max(area.top, area.bottom + dy), area.right, area.bottom});
+    fvplatform::gdi::ScrollWindowPixels(hwnd, dx, dy, area);
     if (updateRect)
         *updateRect = update;
     if ((flags & SW_INVALIDATE) && !IsRectEmpty(&update))

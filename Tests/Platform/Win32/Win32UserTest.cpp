@@ -1,3 +1,4 @@
+#include "Platform/Gdi/GdiRender.h"
 #include "Platform/Win32/Win32Harness.h"
 #include "Platform/Win32/Win32User.h"
 
@@ -638,10 +639,20 @@ TEST_F(User, ScrollBarsKeepRangeAndPositionAndTakeClientSpace)
     EXPECT_EQ(hi, 100);
     EXPECT_EQ(GetScrollPos(hwnd, SB_HORZ), 0);
 
-    // Scrolling the contents leaves the uncovered strip to paint.
+    // Scrolling the contents moves the pixels and leaves the uncovered strip to paint.
     harness.Pump();
+    HDC dc = GetDC(hwnd);
+    PatBlt(dc, 0, 0, after.right, after.bottom, WHITENESS);
+    PatBlt(dc, 5, 30, 10, 1, BLACKNESS);
+    ReleaseDC(hwnd, dc);
     RECT update;
     ScrollWindowEx(hwnd, 0, -20, nullptr, nullptr, nullptr, &update, SW_INVALIDATE);
+    fvplatform::gdi::Image moved;
+    ASSERT_TRUE(fvplatform::gdi::GetWindowImage(hwnd, moved));
+    EXPECT_EQ(moved.At(5, 10), 0xFF000000u);
+    EXPECT_EQ(moved.At(14, 10), 0xFF000000u);
+    EXPECT_EQ(moved.At(5, 30), 0xFFFFFFFFu);
+    EXPECT_EQ(moved.At(15, 10), 0xFFFFFFFFu);
     EXPECT_EQ(update.top, after.bottom - 20);
     EXPECT_EQ(update.bottom, after.bottom);
     RECT pending;
