@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "App/FormovarHost.h"
+#include "App/Payroll/QsfFontsTarget.h"
 #include "App/Payroll/QsfFrame.h"
 #include "Platform/Win32/Win32Kernel.h"
 #include "Platform/Win32/Win32Profile.h"
@@ -141,7 +142,7 @@ TEST_F(AppTest, AFailingProfileWriteShowsTheTextForItsError)
     app->Init(Framework("forms").c_str(), missing.c_str());
     ASSERT_FALSE(harness->MessageBoxes().empty());
     const std::string& text = harness->MessageBoxes().front().text;
-    EXPECT_EQ(text.rfind("Write to " + missing + "\\Formov.ini failed, ", 0), 0u) << text;
+    EXPECT_EQ(text, "Write to " + missing + "\\Formov.ini failed, file not found.");
 }
 
 TEST_F(AppTest, FormLoadErrorsRecordThePayrollMessageForTheNextStart)
@@ -300,6 +301,26 @@ TEST_F(AppTest, TheLibraryExportsTheHostFunctionsAndNothingElse)
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(names, expected);
     EXPECT_EQ(expected.size(), 7u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AppTest, TheMissingFontsMessageHasThePayrollWording)
+{
+    zQsfFontsInstalledTarget target(0, 0);
+    zafString text;
+    target.GetMissingFontsMessage(text);
+    const std::string message = text.GetText();
+    EXPECT_EQ(message.rfind("Zembrel could not print your form because you don't have the agency-approved printer "
+                            "fonts installed",
+                            0),
+              0u)
+        << message;
+    EXPECT_EQ(message.find("#APPSHORTNAME#"), std::string::npos);
+    EXPECT_NE(message.find("search the Help index for 'Zembrel, reinstalling'.\n"), std::string::npos);
+    EXPECT_EQ(target.GetId(), zafCommandTarget::IdOf("zafFontsInstalledTarget"));
 }
 
 } // namespace
