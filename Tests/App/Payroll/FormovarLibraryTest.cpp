@@ -11,7 +11,20 @@
 #include "App/FormovarHost.h"
 #include "Platform/Win32/Win32File.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace {
+
+// Once the library is unmapped, what its statics still held looks leaked to the
+// leak checker; the same code's leaks are checked in process by the other suites.
+struct LeakCheckPause {
+#if defined(__SANITIZE_ADDRESS__)
+    LeakCheckPause() { __lsan_disable(); }
+    ~LeakCheckPause() { __lsan_enable(); }
+#endif
+};
 
 template <class Fn>
 Fn Function(void* module, const char* name)
@@ -26,6 +39,7 @@ TEST(FormovarLibrary, AHostLoadsStartsAndUnloadsIt)
     std::filesystem::create_directories(data / "cache");
     std::filesystem::permissions(data, std::filesystem::perms::owner_all);
 
+    LeakCheckPause pause;
     void* module = dlopen(FV_FORMOVAR_LIBRARY, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(module, nullptr) << dlerror();
     auto initV2 = Function<bool (*)(const char*, const char*)>(module, "FormovarInitV2");

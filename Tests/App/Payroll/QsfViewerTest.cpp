@@ -498,6 +498,7 @@ TEST_F(PayrollTest, ASubmissionKeepsTheHostsReplyOnlyWhenAccepted)
     EXPECT_FALSE(app->SubmitForm(7, 1, 9));
     EXPECT_EQ(app->GetSubmitOption(), 9);
     EXPECT_EQ(host.calls.size(), before);
+    app->CloseAllDocuments();
     viewer->Release();
 }
 

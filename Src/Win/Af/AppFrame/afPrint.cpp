@@ -136,8 +136,14 @@ zpError zafPrint::Print(const char* documentName, CWnd* parent, uint16_t disable
                 if (abortDialog) {
                     if (abortDialog->RunModeless(&abortHolder, parent))
                         abortDialog->SetPageText(first, maxPage, kafPrintingPageString, kafPrintPageTextId);
-                    else if (!abortHolder)
-                        abortDialog = nullptr; // it went with its failed window
+                    else {
+                        // A window that failed after it was made took the dialog with
+                        // it; one never made leaves the dialog to us.
+                        if (abortHolder)
+                            delete abortDialog;
+                        abortHolder = nullptr;
+                        abortDialog = nullptr;
+                    }
                 }
             }
             bool normalEnd = false, brokeOff = false;

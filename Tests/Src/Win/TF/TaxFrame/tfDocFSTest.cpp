@@ -570,6 +570,14 @@ TEST_F(FormSetWorld, AnAliasIsActivatedByItsTargetAndBecomesTheActiveSet)
     EXPECT_EQ(document->ActivateFormSet(refused, stranger, 1).GetCode(), ktfErrFormSetNotInEntity);
     EXPECT_EQ(document->GetActiveFormSet(), alias);
     document->ActivateFormSet(err, alias, 0);
+
+    // The fixture's templates carry no alias data, so the targets could not
+    // build their alias caches and did not take the aliases over.
+    ASSERT_EQ(document->ActivateFormSet(err, sta, 1).GetCode(), 0) << fvtest::ErrorText(err);
+    if (sta->GetAlias() != alias)
+        delete alias;
+    if (foreign->GetAlias() != stranger)
+        delete stranger;
 }
 
 }  // namespace
