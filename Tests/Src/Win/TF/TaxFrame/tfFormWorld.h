@@ -155,16 +155,33 @@ public:
     LRESULT tabOutAnswer = 0;
 };
 
+// A form whose first field counts on to the field it shows.
+inline const char kCountingFields[] = R"(<fields id="1900">
+  <field id="K" kind="1"/><field id="X1" kind="7"/><field id="X2" kind="7"/><field id="X3" kind="7"/>
+  <field id="X4" kind="7"/></fields>)";
+
+// A parent form with a field that takes supporting details, and the itemization forms.
+// (a field of kind 11 takes "ITEM", one of kind 10 "ITEMI").
+inline const char kParentFields[] =
+    R"(<fields id="1900"><field id="A" kind="11" itemize="1"/><field id="B" kind="10" itemize="1"/></fields>)";
+
+// The form set's options: the summary form G, detail forms F (entry 2) and a missing one (entry 3).
+inline const char kOptionStrings[] = R"(<strings id="4150"><s>G</s><s>-</s><s>F</s><s>NONE</s></strings>)";
+
 class FormWorld : public fvtest::ValueWorld {
 protected:
     void SetUp() override
     {
         fvtest::ValueWorld::SetUp();
-        Write("v.tpl", fvtest::Template(fvtest::HeaderHome(1, "V", 1, imgtest::kHeaderStrings) +
-                                        fvtest::FormHome(2, "F", "V", 1, 1, std::string(kFormFields) + kFormImage,
-                                                         "copyType=\"1\"") +
-                                        fvtest::FormHome(3, "G", "V", 1, 1, std::string(kFormFields) + kFormImage,
-                                                         "copyType=\"1\"")));
+        const std::string form = std::string(kFormFields) + kFormImage;
+        Write("v.tpl",
+              fvtest::Template(fvtest::HeaderHome(1, "V", 1, std::string(imgtest::kHeaderStrings) + kOptionStrings) +
+                               fvtest::FormHome(2, "F", "V", 1, 1, form, "copyType=\"1\"") +
+                               fvtest::FormHome(3, "G", "V", 1, 1, form, "copyType=\"1\"") +
+                               fvtest::FormHome(4, "H", "V", 1, 1, kCountingFields, "copyType=\"1\"") +
+                               fvtest::FormHome(5, "P", "V", 1, 1, kParentFields, "copyType=\"1\"") +
+                               fvtest::FormHome(6, "ITEM", "V", 2, 1, form, "copyType=\"8\"") +
+                               fvtest::FormHome(7, "ITEMI", "V", 3, 1, form, "copyType=\"8\" flags=\"16384\"")));
         Open("V");
         form_ = Top("F");
         other_ = Top("G");
@@ -205,6 +222,18 @@ protected:
         uint16_t field = 0, index = 0;
         view->GetCurrentField(field, index);
         return field;
+    }
+    // A new itemization under field 1 (kind 11, "ITEM") or 2 (kind 10, "ITEMI") of a form P.
+    zccForm* Itemize(uint16_t field)
+    {
+        zpError e(kNoError);
+        zccValueForm* parent = Top("P");
+        EXPECT_NE(parent, nullptr);
+        zccForm* item = parent ? parent->CreateChildForm(e, zctFormID(field == 1 ? "ITEM" : "ITEMI"), 0, field, 0,
+                                                         nullptr, 0)
+                               : nullptr;
+        EXPECT_TRUE(e.IsOK()) << e.GetCode();
+        return item;
     }
     static zpError Go(ztfClassicFormView* view, uint16_t field, uint16_t index = 0)
     {
