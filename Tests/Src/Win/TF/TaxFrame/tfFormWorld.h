@@ -227,7 +227,9 @@ protected:
     zccForm* Itemize(uint16_t field)
     {
         zpError e(kNoError);
-        zccValueForm* parent = Top("P");
+        if (!parent_)
+            parent_ = Top("P");
+        zccValueForm* parent = parent_;
         EXPECT_NE(parent, nullptr);
         zccForm* item = parent ? parent->CreateChildForm(e, zctFormID(field == 1 ? "ITEM" : "ITEMI"), 0, field, 0,
                                                          nullptr, 0)
@@ -247,6 +249,7 @@ protected:
     Recorder<CFrameWnd>* frame_ = nullptr;
     zccValueForm* form_ = nullptr;
     zccValueForm* other_ = nullptr;
+    zccValueForm* parent_ = nullptr;
     EditorLog log_;
 };
 

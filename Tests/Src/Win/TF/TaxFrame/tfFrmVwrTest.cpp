@@ -75,6 +75,8 @@ protected:
     void TearDown() override
     {
         app_->SetCurrentDocument(nullptr);
+        // The document's forms go before the templates they were made of.
+        documentObject_.reset();
         FormWorld::TearDown();
     }
     template <class Viewer>
@@ -89,7 +91,8 @@ protected:
         return field;
     }
 
-    ztfDocument document_;
+    std::unique_ptr<ztfDocument> documentObject_ = std::make_unique<ztfDocument>();
+    ztfDocument& document_ = *documentObject_;
 };
 
 TEST_F(FormViewerTest, AFieldOfTypeOneShowsTheFieldItsValueCountsTo)
