@@ -13,6 +13,7 @@
 #include "Src/High/SS/EditWnd/weFrmEd.h"
 #include "Src/Win/TF/TaxFrame/tfClsVw.h"
 #include "Src/Win/TF/TaxFrame/tfDoc.h"
+#include "Src/Win/TF/TaxFrame/tfMDIFrm.h"
 #include "Src/Win/TF/TaxFrame/tfTxImg.h"
 #include "Tests/Src/High/SS/Image/imageFixture.h"
 #include "Tests/Src/Win/TF/TaxFrame/TaxFormFonts.h"
@@ -118,6 +119,19 @@ private:
 // An application that records the commands posted to its main window.
 class CommandApp : public QueueApp {
 public:
+    // With mdi set, InitInstance makes the tax frame's main window.
+    CWnd* CreateMainFrame() override
+    {
+        if (!mdi)
+            return nullptr;
+        auto* frame = new ztfMDIFrame(1);
+        if (!frame->CreateFrame(57344, 30000, 0xCF0100, CFrameWnd::rectDefault, nullptr)) {
+            delete frame;
+            return nullptr;
+        }
+        return frame;
+    }
+    bool mdi = false;
     void PostCommand(UINT id, UINT, LPARAM) override { commands.push_back(id); }
     LRESULT SendCommand(UINT id, UINT, LPARAM) override
     {
@@ -181,7 +195,8 @@ protected:
                                fvtest::FormHome(4, "H", "V", 1, 1, kCountingFields, "copyType=\"1\"") +
                                fvtest::FormHome(5, "P", "V", 1, 1, kParentFields, "copyType=\"1\"") +
                                fvtest::FormHome(6, "ITEM", "V", 2, 1, form, "copyType=\"8\"") +
-                               fvtest::FormHome(7, "ITEMI", "V", 3, 1, form, "copyType=\"8\" flags=\"16384\"")));
+                               fvtest::FormHome(7, "ITEMI", "V", 3, 1, form, "copyType=\"8\" flags=\"16384\"") +
+                               fvtest::FormHome(8, "C", "V", 4, 1, form, "copyType=\"2\"")));
         Open("V");
         form_ = Top("F");
         other_ = Top("G");
