@@ -268,6 +268,26 @@ protected:
     EditorLog log_;
 };
 
+// The form world with a tax document as the application's current one.
+class DocumentFormWorld : public FormWorld {
+protected:
+    void SetUp() override
+    {
+        FormWorld::SetUp();
+        app_->SetCurrentDocument(&document_);
+    }
+    void TearDown() override
+    {
+        app_->SetCurrentDocument(nullptr);
+        // The document's forms go before the templates they were made of.
+        documentObject_.reset();
+        FormWorld::TearDown();
+    }
+
+    std::unique_ptr<ztfDocument> documentObject_ = std::make_unique<ztfDocument>();
+    ztfDocument& document_ = *documentObject_;
+};
+
 // A modeless dialog of the form windows' resources, as a view's host.
 class HostDialog : public Recorder<CDialog> {
 public:

@@ -65,20 +65,8 @@ private:
     ztfViewTargetSlot saved_[ktfViewTargetCount];
 };
 
-class FormViewerTest : public FormWorld {
+class FormViewerTest : public DocumentFormWorld {
 protected:
-    void SetUp() override
-    {
-        FormWorld::SetUp();
-        app_->SetCurrentDocument(&document_);
-    }
-    void TearDown() override
-    {
-        app_->SetCurrentDocument(nullptr);
-        // The document's forms go before the templates they were made of.
-        documentObject_.reset();
-        FormWorld::TearDown();
-    }
     template <class Viewer>
     bool Place(Viewer& viewer)
     {
@@ -91,8 +79,6 @@ protected:
         return field;
     }
 
-    std::unique_ptr<ztfDocument> documentObject_ = std::make_unique<ztfDocument>();
-    ztfDocument& document_ = *documentObject_;
 };
 
 TEST_F(FormViewerTest, AFieldOfTypeOneShowsTheFieldItsValueCountsTo)
