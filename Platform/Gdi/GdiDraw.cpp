@@ -12,6 +12,19 @@ bool DecodeDib(DC* dc, const BITMAPINFO* info, const void* bits, UINT usage, Pix
 
 uint32_t Rop3(uint32_t p, uint32_t s, uint32_t d, unsigned index)
 {
+    // The common operations directly: every fill and copy of a paint comes here per pixel.
+    switch (index) {
+    case 0x00: return 0xFF000000u;               // BLACKNESS
+    case 0xFF: return 0xFFFFFFFFu;               // WHITENESS
+    case 0xCC: return 0xFF000000u | s;           // SRCCOPY
+    case 0xF0: return 0xFF000000u | p;           // PATCOPY
+    case 0xAA: return 0xFF000000u | d;           // the destination as it is
+    case 0x88: return 0xFF000000u | (s & d);     // SRCAND
+    case 0xEE: return 0xFF000000u | (s | d);     // SRCPAINT
+    case 0x66: return 0xFF000000u | (s ^ d);     // SRCINVERT
+    case 0x55: return 0xFF000000u | ~d;          // DSTINVERT
+    default: break;
+    }
     // Each set bit of the index is one minterm of pattern, source and destination.
     uint32_t r = 0;
     for (unsigned m = 0; m < 8; ++m) {
@@ -573,14 +586,34 @@ bool StretchCore(DC* d, RECT dst, bool flipX, bool flipY, const SourceImage& src
     BrushSource brush = SourceOf(d, d->st.brush);
     if (Pixels* t = d->Target()) {
         BeginTarget(d, dst);
+        // A plain copy of the same size between colour surfaces: row by row.
+        if (index == 0xCC && !mask && !transparent && !flipX && !flipY && sw == dw && sh == dh && !src.mono &&
+            !dstMono) {
+            for (const RECT& r : ClippedParts(d, t, dst)) {
+                for (LONG y = r.top; y < r.bottom; ++y) {
+                    int sy = srcRect.top + static_cast<int>(y - dst.top);
+                    if (sy < 0 || sy >= src.px->height)
+                        continue;
+                    const uint32_t* from = src.px->Row(sy);
+                    uint32_t* to = t->Row(y);
+                    for (LONG x = r.left; x < r.right; ++x) {
+                        int sx = srcRect.left + static_cast<int>(x - dst.left);
+                        if (sx >= 0 && sx < src.px->width)
+                            to[x] = from[sx];
+                    }
+                }
+            }
+            EndTarget(d, dst);
+            return TRUE;
+        }
         ForClipped(d, t, dst, [&](int x, int y, uint32_t& px) {
             int ix = x - dst.left, iy = y - dst.top;
             if (flipX)
                 ix = dw - 1 - ix;
             if (flipY)
                 iy = dh - 1 - iy;
-            int sx = srcRect.left + static_cast<int>((static_cast<long long>(ix) * sw) / dw);
-            int sy = srcRect.top + static_cast<int>((static_cast<long long>(iy) * sh) / dh);
+            int sx = srcRect.left + (sw == dw ? ix : static_cast<int>((static_cast<long long>(ix) * sw) / dw));
+            int sy = srcRect.top + (sh == dh ? iy : static_cast<int>((static_cast<long long>(iy) * sh) / dh));
             if (sx < 0 || sy < 0 || sx >= src.px->width || sy >= src.px->height)
                 return;
             uint32_t raw = src.px->Row(sy)[sx];

@@ -3,13 +3,16 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "Platform/Gdi/GdiRender.h"
 #include "Platform/Win32/Win32File.h"
 #include "Platform/Win32/Win32Message.h"
 #include "Platform/Win32/Win32User.h"
 #include "Src/Low/ET/WinPntr/iWinPntr.h"
+#include "Src/Low/P/Primary/pErrMake.h"
 #include "Src/Win/Af/AppFrame/afAlert.h"
+#include "Src/Win/Af/AppFrame/afApp.h"
 #include "Src/Win/Af/AppFrame/afLog.h"
 #include "Src/Win/TF/TaxFrame/tfFntTbl.h"
 
@@ -221,4 +224,20 @@ zpError ztfFontsInstalledTarget::VerifyFontsInstalled()
     ReportLog(0);
     mLog.clear();
     return result;
+}
+
+ztfFontsInstalledTarget* ztfFindFontsTarget(zafApplication* app)
+{
+    return app ? dynamic_cast<ztfFontsInstalledTarget*>(app->GetCommandTargets().Find("zafFontsInstalledTarget"))
+               : nullptr;
+}
+
+zpError ztfRegisterFontsTarget(zpError& rError, zafApplication* app)
+{
+    if (rError.IsError() || !app || ztfFindFontsTarget(app))
+        return rError;
+    auto* target = new (std::nothrow) ztfFontsInstalledTarget(0, 1);
+    if (!target)
+        return rError = zpRaisedError(3, "tfFonts", __LINE__, false);
+    return app->GetCommandTargets().Add(rError, target);
 }

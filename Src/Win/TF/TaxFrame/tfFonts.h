@@ -57,3 +57,12 @@ private:
 
     DECLARE_MESSAGE_MAP()
 };
+
+class zafApplication;
+
+// Makes the application's one form-font target, which installs the fonts,
+// and keeps it in the application's command-target list under its name;
+// nothing when the list already holds one. 3 when it cannot be made.
+zpError ztfRegisterFontsTarget(zpError& rError, zafApplication* app);
+// The form-font target of the application's list, or null.
+ztfFontsInstalledTarget* ztfFindFontsTarget(zafApplication* app);

@@ -13,30 +13,6 @@ namespace {
 
 const char kThisFile[] = "tfTxImg";
 
-// Lends the caller's device context to the painter for one call.
-class DeviceBracket {
-public:
-    DeviceBracket(zpError& rError, ztfPainter* painter, CDC* dc) : mPainter(painter)
-    {
-        if (mPainter && mPainter->GetDC() != dc) {
-            mPainter->AttachDC(dc);
-            mAttached = true;
-        }
-        (void)rError;
-    }
-    ~DeviceBracket()
-    {
-        if (mAttached)
-            mPainter->AttachDC(nullptr);
-    }
-    DeviceBracket(const DeviceBracket&) = delete;
-    DeviceBracket& operator=(const DeviceBracket&) = delete;
-
-private:
-    ztfPainter* mPainter;
-    bool mAttached = false;
-};
-
 // Switches the painter's per-field erasing on for one call.
 class FieldErase {
 public:
@@ -60,6 +36,20 @@ private:
 bool IsCheckBox(const zctFieldRecord* record) { return record && record->GetKind() == 3; }
 
 }  // namespace
+
+ztfPainterLoan::ztfPainterLoan(ztfPainter* painter, CDC* dc) : mPainter(painter)
+{
+    if (mPainter && dc && mPainter->GetDC() != dc) {
+        mPainter->AttachDC(dc);
+        mAttached = true;
+    }
+}
+
+ztfPainterLoan::~ztfPainterLoan()
+{
+    if (mAttached)
+        mPainter->AttachDC(nullptr);
+}
 
 ztfTaxFormImage::ztfTaxFormImage(zpError& rError, zccValueForm* form, zafDocument* document)
     : zFormWindowImage(rError, form, 0)
@@ -143,7 +133,7 @@ zpError ztfTaxFormImage::PaintRect(int16_t left, int16_t top, int16_t right, int
     zpError rError(kNoError);
     if (!mTaxPainter)
         return zpRaisedError(3, kThisFile, __LINE__, false);
-    DeviceBracket bracket(rError, mTaxPainter, dc);
+    ztfPainterLoan loan(mTaxPainter, dc);
     mTaxPainter->EraseRect(rError, left, top, int16_t(right - left), int16_t(bottom - top));
     if (rError.IsError())
         return rError;
@@ -155,7 +145,7 @@ zpError ztfTaxFormImage::RefreshRect(int16_t left, int16_t top, int16_t right, i
     zpError rError(kNoError);
     if (!mTaxPainter)
         return zpRaisedError(3, kThisFile, __LINE__, false);
-    DeviceBracket bracket(rError, mTaxPainter, dc);
+    ztfPainterLoan loan(mTaxPainter, dc);
     FieldErase erase(mTaxPainter);
     return PaintRegion(rError, left, top, right, bottom, 1, 0);
 }
@@ -207,7 +197,7 @@ zpError ztfTaxFormImage::GetRedrawRect(uint16_t field, uint16_t row, CDC* dc, in
     zctForm* formTemplate = GetFormTemplate();
     if (!formTemplate)
         return zpRaisedError(3, kThisFile, __LINE__, false);
-    DeviceBracket bracket(rError, mTaxPainter, dc);
+    ztfPainterLoan loan(mTaxPainter, dc);
     if (formTemplate->LockFields(rError).IsError())
         return rError;
     bool run = false;
@@ -223,7 +213,7 @@ zpError ztfTaxFormImage::RedrawField(uint16_t field, uint16_t row, CDC* dc)
     zctForm* formTemplate = GetFormTemplate();
     if (!mTaxPainter || !formTemplate)
         return zpRaisedError(3, kThisFile, __LINE__, false);
-    DeviceBracket bracket(rError, mTaxPainter, dc);
+    ztfPainterLoan loan(mTaxPainter, dc);
     FieldErase erase(mTaxPainter);
     if (formTemplate->LockFields(rError).IsError())
         return rError;
@@ -249,7 +239,7 @@ zpError ztfTaxFormImage::SetMargins(int16_t left, int16_t top, int16_t right, in
 zpError ztfTaxFormImage::FieldAtPoint(int16_t x, int16_t y, CDC* dc, uint16_t& field, uint16_t& row)
 {
     zpError rError(kNoError);
-    DeviceBracket bracket(rError, mTaxPainter, dc);
+    ztfPainterLoan loan(mTaxPainter, dc);
     return zFormWindowImage::FieldAtPoint(rError, x, y, field, row);
 }
 
@@ -257,14 +247,14 @@ zpError ztfTaxFormImage::GetFieldRect(uint16_t field, uint16_t row, CDC* dc, int
                                       int16_t& width, int16_t& height)
 {
     zpError rError(kNoError);
-    DeviceBracket bracket(rError, mTaxPainter, dc);
+    ztfPainterLoan loan(mTaxPainter, dc);
     return GetFieldWindowRect(rError, field, row, left, top, width, height);
 }
 
 zpError ztfTaxFormImage::GetImageSize(CDC* dc, int16_t& width, int16_t& height)
 {
     zpError rError(kNoError);
-    DeviceBracket bracket(rError, mTaxPainter, dc);
+    ztfPainterLoan loan(mTaxPainter, dc);
     if (GetImageExtent(rError, width, height).IsOK()) {
         width = int16_t(width + mLeft + mRight);
         height = int16_t(height + mTop + mBottom);
@@ -286,7 +276,7 @@ zpError ztfTaxFormImage::GetImageSizeAtZoom(uint16_t zoom, CDC* dc, int16_t& wid
 uint16_t ztfTaxFormImage::GetZoom(CDC* dc)
 {
     zpError rError(kNoError);
-    DeviceBracket bracket(rError, mTaxPainter, dc);
+    ztfPainterLoan loan(mTaxPainter, dc);
     return mTaxPainter ? mTaxPainter->GetZoom() : 0;
 }
 
@@ -295,7 +285,7 @@ zpError ztfTaxFormImage::SetZoom(uint16_t zoom, CDC* dc)
     zpError rError(kNoError);
     if (!mTaxPainter)
         return zpRaisedError(3, kThisFile, __LINE__, false);
-    DeviceBracket bracket(rError, mTaxPainter, dc);
+    ztfPainterLoan loan(mTaxPainter, dc);
     return mTaxPainter->SetZoom(rError, zoom);
 }
 
@@ -304,7 +294,7 @@ zpError ztfTaxFormImage::SetOrigin(int16_t x, int16_t y, CDC* dc)
     zpError rError(kNoError);
     if (!mTaxPainter)
         return zpRaisedError(3, kThisFile, __LINE__, false);
-    DeviceBracket bracket(rError, mTaxPainter, dc);
+    ztfPainterLoan loan(mTaxPainter, dc);
     return mTaxPainter->SetOrigin(rError, x, y);
 }
 
@@ -312,7 +302,7 @@ void ztfTaxFormImage::GetOrigin(CDC* dc, int16_t& x, int16_t& y)
 {
     x = y = 0;
     zpError rError(kNoError);
-    DeviceBracket bracket(rError, mTaxPainter, dc);
+    ztfPainterLoan loan(mTaxPainter, dc);
     if (mTaxPainter)
         mTaxPainter->GetOrigin(x, y);
 }
@@ -321,7 +311,7 @@ void ztfTaxFormImage::GetUnitSize(CDC* dc, int16_t& width, int16_t& height)
 {
     width = height = 0;
     zpError rError(kNoError);
-    DeviceBracket bracket(rError, mTaxPainter, dc);
+    ztfPainterLoan loan(mTaxPainter, dc);
     if (!mTaxPainter)
         return;
     int16_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;

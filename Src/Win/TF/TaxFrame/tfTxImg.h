@@ -13,6 +13,20 @@
 class CDC;
 class zafDocument;
 
+// Lends a device context to a painter that does not hold it already, for
+// the life of the loan; a context the painter holds stays with it.
+class ztfPainterLoan {
+public:
+    ztfPainterLoan(ztfPainter* painter, CDC* dc);
+    ~ztfPainterLoan();
+    ztfPainterLoan(const ztfPainterLoan&) = delete;
+    ztfPainterLoan& operator=(const ztfPainterLoan&) = delete;
+
+private:
+    ztfPainter* mPainter;
+    bool mAttached = false;
+};
+
 class ztfTaxFormImage : public zFormWindowImage {
 public:
     ztfTaxFormImage(zpError& rError, zccValueForm* form, zafDocument* document);

@@ -43,34 +43,35 @@ zpError MakeClientDC(CWnd* wnd, std::unique_ptr<CClientDC>& out)
     return kNoError;
 }
 
-// Lends one device context to the image's painter for a whole operation, so
-// that its image calls do not attach and detach it one by one.
-class PainterLoan {
-public:
-    PainterLoan(ztfTaxFormImage* image, CDC* dc) : mPainter(image ? image->GetTaxPainter() : nullptr)
-    {
-        if (mPainter && dc && mPainter->GetDC() != dc) {
-            mPainter->AttachDC(dc);
-            mAttached = true;
-        }
-    }
-    ~PainterLoan()
-    {
-        if (mAttached)
-            mPainter->AttachDC(nullptr);
-    }
-    PainterLoan(const PainterLoan&) = delete;
-    PainterLoan& operator=(const PainterLoan&) = delete;
-
-private:
-    ztfPainter* mPainter;
-    bool mAttached = false;
-};
-
 zpError GdiFailure(zpError& rError, CException* e)
 {
     e->Delete();
     return rError = zpRaisedError(kErrGdiResource, kThisFile, __LINE__, false);
+}
+
+// Runs body with a device context lent to the image's painter: the one
+// given, or a client context made for the call. A context or a drawing
+// resource that the window system refuses is 149.
+template <class Body>
+zpError WithImageDC(zpError& rError, CWnd* wnd, ztfTaxFormImage* image, CDC* dc, Body&& body)
+{
+    if (rError.IsError())
+        return rError;
+    if (!image)
+        return rError = zpRaisedError(kErrOutOfMemory, kThisFile, __LINE__, false);
+    try {
+        std::unique_ptr<CClientDC> own;
+        if (!dc) {
+            if ((rError = MakeClientDC(wnd, own)).IsError())
+                return rError;
+            dc = own.get();
+        }
+        ztfPainterLoan loan(image->GetTaxPainter(), dc);
+        body(dc);
+    } catch (CResourceException* e) {
+        return GdiFailure(rError, e);
+    }
+    return rError;
 }
 
 int Clamp(int value, int low, int high) { return std::max(low, std::min(value, high)); }
@@ -187,76 +188,51 @@ void ztfTaxFormView::RefreshView(uint32_t, uint32_t, uint32_t, uint32_t)
 {
     if (!m_hWnd)
         return;
-    try {
-        std::unique_ptr<CClientDC> dc;
-        if (MakeClientDC(this, dc).IsError())
-            return;
-        zpError ignored(kNoError);
-        Redraw(ignored, dc.get());
-    } catch (CResourceException* e) {
-        e->Delete();
-    }
+    zpError e(kNoError);
+    WithImageDC(e, this, mImage, nullptr, [&](CDC* on) { Redraw(e, on); });
 }
 
 void ztfTaxFormView::OnFirstSize(UINT type, int cx, int cy)
 {
     ztfView::OnFirstSize(type, cx, cy);
-    try {
-        std::unique_ptr<CClientDC> dc;
-        if (MakeClientDC(this, dc).IsError())
-            return;
-        PainterLoan loan(mImage, dc.get());
-        zpError e(kNoError);
-        if (mMarginsEnabled && ApplyMargins(e, 0, mMargins, dc.get()).IsError())
+    zpError e(kNoError);
+    WithImageDC(e, this, mImage, nullptr, [&](CDC* on) {
+        if (mMarginsEnabled && ApplyMargins(e, 0, mMargins, on).IsError())
             return;
         bool changed = false;
         // The first size always fits, whether or not the zoom follows the window.
-        if (FitZoom(e, changed, dc.get()).IsOK())
-            UpdateScrollBars(dc.get());
-    } catch (CResourceException* e) {
-        e->Delete();
-    }
+        if (FitZoom(e, changed, on).IsOK())
+            UpdateScrollBars(on);
+    });
 }
 
 // ---------------------------------------------------------------- margins and zoom
 
 zpError ztfTaxFormView::ApplyMargins(zpError& rError, int mode, const RECT& margins, CDC* dc)
 {
-    if (rError.IsError())
-        return rError;
-    if (!mImage)
-        return rError = zpRaisedError(kErrOutOfMemory, kThisFile, __LINE__, false);
-    try {
-        std::unique_ptr<CClientDC> own;
-        if (!dc) {
-            if ((rError = MakeClientDC(this, own)).IsError())
-                return rError;
-            dc = own.get();
-        }
-        PainterLoan loan(mImage, dc);
+    return WithImageDC(rError, this, mImage, dc, [&](CDC* on) {
         switch (mode) {
         case 0:
             rError = mImage->SetMargins(int16_t(mMargins.left), int16_t(mMargins.top), int16_t(mMargins.right),
-                                        int16_t(mMargins.bottom), dc);
+                                        int16_t(mMargins.bottom), on);
             mMarginsEnabled = 1;
             break;
         case 1:
-            rError = mImage->SetMargins(0, 0, 0, 0, dc);
+            rError = mImage->SetMargins(0, 0, 0, 0, on);
             mMarginsEnabled = 0;
             break;
         case 2:
-            if (!mMarginsEnabled)
-                return rError = zpRaisedError(kErrBadArgument, kThisFile, __LINE__, false);
+            if (!mMarginsEnabled) {
+                rError = zpRaisedError(kErrBadArgument, kThisFile, __LINE__, false);
+                break;
+            }
             rError = mImage->SetMargins(int16_t(margins.left), int16_t(margins.top), int16_t(margins.right),
-                                        int16_t(margins.bottom), dc);
+                                        int16_t(margins.bottom), on);
             mMargins = margins;
             break;
-        default: return rError = zpRaisedError(kErrBadArgument, kThisFile, __LINE__, false);
+        default: rError = zpRaisedError(kErrBadArgument, kThisFile, __LINE__, false);
         }
-    } catch (CResourceException* e) {
-        return GdiFailure(rError, e);
-    }
-    return rError;
+    });
 }
 
 zpError ztfTaxFormView::SetMarginsEnabled(zpError& rError, bool on, bool redraw)
@@ -264,6 +240,19 @@ zpError ztfTaxFormView::SetMarginsEnabled(zpError& rError, bool on, bool redraw)
     if (rError.IsError() || (mMarginsEnabled != 0) == on)
         return rError;
     ApplyMargins(rError, on ? 0 : 1, mMargins, nullptr);
+    return Relayout(rError, redraw);
+}
+
+zpError ztfTaxFormView::SetMargins(zpError& rError, RECT margins, bool redraw)
+{
+    if (rError.IsError() || ::EqualRect(&margins, &mMargins) || !mMarginsEnabled)
+        return rError;
+    ApplyMargins(rError, 2, margins, nullptr);
+    return Relayout(rError, redraw);
+}
+
+zpError ztfTaxFormView::Relayout(zpError& rError, bool redraw)
+{
     bool changed = false;
     if (rError.IsOK() && mFitMode)
         FitZoom(rError, changed, nullptr);
@@ -275,15 +264,10 @@ zpError ztfTaxFormView::SetMarginsEnabled(zpError& rError, bool on, bool redraw)
     return rError;
 }
 
-zpError ztfTaxFormView::SetMargins(zpError& rError, RECT margins, bool redraw)
+zpError ztfTaxFormView::Refit(zpError& rError, bool redraw)
 {
-    if (rError.IsError() || ::EqualRect(&margins, &mMargins) || !mMarginsEnabled)
-        return rError;
-    ApplyMargins(rError, 2, margins, nullptr);
     bool changed = false;
-    if (rError.IsOK() && mFitMode)
-        FitZoom(rError, changed, nullptr);
-    if (rError.IsOK()) {
+    if (m_hWnd && FitZoom(rError, changed, nullptr).IsOK() && changed) {
         UpdateScrollBars(nullptr);
         if (redraw)
             RepaintNow();
@@ -306,15 +290,7 @@ zpError ztfTaxFormView::SetFitWidth(zpError& rError, uint16_t percent, bool redr
         return rError;
     mFitWidth = percent;
     mFitHeight = 0;
-    if (m_hWnd) {
-        bool changed = false;
-        if (FitZoom(rError, changed, nullptr).IsOK() && changed) {
-            UpdateScrollBars(nullptr);
-            if (redraw)
-                RepaintNow();
-        }
-    }
-    return rError;
+    return Refit(rError, redraw);
 }
 
 zpError ztfTaxFormView::SetFitPage(zpError& rError, bool redraw)
@@ -323,15 +299,7 @@ zpError ztfTaxFormView::SetFitPage(zpError& rError, bool redraw)
         return rError;
     mFitWidth = 100;
     mFitHeight = 100;
-    if (m_hWnd) {
-        bool changed = false;
-        if (FitZoom(rError, changed, nullptr).IsOK() && changed) {
-            UpdateScrollBars(nullptr);
-            if (redraw)
-                RepaintNow();
-        }
-    }
-    return rError;
+    return Refit(rError, redraw);
 }
 
 zpError ztfTaxFormView::FitZoom(zpError& rError, bool& changed, CDC* dc)
@@ -343,40 +311,26 @@ zpError ztfTaxFormView::FitZoom(zpError& rError, bool& changed, CDC* dc)
     GetViewSize(view);
     if (view.cx < 1 || view.cy < 1)
         return rError;
-    if (!mImage)
-        return rError = zpRaisedError(kErrOutOfMemory, kThisFile, __LINE__, false);
-    try {
-        std::unique_ptr<CClientDC> own;
-        if (!dc) {
-            if ((rError = MakeClientDC(this, own)).IsError())
-                return rError;
-            dc = own.get();
-        }
-        PainterLoan loan(mImage, dc);
+    return WithImageDC(rError, this, mImage, dc, [&](CDC* on) {
         int16_t w100 = 0, h100 = 0;
-        if ((rError = mImage->GetImageSizeAtZoom(100, dc, w100, h100)).IsError() || w100 < 1 || h100 < 1)
-            return rError;
+        if ((rError = mImage->GetImageSizeAtZoom(100, on, w100, h100)).IsError() || w100 < 1 || h100 < 1)
+            return;
         auto zoom = static_cast<uint16_t>(Truncate16(float(mFitWidth) * float(view.cx) / float(w100)));
         if (mFitHeight != 0) {
             auto zoomH = static_cast<uint16_t>(Truncate16(float(mFitHeight) * float(view.cy) / float(h100)));
             if (zoomH < zoom)
                 zoom = zoomH;
         }
-        uint16_t previous = mImage->GetZoom(dc);
+        uint16_t previous = mImage->GetZoom(on);
         if (zoom == previous)
-            return rError;
-        zpError set = mImage->SetZoom(zoom, dc);
-        if (set.IsOK()) {
+            return;
+        zpError set = mImage->SetZoom(zoom, on);
+        if (set.IsOK())
             changed = true;
-            return rError;
-        }
         // A zoom the painter refuses (0 for a tiny window) leaves the old one.
-        if (mImage->SetZoom(previous, dc).IsOK())
-            return rError;
-        return rError = set;
-    } catch (CResourceException* e) {
-        return GdiFailure(rError, e);
-    }
+        else if (mImage->SetZoom(previous, on).IsError())
+            rError = set;
+    });
 }
 
 // ---------------------------------------------------------------- extent and scroll bars
@@ -409,43 +363,45 @@ int ztfTaxFormView::ClientHeight() const
 
 zpError ztfTaxFormView::ComputeExtent(zpError& rError, CDC* dc)
 {
-    if (rError.IsError())
-        return rError;
-    if (!mImage)
-        return rError = zpRaisedError(kErrOutOfMemory, kThisFile, __LINE__, false);
-    try {
-        std::unique_ptr<CClientDC> own;
-        if (!dc) {
-            if ((rError = MakeClientDC(this, own)).IsError())
-                return rError;
-            dc = own.get();
-        }
-        PainterLoan loan(mImage, dc);
+    return WithImageDC(rError, this, mImage, dc, [&](CDC* on) {
         int16_t w = 0, h = 0;
-        if ((rError = mImage->GetImageSize(dc, w, h)).IsError())
-            return rError;
+        if ((rError = mImage->GetImageSize(on, w, h)).IsError())
+            return;
         mExtentWidth = w;
         mExtentHeight = h;
         int16_t unitX = 0, unitY = 0;
-        mImage->GetUnitSize(dc, unitX, unitY);
-        int zoom = mImage->GetZoom(dc);
-        int lineX = dc->GetDeviceCaps(LOGPIXELSX) * zoom / (100 * kFormLinesPerInch);
-        int lineY = dc->GetDeviceCaps(LOGPIXELSY) * zoom / (100 * kFormLinesPerInch);
+        mImage->GetUnitSize(on, unitX, unitY);
+        int zoom = mImage->GetZoom(on);
+        int lineX = on->GetDeviceCaps(LOGPIXELSX) * zoom / (100 * kFormLinesPerInch);
+        int lineY = on->GetDeviceCaps(LOGPIXELSY) * zoom / (100 * kFormLinesPerInch);
         mLineStepX = std::max<int>(unitX, lineX);
         mLineStepY = std::max<int>(unitY, lineY);
         int width = ClientWidth(), height = ClientHeight();
         mPageStepX = mLineStepX ? std::max((width / mLineStepX - 1) * mLineStepX, mLineStepX) : 0;
         mPageStepY = mLineStepY ? std::max((height / mLineStepY - 1) * mLineStepY, mLineStepY) : 0;
-    } catch (CResourceException* e) {
-        return GdiFailure(rError, e);
-    }
-    return rError;
+    });
 }
 
 void ztfTaxFormView::UpdateScrollBars(CDC* dc)
 {
-    if (mScrollBusy || !m_hWnd)
+    if (!m_hWnd)
         return;
+    if (mScrollBusy) {
+        mResizedWhileBusy = true;
+        return;
+    }
+    UpdateScrollBarsOnce(dc);
+    // A bar shown or hidden resized the window (and in fit mode rezoomed
+    // the form) while the bars were set: set them once more for that size.
+    if (mResizedWhileBusy) {
+        mResizedWhileBusy = false;
+        UpdateScrollBarsOnce(dc);
+        mResizedWhileBusy = false;
+    }
+}
+
+void ztfTaxFormView::UpdateScrollBarsOnce(CDC* dc)
+{
     if (!mHorzEnabled && !mVertEnabled) {
         ShowScrollBar(SB_BOTH, FALSE);
         return;
@@ -460,7 +416,7 @@ void ztfTaxFormView::UpdateScrollBars(CDC* dc)
             }
             dc = own.get();
         }
-        PainterLoan loan(mImage, dc);
+        ztfPainterLoan loan(mImage ? mImage->GetTaxPainter() : nullptr, dc);
         int oldX = mHorzEnabled ? GetScrollPos(SB_HORZ) : 0;
         int oldY = mVertEnabled ? GetScrollPos(SB_VERT) : 0;
         int minX = 0, maxX = 0, minY = 0, maxY = 0;
@@ -561,7 +517,7 @@ zpError ztfTaxFormView::ScrollTo(zpError& rError, int x, int y, int bars)
             std::unique_ptr<CClientDC> dc;
             if ((rError = MakeClientDC(this, dc)).IsError())
                 return rError;
-            PainterLoan loan(mImage, dc.get());
+            ztfPainterLoan loan(mImage ? mImage->GetTaxPainter() : nullptr, dc.get());
             if (mImage) {
                 int16_t ox = 0, oy = 0;
                 mImage->GetOrigin(dc.get(), ox, oy);
@@ -658,75 +614,35 @@ bool ztfTaxFormView::OnScrollKey(UINT virtualKey)
 
 zpError ztfTaxFormView::GetFieldRect(zpError& rError, RECT& rect, uint16_t field, uint16_t index)
 {
-    if (rError.IsError())
-        return rError;
-    if (!mImage)
-        return rError = zpRaisedError(kErrOutOfMemory, kThisFile, __LINE__, false);
-    try {
-        std::unique_ptr<CClientDC> dc;
-        if ((rError = MakeClientDC(this, dc)).IsError())
-            return rError;
+    return WithImageDC(rError, this, mImage, nullptr, [&](CDC* on) {
         int16_t x = 0, y = 0, w = 0, h = 0;
-        if ((rError = mImage->GetFieldRect(field, index, dc.get(), x, y, w, h)).IsOK())
+        if ((rError = mImage->GetFieldRect(field, index, on, x, y, w, h)).IsOK())
             rect = RECT{x, y, x + w, y + h};  // already in client coordinates
-    } catch (CResourceException* e) {
-        return GdiFailure(rError, e);
-    }
-    return rError;
+    });
 }
 
 zpError ztfTaxFormView::GetImageSize(zpError& rError, SIZE& size)
 {
-    if (rError.IsError())
-        return rError;
-    if (!mImage)
-        return rError = zpRaisedError(kErrOutOfMemory, kThisFile, __LINE__, false);
-    try {
-        std::unique_ptr<CClientDC> dc;
-        if ((rError = MakeClientDC(this, dc)).IsError())
-            return rError;
+    return WithImageDC(rError, this, mImage, nullptr, [&](CDC* on) {
         int16_t w = 0, h = 0;
-        if ((rError = mImage->GetImageSize(dc.get(), w, h)).IsOK())
+        if ((rError = mImage->GetImageSize(on, w, h)).IsOK())
             size = SIZE{w, h};
-    } catch (CResourceException* e) {
-        return GdiFailure(rError, e);
-    }
-    return rError;
+    });
 }
 
 zpError ztfTaxFormView::FieldFromPoint(zpError& rError, uint16_t& field, uint16_t& index, int x, int y)
 {
-    if (rError.IsError())
-        return rError;
-    if (!mImage)
-        return rError = zpRaisedError(kErrOutOfMemory, kThisFile, __LINE__, false);
-    try {
-        std::unique_ptr<CClientDC> dc;
-        if ((rError = MakeClientDC(this, dc)).IsError())
-            return rError;
-        rError = mImage->FieldAtPoint(int16_t(x), int16_t(y), dc.get(), field, index);
-    } catch (CResourceException* e) {
-        return GdiFailure(rError, e);
-    }
-    return rError;
+    return WithImageDC(rError, this, mImage, nullptr, [&](CDC* on) {
+        rError = mImage->FieldAtPoint(int16_t(x), int16_t(y), on, field, index);
+    });
 }
 
 bool ztfTaxFormView::IsFieldInRect(uint16_t field, uint16_t index, const RECT& rect)
 {
-    if (!mImage)
-        return false;
-    try {
-        std::unique_ptr<CClientDC> dc;
-        if (MakeClientDC(this, dc).IsError())
-            return false;
-        int16_t x = 0, y = 0, w = 0, h = 0;
-        if (mImage->GetFieldRect(field, index, dc.get(), x, y, w, h).IsError())
-            return false;
-        return x >= rect.left && y >= rect.top && x + w < rect.right && y + h < rect.bottom;
-    } catch (CResourceException* e) {
-        e->Delete();
-        return false;
-    }
+    zpError e(kNoError);
+    int16_t x = 0, y = 0, w = 0, h = 0;
+    WithImageDC(e, this, mImage, nullptr, [&](CDC* on) { e = mImage->GetFieldRect(field, index, on, x, y, w, h); });
+    return e.IsOK() && x >= rect.left && y >= rect.top && x + w < rect.right && y + h < rect.bottom;
 }
 
 bool ztfTaxFormView::IsFieldVisible(uint16_t field, uint16_t index)
@@ -849,13 +765,16 @@ zpError ztfTaxFormView::Draw(zpError& rError, CDC* dc, const RECT& rect, bool re
     if (mDoubleBuffered && width > 0 && height > 0 && memory.Create(dc, width, height).IsOK()) {
         target = &memory;
         paint = RECT{0, 0, width, height};
+        buffered = true;
+    }
+    // One loan for every image call of the paint.
+    ztfPainterLoan loan(mImage ? mImage->GetTaxPainter() : nullptr, target);
+    if (buffered) {
         mImage->GetOrigin(&memory, ox, oy);
         mImage->SetOrigin(int16_t(ox + rect.left), int16_t(oy + rect.top), &memory);
         if (refresh)
             memory.CopyFrom(dc, CRect(rect), CRect(paint));
-        buffered = true;
     }
-    PainterLoan loan(mImage, target);
     zpError drawn = refresh ? mImage->RefreshRect(int16_t(paint.left), int16_t(paint.top), int16_t(paint.right),
                                                   int16_t(paint.bottom), target)
                             : mImage->PaintRect(int16_t(paint.left), int16_t(paint.top), int16_t(paint.right),
@@ -886,15 +805,11 @@ void ztfTaxFormView::OnSize(UINT type, int cx, int cy)
         return;
     if (cx <= 0 || cy <= 0)
         return;
-    try {
-        std::unique_ptr<CClientDC> dc;
-        if (MakeClientDC(this, dc).IsError())
-            return;
-        PainterLoan loan(mImage, dc.get());
+    zpError e(kNoError);
+    WithImageDC(e, this, mImage, nullptr, [&](CDC* on) {
         if (mFitMode) {
-            zpError ignored(kNoError);
             bool changed = false;
-            FitZoom(ignored, changed, dc.get());
+            FitZoom(e, changed, on);
         } else {
             // A later fit keeps the form's present share of the window.
             SIZE view{0, 0};
@@ -902,10 +817,8 @@ void ztfTaxFormView::OnSize(UINT type, int cx, int cy)
             if (view.cx > 0)
                 mFitWidth = static_cast<uint16_t>(Truncate16(float(mExtentWidth) / float(view.cx) * 100.0f));
         }
-        UpdateScrollBars(dc.get());
-    } catch (CResourceException* e) {
-        e->Delete();
-    }
+        UpdateScrollBars(on);
+    });
 }
 
 BOOL ztfTaxFormView::OnMouseWheel(UINT flags, short delta, CPoint)

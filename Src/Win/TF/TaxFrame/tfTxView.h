@@ -122,6 +122,11 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    void UpdateScrollBarsOnce(CDC* dc);
+    // After new margins: refit in fit mode, then the bars and the repaint asked for.
+    zpError Relayout(zpError& rError, bool redraw);
+    // After a new fit: when the zoom changed, the bars and the repaint asked for.
+    zpError Refit(zpError& rError, bool redraw);
     void RepaintNow();
     int ClientWidth() const;
     int ClientHeight() const;
@@ -145,4 +150,5 @@ private:
     int32_t mScrollBusy = 0;
     int32_t mDialogHost = 0;
     bool mRegistered = false;
+    bool mResizedWhileBusy = false;
 };

@@ -9,6 +9,7 @@
 #include "Platform/Gdi/GdiRender.h"
 #include "Platform/Win32/Win32User.h"
 #include "Src/Win/Af/AppFrame/afAlert.h"
+#include "Tests/Src/Win/TF/TaxFrame/tfTestApp.h"
 #include "Src/Win/TF/TaxFrame/tfFntTbl.h"
 #include "Src/Win/TF/TaxFrame/tfFonts.h"
 
@@ -207,6 +208,26 @@ TEST_F(FontTarget, WithoutTheInstallFlagNothingIsAddedOrPosted)
         EXPECT_EQ(target.VerifyFontsInstalled().GetCode(), ktfFontsMissing);
     }
     EXPECT_EQ(Drain(), 0);
+}
+
+TEST_F(FontTarget, TheApplicationKeepsOneTargetForItsRun)
+{
+    {
+        tftest::QueueApp app;
+        zpError e(kNoError);
+        ASSERT_TRUE(ztfRegisterFontsTarget(e, &app).IsOK());
+        ztfFontsInstalledTarget* target = ztfFindFontsTarget(&app);
+        ASSERT_NE(target, nullptr);
+        EXPECT_TRUE(ztfRegisterFontsTarget(e, &app).IsOK());
+        EXPECT_EQ(ztfFindFontsTarget(&app), target);
+        EXPECT_EQ(Drain(), 1);
+        EXPECT_TRUE(zwdAreFormFontsInstalled());
+        EXPECT_EQ(target->VerifyFontsInstalled().GetCode(), 0);
+    }
+    // The application's end takes the fonts away again.
+    EXPECT_FALSE(zwdAreFormFontsInstalled());
+    EXPECT_EQ(Enumerated("Melkaran II Pi"), 0);
+    EXPECT_EQ(Drain(), 1);
 }
 
 TEST_F(FontTarget, TheIgnoredCommandIsHandled)

@@ -6,10 +6,14 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Platform/Gdi/GdiRender.h"
 #include "Platform/Win32/Win32Harness.h"
 #include "Src/Win/Af/AppFrame/afTip.h"
+#include "Src/High/CC/CoreCopy/ccVFSet.h"
+#include "Src/Win/TF/TaxFrame/tfAppSvc.h"
 #include "Src/Win/TF/TaxFrame/tfCalcWt.h"
 #include "Src/Win/TF/TaxFrame/tfDoc.h"
 #include "Src/Win/TF/TaxFrame/tfTxImg.h"
@@ -17,6 +21,7 @@
 #include "Src/Win/TF/TaxFrame/tfactfs.h"
 #include "Tests/Src/High/SS/Image/imageFixture.h"
 #include "Tests/Src/Win/TF/TaxFrame/TaxFormFonts.h"
+#include "Tests/Src/Win/TF/TaxFrame/tfTestApp.h"
 
 namespace {
 
@@ -38,16 +43,19 @@ const char kImage[] = R"(<image set="1" valueWidth="2" resolution="100 100" widt
 
 constexpr uint16_t kTop = 1, kMid = 2, kLow = 3, kFar = 4, kTall = 5;
 
-// A host frame that counts the views' scroll notices.
+// A host frame that counts the views' scroll notices and keeps their activation notices.
 class HostFrame : public CFrameWnd {
 public:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
         if (message == kafRemoveTips)
             ++notices;
+        if (message == ktfFormViewActivated)
+            activations.emplace_back(wParam, reinterpret_cast<zccForm*>(lParam));
         return CFrameWnd::WindowProc(message, wParam, lParam);
     }
     int notices = 0;
+    std::vector<std::pair<WPARAM, zccForm*>> activations;
 };
 
 class CountingView : public ztfTaxFormView {
@@ -332,6 +340,28 @@ TEST_F(TaxFormViewTest, FittingPicksTheZoomThatFillsTheShare)
     tiny->DestroyWindow();
 }
 
+TEST_F(TaxFormViewTest, InFitModeTheBarsFollowTheZoomTheirOwnWidthLeaves)
+{
+    // The vertical bar that a lower window needs narrows the client, which refits the form.
+    CountingView* view = Make(600, 2000, 100, true);
+    ASSERT_NE(view, nullptr);
+    ASSERT_FALSE(view->HasVertScrollBar());
+    view->MoveWindow(0, 0, 600, 400);
+    ASSERT_TRUE(view->HasVertScrollBar());
+    RECT client{};
+    view->GetClientRect(&client);
+    EXPECT_EQ(view->GetImage()->GetZoom(nullptr), uint16_t(100 * client.right / 960));
+    zpError e(kNoError);
+    SIZE size{};
+    ASSERT_TRUE(view->GetImageSize(e, size).IsOK());
+    EXPECT_EQ(view->GetExtent().cx, size.cx);
+    EXPECT_EQ(view->GetExtent().cy, size.cy);
+    int low = 0, high = 0;
+    view->GetScrollRange(SB_VERT, &low, &high);
+    EXPECT_EQ(high, size.cy - view->GetPageStep().cy);
+    view->DestroyWindow();
+}
+
 TEST_F(TaxFormViewTest, MarginsMoveTheFormAndShrinkTheViewSize)
 {
     CountingView* view = Make(600, 400, 0, false, true, RECT{10, 20, 30, 40});
@@ -472,6 +502,42 @@ TEST_F(TaxFormViewTest, UpdatingTheBarsDoesNotInvalidate)
     view->Refresh(1);
     EXPECT_TRUE(::GetUpdateRect(view->m_hWnd, &pending, FALSE));
     view->DestroyWindow();
+}
+
+// An application whose active tax document is the test's.
+class DocumentApp : public tftest::QueueApp {
+public:
+    zafDocument* GetActiveTaxDocument() override { return document; }
+    zafDocument* document = nullptr;
+};
+
+TEST_F(TaxFormViewTest, ActivationMakesTheFormCurrentAndTellsTheWindows)
+{
+    DocumentApp app;
+    ztfApplicationServices::SetEntityList(mEntities.get());
+    auto document = std::make_unique<ztfDocument>();
+    zpError e(kNoError);
+    ASSERT_TRUE(document->InitializeNew(e, "Employer", mSet->GetFormSetTemplate()).IsOK()) << e.GetCode();
+    auto* formSet = dynamic_cast<zccFormSet*>(document->GetActiveFormSet());
+    ASSERT_NE(formSet, nullptr);
+    zccForm* form = formSet->CreateForm(e, zctFormID("F"), 0, 0, Tmpl("F"));
+    ASSERT_NE(form, nullptr) << e.GetCode();
+    app.document = document.get();
+    ASSERT_TRUE(app.AddWindow(host_).IsOK());
+    auto* view = new ztfTaxFormView(e, document.get(), form, true, true, 100, false, false, RECT{}, false);
+    ASSERT_TRUE(e.IsOK()) << e.GetCode();
+    ASSERT_TRUE(view->CreateView(host_, "", 0, CRect(0, 0, 300, 200), 1, nullptr));
+    view->OnActivateView(1);
+    EXPECT_EQ(formSet->GetCurrentForm(), form);
+    view->OnActivateView(0);
+    EXPECT_EQ(formSet->GetCurrentForm(), nullptr);
+    ASSERT_EQ(host_->activations.size(), 2u);
+    EXPECT_EQ(host_->activations[0], std::make_pair(WPARAM(1), form));
+    EXPECT_EQ(host_->activations[1], std::make_pair(WPARAM(0), form));
+    view->DestroyWindow();
+    app.RemoveWindow(host_);
+    document.reset();
+    ztfApplicationServices::SetEntityList(nullptr);
 }
 
 TEST_F(TaxFormViewTest, ScrollingAndBufferingShowWhatAFullPaintShows)
