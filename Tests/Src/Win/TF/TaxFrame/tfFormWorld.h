@@ -63,6 +63,7 @@ struct EditorLog {
     std::vector<UINT> pageKeys;
     bool takePageKeys = true;
     bool refuseCommit = false;
+    int hidden = 0;
 };
 
 class RecordingEditor : public zweFormEditor {
@@ -92,6 +93,14 @@ public:
         mLog.pageKeys.push_back(key);
         return mLog.takePageKeys;
     }
+    // A field window that is shown until it is hidden.
+    bool IsFieldWindowShown() override { return shown; }
+    void ShowFieldWindow(bool show) override
+    {
+        mLog.hidden += shown && !show;
+        shown = show;
+    }
+    bool shown = true;
 
 private:
     EditorLog& mLog;

@@ -267,4 +267,31 @@ TEST_F(FormViewerTest, ZoomCommandsMarkOnlyTheirOwnItem)
     view->DestroyWindow();
 }
 
+TEST_F(FormViewerTest, TheActiveViewIsTheDocumentsAndTheOthersHideTheirFieldWindows)
+{
+    RecordingView* first = Make(frame_, form_, true, 10001, &document_);
+    RecordingView* second = Make(frame_, other_, true, 10001, &document_);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(document_.GetFormViewList().GetCount(), 2);
+    first->OnActivateView(1);
+    EXPECT_EQ(document_.GetActiveFormView(), static_cast<CWnd*>(first));
+    // Only the view that is not the active one hid its field window.
+    EXPECT_EQ(log_.hidden, 1);
+    EXPECT_TRUE(static_cast<RecordingEditor*>(first->GetFormEditor())->shown);
+    EXPECT_FALSE(static_cast<RecordingEditor*>(second->GetFormEditor())->shown);
+    first->OnActivateView(0);
+    EXPECT_EQ(document_.GetActiveFormView(), nullptr);
+    // A view of an itemization tells no one.
+    zccForm* item = Itemize(1);
+    RecordingView* details = Make(frame_, item, true, 10004, &document_);
+    static_cast<RecordingEditor*>(second->GetFormEditor())->shown = true;
+    details->OnActivateView(1);
+    EXPECT_EQ(document_.GetActiveFormView(), static_cast<CWnd*>(details));
+    EXPECT_EQ(log_.hidden, 1);
+    details->DestroyWindow();
+    second->DestroyWindow();
+    first->DestroyWindow();
+    EXPECT_EQ(document_.GetFormViewList().GetCount(), 0);
+}
+
 } // namespace
