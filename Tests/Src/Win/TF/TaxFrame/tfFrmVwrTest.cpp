@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Src/High/CC/CoreCopy/ccFAddr.h"
 #include "Src/Win/TF/BrevmarkLib/qyFormControl.h"
 #include "Src/Win/TF/TaxFrame/tfFrmVwr.h"
 #include "Src/Win/TF/TaxFrame/tfMagnfy.h"
@@ -292,6 +293,25 @@ TEST_F(FormViewerTest, TheActiveViewIsTheDocumentsAndTheOthersHideTheirFieldWind
     second->DestroyWindow();
     first->DestroyWindow();
     EXPECT_EQ(document_.GetFormViewList().GetCount(), 0);
+}
+
+TEST_F(FormViewerTest, AFieldAddressShowsItsFormAtItsField)
+{
+    RecordingViewer viewer(log_);
+    ASSERT_TRUE(Place(viewer));
+    zpError e(kNoError);
+    zccFormFieldAddress address(e, form_->GetFormSet(), "G.DESC[2]", 0);
+    ASSERT_TRUE(e.IsOK()) << e.GetCode();
+    ASSERT_TRUE(viewer.ShowFieldAddress(e, &address).IsOK()) << e.GetCode();
+    EXPECT_EQ(viewer.GetRequestedForm(), static_cast<zccForm*>(other_));
+    ASSERT_NE(viewer.GetHostedView(), nullptr);
+    uint16_t field = 0, index = 0;
+    viewer.GetHostedView()->GetCurrentField(field, index);
+    EXPECT_EQ(field, kDesc);
+    EXPECT_EQ(index, 2);
+    // No address: nothing happens.
+    EXPECT_TRUE(viewer.ShowFieldAddress(e, nullptr).IsOK());
+    EXPECT_EQ(viewer.made, 1);
 }
 
 } // namespace
