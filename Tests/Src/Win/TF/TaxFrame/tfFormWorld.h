@@ -64,6 +64,8 @@ struct EditorLog {
     bool takePageKeys = true;
     bool refuseCommit = false;
     int hidden = 0;
+    // A field the form model no longer lets the cursor rest on.
+    uint16_t skipped = 0;
 };
 
 class RecordingEditor : public zweFormEditor {
@@ -92,6 +94,10 @@ public:
     {
         mLog.pageKeys.push_back(key);
         return mLog.takePageKeys;
+    }
+    bool IsSkippedField(uint16_t field, uint16_t index) override
+    {
+        return field == mLog.skipped || zweFormEditor::IsSkippedField(field, index);
     }
     // A field window that is shown until it is hidden.
     bool IsFieldWindowShown() override { return shown; }
