@@ -39,7 +39,7 @@ TEST(FormovarLibrary, AHostLoadsStartsAndUnloadsIt)
     std::filesystem::create_directories(data / "cache");
     std::filesystem::permissions(data, std::filesystem::perms::owner_all);
 
-    LeakCheckPause pause;
+    [[maybe_unused]] LeakCheckPause pause;
     void* module = dlopen(FV_FORMOVAR_LIBRARY, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(module, nullptr) << dlerror();
     auto initV2 = Function<bool (*)(const char*, const char*)>(module, "FormovarInitV2");

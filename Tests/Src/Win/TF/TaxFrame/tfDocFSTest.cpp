@@ -252,7 +252,7 @@ TEST_F(ViewWorld, AFormNotShownGetsANewViewWhoseFailedFrameTakesItAway)
 
     zpError none(0);
     EXPECT_EQ(document->ShowForm(none, nullptr, 0, 0).GetCode(), ktfErrInternal);
-    // The base makes no view at all: 3.
+    // The base makes its classic view, which cannot be shown here and goes again: 3.
     auto plain = Open(bytes, err);
     zpError made(0);
     EXPECT_EQ(plain->ShowForm(made, FormOf(*plain, "W3"), 0, 0).GetCode(), ktfErrOutOfMemory);
