@@ -37,11 +37,12 @@ protected:
     void SetUp() override
     {
         fvtest::ValueWorld::SetUp();
-        Write("v.tpl", fvtest::FormSetXml("V", 1,
+        std::string xml = fvtest::FormSetXml("V", 1,
                                           {{"M", 2, fvtest::Display("Multi", "1") + kFields, "flags=\"8\" idField=\"NAME\""},
                                            {"M3", 2, fvtest::Display("Three", "2") + kFields, "maxCopies=\"3\""},
                                            {"NC", 2, fvtest::Display("Fixed", "3") + kFields, "flags=\"1024\""},
-                                           {"SUB", 4, fvtest::Display("Sub", "4") + kFields, "string11=\"M\""}}));
+                                           {"SUB", 4, fvtest::Display("Sub", "4") + kFields, "string11=\"M\""}});
+        Write("v.tpl", xml);
         Open("V");
         app_ = std::make_unique<tftest::QueueApp>();
         harness_ = std::make_unique<fvplatform::Harness>();
