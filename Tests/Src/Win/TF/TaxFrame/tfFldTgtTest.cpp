@@ -1,0 +1,228 @@
+// The itemize, Skarvel and dynamic-link targets and the double-click rules.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Src/High/CC/CoreCopy/ccForm1.h"
+#include "Src/Win/TF/TaxFrame/tfDblClk.h"
+#include "Src/Win/TF/TaxFrame/tfFldTgt.h"
+#include "Tests/Src/High/SS/Navig/nvCmdWorld.h"
+
+namespace {
+
+using namespace tftest;
+using nvtest::Command;
+using nvtest::Update;
+
+// An itemize target over a chosen form and field that records what it would show.
+class ItemizeProbe : public ztfItemizeTarget {
+public:
+    ItemizeProbe() : ztfItemizeTarget("ztfFieldItemizeTarget") {}
+    void GetContext(ztfDocument*& outDocument, zccForm*& outForm, uint16_t& outField, uint16_t& outIndex) override
+    {
+        outDocument = document, outForm = form, outField = field, outIndex = 0;
+    }
+    void ShowItemization(ztfDocument*, zccForm* itemization) override { shown.push_back(itemization); }
+    ztfDocument* document = nullptr;
+    zccForm* form = nullptr;
+    uint16_t field = 0;
+    std::vector<zccForm*> shown;
+};
+
+// A view whose shown form a test can change under its rules.
+class SwitchingView : public RecordingView {
+public:
+    using RecordingView::RecordingView;
+    zccForm* GetViewForm() const override { return other ? other : RecordingView::GetViewForm(); }
+    zccForm* other = nullptr;
+};
+
+class FieldTargetTest : public nvtest::CommandWorld {
+protected:
+    void SetUp() override
+    {
+        nvtest::CommandWorld::SetUp();
+        parent_ = Top("P");
+        probe_.document = &document_;
+        probe_.form = parent_;
+    }
+    void SetFlags(uint16_t field, uint16_t flags)
+    {
+        zpError e(kNoError);
+        ASSERT_EQ(imgtest::SetValue(parent_, field, 0, new zccValue(e, 11, uint32_t(500), 0)), 0);
+        parent_->SetValueFlags(e, field, 0, flags, 0, 0xFFFF, 0, nullptr);
+        ASSERT_TRUE(e.IsOK()) << e.GetCode();
+    }
+    ItemizeProbe probe_;
+};
+
+TEST_F(FieldTargetTest, AFieldWithDetailsOpensThemWithoutAsking)
+{
+    zccForm* child = Itemize(1);
+    ASSERT_NE(child, nullptr);
+    SetFlags(1, ktfValueComputed);
+    probe_.field = 1;
+    Command(probe_, ktfCmdItemize);
+    ASSERT_EQ(probe_.shown.size(), 1u);
+    EXPECT_EQ(probe_.shown[0], child);
+    EXPECT_TRUE(harness_->MessageBoxes().empty());
+}
+
+TEST_F(FieldTargetTest, AComputedValueAsksAndCancelMakesNothing)
+{
+    struct Case {
+        uint16_t flags;
+        int answer;
+        bool asked;
+        bool made;
+    } cases[] = {
+        // A computed value marked itemized (0x10) whose details are gone: the form lets it take details.
+        {ktfValueComputed | 0x10, IDCANCEL, true, false},
+        {ktfValueComputed | ktfValueCalcDefault, IDCANCEL, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags);
+        zpError e(kNoError);
+        parent_->DeleteItemizationAt(e, 1, 0);
+        SetFlags(1, c.flags);
+        probe_.field = 1;
+        probe_.shown.clear();
+        const size_t boxes = harness_->MessageBoxes().size();
+        harness_->ScriptMessageBox(c.answer);
+        Command(probe_, ktfCmdItemize);
+        const bool asked = harness_->MessageBoxes().size() > boxes;
+        EXPECT_EQ(asked, c.asked);
+        if (asked) {
+            EXPECT_EQ(harness_->MessageBoxes().back().text, "Calculated. Itemize anyway?");
+            EXPECT_EQ(harness_->MessageBoxes().back().caption, "ITEMIZE");
+        }
+        EXPECT_EQ(parent_->GetChildCount(), c.made ? 1 : 0);
+        EXPECT_EQ(probe_.shown.size(), c.made ? 1u : 0u);
+    }
+}
+
+TEST_F(FieldTargetTest, ItemizeIsOffOnAnItemizationAndWithoutACurrentField)
+{
+    probe_.field = 1;
+    EXPECT_TRUE(Update(probe_, ktfCmdItemize).enabled);
+    probe_.field = 0;
+    EXPECT_FALSE(Update(probe_, ktfCmdItemize).enabled);
+    probe_.form = Itemize(1);
+    probe_.field = 1;
+    EXPECT_FALSE(Update(probe_, ktfCmdItemize).enabled);
+}
+
+TEST_F(FieldTargetTest, AFieldThatTakesNoDetailsSaysSo)
+{
+    probe_.form = form_;
+    probe_.field = kA;
+    Command(probe_, ktfCmdItemize);
+    ASSERT_EQ(harness_->MessageBoxes().size(), 1u);
+    EXPECT_EQ(harness_->MessageBoxes()[0].text, "No Itemization form defined for this field!!");
+    EXPECT_EQ(harness_->MessageBoxes()[0].caption, "ITEMIZE");
+    EXPECT_TRUE(probe_.shown.empty());
+}
+
+TEST_F(FieldTargetTest, TheSkarvelMenuTextGainsTheShortNameAfterATrailingO)
+{
+    struct Case {
+        const char* text;
+        const char* result;
+    } cases[] = {
+        {"&Go to\tCtrl+G", "&Go to W-2\tCtrl+G"},
+        {"Jump to", "Jump to W-2"},
+        {"&Skarvel", "&Skarvel"},
+        {"Open\tCtrl+O", "Open\tCtrl+O"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        zpString text(c.text);
+        const bool changed = ztfSkarvelTarget::AddShortNameToMenuText(text, zpString("W-2"));
+        EXPECT_EQ(std::string(text.GetText() ? text.GetText() : ""), c.result) << c.text;
+        EXPECT_EQ(changed, std::string(c.text) != c.result) << c.text;
+    }
+    zpString kept("Jump to");
+    EXPECT_FALSE(ztfSkarvelTarget::AddShortNameToMenuText(kept, zpString("")));
+}
+
+TEST_F(FieldTargetTest, TheFieldTargetsReadTheViewsCurrentField)
+{
+    ztfClassicFormView* view = Make(frame_, parent_ ? form_ : form_, true, 10001, &document_);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(Go(view, kB).IsOK());
+    ztfDocument* document = nullptr;
+    zccForm* form = nullptr;
+    uint16_t field = 9, index = 9;
+    ztfGetViewFieldContext(view, document, form, field, index);
+    EXPECT_EQ(document, &document_);
+    EXPECT_EQ(form, static_cast<zccForm*>(form_));
+    EXPECT_EQ(field, kB);
+    // A field with no template link leads nowhere: Skarvel and the dynamic link stay off.
+    ztfFieldSkarvelTarget skarvel(view);
+    ztfFieldDynamicLinkTarget dynamic(view);
+    EXPECT_FALSE(Update(skarvel, ktfCmdSkarvel).enabled);
+    EXPECT_FALSE(Update(dynamic, ktfCmdDynamicLink).enabled);
+    EXPECT_EQ(skarvel.DoSkarvel().GetCode(), 0);
+    EXPECT_TRUE(document_.shown.empty());
+}
+
+TEST_F(FieldTargetTest, ADoubleClickActsOnlyWhileTheViewShowsItsFormAndFollowsItemizations)
+{
+    zpError e(kNoError);
+    auto* view = new SwitchingView(e, &document_, form_, 10001, true, log_);
+    ASSERT_TRUE(e.IsOK());
+    ASSERT_TRUE(view->CreateView(frame_, "", 0, CRect(0, 0, 600, 400), 65535, nullptr));
+    // The rules are made while the view shows the parent form.
+    view->other = parent_;
+    parent_->SetCurrentField(1, 0);
+    ztfFieldDblClkRules rules(view);
+    // Field 1 leads to its itemization, made on the way.
+    EXPECT_EQ(rules.OnDoubleClick(), 0);
+    ASSERT_EQ(document_.shown.size(), 1u);
+    EXPECT_EQ(document_.shown[0].form->GetFormID(), zctFormID("ITEM"));
+    // The view shows another form now: nothing happens.
+    view->other = form_;
+    EXPECT_EQ(rules.OnDoubleClick(), 0);
+    EXPECT_EQ(document_.shown.size(), 1u);
+    // A field that leads nowhere shows nothing.
+    form_->SetCurrentField(kA, 0);
+    ztfFieldDblClkRules plain(Make(frame_, form_, true, 10001, &document_));
+    EXPECT_EQ(plain.OnDoubleClick(), 0);
+    EXPECT_EQ(document_.shown.size(), 1u);
+}
+
+TEST_F(FieldTargetTest, AConvertedValueLinksOnlyWhenOverriddenOrFromAStateReturn)
+{
+    ztfFieldDblClkRules rules(Make(frame_, form_, true, 10001, &document_));
+    struct Case {
+        uint16_t flags;
+        bool allowed;
+    } cases[] = {
+        {0, true},
+        {ktfValueConverted, false},
+        {ktfValueConverted | ktfValueOverride, true},
+        {ktfValueConverted | ktfValueFromStateReturn, true},
+        {ktfValueComputed, true},
+    };
+    for (const Case& c : cases) {
+        zpError e(kNoError);
+        ASSERT_EQ(imgtest::SetValue(form_, kA, 0, imgtest::TextValue("x")), 0);
+        form_->SetValueFlags(e, kA, 0, c.flags, 0, 0xFFFF, 0, nullptr);
+        EXPECT_EQ(rules.ValueAllowsLink(e, kA, 0), c.allowed) << c.flags;
+        EXPECT_TRUE(e.IsOK());
+    }
+    // No value at all allows it.
+    zpError e(kNoError);
+    EXPECT_TRUE(rules.ValueAllowsLink(e, kB, 0));
+}
+
+TEST_F(FieldTargetTest, TypedLettersStandForTheirAllocation)
+{
+    const std::pair<char, uint16_t> cases[] = {{'T', 1}, {'t', 1}, {'S', 2}, {'s', 2}, {'J', 3},
+                                               {'j', 3}, {'X', 0}, {' ', 0}, {'1', 0}};
+    for (auto [letter, code] : cases)
+        EXPECT_EQ(ztfAllocation::LetterToAllocation(letter), code) << letter;
+}
+
+} // namespace
