@@ -217,6 +217,42 @@ TEST_F(FieldTargetTest, AConvertedValueLinksOnlyWhenOverriddenOrFromAStateReturn
     EXPECT_TRUE(rules.ValueAllowsLink(e, kB, 0));
 }
 
+// The smallest allocation target: it takes every double-click it is offered.
+class TakingAllocation : public ztfAllocation {
+public:
+    using ztfAllocation::ztfAllocation;
+    uint16_t HandleDoubleClick() override
+    {
+        ++taken;
+        return 1;
+    }
+    int taken = 0;
+};
+
+TEST_F(FieldTargetTest, AnAllocationTargetTakesTheDoubleClickFirst)
+{
+    auto* allocation = new TakingAllocation(&document_);
+    zpError e(kNoError);
+    document_.GetCommandTargets().Add(e, allocation);
+    ASSERT_TRUE(e.IsOK());
+    parent_->SetCurrentField(1, 0);
+    auto* view = new SwitchingView(e, &document_, form_, 10001, true, log_);
+    ASSERT_TRUE(view->CreateView(frame_, "", 0, CRect(0, 0, 600, 400), 65535, nullptr));
+    view->other = parent_;
+    ztfFieldDblClkRules rules(view);
+    EXPECT_EQ(rules.OnDoubleClick(), 1);
+    EXPECT_EQ(allocation->taken, 1);
+    EXPECT_TRUE(document_.shown.empty());
+    EXPECT_EQ(parent_->GetChildCount(), 0);
+    // Without an active form set allocation is off, and the tip never comes due.
+    EXPECT_EQ(allocation->IsAllocationOn(), 0);
+    for (int i = 0; i < 4; ++i)
+        allocation->ShowTipIfDue();
+    EXPECT_EQ(allocation->GetTipCounter(), 4);
+    EXPECT_EQ(harness_->ModalLoopsSeen(), 0);
+    document_.GetCommandTargets().Remove("ztfAllocationCmdTarget");
+}
+
 TEST_F(FieldTargetTest, TypedLettersStandForTheirAllocation)
 {
     const std::pair<char, uint16_t> cases[] = {{'T', 1}, {'t', 1}, {'S', 2}, {'s', 2}, {'J', 3},
