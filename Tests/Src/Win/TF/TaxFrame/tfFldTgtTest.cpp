@@ -1,12 +1,15 @@
 // The itemize, Skarvel and dynamic-link targets and the double-click rules.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/Win/TF/TaxFrame/tfDblClk.h"
 #include "Src/Win/TF/TaxFrame/tfFldTgt.h"
+#include "Tests/Src/High/CC/CoreCopy/ccWorldFixture.h"
 #include "Tests/Src/High/SS/Navig/nvCmdWorld.h"
 
 namespace {
@@ -259,6 +262,93 @@ TEST_F(FieldTargetTest, TypedLettersStandForTheirAllocation)
                                                {'j', 3}, {'X', 0}, {' ', 0}, {'1', 0}};
     for (auto [letter, code] : cases)
         EXPECT_EQ(ztfAllocation::LetterToAllocation(letter), code) << letter;
+}
+
+} // namespace
+
+namespace {
+
+// A link record: the target form id and field id, 8 blank-padded characters each, as hex.
+std::string LinkRecord(const std::string& form, const std::string& field)
+{
+    std::string text = form + std::string(8 - form.size(), ' ') + field + std::string(8 - field.size(), ' ');
+    std::string hex;
+    for (unsigned char c : text) {
+        char b[8];
+        std::snprintf(b, sizeof b, "%02x", c);
+        hex += b;
+    }
+    return hex;
+}
+
+// A Skarvel target over a chosen form and field.
+class SkarvelProbe : public ztfSkarvelTarget {
+public:
+    SkarvelProbe() : ztfSkarvelTarget("ztfFieldSkarvelTarget") {}
+    void GetContext(ztfDocument*& outDocument, zccForm*& outForm, uint16_t& outField, uint16_t& outIndex) override
+    {
+        outDocument = document, outForm = form, outField = field, outIndex = 0;
+    }
+    ztfDocument* document = nullptr;
+    zccForm* form = nullptr;
+    uint16_t field = 0;
+};
+
+class SkarvelTest : public fvtest::ValueWorld {
+protected:
+    void SetUp() override
+    {
+        fvtest::ValueWorld::SetUp();
+        const std::string source =
+            R"(<fields id="1900"><field id="LNK" kind="7"/><field id="HID" kind="7"/><field id="BAD" kind="7"/>
+               <field id="NONE" kind="7"/></fields>)"
+            "<fieldRecords id=\"2150\"><entry field=\"1\">" + LinkRecord("T", "TF") + "</entry><entry field=\"2\">" +
+            LinkRecord("HIDDEN", "TF") + "</entry><entry field=\"3\">" + LinkRecord("NOPE", "X") +
+            "</entry></fieldRecords>";
+        const std::string target = R"(<fields id="1900"><field id="TF" kind="7"/></fields>)";
+        Write("v.tpl", fvtest::Template(fvtest::HeaderHome(1, "V", 1) +
+                                        fvtest::FormHome(2, "T", "V", 1, 1, target, "copyType=\"1\" sname=\"W-2\"") +
+                                        fvtest::FormHome(3, "HIDDEN", "V", 2, 1, target,
+                                                         "copyType=\"1\" sname=\"Hid\" flags=\"16384\"") +
+                                        fvtest::FormHome(4, "W", "V", 3, 1, source, "copyType=\"1\"")));
+        Open("V");
+        app_ = std::make_unique<tftest::QueueApp>();
+        probe_.document = &document_;
+        probe_.form = Top("W");
+    }
+    void TearDown() override
+    {
+        app_.reset();
+        fvtest::ValueWorld::TearDown();
+    }
+    std::unique_ptr<tftest::QueueApp> app_;
+    nvtest::ShowingDocument document_;
+    SkarvelProbe probe_;
+};
+
+TEST_F(SkarvelTest, SkarvelFollowsTheTemplateLinkUnlessTheTargetIsHidden)
+{
+    struct Case {
+        uint16_t field;
+        bool can;
+        const char* name;
+    } cases[] = {{1, true, "W-2"}, {2, false, ""}, {3, false, ""}, {4, false, ""}, {0, false, ""}};
+    for (const Case& c : cases) {
+        probe_.field = c.field;
+        zpString name;
+        EXPECT_EQ(probe_.CanSkarvel(&name) != 0, c.can) << c.field;
+        EXPECT_EQ(std::string(name.GetText() ? name.GetText() : ""), c.name) << c.field;
+        EXPECT_EQ(Update(probe_, ktfCmdSkarvel).enabled, c.can) << c.field;
+    }
+    probe_.field = 1;
+    EXPECT_EQ(probe_.DoSkarvel().GetCode(), 0);
+    ASSERT_EQ(document_.shown.size(), 1u);
+    EXPECT_EQ(document_.shown[0].form->GetFormID(), zctFormID("T"));
+    EXPECT_EQ(document_.shown[0].field, 1);
+    // Without a document nothing can be followed.
+    probe_.document = nullptr;
+    EXPECT_EQ(probe_.DoSkarvel().GetCode(), 0);
+    EXPECT_EQ(document_.shown.size(), 1u);
 }
 
 } // namespace
