@@ -520,31 +520,27 @@ std::string znvFormTypePage::BuildTypeText(uint16_t index)
 void znvFormTypePage::FillTypeList()
 {
     CWnd* listWindow = m_hWnd ? GetDlgItem(kListId) : nullptr;
-    if (!listWindow || !mNode || listWindow->SendMessage(LB_GETCOUNT) > 0)
+    if (!listWindow || !mNode)
         return;
     HWND list = listWindow->m_hWnd;
-    int remembered = -1;
-    const auto count = static_cast<uint16_t>(mNode->GetDisplayTemplates().size());
-    for (uint16_t i = 0; i < count; ++i) {
-        const std::string text = BuildTypeText(i);
-        const auto at =
-            static_cast<int>(::SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str())));
-        if (at < 0)
-            continue;
-        ::SendMessageA(list, LB_SETITEMDATA, WPARAM(at), LPARAM(i));
-        if (int(i) == mNode->GetTypeIndex())
-            remembered = at;
-    }
-    // A sorted list moves lines as they come: find the remembered one again.
-    if (remembered >= 0) {
-        const auto lines = static_cast<int>(::SendMessageA(list, LB_GETCOUNT, 0, 0));
-        for (int line = 0; line < lines; ++line)
-            if (static_cast<int>(::SendMessageA(list, LB_GETITEMDATA, WPARAM(line), 0)) == mNode->GetTypeIndex()) {
-                ::SendMessageA(list, LB_SETCURSEL, WPARAM(line), 0);
-                return;
-            }
+    // The lines are made once; coming back to the page only chooses again.
+    if (::SendMessageA(list, LB_GETCOUNT, 0, 0) == 0) {
+        const auto count = static_cast<uint16_t>(mNode->GetDisplayTemplates().size());
+        for (uint16_t i = 0; i < count; ++i) {
+            const std::string text = BuildTypeText(i);
+            const auto at =
+                static_cast<int>(::SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str())));
+            if (at >= 0)
+                ::SendMessageA(list, LB_SETITEMDATA, WPARAM(at), LPARAM(i));
+        }
     }
     const auto lines = static_cast<int>(::SendMessageA(list, LB_GETCOUNT, 0, 0));
+    // A sorted list orders the lines by text: the type sits in the item data.
+    for (int line = 0; line < lines && mNode->GetTypeIndex() >= 0; ++line)
+        if (static_cast<int>(::SendMessageA(list, LB_GETITEMDATA, WPARAM(line), 0)) == mNode->GetTypeIndex()) {
+            ::SendMessageA(list, LB_SETCURSEL, WPARAM(line), 0);
+            return;
+        }
     for (int line = 0; line < lines; ++line) {
         const auto type = static_cast<uint16_t>(::SendMessageA(list, LB_GETITEMDATA, WPARAM(line), 0));
         if (mNode->HasRoomBefore(type)) {

@@ -4,9 +4,12 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Platform/Win32/Win32Harness.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
+#include "Src/High/SS/FormDisp/fdLFSet.h"
+#include "Src/High/SS/FormDisp/fdUIView.h"
 #include "Src/High/SS/Navig/nvFLoc.h"
 #include "Src/High/SS/Navig/nvMCopyPg.h"
 #include "Src/Win/Af/AppFrame/nvFLWiz.h"
@@ -41,7 +44,9 @@ protected:
                                           {{"M", 2, fvtest::Display("Multi", "1") + kFields, "flags=\"8\" idField=\"NAME\""},
                                            {"M3", 2, fvtest::Display("Three", "2") + kFields, "maxCopies=\"3\""},
                                            {"NC", 2, fvtest::Display("Fixed", "3") + kFields, "flags=\"1024\""},
-                                           {"SUB", 4, fvtest::Display("Sub", "4") + kFields, "string11=\"M\""}});
+                                           {"SUB", 4, fvtest::Display("Sub", "4") + kFields, "string11=\"M\""},
+                                           {"X1", 1, fvtest::Display("Pair", "5") + kFields},
+                                           {"X2", 1, fvtest::Display("Pair", "5") + kFields}});
         Write("v.tpl", xml);
         Open("V");
         app_ = std::make_unique<tftest::QueueApp>();
@@ -253,6 +258,49 @@ TEST_F(AskingLocatorTest, RemoveLinkTakesTheLinkAwayAndCancels)
     EXPECT_FALSE(removeEnabled);
     EXPECT_FALSE(locator.IsSourceLinked());
     (void)target;
+}
+
+TEST_F(AskingLocatorTest, BackFromTheTypePageForgetsTheTypeAndComingBackChoosesTheFirstCreatable)
+{
+    zfdLoadedFormSet loaded(mSet->GetFormSetTemplate());
+    zpError e(kNoError);
+    loaded.Build(e, mSet->GetFormSetTemplate());
+    ASSERT_TRUE(e.IsOK()) << fvtest::ErrorOf(e);
+    const zfdFormUIView* pair = nullptr;
+    for (const auto& view : loaded.GetUIViews())
+        if (view->GetFormInfos().size() == 2)
+            pair = view.get();
+    ASSERT_NE(pair, nullptr);
+    CountingLocator locator;
+    locator.LocateView(e, mSet.get(), pair);
+    ASSERT_TRUE(e.IsOK()) << fvtest::ErrorOf(e);
+    zfdFormLocatorNode& node = *locator.GetNodes()->front();
+    ASSERT_EQ(node.GetKind(), 4u);
+    int16_t opened = -5, back = -5, again = -5;
+    std::vector<std::string> lines;
+    std::string finish;
+    harness_->ScriptModal([&](HWND) {
+        harness_->Pump();
+        auto* page = dynamic_cast<znvFormTypePage*>(locator.GetRunningWizard()->GetActivePage());
+        ASSERT_NE(page, nullptr);
+        lines = fvplatform::Harness::Items(Item(locator, 1005));
+        opened = node.GetTypeIndex();
+        finish = FinishText(locator);
+        page->OnWizardBack();
+        back = node.GetTypeIndex();
+        page->OnSetActive();
+        again = node.GetTypeIndex();
+        locator.GetRunningWizard()->PressButton(PSBTN_FINISH);
+    });
+    zccForm* form = locator.GetLocatedForm(e);
+    EXPECT_EQ(lines.size(), 2u);
+    EXPECT_EQ(opened, 0);
+    EXPECT_EQ(back, -1);
+    EXPECT_EQ(again, 0);
+    EXPECT_EQ(finish, "Select");
+    ASSERT_TRUE(e.IsOK()) << fvtest::ErrorOf(e);
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->GetFormID(), zctFormID("X1"));
 }
 
 TEST_F(AskingLocatorTest, InsertsAreFilledInOnePass)
