@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Src/High/CC/CoreCopy/ccForm1.h"
+#include "Src/Win/Af/AppFrame/afAlert.h"
 #include "Src/Win/TF/TaxFrame/tfDblClk.h"
 #include "Src/Win/TF/TaxFrame/tfFldTgt.h"
 #include "Tests/Src/High/CC/CoreCopy/ccWorldFixture.h"
@@ -349,6 +350,78 @@ TEST_F(SkarvelTest, SkarvelFollowsTheTemplateLinkUnlessTheTargetIsHidden)
     probe_.document = nullptr;
     EXPECT_EQ(probe_.DoSkarvel().GetCode(), 0);
     EXPECT_EQ(document_.shown.size(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+// A shown form whose fields A and B carry template links: A to a form the set
+// lacks, B to field TF of form T.
+class LinkedViewTest : public fvtest::ValueWorld {
+protected:
+    void SetUp() override
+    {
+        fvtest::ValueWorld::SetUp();
+        const std::string source = std::string(tftest::kFormFields) + tftest::kFormImage +
+                                   "<fieldRecords id=\"2150\"><entry field=\"1\">" + LinkRecord("NOPE", "X") +
+                                   "</entry><entry field=\"2\">" + LinkRecord("T", "TF") + "</entry></fieldRecords>";
+        const std::string target = R"(<fields id="1900"><field id="TF" kind="7"/></fields>)";
+        Write("v.tpl",
+              fvtest::Template(
+                  fvtest::HeaderHome(1, "V", 1, imgtest::kHeaderStrings) +
+                  fvtest::FormHome(2, "T", "V", 1, 1, target, "copyType=\"1\"") +
+                  fvtest::FormHome(3, "W", "V", 2, 1, source, "copyType=\"1\"")));
+        Open("V");
+        app_ = std::make_unique<tftest::CommandApp>();
+        harness_ = std::make_unique<fvplatform::Harness>();
+        ztfEnsureFormResources();
+        frame_ = new CFrameWnd;
+        ASSERT_TRUE(frame_->Create(nullptr, "Host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1400, 1000)));
+        zpError e(kNoError);
+        source_ = Top("W");
+        view_ = new tftest::RecordingView(e, &document_, source_, 10001, true, log_);
+        ASSERT_TRUE(e.IsOK()) << e.GetCode();
+        view_->GetImage()->SetZoom(100, nullptr);
+        ASSERT_TRUE(view_->CreateView(frame_, "", 0, CRect(0, 0, 600, 400), 65535, nullptr));
+    }
+    void TearDown() override
+    {
+        if (frame_->m_hWnd)
+            frame_->DestroyWindow();
+        harness_.reset();
+        app_.reset();
+        fvtest::ValueWorld::TearDown();
+    }
+    fvtest::ScopedFormFonts fonts_;
+    std::unique_ptr<tftest::CommandApp> app_;
+    std::unique_ptr<fvplatform::Harness> harness_;
+    CFrameWnd* frame_ = nullptr;
+    nvtest::ShowingDocument document_;
+    tftest::EditorLog log_;
+    zccValueForm* source_ = nullptr;
+    tftest::RecordingView* view_ = nullptr;
+};
+
+TEST_F(LinkedViewTest, AMissingTargetSaysItIsNotInThisVersionAndALinkShowsItsForm)
+{
+    ztfFieldDblClkRules rules(view_);
+    source_->SetCurrentField(1, 0);
+    std::string text;
+    harness_->ScriptModal([&](HWND alert) {
+        text = fvplatform::Harness::Text(::GetDlgItem(alert, kafAlertMessageId));
+        harness_->ClickItem(alert, IDOK);
+    });
+    EXPECT_EQ(rules.OnDoubleClick(), 0);
+    EXPECT_EQ(text, "This form is not available in this version of the product.\nIt will be available in the Final "
+                    "version.");
+    EXPECT_TRUE(document_.shown.empty());
+    source_->SetCurrentField(2, 0);
+    EXPECT_EQ(rules.OnDoubleClick(), 0);
+    ASSERT_EQ(document_.shown.size(), 1u);
+    EXPECT_EQ(document_.shown[0].form->GetFormID(), zctFormID("T"));
+    EXPECT_EQ(document_.shown[0].field, 1);
+    EXPECT_EQ(harness_->ModalLoopsSeen(), 1);
 }
 
 } // namespace
