@@ -12,6 +12,8 @@
 #include "Src/High/SS/FormDisp/fdUIView.h"
 #include "Src/High/SS/Navig/nvFLoc.h"
 #include "Src/High/SS/Navig/nvMCopyPg.h"
+#include "Src/High/SS/Navig/nvRemove.h"
+#include "Src/Win/Af/AppFrame/afAlert.h"
 #include "Src/Win/Af/AppFrame/nvFLWiz.h"
 #include "Src/Win/TF/BrevmarkLib/tkFLoc.h"
 #include "Tests/Src/High/CC/CoreCopy/ccWorldFixture.h"
@@ -301,6 +303,53 @@ TEST_F(AskingLocatorTest, BackFromTheTypePageForgetsTheTypeAndComingBackChoosesT
     ASSERT_TRUE(e.IsOK()) << fvtest::ErrorOf(e);
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->GetFormID(), zctFormID("X1"));
+}
+
+// Removal over the same forms: a form the user may not remove, and one whose sub-form may not go.
+TEST_F(AskingLocatorTest, ALeadFormIsRefusedAndDependentsAreListedBeforeRemoval)
+{
+    zfmRemoveForm remove(nullptr);
+    zccValueForm* lead = Top("M", 1);
+    lead->OrStateFlags(zccFormBase::kLeadFormFlag);
+    std::string warning;
+    harness_->ScriptModal([&](HWND alert) {
+        warning = fvplatform::Harness::Text(::GetDlgItem(alert, kafAlertMessageId));
+        harness_->ClickItem(alert, IDOK);
+    });
+    EXPECT_FALSE(remove.RemoveForm(lead, true, std::string()));
+    EXPECT_NE(warning.find("This form cannot be removed."), std::string::npos) << warning;
+    EXPECT_EQ(mSet->FindFormByTemplate(Tmpl("M"), 1), static_cast<zccFormBase*>(lead));
+
+    zccValueForm* parent = Top("M", 2);
+    zccValueForm* sub = Child(parent, "SUB");
+    ASSERT_NE(sub, nullptr);
+    sub->OrStateFlags(zccFormBase::kLeadFormFlag);
+    std::string title;
+    LRESULT defaultId = 0;
+    std::vector<std::string> tree;
+    harness_->ScriptModal([&](HWND dialog) {
+        title = fvplatform::Harness::Text(dialog);
+        defaultId = ::SendMessageA(dialog, DM_GETDEFID, 0, 0);
+        HWND control = ::GetDlgItem(dialog, 1004);
+        auto next = [&](HTREEITEM item, UINT how) {
+            return reinterpret_cast<HTREEITEM>(
+                ::SendMessageA(control, TVM_GETNEXTITEM, how, reinterpret_cast<LPARAM>(item)));
+        };
+        for (HTREEITEM item = next(nullptr, TVGN_ROOT); item; item = next(item, TVGN_NEXT)) {
+            tree.push_back("root");
+            for (HTREEITEM child = next(item, TVGN_CHILD); child; child = next(child, TVGN_NEXT))
+                tree.push_back("child");
+        }
+        harness_->ClickItem(dialog, IDCANCEL);
+    });
+    EXPECT_FALSE(remove.RemoveForm(parent, true, std::string()));
+    EXPECT_EQ(title, "Remove these Forms?");
+    EXPECT_EQ(LOWORD(defaultId), IDCANCEL);
+    EXPECT_EQ(tree, (std::vector<std::string>{"root", "child"}));
+    EXPECT_EQ(parent->GetChildCount(), 1);
+    harness_->ScriptModal([&](HWND dialog) { harness_->ClickItem(dialog, 1003); });
+    EXPECT_TRUE(remove.RemoveForm(parent, true, std::string()));
+    EXPECT_EQ(mSet->FindFormByTemplate(Tmpl("M"), 2), nullptr);
 }
 
 TEST_F(AskingLocatorTest, InsertsAreFilledInOnePass)
