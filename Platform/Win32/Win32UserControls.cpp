@@ -948,6 +948,19 @@ LRESULT CALLBACK_ListBox(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         *r = RECT{0, top, client.right, top + ItemHeightAt(w, index)};
         return 0;
     }
+    case LB_SETTABSTOPS: {
+        // Only a list box made to expand tabs takes stops; none given means every 32 units.
+        if ((w->style & LBS_USETABSTOPS) == 0)
+            return FALSE;
+        const auto* stops = reinterpret_cast<const int*>(lParam);
+        const int n = static_cast<int>(wParam);
+        w->ctl.tabStops.clear();
+        if (n > 0 && !stops)
+            return FALSE;
+        for (int i = 0; i < n; ++i)
+            w->ctl.tabStops.push_back(stops[i]);
+        return TRUE;
+    }
     case LB_ITEMFROMPOINT: {
         int item = ItemAtY(w, GET_Y_LPARAM(lParam));
         bool outside = item < 0 || item >= count;

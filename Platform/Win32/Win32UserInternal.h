@@ -36,6 +36,7 @@ struct ControlState {
     bool dropped = false; // a combo box's list is down
     int itemHeight = 16;
     std::vector<int> heights; // per item, in owner-drawn list boxes of variable height
+    std::vector<int> tabStops; // list boxes with LBS_USETABSTOPS, in dialog units
     int current = -1;
     int check = 0;
     bool pressed = false;

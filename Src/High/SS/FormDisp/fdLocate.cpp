@@ -909,6 +909,22 @@ void zfdFormLocator::LocateDynamicLink(zpError& rError, zccFormSet* formSet, zct
         mNodes->front()->SetSelectedCopy(linked.IsOK() ? current : nullptr);
 }
 
+bool zfdFormLocator::IsSourceLinked() const
+{
+    if (mSourceForm == nullptr)
+        return false;
+    zpError e(0);
+    zccForm* linked = mSourceForm->GetLinkedForm(e, mSourceField, mSourceRow);
+    return e.IsOK() && linked != nullptr;
+}
+
+zpError zfdFormLocator::SetSourceLink(zpError& rError, zccForm* form)
+{
+    if (rError.IsOK() && mSourceForm != nullptr)
+        mSourceForm->SetLink(rError, mSourceField, mSourceRow, form);
+    return rError;
+}
+
 zccForm* zfdFormLocator::GetLocatedForm(zpError& rError)
 {
     if (rError.IsError() || mFormSet == nullptr)

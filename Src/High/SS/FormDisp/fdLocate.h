@@ -163,6 +163,10 @@ public:
     zccForm* GetLinkSourceForm() const { return mLinkSource; }
     zctForm* GetLinkTarget() const { return mLinkTarget; }
     bool HasSourceForm() const { return mSourceForm != nullptr; }
+    // Whether the dynamic-link source field links to a form now.
+    bool IsSourceLinked() const;
+    // Links the source field to form; null removes its link.
+    zpError SetSourceLink(zpError& rError, zccForm* form);
 
     // The template string 11 names, in the form set's template; null when none.
     const zctForm* GetParentTemplate(const zctForm* formTemplate) const;

@@ -1,6 +1,6 @@
 #include "Src/Win/Af/AppFrame/nvFLWiz.h"
 
-#include "Src/Win/Af/AppFrame/nvMCopyPg.h"
+#include "Src/High/SS/Navig/nvMCopyPg.h"
 
 namespace {
 

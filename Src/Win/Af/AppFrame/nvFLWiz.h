@@ -20,6 +20,9 @@ public:
     virtual int OnCreate(LPCREATESTRUCT create);
 
     void SetFocusWindow(HWND window) { mFocusWindow = window; }
+    // The form type the type page chose last; the copy page names its copies by it.
+    void SetRememberedType(uint16_t type) { mRememberedType = type; }
+    uint16_t GetRememberedType() const { return mRememberedType; }
     HWND GetFocusWindow() const { return mFocusWindow; }
 
     // The character after the first "&" of the control's text, sign-extended
@@ -31,5 +34,5 @@ protected:
     DECLARE_MESSAGE_MAP()
 
     HWND mFocusWindow = nullptr;
-    uint16_t mReserved = 0;
+    uint16_t mRememberedType = 0;
 };

@@ -1,11 +1,13 @@
 #include "Src/Win/TF/BrevmarkLib/taxKernelDoc.h"
 
 #include <memory>
+#include <new>
 
 #include "Src/High/CC/CoreCopy/ccFSet.h"
 #include "Src/High/SS/FormDisp/fdLocate.h"
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
 #include "Src/Low/P/Primary/pExcept.h"
+#include "Src/Win/TF/BrevmarkLib/tkFLoc.h"
 
 taxKernelDoc::taxKernelDoc() = default;
 
@@ -81,3 +83,5 @@ zpError taxKernelDoc::ShowFormByIdText(zpError& rError, const void* context, con
         return rError = zpError(ktfErrInternal);
     return ShowFormById(rError, zctFormID(idText), 0, 0);
 }
+
+zfdFormLocator* taxKernelDoc::CreateFormLocator() { return new (std::nothrow) taxKernelFormLocator(); }

@@ -18,6 +18,8 @@ public:
     ~taxKernelDoc() override;
 
     zpError CreateCommandTargets(zpError& rError) override;
+    // A locator that asks the user where its request leaves a choice.
+    zfdFormLocator* CreateFormLocator() override;
     // The id text is upper-cased and cut to 8 characters; 10250 without a
     // context or a text.
     virtual zpError ShowFormByIdText(zpError& rError, const void* context, const char* idText);

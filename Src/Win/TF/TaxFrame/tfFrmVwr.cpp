@@ -6,6 +6,7 @@
 #include "Src/High/CC/CoreCopy/ccFSet.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/CC/CoreCopy/ccFValue.h"
+#include "Src/High/SS/Navig/nvViewTg.h"
 #include "Src/Low/P/Primary/pErrCtx.h"
 #include "Src/Win/Af/AppFrame/afApp.h"
 #include "Src/Win/Af/AppFrame/afDoc.h"
@@ -30,13 +31,13 @@ zpError Coded(Error_t_t code, uint32_t line, const char* text)
 ztfViewTargetSlot* ztfGetViewTargetSlots()
 {
     static ztfViewTargetSlot slots[ktfViewTargetCount] = {
-        {"zfmEditItemization", nullptr},
-        {"zfmCmdSelectField", nullptr},
-        {"zfmCmdNextErrorField", nullptr},
-        {"ztfFieldItemizeTarget", nullptr},
-        {"ztfFieldSkarvelTarget", nullptr},
-        {"ztfFieldDynamicLinkTarget", nullptr},
-        {"znvFastAccessMultipleCopyForm", nullptr},
+        {"zfmEditItemization", &znvMakeEditItemization},
+        {"zfmCmdSelectField", &znvMakeSelectField},
+        {"zfmCmdNextErrorField", &znvMakeNextErrorField},
+        {"ztfFieldItemizeTarget", &znvMakeItemizeTarget},
+        {"ztfFieldSkarvelTarget", &znvMakeSkarvelTarget},
+        {"ztfFieldDynamicLinkTarget", &znvMakeDynamicLinkTarget},
+        {"znvFastAccessMultipleCopyForm", &znvMakeMultipleCopyTarget},
     };
     return slots;
 }

@@ -8,7 +8,7 @@
 
 #include "Platform/Win32/Win32Harness.h"
 #include "Src/Win/Af/AppFrame/nvFLWiz.h"
-#include "Src/Win/Af/AppFrame/nvMCopyPg.h"
+#include "Src/High/SS/Navig/nvMCopyPg.h"
 #include "Tests/Src/Win/Af/AppFrame/afTestApp.h"
 
 namespace {

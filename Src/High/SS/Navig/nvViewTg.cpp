@@ -1,0 +1,44 @@
+#include "Src/High/SS/Navig/nvViewTg.h"
+
+#include <new>
+
+#include "Src/High/SS/Navig/nvEdItm.h"
+#include "Src/High/SS/Navig/nvSelFld.h"
+#include "Src/Win/TF/TaxFrame/tfFldTgt.h"
+
+// The edit-itemization target takes the current form of the entity when the
+// command comes (a null form), so a view can change its form under it.
+zafCommandTarget* znvMakeEditItemization(ztfClassicFormView*, ztfDocument* document, zccForm*)
+{
+    return new (std::nothrow) zfmEditItemization(nullptr, document, knvEditItemizationTemplate);
+}
+
+zafCommandTarget* znvMakeSelectField(ztfClassicFormView* view, ztfDocument*, zccForm*)
+{
+    return new (std::nothrow) zfmCmdSelectField(view);
+}
+
+zafCommandTarget* znvMakeNextErrorField(ztfClassicFormView* view, ztfDocument*, zccForm*)
+{
+    return new (std::nothrow) zfmCmdNextErrorField(view);
+}
+
+zafCommandTarget* znvMakeItemizeTarget(ztfClassicFormView* view, ztfDocument*, zccForm*)
+{
+    return new (std::nothrow) ztfFieldItemizeTarget(view);
+}
+
+zafCommandTarget* znvMakeSkarvelTarget(ztfClassicFormView* view, ztfDocument*, zccForm*)
+{
+    return new (std::nothrow) ztfFieldSkarvelTarget(view);
+}
+
+zafCommandTarget* znvMakeDynamicLinkTarget(ztfClassicFormView* view, ztfDocument*, zccForm*)
+{
+    return new (std::nothrow) ztfFieldDynamicLinkTarget(view);
+}
+
+zafCommandTarget* znvMakeMultipleCopyTarget(ztfClassicFormView* view, ztfDocument*, zccForm*)
+{
+    return new (std::nothrow) znvFastAccessMultipleCopyForm(view, nullptr);
+}
