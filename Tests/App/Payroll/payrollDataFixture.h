@@ -17,18 +17,22 @@
 #include "Src/Low/CT/CoreTmpl/ctFSLst.h"
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
 #include "Tests/App/Payroll/payrollFixture.h"
+#include "Src/High/CC/CoreIO/ccValue.h"
+#include "Src/Low/P/OSFS/osMStream.h"
 #include "Tools/TemplateBuilder/TemplateBuilder.h"
 
 namespace fvtest {
 
 inline constexpr const char* kPayrollSet = "S2026USPAYTST";
 
+inline constexpr const char* kOldPayrollSet = "S2026USPAYOLD";
+
 inline std::string PayrollForm(int group, const char* id, const char* copyType, const char* maxCopies,
                                const std::string& fields, const std::string& tables = "",
-                               const char* flags = "0")
+                               const char* flags = "0", const char* set = kPayrollSet)
 {
     return "<home group=\"" + std::to_string(group) + "\"><form id=\"18000\" form=\"" + id + "\" set=\"" +
-           kPayrollSet + "\" number=\"1\" setNumber=\"1\" flags=\"" + flags + "\" copyType=\"" + copyType +
+           set + "\" number=\"1\" setNumber=\"1\" flags=\"" + flags + "\" copyType=\"" + copyType +
            "\" maxCopies=\"" + maxCopies + "\" sname=\"" + id + "\" lname=\"" + id + "\"/><fields id=\"1900\">" +
            fields + "</fields>" + tables + "<tabOrder id=\"2110\"><entry field=\"1\" table=\"0\"/></tabOrder></home>";
 }
@@ -56,6 +60,16 @@ inline std::string PayrollTemplateXml()
            PayrollForm(7, "HIDDEN", "1", "1", "<field id=\"TEXT\" kind=\"7\"/>", "", "16384") + "</template>";
 }
 
+// A form set whose summary worksheet has no "W2TOTT".
+inline std::string OldPayrollTemplateXml()
+{
+    return std::string("<template byteOrder=\"0\"><home group=\"1\"><formSet id=\"18500\" set=\"") +
+           kOldPayrollSet + "\" number=\"1\" flags=\"65536\" string3=\"2026\" lname=\"Old\" sname=\"Old\"/></home>" +
+           PayrollForm(2, "SUMWKSER", "1", "1", "<field id=\"EIN\" kind=\"7\"/><field id=\"EFYES\" kind=\"3\"/>", "",
+                       "0", kOldPayrollSet) +
+           "</template>";
+}
+
 class PayrollDataTest : public PayrollTest {
 protected:
     void SetUp() override
@@ -66,6 +80,9 @@ protected:
         std::string message;
         ASSERT_TRUE(builder.LoadXml(PayrollTemplateXml(), message)) << message;
         ASSERT_TRUE(builder.WriteFile(folder + "/forms/PAYTEST.1PW").IsOK());
+        TemplateBuilder old;
+        ASSERT_TRUE(old.LoadXml(OldPayrollTemplateXml(), message)) << message;
+        ASSERT_TRUE(old.WriteFile(folder + "/forms/PAYOLD.1PW").IsOK());
         app->realKernel = true;
         const bool started = app->Init(Framework("forms").c_str(), Framework().c_str());
         std::string boxes;
@@ -74,6 +91,38 @@ protected:
         ASSERT_TRUE(started) << boxes;
         ASSERT_NE(app->GetEntityList(), nullptr);
         ASSERT_NE(app->GetEntityList()->GetFormSetTemplateList()->FindFormSet(kPayrollSet), nullptr);
+    }
+
+    // A payroll document made current over an entity whose form set fill() fills.
+    template <class Fill>
+    zQsfTaxDoc* OpenPayroll(Fill&& fill, const char* set = kPayrollSet)
+    {
+        zpError error(0);
+        zccEntity entity(error, app->GetEntityList(), nullptr);
+        zctFormSet* formSetTemplate = app->GetEntityList()->GetFormSetTemplateList()->FindFormSet(set);
+        auto* formSet = new zccValueFormSet(error, &entity, formSetTemplate);
+        fill(formSet);
+        VKREntity wrapper(&entity);
+        void* data = nullptr;
+        uint32_t size = 0;
+        wrapper.Save(data, size);
+        zosIMStream in(data, size, zosStream::kBinary | zosStream::kInput);
+        in.AdoptBuffer();
+        auto* document = new zQsfTaxDoc;
+        document->OpenFromStream(error, &in, "");
+        EXPECT_EQ(error.GetCode(), 0);
+        EXPECT_TRUE(app->AddDocument(document).IsOK());
+        app->SetCurrentDocument(document);
+        EXPECT_NE(document->GetActiveFormSet(), nullptr);
+        return document;
+    }
+    static void Set(zccForm* form, const char* field, const char* text, uint16_t row = 0)
+    {
+        zpError error(0);
+        const uint16_t number = form->GetFieldNumber(error, zctFormID(field));
+        const uint8_t type = form->GetFieldType(error, number);
+        form->SetValue(error, number, row, new zccValue(error, type, text, 0), 1, nullptr, 0, 0xFFFF, 0xFF);
+        ASSERT_EQ(error.GetCode(), 0) << field;
     }
 
     // A form of the set (copy numbers as the set gives them).
