@@ -159,8 +159,10 @@ BOOL zQsfDialogView::OnInitialize()
     if (zQsfGetApp() != nullptr && document != nullptr) {
         if (document->IsW2Interview() || document->IsW2CorrectionInterview())
             ShowControl(this, kQsfIdFilingLink, false);
-        else
+        else {
             document->SetStep(static_cast<uint32_t>(-1));
+            SetStep(static_cast<uint32_t>(-1));  // the document does not know its view yet
+        }
     }
     LOGFONTA font{};
     font.lfHeight = 16;
