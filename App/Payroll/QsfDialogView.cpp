@@ -11,7 +11,9 @@
 #include "Src/High/CC/CoreCopy/ccFSet.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/Low/CT/CoreTmpl/ctFormID.h"
+#include "Src/High/SS/Navig/nvErrSum.h"
 #include "Src/Low/P/Primary/pExcept.h"
+#include "Src/Win/Af/AppFrame/afAlert.h"
 #include "Src/Win/TF/TaxFrame/tfCalcWt.h"
 #include "Src/Win/TF/TaxFrame/tfErrLst.h"
 
@@ -363,8 +365,16 @@ bool zQsfDialogView::PrintOrEFile()
     if (waited.IsError())
         return true;
     if (ztfErrorList* errors = app->GetErrorList(); errors != nullptr && static_cast<uint16_t>(errors->GetCount()) != 0) {
-        // The error alert and the error summary join with the payroll window's workflow.
-        return false;
+        zpError loaded(0);
+        zafString message(loaded, static_cast<uint16_t>(30150));
+        zafAlert alert(message, 55, 30011, nullptr, 0xFFFF, 0, 0, 30151, 30152);
+        if (alert.DoModal(this) == kafAlertFirstButtonId) {
+            if (auto* summary = dynamic_cast<znvErrorSummary*>(document->GetCommandTargets().Find("znvErrorSummary"))) {
+                zpError shown(0);
+                (void)summary->ShowErrorSummary(shown);
+            }
+            return false;
+        }
     }
     // The submit-form dialogs join with the payroll window's workflow.
     ++mSubmitRequests;

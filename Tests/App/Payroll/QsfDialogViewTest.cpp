@@ -132,4 +132,26 @@ TEST_F(DialogViewTest, SaveAndCloseHandsTheEntityToTheHostBeforeTheClose)
     viewer->Release();
 }
 
+TEST_F(DialogViewTest, ASubmissionShowsItsLineWithTheHostsReply)
+{
+    MockHost host;
+    host.versions = {3, 6};
+    host.accept = true;
+    IEditableViewer* viewer = MakeViewer(&host);
+    zQsfTaxDoc* document = Shown("W3TRANS", 0, 1);
+    EXPECT_TRUE(Visible(document, kQsfIdPrintForRecords));  // e-file mode shows it
+    EXPECT_EQ(TextOf(document, kQsfIdSubmit), "S&ubmit Form...");
+    ASSERT_TRUE(app->SubmitForm(7, 0, 9));
+    ASSERT_EQ(document->IsSubmittedForEFile(), 1);
+    EXPECT_TRUE(document->GetDialogView()->PrintOrEFile());
+    const std::string line = TextOf(document, kQsfIdSubmissionLine);
+    EXPECT_EQ(line.rfind("Submitted: ", 0), 0u) << line;
+    EXPECT_EQ(line.size(), std::string("Submitted: 01/02/26  ZM Tracking #: TRACK1").size()) << line;
+    EXPECT_NE(line.find("  ZM Tracking #: TRACK1"), std::string::npos) << line;
+    EXPECT_TRUE(Visible(document, kQsfIdSubmissionLine));
+    EXPECT_TRUE(Visible(document, kQsfIdSubmittedLabel));
+    EXPECT_FALSE(Enabled(document, kQsfIdSubmit));
+    viewer->Release();
+}
+
 } // namespace
