@@ -167,6 +167,19 @@ TEST_F(EntityObjectsTest, FormLookupsAndFieldValues)
     EXPECT_EQ(width, 100);
     EXPECT_EQ(height, 100);
 
+    // With a device context the form's image is measured and drawn.
+    HDC dc = ::CreateCompatibleDC(nullptr);
+    ASSERT_NE(dc, nullptr);
+    error = 0;
+    first->GetDrawSize(&error, reinterpret_cast<HDC__*>(dc), 100, &width, &height, 0);
+    EXPECT_EQ(error, 0u);
+    EXPECT_GT(width, 0);
+    EXPECT_GT(height, 0);
+    const FormovarDrawRegion region{96, 96, 200, 100};
+    first->DrawOnDC(&error, reinterpret_cast<HDC__*>(dc), 100, &region, 0);
+    EXPECT_EQ(error, 0u);
+    ::DeleteDC(dc);
+
     for (IVKRForm* f : {added, first, second})
         f->Release();
     set->Release();
