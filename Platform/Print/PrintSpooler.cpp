@@ -30,6 +30,7 @@ struct State {
     std::string spool;
     std::string defaultName;
     bool cups = true;
+    bool builtIns = true;
     std::vector<PrinterInfo> tests;
     std::vector<std::string> finished;
     int nextJob = 1;
@@ -233,7 +234,9 @@ bool MoveToFreeName(const std::string& from, const std::string& stem, const std:
 
 std::vector<PrinterInfo> Printers()
 {
-    std::vector<PrinterInfo> all = BuiltIns();
+    std::vector<PrinterInfo> all;
+    if (S().builtIns)
+        all = BuiltIns();
     all.insert(all.end(), S().tests.begin(), S().tests.end());
 #ifdef FV_HAVE_CUPS
     if (S().cups) {
@@ -350,6 +353,7 @@ std::string OutputFolder()
 
 void SetOutputFolder(const std::string& folder) { S().folder = folder; }
 void SetCupsEnabled(bool enabled) { S().cups = enabled; }
+void SetBuiltInPrintersEnabled(bool enabled) { S().builtIns = enabled; }
 void AddTestPrinter(const PrinterInfo& printer) { S().tests.push_back(printer); }
 void ClearTestPrinters() { S().tests.clear(); }
 std::vector<std::string> FinishedFiles() { return S().finished; }

@@ -87,6 +87,8 @@ void SetOutputFolder(const std::string& folder);
 std::string SpoolFolder();
 // Tests keep the machine's printers out of the list.
 void SetCupsEnabled(bool enabled);
+// Tests of a machine without any printer leave the built-in ones out too.
+void SetBuiltInPrintersEnabled(bool enabled);
 void AddTestPrinter(const PrinterInfo& printer);
 void ClearTestPrinters();
 // The Windows error number for a CUPS (IPP) status.
