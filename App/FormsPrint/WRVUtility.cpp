@@ -272,3 +272,48 @@ bool WRVBinaries::CheckForWRVBinaries()
     }
     return true;
 }
+
+// ---- the temporary forms folder ----
+
+bool WRVUtility::GetTempFormsFolder(zpString& path)
+{
+    constexpr size_t kPathLimit = 260;
+    char temp[kPathLimit + 1] = {};
+    const DWORD n = GetTempPathA(sizeof temp, temp);
+    if (n == 0 || n >= sizeof temp)
+        return false;
+    std::string folder = std::string(path.GetText()) + temp + "ZMTempFormsFolder";
+    if (folder.size() >= kPathLimit)
+        return false;
+    path.Assign(folder.c_str());
+    return true;
+}
+
+bool WRVUtility::IsDirectory(const zpString& path)
+{
+    if (path.GetLength() == 0)
+        return false;
+    const std::string host = fvplatform::ToHostPath(path.GetText());
+    std::error_code failed;
+    return !host.empty() && std::filesystem::is_directory(std::filesystem::symlink_status(host, failed));
+}
+
+bool WRVUtility::DeleteFolder(const zpString& path)
+{
+    const std::string host = fvplatform::ToHostPath(path.GetText());
+    if (host.empty())
+        return false;
+    // A link is removed as a link: nothing outside the folder goes.
+    std::error_code failed;
+    std::filesystem::remove_all(host, failed);
+    return !failed;
+}
+
+void WRVUtility::CleanUpTempFolder()
+{
+    zpString folder;
+    if (GetTempFormsFolder(folder) && IsDirectory(folder))
+        (void)DeleteFolder(folder);
+    mEnabled = false;
+    mPrePrintChosen = false;
+}

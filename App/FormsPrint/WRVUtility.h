@@ -67,6 +67,16 @@ public:
     zpString GetPayrollComponentsFolder();
     zpString GetProgramFolder();
 
+    // --- the temporary forms folder ---
+    // Appends the user's temporary folder followed by "ZMTempFormsFolder";
+    // false when there is none or it is 260 characters or longer.
+    static bool GetTempFormsFolder(zpString& path);
+    static bool IsDirectory(const zpString& path);
+    // Deletes the folder with everything in it, without a question.
+    static bool DeleteFolder(const zpString& path);
+    // Deletes the temporary forms folder, then clears both flags.
+    void CleanUpTempFolder();
+
     // The program folder used in place of the library's own (empty: the library's).
     void SetProgramFolder(const zpString& folder) { mProgramFolderOverride = folder; }
 

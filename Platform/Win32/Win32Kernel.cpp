@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -213,3 +215,19 @@ VersionInfo SetVersionInfo(const VersionInfo& info)
 VersionInfo GetVersionInfo() { return Version(); }
 
 } // namespace fvplatform
+
+std::string fvplatform::ModuleFileOfAddress(const void* address)
+{
+    Dl_info info{};
+    if (address == nullptr || ::dladdr(address, &info) == 0 || info.dli_fname == nullptr)
+        return std::string();
+    char resolved[PATH_MAX];
+    if (info.dli_fname[0] != '\0' && ::realpath(info.dli_fname, resolved) != nullptr)
+        return ToFrameworkPath(resolved);
+    // The program itself may be named by a relative or empty path.
+    ssize_t length = ::readlink("/proc/self/exe", resolved, sizeof resolved - 1);
+    if (length < 0)
+        return std::string();
+    resolved[length] = '\0';
+    return ToFrameworkPath(resolved);
+}

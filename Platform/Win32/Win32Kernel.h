@@ -10,6 +10,8 @@
 // current directory is reported with.
 #pragma once
 
+#include <string>
+
 #include "Platform/Win32/Win32Types.h"
 
 using FARPROC = void (*)();
@@ -109,5 +111,10 @@ struct VersionInfo {
 // What GetVersionExA reports from now on; returns the previous setting.
 VersionInfo SetVersionInfo(const VersionInfo& info);
 VersionInfo GetVersionInfo();
+
+// The framework path of the loaded file (a library or the program) whose code
+// or data holds address; empty when no loaded file does. A library finds its
+// own folder this way.
+std::string ModuleFileOfAddress(const void* address);
 
 } // namespace fvplatform

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "App/FormovarHost.h"
 #include "Src/High/CC/CoreCopy/ccEntity.h"
 #include "Src/High/CC/CoreCopy/ccFValue.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
@@ -30,6 +31,7 @@
 #include "Src/High/FE/Facades/feQDVPrintHelper.h"
 #include "Src/High/FE/FormEng/feFEng.h"
 #include "Src/High/FE/FormEng/feOption.h"
+#include "Platform/Win32/Win32File.h"
 #include "Platform/Win32/Win32SafeSave.h"
 #include "Src/High/SS/FormCalc/fcErrLst.h"
 #include "Src/High/SS/Image/iPrntFrm.h"
@@ -470,6 +472,125 @@ int RunEngine(const std::string& templates, const std::string& dataFile)
     return result;
 }
 
+// The host's side of the viewer: it only reports what the library asks of it.
+class SampleCallback : public IEditableViewerCallbackV8 {
+public:
+    void* QueryInterface(const char* name) override
+    {
+        const std::string text = name ? name : "";
+        for (const char* answered : {"IEditableViewerCallbackV3", "IEditableViewerCallbackV4",
+                                     "IEditableViewerCallbackV5", "IEditableViewerCallbackV6",
+                                     "IEditableViewerCallbackV7", "IEditableViewerCallbackV8"})
+            if (text == answered) {
+                AddRef();
+                return this;
+            }
+        return nullptr;
+    }
+    void AddRef() override { ++mReferences; }
+    void Release() override { --mReferences; }
+    bool SaveEntityData(const void*, uint32_t size, HWND__*) override
+    {
+        std::printf("  host: entity of %u bytes\n", unsigned(size));
+        return true;
+    }
+    void SavePdfData(const void*, uint32_t size, HWND__*) override
+    {
+        std::printf("  host: PDF of %u bytes\n", unsigned(size));
+    }
+    void Unused5() override {}
+    void Unused6() override {}
+    void Unused7() override {}
+    void OnViewerClosing(int32_t) override { std::printf("  host: the viewer closes\n"); }
+    void Unused9() override {}
+    void Unused10() override {}
+    void ReleaseMemoryImage(const void*) override {}
+    void Unused12() override {}
+    bool SubmitFormV3(HWND__*, const void*, uint32_t, uint32_t, const char*, char*) override { return false; }
+    bool QueryFlag() override { return false; }
+    int16_t GetTextBufferSize() override { return 64; }
+    bool SubmitFormV4(int32_t, const void*, uint32_t, uint32_t, const char*, char*, const char*) override
+    {
+        return false;
+    }
+    bool SubmitFormV5(int32_t, const void*, uint32_t, uint32_t, const char*, char*, const char*, int32_t) override
+    {
+        return false;
+    }
+    bool SubmitForm(int32_t, const void*, uint32_t, uint32_t, const char*, char*, const char*, uint8_t,
+                    int32_t) override
+    {
+        return false;
+    }
+    bool IsProceedBlocked() override { return false; }
+    void SavePdfData(const void*, uint32_t size, HWND__*, int32_t flag) override
+    {
+        std::printf("  host: PDF of %u bytes (flag %d)\n", unsigned(size), int(flag));
+    }
+    void ShowSavedTaxForms() override {}
+    bool CanShowSavedTaxForms() override { return false; }
+    void ShowLinks(const FormovarLinkList* links) override
+    {
+        for (uint32_t i = 0; links && i < links->count; ++i)
+            if (links->entries[i].kind == kFormovarLinkWebAddress)
+                std::printf("  host: link %s\n", links->entries[i].text);
+    }
+    int32_t GetFormYear() override { return 2026; }
+    void Unused25() override {}
+    void Unused26() override {}
+    bool IsPaycheckServiceOn() override { return false; }
+
+private:
+    int mReferences = 1;
+};
+
+template <class Fn>
+Fn HostFunction(void* module, const char* name)
+{
+    return reinterpret_cast<Fn>(dlsym(module, name));
+}
+
+// The host's road through the exported functions: start the library over the
+// templates with a private data folder, ask for a template, open the viewer.
+int RunHostBoundary(void* module, const std::string& templates, const std::string& dataFile)
+{
+    auto initV2 = HostFunction<bool (*)(const char*, const char*)>(module, "FormovarInitV2");
+    auto available = HostFunction<bool (*)(const char*, const char*)>(module, "IsFormTemplateAvailable");
+    auto createViewer =
+        HostFunction<IEditableViewer* (*)(uint32_t*, IEditableViewerCallback*, HWND__*)>(module, "CreateEditableViewer");
+    auto limit = HostFunction<double (*)()>(module, "GetVKRAmountLimit");
+    if (!initV2 || !available || !createViewer || !limit) {
+        std::fprintf(stderr, "SampleHost: the library lacks a host function\n");
+        return 1;
+    }
+    const std::filesystem::path data = std::filesystem::path(dataFile).parent_path() / "FormovarSampleHostData";
+    std::error_code failed;
+    // The data folder and the template cache in it are private.
+    std::filesystem::create_directories(data / "cache", failed);
+    std::filesystem::permissions(data, std::filesystem::perms::owner_all, failed);
+    std::filesystem::permissions(data / "cache", std::filesystem::perms::owner_all, failed);
+    const std::string forms = fvplatform::ToFrameworkPath(templates) + "\\";
+    const bool running = initV2(forms.c_str(), fvplatform::ToFrameworkPath(data.string()).c_str());
+    std::printf("Host boundary: library %s, amount limit %.2f\n", running ? "running" : "not running", limit());
+    if (!running)
+        return 0;
+    std::printf("  template W2 of S2026USW2PAY: %s\n", available("S2026USW2PAY", "w2") ? "available" : "missing");
+    SampleCallback callback;
+    uint32_t error = 0;
+    IEditableViewer* viewer = createViewer(&error, &callback, nullptr);
+    if (!viewer) {
+        std::fprintf(stderr, "SampleHost: no viewer (error %u)\n", unsigned(error));
+        return 1;
+    }
+    std::printf("  viewer version %d.%d\n", int(viewer->GetMajorVersion()), int(viewer->GetMinorVersion()));
+    if (auto* v8 = static_cast<IEditableViewerV8*>(viewer->QueryInterface("IEditableViewerV8"))) {
+        v8->ShowPaycheckServiceLink();
+        v8->Release();
+    }
+    viewer->Release();
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -492,7 +613,9 @@ int main(int argc, char** argv)
         return 1;
     }
     std::printf("Formovar forms library %s loaded from %s\n", FV_VERSION_TEXT, library.c_str());
-    int result = RunEngine(templates, dataFile);
+    int result = RunHostBoundary(module, templates, dataFile);
+    if (result == 0)
+        result = RunEngine(templates, dataFile);
     dlclose(module);
     return result;
 }

@@ -1,0 +1,44 @@
+// zQsfFormView and zQsfFormControl: the payroll form pane of the dialog view.
+//
+// The control shows each form in a payroll form view over a tax-form image
+// with the screen painter, and gives the view its field-selection and
+// next-error commands. The payroll editors and painter join them with the
+// payroll field editors; until then the view has no editor factory, so
+// in-place editing does not start.
+#pragma once
+
+#include <cstdint>
+
+#include "Src/Win/TF/BrevmarkLib/qyFormControl.h"
+
+class zQsfFormView : public zqyFormView {
+public:
+    zQsfFormView(zpError& rError, ztfDocument* document, zccForm* form, uint32_t formMenuId, ztfTaxFormImage* image)
+        : zqyFormView(rError, document, form, formMenuId, image)
+    {
+    }
+    ~zQsfFormView() override;
+
+    // None until the payroll field editors exist.
+    zweFormEditorFactory* CreateEditorFactory() override;
+    // Commits the current field's pending input without reporting entry errors.
+    virtual void EndEditing();
+};
+
+class zQsfFormControl : public zqyFormControl {
+public:
+    zQsfFormControl(uint32_t formMenuId, uint32_t fieldMenuId, uint32_t tableMenuId)
+        : zqyFormControl(formMenuId, fieldMenuId, tableMenuId)
+    {
+    }
+    ~zQsfFormControl() override;
+
+    // Null on any failure (the error says why); 3 from "QsfFormView" without memory.
+    ztfClassicFormView* CreateFormView(zpError& rError, ztfDocument* document, zccForm* form) override;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    uint32_t mWord = 0;
+};
