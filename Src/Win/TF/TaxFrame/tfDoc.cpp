@@ -63,11 +63,25 @@ void DeleteProblems(zpArrayList& problems)
 
 // The rest of the stream as a memory image owned by the stream; null with
 // the stream's error (or 3) when it cannot be read.
+// A memory image is copied in one block from where it stands.
+bool CopyMemoryImage(zosStream& stream, std::vector<char>& bytes)
+{
+    auto* memory = dynamic_cast<zosIMStream*>(&stream);
+    if (memory == nullptr || stream.GetStatus().IsError())
+        return false;
+    const uint32_t size = memory->GetBufferSize();
+    const uint32_t at = memory->GetPosition();
+    bytes.resize(at < size ? size - at : 0);
+    if (!bytes.empty())
+        bytes.resize(memory->RawRead(bytes.data(), static_cast<uint32_t>(bytes.size())));
+    return true;
+}
+
 zosIMStream* ReadImage(zpError& rError, zosStream& stream)
 {
     std::vector<char> bytes;
     char chunk[65536];
-    for (;;) {
+    for (bool copied = CopyMemoryImage(stream, bytes); !copied;) {
         zosRawBlock block;
         block.length = sizeof chunk;
         block.data = chunk;

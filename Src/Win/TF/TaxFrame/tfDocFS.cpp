@@ -87,8 +87,13 @@ END_MESSAGE_MAP()
 zafMenu* ztfDocument::SetActive(bool on)
 {
     if (mActiveFormSet != nullptr) {
+        zccFormSetBase* kept = mActiveFormSet;
         zpError ignored(0);
-        ActivateFormSet(ignored, mActiveFormSet, on ? 1 : 0);
+        ActivateFormSet(ignored, kept, on ? 1 : 0);
+        // A document that goes to the background keeps its form set for
+        // when it comes back (the deactivation alone would forget it).
+        if (!on && ignored.IsOK())
+            mActiveFormSet = kept;
     }
     return zafDocument::SetActive(on);
 }

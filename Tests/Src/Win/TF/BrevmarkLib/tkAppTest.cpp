@@ -6,6 +6,7 @@
 #include "Src/Low/P/OSFS/zosExpandableBuffer.h"
 #include "Src/Win/TF/BrevmarkLib/taxKernelDoc.h"
 #include "Src/Win/TF/BrevmarkLib/taxKernelFileIO.h"
+#include "Src/Win/TF/BrevmarkLib/taxKernelMDIFrame.h"
 #include "Src/Win/TF/TaxFrame/tfAppSvc.h"
 
 #include <sys/stat.h>
@@ -220,6 +221,9 @@ TEST_F(StartupTest, SuccessRecordsNoAndSuccessfulAndStartsEverything)
     EXPECT_EQ(kernel.GetInputHintID(21, 4), 10568);
     ASSERT_NE(kernel.m_pMainWnd, nullptr);
     EXPECT_TRUE(kernel.m_pMainWnd->IsWindowVisible());
+    auto* frame = dynamic_cast<taxKernelMDIFrame*>(kernel.m_pMainWnd);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_NE(frame->m_hWndMDIClient, nullptr);
     EXPECT_NE(dynamic_cast<taxKernelFileIO*>(kernel.GetCommandTargets().Find("ztfFileIO")), nullptr);
     EXPECT_EQ(kernel.GetIdleSuspensionCount(), 0);
     // The rebuild ran under the box and the wait cursor, with the build flag.

@@ -12,7 +12,9 @@
 #include "Platform/Win32/Win32CommDlg.h"
 #include "Platform/Win32/Win32Harness.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
+#include "Src/High/CC/CoreCopy/ccFSAlias.h"
 #include "Src/High/CC/CoreCopy/ccFSet.h"
+#include "Src/High/CC/CoreCopy/ccVFSet.h"
 #include "Src/High/CC/CoreIO/ccFSInfo.h"
 #include "Src/High/SS/FormDisp/fdActIt.h"
 #include "Src/Low/CT/CoreTmpl/ctFSLst.h"
@@ -37,9 +39,23 @@ protected:
     {
         tftest::DocumentWorld::SetUp();
         Write("EMP.tpl", fvtest::Template(fvtest::HeaderHome(1, "EMP", 1, "", "flags=\"65536\"") +
-                                          fvtest::FormHome(2, "W3", "EMP", 1, 1, "", "copyType=\"1\"")));
-        Write("STA.tpl", fvtest::Template(fvtest::HeaderHome(1, "STA", 1, "", "flags=\"131072\"") +
-                                          fvtest::FormHome(2, "W3", "STA", 1, 1, "", "copyType=\"1\"")));
+                                          fvtest::FormHome(2, "W3", "EMP", 1, 1, "", "copyType=\"1\"") +
+                                          fvtest::FormHome(3, "RD", "EMP", 2, 1, "", "copyType=\"1\" flags=\"4\"")));
+        // STA starts with its W3 (an alias needs its target's start form).
+        Write("STA.tpl", fvtest::Template(fvtest::HeaderHome(1, "STA", 1, "<strings id=\"7000\"><s>W3</s></strings>",
+                                                             "flags=\"131072\"") +
+                                          fvtest::FormHome(2, "W3", "STA", 1, 1,
+                                                           "<fields id=\"1900\"><field id=\"A\" kind=\"10\"/></fields>"
+                                                           "<tabOrder id=\"2110\"><entry field=\"1\" table=\"0\"/></tabOrder>",
+                                                           "copyType=\"1\"") +
+                                          fvtest::FormHome(3, "RD", "STA", 2, 1, "", "copyType=\"1\" flags=\"4\"")));
+        // GON can stand for STA: its W3 is STA's.
+        Write("GON.tpl", fvtest::Template(fvtest::HeaderHome(1, "GON", 1, "<strings id=\"7000\"><s>W3</s></strings>") +
+                                          fvtest::FormHome(2, "W3", "GON", 1, 1,
+                                                           "<fields id=\"1900\"><field id=\"A\" kind=\"10\"/></fields>"
+                                                           "<aliasMap id=\"1500\"><form id=\"W3\"/>"
+                                                           "<field form=\"0\" field=\"1\" flags=\"1\"/></aliasMap>",
+                                                           "copyType=\"1\"")));
         Uninstall("none");
     }
     zctFormSet* Installed(const char* id) { return mEntities->GetFormSetTemplateList()->FindFormSet(id); }
@@ -155,9 +171,11 @@ public:
     CWnd* CreateFormView(zccForm* form) override
     {
         ++viewsMade;
+        lastForm = form;
         return form != nullptr ? new SiteView(this, form) : nullptr;
     }
     int viewsMade = 0;
+    zccForm* lastForm = nullptr;
 };
 
 class ViewWorld : public FormSetWorld {
@@ -240,6 +258,30 @@ TEST_F(ViewWorld, AFormNotShownGetsANewViewWhoseFailedFrameTakesItAway)
     EXPECT_EQ(plain->ShowForm(made, FormOf(*plain, "W3"), 0, 0).GetCode(), ktfErrOutOfMemory);
 }
 
+TEST_F(ViewWorld, ARedirectedFormShowsTheStartForm)
+{
+    for (const char* set : {"STA", "EMP"}) {
+        Bytes bytes = Employer({set}, set);
+        zpError err(0);
+        auto document = Open<ViewingDocument>(bytes, err);
+        ASSERT_EQ(err.GetCode(), 0) << fvtest::ErrorText(err);
+        zccForm* redirected = FormOf(*document, "RD");
+        ASSERT_NE(redirected, nullptr);
+        zpError shown(0);
+        document->ShowForm(shown, redirected, 1, 1);
+        if (std::string(set) == "STA") {
+            // The start form W3 gets the view (whose frame needs a main window here).
+            ASSERT_EQ(document->viewsMade, 1);
+            char id[9];
+            document->lastForm->GetFormID().GetText(id);
+            EXPECT_STREQ(id, "W3");
+        } else {
+            EXPECT_EQ(shown.GetCode(), ktfErrNoStartForm);
+            EXPECT_EQ(document->viewsMade, 0);
+        }
+    }
+}
+
 TEST_F(ViewWorld, ViewsHearActivationsAndARefusedDeactivationKeepsTheSet)
 {
     Bytes bytes = Employer({"EMP", "STA"}, "EMP");
@@ -264,6 +306,15 @@ TEST_F(ViewWorld, ViewsHearActivationsAndARefusedDeactivationKeepsTheSet)
     EXPECT_EQ(document->GetActiveFormSet(), nullptr);
     EXPECT_EQ(document->GetEntity()->GetCurrentFormSet(), nullptr);
     EXPECT_EQ(mEntities->GetCurrentEntity(), nullptr);
+
+    // A document in the background keeps its set and activates it again in front.
+    document->ActivateFormSet(again, sta, 1);
+    document->SetActive(false);
+    EXPECT_EQ(document->GetActiveFormSet(), sta);
+    EXPECT_EQ(document->GetEntity()->GetCurrentFormSet(), nullptr);
+    document->SetActive(true);
+    EXPECT_EQ(document->GetEntity()->GetCurrentFormSet(), sta);
+    EXPECT_EQ(view->notices, (std::vector<int>{1, 0, 0, 1, 0, 1}));
 
     // Replacing the active set activates the new one and records it.
     document->ReplaceActiveFormSet(document->GetEntity()->FindFormSetByID(zpString("EMP")));
@@ -412,6 +463,113 @@ TEST_F(StoreWorld, AnEncryptedDocumentSavesAndOpensWithItsPasswords)
     EXPECT_EQ(refused.GetCode(), kdfpErrFirstTextRefused);
     ASSERT_NE(failed, nullptr);
     EXPECT_EQ(dynamic_cast<TestDocument*>(failed.get())->GetEntity(), nullptr);
+}
+
+// File commands that count their saves.
+class CountingFileIO : public tftest::TestFileIO {
+public:
+    bool Save(zpError&, zafDocument* document) override
+    {
+        saved.push_back(document);
+        return true;
+    }
+    std::vector<zafDocument*> saved;
+};
+
+class CountingPrintJob : public ztfPrintJobTarget {
+public:
+    zpError Print(zpError& rError, uint32_t flags) override
+    {
+        printed.push_back(flags);
+        return rError;
+    }
+    std::vector<uint32_t> printed;
+};
+
+TEST_F(StoreWorld, SaveAndExitAndPrintAndExitCloseTheMainWindow)
+{
+    for (UINT command : {ktfSaveAndExitCommand, ktfPrintAndExitCommand}) {
+        CWnd main;
+        main.Attach(::CreateWindowExA(0, "STATIC", "main", WS_OVERLAPPEDWINDOW, 0, 0, 10, 10, nullptr, nullptr,
+                                      nullptr, nullptr));
+        app->m_pMainWnd = &main;
+        CountingFileIO files;
+        TestDocument document;
+        document.SetFileIO(&files);
+        zpError err(0);
+        ASSERT_EQ(document.InitializeNew(err, "", Installed("EMP")).GetCode(), 0);
+        auto* job = new CountingPrintJob;
+        document.GetCommandTargets().Add(err, job);
+        for (int i = 0; i < 3; ++i)
+            app->GetCalcQueue()->Enqueue(nullptr, nullptr);
+        app->GetCalcQueue()->SetCalculator([](zpError&, const zCalcQueue::Entry&) {});
+        HWND window = main.m_hWnd;
+        EXPECT_TRUE(document.OnCmdMsg(command, 0, nullptr, nullptr));
+        EXPECT_EQ(app->GetCalcQueue()->GetQueuedCount(), 0u) << "the calculations ran first";
+        EXPECT_FALSE(::IsWindow(window)) << "the main window was told to close";
+        if (command == ktfSaveAndExitCommand) {
+            EXPECT_EQ(files.saved, std::vector<zafDocument*>{&document});
+            EXPECT_TRUE(job->printed.empty());
+        } else {
+            EXPECT_TRUE(files.saved.empty());
+            EXPECT_EQ(job->printed, std::vector<uint32_t>{0});
+        }
+        main.Detach();
+        app->m_pMainWnd = nullptr;
+    }
+}
+
+TEST_F(FormSetWorld, TheStartFormOfThePayrollSetIsShownAfterOpening)
+{
+    TemplateBuilder builder;
+    std::string message;
+    ASSERT_TRUE(builder.LoadXmlFile(std::string(FV_FIXTURES_DIR) + "/../../Samples/Templates/W2W3.xml", message))
+        << message;
+    Write("w2w3.tpl", builder);
+    Uninstall("none");
+    ViewingDocument document;
+    document.SetFileIO(&mFileIO);
+    zpError err(0);
+    ASSERT_EQ(document.InitializeNew(err, "", Installed("S2026USW2PAY")).GetCode(), 0) << fvtest::ErrorText(err);
+    zccForm* start = document.ShowStartForm();
+    ASSERT_NE(start, nullptr);
+    char id[9];
+    start->GetFormID().GetText(id);
+    EXPECT_STREQ(id, "W3");
+    EXPECT_EQ(document.ShowStartForm(), start) << "located again, not made twice";
+    // After an open the file commands show it (the view's frame needs a main window).
+    mFileIO.AfterOpen(&document, true);
+    EXPECT_EQ(document.viewsMade, 1);
+
+    TestDocument empty;
+    EXPECT_EQ(empty.ShowStartForm(), nullptr);
+}
+
+TEST_F(FormSetWorld, AnAliasIsActivatedByItsTargetAndBecomesTheActiveSet)
+{
+    Bytes bytes = Employer({"EMP", "STA"}, "EMP");
+    zpError err(0);
+    auto document = Open(bytes, err);
+    ASSERT_EQ(err.GetCode(), 0) << fvtest::ErrorText(err);
+    auto* sta = dynamic_cast<zccValueFormSet*>(document->GetEntity()->FindFormSetByID(zpString("STA")));
+    ASSERT_NE(sta, nullptr);
+    // The target owns its alias.
+    auto* alias = new zccFormSetAlias(err, sta, zpString("GON"), true);
+    ASSERT_EQ(err.GetCode(), 0) << fvtest::ErrorText(err);
+    ASSERT_EQ(document->ActivateFormSet(err, alias, 1).GetCode(), 0) << fvtest::ErrorText(err);
+    EXPECT_EQ(document->GetActiveFormSet(), alias);
+    EXPECT_EQ(document->GetEntity()->GetCurrentFormSet(), alias);
+    EXPECT_EQ(document->ResolveValueFormSet(nullptr), sta);
+
+    // An alias whose target is another entity's is refused.
+    auto* foreign = dynamic_cast<zccValueFormSet*>(mEntity->FindFormSetByID(zpString("STA")));
+    ASSERT_NE(foreign, nullptr);
+    auto* stranger = new zccFormSetAlias(err, foreign, zpString("GON"), true);
+    ASSERT_EQ(err.GetCode(), 0) << fvtest::ErrorText(err);
+    zpError refused(0);
+    EXPECT_EQ(document->ActivateFormSet(refused, stranger, 1).GetCode(), ktfErrFormSetNotInEntity);
+    EXPECT_EQ(document->GetActiveFormSet(), alias);
+    document->ActivateFormSet(err, alias, 0);
 }
 
 }  // namespace
