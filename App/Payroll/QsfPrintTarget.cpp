@@ -510,8 +510,8 @@ zpError zQsfPrintTarget::PrintToPainter(zpError& rError, zPainterBase* painter, 
         }
     }
     if (rError.IsOK()) {
-        const uint16_t collate = settings.copies != 0 && mode != 0 ? 1 : 0;
-        job.zipPrintFormJob(rError, painter, 1, 1, 1, int16_t(settings.copies), settings.jobName.GetText(), collate,
+        // Copies are the driver's; collating them is the spooler's, so no flag goes with the run.
+        job.zipPrintFormJob(rError, painter, 1, 1, 1, int16_t(settings.copies), settings.jobName.GetText(), 0,
                             settings.skipEmptyLaterPages, 1, 1, 0, nullptr, 1, nullptr, 0);
     }
     if (painter->CheckAbort())

@@ -255,3 +255,82 @@ TEST_F(PrintTargetTest, TheChoiceRecordGoesOutAndComesBackByTheDialogsOrder)
 }
 
 }  // namespace
+
+namespace {
+
+// A target that counts the PDFs it would ask the forms-print service for.
+class ServiceTarget : public zQsfPrintTarget {
+public:
+    using zQsfPrintTarget::zQsfPrintTarget;
+    bool Print(bool prePrint, bool prePrintPart) override
+    {
+        calls.push_back(std::string(prePrint ? "pre" : "plain") + (prePrintPart ? "+part" : ""));
+        return true;
+    }
+    using zQsfPrintTarget::Print;
+    std::vector<std::string> calls;
+};
+
+TEST_F(PrintTargetTest, WithTheServiceNothingGoesToThePrinterAndPrePrintedStockMakesTwoPdfs)
+{
+    ServiceTarget service(document);
+    WRVUtility& settings = WRVUtility::GetInstance();
+    settings.SetEnabled(true);
+    zflPrintSettings& job = service.GetSettings();
+    job.formSet = formSet;
+    job.mode = kflModeCurrentForm;
+    job.currentForm = k;
+    zpError err(kNoError);
+    service.PrintSelectedForms(err);
+    EXPECT_EQ(service.calls, (std::vector<std::string>{"plain"}));
+    settings.SetPrePrint(true);
+    service.calls.clear();
+    service.PrintSelectedForms(err);
+    EXPECT_TRUE(err.IsOK());
+    EXPECT_EQ(service.calls, (std::vector<std::string>{"pre+part", "pre"}));
+    // An empty selection: 25156 and no PDF.
+    service.calls.clear();
+    job.currentForm = nullptr;
+    service.PrintSelectedForms(err);
+    EXPECT_EQ(err.GetCode(), kflErrNothingToPrint);
+    EXPECT_TRUE(service.calls.empty());
+    EXPECT_TRUE(Pdfs().empty());
+    // The printer route's entry goes the same way.
+    err = kNoError;
+    job.currentForm = k;
+    service.calls.clear();
+    service.PrintForms(err, nullptr);
+    EXPECT_EQ(service.calls, (std::vector<std::string>{"pre+part", "pre"}));
+}
+
+TEST_F(PrintTargetTest, AStockPageAmongTheActiveFormsTurnsThePrePrintedChoiceOn)
+{
+    WRVUtility& settings = WRVUtility::GetInstance();
+    // Only K (already active) has a stock page; without it the answer is the stored choice.
+    EXPECT_TRUE(target->IsFormPrePrintEnabled());
+    EXPECT_TRUE(settings.GetPrePrint());
+    zpError deleted(kNoError);
+    k->Delete(deleted);
+    ASSERT_TRUE(deleted.IsOK());
+    k = nullptr;
+    settings.SetPrePrint(false);
+    Add("P", {{2, "one"}});
+    EXPECT_FALSE(target->IsFormPrePrintEnabled());
+    EXPECT_FALSE(settings.GetPrePrint());
+}
+
+TEST_F(PrintTargetTest, TheW2WorksheetSwitchesGoOnForThePdfAndOffAfterIt)
+{
+    zpError err(kNoError);
+    target->PrepareW2Worksheets(err);
+    EXPECT_EQ(document->Field("w2a"), "1");
+    EXPECT_EQ(document->Field("w3"), "1");
+    target->CleanUpW2Worksheets(err);
+    EXPECT_TRUE(err.IsOK());
+    EXPECT_EQ(document->Field("w2a"), "0");
+    EXPECT_EQ(document->Field("w3"), "0");
+    // The forms of the set are not generated for printing: all stay.
+    EXPECT_NE(formSet->FindForm("K", 0), nullptr);
+}
+
+}  // namespace
