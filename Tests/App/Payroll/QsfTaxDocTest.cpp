@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -391,6 +392,92 @@ TEST_F(FormsInUseTest, TheDocumentRegistersItsTargetsInOrder)
     EXPECT_NE(targets.Find("zFIUCommandTarget"), nullptr);
     EXPECT_NE(targets.Find("zflFormsPrintJob"), nullptr);
     EXPECT_NE(targets.Find("ztfFileIO"), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+using fvtest::PayrollDataTest;
+
+class PayrollDocumentRoadTest : public PayrollDataTest {};
+
+TEST_F(PayrollDocumentRoadTest, ImportingChoosesEveryEmployeeOnlyAfterASuccessfulImport)
+{
+    zQsfTaxDoc* document = OpenPayroll([](zccFormSet* set) {
+        zccForm* sum = AddForm(set, "SUMWKSER");
+        Set(sum, "EMPID", "E1", 1);
+        Set(sum, "EMPID", "E2", 2);
+    });
+    zpError error(0);
+    zpString chosen;
+    // Any data the stand-in cannot map is 15000 and changes nothing.
+    try {
+        document->ImportIntoFormSet(nullptr, fvtest::kPayrollSet, "<OFX/>", "2026");
+        ADD_FAILURE() << "no error";
+    } catch (const zpExceptionBase& e) {
+        EXPECT_EQ(e.GetErrorCode(), 15000u);
+    }
+    document->GetFieldValue(error, chosen, "SUMWKSER", "CHOSEN", 1);
+    EXPECT_STREQ(chosen.GetText(), "");
+    // Nothing to import succeeds, and every employee row starts chosen.
+    char* messages = reinterpret_cast<char*>(1);
+    document->ImportIntoFormSet(&messages, fvtest::kPayrollSet, "", "2026");
+    EXPECT_EQ(messages, nullptr);
+    for (int32_t row : {1, 2}) {
+        document->GetFieldValue(error, chosen, "SUMWKSER", "CHOSEN", row);
+        EXPECT_STREQ(chosen.GetText(), "1") << row;
+    }
+    // A form set the entity does not hold.
+    try {
+        document->ImportIntoFormSet(nullptr, "NOSUCHSET", "", "2026");
+        ADD_FAILURE() << "no error";
+    } catch (const zpExceptionBase& e) {
+        EXPECT_EQ(e.GetErrorCode(), 103u);
+    }
+}
+
+TEST_F(PayrollDocumentRoadTest, ShowingFormsInEFileModeTicksTheEFileBox)
+{
+    zQsfTaxDoc* document = OpenPayroll([](zccFormSet* set) { AddForm(set, "SUMWKSER"); });
+    (void)app->ShowForms("SUMWKSER", 1, 1, 0, 1, 1, 0, 1, 0, 0, "");
+    zpError error(0);
+    zpString text;
+    document->GetFieldValue(error, text, "SUMWKSER", "EFYES", 0);
+    EXPECT_STREQ(text.GetText(), "X");
+    document->GetFieldValue(error, text, "SUMWKSER", "FILPAYTG", 0);
+    EXPECT_STREQ(text.GetText(), "X");
+    EXPECT_EQ(document->GetFormsInUseMode(), 1);
+}
+
+TEST_F(PayrollDocumentRoadTest, OpeningNoFormIsAnErrorWithItsPlace)
+{
+    zQsfTaxDoc* document = OpenPayroll([](zccFormSet* set) { AddForm(set, "SUMWKSER"); });
+    zpError error(0);
+    document->OpenForm(error, nullptr, 0, 0);
+    EXPECT_EQ(error.GetCode(), 10250);
+    std::ostringstream text;
+    error.Print(text, " | ");
+    EXPECT_NE(text.str().find("QsfTaxDoc"), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("305"), std::string::npos) << text.str();
+}
+
+TEST_F(PayrollDocumentRoadTest, ASubmissionStoreWithoutFormSetsHasAnEmptyList)
+{
+    zQsfTaxDoc* document = OpenPayroll([](zccFormSet* set) { AddForm(set, "SUMWKSER"); });
+    zccEntity* entity = document->GetEntity();
+    while (entity->GetFormSetCount() > 0)
+        delete entity->GetFormSetAt(0);
+    void* data = nullptr;
+    uint32_t size = 0;
+    ASSERT_TRUE(document->StoreForSubmission(data, size));
+    zpError error(0);
+    zccEntity loaded(error, app->GetEntityList(), nullptr);
+    VKREntity(&loaded).Load(data, size);
+    std::free(data);
+    auto* list = dynamic_cast<zefEntityConversionList*>(loaded.FindPersistentObject(2301));
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->GetList().empty());
 }
 
 } // namespace

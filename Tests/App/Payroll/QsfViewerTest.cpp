@@ -263,9 +263,10 @@ TEST_F(StartedViewerTest, ShowFormsWithANonZeroWordHandsControlBack)
     EXPECT_FALSE(::IsWindowEnabled(owner));
     OpenDocument();
 
-    error = 7;
+    // A document without a form set cannot show the form: its error comes back.
+    error = 0;
     static_cast<IEditableViewerV6*>(viewer)->ShowForms(&error, "W2      ", 1, 1, 0, 0, 0, 0, 0, 0, 0, nullptr);
-    EXPECT_EQ(error, 7u);
+    EXPECT_EQ(error, 1107u);
     EXPECT_EQ(app->GetCurrentDocument(), nullptr);
     EXPECT_EQ(app->GetDocumentList().GetCount(), 0u);
     EXPECT_TRUE(::IsWindowEnabled(owner));
@@ -418,8 +419,8 @@ TEST_F(PayrollTest, TheAutomationImportHandsThePdfToTheHostOrLeavesOne)
         {true, true, "%PDF-1.4", 1, 0, kQsfPrintModeArchive, true, true},
         {true, true, "", 0, 1, kQsfPrintModeNormal, false, true},
         {true, false, "%PDF", 2, 1, kQsfPrintModeNormal, false, false},
-        // The import's own failure keeps its code and makes no PDF.
-        {false, true, "%PDF", 1, 4, 99, false, false},
+        // The import's own failure (a document without an entity: 103) keeps its code and makes no PDF.
+        {false, true, "%PDF", 1, 103, 99, false, false},
     };
     for (const Case& c : cases) {
         MockHost host;
@@ -493,11 +494,11 @@ TEST_F(PayrollTest, ASubmissionKeepsTheHostsReplyOnlyWhenAccepted)
     EXPECT_STREQ(app->GetSubmitResult(), "TRACK1");
     EXPECT_EQ(document->IsSubmittedForEFile(), 1);
 
-    // With totals asked for, the summary switches must come on first.
-    const size_t before = host.calls.size();
-    EXPECT_FALSE(app->SubmitForm(7, 1, 9));
+    // With totals asked for, the summary switches come on first (a document
+    // without the worksheet has nothing to switch) and the reply is not kept.
+    EXPECT_TRUE(app->SubmitForm(7, 1, 9));
     EXPECT_EQ(app->GetSubmitOption(), 9);
-    EXPECT_EQ(host.calls.size(), before);
+    EXPECT_EQ(host.calls.back(), "SubmitForm(7,4,0,2017.2.1,,1,9)");
     viewer->Release();
 }
 
