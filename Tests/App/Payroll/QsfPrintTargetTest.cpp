@@ -321,6 +321,7 @@ TEST_F(PrintTargetTest, AStockPageAmongTheActiveFormsTurnsThePrePrintedChoiceOn)
 
 TEST_F(PrintTargetTest, TheW2WorksheetSwitchesGoOnForThePdfAndOffAfterIt)
 {
+    Add("G", {{2, "generated"}});
     zpError err(kNoError);
     target->PrepareW2Worksheets(err);
     EXPECT_EQ(document->Field("w2a"), "1");
@@ -329,8 +330,9 @@ TEST_F(PrintTargetTest, TheW2WorksheetSwitchesGoOnForThePdfAndOffAfterIt)
     EXPECT_TRUE(err.IsOK());
     EXPECT_EQ(document->Field("w2a"), "0");
     EXPECT_EQ(document->Field("w3"), "0");
-    // The forms of the set are not generated for printing: all stay.
-    EXPECT_NE(formSet->FindForm("K", 0), nullptr);
+    // Only the form generated for printing goes.
+    EXPECT_NE(formSet->FindFormByFormID(zctFormID("K")), nullptr);
+    EXPECT_EQ(formSet->FindFormByFormID(zctFormID("G")), nullptr);
 }
 
 }  // namespace

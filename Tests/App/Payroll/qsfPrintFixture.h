@@ -6,6 +6,7 @@
 //   K  part of the return; three printed pages, the second for pre-printed
 //      stock; fields K1, K2, K3, one on each page
 //   P  part of the return; one plain page, field P1
+//   G  as P, generated for printing
 #pragma once
 
 #include <gtest/gtest.h>
@@ -176,6 +177,9 @@ protected:
         std::string all = fvtest::HeaderHome(1, "V", 1, prttest::SetStrings());
         all += fvtest::FormHome(2, "K", "V", 1, 1, fieldsK + imageK, "copyType=\"1\" sname=\"Form K\"" + print);
         all += fvtest::FormHome(3, "P", "V", 2, 1, fieldsP + imageP, "copyType=\"1\" sname=\"Form P\"" + print);
+        // A form generated for printing (template flag bit 0).
+        all += fvtest::FormHome(4, "G", "V", 3, 1, fieldsP + imageP,
+                                "copyType=\"1\" flags=\"1\" sname=\"Form G\"" + print);
         Write("v.tpl", fvtest::Template(all));
         Open("V");
         ztfApplicationServices::SetEntityList(mEntities.get());
