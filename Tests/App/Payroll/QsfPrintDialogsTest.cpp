@@ -342,6 +342,33 @@ TEST_F(W2W3DialogTest, TheSelectionCountReadsTheChosenRowsExactly)
     EXPECT_EQ(text, range ? "Employees with last names A through Z (5 of 12 employees)" : "5 of 12 employees selected");
 }
 
+TEST_F(W2W3DialogTest, TheW3PrintTestAndTheAlignmentOfTheW3SetTheW3TestSwitch)
+{
+    AddK();
+    Probe dialog;
+    dialog.GetChoices().prePrintedPaper = 1;
+    dialog.GetChoices().copyB = 1;
+    harness->ScriptModal([&](HWND d) {
+        harness->ClickItem(d, 30112);
+        harness->ClickItem(d, kQsfIdPrintTest);
+        harness->ClickItem(d, kQsfIdAlign);
+        harness->ClickItem(d, IDCANCEL);
+    });
+    // The alignment dialog opened for the W-3 prints the W-3 test.
+    harness->ScriptModal([&](HWND a) {
+        harness->ClickItem(a, kQsfIdAlignPrintTest);
+        harness->ClickItem(a, IDCANCEL);
+    });
+    dialog.DoModal();
+    std::vector<std::string> tests;
+    for (const std::string& w : document->writes)
+        if (w.find("pptest") != std::string::npos)
+            tests.push_back(w);
+    EXPECT_EQ(tests, (std::vector<std::string>{"w3pptest=1", "w3pptest=0", "w3pptest=1", "w3pptest=0"}));
+    // Each test printed directly: the stock page and the plain pages, twice.
+    EXPECT_EQ(Pdfs().size(), 4u);
+}
+
 // ---- the payroll print dialog ----
 
 class PayrollPrintDialogTest : public QsfPrintWorld {
