@@ -12,6 +12,7 @@
 #include "App/Payroll/QsfApp.h"
 #include "App/Payroll/QsfPrePrintAlignDialog.h"
 #include "App/Payroll/QsfPrintDialog.h"
+#include "App/Payroll/QsfPreferences.h"
 #include "App/Payroll/QsfPrintPainter.h"
 #include "App/Payroll/QsfTaxDoc.h"
 #include "App/Payroll/QsfW2W3PrintDialog.h"
@@ -168,8 +169,16 @@ void zQsfPrintTarget::OnPrintForRecords()
         return;
     }
     mPrintCancelled = ConfirmIncompleteForm(false);
-    if (!mPrintCancelled)
+    if (!mPrintCancelled) {
         OnPrint();
+        if (app->HostHasV7()) {
+            QsfPreferences::zPdfAutosavePreferencesManager autosave(app);
+            if (autosave.GetValue()) {
+                zpError archived(kNoError);
+                AutoSavePdf(archived);
+            }
+        }
+    }
     // The job's own printer handles go with each command; handles handed in stay their owner's.
     zflPrintSettings& settings = GetSettings();
     if (settings.devMode != nullptr && settings.devMode == mOwnDevMode) {

@@ -409,9 +409,13 @@ TEST_F(PayrollPrintDialogTest, AStockPageOnTheThirdFormSwitchesToPrePrintedMode)
     EXPECT_FALSE(plain.prePrinted);
     EXPECT_EQ(plain.caption, "Printing");
     EXPECT_EQ(plain.hidden, (std::vector<int>{30124, 30073}));
-    AddK();
     zpError err(kNoError);
-    formSet->CreateForm(err, zctFormID("P"), 1, 0, Tmpl("P"));
+    auto* second = zccValueForm::DynamicCast(formSet->CreateForm(err, zctFormID("P"), 2, 0, Tmpl("P")));
+    ASSERT_NE(second, nullptr) << fvtest::ErrorText(err);
+    EXPECT_EQ(imgtest::SetValue(second, 2, 0, imgtest::TextValue("two")), 0);
+    EXPECT_FALSE(Run().prePrinted);
+    // The third active form, after both copies of P, has the stock page.
+    Add("G", {{2, "three"}});
     Shown stock = Run();
     EXPECT_TRUE(stock.prePrinted);
     EXPECT_EQ(stock.caption, "Printing on preprinted forms");

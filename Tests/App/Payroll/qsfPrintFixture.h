@@ -5,8 +5,8 @@
 //
 //   K  part of the return; three printed pages, the second for pre-printed
 //      stock; fields K1, K2, K3, one on each page
-//   P  part of the return; one plain page, field P1
-//   G  as P, generated for printing
+//   P  part of the return, several copies; one plain page, field P1
+//   G  as P with its page for pre-printed stock, generated for printing
 #pragma once
 
 #include <gtest/gtest.h>
@@ -176,9 +176,11 @@ protected:
                                          R"(<fieldImage field="P1" x="100" y="300" width="300" height="12" style="7"/>)");
         std::string all = fvtest::HeaderHome(1, "V", 1, prttest::SetStrings());
         all += fvtest::FormHome(2, "K", "V", 1, 1, fieldsK + imageK, "copyType=\"1\" sname=\"Form K\"" + print);
-        all += fvtest::FormHome(3, "P", "V", 2, 1, fieldsP + imageP, "copyType=\"1\" sname=\"Form P\"" + print);
-        // A form generated for printing (template flag bit 0).
-        all += fvtest::FormHome(4, "G", "V", 3, 1, fieldsP + imageP,
+        all += fvtest::FormHome(3, "P", "V", 2, 1, fieldsP + imageP, "copyType=\"2\" maxCopies=\"6\" sname=\"Form P\"" + print);
+        // A form generated for printing (template flag bit 0), its one page for stock.
+        const std::string imageG = Image({{792, 0, Caption("Gone") + R"(<field ref="P1"/>)"}}, {stock},
+                                         R"(<fieldImage field="P1" x="100" y="300" width="300" height="12" style="7"/>)");
+        all += fvtest::FormHome(4, "G", "V", 3, 1, fieldsP + imageG,
                                 "copyType=\"1\" flags=\"1\" sname=\"Form G\"" + print);
         Write("v.tpl", fvtest::Template(all));
         Open("V");
