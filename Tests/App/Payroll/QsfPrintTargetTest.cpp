@@ -200,6 +200,30 @@ TEST_F(PrintTargetTest, ACopyBPrintMarksTheChosenEmployeesAndResetsTheSwitches)
     EXPECT_TRUE(wrote);
 }
 
+TEST_F(PrintTargetTest, OtherPayrollFormsPrintThroughThePrintingDialogWithTheirStockPageAligned)
+{
+    if (!fvtest::HaveTool("pdftotext"))
+        GTEST_SKIP() << "pdftotext is needed";
+    document->w2Key = false;
+    WriteProfile("[PrePrintingAlign]\nHorizontalCorrection=-0.25\n");
+    std::string caption;
+    harness->ScriptModal([&](HWND d) {
+        caption = Harness::Text(d);
+        harness->ClickItem(d, IDOK);
+    });
+    target->OnPrintForRecords();
+    EXPECT_EQ(caption, "Printing on preprinted forms");
+    const std::vector<std::string> pdfs = Pdfs();
+    ASSERT_EQ(pdfs.size(), 2u);
+    // The stock page alone, values only; then the other pages.
+    const std::vector<fvtest::PdfWord> stock = fvtest::PdfWords(pdfs[0]);
+    const std::vector<fvtest::PdfWord> plain = fvtest::PdfWords(pdfs[1]);
+    EXPECT_NE(Find(stock, "valuetwo"), nullptr);
+    EXPECT_EQ(Find(stock, "Ktwo"), nullptr);
+    EXPECT_NE(Find(plain, "valuethree"), nullptr);
+    EXPECT_TRUE(harness->MessageBoxes().empty());
+}
+
 TEST_F(PrintTargetTest, SilentTheTargetNeverShowsAWindow)
 {
     target->SetSilent(true);
