@@ -369,6 +369,34 @@ TEST_F(W2W3DialogTest, TheW3PrintTestAndTheAlignmentOfTheW3SetTheW3TestSwitch)
     EXPECT_EQ(Pdfs().size(), 4u);
 }
 
+TEST_F(W2W3DialogTest, ACalculationThatFailsBeforeThePrintIsShownAndTheDialogStaysOpen)
+{
+    app->MakeQueue();
+    zCalcQueue* queue = app->GetCalcQueue();
+    queue->SetCalculator([](zpError& rError, const zCalcQueue::Entry&) { rError = zpError(Error_t_t(4711)); });
+    Probe dialog;
+    dialog.GetChoices().plainPaper = 1;
+    dialog.GetChoices().w3 = 1;
+    std::string alert;
+    bool open = false;
+    harness->ScriptModal([&](HWND d) {
+        harness->ScriptModal([&](HWND a) {
+            alert = Harness::Text(::GetDlgItem(a, kafAlertMessageId));
+            ::PostMessageA(a, WM_COMMAND, IDOK, 0);
+        });
+        // Queued here: the idle time of the loop would have run it already.
+        queue->Enqueue(nullptr, nullptr);
+        harness->ClickItem(d, 1000);
+        open = ::IsWindowVisible(d) != 0;
+        harness->ClickItem(d, IDCANCEL);
+    });
+    EXPECT_EQ(dialog.DoModal(), 2);
+    EXPECT_TRUE(open);
+    EXPECT_NE(alert.find("4711"), std::string::npos) << alert;
+    EXPECT_EQ(dialog.GetPrintError().GetCode(), 4711);
+    queue->SetCalculator(nullptr);
+}
+
 // ---- the payroll print dialog ----
 
 class PayrollPrintDialogTest : public QsfPrintWorld {

@@ -33,9 +33,11 @@
 #include "Platform/Win32/Win32Profile.h"
 #include "Src/High/CC/CoreCopy/ccVFSet.h"
 #include "Src/High/CC/CoreCopy/ccVForm.h"
+#include "Src/High/SS/FormCalc/fcCalcQ.h"
 #include "Src/Win/Af/AppFrame/afAlert.h"
 #include "Src/Win/Af/AppFrame/afPrintAbort.h"
 #include "Src/Win/TF/TaxFrame/tfAppSvc.h"
+#include "Src/Win/TF/TaxFrame/tfErrLst.h"
 #include "Tests/App/Payroll/MockHost.h"
 #include "Tests/Src/High/CC/CoreCopy/ccWorldFixture.h"
 #include "Tests/Src/High/SS/Image/imageFixture.h"
@@ -50,6 +52,15 @@ public:
     uint8_t AllowSaveAsPdf() override { return allowPdf; }
     uint8_t AllowPrintForRecords() override { return allowPrint; }
     void ShowHelpTopic(const char* topic) override { topics.push_back(topic ? topic : ""); }
+    // A calculation queue of the test's own, when it made one.
+    zCalcQueue* GetCalcQueue() override { return queue ? queue.get() : fvtest::TestPayrollApp::GetCalcQueue(); }
+    void MakeQueue()
+    {
+        zpError made(kNoError);
+        queue = std::make_unique<zCalcQueue>(made, nullptr, &errors);
+    }
+    ztfErrorList errors;
+    std::unique_ptr<zCalcQueue> queue;
     uint8_t allowPdf = 1;
     uint8_t allowPrint = 1;
     std::vector<std::string> topics;
