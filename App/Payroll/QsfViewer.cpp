@@ -436,9 +436,9 @@ bool EditableViewer_Automation::PrintToHost(uint32_t printMode)
     target->SetPrintMode(printMode == 1 ? kQsfPrintModeArchive : kQsfPrintModeNormal);
     bool answer = false;
     if (target->CreatePDFUSingWRV(helper, 0, 0, 0)) {
-        const void* pdf = nullptr;
         uint32_t size = 0;
-        if (helper.GetPDFStream(pdf, size)) {
+        const char* pdf = helper.GetPDFStream(&size);
+        if (pdf != nullptr && size > 0) {
             app->SendPdfToHost(pdf, size, 1);
             app->AfterHostCallError();
             answer = true;

@@ -16,6 +16,7 @@
 #include "Platform/Win32/Win32User.h"
 #include "Src/Win/Af/AppFrame/afMemStream.h"
 #include "Tests/App/Payroll/payrollFixture.h"
+#include "Tests/App/Payroll/recordingService.h"
 
 namespace {
 
@@ -364,11 +365,15 @@ TEST_F(PayrollTest, TheHandBackGivesTheHostItsMemoryImage)
 
 TEST_F(PayrollTest, ImportWithoutADocumentStillRemovesTheTemporaryFormsFolder)
 {
+    // A preview made the private folder and left its file there.
+    zpString preview = WRVUtility::GetInstance().GetPDFFullPath(zpString("W2"));
+    ASSERT_FALSE(preview.IsEmpty());
     zpString temp;
     ASSERT_TRUE(WRVUtility::GetTempFormsFolder(temp));
     const std::string host = fvplatform::ToHostPath(temp.GetText());
-    std::filesystem::create_directories(host);
-    std::ofstream(host + "/W2_260101_101010.pdf") << "%PDF";
+    EXPECT_EQ(std::filesystem::status(host).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_all);
+    std::ofstream(fvplatform::ToHostPath(preview.GetText())) << "%PDF";
     IEditableViewer* viewer = MakeViewer(nullptr);
     uint32_t error = 0;
     char* messages = nullptr;
@@ -378,14 +383,19 @@ TEST_F(PayrollTest, ImportWithoutADocumentStillRemovesTheTemporaryFormsFolder)
     viewer->Release();
 }
 
-// A print target that hands back chosen bytes.
+// A print target whose PDF comes from a recording service with chosen bytes.
 class FakePrintTarget : public zQsfPrintTarget {
 public:
     using zQsfPrintTarget::zQsfPrintTarget;
     bool CreatePDFUSingWRV(PrintHelper& helper, int32_t, int32_t, int32_t) override
     {
-        if (!pdf.empty())
-            helper.SetPDFStream(pdf.data(), static_cast<uint32_t>(pdf.size()));
+        helper.Register();
+        fvtest::CurrentScript()->pdf = pdf;
+        Velanor::Osk::Vmo::ApiPtr<Velanor::Osk::Vmo::IData> job(nullptr);
+        helper.GetPdfPrint()->GetPrintJob(job, "<FormML/>", "<PrintListML/>",
+                                          Velanor::Osk::Vmo::Print::PdfPrintOptions({}),
+                                          Velanor::Osk::Vmo::Print::PdfPrintListOptions(
+                                              Velanor::Osk::Vmo::Print::kFiling));
         return made;
     }
     std::string pdf;
@@ -421,6 +431,7 @@ TEST_F(PayrollTest, TheAutomationImportHandsThePdfToTheHostOrLeavesOne)
         // The import's own failure keeps its code and makes no PDF.
         {false, true, "%PDF", 1, 4, 99, false, false},
     };
+    fvtest::RecordedPdfPrint recorded;
     for (const Case& c : cases) {
         MockHost host;
         host.versions = {7, 9};
