@@ -34,6 +34,7 @@
 #include "Src/Low/P/Primary/pExcept.h"
 #include "Platform/Win32/Win32File.h"
 #include "Src/Win/TF/BrevmarkLib/tkApp.h"
+#include "Src/Win/Af/AppFrame/afAlert.h"
 #include "Src/Win/Af/AppFrame/afApp.h"
 #include "Src/Win/Af/AppFrame/afPath.h"
 #include "Src/Win/TF/TaxFrame/tfCalcWt.h"
@@ -51,14 +52,11 @@ constexpr const char* kWatermarkText = "Do Not File";
 
 void LogLine(const std::string& line) { LogErrorMessage("%s", line.c_str()); }
 
+// The application title is the alert's own default (0xFFFF).
 void Alert(uint16_t textId, uint16_t titleId, UINT icon)
 {
-    zpString title = zQsfLoadString(titleId);
-    if (title.IsEmpty() && AfxGetAppName() != nullptr)
-        title.Assign(AfxGetAppName());
-    const zpString text = zQsfLoadString(textId);
-    CWnd* main = AfxGetMainWnd();
-    ::MessageBoxA(main != nullptr ? main->m_hWnd : nullptr, text.GetText(), title.GetText(), MB_OK | icon);
+    zafAlert alert(zafString(zQsfLoadString(textId)), MB_OK | icon, titleId == kQsfIdsAppTitle ? 0xFFFF : titleId);
+    alert.DoModal(AfxGetMainWnd());
 }
 
 // "formSetId$address" of a form; empty when the form has no address.
@@ -91,6 +89,12 @@ bool WriteAll(int fd, const char* data, uint32_t size)
 }
 
 } // namespace
+
+bool zQsfPrintTarget::IsW2FormKey() const
+{
+    zQsfTaxDoc* document = GetPayrollDocument();
+    return document != nullptr && (document->IsW2Interview() || document->IsW2CorrectionInterview());
+}
 
 // ---- the forms-print service ----
 
@@ -133,7 +137,7 @@ bool zQsfPrintTarget::CreatePDFUSingWRV(PrintHelper& helper, int32_t currentForm
         LogLine("WRV_Error : QsfPrintTarget::CreatePDFUSingWRV : SelectSelectedForms returned an error");
         return false;
     }
-    if (currentForm == 0 && mPayrollDocument != nullptr && mPayrollDocument->IsW2Interview()) {
+    if (currentForm == 0 && GetPayrollDocument() != nullptr && GetPayrollDocument()->IsW2Interview()) {
         if (SelectForms(selected).IsError()) {
             LogLine("WRV_Error : QsfPrintTarget::CreatePDFUSingWRV : SelectSelectedForms returned an error");
             return false;
@@ -232,7 +236,7 @@ bool zQsfPrintTarget::CreatePrePrintPDFUsingWRV(PrintHelper& helper, bool prePri
     return result;
 }
 
-void zQsfPrintTarget::Print(bool prePrint, bool prePrintPart)
+bool zQsfPrintTarget::Print(bool prePrint, bool prePrintPart)
 {
     PrintHelper helper;
     WRVUtility& wrv = WRVUtility::GetInstance();
@@ -246,11 +250,13 @@ void zQsfPrintTarget::Print(bool prePrint, bool prePrintPart)
         ok = CreatePDFUSingWRV(helper, 0, 0, 0);
     }
     if (!ok)
-        return;
-    if (!PreviewAndPrint(helper, baseName))
+        return false;
+    if (!PreviewAndPrint(helper, baseName)) {
         LogLine("WRV_Error : QsfPrintTarget : Print -> PreviewAndPrint encountered an error");
-    else
-        wrv.LogFlow(zpString("Print"));
+        return false;
+    }
+    wrv.LogFlow(zpString("Print"));
+    return true;
 }
 
 bool zQsfPrintTarget::PreviewAndPrint(PrintHelper& helper, const zpString& baseName)
@@ -305,13 +311,14 @@ bool zQsfPrintTarget::PreviewAndPrint(PrintHelper& helper, const zpString& baseN
     return false;
 }
 
-zpError zQsfPrintTarget::SaveAsPdf(bool automatic)
+zpError zQsfPrintTarget::SaveAsPdf(zpError& rError, bool automatic)
 {
-    zpError result(0);
+    zpError& result = rError;
+    result = zpError(0);
     const bool w2Key = IsW2FormKey();
     try {
         if (w2Key)
-            PrepareW2Worksheets();
+            PrepareW2Worksheets(result);
         PrintHelper helper;
         bool handOver = true;
         const char* bytes = nullptr;
@@ -350,8 +357,10 @@ zpError zQsfPrintTarget::SaveAsPdf(bool automatic)
                 app->SendPdfToHost(bytes, size, automatic ? 1 : 0);
         if (built != nullptr)
             zosExpandableBuffer::FreeDetached(built);
-        if (w2Key)
-            CleanUpW2Worksheets();
+        if (w2Key) {
+            zpError cleaned(0);
+            CleanUpW2Worksheets(cleaned);
+        }
     } catch (const zpExceptionBase&) {
     } catch (...) {
     }
@@ -397,7 +406,7 @@ zpError zQsfPrintTarget::CreatePdfFile(const char* path, bool watermark)
         if (path == nullptr || *path == '\0') {
             result = zpError(kQsfErrNotPossible);
         } else {
-            m_outputPath.Assign(path);
+            SetOutputPath(zpString(path));
             const uint32_t kind = IsW2FormKey() ? kflModeRecords : kflModeFiling;
             result = SetUpPdfDocument(kind, watermark);
             if (result.IsOK())
@@ -484,7 +493,7 @@ zpError zQsfPrintTarget::SetUpPdfDocument(uint32_t kind, bool watermark)
 zpError zQsfPrintTarget::RenderToPdfPainter()
 {
     zpError result(0);
-    m_silent = true;
+    SetSilent(true);
     zafApplication* app = zafGetApplication();
     if (app != nullptr)
         app->DoWaitCursor(1);
@@ -544,7 +553,7 @@ zpError zQsfPrintTarget::RenderToPdfPainter()
     }
     if (errors != nullptr && errorEntity != nullptr)
         errors->SetEntity(errorEntity);
-    m_silent = false;
+    SetSilent(false);
     if (app != nullptr)
         app->DoWaitCursor(-1);
     return result;
