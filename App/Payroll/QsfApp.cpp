@@ -517,13 +517,6 @@ zpString zQsfApp::WriteTaxScript()
     return zpString(path.c_str());
 }
 
-bool zQsfApp::BuildLineTotals(zpString& totals)
-{
-    // The summary worksheet's totals come with the worksheet.
-    totals.Assign("");
-    return false;
-}
-
 bool zQsfApp::CanOfferOnlineW2()
 {
     if (mOnlineW2Option == 0 || IsProceedBlocked())
@@ -531,10 +524,6 @@ bool zQsfApp::CanOfferOnlineW2()
     ztfErrorList* errors = GetErrorList();
     return errors == nullptr || static_cast<uint16_t>(errors->GetCount()) == 0;
 }
-
-bool zQsfApp::SetSummaryFlags(bool) { return false; }
-
-void zQsfApp::LoadEmployeeRange() {}
 
 bool zQsfApp::HostHasV7() { return mViewer != nullptr && mViewer->HostHasV7(); }
 
