@@ -151,7 +151,8 @@ bool PrintHelper::PrintPDFUsingIPrint(const Print::PrintOptions& options, const 
         Register();
         Print::IPrint* print = ApiBus::Resolve<Print::IPrint>();
         {
-            Vmo::ApiPtr<Vmo::IData> job;
+            // The job holder is let go at once; the bytes stay with the PdfPrint.
+            Vmo::ApiPtr<Vmo::IData> job(nullptr);
             print->GetPrintJob(job, options, texts);
         }
         result = true;
@@ -168,7 +169,8 @@ bool PrintHelper::PrintPDFUsingIPrint(const Print::FormCopyVector& formCopies, c
         RegisterCustomPrintOptions(options, texts);
         Print::IPrint* print = ApiBus::Resolve<Print::IPrint>();
         {
-            Vmo::ApiPtr<Vmo::IData> job;
+            // The job holder is let go at once; the bytes stay with the PdfPrint.
+            Vmo::ApiPtr<Vmo::IData> job(nullptr);
             print->GetPrintJob(job, formCopies, texts);
         }
         UnregisterCustomPrintOptions();

@@ -18,6 +18,7 @@
 #include "App/Payroll/QsfTaxDoc.h"
 #include "Platform/Win32/Win32Shell.h"
 #include "Platform/Win32/Win32User.h"
+#include "Src/High/CC/CoreCopy/ccEntity.h"
 #include "Src/High/CC/CoreCopy/ccFAddr.h"
 #include "Src/High/CC/CoreCopy/ccFSet.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
@@ -88,6 +89,23 @@ bool WriteAll(int fd, const char* data, uint32_t size)
     return true;
 }
 
+// The print component works on the engine's current entity and its current
+// form set: the document's, with its first form set active when none is.
+void MakeDocumentCurrent(ztfDocument* document)
+{
+    zccEntity* entity = document != nullptr ? document->GetEntity() : nullptr;
+    if (entity == nullptr)
+        return;
+    if (document->GetActiveFormSet() == nullptr && entity->GetFormSetCount() > 0) {
+        zpError ignored(0);
+        document->ActivateFormSet(ignored, entity->GetFormSetAt(0), 1);
+    }
+    if (zccEntityList* entities = entity->GetEntityList())
+        entities->SetCurrentEntity(entity);
+    if (document->GetActiveFormSet() != nullptr)
+        entity->SetCurrentFormSet(document->GetActiveFormSet());
+}
+
 } // namespace
 
 bool zQsfPrintTarget::IsW2FormKey() const
@@ -101,6 +119,7 @@ bool zQsfPrintTarget::IsW2FormKey() const
 bool zQsfPrintTarget::CreatePDFUSingWRV(PrintHelper& helper, int32_t currentForm, int32_t, int32_t)
 {
     zflPrintSettings& settings = GetSettings();
+    MakeDocumentCurrent(GetDocument());
     if (currentForm != 0) {
         ztfDocument* document = GetDocument();
         auto* formSet = document != nullptr ? dynamic_cast<zccFormSet*>(document->GetActiveFormSet()) : nullptr;
@@ -147,6 +166,11 @@ bool zQsfPrintTarget::CreatePDFUSingWRV(PrintHelper& helper, int32_t currentForm
     const Print::PrintJobTexts texts;
     bool result = false;
     if (!formCopies) {
+        // The print list is built for the named form sets only: the document's own.
+        ztfDocument* document = GetDocument();
+        if (auto* active = document != nullptr ? dynamic_cast<zccFormSet*>(document->GetActiveFormSet()) : nullptr)
+            if (zctFormSet* activeTemplate = active->GetFormSetTemplate())
+                options.fFormSets.emplace_back(activeTemplate->GetIDText(), std::string());
         result = helper.PrintPDFUsingIPrint(options, texts);
     } else {
         if (settings.forms.GetCount() == 0) {
@@ -178,6 +202,7 @@ bool zQsfPrintTarget::CreatePrePrintPDFUsingWRV(PrintHelper& helper, bool prePri
                                                 int32_t, int32_t)
 {
     zflPrintSettings& settings = GetSettings();
+    MakeDocumentCurrent(GetDocument());
     if (currentForm != 0) {
         ztfDocument* document = GetDocument();
         auto* formSet = document != nullptr ? dynamic_cast<zccFormSet*>(document->GetActiveFormSet()) : nullptr;
@@ -367,12 +392,18 @@ zpError zQsfPrintTarget::SaveAsPdf(zpError& rError, bool automatic)
     return result;
 }
 
-void zQsfPrintTarget::ShowNothingToPrint() { Alert(kQsfIdsNothingToPrint, kQsfIdsAppTitle, MB_ICONEXCLAMATION); }
+// A silent run (the automation viewer, the built-in writer) shows no alert.
+void zQsfPrintTarget::ShowNothingToPrint()
+{
+    if (!IsSilent())
+        Alert(kQsfIdsNothingToPrint, kQsfIdsAppTitle, MB_ICONEXCLAMATION);
+}
 
 void zQsfPrintTarget::ShowWRVGeneralError()
 {
     LogLine("WRV_Error : ShowWRVGeneralError");
-    Alert(kQsfIdsWrvGeneralError, kQsfIdsAppTitle, MB_ICONEXCLAMATION);
+    if (!IsSilent())
+        Alert(kQsfIdsWrvGeneralError, kQsfIdsAppTitle, MB_ICONEXCLAMATION);
 }
 
 // ---- the built-in PDF writer ----

@@ -430,7 +430,7 @@ TEST_F(PayrollTest, TheAutomationImportHandsThePdfToTheHostOrLeavesOne)
     const Case cases[] = {
         {true, true, "%PDF-1.4", 1, 0, kQsfPrintModeArchive, true, true},
         {true, true, "", 0, 1, kQsfPrintModeNormal, false, true},
-        {true, false, "%PDF", 2, 1, kQsfPrintModeNormal, false, false},
+        {true, false, "%PDF", 2, 1, kQsfPrintModeNormal, false, true},
         // The import's own failure keeps its code and makes no PDF.
         {false, true, "%PDF", 1, kQsfErrMissingObject, 99, false, false},
     };
