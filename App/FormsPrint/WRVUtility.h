@@ -96,6 +96,7 @@ public:
 
     // The program folder used in place of the library's own (empty: the library's).
     void SetProgramFolder(const zpString& folder) { mProgramFolderOverride = folder; }
+    bool HasProgramFolder() const noexcept { return !mProgramFolderOverride.IsEmpty(); }
 
 private:
     WRVUtility() = default;

@@ -1,5 +1,6 @@
 #include "App/Payroll/QsfApp.h"
 
+#include "App/FormsPrint/WRVUtility.h"
 #include "App/Payroll/QsfFileIO.h"
 
 #include <fcntl.h>
@@ -256,6 +257,9 @@ bool zQsfApp::Init(const char* formsFolder, const char* dataFolder)
         mDataFolder = GetAppDataFolder(appData, false);
     }
     SetProfileName(profile.c_str());
+    // The service's components lie beside the library, wherever the host program is.
+    if (!WRVUtility::GetInstance().HasProgramFolder())
+        WRVUtility::GetInstance().SetProgramFolder(GetLibraryDirectory());
     // The frame stays hidden until the host activates the viewer.
     m_nCmdShow = SW_HIDE;
     mInitialised = taxKernelApp::InitInstance() ? 1 : 0;

@@ -28,8 +28,11 @@
 namespace {
 
 constexpr const char* kFormSetId = "S2026USW2PAY";
+// Box 12 and boxes 15-17 are table rows.
+constexpr int32_t kFirstRow = 1;
 
-// The framework spells paths with backslashes, from the root.
+// The library spells paths the Windows way: the file system's root is drive
+// C:, and backslashes separate.
 std::string FrameworkPath(std::string path)
 {
     if (!path.empty() && path[0] != '/') {
@@ -37,6 +40,7 @@ std::string FrameworkPath(std::string path)
         if (::getcwd(here, sizeof here) != nullptr)
             path = std::string(here) + "/" + path;
     }
+    path = "C:" + path;
     for (char& c : path)
         if (c == '/')
             c = '\\';
@@ -194,10 +198,10 @@ struct Exports {
     double (*limit)() = nullptr;
 };
 
-bool SetField(IVKRForm* form, const char* field, const std::string& value)
+bool SetField(IVKRForm* form, const char* field, const std::string& value, int32_t row = 0)
 {
     uint32_t error = 0;
-    form->SetFieldValue(&error, field, value.c_str(), 0);
+    form->SetFieldValue(&error, field, value.c_str(), row);
     if (error != 0)
         std::fprintf(stderr, "SampleHost: setting %s failed with status %u\n", field, unsigned(error));
     return error == 0;
@@ -239,10 +243,10 @@ bool BuildEmployer(const Exports& host, void*& data, uint32_t& size)
                  SetField(w2, "EECITY", e.city) && SetField(w2, "WAGES", Amount(e.wages)) &&
                  SetField(w2, "FEDWH", Amount(e.federal)) && SetField(w2, "SSWAGES", Amount(e.ssWages)) &&
                  SetField(w2, "SSTAX", Amount(e.ssTax)) && SetField(w2, "MEDWAGES", Amount(e.medWages)) &&
-                 SetField(w2, "MEDTAX", Amount(e.medTax)) && SetField(w2, "B12CODE", e.box12Code) &&
-                 SetField(w2, "B12AMT", Amount(e.box12)) && SetField(w2, "STATE", e.state) &&
-                 SetField(w2, "STATEID", "OR-1234567") && SetField(w2, "STWAGES", Amount(e.stateWages)) &&
-                 SetField(w2, "STTAX", Amount(e.stateTax));
+                 SetField(w2, "MEDTAX", Amount(e.medTax)) && SetField(w2, "B12CODE", e.box12Code, kFirstRow) &&
+                 SetField(w2, "B12AMT", Amount(e.box12), kFirstRow) && SetField(w2, "STATE", e.state, kFirstRow) &&
+                 SetField(w2, "STATEID", "OR-1234567", kFirstRow) && SetField(w2, "STWAGES", Amount(e.stateWages), kFirstRow) &&
+                 SetField(w2, "STTAX", Amount(e.stateTax), kFirstRow);
             w2->Release();
             if (!ok)
                 break;

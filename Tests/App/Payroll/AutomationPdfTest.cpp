@@ -126,14 +126,19 @@ TEST_F(AutomationPdfTest, EachPrintModeHandsItsFormsToTheHostOnce)
     EXPECT_LT(std::find(copies.calls.begin(), copies.calls.end(), "ReleaseMemoryImage"),
               std::find(copies.calls.begin(), copies.calls.end(), "OnViewerClosing(0)"));
     const std::string employees = Text(copies.lastPdf);
-    for (const char* text : {"Avery", "Lindqvist", "212-34-5671", "Jordan", "Okafor", "345-67-8912"})
+    // The employee copies carry the SSN truncated to its last four digits, whole never.
+    for (const char* text : {"Avery", "Lindqvist", "XXX-XX-5671", "52,345.00", "Jordan", "Okafor", "XXX-XX-8912"})
         EXPECT_NE(employees.find(text), std::string::npos) << text;
+    EXPECT_EQ(employees.find("212-34-5671"), std::string::npos);
+    EXPECT_EQ(employees.find("Transmittal"), std::string::npos);
 
     fvtest::MockHost filing;
     EXPECT_EQ(Request(filing, 0), 0u);
     EXPECT_EQ(filing.Count("SavePdfDataV7(" + std::to_string(filing.lastPdf.size()) + ",1)"), 1);
     const std::string w3 = Text(filing.lastPdf);
-    EXPECT_EQ(w3.find("212-34-5671"), std::string::npos);
+    EXPECT_NE(w3.find("Transmittal"), std::string::npos);
+    EXPECT_NE(w3.find("94,221.50"), std::string::npos);
+    EXPECT_EQ(w3.find("5671"), std::string::npos);
     EXPECT_NE(employees, w3);
 }
 
