@@ -122,13 +122,21 @@ private:
     std::unique_ptr<zccEntity> mEntity;
 };
 
+// By template id, else by the id the print component's lists map it to.
 zccFormSet* FindFormSet(zccEntity* entity, const std::string& id)
 {
-    for (uint16_t i = 0; i < entity->GetFormSetCount(); ++i) {
-        auto* formSet = dynamic_cast<zccFormSet*>(entity->GetFormSetAt(i));
-        zctFormSet* formSetTemplate = formSet != nullptr ? formSet->GetFormSetTemplate() : nullptr;
-        if (formSetTemplate != nullptr && id == formSetTemplate->GetIDText())
-            return formSet;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (uint16_t i = 0; i < entity->GetFormSetCount(); ++i) {
+            auto* formSet = dynamic_cast<zccFormSet*>(entity->GetFormSetAt(i));
+            zctFormSet* formSetTemplate = formSet != nullptr ? formSet->GetFormSetTemplate() : nullptr;
+            if (formSetTemplate == nullptr)
+                continue;
+            zpString mapped;
+            if (pass == 1)
+                formSetTemplate->GetMappedID(mapped);
+            if (pass == 0 ? id == formSetTemplate->GetIDText() : (!mapped.IsEmpty() && id == mapped.GetText()))
+                return formSet;
+        }
     }
     return nullptr;
 }

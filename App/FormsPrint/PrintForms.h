@@ -70,25 +70,26 @@ public:
 class PrintForms {
 public:
     PrintForms();
-    ~PrintForms();
+    // Virtual so that a caller's tests can stand in a recording service.
+    virtual ~PrintForms();
     PrintForms(const PrintForms&) = delete;
     PrintForms& operator=(const PrintForms&) = delete;
 
     // True only for the product code "ZMDT", a forms folder holding compiled
     // form-set templates and a fonts folder holding the PDF writer's fonts;
     // otherwise false with a log line naming what is missing. Framework paths.
-    bool Initialize(const char* productCode, const char* logFolder, const char* formsFolder, const char* fontsFolder);
+    virtual bool Initialize(const char* productCode, const char* logFolder, const char* formsFolder, const char* fontsFolder);
     // With dump on, each job's FormML and PrintListML are written as new
     // files (mode 0600) into the folder, only when it is absolute, exists and
     // is no symbolic link.
-    void SetWRVDumpParams(const char* dumpFolder, bool dump);
+    virtual void SetWRVDumpParams(const char* dumpFolder, bool dump);
     // Throws Velanor::Osk::Vmo::InvalidOperationException naming the step and
     // the ids, never a value; a failed job leaves no bytes.
-    void GeneratePDF(const std::string& formML, const std::string& printListML, const PrintFormsPDFPrintOption& option,
+    virtual void GeneratePDF(const std::string& formML, const std::string& printListML, const PrintFormsPDFPrintOption& option,
                      const PrintFormsPDFPrintListOption& listOption);
     // The bytes of the last successful job (null and 0 after a failure); the
     // service's, valid until the next job or the destruction.
-    const char* GetPDFStream(uint32_t& size) const;
+    virtual const char* GetPDFStream(uint32_t& size) const;
 
 private:
     void Dump(const std::string& formML, const std::string& printListML);

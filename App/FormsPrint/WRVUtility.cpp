@@ -1,6 +1,12 @@
 #include "App/FormsPrint/WRVUtility.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
 
 #include <cstring>
 #include <filesystem>
@@ -10,6 +16,7 @@
 #include "Platform/Win32/Win32File.h"
 #include "Platform/Win32/Win32Folders.h"
 #include "Platform/Win32/Win32Profile.h"
+#include "Platform/Win32/Win32Registry.h"
 #include "Platform/Win32/Win32Shell.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/CC/CoreCopy/ccFSet.h"
@@ -278,11 +285,10 @@ bool WRVBinaries::CheckForWRVBinaries()
 bool WRVUtility::GetTempFormsFolder(zpString& path)
 {
     constexpr size_t kPathLimit = 260;
-    char temp[kPathLimit + 1] = {};
-    const DWORD n = GetTempPathA(sizeof temp, temp);
-    if (n == 0 || n >= sizeof temp)
+    const zpString& made = GetInstance().mTempFormsFolder;
+    if (made.IsEmpty())
         return false;
-    std::string folder = std::string(path.GetText()) + temp + "ZMTempFormsFolder";
+    const std::string folder = std::string(path.GetText()) + made.GetText();
     if (folder.size() >= kPathLimit)
         return false;
     path.Assign(folder.c_str());
@@ -303,10 +309,30 @@ bool WRVUtility::DeleteFolder(const zpString& path)
     const std::string host = fvplatform::ToHostPath(path.GetText());
     if (host.empty())
         return false;
-    // A link is removed as a link: nothing outside the folder goes.
-    std::error_code failed;
-    std::filesystem::remove_all(host, failed);
-    return !failed;
+    // Opened without following a link: a link in place of the folder is refused.
+    const int fd = ::open(host.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    DIR* dir = ::fdopendir(fd);
+    if (dir == nullptr) {
+        ::close(fd);
+        return false;
+    }
+    bool removed = true;
+    while (dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        // A link goes as a link; a subfolder is left, and with it the folder.
+        if (::unlinkat(fd, name.c_str(), 0) != 0)
+            removed = false;
+    }
+    ::closedir(dir);
+    if (::rmdir(host.c_str()) != 0)
+        return false;
+    if (GetInstance().mTempFormsFolder == path)
+        GetInstance().mTempFormsFolder.Assign("");
+    return removed;
 }
 
 void WRVUtility::CleanUpTempFolder()
@@ -314,6 +340,98 @@ void WRVUtility::CleanUpTempFolder()
     zpString folder;
     if (GetTempFormsFolder(folder) && IsDirectory(folder))
         (void)DeleteFolder(folder);
+    mTempFormsFolder.Assign("");
     mEnabled = false;
     mPrePrintChosen = false;
+}
+
+zpString WRVUtility::GetPDFFullPath(const zpString& baseName)
+{
+    constexpr size_t kPathLimit = 260;
+    zpString none;
+    char stamp[32] = {};
+    const std::time_t now = std::time(nullptr);
+    std::tm local {};
+    ::localtime_r(&now, &local);
+    std::strftime(stamp, sizeof stamp, "_%y%m%d_%H%M%S", &local);
+    const std::string name = std::string(baseName.GetText()) + stamp + ".pdf";
+
+    char temp[kPathLimit + 1] = {};
+    const DWORD n = GetTempPathA(sizeof temp, temp);
+    if (n == 0 || n >= sizeof temp) {
+        LogErrorMessage("%s", "WRV_Error : WRVUtility : GetPDFFullPath : User Temp Directory not found");
+        return none;
+    }
+    zpString folder;
+    if (!GetTempFormsFolder(folder) || !IsDirectory(folder)) {
+        // A new private folder with a name nobody can foresee.
+        const std::string base = std::string(temp) + "ZMTempFormsFolder";
+        if (base.size() + 7 >= kPathLimit) {
+            LogErrorMessage("%s", "WRV_Error : WRVUtility : GetPDFFullPath : ZMTempPathForm folder length > 260");
+            LogErrorMessage("%s", "WRV_Error : WRVUtility : GetPDFFullPath : ZMTempFormsDirectory not created");
+            return none;
+        }
+        std::string pattern = fvplatform::ToHostPath(base.c_str()) + "-XXXXXX";
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            LogErrorMessage("%s", "WRV_Error : WRVUtility : GetPDFFullPath : ZMTempFormsDirectory not created");
+            return none;
+        }
+        mTempFormsFolder.Assign((base + pattern.substr(pattern.size() - 7)).c_str());
+        folder = mTempFormsFolder;
+    }
+    const std::string full = std::string(folder.GetText()) + "\\" + name;
+    if (full.size() >= kPathLimit)
+        return none;
+    zpString path;
+    path.Assign(full.c_str());
+    return path;
+}
+
+int WRVUtility::CreatePDFFile(zpString& path)
+{
+    const std::string wanted = path.GetText();
+    const size_t dot = wanted.rfind('.');
+    const std::string stem = dot == std::string::npos ? wanted : wanted.substr(0, dot);
+    const std::string extension = dot == std::string::npos ? std::string() : wanted.substr(dot);
+    for (int attempt = 1; attempt < 1000; ++attempt) {
+        const std::string candidate = attempt == 1 ? wanted : stem + "_" + std::to_string(attempt) + extension;
+        const int fd = ::open(fvplatform::ToHostPath(candidate.c_str()).c_str(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            path.Assign(candidate.c_str());
+            return fd;
+        }
+        if (errno != EEXIST)
+            return -1;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+uint32_t WRVUtility::GetHighestRegistryVersion(const char* keyPath)
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, keyPath, 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return 0;
+    uint32_t highest = 0;
+    for (DWORD index = 0;; ++index) {
+        char name[10] = {};
+        DWORD size = sizeof name;
+        if (RegEnumKeyExA(key, index, name, &size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+            break;
+        uint32_t number = 0;
+        for (const char* c = name; *c >= '0' && *c <= '9'; ++c)
+            number = number * 10 + uint32_t(*c - '0');
+        if (number > highest)
+            highest = number;
+    }
+    RegCloseKey(key);
+    return highest;
+}
+
+bool WRVUtility::IsPdfReaderInstalled()
+{
+    if (GetHighestRegistryVersion("Software\\Adobe\\Acrobat Reader") >= 4)
+        return true;
+    return GetHighestRegistryVersion("Software\\Adobe\\Adobe Acrobat") >= 4;
 }

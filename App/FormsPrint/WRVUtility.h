@@ -8,6 +8,7 @@
 // the form shown last, and whether pre-printed paper was chosen.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -67,18 +68,35 @@ public:
     zpString GetPayrollComponentsFolder();
     zpString GetProgramFolder();
 
-    // --- the temporary forms folder ---
-    // Appends the user's temporary folder followed by "ZMTempFormsFolder";
-    // false when there is none or it is 260 characters or longer.
+    // --- the temporary forms folder and the preview files ---
+    // The folder is private (0700) and made with a unique name in the user's
+    // temporary folder when a preview first needs it ("ZMTempFormsFolder"
+    // followed by a unique tail); it lives until the next clean-up.
+    // Appends the folder made for this process; false while there is none,
+    // or when its path is 260 characters or longer.
     static bool GetTempFormsFolder(zpString& path);
     static bool IsDirectory(const zpString& path);
-    // Deletes the folder with everything in it, without a question.
+    // Deletes the folder's files and then the folder, without a question;
+    // no link is followed and nothing below a subfolder is touched.
     static bool DeleteFolder(const zpString& path);
     // Deletes the temporary forms folder, then clears both flags.
     void CleanUpTempFolder();
+    // The path of a new preview file: the folder (made when needed), the base
+    // name, "_%y%m%d_%H%M%S" of the local time and ".pdf"; empty after a
+    // logged failure.
+    zpString GetPDFFullPath(const zpString& baseName);
+    // Creates the file new (0600, never over an existing one): when the name
+    // is taken, "_2", "_3", ... go before ".pdf" and path is changed. The
+    // descriptor, or -1 with errno set.
+    static int CreatePDFFile(zpString& path);
+    // The largest leading number of the key's subkey names under the
+    // local-machine root, 0 when none or the key cannot be opened.
+    static uint32_t GetHighestRegistryVersion(const char* keyPath);
+    static bool IsPdfReaderInstalled();
 
     // The program folder used in place of the library's own (empty: the library's).
     void SetProgramFolder(const zpString& folder) { mProgramFolderOverride = folder; }
+    bool HasProgramFolder() const noexcept { return !mProgramFolderOverride.IsEmpty(); }
 
 private:
     WRVUtility() = default;
@@ -90,6 +108,7 @@ private:
     bool mPrePrintChosen = false;
     bool mEnabled = false;
     zpString mProgramFolderOverride;
+    zpString mTempFormsFolder;  // framework path; empty until a preview makes it
 };
 
 // The installation check of the service's own files.

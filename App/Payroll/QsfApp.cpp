@@ -1,5 +1,8 @@
 #include "App/Payroll/QsfApp.h"
 
+#include "App/FormsPrint/WRVUtility.h"
+#include "App/Payroll/QsfFileIO.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -230,6 +233,8 @@ zpString zQsfApp::GetLibraryDirectory()
     return zpString(file.c_str());
 }
 
+zafFileIO* zQsfApp::CreateFileIO() { return new (std::nothrow) zQsfFileIO(); }
+
 zQsfTaxDoc* zQsfApp::GetPayrollDocument() const { return dynamic_cast<zQsfTaxDoc*>(GetCurrentDocument()); }
 
 bool zQsfApp::Init(const char* formsFolder, const char* dataFolder)
@@ -252,6 +257,9 @@ bool zQsfApp::Init(const char* formsFolder, const char* dataFolder)
         mDataFolder = GetAppDataFolder(appData, false);
     }
     SetProfileName(profile.c_str());
+    // The service's components lie beside the library, wherever the host program is.
+    if (!WRVUtility::GetInstance().HasProgramFolder())
+        WRVUtility::GetInstance().SetProgramFolder(GetLibraryDirectory());
     // The frame stays hidden until the host activates the viewer.
     m_nCmdShow = SW_HIDE;
     mInitialised = taxKernelApp::InitInstance() ? 1 : 0;
@@ -340,9 +348,10 @@ void zQsfApp::OpenFromMemory(const void* data, uint32_t size)
     auto stream = std::make_unique<zafInMemoryStream>(data, size, kMemoryStreamMode);
     zpError opened(0);
     zafDocument* document = OpenFromStream(opened, *stream);
-    // A document that opened keeps the stream as its input; otherwise it goes here.
+    // The host's block goes back when control returns to the host; the
+    // document reads from a copy of its own.
     if (document != nullptr && opened.IsOK())
-        (void)stream.release();
+        mHostImage = data;
     if (opened.IsError())
         opened.Throw();
 }
@@ -460,8 +469,12 @@ void zQsfApp::AfterHostCallError()
                 if (mViewer != nullptr)
                     mViewer->ReturnMemoryImage(block);
                 delete memory;
+                mHostImage = nullptr;
             }
         }
+        if (mHostImage != nullptr && mViewer != nullptr)
+            mViewer->ReturnMemoryImage(mHostImage);
+        mHostImage = nullptr;
     }
     CloseAllDocuments();
     if (mViewer != nullptr) {

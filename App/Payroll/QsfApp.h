@@ -68,6 +68,8 @@ public:
         return RecordStartupResult(error, context);
     }
     zafDocument* CreateTaxDocument() override;
+    // The payroll file command target: it registers a payroll document's targets after opening.
+    zafFileIO* CreateFileIO() override;
     void ShowAbout() override {}
 
     // ---- own operations, in slot order ----
@@ -166,6 +168,8 @@ private:
     zpString mCompanyGuid;
     zpString mDataFolder;
     bool mHoldsReferences = false;
+    // The host's block of the last OpenFromMemory, until it is given back.
+    const void* mHostImage = nullptr;
 };
 
 // The current application object as the payroll application; null when it is none.

@@ -216,12 +216,6 @@ zpError zQsfPrintTarget::AutoSavePdf(zpError& rError)
     return rError = zpRaisedError(kQsfErrNotAllowed, kThisFile, __LINE__, false);
 }
 
-zpError zQsfPrintTarget::SaveAsPdf(zpError& rError, bool) { return rError; }
-
-bool zQsfPrintTarget::CreatePDFUSingWRV(PrintHelper&, int32_t, int32_t, int32_t) { return false; }
-
-bool zQsfPrintTarget::Print(bool, bool) { return false; }
-
 void zQsfPrintTarget::PrintDirect()
 {
     if (mDocument == nullptr)

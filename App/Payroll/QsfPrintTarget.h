@@ -17,6 +17,7 @@
 
 class PrintHelper;
 class zQsfTaxDoc;
+class zosStream;
 class zQsfW2W3PrintDialog;
 
 inline constexpr const char* kQsfPrintJobName = "zflFormsPrintJob";
@@ -49,6 +50,17 @@ inline constexpr uint16_t kQsfPrePrintedPage = 3;
 // The payroll text of a hard-copy job that could not be prepared (the print
 // layer's 12116 is its own filing message).
 inline constexpr uint16_t kQsfIdsCannotPrepare = 30226;
+
+// Codes of the built-in PDF route.
+inline constexpr Error_t_t kQsfErrPrintRefused = 25150;
+inline constexpr Error_t_t kQsfErrRenderFailed = 10250;
+// Alert texts of the forms-print route.
+inline constexpr uint16_t kQsfIdsAppTitle = 57344;
+inline constexpr uint16_t kQsfIdsNothingToPrint = 30179;
+inline constexpr uint16_t kQsfIdsNoPdfViewer = 30180;
+inline constexpr uint16_t kQsfIdsErrorTitle = 30181;
+inline constexpr uint16_t kQsfIdsWrvGeneralError = 30182;
+inline constexpr uint16_t kQsfIdsLaunchFailed = 30183;
 
 // Makes sure the payroll print resources (dialogs, strings, bitmaps) are registered.
 void zQsfEnsurePrintResources();
@@ -104,14 +116,34 @@ public:
     virtual bool IsEmployeeFormChoice();
     // 1 when the caller is to run it again, 2 when the loop ends, else the dialog's result.
     virtual int RunW2W3PrintDialog(zpError& rError, uint16_t& printed, ztfDocument* document, uint16_t showDialog);
-    // Makes the document's PDF through the forms-print service into helper;
-    // the three values choose a window, a preview and a dialog (0: none).
-    virtual bool CreatePDFUSingWRV(PrintHelper& helper, int32_t window, int32_t preview, int32_t dialog);
+    // Makes the document's PDF through the forms-print service into helper
+    // (true when the helper holds its bytes); the last two values are not read.
+    virtual bool CreatePDFUSingWRV(PrintHelper& helper, int32_t currentForm, int32_t unused1, int32_t unused2);
+    // The forms with pages of the requested part, one form copy each.
+    virtual bool CreatePrePrintPDFUsingWRV(PrintHelper& helper, bool prePrintedPart, int32_t currentForm,
+                                           int32_t unused1, int32_t unused2);
+    virtual void ShowNothingToPrint();
+    virtual void ShowWRVGeneralError();
     // One PDF of the selection through the forms-print service (its pre-printed
-    // pages alone when prePrintPart); false when none was made.
+    // pages alone when prePrintPart), previewed; false when none was shown.
     virtual bool Print(bool prePrint, bool prePrintPart);
-    // Save As PDF's work: the PDF through the service or the built-in writer.
+    // Writes the helper's PDF to a new preview file and opens it; true when a program took it.
+    bool PreviewAndPrint(PrintHelper& helper, const zpString& baseName);
+    // Save As PDF's work: the PDF through the service or the built-in writer, handed to the host.
     virtual zpError SaveAsPdf(zpError& rError, bool automatic);
+
+    // ---- the built-in PDF writer (QsfPrintTargetPdf.cpp) ----
+    virtual zpError RenderToPdfPainter();
+    virtual zpError CreatePdfFile(const char* path, bool watermark);
+    virtual zpError CreatePdfStream(zosStream& stream, bool watermark);
+    virtual zpError SetUpPdfDocument(uint32_t kind, bool watermark);
+    virtual zpError WritePdf(zosStream& stream);
+    virtual void ReportPdfError(const zpError& error);
+    virtual void GetDefaultPdfPath(zpString& path);
+    // True at a W-2 form key.
+    bool IsW2FormKey() const;
+    const zpString& GetOutputPath() const noexcept { return mOutputPath; }
+    void SetOutputPath(const zpString& path) { mOutputPath = path; }
 
     // True when the user declined to go on with an incomplete form.
     bool ConfirmIncompleteForm(bool forPdf);
@@ -124,7 +156,7 @@ public:
     // The printer route's offsets in device units of the painter's context.
     void GetPrintAdjustments(zPainterBase* painter, int16_t& horizontal, int16_t& vertical);
     // The service route's offsets in points, by the recorded form id.
-    void GetWRVPrintAdjustments(float& horizontal, float& vertical);
+    static void GetWRVPrintAdjustments(float& horizontal, float& vertical);
 
     virtual void SetPrintMode(uint32_t mode) { mPrintMode = mode; }
     uint32_t GetPrintMode() const noexcept { return mPrintMode; }

@@ -433,19 +433,23 @@ bool EditableViewer_Automation::PrintToHost(uint32_t printMode)
     auto* target = dynamic_cast<zQsfPrintTarget*>(document->GetCommandTargets().Find(kQsfPrintJobName));
     if (target == nullptr)
         return false;
-    target->SetPrintMode(printMode == 1 ? kQsfPrintModeArchive : kQsfPrintModeNormal);
+    const uint32_t kind = printMode == 1 ? kQsfPrintModeArchive : kQsfPrintModeNormal;
+    target->SetPrintMode(kind);
+    target->GetSettings().mode = kind;
+    // No window on this road: the target's alerts stay in the log.
+    const bool wasSilent = target->IsSilent();
+    target->SetSilent(true);
+    const bool made = target->CreatePDFUSingWRV(helper, 0, 0, 0);
+    target->SetSilent(wasSilent);
     bool answer = false;
-    if (target->CreatePDFUSingWRV(helper, 0, 0, 0)) {
-        const void* pdf = nullptr;
-        uint32_t size = 0;
-        if (helper.GetPDFStream(pdf, size)) {
-            app->SendPdfToHost(pdf, size, 1);
-            app->AfterHostCallError();
-            answer = true;
-        } else {
-            app->AfterHostCallError();
-        }
+    uint32_t size = 0;
+    const char* pdf = made ? helper.GetPDFStream(&size) : nullptr;
+    if (pdf != nullptr && size > 0) {
+        app->SendPdfToHost(pdf, size, 1);
+        answer = true;
     }
+    // Made or not, control goes back to the host and the viewer closes.
+    app->AfterHostCallError();
     helper.RemoveRegistrations();
     return answer;
 }

@@ -1,6 +1,8 @@
 #include "Platform/Win32/Win32Shell.h"
 
+#include <fcntl.h>
 #include <spawn.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -104,6 +106,8 @@ std::vector<std::string> SpawnLauncher::ArgumentVector(const LaunchRequest& requ
 
 int SpawnLauncher::Launch(const LaunchRequest& request)
 {
+    if (request.verb == "openas")
+        return SE_ERR_NOASSOC;
     std::vector<std::string> args = ArgumentVector(request);
     if (request.verb == "run") {
         // The program itself by its absolute path: posix_spawn, not spawnp.
@@ -190,10 +194,11 @@ HINSTANCE ShellExecuteA(HWND, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCST
     auto answer = [](int code) { return reinterpret_cast<HINSTANCE>(static_cast<ULONG_PTR>(code)); };
     if (!file || !*file)
         return answer(SE_ERR_FNF);
-    if (verb && *verb && std::strcmp(verb, "open") != 0)
+    const bool openAs = verb && std::strcmp(verb, "openas") == 0;
+    if (verb && *verb && std::strcmp(verb, "open") != 0 && !openAs)
         return answer(SE_ERR_NOASSOC);
     LaunchRequest request;
-    request.verb = "open";
+    request.verb = openAs ? "openas" : "open";
     request.showCommand = showCommand;
     if (IsUrl(file)) {
         request.target = file;
@@ -402,3 +407,92 @@ UINT RunProgram(const std::vector<std::string>& args, int showCommand)
 }
 
 } // namespace fvplatform
+
+// ---- the association query ----
+
+namespace fvplatform {
+namespace {
+
+std::string RunXdgMime(const std::string& mimeType)
+{
+    int pipeEnds[2];
+    if (::pipe2(pipeEnds, O_CLOEXEC) != 0)
+        return std::string();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    std::vector<std::string> args = {"xdg-mime", "query", "default", mimeType};
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipeEnds[1]);
+    std::string out;
+    if (rc == 0) {
+        char buffer[512];
+        for (;;) {
+            const ssize_t n = ::read(pipeEnds[0], buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0 || out.size() > 4096)
+                break;
+            out.append(buffer, size_t(n));
+        }
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+    ::close(pipeEnds[0]);
+    const size_t end = out.find_first_of("\r\n");
+    if (end != std::string::npos)
+        out.resize(end);
+    return out;
+}
+
+AssociationQuery gAssociationQuery = nullptr;
+
+} // namespace
+
+AssociationQuery SetAssociationQuery(AssociationQuery query)
+{
+    AssociationQuery previous = gAssociationQuery;
+    gAssociationQuery = query;
+    return previous;
+}
+
+std::string QueryDefaultApplication(const std::string& mimeType)
+{
+    return gAssociationQuery != nullptr ? gAssociationQuery(mimeType) : RunXdgMime(mimeType);
+}
+
+} // namespace fvplatform
+
+HRESULT AssocQueryStringA(DWORD, int what, LPCSTR extension, LPCSTR, LPSTR output, DWORD* length)
+{
+    if (length == nullptr || extension == nullptr || what != ASSOCSTR_EXECUTABLE)
+        return E_INVALIDARG;
+    const std::string ext = extension;
+    const std::string mime = ext == ".pdf" ? "application/pdf" : std::string();
+    const std::string program = mime.empty() ? std::string() : fvplatform::QueryDefaultApplication(mime);
+    if (program.empty()) {
+        *length = 0;
+        return E_FAIL;
+    }
+    const DWORD needed = DWORD(program.size() + 1);
+    if (output == nullptr) {
+        *length = needed;
+        return S_FALSE;
+    }
+    if (*length < needed) {
+        *length = needed;
+        return E_POINTER;
+    }
+    std::memcpy(output, program.c_str(), needed);
+    *length = needed;
+    return S_OK;
+}
+

@@ -51,6 +51,14 @@ HINSTANCE ShellExecuteA(HWND hwnd, LPCSTR verb, LPCSTR file, LPCSTR parameters, 
 // existing file here; SE_ERR_FNF when the file does not exist.
 HINSTANCE FindExecutableA(LPCSTR file, LPCSTR directory, LPSTR result);
 HRESULT SHGetFolderPathA(HWND hwnd, int folder, HANDLE token, DWORD flags, LPSTR path);
+
+// The association query: the program that opens a kind of document.
+#define ASSOCF_VERIFY 0x00000040
+#define ASSOCSTR_EXECUTABLE 2
+// Only ASSOCSTR_EXECUTABLE of an extension (".pdf") is known. With a null
+// output, *length receives the length the answer needs (with its zero) and
+// S_FALSE; E_FAIL (and length 0) when no program is associated.
+HRESULT AssocQueryStringA(DWORD flags, int what, LPCSTR extension, LPCSTR extra, LPSTR output, DWORD* length);
 BOOL SHGetSpecialFolderPathA(HWND hwnd, LPSTR path, int folder, BOOL create);
 
 // The shell's item lists: here a folder's host path in a task-allocated block,
@@ -87,7 +95,9 @@ public:
 };
 
 // Starts xdg-open (or the program named by FV_OPEN_COMMAND) by posix_spawnp
-// and does not wait for it.
+// and does not wait for it. The verb "openas" (the shell's "Open With"
+// choice of a program) has no counterpart here: it answers SE_ERR_NOASSOC
+// and starts nothing.
 class SpawnLauncher : public Launcher {
 public:
     int Launch(const LaunchRequest& request) override;
@@ -121,6 +131,13 @@ std::vector<std::string> SplitCommandLine(const char* commandLine);
 // Installs the launcher the shell calls go through; null restores the spawn
 // launcher. Returns the previous one.
 std::shared_ptr<Launcher> SetLauncher(std::shared_ptr<Launcher> launcher);
+
+// Answers the desktop entry of the program for a MIME type, empty for none.
+// Production runs "xdg-mime query default TYPE" (posix_spawnp, an argument
+// vector) and reads its first line; tests install a fixed answer.
+using AssociationQuery = std::string (*)(const std::string& mimeType);
+AssociationQuery SetAssociationQuery(AssociationQuery query);
+std::string QueryDefaultApplication(const std::string& mimeType);
 
 // The host folder of a special folder id, empty when unknown. The home folder
 // and XDG variables of the environment are read on each call.

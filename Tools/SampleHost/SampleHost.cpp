@@ -1,510 +1,140 @@
 // The sample host: loads libformovar.so the way a host application does and
-// walks as far down the host's road as the library goes: it starts the form
-// engine over the compiled sample templates and prints what it found, then
-// creates an employer entity on the sample form set in the engine's entity
-// list, sets a few W-2 values, prints its FormML, writes it as a text tax
-// script, saves the entity to a data file and loads it back, and prints the
-// loaded employer's W-2 copies and its W-3 into two PDF files beside the data
-// file. The data file and the W-2 PDF hold an SSN: they go into the build
-// folder unless the caller names another, and every file this host makes is
-// private (0600).
+// walks the host's road through the exported functions only (this file knows
+// nothing of the library but App/FormovarHost.h): it starts the library over
+// the compiled sample templates with a private data folder, builds an
+// employer with three W-2 copies and a W-3 through the entity objects, saves
+// it to memory and then, once per print mode, lets an automation viewer turn
+// it into a PDF that comes back through the callback and is written into the
+// output folder. Afterwards the engine road (the framework linked in) runs as
+// before. The entity bytes and the W-2 PDF hold SSNs: every file and folder
+// this host makes is private.
+//
+// SampleHost [library [templates [output folder]]] [--show]
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <memory>
-#include <sstream>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "App/FormovarHost.h"
-#include "Src/High/CC/CoreCopy/ccEntity.h"
-#include "Src/High/CC/CoreCopy/ccFValue.h"
-#include "Src/High/CC/CoreCopy/ccForm1.h"
-#include "Src/High/CC/CoreCopy/ccPersis.h"
-#include "Src/High/CC/CoreCopy/ccVFSet.h"
-#include "Src/High/CC/CoreCopy/ccVForm.h"
-#include "Src/High/CC/CoreIO/ccValue.h"
-#include "Src/High/FE/Facades/feQDVPrintHelper.h"
-#include "Src/High/FE/FormEng/feFEng.h"
-#include "Src/High/FE/FormEng/feOption.h"
-#include "Platform/Win32/Win32File.h"
-#include "Platform/Win32/Win32SafeSave.h"
-#include "Src/High/SS/FormCalc/fcErrLst.h"
-#include "Src/High/SS/Image/iPrntFrm.h"
-#include "Src/High/SS/PDF/zflPDFPainter.h"
-#include "Src/High/SS/PDF/zpdfCLibDocument.h"
-#include "Src/High/SS/PDF/zpdfCLibDocumentOptions.h"
-#include "Src/High/SS/ccScript/uccScriptWriter.h"
-#include "Src/High/SS/_h/zfmlFormMLWriter.h"
-#include "Src/Low/CT/CoreTmpl/ctFSLst.h"
-#include "Src/Low/CT/CoreTmpl/ctFSet.h"
-#include "Src/Low/CT/CoreTmpl/ctForm.h"
-#include "Src/Low/P/OSFS/osPath.h"
-#include "Src/Low/P/Primary/pExcept.h"
-#include "Src/Low/P/Primary/pMsgLog.h"
-#include "Platform/Gdi/Win32Gdi.h"
-#include "Platform/Win32/Win32Display.h"
-#include "Platform/Win32/Win32User.h"
-#include "Src/Win/Af/AppFrame/afPrintAbort.h"
+#include "Tools/SampleHost/SampleEngine.h"
 
 namespace {
 
-bool g_showWindow = false; // --show: the form sets in a window on the display
+constexpr const char* kFormSetId = "S2026USW2PAY";
+// Box 12 and boxes 15-17 are table rows.
+constexpr int32_t kFirstRow = 1;
 
-// The framework's paths separate components with backslashes only.
-std::string ToFrameworkPath(std::string path)
+// The library spells paths the Windows way: the file system's root is drive
+// C:, and backslashes separate.
+std::string FrameworkPath(std::string path)
 {
+    if (!path.empty() && path[0] != '/') {
+        char here[4096];
+        if (::getcwd(here, sizeof here) != nullptr)
+            path = std::string(here) + "/" + path;
+    }
+    path = "C:" + path;
     for (char& c : path)
         if (c == '/')
             c = '\\';
     return path;
 }
 
-void PrintForm(zctForm& form)
+// Writes bytes as a new private file; false when it exists or cannot be written whole.
+bool WriteNewFile(const std::string& path, const void* data, uint32_t size)
 {
-    char id[9];
-    form.GetFormID().GetText(id);
-    zpString name;
-    form.GetLongName(name);
-    uint16_t fields = 0;
-    if (form.LockFields().IsOK()) {
-        fields = form.GetFieldCount();
-        form.UnlockFields();
-    }
-    std::printf("  form %-8s number %u  %s  (%u fields, %u tables)\n", id, unsigned(form.GetTemplateNumber()),
-                name.GetText(), unsigned(fields), unsigned(form.GetTableCount()));
-}
-
-void ShowTemplates(const std::string& folder, zctFormSetList* list)
-{
-    std::printf("Templates in %s: %zu form set(s)\n", folder.c_str(), list->GetFormSets().size());
-    for (zctFormSet* set : list->GetFormSets()) {
-        zpString name;
-        set->GetLongName(name);
-        std::printf("form set %s number %u  %s  (%zu forms)\n", set->GetIDText(), unsigned(set->GetTemplateNumber()),
-                    name.GetText(), set->GetFormList().size());
-        for (zctForm* form : set->GetFormList())
-            PrintForm(*form);
-    }
-}
-
-std::vector<std::string> g_shownLines; // what the window lists
-
-LRESULT ShowFrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    switch (message) {
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd, &ps);
-        RECT r;
-        GetClientRect(hwnd, &r);
-        FillRect(dc, &r, GetSysColorBrush(COLOR_WINDOW));
-        SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
-        SetBkMode(dc, TRANSPARENT);
-        int y = 12;
-        for (const std::string& line : g_shownLines) {
-            TextOutA(dc, 12, y, line.c_str(), static_cast<int>(line.size()));
-            y += 18;
-        }
-        EndPaint(hwnd, &ps);
-        return 0;
-    }
-    case WM_DESTROY:
-        PostQuitMessage(0);
-        return 0;
-    default:
-        return DefWindowProcA(hwnd, message, wParam, lParam);
-    }
-}
-
-// Shows the form sets and their forms in a frame window on the display until the person closes it.
-int ShowFormSetsWindow(zctFormSetList* sets)
-{
-    std::string why;
-    if (fvplatform::StartRequestedDisplay(&why) != fvplatform::DisplayKind::X11) {
-        std::fprintf(stderr, "SampleHost: --show needs a display: %s\n",
-                     why.empty() ? "DISPLAY is not set (or FV_DISPLAY=headless)" : why.c_str());
-        return 1;
-    }
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = ShowFrameProc;
-    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-    wc.hbrBackground = GetSysColorBrush(COLOR_WINDOW);
-    wc.lpszClassName = "FvSampleHostFrame";
-    RegisterClassA(&wc);
-    HWND frame = CreateWindowExA(0, wc.lpszClassName, "Formovar sample host: form sets",
-                                 WS_OVERLAPPEDWINDOW | WS_VISIBLE, 80, 60, 640, 480, nullptr, nullptr, nullptr, nullptr);
-    for (zctFormSet* set : sets->GetFormSets()) {
-        zpString name;
-        set->GetLongName(name);
-        std::string line = std::string(set->GetIDText()) + "  " + name.GetText();
-        g_shownLines.push_back(line);
-        for (zctForm* form : set->GetFormList()) {
-            char id[9];
-            form->GetFormID().GetText(id);
-            zpString formName;
-            form->GetLongName(formName);
-            line = std::string("    ") + id + "  " + formName.GetText();
-            g_shownLines.push_back(line);
-        }
-    }
-    InvalidateRect(frame, nullptr, TRUE);
-    MSG msg;
-    while (GetMessageA(&msg, nullptr, 0, 0))
-        fvplatform::ProcessMessage(msg);
-    fvplatform::StopDisplay();
-    return 0;
-}
-
-// The W-2 boxes the sample fills: field number, value type, text (or cents).
-struct Box {
-    uint16_t field;
-    const char* name;
-    uint8_t type;
-    const char* text;
-    uint32_t cents;
-};
-const Box kW2Boxes[] = {
-    {1, "a Employee's SSN", 8, "123-45-6789", 0},
-    {2, "b Employer's EIN", 9, "12-3456789", 0},
-    {3, "c Employer's name", 7, "Sample Employer Inc.", 0},
-    {7, "e Employee's first name", 7, "Pat", 0},
-    {8, "e Last name", 7, "Example", 0},
-    {12, "1 Wages, tips, other compensation", 11, nullptr, 5234500},
-    {13, "2 Federal income tax withheld", 11, nullptr, 612000},
-    {14, "3 Social security wages", 11, nullptr, 5234500},
-    {15, "4 Social security tax withheld", 11, nullptr, 324539},
-};
-
-// Writes the employer as a text tax script next to the data file: through a
-// private temporary (0600) and a rename, so that no half-written script stays
-// behind. Returns the script's path, empty on failure.
-std::string WriteTaxScript(zccEntity& employer, const std::string& dataFile)
-{
-    const std::filesystem::path target = std::filesystem::path(dataFile).replace_extension(".taxscript.txt");
-    std::string temporary = target.string() + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0) {
-        std::fprintf(stderr, "SampleHost: cannot create a file next to %s\n", dataFile.c_str());
-        return "";
-    }
-    ::fchmod(fd, 0600);
-    ::close(fd);
-    zpError error(0);
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        zuccTaxScriptWriter writer;
-        writer.WriteEntity(error, &employer, out);
-        out.flush();
-        if (error.IsOK() && !out)
-            error = 4;
-    }
-    std::error_code failed;
-    if (error.IsOK())
-        std::filesystem::rename(temporary, target, failed);
-    if (error.IsError() || failed) {
-        std::filesystem::remove(temporary, failed);
-        std::fprintf(stderr, "SampleHost: writing the tax script failed with error %u\n", unsigned(error.GetCode()));
-        return "";
-    }
-    return target.string();
-}
-
-std::string Describe(const zpError& error)
-{
-    std::ostringstream out;
-    error.Print(out, " | ");
-    return out.str();
-}
-
-bool Failed(const zpError& error, const char* step)
-{
-    if (error.IsOK())
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
         return false;
-    std::fprintf(stderr, "SampleHost: %s failed: %s\n", step, Describe(error).c_str());
+    const char* at = static_cast<const char*>(data);
+    uint32_t left = size;
+    while (left > 0) {
+        const ssize_t n = ::write(fd, at, left);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        at += n;
+        left -= uint32_t(n);
+    }
+    const bool closed = ::close(fd) == 0;
+    if (left != 0 || !closed) {
+        ::unlink(path.c_str());
+        return false;
+    }
     return true;
 }
 
-// The W-3 boxes the sample fills.
-const Box kW3Boxes[] = {
-    {15, "c Total number of Forms W-2", 10, nullptr, 1},
-    {17, "e Employer identification number", 9, "12-3456789", 0},
-    {18, "f Employer's name", 7, "Sample Employer Inc.", 0},
-    {22, "1 Wages, tips, other compensation", 11, nullptr, 5234500},
-    {23, "2 Federal income tax withheld", 11, nullptr, 612000},
+// One made-up employee: the boxes the host fills, amounts in cents.
+struct Employee {
+    const char* first;
+    const char* last;
+    const char* ssn;
+    const char* address;
+    const char* city;
+    long wages, federal, ssWages, ssTax, medWages, medTax;
+    const char* box12Code;
+    long box12;
+    const char* state;
+    long stateWages, stateTax;
 };
 
-bool SetBoxes(zccValueForm* form, const Box* boxes, size_t count)
+const Employee kEmployees[] = {
+    {"Avery", "Lindqvist", "212-34-5671", "14 Harbor Lane", "Portland, OR 97201", 5234500, 612000, 5234500, 324539,
+     5234500, 75900, "D", 250000, "OR", 5234500, 310000},
+    {"Jordan", "Okafor", "345-67-8912", "902 Cedar Street", "Salem, OR 97301", 4187650, 455000, 4187650, 259634,
+     4187650, 60721, "DD", 640000, "OR", 4187650, 248000},
+    {"Riley", "Castellano", "456-78-9123", "7 Quarry Road", "Eugene, OR 97401", 6120000, 801500, 6120000, 379440,
+     6120000, 88740, "E", 300000, "OR", 6120000, 372500},
+};
+
+std::string Amount(long cents)
 {
-    for (size_t i = 0; i < count; ++i) {
-        const Box& box = boxes[i];
-        zpError error(0);
-        zccValue* value = box.text != nullptr ? new zccValue(error, box.type, box.text, 0)
-                                              : new zccValue(error, box.type, box.cents, 0);
-        form->SetValue(error, box.field, 0, value, 0, nullptr, 0, 0xFFFF, 0xFF);
-        if (error.IsError()) {
-            std::fprintf(stderr, "SampleHost: %s failed with error %u\n", box.name, unsigned(error.GetCode()));
-            return false;
-        }
-    }
-    return true;
+    char text[32];
+    std::snprintf(text, sizeof text, "%ld.%02ld", cents / 100, cents % 100);
+    return text;
 }
 
-// Prints the forms of the entity's first form set with this id, in copy
-// order, through the print-forms driver into a PDF file (a private file,
-// written whole or not at all). Returns the number of pages, 0 on failure.
-uint16_t PrintFormsToPdf(zccEntity& entity, const char* formId, const std::string& path)
-{
-    zpMoveableArrayList forms;
-    zccFormSetBase* set = entity.GetFormSetAt(0);
-    for (uint16_t i = 0; set != nullptr && i < set->GetFormCount(); ++i) {
-        zccValueForm* form = zccValueForm::DynamicCast(set->GetFormAt(i));
-        if (form != nullptr && form->GetFormID() == zctFormID(formId))
-            forms.Add(form);
-    }
-    if (forms.GetCount() == 0) {
-        std::fprintf(stderr, "SampleHost: the employer has no %s to print\n", formId);
-        return 0;
-    }
-    zpError error(0);
-    zpdfCLibDocumentOptions options;
-    uint16_t cut = 0;
-    options.SetTitle(error, cut, zpString((std::string("Form ") + formId).c_str()));
-    options.SetCreator(error, cut, zpString("Formovar sample host"));
-    zafClearPrintUserAbort();
-    zpdfCLibDocument document(error, options);
-    zflPDFPainter painter(error, &document);
-    if (Failed(error, "making the PDF document"))
-        return 0;
-    zPrintFormsOptions printOptions;
-    zPrintOutcome outcome;
-    zPrintForms run(outcome, &forms, &painter, nullptr, formId, 0, &printOptions);
-    if (Failed(outcome.GetStatus(), "printing"))
-        return 0;
-    document.Close(error);
-    uint32_t length = 0;
-    const char* bytes = document.GetBuffer(length);
-    if (Failed(error, "finishing the PDF") || bytes == nullptr)
-        return 0;
-    if (!fvplatform::ReplaceFileContents(path, std::string(bytes, length))) {
-        std::fprintf(stderr, "SampleHost: cannot write %s\n", path.c_str());
-        return 0;
-    }
-    return document.GetPageCount();
-}
-
-zccValueForm* FindW2(zccEntity& entity)
-{
-    zccFormSetBase* set = entity.GetFormSetAt(0);
-    for (uint16_t i = 0; set != nullptr && i < set->GetFormCount(); ++i) {
-        zccValueForm* form = zccValueForm::DynamicCast(set->GetFormAt(i));
-        if (form != nullptr && form->GetFormID() == zctFormID("W2"))
-            return form;
-    }
-    return nullptr;
-}
-
-// The W-2 boxes of the entity's first form set as text, one per line.
-std::string W2Text(zccEntity& entity)
-{
-    zccValueForm* form = FindW2(entity);
-    if (form == nullptr)
-        return "(no W-2)\n";
-    std::ostringstream out;
-    zpError error(0);
-    form->LockValues(error);
-    for (const Box& box : kW2Boxes) {
-        zccFormValue* value = form->GetValue(error, box.field, 0, false);
-        zpString text;
-        if (value != nullptr)
-            static_cast<const zccValue*>(value)->GetText(error, text, 1);
-        out << "    " << box.name << ": " << (value != nullptr ? text.GetText() : "(none)") << "\n";
-    }
-    form->UnlockValues();
-    return out.str();
-}
-
-int RunEmployer(zccEntityList& list, const std::string& dataFile)
-{
-    zpError error(0);
-    zctFormSet* sample = list.GetFormSetTemplateList()->FindFormSet("S2026USW2PAY");
-    if (sample == nullptr) {
-        std::fprintf(stderr, "SampleHost: the sample form set S2026USW2PAY is missing\n");
-        return 1;
-    }
-
-    // An employer with one W-2.
-    std::unique_ptr<zccEntity> employer(new zccEntity(error, &list, nullptr));
-    auto* set = new zccValueFormSet(error, employer.get(), sample);
-    zctForm* w2Template = sample->FindForm(zctFormID("W2"));
-    const uint16_t copy = w2Template != nullptr && w2Template->GetCopyType() == 2 ? 1 : 0;
-    zccForm* created = set->CreateForm(error, zctFormID("W2"), copy, 0, w2Template);
-    if (Failed(error, "creating the W-2"))
-        return 1;
-    zccValueForm* w2 = zccValueForm::DynamicCast(created);
-    for (const Box& box : kW2Boxes) {
-        zccValue* value = box.text != nullptr ? new zccValue(error, box.type, box.text, 0)
-                                              : new zccValue(error, box.type, box.cents, 0);
-        w2->SetValue(error, box.field, 0, value, 0, nullptr, 0, 0xFFFF, 0xFF);
-        if (Failed(error, box.name))
-            return 1;
-    }
-    // The employer's W-3.
-    zctForm* w3Template = sample->FindForm(zctFormID("W3"));
-    zccValueForm* w3 = zccValueForm::DynamicCast(set->CreateForm(error, zctFormID("W3"), 0, 0, w3Template));
-    if (Failed(error, "creating the W-3") || w3 == nullptr || !SetBoxes(w3, kW3Boxes, std::size(kW3Boxes)))
-        return 1;
-    std::printf("\nEmployer entity %s, form set %s, W-2 copy %u:\n%s", employer->GetUUIDText().c_str(),
-                set->GetFormSetID().GetText(), unsigned(w2->GetCopyNumber()), W2Text(*employer).c_str());
-
-    // The FormML the print service starts from.
-    try {
-        std::ostringstream formml;
-        formml::WriteEntityFormML(formml, employer.get(), false);
-        std::printf("\nFormML of the employer:\n%s\n", formml.str().c_str());
-    } catch (const zpExceptionBase& e) {
-        std::fprintf(stderr, "SampleHost: writing the FormML failed with error %u\n", unsigned(e.GetErrorCode()));
-        return 1;
-    }
-
-    // What the print component asks of the print helper: the filing print list
-    // of every form set and the ids the forms-print service knows them by.
-    try {
-        zfeQDVPrintHelper helper(employer.get(), false, false);
-        std::string printList, agencies;
-        helper.getFormPrintList(1, zfeQDVPrintHelper::kEveryFormSet, printList, agencies);
-        std::printf("\nFiling print list of the employer (agencies %s):\n%s\n", agencies.c_str(), printList.c_str());
-        std::string ids;
-        for (const std::string& id : helper.GetMappedFormSetIDsFor({set->GetFormSetID().GetText()}))
-            ids += (ids.empty() ? "" : ", ") + id;
-        std::printf("Mapped form-set ids: %s\n", ids.c_str());
-    } catch (const zpExceptionBase& e) {
-        std::fprintf(stderr, "SampleHost: the print list failed with error %u\n", unsigned(e.GetErrorCode()));
-        return 1;
-    }
-
-    // The text script the payroll layer writes for support; its first lines only,
-    // which stop before the SSN.
-    const std::string script = WriteTaxScript(*employer, dataFile);
-    if (script.empty())
-        return 1;
-    {
-        std::ifstream in(script);
-        std::printf("Tax script written to %s; its first lines:\n", script.c_str());
-        std::string line;
-        for (int i = 0; i < 8 && std::getline(in, line); ++i)
-            std::printf("    %s\n", line.c_str());
-    }
-
-    zosPath path(error, ToFrameworkPath(dataFile).c_str());
-    employer->SaveToFile(error, path);
-    if (Failed(error, "saving the entity"))
-        return 1;
-    std::error_code ignored;
-    std::printf("Saved to %s (%ju bytes, compressed)\n", dataFile.c_str(),
-                std::uintmax_t(std::filesystem::file_size(dataFile, ignored)));
-
-    std::unique_ptr<zccEntity> loaded(new zccEntity(error, &list, nullptr));
-    loaded->AttachFile(error, path);
-    loaded->LoadFormSets(error, nullptr, nullptr, 0, 0, 0);
-    loaded->LoadPersistentObjects(error, nullptr);
-    if (Failed(error, "loading the entity"))
-        return 1;
-    const std::string before = W2Text(*employer);
-    const std::string after = W2Text(*loaded);
-    std::printf("Loaded back: entity %s, %u form set(s):\n%s", loaded->GetUUIDText().c_str(),
-                unsigned(loaded->GetFormSetCount()), after.c_str());
-    const bool same = before == after && loaded->GetUUIDText() == employer->GetUUIDText();
-    std::printf("The loaded entity %s the saved one.\n", same ? "equals" : "DIFFERS FROM");
-    if (!same)
-        return 1;
-
-    // The loaded employer's copies, printed as the payroll host prints them.
-    for (const char* form : {"W2", "W3"}) {
-        const std::string pdf =
-            std::filesystem::path(dataFile).replace_extension(std::string(".") + form + ".pdf").string();
-        const uint16_t pages = PrintFormsToPdf(*loaded, form, pdf);
-        if (pages == 0)
-            return 1;
-        std::printf("Printed the %s into %s (%u page%s, %ju bytes)\n", form, pdf.c_str(), unsigned(pages),
-                    pages == 1 ? "" : "s", std::uintmax_t(std::filesystem::file_size(pdf, ignored)));
-    }
-    return 0;
-}
-
-// Starts the engine the way a host does: no options file read or written,
-// the sample folder as the only template folder (and as the cache folder).
-int RunEngine(const std::string& templates, const std::string& dataFile)
-{
-    zpError error = zfeFormEngine::InitializeXMLPlatform();
-    if (Failed(error, "the XML platform"))
-        return 1;
-    int result = 1;
-    {
-        zfeFormEngine engine;
-        auto* options = new zfeProgramOptions();
-        options->SetReadINIFile(0);
-        options->SetAutoSaveOptions(0);
-        engine.SetProgramOptions(options);
-        engine.SetErrorList(new zCalcErrorList(1, 0, 0));
-        zpTArrayList<zosPath> folders(true);
-        folders.Add(new zosPath(error, ToFrameworkPath(templates).c_str()));
-        zosPath cache(error, ToFrameworkPath(templates).c_str());
-        if (error.IsOK())
-            error = engine.Initialize(&folders, 1, &cache, nullptr, nullptr);
-        folders.DeleteAll();
-        if (error.IsError()) {
-            std::fprintf(stderr, "SampleHost: the form engine over %s failed with error %u\n", templates.c_str(),
-                         unsigned(error.GetCode()));
-        } else {
-            ShowTemplates(templates, engine.GetEntityList()->GetFormSetTemplateList());
-            result = RunEmployer(*engine.GetEntityList(), dataFile);
-            if (g_showWindow && ShowFormSetsWindow(engine.GetEntityList()->GetFormSetTemplateList()) != 0)
-                result = 1;
-        }
-        Failed(engine.Terminate(), "stopping the form engine");
-    }
-    zfeFormEngine::TerminateXMLPlatform();
-    return result;
-}
-
-// The host's side of the viewer: it only reports what the library asks of it.
-class SampleCallback : public IEditableViewerCallbackV8 {
+// A callback of version 9 that says it is an automation host.
+class AutomationHost : public IEditableViewerCallbackV9 {
 public:
+    AutomationHost(std::string pdfPath, const void* image) : mPdfPath(std::move(pdfPath)), mImage(image) {}
+
     void* QueryInterface(const char* name) override
     {
-        const std::string text = name ? name : "";
-        for (const char* answered : {"IEditableViewerCallbackV3", "IEditableViewerCallbackV4",
-                                     "IEditableViewerCallbackV5", "IEditableViewerCallbackV6",
-                                     "IEditableViewerCallbackV7", "IEditableViewerCallbackV8"})
-            if (text == answered) {
+        static const char* const kNames[] = {"IEditableViewerCallbackV3", "IEditableViewerCallbackV4",
+                                             "IEditableViewerCallbackV5", "IEditableViewerCallbackV6",
+                                             "IEditableViewerCallbackV7", "IEditableViewerCallbackV8",
+                                             "IEditableViewerCallbackV9", "IFormovarExtensible"};
+        for (const char* answered : kNames)
+            if (name != nullptr && std::strcmp(name, answered) == 0) {
                 AddRef();
                 return this;
             }
         return nullptr;
     }
-    void AddRef() override { ++mReferences; }
-    void Release() override { --mReferences; }
-    bool SaveEntityData(const void*, uint32_t size, HWND__*) override
-    {
-        std::printf("  host: entity of %u bytes\n", unsigned(size));
-        return true;
-    }
-    void SavePdfData(const void*, uint32_t size, HWND__*) override
-    {
-        std::printf("  host: PDF of %u bytes\n", unsigned(size));
-    }
+    void AddRef() override { ++references; }
+    void Release() override { --references; }
+    bool SaveEntityData(const void*, uint32_t, HWND__*) override { return false; }
+    void SavePdfData(const void*, uint32_t, HWND__*) override { ++legacyPdfs; }
     void Unused5() override {}
     void Unused6() override {}
     void Unused7() override {}
-    void OnViewerClosing(int32_t) override { std::printf("  host: the viewer closes\n"); }
+    void OnViewerClosing(int32_t reason) override
+    {
+        closed = true;
+        closingReason = reason;
+    }
     void Unused9() override {}
     void Unused10() override {}
-    void ReleaseMemoryImage(const void*) override {}
+    void ReleaseMemoryImage(const void* data) override { imageBack = imageBack || data == mImage; }
     void Unused12() override {}
     bool SubmitFormV3(HWND__*, const void*, uint32_t, uint32_t, const char*, char*) override { return false; }
     bool QueryFlag() override { return false; }
@@ -523,25 +153,35 @@ public:
         return false;
     }
     bool IsProceedBlocked() override { return false; }
-    void SavePdfData(const void*, uint32_t size, HWND__*, int32_t flag) override
+    void SavePdfData(const void* data, uint32_t size, HWND__*, int32_t flag) override
     {
-        std::printf("  host: PDF of %u bytes (flag %d)\n", unsigned(size), int(flag));
+        ++pdfs;
+        pdfFlag = flag;
+        pdfSize = size;
+        written = data != nullptr && size > 0 && WriteNewFile(mPdfPath, data, size);
     }
     void ShowSavedTaxForms() override {}
     bool CanShowSavedTaxForms() override { return false; }
-    void ShowLinks(const FormovarLinkList* links) override
-    {
-        for (uint32_t i = 0; links && i < links->count; ++i)
-            if (links->entries[i].kind == kFormovarLinkWebAddress)
-                std::printf("  host: link %s\n", links->entries[i].text);
-    }
+    void ShowLinks(const FormovarLinkList*) override {}
     int32_t GetFormYear() override { return 2026; }
     void Unused25() override {}
     void Unused26() override {}
     bool IsPaycheckServiceOn() override { return false; }
+    bool IsAutomation() override { return true; }
+
+    int references = 1;
+    int pdfs = 0;
+    int legacyPdfs = 0;
+    int32_t pdfFlag = -1;
+    uint32_t pdfSize = 0;
+    bool written = false;
+    bool closed = false;
+    int32_t closingReason = -1;
+    bool imageBack = false;
 
 private:
-    int mReferences = 1;
+    std::string mPdfPath;
+    const void* mImage;
 };
 
 template <class Fn>
@@ -550,72 +190,219 @@ Fn HostFunction(void* module, const char* name)
     return reinterpret_cast<Fn>(dlsym(module, name));
 }
 
-// The host's road through the exported functions: start the library over the
-// templates with a private data folder, ask for a template, open the viewer.
-int RunHostBoundary(void* module, const std::string& templates, const std::string& dataFile)
+struct Exports {
+    bool (*initV2)(const char*, const char*) = nullptr;
+    IEditableViewer* (*createViewer)(uint32_t*, IEditableViewerCallback*, HWND__*) = nullptr;
+    IVKREntity* (*createEntity)(uint32_t*) = nullptr;
+    bool (*available)(const char*, const char*) = nullptr;
+    double (*limit)() = nullptr;
+};
+
+bool SetField(IVKRForm* form, const char* field, const std::string& value, int32_t row = 0)
 {
-    auto initV2 = HostFunction<bool (*)(const char*, const char*)>(module, "FormovarInitV2");
-    auto available = HostFunction<bool (*)(const char*, const char*)>(module, "IsFormTemplateAvailable");
-    auto createViewer =
-        HostFunction<IEditableViewer* (*)(uint32_t*, IEditableViewerCallback*, HWND__*)>(module, "CreateEditableViewer");
-    auto limit = HostFunction<double (*)()>(module, "GetVKRAmountLimit");
-    if (!initV2 || !available || !createViewer || !limit) {
+    uint32_t error = 0;
+    form->SetFieldValue(&error, field, value.c_str(), row);
+    if (error != 0)
+        std::fprintf(stderr, "SampleHost: setting %s failed with status %u\n", field, unsigned(error));
+    return error == 0;
+}
+
+bool FillEmployer(IVKRForm* form)
+{
+    return SetField(form, "EIN", "12-3456789") && SetField(form, "ERNAME", "Sample Employer Inc.") &&
+           SetField(form, "ERADDR", "100 Main Street") && SetField(form, "ERCITY", "Portland, OR 97204");
+}
+
+// The employer with three W-2 copies and a W-3 whose totals the host adds up;
+// its memory image (malloc'ed) in data and size.
+bool BuildEmployer(const Exports& host, void*& data, uint32_t& size)
+{
+    uint32_t error = 0;
+    IVKREntity* entity = host.createEntity(&error);
+    if (entity == nullptr) {
+        std::fprintf(stderr, "SampleHost: CreateVKREntity failed with status %u\n", unsigned(error));
+        return false;
+    }
+    bool ok = false;
+    IVKRFormSet* set = entity->AddFormSet(&error, kFormSetId);
+    if (set == nullptr) {
+        std::fprintf(stderr, "SampleHost: adding %s failed with status %u\n", kFormSetId, unsigned(error));
+    } else {
+        ok = true;
+        long wages = 0, federal = 0, ssWages = 0, ssTax = 0, medWages = 0, medTax = 0, stateWages = 0, stateTax = 0;
+        for (const Employee& e : kEmployees) {
+            error = 0;
+            IVKRForm* w2 = set->AddForm(&error, "W2");
+            if (w2 == nullptr) {
+                std::fprintf(stderr, "SampleHost: adding a W-2 failed with status %u\n", unsigned(error));
+                ok = false;
+                break;
+            }
+            ok = FillEmployer(w2) && SetField(w2, "EMPSSN", e.ssn) && SetField(w2, "EEFNAME", e.first) &&
+                 SetField(w2, "EELNAME", e.last) && SetField(w2, "EEADDR", e.address) &&
+                 SetField(w2, "EECITY", e.city) && SetField(w2, "WAGES", Amount(e.wages)) &&
+                 SetField(w2, "FEDWH", Amount(e.federal)) && SetField(w2, "SSWAGES", Amount(e.ssWages)) &&
+                 SetField(w2, "SSTAX", Amount(e.ssTax)) && SetField(w2, "MEDWAGES", Amount(e.medWages)) &&
+                 SetField(w2, "MEDTAX", Amount(e.medTax)) && SetField(w2, "B12CODE", e.box12Code, kFirstRow) &&
+                 SetField(w2, "B12AMT", Amount(e.box12), kFirstRow) && SetField(w2, "STATE", e.state, kFirstRow) &&
+                 SetField(w2, "STATEID", "OR-1234567", kFirstRow) && SetField(w2, "STWAGES", Amount(e.stateWages), kFirstRow) &&
+                 SetField(w2, "STTAX", Amount(e.stateTax), kFirstRow);
+            w2->Release();
+            if (!ok)
+                break;
+            wages += e.wages, federal += e.federal, ssWages += e.ssWages, ssTax += e.ssTax;
+            medWages += e.medWages, medTax += e.medTax, stateWages += e.stateWages, stateTax += e.stateTax;
+        }
+        // Form calculation comes later: the host adds the W-3 up itself.
+        IVKRForm* w3 = ok ? set->AddForm(&error, "W3") : nullptr;
+        if (ok && w3 == nullptr) {
+            std::fprintf(stderr, "SampleHost: adding the W-3 failed with status %u\n", unsigned(error));
+            ok = false;
+        }
+        if (w3 != nullptr) {
+            ok = FillEmployer(w3) && SetField(w3, "TOTFORMS", std::to_string(std::size(kEmployees))) &&
+                 SetField(w3, "K941", "X") && SetField(w3, "EMPNONE", "X") && SetField(w3, "WAGES", Amount(wages)) &&
+                 SetField(w3, "FEDWH", Amount(federal)) && SetField(w3, "SSWAGES", Amount(ssWages)) &&
+                 SetField(w3, "SSTAX", Amount(ssTax)) && SetField(w3, "MEDWAGES", Amount(medWages)) &&
+                 SetField(w3, "MEDTAX", Amount(medTax)) && SetField(w3, "STATE", "OR") &&
+                 SetField(w3, "STATEID", "OR-1234567") && SetField(w3, "STWAGES", Amount(stateWages)) &&
+                 SetField(w3, "STTAX", Amount(stateTax));
+            w3->Release();
+            std::printf("  W-3 totals: wages %s, federal tax withheld %s\n", Amount(wages).c_str(),
+                        Amount(federal).c_str());
+        }
+        set->Release();
+    }
+    if (ok) {
+        error = 0;
+        entity->SaveToMemory(&error, &data, &size);
+        if (error != 0 || data == nullptr) {
+            std::fprintf(stderr, "SampleHost: SaveToMemory failed with status %u\n", unsigned(error));
+            ok = false;
+        }
+    }
+    entity->Release();
+    return ok;
+}
+
+// One automation request: the viewer opens the image, imports nothing and
+// hands the PDF of the print mode to the callback, which writes it.
+bool PrintMode(const Exports& host, const void* image, uint32_t size, uint32_t mode, const std::string& path)
+{
+    AutomationHost callback(path, image);
+    uint32_t error = 0;
+    IEditableViewer* viewer = host.createViewer(&error, &callback, nullptr);
+    if (viewer == nullptr) {
+        std::fprintf(stderr, "SampleHost: no viewer (status %u)\n", unsigned(error));
+        return false;
+    }
+    viewer->OpenFromMemory(&error, image, size);
+    if (error != 0)
+        std::fprintf(stderr, "SampleHost: OpenFromMemory failed with status %u\n", unsigned(error));
+    uint32_t word = mode;
+    char* messages = nullptr;
+    if (error == 0)
+        viewer->ImportPayrollData(&word, &messages, kFormSetId, "", "2026");
+    if (messages != nullptr) {
+        std::printf("  import messages: %s\n", messages);
+        std::free(messages);
+    }
+    // A viewer that closed has let go of the host's reference itself.
+    if (!callback.closed)
+        viewer->Release();
+    const bool ok = error == 0 && word == 0 && callback.pdfs == 1 && callback.written && callback.pdfFlag == 1;
+    std::printf("  print mode %u: status %u, PDF %u bytes (flag %d), image back %s, viewer %s\n", unsigned(mode),
+                unsigned(word), unsigned(callback.pdfSize), int(callback.pdfFlag), callback.imageBack ? "yes" : "no",
+                callback.closed ? "closed" : "still open");
+    if (!ok)
+        std::fprintf(stderr, "SampleHost: print mode %u made no PDF\n", unsigned(mode));
+    return ok;
+}
+
+int RunHostRoad(void* module, const std::string& templates, const std::string& output)
+{
+    Exports host;
+    host.initV2 = HostFunction<decltype(host.initV2)>(module, "FormovarInitV2");
+    host.createViewer = HostFunction<decltype(host.createViewer)>(module, "CreateEditableViewer");
+    host.createEntity = HostFunction<decltype(host.createEntity)>(module, "CreateVKREntity");
+    host.available = HostFunction<decltype(host.available)>(module, "IsFormTemplateAvailable");
+    host.limit = HostFunction<decltype(host.limit)>(module, "GetVKRAmountLimit");
+    if (!host.initV2 || !host.createViewer || !host.createEntity || !host.available || !host.limit) {
         std::fprintf(stderr, "SampleHost: the library lacks a host function\n");
         return 1;
     }
-    const std::filesystem::path data = std::filesystem::path(dataFile).parent_path() / "FormovarSampleHostData";
-    std::error_code failed;
-    // The data folder and the template cache in it are private.
-    std::filesystem::create_directories(data / "cache", failed);
-    std::filesystem::permissions(data, std::filesystem::perms::owner_all, failed);
-    std::filesystem::permissions(data / "cache", std::filesystem::perms::owner_all, failed);
-    const std::string forms = fvplatform::ToFrameworkPath(templates) + "\\";
-    const bool running = initV2(forms.c_str(), fvplatform::ToFrameworkPath(data.string()).c_str());
-    std::printf("Host boundary: library %s, amount limit %.2f\n", running ? "running" : "not running", limit());
+    // The data folder and its template cache are private.
+    const std::string data = output + "/FormovarSampleHostData";
+    ::mkdir(data.c_str(), 0700);
+    ::mkdir((data + "/cache").c_str(), 0700);
+    const std::string forms = FrameworkPath(templates) + "\\";
+    const bool running = host.initV2(forms.c_str(), FrameworkPath(data).c_str());
+    std::printf("Host road: library %s, amount limit %.2f\n", running ? "running" : "not running", host.limit());
     if (!running)
-        return 0;
-    std::printf("  template W2 of S2026USW2PAY: %s\n", available("S2026USW2PAY", "w2") ? "available" : "missing");
-    SampleCallback callback;
-    uint32_t error = 0;
-    IEditableViewer* viewer = createViewer(&error, &callback, nullptr);
-    if (!viewer) {
-        std::fprintf(stderr, "SampleHost: no viewer (error %u)\n", unsigned(error));
         return 1;
-    }
-    std::printf("  viewer version %d.%d\n", int(viewer->GetMajorVersion()), int(viewer->GetMinorVersion()));
-    if (auto* v8 = static_cast<IEditableViewerV8*>(viewer->QueryInterface("IEditableViewerV8"))) {
-        v8->ShowPaycheckServiceLink();
-        v8->Release();
-    }
-    viewer->Release();
+    std::printf("  template W2 of %s: %s\n", kFormSetId, host.available(kFormSetId, "W2") ? "available" : "missing");
+
+    void* image = nullptr;
+    uint32_t size = 0;
+    if (!BuildEmployer(host, image, size))
+        return 1;
+    std::printf("  employer with %zu W-2 copies and a W-3: %u bytes in memory\n", std::size(kEmployees),
+                unsigned(size));
+    const std::string copies = output + "/W2-employee-copies.pdf";
+    const std::string w3 = output + "/W3.pdf";
+    bool ok = PrintMode(host, image, size, 1, copies);
+    ok = PrintMode(host, image, size, 0, w3) && ok;
+    std::free(image);
+    if (!ok)
+        return 1;
+    std::printf("PDF of the employee copies: %s\nPDF of the W-3: %s\n", copies.c_str(), w3.c_str());
     return 0;
+}
+
+// The output folder: the one named, else a new private one.
+std::string OutputFolder(const std::vector<std::string>& args)
+{
+    if (args.size() > 2) {
+        ::mkdir(args[2].c_str(), 0700);
+        return args[2];
+    }
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp != nullptr && *tmp ? tmp : "/tmp") + "/formovar-sample-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr)
+        return std::string();
+    return pattern;
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    // The data file carries an SSN: nothing this host makes is readable by others.
+    // The entity and the PDFs carry SSNs: nothing this host makes is readable by others.
     ::umask(077);
     std::vector<std::string> args;
+    bool show = false;
     for (int i = 1; i < argc; ++i) {
         if (std::string(argv[i]) == "--show")
-            g_showWindow = true;
+            show = true;
         else
             args.push_back(argv[i]);
     }
-    std::string library = args.size() > 0 ? args[0] : "libformovar.so";
-    std::string templates = args.size() > 1 ? args[1] : FV_SAMPLE_TEMPLATES_DIR;
-    std::string dataFile = args.size() > 2 ? args[2] : FV_SAMPLE_DATA_FILE;
+    const std::string library = args.size() > 0 ? args[0] : "libformovar.so";
+    const std::string templates = args.size() > 1 ? args[1] : FV_SAMPLE_TEMPLATES_DIR;
+    const std::string output = OutputFolder(args);
+    if (output.empty()) {
+        std::fprintf(stderr, "SampleHost: no output folder\n");
+        return 1;
+    }
     void* module = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!module) {
         std::fprintf(stderr, "SampleHost: cannot load %s: %s\n", library.c_str(), dlerror());
         return 1;
     }
     std::printf("Formovar forms library %s loaded from %s\n", FV_VERSION_TEXT, library.c_str());
-    int result = RunHostBoundary(module, templates, dataFile);
+    int result = RunHostRoad(module, templates, output);
     if (result == 0)
-        result = RunEngine(templates, dataFile);
+        result = RunSampleEngine(templates, output + "/FormovarSampleEmployer.dat", show);
     dlclose(module);
     return result;
 }

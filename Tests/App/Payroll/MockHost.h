@@ -21,6 +21,8 @@ public:
     int references = 1; // the host's own
     int queries = 0;
     bool automation = false;
+    // The bytes of the last PDF handed over (version 7).
+    std::string lastPdf;
     bool accept = true;
     int16_t textBufferSize = 16;
     int32_t year = 2026;
@@ -104,9 +106,10 @@ public:
         return accept;
     }
     bool IsProceedBlocked() override { return true; }
-    void SavePdfData(const void*, uint32_t size, HWND__* window, int32_t flag) override
+    void SavePdfData(const void* data, uint32_t size, HWND__* window, int32_t flag) override
     {
         lastWindow = window;
+        lastPdf.assign(static_cast<const char*>(data), data != nullptr ? size : 0);
         calls.push_back("SavePdfDataV7(" + std::to_string(size) + "," + std::to_string(flag) + ")");
     }
     void ShowSavedTaxForms() override { calls.push_back("ShowSavedTaxForms"); }

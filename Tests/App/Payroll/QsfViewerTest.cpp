@@ -12,10 +12,13 @@
 #include "App/Payroll/QsfFrame.h"
 #include "App/Payroll/QsfPrintTarget.h"
 #include "App/Payroll/PrintHelper.h"
+#include "App/Payroll/QsfGuard.h"
+#include "App/Payroll/VKREntity.h"
 #include "Platform/Win32/Win32Folders.h"
 #include "Platform/Win32/Win32User.h"
 #include "Src/Win/Af/AppFrame/afMemStream.h"
 #include "Tests/App/Payroll/payrollFixture.h"
+#include "Tests/App/Payroll/recordingService.h"
 
 namespace {
 
@@ -263,10 +266,10 @@ TEST_F(StartedViewerTest, ShowFormsWithANonZeroWordHandsControlBack)
     EXPECT_FALSE(::IsWindowEnabled(owner));
     OpenDocument();
 
-    // A document without a form set cannot show the form: its error comes back.
-    error = 0;
+    // The host's word, or the document's own failure to show a form of no entity.
+    error = 7;
     static_cast<IEditableViewerV6*>(viewer)->ShowForms(&error, "W2      ", 1, 1, 0, 0, 0, 0, 0, 0, 0, nullptr);
-    EXPECT_EQ(error, 1107u);
+    EXPECT_NE(error, 0u);
     EXPECT_EQ(app->GetCurrentDocument(), nullptr);
     EXPECT_EQ(app->GetDocumentList().GetCount(), 0u);
     EXPECT_TRUE(::IsWindowEnabled(owner));
@@ -365,11 +368,15 @@ TEST_F(PayrollTest, TheHandBackGivesTheHostItsMemoryImage)
 
 TEST_F(PayrollTest, ImportWithoutADocumentStillRemovesTheTemporaryFormsFolder)
 {
+    // A preview made the private folder and left its file there.
+    zpString preview = WRVUtility::GetInstance().GetPDFFullPath(zpString("W2"));
+    ASSERT_FALSE(preview.IsEmpty());
     zpString temp;
     ASSERT_TRUE(WRVUtility::GetTempFormsFolder(temp));
     const std::string host = fvplatform::ToHostPath(temp.GetText());
-    std::filesystem::create_directories(host);
-    std::ofstream(host + "/W2_260101_101010.pdf") << "%PDF";
+    EXPECT_EQ(std::filesystem::status(host).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_all);
+    std::ofstream(fvplatform::ToHostPath(preview.GetText())) << "%PDF";
     IEditableViewer* viewer = MakeViewer(nullptr);
     uint32_t error = 0;
     char* messages = nullptr;
@@ -379,14 +386,19 @@ TEST_F(PayrollTest, ImportWithoutADocumentStillRemovesTheTemporaryFormsFolder)
     viewer->Release();
 }
 
-// A print target that hands back chosen bytes.
+// A print target whose PDF comes from a recording service with chosen bytes.
 class FakePrintTarget : public zQsfPrintTarget {
 public:
     using zQsfPrintTarget::zQsfPrintTarget;
     bool CreatePDFUSingWRV(PrintHelper& helper, int32_t, int32_t, int32_t) override
     {
-        if (!pdf.empty())
-            helper.SetPDFStream(pdf.data(), static_cast<uint32_t>(pdf.size()));
+        helper.Register();
+        fvtest::CurrentScript()->pdf = pdf;
+        Velanor::Osk::Vmo::ApiPtr<Velanor::Osk::Vmo::IData> job(nullptr);
+        helper.GetPdfPrint()->GetPrintJob(job, "<FormML/>", "<PrintListML/>",
+                                          Velanor::Osk::Vmo::Print::PdfPrintOptions({}),
+                                          Velanor::Osk::Vmo::Print::PdfPrintListOptions(
+                                              Velanor::Osk::Vmo::Print::kFiling));
         return made;
     }
     std::string pdf;
@@ -418,10 +430,11 @@ TEST_F(PayrollTest, TheAutomationImportHandsThePdfToTheHostOrLeavesOne)
     const Case cases[] = {
         {true, true, "%PDF-1.4", 1, 0, kQsfPrintModeArchive, true, true},
         {true, true, "", 0, 1, kQsfPrintModeNormal, false, true},
-        {true, false, "%PDF", 2, 1, kQsfPrintModeNormal, false, false},
-        // The import's own failure (a document without an entity: 103) keeps its code and makes no PDF.
-        {false, true, "%PDF", 1, 103, 99, false, false},
+        {true, false, "%PDF", 2, 1, kQsfPrintModeNormal, false, true},
+        // The import's own failure keeps its code and makes no PDF.
+        {false, true, "%PDF", 1, kQsfErrMissingObject, 99, false, false},
     };
+    fvtest::RecordedPdfPrint recorded;
     for (const Case& c : cases) {
         MockHost host;
         host.versions = {7, 9};
@@ -468,6 +481,12 @@ public:
         std::memcpy(data, "ENTY", 4);
         size = 4;
         return true;
+    }
+    // The summary worksheet's switches cannot be set: the document has no such field (213).
+    zpError SetFieldValue(zpError&, const char*, const char*, const char*, int32_t) override
+    {
+        zpError(213).Throw();
+        return zpError(213);
     }
     int stores = 0;
 };

@@ -70,11 +70,7 @@ TEST_F(PDFPrinterFacade, FilingPrintsTheEmployerIntoOneSoundPdfAndPutsTheCurrent
 
 namespace {
 
-std::string SampleXml()
-{
-    std::ifstream in(std::string(FV_FIXTURES_DIR) + "/../../Samples/Templates/W2W3.xml", std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+std::string SampleXml() { return EveryModeSample(SampleFileText()); }
 
 // A second form set: the sample's under another id, titled "2027".
 std::string AltSet()

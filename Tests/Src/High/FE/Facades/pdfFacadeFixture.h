@@ -3,6 +3,9 @@
 // template builder's set (three W-2 copies and a W-3) and its data file.
 #pragma once
 
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -62,6 +65,22 @@ struct Results {
     std::string Message() const { return messages.empty() ? std::string() : std::string(messages[0]); }
 };
 
+// The sample with its W-2 and W-3 printing in every print mode: these runs
+// judge the whole employer, not the per-mode choice of forms.
+inline std::string EveryModeSample(std::string xml)
+{
+    for (const char* text : {"CWFP02LC13333.", "CWFP02LC31333."})
+        for (size_t at = xml.find(text); at != std::string::npos; at = xml.find(text))
+            xml.replace(at, std::strlen(text), "CWFP02LC33333.");
+    return xml;
+}
+
+inline std::string SampleFileText()
+{
+    std::ifstream in(std::string(FV_FIXTURES_DIR) + "/../../Samples/Templates/W2W3.xml", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 class FacadeSuite : public fvtest::EngineFolders {
 protected:
     void SetUp() override
@@ -70,12 +89,8 @@ protected:
         TemplateBuilder builder;
         std::string message;
         const std::string description = SampleDescription();
-        if (description.empty())
-            ASSERT_TRUE(
-                builder.LoadXmlFile(std::string(FV_FIXTURES_DIR) + "/../../Samples/Templates/W2W3.xml", message))
-                << message;
-        else
-            ASSERT_TRUE(builder.LoadXml(description, message)) << message;
+        ASSERT_TRUE(builder.LoadXml(EveryModeSample(description.empty() ? SampleFileText() : description), message))
+            << message;
         Write("W2W3.1PW", builder);
         for (const auto& [file, xml] : ExtraTemplates())
             Write(file, xml);

@@ -536,7 +536,7 @@ protected:
     }
 };
 
-TEST_F(CWFPSample, EveryModeGathersTheFilledW2CopiesThenTheW3)
+TEST_F(CWFPSample, FilingGathersTheW3ClientTheFilledW2CopiesOtherModesBoth)
 {
     ASSERT_TRUE(Tmpl("W2")->LockFields().IsOK());
     const uint16_t erName = Tmpl("W2")->FindField(zctFormID("ERNAME"));
@@ -563,7 +563,8 @@ TEST_F(CWFPSample, EveryModeGathersTheFilledW2CopiesThenTheW3)
             f->GetFormID().GetText(id);
             ids += std::string(ids.empty() ? "" : " ") + id + "/" + std::to_string(f->GetCopyNumber());
         }
-        EXPECT_EQ(ids, "W2/1 W2/3 W2/4 W3/0") << mode;
+        const char* expected = mode == 1 ? "W3/0" : mode == 2 ? "W2/1 W2/3 W2/4" : "W2/1 W2/3 W2/4 W3/0";
+        EXPECT_EQ(ids, expected) << mode;
     }
 }
 

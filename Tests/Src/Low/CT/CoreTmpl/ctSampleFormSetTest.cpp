@@ -75,12 +75,14 @@ TEST_F(SampleFormSet, FormsAndHeaders)
     zctPrintParameters print;
     mW2->GetPrintParameters(e, print);
     EXPECT_TRUE(e.IsOK());
-    // A W-2 or W-3 prints when it holds data, in every mode; the W-2s come first.
+    // A W-2 or W-3 prints when it holds data; the W-2s come first. Filing (mode 1)
+    // takes the W-3 alone, the employee copies (mode 2) the W-2s alone.
     for (uint16_t mode = 1; mode <= 5; ++mode)
-        EXPECT_EQ(print.GetNumber(mode), 3) << mode;
+        EXPECT_EQ(print.GetNumber(mode), mode == 1 ? 1 : 3) << mode;
     mW3->GetPrintParameters(e, print);
     EXPECT_TRUE(e.IsOK());
-    EXPECT_EQ(print.GetNumber(1), 3);
+    for (uint16_t mode = 1; mode <= 5; ++mode)
+        EXPECT_EQ(print.GetNumber(mode), mode == 2 ? 1 : 3) << mode;
     EXPECT_EQ(mW2->GetNumber9(), 10);
     EXPECT_EQ(mW3->GetNumber9(), 20);
 }

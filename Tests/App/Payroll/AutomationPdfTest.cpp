@@ -1,0 +1,157 @@
+// The automation host's road end to end, in process: the library started over
+// the compiled sample templates, an employer built through the entity objects
+// and saved to memory, an automation viewer that opens it and hands the PDF
+// of each print mode to the host, made by the real print component and
+// forms-print service.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "App/FormsPrint/WRVUtility.h"
+#include "App/Payroll/QsfViewer.h"
+#include "Tests/App/FormsPrint/formsPrintFixture.h"
+#include "Tests/App/Payroll/payrollFixture.h"
+
+namespace {
+
+bool Have(const char* tool)
+{
+    const std::string command = std::string("command -v ") + tool + " >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+}
+
+class AutomationPdfTest : public fvtest::PayrollTest {
+protected:
+    void SetUp() override
+    {
+        fvtest::PayrollTest::SetUp();
+        components.Install();
+        std::filesystem::create_directories(folder + "/forms");
+        ASSERT_TRUE(fptest::BuildSampleTemplate(folder + "/forms/W2W3.1PW"));
+        std::filesystem::create_directories(folder + "/data/cache");
+        app->realKernel = true;
+        ASSERT_TRUE(app->Init((Framework("forms") + "\\").c_str(), Framework("data").c_str()));
+        ASSERT_TRUE(BuildEmployer());
+    }
+    void TearDown() override
+    {
+        std::free(image);
+        WRVUtility::GetInstance().CleanUpTempFolder();
+        fvtest::PayrollTest::TearDown();
+    }
+    static bool Set(IVKRForm* form, const char* field, const char* value)
+    {
+        uint32_t error = 0;
+        form->SetFieldValue(&error, field, value, 0);
+        EXPECT_EQ(error, 0u) << field;
+        return error == 0;
+    }
+    bool BuildEmployer()
+    {
+        uint32_t error = 0;
+        IVKREntity* entity = CreateVKREntity(&error);
+        if (entity == nullptr)
+            return false;
+        IVKRFormSet* set = entity->AddFormSet(&error, "S2026USW2PAY");
+        bool ok = set != nullptr;
+        const char* const people[][4] = {{"Avery", "Lindqvist", "212-34-5671", "52345.00"},
+                                         {"Jordan", "Okafor", "345-67-8912", "41876.50"}};
+        for (const auto& p : people) {
+            IVKRForm* w2 = ok ? set->AddForm(&error, "W2") : nullptr;
+            ok = w2 != nullptr && Set(w2, "EEFNAME", p[0]) && Set(w2, "EELNAME", p[1]) && Set(w2, "EMPSSN", p[2]) &&
+                 Set(w2, "WAGES", p[3]) && Set(w2, "ERNAME", "Sample Employer Inc.");
+            if (w2 != nullptr)
+                w2->Release();
+        }
+        IVKRForm* w3 = ok ? set->AddForm(&error, "W3") : nullptr;
+        ok = w3 != nullptr && Set(w3, "WAGES", "94221.50") && Set(w3, "TOTFORMS", "2");
+        if (w3 != nullptr)
+            w3->Release();
+        if (set != nullptr)
+            set->Release();
+        if (ok)
+            entity->SaveToMemory(&error, &image, &size);
+        entity->Release();
+        return ok && error == 0 && image != nullptr;
+    }
+    // One automation request; the host's word after it.
+    uint32_t Request(fvtest::MockHost& host, uint32_t mode)
+    {
+        host.versions = {3, 4, 5, 6, 7, 8, 9};
+        host.automation = true;
+        IEditableViewer* viewer = MakeViewer(&host);
+        EXPECT_NE(dynamic_cast<EditableViewer_Automation*>(static_cast<EditableViewer*>(viewer)), nullptr);
+        uint32_t error = 0;
+        viewer->OpenFromMemory(&error, image, size);
+        EXPECT_EQ(error, 0u);
+        uint32_t word = mode;
+        char* messages = nullptr;
+        viewer->ImportPayrollData(&word, &messages, "S2026USW2PAY", "", "2026");
+        std::free(messages);
+        if (host.Count("OnViewerClosing(0)") == 0)
+            viewer->Release();
+        return word;
+    }
+    std::string Text(const std::string& pdf)
+    {
+        const std::string path = folder + "/out.pdf";
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        std::fwrite(pdf.data(), 1, pdf.size(), f);
+        std::fclose(f);
+        EXPECT_EQ(std::system(("qpdf --check " + path + " >/dev/null").c_str()), 0);
+        EXPECT_EQ(std::system(("pdftotext -layout " + path + " " + path + ".txt").c_str()), 0);
+        return ReadFile(path + ".txt");
+    }
+
+    fptest::ComponentsFolder components;
+    void* image = nullptr;
+    uint32_t size = 0;
+};
+
+TEST_F(AutomationPdfTest, EachPrintModeHandsItsFormsToTheHostOnce)
+{
+    if (!Have("qpdf") || !Have("pdftotext"))
+        GTEST_SKIP() << "qpdf and pdftotext are needed";
+    fvtest::MockHost copies;
+    EXPECT_EQ(Request(copies, 1), 0u);
+    EXPECT_EQ(copies.Count("SavePdfDataV7(" + std::to_string(copies.lastPdf.size()) + ",1)"), 1);
+    ASSERT_EQ(copies.returnedImages.size(), 1u);
+    EXPECT_EQ(copies.returnedImages[0], image);
+    // The image goes back before the viewer says it closes.
+    ASSERT_EQ(copies.Count("OnViewerClosing(0)"), 1);
+    EXPECT_LT(std::find(copies.calls.begin(), copies.calls.end(), "ReleaseMemoryImage"),
+              std::find(copies.calls.begin(), copies.calls.end(), "OnViewerClosing(0)"));
+    const std::string employees = Text(copies.lastPdf);
+    // The employee copies carry the SSN truncated to its last four digits, whole never.
+    for (const char* text : {"Avery", "Lindqvist", "XXX-XX-5671", "52,345.00", "Jordan", "Okafor", "XXX-XX-8912"})
+        EXPECT_NE(employees.find(text), std::string::npos) << text;
+    EXPECT_EQ(employees.find("212-34-5671"), std::string::npos);
+    EXPECT_EQ(employees.find("Transmittal"), std::string::npos);
+
+    fvtest::MockHost filing;
+    EXPECT_EQ(Request(filing, 0), 0u);
+    EXPECT_EQ(filing.Count("SavePdfDataV7(" + std::to_string(filing.lastPdf.size()) + ",1)"), 1);
+    const std::string w3 = Text(filing.lastPdf);
+    EXPECT_NE(w3.find("Transmittal"), std::string::npos);
+    EXPECT_NE(w3.find("94,221.50"), std::string::npos);
+    EXPECT_EQ(w3.find("5671"), std::string::npos);
+    EXPECT_NE(employees, w3);
+}
+
+TEST_F(AutomationPdfTest, WithoutTheServicesFontsTheWordIsOneAndNoPdfGoesToTheHost)
+{
+    std::filesystem::remove_all(components.Fonts());
+    fvtest::MockHost host;
+    EXPECT_EQ(Request(host, 1), 1u);
+    EXPECT_EQ(host.Count("SavePdfDataV7(0,1)") + host.Count("SavePdfData(0)"), 0);
+    for (const std::string& call : host.calls)
+        EXPECT_EQ(call.rfind("SavePdfData", 0), std::string::npos) << call;
+    EXPECT_EQ(host.Count("OnViewerClosing(0)"), 1);
+    EXPECT_EQ(app->GetViewer(), nullptr);
+}
+
+} // namespace

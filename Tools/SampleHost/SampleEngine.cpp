@@ -1,0 +1,477 @@
+// The sample host's engine road: the framework linked in, the way the
+// library's own code sees it. It starts the form engine over the compiled
+// sample templates and prints what it found, then creates an employer entity
+// on the sample form set, sets a few W-2 values, prints its FormML, writes it
+// as a text tax script, saves the entity to a data file and loads it back,
+// and prints the loaded employer's W-2 copies and its W-3 into two PDF files
+// beside the data file. Every file it makes is private (0600).
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Tools/SampleHost/SampleEngine.h"
+#include "Src/High/CC/CoreCopy/ccEntity.h"
+#include "Src/High/CC/CoreCopy/ccFValue.h"
+#include "Src/High/CC/CoreCopy/ccForm1.h"
+#include "Src/High/CC/CoreCopy/ccPersis.h"
+#include "Src/High/CC/CoreCopy/ccVFSet.h"
+#include "Src/High/CC/CoreCopy/ccVForm.h"
+#include "Src/High/CC/CoreIO/ccValue.h"
+#include "Src/High/FE/Facades/feQDVPrintHelper.h"
+#include "Src/High/FE/FormEng/feFEng.h"
+#include "Src/High/FE/FormEng/feOption.h"
+#include "Platform/Win32/Win32File.h"
+#include "Platform/Win32/Win32SafeSave.h"
+#include "Src/High/SS/FormCalc/fcErrLst.h"
+#include "Src/High/SS/Image/iPrntFrm.h"
+#include "Src/High/SS/PDF/zflPDFPainter.h"
+#include "Src/High/SS/PDF/zpdfCLibDocument.h"
+#include "Src/High/SS/PDF/zpdfCLibDocumentOptions.h"
+#include "Src/High/SS/ccScript/uccScriptWriter.h"
+#include "Src/High/SS/_h/zfmlFormMLWriter.h"
+#include "Src/Low/CT/CoreTmpl/ctFSLst.h"
+#include "Src/Low/CT/CoreTmpl/ctFSet.h"
+#include "Src/Low/CT/CoreTmpl/ctForm.h"
+#include "Src/Low/P/OSFS/osPath.h"
+#include "Src/Low/P/Primary/pExcept.h"
+#include "Src/Low/P/Primary/pMsgLog.h"
+#include "Platform/Gdi/Win32Gdi.h"
+#include "Platform/Win32/Win32Display.h"
+#include "Platform/Win32/Win32User.h"
+#include "Src/Win/Af/AppFrame/afPrintAbort.h"
+
+namespace {
+
+bool g_showWindow = false; // the form sets in a window on the display
+
+// The framework's paths separate components with backslashes only.
+std::string ToFrameworkPath(std::string path)
+{
+    for (char& c : path)
+        if (c == '/')
+            c = '\\';
+    return path;
+}
+
+void PrintForm(zctForm& form)
+{
+    char id[9];
+    form.GetFormID().GetText(id);
+    zpString name;
+    form.GetLongName(name);
+    uint16_t fields = 0;
+    if (form.LockFields().IsOK()) {
+        fields = form.GetFieldCount();
+        form.UnlockFields();
+    }
+    std::printf("  form %-8s number %u  %s  (%u fields, %u tables)\n", id, unsigned(form.GetTemplateNumber()),
+                name.GetText(), unsigned(fields), unsigned(form.GetTableCount()));
+}
+
+void ShowTemplates(const std::string& folder, zctFormSetList* list)
+{
+    std::printf("Templates in %s: %zu form set(s)\n", folder.c_str(), list->GetFormSets().size());
+    for (zctFormSet* set : list->GetFormSets()) {
+        zpString name;
+        set->GetLongName(name);
+        std::printf("form set %s number %u  %s  (%zu forms)\n", set->GetIDText(), unsigned(set->GetTemplateNumber()),
+                    name.GetText(), set->GetFormList().size());
+        for (zctForm* form : set->GetFormList())
+            PrintForm(*form);
+    }
+}
+
+std::vector<std::string> g_shownLines; // what the window lists
+
+LRESULT ShowFrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        RECT r;
+        GetClientRect(hwnd, &r);
+        FillRect(dc, &r, GetSysColorBrush(COLOR_WINDOW));
+        SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+        SetBkMode(dc, TRANSPARENT);
+        int y = 12;
+        for (const std::string& line : g_shownLines) {
+            TextOutA(dc, 12, y, line.c_str(), static_cast<int>(line.size()));
+            y += 18;
+        }
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    case WM_DESTROY:
+        PostQuitMessage(0);
+        return 0;
+    default:
+        return DefWindowProcA(hwnd, message, wParam, lParam);
+    }
+}
+
+// Shows the form sets and their forms in a frame window on the display until the person closes it.
+int ShowFormSetsWindow(zctFormSetList* sets)
+{
+    std::string why;
+    if (fvplatform::StartRequestedDisplay(&why) != fvplatform::DisplayKind::X11) {
+        std::fprintf(stderr, "SampleHost: --show needs a display: %s\n",
+                     why.empty() ? "DISPLAY is not set (or FV_DISPLAY=headless)" : why.c_str());
+        return 1;
+    }
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = ShowFrameProc;
+    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    wc.hbrBackground = GetSysColorBrush(COLOR_WINDOW);
+    wc.lpszClassName = "FvSampleHostFrame";
+    RegisterClassA(&wc);
+    HWND frame = CreateWindowExA(0, wc.lpszClassName, "Formovar sample host: form sets",
+                                 WS_OVERLAPPEDWINDOW | WS_VISIBLE, 80, 60, 640, 480, nullptr, nullptr, nullptr, nullptr);
+    for (zctFormSet* set : sets->GetFormSets()) {
+        zpString name;
+        set->GetLongName(name);
+        std::string line = std::string(set->GetIDText()) + "  " + name.GetText();
+        g_shownLines.push_back(line);
+        for (zctForm* form : set->GetFormList()) {
+            char id[9];
+            form->GetFormID().GetText(id);
+            zpString formName;
+            form->GetLongName(formName);
+            line = std::string("    ") + id + "  " + formName.GetText();
+            g_shownLines.push_back(line);
+        }
+    }
+    InvalidateRect(frame, nullptr, TRUE);
+    MSG msg;
+    while (GetMessageA(&msg, nullptr, 0, 0))
+        fvplatform::ProcessMessage(msg);
+    fvplatform::StopDisplay();
+    return 0;
+}
+
+// The W-2 boxes the sample fills: field number, value type, text (or cents).
+struct Box {
+    uint16_t field;
+    const char* name;
+    uint8_t type;
+    const char* text;
+    uint32_t cents;
+};
+const Box kW2Boxes[] = {
+    {1, "a Employee's SSN", 8, "123-45-6789", 0},
+    {2, "b Employer's EIN", 9, "12-3456789", 0},
+    {3, "c Employer's name", 7, "Sample Employer Inc.", 0},
+    {7, "e Employee's first name", 7, "Pat", 0},
+    {8, "e Last name", 7, "Example", 0},
+    {12, "1 Wages, tips, other compensation", 11, nullptr, 5234500},
+    {13, "2 Federal income tax withheld", 11, nullptr, 612000},
+    {14, "3 Social security wages", 11, nullptr, 5234500},
+    {15, "4 Social security tax withheld", 11, nullptr, 324539},
+};
+
+// Writes the employer as a text tax script next to the data file: through a
+// private temporary (0600) and a rename, so that no half-written script stays
+// behind. Returns the script's path, empty on failure.
+std::string WriteTaxScript(zccEntity& employer, const std::string& dataFile)
+{
+    const std::filesystem::path target = std::filesystem::path(dataFile).replace_extension(".taxscript.txt");
+    std::string temporary = target.string() + ".XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0) {
+        std::fprintf(stderr, "SampleHost: cannot create a file next to %s\n", dataFile.c_str());
+        return "";
+    }
+    ::fchmod(fd, 0600);
+    ::close(fd);
+    zpError error(0);
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        zuccTaxScriptWriter writer;
+        writer.WriteEntity(error, &employer, out);
+        out.flush();
+        if (error.IsOK() && !out)
+            error = 4;
+    }
+    std::error_code failed;
+    if (error.IsOK())
+        std::filesystem::rename(temporary, target, failed);
+    if (error.IsError() || failed) {
+        std::filesystem::remove(temporary, failed);
+        std::fprintf(stderr, "SampleHost: writing the tax script failed with error %u\n", unsigned(error.GetCode()));
+        return "";
+    }
+    return target.string();
+}
+
+std::string Describe(const zpError& error)
+{
+    std::ostringstream out;
+    error.Print(out, " | ");
+    return out.str();
+}
+
+bool Failed(const zpError& error, const char* step)
+{
+    if (error.IsOK())
+        return false;
+    std::fprintf(stderr, "SampleHost: %s failed: %s\n", step, Describe(error).c_str());
+    return true;
+}
+
+// The W-3 boxes the sample fills.
+const Box kW3Boxes[] = {
+    {15, "c Total number of Forms W-2", 10, nullptr, 1},
+    {17, "e Employer identification number", 9, "12-3456789", 0},
+    {18, "f Employer's name", 7, "Sample Employer Inc.", 0},
+    {22, "1 Wages, tips, other compensation", 11, nullptr, 5234500},
+    {23, "2 Federal income tax withheld", 11, nullptr, 612000},
+};
+
+bool SetBoxes(zccValueForm* form, const Box* boxes, size_t count)
+{
+    for (size_t i = 0; i < count; ++i) {
+        const Box& box = boxes[i];
+        zpError error(0);
+        zccValue* value = box.text != nullptr ? new zccValue(error, box.type, box.text, 0)
+                                              : new zccValue(error, box.type, box.cents, 0);
+        form->SetValue(error, box.field, 0, value, 0, nullptr, 0, 0xFFFF, 0xFF);
+        if (error.IsError()) {
+            std::fprintf(stderr, "SampleHost: %s failed with error %u\n", box.name, unsigned(error.GetCode()));
+            return false;
+        }
+    }
+    return true;
+}
+
+// Prints the forms of the entity's first form set with this id, in copy
+// order, through the print-forms driver into a PDF file (a private file,
+// written whole or not at all). Returns the number of pages, 0 on failure.
+uint16_t PrintFormsToPdf(zccEntity& entity, const char* formId, const std::string& path)
+{
+    zpMoveableArrayList forms;
+    zccFormSetBase* set = entity.GetFormSetAt(0);
+    for (uint16_t i = 0; set != nullptr && i < set->GetFormCount(); ++i) {
+        zccValueForm* form = zccValueForm::DynamicCast(set->GetFormAt(i));
+        if (form != nullptr && form->GetFormID() == zctFormID(formId))
+            forms.Add(form);
+    }
+    if (forms.GetCount() == 0) {
+        std::fprintf(stderr, "SampleHost: the employer has no %s to print\n", formId);
+        return 0;
+    }
+    zpError error(0);
+    zpdfCLibDocumentOptions options;
+    uint16_t cut = 0;
+    options.SetTitle(error, cut, zpString((std::string("Form ") + formId).c_str()));
+    options.SetCreator(error, cut, zpString("Formovar sample host"));
+    zafClearPrintUserAbort();
+    zpdfCLibDocument document(error, options);
+    zflPDFPainter painter(error, &document);
+    if (Failed(error, "making the PDF document"))
+        return 0;
+    zPrintFormsOptions printOptions;
+    zPrintOutcome outcome;
+    zPrintForms run(outcome, &forms, &painter, nullptr, formId, 0, &printOptions);
+    if (Failed(outcome.GetStatus(), "printing"))
+        return 0;
+    document.Close(error);
+    uint32_t length = 0;
+    const char* bytes = document.GetBuffer(length);
+    if (Failed(error, "finishing the PDF") || bytes == nullptr)
+        return 0;
+    if (!fvplatform::ReplaceFileContents(path, std::string(bytes, length))) {
+        std::fprintf(stderr, "SampleHost: cannot write %s\n", path.c_str());
+        return 0;
+    }
+    return document.GetPageCount();
+}
+
+zccValueForm* FindW2(zccEntity& entity)
+{
+    zccFormSetBase* set = entity.GetFormSetAt(0);
+    for (uint16_t i = 0; set != nullptr && i < set->GetFormCount(); ++i) {
+        zccValueForm* form = zccValueForm::DynamicCast(set->GetFormAt(i));
+        if (form != nullptr && form->GetFormID() == zctFormID("W2"))
+            return form;
+    }
+    return nullptr;
+}
+
+// The W-2 boxes of the entity's first form set as text, one per line.
+std::string W2Text(zccEntity& entity)
+{
+    zccValueForm* form = FindW2(entity);
+    if (form == nullptr)
+        return "(no W-2)\n";
+    std::ostringstream out;
+    zpError error(0);
+    form->LockValues(error);
+    for (const Box& box : kW2Boxes) {
+        zccFormValue* value = form->GetValue(error, box.field, 0, false);
+        zpString text;
+        if (value != nullptr)
+            static_cast<const zccValue*>(value)->GetText(error, text, 1);
+        out << "    " << box.name << ": " << (value != nullptr ? text.GetText() : "(none)") << "\n";
+    }
+    form->UnlockValues();
+    return out.str();
+}
+
+int RunEmployer(zccEntityList& list, const std::string& dataFile)
+{
+    zpError error(0);
+    zctFormSet* sample = list.GetFormSetTemplateList()->FindFormSet("S2026USW2PAY");
+    if (sample == nullptr) {
+        std::fprintf(stderr, "SampleHost: the sample form set S2026USW2PAY is missing\n");
+        return 1;
+    }
+
+    // An employer with one W-2.
+    std::unique_ptr<zccEntity> employer(new zccEntity(error, &list, nullptr));
+    auto* set = new zccValueFormSet(error, employer.get(), sample);
+    zctForm* w2Template = sample->FindForm(zctFormID("W2"));
+    const uint16_t copy = w2Template != nullptr && w2Template->GetCopyType() == 2 ? 1 : 0;
+    zccForm* created = set->CreateForm(error, zctFormID("W2"), copy, 0, w2Template);
+    if (Failed(error, "creating the W-2"))
+        return 1;
+    zccValueForm* w2 = zccValueForm::DynamicCast(created);
+    for (const Box& box : kW2Boxes) {
+        zccValue* value = box.text != nullptr ? new zccValue(error, box.type, box.text, 0)
+                                              : new zccValue(error, box.type, box.cents, 0);
+        w2->SetValue(error, box.field, 0, value, 0, nullptr, 0, 0xFFFF, 0xFF);
+        if (Failed(error, box.name))
+            return 1;
+    }
+    // The employer's W-3.
+    zctForm* w3Template = sample->FindForm(zctFormID("W3"));
+    zccValueForm* w3 = zccValueForm::DynamicCast(set->CreateForm(error, zctFormID("W3"), 0, 0, w3Template));
+    if (Failed(error, "creating the W-3") || w3 == nullptr || !SetBoxes(w3, kW3Boxes, std::size(kW3Boxes)))
+        return 1;
+    std::printf("\nEmployer entity %s, form set %s, W-2 copy %u:\n%s", employer->GetUUIDText().c_str(),
+                set->GetFormSetID().GetText(), unsigned(w2->GetCopyNumber()), W2Text(*employer).c_str());
+
+    // The FormML the print service starts from.
+    try {
+        std::ostringstream formml;
+        formml::WriteEntityFormML(formml, employer.get(), false);
+        std::printf("\nFormML of the employer:\n%s\n", formml.str().c_str());
+    } catch (const zpExceptionBase& e) {
+        std::fprintf(stderr, "SampleHost: writing the FormML failed with error %u\n", unsigned(e.GetErrorCode()));
+        return 1;
+    }
+
+    // What the print component asks of the print helper: the filing print list
+    // of every form set and the ids the forms-print service knows them by.
+    try {
+        zfeQDVPrintHelper helper(employer.get(), false, false);
+        std::string printList, agencies;
+        helper.getFormPrintList(1, zfeQDVPrintHelper::kEveryFormSet, printList, agencies);
+        std::printf("\nFiling print list of the employer (agencies %s):\n%s\n", agencies.c_str(), printList.c_str());
+        std::string ids;
+        for (const std::string& id : helper.GetMappedFormSetIDsFor({set->GetFormSetID().GetText()}))
+            ids += (ids.empty() ? "" : ", ") + id;
+        std::printf("Mapped form-set ids: %s\n", ids.c_str());
+    } catch (const zpExceptionBase& e) {
+        std::fprintf(stderr, "SampleHost: the print list failed with error %u\n", unsigned(e.GetErrorCode()));
+        return 1;
+    }
+
+    // The text script the payroll layer writes for support; its first lines only,
+    // which stop before the SSN.
+    const std::string script = WriteTaxScript(*employer, dataFile);
+    if (script.empty())
+        return 1;
+    {
+        std::ifstream in(script);
+        std::printf("Tax script written to %s; its first lines:\n", script.c_str());
+        std::string line;
+        for (int i = 0; i < 8 && std::getline(in, line); ++i)
+            std::printf("    %s\n", line.c_str());
+    }
+
+    zosPath path(error, ToFrameworkPath(dataFile).c_str());
+    employer->SaveToFile(error, path);
+    if (Failed(error, "saving the entity"))
+        return 1;
+    std::error_code ignored;
+    std::printf("Saved to %s (%ju bytes, compressed)\n", dataFile.c_str(),
+                std::uintmax_t(std::filesystem::file_size(dataFile, ignored)));
+
+    std::unique_ptr<zccEntity> loaded(new zccEntity(error, &list, nullptr));
+    loaded->AttachFile(error, path);
+    loaded->LoadFormSets(error, nullptr, nullptr, 0, 0, 0);
+    loaded->LoadPersistentObjects(error, nullptr);
+    if (Failed(error, "loading the entity"))
+        return 1;
+    const std::string before = W2Text(*employer);
+    const std::string after = W2Text(*loaded);
+    std::printf("Loaded back: entity %s, %u form set(s):\n%s", loaded->GetUUIDText().c_str(),
+                unsigned(loaded->GetFormSetCount()), after.c_str());
+    const bool same = before == after && loaded->GetUUIDText() == employer->GetUUIDText();
+    std::printf("The loaded entity %s the saved one.\n", same ? "equals" : "DIFFERS FROM");
+    if (!same)
+        return 1;
+
+    // The loaded employer's copies, printed as the payroll host prints them.
+    for (const char* form : {"W2", "W3"}) {
+        const std::string pdf =
+            std::filesystem::path(dataFile).replace_extension(std::string(".") + form + ".pdf").string();
+        const uint16_t pages = PrintFormsToPdf(*loaded, form, pdf);
+        if (pages == 0)
+            return 1;
+        std::printf("Printed the %s into %s (%u page%s, %ju bytes)\n", form, pdf.c_str(), unsigned(pages),
+                    pages == 1 ? "" : "s", std::uintmax_t(std::filesystem::file_size(pdf, ignored)));
+    }
+    return 0;
+}
+
+// Starts the engine the way a host does: no options file read or written,
+// the sample folder as the only template folder (and as the cache folder).
+int RunEngine(const std::string& templates, const std::string& dataFile)
+{
+    zpError error = zfeFormEngine::InitializeXMLPlatform();
+    if (Failed(error, "the XML platform"))
+        return 1;
+    int result = 1;
+    {
+        zfeFormEngine engine;
+        auto* options = new zfeProgramOptions();
+        options->SetReadINIFile(0);
+        options->SetAutoSaveOptions(0);
+        engine.SetProgramOptions(options);
+        engine.SetErrorList(new zCalcErrorList(1, 0, 0));
+        zpTArrayList<zosPath> folders(true);
+        folders.Add(new zosPath(error, ToFrameworkPath(templates).c_str()));
+        zosPath cache(error, ToFrameworkPath(templates).c_str());
+        if (error.IsOK())
+            error = engine.Initialize(&folders, 1, &cache, nullptr, nullptr);
+        folders.DeleteAll();
+        if (error.IsError()) {
+            std::fprintf(stderr, "SampleHost: the form engine over %s failed with error %u\n", templates.c_str(),
+                         unsigned(error.GetCode()));
+        } else {
+            ShowTemplates(templates, engine.GetEntityList()->GetFormSetTemplateList());
+            result = RunEmployer(*engine.GetEntityList(), dataFile);
+            if (g_showWindow && ShowFormSetsWindow(engine.GetEntityList()->GetFormSetTemplateList()) != 0)
+                result = 1;
+        }
+        Failed(engine.Terminate(), "stopping the form engine");
+    }
+    zfeFormEngine::TerminateXMLPlatform();
+    return result;
+}
+
+}  // namespace
+
+int RunSampleEngine(const std::string& templates, const std::string& dataFile, bool showWindow)
+{
+    g_showWindow = showWindow;
+    return RunEngine(templates, dataFile);
+}
