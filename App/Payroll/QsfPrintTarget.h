@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "Src/Low/P/Primary/pError.h"
 #include "Src/Win/Af/AppFrame/afCmdTgt.h"
 
 class PrintHelper;
@@ -24,10 +25,15 @@ public:
     ~zQsfPrintTarget() override;
 
     virtual void SetPrintMode(uint32_t mode) { mPrintMode = mode; }
+    // Print for Your Records (command 10005).
+    virtual void OnPrintForRecords() {}
     uint32_t GetPrintMode() const noexcept { return mPrintMode; }
     // Makes the document's PDF through the forms-print service into helper;
     // the three values choose a window, a preview and a dialog (0: none).
     virtual bool CreatePDFUSingWRV(PrintHelper& helper, int32_t window, int32_t preview, int32_t dialog);
+
+    // The automatic PDF archive of the document.
+    zpError AutoSavePdf(zpError& rError) { return rError; }
 
     zQsfTaxDoc* GetDocument() const noexcept { return mDocument; }
 
