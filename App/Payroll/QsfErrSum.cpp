@@ -25,6 +25,10 @@ znvErrorSummaryView* zQsfErrorSummary::CreateView(znvErrorSummaryView** viewSlot
     return view;
 }
 
+BEGIN_MESSAGE_MAP(zQsfErrorSummaryView, znvErrorSummaryView)
+    ON_LBN_SELCHANGE(knvSummaryListId, OnSelectError)
+END_MESSAGE_MAP()
+
 zQsfErrorSummaryView::zQsfErrorSummaryView(zpError& rResult, znvErrorSummaryView** ownerSlot, zafDocument* document,
                                            znvErrorSummary* summary, uint32_t templateId, uint32_t menuId)
     : znvErrorSummaryView(rResult, ownerSlot, document, summary, templateId, menuId)
@@ -82,4 +86,10 @@ zpError zQsfErrorSummaryView::UpdateMessage(zpError& rResult)
     const znvErrorSummary* summary = GetSummary();
     message->SetWindowText(zQsfErrorSummaryMessage(summary != nullptr ? summary->GetCount() : 0).GetText());
     return rResult;
+}
+
+void zQsfErrorSummaryView::OnSelectError()
+{
+    OnSelChange();
+    OnGoToError();
 }

@@ -45,8 +45,14 @@ public:
     BOOL CreateControl(zafControlData& data) override;
     zpError UpdateMessage(zpError& rResult) override;
 
+    // The payroll window has no "Go To Error" button: choosing an error goes to it.
+    void OnSelectError();
+
     zafBitmapButton* GetPrintButton() const noexcept { return mPrintButton.get(); }
     zafBitmapButton* GetCloseButton() const noexcept { return mCloseButton.get(); }
+
+protected:
+    DECLARE_MESSAGE_MAP()
 
 private:
     std::unique_ptr<zafBitmapButton> mPrintButton;
