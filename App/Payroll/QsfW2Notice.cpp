@@ -4,15 +4,16 @@
 #include <string>
 
 #include "App/Payroll/QsfApp.h"
+#include "App/Payroll/QsfViewer.h"
 #include "Platform/Win32/Win32CommCtrl.h"
 #include "Platform/Win32/Win32Shell.h"
 
 const char* const kQsfNoticePages[kQsfNoticePageCount] = {
-    "https://payroll.example.com/",
-    "https://onlinepayroll.example.com/LearnMore/LearnMoreW2.html",
-    "https://payroll-support.example.com/support/detail/includes/redirect-tracking.jsp"
-    "?domain=downloads.example.com&s_cid=PDF_QG_YRQ_W2&path=/glimwick/GlimwickQuickGuide.pdf",
-    "https://glimwick.example.com/?source=zms2dialog",
+    "https://payroll.velanor.com/",
+    "https://onlinepayroll.velanor.com/LearnMore/LearnMoreW2.html",
+    "https://payroll.velanor.com/support/detail/includes/redirect-tracking.jsp"
+    "?domain=downloads.velanor.com&s_cid=PDF_QG_YRQ_W2&path=/glimwick/GlimwickQuickGuide.pdf",
+    kQsfPaycheckServiceAddress,
 };
 
 namespace {

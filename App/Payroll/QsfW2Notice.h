@@ -23,7 +23,8 @@ inline constexpr uint16_t kQsfIdsLearnMore = 1026;
 inline constexpr const char* kQsfYearPlaceholder = "<_YEAR_>";
 
 // The web pages the notices open. Fixed https addresses: nothing of the
-// user's goes into them. The hosts are placeholders until the service's are named.
+// user's goes into them. The hosts stand until the service's own are named;
+// the pay-stub page is the one the viewer hands the host.
 enum zQsfNoticePage : int {
     kQsfPagePayrollHome = 0,
     kQsfPageW2Questions = 1,
