@@ -344,7 +344,16 @@ void zQsfSubmitFormW2Dialog::SaveOnlineW2Choice()
     CWnd* box = GetDlgItem(kQsfSubmitOnlineW2);
     const bool checked = box != nullptr && IsDlgButtonChecked(kQsfSubmitOnlineW2) == BST_CHECKED;
     StoreOnlineW2Preference(checked);
-    if (!checked || !SubmitW2Online(WindowArgument(), 1))
+    if (!checked)
+        return;
+    bool submitted = false;
+    try {
+        submitted = SubmitW2Online(WindowArgument(), 1);
+    } catch (...) {
+        // A worksheet that cannot take the submission's switches: no notice, as for a refusal.
+        submitted = false;
+    }
+    if (!submitted)
         return;
     zQsfApp* app = zQsfGetApp();
     if (app != nullptr && app->QueryHostV8Flag()) {

@@ -384,6 +384,23 @@ TEST_F(SubmitTest, CancelOnTheW2DialogStillStoresTheChoiceAndSubmitsOnline)
     EXPECT_EQ(notice.rfind("Turn on the Glimwick service", 0), 0u);
 }
 
+TEST_F(SubmitTest, AnOnlineSubmissionThatFailsShowsNoNotice)
+{
+    Connect();
+    Flags(1, 0, 0, 1);
+    host.proceedBlocked = false;
+    // The worksheet refuses the submission's switches with a fault, not a missing field.
+    sheet->writeError = 10250;
+    RecordingW2Dialog dialog;
+    harness->ScriptModal([&](HWND modal) {
+        EXPECT_TRUE(harness->ClickItem(modal, kQsfSubmitOnlineW2));
+        harness->ClickItem(modal, IDOK);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(harness->ModalLoopsSeen(), 1);
+    EXPECT_TRUE(host.calls.empty());
+}
+
 TEST_F(SubmitTest, WithThePaycheckServiceOnTheEmailNoticeHandsTheLinkToTheHost)
 {
     Connect();

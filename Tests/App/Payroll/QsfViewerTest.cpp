@@ -493,9 +493,10 @@ TEST_F(PayrollTest, ASubmissionKeepsTheHostsReplyOnlyWhenAccepted)
     EXPECT_STREQ(app->GetSubmitResult(), "TRACK1");
     EXPECT_EQ(document->IsSubmittedForEFile(), 1);
 
-    // With totals asked for, the summary switches must come on first.
+    // With totals asked for, the summary switches must come on first; a
+    // document whose fields cannot be written at all is a fault, passed on.
     const size_t before = host.calls.size();
-    EXPECT_FALSE(app->SubmitForm(7, 1, 9));
+    EXPECT_ANY_THROW(app->SubmitForm(7, 1, 9));
     EXPECT_EQ(app->GetSubmitOption(), 9);
     EXPECT_EQ(host.calls.size(), before);
     viewer->Release();

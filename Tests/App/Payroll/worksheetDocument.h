@@ -64,6 +64,8 @@ public:
             return rError;
         if (std::string(formId) != "SUMWKSER" || missing.count(fieldId) != 0)
             return rError = zpError(kNoSuchField);
+        if (writeError != 0)
+            return rError = zpError(writeError);
         // A checked box reads back as "X", as the worksheet's check-box columns do.
         const std::string stored = std::string(value) == "1" ? "X" : std::string(value) == "0" ? "" : value;
         cells[{fieldId, row}] = stored;
@@ -91,6 +93,8 @@ public:
     int32_t rows = 0;
     std::map<std::pair<std::string, int32_t>, std::string> cells;
     std::set<std::string> missing;
+    // When set, every write fails with it.
+    Error_t_t writeError = 0;
     std::vector<std::string> writes;
     std::string currentFormId = "        ";
     int stores = 0;
