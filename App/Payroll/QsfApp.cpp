@@ -40,10 +40,6 @@ void zQsfRegisterResources();
 
 namespace {
 
-// The summary worksheet and the error of a field it does not have.
-constexpr const char* kSummaryWorksheet = "SUMWKSER";
-constexpr Error_t_t kNoSuchWorksheetField = 213;
-
 
 constexpr const char* kProfileName = "\\Formov.ini";
 constexpr const char* kAppShortName = "Zembrel";
@@ -540,35 +536,6 @@ zpString zQsfApp::WriteTaxScript()
     return zpString(path.c_str());
 }
 
-bool zQsfApp::BuildLineTotals(zpString& totals)
-{
-    totals.Assign("");
-    zQsfTaxDoc* document = GetPayrollDocument();
-    if (document == nullptr)
-        return false;
-    zpError error(0);
-    const int32_t rows = document->GetTableRowCount(error, kSummaryWorksheet, "TABLAMT");
-    if (error.IsError() || rows < 1)
-        return false;
-    std::string built;
-    for (int32_t row = 1; row <= rows; ++row) {
-        zpString key, first, amount, name;
-        document->GetFieldValue(error, key, kSummaryWorksheet, "KEYLID", row);
-        document->GetFieldValue(error, first, kSummaryWorksheet, "ORIGLID", row);
-        document->GetFieldValue(error, amount, kSummaryWorksheet, "TABLAMT", row);
-        document->GetFieldValue(error, name, kSummaryWorksheet, "DATANAM", row);
-        if (error.IsError())
-            return false;
-        if (row > 1)
-            built += "|";
-        std::string plain = amount.GetText();
-        std::erase(plain, ',');
-        built += std::string(key.GetText()) + "~" + plain + "~" + name.GetText();
-    }
-    totals.Assign(built.c_str());
-    return true;
-}
-
 bool zQsfApp::CanOfferOnlineW2()
 {
     if (mOnlineW2Option == 0 || IsProceedBlocked())
@@ -576,26 +543,6 @@ bool zQsfApp::CanOfferOnlineW2()
     ztfErrorList* errors = GetErrorList();
     return errors == nullptr || static_cast<uint16_t>(errors->GetCount()) == 0;
 }
-
-bool zQsfApp::SetSummaryFlags(bool on)
-{
-    zQsfTaxDoc* document = GetPayrollDocument();
-    if (document == nullptr)
-        return false;
-    const char* value = on ? "X" : "0";
-    zpError error(0);
-    document->SetFieldValue(error, value, kSummaryWorksheet, "W2TOTT", 0);
-    if (error.IsOK() && IsEFileEnabled() == 0)
-        document->SetFieldValue(error, value, kSummaryWorksheet, "EFYES", 0);
-    // A worksheet without the switch is no submission with totals; anything else is a fault.
-    if (error.GetCode() == kNoSuchWorksheetField)
-        return false;
-    if (error.IsError())
-        error.Throw();
-    return true;
-}
-
-void zQsfApp::LoadEmployeeRange() {}
 
 bool zQsfApp::HostHasV7() { return mViewer != nullptr && mViewer->HostHasV7(); }
 

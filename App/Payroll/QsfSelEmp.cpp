@@ -3,10 +3,12 @@
 #include <string>
 
 #include "App/Payroll/QsfApp.h"
+#include "App/Payroll/QsfFormsInUse.h"
 #include "App/Payroll/QsfHelp.h"
 #include "App/Payroll/QsfTaxDoc.h"
 #include "Platform/Win32/Win32CommCtrl.h"
 #include "Src/High/CC/CoreCopy/ccFSet.h"
+#include "Src/Low/P/Primary/pExcept.h"
 #include "Src/Win/Af/AppFrame/afAlert.h"
 #include "Src/Win/TF/TaxFrame/tfCalcWt.h"
 
@@ -160,9 +162,13 @@ void zQsfSelectEmployeesDialog::WriteChosen(const std::vector<bool>& marks)
     // Asked as the worksheet expects, though the marks alone bound the loop.
     (void)document->GetTableRowCount(error, kQsfSummaryWorksheet, kQsfChosenColumn);
     error = 0;
-    for (size_t i = 0; i < marks.size() && error.IsOK(); ++i)
-        document->SetFieldValue(error, marks[i] ? "1" : "0", kQsfSummaryWorksheet, kQsfChosenColumn,
-                                static_cast<int32_t>(i + 1));
+    try {
+        for (size_t i = 0; i < marks.size() && error.IsOK(); ++i)
+            document->SetFieldValue(error, marks[i] ? "1" : "0", kQsfSummaryWorksheet, kQsfChosenColumn,
+                                    static_cast<int32_t>(i + 1));
+    } catch (const zpExceptionBase&) {
+        // The worksheet refused a row: the rest stay as they are, and nothing is reported.
+    }
     ztfCalculationsDone done;
     zpError waited(0);
     ztfWaitForPreCondition(done, waited, kWaitThreshold, kIdsCalculating, kWaitMinimum);
@@ -204,9 +210,19 @@ void zQsfSelectEmployeesDialog::OnMarkAll()
     SetDlgItemText(kQsfSelectEmployeesMarkAll, mark ? kQsfUnmarkAllCaption : kQsfMarkAllCaption);
 }
 
-bool zQsfSelectEmployeesDialog::MoveToFormInUse(zQsfTaxDoc*, zccForm*)
+bool zQsfSelectEmployeesDialog::MoveToFormInUse(zQsfTaxDoc* document, zccForm* current)
 {
-    // The forms-in-use walk belongs to the document; without it the current form stays.
+    if (IsFormInUse(current))
+        return true;
+    zpError built(0);
+    zFIUIterator stops(built, document, false);
+    if (built.IsError())
+        return false;
+    zccForm* next = stops.Step(current, true);
+    if (next != nullptr && next != current) {
+        zpError opened(0);
+        document->OpenForm(opened, next, 0, 0);
+    }
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "App/FormsPrint/WRVUtility.h"
 #include "App/Payroll/QsfApp.h"
 #include "App/Payroll/QsfHelp.h"
+#include "App/Payroll/QsfPreferences.h"
 #include "App/Payroll/QsfPrintTarget.h"
 #include "App/Payroll/QsfSelEmp.h"
 #include "App/Payroll/QsfTaxDoc.h"
@@ -155,8 +156,8 @@ zQsfPrintTarget* zQsfSubmitFormDialog::FindPrintTarget()
 
 bool zQsfSubmitFormDialog::IsPdfAutosaveOn()
 {
-    // Nothing stored means yes; the choice is kept per form with the document's preferences.
-    return true;
+    QsfPreferences::zPdfAutosavePreferencesManager archive(zQsfGetApp());
+    return archive.GetValue();
 }
 
 void zQsfSubmitFormDialog::AutoSavePdfWhenChosen()
@@ -260,11 +261,16 @@ void zQsfSubmitFormW2Dialog::CountChosenEmployees(int32_t& total, int32_t& chose
 
 bool zQsfSubmitFormW2Dialog::GetOnlineW2Preference()
 {
-    // Nothing stored for the year means yes.
-    return true;
+    QsfPreferences::OnlineW2PreferenceManager choice(zQsfGetApp());
+    return choice.GetValue();
 }
 
-void zQsfSubmitFormW2Dialog::StoreOnlineW2Preference(bool) {}
+void zQsfSubmitFormW2Dialog::StoreOnlineW2Preference(bool checked)
+{
+    QsfPreferences::OnlineW2PreferenceManager choice(zQsfGetApp());
+    zpError stored(0);
+    choice.SetValue(stored, checked);
+}
 
 BOOL zQsfSubmitFormW2Dialog::OnInitDialog()
 {

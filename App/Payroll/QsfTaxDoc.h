@@ -3,9 +3,8 @@
 // The one open payroll data file as the user and the host see it: it owns
 // the payroll dialog view that frames the form windows, answers the
 // application's request to show forms, imports the host's payroll data into
-// a form set and turns its entity into bytes for the host. Only the pieces
-// the application and the viewer reach are filled in here; showing forms,
-// the field access and the submission store come with the document itself.
+// a form set, reads and writes worksheet fields by form, field and row, and
+// turns its entity into bytes for the host.
 #pragma once
 
 #include <cstdint>
@@ -60,6 +59,10 @@ public:
     virtual bool IsLastFormInUse(zccForm* form);
 
     zQsfDialogView* GetDialogView() const noexcept { return mDialogView; }
+    // The step control last set (1041-1044, or -1 for none).
+    uint32_t GetStep() const noexcept { return mStep; }
+    // The form with that id (copy 0) of the active form set; null when none.
+    zccForm* FindDocumentForm(const char* formId) const;
     uint8_t GetFormsInUseMode() const noexcept { return mFormsInUseMode; }
 
 private:
@@ -67,4 +70,5 @@ private:
     uint8_t mFormsInUseMode = 0;
     uint8_t mCalculationsRun = 0;
     uint8_t mSubmitted = 0;
+    uint32_t mStep = static_cast<uint32_t>(-1);
 };

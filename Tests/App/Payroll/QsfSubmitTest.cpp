@@ -99,8 +99,8 @@ TEST_F(SubmitTest, ASubmissionWithTotalsSwitchesTheSummaryAroundItAndKeepsNothin
     EXPECT_EQ(sheet->writes, (std::vector<std::string>{"W2TOTT[0]=X", "EFYES[0]=X", "W2TOTT[0]=0", "EFYES[0]=0"}));
 
     // In e-file mode the e-file switch is the form's own.
-    sheet->writes.clear();
     Flags(1, 0);
+    sheet->writes.clear();
     EXPECT_TRUE(app->SubmitForm(7, 1, 9));
     EXPECT_EQ(sheet->writes, (std::vector<std::string>{"W2TOTT[0]=X", "W2TOTT[0]=0"}));
 }

@@ -62,10 +62,11 @@ public:
     {
         if (rError.IsError())
             return rError;
+        // The document's writes throw their failures.
         if (std::string(formId) != "SUMWKSER" || missing.count(fieldId) != 0)
-            return rError = zpError(kNoSuchField);
+            zpError(kNoSuchField).Throw();
         if (writeError != 0)
-            return rError = zpError(writeError);
+            zpError(writeError).Throw();
         // A checked box reads back as "X", as the worksheet's check-box columns do.
         const std::string stored = std::string(value) == "1" ? "X" : std::string(value) == "0" ? "" : value;
         cells[{fieldId, row}] = stored;

@@ -429,6 +429,8 @@ void zssRegisterPaymentIDClass();
 void znRegisterFieldNoteClass();
 void zouRegisterOutlineStateListClass();
 void zclRegisterInsertCodeClasses();
+// The e-file conversion list of an entity.
+void zefRegisterEntityConversionListClass();
 
 void zccRegisterPersistentClasses()
 {
@@ -444,6 +446,7 @@ void zccRegisterPersistentClasses()
     znRegisterFieldNoteClass();
     zouRegisterOutlineStateListClass();
     zclRegisterInsertCodeClasses();
+    zefRegisterEntityConversionListClass();
 }
 
 const zccPersistentClassRecord* GetNullClassRecord()

@@ -1,0 +1,276 @@
+#include "App/Payroll/QsfTaxDoc.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "App/Payroll/QsfFormsInUse.h"
+#include "App/Payroll/QsfPreferences.h"
+#include "Platform/Win32/Win32Profile.h"
+#include "Src/High/SS/EFConv/efEntCvL.h"
+#include "Src/Low/P/Primary/pExcept.h"
+#include "Tests/App/Payroll/payrollDataFixture.h"
+
+namespace {
+
+using fvtest::PayrollDataTest;
+
+class PayrollDocumentTest : public PayrollDataTest {
+protected:
+    std::string Read(zQsfTaxDoc* document, const char* form, const char* field, int32_t row = 0)
+    {
+        zpError error(0);
+        zpString text("<untouched>");
+        document->GetFieldValue(error, text, form, field, row);
+        EXPECT_EQ(error.GetCode(), 0) << form << " " << field;
+        return text.GetText();
+    }
+    // A summary worksheet with the line rows {key, original key, amount, data name}.
+    zQsfTaxDoc* WithLines(const std::vector<std::vector<const char*>>& lines)
+    {
+        return OpenPayroll([&](zccFormSet* set) {
+            zccForm* sum = AddForm(set, "SUMWKSER");
+            for (size_t i = 0; i < lines.size(); ++i) {
+                const uint16_t row = static_cast<uint16_t>(i + 1);
+                const char* ids[] = {"KEYLID", "ORIGLID", "TABLAMT", "DATANAM"};
+                for (int c = 0; c < 4; ++c)
+                    if (*lines[i][c] != '\0')
+                        Set(sum, ids[c], lines[i][c], row);
+            }
+        });
+    }
+};
+
+TEST_F(PayrollDocumentTest, FieldOperationsByFormFieldAndRow)
+{
+    zQsfTaxDoc* document = OpenPayroll([](zccFormSet* set) {
+        zccForm* sum = AddForm(set, "SUMWKSER");
+        Set(sum, "EIN", "12-3456789");
+        Set(sum, "EMPID", "E1", 1);
+        Set(sum, "EMPID", "E2", 2);
+    });
+    EXPECT_EQ(Read(document, "SUMWKSER", "EIN"), "12-3456789");
+    EXPECT_EQ(Read(document, "SUMWKSER", "EMPID", 2), "E2");
+    EXPECT_EQ(Read(document, "SUMWKSER", "RD", 1), "");
+    zpError error(0);
+    EXPECT_EQ(document->GetTableRowCount(error, "SUMWKSER", "CHOSEN"), 2);
+    EXPECT_EQ(document->GetTableRowCount(error, "SUMWKSER", "EIN"), 0);  // in no table
+    // A missing form: the text untouched, nothing written, no rows.
+    EXPECT_EQ(Read(document, "W3TRANS", "TOTAL"), "<untouched>");
+    document->SetFieldValue(error, "1", "W3TRANS", "TOTAL", 0);
+    EXPECT_EQ(document->GetTableRowCount(error, "W3TRANS", "TOTAL"), 0);
+    EXPECT_EQ(error.GetCode(), 0);
+    // An unknown field throws the field-not-found error.
+    try {
+        document->SetFieldValue(error, "1", "SUMWKSER", "NOFIELD", 0);
+        ADD_FAILURE() << "no error";
+    } catch (const zpExceptionBase& e) {
+        EXPECT_EQ(e.GetErrorCode(), 213u);
+    }
+}
+
+TEST_F(PayrollDocumentTest, LineTotalsText)
+{
+    WithLines({{"A1", "", "1,234.00", "X"}, {"", "B2", "5", "Y"}, {"C3", "", "", "Z"}});
+    zpString totals("old");
+    ASSERT_TRUE(app->BuildLineTotals(totals));
+    EXPECT_STREQ(totals.GetText(), "A1~1234.00~X|B2~5~Y|C3~~Z");
+}
+
+TEST_F(PayrollDocumentTest, NoLineRowsGiveFalseAndAnEmptyText)
+{
+    zpString totals("old");
+    EXPECT_FALSE(app->BuildLineTotals(totals));  // no document
+    WithLines({});
+    EXPECT_FALSE(app->BuildLineTotals(totals));
+    EXPECT_STREQ(totals.GetText(), "");
+}
+
+TEST_F(PayrollDocumentTest, TheLastRangeRowDecidesTheLastNameRange)
+{
+    const struct {
+        std::vector<std::pair<const char*, const char*>> rows;  // TITTID, ACCTNO
+        const char* from;
+        const char* to;
+        uint8_t has;
+    } cases[] = {
+        {{{"1", "QQ"}, {"9999", "BM"}, {"2", ""}, {"9999", "DK"}}, "D", "K", 1},
+        {{{"9999", "BM"}, {"9999", "ABC"}}, "A", "Z", 0},
+        {{{"1", "QQ"}}, "A", "Z", 0},
+    };
+    for (const auto& c : cases) {
+        OpenPayroll([&](zccFormSet* set) {
+            zccForm* sum = AddForm(set, "SUMWKSER");
+            for (size_t i = 0; i < c.rows.size(); ++i) {
+                Set(sum, "TITTID", c.rows[i].first, static_cast<uint16_t>(i + 1));
+                if (*c.rows[i].second != '\0')
+                    Set(sum, "ACCTNO", c.rows[i].second, static_cast<uint16_t>(i + 1));
+            }
+        });
+        app->LoadEmployeeRange();
+        EXPECT_STREQ(app->GetLastNameRangeFrom(), c.from);
+        EXPECT_STREQ(app->GetLastNameRangeTo(), c.to);
+        EXPECT_EQ(app->HasEmployeeRange(), c.has);
+    }
+}
+
+TEST_F(PayrollDocumentTest, SummaryFlags)
+{
+    zQsfTaxDoc* document = OpenPayroll([](zccFormSet* set) { AddForm(set, "SUMWKSER"); });
+    ASSERT_TRUE(app->SetSummaryFlags(true));
+    EXPECT_EQ(Read(document, "SUMWKSER", "W2TOTT"), "X");
+    EXPECT_EQ(Read(document, "SUMWKSER", "EFYES"), "X");
+    ASSERT_TRUE(app->SetSummaryFlags(false));
+    EXPECT_NE(Read(document, "SUMWKSER", "W2TOTT"), "X");
+    // In e-file mode "EFYES" stays as it is.
+    (void)app->ShowForms("W2", 1, 1, 0, 0, 1, 0, 0, 0, 0, "");
+    zpError error(0);
+    document->SetFieldValue(error, "X", "SUMWKSER", "EFYES", 0);
+    ASSERT_TRUE(app->SetSummaryFlags(false));
+    EXPECT_EQ(Read(document, "SUMWKSER", "EFYES"), "X");
+    // A worksheet without "W2TOTT" answers false.
+    OpenPayroll([](zccFormSet* set) { AddForm(set, "SUMWKSER"); }, fvtest::kOldPayrollSet);
+    EXPECT_FALSE(app->SetSummaryFlags(true));
+}
+
+TEST_F(PayrollDocumentTest, PreferenceSectionsAndValues)
+{
+    const std::string profile = Framework("Formov.ini");
+    auto open = [&](const char* ein) {
+        OpenPayroll([&](zccFormSet* set) {
+            zccForm* sum = AddForm(set, "SUMWKSER");
+            if (ein != nullptr)
+                Set(sum, "EIN", ein);
+        });
+    };
+    open("12-3456789");
+    {
+        QsfPreferences::zPdfAutosavePreferencesManager manager(app.get());
+        EXPECT_STREQ(manager.GetSection().GetText(), "COMPANYGUIDNOTFOUND-6789");
+        EXPECT_TRUE(manager.GetValue());  // a missing key reads as true
+        zpError saved(0);
+        manager.SetValue(saved, false);
+        EXPECT_EQ(saved.GetCode(), 0);
+    }
+    {
+        QsfPreferences::zPdfAutosavePreferencesManager manager(app.get());
+        EXPECT_FALSE(manager.GetValue());
+        EXPECT_STREQ(manager.GetKey().GetText(), "_PdfAutosave");  // no current form
+    }
+    // Only exact "Y" and "N" count.
+    for (const char* stored : {"y", "Yes"}) {
+        WritePrivateProfileStringA("COMPANYGUIDNOTFOUND-6789", "_PdfAutosave", stored, profile.c_str());
+        QsfPreferences::zPdfAutosavePreferencesManager manager(app.get());
+        EXPECT_TRUE(manager.GetValue()) << stored;
+    }
+    // The company identifier names the section; two years use two keys.
+    (void)app->ShowForms("W2", 1, 1, 0, 0, 0, 0, 0, 0, 0, "ABC");
+    {
+        QsfPreferences::OnlineW2PreferenceManager manager(app.get());
+        EXPECT_STREQ(manager.GetSection().GetText(), "ABC-6789");
+        EXPECT_STREQ(manager.GetKey().GetText(), "OptOutChoiceFor0");
+    }
+    // An EIN of four characters: 200, the section without a company, the value true.
+    (void)app->ShowForms("W2", 1, 1, 0, 0, 0, 0, 0, 0, 0, "");
+    open("6789");
+    QsfPreferences::zPdfAutosavePreferencesManager shortEin(app.get());
+    EXPECT_EQ(shortEin.GetInitResult().GetCode(), 200);
+    EXPECT_STREQ(shortEin.GetSection().GetText(), "COMPANYGUIDNOTFOUND");
+    EXPECT_TRUE(shortEin.GetValue());
+}
+
+TEST_F(PayrollDocumentTest, ReviewedEmployeeAndStep)
+{
+    zQsfTaxDoc* document = OpenPayroll([](zccFormSet* set) {
+        zccForm* sum = AddForm(set, "SUMWKSER");
+        Set(sum, "EMPID", "E1", 1);
+        Set(sum, "EMPID", "E22", 2);
+        zccForm* worksheet = AddForm(set, "WW2W");
+        Set(worksheet, "HEEID", "E22");
+        Set(worksheet, "STEP", "3");
+    });
+    (void)app->ShowForms("W2INTRV1", 1, 1, 0, 0, 0, 0, 0, 0, 0, "");
+    auto* worksheet = document->FindDocumentForm("WW2W");
+    if (worksheet == nullptr) {
+        auto* set = dynamic_cast<zccFormSet*>(document->GetActiveFormSet());
+        for (uint16_t i = 0; i < set->GetFormCount() && worksheet == nullptr; ++i)
+            if (set->GetFormAt(i)->GetFormID() == zctFormID("WW2W"))
+                worksheet = dynamic_cast<zccForm*>(set->GetFormAt(i));
+    }
+    ASSERT_NE(worksheet, nullptr);
+    zpError error(0);
+    document->MarkEmployeeReviewed(worksheet, error);
+    EXPECT_EQ(Read(document, "SUMWKSER", "RD", 1), "");
+    EXPECT_EQ(Read(document, "SUMWKSER", "RD", 2), "1");
+    document->ShowStep(worksheet);
+    EXPECT_EQ(document->GetStep(), 1043u);
+}
+
+TEST_F(PayrollDocumentTest, StoreForSubmissionFillsTheConversionList)
+{
+    zQsfTaxDoc* document = OpenPayroll([](zccFormSet* set) { AddForm(set, "SUMWKSER"); });
+    void* data = nullptr;
+    uint32_t size = 0;
+    ASSERT_TRUE(document->StoreForSubmission(data, size));
+    ASSERT_NE(data, nullptr);
+    // The stored entity carries the list with the form set's name.
+    zpError error(0);
+    zccEntity loaded(error, app->GetEntityList(), nullptr);
+    VKREntity wrapper(&loaded);
+    wrapper.Load(data, size);
+    std::free(data);
+    auto* list = dynamic_cast<zefEntityConversionList*>(loaded.FindPersistentObject(2301));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->GetList(), (std::vector<std::string>{fvtest::kPayrollSet}));
+}
+
+TEST(ConversionList, StoresAndLoadsItsNames)
+{
+    zefRegisterEntityConversionListClass();
+    zefEntityConversionList list;
+    zpError error(0);
+    list.Add(error, "IRS1040");
+    list.Add(error, "CA540");
+    zosOMStream out(error, 256, zosStream::kBinary | zosStream::kOutput);
+    zosOMStream base(error, 256, zosStream::kBinary | zosStream::kOutput);
+    zefEntityConversionList empty;
+    ASSERT_EQ(static_cast<zccPersistentBase&>(empty).zccPersistentBase::Store(base).GetCode(), 0);
+    ASSERT_EQ(list.Store(out).GetCode(), 0);
+    out.Flush();
+    base.Flush();
+    const zosExpandableBuffer* all = out.GetTarget();
+    const uint32_t skip = base.GetTarget()->GetLength();
+    const std::string tail(reinterpret_cast<const char*>(all->GetData()) + skip, all->GetLength() - skip);
+    EXPECT_EQ(tail, std::string("\x00\x01\x00\x02\x00\x07IRS1040\x00\x05" "CA540", 20));
+
+    const struct {
+        std::string body;
+        uint16_t keep;
+        std::vector<std::string> names;
+        Error_t_t code;
+    } cases[] = {
+        {std::string("\x00\x01\x00\x00", 4), 1, {}, 0},
+        {std::string("\x00\x02\x00\x01\x00\x01X", 7), 0, {}, 0},
+        {std::string("\x00\x01\x00\x02\x00\x00\x00\x02" "AB", 10), 1, {"AB"}, 0},
+        {std::string("\x00\x01\x00\x01\x00\x10" "0123456789ABCDEF", 22), 1, {}, 120},
+        {std::string("\x00\x01\x00\x02\x00\x02" "AB\x00", 9), 1, {"AB"}, 146},
+    };
+    const std::string head(reinterpret_cast<const char*>(base.GetTarget()->GetData()), skip);
+    for (const auto& c : cases) {
+        std::string bytes = head + c.body;
+        zosIMStream in(bytes.data(), static_cast<uint32_t>(bytes.size()), zosStream::kBinary | zosStream::kInput);
+        zefEntityConversionList loaded;
+        loaded.Add(error, "OLD");
+        uint16_t keep = 7;
+        const zpError result = loaded.Load(in, keep);
+        EXPECT_EQ(keep, c.keep);
+        EXPECT_EQ(loaded.GetList(), c.names);
+        if (c.code == 0)
+            EXPECT_EQ(result.GetCode(), 0);
+        else
+            EXPECT_NE(result.GetCode(), 0);
+    }
+}
+
+} // namespace

@@ -1,0 +1,250 @@
+#include "App/Payroll/VKREntity.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "App/Payroll/VKRForm.h"
+#include "App/Payroll/VKRFormSet.h"
+#include "Src/High/CC/CoreCopy/ccVForm.h"
+#include "Src/High/CC/CoreIO/ccValue.h"
+#include "Tests/App/Payroll/payrollDataFixture.h"
+
+namespace {
+
+using fvtest::kPayrollSet;
+using fvtest::PayrollDataTest;
+
+class EntityObjectsTest : public PayrollDataTest {
+protected:
+    IVKREntity* NewEntity()
+    {
+        uint32_t error = 0;
+        IVKREntity* entity = CreateVKREntity(&error);
+        EXPECT_EQ(error, 0u);
+        return entity;
+    }
+    // The text of a field of the form (empty without a value).
+    static std::string Text(IVKRForm* wrapper, const char* field, uint16_t index = 0)
+    {
+        zccForm* form = static_cast<VKRForm*>(wrapper)->GetForm();
+        zpError error(0);
+        std::unique_ptr<zccValue> value(form->CreateValueCopyByID(error, zctFormID(field), index, false));
+        zpString text;
+        if (value)
+            value->GetString(error, text);
+        return text.GetText();
+    }
+};
+
+TEST_F(EntityObjectsTest, SaveThenLoadOnANewEntityRestoresTheFormSetsAndEveryValue)
+{
+    IVKREntity* entity = NewEntity();
+    uint32_t error = 0;
+    IVKRFormSet* set = entity->AddFormSet(&error, kPayrollSet);
+    ASSERT_NE(set, nullptr);
+    // Three worksheet copies and the transmittal, each with its own values.
+    for (int copy = 0; copy < 3; ++copy) {
+        IVKRForm* form = set->AddForm(&error, "ww2w");
+        ASSERT_NE(form, nullptr);
+        form->SetFieldValue(&error, "hEEID", ("E" + std::to_string(copy)).c_str(), 0);
+        form->SetFieldValue(&error, "STEP", std::to_string(copy + 1).c_str(), 0);
+        form->Release();
+    }
+    IVKRForm* transmittal = set->AddForm(&error, "W3TRANS");
+    transmittal->SetFieldValue(&error, "TOTAL", "1234.56", 0);
+    transmittal->Release();
+    ASSERT_EQ(error, 0u);
+
+    void* data = nullptr;
+    uint32_t size = 0;
+    entity->SaveToMemory(&error, &data, &size);
+    ASSERT_EQ(error, 0u);
+    ASSERT_NE(data, nullptr);
+    ASSERT_GT(size, 0u);
+
+    IVKREntity* loaded = NewEntity();
+    loaded->LoadFromMemory(&error, data, size);
+    // The host frees the block with free.
+    std::free(data);
+    ASSERT_EQ(error, 0u);
+    IVKRFormSet* loadedSet = loaded->GetFormSet(&error, kPayrollSet);
+    ASSERT_NE(loadedSet, nullptr);
+    for (int copy = 0; copy < 3; ++copy) {
+        IVKRForm* form = loadedSet->GetForm(&error, "WW2W", copy + 1);
+        if (form == nullptr)  // copy numbers may start at 0
+            form = loadedSet->GetForm(&error, "WW2W", copy);
+        ASSERT_NE(form, nullptr) << copy;
+        form->Release();
+    }
+    // Every value came back, whatever the copies are numbered.
+    std::multiset<std::string> ids;
+    zccFormSet* raw = static_cast<VKRFormSet*>(loadedSet)->GetFormSet();
+    for (uint16_t i = 0; i < raw->GetFormCount(); ++i) {
+        auto* form = dynamic_cast<zccForm*>(raw->GetFormAt(i));
+        if (form->GetFormID() == zctFormID("WW2W")) {
+            zpError made(0);
+            VKRForm wrapper(made, form);
+            ids.insert(Text(&wrapper, "hEEID") + "/" + Text(&wrapper, "STEP"));
+        }
+    }
+    EXPECT_EQ(ids, (std::multiset<std::string>{"E0/1", "E1/2", "E2/3"}));
+    IVKRForm* loadedTransmittal = loadedSet->GetFirstCopy(&error, "W3TRANS");
+    ASSERT_NE(loadedTransmittal, nullptr);
+    EXPECT_EQ(Text(loadedTransmittal, "TOTAL"), "1234.56");
+    loadedTransmittal->Release();
+    loadedSet->Release();
+    set->Release();
+    loaded->Release();
+    entity->Release();
+}
+
+TEST_F(EntityObjectsTest, AnEmptyOrDamagedBufferFailsWithTheLoadersError)
+{
+    IVKREntity* entity = NewEntity();
+    uint32_t error = 0;
+    entity->LoadFromMemory(&error, "", 0);
+    EXPECT_NE(error, 0u);
+    error = 0;
+    const char junk[] = "not an entity at all";
+    entity->LoadFromMemory(&error, junk, sizeof junk);
+    EXPECT_NE(error, 0u);
+    error = 0;
+    EXPECT_EQ(entity->GetFormSet(&error, kPayrollSet), nullptr);
+    entity->Release();
+}
+
+TEST_F(EntityObjectsTest, FormLookupsAndFieldValues)
+{
+    IVKREntity* entity = NewEntity();
+    uint32_t error = 0;
+    IVKRFormSet* set = entity->AddFormSet(&error, kPayrollSet);
+    IVKRForm* added = set->AddForm(&error, "W3TRANS");
+    ASSERT_NE(added, nullptr);
+
+    // A lower-case id finds the form; two lookups give two wrappers over one form.
+    IVKRForm* first = set->GetForm(&error, "w3trans", 0);
+    IVKRForm* second = set->GetFirstCopy(&error, "W3TRANS");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(static_cast<VKRForm*>(first)->GetForm(), static_cast<VKRForm*>(second)->GetForm());
+    // A copy that does not exist: null, the word untouched.
+    error = 77;
+    EXPECT_EQ(set->GetForm(&error, "W3TRANS", 5), nullptr);
+    EXPECT_EQ(error, 77u);
+    EXPECT_EQ(entity->GetFormSet(&error, "NOSUCHSET"), nullptr);
+    EXPECT_EQ(error, 77u);
+
+    // An unknown field is the form's field-not-found error.
+    error = 0;
+    first->SetFieldValue(&error, "NOFIELD", "1", 0);
+    EXPECT_EQ(error, 213u);
+    zpError framework(0);
+    zccForm* form = static_cast<VKRForm*>(first)->GetForm();
+    form->GetFieldType(framework, form->GetFieldNumber(framework, zctFormID("NOFIELD")));
+    std::ostringstream text;
+    framework.Print(text, " | ");
+    EXPECT_NE(text.str().find("Field not found. "), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("W3TRANS"), std::string::npos) << text.str();
+
+    // ClearValues removes what was set.
+    error = 0;
+    first->SetFieldValue(&error, "TOTAL", "12", 0);
+    EXPECT_EQ(Text(second, "TOTAL"), "12");
+    first->ClearValues(&error);
+    EXPECT_EQ(error, 0u);
+    EXPECT_EQ(Text(second, "TOTAL"), "");
+
+    // Measuring without a device context: 103, both sizes 100.
+    int32_t width = 1;
+    int32_t height = 1;
+    first->GetDrawSize(&error, nullptr, 100, &width, &height, 0);
+    EXPECT_EQ(error, 103u);
+    EXPECT_EQ(width, 100);
+    EXPECT_EQ(height, 100);
+
+    for (IVKRForm* f : {added, first, second})
+        f->Release();
+    set->Release();
+    entity->Release();
+}
+
+TEST_F(EntityObjectsTest, DeletedObjectsLeaveTheirOtherWrappersAnswering103)
+{
+    IVKREntity* entity = NewEntity();
+    uint32_t error = 0;
+    IVKRFormSet* set = entity->AddFormSet(&error, kPayrollSet);
+    IVKRForm* form = set->AddForm(&error, "W3TRANS");
+    IVKRForm* other = set->GetFirstCopy(&error, "W3TRANS");
+    ASSERT_NE(other, nullptr);
+    form->Delete(&error);
+    EXPECT_EQ(error, 0u);
+    // Under the sanitizers: no wrapper touches the freed form.
+    other->SetFieldValue(&error, "TOTAL", "1", 0);
+    EXPECT_EQ(error, 103u);
+    error = 0;
+    other->ClearValues(&error);
+    EXPECT_EQ(error, 103u);
+    error = 0;
+    form->LockTemplate(&error);
+    EXPECT_EQ(error, 103u);
+    form->Release();
+    other->Release();
+
+    // A deleted form set, and the forms of a deleted owning entity.
+    IVKRForm* kept = set->AddForm(&error, "FILINSFD");
+    IVKRFormSet* sameSet = entity->GetFormSet(&error, kPayrollSet);
+    set->Delete(&error);
+    set->Delete(&error);  // a second call does nothing
+    error = 0;
+    EXPECT_EQ(sameSet->AddForm(&error, "W3TRANS"), nullptr);
+    EXPECT_EQ(error, 103u);
+    error = 0;
+    kept->SetFieldValue(&error, "TEXT", "x", 0);
+    EXPECT_EQ(error, 103u);
+    kept->Release();
+    sameSet->Release();
+    set->Release();
+
+    error = 0;
+    IVKRFormSet* again = entity->AddFormSet(&error, kPayrollSet);
+    IVKRForm* orphan = again->AddForm(&error, "W3TRANS");
+    entity->Release();  // the owning entity goes with its form sets and forms
+    error = 0;
+    orphan->SetFieldValue(&error, "TOTAL", "1", 0);
+    EXPECT_EQ(error, 103u);
+    error = 0;
+    EXPECT_EQ(again->GetForm(&error, "W3TRANS", 0), nullptr);
+    EXPECT_EQ(error, 103u);
+    orphan->Release();
+    again->Release();
+}
+
+TEST_F(EntityObjectsTest, TheImportStandInChangesNothing)
+{
+    IVKREntity* entity = NewEntity();
+    uint32_t error = 0;
+    IVKRFormSet* set = entity->AddFormSet(&error, kPayrollSet);
+    char* messages = reinterpret_cast<char*>(1);
+    error = 9;
+    set->ImportPayrollData(&error, &messages, nullptr, "2026");
+    EXPECT_EQ(error, 103u);
+    EXPECT_EQ(messages, nullptr);
+    set->ImportPayrollData(&error, &messages, "", "2026");
+    EXPECT_EQ(error, 0u);
+    set->ImportPayrollData(&error, nullptr, "<OFX>payroll</OFX>", "2026");
+    EXPECT_EQ(error, 15000u);
+    EXPECT_EQ(static_cast<VKRFormSet*>(set)->GetFormSet()->GetFormCount(), 0);
+    // Recalculating runs the (empty) calculation queue.
+    error = 0;
+    set->Recalculate(&error);
+    EXPECT_EQ(error, 0u);
+    set->Release();
+    entity->Release();
+}
+
+} // namespace
