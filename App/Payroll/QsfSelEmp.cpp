@@ -127,30 +127,33 @@ int zQsfSelectEmployeesDialog::GetCheckedCount()
 
 bool zQsfSelectEmployeesDialog::AnyChecked() { return GetCheckedCount() > 0; }
 
-CString zQsfSelectEmployeesDialog::GetSelectionText()
+CString zQsfEmployeeRangeText(int32_t chosen, int32_t total)
 {
     zQsfApp* app = zQsfGetApp();
     if (app == nullptr || !app->IsViewerVersionAbove4())
         return CString();
     const std::string format = zQsfLoadString(kQsfIdsEmployeeRange).GetText();
-    const std::string from = static_cast<const char*>(app->GetLastNameRangeFrom());
-    const std::string to = static_cast<const char*>(app->GetLastNameRangeTo());
-    const std::string counts[2] = {std::to_string(GetCheckedCount()), std::to_string(GetEmployeeCount())};
+    const std::string texts[4] = {static_cast<const char*>(app->GetLastNameRangeFrom()),
+                                  static_cast<const char*>(app->GetLastNameRangeTo()), std::to_string(chosen),
+                                  std::to_string(total)};
     // "%s through %s (%d of %d ...)": filled in order by hand, so names with a "%" stay text.
     std::string out;
-    int strings = 0, numbers = 0;
+    size_t next = 0;
     for (size_t i = 0; i < format.size(); ++i) {
         if (format[i] == '%' && i + 1 < format.size() && (format[i + 1] == 's' || format[i + 1] == 'd')) {
-            if (format[i + 1] == 's')
-                out += strings++ == 0 ? from : to;
-            else if (numbers < 2)
-                out += counts[numbers++];
+            if (next < 4)
+                out += texts[next++];
             ++i;
         } else {
             out += format[i];
         }
     }
     return CString(out.c_str());
+}
+
+CString zQsfSelectEmployeesDialog::GetSelectionText()
+{
+    return zQsfEmployeeRangeText(GetCheckedCount(), GetEmployeeCount());
 }
 
 void zQsfSelectEmployeesDialog::WriteChosen(const std::vector<bool>& marks)

@@ -33,6 +33,10 @@ inline constexpr uint16_t kQsfIdsPrintForms = 30156;
 inline constexpr const char* kQsfSummaryWorksheet = "SUMWKSER";
 inline constexpr const char* kQsfChosenColumn = "CHOSEN";
 
+// "Employees with last names <from> through <to> (<chosen> of <total> employees)"
+// with the application's last-name range; empty for a viewer of version 4.0 or older.
+CString zQsfEmployeeRangeText(int32_t chosen, int32_t total);
+
 class zQsfSelectEmployeesDialog : public zafDialog {
 public:
     zQsfSelectEmployeesDialog();

@@ -15,7 +15,6 @@
 namespace {
 
 constexpr const char* kFontFace = "MS Sans Serif";
-constexpr uint16_t kIdsOnlineRange = 2011;
 
 } // namespace
 
@@ -301,26 +300,10 @@ BOOL zQsfSubmitFormW2Dialog::OnInitDialog()
         Show(kQsfSubmitSubmitted, false);
     }
 
-    std::string range;
-    if (app != nullptr && app->IsViewerVersionAbove4()) {
-        int32_t total = 0, chosen = 0;
+    int32_t total = 0, chosen = 0;
+    if (app != nullptr && app->IsViewerVersionAbove4())
         CountChosenEmployees(total, chosen);
-        const std::string format = zQsfLoadString(kIdsOnlineRange).GetText();
-        const std::string texts[4] = {static_cast<const char*>(app->GetLastNameRangeFrom()),
-                                      static_cast<const char*>(app->GetLastNameRangeTo()), std::to_string(chosen),
-                                      std::to_string(total)};
-        size_t next = 0;
-        for (size_t i = 0; i < format.size(); ++i) {
-            if (format[i] == '%' && i + 1 < format.size() && (format[i + 1] == 's' || format[i + 1] == 'd')) {
-                if (next < 4)
-                    range += texts[next++];
-                ++i;
-            } else {
-                range += format[i];
-            }
-        }
-    }
-    SetDlgItemText(kQsfSubmitEmployeeRange, range.c_str());
+    SetDlgItemText(kQsfSubmitEmployeeRange, zQsfEmployeeRangeText(chosen, total));
     return FALSE;
 }
 

@@ -67,3 +67,28 @@ TEST_F(PayrollTest, FormHelpNeedsADocumentAndAnActiveFormSet)
 
 } // namespace
 } // namespace fvtest
+
+#include "Tests/App/Payroll/payrollDataFixture.h"
+
+namespace fvtest {
+namespace {
+
+TEST_F(PayrollDataTest, FormHelpOpensTheFormsPageInItsFormSetsHelpFile)
+{
+    zQsfTaxDoc* document = OpenPayroll([](zccFormSet* set) { AddForm(set, "WW2W"); });
+    auto* formSet = dynamic_cast<zccFormSet*>(document->GetActiveFormSet());
+    ASSERT_NE(formSet, nullptr);
+    document->GetEntity()->SetCurrentFormSet(formSet);
+    auto* form = dynamic_cast<zccForm*>(formSet->FindFormByFormID(zctFormID("WW2W")));
+    ASSERT_NE(form, nullptr);
+    formSet->SetCurrentForm(form);
+    // The start-up's own help calls are not the form's.
+    helpCalls.clear();
+    app->ShowFormHelp();
+    ASSERT_EQ(helpCalls.size(), 1u);
+    EXPECT_EQ(helpCalls[0], "0:" + std::string(zQsfApp::GetLibraryDirectory().GetText()) + "\\" + kPayrollSet +
+                                ".chm::/taxhelp/taxWW2W.htm");
+}
+
+} // namespace
+} // namespace fvtest
