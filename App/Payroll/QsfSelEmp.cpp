@@ -3,6 +3,7 @@
 #include <string>
 
 #include "App/Payroll/QsfApp.h"
+#include "App/Payroll/QsfDialogView.h"
 #include "App/Payroll/QsfFormsInUse.h"
 #include "App/Payroll/QsfHelp.h"
 #include "App/Payroll/QsfTaxDoc.h"
@@ -231,8 +232,10 @@ bool zQsfSelectEmployeesDialog::MoveToFormInUse(zQsfTaxDoc* document, zccForm* c
 
 bool zQsfSelectEmployeesDialog::RunPrintOrEFile()
 {
-    // The payroll dialog view runs the step; without one there is nothing to leave for.
-    return true;
+    zQsfTaxDoc* document = Document();
+    zQsfDialogView* view = document != nullptr ? document->GetDialogView() : nullptr;
+    // Without the payroll window there is nothing to leave for.
+    return view == nullptr || view->PrintOrEFile();
 }
 
 void zQsfSelectEmployeesDialog::OnReviewEdit()

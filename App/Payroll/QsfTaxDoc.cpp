@@ -6,6 +6,9 @@
 
 #include "App/Payroll/QsfApp.h"
 #include "App/Payroll/QsfErrSum.h"
+#include "App/Payroll/QsfDialogView.h"
+#include "App/Payroll/QsfPreferences.h"
+#include "App/FormsPrint/WRVUtility.h"
 #include "App/Payroll/QsfFileIO.h"
 #include "App/Payroll/QsfFormsInUse.h"
 #include "App/Payroll/QsfGuard.h"
@@ -58,7 +61,44 @@ std::string IdText(const zctFormID& id)
 
 }  // namespace
 
+namespace {
+
+// Shows or enables one control of the dialog view.
+void ShowItem(zQsfDialogView* view, int id, bool show)
+{
+    if (view != nullptr && view->m_hWnd != nullptr)
+        if (HWND control = ::GetDlgItem(view->m_hWnd, id))
+            ::ShowWindow(control, show ? SW_SHOW : SW_HIDE);
+}
+
+void EnableItem(zQsfDialogView* view, int id, bool enable)
+{
+    if (view != nullptr && view->m_hWnd != nullptr)
+        if (HWND control = ::GetDlgItem(view->m_hWnd, id))
+            ::EnableWindow(control, enable ? TRUE : FALSE);
+}
+
+}  // namespace
+
 zQsfTaxDoc::zQsfTaxDoc() = default;
+
+zpError zQsfTaxDoc::EnsureDialogView(zpError& rError)
+{
+    if (mDialogView != nullptr)
+        return rError;
+    auto* view = new (std::nothrow) zQsfDialogView(this);
+    if (view == nullptr)
+        return rError = zpError(3);
+    zpError made(0);
+    CreateViewFrame(made, view, kafPopupFrame, nullptr, nullptr);
+    if (made.IsError()) {
+        if (view->m_hWnd == nullptr)
+            delete view;
+        return rError = made;
+    }
+    mDialogView = view;
+    return rError;
+}
 zQsfTaxDoc::~zQsfTaxDoc() = default;
 
 zccForm* zQsfTaxDoc::FindDocumentForm(const char* formId) const
@@ -96,6 +136,8 @@ zpError zQsfTaxDoc::OpenForm(zpError& rError, zccForm* form, uint16_t field, uin
             rError.AddContext(zpCStringContext("QsfTaxDoc", 305, "no form to open"));
             return rError;
         }
+        zpError attached(0);
+        EnsureDialogView(attached);
         if (IsW2Interview() || IsW2CorrectionInterview()) {
             zpError marked(0);
             MarkEmployeeReviewed(form, marked);
@@ -103,7 +145,12 @@ zpError zQsfTaxDoc::OpenForm(zpError& rError, zccForm* form, uint16_t field, uin
                 return rError = marked;
             ShowStep(form);
         }
-        ShowForm(rError, form, field, row);
+        if (mDialogView != nullptr) {
+            mDialogView->ShowForm(rError, form, field, row);
+            mDialogView->OnFormChanged(form);
+        } else {
+            ShowForm(rError, form, field, row);
+        }
         if (rError.IsError())
             return rError;
         if (mCalculationsRun == 0) {
@@ -112,6 +159,8 @@ zpError zQsfTaxDoc::OpenForm(zpError& rError, zccForm* form, uint16_t field, uin
             if (waited.IsError())
                 return rError = waited;
         }
+        EnableItem(mDialogView, kQsfIdPrevious, !IsFirstFormInUse(form));
+        EnableItem(mDialogView, kQsfIdNext, !IsLastFormInUse(form));
     } catch (const zpExceptionBase& e) {
         rError = zpError(static_cast<Error_t_t>(e.GetErrorCode()));
     }
@@ -215,7 +264,12 @@ void zQsfTaxDoc::ToggleFilingInstructions()
         ShowFormById(shown, app->GetFormKey(), 0, 0);
 }
 
-void zQsfTaxDoc::SetStep(uint32_t controlId) { mStep = controlId; }
+void zQsfTaxDoc::SetStep(uint32_t controlId)
+{
+    mStep = controlId;
+    if (mDialogView != nullptr && mDialogView->m_hWnd != nullptr)
+        mDialogView->SetStep(controlId);
+}
 
 zpError zQsfTaxDoc::SetFieldValue(zpError& rError, const char* value, const char* formId, const char* fieldId,
                                   int32_t row)
@@ -268,9 +322,12 @@ zpError zQsfTaxDoc::GetFieldValue(zpError& rError, zpString& text, const char* f
     return rError;
 }
 
-zpError zQsfTaxDoc::ShowForms(zpError& rError, int32_t, int32_t, int32_t, int32_t formsInUseMode, uint8_t,
-                              zctFormID formKey, int32_t zero1, int32_t zero2)
+zpError zQsfTaxDoc::ShowForms(zpError& rError, int32_t allowSaveAsPdf, int32_t allowPrintForRecords,
+                              int32_t debugButtons, int32_t formsInUseMode, uint8_t eFileMode, zctFormID formKey,
+                              int32_t zero1, int32_t zero2)
 {
+    if (EnsureDialogView(rError).IsError())
+        return rError;
     zQsfApp* app = zQsfGetApp();
     if (app != nullptr) {
         try {
@@ -289,12 +346,44 @@ zpError zQsfTaxDoc::ShowForms(zpError& rError, int32_t, int32_t, int32_t, int32_
             return rError = zpError(static_cast<Error_t_t>(e.GetErrorCode()));
         }
     }
+    zQsfDialogView* view = mDialogView;
+    const bool interview = IsW2Interview() || IsW2CorrectionInterview();
+    ShowItem(view, kQsfIdSelectEmployees, interview);
+    EnableItem(view, kQsfIdSaveAsPdf, allowSaveAsPdf != 0);
+    EnableItem(view, kQsfIdPrintForRecords, allowPrintForRecords != 0);
+    ShowItem(view, kQsfIdGotoLine, debugButtons != 0);
+    ShowItem(view, kQsfIdDump, debugButtons != 0);
+    if (eFileMode != 0)
+        ShowItem(view, kQsfIdPrintForRecords, true);
+    else if (view != nullptr && view->m_hWnd != nullptr)
+        ::SetDlgItemTextA(view->m_hWnd, kQsfIdSubmit, zQsfLoadString(30148).GetText());
+    ShowItem(view, kQsfIdSubmissionLine, false);
+    ShowItem(view, kQsfIdSubmittedLabel, false);
     mFormsInUseMode = static_cast<uint8_t>(formsInUseMode);
     if (auto* target = dynamic_cast<zFIUCommandTarget*>(GetCommandTargets().Find(kQsfFormsInUseTargetName)))
         target->SetIncludeSummaryWorksheets(formsInUseMode != 0);
-    ShowFormById(rError, formKey, static_cast<uint16_t>(zero1), static_cast<uint16_t>(zero2));
-    if (rError.IsOK() && app != nullptr && (IsW2Interview() || IsW2CorrectionInterview()))
+    zpError located(0);
+    zccForm* form = FindFormById(located, formKey);
+    if (located.IsError())
+        return rError = located;
+    OpenForm(rError, form, static_cast<uint16_t>(zero1), static_cast<uint16_t>(zero2));
+    if (rError.IsError() || app == nullptr)
+        return rError;
+    ShowItem(view, kQsfIdSavedForms, app->CanShowSavedTaxForms());
+    if (app->HostHasV7()) {
+        QsfPreferences::zPdfAutosavePreferencesManager autosave(app);
+        ShowItem(view, kQsfIdArchive, true);
+        if (view != nullptr && view->m_hWnd != nullptr)
+            ::CheckDlgButton(view->m_hWnd, kQsfIdArchive, autosave.GetValue() ? BST_CHECKED : BST_UNCHECKED);
+    } else {
+        ShowItem(view, kQsfIdArchive, false);
+    }
+    rError = WRVUtility::GetInstance().IsWRVEnabledForDocument(app);
+    if (rError.IsOK() && interview) {
         app->LoadEmployeeRange();
+        if (view != nullptr)
+            view->SelectEmployees();
+    }
     return rError;
 }
 

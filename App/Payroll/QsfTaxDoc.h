@@ -61,6 +61,8 @@ public:
     zQsfDialogView* GetDialogView() const noexcept { return mDialogView; }
     // The step control last set (1041-1044, or -1 for none).
     uint32_t GetStep() const noexcept { return mStep; }
+    // Creates the dialog view in its own frame when there is none yet.
+    zpError EnsureDialogView(zpError& rError);
     // The form with that id (copy 0) of the active form set; null when none.
     zccForm* FindDocumentForm(const char* formId) const;
     uint8_t GetFormsInUseMode() const noexcept { return mFormsInUseMode; }

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <set>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "App/Payroll/QsfFormsInUse.h"
 #include "App/Payroll/QsfPreferences.h"
@@ -271,6 +274,210 @@ TEST(ConversionList, StoresAndLoadsItsNames)
         else
             EXPECT_NE(result.GetCode(), 0);
     }
+}
+
+} // namespace
+
+namespace {
+
+using fvtest::PayrollDataTest;
+
+class FormsInUseTest : public PayrollDataTest {
+protected:
+    static zccForm* Find(zQsfTaxDoc* document, const char* id)
+    {
+        auto* set = dynamic_cast<zccFormSet*>(document->GetActiveFormSet());
+        for (uint16_t i = 0; i < set->GetFormCount(); ++i)
+            if (set->GetFormAt(i)->GetFormID() == zctFormID(id))
+                return dynamic_cast<zccForm*>(set->GetFormAt(i));
+        return nullptr;
+    }
+    zQsfTaxDoc* ThreeStops()
+    {
+        return OpenPayroll([](zccFormSet* set) {
+            AddForm(set, "SUMWKSER");  // no data
+            Set(AddForm(set, "W2INTRV1"), "NAME", "Pat");
+            AddForm(set, "WW2W");  // no data: no stop
+            Set(AddForm(set, "W3TRANS"), "TOTAL", "7");
+            Set(AddForm(set, "FILINSFD"), "TEXT", "read me");
+            Set(AddForm(set, "HIDDEN"), "TEXT", "never a stop");
+        });
+    }
+    std::string StepFrom(zQsfTaxDoc* document, zccForm* form, bool forward, bool include = false)
+    {
+        zpError made(0);
+        zFIUIterator iterator(made, document, include);
+        EXPECT_EQ(made.GetCode(), 0);
+        zccForm* reached = iterator.Step(form, forward);
+        if (reached == nullptr)
+            return "(none)";
+        char text[9] = {};
+        reached->GetFormID().GetText(text);
+        std::string id(text);
+        return id.substr(0, id.find(' '));
+    }
+};
+
+TEST_F(FormsInUseTest, StopsWrapAndANonStopStillMovesOn)
+{
+    zQsfTaxDoc* document = ThreeStops();
+    zccForm* interview = Find(document, "W2INTRV1");
+    zccForm* transmittal = Find(document, "W3TRANS");
+    zccForm* instructions = Find(document, "FILINSFD");
+    ASSERT_NE(interview, nullptr);
+    // The active order of the set decides; collect the stops forward from the first.
+    const std::string first = StepFrom(document, nullptr, true);
+    std::vector<std::string> order{first};
+    zccForm* at = Find(document, first.c_str());
+    for (int i = 0; i < 3; ++i) {
+        order.push_back(StepFrom(document, at, true));
+        at = Find(document, order.back().c_str());
+    }
+    ASSERT_EQ(order.size(), 4u);
+    EXPECT_EQ(order[3], order[0]);  // three stops, then round again
+    std::set<std::string> stops(order.begin(), order.begin() + 3);
+    EXPECT_EQ(stops, (std::set<std::string>{"W2INTRV1", "W3TRANS", "FILINSFD"}));
+    // Previous from the first stop wraps to the last.
+    zccForm* firstForm = Find(document, order[0].c_str());
+    EXPECT_EQ(StepFrom(document, firstForm, false), order[2]);
+    EXPECT_TRUE(document->IsFirstFormInUse(firstForm));
+    EXPECT_TRUE(document->IsLastFormInUse(Find(document, order[2].c_str())));
+    EXPECT_FALSE(document->IsLastFormInUse(firstForm));
+    (void)interview;
+    (void)transmittal;
+    (void)instructions;
+    // The started flag is set again after every step.
+    EXPECT_EQ(zFIUIterator::GetStartedFlag(), 1);
+}
+
+TEST_F(FormsInUseTest, TheSummaryWorksheetIsAStopOnlyWithTheIncludeFlag)
+{
+    zQsfTaxDoc* document = ThreeStops();
+    zccForm* summary = Find(document, "SUMWKSER");
+    ASSERT_NE(summary, nullptr);
+    EXPECT_FALSE(IsFormInUse(summary));
+    EXPECT_TRUE(IsSummaryWorksheetForm(summary));
+    // Template bit 0x4000 is never a stop, even with data.
+    EXPECT_FALSE(IsFormInUse(Find(document, "HIDDEN")));
+    EXPECT_TRUE(IsFormInUse(Find(document, "W3TRANS")));
+    std::set<std::string> with;
+    zccForm* at = nullptr;
+    for (int i = 0; i < 6; ++i) {
+        with.insert(StepFrom(document, at, true, true));
+        at = Find(document, StepFrom(document, at, true, true).c_str());
+    }
+    EXPECT_EQ(with.count("SUMWKSER"), 1u);
+    EXPECT_EQ(with.count("HIDDEN"), 0u);
+    EXPECT_EQ(zFIUIterator::GetIncludeFlag(), 1);
+}
+
+TEST_F(FormsInUseTest, ANonStopCurrentFormStillMovesToTheNextStop)
+{
+    zQsfTaxDoc* document = ThreeStops();
+    // Active (it holds data) but never a stop.
+    zccForm* hidden = Find(document, "HIDDEN");
+    ASSERT_NE(hidden, nullptr);
+    const std::string next = StepFrom(document, hidden, true);
+    EXPECT_TRUE(next == "W2INTRV1" || next == "W3TRANS" || next == "FILINSFD") << next;
+    EXPECT_EQ(zFIUIterator::GetStartedFlag(), 1);
+}
+
+TEST_F(FormsInUseTest, TheDocumentRegistersItsTargetsInOrder)
+{
+    zQsfTaxDoc* document = ThreeStops();
+    zpError error(0);
+    document->RegisterCommandTargets(error);
+    ASSERT_EQ(error.GetCode(), 0);
+    zafCommandTargetList& targets = document->GetCommandTargets();
+    EXPECT_NE(targets.Find("zFIUCommandTarget"), nullptr);
+    EXPECT_NE(targets.Find("zflFormsPrintJob"), nullptr);
+    EXPECT_NE(targets.Find("ztfFileIO"), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+using fvtest::PayrollDataTest;
+
+class PayrollDocumentRoadTest : public PayrollDataTest {};
+
+TEST_F(PayrollDocumentRoadTest, ImportingChoosesEveryEmployeeOnlyAfterASuccessfulImport)
+{
+    zQsfTaxDoc* document = OpenPayroll([](zccFormSet* set) {
+        zccForm* sum = AddForm(set, "SUMWKSER");
+        Set(sum, "EMPID", "E1", 1);
+        Set(sum, "EMPID", "E2", 2);
+    });
+    zpError error(0);
+    zpString chosen;
+    // Any data the stand-in cannot map is 15000 and changes nothing.
+    try {
+        document->ImportIntoFormSet(nullptr, fvtest::kPayrollSet, "<OFX/>", "2026");
+        ADD_FAILURE() << "no error";
+    } catch (const zpExceptionBase& e) {
+        EXPECT_EQ(e.GetErrorCode(), 15000u);
+    }
+    document->GetFieldValue(error, chosen, "SUMWKSER", "CHOSEN", 1);
+    EXPECT_STREQ(chosen.GetText(), "");
+    // Nothing to import succeeds, and every employee row starts chosen.
+    char* messages = reinterpret_cast<char*>(1);
+    document->ImportIntoFormSet(&messages, fvtest::kPayrollSet, "", "2026");
+    EXPECT_EQ(messages, nullptr);
+    for (int32_t row : {1, 2}) {
+        document->GetFieldValue(error, chosen, "SUMWKSER", "CHOSEN", row);
+        EXPECT_STREQ(chosen.GetText(), "1") << row;
+    }
+    // A form set the entity does not hold.
+    try {
+        document->ImportIntoFormSet(nullptr, "NOSUCHSET", "", "2026");
+        ADD_FAILURE() << "no error";
+    } catch (const zpExceptionBase& e) {
+        EXPECT_EQ(e.GetErrorCode(), 103u);
+    }
+}
+
+TEST_F(PayrollDocumentRoadTest, ShowingFormsInEFileModeTicksTheEFileBox)
+{
+    zQsfTaxDoc* document = OpenPayroll([](zccFormSet* set) { AddForm(set, "SUMWKSER"); });
+    (void)app->ShowForms("SUMWKSER", 1, 1, 0, 1, 1, 0, 1, 0, 0, "");
+    zpError error(0);
+    zpString text;
+    document->GetFieldValue(error, text, "SUMWKSER", "EFYES", 0);
+    EXPECT_STREQ(text.GetText(), "X");
+    document->GetFieldValue(error, text, "SUMWKSER", "FILPAYTG", 0);
+    EXPECT_STREQ(text.GetText(), "X");
+    EXPECT_EQ(document->GetFormsInUseMode(), 1);
+}
+
+TEST_F(PayrollDocumentRoadTest, OpeningNoFormIsAnErrorWithItsPlace)
+{
+    zQsfTaxDoc* document = OpenPayroll([](zccFormSet* set) { AddForm(set, "SUMWKSER"); });
+    zpError error(0);
+    document->OpenForm(error, nullptr, 0, 0);
+    EXPECT_EQ(error.GetCode(), 10250);
+    std::ostringstream text;
+    error.Print(text, " | ");
+    EXPECT_NE(text.str().find("QsfTaxDoc"), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("305"), std::string::npos) << text.str();
+}
+
+TEST_F(PayrollDocumentRoadTest, ASubmissionStoreWithoutFormSetsHasAnEmptyList)
+{
+    zQsfTaxDoc* document = OpenPayroll([](zccFormSet* set) { AddForm(set, "SUMWKSER"); });
+    zccEntity* entity = document->GetEntity();
+    while (entity->GetFormSetCount() > 0)
+        delete entity->GetFormSetAt(0);
+    void* data = nullptr;
+    uint32_t size = 0;
+    ASSERT_TRUE(document->StoreForSubmission(data, size));
+    zpError error(0);
+    zccEntity loaded(error, app->GetEntityList(), nullptr);
+    VKREntity(&loaded).Load(data, size);
+    std::free(data);
+    auto* list = dynamic_cast<zefEntityConversionList*>(loaded.FindPersistentObject(2301));
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->GetList().empty());
 }
 
 } // namespace

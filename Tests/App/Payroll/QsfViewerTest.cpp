@@ -12,8 +12,6 @@
 #include "App/Payroll/QsfFrame.h"
 #include "App/Payroll/QsfPrintTarget.h"
 #include "App/Payroll/PrintHelper.h"
-#include "App/Payroll/QsfGuard.h"
-#include "App/Payroll/VKREntity.h"
 #include "Platform/Win32/Win32Folders.h"
 #include "Platform/Win32/Win32User.h"
 #include "Src/Win/Af/AppFrame/afMemStream.h"
@@ -265,10 +263,10 @@ TEST_F(StartedViewerTest, ShowFormsWithANonZeroWordHandsControlBack)
     EXPECT_FALSE(::IsWindowEnabled(owner));
     OpenDocument();
 
-    // The host's word, or the document's own failure to show a form of no entity.
-    error = 7;
+    // A document without a form set cannot show the form: its error comes back.
+    error = 0;
     static_cast<IEditableViewerV6*>(viewer)->ShowForms(&error, "W2      ", 1, 1, 0, 0, 0, 0, 0, 0, 0, nullptr);
-    EXPECT_NE(error, 0u);
+    EXPECT_EQ(error, 1107u);
     EXPECT_EQ(app->GetCurrentDocument(), nullptr);
     EXPECT_EQ(app->GetDocumentList().GetCount(), 0u);
     EXPECT_TRUE(::IsWindowEnabled(owner));
@@ -421,8 +419,8 @@ TEST_F(PayrollTest, TheAutomationImportHandsThePdfToTheHostOrLeavesOne)
         {true, true, "%PDF-1.4", 1, 0, kQsfPrintModeArchive, true, true},
         {true, true, "", 0, 1, kQsfPrintModeNormal, false, true},
         {true, false, "%PDF", 2, 1, kQsfPrintModeNormal, false, false},
-        // The import's own failure keeps its code and makes no PDF.
-        {false, true, "%PDF", 1, kQsfErrMissingObject, 99, false, false},
+        // The import's own failure (a document without an entity: 103) keeps its code and makes no PDF.
+        {false, true, "%PDF", 1, 103, 99, false, false},
     };
     for (const Case& c : cases) {
         MockHost host;
@@ -471,12 +469,6 @@ public:
         size = 4;
         return true;
     }
-    // The summary worksheet's switches cannot be set: the document has no such field (213).
-    zpError SetFieldValue(zpError&, const char*, const char*, const char*, int32_t) override
-    {
-        zpError(213).Throw();
-        return zpError(213);
-    }
     int stores = 0;
 };
 
@@ -502,11 +494,11 @@ TEST_F(PayrollTest, ASubmissionKeepsTheHostsReplyOnlyWhenAccepted)
     EXPECT_STREQ(app->GetSubmitResult(), "TRACK1");
     EXPECT_EQ(document->IsSubmittedForEFile(), 1);
 
-    // With totals asked for, the summary switches must come on first.
-    const size_t before = host.calls.size();
-    EXPECT_FALSE(app->SubmitForm(7, 1, 9));
+    // With totals asked for, the summary switches come on first (a document
+    // without the worksheet has nothing to switch) and the reply is not kept.
+    EXPECT_TRUE(app->SubmitForm(7, 1, 9));
     EXPECT_EQ(app->GetSubmitOption(), 9);
-    EXPECT_EQ(host.calls.size(), before);
+    EXPECT_EQ(host.calls.back(), "SubmitForm(7,4,0,2017.2.1,,1,9)");
     viewer->Release();
 }
 

@@ -34,7 +34,9 @@ inline std::string PayrollForm(int group, const char* id, const char* copyType, 
     return "<home group=\"" + std::to_string(group) + "\"><form id=\"18000\" form=\"" + id + "\" set=\"" +
            set + "\" number=\"1\" setNumber=\"1\" flags=\"" + flags + "\" copyType=\"" + copyType +
            "\" maxCopies=\"" + maxCopies + "\" sname=\"" + id + "\" lname=\"" + id + "\"/><fields id=\"1900\">" +
-           fields + "</fields>" + tables + "<tabOrder id=\"2110\"><entry field=\"1\" table=\"0\"/></tabOrder></home>";
+           fields + "</fields>" + tables + "<tabOrder id=\"2110\"><entry field=\"1\" table=\"0\"/></tabOrder>" +
+           "<image set=\"1\" valueWidth=\"2\" resolution=\"100 100\" width=\"400\"><subPage height=\"200\">" +
+           "<hline x=\"0\" y=\"20\" length=\"300\"/></subPage></image></home>";
 }
 
 inline std::string PayrollTemplateXml()

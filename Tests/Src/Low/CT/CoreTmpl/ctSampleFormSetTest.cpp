@@ -48,7 +48,7 @@ protected:
 TEST_F(SampleFormSet, FormsAndHeaders)
 {
     EXPECT_EQ(mList->GetFormSets().size(), 1u);
-    EXPECT_EQ(mSet->GetFormList().size(), 2u);
+    EXPECT_EQ(mSet->GetFormList().size(), 3u);  // W-2, W-3 and the summary worksheet
     zpString text;
     mSet->GetLongName(text);
     EXPECT_EQ(text, "Wage and Tax Statements 2026");

@@ -1,0 +1,135 @@
+#include "App/Payroll/QsfDialogView.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "App/Payroll/QsfTaxDoc.h"
+#include "Tests/App/Payroll/payrollDataFixture.h"
+
+namespace {
+
+using fvtest::MockHost;
+using fvtest::PayrollDataTest;
+
+class DialogViewTest : public PayrollDataTest {
+protected:
+    // A document with a summary worksheet and a transmittal, shown through the application.
+    zQsfTaxDoc* Shown(const char* key, int32_t debug = 0, uint8_t eFile = 0, int32_t pdf = 1, int32_t records = 1)
+    {
+        zQsfTaxDoc* document = OpenPayroll([](zccFormSet* set) {
+            Set(AddForm(set, "SUMWKSER"), "EIN", "12-3456789");
+            Set(AddForm(set, "W3TRANS"), "TOTAL", "5");
+        });
+        const zpError shown = app->ShowForms(key, pdf, records, debug, 0, eFile, 0, 0, 0, 0, "");
+        std::ostringstream text;
+        shown.Print(text, " | ");
+        EXPECT_EQ(shown.GetCode(), 0) << text.str().substr(0, 400);
+        return document;
+    }
+    static HWND Item(zQsfTaxDoc* document, int id) { return ::GetDlgItem(document->GetDialogView()->m_hWnd, id); }
+    static bool Visible(zQsfTaxDoc* document, int id) { return (::GetWindowLongA(Item(document, id), GWL_STYLE) & WS_VISIBLE) != 0; }
+    static bool Enabled(zQsfTaxDoc* document, int id) { return ::IsWindowEnabled(Item(document, id)) != FALSE; }
+    static std::string TextOf(zQsfTaxDoc* document, int id)
+    {
+        char text[256] = {};
+        ::GetWindowTextA(Item(document, id), text, sizeof text);
+        return text;
+    }
+    static RECT Place(zQsfTaxDoc* document, int id)
+    {
+        RECT r{};
+        ::GetWindowRect(Item(document, id), &r);
+        POINT origin{r.left, r.top};
+        ::ScreenToClient(document->GetDialogView()->m_hWnd, &origin);
+        return RECT{origin.x, origin.y, origin.x + (r.right - r.left), origin.y + (r.bottom - r.top)};
+    }
+};
+
+TEST_F(DialogViewTest, ShowingFormsSetsTheButtonsByTheOptions)
+{
+    zQsfTaxDoc* document = Shown("W3TRANS", 1, 0, 0, 1);
+    ASSERT_NE(document->GetDialogView(), nullptr);
+    ASSERT_NE(document->GetDialogView()->m_hWnd, nullptr);
+    EXPECT_FALSE(Visible(document, kQsfIdSelectEmployees));  // not a W-2 interview
+    EXPECT_FALSE(Enabled(document, kQsfIdSaveAsPdf));
+    EXPECT_TRUE(Enabled(document, kQsfIdPrintForRecords));
+    EXPECT_TRUE(Visible(document, kQsfIdGotoLine));
+    EXPECT_TRUE(Visible(document, kQsfIdDump));
+    EXPECT_EQ(TextOf(document, kQsfIdSubmit), "Print...");  // outside e-file
+    EXPECT_FALSE(Visible(document, kQsfIdSubmissionLine));
+    EXPECT_FALSE(Visible(document, kQsfIdSubmittedLabel));
+    EXPECT_FALSE(Visible(document, kQsfIdArchive));  // no host of version 7
+    // Outside the interviews the whole step line is hidden.
+    for (int id = 1041; id <= 1048; ++id)
+        EXPECT_FALSE(Visible(document, id)) << id;
+}
+
+TEST_F(DialogViewTest, OneFormInUseDisablesNextAndPrevious)
+{
+    zQsfTaxDoc* document = OpenPayroll([](zccFormSet* set) { Set(AddForm(set, "W3TRANS"), "TOTAL", "5"); });
+    (void)app->ShowForms("W3TRANS", 1, 1, 0, 0, 0, 0, 0, 0, 0, "");
+    ASSERT_NE(document->GetDialogView(), nullptr);
+    EXPECT_FALSE(Enabled(document, kQsfIdNext));
+    EXPECT_FALSE(Enabled(document, kQsfIdPrevious));
+}
+
+TEST_F(DialogViewTest, TheStepLine)
+{
+    zQsfTaxDoc* document = Shown("W3TRANS");
+    zQsfDialogView* view = document->GetDialogView();
+    view->SetStep(1044);
+    for (int id : {1041, 1042, 1043, 1048})
+        EXPECT_TRUE(Visible(document, id)) << id;
+    for (int id : {1044, 1045, 1046, 1047})
+        EXPECT_FALSE(Visible(document, id)) << id;
+    view->SetStep(static_cast<uint32_t>(-1));
+    for (int id = 1041; id <= 1048; ++id)
+        EXPECT_FALSE(Visible(document, id)) << id;
+}
+
+TEST_F(DialogViewTest, ResizingMovesEachGroupByItsRule)
+{
+    zQsfTaxDoc* document = Shown("W3TRANS");
+    zQsfDialogView* view = document->GetDialogView();
+    const RECT next = Place(document, kQsfIdNext);
+    const RECT save = Place(document, kQsfIdSaveAndClose);
+    const RECT step = Place(document, 1042);
+    RECT client{};
+    ::GetClientRect(view->m_hWnd, &client);
+    const int w = client.right;
+    const int h = client.bottom;
+    view->Layout(w + 100, h + 60);
+    // Right and bottom anchored, bottom anchored, top-right anchored.
+    EXPECT_EQ(Place(document, kQsfIdNext).left, next.left + 100);
+    EXPECT_EQ(Place(document, kQsfIdNext).top, next.top + 60);
+    EXPECT_EQ(Place(document, kQsfIdSaveAndClose).left, save.left);
+    EXPECT_EQ(Place(document, kQsfIdSaveAndClose).top, save.top + 60);
+    EXPECT_EQ(Place(document, 1042).top, step.top);
+    EXPECT_EQ(Place(document, kQsfIdSeparator).right - Place(document, kQsfIdSeparator).left, w + 100);
+    // The form control: the client width, down to 47 above "Select Employees...".
+    const RECT form = Place(document, kQsfIdFormControl);
+    EXPECT_EQ(form.right - form.left, w + 100);
+    EXPECT_EQ(form.bottom - form.top, Place(document, kQsfIdSelectEmployees).top - 47);
+}
+
+TEST_F(DialogViewTest, SaveAndCloseHandsTheEntityToTheHostBeforeTheClose)
+{
+    MockHost host;
+    IEditableViewer* viewer = MakeViewer(&host);
+    zQsfTaxDoc* document = Shown("W3TRANS");
+    zQsfDialogView* view = document->GetDialogView();
+    const size_t before = host.calls.size();
+    view->SendMessage(WM_COMMAND, MAKEWPARAM(kQsfIdSaveAndClose, BN_CLICKED),
+                      reinterpret_cast<LPARAM>(Item(document, kQsfIdSaveAndClose)));
+    ASSERT_GT(host.calls.size(), before);
+    EXPECT_EQ(host.calls[before].rfind("SaveEntityData(", 0), 0u) << host.calls[before];
+    // The close is only posted: the frame is still there.
+    EXPECT_TRUE(::IsWindow(app->m_pMainWnd->m_hWnd));
+    MSG message{};
+    EXPECT_TRUE(::PeekMessageA(&message, app->m_pMainWnd->m_hWnd, WM_CLOSE, WM_CLOSE, PM_REMOVE));
+    viewer->Release();
+}
+
+} // namespace
