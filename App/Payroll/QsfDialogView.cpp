@@ -5,6 +5,7 @@
 
 #include "App/Payroll/QsfApp.h"
 #include "App/Payroll/QsfFormsInUse.h"
+#include "App/Payroll/QsfHelp.h"
 #include "App/Payroll/QsfPreferences.h"
 #include "App/Payroll/QsfPrintTarget.h"
 #include "App/Payroll/QsfSelEmp.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr const char* kFormHelpTopic = "ZMformhelp.chm::/file_pay_form/zmfh_info_payroll_tax_form.html";
 constexpr int kFormControlGap = 47;
 
 void ShowControl(CWnd* view, int id, bool show)
@@ -325,7 +325,7 @@ BOOL zQsfDialogView::OnCommand(WPARAM wParam, LPARAM lParam)
             SaveAndClose();
             return TRUE;
         case kQsfIdFormHelp:
-            app->ShowHelpTopic(kFormHelpTopic);
+            app->ShowHelpTopic(kQsfHelpTopics[kQsfHelpPayrollTaxForm]);
             return TRUE;
         case kQsfIdDump:
             (void)app->WriteTaxScript();
