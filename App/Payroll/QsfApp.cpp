@@ -20,6 +20,7 @@
 #include "App/Payroll/QsfFontsTarget.h"
 #include "App/Payroll/QsfFrame.h"
 #include "App/Payroll/QsfGuard.h"
+#include "App/Payroll/QsfHelp.h"
 #include "App/Payroll/QsfTaxDoc.h"
 #include "App/Payroll/QsfViewer.h"
 #include "Platform/Win32/MessageBox.h"
@@ -41,6 +42,7 @@
 void zQsfRegisterResources();
 
 namespace {
+
 
 constexpr const char* kProfileName = "\\Formov.ini";
 constexpr const char* kAppShortName = "Zembrel";
@@ -397,7 +399,18 @@ void zQsfApp::ShowPaycheckServiceLink()
         mViewer->ShowPaycheckServiceLink();
 }
 
-void zQsfApp::ShowFormHelp() {}
+void zQsfApp::ShowFormHelp()
+{
+    zQsfTaxDoc* document = GetPayrollDocument();
+    if (document == nullptr)
+        return;
+    zctFormID formId;
+    document->GetCurrentFormId(formId);
+    const zccFormSetBase* formSet = document->GetActiveFormSet();
+    if (formSet == nullptr)
+        return;
+    ShowHelpFile(zQsfFormHelpPath(GetLibraryDirectory().GetText(), formSet->GetFormSetID().GetText(), formId).GetText());
+}
 
 void zQsfApp::ShowFilingInstructions()
 {
@@ -451,7 +464,13 @@ bool zQsfApp::SubmitForm(int32_t argument, uint8_t withTotals, int32_t option)
 
 bool zQsfApp::QueryHostV3Flag() { return mViewer != nullptr && mViewer->QueryHostFlag(); }
 
-void zQsfApp::ShowHelpTopic(const char*) {}
+void zQsfApp::ShowHelpTopic(const char* relativeName)
+{
+    std::string path = GetLibraryDirectory().GetText();
+    path += "\\";
+    path += relativeName != nullptr ? relativeName : "";
+    ShowHelpFile(path.c_str());
+}
 
 void zQsfApp::AfterHostCallError()
 {
@@ -542,8 +561,10 @@ bool zQsfApp::HostHasV7() { return mViewer != nullptr && mViewer->HostHasV7(); }
 
 void zQsfApp::ShowHelpFile(const char* path)
 {
-    if (path != nullptr)
-        ::HtmlHelpA(nullptr, path, HH_DISPLAY_TOPIC, 0);
+    if (path == nullptr)
+        return;
+    CWnd* owner = AfxGetMainWnd();
+    ::HtmlHelpA(owner != nullptr ? owner->GetSafeHwnd() : nullptr, path, HH_DISPLAY_TOPIC, 0);
 }
 
 bool zQsfApp::IsProceedBlocked() { return mViewer != nullptr && mViewer->IsProceedBlocked(); }

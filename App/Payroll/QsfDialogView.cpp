@@ -5,8 +5,11 @@
 
 #include "App/Payroll/QsfApp.h"
 #include "App/Payroll/QsfFormsInUse.h"
+#include "App/Payroll/QsfHelp.h"
 #include "App/Payroll/QsfPreferences.h"
 #include "App/Payroll/QsfPrintTarget.h"
+#include "App/Payroll/QsfSelEmp.h"
+#include "App/Payroll/QsfSubmitDlg.h"
 #include "App/Payroll/QsfTaxDoc.h"
 #include "Src/High/CC/CoreCopy/ccFSet.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
@@ -19,7 +22,6 @@
 
 namespace {
 
-constexpr const char* kFormHelpTopic = "ZMformhelp.chm::/file_pay_form/zmfh_info_payroll_tax_form.html";
 constexpr int kFormControlGap = 47;
 
 void ShowControl(CWnd* view, int id, bool show)
@@ -216,7 +218,8 @@ void zQsfDialogView::SelectEmployees()
     zpError error(0);
     if (document->GetTableRowCount(error, "SUMWKSER", "CHOSEN") < 1)
         return;
-    // The employee selection dialog joins with the payroll window's workflow.
+    zQsfSelectEmployeesDialog dialog;
+    (void)dialog.DoModal();
 }
 
 zpError zQsfDialogView::ShowFieldText(zpError& rError, zQsfTaxDoc* document, uint16_t control, const char* formId,
@@ -324,7 +327,7 @@ BOOL zQsfDialogView::OnCommand(WPARAM wParam, LPARAM lParam)
             SaveAndClose();
             return TRUE;
         case kQsfIdFormHelp:
-            app->ShowHelpTopic(kFormHelpTopic);
+            app->ShowHelpTopic(kQsfHelpTopics[kQsfHelpPayrollTaxForm]);
             return TRUE;
         case kQsfIdDump:
             (void)app->WriteTaxScript();
@@ -376,8 +379,14 @@ bool zQsfDialogView::PrintOrEFile()
             return false;
         }
     }
-    // The submit-form dialogs join with the payroll window's workflow.
     ++mSubmitRequests;
+    if (document->IsW2Interview() || document->IsW2CorrectionInterview()) {
+        zQsfSubmitFormW2Dialog dialog;
+        (void)dialog.DoModal();
+    } else {
+        zQsfSubmitFormDialog dialog;
+        (void)dialog.DoModal();
+    }
     if (document->IsSubmittedForEFile() != 0) {
         char date[16] = {};
         const std::time_t now = std::time(nullptr);

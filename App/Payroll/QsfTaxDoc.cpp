@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "App/Payroll/QsfApp.h"
+#include "App/Payroll/QsfErrSum.h"
 #include "App/Payroll/QsfDialogView.h"
 #include "App/Payroll/QsfPreferences.h"
 #include "App/FormsPrint/WRVUtility.h"
@@ -121,6 +122,7 @@ zpError zQsfTaxDoc::RegisterCommandTargets(zpError& rError)
         }
     };
     add(new zFIUCommandTarget(this));
+    add(new zQsfErrorSummary(this));
     add(new zQsfPrintTarget(this));
     add(new zQsfFileIO);
     return rError;

@@ -31,6 +31,8 @@ public:
     std::vector<std::string> linkTexts;
     std::vector<const void*> returnedImages;
     HWND__* lastWindow = nullptr;
+    bool proceedBlocked = true;
+    bool paycheckServiceOn = true;
 
     void* QueryInterface(const char* name) override
     {
@@ -105,7 +107,7 @@ public:
             std::strcpy(reply, "TRACK1");
         return accept;
     }
-    bool IsProceedBlocked() override { return true; }
+    bool IsProceedBlocked() override { return proceedBlocked; }
     void SavePdfData(const void* data, uint32_t size, HWND__* window, int32_t flag) override
     {
         lastWindow = window;
@@ -125,7 +127,7 @@ public:
     int32_t GetFormYear() override { return year; }
     void Unused25() override { calls.push_back("Unused25"); }
     void Unused26() override { calls.push_back("Unused26"); }
-    bool IsPaycheckServiceOn() override { return true; }
+    bool IsPaycheckServiceOn() override { return paycheckServiceOn; }
     bool IsAutomation() override { return automation; }
 
     int Count(const std::string& call) const
@@ -149,6 +151,9 @@ public:
     int startups = 0;
     Error_t_t failWith = 0;
     bool realKernel = false;
+    // When set, the application's error list.
+    ztfErrorList* errorList = nullptr;
+    ztfErrorList* GetErrorList() override { return errorList != nullptr ? errorList : zQsfApp::GetErrorList(); }
     zpError InitializeTaxKernel(zpError& rError, uint16_t buildCache) override
     {
         ++startups;
