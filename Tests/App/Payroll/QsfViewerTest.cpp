@@ -513,11 +513,11 @@ TEST_F(PayrollTest, ASubmissionKeepsTheHostsReplyOnlyWhenAccepted)
     EXPECT_STREQ(app->GetSubmitResult(), "TRACK1");
     EXPECT_EQ(document->IsSubmittedForEFile(), 1);
 
-    // With totals asked for, the summary switches come on first (a document
-    // without the worksheet has nothing to switch) and the reply is not kept.
-    EXPECT_TRUE(app->SubmitForm(7, 1, 9));
+    // With totals asked for, the summary switches must come on first.
+    const size_t before = host.calls.size();
+    EXPECT_FALSE(app->SubmitForm(7, 1, 9));
     EXPECT_EQ(app->GetSubmitOption(), 9);
-    EXPECT_EQ(host.calls.back(), "SubmitForm(7,4,0,2017.2.1,,1,9)");
+    EXPECT_EQ(host.calls.size(), before);
     app->CloseAllDocuments();
     viewer->Release();
 }
