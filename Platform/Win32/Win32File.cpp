@@ -15,6 +15,7 @@
 #include <vector>
 
 #include <dirent.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -1070,6 +1071,42 @@ int CrtSetModifiedTime(const char* path, int64_t modified)
         return -1;
     }
     return 0;
+}
+
+} // namespace fvplatform
+
+namespace fvplatform {
+
+std::string GetOwnModulePath()
+{
+    Dl_info info{};
+    static const int anchor = 0;
+    if (::dladdr(&anchor, &info) == 0 || info.dli_fname == nullptr || info.dli_fname[0] == '\0')
+        return std::string();
+    std::string host = info.dli_fname;
+    // The program itself may be named as it was started (relative to a
+    // folder that is no longer current): the kernel knows its real name.
+    if (host[0] != '/') {
+        char exe[4096];
+        const ssize_t length = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+        if (length <= 0)
+            return std::string();
+        host.assign(exe, static_cast<size_t>(length));
+    }
+    return host;
+}
+
+int OpenOwnModule()
+{
+    const std::string host = GetOwnModulePath();
+    if (host.empty()) {
+        SetErrorFromErrno(ENOENT);
+        return -1;
+    }
+    const int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        SetErrorFromErrno(errno);
+    return fd;
 }
 
 } // namespace fvplatform

@@ -87,6 +87,11 @@ std::string ToHostPath(const char* path);
 // The framework form of a host path under the root ("/a/b" is "C:\a\b");
 // a path outside the root keeps its text with backslashes.
 std::string ToFrameworkPath(const std::string& hostPath);
+// The host path of the file this code was loaded from (the shared library,
+// or the program when linked in), of any length; empty when unknown.
+std::string GetOwnModulePath();
+// Opens that file for reading (close-on-exec); -1 with the last error set.
+int OpenOwnModule();
 
 // --- the run-time library's file calls (framework paths) ---
 

@@ -319,3 +319,24 @@ TEST(Win32FileData, ChangeSizeAndStat)
     EXPECT_EQ(CrtRemove(folder.path.c_str()), -1); // a directory is not removed this way
     EXPECT_EQ(CrtRemove(name.c_str()), 0);
 }
+
+TEST(Win32OwnModule, TheFileThisCodeCameFromIsNamedInFullAndOpens)
+{
+    // A folder that is no longer current must not change the answer.
+    char here[4096];
+    ASSERT_NE(::getcwd(here, sizeof here), nullptr);
+    ASSERT_EQ(::chdir("/"), 0);
+    const std::string path = fvplatform::GetOwnModulePath();
+    const int fd = fvplatform::OpenOwnModule();
+    ASSERT_EQ(::chdir(here), 0);
+    ASSERT_FALSE(path.empty());
+    EXPECT_EQ(path[0], '/');
+    struct stat info {};
+    EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+    EXPECT_TRUE(S_ISREG(info.st_mode));
+    ASSERT_GE(fd, 0);
+    struct stat opened {};
+    EXPECT_EQ(::fstat(fd, &opened), 0);
+    EXPECT_EQ(opened.st_ino, info.st_ino);
+    ::close(fd);
+}

@@ -10,6 +10,7 @@
 #include "Src/High/SS/FormDisp/fdLFSet.h"
 #include "Src/Low/CT/BaseAttr/ctAtStLs.h"
 #include "Src/Low/CT/CoreTmpl/ctForm.h"
+#include "Src/Win/TF/TaxFrame/tfDoc.h"
 
 namespace {
 
@@ -89,3 +90,17 @@ int16_t zfdActiveFormIterator::CompareForms(const zccForm* a, const zccForm* b) 
         return -1;
     return base;
 }
+
+zccFormSet* zfmActiveIterator::FormSetOf(ztfDocument* document, zccFormSet* formSet)
+{
+    if (formSet != nullptr || document == nullptr)
+        return formSet;
+    return dynamic_cast<zccFormSet*>(document->GetActiveFormSet());
+}
+
+zfmActiveIterator::zfmActiveIterator(zpError& rError, ztfDocument* document, zccFormSet* formSet)
+    : zfdActiveFormIterator(rError, FormSetOf(document, formSet)), mDocument(document)
+{
+}
+
+zfmActiveIterator::~zfmActiveIterator() = default;

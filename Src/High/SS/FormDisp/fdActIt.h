@@ -9,6 +9,8 @@
 
 #include "Src/High/CC/CoreCopy/ccFIter.h"
 
+class ztfDocument;
+
 class zfdActiveFormIterator : public zccFormIterator {
 public:
     // The list is built once, from the form set's forms at this moment.
@@ -24,4 +26,18 @@ public:
 
 private:
     static uint16_t ActiveMatch(const void* element, uintptr_t context);
+};
+
+// The same iterator built from a tax document: by default over its active form set.
+class zfmActiveIterator : public zfdActiveFormIterator {
+public:
+    zfmActiveIterator(zpError& rError, ztfDocument* document, zccFormSet* formSet = nullptr);
+    ~zfmActiveIterator() override;
+
+    ztfDocument* GetDocument() const noexcept { return mDocument; }
+
+private:
+    static zccFormSet* FormSetOf(ztfDocument* document, zccFormSet* formSet);
+
+    ztfDocument* mDocument;
 };

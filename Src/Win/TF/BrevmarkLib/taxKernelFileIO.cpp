@@ -7,10 +7,18 @@
 #include "Src/Low/P/OSFS/osFStream.h"
 #include "Src/Win/Af/AppFrame/afApp.h"
 #include "Src/Win/TF/BrevmarkLib/taxKernelDoc.h"
+#include "Src/Win/TF/BrevmarkLib/tkApp.h"
 
 namespace {
 
-taxKernelFileIO::DocumentFactory gFactory = [] { return new (std::nothrow) taxKernelDoc(); };
+taxKernelDoc* MakeTaxDocument()
+{
+    if (auto* application = dynamic_cast<taxKernelApp*>(zafGetApplication()))
+        return dynamic_cast<taxKernelDoc*>(application->CreateTaxDocument());
+    return new (std::nothrow) taxKernelDoc();
+}
+
+taxKernelFileIO::DocumentFactory gFactory = MakeTaxDocument;
 
 void WaitCursor(int code)
 {
@@ -74,7 +82,7 @@ zafDocument* taxKernelFileIO::MakeDocumentFromStream(zpError& result, const char
     return document;
 }
 
-void taxKernelFileIO::AfterOpen(zafDocument* document, bool)
+void taxKernelFileIO::AfterOpen(zafDocument* document, bool flag)
 {
     try {
         auto* taxDocument = dynamic_cast<ztfDocument*>(document);
@@ -82,35 +90,7 @@ void taxKernelFileIO::AfterOpen(zafDocument* document, bool)
             zpError ignored(0);
             taxDocument->CreateCommandTargets(ignored);
         }
+        ztfFileIO::AfterOpen(document, flag);
     } catch (...) {
     }
-}
-
-zafDocument* taxKernelFileIO::OpenDocumentFile(zpError& result, const char* path)
-{
-    if (result.IsError())
-        return nullptr;
-    zpError opened(0);
-    zosIFStream file(opened, path, zosStream::kBinary | zosStream::kInput, 0);
-    if (opened.IsError()) {
-        result = opened;
-        return nullptr;
-    }
-    return MakeDocumentFromStream(result, path, &file);
-}
-
-zafDocument* taxKernelFileIO::CreateDocument(zpError& result, const char*, uint32_t)
-{
-    // A new document needs its form-set template: the application makes it.
-    if (result.IsOK())
-        result = zpError(ktfErrInternal);
-    return nullptr;
-}
-
-zafDocument* taxKernelFileIO::GetCurrentDocument(zpError& result)
-{
-    if (result.IsError())
-        return nullptr;
-    zafApplication* application = zafGetApplication();
-    return application != nullptr ? application->GetCurrentDocument() : nullptr;
 }

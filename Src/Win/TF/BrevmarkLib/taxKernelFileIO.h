@@ -1,7 +1,8 @@
 // taxKernelFileIO: the tax-kernel file commands, which open documents from streams.
 //
-// The application hands its document factory over at start-up
-// (SetDocumentFactory); every document this target makes comes from it.
+// Every document this target makes from a stream comes from its document
+// factory: the tax-kernel application's CreateTaxDocument unless a caller
+// sets another (SetDocumentFactory).
 #pragma once
 
 #include <functional>
@@ -25,14 +26,10 @@ public:
     // Null without a stream (and no error); a document whose load failed is
     // returned with the error for the caller to delete.
     virtual zafDocument* MakeDocumentFromStream(zpError& result, const char* name, zosStream* stream);
-    // Creates the document's command targets when it has none yet.
-    virtual void AfterOpen(zafDocument* document, bool flag);
+    // Creates the document's command targets when it has none yet, then
+    // shows its start form.
+    void AfterOpen(zafDocument* document, bool flag) override;
 
-    zafDocument* OpenDocumentFile(zpError& result, const char* path) override;
-    zafDocument* CreateDocument(zpError& result, const char* name, uint32_t value) override;
-    uint32_t CreateDocumentVariant() override { return 0; }
-    zafDocument* GetCurrentDocument(zpError& result) override;
-
-    // Returns the previous factory.
+    // Returns the previous factory (the default asks the application).
     static DocumentFactory SetDocumentFactory(DocumentFactory factory);
 };

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "Src/High/CC/CoreCopy/ccEntity.h"
+#include "Src/High/CC/CoreIO/ccFSBase.h"
 #include "Src/High/FE/FormEng/feOption.h"
 #include "Src/Low/P/OSFS/osCmpBlk.h"
 #include "Src/Low/P/Primary/pErrCtx.h"
@@ -10,18 +11,18 @@
 #include "Src/Win/Af/AppFrame/afFileIO.h"
 #include "Src/Win/TF/TaxFrame/tfCalcWt.h"
 #include "Src/Win/TF/TaxFrame/tfErrLst.h"
-#include "Src/Win/TF/TaxFrame/tfMDIFrm.h"
+#include "Src/Low/CT/CoreTmpl/ctFSLst.h"
+#include "Src/Low/P/Primary/pExcept.h"
+#include "Src/Win/TF/BrevmarkLib/taxKernelDoc.h"
+#include "Src/Win/TF/BrevmarkLib/taxKernelFileIO.h"
+#include "Src/Win/TF/BrevmarkLib/taxKernelMDIFrame.h"
+#include "Src/Win/TF/TaxFrame/tfAppSvc.h"
+#include "Src/Win/TF/TaxFrame/tfDoc.h"
 
 namespace {
 
 // The source the start-up errors are recorded with.
 constexpr const char* kThisFile = "Src/Win/TF/BrevmarkLib/TaxKernel";
-
-// The tax-kernel frame: the tax frame's MDI frame with form windows that open maximised.
-class taxKernelMDIFrame : public ztfMDIFrame {
-public:
-    taxKernelMDIFrame() : ztfMDIFrame(1) {}
-};
 
 } // namespace
 
@@ -97,6 +98,13 @@ void taxKernelApp::StartTaxKernel(zpError& rError)
 
     if (zCalcQueue* queue = mEngine.GetCalcQueue())
         queue->SetInterruptCheck(&znvUserInputPending);
+
+    // The documents reach the engine's entities through the services.
+    ztfApplicationServices::SetEntityList(mEngine.GetEntityList());
+    ztfApplicationServices::SetActivation([this](zccFormSetBase* formSet, bool activate) {
+        zpError result(0);
+        return SetEntityActive(result, formSet != nullptr ? formSet->GetEntity() : nullptr, activate ? 1 : 0);
+    });
 }
 
 zpError taxKernelApp::InitializeTaxKernel(zpError& rError, uint16_t buildCache)
@@ -117,6 +125,10 @@ zpError taxKernelApp::InitializeTaxKernel(zpError& rError, uint16_t buildCache)
 int taxKernelApp::ExitInstance()
 {
     const int code = ztfApplication::ExitInstance();
+    if (ztfApplicationServices::GetEntityList() == mEngine.GetEntityList()) {
+        ztfApplicationServices::SetEntityList(nullptr);
+        ztfApplicationServices::SetActivation(nullptr);
+    }
     (void)mEngine.Terminate();
     if (mStartedXmlPlatform) {
         mStartedXmlPlatform = false;
@@ -146,17 +158,47 @@ CWnd* taxKernelApp::GetStatusBar()
 
 zafDocument* taxKernelApp::CreateNewDocument(zpError& rError, const zpString& name, zctFormSet* formSetTemplate)
 {
-    (void)name;
-    (void)formSetTemplate;
-    (void)rError;
+    if (rError.IsError())
+        return nullptr;
+    try {
+        if (formSetTemplate == nullptr) {
+            rError = zpError(ktfErrUnexpected);
+            rError.AddContext(zpCStringContext(kThisFile, __LINE__, "%s", "a new document without a template"));
+            return nullptr;
+        }
+        auto* document = dynamic_cast<ztfDocument*>(CreateTaxDocument());
+        if (document == nullptr) {
+            rError = zpError(ktfErrOutOfMemory);
+            return nullptr;
+        }
+        // A failed initialisation is returned with its error for the caller to delete.
+        document->InitializeNew(rError, name.GetText(), formSetTemplate);
+        return document;
+    } catch (const zpExceptionBase& e) {
+        rError = zpError(e.GetErrorCode());
+    } catch (...) {
+        rError = zpError(ktfErrUnexpected);
+    }
     return nullptr;
 }
 
 zafDocument* taxKernelApp::CreateDocumentFromStream(zpError& rError, const zpString& path, zosStream& stream)
 {
-    (void)path;
-    (void)stream;
-    (void)rError;
+    if (rError.IsError())
+        return nullptr;
+    try {
+        auto* document = dynamic_cast<ztfDocument*>(CreateTaxDocument());
+        if (document == nullptr) {
+            rError = zpError(ktfErrOutOfMemory);
+            return nullptr;
+        }
+        document->OpenFromStream(rError, &stream, path.GetText());
+        return document;
+    } catch (const zpExceptionBase& e) {
+        rError = zpError(e.GetErrorCode());
+    } catch (...) {
+        rError = zpError(ktfErrUnexpected);
+    }
     return nullptr;
 }
 
@@ -190,27 +232,115 @@ zpError taxKernelApp::SetEntityActive(zpError& rError, zccEntity* entity, uint16
     return rError;
 }
 
+zafDocument* taxKernelApp::TakeOpened(zpError& rError, zafDocument* document)
+{
+    if (document == nullptr && rError.IsOK())
+        rError = zpError(ktfErrOutOfMemory);
+    if (rError.IsError()) {
+        delete document;
+        return nullptr;
+    }
+    document->SetStateFlag(0);
+    SetCurrentDocument(document);
+    return document;
+}
+
 zafDocument* taxKernelApp::OpenTaxFile(zpError& rError, const zpString& formSetId, const zpString& fileName)
 {
-    (void)formSetId;
-    (void)fileName;
-    (void)rError;
+    return OpenTaxFile(rError, formSetId.GetText(), fileName.GetText());
+}
+
+zafDocument* taxKernelApp::OpenTaxFile(zpError& rError, const char* formSetId, const char* fileName)
+{
+    if (rError.IsError())
+        return nullptr;
+    zafDocument* document = nullptr;
+    try {
+        if (formSetId == nullptr || fileName == nullptr) {
+            rError = zpError(ktfErrUnexpected);
+            return nullptr;
+        }
+        auto* fileIO = dynamic_cast<ztfFileIO*>(GetCommandTargets().Find("ztfFileIO"));
+        if (fileIO == nullptr) {
+            rError = zpError(ktfErrUnexpected);
+            return nullptr;
+        }
+        zpError opened(0);
+        const bool done = fileIO->Open(opened, document, fileName);
+        if (opened.IsOK() && (!done || document == nullptr)) {
+            rError = zpError(ktfErrUnexpected);
+            return nullptr;
+        }
+        if (opened.IsError()) {
+            // A file that cannot be opened starts a new document of the form set.
+            delete document;
+            document = nullptr;
+            zccEntityList* entities = GetEntityList();
+            zctFormSetList* templates = entities != nullptr ? entities->GetFormSetTemplateList() : nullptr;
+            if (templates == nullptr) {
+                rError = zpError(ktfErrUnexpected);
+                return nullptr;
+            }
+            zctFormSet* formSetTemplate = templates->FindFormSet(formSetId);
+            if (formSetTemplate == nullptr) {
+                rError = zpError(ktfErrNoChosenFormSet);
+                return nullptr;
+            }
+            document = fileIO->NewDocumentFromTemplate(rError, formSetTemplate);
+        }
+        return TakeOpened(rError, document);
+    } catch (const zpExceptionBase& e) {
+        rError = zpError(e.GetErrorCode());
+    } catch (...) {
+        if (rError.IsOK())
+            rError = zpError(ktfErrUnexpected);
+    }
+    delete document;
     return nullptr;
 }
 
 zafDocument* taxKernelApp::OpenFromStream(zpError& rError, zosStream& stream)
 {
-    (void)stream;
-    (void)rError;
+    return OpenFromStream(rError, &stream);
+}
+
+zafDocument* taxKernelApp::OpenFromStream(zpError& rError, zosStream* stream)
+{
+    if (rError.IsError())
+        return nullptr;
+    zafDocument* document = nullptr;
+    try {
+        if (stream == nullptr) {
+            rError = zpError(ktfErrUnexpected);
+            return nullptr;
+        }
+        auto* fileIO = dynamic_cast<taxKernelFileIO*>(GetCommandTargets().Find("ztfFileIO"));
+        if (fileIO == nullptr) {
+            rError = zpError(ktfErrUnexpected);
+            return nullptr;
+        }
+        zafDocument* previous = GetCurrentDocument();
+        fileIO->OpenFromStream(rError, document, stream);
+        // The old document refused to close: nothing is made, nothing reported.
+        if (document == nullptr && rError.IsOK() && GetCurrentDocument() == previous && previous != nullptr)
+            return nullptr;
+        return TakeOpened(rError, document);
+    } catch (const zpExceptionBase& e) {
+        rError = zpError(e.GetErrorCode());
+    } catch (...) {
+        if (rError.IsOK())
+            rError = zpError(ktfErrUnexpected);
+    }
+    delete document;
     return nullptr;
 }
 
 zafDocument* taxKernelApp::CreateTaxDocument()
 {
-    return nullptr;
+    return new (std::nothrow) taxKernelDoc();
 }
 
 zafFileIO* taxKernelApp::CreateFileIO()
 {
-    return nullptr;
+    return new (std::nothrow) taxKernelFileIO(10500, 10501, 10502, 10503, 0, 10504, 1);
 }

@@ -43,11 +43,16 @@ public:
     void ShowAbout() override = 0;
 
     // ---- introduced here, in slot order ----
+    // The file, or a new empty document of the form set when the file cannot
+    // be opened (539 for an unknown form set); it becomes the current document.
     virtual zafDocument* OpenTaxFile(zpError& rError, const zpString& formSetId, const zpString& fileName);
     virtual zafDocument* OpenFromStream(zpError& rError, zosStream& stream);
-    // Null until tax documents are built.
+    // The same with a null name or stream answered 10250.
+    zafDocument* OpenTaxFile(zpError& rError, const char* formSetId, const char* fileName);
+    zafDocument* OpenFromStream(zpError& rError, zosStream* stream);
+    // A new tax-kernel document; null when memory is short.
     virtual zafDocument* CreateTaxDocument();
-    // Null until tax documents are built (start-up then registers nothing).
+    // The file target registered as "ztfFileIO" at start-up.
     virtual zafFileIO* CreateFileIO();
 
     zfeFormEngine& GetFormEngine() noexcept { return mEngine; }
@@ -58,6 +63,8 @@ protected:
 
 private:
     void StartTaxKernel(zpError& rError);
+    // Marks the document unmodified and current; deletes it on failure.
+    zafDocument* TakeOpened(zpError& rError, zafDocument* document);
 
     zfeFormEngine mEngine;
     zafStatusBar* mStatusBar = nullptr;

@@ -10,6 +10,10 @@
 #include "Src/Low/P/OSFS/osXPResF.h"
 #include "Src/Win/Af/AppFrame/afAlert.h"
 #include "Src/Win/Af/AppFrame/afResCtx.h"
+#include "Src/High/SS/FormCalc/fcCalcQ.h"
+#include "Src/Win/TF/TaxFrame/tfAppSvc.h"
+#include "Src/Win/TF/TaxFrame/tfCalcWt.h"
+#include "Src/Win/TF/TaxFrame/tfDoc.h"
 #include "Src/Win/TF/TaxFrame/tfFldDsc.h"
 #include "Src/Win/TF/TaxFrame/tfVerDlg.h"
 #include "Src/Win/TF/TaxFrame/tfWaitBox.h"
@@ -81,6 +85,62 @@ ztfApplication* ztfGetApplication()
 ztfApplication::ztfApplication()
 {
     ztfEnsureFrameResources();
+    // Off until start-up reads the preference.
+    ztfApplicationServices::SetSuspensionCount(1);
+}
+
+int32_t ztfApplication::GetIdleSuspensionCount() const noexcept
+{
+    return ztfApplicationServices::GetSuspensionCount();
+}
+
+void ztfApplication::SuspendIdleCalculations() noexcept
+{
+    ztfApplicationServices::SuspendIdleCalculations();
+}
+
+void ztfApplication::ResumeIdleCalculations() noexcept
+{
+    ztfApplicationServices::ResumeIdleCalculations();
+}
+
+bool ztfApplication::AreIdleCalculationsEnabled() const noexcept
+{
+    return ztfApplicationServices::AreIdleCalculationsEnabled();
+}
+
+zafDocument* ztfApplication::GetActiveTaxDocument()
+{
+    return dynamic_cast<ztfDocument*>(GetCurrentDocument());
+}
+
+BOOL ztfApplication::OnIdle(LONG count)
+{
+    const BOOL wanted = zafApplication::OnIdle(count);
+    zCalcQueue* queue = GetCalcQueue();
+    bool more = false;
+    if (queue != nullptr && queue->GetQueuedCount(nullptr) != 0 && AreIdleCalculationsEnabled()) {
+        zpError dropped(0);
+        more = ztfRunCalculationStep(dropped, 0);
+        CWnd* main = GetMainWnd();
+        HWND window = main != nullptr ? main->m_hWnd : nullptr;
+        if (!more && window != nullptr)
+            ::PostMessageA(window, ktfCalculationsDone, 0, 0);
+        // A timer left queued by the run is served now; a paint is done at once.
+        MSG next{};
+        if (::PeekMessageA(&next, nullptr, 0, 0, PM_NOREMOVE)) {
+            if (next.message == WM_TIMER) {
+                ::PeekMessageA(&next, next.hwnd, WM_TIMER, WM_TIMER, PM_REMOVE);
+                if (!PreTranslateMessage(&next)) {
+                    ::TranslateMessage(&next);
+                    ::DispatchMessageA(&next);
+                }
+            } else if (next.message == WM_PAINT && next.hwnd != nullptr) {
+                ::UpdateWindow(next.hwnd);
+            }
+        }
+    }
+    return wanted || more ? TRUE : FALSE;
 }
 
 ztfApplication::~ztfApplication()
@@ -171,7 +231,7 @@ BOOL ztfApplication::InitInstance()
     }
 
     const std::string noCalc = ReadProfile(GetProfileFile(), "Preferences", "NoCalc", "0");
-    mIdleSuspension = static_cast<uint16_t>(std::strtoul(noCalc.c_str(), nullptr, 10));
+    ztfApplicationServices::SetSuspensionCount(static_cast<uint16_t>(std::strtoul(noCalc.c_str(), nullptr, 10)));
     return 1;
 }
 
@@ -308,17 +368,17 @@ bool ztfApplication::HasHookSupport()
 
 void ztfApplication::UnsupportedHookA()
 {
-    std::abort();
+    throw static_cast<int>(ktfErrUnsupportedHook);
 }
 
 void ztfApplication::UnsupportedHookB()
 {
-    std::abort();
+    throw static_cast<int>(ktfErrUnsupportedHook);
 }
 
 void ztfApplication::ShowScreenHelp(const char* topic)
 {
-    (void)topic;
+    ztfApplicationServices::ShowScreenHelp(topic);
 }
 
 const zpString* ztfApplication::GetAuxText1()

@@ -28,6 +28,8 @@ class ztfFieldDescription;
 // String and message ids of start-up.
 inline constexpr uint16_t ktfIdsBuildCacheSwitch = 10508;
 inline constexpr uint16_t ktfIdsFrameTitle = 10512;
+// Posted to the main window when idle calculations emptied the queue.
+inline constexpr UINT ktfCalculationsDone = 2129;
 inline constexpr uint16_t ktfIdsCompletingCalculations = 10546;
 inline constexpr uint16_t ktfIdsFrameClass = 10601;
 inline constexpr uint16_t ktfIdsCacheFile = 10624;
@@ -42,6 +44,8 @@ inline constexpr uint32_t ktfStartupAlertStyle = 10007;
 inline constexpr Error_t_t ktfErrNoProfile = 1004;
 inline constexpr Error_t_t ktfErrNoFieldDescription = 25207;
 inline constexpr Error_t_t ktfErrUnexpected = 10250;
+// Thrown (as an int) by the hooks this layer does not support.
+inline constexpr int ktfErrUnsupportedHook = 10252;
 
 class ztfApplication : public zafApplication {
 public:
@@ -91,14 +95,16 @@ public:
     void ForceCacheRebuild();
 
     // ---- idle calculations ----
-    int32_t GetIdleSuspensionCount() const noexcept { return mIdleSuspension; }
-    void SuspendIdleCalculations() noexcept { ++mIdleSuspension; }
-    void ResumeIdleCalculations() noexcept
-    {
-        if (mIdleSuspension > 0)
-            --mIdleSuspension;
-    }
-    bool AreIdleCalculationsEnabled() const noexcept { return mIdleSuspension == 0; }
+    // One calculation step per idle call while the queue holds entries and
+    // nothing suspends them; the step that empties the queue posts 2129 to
+    // the main window.
+    BOOL OnIdle(LONG count) override;
+    // The count is the tax frame's one count (the documents and commands
+    // bracket their work with the pair); callers pair them, nothing clamps it.
+    int32_t GetIdleSuspensionCount() const noexcept;
+    void SuspendIdleCalculations() noexcept;
+    void ResumeIdleCalculations() noexcept;
+    bool AreIdleCalculationsEnabled() const noexcept;
 
     ztfFieldDescription* GetFieldDescription() const noexcept { return mFieldDescription; }
     // The field description's answer; 10568 without one.
@@ -106,8 +112,8 @@ public:
                                    uint16_t link, uint32_t unused);
     // The hint an editable field window shows: kind and format, typed input, no link.
     uint16_t GetInputHintID(uint8_t kind, uint8_t format) { return GetFieldDescriptionID(kind, format, 0, 0, 1, 0, 0); }
-    // The current document when it is a tax document; none in this layer yet.
-    virtual zafDocument* GetActiveTaxDocument() { return GetCurrentDocument(); }
+    // The current document when it is a tax document, else null.
+    virtual zafDocument* GetActiveTaxDocument();
 
     // The profile file start-up reads and writes (the class library's name).
     const char* GetProfileFile() const;
@@ -115,7 +121,6 @@ public:
 private:
     zpError RunCacheBuildingPath();
 
-    int32_t mIdleSuspension = 1;
     ztfFieldDescription* mFieldDescription = nullptr;
     zpString* mAuxText1 = nullptr;
     zpString* mAuxText2 = nullptr;

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <memory>
 #include <mutex>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +21,7 @@
 #include "Src/Low/CT/CoreTmpl/ctFSLst.h"
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
 #include "Src/Low/P/OSFS/osFStream.h"
+#include "Src/Low/P/OSFS/osPath.h"
 #include "Src/Low/P/OSFS/osMStream.h"
 #include "Src/Low/P/OSFS/osStream.h"
 #include "Src/Low/P/Primary/pErrCtx.h"
@@ -27,7 +29,9 @@
 #include "Platform/Win32/Win32File.h"
 #include "Src/Win/Af/AppFrame/afAlert.h"
 #include "Src/Win/Af/AppFrame/afApp.h"
+#include "Src/Win/TF/TaxFrame/dfpEncryptedDataFileHelper.h"
 #include "Src/Win/TF/TaxFrame/tfAppSvc.h"
+#include "Src/Win/TF/TaxFrame/tfCalcWt.h"
 #include "Src/Win/TF/TaxFrame/tfFileIO.h"
 #include "Src/Win/TF/TaxFrame/tfactfs.h"
 
@@ -59,11 +63,25 @@ void DeleteProblems(zpArrayList& problems)
 
 // The rest of the stream as a memory image owned by the stream; null with
 // the stream's error (or 3) when it cannot be read.
+// A memory image is copied in one block from where it stands.
+bool CopyMemoryImage(zosStream& stream, std::vector<char>& bytes)
+{
+    auto* memory = dynamic_cast<zosIMStream*>(&stream);
+    if (memory == nullptr || stream.GetStatus().IsError())
+        return false;
+    const uint32_t size = memory->GetBufferSize();
+    const uint32_t at = memory->GetPosition();
+    bytes.resize(at < size ? size - at : 0);
+    if (!bytes.empty())
+        bytes.resize(memory->RawRead(bytes.data(), static_cast<uint32_t>(bytes.size())));
+    return true;
+}
+
 zosIMStream* ReadImage(zpError& rError, zosStream& stream)
 {
     std::vector<char> bytes;
     char chunk[65536];
-    for (;;) {
+    for (bool copied = CopyMemoryImage(stream, bytes); !copied;) {
         zosRawBlock block;
         block.length = sizeof chunk;
         block.data = chunk;
@@ -123,6 +141,7 @@ ztfDocument::~ztfDocument()
     DeleteEntity();
     delete mDataStream;
     mDataStream = nullptr;
+    CloseModuleStream();
     // A copy left by this document goes on a normal close.
     zpError ignored(0);
     DeleteRecoveryCopy(ignored);
@@ -134,12 +153,19 @@ void ztfDocument::DeleteEntity()
     mRemoveForm = nullptr;
     if (mEntity != nullptr) {
         zosStream* stream = mEntity->DetachStream();
-        if (mEncryptedFiles != 0)
+        if (mEncryptedFiles != 0 && stream != mDataStream)
             delete stream;
         delete mEntity;
         mEntity = nullptr;
     }
     mActiveFormSet = nullptr;
+}
+
+void ztfDocument::SetFileIO(ztfFileIO* fileIO)
+{
+    mFileIO = fileIO;
+    if (fileIO != nullptr && GetFileIO() == fileIO)
+        mEncryptedFiles = fileIO->GetEncryptedFiles();
 }
 
 zafFileIO* ztfDocument::GetFileIO()
@@ -274,7 +300,7 @@ zpError ztfDocument::LoadEntity(zpError& rError)
     DeleteProblems(problems);
     if (objectsLoaded) {
         zosStream* stream = mEntity->DetachStream();
-        if (mEncryptedFiles != 0)
+        if (mEncryptedFiles != 0 && stream != mDataStream)
             delete stream;
     }
     SetActiveView(nullptr);
@@ -322,15 +348,6 @@ void ztfDocument::ShowLoadAlert(const zpString& text)
     (void)alert.DoModal();
 }
 
-zccFormSetBase* ztfDocument::LoadFormSetFromInfo(zpError& rError, zccFormSetInfo* info, zpArrayList* problems)
-{
-    if (rError.IsError() || info == nullptr || mEntity == nullptr)
-        return nullptr;
-    if (zccFormSetBase* loaded = mEntity->FindFormSetByID(info->GetName()))
-        return loaded;
-    return mEntity->LoadFormSets(rError, info, problems, 0, 1, 0);
-}
-
 bool ztfDocument::IsFormSetTemplateAvailable(const zpString& name)
 {
     try {
@@ -340,44 +357,6 @@ bool ztfDocument::IsFormSetTemplateAvailable(const zpString& name)
     } catch (...) {
         return false;
     }
-}
-
-zpError ztfDocument::ActivateFormSet(zpError& rError, zccFormSetBase* formSet, uint16_t activate)
-{
-    if (rError.IsError() || formSet == nullptr || mEntity == nullptr)
-        return rError;
-    if (activate != 0) {
-        zccFormSetBase* target = formSet;
-        if (const auto aliasTarget = zccPersistentBase::GetOwnerHooks().formSetAliasTarget;
-            aliasTarget != nullptr && formSet->GetClassID() == 318)
-            target = aliasTarget(formSet);
-        bool held = false;
-        for (uint16_t i = 0; i < mEntity->GetFormSetCount() && !held; ++i)
-            held = mEntity->GetFormSetAt(i) == target;
-        if (!held)
-            return rError = Coded(ktfErrFormSetNotInEntity, __LINE__, "activating a form set of another entity");
-        zpError ignored(0);
-        ztfApplicationServices::SetEntityActive(ignored, formSet, true);
-        if (ztfHelpMenuTarget* help = ztfApplicationServices::FindHelpMenu(this))
-            help->OnFormSetChanged(formSet);
-        mActiveFormSet = formSet;
-        ztfActiveFormSet::Record(mEntity, formSet);
-        zpError notified(0);
-        NotifyViews(notified, ktfFormSetActivation, static_cast<WPARAM>(static_cast<intptr_t>(activate)),
-                    reinterpret_cast<LPARAM>(formSet));
-        return rError = 0;
-    }
-    zpError notified(0);
-    NotifyViews(notified, ktfFormSetActivation, 0, reinterpret_cast<LPARAM>(formSet));
-    if (notified.IsError())
-        return rError = notified;
-    if (ztfHelpMenuTarget* help = ztfApplicationServices::FindHelpMenu(this))
-        help->OnFormSetChanged(nullptr);
-    zpError ignored(0);
-    ztfApplicationServices::SetEntityActive(ignored, formSet, false);
-    if (mActiveFormSet == formSet)
-        mActiveFormSet = nullptr;
-    return rError = 0;
 }
 
 BOOL ztfDocument::IsModified()
@@ -399,6 +378,23 @@ zpError ztfDocument::CheckBeforeStore(zpError& rError)
     return rError;
 }
 
+void ztfDocument::CloseModuleStream()
+{
+    if (mModuleFile >= 0)
+        ::close(mModuleFile);
+    mModuleFile = -1;
+}
+
+zpError ztfDocument::OpenModuleStream(zpError& rError)
+{
+    CloseModuleStream();
+    // Held so that the library file stays in place while the data file is replaced.
+    mModuleFile = fvplatform::OpenOwnModule();
+    if (mModuleFile < 0)
+        return rError = Coded(117, __LINE__, "the library's own file cannot be opened");
+    return rError;
+}
+
 zpError ztfDocument::PrepareStore(zpError& rError)
 {
     try {
@@ -406,6 +402,8 @@ zpError ztfDocument::PrepareStore(zpError& rError)
         if (rError.IsError())
             return rError;
         Broadcast(ktfCommitEdit);
+        WaitForCalculations();
+        OpenModuleStream(rError);
     } catch (const zpExceptionBase& e) {
         rError = zpError(e.GetErrorCode());
     } catch (...) {
@@ -426,6 +424,62 @@ zpError ztfDocument::Store(zpError& rError, zosStream& out)
     return rError;
 }
 
+zpError ztfDocument::StoreToPath(zpError& rError, const char* path)
+{
+    try {
+        PrepareStore(rError);
+        if (rError.IsOK() && (mEntity == nullptr || path == nullptr))
+            rError = Coded(ktfErrInternal, __LINE__, "storing without an entity or a path");
+        if (rError.IsOK()) {
+            zpString target;
+            target.Assign(path);
+            zccEncryptedDataFileHelper(GetPathName()).StoreEntity(rError, mEntity, target);
+        }
+        if (rError.IsOK())
+            ReleaseDataStream(rError);
+    } catch (const zpExceptionBase& e) {
+        rError = zpError(e.GetErrorCode());
+    } catch (...) {
+        // Swallowing it would make a store that never happened look saved.
+        rError = Coded(ktfErrInternal, __LINE__, "storing the encrypted file");
+    }
+    return rError;
+}
+
+zpError ztfDocument::OpenEncryptedFile(zpError& rError, const char* path)
+{
+    try {
+        zpString full;
+        zpError made(0);
+        zosPath where(made, path != nullptr ? path : "");
+        if (made.IsOK())
+            made = where.GetFullPath(full);
+        if (made.IsError())
+            made.Throw();
+        CreateEntity(rError, full.GetText());
+        if (rError.IsError())
+            rError.Throw();
+        zccEncryptedDataFileHelper(full).LoadEntity(rError, mEntity, full, false);
+        if (rError.IsError())
+            rError.Throw();
+        LoadEntity(rError);
+        if (rError.IsError())
+            rError.Throw();
+        // The file is taken up again so that form sets not loaded stay
+        // readable and go with the next store.
+        OnOpened(rError, false, false);
+        if (rError.IsError())
+            rError.Throw();
+    } catch (const zpExceptionBase& e) {
+        rError = zpError(e.GetErrorCode());
+    } catch (...) {
+        rError = Coded(ktfErrInternal, __LINE__, "opening the encrypted file");
+    }
+    if (rError.IsError())
+        DeleteEntity();
+    return rError;
+}
+
 zpError ztfDocument::ReleaseDataStream(zpError& rError)
 {
     zpError result(0);
@@ -433,7 +487,7 @@ zpError ztfDocument::ReleaseDataStream(zpError& rError)
         zosStream* stream = mEntity->DetachStream(result);
         if (result.IsError())
             return rError = result;
-        if (mEncryptedFiles != 0)
+        if (mEncryptedFiles != 0 && stream != mDataStream)
             delete stream;
         delete mDataStream;
         mDataStream = nullptr;
@@ -452,11 +506,19 @@ zpError ztfDocument::OnOpened(zpError& rError, bool setFolder, bool addToRecent)
     const zpString path = GetPathName();
     if (path.IsEmpty())
         return rError;
+    CloseModuleStream();
     zpError opened(0);
-    zosIFStream file(opened, path.GetText(), zosStream::kBinary | zosStream::kInput, 0);
+    auto file = std::make_unique<zosIFStream>(opened, path.GetText(), zosStream::kBinary | zosStream::kInput, 0);
     if (opened.IsError())
         return rError = opened;
-    zosIMStream* image = ReadImage(rError, file);
+    if (mEncryptedFiles != 0) {
+        // The deciphered data goes to the entity; the file stays held open.
+        zccEncryptedDataFileHelper(path).LoadEntity(rError, mEntity, path, true);
+        if (rError.IsOK())
+            mDataStream = file.release();
+        return rError;
+    }
+    zosIMStream* image = ReadImage(rError, *file);
     if (image == nullptr)
         return rError;
     mDataStream = image;
@@ -573,29 +635,4 @@ bool ztfDocument::FindRecoveryCopy(zpString& recoveryFile, zpString& documentPat
     }
     ztfFileIO::ClearRecoveryKeys();
     return false;
-}
-
-CWnd* ztfDocument::CreateFormView(zccForm*)
-{
-    return nullptr;
-}
-
-zfdFormLocator* ztfDocument::CreateFormLocator()
-{
-    return new (std::nothrow) zfdFormLocator();
-}
-
-zpError ztfDocument::ShowForm(zpError& rError, zccForm* form, uint16_t, uint16_t)
-{
-    if (rError.IsError())
-        return rError;
-    if (form == nullptr)
-        return rError = Coded(ktfErrInternal, __LINE__, "showing no form");
-    CWnd* view = CreateFormView(form);
-    if (view == nullptr)
-        return rError = Coded(ktfErrOutOfMemory, __LINE__, "no view for the form");
-    CreateViewFrame(rError, view, kafMDIChildFrame, nullptr, nullptr);
-    if (rError.IsError())
-        delete view;
-    return rError;
 }

@@ -11,7 +11,9 @@
 #include <cstdint>
 #include <string>
 
+#include "Src/Low/P/Primary/pAList.h"
 #include "Src/Low/P/Primary/pError.h"
+#include "Src/Win/Af/AppFrame/afCmdTgt.h"
 #include "Src/Win/Af/AppFrame/afDoc.h"
 
 class zccEntity;
@@ -21,6 +23,7 @@ class zccFormSetBase;
 class zfdFormLocator;
 class zccFormSetInfo;
 class zccFormSetInfoList;
+class zccValueFormSet;
 class zctFormSet;
 class zosStream;
 class zpArrayList;
@@ -35,6 +38,32 @@ inline constexpr Error_t_t ktfErrFormSetNotInEntity = 25157;
 inline constexpr UINT ktfCommitEdit = 2143;
 // Sent to the document's views when a form set is activated or deactivated.
 inline constexpr UINT ktfFormSetActivation = 2137;
+
+inline constexpr Error_t_t ktfErrNoStartForm = 25605;
+// Commands that arrive from outside the document (no menu carries them).
+inline constexpr UINT ktfSaveAndExitCommand = 10036;
+inline constexpr UINT ktfPrintAndExitCommand = 10037;
+// Shown while a store waits for queued calculations.
+inline constexpr uint16_t ktfCompletingCalculationsId = 10546;
+inline constexpr uint16_t ktfStoreWaitThreshold = 25;
+inline constexpr uint32_t ktfStoreWaitMinimumMs = 500;
+
+// What the document asks of a view that shows one of its forms (the
+// classic form view answers it).
+class ztfFormViewSite {
+public:
+    virtual ~ztfFormViewSite() = default;
+    virtual zccForm* GetViewForm() const = 0;
+    // Makes the field current in the view.
+    virtual zpError MoveToField(zpError& rError, uint16_t field, uint16_t row) = 0;
+};
+
+// The document's "zflFormsPrintJob" target: prints the document's forms.
+class ztfPrintJobTarget : public zafCommandTarget {
+public:
+    ztfPrintJobTarget() : zafCommandTarget("zflFormsPrintJob") {}
+    virtual zpError Print(zpError& rError, uint32_t flags) = 0;
+};
 
 // The texts of the load alert.
 inline constexpr uint16_t ktfOmittedDataMessageId = 10542;
@@ -53,10 +82,14 @@ public:
     zpError OpenFromStream(zpError& rError, zosStream* stream, const char* path);
     zpError CreateEntity(zpError& rError, const char* path);
     zpError LoadEntity(zpError& rError);
+    // The entity read from an encrypted data file (encrypted-files mode).
+    zpError OpenEncryptedFile(zpError& rError, const char* path);
 
     // ---- storing ----
     zpError Write(zpError& rError, zosStream& out) override { return Store(rError, out); }
     virtual zpError Store(zpError& rError, zosStream& out);
+    // Stores as an encrypted data file at path (encrypted-files mode).
+    virtual zpError StoreToPath(zpError& rError, const char* path);
     zpError CheckBeforeStore(zpError& rError) override;
     zpError PrepareStore(zpError& rError);
     virtual zpError ReleaseDataStream(zpError& rError);
@@ -67,6 +100,8 @@ public:
     // when that fails the data is saved but the application must close.
     void OnSaved(bool setFolder, bool addToRecent) override;
     zafFileIO* GetFileIO() override;
+    // The library's own file, held open from a store until the data file is taken up again.
+    bool HoldsModuleFile() const noexcept { return mModuleFile >= 0; }
 
     // ---- the recovery copy ----
     // Writes the data to a copy ("~name" beside a titled document, an "XJX"
@@ -90,27 +125,86 @@ public:
     virtual void ShowLoadAlert(const zpString& text);
 
     // ---- forms ----
-    // Shows the form in a view of its own (made by CreateFormView; 3 when
-    // none can be made, 10250 without a form).
+    // Moves to the field in the form's view when one shows it, else makes a
+    // view (CreateFormView; 3 when none) and its frame. A redirected form
+    // shows the start form (25605 without one); 10250 without a form. An
+    // itemization opens in the supporting-details dialog, and a form the
+    // summary target takes over in the summary dialog.
     virtual zpError ShowForm(zpError& rError, zccForm* form, uint16_t field, uint16_t row);
-    // No view class in this layer: null.
+    // A classic form view of the form; null when it cannot be made.
     virtual CWnd* CreateFormView(zccForm* form);
     virtual zfdFormLocator* CreateFormLocator();
     virtual zpError CreateCommandTargets(zpError& rError) { return rError; }
+    // The form the active form set's template starts with (string 0 of its
+    // string list), located; null when there is none.
+    zccForm* ShowStartForm();
+    // The document's view of the form, its frame raised; null when none.
+    CWnd* FindFormView(zccForm* form);
+    // FindFormView, or a new view in a frame of its own.
+    CWnd* OpenFormView(zccForm* form);
+    // The classic form views register here (not owned).
+    void AddFormView(CWnd* view);
+    virtual CWnd* RemoveFormView(CWnd* view);
+    virtual void SetActiveFormView(CWnd* view) { mActiveFormView = view; }
+    CWnd* GetActiveFormView() const noexcept { return mActiveFormView; }
+    const zpArrayList& GetFormViewList() const noexcept { return mFormViews; }
 
     // ---- form sets ----
+    zafMenu* SetActive(bool on) override;
     zccFormSetBase* LoadFormSetFromInfo(zpError& rError, zccFormSetInfo* info, zpArrayList* problems);
     virtual zpError ActivateFormSet(zpError& rError, zccFormSetBase* formSet, uint16_t activate);
     static bool IsFormSetTemplateAvailable(const zpString& name);
+    // The stored and the loaded form sets by name, with their kind bits.
+    zpError BuildFormSetInfoList(zpError& rError, zccFormSetInfoList& list);
+    // The installed templates of the listed form sets whose kinds the mask
+    // takes (bit 0: kind bit 0, bit 1: kind bit 1, bit 2: kind bit 3), each once.
+    bool CollectFormSetTemplates(zpArrayList& templates, uint16_t mask);
+    zccFormSetBase* AddFormSet(zpError& rError, zctFormSet* formSetTemplate);
+    // The named form set, loaded from the data file when it is stored there,
+    // else made new.
+    zccFormSetBase* AddFormSetByName(zpError& rError, const zpString& name);
+    zpError DeleteFormSet(zpError& rError, zctFormSet* formSetTemplate);
+    zpError DeleteFormSetByName(zpError& rError, const zpString& name);
+    // The stored form set goes with the next store.
+    zpError MarkFormSetRemoved(zpError& rError, zccFormSetInfo* info);
+    bool HasFormSet(zpError& rError, zctFormSet* formSetTemplate);
+    bool HasFormSetNamed(zpError& rError, const zpString& name);
+    // Deactivates the active form set, activates this one and shows its start.
+    void ReplaceActiveFormSet(zccFormSetBase* formSet);
+    // Null means the active form set; an alias gives its target.
+    zccValueFormSet* ResolveValueFormSet(zccFormSetBase* formSet);
+    virtual uint16_t ActiveFormSetHasKindBit0();
+    virtual uint16_t ActiveFormSetHasKindBit1();
+    uint16_t ActiveFormSetHasFlagBit1();
+    // The primary (kind bit 0) template: the active one's, else the first listed.
+    virtual zctFormSet* GetPrimaryFormSetTemplate(uint16_t followReference);
+    zctFormSet* GetFormSetTemplate() { return GetPrimaryFormSetTemplate(0); }
+    uint16_t CountDocumentFormSetsWithKindBit1();
+    static uint16_t CountInstalledFormSetTemplatesWithKindBit1();
+    static void RecalculateCurrentFormSet();
+
+    // ---- commands ----
+    void OnSaveAndExit();
+    void OnPrintAndExit();
 
     zccEntity* GetEntity() const noexcept { return mEntity; }
     zccFormSetBase* GetActiveFormSet() const noexcept { return mActiveFormSet; }
     zosStream* GetDataStream() const noexcept { return mDataStream; }
-    // The file commands the document uses when none is registered with the application.
-    void SetFileIO(ztfFileIO* fileIO) noexcept { mFileIO = fileIO; }
+    bool IsEncrypted() const noexcept { return mEncryptedFiles != 0; }
+    // The file commands the document uses when none is registered with the
+    // application (their encrypted-files flag is taken too).
+    void SetFileIO(ztfFileIO* fileIO);
+
+protected:
+    DECLARE_MESSAGE_MAP()
 
 private:
     void DeleteEntity();
+    void WaitForCalculations();
+    zpError OpenModuleStream(zpError& rError);
+    void CloseModuleStream();
+    void RaiseFrameOf(CWnd* view);
+    CWnd* MakeFormView(zpError& rError, zccForm* form);
 
     zccEntity* mEntity = nullptr;
     ztfRemoveForm* mRemoveForm = nullptr;
@@ -119,6 +213,9 @@ private:
     uint16_t mRecoverySave = 0;
     uint32_t mEncryptedFiles = 0;
     zosStream* mDataStream = nullptr;
+    int mModuleFile = -1;
+    CWnd* mActiveFormView = nullptr;
+    zpArrayList mFormViews{false, 0, 1};
     ztfFileIO* mFileIO = nullptr;
 };
 

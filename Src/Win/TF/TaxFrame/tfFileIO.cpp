@@ -6,6 +6,11 @@
 #include "Src/Low/P/OSFS/osFile.h"
 #include "Src/Win/Af/AppFrame/afConfig.h"
 #include "Src/Win/Af/AppFrame/afDoc.h"
+#include "Src/Low/P/OSFS/osFStream.h"
+#include "Src/Low/P/Primary/pErrCtx.h"
+#include "Src/Low/P/Primary/pExcept.h"
+#include "Src/Win/TF/TaxFrame/tfApp.h"
+#include "Src/Win/TF/TaxFrame/tfDoc.h"
 #include "Src/Win/TF/TaxFrame/tfactfs.h"
 
 #include "Platform/Win32/Win32File.h"
@@ -13,6 +18,13 @@
 namespace {
 
 zpString gProfileFile;
+
+zpError Coded(Error_t_t code, uint32_t line, const char* text)
+{
+    zpError error(code);
+    error.AddContext(zpCStringContext("tfFileIO", line, text));
+    return error;
+}
 
 void WaitCursorOf(int code)
 {
@@ -141,4 +153,124 @@ bool ztfFileIO::SafeSaveWithRecoveryKeys(zpError& result, zafDocument* document)
         document->SetStateFlag(wasModified ? 1 : 0);
     WaitCursorOf(-1);
     return saved;
+}
+
+bool ztfFileIO::Open(zpError& result, zafDocument*& document, const char* path)
+{
+    try {
+        return zafFileIO::Open(result, document, path);
+    } catch (...) {
+        return false;
+    }
+}
+
+zafDocument* ztfFileIO::OpenDocumentFile(zpError& result, const char* path)
+{
+    if (result.IsError())
+        return nullptr;
+    try {
+        if (mEncryptedFiles != 0)
+            return CreateDocumentFromEncryptedFile(result, path);
+        zpError opened(0);
+        zosIFStream file(opened, path, zosStream::kBinary | zosStream::kInput, 0);
+        if (opened.IsError()) {
+            result = opened;
+            return nullptr;
+        }
+        // The document takes a copy of the data: the file closes here.
+        return CreateDocumentFromStream(result, IsBusy() ? "" : path, &file);
+    } catch (const zpExceptionBase& e) {
+        result = zpError(e.GetErrorCode());
+    }
+    return nullptr;
+}
+
+zafDocument* ztfFileIO::CreateDocumentFromStream(zpError& result, const char* path, zosStream* stream)
+{
+    zctFormSet* pending = mPendingTemplate;
+    mPendingTemplate = nullptr;
+    if (result.IsError())
+        return nullptr;
+    ztfApplication* application = ztfGetApplication();
+    if (application == nullptr) {
+        result = Coded(ktfErrInternal, __LINE__, "no application to make the document");
+        return nullptr;
+    }
+    zpString name;
+    name.Assign(path != nullptr ? path : "");
+    if (pending != nullptr)
+        return application->CreateNewDocument(result, name, pending);
+    if (stream == nullptr) {
+        result = Coded(ktfErrInternal, __LINE__, "no data stream for the document");
+        return nullptr;
+    }
+    return application->CreateDocumentFromStream(result, name, *stream);
+}
+
+zafDocument* ztfFileIO::CreateDocumentFromEncryptedFile(zpError& result, const char*)
+{
+    if (result.IsOK())
+        result = Coded(ktfErrInternal, __LINE__, "no document is made from an encrypted file here");
+    return nullptr;
+}
+
+zafDocument* ztfFileIO::NewDocumentFromTemplate(zpError& result, zctFormSet* formSetTemplate)
+{
+    if (result.IsError())
+        return nullptr;
+    if (formSetTemplate == nullptr) {
+        result = Coded(ktfErrInternal, __LINE__, "a new document without a template");
+        return nullptr;
+    }
+    mPendingTemplate = formSetTemplate;
+    zafDocument* document = nullptr;
+    (void)NewDocument(result, document, nullptr);
+    mPendingTemplate = nullptr;
+    return document;
+}
+
+zafDocument* ztfFileIO::CreateDocument(zpError& result, const char* name, uint32_t)
+{
+    // Only the pending template makes a new document; a stream is needed otherwise.
+    return CreateDocumentFromStream(result, name, nullptr);
+}
+
+zafDocument* ztfFileIO::GetCurrentDocument(zpError& result)
+{
+    if (result.IsError())
+        return nullptr;
+    zafApplication* application = zafGetApplication();
+    return application != nullptr ? application->GetCurrentDocument() : nullptr;
+}
+
+void ztfFileIO::AfterOpen(zafDocument* document, bool)
+{
+    auto* taxDocument = dynamic_cast<ztfDocument*>(document);
+    if (taxDocument == nullptr)
+        return;
+    if (zccForm* start = taxDocument->ShowStartForm()) {
+        zpError ignored(0);
+        taxDocument->ShowForm(ignored, start, 0, 0);
+    }
+}
+
+bool ztfFileIO::WriteDocument(zpError& result, zafDocument* document, const char* path)
+{
+    if (mEncryptedFiles == 0)
+        return zafFileIO::WriteDocument(result, document, path);
+    if (result.IsError())
+        return false;
+    auto* taxDocument = dynamic_cast<ztfDocument*>(document);
+    if (taxDocument == nullptr) {
+        result = Coded(ktfErrInternal, __LINE__, "an encrypted store of a document that is not a tax document");
+        return false;
+    }
+    try {
+        taxDocument->StoreToPath(result, path);
+    } catch (const zpExceptionBase& e) {
+        result = zpError(e.GetErrorCode());
+    } catch (...) {
+        result = Coded(ktfErrInternal, __LINE__, "the encrypted store failed");
+    }
+    return result.IsOK();
 }

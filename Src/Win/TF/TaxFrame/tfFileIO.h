@@ -13,6 +13,8 @@
 class zccEntity;
 class zccFormSetInfo;
 class zccFormSetInfoList;
+class zctFormSet;
+class zosStream;
 
 class ztfFileIO : public zafFileIO {
 public:
@@ -23,6 +25,28 @@ public:
     // Null for an empty list.
     virtual zccFormSetInfo* ChooseActiveFormSet(zccEntity* entity, zccFormSetInfoList& list);
     uint32_t GetEncryptedFiles() const noexcept { return mEncryptedFiles; }
+
+    // ---- opening and creating ----
+    // The file commands' open; any exception ends it with false.
+    bool Open(zpError& result, zafDocument*& document, const char* path) override;
+    // A document read from the file (an encrypted data file in encrypted mode).
+    zafDocument* OpenDocumentFile(zpError& result, const char* path) override;
+    // A new document of the pending template when one is set, else one read
+    // from the stream (10250 without a stream); made by the application.
+    virtual zafDocument* CreateDocumentFromStream(zpError& result, const char* path, zosStream* stream);
+    // No document comes from an encrypted file in this layer: 10250.
+    virtual zafDocument* CreateDocumentFromEncryptedFile(zpError& result, const char* path);
+    // The new-document command for the template.
+    zafDocument* NewDocumentFromTemplate(zpError& result, zctFormSet* formSetTemplate);
+    zafDocument* CreateDocument(zpError& result, const char* name, uint32_t value) override;
+    uint32_t CreateDocumentVariant() override { return 0; }
+    // The application's current document.
+    zafDocument* GetCurrentDocument(zpError& result) override;
+    // Shows the document's start form (the frame shows the document when it has none).
+    virtual void AfterOpen(zafDocument* document, bool flag);
+    void OnDocumentOpened(zafDocument* document, bool interactive) override { AfterOpen(document, interactive); }
+    // In encrypted mode the document stores itself as an encrypted data file.
+    bool WriteDocument(zpError& result, zafDocument* document, const char* path) override;
 
     // ---- saving ----
     // An untitled document asks for a name first (0 when none is given).
@@ -42,6 +66,11 @@ public:
     // The profile the keys go to; empty (the application's) unless set.
     static void SetProfileFile(const char* path);
 
+protected:
+    // Nothing in this system sets it; a derived file target may.
+    void SetEncryptedFiles(uint32_t encrypted) noexcept { mEncryptedFiles = encrypted; }
+
 private:
     uint32_t mEncryptedFiles = 0;
+    zctFormSet* mPendingTemplate = nullptr;
 };

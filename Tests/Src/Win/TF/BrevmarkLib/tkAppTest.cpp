@@ -1,5 +1,14 @@
 #include "Src/Win/TF/BrevmarkLib/tkApp.h"
 
+#include "Src/High/CC/CoreCopy/ccEntity.h"
+#include "Src/High/CC/CoreCopy/ccFSet.h"
+#include "Src/Low/P/OSFS/osMStream.h"
+#include "Src/Low/P/OSFS/zosExpandableBuffer.h"
+#include "Src/Win/TF/BrevmarkLib/taxKernelDoc.h"
+#include "Src/Win/TF/BrevmarkLib/taxKernelFileIO.h"
+#include "Src/Win/TF/BrevmarkLib/taxKernelMDIFrame.h"
+#include "Src/Win/TF/TaxFrame/tfAppSvc.h"
+
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -17,13 +26,37 @@
 #include "Src/Win/TF/TaxFrame/tfCalcWt.h"
 #include "Src/Win/TF/TaxFrame/tfErrLst.h"
 #include "Src/Win/TF/TaxFrame/tfWaitBox.h"
+#include "Tests/Src/High/CC/CoreCopy/ccWorldFixture.h"
 #include "Tests/Src/High/FE/FormEng/feEngineFixture.h"
 
 namespace {
 
+// The file target the kernel registers, counting its opens; it may refuse to let the current document go.
+class CountingFileIO : public taxKernelFileIO {
+public:
+    CountingFileIO() : taxKernelFileIO(10500, 10501, 10502, 10503, 0, 10504, 1) {}
+    bool Open(zpError& result, zafDocument*& document, const char* path) override
+    {
+        ++opens;
+        return taxKernelFileIO::Open(result, document, path);
+    }
+    bool SaveModified(zpError& result, zafDocument* document) override
+    {
+        return mayClose && taxKernelFileIO::SaveModified(result, document);
+    }
+    int opens = 0;
+    bool mayClose = true;
+};
+
 // The kernel as the host layer derives it, with the failures a test asks for.
 class KernelApp : public taxKernelApp {
 public:
+    zafFileIO* CreateFileIO() override
+    {
+        fileIO = new CountingFileIO;
+        return fileIO;
+    }
+    CountingFileIO* fileIO = nullptr;
     void ShowVideoHelp() override {}
     void ShowAbout() override {}
     void DoWaitCursor(int code) override
@@ -188,8 +221,10 @@ TEST_F(StartupTest, SuccessRecordsNoAndSuccessfulAndStartsEverything)
     EXPECT_EQ(kernel.GetInputHintID(21, 4), 10568);
     ASSERT_NE(kernel.m_pMainWnd, nullptr);
     EXPECT_TRUE(kernel.m_pMainWnd->IsWindowVisible());
-    // No file target exists yet, so the failed addition left the list alone.
-    EXPECT_EQ(kernel.GetCommandTargets().Find("ztfFileIO"), nullptr);
+    auto* frame = dynamic_cast<taxKernelMDIFrame*>(kernel.m_pMainWnd);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_NE(frame->m_hWndMDIClient, nullptr);
+    EXPECT_NE(dynamic_cast<taxKernelFileIO*>(kernel.GetCommandTargets().Find("ztfFileIO")), nullptr);
     EXPECT_EQ(kernel.GetIdleSuspensionCount(), 0);
     // The rebuild ran under the box and the wait cursor, with the build flag.
     EXPECT_EQ(boxes.made, 1);
@@ -337,6 +372,94 @@ TEST_F(StartupTest, ExitTakesEverythingDown)
     EXPECT_FALSE(kernel.GetFormEngine().IsInitialized());
     EXPECT_EQ(kernel.GetCalcQueue(), nullptr);
     app.reset();
+}
+
+// A started kernel whose one form set "X" is installed.
+class KernelDocuments : public StartupTest {
+protected:
+    void SetUp() override
+    {
+        StartupTest::SetUp();
+        WriteIni("Build=No\n");
+        ASSERT_TRUE(MakeApp().InitInstance());
+        ASSERT_NE(app->fileIO, nullptr);
+    }
+    void TearDown() override
+    {
+        for (auto& document : documents)
+            document.reset();
+        StartupTest::TearDown();
+    }
+    zafDocument* Keep(zafDocument* document)
+    {
+        documents.emplace_back(document);
+        return document;
+    }
+    std::vector<std::unique_ptr<zafDocument>> documents;
+};
+
+TEST_F(KernelDocuments, AFileThatCannotBeOpenedStartsANewDocumentOfAKnownFormSet)
+{
+    const std::string missing = fvtest::FrameworkPath(mFolder + "/none/employer.dat");
+    zpError err(0);
+    auto* document = dynamic_cast<taxKernelDoc*>(Keep(app->OpenTaxFile(err, "X", missing.c_str())));
+    ASSERT_EQ(err.GetCode(), 0) << fvtest::ErrorText(err);
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(app->GetCurrentDocument(), document);
+    EXPECT_EQ(app->GetActiveTaxDocument(), document);
+    EXPECT_FALSE(document->IsModified());
+    ASSERT_NE(document->GetActiveFormSet(), nullptr);
+    EXPECT_EQ(std::string(document->GetActiveFormSet()->GetFormSetID().GetText()), "X");
+    // The entity lives on the engine's entity list.
+    EXPECT_EQ(document->GetEntity()->GetEntityList(), app->GetEntityList());
+    EXPECT_EQ(app->fileIO->opens, 1);
+
+    zpError unknown(0);
+    EXPECT_EQ(Keep(app->OpenTaxFile(unknown, "NOSUCH", missing.c_str())), nullptr);
+    EXPECT_EQ(unknown.GetCode(), 539);
+
+    zpError noName(0);
+    EXPECT_EQ(Keep(app->OpenTaxFile(noName, "X", nullptr)), nullptr);
+    EXPECT_EQ(noName.GetCode(), 10250);
+    EXPECT_EQ(app->fileIO->opens, 2) << "a null name never reaches the file target";
+}
+
+TEST_F(KernelDocuments, TheHostsMemoryImageOpensThroughTheApplication)
+{
+    const std::string missing = fvtest::FrameworkPath(mFolder + "/employer.dat");
+    zpError err(0);
+    auto* made = dynamic_cast<ztfDocument*>(app->OpenTaxFile(err, "X", missing.c_str()));
+    ASSERT_NE(made, nullptr) << fvtest::ErrorText(err);
+    zosOMStream out(err, 4096, zosStream::kBinary | zosStream::kOutput);
+    ASSERT_EQ(made->Store(err, out).GetCode(), 0) << fvtest::ErrorText(err);
+    out.Flush();
+    const zosExpandableBuffer* buffer = out.GetTarget();
+    std::vector<uint8_t> image(buffer->GetData(), buffer->GetData() + buffer->GetLength());
+
+    // The current document refuses to go: nothing is made or reported.
+    app->fileIO->mayClose = false;
+    made->SetStateFlag(1);
+    zosIMStream first(image.data(), static_cast<uint32_t>(image.size()), zosStream::kBinary | zosStream::kInput);
+    zpError refused(0);
+    EXPECT_EQ(Keep(app->OpenFromStream(refused, first)), nullptr);
+    EXPECT_EQ(refused.GetCode(), 0);
+    EXPECT_EQ(app->GetCurrentDocument(), made);
+
+    // Allowed, the old document goes and the image's becomes current.
+    app->fileIO->mayClose = true;
+    made->SetStateFlag(0);
+    zosIMStream second(image.data(), static_cast<uint32_t>(image.size()), zosStream::kBinary | zosStream::kInput);
+    auto* opened = dynamic_cast<ztfDocument*>(Keep(app->OpenFromStream(err, second)));
+    ASSERT_EQ(err.GetCode(), 0) << fvtest::ErrorText(err);
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(app->GetCurrentDocument(), opened);
+    EXPECT_FALSE(opened->IsModified());
+    ASSERT_NE(opened->GetActiveFormSet(), nullptr);
+    EXPECT_EQ(std::string(opened->GetActiveFormSet()->GetFormSetID().GetText()), "X");
+
+    zpError none(0);
+    EXPECT_EQ(app->OpenFromStream(none, static_cast<zosStream*>(nullptr)), nullptr);
+    EXPECT_EQ(none.GetCode(), 10250);
 }
 
 } // namespace

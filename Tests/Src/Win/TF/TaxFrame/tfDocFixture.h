@@ -25,10 +25,6 @@ using Bytes = std::vector<uint8_t>;
 class TestFileIO : public ztfFileIO {
 public:
     TestFileIO() : ztfFileIO(10500, 10501, 10502, 10503, 0, 10504, 1) {}
-    zafDocument* OpenDocumentFile(zpError&, const char*) override { return nullptr; }
-    zafDocument* CreateDocument(zpError&, const char*, uint32_t) override { return nullptr; }
-    uint32_t CreateDocumentVariant() override { return 0; }
-    zafDocument* GetCurrentDocument(zpError&) override { return nullptr; }
 };
 
 // A document whose load alert is recorded instead of shown.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Src/Win/TF/TaxFrame/tfDoc.h"
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -155,12 +157,18 @@ TEST_F(TaxFrameTest, TheTitleNamesTheActiveDocumentsFile)
     zpString title;
     Main()->GetTitle(title);
     const std::string own = title.GetText();
-    zafDocument document;
+    // Only a tax document is the frame's document.
+    zafDocument plain;
+    plain.Initialize("C:\\Data\\W3.tax");
+    plain.SetActive(true);
+    Main()->GetTitle(title);
+    EXPECT_EQ(std::string(title.GetText()), own);
+    app->RemoveDocument(&plain);
+    ztfDocument document;
     document.Initialize("C:\\Data\\W2.tax");
     document.SetActive(true);
     Main()->GetTitle(title);
     EXPECT_EQ(std::string(title.GetText()), "W2.tax - " + own);
-    app->RemoveDocument(&document);
 }
 
 TEST_F(TaxFrameTest, FormWindowsOpenInTheCascadeAndFollowTheMaximisedMode)
