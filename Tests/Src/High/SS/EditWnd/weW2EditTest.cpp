@@ -300,4 +300,88 @@ TEST_F(W2EditTest, TheEditWindowsLimitAndHeight)
     EXPECT_EQ(Editable()->GetWnd(), before);
 }
 
+TEST_F(W2EditTest, AFieldLowerThanALineGetsATallerWindowSplitAboveAndBelow)
+{
+    zpError e(kNoError);
+    ASSERT_EQ(Editor()->MoveToField(e, wages_, 0, 0, 0), 1);
+    auto* wnd = static_cast<zweEditableFieldWnd*>(Editable()->GetWnd());
+    const TEXTMETRIC& tm = wnd->GetTextMetrics();
+    const LONG w = view_->GetImage()->GetPainter()->GetLineWidth(2, false);
+    RECT field{};
+    Editable()->GetFieldRect(field);
+    const LONG d = tm.tmHeight + tm.tmExternalLeading + 2 * w - (field.bottom - field.top);
+    ASSERT_GT(d, 0) << "the box is tall enough for a line";
+    RECT shown{};
+    wnd->GetWindowRect(&shown);
+    view_->ScreenToClient(&shown);
+    EXPECT_EQ(shown.top, field.top - w - (d + 1) / 2);
+    EXPECT_EQ(shown.bottom, field.bottom + wnd->GetShadowHeight() + 2 * w + (d + 1) / 2);
+    EXPECT_EQ(shown.left, field.left);
+    EXPECT_EQ(shown.right, field.right + wnd->GetShadowWidth() + tm.tmAveCharWidth);
+}
+
+class RecalculationTest : public W2EditTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(RecalculationTest, ARecalculatedFieldAsksWhetherToKeepTheTypedText)
+{
+    zpError e(kNoError);
+    ASSERT_EQ(Editor()->MoveToField(e, wages_, 0, 0, 0), 1);
+    CWnd* wnd = Editable()->GetWnd();
+    // The user typed the very text the calculation will produce.
+    wnd->SetWindowText("7.00");
+    wnd->SendMessage(EM_SETMODIFY, 1);
+    zccValue* value = new zccValue(e, 11, 700, 0);
+    w2_->SetValue(e, wages_, 0, value, 0x0003, nullptr, 0, 0xFFFF, 0xFF);
+    ASSERT_TRUE(e.IsOK());
+    harness_->ScriptMessageBox(GetParam());
+    uint16_t reload = 0;
+    ASSERT_TRUE(Editable()->Refresh(e, reload).IsOK());
+    ASSERT_EQ(harness_->MessageBoxes().size(), 1u);
+    EXPECT_NE(harness_->MessageBoxes()[0].text.find("Calculation has changed the value from 7.00 to 7.00"),
+              std::string::npos);
+    if (GetParam() == IDYES) {
+        EXPECT_EQ(reload, 0);
+        EXPECT_TRUE(Editable()->GetEditControl()->IsOverride());
+        EXPECT_EQ(EditText(), "7.00");
+    } else {
+        EXPECT_EQ(reload, 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, RecalculationTest, ::testing::Values(IDYES, IDNO));
+
+TEST_F(W2EditTest, ArrowsReachTheViewBeforeTheEditControl)
+{
+    ClickField(wages_);
+    ASSERT_EQ(::GetFocus(), Editable()->GetWnd()->m_hWnd);
+    harness_->PressKey(VK_RIGHT);
+    harness_->Pump();
+    uint16_t field = 0, index = 0;
+    view_->GetCurrentField(field, index);
+    EXPECT_EQ(field, fedwh_);
+}
+
+TEST_F(W2EditTest, HidingTheEditorHidesItsButtonsAndOverrideRecreatesIt)
+{
+    zpError e(kNoError);
+    ASSERT_EQ(Editor()->MoveToField(e, wages_, 0, 0, 0), 1);
+    zweEditableIconButton* allocation = Editable()->GetAllocationButton();
+    ASSERT_NE(allocation, nullptr);
+    ASSERT_NE(allocation->m_hWnd, nullptr);
+    allocation->ShowWindow(SW_SHOW);
+    Editable()->Show(false);
+    EXPECT_FALSE(allocation->IsWindowVisible());
+    EXPECT_FALSE(Editable()->GetWnd()->IsWindowVisible());
+    Editable()->Show(true);
+
+    const zedFieldEditControl* before = Editable()->GetEditControl();
+    Editor()->OnOverride();
+    uint16_t field = 0, index = 0;
+    Editor()->GetCurrentField(field, index);
+    EXPECT_EQ(field, wages_);
+    ASSERT_NE(Editable(), nullptr);
+    EXPECT_NE(Editable()->GetEditControl(), before);
+    EXPECT_TRUE(Editable()->GetEditControl()->IsOverride());
+}
+
 } // namespace
