@@ -17,6 +17,7 @@
 #include "Src/Low/CT/CoreTmpl/ctTableList.h"
 #include "Src/Low/P/Primary/pErrCtx.h"
 #include "Src/Win/Af/AppFrame/afApp.h"
+#include "Src/Win/Af/AppFrame/afDoc.h"
 #include "Src/Win/Af/AppFrame/afPopFrm.h"
 #include "Src/Win/TF/TaxFrame/tfClsVw.h"
 
@@ -165,8 +166,7 @@ uint32_t zweFieldEditor::IsAllocationEnabled()
         zafApplication* app = zafGetApplication();
         zafDocument* document = app != nullptr ? app->GetCurrentDocument() : nullptr;
         if (document != nullptr)
-            mAllocationTarget =
-                reinterpret_cast<ztfAllocationCmdTarget*>(document->GetCommandTargets().Find("ztfAllocationCmdTarget"));
+            mAllocationTarget = document->GetCommandTargets().Find("ztfAllocationCmdTarget");
     }
     return mAllocationTarget != nullptr ? 1 : 0;
 }

@@ -27,7 +27,6 @@
 class zFormWindowImage;
 class zccForm;
 class zctForm;
-class ztfAllocationCmdTarget;
 class zTextStyleIndex;
 
 // The step is not possible for this field or state.
@@ -150,7 +149,8 @@ private:
     uint16_t mIndex = 0;
     uint16_t mShowEntryErrors = 1;
     uint16_t mTextStyle = 0;
-    ztfAllocationCmdTarget* mAllocationTarget = nullptr;
+    // The tax document's allocation target, once one is registered.
+    zafCommandTarget* mAllocationTarget = nullptr;
     uint16_t mLastActivation = 0;
 };
 
