@@ -418,13 +418,31 @@ RECT NonClientInsets(const Window* w)
 // style's frame (WM_NCCALCSIZE shrinks the proposed rectangle).
 void RecalcNonClient(Window* w)
 {
-    RECT calc = w->rect;
+    // The valid-rectangles form: its first rectangle is where a plain RECT
+    // would be, so a window that reads only that sees the same thing.
+    NCCALCSIZE_PARAMS params{};
+    WINDOWPOS position{w->handle, nullptr, static_cast<int>(w->rect.left), static_cast<int>(w->rect.top),
+                       RectWidth(w->rect), RectHeight(w->rect), 0};
+    params.rgrc[0] = params.rgrc[1] = params.rgrc[2] = w->rect;
+    params.lppos = &position;
     HWND hwnd = w->handle;
-    Send(w, WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&calc));
+    Send(w, WM_NCCALCSIZE, TRUE, reinterpret_cast<LPARAM>(&params));
     if (!Find(hwnd))
         return;
+    const RECT calc = params.rgrc[0];
     w->ncExtra = RECT{std::max<LONG>(0, calc.left - w->rect.left), std::max<LONG>(0, calc.top - w->rect.top),
                       std::max<LONG>(0, w->rect.right - calc.right), std::max<LONG>(0, w->rect.bottom - calc.bottom)};
+}
+
+// A window that keeps a non-client band of its own (its WM_NCCALCSIZE took
+// one) paints it before its client area; true when it was asked.
+bool PaintFrame(Window* w)
+{
+    const RECT& band = w->ncExtra;
+    if (band.left == 0 && band.top == 0 && band.right == 0 && band.bottom == 0)
+        return false;
+    Send(w, WM_NCPAINT, 1, 0);
+    return true;
 }
 
 RECT ClientRectOf(const Window* w)
@@ -1683,6 +1701,8 @@ LRESULT DispatchMessageA(const MSG* msg)
     if (!w || w == Desktop())
         return 0;
     Record(msg->hwnd, msg->message, msg->wParam, msg->lParam, true);
+    if (msg->message == WM_PAINT && PaintFrame(w) && !Find(msg->hwnd))
+        return 0;
     LRESULT result = Deliver(w, msg->message, msg->wParam, msg->lParam);
     if (msg->message == WM_PAINT && Find(msg->hwnd) && w->needPaint) {
         // A paint handler that did not validate would be asked again forever.
@@ -1896,6 +1916,8 @@ BOOL UpdateWindow(HWND hwnd)
     if (!w)
         return FALSE;
     if (w->needPaint && VisibleChain(w) && w->redraw) {
+        if (PaintFrame(w) && !Find(hwnd))
+            return TRUE;
         Send(w, WM_PAINT, 0, 0);
         if (Find(hwnd))
             w->needPaint = false;
