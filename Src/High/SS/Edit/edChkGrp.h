@@ -23,6 +23,7 @@ public:
     zpError InitFromTable(zedTable* tableModel, uint16_t field, uint16_t second);
     zedForm* GetForm() const { return mBinding.GetFormModel(); }
     zedTable* GetTable() const { return mBinding.GetTable(); }
+    zedFormValueAttributes& GetBinding() { return mBinding; }
     uint16_t GetFollowingCount() const { return mFollowing; }
     void SetFollowingCount(uint16_t count) { mFollowing = count; }
 

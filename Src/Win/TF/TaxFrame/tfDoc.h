@@ -127,10 +127,11 @@ public:
     // ---- forms ----
     // Moves to the field in the form's view when one shows it, else makes a
     // view (CreateFormView; 3 when none) and its frame. A redirected form
-    // shows the start form (25605 without one); 10250 without a form.
+    // shows the start form (25605 without one); 10250 without a form. An
+    // itemization opens in the supporting-details dialog, and a form the
+    // summary target takes over in the summary dialog.
     virtual zpError ShowForm(zpError& rError, zccForm* form, uint16_t field, uint16_t row);
-    // The view a form is shown in; null in this layer (the classic form view
-    // comes with the form windows).
+    // A classic form view of the form; null when it cannot be made.
     virtual CWnd* CreateFormView(zccForm* form);
     virtual zfdFormLocator* CreateFormLocator();
     virtual zpError CreateCommandTargets(zpError& rError) { return rError; }

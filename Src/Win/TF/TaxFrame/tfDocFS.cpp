@@ -20,8 +20,12 @@
 #include "Src/Win/TF/TaxFrame/tfApp.h"
 #include "Src/Win/TF/TaxFrame/tfAppSvc.h"
 #include "Src/Win/TF/TaxFrame/tfCalcWt.h"
+#include "Src/Win/TF/TaxFrame/tfClsVw.h"
 #include "Src/Win/TF/TaxFrame/tfDoc.h"
 #include "Src/Win/TF/TaxFrame/tfFileIO.h"
+#include "Src/Win/TF/TaxFrame/tfFrmVwr.h"
+#include "Src/Win/TF/TaxFrame/tfTxDlg.h"
+#include "Src/Win/TF/TaxFrame/tfTxSum.h"
 #include "Src/Win/TF/TaxFrame/tfactfs.h"
 
 static const char kThisFile[] = "tfdocfs";
@@ -528,9 +532,16 @@ zpError ztfDocument::ShowForm(zpError& rError, zccForm* form, uint16_t field, ui
             return rError = Coded(ktfErrNoStartForm, __LINE__, "the redirected form has no start form");
         formTemplate = form->GetFormTemplate();
     }
-    // Itemization forms show in the supporting-details dialog, which comes
-    // with the form windows; until then they show like any other form.
-    (void)kItemizationForm;
+    // Supporting details open in their own modal dialog.
+    if (form->GetFormType() == kItemizationForm) {
+        if (field != 0)
+            form->SetCurrentField(field, row);
+        ztfItemizationDialog dialog(this, form, ktfSupportingDetailsDialog);
+        dialog.DoModal();
+        return rError;
+    }
+    if (ztfTaxSummaryTarget::ShowFormIfSummary(rError, this, formTemplate) != 0)
+        return rError;
     if (field != 0 && formTemplate != nullptr) {
         zpError locked(0);
         formTemplate->LockFields(locked);
@@ -575,9 +586,19 @@ zpError ztfDocument::ShowForm(zpError& rError, zccForm* form, uint16_t field, ui
     return rError;
 }
 
-CWnd* ztfDocument::CreateFormView(zccForm*)
+CWnd* ztfDocument::CreateFormView(zccForm* form)
 {
-    return nullptr;
+    if (form == nullptr)
+        return nullptr;
+    static const int32_t kVisibleZone[4] = {0, 15, 0, 15};
+    zpError status(0);
+    auto* view = new (std::nothrow) ztfClassicFormView(status, this, form, true, true, ktfViewerContextMenu, 100, true,
+                                                       true, RECT{5, 5, 5, 5}, false, true, 1, false, kVisibleZone);
+    if (view != nullptr && status.IsError()) {
+        delete view;
+        return nullptr;
+    }
+    return view;
 }
 
 zfdFormLocator* ztfDocument::CreateFormLocator()

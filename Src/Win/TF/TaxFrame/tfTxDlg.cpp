@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include <strings.h>
+
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/SS/Edit/edTable.h"
 #include "Src/High/SS/EditWnd/weFrmEd.h"
@@ -31,7 +33,7 @@ bool IsClass(HWND hwnd, const char* name)
 {
     char buffer[32] = {};
     ::GetClassNameA(hwnd, buffer, sizeof buffer);
-    return std::string(buffer) == name;
+    return ::strcasecmp(buffer, name) == 0;
 }
 
 bool IsPushButton(HWND hwnd)
@@ -228,6 +230,7 @@ LRESULT ztfTaxFormDialog::OnTabOut(WPARAM direction, LPARAM)
             if (child != next && IsPushButton(child) && (::GetWindowLongA(child, GWL_STYLE) & 0x0F) == BS_DEFPUSHBUTTON)
                 ::SendMessageA(child, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
         ::SendMessageA(next, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+        SendMessage(DM_SETDEFID, static_cast<WPARAM>(::GetDlgCtrlID(next)), 0);
     }
     return 1;
 }

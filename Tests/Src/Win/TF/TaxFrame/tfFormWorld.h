@@ -13,6 +13,7 @@
 #include "Src/High/SS/EditWnd/weFrmEd.h"
 #include "Src/Win/TF/TaxFrame/tfClsVw.h"
 #include "Src/Win/TF/TaxFrame/tfDoc.h"
+#include "Src/Win/TF/TaxFrame/tfMDIFrm.h"
 #include "Src/Win/TF/TaxFrame/tfTxImg.h"
 #include "Tests/Src/High/SS/Image/imageFixture.h"
 #include "Tests/Src/Win/TF/TaxFrame/TaxFormFonts.h"
@@ -118,6 +119,19 @@ private:
 // An application that records the commands posted to its main window.
 class CommandApp : public QueueApp {
 public:
+    // With mdi set, InitInstance makes the tax frame's main window.
+    CWnd* CreateMainFrame() override
+    {
+        if (!mdi)
+            return nullptr;
+        auto* frame = new ztfMDIFrame(1);
+        if (!frame->CreateFrame(57344, 30000, 0xCF0100, CFrameWnd::rectDefault, nullptr)) {
+            delete frame;
+            return nullptr;
+        }
+        return frame;
+    }
+    bool mdi = false;
     void PostCommand(UINT id, UINT, LPARAM) override { commands.push_back(id); }
     LRESULT SendCommand(UINT id, UINT, LPARAM) override
     {
@@ -155,16 +169,34 @@ public:
     LRESULT tabOutAnswer = 0;
 };
 
+// A form whose first field counts on to the field it shows.
+inline const char kCountingFields[] = R"(<fields id="1900">
+  <field id="K" kind="1"/><field id="X1" kind="7"/><field id="X2" kind="7"/><field id="X3" kind="7"/>
+  <field id="X4" kind="7"/></fields>)";
+
+// A parent form with a field that takes supporting details, and the itemization forms.
+// (a field of kind 11 takes "ITEM", one of kind 10 "ITEMI").
+inline const char kParentFields[] =
+    R"(<fields id="1900"><field id="A" kind="11" itemize="1"/><field id="B" kind="10" itemize="1"/></fields>)";
+
+// The form set's options: the summary form G, detail forms F (entry 2) and a missing one (entry 3).
+inline const char kOptionStrings[] = R"(<strings id="4150"><s>G</s><s>-</s><s>F</s><s>NONE</s></strings>)";
+
 class FormWorld : public fvtest::ValueWorld {
 protected:
     void SetUp() override
     {
         fvtest::ValueWorld::SetUp();
-        Write("v.tpl", fvtest::Template(fvtest::HeaderHome(1, "V", 1, imgtest::kHeaderStrings) +
-                                        fvtest::FormHome(2, "F", "V", 1, 1, std::string(kFormFields) + kFormImage,
-                                                         "copyType=\"1\"") +
-                                        fvtest::FormHome(3, "G", "V", 1, 1, std::string(kFormFields) + kFormImage,
-                                                         "copyType=\"1\"")));
+        const std::string form = std::string(kFormFields) + kFormImage;
+        Write("v.tpl",
+              fvtest::Template(fvtest::HeaderHome(1, "V", 1, std::string(imgtest::kHeaderStrings) + kOptionStrings) +
+                               fvtest::FormHome(2, "F", "V", 1, 1, form, "copyType=\"1\"") +
+                               fvtest::FormHome(3, "G", "V", 1, 1, form, "copyType=\"1\"") +
+                               fvtest::FormHome(4, "H", "V", 1, 1, kCountingFields, "copyType=\"1\"") +
+                               fvtest::FormHome(5, "P", "V", 1, 1, kParentFields, "copyType=\"1\"") +
+                               fvtest::FormHome(6, "ITEM", "V", 2, 1, form, "copyType=\"8\"") +
+                               fvtest::FormHome(7, "ITEMI", "V", 3, 1, form, "copyType=\"8\" flags=\"16384\"") +
+                               fvtest::FormHome(8, "C", "V", 4, 1, form, "copyType=\"2\"")));
         Open("V");
         form_ = Top("F");
         other_ = Top("G");
@@ -206,6 +238,20 @@ protected:
         view->GetCurrentField(field, index);
         return field;
     }
+    // A new itemization under field 1 (kind 11, "ITEM") or 2 (kind 10, "ITEMI") of a form P.
+    zccForm* Itemize(uint16_t field)
+    {
+        zpError e(kNoError);
+        if (!parent_)
+            parent_ = Top("P");
+        zccValueForm* parent = parent_;
+        EXPECT_NE(parent, nullptr);
+        zccForm* item = parent ? parent->CreateChildForm(e, zctFormID(field == 1 ? "ITEM" : "ITEMI"), 0, field, 0,
+                                                         nullptr, 0)
+                               : nullptr;
+        EXPECT_TRUE(e.IsOK()) << e.GetCode();
+        return item;
+    }
     static zpError Go(ztfClassicFormView* view, uint16_t field, uint16_t index = 0)
     {
         zpError e(kNoError);
@@ -218,6 +264,7 @@ protected:
     Recorder<CFrameWnd>* frame_ = nullptr;
     zccValueForm* form_ = nullptr;
     zccValueForm* other_ = nullptr;
+    zccValueForm* parent_ = nullptr;
     EditorLog log_;
 };
 
