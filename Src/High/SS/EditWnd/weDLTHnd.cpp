@@ -9,6 +9,9 @@
 #include "Src/High/SS/EditWnd/weDLTWnd.h"
 #include "Src/High/SS/EditWnd/weFrmEd.h"
 #include "Src/High/SS/Image/ifWinImg.h"
+#include "Src/Low/CT/CoreTmpl/ctFSet.h"
+#include "Src/Low/CT/CoreTmpl/ctForm.h"
+#include "Src/Low/CT/CoreTmpl/ctTableList.h"
 #include "Src/Win/Af/AppFrame/afAlert.h"
 #include "Src/Win/Af/AppFrame/afString.h"
 #include "Src/Win/TF/TaxFrame/tfClsVw.h"
@@ -52,9 +55,44 @@ zpError zweStandardDLTHandler::SetCurrentField(zpError& rError, zedTable* table,
 {
     if (rError.IsError())
         return rError;
+    zfvTable* before = GetActiveTable();
+    const bool changed = table != nullptr && (before == nullptr || before->GetTableIndex() != table->GetTableIndex());
     mField = field;
     mRow = index;
-    return SetCurrentTable(rError, table, field, index);
+    if (before != nullptr && (changed || table == nullptr)) {
+        // The image forgets its scrolling table, which puts its row offset back to 0.
+        zFormImage* image = before->GetImage();
+        zpError cleared(kNoError);
+        if (image != nullptr && image->IsScrolledTable(before->GetTableIndex()))
+            image->SetScrolledTable(cleared, before->GetTableIndex(), false);
+        mLinked = 0;
+    }
+    SetCurrentTable(rError, table, field, index);
+    if (rError.IsOK() && changed && GetActiveTable() != nullptr)
+        mLinked = ComputeLinked();
+    return rError;
+}
+
+uint16_t zweStandardDLTHandler::ComputeLinked()
+{
+    zfvTable* table = GetActiveTable();
+    zccForm* form = table && table->GetFormModel() ? table->GetFormModel()->GetForm() : nullptr;
+    zctForm* formTemplate = form ? form->GetFormTemplate() : nullptr;
+    if (formTemplate == nullptr || formTemplate->LockFields().IsError())
+        return 0;
+    zpError status(kNoError);
+    zctFormID linkedID, ownTable;
+    const bool links = formTemplate->GetTableLinkFormID(status, table->GetTableIndex(), linkedID);
+    if (zctTable* record = formTemplate->GetTable(table->GetTableIndex()))
+        ownTable = record->GetTableID();
+    formTemplate->UnlockFields();
+    zctFormSet* formSetTemplate = formTemplate->GetFormSet();
+    zctForm* linked = links && status.IsOK() && formSetTemplate ? formSetTemplate->FindForm(linkedID) : nullptr;
+    if (linked == nullptr)
+        return 0;
+    zctFormID formID, tableID;
+    linked->GetStrings14And15(formID, tableID);
+    return formID == formTemplate->GetFormID() && tableID == ownTable ? 1 : 0;
 }
 
 zpError zweStandardDLTHandler::OnTableChange(zpError& rError, uint16_t entering, uint16_t changed)
@@ -153,8 +191,10 @@ void zweStandardDLTHandler::PlaceWindow(zpError& rError)
 
 void zweStandardDLTHandler::ShowWindowOnTop()
 {
-    if (mWnd != nullptr && mWnd->m_hWnd != nullptr)
-        ::SetWindowPos(mWnd->m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    if (mWnd != nullptr && mWnd->m_hWnd != nullptr) {
+        mWnd->ShowWindow(SW_SHOWNOACTIVATE);
+        ::SetWindowPos(mWnd->m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
 }
 
 zpError zweStandardDLTHandler::Reposition(zpError& rError)

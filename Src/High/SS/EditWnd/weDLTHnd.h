@@ -66,7 +66,8 @@ public:
     zweFormEditor* GetFormEditor() const noexcept { return mFormEditor; }
     bool IsSuspended() const noexcept { return mSuspended != 0; }
     void GetCurrentCell(uint16_t& field, uint16_t& row) const noexcept { field = mField, row = mRow; }
-    bool IsLinked() const noexcept { return IsBackLinked(); }
+    // The table's linked form names this form (string 14) and this table (string 15).
+    bool IsLinked() const noexcept { return mLinked != 0; }
     // The lines shown (L), the last used row (U) and the limit row R = max(L, U + 1), at most the row limit.
     zpError GetRowMetrics(zpError& rError, uint16_t& lines, uint16_t& lastUsed, uint16_t& limitRow);
     // The top row shown, 1-based.
@@ -113,6 +114,7 @@ private:
     // Deletes (or inserts) with the wait cursor when far above the last used row.
     void RunWithWait(uint16_t row, void (*step)(zpError&, zfvTable&, uint16_t), zpError& rError);
     void AfterLineCommand();
+    uint16_t ComputeLinked();
 
     void OnSort();
     void OnUpdateSort(CCmdUI* cmd);
@@ -128,4 +130,5 @@ private:
     uint16_t mSuspended = 0;
     uint16_t mField = 0;
     uint16_t mRow = 0;
+    uint16_t mLinked = 0;
 };
