@@ -307,12 +307,14 @@ TEST_F(DLTHandlerTest, AScrollThatKeepsTheRowVisibleCommitsNothingAndOneThatHide
     EXPECT_EQ(Row(), 6);
     EXPECT_EQ(MovesToCell(), (std::vector<std::pair<WPARAM, LPARAM>>{{kOpen, 6}}));
 
-    // A row already out of view commits nothing when the view moves on.
+    // Scrolled off the bottom: the editing goes to the last shown line.
     Scroll(SB_THUMBPOSITION, 1);
-    EXPECT_EQ(handler->commits, 3);  // row 6 leaves lines 1-4
+    EXPECT_EQ(handler->commits, 3);
     EXPECT_EQ(Row(), 4);
+    // Without the scroll bar window the view still moves.
     handler->OnScroll(SB_THUMBPOSITION, 8, nullptr);
     EXPECT_EQ(handler->commits, 4);
+    EXPECT_EQ(handler->GetTopRow(), 8);
     fvplatform::RecordMessages(false);
 }
 
