@@ -418,11 +418,18 @@ RECT NonClientInsets(const Window* w)
 // style's frame (WM_NCCALCSIZE shrinks the proposed rectangle).
 void RecalcNonClient(Window* w)
 {
-    RECT calc = w->rect;
+    // The valid-rectangles form: its first rectangle is where a plain RECT
+    // would be, so a window that reads only that sees the same thing.
+    NCCALCSIZE_PARAMS params{};
+    WINDOWPOS position{w->handle, nullptr, static_cast<int>(w->rect.left), static_cast<int>(w->rect.top),
+                       RectWidth(w->rect), RectHeight(w->rect), 0};
+    params.rgrc[0] = params.rgrc[1] = params.rgrc[2] = w->rect;
+    params.lppos = &position;
     HWND hwnd = w->handle;
-    Send(w, WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&calc));
+    Send(w, WM_NCCALCSIZE, TRUE, reinterpret_cast<LPARAM>(&params));
     if (!Find(hwnd))
         return;
+    const RECT calc = params.rgrc[0];
     w->ncExtra = RECT{std::max<LONG>(0, calc.left - w->rect.left), std::max<LONG>(0, calc.top - w->rect.top),
                       std::max<LONG>(0, w->rect.right - calc.right), std::max<LONG>(0, w->rect.bottom - calc.bottom)};
 }

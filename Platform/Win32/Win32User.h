@@ -93,6 +93,15 @@ struct WINDOWPOS {
     int cy;
     UINT flags;
 };
+using LPWINDOWPOS = WINDOWPOS*;
+
+// WM_NCCALCSIZE with its valid-rectangles flag: rgrc[0] is the proposed
+// window rectangle on entry and the client rectangle on return.
+struct NCCALCSIZE_PARAMS {
+    RECT rgrc[3];
+    LPWINDOWPOS lppos;
+};
+#define WVR_VALIDRECTS 0x0400u
 
 struct MINMAXINFO {
     POINT ptReserved;
@@ -537,6 +546,8 @@ struct ACCEL {
 #define BST_UNCHECKED 0x0000
 #define BST_CHECKED 0x0001
 #define BST_INDETERMINATE 0x0002
+#define BST_PUSHED 0x0004
+#define BST_FOCUS 0x0008
 #define BN_CLICKED 0
 #define BN_DOUBLECLICKED 5
 #define BN_SETFOCUS 6

@@ -1,29 +1,36 @@
-// zweFormEditor, zweFieldEditor and zweStandardFormEditorFactory: the form
-// editor of a classic form view, as far as the view drives it.
+// zweFormEditor, zweFieldEditor and zweStandardFormEditorFactory: in-place
+// editing of the form a classic form view shows.
 //
-// The view keeps a current field and hands it to its form editor, which
-// puts a field editor over it, commits what was typed before the view moves
-// on, answers the view's navigation queries and runs the field's click,
-// double-click and context-menu actions. This editor walks the form
-// template's fields in number order, never rests on a field of the second
-// field group and has no in-place window of its own; the field editors of
-// each kind derive from zweFieldEditor and take it over field by field.
+// The form editor holds no window of its own. It decides which of eight
+// shared field editors a field needs, points that editor at the field the
+// user moves to, commits what was typed in the field that is left, and
+// routes commands, double-clicks, context menus and keys to the current
+// editor. One editor of each kind serves every field of the form: it is
+// re-pointed, shown and hidden, never re-created, while the form is open.
+//
+// The view drives the editor through the operations of the first block
+// (SelectField, CommitField, Activate ...), which run the editing operations
+// below them.
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "Platform/Mfc/AfxWin.h"
+#include "Src/High/SS/FormView/fvEdAttr.h"
 #include "Src/High/SS/FormView/fvEdFact.h"
+#include "Src/High/SS/FormView/fvForm.h"
+#include "Src/High/SS/FormView/fvTable.h"
 #include "Src/Low/P/Primary/pError.h"
 #include "Src/Win/Af/AppFrame/afCmdTgt.h"
 
 class zFormWindowImage;
 class zccForm;
 class zctForm;
+class ztfAllocationCmdTarget;
+class zTextStyleIndex;
 
-// The current field cannot be found or moved to (no field editor, no field).
+// The step is not possible for this field or state.
 inline constexpr Error_t_t kweErrNoField = 4;
 // A navigation query that finds no field.
 inline constexpr Error_t_t kweErrNoFieldFound = 11050;
@@ -32,29 +39,107 @@ inline constexpr Error_t_t kweErrNoFieldFound = 11050;
 inline constexpr uint32_t kweFieldContextMenu = 10002;
 inline constexpr uint32_t kweTableContextMenu = 10003;
 
+// Commands of the form editor and the texts of their menu items.
+inline constexpr UINT kweOverrideCommand = 10015;
+inline constexpr uint16_t kweOverrideText = 10513;
+inline constexpr uint16_t kweCancelOverrideText = 10514;
+// Posted to the status bar's window after each change of the current field.
+inline constexpr UINT kweCurrentFieldChangedCommand = 10032;
+
+// The field key message a field window sends the form view first.
+inline constexpr UINT ZWM_FIELDKEY = WM_USER + 1103;
+
+// The editor kinds, visited in this order wherever every editor is walked.
+enum zweFormEditorKind : uint32_t {
+    kweNoKind = 0,
+    kweNoFieldKind = 1,
+    kweHighlightKind = 2,
+    kweEditableKind = 3,
+    kwePickListKind = 4,
+    kweNonEditableKind = 5,
+    kweDynamicLinkKind = 6,
+    kweSkarvelKind = 7,
+    kweCheckBoxKind = 8,
+};
+// The kind after kind; 0 after the last.
+inline uint32_t GetNextKind(uint32_t kind) { return kind < kweCheckBoxKind ? kind + 1 : 0; }
+
+class zweFormEditor;
+
 class zweFieldEditor : public zafCommandTarget {
 public:
     explicit zweFieldEditor(zweFormEditor* formEditor);
     ~zweFieldEditor() override;
 
-    // Points the editor at a field (0 for none); the base refuses (4).
+    // ---- slots, with the base behaviour ----
+    virtual zpError SetCheckBoxField(zpError& rError, zfvCheckBoxGroup* group, uint16_t field, uint16_t index);
+    // Points the editor at a field; the base refuses (4).
     virtual zpError SetField(zpError& rError, zedTable* table, uint16_t field, uint16_t index);
-    // The table model of the field's table; null outside tables.
     virtual zedTable* GetTable() { return nullptr; }
+    virtual zfvCheckBoxGroup* GetCheckBoxGroup() { return nullptr; }
     virtual CWnd* GetWnd() { return nullptr; }
-    // 0 when the editor's view is active, 1 when another view is.
+    virtual CWnd* GetFocusWnd() { return GetWnd(); }
+    // The window's screen rectangle while it is shown; 0 otherwise.
+    virtual uint16_t GetWindowRect(RECT& rect);
+    virtual void Show(bool show);
     virtual void OnActivate(uint16_t active, uint16_t arg);
-    // Draws the field's editing decoration.
-    virtual zpError Paint(zpError& rError, CDC*) { return rError; }
+    virtual uint16_t IsVisible();
+    // With repaint set the window is repainted whole after it takes the focus.
+    virtual void SetFocus(uint16_t repaint);
+    virtual uint16_t IsModified() { return 0; }
+    virtual void MoveBy(int dx, int dy);
+    virtual zpError Layout(zpError& rError, bool isCurrent);
+    // The field's rectangle in the form window.
+    virtual void GetFieldRect(RECT& rect);
+    // Commits pending input; 0 keeps the user in the field.
+    virtual uint16_t CanLeave(zpError& rError);
+    virtual zpError Refresh(zpError& rError, uint16_t& reloadNeeded);
+    // The double-click action.
+    virtual zpError Activate(zpError& rError);
+    virtual zpError ShowContextMenu(zpError& rError, int x, int y);
+    virtual void Press() {}
+    virtual uint16_t IsCalculated() { return 0; }
+    virtual uint16_t IsOverridden() { return 0; }
+    virtual void SetOverride(bool) {}
+    virtual uint16_t CanSetOverride(bool) { return 1; }
+    virtual void SetShowEntryErrors(uint16_t flag) { mShowEntryErrors = flag; }
+    virtual uint16_t CanAcceptData(uint32_t) { return 0; }
+    virtual zpError AcceptData(zpError& rError, uint32_t, const char*) { return rError; }
+    virtual uint16_t IsClientEntered() { return 0; }
+    virtual void ClearClientEntered() {}
     // 1 when the edited form's type word is 8.
     virtual uint16_t IsTableForm();
+    virtual uint16_t HasAllocation(uint16_t& flag);
+    virtual uint32_t IsAllocationEnabled();
+    virtual uint16_t IsSplit() { return 0; }
+    // The square for an icon button beside window, in its parent's client coordinates.
+    virtual void GetButtonRect(RECT& rect, CWnd* window);
+    virtual uint16_t IsInLinkedTable();
+    // Draws the field's editing decoration on the view (nothing by default).
+    virtual zpError Paint(zpError& rError, CDC*) { return rError; }
+
+    // ---- shared ----
+    void GetFieldAddress(uint16_t& field, uint16_t& index) const noexcept { field = mField, index = mIndex; }
+    zpError GetValueText(zpError& rError, zpString& text);
+    zpError GetFieldDisplayInfo(zpError& rError, uint16_t& stateFlags, uint8_t& valueFlags, uint16_t& justification,
+                                uint32_t& fieldFlags);
+    uint16_t GetFieldTextStyle();
+    bool IsTextStyleCurrent();
+    void ApplyFieldTextStyle(zTextStyleIndex& index);
+    uint16_t GetShowEntryErrors() const noexcept { return mShowEntryErrors; }
+    uint16_t GetTextStyle() const noexcept { return mTextStyle; }
 
     zweFormEditor* GetFormEditor() const noexcept { return mFormEditor; }
-    void GetFieldAddress(uint16_t& field, uint16_t& index) const noexcept { field = mField, index = mIndex; }
     bool HasField() const noexcept { return mField != 0; }
     // The form the editor's form editor works on.
     zccForm* GetForm() const;
     uint16_t GetLastActivation() const noexcept { return mLastActivation; }
+
+    // The justification class of a template kind byte: 2 right, 1 left, 0 none.
+    static uint16_t JustificationOf(uint8_t kindByte);
+
+    // The editor's window first, then its own map.
+    BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) override;
 
 protected:
     void Place(uint16_t field, uint16_t index) noexcept { mField = field, mIndex = index; }
@@ -63,6 +148,9 @@ private:
     zweFormEditor* mFormEditor;
     uint16_t mField = 0;
     uint16_t mIndex = 0;
+    uint16_t mShowEntryErrors = 1;
+    uint16_t mTextStyle = 0;
+    ztfAllocationCmdTarget* mAllocationTarget = nullptr;
     uint16_t mLastActivation = 0;
 };
 
@@ -71,64 +159,120 @@ public:
     zweFormEditor(zweFormEditorFactory* factory, zFormWindowImage* image);
     ~zweFormEditor() override;
 
-    // ---- binding and activation ----
+    // ---- what the view calls ----
+    // Creates the editors in the view's window.
     virtual zpError Attach(zpError& rError, ztfClassicFormView* view);
-    // On deactivation the field being edited is stored.
     virtual void Activate(bool active, uint32_t option);
-    // Stores what is being typed in the current field; false keeps the field.
+    // Stores what is being typed in the current field (reporting problems
+    // when option is not 0); false keeps the field.
     virtual bool CommitField(uint32_t option);
-    // Not 0 while the editor itself moves the focus.
-    virtual uint16_t GetActivationState() { return 0; }
+    // Not 0 while the editor itself hides its current editor.
+    virtual uint16_t GetActivationState() { return IsBusy(); }
     virtual zpError SetOption(zpError& rError, uint32_t option);
-
-    // ---- the current field ----
-    // Selects (and shows) the field editor of a field; false when the field
-    // has none; field 0 selects none.
+    // Makes the field current (field 0: none); false when it stays.
     virtual bool SelectField(zpError& rError, uint16_t field, uint16_t index, uint32_t mode, uint32_t option);
-    virtual zweFieldEditor* GetCurrentFieldEditor();
+    virtual zweFieldEditor* GetCurrentFieldEditor() { return mCurrent; }
     virtual void GetCurrentPosition(uint16_t& field, uint16_t& index);
-    // After a data change: brings the current field's editor up to date.
-    virtual zpError RefreshCurrentField(zpError& rError) { return rError; }
-    // The table model of the current field; null outside tables.
     virtual zedTable* GetCurrentTable();
-
-    // ---- the field window ----
-    virtual CWnd* GetFieldWindow() { return nullptr; }
-    virtual bool IsFieldWindowShown() { return false; }
-    virtual void ShowFieldWindow(bool) {}
-    // The field window's screen rectangle; false without one.
-    virtual bool GetFieldWindowRect(RECT& rect);
-    // Re-places the field window after a scroll, zoom or size change.
-    virtual zpError UpdateFieldWindow(zpError& rError) { return rError; }
-
-    // ---- actions of the current field ----
-    virtual zpError OnDoubleClick(zpError& rError) { return rError; }
-    virtual void OnFieldClick() {}
-    virtual zpError ShowContextMenu(zpError& rError, int screenX, int screenY);
-    // True when the current table editor took Page Up or Page Down.
-    virtual bool HandlePageKey(UINT) { return false; }
-    // True when the current field editor uses Home, End, Left and Right itself.
+    virtual CWnd* GetFieldWindow() { return mCurrent != nullptr ? mCurrent->GetWnd() : nullptr; }
+    virtual bool IsFieldWindowShown() { return IsCurrentEditorVisible() != 0; }
+    virtual void ShowFieldWindow(bool show) { ShowCurrentEditor(show); }
+    virtual bool GetFieldWindowRect(RECT& rect) { return GetCurrentEditorRect(rect) != 0; }
+    // Re-places the editors after a scroll, zoom or size change.
+    virtual zpError UpdateFieldWindow(zpError& rError) { return LayoutEditors(rError); }
+    virtual void OnFieldClick() { PressCurrentEditor(); }
+    virtual bool HandlePageKey(UINT key) { return ScrollTableByKey(key) != 0; }
     virtual bool OwnsArrowKeys() { return false; }
-
-    // ---- navigation (11050 when nothing is found; 4 for direction
-    // queries without a current field editor) ----
-    virtual zpError FindFirstField(zpError& rError, uint16_t& field, uint16_t& index, bool& found, bool backwards,
-                                   uint32_t option);
-    virtual zpError FindNextField(zpError& rError, uint16_t fromField, uint16_t fromIndex, uint16_t& field,
-                                  uint16_t& index, bool& found, bool& wrapped, bool backwards, bool errorsOnly);
-    // Direction 0 up, 1 down, 2 left, 3 right.
     virtual zpError FindAdjacentField(zpError& rError, uint16_t direction, uint16_t fromField, uint16_t fromIndex,
                                       uint16_t& field, uint16_t& index, bool& found);
-    virtual zpError FindHomeEndField(zpError& rError, uint16_t& field, uint16_t& index, bool toEnd);
+    virtual zpError FindHomeEndField(zpError& rError, uint16_t& field, uint16_t& index, bool toEnd)
+    {
+        return FindImageEndField(rError, field, index, toEnd);
+    }
     virtual bool IsSkippedField(uint16_t field, uint16_t index);
 
-    zFormWindowImage* GetImage() const noexcept { return mImage; }
+    // ---- slots of its own ----
+    virtual zpError CreateEditors(zpError& rError, CWnd* formWnd);
+    virtual zpError LayoutEditors(zpError& rError);
+    virtual zpError OnDoubleClick(zpError& rError);
+    virtual zpError ShowContextMenu(zpError& rError, int x, int y);
+    virtual void PressCurrentEditor();
+    virtual zpError RefreshCurrentField(zpError& rError);
+    virtual uint16_t CanAcceptData(uint32_t kind);
+    virtual zpError AcceptData(zpError& rError, uint32_t kind, const char* data);
+    virtual uint32_t GetEditorKind(zpError& rError, zedTable*& table, zfvCheckBoxGroup*& group, uint16_t field,
+                                   uint16_t index);
+    virtual uint32_t GetEditControlKind(zpError& rError, zedTable* table, uint16_t field, uint16_t index);
+    virtual uint32_t GetDynamicLinkKind(zpError&, zedTable*, uint16_t, uint16_t) { return kweDynamicLinkKind; }
+    virtual uint32_t GetSkarvelKind(zpError&, zedTable*, uint16_t, uint16_t) { return kweSkarvelKind; }
+    virtual uint32_t GetCheckBoxKind(zpError&, zedTable*, uint16_t, uint16_t) { return kweCheckBoxKind; }
+
+    // ---- editing ----
+    // 1 when the field is now current (or field 0 was accepted).
+    uint16_t MoveToField(zpError& rError, uint16_t field, uint16_t index, uint16_t force, uint16_t setFocus);
+    // 1 when the current editor may be left.
+    uint16_t EndEdit(uint16_t report);
+    void SetActive(bool active, uint16_t arg);
+    void ShowCurrentEditor(bool show);
+    void FocusCurrentEditor();
+    zpError SetHideWhenInactive(zpError& rError, uint16_t flag);
+    uint16_t IsBusy() const noexcept { return mBusy; }
+    // Readies the table model for a table of the form.
+    void PrepareTable(zpError& rError, uint16_t tableIndex);
+
+    // ---- navigation ----
+    zpError FindFirstField(zpError& rError, uint16_t& field, uint16_t& index, bool& found, bool backward,
+                           uint32_t skip);
+    zpError FindNextField(zpError& rError, uint16_t fromField, uint16_t fromIndex, uint16_t& field, uint16_t& index,
+                          bool& found, bool& wrapped, bool backward, bool skip);
+    zpError FindFieldInDirection(zpError& rError, uint16_t direction, uint16_t fromField, uint16_t fromIndex,
+                                 uint16_t& field, uint16_t& index, bool& found);
+    zpError FindImageEndField(zpError& rError, uint16_t& field, uint16_t& index, bool backward);
+    uint16_t HasFieldAt(int x, int y);
+    uint16_t ScrollTableByKey(UINT key);
+
+    // ---- accessors ----
+    zweFieldEditor* GetCurrentEditor() const noexcept { return mCurrent; }
+    uint32_t GetCurrentKind() const noexcept { return mCurrentKind; }
     zweFormEditorFactory* GetFactory() const noexcept { return mFactory; }
+    zFormWindowImage* GetFormImage() const noexcept { return mImage; }
+    zFormWindowImage* GetImage() const noexcept { return mImage; }
+    zfvForm& GetFormModel() noexcept { return mFormModel; }
+    zfvTable& GetTableModel() noexcept { return mTableModel; }
+    CWnd* GetFormWnd() const noexcept { return mFormWnd; }
+    void GetCurrentField(uint16_t& field, uint16_t& index) { GetCurrentPosition(field, index); }
+    uint16_t GetCurrentEditorRect(RECT& rect);
+    uint16_t GetCurrentEditorVisibleRect(RECT& rect);
+    uint16_t IsCurrentEditorModified();
+    uint16_t IsCurrentEditorVisible();
+    void MoveCurrentEditorBy(int dx, int dy);
     ztfClassicFormView* GetView() const noexcept { return mView; }
     uint32_t GetOption() const noexcept { return mOption; }
     bool IsActive() const noexcept { return mActive; }
+    // Whether a click on the highlight may switch the view to editing.
+    bool IsEditingAllowed() const noexcept { return mEditingAllowed; }
+    void SetEditingAllowed(bool allowed) noexcept { mEditingAllowed = allowed; }
+
+    // ---- commands ----
+    void OnOverride();
+    void OnUpdateOverride(CCmdUI* ui);
+    void OnClearClientEntered();
+    void OnUpdateClearClientEntered(CCmdUI* ui);
+
+    // The current editor, the line-table handler, then the editor's own map.
+    BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) override;
+
+protected:
+    DECLARE_MESSAGE_MAP()
 
 private:
+    // The view's editing mode: 0 none, 1 highlight, 2 editing.
+    int32_t ViewMode() const;
+    // The form becomes its form set's current form with (field, index) current.
+    void MakeCurrent(uint16_t field, uint16_t index);
+    void PostFieldChanged();
+    void HideBusy();
+    bool IsRowHidden(zpError& rError, uint16_t row);
     zctForm* Template() const;
     struct Position {
         uint16_t field;
@@ -141,30 +285,55 @@ private:
 
     zweFormEditorFactory* mFactory;
     zFormWindowImage* mImage;
-    ztfClassicFormView* mView = nullptr;
-    std::unique_ptr<zweFieldEditor> mPlain;
+    CWnd* mFormWnd = nullptr;
+    zfvForm mFormModel;
+    zfvTable mTableModel;
+    zfvCheckBoxGroup mGroupModel;
     zweFieldEditor* mCurrent = nullptr;
+    uint32_t mCurrentKind = 0;
+    uint16_t mHideWhenInactive = 0;
+    uint16_t mBusy = 0;
+    ztfClassicFormView* mView = nullptr;
     uint32_t mOption = 0;
     bool mActive = false;
+    bool mCreated = false;
+    bool mEditingAllowed = true;
 };
 
-// The factory of a classic form view. It owns the editors it makes; the
-// editors of the field kinds join it as they are built.
+// The factory of a classic form view: one editor of each kind, the
+// line-table handler and the double-click rules, all owned.
 class zweStandardFormEditorFactory : public zweFormEditorFactory {
 public:
     explicit zweStandardFormEditorFactory(ztfClassicFormView* view) : zweFormEditorFactory(view) {}
     ~zweStandardFormEditorFactory() override;
 
-    // Kinds outside 1..8, and every kind not built yet, make nothing.
+    // Kinds outside 1..8 make nothing.
     zpError CreateEditor(zpError& rError, uint32_t kind, zweFormEditor* editor, CWnd* formWnd) override;
-    zpError CreateDLTHandler(zpError& rError, zweFormEditor*, CWnd*) override { return rError; }
-    zpError CreateDblClkRules(zpError& rError, zccForm*) override { return rError; }
+    zpError CreateDLTHandler(zpError& rError, zweFormEditor* editor, CWnd* formWnd) override;
+    zpError CreateDblClkRules(zpError& rError, zccForm* form) override;
     zweFieldEditor* GetEditor(uint32_t kind) override;
-    zweDLTHandler* GetDLTHandler() override { return nullptr; }
-    ztfFieldDblClkRules* GetDblClkRules() override { return nullptr; }
+    zweDLTHandler* GetDLTHandler() override { return mDLTHandler; }
+    ztfFieldDblClkRules* GetDblClkRules() override { return mRules; }
     // 10003 for an editor in a table of a form of type word 8, else 10002.
     uint32_t GetContextMenuId(zweFieldEditor* editor) override;
 
+    // ---- one creation slot per kind ----
+    virtual zpError CreateNoFieldEditor(zpError& rError, zweFormEditor* editor, CWnd* formWnd);
+    virtual zpError CreateHighlightEditor(zpError& rError, zweFormEditor* editor, CWnd* formWnd);
+    virtual zpError CreateEditableEditor(zpError& rError, zweFormEditor* editor, CWnd* formWnd);
+    // The kinds whose editors come later make nothing yet.
+    virtual zpError CreatePickListEditor(zpError& rError, zweFormEditor*, CWnd*) { return rError; }
+    virtual zpError CreateNonEditableEditor(zpError& rError, zweFormEditor*, CWnd*) { return rError; }
+    virtual zpError CreateDynamicLinkEditor(zpError& rError, zweFormEditor*, CWnd*) { return rError; }
+    virtual zpError CreateSkarvelEditor(zpError& rError, zweFormEditor*, CWnd*) { return rError; }
+    virtual zpError CreateCheckBoxEditor(zpError& rError, zweFormEditor*, CWnd*) { return rError; }
+
+protected:
+    // Takes an editor the caller made (null: out of memory, 3) for kind.
+    zpError Keep(zpError& rError, uint32_t kind, zweFieldEditor* editor);
+
 private:
     zweFieldEditor* mEditors[8] = {};
+    zweDLTHandler* mDLTHandler = nullptr;
+    ztfFieldDblClkRules* mRules = nullptr;
 };

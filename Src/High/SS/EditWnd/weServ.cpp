@@ -33,6 +33,35 @@ zpError PasteTextFromClipboard(zpString& target)
     return result;
 }
 
+zpError CopyTextToClipboard(const zpString& text)
+{
+    const size_t length = text.GetLength();
+    HGLOBAL block = ::GlobalAlloc(GHND, length + 1);
+    if (block == nullptr)
+        return zpError(25007);
+    auto* bytes = static_cast<char*>(::GlobalLock(block));
+    if (bytes == nullptr) {
+        ::GlobalFree(block);
+        return zpError(25007);
+    }
+    if (length != 0)
+        std::memcpy(bytes, text.GetText(), length);
+    bytes[length] = '\0';
+    ::GlobalUnlock(block);
+    CWnd* main = AfxGetMainWnd();
+    bool taken = false;
+    if (::OpenClipboard(main ? main->m_hWnd : nullptr)) {
+        ::EmptyClipboard();
+        taken = ::SetClipboardData(CF_TEXT, block) != nullptr;
+        ::CloseClipboard();
+    }
+    if (!taken) {
+        ::GlobalFree(block);
+        return zpError(25008);
+    }
+    return zpError(0);
+}
+
 zpError zedFormatFieldValue(const zccValue& value, uint8_t format, zpString& text)
 {
     zpError error(0);

@@ -1,4 +1,4 @@
-// What the field windows need of their neighbours: the clipboard reader, the
+// What the field windows need of their neighbours: the clipboard transfer, the
 // limit formatter and the field-tip switch of the field editors, and the
 // tax-form application's input hints and error list.
 //
@@ -16,6 +16,9 @@ class zccValue;
 // The clipboard's plain text into target; 25006 when it holds none or it
 // cannot be read (target then stays as it was).
 zpError PasteTextFromClipboard(zpString& target);
+// Puts the text on the clipboard as plain text: 25007 without memory for
+// it, 25008 when the clipboard cannot be opened or refuses it.
+zpError CopyTextToClipboard(const zpString& text);
 
 // A field value as text in a value format (how limits read in messages).
 zpError zedFormatFieldValue(const zccValue& value, uint8_t format, zpString& text);
