@@ -53,24 +53,7 @@ void zweStandardDLTHandler::ResetArrowsOnce() noexcept { sEnableArrows = true; }
 
 zpError zweStandardDLTHandler::SetCurrentField(zpError& rError, zedTable* table, uint16_t field, uint16_t index)
 {
-    if (rError.IsError())
-        return rError;
-    zfvTable* before = GetActiveTable();
-    const bool changed = table != nullptr && (before == nullptr || before->GetTableIndex() != table->GetTableIndex());
-    mField = field;
-    mRow = index;
-    if (before != nullptr && (changed || table == nullptr)) {
-        // The image forgets its scrolling table, which puts its row offset back to 0.
-        zFormImage* image = before->GetImage();
-        zpError cleared(kNoError);
-        if (image != nullptr && image->IsScrolledTable(before->GetTableIndex()))
-            image->SetScrolledTable(cleared, before->GetTableIndex(), false);
-        mLinked = 0;
-    }
-    SetCurrentTable(rError, table, field, index);
-    if (rError.IsOK() && changed && GetActiveTable() != nullptr)
-        mLinked = ComputeLinked();
-    return rError;
+    return SetCurrentTable(rError, table, field, index);
 }
 
 uint16_t zweStandardDLTHandler::ComputeLinked()
@@ -97,6 +80,19 @@ uint16_t zweStandardDLTHandler::ComputeLinked()
 
 zpError zweStandardDLTHandler::OnTableChange(zpError& rError, uint16_t entering, uint16_t changed)
 {
+    zfvTable* table = GetActiveTable();
+    if (!entering) {
+        // The image forgets its scrolling table, which puts its row offset back to 0.
+        zFormImage* image = table != nullptr ? table->GetImage() : nullptr;
+        zpError cleared(kNoError);
+        if (image != nullptr && image->IsScrolledTable(table->GetTableIndex()))
+            image->SetScrolledTable(cleared, table->GetTableIndex(), false);
+        mLinked = 0;
+    } else {
+        GetPositions(mField, mRow);
+        if (changed)
+            mLinked = ComputeLinked();
+    }
     // A failing decoration never keeps the caret out of its table.
     zpError shown(kNoError);
     Update(shown, entering != 0, changed != 0);
@@ -636,49 +632,47 @@ void zweStandardDLTHandler::OnUpdateInsertLine(CCmdUI* cmd)
 
 bool zweStandardDLTHandler::LetCurrentEditorGo()
 {
-    return mFormEditor == nullptr || mFormEditor->GetCurrentFieldEditor() == nullptr || mFormEditor->CommitField(1);
+    zweFieldEditor* editor = mFormEditor != nullptr ? mFormEditor->GetCurrentEditor() : nullptr;
+    if (editor == nullptr)
+        return true;
+    zpError error(kNoError);
+    return editor->CanLeave(error) != 0 && error.IsOK();
 }
 
 void zweStandardDLTHandler::CommitSilently()
 {
     if (mFormEditor != nullptr)
-        mFormEditor->CommitField(0);
+        mFormEditor->EndEdit(0);
 }
 
 bool zweStandardDLTHandler::HasCurrentEditor()
 {
-    return mFormEditor != nullptr && mFormEditor->GetCurrentFieldEditor() != nullptr;
+    return mFormEditor != nullptr && mFormEditor->GetCurrentEditor() != nullptr;
 }
 
 void zweStandardDLTHandler::ShowCurrentEditor(bool show)
 {
     if (HasCurrentEditor())
-        mFormEditor->ShowFieldWindow(show);
+        mFormEditor->ShowCurrentEditor(show);
 }
 
 void zweStandardDLTHandler::FocusCurrentEditor()
 {
-    CWnd* window = HasCurrentEditor() ? mFormEditor->GetFieldWindow() : nullptr;
-    if (window != nullptr && window->m_hWnd != nullptr)
-        window->SetFocus();
+    // Without the repaint flag: the table is repainted after the scroll anyway.
+    if (HasCurrentEditor())
+        mFormEditor->GetCurrentEditor()->SetFocus(0);
 }
 
 void zweStandardDLTHandler::MoveCurrentEditorBy(int dy)
 {
-    CWnd* window = HasCurrentEditor() ? mFormEditor->GetFieldWindow() : nullptr;
-    if (dy == 0 || window == nullptr || window->m_hWnd == nullptr || mFormWnd == nullptr)
-        return;
-    CRect rect;
-    window->GetWindowRect(&rect);
-    mFormWnd->ScreenToClient(&rect);
-    rect.OffsetRect(0, dy);
-    window->MoveWindow(&rect, FALSE);
+    if (dy != 0 && HasCurrentEditor())
+        mFormEditor->MoveCurrentEditorBy(0, dy);
 }
 
 bool zweStandardDLTHandler::GetCurrentEditorVisibleRect(CRect& rect)
 {
     RECT r{};
-    if (!HasCurrentEditor() || !mFormEditor->IsFieldWindowShown() || !mFormEditor->GetFieldWindowRect(r))
+    if (!HasCurrentEditor() || !mFormEditor->GetCurrentEditorVisibleRect(r))
         return false;
     rect = r;
     return true;
@@ -689,7 +683,7 @@ void zweStandardDLTHandler::MoveEditorToCurrentCell()
     if (mFormEditor == nullptr)
         return;
     zpError moved(kNoError);
-    mFormEditor->SelectField(moved, mField, mRow, 1, 1);
+    mFormEditor->MoveToField(moved, mField, mRow, 1, 1);
 }
 
 bool zweStandardDLTHandler::HasCurrentDocument()

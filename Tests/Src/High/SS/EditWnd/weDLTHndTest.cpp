@@ -334,6 +334,36 @@ TEST_F(DLTHandlerTest, PageKeysPostedToTheScrollWindowScrollByTheVisibleLines)
     EXPECT_EQ(Row(), 2);
 }
 
+TEST_F(DLTHandlerTest, PageKeysThroughTheFormEditorScrollByTheVisibleLines)
+{
+    Fill(kOpen, 12);
+    // The form editor with the standard factory, which makes the real handler.
+    zweStandardFormEditorFactory factory(nullptr);
+    zweFormEditor formEditor(&factory, image.get());
+    zpError e(kNoError);
+    ASSERT_TRUE(formEditor.CreateEditors(e, &window).IsOK()) << e.GetCode();
+    auto* standard = dynamic_cast<zweStandardDLTHandler*>(factory.GetDLTHandler());
+    ASSERT_NE(standard, nullptr);
+    ASSERT_NE(standard->GetScrollBar(), nullptr);
+    ASSERT_EQ(formEditor.MoveToField(e, kOpen, 1, 1, 0), 1) << e.GetCode();
+    ASSERT_NE(standard->GetActiveTable(), nullptr);
+    EXPECT_EQ(formEditor.ScrollTableByKey(VK_PRIOR), 0);  // refused on row 1
+    EXPECT_EQ(formEditor.ScrollTableByKey('A'), 0);
+
+    // Page Down posts SB_PAGEDOWN to the scroll window: four lines on.
+    EXPECT_EQ(formEditor.ScrollTableByKey(VK_NEXT), 1);
+    harness->Pump();
+    EXPECT_EQ(standard->GetTopRow(), 5);
+    uint16_t field = 0, row = 0;
+    standard->GetCurrentCell(field, row);
+    EXPECT_EQ(row, 5);
+    // What the form window does with the handler's message 2131.
+    ASSERT_EQ(formEditor.MoveToField(e, field, row, 0, 0), 1);
+    EXPECT_EQ(formEditor.ScrollTableByKey(VK_PRIOR), 1);
+    harness->Pump();
+    EXPECT_EQ(standard->GetTopRow(), 1);
+}
+
 TEST_F(DLTHandlerTest, DeletingARowWithAttachedFormsAsksFirst)
 {
     // The row form takes the first free row: row 1.
