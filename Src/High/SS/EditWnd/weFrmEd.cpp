@@ -422,6 +422,9 @@ zpError zweFormEditor::LayoutEditors(zpError& rError)
 {
     if (rError.IsError() || mFactory == nullptr)
         return rError;
+    if (auto* handler = dynamic_cast<zweStandardDLTHandler*>(mFactory->GetDLTHandler()))
+        if (handler->Reposition(rError).IsError())
+            return rError;
     for (uint32_t kind = kweNoFieldKind; kind != 0; kind = GetNextKind(kind))
         if (zweFieldEditor* editor = mFactory->GetEditor(kind))
             if (editor->Layout(rError, editor == mCurrent).IsError())
