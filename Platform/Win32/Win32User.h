@@ -822,6 +822,8 @@ using LPMEASUREITEMSTRUCT = MEASUREITEMSTRUCT*;
 
 // Clipboard.
 #define CF_TEXT 1u
+#define CF_BITMAP 2u
+#define CF_DIB 8u
 
 // Redrawing.
 #define RDW_INVALIDATE 0x0001u
