@@ -26,3 +26,29 @@ zpError zfvEditorAttributes::GetFieldRect(zpError& rError, RECT& rect)
 }
 
 zfvCheckBoxGroup::~zfvCheckBoxGroup() = default;
+
+zfvFieldEditControl::~zfvFieldEditControl() = default;
+
+zpError zfvFieldEditControl::CommitText(const zpString& text, uint16_t& status)
+{
+    zpError error = zedFieldEditControl::CommitText(text, status);
+    return error.IsOK() ? mAttributes.AfterChange(error) : error;
+}
+
+zfvFieldCheckBox::~zfvFieldCheckBox() = default;
+
+zpError zfvFieldCheckBox::LoadState(zedCheckBoxGroup* group, uint16_t field, uint16_t row, uint16_t& checked)
+{
+    zpError error = zedFieldCheckBox::LoadState(group, field, row, checked);
+    return error.IsOK() ? mAttributes.AfterChange(error) : error;
+}
+
+zfvDynamicLinkField::~zfvDynamicLinkField() = default;
+
+zpError zfvDynamicLinkField::SetLink(zccForm* link)
+{
+    zpError error = zedDynamicLinkField::SetLink(link);
+    return error.IsOK() ? mAttributes.AfterChange(error) : error;
+}
+
+zfvSkarvel::~zfvSkarvel() = default;

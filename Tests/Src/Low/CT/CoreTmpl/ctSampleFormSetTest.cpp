@@ -100,8 +100,9 @@ TEST_F(SampleFormSet, FieldsAndTablesOfTheW2)
         ASSERT_NE(mW2->GetField(b.index), nullptr);
         EXPECT_EQ(mW2->GetField(b.index)->GetKind(), b.kind) << b.id;
     }
+    // Boxes 15-20 are in the first group, where the cursor may rest.
     EXPECT_FALSE(mW2->IsSecondGroupField(28));
-    EXPECT_TRUE(mW2->IsSecondGroupField(29));
+    EXPECT_FALSE(mW2->IsSecondGroupField(35));
     mW2->UnlockFields();
 
     EXPECT_EQ(mW2->GetTableCount(), 2);
@@ -112,7 +113,7 @@ TEST_F(SampleFormSet, FieldsAndTablesOfTheW2)
     EXPECT_TRUE(box12->IsRowInRange("d"));
     EXPECT_FALSE(box12->IsRowInRange("e"));
     EXPECT_EQ(state->GetRowCount(), 2);
-    EXPECT_TRUE(mW2->GetTableList().IsSecondGroupTable(state->GetNumber()));
+    EXPECT_FALSE(mW2->GetTableList().IsSecondGroupTable(state->GetNumber()));
     EXPECT_EQ(mW2->GetTableIndexOfField(24), box12->GetNumber());
     EXPECT_EQ(mW2->FindTableOfField("STTAX"), state->GetNumber());
     EXPECT_EQ(mW2->GetTableIndexOfField(12), 0);

@@ -304,6 +304,24 @@ TEST_F(ClassicFormViewTest, ADialogHeldViewTakesItsFirstFieldWithTheFocus)
     delete dialog;
 }
 
+TEST_F(ClassicFormViewTest, AFieldTheCursorMayNoLongerRestOnGivesWayUnlessKept)
+{
+    RecordingView* view = Make(frame_);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(Go(view, kB).IsOK());
+    log_.skipped = kB;
+    zpError e(kNoError);
+    ASSERT_TRUE(view->RefreshCurrentField(e, 1).IsOK()) << e.GetCode();
+    EXPECT_EQ(CurrentField(view), kB);
+    ASSERT_TRUE(view->RefreshCurrentField(e, 0).IsOK()) << e.GetCode();
+    EXPECT_EQ(CurrentField(view), kC);
+    log_.skipped = 0;
+    // A zoom keeps the current field and its fit.
+    ASSERT_TRUE(view->SetFitWidth(e, 120, true).IsOK());
+    EXPECT_EQ(CurrentField(view), kC);
+    view->DestroyWindow();
+}
+
 TEST_F(ClassicFormViewTest, WithoutAFormEditorKeysAreNotTakenAndMovesFail)
 {
     zpError e(kNoError);

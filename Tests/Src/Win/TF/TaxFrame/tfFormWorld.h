@@ -63,6 +63,9 @@ struct EditorLog {
     std::vector<UINT> pageKeys;
     bool takePageKeys = true;
     bool refuseCommit = false;
+    int hidden = 0;
+    // A field the form model no longer lets the cursor rest on.
+    uint16_t skipped = 0;
 };
 
 class RecordingEditor : public zweFormEditor {
@@ -92,6 +95,18 @@ public:
         mLog.pageKeys.push_back(key);
         return mLog.takePageKeys;
     }
+    bool IsSkippedField(uint16_t field, uint16_t index) override
+    {
+        return field == mLog.skipped || zweFormEditor::IsSkippedField(field, index);
+    }
+    // A field window that is shown until it is hidden.
+    bool IsFieldWindowShown() override { return shown; }
+    void ShowFieldWindow(bool show) override
+    {
+        mLog.hidden += shown && !show;
+        shown = show;
+    }
+    bool shown = true;
 
 private:
     EditorLog& mLog;
@@ -266,6 +281,26 @@ protected:
     zccValueForm* other_ = nullptr;
     zccValueForm* parent_ = nullptr;
     EditorLog log_;
+};
+
+// The form world with a tax document as the application's current one.
+class DocumentFormWorld : public FormWorld {
+protected:
+    void SetUp() override
+    {
+        FormWorld::SetUp();
+        app_->SetCurrentDocument(&document_);
+    }
+    void TearDown() override
+    {
+        app_->SetCurrentDocument(nullptr);
+        // The document's forms go before the templates they were made of.
+        documentObject_.reset();
+        FormWorld::TearDown();
+    }
+
+    std::unique_ptr<ztfDocument> documentObject_ = std::make_unique<ztfDocument>();
+    ztfDocument& document_ = *documentObject_;
 };
 
 // A modeless dialog of the form windows' resources, as a view's host.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Src/High/CC/CoreCopy/ccFAddr.h"
 #include "Src/Win/TF/BrevmarkLib/qyFormControl.h"
 #include "Src/Win/TF/TaxFrame/tfFrmVwr.h"
 #include "Src/Win/TF/TaxFrame/tfMagnfy.h"
@@ -65,20 +66,8 @@ private:
     ztfViewTargetSlot saved_[ktfViewTargetCount];
 };
 
-class FormViewerTest : public FormWorld {
+class FormViewerTest : public DocumentFormWorld {
 protected:
-    void SetUp() override
-    {
-        FormWorld::SetUp();
-        app_->SetCurrentDocument(&document_);
-    }
-    void TearDown() override
-    {
-        app_->SetCurrentDocument(nullptr);
-        // The document's forms go before the templates they were made of.
-        documentObject_.reset();
-        FormWorld::TearDown();
-    }
     template <class Viewer>
     bool Place(Viewer& viewer)
     {
@@ -91,8 +80,6 @@ protected:
         return field;
     }
 
-    std::unique_ptr<ztfDocument> documentObject_ = std::make_unique<ztfDocument>();
-    ztfDocument& document_ = *documentObject_;
 };
 
 TEST_F(FormViewerTest, AFieldOfTypeOneShowsTheFieldItsValueCountsTo)
@@ -279,6 +266,52 @@ TEST_F(FormViewerTest, ZoomCommandsMarkOnlyTheirOwnItem)
     EXPECT_EQ(view->GetFitWidthPercent(), 60);
     EXPECT_TRUE(marked(12201));
     view->DestroyWindow();
+}
+
+TEST_F(FormViewerTest, TheActiveViewIsTheDocumentsAndTheOthersHideTheirFieldWindows)
+{
+    RecordingView* first = Make(frame_, form_, true, 10001, &document_);
+    RecordingView* second = Make(frame_, other_, true, 10001, &document_);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(document_.GetFormViewList().GetCount(), 2);
+    first->OnActivateView(1);
+    EXPECT_EQ(document_.GetActiveFormView(), static_cast<CWnd*>(first));
+    // Only the view that is not the active one hid its field window.
+    EXPECT_EQ(log_.hidden, 1);
+    EXPECT_TRUE(static_cast<RecordingEditor*>(first->GetFormEditor())->shown);
+    EXPECT_FALSE(static_cast<RecordingEditor*>(second->GetFormEditor())->shown);
+    first->OnActivateView(0);
+    EXPECT_EQ(document_.GetActiveFormView(), nullptr);
+    // A view of an itemization tells no one.
+    zccForm* item = Itemize(1);
+    RecordingView* details = Make(frame_, item, true, 10004, &document_);
+    static_cast<RecordingEditor*>(second->GetFormEditor())->shown = true;
+    details->OnActivateView(1);
+    EXPECT_EQ(document_.GetActiveFormView(), static_cast<CWnd*>(details));
+    EXPECT_EQ(log_.hidden, 1);
+    details->DestroyWindow();
+    second->DestroyWindow();
+    first->DestroyWindow();
+    EXPECT_EQ(document_.GetFormViewList().GetCount(), 0);
+}
+
+TEST_F(FormViewerTest, AFieldAddressShowsItsFormAtItsField)
+{
+    RecordingViewer viewer(log_);
+    ASSERT_TRUE(Place(viewer));
+    zpError e(kNoError);
+    zccFormFieldAddress address(e, form_->GetFormSet(), "G.DESC[2]", 0);
+    ASSERT_TRUE(e.IsOK()) << e.GetCode();
+    ASSERT_TRUE(viewer.ShowFieldAddress(e, &address).IsOK()) << e.GetCode();
+    EXPECT_EQ(viewer.GetRequestedForm(), static_cast<zccForm*>(other_));
+    ASSERT_NE(viewer.GetHostedView(), nullptr);
+    uint16_t field = 0, index = 0;
+    viewer.GetHostedView()->GetCurrentField(field, index);
+    EXPECT_EQ(field, kDesc);
+    EXPECT_EQ(index, 2);
+    // No address: nothing happens.
+    EXPECT_TRUE(viewer.ShowFieldAddress(e, nullptr).IsOK());
+    EXPECT_EQ(viewer.made, 1);
 }
 
 } // namespace

@@ -15,29 +15,14 @@ namespace {
 
 using namespace tftest;
 
-class TaxFormDialogTest : public FormWorld {
+class TaxFormDialogTest : public DocumentFormWorld {
 protected:
-    void SetUp() override
-    {
-        FormWorld::SetUp();
-        app_->SetCurrentDocument(&document_);
-    }
-    void TearDown() override
-    {
-        app_->SetCurrentDocument(nullptr);
-        // The document's forms go before the templates they were made of.
-        documentObject_.reset();
-        FormWorld::TearDown();
-    }
     // Whether the parent P still holds an itemization.
     bool ParentHolds(zccForm* item)
     {
         zpError e(kNoError);
         return parent_->FindItemization(1, 0, e) == item || parent_->FindItemization(2, 0, e) == item;
     }
-
-    std::unique_ptr<ztfDocument> documentObject_ = std::make_unique<ztfDocument>();
-    ztfDocument& document_ = *documentObject_;
 };
 
 TEST_F(TaxFormDialogTest, ClosingAnEmptyItemizationDeletesItAndTellsTheParentsViews)
