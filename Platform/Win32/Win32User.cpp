@@ -434,6 +434,17 @@ void RecalcNonClient(Window* w)
                       std::max<LONG>(0, w->rect.right - calc.right), std::max<LONG>(0, w->rect.bottom - calc.bottom)};
 }
 
+// A window that keeps a non-client band of its own (its WM_NCCALCSIZE took
+// one) paints it before its client area; true when it was asked.
+bool PaintFrame(Window* w)
+{
+    const RECT& band = w->ncExtra;
+    if (band.left == 0 && band.top == 0 && band.right == 0 && band.bottom == 0)
+        return false;
+    Send(w, WM_NCPAINT, 1, 0);
+    return true;
+}
+
 RECT ClientRectOf(const Window* w)
 {
     RECT insets = NonClientInsets(w);
@@ -1690,6 +1701,8 @@ LRESULT DispatchMessageA(const MSG* msg)
     if (!w || w == Desktop())
         return 0;
     Record(msg->hwnd, msg->message, msg->wParam, msg->lParam, true);
+    if (msg->message == WM_PAINT && PaintFrame(w) && !Find(msg->hwnd))
+        return 0;
     LRESULT result = Deliver(w, msg->message, msg->wParam, msg->lParam);
     if (msg->message == WM_PAINT && Find(msg->hwnd) && w->needPaint) {
         // A paint handler that did not validate would be asked again forever.
@@ -1903,6 +1916,8 @@ BOOL UpdateWindow(HWND hwnd)
     if (!w)
         return FALSE;
     if (w->needPaint && VisibleChain(w) && w->redraw) {
+        if (PaintFrame(w) && !Find(hwnd))
+            return TRUE;
         Send(w, WM_PAINT, 0, 0);
         if (Find(hwnd))
             w->needPaint = false;

@@ -110,6 +110,24 @@ TEST_F(FormEditorTest, AClickOnTheHighlightSwitchesToEditingOnlyWhenEditingIsAll
     EXPECT_NE(Editor(view)->GetCurrentKind(), uint32_t(kweHighlightKind));
 }
 
+TEST_F(FormEditorTest, AFieldOfTheSecondGroupIsRefusedAndFieldZeroMakesTheFormCurrent)
+{
+    RecordingView* view = Make(frame_);
+    ASSERT_NE(view, nullptr);
+    zpError e(kNoError);
+    ASSERT_EQ(Editor(view)->MoveToField(e, kB, 0, 0, 0), 1);
+    EXPECT_EQ(Editor(view)->MoveToField(e, kLate, 0, 0, 0), 0);
+    EXPECT_EQ(e.GetCode(), 4);
+    uint16_t field = 0, index = 0;
+    Editor(view)->GetCurrentField(field, index);
+    EXPECT_EQ(field, kB);
+    e = zpError(kNoError);
+    EXPECT_EQ(Editor(view)->MoveToField(e, 0, 0, 0, 0), 1);
+    EXPECT_EQ(Editor(view)->GetCurrentEditor(), nullptr);
+    form_->GetCurrentField(e, field, index);
+    EXPECT_EQ(field, 0);
+}
+
 TEST_F(FormEditorTest, NoFieldEditorTakesAFieldBeforeItHasAWindow)
 {
     zweNoFieldFieldEditor editor(nullptr);

@@ -198,15 +198,9 @@ TEST_F(W2EditTest, ARefusedTextKeepsTheFocusInTheField)
     EXPECT_EQ(Editor()->EndEdit(0), 0);
 }
 
-TEST_F(W2EditTest, TheSecondFieldGroupIsRefusedAndTheModesPickTheirEditors)
+TEST_F(W2EditTest, TheCurrentFieldStaysAndTheModesPickTheirEditors)
 {
     zpError e(kNoError);
-    const uint16_t state = Field("STATE");
-    ASSERT_NE(state, 0);
-    EXPECT_EQ(Editor()->MoveToField(e, state, 1, 0, 0), 0);
-    EXPECT_EQ(e.GetCode(), 4);
-
-    e = zpError(kNoError);
     ASSERT_EQ(Editor()->MoveToField(e, wages_, 0, 0, 0), 1);
     zweFieldEditor* editable = Editor()->GetCurrentEditor();
     // The same field again with force 0 neither commits nor re-attaches.
