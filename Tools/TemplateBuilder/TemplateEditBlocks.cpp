@@ -3,6 +3,8 @@
 
 #include <pugixml.hpp>
 
+#include <cstdlib>
+
 #include "Tools/TemplateBuilder/TemplateAttributeBlocks.h"
 #include "Tools/TemplateBuilder/TemplateBuilder.h"
 
@@ -64,6 +66,78 @@ bool LimitRecord(const pugi::xml_node& e, Bytes& r, std::string& message)
     r.push_back(uint8_t(mode));
     return true;
 }
+// Kind byte, name, counted list of members (form id, field id, text).
+bool AutoFillGroups(const pugi::xml_node& node, Bytes& out, std::string& message)
+{
+    std::vector<Bytes> groups;
+    for (pugi::xml_node g : node.children("group")) {
+        uint32_t kind = 0;
+        if (!tbAttributeBlocks::ReadNumber(g, "kind", 0xFF, kind, false, message))
+            return false;
+        Bytes r;
+        r.push_back(uint8_t(kind));
+        Bytes name = tbEncode::String(g.attribute("name").value());
+        r.insert(r.end(), name.begin(), name.end());
+        std::vector<Bytes> members;
+        for (pugi::xml_node m : g.children("member")) {
+            Bytes b = tbEncode::FixedID(m.attribute("form").value());
+            Bytes field = tbEncode::FixedID(m.attribute("field").value());
+            Bytes text = tbEncode::String(m.attribute("text").value());
+            b.insert(b.end(), field.begin(), field.end());
+            b.insert(b.end(), text.begin(), text.end());
+            members.push_back(b);
+        }
+        Bytes list = tbEncode::VarList(members, 0);
+        r.insert(r.end(), list.begin(), list.end());
+        groups.push_back(r);
+    }
+    out = tbEncode::VarList(groups, 4);
+    return true;
+}
+
+// Per field: record size, group count, group numbers; size= stores another size.
+bool AutoFillMembership(const pugi::xml_node& node, Bytes& out, std::string& message)
+{
+    std::vector<Bytes> entries;
+    uint32_t last = 0;
+    for (pugi::xml_node e : node.children("entry")) {
+        uint32_t field = 0;
+        if (!tbAttributeBlocks::ReadNumber(e, "field", 0xFFFF, field, true, message))
+            return false;
+        if (!entries.empty() && field <= last)
+            return tbAttributeBlocks::FailAt(e, "fields must ascend", message);
+        last = field;
+        std::vector<uint16_t> numbers;
+        std::string text = e.attribute("groups").value();
+        size_t at = 0;
+        while (at < text.size()) {
+            size_t end = text.find(' ', at);
+            std::string word = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+            if (!word.empty()) {
+                char* stop = nullptr;
+                unsigned long n = std::strtoul(word.c_str(), &stop, 0);
+                if (*stop != 0 || n > 0xFFFF)
+                    return tbAttributeBlocks::FailAt(e, "bad group number", message);
+                numbers.push_back(uint16_t(n));
+            }
+            if (end == std::string::npos)
+                break;
+            at = end + 1;
+        }
+        uint32_t size = 6 + 2 * uint32_t(numbers.size());
+        if (!tbAttributeBlocks::ReadNumber(e, "size", 0xFFFFFFFF, size, false, message))
+            return false;
+        Bytes r;
+        tbEncode::Put16(r, uint16_t(field));
+        tbEncode::Put32(r, size);
+        tbEncode::Put16(r, uint16_t(numbers.size()));
+        for (uint16_t n : numbers)
+            tbEncode::Put16(r, n);
+        entries.push_back(r);
+    }
+    out = tbEncode::VarList(entries, 4);
+    return true;
+}
 }  // namespace
 
 bool tbEditBlocks::Encode(const pugi::xml_node& node, std::vector<uint8_t>& out, std::string& message,
@@ -75,6 +149,10 @@ bool tbEditBlocks::Encode(const pugi::xml_node& node, std::vector<uint8_t>& out,
         return Keyed(node, "index", "table", TableRecord, out, message);
     if (kind == "efileLimits")
         return Keyed(node, "field", "entry", LimitRecord, out, message);
+    if (kind == "autoFillGroups")
+        return AutoFillGroups(node, out, message);
+    if (kind == "autoFillMembership")
+        return AutoFillMembership(node, out, message);
     if (kind == "elfIds") {
         out = tbEncode::FixedID(node.attribute("form").value());
         Bytes field = tbEncode::FixedID(node.attribute("field").value());

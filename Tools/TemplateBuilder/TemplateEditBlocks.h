@@ -6,6 +6,10 @@
 //             [flags="n"]/>...</efileLimits>   the flags follow the attributes given unless flags= says;
 //             chars is the index of a string of the <strings id="2190"> list
 //   <elfIds id="4180" form="W2" field="EFILE"/>   the form and field of the e-file election
+//   <autoFillGroups id="2117"><group kind="0" name="EMPLOYER"><member form="W2" field="EIN" text="ein"/>...
+//             </group>...</autoFillGroups>   groups numbered from 0; the first member is the key
+//   <autoFillMembership id="2113"><entry field="3" groups="0 1" [size="n"]/>...</autoFillMembership>
+//             the groups of each field; size= stores another record size
 #pragma once
 
 #include <cstdint>

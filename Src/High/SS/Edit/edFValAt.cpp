@@ -1,6 +1,8 @@
 // The field binding of the editing models and its state rules.
 #include "Src/High/SS/Edit/edFValAt.h"
 
+#include "Src/High/SS/Edit/zedGroupDataManager.h"
+
 #include <new>
 
 #include "Src/High/CC/CoreCopy/ccFSet.h"
@@ -143,7 +145,9 @@ zpError zedFormValueAttributes::StoreValue(zccValue* value)
     form->SetValue(error, mField, mRow, value, mState, nullptr, 0, 65535, 255);
     if (error.IsOK())
         mValueAttributes->SetModified(0);
-    // No auto-fill group manager is set in this system; the form model keeps the slot.
+    // Auto-fill follows every store, whether it succeeded or not.
+    if (zedGroupDataManager* groups = mFormModel->GetGroupDataManager())
+        groups->ApplyAutoFill(form, mField, mRow, false);
     return error;
 }
 

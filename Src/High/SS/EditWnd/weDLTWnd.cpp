@@ -1,6 +1,6 @@
 #include "Src/High/SS/EditWnd/weDLTWnd.h"
 
-void zweStandardDLTHandler::OnScroll(UINT, UINT, CScrollBar*) {}
+#include "Src/High/SS/EditWnd/weDLTHnd.h"
 
 BEGIN_MESSAGE_MAP(zweStandardDLTWnd, CWnd)
 ON_WM_ERASEBKGND()

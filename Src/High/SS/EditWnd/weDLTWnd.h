@@ -14,20 +14,8 @@
 inline constexpr UINT kweDLTWindowId = 1100;
 inline constexpr UINT kweDLTScrollBarId = 1101;
 
-// The owner of the scroll window: the frame thickness and the scroll events.
-// The form editor's handler derives from it; this base has a frame of 2 by 2
-// and ignores scrolling.
-class zweStandardDLTHandler {
-public:
-    virtual ~zweStandardDLTHandler() = default;
-    virtual uint32_t GetFrameWidth() const { return mFrameWidth; }
-    virtual uint32_t GetFrameHeight() const { return mFrameHeight; }
-    virtual void OnScroll(UINT code, UINT position, CScrollBar* scrollBar);
-
-protected:
-    uint32_t mFrameWidth = 2;
-    uint32_t mFrameHeight = 2;
-};
+// The owner of the scroll window: its frame thickness and its scroll events.
+class zweStandardDLTHandler;
 
 class zweStandardDLTWnd : public CWnd {
 public:

@@ -1,6 +1,7 @@
 // The standard editor factory: one editor of each kind per form editor.
 #include <new>
 
+#include "Src/High/SS/EditWnd/weDLTHnd.h"
 #include "Src/High/SS/EditWnd/weEdFld.h"
 #include "Src/High/SS/EditWnd/weFrmEd.h"
 #include "Src/High/SS/EditWnd/weNoFld.h"
@@ -91,11 +92,17 @@ zpError zweStandardFormEditorFactory::CreateEditableEditor(zpError& rError, zweF
     return made->CreateWnd(rError, formWnd, view != nullptr ? view->GetDocument() : nullptr);
 }
 
-zpError zweStandardFormEditorFactory::CreateDLTHandler(zpError& rError, zweFormEditor*, CWnd*)
+zpError zweStandardFormEditorFactory::CreateDLTHandler(zpError& rError, zweFormEditor* editor, CWnd* formWnd)
 {
-    // The line-table handler comes with the scrolling tables; until then the
-    // factory holds none.
-    return rError;
+    if (rError.IsError())
+        return rError;
+    auto* handler = new (std::nothrow) zweStandardDLTHandler(editor);
+    if (handler == nullptr)
+        return rError = zpError(3);
+    delete mDLTHandler;
+    // Kept even when its scroll window cannot be made.
+    mDLTHandler = handler;
+    return handler->CreateWnd(rError, formWnd);
 }
 
 zpError zweStandardFormEditorFactory::CreateDblClkRules(zpError& rError, zccForm*)

@@ -1,5 +1,7 @@
 #include "Src/High/SS/EditWnd/weFrmEd.h"
 
+#include "Src/High/SS/EditWnd/weDLTHnd.h"
+
 #include <new>
 #include <vector>
 
@@ -205,6 +207,9 @@ uint16_t zweFieldEditor::IsInLinkedTable()
     zweFormEditorFactory* factory = mFormEditor != nullptr ? mFormEditor->GetFactory() : nullptr;
     if (GetTable() == nullptr || factory == nullptr || factory->GetDLTHandler() == nullptr)
         return 0;
+    auto* standard = dynamic_cast<zweStandardDLTHandler*>(factory->GetDLTHandler());
+    if (standard != nullptr)
+        return standard->IsLinked() ? 1 : 0;
     return factory->GetDLTHandler()->IsBackLinked() ? 1 : 0;
 }
 
@@ -417,6 +422,9 @@ zpError zweFormEditor::LayoutEditors(zpError& rError)
 {
     if (rError.IsError() || mFactory == nullptr)
         return rError;
+    if (auto* handler = dynamic_cast<zweStandardDLTHandler*>(mFactory->GetDLTHandler()))
+        if (handler->Reposition(rError).IsError())
+            return rError;
     for (uint32_t kind = kweNoFieldKind; kind != 0; kind = GetNextKind(kind))
         if (zweFieldEditor* editor = mFactory->GetEditor(kind))
             if (editor->Layout(rError, editor == mCurrent).IsError())
@@ -925,11 +933,29 @@ uint16_t zweFormEditor::ScrollTableByKey(UINT key)
 {
     if (key != VK_PRIOR && key != VK_NEXT)
         return 0;
-    zweDLTHandler* handler = mFactory != nullptr ? mFactory->GetDLTHandler() : nullptr;
+    auto* handler = dynamic_cast<zweStandardDLTHandler*>(mFactory != nullptr ? mFactory->GetDLTHandler() : nullptr);
     // Paging needs the line-table handler's scroll bar.
-    if (handler == nullptr || handler->GetActiveTable() == nullptr || mCurrent == nullptr)
+    zfvTable* table = handler != nullptr ? handler->GetActiveTable() : nullptr;
+    if (table == nullptr || !handler->NeedsScrollBar(table) || mCurrent == nullptr)
         return 0;
-    return 0;
+    CScrollBar* bar = handler->GetScrollBar();
+    CWnd* parent = bar != nullptr ? bar->GetParent() : nullptr;
+    uint16_t field = 0, row = 0;
+    mCurrent->GetFieldAddress(field, row);
+    if (parent == nullptr || row < 1)
+        return 0;
+    if (key == VK_PRIOR) {
+        if (row == 1)
+            return 0;
+    } else {
+        zpError error(kNoError);
+        uint16_t lines = 0, lastUsed = 0, limitRow = 0;
+        // The row paging would reach: the limit row.
+        if (handler->GetRowMetrics(error, lines, lastUsed, limitRow).IsError() || row == limitRow)
+            return 0;
+    }
+    parent->PostMessage(WM_VSCROLL, key == VK_PRIOR ? SB_PAGEUP : SB_PAGEDOWN, reinterpret_cast<LPARAM>(bar->m_hWnd));
+    return 1;
 }
 
 // ---- commands ----

@@ -4,13 +4,14 @@
 
 #include "Platform/Win32/Win32Harness.h"
 #include "Src/High/SS/EditWnd/weDLTWnd.h"
+#include "Src/High/SS/EditWnd/weDLTHnd.h"
 
 namespace {
 
 // A handler with a frame of 3 by 2 that keeps the scroll events.
 class RecordingHandler : public zweStandardDLTHandler {
 public:
-    RecordingHandler()
+    RecordingHandler() : zweStandardDLTHandler(nullptr)
     {
         mFrameWidth = 3;
         mFrameHeight = 2;
