@@ -183,6 +183,9 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // The document made current and, for one form, the settings narrowed to it.
+    zflPrintSettings& PrepareServiceRun(int32_t currentForm);
+
     bool mSilent = false;
     zpString mOutputPath;
     zQsfTaxDoc* mDocument = nullptr;

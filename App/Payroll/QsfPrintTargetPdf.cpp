@@ -116,7 +116,7 @@ bool zQsfPrintTarget::IsW2FormKey() const
 
 // ---- the forms-print service ----
 
-bool zQsfPrintTarget::CreatePDFUSingWRV(PrintHelper& helper, int32_t currentForm, int32_t, int32_t)
+zflPrintSettings& zQsfPrintTarget::PrepareServiceRun(int32_t currentForm)
 {
     zflPrintSettings& settings = GetSettings();
     MakeDocumentCurrent(GetDocument());
@@ -130,6 +130,12 @@ bool zQsfPrintTarget::CreatePDFUSingWRV(PrintHelper& helper, int32_t currentForm
         settings.currentForm = form;
         settings.mode = kflModeFiling;
     }
+    return settings;
+}
+
+bool zQsfPrintTarget::CreatePDFUSingWRV(PrintHelper& helper, int32_t currentForm, int32_t, int32_t)
+{
+    zflPrintSettings& settings = PrepareServiceRun(currentForm);
     zpError selected(0);
     Print::PrintOptions options;
     bool formCopies = false;
@@ -201,18 +207,7 @@ bool zQsfPrintTarget::CreatePDFUSingWRV(PrintHelper& helper, int32_t currentForm
 bool zQsfPrintTarget::CreatePrePrintPDFUsingWRV(PrintHelper& helper, bool prePrintedPart, int32_t currentForm,
                                                 int32_t, int32_t)
 {
-    zflPrintSettings& settings = GetSettings();
-    MakeDocumentCurrent(GetDocument());
-    if (currentForm != 0) {
-        ztfDocument* document = GetDocument();
-        auto* formSet = document != nullptr ? dynamic_cast<zccFormSet*>(document->GetActiveFormSet()) : nullptr;
-        zccForm* form = formSet != nullptr ? formSet->GetCurrentForm() : nullptr;
-        if (form == nullptr)
-            zpError(kflErrNoFormSet).Throw();
-        settings.formSet = formSet;
-        settings.currentForm = form;
-        settings.mode = kflModeFiling;
-    }
+    zflPrintSettings& settings = PrepareServiceRun(currentForm);
     zpError selected(0);
     if (SelectForms(selected).IsError())
         return false;
