@@ -42,6 +42,8 @@ protected:
     void TearDown() override
     {
         if (app) {
+            // Documents a test added are the application's to close.
+            app->CloseAllDocuments();
             app->ExitInstance();
             if (app->m_pMainWnd && app->m_pMainWnd->m_hWnd)
                 app->m_pMainWnd->DestroyWindow();

@@ -296,7 +296,7 @@ LRESULT zafDialog::OnAddTip(WPARAM, LPARAM lParam)
         mTips->AddTip(record);
     else
         delete record; // nobody would own it
-    return 0;
+    return 1;
 }
 
 LRESULT zafDialog::OnRemoveTips(WPARAM wParam, LPARAM lParam)

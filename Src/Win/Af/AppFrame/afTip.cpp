@@ -479,7 +479,9 @@ void zafPopupTip::RegisterTip(CWnd* control, uint16_t stringId, HINSTANCE module
         else
             record->font = *font;
     }
-    host->SendMessage(kafAddTip, 0, reinterpret_cast<LPARAM>(record));
+    // A host that does not take the record leaves it to the sender.
+    if (!host->SendMessage(kafAddTip, 0, reinterpret_cast<LPARAM>(record)))
+        delete record;
 }
 
 CWnd* zafFindHostWindow(CWnd* control)

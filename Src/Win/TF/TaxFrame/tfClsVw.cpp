@@ -91,10 +91,12 @@ ztfClassicFormView::ztfClassicFormView(zpError& rError, ztfDocument* document, z
 
 ztfClassicFormView::~ztfClassicFormView()
 {
-    delete mFormEditor;
-    mFormEditor = nullptr;
+    // The factory's editors and table handler work on the form editor's
+    // models, so they go first.
     delete mFactory;
     mFactory = nullptr;
+    delete mFormEditor;
+    mFormEditor = nullptr;
     if (mDocument)
         mDocument->RemoveFormView(this);
 }

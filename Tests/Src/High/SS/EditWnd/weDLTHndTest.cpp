@@ -123,6 +123,7 @@ protected:
     }
     void TearDown() override
     {
+        model.reset(); // it works on the handler's form model
         handler.reset();
         window.DestroyWindow();
         zpError e(kNoError);
@@ -338,7 +339,8 @@ TEST_F(DLTHandlerTest, PageKeysThroughTheFormEditorScrollByTheVisibleLines)
 {
     Fill(kOpen, 12);
     // The form editor with the standard factory, which makes the real handler.
-    zweStandardFormEditorFactory factory(nullptr);
+    auto owned = std::make_unique<zweStandardFormEditorFactory>(nullptr);
+    zweStandardFormEditorFactory& factory = *owned;
     zweFormEditor formEditor(&factory, image.get());
     zpError e(kNoError);
     ASSERT_TRUE(formEditor.CreateEditors(e, &window).IsOK()) << e.GetCode();
@@ -362,6 +364,7 @@ TEST_F(DLTHandlerTest, PageKeysThroughTheFormEditorScrollByTheVisibleLines)
     EXPECT_EQ(formEditor.ScrollTableByKey(VK_PRIOR), 1);
     harness->Pump();
     EXPECT_EQ(standard->GetTopRow(), 1);
+    owned.reset(); // its handler works on the form editor's models, as in a view
 }
 
 TEST_F(DLTHandlerTest, DeletingARowWithAttachedFormsAsksFirst)

@@ -22,7 +22,7 @@ public:
         if (message == kafAddTip) {
             ++tips;
             delete reinterpret_cast<zafTipRecord*>(lParam);
-            return 0;
+            return 1;
         }
         return CFrameWnd::WindowProc(message, wParam, lParam);
     }
