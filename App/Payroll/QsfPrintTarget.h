@@ -183,6 +183,8 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // The built-in writer's run into a stream, without ending the job.
+    zpError RenderPdfInto(zosStream& stream, bool watermark);
     // The document made current and, for one form, the settings narrowed to it.
     zflPrintSettings& PrepareServiceRun(int32_t currentForm);
 

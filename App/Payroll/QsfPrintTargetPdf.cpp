@@ -34,6 +34,7 @@
 #include "Src/Low/P/Primary/pErrMake.h"
 #include "Src/Low/P/Primary/pExcept.h"
 #include "Platform/Win32/Win32File.h"
+#include "Platform/Win32/Win32WinDir.h"
 #include "Src/Win/TF/BrevmarkLib/tkApp.h"
 #include "Src/Win/Af/AppFrame/afAlert.h"
 #include "Src/Win/Af/AppFrame/afApp.h"
@@ -403,7 +404,7 @@ void zQsfPrintTarget::ShowWRVGeneralError()
 
 // ---- the built-in PDF writer ----
 
-zpError zQsfPrintTarget::CreatePdfStream(zosStream& stream, bool watermark)
+zpError zQsfPrintTarget::RenderPdfInto(zosStream& stream, bool watermark)
 {
     zpError result(0);
     try {
@@ -420,6 +421,12 @@ zpError zQsfPrintTarget::CreatePdfStream(zosStream& stream, bool watermark)
         if (result.IsOK())
             result = zpError(kQsfErrRenderFailed);
     }
+    return result;
+}
+
+zpError zQsfPrintTarget::CreatePdfStream(zosStream& stream, bool watermark)
+{
+    zpError result = RenderPdfInto(stream, watermark);
     EndJob();
     ReportPdfError(result);
     return result;
@@ -428,35 +435,21 @@ zpError zQsfPrintTarget::CreatePdfStream(zosStream& stream, bool watermark)
 zpError zQsfPrintTarget::CreatePdfFile(const char* path, bool watermark)
 {
     zpError result(0);
-    try {
-        if (path == nullptr || *path == '\0') {
-            result = zpError(kQsfErrNotPossible);
-        } else {
-            SetOutputPath(zpString(path));
-            const uint32_t kind = IsW2FormKey() ? kflModeRecords : kflModeFiling;
-            result = SetUpPdfDocument(kind, watermark);
-            if (result.IsOK())
-                result = RenderToPdfPainter();
-            if (result.IsOK()) {
-                zpError opened(0);
-                zosOFStream out(opened, path, zosStream::kBinary | zosStream::kOutput, 3, 4);
-                if (opened.IsError()) {
-                    result = opened;
-                } else {
-                    result = WritePdf(out);
-                    out.Flush();
-                    result = out.GetStatus();
-                    if (result.IsOK())
-                        result = out.Close();
-                }
-            }
+    if (path == nullptr || *path == '\0') {
+        result = zpError(kQsfErrNotPossible);
+    } else {
+        SetOutputPath(zpString(path));
+        // The whole PDF is made in memory first, so the file is replaced in
+        // one step and a failed run leaves the old one as it was.
+        zpError made(0);
+        zosExpandableBuffer buffer(made, 64 * 1024, 0);
+        zosOMStream stream(made, &buffer, kBinaryOutput);
+        result = made.IsOK() ? RenderPdfInto(stream, watermark) : made;
+        if (result.IsOK()) {
+            const std::string bytes(reinterpret_cast<const char*>(buffer.GetData()), buffer.GetLength());
+            if (bytes.empty() || !fvplatform::ReplaceFileContentsPrivately(fvplatform::ToHostPath(path), bytes))
+                result = zpError(kQsfErrRenderFailed);
         }
-    } catch (const zpExceptionBase& raised) {
-        if (result.IsOK())
-            result = zpError(raised);
-    } catch (...) {
-        if (result.IsOK())
-            result = zpError(kQsfErrRenderFailed);
     }
     EndJob();
     ReportPdfError(result);
