@@ -47,10 +47,13 @@ std::string FrameworkPath(std::string path)
     return path;
 }
 
-// Writes bytes as a new private file; false when it exists or cannot be written whole.
-bool WriteNewFile(const std::string& path, const void* data, uint32_t size)
+// Writes bytes into a private temporary file beside the path and renames it
+// over the path, so a rerun replaces an earlier PDF and a failed write leaves
+// the old one whole; false when the file cannot be written whole.
+bool ReplaceFile(const std::string& path, const void* data, uint32_t size)
 {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    std::string temp = path + ".XXXXXX";
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0)
         return false;
     const char* at = static_cast<const char*>(data);
@@ -64,9 +67,10 @@ bool WriteNewFile(const std::string& path, const void* data, uint32_t size)
         at += n;
         left -= uint32_t(n);
     }
+    const bool synced = left == 0 && ::fsync(fd) == 0;
     const bool closed = ::close(fd) == 0;
-    if (left != 0 || !closed) {
-        ::unlink(path.c_str());
+    if (!synced || !closed || ::rename(temp.c_str(), path.c_str()) != 0) {
+        ::unlink(temp.c_str());
         return false;
     }
     return true;
@@ -158,7 +162,7 @@ public:
         ++pdfs;
         pdfFlag = flag;
         pdfSize = size;
-        written = data != nullptr && size > 0 && WriteNewFile(mPdfPath, data, size);
+        written = data != nullptr && size > 0 && ReplaceFile(mPdfPath, data, size);
     }
     void ShowSavedTaxForms() override {}
     bool CanShowSavedTaxForms() override { return false; }
