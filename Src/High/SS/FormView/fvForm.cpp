@@ -120,10 +120,12 @@ zpError zfvForm::Moved(zpError& rError, uint16_t kind, uint16_t field, uint16_t 
         target.location.SetLocation(0, field, 0);
         moved = true;
     } else if (kind == kNavField) {
-        zfvCaretTarget described;
-        if (GetFieldContext(rError, field, 0, described.context), rError.IsError())
+        zedFormEditorContext described;
+        GetFieldContext(rError, field, 0, described);
+        if (rError.IsError())
             return rError;
-        target = described;
+        target.context = described;
+        target.location.SetLocation(0, 0, 0);
         moved = true;
     }
     return rError;
