@@ -2,6 +2,7 @@
 
 #include "Src/High/SS/FormView/fvForm.h"
 #include "Src/High/SS/Image/iFrmImg.h"
+#include "Src/Low/AT/Image/iFrmNav.h"
 #include "Src/Low/P/Primary/pErrMake.h"
 
 static const char kThisFile[] = "fvTable";
@@ -92,5 +93,75 @@ zpError zfvTable::HasMoreRows(zpError& rError, bool& more)
     zDeviceRect rect{};
     if (image->GetFieldArrayDeviceRect(rError, GetTableIndex(), rect).IsOK())
         more = rect.height > 0;
+    return rError;
+}
+
+void zfvTable::SetCaretTarget(zfvCaretTarget& target, uint16_t field, uint16_t row) const
+{
+    target.context.SetTableContext(GetTableIndex());
+    target.location.SetLocation(0, field, row);
+}
+
+namespace {
+// Kind 3 moves to the cell; the kinds in stays leave moved false; the rest leave both.
+void CellAnswer(const zfvTable& table, uint16_t kind, uint16_t field, uint16_t row, bool stays0, bool stays1,
+                bool& moved, zfvCaretTarget& target)
+{
+    if (kind == kNavCell) {
+        table.SetCaretTarget(target, field, row);
+        moved = true;
+    } else if ((kind == kNavNoMove && stays0) || (kind == kNavNotFound && stays1)) {
+        moved = false;
+    }
+}
+} // namespace
+
+zpError zfvTable::NavigateInTable(zpError& rError, const POINT& point, bool& moved, zfvCaretTarget& target)
+{
+    if (rError.IsError())
+        return rError;
+    auto* form = dynamic_cast<zfvForm*>(GetFormModel());
+    if (!form || !form->GetImage())
+        return rError = zpRaisedError(10250, kThisFile, __LINE__, false);
+    uint16_t kind = kNavNotFound, field = 0, row = 0;
+    if (form->GetNavigator()
+            .TableCellAtPoint(rError, kind, field, row, GetFirstField(), static_cast<int16_t>(point.x),
+                              static_cast<int16_t>(point.y))
+            .IsOK())
+        CellAnswer(*this, kind, field, row, true, false, moved, target);
+    return rError;
+}
+
+zpError zfvTable::NavigateInTable(zpError& rError, uint16_t end, bool& moved, zfvCaretTarget& target)
+{
+    if (rError.IsError())
+        return rError;
+    auto* form = dynamic_cast<zfvForm*>(GetFormModel());
+    if (!form || !form->GetImage())
+        return rError = zpRaisedError(10250, kThisFile, __LINE__, false);
+    uint16_t kind = kNavNotFound, field = 0, row = 0;
+    if (form->GetNavigator().TableEnd(rError, kind, field, row, GetFirstField(), end).IsOK())
+        CellAnswer(*this, kind, field, row, false, true, moved, target);
+    return rError;
+}
+
+zpError zfvTable::NavigateInTable(zpError& rError, const zfvCaretPosition& position, uint16_t key, bool& moved,
+                                  zfvCaretTarget& target)
+{
+    if (rError.IsError())
+        return rError;
+    if (key == kfvKeyFirst || key == kfvKeyLast)
+        return NavigateInTable(rError, static_cast<uint16_t>(key == kfvKeyLast ? 1 : 0), moved, target);
+    auto* form = dynamic_cast<zfvForm*>(GetFormModel());
+    if (!form || !form->GetImage())
+        return rError = zpRaisedError(10250, kThisFile, __LINE__, false);
+    if (key > kfvKeyNext)
+        return rError = zpCodedError(10250, kThisFile, __LINE__, nullptr);
+    uint16_t kind = kNavNotFound, field = 0, row = 0;
+    if (form->GetNavigator()
+            .MoveInTable(rError, kind, field, row, GetFirstField(), key, position.field, position.element,
+                         form->GetTableField(position.table))
+            .IsOK())
+        CellAnswer(*this, kind, field, row, true, true, moved, target);
     return rError;
 }
