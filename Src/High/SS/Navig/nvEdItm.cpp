@@ -97,12 +97,12 @@ bool zfmEditItemization::RemoveItemization(zccForm* child)
 // ---- znvFastAccessMultipleCopyForm ----
 
 BEGIN_MESSAGE_MAP(znvFastAccessMultipleCopyForm, zafCommandTarget)
-    ON_COMMAND(knvCmdNextCopy, NextCopy)
-    ON_COMMAND(knvCmdPreviousCopy, PreviousCopy)
-    ON_COMMAND(knvCmdChooseCopy, SelectCopy)
-    ON_UPDATE_COMMAND_UI(knvCmdNextCopy, OnUpdateStep)
-    ON_UPDATE_COMMAND_UI(knvCmdPreviousCopy, OnUpdateStep)
-    ON_UPDATE_COMMAND_UI(knvCmdChooseCopy, OnUpdateChoose)
+    ON_COMMAND(knvCmdNextCopy, OnNextCopy)
+    ON_COMMAND(knvCmdPreviousCopy, OnPreviousCopy)
+    ON_COMMAND(knvCmdChooseCopy, OnLocateCopy)
+    ON_UPDATE_COMMAND_UI(knvCmdNextCopy, OnUpdateCopyStep)
+    ON_UPDATE_COMMAND_UI(knvCmdPreviousCopy, OnUpdateCopyStep)
+    ON_UPDATE_COMMAND_UI(knvCmdChooseCopy, OnUpdateLocateCopy)
 END_MESSAGE_MAP()
 
 znvFastAccessMultipleCopyForm::znvFastAccessMultipleCopyForm(ztfClassicFormView* view, zfdFormSelectList* selectList,
@@ -157,12 +157,11 @@ void znvFastAccessMultipleCopyForm::Step(bool forward)
         return;
     zccForm* form = Form();
     std::vector<zccForm*> copies = CopiesOf(form);
-    auto at = std::find(copies.begin(), copies.end(), form);
-    if (at == copies.end())
-        return;
-    const size_t position = size_t(at - copies.begin());
     const size_t n = copies.size();
-    zccForm* target = copies[forward ? (position + 1) % n : (position + n - 1) % n];
+    const size_t position = size_t(std::find(copies.begin(), copies.end(), form) - copies.begin());
+    // A shown form missing from the walk steps to the first (last) copy.
+    zccForm* target = position == n ? (forward ? copies.front() : copies.back())
+                                    : copies[forward ? (position + 1) % n : (position + n - 1) % n];
     Show(mView->GetDocument(), target);
 }
 
@@ -186,6 +185,6 @@ void znvFastAccessMultipleCopyForm::SelectCopy()
         Show(document, located);
 }
 
-void znvFastAccessMultipleCopyForm::OnUpdateStep(CCmdUI* ui) { ui->Enable(HasMultipleCopies()); }
+void znvFastAccessMultipleCopyForm::OnUpdateCopyStep(CCmdUI* ui) { ui->Enable(HasMultipleCopies()); }
 
-void znvFastAccessMultipleCopyForm::OnUpdateChoose(CCmdUI* ui) { ui->Enable(AllowsManyCopies(Form())); }
+void znvFastAccessMultipleCopyForm::OnUpdateLocateCopy(CCmdUI* ui) { ui->Enable(AllowsManyCopies(Form())); }

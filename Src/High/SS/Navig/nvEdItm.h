@@ -64,16 +64,26 @@ public:
                                   const char* name = "znvFastAccessMultipleCopyForm");
     ~znvFastAccessMultipleCopyForm() override;
 
+    // False at once for a template that allows a single copy (a limit of 1
+    // or a negative one); else whether the form set holds two copies.
     bool HasMultipleCopies();
+    // Step to the following (preceding) copy, wrapping at the ends.
     void NextCopy() { Step(true); }
     void PreviousCopy() { Step(false); }
+    // Lets the document's form locator choose a copy and shows it.
     void SelectCopy();
     // The copies of form (same template and parent), by copy number.
     static std::vector<zccForm*> CopiesOf(zccForm* form);
+    // The list the locator is handed when a copy is chosen (the application's).
+    void SetFormSelectList(zfdFormSelectList* list) noexcept { mSelectList = list; }
+    zfdFormSelectList* GetFormSelectList() const noexcept { return mSelectList; }
 
 protected:
-    void OnUpdateStep(CCmdUI* ui);
-    void OnUpdateChoose(CCmdUI* ui);
+    void OnNextCopy() { NextCopy(); }
+    void OnPreviousCopy() { PreviousCopy(); }
+    void OnLocateCopy() { SelectCopy(); }
+    void OnUpdateCopyStep(CCmdUI* ui);
+    void OnUpdateLocateCopy(CCmdUI* ui);
     DECLARE_MESSAGE_MAP()
 
 private:

@@ -3,7 +3,9 @@
 #include <new>
 
 #include "Src/High/CC/CoreCopy/ccForm1.h"
+#include "Src/High/SS/Navig/nvEdItm.h"
 #include "Src/Low/P/Primary/pErrCtx.h"
+#include "Src/Win/TF/BrevmarkLib/tkApp.h"
 #include "Src/Win/TF/TaxFrame/tfDoc.h"
 
 static const char kThisFile[] = "qyFormControl";
@@ -51,6 +53,10 @@ ztfClassicFormView* zqyFormControl::CreateFormView(zpError& rError, ztfDocument*
             rError = OutOfMemory(kTargetLines[i]);
             return view;
         }
+        // The copy target hands the locator the application's form select list.
+        if (auto* copies = dynamic_cast<znvFastAccessMultipleCopyForm*>(target))
+            if (auto* application = dynamic_cast<taxKernelApp*>(zafGetApplication()))
+                copies->SetFormSelectList(application->GetFormEngine().GetFormSelectList());
         zpError ignored(kNoError);
         view->GetCommandTargets().Add(ignored, target);
     }

@@ -4,6 +4,7 @@
 
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/CC/CoreIO/ccFSBase.h"
+#include "Src/High/SS/EditWnd/weDLTHnd.h"
 #include "Src/High/SS/EditWnd/weFrmEd.h"
 #include "Src/Low/CT/CoreTmpl/ctForm.h"
 #include "Src/Low/CT/CoreTmpl/ctFormID.h"
@@ -777,11 +778,19 @@ zpError ztfClassicFormView::SetFitPage(zpError& rError, bool redraw)
 
 zpError ztfClassicFormView::Draw(zpError& rError, CDC* dc, const RECT& rect, bool refresh)
 {
-    if (ztfTaxFormView::Draw(rError, dc, rect, refresh).IsOK() && mFormEditor)
+    if (ztfTaxFormView::Draw(rError, dc, rect, refresh).IsError())
+        return rError;
+    if (mFormEditor)
         if (zweFieldEditor* editor = mFormEditor->GetCurrentFieldEditor()) {
             zpError ignored(kNoError);
             editor->Paint(ignored, dc);
         }
+    // The form image knows nothing of a scrolling table's frame: the table
+    // handler draws it again over what was just painted.
+    if (auto* table = mFactory ? dynamic_cast<zweStandardDLTHandler*>(mFactory->GetDLTHandler()) : nullptr) {
+        zpError ignored(kNoError);
+        table->Paint(ignored, dc);
+    }
     return rError;
 }
 

@@ -47,7 +47,9 @@ inline Probe Update(CCmdTarget& target, UINT id)
 
 inline void Command(CCmdTarget& target, UINT id) { target.OnCmdMsg(id, 0, nullptr, nullptr); }
 
-class CommandWorld : public tftest::FormWorld {
+// The form world with a document of Document's kind as the application's current one.
+template <class Document>
+class CommandWorldOf : public tftest::FormWorld {
 protected:
     void SetUp() override
     {
@@ -59,7 +61,9 @@ protected:
         app_->SetCurrentDocument(nullptr);
         tftest::FormWorld::TearDown();
     }
-    ShowingDocument document_;
+    Document document_;
 };
+
+using CommandWorld = CommandWorldOf<ShowingDocument>;
 
 } // namespace nvtest

@@ -211,7 +211,7 @@ protected:
                                fvtest::FormHome(5, "P", "V", 1, 1, kParentFields, "copyType=\"1\"") +
                                fvtest::FormHome(6, "ITEM", "V", 2, 1, form, "copyType=\"8\"") +
                                fvtest::FormHome(7, "ITEMI", "V", 3, 1, form, "copyType=\"8\" flags=\"16384\"") +
-                               fvtest::FormHome(8, "C", "V", 4, 1, form, "copyType=\"2\"")));
+                               fvtest::FormHome(8, "C", "V", 4, 1, form, "copyType=\"2\"") + ExtraHomes()));
         Open("V");
         form_ = Top("F");
         other_ = Top("G");
@@ -231,6 +231,8 @@ protected:
         app_.reset();
         fvtest::ValueWorld::TearDown();
     }
+    // More forms of set V, for worlds that need them (groups from 9 on).
+    virtual std::string ExtraHomes() const { return ""; }
     // A view of a form in a window of 600 x 400 at 100 %, sized once (so it has its editor).
     RecordingView* Make(CWnd* parent, zccForm* form = nullptr, bool keepCurrent = true, uint32_t menu = 10001,
                         ztfDocument* document = nullptr, bool dialogHost = false)
