@@ -1,7 +1,9 @@
 #include "App/Payroll/VKRForm.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 #include "App/Payroll/QsfApp.h"
@@ -16,10 +18,16 @@
 #include "Src/High/CC/CoreIO/ccValue.h"
 #include "Src/High/FE/FormEng/feFEng.h"
 #include "Src/High/SS/Image/ifWinImg.h"
+#include "Src/High/SS/Image/ipFrmJob.h"
 #include "Src/Low/CT/CoreTmpl/ctFormID.h"
 #include "Src/Low/ET/WinPntr/iWinPntr.h"
+#include "Src/Low/ET/WinPntr/iwPrnDC.h"
+#include "Src/Low/P/Primary/pErrMake.h"
+#include "Src/Low/P/Primary/pMovALst.h"
 
 namespace {
+
+const char kThisFile[] = "App/Payroll/VKRForm";
 
 void Raise(const zpError& error)
 {
@@ -132,6 +140,11 @@ void VKRForm::Draw(const FormovarDrawRegion* region, HDC__* dc, int32_t zoom, in
     painter.AttachDC(&device);
     image.AttachPainter(error, &painter);
     painter.SetZoom(error, static_cast<uint16_t>(zoom));
+    // A record without a resolution leaves the device's own.
+    if (error.IsOK() && region != nullptr && (region->horizontalResolution & 0xFFFF) != 0 &&
+        (region->verticalResolution & 0xFFFF) != 0)
+        painter.SetDeviceResolution(error, static_cast<uint16_t>(region->horizontalResolution & 0xFFFF),
+                                    static_cast<uint16_t>(region->verticalResolution & 0xFFFF));
     if (error.IsOK()) {
         if (region != nullptr) {
             image.PaintRegion(error, 0, 0, static_cast<int16_t>(region->width & 0xFFFF),
@@ -175,12 +188,51 @@ void VKRForm::GetDrawSize(uint32_t* rError, HDC__* dc, int32_t zoom, int32_t* wi
         *height = h;
 }
 
-// Printing one form on the host's printer joins with the forms print job.
-void VKRForm::PrintOnDC(uint32_t* rError, int32_t, int32_t, HGLOBAL__*, HGLOBAL__*, int32_t)
+zpError VKRForm::PrintOnPrinter(zpError& rError, zwPrintDeviceContext& dc, int16_t copies, uint16_t painterKind)
 {
+    if (rError.IsError())
+        return rError;
+    zccForm* form = mForm;
+    if (form == nullptr)
+        return rError = zpCodedError(kQsfErrMissingObject, kThisFile, __LINE__, "the form is gone");
+    if (dc.GetSafeHdc() == nullptr)
+        return rError = zpCodedError(kPainterNoDevice, kThisFile, __LINE__, "no printer context");
+    zpMoveableArrayList forms;
+    if (forms.Add(form).IsError())
+        return rError = zpCodedError(3, kThisFile, __LINE__, nullptr);
+    // The spooler shows the job under the form's id.
+    char name[9] = {};
+    form->GetFormID().GetText(name);
+    for (int end = 7; end >= 0 && name[end] == ' '; --end)
+        name[end] = 0;
+    zwPainter painter(painterKind);
+    painter.SetPrintDeviceContext(&dc);
+    zFormsPrintJob job(&forms);
+    job.zipPrintFormJob(rError, &painter, 1, 1, 1, copies, name, 0, 0, 0, 1, 0, nullptr, 1, nullptr, 0);
+    painter.AttachDC(nullptr);
+    forms.RemoveAll();
+    return rError;
+}
+
+// The print job's name place wants a text, which a 32-bit value cannot carry
+// on every host: the job takes the form's id instead of job value A.
+void VKRForm::PrintOnDC(uint32_t* rError, int32_t, int32_t jobValueB, HGLOBAL__* deviceNames, HGLOBAL__* deviceMode,
+                        int32_t painterKind)
+{
+    zQsfWaitCursor wait;
     zQsfGuard(rError, [&] {
         Held();
-        zpError(kQsfErrNotPossible).Throw();
+        // The host's settings as they are: no orientation forced.
+        zwPrintDeviceContext dc;
+        if (!dc.CreateForPrinter(0, reinterpret_cast<HGLOBAL>(deviceNames), reinterpret_cast<HGLOBAL>(deviceMode)))
+            zpCodedError(kPainterNoDevice, kThisFile, __LINE__, "no printer context").Throw();
+        // The copy count is 16-bit in the print job: out-of-range counts are held at its ends, never wrapped.
+        const auto copies = static_cast<int16_t>(std::clamp<int32_t>(jobValueB, std::numeric_limits<int16_t>::min(),
+                                                                     std::numeric_limits<int16_t>::max()));
+        zpError error(0);
+        PrintOnPrinter(error, dc, copies, static_cast<uint16_t>(painterKind));
+        dc.DeleteDC();
+        Raise(error);
     });
 }
 

@@ -8,6 +8,7 @@
 #include "Src/Low/P/Primary/pError.h"
 
 class zccForm;
+class zwPrintDeviceContext;
 
 class VKRForm : public IVKRForm, private VKRLive {
 public:
@@ -35,6 +36,10 @@ public:
     virtual ~VKRForm();
 
     zccForm* GetForm() const noexcept { return mForm; }
+
+    // Prints the form, copies times, on a printer context the caller made,
+    // through a GDI painter of the given kind (1: field colours, 0: black).
+    zpError PrintOnPrinter(zpError& rError, zwPrintDeviceContext& dc, int16_t copies, uint16_t painterKind);
 
 private:
     void ObjectGone() override { mForm = nullptr; }

@@ -70,11 +70,13 @@ zpError zPainterBase::DrawTextRecord(zpError& rError, const zTextDrawRecord& rec
 zpError zPainterBase::RereadAndRecalculate(zpError& rError)
 {
     mPointResX = mPointResY = 72;
-    uint16_t x = 0, y = 0;
-    zpError device = kNoError;
-    GetResolution(device, x, y);
-    if (device.IsError())
-        return rError = device;
+    uint16_t x = mNamedResX, y = mNamedResY;
+    if (x == 0 || y == 0) {
+        zpError device = kNoError;
+        GetResolution(device, x, y);
+        if (device.IsError())
+            return rError = device;
+    }
     mDeviceResX = x;
     mDeviceResY = y;
     return RecalculateScale(rError);
@@ -108,6 +110,24 @@ zpError zPainterBase::SetOrigin(zpError& rError, int16_t x, int16_t y)
     mOriginX = x;
     mOriginY = y;
     return RereadAndRecalculate(rError);
+}
+
+zpError zPainterBase::SetDeviceResolution(zpError& rError, uint16_t x, uint16_t y)
+{
+    if (rError.IsError())
+        return rError;
+    if (x == 0 || y == 0)
+        return rError = zpCodedError(10250, kThisFile, __LINE__, "no device resolution");
+    mNamedResX = x;
+    mNamedResY = y;
+    return RereadAndRecalculate(rError);
+}
+
+void zPainterBase::ClearDeviceResolution()
+{
+    mNamedResX = mNamedResY = 0;
+    zpError ignored = kNoError;
+    RereadAndRecalculate(ignored);
 }
 
 zpError zPainterBase::RecalculateScale(zpError& rError)

@@ -163,6 +163,11 @@ public:
     zpError SetImageResolution(zpError& rError, uint16_t x, uint16_t y);
     zpError SetZoom(zpError& rError, uint16_t percent);
     zpError SetOrigin(zpError& rError, int16_t x, int16_t y);
+    // A device that cannot tell its resolution (a host's metafile, a preview)
+    // is drawn at the dots per inch named here, in place of what the device
+    // reports, until cleared; 10250 for a zero value, nothing changed.
+    zpError SetDeviceResolution(zpError& rError, uint16_t x, uint16_t y);
+    void ClearDeviceResolution();
     void GetOrigin(int16_t& x, int16_t& y) const { x = mOriginX; y = mOriginY; }
     void GetImageResolution(uint16_t& x, uint16_t& y) const { x = mImageResX; y = mImageResY; }
     uint16_t GetZoom() const { return mZoom; }
@@ -259,6 +264,7 @@ protected:
     int16_t mOriginX = 0, mOriginY = 0;
     uint16_t mImageResX = 1, mImageResY = 1;
     uint16_t mDeviceResX = 1, mDeviceResY = 1;
+    uint16_t mNamedResX = 0, mNamedResY = 0;  // 0: the device's own
     uint16_t mPointResX = 72, mPointResY = 72;
     uint16_t mZoom = 100;
     double mDeviceToImageX = 1.0, mDeviceToImageY = 1.0;
