@@ -31,51 +31,6 @@ namespace Vmo = Velanor::Osk::Vmo;
 namespace Print = Velanor::Osk::Vmo::Print;
 using Vmo::ApiBus;
 
-// Stands where the print component goes: records the request and lets the
-// registered PDF printer make its (recorded) PDF.
-class MakingPrint : public Print::IPrint {
-public:
-    explicit MakingPrint(std::vector<std::string>& seen) : mSeen(seen) {}
-    void GetPrintJob(Vmo::ApiPtr<Vmo::IData>& out, const Print::FormCopyVector& copies,
-                     const Print::PrintJobTexts&) override
-    {
-        mSeen.push_back("copies " + std::to_string(copies.size()));
-        Make(out);
-    }
-    void GetPrintJob(Vmo::ApiPtr<Vmo::IData>&, const Print::PrintList&, const Print::PrintJobTexts&) override {}
-    void GetPrintJob(Vmo::ApiPtr<Vmo::IData>& out, const Print::PrintOptions& options,
-                     const Print::PrintJobTexts&) override
-    {
-        mSeen.push_back("options " + std::to_string(options.fPrintType));
-        Make(out);
-    }
-    Print::PrintList GetPrintList(const Print::PrintOptions&) override { return {}; }
-    void GetPrintJobAsync(const Print::FormCopyVector&, const Print::PrintJobTexts&,
-                          std::unique_ptr<Print::PrintJobResultHandler>) override
-    {
-    }
-    void GetPrintJobAsync(const Print::PrintList&, const Print::PrintJobTexts&,
-                          std::unique_ptr<Print::PrintJobResultHandler>) override
-    {
-    }
-    void GetPrintJobAsync(const Print::PrintOptions&, const Print::PrintJobTexts&,
-                          std::unique_ptr<Print::PrintJobResultHandler>) override
-    {
-    }
-    void GetPrintListAsync(const Print::PrintOptions&, std::unique_ptr<Vmo::IResultHandler<Print::PrintList>>) override
-    {
-    }
-
-private:
-    void Make(Vmo::ApiPtr<Vmo::IData>& out)
-    {
-        ApiBus::Resolve<Print::IPdfPrint>()->GetPrintJob(out, "<FormML/>", "<PrintListML/>",
-                                                         Print::PdfPrintOptions({}),
-                                                         Print::PdfPrintListOptions(Print::kFiling));
-    }
-    std::vector<std::string>& mSeen;
-};
-
 std::string NoProgram(const std::string&) { return std::string(); }
 std::string APdfProgram(const std::string&) { return "viewer.desktop"; }
 
@@ -165,7 +120,7 @@ TEST_F(PrintTargetPdfTest, RangeKindsChooseThePrintTypesAndAnEmptySelectionPrint
         alerts.clear();
         WatchAlerts(1);
         PrintHelper helper;
-        ApiBus::Register<Print::IPrint>(new MakingPrint(seen));
+        ApiBus::Register<Print::IPrint>(new fvtest::RecordingPrint(seen));
         target->GetSettings().mode = c.kind;
         EXPECT_EQ(target->CreatePDFUSingWRV(helper, 0, 0, 0), c.result) << c.kind;
         EXPECT_EQ(seen, c.request ? std::vector<std::string>{c.request} : std::vector<std::string>{}) << c.kind;
@@ -179,7 +134,7 @@ TEST_F(PrintTargetPdfTest, AJobWithoutBytesIsTheGeneralErrorNotASuccess)
     std::vector<std::string> seen;
     WatchAlerts(1);
     PrintHelper helper;
-    ApiBus::Register<Print::IPrint>(new MakingPrint(seen));
+    ApiBus::Register<Print::IPrint>(new fvtest::RecordingPrint(seen));
     target->GetSettings().mode = kflModeRecords;
     EXPECT_FALSE(target->CreatePDFUSingWRV(helper, 0, 0, 0));
     ASSERT_EQ(alerts.size(), 1u);
