@@ -76,17 +76,6 @@ protected:
         helper.GetPdfPrint()->GetPrintJob(job, "<FormML/>", "<PrintListML/>", Print::PdfPrintOptions({}),
                                           Print::PdfPrintListOptions(Print::kFiling));
     }
-    std::vector<std::string> Previews() const
-    {
-        std::vector<std::string> files;
-        zpString made;
-        if (!WRVUtility::GetTempFormsFolder(made))
-            return files;
-        std::error_code ignored;
-        for (const auto& entry : std::filesystem::directory_iterator(fvplatform::ToHostPath(made.GetText()), ignored))
-            files.push_back(entry.path().string());
-        return files;
-    }
 
     fvtest::RecordedPdfPrint recorded;
     fptest::CapturedLog log;
@@ -152,7 +141,7 @@ TEST_F(PrintTargetPdfTest, NoViewerAndNoReaderKeyShowsTheAlertAndWritesNothing)
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_EQ(alerts[0].rfind("You do not have a PDF viewer installed on your computer.", 0), 0u);
     EXPECT_TRUE(log.Mentions("WRV_Error : QsfPrintTarget PreviewAndPrint : Error : PDF Reader is Not installed"));
-    EXPECT_TRUE(Previews().empty());
+    EXPECT_TRUE(fvtest::PreviewFiles().empty());
     EXPECT_TRUE(launcher->requests.empty());
 }
 
@@ -162,7 +151,7 @@ TEST_F(PrintTargetPdfTest, PreviewsArePrivateNewFilesInAPrivateFolder)
     Fill(helper);
     ASSERT_TRUE(target->PreviewAndPrint(helper, zpString("W2")));
     ASSERT_TRUE(target->PreviewAndPrint(helper, zpString("W2")));
-    const std::vector<std::string> files = Previews();
+    const std::vector<std::string> files = fvtest::PreviewFiles();
     ASSERT_EQ(files.size(), 2u);
     ASSERT_EQ(launcher->requests.size(), 2u);
     EXPECT_NE(launcher->requests[0].target, launcher->requests[1].target);
@@ -211,7 +200,7 @@ TEST_F(PrintTargetPdfTest, AnEmptyPdfIsNeitherWrittenNorShown)
     PrintHelper helper;
     Fill(helper);
     EXPECT_FALSE(target->PreviewAndPrint(helper, zpString("W2")));
-    EXPECT_TRUE(Previews().empty());
+    EXPECT_TRUE(fvtest::PreviewFiles().empty());
     EXPECT_TRUE(launcher->requests.empty());
 }
 

@@ -114,7 +114,7 @@ protected:
         EXPECT_TRUE(wrv.GetPrePrint());
         // Only the parts that have pages were asked for, each previewed in a file of its own.
         EXPECT_EQ(requests.size(), launcher->requests.size());
-        EXPECT_EQ(Previews().size(), launcher->requests.size());
+        EXPECT_EQ(fvtest::PreviewFiles().size(), launcher->requests.size());
         std::vector<std::string> names;
         for (const fvplatform::LaunchRequest& opened : launcher->requests) {
             std::string name = opened.target.substr(opened.target.find_last_of("\\/") + 1);
@@ -123,17 +123,6 @@ protected:
             name.resize(name.size() - std::string("180103_140509.pdf").size());
             names.push_back(name);
         }
-        return names;
-    }
-    std::vector<std::string> Previews() const
-    {
-        std::vector<std::string> names;
-        zpString made;
-        if (!WRVUtility::GetTempFormsFolder(made))
-            return names;
-        std::error_code ignored;
-        for (const auto& entry : std::filesystem::directory_iterator(fvplatform::ToHostPath(made.GetText()), ignored))
-            names.push_back(entry.path().filename().string());
         return names;
     }
 
@@ -249,6 +238,45 @@ TEST_F(PrintTargetServiceTest, OnStockBothPartsArePreviewedThePrePrintedFirst)
     AddK();
     Add("P", {});
     EXPECT_EQ(PrintOnStock(), (std::vector<std::string>{"W2_PrePrint_", "W2_"}));
+}
+
+TEST_F(PrintTargetServiceTest, SaveAsPdfHandsTheServicesBytesWithTheCallersFlag)
+{
+    struct Case {
+        bool withStockPages;
+        bool automatic;
+        bool formCopies;  // the pre-printed road takes the forms with stock pages
+        const char* flow;
+    };
+    // Cases in this order: the form with stock pages is added for the last.
+    const Case cases[] = {
+        {false, false, false, "Flow = Save As PDF"},
+        {false, true, false, "Flow = AutoSave"},
+        {true, true, true, "Flow = AutoSave"},
+    };
+    zccValueForm* p = Add("P", {});
+    for (const Case& c : cases) {
+        // The stock pages come with K (and stay for the later cases).
+        formSet->SetCurrentForm(c.withStockPages ? AddK() : p);
+        WRVUtility& wrv = WRVUtility::GetInstance();
+        wrv.Update(zpString("V"), zpString("W2"));
+        wrv.SetEnabled(true);
+        wrv.SetPrePrint(false);
+        requests.clear();
+        app->handed.clear();
+        log.lines.clear();
+        zpError result(0);
+        target->SaveAsPdf(result, c.automatic);
+        EXPECT_TRUE(result.IsOK()) << fvtest::ErrorText(result);
+        ASSERT_EQ(requests.size(), 1u) << c.withStockPages;
+        EXPECT_EQ(requests[0].formCopies, c.formCopies) << c.withStockPages;
+        ASSERT_EQ(app->handed.size(), 1u);
+        EXPECT_EQ(app->handed[0].first, recorded.script.pdf);
+        EXPECT_EQ(app->handed[0].second, c.automatic ? 1 : 0);
+        EXPECT_TRUE(log.Mentions(c.flow)) << c.flow;
+        // The registrations went with the helper.
+        EXPECT_EQ(ApiBus::TryResolve<Print::IPdfPrint>(), nullptr);
+    }
 }
 
 } // namespace

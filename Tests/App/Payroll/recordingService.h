@@ -3,6 +3,7 @@
 // and a print component that records its requests.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "App/FormsPrint/WRVUtility.h"
 #include "App/Payroll/PdfPrint.h"
 #include "App/Payroll/PrintHelper.h"
+#include "Platform/Win32/Win32File.h"
 #include "Interface/Print/ICustomPrintOptions.h"
 #include "Interface/Print/IPrint.h"
 #include "System/src/ApiBus.h"
@@ -101,6 +103,19 @@ public:
 private:
     PrintHelper::PdfPrintMaker mPrevious = nullptr;
 };
+
+// The host paths of the preview files in the temporary forms folder.
+inline std::vector<std::string> PreviewFiles()
+{
+    std::vector<std::string> files;
+    zpString made;
+    if (!WRVUtility::GetTempFormsFolder(made))
+        return files;
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(fvplatform::ToHostPath(made.GetText()), ignored))
+        files.push_back(entry.path().string());
+    return files;
+}
 
 // Stands where the print component goes: records each request and lets the
 // registered PDF printer make its (recorded) PDF.
