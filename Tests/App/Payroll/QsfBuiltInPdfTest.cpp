@@ -224,4 +224,17 @@ TEST_F(BuiltInPdfTest, SaveAsPdfWithoutTheServiceHandsTheWritersBytesWithTheCall
     EXPECT_TRUE(app->handed.empty());
 }
 
+TEST_F(BuiltInPdfTest, TheSuggestedPdfPathIsTheDocumentsWithThePdfExtension)
+{
+    zpString path;
+    target->GetDefaultPdfPath(path);
+    EXPECT_STREQ(path.GetText(), "C:\\Payroll\\acme.pdf");
+    // An untitled document without a view: "untitled" in the program folder.
+    document->SetPathName("");
+    target->GetDefaultPdfPath(path);
+    zpString program;
+    app->GetProgramDirectory(program);
+    EXPECT_EQ(std::string(path.GetText()), std::string(program.GetText()) + "\\untitled.pdf");
+}
+
 } // namespace
