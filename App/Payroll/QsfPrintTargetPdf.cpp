@@ -49,6 +49,8 @@ namespace {
 constexpr const char kThisFile[] = "App/Payroll/QsfPrintTargetPdf.cpp";
 constexpr uint16_t kPrePrintedPageKind = 3;
 constexpr uint32_t kBinaryOutput = 2;
+// What a file stream reports when its file cannot be made.
+constexpr Error_t_t kFileNotCreated = 113;
 constexpr const char* kFontsFolderTail = "\\components\\payroll\\taxforms\\fonts";
 constexpr const char* kWatermarkText = "Do Not File";
 
@@ -447,8 +449,10 @@ zpError zQsfPrintTarget::CreatePdfFile(const char* path, bool watermark)
         result = made.IsOK() ? RenderPdfInto(stream, watermark) : made;
         if (result.IsOK()) {
             const std::string bytes(reinterpret_cast<const char*>(buffer.GetData()), buffer.GetLength());
-            if (bytes.empty() || !fvplatform::ReplaceFileContentsPrivately(fvplatform::ToHostPath(path), bytes))
-                result = zpError(kQsfErrRenderFailed);
+            if (bytes.empty())
+                result = zpCodedError(kQsfErrRenderFailed, kThisFile, __LINE__, "the PDF is empty");
+            else if (!fvplatform::ReplaceFileContentsPrivately(fvplatform::ToHostPath(path), bytes))
+                result = zpCodedError(kFileNotCreated, kThisFile, __LINE__, "the PDF file could not be written");
         }
     }
     EndJob();
@@ -490,10 +494,13 @@ zpError zQsfPrintTarget::SetUpPdfDocument(uint32_t kind, bool watermark)
         uint16_t cut = 0;
         if (options.SetTitle(result, cut, title).IsError())
             return result;
+        // The watermark belongs to the run that asks for it; the job would keep it for the next.
         if (watermark)
             SetDoNotFile(zpString(kWatermarkText), 10.0f, 1.25f, 1.0f);
-        zpString fonts;
-        zafGetApplication()->GetProgramDirectory(fonts);
+        else
+            SetDoNotFile(zpString(), 0.0f, 0.0f, 0.0f);
+        // The library's folder, where its payroll components lie, wherever the host program is.
+        zpString fonts = WRVUtility::GetInstance().GetProgramFolder();
         fonts.Append(kFontsFolderTail);
         zafPath fontsPath(result, fonts);
         if (result.IsError())

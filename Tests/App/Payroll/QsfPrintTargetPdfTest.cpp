@@ -31,51 +31,6 @@ namespace Vmo = Velanor::Osk::Vmo;
 namespace Print = Velanor::Osk::Vmo::Print;
 using Vmo::ApiBus;
 
-// Stands where the print component goes: records the request and lets the
-// registered PDF printer make its (recorded) PDF.
-class MakingPrint : public Print::IPrint {
-public:
-    explicit MakingPrint(std::vector<std::string>& seen) : mSeen(seen) {}
-    void GetPrintJob(Vmo::ApiPtr<Vmo::IData>& out, const Print::FormCopyVector& copies,
-                     const Print::PrintJobTexts&) override
-    {
-        mSeen.push_back("copies " + std::to_string(copies.size()));
-        Make(out);
-    }
-    void GetPrintJob(Vmo::ApiPtr<Vmo::IData>&, const Print::PrintList&, const Print::PrintJobTexts&) override {}
-    void GetPrintJob(Vmo::ApiPtr<Vmo::IData>& out, const Print::PrintOptions& options,
-                     const Print::PrintJobTexts&) override
-    {
-        mSeen.push_back("options " + std::to_string(options.fPrintType));
-        Make(out);
-    }
-    Print::PrintList GetPrintList(const Print::PrintOptions&) override { return {}; }
-    void GetPrintJobAsync(const Print::FormCopyVector&, const Print::PrintJobTexts&,
-                          std::unique_ptr<Print::PrintJobResultHandler>) override
-    {
-    }
-    void GetPrintJobAsync(const Print::PrintList&, const Print::PrintJobTexts&,
-                          std::unique_ptr<Print::PrintJobResultHandler>) override
-    {
-    }
-    void GetPrintJobAsync(const Print::PrintOptions&, const Print::PrintJobTexts&,
-                          std::unique_ptr<Print::PrintJobResultHandler>) override
-    {
-    }
-    void GetPrintListAsync(const Print::PrintOptions&, std::unique_ptr<Vmo::IResultHandler<Print::PrintList>>) override
-    {
-    }
-
-private:
-    void Make(Vmo::ApiPtr<Vmo::IData>& out)
-    {
-        ApiBus::Resolve<Print::IPdfPrint>()->GetPrintJob(out, "<FormML/>", "<PrintListML/>",
-                                                         Print::PdfPrintOptions({}),
-                                                         Print::PdfPrintListOptions(Print::kFiling));
-    }
-    std::vector<std::string>& mSeen;
-};
-
 std::string NoProgram(const std::string&) { return std::string(); }
 std::string APdfProgram(const std::string&) { return "viewer.desktop"; }
 
@@ -121,17 +76,6 @@ protected:
         helper.GetPdfPrint()->GetPrintJob(job, "<FormML/>", "<PrintListML/>", Print::PdfPrintOptions({}),
                                           Print::PdfPrintListOptions(Print::kFiling));
     }
-    std::vector<std::string> Previews() const
-    {
-        std::vector<std::string> files;
-        zpString made;
-        if (!WRVUtility::GetTempFormsFolder(made))
-            return files;
-        std::error_code ignored;
-        for (const auto& entry : std::filesystem::directory_iterator(fvplatform::ToHostPath(made.GetText()), ignored))
-            files.push_back(entry.path().string());
-        return files;
-    }
 
     fvtest::RecordedPdfPrint recorded;
     fptest::CapturedLog log;
@@ -165,7 +109,7 @@ TEST_F(PrintTargetPdfTest, RangeKindsChooseThePrintTypesAndAnEmptySelectionPrint
         alerts.clear();
         WatchAlerts(1);
         PrintHelper helper;
-        ApiBus::Register<Print::IPrint>(new MakingPrint(seen));
+        ApiBus::Register<Print::IPrint>(new fvtest::RecordingPrint(seen));
         target->GetSettings().mode = c.kind;
         EXPECT_EQ(target->CreatePDFUSingWRV(helper, 0, 0, 0), c.result) << c.kind;
         EXPECT_EQ(seen, c.request ? std::vector<std::string>{c.request} : std::vector<std::string>{}) << c.kind;
@@ -179,7 +123,7 @@ TEST_F(PrintTargetPdfTest, AJobWithoutBytesIsTheGeneralErrorNotASuccess)
     std::vector<std::string> seen;
     WatchAlerts(1);
     PrintHelper helper;
-    ApiBus::Register<Print::IPrint>(new MakingPrint(seen));
+    ApiBus::Register<Print::IPrint>(new fvtest::RecordingPrint(seen));
     target->GetSettings().mode = kflModeRecords;
     EXPECT_FALSE(target->CreatePDFUSingWRV(helper, 0, 0, 0));
     ASSERT_EQ(alerts.size(), 1u);
@@ -197,7 +141,7 @@ TEST_F(PrintTargetPdfTest, NoViewerAndNoReaderKeyShowsTheAlertAndWritesNothing)
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_EQ(alerts[0].rfind("You do not have a PDF viewer installed on your computer.", 0), 0u);
     EXPECT_TRUE(log.Mentions("WRV_Error : QsfPrintTarget PreviewAndPrint : Error : PDF Reader is Not installed"));
-    EXPECT_TRUE(Previews().empty());
+    EXPECT_TRUE(fvtest::PreviewFiles().empty());
     EXPECT_TRUE(launcher->requests.empty());
 }
 
@@ -207,7 +151,7 @@ TEST_F(PrintTargetPdfTest, PreviewsArePrivateNewFilesInAPrivateFolder)
     Fill(helper);
     ASSERT_TRUE(target->PreviewAndPrint(helper, zpString("W2")));
     ASSERT_TRUE(target->PreviewAndPrint(helper, zpString("W2")));
-    const std::vector<std::string> files = Previews();
+    const std::vector<std::string> files = fvtest::PreviewFiles();
     ASSERT_EQ(files.size(), 2u);
     ASSERT_EQ(launcher->requests.size(), 2u);
     EXPECT_NE(launcher->requests[0].target, launcher->requests[1].target);
@@ -256,7 +200,7 @@ TEST_F(PrintTargetPdfTest, AnEmptyPdfIsNeitherWrittenNorShown)
     PrintHelper helper;
     Fill(helper);
     EXPECT_FALSE(target->PreviewAndPrint(helper, zpString("W2")));
-    EXPECT_TRUE(Previews().empty());
+    EXPECT_TRUE(fvtest::PreviewFiles().empty());
     EXPECT_TRUE(launcher->requests.empty());
 }
 

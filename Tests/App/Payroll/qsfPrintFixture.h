@@ -59,7 +59,13 @@ public:
         zpError made(kNoError);
         queue = std::make_unique<zCalcQueue>(made, nullptr, &errors);
     }
+    // The PDFs handed to the host, with their flag.
+    void SendPdfToHost(const void* data, uint32_t size, int32_t flag) override
+    {
+        handed.push_back({std::string(static_cast<const char*>(data), data != nullptr ? size : 0), flag});
+    }
     ztfErrorList errors;
+    std::vector<std::pair<std::string, int32_t>> handed;
     std::unique_ptr<zCalcQueue> queue;
     uint8_t allowPdf = 1;
     uint8_t allowPrint = 1;
@@ -163,8 +169,9 @@ protected:
     }
     void WriteProfile(const std::string& text) { std::ofstream(ProfileFile()) << text; }
 
-    // The form set V, a payroll document over it (current, with its print target).
-    void Build()
+    // The form set V, a payroll document over it (current, with its print target);
+    // more form homes of V when a test needs them.
+    void Build(const std::string& moreForms = {})
     {
         using prttest::Caption;
         using prttest::Image;
@@ -193,6 +200,7 @@ protected:
                                          R"(<fieldImage field="P1" x="100" y="300" width="300" height="12" style="7"/>)");
         all += fvtest::FormHome(4, "G", "V", 3, 1, fieldsP + imageG,
                                 "copyType=\"1\" flags=\"1\" sname=\"Form G\"" + print);
+        all += moreForms;
         Write("v.tpl", fvtest::Template(all));
         Open("V");
         ztfApplicationServices::SetEntityList(mEntities.get());
