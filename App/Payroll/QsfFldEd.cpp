@@ -1,5 +1,7 @@
 #include "App/Payroll/QsfFldEd.h"
 
+#include <new>
+
 #include "App/Payroll/QsfApp.h"
 
 BEGIN_MESSAGE_MAP(zQsfFormEditor, zweFormEditor)
@@ -23,4 +25,17 @@ void zQsfFormEditor::OnUpdateOverride(CCmdUI* ui)
     ui->Enable(enabled ? TRUE : FALSE);
 }
 
+zQsfNonEditableFieldEditor::~zQsfNonEditableFieldEditor() = default;
+
 zQsfStandardFormEditorFactory::~zQsfStandardFormEditorFactory() = default;
+
+zpError zQsfStandardFormEditorFactory::CreateNonEditableEditor(zpError& rError, zweFormEditor* editor, CWnd* formWnd)
+{
+    if (rError.IsError())
+        return rError;
+    auto* made = new (std::nothrow) zQsfNonEditableFieldEditor(editor, 0);
+    if (Keep(rError, kweNonEditableKind, made).IsError())
+        return rError;
+    // No document of its own: the allocation button asks the current one.
+    return made->CreateWnd(rError, formWnd, nullptr);
+}

@@ -1,5 +1,5 @@
-// zQsfFormEditor, zQsfStandardFormEditorFactory: in-place editing in the
-// payroll form views.
+// zQsfFormEditor, zQsfStandardFormEditorFactory, zQsfNonEditableFieldEditor:
+// in-place editing in the payroll form views.
 //
 // The framework's form editor and editor factory with the payroll wording of
 // the Override menu item, and the factory's own editor for the fields the
@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "Src/High/SS/EditWnd/weNonEd.h"
 #include "Src/Win/TF/BrevmarkLib/qyFormControl.h"
 
 // The Override item's texts.
@@ -27,8 +28,23 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 
+// The payroll window's editor of a field the user cannot type in; its
+// window is the framework's.
+class zQsfNonEditableFieldEditor : public zweNonEditableFieldEditor {
+public:
+    zQsfNonEditableFieldEditor(zweFormEditor* formEditor, uint16_t editorNumber)
+        : zweNonEditableFieldEditor(formEditor, editorNumber)
+    {
+    }
+    ~zQsfNonEditableFieldEditor() override;
+};
+
 class zQsfStandardFormEditorFactory : public zqyFormEditorFactory {
 public:
     explicit zQsfStandardFormEditorFactory(ztfClassicFormView* view) : zqyFormEditorFactory(view) {}
     ~zQsfStandardFormEditorFactory() override;
+
+    // A payroll non-editable editor with the framework's window and buttons;
+    // 3 without memory, else the window creation's error.
+    zpError CreateNonEditableEditor(zpError& rError, zweFormEditor* editor, CWnd* formWnd) override;
 };

@@ -15,6 +15,7 @@
 #include "Platform/Gdi/GdiRender.h"
 #include "Src/High/CC/CoreCopy/ccFValue.h"
 #include "Src/High/SS/Edit/edFValAt.h"
+#include "Src/High/SS/EditWnd/weAlcBtn.h"
 #include "Src/Win/TF/TaxFrame/tfTxImg.h"
 #include "Tests/App/Payroll/payrollFixture.h"
 #include "Tests/Src/Win/TF/TaxFrame/tfFormWorld.h"
@@ -117,7 +118,9 @@ TEST_F(PayrollEditing, TheOverrideItemFollowsTheCurrentField)
         bool enabled;
         const char* text;
     } cases[] = {
-        {"entered", kedStateHasValue, false, "Override"},
+        // Supporting details make the value neither calculated nor overridden.
+        {"itemized", kedStateHasValue | kedStateItemized, false, "Override"},
+        {"calculated", kedStateHasValue | kedStateComputed, true, "Override"},
         {"overridden", kedStateHasValue | kedStateOverride, true, "Cancel Override"},
     };
     zQsfFormView* view = Show();
@@ -133,6 +136,30 @@ TEST_F(PayrollEditing, TheOverrideItemFollowsTheCurrentField)
         EXPECT_EQ(ui.enabled, c.enabled);
         EXPECT_EQ(ui.text, c.text);
     }
+}
+
+TEST_F(PayrollEditing, ACalculatedFieldGetsThePayrollEditorInTheFrameworksWindow)
+{
+    zQsfFormView* view = Show(kedStateHasValue | kedStateComputed);
+    ASSERT_NE(view, nullptr);
+    zweFormEditor* editor = view->GetFormEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->GetCurrentKind(), uint32_t(kweNonEditableKind));
+    auto* payroll = dynamic_cast<zQsfNonEditableFieldEditor*>(editor->GetCurrentFieldEditor());
+    ASSERT_NE(payroll, nullptr);
+    EXPECT_EQ(payroll->GetEditorNumber(), 0);
+    ASSERT_NE(payroll->GetNonEditableWnd(), nullptr);
+    EXPECT_EQ(::GetDlgCtrlID(payroll->GetNonEditableWnd()->m_hWnd), int(kweNonEditableWndId));
+    EXPECT_EQ(::GetParent(payroll->GetNonEditableWnd()->m_hWnd), view->m_hWnd);
+    EXPECT_TRUE(::IsWindowVisible(payroll->GetNonEditableWnd()->m_hWnd));
+    EXPECT_EQ(fvplatform::Harness::Text(payroll->GetNonEditableWnd()->m_hWnd), "1200");
+    // The three buttons are there, and none shows beside a value that is not split.
+    ASSERT_NE(payroll->GetItemizeButton(), nullptr);
+    ASSERT_NE(payroll->GetSourceButton(), nullptr);
+    ASSERT_NE(payroll->GetAllocationButton(), nullptr);
+    EXPECT_FALSE(::IsWindowVisible(payroll->GetAllocationButton()->m_hWnd));
+    // The factory keeps it as its one non-editable editor.
+    EXPECT_EQ(view->GetEditorFactory()->GetEditor(kweNonEditableKind), payroll);
 }
 
 TEST_F(PayrollEditing, AnOverriddenValuePaintsDarkGreen)
