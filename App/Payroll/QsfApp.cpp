@@ -2,6 +2,7 @@
 
 #include "App/FormsPrint/WRVUtility.h"
 #include "App/Payroll/QsfFileIO.h"
+#include "App/Payroll/QsfFldDsc.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -236,6 +237,8 @@ zpString zQsfApp::GetLibraryDirectory()
 }
 
 zafFileIO* zQsfApp::CreateFileIO() { return new (std::nothrow) zQsfFileIO(); }
+
+ztfFieldDescription* zQsfApp::CreateFieldDescription() { return new (std::nothrow) zQsfFieldDescription; }
 
 zQsfTaxDoc* zQsfApp::GetPayrollDocument() const { return dynamic_cast<zQsfTaxDoc*>(GetCurrentDocument()); }
 

@@ -70,6 +70,8 @@ public:
     zafDocument* CreateTaxDocument() override;
     // The payroll file command target: it registers a payroll document's targets after opening.
     zafFileIO* CreateFileIO() override;
+    // The payroll wording of the field descriptions.
+    ztfFieldDescription* CreateFieldDescription() override;
     void ShowAbout() override {}
 
     // ---- own operations, in slot order ----

@@ -3,10 +3,11 @@
 #include <cstring>
 #include <new>
 
+#include "App/Payroll/QsfFldEd.h"
+#include "App/Payroll/QsfPaint.h"
 #include "Src/High/CC/CoreCopy/ccVForm.h"
 #include "Src/Low/P/Primary/pErrCtx.h"
 #include "Src/Win/TF/TaxFrame/tfCalcWt.h"
-#include "Src/Win/TF/TaxFrame/tfPaintr.h"
 #include "Src/Win/TF/TaxFrame/tfTxImg.h"
 
 namespace {
@@ -25,7 +26,15 @@ zpError OutOfMemory(uint32_t line)
 
 zQsfFormView::~zQsfFormView() = default;
 
-zweFormEditorFactory* zQsfFormView::CreateEditorFactory() { return nullptr; }
+zweFormEditorFactory* zQsfFormView::CreateEditorFactory()
+{
+    return new (std::nothrow) zQsfStandardFormEditorFactory(this);
+}
+
+zweFormEditor* zQsfFormView::CreateFormEditor()
+{
+    return new (std::nothrow) zQsfFormEditor(GetEditorFactory(), GetImage());
+}
 
 void zQsfFormView::EndEditing()
 {
@@ -39,7 +48,7 @@ ztfClassicFormView* zQsfFormControl::CreateFormView(zpError& rError, ztfDocument
 {
     rError = kNoError;
     try {
-        auto* painter = new (std::nothrow) ztfPainter(kScreenPainter, nullptr);
+        auto* painter = new (std::nothrow) zQsfPainter(kScreenPainter, nullptr);
         if (painter == nullptr) {
             rError = OutOfMemory(__LINE__);
             return nullptr;

@@ -1,10 +1,9 @@
 // zQsfFormView and zQsfFormControl: the payroll form pane of the dialog view.
 //
 // The control shows each form in a payroll form view over a tax-form image
-// with the screen painter, and gives the view its field-selection and
-// next-error commands. The payroll editors and painter join them with the
-// payroll field editors; until then the view has no editor factory, so
-// in-place editing does not start.
+// with the payroll painter, and gives the view its field-selection and
+// next-error commands. The view edits its fields in place with the payroll
+// form editor and editor factory.
 #pragma once
 
 #include <cstdint>
@@ -19,8 +18,8 @@ public:
     }
     ~zQsfFormView() override;
 
-    // None until the payroll field editors exist.
     zweFormEditorFactory* CreateEditorFactory() override;
+    zweFormEditor* CreateFormEditor() override;
     // Commits the current field's pending input without reporting entry errors.
     virtual void EndEditing();
 };

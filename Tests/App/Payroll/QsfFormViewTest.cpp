@@ -11,7 +11,7 @@ namespace {
 
 class PayrollFormPane : public tftest::FormWorld {};
 
-TEST_F(PayrollFormPane, TheControlShowsAFormInAPayrollViewWithoutEditors)
+TEST_F(PayrollFormPane, TheControlShowsAFormInAPayrollView)
 {
     auto* control = new zQsfFormControl(1001, 1002, 10003);
     ASSERT_TRUE(control->Create(CRect(0, 0, 800, 600), frame_, 101));
@@ -23,11 +23,10 @@ TEST_F(PayrollFormPane, TheControlShowsAFormInAPayrollViewWithoutEditors)
     ASSERT_TRUE(view->CreateView(control, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 600, 400), 65535, nullptr));
     EXPECT_EQ(::GetParent(view->m_hWnd), control->m_hWnd);
     EXPECT_EQ(view->GetContextMenuId(), 1001u);
-    // The screen painter draws it; no payroll factory yet, so nothing edits in place.
+    // The screen painter draws it, and its fields edit in place.
     ASSERT_NE(view->GetImage(), nullptr);
     EXPECT_NE(dynamic_cast<ztfPainter*>(view->GetImage()->GetPainter()), nullptr);
-    EXPECT_EQ(view->GetEditorFactory(), nullptr);
-    EXPECT_EQ(view->GetFormEditor(), nullptr);
+    EXPECT_NE(view->GetFormEditor(), nullptr);
     view->EndEditing();
     // The form-data notice is answered.
     EXPECT_EQ(::SendMessageA(control->m_hWnd, ktfFormDataChanged, 0, 0), 1);
