@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <sstream>
+#include <vector>
 
 #include "Tools/TemplateBuilder/TemplateAttributeBlocks.h"
 #include "Tools/TemplateBuilder/TemplateBuilder.h"
@@ -13,6 +15,9 @@
 namespace {
 
 using tbEncode::Bytes;
+
+// The tab order's field number for an entry that stands for a table.
+constexpr uint32_t kTableEntry = 65000;
 
 struct Box {
     int32_t x = 0, y = 0, width = 0, height = 0;
@@ -37,19 +42,35 @@ public:
         uint16_t n = 0;
         for (pugi::xml_node f : home.child("fields").children("field"))
             mFields[f.attribute("id").value()] = ++n;
-        if (pugi::xml_node order = home.child("tabOrder")) {
-            mOrdered = true;
-            for (pugi::xml_node e : order.children("entry")) {
-                if (e.attribute("table").as_uint() != 0)
-                    mOrderedTables.insert(uint16_t(e.attribute("table").as_uint()));
-                else
-                    mOrderedFields.insert(uint16_t(e.attribute("field").as_uint()));
-            }
-        }
         n = 0;
         for (pugi::xml_node t : home.child("tables").children("table"))
             mTables[t.attribute("id").value()] = {++n, Table{uint16_t(t.attribute("first").as_uint()),
                                                              uint16_t(t.attribute("last").as_uint())}};
+        if (pugi::xml_node order = home.child("tabOrder")) {
+            mOrdered = true;
+            std::vector<uint16_t> firstColumns;
+            for (pugi::xml_node t : order.children("tableOrder")) {
+                std::istringstream columns(t.text().get());
+                uint32_t first = 0;
+                columns >> first;
+                firstColumns.push_back(uint16_t(first));
+            }
+            // A table entry (field 65000) names its place in the table orders,
+            // as the field iterator reads it; the table is the one holding
+            // that order's first column.
+            for (pugi::xml_node e : order.children("entry")) {
+                if (e.attribute("field").as_uint() != kTableEntry) {
+                    mOrderedFields.insert(uint16_t(e.attribute("field").as_uint()));
+                    continue;
+                }
+                const uint32_t place = e.attribute("table").as_uint();
+                if (place >= firstColumns.size())
+                    continue;
+                for (const auto& [id, t] : mTables)
+                    if (t.second.first <= firstColumns[place] && firstColumns[place] <= t.second.last)
+                        mOrderedTables.insert(t.first);
+            }
+        }
     }
 
     bool Run(const pugi::xml_node& image, const pugi::xml_node& nav, Bytes& out)

@@ -57,6 +57,34 @@ TEST(TemplateGridBlocks, NavigationFollowsTheImageAndTheTabOrder)
     EXPECT_EQ(count(ordered, 3), 1);
 }
 
+TEST(TemplateGridBlocks, TableEntriesOfTheTabOrderNameTheirPlaceInTheTableOrders)
+{
+    // Two one-column tables of two rows; a table entry's number is its place
+    // among the table orders, so place 0 is the first table.
+    const std::string fields = R"(<fields id="1900"><field id="A" kind="7"/><field id="K" kind="7" flags="0x40"/>
+        <field id="L" kind="7" flags="0x40"/></fields>
+        <tables id="2000"><table id="T" first="2" last="2" rows="2" label="1"/>
+        <table id="U" first="3" last="3" rows="2" label="2"/></tables>)";
+    const std::string image = R"(<image set="1"><subPage height="50"><field ref="A"/><fieldArray ref="T"/><fieldArray ref="U"/></subPage>
+        <fieldImage field="A" x="10" y="5" width="9" height="2"/><fieldImage field="K" x="0" y="0" width="9" height="2"/>
+        <fieldImage field="L" x="0" y="0" width="9" height="2"/>
+        <block table="T" x="10" y="10" width="20" height="6" first="1" last="2" stacked="1"/>
+        <block table="U" x="40" y="10" width="20" height="6" first="1" last="2" stacked="1"/>
+        <navigation/></image>)";
+    auto entries = [&](const std::string& order) {
+        const Bytes b = Only(fields + R"(<tabOrder id="2110"><entry field="1" table="0"/>)" + order +
+                                 R"(<tableOrder value="2">2</tableOrder><tableOrder value="3">3</tableOrder></tabOrder>)" + image,
+                             9141);
+        return b.size() > 24 ? b[20] | (b[21] << 8) : -1;
+    };
+    EXPECT_EQ(entries(""), 1);
+    EXPECT_EQ(entries(R"(<entry field="65000" table="0"/>)"), 3);
+    EXPECT_EQ(entries(R"(<entry field="65000" table="1"/>)"), 3);
+    EXPECT_EQ(entries(R"(<entry field="65000" table="0"/><entry field="65000" table="1"/>)"), 5);
+    // A place beyond the table orders reaches no table.
+    EXPECT_EQ(entries(R"(<entry field="65000" table="2"/>)"), 1);
+}
+
 TEST(TemplateGridBlocks, MistakesNameTheElement)
 {
     struct {

@@ -20,15 +20,14 @@ enum : uint16_t { kTable = 1 };
 // Rows by y: 10 (A 10..30, BOX 60..80), the table's three rows at 20, 25 and
 // 30 (K 10..30, V 60..80), and C at 50 (10..30). BOX is a check box that
 // leads its group; OFF has no place on the page. Tab order: A, BOX, the
-// table's rows, C, OFF (its table entry names the second table order, which
-// the navigation attribute's builder reads as the table's number).
+// table's rows, C, OFF.
 const char kFields[] = R"(<fields id="1900">
   <field id="A" kind="7"/><field id="BOX" kind="1"/><field id="K" kind="7" flags="0x40"/>
   <field id="V" kind="10" flags="0x40"/><field id="C" kind="7"/><field id="OFF" kind="7"/></fields>
   <tables id="2000"><table id="T" first="3" last="4" rows="9" label="1"/></tables>
-  <tabOrder id="2110"><entry field="1" table="0"/><entry field="2" table="0"/><entry field="65000" table="1"/>
+  <tabOrder id="2110"><entry field="1" table="0"/><entry field="2" table="0"/><entry field="65000" table="0"/>
     <entry field="5" table="0"/><entry field="6" table="0"/>
-    <tableOrder value="1">3 4</tableOrder><tableOrder value="1">3 4</tableOrder></tabOrder>)";
+    <tableOrder value="1">3 4</tableOrder></tabOrder>)";
 
 const char kImage[] = R"(<image set="1" valueWidth="2" resolution="100 100" width="200">
   <subPage height="100"><field ref="A"/><field ref="BOX"/><fieldArray ref="T"/><field ref="C"/></subPage>
