@@ -465,7 +465,7 @@ void zweStandardDLTHandler::OnScroll(UINT code, UINT position, CScrollBar* scrol
     case SB_BOTTOM: {
         uint16_t kind = 0, cellField = 0, cellRow = 0;
         zpError asked(kNoError);
-        GetFormModel().GetNavigator().TableEnd(asked, kind, cellField, cellRow, table->GetTableIndex(),
+        GetFormModel().GetNavigator().TableEnd(asked, kind, cellField, cellRow, table->GetFirstField(),
                                                code == SB_TOP ? 0 : 1);
         if (asked.IsOK() && cellField != 0) {
             field = cellField;

@@ -48,6 +48,7 @@ const char kImage[] = R"(<image set="1" valueWidth="2" resolution="100 100" widt
   <block table="TS" x="20" y="200" width="200" height="80" first="1" last="4" stacked="1"/>
   <block table="TR" x="300" y="200" width="200" height="80" first="1" last="4" stacked="1"/>
   <block table="TZ" x="20" y="400" width="200" height="80" first="1" last="4" stacked="1"/>
+  <navigation/>
 </image>)";
 
 // Keeps what the update handler set.
@@ -443,6 +444,31 @@ TEST_F(DLTHandlerTest, SuspendingHidesTheDecorationsAndResumingBringsThemBack)
     EXPECT_TRUE(handler->IsSuspended());
     handler->SetSuspended(false);
     EXPECT_TRUE(WindowShown());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DLTHandlerTest, TopAndBottomGoToTheFirstAndLastCellOfTheCurrentTable)
+{
+    Fill(kKey, 6);  // L 4, U 6: R 7, the top at most 4
+    Enter(kSortTable, kName, 3);
+    fvplatform::RecordMessages(true);
+    Scroll(SB_BOTTOM);
+    uint16_t field = 0, row = 0;
+    handler->GetCurrentCell(field, row);
+    EXPECT_EQ(field, kName);
+    EXPECT_EQ(handler->GetTopRow(), 4);
+    const uint16_t bottomRow = row;
+    EXPECT_EQ(bottomRow, 7);  // the limit row
+    Scroll(SB_TOP);
+    handler->GetCurrentCell(field, row);
+    EXPECT_EQ(field, kKey);
+    EXPECT_EQ(row, 1);
+    EXPECT_EQ(handler->GetTopRow(), 1);
+    EXPECT_EQ(MovesToCell(), (std::vector<std::pair<WPARAM, LPARAM>>{{kName, bottomRow}, {kKey, 1}}));
+    fvplatform::RecordMessages(false);
 }
 
 }  // namespace
