@@ -5,6 +5,7 @@
 #include "Src/High/SS/EditWnd/weEdFld.h"
 #include "Src/High/SS/EditWnd/weFrmEd.h"
 #include "Src/High/SS/EditWnd/weNoFld.h"
+#include "Src/High/SS/EditWnd/wePLstEd.h"
 #include "Src/High/SS/FormView/fvDLT.h"
 #include "Src/Low/P/Primary/pErrCtx.h"
 #include "Src/Win/TF/TaxFrame/tfClsVw.h"
@@ -90,6 +91,14 @@ zpError zweStandardFormEditorFactory::CreateEditableEditor(zpError& rError, zweF
         return rError;
     ztfClassicFormView* view = GetView();
     return made->CreateWnd(rError, formWnd, view != nullptr ? view->GetDocument() : nullptr);
+}
+
+zpError zweStandardFormEditorFactory::CreatePickListEditor(zpError& rError, zweFormEditor* editor, CWnd* formWnd)
+{
+    auto* made = new (std::nothrow) zwePickListFieldEditor(editor);
+    if (Keep(rError, kwePickListKind, made).IsError())
+        return rError;
+    return made->CreateWnd(rError, formWnd);
 }
 
 zpError zweStandardFormEditorFactory::CreateDLTHandler(zpError& rError, zweFormEditor* editor, CWnd* formWnd)
