@@ -11,6 +11,7 @@
 #include "Src/High/CC/CoreCopy/ccFValue.h"
 #include "Src/High/SS/EditWnd/weFrmEd.h"
 #include "Src/High/SS/EditWnd/wePLstEd.h"
+#include "Src/High/SS/EditWnd/weServ.h"
 #include "Src/Low/CT/CoreTmpl/ctForm.h"
 #include "Src/Win/Af/AppFrame/afAlert.h"
 #include "Src/Win/TF/TaxFrame/tfClsVw.h"
@@ -21,7 +22,7 @@ namespace {
 
 using tftest::CommandApp;
 
-enum : uint16_t { kStatus = 1, kPlan = 2, kCalc = 3, kLong = 4, kName = 5 };
+enum : uint16_t { kStatus = 1, kPlan = 2, kCalc = 3, kLong = 4, kName = 5, kEdge = 6 };
 
 std::string LongChoices()
 {
@@ -39,21 +40,22 @@ std::string PickForm()
     return std::string(R"(<fields id="1900">
       <field id="STATUS" kind="7" flags="0x80" pickList="1"/><field id="PLAN" kind="7" flags="0x80" pickList="1"/>
       <field id="CALC" kind="7" pickList="1"/><field id="LONG" kind="7" flags="0x80" pickList="1"/>
-      <field id="NAME" kind="7" flags="0x80"/></fields>
+      <field id="NAME" kind="7" flags="0x80"/><field id="EDGE" kind="7" flags="0x80" pickList="1"/></fields>
       <pickLists id="2170">
         <entry field="1"><choice value="M" text="Married"/><choice value="S" text="Single"/>
           <choice value="SI" text="Sister"/><choice value="H" text="Head"/><choice value="SM" text="Simple"/></entry>
         <entry field="2"><choice value="A" text="Alpha"/><choice value="" text="None"/><choice value="B" text="Beta"/></entry>
         <entry field="3"><choice value="M" text="Married"/><choice value="S" text="Single"/></entry>
         <entry field="4">)") +
-           LongChoices() + R"(</entry></pickLists>
+           LongChoices() + R"(</entry><entry field="6">)" + LongChoices() + R"(</entry></pickLists>
       <image set="1" valueWidth="2" resolution="100 100" width="850"><subPage height="1100">
-        <field ref="STATUS"/><field ref="PLAN"/><field ref="CALC"/><field ref="LONG"/><field ref="NAME"/></subPage>
+        <field ref="STATUS"/><field ref="PLAN"/><field ref="CALC"/><field ref="LONG"/><field ref="NAME"/><field ref="EDGE"/></subPage>
         <fieldImage field="STATUS" x="10" y="10" width="120" height="20" style="1"/>
         <fieldImage field="PLAN" x="200" y="10" width="120" height="20" style="1"/>
         <fieldImage field="CALC" x="10" y="50" width="120" height="20" style="1"/>
         <fieldImage field="LONG" x="200" y="50" width="80" height="20" style="1"/>
         <fieldImage field="NAME" x="10" y="90" width="120" height="20" style="1"/>
+        <fieldImage field="EDGE" x="700" y="90" width="60" height="20" style="1"/>
       </image>)";
 }
 
@@ -103,11 +105,11 @@ protected:
         EXPECT_EQ(view_->GetFormEditor()->GetCurrentKind(), uint32_t(kwePickListKind));
         return dynamic_cast<zwePickListFieldEditor*>(view_->GetFormEditor()->GetCurrentEditor());
     }
-    void Put(uint16_t field, const char* text, uint16_t state = zccFormValue::kStateHasValue)
+    void Put(uint16_t field, const char* text, uint16_t state = zccFormValue::kStateHasValue, uint8_t flags = 0)
     {
         zpError err(0);
         zccValue value;
-        value.Set(err, zccValue::kText, text, 0, zccValue::kDefaultTable);
+        value.Set(err, zccValue::kText, text, flags, zccValue::kDefaultTable);
         form_->LockValues(err);
         zccFormValue* entry =
             form_->GetHashTable(err)->SetValue(err, field, 0, &value, 0, nullptr, form_->GetStringTableNumber());
@@ -316,6 +318,55 @@ TEST_F(PickListTest, AListTallerThanTheRoomIsCutToWholeEntriesAndWidenedForItsSc
     box->ShowDropDown(FALSE);
     container->GetWindowRect(&wide);
     EXPECT_TRUE(::EqualRect(&wide, &closed));
+}
+
+// Near the form window's right edge the wider list grows to the left.
+TEST_F(PickListTest, AtTheRightEdgeTheDroppedBoxKeepsItsRightEdge)
+{
+    Show();
+    zwePickListFieldEditor* editor = Go(kEdge);
+    ASSERT_NE(editor, nullptr);
+    CWnd* container = editor->GetWnd();
+    RECT closed{}, wide{};
+    container->GetWindowRect(&closed);
+    editor->GetComboBox()->ShowDropDown(TRUE);
+    container->GetWindowRect(&wide);
+    EXPECT_EQ(wide.right, closed.right);
+    EXPECT_LT(wide.left, closed.left);
+    // Closing puts it back.
+    editor->GetComboBox()->ShowDropDown(FALSE);
+    container->GetWindowRect(&wide);
+    EXPECT_TRUE(::EqualRect(&wide, &closed));
+}
+
+// The calculation errors of a field are asked for only when its value carries the error mark.
+class RecordingErrors : public zweFieldErrorList {
+public:
+    void GetFieldErrors(zpError&, zccForm*, uint16_t field, uint16_t row, zpString& text) override
+    {
+        asked.emplace_back(field, row);
+        text = zpString("Pick a filing status.");
+    }
+    std::vector<std::pair<uint16_t, uint16_t>> asked;
+};
+
+TEST_F(PickListTest, TakingTheFocusAsksForTheErrorsOfAMarkedValueOnly)
+{
+    RecordingErrors errors;
+    zweFieldServices::SetErrorList(&errors);
+    Put(kStatus, "S", zccFormValue::kStateHasValue, 0x80);
+    Put(kPlan, "A");
+    Show();
+    for (uint16_t field : {kPlan, kStatus}) {
+        zwePickListFieldEditor* editor = Go(field);
+        ASSERT_NE(editor, nullptr);
+        ::SetFocus(view_->m_hWnd);
+        editor->GetComboBox()->SetFocus();
+    }
+    zweFieldServices::SetErrorList(nullptr);
+    ASSERT_FALSE(errors.asked.empty());
+    for (const auto& a : errors.asked)
+        EXPECT_EQ(a, std::make_pair(uint16_t(kStatus), uint16_t(0)));
 }
 
 TEST_F(PickListTest, ACalculatedFieldAsksBeforeAnotherChoiceAndNoKeepsTheOldEntry)
