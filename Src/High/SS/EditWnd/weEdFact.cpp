@@ -5,10 +5,12 @@
 #include "Src/High/SS/EditWnd/weEdFld.h"
 #include "Src/High/SS/EditWnd/weFrmEd.h"
 #include "Src/High/SS/EditWnd/weNoFld.h"
+#include "Src/High/SS/EditWnd/weNonEd.h"
 #include "Src/High/SS/EditWnd/wePLstEd.h"
 #include "Src/High/SS/FormView/fvDLT.h"
 #include "Src/Low/P/Primary/pErrCtx.h"
 #include "Src/Win/TF/TaxFrame/tfClsVw.h"
+#include "Src/Win/TF/TaxFrame/tfDblClk.h"
 
 static const char kThisFile[] = "weEdFact";
 
@@ -31,6 +33,7 @@ zweStandardFormEditorFactory::~zweStandardFormEditorFactory()
     }
     delete mDLTHandler;
     mDLTHandler = nullptr;
+    delete mRules;
     mRules = nullptr;
 }
 
@@ -101,6 +104,15 @@ zpError zweStandardFormEditorFactory::CreatePickListEditor(zpError& rError, zweF
     return made->CreateWnd(rError, formWnd);
 }
 
+zpError zweStandardFormEditorFactory::CreateNonEditableEditor(zpError& rError, zweFormEditor* editor, CWnd* formWnd)
+{
+    auto* made = new (std::nothrow) zweNonEditableFieldEditor(editor, kweNonEditableKind);
+    if (Keep(rError, kweNonEditableKind, made).IsError())
+        return rError;
+    ztfClassicFormView* view = GetView();
+    return made->CreateWnd(rError, formWnd, view != nullptr ? view->GetDocument() : nullptr);
+}
+
 zpError zweStandardFormEditorFactory::CreateDLTHandler(zpError& rError, zweFormEditor* editor, CWnd* formWnd)
 {
     if (rError.IsError())
@@ -116,7 +128,13 @@ zpError zweStandardFormEditorFactory::CreateDLTHandler(zpError& rError, zweFormE
 
 zpError zweStandardFormEditorFactory::CreateDblClkRules(zpError& rError, zccForm*)
 {
-    // The view's double-click rules are not built yet: the factory holds none.
+    if (rError.IsError())
+        return rError;
+    auto* rules = new (std::nothrow) ztfFieldDblClkRules(GetView());
+    if (rules == nullptr)
+        return rError = zpError(3);
+    delete mRules;
+    mRules = rules;
     return rError;
 }
 

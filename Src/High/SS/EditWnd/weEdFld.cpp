@@ -1,5 +1,7 @@
 #include "Src/High/SS/EditWnd/weEdFld.h"
 
+#include "Src/High/SS/EditWnd/weAlcBtn.h"
+
 #include <new>
 #include <string>
 
@@ -79,27 +81,7 @@ LRESULT zweEditableIconButton::OnNcPaint(WPARAM, LPARAM)
     return 0;
 }
 
-void zweEditableIconButton::DrawItem(LPDRAWITEMSTRUCT item)
-{
-    if (item == nullptr)
-        return;
-    CDC* dc = CDC::FromHandle(item->hDC);
-    const RECT& r = item->rcItem;
-    try {
-        HGDIOBJ old = ::SelectObject(dc->GetSafeHdc(), ::GetStockObject(BLACK_PEN));
-        dc->MoveTo(r.left, r.top);
-        dc->LineTo(r.right + 1, r.top);
-        dc->LineTo(r.right + 1, r.bottom + 1);
-        dc->LineTo(r.left, r.bottom + 1);
-        dc->LineTo(r.left, r.top - 1);
-        ::SelectObject(dc->GetSafeHdc(), old);
-    } catch (CResourceException* e) {
-        e->Delete();
-        return;
-    }
-    zpError ignored(0);
-    DrawFace(ignored, dc, r.left + 1, r.top + 1, r.right - (r.left + 1), r.bottom - (r.top + 1), item->itemState);
-}
+void zweEditableIconButton::DrawItem(LPDRAWITEMSTRUCT item) { DrawOutlinedItem(item); }
 
 // ---- zweEditableFieldEditor ----
 
@@ -128,7 +110,7 @@ zweEditableFieldEditor::~zweEditableFieldEditor()
 
 zweEditableFieldWnd* zweEditableFieldEditor::NewWndObject() { return new (std::nothrow) zweEditableFieldWnd(this); }
 
-zpError zweEditableFieldEditor::CreateWnd(zpError& rError, CWnd* parent, ztfDocument*)
+zpError zweEditableFieldEditor::CreateWnd(zpError& rError, CWnd* parent, ztfDocument* document)
 {
     if (rError.IsError())
         return rError;
@@ -149,10 +131,9 @@ zpError zweEditableFieldEditor::CreateWnd(zpError& rError, CWnd* parent, ztfDocu
         if (mSource == nullptr)
             return rError = Coded(3, __LINE__, "no memory for a button");
     }
-    // The allocation menu comes with the allocation buttons; this one sends
-    // the menu's first command.
     if (bitmaps.IsOK()) {
-        mAllocation = new (std::nothrow) zweEditableIconButton(bitmaps, kweAllocationBitmap, kweAllocationTip, this);
+        mAllocation =
+            new (std::nothrow) zweEditableAllocationButton(bitmaps, kweAllocationBitmap, this, kweAllocationTip, document);
         if (mAllocation == nullptr)
             return rError = Coded(3, __LINE__, "no memory for a button");
     }

@@ -22,6 +22,7 @@
 #include "Src/Win/Af/AppFrame/afDoc.h"
 #include "Src/Win/Af/AppFrame/afPopFrm.h"
 #include "Src/Win/TF/TaxFrame/tfClsVw.h"
+#include "Src/Win/TF/TaxFrame/tfDblClk.h"
 
 static const char kThisFile[] = "weFrmEd";
 
@@ -128,7 +129,8 @@ zpError zweFieldEditor::Activate(zpError& rError)
     CWnd* wnd = GetWnd();
     if (capture != nullptr && ((formWnd != nullptr && capture == formWnd->m_hWnd) || (wnd != nullptr && capture == wnd->m_hWnd)))
         ::ReleaseCapture();
-    // The rules of the view act on its current field; none are built here yet.
+    // The rules act on the view's current field; what they report is theirs to show.
+    factory->GetDblClkRules()->OnDoubleClick();
     return rError;
 }
 

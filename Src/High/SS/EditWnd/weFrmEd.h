@@ -323,7 +323,7 @@ public:
     virtual zpError CreateEditableEditor(zpError& rError, zweFormEditor* editor, CWnd* formWnd);
     // The kinds whose editors come later make nothing yet.
     virtual zpError CreatePickListEditor(zpError& rError, zweFormEditor* editor, CWnd* formWnd);
-    virtual zpError CreateNonEditableEditor(zpError& rError, zweFormEditor*, CWnd*) { return rError; }
+    virtual zpError CreateNonEditableEditor(zpError& rError, zweFormEditor* editor, CWnd* formWnd);
     virtual zpError CreateDynamicLinkEditor(zpError& rError, zweFormEditor*, CWnd*) { return rError; }
     virtual zpError CreateSkarvelEditor(zpError& rError, zweFormEditor*, CWnd*) { return rError; }
     virtual zpError CreateCheckBoxEditor(zpError& rError, zweFormEditor*, CWnd*) { return rError; }

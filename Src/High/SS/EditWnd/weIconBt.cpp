@@ -127,12 +127,39 @@ zpError zweIconButton::DrawFace(zpError& rError, CDC* dc, int x, int y, int w, i
 
 zpError zweIconButton::DrawBitmap(zpError& rError, CDC* dc, int left, int top, int right, int bottom)
 {
+    return zweDrawButtonPicture(rError, mBitmap, dc, left, top, right, bottom);
+}
+
+void zweIconButton::DrawOutlinedItem(LPDRAWITEMSTRUCT item)
+{
+    if (item == nullptr)
+        return;
+    CDC* dc = CDC::FromHandle(item->hDC);
+    const RECT& r = item->rcItem;
+    try {
+        HGDIOBJ old = ::SelectObject(dc->GetSafeHdc(), ::GetStockObject(BLACK_PEN));
+        dc->MoveTo(r.left, r.top);
+        dc->LineTo(r.right + 1, r.top);
+        dc->LineTo(r.right + 1, r.bottom + 1);
+        dc->LineTo(r.left, r.bottom + 1);
+        dc->LineTo(r.left, r.top - 1);
+        ::SelectObject(dc->GetSafeHdc(), old);
+    } catch (CResourceException* e) {
+        e->Delete();
+        return;
+    }
+    zpError ignored(0);
+    DrawFace(ignored, dc, r.left + 1, r.top + 1, r.right - (r.left + 1), r.bottom - (r.top + 1), item->itemState);
+}
+
+zpError zweDrawButtonPicture(zpError& rError, zafBitmap& picture, CDC* dc, int left, int top, int right, int bottom)
+{
     if (rError.IsError() || dc == nullptr)
         return rError;
     const int w = right - left, h = bottom - top;
-    const int bw = mBitmap.GetWidth(), bh = mBitmap.GetHeight();
+    const int bw = picture.GetWidth(), bh = picture.GetHeight();
     if (bw <= w && bh <= h)
-        return mBitmap.DrawAt(rError, dc->GetSafeHdc(), left + (w - bw) / 2, top + (h - bh) / 2, true, 255);
+        return picture.DrawAt(rError, dc->GetSafeHdc(), left + (w - bw) / 2, top + (h - bh) / 2, true, 255);
     try {
         zafMemoryDC memory(rError, dc, bw, bh);
         if (rError.IsError())
@@ -141,7 +168,7 @@ zpError zweIconButton::DrawBitmap(zpError& rError, CDC* dc, int left, int top, i
         CBrush face;
         face.CreateSolidBrush(::GetSysColor(COLOR_BTNFACE));
         ::FillRect(memory.GetSafeHdc(), &all, static_cast<HBRUSH>(face.GetSafeHandle()));
-        if (mBitmap.DrawAt(rError, memory.GetSafeHdc(), 0, 0, true, 255).IsError())
+        if (picture.DrawAt(rError, memory.GetSafeHdc(), 0, 0, true, 255).IsError())
             return rError;
         if (!dc->StretchBlt(left, top, w, h, &memory, 0, 0, bw, bh, SRCCOPY))
             rError = zpError(4);

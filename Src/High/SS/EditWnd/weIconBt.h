@@ -17,6 +17,10 @@ inline constexpr uint16_t kweNoTip = 65535;
 // A resource exception of the platform ended the drawing.
 inline constexpr Error_t_t kweErrDrawing = 149;
 
+// Draws a picture into a rectangle: centred when it fits, else shrunk from
+// a copy on the button-face colour (4 when the stretch fails).
+zpError zweDrawButtonPicture(zpError& rError, zafBitmap& picture, CDC* dc, int left, int top, int right, int bottom);
+
 class zweIconButton : public CButton {
 public:
     // Loads the bitmap from the current resource module; rError reports a failure.
@@ -24,6 +28,8 @@ public:
     ~zweIconButton() override;
 
     void DrawItem(LPDRAWITEMSTRUCT item) override;
+    // A black outline round the item, then the face inside it.
+    void DrawOutlinedItem(LPDRAWITEMSTRUCT item);
     virtual zpError DrawFace(zpError& rError, CDC* dc, int x, int y, int w, int h, UINT state);
     // The bitmap centred in the rectangle, or shrunk onto the face colour when larger.
     virtual zpError DrawBitmap(zpError& rError, CDC* dc, int left, int top, int right, int bottom);

@@ -1,0 +1,290 @@
+#include "Src/High/SS/EditWnd/weFrmImg.h"
+
+#include <cctype>
+#include <new>
+#include <string>
+
+#include "Src/High/CC/CoreCopy/ccForm1.h"
+#include "Src/High/SS/EditWnd/weServ.h"
+#include "Src/High/SS/Image/ifWinImg.h"
+#include "Src/Low/AT/Image/iTxtStyl.h"
+#include "Src/Low/ET/WinPntr/iWinPntr.h"
+#include "Src/Low/P/Primary/pErrCtx.h"
+#include "Src/Win/Af/AppFrame/afTip.h"
+
+static const char kThisFile[] = "weFrmImg";
+
+namespace {
+
+zpError Coded(Error_t_t code, uint32_t line, const char* text)
+{
+    zpError error(code);
+    error.AddContext(zpCStringContext(kThisFile, line, text));
+    return error;
+}
+
+bool Live(CWnd* wnd) { return wnd != nullptr && wnd->m_hWnd != nullptr; }
+
+std::string WindowText(CWnd* wnd)
+{
+    CString text;
+    wnd->GetWindowText(text);
+    return std::string(static_cast<LPCSTR>(text));
+}
+
+} // namespace
+
+// ---- zweFramedImageFieldEditor ----
+
+zweFramedImageFieldEditor::~zweFramedImageFieldEditor() = default;
+
+CWnd* zweFramedImageFieldEditor::GetWnd() { return GetFramedWnd(); }
+
+COLORREF zweFramedImageFieldEditor::GetFrameColor() { return ::GetSysColor(COLOR_WINDOWFRAME); }
+
+zpError zweFramedImageFieldEditor::ReadDisplayInfo(zpError& rError)
+{
+    uint16_t state = 0, justification = 0;
+    uint8_t flags = 0;
+    uint32_t fieldFlags = 0;
+    if (GetFieldDisplayInfo(rError, state, flags, justification, fieldFlags).IsError())
+        return rError;
+    mStateWord = state;
+    mValueFlags = flags;
+    mJustification = justification;
+    mFieldFlags = fieldFlags;
+    return rError;
+}
+
+zpError zweFramedImageFieldEditor::Layout(zpError& rError, bool)
+{
+    if (rError.IsError())
+        return rError;
+    zweFramedImageFieldWnd* wnd = GetFramedWnd();
+    if (!Live(wnd))
+        return rError = Coded(4, __LINE__, "no window");
+    return wnd->Reposition(rError);
+}
+
+zpError zweFramedImageFieldEditor::CheckDisplayChange(zpError& rError, bool& displayChanged, bool& textChanged)
+{
+    displayChanged = textChanged = false;
+    if (rError.IsError())
+        return rError;
+    zweFramedImageFieldWnd* wnd = GetFramedWnd();
+    if (!Live(wnd))
+        return rError = Coded(4, __LINE__, "no window");
+    uint16_t state = 0, justification = 0;
+    uint8_t flags = 0;
+    uint32_t fieldFlags = 0;
+    if (GetFieldDisplayInfo(rError, state, flags, justification, fieldFlags).IsError())
+        return rError;
+    zpString text;
+    if (GetValueText(rError, text).IsError())
+        return rError;
+    // The justification follows the field, not the value: it is not compared.
+    displayChanged = state != mStateWord || flags != mValueFlags;
+    textChanged = WindowText(wnd) != std::string(text.GetText() != nullptr ? text.GetText() : "");
+    return rError;
+}
+
+zpError zweFramedImageFieldEditor::Refresh(zpError& rError, uint16_t&)
+{
+    if (rError.IsError())
+        return rError;
+    zweFramedImageFieldWnd* wnd = GetFramedWnd();
+    if (!Live(wnd))
+        return rError = Coded(4, __LINE__, "no window");
+    bool display = false, text = false;
+    if (CheckDisplayChange(rError, display, text).IsError())
+        return rError;
+    if (display && ReadDisplayInfo(rError).IsError())
+        return rError;
+    if (text) {
+        zpString value;
+        if (GetValueText(rError, value).IsError())
+            return rError;
+        wnd->SetWindowText(value.GetText() != nullptr ? value.GetText() : "");
+    }
+    if (display || text)
+        wnd->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
+    return rError;
+}
+
+// ---- zweFramedImageFieldWnd ----
+
+BEGIN_MESSAGE_MAP(zweFramedImageFieldWnd, CWnd)
+ON_MESSAGE(WM_NCCALCSIZE, OnNcCalcSize)
+ON_MESSAGE(WM_NCPAINT, OnNcPaint)
+ON_WM_PAINT()
+ON_WM_KEYDOWN()
+ON_WM_CHAR()
+ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONUP()
+ON_WM_LBUTTONDBLCLK()
+ON_WM_RBUTTONDOWN()
+ON_WM_GETDLGCODE()
+ON_COMMAND(ID_EDIT_COPY, OnEditCopy)
+ON_WM_SETFOCUS()
+ON_WM_KILLFOCUS()
+END_MESSAGE_MAP()
+
+zweFramedImageFieldWnd::zweFramedImageFieldWnd(zweFramedImageFieldEditor* editor)
+    : mEditor(editor), mBorderWidth(::GetSystemMetrics(SM_CXBORDER)),
+      mMargins{3 * mBorderWidth, 3 * mBorderWidth, 3 * mBorderWidth, 3 * mBorderWidth}
+{
+}
+
+zweFramedImageFieldWnd::~zweFramedImageFieldWnd() = default;
+
+zwPainter* zweFramedImageFieldWnd::GetPainter()
+{
+    zweFormEditor* formEditor = mEditor != nullptr ? mEditor->GetFormEditor() : nullptr;
+    zFormWindowImage* image = formEditor != nullptr ? formEditor->GetFormImage() : nullptr;
+    return image != nullptr ? dynamic_cast<zwPainter*>(image->GetPainter()) : nullptr;
+}
+
+zpError zweFramedImageFieldWnd::Reposition(zpError& rError)
+{
+    if (rError.IsError() || mEditor == nullptr)
+        return rError;
+    RECT field{};
+    mEditor->GetFieldRect(field);
+    MoveWindow(field.left - mMargins.left, field.top - mMargins.top,
+               field.right - field.left + mMargins.left + mMargins.right,
+               field.bottom - field.top + mMargins.top + mMargins.bottom, TRUE);
+    return rError;
+}
+
+void zweFramedImageFieldWnd::OnPaint()
+{
+    CPaintDC dc(this);
+    if (mEditor == nullptr)
+        return;
+    RECT client{};
+    GetClientRect(&client);
+    RECT inner{client.left + mMargins.left, client.top + mMargins.top, client.right - mMargins.right,
+               client.bottom - mMargins.bottom};
+    zwPainter* painter = GetPainter();
+    if (painter == nullptr)
+        return;
+    try {
+        CDC* previous = painter->GetDC();
+        int16_t originX = 0, originY = 0;
+        painter->GetOrigin(originX, originY);
+        painter->AttachDC(&dc);
+        zpError ignored(0);
+        // The window's own coordinates, whatever the view has scrolled to.
+        painter->SetOrigin(ignored, 0, 0);
+        zTextStyleIndex style;
+        mEditor->ApplyFieldTextStyle(style);
+        ::FillRect(dc.GetSafeHdc(), &inner, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+        const std::string text = WindowText(this);
+        // The justification class 2 is right-aligned text on the painter.
+        const uint32_t alignment = mEditor->GetJustification() == 2 ? 1 : 0;
+        ignored = zpError(0);
+        painter->DisableBoxErase();
+        painter->DrawText(ignored, static_cast<int16_t>(inner.left), static_cast<int16_t>(inner.top),
+                          static_cast<int16_t>(inner.right - inner.left), static_cast<int16_t>(inner.bottom - inner.top),
+                          0, 0, style, 0, 0, mEditor->GetStateWord(), static_cast<int8_t>(mEditor->GetValueFlags()), 0,
+                          alignment, text.c_str(), 0);
+        painter->EnableBoxErase();
+        ignored = zpError(0);
+        painter->SetOrigin(ignored, originX, originY);
+        painter->AttachDC(previous);
+    } catch (CResourceException* e) {
+        e->Delete();
+        return;
+    }
+    CPen pen;
+    if (!pen.CreatePen(PS_INSIDEFRAME, mMargins.left, mEditor->GetFrameColor()))
+        return;
+    CPen* oldPen = dc.SelectObject(&pen);
+    HGDIOBJ oldBrush = ::SelectObject(dc.GetSafeHdc(), ::GetStockObject(NULL_BRUSH));
+    dc.Rectangle(&client);
+    ::SelectObject(dc.GetSafeHdc(), oldBrush);
+    dc.SelectObject(oldPen);
+}
+
+void zweFramedImageFieldWnd::OnKeyDown(UINT key, UINT repeat, UINT flags)
+{
+    CWnd* parent = GetParent();
+    if (parent != nullptr &&
+        parent->SendMessage(ZWM_FIELDKEY, key, MAKELONG(static_cast<WORD>(repeat), static_cast<WORD>(flags))) != 0)
+        return;
+    Default();
+}
+
+void zweFramedImageFieldWnd::OnLButtonDown(UINT, CPoint) { SetCapture(); }
+
+void zweFramedImageFieldWnd::OnLButtonUp(UINT, CPoint)
+{
+    if (::GetCapture() == m_hWnd)
+        ::ReleaseCapture();
+}
+
+void zweFramedImageFieldWnd::OnLButtonDblClk(UINT, CPoint)
+{
+    if (::GetCapture() == m_hWnd)
+        ::ReleaseCapture();
+    zpError ignored(0);
+    if (mEditor != nullptr)
+        mEditor->Activate(ignored);
+}
+
+void zweFramedImageFieldWnd::OnRButtonDown(UINT, CPoint point)
+{
+    ClientToScreen(&point);
+    zpError ignored(0);
+    if (mEditor != nullptr)
+        mEditor->ShowContextMenu(ignored, point.x, point.y);
+}
+
+UINT zweFramedImageFieldWnd::OnGetDlgCode() { return static_cast<UINT>(Default()) | DLGC_WANTALLKEYS; }
+
+void zweFramedImageFieldWnd::OnEditCopy()
+{
+    zpError err(0);
+    const std::string text = WindowText(this);
+    CopyTextToClipboard(zpString(err, text.c_str()));
+}
+
+void zweFramedImageFieldWnd::OnSetFocus(CWnd*)
+{
+    Default();
+    if (mEditor == nullptr || gShowFieldTips == 0 || !(mEditor->GetValueFlags() & 0x80))
+        return;
+    uint16_t field = 0, row = 0;
+    mEditor->GetFieldAddress(field, row);
+    zpError error(0);
+    zpString errors;
+    zweFieldServices::GetErrorList()->GetFieldErrors(error, mEditor->GetForm(), field, row, errors);
+    if (error.IsOK() && !errors.IsEmpty())
+        ShowFieldTip(0, errors.GetText());
+}
+
+void zweFramedImageFieldWnd::OnKillFocus(CWnd*)
+{
+    zafNotifyHostWindow(this, static_cast<uint16_t>(kafAllTips));
+    Default();
+}
+
+void zweFramedImageFieldWnd::ShowFieldTip(uint16_t stringId, const char* text)
+{
+    zweEnsureWindowResources();
+    zpString* own = nullptr;
+    if (text != nullptr) {
+        zpError err(0);
+        own = new (std::nothrow) zpString(err, text);
+        if (own == nullptr)
+            return;
+    }
+    zafPopupTip::RegisterTip(this, own != nullptr ? 0xFFFF : stringId, nullptr, kweFieldTipId, 5, own, 15000);
+    zafPostNotifyHostWindow(this, kweFieldTipId);
+}
+
+// ---- zweFramedImageIconButton ----
+
+zweFramedImageIconButton::~zweFramedImageIconButton() = default;
+
+void zweFramedImageIconButton::DrawItem(LPDRAWITEMSTRUCT item) { DrawOutlinedItem(item); }
