@@ -1,6 +1,7 @@
 // The standard editor factory: one editor of each kind per form editor.
 #include <new>
 
+#include "Src/High/SS/EditWnd/weChkEd.h"
 #include "Src/High/SS/EditWnd/weDLTHnd.h"
 #include "Src/High/SS/EditWnd/weEdFld.h"
 #include "Src/High/SS/EditWnd/weFrmEd.h"
@@ -111,6 +112,14 @@ zpError zweStandardFormEditorFactory::CreateNonEditableEditor(zpError& rError, z
         return rError;
     ztfClassicFormView* view = GetView();
     return made->CreateWnd(rError, formWnd, view != nullptr ? view->GetDocument() : nullptr);
+}
+
+zpError zweStandardFormEditorFactory::CreateCheckBoxEditor(zpError& rError, zweFormEditor* editor, CWnd* formWnd)
+{
+    auto* made = new (std::nothrow) zweCheckBoxFieldEditor(editor, 0);
+    if (Keep(rError, kweCheckBoxKind, made).IsError())
+        return rError;
+    return made->CreateWnd(rError, formWnd);
 }
 
 zpError zweStandardFormEditorFactory::CreateDLTHandler(zpError& rError, zweFormEditor* editor, CWnd* formWnd)

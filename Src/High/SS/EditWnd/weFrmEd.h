@@ -326,7 +326,7 @@ public:
     virtual zpError CreateNonEditableEditor(zpError& rError, zweFormEditor* editor, CWnd* formWnd);
     virtual zpError CreateDynamicLinkEditor(zpError& rError, zweFormEditor*, CWnd*) { return rError; }
     virtual zpError CreateSkarvelEditor(zpError& rError, zweFormEditor*, CWnd*) { return rError; }
-    virtual zpError CreateCheckBoxEditor(zpError& rError, zweFormEditor*, CWnd*) { return rError; }
+    virtual zpError CreateCheckBoxEditor(zpError& rError, zweFormEditor* editor, CWnd* formWnd);
 
 protected:
     // Takes an editor the caller made (null: out of memory, 3) for kind.
