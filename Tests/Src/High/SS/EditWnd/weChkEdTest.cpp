@@ -319,6 +319,20 @@ TEST_F(CheckBoxTest, AMarkedBoxShowsTheErrorsOfItsGroupsAnchorOnFocus)
     EXPECT_EQ(frame_->tips.back(), "Tick one box only.");
 }
 
+TEST_F(CheckBoxTest, ARecalculationThatChangesTheBoxsStateReloadsIt)
+{
+    Show();
+    zweCheckBoxFieldEditor* editor = Go(kCalc);
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(editor->GetCheckBoxWnd()->GetChecked(), 0);
+    Tick(kCalc, zccFormValue::kStateHasValue | 0x0002);
+    zpError e(kNoError);
+    uint16_t reload = 0;
+    EXPECT_TRUE(editor->Refresh(e, reload).IsOK()) << e.GetCode();
+    EXPECT_EQ(editor->GetCheckBoxWnd()->GetChecked(), 1);
+    EXPECT_EQ(editor->GetStateWord(), zccFormValue::kStateHasValue | 0x0002);
+}
+
 TEST_F(CheckBoxTest, BindingShowsTheStoredStateAndASecondWindowIsRefused)
 {
     Tick(kNo, zccFormValue::kStateHasValue);

@@ -464,6 +464,35 @@ TEST_F(PickListTest, SwitchingTheOverrideOffEmptiesTheValue)
     EXPECT_TRUE(app_->commands.empty()); // not a converted value
 }
 
+// After a recalculation a computed value the user has not overridden shows
+// its new choice; a value the user typed is left alone.
+TEST_F(PickListTest, RefreshFollowsARecalculatedValueOnly)
+{
+    struct Case {
+        uint16_t field;
+        uint16_t state;
+        int selection;
+    } cases[] = {
+        {kCalc, zccFormValue::kStateHasValue | 0x0002, 0},
+        {kCalc, zccFormValue::kStateHasValue | 0x0002 | 0x0008, 1},
+        {kStatus, zccFormValue::kStateHasValue, 1},
+    };
+    Show();
+    for (const Case& c : cases) {
+        Put(c.field, "S", c.state);
+        zwePickListFieldEditor* editor = Go(c.field);
+        ASSERT_NE(editor, nullptr);
+        ASSERT_EQ(editor->GetComboBox()->GetCurSel(), 1);
+        Put(c.field, "M", c.state);
+        zpError e(kNoError);
+        uint16_t reload = 0;
+        EXPECT_TRUE(editor->Refresh(e, reload).IsOK()) << e.GetCode();
+        EXPECT_EQ(reload, 0);
+        EXPECT_EQ(editor->GetComboBox()->GetCurSel(), c.selection) << c.field << " " << c.state;
+        view_->GetFormEditor()->MoveToField(e, kName, 0, 0, 1);
+    }
+}
+
 TEST_F(PickListTest, WithoutAWindowOrAPickListBindingFails)
 {
     Show();
