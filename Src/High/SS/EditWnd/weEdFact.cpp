@@ -6,6 +6,7 @@
 #include "Src/High/SS/EditWnd/weFrmEd.h"
 #include "Src/High/SS/EditWnd/weNoFld.h"
 #include "Src/High/SS/EditWnd/weNonEd.h"
+#include "Src/High/SS/EditWnd/weSkarv.h"
 #include "Src/High/SS/FormView/fvDLT.h"
 #include "Src/Low/P/Primary/pErrCtx.h"
 #include "Src/Win/TF/TaxFrame/tfClsVw.h"
@@ -102,6 +103,22 @@ zpError zweStandardFormEditorFactory::CreateNonEditableEditor(zpError& rError, z
         return rError;
     ztfClassicFormView* view = GetView();
     return made->CreateWnd(rError, formWnd, view != nullptr ? view->GetDocument() : nullptr);
+}
+
+zpError zweStandardFormEditorFactory::CreateDynamicLinkEditor(zpError& rError, zweFormEditor* editor, CWnd* formWnd)
+{
+    auto* made = new (std::nothrow) zweDynamicLinkFieldEditor(editor);
+    if (Keep(rError, kweDynamicLinkKind, made).IsError())
+        return rError;
+    return made->CreateWnd(rError, formWnd);
+}
+
+zpError zweStandardFormEditorFactory::CreateSkarvelEditor(zpError& rError, zweFormEditor* editor, CWnd* formWnd)
+{
+    auto* made = new (std::nothrow) zweSkarvelFieldEditor(editor);
+    if (Keep(rError, kweSkarvelKind, made).IsError())
+        return rError;
+    return made->CreateWnd(rError, formWnd);
 }
 
 zpError zweStandardFormEditorFactory::CreateDLTHandler(zpError& rError, zweFormEditor* editor, CWnd* formWnd)

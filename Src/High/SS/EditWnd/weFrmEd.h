@@ -324,8 +324,8 @@ public:
     // The kinds whose editors come later make nothing yet.
     virtual zpError CreatePickListEditor(zpError& rError, zweFormEditor*, CWnd*) { return rError; }
     virtual zpError CreateNonEditableEditor(zpError& rError, zweFormEditor* editor, CWnd* formWnd);
-    virtual zpError CreateDynamicLinkEditor(zpError& rError, zweFormEditor*, CWnd*) { return rError; }
-    virtual zpError CreateSkarvelEditor(zpError& rError, zweFormEditor*, CWnd*) { return rError; }
+    virtual zpError CreateDynamicLinkEditor(zpError& rError, zweFormEditor* editor, CWnd* formWnd);
+    virtual zpError CreateSkarvelEditor(zpError& rError, zweFormEditor* editor, CWnd* formWnd);
     virtual zpError CreateCheckBoxEditor(zpError& rError, zweFormEditor*, CWnd*) { return rError; }
 
 protected:
