@@ -868,6 +868,9 @@ BOOL GetComboBoxInfo(HWND combo, PCOMBOBOXINFO info);
 ATOM RegisterClassA(const WNDCLASSA* wc);
 ATOM RegisterClassExA(const WNDCLASSEXA* wc);
 BOOL UnregisterClassA(LPCSTR className, HINSTANCE instance);
+// GCL_STYLE gives the class style of the window's class; other indexes 0.
+#define GCL_STYLE (-26)
+DWORD GetClassLongA(HWND hwnd, int index);
 BOOL GetClassInfoA(HINSTANCE instance, LPCSTR className, WNDCLASSA* wc);
 int GetClassNameA(HWND hwnd, LPSTR buffer, int size);
 UINT RegisterWindowMessageA(LPCSTR name);

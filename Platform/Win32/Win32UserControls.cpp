@@ -1688,8 +1688,10 @@ namespace fvplatform::user {
 
 void RegisterControlClasses()
 {
-    RegisterSystemClass("BUTTON", CALLBACK_Button, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, 0);
-    RegisterSystemClass("EDIT", CALLBACK_Edit, CS_DBLCLKS, 0);
+    // Buttons and edits draw through their parent's clipping, so their client
+    // device context reaches their own non-client margins.
+    RegisterSystemClass("BUTTON", CALLBACK_Button, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW | CS_PARENTDC, 0);
+    RegisterSystemClass("EDIT", CALLBACK_Edit, CS_DBLCLKS | CS_PARENTDC, 0);
     RegisterSystemClass("STATIC", CALLBACK_Static, 0, 0);
     RegisterSystemClass("LISTBOX", CALLBACK_ListBox, CS_DBLCLKS, 0);
     RegisterSystemClass("COMBOBOX", CALLBACK_ComboBox, CS_DBLCLKS, 0);

@@ -8,6 +8,7 @@
 #include "Src/High/SS/EditWnd/weNoFld.h"
 #include "Src/High/SS/EditWnd/weNonEd.h"
 #include "Src/High/SS/EditWnd/wePLstEd.h"
+#include "Src/High/SS/EditWnd/weSkarv.h"
 #include "Src/High/SS/FormView/fvDLT.h"
 #include "Src/Low/P/Primary/pErrCtx.h"
 #include "Src/Win/TF/TaxFrame/tfClsVw.h"
@@ -118,6 +119,22 @@ zpError zweStandardFormEditorFactory::CreateCheckBoxEditor(zpError& rError, zweF
 {
     auto* made = new (std::nothrow) zweCheckBoxFieldEditor(editor, 0);
     if (Keep(rError, kweCheckBoxKind, made).IsError())
+        return rError;
+    return made->CreateWnd(rError, formWnd);
+}
+
+zpError zweStandardFormEditorFactory::CreateDynamicLinkEditor(zpError& rError, zweFormEditor* editor, CWnd* formWnd)
+{
+    auto* made = new (std::nothrow) zweDynamicLinkFieldEditor(editor);
+    if (Keep(rError, kweDynamicLinkKind, made).IsError())
+        return rError;
+    return made->CreateWnd(rError, formWnd);
+}
+
+zpError zweStandardFormEditorFactory::CreateSkarvelEditor(zpError& rError, zweFormEditor* editor, CWnd* formWnd)
+{
+    auto* made = new (std::nothrow) zweSkarvelFieldEditor(editor);
+    if (Keep(rError, kweSkarvelKind, made).IsError())
         return rError;
     return made->CreateWnd(rError, formWnd);
 }
