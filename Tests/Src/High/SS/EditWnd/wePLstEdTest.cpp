@@ -214,6 +214,42 @@ TEST_F(PickListTest, TheBoxLiesOverTheFieldOneLineHighWithItsButtonRight)
     EXPECT_EQ(::GetFocus(), box->m_hWnd);
 }
 
+// The platform asks the container to draw, and the box answers: the focused
+// closed box and the current row of the dropped list white on blue, other
+// rows black on white.
+TEST_F(PickListTest, TheBoxDrawsItsFieldAndItsDroppedRowsThroughTheContainer)
+{
+    Put(kStatus, "S");
+    Show();
+    zwePickListFieldEditor* editor = Go(kStatus);
+    ASSERT_NE(editor, nullptr);
+    zweComboBox* box = editor->GetComboBox();
+    ASSERT_EQ(::GetFocus(), box->m_hWnd);
+    auto pixel = [](HWND window, int x, int y) {
+        ::InvalidateRect(window, nullptr, TRUE);
+        ::UpdateWindow(window);
+        HDC dc = ::GetDC(window);
+        const COLORREF colour = ::GetPixel(dc, x, y);
+        ::ReleaseDC(window, dc);
+        return colour;
+    };
+    const COLORREF blue = 0xFF0000, white = 0xFFFFFF;
+    EXPECT_EQ(pixel(box->m_hWnd, 3, 3), blue);
+    box->ShowDropDown(TRUE);
+    COMBOBOXINFO info{sizeof info, {}, {}, 0, nullptr, nullptr, nullptr};
+    ASSERT_TRUE(::GetComboBoxInfo(box->m_hWnd, &info));
+    ASSERT_NE(info.hwndList, nullptr);
+    const int ih = static_cast<int>(box->SendMessage(CB_GETITEMHEIGHT, 0));
+    RECT client{};
+    ::GetClientRect(info.hwndList, &client);
+    // A pixel at the right end of each row, past any text.
+    const int x = client.right - 2;
+    EXPECT_EQ(pixel(info.hwndList, x, 0 * ih + 1), white);
+    EXPECT_EQ(pixel(info.hwndList, x, 1 * ih + 1), blue);
+    EXPECT_EQ(pixel(info.hwndList, x, 2 * ih + 1), white);
+    box->ShowDropDown(FALSE);
+}
+
 TEST_F(PickListTest, TypedLettersWithinASecondSearchOnFromTheCurrentEntry)
 {
     struct Step {
