@@ -136,6 +136,16 @@ DC* WindowDC(uintptr_t value)
         client = RECT{0, 0, dc->horzRes, dc->vertRes};
     else
         GetClientRect(hwnd, &client);
+    if (dc->dcKind == DCKind::Window && (GetClassLongA(hwnd, GCL_STYLE) & CS_PARENTDC) &&
+        (GetWindowLongA(hwnd, GWL_STYLE) & WS_CHILD)) {
+        // A child that draws with its parent's clipping reaches its right and bottom margins.
+        RECT outer{};
+        POINT origin{0, 0};
+        GetWindowRect(hwnd, &outer);
+        ClientToScreen(hwnd, &origin);
+        client.right = std::max<LONG>(client.right, outer.right - origin.x);
+        client.bottom = std::max<LONG>(client.bottom, outer.bottom - origin.y);
+    }
     std::shared_ptr<Pixels>& b = w.backings[hwnd];
     if (!b)
         b = std::make_shared<Pixels>();

@@ -10,6 +10,7 @@
 
 #include <time.h>
 
+#include "Platform/Gdi/Win32Gdi.h"
 #include "Platform/Win32/Win32Display.h"
 #include "Platform/Win32/Win32UserInternal.h"
 
@@ -441,7 +442,20 @@ bool PaintFrame(Window* w)
     const RECT& band = w->ncExtra;
     if (band.left == 0 && band.top == 0 && band.right == 0 && band.bottom == 0)
         return false;
-    Send(w, WM_NCPAINT, 1, 0);
+    // The update region: the window's rectangle less its client area, on the screen.
+    RECT outer{};
+    GetWindowRect(w->handle, &outer);
+    const POINT origin = ClientOriginOnScreen(w);
+    const RECT client = ClientRectOf(w);
+    HRGN region = CreateRectRgnIndirect(&outer);
+    HRGN inner = CreateRectRgn(origin.x, origin.y, origin.x + client.right, origin.y + client.bottom);
+    if (region != nullptr && inner != nullptr)
+        CombineRgn(region, region, inner, RGN_DIFF);
+    if (inner != nullptr)
+        DeleteObject(inner);
+    Send(w, WM_NCPAINT, region != nullptr ? reinterpret_cast<WPARAM>(region) : 1, 0);
+    if (region != nullptr)
+        DeleteObject(region);
     return true;
 }
 
@@ -575,6 +589,14 @@ BOOL UnregisterClassA(LPCSTR className, HINSTANCE)
             return FALSE; // still in use
     s.classes.erase(Lower(cls->name.c_str()));
     return TRUE;
+}
+
+DWORD GetClassLongA(HWND hwnd, int index)
+{
+    Window* w = Find(hwnd);
+    if (!w || !w->cls || index != GCL_STYLE)
+        return 0;
+    return w->cls->style;
 }
 
 BOOL GetClassInfoA(HINSTANCE, LPCSTR className, WNDCLASSA* wc)

@@ -194,6 +194,8 @@ struct ACCEL {
 #define WM_CANCELMODE 0x001Fu
 #define WM_SETCURSOR 0x0020u
 #define WM_MOUSEACTIVATE 0x0021u
+#define MA_ACTIVATE 1
+#define MA_NOACTIVATE 3
 #define WM_CHILDACTIVATE 0x0022u
 #define WM_GETMINMAXINFO 0x0024u
 #define WM_NEXTDLGCTL 0x0028u
@@ -745,6 +747,24 @@ using LPMEASUREITEMSTRUCT = MEASUREITEMSTRUCT*;
 #define CBN_CLOSEUP 8
 #define CBN_EDITUPDATE 6
 #define CBN_SELENDOK 9
+#define CBN_SELENDCANCEL 10
+// Item heights: wParam -1 the selection field, 0 the list's items.
+#define CB_SETITEMHEIGHT 0x0153u
+#define CB_GETITEMHEIGHT 0x0154u
+#define ODS_COMBOBOXEDIT 0x1000u
+
+// What a combo box is made of; hwndList is null while the list is up.
+struct COMBOBOXINFO {
+    DWORD cbSize;
+    RECT rcItem;
+    RECT rcButton;
+    DWORD stateButton;
+    HWND hwndCombo;
+    HWND hwndItem;
+    HWND hwndList;
+};
+using PCOMBOBOXINFO = COMBOBOXINFO*;
+BOOL GetComboBoxInfo(HWND combo, PCOMBOBOXINFO info);
 
 // System metrics.
 #define SM_CXSCREEN 0
@@ -848,6 +868,9 @@ using LPMEASUREITEMSTRUCT = MEASUREITEMSTRUCT*;
 ATOM RegisterClassA(const WNDCLASSA* wc);
 ATOM RegisterClassExA(const WNDCLASSEXA* wc);
 BOOL UnregisterClassA(LPCSTR className, HINSTANCE instance);
+// GCL_STYLE gives the class style of the window's class; other indexes 0.
+#define GCL_STYLE (-26)
+DWORD GetClassLongA(HWND hwnd, int index);
 BOOL GetClassInfoA(HINSTANCE instance, LPCSTR className, WNDCLASSA* wc);
 int GetClassNameA(HWND hwnd, LPSTR buffer, int size);
 UINT RegisterWindowMessageA(LPCSTR name);

@@ -1061,6 +1061,43 @@ LRESULT CALLBACK_ListBox(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 bool HasEdit(const Window* w) { return (w->style & 0x3) != CBS_DROPDOWNLIST; }
 
+// The selection field of an owner-drawn combo box, inside its edge and left
+// of its button: never at x = 0, where the dropped list's items start.
+constexpr int kComboEdge = 2;
+
+RECT ComboFieldRect(const Window* w)
+{
+    RECT client = ClientRectOf(w);
+    const int right = std::max<int>(kComboEdge, client.right - kComboEdge - GetSystemMetrics(SM_CXVSCROLL));
+    return RECT{kComboEdge, kComboEdge, right, kComboEdge + w->ctl.fieldHeight};
+}
+
+// The height of the closed box: the field, its edge and the border.
+int ComboClosedHeight(const Window* w) { return w->ctl.fieldHeight + 2 * kComboEdge + 2 * GetSystemMetrics(SM_CYBORDER); }
+
+int ComboListRows(HWND list, const Window* w)
+{
+    RECT client{};
+    GetClientRect(list, &client);
+    return std::max(1, static_cast<int>(client.bottom) / std::max(w->ctl.itemHeight, 1));
+}
+
+// Keeps the current item among the rows the dropped list shows.
+void ComboFollowCurrent(Window* w)
+{
+    if (!w->ctl.dropList)
+        return;
+    const int rows = ComboListRows(w->ctl.dropList, w);
+    const int count = static_cast<int>(w->ctl.items.size());
+    int& top = w->ctl.listTop;
+    if (w->ctl.current >= 0 && w->ctl.current < top)
+        top = w->ctl.current;
+    else if (w->ctl.current >= top + rows)
+        top = w->ctl.current - rows + 1;
+    top = std::max(0, std::min(top, std::max(0, count - rows)));
+    InvalidateRect(w->ctl.dropList, nullptr, TRUE);
+}
+
 void ComboSelect(HWND hwnd, Window* w, int index)
 {
     int count = static_cast<int>(w->ctl.items.size());
@@ -1069,7 +1106,128 @@ void ComboSelect(HWND hwnd, Window* w, int index)
     w->ctl.current = index;
     w->text = w->ctl.items[static_cast<size_t>(index)];
     Invalidate(w, nullptr, true);
+    ComboFollowCurrent(w);
     Notify(hwnd, CBN_SELCHANGE);
+}
+
+// Drops the list: the owner hears CBN_DROPDOWN first and may size the box,
+// whose height beyond the closed box is the list's.
+void ComboDrop(HWND hwnd)
+{
+    Window* w = Find(hwnd);
+    if (!w || w->ctl.dropped || (w->style & 0x3) == CBS_SIMPLE)
+        return;
+    w->ctl.dropped = true;
+    Notify(hwnd, CBN_DROPDOWN);
+    w = Find(hwnd);
+    if (!w || !w->ctl.dropped)
+        return;
+    RECT box{};
+    GetWindowRect(hwnd, &box);
+    const int closed = ComboClosedHeight(w);
+    const int border = 2 * GetSystemMetrics(SM_CYBORDER);
+    const int height = std::max<int>(box.bottom - box.top - closed, w->ctl.itemHeight + border);
+    const int count = static_cast<int>(w->ctl.items.size());
+    DWORD style = WS_POPUP | WS_BORDER;
+    if (count * w->ctl.itemHeight > height - border)
+        style |= WS_VSCROLL;
+    HWND list = CreateWindowExA(WS_EX_TOPMOST, "ComboLBox", "", style, box.left, box.top + closed,
+                                box.right - box.left, height, hwnd, nullptr, nullptr, nullptr);
+    w = Find(hwnd);
+    if (!w) {
+        if (list)
+            DestroyWindow(list);
+        return;
+    }
+    if (!list)
+        return;
+    SetWindowLongPtrA(list, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(hwnd));
+    w->ctl.dropList = list;
+    w->ctl.listTop = 0;
+    ComboFollowCurrent(w);
+    ShowWindow(list, SW_SHOWNOACTIVATE);
+}
+
+// Closes the list; with ending set the owner first hears whether the choice
+// stands (CBN_SELENDOK) or not (CBN_SELENDCANCEL).
+void ComboCloseUp(HWND hwnd, int ending)
+{
+    Window* w = Find(hwnd);
+    if (!w || !w->ctl.dropped)
+        return;
+    if (ending != 0) {
+        Notify(hwnd, ending > 0 ? CBN_SELENDOK : CBN_SELENDCANCEL);
+        w = Find(hwnd);
+        if (!w || !w->ctl.dropped)
+            return;
+    }
+    w->ctl.dropped = false;
+    if (HWND list = w->ctl.dropList) {
+        w->ctl.dropList = nullptr;
+        DestroyWindow(list);
+    }
+    if (Find(hwnd))
+        Notify(hwnd, CBN_CLOSEUP);
+}
+
+// The dropped list of a combo box: a popup that asks the box's owner to draw
+// each row it shows, as the box itself asks for its selection field.
+LRESULT CALLBACK_ComboLBox(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    auto combo = reinterpret_cast<HWND>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+    Window* box = combo ? Find(combo) : nullptr;
+    if (!box || box->ctl.dropList != hwnd)
+        return DefWindowProcA(hwnd, message, wParam, lParam);
+    const int height = std::max(box->ctl.itemHeight, 1);
+    switch (message) {
+    case WM_PAINT:
+    case WM_PRINTCLIENT:
+        PaintOwnerDrawn(hwnd, message, wParam, [&](HDC dc) {
+            RECT client{};
+            GetClientRect(hwnd, &client);
+            const int rows = ComboListRows(hwnd, box);
+            for (int row = 0; row < rows; ++row) {
+                Window* still = Find(combo);
+                if (!still || still->ctl.dropList != hwnd)
+                    return;
+                const int i = still->ctl.listTop + row;
+                if (i >= static_cast<int>(still->ctl.items.size()))
+                    break;
+                RECT r{0, row * height, client.right, (row + 1) * height};
+                const bool current = i == still->ctl.current;
+                UINT state = (current ? ODS_SELECTED | ODS_FOCUS : 0u) |
+                             (IsWindowEnabled(combo) ? 0u : static_cast<UINT>(ODS_DISABLED));
+                if (OwnerDrawn(still, true))
+                    DrawOwnerItem(combo, dc, ODT_COMBOBOX, i, r,
+                                  static_cast<ULONG_PTR>(still->ctl.itemData[static_cast<size_t>(i)]), state);
+                else
+                    DrawTextA(dc, still->ctl.items[static_cast<size_t>(i)].c_str(), -1, &r, DT_SINGLELINE | DT_VCENTER);
+            }
+        });
+        return 0;
+    case WM_LBUTTONDOWN:
+    case WM_MOUSEMOVE: {
+        const int i = box->ctl.listTop + GET_Y_LPARAM(lParam) / height;
+        if (GET_Y_LPARAM(lParam) >= 0 && i < static_cast<int>(box->ctl.items.size()))
+            ComboSelect(combo, box, i);
+        return 0;
+    }
+    case WM_LBUTTONUP:
+        // A release over a row takes it; elsewhere the list closes without a choice.
+        if (GET_Y_LPARAM(lParam) >= 0 && box->ctl.listTop + GET_Y_LPARAM(lParam) / height <
+                                             static_cast<int>(box->ctl.items.size())) {
+            ComboSelect(combo, box, box->ctl.listTop + GET_Y_LPARAM(lParam) / height);
+            if (Window* still = Find(combo); still && still->ctl.dropList == hwnd)
+                ComboCloseUp(combo, 1);
+        } else {
+            ComboCloseUp(combo, -1);
+        }
+        return 0;
+    case WM_MOUSEACTIVATE:
+        return MA_NOACTIVATE;
+    default:
+        return DefWindowProcA(hwnd, message, wParam, lParam);
+    }
 }
 
 LRESULT CALLBACK_ComboBox(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -1078,20 +1236,46 @@ LRESULT CALLBACK_ComboBox(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     if (!w)
         return 0;
     LRESULT result;
-    if (ListDataMessage(w, kComboBox, true, message, wParam, lParam, result))
+    if (ListDataMessage(w, kComboBox, true, message, wParam, lParam, result)) {
+        ComboFollowCurrent(w);
         return result;
+    }
     if (ListMessage(w, kComboBox, (w->style & CBS_SORT) != 0 && !KeepsData(w, true), message, wParam, lParam, result)) {
         // The edit part of a combo box shows the current item.
         if (message == CB_SETCURSEL || message == CB_SELECTSTRING || message == CB_RESETCONTENT ||
             message == CB_DELETESTRING)
             w->text = w->ctl.current >= 0 ? w->ctl.items[static_cast<size_t>(w->ctl.current)] : std::string();
+        ComboFollowCurrent(w);
         return result;
     }
     switch (message) {
     case WM_CREATE:
         if (OwnerDrawn(w, true))
             MeasureItems(hwnd, w, ODT_COMBOBOX);
+        if (Window* still = Find(hwnd))
+            still->ctl.fieldHeight = still->ctl.itemHeight;
         return 0;
+    case WM_DESTROY:
+        if (HWND list = w->ctl.dropList) {
+            w->ctl.dropList = nullptr;
+            w->ctl.dropped = false;
+            DestroyWindow(list);
+        }
+        return 0;
+    case CB_SETITEMHEIGHT: {
+        const int height = LOWORD(lParam);
+        if (height == 0 || height > 255)
+            return CB_ERR;
+        if (static_cast<INT_PTR>(wParam) == -1)
+            w->ctl.fieldHeight = height;
+        else
+            w->ctl.itemHeight = height;
+        Invalidate(w, nullptr, true);
+        ComboFollowCurrent(w);
+        return 0;
+    }
+    case CB_GETITEMHEIGHT:
+        return static_cast<INT_PTR>(wParam) == -1 ? w->ctl.fieldHeight : w->ctl.itemHeight;
     case CB_LIMITTEXT:
         w->ctl.limit = static_cast<int>(wParam);
         return TRUE;
@@ -1114,14 +1298,12 @@ LRESULT CALLBACK_ComboBox(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         w->ctl.selEnd = static_cast<DWORD>(std::max(start, end));
         return TRUE;
     }
-    case CB_SHOWDROPDOWN: {
-        bool down = wParam != 0;
-        if ((w->style & 0x3) == CBS_SIMPLE || down == w->ctl.dropped)
-            return TRUE;
-        w->ctl.dropped = down;
-        Notify(hwnd, down ? CBN_DROPDOWN : CBN_CLOSEUP);
+    case CB_SHOWDROPDOWN:
+        if (wParam)
+            ComboDrop(hwnd);
+        else
+            ComboCloseUp(hwnd, 0);
         return TRUE;
-    }
     case CB_GETDROPPEDSTATE:
         return w->ctl.dropped ? TRUE : FALSE;
     case WM_SETTEXT: {
@@ -1175,15 +1357,33 @@ LRESULT CALLBACK_ComboBox(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_KEYDOWN:
         switch (wParam) {
         case VK_DOWN:
-            if (GetKeyState(VK_MENU) & 0x8000)
-                return CALLBACK_ComboBox(hwnd, CB_SHOWDROPDOWN, TRUE, 0);
+            if ((GetKeyState(VK_MENU) & 0x8000) && !w->ctl.dropped) {
+                ComboDrop(hwnd);
+                return 0;
+            }
             ComboSelect(hwnd, w, w->ctl.current + 1);
             return 0;
         case VK_UP:
+            if ((GetKeyState(VK_MENU) & 0x8000) && w->ctl.dropped) {
+                ComboCloseUp(hwnd, 1);
+                return 0;
+            }
             ComboSelect(hwnd, w, w->ctl.current < 0 ? 0 : w->ctl.current - 1);
             return 0;
         case VK_F4:
-            return CALLBACK_ComboBox(hwnd, CB_SHOWDROPDOWN, w->ctl.dropped ? FALSE : TRUE, 0);
+            if (w->ctl.dropped)
+                ComboCloseUp(hwnd, 1);
+            else
+                ComboDrop(hwnd);
+            return 0;
+        case VK_RETURN:
+            if (w->ctl.dropped)
+                ComboCloseUp(hwnd, 1);
+            return 0;
+        case VK_ESCAPE:
+            if (w->ctl.dropped)
+                ComboCloseUp(hwnd, -1);
+            return 0;
         default:
             return 0;
         }
@@ -1191,9 +1391,16 @@ LRESULT CALLBACK_ComboBox(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_PRINTCLIENT:
         if (OwnerDrawn(w, true)) {
             PaintOwnerDrawn(hwnd, message, wParam, [&](HDC dc) {
+                RECT client = ClientRectOf(w);
+                RECT button{std::max<LONG>(0, client.right - kComboEdge - GetSystemMetrics(SM_CXVSCROLL)), kComboEdge,
+                            std::max<LONG>(0, client.right - kComboEdge),
+                            std::min<LONG>(client.bottom, kComboEdge + w->ctl.fieldHeight)};
+                FillRect(dc, &button, GetSysColorBrush(COLOR_BTNFACE));
                 int i = w->ctl.current;
-                UINT state = CommonState(hwnd) | 0x1000u /* ODS_COMBOBOXEDIT */ | (GetFocus() == hwnd ? ODS_SELECTED : 0u);
-                DrawOwnerItem(hwnd, dc, ODT_COMBOBOX, i, ClientRectOf(w),
+                // The field is selected while the box has the focus and its list is up.
+                UINT state = CommonState(hwnd) | ODS_COMBOBOXEDIT |
+                             (GetFocus() == hwnd && !w->ctl.dropped ? ODS_SELECTED : 0u);
+                DrawOwnerItem(hwnd, dc, ODT_COMBOBOX, i, ComboFieldRect(w),
                               i >= 0 ? static_cast<ULONG_PTR>(w->ctl.itemData[static_cast<size_t>(i)]) : 0, state);
             });
             return 0;
@@ -1203,12 +1410,16 @@ LRESULT CALLBACK_ComboBox(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_LBUTTONDOWN:
         SetFocus(hwnd);
-        if (Find(hwnd) && (w->style & 0x3) != CBS_SIMPLE)
-            CALLBACK_ComboBox(hwnd, CB_SHOWDROPDOWN, w->ctl.dropped ? FALSE : TRUE, 0);
+        if (Window* still = Find(hwnd); still && (still->style & 0x3) != CBS_SIMPLE) {
+            if (still->ctl.dropped)
+                ComboCloseUp(hwnd, 1);
+            else
+                ComboDrop(hwnd);
+        }
         return 0;
     case WM_KILLFOCUS:
         if (w->ctl.dropped)
-            CALLBACK_ComboBox(hwnd, CB_SHOWDROPDOWN, FALSE, 0);
+            ComboCloseUp(hwnd, -1);
         return 0;
     default:
         return DefWindowProcA(hwnd, message, wParam, lParam);
@@ -1477,11 +1688,14 @@ namespace fvplatform::user {
 
 void RegisterControlClasses()
 {
-    RegisterSystemClass("BUTTON", CALLBACK_Button, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, 0);
-    RegisterSystemClass("EDIT", CALLBACK_Edit, CS_DBLCLKS, 0);
+    // Buttons and edits draw through their parent's clipping, so their client
+    // device context reaches their own non-client margins.
+    RegisterSystemClass("BUTTON", CALLBACK_Button, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW | CS_PARENTDC, 0);
+    RegisterSystemClass("EDIT", CALLBACK_Edit, CS_DBLCLKS | CS_PARENTDC, 0);
     RegisterSystemClass("STATIC", CALLBACK_Static, 0, 0);
     RegisterSystemClass("LISTBOX", CALLBACK_ListBox, CS_DBLCLKS, 0);
     RegisterSystemClass("COMBOBOX", CALLBACK_ComboBox, CS_DBLCLKS, 0);
+    RegisterSystemClass("ComboLBox", CALLBACK_ComboLBox, CS_SAVEBITS, 0);
     RegisterSystemClass("MDICLIENT", CALLBACK_MdiClient, 0, 0);
     RegisterSystemClass("SCROLLBAR", CALLBACK_ScrollBar, CS_DBLCLKS, 0);
     RegisterSystemClass(WC_DIALOG, CALLBACK_Dialog, CS_DBLCLKS | CS_SAVEBITS, 4 * static_cast<int>(sizeof(LRESULT)));
@@ -1981,5 +2195,21 @@ BOOL CheckRadioButton(HWND dialog, int first, int last, int check)
     for (int id = first; id <= last; ++id)
         if (HWND item = GetDlgItem(dialog, id))
             SendMessageA(item, BM_SETCHECK, id == check ? BST_CHECKED : BST_UNCHECKED, 0);
+    return TRUE;
+}
+
+BOOL GetComboBoxInfo(HWND combo, PCOMBOBOXINFO info)
+{
+    Window* w = Find(combo);
+    if (!w || !info || !w->cls || w->cls->name != "COMBOBOX")
+        return FALSE;
+    info->rcItem = ComboFieldRect(w);
+    RECT client = ClientRectOf(w);
+    info->rcButton = RECT{info->rcItem.right, kComboEdge, std::max<LONG>(info->rcItem.right, client.right - kComboEdge),
+                          info->rcItem.bottom};
+    info->stateButton = w->ctl.dropped ? 0x00000008u /* pressed */ : 0u;
+    info->hwndCombo = combo;
+    info->hwndItem = nullptr;
+    info->hwndList = w->ctl.dropList;
     return TRUE;
 }

@@ -34,6 +34,9 @@ struct ControlState {
     std::string undoText; // the edit text before the last change
     bool canUndo = false;
     bool dropped = false; // a combo box's list is down
+    HWND dropList = nullptr; // the popup that shows a combo box's dropped list
+    int listTop = 0; // the first item that popup shows
+    int fieldHeight = 16; // a combo box's selection field
     int itemHeight = 16;
     std::vector<int> heights; // per item, in owner-drawn list boxes of variable height
     std::vector<int> tabStops; // list boxes with LBS_USETABSTOPS, in dialog units

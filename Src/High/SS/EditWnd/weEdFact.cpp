@@ -1,11 +1,14 @@
 // The standard editor factory: one editor of each kind per form editor.
 #include <new>
 
+#include "Src/High/SS/EditWnd/weChkEd.h"
 #include "Src/High/SS/EditWnd/weDLTHnd.h"
 #include "Src/High/SS/EditWnd/weEdFld.h"
 #include "Src/High/SS/EditWnd/weFrmEd.h"
 #include "Src/High/SS/EditWnd/weNoFld.h"
 #include "Src/High/SS/EditWnd/weNonEd.h"
+#include "Src/High/SS/EditWnd/wePLstEd.h"
+#include "Src/High/SS/EditWnd/weSkarv.h"
 #include "Src/High/SS/FormView/fvDLT.h"
 #include "Src/Low/P/Primary/pErrCtx.h"
 #include "Src/Win/TF/TaxFrame/tfClsVw.h"
@@ -95,6 +98,14 @@ zpError zweStandardFormEditorFactory::CreateEditableEditor(zpError& rError, zweF
     return made->CreateWnd(rError, formWnd, view != nullptr ? view->GetDocument() : nullptr);
 }
 
+zpError zweStandardFormEditorFactory::CreatePickListEditor(zpError& rError, zweFormEditor* editor, CWnd* formWnd)
+{
+    auto* made = new (std::nothrow) zwePickListFieldEditor(editor);
+    if (Keep(rError, kwePickListKind, made).IsError())
+        return rError;
+    return made->CreateWnd(rError, formWnd);
+}
+
 zpError zweStandardFormEditorFactory::CreateNonEditableEditor(zpError& rError, zweFormEditor* editor, CWnd* formWnd)
 {
     auto* made = new (std::nothrow) zweNonEditableFieldEditor(editor, kweNonEditableKind);
@@ -102,6 +113,30 @@ zpError zweStandardFormEditorFactory::CreateNonEditableEditor(zpError& rError, z
         return rError;
     ztfClassicFormView* view = GetView();
     return made->CreateWnd(rError, formWnd, view != nullptr ? view->GetDocument() : nullptr);
+}
+
+zpError zweStandardFormEditorFactory::CreateCheckBoxEditor(zpError& rError, zweFormEditor* editor, CWnd* formWnd)
+{
+    auto* made = new (std::nothrow) zweCheckBoxFieldEditor(editor, 0);
+    if (Keep(rError, kweCheckBoxKind, made).IsError())
+        return rError;
+    return made->CreateWnd(rError, formWnd);
+}
+
+zpError zweStandardFormEditorFactory::CreateDynamicLinkEditor(zpError& rError, zweFormEditor* editor, CWnd* formWnd)
+{
+    auto* made = new (std::nothrow) zweDynamicLinkFieldEditor(editor);
+    if (Keep(rError, kweDynamicLinkKind, made).IsError())
+        return rError;
+    return made->CreateWnd(rError, formWnd);
+}
+
+zpError zweStandardFormEditorFactory::CreateSkarvelEditor(zpError& rError, zweFormEditor* editor, CWnd* formWnd)
+{
+    auto* made = new (std::nothrow) zweSkarvelFieldEditor(editor);
+    if (Keep(rError, kweSkarvelKind, made).IsError())
+        return rError;
+    return made->CreateWnd(rError, formWnd);
 }
 
 zpError zweStandardFormEditorFactory::CreateDLTHandler(zpError& rError, zweFormEditor* editor, CWnd* formWnd)

@@ -321,12 +321,11 @@ public:
     virtual zpError CreateNoFieldEditor(zpError& rError, zweFormEditor* editor, CWnd* formWnd);
     virtual zpError CreateHighlightEditor(zpError& rError, zweFormEditor* editor, CWnd* formWnd);
     virtual zpError CreateEditableEditor(zpError& rError, zweFormEditor* editor, CWnd* formWnd);
-    // The kinds whose editors come later make nothing yet.
-    virtual zpError CreatePickListEditor(zpError& rError, zweFormEditor*, CWnd*) { return rError; }
+    virtual zpError CreatePickListEditor(zpError& rError, zweFormEditor* editor, CWnd* formWnd);
     virtual zpError CreateNonEditableEditor(zpError& rError, zweFormEditor* editor, CWnd* formWnd);
-    virtual zpError CreateDynamicLinkEditor(zpError& rError, zweFormEditor*, CWnd*) { return rError; }
-    virtual zpError CreateSkarvelEditor(zpError& rError, zweFormEditor*, CWnd*) { return rError; }
-    virtual zpError CreateCheckBoxEditor(zpError& rError, zweFormEditor*, CWnd*) { return rError; }
+    virtual zpError CreateDynamicLinkEditor(zpError& rError, zweFormEditor* editor, CWnd* formWnd);
+    virtual zpError CreateSkarvelEditor(zpError& rError, zweFormEditor* editor, CWnd* formWnd);
+    virtual zpError CreateCheckBoxEditor(zpError& rError, zweFormEditor* editor, CWnd* formWnd);
 
 protected:
     // Takes an editor the caller made (null: out of memory, 3) for kind.

@@ -168,6 +168,16 @@ void zweFramedImageFieldWnd::OnPaint()
     zwPainter* painter = GetPainter();
     if (painter == nullptr)
         return;
+    // The frame first: the text stays inside the margins, and the painter's
+    // own drawing may leave the context's pen and brush changed.
+    CPen pen;
+    if (pen.CreatePen(PS_INSIDEFRAME, mMargins.left, mEditor->GetFrameColor())) {
+        CPen* oldPen = dc.SelectObject(&pen);
+        HGDIOBJ oldBrush = ::SelectObject(dc.GetSafeHdc(), ::GetStockObject(NULL_BRUSH));
+        dc.Rectangle(&client);
+        ::SelectObject(dc.GetSafeHdc(), oldBrush);
+        dc.SelectObject(oldPen);
+    }
     try {
         CDC* previous = painter->GetDC();
         int16_t originX = 0, originY = 0;
@@ -196,14 +206,6 @@ void zweFramedImageFieldWnd::OnPaint()
         e->Delete();
         return;
     }
-    CPen pen;
-    if (!pen.CreatePen(PS_INSIDEFRAME, mMargins.left, mEditor->GetFrameColor()))
-        return;
-    CPen* oldPen = dc.SelectObject(&pen);
-    HGDIOBJ oldBrush = ::SelectObject(dc.GetSafeHdc(), ::GetStockObject(NULL_BRUSH));
-    dc.Rectangle(&client);
-    ::SelectObject(dc.GetSafeHdc(), oldBrush);
-    dc.SelectObject(oldPen);
 }
 
 void zweFramedImageFieldWnd::OnKeyDown(UINT key, UINT repeat, UINT flags)

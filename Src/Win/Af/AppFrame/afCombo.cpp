@@ -1,0 +1,3 @@
+#include "Src/Win/Af/AppFrame/afCombo.h"
+
+zafComboBox::~zafComboBox() = default;
