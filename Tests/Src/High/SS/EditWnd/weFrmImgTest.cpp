@@ -416,6 +416,38 @@ TEST_F(FramedFieldTest, ASecondCreateWndGivesFourAndKeepsTheWindows)
     EXPECT_EQ(wnd->GetDlgCtrlID(), static_cast<int>(kweNonEditableWndId));
 }
 
+TEST_F(FramedFieldTest, TheLinkedAndSkarvelWindowsAreMadeOnceWithTheirIds)
+{
+    Start(false);
+    zpError e(kNoError);
+    zweDynamicLinkFieldEditor* link = EditorOf<zweDynamicLinkFieldEditor>(kweDynamicLinkKind);
+    ASSERT_NE(link, nullptr);
+    ASSERT_NE(Skarvel(), nullptr);
+    EXPECT_EQ(link->GetWnd()->GetDlgCtrlID(), static_cast<int>(kweDynamicLinkWndId));
+    EXPECT_EQ(Skarvel()->GetWnd()->GetDlgCtrlID(), static_cast<int>(kweSkarvelWndId));
+    CWnd* before = link->GetWnd();
+    EXPECT_EQ(link->CreateWnd(e, view_).GetCode(), 4);
+    e = zpError(kNoError);
+    EXPECT_EQ(Skarvel()->CreateWnd(e, view_).GetCode(), 4);
+    EXPECT_EQ(link->GetWnd(), before);
+    // A box that leads to no linked form: the link model's error comes back as it is.
+    e = zpError(kNoError);
+    Store(wages_, 2500, kCalculated);
+    EXPECT_TRUE(link->SetField(e, nullptr, wages_, 0).IsError());
+    EXPECT_EQ(link->GetTable(), nullptr);
+    e = zpError(kNoError);
+    EXPECT_EQ(link->CanLeave(e), 1);
+    // The Skarvel button lies over its field grown by the painter's line width.
+    ASSERT_TRUE(Skarvel()->SetField(e, nullptr, wages_, 0).IsOK());
+    RECT field{}, shown{};
+    Skarvel()->GetFieldRect(field);
+    Skarvel()->GetWnd()->GetWindowRect(&shown);
+    view_->ScreenToClient(&shown);
+    const LONG w = view_->GetImage()->GetPainter()->GetLineWidth(3, false);
+    EXPECT_EQ(shown.left, field.left - w);
+    EXPECT_EQ(shown.bottom, field.bottom + w);
+}
+
 TEST_F(FramedFieldTest, ARefreshAsksForAReloadOnAStateChangeAndShowsANewText)
 {
     Start(false);
