@@ -19,6 +19,7 @@
 #include "Src/High/SS/EditWnd/weSkarv.h"
 #include "Src/Low/CT/CoreTmpl/ctForm.h"
 #include "Src/Win/Af/AppFrame/afMemDC.h"
+#include "Src/Win/Af/AppFrame/afTip.h"
 #include "Src/Win/TF/TaxFrame/tfAppSvc.h"
 #include "Src/Win/TF/TaxFrame/tfClsVw.h"
 #include "Src/Win/TF/TaxFrame/tfDblClk.h"
@@ -314,26 +315,69 @@ TEST_F(FramedFieldTest, AKeyTheParentTakesGoesNoFurther)
     parent.DestroyWindow();
 }
 
+// The main window: it enables Override by a switch and notes the tips its windows ask for.
+class TipHostFrame : public CFrameWnd {
+public:
+    BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) override
+    {
+        if (id == kweOverrideCommand && code == CN_UPDATE_COMMAND_UI) {
+            static_cast<CCmdUI*>(extra)->Enable(overrideEnabled);
+            return TRUE;
+        }
+        return CFrameWnd::OnCmdMsg(id, code, extra, info);
+    }
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == kafAddTip) {
+            tips.push_back(reinterpret_cast<zafTipRecord*>(lParam)->stringId);
+            return 0;
+        }
+        return CFrameWnd::WindowProc(message, wParam, lParam);
+    }
+    bool overrideEnabled = false;
+    std::vector<uint16_t> tips;
+};
+
 TEST_F(FramedFieldTest, ALetterInACalculatedValueDoesNothingWhileOverrideIsDisabled)
 {
     Start(false);
+    auto* host = new TipHostFrame;
+    ASSERT_TRUE(host->Create(nullptr, "Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 600, 400)));
+    app_->m_pMainWnd = host;
+    KeyTakingParent parent;
+    ASSERT_TRUE(parent.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 200), host, 4243));
+    CountingEditor editor(Editor(), kweNonEditableKind);
     zpError e(kNoError);
+    ASSERT_TRUE(editor.CreateWnd(e, &parent, nullptr).IsOK());
     const struct {
         uint16_t state;
+        bool overrideEnabled;
         size_t posted;
-    } cases[] = {{kCalculated, 0}, {kItemized, 1}};
+        size_t tips;
+    } cases[] = {{kCalculated, false, 0, 0}, {kCalculated, true, 0, 1}, {kItemized, true, 1, 0}};
     for (const auto& c : cases) {
         app_->commands.clear();
+        host->tips.clear();
+        host->overrideEnabled = c.overrideEnabled;
         Store(wages_, 500, c.state);
-        ASSERT_TRUE(NonEditable()->SetField(e, nullptr, wages_, 0).IsOK());
-        NonEditable()->GetNonEditableWnd()->SendMessage(WM_CHAR, 'k', 1);
+        ASSERT_TRUE(editor.SetField(e, nullptr, wages_, 0).IsOK());
+        editor.made->SendMessage(WM_CHAR, 'k', 1);
         ASSERT_EQ(app_->commands.size(), c.posted) << c.state;
         if (c.posted != 0) {
             EXPECT_EQ(app_->commands[0], kweItemizeTypedCommand);
         }
+        ASSERT_EQ(host->tips.size(), c.tips) << c.state << " " << c.overrideEnabled;
+        if (c.tips != 0) {
+            EXPECT_EQ(host->tips[0], kweCalculatedTipText);
+        }
     }
-    // No main window answers for the Override command: it is disabled, and no tip is set up.
-    EXPECT_FALSE(zafIsCommandEnabled(kweOverrideCommand));
+    // A key that prints nothing is left alone.
+    host->tips.clear();
+    editor.made->SendMessage(WM_CHAR, '\t', 1);
+    EXPECT_TRUE(host->tips.empty());
+    parent.DestroyWindow();
+    app_->m_pMainWnd = nullptr;
+    host->DestroyWindow();
 }
 
 TEST_F(FramedFieldTest, ASplitValueShowsTheTButtonBesideTheField)
