@@ -16,6 +16,7 @@
 #include "Src/High/SS/EditWnd/weEdFld.h"
 #include "Src/High/SS/EditWnd/weFrmEd.h"
 #include "Src/High/SS/EditWnd/weNonEd.h"
+#include "Src/High/SS/EditWnd/weServ.h"
 #include "Src/High/SS/EditWnd/weSkarv.h"
 #include "Src/Low/CT/CoreTmpl/ctForm.h"
 #include "Src/Win/Af/AppFrame/afMemDC.h"
@@ -150,6 +151,7 @@ protected:
     void TearDown() override
     {
         fvplatform::SetPopupMenuHook(nullptr);
+        zweFieldServices::SetErrorList(nullptr);
         if (frame_ != nullptr) {
             app_->RemoveWindow(frame_);
             if (frame_->m_hWnd)
@@ -329,13 +331,26 @@ public:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
         if (message == kafAddTip) {
-            tips.push_back(reinterpret_cast<zafTipRecord*>(lParam)->stringId);
+            const auto* record = reinterpret_cast<zafTipRecord*>(lParam);
+            tips.push_back(record->stringId);
+            texts.emplace_back(record->text != nullptr && record->text->GetText() ? record->text->GetText() : "");
             return 0;
         }
         return CFrameWnd::WindowProc(message, wParam, lParam);
     }
     bool overrideEnabled = false;
     std::vector<uint16_t> tips;
+    std::vector<std::string> texts;
+};
+
+class OneErrorList : public zweFieldErrorList {
+public:
+    void GetFieldErrors(zpError&, zccForm*, uint16_t field, uint16_t, zpString& text) override
+    {
+        asked = field;
+        text.Assign("Box 1 does not add up.");
+    }
+    uint16_t asked = 0;
 };
 
 TEST_F(FramedFieldTest, ALetterInACalculatedValueDoesNothingWhileOverrideIsDisabled)
@@ -377,6 +392,41 @@ TEST_F(FramedFieldTest, ALetterInACalculatedValueDoesNothingWhileOverrideIsDisab
     EXPECT_TRUE(host->tips.empty());
     parent.DestroyWindow();
     app_->m_pMainWnd = nullptr;
+    host->DestroyWindow();
+}
+
+TEST_F(FramedFieldTest, AValueTheCalculationMarkedShowsItsErrorsOnFocus)
+{
+    Start(false);
+    auto* host = new TipHostFrame;
+    ASSERT_TRUE(host->Create(nullptr, "Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 600, 400)));
+    KeyTakingParent parent;
+    ASSERT_TRUE(parent.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 200), host, 4244));
+    CountingEditor editor(Editor(), kweNonEditableKind);
+    zpError e(kNoError);
+    ASSERT_TRUE(editor.CreateWnd(e, &parent, nullptr).IsOK());
+    OneErrorList errors;
+    zweFieldServices::SetErrorList(&errors);
+    for (uint8_t flags : {uint8_t(0), uint8_t(0x80)}) {
+        host->tips.clear();
+        host->texts.clear();
+        auto* value = new zccValue(e, 11, 100, 0);
+        value->SetFlags(flags);
+        w2_->SetValue(e, wages_, 0, value, kCalculated, nullptr, 0, 0xFFFF, 0xFF);
+        ASSERT_TRUE(editor.SetField(e, nullptr, wages_, 0).IsOK());
+        if (flags != 0 && !(editor.GetValueFlags() & 0x80))
+            GTEST_SKIP() << "the form keeps no error mark of its own";
+        editor.made->ShowWindow(SW_SHOW);
+        host->SetFocus();
+        editor.made->SetFocus();
+        ASSERT_EQ(host->texts.size(), flags != 0 ? 1u : 0u) << int(flags);
+        if (flags != 0) {
+            EXPECT_EQ(host->texts[0], "Box 1 does not add up.");
+            EXPECT_EQ(errors.asked, wages_);
+        }
+    }
+    zweFieldServices::SetErrorList(nullptr);
+    parent.DestroyWindow();
     host->DestroyWindow();
 }
 
