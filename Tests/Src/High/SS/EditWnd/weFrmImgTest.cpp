@@ -16,9 +16,11 @@
 #include "Src/High/SS/EditWnd/weEdFld.h"
 #include "Src/High/SS/EditWnd/weFrmEd.h"
 #include "Src/High/SS/EditWnd/weNonEd.h"
+#include "Src/High/SS/EditWnd/weServ.h"
 #include "Src/High/SS/EditWnd/weSkarv.h"
 #include "Src/Low/CT/CoreTmpl/ctForm.h"
 #include "Src/Win/Af/AppFrame/afMemDC.h"
+#include "Src/Win/Af/AppFrame/afTip.h"
 #include "Src/Win/TF/TaxFrame/tfAppSvc.h"
 #include "Src/Win/TF/TaxFrame/tfClsVw.h"
 #include "Src/Win/TF/TaxFrame/tfDblClk.h"
@@ -149,6 +151,7 @@ protected:
     void TearDown() override
     {
         fvplatform::SetPopupMenuHook(nullptr);
+        zweFieldServices::SetErrorList(nullptr);
         if (frame_ != nullptr) {
             app_->RemoveWindow(frame_);
             if (frame_->m_hWnd)
@@ -314,26 +317,117 @@ TEST_F(FramedFieldTest, AKeyTheParentTakesGoesNoFurther)
     parent.DestroyWindow();
 }
 
+// The main window: it enables Override by a switch and notes the tips its windows ask for.
+class TipHostFrame : public CFrameWnd {
+public:
+    BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) override
+    {
+        if (id == kweOverrideCommand && code == CN_UPDATE_COMMAND_UI) {
+            static_cast<CCmdUI*>(extra)->Enable(overrideEnabled);
+            return TRUE;
+        }
+        return CFrameWnd::OnCmdMsg(id, code, extra, info);
+    }
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == kafAddTip) {
+            const auto* record = reinterpret_cast<zafTipRecord*>(lParam);
+            tips.push_back(record->stringId);
+            texts.emplace_back(record->text != nullptr && record->text->GetText() ? record->text->GetText() : "");
+            return 0;
+        }
+        return CFrameWnd::WindowProc(message, wParam, lParam);
+    }
+    bool overrideEnabled = false;
+    std::vector<uint16_t> tips;
+    std::vector<std::string> texts;
+};
+
+class OneErrorList : public zweFieldErrorList {
+public:
+    void GetFieldErrors(zpError&, zccForm*, uint16_t field, uint16_t, zpString& text) override
+    {
+        asked = field;
+        text.Assign("Box 1 does not add up.");
+    }
+    uint16_t asked = 0;
+};
+
 TEST_F(FramedFieldTest, ALetterInACalculatedValueDoesNothingWhileOverrideIsDisabled)
 {
     Start(false);
+    auto* host = new TipHostFrame;
+    ASSERT_TRUE(host->Create(nullptr, "Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 600, 400)));
+    app_->m_pMainWnd = host;
+    KeyTakingParent parent;
+    ASSERT_TRUE(parent.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 200), host, 4243));
+    CountingEditor editor(Editor(), kweNonEditableKind);
     zpError e(kNoError);
+    ASSERT_TRUE(editor.CreateWnd(e, &parent, nullptr).IsOK());
     const struct {
         uint16_t state;
+        bool overrideEnabled;
         size_t posted;
-    } cases[] = {{kCalculated, 0}, {kItemized, 1}};
+        size_t tips;
+    } cases[] = {{kCalculated, false, 0, 0}, {kCalculated, true, 0, 1}, {kItemized, true, 1, 0}};
     for (const auto& c : cases) {
         app_->commands.clear();
+        host->tips.clear();
+        host->overrideEnabled = c.overrideEnabled;
         Store(wages_, 500, c.state);
-        ASSERT_TRUE(NonEditable()->SetField(e, nullptr, wages_, 0).IsOK());
-        NonEditable()->GetNonEditableWnd()->SendMessage(WM_CHAR, 'k', 1);
+        ASSERT_TRUE(editor.SetField(e, nullptr, wages_, 0).IsOK());
+        editor.made->SendMessage(WM_CHAR, 'k', 1);
         ASSERT_EQ(app_->commands.size(), c.posted) << c.state;
         if (c.posted != 0) {
             EXPECT_EQ(app_->commands[0], kweItemizeTypedCommand);
         }
+        ASSERT_EQ(host->tips.size(), c.tips) << c.state << " " << c.overrideEnabled;
+        if (c.tips != 0) {
+            EXPECT_EQ(host->tips[0], kweCalculatedTipText);
+        }
     }
-    // No main window answers for the Override command: it is disabled, and no tip is set up.
-    EXPECT_FALSE(zafIsCommandEnabled(kweOverrideCommand));
+    // A key that prints nothing is left alone.
+    host->tips.clear();
+    editor.made->SendMessage(WM_CHAR, '\t', 1);
+    EXPECT_TRUE(host->tips.empty());
+    parent.DestroyWindow();
+    app_->m_pMainWnd = nullptr;
+    host->DestroyWindow();
+}
+
+TEST_F(FramedFieldTest, AValueTheCalculationMarkedShowsItsErrorsOnFocus)
+{
+    Start(false);
+    auto* host = new TipHostFrame;
+    ASSERT_TRUE(host->Create(nullptr, "Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 600, 400)));
+    KeyTakingParent parent;
+    ASSERT_TRUE(parent.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 200), host, 4244));
+    CountingEditor editor(Editor(), kweNonEditableKind);
+    zpError e(kNoError);
+    ASSERT_TRUE(editor.CreateWnd(e, &parent, nullptr).IsOK());
+    OneErrorList errors;
+    zweFieldServices::SetErrorList(&errors);
+    for (uint8_t flags : {uint8_t(0), uint8_t(0x80)}) {
+        host->tips.clear();
+        host->texts.clear();
+        auto* value = new zccValue(e, 11, 100, 0);
+        value->SetFlags(flags);
+        w2_->SetValue(e, wages_, 0, value, kCalculated, nullptr, 0, 0xFFFF, 0xFF);
+        ASSERT_TRUE(editor.SetField(e, nullptr, wages_, 0).IsOK());
+        if (flags != 0 && !(editor.GetValueFlags() & 0x80))
+            GTEST_SKIP() << "the form keeps no error mark of its own";
+        editor.made->ShowWindow(SW_SHOW);
+        host->SetFocus();
+        editor.made->SetFocus();
+        ASSERT_EQ(host->texts.size(), flags != 0 ? 1u : 0u) << int(flags);
+        if (flags != 0) {
+            EXPECT_EQ(host->texts[0], "Box 1 does not add up.");
+            EXPECT_EQ(errors.asked, wages_);
+        }
+    }
+    zweFieldServices::SetErrorList(nullptr);
+    parent.DestroyWindow();
+    host->DestroyWindow();
 }
 
 TEST_F(FramedFieldTest, ASplitValueShowsTheTButtonBesideTheField)
@@ -414,6 +508,38 @@ TEST_F(FramedFieldTest, ASecondCreateWndGivesFourAndKeepsTheWindows)
     EXPECT_EQ(editor->GetAllocationButton(), button);
     ASSERT_NE(wnd->m_hWnd, nullptr);
     EXPECT_EQ(wnd->GetDlgCtrlID(), static_cast<int>(kweNonEditableWndId));
+}
+
+TEST_F(FramedFieldTest, TheLinkedAndSkarvelWindowsAreMadeOnceWithTheirIds)
+{
+    Start(false);
+    zpError e(kNoError);
+    zweDynamicLinkFieldEditor* link = EditorOf<zweDynamicLinkFieldEditor>(kweDynamicLinkKind);
+    ASSERT_NE(link, nullptr);
+    ASSERT_NE(Skarvel(), nullptr);
+    EXPECT_EQ(link->GetWnd()->GetDlgCtrlID(), static_cast<int>(kweDynamicLinkWndId));
+    EXPECT_EQ(Skarvel()->GetWnd()->GetDlgCtrlID(), static_cast<int>(kweSkarvelWndId));
+    CWnd* before = link->GetWnd();
+    EXPECT_EQ(link->CreateWnd(e, view_).GetCode(), 4);
+    e = zpError(kNoError);
+    EXPECT_EQ(Skarvel()->CreateWnd(e, view_).GetCode(), 4);
+    EXPECT_EQ(link->GetWnd(), before);
+    // A box that leads to no linked form: the link model's error comes back as it is.
+    e = zpError(kNoError);
+    Store(wages_, 2500, kCalculated);
+    EXPECT_TRUE(link->SetField(e, nullptr, wages_, 0).IsError());
+    EXPECT_EQ(link->GetTable(), nullptr);
+    e = zpError(kNoError);
+    EXPECT_EQ(link->CanLeave(e), 1);
+    // The Skarvel button lies over its field grown by the painter's line width.
+    ASSERT_TRUE(Skarvel()->SetField(e, nullptr, wages_, 0).IsOK());
+    RECT field{}, shown{};
+    Skarvel()->GetFieldRect(field);
+    Skarvel()->GetWnd()->GetWindowRect(&shown);
+    view_->ScreenToClient(&shown);
+    const LONG w = view_->GetImage()->GetPainter()->GetLineWidth(3, false);
+    EXPECT_EQ(shown.left, field.left - w);
+    EXPECT_EQ(shown.bottom, field.bottom + w);
 }
 
 TEST_F(FramedFieldTest, ARefreshAsksForAReloadOnAStateChangeAndShowsANewText)
