@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 
 #include "Platform/Gdi/Win32Gdi.h"
 #include "Src/High/SS/Edit/edEdCtl.h"
@@ -17,10 +18,38 @@
 #include "Src/High/SS/EditWnd/weFldWnd.h"
 #include "Src/High/SS/EditWnd/weFrmEd.h"
 #include "Src/High/SS/EditWnd/weIconBt.h"
+#include "Src/Low/P/Primary/pErrCtx.h"
 
 class zIFieldWidth;
 class ztfDocument;
 class zweEditableFieldEditor;
+
+// Makes the edit-control model an editor binds for (field, index): in the
+// table model when one is given, else in the form editor's form model. 3
+// without memory (with the caller's file and line), else the model's own error.
+template <class Control>
+zpError zweMakeEditControl(zpError& rError, zweFormEditor& formEditor, zedTable* table, uint16_t field,
+                           uint16_t index, zpString& text, std::unique_ptr<Control>& out, const char* file,
+                           uint32_t line)
+{
+    if (rError.IsError())
+        return rError;
+    zpError error(0);
+    std::unique_ptr<Control> control;
+    if (table != nullptr)
+        control.reset(new (std::nothrow) Control(error, text, table, field, index, 0, 0));
+    else
+        control.reset(new (std::nothrow) Control(error, text, &formEditor.GetFormModel(), field, index, 0, 0));
+    if (!control) {
+        rError = zpError(3);
+        rError.AddContext(zpCStringContext(file, line, "no memory for the edit control"));
+        return rError;
+    }
+    if (error.IsError())
+        return rError = error;
+    out = std::move(control);
+    return rError;
+}
 
 // The buttons beside the window: bitmaps, tips and the commands they send.
 inline constexpr uint16_t kweItemizeBitmap = 10001;

@@ -167,18 +167,9 @@ zpError zweNonEditableFieldEditor::SetField(zpError& rError, zedTable* table, ui
         return rError;
     Place(field, index);
     zpString text;
-    zpError error(0);
-    std::unique_ptr<zfvFieldEditControl> control;
-    if (table != nullptr)
-        control.reset(new (std::nothrow) zfvFieldEditControl(error, text, table, field, index, 0, 0));
-    else
-        control.reset(new (std::nothrow)
-                          zfvFieldEditControl(error, text, &GetFormEditor()->GetFormModel(), field, index, 0, 0));
-    if (!control)
-        return rError = Coded(3, __LINE__, "no memory for the edit control");
-    if (error.IsError())
-        return rError = error;
-    mEditControl = std::move(control);
+    if (zweMakeEditControl(rError, *GetFormEditor(), table, field, index, text, mEditControl, kThisFile, __LINE__)
+            .IsError())
+        return rError;
     mTable = table;
     if (ReadDisplayInfo(rError).IsError())
         return rError;

@@ -600,18 +600,9 @@ zpError zwePickListFieldEditor::Load(zpError& rError, zedTable* table, uint16_t 
 {
     if (rError.IsError())
         return rError;
-    zpError error(0);
-    std::unique_ptr<zfvFieldEditControl> control;
-    if (table != nullptr)
-        control.reset(new (std::nothrow) zfvFieldEditControl(error, text, table, field, index, 0, 0));
-    else
-        control.reset(new (std::nothrow)
-                          zfvFieldEditControl(error, text, &GetFormEditor()->GetFormModel(), field, index, 0, 0));
-    if (!control)
-        return rError = Coded(3, __LINE__, "no memory for the edit control");
-    if (error.IsError())
-        return rError = error;
-    mEditControl = std::move(control);
+    if (zweMakeEditControl(rError, *GetFormEditor(), table, field, index, text, mEditControl, kThisFile, __LINE__)
+            .IsError())
+        return rError;
     mTable = table;
     return rError;
 }
