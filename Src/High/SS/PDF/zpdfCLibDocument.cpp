@@ -36,7 +36,7 @@ zpError zpdfCLibDocument::Guarded(zpError& rError, int line, F&& body)
 
 zpdfCLibDocument::zpdfCLibDocument(zpError& rError, zpdfCLibDocumentOptions& options)
     : mOutlinesOn(options.GetOutlines()), mFonts(options.GetSharedMemory()), mDoNotFileOn(options.GetDoNotFileOn()),
-      mDoNotFileRecord(options.GetDoNotFile())
+      mDoNotFileStyle(options.GetDoNotFile()->GetStyle())
 {
     try {
         mOutlines = std::make_unique<zpdfCLibOutlineManager>(rError);
@@ -76,7 +76,7 @@ zpdfCLibDocument::zpdfCLibDocument(zpError& rError, zpdfCLibDocumentOptions& opt
         if (folder.GetLength())
             cpdf_setFontDirectories(folder.GetText(), folder.GetText());
         if (mDoNotFileOn) {
-            const zpdfDoNotFileRecord& r = *mDoNotFileRecord;
+            const zpdfDoNotFileRecord& r = *options.GetDoNotFile();
             zpdfWatermarkSettings settings;
             settings.text = r.GetText();
             settings.red = r.GetRed();
@@ -154,7 +154,7 @@ zpdfPage* zpdfCLibDocument::NewPage(zpError& rError, uint16_t landscape, uint32_
         mPages.push_back(nullptr);
         if (rError.IsOK() && mDoNotFileOn) {
             zTextStyleIndex style;
-            style.SetStyle(mDoNotFileRecord->GetStyle(), 1);
+            style.SetStyle(mDoNotFileStyle, 1);
             page->DrawWatermark(rError, style, mWatermark);
         }
         if (rError.IsOK()) {

@@ -70,7 +70,8 @@ private:
     std::unique_ptr<zpdfCLibOutlineManager> mOutlines;
     zpdfCLibFontManager mFonts;
     uint8_t mDoNotFileOn = 0;
-    const zpdfDoNotFileRecord* mDoNotFileRecord = nullptr;  // the options', not owned
+    // The watermark's text style, kept: the options often end before the pages are made.
+    uint8_t mDoNotFileStyle = 0;
     zpdfCLibWatermark mWatermark;
     uint16_t mWriterFailed = 0;
     bool mCurrent = false;

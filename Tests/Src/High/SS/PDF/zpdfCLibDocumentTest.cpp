@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "Src/High/SS/PDF/zpdfCLibDocumentOptions.h"
@@ -145,6 +146,26 @@ TEST_F(PdfDocumentTest, TheWatermarkIsOnEveryPageOnlyWhenSwitchedOn)
     const std::string pdf = Make(3);
     EXPECT_EQ(Count(pdf, "(SAMPLE COPY) Tj"), 3u);
     ExpectSoundXref(pdf);
+}
+
+TEST_F(PdfDocumentTest, TheWatermarkOutlivesTheOptionsItCameWith)
+{
+    // Callers make the options for the document's start only; pages come later.
+    zpError e(kNoError);
+    std::unique_ptr<zpdfCLibDocument> document;
+    {
+        zpdfCLibDocumentOptions options;
+        options.SetCompress(0);
+        zpdfDoNotFileRecord record;
+        record.SetText(zpString("SAMPLE COPY"));
+        options.SetDoNotFile(record);
+        document = std::make_unique<zpdfCLibDocument>(e, options);
+    }
+    for (int i = 0; i < 2; ++i)
+        document->NewPage(e, 0, 0);
+    document->Close(e);
+    ASSERT_TRUE(e.IsOK()) << e.GetCode();
+    EXPECT_EQ(Count(Bytes(*document), "(SAMPLE COPY) Tj"), 2u);
 }
 
 TEST_F(PdfDocumentTest, BookmarksFollowTheOutlinesSwitch)
