@@ -75,12 +75,13 @@ protected:
             });
         // X1 and X2 share one entry of the display list; S1 stands alone.
         const std::string form = std::string(tftest::kFormFields) + tftest::kFormImage;
-        Write("v.1PT",
-              fvtest::Template(fvtest::HeaderHome(1, "V", 1, imgtest::kHeaderStrings) +
-                               fvtest::FormHome(2, "X1", "V", 1, 1, form + fvtest::Display("Pair", "1"), "copyType=\"1\"") +
-                               fvtest::FormHome(3, "X2", "V", 2, 1, form + fvtest::Display("Pair", "1"), "copyType=\"1\"") +
-                               fvtest::FormHome(4, "S1", "V", 3, 1, form + fvtest::Display("Single", "2"),
-                                                "copyType=\"1\"")));
+        const std::string pair = form + fvtest::Display("Pair", "1");
+        const char* oneCopy = "copyType=\"1\"";
+        Write("v.1PT", fvtest::Template(fvtest::HeaderHome(1, "V", 1, imgtest::kHeaderStrings) +
+                                        fvtest::FormHome(2, "X1", "V", 1, 1, pair, oneCopy) +
+                                        fvtest::FormHome(3, "X2", "V", 2, 1, pair, oneCopy) +
+                                        fvtest::FormHome(4, "S1", "V", 3, 1, form + fvtest::Display("Single", "2"),
+                                                         oneCopy)));
         const std::string ini = mFolder + "/HstrWin.INI";
         mProfile = fvtest::FrameworkPath(ini);
         WriteFile(ini, "[EngineOptions]\nFormPath1=" + fvtest::FrameworkPath(mFolder) +
@@ -183,8 +184,8 @@ TEST_F(FormControlKernelTest, ChoosingACopyInTheControlsViewOffersTheFormWithIts
         ztfClassicFormView* view = Keep(c.viewer->CreateFormView(err, document.get(), c.form));
         ASSERT_NE(view, nullptr) << Text(err);
         ASSERT_TRUE(err.IsOK()) << Text(err);
-        auto* copies =
-            dynamic_cast<znvFastAccessMultipleCopyForm*>(view->GetCommandTargets().Find("znvFastAccessMultipleCopyForm"));
+        zafCommandTarget* target = view->GetCommandTargets().Find("znvFastAccessMultipleCopyForm");
+        auto* copies = dynamic_cast<znvFastAccessMultipleCopyForm*>(target);
         ASSERT_NE(copies, nullptr);
         EXPECT_EQ(copies->GetFormSelectList(), c.viewer == &control ? selectList : nullptr);
         document->log = LocatorLog{};
