@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "App/FormsPrint/WRVUtility.h"
@@ -39,6 +40,7 @@
 #include "Src/Win/Af/AppFrame/afAlert.h"
 #include "Src/Win/Af/AppFrame/afApp.h"
 #include "Src/Win/Af/AppFrame/afPath.h"
+#include "Src/Win/Af/AppFrame/afView.h"
 #include "Src/Win/TF/TaxFrame/tfCalcWt.h"
 #include "Src/Win/TF/TaxFrame/tfErrLst.h"
 
@@ -55,6 +57,31 @@ constexpr const char* kFontsFolderTail = "\\components\\payroll\\taxforms\\fonts
 constexpr const char* kWatermarkText = "Do Not File";
 
 void LogLine(const std::string& line) { LogErrorMessage("%s", line.c_str()); }
+
+constexpr const char* kUntitledName = "untitled";
+// A file name is at most this long, the extension included.
+constexpr size_t kLongestFileName = 255;
+
+// A view's title names a file only without what a file name may not hold:
+// folder separators, the drive colon, wildcards, quotes, redirections and
+// control characters become "_"; blanks around it and leading dots go. An
+// empty result is "untitled".
+std::string FileNameFromTitle(const char* title)
+{
+    std::string name = title != nullptr ? title : "";
+    for (char& c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F || std::strchr("\\/:*?\"<>|", c) != nullptr)
+            c = '_';
+    }
+    const size_t first = name.find_first_not_of(" .");
+    const size_t last = name.find_last_not_of(' ');
+    name = first == std::string::npos ? std::string() : name.substr(first, last - first + 1);
+    const size_t room = kLongestFileName - std::strlen(".pdf");
+    if (name.size() > room)
+        name.resize(room);
+    return name.empty() ? std::string(kUntitledName) : name;
+}
 
 // The application title is the alert's own default (0xFFFF).
 void Alert(uint16_t textId, uint16_t titleId, UINT icon)
@@ -612,8 +639,18 @@ void zQsfPrintTarget::GetDefaultPdfPath(zpString& path)
     zafApplication* app = zafGetApplication();
     zafDocument* document = app != nullptr ? app->GetCurrentDocument() : nullptr;
     zpString text = document != nullptr ? document->GetPathName() : zpString();
-    if (text.IsEmpty())
-        text.Assign("untitled");
+    if (text.IsEmpty()) {
+        zafView* view = nullptr;
+        if (document != nullptr && document->GetViewList().GetCount() > 0)
+            view = dynamic_cast<zafView*>(static_cast<CWnd*>(document->GetViewList().GetAt(0)));
+        if (view != nullptr) {
+            zpString title;
+            view->GetTitle(title);
+            text.Assign(FileNameFromTitle(title.GetText()).c_str());
+        } else {
+            text.Assign(kUntitledName);
+        }
+    }
     zpError parsed(0);
     zafPath name(parsed, text);
     zpString out;
