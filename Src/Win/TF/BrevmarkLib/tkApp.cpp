@@ -3,6 +3,8 @@
 #include <new>
 
 #include "Src/High/CC/CoreCopy/ccEntity.h"
+#include "Src/High/CC/CoreCopy/ccFSAlias.h"
+#include "Src/High/CC/CoreCopy/ccVFSet.h"
 #include "Src/High/CC/CoreIO/ccFSBase.h"
 #include "Src/High/FE/FormEng/feOption.h"
 #include "Src/Low/P/OSFS/osCmpBlk.h"
@@ -103,7 +105,16 @@ void taxKernelApp::StartTaxKernel(zpError& rError)
     ztfApplicationServices::SetEntityList(mEngine.GetEntityList());
     ztfApplicationServices::SetActivation([this](zccFormSetBase* formSet, bool activate) {
         zpError result(0);
-        return SetEntityActive(result, formSet != nullptr ? formSet->GetEntity() : nullptr, activate ? 1 : 0);
+        SetEntityActive(result, formSet != nullptr ? formSet->GetEntity() : nullptr, activate ? 1 : 0);
+        // The engine follows the active form set too: the form select list, the error
+        // list and the calculation queue work on it. An alias stands for its target.
+        auto* target = dynamic_cast<zccFormSet*>(formSet);
+        if (target == nullptr)
+            if (auto* alias = dynamic_cast<zccFormSetAlias*>(formSet))
+                target = alias->GetTarget();
+        if (result.IsOK() && target != nullptr)
+            result = activate ? mEngine.ActivateFormSet(target) : mEngine.DeactivateFormSet(target);
+        return result;
     });
 }
 

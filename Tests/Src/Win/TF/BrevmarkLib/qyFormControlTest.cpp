@@ -107,8 +107,8 @@ protected:
         harness.reset();
         fvtest::EngineFolders::TearDown();
     }
-    // A new document of V, active, its form set in use with the engine (which
-    // makes it the select list's current form set).
+    // A new document of V with its form set active: the kernel puts it in use
+    // with the engine, which makes it the select list's current form set.
     zccValueFormSet* OpenDocument()
     {
         zfeFormEngine& engine = app->GetFormEngine();
@@ -125,7 +125,7 @@ protected:
         if (formSet != nullptr) {
             zpError active(0);
             document->ActivateFormSet(active, formSet, 1);
-            EXPECT_TRUE(engine.ActivateFormSet(formSet).IsOK());
+            EXPECT_TRUE(active.IsOK()) << Text(active);
         }
         return formSet;
     }
