@@ -831,33 +831,17 @@ bool Visit(std::vector<uint32_t>& seen, uint16_t field, uint16_t index)
 
 } // namespace
 
-bool zweFormEditor::IsSecondGroup(uint16_t field) const
-{
-    zctForm* form = Template();
-    if (form == nullptr || field == 0 || form->LockFields().IsError())
-        return false;
-    const bool second = form->IsSecondGroupField(field);
-    form->UnlockFields();
-    return second;
-}
-
-zpError zweFormEditor::SearchTabOrder(zpError& rError, uint16_t fromField, uint16_t fromIndex, bool backward,
-                                      bool skip, uint16_t& field, uint16_t& index, bool& found)
+zpError zweFormEditor::RestingPlace(zpError& rError, const PlaceMove& move, uint16_t fromField,
+                                    uint16_t fromIndex, uint16_t& field, uint16_t& index, bool& found)
 {
     found = false;
     std::vector<uint32_t> seen;
     for (;;) {
-        uint16_t hit = 0;
-        zedFormEditorContext context;
-        zedTableLocation location;
-        mFormModel.ApplyFieldMatch(rError, fromField, fromIndex, backward, hit, context, location,
-                                   skip ? kweSkipMatchFlag : 0, 0);
-        if (rError.IsError() || hit == 0)
-            return rError;
         uint16_t atField = 0, atIndex = 0;
-        PlaceOf(context, location, atField, atIndex);
-        // The cursor never rests on the second field group: walk on past it.
-        if (!IsSecondGroup(atField)) {
+        bool hit = false;
+        if (move(rError, fromField, fromIndex, atField, atIndex, hit).IsError() || !hit)
+            return rError;
+        if (!IsSkippedField(atField, atIndex)) {
             field = atField, index = atIndex;
             found = true;
             return rError;
@@ -866,6 +850,23 @@ zpError zweFormEditor::SearchTabOrder(zpError& rError, uint16_t fromField, uint1
             return rError;
         fromField = atField, fromIndex = atIndex;
     }
+}
+
+zpError zweFormEditor::SearchTabOrder(zpError& rError, uint16_t fromField, uint16_t fromIndex, bool backward,
+                                      bool skip, uint16_t& field, uint16_t& index, bool& found)
+{
+    const auto next = [&](zpError& e, uint16_t f, uint16_t i, uint16_t& toField, uint16_t& toIndex,
+                          bool& hit) -> zpError {
+        uint16_t answer = 0;
+        zedFormEditorContext context;
+        zedTableLocation location;
+        mFormModel.ApplyFieldMatch(e, f, i, backward, answer, context, location, skip ? kweSkipMatchFlag : 0, 0);
+        hit = e.IsOK() && answer != 0;
+        if (hit)
+            PlaceOf(context, location, toField, toIndex);
+        return e;
+    };
+    return RestingPlace(rError, next, fromField, fromIndex, field, index, found);
 }
 
 zpError zweFormEditor::FindFirstField(zpError& rError, uint16_t& field, uint16_t& index, bool& found, bool backward,
@@ -892,21 +893,27 @@ zpError zweFormEditor::FindNextField(zpError& rError, uint16_t fromField, uint16
 }
 
 zpError zweFormEditor::CellInDirection(zpError& rError, uint16_t table, uint16_t direction,
-                                       const zfvCaretPosition& from, bool& moved, zfvCaretTarget& target)
+                                       const zfvCaretPosition& from, uint16_t& field, uint16_t& index, bool& found)
 {
-    moved = false;
-    if (mTableModel.GetTableIndex() == table && mTableModel.GetFormModel() == &mFormModel)
-        return mTableModel.NavigateInTable(rError, from, direction, moved, target);
-    // Not the table model's table: the image's navigator answers for it alike.
-    uint16_t kind = kNavNotFound, field = 0, row = 0;
+    found = false;
+    if (table == mTableModel.GetTableIndex() && mTableModel.GetFormModel() == &mFormModel && from.table == table) {
+        bool moved = false;
+        zfvCaretTarget target;
+        if (mTableModel.NavigateInTable(rError, from, direction, moved, target).IsOK() && moved) {
+            PlaceOf(target.context, target.location, field, index);
+            found = true;
+        }
+        return rError;
+    }
+    // Not the table model's table: the image's navigator picks the cell.
+    uint16_t kind = kNavNotFound, cell = 0, row = 0;
     if (mFormModel.GetNavigator()
-            .MoveInTable(rError, kind, field, row, mFormModel.GetTableField(table), direction, from.field,
+            .MoveInTable(rError, kind, cell, row, mFormModel.GetTableField(table), direction, from.field,
                          from.element, mFormModel.GetTableField(from.table))
             .IsOK() &&
         kind == kNavCell) {
-        target.context.SetTableContext(table);
-        target.location.SetLocation(0, field, row);
-        moved = true;
+        field = cell, index = row;
+        found = true;
     }
     return rError;
 }
@@ -915,34 +922,18 @@ zpError zweFormEditor::MoveInDirection(zpError& rError, uint16_t direction, cons
                                        uint16_t& field, uint16_t& index, bool& found)
 {
     found = false;
+    // Inside a table its table model answers first.
+    if (from.table != 0 &&
+        (CellInDirection(rError, from.table, direction, from, field, index, found).IsError() || found))
+        return rError;
     bool moved = false;
     zfvCaretTarget target;
-    if (from.table != 0) {
-        if (CellInDirection(rError, from.table, direction, from, moved, target).IsError())
-            return rError;
-        if (moved) {
-            found = true;
-            PlaceOf(target.context, target.location, field, index);
-            return rError;
-        }
-    }
     if (mFormModel.NavigateFromField(rError, from, direction, moved, target).IsError() || !moved)
         return rError;
-    if (target.context.GetKind() == zedFormEditorContext::kTable) {
-        // Into a table: its cell in that direction from where the move started.
-        const uint16_t table = target.context.GetTable();
-        zfvCaretTarget cell;
-        uint16_t kind = kNavNotFound, cellField = 0, row = 0;
-        if (mFormModel.GetNavigator()
-                .MoveInTable(rError, kind, cellField, row, mFormModel.GetTableField(table), direction, from.field,
-                             from.element, mFormModel.GetTableField(from.table))
-                .IsError() ||
-            kind != kNavCell)
-            return rError;
-        field = cellField, index = row;
-    } else {
-        target.context.GetFieldIndex(field, index);
-    }
+    // Into a table: its cell in that direction from where the move started.
+    if (target.context.GetKind() == zedFormEditorContext::kTable)
+        return CellInDirection(rError, target.context.GetTable(), direction, from, field, index, found);
+    target.context.GetFieldIndex(field, index);
     found = field != 0;
     return rError;
 }
@@ -967,23 +958,11 @@ zpError zweFormEditor::FindFieldInDirection(zpError& rError, uint16_t direction,
         mCurrent->GetFieldAddress(atField, atIndex);
     if (mCurrent == nullptr || atField != fromField || atIndex != fromIndex)
         return rError = Coded(kweErrNoField, __LINE__, "not the current field");
-    std::vector<uint32_t> seen;
-    zfvCaretPosition from = CaretAt(fromField, fromIndex);
-    for (;;) {
-        uint16_t toField = 0, toIndex = 0;
-        bool hit = false;
-        if (MoveInDirection(rError, direction, from, toField, toIndex, hit).IsError() || !hit)
-            return rError;
-        if (!IsSecondGroup(toField)) {
-            field = toField, index = toIndex;
-            found = true;
-            return rError;
-        }
-        // A field the cursor does not rest on: the move goes on beyond it.
-        if (!Visit(seen, toField, toIndex))
-            return rError;
-        from = CaretAt(toField, toIndex);
-    }
+    const auto move = [&](zpError& e, uint16_t f, uint16_t i, uint16_t& toField, uint16_t& toIndex,
+                          bool& hit) -> zpError {
+        return MoveInDirection(e, direction, CaretAt(f, i), toField, toIndex, hit);
+    };
+    return RestingPlace(rError, move, fromField, fromIndex, field, index, found);
 }
 
 zpError zweFormEditor::ImageEnd(zpError& rError, bool backward, uint16_t& field, uint16_t& index, bool& found)
@@ -1010,25 +989,18 @@ zpError zweFormEditor::FindImageEndField(zpError& rError, uint16_t& field, uint1
 {
     if (rError.IsError())
         return rError;
-    uint16_t atField = 0, atIndex = 0;
+    // The end itself, then on in the image's order while the cursor may not rest there.
+    bool first = true;
+    const auto move = [&](zpError& e, uint16_t f, uint16_t i, uint16_t& toField, uint16_t& toIndex,
+                          bool& hit) -> zpError {
+        if (!first)
+            return MoveInDirection(e, backward ? kfvKeyPrevious : kfvKeyNext, CaretAt(f, i), toField, toIndex, hit);
+        first = false;
+        return ImageEnd(e, backward, toField, toIndex, hit);
+    };
     bool found = false;
-    if (ImageEnd(rError, backward, atField, atIndex, found).IsError())
-        return rError;
-    // An end on the second field group gives way to its neighbour in the image's order.
-    std::vector<uint32_t> seen;
-    while (found && IsSecondGroup(atField)) {
-        if (!Visit(seen, atField, atIndex)) {
-            found = false;
-            break;
-        }
-        if (MoveInDirection(rError, backward ? kfvKeyPrevious : kfvKeyNext, CaretAt(atField, atIndex), atField,
-                            atIndex, found)
-                .IsError())
-            return rError;
-    }
-    if (!found)
-        return rError = Coded(kweErrNoFieldFound, __LINE__, "the form image has no field to rest on");
-    field = atField, index = atIndex;
+    if (RestingPlace(rError, move, 0, 0, field, index, found).IsOK() && !found)
+        rError = Coded(kweErrNoFieldFound, __LINE__, "the form image has no field to rest on");
     return rError;
 }
 

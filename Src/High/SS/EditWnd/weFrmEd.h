@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "Platform/Mfc/AfxWin.h"
 #include "Src/High/SS/FormView/fvEdAttr.h"
@@ -275,15 +276,20 @@ private:
     void HideBusy();
     bool IsRowHidden(zpError& rError, uint16_t row);
     zctForm* Template() const;
-    bool IsSecondGroup(uint16_t field) const;
-    // The form model's next (previous) place in tab order after from, past the second field group.
+    // A move from a place to the next one (hit: there is one).
+    using PlaceMove = std::function<zpError(zpError& rError, uint16_t fromField, uint16_t fromIndex,
+                                            uint16_t& field, uint16_t& index, bool& hit)>;
+    // The move repeated from each place the cursor does not rest on, until one it rests on.
+    zpError RestingPlace(zpError& rError, const PlaceMove& move, uint16_t fromField, uint16_t fromIndex,
+                         uint16_t& field, uint16_t& index, bool& found);
+    // The form model's next (previous) place in tab order after from that the cursor rests on.
     zpError SearchTabOrder(zpError& rError, uint16_t fromField, uint16_t fromIndex, bool backward, bool skip,
                            uint16_t& field, uint16_t& index, bool& found);
     // The caret's position at a field or cell of the form.
     zfvCaretPosition CaretAt(uint16_t field, uint16_t index);
     // A table's cell in a direction from a position.
     zpError CellInDirection(zpError& rError, uint16_t table, uint16_t direction, const zfvCaretPosition& from,
-                            bool& moved, zfvCaretTarget& target);
+                            uint16_t& field, uint16_t& index, bool& found);
     // One move in a direction: inside the position's table first, then over the form.
     zpError MoveInDirection(zpError& rError, uint16_t direction, const zfvCaretPosition& from, uint16_t& field,
                             uint16_t& index, bool& found);
