@@ -841,6 +841,7 @@ zpError zweFormEditor::RestingPlace(zpError& rError, const PlaceMove& move, uint
         bool hit = false;
         if (move(rError, fromField, fromIndex, atField, atIndex, hit).IsError() || !hit)
             return rError;
+        // The cursor never rests on the second field group: the move goes on past it.
         if (!IsSkippedField(atField, atIndex)) {
             field = atField, index = atIndex;
             found = true;
