@@ -47,6 +47,14 @@ struct Place {
 
 std::ostream& operator<<(std::ostream& out, const Place& p) { return out << p.field << "/" << p.index; }
 
+// One step of Tab (or Shift+Tab) and where it lands.
+struct Walk {
+    Place from;
+    bool backward;
+    Place to;
+    bool wrapped;
+};
+
 class FormNavigationTest : public tftest::FormWorld {
 protected:
     std::string ExtraHomes() const override
@@ -92,6 +100,21 @@ protected:
         return found ? to : from;
     }
 
+    template <size_t N>
+    void ExpectWalks(const Walk (&walks)[N], bool skip)
+    {
+        for (const Walk& w : walks) {
+            zpError e(kNoError);
+            Place to{9, 9};
+            bool found = false, wrapped = !w.wrapped;
+            editor_->FindNextField(e, w.from.field, w.from.index, to.field, to.index, found, wrapped, w.backward, skip);
+            ASSERT_TRUE(e.IsOK()) << w.from << " " << e.GetCode();
+            EXPECT_TRUE(found) << w.from;
+            EXPECT_EQ(to, w.to) << w.from << (w.backward ? " backward" : "");
+            EXPECT_EQ(wrapped, w.wrapped) << w.from << (w.backward ? " backward" : "");
+        }
+    }
+
     zccValueForm* nav_ = nullptr;
     tftest::RecordingView* view_ = nullptr;
     zweFormEditor* editor_ = nullptr;
@@ -99,12 +122,7 @@ protected:
 
 TEST_F(FormNavigationTest, TabWalksTheTabOrderPastTheSecondGroupAndWrapsAtTheEnds)
 {
-    struct Case {
-        Place from;
-        bool backward;
-        Place to;
-        bool wrapped;
-    } cases[] = {
+    const Walk cases[] = {
         {{kA, 0}, false, {kB, 0}, false},
         {{kB, 0}, false, {kK, 1}, false},   // LATE is passed over
         {{kK, 1}, false, {kV, 1}, false},
@@ -119,16 +137,7 @@ TEST_F(FormNavigationTest, TabWalksTheTabOrderPastTheSecondGroupAndWrapsAtTheEnd
         {{0, 0}, false, {kA, 0}, false},    // from no field: the first
         {{0, 0}, true, {kD, 0}, false},
     };
-    for (const Case& c : cases) {
-        zpError e(kNoError);
-        Place to{9, 9};
-        bool found = false, wrapped = !c.wrapped;
-        editor_->FindNextField(e, c.from.field, c.from.index, to.field, to.index, found, wrapped, c.backward, false);
-        ASSERT_TRUE(e.IsOK()) << c.from << " " << e.GetCode();
-        EXPECT_TRUE(found) << c.from;
-        EXPECT_EQ(to, c.to) << c.from << (c.backward ? " backward" : "");
-        EXPECT_EQ(wrapped, c.wrapped) << c.from << (c.backward ? " backward" : "");
-    }
+    ExpectWalks(cases, false);
     zpError e(kNoError);
     Place first{}, last{};
     bool found = false;
@@ -153,12 +162,7 @@ TEST_F(FormNavigationTest, SkippingVisitsOnlyFlaggedValuesAndWrapsBetweenThem)
 
     Flag(kB, 0);
     Flag(kK, 2);
-    struct Case {
-        Place from;
-        bool backward;
-        Place to;
-        bool wrapped;
-    } cases[] = {
+    const Walk cases[] = {
         {{0, 0}, false, {kB, 0}, false},
         {{kB, 0}, false, {kK, 2}, false},
         {{kK, 2}, false, {kB, 0}, true},
@@ -166,13 +170,7 @@ TEST_F(FormNavigationTest, SkippingVisitsOnlyFlaggedValuesAndWrapsBetweenThem)
         {{kB, 0}, true, {kK, 2}, true},
         {{kD, 0}, true, {kK, 2}, false},
     };
-    for (const Case& c : cases) {
-        editor_->FindNextField(e, c.from.field, c.from.index, at.field, at.index, found, wrapped, c.backward, true);
-        ASSERT_TRUE(e.IsOK()) << c.from << " " << e.GetCode();
-        EXPECT_TRUE(found) << c.from;
-        EXPECT_EQ(at, c.to) << c.from << (c.backward ? " backward" : "");
-        EXPECT_EQ(wrapped, c.wrapped) << c.from << (c.backward ? " backward" : "");
-    }
+    ExpectWalks(cases, true);
     // The first field with a flagged value, from either end.
     ASSERT_TRUE(editor_->FindFirstField(e, at.field, at.index, found, false, 1).IsOK());
     EXPECT_EQ(at, (Place{kB, 0}));
