@@ -806,73 +806,77 @@ void zweFormEditor::MoveCurrentEditorBy(int dx, int dy)
 
 // ---- navigation ----
 
-std::vector<zweFormEditor::Position> zweFormEditor::TabOrder() const
+namespace {
+
+// Where a form-model answer puts the cursor: a cell by its location, a field by its context.
+void PlaceOf(const zedFormEditorContext& context, const zedTableLocation& location, uint16_t& field,
+             uint16_t& index)
 {
-    std::vector<Position> order;
-    zctForm* form = Template();
-    if (form == nullptr || form->LockFields().IsError())
-        return order;
-    const uint16_t count = form->GetFieldCount();
-    for (uint16_t field = 1; field <= count && field != 0; ++field) {
-        if (form->IsSecondGroupField(field))
-            continue;
-        const uint16_t tableIndex = form->GetTableIndexOfField(field);
-        zctTable* table = tableIndex != 0 ? form->GetTable(tableIndex) : nullptr;
-        if (table == nullptr) {
-            order.push_back({field, 0});
-            continue;
-        }
-        if (field != table->GetFirstField())
-            continue;
-        for (uint16_t row = 1; row <= table->GetRowCount(); ++row)
-            for (uint16_t cell = table->GetFirstField(); cell <= table->GetLastField() && cell != 0; ++cell)
-                if (!form->IsSecondGroupField(cell))
-                    order.push_back({cell, row});
-    }
-    form->UnlockFields();
-    return order;
+    if (context.GetKind() == zedFormEditorContext::kTable)
+        location.GetFieldRow(field, index);
+    else
+        context.GetFieldIndex(field, index);
 }
 
-bool zweFormEditor::Step(uint16_t fromField, uint16_t fromIndex, bool backwards, bool wrap, Position& to,
-                         bool& wrapped) const
+// A walk that meets a repeated place has gone round a broken order.
+bool Visit(std::vector<uint32_t>& seen, uint16_t field, uint16_t index)
 {
-    wrapped = false;
-    const std::vector<Position> order = TabOrder();
-    if (order.empty())
-        return false;
-    const size_t count = order.size();
-    size_t at = count;
-    for (size_t i = 0; i < count; ++i)
-        if (order[i].field == fromField && order[i].index == fromIndex)
-            at = i;
-    if (at == count) {
-        // From no field (or one the cursor does not rest on): the first or last.
-        to = backwards ? order.back() : order.front();
-        return true;
-    }
-    if (backwards ? at == 0 : at + 1 == count) {
-        if (!wrap)
+    const uint32_t place = (uint32_t(field) << 16) | index;
+    for (uint32_t s : seen)
+        if (s == place)
             return false;
-        wrapped = true;
-        to = backwards ? order.back() : order.front();
-        return true;
-    }
-    to = order[backwards ? at - 1 : at + 1];
+    seen.push_back(place);
     return true;
 }
 
+} // namespace
+
+zpError zweFormEditor::RestingPlace(zpError& rError, const PlaceMove& move, uint16_t fromField,
+                                    uint16_t fromIndex, uint16_t& field, uint16_t& index, bool& found)
+{
+    found = false;
+    std::vector<uint32_t> seen;
+    for (;;) {
+        uint16_t atField = 0, atIndex = 0;
+        bool hit = false;
+        if (move(rError, fromField, fromIndex, atField, atIndex, hit).IsError() || !hit)
+            return rError;
+        // The cursor never rests on the second field group: the move goes on past it.
+        if (!IsSkippedField(atField, atIndex)) {
+            field = atField, index = atIndex;
+            found = true;
+            return rError;
+        }
+        if (!Visit(seen, atField, atIndex))
+            return rError;
+        fromField = atField, fromIndex = atIndex;
+    }
+}
+
+zpError zweFormEditor::SearchTabOrder(zpError& rError, uint16_t fromField, uint16_t fromIndex, bool backward,
+                                      bool skip, uint16_t& field, uint16_t& index, bool& found)
+{
+    const auto next = [&](zpError& e, uint16_t f, uint16_t i, uint16_t& toField, uint16_t& toIndex,
+                          bool& hit) -> zpError {
+        uint16_t answer = 0;
+        zedFormEditorContext context;
+        zedTableLocation location;
+        mFormModel.ApplyFieldMatch(e, f, i, backward, answer, context, location, skip ? kweSkipMatchFlag : 0, 0);
+        hit = e.IsOK() && answer != 0;
+        if (hit)
+            PlaceOf(context, location, toField, toIndex);
+        return e;
+    };
+    return RestingPlace(rError, next, fromField, fromIndex, field, index, found);
+}
+
 zpError zweFormEditor::FindFirstField(zpError& rError, uint16_t& field, uint16_t& index, bool& found, bool backward,
-                                      uint32_t)
+                                      uint32_t skip)
 {
     found = false;
     if (rError.IsError())
         return rError;
-    Position to{0, 0};
-    bool wrapped = false;
-    found = Step(0, 0, backward, false, to, wrapped);
-    if (found)
-        field = to.field, index = to.index;
-    return rError;
+    return SearchTabOrder(rError, 0, 0, backward, skip != 0, field, index, found);
 }
 
 zpError zweFormEditor::FindNextField(zpError& rError, uint16_t fromField, uint16_t fromIndex, uint16_t& field,
@@ -882,15 +886,66 @@ zpError zweFormEditor::FindNextField(zpError& rError, uint16_t fromField, uint16
     found = false, wrapped = false;
     if (rError.IsError())
         return rError;
-    if (skip)
-        // This editor knows of no field errors to skip to.
+    if (SearchTabOrder(rError, fromField, fromIndex, backward, skip, field, index, found).IsError() || found)
         return rError;
-    Position to{0, 0};
     // Past the end the walk wraps around to the first (last) field.
-    found = Step(fromField, fromIndex, backward, true, to, wrapped);
-    if (found)
-        field = to.field, index = to.index;
+    wrapped = true;
+    return FindFirstField(rError, field, index, found, backward, skip ? 1 : 0);
+}
+
+zpError zweFormEditor::CellInDirection(zpError& rError, uint16_t table, uint16_t direction,
+                                       const zfvCaretPosition& from, uint16_t& field, uint16_t& index, bool& found)
+{
+    found = false;
+    if (table == mTableModel.GetTableIndex() && mTableModel.GetFormModel() == &mFormModel && from.table == table) {
+        bool moved = false;
+        zfvCaretTarget target;
+        if (mTableModel.NavigateInTable(rError, from, direction, moved, target).IsOK() && moved) {
+            PlaceOf(target.context, target.location, field, index);
+            found = true;
+        }
+        return rError;
+    }
+    // Not the table model's table: the image's navigator picks the cell.
+    uint16_t kind = kNavNotFound, cell = 0, row = 0;
+    if (mFormModel.GetNavigator()
+            .MoveInTable(rError, kind, cell, row, mFormModel.GetTableField(table), direction, from.field,
+                         from.element, mFormModel.GetTableField(from.table))
+            .IsOK() &&
+        kind == kNavCell) {
+        field = cell, index = row;
+        found = true;
+    }
     return rError;
+}
+
+zpError zweFormEditor::MoveInDirection(zpError& rError, uint16_t direction, const zfvCaretPosition& from,
+                                       uint16_t& field, uint16_t& index, bool& found)
+{
+    found = false;
+    // Inside a table its table model answers first.
+    if (from.table != 0 &&
+        (CellInDirection(rError, from.table, direction, from, field, index, found).IsError() || found))
+        return rError;
+    bool moved = false;
+    zfvCaretTarget target;
+    if (mFormModel.NavigateFromField(rError, from, direction, moved, target).IsError() || !moved)
+        return rError;
+    // Into a table: its cell in that direction from where the move started.
+    if (target.context.GetKind() == zedFormEditorContext::kTable)
+        return CellInDirection(rError, target.context.GetTable(), direction, from, field, index, found);
+    target.context.GetFieldIndex(field, index);
+    found = field != 0;
+    return rError;
+}
+
+zfvCaretPosition zweFormEditor::CaretAt(uint16_t field, uint16_t index)
+{
+    zfvCaretPosition position;
+    position.field = field;
+    position.table = mFormModel.GetTableOfField(field);
+    position.element = position.table != 0 ? index : 0;
+    return position;
 }
 
 zpError zweFormEditor::FindFieldInDirection(zpError& rError, uint16_t direction, uint16_t fromField,
@@ -904,20 +959,49 @@ zpError zweFormEditor::FindFieldInDirection(zpError& rError, uint16_t direction,
         mCurrent->GetFieldAddress(atField, atIndex);
     if (mCurrent == nullptr || atField != fromField || atIndex != fromIndex)
         return rError = Coded(kweErrNoField, __LINE__, "not the current field");
-    // Up and left step back, down and right on, in tab order.
-    Position to{fromField, fromIndex};
-    bool wrapped = false;
-    found = Step(fromField, fromIndex, direction == 0 || direction == 2, false, to, wrapped);
-    if (found)
-        field = to.field, index = to.index;
+    const auto move = [&](zpError& e, uint16_t f, uint16_t i, uint16_t& toField, uint16_t& toIndex,
+                          bool& hit) -> zpError {
+        return MoveInDirection(e, direction, CaretAt(f, i), toField, toIndex, hit);
+    };
+    return RestingPlace(rError, move, fromField, fromIndex, field, index, found);
+}
+
+zpError zweFormEditor::ImageEnd(zpError& rError, bool backward, uint16_t& field, uint16_t& index, bool& found)
+{
+    found = false;
+    zIFrmNav& navigator = mFormModel.GetNavigator();
+    uint16_t kind = kNavNotFound, at = 0, tableField = 0;
+    if (navigator.FirstOrLast(rError, kind, at, tableField, backward ? 1 : 0).IsError())
+        return rError;
+    if (kind == kNavField) {
+        field = at, index = 0;
+        found = true;
+    } else if (kind == kNavTable) {
+        uint16_t row = 0;
+        if (navigator.TableEnd(rError, kind, at, row, tableField, backward ? 1 : 0).IsOK() && kind == kNavCell) {
+            field = at, index = row;
+            found = true;
+        }
+    }
     return rError;
 }
 
 zpError zweFormEditor::FindImageEndField(zpError& rError, uint16_t& field, uint16_t& index, bool backward)
 {
+    if (rError.IsError())
+        return rError;
+    // The end itself, then on in the image's order while the cursor may not rest there.
+    bool first = true;
+    const auto move = [&](zpError& e, uint16_t f, uint16_t i, uint16_t& toField, uint16_t& toIndex,
+                          bool& hit) -> zpError {
+        if (!first)
+            return MoveInDirection(e, backward ? kfvKeyPrevious : kfvKeyNext, CaretAt(f, i), toField, toIndex, hit);
+        first = false;
+        return ImageEnd(e, backward, toField, toIndex, hit);
+    };
     bool found = false;
-    if (FindFirstField(rError, field, index, found, backward, 0).IsOK() && !found)
-        rError = Coded(kweErrNoFieldFound, __LINE__, "the form has no field to rest on");
+    if (RestingPlace(rError, move, 0, 0, field, index, found).IsOK() && !found)
+        rError = Coded(kweErrNoFieldFound, __LINE__, "the form image has no field to rest on");
     return rError;
 }
 
@@ -925,10 +1009,18 @@ uint16_t zweFormEditor::HasFieldAt(int x, int y)
 {
     if (mImage == nullptr)
         return 0;
-    zpError error(0);
-    uint16_t field = 0, row = 0;
-    mImage->FieldAtPoint(error, static_cast<int16_t>(x), static_cast<int16_t>(y), field, row);
-    return error.IsOK() && field != 0 ? 1 : 0;
+    zpError error(kNoError);
+    zIFrmNav& navigator = mFormModel.GetNavigator();
+    uint16_t kind = kNavNotFound, field = 0, tableField = 0;
+    const auto px = static_cast<int16_t>(x), py = static_cast<int16_t>(y);
+    if (navigator.FieldAtPoint(error, kind, field, tableField, px, py).IsError())
+        return 0;
+    if (kind == kNavField)
+        return 1;
+    if (kind != kNavTable)
+        return 0;
+    uint16_t row = 0;
+    return navigator.TableCellAtPoint(error, kind, field, row, tableField, px, py).IsOK() && kind == kNavCell ? 1 : 0;
 }
 
 uint16_t zweFormEditor::ScrollTableByKey(UINT key)

@@ -14,7 +14,7 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+#include <functional>
 
 #include "Platform/Mfc/AfxWin.h"
 #include "Src/High/SS/FormView/fvEdAttr.h"
@@ -33,6 +33,8 @@ class zTextStyleIndex;
 inline constexpr Error_t_t kweErrNoField = 4;
 // A navigation query that finds no field.
 inline constexpr Error_t_t kweErrNoFieldFound = 11050;
+// The value flag a skipping walk looks for.
+inline constexpr uint8_t kweSkipMatchFlag = 128;
 
 // Menus a field editor opens.
 inline constexpr uint32_t kweFieldContextMenu = 10002;
@@ -274,14 +276,25 @@ private:
     void HideBusy();
     bool IsRowHidden(zpError& rError, uint16_t row);
     zctForm* Template() const;
-    struct Position {
-        uint16_t field;
-        uint16_t index;
-    };
-    // The fields the cursor may rest on, in tab order: table cells row by row.
-    std::vector<Position> TabOrder() const;
-    // The position after (or before) from; false for none.
-    bool Step(uint16_t fromField, uint16_t fromIndex, bool backwards, bool wrap, Position& to, bool& wrapped) const;
+    // A move from a place to the next one (hit: there is one).
+    using PlaceMove = std::function<zpError(zpError& rError, uint16_t fromField, uint16_t fromIndex,
+                                            uint16_t& field, uint16_t& index, bool& hit)>;
+    // The move repeated from each place the cursor does not rest on, until one it rests on.
+    zpError RestingPlace(zpError& rError, const PlaceMove& move, uint16_t fromField, uint16_t fromIndex,
+                         uint16_t& field, uint16_t& index, bool& found);
+    // The form model's next (previous) place in tab order after from that the cursor rests on.
+    zpError SearchTabOrder(zpError& rError, uint16_t fromField, uint16_t fromIndex, bool backward, bool skip,
+                           uint16_t& field, uint16_t& index, bool& found);
+    // The caret's position at a field or cell of the form.
+    zfvCaretPosition CaretAt(uint16_t field, uint16_t index);
+    // A table's cell in a direction from a position.
+    zpError CellInDirection(zpError& rError, uint16_t table, uint16_t direction, const zfvCaretPosition& from,
+                            uint16_t& field, uint16_t& index, bool& found);
+    // One move in a direction: inside the position's table first, then over the form.
+    zpError MoveInDirection(zpError& rError, uint16_t direction, const zfvCaretPosition& from, uint16_t& field,
+                            uint16_t& index, bool& found);
+    // The first (last) field or cell in the image's order.
+    zpError ImageEnd(zpError& rError, bool backward, uint16_t& field, uint16_t& index, bool& found);
 
     zweFormEditorFactory* mFactory;
     zFormWindowImage* mImage;

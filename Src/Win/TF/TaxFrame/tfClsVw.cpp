@@ -308,7 +308,8 @@ zpError ztfClassicFormView::FindFirstField(zpError& rError, uint16_t& field, uin
     if (!mFormEditor)
         return rError = Coded(ktfErrNoSuchField, __LINE__, "no form editor");
     bool found = false;
-    if (mFormEditor->FindFirstField(rError, field, index, found, fromEnd, mEditorOption).IsOK() && !found)
+    // The editor's option is no skip request: the first field is any field.
+    if (mFormEditor->FindFirstField(rError, field, index, found, fromEnd, 0).IsOK() && !found)
         rError = Coded(ktfErrNoFieldFound, __LINE__, "no first field");
     return rError;
 }

@@ -29,6 +29,7 @@ enum : uint16_t { kYes = 1, kNo = 2, kCalc = 3, kWide = 4, kName = 5 };
 const char kBoxForm[] = R"(<fields id="1900">
   <field id="YES" kind="1" flags="0x80"/><field id="NO" kind="3" flags="0x80"/>
   <field id="CALC" kind="2"/><field id="WIDE" kind="2" flags="0x80"/><field id="NAME" kind="7" flags="0x80"/></fields>
+  <tabOrder id="2110"><entry field="1" table="0"/><entry field="2" table="0"/><entry field="3" table="0"/><entry field="4" table="0"/><entry field="5" table="0"/></tabOrder>
   <image set="1" valueWidth="2" resolution="100 100" width="850"><subPage height="1100">
     <field ref="YES"/><field ref="NO"/><field ref="CALC"/><field ref="WIDE"/><field ref="NAME"/></subPage>
     <fieldImage field="YES" x="10" y="10" width="20" height="20" style="1"/>
@@ -36,6 +37,7 @@ const char kBoxForm[] = R"(<fields id="1900">
     <fieldImage field="CALC" x="10" y="50" width="20" height="20" style="1"/>
     <fieldImage field="WIDE" x="100" y="50" width="200" height="30" style="1"/>
     <fieldImage field="NAME" x="10" y="100" width="120" height="20" style="1"/>
+    <navigation/>
   </image>)";
 
 // Records the calculation errors asked for, and answers one.

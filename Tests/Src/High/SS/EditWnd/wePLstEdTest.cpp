@@ -41,6 +41,7 @@ std::string PickForm()
       <field id="STATUS" kind="7" flags="0x80" pickList="1"/><field id="PLAN" kind="7" flags="0x80" pickList="1"/>
       <field id="CALC" kind="7" pickList="1"/><field id="LONG" kind="7" flags="0x80" pickList="1"/>
       <field id="NAME" kind="7" flags="0x80"/><field id="EDGE" kind="7" flags="0x80" pickList="1"/></fields>
+      <tabOrder id="2110"><entry field="1" table="0"/><entry field="2" table="0"/><entry field="3" table="0"/><entry field="4" table="0"/><entry field="5" table="0"/><entry field="6" table="0"/></tabOrder>
       <pickLists id="2170">
         <entry field="1"><choice value="M" text="Married"/><choice value="S" text="Single"/>
           <choice value="SI" text="Sister"/><choice value="H" text="Head"/><choice value="SM" text="Simple"/></entry>
@@ -56,6 +57,7 @@ std::string PickForm()
         <fieldImage field="LONG" x="200" y="50" width="80" height="20" style="1"/>
         <fieldImage field="NAME" x="10" y="90" width="120" height="20" style="1"/>
         <fieldImage field="EDGE" x="700" y="90" width="60" height="20" style="1"/>
+        <navigation/>
       </image>)";
 }
 

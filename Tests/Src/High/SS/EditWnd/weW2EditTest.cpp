@@ -378,4 +378,34 @@ TEST_F(W2EditTest, HidingTheEditorHidesItsButtonsAndOverrideRecreatesIt)
     EXPECT_TRUE(Editable()->GetEditControl()->IsOverride());
 }
 
+TEST_F(W2EditTest, TheW3TakesItsFirstFieldAndTabsOnThroughItsTabOrder)
+{
+    zccValueForm* w3 = Top("W3");
+    ASSERT_NE(w3, nullptr);
+    zpError e(kNoError);
+    auto* view = new ztfClassicFormView(e, nullptr, w3, true, true, 10001, 0, false, false, RECT{0, 0, 0, 0}, false,
+                                        true, 1, false, kZone);
+    ASSERT_TRUE(e.IsOK()) << e.GetCode();
+    view->GetImage()->SetZoom(100, nullptr);
+    ASSERT_TRUE(view->CreateView(frame_, "", 0, CRect(0, 0, 1000, 700), 65535, nullptr));
+    ASSERT_NE(view->GetFormEditor(), nullptr);
+    uint16_t field = 0, index = 0;
+    view->GetCurrentField(field, index);
+    EXPECT_EQ(field, 1);
+    EXPECT_NE(::SendMessageA(view->m_hWnd, ktfFieldKey, VK_TAB, 0), 0);
+    view->GetCurrentField(field, index);
+    EXPECT_EQ(field, 2);
+    // The arrows move over the image, along the row of kinds of payer.
+    struct Case {
+        UINT key;
+        uint16_t to;
+    } cases[] = {{VK_RIGHT, 3}, {VK_RIGHT, 4}, {VK_LEFT, 3}};
+    for (const Case& c : cases) {
+        EXPECT_NE(::SendMessageA(view->m_hWnd, ktfFieldKey, c.key, 0), 0) << c.key;
+        view->GetCurrentField(field, index);
+        EXPECT_EQ(field, c.to) << c.key;
+    }
+    view->DestroyWindow();
+}
+
 } // namespace

@@ -17,11 +17,13 @@ enum : uint16_t { kShown = 1, kLater = 2 };
 // LATER lies on the second sub-page (its image value), of kind 1, which the
 // layout of state 0 leaves out.
 const char kLayoutForm[] = R"(<fields id="1900"><field id="SHOWN" kind="7"/><field id="LATER" kind="7"/></fields>
+  <tabOrder id="2110"><entry field="1" table="0"/><entry field="2" table="0"/></tabOrder>
   <image set="1" valueWidth="2" resolution="100 100" width="850">
   <subPage height="500"><field ref="SHOWN"/></subPage>
   <subPage height="500" kind="1"><field ref="LATER"/></subPage>
   <fieldImage field="SHOWN" x="10" y="10" width="100" height="20" style="1"/>
   <fieldImage field="LATER" x="10" y="10" width="100" height="20" style="1" value="1"/>
+  <navigation/>
   </image>)";
 
 class NoImageFieldTest : public DocumentFormWorld {

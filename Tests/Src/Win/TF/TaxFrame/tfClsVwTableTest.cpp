@@ -14,6 +14,8 @@ enum : uint16_t { kX = 1, kOpen = 2 };
 // TN: 4 lines shown, no row limit, framed.
 const char kFramedFields[] = R"(<fields id="1900"><field id="X" kind="7"/><field id="OPEN" kind="7" flags="0x40"/></fields>
   <tables id="2000"><table id="TN" first="2" last="2" rows="65520" label="1"/></tables>
+  <tabOrder id="2110"><entry field="1" table="0"/><entry field="65000" table="0"/>
+    <tableOrder value="2">2</tableOrder></tabOrder>
   <tableAttributes id="2165"><table index="1" rows="1" frame="1"/></tableAttributes>)";
 
 const char kFramedImage[] = R"(<image set="1" valueWidth="2" resolution="100 100" width="850">
@@ -21,6 +23,7 @@ const char kFramedImage[] = R"(<image set="1" valueWidth="2" resolution="100 100
   <fieldImage field="X" x="10" y="10" width="100" height="20" style="1"/>
   <fieldImage field="OPEN" x="0" y="0" width="100" height="20" style="1"/>
   <block table="TN" x="40" y="100" width="200" height="80" first="1" last="4" stacked="1"/>
+  <navigation/>
 </image>)";
 
 class FramedTableViewTest : public tftest::FormWorld {

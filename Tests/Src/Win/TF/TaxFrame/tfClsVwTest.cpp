@@ -41,6 +41,9 @@ TEST_F(ClassicFormViewTest, TheFirstSizeTakesTheFormsFieldOrItsFirstOne)
 
 TEST_F(ClassicFormViewTest, KeysMoveBetweenFieldsAsOneTable)
 {
+    // Two used rows: Tab offers them and one more for a new entry; the image shows all five.
+    for (uint16_t row : {uint16_t(1), uint16_t(2)})
+        ASSERT_EQ(imgtest::SetValue(form_, kDesc, row, imgtest::TextValue("x")), 0) << row;
     RecordingView* view = Make(frame_);
     ASSERT_NE(view, nullptr);
     struct Case {
@@ -50,25 +53,27 @@ TEST_F(ClassicFormViewTest, KeysMoveBetweenFieldsAsOneTable)
         bool handled;
         uint16_t to, toRow;
     } cases[] = {
-        {kAmt, 5, VK_TAB, false, false, true, kA, 0},     // Tab from the last field wraps to the first
-        {kA, 0, VK_TAB, true, false, true, kAmt, 5},      // Shift+Tab mirrors it
+        {kAmt, 3, VK_TAB, false, false, true, kA, 0},     // Tab from the last field wraps to the first
+        {kAmt, 5, VK_TAB, false, false, true, kA, 0},     // (also from a row past those Tab offers)
+        {kA, 0, VK_TAB, true, false, true, kAmt, 3},      // Shift+Tab mirrors it
         {kA, 0, VK_TAB, false, true, false, kA, 0},       // Control+Tab is not the view's
         {kA, 0, VK_RETURN, false, false, true, kB, 0},    // Enter moves on
         {kC, 0, VK_TAB, false, false, true, kDesc, 1},    // into the table's first row
         {kAmt, 1, VK_TAB, false, false, true, kDesc, 2},  // row by row
+        {kDesc, 1, VK_TAB, true, false, true, kC, 0},     // and out at the top
         {kB, 0, VK_HOME, false, false, false, kB, 0},     // Home and End belong to the field editor...
         {kB, 0, VK_END, false, false, false, kB, 0},
         {kB, 0, VK_HOME, false, true, true, kA, 0},       // ...unless Control is held
         {kB, 0, VK_END, false, true, true, kAmt, 5},
-        {0, 0, VK_END, false, false, true, kAmt, 5},      // or no field is current
+        {0, 0, VK_END, false, false, true, kAmt, 5},      // or no field is current: the image's ends
         {0, 0, VK_HOME, false, false, true, kA, 0},
         {0, 0, VK_RIGHT, false, false, true, kA, 0},      // no current field: the first field...
         {0, 0, VK_UP, false, false, true, kA, 0},
         {0, 0, VK_TAB, false, false, true, kA, 0},
         {0, 0, VK_RETURN, false, false, true, kA, 0},
-        {0, 0, VK_LEFT, false, false, true, kAmt, 5},     // ...or the last
-        {0, 0, VK_DOWN, false, false, true, kAmt, 5},
-        {0, 0, VK_TAB, true, false, true, kAmt, 5},
+        {0, 0, VK_LEFT, false, false, true, kAmt, 3},     // ...or the last in tab order
+        {0, 0, VK_DOWN, false, false, true, kAmt, 3},
+        {0, 0, VK_TAB, true, false, true, kAmt, 3},
         {kB, 0, VK_LEFT, false, false, true, kA, 0},
         {kB, 0, VK_DOWN, false, false, true, kC, 0},
         {kA, 0, VK_UP, false, false, true, kA, 0},        // no neighbour: it stays

@@ -1,5 +1,6 @@
 // Test support of the form windows: a form with three plain fields, a table
-// of two columns and five rows and one field of the second field group,
+// of two columns and five rows and one field of the second field group (tab
+// order A, B, C, then the table's rows; the image's rows A B, C, the table),
 // shown in classic form views whose form editor records what it is asked.
 #pragma once
 
@@ -27,7 +28,9 @@ inline const char kFormFields[] = R"(<fields id="1900">
   <field id="A" kind="7"/><field id="B" kind="7"/><field id="C" kind="7"/>
   <field id="DESC" kind="7" flags="0x40"/><field id="AMT" kind="10" flags="0x40"/></fields>
   <fields id="1901"><field id="LATE" kind="7"/></fields>
-  <tables id="2000"><table id="T1" first="4" last="5" rows="5" label="1"/></tables>)";
+  <tables id="2000"><table id="T1" first="4" last="5" rows="5" label="1"/></tables>
+  <tabOrder id="2110"><entry field="1" table="0"/><entry field="2" table="0"/><entry field="3" table="0"/>
+    <entry field="65000" table="0"/><tableOrder value="4">4 5</tableOrder></tabOrder>)";
 
 // 100 units to the inch: at 96 dpi and 100 % a unit is 0.96 pixels.
 inline const char kFormImage[] = R"(<image set="1" valueWidth="2" resolution="100 100" width="850">
@@ -40,6 +43,7 @@ inline const char kFormImage[] = R"(<image set="1" valueWidth="2" resolution="10
   <fieldImage field="DESC" x="0" y="0" width="200" height="20" style="1"/>
   <fieldImage field="AMT" x="250" y="0" width="100" height="20" style="1"/>
   <block table="T1" x="20" y="100" width="500" height="100" first="1" last="5" stacked="1"/>
+  <navigation/>
 </image>)";
 
 // Pixel points inside the fields, and one beside every field.
@@ -187,12 +191,14 @@ public:
 // A form whose first field counts on to the field it shows.
 inline const char kCountingFields[] = R"(<fields id="1900">
   <field id="K" kind="1"/><field id="X1" kind="7"/><field id="X2" kind="7"/><field id="X3" kind="7"/>
-  <field id="X4" kind="7"/></fields>)";
+  <field id="X4" kind="7"/></fields>
+  <tabOrder id="2110"><entry field="1" table="0"/><entry field="2" table="0"/><entry field="3" table="0"/><entry field="4" table="0"/><entry field="5" table="0"/></tabOrder>)";
 
 // A parent form with a field that takes supporting details, and the itemization forms.
 // (a field of kind 11 takes "ITEM", one of kind 10 "ITEMI").
 inline const char kParentFields[] =
-    R"(<fields id="1900"><field id="A" kind="11" itemize="1"/><field id="B" kind="10" itemize="1"/></fields>)";
+    R"(<fields id="1900"><field id="A" kind="11" itemize="1"/><field id="B" kind="10" itemize="1"/></fields>
+    <tabOrder id="2110"><entry field="1" table="0"/><entry field="2" table="0"/></tabOrder>)";
 
 // The form set's options: the summary form G, detail forms F (entry 2) and a missing one (entry 3).
 inline const char kOptionStrings[] = R"(<strings id="4150"><s>G</s><s>-</s><s>F</s><s>NONE</s></strings>)";
