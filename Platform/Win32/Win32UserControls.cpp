@@ -230,6 +230,70 @@ void Backspace(std::string& text, DWORD& a, DWORD b)
     text.erase(a, b - a);
 }
 
+// Paints a single-line edit (a multi-line one wraps its lines): the parent
+// chooses colours and background through WM_CTLCOLOREDIT (WM_CTLCOLORSTATIC
+// when read-only or disabled); the text sits inside the margins, scrolled so
+// that the caret stays in view, with the selection highlighted while focused.
+void PaintEdit(Window* w, HDC dc)
+{
+    HWND hwnd = w->handle;
+    int kind = dc ? GetObjectType(dc) : 0;
+    if (kind != OBJ_DC && kind != OBJ_MEMDC)
+        return;
+    const bool enabled = IsWindowEnabled(hwnd) != 0;
+    const bool plain = enabled && !(w->style & ES_READONLY);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
+    HWND parent = GetParent(hwnd);
+    auto brush = reinterpret_cast<HBRUSH>(
+        parent ? SendMessageA(parent, plain ? WM_CTLCOLOREDIT : WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                              reinterpret_cast<LPARAM>(hwnd))
+               : 0);
+    if (!Find(hwnd))
+        return;
+    RECT client = ClientRectOf(w);
+    FillRect(dc, &client, brush ? brush : GetSysColorBrush(plain ? COLOR_WINDOW : COLOR_BTNFACE));
+    HGDIOBJ oldFont = w->font ? SelectObject(dc, w->font) : nullptr;
+    const std::string text = (w->style & ES_PASSWORD) ? std::string(w->text.size(), '*') : w->text;
+    RECT area = client;
+    area.left += w->ctl.leftMargin;
+    area.right -= w->ctl.rightMargin;
+    if (w->style & ES_MULTILINE) {
+        DrawTextA(dc, text.c_str(), -1, &area, DT_WORDBREAK | DT_NOPREFIX | DT_LEFT);
+    } else {
+        auto width = [&](size_t n) {
+            SIZE size{};
+            GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(n), &size);
+            return static_cast<int>(size.cx);
+        };
+        const int room = std::max(0, static_cast<int>(area.right - area.left));
+        const int whole = width(text.size());
+        int x = area.left;
+        if (whole <= room) {
+            if (w->style & ES_RIGHT)
+                x = area.right - whole;
+            else if (w->style & ES_CENTER)
+                x = area.left + (room - whole) / 2;
+        } else {
+            x -= std::max(0, width(std::min<size_t>(w->ctl.selEnd, text.size())) - room);
+        }
+        ExtTextOutA(dc, x, area.top, ETO_CLIPPED, &area, text.c_str(), static_cast<UINT>(text.size()), nullptr);
+        const DWORD a = std::min<DWORD>(w->ctl.selStart, static_cast<DWORD>(text.size()));
+        const DWORD b = std::min<DWORD>(w->ctl.selEnd, static_cast<DWORD>(text.size()));
+        if (GetFocus() == hwnd && a < b) {
+            TEXTMETRICA metrics{};
+            GetTextMetricsA(dc, &metrics);
+            RECT marked{x + width(a), area.top, x + width(b), area.top + metrics.tmHeight};
+            IntersectRect(&marked, &marked, &area);
+            FillRect(dc, &marked, GetSysColorBrush(COLOR_HIGHLIGHT));
+            SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+            ExtTextOutA(dc, x + width(a), area.top, ETO_CLIPPED, &marked, text.c_str() + a, b - a, nullptr);
+        }
+    }
+    if (oldFont)
+        SelectObject(dc, oldFont);
+}
+
 LRESULT CALLBACK_Edit(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     Window* w = Find(hwnd);
@@ -240,6 +304,7 @@ LRESULT CALLBACK_Edit(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         LRESULT r = DefWindowProcA(hwnd, message, wParam, lParam);
         w->ctl.modified = false;
         w->ctl.selStart = w->ctl.selEnd = 0;
+        Invalidate(w, nullptr, true);
         Notify(hwnd, EN_CHANGE);
         return r;
     }
@@ -476,6 +541,7 @@ LRESULT CALLBACK_Edit(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         start = std::min(start, len);
         w->ctl.selStart = static_cast<DWORD>(std::min(start, end));
         w->ctl.selEnd = static_cast<DWORD>(std::max(start, end));
+        Invalidate(w, nullptr, true);
         return 0;
     }
     case EM_GETSEL:
@@ -511,10 +577,16 @@ LRESULT CALLBACK_Edit(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         SetFocus(hwnd);
         return 0;
     case WM_SETFOCUS:
+        Invalidate(w, nullptr, true);
         Notify(hwnd, EN_SETFOCUS);
         return 0;
     case WM_KILLFOCUS:
+        Invalidate(w, nullptr, true);
         Notify(hwnd, EN_KILLFOCUS);
+        return 0;
+    case WM_PAINT:
+    case WM_PRINTCLIENT:
+        PaintOwnerDrawn(hwnd, message, wParam, [&](HDC dc) { PaintEdit(w, dc); });
         return 0;
     case WM_GETDLGCODE:
         return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS | ((w->style & ES_MULTILINE) ? DLGC_WANTALLKEYS : 0);
