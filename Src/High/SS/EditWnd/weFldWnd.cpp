@@ -140,22 +140,9 @@ void zweEditableFieldWnd::OnKeyDown(UINT key, UINT repeat, UINT flags)
     zweEditableWnd::OnKeyDown(key, repeat, flags);
 }
 
-void zweEditableFieldWnd::OnLButtonDblClk(UINT, CPoint)
-{
-    if (::GetCapture() == m_hWnd)
-        ::ReleaseCapture();
-    zpError ignored(0);
-    if (mEditor != nullptr)
-        mEditor->Activate(ignored);
-}
+void zweEditableFieldWnd::OnLButtonDblClk(UINT, CPoint) { zweFieldWndDoubleClick(*this, mEditor); }
 
-void zweEditableFieldWnd::OnRButtonDown(UINT, CPoint point)
-{
-    ClientToScreen(&point);
-    zpError ignored(0);
-    if (mEditor != nullptr)
-        mEditor->ShowContextMenu(ignored, point.x, point.y);
-}
+void zweEditableFieldWnd::OnRButtonDown(UINT, CPoint point) { zweFieldWndContextMenu(*this, mEditor, point); }
 
 UINT zweEditableFieldWnd::OnGetDlgCode() { return static_cast<UINT>(Default()) | DLGC_WANTALLKEYS; }
 

@@ -117,6 +117,23 @@ uint16_t zweFieldEditor::CanLeave(zpError&) { return 1; }
 
 zpError zweFieldEditor::Refresh(zpError& rError, uint16_t&) { return rError; }
 
+void zweFieldWndDoubleClick(CWnd& wnd, zweFieldEditor* editor)
+{
+    if (::GetCapture() == wnd.m_hWnd)
+        ::ReleaseCapture();
+    zpError ignored(0);
+    if (editor != nullptr)
+        editor->Activate(ignored);
+}
+
+void zweFieldWndContextMenu(CWnd& wnd, zweFieldEditor* editor, CPoint point)
+{
+    wnd.ClientToScreen(&point);
+    zpError ignored(0);
+    if (editor != nullptr)
+        editor->ShowContextMenu(ignored, point.x, point.y);
+}
+
 zpError zweFieldEditor::Activate(zpError& rError)
 {
     if (rError.IsError())

@@ -156,6 +156,12 @@ private:
     uint16_t mLastActivation = 0;
 };
 
+// What every field window does with a double-click (its editor runs the
+// double-click rules, the window's capture let go first) and a right click
+// (its editor's context menu at the screen point); nothing without an editor.
+void zweFieldWndDoubleClick(CWnd& wnd, zweFieldEditor* editor);
+void zweFieldWndContextMenu(CWnd& wnd, zweFieldEditor* editor, CPoint point);
+
 class zweFormEditor : public zafCommandTarget {
 public:
     zweFormEditor(zweFormEditorFactory* factory, zFormWindowImage* image);

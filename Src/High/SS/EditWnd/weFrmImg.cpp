@@ -225,22 +225,9 @@ void zweFramedImageFieldWnd::OnLButtonUp(UINT, CPoint)
         ::ReleaseCapture();
 }
 
-void zweFramedImageFieldWnd::OnLButtonDblClk(UINT, CPoint)
-{
-    if (::GetCapture() == m_hWnd)
-        ::ReleaseCapture();
-    zpError ignored(0);
-    if (mEditor != nullptr)
-        mEditor->Activate(ignored);
-}
+void zweFramedImageFieldWnd::OnLButtonDblClk(UINT, CPoint) { zweFieldWndDoubleClick(*this, mEditor); }
 
-void zweFramedImageFieldWnd::OnRButtonDown(UINT, CPoint point)
-{
-    ClientToScreen(&point);
-    zpError ignored(0);
-    if (mEditor != nullptr)
-        mEditor->ShowContextMenu(ignored, point.x, point.y);
-}
+void zweFramedImageFieldWnd::OnRButtonDown(UINT, CPoint point) { zweFieldWndContextMenu(*this, mEditor, point); }
 
 UINT zweFramedImageFieldWnd::OnGetDlgCode() { return static_cast<UINT>(Default()) | DLGC_WANTALLKEYS; }
 

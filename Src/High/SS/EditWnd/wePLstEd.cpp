@@ -410,22 +410,9 @@ void zweComboBox::OnKillFocus(CWnd*)
     Default();
 }
 
-void zweComboBox::OnLButtonDblClk(UINT, CPoint)
-{
-    if (::GetCapture() == m_hWnd)
-        ::ReleaseCapture();
-    zpError ignored(0);
-    if (mEditor != nullptr)
-        mEditor->Activate(ignored);
-}
+void zweComboBox::OnLButtonDblClk(UINT, CPoint) { zweFieldWndDoubleClick(*this, mEditor); }
 
-void zweComboBox::OnRButtonDown(UINT, CPoint point)
-{
-    ClientToScreen(&point);
-    zpError ignored(0);
-    if (mEditor != nullptr)
-        mEditor->ShowContextMenu(ignored, point.x, point.y);
-}
+void zweComboBox::OnRButtonDown(UINT, CPoint point) { zweFieldWndContextMenu(*this, mEditor, point); }
 
 UINT zweComboBox::OnGetDlgCode() { return static_cast<UINT>(Default()) | DLGC_WANTALLKEYS; }
 
