@@ -4,6 +4,7 @@
 #include "Tools/TemplateBuilder/TemplateGridBlocks.h"
 #include "Tools/TemplateBuilder/TemplateEditBlocks.h"
 #include "Tools/TemplateBuilder/TemplateEFileBlocks.h"
+#include "Tools/TemplateBuilder/TemplateImportBlocks.h"
 #include "Tools/TemplateBuilder/TemplateLetterBlocks.h"
 #include "Tools/TemplateBuilder/TemplateImage.h"
 
@@ -689,6 +690,10 @@ struct Reader {
         if (handled)
             return true;
         if (!tbLetterBlocks::Encode(node, out, message, handled))
+            return false;
+        if (handled)
+            return true;
+        if (!tbImportBlocks::Encode(node, out, message, handled))
             return false;
         if (handled)
             return true;

@@ -59,6 +59,7 @@
 //       ... and the value, XML-conversion and code-section kinds of TemplateAttributeBlocks.h,
 //       and the editing kinds (table attribute, e-file limits and ids) of TemplateEditBlocks.h
 //       and the e-file paperwork kinds (print details, miscellaneous forms) of TemplateEFileBlocks.h
+//       and the importable lists with their expressions of TemplateImportBlocks.h
 //       <image set="0">...</image>: the form image, see TemplateImage.h
 //     </home>
 //   </template>

@@ -1,0 +1,177 @@
+// The importable index.
+#include "Src/Low/ET/Import/imImpIdx.h"
+
+#include <algorithm>
+#include <new>
+
+#include "Src/Low/P/Primary/pExcept.h"
+
+static const char kThisFile[] = "Src/Low/ET/Import/imImpIdx";
+
+namespace {
+
+zpError Failure(Error_t_t code, uint32_t line, const char* text, const char* name = nullptr)
+{
+    zpError error(zpExceptionBase(code, kThisFile, line, false));
+    if (name)
+        error.AddContext(zpCStringContext(kThisFile, line, "%s%s", text, name));
+    else
+        error.AddContext(zpCStringContext(kThisFile, line, text));
+    return error;
+}
+
+bool Less(const std::unique_ptr<zimImportableIndexEntry>& a, const zimImportableIndexEntry& key)
+{
+    return a->Compare(key) < 0;
+}
+
+}  // namespace
+
+int zimImportableIndexEntry::Compare(const zpBase& other) const
+{
+    const auto* o = dynamic_cast<const zimImportableIndexEntry*>(&other);
+    return o ? mName.Compare(o->mName) : zpBase::Compare(other);
+}
+
+zimImportableIndex::zimImportableIndex(zpError& rError, zctFormSetList* list) : mList(list)
+{
+    mEntries.reserve(4);
+    BuildIndex(rError);
+}
+
+zimImportableIndex::~zimImportableIndex()
+{
+    if (mCached && mCached->IsLoaded())
+        mCached->Unload();
+}
+
+bool zimImportableIndex::Insert(std::unique_ptr<zimImportableIndexEntry> entry)
+{
+    auto at = std::lower_bound(mEntries.begin(), mEntries.end(), *entry, Less);
+    if (at != mEntries.end() && (*at)->Compare(*entry) == 0)
+        return false;
+    mEntries.insert(at, std::move(entry));
+    return true;
+}
+
+void zimImportableIndex::BuildIndex(zpError& rError)
+{
+    if (rError.IsError())
+        return;
+    if (!mList) {
+        rError = Failure(3, __LINE__, "BuildIndex-NULL Formset List");
+        return;
+    }
+    if (mCached) {
+        rError = Failure(3, __LINE__, "BuildIndex-Non-Null Importable list");
+        return;
+    }
+    uint16_t read = 0;
+    for (uint32_t number = 0; number < 0xFFFF; ++number) {
+        zimAttImportableList attribute(mList, uint16_t(number));
+        zpError error = attribute.Load();
+        if (error.GetCode() == 202) {
+            if (read == 0)
+                rError = error;
+            return;
+        }
+        if (error.IsError()) {
+            attribute.Unload();
+            rError = error;
+            return;
+        }
+        zctAttVarListPartBase& entries = attribute.GetIndexList();
+        zimAttImportableIndexEntry stored;
+        for (uint16_t i = 0; i < entries.GetCount(); ++i) {
+            error = entries.GetAt(i, stored);
+            zpString name, topLevel;
+            if (error.IsOK()) {
+                stored.GetName(name);
+                stored.GetTopLevelName(topLevel);
+            }
+            std::unique_ptr<zimImportableIndexEntry> entry;
+            if (error.IsOK()) {
+                entry.reset(new (std::nothrow) zimImportableIndexEntry(name, topLevel, uint16_t(number)));
+                if (!entry)
+                    error = 3;
+            }
+            if (error.IsError()) {
+                attribute.Unload();
+                rError = error;
+                return;
+            }
+            Insert(std::move(entry));
+        }
+        error = attribute.Unload();
+        if (error.IsError()) {
+            rError = error;
+            return;
+        }
+        ++read;
+    }
+}
+
+const zimImportableIndexEntry* zimImportableIndex::FindEntry(const char* name) const
+{
+    zpString text;
+    if (text.Assign(name ? name : "").IsError())
+        return nullptr;
+    const zimImportableIndexEntry key(text);
+    auto at = std::lower_bound(mEntries.begin(), mEntries.end(), key, Less);
+    return at != mEntries.end() && (*at)->Compare(key) == 0 ? at->get() : nullptr;
+}
+
+void zimImportableIndex::GetImportable(zpError& rError, const char* name, zimAttImportable& out, uint16_t* position)
+{
+    if (rError.IsError())
+        return;
+    if (!name)
+        name = "";
+    if (!mList) {
+        rError = Failure(3, __LINE__, "NULL Formset List passed when getting importable: ", name);
+        return;
+    }
+    if (position)
+        *position = 0;
+    const zimImportableIndexEntry* entry = FindEntry(name);
+    if (!entry) {
+        rError = Failure(kimErrNoImportable, __LINE__, "Cannot find importable: ", name);
+        return;
+    }
+    uint16_t cachedNumber = 0;
+    if (!mCached || !mCached->GetIndex(cachedNumber) || cachedNumber != entry->GetListNumber() ||
+        !mCached->IsLoaded()) {
+        if (mCached && mCached->IsLoaded())
+            mCached->Unload();
+        mCached.reset(new (std::nothrow) zimAttImportableList(mList, entry->GetListNumber()));
+        if (!mCached) {
+            rError = Failure(3, __LINE__, "Cannot create new Importable-List from importable: ", name);
+            return;
+        }
+        ++mListLoads;
+        zpError error = mCached->Load();
+        if (error.IsError()) {
+            mCached.reset();
+            rError = error;
+            return;
+        }
+    }
+    const char* topLevel = entry->GetTopLevelName().GetText();
+    const bool nested = entry->GetName().Compare(entry->GetTopLevelName()) != 0;
+    zimAttImportable top;
+    if (!mCached->FindImportable(rError, topLevel, nested ? top : out)) {
+        if (rError.IsOK())
+            rError = Failure(kimErrNoImportable, __LINE__, "Cannot find importable: ", name);
+        return;
+    }
+    if (!nested)
+        return;
+    uint16_t place = 0;
+    if (!top.FindChildImportable(rError, name, out, place, true)) {
+        if (rError.IsOK())
+            rError = Failure(kimErrNoImportable, __LINE__, "Cannot find importable: ", name);
+        return;
+    }
+    if (position)
+        *position = place;
+}

@@ -1,0 +1,74 @@
+// zimImportableIndex: finds an importable's declaration by name across every
+// importable list of the APPLICATION form set.
+//
+// Built once per import: every list (attribute index 0, 1, ...) is loaded in
+// turn and each of its index entries recorded with the list's number; the
+// first list that declares a name wins. A lookup is a binary search over the
+// sorted entries and, at most, one load of the list that holds the
+// declaration: the list of the last lookup stays loaded for the next.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "Src/Low/AT/Import/imAtImp.h"
+#include "Src/Low/P/Primary/pBase.h"
+#include "Src/Low/P/Primary/pError.h"
+#include "Src/Low/P/Primary/pString.h"
+
+class zctFormSetList;
+
+class zimImportableIndexEntry : public zpBase {
+public:
+    zimImportableIndexEntry(const zpString& name, const zpString& topLevelName, uint16_t listNumber)
+        : mName(name), mTopLevelName(topLevelName), mListNumber(listNumber)
+    {
+    }
+    // A search key.
+    explicit zimImportableIndexEntry(const zpString& name) : mName(name) {}
+    // Byte order of the names, case-sensitive.
+    int Compare(const zpBase& other) const override;
+
+    const zpString& GetName() const { return mName; }
+    const zpString& GetTopLevelName() const { return mTopLevelName; }
+    uint16_t GetListNumber() const { return mListNumber; }
+
+private:
+    zpString mName;
+    zpString mTopLevelName;
+    uint16_t mListNumber = 0;
+};
+
+class zimImportableIndex : public zpBase {
+public:
+    // Builds the index at once; a failure stays in rError and the index keeps
+    // the entries read so far (202 when there is not even list 0).
+    zimImportableIndex(zpError& rError, zctFormSetList* list);
+    ~zimImportableIndex() override;
+    zimImportableIndex(const zimImportableIndex&) = delete;
+    zimImportableIndex& operator=(const zimImportableIndex&) = delete;
+
+    // Binds out to the declaration of name; position (when given) is 0 for a
+    // top-level importable, else its 1-based place among its parent's children.
+    void GetImportable(zpError& rError, const char* name, zimAttImportable& out, uint16_t* position = nullptr);
+
+    uint16_t GetEntryCount() const { return uint16_t(mEntries.size()); }
+    const zimImportableIndexEntry* GetEntry(uint16_t i) const
+    {
+        return i < mEntries.size() ? mEntries[i].get() : nullptr;
+    }
+    const zimImportableIndexEntry* FindEntry(const char* name) const;
+    // How many times a list was loaded for lookups.
+    uint32_t GetListLoadCount() const { return mListLoads; }
+
+private:
+    void BuildIndex(zpError& rError);
+    // Inserts in name order; false when the name is there already.
+    bool Insert(std::unique_ptr<zimImportableIndexEntry> entry);
+
+    zctFormSetList* mList;
+    std::vector<std::unique_ptr<zimImportableIndexEntry>> mEntries;  // by name
+    std::unique_ptr<zimAttImportableList> mCached;
+    uint32_t mListLoads = 0;
+};
