@@ -393,6 +393,9 @@ struct Reader {
         bool application = false;
         for (pugi::xml_node header : home.children("formSet"))
             application = application || std::strcmp(header.attribute("set").value(), "APPLICATION") == 0;
+        // A further home of the set: a short header section naming it.
+        for (pugi::xml_node header : home.children("formSetSection"))
+            application = application || std::strcmp(header.child("s").text().get(), "APPLICATION") == 0;
         if (!application)
             return Fail(node, "importables belong to the APPLICATION form set's home");
         if (node.attribute("index")) {

@@ -12,7 +12,9 @@
 //   </importables>
 //
 // An importables block belongs in a home whose form-set header is the
-// APPLICATION set; index, when given, must count the importables blocks before
+// APPLICATION set (a further list goes into a home of its own with a short
+// header section: <formSetSection id="18500"><s>APPLICATION</s><s>1</s>
+// </formSetSection>, the set's n-th home holding the list of index n); index, when given, must count the importables blocks before
 // it (the attribute index the list is read by). Children keep their order;
 // parent defaults to the enclosing importable's name. The builder writes the
 // index entries itself: every importable, nested ones with their top-level
