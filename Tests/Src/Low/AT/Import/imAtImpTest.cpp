@@ -86,6 +86,22 @@ TEST_F(ImportableList, LoadsBothListsOfTheFixture)
     EXPECT_EQ(third.Load().GetCode(), 202);
 }
 
+TEST_F(ImportableList, ReadLittleEndianWhateverTheFileOrder)
+{
+    std::string xml = fvtest::ImportFixtureXml();
+    const size_t at = xml.find("<template>");
+    ASSERT_NE(at, std::string::npos);
+    xml.replace(at, 10, "<template byteOrder=\"1\">");
+    zctFormSetList* list = StartWith(xml);
+    ASSERT_NE(list, nullptr);
+    zimAttImportableList first(list, 0);
+    zpError e = first.Load();
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    zimAttImportable w2;
+    ASSERT_EQ(first.FindImportable(e, "W2", w2), 1);
+    EXPECT_EQ(w2.GetMaxTextLength(), 40);
+}
+
 TEST_F(ImportableList, WithoutApplicationFormSetLoadFailsWith202)
 {
     zctFormSetList* list = StartWith(fvtest::Template(fvtest::HeaderHome(1, "S2026W2", 1)));
