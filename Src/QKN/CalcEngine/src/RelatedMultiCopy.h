@@ -35,18 +35,16 @@ public:
     using CalcException::CalcException;
 };
 
-// The four comparison operators of a structure over its Equals, the other side
-// by reference or by shared pointer (a null pointer is unequal).
+// The comparison operators of a structure over its Equals, the other side by
+// reference or by shared pointer (a null pointer is unequal); != follows.
 template <typename T>
 class EqualityThroughEquals {
 public:
-    bool operator==(const T& other) const { return Self().Equals(other); }
-    bool operator!=(const T& other) const { return !Self().Equals(other); }
-    bool operator==(std::shared_ptr<T> other) const { return other != nullptr && Self().Equals(*other); }
-    bool operator!=(std::shared_ptr<T> other) const { return !(*this == std::move(other)); }
-
-private:
-    const T& Self() const { return static_cast<const T&>(*this); }
+    friend bool operator==(const T& one, const T& other) { return one.Equals(other); }
+    friend bool operator==(const T& one, const std::shared_ptr<T>& other)
+    {
+        return other != nullptr && one.Equals(*other);
+    }
 };
 
 class RelatedMultiCopyData;
