@@ -229,6 +229,24 @@ TEST_F(AutomationPdfTest, APaperPrintOfTheEmployeeCopiesShowsTheSsnMasked)
     entity->Release();
 }
 
+// The viewer's open checks the image as the entity's load does: one changed bit anywhere is
+// refused, never opened as another employer.
+TEST_F(AutomationPdfTest, AnImageWithAChangedBitDoesNotOpen)
+{
+    const std::string good(static_cast<const char*>(image), size);
+    for (size_t at = 0; at < good.size(); at += 1 + good.size() / 64) {
+        std::string changed = good;
+        changed[at] = static_cast<char>(changed[at] ^ 0x10);
+        fvtest::MockHost host;
+        host.versions = {3, 4, 5, 6, 7, 8, 9};
+        IEditableViewer* viewer = MakeViewer(&host);
+        uint32_t error = 0;
+        viewer->OpenFromMemory(&error, changed.data(), static_cast<uint32_t>(changed.size()));
+        EXPECT_NE(error, 0u) << "byte " << at;
+        viewer->Release();
+    }
+}
+
 TEST_F(AutomationPdfTest, WithoutTheServicesFontsTheWordIsOneAndNoPdfGoesToTheHost)
 {
     std::filesystem::remove_all(components.Fonts());
