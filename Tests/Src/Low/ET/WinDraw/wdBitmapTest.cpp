@@ -243,13 +243,13 @@ TEST(SharedPalette, BuiltFromResource5600AndHandedToTheApplication)
 TEST(DeviceBitmap, BitfieldMasksComeBeforeThePixels)
 {
     // A 4 x 1 white bitmap of 32 bits with its three masks after the header.
-    aftest::BmpSpec spec;
-    spec.width = 4;
-    spec.height = 1;
-    spec.bitCount = 32;
-    spec.compression = BI_BITFIELDS;
-    spec.colors = {RGBQUAD{0, 0, 0xFF, 0}, RGBQUAD{0, 0xFF, 0, 0}, RGBQUAD{0xFF, 0, 0, 0}};
-    std::vector<uint8_t> bytes = aftest::MakeBmp(spec);
+    aftest::BmpSpec white;
+    white.width = 4;
+    white.height = 1;
+    white.bitCount = 32;
+    white.compression = BI_BITFIELDS;
+    white.colors = {RGBQUAD{0, 0, 0xFF, 0}, RGBQUAD{0, 0xFF, 0, 0}, RGBQUAD{0xFF, 0, 0, 0}};
+    std::vector<uint8_t> bytes = aftest::MakeBmp(white);
     std::fill(bytes.end() - 16, bytes.end(), uint8_t{0xFF});
     wdtest::Folder().Write("bitfields.bmp", bytes);
     wdtest::CompileResources("7010 BITMAP \"bitfields.bmp\"\n");
