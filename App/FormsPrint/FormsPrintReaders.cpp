@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
 #include <libxml/tree.h>
 #include <pugixml.hpp>
 
+#include "Src/Low/CT/CoreTmpl/ctFSet.h"
 #include "Src/Low/Helpers/zpCp1252Conv.h"
 #include "Src/Low/P/Primary/pExcept.h"
 #include "Src/Low/P/Primary/XMLGenParse/zpXMLDOM.h"
@@ -53,7 +55,17 @@ void AddForms(PrintFormsListedFormSet& formSet, const pugi::xml_node& parent, ui
         form.mFormId = element.attribute("id").as_string();
         if (form.mFormId.empty() || form.mFormId.size() > 8)
             Raise("PrintListML form without a valid id in form set " + formSet.mId, __LINE__);
-        form.mCopy = Unsigned(element, "copy");
+        // A copy named must be one the form set can hold: anything else would print another employee.
+        if (element.attribute("copy")) {
+            const char* copy = element.attribute("copy").as_string();
+            const bool digits = *copy != '\0' && std::strlen(copy) <= 5 &&
+                                std::all_of(copy, copy + std::strlen(copy),
+                                            [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; });
+            const unsigned long number = digits ? std::strtoul(copy, nullptr, 10) : 0;
+            if (number < 1 || number > 65535)
+                Raise("PrintListML copy outside 1 to 65535 for form " + form.mFormId, __LINE__);
+            form.mCopy = static_cast<uint32_t>(number);
+        }
         form.mPageCount = Unsigned(element, "pageCount");
         form.mDepth = depth;
         formSet.mForms.push_back(form);
@@ -97,25 +109,7 @@ std::vector<PrintFormsListedFormSet> PrintFormsReadPrintListML(const std::string
 
 std::string PrintFormsMaskValue(const std::string& maskType, const std::string& text)
 {
-    // Every mask type of the masking list keeps the last four, as the IRS allows on employee copies;
-    // a bare nine-digit number keeps the dashes its print mask would have given it.
-    const bool nineDigits =
-        text.size() == 9 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-    if (nineDigits && maskType.rfind("SSN", 0) == 0)
-        return "XXX-XX-" + text.substr(5);
-    if (nineDigits && maskType.rfind("EIN", 0) == 0)
-        return "XX-XXX" + text.substr(5);
-    std::string out = text;
-    size_t kept = 0;
-    for (size_t i = out.size(); i-- > 0;) {
-        if (!std::isalnum(static_cast<unsigned char>(out[i])))
-            continue;
-        if (kept < 4)
-            ++kept;
-        else
-            out[i] = 'X';
-    }
-    return out;
+    return zctMaskValueText(maskType, text);
 }
 
 namespace {

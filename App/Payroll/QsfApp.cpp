@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -242,10 +243,29 @@ ztfFieldDescription* zQsfApp::CreateFieldDescription() { return new (std::nothro
 
 zQsfTaxDoc* zQsfApp::GetPayrollDocument() const { return dynamic_cast<zQsfTaxDoc*>(GetCurrentDocument()); }
 
+namespace {
+
+// A folder text as compared between start-ups: without trailing separators.
+std::string FolderKey(const char* folder)
+{
+    std::string key = folder != nullptr ? folder : "";
+    while (key.size() > 1 && (key.back() == '\\' || key.back() == '/'))
+        key.pop_back();
+    return key;
+}
+
+} // namespace
+
 bool zQsfApp::Init(const char* formsFolder, const char* dataFolder)
 {
-    if (mInitialised)
+    if (mInitialised) {
+        // The framework keeps the folders it started with: a request for other ones can't be met.
+        if (dataFolder != nullptr && FolderKey(dataFolder) != mStartDataFolder)
+            return false;
+        if (formsFolder != nullptr && FolderKey(formsFolder) != mStartFormsFolder)
+            return false;
         return true;
+    }
     zQsfEnsureResources();
     std::string profile;
     if (dataFolder != nullptr) {
@@ -275,6 +295,8 @@ bool zQsfApp::Init(const char* formsFolder, const char* dataFolder)
         m_pMainWnd = nullptr;
     }
     if (mInitialised) {
+        mStartFormsFolder = FolderKey(formsFolder);
+        mStartDataFolder = FolderKey(dataFolder);
         // One form-font target per application, with the payroll wording.
         if (GetCommandTargets().Find("zafFontsInstalledTarget") == nullptr) {
             zpError added(0);
@@ -376,6 +398,38 @@ bool zQsfApp::ShowFrame(int showCommand)
 }
 
 void zQsfApp::SetViewer(EditableViewer* viewer) { mViewer = viewer; }
+
+void zQsfApp::AddLiveViewer(EditableViewer* viewer)
+{
+    if (viewer != nullptr && !IsLiveViewer(viewer))
+        mLiveViewers.push_back(viewer);
+}
+
+void zQsfApp::RemoveLiveViewer(EditableViewer* viewer)
+{
+    mLiveViewers.erase(std::remove(mLiveViewers.begin(), mLiveViewers.end(), viewer), mLiveViewers.end());
+    if (mViewer == viewer)
+        mViewer = GetNewestLiveViewer();
+}
+
+bool zQsfApp::IsLiveViewer(const EditableViewer* viewer) const
+{
+    return std::find(mLiveViewers.begin(), mLiveViewers.end(), viewer) != mLiveViewers.end();
+}
+
+zQsfViewerRequest::zQsfViewerRequest(EditableViewer* viewer)
+    : mApp(zQsfGetApp()), mPrevious(mApp != nullptr ? mApp->GetViewer() : nullptr)
+{
+    if (mApp != nullptr && mApp->IsLiveViewer(viewer))
+        mApp->SetViewer(viewer);
+}
+
+zQsfViewerRequest::~zQsfViewerRequest()
+{
+    // The viewer may have closed during the call; one that went is never called again.
+    if (mApp != nullptr)
+        mApp->SetViewer(mApp->IsLiveViewer(mPrevious) ? mPrevious : mApp->GetNewestLiveViewer());
+}
 
 void zQsfApp::SaveEntityToHost()
 {

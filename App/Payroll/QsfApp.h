@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "Platform/Mfc/AfxWin.h"
 #include "Src/Low/CT/CoreTmpl/ctFormID.h"
@@ -142,6 +143,12 @@ public:
     bool IsViewerVersionAbove4();
     bool HostHasV8();
     EditableViewer* GetViewer() const noexcept { return mViewer; }
+    // The viewers alive, oldest first: a request answers the one it came through; between
+    // requests the newest alive is the one the library calls.
+    void AddLiveViewer(EditableViewer* viewer);
+    void RemoveLiveViewer(EditableViewer* viewer);
+    bool IsLiveViewer(const EditableViewer* viewer) const;
+    EditableViewer* GetNewestLiveViewer() const { return mLiveViewers.empty() ? nullptr : mLiveViewers.back(); }
     uint8_t IsOpenedFromMemory() const noexcept { return mOpenedFromMemory; }
     // The folder of the file that holds the payroll code, without the final backslash.
     static zpString GetLibraryDirectory();
@@ -150,6 +157,7 @@ public:
 
 private:
     EditableViewer* mViewer = nullptr;
+    std::vector<EditableViewer*> mLiveViewers;
     uint8_t mAllowSaveAsPdf = 1;
     uint8_t mAllowPrintForRecords = 1;
     uint8_t mEFileEnabled = 0;
@@ -169,9 +177,26 @@ private:
     CString mProfilePath;
     zpString mCompanyGuid;
     zpString mDataFolder;
+    // The folders the running framework was started with ("" for none given).
+    std::string mStartFormsFolder;
+    std::string mStartDataFolder;
     bool mHoldsReferences = false;
     // The host's block of the last OpenFromMemory, until it is given back.
     const void* mHostImage = nullptr;
+};
+
+// For the length of one host call through a viewer, that viewer is the one the library calls
+// back: two hosts in one process each hear only of their own requests.
+class zQsfViewerRequest {
+public:
+    explicit zQsfViewerRequest(EditableViewer* viewer);
+    ~zQsfViewerRequest();
+    zQsfViewerRequest(const zQsfViewerRequest&) = delete;
+    zQsfViewerRequest& operator=(const zQsfViewerRequest&) = delete;
+
+private:
+    zQsfApp* mApp;
+    EditableViewer* mPrevious;
 };
 
 // The current application object as the payroll application; null when it is none.

@@ -46,15 +46,17 @@ EditableViewer::EditableViewer(zpError& rError, IEditableViewerCallback* callbac
     : mOwner(TopLevelOwner(parent)), mCallback(callback)
 {
     (void)rError;
-    if (zQsfApp* app = zQsfGetApp())
+    if (zQsfApp* app = zQsfGetApp()) {
+        app->AddLiveViewer(this);
         app->SetViewer(this);
+    }
 }
 
 EditableViewer::~EditableViewer()
 {
-    // Only the registered viewer gives up the registration: a newer live one keeps it.
-    if (zQsfApp* app = zQsfGetApp(); app != nullptr && app->GetViewer() == this)
-        app->SetViewer(nullptr);
+    // The registration passes to the newest viewer still alive.
+    if (zQsfApp* app = zQsfGetApp())
+        app->RemoveLiveViewer(this);
     if (mCallback != nullptr) {
         IEditableViewerCallback* callback = mCallback;
         mCallback = nullptr;
@@ -108,6 +110,7 @@ Result EditableViewer::AskHost(const char* name, Result otherwise, Fn&& call)
 
 void EditableViewer::OpenFile(uint32_t* rError, const char* path)
 {
+    const zQsfViewerRequest request(this);
     zQsfGuard(rError, [&] {
         if (zQsfApp* app = zQsfGetApp())
             app->OpenFile(path, kDefaultFileName);
@@ -116,6 +119,7 @@ void EditableViewer::OpenFile(uint32_t* rError, const char* path)
 
 void EditableViewer::OpenFromMemory(uint32_t* rError, const void* data, uint32_t size)
 {
+    const zQsfViewerRequest request(this);
     zQsfGuard(rError, [&] {
         if (zQsfApp* app = zQsfGetApp())
             app->OpenFromMemory(data, size);
@@ -125,6 +129,7 @@ void EditableViewer::OpenFromMemory(uint32_t* rError, const void* data, uint32_t
 void EditableViewer::ImportPayrollData(uint32_t* rError, char** messages, const char* formSetId, const char* data,
                                        const char* period)
 {
+    const zQsfViewerRequest request(this);
     zQsfGuard(rError, [&] {
         zQsfApp* app = zQsfGetApp();
         if (app != nullptr)
@@ -139,6 +144,7 @@ void EditableViewer::ImportPayrollData(uint32_t* rError, char** messages, const 
 
 void EditableViewer::Activate(uint32_t* rError)
 {
+    const zQsfViewerRequest request(this);
     zQsfApp* app = zQsfGetApp();
     const bool ran = zQsfGuard(rError, [&] {
         if (app == nullptr || !app->ShowFrame(SW_SHOW)) {
@@ -161,6 +167,7 @@ void EditableViewer::ForwardShowForms(uint32_t* rError, const char* formKey, int
                                       int32_t a5, uint8_t a6, uint8_t a7, uint8_t a8, uint8_t a9, uint8_t a10,
                                       const char* a11)
 {
+    const zQsfViewerRequest request(this);
     zQsfApp* app = zQsfGetApp();
     zQsfGuard(rError, [&] {
         if (app == nullptr)
@@ -218,6 +225,7 @@ void EditableViewer::ShowForms(uint32_t* rError, const char* formKey, int32_t al
 
 bool EditableViewer::OnIdle(int32_t count)
 {
+    const zQsfViewerRequest request(this);
     bool more = false;
     zQsfGuard(nullptr, [&] {
         if (CWinApp* app = AfxGetApp())
@@ -228,6 +236,7 @@ bool EditableViewer::OnIdle(int32_t count)
 
 bool EditableViewer::PreTranslateMessage(MSG* message)
 {
+    const zQsfViewerRequest request(this);
     bool handled = false;
     zQsfGuard(nullptr, [&] {
         if (CWinApp* app = AfxGetApp(); app != nullptr && message != nullptr)
@@ -410,6 +419,7 @@ EditableViewer_Automation::~EditableViewer_Automation() = default;
 void EditableViewer_Automation::ImportPayrollData(uint32_t* rError, char** messages, const char* formSetId,
                                                   const char* data, const char* period)
 {
+    const zQsfViewerRequest request(this);
     if (rError == nullptr)
         return;
     const uint32_t printMode = *rError;
@@ -445,8 +455,9 @@ bool EditableViewer_Automation::PrintToHost(uint32_t printMode)
     uint32_t size = 0;
     const char* pdf = made ? helper.GetPDFStream(&size) : nullptr;
     if (pdf != nullptr && size > 0) {
-        app->SendPdfToHost(pdf, size, 1);
-        answer = true;
+        // The PDF goes to the host that asked, through this viewer, whichever viewer is newest.
+        SendPdfToHost(pdf, size, 1);
+        answer = HasCallback();
     }
     // Made or not, control goes back to the host and the viewer closes.
     app->AfterHostCallError();

@@ -115,6 +115,7 @@ protected:
     // The ShowForms family: the call, then the hand-back after an error.
     void ForwardShowForms(uint32_t* rError, const char* formKey, int32_t a2, int32_t a3, int32_t a4, int32_t a5,
                           uint8_t a6, uint8_t a7, uint8_t a8, uint8_t a9, uint8_t a10, const char* a11);
+    bool HasCallback() const noexcept { return mCallback != nullptr; }
 
 private:
     HWND mOwner = nullptr;

@@ -11,11 +11,16 @@
 #include "Src/High/CC/CoreCopy/ccEntity.h"
 #include "Src/High/CC/CoreCopy/ccFSet.h"
 #include "Src/High/CC/CoreCopy/ccVFSet.h"
+#include "Src/High/CC/CoreIO/ccEntHdr.h"
 #include "Src/High/CC/CoreIO/ccFSInfo.h"
 #include "Src/Low/CT/CoreTmpl/ctFSLst.h"
+#include "Src/Low/P/OSFS/osFCmprs.h"
 #include "Src/Low/P/OSFS/osMStream.h"
+#include "Src/Low/P/Primary/pErrCtx.h"
 
 namespace {
+
+const char kThisFile[] = "App/Payroll/VKREntity";
 
 void Raise(const zpError& error)
 {
@@ -81,11 +86,21 @@ void VKREntity::Save(void*& data, uint32_t& size)
     if (mEntity == nullptr)
         zpError(kQsfErrMissingObject).Throw();
     zpError error(0);
+    // The image goes out in the data files' compressed container: its records carry a check of
+    // the bytes they hold, so an image changed on its way back is refused, not loaded.
+    zosOMStream plain(error, kQsfEntityBufferBlock, zosStream::kBinary | zosStream::kOutput);
+    Raise(error);
+    mEntity->Store(error, plain, nullptr, 0, 0, nullptr, nullptr, 0);
+    Raise(error);
+    plain.Flush();
+    Raise(plain.GetStatus());
+    std::unique_ptr<zosIMStream> written(plain.CreateInputStream());
+    if (written == nullptr)
+        zpError(kQsfErrNoMemory).Throw();
     auto* buffer = new zosExpandableBuffer(error, kQsfEntityBufferBlock, 0);
     zosOMStream out(error, buffer, zosStream::kBinary | zosStream::kOutput, true);
     Raise(error);
-    mEntity->Store(error, out, nullptr, 0, 0, nullptr, nullptr, 0);
-    Raise(error);
+    Raise(zosCompressStreamToBuffer(*written, out));
     out.Flush();
     Raise(out.GetStatus());
     const uint32_t length = buffer->GetLength();
@@ -100,20 +115,38 @@ void VKREntity::Load(const void* data, uint32_t size)
 {
     if (mEntity == nullptr)
         zpError(kQsfErrMissingObject).Throw();
+    if (size != 0 && data == nullptr)
+        zpError(kQsfErrMissingObject).Throw();
     // The entity keeps the stream for form sets it reads later, so it gets its
     // own copy of the host's bytes; no temporary file ever holds them.
-    void* copy = std::malloc(size != 0 ? size : 1);
-    if (copy == nullptr)
-        zpError(kQsfErrNoMemory).Throw();
-    if (size != 0 && data != nullptr)
-        std::memcpy(copy, data, size);
-    else if (size != 0) {
-        std::free(copy);
-        zpError(kQsfErrMissingObject).Throw();
-    }
-    auto in = std::make_unique<zosIMStream>(copy, size, zosStream::kBinary | zosStream::kInput);
-    in->AdoptBuffer();
+    std::unique_ptr<zosIMStream> in;
+    const auto* bytes = static_cast<const uint8_t*>(data);
     zpError error(0);
+    if (size >= 2 && zccIsCompressedStreamStart(bytes[0], bytes[1])) {
+        // An image in the compressed container is expanded, each record checked; a plain
+        // entity stream (as images were written before) is read as it stands.
+        zosIMStream packed(const_cast<void*>(data), size, zosStream::kBinary | zosStream::kInput);
+        zosOMStream expanded(error, kQsfEntityBufferBlock, zosStream::kBinary | zosStream::kOutput);
+        Raise(error);
+        error = zosDecompressStream(packed, expanded);
+        if (error.IsError()) {
+            error.AddContext(zpCStringContext(kThisFile, __LINE__, "the entity image fails its check"));
+            error.Throw();
+        }
+        expanded.Flush();
+        Raise(expanded.GetStatus());
+        in.reset(expanded.CreateInputStream());
+        if (in == nullptr)
+            zpError(146).Throw();
+    } else {
+        void* copy = std::malloc(size != 0 ? size : 1);
+        if (copy == nullptr)
+            zpError(kQsfErrNoMemory).Throw();
+        if (size != 0)
+            std::memcpy(copy, data, size);
+        in = std::make_unique<zosIMStream>(copy, size, zosStream::kBinary | zosStream::kInput);
+        in->AdoptBuffer();
+    }
     {
         zccFormSetInfoList directory;
         mEntity->ReadFormSetInfoListFromStream(error, *in, directory);

@@ -81,6 +81,9 @@ void VKRForm::SetFieldValue(uint32_t* rError, const char* fieldId, const char* v
     zQsfWaitCursor wait;
     zQsfGuard(rError, [&] {
         zccForm* form = Held();
+        // An index that does not fit the element index must not fold onto another row.
+        if (index < 0 || index > 0xFFFF)
+            zpError(zpExceptionBase(kccErrElementIndexRange, kThisFile, __LINE__, true)).Throw();
         zpError error(0);
         const uint16_t field = form->GetFieldNumber(error, zctFormID(fieldId != nullptr ? fieldId : ""));
         Raise(error);

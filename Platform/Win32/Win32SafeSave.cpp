@@ -323,6 +323,20 @@ bool ReplaceLockedFileContents(SaveLock& lock, const std::string& contents)
     return true;
 }
 
+FileStamp ReadFileStamp(const std::string& path)
+{
+    FileStamp stamp;
+    struct stat info {};
+    if (path.empty() || ::stat(path.c_str(), &info) != 0)
+        return stamp;
+    stamp.present = true;
+    stamp.device = info.st_dev;
+    stamp.inode = info.st_ino;
+    stamp.size = info.st_size;
+    stamp.modifiedNs = static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec;
+    return stamp;
+}
+
 bool ReplaceFileContents(const std::string& path, const std::string& contents)
 {
     SaveLock lock;

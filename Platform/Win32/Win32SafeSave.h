@@ -62,6 +62,20 @@ private:
     mode_t mMode = 0600;
 };
 
+// What tells one version of a file from another on disk: a save renames a new
+// file into place, so its inode changes, and a write in place changes its size
+// or time.
+struct FileStamp {
+    bool present = false;
+    unsigned long long device = 0;
+    unsigned long long inode = 0;
+    long long size = 0;
+    long long modifiedNs = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+// The stamp of the file at path as it is now (not present when there is none).
+FileStamp ReadFileStamp(const std::string& path);
+
 // Writes the contents under a lock already held. False on any failure, with
 // the old file left as it was and no temporary file left behind.
 bool ReplaceLockedFileContents(SaveLock& lock, const std::string& contents);

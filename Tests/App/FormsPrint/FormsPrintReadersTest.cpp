@@ -83,7 +83,7 @@ TEST(PrintFormsPrintList, FormsInListOrderWithNestedEntriesAfterTheirParent)
     const std::string text = "<PrintListML><formset id='S2026USW2PAY'>"
                              "<form id='W2' copy='2' pageCount='2'><form id='KID' pageCount='1'/></form>"
                              "<form id='W3' pageCount='1'/></formset><formset id='OTHER'>"
-                             "<form id='A' copy='x'/></formset></PrintListML>";
+                             "<form id='A' copy='65535'/></formset></PrintListML>";
     const auto list = PrintFormsReadPrintListML(text);
     ASSERT_EQ(list.size(), 2u);
     ASSERT_EQ(list[0].mForms.size(), 3u);
@@ -94,8 +94,9 @@ TEST(PrintFormsPrintList, FormsInListOrderWithNestedEntriesAfterTheirParent)
     EXPECT_EQ(list[0].mForms[1].mDepth, 2u);
     EXPECT_EQ(list[0].mForms[2].mFormId, "W3");
     EXPECT_EQ(list[0].mForms[2].mDepth, 1u);
-    // A copy that is no number reads as none.
-    EXPECT_EQ(list[1].mForms[0].mCopy, 0u);
+    // A form without a copy names none; the highest copy reads whole.
+    EXPECT_EQ(list[0].mForms[2].mCopy, 0u);
+    EXPECT_EQ(list[1].mForms[0].mCopy, 65535u);
 }
 
 TEST(PrintFormsPrintList, RefusesDamagedLists)
@@ -116,6 +117,13 @@ TEST(PrintFormsPrintList, RefusesDamagedLists)
         "<PrintListML><formset id='S'><page id='W2'/></formset></PrintListML>",  // no form element
         "<PrintListML><formset id='S'/></PrintListML>",                          // no form at all
         deep,
+        // copies the form set can't hold, which must not fall back to the first copy
+        "<PrintListML><formset id='S'><form id='W2' copy='99999999999'/></formset></PrintListML>",
+        "<PrintListML><formset id='S'><form id='W2' copy='-2'/></formset></PrintListML>",
+        "<PrintListML><formset id='S'><form id='W2' copy='0'/></formset></PrintListML>",
+        "<PrintListML><formset id='S'><form id='W2' copy='65536'/></formset></PrintListML>",
+        "<PrintListML><formset id='S'><form id='W2' copy='x'/></formset></PrintListML>",
+        "<PrintListML><formset id='S'><form id='W2' copy=''/></formset></PrintListML>",
     };
     for (const std::string& text : bad)
         EXPECT_THROW(PrintFormsReadPrintListML(text), InvalidOperationException) << text;

@@ -222,14 +222,15 @@ TEST_F(PrintFormsService, FailingJobKeepsTheNumberOutOfEveryLogLine)
         EXPECT_EQ(line.find("6789"), std::string::npos) << line;
 }
 
-TEST_F(PrintFormsService, FieldsWithoutMaskTypePrintWhole)
+// The mask comes from the form set on every print road: a FormML without the mask types still
+// prints the employee copies masked.
+TEST_F(PrintFormsService, TheFormSetsMaskingHoldsWhenTheFormMLCarriesNoMaskType)
 {
     if (!fvtest::HaveTool("pdftotext"))
         GTEST_SKIP() << "pdftotext is needed";
     const std::vector<zccForm*> forms = Employer();
     std::string formML = FormML();
     ASSERT_NE(formML.find("piiMaskType=\"SSNLast4\""), std::string::npos);
-    // Without the masking list's mask types the numbers print as the print image formats them.
     for (const char* type : {" piiMaskType=\"SSNLast4\"", " piiMaskType=\"EINLast4\""})
         for (size_t at = formML.find(type); at != std::string::npos; at = formML.find(type))
             formML.erase(at, std::strlen(type));
@@ -237,8 +238,8 @@ TEST_F(PrintFormsService, FieldsWithoutMaskTypePrintWhole)
     const std::string pdf = Pdf(*mService);
     ASSERT_FALSE(pdf.empty());
     const std::string page = fvtest::PdfPageText(pdf, 1);
-    EXPECT_NE(page.find(employees[0].ssn), std::string::npos) << page;
-    EXPECT_EQ(page.find("XXX-XX-"), std::string::npos);
+    EXPECT_EQ(page.find(employees[0].ssn), std::string::npos) << page;
+    EXPECT_NE(page.find("XXX-XX-" + employees[0].ssn.substr(employees[0].ssn.size() - 4)), std::string::npos) << page;
 }
 
 TEST(PrintFormsMask, KeepsTheLastFourLettersOrDigits)

@@ -5,14 +5,20 @@
 // forms-print service.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "App/FormsPrint/WRVUtility.h"
 #include "App/Payroll/QsfViewer.h"
+#include "Platform/Print/PrintSpooler.h"
+#include "Platform/Print/Win32Print.h"
 #include "Tests/App/FormsPrint/formsPrintFixture.h"
 #include "Tests/App/Payroll/payrollFixture.h"
 
@@ -140,6 +146,105 @@ TEST_F(AutomationPdfTest, EachPrintModeHandsItsFormsToTheHostOnce)
     EXPECT_NE(w3.find("94,221.50"), std::string::npos);
     EXPECT_EQ(w3.find("5671"), std::string::npos);
     EXPECT_NE(employees, w3);
+}
+
+// Two hosts in one (forked) process: A's viewer made first, B's after it, so B's is the newest.
+// A's request answers A alone: its PDF and its memory block go back to A, never to B.
+TEST_F(AutomationPdfTest, TwoHostsInOneProcessEachHearOnlyOfTheirOwnRequest)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        fvtest::MockHost hostA;
+        fvtest::MockHost hostB;
+        for (fvtest::MockHost* host : {&hostA, &hostB}) {
+            host->versions = {3, 4, 5, 6, 7, 8, 9};
+            host->automation = true;
+        }
+        IEditableViewer* viewerA = MakeViewer(&hostA);
+        IEditableViewer* viewerB = MakeViewer(&hostB);
+        uint32_t error = 0;
+        viewerA->OpenFromMemory(&error, image, size);
+        EXPECT_EQ(error, 0u);
+        uint32_t word = 1;
+        char* messages = nullptr;
+        viewerA->ImportPayrollData(&word, &messages, "S2026USW2PAY", "", "2026");
+        std::free(messages);
+        EXPECT_EQ(word, 0u);
+        EXPECT_EQ(hostA.Count("SavePdfDataV7(" + std::to_string(hostA.lastPdf.size()) + ",1)"), 1);
+        EXPECT_FALSE(hostA.lastPdf.empty());
+        EXPECT_EQ(hostA.returnedImages, std::vector<const void*>{image});
+        EXPECT_EQ(hostA.Count("OnViewerClosing(0)"), 1);
+        for (const std::string& call : hostB.calls)
+            EXPECT_TRUE(call.rfind("SavePdfData", 0) != 0 && call != "ReleaseMemoryImage" &&
+                        call.rfind("OnViewerClosing", 0) != 0)
+                << call;
+        EXPECT_TRUE(hostB.returnedImages.empty());
+        EXPECT_TRUE(hostB.lastPdf.empty());
+        // B's viewer is still B's, and the library's current one once A's is gone.
+        EXPECT_EQ(app->GetViewer(), static_cast<EditableViewer*>(viewerB));
+        viewerB->Release();
+        ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the two-host process failed (status " << status
+                                                                << ")";
+}
+
+// A host's paper print through PrintOnDC shows the employee copies as the service does (the
+// print-forms driver's PDF of the built-in writer and the sample engine: zpdfSampleFormsTest).
+TEST_F(AutomationPdfTest, APaperPrintOfTheEmployeeCopiesShowsTheSsnMasked)
+{
+    if (!Have("qpdf") || !Have("pdftotext"))
+        GTEST_SKIP() << "qpdf and pdftotext are needed";
+    const auto expectMasked = [](const std::string& text, const char* road) {
+        for (const char* whole : {"212-34-5671", "212345671", "345-67-8912", "345678912"})
+            EXPECT_EQ(text.find(whole), std::string::npos) << road << ": " << whole;
+        EXPECT_NE(text.find("XXX-XX-5671"), std::string::npos) << road << ": " << text;
+    };
+
+    // The PDF printer writes into the test's folder.
+    std::filesystem::create_directories(folder + "/printed");
+    fvplatform::print::SetOutputFolder(folder + "/printed");
+    fvplatform::print::SetCupsEnabled(false);
+    fvplatform::print::SetDefaultPrinterName("PDF");
+
+    uint32_t error = 0;
+    IVKREntity* entity = CreateVKREntity(&error);
+    IVKRFormSet* set = entity->AddFormSet(&error, "S2026USW2PAY");
+    IVKRForm* w2 = set->AddForm(&error, "W2");
+    ASSERT_NE(w2, nullptr);
+    ASSERT_TRUE(Set(w2, "EMPSSN", "212-34-5671"));
+    fvplatform::print::ClearFinishedFiles();
+    HGLOBAL names = fvplatform::print::MakeDevNames("fvpdf.drv", "PDF", "PDF", false);
+    w2->PrintOnDC(&error, 0, 1, reinterpret_cast<HGLOBAL__*>(names), nullptr, 1);
+    ::GlobalFree(names);
+    EXPECT_EQ(error, 0u);
+    const std::vector<std::string> files = fvplatform::print::FinishedFiles();
+    ASSERT_EQ(files.size(), 1u);
+    expectMasked(Text(ReadFile(files[0])), "PrintOnDC");
+    w2->Release();
+    set->Release();
+    entity->Release();
+}
+
+// The viewer's open checks the image as the entity's load does: one changed bit anywhere is
+// refused, never opened as another employer.
+TEST_F(AutomationPdfTest, AnImageWithAChangedBitDoesNotOpen)
+{
+    const std::string good(static_cast<const char*>(image), size);
+    for (size_t at = 0; at < good.size(); at += 1 + good.size() / 64) {
+        std::string changed = good;
+        changed[at] = static_cast<char>(changed[at] ^ 0x10);
+        fvtest::MockHost host;
+        host.versions = {3, 4, 5, 6, 7, 8, 9};
+        IEditableViewer* viewer = MakeViewer(&host);
+        uint32_t error = 0;
+        viewer->OpenFromMemory(&error, changed.data(), static_cast<uint32_t>(changed.size()));
+        EXPECT_NE(error, 0u) << "byte " << at;
+        viewer->Release();
+    }
 }
 
 TEST_F(AutomationPdfTest, WithoutTheServicesFontsTheWordIsOneAndNoPdfGoesToTheHost)

@@ -63,8 +63,11 @@ TEST_F(AppTest, InitStartsOnceAfterSuccessAndAgainAfterFailure)
     EXPECT_EQ(app->IsInitialised(), 1);
     EXPECT_STREQ(app->GetProfilePath(), ProfileFile().c_str());
 
-    // Other folders change nothing now.
-    EXPECT_TRUE(FormovarInitV2(Framework("other").c_str(), Framework("other").c_str()));
+    // The running framework keeps its folders: the same ones (a trailing separator aside) answer
+    // true, other ones false, and nothing starts again.
+    EXPECT_TRUE(FormovarInitV2(Framework("forms").c_str(), (Framework() + "/").c_str()));
+    EXPECT_FALSE(FormovarInitV2(Framework("forms").c_str(), Framework("other").c_str()));
+    EXPECT_FALSE(FormovarInitV2(Framework("other").c_str(), Framework().c_str()));
     EXPECT_TRUE(FormovarInit());
     EXPECT_EQ(app->startups, 2);
     EXPECT_STREQ(app->GetProfilePath(), ProfileFile().c_str());

@@ -6,11 +6,16 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "App/Payroll/VKRForm.h"
 #include "App/Payroll/VKRFormSet.h"
 #include "Src/High/CC/CoreCopy/ccVForm.h"
 #include "Src/High/CC/CoreIO/ccValue.h"
+#include "Src/High/FE/Facades/feFieldAddr.h"
+#include "Src/Low/P/OSFS/osMStream.h"
+#include "Src/Low/P/OSFS/zosExpandableBuffer.h"
+#include "Src/Low/P/Primary/pExcept.h"
 #include "Tests/App/Payroll/payrollDataFixture.h"
 
 namespace {
@@ -261,3 +266,124 @@ TEST_F(EntityObjectsTest, TheImportStandInChangesNothing)
 }
 
 } // namespace
+
+// Indexes from outside that no row of the field holds are refused, never cut to 16 bits onto a
+// low row: through the host's call and through a field address.
+TEST_F(EntityObjectsTest, IndexesOutsideTheFieldsRowsAreRefused)
+{
+    IVKREntity* entity = NewEntity();
+    uint32_t error = 0;
+    IVKRFormSet* set = entity->AddFormSet(&error, kPayrollSet);
+    ASSERT_NE(set, nullptr);
+    IVKRForm* form = set->AddForm(&error, "SUMWKSER");
+    ASSERT_NE(form, nullptr);
+    ASSERT_EQ(error, 0u);
+    struct HostCase {
+        const char* field;
+        int32_t index;
+        uint32_t code;
+    };
+    // EMPID is a column of a 40-row table, EIN a field outside tables.
+    for (const HostCase& c : {HostCase{"EMPID", 65537, 900}, HostCase{"EMPID", 65536, 900},
+                              HostCase{"EMPID", -1, 900}, HostCase{"EMPID", -65535, 900},
+                              HostCase{"EMPID", 41, 900}, HostCase{"EIN", 65536, 900}}) {
+        error = 0;
+        form->SetFieldValue(&error, c.field, "moved", c.index);
+        EXPECT_EQ(error, c.code) << c.field << "[" << c.index << "]";
+    }
+    for (uint16_t row : {0, 1, 40})
+        EXPECT_EQ(Text(form, "EMPID", row), "") << row;
+    EXPECT_EQ(Text(form, "EIN"), "");
+
+    zccEntity* held = static_cast<VKREntity*>(entity)->GetEntity();
+    struct AddressCase {
+        const char* text;
+        Error_t_t code;
+    };
+    const std::string at = std::string(kPayrollSet) + "$SUMWKSER.";
+    for (const AddressCase& c : {AddressCase{"EMPID[65537]", 531}, AddressCase{"EMPID[-1]", 531},
+                                 AddressCase{"EMPID[x1]", 531}, AddressCase{"EMPID[1x]", 531},
+                                 AddressCase{"EMPID[123456]", 531}, AddressCase{"EMPID[1]x", 531},
+                                 AddressCase{"EMPID[41]", 532}, AddressCase{"EMPID", 532},
+                                 AddressCase{"EIN[1]", 532}}) {
+        Error_t_t code = 0;
+        try {
+            zfeFieldAddr(held, at + c.text).SetValueText("moved");
+        } catch (const zpExceptionBase& e) {
+            code = e.GetErrorCode();
+        }
+        EXPECT_EQ(code, c.code) << c.text;
+    }
+    for (uint16_t row : {0, 1, 40})
+        EXPECT_EQ(Text(form, "EMPID", row), "") << row;
+    EXPECT_EQ(Text(form, "EIN"), "");
+    // The rows the field has take their values.
+    zfeFieldAddr(held, at + "EMPID[40]").SetValueText("last");
+    error = 0;
+    form->SetFieldValue(&error, "EMPID", "first", 1);
+    EXPECT_EQ(error, 0u);
+    EXPECT_EQ(Text(form, "EMPID", 1), "first");
+    EXPECT_EQ(Text(form, "EMPID", 40), "last");
+    form->Release();
+    set->Release();
+    entity->Release();
+}
+
+// The image carries a check: any one changed byte is refused, never loaded as other values; an
+// image as it was written before (the plain entity stream) still loads.
+TEST_F(EntityObjectsTest, AChangedByteOfTheMemoryImageIsRefusedAndOldImagesStillLoad)
+{
+    IVKREntity* entity = NewEntity();
+    uint32_t error = 0;
+    IVKRFormSet* set = entity->AddFormSet(&error, kPayrollSet);
+    IVKRForm* form = set->AddForm(&error, "W3TRANS");
+    form->SetFieldValue(&error, "TOTAL", "1234.56", 0);
+    ASSERT_EQ(error, 0u);
+    void* data = nullptr;
+    uint32_t size = 0;
+    entity->SaveToMemory(&error, &data, &size);
+    ASSERT_EQ(error, 0u);
+    const std::string image(static_cast<const char*>(data), size);
+    std::free(data);
+    const auto loads = [&](const std::string& bytes) {
+        IVKREntity* other = NewEntity();
+        uint32_t word = 0;
+        other->LoadFromMemory(&word, bytes.data(), static_cast<uint32_t>(bytes.size()));
+        std::string total = "<none>";
+        if (word == 0) {
+            IVKRFormSet* loadedSet = other->GetFormSet(&word, kPayrollSet);
+            IVKRForm* loaded = loadedSet != nullptr ? loadedSet->GetFirstCopy(&word, "W3TRANS") : nullptr;
+            if (loaded != nullptr) {
+                total = Text(loaded, "TOTAL");
+                loaded->Release();
+            }
+            if (loadedSet != nullptr)
+                loadedSet->Release();
+        }
+        other->Release();
+        return std::make_pair(word, total);
+    };
+    EXPECT_EQ(loads(image), std::make_pair(0u, std::string("1234.56")));
+    for (size_t at = 0; at < image.size(); ++at) {
+        for (uint8_t flip : {0x01, 0x80}) {
+            std::string changed = image;
+            changed[at] = static_cast<char>(changed[at] ^ flip);
+            const auto [word, total] = loads(changed);
+            EXPECT_TRUE(word != 0 || total == "1234.56") << "byte " << at << " ^ " << int(flip) << ": " << total;
+        }
+    }
+
+    // The entity stream alone, as images were written before.
+    zpError stored(0);
+    zosOMStream plain(stored, 65536, zosStream::kBinary | zosStream::kOutput);
+    static_cast<VKREntity*>(entity)->GetEntity()->Store(stored, plain, nullptr, 0, 0, nullptr, nullptr, 0);
+    plain.Flush();
+    ASSERT_TRUE(stored.IsOK());
+    const zosExpandableBuffer* bytes = plain.GetTarget();
+    const std::string old(reinterpret_cast<const char*>(bytes->GetData()), bytes->GetLength());
+    EXPECT_NE(old.substr(0, 2), image.substr(0, 2));
+    EXPECT_EQ(loads(old), std::make_pair(0u, std::string("1234.56")));
+    form->Release();
+    set->Release();
+    entity->Release();
+}

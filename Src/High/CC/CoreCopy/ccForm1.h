@@ -62,6 +62,8 @@ inline constexpr Error_t_t kccErrCreateItemElementRange = 591;
 inline constexpr Error_t_t kccErrNoCurrentField = 500;
 inline constexpr Error_t_t kccErrFieldNotFound = 213;
 inline constexpr Error_t_t kccErrNoArraySlotTable = 535;
+// An element index outside its field's rows (or outside 16 bits, when it comes from outside).
+inline constexpr Error_t_t kccErrElementIndexRange = 900;
 
 class zccForm : public zccFormBase {
 public:

@@ -191,7 +191,7 @@ zpError zccValueForm::SetValueCheckedImpl(uint16_t fieldNumber, uint16_t element
         const uint16_t size = formTemplate->GetTableRowCount(fieldNumber);
         const bool skipCheck = IsBeingDeleted() && (GetFormSet() == nullptr || GetFormSet()->IsClosing());
         if (!skipCheck && elementIndex > size)
-            Fail(900, __LINE__,
+            Fail(kccErrElementIndexRange, __LINE__,
                  prefix + ". An attempt has been made to call SetValue() with an element index of: '" +
                      std::to_string(elementIndex) + "' on an arrayed field of size: '" + std::to_string(size) + "'.");
     }

@@ -60,6 +60,26 @@ uint32_t Decimal(const std::string& text)
     return uint32_t(n);
 }
 
+// The index between a field's brackets, read as a field address reads it: digits only, at most five,
+// no more than 16 bits; an empty pair gives 0. After "]" nothing may follow.
+uint32_t FieldIndex(const std::string& text, size_t open, size_t close)
+{
+    if (close + 1 != text.size())
+        Fail(kccErrAddressSyntax, __LINE__, "text after a field index");
+    const std::string digits = text.substr(open + 1, close - open - 1);
+    if (digits.size() > 5)
+        Fail(kccErrAddressSyntax, __LINE__, "a field index has at most 5 digits");
+    uint32_t n = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9')
+            Fail(kccErrAddressSyntax, __LINE__, "a non-digit in a field index");
+        n = n * 10 + uint32_t(c - '0');
+    }
+    if (n > 0xFFFF)
+        Fail(kccErrAddressSyntax, __LINE__, "a field index above 65535");
+    return n;
+}
+
 std::string IdText(const char chars[8])
 {
     std::string out(chars, 8);
@@ -128,7 +148,7 @@ void zfeFieldAddr::Parse(const std::string& text)
     if (close == std::string::npos)
         Fail(kfeFieldAddrBracket, __LINE__);
     mFieldId = field.substr(0, open);
-    mIndex = Decimal(field.substr(open + 1, close - open - 1));
+    mIndex = FieldIndex(field, open, close);
 }
 
 void zfeFieldAddr::ParseNamedField(const std::string& rest)
@@ -156,7 +176,7 @@ void zfeFieldAddr::ParseNamedField(const std::string& rest)
         const size_t indexClose = rest.find(']', indexOpen);
         if (indexClose == std::string::npos)
             Fail(kfeFieldAddrBracket, __LINE__);
-        mIndex = Decimal(rest.substr(indexOpen + 1, indexClose - indexOpen - 1));
+        mIndex = FieldIndex(rest, indexOpen, indexClose);
     }
     mFieldId = IdText(found.mFieldID);
     mFormPath = IdText(found.mFormID);
@@ -353,6 +373,14 @@ zccForm* zfeFieldAddr::FormForValue(uint16_t& fieldNumber)
     fieldNumber = GetFieldNumber(form);
     if (fieldNumber == 0)
         Fail(kccErrFieldNotFound, __LINE__, "no field " + mFieldId);
+    // A table field's rows run from 1 to its row count; any other field has element 0 alone.
+    zctForm* formTemplate = form->GetFormTemplate();
+    if (formTemplate != nullptr) {
+        zctFormLockGuard guard(*formTemplate);
+        const uint16_t rows = formTemplate->GetTableRowCount(fieldNumber);
+        if (rows != 0 ? mIndex < 1 || mIndex > rows : mIndex != 0)
+            Fail(kccErrAddressCheck, __LINE__, "field index out of range: " + GetFieldText());
+    }
     return form;
 }
 

@@ -10,6 +10,7 @@
 #include "Platform/Win32/Win32SafeSave.h"
 #include "Src/High/SS/FormDisp/fdBytes.h"
 #include "Src/High/SS/FormDisp/fdLFSet.h"
+#include "Src/Low/CT/CTUtil/ctSafeW.h"
 #include "Src/Low/P/OSFS/osError.h"
 #include "Src/Low/P/OSFS/osFile.h"
 #include "Src/Low/P/Primary/pErrMake.h"
@@ -21,6 +22,15 @@ namespace {
 uint16_t gEditionCode = 3;
 
 zpError Coded(Error_t_t code, uint32_t line, const char* text) { return zpCodedError(code, kThisFile, line, text); }
+
+// True when the file's bytes end in their check record, which is then cut off.
+bool TakeCheckRecord(std::string& bytes)
+{
+    if (!zctHasCheckRecord(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()))
+        return false;
+    bytes.resize(bytes.size() - kZctCheckRecordSize);
+    return true;
+}
 
 }  // namespace
 
@@ -161,7 +171,10 @@ void zfdFormInfoCache::Initialise(zpError& rError)
     std::string bytes;
     zpError read(0);
     try {
-        if (ReadBytes(read, bytes))
+        // The check record must match every byte before it: a damaged cache is rebuilt, not read.
+        if (ReadBytes(read, bytes) && !TakeCheckRecord(bytes))
+            read = Coded(kfdErrShortRead, __LINE__, "the display cache fails its check record");
+        if (read.IsOK())
             ReadHeaderAndTable(read, bytes);
     } catch (const std::bad_alloc&) {
         read = Coded(3, __LINE__, "no memory for the display cache's table");
@@ -186,6 +199,7 @@ std::string zfdFormInfoCache::Image() const
         out.Put32(entry->GetStart());
         out.Put32(entry->GetEnd());
     }
+    zctAppendCheckRecord(out.Bytes());
     return std::string(reinterpret_cast<const char*>(out.Bytes().data()), out.Bytes().size());
 }
 
@@ -230,6 +244,10 @@ void zfdFormInfoCache::LoadBlockImage(zpError& rError)
     std::string bytes;
     if (!ReadBytes(rError, bytes))
         return;
+    if (!TakeCheckRecord(bytes)) {
+        rError = Coded(kfdErrShortRead, __LINE__, "the display cache fails its check record");
+        return;
+    }
     const uint32_t end = GetNextBlockOffset();
     if (bytes.size() < end) {
         rError = Coded(kfdErrShortRead, __LINE__, "the display cache file is shorter than its blocks");
@@ -309,18 +327,19 @@ void zfdFormInfoCache::Load(zpError& rError, zfdLoadedFormSet& formSet) const
         const size_t from = entry.GetStart() - kfdCacheHeaderSize;
         bytes.assign(reinterpret_cast<const char*>(mBlocks.data()) + from, entry.GetEnd() - entry.GetStart());
     } else {
-        std::ifstream in(fvplatform::ToHostPath(mFullName.GetText()), std::ios::binary);
-        if (!in) {
-            rError = Coded(117, __LINE__, "the display cache file cannot be opened");
+        // Read whole and checked again: the file may have changed since it was opened.
+        std::string file;
+        if (!ReadBytes(rError, file))
+            return;
+        if (!TakeCheckRecord(file)) {
+            rError = Coded(kfdErrShortRead, __LINE__, "the display cache fails its check record");
             return;
         }
-        bytes.resize(entry.GetEnd() - entry.GetStart());
-        in.seekg(std::streamoff(entry.GetStart()));
-        in.read(bytes.data(), std::streamsize(bytes.size()));
-        if (!in || size_t(in.gcount()) != bytes.size()) {
+        if (file.size() < entry.GetEnd()) {
             rError = Coded(kfdErrShortRead, __LINE__, "the display cache file ends inside a block");
             return;
         }
+        bytes.assign(file, entry.GetStart(), entry.GetEnd() - entry.GetStart());
     }
     zfdByteReader in(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     formSet.Read(rError, in);

@@ -8,11 +8,12 @@
 //     offset (0 without entries);
 //   the blocks, back to back from offset 18 (zfdLoadedFormSet::Write);
 //   the entry table right after the last block: per entry u16 L, the key text
-//     and a NUL (L bytes), u32 start and u32 end offset of its block.
+//     and a NUL (L bytes), u32 start and u32 end offset of its block;
+//   the check record of the cache files (ctSafeW.h) over every byte before it.
 // The file is always written whole through the safe save, so a crash or a
 // failed write never leaves a current stamp over missing blocks; a reader
-// checks every length, count and offset, and a file that does not add up is
-// made afresh.
+// checks the check record and every length, count and offset, and a file
+// that does not add up is made afresh.
 #pragma once
 
 #include <cstdint>

@@ -177,6 +177,8 @@ public:
     static uint16_t GetNoteMarkerSwitch();
 
 protected:
+    // A print image's value text as the field's mask type asks (record.text then points into text).
+    void MaskPrintedText(zpString& text, zTextImageRecord& record, zctForm* formTemplate) const;
     // Each bitmap of the sub-page that meets the clip, with its data and y (offset added);
     // a bitmap whose rows reach past their block is 120. Stops at the first error.
     zpError ForEachShownBitmap(zpError& rError, const zImageSubPage& subPage, int32_t offset,

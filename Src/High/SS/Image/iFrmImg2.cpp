@@ -483,6 +483,10 @@ zpError zFormImage::GetFieldText(zpError& rError, zpString& text, zTextImageReco
             text.Clear();
             record.text = text.GetText();
         }
+        // Every print road shows a personal value as the form set's masking asks, as the
+        // forms-print service does; forms the masking leaves alone (the W-3) print it whole.
+        if (record.text != nullptr && *record.text != '\0')
+            MaskPrintedText(text, record, formTemplate);
     }
     if ((record.fieldFlags & kFlagIfZero) != 0 && record.text && IsZeroText(record.text)) {
         zAttIfZeroStringList list(formTemplate);
@@ -521,6 +525,20 @@ zpError zFormImage::GetFieldText(zpError& rError, zpString& text, zTextImageReco
         }
     }
     return rError;
+}
+
+void zFormImage::MaskPrintedText(zpString& text, zTextImageRecord& record, zctForm* formTemplate) const
+{
+    zctFormSet* setTemplate = formTemplate->GetFormSet();
+    const zctFieldRecord* field = formTemplate->GetField(record.fieldNumber);
+    if (setTemplate == nullptr || field == nullptr || setTemplate->IsFormMaskIgnoredDuringPrint(formTemplate->GetFormID()))
+        return;
+    zpString type;
+    setTemplate->ComputeMaskType(*field, type);
+    if (type.IsEmpty())
+        return;
+    text.Assign(zctMaskValueText(type.GetText(), record.text).c_str());
+    record.text = text.GetText();
 }
 
 zpError zFormImage::ReadStatementLink(zpError& rError, uint16_t number, uint16_t& targetField, bool& oneRow) const

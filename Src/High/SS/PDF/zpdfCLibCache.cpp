@@ -1,10 +1,17 @@
 // The PDF resource cache.
 #include "Src/High/SS/PDF/zpdfCLibCache.h"
 
+#include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <new>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include <zlib.h>
 
 #include "Platform/Win32/Win32File.h"
 #include "Platform/Win32/Win32SafeSave.h"
@@ -21,6 +28,12 @@
 
 namespace {
 const char kThisFile[] = "zpdfCLibCache";
+
+void PutBigEndian(std::string& out, uint32_t value)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(char((value >> shift) & 0xFF));
+}
 constexpr uint32_t kFontSlotCount = 3;
 
 // The document options of the documents the cache opens for itself.
@@ -145,15 +158,65 @@ zpError zpdfCLibCache::IsStampCurrent(zpError& rError, uint16_t& current, const 
 
 zpError zpdfCLibCache::WriteStamp(zpError& rError, const char* path, uint32_t checkSum)
 {
+    std::string bytes;
+    PutBigEndian(bytes, checkSum);
+    return WriteStampBytes(rError, path, bytes);
+}
+
+zpError zpdfCLibCache::WriteStamp(zpError& rError, const char* path, uint32_t checkSum, uint32_t images)
+{
+    std::string bytes;
+    PutBigEndian(bytes, checkSum);
+    PutBigEndian(bytes, images);
+    return WriteStampBytes(rError, path, bytes);
+}
+
+zpError zpdfCLibCache::WriteStampBytes(zpError& rError, const char* path, const std::string& bytes)
+{
     if (rError.IsError())
         return rError;
-    std::string bytes;
-    for (int shift = 24; shift >= 0; shift -= 8)
-        bytes.push_back(char((checkSum >> shift) & 0xFF));
     // A half-written stamp would claim a cache that is not there.
     if (!fvplatform::ReplaceFileContents(fvplatform::ToHostPath(path), bytes))
         rError = zpCodedError(4, kThisFile, __LINE__, "the stamp file cannot be written");
     return rError;
+}
+
+bool zpdfCLibCache::StampCoversImages(const char* path, uint32_t images) const
+{
+    std::ifstream in(fvplatform::ToHostPath(path), std::ios::binary);
+    uint8_t bytes[8] = {};
+    if (!in || !in.read(reinterpret_cast<char*>(bytes), sizeof bytes))
+        return false;
+    return (uint32_t(bytes[4]) << 24 | uint32_t(bytes[5]) << 16 | uint32_t(bytes[6]) << 8 | bytes[7]) == images;
+}
+
+uint32_t zpdfCLibCache::ImageDigest(zpError& rError, zctFormSet* formSet)
+{
+    if (rError.IsError())
+        return 0;
+    zpString probe;
+    if (MakeFilePath(rError, probe, "probe", nullptr).IsError())
+        return 0;
+    const std::filesystem::path folder = std::filesystem::path(fvplatform::ToHostPath(probe.GetText())).parent_path();
+    const std::string start = mPrefix.GetText() + zpdfCLibFormPrintImage::ImageNamePrefix(formSet);
+    std::vector<std::string> names;
+    std::error_code listed;
+    for (std::filesystem::directory_iterator it(folder, listed), end; !listed && it != end; it.increment(listed)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() > start.size() + 4 && name.compare(0, start.size(), start) == 0 &&
+            name.compare(name.size() - 4, 4, ".pim") == 0)
+            names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    uLong crc = crc32(0L, Z_NULL, 0);
+    for (const std::string& name : names) {
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(name.c_str()), uInt(name.size() + 1));
+        std::ifstream in(folder / name, std::ios::binary);
+        char block[65536];
+        while (in.read(block, sizeof block) || in.gcount() > 0)
+            crc = crc32(crc, reinterpret_cast<const Bytef*>(block), uInt(in.gcount()));
+    }
+    return uint32_t(crc);
 }
 
 zpError zpdfCLibCache::RenderForms(zpError& rError, zpMoveableArrayList& forms, uint16_t capture)
@@ -202,6 +265,13 @@ zpError zpdfCLibCache::BuildFormSets(zpError& rError, const std::vector<zctFormS
         uint16_t current = 0;
         if (!mForceRebuild && IsStampCurrent(rError, current, stamp.GetText(), checkSum).IsError())
             break;
+        // The image files must still be the ones the stamp was written over: a changed one is drawn
+        // as it lies, so it is rendered again.
+        if (!mForceRebuild && current && mWriteFiles &&
+            !StampCoversImages(stamp.GetText(), ImageDigest(rError, formSet)))
+            current = 0;
+        if (rError.IsError())
+            break;
         if (!mForceRebuild && current)
             continue;
         zpMoveableArrayList forms;
@@ -212,7 +282,7 @@ zpError zpdfCLibCache::BuildFormSets(zpError& rError, const std::vector<zctFormS
             break;
         if (mWriteFiles) {
             if (RenderForms(rError, forms, 0).IsOK())
-                WriteStamp(rError, stamp.GetText(), checkSum);
+                WriteStamp(rError, stamp.GetText(), checkSum, ImageDigest(rError, formSet));
         } else {
             RenderForms(rError, forms, 1);
         }

@@ -3,8 +3,8 @@
 //
 // In files mode each form set's bitmaps are written as ".pim" image files in
 // the cache folder, and a stamp file ("zpdf" + form-set id + ".che") keeps
-// the template's check sum, so that a form set is rendered again only when
-// its template changed. In shared-memory mode every form set is rendered,
+// the template's check sum and a check of those image files, so that a form
+// set is rendered again when its template changed or an image file did. In shared-memory mode every form set is rendered,
 // its bitmaps become named image blocks and the external fonts are loaded,
 // all packed into one shared resource memory that later PDF documents read.
 #pragma once
@@ -65,6 +65,12 @@ public:
 
 private:
     zpError SetPath(zpError& rError, const char* path);
+    // The check of the form set's image files as they lie in the folder (names and bytes).
+    uint32_t ImageDigest(zpError& rError, zctFormSet* formSet);
+    // The stamp with the image check after the check sum.
+    zpError WriteStamp(zpError& rError, const char* path, uint32_t checkSum, uint32_t images);
+    bool StampCoversImages(const char* path, uint32_t images) const;
+    zpError WriteStampBytes(zpError& rError, const char* path, const std::string& bytes);
 
     zpString mDrive;
     zpString mDirectory;

@@ -65,6 +65,14 @@ zpdfCLibFormPrintImage::zpdfCLibFormPrintImage(zpError& rError, zpdfCLibPainter*
 
 zpdfCLibFormPrintImage::~zpdfCLibFormPrintImage() = default;
 
+std::string zpdfCLibFormPrintImage::ImageNamePrefix(zctFormSet* formSet)
+{
+    std::string set = formSet != nullptr ? IdText(formSet->GetIDText(), 255) : std::string();
+    if (set.size() > 8)
+        set.erase(0, set.size() - 8);
+    return set + "_";
+}
+
 zpError zpdfCLibFormPrintImage::MakeImageName(zpError& rError, std::string& name, zctFormSet* formSet, zctForm* form,
                                               uint16_t page, uint16_t zero, uint16_t bitmap)
 {
@@ -72,9 +80,8 @@ zpError zpdfCLibFormPrintImage::MakeImageName(zpError& rError, std::string& name
         return rError;
     if (formSet == nullptr || form == nullptr)
         return rError = zpCodedError(6, kThisFile, __LINE__, nullptr);
-    std::string set = IdText(formSet->GetIDText(), 255);
-    if (set.size() > 8)
-        set.erase(0, set.size() - 8);
+    const std::string prefix = ImageNamePrefix(formSet);
+    const std::string set = prefix.substr(0, prefix.size() - 1);
     const std::string formID = FormIdText(form->GetFormID());
     // The name becomes a file name: ids of other characters are refused.
     if (!zpdfCLibCache::IsSafeName(set.c_str()) || !zpdfCLibCache::IsSafeName(formID.c_str()))

@@ -41,6 +41,8 @@ public:
                                   uint16_t page, uint16_t zero, uint16_t bitmap);
 
     uint32_t GetMode() const { return mMode; }
+    // What every image name of the form set starts with: its id's last 8 characters and "_".
+    static std::string ImageNamePrefix(zctFormSet* formSet);
 
 protected:
     void PlaceBitmap(zpError& rError, const zBitmapImage& placed, const zBitmapImageData& bitmap, int32_t y);

@@ -315,6 +315,12 @@ void zuccScriptReader::StoreFieldText(zpError& rError, const zpString& text, uin
 {
     if (rError.IsError())
         return;
+    // A row no form can hold must not fold onto another one.
+    if (!IsRowKeyInRange(mRowKey)) {
+        Report(rError, "Error storing field: " + Text(mFieldID) + " row " + Text(mRowKey) + " is out of range",
+               kccErrElementIndexRange, __LINE__);
+        return;
+    }
     zccForm* target = mCurrentForm;
     if (mItemizationForm != nullptr) {
         if (GetRowIndex(mRowKey) != 0) {
@@ -431,7 +437,10 @@ void zuccScriptReader::Unescape(zpError& rError, zpString& text)
     rError = text.Assign(out);
 }
 
-uint16_t zuccScriptReader::GetRowIndex(const zpString& rowKey)
+namespace {
+
+// The row a key names, before it is cut to 16 bits (a key beyond them reads as 65536).
+int64_t RowNumber(const zpString& rowKey)
 {
     const std::string key = Text(rowKey);
     if (key.empty())
@@ -440,17 +449,30 @@ uint16_t zuccScriptReader::GetRowIndex(const zpString& rowKey)
     for (char c : key)
         letters = letters && std::isalpha(static_cast<unsigned char>(c));
     if (letters)
-        return uint16_t(int(key[0]) - int('a'));
+        return int64_t(key[0]) - int64_t('a');
     size_t i = 0;
     while (i < key.size() && (key[i] == ' ' || key[i] == '\t'))
         ++i;
     bool negative = false;
     if (i < key.size() && (key[i] == '+' || key[i] == '-'))
         negative = key[i++] == '-';
-    uint32_t number = 0;
+    int64_t number = 0;
     for (; i < key.size() && std::isdigit(static_cast<unsigned char>(key[i])); ++i)
-        number = number * 10 + uint32_t(key[i] - '0');
-    return uint16_t(negative ? 0u - number : number);
+        number = std::min<int64_t>(number * 10 + int64_t(key[i] - '0'), 65536);
+    return negative ? -number : number;
+}
+
+}  // namespace
+
+uint16_t zuccScriptReader::GetRowIndex(const zpString& rowKey)
+{
+    return uint16_t(RowNumber(rowKey));
+}
+
+bool zuccScriptReader::IsRowKeyInRange(const zpString& rowKey)
+{
+    const int64_t row = RowNumber(rowKey);
+    return row >= 0 && row <= 0xFFFF;
 }
 
 // ------------------------------------------------------------------ itemizations

@@ -178,6 +178,8 @@ protected:
     // From version 2 on: backslash escapes resolved.
     void Unescape(zpError& rError, zpString& text);
     static uint16_t GetRowIndex(const zpString& rowKey);
+    // False for a key naming a row below 0 or above 65535.
+    static bool IsRowKeyInRange(const zpString& rowKey);
 
     // --- itemizations ---
     // Opens the itemization of a field of the current form; no form opened

@@ -125,3 +125,6 @@ private:
 
 // The type-mask key of a field kind without an explicit mask: "SSN", "EIN", "CreditCard"; null otherwise.
 const char* zctDefaultMaskTypeName(uint8_t kind);
+// The text as a masked personal value prints: the last four letters or digits stay, every other
+// letter or digit becomes "X"; a bare nine-digit SSN or EIN gets the dashes of its print mask.
+std::string zctMaskValueText(const std::string& maskType, const std::string& text);

@@ -1,6 +1,8 @@
 // The side data of a form set: MeF mapping text, masking rules, relevancy fields, properties.
 #include <pugixml.hpp>
 
+#include <algorithm>
+#include <cctype>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -53,6 +55,29 @@ const char* zctDefaultMaskTypeName(uint8_t kind)
     case 24: return "CreditCard";
     default: return nullptr;
     }
+}
+
+std::string zctMaskValueText(const std::string& maskType, const std::string& text)
+{
+    // Every mask type of the masking list keeps the last four, as the IRS allows on employee copies;
+    // a bare nine-digit number keeps the dashes its print mask would have given it.
+    const bool nineDigits =
+        text.size() == 9 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (nineDigits && maskType.rfind("SSN", 0) == 0)
+        return "XXX-XX-" + text.substr(5);
+    if (nineDigits && maskType.rfind("EIN", 0) == 0)
+        return "XX-XXX" + text.substr(5);
+    std::string out = text;
+    size_t kept = 0;
+    for (size_t i = out.size(); i-- > 0;) {
+        if (!std::isalnum(static_cast<unsigned char>(out[i])))
+            continue;
+        if (kept < 4)
+            ++kept;
+        else
+            out[i] = 'X';
+    }
+    return out;
 }
 
 void zctFormSet::LoadSideData(zpError& rError)

@@ -198,7 +198,9 @@ zafBitmap* zwdBitmapInfo::CreateDDBFromDIBResource(zpError& status)
     size_t colours = header.biBitCount <= 8 ? (size_t{1} << header.biBitCount) : 0;
     if (header.biClrUsed != 0 && header.biClrUsed < colours)
         colours = header.biClrUsed;
-    const size_t offset = header.biSize + 4 * colours;
+    // Three colour masks follow a plain header that says BI_BITFIELDS; later headers hold them.
+    const size_t masks = header.biCompression == BI_BITFIELDS && header.biSize < 52 ? 12 : 0;
+    const size_t offset = header.biSize + masks + 4 * colours;
     const uint64_t rows = header.biHeight < 0 ? -static_cast<int64_t>(header.biHeight) : header.biHeight;
     const uint64_t stride = (static_cast<uint64_t>(header.biWidth) * header.biBitCount + 31) / 32 * 4;
     // The pixels must lie inside the resource.

@@ -199,6 +199,18 @@ void zafDocument::Initialize(const char* path)
         app->AddDocument(this);
 }
 
+void zafDocument::RememberDiskFile(const std::string& hostPath)
+{
+    mDiskPath = hostPath;
+    mDiskStamp = fvplatform::ReadFileStamp(hostPath);
+}
+
+bool zafDocument::DiskFileChanged(const std::string& hostPath) const
+{
+    return !mDiskPath.empty() && hostPath == mDiskPath && mDiskStamp.present &&
+           !(fvplatform::ReadFileStamp(hostPath) == mDiskStamp);
+}
+
 void zafDocument::SetPathName(const char* path)
 {
     mPath.Assign(path ? path : "");

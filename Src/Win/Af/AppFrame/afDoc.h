@@ -9,8 +9,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "Platform/Mfc/AfxOle.h"
+#include "Platform/Win32/Win32SafeSave.h"
 #include "Src/Low/P/Primary/pAList.h"
 #include "Src/Low/P/Primary/pError.h"
 #include "Src/Win/Af/AppFrame/afCmdTgt.h"
@@ -117,6 +119,11 @@ public:
     // Sets the path, posts 2028 to the main window and lets each view send its title.
     void SetPathName(const char* path);
     zpString GetPathName() const { return mPath; }
+    // The file (host path) as the document read or last saved it, so that a save
+    // can tell when another saver replaced it meanwhile.
+    void RememberDiskFile(const std::string& hostPath);
+    // True when hostPath is the file remembered and it is no longer the version read.
+    bool DiskFileChanged(const std::string& hostPath) const;
     // The part after the last backslash (the whole path without one).
     zpString GetFileName() const;
 
@@ -156,6 +163,8 @@ private:
     CWnd* mActiveView = nullptr;
     CWnd* mLastActiveView = nullptr;
     uint16_t mModified = 0;
+    std::string mDiskPath;
+    fvplatform::FileStamp mDiskStamp;
 };
 
 class zafDocumentIterator : public zpArrayIterator {

@@ -137,6 +137,7 @@ uint16_t zafFileIO::GetErrorMessageId(const zpError& error)
     case 542: return 9026;
     case 107: return 9027;
     case 25808: return 9181;
+    case kafErrChangedOnDisk: return 9182;
     case 25017: return kafNoStringId;
     default: return 9028;
     }

@@ -18,6 +18,9 @@
 class zafDocument;
 class zafFileDialog;
 
+// A save refused: another saver replaced the file since the document read it.
+inline constexpr Error_t_t kafErrChangedOnDisk = 25809;
+
 class zafFileIO : public zafCommandTarget {
 public:
     zafFileIO(uint16_t filterId, uint16_t extensionId, uint16_t saveTitleId, uint16_t openTitleId,

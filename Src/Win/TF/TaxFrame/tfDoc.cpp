@@ -15,11 +15,13 @@
 #include "Src/High/CC/CoreCopy/ccEntity.h"
 #include "Src/High/CC/CoreCopy/ccFSet.h"
 #include "Src/High/CC/CoreCopy/ccVFSet.h"
+#include "Src/High/CC/CoreIO/ccEntHdr.h"
 #include "Src/High/CC/CoreIO/ccFSInfo.h"
 #include "Src/High/CC/CoreIO/ccLoadCx.h"
 #include "Src/High/SS/FormDisp/fdLocate.h"
 #include "Src/Low/CT/CoreTmpl/ctFSLst.h"
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
+#include "Src/Low/P/OSFS/osFCmprs.h"
 #include "Src/Low/P/OSFS/osFStream.h"
 #include "Src/Low/P/OSFS/osPath.h"
 #include "Src/Low/P/OSFS/osMStream.h"
@@ -95,6 +97,24 @@ zosIMStream* ReadImage(zpError& rError, zosStream& stream)
         }
         if (got == 0 || code == ktfErrEndOfStream)
             break;
+    }
+    // An image in the compressed container (a host's memory image) is expanded here, each
+    // record checked, so that the document keeps the plain stream it reads on from.
+    if (bytes.size() >= 2 && zccIsCompressedStreamStart(uint8_t(bytes[0]), uint8_t(bytes[1]))) {
+        zosIMStream packed(bytes.data(), static_cast<uint32_t>(bytes.size()), zosStream::kBinary | zosStream::kInput);
+        zosOMStream expanded(rError, 65536, zosStream::kBinary | zosStream::kOutput);
+        if (rError.IsOK())
+            rError = zosDecompressStream(packed, expanded);
+        if (rError.IsOK()) {
+            expanded.Flush();
+            rError = expanded.GetStatus();
+        }
+        zosIMStream* plain = rError.IsOK() ? expanded.CreateInputStream() : nullptr;
+        if (plain == nullptr && rError.IsOK())
+            rError = Coded(146, __LINE__, "the compressed data holds no entity");
+        if (rError.IsError())
+            rError.AddContext(zpCStringContext(kThisFile, __LINE__, "the data image fails its check"));
+        return plain;
     }
     void* block = std::malloc(bytes.empty() ? 1 : bytes.size());
     if (block == nullptr) {
@@ -237,6 +257,9 @@ zpError ztfDocument::CreateEntity(zpError& rError, const char* path)
 zpError ztfDocument::OpenFromStream(zpError& rError, zosStream* stream, const char* path)
 {
     CreateEntity(rError, path);
+    // The version of the file read, so that a save over a newer one is refused.
+    if (rError.IsOK() && path != nullptr && *path != '\0')
+        RememberDiskFile(fvplatform::ToHostPath(path));
     // The stream is read into a memory image of the document's own, which
     // stays open as the document's data stream: form sets not loaded yet are
     // read, and copied on a store, from it after the caller's stream is gone.

@@ -14,6 +14,7 @@
 #include "Src/Win/TF/TaxFrame/tfactfs.h"
 
 #include "Platform/Win32/Win32File.h"
+#include "Platform/Win32/Win32SafeSave.h"
 
 namespace {
 
@@ -133,6 +134,21 @@ bool ztfFileIO::SafeSaveWithRecoveryKeys(zpError& result, zafDocument* document)
     if (result.IsError() || document == nullptr)
         return false;
     const bool wasModified = document->IsModified() != 0;
+    // The file's save lock is held from the check to the rename: a second saver is refused
+    // (131), and a file another saver replaced since this document read it is not written over.
+    const std::string host = fvplatform::ToHostPath(document->GetPathName().GetText());
+    fvplatform::SaveLock lock;
+    // A file that can't be locked for another reason (read-only, say) meets the save's own checks.
+    if (!lock.Acquire(host, fvplatform::SaveLock::Wait::kNo) && ::GetLastError() == fvplatform::kErrorSharingViolation) {
+        result = 131;
+        return false;
+    }
+    if (document->DiskFileChanged(host)) {
+        result = zpError(zpExceptionBase(kafErrChangedOnDisk, "ztfFileIO", __LINE__, true));
+        result.AddContext(zpCStringContext("ztfFileIO", __LINE__, "%s changed on disk since it was read",
+                                           document->GetPathName().GetText()));
+        return false;
+    }
     WaitCursorOf(1);
     const uint32_t second = document->IsModified() ? 1 : 0;
     zpString path;
@@ -143,6 +159,7 @@ bool ztfFileIO::SafeSaveWithRecoveryKeys(zpError& result, zafDocument* document)
         ReplaceFile(result, document, temporary.GetText(), path.GetText(), second);
         saved = result.IsOK();
         if (saved) {
+            document->RememberDiskFile(host);
             ClearRecoveryKeys();
             document->OnSaved(true, true);
         } else {

@@ -51,7 +51,8 @@ TEST_F(DisplayCacheTest, AnAbsentOrEmptyFileBecomesAFreshHeader)
             PutCacheBytes("");
         auto cache = Open();
         const std::string bytes = CacheBytes();
-        ASSERT_EQ(bytes.size(), 18u);
+        ASSERT_EQ(bytes.size(), 18u + 8u);
+        EXPECT_EQ(bytes.substr(18, 4), "CK32");
         EXPECT_EQ(LE32(bytes, 0), 0u);
         EXPECT_EQ(LE32(bytes, 4), 0x000702C9u);
         EXPECT_EQ(LE16(bytes, 8), 2);
@@ -80,8 +81,9 @@ TEST_F(DisplayCacheTest, BlocksLieBackToBackWithTheTableAfterTheLast)
     EXPECT_EQ(LE32(bytes, 0), 77u);
     EXPECT_EQ(LE16(bytes, 12), 2);
     EXPECT_EQ(LE32(bytes, 14), second->GetEnd());
-    // The table: "S1" and "S2" with their offsets, and nothing after it.
-    EXPECT_EQ(bytes.size(), second->GetEnd() + 2 * (2 + 3 + 8));
+    // The table: "S1" and "S2" with their offsets, then the check record.
+    EXPECT_EQ(bytes.size(), second->GetEnd() + 2 * (2 + 3 + 8) + 8);
+    EXPECT_EQ(bytes.substr(bytes.size() - 8, 4), "CK32");
     // The first block: N1 = 2 form infos, N2 = 2 views, then "W2" as L = 3, "W2", NUL.
     EXPECT_EQ(LE16(bytes, 18), 2);
     EXPECT_EQ(LE16(bytes, 20), 2);
@@ -116,7 +118,7 @@ TEST_F(DisplayCacheTest, AnotherEditionIsMadeAfresh)
     EXPECT_EQ(cache->GetEntryCount(), 0);
     EXPECT_FALSE(cache->IsStamp(5));
     const std::string bytes = CacheBytes();
-    ASSERT_EQ(bytes.size(), 18u);
+    ASSERT_EQ(bytes.size(), 18u + 8u);
     EXPECT_EQ(LE16(bytes, 10), 2);
 }
 
@@ -149,7 +151,9 @@ TEST_F(DisplayCacheTest, DamagedFilesAreMadeAfresh)
 {
     WriteSets();
     Update(5);
-    const std::string good = CacheBytes();
+    // The content without its check record; every damaged case is sealed with a fresh one, so
+    // that the reader's own checks are what refuses it.
+    const std::string good = CacheBytes().substr(0, CacheBytes().size() - 8);
     const uint32_t table = LE32(good, 14);
     struct Case {
         const char* name;
@@ -173,11 +177,38 @@ TEST_F(DisplayCacheTest, DamagedFilesAreMadeAfresh)
         {"trailing bytes", good + "x"},
     };
     for (const Case& c : cases) {
-        PutCacheBytes(c.bytes);
+        PutCacheBytes(fvtest::Sealed(c.bytes));
         auto cache = Open();
         EXPECT_EQ(cache->GetEntryCount(), 0) << c.name;
-        EXPECT_EQ(CacheBytes().size(), 18u) << c.name;
+        EXPECT_EQ(CacheBytes().size(), 18u + 8u) << c.name;
     }
+}
+
+// Any one changed byte of a good file fails its check record: the cache is rebuilt, never read
+// as another form-selection tree.
+TEST_F(DisplayCacheTest, AnyChangedByteMakesTheFileAfresh)
+{
+    WriteSets();
+    Update(5);
+    const std::string good = CacheBytes();
+    for (size_t at = 0; at < good.size(); ++at) {
+        std::string changed = good;
+        changed[at] = char(changed[at] ^ 0x01);
+        PutCacheBytes(changed);
+        auto cache = Open();
+        EXPECT_EQ(cache->GetEntryCount(), 0) << "byte " << at;
+    }
+    // A file changed after it was opened is not read either.
+    PutCacheBytes(good);
+    auto cache = Open();
+    ASSERT_EQ(cache->GetEntryCount(), 2);
+    std::string changed = good;
+    changed[cache->GetEntry(0)->GetStart() + 6] ^= 0x01;
+    PutCacheBytes(changed);
+    zfdLoadedFormSet loaded(Set("S1"));
+    zpError err(0);
+    cache->Load(err, loaded);
+    EXPECT_NE(err.GetCode(), 0);
 }
 
 // A hand-made file (Tests/Fixtures/FormDisp/OneBlock.hex): a header with stamp

@@ -17,6 +17,7 @@
 #include "Src/High/SS/FormDisp/fdLFSet.h"
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
 #include "Src/Low/CT/CoreTmpl/ctForm.h"
+#include "Src/Low/CT/CTUtil/ctSafeW.h"
 #include "Src/Low/P/OSFS/osPath.h"
 #include "Tests/Src/Low/CT/Support/FormSetFixture.h"
 
@@ -106,6 +107,13 @@ inline uint32_t LE32(const std::string& b, size_t at)
 {
     return uint32_t(uint8_t(b[at])) | (uint32_t(uint8_t(b[at + 1])) << 8) | (uint32_t(uint8_t(b[at + 2])) << 16) |
            (uint32_t(uint8_t(b[at + 3])) << 24);
+}
+// The bytes with the check record of the cache files after them.
+inline std::string Sealed(const std::string& bytes)
+{
+    std::vector<uint8_t> out(bytes.begin(), bytes.end());
+    zctAppendCheckRecord(out);
+    return std::string(out.begin(), out.end());
 }
 inline uint16_t LE16(const std::string& b, size_t at) { return uint16_t(uint8_t(b[at]) | (uint8_t(b[at + 1]) << 8)); }
 

@@ -119,28 +119,50 @@ TEST_F(PdfCacheTest, FilesModeWritesTheImagesOfThePrintedAreaAndAStamp)
     ASSERT_TRUE(error.IsOK()) << fvtest::ErrorText(error);
     // One image file: the second bitmap lies outside the printed page.
     EXPECT_EQ(Files(), (std::vector<std::string>{"zpdfCACHESET_F1_1_0_0.pim", "zpdfPIMCACHESET.che"}));
+    // The template's check sum, then the check of the image files.
     const std::string stamp = ReadAll(Stamp());
     const uint32_t sum = Set()->GetCheckSum();
-    EXPECT_EQ(stamp, std::string({char(sum >> 24), char(sum >> 16), char(sum >> 8), char(sum)}));
-    EXPECT_EQ(ReadAll(Pim()).rfind("%*PDFIMG-1.0", 0), 0u);
+    ASSERT_EQ(stamp.size(), 8u);
+    EXPECT_EQ(stamp.substr(0, 4), std::string({char(sum >> 24), char(sum >> 16), char(sum >> 8), char(sum)}));
+    const std::string image = ReadAll(Pim());
+    EXPECT_EQ(image.rfind("%*PDFIMG-1.0", 0), 0u);
     struct stat info {};
     ASSERT_EQ(stat(Pim().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 
-    // A current stamp: nothing is rendered again.
-    fs::remove(Pim());
+    // A current stamp over the same images: nothing is rendered again.
     zpdfCLibCache again(error, mCacheDir.c_str());
     again.BuildFormSets(error, {Set()});
     ASSERT_TRUE(error.IsOK());
-    EXPECT_FALSE(fs::exists(Pim()));
+    struct stat kept {};
+    ASSERT_EQ(stat(Pim().c_str(), &kept), 0);
+    EXPECT_EQ(kept.st_ino, info.st_ino);
 
-    // A stamp of two bytes is not current.
-    std::ofstream(Stamp(), std::ios::binary | std::ios::trunc) << std::string(2, '\1');
-    zpdfCLibCache third(error, mCacheDir.c_str());
-    third.BuildFormSets(error, {Set()});
-    ASSERT_TRUE(error.IsOK());
-    EXPECT_TRUE(fs::exists(Pim()));
-    EXPECT_EQ(ReadAll(Stamp()).size(), 4u);
+    // An image changed, or gone, under a current check sum is rendered again.
+    for (const bool gone : {false, true}) {
+        if (gone) {
+            fs::remove(Pim());
+        } else {
+            std::string changed = image;
+            changed[changed.size() - 1] = char(changed.back() ^ 0x01);
+            std::ofstream(Pim(), std::ios::binary | std::ios::trunc) << changed;
+        }
+        zpdfCLibCache fresh(error, mCacheDir.c_str());
+        fresh.BuildFormSets(error, {Set()});
+        ASSERT_TRUE(error.IsOK());
+        EXPECT_EQ(ReadAll(Pim()), image) << gone;
+    }
+
+    // A stamp of two bytes, or one of the template's check sum alone, is not current.
+    for (const std::string& old : {std::string(2, '\1'), stamp.substr(0, 4)}) {
+        std::ofstream(Stamp(), std::ios::binary | std::ios::trunc) << old;
+        fs::remove(Pim());
+        zpdfCLibCache third(error, mCacheDir.c_str());
+        third.BuildFormSets(error, {Set()});
+        ASSERT_TRUE(error.IsOK());
+        EXPECT_TRUE(fs::exists(Pim()));
+        EXPECT_EQ(ReadAll(Stamp()), stamp);
+    }
 }
 
 TEST_F(PdfCacheTest, StampChecks)
@@ -331,7 +353,9 @@ TEST_F(PrintedValuesTest, OneLinePerFieldWithRowsAndEmptyValues)
     ASSERT_FALSE(lines.empty());
     auto has = [&](const std::string& wanted) { return std::find(lines.begin(), lines.end(), wanted) != lines.end(); };
     const std::string prefix = "S2026USW2PAY$" + lines.front().substr(13, lines.front().find('.') - 13) + ".";
-    EXPECT_TRUE(has(prefix + "EMPSSN=123-45-6789")) << lines.front();
+    // The text printed: the SSN as the masking shows it on the employee copies.
+    EXPECT_TRUE(has(prefix + "EMPSSN=XXX-XX-6789")) << lines.front();
+    EXPECT_FALSE(has(prefix + "EMPSSN=123-45-6789"));
     EXPECT_TRUE(has(prefix + "B12CODE[1]=D")) << lines.front();
     EXPECT_TRUE(has(prefix + "B12CODE[2]=<NULL VALUE>"));
     for (const std::string& line : lines)

@@ -134,6 +134,9 @@ protected:
                 text = "V" + tag;
             printed.push_back(Put(form, formId, f.field, f.row, text, number));
             EXPECT_FALSE(printed.back().empty()) << f.field;
+            // The employee copies show an SSN as the masking asks; the W-3 leaves numbers whole.
+            if (kind == 8 && std::string(formId) == "W2")
+                printed.back() = "XXX-XX-" + printed.back().substr(printed.back().size() - 4);
         }
         return printed;
     }
@@ -276,7 +279,8 @@ namespace {
 TEST_F(SampleFormsPdf, OnA600DpiPrinterWithoutMarginTheFormsSitAtHalfAnInch)
 {
     zccValueForm* w2 = Top("W2", 1);
-    const std::string ssn = Put(w2, "W2", "EMPSSN", 0, "123-45-6789");
+    EXPECT_EQ(Put(w2, "W2", "EMPSSN", 0, "123-45-6789"), "123-45-6789");
+    const std::string ssn = "XXX-XX-6789";
     const std::string locality = Put(w2, "W2", "LOCALITY", 2, "TOWN");
     RecordingPainter painter;
     painter.resX = painter.resY = 600;

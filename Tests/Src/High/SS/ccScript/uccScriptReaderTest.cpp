@@ -299,6 +299,7 @@ TEST_F(ScriptReader, BackslashEscapesFromXMLVersionTwoOn)
 class RowKeys : public zuccTaxScriptReader {
 public:
     using zuccScriptReader::GetRowIndex;
+    using zuccScriptReader::IsRowKeyInRange;
 };
 
 TEST_F(ScriptReader, RowKeys)
@@ -307,8 +308,15 @@ TEST_F(ScriptReader, RowKeys)
         const char* key;
         uint16_t row;
     } cases[] = {{"3", 3}, {"c", 2}, {"", 0}, {"2x", 2}, {" 7", 7}, {"x2", 0}};
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(RowKeys::GetRowIndex(zpString(c.key)), c.row) << c.key;
+        EXPECT_TRUE(RowKeys::IsRowKeyInRange(zpString(c.key))) << c.key;
+    }
+    // Keys naming rows outside 16 bits, which would fold onto low rows.
+    for (const char* key : {"65536", "65537", "-1", "99999999999", "A", "65535x"})
+        EXPECT_EQ(RowKeys::IsRowKeyInRange(zpString(key)), std::string(key) == "65535x") << key;
+    EXPECT_EQ(Run("@S2026SCRIPT\nMAIN[1].CODE[65537]=moved\n").GetCode(), kccErrElementIndexRange) << log.str();
+    EXPECT_EQ(Value(Main(), kCode, 1), "<none>");
     ASSERT_TRUE(Run("@S2026SCRIPT\nMAIN[1].CODE[3]=three\n.CODE[c]=two\n.CODE[2x]=again\n.NAME=n\n").IsOK())
         << log.str();
     EXPECT_EQ(Value(Main(), kCode, 3), "three");

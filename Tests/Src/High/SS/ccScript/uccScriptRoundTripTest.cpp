@@ -199,6 +199,24 @@ TEST_F(FormMLBack, AFailingCellIsNotHiddenByTheCellsAfterIt)
     EXPECT_EQ(Value(main, 1), "<none>");
 }
 
+// A row no table can hold is refused, never folded onto a low row.
+TEST_F(FormMLBack, RowsOutsideSixteenBitsAreRefused)
+{
+    for (const char* copy : {"65537", "65536", "-1", "99999999999", "A"}) {
+        NewEntity();
+        const std::string formml = std::string("<F><formset id=\"S2026SCRIPT\"><form id=\"MAIN\" copy=\"1\">"
+                                               "<table id=\"CODES\"><row copy=\"") +
+                                   copy + "\"><field id=\"CODE\"><value>moved</value></field></row></table>"
+                                          "<field id=\"NAME\"><value>n</value></field></form></formset></F>";
+        const zpError error = Run(formml, Options::kFormatFormML);
+        EXPECT_EQ(error.GetCode(), kccErrElementIndexRange) << copy << " " << Printed(error) << log.str();
+        zccForm* main = FindForm(entity.get(), "S2026SCRIPT", "MAIN", 1);
+        ASSERT_NE(main, nullptr) << copy;
+        for (uint16_t row : {1, 2, 12})
+            EXPECT_EQ(Value(main, 8, row), "<none>") << copy << " row " << row;
+    }
+}
+
 TEST_F(FormMLBack, DamagedFormML)
 {
     struct Case {

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Platform/Win32/Win32Harness.h"
 #include "Src/Win/Af/AppFrame/afApp.h"
@@ -236,4 +238,29 @@ TEST(SharedPalette, BuiltFromResource5600AndHandedToTheApplication)
     zafPalette* again = palette.GetPalette();
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(app.GetPalette(), again);
+}
+
+TEST(DeviceBitmap, BitfieldMasksComeBeforeThePixels)
+{
+    // A 4 x 1 white bitmap of 32 bits with its three masks after the header.
+    aftest::BmpSpec white;
+    white.width = 4;
+    white.height = 1;
+    white.bitCount = 32;
+    white.compression = BI_BITFIELDS;
+    white.colors = {RGBQUAD{0, 0, 0xFF, 0}, RGBQUAD{0, 0xFF, 0, 0}, RGBQUAD{0xFF, 0, 0, 0}};
+    std::vector<uint8_t> bytes = aftest::MakeBmp(white);
+    std::fill(bytes.end() - 16, bytes.end(), uint8_t{0xFF});
+    wdtest::Folder().Write("bitfields.bmp", bytes);
+    wdtest::CompileResources("7010 BITMAP \"bitfields.bmp\"\n");
+    zwdBitmapInfo info{zwdBitmapID(7010)};
+    zpError status(0);
+    std::unique_ptr<zafBitmap> bitmap(info.CreateDDBFromDIBResource(status));
+    ASSERT_NE(bitmap, nullptr);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, bitmap->m_hObject);
+    for (int x = 0; x < 4; ++x)
+        EXPECT_EQ(GetPixel(dc, x, 0) & 0xFFFFFF, 0xFFFFFFu) << x;
+    SelectObject(dc, old);
+    DeleteDC(dc);
 }

@@ -2,14 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Platform/Win32/Win32File.h"
@@ -276,7 +282,17 @@ protected:
         DocumentWorld::TearDown();
     }
     static std::string Key(const char* key) { return ztfFileIO::ReadProfileKey(key).GetText(); }
+    static std::string ReadAll(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
 
+public:
+    ztfFileIO& FileIO() { return mFileIO; }
+    const std::string& Path() const { return mPath; }
+
+protected:
     std::string mPath;
     std::unique_ptr<TestDocument> mDocument;
 };
@@ -363,6 +379,130 @@ TEST_F(SavingWorld, RecoveryCopiesLeaveThePathAndTheModifiedStateAlone)
     EXPECT_EQ(Key("TempFile"), "");
     EXPECT_EQ(Key("TempName"), "");
     EXPECT_EQ(Key("DataSave"), mPath);
+}
+
+// Two documents read one file: the first saves; the second is refused, not written over it.
+TEST_F(SavingWorld, ASaveOverAFileReplacedSinceItWasReadIsRefused)
+{
+    zpError err(0);
+    TestDocument other;
+    other.SetFileIO(&mFileIO);
+    {
+        zosIFStream in(err, mPath.c_str(), zosStream::kBinary | zosStream::kInput, 0);
+        other.OpenFromStream(err, &in, mPath.c_str());
+    }
+    ASSERT_EQ(err.GetCode(), 0) << fvtest::ErrorText(err);
+    ASSERT_TRUE(mFileIO.SaveDocument(err, mDocument.get())) << fvtest::ErrorText(err);
+    const std::string saved = ReadAll(mFolder + "/emp.dat");
+    other.SetStateFlag(1);
+    EXPECT_FALSE(mFileIO.SaveDocument(err, &other));
+    EXPECT_EQ(err.GetCode(), kafErrChangedOnDisk);
+    EXPECT_EQ(mFileIO.GetErrorMessageId(err), 9182);
+    EXPECT_TRUE(other.IsModified());
+    EXPECT_EQ(ReadAll(mFolder + "/emp.dat"), saved);
+    EXPECT_FALSE(std::filesystem::exists(mFolder + "/~emp.dat"));
+    // The first one's version is the one on disk: it saves again.
+    err = 0;
+    EXPECT_TRUE(mFileIO.SaveDocument(err, mDocument.get())) << fvtest::ErrorText(err);
+}
+
+// Child processes that read the file, wait for the word, save and tell how it went.
+struct ForkedSaver {
+    ForkedSaver(SavingWorld& world, bool loop)
+    {
+        int down[2], up[2];
+        EXPECT_EQ(::pipe(down), 0);
+        EXPECT_EQ(::pipe(up), 0);
+        pid = ::fork();
+        if (pid == 0) {
+            ::close(down[1]);
+            ::close(up[0]);
+            zpError err(0);
+            TestDocument document;
+            document.SetFileIO(&world.FileIO());
+            {
+                zosIFStream in(err, world.Path().c_str(), zosStream::kBinary | zosStream::kInput, 0);
+                document.OpenFromStream(err, &in, world.Path().c_str());
+            }
+            char c = err.IsOK() ? 'r' : 'x';
+            (void)!::write(up[1], &c, 1);
+            (void)!::read(down[0], &c, 1);
+            do {
+                document.SetStateFlag(1);
+                err = 0;
+                world.FileIO().SaveDocument(err, &document);
+            } while (loop && err.IsOK());
+            ::_exit(err.GetCode() == 0 ? 0 : err.GetCode() == 131 ? 1 : err.GetCode() == kafErrChangedOnDisk ? 2 : 3);
+        }
+        ::close(down[0]);
+        ::close(up[1]);
+        toChild = down[1];
+        fromChild = up[0];
+        char c = 0;
+        EXPECT_EQ(::read(fromChild, &c, 1), 1);
+        EXPECT_EQ(c, 'r');
+    }
+    void Go()
+    {
+        char c = 'g';
+        (void)!::write(toChild, &c, 1);
+    }
+    int Wait()
+    {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ::close(toChild);
+        ::close(fromChild);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    pid_t pid = -1;
+    int toChild = -1;
+    int fromChild = -1;
+};
+
+// Two processes that read the file, then save at nearly the same time: one is told OK, the other
+// is refused (the save lock while they overlap, the changed file after), never both OK.
+TEST_F(SavingWorld, OfTwoSaversOfOneReadOnlyOneIsToldOK)
+{
+    for (int round = 0; round < 12; ++round) {
+        ForkedSaver first(*this, false);
+        ForkedSaver second(*this, false);
+        first.Go();
+        if (round % 3 != 0)
+            std::this_thread::sleep_for(std::chrono::microseconds(300 * (round % 3)));
+        second.Go();
+        const int a = first.Wait();
+        const int b = second.Wait();
+        EXPECT_TRUE((a == 0) != (b == 0)) << "round " << round << ": " << a << " " << b;
+        EXPECT_TRUE(a == 0 || a == 1 || a == 2) << a;
+        EXPECT_TRUE(b == 0 || b == 1 || b == 2) << b;
+        EXPECT_FALSE(std::filesystem::exists(mFolder + "/~emp.dat")) << round;
+    }
+}
+
+// A saving process killed at any moment leaves the file whole; a temporary it leaves goes with
+// the next save.
+TEST_F(SavingWorld, ASaverKilledAtAnyMomentLeavesTheFileWholeAndTheNextSaveSweeps)
+{
+    for (int round = 0; round < 12; ++round) {
+        ForkedSaver saver(*this, true);
+        saver.Go();
+        std::this_thread::sleep_for(std::chrono::microseconds(700 + 900 * round));
+        ::kill(saver.pid, SIGKILL);
+        saver.Wait();
+        zpError err(0);
+        TestDocument next;
+        next.SetFileIO(&mFileIO);
+        {
+            zosIFStream in(err, mPath.c_str(), zosStream::kBinary | zosStream::kInput, 0);
+            next.OpenFromStream(err, &in, mPath.c_str());
+        }
+        ASSERT_EQ(err.GetCode(), 0) << "round " << round << " " << fvtest::ErrorText(err);
+        EXPECT_EQ(IdOf(next.GetActiveFormSet()), "STA") << round;
+        next.SetStateFlag(1);
+        EXPECT_TRUE(mFileIO.SaveDocument(err, &next)) << round << " " << fvtest::ErrorText(err);
+        EXPECT_FALSE(std::filesystem::exists(mFolder + "/~emp.dat")) << round;
+    }
 }
 
 TEST_F(SavingWorld, ARecoveryCopyThatIsNoFileIsForgotten)
