@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -85,16 +86,29 @@ TEST(FormovarLibrary, AHostLoadsStartsAndUnloadsIt)
 }
 
 // Runs a host program with its own temporary folder and headless display;
-// the wait status.
-int RunHost(std::vector<std::string> args, const std::filesystem::path& temp)
+// the wait status. Under the leak checker the host knows none of the library's
+// suppressions (the system font libraries keep their caches), and once it has
+// unloaded the library what the library's statics held looks leaked, as in
+// process above: unloadsLibrary turns the check off.
+int RunHost(std::vector<std::string> args, const std::filesystem::path& temp, bool unloadsLibrary = false)
 {
     std::vector<char*> argv;
     for (std::string& arg : args)
         argv.push_back(arg.data());
     argv.push_back(nullptr);
-    std::vector<std::string> env = {"TMPDIR=" + temp.string(), "FV_DISPLAY=headless"};
+    const std::string suppressions = (temp.parent_path() / "lsan.supp").string();
+    {
+        std::ofstream out(suppressions);
+        out << "leak:libfontconfig.so\nleak:libpango\nleak:libharfbuzz.so\nleak:libglib-2.0.so\nleak:libgobject-2.0.so\n";
+    }
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    std::vector<std::string> env = {"TMPDIR=" + temp.string(), "FV_DISPLAY=headless",
+                                    "LSAN_OPTIONS=suppressions=" + suppressions,
+                                    std::string("ASAN_OPTIONS=") + (asan != nullptr ? asan : "") +
+                                        (unloadsLibrary ? ":detect_leaks=0" : "")};
     for (char** e = environ; *e != nullptr; ++e)
-        if (std::strncmp(*e, "TMPDIR=", 7) != 0 && std::strncmp(*e, "FV_DISPLAY=", 11) != 0)
+        if (std::strncmp(*e, "TMPDIR=", 7) != 0 && std::strncmp(*e, "FV_DISPLAY=", 11) != 0 &&
+            std::strncmp(*e, "LSAN_OPTIONS=", 13) != 0 && std::strncmp(*e, "ASAN_OPTIONS=", 13) != 0)
             env.emplace_back(*e);
     std::vector<char*> envp;
     for (std::string& e : env)
@@ -137,7 +151,7 @@ TEST_P(FormovarExit, EndsCleanlyWithTheLibraryLoaded)
     const std::string forms = fvplatform::ToFrameworkPath(FV_SAMPLE_TEMPLATES_DIR) + "\\";
     const int status = RunHost({FV_EXIT_HOST, FV_FORMOVAR_LIBRARY, forms,
                                 fvplatform::ToFrameworkPath(folders.data.string()), GetParam()},
-                               folders.temp);
+                               folders.temp, std::strcmp(GetParam(), "dlclose") == 0);
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_TRUE(std::filesystem::is_empty(folders.temp));
