@@ -343,7 +343,7 @@ BOOL zQsfDialogView::OnCommand(WPARAM wParam, LPARAM lParam)
             return TRUE;
         }
         case kQsfIdSubmit:
-            (void)PrintOrEFile();
+            (void)OnSubmitForm();
             return TRUE;
         default:
             break;
@@ -352,7 +352,7 @@ BOOL zQsfDialogView::OnCommand(WPARAM wParam, LPARAM lParam)
     return zafDialogView::OnCommand(wParam, lParam);
 }
 
-bool zQsfDialogView::PrintOrEFile()
+bool zQsfDialogView::OnSubmitForm()
 {
     zQsfApp* app = zQsfGetApp();
     zQsfTaxDoc* document = GetPayrollDocument();
@@ -362,6 +362,7 @@ bool zQsfDialogView::PrintOrEFile()
         // Printing for the records joins with the print target's print road.
         return true;
     }
+    document->CommitActiveEdit();
     zpError waited(0);
     ztfCalculationsDone done;
     ztfWaitForPreCondition(done, waited, 25, 10546, 500);

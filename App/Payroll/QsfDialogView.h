@@ -97,7 +97,7 @@ public:
                                   const char* fieldId);
     virtual BOOL Refresh() { return RecordControls(); }
     zpError ShowForm(zpError& rError, zccForm* form, uint16_t field, uint16_t row);
-    bool PrintOrEFile();
+    bool OnSubmitForm();
     // Moves every recorded control by its rule for a client area of width by height.
     void Layout(int width, int height);
     void OnSizeMessage(UINT type, int cx, int cy);

@@ -103,8 +103,8 @@ zccForm* zFIUIterator::Step(zccForm* current, bool forward)
 }
 
 BEGIN_MESSAGE_MAP(zFIUCommandTarget, zafCommandTarget)
-    ON_COMMAND(kQsfCmdNextForm, OnNext)
-    ON_COMMAND(kQsfCmdPreviousForm, OnPrevious)
+    ON_COMMAND(kQsfCmdNextForm, OnNextForm)
+    ON_COMMAND(kQsfCmdPreviousForm, OnPreviousForm)
 END_MESSAGE_MAP()
 
 zFIUCommandTarget::zFIUCommandTarget(zQsfTaxDoc* document)
@@ -114,14 +114,33 @@ zFIUCommandTarget::zFIUCommandTarget(zQsfTaxDoc* document)
 
 zFIUCommandTarget::~zFIUCommandTarget() = default;
 
-void zFIUCommandTarget::Go(bool forward)
+namespace {
+
+bool CalculationsDone()
 {
-    if (mDocument == nullptr)
-        return;
     zpError waited(0);
     ztfCalculationsDone done;
     ztfWaitForPreCondition(done, waited, 25, 10546, 500);
-    if (waited.IsError())
+    return waited.IsOK();
+}
+
+}  // namespace
+
+void zFIUCommandTarget::OnNextForm()
+{
+    if (CalculationsDone())
+        GoToAdjacentForm(true);
+}
+
+void zFIUCommandTarget::OnPreviousForm()
+{
+    if (CalculationsDone())
+        GoToAdjacentForm(false);
+}
+
+void zFIUCommandTarget::GoToAdjacentForm(bool forward)
+{
+    if (mDocument == nullptr)
         return;
     auto* formSet = dynamic_cast<zccFormSet*>(mDocument->GetActiveFormSet());
     zccForm* current = formSet != nullptr ? formSet->GetCurrentForm() : nullptr;

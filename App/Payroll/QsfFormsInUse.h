@@ -50,12 +50,14 @@ public:
 
     void SetIncludeSummaryWorksheets(bool include) { mIncludeSummary = include; }
     bool GetIncludeSummaryWorksheets() const noexcept { return mIncludeSummary; }
-    // Waits for the calculations, then shows the next (or previous) stop.
-    void Go(bool forward);
+    // Shows the next (or previous) form in use.
+    void GoToAdjacentForm(bool forward);
+
+    // "Next Form" and "Previous Form": once the calculations are done.
+    void OnNextForm();
+    void OnPreviousForm();
 
 protected:
-    void OnNext() { Go(true); }
-    void OnPrevious() { Go(false); }
     DECLARE_MESSAGE_MAP()
 
 private:

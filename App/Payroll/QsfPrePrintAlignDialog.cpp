@@ -365,7 +365,7 @@ void zQsfPrePrintAlignDialog::OnPrintTest()
     case kQsfAlignOther:
         if (zQsfTaxDoc* document = zQsfCurrentPayrollDocument())
             if (auto* target = dynamic_cast<zQsfPrintTarget*>(document->GetCommandTargets().Find(kQsfPrintJobName)))
-                target->PrintDirect();
+                target->PrintWithPermission();
         break;
     default:
         break;

@@ -144,7 +144,7 @@ void zQsfPrintDialog::PrintTest()
     if (document == nullptr)
         return;
     if (auto* target = dynamic_cast<zQsfPrintTarget*>(document->GetCommandTargets().Find(kQsfPrintJobName)))
-        target->PrintDirect();
+        target->PrintWithPermission();
 }
 
 void zQsfPrintDialog::OnHelpButton()

@@ -175,7 +175,7 @@ void zQsfPrintTarget::OnPrintForRecords()
             QsfPreferences::zPdfAutosavePreferencesManager autosave(app);
             if (autosave.GetValue()) {
                 zpError archived(kNoError);
-                AutoSavePdf(archived);
+                SavePdfIfAllowed(archived);
             }
         }
     }
@@ -208,7 +208,7 @@ void zQsfPrintTarget::OnSaveAsPdf()
 
 void zQsfPrintTarget::OnUpdateSaveAsPdf(CCmdUI* ui) { ui->Enable(TRUE); }
 
-zpError zQsfPrintTarget::AutoSavePdf(zpError& rError)
+zpError zQsfPrintTarget::SavePdfIfAllowed(zpError& rError)
 {
     zQsfApp* app = zQsfGetApp();
     if (app != nullptr && app->AllowSaveAsPdf())
@@ -216,7 +216,7 @@ zpError zQsfPrintTarget::AutoSavePdf(zpError& rError)
     return rError = zpRaisedError(kQsfErrNotAllowed, kThisFile, __LINE__, false);
 }
 
-void zQsfPrintTarget::PrintDirect()
+void zQsfPrintTarget::PrintWithPermission()
 {
     if (mDocument == nullptr)
         return;

@@ -106,7 +106,7 @@ public:
     // Print for Your Records (command 10005).
     virtual void OnPrintForRecords();
     // Prints the stored W-2/W-3 choice without showing the W-2/W-3 dialog.
-    virtual void PrintDirect();
+    virtual void PrintWithPermission();
     // The switches "w2a" and "w3" of the summary worksheet on, then the calculations.
     virtual zpError PrepareW2Worksheets(zpError& rError);
     // The switches off and the forms generated for printing deleted.
@@ -147,7 +147,7 @@ public:
 
     // True when the user declined to go on with an incomplete form.
     bool ConfirmIncompleteForm(bool forPdf);
-    zpError AutoSavePdf(zpError& rError);
+    zpError SavePdfIfAllowed(zpError& rError);
     void OnSaveAsPdf();
     void OnUpdateSaveAsPdf(CCmdUI* ui);
 

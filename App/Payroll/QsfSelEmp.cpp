@@ -157,7 +157,7 @@ CString zQsfSelectEmployeesDialog::GetSelectionText()
     return zQsfEmployeeRangeText(GetCheckedCount(), GetEmployeeCount());
 }
 
-void zQsfSelectEmployeesDialog::WriteChosen(const std::vector<bool>& marks)
+void zQsfSelectEmployeesDialog::StoreSelection(const std::vector<bool>& marks)
 {
     zQsfTaxDoc* document = Document();
     if (document == nullptr)
@@ -183,12 +183,12 @@ void zQsfSelectEmployeesDialog::ApplyChecks()
     std::vector<bool> marks;
     for (int i = 0; i < GetEmployeeCount(); ++i)
         marks.push_back(mList.GetCheck(i) != FALSE);
-    WriteChosen(marks);
+    StoreSelection(marks);
 }
 
 void zQsfSelectEmployeesDialog::OnCancel()
 {
-    WriteChosen(mSavedMarks);
+    StoreSelection(mSavedMarks);
     zafDialog::OnCancel();
 }
 
@@ -230,12 +230,12 @@ bool zQsfSelectEmployeesDialog::MoveToFormInUse(zQsfTaxDoc* document, zccForm* c
     return true;
 }
 
-bool zQsfSelectEmployeesDialog::RunPrintOrEFile()
+bool zQsfSelectEmployeesDialog::RunSubmitForm()
 {
     zQsfTaxDoc* document = Document();
     zQsfDialogView* view = document != nullptr ? document->GetDialogView() : nullptr;
     // Without the payroll window there is nothing to leave for.
-    return view == nullptr || view->PrintOrEFile();
+    return view == nullptr || view->OnSubmitForm();
 }
 
 void zQsfSelectEmployeesDialog::OnReviewEdit()
@@ -275,7 +275,7 @@ void zQsfSelectEmployeesDialog::OnPrintEFile()
         return;
     }
     ApplyChecks();
-    if (!RunPrintOrEFile()) {
+    if (!RunSubmitForm()) {
         EndDialog(IDOK);
         return;
     }

@@ -54,7 +54,7 @@ public:
 
     // Sets "CHOSEN" of rows 1..marks.size() to "1" or "0", stopping at the
     // first error, then waits for the document's calculations.
-    void WriteChosen(const std::vector<bool>& marks);
+    void StoreSelection(const std::vector<bool>& marks);
     const std::vector<bool>& GetSavedMarks() const noexcept { return mSavedMarks; }
     CListCtrl& GetList() noexcept { return mList; }
 
@@ -66,7 +66,7 @@ public:
 
 protected:
     // The dialog view's print/e-file step; false when the user left it (to see the errors).
-    virtual bool RunPrintOrEFile();
+    virtual bool RunSubmitForm();
     // Moves the document on from a form the forms-in-use walk does not stop at;
     // false when the walk cannot be made.
     virtual bool MoveToFormInUse(zQsfTaxDoc* document, zccForm* current);

@@ -10,6 +10,7 @@
 #include "App/Payroll/QsfPreferences.h"
 #include "App/FormsPrint/WRVUtility.h"
 #include "App/Payroll/QsfFileIO.h"
+#include "App/Payroll/QsfFormView.h"
 #include "App/Payroll/QsfFormsInUse.h"
 #include "App/Payroll/QsfGuard.h"
 #include "App/Payroll/QsfPrintTarget.h"
@@ -513,4 +514,10 @@ bool zQsfTaxDoc::IsLastFormInUse(zccForm* form)
     zpError made(0);
     zFIUIterator iterator(made, this, mFormsInUseMode != 0);
     return made.IsOK() && form != nullptr && iterator.LastMatch() == form;
+}
+
+void zQsfTaxDoc::CommitActiveEdit()
+{
+    if (auto* view = dynamic_cast<zQsfFormView*>(GetActiveFormView()))
+        view->EndEditing();
 }

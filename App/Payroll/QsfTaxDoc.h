@@ -66,6 +66,8 @@ public:
     // The form with that id (copy 0) of the active form set; null when none.
     zccForm* FindDocumentForm(const char* formId) const;
     uint8_t GetFormsInUseMode() const noexcept { return mFormsInUseMode; }
+    // Commits the field being typed into in the active payroll form view, if any.
+    void CommitActiveEdit();
 
 private:
     zQsfDialogView* mDialogView = nullptr;

@@ -53,7 +53,7 @@ void RunAlignmentTest(const char* field)
     zpError waited(kNoError);
     WaitForCalculations(waited);
     if (auto* target = dynamic_cast<zQsfPrintTarget*>(document->GetCommandTargets().Find(kQsfPrintJobName)))
-        target->PrintDirect();
+        target->PrintWithPermission();
     zpError reset(kNoError);
     zQsfSetSummaryField(reset, document, field, "0");
 }

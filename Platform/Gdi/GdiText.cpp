@@ -417,11 +417,12 @@ FontInst* Instance(DC* d)
         PangoRectangle ink, logical;
         pango_layout_get_extents(l, &ink, &logical);
         f->advance[c] = static_cast<int>(std::lround(static_cast<double>(logical.width) / PANGO_SCALE));
-        if (std::strchr("gjpqyQ,;", c) && ink.height > 0)
+        if (ink.height > 0)
             inkBelow = std::max(inkBelow, static_cast<double>(ink.y + ink.height - pango_layout_get_baseline(l)) / PANGO_SCALE);
         g_object_unref(l);
     }
-    // A rounded-down descent would let descenders (g, j, p, y, Q, the comma) ink the row below the cell.
+    // The face's real extent below the baseline, over every glyph drawn (the bar, brackets and
+    // the underscore reach lower than the letters): a smaller descent would ink the row below the cell.
     f->descent = std::max(f->descent, static_cast<int>(std::ceil(inkBelow - 0.01)));
     f->internalLeading = std::max(0, f->ascent + f->descent - static_cast<int>(f->em));
     // The average character width as GDI reports it: the weighted mean of the

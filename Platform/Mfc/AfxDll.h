@@ -3,9 +3,12 @@
 // A library built on the class library has one static application object.
 // Define one CAfxLibraryHooks right after it, in the same translation unit:
 // once the object is built the application's InitInstance runs, and its
-// ExitInstance runs when the library is unloaded, before any of the
-// library's static objects is destroyed, as the class library's own library
-// start-up does on the platform this layer stands in for. What InitInstance
+// ExitInstance runs when the library ends (unloaded, or the program exits or
+// returns from main with it loaded), before any of the library's static
+// objects is destroyed, as the class library's own library start-up does on
+// the platform this layer stands in for. The library must link with
+// -Wl,--wrap=__cxa_atexit: its objects' destructors then wait for the
+// library's own end instead of the run-time's exit handlers. What InitInstance
 // touches must be built on first use (function-local statics), since the
 // order in which other files' objects are built is not fixed.
 #pragma once

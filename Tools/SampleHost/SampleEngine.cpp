@@ -28,6 +28,7 @@
 #include "Src/High/FE/FormEng/feFEng.h"
 #include "Src/High/FE/FormEng/feOption.h"
 #include "Platform/Win32/Win32File.h"
+#include "Platform/Win32/Win32MaskText.h"
 #include "Platform/Win32/Win32SafeSave.h"
 #include "Src/High/SS/FormCalc/fcErrLst.h"
 #include "Src/High/SS/Image/iPrntFrm.h"
@@ -321,7 +322,8 @@ std::string W2Text(zccEntity& entity)
         out << "    " << box.name << ": " << (value != nullptr ? text.GetText() : "(none)") << "\n";
     }
     form->UnlockValues();
-    return out.str();
+    // SSNs and EINs are shown as the library shows them, to their last four digits.
+    return fvplatform::MaskedText(out.str());
 }
 
 int RunEmployer(zccEntityList& list, const std::string& dataFile)
@@ -361,7 +363,7 @@ int RunEmployer(zccEntityList& list, const std::string& dataFile)
     try {
         std::ostringstream formml;
         formml::WriteEntityFormML(formml, employer.get(), false);
-        std::printf("\nFormML of the employer:\n%s\n", formml.str().c_str());
+        std::printf("\nFormML of the employer:\n%s\n", fvplatform::MaskedText(formml.str()).c_str());
     } catch (const zpExceptionBase& e) {
         std::fprintf(stderr, "SampleHost: writing the FormML failed with error %u\n", unsigned(e.GetErrorCode()));
         return 1;
@@ -373,7 +375,8 @@ int RunEmployer(zccEntityList& list, const std::string& dataFile)
         zfeQDVPrintHelper helper(employer.get(), false, false);
         std::string printList, agencies;
         helper.getFormPrintList(1, zfeQDVPrintHelper::kEveryFormSet, printList, agencies);
-        std::printf("\nFiling print list of the employer (agencies %s):\n%s\n", agencies.c_str(), printList.c_str());
+        std::printf("\nFiling print list of the employer (agencies %s):\n%s\n", agencies.c_str(),
+                    fvplatform::MaskedText(printList).c_str());
         std::string ids;
         for (const std::string& id : helper.GetMappedFormSetIDsFor({set->GetFormSetID().GetText()}))
             ids += (ids.empty() ? "" : ", ") + id;

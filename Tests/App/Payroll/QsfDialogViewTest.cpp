@@ -143,7 +143,7 @@ TEST_F(DialogViewTest, ASubmissionShowsItsLineWithTheHostsReply)
     EXPECT_EQ(TextOf(document, kQsfIdSubmit), "S&ubmit Form...");
     ASSERT_TRUE(app->SubmitForm(7, 0, 9));
     ASSERT_EQ(document->IsSubmittedForEFile(), 1);
-    EXPECT_TRUE(document->GetDialogView()->PrintOrEFile());
+    EXPECT_TRUE(document->GetDialogView()->OnSubmitForm());
     const std::string line = TextOf(document, kQsfIdSubmissionLine);
     EXPECT_EQ(line.rfind("Submitted: ", 0), 0u) << line;
     EXPECT_EQ(line.size(), std::string("Submitted: 01/02/26  ZM Tracking #: TRACK1").size()) << line;

@@ -161,7 +161,7 @@ TEST_F(SelectEmployeesTest, WithNothingCheckedNeitherWayOnWritesAnything)
 // The print/e-file step as the dialog view runs it: marks one employee printed.
 class PrintingSelection : public zQsfSelectEmployeesDialog {
 public:
-    bool RunPrintOrEFile() override
+    bool RunSubmitForm() override
     {
         ++runs;
         chosenWhenRun = sheet->Cell("CHOSEN", 2);

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -307,26 +308,36 @@ TEST(GdiShapes, WideFramesAreCentredOnTheOutline)
     }
 }
 
+// Text drawn at y inks only rows y .. y + tmHeight - 1, whatever reaches
+// below the baseline (the bar, brackets and underscore go lower than the
+// letters); in the faces whose descent their glyphs decide the lowest glyph
+// reaches the cell's last row (Courier New's own descent is deeper than its ink).
 TEST(GdiText, DescendersStayInsideTheCell)
 {
-    for (const char* face : {"Arial", "Times New Roman"}) {
-        for (int height : {-11, -13, -16, -21, -24}) {
-            Canvas c(300, 60);
+    std::string text = "gjpyQ,Q|()_";
+    for (int ch = 33; ch < 127; ++ch)
+        text.push_back(static_cast<char>(ch));
+    for (const char* face : {"Arial", "Times New Roman", "Courier New"}) {
+        for (int height : {-11, -13, -16, -21, -24, -40}) {
+            Canvas c(1400, 100);
             HFONT f = CreateFontA(height, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, face);
             HGDIOBJ old = SelectObject(c.dc, f);
             SetBkMode(c.dc, TRANSPARENT);
             TEXTMETRICA tm{};
             ASSERT_TRUE(GetTextMetricsA(c.dc, &tm));
-            TextOutA(c.dc, 4, 10, "gjpyQ,gjpyQ,", 12);
-            for (int x = 0; x < 300; ++x) {
-                for (int y : {9, 10 + static_cast<int>(tm.tmHeight)})
-                    EXPECT_FALSE(c.Ink(x, y)) << face << " " << height << " ink at " << x << "," << y;
+            TextOutA(c.dc, 4, 10, text.c_str(), static_cast<int>(text.size()));
+            int top = 100, bottom = -1;
+            for (int y = 0; y < 100; ++y)
+                for (int x = 0; x < 1400; ++x)
+                    if (c.Ink(x, y)) {
+                        top = std::min(top, y);
+                        bottom = std::max(bottom, y);
+                    }
+            EXPECT_GE(top, 10) << face << " " << height;
+            EXPECT_LE(bottom, 10 + static_cast<int>(tm.tmHeight) - 1) << face << " " << height;
+            if (std::strcmp(face, "Courier New") != 0) {
+                EXPECT_EQ(bottom, 10 + static_cast<int>(tm.tmHeight) - 1) << face << " " << height;
             }
-            // The descenders do reach the last row of the cell.
-            bool last = false;
-            for (int x = 0; x < 300; ++x)
-                last = last || c.Ink(x, 10 + tm.tmAscent + tm.tmDescent - 1);
-            EXPECT_TRUE(last) << face << " " << height;
             SelectObject(c.dc, old);
             DeleteObject(f);
         }

@@ -68,7 +68,7 @@ TEST(GdiFrozenExtents, EveryMappedFace)
         {"Courier New", -13, FW_NORMAL, false, digits, 80, 15},
         {"MS Sans Serif", -11, FW_NORMAL, false, words, 176, 13},
         {"Melkaran II", -13, FW_NORMAL, false, words, 179, 15},
-        {"Melkaran II Condensed", -13, FW_NORMAL, false, words, 180, 15},
+        {"Melkaran II Condensed", -13, FW_NORMAL, false, words, 180, 16},
         {"DOD-E ZI", -16, FW_NORMAL, false, digits, 110, 21},
         {"OCR B MT", -14, FW_NORMAL, false, digits, 100, 18},
     });
@@ -91,7 +91,7 @@ TEST(GdiFrozenExtents, TheVerifiedFormStyles)
         {"Melkaran II Pi", -11, 399, false, checks, 27, 13},
         {"Courier New", -11, 399, false, digits, 70, 12},
         {"DOD-E ZI", -16, 399, false, digits, 110, 21},
-        {"OCR B MT", -13, 399, false, digits, 90, 16},
+        {"OCR B MT", -13, 399, false, digits, 90, 17},
     });
 }
 

@@ -8,6 +8,7 @@
 #include <boost/uuid/uuid.hpp>
 #include <boost/uuid/uuid_io.hpp>
 
+#include "Platform/Win32/Win32File.h"
 #include "Platform/Win32/Win32Random.h"
 #include "Src/High/CC/CoreCopy/ccPUUID.h"
 #include "Src/High/CC/CoreCopy/ccShData.h"
@@ -588,15 +589,14 @@ void zccEntityList::SetSharedDataPath(zpError& rError, zosPath* path, uint16_t c
         zosFile file(fileError, *mSharedDataPath);
         // Only a missing file is made; one that exists but cannot be read is reported as it is.
         if (fileError.IsOK() && !file.Exists()) {
-            zpError created(0);
-            {
-                zosOFStream make(created, *mSharedDataPath, zosStream::kBinary | zosStream::kOutput, 3, 4);
-                if (created.IsOK())
-                    make.Flush();
+            // It holds every entity's shared forms: a private file.
+            zpString text;
+            mSharedDataPath->GetFullPath(text);
+            if (FILE* made = fvplatform::CrtOpen(text.GetText(), "wbx")) {
+                if (fvplatform::CrtClose(made) == 0)
+                    return;
             }
-            if (created.IsOK())
-                return;
-            result = created;
+            result = zpError(kccErrSharedPath);
         }
     }
     zpString name;

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Win32/Win32File.h"
+#include "Platform/Win32/Win32UserFolders.h"
 #include "Src/High/CC/CCEns/ccEvDisp.h"
 #include "Src/High/CC/CoreCopy/ccEntity.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
@@ -78,6 +80,39 @@ bool PathIsEmpty(const zosPath& path)
 {
     return path.GetDrive().IsEmpty() && path.GetDirectory().IsEmpty() && path.GetName().IsEmpty() &&
            path.GetExtension().IsEmpty();
+}
+
+// The shared-data file of a form folder. "SharedFormPath" names a folder (as
+// the default "XJSHRFRM" is one) and the file is kSharedDataFileName in it,
+// made when missing; a setting that names an existing file is that file.
+zosPath* NewSharedDataPath(const zosPath& formFolder)
+{
+    auto* file = new (std::nothrow) zosPath(formFolder);
+    if (file == nullptr)
+        return nullptr;
+    uint8_t exists = 0;
+    uint8_t isDirectory = 0;
+    if (!file->GetName().IsEmpty() && file->Stat(exists, isDirectory).IsOK() && exists != 0 && isDirectory == 0)
+        return file;
+    if (file->ToDirectoryPath().IsError() || file->SetFileName(zfeFormEngine::kSharedDataFileName).IsError()) {
+        delete file;
+        return nullptr;
+    }
+    return file;
+}
+
+// Makes the form folder and its missing parents (each 0700); true when it was missing and now exists.
+bool MakeFormFolder(const zosPath& formFolder)
+{
+    zosPath folder(formFolder);
+    uint8_t exists = 0;
+    uint8_t isDirectory = 0;
+    if (folder.ToDirectoryPath().IsError() || folder.Stat(exists, isDirectory).IsError() || exists != 0)
+        return false;
+    zpString text;
+    if (folder.GetFullPath(text).IsError() || text.GetText() == nullptr)
+        return false;
+    return fvplatform::MakePrivateFolder(fvplatform::ToHostPath(text.GetText()));
 }
 
 // The guard's message for what escaped: the code and the text shown.
@@ -266,8 +301,16 @@ zpError zfeFormEngine::StartUp(const zpTArrayList<zosPath>* scanDirectories, uin
         if (const zosPath* path = scan.mList->GetAt(i))
             directories.push_back(*path);
     static FormEngineCTStartupCallback callback;
+    zosPath* sharedData = NewSharedDataPath(formFolder);
+    if (sharedData == nullptr)
+        return Coded(3, __LINE__, "no memory for the shared-data path");
     mEntityList.reset(new zccEntityList(result, selection, directories, loadingFlag != 0 ? 1 : 0, cachePath,
-                                        nullptr, 0, callback));
+                                        sharedData, 0, callback));
+    // Templates with shared forms need the file: a missing form folder is made then, private.
+    if (result.GetCode() == kccErrSharedPath && mEntityList && MakeFormFolder(formFolder)) {
+        result = 0;
+        mEntityList->SetSharedDataPath(result, NewSharedDataPath(formFolder), 1);
+    }
     zpError heldBack(0);
     if (result.GetCode() == kErrNoTemplates) {
         heldBack = result;

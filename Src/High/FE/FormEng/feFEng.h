@@ -171,7 +171,9 @@ public:
     zCalcErrorList* GetErrorList() const noexcept { return mErrorList.get(); }
     zdgDiagnosticCacheManager& GetDiagnosticCacheManager() noexcept { return mDiagnosticCacheManager; }
     zosResourceFile& GetResourceFile() noexcept { return mResourceFile; }
-    // The form folder chosen by start-up ("SharedFormPath", else "XJSHRFRM" beside the program).
+    // The form folder chosen by start-up ("SharedFormPath", else "XJSHRFRM" beside the program);
+    // the entity list's shared-data file is kSharedDataFileName in it.
+    static constexpr const char* kSharedDataFileName = "SHARED.DAT";
     const zosPath& GetFormFolder() const noexcept { return mFormFolder; }
     zcvMOFSOptimizations* GetMOFSOptimizations() const noexcept { return mOptimizations.get(); }
     static zhhFormSetCache* GetHelpFormSetCache() noexcept;

@@ -53,9 +53,6 @@ struct zipCWFPCategoryEntry {
     zctFormID mFormID;
     std::string mName;
 };
-// The categories of a form-set template in stored order, each category's form
-// ids in its sort kind's order; 203 null data, 215 another version, 10265 a cut block.
-zpError zipLoadCategories(zctFormSet* formSet, std::vector<zipCWFPCategoryEntry>& out, uint16_t* sortKind = nullptr);
 
 // --- one record ---
 class zipCWFPInfo {

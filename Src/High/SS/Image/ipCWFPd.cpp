@@ -5,140 +5,19 @@
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/CC/CoreCopy/ccFSet.h"
 #include "Src/High/SS/Image/ipCWFP.h"
-#include "Src/Low/CT/BaseAttr/ctAtBase.h"
-#include "Src/Low/CT/BaseAttr/ctAtStLs.h"
+#include "Src/High/SS/Image/ipCWFPcat.h"
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
 #include "Src/Low/CT/CoreTmpl/ctForm.h"
 
 namespace {
 
-inline constexpr uint16_t kCategoryAttribute = 3700;
-inline constexpr uint16_t kSortStringsAttribute = 5000;
-
 bool ValidCondition(uint32_t c) { return c >= 1 && c <= 4; }
-
-// Little-endian reads over a bounded block.
-struct BlockReader {
-    const uint8_t* p;
-    size_t left;
-    bool Get16(uint16_t& v)
-    {
-        if (left < 2)
-            return false;
-        v = uint16_t(p[0] | (p[1] << 8));
-        p += 2;
-        left -= 2;
-        return true;
-    }
-    bool Skip(size_t n)
-    {
-        if (left < n)
-            return false;
-        p += n;
-        left -= n;
-        return true;
-    }
-};
-
-uint16_t SortKeyOf(zctFormSet* formSet, const zctFormID& id, uint16_t kind, uint16_t previous)
-{
-    zctForm* form = formSet->FindForm(id);
-    if (form == nullptr)
-        return previous;
-    if (kind == 1)
-        return form->GetNumber9();
-    zctAttStringList strings(form, kSortStringsAttribute);
-    if (strings.Load().IsError())
-        return previous;
-    zpString text;
-    const zpError got = strings.GetString(2, text);
-    strings.Unload();
-    if (got.IsError())
-        return previous;
-    uint32_t n = 0;
-    for (const char* c = text.GetText(); *c >= '0' && *c <= '9'; ++c)
-        n = std::min<uint32_t>(n * 10 + uint32_t(*c - '0'), 0xFFFF);
-    return uint16_t(n);
-}
 
 }  // namespace
 
 bool zipIsStatementTemplate(const zctForm* form)
 {
     return form != nullptr && (form->GetCopyType() == 8 || (form->GetFlags() & kCWFPFormStatement) != 0);
-}
-
-zpError zipLoadCategories(zctFormSet* formSet, std::vector<zipCWFPCategoryEntry>& out, uint16_t* sortKind)
-{
-    out.clear();
-    if (formSet == nullptr)
-        return zpError(202);
-    zctAttBase attribute(formSet, kCategoryAttribute);
-    zpError err = attribute.Load();
-    if (err.IsError())
-        return err;
-    const uint8_t* data = attribute.GetData();
-    if (data == nullptr) {
-        attribute.Unload();
-        return zpError(203);
-    }
-    BlockReader in{data, attribute.GetDataSize()};
-    uint16_t version = 0, kind = 0, count = 0;
-    if (!in.Get16(version) || version != 1) {
-        attribute.Unload();
-        return zpError(215);
-    }
-    if (!in.Get16(kind) || !in.Get16(count)) {
-        attribute.Unload();
-        return zpError(kCWFPErrInvalid);
-    }
-    if (sortKind != nullptr)
-        *sortKind = kind;
-    std::vector<zipCWFPCategoryEntry> entries;
-    for (uint16_t c = 0; c < count; ++c) {
-        uint16_t length = 0;
-        if (in.left < 1) {
-            err = kCWFPErrInvalid;
-            break;
-        }
-        if (in.p[0] != 255) {
-            length = in.p[0];
-            in.Skip(1);
-        } else if (!in.Skip(1) || !in.Get16(length)) {
-            err = kCWFPErrInvalid;
-            break;
-        }
-        if (in.left < length) {
-            err = kCWFPErrInvalid;
-            break;
-        }
-        std::string name(reinterpret_cast<const char*>(in.p), length);
-        in.Skip(length);
-        uint16_t word = 0, ids = 0;
-        if (!in.Get16(word) || !in.Get16(ids) || in.left < size_t(ids) * 8) {
-            err = kCWFPErrInvalid;
-            break;
-        }
-        std::vector<std::pair<zctFormID, uint16_t>> keyed;
-        uint16_t key = 0;
-        for (uint16_t i = 0; i < ids; ++i) {
-            zctFormID id;
-            id.SetRaw(reinterpret_cast<const char*>(in.p));
-            in.Skip(8);
-            if (kind == 1 || kind == 2)
-                key = SortKeyOf(formSet, id, kind, key);
-            keyed.emplace_back(id, key);
-        }
-        if (kind == 1 || kind == 2)
-            std::stable_sort(keyed.begin(), keyed.end(),
-                             [](const auto& a, const auto& b) { return a.second < b.second; });
-        for (const auto& [id, k] : keyed)
-            entries.push_back({id, name});
-    }
-    attribute.Unload();
-    if (err.IsOK())
-        out = std::move(entries);
-    return err;
 }
 
 // --- info ---
@@ -235,8 +114,28 @@ std::vector<zipCWFPData*> zipCWFPDataList::GetPrintOrder() const
 
 void zipCWFPDataList::LoadCategories()
 {
-    if (zipLoadCategories(mTemplate, mCategories).IsError())
-        mCategories.clear();
+    mCategories.clear();
+    if (mTemplate == nullptr)
+        return;
+    zcwfpAttCategoryFSData categories(mTemplate);
+    if (categories.Load().IsError())
+        return;
+    std::vector<zipCWFPCategoryEntry> entries;
+    zcwfpAttFSCategory category;
+    std::vector<zctFormID> ids;
+    uint16_t read = 0;
+    while (categories.GetNext(category, ids)) {
+        zpString name;
+        category.GetName(name);
+        for (const zctFormID& id : ids)
+            entries.push_back({id, std::string(name.GetText() != nullptr ? name.GetText() : "")});
+        ids.clear();
+        ++read;
+    }
+    // A cut block gives no table at all.
+    if (read == categories.GetCount())
+        mCategories = std::move(entries);
+    categories.Unload();
 }
 
 int32_t zipCWFPDataList::FindCategory(const zctFormID& formID, std::string& name) const

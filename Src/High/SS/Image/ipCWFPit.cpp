@@ -318,6 +318,33 @@ bool HasPrintableData(zpError& rError, zccForm* form)
     return found && rError.IsOK();
 }
 
+// Counts the records in print order and remembers the position of the last
+// statement-type one: the place the deferred statements go.
+class zipCWFPDataItGatherForms_iMark : public zipCWFPDataIterator {
+public:
+    using zipCWFPDataIterator::zipCWFPDataIterator;
+
+    void Act(zpError& rError, zipCWFPData& r) override
+    {
+        ++mCounter;
+        zctForm* t = mList.GetFormSetTemplate()->FindForm(r.mFormID);
+        if (t == nullptr) {
+            rError = 4;
+            return;
+        }
+        if (zipIsStatementTemplate(t)) {
+            mPosition = mCounter;
+            mFound = true;
+        }
+    }
+    uint16_t GetPosition() const { return mFound ? mPosition : 0; }
+
+private:
+    uint16_t mCounter = 0;
+    uint16_t mPosition = 0;
+    bool mFound = false;
+};
+
 class zipCWFPDataItGatherForms : public zipCWFPDataIterator {
 public:
     zipCWFPDataItGatherForms(zpError& rError, zipCWFPDataList& list, zpMoveableArrayList& output, zccFormSet* formSet,
@@ -329,25 +356,17 @@ public:
 
     void Run(zpError& rError) override
     {
-        const std::vector<zipCWFPData*> order = mList.GetPrintOrder();
         if (mMark != 0) {
-            uint16_t counter = 0;
-            for (zipCWFPData* r : order) {
-                ++counter;
-                zctForm* t = mList.GetFormSetTemplate()->FindForm(r->mFormID);
-                if (t == nullptr) {
-                    rError = 4;
-                    return;
-                }
-                if (zipIsStatementTemplate(t))
-                    mMarkPosition = counter;
-            }
-        }
-        for (zipCWFPData* r : order) {
-            Act(rError, *r);
+            zipCWFPDataItGatherForms_iMark mark(rError, mList);
+            if (rError.IsOK())
+                mark.Run(rError);
             if (rError.IsError())
                 return;
+            mMarkPosition = mark.GetPosition();
         }
+        zipCWFPDataIterator::Run(rError);
+        if (rError.IsError())
+            return;
         if (mMark != 0) {
             uint16_t at = mMarkPosition != 0 ? mInsertIndex : mOutput.GetCount();
             for (zccForm* f : mDeferred)

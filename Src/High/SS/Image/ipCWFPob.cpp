@@ -4,6 +4,7 @@
 
 #include "Src/High/CC/CoreCopy/ccFSet.h"
 #include "Src/High/SS/Image/ipCWFP.h"
+#include "Src/High/SS/Image/ipCWFPcat.h"
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
 
 namespace {
@@ -20,8 +21,10 @@ zipCWFP::~zipCWFP() = default;
 
 bool zipCWFP::FormSetHasCategories(zctFormSet* formSetTemplate)
 {
-    std::vector<zipCWFPCategoryEntry> ignored;
-    return formSetTemplate != nullptr && zipLoadCategories(formSetTemplate, ignored).IsOK();
+    if (formSetTemplate == nullptr)
+        return false;
+    zcwfpAttCategoryFSData categories(formSetTemplate);
+    return categories.Load().IsOK();
 }
 
 void zipCWFP::Assign(zpError& rError, zctFormSet* formSetTemplate, uint32_t mode)

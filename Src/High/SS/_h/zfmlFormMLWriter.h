@@ -107,6 +107,9 @@ private:
                     bool numberAsBoolean);
     void WriteItemization(pugi::xml_node fieldElement, zccForm* itemization, const zctFieldRecord& field,
                           zccForm* form);
+    // The words of a value's "source" and "status" attributes, empty when none applies.
+    static std::string WriteValueStatus(uint16_t state);
+    static std::string WriteValueFlags(uint16_t state, uint8_t flags, bool outOfDomain, bool barcode, bool failed);
 
     void WriteTable(zccForm* form, const zfmlWriteOptions& options, pugi::xml_node element, FormMaps& maps,
                     bool allFields, ComponentTables& componentTables);

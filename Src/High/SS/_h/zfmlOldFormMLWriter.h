@@ -133,6 +133,11 @@ private:
                     zpString text, bool numberAsBoolean);
     void WriteItemization(zpError& status, xercesc::DOMElement* fieldElement, zccForm* itemization,
                           const zctFieldRecord& field, zccForm* form);
+    // The value's "status", "source" and "rounded" attributes (none set when empty).
+    void WriteStatusAttribute(uint16_t state, uint8_t flags, bool outOfDomain, bool barcode, bool failed,
+                              xercesc::DOMElement* element);
+    void WriteSourceAttribute(uint16_t state, xercesc::DOMElement* element);
+    void WriteRounded(uint8_t flags, xercesc::DOMElement* element);
     // Attributes are set through these, which remember the order of setting.
     void SetAttribute(xercesc::DOMElement* element, const char* name, const char* value);
     void SetXsiAttribute(xercesc::DOMElement* element, const char* name, const char* value);

@@ -9,6 +9,7 @@
 #include "Src/Low/P/OSFS/zosEncryptedOFileBuffer.h"
 #include "Src/Low/P/Primary/pErrMake.h"
 #include "Src/Low/P/Primary/pExcept.h"
+#include "Src/Win/TF/TaxFrame/tfDoc.h"
 #include "Platform/Win32/Win32Random.h"
 
 static const char kThisFile[] = "dfpEncryptedDataFileHelper";
@@ -75,12 +76,12 @@ zosEncryptionCredentials& ztfGetProcessCredentials()
     return credentials;
 }
 
-void ztfCopyCredentialsTo(zosEncryptionCredentials& target)
+void ztfDocument::CopyCredentialsTo(zosEncryptionCredentials& target)
 {
     CopyTexts(ztfGetProcessCredentials(), target);
 }
 
-void ztfCopyCredentialsFrom(const zosEncryptionCredentials& source)
+void ztfDocument::CopyCredentialsFrom(const zosEncryptionCredentials& source)
 {
     CopyTexts(source, ztfGetProcessCredentials());
 }

@@ -27,11 +27,6 @@ inline constexpr Error_t_t kdfpErrNoTextAccepted = 25052;
 // The process-wide credentials, made empty when the library loads.
 zosEncryptionCredentials& ztfGetProcessCredentials();
 
-// The document's copies between an object and the process-wide credentials:
-// first text, second text and its id.
-void ztfCopyCredentialsTo(zosEncryptionCredentials& target);
-void ztfCopyCredentialsFrom(const zosEncryptionCredentials& source);
-
 class zccEncryptedDataFileHelper {
 public:
     // Bound to the document's file.

@@ -25,6 +25,7 @@ class zccFormSetInfo;
 class zccFormSetInfoList;
 class zccValueFormSet;
 class zctFormSet;
+class zosEncryptionCredentials;
 class zosStream;
 class zpArrayList;
 class ztfFileIO;
@@ -71,6 +72,11 @@ inline constexpr uint16_t ktfLoadErrorLineId = 10543;
 
 class ztfDocument : public zafDocument {
 public:
+    // Copies between an object and the process-wide credentials: first text,
+    // second text and its id (defined with the encrypted data files).
+    static void CopyCredentialsTo(zosEncryptionCredentials& target);
+    static void CopyCredentialsFrom(const zosEncryptionCredentials& source);
+
     ztfDocument();
     ~ztfDocument() override;
 

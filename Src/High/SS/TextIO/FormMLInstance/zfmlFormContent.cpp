@@ -277,40 +277,8 @@ void zfmlFormMLWriter::WriteValue(pugi::xml_node fieldElement, zccFormValue* val
             element.append_child(pugi::node_pcdata).set_value(filtered.c_str());
     }
 
-    static const struct {
-        uint16_t bit;
-        const char* word;
-    } kSources[] = {{2, "computed"},          {4, "converted"},           {8, "override"},
-                    {16, "itemized"},         {32, "dropAssign"},         {64, "generalImport"},
-                    {128, "computedExternally "}, {256, "convertedFromState"}, {1024, "fixedAssetImport"},
-                    {4096, "calcDefault"},    {8192, "spouseAmount"},     {16384, "jountAmount"},
-                    {32768, "clientEntered"}};
-    std::string source;
-    for (const auto& s : kSources) {
-        if ((state & s.bit) == 0)
-            continue;
-        if (!source.empty())
-            source.push_back(' ');
-        source += s.word;
-    }
-    std::string status;
-    auto add = [&status](const char* word) {
-        if (!status.empty())
-            status.push_back(' ');
-        status += word;
-    };
-    if ((flags & 128) != 0 || failed)
-        add("Error");
-    if ((flags & 16) != 0)
-        add("approx");
-    if ((flags & 32) != 0)
-        add("Alias");
-    if ((flags & 64) != 0)
-        add("AliasChgOK");
-    if (outOfDomain)
-        add("tainted");
-    if (barcode)
-        add("barcode");
+    const std::string source = WriteValueStatus(state);
+    const std::string status = WriteValueFlags(state, flags, outOfDomain, barcode, failed);
     if (!source.empty())
         element.append_attribute("source") = source.c_str();
     if (!status.empty())
@@ -331,6 +299,51 @@ void zfmlFormMLWriter::WriteValue(pugi::xml_node fieldElement, zccFormValue* val
         if (itemization != nullptr)
             WriteItemization(fieldElement, itemization, field, form);
     }
+}
+
+std::string zfmlFormMLWriter::WriteValueStatus(uint16_t state)
+{
+    static const struct {
+        uint16_t bit;
+        const char* word;
+    } kSources[] = {{2, "computed"},          {4, "converted"},           {8, "override"},
+                    {16, "itemized"},         {32, "dropAssign"},         {64, "generalImport"},
+                    {128, "computedExternally "}, {256, "convertedFromState"}, {1024, "fixedAssetImport"},
+                    {4096, "calcDefault"},    {8192, "spouseAmount"},     {16384, "jountAmount"},
+                    {32768, "clientEntered"}};
+    std::string source;
+    for (const auto& s : kSources) {
+        if ((state & s.bit) == 0)
+            continue;
+        if (!source.empty())
+            source.push_back(' ');
+        source += s.word;
+    }
+    return source;
+}
+
+std::string zfmlFormMLWriter::WriteValueFlags(uint16_t /*state*/, uint8_t flags, bool outOfDomain, bool barcode,
+                                              bool failed)
+{
+    std::string status;
+    auto add = [&status](const char* word) {
+        if (!status.empty())
+            status.push_back(' ');
+        status += word;
+    };
+    if ((flags & 128) != 0 || failed)
+        add("Error");
+    if ((flags & 16) != 0)
+        add("approx");
+    if ((flags & 32) != 0)
+        add("Alias");
+    if ((flags & 64) != 0)
+        add("AliasChgOK");
+    if (outOfDomain)
+        add("tainted");
+    if (barcode)
+        add("barcode");
+    return status;
 }
 
 void zfmlFormMLWriter::WriteItemization(pugi::xml_node fieldElement, zccForm* itemization,

@@ -540,6 +540,25 @@ void zfmlOldFormMLWriter::WriteValue(zpError& status, xercesc::DOMElement* field
         AddMessage(status, "Cannot get the displayable value for the field: " + IdText(field.GetFieldID()) +
                                " on the form " + FormSetIdText(form) + ":" + IdText(form->GetFormID()));
 
+    WriteStatusAttribute(state, flags, outOfDomain, barcode, failed, element);
+    WriteSourceAttribute(state, element);
+    if (status.IsError() && (flags & 128) != 0)
+        status = zpError(0);
+    WriteRounded(flags, element);
+
+    if ((state & 16) != 0 && value != nullptr) {
+        const uint16_t fieldNumber = form->GetFieldNumber(status, field.GetFieldID());
+        if (status.IsError())
+            return;
+        zccForm* itemization = form->FindItemization(fieldNumber, 0, status);
+        if (status.IsOK() && itemization != nullptr)
+            WriteItemization(status, fieldElement, itemization, field, form);
+    }
+}
+
+void zfmlOldFormMLWriter::WriteStatusAttribute(uint16_t /*state*/, uint8_t flags, bool outOfDomain, bool barcode,
+                                               bool failed, xercesc::DOMElement* element)
+{
     std::string words;
     if ((flags & 128) != 0 || failed)
         AppendWord(words, "Error");
@@ -554,7 +573,10 @@ void zfmlOldFormMLWriter::WriteValue(zpError& status, xercesc::DOMElement* field
     if (barcode)
         AppendWord(words, "barcode");
     SetAttribute(element, "status", words.c_str());
+}
 
+void zfmlOldFormMLWriter::WriteSourceAttribute(uint16_t state, xercesc::DOMElement* element)
+{
     static const struct {
         uint16_t bit;
         const char* word;
@@ -568,21 +590,14 @@ void zfmlOldFormMLWriter::WriteValue(zpError& status, xercesc::DOMElement* field
         if ((state & s.bit) != 0)
             AppendWord(source, s.word);
     SetAttribute(element, "source", source.c_str());
-    if (status.IsError() && (flags & 128) != 0)
-        status = zpError(0);
+}
+
+void zfmlOldFormMLWriter::WriteRounded(uint8_t flags, xercesc::DOMElement* element)
+{
     if ((flags & 1) != 0)
         SetAttribute(element, "rounded", "up");
     else if ((flags & 2) != 0)
         SetAttribute(element, "rounded", "down");
-
-    if ((state & 16) != 0 && value != nullptr) {
-        const uint16_t fieldNumber = form->GetFieldNumber(status, field.GetFieldID());
-        if (status.IsError())
-            return;
-        zccForm* itemization = form->FindItemization(fieldNumber, 0, status);
-        if (status.IsOK() && itemization != nullptr)
-            WriteItemization(status, fieldElement, itemization, field, form);
-    }
 }
 
 void zfmlOldFormMLWriter::WriteItemization(zpError& status, xercesc::DOMElement* fieldElement,

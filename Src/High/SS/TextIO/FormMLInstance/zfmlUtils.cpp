@@ -82,9 +82,9 @@ void DashMappedTin(zpError& rError, zpString& text, uint8_t type, const zpString
     if (text.GetLength() != 9 || mappedType != "TIN")
         return;
     if (type == 8)
-        FormatSsnTin(rError, text);
+        FormatSsnText(rError, text);
     else
-        FormatEinTin(rError, text);
+        FormatEinText(rError, text);
 }
 
 std::string IdText(const zctFormID& id)

@@ -3,12 +3,14 @@
 #include "Src/High/FE/FormEng/feFEng.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <new>
 #include <stdexcept>
 
 #include "Interface/IPiiLogger.h"
 #include "Src/High/CC/CoreCopy/ccEvent.h"
 #include "Src/High/CC/CCEns/ccEvDisp.h"
+#include "Src/High/FE/FormEng/feShared.h"
 #include "Src/High/QKN/DataModel/qknProvid.h"
 #include "Src/High/SS/ConvCalc/cvMOFS.h"
 #include "Src/High/SS/Diagnstc/dgCache.h"
@@ -341,4 +343,91 @@ TEST_F(FormEngineTest, ConstructionPutsTheOtherSubsystemsDefaultsInPlace)
     EXPECT_EQ(zfeFormEngine::SetUseTopicTreeCache(1), 1);
     ASSERT_NE(engine.GetMOFSOptimizations(), nullptr);
     EXPECT_EQ(engine.GetMOFSOptimizations()->IsEnabled(), 0);
+}
+
+namespace {
+
+// Templates that keep forms in the shared-data file, for one test.
+class SharedFormsEngineTest : public FormEngineTest {
+protected:
+    void SetUp() override
+    {
+        FormEngineTest::SetUp();
+        mPrevious = zfeSetSharedFormsCheck([](const zctFormSetList*) { return true; });
+    }
+    void TearDown() override
+    {
+        zfeSetSharedFormsCheck(mPrevious);
+        FormEngineTest::TearDown();
+    }
+    static std::string SharedDataPath(const zfeFormEngine& engine)
+    {
+        const zosPath* path = engine.GetEntityList()->GetSharedDataPath();
+        zpString text;
+        if (path == nullptr || path->GetFullPath(text).IsError() || text.GetText() == nullptr)
+            return std::string();
+        return text.GetText();
+    }
+    static unsigned Mode(const std::string& path)
+    {
+        return unsigned(std::filesystem::status(path).permissions()) & 0777;
+    }
+    zfeSharedFormsCheck mPrevious = nullptr;
+};
+
+} // namespace
+
+// "SharedFormPath" names a folder: the shared-data file is made in it (the
+// folder too when missing), private; a setting that names a file is that file.
+TEST_F(SharedFormsEngineTest, TheFormFolderHoldsTheSharedDataFile)
+{
+    WriteFile(mFolder + "/named.dat", "");
+    struct Case {
+        const char* name;
+        std::string setting;  // empty: the default beside the program
+        std::string file;     // the shared-data file expected, under mFolder
+    } cases[] = {
+        {"default", "", "/XJSHRFRM/SHARED.DAT"},
+        {"folder", fvtest::FrameworkPath(mFolder) + "\\forms\\", "/forms/SHARED.DAT"},
+        {"folder without a separator", fvtest::FrameworkPath(mFolder) + "\\deep\\forms", "/deep/forms/SHARED.DAT"},
+        {"file", fvtest::FrameworkPath(mFolder) + "\\named.dat", "/named.dat"},
+    };
+    WriteFormSet("a.1PT", "X");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        zfeFormEngine engine;
+        zfeProgramOptions* options = QuietOptions();
+        if (!c.setting.empty()) {
+            ASSERT_EQ(options->SetOption(zpString("SharedFormPath"), zpString(c.setting.c_str())).GetCode(), 0);
+        }
+        engine.SetProgramOptions(options);
+        zpError err = engine.Initialize(nullptr, 1, nullptr, nullptr, nullptr);
+        ASSERT_EQ(err.GetCode(), 0) << Text(err);
+        EXPECT_EQ(SharedDataPath(engine), fvtest::FrameworkPath(mFolder + c.file));
+        const std::string file = mFolder + c.file;
+        EXPECT_TRUE(std::filesystem::is_regular_file(file));
+        if (c.file != "/named.dat") {
+            EXPECT_EQ(Mode(file), 0600u);
+            EXPECT_EQ(Mode(file.substr(0, file.rfind('/'))), 0700u);
+        }
+        // Entities of the running program have it too.
+        zpError made(0);
+        auto* entity = new zccEntity(made, engine.GetEntityList(), nullptr);
+        ASSERT_EQ(made.GetCode(), 0) << Text(made);
+        EXPECT_NE(entity->GetSharedDataPath(), nullptr);
+        delete entity;
+        EXPECT_EQ(engine.Terminate().GetCode(), 0);
+    }
+}
+
+// Without shared forms nothing is made beside the program.
+TEST_F(FormEngineTest, WithoutSharedFormsNoSharedDataFileIsMade)
+{
+    WriteFormSet("a.1PT", "X");
+    zfeFormEngine engine;
+    engine.SetProgramOptions(QuietOptions());
+    ASSERT_EQ(engine.Initialize(nullptr, 1, nullptr, nullptr, nullptr).GetCode(), 0);
+    EXPECT_NE(engine.GetEntityList()->GetSharedDataPath(), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(mFolder + "/XJSHRFRM"));
+    engine.Terminate();
 }

@@ -9,6 +9,7 @@
 
 #include "Src/High/CC/CoreCopy/ccVFSet.h"
 #include "Src/High/SS/Image/ipCWFP.h"
+#include "Src/High/SS/Image/ipCWFPcat.h"
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
 #include "Tests/Src/High/CC/CoreCopy/ccWorldFixture.h"
 #include "Tests/Src/High/SS/Image/imageFixture.h"
@@ -568,6 +569,31 @@ TEST_F(CWFPSample, FilingGathersTheW3ClientTheFilledW2CopiesOtherModesBoth)
     }
 }
 
+// The print order of the client copies built from every template of the set
+// (the summary worksheet is left out of printing) and written to its ".cw" file.
+TEST_F(CWFPSample, TheClientPrintOrderOfAllTemplatesIsWrittenW2BeforeW3)
+{
+    zpError err(0);
+    zipCWFPrw rw(err, mSet->GetFormSetTemplate(), 2, mFolder);
+    ASSERT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
+    rw.ReadInFromAttributes(err);
+    ASSERT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
+    rw.Write(err);
+    ASSERT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
+
+    std::ifstream in(mFolder + "/6USW2PAY.cwc", std::ios::binary);
+    ASSERT_TRUE(in.good());
+    const std::string b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(b.size(), 44u + 2 * 16);
+    EXPECT_EQ(b.substr(0, 24), std::string("CWFP\0\0\0\1S2026USW2PAY\0\0\0\0", 24));
+    // Check sum 0 (built from the templates), no user change, mode 2, two records of version 1.
+    EXPECT_EQ(b.substr(24, 16), std::string("\0\0\0\0\0\0\0\2\0\0\0\2\0\0\0\1", 16));
+    // The W-2 prints when filled, the W-3 not at all, both listed and changeable.
+    EXPECT_EQ(b.substr(40, 16), std::string("W2      \3\3\0\x0a\0\x0a\0\x07", 16));
+    EXPECT_EQ(b.substr(56, 16), std::string("W3      \1\1\0\x0a\0\x14\0\x06", 16));
+    EXPECT_EQ(b.substr(72), "tIf.");
+}
+
 }  // namespace
 
 namespace {
@@ -580,14 +606,24 @@ TEST_F(CWFPWorld, CategoriesNameTheirFormsInTheAttributesSortOrder)
     Build({{"A", 10, "CWFP02LC33333."}, {"B", 20, "CWFP02LC33333."}, {"C", 30, "CWFP02LC33333."},
            {"D", 40, "CWFP02LC33333."}, {"E", 50, "CWFP02LC33333."}},
           categories);
-    std::vector<zipCWFPCategoryEntry> table;
-    uint16_t kind = 0;
-    ASSERT_TRUE(zipLoadCategories(Set(), table, &kind).IsOK());
-    EXPECT_EQ(kind, 1);
+    zcwfpAttCategoryFSData attribute(Set());
+    ASSERT_TRUE(attribute.Load().IsOK());
+    EXPECT_EQ(attribute.GetSortKind(), 1);
     std::string ids;
-    for (const zipCWFPCategoryEntry& e : table)
-        ids += std::string(e.mFormID.GetChars(), 1) + e.mName.substr(0, 1);
+    zcwfpAttFSCategory category;
+    std::vector<zctFormID> forms;
+    while (attribute.GetNext(category, forms)) {
+        zpString name;
+        category.GetName(name);
+        for (const zctFormID& id : forms)
+            ids += std::string(id.GetChars(), 1) + std::string(name.GetText(), 1);
+        forms.clear();
+    }
     EXPECT_EQ(ids, "AWBWCWAODO");  // by order number within a category
+    attribute.Rewind();
+    ASSERT_TRUE(attribute.GetNext(category, forms));
+    EXPECT_EQ(category.GetWord(), 3);
+    attribute.Unload();
     EXPECT_TRUE(zipCWFP::FormSetHasCategories(Set()));
 
     zipCWFPDataList list(Set());
@@ -603,11 +639,34 @@ TEST_F(CWFPWorld, CategoriesNameTheirFormsInTheAttributesSortOrder)
     EXPECT_EQ(info.mCategoryIndex, 0xFFFFFFFFu);
 }
 
+// Two categories announced, one there: the print list takes no category at all.
+TEST_F(CWFPWorld, ACutCategoryBlockGivesNoCategoryTable)
+{
+    Build({{"A", 10, "CWFP02LC33333."}},
+          R"(<bytes id="3700">01 00 00 00 02 00 05 57 61 67 65 73 00 00 01 00 41 20 20 20 20 20 20 20</bytes>)");
+    zcwfpAttCategoryFSData attribute(Set());
+    ASSERT_TRUE(attribute.Load().IsOK());
+    zcwfpAttFSCategory category;
+    std::vector<zctFormID> forms;
+    EXPECT_TRUE(attribute.GetNext(category, forms));
+    EXPECT_EQ(forms.size(), 1u);
+    EXPECT_FALSE(attribute.GetNext(category, forms));
+    attribute.Unload();
+
+    zipCWFPDataList list(Set());
+    zpError err(0);
+    list.BuildFromAllTemplates(err, 1, 0);
+    zipCWFPInfo info;
+    list.GetEntryInfo(err, info, 0);
+    EXPECT_EQ(info.mCategoryIndex, 0xFFFFFFFFu);
+}
+
 TEST_F(CWFPWorld, CategoriesOfAnotherVersionOrNoneLoadNothing)
 {
     Build({{"A", 10, "CWFP02LC33333."}}, R"(<bytes id="3700">02 00 00 00 00 00</bytes>)");
-    std::vector<zipCWFPCategoryEntry> table;
-    EXPECT_EQ(zipLoadCategories(Set(), table).GetCode(), 215);
+    zcwfpAttCategoryFSData attribute(Set());
+    EXPECT_EQ(attribute.Load().GetCode(), 215);
+    EXPECT_FALSE(attribute.IsLoaded());
     EXPECT_FALSE(zipCWFP::FormSetHasCategories(Set()));
     zctFormSet bare("X");
     EXPECT_FALSE(zipCWFP::FormSetHasCategories(&bare));

@@ -8,6 +8,7 @@
 #include "Src/High/CC/CoreCopy/ccPersis.h"
 #include "Src/Low/P/OSFS/osMStream.h"
 #include "Src/Win/TF/TaxFrame/dfpEncryptedDataFileHelper.h"
+#include "Src/Win/TF/TaxFrame/tfDoc.h"
 #include "Tests/Src/High/CC/CoreCopy/ccWorldFixture.h"
 
 namespace {
@@ -134,13 +135,13 @@ TEST_F(EncryptedHelperTest, DecipheredStreamAndCredentialCopies)
 
     zosEncryptionCredentials copy;
     Use("one", "two", 4);
-    ztfCopyCredentialsTo(copy);
+    ztfDocument::CopyCredentialsTo(copy);
     zpString text;
     copy.GetSecondaryPassword(text);
     EXPECT_EQ(std::string(text.GetText()), "two");
     EXPECT_EQ(copy.GetSecondaryId(), 4);
     ztfGetProcessCredentials().Reset();
-    ztfCopyCredentialsFrom(copy);
+    ztfDocument::CopyCredentialsFrom(copy);
     EXPECT_EQ(First(), "one");
     EXPECT_EQ(ztfGetProcessCredentials().GetSecondaryId(), 4);
 }

@@ -1,0 +1,38 @@
+# Runs a program this build has just linked:
+#   cmake -P FvRunTool.cmake -- <program> <arguments>...
+# A parallel job may still hold the new file open for writing for a moment
+# (a child forked while the linker had it open), and exec then fails with
+# "Text file busy": wait a little and try again instead of failing the build.
+cmake_minimum_required(VERSION 3.20)
+set(_command)
+set(_take OFF)
+foreach(_i RANGE 1 ${CMAKE_ARGC})
+  if(_i EQUAL CMAKE_ARGC)
+    break()
+  endif()
+  if(_take)
+    list(APPEND _command "${CMAKE_ARGV${_i}}")
+  elseif("${CMAKE_ARGV${_i}}" STREQUAL "--")
+    set(_take ON)
+  endif()
+endforeach()
+if(NOT _command)
+  message(FATAL_ERROR "FvRunTool: no program given after --")
+endif()
+
+set(_tries 0)
+while(TRUE)
+  execute_process(COMMAND ${_command} RESULT_VARIABLE _result)
+  if(NOT _result STREQUAL "Text file busy")
+    break()
+  endif()
+  math(EXPR _tries "${_tries} + 1")
+  if(_tries GREATER_EQUAL 50)
+    break()
+  endif()
+  execute_process(COMMAND ${CMAKE_COMMAND} -E sleep 0.2)
+endwhile()
+if(NOT _result EQUAL 0)
+  list(GET _command 0 _program)
+  message(FATAL_ERROR "${_program} failed: ${_result}")
+endif()
