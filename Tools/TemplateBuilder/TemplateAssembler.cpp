@@ -1494,9 +1494,44 @@ Bytes DependencyTree(std::vector<std::shared_ptr<Program>>& programs)
     return out;
 }
 
+// <lookupTable id="14001" input="Integer" output="Integer"><point x="0" y="0"/>...</lookupTable>
+bool LookupTable(const pugi::xml_node& node, Bytes& out, std::string& message)
+{
+    int input = TypeCode(node.attribute("input").value()), output = TypeCode(node.attribute("output").value());
+    if (input < 0 || output < 0)
+        return tbAttributeBlocks::FailAt(node, "needs input and output value types", message);
+    Bytes points;
+    uint32_t count = 0;
+    int64_t last = 0;
+    for (pugi::xml_node point : node.children("point")) {
+        int64_t x = 0, y = 0;
+        if (!ParseNumber(point.attribute("x").value(), INT32_MIN, INT32_MAX, x) ||
+            !ParseNumber(point.attribute("y").value(), INT32_MIN, INT32_MAX, y))
+            return tbAttributeBlocks::FailAt(point, "bad point", message);
+        if (count > 0 && x <= last)
+            return tbAttributeBlocks::FailAt(point, "points must ascend by x", message);
+        last = x;
+        tbEncode::Put32(points, uint32_t(int32_t(x)));
+        tbEncode::Put32(points, uint32_t(int32_t(y)));
+        ++count;
+    }
+    if (count > 0xFFFF)
+        return tbAttributeBlocks::FailAt(node, "too many points", message);
+    out.clear();
+    Put16(out, count);
+    out.push_back(uint8_t(input));
+    out.push_back(uint8_t(output));
+    out.insert(out.end(), points.begin(), points.end());
+    return true;
+}
+
 bool EncodeBlock(const pugi::xml_node& node, Bytes& out, std::string& message, bool& handled)
 {
     std::string kind = node.name();
+    if (kind == "lookupTable") {
+        handled = true;
+        return LookupTable(node, out, message);
+    }
     handled = kind == "nonDependencies" || kind == "formSetDependencies";
     if (!handled)
         return true;

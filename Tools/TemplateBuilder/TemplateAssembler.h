@@ -35,7 +35,9 @@
 //   <xmlconvCode bank="0"> <section>..</section> <procedure name="P" [number="n"]>..</procedure> </xmlconvCode>
 // writes version 5, the procedure map and the sections of the bank.
 // Block kinds: <nonDependencies id="3105"><entry section="1" form="W2" name="S"/></nonDependencies>,
-//   <formSetDependencies id="3115"><entry set="S" form="W2" field="F" target="W3" section="1"/>...
+//   <formSetDependencies id="3115"><entry set="S" form="W2" field="F" target="W3" section="1"/>...,
+//   <lookupTable id="14001" input="Integer" output="Integer"><point x="0" y="0"/>...</lookupTable>
+//     (points ascending by x)
 //
 // A mistake names the element and the source line.
 #pragma once

@@ -44,6 +44,8 @@ int zcaAttCodeSection::FormCalcOperandLength(uint8_t opcode)
 
 uint32_t zcaAttCodeSection::GetOperandLength(uint8_t opcode)
 {
+    if (opcode <= 100)
+        return zcpAttCodeSection::GetOperandLength(opcode);
     int n = FormCalcOperandLength(opcode);
     return n >= 0 ? uint32_t(n) : zcpAttCodeSection::GetOperandLength(opcode);
 }
