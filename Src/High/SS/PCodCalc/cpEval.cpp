@@ -9,6 +9,8 @@
 #include <string>
 #include <new>
 
+#include "Src/High/CC/CoreCopy/ccFValue.h"
+#include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/SS/PCodCalc/pcEstBit.h"
 #include "Src/High/SS/PCodCalc/pcUtil.h"
 #include "Src/High/SS/PCodCalc/zcpCalcCodeOperator.h"
@@ -48,6 +50,8 @@ bool ByText(const zccValue* a, const zccValue* b)
     }
     return false;
 }
+
+std::string TextOf(zpError& rError, const zccValue* v);
 
 zpFixPoint Number(zpError& rError, const zccValue* v)
 {
@@ -89,6 +93,18 @@ bool zcpEvaluator::CompareGeneral(zpError& rError, uint16_t code, const zccValue
     rError = 0;
     if (code == 7)
         return a != nullptr;
+    if (code == 9) {
+        zpDate date;
+        if (a)
+            a->GetDate(rError, date);
+        if (rError.GetCode() == 1)
+            rError = 0;
+        if (rError.IsError())
+            return false;
+        uint16_t m = 0, d = 0, y = 0;
+        date.GetMonthDayYear(m, d, y);
+        return zpDate::IsValidDate(m, d, y);
+    }
     if (code < 1 || code > 6)
         return false;
     if (ByText(a, b) || ByText(b, a)) {
@@ -102,7 +118,27 @@ bool zcpEvaluator::CompareGeneral(zpError& rError, uint16_t code, const zccValue
         int c = std::strcmp(x.GetText(), y.GetText());
         return Relation(code, c > 0 ? 1 : c < 0 ? -1 : 0);
     }
-    zpFixPoint x = Number(rError, a), y = Number(rError, b);
+    zpFixPoint x, y;
+    if (IsDate(a) || IsDate(b)) {
+        // A text facing a date is read as a date of the other's type.
+        zccValue reread;
+        const zccValue* left = a;
+        const zccValue* right = b;
+        if (a && b && a->GetType() == 7 && IsDate(b)) {
+            reread.Set(rError, b->GetType(), TextOf(rError, a).c_str(), a->GetFlags(), zccValue::GetDefaultTableNumber());
+            left = &reread;
+        } else if (a && b && b->GetType() == 7 && IsDate(a)) {
+            reread.Set(rError, a->GetType(), TextOf(rError, b).c_str(), b->GetFlags(), zccValue::GetDefaultTableNumber());
+            right = &reread;
+        }
+        if (rError.IsOK())
+            GetJulianDayNumber(rError, left, x);
+        if (rError.IsOK())
+            GetJulianDayNumber(rError, right, y);
+    } else {
+        x = Number(rError, a);
+        y = Number(rError, b);
+    }
     if (rError.IsError())
         return false;
     return Relation(code, x > y ? 1 : x < y ? -1 : 0);
@@ -150,6 +186,13 @@ zccValue* zcpEvaluator::MathGeneral(zpError& rError, uint16_t code, const zccVal
     if (rError.IsError())
         rError = 0;
     zpFixPoint x = Number(rError, a), y = Number(rError, b);
+    // Min and Max of a date and a text read the text as a date.
+    if ((code == 11 || code == 12) && (IsDate(a) || IsDate(b))) {
+        if (a && a->GetType() == 7)
+            GetJulianDayNumber(rError, a, x);
+        else if (b && b->GetType() == 7)
+            GetJulianDayNumber(rError, b, y);
+    }
     if (rError.IsError())
         return nullptr;
     bool needBoth = code == 3 || code == 4 || code == 5 || code == 13 || code == 14 || code == 15;
@@ -205,7 +248,14 @@ zccValue* zcpEvaluator::MathGeneral(zpError& rError, uint16_t code, const zccVal
     zccValue* result = zcpNewValue(rError);
     if (!result)
         return nullptr;
-    result->Set(rError, zccValue::TypeForDecimals(r.GetPlaces()), r, 0);
+    if (IsDate(a) && IsDate(b) && code == 2) {
+        result->Set(rError, zccValue::TypeForDecimals(r.GetPlaces()), r, 0);  // a count of days
+    } else if (IsDate(a) || IsDate(b)) {
+        zpDate date(uint32_t(r.GetScaledValue(0)));
+        result->Set(rError, 4, date, 0, zccValue::GetDefaultTableNumber());
+    } else {
+        result->Set(rError, zccValue::TypeForDecimals(r.GetPlaces()), r, 0);
+    }
     if (rError.IsError()) {
         delete result;
         return nullptr;
@@ -255,6 +305,75 @@ std::string TextOf(zpError& rError, const zccValue* v)
 }  // namespace
 
 void zcpEvaluator::SetClock(std::time_t fixed) { gClock = fixed; }
+
+int32_t zcpEvaluator::GetShort(zpError& rError, const zccValue* value)
+{
+    zccValue* converted = ConvertValue(rError, 10, value);
+    int32_t n = converted ? int32_t(converted->GetData()) : 0;
+    delete converted;
+    return n;
+}
+
+void zcpEvaluator::GetJulianDayNumber(zpError& rError, const zccValue* value, zpFixPoint& out)
+{
+    zpDate date;
+    if (value)
+        value->GetDate(rError, date);
+    out = zpFixPoint(int32_t(date.GetJulianDay()), 0);
+}
+
+zccValue* zcpEvaluator::NewValue(zpError& rError) { return zcpNewValue(rError); }
+
+zccValue* zcpEvaluator::NewNumberValue(zpError& rError, int32_t number, uint8_t type)
+{
+    zccValue* value = zcpNewValue(rError);
+    if (!value)
+        return nullptr;
+    value->SetData(rError, type, uint32_t(number), 0, zccValue::GetDefaultTableNumber());
+    if (rError.IsError()) {
+        delete value;
+        return nullptr;
+    }
+    return value;
+}
+
+zccValue* zcpEvaluator::CloneValue(const zccValue* value)
+{
+    if (!value)
+        return nullptr;
+    zpError ignored(0);
+    zccValue* copy = zcpNewValue(ignored);
+    if (copy)
+        *copy = *value;
+    return copy;
+}
+
+void cpSumValueRange(zpError& rError, zccForm* form, uint16_t field, uint16_t first, uint16_t last, zccValue*& out)
+{
+    out = nullptr;
+    if (!form)
+        return;
+    form->LockValues(rError);
+    if (rError.IsError())
+        return;
+    zccValue* sum = nullptr;
+    for (uint32_t i = first; i <= last && rError.IsOK(); ++i) {
+        const zccValue* value = form->GetValue(rError, field, uint16_t(i), false);
+        if (rError.IsError() || !value)
+            continue;
+        zccValue* next = zcpEvaluator::OperatorMath(rError, 1, sum, value);
+        delete sum;
+        sum = next;
+        if (rError.IsOK() && !sum)
+            rError = zpError(zpExceptionBase(3, "Src/High/SS/PCodCalc/cpUtils", __LINE__, true));
+    }
+    if (rError.IsError()) {
+        delete sum;
+        sum = nullptr;
+    }
+    form->UnlockValues();
+    out = sum;
+}
 
 zccValue* zcpEvaluator::OperatorDate(zpError& rError, uint16_t code, const zccValue* a, const zccValue* b)
 {

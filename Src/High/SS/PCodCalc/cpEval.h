@@ -29,9 +29,25 @@ public:
     // A copy of value in type (null for a missing value).
     static zccValue* ConvertValue(zpError& rError, uint8_t type, const zccValue* value);
 
+    // The value as an integer (type 10): its 32-bit number; 0 for a missing value.
+    static int32_t GetShort(zpError& rError, const zccValue* value);
+    // The value's date as a Julian day number with 0 places; 0 for a missing value.
+    static void GetJulianDayNumber(zpError& rError, const zccValue* value, zpFixPoint& out);
+    static zccValue* NewValue(zpError& rError);
+    static zccValue* NewNumberValue(zpError& rError, int32_t number, uint8_t type);
+    static zccValue* CloneValue(const zccValue* value);
+    static void DeleteValue(zccValue* value) { delete value; }
+    static bool IsText(const zccValue* v) { return v && v->GetType() == 7; }
+    static bool IsDate(const zccValue* v) { return v && v->GetType() >= 4 && v->GetType() <= 6; }
+    static bool IsStringStored(const zccValue* v) { return v && v->IsHandleType(); }
+
     // The clock of CurrentDate, CurrentTime and HHMMSS: 0 is the system's.
     static void SetClock(std::time_t fixed);
 };
+
+class zccForm;
+// The sum of field f of form over indexes first to last (values missing skipped); out is new, or null.
+void cpSumValueRange(zpError& rError, zccForm* form, uint16_t field, uint16_t first, uint16_t last, zccValue*& out);
 
 // A value as a whole number, halves away from zero (0 when rError is set on entry).
 int32_t cpGetLongValue(zpError& rError, const zccValue& value);

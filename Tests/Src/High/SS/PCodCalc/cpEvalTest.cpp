@@ -256,3 +256,100 @@ join:
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ValueOperations, DatesInComparisonsAndArithmetic)
+{
+    fvtest::PcodeHarness::RegisterValueTable();
+    zpError e(0);
+    auto first = Text("01/10/2026", 4), second = Text("01/31/2026", 4), text = Text("01/20/2026");
+    std::unique_ptr<zccValue> days(zcpEvaluator::OperatorMath(e, 2, second.get(), first.get()));
+    ASSERT_TRUE(days);
+    EXPECT_EQ(days->GetType(), 10);
+    EXPECT_EQ(days->GetData(), 21u);
+    auto ten = Num(10, 10);
+    std::unique_ptr<zccValue> later(zcpEvaluator::OperatorMath(e, 1, first.get(), ten.get()));
+    ASSERT_TRUE(later);
+    EXPECT_EQ(later->GetType(), 4);
+    EXPECT_TRUE(zcpEvaluator::OperatorCompare(e, 5, later.get(), text.get()));  // the text read as a date
+    EXPECT_TRUE(zcpEvaluator::OperatorCompare(e, 1, text.get(), first.get()));
+    EXPECT_TRUE(zcpEvaluator::OperatorCompare(e, 9, first.get(), nullptr));
+    auto x = Num(10, 12345), zero = Num(10, 0), eleven = Num(10, 11);
+    for (const zccValue* n : {zero.get(), eleven.get()}) {
+        std::unique_ptr<zccValue> digit(zcpEvaluator::OperatorMath(e, 14, x.get(), n));
+        ASSERT_TRUE(digit);
+        EXPECT_EQ(digit->GetData(), 0u);
+    }
+}
+
+TEST(ValueOperations, ConversionClampsToTheType)
+{
+    zpError e(0);
+    auto big = Num(14, 123456789), negative = Num(10, -1234567);
+    zccValue into;
+    into.SetType(16);
+    zcpCalcCodeOperator::ConvertValue(e, *big, into, 16);
+    EXPECT_EQ(into.GetData(), 0x7FFFFFFFu);
+    zcpCalcCodeOperator::ConvertValue(e, *negative, into, 16);
+    EXPECT_EQ(into.GetData(), 0x80000001u);
+    EXPECT_EQ(zcpEvaluator::GetShort(e, big.get()), 1234568);
+}
+
+// Counts the hooks; 10003 or 815 from opcode 200.
+class HookInterpreter : public fvtest::PcodeInterpreter {
+public:
+    void BeforeOpcode(zpError& rError) override
+    {
+        ++before;
+        rError = 0;
+    }
+    void AfterOpcode() override { ++after; }
+    void ExecuteOpcode(zpError& rError, uint8_t opcode, const uint8_t* operands) override
+    {
+        if (opcode == 200)
+            rError = zpError(Error_t_t(stopCode));
+        else
+            fvtest::PcodeInterpreter::ExecuteOpcode(rError, opcode, operands);
+    }
+    int before = 0, after = 0;
+    Error_t_t stopCode = 10003;
+};
+
+TEST(PcodeInterpreterHooks, NotAfterTheFirstOpcodeAndStopsWithoutContext)
+{
+    fvtest::PcodeHarness h;
+    ASSERT_TRUE(h.Build("OpTypeIntegerLiteral 1\nOpTypeIntegerLiteral 2\nOpCodeAdd\nop 200\nOpTypeIntegerLiteral 3\n"));
+    for (Error_t_t code : {Error_t_t(10003), Error_t_t(815)}) {
+        HookInterpreter interpreter;
+        interpreter.stopCode = code;
+        zcaAttCodeSection section(static_cast<zctForm*>(nullptr), h.mBlock.data(), uint32_t(h.mBlock.size()), 1, 0);
+        interpreter.SetCodeSection(&section, nullptr, 0);
+        zpError error = interpreter.Execute();
+        EXPECT_EQ(error.GetCode(), code);
+        EXPECT_TRUE(!error.GetException() || !error.GetException()->GetContexts());
+        EXPECT_EQ(interpreter.before, 2);  // after the second and third opcodes only
+        EXPECT_EQ(interpreter.after, 2);
+        EXPECT_EQ(interpreter.GetStack().GetTop(), -1);  // a failed run leaves nothing
+    }
+}
+
+TEST(PcodeInterpreter, ArgumentsAndTruth)
+{
+    // true into a text parameter is "1"; false leaves it blank; a text whose handle is "no text" is true.
+    std::vector<std::string> functions = {"returns|.param t AlphanumericText\nOpTypeUserProcParam t\n"
+                                          "OpTypeUserProcReturnVal\n"};
+    fvtest::PcodeHarness h;
+    ASSERT_TRUE(h.Build("OpTypeBooleanLiteral '1'\nCodeUserFnCall F1\nOpTypeBooleanLiteral '0'\nCodeUserFnCall F1\n"
+                        ".local s AlphanumericText\nOpTypeLocalVarAddress s\nOpTypeStringLiteral \"\"\nOpCodeAssign\n"
+                        "OpTypeLocalVarValue s\nOpCodeJumpIfFalse blank\nOpTypeIntegerLiteral 1\nblank:\n",
+                        functions))
+        << h.mMessage;
+    ASSERT_TRUE(h.Run().IsOK());
+    ASSERT_EQ(h.Depth(), 3);  // a function that returns a blank still pushes it
+    EXPECT_EQ(h.TextAt(0), "1");
+    EXPECT_EQ(h.At(1).GetValue(), nullptr);
+    EXPECT_EQ(h.At(2).GetValue() ? h.At(2).GetValue()->GetData() : 0u, 1u);
+}
+
+}  // namespace
