@@ -1,5 +1,6 @@
 // Reading the XML description and encoding the attribute blocks.
 #include "Tools/TemplateBuilder/TemplateBuilder.h"
+#include "Tools/TemplateBuilder/TemplateAssembler.h"
 #include "Tools/TemplateBuilder/TemplateAttributeBlocks.h"
 #include "Tools/TemplateBuilder/TemplateGridBlocks.h"
 #include "Tools/TemplateBuilder/TemplateEditBlocks.h"
@@ -697,6 +698,10 @@ struct Reader {
             return false;
         if (handled)
             return true;
+        if (!tbAssembler::EncodeBlock(node, out, message, handled))
+            return false;
+        if (handled)
+            return true;
         return Fail(node, "unknown block kind");
     }
 };
@@ -724,6 +729,20 @@ bool TemplateBuilder::LoadXml(const std::string& xml, std::string& message)
         return false;
     }
     std::vector<TemplateResource> resources;
+    auto taken = [&resources](uint16_t id, uint16_t group) {
+        for (const TemplateResource& other : resources)
+            if (other.id == id && other.group == group)
+                return true;
+        return false;
+    };
+    // Compiled code is assembled once every form's fields are known.
+    struct PendingCode {
+        pugi::xml_node node, home;
+        uint16_t group;
+    };
+    std::vector<PendingCode> code;
+    uint16_t formSetGroup = 0;
+    bool haveFormSetGroup = false;
     for (pugi::xml_node home : root.children()) {
         if (home.type() != pugi::node_element)
             continue;
@@ -736,9 +755,17 @@ bool TemplateBuilder::LoadXml(const std::string& xml, std::string& message)
             message = reader.message;
             return false;
         }
+        if (home.child("formSet") && !haveFormSetGroup) {
+            formSetGroup = uint16_t(group);
+            haveFormSetGroup = true;
+        }
         for (pugi::xml_node block : home.children()) {
             if (block.type() != pugi::node_element)
                 continue;
+            if (std::string(block.name()) == "calc" || std::string(block.name()) == "xmlconvCode") {
+                code.push_back({block, home, uint16_t(group)});
+                continue;
+            }
             if (std::string(block.name()) == "image") {
                 std::vector<tbImage::Block> blocks;
                 if (!tbImage::Compile(block, home, blocks, message))
@@ -770,9 +797,44 @@ bool TemplateBuilder::LoadXml(const std::string& xml, std::string& message)
             resources.push_back(std::move(r));
         }
     }
+    std::vector<std::shared_ptr<tbAssembler::Program>> programs;
+    if (!code.empty()) {
+        tbAssembler::FormFields forms = tbAssembler::CollectFormFields(root);
+        for (const PendingCode& c : code) {
+            auto program = std::make_shared<tbAssembler::Program>();
+            program->group = c.group;
+            if (!tbAssembler::Compile(c.node, c.home, forms, xml, *program, message))
+                return false;
+            // Blocks given in the element stand in place of the derived ones.
+            for (const pugi::xml_node& given : program->explicitBlocks) {
+                TemplateResource r;
+                uint32_t id = 0;
+                if (!reader.Number(given, "id", 0xFFFF, id) || !reader.Block(given, r.data)) {
+                    message = reader.message;
+                    return false;
+                }
+                r.id = uint16_t(id);
+                r.group = c.group;
+                if (taken(r.id, r.group)) {
+                    message = "resource " + std::to_string(id) + " appears twice in group " + std::to_string(c.group);
+                    return false;
+                }
+                resources.push_back(std::move(r));
+            }
+            for (auto& b : program->blocks)
+                if (!taken(b.first, c.group))
+                    resources.push_back(TemplateResource{b.first, c.group, b.second});
+            programs.push_back(program);
+        }
+        Bytes tree = tbAssembler::DependencyTree(programs);
+        if (!tree.empty() && !taken(3110, formSetGroup))
+            resources.push_back(TemplateResource{3110, formSetGroup, std::move(tree)});
+    }
     mByteOrder = uint8_t(order);
     for (TemplateResource& r : resources)
         mResources.push_back(std::move(r));
+    for (auto& p : programs)
+        mPrograms.push_back(std::move(p));
     return true;
 }
 

@@ -61,6 +61,7 @@
 //       and the e-file paperwork kinds (print details, miscellaneous forms) of TemplateEFileBlocks.h
 //       and the importable lists with their expressions of TemplateImportBlocks.h
 //       <image set="0">...</image>: the form image, see TemplateImage.h
+//       <calc form="W3">...</calc>, <xmlconvCode bank="0">...</xmlconvCode>: compiled code, see TemplateAssembler.h
 //     </home>
 //   </template>
 //
@@ -73,10 +74,15 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Src/Low/P/Primary/pError.h"
+
+namespace tbAssembler {
+struct Program;
+}
 
 struct TemplateResource {
     uint16_t id = 0;
@@ -96,12 +102,16 @@ public:
     uint8_t GetByteOrder() const { return mByteOrder; }
     void SetByteOrder(uint8_t order) { mByteOrder = order; }
 
+    // The compiled code of the description (<calc> and <xmlconvCode>), in order.
+    const std::vector<std::shared_ptr<tbAssembler::Program>>& GetPrograms() const { return mPrograms; }
+
     // Writes every resource into a new template resource file at path (replacing
     // an existing one through a temporary file and a rename).
     zpError WriteFile(const std::string& path) const;
 
 private:
     std::vector<TemplateResource> mResources;
+    std::vector<std::shared_ptr<tbAssembler::Program>> mPrograms;
     uint8_t mByteOrder = 0;
 };
 

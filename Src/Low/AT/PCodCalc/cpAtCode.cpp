@@ -1,6 +1,7 @@
 // The compiled code section attribute.
 #include "Src/Low/AT/PCodCalc/cpAtCode.h"
 
+#include "Src/High/CC/CoreIO/ccValue.h"
 #include "Src/Low/P/Primary/pExcept.h"
 
 static const char kThisFile[] = "Src/Low/AT/PCodCalc/cpAtCode";
@@ -21,8 +22,27 @@ zcpAttCodeSection::zcpAttCodeSection(zctFormSet* formSet, const uint8_t* code, u
 {
 }
 
+zcpAttCodeSection::zcpAttCodeSection(zctForm* form, zcpAttCodeSection* caller, zcpLocalValue* callerParameters,
+                                     uint16_t type, uint16_t swapped)
+    : zctAttBase(form, type), mSwapped(swapped), mCaller(caller), mCallerParameters(callerParameters)
+{
+}
+
+zcpAttCodeSection::zcpAttCodeSection(zctFormSet* formSet, zcpAttCodeSection* caller,
+                                     zcpLocalValue* callerParameters, uint16_t type, uint16_t swapped)
+    : zctAttBase(formSet, type), mSwapped(swapped), mCaller(caller), mCallerParameters(callerParameters)
+{
+}
+
+zcpAttCodeSection::zcpAttCodeSection(zctForm* form, const uint8_t* code, uint32_t size, uint16_t type,
+                                     uint16_t swapped)
+    : zctAttBase(form, type), mSwapped(swapped), mMemoryCode(code), mMemorySize(code ? size : 0)
+{
+}
+
 zcpAttCodeSection::~zcpAttCodeSection()
 {
+    delete mReturnValue;
     mName.Clear();
     if (IsLoaded())
         zcpAttCodeSection::Unload();
@@ -74,6 +94,7 @@ zpError zcpAttCodeSection::Load()
     }
     mEnd = uint16_t(end);
     mPosition = 0;
+    mCutShort = 0;
     mReturnsValue = mData[8];
     return 0;
 }
@@ -95,6 +116,44 @@ uint8_t zcpAttCodeSection::GetParameterKind(uint16_t i) const
         return 0;
     uint32_t offset = 11u + GetLocalCount() + 6u * GetArrayCount() + i;
     return offset < mSize ? mData[offset] : 0;
+}
+
+void zcpAttCodeSection::GetArrayEntry(uint16_t i, uint16_t& local, uint16_t& size, uint16_t* resizable) const
+{
+    local = size = 0;
+    if (resizable)
+        *resizable = 0;
+    if (!mData || i >= GetArrayCount())
+        return;
+    uint32_t offset = 11u + GetLocalCount() + 6u * i;
+    local = Word(offset);
+    size = Word(offset + 2);
+    if (resizable)
+        *resizable = Word(offset + 4);
+}
+
+void zcpAttCodeSection::SetReturnValue(zccValue* value)
+{
+    if (mReturnValue != value)
+        delete mReturnValue;
+    mReturnValue = value;
+}
+
+zccValue* zcpAttCodeSection::TakeReturnValue()
+{
+    zccValue* value = mReturnValue;
+    mReturnValue = nullptr;
+    return value;
+}
+
+zpError zcpAttCodeSection::ReadError()
+{
+    if (mCutShort != 1)
+        return 0;
+    mCutShort = 2;
+    zpError error(zpExceptionBase(120, kThisFile, __LINE__, true));
+    error.AddContext(zpCStringContext(kThisFile, __LINE__, "instruction cut off by the end of the code"));
+    return error;
 }
 
 uint8_t zcpAttCodeSection::GetLocalKind(uint16_t i) const
@@ -164,6 +223,8 @@ const uint8_t* zcpAttCodeSection::ReadOpcode(uint8_t& opcode)
     if (uint32_t(mPosition) + n > mEnd) {
         // Operands cut off by the end of the code: the section ends here.
         mPosition = mEnd;
+        if (mCutShort == 0)
+            mCutShort = 1;
         opcode = kEndOfSection;
         return nullptr;
     }

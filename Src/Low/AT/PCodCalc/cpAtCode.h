@@ -10,8 +10,9 @@
 // opcodes (above 100). Words are little-endian unless the byte-order flag says
 // the section was stored swapped.
 //
-// Only what the template-layer users need is here; the interpreter's state
-// (caller section, parameters, return value) comes with the interpreter.
+// A user procedure's section also records the section that called it and
+// that section's parameter values, and keeps the value the procedure returns
+// until the interpreter takes it.
 #pragma once
 
 #include <cstdint>
@@ -19,15 +20,24 @@
 #include "Src/Low/CT/BaseAttr/ctAtBase.h"
 #include "Src/Low/P/Primary/pString.h"
 
+class zccValue;
+class zcpLocalValue;
+
 class zcpAttCodeSection : public zctAttBase {
 public:
     static constexpr uint8_t kEndOfSection = 57;
 
     zcpAttCodeSection(zctForm* form, uint16_t type, uint16_t swapped);
     zcpAttCodeSection(zctFormSet* formSet, uint16_t type, uint16_t swapped);
+    // A user procedure or function: records the running section and its parameter values.
+    zcpAttCodeSection(zctForm* form, zcpAttCodeSection* caller, zcpLocalValue* callerParameters, uint16_t type,
+                      uint16_t swapped);
+    zcpAttCodeSection(zctFormSet* formSet, zcpAttCodeSection* caller, zcpLocalValue* callerParameters,
+                      uint16_t type, uint16_t swapped);
     // A section whose code is already in memory (not owned; it must outlive the
     // section): Load reads it instead of the template.
     zcpAttCodeSection(zctFormSet* formSet, const uint8_t* code, uint32_t size, uint16_t type, uint16_t swapped);
+    zcpAttCodeSection(zctForm* form, const uint8_t* code, uint32_t size, uint16_t type, uint16_t swapped);
     ~zcpAttCodeSection() override;
 
     // --- virtual operations, in slot order ---
@@ -38,6 +48,11 @@ public:
     virtual uint16_t GetParameterCount() const;
     virtual uint8_t GetParameterKind(uint16_t i) const;
     virtual uint8_t HasReturnValue() const { return mReturnsValue; }
+    virtual zcpAttCodeSection* GetCallerSection() const { return mCaller; }
+    virtual zcpLocalValue* GetCallerParameters() const { return mCallerParameters; }
+    // The section owns the value until it is taken; a second one replaces (and frees) the first.
+    virtual void SetReturnValue(zccValue* value);
+    virtual zccValue* GetReturnValue() const { return mReturnValue; }
     // Applied to the block at load; the block unchanged here.
     virtual const uint8_t* TranslateData(const uint8_t* block) { return block; }
     virtual void SetName(const char* name);
@@ -46,12 +61,19 @@ public:
     virtual uint32_t GetOperandLength(uint8_t opcode);
 
     // --- reading the code ---
+    // The return value, handed over to the caller (null when none was stored).
+    zccValue* TakeReturnValue();
+
     // Position = start word (0 without data).
     void Rewind();
     // The inline operands of the instruction at the position (null when it has
     // none), moving past it; at or past the end opcode 57 and no move. Without
-    // data opcode 0.
+    // data opcode 0. An instruction whose operands would reach past the end
+    // also reads as 57: the code is cut short, which ReadError reports once.
     const uint8_t* ReadOpcode(uint8_t& opcode);
+    // 120 (once) after a read met operands cut off by the end of the code; then success.
+    zpError ReadError();
+    bool WasCutShort() const { return mCutShort != 0; }
     void SetPosition(uint16_t position) { mPosition = position; }
     uint16_t GetPosition() const { return mPosition; }
     uint16_t GetEnd() const { return mEnd; }
@@ -60,6 +82,8 @@ public:
     uint16_t GetLocalCount() const { return Word(4); }
     uint16_t GetArrayCount() const { return Word(6); }
     uint8_t GetLocalKind(uint16_t i) const;
+    // Entry i of the array table; all zeros without data or past the table.
+    void GetArrayEntry(uint16_t i, uint16_t& local, uint16_t& size, uint16_t* resizable = nullptr) const;
     const uint8_t* GetCode() const { return mData; }
     uint16_t GetSwapFlag() const { return mSwapped; }
 
@@ -74,6 +98,10 @@ private:
     const uint8_t* mData = nullptr;
     uint32_t mSize = 0;
     uint16_t mEnd = 0;
+    uint8_t mCutShort = 0;  // 1 cut short and not yet reported, 2 reported
+    zcpAttCodeSection* mCaller = nullptr;
+    zcpLocalValue* mCallerParameters = nullptr;
+    zccValue* mReturnValue = nullptr;
     const uint8_t* mMemoryCode = nullptr;
     uint32_t mMemorySize = 0;
     zpString mName;

@@ -1,0 +1,665 @@
+// Comparisons and arithmetic on form-data values.
+#include "Src/High/SS/PCodCalc/cpEval.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <new>
+
+#include "Src/High/CC/CoreCopy/ccFValue.h"
+#include "Src/High/CC/CoreCopy/ccForm1.h"
+#include "Src/High/SS/PCodCalc/pcEstBit.h"
+#include "Src/High/SS/PCodCalc/pcUtil.h"
+#include "Src/High/SS/PCodCalc/zcpCalcCodeOperator.h"
+#include "Src/Low/P/Primary/pExcept.h"
+
+namespace {
+
+bool Relation(uint16_t code, int c)
+{
+    switch (code) {
+    case 1: return c > 0;
+    case 2: return c < 0;
+    case 3: return c >= 0;
+    case 4: return c <= 0;
+    case 5: return c == 0;
+    case 6: return c != 0;
+    default: return false;
+    }
+}
+
+bool IsDate(const zccValue* v) { return v && v->GetType() >= 4 && v->GetType() <= 6; }
+
+bool ByText(const zccValue* a, const zccValue* b)
+{
+    if (!a)
+        return false;
+    uint8_t t = a->GetType();
+    zpError ignored(0);
+    if ((t == 7 || t == 21) && !IsDate(b))
+        return true;
+    if (t == 24)
+        return true;
+    if (t == 8 || t == 9) {
+        zpString text;
+        a->GetText(ignored, text, 3);
+        return t == 8 ? !zccValue::IsSsnText(ignored, text, 1) : !zccValue::IsEinText(ignored, text, 1);
+    }
+    return false;
+}
+
+std::string TextOf(zpError& rError, const zccValue* v);
+
+zpFixPoint Number(zpError& rError, const zccValue* v)
+{
+    zpFixPoint n;
+    if (v && rError.IsOK())
+        v->GetFixPoint(rError, n);
+    return n;
+}
+
+}  // namespace
+
+bool zcpEvaluator::OperatorCompare(zpError& rError, uint16_t code, const zccValue* a, const zccValue* b)
+{
+    if (rError.IsError())
+        rError = 0;
+    if (code == 7)
+        return a != nullptr;
+    if (!a && !b)
+        return code == 3 || code == 4 || code == 5 ? true : code == 1 || code == 2 || code == 6 ? false
+                                                                                            : CompareGeneral(rError, code, a, b);
+    if (code >= 1 && code <= 6) {
+        if (!a && !b->IsHandleType())
+            return Relation(code, 0 < int32_t(b->GetData()) ? -1 : 0 > int32_t(b->GetData()) ? 1 : 0);
+        if (a && !b && !a->IsHandleType())
+            return Relation(code, int32_t(a->GetData()) > 0 ? 1 : int32_t(a->GetData()) < 0 ? -1 : 0);
+        if (a && b && !a->IsHandleType() && !b->IsHandleType()) {
+            auto plain = [](uint8_t t) { return t == 1 || t == 2 || t == 10 || t == 12; };
+            if (a->GetType() == b->GetType() || (plain(a->GetType()) && plain(b->GetType()))) {
+                int32_t x = int32_t(a->GetData()), y = int32_t(b->GetData());
+                return Relation(code, x > y ? 1 : x < y ? -1 : 0);
+            }
+        }
+    }
+    return CompareGeneral(rError, code, a, b);
+}
+
+bool zcpEvaluator::CompareGeneral(zpError& rError, uint16_t code, const zccValue* a, const zccValue* b)
+{
+    rError = 0;
+    if (code == 7)
+        return a != nullptr;
+    if (code == 9) {
+        zpDate date;
+        if (a)
+            a->GetDate(rError, date);
+        if (rError.GetCode() == 1)
+            rError = 0;
+        if (rError.IsError())
+            return false;
+        uint16_t m = 0, d = 0, y = 0;
+        date.GetMonthDayYear(m, d, y);
+        return zpDate::IsValidDate(m, d, y);
+    }
+    if (code < 1 || code > 6)
+        return false;
+    if (ByText(a, b) || ByText(b, a)) {
+        zpString x, y;
+        if (a)
+            a->GetText(rError, x, 3);
+        if (b && rError.IsOK())
+            b->GetText(rError, y, 3);
+        if (rError.IsError())
+            return false;
+        int c = std::strcmp(x.GetText(), y.GetText());
+        return Relation(code, c > 0 ? 1 : c < 0 ? -1 : 0);
+    }
+    zpFixPoint x, y;
+    if (IsDate(a) || IsDate(b)) {
+        // A text facing a date is read as a date of the other's type.
+        zccValue reread;
+        const zccValue* left = a;
+        const zccValue* right = b;
+        if (a && b && a->GetType() == 7 && IsDate(b)) {
+            reread.Set(rError, b->GetType(), TextOf(rError, a).c_str(), a->GetFlags(), zccValue::GetDefaultTableNumber());
+            left = &reread;
+        } else if (a && b && b->GetType() == 7 && IsDate(a)) {
+            reread.Set(rError, a->GetType(), TextOf(rError, b).c_str(), b->GetFlags(), zccValue::GetDefaultTableNumber());
+            right = &reread;
+        }
+        if (rError.IsOK())
+            GetJulianDayNumber(rError, left, x);
+        if (rError.IsOK())
+            GetJulianDayNumber(rError, right, y);
+    } else {
+        x = Number(rError, a);
+        y = Number(rError, b);
+    }
+    if (rError.IsError())
+        return false;
+    return Relation(code, x > y ? 1 : x < y ? -1 : 0);
+}
+
+zccValue* zcpEvaluator::ConvertValue(zpError& rError, uint8_t type, const zccValue* value)
+{
+    rError = 0;
+    if (!value)
+        return nullptr;
+    zccValue* out = zcpNewValue(rError);
+    if (!out)
+        return nullptr;
+    zcpCalcCodeOperator::ConvertValue(rError, *value, *out, type);
+    if (rError.IsError()) {
+        delete out;
+        return nullptr;
+    }
+    return out;
+}
+
+zccValue* zcpEvaluator::OperatorMath(zpError& rError, uint16_t code, const zccValue* a, const zccValue* b)
+{
+    if (rError.IsError())
+        rError = 0;
+    if (!a && !b)
+        return nullptr;
+    if (code == 1 && (!a || !b))
+        return ConvertValue(rError, (a ? a : b)->GetType(), a ? a : b);
+    if (code == 2 && !b)
+        return ConvertValue(rError, a->GetType(), a);
+    if ((code == 3 || code == 4) && (!a || !b))
+        return nullptr;
+    zccValue* result = MathGeneral(rError, code, a, b);
+    if (result && a && b && (code == 1 || code == 2) && result->GetType() == 10) {
+        uint8_t ta = a->GetType(), tb = b->GetType();
+        if ((ta == 12 || ta == 2 || ta == 1) && (tb == 12 || tb == 10 || tb == 2 || tb == 1))
+            result->SetType(ta);
+    }
+    return result;
+}
+
+zccValue* zcpEvaluator::MathGeneral(zpError& rError, uint16_t code, const zccValue* a, const zccValue* b)
+{
+    if (rError.IsError())
+        rError = 0;
+    zpFixPoint x = Number(rError, a), y = Number(rError, b);
+    // Min and Max of a date and a text read the text as a date.
+    if ((code == 11 || code == 12) && (IsDate(a) || IsDate(b))) {
+        if (a && a->GetType() == 7)
+            GetJulianDayNumber(rError, a, x);
+        else if (b && b->GetType() == 7)
+            GetJulianDayNumber(rError, b, y);
+    }
+    if (rError.IsError())
+        return nullptr;
+    bool needBoth = code == 3 || code == 4 || code == 5 || code == 13 || code == 14 || code == 15;
+    bool needA = code == 6 || code == 7 || code == 8 || code == 9 || code == 10;
+    if (((code == 1 || code == 2) && !a && !b) || (needBoth && (!a || !b)) || (needA && !a))
+        return nullptr;
+    zpFixPoint r;
+    switch (code) {
+    case 1: r = x + y; break;
+    case 2: r = x - y; break;
+    case 3: r = x * y; break;
+    case 4: {
+        r = x / y;
+        // A quotient keeps only the places it needs: 10 / 4 is 2.5 (one place).
+        int32_t v = r.GetValue();
+        uint16_t places = r.GetPlaces();
+        while (!r.IsOverflow() && places > 0 && v % 10 == 0) {
+            v /= 10;
+            --places;
+        }
+        if (!r.IsOverflow())
+            r = zpFixPoint(v, places);
+        break;
+    }
+    case 5: {
+        zpFixPoint t = x / y;
+        uint16_t dir = 0;
+        zpFixPoint whole = t.RoundedTo(dir, 0);
+        // Cut toward zero.
+        if (t.GetValue() >= 0 && whole > t)
+            whole = whole - zpFixPoint(1, 0);
+        if (t.GetValue() < 0 && whole < t)
+            whole = whole + zpFixPoint(1, 0);
+        r = x - whole * y;
+        break;
+    }
+    case 6: r = zpFixPoint(0, 0) - x; break;
+    case 7: r = x; r.Ceil(0); break;
+    case 8: r = x; r.Floor(0); break;
+    case 9: {
+        uint16_t dir = 0;
+        r = x.RoundedTo(dir, 0);
+        break;
+    }
+    case 10: r = x.Abs(); break;
+    case 11: r = x > y ? y : x; break;
+    case 12: r = x > y ? x : y; break;
+    case 13: r = x.BracketMidpoint(y); break;
+    case 14: r = x.GetDigit(y); break;
+    case 15: r = x.RatioClamped(y); break;
+    default: r = zpFixPoint(0, 0); break;
+    }
+    zccValue* result = zcpNewValue(rError);
+    if (!result)
+        return nullptr;
+    if (IsDate(a) && IsDate(b) && code == 2) {
+        result->Set(rError, zccValue::TypeForDecimals(r.GetPlaces()), r, 0);  // a count of days
+    } else if (IsDate(a) || IsDate(b)) {
+        zpDate date(uint32_t(r.GetScaledValue(0)));
+        result->Set(rError, 4, date, 0, zccValue::GetDefaultTableNumber());
+    } else {
+        result->Set(rError, zccValue::TypeForDecimals(r.GetPlaces()), r, 0);
+    }
+    if (rError.IsError()) {
+        delete result;
+        return nullptr;
+    }
+    if (zcpEstimatedBitPropagation::GetCalcSwitch() && ((a && (a->GetFlags() & 16)) || (b && (b->GetFlags() & 16))))
+        result->SetFlags(16);
+    return result;
+}
+
+// ------------------------------------------------------------------- dates
+
+namespace {
+
+std::time_t gClock = 0;
+
+std::time_t Now() { return gClock ? gClock : std::time(nullptr); }
+
+zccValue* TextResult(zpError& rError, zccValue* result, const std::string& text)
+{
+    result->Set(rError, 7, text.c_str(), 0, zccValue::GetDefaultTableNumber());
+    return result;
+}
+
+zccValue* IntegerResult(zccValue* result, int32_t n)
+{
+    result->SetType(10);
+    result->SetRawData(uint32_t(n));
+    return result;
+}
+
+void CarryEstimated(zccValue* result, const zccValue* a, const zccValue* b)
+{
+    if (result && zcpEstimatedBitPropagation::GetCalcSwitch() &&
+        ((a && (a->GetFlags() & 16)) || (b && (b->GetFlags() & 16))))
+        result->SetFlags(16);
+}
+
+std::string TextOf(zpError& rError, const zccValue* v)
+{
+    if (!v || rError.IsError())
+        return {};
+    zpString text;
+    v->GetText(rError, text, 3);
+    return text.GetText();
+}
+
+}  // namespace
+
+void zcpEvaluator::SetClock(std::time_t fixed) { gClock = fixed; }
+
+int32_t zcpEvaluator::GetShort(zpError& rError, const zccValue* value)
+{
+    zccValue* converted = ConvertValue(rError, 10, value);
+    int32_t n = converted ? int32_t(converted->GetData()) : 0;
+    delete converted;
+    return n;
+}
+
+void zcpEvaluator::GetJulianDayNumber(zpError& rError, const zccValue* value, zpFixPoint& out)
+{
+    zpDate date;
+    if (value)
+        value->GetDate(rError, date);
+    out = zpFixPoint(int32_t(date.GetJulianDay()), 0);
+}
+
+zccValue* zcpEvaluator::NewValue(zpError& rError) { return zcpNewValue(rError); }
+
+zccValue* zcpEvaluator::NewNumberValue(zpError& rError, int32_t number, uint8_t type)
+{
+    zccValue* value = zcpNewValue(rError);
+    if (!value)
+        return nullptr;
+    value->SetData(rError, type, uint32_t(number), 0, zccValue::GetDefaultTableNumber());
+    if (rError.IsError()) {
+        delete value;
+        return nullptr;
+    }
+    return value;
+}
+
+zccValue* zcpEvaluator::CloneValue(const zccValue* value)
+{
+    if (!value)
+        return nullptr;
+    zpError ignored(0);
+    zccValue* copy = zcpNewValue(ignored);
+    if (copy)
+        *copy = *value;
+    return copy;
+}
+
+void cpSumValueRange(zpError& rError, zccForm* form, uint16_t field, uint16_t first, uint16_t last, zccValue*& out)
+{
+    out = nullptr;
+    if (!form)
+        return;
+    form->LockValues(rError);
+    if (rError.IsError())
+        return;
+    zccValue* sum = nullptr;
+    for (uint32_t i = first; i <= last && rError.IsOK(); ++i) {
+        const zccValue* value = form->GetValue(rError, field, uint16_t(i), false);
+        if (rError.IsError() || !value)
+            continue;
+        zccValue* next = zcpEvaluator::OperatorMath(rError, 1, sum, value);
+        delete sum;
+        sum = next;
+        if (rError.IsOK() && !sum)
+            rError = zpError(zpExceptionBase(3, "Src/High/SS/PCodCalc/cpUtils", __LINE__, true));
+    }
+    if (rError.IsError()) {
+        delete sum;
+        sum = nullptr;
+    }
+    form->UnlockValues();
+    out = sum;
+}
+
+zccValue* zcpEvaluator::OperatorDate(zpError& rError, uint16_t code, const zccValue* a, const zccValue* b)
+{
+    rError = 0;
+    if (!a && !b && code != 10 && code != 11 && code != 19)
+        return nullptr;
+    zpDate d1, d2;
+    if (a && a->IsHandleType())
+        a->GetDate(rError, d1);
+    if (rError.IsOK() && b && b->IsHandleType())
+        b->GetDate(rError, d2);
+    if (rError.GetCode() == 1)
+        rError = 0;
+    if (rError.IsError())
+        return nullptr;
+    zccValue* result = zcpNewValue(rError);
+    if (!result)
+        return nullptr;
+    auto drop = [&]() {
+        delete result;
+        return nullptr;
+    };
+    char text[64];
+    switch (code) {
+    case 1: IntegerResult(result, d1.GetDay()); break;
+    case 2: IntegerResult(result, d1.GetMonth()); break;
+    case 3: IntegerResult(result, d1.GetYear()); break;
+    case 4: IntegerResult(result, d1.GetDayOfWeek()); break;
+    case 5:
+        if (a && !a->IsHandleType())
+            d1.Set(uint16_t(a->GetData()), 1, 1);
+        IntegerResult(result, d1.GetDaysInMonth());
+        break;
+    case 6:
+        if (a && !a->IsHandleType())
+            d1.Set(1, 1, uint16_t(a->GetData()));
+        IntegerResult(result, d1.GetDaysInYear());
+        break;
+    case 7:
+    case 8:
+        if (!a || !b)
+            return drop();
+        IntegerResult(result, code == 8 && d1.GetJulianDay() > d2.GetJulianDay() ? 0
+                                                                                   : int16_t(d1.YearsBetween(d2)));
+        break;
+    case 10:
+        d1.SetToday();
+        if (gClock) {
+            std::tm tm{};
+            std::time_t now = Now();
+            localtime_r(&now, &tm);
+            d1.Set(uint16_t(tm.tm_mon + 1), uint16_t(tm.tm_mday), uint16_t(tm.tm_year + 1900));
+        }
+        result->Set(rError, 4, d1, 0, zccValue::GetDefaultTableNumber());
+        break;
+    case 11:
+    case 19: {
+        std::tm tm{};
+        std::time_t now = Now();
+        localtime_r(&now, &tm);
+        std::strftime(text, sizeof text, code == 11 ? "%I:%M %p" : "%H%M%S", &tm);
+        TextResult(rError, result, text);
+        break;
+    }
+    case 12:
+    case 13: {
+        if (!a)
+            return drop();
+        int32_t count = 0;
+        if (b) {
+            zpFixPoint n;
+            b->GetFixPoint(rError, n);
+            count = n.GetValue();
+        }
+        if (code == 12)
+            d1.AddMonths(int16_t(count));
+        else
+            d1.AddYears(uint16_t(count));
+        result->Set(rError, 4, d1, 0, zccValue::GetDefaultTableNumber());
+        break;
+    }
+    case 14:
+    case 16:
+    case 18:
+        if (a) {
+            uint16_t m = 0, d = 0, y = 0;
+            d1.GetMonthDayYear(m, d, y);
+            if (code == 14)
+                std::snprintf(text, sizeof text, "%02u%02u%02u", m, d, unsigned(y % 100));
+            else if (code == 16)
+                std::snprintf(text, sizeof text, "%02u%02u%04u", m, d, unsigned(y));
+            else
+                std::snprintf(text, sizeof text, "%04u%02u%02u", unsigned(y), m, d);
+            TextResult(rError, result, text);
+        }
+        break;
+    case 17:
+        if (!a || !b)
+            return drop();
+        IntegerResult(result, int16_t(d1.MonthsBetween(d2)));
+        break;
+    default:
+        break;  // FirstNonHoliday, JulianDate and others: the empty value
+    }
+    if (rError.IsError())
+        return drop();
+    CarryEstimated(result, a, b);
+    return result;
+}
+
+// ------------------------------------------------------------------- texts
+
+zccValue* zcpEvaluator::OperatorString(zpError& rError, uint16_t code, const zccValue* a, const zccValue* b,
+                                       const zccValue* c)
+{
+    rError = 0;
+    if (!a)
+        return nullptr;
+    zccValue* result = zcpNewValue(rError);
+    if (!result)
+        return nullptr;
+    std::string s = TextOf(rError, a), t = TextOf(rError, b), u = TextOf(rError, c);
+    if (rError.IsError()) {
+        delete result;
+        return nullptr;
+    }
+    std::string out;
+    bool text = true;
+    switch (code) {
+    case 1: IntegerResult(result, int32_t(s.size())); text = false; break;
+    case 2: {
+        size_t at = b && !t.empty() ? s.find(t) : std::string::npos;
+        IntegerResult(result, at == std::string::npos ? 0 : int32_t(at + 1));
+        text = false;
+        break;
+    }
+    case 3: case 4:
+        out = s;
+        for (char& ch : out)
+            ch = char(code == 3 ? std::toupper(static_cast<unsigned char>(ch)) : std::tolower(static_cast<unsigned char>(ch)));
+        break;
+    case 5: {
+        int64_t start = b ? int64_t(int32_t(b->GetData())) - 1 : 0;
+        if (start < 0)
+            start = 0;
+        int64_t count = c ? int32_t(c->GetData()) : 0;
+        if (count > 0 && size_t(start) < s.size())
+            out = s.substr(size_t(start), size_t(count));
+        break;
+    }
+    case 6: case 7: {
+        size_t length = s.size();
+        if (code == 6) {
+            out = s.substr(std::min(s.find_first_not_of(' '), s.size()));
+            out.resize(length, ' ');
+        } else {
+            size_t end = s.find_last_not_of(' ');
+            out = end == std::string::npos ? "" : s.substr(0, end + 1);
+            out.insert(0, length - out.size(), ' ');
+        }
+        break;
+    }
+    case 8:
+        out = s;
+        for (size_t at; !t.empty() && (at = out.find(t)) != std::string::npos;)
+            out.erase(at, t.size());
+        break;
+    case 9:
+        out = s;
+        for (size_t at = 0; !t.empty() && (at = out.find(t, at)) != std::string::npos; at += u.size())
+            out.replace(at, t.size(), u);
+        break;
+    case 10:
+        out = s;
+        while (!t.empty() && out.compare(0, t.size(), t) == 0)
+            out.erase(0, t.size());
+        break;
+    case 11:
+        out = s;
+        while (!t.empty() && out.size() >= t.size() && out.compare(out.size() - t.size(), t.size(), t) == 0)
+            out.erase(out.size() - t.size());
+        break;
+    case 12: {
+        if (!b) {
+            delete result;
+            return nullptr;
+        }
+        zpString pared(t.c_str());
+        cpPareText(rError, s.c_str(), pared);
+        out = pared.GetText();
+        break;
+    }
+    case 13: case 14: {
+        uint32_t n = b ? uint32_t(std::strtoul(t.c_str(), nullptr, 10) & 0xFFFF) : 0;
+        char pad = c && !u.empty() ? u[0] : '\0';
+        out = s;
+        if (out.size() < n)
+            out.insert(code == 13 ? 0 : out.size(), n - out.size(), pad);
+        break;
+    }
+    case 15:
+        for (char ch : s)
+            if (t.find(ch) == std::string::npos)
+                out.push_back(ch);
+        break;
+    default:
+        text = false;
+        break;
+    }
+    if (text)
+        TextResult(rError, result, out);
+    if (rError.IsError()) {
+        delete result;
+        return nullptr;
+    }
+    CarryEstimated(result, a, b);
+    return result;
+}
+
+zccValue* zcpEvaluator::Concatenate(zpError& rError, const std::vector<const zccValue*>& values)
+{
+    rError = 0;
+    std::string joined;
+    for (const zccValue* v : values)
+        joined += TextOf(rError, v);
+    if (rError.IsError())
+        return nullptr;
+    zccValue* result = zcpNewValue(rError);
+    if (!result)
+        return nullptr;
+    TextResult(rError, result, joined);
+    if (rError.IsError()) {
+        delete result;
+        return nullptr;
+    }
+    return result;
+}
+
+int32_t cpGetLongValue(zpError& rError, const zccValue& value)
+{
+    if (rError.IsError())
+        return 0;
+    zpFixPoint n;
+    value.GetFixPoint(rError, n);
+    if (rError.IsError())
+        return 0;
+    int64_t v = n.GetValue(), scale = 1;
+    for (uint16_t i = 0; i < n.GetPlaces(); ++i)
+        scale *= 10;
+    int64_t whole = (std::llabs(v) * 2 + scale) / (2 * scale);
+    return int32_t(v < 0 ? -whole : whole);
+}
+
+void cpPareText(zpError& rError, const char* pattern, zpString& text)
+{
+    std::string p = pattern ? pattern : "", s = text.GetText();
+    size_t m = p.size();
+    rError = 0;
+    if (m == 0 || s.empty())
+        return;
+    std::string out;
+    bool changed = false, sawOther = false;
+    for (size_t i = 0; i < s.size();) {
+        if (s.compare(i, m, p) == 0) {
+            size_t runs = 0;
+            while (s.compare(i, m, p) == 0) {
+                i += m;
+                ++runs;
+            }
+            // A run after other characters keeps one occurrence; a leading run goes.
+            if (sawOther) {
+                out += p;
+                changed = changed || runs > 1;
+            } else {
+                changed = true;
+            }
+            sawOther = false;
+        } else {
+            out.push_back(s[i++]);
+            sawOther = true;
+        }
+    }
+    if (out.size() > m && out.compare(out.size() - m, m, p) == 0) {
+        out.erase(out.size() - m);
+        changed = true;
+    }
+    if (changed)
+        text.Assign(out.c_str());
+}

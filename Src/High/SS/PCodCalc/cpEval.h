@@ -1,0 +1,55 @@
+// zcpEvaluator: the value operations the calculation languages share:
+// comparisons, arithmetic, dates, texts, joining and conversion. A missing
+// operand (null) is a blank field; results are new values the caller owns.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <vector>
+
+#include "Src/High/CC/CoreIO/ccValue.h"
+
+class zcpEvaluator {
+public:
+    zcpEvaluator() = delete;
+
+    // Codes 1 >, 2 <, 3 >=, 4 <=, 5 ==, 6 !=, 7 a present.
+    static bool OperatorCompare(zpError& rError, uint16_t code, const zccValue* a, const zccValue* b);
+    static bool CompareGeneral(zpError& rError, uint16_t code, const zccValue* a, const zccValue* b);
+    // Codes 1 Add ... 15 Pct; a new value the caller owns, or null.
+    static zccValue* OperatorMath(zpError& rError, uint16_t code, const zccValue* a, const zccValue* b);
+    static zccValue* MathGeneral(zpError& rError, uint16_t code, const zccValue* a, const zccValue* b);
+    // Codes 1 GetDay ... 19 HHMMSS.
+    static zccValue* OperatorDate(zpError& rError, uint16_t code, const zccValue* a, const zccValue* b);
+    // Codes 1 Length ... 15 StripChars.
+    static zccValue* OperatorString(zpError& rError, uint16_t code, const zccValue* a, const zccValue* b,
+                                    const zccValue* c);
+    // The texts of the values joined (missing ones skipped), a new text value.
+    static zccValue* Concatenate(zpError& rError, const std::vector<const zccValue*>& values);
+    // A copy of value in type (null for a missing value).
+    static zccValue* ConvertValue(zpError& rError, uint8_t type, const zccValue* value);
+
+    // The value as an integer (type 10): its 32-bit number; 0 for a missing value.
+    static int32_t GetShort(zpError& rError, const zccValue* value);
+    // The value's date as a Julian day number with 0 places; 0 for a missing value.
+    static void GetJulianDayNumber(zpError& rError, const zccValue* value, zpFixPoint& out);
+    static zccValue* NewValue(zpError& rError);
+    static zccValue* NewNumberValue(zpError& rError, int32_t number, uint8_t type);
+    static zccValue* CloneValue(const zccValue* value);
+    static void DeleteValue(zccValue* value) { delete value; }
+    static bool IsText(const zccValue* v) { return v && v->GetType() == 7; }
+    static bool IsDate(const zccValue* v) { return v && v->GetType() >= 4 && v->GetType() <= 6; }
+    static bool IsStringStored(const zccValue* v) { return v && v->IsHandleType(); }
+
+    // The clock of CurrentDate, CurrentTime and HHMMSS: 0 is the system's.
+    static void SetClock(std::time_t fixed);
+};
+
+class zccForm;
+// The sum of field f of form over indexes first to last (values missing skipped); out is new, or null.
+void cpSumValueRange(zpError& rError, zccForm* form, uint16_t field, uint16_t first, uint16_t last, zccValue*& out);
+
+// A value as a whole number, halves away from zero (0 when rError is set on entry).
+int32_t cpGetLongValue(zpError& rError, const zccValue& value);
+// Pares text in place: leading and trailing runs of pattern vanish, inner runs become one.
+void cpPareText(zpError& rError, const char* pattern, zpString& text);

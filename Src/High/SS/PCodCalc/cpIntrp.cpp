@@ -1,0 +1,321 @@
+// The p-code interpreter's loop, locals and nested procedures.
+#include "Src/High/SS/PCodCalc/cpIntrp.h"
+
+#include "Src/High/SS/PCodCalc/miscOps.h"
+#include "Src/Low/AT/PCodCalc/cpAtCode.h"
+#include "Src/Low/CT/CoreTmpl/ctFSet.h"
+#include "Src/Low/CT/CoreTmpl/ctForm.h"
+#include "Src/Low/P/Primary/pExcept.h"
+
+static const char kThisFile[] = "Src/High/SS/PCodCalc/cpIntrp";
+
+namespace {
+
+zpError Raise(Error_t_t code, uint32_t line, const char* text = nullptr)
+{
+    zpError error(zpExceptionBase(code, kThisFile, line, true));
+    if (text)
+        error.AddContext(zpCStringContext(kThisFile, line, text));
+    return error;
+}
+
+void InitLocal(zcpLocalValue& v, uint8_t type)
+{
+    v.mValue.SetType(type);
+    if (zccValue::IsHandleTypeCode(type))
+        v.mValue.SetHandle(65535, 65535);
+}
+
+}  // namespace
+
+zcpCodeInterpreter::zcpCodeInterpreter(zcpOperand** stack, int16_t capacity) : mStack(stack, capacity)
+{
+    zcpAddBaseOperators(*this);
+}
+
+zcpCodeInterpreter::~zcpCodeInterpreter() = default;
+
+void zcpCodeInterpreter::SetOperator(uint8_t opcode, std::unique_ptr<zcpCalcCodeOperator> op)
+{
+    if (opcode <= 100)
+        mOperators[opcode] = std::move(op);
+}
+
+zcpCalcCodeOperator* zcpCodeInterpreter::GetOperator(uint8_t opcode) const
+{
+    return opcode <= 100 ? mOperators[opcode].get() : nullptr;
+}
+
+void zcpCodeInterpreter::PopOperand()
+{
+    if (mStack.GetTop() >= 0)
+        mStack.SetTop(int16_t(mStack.GetTop() - 1));
+}
+
+void zcpCodeInterpreter::ExecuteOpcode(zpError& rError, uint8_t, const uint8_t*)
+{
+    rError = zpError(zpExceptionBase(814, kThisFile, __LINE__, false));
+}
+
+void zcpCodeInterpreter::SetCodeSection(zcpAttCodeSection* section, zcpLocalValue* parameters, uint16_t count)
+{
+    mSection = section;
+    mParameters = parameters;
+    mParameterCount = count;
+}
+
+bool zcpCodeInterpreter::IsFatalError(const zpError& error) const
+{
+    Error_t_t code = error.GetCode();
+    return code == 3 || code == 103 || code == 121 || code == 900;
+}
+
+zpError zcpCodeInterpreter::GetErrorContextText(zpError& rError, const char* sourceFile, uint32_t line)
+{
+    std::string text = "Error Context::";
+    if (mSection) {
+        if (zctForm* form = mSection->GetForm()) {
+            char id[9];
+            form->GetFormID().GetText(id);
+            zctFormSet* set = form->GetFormSet();
+            text += std::string(" formset: ") + (set ? set->GetIDText() : "") + " form: " + id;
+            zpString name;
+            zpError ignored(0);
+            uint16_t attribute = mSection->GetAttributeType();
+            zcpCalcCodeOperator::GetCodeSectionName(ignored, name, form, attribute);
+            if (ignored.IsOK() && name.GetLength() > 0)
+                text += std::string(" inside TD calc code named: ") + name.GetText();
+            else
+                text += " in TD calc code attribute ID: " + std::to_string(attribute);
+        } else if (zctFormSet* set = mSection->GetFormSet()) {
+            text += std::string(" formset: ") + set->GetIDText();
+        }
+        if (mSection->GetName().GetLength() > 0)
+            text += std::string(" ") + mSection->GetName().GetText();
+    }
+    rError.AddContext(zpCStringContext(sourceFile, line, text.c_str()));
+    return rError;
+}
+
+void zcpCodeInterpreter::ClearStack()
+{
+    while (mStack.GetTop() >= 0) {
+        zcpOperand* top = mStack.GetEntry(mStack.GetTop());
+        if (top->mOwns == 0 || top->mKind <= 4) {
+            if (top->mOwns)
+                top->Clear();
+            mStack.SetTop(int16_t(mStack.GetTop() - 1));
+        } else {
+            PopOperand();
+        }
+    }
+}
+
+bool zcpCodeInterpreter::AllocateLocals(zpError& rError, zcpRun& run)
+{
+    uint16_t count = mSection->GetLocalCount();
+    run.localCount = count;
+    if (count == 0)
+        return true;
+    run.locals = new (std::nothrow) zcpLocalValue[count];
+    run.arrays = new (std::nothrow) zcpLocalValue*[count]();
+    run.bounds = new (std::nothrow) zcpArrayBound[count];
+    if (!run.locals || !run.arrays || !run.bounds) {
+        rError = Raise(3, __LINE__);
+        return false;
+    }
+    for (uint16_t i = 0; i < count; ++i)
+        InitLocal(run.locals[i], mSection->GetLocalKind(i));
+    for (uint16_t e = 0; e < mSection->GetArrayCount(); ++e) {
+        uint16_t local = 0, size = 0, resizable = 0;
+        mSection->GetArrayEntry(e, local, size, &resizable);
+        // An entry for a local the section does not have, or a second one, is a damaged block.
+        if (local >= count || run.arrays[local]) {
+            rError = Raise(5, __LINE__, "array table names a local twice or one that does not exist");
+            return false;
+        }
+        run.arrays[local] = new (std::nothrow) zcpLocalValue[size ? size : 1];
+        if (!run.arrays[local]) {
+            rError = Raise(3, __LINE__);
+            return false;
+        }
+        for (uint16_t k = 0; k < size; ++k)
+            InitLocal(run.arrays[local][k], mSection->GetLocalKind(local));
+        run.bounds[local] = zcpArrayBound{size, resizable};
+    }
+    return true;
+}
+
+void zcpCodeInterpreter::FreeLocals(zcpRun& run)
+{
+    delete[] run.locals;
+    if (run.arrays)
+        for (uint16_t i = 0; i < run.localCount; ++i)
+            delete[] run.arrays[i];
+    delete[] run.arrays;
+    delete[] run.bounds;
+    run.locals = nullptr;
+    run.arrays = nullptr;
+    run.bounds = nullptr;
+}
+
+zpError zcpCodeInterpreter::Execute()
+{
+    if (!mSection)
+        return Raise(203, __LINE__);
+    zpError error = mSection->Load();
+    if (error.IsError())
+        return error;
+    zcpRun run;
+    run.stack = &mStack;
+    run.section = mSection;
+    run.parameters = mParameters;
+    run.parameterCount = mParameterCount;
+    bool failed = false;
+    mFaulted = false;
+    if (!AllocateLocals(error, run)) {
+        GetErrorContextText(error, kThisFile, __LINE__);
+        failed = true;
+    } else {
+        mSection->Rewind();
+        uint8_t opcode = 0;
+        const uint8_t* operands = mSection->ReadOpcode(opcode);
+        bool notFirst = false;
+        uint32_t steps = 0;
+        while (opcode != zcpAttCodeSection::kEndOfSection && opcode != 0) {
+            if (mStepLimit && ++steps > mStepLimit) {
+                error = Raise(5, __LINE__, "step limit reached");
+                break;
+            }
+            bool hooks = false;
+            if (zcpCalcCodeOperator* op = opcode <= 100 ? mOperators[opcode].get() : nullptr) {
+                op->Execute(error, run, operands);
+                hooks = notFirst;
+            } else {
+                ExecuteOpcode(error, opcode, operands);
+            }
+            if (error.GetCode() == 9 || error.GetCode() == 213)
+                error = 0;
+            if (error.IsError()) {
+                Error_t_t code = error.GetCode();
+                bool fault = mStack.TakeFault();
+                mFaulted = mFaulted || fault;
+                bool keep = code == 10003 || code == 815 || IsFatalError(error) || fault;
+                if (IsFatalError(error) || fault)
+                    GetErrorContextText(error, kThisFile, __LINE__);
+                if (!keep)
+                    error = 0;
+            }
+            if (error.IsError())
+                break;
+            if (hooks) {
+                BeforeOpcode(error);
+                if (error.IsError())
+                    break;
+                AfterOpcode();
+            }
+            notFirst = true;
+            operands = mSection->ReadOpcode(opcode);
+        }
+        failed = error.IsError();
+    }
+    if (failed)
+        ClearStack();
+    FreeLocals(run);
+    mSection->Unload();
+    return error;
+}
+
+zcpLocalValue* zcpCodeInterpreter::BuildParameterValues(zpError& rError, zcpAttCodeSection* section,
+                                                         uint16_t& count)
+{
+    count = 0;
+    rError = section->Load();
+    if (rError.IsError())
+        return nullptr;
+    uint16_t p = section->GetParameterCount();
+    count = p;
+    zcpLocalValue* values = nullptr;
+    if (p > 0) {
+        values = new (std::nothrow) zcpLocalValue[p];
+        if (!values)
+            rError = Raise(3, __LINE__);
+    }
+    for (uint16_t i = p; values && i-- > 0;) {
+        zcpOperand x;
+        if (!mStack.Pop(rError, x))
+            break;
+        uint8_t k = section->GetParameterKind(i);
+        zcpLocalValue& v = values[i];
+        InitLocal(v, k);
+        if (x.mKind == zcpOperand::kBoolean) {
+            if (x.GetBooleanPayload()) {
+                if (zccValue::IsHandleTypeCode(k))
+                    v.mValue.Set(rError, k, "1", 0, zccValue::GetDefaultTableNumber());
+                else
+                    v.mValue.SetRawData(1);
+                v.mHasValue = 1;
+            }
+        } else if (zccValue* value = x.GetValue()) {
+            zcpCalcCodeOperator::ConvertValue(rError, *value, v.mValue, k);
+            v.mHasValue = 1;
+        }
+        x.Clear();
+        if (rError.IsError())
+            break;
+    }
+    section->Unload();
+    return values;
+}
+
+zpError zcpCodeInterpreter::ExecuteUserFunction(zcpAttCodeSection* section)
+{
+    if (!section)
+        return 0;
+    std::unique_ptr<zcpAttCodeSection> owned(section);
+    if (mDepth >= kMaxNesting) {
+        zpError error = Raise(5, __LINE__, "user procedures nested too deep");
+        mStack.SetFault();
+        return error;
+    }
+    zcpAttCodeSection* callerSection = mSection;
+    zcpLocalValue* callerParameters = mParameters;
+    uint16_t callerCount = mParameterCount;
+    zpError parameterError(0);
+    uint16_t count = 0;
+    zcpLocalValue* values = BuildParameterValues(parameterError, section, count);
+    zpError result(0);
+    if (parameterError.IsError() && IsFatalError(parameterError)) {
+        delete[] values;
+        return parameterError;
+    }
+    ++mDepth;
+    SetCodeSection(section, values, count);
+    result = Execute();
+    --mDepth;
+    // A fault ends every run up to the top, not only the nested one.
+    if (mFaulted)
+        mStack.SetFault();
+    if (result.IsOK()) {
+        zcpOperand ret;
+        zccValue* value = section->TakeReturnValue();
+        ret.SetValue(value, value ? 1 : 0);
+        if (section->Load().IsOK()) {
+            bool returns = section->HasReturnValue() != 0;
+            section->Unload();
+            if (returns) {
+                if (!mStack.Push(result, ret))
+                    ret.Clear();
+            } else {
+                ret.Clear();
+            }
+        } else {
+            ret.Clear();
+        }
+    }
+    delete[] values;
+    SetCodeSection(callerSection, callerParameters, callerCount);
+    if (parameterError.IsError() && result.IsOK())
+        result = parameterError;
+    return result;
+}

@@ -1,0 +1,70 @@
+// zcpCodeInterpreter: the stack machine every calculation language runs on.
+//
+// It owns the operators of the base opcodes, makes the locals, arrays and
+// parameter values of each run, runs nested user procedures on the same
+// stack, and decides which operator errors end a run (3, 103, 121 and 900,
+// with an "Error Context::" text naming the section; 10003 and 815 as they
+// are; 9, 213 and the rest are cleared). Derived interpreters add their own
+// opcodes above 100 through ExecuteOpcode. The operand stack is checked, and
+// user procedures nest at most 64 deep.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "Src/High/SS/PCodCalc/zcpCalcCodeOperator.h"
+
+class zcpAttCodeSection;
+
+class zcpCodeInterpreter {
+public:
+    static constexpr uint16_t kMaxNesting = 64;
+
+    // The stack's entries belong to the caller (the derived interpreter).
+    zcpCodeInterpreter(zcpOperand** stack, int16_t capacity);
+    virtual ~zcpCodeInterpreter();
+    zcpCodeInterpreter(const zcpCodeInterpreter&) = delete;
+    zcpCodeInterpreter& operator=(const zcpCodeInterpreter&) = delete;
+
+    // --- virtual operations, in slot order ---
+    virtual void BeforeOpcode(zpError& rError) { rError = 0; }
+    // Drops the top entry (derived kinds free their own data here).
+    virtual void PopOperand();
+    // 814: no operator for the opcode.
+    virtual void ExecuteOpcode(zpError& rError, uint8_t opcode, const uint8_t* operands);
+    virtual void AfterOpcode() {}
+    virtual void SetCodeSection(zcpAttCodeSection* section, zcpLocalValue* parameters, uint16_t parameterCount);
+    virtual zpError GetErrorContextText(zpError& rError, const char* sourceFile, uint32_t line);
+    virtual bool IsFatalError(const zpError& error) const;
+
+    void SetOperator(uint8_t opcode, std::unique_ptr<zcpCalcCodeOperator> op);
+    zcpCalcCodeOperator* GetOperator(uint8_t opcode) const;
+    zcpLocalValue* GetExecutionContext() const { return mParameters; }
+    zcpAttCodeSection* GetCodeSection() const { return mSection; }
+    zcpOperandStack& GetStack() { return mStack; }
+    // At most steps opcodes a run (0: no limit); a run that reaches it ends with error 5.
+    void SetStepLimit(uint32_t steps) { mStepLimit = steps; }
+
+    // Runs the current section from its start; the result is the error that ended it.
+    zpError Execute();
+    // Runs section nested in the running one (taking and deleting it); its return value is pushed.
+    zpError ExecuteUserFunction(zcpAttCodeSection* section);
+
+protected:
+    // Empties the stack, releasing what the entries own.
+    void ClearStack();
+
+private:
+    zcpLocalValue* BuildParameterValues(zpError& rError, zcpAttCodeSection* section, uint16_t& count);
+    bool AllocateLocals(zpError& rError, zcpRun& run);
+    void FreeLocals(zcpRun& run);
+
+    zcpAttCodeSection* mSection = nullptr;
+    zcpOperandStack mStack;
+    zcpLocalValue* mParameters = nullptr;
+    uint16_t mParameterCount = 0;
+    uint16_t mDepth = 0;
+    bool mFaulted = false;  // the last run ended on a stack or nesting fault
+    uint32_t mStepLimit = 0;
+    std::unique_ptr<zcpCalcCodeOperator> mOperators[101];
+};

@@ -1,0 +1,37 @@
+// Operands of the calc-code interpreters.
+#include "Src/High/SS/PCodCalc/cpOperand.h"
+
+void zcpOperand::FreeArray()
+{
+    if (mArray) {
+        for (uint32_t i = mCount; i-- > 0;)
+            delete mArray[i];
+        delete[] mArray;
+    }
+    mArray = nullptr;
+    mCount = 0;
+}
+
+void zcpOperand::Clear()
+{
+    if (mKind == kValue || mKind == kCharacter) {
+        if (mOwns && mPayload.value)
+            delete mPayload.value;
+        mPayload.value = nullptr;
+    } else if (mKind == kList) {
+        if (mOwns)
+            FreeArray();
+        mArray = nullptr;
+        mCount = 0;
+    }
+    mOwns = 0;
+}
+
+bool zcpOperand::IsTrue() const
+{
+    if (mKind == kBoolean)
+        return GetBooleanPayload() != 0;
+    if (mKind == kList)
+        return mCount != 0;
+    return mPayload.value && mPayload.value->GetData() != 0;
+}

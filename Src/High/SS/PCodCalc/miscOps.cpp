@@ -1,0 +1,874 @@
+// The base operators.
+#include "Src/High/SS/PCodCalc/miscOps.h"
+
+#include <new>
+#include <string>
+#include <vector>
+
+#include "Src/High/SS/PCodCalc/cpEval.h"
+#include "Src/High/SS/PCodCalc/cpIntrp.h"
+#include "Src/High/SS/PCodCalc/pcUtil.h"
+#include "Src/Low/AT/PCodCalc/cpAtCode.h"
+#include "Src/Low/P/Primary/pExcept.h"
+
+namespace {
+
+using Op = zcpCalcCodeOperator;
+
+// A new value of type 10 holding data (null with error 3 when none can be had).
+zccValue* NewInteger(zpError& rError, uint32_t data)
+{
+    zpError local(0);
+    zccValue* value = zcpNewValue(local);
+    if (!value) {
+        rError = local;
+        return nullptr;
+    }
+    value->SetType(10);
+    value->SetRawData(data);
+    return value;
+}
+
+zccValue* NewCopy(zpError& rError, const zccValue& source)
+{
+    zpError local(0);
+    zccValue* value = zcpNewValue(local);
+    if (value)
+        value->Assign(local, &source, zccValue::GetDefaultTableNumber());
+    if (local.IsError()) {
+        delete value;
+        rError = local;
+        return nullptr;
+    }
+    return value;
+}
+
+// Pops one operand (an empty stack leaves the error set and a blank operand).
+zcpOperand Pop(zpError& rError, zcpRun& run)
+{
+    zcpOperand x;
+    run.stack->Pop(rError, x);
+    return x;
+}
+
+void Push(zpError& rError, zcpRun& run, zcpOperand& x)
+{
+    if (!run.stack->Push(rError, x))
+        x.Clear();
+}
+
+void PushValue(zpError& rError, zcpRun& run, zccValue* value, uint16_t owns, uint16_t kind = zcpOperand::kValue)
+{
+    zcpOperand x;
+    x.SetValue(value, owns, kind);
+    Push(rError, run, x);
+}
+
+// Pushes also when rError holds the operation's own error; a failed push's error wins.
+void PushKeeping(zpError& rError, zcpRun& run, zccValue* value, uint16_t owns, uint16_t kind = zcpOperand::kValue)
+{
+    zpError push(0);
+    PushValue(push, run, value, owns, kind);
+    if (push.IsError())
+        rError = push;
+}
+
+void PushBoolean(zpError& rError, zcpRun& run, bool on)
+{
+    zcpOperand x;
+    x.SetBoolean(on);
+    Push(rError, run, x);
+}
+
+// --------------------------------------------------------------- control flow
+
+class OpCodeJump : public Op {
+public:
+    void Execute(zpError&, zcpRun& run, const uint8_t* operands) override { run.section->SetPosition(Word(operands, 0)); }
+};
+
+template <bool kWhen, bool kPushBack>
+class ConditionalJump : public Op {
+public:
+    void Execute(zpError& rError, zcpRun& run, const uint8_t* operands) override
+    {
+        zcpOperand c = Pop(rError, run);
+        if (rError.IsError())
+            return;
+        bool jump = c.IsTrue() == kWhen;
+        if (jump)
+            run.section->SetPosition(Word(operands, 0));
+        if (jump && kPushBack)
+            Push(rError, run, c);
+        else
+            c.Clear();
+    }
+};
+using OpCodeJumpIfTrue = ConditionalJump<true, false>;
+using OpCodeJumpIfFalse = ConditionalJump<false, false>;
+using OpCodePushAndJumpIfTrue = ConditionalJump<true, true>;
+using OpCodePushAndJumpIfFalse = ConditionalJump<false, true>;
+
+class OpCodeNot : public Op {
+public:
+    void Execute(zpError& rError, zcpRun& run, const uint8_t*) override
+    {
+        zcpOperand x = Pop(rError, run);
+        if (rError.IsError())
+            return;
+        bool result = !x.IsTrue();
+        x.Clear();
+        PushBoolean(rError, run, result);
+    }
+};
+
+class OpCodeHasValue : public Op {
+public:
+    void Execute(zpError& rError, zcpRun& run, const uint8_t*) override
+    {
+        zcpOperand x = Pop(rError, run);
+        if (rError.IsError())
+            return;
+        bool result = x.mKind == zcpOperand::kList ? x.mCount != 0 : x.HasPayload();
+        x.Clear();
+        PushBoolean(rError, run, result);
+    }
+};
+
+class OpCodeIn : public Op {
+public:
+    void Execute(zpError& rError, zcpRun& run, const uint8_t* operands) override
+    {
+        uint16_t n = Word(operands, 0);
+        zcpOperand t = Pop(rError, run);
+        if (rError.IsError())
+            return;
+        zccValue* test = t.mKind == zcpOperand::kBoolean ? nullptr : t.GetValue();
+        bool match = false;
+        zccValue work;
+        zpError conversion(0);
+        for (uint16_t i = 0; i < n && rError.IsOK(); ++i) {
+            bool range = operands[2 + i] != 0;
+            zcpOperand v = Pop(rError, run);
+            zcpOperand low;
+            if (range && rError.IsOK())
+                low = Pop(rError, run);
+            if (test && !match && rError.IsOK()) {
+                zpError e(0);
+                if (!range) {
+                    if (zccValue* item = v.GetValue()) {
+                        if (work.GetType() != item->GetType() || work.GetType() == 0)
+                            ConvertValue(e, *test, work, item->GetType());
+                        match = e.IsOK() && work.Equals(*item, 0);
+                    }
+                } else {
+                    match = zcpEvaluator::OperatorCompare(e, 4, test, v.GetValue()) &&
+                            zcpEvaluator::OperatorCompare(e, 3, test, low.GetValue());
+                }
+                if (e.IsError())
+                    conversion = e;
+            }
+            v.Clear();
+            low.Clear();
+        }
+        t.Clear();
+        if (rError.IsError())
+            return;
+        PushBoolean(rError, run, match);
+        if (rError.IsOK() && conversion.IsError())
+            rError = conversion;
+    }
+};
+
+template <bool kOtherwise>
+class CaseSelection : public Op {
+public:
+    void Execute(zpError& rError, zcpRun& run, const uint8_t* operands) override
+    {
+        uint16_t n = Word(operands, 0);
+        uint32_t first = kOtherwise ? 2 : 1;
+        zcpOperand s = Pop(rError, run);
+        if (rError.IsError())
+            return;
+        zccValue placeholder;
+        zpError ignored(0);
+        placeholder.SetData(ignored, 10, 0, 0, zccValue::GetDefaultTableNumber());
+        bool usePlaceholder = s.GetValue() == nullptr || s.mKind == zcpOperand::kBoolean;
+        zccValue* selector = usePlaceholder ? &placeholder : s.GetValue();
+        int matched = -1;
+        zpError conversion(0);
+        for (uint16_t i = 0; i < n && rError.IsOK(); ++i) {
+            zcpOperand c = Pop(rError, run);
+            if (rError.IsError())
+                break;
+            if (matched < 0) {
+                zccValue work;
+                zpError e(0);
+                zccValue* value = c.mKind == zcpOperand::kBoolean ? nullptr : c.GetValue();
+                if (usePlaceholder && value)
+                    placeholder.SetType(value->GetType());
+                if (value) {
+                    ConvertValue(e, *value, work, selector->GetType());
+                } else if (zccValue::IsHandleTypeCode(selector->GetType())) {
+                    work.SetType(selector->GetType());
+                    work.SetHandle(65535, 65535);
+                } else {
+                    work.SetType(selector->GetType());
+                    work.SetRawData(0);
+                }
+                if (e.IsError())
+                    conversion = e;
+                else if (selector->Equals(work, 0))
+                    matched = i;
+            }
+            c.Clear();
+        }
+        s.Clear();
+        if (rError.IsError())
+            return;
+        if (matched >= 0)
+            run.section->SetPosition(Word(operands, 2 * (first + uint32_t(matched))));
+        else if (kOtherwise)
+            run.section->SetPosition(Word(operands, 2));
+        if (conversion.IsError())
+            rError = conversion;
+    }
+};
+using OpCodeCase = CaseSelection<false>;
+using OpCodeCaseWithOtherwise = CaseSelection<true>;
+
+// ------------------------------------------------------------------- literals
+
+class OpTypeStringLiteral : public Op {
+public:
+    void Execute(zpError& rError, zcpRun& run, const uint8_t* operands) override
+    {
+        zccValue* value = zcpNewValue(rError);
+        if (value)
+            value->Set(rError, 7, reinterpret_cast<const char*>(operands ? operands : (const uint8_t*)""), 0,
+                       zccValue::GetDefaultTableNumber());
+        PushKeeping(rError, run, value, 1);
+    }
+};
+
+class OpTypeIntegerLiteral : public Op {
+public:
+    void Execute(zpError& rError, zcpRun& run, const uint8_t* operands) override
+    {
+        uint32_t data = operands ? uint32_t(operands[0]) | (uint32_t(operands[1]) << 8) |
+                                       (uint32_t(operands[2]) << 16) | (uint32_t(operands[3]) << 24)
+                                 : 0;
+        zccValue* value = NewInteger(rError, data);
+        PushKeeping(rError, run, value, 1);
+    }
+};
+
+class OpTypeDecimalLiteral : public Op {
+public:
+    void Execute(zpError& rError, zcpRun& run, const uint8_t* operands) override
+    {
+        int32_t scaled = operands ? int32_t(uint32_t(operands[0]) | (uint32_t(operands[1]) << 8) |
+                                            (uint32_t(operands[2]) << 16) | (uint32_t(operands[3]) << 24))
+                                  : 0;
+        uint16_t places = Word(operands, 4);
+        zpFixPoint number(scaled, places);
+        zccValue* value = zcpNewValue(rError);
+        if (value)
+            value->Set(rError, zccValue::TypeForDecimals(places), number, 0);
+        PushKeeping(rError, run, value, 1);
+    }
+};
+
+class OpTypeBooleanLiteral : public Op {
+public:
+    void Execute(zpError& rError, zcpRun& run, const uint8_t* operands) override
+    {
+        PushBoolean(rError, run, !operands || operands[0] != '0');
+    }
+};
+
+class OpTypeCharLiteral : public Op {
+public:
+    void Execute(zpError& rError, zcpRun& run, const uint8_t* operands) override
+    {
+        zccValue* value = NewInteger(rError, operands ? operands[0] : 0);
+        PushKeeping(rError, run, value, 1, zcpOperand::kCharacter);
+    }
+};
+
+class OpTypeNoValue : public Op {
+public:
+    void Execute(zpError& rError, zcpRun& run, const uint8_t*) override { PushValue(rError, run, nullptr, 0); }
+};
+
+// -------------------------------------------------------------------- locals
+
+void PushLocal(zpError& rError, zcpRun& run, zcpLocalValue* v)
+{
+    if (v && v->mHasValue)
+        PushValue(rError, run, &v->mValue, 0, v->mCharacter ? zcpOperand::kCharacter : zcpOperand::kValue);
+    else
+        PushValue(rError, run, nullptr, 0);
+}
+
+// The address (n, 0) of local or parameter n.
+template <bool kParameter>
+class PlainAddress : public Op {
+public:
+    void Execute(zpError& rError, zcpRun& run, const uint8_t* operands) override
+    {
+        uint16_t n = Word(operands, 0);
+        if (!(kParameter ? run.Parameter(rError, n) : run.Local(rError, n)))
+            return;
+        zcpOperand x;
+        x.SetAddress(n, 0);
+        Push(rError, run, x);
+    }
+};
+using OpTypeLocalVarAddress = PlainAddress<false>;
+using OpTypeUserProcParamAddress = PlainAddress<true>;
+
+class OpTypeLocalVarValue : public Op {
+public:
+    void Execute(zpError& rError, zcpRun& run, const uint8_t* operands) override
+    {
+        zcpLocalValue* v = run.Local(rError, Word(operands, 0));
+        if (v)
+            PushLocal(rError, run, v);
+    }
+};
+
+// Pops an element index of array n and checks it: false when nothing could be popped.
+bool PopCheckedIndex(zpError& rError, zcpRun& run, uint16_t n, uint16_t& index)
+{
+    zcpOperand i = Pop(rError, run);
+    if (rError.IsError())
+        return false;
+    index = Op::TakeIndex(rError, i);
+    if (rError.IsOK())
+        Op::CheckLocalArrayIndex(rError, n, index, run.section);
+    return true;
+}
+
+class OpTypeLocalElemAddress : public Op {
+public:
+    void Execute(zpError& rError, zcpRun& run, const uint8_t* operands) override
+    {
+        uint16_t n = Word(operands, 0), index = 0;
+        if (!PopCheckedIndex(rError, run, n, index))
+            return;
+        zcpOperand x;
+        x.SetAddress(n, index);
+        zpError push(0);
+        Push(push, run, x);
+        if (push.IsError())
+            rError = push;
+    }
+};
+
+class OpTypeLocalElemValue : public Op {
+public:
+    void Execute(zpError& rError, zcpRun& run, const uint8_t* operands) override
+    {
+        uint16_t n = Word(operands, 0), index = 0;
+        if (!PopCheckedIndex(rError, run, n, index))
+            return;
+        if (rError.IsError()) {
+            zpError push(0);
+            PushValue(push, run, nullptr, 0);
+            return;
+        }
+        ResizeLocalArray(rError, run, n, index);
+        zcpLocalValue* v = run.Element(rError, n, index);
+        zpError push(0);
+        PushLocal(push, run, v);
+        if (push.IsError())
+            rError = push;
+    }
+};
+
+class OpTypeLocalArray : public Op {
+public:
+    void Execute(zpError& rError, zcpRun& run, const uint8_t* operands) override
+    {
+        uint16_t n = Word(operands, 0);
+        if (!run.Element(rError, n, 0) && rError.IsError())
+            return;
+        uint16_t count = run.bounds ? run.bounds[n].mSize : 0;
+        zcpOperand list;
+        list.mKind = zcpOperand::kList;
+        list.mOwns = 1;
+        list.mCount = 0;
+        if (count > 0) {
+            list.mArray = new (std::nothrow) zccValue*[count]();
+            if (!list.mArray) {
+                rError = zpError(zpExceptionBase(3, "Src/High/SS/PCodCalc/miscOps", __LINE__, true));
+                return;
+            }
+            list.mCount = count;
+            for (uint16_t j = 0; j < count; ++j)
+                if (run.arrays[n][j].mHasValue)
+                    list.mArray[j] = NewCopy(rError, run.arrays[n][j].mValue);
+        }
+        Push(rError, run, list);
+    }
+};
+
+class OpTypeList : public Op {
+public:
+    void Execute(zpError& rError, zcpRun& run, const uint8_t* operands) override
+    {
+        uint16_t n = Word(operands, 0);
+        zcpOperand list;
+        list.mKind = zcpOperand::kList;
+        list.mOwns = 1;
+        if (n > 0) {
+            list.mArray = new (std::nothrow) zccValue*[n]();
+            if (!list.mArray) {
+                rError = zpError(zpExceptionBase(3, "Src/High/SS/PCodCalc/miscOps", __LINE__, true));
+                return;
+            }
+            list.mCount = n;
+        }
+        for (uint16_t k = n; k-- > 0;) {
+            zcpOperand x = Pop(rError, run);
+            if (rError.IsError())
+                break;
+            MakeValueOperand(rError, x);
+            zccValue* value = x.GetValue();
+            if (value && !x.mOwns)
+                value = NewCopy(rError, *value);
+            list.mArray[k] = value;
+        }
+        if (rError.IsError()) {
+            list.Clear();
+            return;
+        }
+        Push(rError, run, list);
+    }
+};
+
+// The place an address names (a local, an element grown to reach it, or a value reference).
+zccValue* Target(zpError& rError, zcpRun& run, const zcpOperand& address, zcpLocalValue*& local)
+{
+    local = nullptr;
+    if (address.mKind == zcpOperand::kReference)
+        return address.GetValue();
+    uint16_t n = address.GetAddressNumber(), i = address.GetAddressIndex();
+    if (i != 0) {
+        Op::ResizeLocalArray(rError, run, n, i);
+        local = run.Element(rError, n, i);
+    } else {
+        local = run.Local(rError, n);
+    }
+    return local ? &local->mValue : nullptr;
+}
+
+class OpCodeAssign : public Op {
+public:
+    void Execute(zpError& rError, zcpRun& run, const uint8_t*) override
+    {
+        zcpOperand v = Pop(rError, run);
+        zcpOperand a = Pop(rError, run);
+        if (rError.IsError()) {
+            v.Clear();
+            return;
+        }
+        zcpLocalValue* local = nullptr;
+        zccValue* target = Target(rError, run, a, local);
+        if (target) {
+            if (local)
+                local->mCharacter = 0;
+            bool has = true;
+            if (v.mKind == zcpOperand::kBoolean) {
+                target->SetRawData(v.GetBooleanPayload() & 0xFF);
+            } else if (zccValue* value = v.GetValue()) {
+                ConvertValue(rError, *value, *target, target->GetType());
+                if (local && v.mKind == zcpOperand::kCharacter)
+                    local->mCharacter = 1;
+            } else {
+                if (target->IsHandleType())
+                    target->Release();
+                target->SetRawData(0);
+                target->SetFlagByte(0);
+                has = false;
+            }
+            if (local)
+                local->mHasValue = has ? 1 : 0;
+        }
+        v.Clear();
+    }
+};
+
+class OpCodeBlank : public Op {
+public:
+    void Execute(zpError& rError, zcpRun& run, const uint8_t*) override
+    {
+        zcpOperand a = Pop(rError, run);
+        if (rError.IsError())
+            return;
+        if (a.mKind == zcpOperand::kReference) {
+            if (zccValue* value = a.GetValue()) {
+                if (value->IsHandleType())
+                    value->Release();
+                value->SetRawData(0);
+                value->SetFlagByte(0);
+            }
+            return;
+        }
+        zcpLocalValue* local = nullptr;
+        Target(rError, run, a, local);
+        if (local) {
+            local->mHasValue = 0;
+            local->mCharacter = 0;
+        }
+    }
+};
+
+template <int kStep>
+class IndexStep : public Op {
+public:
+    void Execute(zpError& rError, zcpRun& run, const uint8_t* operands) override
+    {
+        if (zcpLocalValue* v = run.Local(rError, Word(operands, 0))) {
+            v->mValue.SetRawData(uint32_t(v->mValue.GetData() + uint32_t(kStep)));
+            v->mHasValue = 1;
+        }
+    }
+};
+using OpCodeIndexIncrement = IndexStep<1>;
+using OpCodeIndexDecrement = IndexStep<-1>;
+
+class OpCodeSumLocalVarRange : public Op {
+public:
+    void Execute(zpError& rError, zcpRun& run, const uint8_t* operands) override
+    {
+        uint16_t n = Word(operands, 0);
+        zcpOperand high = Pop(rError, run);
+        zcpOperand low = Pop(rError, run);
+        if (rError.IsError()) {
+            high.Clear();
+            return;
+        }
+        uint16_t to = TakeIndex(rError, high);
+        uint16_t from = rError.IsOK() ? TakeIndex(rError, low) : 0;
+        low.Clear();
+        if (rError.IsOK())
+            CheckLocalArrayIndex(rError, n, from, run.section);
+        if (rError.IsOK())
+            CheckLocalArrayIndex(rError, n, to, run.section);
+        zccValue* sum = nullptr;
+        if (rError.IsOK() && from <= to) {
+            for (uint32_t j = from; j <= to; ++j) {
+                zpError e(0);
+                zcpLocalValue* v = run.Element(e, n, uint16_t(j));
+                if (!v) {
+                    if (e.IsError())
+                        rError = e;
+                    if (e.IsError())
+                        break;
+                    continue;
+                }
+                if (!v->mHasValue)
+                    continue;
+                zccValue* next = zcpEvaluator::OperatorMath(e, 1, sum, &v->mValue);
+                delete sum;
+                sum = next;
+            }
+        }
+        PushKeeping(rError, run, sum, 1);
+    }
+};
+
+// ---------------------------------------------------------------- expressions
+
+class ComparisonOps : public Op {
+public:
+    explicit ComparisonOps(uint16_t code) : mCode(code) {}
+    void Execute(zpError& rError, zcpRun& run, const uint8_t*) override
+    {
+        zcpOperand b = Pop(rError, run);
+        zcpOperand a = Pop(rError, run);
+        if (rError.IsOK())
+            MakeValueOperand(rError, a);
+        if (rError.IsOK())
+            MakeValueOperand(rError, b);
+        bool result = rError.IsOK() && zcpEvaluator::OperatorCompare(rError, mCode, a.GetValue(), b.GetValue());
+        a.Clear();
+        b.Clear();
+        zpError push(0);
+        PushBoolean(push, run, result);
+        if (push.IsError())
+            rError = push;
+    }
+
+private:
+    uint16_t mCode;
+};
+
+// The math, date and text families: pop 0 to 3 operands, hand their values to one value operation.
+enum class Family { Math, Date, String };
+
+std::string Describe(const zcpOperand& x)
+{
+    zccValue* v = x.GetValue();
+    if (!v)
+        return "(null)";
+    zpError e(0);
+    zpString text;
+    v->GetText(e, text, 3);
+    return std::string("\"") + text.GetText() + "\"(type=" + std::to_string(v->GetType()) + ")";
+}
+
+class FamilyOps : public Op {
+public:
+    FamilyOps(Family family, uint16_t code, int arity, const char* name)
+        : mFamily(family), mCode(code), mArity(arity), mName(name)
+    {
+    }
+    void Execute(zpError& rError, zcpRun& run, const uint8_t*) override
+    {
+        zcpOperand x[3];
+        for (int i = mArity; i-- > 0;)
+            x[i] = Pop(rError, run);
+        for (int i = 0; i < mArity && rError.IsOK(); ++i)
+            MakeValueOperand(rError, x[i]);
+        zccValue* result = nullptr;
+        if (rError.IsOK()) {
+            const zccValue* a = x[0].GetValue();
+            const zccValue* b = mArity > 1 ? x[1].GetValue() : nullptr;
+            const zccValue* c = mArity > 2 ? x[2].GetValue() : nullptr;
+            if (mFamily == Family::Math)
+                result = zcpEvaluator::OperatorMath(rError, mCode, a, b);
+            else if (mFamily == Family::Date)
+                result = zcpEvaluator::OperatorDate(rError, mCode, a, b);
+            else
+                result = zcpEvaluator::OperatorString(rError, mCode, a, b, c);
+            if (rError.IsError() && mFamily == Family::Math && mArity == 2) {
+                std::string text = "Error " + std::to_string(rError.GetCode()) +
+                                   " doing zcpEvaluator::OperatorMath," + " Operation=" + mName +
+                                   ", arg1=" + Describe(x[0]) + ", arg2=" + Describe(x[1]);
+                rError.AddContext(zpCStringContext("Src/High/SS/PCodCalc/mathOps", __LINE__, text.c_str()));
+            }
+        }
+        for (int i = 0; i < mArity; ++i)
+            x[i].Clear();
+        PushKeeping(rError, run, result, result ? 1 : 0);
+    }
+
+private:
+    Family mFamily;
+    uint16_t mCode;
+    int mArity;
+    const char* mName;
+};
+
+class OpCodeConcat : public Op {
+public:
+    void Execute(zpError& rError, zcpRun& run, const uint8_t* operands) override
+    {
+        uint16_t n = Word(operands, 0);
+        std::vector<zcpOperand> popped(n);
+        for (uint16_t i = n; i-- > 0 && rError.IsOK();)
+            popped[i] = Pop(rError, run);
+        std::vector<const zccValue*> values;
+        for (const zcpOperand& x : popped)
+            values.push_back(x.GetValue());
+        zccValue* result = nullptr;
+        if (rError.IsOK())
+            result = zcpEvaluator::Concatenate(rError, values);
+        for (zcpOperand& x : popped)
+            x.Clear();
+        PushKeeping(rError, run, result, result ? 1 : 0);
+    }
+};
+
+class OpCodeDate : public Op {
+public:
+    void Execute(zpError& rError, zcpRun& run, const uint8_t*) override
+    {
+        zcpOperand x = Pop(rError, run);
+        if (rError.IsError())
+            return;
+        zpDate date;
+        if (zccValue* v = x.GetValue())
+            v->GetDate(rError, date);
+        zpError made(0);
+        zccValue* result = zcpNewValue(made);
+        if (result)
+            result->Set(made, 4, date, 0, zccValue::GetDefaultTableNumber());
+        if (rError.IsOK() && made.IsError())
+            rError = made;
+        x.Clear();
+        PushKeeping(rError, run, result, 1);
+    }
+};
+
+// ------------------------------------------------------ user-procedure values
+
+class OpTypeUserProcParam : public Op {
+public:
+    void Execute(zpError& rError, zcpRun& run, const uint8_t* operands) override
+    {
+        zcpLocalValue* p = run.Parameter(rError, Word(operands, 0));
+        if (p)
+            PushValue(rError, run, p->mHasValue ? &p->mValue : nullptr, 0);
+    }
+};
+
+class OpCodeUserProcParamBlank : public Op {
+public:
+    void Execute(zpError& rError, zcpRun& run, const uint8_t*) override
+    {
+        zcpOperand a = Pop(rError, run);
+        if (rError.IsOK())
+            if (zcpLocalValue* p = run.Parameter(rError, a.GetAddressNumber()))
+                p->mHasValue = 0;
+    }
+};
+
+class OpCodeUserProcParamAssign : public Op {
+public:
+    void Execute(zpError& rError, zcpRun& run, const uint8_t*) override
+    {
+        zcpOperand v = Pop(rError, run);
+        zcpOperand a = Pop(rError, run);
+        zcpLocalValue* p = rError.IsOK() ? run.Parameter(rError, a.GetAddressNumber()) : nullptr;
+        if (p) {
+            zccValue& target = p->mValue;
+            uint8_t type = target.GetType(), flags = target.GetFlags();
+            zccValue* value = v.GetValue();
+            if (v.mKind == zcpOperand::kBoolean) {
+                target.SetRawData(v.GetBooleanPayload() & 0xFF);
+                p->mHasValue = 1;
+            } else if (!value) {
+                target.SetRawData(0);
+                target.SetFlagByte(0);
+                p->mHasValue = 0;
+            } else {
+                uint8_t t = value->GetType();
+                if (t == 7 || t == 8 || t == 9 || t == 21 || t == 24) {
+                    zpString text;
+                    value->GetText(rError, text, 3);
+                    target.Set(rError, type, text.GetText(), flags, zccValue::GetDefaultTableNumber());
+                } else if (t >= 4 && t <= 6) {
+                    zpDate date;
+                    value->GetDate(rError, date);
+                    target.Set(rError, type, date, flags, zccValue::GetDefaultTableNumber());
+                } else {
+                    zpFixPoint number;
+                    value->GetFixPoint(rError, number);
+                    target.Set(rError, type, number, flags);
+                }
+                p->mHasValue = 1;
+            }
+        }
+        v.Clear();
+    }
+};
+
+class OpTypeUserProcReturnVal : public Op {
+public:
+    void Execute(zpError& rError, zcpRun& run, const uint8_t*) override
+    {
+        zcpOperand v = Pop(rError, run);
+        if (rError.IsError())
+            return;
+        zccValue* result = nullptr;
+        if (v.mKind == zcpOperand::kBoolean) {
+            if (v.GetBooleanPayload())
+                result = NewInteger(rError, 1);
+        } else if (zccValue* value = v.GetValue()) {
+            result = NewCopy(rError, *value);
+        }
+        run.section->SetReturnValue(result);
+        v.Clear();
+    }
+};
+
+template <class T, class... Args>
+void Add(zcpCodeInterpreter& interpreter, uint8_t opcode, Args... args)
+{
+    interpreter.SetOperator(opcode, std::unique_ptr<zcpCalcCodeOperator>(new T(args...)));
+}
+
+}  // namespace
+
+void zcpAddBaseOperators(zcpCodeInterpreter& in)
+{
+    Add<OpCodeJump>(in, 1);
+    Add<OpCodeJumpIfTrue>(in, 2);
+    Add<OpCodeJumpIfFalse>(in, 3);
+    Add<OpCodePushAndJumpIfTrue>(in, 4);
+    Add<OpCodePushAndJumpIfFalse>(in, 5);
+    Add<OpCodeIn>(in, 6);
+    Add<OpCodeAssign>(in, 7);
+    Add<OpCodeBlank>(in, 8);
+    const struct {
+        uint8_t opcode;
+        Family family;
+        uint16_t code;
+        int arity;
+        const char* name;
+    } families[] = {
+        {9, Family::Math, 1, 2, "Add"},          {10, Family::Math, 2, 2, "Subtract"},
+        {11, Family::Math, 3, 2, "Multiply"},    {12, Family::Math, 4, 2, "Divide"},
+        {13, Family::Math, 5, 2, "Modulous"},    {21, Family::Math, 6, 1, "Negative"},
+        {42, Family::Math, 7, 1, "RoundUp"},     {41, Family::Math, 8, 1, "RoundDown"},
+        {40, Family::Math, 9, 1, "Round"},       {26, Family::Math, 10, 1, "Absolute"},
+        {29, Family::Math, 11, 2, "Min"},        {28, Family::Math, 12, 2, "Max"},
+        {38, Family::Math, 13, 2, "Mid"},        {27, Family::Math, 14, 2, "GetDigit"},
+        {39, Family::Math, 15, 2, "Percent"},    {51, Family::Date, 1, 1, ""},
+        {53, Family::Date, 2, 1, ""},            {54, Family::Date, 3, 1, ""},
+        {52, Family::Date, 4, 1, ""},            {47, Family::Date, 5, 1, ""},
+        {48, Family::Date, 6, 1, ""},            {56, Family::Date, 7, 2, ""},
+        {50, Family::Date, 8, 2, ""},            {49, Family::Date, 9, 1, ""},
+        {45, Family::Date, 10, 0, ""},           {46, Family::Date, 11, 0, ""},
+        {43, Family::Date, 12, 2, ""},           {44, Family::Date, 13, 2, ""},
+        {68, Family::Date, 14, 1, ""},           {69, Family::Date, 15, 1, ""},
+        {72, Family::Date, 16, 1, ""},           {73, Family::Date, 17, 2, ""},
+        {74, Family::Date, 18, 1, ""},           {75, Family::Date, 19, 0, ""},
+        {23, Family::String, 1, 1, ""},          {36, Family::String, 2, 2, ""},
+        {25, Family::String, 3, 1, ""},          {37, Family::String, 4, 1, ""},
+        {24, Family::String, 5, 3, ""},          {61, Family::String, 6, 1, ""},
+        {62, Family::String, 7, 1, ""},          {63, Family::String, 8, 2, ""},
+        {64, Family::String, 9, 3, ""},          {65, Family::String, 10, 2, ""},
+        {66, Family::String, 11, 2, ""},         {67, Family::String, 12, 2, ""},
+        {59, Family::String, 13, 3, ""},         {60, Family::String, 14, 3, ""},
+        {76, Family::String, 15, 2, ""},
+    };
+    for (const auto& f : families)
+        Add<FamilyOps>(in, f.opcode, f.family, f.code, f.arity, f.name);
+    Add<OpCodeConcat>(in, 22);
+    Add<OpCodeDate>(in, 30);
+    const struct {
+        uint8_t opcode;
+        uint16_t code;
+    } compare[] = {{15, 1}, {14, 2}, {18, 3}, {19, 4}, {16, 5}, {17, 6}};
+    for (const auto& c : compare)
+        Add<ComparisonOps>(in, c.opcode, c.code);
+    Add<OpCodeNot>(in, 20);
+    Add<OpCodeHasValue>(in, 31);
+    Add<OpCodeIndexIncrement>(in, 32);
+    Add<OpCodeIndexDecrement>(in, 33);
+    Add<OpCodeCase>(in, 34);
+    Add<OpCodeCaseWithOtherwise>(in, 35);
+    Add<OpCodeSumLocalVarRange>(in, 58);
+    Add<OpCodeUserProcParamAssign>(in, 70);
+    Add<OpCodeUserProcParamBlank>(in, 71);
+    Add<OpTypeStringLiteral>(in, 81);
+    Add<OpTypeIntegerLiteral>(in, 82);
+    Add<OpTypeDecimalLiteral>(in, 83);
+    Add<OpTypeBooleanLiteral>(in, 84);
+    Add<OpTypeCharLiteral>(in, 85);
+    Add<OpTypeLocalVarAddress>(in, 86);
+    Add<OpTypeLocalElemAddress>(in, 87);
+    Add<OpTypeLocalVarValue>(in, 88);
+    Add<OpTypeLocalElemValue>(in, 89);
+    Add<OpTypeLocalArray>(in, 90);
+    Add<OpTypeNoValue>(in, 91);
+    Add<OpTypeList>(in, 92);
+    Add<OpTypeUserProcReturnVal>(in, 93);
+    Add<OpTypeUserProcParam>(in, 94);
+    Add<OpTypeUserProcParamAddress>(in, 95);
+}

@@ -1,0 +1,114 @@
+// zcpCalcCodeOperator: the base of every operator of the base opcode set, and
+// the operations the operators share: value conversion between field types,
+// a boolean made a value, the local-array bound check and growth, the names
+// used in their messages.
+#pragma once
+
+#include <cstdint>
+
+#include "Src/High/SS/PCodCalc/cpOperand.h"
+#include "Src/Low/P/Primary/pError.h"
+#include "Src/Low/P/Primary/pString.h"
+
+class zcpAttCodeSection;
+class zctAttBase;
+class zctForm;
+
+// The checked operand stack of a run: a push past its size or a pop of an
+// empty stack is error 5 (template code must never do either).
+class zcpOperandStack {
+public:
+    zcpOperandStack(zcpOperand** entries, int16_t capacity) : mEntries(entries), mCapacity(capacity) {}
+    bool Push(zpError& rError, const zcpOperand& operand)
+    {
+        if (mTop + 1 >= mCapacity)
+            return Overflow(rError);
+        *mEntries[++mTop] = operand;
+        return true;
+    }
+    bool Pop(zpError& rError, zcpOperand& out)
+    {
+        if (mTop < 0)
+            return Underflow(rError, out);
+        out = *mEntries[mTop--];
+        return true;
+    }
+    int16_t GetTop() const { return int16_t(mTop); }
+    void SetTop(int16_t top) { mTop = top; }
+    zcpOperand* GetEntry(int16_t i) const { return mEntries[i]; }
+    int16_t GetCapacity() const { return int16_t(mCapacity); }
+    // A push past the size, a pop of an empty stack or too deep a nesting: the run must end.
+    void SetFault() { mFault = true; }
+    bool TakeFault()
+    {
+        bool fault = mFault;
+        mFault = false;
+        return fault;
+    }
+
+private:
+    bool Overflow(zpError& rError);
+    bool Underflow(zpError& rError, zcpOperand& out);
+
+    zcpOperand** mEntries;
+    int32_t mCapacity;
+    int32_t mTop = -1;  // full words: the top is read right after it is written
+    bool mFault = false;
+};
+
+// What an operator works on: the stack, the section and the per-run tables
+// (arrays and bounds indexed by local number, as many as there are locals).
+struct zcpRun {
+    zcpOperandStack* stack = nullptr;
+    zcpAttCodeSection* section = nullptr;
+    zcpLocalValue** arrays = nullptr;
+    zcpArrayBound* bounds = nullptr;
+    zcpLocalValue* locals = nullptr;
+    uint16_t localCount = 0;
+    zcpLocalValue* parameters = nullptr;
+    uint16_t parameterCount = 0;
+
+    // Local n, or null (error 5) past the locals.
+    zcpLocalValue* Local(zpError& rError, uint16_t n) const;
+    // Element index (from 1) of array local n, or null past its elements (error 5 when n is no array).
+    zcpLocalValue* Element(zpError& rError, uint16_t n, uint16_t index) const;
+    zcpLocalValue* Parameter(zpError& rError, uint16_t p) const;
+};
+
+class zcpCalcCodeOperator {
+public:
+    virtual ~zcpCalcCodeOperator();
+    virtual void Execute(zpError& rError, zcpRun& run, const uint8_t* operands) = 0;
+
+    // The source converted into target as type (the target keeps its flags byte).
+    static void ConvertValue(zpError& rError, const zccValue& source, zccValue& target, uint8_t type);
+    // A boolean operand becomes an owned integer value 0 or 1 (kind 0); others are left.
+    static void MakeValueOperand(zpError& rError, zcpOperand& operand);
+    // 900 for a fixed-size array local n indexed with 0 or past its size.
+    static void CheckLocalArrayIndex(zpError& rError, uint16_t n, uint16_t index, zcpAttCodeSection* section);
+    // Grows a resizable array local n to size elements (nothing for smaller sizes or fixed arrays).
+    static void ResizeLocalArray(zpError& rError, zcpRun& run, uint16_t n, uint16_t size);
+    // The name of a form calculation section (2600) or user function (3130) by attribute id.
+    static void GetCodeSectionName(zpError& rError, zpString& out, zctForm* form, uint16_t id);
+    // The 16 low bits of an index operand's scaled number (0 without value); an owned value is freed.
+    static uint16_t TakeIndex(zpError& rError, zcpOperand& operand);
+    // 16-bit inline word at operands + offset.
+    static uint16_t Word(const uint8_t* operands, uint32_t offset)
+    {
+        return operands ? uint16_t(operands[offset] | (operands[offset + 1] << 8)) : 0;
+    }
+};
+
+// Loads an attribute for a scope when it is not loaded, and unloads it at the end.
+class zcpAttributeLoadGuard {
+public:
+    explicit zcpAttributeLoadGuard(zctAttBase& attribute);
+    ~zcpAttributeLoadGuard();
+    zcpAttributeLoadGuard(const zcpAttributeLoadGuard&) = delete;
+    zcpAttributeLoadGuard& operator=(const zcpAttributeLoadGuard&) = delete;
+    const zpError& GetError() const { return mError; }
+
+private:
+    zctAttBase& mAttribute;
+    zpError mError{0};
+};

@@ -1,0 +1,355 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "Src/High/SS/PCodCalc/cpEval.h"
+#include "Src/High/SS/PCodCalc/cpUtils.h"
+#include "Tests/Src/High/SS/PCodCalc/Support/PcodeHarness.h"
+#include "Tests/Src/Low/CT/Support/TemplateFixture.h"
+
+namespace {
+
+std::unique_ptr<zccValue> Num(uint8_t type, int32_t data)
+{
+    auto v = std::make_unique<zccValue>();
+    v->SetType(type);
+    v->SetRawData(uint32_t(data));
+    return v;
+}
+
+std::unique_ptr<zccValue> Text(const char* text, uint8_t type = 7)
+{
+    fvtest::PcodeHarness::RegisterValueTable();
+    auto v = std::make_unique<zccValue>();
+    zpError e(0);
+    v->Set(e, type, text, 0, zccValue::GetDefaultTableNumber());
+    EXPECT_TRUE(e.IsOK()) << text;
+    return v;
+}
+
+std::string TextOf(const zccValue* v)
+{
+    if (!v)
+        return "<none>";
+    zpError e(0);
+    zpString t;
+    v->GetText(e, t, 3);
+    return t.GetText();
+}
+
+TEST(ValueOperations, MissingOperandsCompare)
+{
+    zpError e(0);
+    struct {
+        uint16_t code;
+        bool result;
+    } cases[] = {{1, false}, {2, false}, {6, false}, {3, true}, {4, true}, {5, true}};
+    for (const auto& c : cases)
+        EXPECT_EQ(zcpEvaluator::OperatorCompare(e, c.code, nullptr, nullptr), c.result) << c.code;
+    auto five = Num(10, 5), minus = Num(10, -1);
+    EXPECT_TRUE(zcpEvaluator::OperatorCompare(e, 1, five.get(), nullptr));
+    EXPECT_TRUE(zcpEvaluator::OperatorCompare(e, 1, nullptr, minus.get()));
+    auto a = Text("abc"), b = Text("abd");
+    EXPECT_TRUE(zcpEvaluator::OperatorCompare(e, 2, a.get(), b.get()));
+    EXPECT_TRUE(zcpEvaluator::OperatorCompare(e, 1, a.get(), nullptr));  // against the empty text
+}
+
+TEST(ValueOperations, Arithmetic)
+{
+    zpError e(0);
+    auto two = Num(10, 2), three = Num(10, 3), ten = Num(10, 10), four = Num(10, 4), dollar = Num(12, 7);
+    std::unique_ptr<zccValue> r(zcpEvaluator::OperatorMath(e, 1, nullptr, two.get()));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->GetData(), 2u);  // Add with one missing copies the other
+    r.reset(zcpEvaluator::OperatorMath(e, 2, nullptr, two.get()));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(int32_t(r->GetData()), -2);  // Subtract with the first missing negates
+    r.reset(zcpEvaluator::OperatorMath(e, 3, two.get(), nullptr));
+    EXPECT_FALSE(r);
+    r.reset(zcpEvaluator::OperatorMath(e, 4, ten.get(), four.get()));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->GetType(), 13);
+    EXPECT_EQ(TextOf(r.get()), "2.5");
+    r.reset(zcpEvaluator::OperatorMath(e, 1, dollar.get(), two.get()));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->GetType(), 12);  // a dollar amount plus an integer stays dollars
+    r.reset(zcpEvaluator::OperatorMath(e, 1, two.get(), dollar.get()));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->GetType(), 10);
+    auto x = Num(10, 137), y = Num(10, 50), nx = Num(10, -137), m1 = Num(10, -1);
+    struct {
+        uint16_t code;
+        const zccValue* a;
+        const zccValue* b;
+        int32_t data;
+    } cases[] = {{15, three.get(), two.get(), 1}, {15, m1.get(), two.get(), 0}, {13, x.get(), y.get(), 125},
+                 {13, nx.get(), y.get(), -125}};
+    for (const auto& c : cases) {
+        r.reset(zcpEvaluator::OperatorMath(e, c.code, c.a, c.b));
+        ASSERT_TRUE(r) << c.code;
+        zpFixPoint n;
+        r->GetFixPoint(e, n);
+        EXPECT_EQ(n.GetScaledValue(0), c.data) << c.code;
+    }
+}
+
+TEST(ValueOperations, DatesAndTexts)
+{
+    fvtest::PcodeHarness::RegisterValueTable();
+    zpError e(0);
+    auto two = Num(10, 2), y2000 = Num(10, 2000);
+    std::unique_ptr<zccValue> r(zcpEvaluator::OperatorDate(e, 5, two.get(), nullptr));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->GetData(), 28u);
+    r.reset(zcpEvaluator::OperatorDate(e, 6, y2000.get(), nullptr));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->GetData(), 366u);
+    r.reset(zcpEvaluator::OperatorDate(e, 15, y2000.get(), nullptr));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->GetType(), 0);  // JulianDate: the empty value
+    zcpEvaluator::SetClock(1700000000);
+    r.reset(zcpEvaluator::OperatorDate(e, 19, nullptr, nullptr));
+    zcpEvaluator::SetClock(0);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(TextOf(r.get()).size(), 6u);
+
+    auto s = Text("abcdef"), cd = Text("cd"), start = Num(10, 2), count = Num(10, 3);
+    r.reset(zcpEvaluator::OperatorString(e, 5, s.get(), start.get(), count.get()));
+    EXPECT_EQ(TextOf(r.get()), "bcd");
+    r.reset(zcpEvaluator::OperatorString(e, 5, s.get(), start.get(), nullptr));
+    EXPECT_EQ(TextOf(r.get()), "");
+    r.reset(zcpEvaluator::OperatorString(e, 2, s.get(), cd.get(), nullptr));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->GetData(), 3u);
+    auto blank = Text(" "), padded = Text("  a   b  ");
+    r.reset(zcpEvaluator::OperatorString(e, 12, blank.get(), padded.get(), nullptr));
+    EXPECT_EQ(TextOf(r.get()), "a b");
+    r.reset(zcpEvaluator::Concatenate(e, {s.get(), nullptr, cd.get()}));
+    EXPECT_EQ(TextOf(r.get()), "abcdefcd");
+}
+
+TEST(ValueOperations, PareAndWholeNumbers)
+{
+    fvtest::PcodeHarness::RegisterValueTable();
+    struct {
+        const char* pattern;
+        const char* text;
+        const char* pared;
+    } cases[] = {{"p", "ppappbpp", "apb"}, {"qq", "qqqqXqqqq", "X"}, {"p", "ppp", ""}, {"p", "abc", "abc"}};
+    for (const auto& c : cases) {
+        zpError e(0);
+        zpString text(c.text);
+        cpPareText(e, c.pattern, text);
+        EXPECT_STREQ(text.GetText(), c.pared) << c.text;
+    }
+    struct {
+        int32_t scaled;
+        int32_t whole;
+    } numbers[] = {{250, 3}, {-250, -3}, {249, 2}};
+    for (const auto& n : numbers) {
+        zpError e(0);
+        auto v = Num(14, n.scaled);
+        EXPECT_EQ(cpGetLongValue(e, *v), n.whole) << n.scaled;
+    }
+}
+
+class LookupTables : public fvtest::TemplateFiles {};
+
+
+TEST_F(LookupTables, Interpolation)
+{
+    std::string file = Write("t.tpl", R"(<template><home group="1">
+      <lookupTable id="14001" input="Integer" output="Integer"><point x="0" y="0"/><point x="10" y="100"/></lookupTable>
+      <lookupTable id="14002" input="Integer" output="Integer"><point x="3" y="7"/></lookupTable>
+      <lookupTable id="14003" input="Integer" output="Integer"><point x="0" y="0"/><point x="3" y="-10"/></lookupTable>
+    </home></template>)");
+    auto form = Form(file, {1}, "W2");
+    zpError e(0);
+    zcpLookupTable first(e, form.get(), 1), single(e, form.get(), 2), negative(e, form.get(), 3);
+    ASSERT_TRUE(e.IsOK());
+    struct {
+        zcpLookupTable* table;
+        int32_t key;
+        bool found;
+        int32_t y;
+    } cases[] = {{&first, 10, true, 100}, {&first, 0, true, 0},   {&first, 5, true, 50},   {&first, 11, false, 0},
+                 {&first, -1, false, 0},  {&single, 3, true, 7},  {&single, 2, false, 0},  {&single, 4, false, 0},
+                 {&negative, 2, true, -7}};
+    for (const auto& c : cases) {
+        int32_t y = 99;
+        EXPECT_EQ(c.table->Lookup(c.key, y), c.found) << c.key;
+        if (c.found) {
+            EXPECT_EQ(y, c.y) << c.key;
+        }
+    }
+    zpError missing(0);
+    zcpLookupTable none(missing, form.get(), 9);
+    EXPECT_EQ(missing.GetCode(), 202);
+    int32_t y = 0;
+    EXPECT_FALSE(none.Lookup(1, y));
+
+    TemplateBuilder builder;
+    std::string message;
+    EXPECT_FALSE(builder.LoadXml(R"(<template><home group="1"><lookupTable id="14001" input="Integer"
+        output="Integer"><point x="3" y="0"/><point x="1" y="1"/></lookupTable></home></template>)", message));
+    EXPECT_NE(message.find("ascend"), std::string::npos) << message;
+}
+
+TEST(ValueOperations, WholeLoopInTheSamplesStyle)
+{
+    // A local array of dollar amounts summed in a loop, a case selection, and a text joined.
+    fvtest::PcodeHarness h;
+    ASSERT_TRUE(h.Build(R"(
+.array amounts Dollar 3
+.local i Integer
+.local total Dollar
+.local label AlphanumericText
+        OpTypeIntegerLiteral 1
+        OpTypeLocalElemAddress amounts
+        OpTypeIntegerLiteral 100
+        OpCodeAssign
+        OpTypeIntegerLiteral 2
+        OpTypeLocalElemAddress amounts
+        OpTypeIntegerLiteral 250
+        OpCodeAssign
+        OpTypeIntegerLiteral 3
+        OpTypeLocalElemAddress amounts
+        OpTypeIntegerLiteral 7
+        OpCodeAssign
+        OpTypeLocalVarAddress i
+        OpTypeIntegerLiteral 1
+        OpCodeAssign
+next:
+        OpTypeLocalVarValue i
+        OpTypeIntegerLiteral 3
+        OpCodeGreaterThan
+        OpCodeJumpIfTrue done
+        OpTypeLocalVarAddress total
+        OpTypeLocalVarValue total
+        OpTypeLocalVarValue i
+        OpTypeLocalElemValue amounts
+        OpCodeAdd
+        OpCodeAssign
+        OpCodeIndexIncrement i
+        OpCodeJump next
+done:
+        OpTypeIntegerLiteral 3
+        OpTypeIntegerLiteral 4
+        OpTypeLocalVarValue i
+        OpCodeCase four three
+        OpTypeStringLiteral "none "
+        OpCodeJump join
+four:
+        OpTypeStringLiteral "four "
+        OpCodeJump join
+three:
+        OpTypeStringLiteral "three "
+join:
+        OpTypeLocalVarValue total
+        OpCodeConcat 2
+)")) << h.mMessage;
+    ASSERT_TRUE(h.Run().IsOK());
+    ASSERT_EQ(h.Depth(), 1);
+    auto total = Num(12, 357);
+    EXPECT_EQ(h.TextAt(0), "four " + TextOf(total.get()));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ValueOperations, DatesInComparisonsAndArithmetic)
+{
+    fvtest::PcodeHarness::RegisterValueTable();
+    zpError e(0);
+    auto first = Text("01/10/2026", 4), second = Text("01/31/2026", 4), text = Text("01/20/2026");
+    std::unique_ptr<zccValue> days(zcpEvaluator::OperatorMath(e, 2, second.get(), first.get()));
+    ASSERT_TRUE(days);
+    EXPECT_EQ(days->GetType(), 10);
+    EXPECT_EQ(days->GetData(), 21u);
+    auto ten = Num(10, 10);
+    std::unique_ptr<zccValue> later(zcpEvaluator::OperatorMath(e, 1, first.get(), ten.get()));
+    ASSERT_TRUE(later);
+    EXPECT_EQ(later->GetType(), 4);
+    EXPECT_TRUE(zcpEvaluator::OperatorCompare(e, 5, later.get(), text.get()));  // the text read as a date
+    EXPECT_TRUE(zcpEvaluator::OperatorCompare(e, 1, text.get(), first.get()));
+    EXPECT_TRUE(zcpEvaluator::OperatorCompare(e, 9, first.get(), nullptr));
+    auto x = Num(10, 12345), zero = Num(10, 0), eleven = Num(10, 11);
+    for (const zccValue* n : {zero.get(), eleven.get()}) {
+        std::unique_ptr<zccValue> digit(zcpEvaluator::OperatorMath(e, 14, x.get(), n));
+        ASSERT_TRUE(digit);
+        EXPECT_EQ(digit->GetData(), 0u);
+    }
+}
+
+TEST(ValueOperations, ConversionClampsToTheType)
+{
+    zpError e(0);
+    auto big = Num(14, 123456789), negative = Num(10, -1234567);
+    zccValue into;
+    into.SetType(16);
+    zcpCalcCodeOperator::ConvertValue(e, *big, into, 16);
+    EXPECT_EQ(into.GetData(), 0x7FFFFFFFu);
+    zcpCalcCodeOperator::ConvertValue(e, *negative, into, 16);
+    EXPECT_EQ(into.GetData(), 0x80000001u);
+    EXPECT_EQ(zcpEvaluator::GetShort(e, big.get()), 1234568);
+}
+
+// Counts the hooks; 10003 or 815 from opcode 200.
+class HookInterpreter : public fvtest::PcodeInterpreter {
+public:
+    void BeforeOpcode(zpError& rError) override
+    {
+        ++before;
+        rError = 0;
+    }
+    void AfterOpcode() override { ++after; }
+    void ExecuteOpcode(zpError& rError, uint8_t opcode, const uint8_t* operands) override
+    {
+        if (opcode == 200)
+            rError = zpError(Error_t_t(stopCode));
+        else
+            fvtest::PcodeInterpreter::ExecuteOpcode(rError, opcode, operands);
+    }
+    int before = 0, after = 0;
+    Error_t_t stopCode = 10003;
+};
+
+TEST(PcodeInterpreterHooks, NotAfterTheFirstOpcodeAndStopsWithoutContext)
+{
+    fvtest::PcodeHarness h;
+    ASSERT_TRUE(h.Build("OpTypeIntegerLiteral 1\nOpTypeIntegerLiteral 2\nOpCodeAdd\nop 200\nOpTypeIntegerLiteral 3\n"));
+    for (Error_t_t code : {Error_t_t(10003), Error_t_t(815)}) {
+        HookInterpreter interpreter;
+        interpreter.stopCode = code;
+        zcaAttCodeSection section(static_cast<zctForm*>(nullptr), h.mBlock.data(), uint32_t(h.mBlock.size()), 1, 0);
+        interpreter.SetCodeSection(&section, nullptr, 0);
+        zpError error = interpreter.Execute();
+        EXPECT_EQ(error.GetCode(), code);
+        EXPECT_TRUE(!error.GetException() || !error.GetException()->GetContexts());
+        EXPECT_EQ(interpreter.before, 2);  // after the second and third opcodes only
+        EXPECT_EQ(interpreter.after, 2);
+        EXPECT_EQ(interpreter.GetStack().GetTop(), -1);  // a failed run leaves nothing
+    }
+}
+
+TEST(PcodeInterpreter, ArgumentsAndTruth)
+{
+    // true into a text parameter is "1"; false leaves it blank; a text whose handle is "no text" is true.
+    std::vector<std::string> functions = {"returns|.param t AlphanumericText\nOpTypeUserProcParam t\n"
+                                          "OpTypeUserProcReturnVal\n"};
+    fvtest::PcodeHarness h;
+    ASSERT_TRUE(h.Build("OpTypeBooleanLiteral '1'\nCodeUserFnCall F1\nOpTypeBooleanLiteral '0'\nCodeUserFnCall F1\n"
+                        ".local s AlphanumericText\nOpTypeLocalVarAddress s\nOpTypeStringLiteral \"\"\nOpCodeAssign\n"
+                        "OpTypeLocalVarValue s\nOpCodeJumpIfFalse blank\nOpTypeIntegerLiteral 1\nblank:\n",
+                        functions))
+        << h.mMessage;
+    ASSERT_TRUE(h.Run().IsOK());
+    ASSERT_EQ(h.Depth(), 3);  // a function that returns a blank still pushes it
+    EXPECT_EQ(h.TextAt(0), "1");
+    EXPECT_EQ(h.At(1).GetValue(), nullptr);
+    EXPECT_EQ(h.At(2).GetValue() ? h.At(2).GetValue()->GetData() : 0u, 1u);
+}
+
+}  // namespace

@@ -1,0 +1,219 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Tests/Src/High/SS/PCodCalc/Support/PcodeHarness.h"
+
+namespace {
+
+using fvtest::PcodeHarness;
+
+std::string ContextOf(const zpError& error)
+{
+    std::string text;
+    if (const zpExceptionBase* e = error.GetException())
+        for (const zpErrorContextBase* c = e->GetContexts(); c; c = c->GetNext())
+            if (const auto* t = dynamic_cast<const zpCStringContext*>(c))
+                text += std::string(t->GetText() ? t->GetText() : "") + "|";
+    return text;
+}
+
+TEST(PcodeInterpreter, ErrorPolicy)
+{
+    struct Case {
+        const char* source;
+        Error_t_t code;
+        int16_t depth;  // operands left on the stack
+        const char* context;
+    } cases[] = {
+        // No operator for 55: skipped, its error cleared, the next byte read as an opcode.
+        {"op 55\nOpTypeIntegerLiteral 7\n", 0, 1, nullptr},
+        // Error 5 from an operator (a local the section does not have) does not stop the run.
+        {"op 88 05 00\nOpTypeIntegerLiteral 7\n", 0, 1, nullptr},
+        // 900 stops it, with the section named; the stack is emptied.
+        {".array a Integer 3\nOpTypeIntegerLiteral 1\nOpTypeIntegerLiteral 4\nOpTypeLocalElemValue a\n"
+         "OpTypeIntegerLiteral 7\n",
+         900, 0, "Error Context::"},
+        // Popping an empty stack ends the run.
+        {"OpCodeAssign\nOpTypeIntegerLiteral 7\n", 5, 0, "Error Context::"},
+        // A section of no code.
+        {".local x Integer\n", 0, 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        PcodeHarness h;
+        ASSERT_TRUE(h.Build(c.source)) << h.mMessage;
+        zpError error = h.Run();
+        EXPECT_EQ(error.GetCode(), c.code) << c.source;
+        EXPECT_EQ(h.Depth(), c.depth) << c.source;
+        if (c.context) {
+            EXPECT_NE(ContextOf(error).find(c.context), std::string::npos) << ContextOf(error);
+        }
+    }
+}
+
+TEST(PcodeInterpreter, StackIsChecked)
+{
+    PcodeHarness h(4);
+    ASSERT_TRUE(h.Build("OpTypeIntegerLiteral 1\nOpTypeIntegerLiteral 2\nOpTypeIntegerLiteral 3\n"
+                        "OpTypeIntegerLiteral 4\nOpTypeIntegerLiteral 5\n"));
+    zpError error = h.Run();
+    EXPECT_EQ(error.GetCode(), 5);
+    EXPECT_EQ(h.Depth(), 0);  // emptied and released (ASan)
+}
+
+TEST(PcodeInterpreter, UserFunctions)
+{
+    // F1 returns its parameter plus one; F2 says it returns nothing; F3 recurses n times.
+    std::vector<std::string> functions = {
+        "returns|.param p Integer\nOpTypeUserProcParam p\nOpTypeIntegerLiteral 1\nOpCodeAdd\nOpTypeUserProcReturnVal\n",
+        ".param p Integer\nOpTypeUserProcParam p\nOpTypeUserProcReturnVal\n",
+        "returns|.param n Integer\nOpTypeUserProcParam n\nOpTypeIntegerLiteral 1\nOpCodeGreaterThan\n"
+        "OpCodeJumpIfFalse stop\nOpTypeUserProcParam n\nOpTypeIntegerLiteral 1\nOpCodeSubtract\n"
+        "CodeUserFnCall F3\nOpCodeJump done\nstop:\nOpTypeIntegerLiteral 1\ndone:\nOpTypeUserProcReturnVal\n",
+    };
+    PcodeHarness h;
+    ASSERT_TRUE(h.Build("OpTypeIntegerLiteral 41\nCodeUserFnCall F1\nOpTypeIntegerLiteral 5\nCodeUserFnCall F2\n"
+                        "OpTypeIntegerLiteral 9\n",
+                        functions))
+        << h.mMessage;
+    ASSERT_TRUE(h.Run().IsOK());
+    ASSERT_EQ(h.Depth(), 2);  // 42, then (nothing from F2) the 9 after the call
+    EXPECT_EQ(h.TextAt(0), "42");
+    EXPECT_EQ(h.TextAt(1), "9");
+
+    for (int depth : {64, 65}) {
+        PcodeHarness r;
+        ASSERT_TRUE(r.Build("OpTypeIntegerLiteral " + std::to_string(depth) + "\nCodeUserFnCall F3\n", functions));
+        zpError error = r.Run();
+        EXPECT_EQ(error.GetCode(), depth == 64 ? 0 : 5) << depth;
+        EXPECT_EQ(r.Depth(), depth == 64 ? 1 : 0);
+    }
+}
+
+TEST(PcodeInterpreter, ControlFlow)
+{
+    // Each source leaves 1 when the jump (or test) went the way the comment says.
+    struct Case {
+        const char* source;
+        const char* result;
+    } cases[] = {
+        {"OpTypeNoValue\nOpCodeJumpIfFalse yes\nOpTypeIntegerLiteral 0\nOpCodeJump end\nyes:\n"
+         "OpTypeIntegerLiteral 1\nend:\n", "1"},
+        {"OpTypeIntegerLiteral 0\nOpCodeJumpIfFalse yes\nOpTypeIntegerLiteral 0\nOpCodeJump end\nyes:\n"
+         "OpTypeIntegerLiteral 1\nend:\n", "1"},
+        {"OpTypeDecimalLiteral 0.00\nOpCodeJumpIfFalse yes\nOpTypeIntegerLiteral 0\nOpCodeJump end\nyes:\n"
+         "OpTypeIntegerLiteral 1\nend:\n", "1"},
+        {"OpTypeIntegerLiteral -1\nOpCodeJumpIfFalse no\nOpTypeIntegerLiteral 1\nOpCodeJump end\nno:\n"
+         "OpTypeIntegerLiteral 0\nend:\n", "1"},
+        // A blank selector matches the first case value 0.
+        {"OpTypeIntegerLiteral 0\nOpTypeIntegerLiteral 7\nOpTypeNoValue\nOpCodeCase seven zero\n"
+         "OpTypeIntegerLiteral 9\nOpCodeJump end\nseven:\nOpTypeIntegerLiteral 7\nOpCodeJump end\nzero:\n"
+         "OpTypeIntegerLiteral 1\nend:\n", "1"},
+        {"OpTypeIntegerLiteral 3\nOpCodeCaseWithOtherwise other\nOpTypeIntegerLiteral 0\nOpCodeJump end\nother:\n"
+         "OpTypeIntegerLiteral 1\nend:\n", "1"},
+        {"OpTypeIntegerLiteral 3\nOpCodeCase\nOpTypeIntegerLiteral 1\n", "1"},
+    };
+    for (const Case& c : cases) {
+        PcodeHarness h;
+        ASSERT_TRUE(h.Build(c.source)) << h.mMessage;
+        ASSERT_TRUE(h.Run().IsOK()) << c.source;
+        ASSERT_EQ(h.Depth(), 1) << c.source;
+        EXPECT_EQ(h.TextAt(0), c.result) << c.source;
+    }
+    // 5 in (the range 1-3, the value 5): the items pushed in reverse order of their kinds.
+    PcodeHarness in;
+    ASSERT_TRUE(in.Build("OpTypeIntegerLiteral 5\nOpTypeIntegerLiteral 1\nOpTypeIntegerLiteral 3\n"
+                         "OpTypeIntegerLiteral 5\nOpCodeIn 1 0\n"));
+    ASSERT_TRUE(in.Run().IsOK());
+    ASSERT_EQ(in.Depth(), 1);
+    EXPECT_EQ(in.At(0).mKind, zcpOperand::kBoolean);
+    EXPECT_EQ(in.At(0).GetBooleanPayload(), 1);
+}
+
+TEST(PcodeInterpreter, LocalsAndArrays)
+{
+    struct Case {
+        const char* source;
+        Error_t_t code;
+        const char* says;
+    } checks[] = {
+        {".array a Integer 3\nOpTypeIntegerLiteral 3\nOpTypeLocalElemAddress a\nOpTypeIntegerLiteral 1\n"
+         "OpCodeAssign\n", 0, nullptr},
+        {".array a Integer 3\nOpTypeIntegerLiteral 4\nOpTypeLocalElemAddress a\n", 900,
+         "A local array with bounds (1 .. 3) in form  and in section/function  is being indexed outside of its "
+         "defined range at index 4."},
+        {".array a Integer 3\nOpTypeIntegerLiteral 0\nOpTypeLocalElemValue a\n", 900,
+         "Local array index number has to be a positive number (got:0)"},
+        {".array a Integer 3 resizable\nOpTypeIntegerLiteral 9\nOpTypeLocalElemAddress a\nOpTypeIntegerLiteral 1\n"
+         "OpCodeAssign\nOpTypeLocalArray a\n", 0, nullptr},
+    };
+    for (const Case& c : checks) {
+        PcodeHarness h;
+        ASSERT_TRUE(h.Build(c.source)) << h.mMessage;
+        zpError error = h.Run();
+        EXPECT_EQ(error.GetCode(), c.code) << c.source;
+        if (c.says) {
+            EXPECT_NE(ContextOf(error).find(c.says), std::string::npos) << ContextOf(error);
+        }
+    }
+    PcodeHarness grown;
+    ASSERT_TRUE(grown.Build(checks[3].source));
+    ASSERT_TRUE(grown.Run().IsOK());
+    ASSERT_EQ(grown.Depth(), 1);
+    EXPECT_EQ(grown.At(0).mKind, zcpOperand::kList);
+    EXPECT_EQ(grown.At(0).mCount, 9u);
+
+    struct Value {
+        const char* source;
+        uint8_t type;
+        uint32_t data;
+        uint16_t kind;
+    } values[] = {
+        // true into a type-14 local is raw 1 (0.01).
+        {".local x TwoDigitDecimal\nOpTypeLocalVarAddress x\nOpTypeBooleanLiteral 'T'\nOpCodeAssign\n"
+         "OpTypeLocalVarValue x\nOpTypeList 1\n", 14, 1, zcpOperand::kList},
+        // A blank Integer incremented is 1.
+        {".local i Integer\nOpCodeIndexIncrement i\nOpTypeLocalVarValue i\nOpTypeList 1\n", 10, 1,
+         zcpOperand::kList},
+        {"OpTypeDecimalLiteral 123.45\n", 14, 12345, zcpOperand::kValue},
+        // 9 places: type 20, which keeps 8.
+        {"OpTypeDecimalLiteral 0.000012345\n", 20, 1235, zcpOperand::kValue},
+        {"OpTypeCharLiteral 'A'\n", 10, 65, zcpOperand::kCharacter},
+    };
+    for (const Value& v : values) {
+        PcodeHarness h;
+        ASSERT_TRUE(h.Build(v.source)) << h.mMessage;
+        ASSERT_TRUE(h.Run().IsOK()) << v.source;
+        ASSERT_EQ(h.Depth(), 1);
+        zcpOperand& top = h.At(0);
+        EXPECT_EQ(top.mKind, v.kind) << v.source;
+        const zccValue* value = top.mKind == zcpOperand::kList ? top.mArray[0] : top.GetValue();
+        ASSERT_NE(value, nullptr) << v.source;
+        EXPECT_EQ(value->GetType(), v.type) << v.source;
+        EXPECT_EQ(value->GetData(), v.data) << v.source;
+    }
+}
+
+TEST(PcodeInterpreter, CharacterFlagAndSum)
+{
+    // A character assigned to a local reads back as a character value; an array range sum skips blanks.
+    PcodeHarness h;
+    ASSERT_TRUE(h.Build(".local c Integer\n.array a Dollar 3\n"
+                        "OpTypeLocalVarAddress c\nOpTypeCharLiteral 'x'\nOpCodeAssign\n"
+                        "OpTypeIntegerLiteral 1\nOpTypeLocalElemAddress a\nOpTypeIntegerLiteral 10\nOpCodeAssign\n"
+                        "OpTypeIntegerLiteral 3\nOpTypeLocalElemAddress a\nOpTypeIntegerLiteral 32\nOpCodeAssign\n"
+                        "OpTypeLocalVarValue c\nOpCodeHasValue\n"
+                        "OpTypeIntegerLiteral 1\nOpTypeIntegerLiteral 3\nOpCodeSumLocalVarRange a\n"
+                        "OpTypeIntegerLiteral 2\nOpTypeIntegerLiteral 1\nOpCodeSumLocalVarRange a\n"))
+        << h.mMessage;
+    ASSERT_TRUE(h.Run().IsOK());
+    ASSERT_EQ(h.Depth(), 3);
+    EXPECT_EQ(h.At(0).GetBooleanPayload(), 1);
+    ASSERT_NE(h.At(1).GetValue(), nullptr);
+    EXPECT_EQ(h.At(1).GetValue()->GetType(), 12);
+    EXPECT_EQ(h.At(1).GetValue()->GetData(), 42u);
+    EXPECT_EQ(h.At(2).GetValue(), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,135 @@
+// The template builder's assembler: compiled code written as mnemonics.
+//
+// Every compiled code section of the templates (form calculation, XML
+// conversion, and later conversion, e-file, scripts) is one block: a header
+// with the locals, arrays and parameters, then one-byte opcodes with inline
+// operands. An instruction set is a table of (mnemonic, opcode, operand
+// shape); every set shares the base opcodes 0-100 and adds its own above 100.
+// A set may know an opcode only by its operand length: such opcodes are
+// written as "op <number> <hex bytes>" until their mnemonics are added.
+//
+// Source, one instruction a line ("; comment" to the end of the line):
+//   name:                                 a label (a jump or case target)
+//   .local name Type                      locals, arrays, parameters; Type is a value
+//   .array name Type size [resizable]     type name (Integer, Dollar, Alphanumeric Text
+//   .param name Type                      written without blanks, ...) or code
+//   .reads FORM:FIELD   .writes FIELD     fields the derived lists cannot see
+//   Mnemonic operand, operand ...         mnemonics ignore case
+//   op 131 0c 00 00                       any opcode with raw operand bytes
+// Operands: numbers, labels, "texts", 'c', decimals (12.50), local, array and
+// parameter names, field ids (resolved to the form's field numbers where the
+// opcode takes a number), form ids (resolved to the form table's index),
+// function names. The counts of In, Case and CaseWithOtherwise come from the
+// operand list.
+//
+// The description:
+//   <calc form="W3" [version="17"]>
+//     <section name="TOTALS">source</section>          sections 1, 2, ... in order (13000 + n)
+//     <function name="HALF" [returns="1"]>source</function>   functions 1, 2, ... (13300 + m)
+//     <nonDependencies> ... any block element: written as given, in place of the derived one
+//   </calc>
+// beside the form's <form> and <fields> in its <home>. Derived (unless given):
+// 2401 version, 2600 section names, 3130 function names, 3100 form table,
+// 2700 local reads, 2800 local writes, 2900 external reads, 3000 section pairs,
+// and the form set's 3110 dependency tree (in the home of the <formSet>).
+//   <xmlconvCode bank="0"> <section>..</section> <procedure name="P" [number="n"]>..</procedure> </xmlconvCode>
+// writes version 5, the procedure map and the sections of the bank.
+// Block kinds: <nonDependencies id="3105"><entry section="1" form="W2" name="S"/></nonDependencies>,
+//   <formSetDependencies id="3115"><entry set="S" form="W2" field="F" target="W3" section="1"/>...,
+//   <lookupTable id="14001" input="Integer" output="Integer"><point x="0" y="0"/>...</lookupTable>
+//     (points ascending by x)
+//
+// A mistake names the element and the source line.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace pugi {
+class xml_node;
+}
+
+namespace tbAssembler {
+
+using Bytes = std::vector<uint8_t>;
+
+enum class SetKind : uint8_t { FormCalc, XmlConversion, Conversion, EFile };
+
+// One opcode of a set. shape: one letter per inline operand (see the source),
+// or "in", "case", "case+" for the counted layouts; raw >= 0 for an opcode known
+// only by its operand length (name then null).
+struct OpInfo {
+    const char* name;
+    uint8_t opcode;
+    const char* shape;
+    int raw;
+};
+
+// The opcode's entry in the set (the base's for 0-100); null when the set has none.
+const OpInfo* FindOpcode(SetKind set, uint8_t opcode);
+const OpInfo* FindMnemonic(SetKind set, const std::string& mnemonic);
+// Inline bytes of a fixed-length opcode; -1 for the counted ones (6, 34, 35, 81), -2 unknown.
+int OperandLength(SetKind set, uint8_t opcode);
+// Value type code of a name (or a number); -1 when unknown. And the canonical name.
+int TypeCode(const std::string& name);
+std::string TypeName(uint8_t code);
+
+struct Symbols {
+    std::vector<std::pair<std::string, uint8_t>> locals;  // name, type
+    std::map<uint16_t, std::pair<uint16_t, uint16_t>> arrays;  // local -> size, resizable
+    std::vector<std::pair<std::string, uint8_t>> params;
+    std::map<uint16_t, std::string> labels;  // position -> name
+};
+
+struct Section {
+    std::string name;
+    bool function = false;
+    uint16_t number = 0;
+    uint16_t attribute = 0;
+    uint8_t returns = 0;
+    Bytes block;
+    Symbols symbols;
+    std::set<uint16_t> reads, writes;                        // local field numbers
+    std::set<std::pair<std::string, std::string>> external;  // form id, field id (8 blank-padded)
+    std::set<uint16_t> calls;                                // function numbers
+};
+
+struct Program {
+    SetKind set = SetKind::FormCalc;
+    std::string form;  // form id of a <calc>; empty for XML conversion
+    uint16_t group = 0;
+    uint32_t version = 17;
+    std::vector<std::string> fields;  // the form's field ids, field n at n - 1
+    std::vector<std::string> formTable;
+    std::vector<Section> sections, functions;
+    std::vector<std::pair<uint16_t, uint16_t>> pairs;
+    // The dependency-tree groups of this form: form B -> records (x, y).
+    std::map<std::string, std::vector<std::pair<uint8_t, uint8_t>>> tree;
+    std::vector<std::pair<uint16_t, Bytes>> blocks;  // derived blocks, by attribute id
+    std::vector<pugi::xml_node> explicitBlocks;      // children written as given
+};
+
+// The forms of a description: form id -> field ids (field n at n - 1).
+using FormFields = std::map<std::string, std::vector<std::string>>;
+FormFields CollectFormFields(const pugi::xml_node& root);
+
+// Compiles a <calc> or <xmlconvCode> element of home. xml is the whole
+// description (for line numbers). False with a message on a mistake.
+bool Compile(const pugi::xml_node& node, const pugi::xml_node& home, const FormFields& forms, const std::string& xml,
+             Program& out, std::string& message);
+// The form set's dependency tree over the compiled programs (empty when no form reads another's writes).
+Bytes DependencyTree(std::vector<std::shared_ptr<Program>>& programs);
+
+// The block kinds above (handled = true).
+bool EncodeBlock(const pugi::xml_node& node, Bytes& out, std::string& message, bool& handled);
+
+// The listing: each section read back through the framework's code-section
+// readers, one instruction a line, then the derived attributes.
+std::string List(const Program& program);
+
+}  // namespace tbAssembler
