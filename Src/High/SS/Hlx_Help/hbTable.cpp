@@ -180,6 +180,8 @@ void zhbTableReference::SetRows(std::unique_ptr<zhbTableRows> rows)
 {
     mRows = std::move(rows);
     mRowCount = mRows ? static_cast<uint16_t>(mRows->size()) : 0;
+    zpError ignored(0);
+    RebuildPlainText(ignored);
 }
 
 void zhbTableReference::CollectColumnWidths(std::vector<uint16_t>& out) const

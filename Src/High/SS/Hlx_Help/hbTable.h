@@ -50,7 +50,7 @@ public:
     // Both replace the plain text.
     void SetText(zpError& rError, zpString text);
     void SetSourceFromFlags(zpError& rError, uint16_t stateFlags);
-    // Take a list over, dropping the old one.
+    // Take a list over, dropping the old one (the rows also rebuild the plain text).
     void SetColumnSpecs(std::unique_ptr<zhhColSpecList> specs);
     void SetRows(std::unique_ptr<zhbTableRows> rows);
     const zhhColSpecList* GetColumnSpecs() const noexcept { return mColumnSpecs.get(); }
