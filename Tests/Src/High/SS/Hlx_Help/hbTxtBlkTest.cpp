@@ -291,10 +291,11 @@ TEST(HelpTextBlock, DamagedRecordsGiveCodedErrorsAndNoUnits)
         zhbTextBlock loaded;
         loaded.AddContentUnit(*std::make_unique<zpError>(0), NewRun("old"));
         const Error_t_t code = ReadBack(c.bytes, kText, [&](zpError& e, zosStream& s) { loaded.Load(e, s, nullptr); });
-        if (c.code != 0)
+        if (c.code != 0) {
             EXPECT_EQ(code, c.code) << c.name;
-        else
+        } else {
             EXPECT_NE(code, 0) << c.name;
+        }
         EXPECT_EQ(loaded.GetContentUnitCount(), 0) << c.name;
     }
 }
