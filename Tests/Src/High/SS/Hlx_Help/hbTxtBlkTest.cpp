@@ -338,3 +338,46 @@ TEST(HelpAmounts, FormatAmount)
         EXPECT_EQ(text, c.result) << c.text << " in mode " << c.mode;
     }
 }
+
+TEST(HelpTextBlock, InsertFirstAndAppendACopy)
+{
+    zhbTextBlock block;
+    zpError error(0);
+    block.AddContentUnit(error, NewRun("body", 0, 0));
+    block.InsertContentUnitFirst(error, NewRun("Title", 0, 0));
+    EXPECT_EQ(Runs(block), (std::vector<Piece>{{"Title", 0, 0}, {"body", 0, 0}}));
+
+    zhbTextBlock copy;
+    copy.AppendTextBlock(error, block, 0);
+    // Appended runs merge as added ones do.
+    EXPECT_EQ(Runs(copy), (std::vector<Piece>{{"Titlebody", 0, 0}}));
+    EXPECT_EQ(error.GetCode(), 0);
+}
+
+TEST(HelpReferences, EvaluatingWithoutAFormSetFailsQuietly)
+{
+    auto levels = [] { return OneLevel(0, "W2", 1); };
+    zhbValueReference value;
+    value.SetAddress(levels(), zhbFieldSpec::Make(1, "BOX1", 0));
+    zhbDataSourceRef source;
+    source.SetAddress(levels(), zhbFieldSpec::Make(1, "BOX1", 0));
+    zhbTableReference table;
+    table.SetAddress(levels(), zhbFieldSpec::Make(1, "T1", 0));
+    table.SetColumnSpecs(std::make_unique<zhhColSpecList>());
+    zhbGotoLine line;
+    line.SetAddress(levels(), zhbFieldSpec::Make(1, "BOX1", 0));
+    zpError error(0);
+    value.Evaluate(error, nullptr);
+    EXPECT_EQ(value.GetValueText(), "");
+    error = 0;
+    source.Evaluate(error, nullptr);
+    EXPECT_EQ(source.GetSourceText(), "");
+    error = 0;
+    table.Evaluate(error, nullptr);
+    EXPECT_EQ(table.GetRowCount(), 0);
+    error = 0;
+    line.EvaluateInFormSet(error, nullptr);
+    line.EvaluateInForm(error, nullptr);
+    EXPECT_EQ(error.GetCode(), 0);
+    EXPECT_EQ(line.GetLineCount(), 0);
+}
