@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "Src/High/SS/Hlx_Help/hhUtil.h"
@@ -153,6 +154,17 @@ public:
 protected:
     // Copies levels and field part of other; false when the levels cannot be copied.
     bool CopyAddressOf(const zhbAddressContent& other);
+    // A copy of unit with its address; null when either cannot be made.
+    template <class Unit>
+    static zhbContentUnit* CloneWithAddress(const Unit& unit)
+    {
+        Unit* copy = new (std::nothrow) Unit(unit);
+        if (copy != nullptr && !copy->CopyAddressOf(unit)) {
+            delete copy;
+            return nullptr;
+        }
+        return copy;
+    }
     // The levels as a form address in formSet: a level of kind 0 with its
     // copy number, every other kind without one (the instance of copy 0).
     void BuildFormAddress(zpError& rError, zccFormSet* formSet, zccFormAddress& address) const;

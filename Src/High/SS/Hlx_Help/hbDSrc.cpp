@@ -16,12 +16,7 @@ void zhbDataSourceRef::Accept(zhbContentUnitVisitor& visitor)
 
 zhbContentUnit* zhbDataSourceRef::Clone() const
 {
-    auto* copy = new (std::nothrow) zhbDataSourceRef(*this);
-    if (copy != nullptr && !copy->CopyAddressOf(*this)) {
-        delete copy;
-        return nullptr;
-    }
-    return copy;
+    return CloneWithAddress(*this);
 }
 
 zpError zhbDataSourceRef::Store(zpError& rError, zosStream& out) const

@@ -57,12 +57,7 @@ void zhbGotoLine::Accept(zhbContentUnitVisitor& visitor)
 
 zhbContentUnit* zhbGotoLine::Clone() const
 {
-    auto* copy = new (std::nothrow) zhbGotoLine(*this);
-    if (copy != nullptr && !copy->CopyAddressOf(*this)) {
-        delete copy;
-        return nullptr;
-    }
-    return copy;
+    return CloneWithAddress(*this);
 }
 
 const zccFormFieldAddress* zhbGotoLine::GetFieldAddress(uint16_t i) const noexcept

@@ -18,12 +18,7 @@ void zhbValueReference::Accept(zhbContentUnitVisitor& visitor)
 
 zhbContentUnit* zhbValueReference::Clone() const
 {
-    auto* copy = new (std::nothrow) zhbValueReference(*this);
-    if (copy != nullptr && !copy->CopyAddressOf(*this)) {
-        delete copy;
-        return nullptr;
-    }
-    return copy;
+    return CloneWithAddress(*this);
 }
 
 zpError zhbValueReference::Store(zpError& rError, zosStream& out) const
