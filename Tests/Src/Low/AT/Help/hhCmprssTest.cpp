@@ -7,30 +7,14 @@
 #include <gtest/gtest.h>
 
 #include "Src/Low/AT/Help/hhCmprss.h"
+#include "Tests/Src/Low/AT/Help/hhTreeBlock.h"
 #include "Tests/Src/High/CC/CoreCopy/ccWorldFixture.h"
 
 namespace {
 
 using Block = std::vector<uint8_t>;
 
-// A tree block: dictionary id, the inner nodes (child on 1, child on 0) and the phrase count.
-Block Tree(uint32_t dictionary, const std::vector<std::pair<uint16_t, uint16_t>>& nodes, uint16_t phrases)
-{
-    Block b;
-    auto put = [&](uint16_t v) {
-        b.push_back(static_cast<uint8_t>(v & 0xFF));
-        b.push_back(static_cast<uint8_t>(v >> 8));
-    };
-    put(static_cast<uint16_t>(dictionary & 0xFFFF));
-    put(static_cast<uint16_t>(dictionary >> 16));
-    put(static_cast<uint16_t>(nodes.size()));
-    for (const auto& n : nodes) {
-        put(n.first);
-        put(n.second);
-    }
-    put(phrases);
-    return b;
-}
+using hhtest::Tree;
 
 std::unique_ptr<zhhGlossary> Phrases(const std::vector<std::string>& phrases)
 {
