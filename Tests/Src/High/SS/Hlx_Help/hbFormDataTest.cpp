@@ -343,6 +343,15 @@ TEST_F(HelpFormData, TextBlocksResolveAgainstTheirFormSetAndForm)
               0);
     EXPECT_EQ(loaded.GetForm(), w2);
     EXPECT_EQ(loaded.GetFormSet(), mSet.get());
+    // An address that no longer names a form (or no longer parses) leaves the block without one.
+    for (const char* address : {"W2[4]", "W2[x", "NOPE[1]:ST", ":::"}) {
+        const std::string record = "751\n3\n" + std::to_string(std::string(address).size()) + "\n" + address + "\n0\n";
+        EXPECT_EQ(hbtest::ReadBack(record, hbtest::kText,
+                                   [&](zpError& e, zosStream& s) { loaded.Load(e, s, mSet.get()); }),
+                  0)
+            << address;
+        EXPECT_EQ(loaded.GetForm(), nullptr) << address;
+    }
     // A record that is no text block leaves the block empty but bound to its form set.
     EXPECT_EQ(hbtest::ReadBack("752\n3\n0\n\n0\n", hbtest::kText,
                                [&](zpError& e, zosStream& s) { loaded.Load(e, s, mSet.get()); }),
