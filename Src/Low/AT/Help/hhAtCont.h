@@ -1,0 +1,58 @@
+// zhhAttContent: one help text as a content list stores it, read in place.
+//
+// The element holds the stored length L and the expanded length U (four
+// bytes each), for L of 255 or more seven unit counts, then L bytes of text,
+// compressed with the form set's code or, without one, as they are. Binding
+// checks the element against the bytes of its block; expanding checks the
+// decoded length against what the element promises.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "Src/Low/CT/BaseAttr/ctAtElem.h"
+#include "Src/Low/P/Primary/pError.h"
+
+class zhhAttCompression;
+
+class zhhAttContent : public zctAttVarElemBase {
+public:
+    static constexpr uint32_t kShortHeader = 8;
+    static constexpr uint32_t kLongHeader = 22;
+    static constexpr uint32_t kLongFrom = 255;
+    // The largest expanded text accepted.
+    static constexpr uint32_t kMaxExpanded = 16u << 20;
+
+    zhhAttContent() = default;
+
+    // L + 8, or L + 22 when L is 255 or more; 8 when unbound.
+    uint32_t GetSize() const override;
+    void SetData(const uint8_t* data, uint32_t avail) override;
+
+    bool IsBound() const noexcept { return mElement != nullptr; }
+    // Whether the element's header and text lie inside its block.
+    bool FitsBlock() const noexcept { return mFits; }
+    uint32_t GetStoredLength() const noexcept { return mStoredLength; }
+    uint32_t GetExpandedLength() const noexcept { return mExpandedLength; }
+    // Offset of the stored text from the element's start.
+    uint32_t GetTextOffset() const noexcept { return mStoredLength >= kLongFrom ? kLongHeader : kShortHeader; }
+    // The seven unit counts of a long element (runs, goto lines, links, values,
+    // data sources, variables, tables); zeros for a short one.
+    void GetUnitCounts(uint16_t counts[7]) const;
+
+    // Decodes the stored text (copies it without a code: L bytes); 11315 for
+    // an element that does not fit its block or whose text does not decode
+    // to its expanded length, 3 when memory runs out.
+    void Expand(zpError& rError, const zhhAttCompression* compression);
+    bool IsExpanded() const noexcept { return mExpanded; }
+    const std::vector<uint8_t>& GetExpandedText() const noexcept { return mText; }
+
+private:
+    const uint8_t* mElement = nullptr;
+    uint32_t mAvailable = 0;
+    uint32_t mStoredLength = 0;
+    uint32_t mExpandedLength = 0;
+    bool mFits = false;
+    bool mExpanded = false;
+    std::vector<uint8_t> mText;
+};
