@@ -4,6 +4,8 @@
 #include "Src/QKN/DataModel/src/InstancePath.h"
 
 #include "Src/QKN/DataModel/src/FormLevelPath.h"
+
+#include "Src/High/CC/CoreCopy/ccFAddr.h"
 #include "Src/QKN/DataModel/src/MultiCopyInstanceNode.h"
 #include "Src/QKN/DataModel/src/QknException.h"
 
@@ -161,6 +163,19 @@ TEST(InstancePathTest, AFormLevelPathShowsCopyNumbersNotUuids)
     ASSERT_EQ(path.GetLevels().size(), 2u);
     EXPECT_STREQ(path.GetLevels()[1].uuid.GetText(), "u");
     EXPECT_STREQ(data::FormLevelPath().ToText().GetText(), "");
+}
+
+TEST(InstancePathTest, AFormLevelPathAppendsOneAddressLevelPerLevel)
+{
+    data::FormLevelPath path;
+    path.AddLevel("w2", "2");
+    path.AddLevel("ITEM", "");
+    zccFormAddress address;
+    zpError status(11);
+    path.AppendToFormAddress(status, address);
+    EXPECT_FALSE(status.IsError());
+    EXPECT_STREQ(address.GetText().GetText(), "W2[2]:ITEM");
+    EXPECT_EQ(address.GetLevelCount(), 2u);
 }
 
 } // namespace
