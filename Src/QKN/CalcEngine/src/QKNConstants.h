@@ -18,6 +18,9 @@ inline const std::string CALC_DOMAIN = "QKN.Calc";
 inline const std::string SERVICE_BUS_DOMAIN = "QKN.ServiceBus";
 // The data model's and the MeF mapping's messages.
 inline const std::string IDATA_MODEL_DOMAIN = "QKN.IDataModel";
+// The relevance metadata, and errors ignored while the data model stores values or error fields.
+inline const std::string DATA_RELEVANCY_DOMAIN = "QKN.IDataModel.DataRelevancy";
+inline const std::string PERSISTENCE_DOMAIN = "QKN.ServiceBus.Persistence";
 
 } // namespace qknLogging
 

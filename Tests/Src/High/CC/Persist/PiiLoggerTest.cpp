@@ -100,6 +100,17 @@ std::vector<std::string> Entries(const std::string& text)
     return out;
 }
 
+TEST(PiiLoggerTest, RegisteredAtEntityLevelWithBothFactories)
+{
+    const zccPersistentClassRecord* record = FindClassRecordByID(332);
+    ASSERT_NE(record, nullptr);
+    EXPECT_STREQ(record->name, "PiiLoggerImpl");
+    EXPECT_EQ(record->level, zccPersistentClassRecord::kEntity);
+    EXPECT_NE(record->createEmpty, nullptr);
+    EXPECT_NE(record->createAtEntity, nullptr);
+    EXPECT_EQ(FindClassRecordByName("PiiLoggerImpl"), record);
+}
+
 TEST(PiiLoggerTest, OffByDefaultYetTheObjectIsMade)
 {
     Pii p(false);

@@ -1,0 +1,10 @@
+#include "Src/High/QKN/DataModel/qknDataModelGlobals.h"
+
+namespace qkn {
+namespace data {
+
+std::map<std::string, InstanceValue> gNamespaceAttributeCache;
+std::map<std::string, VkrBackedDataModel*> gDataModelRegistry;
+
+} // namespace data
+} // namespace qkn

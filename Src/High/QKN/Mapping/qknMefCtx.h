@@ -1,0 +1,57 @@
+// MeF contexts: MeF-side values a caller already holds, for the mappings to look up.
+//
+// The calculation bridge, the metadata handlers and the data model hand the
+// mappings a qkn::IMefContext; qkn::InstanceValueListMefContext answers from
+// its own copy of a list of instance values. For the length of one read the
+// context also carries a pointer to the caller's list of multi-copy instance
+// nodes; the context never reads, copies or frees that list.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Src/QKN/DataModel/src/Instance.h"
+#include "Src/QKN/DataModel/src/MultiCopyInstanceNode.h"
+
+namespace qkn {
+
+class IMefContext {
+public:
+    virtual ~IMefContext();
+    // Null clears it.
+    virtual void SetMultiCopyInstanceNodeList(data::MultiCopyInstanceNodeList* list) = 0;
+    virtual std::vector<data::Instance> GetMatchingInstances(const std::string& xpath) const = 0;
+    virtual data::MultiCopyInstanceNodeList* GetMultiCopyInstanceNodeList() const = 0;
+    virtual data::InstanceValue GetInstanceValue(const std::string& xpath) const = 0;
+};
+
+class MefContextBase : public IMefContext {
+public:
+    ~MefContextBase() override;
+    void SetMultiCopyInstanceNodeList(data::MultiCopyInstanceNodeList* list) override { mMultiCopyList = list; }
+    data::MultiCopyInstanceNodeList* GetMultiCopyInstanceNodeList() const override { return mMultiCopyList; }
+
+private:
+    data::MultiCopyInstanceNodeList* mMultiCopyList = nullptr;
+};
+
+class InstanceValueListMefContext : public MefContextBase {
+public:
+    // Keeps a copy of the list; where a path occurs twice the first value is the one found.
+    explicit InstanceValueListMefContext(const std::vector<data::InstanceValue>& values);
+    ~InstanceValueListMefContext() override;
+
+    // The elements whose path contains the request, or, for a request without
+    // predicates, whose predicate-free path contains it: plain substring tests.
+    std::vector<data::Instance> GetMatchingInstances(const std::string& xpath) const override;
+    // The value stored under exactly this path, or an error value
+    // ("No value found in InstanceValueListMefContext for: " path "\n").
+    data::InstanceValue GetInstanceValue(const std::string& xpath) const override;
+
+private:
+    std::vector<data::InstanceValue> mValues;
+    std::map<std::string, size_t> mIndex;
+};
+
+} // namespace qkn

@@ -1,0 +1,147 @@
+// qkn::data::Instance and qkn::data::InstanceValue: the records the engine,
+// the data model, the mappings and the MeF contexts exchange.
+//
+// An instance names one node of the MeF data model by its instance path; it
+// may carry an error in place of a result (a failure to map or read one
+// instance travels in the data, callers test IsValid) and the value
+// attributes of the form field behind it. An instance value adds the value
+// text. Both are plain values, copied freely; other units derive their own
+// records from them, so the operations stay virtual.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace qkn {
+namespace data {
+
+// The eight value-attribute bits of a form field, with a flag that says they were filled in.
+class ValueAttributes {
+public:
+    enum Bit : size_t {
+        COMPUTED = 0,
+        IN_ERROR = 1,
+        IMPORTED = 2,
+        OVERRIDDEN = 3,
+        ESTIMATED = 4,
+        CONVERTED = 5,
+        DEFAULT_ASSIGNED = 6,
+        DROP_ASSIGNED = 7,
+    };
+    static constexpr size_t BIT_COUNT = 8;
+
+    // Every setter sets isSet, also when it clears its bit.
+    void SetComputed(bool on) { Set(COMPUTED, on); }
+    void SetInError(bool on) { Set(IN_ERROR, on); }
+    void SetImported(bool on) { Set(IMPORTED, on); }
+    void SetOverridden(bool on) { Set(OVERRIDDEN, on); }
+    void SetEstimated(bool on) { Set(ESTIMATED, on); }
+    void SetConverted(bool on) { Set(CONVERTED, on); }
+    void SetDefaultAssigned(bool on) { Set(DEFAULT_ASSIGNED, on); }
+    void SetDropAssigned(bool on) { Set(DROP_ASSIGNED, on); }
+    // std::out_of_range "invalid bitset<N> position" for a position of 8 or more.
+    void Set(size_t position, bool on);
+    bool Test(size_t position) const;
+
+    bool IsComputed() const { return Test(COMPUTED); }
+    bool IsInError() const { return Test(IN_ERROR); }
+    bool IsImported() const { return Test(IMPORTED); }
+    bool IsOverridden() const { return Test(OVERRIDDEN); }
+    bool IsEstimated() const { return Test(ESTIMATED); }
+    bool IsConverted() const { return Test(CONVERTED); }
+    bool IsDefaultAssigned() const { return Test(DEFAULT_ASSIGNED); }
+    bool IsDropAssigned() const { return Test(DROP_ASSIGNED); }
+
+    uint32_t GetBits() const noexcept { return bits; }
+    bool IsSet() const noexcept { return isSet; }
+    bool operator==(const ValueAttributes& other) const = default;
+
+    // The names under which the value-attribute metadata publishes the bits, by bit.
+    static const std::string NAMES[BIT_COUNT];
+
+private:
+    uint32_t bits = 0;
+    bool isSet = false;
+};
+
+class Instance {
+public:
+    explicit Instance(const std::string& path = std::string());
+    Instance(const Instance& other) = default;
+    Instance& operator=(const Instance& other) = default;
+    virtual ~Instance();
+
+    virtual std::string GetErrorMessage() const { return errorMessage; }
+    virtual std::string GetXPath() const { return xpath; }
+    // The path of a node in a container element beside this instance: the
+    // container step goes before the last step, the suffix (when not empty) after it.
+    virtual std::string GetXPathInContainer(const std::string& container, const std::string& suffix) const;
+    // In the "QKNMetaData" container: Line1 gives /QKNMetaData/Line1.
+    virtual std::string GetMetaDataXPath(const std::string& suffix) const;
+    virtual std::string GetMetaDataXPath() const;
+    virtual bool HasError() const { return hasError; }
+    // The path holds "@" between two other characters.
+    virtual bool IsAttribute() const;
+    virtual bool IsMetaData() const;
+    virtual bool IsFieldAttributes() const;
+    virtual bool IsMefInputValue() const;
+    virtual bool IsAnyMetaData() const;
+    virtual ValueAttributes GetValueAttributes() const { return valueAttributes; }
+    virtual void SetError(const std::string& message);
+    virtual void SetValueAttributes(const ValueAttributes& attributes) { valueAttributes = attributes; }
+    virtual bool IsError() const { return HasError(); }
+    virtual bool IsValid() const { return !IsError(); }
+
+    explicit operator bool() const { return IsValid(); }
+    friend void swap(Instance& a, Instance& b)
+    {
+        Instance keep(a);
+        a = b;
+        b = keep;
+    }
+
+protected:
+    std::string xpath;
+    std::string errorMessage;
+    bool hasError = false;
+    ValueAttributes valueAttributes;
+};
+
+class InstanceValue : public Instance {
+public:
+    explicit InstanceValue(const std::string& path = std::string()) : Instance(path) {}
+    // The instance part (error and attributes included); no value, no flags.
+    explicit InstanceValue(const Instance& instance) : Instance(instance) {}
+    InstanceValue(const InstanceValue& other) = default;
+    InstanceValue& operator=(const InstanceValue& other) = default;
+    ~InstanceValue() override;
+
+    std::string GetValue() const { return value; }
+    // An empty text is a value too.
+    void SetValue(const std::string& text);
+    bool HasValue() const { return hasValue; }
+    void SetUseMefInputValue(bool on) { useMefInputValue = on; }
+    bool GetUseMefInputValue() const { return useMefInputValue; }
+    void SetIsUuidValue(bool on) { isUuidValue = on; }
+    bool IsUuidValue() const { return isUuidValue; }
+    void SetIsSuppressed(bool on) { isSuppressed = on; }
+    bool IsSuppressed() const { return isSuppressed; }
+
+    friend void swap(InstanceValue& a, InstanceValue& b)
+    {
+        InstanceValue keep(a);
+        a = b;
+        b = keep;
+    }
+
+private:
+    std::string value;
+    bool hasValue = false;
+    bool useMefInputValue = false;
+    bool isUuidValue = false;
+    bool isSuppressed = false;
+};
+
+} // namespace data
+} // namespace qkn

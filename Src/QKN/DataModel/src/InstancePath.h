@@ -1,0 +1,70 @@
+// Instance paths and form-field addresses taken apart and put together.
+//
+// An instance path is absolute, "/"-separated from the return's root element
+// (/Return/ReturnData/W2[u]/Amt); a bracketed predicate picks a copy by index
+// or UUID, an "@" step names an attribute. A form-field address is cut at any
+// of "$", ":", "." and "!". Every unit of the data side splits with
+// SplitAtAnyOf, so they all agree that a separator at position 0 gives no
+// piece while two separators in a row give an empty one.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace qkn {
+
+namespace data {
+
+// The shape of a UUID without hyphens; its length (32) tells a UUID from a copy index.
+inline const std::string UUID_PATTERN = "aaaaaaaabbbbccccddddeeeeeeeeeeee";
+inline const size_t UUID_PATTERN_LENGTH = UUID_PATTERN.size();
+// The other accepted UUID shape, 36 characters.
+inline const std::string UUID_PATTERN_WITH_SEPARATORS = "aaaaaaaa-bbbb-cccc-dddd-eeeeeeeeeeee";
+inline const std::string FIRST_COPY_PREDICATE = "[0]";
+inline const std::string ZERO_TEXT = "0";
+// Characters a predicate (a UUID) may not hold.
+inline const std::string UUID_FORBIDDEN_CHARACTERS = "/:.$";
+inline const std::string PATH_SEPARATOR = "/";
+inline const std::string ATTRIBUTE_MARKER = "@";
+inline const std::string BRACKET_CHARACTERS = "[]";
+inline const std::string FORM_ADDRESS_SEPARATORS = "$:.!";
+inline const std::string DOT_SEPARATOR = ".";
+inline const std::string COLON_SEPARATOR = ":";
+inline const std::string DOLLAR_SEPARATOR = "$";
+inline const std::string BANG_SEPARATOR = "!";
+
+// Whether a bracket text is a copy or row number: non-empty and shorter than
+// a UUID. A short text that begins with a letter is refused with a
+// DataModelException ("Primary Tool alpha indices not supported: ").
+bool IsCopyNumberIndex(const std::string& indexText);
+
+// The path without its bracketed predicates. Throws
+// MissingOpeningBraceDataModelException, MissingClosingBraceDataModelException
+// or InvalidUUIDCharacterDataModelException, with the position of the fault
+// in the text searched (the result so far).
+std::string RemovePredicates(const std::string& path);
+std::string RemovePredicates(std::string_view path);
+std::string RemovePredicates(const char* path);
+
+} // namespace data
+
+// (step position from 0, bracket text), in step order.
+using BracketIndexes = std::vector<std::pair<int, std::string>>;
+
+// The pieces between separators: no piece for a separator at position 0 or at
+// the end, an empty piece for two separators in a row (/a//b: a, "", b).
+std::vector<std::string> SplitAtAnyOf(const std::string& text, std::string_view separators);
+std::vector<std::string> SplitAtAnyOf(std::string_view text, std::string_view separators);
+std::vector<std::string> SplitAtAnyOf(const char* text, std::string_view separators);
+
+// "/" before each of the first count steps (all when count is npos); "" for none.
+std::string JoinPath(const std::vector<std::string>& steps, size_t count = std::string::npos);
+
+// Every bracket text of every step: Form[2] gives (i, 2), Line[a][b] gives
+// (i, a), (i, ""), (i, b).
+BracketIndexes ExtractBracketIndexes(const std::vector<std::string>& steps);
+
+} // namespace qkn

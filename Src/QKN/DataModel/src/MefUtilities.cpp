@@ -1,0 +1,311 @@
+#include "Src/QKN/DataModel/src/MefUtilities.h"
+
+#include <pugixml.hpp>
+
+#include <exception>
+#include <sstream>
+
+#include "Src/QKN/CalcEngine/src/QKNConstants.h"
+#include "Src/QKN/DataModel/src/InstancePath.h"
+#include "Src/QKN/DataModel/src/QknException.h"
+#include "Src/QKN/DataModel/src/QknMessages.h"
+
+namespace qkn {
+namespace MefUtilities {
+
+namespace {
+
+const char UUID_ATTRIBUTE[] = "uuid";
+
+// The code point of the UTF-8 sequence at text[at], advancing at; -1 for a bad sequence.
+long NextCodePoint(const std::string& text, size_t& at)
+{
+    const unsigned char lead = static_cast<unsigned char>(text[at++]);
+    if (lead < 0x80)
+        return lead;
+    size_t extra = 0;
+    long cp = 0;
+    long least = 0;
+    if ((lead & 0xE0) == 0xC0) {
+        extra = 1, cp = lead & 0x1F, least = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        extra = 2, cp = lead & 0x0F, least = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        extra = 3, cp = lead & 0x07, least = 0x10000;
+    } else {
+        return -1;
+    }
+    for (size_t i = 0; i < extra; ++i) {
+        if (at >= text.size())
+            return -1;
+        const unsigned char next = static_cast<unsigned char>(text[at++]);
+        if ((next & 0xC0) != 0x80)
+            return -1;
+        cp = cp << 6 | (next & 0x3F);
+    }
+    if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        return -1;
+    return cp;
+}
+
+// UTF-8 made only of characters an XML 1.0 document may hold.
+bool IsXmlText(const std::string& text)
+{
+    for (size_t at = 0; at < text.size();) {
+        const long cp = NextCodePoint(text, at);
+        if (cp < 0 || (cp < 0x20 && cp != 0x09 && cp != 0x0A && cp != 0x0D) || cp == 0xFFFE || cp == 0xFFFF)
+            return false;
+    }
+    return true;
+}
+
+// An ASCII XML name without a namespace prefix, as MeF element and attribute names are.
+bool IsXmlName(const std::string& name)
+{
+    if (name.empty())
+        return false;
+    for (size_t i = 0; i < name.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(name[i]);
+        const bool start = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+        const bool other = (c >= '0' && c <= '9') || c == '-' || c == '.';
+        if (!start && (i == 0 || !other))
+            return false;
+    }
+    return true;
+}
+
+// Why a value cannot be written, or empty when it can.
+std::string CheckWritable(const std::string& elementPath, const std::vector<std::string>& pieces,
+                          const std::string& value)
+{
+    for (const std::string& step : SplitAtAnyOf(elementPath, data::PATH_SEPARATOR)) {
+        if (step.empty())
+            continue;
+        const std::vector<std::string> parts = SplitAtAnyOf(step, data::BRACKET_CHARACTERS);
+        if (parts.empty() || !IsXmlName(parts[0]))
+            return "the step '" + step + "' is not an element name";
+        if (parts.size() > 1 && !IsXmlText(parts[1]))
+            return "the uuid of the step '" + step + "' is not XML text";
+    }
+    if (pieces.size() > 1 && !IsXmlName(pieces[1]))
+        return "the attribute name '" + pieces[1] + "' is not an XML name";
+    if (!IsXmlText(value))
+        return "the value is not XML text";
+    return std::string();
+}
+
+pugi::xml_node FindOrAppendChild(pugi::xml_node parent, const std::string& name, const std::string* uuid)
+{
+    for (pugi::xml_node child = parent.child(name.c_str()); child; child = child.next_sibling(name.c_str())) {
+        if (uuid == nullptr || *uuid == child.attribute(UUID_ATTRIBUTE).value())
+            return child;
+    }
+    pugi::xml_node child = parent.append_child(name.c_str());
+    if (uuid != nullptr)
+        child.append_attribute(UUID_ATTRIBUTE).set_value(uuid->c_str());
+    return child;
+}
+
+void AppendElements(const std::string& prefix, pugi::xml_node node, std::vector<data::InstanceValue>& values,
+                    size_t depth)
+{
+    if (depth >= MAX_READ_DEPTH)
+        QKN_THROW(MefXMLDataModelException, msg::XML_PARSE_ERROR + "elements nested deeper than " +
+                                                std::to_string(MAX_READ_DEPTH) + " levels");
+    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+        if (child.type() != pugi::node_element)
+            continue;
+        std::string path = prefix + data::PATH_SEPARATOR + child.name();
+        std::vector<pugi::xml_attribute> others;
+        for (pugi::xml_attribute attribute = child.first_attribute(); attribute;
+             attribute = attribute.next_attribute()) {
+            if (std::string_view(attribute.name()) == UUID_ATTRIBUTE)
+                path += std::string("[") + attribute.value() + "]";
+            else
+                others.push_back(attribute);
+        }
+        for (const pugi::xml_attribute& attribute : others) {
+            data::InstanceValue value(path + data::PATH_SEPARATOR + data::ATTRIBUTE_MARKER + attribute.name());
+            value.SetValue(attribute.value());
+            values.push_back(value);
+        }
+        if (const pugi::xml_text text = child.text()) {
+            data::InstanceValue value(path);
+            value.SetValue(text.get());
+            values.push_back(value);
+        } else if (child.first_child()) {
+            AppendElements(path, child, values, depth + 1);
+        } else {
+            data::InstanceValue value(path);
+            value.SetValue(std::string());
+            values.push_back(value);
+        }
+    }
+}
+
+} // namespace
+
+void AddInstanceValueToXml(const data::InstanceValue& value, pugi::xml_node node)
+{
+    const std::string path = value.GetXPath();
+    try {
+        const std::vector<std::string> pieces = SplitAtAnyOf(path, data::ATTRIBUTE_MARKER);
+        const std::string elementPath = pieces.empty() ? std::string() : pieces[0];
+        const std::string fault = CheckWritable(elementPath, pieces, value.GetValue());
+        if (!fault.empty())
+            QKN_THROW(MefXMLDataModelException, msg::XML_FROM_INSTANCE_VALUE + path + msg::XML_ERROR_MESSAGE +
+                                                    fault + "\n");
+        pugi::xml_node current = node;
+        for (const std::string& step : SplitAtAnyOf(elementPath, data::PATH_SEPARATOR)) {
+            if (step.empty())
+                continue;
+            const std::vector<std::string> parts = SplitAtAnyOf(step, data::BRACKET_CHARACTERS);
+            current = FindOrAppendChild(current, parts[0], parts.size() > 1 ? &parts[1] : nullptr);
+        }
+        if (!value.HasValue())
+            return;
+        // Text or an attribute of the document itself would be no XML at all.
+        if (current == node && node.type() == pugi::node_document)
+            QKN_THROW(MefXMLDataModelException, msg::XML_FROM_INSTANCE_VALUE + path + msg::XML_ERROR_MESSAGE +
+                                                    "the path names no element\n");
+        if (pieces.size() > 1) {
+            pugi::xml_attribute attribute = current.attribute(pieces[1].c_str());
+            if (!attribute)
+                attribute = current.append_attribute(pieces[1].c_str());
+            attribute.set_value(value.GetValue().c_str());
+        } else {
+            current.text().set(value.GetValue().c_str());
+        }
+    } catch (const QknException&) {
+        throw;
+    } catch (const std::exception& e) {
+        QKN_THROW(MefXMLDataModelException,
+                  msg::XML_FROM_INSTANCE_VALUE + path + msg::XML_ERROR_MESSAGE + e.what() + "\n");
+    }
+}
+
+std::string InstanceValuesToXml(const std::vector<data::InstanceValue>& values)
+{
+    for (const data::InstanceValue& value : values)
+        CheckAbsoluteXPath(value.GetXPath());
+    pugi::xml_document document;
+    for (const data::InstanceValue& value : values)
+        AddInstanceValueToXml(value, document);
+    pugi::xml_node declaration = document.prepend_child(pugi::node_declaration);
+    declaration.append_attribute("version").set_value("1.0");
+    declaration.append_attribute("encoding").set_value("UTF-8");
+    std::ostringstream out;
+    document.save(out, "\t", pugi::format_indent, pugi::encoding_auto);
+    return out.str();
+}
+
+std::string PathValueMapToXml(const std::map<std::string, std::string>& values)
+{
+    std::vector<data::InstanceValue> list;
+    list.reserve(values.size());
+    for (const auto& entry : values) {
+        list.emplace_back(entry.first);
+        list.back().SetValue(entry.second);
+    }
+    return InstanceValuesToXml(list);
+}
+
+std::string PathsToXml(const std::vector<std::string>& paths)
+{
+    std::vector<data::InstanceValue> list;
+    list.reserve(paths.size());
+    for (const std::string& path : paths) {
+        list.emplace_back(path);
+        list.back().SetValue(std::string());
+    }
+    return InstanceValuesToXml(list);
+}
+
+void ParseXml(const std::string& xml, pugi::xml_document& document)
+{
+    const pugi::xml_parse_result result = document.load_buffer(xml.data(), xml.size(), pugi::parse_default);
+    if (!result)
+        QKN_THROW(MefXMLDataModelException, msg::XML_PARSE_ERROR + result.description());
+}
+
+std::vector<data::InstanceValue> XmlToInstanceValues(const std::string& xml)
+{
+    pugi::xml_document document;
+    ParseXml(xml, document);
+    std::vector<data::InstanceValue> values;
+    AppendElementInstanceValues(std::string(), document, values);
+    return values;
+}
+
+void AppendElementInstanceValues(const std::string& prefix, pugi::xml_node node,
+                                 std::vector<data::InstanceValue>& values)
+{
+    AppendElements(prefix, node, values, 0);
+}
+
+std::string GetRootElementName(const std::string& xml)
+{
+    pugi::xml_document document;
+    ParseXml(xml, document);
+    return document.first_child().name();
+}
+
+std::string ToUuidPredicateXPath(const std::string& path)
+{
+    std::string xpath;
+    for (const std::string& step : SplitAtAnyOf(path, data::PATH_SEPARATOR)) {
+        xpath += data::PATH_SEPARATOR;
+        const std::vector<std::string> parts = SplitAtAnyOf(step, data::BRACKET_CHARACTERS);
+        if (!parts.empty())
+            xpath += parts[0];
+        if (parts.size() >= 2)
+            xpath += "[" + XPATH_UUID_TEST + parts[1] + XPATH_PREDICATE_CLOSE;
+    }
+    return xpath;
+}
+
+void CheckAbsoluteXPath(const std::string& path)
+{
+    if (path.empty() || path[0] != '/' || path.compare(0, 2, "//") == 0)
+        QKN_THROW(NonAbsoluteXPathDataModelException, msg::NonAbsoluteXPathMessage(path));
+}
+
+void AddPathToInstanceTree(const std::string& path, data::MultiCopyInstanceNodeList* list)
+{
+    if (list == nullptr || path.empty() || path[0] != '/')
+        return;
+    const std::vector<std::string> steps = SplitAtAnyOf(path, data::PATH_SEPARATOR);
+    data::MultiCopyInstanceNode* previous = nullptr;
+    for (const auto& entry : ExtractBracketIndexes(steps)) {
+        const std::string name = JoinPath(steps, static_cast<size_t>(entry.first) + 1);
+        data::MultiCopyInstanceNode* node = nullptr;
+        if (previous == nullptr) {
+            node = FindRootNode(name, list);
+            if (node == nullptr) {
+                list->push_back(std::make_unique<data::MultiCopyInstanceNode>(name));
+                node = list->back().get();
+            }
+        } else {
+            node = previous->FindChild(name);
+            if (node == nullptr) {
+                previous->AddChild(std::make_unique<data::MultiCopyInstanceNode>(name));
+                node = previous->FindChild(name);
+            }
+        }
+        previous = node;
+    }
+}
+
+data::MultiCopyInstanceNode* FindRootNode(const std::string& name, data::MultiCopyInstanceNodeList* list)
+{
+    if (list == nullptr)
+        return nullptr;
+    for (const auto& node : *list) {
+        if (node && node->GetName() == name)
+            return node.get();
+    }
+    return nullptr;
+}
+
+} // namespace MefUtilities
+} // namespace qkn

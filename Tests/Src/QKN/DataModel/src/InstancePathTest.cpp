@@ -1,0 +1,181 @@
+// Instance paths: splitting, joining, bracket texts, predicate removal with
+// its three failures, the copy-index rule, the multi-copy node tree and the
+// form-level path's text.
+#include "Src/QKN/DataModel/src/InstancePath.h"
+
+#include "Src/QKN/DataModel/src/FormLevelPath.h"
+
+#include "Src/High/CC/CoreCopy/ccFAddr.h"
+#include "Src/QKN/DataModel/src/MultiCopyInstanceNode.h"
+#include "Src/QKN/DataModel/src/QknException.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace qkn;
+using Pieces = std::vector<std::string>;
+
+TEST(InstancePathTest, SplittingSkipsOnlyASeparatorAtPositionZero)
+{
+    struct Case {
+        std::string text;
+        std::string separators;
+        Pieces pieces;
+    };
+    const Case cases[] = {
+        {"/A/B/", "/", {"A", "B"}},
+        {"A//B", "/", {"A", "", "B"}},
+        {"//A", "/", {"", "A"}},
+        {"", "/", {}},
+        {"/", "/", {}},
+        {"ABC", "/", {"ABC"}},
+        {"FS$W2[1]:ITEM.BOX1", "$:.!", {"FS", "W2[1]", "ITEM", "BOX1"}},
+        {"Line[a][b]", "[]", {"Line", "a", "", "b"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SplitAtAnyOf(c.text, c.separators), c.pieces) << c.text;
+        EXPECT_EQ(SplitAtAnyOf(std::string_view(c.text), c.separators), c.pieces) << c.text;
+    }
+}
+
+TEST(InstancePathTest, JoiningWritesASlashBeforeEachStep)
+{
+    EXPECT_EQ(JoinPath({}), "");
+    EXPECT_EQ(JoinPath({"A", "B"}, 1), "/A");
+    EXPECT_EQ(JoinPath({"A", "B"}), "/A/B");
+    EXPECT_EQ(JoinPath({"A", "B"}, 9), "/A/B");
+    EXPECT_EQ(JoinPath({"A", "B"}, 0), "");
+}
+
+TEST(InstancePathTest, BracketTextsByStep)
+{
+    const BracketIndexes expected = {{1, "2"}, {2, "a"}, {2, ""}, {2, "b"}};
+    EXPECT_EQ(ExtractBracketIndexes({"Return", "Form[2]", "Line[a][b]"}), expected);
+    EXPECT_EQ(ExtractBracketIndexes({"A[]"}), (BracketIndexes{{0, ""}}));
+    // A step that begins with "[" loses its first bracket text.
+    EXPECT_EQ(ExtractBracketIndexes({"[x][y]"}), (BracketIndexes{{0, ""}, {0, "y"}}));
+    EXPECT_TRUE(ExtractBracketIndexes({"A", "B"}).empty());
+}
+
+TEST(InstancePathTest, PredicatesAreRemoved)
+{
+    EXPECT_EQ(data::RemovePredicates("/A/B[@uuid='x']/C[2]"), "/A/B/C");
+    EXPECT_EQ(data::RemovePredicates(std::string("/A/B")), "/A/B");
+    EXPECT_EQ(data::RemovePredicates(std::string_view("W2[0123abcd-ef]")), "W2");
+}
+
+template <typename E>
+std::string Failure(const std::string& path)
+{
+    try {
+        data::RemovePredicates(path);
+    } catch (const E& e) {
+        return e.what();
+    } catch (const std::exception& e) {
+        return std::string("wrong exception: ") + e.what();
+    }
+    return "nothing thrown";
+}
+
+TEST(InstancePathTest, BracketFaultsNameThePositionInTheTextSearched)
+{
+    EXPECT_EQ(Failure<MissingOpeningBraceDataModelException>("A]B["),
+              "Error: No opening brace found in: 'A]B[' for corresponding closing brace at position: 1\n");
+    EXPECT_EQ(Failure<MissingClosingBraceDataModelException>("A[B"),
+              "Error: No closing brace found in: 'A[B'for corresponding opening brace at position: 1\n");
+    EXPECT_EQ(Failure<InvalidUUIDCharacterDataModelException>("A[x.y]"),
+              "Error: Invalid uuid character found in: 'A[x.y]' at position: 3\n");
+    // After the first predicate goes the next check sees AB].
+    EXPECT_EQ(Failure<MissingOpeningBraceDataModelException>("A[1]B]"),
+              "Error: No opening brace found in: 'AB]' for corresponding closing brace at position: 2\n");
+    // Brackets do not nest.
+    EXPECT_EQ(Failure<MissingOpeningBraceDataModelException>("A[x[y]]z"),
+              "Error: No opening brace found in: 'A]z' for corresponding closing brace at position: 1\n");
+    // The closing failure names the path that was passed in, the position in the shortened text.
+    EXPECT_EQ(Failure<MissingClosingBraceDataModelException>("A[1]B[2"),
+              "Error: No closing brace found in: 'A[1]B[2'for corresponding opening brace at position: 2\n");
+}
+
+TEST(InstancePathTest, AUuidIsRefusedAtItsFirstForbiddenCharacter)
+{
+    const std::string hex = "0123456789abcdefABCDEF-0123456789";
+    EXPECT_EQ(data::RemovePredicates("/R/W2[" + hex + "]/Amt"), "/R/W2/Amt");
+    for (const char bad : std::string("/:.$")) {
+        const std::string uuid = "ab" + std::string(1, bad) + "cd" + std::string(1, bad);
+        EXPECT_EQ(Failure<InvalidUUIDCharacterDataModelException>("/R/W2[" + uuid + "]"),
+                  "Error: Invalid uuid character found in: '/R/W2[" + uuid + "]' at position: 8\n")
+            << bad;
+    }
+}
+
+TEST(InstancePathTest, ASelectorShorterThanAUuidIsACopyIndex)
+{
+    EXPECT_EQ(data::UUID_PATTERN_LENGTH, 32u);
+    EXPECT_TRUE(data::IsCopyNumberIndex(std::string(31, '7')));
+    EXPECT_FALSE(data::IsCopyNumberIndex(std::string(32, '7')));
+    EXPECT_FALSE(data::IsCopyNumberIndex("a" + std::string(31, '7')));
+    EXPECT_FALSE(data::IsCopyNumberIndex(""));
+    EXPECT_TRUE(data::IsCopyNumberIndex("2"));
+    try {
+        data::IsCopyNumberIndex("b2");
+        FAIL() << "a letter passed";
+    } catch (const DataModelException& e) {
+        EXPECT_STREQ(e.what(), "Primary Tool alpha indices not supported: b2\n");
+    }
+}
+
+TEST(InstancePathTest, AnExistingChildNameLeavesTheTreeAsItWas)
+{
+    data::MultiCopyInstanceNode root("/R/A[1]");
+    root.AddChild(std::make_unique<data::MultiCopyInstanceNode>("/R/A[1]/C[2]"));
+    auto first = std::make_unique<data::MultiCopyInstanceNode>("/R/A[1]/B[1]");
+    first->AddChild(std::make_unique<data::MultiCopyInstanceNode>("/R/A[1]/B[1]/X[1]"));
+    data::MultiCopyInstanceNode* kept = first.get();
+    root.AddChild(std::move(first));
+    root.AddChild(std::make_unique<data::MultiCopyInstanceNode>("/R/A[1]/B[1]"));
+    root.AddChild(nullptr);
+
+    const std::vector<data::MultiCopyInstanceNode*> children = root.GetChildren();
+    ASSERT_EQ(children.size(), 2u);
+    EXPECT_EQ(children[0], kept);
+    EXPECT_EQ(children[1]->GetName(), "/R/A[1]/C[2]");
+    EXPECT_EQ(root.FindChild("/R/A[1]/B[1]"), kept);
+    EXPECT_EQ(kept->GetChildren().size(), 1u);
+    EXPECT_EQ(root.FindChild("/R/A[1]/Z[1]"), nullptr);
+}
+
+TEST(InstancePathTest, AFormLevelPathShowsCopyNumbersNotUuids)
+{
+    data::FormLevelPath onlyUuid;
+    onlyUuid.AddLevel("W2", "", "0123456789abcdef0123456789abcdef");
+    EXPECT_STREQ(onlyUuid.ToText().GetText(), "W2");
+
+    data::FormLevelPath path;
+    path.AddLevel("W2", "");
+    path.SetLastCopyNumber("2");
+    path.AddLevel("ITEM", "");
+    path.SetLastUuid("u");
+    EXPECT_STREQ(path.ToText().GetText(), "W2[2].ITEM");
+    ASSERT_EQ(path.GetLevels().size(), 2u);
+    EXPECT_STREQ(path.GetLevels()[1].uuid.GetText(), "u");
+    EXPECT_STREQ(data::FormLevelPath().ToText().GetText(), "");
+}
+
+TEST(InstancePathTest, AFormLevelPathAppendsOneAddressLevelPerLevel)
+{
+    data::FormLevelPath path;
+    path.AddLevel("w2", "2");
+    path.AddLevel("ITEM", "");
+    zccFormAddress address;
+    zpError status(11);
+    path.AppendToFormAddress(status, address);
+    EXPECT_FALSE(status.IsError());
+    EXPECT_STREQ(address.GetText().GetText(), "W2[2]:ITEM");
+    EXPECT_EQ(address.GetLevelCount(), 2u);
+}
+
+} // namespace

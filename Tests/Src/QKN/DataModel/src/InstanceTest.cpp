@@ -1,0 +1,150 @@
+// Instances and instance values: metadata paths, the path questions, errors
+// on copies, value attributes and the value flags.
+#include "Src/QKN/DataModel/src/Instance.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+using qkn::data::Instance;
+using qkn::data::InstanceValue;
+using qkn::data::ValueAttributes;
+
+TEST(InstanceTest, MetadataPathsPutTheContainerBeforeTheLastStep)
+{
+    const Instance line("/Return/ReturnData/Form1/Line1");
+    EXPECT_EQ(line.GetMetaDataXPath(), "/Return/ReturnData/Form1/QKNMetaData/Line1");
+    EXPECT_EQ(line.GetMetaDataXPath("FieldAttributes"), "/Return/ReturnData/Form1/QKNMetaData/Line1/FieldAttributes");
+    EXPECT_EQ(line.GetXPathInContainer("MefInputValue", "Value"), "/Return/ReturnData/Form1/MefInputValue/Line1/Value");
+    EXPECT_EQ(Instance("Line1").GetMetaDataXPath(), "/QKNMetaData/Line1");
+    EXPECT_EQ(Instance("").GetMetaDataXPath("X"), "");
+    EXPECT_EQ(Instance("/R/W2[u]/Amt[2]").GetMetaDataXPath(), "/R/W2[u]/QKNMetaData/Amt[2]");
+}
+
+TEST(InstanceTest, PathQuestions)
+{
+    struct Case {
+        const char* path;
+        bool attribute, metadata, fieldAttributes, mefInput;
+    };
+    const Case cases[] = {
+        {"/A/B/@uuid", true, false, false, false},
+        {"/A/B[@uuid='x']/C", true, false, false, false},
+        {"@A/B", false, false, false, false},
+        {"/A/B@", false, false, false, false},
+        {"/R/QKNMetaData/A", false, true, false, false},
+        {"/R/QKNMetaData", false, false, false, false},
+        {"/R/A/FieldAttributes/Computed", false, false, true, false},
+        {"/R/A/FieldAttributes", false, false, false, false},
+        {"/R/MefInputValueOld/A", false, false, false, true},
+        {"/R/MefInputValue/A/Value", false, false, false, true},
+    };
+    for (const Case& c : cases) {
+        const Instance instance(c.path);
+        EXPECT_EQ(instance.IsAttribute(), c.attribute) << c.path;
+        EXPECT_EQ(instance.IsMetaData(), c.metadata) << c.path;
+        EXPECT_EQ(instance.IsFieldAttributes(), c.fieldAttributes) << c.path;
+        EXPECT_EQ(instance.IsMefInputValue(), c.mefInput) << c.path;
+        EXPECT_EQ(instance.IsAnyMetaData(), c.metadata || c.fieldAttributes || c.mefInput) << c.path;
+    }
+}
+
+TEST(InstanceTest, AnErrorOnACopyLeavesTheOriginalValid)
+{
+    const Instance original("/R/A");
+    Instance copy(original);
+    copy.SetError("no mapping");
+    EXPECT_TRUE(original.IsValid());
+    EXPECT_TRUE(static_cast<bool>(original));
+    EXPECT_FALSE(copy.IsValid());
+    EXPECT_TRUE(copy.HasError());
+    EXPECT_EQ(copy.GetErrorMessage(), "no mapping");
+    EXPECT_EQ(original.GetErrorMessage(), "");
+
+    // A value made from an instance keeps its error and attributes, no value.
+    ValueAttributes attributes;
+    attributes.SetImported(true);
+    copy.SetValueAttributes(attributes);
+    const InstanceValue value(copy);
+    EXPECT_TRUE(value.HasError());
+    EXPECT_EQ(value.GetValueAttributes(), attributes);
+    EXPECT_FALSE(value.HasValue());
+}
+
+TEST(InstanceTest, AnEmptyValueIsAValue)
+{
+    InstanceValue value("/R/A");
+    EXPECT_FALSE(value.HasValue());
+    value.SetValue("");
+    EXPECT_TRUE(value.HasValue());
+    EXPECT_EQ(value.GetValue(), "");
+    value.SetValue(value.GetValue() + "x");
+    EXPECT_EQ(value.GetValue(), "x");
+}
+
+TEST(InstanceTest, CopiesAndSwapsCarryEveryFlag)
+{
+    InstanceValue a("/R/A");
+    a.SetValue("10");
+    a.SetUseMefInputValue(true);
+    a.SetIsUuidValue(true);
+    a.SetIsSuppressed(true);
+    a.SetError("e");
+    InstanceValue b("/R/B");
+    swap(a, b);
+    EXPECT_EQ(a.GetXPath(), "/R/B");
+    EXPECT_FALSE(a.HasValue());
+    EXPECT_FALSE(a.IsUuidValue());
+    EXPECT_TRUE(a.IsValid());
+    EXPECT_EQ(b.GetXPath(), "/R/A");
+    EXPECT_EQ(b.GetValue(), "10");
+    EXPECT_TRUE(b.GetUseMefInputValue());
+    EXPECT_TRUE(b.IsUuidValue());
+    EXPECT_TRUE(b.IsSuppressed());
+    EXPECT_EQ(b.GetErrorMessage(), "e");
+}
+
+TEST(InstanceTest, EveryAttributeSetterMarksTheAttributesSet)
+{
+    ValueAttributes none;
+    EXPECT_FALSE(none.IsSet());
+    EXPECT_EQ(none.GetBits(), 0u);
+
+    ValueAttributes cleared;
+    cleared.SetEstimated(false);
+    EXPECT_TRUE(cleared.IsSet());
+    EXPECT_EQ(cleared.GetBits(), 0u);
+
+    ValueAttributes all;
+    all.SetComputed(true);
+    all.SetInError(true);
+    all.SetImported(true);
+    all.SetOverridden(true);
+    all.SetEstimated(true);
+    all.SetConverted(true);
+    all.SetDefaultAssigned(true);
+    all.SetDropAssigned(true);
+    EXPECT_EQ(all.GetBits(), 0xFFu);
+    all.SetOverridden(false);
+    EXPECT_EQ(all.GetBits(), 0xF7u);
+    EXPECT_FALSE(all.IsOverridden());
+    EXPECT_TRUE(all.IsDropAssigned());
+    EXPECT_EQ(ValueAttributes::NAMES[ValueAttributes::OVERRIDDEN], "Overridden");
+    EXPECT_EQ(ValueAttributes::NAMES[ValueAttributes::IN_ERROR], "Error");
+
+    ValueAttributes byPosition;
+    EXPECT_THROW(byPosition.Set(8, true), std::out_of_range);
+    EXPECT_FALSE(byPosition.IsSet());
+    try {
+        byPosition.Set(31, true);
+    } catch (const std::out_of_range& e) {
+        EXPECT_STREQ(e.what(), "invalid bitset<N> position");
+    }
+    byPosition.Set(5, true);
+    EXPECT_TRUE(byPosition.IsConverted());
+}
+
+} // namespace

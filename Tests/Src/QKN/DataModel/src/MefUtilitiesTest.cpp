@@ -1,0 +1,236 @@
+// MeF XML written from instance values and read back, the absolute-path
+// check, UUID predicates and the tree of repeating groups. Written documents
+// are checked by an independent reader (xmllint, no network).
+#include "Src/QKN/DataModel/src/MefUtilities.h"
+
+#include "Src/QKN/DataModel/src/QknException.h"
+
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace qkn;
+using data::InstanceValue;
+
+InstanceValue Value(const std::string& path, const std::string& text)
+{
+    InstanceValue value(path);
+    value.SetValue(text);
+    return value;
+}
+
+// Whether xmllint reads the document without a complaint.
+bool WellFormed(const std::string& xml)
+{
+    char dir[] = "/tmp/fvqknxmlXXXXXX";
+    if (mkdtemp(dir) == nullptr)
+        return false;
+    const std::string file = std::string(dir) + "/mef.xml";
+    std::ofstream(file, std::ios::binary) << xml;
+    const std::string command = "xmllint --nonet --noout '" + file + "' 2>/dev/null";
+    const int status = std::system(command.c_str());
+    unlink(file.c_str());
+    rmdir(dir);
+    return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+std::vector<std::pair<std::string, std::string>> Pairs(const std::vector<InstanceValue>& values)
+{
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const InstanceValue& v : values) {
+        EXPECT_TRUE(v.HasValue()) << v.GetXPath();
+        out.emplace_back(v.GetXPath(), v.GetValue());
+    }
+    return out;
+}
+
+TEST(MefUtilitiesTest, ValuesOfOneStepShareItsElement)
+{
+    const std::string xml =
+        MefUtilities::InstanceValuesToXml({Value("/Return/W2[u]/Amt", "10"), Value("/Return/W2[u]/@code", "A")});
+    EXPECT_EQ(xml, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                   "<Return>\n"
+                   "\t<W2 uuid=\"u\" code=\"A\">\n"
+                   "\t\t<Amt>10</Amt>\n"
+                   "\t</W2>\n"
+                   "</Return>\n");
+    EXPECT_TRUE(WellFormed(xml));
+
+    // Code first, then Amt; the uuid attribute is no value of its own.
+    using P = std::pair<std::string, std::string>;
+    EXPECT_EQ(Pairs(MefUtilities::XmlToInstanceValues(xml)),
+              (std::vector<P>{P{"/Return/W2[u]/@code", "A"}, P{"/Return/W2[u]/Amt", "10"}}));
+    EXPECT_EQ(MefUtilities::GetRootElementName(xml), "Return");
+}
+
+TEST(MefUtilitiesTest, CopiesByUuidAndLaterValuesReplaceEarlierOnes)
+{
+    const std::string xml = MefUtilities::InstanceValuesToXml({
+        Value("/R/W2[a]/Amt", "1"),
+        Value("/R/W2[b]/Amt", "2"),
+        Value("/R/W2[a]/Amt", "3"),
+        Value("/R/Name", "Tom & <Jerry> \"q\""),
+    });
+    EXPECT_TRUE(WellFormed(xml));
+    using P = std::pair<std::string, std::string>;
+    EXPECT_EQ(Pairs(MefUtilities::XmlToInstanceValues(xml)),
+              (std::vector<P>{P{"/R/W2[a]/Amt", "3"}, P{"/R/W2[b]/Amt", "2"}, P{"/R/Name", "Tom & <Jerry> \"q\""}}));
+}
+
+TEST(MefUtilitiesTest, AValuelessInstanceStillCreatesItsElements)
+{
+    const std::string xml = MefUtilities::InstanceValuesToXml({InstanceValue("/R/A/B"), InstanceValue("/R/A/@x")});
+    EXPECT_TRUE(WellFormed(xml));
+    pugi::xml_document document;
+    MefUtilities::ParseXml(xml, document);
+    const pugi::xml_node a = document.child("R").child("A");
+    ASSERT_TRUE(a.child("B"));
+    EXPECT_FALSE(a.attribute("x"));
+
+    // Paths get their elements and an empty text or attribute.
+    const std::string paths = MefUtilities::PathsToXml({"/R/A/B", "/R/A/@x"});
+    EXPECT_TRUE(WellFormed(paths));
+    using P = std::pair<std::string, std::string>;
+    EXPECT_EQ(Pairs(MefUtilities::XmlToInstanceValues(paths)), (std::vector<P>{P{"/R/A/@x", ""}, P{"/R/A/B", ""}}));
+    EXPECT_EQ(MefUtilities::PathValueMapToXml({{"/R/A/B", "1"}}), MefUtilities::InstanceValuesToXml({Value("/R/A/B", "1")}));
+}
+
+TEST(MefUtilitiesTest, ReadingAnEmptyElementAndTextBesideChildren)
+{
+    using P = std::pair<std::string, std::string>;
+    EXPECT_EQ(Pairs(MefUtilities::XmlToInstanceValues("<R><A/><B>x<C>y</C></B><D><![CDATA[<z>]]></D></R>")),
+              (std::vector<P>{P{"/R/A", ""}, P{"/R/B", "x"}, P{"/R/D", "<z>"}}));
+}
+
+TEST(MefUtilitiesTest, DamagedDocumentsAreRefused)
+{
+    const char* const damaged[] = {
+        "", "<R>", "<R><A></R>", "not xml", "<R a=1/>", "<?xml version=\"1.0\"?>",
+    };
+    for (const char* text : damaged) {
+        try {
+            MefUtilities::XmlToInstanceValues(text);
+            ADD_FAILURE() << "read: " << text;
+        } catch (const MefXMLDataModelException& e) {
+            EXPECT_EQ(std::string(e.what()).rfind("Error parsing xml: ", 0), 0u) << text;
+        }
+    }
+    EXPECT_THROW(MefUtilities::GetRootElementName("<R"), MefXMLDataModelException);
+}
+
+TEST(MefUtilitiesTest, NoDtdOrExternalEntityIsRead)
+{
+    char dir[] = "/tmp/fvqkndtdXXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string secret = std::string(dir) + "/secret.txt";
+    std::ofstream(secret) << "SECRET";
+    const std::string xml = "<?xml version=\"1.0\"?><!DOCTYPE R [<!ENTITY e SYSTEM \"file://" + secret +
+                            "\">]><R><A>&e;</A></R>";
+    try {
+        for (const InstanceValue& v : MefUtilities::XmlToInstanceValues(xml))
+            EXPECT_EQ(v.GetValue().find("SECRET"), std::string::npos);
+    } catch (const MefXMLDataModelException&) {
+    }
+    unlink(secret.c_str());
+    rmdir(dir);
+}
+
+TEST(MefUtilitiesTest, NestingBeyondTheLimitIsRefused)
+{
+    std::string deep;
+    for (size_t i = 0; i < MefUtilities::MAX_READ_DEPTH + 1; ++i)
+        deep += "<A>";
+    deep += "x";
+    for (size_t i = 0; i < MefUtilities::MAX_READ_DEPTH + 1; ++i)
+        deep += "</A>";
+    EXPECT_THROW(MefUtilities::XmlToInstanceValues(deep), MefXMLDataModelException);
+    const std::string shallow = deep.substr(3 * 2, deep.size() - 3 * 2 - 4 * 2);
+    EXPECT_EQ(MefUtilities::XmlToInstanceValues(shallow).size(), 1u);
+}
+
+TEST(MefUtilitiesTest, OnlyAbsolutePathsAreWritten)
+{
+    for (const char* path : {"//A", "A/B", "", "[x]/A"}) {
+        try {
+            MefUtilities::InstanceValuesToXml({Value("/R/A", "1"), Value(path, "1")});
+            ADD_FAILURE() << "written: " << path;
+        } catch (const NonAbsoluteXPathDataModelException& e) {
+            EXPECT_EQ(std::string(e.what()), "Error: Expecting an absolute xpath, but got: '" + std::string(path) + "'\n");
+        }
+    }
+    EXPECT_NO_THROW(MefUtilities::CheckAbsoluteXPath("/"));
+    EXPECT_EQ(MefUtilities::InstanceValuesToXml({InstanceValue("/")}), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+    // A value there would be text outside any element.
+    EXPECT_THROW(MefUtilities::InstanceValuesToXml({Value("/", "1")}), MefXMLDataModelException);
+    EXPECT_THROW(MefUtilities::InstanceValuesToXml({Value("/@a", "1")}), MefXMLDataModelException);
+}
+
+TEST(MefUtilitiesTest, ValuesNoReaderWouldAcceptAreRefused)
+{
+    const InstanceValue bad[] = {
+        Value("/R/1A", "x"),         Value("/R/A B", "x"),   Value("/R/a:b", "x"),  Value("/R/A/@x y", "v"),
+        Value("/R/A", "bell\x07"),   Value("/R/A", "\xC3"),  Value("/R/A[\x01]", "x"),
+        Value("/R/A[@uuid='x']/C", "v"),
+    };
+    for (const InstanceValue& value : bad) {
+        try {
+            MefUtilities::InstanceValuesToXml({value});
+            ADD_FAILURE() << "written: " << value.GetXPath();
+        } catch (const MefXMLDataModelException& e) {
+            EXPECT_EQ(std::string(e.what()).rfind("Error processing InstanceValue into xml: " + value.GetXPath() +
+                                                      " error message: ",
+                                                  0),
+                      0u);
+        }
+    }
+    const std::string good = MefUtilities::InstanceValuesToXml(
+        {Value("/R/A-b.c_d", "tab\tline\nr\xC3\xA9sum\xC3\xA9"), Value("/R/E/@f", "a\tb\nc")});
+    EXPECT_TRUE(WellFormed(good));
+}
+
+TEST(MefUtilitiesTest, UuidStepsBecomePredicates)
+{
+    EXPECT_EQ(MefUtilities::ToUuidPredicateXPath("/Return/W2[u]/Amt"), "/Return/W2[@uuid='u']/Amt");
+    EXPECT_EQ(MefUtilities::ToUuidPredicateXPath("Return/W2"), "/Return/W2");
+    EXPECT_EQ(MefUtilities::ToUuidPredicateXPath(""), "");
+}
+
+TEST(MefUtilitiesTest, RepeatingGroupsFormATree)
+{
+    data::MultiCopyInstanceNodeList list;
+    MefUtilities::AddPathToInstanceTree("/R/A[1]/B[2]/C", &list);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0]->GetName(), "/R/A[1]");
+    ASSERT_EQ(list[0]->GetChildren().size(), 1u);
+    EXPECT_EQ(list[0]->GetChildren()[0]->GetName(), "/R/A[1]/B[2]");
+
+    MefUtilities::AddPathToInstanceTree("/R/A[1]/B[2]/C", &list);
+    EXPECT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0]->GetChildren().size(), 1u);
+    EXPECT_TRUE(list[0]->GetChildren()[0]->GetChildren().empty());
+
+    MefUtilities::AddPathToInstanceTree("/R/A[1]/B[3]", &list);
+    MefUtilities::AddPathToInstanceTree("/R/A[2]", &list);
+    EXPECT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0]->GetChildren().size(), 2u);
+    EXPECT_EQ(MefUtilities::FindRootNode("/R/A[2]", &list), list[1].get());
+
+    // Paths it cannot use are ignored.
+    for (const char* path : {"R/A[1]", "", "/R/A"})
+        MefUtilities::AddPathToInstanceTree(path, &list);
+    MefUtilities::AddPathToInstanceTree("/R/A[9]", nullptr);
+    EXPECT_EQ(list.size(), 2u);
+    EXPECT_EQ(MefUtilities::FindRootNode("/R/A[1]", nullptr), nullptr);
+    EXPECT_EQ(MefUtilities::FindRootNode("/R/A[3]", &list), nullptr);
+}
+
+} // namespace
