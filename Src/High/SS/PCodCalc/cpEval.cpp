@@ -152,11 +152,43 @@ zccValue* zcpEvaluator::ConvertValue(zpError& rError, uint8_t type, const zccVal
     zccValue* out = zcpNewValue(rError);
     if (!out)
         return nullptr;
-    zcpCalcCodeOperator::ConvertValue(rError, *value, *out, type);
-    if (rError.IsError()) {
-        delete out;
-        return nullptr;
+    out->SetType(type);
+    const uint8_t from = value->GetType();
+    const uint8_t flags = value->GetFlags();
+    const bool fromText = value->IsHandleType();
+    const bool toText = zccValue::IsHandleTypeCode(type);
+    const bool toDate = type >= 4 && type <= 6;
+    auto throughText = [&](bool digitsOnly) {
+        zpString text;
+        value->GetText(rError, text, 3);
+        if (rError.IsOK() && digitsOnly)
+            rError = text.StripNonDigits();
+        if (rError.IsOK())
+            out->Set(rError, type, text, flags, zccValue::GetDefaultTableNumber());
+    };
+    if (from == type) {
+        out->Assign(rError, value, zccValue::GetDefaultTableNumber());
+        if (rError.IsOK() && zcpEstimatedBitPropagation::GetCalcSwitch())
+            out->SetFlagByte(uint8_t(flags & 16));
+    } else if (fromText && toText) {
+        throughText(type == 21);
+    } else if (!toText) {
+        zpFixPoint number;
+        value->GetFixPoint(rError, number);
+        if (rError.IsOK()) {
+            uint16_t direction = 0;
+            number = number.RoundedTo(direction, zccValue::GetDecimalPlaces(type));
+            out->Set(rError, type, number, flags);
+        }
+    } else if (toDate) {
+        zpFixPoint day;
+        GetJulianDayNumber(rError, value, day);
+        if (rError.IsOK())
+            out->Set(rError, type, zpDate(uint32_t(day.GetValue())), flags, zccValue::GetDefaultTableNumber());
+    } else {
+        throughText(false);
     }
+    // A failed step leaves what it made, with the error.
     return out;
 }
 

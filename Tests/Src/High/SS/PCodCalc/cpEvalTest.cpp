@@ -5,6 +5,7 @@
 
 #include "Src/High/SS/PCodCalc/cpEval.h"
 #include "Src/High/SS/PCodCalc/cpUtils.h"
+#include "Src/High/SS/PCodCalc/pcEstBit.h"
 #include "Tests/Src/High/SS/PCodCalc/Support/PcodeHarness.h"
 #include "Tests/Src/Low/CT/Support/TemplateFixture.h"
 
@@ -353,3 +354,79 @@ TEST(PcodeInterpreter, ArgumentsAndTruth)
 }
 
 }  // namespace
+
+namespace {
+
+struct ConvertCase {
+    const char* name;
+    std::unique_ptr<zccValue> (*make)();
+    uint8_t type;
+    const char* text;  // the converted value as text
+};
+
+}  // namespace
+
+TEST(ValueOperations, ConvertValueFollowsTheKindsOfBothTypes)
+{
+    const ConvertCase cases[] = {
+        {"number to fewer places rounds down", [] { return Num(14, 12345); }, 10, "123"},
+        {"a half rounds away from zero", [] { return Num(14, 12350); }, 10, "124"},
+        {"a negative half too", [] { return Num(14, -12350); }, 10, "-124"},
+        {"text to a number is parsed and rounded", [] { return Text("12.5"); }, 10, "13"},
+        {"whole money to money with cents", [] { return Num(10, 7); }, 11, "7.00"},
+        {"an SSN to a masked number keeps its digits", [] { return Text("123-45-6789", 8); }, 21, "123456789"},
+        {"a number to text", [] { return Num(10, 42); }, 7, "42"},
+    };
+    for (const auto& c : cases) {
+        zpError e(0);
+        auto source = c.make();
+        std::unique_ptr<zccValue> out(zcpEvaluator::ConvertValue(e, c.type, source.get()));
+        ASSERT_TRUE(out) << c.name;
+        EXPECT_TRUE(e.IsOK()) << c.name << ": " << e.GetCode();
+        EXPECT_EQ(out->GetType(), c.type) << c.name;
+        EXPECT_EQ(TextOf(out.get()), c.text) << c.name;
+    }
+}
+
+TEST(ValueOperations, ConvertValueToADateTakesTheDayNumber)
+{
+    zpError e(0);
+    const uint32_t day = zpDate::ToJulianDay(1, 15, 2026);
+    auto number = Num(10, int32_t(day));
+    std::unique_ptr<zccValue> out(zcpEvaluator::ConvertValue(e, 4, number.get()));
+    ASSERT_TRUE(out);
+    ASSERT_TRUE(e.IsOK());
+    zpDate date;
+    out->GetDate(e, date);
+    EXPECT_EQ(date.GetJulianDay(), day);
+}
+
+TEST(ValueOperations, ConvertValueOfTheSameTypeCopiesAndKeepsOnlyTheEstimatedMark)
+{
+    zpError e(0);
+    auto money = Num(11, 1999);
+    money->SetFlagByte(16 | 128);
+    const uint16_t was = zcpEstimatedBitPropagation::GetCalcSwitch();
+    zcpEstimatedBitPropagation::Set(1);
+    std::unique_ptr<zccValue> marked(zcpEvaluator::ConvertValue(e, 11, money.get()));
+    ASSERT_TRUE(marked);
+    EXPECT_EQ(marked->GetData(), 1999u);
+    EXPECT_EQ(marked->GetFlags(), 16);
+    zcpEstimatedBitPropagation::Set(0);
+    std::unique_ptr<zccValue> plain(zcpEvaluator::ConvertValue(e, 11, money.get()));
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->GetFlags(), 16 | 128);
+    zcpEstimatedBitPropagation::Set(was);
+    EXPECT_EQ(zcpEvaluator::ConvertValue(e, 11, nullptr), nullptr);
+    EXPECT_TRUE(e.IsOK());
+}
+
+TEST(ValueOperations, AFailedConversionReturnsItsErrorAndWhatWasMade)
+{
+    zpError e(0);
+    auto words = Text("abc");
+    std::unique_ptr<zccValue> out(zcpEvaluator::ConvertValue(e, 10, words.get()));
+    EXPECT_EQ(e.GetCode(), 510);
+    ASSERT_TRUE(out);
+    EXPECT_EQ(out->GetType(), 10);
+}
