@@ -1,11 +1,13 @@
 // The general import: its context guard, the marks it leaves, tag numbering,
 // itemized amounts and the removal of an earlier import.
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "Src/High/SS/_h/zfmlFormMLWriter.h"
 #include "Tests/Src/High/SS/Import/GeneralImportFixture.h"
 
 namespace {
@@ -101,6 +103,24 @@ TEST_F(GeneralImportTest, ImportedValueCarriesTheStatusAndNamesItsSource)
     ASSERT_EQ(err.GetCode(), 0) << Text(err);
     EXPECT_EQ(ValueText(plain, "A"), "");
     EXPECT_EQ(RefOf(plain, "A"), nullptr);
+}
+
+TEST_F(GeneralImportTest, FormMLNamesTheImportedStatus)
+{
+    zccValueForm* plain = Top("PLAIN");
+    auto import = FormImport(plain, "payroll");
+    zpError err(0);
+    import->ImportValue(err, Words("Imported Name"), nullptr, zctFormID("A"), 0);
+    Type(plain, "B", 0, Words("Typed Name"), 1);
+    ASSERT_EQ(err.GetCode(), 0) << Text(err);
+    formml::zfmlFormMLWriter writer(false);
+    zfmlWriteOptions options(nullptr);
+    writer.WriteFormSets(mEntity.get(), options);
+    std::ostringstream out;
+    writer.Save(out);
+    const std::string text = out.str();
+    EXPECT_NE(text.find(R"(<value source="generalImport">Imported Name</value>)"), std::string::npos) << text;
+    EXPECT_NE(text.find(R"(<value>Typed Name</value>)"), std::string::npos) << text;
 }
 
 TEST_F(GeneralImportTest, FormTagsAreReusedPerSourceAndNumberedAfresh)
