@@ -81,19 +81,6 @@ bool IsAtOrBelow(const zccForm* form, const zccForm* top)
     return false;
 }
 
-std::vector<std::pair<uint16_t, uint16_t>> ValuePositions(zpError& rError, zccForm* form)
-{
-    std::vector<std::pair<uint16_t, uint16_t>> out;
-    ValueLock lock(rError, form);
-    if (!lock.IsLocked())
-        return out;
-    const uint16_t count = form->GetValueCount();
-    for (uint16_t i = 0; i < count && rError.IsOK(); ++i)
-        if (const zccFormValue* value = form->GetValueAt(rError, i))
-            out.emplace_back(value->GetFieldNumber(), value->GetElementIndex());
-    return out;
-}
-
 std::vector<zccForm*> ChildForms(zccForm* form)
 {
     std::vector<zccForm*> out;
@@ -532,7 +519,7 @@ void zgiGeneralImport::ClearImportedValue(zpError& rError, zccForm* form, uint16
 
 void zgiGeneralImport::ClearForm(zpError& rError, zccForm* form, bool deleteEmptiedSubForm)
 {
-    for (const auto& [field, row] : ValuePositions(rError, form)) {
+    for (const auto& [field, row] : zgiValuePositions(rError, form)) {
         if (rError.IsError())
             return;
         ClearImportedValue(rError, form, field, row, deleteEmptiedSubForm);
@@ -555,25 +542,10 @@ void zgiGeneralImport::ClearRecord(zpError& rError, zccForm* form, uint16_t arra
         ClearForm(rError, element, true);
     if (rError.IsError())
         return;
-    zctForm* formTemplate = form->GetFormTemplate();
-    zctTable* table = nullptr;
     uint16_t first = 0;
     uint16_t last = 0;
-    if (formTemplate != nullptr) {
-        rError = formTemplate->LockFields();
-        if (rError.IsError())
-            return;
-        table = formTemplate->GetTable(arrayNumber);
-        if (table != nullptr) {
-            first = table->GetFirstField();
-            last = table->GetLastField();
-        }
-        formTemplate->UnlockFields();
-    }
-    if (table == nullptr || first == 0) {
-        rError = zpCodedError(kFieldNotFound, kThisFile, __LINE__, "the record's table is not in the template");
+    if (!zgiTableFields(rError, form, arrayNumber, first, last))
         return;
-    }
     for (uint32_t field = first; field <= last && rError.IsOK(); ++field)
         ClearImportedValue(rError, form, static_cast<uint16_t>(field), row, true);
 }

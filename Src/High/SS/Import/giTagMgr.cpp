@@ -54,8 +54,24 @@ std::vector<zccPersistentBase*> ObjectsOf(zpMoveableArrayList* list, uint16_t cl
     return out;
 }
 
-// The field numbers of the template table arrayNumber; 213 when the template has none.
-bool TableFields(zpError& rError, zccForm* form, uint16_t arrayNumber, uint16_t& first, uint16_t& last)
+}  // namespace
+
+zpMoveableArrayList* zgiContextTagList(zccForm* form, uint16_t classId)
+{
+    if (form == nullptr)
+        return nullptr;
+    switch (classId) {
+    case zgiFormSourceTag::kClassID:
+    case zgiArrayedFieldsSourceTag::kClassID:
+        return &form->GetPersistentObjectList();
+    case zgiRecordSourceTag::kClassID:
+        return &form->GetRecordAttachmentList();
+    default:
+        return nullptr;
+    }
+}
+
+bool zgiTableFields(zpError& rError, zccForm* form, uint16_t arrayNumber, uint16_t& first, uint16_t& last)
 {
     first = last = 0;
     zctForm* formTemplate = form->GetFormTemplate();
@@ -78,8 +94,7 @@ bool TableFields(zpError& rError, zccForm* form, uint16_t arrayNumber, uint16_t&
     return true;
 }
 
-// The (field, row) positions of a form's values, in the form's order.
-std::vector<std::pair<uint16_t, uint16_t>> ValuePositions(zpError& rError, zccForm* form)
+std::vector<std::pair<uint16_t, uint16_t>> zgiValuePositions(zpError& rError, zccForm* form)
 {
     std::vector<std::pair<uint16_t, uint16_t>> out;
     form->LockValues(rError);
@@ -93,23 +108,6 @@ std::vector<std::pair<uint16_t, uint16_t>> ValuePositions(zpError& rError, zccFo
     }
     form->UnlockValues();
     return out;
-}
-
-}  // namespace
-
-zpMoveableArrayList* zgiContextTagList(zccForm* form, uint16_t classId)
-{
-    if (form == nullptr)
-        return nullptr;
-    switch (classId) {
-    case zgiFormSourceTag::kClassID:
-    case zgiArrayedFieldsSourceTag::kClassID:
-        return &form->GetPersistentObjectList();
-    case zgiRecordSourceTag::kClassID:
-        return &form->GetRecordAttachmentList();
-    default:
-        return nullptr;
-    }
 }
 
 // ---------------------------------------------------------------- finding and creating
@@ -399,7 +397,7 @@ zgiSourceTagList* zgiSourceTagManager::GetFormValueTags(zpError& rError, zccForm
     Guarded(rError, [&]() {
         if (form == nullptr)
             return 0;
-        for (const auto& [field, row] : ValuePositions(rError, form)) {
+        for (const auto& [field, row] : zgiValuePositions(rError, form)) {
             if (rError.IsError())
                 break;
             AddValueTags(rError, list, form, field, row);
@@ -425,7 +423,7 @@ zgiSourceTagList* zgiSourceTagManager::GetRecordValueTags(zpError& rError, zccFo
             return 0;
         uint16_t first = 0;
         uint16_t last = 0;
-        if (!TableFields(rError, form, arrayNumber, first, last))
+        if (!zgiTableFields(rError, form, arrayNumber, first, last))
             return 0;
         for (uint32_t field = first; field <= last && rError.IsOK(); ++field)
             AddValueTags(rError, list, form, static_cast<uint16_t>(field), row);

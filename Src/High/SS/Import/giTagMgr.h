@@ -18,6 +18,8 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "Src/High/SS/Import/giSrcTag.h"
 
@@ -107,3 +109,7 @@ private:
 
 // The list of a form that holds the context tags of one class; null for another class.
 zpMoveableArrayList* zgiContextTagList(zccForm* form, uint16_t classId);
+// The (field number, row) of every value of a form, in the form's order.
+std::vector<std::pair<uint16_t, uint16_t>> zgiValuePositions(zpError& rError, zccForm* form);
+// The first and last field numbers of the template table arrayNumber; 213 when there is none.
+bool zgiTableFields(zpError& rError, zccForm* form, uint16_t arrayNumber, uint16_t& first, uint16_t& last);
