@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Src/High/SS/PsudCalc/pcMkAddr.h"
 #include "Src/High/SS/_h/zfmlFormMLWriter.h"
 #include "Tests/Src/High/SS/Import/GeneralImportFixture.h"
 
@@ -329,6 +330,28 @@ TEST_F(GeneralImportTest, WithoutSourceTagNothingIsWritten)
     import.ImportValue(err, Words("x"), nullptr, zctFormID("A"), 0);
     EXPECT_NE(err.GetCode(), 0);
     EXPECT_EQ(ValueText(plain, "A"), "");
+}
+
+// The two form checks that removing an import asks.
+TEST_F(GeneralImportTest, FormChecksOfTheRemoval)
+{
+    EXPECT_FALSE(zpcIsMultiCopyForm(nullptr));
+    EXPECT_FALSE(zpcIsMultiCopyForm(Tmpl("PLAIN")));
+    EXPECT_FALSE(zpcIsMultiCopyForm(Tmpl("ITEM")));
+    EXPECT_TRUE(zpcIsMultiCopyForm(Tmpl("MULTI")));
+
+    zccValueForm* form = Top("ITEMF");
+    zpError err(0);
+    EXPECT_TRUE(zpcIsFormTreeEmpty(err, form, 1));
+    EXPECT_FALSE(zpcIsFormTreeEmpty(err, nullptr, 1));
+    auto import = FormImport(form, "bank");
+    import->ImportItemizedAmount(err, Money(5), Words("line"), nullptr, zctFormID("MONEY"), 0, false);
+    ASSERT_EQ(err.GetCode(), 0) << Text(err);
+    // The data lies in the itemization only.
+    EXPECT_FALSE(form->HasData(err, true));
+    EXPECT_FALSE(zpcIsFormTreeEmpty(err, form, 1));
+    zpError held(9);
+    EXPECT_FALSE(zpcIsFormTreeEmpty(held, Top("PLAIN"), 1));
 }
 
 }  // namespace
