@@ -431,6 +431,8 @@ void zouRegisterOutlineStateListClass();
 void zclRegisterInsertCodeClasses();
 // The e-file conversion list of an entity.
 void zefRegisterEntityConversionListClass();
+// The import's source tags and value marks.
+void zgiRegisterSourceTagClasses();
 
 void zccRegisterPersistentClasses()
 {
@@ -447,6 +449,7 @@ void zccRegisterPersistentClasses()
     zouRegisterOutlineStateListClass();
     zclRegisterInsertCodeClasses();
     zefRegisterEntityConversionListClass();
+    zgiRegisterSourceTagClasses();
 }
 
 const zccPersistentClassRecord* GetNullClassRecord()

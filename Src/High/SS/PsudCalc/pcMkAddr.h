@@ -1,0 +1,19 @@
+// Pseudo-calc form lookups and data checks that other subsystems share.
+//
+// Free functions over the form data; none keeps state. The data import asks
+// them before it removes a form that an earlier import left empty.
+#pragma once
+
+#include <cstdint>
+
+#include "Src/Low/P/Primary/pError.h"
+
+class zccForm;
+class zctForm;
+
+// A template that allows several copies: copy kind 2, or 4 unless it allows one copy only.
+bool zpcIsMultiCopyForm(const zctForm* formTemplate);
+// True when neither the form nor any form beneath it holds data in mode
+// (1 counts every set value, 2 leaves out the marks the form does not count
+// as data); false when rError is set or there is no form.
+bool zpcIsFormTreeEmpty(zpError& rError, zccForm* form, uint16_t mode);
