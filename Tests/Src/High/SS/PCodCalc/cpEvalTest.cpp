@@ -368,6 +368,7 @@ struct ConvertCase {
 
 TEST(ValueOperations, ConvertValueFollowsTheKindsOfBothTypes)
 {
+    fvtest::PcodeHarness::RegisterValueTable();
     const ConvertCase cases[] = {
         {"number to fewer places rounds down", [] { return Num(14, 12345); }, 10, "123"},
         {"a half rounds away from zero", [] { return Num(14, 12350); }, 10, "124"},
@@ -390,6 +391,7 @@ TEST(ValueOperations, ConvertValueFollowsTheKindsOfBothTypes)
 
 TEST(ValueOperations, ConvertValueToADateTakesTheDayNumber)
 {
+    fvtest::PcodeHarness::RegisterValueTable();
     zpError e(0);
     const uint32_t day = zpDate::ToJulianDay(1, 15, 2026);
     auto number = Num(10, int32_t(day));
