@@ -76,6 +76,11 @@ LRESULT zQsfFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CLOSE:
         OnPayrollClose();
         return 0;
+    case WM_SIZE: {
+        const LRESULT sized = ztfMDIFrame::WindowProc(message, wParam, lParam);
+        FitDocumentFrame();
+        return sized;
+    }
     case WM_SETCURSOR:
         if (mTip != nullptr && mTip->m_hWnd != nullptr)
             mTip->Hide(false);
@@ -92,6 +97,34 @@ LRESULT zQsfFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         break;
     }
     return ztfMDIFrame::WindowProc(message, wParam, lParam);
+}
+
+void zQsfFrame::HostDocumentFrame(CWnd* frame)
+{
+    if (frame == nullptr || frame->m_hWnd == nullptr || m_hWnd == nullptr)
+        return;
+    mDocumentFrame = frame->m_hWnd;
+    if (::GetAncestor(mDocumentFrame, GA_PARENT) != m_hWnd) {
+        const LONG_PTR style = ::GetWindowLongPtrA(mDocumentFrame, GWL_STYLE);
+        ::SetWindowLongPtrA(mDocumentFrame, GWL_STYLE,
+                            (style & ~static_cast<LONG_PTR>(WS_POPUP | WS_CAPTION | WS_THICKFRAME | WS_SYSMENU)) |
+                                WS_CHILD | WS_CLIPSIBLINGS);
+        ::SetParent(mDocumentFrame, m_hWnd);
+    }
+    FitDocumentFrame();
+}
+
+void zQsfFrame::FitDocumentFrame()
+{
+    if (mDocumentFrame == nullptr || !::IsWindow(mDocumentFrame) || ::GetAncestor(mDocumentFrame, GA_PARENT) != m_hWnd) {
+        mDocumentFrame = nullptr;
+        return;
+    }
+    RECT client{};
+    ::GetClientRect(m_hWnd, &client);
+    // Above the MDI client, which stays empty behind it.
+    ::SetWindowPos(mDocumentFrame, HWND_TOP, 0, 0, client.right, client.bottom,
+                   SWP_NOACTIVATE | SWP_FRAMECHANGED | SWP_SHOWWINDOW);
 }
 
 void zQsfFrame::OnPayrollClose()

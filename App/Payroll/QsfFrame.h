@@ -39,17 +39,22 @@ public:
     bool HasOwnWindowClass() const noexcept { return mClassRegistered; }
     const RECT& GetSavedPlacement() const noexcept { return mPlacement; }
     zafPopupTip* GetPopupTip() const noexcept { return mTip; }
+    // Makes the document's own frame (the dialog view's) a pane that fills
+    // this window's client area, so that the payroll window shows the forms.
+    void HostDocumentFrame(CWnd* frame);
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
     void OnPayrollClose();
+    void FitDocumentFrame();
 
     uint8_t mExiting = 0;
     bool mClassRegistered = false;
     RECT mPlacement{0, 0, 0, 0};
     zafPopupTip* mTip = nullptr;
+    HWND mDocumentFrame = nullptr;
 };
 
 class zQsfFormFrame : public zafMDIChildFrame {

@@ -1,5 +1,7 @@
 #include "App/Payroll/QsfTaxDoc.h"
 
+#include "App/Payroll/QsfFrame.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -10,6 +12,7 @@
 #include "App/Payroll/QsfPreferences.h"
 #include "App/FormsPrint/WRVUtility.h"
 #include "App/Payroll/QsfFileIO.h"
+#include "App/Payroll/QsfFrame.h"
 #include "App/Payroll/QsfFormsInUse.h"
 #include "App/Payroll/QsfGuard.h"
 #include "App/Payroll/QsfPrintTarget.h"
@@ -97,6 +100,8 @@ zpError zQsfTaxDoc::EnsureDialogView(zpError& rError)
         return rError = made;
     }
     mDialogView = view;
+    if (auto* main = dynamic_cast<zQsfFrame*>(AfxGetMainWnd()))
+        main->HostDocumentFrame(view->GetParentFrame());
     return rError;
 }
 zQsfTaxDoc::~zQsfTaxDoc() = default;

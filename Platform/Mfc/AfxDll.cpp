@@ -1,5 +1,10 @@
 #include "Platform/Mfc/AfxDll.h"
 
+#include <cstdio>
+#include <string>
+
+#include "Platform/Win32/Win32Display.h"
+
 namespace {
 
 CAfxLibraryHooks* g_hooks = nullptr;
@@ -23,6 +28,14 @@ CAfxLibraryHooks::CAfxLibraryHooks()
     g_hooks = this;
     // No exception may leave a library's start-up.
     try {
+        // The library's windows go on the display the environment asks for, as the
+        // system's display is there for a library on Windows (headless without one).
+        if (!fvplatform::CurrentDisplayBackend()) {
+            std::string why;
+            m_display = fvplatform::StartRequestedDisplay(&why) != fvplatform::DisplayKind::Headless;
+            if (!m_display && !why.empty())
+                std::fprintf(stderr, "%s; the windows stay headless\n", why.c_str());
+        }
         m_initResult = m_app->InitInstance();
     } catch (...) {
         m_initResult = FALSE;
@@ -45,4 +58,7 @@ void CAfxLibraryHooks::RunExit()
         (void)m_app->ExitInstance();
     } catch (...) {
     }
+    if (m_display)
+        fvplatform::StopDisplay();
+    m_display = false;
 }

@@ -13,6 +13,7 @@
 // windows do.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -83,6 +84,8 @@ struct MSG {
     POINT pt;
 };
 using LPMSG = MSG*;
+// The layout App/FormovarPlatform.h gives a host.
+static_assert(sizeof(MSG) == 48 && offsetof(MSG, wParam) == 16 && offsetof(MSG, time) == 32 && offsetof(MSG, pt) == 36);
 
 struct WINDOWPOS {
     HWND hwnd;
@@ -945,12 +948,14 @@ BOOL SetCursorPos(int x, int y);
 LRESULT SendMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL PostThreadMessageA(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam);
-void PostQuitMessage(int exitCode);
-BOOL GetMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax);
-BOOL PeekMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags);
-BOOL TranslateMessage(const MSG* msg);
-LRESULT DispatchMessageA(const MSG* msg);
-BOOL WaitMessage();
+// The message loop: libformovar.so exports these for a Linux host (App/FormovarPlatform.h).
+#define FV_LOOP_FUNCTION extern "C" __attribute__((visibility("default")))
+FV_LOOP_FUNCTION void PostQuitMessage(int exitCode);
+FV_LOOP_FUNCTION BOOL GetMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax);
+FV_LOOP_FUNCTION BOOL PeekMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags);
+FV_LOOP_FUNCTION BOOL TranslateMessage(const MSG* msg);
+FV_LOOP_FUNCTION LRESULT DispatchMessageA(const MSG* msg);
+FV_LOOP_FUNCTION BOOL WaitMessage();
 DWORD GetMessageTime();
 DWORD GetQueueStatus(UINT flags);
 LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
