@@ -12,6 +12,7 @@
 #include "Src/Win/TF/TaxFrame/tfMDIFrm.h"
 
 class zafPopupTip;
+class zQsfDialogView;
 
 // The payroll frame's window class (string 30050).
 inline constexpr const char* kQsfFrameClassName = "Qsf_VKR";
@@ -43,12 +44,18 @@ public:
     // this window's client area, so that the payroll window shows the forms.
     void HostDocumentFrame(CWnd* frame);
 
+    // Commands and their updates the frame's own route leaves go to the
+    // payroll dialog view and through it to the form shown (menus, context menus).
+    BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo) override;
+
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
     void OnPayrollClose();
     void FitDocumentFrame();
+    // The current payroll document's dialog view, when it has a window.
+    static zQsfDialogView* PayrollDialogView();
 
     uint8_t mExiting = 0;
     bool mClassRegistered = false;

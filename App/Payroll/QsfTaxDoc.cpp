@@ -100,8 +100,12 @@ zpError zQsfTaxDoc::EnsureDialogView(zpError& rError)
         return rError = made;
     }
     mDialogView = view;
-    if (auto* main = dynamic_cast<zQsfFrame*>(AfxGetMainWnd()))
+    if (auto* main = dynamic_cast<zQsfFrame*>(AfxGetMainWnd())) {
         main->HostDocumentFrame(view->GetParentFrame());
+        // The frame's commands (menus, context menus) reach the forms through the view.
+        if (GetActiveView() == nullptr)
+            SetActiveView(view);
+    }
     return rError;
 }
 zQsfTaxDoc::~zQsfTaxDoc() = default;

@@ -59,6 +59,7 @@ struct State {
     std::vector<HWND> modalWindows;
     PreTranslateHook preTranslate;
     PopupMenuHook popupHook;
+    bool altAlone = false; // Alt went down with no key after it
     StarvationHook starvationHook;
     fvplatform::DisplayBackend* display = nullptr;
 };
@@ -1851,8 +1852,34 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             return HTMENU;
         return HTBORDER;
     }
+    case WM_SYSKEYDOWN: {
+        // Alt with a letter opens the menu bar's item of that mnemonic; Alt alone, let go, selects the bar.
+        HWND root = GetAncestor(hwnd, GA_ROOT);
+        s.altAlone = wParam == VK_MENU;
+        if (wParam == VK_F4)
+            return SendMessageA(root, WM_SYSCOMMAND, SC_CLOSE, 0);
+        if (wParam < 128 && std::isalnum(static_cast<int>(wParam)))
+            return SendMessageA(root, WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(wParam));
+        return 0;
+    }
+    case WM_SYSKEYUP:
+        if (wParam == VK_MENU && s.altAlone) {
+            s.altAlone = false;
+            return SendMessageA(GetAncestor(hwnd, GA_ROOT), WM_SYSCOMMAND, SC_KEYMENU, 0);
+        }
+        return 0;
+    case WM_NCLBUTTONDOWN:
+        if (wParam == HTMENU)
+            return SendMessageA(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU, lParam);
+        return 0;
     case WM_SYSCOMMAND:
         switch (wParam & 0xFFF0) {
+        case SC_KEYMENU:
+            (void)KeyMenu(hwnd, static_cast<WPARAM>(lParam));
+            return 0;
+        case SC_MOUSEMENU:
+            (void)MouseMenu(hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+            return 0;
         case SC_CLOSE:
             Send(w, WM_CLOSE, 0, 0);
             return 0;
@@ -2124,6 +2151,8 @@ PopupMenuHook SetPopupMenuHook(PopupMenuHook hook)
     S().popupHook = std::move(hook);
     return previous;
 }
+
+bool user::HasPopupMenuHook() { return static_cast<bool>(S().popupHook); }
 
 UINT user::AskPopupMenuHook(HMENU menu, HWND owner)
 {

@@ -1857,6 +1857,7 @@ void RegisterControlClasses()
     RegisterSystemClass("LISTBOX", CALLBACK_ListBox, CS_DBLCLKS, 0);
     RegisterSystemClass("COMBOBOX", CALLBACK_ComboBox, CS_DBLCLKS, 0);
     RegisterSystemClass("ComboLBox", CALLBACK_ComboLBox, CS_SAVEBITS, 0);
+    RegisterSystemClass("#32768", CALLBACK_MenuPopup, CS_SAVEBITS, 0);
     RegisterSystemClass("MDICLIENT", CALLBACK_MdiClient, 0, 0);
     RegisterSystemClass("SCROLLBAR", CALLBACK_ScrollBar, CS_DBLCLKS, 0);
     RegisterSystemClass(WC_DIALOG, CALLBACK_Dialog, CS_DBLCLKS | CS_SAVEBITS, 4 * static_cast<int>(sizeof(LRESULT)));
