@@ -1192,6 +1192,10 @@ HGLOBAL GlobalFree(HGLOBAL memory);
 
 namespace fvplatform {
 
+// Posts keyboard input from the display: it goes to the window that has the
+// focus when the loop takes it out, as typed-ahead keys do.
+BOOL PostKeyboardInput(UINT message, WPARAM wParam, LPARAM lParam);
+
 // The picture of an icon loaded from a resource: width x height pixels,
 // 0xAARRGGBB, top row first (alpha 0 or 255 for icons with a mask). Null for
 // an icon without one.

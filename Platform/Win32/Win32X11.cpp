@@ -963,8 +963,7 @@ private:
         bool alt = (state & XCB_MOD_MASK_1) != 0 || (vk == VK_MENU && down);
         if (control || alt)
             ch = 0;
-        HWND target = GetFocus() ? GetFocus() : GetActiveWindow();
-        if (!target)
+        if (!GetFocus() && !GetActiveWindow())
             return;
         // Bit 30: the key was down before (a repeat, and every release).
         bool wasDown = keysDown_[e->detail];
@@ -972,7 +971,7 @@ private:
         LPARAM lp = static_cast<LPARAM>(1 | (static_cast<unsigned>(ch) << 16) | (alt ? (1u << 29) : 0u) |
                                         (down ? (wasDown ? (1u << 30) : 0u) : (1u << 30) | (1u << 31)));
         UINT message = alt ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
-        PostMessageA(target, message, static_cast<WPARAM>(vk), lp);
+        PostKeyboardInput(message, static_cast<WPARAM>(vk), lp);
     }
 
     void Configure(HWND h, Shown& s, const xcb_configure_notify_event_t* e)

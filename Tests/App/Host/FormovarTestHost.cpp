@@ -5,8 +5,9 @@
 // plain viewer under its own message loop and, when the user saves, writes
 // the bytes it got into the output file (a private file).
 //
-// FormovarTestHost library templates data-folder output-file
-// Prints "shown", then "saves N closed yes|no" when the viewer is done; exit
+// FormovarTestHost library templates data-folder output-file [shown-file]
+// Writes the employer it shows into shown-file when one is named, prints
+// "showing", then "saves N closed yes|no" when the viewer is done; exit
 // status 0 when the viewer was shown and closed.
 #include <dlfcn.h>
 #include <sys/stat.h>
@@ -42,8 +43,8 @@ std::string FrameworkPath(std::string path)
 int main(int argc, char** argv)
 {
     ::umask(077);
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: FormovarTestHost library templates data-folder output-file\n");
+    if (argc != 5 && argc != 6) {
+        std::fprintf(stderr, "usage: FormovarTestHost library templates data-folder output-file [shown-file]\n");
         return 64;
     }
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
@@ -72,6 +73,10 @@ int main(int argc, char** argv)
     uint32_t size = 0;
     if (!BuildSampleEmployer(createEntity, image, size))
         return 1;
+    if (argc == 6 && !ReplaceFile(argv[5], image, size)) {
+        std::fprintf(stderr, "FormovarTestHost: cannot write %s\n", argv[5]);
+        return 1;
+    }
     ShowOutcome outcome;
     std::printf("showing\n");
     const bool shown = ShowInViewer(createViewer, loop, image, size, "W2      ", outcome);
@@ -81,6 +86,7 @@ int main(int argc, char** argv)
         return 1;
     }
     std::printf("saves %d closed %s\n", outcome.saves, outcome.closed ? "yes" : "no");
-    // The library stays loaded to the end: its exit runs with the process's.
+    // Unloading runs the library's exit while its objects are all there.
+    dlclose(module);
     return shown && outcome.closed ? 0 : 1;
 }
