@@ -14,7 +14,6 @@
 #include <cstring>
 #include <strings.h>
 #include <deque>
-#include <functional>
 #include <map>
 #include <vector>
 
@@ -303,22 +302,6 @@ public:
         std::vector<HWND> tops;
         for (HWND h = GetWindow(GetDesktopWindow(), GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT))
             tops.push_back(h);
-        if (std::getenv("FV_X11_TRACE")) { // TEMPDEBUG
-            std::string dump;
-            std::function<void(HWND, int)> walk = [&](HWND h, int depth) {
-                RECT r; GetWindowRect(h, &r);
-                char line[512];
-                std::snprintf(line, sizeof line, "%*s%p %s '%s' %ld,%ld,%ld,%ld vis=%d\n", depth * 2, "", (void*)h,
-                              WindowClassName(h).c_str(), WindowText(h).substr(0, 30).c_str(), (long)r.left, (long)r.top,
-                              (long)r.right, (long)r.bottom, IsWindowVisible(h) ? 1 : 0);
-                dump += line;
-                for (HWND c = GetWindow(h, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
-                    walk(c, depth + 1);
-            };
-            for (HWND h : tops) if (IsWindowVisible(h)) walk(h, 0);
-            static std::string last;
-            if (dump != last) { last = dump; std::fprintf(stderr, "---- tree\n%s", dump.c_str()); }
-        }
         for (HWND h : tops)
             SyncWindow(h);
         // The active window has the keyboard.
