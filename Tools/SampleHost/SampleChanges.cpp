@@ -1,6 +1,11 @@
 #include "Tools/SampleHost/SampleChanges.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <utility>
@@ -12,7 +17,9 @@
 #include "Src/High/CC/CoreCopy/ccVForm.h"
 #include "Src/High/CC/CoreIO/ccValue.h"
 #include "Src/Low/CT/CoreTmpl/ctForm.h"
-#include "Src/Low/P/OSFS/osPath.h"
+#include "Src/High/CC/CoreIO/ccFSInfo.h"
+#include "Src/Low/P/OSFS/osCmpBlk.h"
+#include "Src/Low/P/OSFS/osMStream.h"
 #include "Tools/SampleHost/SampleEmployer.h"
 
 namespace {
@@ -20,24 +27,35 @@ namespace {
 // A W-2's values as text by field id and row.
 using Boxes = std::map<std::pair<std::string, uint16_t>, std::string>;
 
-std::string FrameworkPath(std::string path)
-{
-    for (char& c : path)
-        if (c == '/')
-            c = '\\';
-    return path;
-}
-
 bool LoadW2s(zccEntityList& list, const std::string& file, std::vector<Boxes>& w2s)
 {
+    // The host's bytes, read the way the library reads an employer from memory.
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    void* copy = std::malloc(bytes.empty() ? 1 : bytes.size());
+    if (!in.good() && !in.eof())
+        return false;
+    if (copy == nullptr)
+        return false;
+    std::memcpy(copy, bytes.data(), bytes.size());
+    auto stream = std::make_unique<zosIMStream>(copy, static_cast<uint32_t>(bytes.size()),
+                                                zosStream::kBinary | zosStream::kInput);
+    stream->AdoptBuffer();
     zpError error(0);
-    zosPath path(error, FrameworkPath(file).c_str());
     auto entity = std::make_unique<zccEntity>(error, &list, nullptr);
-    entity->AttachFile(error, path);
+    {
+        zccFormSetInfoList directory;
+        entity->ReadFormSetInfoListFromStream(error, *stream, directory);
+    }
+    stream->Flush();
+    if (error.IsOK())
+        entity->AttachOwnedStream(error, stream.release());
     entity->LoadFormSets(error, nullptr, nullptr, 0, 0, 0);
     entity->LoadPersistentObjects(error, nullptr);
-    if (error.IsError())
+    if (error.IsError()) {
+        std::fprintf(stderr, "SampleHost: loading %s failed with error %u\n", file.c_str(), unsigned(error.GetCode()));
         return false;
+    }
     zccFormSetBase* set = entity->GetFormSetAt(0);
     for (uint16_t i = 0; set != nullptr && i < set->GetFormCount(); ++i) {
         zccValueForm* form = zccValueForm::DynamicCast(set->GetFormAt(i));
@@ -63,6 +81,9 @@ bool LoadW2s(zccEntityList& list, const std::string& file, std::vector<Boxes>& w
         form->UnlockValues();
         w2s.push_back(std::move(boxes));
     }
+    if (error.IsError())
+        std::fprintf(stderr, "SampleHost: reading the W-2s of %s failed with error %u\n", file.c_str(),
+                     unsigned(error.GetCode()));
     return error.IsOK();
 }
 
@@ -79,7 +100,12 @@ bool ChangedW2Values(zccEntityList& list, const std::string& beforeFile, const s
                      std::string& changes)
 {
     std::vector<Boxes> before, after;
-    if (!LoadW2s(list, beforeFile, before) || !LoadW2s(list, afterFile, after))
+    // The library's employers are compressed: reading them needs a compression session.
+    const bool session = zosCompressedBlock::BeginSession().IsOK();
+    const bool loaded = LoadW2s(list, beforeFile, before) && LoadW2s(list, afterFile, after);
+    if (session)
+        zosCompressedBlock::EndSession();
+    if (!loaded)
         return false;
     changes.clear();
     for (size_t copy = 0; copy < std::max(before.size(), after.size()); ++copy) {
