@@ -87,6 +87,10 @@ protected:
             ::dup2(fds[1], 1);
             ::setenv("DISPLAY", display.c_str(), 1);
             ::setenv("FV_DISPLAY", "x11", 1);
+            // What the unloaded library's statics held looks leaked to the leak checker of a
+            // sanitized build (the same code's leaks are checked in process by the other suites).
+            const char* asan = std::getenv("ASAN_OPTIONS");
+            ::setenv("ASAN_OPTIONS", (std::string(asan != nullptr ? asan : "") + ":detect_leaks=0").c_str(), 1);
             ::execl(FV_TEST_HOST, FV_TEST_HOST, FV_FORMOVAR_LIBRARY, FV_SAMPLE_TEMPLATES_DIR, data.c_str(),
                     saved_.c_str(), shown_.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
