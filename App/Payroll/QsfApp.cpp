@@ -439,9 +439,14 @@ void zQsfApp::SaveEntityToHost()
     void* data = nullptr;
     uint32_t size = 0;
     document->SaveEntityToMemory(data, size);
-    if (mViewer != nullptr)
-        (void)mViewer->SendEntityToHost(data, size);
+    const bool kept = mViewer != nullptr && mViewer->SendEntityToHost(data, size);
     std::free(data);
+    // What the host kept is saved: closing afterwards asks nothing.
+    if (kept) {
+        if (zccEntity* entity = document->GetEntity())
+            entity->ClearModified();
+        document->SetModified(0);
+    }
 }
 
 void zQsfApp::SendPdfToHost(const void* data, uint32_t size, int32_t flag)

@@ -2,6 +2,8 @@
 
 #include "App/FormsPrint/WRVUtility.h"
 #include "App/Payroll/QsfApp.h"
+#include "App/Payroll/QsfDialogView.h"
+#include "App/Payroll/QsfTaxDoc.h"
 #include "Platform/Win32/Win32HtmlHelp.h"
 #include "Src/Win/Af/AppFrame/afTip.h"
 
@@ -76,6 +78,25 @@ LRESULT zQsfFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CLOSE:
         OnPayrollClose();
         return 0;
+    case WM_INITMENUPOPUP: {
+        // The menu's "Save and Close" is the dialog view's, which is no command target of the frame.
+        const LRESULT updated = ztfMDIFrame::WindowProc(message, wParam, lParam);
+        ::EnableMenuItem(reinterpret_cast<HMENU>(wParam), kQsfIdSaveAndCloseCommand,
+                         MF_BYCOMMAND | (PayrollDialogView() != nullptr ? MF_ENABLED : MF_GRAYED));
+        return updated;
+    }
+    case WM_COMMAND:
+        if (LOWORD(wParam) == kQsfIdSaveAndCloseCommand && HIWORD(wParam) == 0 && lParam == 0) {
+            if (zQsfDialogView* view = PayrollDialogView())
+                view->SendMessage(WM_COMMAND, MAKEWPARAM(kQsfIdSaveAndCloseCommand, BN_CLICKED), 0);
+            return 0;
+        }
+        break;
+    case WM_SIZE: {
+        const LRESULT sized = ztfMDIFrame::WindowProc(message, wParam, lParam);
+        FitDocumentFrame();
+        return sized;
+    }
     case WM_SETCURSOR:
         if (mTip != nullptr && mTip->m_hWnd != nullptr)
             mTip->Hide(false);
@@ -92,6 +113,50 @@ LRESULT zQsfFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         break;
     }
     return ztfMDIFrame::WindowProc(message, wParam, lParam);
+}
+
+BOOL zQsfFrame::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo)
+{
+    if (ztfMDIFrame::OnCmdMsg(id, code, extra, handlerInfo))
+        return TRUE;
+    zQsfDialogView* view = PayrollDialogView();
+    return view != nullptr && view->OnCmdMsg(id, code, extra, handlerInfo);
+}
+
+zQsfDialogView* zQsfFrame::PayrollDialogView()
+{
+    zQsfApp* app = zQsfGetApp();
+    zQsfTaxDoc* document = app != nullptr ? app->GetPayrollDocument() : nullptr;
+    zQsfDialogView* view = document != nullptr ? document->GetDialogView() : nullptr;
+    return view != nullptr && view->m_hWnd != nullptr ? view : nullptr;
+}
+
+void zQsfFrame::HostDocumentFrame(CWnd* frame)
+{
+    if (frame == nullptr || frame->m_hWnd == nullptr || m_hWnd == nullptr)
+        return;
+    mDocumentFrame = frame->m_hWnd;
+    if (::GetAncestor(mDocumentFrame, GA_PARENT) != m_hWnd) {
+        const LONG_PTR style = ::GetWindowLongPtrA(mDocumentFrame, GWL_STYLE);
+        ::SetWindowLongPtrA(mDocumentFrame, GWL_STYLE,
+                            (style & ~static_cast<LONG_PTR>(WS_POPUP | WS_CAPTION | WS_THICKFRAME | WS_SYSMENU)) |
+                                WS_CHILD | WS_CLIPSIBLINGS);
+        ::SetParent(mDocumentFrame, m_hWnd);
+    }
+    FitDocumentFrame();
+}
+
+void zQsfFrame::FitDocumentFrame()
+{
+    if (mDocumentFrame == nullptr || !::IsWindow(mDocumentFrame) || ::GetAncestor(mDocumentFrame, GA_PARENT) != m_hWnd) {
+        mDocumentFrame = nullptr;
+        return;
+    }
+    RECT client{};
+    ::GetClientRect(m_hWnd, &client);
+    // Above the MDI client, which stays empty behind it.
+    ::SetWindowPos(mDocumentFrame, HWND_TOP, 0, 0, client.right, client.bottom,
+                   SWP_NOACTIVATE | SWP_FRAMECHANGED | SWP_SHOWWINDOW);
 }
 
 void zQsfFrame::OnPayrollClose()

@@ -12,6 +12,7 @@
 #include "Src/Win/TF/TaxFrame/tfMDIFrm.h"
 
 class zafPopupTip;
+class zQsfDialogView;
 
 // The payroll frame's window class (string 30050).
 inline constexpr const char* kQsfFrameClassName = "Qsf_VKR";
@@ -39,17 +40,28 @@ public:
     bool HasOwnWindowClass() const noexcept { return mClassRegistered; }
     const RECT& GetSavedPlacement() const noexcept { return mPlacement; }
     zafPopupTip* GetPopupTip() const noexcept { return mTip; }
+    // Makes the document's own frame (the dialog view's) a pane that fills
+    // this window's client area, so that the payroll window shows the forms.
+    void HostDocumentFrame(CWnd* frame);
+
+    // Commands and their updates the frame's own route leaves go to the
+    // payroll dialog view and through it to the form shown (menus, context menus).
+    BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo) override;
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
     void OnPayrollClose();
+    void FitDocumentFrame();
+    // The current payroll document's dialog view, when it has a window.
+    static zQsfDialogView* PayrollDialogView();
 
     uint8_t mExiting = 0;
     bool mClassRegistered = false;
     RECT mPlacement{0, 0, 0, 0};
     zafPopupTip* mTip = nullptr;
+    HWND mDocumentFrame = nullptr;
 };
 
 class zQsfFormFrame : public zafMDIChildFrame {

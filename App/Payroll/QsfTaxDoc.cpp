@@ -1,5 +1,7 @@
 #include "App/Payroll/QsfTaxDoc.h"
 
+#include "App/Payroll/QsfFrame.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -11,6 +13,7 @@
 #include "App/FormsPrint/WRVUtility.h"
 #include "App/Payroll/QsfFileIO.h"
 #include "App/Payroll/QsfFormView.h"
+#include "App/Payroll/QsfFrame.h"
 #include "App/Payroll/QsfFormsInUse.h"
 #include "App/Payroll/QsfGuard.h"
 #include "App/Payroll/QsfPrintTarget.h"
@@ -98,6 +101,12 @@ zpError zQsfTaxDoc::EnsureDialogView(zpError& rError)
         return rError = made;
     }
     mDialogView = view;
+    if (auto* main = dynamic_cast<zQsfFrame*>(AfxGetMainWnd())) {
+        main->HostDocumentFrame(view->GetParentFrame());
+        // The frame's commands (menus, context menus) reach the forms through the view.
+        if (GetActiveView() == nullptr)
+            SetActiveView(view);
+    }
     return rError;
 }
 zQsfTaxDoc::~zQsfTaxDoc() = default;

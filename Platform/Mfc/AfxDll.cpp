@@ -2,7 +2,11 @@
 
 #include <pthread.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <string>
+
+#include "Platform/Win32/Win32Display.h"
 
 namespace {
 
@@ -80,6 +84,14 @@ CAfxLibraryHooks::CAfxLibraryHooks()
     g_hooks = this;
     // No exception may leave a library's start-up.
     try {
+        // The library's windows go on the display the environment asks for, as the
+        // system's display is there for a library on Windows (headless without one).
+        if (!fvplatform::CurrentDisplayBackend()) {
+            std::string why;
+            m_display = fvplatform::StartRequestedDisplay(&why) != fvplatform::DisplayKind::Headless;
+            if (!m_display && !why.empty())
+                std::fprintf(stderr, "%s; the windows stay headless\n", why.c_str());
+        }
         m_initResult = m_app->InitInstance();
     } catch (...) {
         m_initResult = FALSE;
@@ -102,4 +114,7 @@ void CAfxLibraryHooks::RunExit()
         (void)m_app->ExitInstance();
     } catch (...) {
     }
+    if (m_display)
+        fvplatform::StopDisplay();
+    m_display = false;
 }

@@ -2,7 +2,8 @@
 //
 // A library built on the class library has one static application object.
 // Define one CAfxLibraryHooks right after it, in the same translation unit:
-// once the object is built the application's InitInstance runs, and its
+// once the object is built the display the environment asks for starts
+// (Win32Display.h) and the application's InitInstance runs, and its
 // ExitInstance runs when the library ends (unloaded, or the program exits or
 // returns from main with it loaded), before any of the library's static
 // objects is destroyed, as the class library's own library start-up does on
@@ -31,4 +32,5 @@ private:
     CWinApp* m_app = nullptr;
     BOOL m_initResult = FALSE;
     bool m_exited = false;
+    bool m_display = false; // the display started here
 };

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "Platform/Gdi/GdiRender.h"
 #include "Platform/Win32/Win32User.h"
 
 namespace fvplatform {
@@ -57,6 +58,12 @@ DisplayKind CurrentDisplay();
 
 // The X window of a top-level window (0 when it has none, or headless).
 uint32_t X11WindowOf(HWND hwnd);
+
+// Counts the changes of what menu bars show (their items, the item selected).
+unsigned MenuBarSerial();
+// The picture of a top-level window's menu bar, width pixels wide (the
+// kMenuBarHeight band above its client area); false when it has none.
+bool MenuBarImage(HWND hwnd, int width, gdi::Image& image);
 
 // The caret as the window system keeps it: false when there is none or it is hidden.
 bool CaretShown(HWND& owner, RECT& rect);

@@ -59,6 +59,7 @@ struct State {
     std::vector<HWND> modalWindows;
     PreTranslateHook preTranslate;
     PopupMenuHook popupHook;
+    bool altAlone = false; // Alt went down with no key after it
     StarvationHook starvationHook;
     fvplatform::DisplayBackend* display = nullptr;
 };
@@ -1568,6 +1569,20 @@ BOOL PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     return TRUE;
 }
 
+namespace {
+
+// Keyboard input waits in the queue for the window that has the focus when it is taken out.
+const HWND kFocusAtRetrieval = reinterpret_cast<HWND>(static_cast<intptr_t>(-2));
+
+} // namespace
+
+BOOL fvplatform::PostKeyboardInput(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    State& s = S();
+    s.queue.push_back(MSG{kFocusAtRetrieval, message, wParam, lParam, s.clock, s.cursor});
+    return TRUE;
+}
+
 BOOL PostThreadMessageA(DWORD, UINT message, WPARAM wParam, LPARAM lParam)
 {
     return PostMessageA(nullptr, message, wParam, lParam);
@@ -1613,6 +1628,25 @@ Window* FindPaintable(Window* w, HWND filter)
 
 } // namespace
 
+namespace {
+
+void TakeInputState(const MSG& m)
+{
+    if (m.message >= WM_MOUSEMOVE && m.message <= WM_MBUTTONDBLCLK && m.message != WM_MOUSEWHEEL) {
+        SetKeyDown(VK_LBUTTON, (m.wParam & MK_LBUTTON) != 0);
+        SetKeyDown(VK_RBUTTON, (m.wParam & MK_RBUTTON) != 0);
+        SetKeyDown(VK_MBUTTON, (m.wParam & MK_MBUTTON) != 0);
+        SetKeyDown(VK_SHIFT, (m.wParam & MK_SHIFT) != 0);
+        SetKeyDown(VK_CONTROL, (m.wParam & MK_CONTROL) != 0);
+    } else if (m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN) {
+        SetKeyDown(static_cast<int>(m.wParam), true);
+    } else if (m.message == WM_KEYUP || m.message == WM_SYSKEYUP) {
+        SetKeyDown(static_cast<int>(m.wParam), false);
+    }
+}
+
+} // namespace
+
 BOOL PeekMessageA(LPMSG msg, HWND hwnd, UINT low, UINT high, UINT removeFlags)
 {
     State& s = S();
@@ -1622,12 +1656,28 @@ BOOL PeekMessageA(LPMSG msg, HWND hwnd, UINT low, UINT high, UINT removeFlags)
     if (s.display)
         s.display->Poll();
     bool remove = (removeFlags & PM_REMOVE) != 0;
-    for (auto it = s.queue.begin(); it != s.queue.end(); ++it) {
-        if (!Matches(*it, hwnd, low, high))
+    for (auto it = s.queue.begin(); it != s.queue.end();) {
+        if (it->hwnd == kFocusAtRetrieval) {
+            // Typed ahead: the window with the focus now gets it (none: the key is lost, as it would be).
+            HWND to = s.focus ? s.focus : s.active;
+            if (!to || !Find(to)) {
+                it = s.queue.erase(it);
+                continue;
+            }
+            it->hwnd = to;
+        }
+        if (!Matches(*it, hwnd, low, high)) {
+            ++it;
             continue;
+        }
         *msg = *it;
-        if (remove)
+        if (remove) {
             s.queue.erase(it);
+            // On a display the buttons' and keys' state is that of the input just taken out,
+            // not of input still waiting (a press and its release read from the display together).
+            if (s.display)
+                TakeInputState(*msg);
+        }
         s.messageTime = msg->time;
         return TRUE;
     }
@@ -1851,8 +1901,34 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             return HTMENU;
         return HTBORDER;
     }
+    case WM_SYSKEYDOWN: {
+        // Alt with a letter opens the menu bar's item of that mnemonic; Alt alone, let go, selects the bar.
+        HWND root = GetAncestor(hwnd, GA_ROOT);
+        s.altAlone = wParam == VK_MENU;
+        if (wParam == VK_F4)
+            return SendMessageA(root, WM_SYSCOMMAND, SC_CLOSE, 0);
+        if (wParam < 128 && std::isalnum(static_cast<int>(wParam)))
+            return SendMessageA(root, WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(wParam));
+        return 0;
+    }
+    case WM_SYSKEYUP:
+        if (wParam == VK_MENU && s.altAlone) {
+            s.altAlone = false;
+            return SendMessageA(GetAncestor(hwnd, GA_ROOT), WM_SYSCOMMAND, SC_KEYMENU, 0);
+        }
+        return 0;
+    case WM_NCLBUTTONDOWN:
+        if (wParam == HTMENU)
+            return SendMessageA(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU, lParam);
+        return 0;
     case WM_SYSCOMMAND:
         switch (wParam & 0xFFF0) {
+        case SC_KEYMENU:
+            (void)KeyMenu(hwnd, static_cast<WPARAM>(lParam));
+            return 0;
+        case SC_MOUSEMENU:
+            (void)MouseMenu(hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+            return 0;
         case SC_CLOSE:
             Send(w, WM_CLOSE, 0, 0);
             return 0;
@@ -2124,6 +2200,8 @@ PopupMenuHook SetPopupMenuHook(PopupMenuHook hook)
     S().popupHook = std::move(hook);
     return previous;
 }
+
+bool user::HasPopupMenuHook() { return static_cast<bool>(S().popupHook); }
 
 UINT user::AskPopupMenuHook(HMENU menu, HWND owner)
 {

@@ -13,6 +13,7 @@
 // windows do.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -83,6 +84,8 @@ struct MSG {
     POINT pt;
 };
 using LPMSG = MSG*;
+// The layout App/FormovarPlatform.h gives a host.
+static_assert(sizeof(MSG) == 48 && offsetof(MSG, wParam) == 16 && offsetof(MSG, time) == 32 && offsetof(MSG, pt) == 36);
 
 struct WINDOWPOS {
     HWND hwnd;
@@ -216,6 +219,7 @@ struct ACCEL {
 #define WM_GETDLGCODE 0x0087u
 #define WM_NCMOUSEMOVE 0x00A0u
 #define WM_NCLBUTTONDOWN 0x00A1u
+#define WM_NCLBUTTONUP 0x00A2u
 #define WM_KEYFIRST 0x0100u
 #define WM_KEYDOWN 0x0100u
 #define WM_KEYUP 0x0101u
@@ -317,6 +321,7 @@ struct ACCEL {
 #define WS_EX_TRANSPARENT 0x00000020u
 #define WS_EX_MDICHILD 0x00000040u
 #define WS_EX_TOOLWINDOW 0x00000080u
+#define WS_EX_NOACTIVATE 0x08000000u
 #define WS_EX_WINDOWEDGE 0x00000100u
 #define WS_EX_CLIENTEDGE 0x00000200u
 #define WS_EX_CONTEXTHELP 0x00000400u
@@ -432,6 +437,8 @@ struct ACCEL {
 #define SC_MAXIMIZE 0xF030u
 #define SC_NEXTWINDOW 0xF040u
 #define SC_CLOSE 0xF060u
+#define SC_MOUSEMENU 0xF090u
+#define SC_KEYMENU 0xF100u
 #define SC_RESTORE 0xF120u
 
 #define WPF_RESTORETOMAXIMIZED 0x0002u
@@ -945,12 +952,14 @@ BOOL SetCursorPos(int x, int y);
 LRESULT SendMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL PostThreadMessageA(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam);
-void PostQuitMessage(int exitCode);
-BOOL GetMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax);
-BOOL PeekMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags);
-BOOL TranslateMessage(const MSG* msg);
-LRESULT DispatchMessageA(const MSG* msg);
-BOOL WaitMessage();
+// The message loop: libformovar.so exports these for a Linux host (App/FormovarPlatform.h).
+#define FV_LOOP_FUNCTION extern "C" __attribute__((visibility("default")))
+FV_LOOP_FUNCTION void PostQuitMessage(int exitCode);
+FV_LOOP_FUNCTION BOOL GetMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax);
+FV_LOOP_FUNCTION BOOL PeekMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags);
+FV_LOOP_FUNCTION BOOL TranslateMessage(const MSG* msg);
+FV_LOOP_FUNCTION LRESULT DispatchMessageA(const MSG* msg);
+FV_LOOP_FUNCTION BOOL WaitMessage();
 DWORD GetMessageTime();
 DWORD GetQueueStatus(UINT flags);
 LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -1182,6 +1191,10 @@ SIZE_T GlobalSize(HGLOBAL memory);
 HGLOBAL GlobalFree(HGLOBAL memory);
 
 namespace fvplatform {
+
+// Posts keyboard input from the display: it goes to the window that has the
+// focus when the loop takes it out, as typed-ahead keys do.
+BOOL PostKeyboardInput(UINT message, WPARAM wParam, LPARAM lParam);
 
 // The picture of an icon loaded from a resource: width x height pixels,
 // 0xAARRGGBB, top row first (alpha 0 or 255 for icons with a mask). Null for

@@ -933,6 +933,43 @@ void MoveListCaret(HWND hwnd, Window* w, int index)
         Notify(hwnd, LBN_SELCHANGE);
 }
 
+// A list box that is not owner-drawn shows its items itself: one line each
+// from the first shown, the selection in the highlight colours, the current
+// item framed while the box has the focus.
+void PaintListBox(Window* w, HDC dc)
+{
+    int kind = dc ? GetObjectType(dc) : 0;
+    if (kind != OBJ_DC && kind != OBJ_MEMDC)
+        return;
+    HWND hwnd = w->handle;
+    RECT client = ClientRectOf(w);
+    const bool enabled = IsWindowEnabled(hwnd) != FALSE;
+    FillRect(dc, &client, GetSysColorBrush(COLOR_WINDOW));
+    HGDIOBJ oldFont = w->font ? SelectObject(dc, w->font) : nullptr;
+    SetBkMode(dc, TRANSPARENT);
+    const int count = static_cast<int>(w->ctl.items.size());
+    for (int i = 0; i < count; ++i) {
+        const int top = ItemTopAt(w, i);
+        RECT r{0, top, client.right, top + ItemHeightAt(w, i)};
+        if (r.bottom <= 0)
+            continue;
+        if (r.top >= client.bottom)
+            break;
+        const bool selected = MultiSelect(w) ? w->ctl.selected[static_cast<size_t>(i)] != 0 : i == w->ctl.current;
+        if (selected)
+            FillRect(dc, &r, GetSysColorBrush(COLOR_HIGHLIGHT));
+        SetTextColor(dc, GetSysColor(!enabled ? COLOR_GRAYTEXT : selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+        RECT text = r;
+        text.left += 2;
+        DrawTextA(dc, w->ctl.items[static_cast<size_t>(i)].c_str(), -1, &text,
+                  DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | ((w->style & LBS_USETABSTOPS) ? DT_EXPANDTABS : 0u));
+        if (i == w->ctl.current && GetFocus() == hwnd)
+            DrawFocusRect(dc, &r);
+    }
+    if (oldFont)
+        SelectObject(dc, oldFont);
+}
+
 LRESULT CALLBACK_ListBox(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     Window* w = Find(hwnd);
@@ -1061,7 +1098,8 @@ LRESULT CALLBACK_ListBox(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             });
             return 0;
         }
-        return DefWindowProcA(hwnd, message, wParam, lParam);
+        PaintOwnerDrawn(hwnd, message, wParam, [&](HDC dc) { PaintListBox(w, dc); });
+        return 0;
     case WM_LBUTTONDOWN: {
         SetFocus(hwnd);
         int item = ItemAtY(w, GET_Y_LPARAM(lParam));
@@ -1272,8 +1310,17 @@ LRESULT CALLBACK_ComboLBox(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
                 if (OwnerDrawn(still, true))
                     DrawOwnerItem(combo, dc, ODT_COMBOBOX, i, r,
                                   static_cast<ULONG_PTR>(still->ctl.itemData[static_cast<size_t>(i)]), state);
-                else
-                    DrawTextA(dc, still->ctl.items[static_cast<size_t>(i)].c_str(), -1, &r, DT_SINGLELINE | DT_VCENTER);
+                else {
+                    FillRect(dc, &r, GetSysColorBrush(current ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+                    SetBkMode(dc, TRANSPARENT);
+                    SetTextColor(dc, GetSysColor(current ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+                    if (still->font)
+                        SelectObject(dc, still->font);
+                    RECT text = r;
+                    text.left += 2;
+                    DrawTextA(dc, still->ctl.items[static_cast<size_t>(i)].c_str(), -1, &text,
+                              DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+                }
             }
         });
         return 0;
@@ -1300,6 +1347,47 @@ LRESULT CALLBACK_ComboLBox(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     default:
         return DefWindowProcA(hwnd, message, wParam, lParam);
     }
+}
+
+// A combo box that is not owner-drawn: its selection field (a drop-down
+// list's; an edit child paints its own), framed, and the drop button.
+void PaintComboBox(Window* w, HDC dc)
+{
+    int kind = dc ? GetObjectType(dc) : 0;
+    if (kind != OBJ_DC && kind != OBJ_MEMDC)
+        return;
+    HWND hwnd = w->handle;
+    RECT client = ClientRectOf(w);
+    RECT box{0, 0, client.right, std::min<LONG>(client.bottom, w->ctl.fieldHeight + 2 * kComboEdge)};
+    FillRect(dc, &box, GetSysColorBrush(COLOR_WINDOW));
+    FrameRect(dc, &box, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    RECT button{std::max<LONG>(0, box.right - kComboEdge - GetSystemMetrics(SM_CXVSCROLL)), kComboEdge,
+                std::max<LONG>(0, box.right - kComboEdge), box.bottom - kComboEdge};
+    FillRect(dc, &button, GetSysColorBrush(COLOR_BTNFACE));
+    // The arrow: a small triangle pointing down.
+    HBRUSH ink = GetSysColorBrush(IsWindowEnabled(hwnd) ? COLOR_BTNTEXT : COLOR_GRAYTEXT);
+    const int cx = (button.left + button.right) / 2, cy = (button.top + button.bottom) / 2 - 1;
+    for (int row = 0; row < 4; ++row) {
+        RECT line{cx - 3 + row, cy + row, cx + 4 - row, cy + row + 1};
+        FillRect(dc, &line, ink);
+    }
+    const int i = w->ctl.current;
+    if ((w->style & 0x3) != CBS_DROPDOWNLIST || i < 0 || i >= static_cast<int>(w->ctl.items.size()))
+        return;
+    RECT field = ComboFieldRect(w);
+    const bool selected = GetFocus() == hwnd && !w->ctl.dropped;
+    if (selected)
+        FillRect(dc, &field, GetSysColorBrush(COLOR_HIGHLIGHT));
+    HGDIOBJ oldFont = w->font ? SelectObject(dc, w->font) : nullptr;
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor(!IsWindowEnabled(hwnd) ? COLOR_GRAYTEXT
+                                 : selected            ? COLOR_HIGHLIGHTTEXT
+                                                       : COLOR_WINDOWTEXT));
+    RECT text = field;
+    text.left += 2;
+    DrawTextA(dc, w->ctl.items[static_cast<size_t>(i)].c_str(), -1, &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    if (oldFont)
+        SelectObject(dc, oldFont);
 }
 
 LRESULT CALLBACK_ComboBox(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -1477,7 +1565,8 @@ LRESULT CALLBACK_ComboBox(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             });
             return 0;
         }
-        return DefWindowProcA(hwnd, message, wParam, lParam);
+        PaintOwnerDrawn(hwnd, message, wParam, [&](HDC dc) { PaintComboBox(w, dc); });
+        return 0;
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_LBUTTONDOWN:
@@ -1768,6 +1857,7 @@ void RegisterControlClasses()
     RegisterSystemClass("LISTBOX", CALLBACK_ListBox, CS_DBLCLKS, 0);
     RegisterSystemClass("COMBOBOX", CALLBACK_ComboBox, CS_DBLCLKS, 0);
     RegisterSystemClass("ComboLBox", CALLBACK_ComboLBox, CS_SAVEBITS, 0);
+    RegisterSystemClass("#32768", CALLBACK_MenuPopup, CS_SAVEBITS, 0);
     RegisterSystemClass("MDICLIENT", CALLBACK_MdiClient, 0, 0);
     RegisterSystemClass("SCROLLBAR", CALLBACK_ScrollBar, CS_DBLCLKS, 0);
     RegisterSystemClass(WC_DIALOG, CALLBACK_Dialog, CS_DBLCLKS | CS_SAVEBITS, 4 * static_cast<int>(sizeof(LRESULT)));

@@ -116,5 +116,21 @@ bool IsMdiClient(const Window* w);
 bool HasMenuBar(const Window* w);
 void DestroyMenusOf(Window* w);
 UINT AskPopupMenuHook(HMENU menu, HWND owner);
+bool HasPopupMenuHook();
+// Menus on a display: the menu bar's height and picture, the popup windows'
+// procedure ("#32768") and the modal menu loop. The loop opens the menu bar
+// item barItem (-1: none, the bar selected) or, without a bar, the popup at
+// the point; it answers the command chosen, 0 when none.
+constexpr int kMenuBarHeight = 19;
+void PaintMenuBar(HWND hwnd, HDC dc, int width);
+LRESULT CALLBACK_MenuPopup(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+UINT TrackMenu(HWND owner, HMENU bar, int barItem, HMENU popup, POINT at, bool byKeyboard);
+// The menu bar item under a screen point of the window's bar, -1 when none.
+int MenuBarItemAt(HWND hwnd, POINT screen);
+// The menu loop of a top-level window's bar, from the keyboard (key 0: Alt
+// alone, else a mnemonic) or a click on the bar; false when the window has no
+// bar or there is no display to show it on.
+bool KeyMenu(HWND hwnd, WPARAM key);
+bool MouseMenu(HWND hwnd, POINT screen);
 
 } // namespace fvplatform::user

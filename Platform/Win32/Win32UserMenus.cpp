@@ -1,6 +1,7 @@
 // Menus, accelerators, caret, clipboard, metrics, colours, rectangles and
 // movable memory of the headless window system.
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -8,6 +9,7 @@
 #include <set>
 #include <vector>
 
+#include "Platform/Gdi/GdiRender.h"
 #include "Platform/Gdi/Win32Gdi.h"
 #include "Platform/Win32/Win32Display.h"
 #include "Platform/Win32/Win32Resource.h"
@@ -97,6 +99,9 @@ void DestroyMenuTree(Menu* menu, int depth)
     Menus().erase(menu);
     delete menu;
 }
+
+// Changes to what a menu bar shows; the display compares it.
+unsigned g_menuBarSerial = 0;
 
 struct AccelTable {
     std::vector<ACCEL> entries;
@@ -325,7 +330,14 @@ HMENU GetMenu(HWND hwnd)
     return w && !(w->style & WS_CHILD) ? w->menu : nullptr;
 }
 
-BOOL DrawMenuBar(HWND hwnd) { return Find(hwnd) ? TRUE : FALSE; }
+BOOL DrawMenuBar(HWND hwnd)
+{
+    Window* w = Find(hwnd);
+    if (!w)
+        return FALSE;
+    g_menuBarSerial++; // the display shows the bar again
+    return TRUE;
+}
 
 HMENU GetSystemMenu(HWND hwnd, BOOL revert)
 {
@@ -354,12 +366,22 @@ HMENU GetSystemMenu(HWND hwnd, BOOL revert)
     return w->systemMenu;
 }
 
-BOOL TrackPopupMenu(HMENU menu, UINT flags, int, int, int, HWND hwnd, LPCRECT)
+BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND hwnd, LPCRECT)
 {
     if (!FindMenu(menu) || !IsWindow(hwnd))
         return FALSE;
+    UINT chosen = 0;
+    if (CurrentDisplayBackend() && !HasPopupMenuHook()) {
+        // On a display the person chooses, in a popup window at the point.
+        chosen = TrackMenu(hwnd, nullptr, -1, menu, POINT{x, y}, false);
+        if (flags & TPM_RETURNCMD)
+            return static_cast<BOOL>(chosen);
+        if (chosen)
+            PostMessageA(hwnd, WM_COMMAND, MAKEWPARAM(chosen, 0), 0);
+        return TRUE;
+    }
     SendMessageA(hwnd, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), 0);
-    UINT chosen = AskPopupMenuHook(menu, hwnd);
+    chosen = AskPopupMenuHook(menu, hwnd);
     if (chosen) {
         UINT state = GetMenuState(menu, chosen, MF_BYCOMMAND);
         if (state == 0xFFFFFFFFu || (state & (MF_GRAYED | MF_DISABLED)))
@@ -370,6 +392,575 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int, int, int, HWND hwnd, LPCRECT)
     if (chosen)
         PostMessageA(hwnd, WM_COMMAND, MAKEWPARAM(chosen, 0), 0);
     return TRUE;
+}
+
+// ---- Menus on a display ----
+
+namespace {
+
+constexpr int kItemHeight = 20, kSeparatorHeight = 8, kPopupMargin = 3, kTextIndent = 20, kBarItemPadding = 8;
+
+// The label without its accelerator text (after a tab) and the accelerator text.
+std::pair<std::string, std::string> SplitLabel(const std::string& text)
+{
+    const size_t tab = text.find('\t');
+    if (tab == std::string::npos)
+        return {text, std::string()};
+    return {text.substr(0, tab), text.substr(tab + 1)};
+}
+
+// The mnemonic of a label: the letter after a single '&', lower-cased; 0 without one.
+char Mnemonic(const std::string& label)
+{
+    for (size_t i = 0; i + 1 < label.size(); ++i) {
+        if (label[i] != '&')
+            continue;
+        if (label[i + 1] == '&') {
+            ++i;
+            continue;
+        }
+        return static_cast<char>(std::tolower(static_cast<unsigned char>(label[i + 1])));
+    }
+    return 0;
+}
+
+bool Selectable(const MenuItem& item)
+{
+    return !(item.flags & MF_SEPARATOR) && !(item.flags & (MF_GRAYED | MF_DISABLED));
+}
+
+int TextWidth(HDC dc, const std::string& text)
+{
+    std::string plain;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '&' && i + 1 < text.size())
+            ++i;
+        plain += text[i];
+    }
+    SIZE size{0, 0};
+    GetTextExtentPoint32A(dc, plain.c_str(), static_cast<int>(plain.size()), &size);
+    return size.cx;
+}
+
+// Each menu bar item's place in the bar, in window coordinates of the bar.
+std::vector<RECT> BarLayout(Menu* bar)
+{
+    std::vector<RECT> places;
+    if (!bar)
+        return places;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    int x = 0;
+    for (const MenuItem& item : bar->items) {
+        const int width = TextWidth(dc, item.text) + 2 * kBarItemPadding;
+        places.push_back(RECT{x, 0, x + width, kMenuBarHeight});
+        x += width;
+    }
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    return places;
+}
+
+// One open popup of the menu loop.
+struct OpenPopup {
+    HMENU menu = nullptr;
+    HWND window = nullptr;
+    int selected = -1;
+    std::vector<RECT> rows; // the items' places in the window
+};
+
+struct MenuLoop {
+    HWND owner = nullptr;
+    HWND barWindow = nullptr;
+    HMENU bar = nullptr;
+    int barItem = -1; // the bar item shown selected
+    std::vector<OpenPopup> popups;
+    bool done = false;
+    UINT chosen = 0;
+};
+
+MenuLoop* g_loop = nullptr;
+
+std::vector<RECT> PopupLayout(Menu* menu, SIZE& size)
+{
+    std::vector<RECT> rows;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    int labels = 60, accels = 0, y = kPopupMargin;
+    for (const MenuItem& item : menu->items) {
+        const int height = (item.flags & MF_SEPARATOR) ? kSeparatorHeight : kItemHeight;
+        rows.push_back(RECT{kPopupMargin, y, 0, y + height});
+        y += height;
+        auto [label, accel] = SplitLabel(item.text);
+        labels = std::max(labels, TextWidth(dc, label));
+        if (!accel.empty())
+            accels = std::max(accels, TextWidth(dc, accel) + 24);
+    }
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    const int width = kTextIndent + labels + accels + 16 + 2 * kPopupMargin;
+    for (RECT& r : rows)
+        r.right = width - kPopupMargin;
+    size = SIZE{width, y + kPopupMargin};
+    return rows;
+}
+
+OpenPopup* PopupOf(HWND window)
+{
+    if (!g_loop)
+        return nullptr;
+    for (OpenPopup& p : g_loop->popups)
+        if (p.window == window)
+            return &p;
+    return nullptr;
+}
+
+void RedrawBar()
+{
+    ++g_menuBarSerial;
+}
+
+void ClosePopupsFrom(MenuLoop& loop, size_t level)
+{
+    while (loop.popups.size() > level) {
+        HWND window = loop.popups.back().window;
+        loop.popups.pop_back();
+        if (IsWindow(window))
+            DestroyWindow(window);
+    }
+}
+
+// Opens a popup menu at a screen point; its first selectable item is selected when asked.
+void OpenMenu(MenuLoop& loop, HMENU menu, POINT at, bool selectFirst)
+{
+    Menu* m = FindMenu(menu);
+    if (!m || !IsWindow(loop.owner))
+        return;
+    SendMessageA(loop.owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu),
+                 MAKELPARAM(loop.popups.size(), 0));
+    m = FindMenu(menu);
+    if (!m || loop.done)
+        return;
+    OpenPopup p;
+    p.menu = menu;
+    SIZE size{};
+    p.rows = PopupLayout(m, size);
+    // Kept on the screen.
+    const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+    at.x = std::max<LONG>(0, std::min<LONG>(at.x, sw - size.cx));
+    at.y = std::max<LONG>(0, std::min<LONG>(at.y, sh - size.cy));
+    if (selectFirst)
+        for (size_t i = 0; i < m->items.size(); ++i)
+            if (Selectable(m->items[i])) {
+                p.selected = static_cast<int>(i);
+                break;
+            }
+    loop.popups.push_back(p);
+    HWND window = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, "#32768", "",
+                                  WS_POPUP | WS_BORDER, at.x, at.y, size.cx + 2, size.cy + 2, loop.owner, nullptr,
+                                  nullptr, nullptr);
+    if (!window) {
+        loop.popups.pop_back();
+        return;
+    }
+    loop.popups.back().window = window;
+    SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+}
+
+// Opens the drop-down menu of a bar item below it.
+void OpenBarItem(MenuLoop& loop, int index, bool selectFirst)
+{
+    ClosePopupsFrom(loop, 0);
+    Menu* bar = FindMenu(loop.bar);
+    if (!bar || index < 0 || index >= static_cast<int>(bar->items.size()))
+        return;
+    loop.barItem = index;
+    RedrawBar();
+    const MenuItem& item = bar->items[static_cast<size_t>(index)];
+    if (!(item.flags & MF_POPUP) || (item.flags & (MF_GRAYED | MF_DISABLED)))
+        return;
+    std::vector<RECT> places = BarLayout(bar);
+    POINT origin{0, 0};
+    ClientToScreen(loop.barWindow, &origin);
+    POINT at{origin.x + places[static_cast<size_t>(index)].left, origin.y};
+    OpenMenu(loop, item.popup, at, selectFirst);
+}
+
+// Runs the chosen item: a sub-menu opens, a command ends the loop.
+void Choose(MenuLoop& loop, size_t level, int index)
+{
+    if (level >= loop.popups.size())
+        return;
+    Menu* m = FindMenu(loop.popups[level].menu);
+    if (!m || index < 0 || index >= static_cast<int>(m->items.size()))
+        return;
+    const MenuItem& item = m->items[static_cast<size_t>(index)];
+    if (!Selectable(item))
+        return;
+    if (item.flags & MF_POPUP) {
+        ClosePopupsFrom(loop, level + 1);
+        RECT r{};
+        GetWindowRect(loop.popups[level].window, &r);
+        OpenMenu(loop, item.popup, POINT{r.right - 2, r.top + loop.popups[level].rows[static_cast<size_t>(index)].top},
+                 true);
+        return;
+    }
+    loop.chosen = static_cast<UINT>(item.id);
+    loop.done = true;
+}
+
+void Select(OpenPopup& p, int index)
+{
+    if (p.selected == index)
+        return;
+    p.selected = index;
+    InvalidateRect(p.window, nullptr, TRUE);
+}
+
+// The next selectable item of a popup from the selected one, forward or back,
+// round the ends; from none the first (or last) one.
+int Step(Menu* m, int from, int direction)
+{
+    const int n = static_cast<int>(m->items.size());
+    int i = from;
+    for (int k = 0; k < n; ++k) {
+        i = i < 0 ? (direction > 0 ? 0 : n - 1) : (i + direction + n) % n;
+        if (Selectable(m->items[static_cast<size_t>(i)]))
+            return i;
+    }
+    return -1;
+}
+
+void Key(MenuLoop& loop, WPARAM vk)
+{
+    Menu* bar = FindMenu(loop.bar);
+    const int barCount = bar ? static_cast<int>(bar->items.size()) : 0;
+    OpenPopup* top = loop.popups.empty() ? nullptr : &loop.popups.back();
+    Menu* menu = top ? FindMenu(top->menu) : nullptr;
+    switch (vk) {
+    case VK_ESCAPE:
+        if (!loop.popups.empty() && (loop.popups.size() > 1 || bar)) {
+            ClosePopupsFrom(loop, loop.popups.size() - 1);
+            return;
+        }
+        loop.done = true;
+        return;
+    case VK_MENU:
+        loop.done = true;
+        return;
+    case VK_UP:
+    case VK_DOWN:
+        if (menu) {
+            const int next = Step(menu, top->selected, vk == VK_DOWN ? 1 : -1);
+            if (next >= 0)
+                Select(*top, next);
+        } else if (bar && loop.barItem >= 0) {
+            OpenBarItem(loop, loop.barItem, true);
+        }
+        return;
+    case VK_LEFT:
+    case VK_RIGHT:
+        if (loop.popups.size() > 1 && vk == VK_LEFT) {
+            ClosePopupsFrom(loop, loop.popups.size() - 1);
+            return;
+        }
+        if (menu && vk == VK_RIGHT && top->selected >= 0 &&
+            (menu->items[static_cast<size_t>(top->selected)].flags & MF_POPUP)) {
+            Choose(loop, loop.popups.size() - 1, top->selected);
+            return;
+        }
+        if (bar && barCount > 0) {
+            const int next = ((loop.barItem < 0 ? 0 : loop.barItem) + (vk == VK_RIGHT ? 1 : barCount - 1)) % barCount;
+            if (loop.popups.empty()) {
+                loop.barItem = next;
+                RedrawBar();
+            } else {
+                OpenBarItem(loop, next, true);
+            }
+        }
+        return;
+    case VK_RETURN:
+        if (top && top->selected >= 0)
+            Choose(loop, loop.popups.size() - 1, top->selected);
+        else if (bar && loop.barItem >= 0)
+            OpenBarItem(loop, loop.barItem, true);
+        return;
+    default:
+        break;
+    }
+    // A mnemonic: of the open popup's items, else of the bar's.
+    const char letter = static_cast<char>(std::tolower(static_cast<int>(vk)));
+    if (!std::isalnum(static_cast<unsigned char>(letter)))
+        return;
+    if (menu) {
+        for (size_t i = 0; i < menu->items.size(); ++i)
+            if (Selectable(menu->items[i]) && Mnemonic(menu->items[i].text) == letter) {
+                Select(*top, static_cast<int>(i));
+                Choose(loop, loop.popups.size() - 1, static_cast<int>(i));
+                return;
+            }
+        return;
+    }
+    for (int i = 0; i < barCount; ++i)
+        if (Mnemonic(bar->items[static_cast<size_t>(i)].text) == letter) {
+            OpenBarItem(loop, i, true);
+            return;
+        }
+}
+
+// A mouse message of the loop, at a screen point.
+void Mouse(MenuLoop& loop, UINT message, POINT screen)
+{
+    for (size_t level = loop.popups.size(); level-- > 0;) {
+        OpenPopup& p = loop.popups[level];
+        RECT wr{};
+        GetWindowRect(p.window, &wr);
+        if (!PtInRect(&wr, screen))
+            continue;
+        POINT c = screen;
+        ScreenToClient(p.window, &c);
+        int at = -1;
+        for (size_t i = 0; i < p.rows.size(); ++i)
+            if (PtInRect(&p.rows[i], c))
+                at = static_cast<int>(i);
+        Menu* m = FindMenu(p.menu);
+        if (m && at >= 0 && !Selectable(m->items[static_cast<size_t>(at)]))
+            at = -1;
+        Select(p, at);
+        if (message == WM_LBUTTONUP && at >= 0)
+            Choose(loop, level, at);
+        return;
+    }
+    const int barAt = loop.bar ? MenuBarItemAt(loop.barWindow, screen) : -1;
+    if (barAt >= 0) {
+        if (message == WM_LBUTTONDOWN && barAt == loop.barItem && !loop.popups.empty()) {
+            loop.done = true; // a second click on the open item closes it
+            return;
+        }
+        if (barAt != loop.barItem || (message == WM_LBUTTONDOWN && loop.popups.empty()))
+            OpenBarItem(loop, barAt, false);
+        return;
+    }
+    if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_NCLBUTTONDOWN)
+        loop.done = true; // a click elsewhere closes the menus
+}
+
+bool IsMouseMessage(UINT m)
+{
+    return (m >= WM_MOUSEMOVE && m <= WM_MBUTTONDBLCLK) || m == WM_NCMOUSEMOVE || m == WM_NCLBUTTONDOWN ||
+           m == WM_NCLBUTTONUP;
+}
+
+} // namespace
+
+int fvplatform::user::MenuBarItemAt(HWND hwnd, POINT screen)
+{
+    Window* w = Find(hwnd);
+    if (!w || !HasMenuBar(w))
+        return -1;
+    POINT origin{0, 0};
+    ClientToScreen(hwnd, &origin);
+    POINT p{screen.x - origin.x, screen.y - (origin.y - kMenuBarHeight)};
+    std::vector<RECT> places = BarLayout(FindMenu(w->menu));
+    for (size_t i = 0; i < places.size(); ++i)
+        if (PtInRect(&places[i], p))
+            return static_cast<int>(i);
+    return -1;
+}
+
+void fvplatform::user::PaintMenuBar(HWND hwnd, HDC dc, int width)
+{
+    Window* w = Find(hwnd);
+    RECT all{0, 0, width, kMenuBarHeight};
+    FillRect(dc, &all, GetSysColorBrush(COLOR_MENU));
+    Menu* bar = w && HasMenuBar(w) ? FindMenu(w->menu) : nullptr;
+    if (!bar)
+        return;
+    HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    SetBkMode(dc, TRANSPARENT);
+    std::vector<RECT> places = BarLayout(bar);
+    const bool tracking = g_loop && g_loop->barWindow == hwnd;
+    for (size_t i = 0; i < places.size(); ++i) {
+        const MenuItem& item = bar->items[i];
+        const bool selected = tracking && g_loop->barItem == static_cast<int>(i);
+        if (selected)
+            FillRect(dc, &places[i], GetSysColorBrush(COLOR_HIGHLIGHT));
+        SetTextColor(dc, GetSysColor((item.flags & (MF_GRAYED | MF_DISABLED)) ? COLOR_GRAYTEXT
+                                     : selected                           ? COLOR_HIGHLIGHTTEXT
+                                                                          : COLOR_MENUTEXT));
+        DrawTextA(dc, item.text.c_str(), -1, &places[i], DT_SINGLELINE | DT_VCENTER | DT_CENTER);
+    }
+    SelectObject(dc, old);
+}
+
+unsigned fvplatform::MenuBarSerial() { return g_menuBarSerial; }
+
+LRESULT fvplatform::user::CALLBACK_MenuPopup(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        RECT client{};
+        GetClientRect(hwnd, &client);
+        FillRect(dc, &client, GetSysColorBrush(COLOR_MENU));
+        OpenPopup* p = PopupOf(hwnd);
+        Menu* m = p ? FindMenu(p->menu) : nullptr;
+        if (m) {
+            HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+            SetBkMode(dc, TRANSPARENT);
+            for (size_t i = 0; i < m->items.size() && i < p->rows.size(); ++i) {
+                const MenuItem& item = m->items[i];
+                RECT r = p->rows[i];
+                if (item.flags & MF_SEPARATOR) {
+                    RECT line{r.left + 2, (r.top + r.bottom) / 2, r.right - 2, (r.top + r.bottom) / 2 + 1};
+                    FillRect(dc, &line, GetSysColorBrush(COLOR_GRAYTEXT));
+                    continue;
+                }
+                const bool selected = p->selected == static_cast<int>(i);
+                if (selected)
+                    FillRect(dc, &r, GetSysColorBrush(COLOR_HIGHLIGHT));
+                SetTextColor(dc, GetSysColor((item.flags & (MF_GRAYED | MF_DISABLED)) ? COLOR_GRAYTEXT
+                                             : selected                           ? COLOR_HIGHLIGHTTEXT
+                                                                                  : COLOR_MENUTEXT));
+                if (item.flags & MF_CHECKED) {
+                    RECT mark{r.left + 6, (r.top + r.bottom) / 2 - 3, r.left + 12, (r.top + r.bottom) / 2 + 3};
+                    FillRect(dc, &mark, GetSysColorBrush(selected ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT));
+                }
+                auto [label, accel] = SplitLabel(item.text);
+                RECT text{r.left + kTextIndent, r.top, r.right - 8, r.bottom};
+                DrawTextA(dc, label.c_str(), -1, &text, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
+                if (!accel.empty())
+                    DrawTextA(dc, accel.c_str(), -1, &text, DT_SINGLELINE | DT_VCENTER | DT_RIGHT | DT_NOPREFIX);
+                if (item.flags & MF_POPUP) {
+                    RECT arrow{r.right - 8, (r.top + r.bottom) / 2 - 3, r.right - 5, (r.top + r.bottom) / 2 + 4};
+                    FillRect(dc, &arrow, GetSysColorBrush(selected ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT));
+                }
+            }
+            SelectObject(dc, old);
+        }
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    case WM_MOUSEACTIVATE:
+        return MA_NOACTIVATE;
+    case WM_ERASEBKGND:
+        return 1;
+    default:
+        return DefWindowProcA(hwnd, message, wParam, lParam);
+    }
+}
+
+UINT fvplatform::user::TrackMenu(HWND owner, HMENU bar, int barItem, HMENU popup, POINT at, bool byKeyboard)
+{
+    if (g_loop || !IsWindow(owner))
+        return 0; // one menu loop at a time
+    MenuLoop loop;
+    loop.owner = owner;
+    loop.barWindow = owner;
+    loop.bar = bar;
+    loop.barItem = bar ? std::max(0, barItem) : -1;
+    g_loop = &loop;
+    SendMessageA(owner, WM_ENTERMENULOOP, popup != nullptr, 0);
+    if (bar && barItem >= 0)
+        OpenBarItem(loop, barItem, byKeyboard);
+    else if (bar)
+        RedrawBar();
+    else if (popup)
+        OpenMenu(loop, popup, at, byKeyboard);
+    if (!bar && loop.popups.empty())
+        loop.done = true;
+    while (!loop.done) {
+        MSG msg;
+        if (!GetMessageA(&msg, nullptr, 0, 0)) {
+            PostQuitMessage(static_cast<int>(msg.wParam)); // for the loop outside
+            break;
+        }
+        if (!IsWindow(owner))
+            break;
+        const UINT m = msg.message;
+        if (m == WM_KEYDOWN || m == WM_SYSKEYDOWN) {
+            Key(loop, msg.wParam);
+            continue;
+        }
+        if (m == WM_KEYUP || m == WM_SYSKEYUP || m == WM_CHAR || m == WM_SYSCHAR)
+            continue; // the menus have the keyboard
+        if (IsMouseMessage(m)) {
+            POINT screen{GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)};
+            if (m != WM_NCMOUSEMOVE && m != WM_NCLBUTTONDOWN && m != WM_NCLBUTTONUP)
+                ClientToScreen(msg.hwnd, &screen);
+            const UINT kind = m == WM_NCLBUTTONDOWN ? WM_LBUTTONDOWN : m == WM_NCLBUTTONUP ? WM_LBUTTONUP : m;
+            if (kind == WM_MOUSEMOVE || kind == WM_NCMOUSEMOVE || kind == WM_LBUTTONDOWN || kind == WM_LBUTTONUP ||
+                kind == WM_RBUTTONDOWN)
+                Mouse(loop, kind == WM_NCMOUSEMOVE ? WM_MOUSEMOVE : kind, screen);
+            continue;
+        }
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    ClosePopupsFrom(loop, 0);
+    g_loop = nullptr;
+    RedrawBar();
+    if (IsWindow(owner))
+        SendMessageA(owner, WM_EXITMENULOOP, popup != nullptr, 0);
+    return loop.chosen;
+}
+
+bool fvplatform::MenuBarImage(HWND hwnd, int width, gdi::Image& image)
+{
+    Window* w = Find(hwnd);
+    if (!w || !HasMenuBar(w) || width <= 0)
+        return false;
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, kMenuBarHeight);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    PaintMenuBar(hwnd, dc, width);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    const bool ok = gdi::GetBitmapImage(bitmap, image);
+    DeleteObject(bitmap);
+    return ok;
+}
+
+bool fvplatform::user::KeyMenu(HWND hwnd, WPARAM key)
+{
+    Window* w = Find(hwnd);
+    if (!w || !HasMenuBar(w) || !CurrentDisplayBackend())
+        return false;
+    int item = 0;
+    if (key != 0) {
+        Menu* bar = FindMenu(w->menu);
+        const char letter = static_cast<char>(std::tolower(static_cast<int>(key)));
+        item = -1;
+        for (size_t i = 0; bar && i < bar->items.size(); ++i)
+            if (Mnemonic(bar->items[i].text) == letter)
+                item = static_cast<int>(i);
+        if (item < 0) {
+            MessageBeep(0);
+            return true;
+        }
+    }
+    // Alt alone selects the bar; a mnemonic opens its drop-down menu.
+    const UINT chosen = TrackMenu(hwnd, w->menu, key != 0 ? item : -1, nullptr, POINT{0, 0}, true);
+    if (chosen && IsWindow(hwnd))
+        PostMessageA(hwnd, WM_COMMAND, MAKEWPARAM(chosen, 0), 0);
+    return true;
+}
+
+bool fvplatform::user::MouseMenu(HWND hwnd, POINT screen)
+{
+    Window* w = Find(hwnd);
+    if (!w || !HasMenuBar(w) || !CurrentDisplayBackend())
+        return false;
+    const int item = MenuBarItemAt(hwnd, screen);
+    if (item < 0)
+        return true;
+    const UINT chosen = TrackMenu(hwnd, w->menu, item, nullptr, POINT{0, 0}, false);
+    if (chosen && IsWindow(hwnd))
+        PostMessageA(hwnd, WM_COMMAND, MAKEWPARAM(chosen, 0), 0);
+    return true;
 }
 
 HACCEL CreateAcceleratorTableA(const ACCEL* entries, int count)

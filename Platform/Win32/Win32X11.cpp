@@ -215,6 +215,7 @@ struct Shown {
     bool mapped = false;
     bool reparented = false;
     bool drawn = false; // the X window holds `last`
+    int band = 0;       // the menu bar's height above the client area (the X window holds both)
     gdi::Image last;
     cairo_surface_t* surface = nullptr;
     xcb_cursor_t cursor = 0;
@@ -427,6 +428,17 @@ private:
 
     static bool IsTopLevelWindow(HWND h) { return GetAncestor(h, GA_PARENT) == GetDesktopWindow(); }
 
+    // The height of the window's menu bar, which the X window shows above the client area.
+    static int BandOf(HWND h) { return GetMenu(h) ? user::kMenuBarHeight : 0; }
+
+    // The X window's place: the client area and the menu bar above it.
+    static RECT XRectOf(HWND h)
+    {
+        RECT r = ClientOnScreen(h);
+        r.top -= BandOf(h);
+        return r;
+    }
+
     // The client area of a top-level window on the screen.
     static RECT ClientOnScreen(HWND h)
     {
@@ -463,7 +475,8 @@ private:
         DWORD exStyle = static_cast<DWORD>(GetWindowLongPtrA(h, GWL_EXSTYLE));
         // Captionless popups (menus, tooltips, drop-down lists) are placed by us, not the window manager.
         bool bare = (style & WS_POPUP) && (style & WS_CAPTION) != WS_CAPTION;
-        s.rect = ClientOnScreen(h);
+        s.rect = XRectOf(h);
+        s.band = BandOf(h);
         s.xid = xcb_generate_id(c_);
         uint32_t values[3] = {XCB_BACK_PIXMAP_NONE, bare ? 1u : 0u,
                               XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_KEY_PRESS |
@@ -517,7 +530,11 @@ private:
             Create(h, it->second);
         }
         Shown& s = it->second;
-        RECT want = ClientOnScreen(h);
+        RECT want = XRectOf(h);
+        if (BandOf(h) != s.band) {
+            s.band = BandOf(h);
+            s.drawn = false;
+        }
         if (!EqualRect(&want, &s.rect)) {
             bool resized = want.right - want.left != s.rect.right - s.rect.left ||
                            want.bottom - want.top != s.rect.bottom - s.rect.top;
@@ -564,6 +581,22 @@ private:
                     uint32_t& px = image.pixels[static_cast<size_t>(y) * image.width + x];
                     px = 0xFF000000u | (~px & 0x00FFFFFFu);
                 }
+        }
+        if (s.band > 0) {
+            // The menu bar above the client area.
+            gdi::Image bar;
+            gdi::Image both;
+            both.width = image.width;
+            both.height = image.height + s.band;
+            both.pixels.assign(static_cast<size_t>(both.width) * both.height, 0xFFFFFFFFu);
+            if (MenuBarImage(h, image.width, bar))
+                for (int y = 0; y < std::min(s.band, bar.height); ++y)
+                    std::copy_n(bar.pixels.begin() + static_cast<ptrdiff_t>(y) * bar.width,
+                                std::min(bar.width, both.width),
+                                both.pixels.begin() + static_cast<ptrdiff_t>(y) * both.width);
+            std::copy(image.pixels.begin(), image.pixels.end(),
+                      both.pixels.begin() + static_cast<ptrdiff_t>(s.band) * both.width);
+            image = std::move(both);
         }
         if (!always && s.drawn && image == s.last)
             return;
@@ -760,6 +793,22 @@ private:
 
     void Mouse(HWND top, int16_t ex, int16_t ey, uint16_t state, UINT kind, int button, xcb_timestamp_t time)
     {
+        auto shown = shown_.find(top);
+        const int band = shown == shown_.end() ? 0 : shown->second.band;
+        if (band > 0 && ey < band && !GetCapture()) {
+            // The menu bar: non-client mouse messages at the screen point.
+            POINT at{ex, static_cast<LONG>(ey - band)};
+            ClientToScreen(top, &at);
+            SetCursorPoint(at);
+            SetModifiers(state);
+            const LPARAM where = MAKELPARAM(at.x, at.y);
+            if (kind == XCB_MOTION_NOTIFY)
+                PostMessageA(top, WM_NCMOUSEMOVE, HTMENU, where);
+            else if (button == 1)
+                PostMessageA(top, kind == XCB_BUTTON_PRESS ? WM_NCLBUTTONDOWN : WM_NCLBUTTONUP, HTMENU, where);
+            return;
+        }
+        ey = static_cast<int16_t>(ey - band);
         POINT screen{ex, ey};
         ClientToScreen(top, &screen);
         SetCursorPoint(screen);
@@ -808,7 +857,9 @@ private:
             keys |= kMk[b];
             if (!capture) {
                 HWND root = GetAncestor(target, GA_ROOT);
-                if (root && GetActiveWindow() != root)
+                // Menus and drop-down lists take the click without the activation.
+                const bool noActivate = (GetWindowLongPtrA(root, GWL_EXSTYLE) & WS_EX_NOACTIVATE) != 0;
+                if (root && !noActivate && GetActiveWindow() != root)
                     SetActiveWindow(root);
                 if (!IsWindow(target))
                     return;
@@ -895,8 +946,7 @@ private:
         bool alt = (state & XCB_MOD_MASK_1) != 0 || (vk == VK_MENU && down);
         if (control || alt)
             ch = 0;
-        HWND target = GetFocus() ? GetFocus() : GetActiveWindow();
-        if (!target)
+        if (!GetFocus() && !GetActiveWindow())
             return;
         // Bit 30: the key was down before (a repeat, and every release).
         bool wasDown = keysDown_[e->detail];
@@ -904,7 +954,7 @@ private:
         LPARAM lp = static_cast<LPARAM>(1 | (static_cast<unsigned>(ch) << 16) | (alt ? (1u << 29) : 0u) |
                                         (down ? (wasDown ? (1u << 30) : 0u) : (1u << 30) | (1u << 31)));
         UINT message = alt ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
-        PostMessageA(target, message, static_cast<WPARAM>(vk), lp);
+        PostKeyboardInput(message, static_cast<WPARAM>(vk), lp);
     }
 
     void Configure(HWND h, Shown& s, const xcb_configure_notify_event_t* e)
@@ -918,6 +968,7 @@ private:
         now.bottom = now.top + e->height;
         if (EqualRect(&now, &s.rect))
             return;
+        const int clientHeight = std::max(1, e->height - s.band);
         bool resized = now.right - now.left != s.rect.right - s.rect.left ||
                        now.bottom - now.top != s.rect.bottom - s.rect.top;
         s.rect = now;
@@ -934,11 +985,11 @@ private:
         int left = o.x - window.left, top = o.y - window.top;
         int right = (window.right - window.left) - left - client.right;
         int bottom = (window.bottom - window.top) - top - client.bottom;
-        SetWindowPos(h, nullptr, now.left - left, now.top - top, e->width + left + right, e->height + top + bottom,
-                     SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(h, nullptr, now.left - left, now.top + s.band - top, e->width + left + right,
+                     clientHeight + top + bottom, SWP_NOZORDER | SWP_NOACTIVATE);
         // What the window system made of it (minimum sizes) is what X gets next.
         if (IsWindow(h))
-            s.rect = ClientOnScreen(h);
+            s.rect = XRectOf(h);
     }
 
     void Handle(xcb_generic_event_t* e)

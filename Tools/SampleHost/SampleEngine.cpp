@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "Tools/SampleHost/SampleChanges.h"
 #include "Tools/SampleHost/SampleEngine.h"
 #include "Src/High/CC/CoreCopy/ccEntity.h"
 #include "Src/High/CC/CoreCopy/ccFValue.h"
@@ -44,13 +45,13 @@
 #include "Src/Low/P/Primary/pExcept.h"
 #include "Src/Low/P/Primary/pMsgLog.h"
 #include "Platform/Gdi/Win32Gdi.h"
-#include "Platform/Win32/Win32Display.h"
 #include "Platform/Win32/Win32User.h"
 #include "Src/Win/Af/AppFrame/afPrintAbort.h"
 
 namespace {
 
-bool g_showWindow = false; // the form sets in a window on the display
+// The employer the host showed and the one the viewer saved (the --show road).
+std::string g_shownFile, g_savedFile;
 
 // The framework's paths separate components with backslashes only.
 std::string ToFrameworkPath(std::string path)
@@ -87,74 +88,6 @@ void ShowTemplates(const std::string& folder, zctFormSetList* list)
         for (zctForm* form : set->GetFormList())
             PrintForm(*form);
     }
-}
-
-std::vector<std::string> g_shownLines; // what the window lists
-
-LRESULT ShowFrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    switch (message) {
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd, &ps);
-        RECT r;
-        GetClientRect(hwnd, &r);
-        FillRect(dc, &r, GetSysColorBrush(COLOR_WINDOW));
-        SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
-        SetBkMode(dc, TRANSPARENT);
-        int y = 12;
-        for (const std::string& line : g_shownLines) {
-            TextOutA(dc, 12, y, line.c_str(), static_cast<int>(line.size()));
-            y += 18;
-        }
-        EndPaint(hwnd, &ps);
-        return 0;
-    }
-    case WM_DESTROY:
-        PostQuitMessage(0);
-        return 0;
-    default:
-        return DefWindowProcA(hwnd, message, wParam, lParam);
-    }
-}
-
-// Shows the form sets and their forms in a frame window on the display until the person closes it.
-int ShowFormSetsWindow(zctFormSetList* sets)
-{
-    std::string why;
-    if (fvplatform::StartRequestedDisplay(&why) != fvplatform::DisplayKind::X11) {
-        std::fprintf(stderr, "SampleHost: --show needs a display: %s\n",
-                     why.empty() ? "DISPLAY is not set (or FV_DISPLAY=headless)" : why.c_str());
-        return 1;
-    }
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = ShowFrameProc;
-    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-    wc.hbrBackground = GetSysColorBrush(COLOR_WINDOW);
-    wc.lpszClassName = "FvSampleHostFrame";
-    RegisterClassA(&wc);
-    HWND frame = CreateWindowExA(0, wc.lpszClassName, "Formovar sample host: form sets",
-                                 WS_OVERLAPPEDWINDOW | WS_VISIBLE, 80, 60, 640, 480, nullptr, nullptr, nullptr, nullptr);
-    for (zctFormSet* set : sets->GetFormSets()) {
-        zpString name;
-        set->GetLongName(name);
-        std::string line = std::string(set->GetIDText()) + "  " + name.GetText();
-        g_shownLines.push_back(line);
-        for (zctForm* form : set->GetFormList()) {
-            char id[9];
-            form->GetFormID().GetText(id);
-            zpString formName;
-            form->GetLongName(formName);
-            line = std::string("    ") + id + "  " + formName.GetText();
-            g_shownLines.push_back(line);
-        }
-    }
-    InvalidateRect(frame, nullptr, TRUE);
-    MSG msg;
-    while (GetMessageA(&msg, nullptr, 0, 0))
-        fvplatform::ProcessMessage(msg);
-    fvplatform::StopDisplay();
-    return 0;
 }
 
 // The W-2 boxes the sample fills: field number, value type, text (or cents).
@@ -435,6 +368,18 @@ int RunEmployer(zccEntityList& list, const std::string& dataFile)
     return 0;
 }
 
+// The W-2 values the user changed in the viewer.
+bool PrintChanges(zccEntityList& list)
+{
+    std::string changes;
+    if (!ChangedW2Values(list, g_shownFile, g_savedFile, changes)) {
+        std::fprintf(stderr, "SampleHost: the employer the viewer saved does not load\n");
+        return false;
+    }
+    std::printf("\nW-2 values changed in the viewer:\n%s", changes.empty() ? "  (none)\n" : changes.c_str());
+    return true;
+}
+
 // Starts the engine the way a host does: no options file read or written,
 // the sample folder as the only template folder (and as the cache folder).
 int RunEngine(const std::string& templates, const std::string& dataFile)
@@ -462,7 +407,7 @@ int RunEngine(const std::string& templates, const std::string& dataFile)
         } else {
             ShowTemplates(templates, engine.GetEntityList()->GetFormSetTemplateList());
             result = RunEmployer(*engine.GetEntityList(), dataFile);
-            if (g_showWindow && ShowFormSetsWindow(engine.GetEntityList()->GetFormSetTemplateList()) != 0)
+            if (result == 0 && !g_savedFile.empty() && !PrintChanges(*engine.GetEntityList()))
                 result = 1;
         }
         Failed(engine.Terminate(), "stopping the form engine");
@@ -473,8 +418,10 @@ int RunEngine(const std::string& templates, const std::string& dataFile)
 
 }  // namespace
 
-int RunSampleEngine(const std::string& templates, const std::string& dataFile, bool showWindow)
+int RunSampleEngine(const std::string& templates, const std::string& dataFile, const std::string& shownFile,
+                    const std::string& savedFile)
 {
-    g_showWindow = showWindow;
+    g_shownFile = shownFile;
+    g_savedFile = savedFile;
     return RunEngine(templates, dataFile);
 }

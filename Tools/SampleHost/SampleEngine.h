@@ -4,5 +4,7 @@
 
 #include <string>
 
-// 0 on success; showWindow lists the form sets in a window on the display.
-int RunSampleEngine(const std::string& templates, const std::string& dataFile, bool showWindow);
+// 0 on success. With savedFile (the employer the viewer saved, shownFile the
+// one it was shown) it also prints the W-2 values the user changed.
+int RunSampleEngine(const std::string& templates, const std::string& dataFile, const std::string& shownFile = "",
+                    const std::string& savedFile = "");

@@ -5,9 +5,12 @@
 // employer with three W-2 copies and a W-3 through the entity objects, saves
 // it to memory and then, once per print mode, lets an automation viewer turn
 // it into a PDF that comes back through the callback and is written into the
-// output folder. Afterwards the engine road (the framework linked in) runs as
-// before. The entity bytes and the W-2 PDF hold SSNs: every file and folder
-// this host makes is private.
+// output folder. With --show (a display needed, else it exits 2) the employer
+// then opens in the plain viewer on the display under the host's message
+// loop, and what the user saved comes back (SampleShow.cpp). Afterwards the
+// engine road (the framework linked in) runs as before and prints the W-2
+// values the user changed. The entity bytes and the W-2 PDF hold SSNs: every
+// file and folder this host makes is private.
 //
 // SampleHost [library [templates [output folder]]] [--show]
 #include <dlfcn.h>
@@ -23,13 +26,14 @@
 #include <vector>
 
 #include "App/FormovarHost.h"
+#include "Tools/SampleHost/SampleCallback.h"
+#include "Tools/SampleHost/SampleEmployer.h"
 #include "Tools/SampleHost/SampleEngine.h"
+#include "Tools/SampleHost/SampleShow.h"
 
 namespace {
 
-constexpr const char* kFormSetId = "S2026USW2PAY";
-// Box 12 and boxes 15-17 are table rows.
-constexpr int32_t kFirstRow = 1;
+constexpr const char* kFormSetId = kSampleFormSetId;
 
 // The library spells paths the Windows way: the file system's root is drive
 // C:, and backslashes separate.
@@ -47,116 +51,12 @@ std::string FrameworkPath(std::string path)
     return path;
 }
 
-// Writes bytes into a private temporary file beside the path and renames it
-// over the path, so a rerun replaces an earlier PDF and a failed write leaves
-// the old one whole; false when the file cannot be written whole.
-bool ReplaceFile(const std::string& path, const void* data, uint32_t size)
-{
-    std::string temp = path + ".XXXXXX";
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const char* at = static_cast<const char*>(data);
-    uint32_t left = size;
-    while (left > 0) {
-        const ssize_t n = ::write(fd, at, left);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        at += n;
-        left -= uint32_t(n);
-    }
-    const bool synced = left == 0 && ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (!synced || !closed || ::rename(temp.c_str(), path.c_str()) != 0) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    return true;
-}
-
-// One made-up employee: the boxes the host fills, amounts in cents.
-struct Employee {
-    const char* first;
-    const char* last;
-    const char* ssn;
-    const char* address;
-    const char* city;
-    long wages, federal, ssWages, ssTax, medWages, medTax;
-    const char* box12Code;
-    long box12;
-    const char* state;
-    long stateWages, stateTax;
-};
-
-const Employee kEmployees[] = {
-    {"Avery", "Lindqvist", "212-34-5671", "14 Harbor Lane", "Portland, OR 97201", 5234500, 612000, 5234500, 324539,
-     5234500, 75900, "D", 250000, "OR", 5234500, 310000},
-    {"Jordan", "Okafor", "345-67-8912", "902 Cedar Street", "Salem, OR 97301", 4187650, 455000, 4187650, 259634,
-     4187650, 60721, "DD", 640000, "OR", 4187650, 248000},
-    {"Riley", "Castellano", "456-78-9123", "7 Quarry Road", "Eugene, OR 97401", 6120000, 801500, 6120000, 379440,
-     6120000, 88740, "E", 300000, "OR", 6120000, 372500},
-};
-
-std::string Amount(long cents)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%ld.%02ld", cents / 100, cents % 100);
-    return text;
-}
-
 // A callback of version 9 that says it is an automation host.
-class AutomationHost : public IEditableViewerCallbackV9 {
+class AutomationHost : public SampleCallback {
 public:
-    AutomationHost(std::string pdfPath, const void* image) : mPdfPath(std::move(pdfPath)), mImage(image) {}
+    AutomationHost(std::string pdfPath, const void* image) : SampleCallback(image), mPdfPath(std::move(pdfPath)) {}
 
-    void* QueryInterface(const char* name) override
-    {
-        static const char* const kNames[] = {"IEditableViewerCallbackV3", "IEditableViewerCallbackV4",
-                                             "IEditableViewerCallbackV5", "IEditableViewerCallbackV6",
-                                             "IEditableViewerCallbackV7", "IEditableViewerCallbackV8",
-                                             "IEditableViewerCallbackV9", "IFormovarExtensible"};
-        for (const char* answered : kNames)
-            if (name != nullptr && std::strcmp(name, answered) == 0) {
-                AddRef();
-                return this;
-            }
-        return nullptr;
-    }
-    void AddRef() override { ++references; }
-    void Release() override { --references; }
-    bool SaveEntityData(const void*, uint32_t, HWND__*) override { return false; }
-    void SavePdfData(const void*, uint32_t, HWND__*) override { ++legacyPdfs; }
-    void Unused5() override {}
-    void Unused6() override {}
-    void Unused7() override {}
-    void OnViewerClosing(int32_t reason) override
-    {
-        closed = true;
-        closingReason = reason;
-    }
-    void Unused9() override {}
-    void Unused10() override {}
-    void ReleaseMemoryImage(const void* data) override { imageBack = imageBack || data == mImage; }
-    void Unused12() override {}
-    bool SubmitFormV3(HWND__*, const void*, uint32_t, uint32_t, const char*, char*) override { return false; }
-    bool QueryFlag() override { return false; }
-    int16_t GetTextBufferSize() override { return 64; }
-    bool SubmitFormV4(int32_t, const void*, uint32_t, uint32_t, const char*, char*, const char*) override
-    {
-        return false;
-    }
-    bool SubmitFormV5(int32_t, const void*, uint32_t, uint32_t, const char*, char*, const char*, int32_t) override
-    {
-        return false;
-    }
-    bool SubmitForm(int32_t, const void*, uint32_t, uint32_t, const char*, char*, const char*, uint8_t,
-                    int32_t) override
-    {
-        return false;
-    }
-    bool IsProceedBlocked() override { return false; }
+    using SampleCallback::SavePdfData;
     void SavePdfData(const void* data, uint32_t size, HWND__*, int32_t flag) override
     {
         ++pdfs;
@@ -164,28 +64,15 @@ public:
         pdfSize = size;
         written = data != nullptr && size > 0 && ReplaceFile(mPdfPath, data, size);
     }
-    void ShowSavedTaxForms() override {}
-    bool CanShowSavedTaxForms() override { return false; }
-    void ShowLinks(const FormovarLinkList*) override {}
-    int32_t GetFormYear() override { return 2026; }
-    void Unused25() override {}
-    void Unused26() override {}
-    bool IsPaycheckServiceOn() override { return false; }
     bool IsAutomation() override { return true; }
 
-    int references = 1;
     int pdfs = 0;
-    int legacyPdfs = 0;
     int32_t pdfFlag = -1;
     uint32_t pdfSize = 0;
     bool written = false;
-    bool closed = false;
-    int32_t closingReason = -1;
-    bool imageBack = false;
 
 private:
     std::string mPdfPath;
-    const void* mImage;
 };
 
 template <class Fn>
@@ -201,93 +88,6 @@ struct Exports {
     bool (*available)(const char*, const char*) = nullptr;
     double (*limit)() = nullptr;
 };
-
-bool SetField(IVKRForm* form, const char* field, const std::string& value, int32_t row = 0)
-{
-    uint32_t error = 0;
-    form->SetFieldValue(&error, field, value.c_str(), row);
-    if (error != 0)
-        std::fprintf(stderr, "SampleHost: setting %s failed with status %u\n", field, unsigned(error));
-    return error == 0;
-}
-
-bool FillEmployer(IVKRForm* form)
-{
-    return SetField(form, "EIN", "12-3456789") && SetField(form, "ERNAME", "Sample Employer Inc.") &&
-           SetField(form, "ERADDR", "100 Main Street") && SetField(form, "ERCITY", "Portland, OR 97204");
-}
-
-// The employer with three W-2 copies and a W-3 whose totals the host adds up;
-// its memory image (malloc'ed) in data and size.
-bool BuildEmployer(const Exports& host, void*& data, uint32_t& size)
-{
-    uint32_t error = 0;
-    IVKREntity* entity = host.createEntity(&error);
-    if (entity == nullptr) {
-        std::fprintf(stderr, "SampleHost: CreateVKREntity failed with status %u\n", unsigned(error));
-        return false;
-    }
-    bool ok = false;
-    IVKRFormSet* set = entity->AddFormSet(&error, kFormSetId);
-    if (set == nullptr) {
-        std::fprintf(stderr, "SampleHost: adding %s failed with status %u\n", kFormSetId, unsigned(error));
-    } else {
-        ok = true;
-        long wages = 0, federal = 0, ssWages = 0, ssTax = 0, medWages = 0, medTax = 0, stateWages = 0, stateTax = 0;
-        for (const Employee& e : kEmployees) {
-            error = 0;
-            IVKRForm* w2 = set->AddForm(&error, "W2");
-            if (w2 == nullptr) {
-                std::fprintf(stderr, "SampleHost: adding a W-2 failed with status %u\n", unsigned(error));
-                ok = false;
-                break;
-            }
-            ok = FillEmployer(w2) && SetField(w2, "EMPSSN", e.ssn) && SetField(w2, "EEFNAME", e.first) &&
-                 SetField(w2, "EELNAME", e.last) && SetField(w2, "EEADDR", e.address) &&
-                 SetField(w2, "EECITY", e.city) && SetField(w2, "WAGES", Amount(e.wages)) &&
-                 SetField(w2, "FEDWH", Amount(e.federal)) && SetField(w2, "SSWAGES", Amount(e.ssWages)) &&
-                 SetField(w2, "SSTAX", Amount(e.ssTax)) && SetField(w2, "MEDWAGES", Amount(e.medWages)) &&
-                 SetField(w2, "MEDTAX", Amount(e.medTax)) && SetField(w2, "B12CODE", e.box12Code, kFirstRow) &&
-                 SetField(w2, "B12AMT", Amount(e.box12), kFirstRow) && SetField(w2, "STATE", e.state, kFirstRow) &&
-                 SetField(w2, "STATEID", "OR-1234567", kFirstRow) && SetField(w2, "STWAGES", Amount(e.stateWages), kFirstRow) &&
-                 SetField(w2, "STTAX", Amount(e.stateTax), kFirstRow);
-            w2->Release();
-            if (!ok)
-                break;
-            wages += e.wages, federal += e.federal, ssWages += e.ssWages, ssTax += e.ssTax;
-            medWages += e.medWages, medTax += e.medTax, stateWages += e.stateWages, stateTax += e.stateTax;
-        }
-        // Form calculation comes later: the host adds the W-3 up itself.
-        IVKRForm* w3 = ok ? set->AddForm(&error, "W3") : nullptr;
-        if (ok && w3 == nullptr) {
-            std::fprintf(stderr, "SampleHost: adding the W-3 failed with status %u\n", unsigned(error));
-            ok = false;
-        }
-        if (w3 != nullptr) {
-            ok = FillEmployer(w3) && SetField(w3, "TOTFORMS", std::to_string(std::size(kEmployees))) &&
-                 SetField(w3, "K941", "X") && SetField(w3, "EMPNONE", "X") && SetField(w3, "WAGES", Amount(wages)) &&
-                 SetField(w3, "FEDWH", Amount(federal)) && SetField(w3, "SSWAGES", Amount(ssWages)) &&
-                 SetField(w3, "SSTAX", Amount(ssTax)) && SetField(w3, "MEDWAGES", Amount(medWages)) &&
-                 SetField(w3, "MEDTAX", Amount(medTax)) && SetField(w3, "STATE", "OR") &&
-                 SetField(w3, "STATEID", "OR-1234567") && SetField(w3, "STWAGES", Amount(stateWages)) &&
-                 SetField(w3, "STTAX", Amount(stateTax));
-            w3->Release();
-            std::printf("  W-3 totals: wages %s, federal tax withheld %s\n", Amount(wages).c_str(),
-                        Amount(federal).c_str());
-        }
-        set->Release();
-    }
-    if (ok) {
-        error = 0;
-        entity->SaveToMemory(&error, &data, &size);
-        if (error != 0 || data == nullptr) {
-            std::fprintf(stderr, "SampleHost: SaveToMemory failed with status %u\n", unsigned(error));
-            ok = false;
-        }
-    }
-    entity->Release();
-    return ok;
-}
 
 // One automation request: the viewer opens the image, imports nothing and
 // hands the PDF of the print mode to the callback, which writes it.
@@ -348,9 +148,9 @@ int RunHostRoad(void* module, const std::string& templates, const std::string& o
 
     void* image = nullptr;
     uint32_t size = 0;
-    if (!BuildEmployer(host, image, size))
+    if (!BuildSampleEmployer(host.createEntity, image, size))
         return 1;
-    std::printf("  employer with %zu W-2 copies and a W-3: %u bytes in memory\n", std::size(kEmployees),
+    std::printf("  employer with %zu W-2 copies and a W-3: %u bytes in memory\n", std::size(kSampleEmployees),
                 unsigned(size));
     const std::string copies = output + "/W2-employee-copies.pdf";
     const std::string w3 = output + "/W3.pdf";
@@ -361,6 +161,15 @@ int RunHostRoad(void* module, const std::string& templates, const std::string& o
         return 1;
     std::printf("PDF of the employee copies: %s\nPDF of the W-3: %s\n", copies.c_str(), w3.c_str());
     return 0;
+}
+
+bool HasDisplay()
+{
+    const char* forced = std::getenv("FV_DISPLAY");
+    if (forced != nullptr && *forced)
+        return std::strcmp(forced, "x11") == 0;
+    const char* display = std::getenv("DISPLAY");
+    return display != nullptr && *display;
 }
 
 // The output folder: the one named, else a new private one.
@@ -391,6 +200,11 @@ int main(int argc, char** argv)
         else
             args.push_back(argv[i]);
     }
+    // The library puts its windows on the display the environment names when it is loaded.
+    if (show && !HasDisplay()) {
+        std::fprintf(stderr, "SampleHost: --show needs a display: DISPLAY is not set (or FV_DISPLAY=headless)\n");
+        return 2;
+    }
     const std::string library = args.size() > 0 ? args[0] : "libformovar.so";
     const std::string templates = args.size() > 1 ? args[1] : FV_SAMPLE_TEMPLATES_DIR;
     const std::string output = OutputFolder(args);
@@ -405,8 +219,11 @@ int main(int argc, char** argv)
     }
     std::printf("Formovar forms library %s loaded from %s\n", FV_VERSION_TEXT, library.c_str());
     int result = RunHostRoad(module, templates, output);
+    std::string shown, saved;
+    if (result == 0 && show)
+        result = RunShowRoad(module, output, shown, saved);
     if (result == 0)
-        result = RunSampleEngine(templates, output + "/FormovarSampleEmployer.dat", show);
+        result = RunSampleEngine(templates, output + "/FormovarSampleEmployer.dat", shown, saved);
     dlclose(module);
     return result;
 }

@@ -275,7 +275,7 @@ TEST_F(AppTest, TheTaxScriptGoesToANewPrivateFileInTheDataFolder)
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
-TEST_F(AppTest, TheLibraryExportsTheHostFunctionsAndNothingElse)
+TEST_F(AppTest, TheLibraryExportsTheHostFunctionsAndTheMessageLoopAndNothingElse)
 {
     const std::string command = std::string("nm -D --defined-only '") + FV_FORMOVAR_LIBRARY + "'";
     FILE* pipe = ::popen(command.c_str(), "r");
@@ -291,19 +291,30 @@ TEST_F(AppTest, TheLibraryExportsTheHostFunctionsAndNothingElse)
             names.push_back(text.substr(blank + 1));
     }
     ASSERT_EQ(::pclose(pipe), 0);
-    std::vector<std::string> expected;
-    std::string list = FV_HOST_FUNCTIONS;
-    for (size_t start = 0; start <= list.size();) {
-        const size_t comma = list.find(',', start);
-        expected.push_back(list.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-        if (comma == std::string::npos)
-            break;
-        start = comma + 1;
-    }
+    const auto split = [](const std::string& list) {
+        std::vector<std::string> parts;
+        for (size_t start = 0; start <= list.size();) {
+            const size_t comma = list.find(',', start);
+            parts.push_back(list.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+            if (comma == std::string::npos)
+                break;
+            start = comma + 1;
+        }
+        return parts;
+    };
+    std::vector<std::string> expected = split(FV_HOST_FUNCTIONS);
+    EXPECT_EQ(expected.size(), 7u);
+    // The message loop a Linux host takes from the library, under the platform's own names.
+    const std::vector<std::string> loop = split(FV_PLATFORM_FUNCTIONS);
+    const std::vector<std::string> loopNames = {"DispatchMessageA", "GetMessageA",     "PeekMessageA",
+                                                "PostQuitMessage",  "TranslateMessage", "WaitMessage"};
+    EXPECT_EQ(loop.size(), loopNames.size());
+    for (const std::string& name : loopNames)
+        EXPECT_NE(std::find(loop.begin(), loop.end(), name), loop.end()) << name;
+    expected.insert(expected.end(), loop.begin(), loop.end());
     std::sort(names.begin(), names.end());
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(names, expected);
-    EXPECT_EQ(expected.size(), 7u);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "Platform/Win32/Win32Shell.h"
 #include "Src/Win/Af/AppFrame/afDIB.h"
 #include "Src/Win/Af/AppFrame/afDoc.h"
+#include "Src/Win/Af/AppFrame/afFileIO.h"
 #include "Src/Win/Af/AppFrame/afModule.h"
 #include "Src/Win/Af/AppFrame/afResCtx.h"
 
@@ -293,6 +294,20 @@ void zafApplication::RemoveDocument(zafDocument* document)
     mDocuments.RemoveItem(document);
     if (mCurrentDocument == document)
         mCurrentDocument = nullptr;
+}
+
+BOOL zafApplication::SaveAllModified()
+{
+    if (!CWinApp::SaveAllModified())
+        return FALSE;
+    for (uint16_t i = 0; i < mDocuments.GetCount(); ++i) {
+        auto* document = static_cast<zafDocument*>(mDocuments.GetAt(i));
+        zafFileIO* fileIO = document != nullptr ? document->GetFileIO() : nullptr;
+        zpError asked = 0;
+        if (fileIO != nullptr && !fileIO->SaveModified(asked, document))
+            return FALSE;
+    }
+    return TRUE;
 }
 
 void zafApplication::CloseAllDocuments()

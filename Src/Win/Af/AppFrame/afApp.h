@@ -65,6 +65,9 @@ public:
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     BOOL OnCreateAggregates() override;
     BOOL InitInstance() override;
+    // The class library's check, then each document of the application's
+    // own list: a modified one asks to be saved; false when the user cancels.
+    BOOL SaveAllModified() override;
     int ExitInstance() override;
     BOOL ProcessMessageFilter(int code, LPMSG msg) override;
 
