@@ -1,0 +1,301 @@
+// The form on a real X display is the screen painter's picture: the viewer
+// runs in this process over the suite's own Xvfb, and what the server holds
+// of the form view's client area is compared, pixel for pixel, with the view
+// drawing the same form, zoom and origin into a memory bitmap.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+
+#include "App/Payroll/QsfFormView.h"
+#include "Platform/Gdi/GdiRender.h"
+#include "Platform/Win32/Win32Display.h"
+#include "Src/Win/Af/AppFrame/afMemDC.h"
+#include "Tests/App/Payroll/payrollFixture.h"
+#include "Tests/Platform/Win32/XServerFixture.h"
+#include "Tools/SampleHost/SampleCallback.h"
+#include "Tools/SampleHost/SampleEmployer.h"
+
+namespace {
+
+using fvplatform::gdi::Image;
+
+constexpr int kTimeoutMs = 30000;
+// Box 1 of the W-2 in the form view's client area.
+constexpr POINT kBox1InView{521, 48};
+
+class FormPicture : public fvtest::PayrollTest {
+protected:
+    void SetUp() override
+    {
+        fvtest::PayrollTest::SetUp();
+        ASSERT_TRUE(server_.Start()) << server_.error();
+        std::string error;
+        ASSERT_TRUE(fvplatform::StartX11Display(server_.display(), &error)) << error;
+        c_ = xcb_connect(server_.display().c_str(), nullptr);
+        ASSERT_FALSE(xcb_connection_has_error(c_));
+        root_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
+        app->realKernel = true;
+        ASSERT_TRUE(app->Init((fvplatform::ToFrameworkPath(FV_SAMPLE_TEMPLATES_DIR) + "\\").c_str(),
+                              Framework().c_str()));
+        ASSERT_TRUE(BuildSampleEmployer(CreateVKREntity, image_, size_));
+    }
+    void TearDown() override
+    {
+        fvplatform::SetPopupMenuHook(previousPopup_);
+        if (viewer_ != nullptr && !host_.closed)
+            viewer_->Release();
+        fvtest::PayrollTest::TearDown();
+        fvplatform::StopDisplay();
+        std::free(image_);
+        if (c_)
+            xcb_disconnect(c_);
+        server_.Stop();
+    }
+
+    // Runs the loop without blocking until done() holds or the time is up.
+    bool PumpUntil(const std::function<bool()>& done, int ms = kTimeoutMs)
+    {
+        const DWORD until = fvplatform::MonotonicMilliseconds() + static_cast<DWORD>(ms);
+        for (;;) {
+            MSG msg;
+            while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+                if (!viewer_ || !viewer_->PreTranslateMessage(&msg))
+                    fvplatform::ProcessMessage(msg);
+            fvplatform::CurrentDisplayBackend()->Sync();
+            if (done())
+                return true;
+            if (static_cast<int32_t>(until - fvplatform::MonotonicMilliseconds()) <= 0)
+                return false;
+            fvplatform::CurrentDisplayBackend()->Wait(10);
+        }
+    }
+
+    // The W-2 in the payroll window; the copy chooser answered with its "Select".
+    zQsfFormView* ShowW2()
+    {
+        harness->ScriptModal([this](HWND modal) {
+            HWND select = harness->FindByText("Select", modal);
+            EXPECT_NE(select, nullptr);
+            harness->ClickItem(modal, ::GetDlgCtrlID(select));
+        });
+        uint32_t error = 0;
+        viewer_ = CreateEditableViewer(&error, &host_, nullptr);
+        EXPECT_NE(viewer_, nullptr);
+        if (viewer_ == nullptr)
+            return nullptr;
+        viewer_->OpenFromMemory(&error, image_, size_);
+        EXPECT_EQ(error, 0u);
+        viewer_->ShowForms(&error, "W2      ", 1, 1, 0, 0);
+        EXPECT_EQ(error, 0u);
+        viewer_->Activate(&error);
+        EXPECT_EQ(error, 0u);
+        zQsfFormView* view = nullptr;
+        EXPECT_TRUE(PumpUntil([&] {
+            for (HWND w : harness->AllWindows())
+                if (auto* v = dynamic_cast<zQsfFormView*>(CWnd::FromHandlePermanent(w)); v && ::IsWindowVisible(w))
+                    view = v;
+            return view != nullptr && fvplatform::X11WindowOf(::GetAncestor(view->m_hWnd, GA_ROOT)) != 0;
+        }));
+        return view;
+    }
+
+    // A point of the view's client area in its top-level's X window (the menu bar is in there too).
+    POINT InXWindow(zQsfFormView* view, POINT at)
+    {
+        ::ClientToScreen(view->m_hWnd, &at);
+        xcb_translate_coordinates_reply_t* t = xcb_translate_coordinates_reply(
+            c_, xcb_translate_coordinates(c_, fvplatform::X11WindowOf(::GetAncestor(view->m_hWnd, GA_ROOT)), root_, 0, 0),
+            nullptr);
+        if (t)
+            at = POINT{at.x - t->dst_x, at.y - t->dst_y};
+        std::free(t);
+        return at;
+    }
+    // The view's client area as the server shows it.
+    Image OnServer(zQsfFormView* view)
+    {
+        Image shot;
+        HWND top = ::GetAncestor(view->m_hWnd, GA_ROOT);
+        const xcb_window_t xid = fvplatform::X11WindowOf(top);
+        RECT client{};
+        ::GetClientRect(view->m_hWnd, &client);
+        const POINT at = InXWindow(view, POINT{0, 0});
+        xcb_get_image_reply_t* r = xcb_get_image_reply(
+            c_,
+            xcb_get_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, xid, static_cast<int16_t>(at.x), static_cast<int16_t>(at.y),
+                          static_cast<uint16_t>(client.right), static_cast<uint16_t>(client.bottom), ~0u),
+            nullptr);
+        if (r && client.bottom > 0 && xcb_get_image_data_length(r) >= client.right * client.bottom * 4) {
+            shot.width = client.right;
+            shot.height = client.bottom;
+            const int stride = xcb_get_image_data_length(r) / client.bottom;
+            const auto* data = xcb_get_image_data(r);
+            for (int y = 0; y < shot.height; ++y)
+                for (int x = 0; x < shot.width; ++x)
+                    shot.pixels.push_back(0xFF000000u |
+                                          (*reinterpret_cast<const uint32_t*>(data + y * stride + x * 4) & 0xFFFFFFu));
+        }
+        std::free(r);
+        return shot;
+    }
+    // The view drawing its client area into a memory bitmap, as it paints.
+    static Image Painted(zQsfFormView* view)
+    {
+        RECT client{};
+        ::GetClientRect(view->m_hWnd, &client);
+        zafMemoryDC memory;
+        Image picture;
+        if (memory.Create(nullptr, client.right, client.bottom).IsError())
+            return picture;
+        zpError drawn(kNoError);
+        view->Draw(drawn, &memory, client, false);
+        EXPECT_TRUE(drawn.IsOK()) << drawn.GetCode();
+        fvplatform::gdi::GetDCImage(memory.GetSafeHdc(), picture);
+        return picture;
+    }
+    // The child windows over the view (the field's editor) are theirs to paint.
+    static void MaskChildren(zQsfFormView* view, Image& a, Image& b)
+    {
+        for (HWND child = ::GetWindow(view->m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+            if (!::IsWindowVisible(child))
+                continue;
+            RECT r{};
+            ::GetWindowRect(child, &r);
+            POINT corner[2]{{r.left, r.top}, {r.right, r.bottom}};
+            ::ScreenToClient(view->m_hWnd, &corner[0]);
+            ::ScreenToClient(view->m_hWnd, &corner[1]);
+            for (int y = std::max<LONG>(0, corner[0].y); y < std::min<LONG>(a.height, corner[1].y); ++y)
+                for (int x = std::max<LONG>(0, corner[0].x); x < std::min<LONG>(a.width, corner[1].x); ++x)
+                    a.pixels[size_t(y) * a.width + x] = b.pixels[size_t(y) * b.width + x] = 0;
+        }
+    }
+    // Where the two pictures differ first, for the failure message.
+    static std::string FirstDifference(const Image& a, const Image& b)
+    {
+        if (a.width != b.width || a.height != b.height)
+            return std::to_string(a.width) + "x" + std::to_string(a.height) + " against " + std::to_string(b.width) +
+                   "x" + std::to_string(b.height);
+        for (int y = 0; y < a.height; ++y)
+            for (int x = 0; x < a.width; ++x)
+                if (a.At(x, y) != b.At(x, y))
+                    return "at " + std::to_string(x) + "," + std::to_string(y);
+        return "";
+    }
+    // Pumps until the server shows what the view paints (children aside).
+    bool ServerShowsThePainting(zQsfFormView* view, std::string& difference)
+    {
+        return PumpUntil([&] {
+            Image shot = OnServer(view), painted = Painted(view);
+            if (shot.pixels.empty() || painted.pixels.size() != shot.pixels.size()) {
+                difference = FirstDifference(shot, painted);
+                return false;
+            }
+            MaskChildren(view, shot, painted);
+            difference = FirstDifference(shot, painted);
+            return difference.empty();
+        });
+    }
+
+    void Key(uint32_t keysym)
+    {
+        const xcb_setup_t* setup = xcb_get_setup(c_);
+        xcb_get_keyboard_mapping_reply_t* r = xcb_get_keyboard_mapping_reply(
+            c_,
+            xcb_get_keyboard_mapping(c_, setup->min_keycode,
+                                     static_cast<uint8_t>(setup->max_keycode - setup->min_keycode + 1)),
+            nullptr);
+        ASSERT_NE(r, nullptr);
+        const xcb_keysym_t* ks = xcb_get_keyboard_mapping_keysyms(r);
+        xcb_keycode_t code = 0;
+        for (int i = 0; code == 0 && i < xcb_get_keyboard_mapping_keysyms_length(r); ++i)
+            if (ks[i] == keysym && i % r->keysyms_per_keycode == 0)
+                code = static_cast<xcb_keycode_t>(setup->min_keycode + i / r->keysyms_per_keycode);
+        std::free(r);
+        ASSERT_NE(code, 0) << keysym;
+        xcb_test_fake_input(c_, XCB_KEY_PRESS, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_test_fake_input(c_, XCB_KEY_RELEASE, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_flush(c_);
+    }
+    void Click(zQsfFormView* view, POINT at, int button)
+    {
+        at = InXWindow(view, at);
+        xcb_translate_coordinates_reply_t* t = xcb_translate_coordinates_reply(
+            c_,
+            xcb_translate_coordinates(c_, fvplatform::X11WindowOf(::GetAncestor(view->m_hWnd, GA_ROOT)), root_,
+                                      static_cast<int16_t>(at.x), static_cast<int16_t>(at.y)),
+            nullptr);
+        ASSERT_NE(t, nullptr);
+        at = POINT{t->dst_x, t->dst_y};
+        std::free(t);
+        xcb_test_fake_input(c_, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root_, static_cast<int16_t>(at.x),
+                            static_cast<int16_t>(at.y), 0);
+        xcb_test_fake_input(c_, XCB_BUTTON_PRESS, static_cast<uint8_t>(button), XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_test_fake_input(c_, XCB_BUTTON_RELEASE, static_cast<uint8_t>(button), XCB_CURRENT_TIME, XCB_NONE, 0, 0,
+                            0);
+        xcb_flush(c_);
+    }
+
+    fvtest::XServer server_;
+    xcb_connection_t* c_ = nullptr;
+    xcb_window_t root_ = 0;
+    void* image_ = nullptr;
+    uint32_t size_ = 0;
+    SampleCallback host_{nullptr};
+    IEditableViewer* viewer_ = nullptr;
+    fvplatform::PopupMenuHook previousPopup_;
+};
+
+TEST_F(FormPicture, TheServerShowsThePaintersPictureBeforeAndAfterTyping)
+{
+    zQsfFormView* view = ShowW2();
+    ASSERT_NE(view, nullptr);
+    std::string difference;
+    // The whole view painted at once (the first paints of the show leave box 9's
+    // empty field in its shading, where a whole paint draws the field's white).
+    ::RedrawWindow(view->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    ASSERT_TRUE(ServerShowsThePainting(view, difference)) << difference;
+    const Image before = OnServer(view);
+
+    // Box 1 is calculated: its context menu's last entry (Override) makes it typable.
+    previousPopup_ = fvplatform::SetPopupMenuHook([](HMENU menu, HWND) {
+        return ::GetMenuItemID(menu, ::GetMenuItemCount(menu) - 1);
+    });
+    const xcb_window_t frame = fvplatform::X11WindowOf(::GetAncestor(view->m_hWnd, GA_ROOT));
+    ASSERT_TRUE(PumpUntil([&] {
+        xcb_get_input_focus_reply_t* f = xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr);
+        const bool has = f && f->focus == frame;
+        std::free(f);
+        return has;
+    }));
+    Click(view, kBox1InView, 3);
+    // The keys go to box 1's editor once it has the focus.
+    ASSERT_TRUE(PumpUntil([] {
+        char text[64] = {};
+        ::GetWindowTextA(::GetFocus(), text, sizeof text);
+        return std::string(text) == "52,345.00";
+    }));
+    for (char ch : std::string("61200.00"))
+        Key(static_cast<unsigned char>(ch));
+    Key(0xff09); // Tab
+    ASSERT_TRUE(PumpUntil([&] {
+        Image shot = OnServer(view);
+        return shot.pixels.size() == before.pixels.size() && shot != before;
+    }));
+    ASSERT_TRUE(ServerShowsThePainting(view, difference)) << difference;
+    // The new digits are in box 1: its value line is drawn anew.
+    const Image after = OnServer(view);
+    int changed = 0;
+    for (int y = kBox1InView.y - 10; y < kBox1InView.y + 10; ++y)
+        for (int x = kBox1InView.x - 100; x < kBox1InView.x + 100; ++x)
+            changed += after.At(x, y) != before.At(x, y);
+    EXPECT_GT(changed, 20);
+}
+
+} // namespace
