@@ -278,22 +278,23 @@ TEST(TemplateScript, DamagedBlocksAreErrorFourAndNeverReadPastTheirEnd)
     const tbAssembler::Program& program = Script(builder, Description(" longList=\"true\""));
     ASSERT_TRUE(program.script);
     const tbScript::Bytes& good = program.script->block;
-    // Every truncation of the block: a coded error or a shorter valid view, never a read outside.
-    for (size_t n = 0; n < good.size(); ++n) {
-        std::vector<uint8_t> cut(good.begin(), good.begin() + ptrdiff_t(n));
+    // Every truncation of the block is error 4 (the index ends it), never a read outside.
+    for (size_t n = 1; n < good.size(); ++n) {
+        tbScript::Script cut = *program.script;
+        cut.block.resize(n);
         zpcAttScript script(3500);
-        zpError e = script.Bind(cut.empty() ? nullptr : cut.data(), uint32_t(n));
-        if (n == 0)
-            continue;
-        if (e.IsError()) {
-            EXPECT_EQ(e.GetCode(), 4) << n;
-            continue;
-        }
-        zpcAttRoutine r;
-        for (uint16_t i = 0; i < script.GetRoutineCount(); ++i)
-            if (script.GetRoutine(i, r).IsOK())
-                (void)tbScript::List(*program.script);
+        EXPECT_EQ(script.Bind(cut.block.data(), uint32_t(n)).GetCode(), 4) << n;
+        (void)tbScript::List(cut);
     }
+    // Wrong counts and lengths: every byte of the block set to 0xFF or 0 in turn; whatever
+    // the readers make of it, they list it without reading outside the block (ASan).
+    for (size_t at = 0; at < good.size(); ++at)
+        for (uint8_t byte : {uint8_t(0xFF), uint8_t(0), uint8_t(0x7F)}) {
+            tbScript::Script changed = *program.script;
+            changed.block[at] = byte;
+            const std::string listing = tbScript::List(changed);
+            EXPECT_FALSE(listing.empty());
+        }
     // A routine offset past the block.
     std::vector<uint8_t> bad = good;
     zpcAttScript script(3500);
