@@ -429,3 +429,29 @@ TEST_F(ScriptFrame, ParameterListsCopyAndResize)
 }
 
 }  // namespace
+
+#include "Src/High/SS/PsudCalc/pcFRCont.h"
+
+namespace {
+
+TEST(ScriptRecordContext, CloneEqualityAndIdOrder)
+{
+    zpError e(0);
+    zpcFormRecordContext a, b;
+    a.SetRecordNumber(3);
+    b.SetRecordNumber(3);
+    a.AddFieldArrayID(e, "TABLE1  ");
+    a.AddFieldArrayID(e, "TABLE2  ");
+    b.AddFieldArrayID(e, "TABLE2  ");
+    b.AddFieldArrayID(e, "TABLE1  ");
+    EXPECT_FALSE(a.IsEqual(b)) << "the order of the ids counts";
+    std::unique_ptr<zpcFormRecordContext> c(a.Clone(e));
+    ASSERT_TRUE(c);
+    EXPECT_TRUE(c->IsEqual(a));
+    EXPECT_EQ(c->GetCount(), 2);
+    EXPECT_EQ(a.FindForm(e), nullptr);
+    c->SetFormAddress(new zccFormAddress());
+    EXPECT_FALSE(c->IsEqual(a)) << "one with an address, one without";
+}
+
+}  // namespace
