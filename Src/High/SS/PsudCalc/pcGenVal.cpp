@@ -8,6 +8,7 @@
 #include "Src/High/CC/CoreCopy/ccFAddr.h"
 #include "Src/High/CC/CoreCopy/ccFSet.h"
 #include "Src/High/CC/CoreCopy/ccFValue.h"
+#include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/CC/CoreIO/ccValue.h"
 #include "Src/High/SS/Hlx_Help/hbContnt.h"
 #include "Src/High/SS/Hlx_Help/hbTxtBlk.h"
@@ -236,7 +237,7 @@ public:
         if (rError.IsError() || !InRange(index))
             return;
         zpError e(0);
-        zccFormValue* field = address.GetFieldValue(e, false);
+        zccFormValue* field = address.GetFieldValueLocked(e, false);
         if (e.IsError() || !field) {
             return;  // no form or no field: blank, no error
         }
@@ -465,7 +466,7 @@ public:
         if (!a)
             return nullptr;
         zpError e(0);
-        zccFormValue* v = a->GetFieldValue(e, false);
+        zccFormValue* v = a->GetFieldValueLocked(e, false);
         return e.IsOK() && v && v->GetStateFlags() != 0 ? v : nullptr;
     }
     bool HasValue(uint16_t index) const override { return Field(index) != nullptr; }
@@ -513,7 +514,26 @@ public:
             Store(new (std::nothrow) zccFormFieldAddress(*a), index);
             return;
         }
-        // Writing a value into the addressed field belongs to address building.
+        // Any other value goes into the addressed field, converted to its type;
+        // a failure on the way leaves the form as it is and is not reported.
+        zccFormFieldAddress* address = Item(index);
+        if (!address)
+            return;
+        zpError e(0);
+        zccForm* form = address->FindOrCreateForm(e, true);
+        const uint16_t field = form && e.IsOK() ? address->GetFieldNumber(e) : 0;
+        if (!form || field == 0 || e.IsError())
+            return;
+        const uint8_t type = form->GetFieldType(e, field);
+        std::unique_ptr<zccValue> copy(source.CloneValue(1));
+        zccValue* converted = copy && e.IsOK() ? zcpEvaluator::ConvertValue(e, type, copy.get()) : nullptr;
+        if (e.IsError()) {
+            delete converted;
+            return;
+        }
+        const uint16_t state = converted ? source.GetStateFlags(1) : 0;
+        form->SetValue(e, field, address->GetIndex(), converted, converted ? uint16_t(state | 1) : 0, nullptr,
+                       source.GetFormatOption(1), 0xFFFF, 0xFF);
     }
     void CopyElementTo(zpcGenericValue& target, uint16_t index) const override
     {

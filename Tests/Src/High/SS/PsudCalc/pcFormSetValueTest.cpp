@@ -1,6 +1,7 @@
 // A form-set script value written and read back finds its form set by template id.
 #include <gtest/gtest.h>
 
+#include "Src/High/CC/CoreCopy/ccFAddr.h"
 #include "Src/High/CC/CoreCopy/ccVFSet.h"
 #include "Src/High/SS/Outline/ouMemFil.h"
 #include "Src/High/SS/PsudCalc/pcGenVal.h"
@@ -53,6 +54,56 @@ TEST_F(ScriptFormSetValue, WrittenAndReadBackRefersToTheSameTemplate)
     EXPECT_TRUE(err.IsOK());
     EXPECT_TRUE(without.IsFormSet());
     EXPECT_EQ(without.GetFormSet(), nullptr) << "without a form set the id is not looked up";
+}
+
+TEST_F(ScriptFormSetValue, AFormFieldAddressReadsAndWritesTheField)
+{
+    entity = world->NewEntity();
+    zccValueFormSet* set = world->AddFormSet(*entity, "S2026PCV");
+    ASSERT_NE(set, nullptr);
+    zpError e(0);
+    zpcGenericValue field(1);
+    field.SetFormFieldAddressElement(new zccFormFieldAddress(e, set, "PCVA.F1", 0), 1);
+    ASSERT_TRUE(e.IsOK()) << e.GetCode();
+    EXPECT_FALSE(field.HasValue(1)) << "no form yet";
+    zpcGenericValue text;
+    text.SetText(e, "written", 1);
+    field = text;  // a reference writes through into the form, creating it
+    EXPECT_TRUE(field.HasValue(1));
+    zpString out;
+    field.GetText(e, out, 1);
+    EXPECT_STREQ(out.GetText(), "written");
+    zpcGenericValue plain;
+    field.CopyElementTo(1, plain);
+    EXPECT_EQ(plain.GetKind(), 0u);
+    EXPECT_TRUE(plain.HasValue(1));
+    // Assigning another address rebinds the element instead.
+    zpcGenericValue other(1);
+    other.SetFormFieldAddressElement(new zccFormFieldAddress(e, set, "PCVA.F1", 0), 1);
+    field = other;
+    EXPECT_TRUE(field.IsFormFieldAddress());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ScriptFormSetValue, LoadingAFieldCopiesItsValueAndFlags)
+{
+    entity = world->NewEntity();
+    zccValueFormSet* set = world->AddFormSet(*entity, "S2026PCV");
+    zccValueForm* form = fvtest::FormMLWorld::AddForm(set, "PCVA", 0);
+    ASSERT_NE(form, nullptr);
+    fvtest::FormMLWorld::Set(form, 1, 0, fvtest::FormMLWorld::Text(7, "held"), 5);
+    zpError e(0);
+    zpcGenericValue plain;
+    plain.SetFormFieldAddress(e, new zccFormFieldAddress(e, set, "PCVA.F1", 0), 1);
+    ASSERT_TRUE(e.IsOK());
+    EXPECT_EQ(plain.GetKind(), 0u);
+    zpString out;
+    plain.GetText(e, out, 1);
+    EXPECT_STREQ(out.GetText(), "held");
+    EXPECT_EQ(plain.GetStateFlags(1), 5);
 }
 
 }  // namespace

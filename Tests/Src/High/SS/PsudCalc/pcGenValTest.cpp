@@ -306,6 +306,26 @@ TEST(ScriptLines, CountedLinesInBothModes)
     ASSERT_TRUE(err.IsOK());
     EXPECT_TRUE(a.IsEmpty());
     EXPECT_EQ(std::string(c.GetText()), "a\r\nb\rc\n");
+
+    // Plain lines through the buffer: one that fits, then one too long for it.
+    zouMemFile plain;
+    {
+        zouMemFileOStream out(err, plain, zosStream::kText);
+        out << "short line\n" << std::string(10, 'x').c_str() << "\n";
+        out.Flush();
+    }
+    const zpcStreamReadLine small(10);
+    zouMemFileIStream pin(err, plain, zosStream::kText);
+    zpString p1, p2;
+    small.ReadTextLine(err, pin, p1);
+    EXPECT_EQ(err.GetCode(), 120) << "10 characters do not fit a buffer of 10";
+    zpError ok(0);
+    zouMemFileIStream again(ok, plain, zosStream::kText);
+    lines.ReadTextLine(ok, again, p1);
+    lines.ReadTextLine(ok, again, p2);
+    ASSERT_TRUE(ok.IsOK());
+    EXPECT_STREQ(p1.GetText(), "short line");
+    EXPECT_EQ(p2.GetLength(), 10u);
 }
 
 // ---- frames ----
