@@ -3,6 +3,10 @@
 #include <new>
 
 #include "Src/High/CC/CoreCopy/ccCopyP.h"
+#include "Src/High/CC/CoreCopy/ccFAddr.h"
+#include "Src/High/CC/CoreCopy/ccFValue.h"
+#include "Src/High/SS/Hlx_Help/hhExtRef.h"
+#include "Src/High/SS/PCodCalc/cpEval.h"
 #include "Src/High/SS/PsudCalc/pcStrmLn.h"
 #include "Src/Low/AT/PsudCalc/pcAtScpt.h"
 #include "Src/Low/P/OSFS/osStream.h"
@@ -364,4 +368,28 @@ bool zpcActivationFrame::IsSameState(const zpcActivationFrame& other) const
                 return false;
     }
     return true;
+}
+
+zhhExternalAddress* zpcActivationFrame::MakeExternalAddress(zpError& rError, uint16_t reference,
+                                                           zccFormFieldAddress& address) const
+{
+    if (rError.IsError())
+        return nullptr;
+    zpError lookup(0);
+    zccFormValue* field = address.GetFieldValueLocked(lookup, false);
+    zccValue* value = nullptr;
+    uint16_t state = 0;
+    if (lookup.IsOK() && field) {
+        state = field->GetStateFlags();
+        value = zcpEvaluator::CloneValue(field);
+    } else {
+        zpError ignored(0);
+        value = zcpEvaluator::NewValue(ignored);
+    }
+    auto* made = new (std::nothrow) zhhExternalAddress(reference, value, state);
+    if (!made) {
+        delete value;
+        rError = zpCodedError(3, kThisFile, __LINE__, "no memory for an external address");
+    }
+    return made;
 }

@@ -16,6 +16,8 @@
 #include "Src/Low/P/Primary/pString.h"
 
 class zccCopyPath;
+class zccFormFieldAddress;
+class zhhExternalAddress;
 class zpcAttRoutine;
 
 class zpcLocalNode : public zpBase {
@@ -102,6 +104,9 @@ public:
     // Errors of the stream; 120 for a record that cannot be one.
     void Read(zpError& rError, zccFormSet* formSet, zosStream& stream, FixupList* fixups);
     void Write(zpError& rError, zosStream& stream) const;
+    // The field's current value (a copy, or an empty value) and its state flags
+    // under the reference number; null with error 3 when it cannot be made.
+    zhhExternalAddress* MakeExternalAddress(zpError& rError, uint16_t reference, zccFormFieldAddress& address) const;
     // Equal state: the fields, the temporaries and the locals (values by IsEqual).
     bool IsSameState(const zpcActivationFrame& other) const;
 

@@ -4,6 +4,8 @@
 #include "Src/High/CC/CoreCopy/ccFAddr.h"
 #include "Src/High/CC/CoreCopy/ccVFSet.h"
 #include "Src/High/SS/Outline/ouMemFil.h"
+#include "Src/High/SS/Hlx_Help/hhExtRef.h"
+#include "Src/High/SS/PsudCalc/pcActFrm.h"
 #include "Src/High/SS/PsudCalc/pcGenVal.h"
 #include "Tests/Src/High/SS/TextIO/formmlFixture.h"
 
@@ -104,6 +106,21 @@ TEST_F(ScriptFormSetValue, LoadingAFieldCopiesItsValueAndFlags)
     plain.GetText(e, out, 1);
     EXPECT_STREQ(out.GetText(), "held");
     EXPECT_EQ(plain.GetStateFlags(1), 5);
+
+    // External addresses for help content: the field's value and flags, or an empty value.
+    zpcActivationFrame frame;
+    zccFormFieldAddress there(e, set, "PCVA.F1", 0);
+    std::unique_ptr<zhhExternalAddress> made(frame.MakeExternalAddress(e, 7, there));
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->GetId(), 7);
+    ASSERT_NE(made->GetValue(), nullptr);
+    EXPECT_EQ(made->GetStateFlags(), 5);
+    zccFormFieldAddress nowhere(e, set, "PCVB.F1", 0);
+    e = zpError(0);
+    std::unique_ptr<zhhExternalAddress> empty(frame.MakeExternalAddress(e, 8, nowhere));
+    ASSERT_TRUE(empty);
+    EXPECT_TRUE(e.IsOK());
+    EXPECT_EQ(empty->GetStateFlags(), 0);
 }
 
 }  // namespace
