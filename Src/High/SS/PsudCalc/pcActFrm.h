@@ -73,6 +73,9 @@ public:
     {
         Initialize(rError, routine, arguments, 0, path);
     }
+    // Entry number of the routine's field table as a form-data address (the
+    // caller owns it); the derived frames build it with address building.
+    virtual zccFormFieldAddress* GetFieldAddress(zpError& rError, uint16_t number) = 0;
     virtual void GetDescription(zpError& rError, zpString& out) const
     {
         (void)rError;

@@ -11,6 +11,11 @@
 
 namespace {
 
+// Frames of the derived engines build field addresses; these tests need none.
+struct TestFrame : zpcActivationFrame {
+    zccFormFieldAddress* GetFieldAddress(zpError&, uint16_t) override { return nullptr; }
+};
+
 const char kTemplate[] = R"(<template byteOrder="0">
   <home group="1">
     <formSet id="18500" set="S2026PCV" number="4" flags="0" lname="Script value set" sname="PCV"/>
@@ -108,7 +113,7 @@ TEST_F(ScriptFormSetValue, LoadingAFieldCopiesItsValueAndFlags)
     EXPECT_EQ(plain.GetStateFlags(1), 5);
 
     // External addresses for help content: the field's value and flags, or an empty value.
-    zpcActivationFrame frame;
+    TestFrame frame;
     zccFormFieldAddress there(e, set, "PCVA.F1", 0);
     std::unique_ptr<zhhExternalAddress> made(frame.MakeExternalAddress(e, 7, there));
     ASSERT_TRUE(made);

@@ -18,6 +18,11 @@
 
 namespace {
 
+// Frames of the derived engines build field addresses; these tests need none.
+struct TestFrame : zpcActivationFrame {
+    zccFormFieldAddress* GetFieldAddress(zpError&, uint16_t) override { return nullptr; }
+};
+
 // Text values live in the value layer's string table.
 class ScriptValues : public ::testing::Test {
 protected:
@@ -372,13 +377,13 @@ TEST_F(ScriptFrame, ArgumentsAgainstParameters)
         uint16_t locals;
     } cases[] = {{{1}, 1102, 1}, {{1, 5, 1}, 1103, 2}, {{1, 3}, 1102, 2}, {{1, 7}, 1103, 2}, {{1, 5}, 0, 3}};
     for (const Case& c : cases) {
-        zpcActivationFrame frame;
+        TestFrame frame;
         zpError e(0);
         frame.InitializeAtTopLevel(e, r.routine, Arguments(c.counts), nullptr);
         EXPECT_EQ(e.GetCode(), c.code);
         EXPECT_EQ(frame.GetLocalCount(), c.locals);
     }
-    zpcActivationFrame frame;
+    TestFrame frame;
     zpError e(0);
     frame.Initialize(e, r.routine, Arguments({1, 5}), 2, nullptr);
     ASSERT_TRUE(e.IsOK());
@@ -397,7 +402,7 @@ TEST_F(ScriptFrame, LocalsTemporariesAndTheStreamRecord)
       local c Dollar 2
       local h AlphanumericText 1 number 255
       end</routine>)");
-    zpcActivationFrame frame;
+    TestFrame frame;
     zpError e(0);
     frame.InitializeAtTopLevel(e, r.routine, Arguments({1}), nullptr);
     ASSERT_TRUE(e.IsOK());
@@ -420,7 +425,7 @@ TEST_F(ScriptFrame, LocalsTemporariesAndTheStreamRecord)
     EXPECT_FALSE(t.HasAnyValue());
     frame.pendingResult = 0x8001;
     for (int mode : {int(zosStream::kText), int(zosStream::kBinary)}) {
-        zpcActivationFrame back;
+        TestFrame back;
         zpError r2 = RoundTrip(
             mode, [&](zpError& err, zosStream& s) { frame.Write(err, s); },
             [&](zpError& err, zosStream& s) { back.Read(err, nullptr, s, nullptr); });
@@ -431,7 +436,7 @@ TEST_F(ScriptFrame, LocalsTemporariesAndTheStreamRecord)
         back.returnDescriptor = frame.returnDescriptor;
         EXPECT_TRUE(back.IsSameState(frame));
     }
-    zpcActivationFrame other;
+    TestFrame other;
     EXPECT_FALSE(other.IsSameState(frame));
 }
 
