@@ -227,7 +227,7 @@ zccForm* EntityVkrContext::FindForm(zccFormSet* formSet, const std::vector<std::
         }
     }
     if (formSet != nullptr) {
-        auto hit = formCache.find(key);
+        auto hit = formCache.find({formSet, key});
         if (hit != formCache.end())
             return hit->second;
         zccFormAddress address;
@@ -236,7 +236,7 @@ zccForm* EntityVkrContext::FindForm(zccFormSet* formSet, const std::vector<std::
         path.AppendToFormAddress(error, address);
         zccForm* form = error.IsOK() ? address.FindForm(error) : nullptr;
         if (form != nullptr && error.IsOK()) {
-            formCache[key] = form;
+            formCache[{formSet, key}] = form;
             return form;
         }
     }

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Src/QKN/DataModel/src/Instance.h"
@@ -121,7 +122,8 @@ private:
                                   data::InstanceValue& working);
 
     zccEntity* entity;
-    std::map<std::string, zccForm*> formCache;
+    // By form set and the form levels as written: two form sets with the same levels stay apart.
+    std::map<std::pair<const zccFormSet*, std::string>, zccForm*> formCache;
     std::map<std::string, data::InstanceValue> valueCache;
 };
 

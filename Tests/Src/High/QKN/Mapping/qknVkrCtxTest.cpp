@@ -13,6 +13,8 @@
 #include "Src/High/CC/CoreCopy/ccVFSet.h"
 #include "Src/High/CC/CoreCopy/ccVForm.h"
 #include "Src/High/CC/CoreIO/ccValue.h"
+#include "Src/Low/CT/CoreTmpl/ctFSLst.h"
+#include "Src/Low/CT/CoreTmpl/ctFSet.h"
 #include "Src/Low/P/Primary/pDate.h"
 #include "Src/QKN/DataModel/src/QknException.h"
 #include "Tests/Src/High/CC/CoreCopy/ccWorldFixture.h"
@@ -70,7 +72,7 @@ protected:
         Write("qo.tpl", fvtest::Template(fvtest::HeaderHome(1, "QO", 1, Strings("OTHER")) +
                                          FormHome(2, "W2", "QO", 1, 1,
                                                   R"(<fields id="1900"><field id="WAGES" kind="7"/></fields>)",
-                                                  "copyType=\"1\"")));
+                                                  "copyType=\"2\" maxCopies=\"9\"")));
         Open("QS");
         first = Top("W2", 1);
         second = Top("W2", 2);
@@ -320,6 +322,21 @@ TEST_F(VkrContextTest, AddressesConvertBetweenNumbersAndUuids)
         EXPECT_EQ(context.ToQknAddress(unchanged), unchanged);
     }
     EXPECT_THROW(context.ToVkrAddress("W2SET$W2[2].CODE[Q]"), qkn::MappingException);
+}
+
+TEST_F(VkrContextTest, TwoFormSetsWithTheSameLevelsKeepTheirOwnForms)
+{
+    zpError err(0);
+    zctFormSet* otherTemplate = mEntity->GetFormSetTemplateList()->FindFormSet("QO");
+    ASSERT_NE(otherTemplate, nullptr);
+    auto* other = new zccValueFormSet(err, mEntity.get(), otherTemplate);
+    ASSERT_EQ(err.GetCode(), 0) << fvtest::ErrorText(err);
+    zccForm* w2 = other->CreateForm(err, zctFormID("W2"), 1, 0, otherTemplate->FindForm(zctFormID("W2")));
+    ASSERT_NE(w2, nullptr) << fvtest::ErrorText(err);
+    Set(w2, kWages, 0, Text("elsewhere"));
+    EntityVkrContext context(mEntity.get());
+    EXPECT_EQ(context.GetValueFor("W2SET$W2[1].WAGES").GetValue(), "50000.00");
+    EXPECT_EQ(context.GetValueFor("OTHER$W2[1].WAGES").GetValue(), "elsewhere");
 }
 
 TEST_F(VkrContextTest, FieldTypesComeFromTheTemplateAndAreSharedByFormId)
