@@ -37,6 +37,11 @@ protected:
                                         fvtest::FormHome(2, "W2", "SA", 1, 1)));
         Write("b.1PT", fvtest::Template(fvtest::HeaderHome(1, "SB", 1, Strings("BARE")) +
                                         fvtest::FormHome(2, "W2", "SB", 1, 1)));
+        // The text may also be given as character data.
+        Write("c.1PT", fvtest::Template(fvtest::HeaderHome(1, "SC", 1,
+                                                           Strings("TEXT") +
+                                                               "<mefElementTypes><![CDATA[<R a=\"1\"/>]]></mefElementTypes>") +
+                                        fvtest::FormHome(2, "W2", "SC", 1, 1)));
     }
     void Start(zfeFormEngine& engine)
     {
@@ -60,6 +65,8 @@ TEST_F(ElementTypesEngine, TheProviderReadsTheTextOfTheFormSetWithTheCode)
     std::string xml = "stale";
     provider->GetElementTypesXml(xml, "W2MCT");
     EXPECT_EQ(xml, kTypes);
+    provider->GetElementTypesXml(xml, "TEXT");
+    EXPECT_EQ(xml, "<R a=\"1\"/>");
     provider->GetElementTypesXml(xml, "NOSUCH");
     EXPECT_EQ(xml, "");
     EXPECT_TRUE(provider->HasElementTypes("W2MCT"));
@@ -75,7 +82,7 @@ TEST_F(ElementTypesEngine, TheProviderReadsTheTextOfTheFormSetWithTheCode)
     auto* own = dynamic_cast<Vmo::QKN::vkrMefElementTypesProvider*>(provider);
     ASSERT_NE(own, nullptr);
     const auto all = own->GetAllElementTypesXml();
-    ASSERT_EQ(all.size(), 1u);
+    ASSERT_EQ(all.size(), 2u);
     EXPECT_EQ(all.at("W2MCT"), kTypes);
     EXPECT_EQ(engine.Terminate().GetCode(), 0);
 }
