@@ -2,7 +2,6 @@
 
 #include <pugixml.hpp>
 
-#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -37,7 +36,6 @@ int32_t Clamped(long long v)
 int32_t Integer(const char* text, bool hexAllowed)
 {
     const bool hex = hexAllowed && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
-    errno = 0;
     const long long v = std::strtoll(hex ? text + 2 : text, nullptr, hex ? 16 : 10);
     return Clamped(v);
 }
@@ -50,7 +48,7 @@ int32_t IntegerAttribute(const pugi::xml_node& node, const char* name, int32_t a
 
 bool Truth(const char* text)
 {
-    return std::strchr("1tTyY", text[0]) != nullptr && text[0] != '\0';
+    return text[0] != '\0' && std::strchr("1tTyY", text[0]) != nullptr;
 }
 
 MefElementStructure StructureOf(const char* text)
