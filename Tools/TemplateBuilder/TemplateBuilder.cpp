@@ -505,8 +505,17 @@ struct Reader {
             out.insert(out.end(), f.begin(), f.end());
             return true;
         }
-        if (kind == "compressed") {
-            zpError e = tbEncode::Compressed(node.text().get(), out);
+        if (kind == "compressed" || kind == "mefElementTypes") {
+            // The element-types text may be written as the document itself, inside the element.
+            std::string text = node.text().get();
+            const pugi::xml_node inner =
+                node.find_child([](const pugi::xml_node& n) { return n.type() == pugi::node_element; });
+            if (kind == "mefElementTypes" && inner) {
+                std::ostringstream document;
+                inner.print(document, "", pugi::format_raw);
+                text = document.str();
+            }
+            zpError e = tbEncode::Compressed(text, out);
             return e.IsOK() || Fail(node, "compression failed with error " + std::to_string(e.GetCode()));
         }
         if (kind == "compressedList") {
@@ -783,8 +792,9 @@ bool TemplateBuilder::LoadXml(const std::string& xml, std::string& message)
                 continue;
             }
             TemplateResource r;
-            uint32_t id = 0;
-            if (!reader.Number(block, "id", 0xFFFF, id) || !reader.Block(block, r.data)) {
+            // The MeF element-types text has its own element and a fixed id.
+            uint32_t id = std::string(block.name()) == "mefElementTypes" && !block.attribute("id") ? 5014 : 0;
+            if ((id == 0 && !reader.Number(block, "id", 0xFFFF, id)) || !reader.Block(block, r.data)) {
                 message = reader.message;
                 return false;
             }

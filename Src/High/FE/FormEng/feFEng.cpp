@@ -21,6 +21,7 @@
 #include "Src/High/FE/FormEng/feLines.h"
 #include "Src/High/FE/FormEng/feOption.h"
 #include "Src/High/QKN/DataModel/qknProvid.h"
+#include "Src/High/QKN/Mapping/qknVkrCtx.h"
 #include "Src/High/SS/ConvCalc/cvMOFS.h"
 #include "Src/High/SS/Diagnstc/dgCache.h"
 #include "Src/High/SS/Edit/edOption.h"
@@ -394,6 +395,7 @@ zpError zfeFormEngine::ShutDown()
 {
     qkn::ReleaseDataModelRegistrations();
     qkn::ClearDataModelMaps();
+    qkn::EntityVkrContext::ClearTemplateCaches();
     UnregisterProviders();
     if (mOptimizations)
         mOptimizations->SetEnabled(0);
