@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Src/Low/AT/Help/hhAtFAQs.h"
-#include "Src/Low/AT/Help/hhAtName.h"
+#include "Src/Low/AT/Help/hhAtFAQM.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -831,6 +831,33 @@ struct Compiler {
     }
 };
 
+// The help menu: kind, label and second text per item.
+bool Menu(const pugi::xml_node& node, Bytes& out, std::string& message)
+{
+    static const char* const kKinds[] = {"separator", "generic", "itemSensitive", "itemParticular",
+                                         "faq", "formFAQ", "fieldFAQ"};
+    std::vector<pugi::xml_node> items;
+    for (pugi::xml_node item : node.children("item"))
+        items.push_back(item);
+    Put16(out, uint16_t(items.size()));
+    for (const pugi::xml_node& item : items) {
+        const std::string kind = item.attribute("kind").value();
+        uint16_t number = 0;
+        for (uint16_t i = 0; i < 7; ++i)
+            if (kind == kKinds[i])
+                number = uint16_t(i + 1);
+        if (number == 0)
+            return tbAttributeBlocks::FailAt(item, "unknown menu item kind '" + kind + "'", message);
+        Put16(out, number);
+        for (const char* name : {"label", "text"}) {
+            const std::string text = item.attribute(name).value();
+            Put16(out, uint16_t(text.size()));
+            out.insert(out.end(), text.begin(), text.end());
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 namespace tbHelp {
@@ -858,8 +885,15 @@ bool Compile(const pugi::xml_node& section, uint16_t formSetGroup, std::vector<T
     for (pugi::xml_node node : section.children()) {
         if (node.type() != pugi::node_element)
             continue;
+        if (std::string(node.name()) == "menu") {
+            Bytes menu;
+            if (!Menu(node, menu, message))
+                return false;
+            resources.push_back({8000, formSetGroup, menu});
+            continue;
+        }
         if (std::string(node.name()) != "subfile")
-            return tbAttributeBlocks::FailAt(node, "<help> holds <subfile>s", message);
+            return tbAttributeBlocks::FailAt(node, "<help> holds a <menu> and <subfile>s", message);
         Subfile sub;
         uint32_t group = subfiles.empty() ? formSetGroup : 0, version = 13;
         if (!tbAttributeBlocks::ReadNumber(node, "group", 0xFFFF, group, !subfiles.empty(), message) ||

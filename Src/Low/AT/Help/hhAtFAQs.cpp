@@ -258,8 +258,7 @@ void zhhAttFAQList::CollectExternalReferences(zpError& rError, std::vector<zhhEx
 
 zhhAttFormFAQs::zhhAttFormFAQs(zctFormSet* formSet, uint16_t subfile) : zctAttBase(formSet, khhFormFAQsAttribute)
 {
-    SetIndex(subfile);
-    SetGroupBase(8001);
+    zhhSetSubfile(*this, subfile);
 }
 
 zpError zhhAttFormFAQs::Load()

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Src/Low/CT/BaseAttr/ctAtBase.h"
 #include "Src/Low/P/Primary/pError.h"
 
 inline constexpr Error_t_t khhAttErrMalformed = 11315;
@@ -132,3 +133,23 @@ inline std::string zhhIDText(const char id[8]) { return std::string(id, 8); }
 void zhhMakeID(const std::string& text, char id[8]);
 std::string zhhPaddedID(const std::string& text);
 inline bool zhhSameID(const char a[8], const char b[8]) { return std::memcmp(a, b, 8) == 0; }
+
+// A help attribute of a subfile: the subfile-th instance of 8001 names its home.
+inline void zhhSetSubfile(zctAttBase& attribute, uint16_t subfile)
+{
+    attribute.SetIndex(subfile);
+    attribute.SetGroupBase(8001);
+}
+
+// Loads the block and hands it to bind; a block bind refuses is unloaded again.
+template <class Bind>
+zpError zhhLoadAndBind(zctAttBase& attribute, Bind bind)
+{
+    zpError result = attribute.zctAttBase::Load();
+    if (result.IsError())
+        return result;
+    result = bind(attribute.GetData(), attribute.GetDataSize());
+    if (result.IsError())
+        attribute.zctAttBase::Unload();
+    return result;
+}

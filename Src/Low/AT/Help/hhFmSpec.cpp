@@ -28,8 +28,7 @@ bool zhhReadIDs(zhhCursor& c, uint16_t count, const std::string* wanted, zhhIDLi
 zhhAttContentList::zhhAttContentList(zctFormSet* formSet, uint16_t listId, uint16_t subfile)
     : zctAttVarListBase(formSet, listId, 0, 0, 0)
 {
-    SetIndex(subfile);
-    SetGroupBase(8001);
+    zhhSetSubfile(*this, subfile);
 }
 
 void zhhAttContentList::GetAt(zpError& rError, uint16_t index, zhhAttContent& content) const
@@ -41,19 +40,12 @@ void zhhAttContentList::GetAt(zpError& rError, uint16_t index, zhhAttContent& co
 zhhAttFSpecific::zhhAttFSpecific(zctFormSet* formSet, uint16_t attributeId, uint16_t subfile)
     : zctAttBase(formSet, attributeId)
 {
-    SetIndex(subfile);
-    SetGroupBase(8001);
+    zhhSetSubfile(*this, subfile);
 }
 
 zpError zhhAttFSpecific::Load()
 {
-    zpError result = zctAttBase::Load();
-    if (result.IsError())
-        return result;
-    result = Bind(GetData(), GetDataSize());
-    if (result.IsError())
-        zctAttBase::Unload();
-    return result;
+    return zhhLoadAndBind(*this, [this](const uint8_t* data, uint32_t size) { return Bind(data, size); });
 }
 
 zpError zhhAttFSpecific::Unload()

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "Src/Low/AT/Help/hhAtFAQs.h"
+#include "Src/Low/AT/Help/hhAtFAQM.h"
 #include "Src/Low/AT/Help/hhAtName.h"
+#include "Src/Low/AT/Help/hhAtTopc.h"
 #include "Src/Low/AT/Help/hhFmSpec.h"
 #include "Tests/Src/Low/AT/Help/hhBlocks.h"
 

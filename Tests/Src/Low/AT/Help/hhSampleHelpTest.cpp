@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "Src/Low/AT/Help/hhAtFAQs.h"
+#include "Src/Low/AT/Help/hhAtFAQM.h"
 #include "Src/Low/AT/Help/hhAtName.h"
+#include "Src/Low/AT/Help/hhAtTopc.h"
 #include "Src/Low/AT/Help/hhCmprss.h"
 #include "Src/Low/AT/Help/hhFmSpec.h"
 #include "Src/Low/AT/Help/hhVerChk.h"
@@ -196,4 +198,66 @@ TEST(HelpCompiler, MistakesAreNamed)
         EXPECT_FALSE(tbHelp::EncodeText(doc.child("text"), out, message)) << text;
         EXPECT_FALSE(message.empty());
     }
+}
+
+TEST_F(SampleHelp, MenuItemsAsStored)
+{
+    zctAttBase menu(mSet.get(), 8000);
+    ASSERT_EQ(menu.Load().GetCode(), 0);
+    const uint8_t* data = menu.GetData();
+    ASSERT_GE(menu.GetDataSize(), 4u);
+    EXPECT_EQ(data[0] | (data[1] << 8), 5);
+    EXPECT_EQ(data[2] | (data[3] << 8), 3);  // item-sensitive
+    menu.Unload();
+}
+
+namespace {
+
+class HelpSubfiles : public fvtest::TemplateFiles {};
+
+}  // namespace
+
+TEST_F(HelpSubfiles, PlainTextsInTheirOwnGroups)
+{
+    const std::string xml = R"(<template>
+      <home group="1"><formSet id="18500" set="S2026TEST" number="1"/></home>
+      <help compress="0">
+        <subfile><topic name="One"><p>first subfile</p></topic></subfile>
+        <subfile group="5"><topic name="Two"><p>second <s style="italic">subfile</s></p></topic></subfile>
+      </help>
+    </template>)";
+    TemplateBuilder builder;
+    std::string message;
+    ASSERT_TRUE(builder.LoadXml(xml, message)) << message;
+    auto set = FormSet(Write("h.tpl", builder), {1, 5});
+    zpError error(0);
+    zhhAttCompression code(error, set.get());
+    EXPECT_EQ(error.GetCode(), 202);
+    zhhAttVersionCheck stamp(set.get(), 1);
+    ASSERT_EQ(stamp.Load().GetCode(), 0);
+    EXPECT_EQ(stamp.IsCompatible(nullptr), 1);
+    zhhAttSubfileNameMap names(set.get(), 1);
+    ASSERT_EQ(names.Load().GetCode(), 0);
+    std::string name;
+    uint16_t list = 0, element = 0, fourth = 0;
+    error = zpError(0);
+    names.GetEntry(error, 0, name, list, element, fourth);
+    EXPECT_EQ(name, "Two");
+    zhhAttContentList texts(set.get(), list, 1);
+    ASSERT_EQ(texts.Load().GetCode(), 0);
+    zhhAttContent content;
+    texts.GetAt(error, element, content);
+    content.Expand(error, nullptr);
+    content.Parse(error);
+    ASSERT_EQ(error.GetCode(), 0);
+    EXPECT_EQ(Expanded(content), std::string("second \x02\x13subfile\x08\x08"));
+    EXPECT_EQ(content.GetUnitCount(), 2);
+    texts.Unload();
+
+    // Two subfiles in one group, or an unknown part, are named mistakes.
+    TemplateBuilder other;
+    EXPECT_FALSE(other.LoadXml(R"(<template><home group="1"><formSet id="18500" set="S" number="1"/></home>
+      <help><subfile/><subfile group="1"/></help></template>)", message));
+    EXPECT_NE(message.find("two subfiles"), std::string::npos) << message;
+    EXPECT_FALSE(other.LoadXml(R"(<template><help><subfile><index/></subfile></help></template>)", message));
 }
