@@ -261,3 +261,38 @@ TEST_F(HelpSubfiles, PlainTextsInTheirOwnGroups)
     EXPECT_NE(message.find("two subfiles"), std::string::npos) << message;
     EXPECT_FALSE(other.LoadXml(R"(<template><help><subfile><index/></subfile></help></template>)", message));
 }
+
+TEST_F(HelpSubfiles, LongCodedTextsKeepTheirUnitCounts)
+{
+    std::string words;
+    for (int i = 0; i < 60; ++i)
+        words += "wages line " + std::to_string(i * 7919 % 1000) + " withheld; ";
+    const std::string xml = R"(<template>
+      <home group="1"><formSet id="18500" set="S2026TEST" number="1"/></home>
+      <help><subfile><topic name="Long"><p>)" + words + R"(<var n="3"/></p><goto address="W2[].WAGES"/></topic></subfile></help>
+    </template>)";
+    TemplateBuilder builder;
+    std::string message;
+    ASSERT_TRUE(builder.LoadXml(xml, message)) << message;
+    auto set = FormSet(Write("l.tpl", builder), {1});
+    zpError error(0);
+    zhhAttCompression code(error, set.get());
+    ASSERT_EQ(error.GetCode(), 0);
+    EXPECT_GT(code.GetPhraseCount(), 0);
+    zhhAttContentList texts(set.get(), 8100, 0);
+    ASSERT_EQ(texts.Load().GetCode(), 0);
+    zhhAttContent content;
+    texts.GetAt(error, 0, content);
+    ASSERT_GE(content.GetStoredLength(), 255u);
+    EXPECT_LT(content.GetStoredLength(), content.GetExpandedLength());
+    uint16_t counts[7];
+    content.GetUnitCounts(counts);
+    EXPECT_EQ(counts[1], 1);  // the goto line
+    EXPECT_EQ(counts[5], 1);  // the variable
+    content.Expand(error, &code);
+    content.Parse(error);
+    ASSERT_EQ(error.GetCode(), 0);
+    EXPECT_EQ(content.GetUnitCount(), 3);
+    EXPECT_EQ(Expanded(content).substr(0, words.size() - 1), words.substr(0, words.size() - 1));
+    texts.Unload();
+}
