@@ -1,5 +1,6 @@
 #include "Src/Low/AT/Help/hhAtConU.h"
 
+#include <cctype>
 #include <new>
 
 #include "Src/Low/P/Primary/pErrMake.h"
@@ -33,6 +34,21 @@ const uint8_t* ParseVariable(std::unique_ptr<zhhAttVariable>& out, uint32_t styl
 void zhhAttContentUnit::CollectExternalRefs(zpError&, std::vector<zhhExternalKey>&) const {}
 
 void zhhAttContentUnit::CollectExternalAddresses(zpError&, std::vector<uint16_t>&) const {}
+
+void zhhAttContentUnit::SetStyleByName(zpError& rError, const std::string& name)
+{
+    if (rError.IsError())
+        return;
+    std::string lower = name;
+    for (char& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (uint32_t style = 0; style < khhAttStyleCount; ++style)
+        if (lower == zhhAttStyleKeyword(style)) {
+            mStyle = style;
+            return;
+        }
+    rError = zpRaisedError(11317, kThisFile, __LINE__, false);
+}
 
 void zhhAttContentUnit::SetBold(uint16_t on)
 {

@@ -53,6 +53,8 @@ public:
 
     uint32_t GetStyle() const { return mStyle; }
     void SetStyle(uint32_t style) { mStyle = style; }
+    // The style whose keyword equals name without regard to case; 11317 when none does.
+    void SetStyleByName(zpError& rError, const std::string& name);
     // Bold and italic switched on or off over the current style.
     void SetBold(uint16_t on);
     void SetItalic(uint16_t on);

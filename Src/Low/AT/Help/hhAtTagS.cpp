@@ -10,6 +10,11 @@ namespace {
 
 const char kThisFile[] = "Src/Low/AT/Help/hhAtTagS";
 
+constexpr const char* kStyleKeywords[khhAttStyleCount] = {
+    "none",      "bold",     "caution",    "bolditalic",     "question1", "survey1", "survey2",
+    "subtitle",  "username", "goodthing",  "important",      "main",      "mainbold",
+    "mainitalic", "mainbolditalic", "example", "note",       "title",     "anchor",  "italic"};
+
 uint16_t Word(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
 uint8_t* PutWord(uint8_t* p, uint16_t v)
@@ -123,4 +128,9 @@ zhhAttColSpec_t zhhAttColSpec_t::Make(const char* fieldId, uint16_t width, uint1
     spec.alignment = alignment;
     spec.style = style;
     return spec;
+}
+
+const char* zhhAttStyleKeyword(uint32_t style) noexcept
+{
+    return style < khhAttStyleCount ? kStyleKeywords[style] : "";
 }

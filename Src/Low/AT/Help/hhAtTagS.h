@@ -20,6 +20,10 @@ inline constexpr Error_t_t khhAttErrNoHelp = 11312;
 // Control bytes of expanded help text: 0-15 except tab, line feed and return.
 inline bool zhhIsControlCode(uint8_t b) { return b <= 15 && b != 9 && b != 10 && b != 13; }
 
+// The keyword of one of the twenty text styles ("none" ... "italic"); empty above 19.
+const char* zhhAttStyleKeyword(uint32_t style) noexcept;
+inline constexpr uint32_t khhAttStyleCount = 20;
+
 // One external value a text needs: variable (or level) number, index, flag.
 struct zhhExternalKey {
     uint16_t id = 0;

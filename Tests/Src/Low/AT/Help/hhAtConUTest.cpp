@@ -228,3 +228,27 @@ TEST(HelpContentParse, EveryCutRecordIsAnError)
         EXPECT_EQ(Parse(record).code, 0);
     }
 }
+
+TEST(HelpContentUnitStyle, ByNameAndSwitches)
+{
+    zhhAttTextRun run;
+    zpError error(0);
+    run.SetStyleByName(error, "MainBold");
+    EXPECT_EQ(run.GetStyle(), 12u);
+    run.SetStyleByName(error, "loud");
+    EXPECT_EQ(error.GetCode(), 11317);
+    EXPECT_EQ(run.GetStyle(), 12u);
+    struct Case {
+        uint32_t from;
+        bool bold;
+        uint16_t on;
+        uint32_t to;
+    };
+    const Case cases[] = {{19, true, 1, 3}, {0, true, 1, 1},  {3, true, 0, 19},  {1, true, 0, 0},  {7, true, 0, 7},
+                          {1, false, 1, 3}, {0, false, 1, 19}, {3, false, 0, 1}, {19, false, 0, 0}, {7, false, 0, 7}};
+    for (const Case& c : cases) {
+        run.SetStyle(c.from);
+        c.bold ? run.SetBold(c.on) : run.SetItalic(c.on);
+        EXPECT_EQ(run.GetStyle(), c.to) << c.from << (c.bold ? " bold " : " italic ") << c.on;
+    }
+}

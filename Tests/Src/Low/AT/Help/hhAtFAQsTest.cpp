@@ -293,3 +293,44 @@ TEST(HelpSubfileMaps, NamesTopicsAndFAQLists)
         }
     }
 }
+
+TEST(HelpFAQs, WhatTheTextsReferTo)
+{
+    // One FAQ: a question with variable 4, an answer with a value held under address id 7.
+    Block question{7, 4, 0, 0, 0, 0};
+    Block answer{6, 1, 0};
+    Id(answer, "W2");
+    W(answer, 0);
+    answer.push_back(0);
+    Id(answer, "WAGES");
+    W(answer, 0);
+    W(answer, 7);
+    Block list;
+    Str(list, "");
+    Str(list, "refs");
+    W(list, 1);
+    list.push_back(1);
+    list.push_back(1);
+    Add(list, Content(question));
+    list.push_back(1);
+    list.push_back(1);
+    Add(list, Content(answer));
+    zhhAttFAQList faqs;
+    faqs.SetData(list.data(), static_cast<uint32_t>(list.size()));
+    ASSERT_TRUE(faqs.Fits());
+    EXPECT_EQ(faqs.GetSize(), list.size());
+    zpError error(0);
+    std::vector<uint16_t> ids;
+    faqs.CollectExternalAddresses(error, ids);
+    EXPECT_EQ(ids, (std::vector<uint16_t>{7}));
+    std::vector<zhhExternalKey> keys;
+    faqs.CollectExternalReferences(error, keys);
+    EXPECT_EQ(keys, (std::vector<zhhExternalKey>{{4, 0, 0}}));
+    EXPECT_EQ(error.GetCode(), 0);
+    // A FAQ without a question counts one byte for it.
+    Block bare{0, 0};
+    zhhAttFAQ faq;
+    faq.SetData(bare.data(), static_cast<uint32_t>(bare.size()));
+    EXPECT_EQ(faq.GetSize(), 2u);
+    EXPECT_EQ(faq.GetQuestion(), nullptr);
+}
