@@ -3,6 +3,7 @@
 #include "Tools/TemplateBuilder/TemplateAssembler.h"
 #include "Tools/TemplateBuilder/TemplateAttributeBlocks.h"
 #include "Tools/TemplateBuilder/TemplateGridBlocks.h"
+#include "Tools/TemplateBuilder/TemplateHelp.h"
 #include "Tools/TemplateBuilder/TemplateEditBlocks.h"
 #include "Tools/TemplateBuilder/TemplateEFileBlocks.h"
 #include "Tools/TemplateBuilder/TemplateImportBlocks.h"
@@ -750,12 +751,17 @@ bool TemplateBuilder::LoadXml(const std::string& xml, std::string& message)
         uint16_t group;
     };
     std::vector<PendingCode> code;
+    std::vector<pugi::xml_node> helpSections;
     uint16_t formSetGroup = 0;
     bool haveFormSetGroup = false;
     for (pugi::xml_node home : root.children()) {
         if (home.type() != pugi::node_element)
             continue;
         uint32_t group = 0;
+        if (std::string(home.name()) == "help") {
+            helpSections.push_back(home);
+            continue;
+        }
         if (std::string(home.name()) != "home") {
             message = std::string("<") + home.name() + "> where <home> was expected";
             return false;
@@ -805,6 +811,18 @@ bool TemplateBuilder::LoadXml(const std::string& xml, std::string& message)
                     message = "resource " + std::to_string(id) + " appears twice in group " + std::to_string(group);
                     return false;
                 }
+            resources.push_back(std::move(r));
+        }
+    }
+    for (const pugi::xml_node& help : helpSections) {
+        std::vector<TemplateResource> compiled;
+        if (!tbHelp::Compile(help, formSetGroup, compiled, message))
+            return false;
+        for (TemplateResource& r : compiled) {
+            if (taken(r.id, r.group)) {
+                message = "help resource " + std::to_string(r.id) + " appears twice in group " + std::to_string(r.group);
+                return false;
+            }
             resources.push_back(std::move(r));
         }
     }
