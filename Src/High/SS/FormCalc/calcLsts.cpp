@@ -161,6 +161,10 @@ void zCalcCodeSectionCopyList::Init(zpError& rError, zccForm* form, uint16_t def
         return;
 
     zpError loaded = mFormDependencies->Load();
+    mDependsOn.clear();
+    if (loaded.IsOK())
+        for (uint16_t i = 0; i < mFormDependencies->GetCount(); ++i)
+            mDependsOn.push_back(mFormDependencies->GetAt(i));
     if (loaded.IsOK()) {
         zctFormSet* setTemplate = formTemplate->GetFormSet();
         mFormTypes.assign(mFormDependencies->GetCount(), 0);
@@ -237,20 +241,10 @@ bool zCalcCodeSectionCopyList::DependsOnForm(zpError& rError, zccForm* form)
         rError = Raise(803, 1413);
         return false;
     }
-    if (!mFormDependencies)
-        return false;
-    bool loadedHere = false;
-    if (!mFormDependencies->IsLoaded()) {
-        zpError loaded = mFormDependencies->Load();
-        if (loaded.IsError())
-            return false;
-        loadedHere = true;
-    }
-    bool depends = mFormDependencies->Find(form->GetFormID());
+    auto has = [this](const zctFormID& id) { return std::find(mDependsOn.begin(), mDependsOn.end(), id) != mDependsOn.end(); };
+    bool depends = has(form->GetFormID());
     if (!depends && mForm->GetFormType() == 8 && mForm->GetParentForm() == form)
-        depends = mFormDependencies->Find(zctFormID("__STFM__"));
-    if (loadedHere)
-        mFormDependencies->Unload();
+        depends = has(zctFormID("__STFM__"));
     return depends;
 }
 
@@ -325,40 +319,28 @@ bool zCalcCodeSectionCopyList::IsLinkedTo(const zccForm* form) const
 
 void zCalcCodeSectionCopyList::ApplyNonDependencies(zpError& rError)
 {
-    zcaAttNonDependencyList own(mForm->GetFormTemplate(), 0);
-    if (own.Load().IsOK()) {
-        zcaAttNonDependency entry;
-        own.Rewind();
-        while (own.GetNext(entry)) {
-            if (entry.GetFormID() == mForm->GetFormID()) {
-                if (zCalcCodeSectionCopy* c = FindCopyByName(entry.GetName().GetText()))
-                    c->RemoveDependent(mForm->GetFormID(), entry.GetSectionNumber(), true);
-            } else if (mOwner) {
-                for (const auto& other : mOwner->GetLists().GetAll())
-                    if (other->GetForm() && other->GetForm()->GetFormID() == entry.GetFormID())
-                        if (zCalcCodeSectionCopy* c = other->FindCopyByName(entry.GetName().GetText()))
-                            c->RemoveDependent(mForm->GetFormID(), entry.GetSectionNumber(), true);
-            }
-        }
-        own.Unload();
-    }
+    (void)rError;
     if (!mOwner)
         return;
+    for (const zCalcNonDependency& entry : mOwner->GetNonDependencies(mForm->GetFormTemplate())) {
+        if (entry.form == mForm->GetFormID()) {
+            if (zCalcCodeSectionCopy* c = FindCopyByName(entry.name.c_str()))
+                c->RemoveDependent(mForm->GetFormID(), entry.section, true);
+            continue;
+        }
+        for (const auto& other : mOwner->GetLists().GetAll())
+            if (other->GetForm() && other->GetForm()->GetFormID() == entry.form)
+                if (zCalcCodeSectionCopy* c = other->FindCopyByName(entry.name.c_str()))
+                    c->RemoveDependent(mForm->GetFormID(), entry.section, true);
+    }
     for (const auto& other : mOwner->GetLists().GetAll()) {
         if (other.get() == this || other->GetForm() == nullptr)
             continue;
-        zcaAttNonDependencyList theirs(other->GetForm()->GetFormTemplate(), 0);
-        if (theirs.Load().IsError())
-            continue;
-        zcaAttNonDependency entry;
-        theirs.Rewind();
-        while (theirs.GetNext(entry))
-            if (entry.GetFormID() == mForm->GetFormID())
-                if (zCalcCodeSectionCopy* c = FindCopyByName(entry.GetName().GetText()))
-                    c->RemoveDependent(other->GetForm()->GetFormID(), entry.GetSectionNumber(), true);
-        theirs.Unload();
+        for (const zCalcNonDependency& entry : mOwner->GetNonDependencies(other->GetForm()->GetFormTemplate()))
+            if (entry.form == mForm->GetFormID())
+                if (zCalcCodeSectionCopy* c = FindCopyByName(entry.name.c_str()))
+                    c->RemoveDependent(other->GetForm()->GetFormID(), entry.section, true);
     }
-    (void)rError;
 }
 
 zCalcCSCLists::~zCalcCSCLists()
@@ -442,6 +424,25 @@ int zCalcFormSetCodeSections::CompareKeys(const zCalcCodeSectionCopyList::Key& a
         return a.size() < b.size() ? -1 : 1;
     int c = a.empty() ? 0 : std::memcmp(a.data(), b.data(), a.size());
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+const std::vector<zCalcNonDependency>& zCalcFormSetCodeSections::GetNonDependencies(zctForm* formTemplate)
+{
+    auto found = mNonDependencies.find(formTemplate);
+    if (found != mNonDependencies.end())
+        return found->second;
+    std::vector<zCalcNonDependency>& entries = mNonDependencies[formTemplate];
+    if (formTemplate == nullptr)
+        return entries;
+    zcaAttNonDependencyList list(formTemplate, 0);
+    if (list.Load().IsOK()) {
+        zcaAttNonDependency entry;
+        list.Rewind();
+        while (list.GetNext(entry))
+            entries.push_back(zCalcNonDependency{entry.GetFormID(), entry.GetName().GetText(), entry.GetSectionNumber()});
+        list.Unload();
+    }
+    return entries;
 }
 
 void zCalcFormSetCodeSections::AddKeyed(zCalcCodeSectionCopyList* list)

@@ -8,9 +8,12 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <string>
 #include <memory>
 #include <vector>
 
+#include "Src/High/SS/FormCalc/calcStrt.h"
 #include "Src/Low/AT/PCodCalc/caDepLst.h"
 #include "Src/Low/AT/PCodCalc/caFldLst.h"
 #include "Src/Low/P/Primary/pBase.h"
@@ -21,18 +24,6 @@ class zccFormSet;
 class zCalcCodeSectionCopy;
 class zCalcErrorList;
 class zCalcFormSetCodeSections;
-
-// The stored dependency record of a form's copies; stores nothing yet.
-class zCalcPersistentDependencies : public zpBase {
-public:
-    static constexpr uint16_t kClassID = 1501;
-    zCalcPersistentDependencies(zpError& rError, zccForm* form) : mForm(form) { (void)rError; }
-    uint16_t GetClassID() const override { return kClassID; }
-    zccForm* GetForm() const { return mForm; }
-
-private:
-    zccForm* mForm;
-};
 
 class zCalcCodeSectionCopyList : public zpBase {
 public:
@@ -94,6 +85,7 @@ private:
     std::vector<zccForm*> mLinkedForms;
     Key mKey;
     std::unique_ptr<zcaAttFormDependencyList> mFormDependencies;
+    std::vector<zctFormID> mDependsOn;  // the form ids of the form dependency list, read once
     std::vector<uint16_t> mFormTypes;
     Locked mLocalReads, mAssigned, mExternalReads;
     zCalcCodeSectionCopy* mAnchor = nullptr;
@@ -120,6 +112,14 @@ private:
     std::vector<std::unique_ptr<zCalcCodeSectionCopyList>> mLists;  // by form address
 };
 
+// One non-dependency entry of a form template: its section (by number) does not depend on
+// the section of form (by name).
+struct zCalcNonDependency {
+    zctFormID form;
+    std::string name;
+    uint16_t section = 0;
+};
+
 class zCalcFormSetCodeSections : public zpBase {
 public:
     zCalcFormSetCodeSections(zccFormSet* formSet, zCalcErrorList* errorList);
@@ -138,8 +138,11 @@ public:
     // Shorter first, then byte by byte.
     static int CompareKeys(const zCalcCodeSectionCopyList::Key& a, const zCalcCodeSectionCopyList::Key& b);
     bool IsClosing() const { return mClosing; }
+    // The template's non-dependency entries, read on first use.
+    const std::vector<zCalcNonDependency>& GetNonDependencies(zctForm* formTemplate);
 
 private:
+    std::map<const zctForm*, std::vector<zCalcNonDependency>> mNonDependencies;
     zccFormSet* mFormSet;
     zCalcCSCLists mLists;
     std::vector<zCalcCodeSectionCopyList*> mKeyed;

@@ -7,6 +7,7 @@
 #include "Src/High/SS/FormCalc/calcBrdg.h"
 #include "Src/High/SS/FormCalc/calcCSC1.h"
 #include "Src/High/SS/FormCalc/calcLsts.h"
+#include "Src/High/SS/FormCalc/calcStrt.h"
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
 #include "Src/Low/P/Primary/pExcept.h"
 
@@ -38,6 +39,7 @@ zCalcQDoneWithFormsetCallback::~zCalcQDoneWithFormsetCallback() = default;
 zCalcQueue::zCalcQueue(zpError& rError, zccEntityList* entityList, zCalcErrorList* errorList)
     : mEntityList(entityList), mErrorList(errorList), mBridge(std::make_unique<CalcBridge>(entityList))
 {
+    zCalcRegisterPersistentClasses();
     if (rError.IsError())
         return;
     gCurrentQueue = this;
@@ -777,6 +779,9 @@ void zCalcQueue::SetExternalCalcEngine(zpError& rError, uint32_t engine)
 void zCalcQueue::Enqueue(zccFormSet* formSet, zccForm* form)
 {
     mEntries.push_back(Entry{formSet, form});
+    // The form's code-section copies go with it.
+    zpError ignored(0);
+    EnqueueForm(ignored, form);
 }
 
 void zCalcQueue::EnqueueCurrentFormSet(zpError& rError)
@@ -828,6 +833,7 @@ void zCalcQueue::CalculateFormSet(zpError& rError, zccFormSet* formSet)
     for (uint16_t i = 0; i < formSet->GetFormCount(); ++i)
         Enqueue(formSet, static_cast<zccForm*>(formSet->GetFormAt(i)));
     zccForm* last = nullptr;
+    CalculateAll(rError, last, 1, 1);
     CalculateEntries(rError, last, 0, 0);
 }
 

@@ -50,6 +50,8 @@ class zCalcQDoneWithFormsetCallback : public zpBase {
 public:
     ~zCalcQDoneWithFormsetCallback() override;
     virtual zpError DoneWithFormSet(zccFormSet* formSet) = 0;
+    // Works off what it holds back (nothing by default).
+    virtual zpError FlushPending() { return 0; }
 };
 
 // Where a calculation stands (form set, form, field), for messages about it.
