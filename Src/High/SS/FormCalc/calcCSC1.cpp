@@ -335,6 +335,7 @@ zpError zCalcCodeSectionCopy::Execute(zpError& rError, uint16_t interruptible, b
         CalcBridgeTransaction transaction(queue ? queue->GetCalcBridge() : nullptr,
                                            setTemplate ? setTemplate->GetIDText() : "", "");
         rError = interpreter.Execute();
+        interpreter.ResetStack();
             {
             CalcBridge::Trace bridgeTrace("zCalcCodeSectionCopy::Execute::bridge::ExecuteTransaction",
                                            name.GetText());

@@ -88,6 +88,8 @@ public:
     // Slot 8: the section of a copy's run; the opcode counter starts again.
     virtual void SetCalcCodeSection(zcaAttCodeSection* section, void* unused, uint16_t interruptible);
 
+    // Drops what a run left on the stack (a section should leave nothing).
+    void ResetStack() { ClearStack(); }
     uint16_t GetOpcodeCounter() const { return mCounter; }
     uint16_t IsInterruptible() const { return mInterruptible; }
     zCalcCodeOperator* GetCalcOperator(uint8_t opcode) const;

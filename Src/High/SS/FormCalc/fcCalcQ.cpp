@@ -780,8 +780,10 @@ void zCalcQueue::Enqueue(zccFormSet* formSet, zccForm* form)
 {
     mEntries.push_back(Entry{formSet, form});
     // The form's code-section copies go with it.
-    zpError ignored(0);
-    EnqueueForm(ignored, form);
+    if (formSet != nullptr && form != nullptr && GetFormSetCodeSections(formSet) != nullptr) {
+        zpError ignored(0);
+        EnqueueForm(ignored, form);
+    }
 }
 
 void zCalcQueue::EnqueueCurrentFormSet(zpError& rError)

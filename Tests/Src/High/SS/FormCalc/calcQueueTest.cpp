@@ -398,6 +398,23 @@ TEST_F(CalcQueue, CopyWithoutTriggersIsTakenOffUnrunAndTheAnchorStillCompletesTh
     EXPECT_EQ(list->GetAnchor(), nullptr);
 }
 
+TEST_F(CalcQueue, ReadersAndTheComputerOfAFieldAreQueued)
+{
+    zccForm* form = FormMLWorld::AddForm(set, "THREE", 0);
+    zCalcCodeSectionCopyList* list = Add(form);
+    zpError error(0);
+    queue->EnqueueFieldReaders(error, form, form, kA);
+    std::vector<uint16_t> queued;
+    for (zCalcCodeSectionCopy* c : queue->GetQueuedCopies())
+        queued.push_back(c->GetSectionNumber());
+    EXPECT_EQ(queued, (std::vector<uint16_t>{1, 3}));
+    queue->ClearAll(error);
+    queue->EnqueueFieldComputer(error, form, kDouble);
+    ASSERT_EQ(queue->GetQueuedCopies().size(), 1u);
+    EXPECT_EQ(queue->GetQueuedCopies()[0], list->GetCopy(2));
+    EXPECT_EQ(list->GetCopy(2)->GetForcedRun(), 1);
+}
+
 TEST_F(CalcQueue, SumCarriesTheComputedBitFollowsItsInputsAndSparesAnOverride)
 {
     zccForm* form = FormMLWorld::AddForm(set, "THREE", 0);
