@@ -54,8 +54,14 @@ zCalcCodeSectionCopyList::~zCalcCodeSectionCopyList()
         if (mOwner)
             mOwner->RemoveKeyed(this);
         zpError ignored(0);
-        if (zCalcQueue* queue = zCalcQueue::GetCurrent())
-            queue->RemoveForm(ignored, mForm, this);
+        // A closing form set may have lost its forms already: only the copies are dropped then.
+        if (zCalcQueue* queue = zCalcQueue::GetCurrent()) {
+            if (closing)
+                for (zCalcCodeSectionCopy* c : mCopies)
+                    queue->RemoveCopy(ignored, c, 0, this);
+            else
+                queue->RemoveForm(ignored, mForm, this);
+        }
         if (!closing && mOwner)
             for (const auto& other : mOwner->GetLists().GetAll())
                 if (other.get() != this)

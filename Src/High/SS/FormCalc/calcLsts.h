@@ -38,6 +38,7 @@ public:
     void Init(zpError& rError, zccForm* form, uint16_t defer, uint16_t link);
 
     zccForm* GetForm() const { return mForm; }
+    zCalcFormSetCodeSections* GetOwner() const { return mOwner; }
     zCalcCodeSectionCopy* GetCopy(uint16_t section) const;
     zCalcCodeSectionCopy* FindCopyByName(const char* name) const;
     const std::vector<zCalcCodeSectionCopy*>& GetCopies() const { return mCopies; }

@@ -26,9 +26,14 @@ zpError Raise(Error_t_t code, uint32_t line)
     return zpError(zpExceptionBase(code, kThisFile, line, false));
 }
 
+// By the copy's list, without touching the form (which may be going).
 zccFormSet* FormSetOf(const zCalcCodeSectionCopy* copy)
 {
-    return copy && copy->GetForm() ? copy->GetForm()->GetFormSet() : nullptr;
+    if (copy == nullptr)
+        return nullptr;
+    if (zCalcCodeSectionCopyList* list = copy->GetList(); list && list->GetOwner())
+        return list->GetOwner()->GetFormSet();
+    return copy->GetForm() ? copy->GetForm()->GetFormSet() : nullptr;
 }
 
 }  // namespace
