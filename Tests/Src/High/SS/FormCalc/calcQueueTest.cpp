@@ -510,6 +510,30 @@ TEST_F(CalcQueue, IndexedReadWithIndexZeroEndsTheRunWith900AndRefilesTheCopy)
     EXPECT_EQ(list->GetCopy(9)->GetQueuePosition(), 1);
 }
 
+TEST_F(CalcQueue, ADeferredCopyGoesBelowTheOutOfOrderCopiesAndForcesAResort)
+{
+    zccForm* form = FormMLWorld::AddForm(set, "THREE", 0);
+    zCalcCodeSectionCopyList* list = Add(form);
+    zpError error(0);
+    queue->EnqueueCopy(error, list->GetCopy(1), 0, 1);
+    queue->EnqueueCopy(error, list->GetCopy(2), 1, 1);
+    EXPECT_TRUE(queue->NeedsResort());
+    queue->RequeueDeferred(error, list->GetCopy(3));
+    std::vector<zCalcCodeSectionCopy*> queued = queue->GetQueuedCopies();
+    ASSERT_EQ(queued.size(), 3u);
+    EXPECT_EQ(queued[1], list->GetCopy(3));  // under copy 2, filed out of order
+    EXPECT_EQ(list->GetCopy(3)->GetQueuePosition(), 2);
+    EXPECT_EQ(list->GetCopy(2)->GetQueuePosition(), 3);
+
+    // The next dequeue re-sorts into dependency order: section 1 first.
+    zCalcCodeSectionCopy* next = nullptr;
+    uint16_t anchor = 0;
+    queue->GetNextEntry(error, next, anchor);
+    EXPECT_TRUE(error.IsOK());
+    EXPECT_EQ(next, list->GetCopy(1));
+    EXPECT_FALSE(queue->NeedsResort());
+}
+
 TEST_F(CalcQueue, UnknownOpcodesAreClearedAndTheRunGoesOn)
 {
     zccForm* form = FormMLWorld::AddForm(set, "RULES", 0);
