@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Src/High/CC/CoreCopy/ccEntity.h"
 #include "Src/High/CC/CoreCopy/ccFSet.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/SS/FormCalc/calcBrdg.h"
@@ -328,6 +329,9 @@ void zCalcQueue::GetNextEntry(zpError& rError, zCalcCodeSectionCopy*& entry, uin
             Resort(rError, old);
             if (rError.IsError())
                 return;
+            ReorderForCurrentForm();
+        } else if (mReorderPending) {
+            ReorderForCurrentForm();
         }
         list = mCurrentList;
     } else {
@@ -351,8 +355,11 @@ void zCalcQueue::GetNextEntry(zpError& rError, zCalcCodeSectionCopy*& entry, uin
                 again.outOfOrder = 0;
                 again.removals = 0;
             }
+            ReorderForCurrentForm();
             if (rError.IsError())
                 return;
+        } else if (mReorderPending) {
+            ReorderForCurrentForm();
         }
         list = &mFormSetQueues[mQueueFormSet].entries;
     }
@@ -366,6 +373,69 @@ void zCalcQueue::GetNextEntry(zpError& rError, zCalcCodeSectionCopy*& entry, uin
     if (zCalcCodeSectionCopyList* l = ListOfCopy(entry); l && l->GetAnchor() == entry) {
         l->SetAnchor(nullptr);
         anchorReached = 1;
+    }
+}
+
+void zCalcQueue::ReorderForCurrentForm()
+{
+    mReorderPending = 0;
+    gInterrupted = 0;
+    zccEntity* entity = mEntityList ? mEntityList->GetCurrentEntity() : nullptr;
+    auto* formSet = entity ? dynamic_cast<zccFormSet*>(entity->GetCurrentFormSet()) : nullptr;
+    zccForm* current = formSet ? formSet->GetCurrentForm() : nullptr;
+    if (current == nullptr)
+        return;
+    std::vector<zCalcCodeSectionCopy*>* list = mCurrentList;
+    if (mDoneCallback) {
+        auto it = mFormSetQueues.find(formSet);
+        if (it == mFormSetQueues.end())
+            return;
+        list = &it->second.entries;
+    }
+    std::vector<zCalcCodeSectionCopy*>& l = *list;
+    const long n = long(l.size());
+    auto other = [current](const zCalcCodeSectionCopy* c) { return c->GetForm() != current; };
+    long above = n >= 1 && other(l[size_t(n - 1)]) ? 1 : 0;
+    // Every exchange marks the carried copy, so the walk ends; the bound only guards bad data.
+    long budget = n * n + 16;
+    for (long i = n - 2; i >= 0 && budget-- > 0;) {
+        zCalcCodeSectionCopy* e = l[size_t(i)];
+        if (!(above != 0 && !other(e) && other(l[size_t(i + 1)]))) {
+            if (other(e))
+                ++above;
+            --i;
+            continue;
+        }
+        if (PollUserInterrupt()) {
+            mReorderPending = 1;
+            return;
+        }
+        bool refused = false;
+        for (long j = i + 1; j < n; ++j) {
+            zCalcCodeSectionCopy* c = l[size_t(j - 1)];
+            zCalcCodeSectionCopy* u = l[size_t(j)];
+            bool sameForm = c->GetForm() == u->GetForm();
+            refused = u->GetQueueMark() != 0 || u->HasDependent(c, sameForm ? 0 : 1) || FormSetOf(c) != FormSetOf(u);
+            if (refused)
+                continue;  // u is carried on
+            std::swap(l[size_t(j - 1)], l[size_t(j)]);
+            c->SetQueuePosition(int32_t(j + 1));
+            u->SetQueuePosition(int32_t(j));
+            c->SetQueueMark(1);
+            if (sameForm && c->GetList() && c->GetList()->GetAnchor() == c)
+                c->GetList()->SetAnchor(u);
+            if (j == i + 1 && above == 1) {
+                above = 0;
+                break;
+            }
+        }
+        if (refused) {
+            --i;
+            continue;
+        }
+        if (above != 0)
+            i = n - 3;
+        above = n >= 1 && other(l[size_t(n - 1)]) ? 1 : 0;
     }
 }
 

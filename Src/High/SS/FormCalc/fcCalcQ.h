@@ -101,6 +101,9 @@ public:
     void PrivEntriesExecute(zpError& rError, zccForm*& completed, uint16_t complete, uint16_t uninterruptible);
     void GetNextEntry(zpError& rError, zCalcCodeSectionCopy*& entry, uint16_t& anchorReached);
     void RequeueDeferred(zpError& rError, zCalcCodeSectionCopy* copy);
+    // Moves the queued copies of the form the user looks at towards the top, as far as
+    // dependencies allow; an interrupt leaves the rest for the next dequeue.
+    void ReorderForCurrentForm();
 
     // --- state ---
     bool IsEmpty() const;
@@ -247,6 +250,7 @@ private:
     std::map<zccFormSet*, FormSetQueue> mFormSetQueues;
     uint32_t mOutOfOrder = 0;
     uint32_t mRemovals = 0;
+    uint16_t mReorderPending = 0;
     uint16_t mUninterruptible = 0;
     UserPoll mTSJFeature = nullptr;
     zCalcQDoneWithFormsetCallback* mDoneCallback = nullptr;

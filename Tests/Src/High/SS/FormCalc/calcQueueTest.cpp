@@ -534,6 +534,30 @@ TEST_F(CalcQueue, ADeferredCopyGoesBelowTheOutOfOrderCopiesAndForcesAResort)
     EXPECT_FALSE(queue->NeedsResort());
 }
 
+TEST_F(CalcQueue, TheFormOnScreenRunsFirstAsFarAsDependenciesAllow)
+{
+    zpError error(0);
+    queue.reset();
+    queue = std::make_unique<zCalcQueue>(error, entity->GetEntityList(), nullptr);
+    sections = queue->AddFormSetCodeSections(error, set);
+    zccForm* shown = FormMLWorld::AddForm(set, "THREE", 0);
+    zccForm* rules = FormMLWorld::AddForm(set, "RULES", 0);
+    zCalcCodeSectionCopyList* ls = Add(shown);
+    zCalcCodeSectionCopyList* lr = Add(rules);
+    entity->GetEntityList()->SetCurrentEntity(entity.get());
+    entity->SetCurrentFormSet(set);
+    set->SetCurrentForm(shown);
+    queue->EnqueueCopy(error, ls->GetCopy(1), 0, 1);
+    queue->EnqueueCopy(error, lr->GetCopy(1), 0, 1);
+    queue->EnqueueCopy(error, lr->GetCopy(2), 1, 1);
+    zCalcCodeSectionCopy* next = nullptr;
+    uint16_t anchor = 0;
+    queue->GetNextEntry(error, next, anchor);
+    ASSERT_TRUE(error.IsOK());
+    EXPECT_EQ(next, ls->GetCopy(1));
+    entity->GetEntityList()->SetCurrentEntity(nullptr);
+}
+
 TEST_F(CalcQueue, UnknownOpcodesAreClearedAndTheRunGoesOn)
 {
     zccForm* form = FormMLWorld::AddForm(set, "RULES", 0);
