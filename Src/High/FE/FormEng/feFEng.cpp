@@ -401,9 +401,10 @@ zpError zfeFormEngine::ShutDown()
         mOptimizations->SetEnabled(0);
     // The import-system facade comes with the import subsystem.
     mImportSystemFacade = nullptr;
-    mCalcQueue.reset();
+    // Off the queue before it goes: the optimizations are its done-with-form-set callback.
     if (mOptimizations)
         mOptimizations->SetCalcQueue(nullptr);
+    mCalcQueue.reset();
 
     zpError ignored(0);
     if (mDeleteFormSetHandler && mEntityList)
