@@ -12,6 +12,7 @@
 
 #include "Src/High/SS/FormDisp/fdFICach.h"
 #include "Src/High/SS/FormDisp/fdLFSet.h"
+#include "Src/Low/CT/CTUtil/ctSafeW.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -44,9 +45,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     zfdFormInfoCache cache(e, path);
     std::ifstream in(file, std::ios::binary);
     const std::string after((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    // Either read as it was or made afresh (an 18-byte header).
+    // Either read as it was or made afresh (an 18-byte header and its check record).
     const bool kept = after.size() == size && (size == 0 || std::memcmp(after.data(), data, size) == 0);
-    if (!kept && after.size() != kfdCacheHeaderSize)
+    if (!kept && after.size() != kfdCacheHeaderSize + kZctCheckRecordSize)
         std::abort();
     if (kept && cache.GetEntryCount() != 0) {
         // Every listed block loads for a form set of no template (key "") only when one is so named.

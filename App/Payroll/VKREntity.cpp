@@ -119,33 +119,11 @@ void VKREntity::Load(const void* data, uint32_t size)
         zpError(kQsfErrMissingObject).Throw();
     // The entity keeps the stream for form sets it reads later, so it gets its
     // own copy of the host's bytes; no temporary file ever holds them.
-    std::unique_ptr<zosIMStream> in;
-    const auto* bytes = static_cast<const uint8_t*>(data);
     zpError error(0);
-    if (size >= 2 && zccIsCompressedStreamStart(bytes[0], bytes[1])) {
-        // An image in the compressed container is expanded, each record checked; a plain
-        // entity stream (as images were written before) is read as it stands.
-        zosIMStream packed(const_cast<void*>(data), size, zosStream::kBinary | zosStream::kInput);
-        zosOMStream expanded(error, kQsfEntityBufferBlock, zosStream::kBinary | zosStream::kOutput);
-        Raise(error);
-        error = zosDecompressStream(packed, expanded);
-        if (error.IsError()) {
-            error.AddContext(zpCStringContext(kThisFile, __LINE__, "the entity image fails its check"));
-            error.Throw();
-        }
-        expanded.Flush();
-        Raise(expanded.GetStatus());
-        in.reset(expanded.CreateInputStream());
-        if (in == nullptr)
-            zpError(146).Throw();
-    } else {
-        void* copy = std::malloc(size != 0 ? size : 1);
-        if (copy == nullptr)
-            zpError(kQsfErrNoMemory).Throw();
-        if (size != 0)
-            std::memcpy(copy, data, size);
-        in = std::make_unique<zosIMStream>(copy, size, zosStream::kBinary | zosStream::kInput);
-        in->AdoptBuffer();
+    std::unique_ptr<zosIMStream> in(zccOpenEntityImage(error, data, size));
+    if (error.IsError()) {
+        error.AddContext(zpCStringContext(kThisFile, __LINE__, "the entity image fails its check"));
+        error.Throw();
     }
     {
         zccFormSetInfoList directory;

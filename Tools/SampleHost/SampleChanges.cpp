@@ -19,6 +19,7 @@
 #include "Src/Low/CT/CoreTmpl/ctForm.h"
 #include "Src/High/CC/CoreIO/ccFSInfo.h"
 #include "Src/Low/P/OSFS/osCmpBlk.h"
+#include "Src/High/CC/CoreIO/ccEntHdr.h"
 #include "Src/Low/P/OSFS/osMStream.h"
 #include "Tools/SampleHost/SampleEmployer.h"
 
@@ -32,16 +33,15 @@ bool LoadW2s(zccEntityList& list, const std::string& file, std::vector<Boxes>& w
     // The host's bytes, read the way the library reads an employer from memory.
     std::ifstream in(file, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    void* copy = std::malloc(bytes.empty() ? 1 : bytes.size());
     if (!in.good() && !in.eof())
         return false;
-    if (copy == nullptr)
-        return false;
-    std::memcpy(copy, bytes.data(), bytes.size());
-    auto stream = std::make_unique<zosIMStream>(copy, static_cast<uint32_t>(bytes.size()),
-                                                zosStream::kBinary | zosStream::kInput);
-    stream->AdoptBuffer();
     zpError error(0);
+    std::unique_ptr<zosIMStream> stream(
+        zccOpenEntityImage(error, bytes.data(), static_cast<uint32_t>(bytes.size())));
+    if (error.IsError()) {
+        std::fprintf(stderr, "SampleHost: %s fails its check (error %u)\n", file.c_str(), unsigned(error.GetCode()));
+        return false;
+    }
     auto entity = std::make_unique<zccEntity>(error, &list, nullptr);
     {
         zccFormSetInfoList directory;

@@ -1,6 +1,7 @@
 // The assembler's instruction tables, the source reader, the derived
 // calculation attributes and the listing.
 #include "Tools/TemplateBuilder/TemplateAssembler.h"
+#include "Tools/TemplateBuilder/TemplateScript.h"
 
 #include <pugixml.hpp>
 #include <strings.h>
@@ -141,6 +142,8 @@ Table OwnTable(SetKind set)
         return {kConversion, std::size(kConversion)};
     case SetKind::EFile:
         return {kEFile, std::size(kEFile)};
+    case SetKind::Script:
+        break;
     }
     return {nullptr, 0};
 }
@@ -1422,6 +1425,15 @@ bool Compile(const pugi::xml_node& node, const pugi::xml_node& home, const FormF
 {
     if (std::string(node.name()) == "xmlconvCode")
         return CompileXml(node, forms, xml, out, message);
+    if (std::string(node.name()) == "script") {
+        out.set = SetKind::Script;
+        out.script = std::make_shared<tbScript::Script>();
+        if (!tbScript::Compile(node, xml, *out.script, message))
+            return false;
+        out.form = "script:" + std::to_string(out.script->id);
+        out.blocks.push_back({out.script->id, out.script->block});
+        return true;
+    }
     return CompileCalc(node, home, forms, xml, out, message);
 }
 
@@ -1581,6 +1593,8 @@ bool EncodeBlock(const pugi::xml_node& node, Bytes& out, std::string& message, b
 
 std::string List(const Program& program)
 {
+    if (program.set == SetKind::Script)
+        return program.script ? tbScript::List(*program.script) : std::string();
     std::ostringstream out;
     if (program.set == SetKind::FormCalc)
         out << "calc " << program.form << "\n";

@@ -38,6 +38,8 @@
 //   <formSetDependencies id="3115"><entry set="S" form="W2" field="F" target="W3" section="1"/>...,
 //   <lookupTable id="14001" input="Integer" output="Integer"><point x="0" y="0"/>...</lookupTable>
 //     (points ascending by x)
+// <script id="n"> <routine ...>..</routine> </script>: compiled script routines
+//   (the script language, TemplateScript.h); listed as "script:<id>".
 //
 // A mistake names the element and the source line.
 #pragma once
@@ -53,12 +55,15 @@
 namespace pugi {
 class xml_node;
 }
+namespace tbScript {
+struct Script;
+}
 
 namespace tbAssembler {
 
 using Bytes = std::vector<uint8_t>;
 
-enum class SetKind : uint8_t { FormCalc, XmlConversion, Conversion, EFile };
+enum class SetKind : uint8_t { FormCalc, XmlConversion, Conversion, EFile, Script };
 
 // One opcode of a set. shape: one letter per inline operand (see the source),
 // or "in", "case", "case+" for the counted layouts; raw >= 0 for an opcode known
@@ -112,6 +117,7 @@ struct Program {
     std::map<std::string, std::vector<std::pair<uint8_t, uint8_t>>> tree;
     std::vector<std::pair<uint16_t, Bytes>> blocks;  // derived blocks, by attribute id
     std::vector<pugi::xml_node> explicitBlocks;      // children written as given
+    std::shared_ptr<tbScript::Script> script;        // a <script> (set Script; form "script:<id>")
 };
 
 // The forms of a description: form id -> field ids (field n at n - 1).

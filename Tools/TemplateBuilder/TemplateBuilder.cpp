@@ -3,6 +3,7 @@
 #include "Tools/TemplateBuilder/TemplateAssembler.h"
 #include "Tools/TemplateBuilder/TemplateAttributeBlocks.h"
 #include "Tools/TemplateBuilder/TemplateGridBlocks.h"
+#include "Tools/TemplateBuilder/TemplateHelp.h"
 #include "Tools/TemplateBuilder/TemplateEditBlocks.h"
 #include "Tools/TemplateBuilder/TemplateEFileBlocks.h"
 #include "Tools/TemplateBuilder/TemplateImportBlocks.h"
@@ -505,8 +506,17 @@ struct Reader {
             out.insert(out.end(), f.begin(), f.end());
             return true;
         }
-        if (kind == "compressed") {
-            zpError e = tbEncode::Compressed(node.text().get(), out);
+        if (kind == "compressed" || kind == "mefElementTypes") {
+            // The element-types text may be written as the document itself, inside the element.
+            std::string text = node.text().get();
+            const pugi::xml_node inner =
+                node.find_child([](const pugi::xml_node& n) { return n.type() == pugi::node_element; });
+            if (kind == "mefElementTypes" && inner) {
+                std::ostringstream document;
+                inner.print(document, "", pugi::format_raw);
+                text = document.str();
+            }
+            zpError e = tbEncode::Compressed(text, out);
             return e.IsOK() || Fail(node, "compression failed with error " + std::to_string(e.GetCode()));
         }
         if (kind == "compressedList") {
@@ -741,12 +751,17 @@ bool TemplateBuilder::LoadXml(const std::string& xml, std::string& message)
         uint16_t group;
     };
     std::vector<PendingCode> code;
+    std::vector<pugi::xml_node> helpSections;
     uint16_t formSetGroup = 0;
     bool haveFormSetGroup = false;
     for (pugi::xml_node home : root.children()) {
         if (home.type() != pugi::node_element)
             continue;
         uint32_t group = 0;
+        if (std::string(home.name()) == "help") {
+            helpSections.push_back(home);
+            continue;
+        }
         if (std::string(home.name()) != "home") {
             message = std::string("<") + home.name() + "> where <home> was expected";
             return false;
@@ -762,7 +777,8 @@ bool TemplateBuilder::LoadXml(const std::string& xml, std::string& message)
         for (pugi::xml_node block : home.children()) {
             if (block.type() != pugi::node_element)
                 continue;
-            if (std::string(block.name()) == "calc" || std::string(block.name()) == "xmlconvCode") {
+            if (std::string(block.name()) == "calc" || std::string(block.name()) == "xmlconvCode" ||
+                std::string(block.name()) == "script") {
                 code.push_back({block, home, uint16_t(group)});
                 continue;
             }
@@ -782,8 +798,9 @@ bool TemplateBuilder::LoadXml(const std::string& xml, std::string& message)
                 continue;
             }
             TemplateResource r;
-            uint32_t id = 0;
-            if (!reader.Number(block, "id", 0xFFFF, id) || !reader.Block(block, r.data)) {
+            // The MeF element-types text has its own element and a fixed id.
+            uint32_t id = std::string(block.name()) == "mefElementTypes" && !block.attribute("id") ? 5014 : 0;
+            if ((id == 0 && !reader.Number(block, "id", 0xFFFF, id)) || !reader.Block(block, r.data)) {
                 message = reader.message;
                 return false;
             }
@@ -794,6 +811,18 @@ bool TemplateBuilder::LoadXml(const std::string& xml, std::string& message)
                     message = "resource " + std::to_string(id) + " appears twice in group " + std::to_string(group);
                     return false;
                 }
+            resources.push_back(std::move(r));
+        }
+    }
+    for (const pugi::xml_node& help : helpSections) {
+        std::vector<TemplateResource> compiled;
+        if (!tbHelp::Compile(help, formSetGroup, compiled, message))
+            return false;
+        for (TemplateResource& r : compiled) {
+            if (taken(r.id, r.group)) {
+                message = "help resource " + std::to_string(r.id) + " appears twice in group " + std::to_string(r.group);
+                return false;
+            }
             resources.push_back(std::move(r));
         }
     }

@@ -26,6 +26,8 @@
 //       <aliasMap id="1500"><form id="W2" flags="0" word="0"/>...
 //                           <field form="0" field="3" flags="1"/>...</aliasMap>   form="none" = 65535
 //       <compressed id="5028">text</compressed>
+//       <mefElementTypes>text</mefElementTypes>   the MeF element-types text (compressed, id 5014);
+//             the text may also be written as its document element inside the element
 //       <compressedList id="n"><text>...</text>...</compressedList>
 //       <address id="4242" form="W2" field="BOX1" [text="..."]/>
 //       <addressList id="4161"><address form="W2" field="A"/>...</addressList>

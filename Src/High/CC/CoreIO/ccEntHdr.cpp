@@ -1,9 +1,13 @@
 #include "Src/High/CC/CoreIO/ccEntHdr.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "Src/Low/P/OSFS/osStream.h"
+#include "Src/Low/P/OSFS/osFCmprs.h"
+#include "Src/Low/P/OSFS/osMStream.h"
 
 static const char kThisFile[] = "Src/High/CC/CoreIO/ccEntHdr";
 
@@ -118,4 +122,47 @@ bool zccIsCompressedStreamStart(uint8_t first, uint8_t second)
 {
     const uint16_t word = static_cast<uint16_t>((first << 8) | second);
     return word == 240 || word == 61440 || word == 15 || word == 3840;
+}
+
+zosIMStream* zccOpenEntityImage(zpError& rError, const void* data, uint32_t size)
+{
+    if (rError.IsError())
+        return nullptr;
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    if (size != 0 && bytes == nullptr) {
+        rError = 146;
+        return nullptr;
+    }
+    if (size >= 2 && zccIsCompressedStreamStart(bytes[0], bytes[1])) {
+        zosIMStream packed(const_cast<void*>(data), size, zosStream::kBinary | zosStream::kInput);
+        zosOMStream expanded(rError, 65536, zosStream::kBinary | zosStream::kOutput);
+        if (rError.IsError())
+            return nullptr;
+        rError = zosDecompressStream(packed, expanded);
+        if (rError.IsError())
+            return nullptr;
+        expanded.Flush();
+        rError = expanded.GetStatus();
+        if (rError.IsError())
+            return nullptr;
+        zosIMStream* in = expanded.CreateInputStream();
+        if (in == nullptr)
+            rError = 146;
+        return in;
+    }
+    void* copy = std::malloc(size != 0 ? size : 1);
+    if (copy == nullptr) {
+        rError = 3;
+        return nullptr;
+    }
+    if (size != 0)
+        std::memcpy(copy, data, size);
+    auto* in = new (std::nothrow) zosIMStream(copy, size, zosStream::kBinary | zosStream::kInput);
+    if (in == nullptr) {
+        std::free(copy);
+        rError = 3;
+        return nullptr;
+    }
+    in->AdoptBuffer();
+    return in;
 }

@@ -85,3 +85,11 @@ private:
 // mark a compressed-stream container: 240 or 61440, and also 15 or 3840
 // (a container whose first block is stored uncompressed).
 bool zccIsCompressedStreamStart(uint8_t first, uint8_t second);
+
+class zosIMStream;
+
+// An entity's memory image as an input stream of its own: an image in the
+// compressed container is expanded, each record checked; a plain entity stream
+// (as images were written before the container) is copied as it stands.
+// Null with the error set when the image fails its check.
+zosIMStream* zccOpenEntityImage(zpError& rError, const void* data, uint32_t size);

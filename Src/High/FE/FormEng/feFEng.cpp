@@ -21,6 +21,7 @@
 #include "Src/High/FE/FormEng/feLines.h"
 #include "Src/High/FE/FormEng/feOption.h"
 #include "Src/High/QKN/DataModel/qknProvid.h"
+#include "Src/High/QKN/Mapping/qknVkrCtx.h"
 #include "Src/High/SS/ConvCalc/cvMOFS.h"
 #include "Src/High/SS/Diagnstc/dgCache.h"
 #include "Src/High/SS/Edit/edOption.h"
@@ -394,14 +395,16 @@ zpError zfeFormEngine::ShutDown()
 {
     qkn::ReleaseDataModelRegistrations();
     qkn::ClearDataModelMaps();
+    qkn::EntityVkrContext::ClearTemplateCaches();
     UnregisterProviders();
     if (mOptimizations)
         mOptimizations->SetEnabled(0);
     // The import-system facade comes with the import subsystem.
     mImportSystemFacade = nullptr;
-    mCalcQueue.reset();
+    // Off the queue before it goes: the optimizations are its done-with-form-set callback.
     if (mOptimizations)
         mOptimizations->SetCalcQueue(nullptr);
+    mCalcQueue.reset();
 
     zpError ignored(0);
     if (mDeleteFormSetHandler && mEntityList)

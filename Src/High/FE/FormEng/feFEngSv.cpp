@@ -13,6 +13,7 @@
 #include "Src/High/FE/FormEng/feOption.h"
 #include "Src/High/QKN/DataModel/qknProvid.h"
 #include "Src/High/QKN/DataModel/qknShMem.h"
+#include "Src/QKN/MefElementTypes/src/MefElementTypesFactory.h"
 #include "Src/High/SS/ConvCalc/cvMOFS.h"
 #include "Src/High/SS/FormCalc/fcErrLst.h"
 #include "Src/High/SS/Hlx_Help/hhFSCache.h"
@@ -52,22 +53,12 @@ public:
     }
 };
 
-// Locks the shared-memory manager of a property map's settings for a scope.
-class SharedMemoryScope {
-public:
-    explicit SharedMemoryScope(const char* properties)
-        : mManager(qkn::CreateSharedMemoryMgr(qkn::ReadSharedMemorySettings(
-              Velanor::Osk::Vmo::ApiBus::TryResolve<qkn::IPropertyMap>(properties))))
-    {
-        mManager->Lock();
-    }
-    ~SharedMemoryScope() { mManager->Unlock(); }
-    SharedMemoryScope(const SharedMemoryScope&) = delete;
-    SharedMemoryScope& operator=(const SharedMemoryScope&) = delete;
-
-private:
-    std::unique_ptr<qkn::ISharedMemoryMgr> mManager;
-};
+// The shared-memory manager of a property map's settings.
+std::unique_ptr<qkn::ISharedMemoryMgr> SharedMemoryManager(const char* properties)
+{
+    return qkn::CreateSharedMemoryMgr(
+        qkn::ReadSharedMemorySettings(Velanor::Osk::Vmo::ApiBus::TryResolve<qkn::IPropertyMap>(properties)));
+}
 
 // Takes the engine's own registration off the bus; another's stays.
 template <class I, class C>
@@ -360,8 +351,10 @@ void zfeFormEngine::RegisterProviders()
         auto provider = std::make_unique<QKN::vkrMefElementTypesProvider>();
         ApiBus::Register<QKN::IMefElementTypesProvider>(provider.get(), any);
         mElementTypesProvider = std::move(provider);
-        SharedMemoryScope locked("ElementTypesSharedMemoryProperties");
-        qkn::CreateElementTypesTable();
+        // The process-local manager always builds here; the managers load on first demand.
+        std::unique_ptr<qkn::ISharedMemoryMgr> manager = SharedMemoryManager("ElementTypesSharedMemoryProperties");
+        if (manager->MustInitialize())
+            qkn::CreateRegistry(*manager);
     }
     {
         auto provider = std::make_unique<qkn::data::VkrIDataModelProvider>();
@@ -371,8 +364,10 @@ void zfeFormEngine::RegisterProviders()
     {
         std::unique_ptr<qkn::MappingProvider> provider;
         {
-            SharedMemoryScope locked("MappingSharedMemoryProperties");
+            std::unique_ptr<qkn::ISharedMemoryMgr> manager = SharedMemoryManager("MappingSharedMemoryProperties");
+            manager->BeginUpdate();
             provider = std::make_unique<qkn::MappingProvider>();
+            manager->EndInitialization();
         }
         ApiBus::Register<qkn::MappingProvider>(provider.get(), any);
         mMappingProvider = std::move(provider);

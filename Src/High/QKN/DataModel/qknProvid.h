@@ -4,33 +4,16 @@
 // provider of MeF element types, a provider of the data model that binds it
 // to the form data, and a mapping provider on the bus. Their contents come
 // with the data-model and mapping subsystems; these are the classes the
-// engine registers, with the element-types table they stand on and the two
-// clean-ups that shut-down runs.
+// engine registers and the two clean-ups that shut-down runs; the element-types
+// provider and its registry live under Component/QKN and Src/QKN.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "Component/QKN/MefElementTypes/src/vkrMefElementTypesProvider.h"
+
 class zccEntity;
-
-namespace Velanor { namespace Osk { namespace Vmo { namespace QKN {
-
-class IMefElementTypesProvider {
-public:
-    virtual ~IMefElementTypesProvider() = default;
-    virtual uint32_t GetElementTypeCount() const = 0;
-    // The empty text for an index out of range.
-    virtual std::string GetElementTypeName(uint32_t index) const = 0;
-};
-
-class vkrMefElementTypesProvider : public IMefElementTypesProvider {
-public:
-    ~vkrMefElementTypesProvider() override;
-    uint32_t GetElementTypeCount() const override;
-    std::string GetElementTypeName(uint32_t index) const override;
-};
-
-}}}} // namespace Velanor::Osk::Vmo::QKN
 
 namespace qkn {
 
@@ -60,20 +43,6 @@ public:
     MappingProvider(const MappingProvider&) = delete;
     MappingProvider& operator=(const MappingProvider&) = delete;
 };
-
-// The process-wide MeF element-types table.
-class ElementTypesTable {
-public:
-    ElementTypesTable() = default;
-    ElementTypesTable(const ElementTypesTable&) = delete;
-    ElementTypesTable& operator=(const ElementTypesTable&) = delete;
-};
-
-// Creates the table when there is none; returns it.
-ElementTypesTable* CreateElementTypesTable();
-// Takes a table made elsewhere (owned from then on; null deletes the current one).
-void SetElementTypesTable(ElementTypesTable* table);
-ElementTypesTable* GetElementTypesTable() noexcept;
 
 // Unregisters and deletes the data models registered per entity on the bus.
 void ReleaseDataModelRegistrations();

@@ -1,10 +1,32 @@
 #include "Src/High/SS/ConvCalc/cvMOFS.h"
 
+#include "Src/Low/P/Primary/pExcept.h"
+
 namespace {
 uint16_t gConversionOption = 0;
 } // namespace
 
-zcvMOFSOptimizations::~zcvMOFSOptimizations() = default;
+zcvMOFSOptimizations::~zcvMOFSOptimizations() { SetCalcQueue(nullptr); }
+
+void zcvMOFSOptimizations::SetCalcQueue(zCalcQueue* queue) noexcept
+{
+    if (mQueue != nullptr && mQueue->GetDoneWithFormsetCallback() == this)
+        mQueue->SetDoneWithFormsetCallback(nullptr);
+    mQueue = queue;
+    if (mQueue != nullptr)
+        mQueue->SetDoneWithFormsetCallback(this);
+}
+
+zpError zcvMOFSOptimizations::DoneWithFormSet(zccFormSet* formSet)
+{
+    (void)formSet;
+    if (mQueue == nullptr) {
+        zpError error(zpExceptionBase(6, "cvMOFS", __LINE__, false));
+        error.AddContext(zpCStringContext("cvMOFS", __LINE__, "Calc Q is null"));
+        return error;
+    }
+    return 0;
+}
 
 uint16_t zcvMOFSOptimizations::SetEnabled(uint16_t on) noexcept
 {

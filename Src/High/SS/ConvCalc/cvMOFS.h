@@ -10,23 +10,25 @@
 #include <cstdint>
 
 #include "Src/High/CC/CoreCopy/ccEvent.h"
+#include "Src/High/SS/FormCalc/fcCalcQ.h"
 #include "Src/Low/P/Primary/pError.h"
 
-class zCalcQueue;
-
-class zcvMOFSOptimizations {
+// Over a queue it is the queue's done-with-form-set callback, so the queue works per form set.
+class zcvMOFSOptimizations : public zCalcQDoneWithFormsetCallback {
 public:
     zcvMOFSOptimizations() = default;
-    ~zcvMOFSOptimizations();
+    ~zcvMOFSOptimizations() override;
     zcvMOFSOptimizations(const zcvMOFSOptimizations&) = delete;
     zcvMOFSOptimizations& operator=(const zcvMOFSOptimizations&) = delete;
 
     // Returns the previous setting.
     uint16_t SetEnabled(uint16_t on) noexcept;
     uint16_t IsEnabled() const noexcept { return mEnabled; }
-    // Leaves the previous queue (null for none); the queue is not owned.
-    void SetCalcQueue(zCalcQueue* queue) noexcept { mQueue = queue; }
+    // Leaves the previous queue and installs itself on the new one (null for none); not owned.
+    void SetCalcQueue(zCalcQueue* queue) noexcept;
     zCalcQueue* GetCalcQueue() const noexcept { return mQueue; }
+    // 6 without a queue; the carry-forward work itself comes with the conversions.
+    zpError DoneWithFormSet(zccFormSet* formSet) override;
 
 private:
     uint16_t mEnabled = 0;

@@ -1,17 +1,812 @@
 #include "Src/High/SS/FormCalc/fcCalcQ.h"
 
+#include <algorithm>
+
+#include "Src/High/CC/CoreCopy/ccEntity.h"
 #include "Src/High/CC/CoreCopy/ccFSet.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
+#include "Src/High/SS/FormCalc/calcBrdg.h"
+#include "Src/High/SS/FormCalc/calcCSC1.h"
+#include "Src/High/SS/FormCalc/calcLsts.h"
+#include "Src/High/SS/FormCalc/calcStrt.h"
+#include "Src/Low/CT/CoreTmpl/ctFSet.h"
+#include "Src/Low/P/Primary/pExcept.h"
 
-zCalcQCalculatingFormSetCallback::~zCalcQCalculatingFormSetCallback() = default;
+static const char kThisFile[] = "calcQ";
 
-zCalcQueue::zCalcQueue(zpError& rError, zccEntityList* entityList, zCalcErrorList* errorList)
-    : mEntityList(entityList), mErrorList(errorList)
+namespace {
+
+constexpr uint16_t kCalcPending = 4;
+
+zCalcQueue* gCurrentQueue = nullptr;
+uint16_t gInterrupted = 0;
+uint16_t gNoInterrupt = 0;
+
+zpError Raise(Error_t_t code, uint32_t line)
 {
-    (void)rError;
+    return zpError(zpExceptionBase(code, kThisFile, line, false));
 }
 
-zCalcQueue::~zCalcQueue() = default;
+// By the copy's list, without touching the form (which may be going).
+zccFormSet* FormSetOf(const zCalcCodeSectionCopy* copy)
+{
+    if (copy == nullptr)
+        return nullptr;
+    if (zCalcCodeSectionCopyList* list = copy->GetList(); list && list->GetOwner())
+        return list->GetOwner()->GetFormSet();
+    return copy->GetForm() ? copy->GetForm()->GetFormSet() : nullptr;
+}
+
+}  // namespace
+
+zCalcQCalculatingFormSetCallback::~zCalcQCalculatingFormSetCallback() = default;
+zCalcQDoneWithFormsetCallback::~zCalcQDoneWithFormsetCallback() = default;
+
+zCalcQueue::zCalcQueue(zpError& rError, zccEntityList* entityList, zCalcErrorList* errorList)
+    : mEntityList(entityList), mErrorList(errorList), mBridge(std::make_unique<CalcBridge>(entityList))
+{
+    zCalcRegisterPersistentClasses();
+    if (rError.IsError())
+        return;
+    gCurrentQueue = this;
+}
+
+zCalcQueue::~zCalcQueue()
+{
+    mFormSetQueues.clear();
+    mEntryLists[0].clear();
+    mEntryLists[1].clear();
+    // The lists drop their entries through the current queue while they go.
+    mCodeSections.clear();
+    if (gCurrentQueue == this)
+        gCurrentQueue = nullptr;
+}
+
+zCalcQueue* zCalcQueue::GetCurrent() noexcept { return gCurrentQueue; }
+
+bool zCalcQueue::PollUserInterrupt()
+{
+    zCalcQueue* queue = gCurrentQueue;
+    if (gInterrupted)
+        return true;
+    if (queue == nullptr || queue->mUninterruptible || gNoInterrupt || queue->mInterruptCheck == nullptr)
+        return false;
+    if (queue->mInterruptCheck())
+        gInterrupted = 1;
+    return gInterrupted != 0;
+}
+
+void zCalcQueue::SetInterrupted(uint16_t on) noexcept { gInterrupted = on; }
+void zCalcQueue::SetNoInterrupt(uint16_t on) noexcept { gNoInterrupt = on; }
+
+zpError zCalcQueue::RecordAssignOverflow(zccForm* form, uint16_t field, uint16_t index, zccValue* value)
+{
+    (void)form;
+    (void)field;
+    (void)index;
+    (void)value;
+    return 0;
+}
+
+// --- containers ---
+
+zCalcFormSetCodeSections* zCalcQueue::AddFormSetCodeSections(zpError& rError, zccFormSet* formSet)
+{
+    if (rError.IsError())
+        return nullptr;
+    if (zCalcFormSetCodeSections* existing = GetFormSetCodeSections(formSet))
+        return existing;
+    std::unique_ptr<zCalcFormSetCodeSections> made(new (std::nothrow) zCalcFormSetCodeSections(formSet, mErrorList));
+    if (!made) {
+        rError = Raise(3, 4471);
+        return nullptr;
+    }
+    mCodeSections.push_back(std::move(made));
+    return mCodeSections.back().get();
+}
+
+void zCalcQueue::DeleteFormSetCodeSections(zpError& rError, zccFormSet* formSet)
+{
+    (void)rError;
+    for (auto it = mCodeSections.begin(); it != mCodeSections.end(); ++it)
+        if ((*it)->GetFormSet() == formSet) {
+            std::unique_ptr<zCalcFormSetCodeSections> gone = std::move(*it);
+            mCodeSections.erase(it);
+            return;
+        }
+}
+
+zCalcFormSetCodeSections* zCalcQueue::GetFormSetCodeSections(const zccFormSet* formSet) const
+{
+    for (const auto& c : mCodeSections)
+        if (c->GetFormSet() == formSet)
+            return c.get();
+    return nullptr;
+}
+
+zCalcCSCLists* zCalcQueue::FindFormSetCodeSections(const zccFormSet* formSet) const
+{
+    zCalcFormSetCodeSections* c = GetFormSetCodeSections(formSet);
+    return c ? &c->GetLists() : nullptr;
+}
+
+zCalcCodeSectionCopyList* zCalcQueue::FindCopyList(const zccForm* form) const
+{
+    zCalcCSCLists* lists = form ? FindFormSetCodeSections(form->GetFormSet()) : nullptr;
+    return lists ? lists->FindList(form) : nullptr;
+}
+
+zCalcCodeSectionCopyList* zCalcQueue::ListOfCopy(const zCalcCodeSectionCopy* copy) const
+{
+    return copy ? copy->GetList() : nullptr;
+}
+
+// --- enqueuing ---
+
+std::vector<zCalcCodeSectionCopy*>& zCalcQueue::ListOf(zccFormSet* formSet, uint32_t*& outOfOrder,
+                                                        uint32_t*& removals)
+{
+    if (mDoneCallback != nullptr) {
+        FormSetQueue& q = mFormSetQueues[formSet];
+        outOfOrder = &q.outOfOrder;
+        removals = &q.removals;
+        return q.entries;
+    }
+    outOfOrder = &mOutOfOrder;
+    removals = &mRemovals;
+    return *mCurrentList;
+}
+
+void zCalcQueue::EnqueueCopy(zpError& rError, zCalcCodeSectionCopy* copy, uint16_t outOfOrder, uint8_t forced)
+{
+    if (rError.IsError() || copy == nullptr)
+        return;
+    zccFormSet* formSet = FormSetOf(copy);
+    uint32_t* order = nullptr;
+    uint32_t* removals = nullptr;
+    std::vector<zCalcCodeSectionCopy*>& list = ListOf(formSet, order, removals);
+    list.push_back(copy);
+    if (formSet)
+        formSet->SetFlags(kCalcPending);
+    copy->SetQueuePosition(int32_t(list.size()));
+    if (zCalcCodeSectionCopyList* l = ListOfCopy(copy); l && l->GetAnchor() == nullptr)
+        l->SetAnchor(copy);
+    if (outOfOrder)
+        ++*order;
+    copy->SetForcedRun(forced);
+}
+
+void zCalcQueue::Enqueue(zpError& rError, zCalcCodeSectionCopy* copy, uint16_t outOfOrder)
+{
+    EnqueueCopy(rError, copy, outOfOrder, 1);
+}
+
+void zCalcQueue::EnqueueForm(zpError& rError, zccForm* form)
+{
+    if (zCalcCodeSectionCopyList* list = FindCopyList(form))
+        for (zCalcCodeSectionCopy* c : list->GetCopies())
+            if (rError.IsOK())
+                Enqueue(rError, c, 1);
+}
+
+void zCalcQueue::EnqueueFormSet(zpError& rError, zccFormSet* formSet)
+{
+    if (formSet == nullptr)
+        return;
+    for (uint16_t i = 0; i < formSet->GetFormCount() && rError.IsOK(); ++i)
+        EnqueueForm(rError, static_cast<zccForm*>(formSet->GetFormAt(i)));
+}
+
+void zCalcQueue::EnqueueAll(zpError& rError)
+{
+    for (const auto& c : mCodeSections)
+        if (rError.IsOK())
+            EnqueueFormSet(rError, c->GetFormSet());
+}
+
+void zCalcQueue::EnqueueFormReaders(zpError& rError, zccForm* form, zccForm* changed)
+{
+    zCalcCodeSectionCopyList* list = FindCopyList(form);
+    zCalcCodeSectionCopyList* changedList = FindCopyList(changed);
+    if (list == nullptr || rError.IsError() || (form != changed && !list->IsLinkedTo(changed)))
+        return;
+    for (zCalcCodeSectionCopy* c : list->GetCopies()) {
+        bool reads = changedList == nullptr || changedList->GetCopies().empty()
+                         ? form->GetFormID() == changed->GetFormID()
+                         : c->ReadsForm(rError, changedList->GetCopies().front());
+        if (reads && rError.IsOK())
+            Enqueue(rError, c, 1);
+    }
+}
+
+void zCalcQueue::EnqueueFieldReaders(zpError& rError, zccForm* form, zccForm* changed, uint16_t field)
+{
+    zCalcCodeSectionCopyList* list = FindCopyList(form);
+    if (list == nullptr || rError.IsError() || (form != changed && !list->IsLinkedTo(changed)))
+        return;
+    for (zCalcCodeSectionCopy* c : list->GetCopies())
+        if (rError.IsOK() && c->ReadsField(rError, changed, field))
+            Enqueue(rError, c, 1);
+}
+
+void zCalcQueue::EnqueueFormSetFieldReaders(zpError& rError, zccFormSet* formSet, zccForm* changed, uint16_t field)
+{
+    if (formSet == nullptr)
+        return;
+    for (uint16_t i = 0; i < formSet->GetFormCount() && rError.IsOK(); ++i)
+        EnqueueFieldReaders(rError, static_cast<zccForm*>(formSet->GetFormAt(i)), changed, field);
+}
+
+void zCalcQueue::EnqueueFieldComputer(zpError& rError, zccForm* form, uint16_t field)
+{
+    if (zCalcCodeSectionCopyList* list = FindCopyList(form))
+        for (zCalcCodeSectionCopy* c : list->GetCopies())
+            if (rError.IsOK() && c->AssignsField(rError, field)) {
+                Enqueue(rError, c, 1);
+                return;
+            }
+}
+
+void zCalcQueue::EnqueueInOrder(zpError& rError, zCalcCodeSectionCopy* copy)
+{
+    if (rError.IsError() || copy == nullptr || copy->GetQueuePosition() != -1)
+        return;
+    struct Work {
+        zCalcCodeSectionCopy* parent;
+        uint16_t list;
+        size_t next;
+    };
+    std::vector<Work> stack;
+    zCalcCodeSectionCopy* x = copy;
+    uint16_t k = 0;
+    size_t next = 0;
+    x->SetQueueOrder(0);
+    for (;;) {
+        bool descended = false;
+        while (k < 2 && !descended) {
+            std::vector<zCalcCodeSectionCopy*>& deps = x->GetDependents(k);
+            while (next < deps.size()) {
+                zCalcCodeSectionCopy* d = deps[next++];
+                // Queued already, or on the walk's path (a cycle): nothing to descend into.
+                if (d->GetQueuePosition() != -1 || d->GetQueueOrder() != -1)
+                    continue;
+                stack.push_back(Work{x, k, next});
+                x = d;
+                x->SetQueueOrder(int32_t(stack.size()));
+                k = 0;
+                next = 0;
+                descended = true;
+                break;
+            }
+            if (!descended) {
+                ++k;
+                next = 0;
+            }
+        }
+        if (descended)
+            continue;
+        EnqueueCopy(rError, x, 0, x->GetForcedRun());
+        x->SetQueueOrder(-1);
+        if (rError.IsError() || stack.empty())
+            break;
+        Work top = stack.back();
+        stack.pop_back();
+        x = top.parent;
+        k = top.list;
+        next = top.next;
+    }
+    for (const Work& w : stack)
+        w.parent->SetQueueOrder(-1);
+}
+
+// --- running ---
+
+void zCalcQueue::Resort(zpError& rError, std::vector<zCalcCodeSectionCopy*>& old)
+{
+    for (zCalcCodeSectionCopy* c : old)
+        UnqueueCopy(rError, c);
+    for (zCalcCodeSectionCopy* c : old)
+        if (rError.IsOK())
+            EnqueueInOrder(rError, c);
+}
+
+void zCalcQueue::GetNextEntry(zpError& rError, zCalcCodeSectionCopy*& entry, uint16_t& anchorReached)
+{
+    anchorReached = 0;
+    entry = nullptr;
+    if (rError.IsError())
+        return;
+    std::vector<zCalcCodeSectionCopy*>* list = nullptr;
+    if (mDoneCallback == nullptr) {
+        if (mCurrentList->empty())
+            return;
+        if (NeedsResort()) {
+            std::swap(mCurrentList, mSpareList);
+            std::vector<zCalcCodeSectionCopy*> old;
+            old.swap(*mSpareList);
+            mOutOfOrder = 0;
+            mRemovals = 0;
+            Resort(rError, old);
+            if (rError.IsError())
+                return;
+            ReorderForCurrentForm();
+        } else if (mReorderPending) {
+            ReorderForCurrentForm();
+        }
+        list = mCurrentList;
+    } else {
+        auto it = mQueueFormSet ? mFormSetQueues.find(mQueueFormSet) : mFormSetQueues.end();
+        if (it == mFormSetQueues.end() || it->second.entries.empty()) {
+            it = std::find_if(mFormSetQueues.begin(), mFormSetQueues.end(),
+                              [](const auto& q) { return !q.second.entries.empty(); });
+            if (it == mFormSetQueues.end())
+                return;
+            mQueueFormSet = it->first;
+            mChangedInFormSet = 0;
+        }
+        FormSetQueue& q = it->second;
+        if (q.outOfOrder > 0 || q.removals != 0) {
+            std::vector<zCalcCodeSectionCopy*> old;
+            old.swap(q.entries);
+            Resort(rError, old);
+            if (rError.IsOK()) {
+                // Refiling may have made the queue anew.
+                FormSetQueue& again = mFormSetQueues[mQueueFormSet];
+                again.outOfOrder = 0;
+                again.removals = 0;
+            }
+            ReorderForCurrentForm();
+            if (rError.IsError())
+                return;
+        } else if (mReorderPending) {
+            ReorderForCurrentForm();
+        }
+        list = &mFormSetQueues[mQueueFormSet].entries;
+    }
+    if (list->empty()) {
+        rError = Raise(4, 1746);
+        return;
+    }
+    entry = list->back();
+    list->pop_back();
+    entry->SetQueuePosition(-1);
+    if (zCalcCodeSectionCopyList* l = ListOfCopy(entry); l && l->GetAnchor() == entry) {
+        l->SetAnchor(nullptr);
+        anchorReached = 1;
+    }
+}
+
+void zCalcQueue::ReorderForCurrentForm()
+{
+    mReorderPending = 0;
+    gInterrupted = 0;
+    zccEntity* entity = mEntityList ? mEntityList->GetCurrentEntity() : nullptr;
+    auto* formSet = entity ? dynamic_cast<zccFormSet*>(entity->GetCurrentFormSet()) : nullptr;
+    zccForm* current = formSet ? formSet->GetCurrentForm() : nullptr;
+    if (current == nullptr)
+        return;
+    std::vector<zCalcCodeSectionCopy*>* list = mCurrentList;
+    if (mDoneCallback) {
+        auto it = mFormSetQueues.find(formSet);
+        if (it == mFormSetQueues.end())
+            return;
+        list = &it->second.entries;
+    }
+    std::vector<zCalcCodeSectionCopy*>& l = *list;
+    const long n = long(l.size());
+    auto other = [current](const zCalcCodeSectionCopy* c) { return c->GetForm() != current; };
+    long above = n >= 1 && other(l[size_t(n - 1)]) ? 1 : 0;
+    // Every exchange marks the carried copy, so the walk ends; the bound only guards bad data.
+    long budget = n * n + 16;
+    for (long i = n - 2; i >= 0 && budget-- > 0;) {
+        zCalcCodeSectionCopy* e = l[size_t(i)];
+        if (!(above != 0 && !other(e) && other(l[size_t(i + 1)]))) {
+            if (other(e))
+                ++above;
+            --i;
+            continue;
+        }
+        if (PollUserInterrupt()) {
+            mReorderPending = 1;
+            return;
+        }
+        bool refused = false;
+        for (long j = i + 1; j < n; ++j) {
+            zCalcCodeSectionCopy* c = l[size_t(j - 1)];
+            zCalcCodeSectionCopy* u = l[size_t(j)];
+            bool sameForm = c->GetForm() == u->GetForm();
+            refused = u->GetQueueMark() != 0 || u->HasDependent(c, sameForm ? 0 : 1) || FormSetOf(c) != FormSetOf(u);
+            if (refused)
+                continue;  // u is carried on
+            std::swap(l[size_t(j - 1)], l[size_t(j)]);
+            c->SetQueuePosition(int32_t(j + 1));
+            u->SetQueuePosition(int32_t(j));
+            c->SetQueueMark(1);
+            if (sameForm && c->GetList() && c->GetList()->GetAnchor() == c)
+                c->GetList()->SetAnchor(u);
+            if (j == i + 1 && above == 1) {
+                above = 0;
+                break;
+            }
+        }
+        if (refused) {
+            --i;
+            continue;
+        }
+        if (above != 0)
+            i = n - 3;
+        above = n >= 1 && other(l[size_t(n - 1)]) ? 1 : 0;
+    }
+}
+
+void zCalcQueue::RequeueDeferred(zpError& rError, zCalcCodeSectionCopy* copy)
+{
+    if (rError.IsError() || copy == nullptr)
+        return;
+    zccFormSet* formSet = FormSetOf(copy);
+    uint32_t* order = nullptr;
+    uint32_t* removals = nullptr;
+    std::vector<zCalcCodeSectionCopy*>& list = ListOf(formSet, order, removals);
+    size_t at = list.size() >= *order ? list.size() - *order : 0;
+    list.insert(list.begin() + long(at), copy);
+    for (size_t i = at; i < list.size(); ++i)
+        list[i]->SetQueuePosition(int32_t(i + 1));
+    if (formSet)
+        formSet->SetFlags(kCalcPending);
+    if (zCalcCodeSectionCopyList* l = ListOfCopy(copy); l && l->GetAnchor() == nullptr)
+        l->SetAnchor(copy);
+    ++*order;
+}
+
+void zCalcQueue::SetContext(Context& context, zCalcCodeSectionCopy* copy)
+{
+    context = Context{};
+    if (copy == nullptr || copy->GetForm() == nullptr)
+        return;
+    zccForm* form = copy->GetForm();
+    if (zctForm* t = form->GetFormTemplate(); t && t->GetFormSet())
+        context.formSet.Assign(t->GetFormSet()->GetIDText());
+    context.form = form->GetFormID();
+    zpError ignored(0);
+    copy->GetSectionName(ignored, context.section);
+}
+
+uint16_t zCalcQueue::GetRunningContext(zpString& formSetID, zctFormID& formID, zpString& section) const
+{
+    uint16_t length = uint16_t(mRunningContext.section.GetLength());
+    if (length != 0) {
+        formSetID = mRunningContext.formSet;
+        formID = mRunningContext.form;
+        section = mRunningContext.section;
+    }
+    return length;
+}
+
+uint16_t zCalcQueue::GetLastContext(zpString& formSetID, zctFormID& formID, zpString& section) const
+{
+    uint16_t length = uint16_t(mLastContext.section.GetLength());
+    if (length != 0) {
+        formSetID = mLastContext.formSet;
+        formID = mLastContext.form;
+        section = mLastContext.section;
+    }
+    return length;
+}
+
+uint32_t zCalcQueue::GetQueuedCopyCount() const
+{
+    if (mDoneCallback == nullptr)
+        return uint32_t(mCurrentList->size());
+    uint32_t count = 0;
+    for (const auto& q : mFormSetQueues)
+        count += uint32_t(q.second.entries.size());
+    return count;
+}
+
+std::vector<zCalcCodeSectionCopy*> zCalcQueue::GetQueuedCopies(const zccFormSet* formSet) const
+{
+    if (mDoneCallback == nullptr || formSet == nullptr) {
+        if (mDoneCallback == nullptr)
+            return *mCurrentList;
+        std::vector<zCalcCodeSectionCopy*> all;
+        for (const auto& q : mFormSetQueues)
+            all.insert(all.end(), q.second.entries.begin(), q.second.entries.end());
+        return all;
+    }
+    auto it = mFormSetQueues.find(const_cast<zccFormSet*>(formSet));
+    return it == mFormSetQueues.end() ? std::vector<zCalcCodeSectionCopy*>{} : it->second.entries;
+}
+
+bool zCalcQueue::IsEmpty() const { return GetQueuedCopyCount() == 0 && mEntries.empty(); }
+
+bool zCalcQueue::IsFormSetQueued(const zccFormSet* formSet) const
+{
+    for (zCalcCodeSectionCopy* c : GetQueuedCopies(nullptr))
+        if (FormSetOf(c) == formSet)
+            return true;
+    return false;
+}
+
+void zCalcQueue::ClearPendingUnlessQueued(zccFormSet* formSet)
+{
+    if (formSet != nullptr && !IsFormSetQueued(formSet))
+        formSet->ClearFlags(kCalcPending);
+}
+
+void zCalcQueue::ChooseNextFormSet()
+{
+    // The priority order of form sets comes with the pending changes; until then, map order, wrapping.
+    if (mFormSetQueues.size() < 2)
+        return;
+    auto it = mFormSetQueues.find(mQueueFormSet);
+    if (it == mFormSetQueues.end())
+        return;
+    for (size_t n = 0; n + 1 < mFormSetQueues.size(); ++n) {
+        if (++it == mFormSetQueues.end())
+            it = mFormSetQueues.begin();
+        if (!it->second.entries.empty()) {
+            mQueueFormSet = it->first;
+            mChangedInFormSet = 0;
+            return;
+        }
+    }
+}
+
+void zCalcQueue::PrivEntriesExecute(zpError& rError, zccForm*& completed, uint16_t complete,
+                                    uint16_t uninterruptible)
+{
+    rError = 0;
+    completed = nullptr;
+    mLastContext = Context{};
+    std::vector<zccFormSet*> toReport;
+    if (GetQueuedCopyCount() == 0)
+        return;
+    mUninterruptible = (complete || uninterruptible) ? 1 : 0;
+    zCalcCodeSectionCopy* entry = nullptr;
+    uint16_t anchor = 0;
+    GetNextEntry(rError, entry, anchor);
+    while (rError.IsOK() && entry != nullptr) {
+        mRunningEntry = entry;
+        mRunningSection = entry->GetSectionNumber();
+        mRunningForm = entry->GetForm();
+        mRunningFormSet = FormSetOf(entry);
+        mRunningList = entry->GetList();
+        if (mDoneCallback && mRunningFormSet &&
+            std::find(toReport.begin(), toReport.end(), mRunningFormSet) == toReport.end())
+            toReport.push_back(mRunningFormSet);
+        if (entry->GetTriggers() == 0 && entry->GetForcedRun() == 0 && entry->IsDetached() == 0) {
+            if (anchor)
+                completed = mRunningForm;
+        } else {
+            SetContext(mRunningContext, entry);
+            if (mCallback && mRunningFormSet)
+                (void)mCallback->CalculatingFormSet(mRunningFormSet);
+            gInterrupted = 0;
+            gNoInterrupt = 0;
+            bool changed = false;
+            zpError run(0);
+            entry->Execute(run, mUninterruptible == 0 ? 1 : 0, &changed);
+            rError = run;
+            if (changed)
+                mChangedInFormSet = 1;
+            mRunningContext = Context{};
+            switch (rError.GetCode()) {
+            case 10003:
+            case 900: {
+                zpError refiled(0);
+                EnqueueCopy(refiled, entry, 0, entry->GetForcedRun());
+                if (changed)
+                    TriggerDependents(refiled, entry);
+                if (rError.GetCode() == 10003)
+                    rError = refiled;
+                break;
+            }
+            case 815: {
+                zpError deferred(0);
+                RequeueDeferred(deferred, entry);
+                if (changed && deferred.IsOK())
+                    TriggerDependents(deferred, entry);
+                rError = deferred;
+                break;
+            }
+            case 0:
+                if (changed)
+                    TriggerDependents(rError, entry);
+                ClearCopyTriggers(rError, entry);
+                if (anchor)
+                    completed = mRunningForm;
+                break;
+            default: {
+                zpError dropped(0);
+                if (changed)
+                    TriggerDependents(dropped, entry);
+                ClearCopyTriggers(dropped, entry);
+                break;
+            }
+            }
+        }
+        SetContext(mLastContext, entry);
+        mRunningEntry = nullptr;
+        if (mDoneCallback && mQueueFormSet) {
+            auto it = mFormSetQueues.find(mQueueFormSet);
+            if (it != mFormSetQueues.end() && it->second.entries.empty()) {
+                ClearPendingUnlessQueued(mQueueFormSet);
+                if (mChangedInFormSet) {
+                    zpError told = mDoneCallback->DoneWithFormSet(mQueueFormSet);
+                    if (rError.IsOK())
+                        rError = told;
+                    toReport.erase(std::remove(toReport.begin(), toReport.end(), mQueueFormSet), toReport.end());
+                }
+                if (rError.IsOK())
+                    ChooseNextFormSet();
+            }
+        }
+        if (rError.IsError())
+            break;
+        if (!complete)
+            entry = nullptr;
+        else
+            GetNextEntry(rError, entry, anchor);
+    }
+    if (mDoneCallback)
+        for (zccFormSet* s : toReport) {
+            zpError told = mDoneCallback->DoneWithFormSet(s);
+            if (rError.IsOK())
+                rError = told;
+        }
+    ClearPendingUnlessQueued(mRunningFormSet);
+    mUninterruptible = 0;
+}
+
+void zCalcQueue::CalculateAll(zpError& rError, zccForm*& completed, uint16_t complete, uint16_t uninterruptible)
+{
+    PrivEntriesExecute(rError, completed, complete, uninterruptible);
+    // The hand-over to the tax-knowledge engine comes here once the engine takes calculations.
+}
+
+// --- removal ---
+
+void zCalcQueue::RemoveCopy(zpError& rError, zCalcCodeSectionCopy* copy, uint16_t clear,
+                            zCalcCodeSectionCopyList* list)
+{
+    if (rError.IsError() || copy == nullptr)
+        return;
+    zccFormSet* formSet = FormSetOf(copy);
+    std::vector<zCalcCodeSectionCopy*>* entries = nullptr;
+    uint32_t* removals = nullptr;
+    if (mDoneCallback) {
+        auto it = mFormSetQueues.find(formSet);
+        if (it == mFormSetQueues.end())
+            return;
+        entries = &it->second.entries;
+        removals = &it->second.removals;
+    } else {
+        entries = mCurrentList;
+        removals = &mRemovals;
+    }
+    for (size_t i = entries->size(); i-- > 0;)
+        if ((*entries)[i] == copy) {
+            entries->erase(entries->begin() + long(i));
+            ++*removals;
+        }
+    copy->SetQueuePosition(-1);
+    if (list && list->GetAnchor() == copy)
+        list->SetAnchor(nullptr);
+    if (mRunningEntry == copy)
+        mRunningEntry = nullptr;
+    if (clear)
+        ClearPendingUnlessQueued(formSet);
+}
+
+void zCalcQueue::RemoveForm(zpError& rError, zccForm* form, zCalcCodeSectionCopyList* list)
+{
+    if (list == nullptr)
+        list = FindCopyList(form);
+    if (list)
+        for (zCalcCodeSectionCopy* c : list->GetCopies())
+            RemoveCopy(rError, c, 0, list);
+    if (mRunningForm == form) {
+        mRunningForm = nullptr;
+        mRunningList = nullptr;
+    }
+    if (form)
+        ClearPendingUnlessQueued(form->GetFormSet());
+}
+
+void zCalcQueue::RemoveFormSet(zpError& rError, zccFormSet* formSet)
+{
+    if (rError.IsError())
+        return;
+    if (auto it = mFormSetQueues.find(formSet); it != mFormSetQueues.end()) {
+        for (zCalcCodeSectionCopy* c : it->second.entries)
+            UnqueueCopy(rError, c);
+        mFormSetQueues.erase(it);
+    }
+    if (mQueueFormSet == formSet) {
+        mQueueFormSet = nullptr;
+        mChangedInFormSet = 0;
+    }
+    for (size_t i = mCurrentList->size(); i-- > 0;)
+        if (FormSetOf((*mCurrentList)[i]) == formSet) {
+            zCalcCodeSectionCopy* c = (*mCurrentList)[i];
+            mCurrentList->erase(mCurrentList->begin() + long(i));
+            ++mRemovals;
+            UnqueueCopy(rError, c);
+        }
+    if (mRunningFormSet == formSet)
+        mRunningFormSet = nullptr;
+    if (formSet)
+        formSet->ClearFlags(kCalcPending);
+}
+
+void zCalcQueue::ClearAll(zpError& rError)
+{
+    for (zCalcCodeSectionCopy* c : GetQueuedCopies(nullptr)) {
+        if (zccFormSet* s = FormSetOf(c))
+            s->ClearFlags(kCalcPending);
+        UnqueueCopy(rError, c);
+        ClearCopyTriggers(rError, c);
+    }
+    mCurrentList->clear();
+    for (auto& q : mFormSetQueues)
+        q.second.entries.clear();
+}
+
+void zCalcQueue::UnqueueCopy(zpError& rError, zCalcCodeSectionCopy* copy)
+{
+    (void)rError;
+    copy->SetQueuePosition(-1);
+    if (zCalcCodeSectionCopyList* l = copy->GetList(); l && l->GetAnchor() == copy)
+        l->SetAnchor(nullptr);
+}
+
+void zCalcQueue::ClearCopyTriggers(zpError& rError, zCalcCodeSectionCopy* copy)
+{
+    (void)rError;
+    copy->SetTriggers(0);
+    copy->SetForcedRun(0);
+}
+
+uint32_t zCalcQueue::ReleaseTrigger(zCalcCodeSectionCopy* copy, uint16_t reset)
+{
+    uint32_t count = copy->GetTriggers();
+    copy->SetTriggers(reset ? 0 : (count > 0 ? count - 1 : 0));
+    return count;
+}
+
+void zCalcQueue::TriggerDependents(zpError& rError, zCalcCodeSectionCopy* copy)
+{
+    (void)rError;
+    for (uint16_t k = 0; k < 2; ++k)
+        for (zCalcCodeSectionCopy* d : copy->GetDependents(k))
+            d->SetTriggers(d->GetTriggers() + 1);
+}
+
+void zCalcQueue::SetDoneWithFormsetCallback(zCalcQDoneWithFormsetCallback* callback)
+{
+    bool wasFormSetMode = mDoneCallback != nullptr;
+    mDoneCallback = callback;
+    zpError ignored(0);
+    if (callback == nullptr && wasFormSetMode) {
+        for (auto& q : mFormSetQueues) {
+            std::vector<zCalcCodeSectionCopy*> entries;
+            entries.swap(q.second.entries);
+            q.second.outOfOrder = q.second.removals = 0;
+            for (zCalcCodeSectionCopy* c : entries)
+                EnqueueCopy(ignored, c, 0, c->GetForcedRun());
+        }
+    } else if (callback != nullptr && !wasFormSetMode) {
+        std::vector<zCalcCodeSectionCopy*> entries;
+        entries.swap(*mCurrentList);
+        mOutOfOrder = mRemovals = 0;
+        // Taken from the top: each lands in its own form set's queue.
+        while (!entries.empty()) {
+            zCalcCodeSectionCopy* c = entries.back();
+            entries.pop_back();
+            EnqueueCopy(ignored, c, 0, c->GetForcedRun());
+        }
+    }
+}
 
 zccFormSet* zCalcQueue::SetCurrentFormSet(zpError& rError, zccFormSet* formSet)
 {
@@ -59,6 +854,11 @@ void zCalcQueue::SetExternalCalcEngine(zpError& rError, uint32_t engine)
 void zCalcQueue::Enqueue(zccFormSet* formSet, zccForm* form)
 {
     mEntries.push_back(Entry{formSet, form});
+    // The form's code-section copies go with it.
+    if (formSet != nullptr && form != nullptr && GetFormSetCodeSections(formSet) != nullptr) {
+        zpError ignored(0);
+        EnqueueForm(ignored, form);
+    }
 }
 
 void zCalcQueue::EnqueueCurrentFormSet(zpError& rError)
@@ -73,12 +873,15 @@ void zCalcQueue::CalculateAll(zpError& rError, uint16_t flags, uint16_t options,
         return;
     const uint32_t before = static_cast<uint32_t>(mEntries.size());
     zccForm* form = nullptr;
-    CalculateAll(rError, form, options, 0);
+    CalculateAll(rError, form, 1, options);
+    if (rError.IsError())
+        return;
+    CalculateEntries(rError, form, options, 0);
     const uint32_t after = static_cast<uint32_t>(mEntries.size());
     result = before > after ? before - after : 0;
 }
 
-void zCalcQueue::CalculateAll(zpError& rError, zccForm*& form, uint16_t options, uint32_t maximum)
+void zCalcQueue::CalculateEntries(zpError& rError, zccForm*& form, uint16_t options, uint32_t maximum)
 {
     (void)options;
     form = nullptr;
@@ -107,20 +910,23 @@ void zCalcQueue::CalculateFormSet(zpError& rError, zccFormSet* formSet)
     for (uint16_t i = 0; i < formSet->GetFormCount(); ++i)
         Enqueue(formSet, static_cast<zccForm*>(formSet->GetFormAt(i)));
     zccForm* last = nullptr;
-    CalculateAll(rError, last, 0, 0);
+    CalculateAll(rError, last, 1, 1);
+    CalculateEntries(rError, last, 0, 0);
 }
 
-uint32_t zCalcQueue::GetQueuedCount(const zccFormSet* formSet) const noexcept
+uint32_t zCalcQueue::GetQueuedCount(const zccFormSet* formSet) const
 {
     if (formSet == nullptr)
-        return static_cast<uint32_t>(mEntries.size()) + mPendingExternal;
+        return static_cast<uint32_t>(mEntries.size()) + mPendingExternal + GetQueuedCopyCount();
     uint32_t count = 0;
+    for (zCalcCodeSectionCopy* c : GetQueuedCopies(nullptr))
+        count += FormSetOf(c) == formSet;
     for (const Entry& entry : mEntries)
         count += entry.formSet == formSet;
     return count;
 }
 
-bool zCalcQueue::HasPendingCalcs(const zccFormSet* formSet) const noexcept
+bool zCalcQueue::HasPendingCalcs(const zccFormSet* formSet) const
 {
     return GetQueuedCount(formSet) != 0;
 }

@@ -1,16 +1,25 @@
-// zCalcQueue: the queue of form sets waiting to be calculated, as the form engine drives it.
+// zCalcQueue: the one calculation queue; it decides which code-section copy runs next and runs it.
 //
-// The engine creates one queue over its entity list and error list and tells
-// it which form set is current. The queue keeps its entries (a form set and
-// the form to calculate) in order; a run takes entries off the front, asks
-// the interrupt check between entries, and hands each to the calculator,
-// which the calculation code installs (and tests script). Without a
-// calculator an entry is simply taken off.
+// The form engine creates it over its entity list and calculation error list;
+// it becomes the current queue that copies and operators reach. Copies are
+// filed on a stack (one list, or one per form set while a done-with-form-set
+// callback is installed): appending and taking the last entry cost constant
+// time, and dependency order is restored lazily (copies filed out of order and
+// removals make the next dequeue re-sort). A run takes one copy per call, or
+// everything with the complete flag; an interrupted copy is filed again.
+//
+// The older entry list (form set and form, with a pluggable calculator) still
+// serves callers that queue whole forms; CalculateAll runs it after the copies.
 #pragma once
 
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "Src/Low/CT/CoreTmpl/ctFormID.h"
 
 #include "Src/Low/P/Primary/pBase.h"
 #include "Src/Low/P/Primary/pError.h"
@@ -21,12 +30,28 @@ class zccEntityList;
 class zccForm;
 class zccFormSet;
 class zCalcErrorList;
+class zCalcCodeSectionCopy;
+class zCalcCodeSectionCopyList;
+class zCalcCSCLists;
+class zCalcFormSetCodeSections;
+class zccEventTargetBase;
+class zccValue;
+class CalcBridge;
 
 // Told about each form set just before the queue calculates it.
 class zCalcQCalculatingFormSetCallback : public zpBase {
 public:
     ~zCalcQCalculatingFormSetCallback() override;
     virtual zpError CalculatingFormSet(zccFormSet* formSet) = 0;
+};
+
+// Told when the queue has worked off a form set; installing one makes the queue work per form set.
+class zCalcQDoneWithFormsetCallback : public zpBase {
+public:
+    ~zCalcQDoneWithFormsetCallback() override;
+    virtual zpError DoneWithFormSet(zccFormSet* formSet) = 0;
+    // Works off what it holds back (nothing by default).
+    virtual zpError FlushPending() { return 0; }
 };
 
 // Where a calculation stands (form set, form, field), for messages about it.
@@ -39,11 +64,95 @@ struct zCalcPosition {
 
 class zCalcQueue : public zpBase {
 public:
+    using UserPoll = uint16_t (*)();
+
     // Neither list is owned.
     zCalcQueue(zpError& rError, zccEntityList* entityList, zCalcErrorList* errorList);
     ~zCalcQueue() override;
     zCalcQueue(const zCalcQueue&) = delete;
     zCalcQueue& operator=(const zCalcQueue&) = delete;
+
+    // The queue copies and operators use (null when none).
+    static zCalcQueue* GetCurrent() noexcept;
+
+    // --- code-section containers ---
+    zCalcFormSetCodeSections* AddFormSetCodeSections(zpError& rError, zccFormSet* formSet);
+    void DeleteFormSetCodeSections(zpError& rError, zccFormSet* formSet);
+    zCalcCSCLists* FindFormSetCodeSections(const zccFormSet* formSet) const;
+    zCalcFormSetCodeSections* GetFormSetCodeSections(const zccFormSet* formSet) const;
+    zCalcCodeSectionCopyList* FindCopyList(const zccForm* form) const;
+
+    // --- enqueuing (none runs code) ---
+    void EnqueueCopy(zpError& rError, zCalcCodeSectionCopy* copy, uint16_t outOfOrder, uint8_t forced);
+    void Enqueue(zpError& rError, zCalcCodeSectionCopy* copy, uint16_t outOfOrder);
+    void EnqueueForm(zpError& rError, zccForm* form);
+    void EnqueueFormSet(zpError& rError, zccFormSet* formSet);
+    void EnqueueAll(zpError& rError);
+    void EnqueueFormReaders(zpError& rError, zccForm* form, zccForm* changed);
+    void EnqueueFieldReaders(zpError& rError, zccForm* form, zccForm* changed, uint16_t field);
+    void EnqueueFormSetFieldReaders(zpError& rError, zccFormSet* formSet, zccForm* changed, uint16_t field);
+    void EnqueueFieldComputer(zpError& rError, zccForm* form, uint16_t field);
+    // Files copy and every unqueued copy depending on it, so that copy runs first.
+    void EnqueueInOrder(zpError& rError, zCalcCodeSectionCopy* copy);
+
+    // --- running ---
+    // Runs queued copies (one without complete); completed gets the form whose last queued copy was taken.
+    void CalculateAll(zpError& rError, zccForm*& completed, uint16_t complete, uint16_t uninterruptible);
+    void PrivEntriesExecute(zpError& rError, zccForm*& completed, uint16_t complete, uint16_t uninterruptible);
+    void GetNextEntry(zpError& rError, zCalcCodeSectionCopy*& entry, uint16_t& anchorReached);
+    void RequeueDeferred(zpError& rError, zCalcCodeSectionCopy* copy);
+    // Moves the queued copies of the form the user looks at towards the top, as far as
+    // dependencies allow; an interrupt leaves the rest for the next dequeue.
+    void ReorderForCurrentForm();
+
+    // --- state ---
+    bool IsEmpty() const;
+    bool IsFormSetQueued(const zccFormSet* formSet) const;
+    bool NeedsResort() const { return mOutOfOrder > 0 || mRemovals != 0; }
+    uint32_t GetQueuedCopyCount() const;
+    // Form set, form id and section name of the running (and the last run) copy; the name's length.
+    uint16_t GetRunningContext(zpString& formSetID, zctFormID& formID, zpString& section) const;
+    uint16_t GetLastContext(zpString& formSetID, zctFormID& formID, zpString& section) const;
+    zccForm* GetRunningForm() const noexcept { return mRunningForm; }
+    zCalcCodeSectionCopyList* GetRunningCopyList() const noexcept { return mRunningList; }
+    zCalcCodeSectionCopy* GetRunningEntry() const noexcept { return mRunningEntry; }
+    // The copies of the current list (single-list mode) or of a form set's queue, bottom first.
+    std::vector<zCalcCodeSectionCopy*> GetQueuedCopies(const zccFormSet* formSet = nullptr) const;
+    CalcBridge* GetCalcBridge() const noexcept { return mBridge.get(); }
+    // The change origin calculated writes carry (the event handler, when there is one).
+    zccEventTargetBase* GetChangeOrigin() const noexcept { return mChangeOrigin; }
+    void SetChangeOrigin(zccEventTargetBase* origin) noexcept { mChangeOrigin = origin; }
+
+    // --- removal ---
+    void RemoveCopy(zpError& rError, zCalcCodeSectionCopy* copy, uint16_t clear, zCalcCodeSectionCopyList* list);
+    void RemoveForm(zpError& rError, zccForm* form, zCalcCodeSectionCopyList* list);
+    void RemoveFormSet(zpError& rError, zccFormSet* formSet);
+    void ClearAll(zpError& rError);
+
+    // --- per-copy operations ---
+    static void UnqueueCopy(zpError& rError, zCalcCodeSectionCopy* copy);
+    static void ClearCopyTriggers(zpError& rError, zCalcCodeSectionCopy* copy);
+    static uint32_t ReleaseTrigger(zCalcCodeSectionCopy* copy, uint16_t reset);
+    static void TriggerDependents(zpError& rError, zCalcCodeSectionCopy* copy);
+
+    // --- modes and callbacks ---
+    void SetDoneWithFormsetCallback(zCalcQDoneWithFormsetCallback* callback);
+    zCalcQDoneWithFormsetCallback* GetDoneWithFormsetCallback() const noexcept { return mDoneCallback; }
+    void SetTSJFeatureCallback(UserPoll callback) noexcept { mTSJFeature = callback; }
+    UserPoll GetTSJFeatureCallback() const noexcept { return mTSJFeature; }
+    // The user-interrupt check of a run: false while uninterruptible or writing; latched once true.
+    static bool PollUserInterrupt();
+    static void SetInterrupted(uint16_t on) noexcept;
+    static void SetNoInterrupt(uint16_t on) noexcept;
+    uint16_t IsUninterruptible() const noexcept { return mUninterruptible; }
+
+    // --- for a copy's run ---
+    void BeginCopyRun() noexcept { mCopyRunWrites = 0; }
+    void NoteWrite() noexcept { ++mCopyRunWrites; }
+    uint32_t GetCopyRunWrites() const noexcept { return mCopyRunWrites; }
+    // A number too large for its field: recorded with the calculation errors when they take
+    // assignment errors; until then nothing is recorded and the marker is stored.
+    zpError RecordAssignOverflow(zccForm* form, uint16_t field, uint16_t index, zccValue* value);
 
     zccEntityList* GetEntityList() const noexcept { return mEntityList; }
     zCalcErrorList* GetErrorList() const noexcept { return mErrorList; }
@@ -84,12 +193,12 @@ public:
     void CalculateAll(zpError& rError, uint16_t flags, uint16_t options, uint32_t& result);
     // Runs at most maximum entries (0: all) and gives back the form of the
     // last one run (null when none ran).
-    void CalculateAll(zpError& rError, zccForm*& form, uint16_t options, uint32_t maximum);
+    void CalculateEntries(zpError& rError, zccForm*& form, uint16_t options, uint32_t maximum);
     // Queues and runs an entry for every form of the form set.
     void CalculateFormSet(zpError& rError, zccFormSet* formSet);
     // Entries of one form set, or of all plus the pending external ones for null.
-    uint32_t GetQueuedCount(const zccFormSet* formSet = nullptr) const noexcept;
-    bool HasPendingCalcs(const zccFormSet* formSet) const noexcept;
+    uint32_t GetQueuedCount(const zccFormSet* formSet = nullptr) const;
+    bool HasPendingCalcs(const zccFormSet* formSet) const;
     void QueuePendingEntries(zpError& rError);
     // Entries an external engine has announced but not handed over yet.
     void SetPendingExternalCount(uint32_t count) noexcept { mPendingExternal = count; }
@@ -114,4 +223,46 @@ private:
     uint32_t mPendingExternal = 0;
     Calculator mCalculator;
     InterruptCheck mInterruptCheck = nullptr;
+
+    // A form set's own stack in form-set mode.
+    struct FormSetQueue {
+        std::vector<zCalcCodeSectionCopy*> entries;
+        uint32_t outOfOrder = 0;
+        uint32_t removals = 0;
+    };
+    struct Context {
+        zpString formSet;
+        zctFormID form;
+        zpString section;
+    };
+    std::vector<zCalcCodeSectionCopy*>& ListOf(zccFormSet* formSet, uint32_t*& outOfOrder, uint32_t*& removals);
+    void Resort(zpError& rError, std::vector<zCalcCodeSectionCopy*>& list);
+    void ClearPendingUnlessQueued(zccFormSet* formSet);
+    void SetContext(Context& context, zCalcCodeSectionCopy* copy);
+    zCalcCodeSectionCopyList* ListOfCopy(const zCalcCodeSectionCopy* copy) const;
+    void ChooseNextFormSet();
+
+    std::unique_ptr<CalcBridge> mBridge;
+    std::vector<std::unique_ptr<zCalcFormSetCodeSections>> mCodeSections;
+    std::vector<zCalcCodeSectionCopy*> mEntryLists[2];
+    std::vector<zCalcCodeSectionCopy*>* mCurrentList = &mEntryLists[0];
+    std::vector<zCalcCodeSectionCopy*>* mSpareList = &mEntryLists[1];
+    std::map<zccFormSet*, FormSetQueue> mFormSetQueues;
+    uint32_t mOutOfOrder = 0;
+    uint32_t mRemovals = 0;
+    uint16_t mReorderPending = 0;
+    uint16_t mUninterruptible = 0;
+    UserPoll mTSJFeature = nullptr;
+    zCalcQDoneWithFormsetCallback* mDoneCallback = nullptr;
+    zccFormSet* mRunningFormSet = nullptr;
+    zccForm* mRunningForm = nullptr;
+    zCalcCodeSectionCopyList* mRunningList = nullptr;
+    zCalcCodeSectionCopy* mRunningEntry = nullptr;
+    uint16_t mRunningSection = 0;
+    zccFormSet* mQueueFormSet = nullptr;  // form-set mode: the form set being worked off
+    uint16_t mChangedInFormSet = 0;
+    zccEventTargetBase* mChangeOrigin = nullptr;
+    uint32_t mCopyRunWrites = 0;
+    Context mRunningContext;
+    Context mLastContext;
 };

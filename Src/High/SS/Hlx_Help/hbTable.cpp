@@ -14,19 +14,6 @@ const char kThisFile[] = "Src/High/SS/Hlx_Help/hbTable";
 
 } // namespace
 
-zhhAttColSpec_t zhhAttColSpec_t::Make(const char* fieldId, uint16_t width, uint16_t format, uint16_t alignment,
-                                      uint16_t style)
-{
-    zhhAttColSpec_t spec;
-    for (int i = 0; i < 8 && fieldId != nullptr && fieldId[i] != '\0'; ++i)
-        spec.fieldId[i] = fieldId[i];
-    spec.width = width;
-    spec.format = format;
-    spec.alignment = alignment;
-    spec.style = style;
-    return spec;
-}
-
 zhbTableReference::zhbTableReference(const zhbTableReference& other)
     : zhbAddressContent(other), mExternalAddressId(other.mExternalAddressId), mPlainText(other.mPlainText)
 {

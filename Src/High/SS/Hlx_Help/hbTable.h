@@ -10,18 +10,8 @@
 #include <vector>
 
 #include "Src/High/SS/Hlx_Help/hbContnt.h"
+#include "Src/Low/AT/Help/hhAtTagS.h"
 
-// One column of a table reference.
-struct zhhAttColSpec_t {
-    char fieldId[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
-    uint16_t width = 0;
-    uint16_t format = 0;
-    uint16_t alignment = 0;
-    uint16_t style = 0;
-
-    static zhhAttColSpec_t Make(const char* fieldId, uint16_t width, uint16_t format, uint16_t alignment,
-                                uint16_t style);
-};
 using zhhColSpecList = std::vector<zhhAttColSpec_t>;
 using zhbTableRow = std::vector<zpString>;
 using zhbTableRows = std::vector<zhbTableRow>;

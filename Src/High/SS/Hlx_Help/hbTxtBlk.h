@@ -22,6 +22,10 @@
 class zccForm;
 class zccFormSet;
 class zosStream;
+class zhhAttContent;
+class zhhAttContentUnit;
+class zhhExtRefList;
+class zhhExtAddrList;
 
 class zhbTextBlock : public zpBase {
 public:
@@ -74,6 +78,17 @@ public:
     static zhbContentUnit* CreateContentUnit(zpError& rError, uint16_t classId);
     // The amount formatting of help values (modes 0 to 4).
     static zpError FormatAmount(zpString& text, uint32_t mode);
+
+    // The units of a parsed help attribute text, converted one by one and
+    // added in order; kind 1 keeps references live, any other kind makes
+    // them empty runs. Variables take their values from refs (11302 without
+    // a list, 11301 without an entry), external addresses from addrs.
+    void AddAttributeContent(zpError& rError, const zhhAttContent& content, zhhExtRefList* refs, uint16_t kind);
+    void AddAttributeElements(zpError& rError, const zhhAttContent& content, zhhExtRefList* refs,
+                              zhhExtAddrList* addrs, uint16_t kind);
+    // A new unit owned by the caller, or null.
+    zhbContentUnit* ConvertAttributeElement(zpError& rError, const zhhAttContentUnit& element, zhhExtRefList* refs,
+                                            zhhExtAddrList* addrs, uint16_t kind);
 
 private:
     void Append(zpError& rError, std::unique_ptr<zhbContentUnit> unit);

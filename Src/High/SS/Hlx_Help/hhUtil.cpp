@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "Src/Low/AT/Help/hhAtTagS.h"
 #include "Src/Low/P/OSFS/osStream.h"
 #include "Src/Low/P/Primary/pErrMake.h"
 
@@ -16,11 +17,6 @@ constexpr const char* kStyleNames[khhStyleCount] = {
     "Survey2",   "Subtitle",  "User Name",   "Good Thing",     "Important", "Main",
     "Main Bold", "Main Italic", "Main Bold Italic", "Example", "Note",
     "Title Tag (for search display)", "Anchor Tag (for search display)", "Italic"};
-
-constexpr const char* kStyleKeywords[khhStyleCount] = {
-    "none",      "bold",     "caution",    "bolditalic",     "question1", "survey1", "survey2",
-    "subtitle",  "username", "goodthing",  "important",      "main",      "mainbold",
-    "mainitalic", "mainbolditalic", "example", "note",       "title",     "anchor",  "italic"};
 
 // Takes the stream's status into rError when it failed.
 bool Failed(zpError& rError, zosStream& stream)
@@ -62,7 +58,7 @@ const char* zhhStyleName(uint32_t style) noexcept
 
 const char* zhhStyleKeyword(uint32_t style) noexcept
 {
-    return style < khhStyleCount ? kStyleKeywords[style] : "";
+    return zhhAttStyleKeyword(style);
 }
 
 zpError zhhError(Error_t_t code, const char* sourceFile, uint32_t line)

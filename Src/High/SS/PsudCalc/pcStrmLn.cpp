@@ -59,6 +59,21 @@ void zpcStreamReadLine::ReadLine(zpError& rError, zosStream& stream, zpString& o
     rError = out.Assign(buffer.data(), length);
 }
 
+void zpcStreamReadLine::ReadTextLine(zpError& rError, zosStream& stream, zpString& out) const
+{
+    out.Clear();
+    if (rError.IsError() || stream.GetStatus().IsError() || mBufferSize == 0)
+        return;
+    // One byte more than the buffer shows a line that does not fit.
+    std::vector<char> buffer(size_t(mBufferSize) + 1, '\0');
+    const uint32_t stored = stream.ReadLine(buffer.data(), uint32_t(buffer.size()));
+    if (stored > uint32_t(mBufferSize) - 1) {
+        rError = zpCodedError(zosStream::kTruncatedValue, kThisFile, __LINE__, "a text line is longer than its buffer");
+        return;
+    }
+    rError = out.Assign(buffer.data(), stored);
+}
+
 void zpcStreamReadLine::WriteLine(zpError& rError, zosStream& stream, const char* text) const
 {
     if (rError.IsError())

@@ -23,6 +23,10 @@ public:
     // A line longer than the buffer is 120; the end of the stream right after
     // the last character is no error.
     void ReadLine(zpError& rError, zosStream& stream, zpString& out) const;
+    // The next plain line (up to a line feed or carriage return) through the
+    // buffer: at most size - 1 characters; a longer line is 120 and the
+    // result empty. Nothing when the error or the stream already failed.
+    void ReadTextLine(zpError& rError, zosStream& stream, zpString& out) const;
     // A null text is 6; one longer than the buffer is 120 and nothing is written.
     void WriteLine(zpError& rError, zosStream& stream, const char* text) const;
 

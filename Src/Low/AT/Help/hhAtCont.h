@@ -8,12 +8,16 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+#include "Src/Low/AT/Help/hhAtTagS.h"
 
 #include "Src/Low/CT/BaseAttr/ctAtElem.h"
 #include "Src/Low/P/Primary/pError.h"
 
 class zhhAttCompression;
+class zhhAttContentUnit;
 
 class zhhAttContent : public zctAttVarElemBase {
 public:
@@ -23,7 +27,8 @@ public:
     // The largest expanded text accepted.
     static constexpr uint32_t kMaxExpanded = 16u << 20;
 
-    zhhAttContent() = default;
+    zhhAttContent();
+    ~zhhAttContent() override;
 
     // L + 8, or L + 22 when L is 255 or more; 8 when unbound.
     uint32_t GetSize() const override;
@@ -47,6 +52,19 @@ public:
     bool IsExpanded() const noexcept { return mExpanded; }
     const std::vector<uint8_t>& GetExpandedText() const noexcept { return mText; }
 
+    // Splits the expanded text into content units in text order: runs open
+    // paragraphs, byte 2 sets a style, byte 8 closes the innermost mark (or
+    // stands for an empty line). 11315 for a record cut short by the end.
+    void Parse(zpError& rError);
+    bool HasUnits() const noexcept { return !mUnits.empty(); }
+    uint16_t GetUnitCount() const noexcept { return static_cast<uint16_t>(mUnits.size()); }
+    // Null outside the units.
+    zhhAttContentUnit* GetUnit(uint16_t index) const noexcept;
+    // The keys and external address ids every unit needs, in text order; the
+    // lists are emptied first.
+    void CollectExternalRefs(zpError& rError, std::vector<zhhExternalKey>& keys) const;
+    void CollectExternalAddresses(zpError& rError, std::vector<uint16_t>& ids) const;
+
 private:
     const uint8_t* mElement = nullptr;
     uint32_t mAvailable = 0;
@@ -55,4 +73,5 @@ private:
     bool mFits = false;
     bool mExpanded = false;
     std::vector<uint8_t> mText;
+    std::vector<std::unique_ptr<zhhAttContentUnit>> mUnits;
 };

@@ -16,6 +16,8 @@ namespace qknLogging {
 // The engine's own domains; the message logger keeps a minimum level per domain.
 inline const std::string CALC_DOMAIN = "QKN.Calc";
 inline const std::string SERVICE_BUS_DOMAIN = "QKN.ServiceBus";
+// Finding and loading the calc shared library.
+inline const std::string SHARED_LIB_DOMAIN = "QKN.Calc.SharedLib";
 // The data model's and the MeF mapping's messages.
 inline const std::string IDATA_MODEL_DOMAIN = "QKN.IDataModel";
 // The relevance metadata, and errors ignored while the data model stores values or error fields.

@@ -93,7 +93,11 @@ bool ztfRunCalculationStep(zpError& rError, uint32_t maximum)
     gCalculating = 1;
     Broadcast(ktfCalculationStepStarts, 0);
     zccForm* form = nullptr;
-    queue->CalculateAll(rError, form, 0, maximum);
+    // One code-section copy a step while copies are queued; then the queued form entries.
+    if (queue->GetQueuedCopyCount() != 0)
+        queue->CalculateAll(rError, form, 0, 0);
+    else
+        queue->CalculateEntries(rError, form, 0, maximum);
     gCalculating = 0;
 
     if (form != nullptr) {

@@ -65,6 +65,8 @@ TEST_F(FormEngineTest, StartsOverTheProgramFolderAndStopsCleanly)
         EXPECT_EQ(engine.GetEntityList()->GetValueHandler(), errors);
         EXPECT_NE(engine.GetEntityList()->GetFormSetTemplateList()->FindFormSet("X"), nullptr);
         EXPECT_NE(engine.GetCalcQueue()->GetCalculatingFormSetCallback(), nullptr);
+        // The conversion's optimizations make the queue work per form set.
+        EXPECT_EQ(engine.GetCalcQueue()->GetDoneWithFormsetCallback(), engine.GetMOFSOptimizations());
         EXPECT_EQ(ProvidersOnTheBus(), 4);
         zccEventReceiverGroup* deletions = engine.GetEntityList()->GetDispatcher().GetGroup(kccEventDeleteFormSet);
         ASSERT_NE(deletions, nullptr);

@@ -1,39 +1,75 @@
-// Shared-memory settings: read from a property map, never enabled outside debug mode.
+// Shared-memory settings: off whatever a property map answers; the manager builds locally.
 #include "Src/High/QKN/DataModel/qknShMem.h"
 
 #include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <vector>
 
 #include "Interface/IPropertyMap.h"
 
 namespace {
 
+// Answers yes to everything and notes each key asked.
 class Settings : public qkn::IPropertyMap {
 public:
-    bool GetBool(const std::string& key) override { return key == "EnableSharedMemory"; }
+    bool GetBool(const std::string& key) override
+    {
+        asked.push_back(key);
+        return true;
+    }
+    bool GetString(const std::string& key, std::string& out) override
+    {
+        asked.push_back(key);
+        out = key == "SharedMemoryAddress" ? "0x7f000000" : "/dev/shm/qkn";
+        return true;
+    }
     int32_t GetInt(const std::string& key) override
     {
-        return key == "SharedMemorySize" ? 4096 : key == "SharedMemoryAddress" ? 77 : -1;
+        asked.push_back(key);
+        return 4096;
     }
+    std::vector<std::string> asked;
 };
 
 } // namespace
 
 TEST(SharedMemorySettingsTest, NoMapGivesTheDefaults)
 {
-    qkn::SharedMemorySettings settings = qkn::ReadSharedMemorySettings(nullptr);
-    EXPECT_FALSE(settings.enableSharedMemory);
-    EXPECT_EQ(settings.sharedMemorySize, 0);
-    EXPECT_EQ(settings.sharedMemoryAddress, 0);
+    const qkn::SharedMemorySettings settings = qkn::ReadSharedMemorySettings(nullptr);
+    EXPECT_FALSE(settings.enabled);
+    EXPECT_EQ(settings.filename, "");
+    EXPECT_EQ(settings.size, 0u);
+    EXPECT_EQ(settings.address, 0u);
 }
 
-TEST(SharedMemorySettingsTest, AMapIsReadButSharedMemoryStaysOffOutsideDebugMode)
+TEST(SharedMemorySettingsTest, AMapAnsweringTrueStillGivesOffAndNoOtherKeyIsAsked)
 {
     Settings map;
-    qkn::SharedMemorySettings settings = qkn::ReadSharedMemorySettings(&map);
-    EXPECT_FALSE(settings.enableSharedMemory);
-    EXPECT_EQ(settings.sharedMemorySize, 4096);
-    EXPECT_EQ(settings.sharedMemoryAddress, 77);
-    std::unique_ptr<qkn::ISharedMemoryMgr> manager = qkn::CreateSharedMemoryMgr(settings);
-    ASSERT_NE(manager, nullptr);
-    EXPECT_NE(dynamic_cast<qkn::NoSharedMemoryMgr*>(manager.get()), nullptr);
+    const qkn::SharedMemorySettings settings = qkn::ReadSharedMemorySettings(&map);
+    EXPECT_FALSE(settings.enabled);
+    EXPECT_EQ(settings.filename, "");
+    EXPECT_EQ(settings.size, 0u);
+    EXPECT_EQ(settings.address, 0u);
+    EXPECT_EQ(map.asked, std::vector<std::string>{"EnableSharedMemory"});
+}
+
+TEST(SharedMemorySettingsTest, TheManagerBuildsLocallyAndIgnoresUpdates)
+{
+    qkn::SharedMemorySettings asked;
+    asked.enabled = true;
+    asked.size = 1u << 20;
+    std::unique_ptr<qkn::ISharedMemoryMgr> manager = qkn::CreateSharedMemoryMgr(asked);
+    ASSERT_NE(dynamic_cast<qkn::NoSharedMemoryMgr*>(manager.get()), nullptr);
+    EXPECT_TRUE(manager->MustInitialize());
+    manager->BeginUpdate();
+    manager->EndUpdate();
+    manager->EndInitialization();
+    EXPECT_TRUE(manager->MustInitialize());
+    try {
+        (void)manager->BaseAddress();
+        FAIL() << "no exception";
+    } catch (const std::logic_error& e) {
+        EXPECT_STREQ(e.what(), "BaseAddress should not be called unless SharedMemory is enabled");
+    }
 }

@@ -44,13 +44,13 @@ TEST_F(QueueRunTest, ARunTakesAtMostTheMaximumAndHandsBackTheLastForm)
         queue.Enqueue(kSetA, Form(i));
     zpError err(0);
     zccForm* form = nullptr;
-    queue.CalculateAll(err, form, 0, 1);
+    queue.CalculateEntries(err, form, 0, 1);
     EXPECT_EQ(form, Form(1));
     EXPECT_EQ(queue.GetQueuedCount(), 3u);
-    queue.CalculateAll(err, form, 0, 0);
+    queue.CalculateEntries(err, form, 0, 0);
     EXPECT_EQ(form, Form(4));
     EXPECT_EQ(run, (std::vector<zccForm*>{Form(1), Form(2), Form(3), Form(4)}));
-    queue.CalculateAll(err, form, 0, 0);
+    queue.CalculateEntries(err, form, 0, 0);
     EXPECT_EQ(form, nullptr);
     EXPECT_EQ(err.GetCode(), 0);
 }
@@ -66,12 +66,12 @@ TEST_F(QueueRunTest, AnErrorStopsTheRunAndIsKept)
         queue.Enqueue(kSetA, Form(i));
     zpError err(0);
     zccForm* form = nullptr;
-    queue.CalculateAll(err, form, 0, 0);
+    queue.CalculateEntries(err, form, 0, 0);
     EXPECT_EQ(err.GetCode(), 146);
     EXPECT_EQ(form, Form(2));
     EXPECT_EQ(queue.GetQueuedCount(), 2u);
     // An error already held runs nothing.
-    queue.CalculateAll(err, form, 0, 0);
+    queue.CalculateEntries(err, form, 0, 0);
     EXPECT_EQ(calls, 2);
 }
 
@@ -84,7 +84,7 @@ TEST_F(QueueRunTest, TheInterruptCheckStopsBetweenEntriesNeverBeforeTheFirst)
     gInterrupt = true;
     zpError err(0);
     zccForm* form = nullptr;
-    queue.CalculateAll(err, form, 0, 0);
+    queue.CalculateEntries(err, form, 0, 0);
     EXPECT_EQ(form, Form(1));
     EXPECT_EQ(queue.GetQueuedCount(), 2u);
     EXPECT_EQ(err.GetCode(), 0);

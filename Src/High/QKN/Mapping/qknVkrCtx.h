@@ -1,0 +1,130 @@
+// qkn::IVkrContext and qkn::EntityVkrContext: one entity's form data by VKR address.
+//
+// An address is cut at "$", ":", "." and "!": the QKN form-set name, the form
+// levels (outermost first) and the field, each level and the field with an
+// optional bracketed index. An index of 32 characters or more is a UUID (a
+// form's or a table record's), a shorter one a copy or row number; a short
+// one that begins with a letter is refused. "!" after the form levels asks
+// for the form's own UUID.
+//
+// The context caches the forms it resolved and the values it read for its
+// own life and does not notice later changes of the form data (clear the
+// caches after changing forms through other means). The template caches are
+// process-wide; ClearTemplateCaches drops the form-set and form templates.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Src/QKN/DataModel/src/Instance.h"
+
+class zccEntity;
+class zccForm;
+class zccFormSet;
+class zctForm;
+class zctFormSet;
+
+namespace qkn {
+
+class IVkrContext {
+public:
+    virtual ~IVkrContext();
+    virtual void ClearFormCache() = 0;
+    virtual void ClearValueCache() = 0;
+    // The error travels inside the instance value.
+    virtual data::InstanceValue GetValueFor(const std::string& address) = 0;
+    // These throw MappingException.
+    virtual uint16_t GetFieldStateFlags(const std::string& address) = 0;
+    virtual uint8_t GetValueFlags(const std::string& address) = 0;
+    virtual std::string GetPiiMaskType(const std::string& address) = 0;
+    // One instance carrying the error on a failure.
+    virtual std::vector<data::Instance> FindInstances(const std::string& address) = 0;
+    virtual zccEntity* GetEntity() const = 0;
+    // As FindInstances, but a field of a table without rows gives the address and the address with row 0.
+    virtual std::vector<data::Instance> FindInstancesOrDefault(const std::string& address) = 0;
+    // Copy and row numbers in place of UUIDs; an address without "$" comes back unchanged.
+    virtual std::string ToVkrAddress(const std::string& address) = 0;
+    // Form and record UUIDs in place of numbers; an address without "$" comes back unchanged.
+    virtual std::string ToQknAddress(const std::string& address) = 0;
+    // Throws MappingException; 0 for a field the template lacks.
+    virtual uint8_t GetFieldType(const std::string& address) = 0;
+    // The link's data word and the linked form's UUID; an empty link writes neither.
+    virtual void GetLinkFieldValues(const std::string& address, std::string& data, std::string& linkedUuid) = 0;
+};
+
+class EntityVkrContext : public IVkrContext {
+public:
+    // Null entity: every form-set look-up fails.
+    explicit EntityVkrContext(zccEntity* entity);
+    ~EntityVkrContext() override;
+    EntityVkrContext(const EntityVkrContext&) = delete;
+    EntityVkrContext& operator=(const EntityVkrContext&) = delete;
+
+    void ClearFormCache() override { formCache.clear(); }
+    void ClearValueCache() override { valueCache.clear(); }
+    data::InstanceValue GetValueFor(const std::string& address) override;
+    uint16_t GetFieldStateFlags(const std::string& address) override;
+    uint8_t GetValueFlags(const std::string& address) override;
+    std::string GetPiiMaskType(const std::string& address) override;
+    std::vector<data::Instance> FindInstances(const std::string& address) override;
+    zccEntity* GetEntity() const override { return entity; }
+    std::vector<data::Instance> FindInstancesOrDefault(const std::string& address) override;
+    std::string ToVkrAddress(const std::string& address) override;
+    std::string ToQknAddress(const std::string& address) override;
+    uint8_t GetFieldType(const std::string& address) override;
+    void GetLinkFieldValues(const std::string& address, std::string& data, std::string& linkedUuid) override;
+
+    // Drops the process-wide form-set and form template caches.
+    static void ClearTemplateCaches();
+
+    // --- resolution (each step sets the working value's error and stops later steps) ---
+    zccFormSet* FindFormSet(const std::string& name, data::InstanceValue& working) const;
+    static zctFormSet* FindFormSetTemplate(zccEntity* entity, const std::string& name, data::InstanceValue& working);
+    static zctForm* FindFormTemplate(zctFormSet* formSetTemplate, const std::vector<std::string>& tokens,
+                                     data::InstanceValue& working);
+    zccForm* FindForm(zccFormSet* formSet, const std::vector<std::string>& tokens, data::InstanceValue& working);
+    // Throws MappingException for a short index that begins with a letter.
+    static bool IsRowNumberText(const std::string& indexText);
+    static uint16_t GetTableIndex(zccForm* form, const std::string& fieldId, const std::string& indexText,
+                                  data::InstanceValue& working);
+    // "" for row 0 or beyond the last used row.
+    static std::string GetTableRowUUID(zccForm* form, const std::string& fieldId, const std::string& indexText,
+                                       data::InstanceValue& working);
+    static std::string FormUuidPath(zccForm* form, const data::InstanceValue& working);
+
+private:
+    struct AttributeRequest {
+        uint32_t kind = 0; // 0 state flags, 1 value flags
+        uint16_t result = 0;
+    };
+
+    void GetFieldValueFor(zccForm* form, const std::string& fieldToken, data::InstanceValue& working);
+    static void get_field_value(zccForm* form, const std::string& fieldId, uint16_t row, data::InstanceValue& working);
+    void GetAttributeFor(const std::string& address, AttributeRequest& request);
+    static void GetFieldAttribute(zccForm* form, const std::string& fieldToken, data::InstanceValue& working,
+                                  AttributeRequest& request);
+    static uint8_t GetFieldTypeOf(zctForm* formTemplate, const std::string& fieldId, data::InstanceValue& working);
+    static void get_link_field_values(zccForm* form, const std::string& fieldId, uint16_t row, std::string& data,
+                                      std::string& linkedUuid, data::InstanceValue& working);
+    std::vector<data::Instance> FindInstancesHelper(const std::string& address, bool orDefault);
+    static std::vector<data::Instance> GetFieldInstances(const std::string& address, zccForm* form,
+                                                         const std::string& fieldToken, bool orDefault,
+                                                         data::InstanceValue& working);
+    std::vector<data::Instance> FindFormInstances(zccFormSet* formSet, const std::vector<std::string>& tokens,
+                                                  data::InstanceValue& working);
+    static std::vector<zccForm*> get_forms(zccFormSet* formSet, const std::string& formToken,
+                                           data::InstanceValue& working);
+    static void CollectChildForms(zccFormSet* formSet, zccForm* parent, size_t level,
+                                  const std::vector<std::string>& tokens, std::vector<zccForm*>& result,
+                                  data::InstanceValue& working);
+
+    zccEntity* entity;
+    // By form set and the form levels as written: two form sets with the same levels stay apart.
+    std::map<std::pair<const zccFormSet*, std::string>, zccForm*> formCache;
+    std::map<std::string, data::InstanceValue> valueCache;
+};
+
+} // namespace qkn

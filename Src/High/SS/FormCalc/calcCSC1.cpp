@@ -1,0 +1,362 @@
+// Code-section copies: linking and the run of one copy.
+#include "Src/High/SS/FormCalc/calcCSC1.h"
+
+#include <algorithm>
+#include <strings.h>
+
+#include "Src/High/CC/CoreCopy/ccFSet.h"
+#include "Src/High/CC/CoreCopy/ccFValue.h"
+#include "Src/High/CC/CoreCopy/ccForm1.h"
+#include "Src/High/CC/CoreCopy/ccVForm.h"
+#include "Src/High/SS/FormCalc/calcBrdg.h"
+#include "Src/High/SS/FormCalc/calcIntr.h"
+#include "Src/High/SS/FormCalc/calcLsts.h"
+#include "Src/High/SS/FormCalc/fcCalcQ.h"
+#include "Src/Low/AT/PCodCalc/caAtCode.h"
+#include "Src/Low/CT/CoreTmpl/ctFSet.h"
+#include "Src/Low/CT/CoreTmpl/ctField.h"
+#include "Src/Low/CT/CoreTmpl/ctForm.h"
+#include "Src/Low/P/Primary/pExcept.h"
+
+static const char kThisFile[] = "calcCSC1";
+
+namespace {
+
+constexpr uint16_t kLargeTableRows = 100;
+
+zpError Raise(Error_t_t code, uint32_t line)
+{
+    return zpError(zpExceptionBase(code, kThisFile, line, false));
+}
+
+std::vector<uint16_t> Fields(zcaAttLocalFieldList& list)
+{
+    std::vector<uint16_t> out;
+    list.Rewind();
+    for (uint16_t i = 0; i < list.GetCount(); ++i)
+        out.push_back(list.GetNext());
+    return out;
+}
+
+}  // namespace
+
+zCalcCodeSectionCopy::zCalcCodeSectionCopy(zpError& rError, zccForm* form, uint16_t section,
+                                           zCalcCodeSectionCopyList* list)
+    : mSection(section), mForm(form), mList(list)
+{
+    (void)rError;
+}
+
+zCalcCodeSectionCopy::~zCalcCodeSectionCopy() = default;
+
+void zCalcCodeSectionCopy::GetSectionName(zpError& rError, zpString& out) const
+{
+    out.Clear();
+    zctForm* formTemplate = mForm ? mForm->GetFormTemplate() : nullptr;
+    if (formTemplate == nullptr)
+        return;
+    zpError read(0);
+    zcaCodeSectionInfoList names(read, formTemplate, 0);
+    if (read.GetCode() == 202)
+        return;
+    if (read.IsError()) {
+        rError = read;
+        return;
+    }
+    if (mSection <= names.GetCount())
+        out = names.GetCodeSectionID(mSection);
+}
+
+bool zCalcCodeSectionCopy::MatchesSectionName(const char* name) const
+{
+    zpError ignored(0);
+    zpString own;
+    GetSectionName(ignored, own);
+    return name != nullptr && own.GetLength() > 0 && ::strcasecmp(own.GetText(), name) == 0;
+}
+
+void zCalcCodeSectionCopy::AddDependent(zpError& rError, zCalcCodeSectionCopy* copy, uint16_t list)
+{
+    if (rError.IsOK() && copy != nullptr)
+        GetDependents(list).push_back(copy);
+}
+
+bool zCalcCodeSectionCopy::HasDependent(const zCalcCodeSectionCopy* copy, uint16_t list) const
+{
+    const auto& l = mDependents[list != 0 ? 1 : 0];
+    return std::find(l.begin(), l.end(), copy) != l.end();
+}
+
+void zCalcCodeSectionCopy::RemoveDependent(const zctFormID& formID, uint16_t section, bool mark)
+{
+    bool same = mForm && mForm->GetFormID() == formID;
+    auto& l = mDependents[same ? 0 : 1];
+    for (auto it = l.begin(); it != l.end(); ++it) {
+        zCalcCodeSectionCopy* c = *it;
+        if (c->GetSectionNumber() == section && (same || (c->GetForm() && c->GetForm()->GetFormID() == formID))) {
+            if (mark)
+                c->SetDetached(1);
+            l.erase(it);
+            return;
+        }
+    }
+}
+
+bool zCalcCodeSectionCopy::DependsOn(zpError& rError, zCalcCodeSectionCopy* other, uint16_t list,
+                                     zCalcCodeSectionCopyList* otherList, const zcaAttExternalFieldList* reads)
+{
+    if (rError.IsError() || other == nullptr)
+        return false;
+    if (list == 0) {
+        zpError read(0);
+        zcaSectionPairList pairs(read, mForm->GetFormTemplate());
+        return read.IsOK() && pairs.Contains(mSection, other->GetSectionNumber());
+    }
+    if (list != 1) {
+        rError = Raise(6, 910);
+        return false;
+    }
+    if (reads == nullptr || otherList == nullptr || other->GetForm() == nullptr)
+        return false;
+    zctForm* otherTemplate = other->GetForm()->GetFormTemplate();
+    if (otherTemplate == nullptr)
+        return false;
+    zcaAttLocalFieldList assigned;
+    otherList->LockAssigned(rError, other->GetSectionNumber(), assigned);
+    if (rError.IsError()) {
+        otherList->UnlockAssigned();
+        return false;
+    }
+    bool depends = false;
+    const zctFormID& otherID = other->GetForm()->GetFormID();
+    if (otherTemplate->LockFields().IsOK()) {
+        for (uint16_t field : Fields(assigned)) {
+            const zctFieldRecord* record = otherTemplate->GetField(field);
+            if (record && reads->Contains(otherID, record->GetFieldID())) {
+                depends = true;
+                break;
+            }
+        }
+        otherTemplate->UnlockFields();
+    }
+    otherList->UnlockAssigned();
+    return depends;
+}
+
+void zCalcCodeSectionCopy::LinkTo(zpError& rError, zCalcCodeSectionCopyList* own, zCalcCodeSectionCopyList* other)
+{
+    if (rError.IsError() || own == nullptr || other == nullptr || other->GetForm() == nullptr)
+        return;
+    zcaAttExternalFieldList reads;
+    own->LockExternalReads(rError, mSection, reads);
+    if (rError.IsOK() && reads.GetCount() > 0) {
+        uint16_t position = 0;
+        zpError found(0);
+        bool named = reads.FindForm(found, other->GetForm()->GetFormID(), position);
+        if (!named && mForm->GetParentForm() == other->GetForm())
+            named = reads.FindForm(found, zctFormID("__STFM__"), position);
+        if (named)
+            for (zCalcCodeSectionCopy* copy : other->GetCopies())
+                if (DependsOn(rError, copy, 1, other, &reads))
+                    copy->AddDependent(rError, this, 1);
+    }
+    own->UnlockExternalReads();
+}
+
+bool zCalcCodeSectionCopy::ReadsForm(zpError& rError, zCalcCodeSectionCopy* other)
+{
+    if (rError.IsError() || other == nullptr || other->GetForm() == nullptr)
+        return false;
+    const zctFormID& id = other->GetForm()->GetFormID();
+    if (mForm->GetFormID() == id)
+        return true;
+    zcaAttExternalFieldList reads;
+    mList->LockExternalReads(rError, mSection, reads);
+    uint16_t position = 0;
+    zpError found(0);
+    bool reads_ = rError.IsOK() && reads.FindForm(found, id, position);
+    mList->UnlockExternalReads();
+    return reads_;
+}
+
+bool zCalcCodeSectionCopy::ReadsField(zpError& rError, zccForm* form, uint16_t field)
+{
+    if (rError.IsError() || form == nullptr)
+        return false;
+    bool reads = false;
+    if (form->GetFormID() == mForm->GetFormID()) {
+        zcaAttLocalFieldList local;
+        mList->LockLocalReads(rError, mSection, local);
+        reads = rError.IsOK() && local.Contains(field);
+        mList->UnlockLocalReads();
+        return reads;
+    }
+    zctFormID fieldID;
+    zpError named(0);
+    form->GetFieldIDByNumber(named, field, fieldID);
+    if (named.IsError())
+        return false;
+    zcaAttExternalFieldList external;
+    mList->LockExternalReads(rError, mSection, external);
+    reads = rError.IsOK() && external.Contains(form->GetFormID(), fieldID);
+    mList->UnlockExternalReads();
+    return reads;
+}
+
+bool zCalcCodeSectionCopy::AssignsField(zpError& rError, uint16_t field)
+{
+    if (rError.IsError())
+        return false;
+    zcaAttLocalFieldList assigned;
+    mList->LockAssigned(rError, mSection, assigned);
+    bool assigns = rError.IsOK() && assigned.Contains(field);
+    mList->UnlockAssigned();
+    return assigns;
+}
+
+void zCalcCodeSectionCopy::DropDependentsOf(zpError& rError, zCalcCodeSectionCopyList* list)
+{
+    if (rError.IsError())
+        return;
+    auto& l = mDependents[1];
+    for (size_t i = l.size(); i-- > 0;)
+        if (l[i]->GetList() == list)
+            l.erase(l.begin() + long(i));
+}
+
+void zCalcCodeSectionCopy::ClearAssignedFields(zpError& rError, bool& rowsCleared)
+{
+    zctForm* formTemplate = mForm->GetFormTemplate();
+    zcaAttLocalFieldList assigned;
+    mList->LockAssigned(rError, mSection, assigned);
+    if (rError.IsError()) {
+        mList->UnlockAssigned();
+        return;
+    }
+    std::vector<uint16_t> fields = Fields(assigned);
+    mList->UnlockAssigned();
+    mForm->LockValues(rError);
+    if (rError.IsError())
+        return;
+    if (!mTablesChecked) {
+        for (uint16_t field : fields)
+            if (formTemplate->GetTableRowCount(field) > kLargeTableRows) {
+                mLargeTable = 1;
+                break;
+            }
+        mTablesChecked = 1;
+    }
+    // Gathered first: clearing changes the stored values being visited.
+    std::vector<std::pair<uint16_t, uint16_t>> clear;
+    auto visit = [&](zccFormValue* v, uint16_t field, uint16_t index) {
+        if (v == nullptr)
+            return;
+        uint16_t state = v->GetStateFlags();
+        if ((state & 2) != 0 && (state & 8) == 0 && (state & zccFormValue::kStateItemized) == 0)
+            clear.emplace_back(field, index);
+    };
+    auto visitStored = [&](const std::vector<uint16_t>& wanted) {
+        zpError ignored(0);
+        uint16_t count = mForm->GetValueCount();
+        for (uint16_t p = 0; p < count; ++p) {
+            zccFormValue* v = mForm->GetValueAt(ignored, p);
+            if (v && std::find(wanted.begin(), wanted.end(), v->GetFieldNumber()) != wanted.end())
+                visit(v, v->GetFieldNumber(), v->GetElementIndex());
+        }
+    };
+    if (mLargeTable) {
+        visitStored(fields);
+        mLastClearPath = ClearPath::AllStoredValues;
+    } else {
+        for (uint16_t field : fields) {
+            uint16_t rows = formTemplate->GetTableRowCount(field);
+            if (rows > 0 && double(mForm->GetValueCount()) / double(rows) <= 0.5) {
+                visitStored({field});
+                mLastClearPath = ClearPath::StoredValues;
+            } else {
+                zpError ignored(0);
+                for (uint16_t r = rows > 0 ? 1 : 0; r <= rows; ++r)
+                    visit(mForm->GetValue(ignored, field, r, false), field, r);
+                mLastClearPath = ClearPath::Rows;
+            }
+        }
+    }
+    zCalcQueue* queue = zCalcQueue::GetCurrent();
+    for (const auto& [field, index] : clear) {
+        mForm->SetValue(rError, field, index, nullptr, 0, queue ? queue->GetChangeOrigin() : nullptr, 0, 0xFFFF,
+                        0xFF);
+        if (rError.IsError())
+            break;
+        if (index != 0)
+            rowsCleared = true;
+    }
+    mForm->UnlockValues();
+}
+
+zpError zCalcCodeSectionCopy::Execute(zpError& rError, uint16_t interruptible, bool* changed)
+{
+    if (changed)
+        *changed = false;
+    rError = 0;
+    zctForm* formTemplate = mForm ? mForm->GetFormTemplate() : nullptr;
+    if (formTemplate == nullptr)
+        return rError;
+    zCalcQueue* queue = zCalcQueue::GetCurrent();
+    zcaAttCodeSection section(formTemplate, mSection, 0);
+    zpString name;
+    GetSectionName(rError, name);
+    CalcBridge::Trace trace("zCalcCodeSectionCopy::Execute", name.GetText());
+    zCalcClearFormAddressCache();
+
+    bool fieldsLocked = false, valuesLocked = false, recording = false;
+    if (rError.IsOK()) {
+        rError = formTemplate->LockFields();
+        fieldsLocked = rError.IsOK();
+    }
+    if (rError.IsOK()) {
+        mForm->LockValues(rError);
+        valuesLocked = rError.IsOK();
+    }
+    zccValueForm* valueForm = zccValueForm::DynamicCast(mForm);
+    if (rError.IsOK() && valueForm && !valueForm->HasDeferredEvents()) {
+        valueForm->BeginDeferredEvents(rError);
+        recording = rError.IsOK() && valueForm->HasDeferredEvents();
+    }
+    if (queue)
+        queue->BeginCopyRun();
+    bool rowsCleared = false;
+    if (rError.IsOK())
+        ClearAssignedFields(rError, rowsCleared);
+    if (rError.IsOK()) {
+        section.Attach(mSection, mList->GetFormDependencyList(), mList->GetDependencyFormTypes());
+        zCalcCodeInterpreter& interpreter = zCalcCodeInterpreter::Shared();
+        interpreter.SetCalcCodeSection(&section, nullptr, interruptible);
+        zctFormSet* setTemplate = formTemplate->GetFormSet();
+        CalcBridgeTransaction transaction(queue ? queue->GetCalcBridge() : nullptr,
+                                           setTemplate ? setTemplate->GetIDText() : "", "");
+        rError = interpreter.Execute();
+        interpreter.ResetStack();
+            {
+            CalcBridge::Trace bridgeTrace("zCalcCodeSectionCopy::Execute::bridge::ExecuteTransaction",
+                                           name.GetText());
+            zpError handed(0);
+            transaction.Execute(handed, mForm->GetFormSet());
+            // A failed hand-over is no failure of the run (its message comes with the engine).
+        }
+        section.Detach();
+    }
+    bool raised = false;
+    if (recording) {
+        zpError flushed(0);
+        valueForm->FlushDeferredEvents(flushed, &raised);
+        if (rError.IsOK() && flushed.IsError())
+            rError = flushed;
+    }
+    if (changed)
+        *changed = raised || (queue && queue->GetCopyRunWrites() > 0);
+    if (valuesLocked)
+        mForm->UnlockValues();
+    if (fieldsLocked)
+        formTemplate->UnlockFields();
+    return rError;
+}

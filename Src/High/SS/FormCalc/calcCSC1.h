@@ -1,0 +1,94 @@
+// zCalcCodeSectionCopy: one compiled code section of a form template bound to one form.
+//
+// The unit the calculation queue queues, orders and runs. It carries the
+// copies that depend on what it assigns (same form, other forms) and the
+// queue's bookkeeping (position, order value, mark, triggers, forced-run and
+// detached flags). Execute clears what the section assigns, runs the code on
+// the shared FormCalc interpreter and tells whether values changed. The copy
+// list of the form creates and owns its copies.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "Src/Low/CT/CoreTmpl/ctFormID.h"
+#include "Src/Low/P/Primary/pBase.h"
+#include "Src/Low/P/Primary/pError.h"
+#include "Src/Low/P/Primary/pString.h"
+
+class zccForm;
+class zCalcCodeSectionCopyList;
+class zcaAttExternalFieldList;
+
+class zCalcCodeSectionCopy : public zpBase {
+public:
+    enum : uint16_t { kSameForm = 0, kOtherForms = 1 };
+    // How the last clearing visited the assigned values.
+    enum class ClearPath : uint8_t { None, Rows, StoredValues, AllStoredValues };
+
+    zCalcCodeSectionCopy(zpError& rError, zccForm* form, uint16_t section, zCalcCodeSectionCopyList* list);
+    ~zCalcCodeSectionCopy() override;
+
+    // Runs the section on its form; changed (when given) tells whether values changed.
+    zpError Execute(zpError& rError, uint16_t interruptible, bool* changed);
+
+    // The section's name from the template (empty when the template has no names).
+    void GetSectionName(zpError& rError, zpString& out) const;
+    bool MatchesSectionName(const char* name) const;
+
+    void AddDependent(zpError& rError, zCalcCodeSectionCopy* copy, uint16_t list);
+    // From list 0 (the form id is this form's) or 1 the first copy with that section number; mark: detached.
+    void RemoveDependent(const zctFormID& formID, uint16_t section, bool mark);
+    // 0: the template pairs the two sections; 1: other assigns a field this section reads from its form.
+    bool DependsOn(zpError& rError, zCalcCodeSectionCopy* other, uint16_t list, zCalcCodeSectionCopyList* otherList,
+                   const zcaAttExternalFieldList* reads);
+    // Makes this copy a dependent of the copies of other that assign what it reads.
+    void LinkTo(zpError& rError, zCalcCodeSectionCopyList* own, zCalcCodeSectionCopyList* other);
+    bool ReadsForm(zpError& rError, zCalcCodeSectionCopy* other);
+    // Whether the section reads field number of form (its own form: local reads; else external reads).
+    bool ReadsField(zpError& rError, zccForm* form, uint16_t field);
+    bool AssignsField(zpError& rError, uint16_t field);
+    void DropDependentsOf(zpError& rError, zCalcCodeSectionCopyList* list);
+
+    uint16_t GetSectionNumber() const { return mSection; }
+    zccForm* GetForm() const { return mForm; }
+    zCalcCodeSectionCopyList* GetList() const { return mList; }
+    std::vector<zCalcCodeSectionCopy*>& GetDependents(uint16_t list) { return mDependents[list != 0 ? 1 : 0]; }
+    bool HasDependent(const zCalcCodeSectionCopy* copy, uint16_t list) const;
+    int32_t GetQueuePosition() const { return mQueuePosition; }
+    void SetQueuePosition(int32_t position)
+    {
+        mQueuePosition = position;
+        if (position == -1)
+            mQueueMark = 0;
+    }
+    int32_t GetQueueOrder() const { return mQueueOrder; }
+    void SetQueueOrder(int32_t order) { mQueueOrder = order; }
+    uint16_t GetQueueMark() const { return mQueueMark; }
+    void SetQueueMark(uint16_t mark) { mQueueMark = mark; }
+    uint32_t GetTriggers() const { return mTriggers; }
+    void SetTriggers(uint32_t count) { mTriggers = count; }
+    uint8_t GetForcedRun() const { return mForcedRun; }
+    void SetForcedRun(uint8_t forced) { mForcedRun = forced; }
+    uint8_t IsDetached() const { return mDetached; }
+    void SetDetached(uint8_t detached) { mDetached = detached; }
+    bool IsLargeTable() const { return mLargeTable != 0; }
+    ClearPath GetLastClearPath() const { return mLastClearPath; }
+
+private:
+    void ClearAssignedFields(zpError& rError, bool& rowsCleared);
+
+    uint16_t mSection;
+    zccForm* mForm;
+    zCalcCodeSectionCopyList* mList;
+    std::vector<zCalcCodeSectionCopy*> mDependents[2];
+    int32_t mQueuePosition = -1;
+    int32_t mQueueOrder = -1;
+    uint16_t mQueueMark = 0;
+    uint8_t mTablesChecked = 0;
+    uint8_t mLargeTable = 0;
+    uint32_t mTriggers = 0;
+    uint8_t mForcedRun = 0;
+    uint8_t mDetached = 0;
+    ClearPath mLastClearPath = ClearPath::None;
+};

@@ -1,0 +1,501 @@
+// Code-section copy lists: making, keying and linking the copies of the forms of a form set.
+#include "Src/High/SS/FormCalc/calcLsts.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "Src/High/CC/CoreCopy/ccFSet.h"
+#include "Src/High/CC/CoreCopy/ccForm1.h"
+#include "Src/High/SS/FormCalc/calcCSC1.h"
+#include "Src/High/SS/FormCalc/fcCalcQ.h"
+#include "Src/Low/CT/CoreTmpl/ctFSet.h"
+#include "Src/Low/CT/CoreTmpl/ctForm.h"
+#include "Src/Low/P/Primary/pExcept.h"
+
+static const char kThisFile[] = "calcCSCL";
+
+namespace {
+
+zpError Raise(Error_t_t code, uint32_t line, const char* file = kThisFile)
+{
+    return zpError(zpExceptionBase(code, file, line, false));
+}
+
+void AppendLevel(zCalcCodeSectionCopyList::Key& key, const zccForm* form)
+{
+    const char* chars = form->GetFormID().GetChars();
+    for (int i = 0; i < 8; ++i)
+        key.push_back(uint8_t(chars[i]));
+    uint16_t copy = form->GetCopyNumber();
+    key.push_back(uint8_t(copy & 0xFF));
+    key.push_back(uint8_t(copy >> 8));
+}
+
+}  // namespace
+
+zCalcCodeSectionCopyList::zCalcCodeSectionCopyList(zCalcErrorList* errorList, zCalcFormSetCodeSections* owner,
+                                                   zccForm* form)
+    : mErrorList(errorList), mOwner(owner), mForm(form)
+{
+}
+
+void zCalcCodeSectionCopyList::ClearCopies()
+{
+    for (zCalcCodeSectionCopy* c : mCopies)
+        delete c;
+    mCopies.clear();
+}
+
+zCalcCodeSectionCopyList::~zCalcCodeSectionCopyList()
+{
+    if (mForm != nullptr) {
+        bool closing = mOwner == nullptr || mOwner->IsClosing();
+        if (mOwner)
+            mOwner->RemoveKeyed(this);
+        zpError ignored(0);
+        // A closing form set may have lost its forms already: only the copies are dropped then.
+        if (zCalcQueue* queue = zCalcQueue::GetCurrent()) {
+            if (closing)
+                for (zCalcCodeSectionCopy* c : mCopies)
+                    queue->RemoveCopy(ignored, c, 0, this);
+            else
+                queue->RemoveForm(ignored, mForm, this);
+        }
+        if (!closing && mOwner)
+            for (const auto& other : mOwner->GetLists().GetAll())
+                if (other.get() != this)
+                    other->RemoveLinksTo(ignored, this);
+        if (!closing && mForm->GetCopyNumber() != 0 && mOwner)
+            mOwner->RebuildKeys(ignored);
+    }
+    ClearCopies();
+    mLinkedForms.clear();
+}
+
+zCalcCodeSectionCopy* zCalcCodeSectionCopyList::GetCopy(uint16_t section) const
+{
+    return section == 0 || section > mCopies.size() ? nullptr : mCopies[section - 1];
+}
+
+zCalcCodeSectionCopy* zCalcCodeSectionCopyList::FindCopyByName(const char* name) const
+{
+    for (zCalcCodeSectionCopy* c : mCopies)
+        if (c->MatchesSectionName(name))
+            return c;
+    return nullptr;
+}
+
+void zCalcCodeSectionCopyList::BuildKey(zpError& rError)
+{
+    (void)rError;
+    mKey.clear();
+    std::vector<const zccForm*> chain;
+    for (const zccForm* f = mForm; f != nullptr; f = f->GetParentForm())
+        chain.push_back(f);
+    for (size_t i = chain.size(); i-- > 0;)
+        AppendLevel(mKey, chain[i]);
+}
+
+bool zCalcCodeSectionCopyList::Lock(zpError& rError, Locked& locked, uint16_t id)
+{
+    if (rError.IsError() || mForm == nullptr || mForm->GetFormTemplate() == nullptr)
+        return false;
+    if (!locked.attribute)
+        locked.attribute = std::make_unique<zcaAttFieldListList>(mForm->GetFormTemplate(), id, 0);
+    if (locked.count++ == 0) {
+        zpError loaded = locked.attribute->Load();
+        if (loaded.IsError() && loaded.GetCode() != 202)
+            rError = loaded;
+    }
+    return rError.IsOK() && locked.attribute->IsLoaded();
+}
+
+void zCalcCodeSectionCopyList::Unlock(Locked& locked)
+{
+    if (locked.count == 0)
+        return;
+    if (--locked.count == 0 && locked.attribute && locked.attribute->IsLoaded())
+        locked.attribute->Unload();
+}
+
+void zCalcCodeSectionCopyList::LockLocalReads(zpError& rError, uint16_t section, zcaAttLocalFieldList& target)
+{
+    if (Lock(rError, mLocalReads, zcaAttFieldListList::kLocalReads)) {
+        zpError got = mLocalReads.attribute->GetAt(target, section);
+        if (got.IsError() && got.GetCode() != 5)
+            rError = got;
+    }
+}
+
+void zCalcCodeSectionCopyList::LockAssigned(zpError& rError, uint16_t section, zcaAttLocalFieldList& target)
+{
+    if (Lock(rError, mAssigned, zcaAttFieldListList::kLocalWrites)) {
+        zpError got = mAssigned.attribute->GetAt(target, section);
+        if (got.IsError() && got.GetCode() != 5)
+            rError = got;
+    }
+}
+
+void zCalcCodeSectionCopyList::LockExternalReads(zpError& rError, uint16_t section, zcaAttExternalFieldList& target)
+{
+    if (Lock(rError, mExternalReads, zcaAttFieldListList::kExternal)) {
+        zpError got = mExternalReads.attribute->GetAt(target, section);
+        if (got.IsError() && got.GetCode() != 5)
+            rError = got;
+    }
+}
+
+void zCalcCodeSectionCopyList::UnlockLocalReads() { Unlock(mLocalReads); }
+void zCalcCodeSectionCopyList::UnlockAssigned() { Unlock(mAssigned); }
+void zCalcCodeSectionCopyList::UnlockExternalReads() { Unlock(mExternalReads); }
+
+void zCalcCodeSectionCopyList::Init(zpError& rError, zccForm* form, uint16_t defer, uint16_t link)
+{
+    mForm = form;
+    zctForm* formTemplate = form ? form->GetFormTemplate() : nullptr;
+    if (rError.IsError() || formTemplate == nullptr)
+        return;
+    BuildKey(rError);
+    if (mOwner)
+        mOwner->AddKeyed(this);
+    mFormDependencies = std::make_unique<zcaAttFormDependencyList>(formTemplate, 0);
+    zCalcQueue* queue = zCalcQueue::GetCurrent();
+
+    bool child = form->GetFormType() == 8;
+    if (!link)
+        return;
+
+    zpError loaded = mFormDependencies->Load();
+    mDependsOn.clear();
+    if (loaded.IsOK())
+        for (uint16_t i = 0; i < mFormDependencies->GetCount(); ++i)
+            mDependsOn.push_back(mFormDependencies->GetAt(i));
+    if (loaded.IsOK()) {
+        zctFormSet* setTemplate = formTemplate->GetFormSet();
+        mFormTypes.assign(mFormDependencies->GetCount(), 0);
+        for (uint16_t i = 0; i < mFormDependencies->GetCount(); ++i) {
+            zctForm* t = setTemplate ? setTemplate->FindForm(mFormDependencies->GetAt(i)) : nullptr;
+            mFormTypes[i] = t ? t->GetCopyType() : 0;
+        }
+    }
+    bool fieldsLocked = !child && formTemplate->LockFields().IsOK();
+    if (mCopies.empty()) {
+        zpError read(0);
+        zcaCodeSectionInfoList names(read, formTemplate, 0);
+        uint16_t count = read.IsOK() ? names.GetCount() : 0;
+        for (uint16_t n = 1; n <= count && rError.IsOK(); ++n) {
+            auto* copy = new (std::nothrow) zCalcCodeSectionCopy(rError, form, n, this);
+            if (copy == nullptr) {
+                rError = Raise(3, 379);
+                break;
+            }
+            mCopies.push_back(copy);
+        }
+        zpError pairsRead(0);
+        zcaSectionPairList pairs(pairsRead, formTemplate);
+        if (pairsRead.IsOK() && rError.IsOK()) {
+            uint16_t dependent = 0, dependedOn = 0;
+            pairs.Rewind();
+            while (pairs.GetNext(dependent, dependedOn)) {
+                zCalcCodeSectionCopy* d = GetCopy(dependent);
+                if (d == nullptr) {
+                    rError = Raise(118, 1700);
+                    break;
+                }
+                // A pair naming a section the form lacks links nothing.
+                if (zCalcCodeSectionCopy* on = GetCopy(dependedOn))
+                    on->AddDependent(rError, d, zCalcCodeSectionCopy::kSameForm);
+            }
+        }
+    }
+    if (rError.IsOK()) {
+        mPersistent.reset(new (std::nothrow) zCalcPersistentDependencies(rError, form));
+        if (!mPersistent)
+            rError = Raise(3, 379);
+    }
+    if (rError.IsOK() && mOwner)
+        for (const auto& other : mOwner->GetLists().GetAll())
+            if (other.get() != this && other->GetForm() != nullptr && rError.IsOK())
+                LinkWithForm(rError, other.get());
+    if (rError.IsOK())
+        ApplyNonDependencies(rError);
+    if (mFormDependencies->IsLoaded())
+        mFormDependencies->Unload();
+    if (rError.IsOK() && queue && !(defer && form->GetChangeKind() == 0))
+        for (zCalcCodeSectionCopy* c : mCopies)
+            if (rError.IsOK())
+                queue->Enqueue(rError, c, 1);
+    if (fieldsLocked)
+        formTemplate->UnlockFields();
+}
+
+void zCalcCodeSectionCopyList::LinkWithForm(zpError& rError, zCalcCodeSectionCopyList* other)
+{
+    if (other->GetForm() == mForm)
+        return;
+    other->LinkForms(rError, this);
+    if (rError.IsOK())
+        LinkForms(rError, other);
+}
+
+bool zCalcCodeSectionCopyList::DependsOnForm(zpError& rError, zccForm* form)
+{
+    if (rError.IsError())
+        return false;
+    if (form == nullptr) {
+        rError = Raise(803, 1413);
+        return false;
+    }
+    auto has = [this](const zctFormID& id) { return std::find(mDependsOn.begin(), mDependsOn.end(), id) != mDependsOn.end(); };
+    bool depends = has(form->GetFormID());
+    if (!depends && mForm->GetFormType() == 8 && mForm->GetParentForm() == form)
+        depends = has(zctFormID("__STFM__"));
+    return depends;
+}
+
+bool zCalcCodeSectionCopyList::CanDepend(zpError& rError, zccForm* form)
+{
+    if (rError.IsError() || form == nullptr)
+        return false;
+    uint16_t other = form->GetFormType(), own = mForm->GetFormType();
+    auto related = [](zccForm* a, zccForm* b) {
+        for (zccForm* f = b; f != nullptr; f = f->GetParentForm()) {
+            if (f == a)
+                return true;
+            if (f->GetFormID() == a->GetFormID())
+                return false;
+        }
+        return true;
+    };
+    switch (other) {
+    case 0:
+        rError = Raise(804, 1539);
+        return false;
+    case 1:
+        return true;
+    case 2:
+        if (own == 0) {
+            rError = Raise(804, 1490);
+            return false;
+        }
+        if (own == 1 || own == 2)
+            return true;
+        return own == 4 ? related(form, mForm) : false;
+    case 4:
+        if (own == 0) {
+            rError = Raise(804, 1527);
+            return false;
+        }
+        if (own == 1)
+            return true;
+        return own == 2 || own == 4 ? related(mForm, form) : false;
+    default:
+        return false;
+    }
+}
+
+void zCalcCodeSectionCopyList::LinkForms(zpError& rError, zCalcCodeSectionCopyList* other)
+{
+    if (rError.IsError() || other == nullptr || other->GetForm() == nullptr)
+        return;
+    zccForm* target = other->GetForm();
+    bool childTarget = target->GetFormType() == 8 && target->GetParentForm() != nullptr;
+    zccForm* tested = childTarget ? target->GetParentForm() : target;
+    bool allowed = (childTarget && mForm == tested) || (DependsOnForm(rError, tested) && CanDepend(rError, tested));
+    if (!allowed || rError.IsError())
+        return;
+    if (!IsLinkedTo(target))
+        mLinkedForms.push_back(target);
+    for (zCalcCodeSectionCopy* c : mCopies)
+        c->LinkTo(rError, this, other);
+}
+
+void zCalcCodeSectionCopyList::RemoveLinksTo(zpError& rError, zCalcCodeSectionCopyList* other)
+{
+    for (zCalcCodeSectionCopy* c : mCopies)
+        c->DropDependentsOf(rError, other);
+    mLinkedForms.erase(std::remove(mLinkedForms.begin(), mLinkedForms.end(), other->GetForm()), mLinkedForms.end());
+}
+
+bool zCalcCodeSectionCopyList::IsLinkedTo(const zccForm* form) const
+{
+    return std::find(mLinkedForms.begin(), mLinkedForms.end(), form) != mLinkedForms.end();
+}
+
+void zCalcCodeSectionCopyList::ApplyNonDependencies(zpError& rError)
+{
+    (void)rError;
+    if (!mOwner)
+        return;
+    for (const zCalcNonDependency& entry : mOwner->GetNonDependencies(mForm->GetFormTemplate())) {
+        if (entry.form == mForm->GetFormID()) {
+            if (zCalcCodeSectionCopy* c = FindCopyByName(entry.name.c_str()))
+                c->RemoveDependent(mForm->GetFormID(), entry.section, true);
+            continue;
+        }
+        for (const auto& other : mOwner->GetLists().GetAll())
+            if (other->GetForm() && other->GetForm()->GetFormID() == entry.form)
+                if (zCalcCodeSectionCopy* c = other->FindCopyByName(entry.name.c_str()))
+                    c->RemoveDependent(mForm->GetFormID(), entry.section, true);
+    }
+    for (const auto& other : mOwner->GetLists().GetAll()) {
+        if (other.get() == this || other->GetForm() == nullptr)
+            continue;
+        for (const zCalcNonDependency& entry : mOwner->GetNonDependencies(other->GetForm()->GetFormTemplate()))
+            if (entry.form == mForm->GetFormID())
+                if (zCalcCodeSectionCopy* c = FindCopyByName(entry.name.c_str()))
+                    c->RemoveDependent(other->GetForm()->GetFormID(), entry.section, true);
+    }
+}
+
+zCalcCSCLists::~zCalcCSCLists()
+{
+    while (!mLists.empty())
+        mLists.pop_back();
+}
+
+zCalcCodeSectionCopyList* zCalcCSCLists::AddList(zpError& rError, zccForm* form, uint16_t enqueueNow, uint16_t link)
+{
+    if (rError.IsError() || form == nullptr)
+        return nullptr;
+    std::unique_ptr<zCalcCodeSectionCopyList> list(new (std::nothrow)
+                                                         zCalcCodeSectionCopyList(mErrorList, mOwner, form));
+    if (!list) {
+        rError = Raise(3, 71, "calcLsts");
+        return nullptr;
+    }
+    zCalcCodeSectionCopyList* made = list.get();
+    auto at = std::lower_bound(mLists.begin(), mLists.end(), form,
+                               [](const std::unique_ptr<zCalcCodeSectionCopyList>& l, const zccForm* f) {
+                                   return std::less<const zccForm*>()(l->GetForm(), f);
+                               });
+    mLists.insert(at, std::move(list));
+    made->Init(rError, form, enqueueNow ? 0 : 1, link);
+    return made;
+}
+
+zCalcCodeSectionCopyList* zCalcCSCLists::FindList(const zccForm* form) const
+{
+    auto at = std::lower_bound(mLists.begin(), mLists.end(), form,
+                               [](const std::unique_ptr<zCalcCodeSectionCopyList>& l, const zccForm* f) {
+                                   return std::less<const zccForm*>()(l->GetForm(), f);
+                               });
+    return at != mLists.end() && (*at)->GetForm() == form ? at->get() : nullptr;
+}
+
+void zCalcCSCLists::RemoveList(zccForm* form)
+{
+    for (auto it = mLists.begin(); it != mLists.end(); ++it)
+        if ((*it)->GetForm() == form) {
+            std::unique_ptr<zCalcCodeSectionCopyList> gone = std::move(*it);
+            mLists.erase(it);
+            return;
+        }
+}
+
+void zCalcCSCLists::RemoveListsOfFormSet(zccFormSet* formSet)
+{
+    for (size_t i = mLists.size(); i-- > 0;)
+        if (mLists[i]->GetForm() == nullptr || mLists[i]->GetForm()->GetFormSet() == formSet) {
+            std::unique_ptr<zCalcCodeSectionCopyList> gone = std::move(mLists[i]);
+            mLists.erase(mLists.begin() + long(i));
+        }
+}
+
+zCalcFormSetCodeSections::zCalcFormSetCodeSections(zccFormSet* formSet, zCalcErrorList* errorList)
+    : mFormSet(formSet), mLists(errorList, this)
+{
+}
+
+zCalcFormSetCodeSections::~zCalcFormSetCodeSections()
+{
+    mClosing = true;
+    mLists.RemoveListsOfFormSet(mFormSet);
+    mKeyed.clear();
+}
+
+int zCalcFormSetCodeSections::Compare(const zpBase& other) const
+{
+    const auto* o = dynamic_cast<const zCalcFormSetCodeSections*>(&other);
+    if (o == nullptr)
+        return 0;
+    return std::less<const zccFormSet*>()(mFormSet, o->mFormSet) ? -1 : (mFormSet == o->mFormSet ? 0 : 1);
+}
+
+int zCalcFormSetCodeSections::CompareKeys(const zCalcCodeSectionCopyList::Key& a,
+                                          const zCalcCodeSectionCopyList::Key& b)
+{
+    if (a.size() != b.size())
+        return a.size() < b.size() ? -1 : 1;
+    int c = a.empty() ? 0 : std::memcmp(a.data(), b.data(), a.size());
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+const std::vector<zCalcNonDependency>& zCalcFormSetCodeSections::GetNonDependencies(zctForm* formTemplate)
+{
+    auto found = mNonDependencies.find(formTemplate);
+    if (found != mNonDependencies.end())
+        return found->second;
+    std::vector<zCalcNonDependency>& entries = mNonDependencies[formTemplate];
+    if (formTemplate == nullptr)
+        return entries;
+    zcaAttNonDependencyList list(formTemplate, 0);
+    if (list.Load().IsOK()) {
+        zcaAttNonDependency entry;
+        list.Rewind();
+        while (list.GetNext(entry))
+            entries.push_back(zCalcNonDependency{entry.GetFormID(), entry.GetName().GetText(), entry.GetSectionNumber()});
+        list.Unload();
+    }
+    return entries;
+}
+
+void zCalcFormSetCodeSections::AddKeyed(zCalcCodeSectionCopyList* list)
+{
+    RemoveKeyed(list);
+    auto at = std::upper_bound(mKeyed.begin(), mKeyed.end(), list, [](const auto* a, const auto* b) {
+        return CompareKeys(a->GetKey(), b->GetKey()) < 0;
+    });
+    mKeyed.insert(at, list);
+}
+
+zCalcCodeSectionCopyList* zCalcFormSetCodeSections::FindByKey(const zCalcCodeSectionCopyList::Key& key,
+                                                              bool anyCopy) const
+{
+    for (zCalcCodeSectionCopyList* l : mKeyed) {
+        const auto& k = l->GetKey();
+        if (k.size() != key.size())
+            continue;
+        size_t n = anyCopy && key.size() >= 2 ? key.size() - 2 : key.size();
+        if (n == 0 || std::memcmp(k.data(), key.data(), n) == 0)
+            return l;
+    }
+    return nullptr;
+}
+
+uint16_t zCalcFormSetCodeSections::CountByKey(const zCalcCodeSectionCopyList::Key& key) const
+{
+    uint16_t count = 0;
+    for (zCalcCodeSectionCopyList* l : mKeyed) {
+        const auto& k = l->GetKey();
+        size_t n = key.size() >= 2 ? key.size() - 2 : key.size();
+        if (k.size() == key.size() && (n == 0 || std::memcmp(k.data(), key.data(), n) == 0))
+            ++count;
+    }
+    return count;
+}
+
+void zCalcFormSetCodeSections::RemoveKeyed(const zCalcCodeSectionCopyList* list)
+{
+    mKeyed.erase(std::remove(mKeyed.begin(), mKeyed.end(), list), mKeyed.end());
+}
+
+void zCalcFormSetCodeSections::RebuildKeys(zpError& rError)
+{
+    for (zCalcCodeSectionCopyList* l : mKeyed)
+        l->BuildKey(rError);
+    std::stable_sort(mKeyed.begin(), mKeyed.end(), [](const auto* a, const auto* b) {
+        return CompareKeys(a->GetKey(), b->GetKey()) < 0;
+    });
+}

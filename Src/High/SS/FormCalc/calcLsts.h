@@ -1,0 +1,151 @@
+// The code-section copies of the forms of a form set.
+//
+// zCalcCodeSectionCopyList: the copies of one form, the field-list attributes
+// they share (loaded by lock counts), the form's key (10 bytes per level: form
+// id and copy number, low byte first), the forms it is linked with and the
+// queue anchor. zCalcCSCLists: the lists of a form set in form order.
+// zCalcFormSetCodeSections: the form set's holder, with the lists in key order.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <memory>
+#include <vector>
+
+#include "Src/High/SS/FormCalc/calcStrt.h"
+#include "Src/Low/AT/PCodCalc/caDepLst.h"
+#include "Src/Low/AT/PCodCalc/caFldLst.h"
+#include "Src/Low/P/Primary/pBase.h"
+#include "Src/Low/P/Primary/pError.h"
+
+class zccForm;
+class zccFormSet;
+class zCalcCodeSectionCopy;
+class zCalcErrorList;
+class zCalcFormSetCodeSections;
+
+class zCalcCodeSectionCopyList : public zpBase {
+public:
+    using Key = std::vector<uint8_t>;
+
+    zCalcCodeSectionCopyList(zCalcErrorList* errorList, zCalcFormSetCodeSections* owner, zccForm* form = nullptr);
+    ~zCalcCodeSectionCopyList() override;
+    zCalcCodeSectionCopyList(const zCalcCodeSectionCopyList&) = delete;
+    zCalcCodeSectionCopyList& operator=(const zCalcCodeSectionCopyList&) = delete;
+
+    // Makes the copies of the form (with link), links them and queues them (unless defer).
+    void Init(zpError& rError, zccForm* form, uint16_t defer, uint16_t link);
+
+    zccForm* GetForm() const { return mForm; }
+    zCalcFormSetCodeSections* GetOwner() const { return mOwner; }
+    zCalcCodeSectionCopy* GetCopy(uint16_t section) const;
+    zCalcCodeSectionCopy* FindCopyByName(const char* name) const;
+    const std::vector<zCalcCodeSectionCopy*>& GetCopies() const { return mCopies; }
+    const Key& GetKey() const { return mKey; }
+    void BuildKey(zpError& rError);
+    const uint16_t* GetDependencyFormTypes() const { return mFormTypes.empty() ? nullptr : mFormTypes.data(); }
+    zcaAttFormDependencyList* GetFormDependencyList() { return mFormDependencies.get(); }
+    zCalcCodeSectionCopy* GetAnchor() const { return mAnchor; }
+    void SetAnchor(zCalcCodeSectionCopy* copy) { mAnchor = copy; }
+    zCalcCodeSectionCopy* GetAnchorWriter() const { return mAnchorWriter; }
+    zCalcPersistentDependencies* GetPersistentDependencies() const { return mPersistent.get(); }
+
+    // The section's list (from 1) into target; the first lock loads the attribute.
+    void LockLocalReads(zpError& rError, uint16_t section, zcaAttLocalFieldList& target);
+    void LockAssigned(zpError& rError, uint16_t section, zcaAttLocalFieldList& target);
+    void LockExternalReads(zpError& rError, uint16_t section, zcaAttExternalFieldList& target);
+    void UnlockLocalReads();
+    void UnlockAssigned();
+    void UnlockExternalReads();
+
+    // The form's code reads form (or, for a child form, its parent through "__STFM__").
+    bool DependsOnForm(zpError& rError, zccForm* form);
+    // Whether this form may depend on form, by the two form types (804 for types it cannot pair).
+    bool CanDepend(zpError& rError, zccForm* form);
+    // This list's copies become dependents of other's copies that assign what they read.
+    void LinkForms(zpError& rError, zCalcCodeSectionCopyList* other);
+    void RemoveLinksTo(zpError& rError, zCalcCodeSectionCopyList* other);
+    bool IsLinkedTo(const zccForm* form) const;
+
+private:
+    struct Locked {
+        std::unique_ptr<zcaAttFieldListList> attribute;
+        uint16_t count = 0;
+    };
+    bool Lock(zpError& rError, Locked& locked, uint16_t id);
+    static void Unlock(Locked& locked);
+    void LinkWithForm(zpError& rError, zCalcCodeSectionCopyList* other);
+    void ApplyNonDependencies(zpError& rError);
+    void ClearCopies();
+
+    zCalcErrorList* mErrorList;
+    zCalcFormSetCodeSections* mOwner;
+    zccForm* mForm = nullptr;
+    std::vector<zCalcCodeSectionCopy*> mCopies;
+    std::vector<zccForm*> mLinkedForms;
+    Key mKey;
+    std::unique_ptr<zcaAttFormDependencyList> mFormDependencies;
+    std::vector<zctFormID> mDependsOn;  // the form ids of the form dependency list, read once
+    std::vector<uint16_t> mFormTypes;
+    Locked mLocalReads, mAssigned, mExternalReads;
+    zCalcCodeSectionCopy* mAnchor = nullptr;
+    zCalcCodeSectionCopy* mAnchorWriter = nullptr;
+    std::unique_ptr<zCalcPersistentDependencies> mPersistent;
+};
+
+class zCalcCSCLists : public zpBase {
+public:
+    zCalcCSCLists(zCalcErrorList* errorList, zCalcFormSetCodeSections* owner) : mErrorList(errorList), mOwner(owner)
+    {
+    }
+    ~zCalcCSCLists() override;
+
+    zCalcCodeSectionCopyList* AddList(zpError& rError, zccForm* form, uint16_t enqueueNow, uint16_t link);
+    zCalcCodeSectionCopyList* FindList(const zccForm* form) const;
+    void RemoveList(zccForm* form);
+    void RemoveListsOfFormSet(zccFormSet* formSet);
+    const std::vector<std::unique_ptr<zCalcCodeSectionCopyList>>& GetAll() const { return mLists; }
+
+private:
+    zCalcErrorList* mErrorList;
+    zCalcFormSetCodeSections* mOwner;
+    std::vector<std::unique_ptr<zCalcCodeSectionCopyList>> mLists;  // by form address
+};
+
+// One non-dependency entry of a form template: its section (by number) does not depend on
+// the section of form (by name).
+struct zCalcNonDependency {
+    zctFormID form;
+    std::string name;
+    uint16_t section = 0;
+};
+
+class zCalcFormSetCodeSections : public zpBase {
+public:
+    zCalcFormSetCodeSections(zccFormSet* formSet, zCalcErrorList* errorList);
+    ~zCalcFormSetCodeSections() override;
+    int Compare(const zpBase& other) const override;
+
+    zccFormSet* GetFormSet() const { return mFormSet; }
+    zCalcCSCLists& GetLists() { return mLists; }
+    void AddKeyed(zCalcCodeSectionCopyList* list);
+    // With anyCopy the last copy number is left out of the comparison; keys of other lengths never match.
+    zCalcCodeSectionCopyList* FindByKey(const zCalcCodeSectionCopyList::Key& key, bool anyCopy) const;
+    uint16_t CountByKey(const zCalcCodeSectionCopyList::Key& key) const;
+    void RemoveKeyed(const zCalcCodeSectionCopyList* list);
+    void RebuildKeys(zpError& rError);
+    const std::vector<zCalcCodeSectionCopyList*>& GetKeyed() const { return mKeyed; }
+    // Shorter first, then byte by byte.
+    static int CompareKeys(const zCalcCodeSectionCopyList::Key& a, const zCalcCodeSectionCopyList::Key& b);
+    bool IsClosing() const { return mClosing; }
+    // The template's non-dependency entries, read on first use.
+    const std::vector<zCalcNonDependency>& GetNonDependencies(zctForm* formTemplate);
+
+private:
+    std::map<const zctForm*, std::vector<zCalcNonDependency>> mNonDependencies;
+    zccFormSet* mFormSet;
+    zCalcCSCLists mLists;
+    std::vector<zCalcCodeSectionCopyList*> mKeyed;
+    bool mClosing = false;
+};

@@ -1,0 +1,81 @@
+#include "Src/High/SS/FormCalc/calcStrt.h"
+
+#include <new>
+
+#include "Src/High/SS/FormCalc/calcIntr.h"
+
+namespace {
+
+template <uint16_t Id>
+zccPersistentBase* MakeEmpty()
+{
+    return new (std::nothrow) zCalcPersistentRecord(Id);
+}
+
+struct ClassEntry {
+    zccPersistentClassRecord record;
+    uint16_t version;
+};
+
+ClassEntry gClasses[] = {
+    {{"zCalcPersistentDependencies", 1501, zccPersistentClassRecord::kForm, MakeEmpty<1501>, nullptr, nullptr,
+      nullptr, nullptr, nullptr, nullptr},
+     2},
+    {{"zCalcPersisDepHelper", 1502, zccPersistentClassRecord::kForm, MakeEmpty<1502>, nullptr, nullptr, nullptr,
+      nullptr, nullptr, nullptr},
+     1},
+    {{"zCalcBillingClock", 1503, zccPersistentClassRecord::kFormSet, MakeEmpty<1503>, nullptr, nullptr, nullptr,
+      nullptr, nullptr, nullptr},
+     1},
+    {{"zCalcFormNotFinalPersist", 1504, zccPersistentClassRecord::kForm, MakeEmpty<1504>, nullptr, nullptr,
+      nullptr, nullptr, nullptr, nullptr},
+     2},
+    {{"zCalcFormSetDependencies", 1505, zccPersistentClassRecord::kFormSet, MakeEmpty<1505>, nullptr, nullptr,
+      nullptr, nullptr, nullptr, nullptr},
+     1},
+    {{"zCalcPersistentErrorList", 1506, zccPersistentClassRecord::kFormSet, MakeEmpty<1506>, nullptr, nullptr,
+      nullptr, nullptr, nullptr, nullptr},
+     1},
+};
+
+bool gRegistered = false;
+
+// The shared interpreter lives until the library unloads.
+struct SharedInterpreterRelease {
+    ~SharedInterpreterRelease() { zCalcCodeInterpreter::DestroyShared(); }
+} gRelease;
+
+const bool kRegisteredAtLoad = (zCalcRegisterPersistentClasses(), true);
+
+}  // namespace
+
+void zCalcRegisterPersistentClasses()
+{
+    if (gRegistered)
+        return;
+    gRegistered = true;
+    for (ClassEntry& c : gClasses)
+        zccPersistentBase::RegisterClassRecord(c.record);
+}
+
+const zccPersistentClassRecord* zCalcFindPersistentClass(uint16_t classId)
+{
+    for (const ClassEntry& c : gClasses)
+        if (c.record.classId == classId)
+            return &c.record;
+    return nullptr;
+}
+
+uint16_t zCalcPersistentClassVersion(uint16_t classId)
+{
+    for (const ClassEntry& c : gClasses)
+        if (c.record.classId == classId)
+            return c.version;
+    return 0;
+}
+
+const zccPersistentClassRecord* zCalcPersistentRecord::GetClassRecord() const
+{
+    (void)kRegisteredAtLoad;
+    return zCalcFindPersistentClass(mClassID);
+}

@@ -1,0 +1,354 @@
+// The entity context: VKR addresses resolved against one entity's form data,
+// values with their attributes, links, instance lists and the two rewrites
+// between copy numbers and UUIDs, over a repeating W-2 with an itemization
+// child that holds a table.
+#include "Src/High/QKN/Mapping/qknVkrCtx.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Src/High/CC/CoreCopy/ccPersis.h"
+#include "Src/High/CC/CoreCopy/ccVFSet.h"
+#include "Src/High/CC/CoreCopy/ccVForm.h"
+#include "Src/High/CC/CoreIO/ccValue.h"
+#include "Src/Low/CT/CoreTmpl/ctFSLst.h"
+#include "Src/Low/CT/CoreTmpl/ctFSet.h"
+#include "Src/Low/P/Primary/pDate.h"
+#include "Src/QKN/DataModel/src/QknException.h"
+#include "Tests/Src/High/CC/CoreCopy/ccWorldFixture.h"
+
+namespace {
+
+using qkn::EntityVkrContext;
+using qkn::data::Instance;
+using qkn::data::InstanceValue;
+
+// W2 fields: 1 WAGES (money), 2 NAME (text), 3 LNK (link), 4 CODE (a table of 4 rows), 5 HIRED (date).
+// ITEMD fields: 1 AMT (money, a table of 5 rows), 2 DESC (text).
+constexpr uint16_t kWages = 1, kName = 2, kLink = 3, kHired = 5, kAmt = 1;
+
+std::string Strings(const std::string& code)
+{
+    std::string out = "<strings id=\"7000\">";
+    for (int i = 0; i < 18; ++i)
+        out += "<s>s" + std::to_string(i) + "</s>";
+    return out + "<s>" + code + "</s></strings>";
+}
+
+std::vector<std::string> Paths(const std::vector<Instance>& instances)
+{
+    std::vector<std::string> paths;
+    for (const Instance& i : instances)
+        paths.push_back(i.GetXPath());
+    return paths;
+}
+
+class VkrContextTest : public fvtest::ValueWorld {
+protected:
+    void SetUp() override
+    {
+        fvtest::ValueWorld::SetUp();
+        zccRegisterPersistentClasses();
+        EntityVkrContext::ClearTemplateCaches();
+        using fvtest::FormHome;
+        const std::string toItem = "49 54 45 4d 44 20 20 20 41 4d 54 20 20 20 20 20";
+        const std::string w2 =
+            R"(<fields id="1900"><field id="WAGES" kind="11"/><field id="NAME" kind="7"/>
+               <field id="LNK" kind="22"/><field id="CODE" kind="7" arrayed="1"/>
+               <field id="HIRED" kind="4"/></fields>
+               <tables id="2000"><table id="B12" first="4" last="4" rows="4" label="1"/></tables>
+               <fieldRecords id="2150"><entry field="3">)" +
+            toItem + R"(</entry></fieldRecords>)";
+        const std::string item = R"(<fields id="1900"><field id="AMT" kind="11" arrayed="1"/>
+               <field id="DESC" kind="7"/></fields>
+               <tables id="2000"><table id="AMTS" first="1" last="1" rows="5" label="1"/></tables>)";
+        Write("qs.tpl", fvtest::Template(fvtest::HeaderHome(1, "QS", 1, Strings("W2SET")) +
+                                         FormHome(2, "W2", "QS", 1, 1, w2, "copyType=\"2\" maxCopies=\"9\"") +
+                                         FormHome(3, "ITEMD", "QS", 2, 1, item,
+                                                  "copyType=\"4\" string11=\"W2\" maxCopies=\"9\"")));
+        // Another form set whose template also has a W2 with a WAGES field, of another type.
+        Write("qo.tpl", fvtest::Template(fvtest::HeaderHome(1, "QO", 1, Strings("OTHER")) +
+                                         FormHome(2, "W2", "QO", 1, 1,
+                                                  R"(<fields id="1900"><field id="WAGES" kind="7"/></fields>)",
+                                                  "copyType=\"2\" maxCopies=\"9\"")));
+        Open("QS");
+        first = Top("W2", 1);
+        second = Top("W2", 2);
+        ASSERT_NE(first, nullptr);
+        ASSERT_NE(second, nullptr);
+        item1 = Child(second, "ITEMD", 1);
+        ASSERT_NE(item1, nullptr);
+        Set(first, kWages, 0, Money(5000000));
+        // Computed and imported, estimated.
+        Set(second, kWages, 0, Money(123456, 0x10), 0x0002 | 0x0040, 0x10);
+        Set(second, kName, 0, Text("Pat Doe"));
+        Set(item1, kAmt, 1, Money(100));
+        Set(item1, kAmt, 2, Money(250));
+        Set(item1, kAmt, 3, Money(300));
+        zpError err(0);
+        const zpDate hired(err, 3, 1, 2017);
+        Set(second, kHired, 0, new zccValue(err, 4, hired, 0));
+        second->SetLink(err, kLink, 0, item1);
+        ASSERT_EQ(err.GetCode(), 0) << fvtest::ErrorText(err);
+    }
+    void TearDown() override
+    {
+        EntityVkrContext::ClearTemplateCaches();
+        fvtest::ValueWorld::TearDown();
+    }
+
+    static void Set(zccForm* form, uint16_t field, uint16_t index, zccValue* value, uint16_t state = 0,
+                    uint8_t flags = 0)
+    {
+        zpError err(0);
+        form->SetValue(err, field, index, value, state, nullptr, flags, 0xFFFF, 0xFF);
+        EXPECT_EQ(err.GetCode(), 0) << fvtest::ErrorText(err);
+    }
+    static zccValue* Money(uint32_t cents, uint8_t flags = 0)
+    {
+        zpError err(0);
+        return new zccValue(err, 11, cents, flags);
+    }
+    static zccValue* Text(const char* text)
+    {
+        zpError err(0);
+        return new zccValue(err, 7, text, 0);
+    }
+    std::string W2(zccForm* form) const { return "W2[" + form->GetUUIDText() + "]"; }
+
+    zccValueForm* first = nullptr;
+    zccValueForm* second = nullptr;
+    zccValueForm* item1 = nullptr;
+};
+
+TEST_F(VkrContextTest, AnAddressWithAFormUuidACopyAndARowResolves)
+{
+    ASSERT_GE(second->GetUUIDText().size(), 32u);
+    EntityVkrContext context(mEntity.get());
+    const InstanceValue value = context.GetValueFor("W2SET$" + W2(second) + ":ITEMD[1].AMT[2]");
+    ASSERT_TRUE(value.IsValid()) << value.GetErrorMessage();
+    EXPECT_TRUE(value.HasValue());
+    EXPECT_EQ(value.GetValue(), "2.50");
+    EXPECT_EQ(context.GetValueFor("W2SET$W2[2]:ITEMD[1].AMT[3]").GetValue(), "3.00");
+    EXPECT_EQ(context.GetValueFor("W2SET$W2[1].WAGES").GetValue(), "50000.00");
+    // Without "$" the address still reads.
+    EXPECT_EQ(context.GetValueFor("W2SET.W2[1].WAGES").GetValue(), "50000.00");
+    EXPECT_EQ(context.GetEntity(), mEntity.get());
+}
+
+TEST_F(VkrContextTest, ThirtyTwoCharactersAreAUuidAndThirtyOneANumber)
+{
+    const std::string uuid = "0123456789abcdef0123456789abcdef";
+    second->SetUUIDText(uuid);
+    EntityVkrContext context(mEntity.get());
+    EXPECT_EQ(context.GetValueFor("W2SET$W2[" + uuid + "].WAGES").GetValue(), "1234.56");
+    // 31 characters beginning with a digit: a copy number (read as far as it goes), which no form has.
+    const InstanceValue number = context.GetValueFor("W2SET$W2[" + uuid.substr(1) + "].WAGES");
+    EXPECT_FALSE(number.IsValid());
+    EXPECT_EQ(number.GetErrorMessage().rfind("Cannot find form: W2[", 0), 0u) << number.GetErrorMessage();
+}
+
+TEST_F(VkrContextTest, ALetterIndexIsRefused)
+{
+    EntityVkrContext context(mEntity.get());
+    try {
+        (void)context.GetValueFor("W2SET$W2[B].WAGES");
+        FAIL() << "no exception";
+    } catch (const qkn::MappingException& e) {
+        EXPECT_STREQ(e.what(), "Primary Tool alpha indices not supported: B\n");
+    }
+    const InstanceValue row = context.GetValueFor("W2SET$W2[2]:ITEMD[1].AMT[X]");
+    EXPECT_EQ(row.GetErrorMessage(),
+              "Primary Tool alpha indices not supported: X: W2SET$W2[2]:ITEMD[1].AMT[X]\n");
+}
+
+TEST_F(VkrContextTest, AResolvedFormIsKeptAndAFailedOneIsTriedAgain)
+{
+    const std::string original = second->GetUUIDText();
+    const std::string moved = "fedcba9876543210fedcba9876543210";
+    EntityVkrContext context(mEntity.get());
+    ASSERT_TRUE(context.GetValueFor("W2SET$W2[" + original + "].WAGES").IsValid());
+    const InstanceValue missing = context.GetValueFor("W2SET$W2[" + moved + "].WAGES");
+    EXPECT_FALSE(missing.IsValid());
+    second->SetUUIDText(moved);
+    // The same levels again: from the cache, without reading the form data.
+    EXPECT_EQ(context.GetValueFor("W2SET$W2[" + original + "].NAME").GetValue(), "Pat Doe");
+    // The failed levels are read again, and now found.
+    EXPECT_EQ(context.GetValueFor("W2SET$W2[" + moved + "].NAME").GetValue(), "Pat Doe");
+    EntityVkrContext fresh(mEntity.get());
+    EXPECT_FALSE(fresh.GetValueFor("W2SET$W2[" + original + "].NAME").IsValid());
+    context.ClearFormCache();
+    EXPECT_EQ(context.GetValueFor("W2SET$W2[" + original + "].NAME").GetValue(), "Pat Doe"); // value cache
+    context.ClearValueCache();
+    EXPECT_FALSE(context.GetValueFor("W2SET$W2[" + original + "].NAME").IsValid());
+}
+
+TEST_F(VkrContextTest, ValuesAreCachedAndCarryTheirAttributes)
+{
+    EntityVkrContext context(mEntity.get());
+    const InstanceValue wages = context.GetValueFor("W2SET$W2[2].WAGES");
+    ASSERT_TRUE(wages.IsValid()) << wages.GetErrorMessage();
+    EXPECT_EQ(wages.GetValue(), "1234.56");
+    const qkn::data::ValueAttributes attributes = wages.GetValueAttributes();
+    EXPECT_TRUE(attributes.IsSet());
+    EXPECT_TRUE(attributes.IsComputed());
+    EXPECT_TRUE(attributes.IsImported());
+    EXPECT_TRUE(attributes.IsEstimated());
+    EXPECT_FALSE(attributes.IsOverridden());
+    EXPECT_FALSE(attributes.IsInError());
+    EXPECT_FALSE(attributes.IsConverted());
+    EXPECT_EQ(context.GetFieldStateFlags("W2SET$W2[2].WAGES") & 0x0042, 0x0042);
+    EXPECT_EQ(context.GetValueFlags("W2SET$W2[2].WAGES"), 0x10);
+
+    Set(second, kWages, 0, Money(1));
+    EXPECT_EQ(context.GetValueFor("W2SET$W2[2].WAGES").GetValue(), "1234.56");
+    EXPECT_EQ(EntityVkrContext(mEntity.get()).GetValueFor("W2SET$W2[2].WAGES").GetValue(), "0.01");
+}
+
+TEST_F(VkrContextTest, ADateGivesItsStoredText)
+{
+    EntityVkrContext context(mEntity.get());
+    const InstanceValue hired = context.GetValueFor("W2SET$W2[2].HIRED");
+    ASSERT_TRUE(hired.IsValid()) << hired.GetErrorMessage();
+    EXPECT_EQ(hired.GetValue(), "03/01/2017");
+}
+
+TEST_F(VkrContextTest, AnEmptyFieldGivesNoValueAndNoError)
+{
+    EntityVkrContext context(mEntity.get());
+    const InstanceValue empty = context.GetValueFor("W2SET$W2[1].NAME");
+    EXPECT_TRUE(empty.IsValid()) << empty.GetErrorMessage();
+    EXPECT_FALSE(empty.HasValue());
+    EXPECT_EQ(empty.GetValue(), "");
+    EXPECT_FALSE(empty.GetValueAttributes().IsSet());
+    EXPECT_EQ(context.GetFieldStateFlags("W2SET$W2[1].NAME"), 0);
+    EXPECT_EQ(context.GetValueFlags("W2SET$W2[1].NAME"), 0);
+}
+
+TEST_F(VkrContextTest, ALinkGivesItsDataWordAndTheLinkedFormsUuid)
+{
+    EntityVkrContext context(mEntity.get());
+    const InstanceValue link = context.GetValueFor("W2SET$W2[2].LNK");
+    ASSERT_TRUE(link.IsValid()) << link.GetErrorMessage();
+    zpError err(0);
+    second->LockValues(err);
+    const uint32_t word = second->GetValue(err, kLink, 0, false)->GetData();
+    second->UnlockValues();
+    EXPECT_EQ(link.GetValue(), std::to_string(int32_t(word)));
+    std::string data, uuid;
+    context.GetLinkFieldValues("W2SET$W2[2].LNK", data, uuid);
+    EXPECT_EQ(data, link.GetValue());
+    EXPECT_EQ(uuid, item1->GetUUIDText());
+    std::string untouched = "x", alsoUntouched = "y";
+    context.GetLinkFieldValues("W2SET$W2[1].LNK", untouched, alsoUntouched);
+    EXPECT_EQ(untouched, "x");
+    EXPECT_EQ(alsoUntouched, "y");
+}
+
+TEST_F(VkrContextTest, TheBangAsksForTheFormsUuid)
+{
+    EntityVkrContext context(mEntity.get());
+    const InstanceValue uuid = context.GetValueFor("W2SET$W2[2]:ITEMD[1]!UUID");
+    ASSERT_TRUE(uuid.IsValid()) << uuid.GetErrorMessage();
+    EXPECT_TRUE(uuid.HasValue());
+    EXPECT_EQ(uuid.GetValue(), item1->GetUUIDText());
+}
+
+TEST_F(VkrContextTest, IncompleteAndUnknownAddressesReportTheirErrors)
+{
+    EntityVkrContext context(mEntity.get());
+    EXPECT_EQ(context.GetValueFor("W2SET$W2").GetErrorMessage(),
+              "Incomplete address in GetValueFor(), need a formset, form, and field: W2SET$W2\n");
+    EXPECT_EQ(context.GetValueFor("NOPE$W2[1].WAGES").GetErrorMessage(), "Cannot find formset: NOPE");
+    EXPECT_EQ(context.GetValueFor("W2SET$W2[7].WAGES").GetErrorMessage(), "Cannot find form: W2[7]  (W2[7])\n");
+    EXPECT_THROW(context.GetFieldStateFlags("W2SET$W2[7].WAGES"), qkn::MappingException);
+    EXPECT_FALSE(EntityVkrContext(nullptr).GetValueFor("W2SET$W2[1].WAGES").IsValid());
+    try {
+        (void)context.GetPiiMaskType("W2SET$W2");
+        FAIL() << "no exception";
+    } catch (const qkn::MappingException& e) {
+        EXPECT_STREQ(e.what(), "Incomplete address (need a formset, form and field): W2SET$W2\n");
+    }
+    EXPECT_EQ(context.GetPiiMaskType("W2SET$W2.NAME"), "");
+}
+
+TEST_F(VkrContextTest, TableFieldsListTheirUsedRows)
+{
+    EntityVkrContext context(mEntity.get());
+    const std::string amt = "W2SET$W2[2]:ITEMD[1].AMT";
+    EXPECT_EQ(Paths(context.FindInstances(amt)), (std::vector<std::string>{amt + "[1]", amt + "[2]", amt + "[3]"}));
+    const std::string code = "W2SET$W2[2].CODE";
+    EXPECT_TRUE(context.FindInstances(code).empty());
+    EXPECT_EQ(Paths(context.FindInstancesOrDefault(code)), (std::vector<std::string>{code, code + "[0]"}));
+    // A field outside any table: no instances and no error.
+    EXPECT_TRUE(context.FindInstances("W2SET$W2[2].NAME").empty());
+}
+
+TEST_F(VkrContextTest, FormAddressesListTheCopiesAndAFormSetAloneIsRefused)
+{
+    EntityVkrContext context(mEntity.get());
+    const std::vector<Instance> only = context.FindInstances("W2SET");
+    ASSERT_EQ(only.size(), 1u);
+    EXPECT_EQ(only[0].GetErrorMessage().rfind("Formset-only address not supported for FindInstances(): ", 0), 0u);
+    EXPECT_EQ(Paths(context.FindInstances("W2SET$W2")),
+              (std::vector<std::string>{"W2SET$" + W2(first), "W2SET$" + W2(second)}));
+    EXPECT_EQ(Paths(context.FindInstances("W2SET$" + W2(second))), (std::vector<std::string>{"W2SET$" + W2(second)}));
+    EXPECT_EQ(Paths(context.FindInstances("W2SET$W2:ITEMD")),
+              (std::vector<std::string>{"W2SET$" + W2(second) + ":ITEMD[" + item1->GetUUIDText() + "]"}));
+}
+
+TEST_F(VkrContextTest, AddressesConvertBetweenNumbersAndUuids)
+{
+    EntityVkrContext context(mEntity.get());
+    const std::string byNumber = "W2SET$W2[2]:ITEMD[1].AMT[2]";
+    zpError err(0);
+    const std::string row2 = item1->GetRecordUUID(err, 1, 2);
+    const std::string qkn = context.ToQknAddress(byNumber);
+    ASSERT_FALSE(row2.empty()) << fvtest::ErrorText(err);
+    EXPECT_EQ(qkn, "W2SET$" + W2(second) + ":ITEMD[" + item1->GetUUIDText() + "].AMT[" + row2 + "]");
+    EXPECT_EQ(context.ToVkrAddress(qkn), byNumber);
+    EXPECT_EQ(context.GetValueFor(qkn).GetValue(), "2.50");
+    // Row 0 and rows past the last used one have no record UUID.
+    EXPECT_EQ(context.ToQknAddress("W2SET$W2[2]:ITEMD[1].AMT[0]"),
+              "W2SET$" + W2(second) + ":ITEMD[" + item1->GetUUIDText() + "].AMT[]");
+    EXPECT_EQ(context.ToQknAddress("W2SET$W2[2]:ITEMD[1].AMT[5]"),
+              "W2SET$" + W2(second) + ":ITEMD[" + item1->GetUUIDText() + "].AMT[]");
+    EXPECT_EQ(context.ToQknAddress("W2SET$W2[2]:ITEMD[1]!X"), "W2SET$" + W2(second) + ":ITEMD[" + item1->GetUUIDText() + "]");
+    // Without "$", and for forms not found, the address comes back as it was.
+    for (const char* unchanged : {"W2SET.W2[2].WAGES", "W2SET$W2[8].WAGES", "NOPE$W2[1].WAGES"}) {
+        EXPECT_EQ(context.ToVkrAddress(unchanged), unchanged);
+        EXPECT_EQ(context.ToQknAddress(unchanged), unchanged);
+    }
+    EXPECT_THROW(context.ToVkrAddress("W2SET$W2[2].CODE[Q]"), qkn::MappingException);
+}
+
+TEST_F(VkrContextTest, TwoFormSetsWithTheSameLevelsKeepTheirOwnForms)
+{
+    zpError err(0);
+    zctFormSet* otherTemplate = mEntity->GetFormSetTemplateList()->FindFormSet("QO");
+    ASSERT_NE(otherTemplate, nullptr);
+    auto* other = new zccValueFormSet(err, mEntity.get(), otherTemplate);
+    ASSERT_EQ(err.GetCode(), 0) << fvtest::ErrorText(err);
+    zccForm* w2 = other->CreateForm(err, zctFormID("W2"), 1, 0, otherTemplate->FindForm(zctFormID("W2")));
+    ASSERT_NE(w2, nullptr) << fvtest::ErrorText(err);
+    Set(w2, kWages, 0, Text("elsewhere"));
+    EntityVkrContext context(mEntity.get());
+    EXPECT_EQ(context.GetValueFor("W2SET$W2[1].WAGES").GetValue(), "50000.00");
+    EXPECT_EQ(context.GetValueFor("OTHER$W2[1].WAGES").GetValue(), "elsewhere");
+}
+
+TEST_F(VkrContextTest, FieldTypesComeFromTheTemplateAndAreSharedByFormId)
+{
+    EntityVkrContext context(mEntity.get());
+    EXPECT_EQ(context.GetFieldType("W2SET$W2[9].WAGES"), 11);
+    EXPECT_EQ(context.GetFieldType("W2SET$W2.LNK"), 22);
+    EXPECT_EQ(context.GetFieldType("W2SET$W2.NOSUCH"), 0);
+    // The other form set's W2 types WAGES as text, but the cache is keyed by form id.
+    EXPECT_EQ(context.GetFieldType("OTHER$W2.WAGES"), 11);
+    EXPECT_THROW(context.GetFieldType("W2SET$NOFORM.WAGES"), qkn::MappingException);
+    EXPECT_THROW(context.GetFieldType("NOPE$W2.WAGES"), qkn::MappingException);
+}
+
+} // namespace

@@ -1,0 +1,704 @@
+// The calculation queue running code-section copies: order, results, the write rule,
+// clearing, interruption, run errors, modes and links.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Src/High/CC/CoreCopy/ccFValue.h"
+#include "Src/High/SS/FormCalc/calcCSC1.h"
+#include "Src/High/SS/FormCalc/calcIntr.h"
+#include "Src/High/SS/FormCalc/calcLsts.h"
+#include "Src/High/SS/FormCalc/fcCalcQ.h"
+#include "Tests/Src/High/SS/TextIO/formmlFixture.h"
+
+namespace {
+
+using fvtest::FormMLWorld;
+
+// Field numbers follow the order of the <fields> lists below.
+enum ThreeField : uint16_t { kA = 1, kB, kTotal, kDouble, kTriple };
+enum RuleField : uint16_t { kE = 1, kN, kDflt, kDrop, kDol, kTxt, kGroup, kBox1, kBox2, kRow };
+
+const char kCalcTemplate[] = R"(<template byteOrder="0">
+  <home group="1"><formSet id="18500" set="S2026CALC" number="3" flags="0"/></home>
+  <home group="2">
+    <form id="18000" form="THREE" set="S2026CALC" number="1" setNumber="3" flags="0" copyType="1"/>
+    <fields id="1900">
+      <field id="A" kind="11"/><field id="B" kind="11"/><field id="TOTAL" kind="11"/>
+      <field id="DOUBLE" kind="11"/><field id="TRIPLE" kind="11"/>
+    </fields>
+    <calc form="THREE">
+      <section name="SUM">
+        LocalFieldAddress TOTAL 0
+        LocalField A 0
+        LocalField B 0
+        OpCodeAdd
+        CodeAssignField
+      </section>
+      <section name="TWICE">
+        LocalFieldAddress DOUBLE 0
+        LocalField TOTAL 0
+        LocalField TOTAL 0
+        OpCodeAdd
+        CodeAssignField
+      </section>
+      <section name="THRICE">
+        LocalFieldAddress TRIPLE 0
+        LocalField DOUBLE 0
+        LocalField A 0
+        OpCodeAdd
+        CodeAssignField
+      </section>
+    </calc>
+  </home>
+  <home group="3">
+    <form id="18000" form="RULES" set="S2026CALC" number="2" setNumber="3" flags="0" copyType="1"/>
+    <fields id="1900">
+      <field id="E" kind="11"/><field id="N" kind="11"/><field id="DFLT" kind="11"/>
+      <field id="DROP" kind="11"/><field id="DOL" kind="12"/><field id="TXT" kind="7"/>
+      <field id="GRP" kind="1"/><field id="BOX1" kind="3"/><field id="BOX2" kind="3"/>
+      <field id="ROW" kind="11" flags="0x40"/>
+    </fields>
+    <tables id="2000"><table id="RT" first="10" last="10" rows="10" label="1"/></tables>
+    <calc form="RULES">
+      <section name="BLANKE">
+        LocalFieldEnterable E 0
+        CodeBlank
+      </section>
+      <section name="BLANKN">
+        LocalFieldAddress N 0
+        CodeBlank
+      </section>
+      <section name="DEFAULT">
+        LocalFieldAddress DFLT 0
+        LocalField E 0
+        CodeSetDefaultValue
+      </section>
+      <section name="DROP">
+        LocalFieldAddress DROP 0
+        LocalField E 0
+        CodeDropAssignField
+      </section>
+      <section name="CMPDOL">
+        LocalFieldAddress DOL 0
+        LocalField E 0
+        LocalField N 0
+        OpCodeEqual
+        CodeAssignField
+      </section>
+      <section name="CMPTXT">
+        LocalFieldAddress TXT 0
+        LocalField E 0
+        LocalField N 0
+        OpCodeEqual
+        CodeAssignField
+      </section>
+      <section name="BOXDEF">
+        LocalFieldAddress BOX2 0
+        OpTypeIntegerLiteral 1
+        OpTypeIntegerLiteral 1
+        OpCodeEqual
+        CodeSetDefaultValue
+      </section>
+      <section name="BOXSET">
+        LocalFieldAddress BOX2 0
+        OpTypeIntegerLiteral 1
+        OpTypeIntegerLiteral 1
+        OpCodeEqual
+        CodeAssignField
+      </section>
+      <section name="INDEX0">
+        OpTypeIntegerLiteral 0
+        LocalField ROW 1
+        CodeDebugMsg
+      </section>
+      <section name="UNKNOWN">
+        op 100
+        op 161
+        LocalFieldAddress N 0
+        LocalField E 0
+        CodeAssignField
+      </section>
+    </calc>
+  </home>
+  <home group="4">
+    <form id="18000" form="SPARSE" set="S2026CALC" number="3" setNumber="3" flags="0" copyType="1"/>
+    <fields id="1900"><field id="R" kind="11" flags="0x40"/></fields>
+    <tables id="2000"><table id="ST" first="1" last="1" rows="10" label="1"/></tables>
+    <calc form="SPARSE">
+      <section name="FILL">
+        OpTypeIntegerLiteral 1
+        LocalFieldAddress R 1
+        OpTypeIntegerLiteral 5
+        CodeAssignField
+      </section>
+    </calc>
+  </home>
+  <home group="5">
+    <form id="18000" form="LARGE" set="S2026CALC" number="4" setNumber="3" flags="0" copyType="1"/>
+    <fields id="1900"><field id="R" kind="11" flags="0x40"/></fields>
+    <tables id="2000"><table id="LT" first="1" last="1" rows="101" label="1"/></tables>
+    <calc form="LARGE">
+      <section name="FILL">
+        OpTypeIntegerLiteral 1
+        LocalFieldAddress R 1
+        OpTypeIntegerLiteral 5
+        CodeAssignField
+      </section>
+    </calc>
+  </home>
+  <home group="6">
+    <form id="18000" form="SRC" set="S2026CALC" number="5" setNumber="3" flags="0" copyType="2" maxCopies="0"/>
+    <fields id="1900"><field id="IN" kind="11"/><field id="VAL" kind="11"/></fields>
+    <calc form="SRC">
+      <section name="SETV">
+        LocalFieldAddress VAL 0
+        LocalField IN 0
+        CodeAssignField
+      </section>
+    </calc>
+  </home>
+  <home group="7">
+    <form id="18000" form="RD" set="S2026CALC" number="6" setNumber="3" flags="0" copyType="1"/>
+    <fields id="1900"><field id="OUT" kind="11"/><field id="OUT2" kind="11"/></fields>
+    <calc form="RD">
+      <section name="READ">
+        LocalFieldAddress OUT 0
+        FormID SRC
+        FormAddress 1
+        ExternalField VAL
+        CodeAssignField
+      </section>
+      <section name="READ2">
+        LocalFieldAddress OUT2 0
+        FormID SRC
+        FormAddress 1
+        ExternalField VAL
+        CodeAssignField
+      </section>
+      <nonDependencies id="3105"><entry section="2" form="SRC" name="SETV"/></nonDependencies>
+    </calc>
+  </home>
+  <home group="8">
+    <form id="18000" form="LONG" set="S2026CALC" number="7" setNumber="3" flags="0" copyType="1"/>
+    <fields id="1900"><field id="X" kind="11"/></fields>
+    <calc form="LONG"><section name="SPIN">
+)" R"(@SPIN@</section></calc>
+  </home>
+</template>)";
+
+std::string Template()
+{
+    std::string text = kCalcTemplate;
+    std::string spin;
+    for (int i = 0; i < 250; ++i)
+        spin += "        CodeCalcDebugger\n";
+    text.replace(text.find("@SPIN@"), 6, spin);
+    return text;
+}
+
+int gPolls = 0;
+int gYesAt = 0;
+bool RecordingPoll()
+{
+    ++gPolls;
+    return gPolls == gYesAt;
+}
+
+// Records which copy each run starts, through the calculating-form-set callback.
+class RunRecorder : public zCalcQCalculatingFormSetCallback {
+public:
+    explicit RunRecorder(zCalcQueue& queue) : mQueue(queue) {}
+    zpError CalculatingFormSet(zccFormSet* formSet) override
+    {
+        zCalcCodeSectionCopy* c = mQueue.GetRunningEntry();
+        runs.push_back(c ? c->GetSectionNumber() : 0);
+        sets.push_back(formSet);
+        return 0;
+    }
+    std::vector<uint16_t> runs;
+    std::vector<zccFormSet*> sets;
+
+private:
+    zCalcQueue& mQueue;
+};
+
+class DoneRecorder : public zCalcQDoneWithFormsetCallback {
+public:
+    zpError DoneWithFormSet(zccFormSet* formSet) override
+    {
+        done.push_back(formSet);
+        return 0;
+    }
+    std::vector<zccFormSet*> done;
+};
+
+class CalcQueue : public fvtest::FormMLSuite {
+protected:
+    static void SetUpTestSuite()
+    {
+        StartWorld({Template()});
+        if (zccValue::GetDefaultTableNumber() == zccValue::kDefaultTable) {
+            zpError registered(0);
+            zccValue::RegisterDefaultTable(registered);
+        }
+    }
+    static void TearDownTestSuite()
+    {
+        zCalcCodeInterpreter::DestroyShared();
+        FormMLSuite::TearDownTestSuite();
+    }
+    void SetUp() override
+    {
+        gPolls = 0;
+        gYesAt = 0;
+        zpError error(0);
+        queue = std::make_unique<zCalcQueue>(error, nullptr, nullptr);
+        entity = world->NewEntity();
+        set = world->AddFormSet(*entity, "S2026CALC");
+        sections = queue->AddFormSetCodeSections(error, set);
+        ASSERT_TRUE(error.IsOK());
+    }
+    // A new entity and form set for the next case of a table.
+    void Fresh()
+    {
+        zpError error(0);
+        if (set != nullptr)
+            queue->DeleteFormSetCodeSections(error, set);
+        entity.reset();
+        entity = world->NewEntity();
+        set = world->AddFormSet(*entity, "S2026CALC");
+        sections = queue->AddFormSetCodeSections(error, set);
+    }
+    void TearDown() override
+    {
+        queue.reset();
+        entity.reset();
+    }
+
+    // The form's copies, made and linked, queued only when asked.
+    zCalcCodeSectionCopyList* Add(zccForm* form, uint16_t enqueueNow = 0, uint16_t link = 1)
+    {
+        zpError error(0);
+        zCalcCodeSectionCopyList* list = sections->GetLists().AddList(error, form, enqueueNow, link);
+        EXPECT_TRUE(error.IsOK()) << error.GetCode();
+        return list;
+    }
+    zpError RunOne(zCalcCodeSectionCopyList* list, uint16_t section)
+    {
+        zpError error(0);
+        queue->Enqueue(error, list->GetCopy(section), 1);
+        zccForm* done = nullptr;
+        queue->CalculateAll(error, done, 0, 0);
+        return error;
+    }
+    zpError RunAll()
+    {
+        zpError error(0);
+        zccForm* done = nullptr;
+        queue->CalculateAll(error, done, 1, 0);
+        return error;
+    }
+    // What a field holds, read with the form's values locked.
+    struct Seen {
+        bool has = false;
+        uint32_t data = 0xDEADu;
+        uint16_t state = 0;
+        std::string text = "<none>";
+    };
+    static Seen Read(zccForm* form, uint16_t field, uint16_t index = 0)
+    {
+        Seen seen;
+        zpError error(0);
+        form->LockValues(error);
+        zccFormValue* v = form->GetValue(error, field, index, false);
+        if (v && v->HasStateFlags(zccFormValue::kStateHasValue)) {
+            seen.has = true;
+            seen.data = v->GetData();
+            seen.state = v->GetStateFlags();
+            zpString out;
+            static_cast<const zccValue&>(*v).GetText(error, out, 3);
+            seen.text = out.GetText();
+        }
+        form->UnlockValues();
+        return seen;
+    }
+    static bool Has(zccForm* form, uint16_t field, uint16_t index = 0) { return Read(form, field, index).has; }
+    static uint32_t Data(zccForm* form, uint16_t field, uint16_t index = 0) { return Read(form, field, index).data; }
+    static std::string Text(zccForm* form, uint16_t field) { return Read(form, field).text; }
+
+    std::unique_ptr<zCalcQueue> queue;
+    zccValueFormSet* set = nullptr;
+    zCalcFormSetCodeSections* sections = nullptr;
+};
+
+TEST_F(CalcQueue, CompleteRunTakesTheSectionsInDependencyOrderEachOnce)
+{
+    zccForm* form = FormMLWorld::AddForm(set, "THREE", 0);
+    FormMLWorld::Set(form, kA, 0, FormMLWorld::Number(11, 100));
+    FormMLWorld::Set(form, kB, 0, FormMLWorld::Number(11, 250));
+    zCalcCodeSectionCopyList* list = Add(form);
+    ASSERT_EQ(list->GetCopies().size(), 3u);
+    EXPECT_TRUE(list->GetCopy(1)->HasDependent(list->GetCopy(2), 0));
+    EXPECT_TRUE(list->GetCopy(2)->HasDependent(list->GetCopy(3), 0));
+    RunRecorder recorder(*queue);
+    queue->SetCalculatingFormSetCallback(&recorder);
+
+    zpError error(0);
+    queue->Enqueue(error, list->GetCopy(1), 1);
+    EXPECT_NE(set->GetFlags() & 4, 0);
+    ASSERT_TRUE(RunAll().IsOK());
+    EXPECT_EQ(recorder.runs, (std::vector<uint16_t>{1, 2, 3}));
+    EXPECT_EQ(Data(form, kTotal), 350u);
+    EXPECT_EQ(Data(form, kDouble), 700u);
+    EXPECT_EQ(Data(form, kTriple), 800u);
+    EXPECT_TRUE(queue->IsEmpty());
+    EXPECT_EQ(set->GetFlags() & 4, 0);
+    zpString setID, section;
+    zctFormID formID;
+    EXPECT_GT(queue->GetLastContext(setID, formID, section), 0);
+    EXPECT_STREQ(section.GetText(), "THRICE");
+}
+
+TEST_F(CalcQueue, WithoutTheCompleteFlagOneCallRunsOneCopy)
+{
+    zccForm* form = FormMLWorld::AddForm(set, "THREE", 0);
+    zCalcCodeSectionCopyList* list = Add(form);
+    RunRecorder recorder(*queue);
+    queue->SetCalculatingFormSetCallback(&recorder);
+    zpError error(0);
+    for (uint16_t n = 1; n <= 3; ++n)
+        queue->Enqueue(error, list->GetCopy(n), 0);
+    zccForm* done = nullptr;
+    queue->CalculateAll(error, done, 0, 0);
+    EXPECT_EQ(recorder.runs.size(), 1u);
+    EXPECT_EQ(queue->GetQueuedCopyCount(), 2u);
+    EXPECT_EQ(done, nullptr);
+    queue->CalculateAll(error, done, 0, 0);
+    queue->CalculateAll(error, done, 0, 0);
+    EXPECT_EQ(recorder.runs.size(), 3u);
+    EXPECT_EQ(done, form);  // the first filed, the anchor, ran last
+}
+
+TEST_F(CalcQueue, CopyWithoutTriggersIsTakenOffUnrunAndTheAnchorStillCompletesTheForm)
+{
+    zccForm* form = FormMLWorld::AddForm(set, "THREE", 0);
+    zCalcCodeSectionCopyList* list = Add(form);
+    RunRecorder recorder(*queue);
+    queue->SetCalculatingFormSetCallback(&recorder);
+    zpError error(0);
+    queue->EnqueueCopy(error, list->GetCopy(3), 0, 0);
+    EXPECT_EQ(list->GetAnchor(), list->GetCopy(3));
+    zccForm* done = nullptr;
+    queue->CalculateAll(error, done, 1, 0);
+    EXPECT_TRUE(error.IsOK());
+    EXPECT_TRUE(recorder.runs.empty());
+    EXPECT_EQ(done, form);
+    EXPECT_EQ(list->GetAnchor(), nullptr);
+}
+
+TEST_F(CalcQueue, ReadersAndTheComputerOfAFieldAreQueued)
+{
+    zccForm* form = FormMLWorld::AddForm(set, "THREE", 0);
+    zCalcCodeSectionCopyList* list = Add(form);
+    zpError error(0);
+    queue->EnqueueFieldReaders(error, form, form, kA);
+    std::vector<uint16_t> queued;
+    for (zCalcCodeSectionCopy* c : queue->GetQueuedCopies())
+        queued.push_back(c->GetSectionNumber());
+    EXPECT_EQ(queued, (std::vector<uint16_t>{1, 3}));
+    queue->ClearAll(error);
+    queue->EnqueueFieldComputer(error, form, kDouble);
+    ASSERT_EQ(queue->GetQueuedCopies().size(), 1u);
+    EXPECT_EQ(queue->GetQueuedCopies()[0], list->GetCopy(2));
+    EXPECT_EQ(list->GetCopy(2)->GetForcedRun(), 1);
+}
+
+TEST_F(CalcQueue, SumCarriesTheComputedBitFollowsItsInputsAndSparesAnOverride)
+{
+    zccForm* form = FormMLWorld::AddForm(set, "THREE", 0);
+    FormMLWorld::Set(form, kA, 0, FormMLWorld::Number(11, 100));
+    FormMLWorld::Set(form, kB, 0, FormMLWorld::Number(11, 250));
+    zCalcCodeSectionCopyList* list = Add(form);
+    ASSERT_TRUE(RunOne(list, 1).IsOK());
+    ASSERT_TRUE(Has(form, kTotal));
+    EXPECT_EQ(Data(form, kTotal), 350u);
+    EXPECT_EQ(Read(form, kTotal).state & 2, 2);
+
+    FormMLWorld::Set(form, kA, 0, FormMLWorld::Number(11, 1000));
+    ASSERT_TRUE(RunOne(list, 1).IsOK());
+    EXPECT_EQ(Data(form, kTotal), 1250u);
+
+    FormMLWorld::Set(form, kTotal, 0, FormMLWorld::Number(11, 999), 8 | 1);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(RunOne(list, 1).IsOK());
+    EXPECT_EQ(Data(form, kTotal), 999u);
+    EXPECT_EQ(Read(form, kTotal).state & 8, 8);
+}
+
+struct RuleCase {
+    const char* name;
+    uint16_t section;
+    uint16_t field;
+    bool filled;          // the target holds a value before the run
+    uint32_t expectData;  // 0xDEAD: no value after the run
+    uint16_t expectState;
+};
+
+TEST_F(CalcQueue, WriteRuleTable)
+{
+    const RuleCase cases[] = {
+        {"blank of an enterable value changes nothing", 1, kE, true, 42, 0},
+        {"blank of a non-enterable value clears it", 2, kN, true, 0xDEAD, 0},
+        {"default fills an empty field", 3, kDflt, false, 42, 4098},
+        {"default leaves a filled field", 3, kDflt, true, 7, 0},
+        {"drop fills an empty field", 4, kDrop, false, 42, 32},
+        {"drop leaves a filled field", 4, kDrop, true, 7, 0},
+        {"comparison into a Dollar field stores raw 0", 5, kDol, false, 0, 2},
+    };
+    for (const RuleCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fresh();
+        zpError error(0);
+        zccForm* form = FormMLWorld::AddForm(set, "RULES", 0);
+        FormMLWorld::Set(form, kE, 0, FormMLWorld::Number(11, 42));
+        FormMLWorld::Set(form, kN, 0, FormMLWorld::Number(11, 43));
+        if (c.filled && c.field != kE && c.field != kN)
+            FormMLWorld::Set(form, c.field, 0, FormMLWorld::Number(11, 7));
+        zCalcCodeSectionCopyList* list = Add(form);
+        EXPECT_TRUE(RunOne(list, c.section).IsOK());
+        EXPECT_EQ(Data(form, c.field), c.expectData);
+        if (c.expectState != 0) {
+            EXPECT_EQ(Read(form, c.field).state & c.expectState, c.expectState);
+        }
+    }
+}
+
+TEST_F(CalcQueue, ComparisonResultsAreStoredByTheFieldsType)
+{
+    zccForm* form = FormMLWorld::AddForm(set, "RULES", 0);
+    FormMLWorld::Set(form, kE, 0, FormMLWorld::Number(11, 5));
+    FormMLWorld::Set(form, kN, 0, FormMLWorld::Number(11, 5));
+    zCalcCodeSectionCopyList* list = Add(form);
+    ASSERT_TRUE(RunOne(list, 5).IsOK());
+    EXPECT_EQ(Data(form, kDol), 1u);
+    ASSERT_TRUE(RunOne(list, 6).IsOK());
+    EXPECT_EQ(Text(form, kTxt), "1");
+    FormMLWorld::Set(form, kN, 0, FormMLWorld::Number(11, 6));
+    ASSERT_TRUE(RunOne(list, 6).IsOK());
+    EXPECT_EQ(Text(form, kTxt), "0");
+}
+
+TEST_F(CalcQueue, DefaultIntoABoxWhosePartnerIsCheckedIsNotWritten)
+{
+    zccForm* form = FormMLWorld::AddForm(set, "RULES", 0);
+    zCalcCodeSectionCopyList* list = Add(form);
+    FormMLWorld::Set(form, kBox1, 0, FormMLWorld::Number(3, 1));
+    ASSERT_TRUE(Has(form, kBox1));
+    ASSERT_TRUE(RunOne(list, 7).IsOK());
+    EXPECT_FALSE(Has(form, kBox2));
+}
+
+TEST_F(CalcQueue, IndexedReadWithIndexZeroEndsTheRunWith900AndRefilesTheCopy)
+{
+    zccForm* form = FormMLWorld::AddForm(set, "RULES", 0);
+    zCalcCodeSectionCopyList* list = Add(form);
+    zpError error = RunOne(list, 9);
+    EXPECT_EQ(error.GetCode(), 900);
+    EXPECT_EQ(queue->GetQueuedCopyCount(), 1u);
+    EXPECT_EQ(list->GetCopy(9)->GetQueuePosition(), 1);
+}
+
+TEST_F(CalcQueue, ADeferredCopyGoesBelowTheOutOfOrderCopiesAndForcesAResort)
+{
+    zccForm* form = FormMLWorld::AddForm(set, "THREE", 0);
+    zCalcCodeSectionCopyList* list = Add(form);
+    zpError error(0);
+    queue->EnqueueCopy(error, list->GetCopy(1), 0, 1);
+    queue->EnqueueCopy(error, list->GetCopy(2), 1, 1);
+    EXPECT_TRUE(queue->NeedsResort());
+    queue->RequeueDeferred(error, list->GetCopy(3));
+    std::vector<zCalcCodeSectionCopy*> queued = queue->GetQueuedCopies();
+    ASSERT_EQ(queued.size(), 3u);
+    EXPECT_EQ(queued[1], list->GetCopy(3));  // under copy 2, filed out of order
+    EXPECT_EQ(list->GetCopy(3)->GetQueuePosition(), 2);
+    EXPECT_EQ(list->GetCopy(2)->GetQueuePosition(), 3);
+
+    // The next dequeue re-sorts into dependency order: section 1 first.
+    zCalcCodeSectionCopy* next = nullptr;
+    uint16_t anchor = 0;
+    queue->GetNextEntry(error, next, anchor);
+    EXPECT_TRUE(error.IsOK());
+    EXPECT_EQ(next, list->GetCopy(1));
+    EXPECT_FALSE(queue->NeedsResort());
+}
+
+TEST_F(CalcQueue, TheFormOnScreenRunsFirstAsFarAsDependenciesAllow)
+{
+    zpError error(0);
+    queue.reset();
+    queue = std::make_unique<zCalcQueue>(error, entity->GetEntityList(), nullptr);
+    sections = queue->AddFormSetCodeSections(error, set);
+    zccForm* shown = FormMLWorld::AddForm(set, "THREE", 0);
+    zccForm* rules = FormMLWorld::AddForm(set, "RULES", 0);
+    zCalcCodeSectionCopyList* ls = Add(shown);
+    zCalcCodeSectionCopyList* lr = Add(rules);
+    entity->GetEntityList()->SetCurrentEntity(entity.get());
+    entity->SetCurrentFormSet(set);
+    set->SetCurrentForm(shown);
+    queue->EnqueueCopy(error, ls->GetCopy(1), 0, 1);
+    queue->EnqueueCopy(error, lr->GetCopy(1), 0, 1);
+    queue->EnqueueCopy(error, lr->GetCopy(2), 1, 1);
+    zCalcCodeSectionCopy* next = nullptr;
+    uint16_t anchor = 0;
+    queue->GetNextEntry(error, next, anchor);
+    ASSERT_TRUE(error.IsOK());
+    EXPECT_EQ(next, ls->GetCopy(1));
+    entity->GetEntityList()->SetCurrentEntity(nullptr);
+}
+
+TEST_F(CalcQueue, UnknownOpcodesAreClearedAndTheRunGoesOn)
+{
+    zccForm* form = FormMLWorld::AddForm(set, "RULES", 0);
+    FormMLWorld::Set(form, kE, 0, FormMLWorld::Number(11, 77));
+    zCalcCodeSectionCopyList* list = Add(form);
+    EXPECT_TRUE(RunOne(list, 10).IsOK());
+    EXPECT_EQ(Data(form, kN), 77u);
+}
+
+TEST_F(CalcQueue, ClearingPathsByTableSizeAndFill)
+{
+    struct Case {
+        const char* form;
+        int stored;
+        zCalcCodeSectionCopy::ClearPath path;
+    };
+    const Case cases[] = {
+        {"LARGE", 1, zCalcCodeSectionCopy::ClearPath::AllStoredValues},
+        {"SPARSE", 5, zCalcCodeSectionCopy::ClearPath::StoredValues},
+        {"SPARSE", 6, zCalcCodeSectionCopy::ClearPath::Rows},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.form) + " " + std::to_string(c.stored));
+        Fresh();
+        zccForm* form = FormMLWorld::AddForm(set, c.form, 0);
+        for (int r = 1; r <= c.stored; ++r)
+            FormMLWorld::Set(form, 1, uint16_t(r), FormMLWorld::Number(11, 9), 2 | 1);
+        zCalcCodeSectionCopyList* list = Add(form);
+        ASSERT_TRUE(RunOne(list, 1).IsOK());
+        EXPECT_EQ(list->GetCopy(1)->GetLastClearPath(), c.path);
+        // The computed rows went; the section wrote row 1 again.
+        EXPECT_EQ(Data(form, 1, 1), 500u);
+        EXPECT_FALSE(Has(form, 1, 2));
+    }
+}
+
+TEST_F(CalcQueue, InterruptiblePollsEveryHundredOpcodesAndAYesRefilesTheCopy)
+{
+    zccForm* form = FormMLWorld::AddForm(set, "LONG", 0);
+    zCalcCodeSectionCopyList* list = Add(form);
+    queue->SetInterruptCheck(&RecordingPoll);
+    bool changed = false;
+    zpError error(0);
+    list->GetCopy(1)->Execute(error, 1, &changed);
+    EXPECT_TRUE(error.IsOK());
+    EXPECT_EQ(gPolls, 3);  // before opcodes 1, 101 and 201
+
+    gPolls = 0;
+    list->GetCopy(1)->Execute(error, 0, &changed);
+    EXPECT_EQ(gPolls, 0);
+
+    gPolls = 0;
+    gYesAt = 2;
+    list->GetCopy(1)->Execute(error, 1, &changed);
+    EXPECT_EQ(error.GetCode(), 10003);
+    EXPECT_EQ(zCalcCodeInterpreter::Shared().GetOpcodeCounter(), 0);  // opcode 101 never ran
+
+    gPolls = 0;
+    zCalcQueue::SetInterrupted(0);
+    error = RunOne(list, 1);
+    EXPECT_TRUE(error.IsOK());
+    EXPECT_EQ(gPolls, 2);
+    EXPECT_EQ(queue->GetQueuedCopyCount(), 1u);
+    queue->SetInterruptCheck(nullptr);
+}
+
+TEST_F(CalcQueue, FormSetModeDrainsOneFormSetThenTheNext)
+{
+    zccValueFormSet* second = world->AddFormSet(*entity, "S2026CALC");
+    zpError error(0);
+    zCalcFormSetCodeSections* secondSections = queue->AddFormSetCodeSections(error, second);
+    zccForm* a = FormMLWorld::AddForm(set, "THREE", 0);
+    zccForm* b = FormMLWorld::AddForm(second, "THREE", 0);
+    zCalcCodeSectionCopyList* la = Add(a);
+    zCalcCodeSectionCopyList* lb = secondSections->GetLists().AddList(error, b, 0, 1);
+    for (uint16_t n = 1; n <= 3; ++n) {
+        queue->Enqueue(error, lb->GetCopy(n), 0);
+        queue->Enqueue(error, la->GetCopy(n), 0);
+    }
+    DoneRecorder done;
+    queue->SetDoneWithFormsetCallback(&done);
+    EXPECT_EQ(queue->GetQueuedCopyCount(), 6u);
+    EXPECT_EQ(queue->GetQueuedCopies(set).size(), 3u);
+    RunRecorder recorder(*queue);
+    queue->SetCalculatingFormSetCallback(&recorder);
+    ASSERT_TRUE(RunAll().IsOK());
+    ASSERT_EQ(recorder.sets.size(), 6u);
+    for (size_t i = 1; i < 3; ++i)
+        EXPECT_EQ(recorder.sets[i], recorder.sets[0]);
+    for (size_t i = 3; i < 6; ++i)
+        EXPECT_NE(recorder.sets[i], recorder.sets[0]);
+    EXPECT_EQ(done.done.size(), 2u);
+
+    // Switching back moves what is queued into the one list.
+    queue->Enqueue(error, la->GetCopy(1), 0);
+    queue->SetDoneWithFormsetCallback(nullptr);
+    EXPECT_EQ(queue->GetQueuedCopies().size(), 1u);
+}
+
+TEST_F(CalcQueue, RemovingAFormOrFormSetLeavesNoEntryAndClearsPending)
+{
+    zccForm* form = FormMLWorld::AddForm(set, "THREE", 0);
+    zCalcCodeSectionCopyList* list = Add(form);
+    zpError error(0);
+    queue->EnqueueForm(error, form);
+    EXPECT_EQ(queue->GetQueuedCopyCount(), 3u);
+    EXPECT_TRUE(queue->IsFormSetQueued(set));
+    queue->RemoveForm(error, form, list);
+    EXPECT_EQ(queue->GetQueuedCopyCount(), 0u);
+    EXPECT_EQ(set->GetFlags() & 4, 0);
+    queue->EnqueueForm(error, form);
+    queue->RemoveFormSet(error, set);
+    EXPECT_TRUE(queue->IsEmpty());
+    EXPECT_EQ(set->GetFlags() & 4, 0);
+    for (zCalcCodeSectionCopy* c : list->GetCopies())
+        EXPECT_EQ(c->GetQueuePosition(), -1);
+}
+
+TEST_F(CalcQueue, LinksAcrossFormsNonDependenciesAndTheLinkFlag)
+{
+    zccForm* src1 = FormMLWorld::AddForm(set, "SRC", 1);
+    zccForm* src2 = FormMLWorld::AddForm(set, "SRC", 2);
+    zCalcCodeSectionCopyList* l1 = Add(src1);
+    zCalcCodeSectionCopyList* l2 = Add(src2);
+    EXPECT_TRUE(l1->GetCopy(1)->GetDependents(1).empty());
+    EXPECT_TRUE(l2->GetCopy(1)->GetDependents(1).empty());
+    EXPECT_NE(l1->GetKey(), l2->GetKey());
+    EXPECT_EQ(sections->CountByKey(l1->GetKey()), 2);
+
+    zccForm* rd = FormMLWorld::AddForm(set, "RD", 0);
+    zCalcCodeSectionCopyList* lr = Add(rd);
+    ASSERT_EQ(lr->GetCopies().size(), 2u);
+    // READ depends on every SRC copy; READ2's non-dependency removed exactly its own link.
+    for (zCalcCodeSectionCopyList* l : {l1, l2}) {
+        EXPECT_TRUE(l->GetCopy(1)->HasDependent(lr->GetCopy(1), 1));
+        EXPECT_FALSE(l->GetCopy(1)->HasDependent(lr->GetCopy(2), 1));
+    }
+    EXPECT_TRUE(lr->IsLinkedTo(src1));
+
+    zccForm* three = FormMLWorld::AddForm(set, "THREE", 0);
+    EXPECT_TRUE(Add(three, 0, 0)->GetCopies().empty());
+}
+
+}  // namespace

@@ -1,0 +1,301 @@
+// Finding the calc shared library only where it is trusted, the loader's
+// failures and the log fallback.
+#include "Src/QKN/CalcEngine/src/SharedLibLoader.h"
+
+#include "Interface/ILogger.h"
+#include "Platform/Win32/MessageBox.h"
+#include "Src/Low/CT/CoreTmpl/ctFBase.h"
+#include "Src/Low/CT/CoreTmpl/ctGistLib.h"
+#include "Src/Low/P/Primary/pMsgLog.h"
+#include "System/src/ApiBus.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace Vmo = Velanor::Osk::Vmo;
+using Vmo::GenericValue;
+using Vmo::Logging::ILogger;
+
+class RecordingLogger : public ILogger {
+public:
+    void SetLevel(int, const std::string&) override {}
+    void ResetLevel(const std::string&) override {}
+    void Fatal(const GenericValue& m, const std::string& d) override { Add("FATAL", m, d); }
+    void Error(const GenericValue& m, const std::string& d) override { Add("ERROR", m, d); }
+    void Warn(const GenericValue& m, const std::string& d) override { Add("WARN", m, d); }
+    void Info(const GenericValue& m, const std::string& d) override { Add("INFO", m, d); }
+    void Debug(const GenericValue& m, const std::string& d) override { Add("DEBUG", m, d); }
+    void Trace(const GenericValue& m, const std::string& d) override { Add("TRACE", m, d); }
+    bool IsFatalEnabled(const std::string&) const override { return true; }
+    bool IsErrorEnabled(const std::string&) const override { return true; }
+    bool IsWarnEnabled(const std::string&) const override { return true; }
+    bool IsInfoEnabled(const std::string&) const override { return true; }
+    bool IsDebugEnabled(const std::string&) const override { return true; }
+    bool IsTraceEnabled(const std::string&) const override { return true; }
+    void Add(const char* level, const GenericValue& m, const std::string& d)
+    {
+        lines.push_back(std::string(level) + " " + d + " " + m.ToString());
+    }
+    std::vector<std::string> lines;
+};
+
+// Installs a logger (or none) for the length of a test and restores the one before.
+class LoggerScope {
+public:
+    explicit LoggerScope(ILogger* logger) : mPrevious(Vmo::ApiBus::Unregister<ILogger>())
+    {
+        if (logger != nullptr)
+            Vmo::ApiBus::Register<ILogger>(logger);
+    }
+    ~LoggerScope()
+    {
+        Vmo::ApiBus::Unregister<ILogger>();
+        if (mPrevious != nullptr)
+            Vmo::ApiBus::Register<ILogger>(mPrevious);
+    }
+
+private:
+    ILogger* mPrevious;
+};
+
+// Sets or clears an environment variable and restores it afterwards.
+class EnvScope {
+public:
+    EnvScope(const char* name, const std::optional<std::string>& value) : mName(name)
+    {
+        if (const char* old = std::getenv(name))
+            mOld = old;
+        if (value)
+            ::setenv(name, value->c_str(), 1);
+        else
+            ::unsetenv(name);
+    }
+    ~EnvScope()
+    {
+        if (mOld)
+            ::setenv(mName.c_str(), mOld->c_str(), 1);
+        else
+            ::unsetenv(mName.c_str());
+    }
+
+private:
+    std::string mName;
+    std::optional<std::string> mOld;
+};
+
+class SharedLibLoaderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/fvgistXXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        mRoot = pattern;
+        mOptions = *zctGetGlobalOptions();
+        zctGetGlobalOptions()->mLibraryFolder.clear();
+    }
+    void TearDown() override
+    {
+        *zctGetGlobalOptions() = mOptions;
+        std::error_code ignored;
+        fs::remove_all(mRoot, ignored);
+    }
+
+    // folder/Gist_libs/win-x86/Gist.dll with the given mode, a copy of source when given.
+    std::string PlaceLibrary(const std::string& folder, mode_t mode, const std::string& source = "")
+    {
+        fs::path dir = fs::path(folder) / "Gist_libs" / "win-x86";
+        fs::create_directories(dir);
+        fs::path file = dir / "Gist.dll";
+        if (source.empty())
+            std::ofstream(file) << "not really a library";
+        else
+            fs::copy_file(source, file, fs::copy_options::overwrite_existing);
+        ::chmod(file.c_str(), mode);
+        return file.string();
+    }
+
+    std::string Folder(const std::string& name)
+    {
+        fs::path dir = fs::path(mRoot) / name;
+        fs::create_directories(dir);
+        return dir.string();
+    }
+
+    std::string mRoot;
+    zctGlobalOptions mOptions;
+};
+
+const std::string kRelative = "Gist_libs\\win-x86\\Gist.dll";
+
+TEST_F(SharedLibLoaderTest, TheSearchTakesOnlyTrustedFilesFromTheOptionOrAnAbsoluteSetting)
+{
+    const std::string optionDir = Folder("option");
+    PlaceLibrary(optionDir, 0644);
+    const std::string envDir = Folder("env");
+    PlaceLibrary(envDir, 0644);
+    const std::string emptyDir = Folder("empty");
+    const std::string writableDir = Folder("writable");
+    PlaceLibrary(writableDir, 0666);
+
+    struct Case {
+        const char* what;
+        std::optional<std::string> option;
+        std::optional<std::string> env;
+        std::string expected;
+        const char* logged; // a piece of the logged reason, or nullptr for nothing logged
+    };
+    const std::vector<Case> cases = {
+        {"option folder with separator wins", optionDir + "/", envDir, optionDir + "/" + kRelative, nullptr},
+        {"option folder without separator", optionDir, std::nullopt, optionDir + "\\" + kRelative, nullptr},
+        {"option names a missing file", optionDir + "/missing.so", std::nullopt, "", "no such file"},
+        {"option folder without the file", emptyDir, std::nullopt, "", "no such file"},
+        {"missing option file falls to the setting", optionDir + "/missing.so", envDir, envDir + "\\" + kRelative,
+         "no such file"},
+        {"setting folder without the file", std::nullopt, emptyDir, "", "no such file"},
+        {"relative setting", std::nullopt, std::string("env"), "", "not an absolute path"},
+        {"empty setting", std::nullopt, std::string(""), "", "not an absolute path"},
+        {"relative option file", std::string("lib/Gist.dll"), std::nullopt, "", "not absolute"},
+        {"file others can write", std::nullopt, writableDir, "", "group or others can write"},
+        {"option file others can write", writableDir + "/Gist_libs/win-x86/Gist.dll", std::nullopt, "",
+         "group or others can write"},
+        {"nothing set", std::nullopt, std::nullopt, "", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingLogger logger;
+        LoggerScope scope(&logger);
+        EnvScope env("GISTDLLPATH", c.env);
+        zctGetGlobalOptions()->mLibraryFolder = c.option.value_or("");
+        qkn::qknSharedLibFilenameProvider provider;
+        EXPECT_EQ(provider.GetFilename(), c.expected);
+        if (c.logged == nullptr) {
+            EXPECT_TRUE(logger.lines.empty());
+        } else {
+            ASSERT_FALSE(logger.lines.empty());
+            EXPECT_EQ(logger.lines[0].rfind("ERROR QKN.Calc.SharedLib ", 0), 0u);
+            EXPECT_NE(logger.lines[0].find(c.logged), std::string::npos) << logger.lines[0];
+        }
+    }
+}
+
+TEST_F(SharedLibLoaderTest, AFoundLibraryLoadsAndItsEntryPointRuns)
+{
+    const std::string dir = Folder("lib");
+    PlaceLibrary(dir, 0755, FV_TEST_GIST_LIB);
+    zctGetGlobalOptions()->mLibraryFolder = dir;
+    EnvScope env("GISTDLLPATH", std::nullopt);
+    const std::string path = qkn::qknSharedLibFilenameProvider().GetFilename();
+    ASSERT_FALSE(path.empty());
+    qkn::SharedLibLoader::Handle module = qkn::SharedLibLoader::LoadSharedLib(path);
+    auto entry = reinterpret_cast<int (*)()>(qkn::SharedLibLoader::FindSymbol(module, "fvTestGistEntry"));
+    EXPECT_EQ(entry(), 42);
+    EXPECT_NO_THROW(qkn::SharedLibLoader::UnloadSharedLib(module));
+}
+
+TEST_F(SharedLibLoaderTest, LoaderFailuresNameWhatFailedAndTheLoadersText)
+{
+    const std::string notALibrary = PlaceLibrary(Folder("bad"), 0644);
+    try {
+        qkn::SharedLibLoader::LoadSharedLib(notALibrary);
+        FAIL() << "loaded a text file";
+    } catch (const qkn::SharedLibLoader::CannotLoadSharedLibException& e) {
+        const std::string prefix = "Cannot load shared library: " + notALibrary + ": ";
+        EXPECT_EQ(std::string(e.what()).rfind(prefix, 0), 0u) << e.what();
+        EXPECT_GT(std::string(e.what()).size(), prefix.size()) << "the loader's text is missing";
+    }
+    EXPECT_THROW(qkn::SharedLibLoader::LoadSharedLib("Gist.dll"), qkn::SharedLibLoader::CannotLoadSharedLibException);
+
+    qkn::SharedLibLoader::Handle module = qkn::SharedLibLoader::LoadSharedLib(FV_TEST_GIST_NO_ENTRY);
+    try {
+        qkn::SharedLibLoader::FindSymbol(module, "fvTestGistEntry");
+        FAIL() << "found a missing entry point";
+    } catch (const qkn::SharedLibLoader::CannotFindSymbolException& e) {
+        const std::string text = e.what();
+        EXPECT_EQ(text.rfind("Cannot find function: fvTestGistEntry: ", 0), 0u) << text;
+        EXPECT_NE(text.find("fvTestGistEntry", 40), std::string::npos) << "the loader's text names the symbol";
+    }
+    qkn::SharedLibLoader::UnloadSharedLib(module);
+    try {
+        qkn::SharedLibLoader::UnloadSharedLib(nullptr);
+        FAIL() << "closed nothing";
+    } catch (const qkn::SharedLibLoader::CannotUnloadSharedLibException& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("Cannot close shared library: ", 0), 0u);
+    }
+}
+
+TEST_F(SharedLibLoaderTest, WithoutALoggerTheFallbackKeepsMessagesQuietOnlyForItsCall)
+{
+    LoggerScope none(nullptr);
+    int boxes = 0;
+    auto previous = fvplatform::SetMessageBoxSink([&](const fvplatform::MessageBoxRequest&) {
+        ++boxes;
+        return IDOK;
+    });
+    zctGetGlobalOptions()->mCalcFlag = 0;
+    ASSERT_FALSE(zpSetMessagesQuiet(false));
+    qkn::SharedLibLoader::LogError("No shared library found.");
+    qkn::SharedLibLoader::LogInfo("loaded");
+    EXPECT_FALSE(zpAreMessagesQuiet());
+    EXPECT_EQ(boxes, 0);
+    zpSetMessagesQuiet(true);
+    qkn::SharedLibLoader::LogError("again");
+    EXPECT_TRUE(zpAreMessagesQuiet());
+    zpSetMessagesQuiet(false);
+    // The sink does see an ordinary message, so the silence above is the fallback's.
+    zpShowError("shown", zpError(24));
+    EXPECT_EQ(boxes, 1);
+    fvplatform::SetMessageBoxSink(previous);
+}
+
+TEST_F(SharedLibLoaderTest, WithALoggerTheLogCallsUseTheLibraryDomain)
+{
+    RecordingLogger logger;
+    LoggerScope scope(&logger);
+    qkn::SharedLibLoader::LogError("failed\n");
+    qkn::SharedLibLoader::LogInfo("loaded\n");
+    EXPECT_EQ(logger.lines,
+              (std::vector<std::string>{"ERROR QKN.Calc.SharedLib failed\n", "INFO QKN.Calc.SharedLib loaded\n"}));
+}
+
+TEST_F(SharedLibLoaderTest, TheFolderChecksAndTheUnsearchedCandidates)
+{
+    EXPECT_FALSE(DirectoryExists(""));
+    EXPECT_FALSE(IsDirectory(fs::path()));
+    EXPECT_TRUE(DirectoryExists(mRoot));
+    EXPECT_FALSE(DirectoryExists(mRoot + "/nothing"));
+    EXPECT_EQ(GetGistLibraryRelativePath().size(), 26u);
+    EXPECT_EQ(GetPathSeparator(), "\\");
+
+    const std::string exe = qknGetExecutableDirectory();
+    ASSERT_FALSE(exe.empty());
+    EXPECT_NE(exe.back(), '\\');
+    EXPECT_EQ(exe, GetExecutableDirectory());
+    EXPECT_EQ(qknGetDefaultCalcLibraryPath(), "");
+
+    const std::string dev = Folder("dev");
+    PlaceLibrary(dev + "/tools", 0644);
+    for (const std::string& root : {dev, dev + "\\"}) {
+        EnvScope env("DEVROOT", root);
+        EXPECT_EQ(GetDevRootCandidate(), dev + "\\tools\\" + kRelative);
+    }
+    {
+        EnvScope env("DEVROOT", mRoot);
+        EXPECT_EQ(GetDevRootCandidate(), "");
+    }
+    EnvScope unset("DEVROOT", std::nullopt);
+    EXPECT_EQ(GetDevRootCandidate(), "");
+}
+
+} // namespace
