@@ -50,7 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         zimSourceBinding binding;
         uint16_t complete = 0;
         binding.Load(e, reader, complete);
-        if (e.IsOK() && complete != 0 && binding.GetStoredSize() > bytes.size())
+        // An older store ends before its key count, which the binding's size counts.
+        if (e.IsOK() && complete != 0 && binding.GetStoredSize() > bytes.size() + 2)
             __builtin_trap();
         if (bytes.size() <= 0xFFFF) {
             auto* copy = new uint8_t[bytes.size() + 1];
