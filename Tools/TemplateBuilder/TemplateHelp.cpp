@@ -105,6 +105,17 @@ struct Markup {
         return Plain(node, Collapse(node.text().get()), out);
     }
 
+    // Every kind of link ends the same way: its shown text, then the separator.
+    bool LinkText(const pugi::xml_node& node, Bytes& out)
+    {
+        out.push_back(8);
+        if (!Shown(node, out))
+            return false;
+        out.push_back(kSeparator);
+        ++counts.links;
+        return true;
+    }
+
     bool Variable(const pugi::xml_node& node, Bytes& out)
     {
         uint32_t n = 0, index = 0, indexVar = 0, format = 0;
@@ -302,12 +313,7 @@ struct Markup {
             if (!Plain(node, node.attribute("set").value(), out))
                 return false;
             out.push_back(kSeparator);
-            out.push_back(8);
-            if (!Shown(node, out))
-                return false;
-            out.push_back(kSeparator);
-            ++counts.links;
-            return true;
+            return LinkText(node, out);
         }
         if (name == "helpLink") {
             out.push_back(12);
@@ -317,24 +323,14 @@ struct Markup {
             out.push_back(0);
             out.insert(out.end(), field.begin(), field.end());
             out.push_back(0);
-            out.push_back(8);
-            if (!Shown(node, out))
-                return false;
-            out.push_back(kSeparator);
-            ++counts.links;
-            return true;
+            return LinkText(node, out);
         }
         if (name == "url") {
             out.push_back(14);
             if (!Plain(node, node.attribute("href").value(), out))
                 return false;
             out.push_back(kSeparator);
-            out.push_back(8);
-            if (!Shown(node, out))
-                return false;
-            out.push_back(kSeparator);
-            ++counts.links;
-            return true;
+            return LinkText(node, out);
         }
         return Fail(node, "<" + name + "> is no help markup");
     }

@@ -254,6 +254,27 @@ std::string ListExpression(const uint8_t* p, uint32_t avail)
     return s + ")";
 }
 
+// A comma-separated list up to `close`, its opening already read: the
+// item count first, then the items.
+bool EncodeCountedItems(Cursor& c, RoutineScope& scope, const char* close,
+                        bool (*encodeItem)(Cursor&, RoutineScope&, Bytes&), Bytes& out)
+{
+    Bytes items;
+    uint32_t count = 0;
+    if (!c.Accept(close)) {
+        do {
+            if (!encodeItem(c, scope, items))
+                return false;
+            ++count;
+        } while (c.Accept(","));
+        if (!c.Expect(close))
+            return false;
+    }
+    Put16(out, count);
+    out.insert(out.end(), items.begin(), items.end());
+    return true;
+}
+
 bool EncodeExpression(Cursor& c, RoutineScope& scope, Bytes& out)
 {
     const std::string head = c.Next();
@@ -273,20 +294,7 @@ bool EncodeExpression(Cursor& c, RoutineScope& scope, Bytes& out)
     Put32(out, uint32_t(cls) << 16 | uint32_t(num));
     if (!c.Expect("("))
         return false;
-    Bytes operands;
-    uint32_t count = 0;
-    if (!c.Accept(")")) {
-        do {
-            if (!EncodeValue(c, scope, operands))
-                return false;
-            ++count;
-        } while (c.Accept(","));
-        if (!c.Expect(")"))
-            return false;
-    }
-    Put16(out, count);
-    out.insert(out.end(), operands.begin(), operands.end());
-    return true;
+    return EncodeCountedItems(c, scope, ")", EncodeValue, out);
 }
 
 bool EncodeTableAddress(Cursor& c, RoutineScope& scope, Bytes& out)
@@ -505,20 +513,7 @@ bool EncodeCall(Cursor& c, RoutineScope& scope, Bytes& out)
     out.push_back(uint8_t(flag));
     if (!EncodeText(c, out) || !EncodeText(c, out) || !c.Expect("("))
         return false;
-    Bytes args;
-    uint32_t count = 0;
-    if (!c.Accept(")")) {
-        do {
-            if (!EncodeValue(c, scope, args))
-                return false;
-            ++count;
-        } while (c.Accept(","));
-        if (!c.Expect(")"))
-            return false;
-    }
-    Put16(out, count);
-    out.insert(out.end(), args.begin(), args.end());
-    return true;
+    return EncodeCountedItems(c, scope, ")", EncodeValue, out);
 }
 
 std::string ListCall(const uint8_t* p, uint32_t avail, const std::map<uint32_t, std::string>&, uint32_t)
@@ -826,19 +821,8 @@ bool EncodeFormAddress(Cursor& c, RoutineScope& scope, Bytes& out)
 {
     if (!c.Expect("{"))
         return false;
-    Bytes specs;
-    uint32_t count = 0;
-    if (!c.Accept("}")) {
-        do {
-            if (!EncodeSpec(c, scope, specs))
-                return false;
-            ++count;
-        } while (c.Accept(","));
-        if (!c.Expect("}"))
-            return false;
-    }
-    Put16(out, count);
-    out.insert(out.end(), specs.begin(), specs.end());
+    if (!EncodeCountedItems(c, scope, "}", EncodeSpec, out))
+        return false;
     if (c.Accept("in")) {
         out.push_back(1);
         return EncodeText(c, out);

@@ -40,6 +40,16 @@ zgiSourceTagList* NewList(zpError& rError)
     return list;
 }
 
+// A list gathered when an error struck is dropped: callers get all of it or none.
+zgiSourceTagList* ListUnlessError(const zpError& rError, zgiSourceTagList* list)
+{
+    if (rError.IsError()) {
+        delete list;
+        return nullptr;
+    }
+    return list;
+}
+
 // The objects of one class in a list, in list order (a copy: callers may delete as they go).
 std::vector<zccPersistentBase*> ObjectsOf(zpMoveableArrayList* list, uint16_t classId)
 {
@@ -384,11 +394,7 @@ zgiSourceTagList* zgiSourceTagManager::GetValueTags(zpError& rError, zccForm* fo
             rError = list->Append(const_cast<zgiSourceTag*>(tag));
         return 0;
     });
-    if (rError.IsError()) {
-        delete list;
-        return nullptr;
-    }
-    return list;
+    return ListUnlessError(rError, list);
 }
 
 zgiSourceTagList* zgiSourceTagManager::GetFormValueTags(zpError& rError, zccForm* form)
@@ -407,11 +413,7 @@ zgiSourceTagList* zgiSourceTagManager::GetFormValueTags(zpError& rError, zccForm
                 AddFormTags(rError, list, child);
         return 0;
     });
-    if (rError.IsError()) {
-        delete list;
-        return nullptr;
-    }
-    return list;
+    return ListUnlessError(rError, list);
 }
 
 zgiSourceTagList* zgiSourceTagManager::GetRecordValueTags(zpError& rError, zccForm* form, uint16_t arrayNumber,
@@ -432,11 +434,7 @@ zgiSourceTagList* zgiSourceTagManager::GetRecordValueTags(zpError& rError, zccFo
                 AddFormTags(rError, list, element);
         return 0;
     });
-    if (rError.IsError()) {
-        delete list;
-        return nullptr;
-    }
-    return list;
+    return ListUnlessError(rError, list);
 }
 
 zgiSourceTagList* zgiSourceTagManager::GetArrayedFieldsValueTags(zpError& rError, zccForm* form, const IDList* ids,
@@ -453,11 +451,7 @@ zgiSourceTagList* zgiSourceTagManager::GetArrayedFieldsValueTags(zpError& rError
         }
         return 0;
     });
-    if (rError.IsError()) {
-        delete list;
-        return nullptr;
-    }
-    return list;
+    return ListUnlessError(rError, list);
 }
 
 zgiSourceTagList* zgiSourceTagManager::GetFormContextTags(zpError& rError, zccForm* form)
@@ -477,11 +471,7 @@ zgiSourceTagList* zgiSourceTagManager::GetFormContextTags(zpError& rError, zccFo
         }
         return 0;
     });
-    if (rError.IsError()) {
-        delete list;
-        return nullptr;
-    }
-    return list;
+    return ListUnlessError(rError, list);
 }
 
 zgiSourceTagList* zgiSourceTagManager::GetRecordContextTags(zpError& rError, zccForm* form, uint16_t arrayNumber,
@@ -502,11 +492,7 @@ zgiSourceTagList* zgiSourceTagManager::GetRecordContextTags(zpError& rError, zcc
         }
         return 0;
     });
-    if (rError.IsError()) {
-        delete list;
-        return nullptr;
-    }
-    return list;
+    return ListUnlessError(rError, list);
 }
 
 zgiSourceTagList* zgiSourceTagManager::GetArrayedFieldsContextTags(zpError& rError, zccForm* form,
@@ -528,11 +514,7 @@ zgiSourceTagList* zgiSourceTagManager::GetArrayedFieldsContextTags(zpError& rErr
         }
         return 0;
     });
-    if (rError.IsError()) {
-        delete list;
-        return nullptr;
-    }
-    return list;
+    return ListUnlessError(rError, list);
 }
 
 bool zgiSourceTagManager::SameArrayedFields(const IDList* a, uint16_t indexA, const IDList* b, uint16_t indexB)

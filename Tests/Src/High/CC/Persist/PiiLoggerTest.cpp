@@ -2,6 +2,7 @@
 // form and what the general logger is told.
 #include "Src/High/CC/Persist/PiiLogger.h"
 
+#include <cctype>
 #include <map>
 #include <memory>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "Src/High/CC/CoreCopy/ccEntity.h"
 #include "Src/High/CC/CoreCopy/ccPersis.h"
 #include "System/src/ApiBus.h"
+#include "Tests/Interface/Support/RecordingLogger.h"
 #include "Tests/Src/High/CC/CoreIO/ccStreamBytes.h"
 
 namespace {
@@ -21,28 +23,18 @@ namespace Vmo = Velanor::Osk::Vmo;
 using Vmo::Logging::ILogger;
 using Vmo::GenericValue;
 
-class FakeLogger : public ILogger {
+// The PII log speaks to the general logger in its own domain; lines are
+// "level: message" with the level in lower case.
+class FakeLogger : public fvtest::RecordingLogger {
 public:
-    void SetLevel(int, const std::string&) override {}
-    void ResetLevel(const std::string&) override {}
-    void Fatal(const GenericValue& m, const std::string& d) override { Add("fatal", m, d); }
-    void Error(const GenericValue& m, const std::string& d) override { Add("error", m, d); }
-    void Warn(const GenericValue& m, const std::string& d) override { Add("warn", m, d); }
-    void Info(const GenericValue& m, const std::string& d) override { Add("info", m, d); }
-    void Debug(const GenericValue& m, const std::string& d) override { Add("debug", m, d); }
-    void Trace(const GenericValue& m, const std::string& d) override { Add("trace", m, d); }
-    bool IsFatalEnabled(const std::string&) const override { return true; }
-    bool IsErrorEnabled(const std::string&) const override { return true; }
-    bool IsWarnEnabled(const std::string&) const override { return true; }
-    bool IsInfoEnabled(const std::string&) const override { return true; }
-    bool IsDebugEnabled(const std::string&) const override { return true; }
-    bool IsTraceEnabled(const std::string&) const override { return true; }
-    void Add(const char* level, const GenericValue& m, const std::string& domain)
+    void Record(const char* level, const GenericValue& m, const std::string& domain) override
     {
         EXPECT_EQ(domain, "QKN.ServiceBus");
-        lines.push_back(std::string(level) + ": " + m.ToString());
+        std::string lower(level);
+        for (char& c : lower)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        lines.push_back(lower + ": " + m.ToString());
     }
-    std::vector<std::string> lines;
 };
 
 class FakeSettings : public qkn::IPropertyMap {

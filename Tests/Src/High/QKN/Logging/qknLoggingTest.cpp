@@ -5,6 +5,7 @@
 #include "Interface/ILogger.h"
 #include "Src/QKN/CalcEngine/src/QKNConstants.h"
 #include "System/src/ApiBus.h"
+#include "Tests/Interface/Support/RecordingLogger.h"
 
 #include <gtest/gtest.h>
 
@@ -17,16 +18,8 @@ namespace Vmo = Velanor::Osk::Vmo;
 using Vmo::GenericValue;
 using Vmo::Logging::ILogger;
 
-class FakeLogger : public ILogger {
+class FakeLogger : public fvtest::RecordingLogger {
 public:
-    void SetLevel(int, const std::string&) override {}
-    void ResetLevel(const std::string&) override {}
-    void Fatal(const GenericValue& m, const std::string& d) override { Add("FATAL", m, d); }
-    void Error(const GenericValue& m, const std::string& d) override { Add("ERROR", m, d); }
-    void Warn(const GenericValue& m, const std::string& d) override { Add("WARN", m, d); }
-    void Info(const GenericValue& m, const std::string& d) override { Add("INFO", m, d); }
-    void Debug(const GenericValue& m, const std::string& d) override { Add("DEBUG", m, d); }
-    void Trace(const GenericValue& m, const std::string& d) override { Add("TRACE", m, d); }
     // Enabled from the warn level up, for the data model's domain only.
     bool IsFatalEnabled(const std::string& d) const override { return d == qknLogging::IDATA_MODEL_DOMAIN; }
     bool IsErrorEnabled(const std::string& d) const override { return d == qknLogging::IDATA_MODEL_DOMAIN; }
@@ -34,12 +27,6 @@ public:
     bool IsInfoEnabled(const std::string&) const override { return false; }
     bool IsDebugEnabled(const std::string&) const override { return false; }
     bool IsTraceEnabled(const std::string&) const override { return false; }
-
-    void Add(const char* level, const GenericValue& m, const std::string& d)
-    {
-        lines.push_back(std::string(level) + " " + d + " " + m.ToString());
-    }
-    std::vector<std::string> lines;
 };
 
 void LogEveryLevel(const std::string& message, const std::string& domain)

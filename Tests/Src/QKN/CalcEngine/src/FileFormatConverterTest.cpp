@@ -4,6 +4,7 @@
 #include "FileFormatTestSupport.h"
 #include "Interface/ILogger.h"
 #include "System/src/ApiBus.h"
+#include "Tests/Interface/Support/RecordingLogger.h"
 
 #include <gtest/gtest.h>
 
@@ -21,24 +22,13 @@ using fvtest::Normalized;
 using Vmo::GenericValue;
 using Vmo::Logging::ILogger;
 
-class WarnLogger : public ILogger {
+// Keeps "domain message", whatever the level.
+class WarnLogger : public fvtest::RecordingLogger {
 public:
-    void SetLevel(int, const std::string&) override {}
-    void ResetLevel(const std::string&) override {}
-    void Fatal(const GenericValue& m, const std::string& d) override { Add(m, d); }
-    void Error(const GenericValue& m, const std::string& d) override { Add(m, d); }
-    void Warn(const GenericValue& m, const std::string& d) override { Add(m, d); }
-    void Info(const GenericValue& m, const std::string& d) override { Add(m, d); }
-    void Debug(const GenericValue& m, const std::string& d) override { Add(m, d); }
-    void Trace(const GenericValue& m, const std::string& d) override { Add(m, d); }
-    bool IsFatalEnabled(const std::string&) const override { return true; }
-    bool IsErrorEnabled(const std::string&) const override { return true; }
-    bool IsWarnEnabled(const std::string&) const override { return true; }
-    bool IsInfoEnabled(const std::string&) const override { return true; }
-    bool IsDebugEnabled(const std::string&) const override { return true; }
-    bool IsTraceEnabled(const std::string&) const override { return true; }
-    void Add(const GenericValue& m, const std::string& d) { lines.push_back(d + " " + m.ToString()); }
-    std::vector<std::string> lines;
+    void Record(const char*, const GenericValue& m, const std::string& d) override
+    {
+        lines.push_back(d + " " + m.ToString());
+    }
 };
 
 class FileFormatConverterTest : public ::testing::Test {

@@ -8,6 +8,7 @@
 #include "Src/Low/CT/CoreTmpl/ctGistLib.h"
 #include "Src/Low/P/Primary/pMsgLog.h"
 #include "System/src/ApiBus.h"
+#include "Tests/Interface/Support/RecordingLogger.h"
 
 #include <gtest/gtest.h>
 
@@ -28,28 +29,7 @@ namespace Vmo = Velanor::Osk::Vmo;
 using Vmo::GenericValue;
 using Vmo::Logging::ILogger;
 
-class RecordingLogger : public ILogger {
-public:
-    void SetLevel(int, const std::string&) override {}
-    void ResetLevel(const std::string&) override {}
-    void Fatal(const GenericValue& m, const std::string& d) override { Add("FATAL", m, d); }
-    void Error(const GenericValue& m, const std::string& d) override { Add("ERROR", m, d); }
-    void Warn(const GenericValue& m, const std::string& d) override { Add("WARN", m, d); }
-    void Info(const GenericValue& m, const std::string& d) override { Add("INFO", m, d); }
-    void Debug(const GenericValue& m, const std::string& d) override { Add("DEBUG", m, d); }
-    void Trace(const GenericValue& m, const std::string& d) override { Add("TRACE", m, d); }
-    bool IsFatalEnabled(const std::string&) const override { return true; }
-    bool IsErrorEnabled(const std::string&) const override { return true; }
-    bool IsWarnEnabled(const std::string&) const override { return true; }
-    bool IsInfoEnabled(const std::string&) const override { return true; }
-    bool IsDebugEnabled(const std::string&) const override { return true; }
-    bool IsTraceEnabled(const std::string&) const override { return true; }
-    void Add(const char* level, const GenericValue& m, const std::string& d)
-    {
-        lines.push_back(std::string(level) + " " + d + " " + m.ToString());
-    }
-    std::vector<std::string> lines;
-};
+using fvtest::RecordingLogger;
 
 // Installs a logger (or none) for the length of a test and restores the one before.
 class LoggerScope {

@@ -11,6 +11,7 @@
 #include "Src/QKN/CalcEngine/src/QKNConstants.h"
 #include "Src/QKN/MefElementTypes/src/MefElementTypeException.h"
 #include "System/src/ApiBus.h"
+#include "Tests/Interface/Support/RecordingLogger.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ using qkn::MefElementMgr;
 using qkn::MefElementStructure;
 
 // Records what reaches the bus logger, every level enabled.
-class Recorder : public ILogger {
+class Recorder : public fvtest::RecordingLogger {
 public:
     Recorder() : mPrevious(Vmo::ApiBus::Unregister<ILogger>()) { Vmo::ApiBus::Register<ILogger>(this); }
     ~Recorder() override
@@ -31,28 +32,8 @@ public:
         if (mPrevious != nullptr)
             Vmo::ApiBus::Register<ILogger>(mPrevious);
     }
-    void SetLevel(int, const std::string&) override {}
-    void ResetLevel(const std::string&) override {}
-    void Fatal(const GenericValue& m, const std::string& d) override { Add("FATAL", m, d); }
-    void Error(const GenericValue& m, const std::string& d) override { Add("ERROR", m, d); }
-    void Warn(const GenericValue& m, const std::string& d) override { Add("WARN", m, d); }
-    void Info(const GenericValue& m, const std::string& d) override { Add("INFO", m, d); }
-    void Debug(const GenericValue& m, const std::string& d) override { Add("DEBUG", m, d); }
-    void Trace(const GenericValue& m, const std::string& d) override { Add("TRACE", m, d); }
-    bool IsFatalEnabled(const std::string&) const override { return true; }
-    bool IsErrorEnabled(const std::string&) const override { return true; }
-    bool IsWarnEnabled(const std::string&) const override { return true; }
-    bool IsInfoEnabled(const std::string&) const override { return true; }
-    bool IsDebugEnabled(const std::string&) const override { return true; }
-    bool IsTraceEnabled(const std::string&) const override { return true; }
-
-    std::vector<std::string> lines;
 
 private:
-    void Add(const char* level, const GenericValue& m, const std::string& d)
-    {
-        lines.push_back(std::string(level) + " " + d + " " + m.ToString());
-    }
     ILogger* mPrevious;
 };
 
