@@ -139,7 +139,11 @@ protected:
         service.SetEnabled(false);
         service.SetPrePrint(false);
         if (app) {
+            // The world closes without saving: a modified document would ask, and an
+            // unanswered question keeps it open past the application's end.
             app->SetCurrentDocument(nullptr);
+            app->CloseAllDocuments();
+            document = nullptr;
             app->ExitInstance();
             if (app->m_pMainWnd && app->m_pMainWnd->m_hWnd)
                 app->m_pMainWnd->DestroyWindow();
