@@ -21,7 +21,6 @@
 #include "Src/High/SS/FormDisp/fdLocate.h"
 #include "Src/Low/CT/CoreTmpl/ctFSLst.h"
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
-#include "Src/Low/P/OSFS/osFCmprs.h"
 #include "Src/Low/P/OSFS/osFStream.h"
 #include "Src/Low/P/OSFS/osPath.h"
 #include "Src/Low/P/OSFS/osMStream.h"
@@ -98,39 +97,13 @@ zosIMStream* ReadImage(zpError& rError, zosStream& stream)
         if (got == 0 || code == ktfErrEndOfStream)
             break;
     }
-    // An image in the compressed container (a host's memory image) is expanded here, each
-    // record checked, so that the document keeps the plain stream it reads on from.
-    if (bytes.size() >= 2 && zccIsCompressedStreamStart(uint8_t(bytes[0]), uint8_t(bytes[1]))) {
-        zosIMStream packed(bytes.data(), static_cast<uint32_t>(bytes.size()), zosStream::kBinary | zosStream::kInput);
-        zosOMStream expanded(rError, 65536, zosStream::kBinary | zosStream::kOutput);
-        if (rError.IsOK())
-            rError = zosDecompressStream(packed, expanded);
-        if (rError.IsOK()) {
-            expanded.Flush();
-            rError = expanded.GetStatus();
-        }
-        zosIMStream* plain = rError.IsOK() ? expanded.CreateInputStream() : nullptr;
-        if (plain == nullptr && rError.IsOK())
-            rError = Coded(146, __LINE__, "the compressed data holds no entity");
-        if (rError.IsError())
-            rError.AddContext(zpCStringContext(kThisFile, __LINE__, "the data image fails its check"));
-        return plain;
-    }
-    void* block = std::malloc(bytes.empty() ? 1 : bytes.size());
-    if (block == nullptr) {
+    // An image in the compressed container (a host's memory image) is expanded, each record
+    // checked, so that the document keeps the plain stream it reads on from.
+    zosIMStream* image = zccOpenEntityImage(rError, bytes.data(), static_cast<uint32_t>(bytes.size()));
+    if (rError.GetCode() == 3)
         rError = Coded(ktfErrOutOfMemory, __LINE__, "no memory for the data file's image");
-        return nullptr;
-    }
-    if (!bytes.empty())
-        std::memcpy(block, bytes.data(), bytes.size());
-    auto* image = new (std::nothrow)
-        zosIMStream(block, static_cast<uint32_t>(bytes.size()), zosStream::kBinary | zosStream::kInput);
-    if (image == nullptr) {
-        std::free(block);
-        rError = Coded(ktfErrOutOfMemory, __LINE__, "no memory for the data file's image");
-        return nullptr;
-    }
-    image->AdoptBuffer();
+    else if (rError.IsError())
+        rError.AddContext(zpCStringContext(kThisFile, __LINE__, "the data image fails its check"));
     return image;
 }
 
