@@ -281,6 +281,25 @@ TEST_F(ScriptEngine, CallsRunTheNamedRoutineWithItsArguments)
     EXPECT_EQ(err.GetCode(), 11652);
 }
 
+TEST_F(ScriptEngine, TemporaryCountsMustMatchAndABadComputedSourceBecomesAText)
+{
+    Script script(R"(<routine name="Ok" returns="none" temporaries="2">
+      local t Text 1
+      temp 1 1
+      assign local t = field computed {TOP}.text(lit 2 "NOPE")
+      end</routine>
+      <routine name="Mismatch" returns="none" temporaries="2">
+      temp 1 2 checked
+      end</routine>)");
+    zpError err(0);
+    EXPECT_EQ(Run(script, "Ok", err), 2);
+    EXPECT_TRUE(err.IsOK()) << pctest::Printed(err);
+    EXPECT_EQ(Local("t"), "Bad Form Field Address");
+    frame.Clear();
+    EXPECT_EQ(Run(script, "Mismatch", err), 3);
+    EXPECT_EQ(err.GetCode(), 6);
+}
+
 TEST_F(ScriptEngine, WithoutAFormSetTheContextTextIsEmpty)
 {
     Script script(R"(<routine name="R" returns="none" temporaries="0">nop</routine>)");
