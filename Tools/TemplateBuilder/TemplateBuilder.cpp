@@ -782,6 +782,20 @@ bool TemplateBuilder::LoadXml(const std::string& xml, std::string& message)
                 code.push_back({block, home, uint16_t(group)});
                 continue;
             }
+            if (std::string(block.name()) == "importableMappings") {
+                std::vector<std::pair<uint16_t, std::vector<uint8_t>>> blocks;
+                if (!tbImportBlocks::CompileMappings(block, blocks, message))
+                    return false;
+                for (auto& b : blocks) {
+                    if (taken(b.first, uint16_t(group))) {
+                        message = "resource " + std::to_string(b.first) + " appears twice in group " +
+                                  std::to_string(group);
+                        return false;
+                    }
+                    resources.push_back(TemplateResource{b.first, uint16_t(group), std::move(b.second)});
+                }
+                continue;
+            }
             if (std::string(block.name()) == "image") {
                 std::vector<tbImage::Block> blocks;
                 if (!tbImage::Compile(block, home, blocks, message))

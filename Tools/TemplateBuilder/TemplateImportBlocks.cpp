@@ -1,7 +1,11 @@
 // Encoding the importable lists and the import expressions.
 #include "Tools/TemplateBuilder/TemplateImportBlocks.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <map>
+#include <set>
 
 #include <pugixml.hpp>
 
@@ -13,6 +17,9 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 constexpr uint32_t kImportableListVersion = 0x00010008;
+constexpr uint32_t kMappingVersion = 0x00010006;
+constexpr uint16_t kMappingIndexId = 4470;
+constexpr uint16_t kFirstMapping = 19800;
 // The reader refuses deeper nesting of wrappers and of importables.
 constexpr int kMaxNesting = 64;
 
@@ -387,6 +394,270 @@ struct Reader {
         return (w.List(descriptions) && w.List(children)) || Fail(node, "more than 65535 elements in a list");
     }
 
+    // ---------------------------------------------------------- mappings
+
+    // <level form="W2" [repeating="1"]/> children as a counted list of reference parts.
+    bool Levels(ImportWriter& w, const pugi::xml_node& node)
+    {
+        std::vector<Bytes> parts;
+        for (pugi::xml_node level : node.children("level")) {
+            ImportWriter p;
+            if (!Part(p, level, "form", "repeating"))
+                return false;
+            parts.push_back(p.Get());
+        }
+        return w.List(parts) || Fail(node, "more than 65535 levels");
+    }
+
+    // The levels, a flag byte and the one <field id=".." [repeating]/> child.
+    bool FieldAddress(ImportWriter& w, const pugi::xml_node& node)
+    {
+        const pugi::xml_node field = node.child("field");
+        if (!field || field.next_sibling("field"))
+            return Fail(node, "a field address holds one <field>");
+        return Levels(w, node) && U8(w, node, "flag") && Part(w, field, "id", "repeating");
+    }
+
+    // addressKind (1 with levels only, 2 with a <field>), the target kind and, for kind 3, <listField>s.
+    bool Target(ImportWriter& w, const pugi::xml_node& node)
+    {
+        uint32_t kind = node.child("field") ? 2 : 1, addressKind = 0, targetKind = 0;
+        if (!Number(node, "kind", 0xFF, targetKind) || !Number(node, "addressKind", 0xFF, addressKind))
+            return false;
+        if (!node.attribute("addressKind"))
+            addressKind = kind;
+        w.U8(uint8_t(addressKind));
+        if (addressKind == 1 && !Levels(w, node))
+            return false;
+        if (addressKind == 2 && !FieldAddress(w, node))
+            return false;
+        w.U8(uint8_t(targetKind));
+        if (targetKind != 3)
+            return true;
+        std::vector<Bytes> fields;
+        for (pugi::xml_node f : node.children("listField")) {
+            ImportWriter p;
+            if (!Part(p, f, "id", "repeating"))
+                return false;
+            fields.push_back(p.Get());
+        }
+        return w.List(fields) || Fail(node, "more than 65535 fields");
+    }
+
+    // One statement wrapper: its size (header included), kind byte and body.
+    bool Statement(ImportWriter& w, const pugi::xml_node& node, int depth)
+    {
+        if (depth >= kMaxNesting)
+            return Fail(node, "statements nest deeper than 64 levels");
+        const std::string name = node.name();
+        ImportWriter body;
+        uint8_t kind = 0;
+        if (name == "assign" || name == "itemize") {
+            kind = name == "assign" ? 1 : 2;
+            const pugi::xml_node address = node.child("address");
+            if (!address || !FieldAddress(body, address))
+                return address ? false : Fail(node, "needs an <address>");
+            std::vector<pugi::xml_node> values;
+            for (const pugi::xml_node& child : Elements(node))
+                if (std::strcmp(child.name(), "address") != 0)
+                    values.push_back(child);
+            if (values.size() != (kind == 1 ? 1u : 2u))
+                return Fail(node, kind == 1 ? "needs one value" : "needs descriptions and amounts");
+            for (const pugi::xml_node& v : values)
+                if (!Expression(body, v, 0))
+                    return false;
+        } else if (name == "if") {
+            kind = 3;
+            const pugi::xml_node condition = node.child("condition");
+            const pugi::xml_node then = node.child("then"), otherwise = node.child("else");
+            const pugi::xml_node reference = node.child("valueRef");
+            body.U8(then ? 1 : 0);
+            body.U8(otherwise ? 1 : 0);
+            body.U8(reference ? 1 : 0);
+            if (!condition || Elements(condition).size() != 1)
+                return Fail(node, "needs one <condition> expression");
+            if (!Expression(body, Elements(condition)[0], 0))
+                return false;
+            for (const pugi::xml_node& branch : {then, otherwise}) {
+                if (!branch)
+                    continue;
+                if (Elements(branch).size() != 1)
+                    return Fail(branch, "a branch holds one statement");
+                if (!Statement(body, Elements(branch)[0], depth + 1))
+                    return false;
+            }
+            if (reference && !ValueRef(body, reference))
+                return false;
+        } else if (name == "statements") {
+            kind = 4;
+            if (!StatementList(body, node, depth + 1))
+                return false;
+        } else {
+            return Fail(node, "unknown statement <" + name + ">");
+        }
+        if (body.Get().size() + 3 > 0xFFFF)
+            return Fail(node, "a statement longer than 65535 bytes");
+        w.U16(uint16_t(body.Get().size() + 3));
+        w.U8(kind);
+        w.Raw(body.Get());
+        return true;
+    }
+
+    // Its size (the two bytes included), then the counted statements.
+    bool StatementList(ImportWriter& w, const pugi::xml_node& node, int depth)
+    {
+        std::vector<Bytes> statements;
+        if (node)
+            for (const pugi::xml_node& child : Elements(node)) {
+                ImportWriter e;
+                if (!Statement(e, child, depth))
+                    return false;
+                statements.push_back(e.Get());
+            }
+        ImportWriter list;
+        if (!list.List(statements) || list.Get().size() + 2 > 0xFFFF)
+            return Fail(node, "statements longer than 65535 bytes");
+        w.U16(uint16_t(list.Get().size() + 2));
+        w.Raw(list.Get());
+        return true;
+    }
+
+    // <ordering kind="n"> <importable name="A"> [valueRef for kind 3] </importable>... </ordering>
+    bool Ordering(ImportWriter& w, const pugi::xml_node& node)
+    {
+        uint32_t kind = 0;
+        if (!Number(node, "kind", 0xFF, kind))
+            return false;
+        w.U8(uint8_t(kind));
+        std::vector<Bytes> names, expressions;
+        for (pugi::xml_node importable : node.children("importable")) {
+            ImportWriter n;
+            if (!Text(n, importable, importable.attribute("name").value()))
+                return false;
+            names.push_back(n.Get());
+            if (kind != 3)
+                continue;
+            const pugi::xml_node reference = importable.child("valueRef");
+            ImportWriter e;
+            if (!reference || !Expression(e, reference, 0))
+                return reference ? false : Fail(importable, "a kind-3 ordering needs a <valueRef> per name");
+            // The body alone: the list holds value references, not wrappers.
+            expressions.emplace_back(e.Get().begin() + 1, e.Get().end());
+        }
+        if (!w.List(names) || (kind == 3 && !w.List(expressions)))
+            return Fail(node, "more than 65535 names");
+        return true;
+    }
+
+    // The id, blank-padded to 8 upper-case characters.
+    static void FormID(ImportWriter& w, const std::string& id)
+    {
+        for (size_t i = 0; i < 8; ++i)
+            w.U8(i < id.size() ? uint8_t(std::toupper(static_cast<unsigned char>(id[i]))) : uint8_t(' '));
+    }
+
+    bool Mapping(const pugi::xml_node& node, Bytes& target, Bytes& out)
+    {
+        ImportWriter w;
+        w.U32(kMappingVersion);
+        if (!U8(w, node, "mode") || !Text(w, node, node.attribute("text").value()))
+            return false;
+        const pugi::xml_node t = node.child("target");
+        if (!t)
+            return Fail(node, "a mapping needs a <target>");
+        ImportWriter tw;
+        if (!Target(tw, t))
+            return false;
+        target = tw.Get();
+        w.Raw(target);
+        std::vector<Bytes> substitutions;
+        for (pugi::xml_node sub : node.children("substitution")) {
+            ImportWriter e;
+            if (!Text(e, sub, sub.attribute("name").value()))
+                return false;
+            std::vector<Bytes> fields;
+            for (pugi::xml_node f : sub.children("field")) {
+                ImportWriter p;
+                if (!Part(p, f, "id", "repeating"))
+                    return false;
+                fields.push_back(p.Get());
+            }
+            if (!e.List(fields))
+                return Fail(sub, "more than 65535 fields");
+            substitutions.push_back(e.Get());
+        }
+        // Field entries sorted as the reader compares them: path length, path ids, field id.
+        std::vector<std::pair<std::pair<size_t, Bytes>, Bytes>> entries;
+        for (pugi::xml_node entry : node.children("fieldEntry")) {
+            ImportWriter e, key;
+            FormID(e, entry.attribute("field").value());
+            std::vector<std::string> path;
+            for (pugi::xml_node form : entry.children("form"))
+                path.push_back(form.attribute("id").value());
+            if (path.size() > 0xFFFF)
+                return Fail(entry, "more than 65535 path levels");
+            e.U16(uint16_t(path.size()));
+            for (const std::string& id : path) {
+                FormID(e, id);
+                FormID(key, id);
+            }
+            FormID(key, entry.attribute("field").value());
+            entries.push_back({{path.size(), key.Get()}, e.Get()});
+        }
+        std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::vector<Bytes> sorted;
+        for (auto& e : entries)
+            sorted.push_back(std::move(e.second));
+        if (!w.List(substitutions) || !w.List(sorted))
+            return Fail(node, "more than 65535 elements in a list");
+        if (!StatementList(w, node.child("statements"), 0))
+            return false;
+        out = w.Get();
+        return true;
+    }
+
+    bool Mappings(const pugi::xml_node& node, std::vector<std::pair<uint16_t, Bytes>>& blocks)
+    {
+        std::set<std::string> declared;
+        for (const pugi::xpath_node& i : node.root().select_nodes("//importables//importable"))
+            declared.insert(i.node().attribute("name").value());
+        std::map<std::string, pugi::xml_node> byName;
+        for (pugi::xml_node m : node.children("mapping")) {
+            const std::string name = m.attribute("importable").value();
+            if (declared.count(name) == 0)
+                return Fail(m, "no importable list declares " + name);
+            if (!byName.emplace(name, m).second)
+                return Fail(m, "a second mapping of " + name);
+        }
+        if (byName.size() > 0xFFFF - kFirstMapping)
+            return Fail(node, "too many mappings");
+        ImportWriter index;
+        index.U32(kMappingVersion);
+        std::vector<Bytes> orderings, entries;
+        for (pugi::xml_node o : node.children("ordering")) {
+            ImportWriter e;
+            if (!Ordering(e, o))
+                return false;
+            orderings.push_back(e.Get());
+        }
+        uint16_t id = kFirstMapping;
+        for (const auto& [name, m] : byName) {
+            Bytes target, mapping;
+            if (!Mapping(m, target, mapping))
+                return false;
+            ImportWriter e;
+            if (!Text(e, m, name))
+                return false;
+            e.Raw(target);
+            entries.push_back(e.Get());
+            blocks.push_back({id++, std::move(mapping)});
+        }
+        if (!index.List(orderings) || !index.List(entries))
+            return Fail(node, "more than 65535 elements in a list");
+        blocks.insert(blocks.begin(), {kMappingIndexId, index.Get()});
+        return true;
+    }
+
     bool Importables(const pugi::xml_node& node, Bytes& out)
     {
         const pugi::xml_node home = node.parent();
@@ -480,4 +751,11 @@ bool tbImportBlocks::ExpressionFromText(const std::string& xml, std::vector<uint
         return false;
     }
     return Expression(root, out, message);
+}
+
+bool tbImportBlocks::CompileMappings(const pugi::xml_node& node, std::vector<std::pair<uint16_t, std::vector<uint8_t>>>& blocks,
+                                     std::string& message)
+{
+    Reader reader{message};
+    return reader.Mappings(node, blocks);
 }

@@ -38,6 +38,28 @@
 //   <productTypeIs type=".." product="3"/>            10
 //   <usesAccrualBasis type=".."/>                     11
 //
+// Importable mappings, in a form set's home; the builder writes the mapping
+// index (4470) and one mapping per importable (19800 + its place among the
+// names sorted), computes every size and sorts the field entries:
+//   <importableMappings>
+//     <ordering kind="1|2|3"> <importable name="W2"> [<valueRef .../> for kind 3] </importable>... </ordering>...
+//     <mapping importable="W2" [mode="1"] [text=".."]>
+//       <target kind="1|2|3" [addressKind="n"]> <level form="W2" [repeating="1"]/>...
+//               [<field id="AMT" [repeating="1"]/>] [<listField id="B"/>... for kind 3] </target>
+//       <substitution name="VAR"> <field id="A"/>... </substitution>...
+//       <fieldEntry field="AMT"> <form id="W2"/>... </fieldEntry>...
+//       <statements> statement... </statements>
+//     </mapping>...
+//   </importableMappings>
+// A target's address is a form address (kind 1) with levels only, a field
+// address (kind 2) with a <field>; addressKind= writes another kind without a
+// body. Statements:
+//   <assign> <address> levels <field/> </address> expr </assign>
+//   <itemize> <address>...</address> expr(descriptions) expr(amounts) </itemize>
+//   <if> <condition>expr</condition> [<then>statement</then>] [<else>statement</else>] [<valueRef/>] </if>
+//   <statements> statement... </statements>
+// A mapping for an importable that no importables block declares is a mistake.
+//
 // Texts longer than 254 bytes take the long string form; longer than 65535 is
 // a mistake, as are unknown elements, operators and value types. Every number
 // is little-endian. The bytes go through ImportWriter, the one place that
@@ -46,6 +68,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace pugi {
@@ -55,6 +78,9 @@ class xml_node;
 namespace tbImportBlocks {
 // Encodes node when it is one of the kinds above (handled = true).
 bool Encode(const pugi::xml_node& node, std::vector<uint8_t>& out, std::string& message, bool& handled);
+// The mapping index and the mappings of an <importableMappings> element, by resource id.
+bool CompileMappings(const pugi::xml_node& node, std::vector<std::pair<uint16_t, std::vector<uint8_t>>>& blocks,
+                     std::string& message);
 // One expression element as a wrapper (its kind byte and body).
 bool Expression(const pugi::xml_node& node, std::vector<uint8_t>& out, std::string& message);
 // The same from the text of one expression element.

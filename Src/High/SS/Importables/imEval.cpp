@@ -4,6 +4,9 @@
 #include <new>
 #include <string>
 
+#include "Src/High/CC/CoreCopy/ccFAddr.h"
+#include "Src/High/CC/CoreCopy/ccFSet.h"
+#include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/CC/CoreIO/ccValue.h"
 #include "Src/High/SS/Importables/imFact.h"
 #include "Src/High/SS/Importables/imInst.h"
@@ -402,4 +405,201 @@ zccValue* zimExpressionEvaluator::EvaluateNumCopies(zpError& rError, const zimAt
     if (rError.IsError())
         return nullptr;
     return NewRaw(rError, kIntegerType, count, __LINE__);
+}
+
+// ------------------------------------------------------------ mapping targets
+
+namespace {
+
+zctFormID PartID(zpError& rError, const zctAttVarListPartBase& parts, uint16_t index)
+{
+    zimAttRefPart part;
+    rError = parts.GetAt(index, part);
+    zpString name;
+    part.GetName(name);
+    return zctFormID(name);
+}
+
+zctFormID FieldID(const zimAttFieldAddress& address)
+{
+    zpString name;
+    address.GetFieldPart().GetName(name);
+    return zctFormID(name);
+}
+
+// The field id, then every id of the list.
+std::unique_ptr<std::vector<zctFormID>> ListIDs(zpError& rError, const zimAttFieldAddress& address,
+                                                const zctAttVarListPartBase& fields)
+{
+    auto ids = std::make_unique<std::vector<zctFormID>>();
+    ids->push_back(FieldID(address));
+    for (uint16_t i = 0; rError.IsOK() && i < fields.GetCount(); ++i)
+        ids->push_back(PartID(rError, fields, i));
+    return ids;
+}
+
+}  // namespace
+
+void zimExpressionEvaluator::FindMatchingForms(zpError& rError, const zctAttVarListPartBase& levels, zccForm* parent,
+                                               uint16_t level, AddressList& out)
+{
+    if (rError.IsError() || mFormSet == nullptr || level >= levels.GetCount())
+        return;
+    const zctFormID id = PartID(rError, levels, level);
+    if (rError.IsError())
+        return;
+    std::vector<zccForm*> matches;
+    const uint16_t count = parent != nullptr ? parent->GetChildCount() : mFormSet->GetFormCount();
+    for (uint16_t i = 0; i < count; ++i) {
+        auto* form = dynamic_cast<zccForm*>(parent != nullptr ? parent->GetChildAt(i) : mFormSet->GetFormAt(i));
+        if (form != nullptr && form->GetFormID() == id && (parent != nullptr || form->GetParentForm() == nullptr))
+            matches.push_back(form);
+    }
+    const bool last = level + 1u >= levels.GetCount();
+    for (zccForm* form : matches) {
+        if (rError.IsError())
+            return;
+        if (!last) {
+            FindMatchingForms(rError, levels, form, uint16_t(level + 1), out);
+            continue;
+        }
+        try {
+            auto address = std::make_unique<zccFormAddress>(rError, form);
+            if (rError.IsOK())
+                out.push_back(std::move(address));
+        } catch (const std::bad_alloc&) {
+            rError = zpCodedError(3, kThisFile, __LINE__, "no memory for a form address");
+        }
+    }
+}
+
+void zimExpressionEvaluator::GetExistingTargets(zpError& rError, const zimAttImportableMappingTarget& target,
+                                                TargetList& out)
+{
+    if (rError.IsError())
+        return;
+    try {
+        AddressList forms;
+        zimAttFormAddress formAddress;
+        zimAttFieldAddress fieldAddress;
+        switch (target.GetTargetKind()) {
+        case zimAttImportableMappingTarget::kForms:
+            if (!target.BindFormAddress(formAddress))
+                return;
+            FindMatchingForms(rError, formAddress.GetLevels(), nullptr, 0, forms);
+            for (auto& address : forms)
+                out.push_back(std::make_unique<zimImportableMappingTarget>(zimImportableMappingTarget::kForm,
+                                                                           address.release(), nullptr, 0, nullptr));
+            return;
+        case zimAttImportableMappingTarget::kFieldRows: {
+            if (!target.BindFieldAddress(fieldAddress))
+                return;
+            const zctFormID field = FieldID(fieldAddress);
+            FindMatchingForms(rError, fieldAddress.GetLevels(), nullptr, 0, forms);
+            for (auto& address : forms) {
+                zccForm* form = address->FindForm(rError);
+                if (form == nullptr || rError.IsError())
+                    break;
+                const uint16_t last = form->GetLastUsedRow(rError, field);
+                for (uint16_t row = 1; rError.IsOK() && row <= last; ++row)
+                    if (form->IsRowUsedByArrayID(rError, field, row) && rError.IsOK())
+                        out.push_back(std::make_unique<zimImportableMappingTarget>(
+                            zimImportableMappingTarget::kFieldRow, new zccFormAddress(*address), &field, row, nullptr));
+            }
+            return;
+        }
+        case zimAttImportableMappingTarget::kFieldList: {
+            if (!target.BindFieldAddress(fieldAddress))
+                return;
+            std::unique_ptr<std::vector<zctFormID>> ids = ListIDs(rError, fieldAddress, target.GetFieldList());
+            FindMatchingForms(rError, fieldAddress.GetLevels(), nullptr, 0, forms);
+            for (auto& address : forms) {
+                zccForm* form = address->FindForm(rError);
+                if (form == nullptr || rError.IsError())
+                    break;
+                form->LockValues(rError);
+                if (rError.IsError())
+                    break;
+                const uint16_t rows = form->GetTableRowCountOfFieldByID(rError, ids->front());
+                for (uint16_t row = 1; rError.IsOK() && row <= rows; ++row) {
+                    bool used = false;
+                    for (const zctFormID& id : *ids)
+                        used = used || form->GetFieldValue(rError, id, row, false) != nullptr;
+                    if (used && rError.IsOK())
+                        out.push_back(std::make_unique<zimImportableMappingTarget>(
+                            zimImportableMappingTarget::kFieldList, new zccFormAddress(*address), nullptr, row,
+                            new std::vector<zctFormID>(*ids)));
+                }
+                form->UnlockValues();
+            }
+            return;
+        }
+        default: return;
+        }
+    } catch (const std::bad_alloc&) {
+        rError = zpCodedError(3, kThisFile, __LINE__, "no memory for a mapping target");
+    }
+}
+
+std::unique_ptr<zccFormAddress> zimExpressionEvaluator::BuildFormAddress(zpError& rError,
+                                                                         const zimAttFormAddress& address)
+{
+    if (rError.IsError())
+        return nullptr;
+    try {
+        auto built = std::make_unique<zccFormAddress>(rError, mFormSet, "", 1, 1);
+        const zctAttVarListPartBase& levels = address.GetLevels();
+        zimAttRefPart part;
+        zpString name;
+        for (uint16_t i = 0; rError.IsOK() && i < levels.GetCount(); ++i) {
+            rError = levels.GetAt(i, part);
+            if (rError.IsError())
+                break;
+            part.GetName(name);
+            built->AppendLevel(rError, zctFormID(name), part.IsRepeating() ? 1 : 0, 1);
+        }
+        return rError.IsOK() ? std::move(built) : nullptr;
+    } catch (const std::bad_alloc&) {
+        rError = zpCodedError(3, kThisFile, __LINE__, "no memory for a form address");
+        return nullptr;
+    }
+}
+
+std::unique_ptr<zimImportableMappingTarget> zimExpressionEvaluator::NewFormTarget(zpError& rError,
+                                                                                  const zimAttFormAddress& address)
+{
+    std::unique_ptr<zccFormAddress> built = BuildFormAddress(rError, address);
+    if (!built)
+        return nullptr;
+    return std::unique_ptr<zimImportableMappingTarget>(new (std::nothrow) zimImportableMappingTarget(
+        zimImportableMappingTarget::kForm, built.release(), nullptr, 0, nullptr));
+}
+
+std::unique_ptr<zimImportableMappingTarget> zimExpressionEvaluator::NewFieldTarget(zpError& rError,
+                                                                                   const zimAttFieldAddress& address)
+{
+    std::unique_ptr<zccFormAddress> built = BuildFormAddress(rError, address);
+    if (!built)
+        return nullptr;
+    const zctFormID field = FieldID(address);
+    return std::unique_ptr<zimImportableMappingTarget>(new (std::nothrow) zimImportableMappingTarget(
+        zimImportableMappingTarget::kFieldRow, built.release(), &field, 1, nullptr));
+}
+
+std::unique_ptr<zimImportableMappingTarget> zimExpressionEvaluator::NewFieldListTarget(
+    zpError& rError, const zimAttFieldAddress& address, const zctAttVarListPartBase& fields)
+{
+    std::unique_ptr<zccFormAddress> built = BuildFormAddress(rError, address);
+    if (!built)
+        return nullptr;
+    try {
+        std::unique_ptr<std::vector<zctFormID>> ids = ListIDs(rError, address, fields);
+        if (rError.IsError())
+            return nullptr;
+        return std::make_unique<zimImportableMappingTarget>(zimImportableMappingTarget::kFieldList, built.release(),
+                                                            nullptr, 1, ids.release());
+    } catch (const std::bad_alloc&) {
+        rError = zpCodedError(3, kThisFile, __LINE__, "no memory for a mapping target");
+        return nullptr;
+    }
 }

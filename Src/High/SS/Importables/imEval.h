@@ -14,11 +14,15 @@
 #include <vector>
 
 #include "Src/High/SS/Importables/imGenVal.h"
+#include "Src/High/SS/Importables/imMapTgt.h"
+#include "Src/Low/AT/Import/imAtMap.h"
 #include "Src/Low/AT/Import/imExpr.h"
 #include "Src/Low/P/Primary/pBase.h"
 #include "Src/Low/P/Primary/pError.h"
 #include "Src/Low/P/Primary/pString.h"
 
+class zccForm;
+class zccFormAddress;
 class zccFormSet;
 class zccValue;
 class zimErrorLog;
@@ -57,6 +61,8 @@ protected:
 class zimExpressionEvaluator : public zimExpressionEvaluatorBase {
 public:
     using ResolvedList = std::vector<std::unique_ptr<zimGenericMappingValue>>;
+    using TargetList = std::vector<std::unique_ptr<zimImportableMappingTarget>>;
+    using AddressList = std::vector<std::unique_ptr<zccFormAddress>>;
 
     explicit zimExpressionEvaluator(zimImportableFactory* factory) : zimExpressionEvaluatorBase(factory) {}
 
@@ -76,6 +82,19 @@ public:
 
     // The values a reference reaches from the current instance, appended to out.
     void ResolveValueReference(zpError& rError, const zimAttImportableValueRef& reference, ResolvedList& out);
+
+    // Mapping targets in the evaluator's form set.
+    // The places that already exist, by the attribute's kind (1 forms, 2 used rows, 3 used rows of a list).
+    void GetExistingTargets(zpError& rError, const zimAttImportableMappingTarget& target, TargetList& out);
+    // The address of every form matching the levels from level down, below parent (null: the form set).
+    void FindMatchingForms(zpError& rError, const zctAttVarListPartBase& levels, zccForm* parent, uint16_t level,
+                           AddressList& out);
+    // Copy 1 for a repeating level, else 0: where a new copy would go.
+    std::unique_ptr<zccFormAddress> BuildFormAddress(zpError& rError, const zimAttFormAddress& address);
+    std::unique_ptr<zimImportableMappingTarget> NewFormTarget(zpError& rError, const zimAttFormAddress& address);
+    std::unique_ptr<zimImportableMappingTarget> NewFieldTarget(zpError& rError, const zimAttFieldAddress& address);
+    std::unique_ptr<zimImportableMappingTarget> NewFieldListTarget(zpError& rError, const zimAttFieldAddress& address,
+                                                                   const zctAttVarListPartBase& fields);
 
 private:
     zccValue* EvaluateValueRef(zpError& rError, const zimAttValueRefExpression& node);
