@@ -6,7 +6,6 @@
 #include "Tools/TemplateBuilder/TemplateHelp.h"
 #include "Tools/TemplateBuilder/TemplateEditBlocks.h"
 #include "Tools/TemplateBuilder/TemplateEFileBlocks.h"
-#include "Tools/TemplateBuilder/TemplateImportBlocks.h"
 #include "Tools/TemplateBuilder/TemplateLetterBlocks.h"
 #include "Tools/TemplateBuilder/TemplateImage.h"
 

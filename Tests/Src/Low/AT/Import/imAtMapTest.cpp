@@ -181,6 +181,59 @@ TEST_F(MappingAttributes, VersionsAndDamageAreTheAttributesErrors)
     }
 }
 
+// Every statement below a list, nested ones included; the count of those that bind.
+uint32_t CountStatements(const zctAttVarListPartBase& list)
+{
+    uint32_t count = 0;
+    zimAttImportableMappingStatementWrapper wrapper;
+    for (uint16_t i = 0; i < list.GetCount(); ++i) {
+        if (list.GetAt(i, wrapper).IsError())
+            continue;
+        zpError e(0);
+        std::unique_ptr<zimAttImportableMappingStatement> s = wrapper.NewStatement(e);
+        if (!s)
+            continue;
+        ++count;
+        if (s->GetKind() == zimAttImportableMappingStatement::kList)
+            count += CountStatements(static_cast<zimAttImportableMappingStatementList&>(*s).GetStatements());
+        if (s->GetKind() == zimAttImportableMappingStatement::kIf) {
+            auto& branch = static_cast<zimAttImportableMappingIfStatement&>(*s);
+            for (const auto* b : {&branch.GetThen(), &branch.GetElse()}) {
+                std::unique_ptr<zimAttImportableMappingStatement> inner = b->NewStatement(e);
+                count += inner != nullptr;
+            }
+        }
+    }
+    return count;
+}
+
+TEST_F(MappingAttributes, ChangedBytesNeverReachPastTheData)
+{
+    auto blocks = Blocks(MappingsXml());
+    const std::vector<uint8_t>& whole = blocks[19802];
+    zimAttImportableMapping intact(nullptr, 2);
+    ASSERT_TRUE(intact.BindData(whole.data(), uint32_t(whole.size())).IsOK());
+    EXPECT_EQ(CountStatements(intact.GetStatements().GetStatements()), 5u);
+    // Each byte in turn set to values that make counts and sizes large or small; under the
+    // sanitizers a read outside the copy would be seen.
+    for (size_t at = 4; at < whole.size(); ++at)
+        for (uint8_t v : {uint8_t(0), uint8_t(1), uint8_t(0x7F), uint8_t(0xFF)}) {
+            std::vector<uint8_t> changed(whole);
+            changed[at] = v;
+            zimAttImportableMapping mapping(nullptr, 2);
+            if (mapping.BindData(changed.data(), uint32_t(changed.size())).IsOK())
+                CountStatements(mapping.GetStatements().GetStatements());
+            zimAttImportableMappingIndex index(nullptr);
+            std::vector<uint8_t> indexBytes(blocks[4470]);
+            indexBytes[4 + at % (indexBytes.size() - 4)] = v;
+            if (index.BindData(indexBytes.data(), uint32_t(indexBytes.size())).IsOK()) {
+                zimAttImportableMappingIndexImportableEntry entry;
+                for (uint16_t i = 0; i < index.GetEntries().GetCount(); ++i)
+                    (void)index.GetEntries().GetAt(i, entry);
+            }
+        }
+}
+
 TEST_F(MappingAttributes, MappingsNeedDeclaredImportables)
 {
     std::string failure;
