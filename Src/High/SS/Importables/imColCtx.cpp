@@ -37,14 +37,14 @@ bool zimCollisionContext::GetArrayFieldID(zctFormID& out) const
     return mArrayFieldID.IsBlank();
 }
 
-uint16_t zimCollisionContext::CompareContexts(const zimCollisionContext& a, const zimCollisionContext& b)
+int32_t zimCollisionContext::CompareContexts(const zimCollisionContext& a, const zimCollisionContext& b)
 {
     if (a.mForm != b.mForm)
         return kOtherForm;
     int c = a.mChildFormID.Compare(b.mChildFormID);
     if (c == 0)
         c = a.mArrayFieldID.Compare(b.mArrayFieldID);
-    return uint16_t(int16_t(c < 0 ? -1 : (c > 0 ? 1 : 0)));
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
 std::vector<zccForm*> zimCollisionContext::Children() const

@@ -20,7 +20,7 @@ class zccFormFieldAddress;
 class zimCollisionContext : public zpBase {
 public:
     // Contexts on different forms.
-    static constexpr uint16_t kOtherForm = 65535;
+    static constexpr int32_t kOtherForm = 65535;
 
     // A non-blank array field id selects the table case, else the child forms of childFormID.
     zimCollisionContext(zccForm* form, const zctFormID& childFormID, const zctFormID& arrayFieldID)
@@ -43,8 +43,8 @@ public:
     bool GetArrayFieldID(zctFormID& out) const;
     bool IsTable() const { return !mArrayFieldID.IsBlank(); }
 
-    // kOtherForm for different forms, else the child form ids' order, then the array ids'.
-    static uint16_t CompareContexts(const zimCollisionContext& a, const zimCollisionContext& b);
+    // kOtherForm for different forms, else -1, 0 or 1: the child form ids' order, then the array ids'.
+    static int32_t CompareContexts(const zimCollisionContext& a, const zimCollisionContext& b);
 
     uint16_t CountExisting(zpError& rError) const;
     // The texts of the existing rows or child forms; empty ones are left out.

@@ -404,6 +404,9 @@ TEST_F(Mapping, ChildFormCollisions)
     zimCollisionContext children(holder, zctFormID("CHILD"), zctFormID());
     zimCollisionContext other(Top("TBLF"), zctFormID("CHILD"), zctFormID());
     EXPECT_EQ(zimCollisionContext::CompareContexts(children, other), zimCollisionContext::kOtherForm);
+    zimCollisionContext rows(holder, zctFormID(), zctFormID("ROWS"));
+    EXPECT_EQ(zimCollisionContext::CompareContexts(rows, children), -1);
+    EXPECT_EQ(zimCollisionContext::CompareContexts(children, children), 0);
     zpError e(0);
     EXPECT_EQ(children.CountExisting(e), 3);
     zpString formTitle, childTitle;
