@@ -16,6 +16,7 @@
 #include "Src/High/SS/Importables/imInst.h"
 #include "Src/High/SS/Importables/imMapIdx.h"
 #include "Src/High/SS/Importables/imMapTgt.h"
+#include "Src/High/SS/Importables/imParser.h"
 #include "Tests/Src/High/CC/CoreCopy/ccWorldFixture.h"
 #include "Tools/TemplateBuilder/TemplateBuilder.h"
 
@@ -352,6 +353,25 @@ TEST_F(Ordering, KindThreeAfterKindOne)
         <ordering kind="3"><importable name="B"><valueRef type="integer" name="V"/></importable></ordering>)",
                              {{"B1", 2}, {"A1", 0}, {"B2", 1}});
     EXPECT_EQ(sorted, (Names{"A1", "B2", "B1"}));
+}
+
+TEST_F(Ordering, ParsersOrderInstancesByTheFormSetsIndex)
+{
+    // The fixture's orderings: OTHER first, then A and B in turn.
+    Open();
+    zpError e(0);
+    std::vector<std::unique_ptr<zimImportableInstance>> owned;
+    std::vector<zimImportableInstance*> list;
+    for (const char* name : {"B", "A", "OTHER", "B", "A"}) {
+        owned.emplace_back(mFactory->CreateInstance(e, name, nullptr));
+        list.push_back(owned.back().get());
+    }
+    zimFormatParser parser(1, mFactory.get());
+    parser.OrderInstances(e, mSet.get(), list);
+    ASSERT_TRUE(e.IsOK()) << ErrorText(e);
+    std::vector<zimImportableInstance*> expected = {owned[2].get(), owned[1].get(), owned[0].get(), owned[4].get(),
+                                                    owned[3].get()};
+    EXPECT_EQ(list, expected);
 }
 
 TEST_F(Mapping, MappingsAreFoundByName)
