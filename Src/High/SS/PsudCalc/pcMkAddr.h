@@ -107,3 +107,8 @@ bool zpcIsFormTreeEmpty(zpError& rError, zccForm* form, uint16_t mode);
 // an array id: that table at the index; a list of ids: those fields.
 bool zpcFormHasOnlyFlaggedData(zpError& rError, zccForm* form, const zctFormID* arrayID, uint16_t elementIndex,
                                const std::vector<zctFormID>* fieldIDs);
+// Whether an import may place data at the addressed form, row of a field
+// array (field and row) or row of a list of fields (row and ids): the form
+// exists, each field is one of its fields and a row lies within its table.
+bool pcCheckAddress(zpError& rError, zccForm* form, const zctFormID* fieldID, uint16_t index,
+                    const std::vector<zctFormID>* ids);
