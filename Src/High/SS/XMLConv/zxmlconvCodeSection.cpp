@@ -318,13 +318,13 @@ zccValue* zxmlconvCodeSection::GetFieldValue(zpError& rError, const zctFormID& f
 void zxmlconvCodeSection::GetFieldArray(zpError& rError, const zctFormID& field, const zxmlconvFormAddress* address,
                                         zcpOperand& out)
 {
+    zccForm* form = FormFor(rError, address);
+    if (!form || rError.IsError() || !form->GetFormTemplate())
+        return;
     out.mKind = zcpOperand::kList;
     out.mOwns = 1;
     out.mCount = 0;
     out.mArray = nullptr;
-    zccForm* form = FormFor(rError, address);
-    if (!form || rError.IsError() || !form->GetFormTemplate())
-        return;
     ValueLock lock(rError, form);
     if (rError.IsError())
         return;
