@@ -97,7 +97,7 @@ const OpInfo kFormCalc[] = {
 const OpInfo kXmlConversion[] = {
     {"XmlCopyCount", 101, "", -1}, {"XmlLastRow", 102, "bT", -1}, {"XmlUsedRows", 103, "bT", -1},
     {"XmlDrop", 104, "", -1}, {"XmlSumField", 105, "T", -1}, {"XmlSumFieldAt", 106, "T", -1},
-    {"XmlCallProcedure", 107, "f", -1}, {"XmlNop", 108, "", -1}, {"XmlSetCurrentForm", 109, "", -1},
+    {"XmlCallProcedure", 107, "f", -1}, {"XmlNop", 108, "w", -1}, {"XmlSetCurrentForm", 109, "", -1},
     {nullptr, 110, nullptr, 0}, {nullptr, 111, nullptr, 0}, {nullptr, 112, nullptr, 0}, {nullptr, 113, nullptr, 0},
     {"XmlNameControl", 114, "", -1}, {"XmlNameLine", 115, "", -1}, {"XmlWriteText", 116, "", -1},
     {"XmlStop", 117, "", -1}, {"XmlHasStateFlag", 118, "", -1}, {"XmlWriteElement", 119, "", -1},

@@ -77,7 +77,7 @@ const std::string kFailing = R"(<section>
         </procedure>)";
 
 const std::string kInterrupted = R"(<section>
-          XmlNop
+          XmlNop 0
           OpTypeStringLiteral "R"
           OpTypeStringLiteral "x"
           XmlWriteElement
@@ -172,7 +172,7 @@ TEST_F(XmlConvCode, InterruptBeforeTheFirstOpcode)
     EXPECT_EQ(run.text, "");
     entity = world->NewEntity();
     auto free = RunConversion(Set('I'));
-    EXPECT_TRUE(free.error.IsOK());
+    EXPECT_TRUE(free.error.IsOK()) << fvtest::ErrorText(free.error);
     EXPECT_EQ(free.text, "<R>x</R>");
 }
 
