@@ -76,6 +76,15 @@ zccValue* ReadyCopy(zpError& rError, zccValue* copy)
     return copy;
 }
 
+// A copy of the field's value; null when the field holds none.
+zccValue* CopyFieldValue(zpError& rError, zccForm* form, const zctFormID& field, uint16_t index)
+{
+    zccFormValue* value = form->GetFieldValue(rError, field, index, false);
+    if (rError.IsError() || !value || (value->GetStateFlags() & zccFormValue::kStateHasValue) == 0)
+        return nullptr;
+    return ReadyCopy(rError, new zccValue(static_cast<const zccValue&>(*value)));
+}
+
 }  // namespace
 
 void zxmlconvXMLToText(zpError& rError, zccValue* value)
@@ -312,7 +321,7 @@ zccValue* zxmlconvCodeSection::GetFieldValue(zpError& rError, const zctFormID& f
     ValueLock lock(rError, form);
     if (rError.IsError())
         return nullptr;
-    return ReadyCopy(rError, form->CreateValueCopyByID(rError, field, index, true));
+    return CopyFieldValue(rError, form, field, index);
 }
 
 void zxmlconvCodeSection::GetFieldArray(zpError& rError, const zctFormID& field, const zxmlconvFormAddress* address,
@@ -338,7 +347,11 @@ void zxmlconvCodeSection::GetFieldArray(zpError& rError, const zctFormID& field,
         return;
     }
     for (uint16_t row = 1; row <= rows && rError.IsOK(); ++row) {
-        zccValue* copy = ReadyCopy(rError, form->CreateValueCopyByID(rError, field, row, true));
+        zccValue* copy = CopyFieldValue(rError, form, field, row);
+        if (!copy && rError.IsOK()) {
+            // An empty row stays in its place as an empty value.
+            copy = zcpNewValue(rError);
+        }
         if (copy)
             out.mArray[out.mCount++] = copy;
     }
