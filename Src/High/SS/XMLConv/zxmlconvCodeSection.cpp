@@ -158,7 +158,7 @@ zxmlconvCodeSection::zxmlconvCodeSection(zpError& rError, zxmlconvInterruptCheck
 
 zxmlconvCodeSection::~zxmlconvCodeSection() = default;
 
-zpError zxmlconvCodeSection::Run(zpError& rResult, zccFormSet* formSet, zosStream* output)
+zpError zxmlconvCodeSection::Run(zpError& rResult, zccFormSet* formSet, zosStream* output, zxmlAttCodeSection* given)
 {
     rResult = 0;
     zctFormSet* formSetTemplate = formSet ? formSet->GetFormSetTemplate() : nullptr;
@@ -188,10 +188,10 @@ zpError zxmlconvCodeSection::Run(zpError& rResult, zccFormSet* formSet, zosStrea
         bool listLoaded = formSets.Load().IsOK();
         mFormSetList = listLoaded ? &formSets : nullptr;
         {
-            zxmlAttCodeSection code(formSetTemplate, 0, 0);
+            zxmlAttCodeSection main(formSetTemplate, 0, 0);
             zxmlconvXMLGeneratorContext generator(output);
             mInterpreter.SetGenerator(&generator);
-            mInterpreter.SetCodeSection(&code, nullptr, mInterrupt);
+            mInterpreter.SetCodeSection(given ? given : &main, nullptr, mInterrupt);
             rResult = mInterpreter.Execute();
             mInterpreter.SetGenerator(nullptr);
             generator.Finish();

@@ -34,7 +34,8 @@ public:
     ~zxmlconvCodeSection() override;
 
     // Converts the form set into the stream; the result is the run's error.
-    zpError Run(zpError& rResult, zccFormSet* formSet, zosStream* output);
+    // code (not owned), when given, runs in place of the template's main section.
+    zpError Run(zpError& rResult, zccFormSet* formSet, zosStream* output, zxmlAttCodeSection* code = nullptr);
 
     zxmlconvCodeInterpreter& GetInterpreter() noexcept { return mInterpreter; }
     zccFormSet* GetFormSet() const noexcept { return mFormSet; }
