@@ -25,7 +25,7 @@ bool zefConversionListEntry::HasOutputPath() const
 zpError zefDualPayload::Build(zpError& rError, zccEntity*, const std::vector<zpString>&, zosStream*, void*, void*,
                               zpString& message)
 {
-    message.Assign("The dual e-file payload is not available.");
+    message.Assign("The dual e-file payload is not available. ");
     rError = zpError(zpExceptionBase(kefErrConversionRefused, kThisFile, __LINE__, true));
     return rError;
 }

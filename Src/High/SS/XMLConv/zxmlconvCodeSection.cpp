@@ -130,7 +130,7 @@ zccFormSet* zxmlconvFindFormSet(zpError& rError, zccEntity* entity, const zpStri
         return nullptr;
     zpArrayList errors(true);
     zpError load(0);
-    zccFormSetBase* added = entity->LoadFormSets(load, info, &errors, 0, 0, 1);
+    zccFormSetBase* added = entity->LoadFormSets(load, info, &errors, 0, 0, 0);
     zccFormSet* formSet = dynamic_cast<zccFormSet*>(added);
     if (load.IsError() || !formSet) {
         errors.DeleteAll();

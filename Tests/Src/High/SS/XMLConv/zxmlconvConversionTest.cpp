@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <zlib.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -29,12 +31,14 @@ protected:
     {
         StartWorld({XmlConvSet('P', 20, fvtest::NameDocument('P')), XmlConvSet('Q', 21, fvtest::NameDocument('Q')),
                     XmlConvSet('R', 22, fvtest::NameDocument('R')),
-                    XmlConvSet('V', 23, "<bytes id=\"7500\">04 00 00 00</bytes>" + fvtest::NameDocument('V'))});
+                    XmlConvSet('V', 23, "<bytes id=\"7500\">04 00 00 00</bytes>" + fvtest::NameDocument('V')),
+                    XmlConvSet('W', 24, fvtest::NameDocument('W'), "", "<address id=\"2199\" form=\"F\" field=\"NAME\"/>"),
+                    XmlConvSet('N', 25, fvtest::NameDocument('N'), "", "<address id=\"2198\" form=\"F\" field=\"NAME\"/>")});
     }
     void SetUp() override
     {
         entity = world->NewEntity();
-        for (char letter : {'P', 'Q', 'R', 'V'}) {
+        for (char letter : {'P', 'Q', 'R', 'V', 'W', 'N'}) {
             std::string id = std::string("S2026X") + letter;
             zccValueFormSet* set = world->AddFormSet(*entity, id.c_str());
             forms[letter] = FormMLWorld::AddForm(set, "F", 0);
@@ -226,6 +230,77 @@ TEST_F(XmlConvDriver, ReadinessRefusesAFormSetWithTooLargeAmounts)
     EXPECT_EQ(statuses[1]->mError.GetCode(), kefErrNotReady);
     EXPECT_EQ(std::string(statuses[1]->mMessage.GetText()), std::string("F: ") + kefTooLargeText);
     EXPECT_EQ(Memory(entries[1]), "");
+}
+
+TEST_F(XmlConvDriver, ADualPayloadIsRefusedWhileTheEFileConversionDoesNotBuildIt)
+{
+    zefConversionListEntry* w = Entry('W');
+    ASSERT_TRUE(Convert().IsOK());
+    ASSERT_EQ(statuses.size(), 1u);
+    EXPECT_EQ(statuses[0]->mStatus, 19u);
+    EXPECT_EQ(statuses[0]->mError.GetCode(), kefErrConversionRefused);
+    EXPECT_STREQ(statuses[0]->mMessage.GetText(), "The dual e-file payload is not available. Error: 11632");
+    // Nothing of the refused form set reaches the output.
+    EXPECT_EQ(Memory(w), "");
+}
+
+TEST_F(XmlConvDriver, ATemplateCanAskForTheCompanion)
+{
+    zefConversionListEntry* n = Entry('N');
+    zefConversionListEntry* r = Entry('R');
+    r->mPrimary = 1;
+    r->mSkipWhenPrimary = 1;
+    ASSERT_TRUE(Convert().IsOK());
+    EXPECT_EQ(Memory(n), Doc('N', "Name N") + "<>OVTDELIMITER<>" + Doc('R', "Name R"));
+    // Switched off, the template's wish does not count.
+    entries.clear();
+    statuses.clear();
+    zefConversionListEntry* off = Entry('N');
+    off->mCompanionOff = 1;
+    Entry('R')->mPrimary = 1;
+    entries.back()->mSkipWhenPrimary = 1;
+    ASSERT_TRUE(Convert().IsOK());
+    EXPECT_EQ(Memory(off), Doc('N', "Name N"));
+}
+
+TEST_F(XmlConvDriver, AStreamIsLoadedIntoATemporaryEntity)
+{
+    zpError error(0);
+    zosOMStream stored(error, 4096, uint32_t(zosStream::kBinary | zosStream::kOutput));
+    entity->Store(error, stored, nullptr, 0, 0, nullptr, nullptr, 0);
+    stored.Flush();
+    ASSERT_TRUE(error.IsOK()) << fvtest::ErrorText(error);
+    std::vector<uint8_t> bytes(stored.GetTarget()->GetData(), stored.GetTarget()->GetData() + stored.GetTarget()->GetLength());
+    zosIMStream in(bytes.data(), uint32_t(bytes.size()), zosStream::kBinary | zosStream::kInput);
+    zefConversionListEntry* q = Entry('Q');
+    uint16_t before = entity->GetEntityList()->GetEntityCount();
+    zpError result = zxmlconvConvertStream(entries, statuses, &in, entity->GetEntityList(), 0, nullptr, 0);
+    ASSERT_TRUE(result.IsOK()) << fvtest::ErrorText(result);
+    ASSERT_EQ(statuses.size(), 1u);
+    EXPECT_EQ(statuses[0]->mStatus, 0u) << fvtest::ErrorText(statuses[0]->mError);
+    EXPECT_EQ(Memory(q), Doc('Q', "Name Q"));
+    EXPECT_EQ(entity->GetEntityList()->GetEntityCount(), before);
+}
+
+TEST_F(XmlConvDriver, CompressedOutputsAreGzipFilesAndDeflatedMemory)
+{
+    zefConversionListEntry* p = Entry('P', "p.xml.gz");
+    zefConversionListEntry* q = Entry('Q');
+    ASSERT_TRUE(zxmlconvConvertEntity(entries, statuses, entity.get(), entity->GetEntityList(), 1, nullptr, 0).IsOK());
+    ASSERT_EQ(statuses.size(), 2u);
+    gzFile file = gzopen((folder + "/p.xml.gz").c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    char buffer[512];
+    int n = gzread(file, buffer, sizeof buffer);
+    gzclose(file);
+    EXPECT_EQ(std::string(buffer, size_t(n > 0 ? n : 0)), Doc('P', "Name P"));
+    EXPECT_EQ(p->mMemoryResult, nullptr);
+    std::string deflated = Memory(q);
+    uLongf length = sizeof buffer;
+    ASSERT_EQ(uncompress(reinterpret_cast<Bytef*>(buffer), &length, reinterpret_cast<const Bytef*>(deflated.data()),
+                         uLong(deflated.size())),
+              Z_OK);
+    EXPECT_EQ(std::string(buffer, length), Doc('Q', "Name Q"));
 }
 
 TEST(XmlConvCompanionName, DotOfTheLastComponentOnly)

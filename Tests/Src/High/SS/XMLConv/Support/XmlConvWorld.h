@@ -30,15 +30,16 @@ inline const char kXmlConvCurrentF[] = R"(
 )";
 
 // A form set "S2026X<letter>" with form F and the conversion given: the
-// code's children (<section>, <procedure>, <global>, ...) and the form-set
-// list entries (empty: the set itself with F).
-inline std::string XmlConvSet(char letter, int number, const std::string& code, const std::string& formSets = "")
+// code's children (<section>, <procedure>, <global>, ...), the form-set
+// list entries (empty: the set itself with F) and more blocks of the header.
+inline std::string XmlConvSet(char letter, int number, const std::string& code, const std::string& formSets = "",
+                              const std::string& header = "")
 {
     std::string id = std::string("S2026X") + letter;
     std::string n = std::to_string(number);
     std::string list = formSets.empty() ? "<formSet id=\"" + id + "\"><form id=\"F\"/></formSet>" : formSets;
     return "<template byteOrder=\"0\"><home group=\"1\"><formSet id=\"18500\" set=\"" + id + "\" number=\"" + n +
-           "\" flags=\"0\" lname=\"Set " + letter + "\" sname=\"" + letter + "\"/>" +
+           "\" flags=\"0\" lname=\"Set " + letter + "\" sname=\"" + letter + "\"/>" + header +
            (code.empty() ? std::string() : "<xmlconvCode bank=\"0\">" + list + code + "</xmlconvCode>") +
            "</home><home group=\"2\"><form id=\"18000\" form=\"F\" set=\"" + id + "\" number=\"1\" setNumber=\"" + n +
            "\" flags=\"0\" copyType=\"1\" sname=\"F\" lname=\"Form F\"/>" + kXmlConvFormFields + "</home></template>";
