@@ -150,12 +150,11 @@ std::unique_ptr<zxmlconvOutput> zxmlconvOutput::OpenFile(zpError& rError, const 
 
 std::unique_ptr<zxmlconvOutput> zxmlconvOutput::OpenMemory(zpError& rError, bool compressed)
 {
+    // Compressed memory is deflated in one piece when it is taken: the
+    // deflating stream makes one zlib stream of each write it is given.
     std::unique_ptr<zxmlconvOutput> out(new zxmlconvOutput());
     zpError error(0);
-    if (compressed)
-        out->mStream = std::make_unique<zxmlconvZLibOMStream>(error);
-    else
-        out->mStream = std::make_unique<zosOMStream>(error, kGrowStep, uint32_t(zosStream::kBinary | zosStream::kOutput));
+    out->mStream = std::make_unique<zosOMStream>(error, kGrowStep, uint32_t(zosStream::kBinary | zosStream::kOutput));
     if (error.IsError()) {
         rError = error;
         return nullptr;
@@ -205,13 +204,17 @@ void zxmlconvOutput::Discard()
 
 zosExpandableBuffer* zxmlconvOutput::TakeBuffer()
 {
-    if (IsFile() || !mStream)
+    auto* plain = IsFile() ? nullptr : dynamic_cast<zosOMStream*>(mStream.get());
+    if (!plain)
         return nullptr;
-    if (auto* deflated = dynamic_cast<zxmlconvZLibOMStream*>(mStream.get()))
-        return deflated->DetachBuffer();
-    if (auto* plain = dynamic_cast<zosOMStream*>(mStream.get()))
-        return plain->DetachBuffer();
-    return nullptr;
+    std::unique_ptr<zosExpandableBuffer> bytes(plain->DetachBuffer());
+    if (!mCompressed || !bytes)
+        return bytes.release();
+    zpError error(0);
+    zxmlconvZLibOMStream deflated(error);
+    if (error.IsOK())
+        error = deflated.RawWrite(bytes->GetData(), bytes->GetLength());
+    return error.IsOK() ? deflated.DetachBuffer() : nullptr;
 }
 
 // ----------------------------------------------------------------- requests

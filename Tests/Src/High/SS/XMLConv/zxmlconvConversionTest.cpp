@@ -284,6 +284,9 @@ TEST_F(XmlConvDriver, AStreamIsLoadedIntoATemporaryEntity)
 
 TEST_F(XmlConvDriver, CompressedOutputsAreGzipFilesAndDeflatedMemory)
 {
+    // Longer than a stream buffer: the memory output is still one zlib stream.
+    const std::string longName(5000, 'q');
+    FormMLWorld::Set(forms['Q'], 1, 0, FormMLWorld::Text(7, longName.c_str()));
     zefConversionListEntry* p = Entry('P', "p.xml.gz");
     zefConversionListEntry* q = Entry('Q');
     ASSERT_TRUE(zxmlconvConvertEntity(entries, statuses, entity.get(), entity->GetEntityList(), 1, nullptr, 0).IsOK());
@@ -296,11 +299,12 @@ TEST_F(XmlConvDriver, CompressedOutputsAreGzipFilesAndDeflatedMemory)
     EXPECT_EQ(std::string(buffer, size_t(n > 0 ? n : 0)), Doc('P', "Name P"));
     EXPECT_EQ(p->mMemoryResult, nullptr);
     std::string deflated = Memory(q);
-    uLongf length = sizeof buffer;
-    ASSERT_EQ(uncompress(reinterpret_cast<Bytef*>(buffer), &length, reinterpret_cast<const Bytef*>(deflated.data()),
-                         uLong(deflated.size())),
+    std::vector<char> plain(8192);
+    uLongf length = uLongf(plain.size());
+    ASSERT_EQ(uncompress(reinterpret_cast<Bytef*>(plain.data()), &length,
+                         reinterpret_cast<const Bytef*>(deflated.data()), uLong(deflated.size())),
               Z_OK);
-    EXPECT_EQ(std::string(buffer, length), Doc('Q', "Name Q"));
+    EXPECT_EQ(std::string(plain.data(), length), Doc('Q', longName.c_str()));
 }
 
 TEST(XmlConvCompanionName, DotOfTheLastComponentOnly)
