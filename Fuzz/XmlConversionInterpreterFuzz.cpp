@@ -3,19 +3,14 @@
 // date and table fields, a form-set list, a global variable), into a memory
 // stream, with a step limit. Any block must end in a coded error or a normal
 // end, never a crash or a read outside the block.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
-#include <string>
 #include <vector>
 
+#include "Fuzz/FuzzTemplateWorld.h"
 #include "Src/High/CC/CoreCopy/ccEntity.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
-#include "Src/High/CC/CoreCopy/ccPersis.h"
 #include "Src/High/CC/CoreCopy/ccVFSet.h"
 #include "Src/High/CC/CoreCopy/ccVForm.h"
 #include "Src/High/SS/XMLConv/zxmlconvCodeSection.h"
@@ -23,8 +18,6 @@
 #include "Src/Low/CT/CoreTmpl/ctFSLst.h"
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
 #include "Src/Low/P/OSFS/osMStream.h"
-#include "Src/Low/P/OSFS/osPath.h"
-#include "Tools/TemplateBuilder/TemplateBuilder.h"
 
 namespace {
 
@@ -53,22 +46,6 @@ const char kTemplate[] = R"(<template byteOrder="0">
   </home>
 </template>)";
 
-std::string FrameworkPath(std::string path)
-{
-    for (char& c : path)
-        if (c == '/')
-            c = '\\';
-    return path;
-}
-
-std::string gFolder;
-
-void RemoveFolder()
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(gFolder, ignored);
-}
-
 struct World {
     std::unique_ptr<zccEntityList> list;
     std::unique_ptr<zccEntity> entity;
@@ -77,31 +54,12 @@ struct World {
 
 World* MakeWorld()
 {
-    char pattern[] = "/tmp/XmlConvFuzzXXXXXX";
-    const char* folder = ::mkdtemp(pattern);
-    if (folder == nullptr)
-        return nullptr;
-    gFolder = folder;
-    std::atexit(&RemoveFolder);
-    TemplateBuilder builder;
-    std::string message;
-    if (!builder.LoadXml(kTemplate, message) || builder.WriteFile(std::string(folder) + "/fz.tpl").IsError())
-        return nullptr;
-    zccRegisterPersistentClasses();
-    zccForm::InstallAttachmentHooks();
-    zccValueFormSet::InstallAsFormSetClass();
-    if (zccEntityList::EnsureValueStringBuffer().IsError())
+    zccEntityList* list = fvfuzz::MakeEntityList(fvfuzz::WriteTemplates("XmlConvFuzz", {{"fz.tpl", kTemplate}}));
+    if (list == nullptr)
         return nullptr;
     zpError error(0);
-    std::vector<zosPath> directories;
-    directories.emplace_back(error, FrameworkPath(folder).c_str());
-    zosPath cache(error, FrameworkPath(folder).c_str());
-    zpString text;
-    text.Assign("TPL");
     auto* world = new World();
-    world->list = std::make_unique<zccEntityList>(error, text, directories, 0, cache, nullptr, 0);
-    if (error.IsError())
-        return nullptr;
+    world->list.reset(list);
     world->entity = std::make_unique<zccEntity>(error, world->list.get(), nullptr);
     zctFormSet* formSetTemplate = world->list->GetFormSetTemplateList()->FindFormSet("S2026FZX");
     if (error.IsError() || formSetTemplate == nullptr)

@@ -16,6 +16,7 @@
 #include "Src/Low/AT/XMLConv/zxmlAttGlobalVariables.h"
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
 #include "Src/Low/P/Primary/pDate.h"
+#include "Src/Low/P/Primary/pErrMake.h"
 #include "Src/Low/P/Primary/pExcept.h"
 
 static const char kThisFile[] = "Src/High/SS/XMLConv/zxmlconvCodeInterpreter";
@@ -24,10 +25,7 @@ namespace {
 
 zpError Raise(Error_t_t code, uint32_t line, const char* text = nullptr)
 {
-    zpError error(zpExceptionBase(code, kThisFile, line, true));
-    if (text)
-        error.AddContext(zpCStringContext(kThisFile, line, text));
-    return error;
+    return zpRaisedError(code, kThisFile, line, true, text);
 }
 
 uint16_t Word(const uint8_t* operands, uint32_t offset)

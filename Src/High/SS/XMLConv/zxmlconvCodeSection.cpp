@@ -8,6 +8,7 @@
 #include "Src/High/CC/CoreCopy/ccFSet.h"
 #include "Src/High/CC/CoreCopy/ccFValue.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
+#include "Src/High/CC/CoreCopy/ccLockGd.h"
 #include "Src/High/CC/CoreIO/ccLoadCx.h"
 #include "Src/High/SS/PCodCalc/cpEval.h"
 #include "Src/High/SS/PCodCalc/pcUtil.h"
@@ -18,6 +19,7 @@
 #include "Src/Low/AT/XMLConv/zxmlAttVersion.h"
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
 #include "Src/Low/CT/CoreTmpl/ctForm.h"
+#include "Src/Low/P/Primary/pErrMake.h"
 #include "Src/Low/P/Primary/pExcept.h"
 
 static const char kThisFile[] = "Src/High/SS/XMLConv/zxmlconvCodeSection";
@@ -26,10 +28,7 @@ namespace {
 
 zpError Raise(Error_t_t code, uint32_t line, const char* text = nullptr)
 {
-    zpError error(zpExceptionBase(code, kThisFile, line, true));
-    if (text)
-        error.AddContext(zpCStringContext(kThisFile, line, text));
-    return error;
+    return zpRaisedError(code, kThisFile, line, true, text);
 }
 
 zccValue* NewInteger(zpError& rError, uint32_t number)
@@ -41,27 +40,6 @@ zccValue* NewInteger(zpError& rError, uint32_t number)
     }
     return value;
 }
-
-// Keeps a form's values locked for a scope.
-class ValueLock {
-public:
-    ValueLock(zpError& rError, zccForm* form) : mForm(form)
-    {
-        mForm->LockValues(rError);
-        mLocked = rError.IsOK();
-    }
-    ~ValueLock()
-    {
-        if (mLocked)
-            mForm->UnlockValues();
-    }
-    ValueLock(const ValueLock&) = delete;
-    ValueLock& operator=(const ValueLock&) = delete;
-
-private:
-    zccForm* mForm;
-    bool mLocked = false;
-};
 
 // A copy of the value ready for XML when it is a text.
 zccValue* ReadyCopy(zpError& rError, zccValue* copy)
@@ -312,13 +290,24 @@ zccForm* zxmlconvCodeSection::FormFor(zpError& rError, const zxmlconvFormAddress
     return address ? ResolveFormAddress(rError, *address) : mCurrentForm;
 }
 
+zccForm* zxmlconvCodeSection::CountedFormFor(zpError& rError, const zxmlconvFormAddress* address)
+{
+    if (rError.IsError())
+        return nullptr;
+    zpError resolved(0);
+    zccForm* form = FormFor(resolved, address);
+    if (resolved.IsError())
+        rError = Raise(118, __LINE__, "the form address could not be resolved");
+    return rError.IsOK() ? form : nullptr;
+}
+
 zccValue* zxmlconvCodeSection::GetFieldValue(zpError& rError, const zctFormID& field, uint16_t index,
                                              const zxmlconvFormAddress* address)
 {
     zccForm* form = FormFor(rError, address);
     if (!form || rError.IsError())
         return nullptr;
-    ValueLock lock(rError, form);
+    zccValueLockScope lock(rError, *form);
     if (rError.IsError())
         return nullptr;
     return CopyFieldValue(rError, form, field, index);
@@ -334,7 +323,7 @@ void zxmlconvCodeSection::GetFieldArray(zpError& rError, const zctFormID& field,
     out.mOwns = 1;
     out.mCount = 0;
     out.mArray = nullptr;
-    ValueLock lock(rError, form);
+    zccValueLockScope lock(rError, *form);
     if (rError.IsError())
         return;
     uint16_t table = form->GetFormTemplate()->FindTableOfField(field);
@@ -362,17 +351,10 @@ void zxmlconvCodeSection::GetFieldArray(zpError& rError, const zctFormID& field,
 zccValue* zxmlconvCodeSection::GetRowCount(zpError& rError, uint8_t opcode, const zctFormID& id,
                                            const zxmlconvFormAddress* address)
 {
-    if (rError.IsError())
-        return nullptr;
-    zpError resolved(0);
-    zccForm* form = FormFor(resolved, address);
-    if (resolved.IsError()) {
-        rError = Raise(118, __LINE__, "the form address could not be resolved");
-        return nullptr;
-    }
+    zccForm* form = CountedFormFor(rError, address);
     if (!form)
         return nullptr;
-    ValueLock lock(rError, form);
+    zccValueLockScope lock(rError, *form);
     if (rError.IsError())
         return nullptr;
     uint16_t rows = opcode == 102 ? form->GetLastUsedRow(rError, id) : form->GetUsedRowCountOfArrayID(rError, id);
@@ -387,17 +369,10 @@ zccValue* zxmlconvCodeSection::GetRowCount(zpError& rError, uint8_t opcode, cons
 zccValue* zxmlconvCodeSection::SumFieldRange(zpError& rError, const zctFormID& field, uint16_t first, uint16_t last,
                                              const zxmlconvFormAddress* address)
 {
-    if (rError.IsError())
-        return nullptr;
-    zpError resolved(0);
-    zccForm* form = FormFor(resolved, address);
-    if (resolved.IsError()) {
-        rError = Raise(118, __LINE__, "the form address could not be resolved");
-        return nullptr;
-    }
+    zccForm* form = CountedFormFor(rError, address);
     if (!form || !form->GetFormTemplate())
         return nullptr;
-    ValueLock lock(rError, form);
+    zccValueLockScope lock(rError, *form);
     if (rError.IsError() || form->GetFormTemplate()->LockFields().IsError())
         return nullptr;
     uint16_t number = form->GetFormTemplate()->FindField(field);
@@ -414,7 +389,7 @@ uint16_t zxmlconvCodeSection::HasStateFlag(zpError& rError, const zctFormID& fie
     zccForm* form = FormFor(rError, address);
     if (!form || rError.IsError())
         return 0;
-    ValueLock lock(rError, form);
+    zccValueLockScope lock(rError, *form);
     if (rError.IsError())
         return 0;
     zccFormValue* value = form->GetFieldValue(rError, field, index, false);

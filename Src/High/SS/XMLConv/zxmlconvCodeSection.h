@@ -60,6 +60,8 @@ public:
 private:
     // The form of a field service: the address's, else the current form.
     zccForm* FormFor(zpError& rError, const zxmlconvFormAddress* address);
+    // The same for row counts and totals: a failed resolution is 118.
+    zccForm* CountedFormFor(zpError& rError, const zxmlconvFormAddress* address);
     // The form set an address names, and the list entry's position.
     zccFormSet* AddressedFormSet(zpError& rError, const zxmlconvFormAddress& address, uint16_t& entry);
 

@@ -21,6 +21,7 @@
 #include "Src/Low/CT/CoreTmpl/ctFSLst.h"
 #include "Src/Low/P/OSFS/osMStream.h"
 #include "Src/Low/P/OSFS/zosExpandableBuffer.h"
+#include "Src/Low/P/Primary/pErrMake.h"
 #include "Src/Low/P/Primary/pExcept.h"
 
 static const char kThisFile[] = "Src/High/SS/XMLConv/zxmlconvConversion";
@@ -31,10 +32,7 @@ constexpr uint32_t kGrowStep = 65536;
 
 zpError Raise(Error_t_t code, uint32_t line, const char* text = nullptr)
 {
-    zpError error(zpExceptionBase(code, kThisFile, line, true));
-    if (text)
-        error.AddContext(zpCStringContext(kThisFile, line, text));
-    return error;
+    return zpRaisedError(code, kThisFile, line, true, text);
 }
 
 // A plain output file over a descriptor of ours.

@@ -59,6 +59,7 @@ public:
     zxmlconvOutput* GetOutput() const noexcept { return mOutput.get(); }
     const zpString& GetFormSetID() const noexcept { return mFormSetID; }
     uint32_t GetKind() const noexcept { return mKind; }
+    uint32_t GetReserved() const noexcept { return mReserved; }
     uint32_t GetResultCode() const noexcept { return mResultCode; }
     const zpString& GetMessage() const noexcept { return mMessage; }
     const zpError& GetError() const noexcept { return mError; }
