@@ -325,15 +325,20 @@ bool Ready(zccFormSet* formSet, zpString& message)
     return false;
 }
 
-// Runs one code section on a form set into out; the interpreter's message on error.
-zpError RunSection(zccFormSet* formSet, zosStream* out, zxmlconvInterruptCheck check, zpString& message,
-                   bool messageAlways)
+// Runs one code section on a form set into out, or into a scratch memory
+// stream for a form set whose payload is built apart; the interpreter's
+// message on error (or always).
+zpError RunSection(zccFormSet* formSet, bool scratch, zosStream* out, zxmlconvInterruptCheck check,
+                   zpString& message, bool messageAlways)
 {
     zpError error(0);
+    std::unique_ptr<zosOMStream> memory;
+    if (scratch)
+        memory = std::make_unique<zosOMStream>(error, kGrowStep, uint32_t(zosStream::kBinary | zosStream::kOutput));
     zxmlconvCodeSection section(error, check);
     if (error.IsError())
         return error;
-    section.Run(error, formSet, out);
+    section.Run(error, formSet, scratch ? memory.get() : out);
     if (messageAlways || error.IsError())
         message.Assign(section.GetInterpreter().GetMessage());
     return error;
@@ -381,15 +386,9 @@ zpError zxmlconvRunRequest(zxmlconvConversionRequest& request, zxmlconvInterrupt
         bool companionDual = (kind == 0 || kind == 3) && companion && zefDualPayload::IsDualPayload(companion);
         bool combined = dual && companionDual && request.NeedsCompanion();
         SelectXmlConversionBank(uint16_t(kind));
-        {
-            std::unique_ptr<zosOMStream> memory;
-            if (dual)
-                memory = std::make_unique<zosOMStream>(error, kGrowStep, uint32_t(zosStream::kBinary | zosStream::kOutput));
-            if (error.IsOK())
-                error = RunSection(formSet, dual ? memory.get() : output, check, message, true);
-            if (dual && error.IsOK() && !combined)
-                BuildDualPayload(error, message, entity, {formSet->GetFormSetID()}, output);
-        }
+        error = RunSection(formSet, dual, output, check, message, true);
+        if (dual && error.IsOK() && !combined)
+            BuildDualPayload(error, message, entity, {formSet->GetFormSetID()}, output);
         if (error.IsOK() && request.NeedsCompanion() && companion) {
             if (request.GetKind() == 0 && !Ready(companion, message)) {
                 refused = true;
@@ -403,11 +402,7 @@ zpError zxmlconvRunRequest(zxmlconvConversionRequest& request, zxmlconvInterrupt
                     if (request.mCompanionFile) {
                         sameStream = false;
                         zosStream* file = request.mCompanionFile->GetStream();
-                        std::unique_ptr<zosOMStream> memory;
-                        if (companionDual)
-                            memory = std::make_unique<zosOMStream>(error, kGrowStep, uint32_t(zosStream::kBinary | zosStream::kOutput));
-                        if (error.IsOK())
-                            error = RunSection(companion, companionDual ? memory.get() : file, check, message, false);
+                        error = RunSection(companion, companionDual, file, check, message, false);
                         if (companionDual && error.IsOK()) {
                             if (combined)
                                 BuildDualPayload(error, message, entity, {formSet->GetFormSetID()}, output);
@@ -422,11 +417,7 @@ zpError zxmlconvRunRequest(zxmlconvConversionRequest& request, zxmlconvInterrupt
                 if (sameStream) {
                     if (!combined)
                         WriteText(output, kxmlconvDelimiter);
-                    std::unique_ptr<zosOMStream> memory;
-                    if (companionDual)
-                        memory = std::make_unique<zosOMStream>(error, kGrowStep, uint32_t(zosStream::kBinary | zosStream::kOutput));
-                    if (error.IsOK())
-                        error = RunSection(companion, companionDual ? memory.get() : output, check, message, false);
+                    error = RunSection(companion, companionDual, output, check, message, false);
                     if (companionDual && error.IsOK()) {
                         std::vector<zpString> ids{companion->GetFormSetID()};
                         if (combined)
