@@ -100,7 +100,7 @@ const OpInfo kFormCalc[] = {
 const OpInfo kXmlConversion[] = {
     {"XmlCopyCount", 101, "", -1}, {"XmlLastRow", 102, "bT", -1}, {"XmlUsedRows", 103, "bT", -1},
     {"XmlDrop", 104, "", -1}, {"XmlSumField", 105, "T", -1}, {"XmlSumFieldAt", 106, "T", -1},
-    {"XmlCallProcedure", 107, "f", -1}, {"XmlNop", 108, "", -1}, {"XmlSetCurrentForm", 109, "", -1},
+    {"XmlCallProcedure", 107, "f", -1}, {"XmlNop", 108, "w", -1}, {"XmlSetCurrentForm", 109, "", -1},
     {nullptr, 110, nullptr, 0}, {nullptr, 111, nullptr, 0}, {nullptr, 112, nullptr, 0}, {nullptr, 113, nullptr, 0},
     {"XmlNameControl", 114, "", -1}, {"XmlNameLine", 115, "", -1}, {"XmlWriteText", 116, "", -1},
     {"XmlStop", 117, "", -1}, {"XmlHasStateFlag", 118, "", -1}, {"XmlWriteElement", 119, "", -1},
@@ -1048,7 +1048,9 @@ bool CompileXml(const pugi::xml_node& node, const FormFields& forms, const std::
     SelectXmlConversionBank(uint16_t(bank));
     uint16_t versionID = zxmlGetVersionAttributeID(), procMapID = zxmlGetProcMapAttributeID();
     uint16_t firstID = zxmlGetFirstCodeSectionID();
+    uint16_t formSetListID = zxmlGetFormSetListAttributeID(), globalsID = zxmlGetGlobalVariablesAttributeID();
     SelectXmlConversionBank(0);
+    std::vector<Bytes> formSets, globals;
     Assembler a(xml, forms, program, message);
     std::vector<Parsed> parsed;
     uint16_t nextProcedure = 1;
@@ -1057,6 +1059,36 @@ bool CompileXml(const pugi::xml_node& node, const FormFields& forms, const std::
         if (child.type() != pugi::node_element)
             continue;
         std::string name = child.name();
+        if (name == "formSet") {
+            std::string id = child.attribute("id").value();
+            if (id.empty())
+                return tbAttributeBlocks::FailAt(child, "a form set needs an id", message);
+            Bytes e = tbEncode::String(id);
+            std::vector<Bytes> ids;
+            for (pugi::xml_node f : child.children("form")) {
+                std::string formID = Pad8(f.attribute("id").value());
+                ids.push_back(Bytes(formID.begin(), formID.end()));
+            }
+            Bytes list = tbEncode::FixList(ids);
+            e.insert(e.end(), list.begin(), list.end());
+            formSets.push_back(e);
+            continue;
+        }
+        if (name == "global") {
+            int type = TypeCode(child.attribute("type").value());
+            uint32_t count = 1, growable = 0;
+            if (type < 0)
+                return tbAttributeBlocks::FailAt(child, "a global needs a known type", message);
+            if (!tbAttributeBlocks::ReadNumber(child, "count", 0xFFFF, count, false, message) ||
+                !tbAttributeBlocks::ReadNumber(child, "growable", 1, growable, false, message))
+                return false;
+            Bytes g;
+            Put16(g, uint32_t(type));
+            Put16(g, count);
+            Put16(g, growable);
+            globals.push_back(g);
+            continue;
+        }
         if (name != "section" && name != "procedure") {
             program.explicitBlocks.push_back(child);
             continue;
@@ -1106,6 +1138,10 @@ bool CompileXml(const pugi::xml_node& node, const FormFields& forms, const std::
         procs.push_back(e);
     }
     program.blocks.push_back({procMapID, tbEncode::VarList(procs, 0)});
+    if (!formSets.empty())
+        program.blocks.push_back({formSetListID, tbEncode::VarList(formSets, 0)});
+    if (!globals.empty())
+        program.blocks.push_back({globalsID, tbEncode::FixList(globals)});
     return true;
 }
 

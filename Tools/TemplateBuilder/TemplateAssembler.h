@@ -33,7 +33,9 @@
 // 2700 local reads, 2800 local writes, 2900 external reads, 3000 section pairs,
 // and the form set's 3110 dependency tree (in the home of the <formSet>).
 //   <xmlconvCode bank="0"> <section>..</section> <procedure name="P" [number="n"]>..</procedure> </xmlconvCode>
-// writes version 5, the procedure map and the sections of the bank.
+//   with <formSet id="S"><form id="W2"/>..</formSet> (the form-set list, entries 0, 1, ...) and
+//   <global type="Integer" [count="n"] [growable="1"]/> (globals 0, 1, ... of XmlGlobal*):
+// writes version 5, the form-set list, the procedure map, the globals and the sections of the bank.
 // Block kinds: <nonDependencies id="3105"><entry section="1" form="W2" name="S"/></nonDependencies>,
 //   <formSetDependencies id="3115"><entry set="S" form="W2" field="F" target="W3" section="1"/>...,
 //   <lookupTable id="14001" input="Integer" output="Integer"><point x="0" y="0"/>...</lookupTable>
