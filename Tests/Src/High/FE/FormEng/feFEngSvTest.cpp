@@ -3,6 +3,8 @@
 // update and the reload notification; calculation forwarding.
 #include "Src/High/FE/FormEng/feFEng.h"
 
+#include <filesystem>
+
 #include "Src/High/CC/CoreCopy/ccEntity.h"
 #include "Src/High/CC/CoreCopy/ccVFSet.h"
 #include "Src/High/SS/ConvCalc/cvMOFS.h"
@@ -263,4 +265,17 @@ TEST_F(EngineServicesTest, CalculationCallsGoToTheQueue)
     mEngine->Terminate();
     EXPECT_EQ(mEngine->GetMOFSOptimizations()->IsEnabled(), 0);
     EXPECT_EQ(mEngine->GetMOFSOptimizations()->GetCalcQueue(), nullptr);
+}
+
+TEST_F(EngineServicesTest, TheStartUpWritesAHelpCacheFilePerTemplate)
+{
+    Start();
+    for (const char* id : {"X", "NOEST"})
+        EXPECT_TRUE(std::filesystem::exists(mFolder + "/" + id + ".hefs")) << id;
+    zfeFormEngine::SetUseHelpCache(0);
+    for (const char* id : {"X", "NOEST"})
+        std::filesystem::remove(mFolder + "/" + id + ".hefs");
+    mEngine->TemplatesRescanned();
+    for (const char* id : {"X", "NOEST"})
+        EXPECT_FALSE(std::filesystem::exists(mFolder + "/" + id + ".hefs")) << id;
 }
