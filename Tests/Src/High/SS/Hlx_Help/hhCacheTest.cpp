@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <random>
 
 #include <gtest/gtest.h>
 
@@ -108,6 +109,38 @@ TEST_F(HelpCacheFiles, AStaleOrDamagedFileIsRebuilt)
         Overwrite("HT", c.bytes);
         EXPECT_EQ(Update("HT"), 0) << c.what;
         EXPECT_EQ(FileBytes(CacheFile("HT")), good) << c.what;
+    }
+}
+
+TEST_F(HelpCacheFiles, DamagedBytesAreReadAsNoHelpAndRebuilt)
+{
+    ASSERT_EQ(Update("HT"), 0);
+    const std::string good = FileBytes(CacheFile("HT"));
+    std::mt19937 random(7);
+    for (int round = 0; round < 60; ++round) {
+        std::string bytes = good;
+        const int changes = 1 + static_cast<int>(random() % 4);
+        for (int i = 0; i < changes; ++i)
+            bytes[random() % bytes.size()] = static_cast<char>(random());
+        if (random() % 5 == 0)
+            bytes.resize(random() % bytes.size());
+        Overwrite("HT", bytes);
+        // Read as the registry reads it: a server, or none, and never a stray error.
+        zpError error(0);
+        zhhFormSetCache registry(error, mCache);
+        zhhContentServer* server = registry.GetServer(error, Set("HT"));
+        if (server != nullptr) {
+            zhhMenu menu;
+            zhhTopicList topics;
+            zpError ignored(0);
+            registry.ReadMenu(ignored, menu, Set("HT"));
+            registry.ReadTopicList(ignored, topics, Set("HT"));
+        }
+        EXPECT_EQ(error.GetCode(), 0) << round;
+        ASSERT_EQ(Update("HT"), 0) << round;
+        const std::string after = FileBytes(CacheFile("HT"));
+        // Either a change the checks cannot see (a cell or a text byte) was kept, or the file was made anew.
+        EXPECT_TRUE(after == good || after == bytes) << round;
     }
 }
 
