@@ -1,8 +1,11 @@
 #include "Src/High/SS/Hlx_Help/hhCache.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
-#include <exception>
-#include <fstream>
 #include <new>
 
 #include "Platform/Win32/Win32File.h"
@@ -34,6 +37,45 @@ void Put32(uint8_t* p, uint32_t v)
 {
     for (int i = 0; i < 4; ++i)
         p[i] = uint8_t(v >> (8 * i));
+}
+
+// The whole file, at most kMaxFileSize bytes (a longer one is no file of ours).
+bool ReadWholeFile(zpError& rError, const std::string& path, std::string& image)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        rError = zhhError(117, kThisFile, __LINE__);
+        return false;
+    }
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (!ok) {
+        rError = zhhError(117, kThisFile, __LINE__);  // a folder, say, in the file's place
+    } else if (st.st_size > static_cast<off_t>(zhhHelpCache::kMaxFileSize)) {
+        rError = zhhError(khhErrMalformedRecord, kThisFile, __LINE__);
+        ok = false;
+    } else {
+        try {
+            image.resize(static_cast<size_t>(st.st_size));
+        } catch (const std::bad_alloc&) {
+            rError = zhhError(khhErrNoMemory, kThisFile, __LINE__);
+            ok = false;
+        }
+        size_t done = 0;
+        while (ok && done < image.size()) {
+            const ssize_t n = ::read(fd, image.data() + done, image.size() - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;  // a file that shrank while read is as short as it reads
+            done += static_cast<size_t>(n);
+        }
+        image.resize(done);
+    }
+    ::close(fd);
+    if (!ok)
+        image.clear();
+    return ok;
 }
 
 constexpr uint32_t kIdOffset = 8;
@@ -126,32 +168,8 @@ void zhhHelpCache::OpenStream(zpError& rError, uint16_t mode)
     mHeaderRead = 0;
     std::memset(mHeader, 0, sizeof mHeader);
     if (mode == kRead) {
-        std::ifstream in(GetHostPath(), std::ios::binary);
-        if (!in) {
-            rError = zhhError(117, kThisFile, __LINE__);
+        if (!ReadWholeFile(rError, GetHostPath(), mImage))
             return;
-        }
-        try {
-            char chunk[8192];
-            while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
-                mImage.append(chunk, static_cast<size_t>(in.gcount()));
-                if (mImage.size() > kMaxFileSize) {
-                    rError = zhhError(khhErrMalformedRecord, kThisFile, __LINE__);
-                    mImage.clear();
-                    return;
-                }
-            }
-        } catch (const std::bad_alloc&) {
-            rError = zhhError(khhErrNoMemory, kThisFile, __LINE__);
-            return;
-        } catch (const std::exception&) {
-            rError = zhhError(117, kThisFile, __LINE__);  // a folder, say, in the file's place
-            return;
-        }
-        if (in.bad()) {
-            rError = zhhError(117, kThisFile, __LINE__);
-            return;
-        }
         if (mImage.size() < kHeaderSize) {
             rError = zhhError(146, kThisFile, __LINE__);
             return;
