@@ -279,3 +279,23 @@ TEST_F(EngineServicesTest, TheStartUpWritesAHelpCacheFilePerTemplate)
     for (const char* id : {"X", "NOEST"})
         EXPECT_FALSE(std::filesystem::exists(mFolder + "/" + id + ".hefs")) << id;
 }
+
+TEST_F(EngineServicesTest, AHelpVersionErrorFailsTheStartUp)
+{
+    Write("c.1PT", fvtest::Template(fvtest::HeaderHome(1, "OLDHELP", 3) +
+                                    R"(<help><subfile version="12"><topic name="T"><p>x</p></topic></subfile></help>)" +
+                                    fvtest::FormHome(2, "W2", "OLDHELP", 1, 1)));
+    mEngine = std::make_unique<zfeFormEngine>();
+    mEngine->SetProgramOptions(QuietOptions());
+    mEngine->SetErrorList(new zCalcErrorList(1, 0, 0));
+    EXPECT_EQ(mEngine->Initialize(nullptr, 1, nullptr, nullptr, nullptr).GetCode(), 1109);
+    mEngine->Terminate();
+    // The e-file road turns the help caches off: the same templates start, and no help file is written.
+    std::filesystem::remove(mFolder + "/OLDHELP.hefs");
+    zfeFormEngine::SetUseHelpCache(0);
+    mEngine = std::make_unique<zfeFormEngine>();
+    mEngine->SetProgramOptions(QuietOptions());
+    mEngine->SetErrorList(new zCalcErrorList(1, 0, 0));
+    EXPECT_EQ(mEngine->Initialize(nullptr, 1, nullptr, nullptr, nullptr).GetCode(), 0);
+    EXPECT_FALSE(std::filesystem::exists(mFolder + "/OLDHELP.hefs"));
+}
