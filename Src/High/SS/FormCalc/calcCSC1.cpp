@@ -9,6 +9,7 @@
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/CC/CoreCopy/ccVForm.h"
 #include "Src/High/SS/FormCalc/calcBrdg.h"
+#include "Src/High/SS/FormCalc/calcCSC2.h"
 #include "Src/High/SS/FormCalc/calcIntr.h"
 #include "Src/High/SS/FormCalc/calcLsts.h"
 #include "Src/High/SS/FormCalc/fcCalcQ.h"
@@ -336,6 +337,8 @@ zpError zCalcCodeSectionCopy::Execute(zpError& rError, uint16_t interruptible, b
                                            setTemplate ? setTemplate->GetIDText() : "", "");
         rError = interpreter.Execute();
         interpreter.ResetStack();
+        // Forms may go before the next run: no lock may outlive this one.
+        zCalcClearFormAddressCache();
             {
             CalcBridge::Trace bridgeTrace("zCalcCodeSectionCopy::Execute::bridge::ExecuteTransaction",
                                            name.GetText());

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "Src/High/SS/FormCalc/calcBClk.h"
 #include "Src/High/SS/FormCalc/calcIntr.h"
 
 namespace {
@@ -24,8 +25,8 @@ ClassEntry gClasses[] = {
     {{"zCalcPersisDepHelper", 1502, zccPersistentClassRecord::kForm, MakeEmpty<1502>, nullptr, nullptr, nullptr,
       nullptr, nullptr, nullptr},
      1},
-    {{"zCalcBillingClock", 1503, zccPersistentClassRecord::kFormSet, MakeEmpty<1503>, nullptr, nullptr, nullptr,
-      nullptr, nullptr, nullptr},
+    {{"zCalcBillingClock", 1503, zccPersistentClassRecord::kFormSet, zCalcBillingClock::MakeEmpty, nullptr,
+      zCalcBillingClock::MakeAtFormSet, nullptr, nullptr, nullptr, nullptr},
      1},
     {{"zCalcFormNotFinalPersist", 1504, zccPersistentClassRecord::kForm, MakeEmpty<1504>, nullptr, nullptr,
       nullptr, nullptr, nullptr, nullptr},

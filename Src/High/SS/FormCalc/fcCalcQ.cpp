@@ -5,10 +5,13 @@
 #include "Src/High/CC/CoreCopy/ccEntity.h"
 #include "Src/High/CC/CoreCopy/ccFSet.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
+#include "Src/High/CC/CoreIO/ccValue.h"
+#include "Src/High/SS/FormCalc/calcBClk.h"
 #include "Src/High/SS/FormCalc/calcBrdg.h"
 #include "Src/High/SS/FormCalc/calcCSC1.h"
 #include "Src/High/SS/FormCalc/calcLsts.h"
 #include "Src/High/SS/FormCalc/calcStrt.h"
+#include "Src/High/SS/FormCalc/fcErrLst.h"
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
 #include "Src/Low/P/Primary/pExcept.h"
 
@@ -81,11 +84,24 @@ void zCalcQueue::SetNoInterrupt(uint16_t on) noexcept { gNoInterrupt = on; }
 
 zpError zCalcQueue::RecordAssignOverflow(zccForm* form, uint16_t field, uint16_t index, zccValue* value)
 {
-    (void)form;
-    (void)field;
-    (void)index;
-    (void)value;
-    return 0;
+    // The field shows the largest number it can hold, marked, and the error says why.
+    if (value != nullptr) {
+        bool negative = value->GetData() == 0x80000001u;
+        value->SetRawData(negative ? uint32_t(-999999999) : 999999999u);
+        value->SetFlags(zccValue::kFlagOverride);
+    }
+    if (mErrorList == nullptr || form == nullptr)
+        return 0;
+    zpError result(0);
+    zpString text;
+    text.Assign("The calculated amount is too large for the field.");
+    return mErrorList->AddError(result, form, field, index, 34, text, mRunningSection);
+}
+
+zCalcBillingClock* zCalcQueue::GetBillingClock(zccFormSet* formSet)
+{
+    zpError ignored(0);
+    return zCalcBillingClock::FindOrCreate(ignored, formSet);
 }
 
 // --- containers ---

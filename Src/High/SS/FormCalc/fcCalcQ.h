@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Src/Low/CT/CoreTmpl/ctFormID.h"
@@ -37,6 +38,7 @@ class zCalcFormSetCodeSections;
 class zccEventTargetBase;
 class zccValue;
 class CalcBridge;
+class zCalcBillingClock;
 
 // Told about each form set just before the queue calculates it.
 class zCalcQCalculatingFormSetCallback : public zpBase {
@@ -154,6 +156,12 @@ public:
     // assignment errors; until then nothing is recorded and the marker is stored.
     zpError RecordAssignOverflow(zccForm* form, uint16_t field, uint16_t index, zccValue* value);
 
+    // The form set's billing clock, made when it has none (null without a form set or memory).
+    zCalcBillingClock* GetBillingClock(zccFormSet* formSet);
+    // The product's SBIN text the calculation code may ask for.
+    void SetSBIN(const char* text) { mSBIN = text ? text : ""; }
+    const std::string& GetSBIN() const noexcept { return mSBIN; }
+
     zccEntityList* GetEntityList() const noexcept { return mEntityList; }
     zCalcErrorList* GetErrorList() const noexcept { return mErrorList; }
 
@@ -263,6 +271,7 @@ private:
     uint16_t mChangedInFormSet = 0;
     zccEventTargetBase* mChangeOrigin = nullptr;
     uint32_t mCopyRunWrites = 0;
+    std::string mSBIN;
     Context mRunningContext;
     Context mLastContext;
 };
