@@ -594,6 +594,9 @@ void zCalcQueue::PrivEntriesExecute(zpError& rError, zccForm*& completed, uint16
             if (anchor)
                 completed = mRunningForm;
         } else {
+            // What this section reported on the form before goes; the run reports afresh.
+            if (mErrorList)
+                mErrorList->RemoveSourceErrors(mRunningForm, mRunningSection);
             SetContext(mRunningContext, entry);
             if (mCallback && mRunningFormSet)
                 (void)mCallback->CalculatingFormSet(mRunningFormSet);

@@ -14,6 +14,7 @@
 #include "Src/High/SS/FormCalc/calcIntr.h"
 #include "Src/High/SS/FormCalc/calcLsts.h"
 #include "Src/High/SS/FormCalc/fcCalcQ.h"
+#include "Src/High/SS/FormCalc/fcErrLst.h"
 #include "Src/High/SS/FormCalc/fcSumRng.h"
 #include "Src/Low/P/OSFS/osMStream.h"
 #include "Src/Low/P/Primary/pProdType.h"
@@ -153,6 +154,7 @@ done:
     <fields id="1900">
       <field id="TOT" kind="11" itemize="1"/><field id="SP" kind="7"/><field id="BIG" kind="10"/>
       <field id="N" kind="10"/><field id="HRS" kind="16"/><field id="CR" kind="7"/><field id="ATTR" kind="10"/>
+      <field id="M" kind="11"/><field id="MB" kind="11"/>
     </fields>
     <calc form="Q">
       <section name="SPELL">
@@ -179,6 +181,16 @@ done:
         CodeGetProductAttribute
         CodeAssignField
       </section>
+      <section name="OVER">
+        LocalFieldAddress M 0
+        LocalField MB 0
+        CodeAssignField
+      </section>
+      <section name="TOTAL">
+        LocalFieldAddress TOT 0
+        OpTypeIntegerLiteral 1
+        CodeAssignField
+      </section>
     </calc>
   </home>
   <home group="6">
@@ -196,7 +208,7 @@ done:
 // Field numbers by the order of the lists above.
 enum : uint16_t { kV = 1, kR, kS, kSum, kNone, kLast, kLook, kKey, kHas };
 enum : uint16_t { kOut = 1, kOut2, kCnt, kAddr };
-enum : uint16_t { kTot = 1, kSp, kBig, kN, kHrs, kCr, kAttr };
+enum : uint16_t { kTot = 1, kSp, kBig, kN, kHrs, kCr, kAttr, kM, kMB };
 enum : uint16_t { kAmt = 2 };
 
 uint32_t gNow = 1000;
@@ -220,7 +232,8 @@ protected:
     void SetUp() override
     {
         zpError error(0);
-        queue = std::make_unique<zCalcQueue>(error, nullptr, nullptr);
+        errors = std::make_unique<zCalcErrorList>(1, 0, 0);
+        queue = std::make_unique<zCalcQueue>(error, nullptr, errors.get());
         entity = world->NewEntity();
         set = world->AddFormSet(*entity, "S2026OTHR");
         sections = queue->AddFormSetCodeSections(error, set);
@@ -231,6 +244,7 @@ protected:
         zCalcBillingClock::SetSource(previousClock);
         queue.reset();
         entity.reset();
+        errors.reset();
     }
 
     zccForm* Child(zccForm* parent, const char* id, uint16_t copy, uint16_t field = 0)
@@ -292,6 +306,7 @@ protected:
         FormMLWorld::Set(form, field, index, FormMLWorld::Number(11, cents), state);
     }
 
+    std::unique_ptr<zCalcErrorList> errors;
     std::unique_ptr<zCalcQueue> queue;
     zccValueFormSet* set = nullptr;
     zCalcFormSetCodeSections* sections = nullptr;
@@ -543,10 +558,27 @@ TEST_F(OtherForms, CarriageReturnOfNothingAndAnUnknownProductAttribute)
     EXPECT_EQ(Data(q, kAttr), 0u);
 }
 
+TEST_F(OtherForms, AnOverflowingAssignmentShowsTheLargestNumberAndOneErrorPerRun)
+{
+    zccForm* q = FormMLWorld::AddForm(set, "Q", 0);
+    Money(q, kMB, 0, 1500000000);  // 15,000,000.00: past the 9,999,999.99 a money field holds
+    ASSERT_TRUE(Run(q, "OVER").IsOK());
+    ASSERT_NE(Value(q, kM), nullptr);
+    EXPECT_EQ(Data(q, kM), 999999999u);
+    EXPECT_NE(Value(q, kM)->GetFlags() & zccValue::kFlagOverride, 0);
+    ASSERT_EQ(errors->GetRecords().size(), 1u);
+    EXPECT_EQ(errors->GetRecords()[0].kind, 34);
+    EXPECT_EQ(errors->GetRecords()[0].field, kM);
+    ASSERT_TRUE(Run(q, "OVER").IsOK());
+    EXPECT_EQ(errors->GetRecords().size(), 1u);  // the section's earlier error went before it ran again
+}
+
 TEST_F(OtherForms, AChildsOutputGoesToItsAnchorUnlessTheParentComputedItself)
 {
     zccForm* q = FormMLWorld::AddForm(set, "Q", 0);
+    zCalcCodeSectionCopyList* parentList = List(q);
     zccForm* item = Child(q, "ITEM", 0, kTot);
+    EXPECT_EQ(List(item)->GetAnchorWriter(), parentList->FindCopyByName("TOTAL"));
     Money(item, kAmt, 0, 3300);
     ASSERT_TRUE(Run(item, "OUTPUT").IsOK());
     ASSERT_NE(Value(q, kTot), nullptr);
