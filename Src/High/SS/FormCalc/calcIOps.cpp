@@ -85,15 +85,27 @@ bool PopPath(zpError& rError, zcpOperandStack& stack, zCalcFormAddress& address)
     return true;
 }
 
+// The pop-index rule; a path or an address where a number belongs counts as none (and is freed).
+uint16_t TakeIndex(zpError& rError, zcpOperand& o, bool* isNull = nullptr)
+{
+    if (o.mKind > zcpOperand::kReference) {
+        zCalcFreeOperand(o);
+        if (isNull)
+            *isNull = true;
+        return 0;
+    }
+    if (isNull)
+        *isNull = o.mKind != zcpOperand::kBoolean && o.GetValue() == nullptr;
+    return zcpCalcCodeOperator::TakeIndex(rError, o);
+}
+
 // Pops an index (pop-index rule); 0 for a null value.
 bool PopIndex(zpError& rError, zcpOperandStack& stack, uint16_t& index, bool* isNull = nullptr)
 {
     zcpOperand o;
     if (!stack.Pop(rError, o))
         return false;
-    if (isNull)
-        *isNull = o.mKind != zcpOperand::kBoolean && o.GetValue() == nullptr;
-    index = zcpCalcCodeOperator::TakeIndex(rError, o);
+    index = TakeIndex(rError, o, isNull);
     return rError.IsOK();
 }
 
@@ -104,6 +116,10 @@ zccValue* PopValue(zpError& rError, zcpOperandStack& stack, bool& popped)
     popped = stack.Pop(rError, o);
     if (!popped)
         return nullptr;
+    if (o.mKind > zcpOperand::kReference) {
+        zCalcFreeOperand(o);
+        return nullptr;
+    }
     zcpCalcCodeOperator::MakeValueOperand(rError, o);
     zccValue* value = o.GetValue();
     if (value == nullptr || o.mKind > zcpOperand::kReference)
@@ -153,11 +169,13 @@ public:
                 break;
             uint16_t copy = 0;
             if (o.mKind != kCalcOperandFormID) {
-                copy = zcpCalcCodeOperator::TakeIndex(rError, o);
+                copy = TakeIndex(rError, o);
                 if (rError.IsError() || !stack.Pop(rError, o))
                     break;
             }
-            uint16_t entry = uint16_t(o.mPayload.number & 0xFFFF);
+            uint16_t entry = o.mKind == kCalcOperandFormID ? uint16_t(o.mPayload.number & 0xFFFF) : entries;
+            if (o.mKind != kCalcOperandFormID)
+                TakeIndex(rError, o);  // not a form: frees what it holds
             zCalcAddressElement& e = path->levels[n];
             zctFormID id = entry < entries ? section->GetFormID(entry) : zctFormID();
             std::memcpy(e.id, id.GetChars(), 8);
