@@ -133,6 +133,11 @@ done:
         CodeNumCopies
         CodeAssignField
       </section>
+      <section name="LINKED">
+        LocalFieldAddress OUT 0
+        LinkedField V 0
+        CodeAssignField
+      </section>
       <section name="ADDRESS">
         LocalFieldAddress ADDR 0
         OpTypeIntegerLiteral 42
@@ -380,6 +385,15 @@ TEST_F(OtherForms, TwoLevelPathTakesTheCurrentCopyWhereTheSecondLevelGivesNone)
     EXPECT_EQ(Data(current, kOut), 222u);  // P[2]:C[2], the copy of the current C
 }
 
+TEST_F(OtherForms, ALinkedFieldIsReadFromTheParent)
+{
+    zccForm* p1 = FormMLWorld::AddForm(set, "P", 1);
+    Money(p1, kV, 0, 815);
+    zccForm* c = Child(p1, "C", 1);
+    ASSERT_TRUE(Run(c, "LINKED").IsOK());
+    EXPECT_EQ(Data(c, kOut), 815u);
+}
+
 TEST_F(OtherForms, AStaleNumberHintStillFindsTheFieldByItsID)
 {
     zccForm* p1 = FormMLWorld::AddForm(set, "P", 1);
@@ -452,6 +466,27 @@ TEST_F(OtherForms, OpenFormCreatesOnlyTheMissingLevelAndStopsAtOneItCannotCreate
     ASSERT_TRUE(Run(other, "OPENBAD").IsOK());
     EXPECT_EQ(other->GetChildCount(), 1);
     EXPECT_EQ(otherC->GetChildCount(), 0);  // NOSUCH has no template, G under it is not tried
+}
+
+int gPolls = 0;
+bool YesAtSecondPoll() { return ++gPolls == 2; }
+
+TEST_F(OtherForms, OpenFormPollsAtOnceAndAYesRefilesTheCopy)
+{
+    zccForm* p = FormMLWorld::AddForm(set, "P", 1);
+    zccForm* c = Child(p, "C", 1);
+    gPolls = 0;
+    queue->SetInterruptCheck(&YesAtSecondPoll);
+    zpError error(0);
+    queue->Enqueue(error, List(p)->FindCopyByName("OPEN"), 1);
+    zccForm* done = nullptr;
+    queue->CalculateAll(error, done, 0, 0);  // interruptible
+    queue->SetInterruptCheck(nullptr);
+    zCalcQueue::SetInterrupted(0);
+    EXPECT_TRUE(error.IsOK()) << error.GetCode();
+    EXPECT_EQ(gPolls, 2);                   // before the first opcode, then right after OpenForm
+    EXPECT_EQ(c->GetChildCount(), 1);       // the form was made before the poll
+    EXPECT_EQ(queue->GetQueuedCopyCount(), 1u);  // and the copy waits to run again
 }
 
 TEST_F(OtherForms, FormFieldAddressLeavesAnIntegerBeneathAndPureTransferRules)
