@@ -26,7 +26,8 @@ using fvtest::FormMLWorld;
 using Key = zCalcCodeSectionCopyList::Key;
 
 const char kTemplate[] = R"(<template byteOrder="0">
-  <home group="1"><formSet id="18500" set="S2026OTHR" number="7" flags="0"/></home>
+  <home group="1"><formSet id="18500" set="S2026OTHR" number="7" flags="0"/>
+    <bytes id="4185">51 20 20 20 20 20 20 20 4E 20 20 20 20 20 20 20</bytes></home>
   <home group="2">
     <form id="18000" form="P" set="S2026OTHR" number="1" setNumber="7" flags="0" copyType="2" maxCopies="0"/>
     <fields id="1900">
@@ -662,6 +663,17 @@ TEST_F(OtherForms, TheClockCountsDrivenSecondsAndTheCodeReadsItsHours)
     clock->Stop();
     gNow = 9000;
     EXPECT_EQ(clock->GetElapsedSeconds(), 8100u);
+}
+
+TEST_F(OtherForms, MarkingTheClockUsedWritesOneIntoItsFieldMakingTheForm)
+{
+    zCalcBillingClock* clock = queue->GetBillingClock(set);
+    zpError error(0);
+    clock->MarkUsed(error);
+    ASSERT_TRUE(error.IsOK()) << error.GetCode();
+    auto* q = static_cast<zccForm*>(set->FindForm(zctFormID("Q").GetChars(), 0));
+    ASSERT_NE(q, nullptr);
+    EXPECT_EQ(Data(q, kN), 1u);
 }
 
 TEST_F(OtherForms, TheClockRecordIsFormatOneBigEndianAndLoadsStopped)
