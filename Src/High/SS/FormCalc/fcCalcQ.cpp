@@ -10,6 +10,7 @@
 #include "Src/High/SS/FormCalc/calcBrdg.h"
 #include "Src/High/SS/FormCalc/calcCSC1.h"
 #include "Src/High/SS/FormCalc/calcLsts.h"
+#include "Src/High/SS/FormCalc/calcNFin.h"
 #include "Src/High/SS/FormCalc/calcStrt.h"
 #include "Src/High/SS/FormCalc/fcErrLst.h"
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
@@ -597,15 +598,18 @@ void zCalcQueue::PrivEntriesExecute(zpError& rError, zccForm*& completed, uint16
             // What this section reported on the form before goes; the run reports afresh.
             if (mErrorList)
                 mErrorList->RemoveSourceErrors(mRunningForm, mRunningSection);
+            // Its earlier not-final mark goes too: the run decides afresh.
+            zpError run = zCalcFormNotFinalPersist::Mark(mRunningForm, mRunningSection, false);
             SetContext(mRunningContext, entry);
-            if (mCallback && mRunningFormSet)
-                (void)mCallback->CalculatingFormSet(mRunningFormSet);
-            gInterrupted = 0;
-            gNoInterrupt = 0;
             bool changed = false;
-            zpError run(0);
-            entry->Execute(run, mUninterruptible == 0 ? 1 : 0, &changed);
-            ++mCopiesRun;
+            if (run.IsOK()) {
+                if (mCallback && mRunningFormSet)
+                    (void)mCallback->CalculatingFormSet(mRunningFormSet);
+                gInterrupted = 0;
+                gNoInterrupt = 0;
+                entry->Execute(run, mUninterruptible == 0 ? 1 : 0, &changed);
+                ++mCopiesRun;
+            }
             rError = run;
             if (changed)
                 mChangedInFormSet = 1;

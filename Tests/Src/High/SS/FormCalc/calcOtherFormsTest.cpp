@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "Src/High/SS/FormCalc/calcCSC2.h"
 #include "Src/High/SS/FormCalc/calcIntr.h"
 #include "Src/High/SS/FormCalc/calcLsts.h"
+#include "Src/High/SS/FormCalc/calcNFin.h"
 #include "Src/High/SS/FormCalc/fcCalcQ.h"
 #include "Src/High/SS/FormCalc/fcErrLst.h"
 #include "Src/High/SS/FormCalc/fcSumRng.h"
@@ -704,6 +706,53 @@ TEST_F(OtherForms, TheClockRecordIsFormatOneBigEndianAndLoadsStopped)
     unsigned char wrong[5] = {2, 0, 0, 0, 1};
     zosIMStream bad(wrong, 5, zosStream::kBinary | zosStream::kInput);
     EXPECT_EQ(loaded.Load(bad, keep).GetCode(), 523);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OtherForms, NotFinalMarksOfSectionsAndTheirRecord)
+{
+    zccForm* q = FormMLWorld::AddForm(set, "Q", 0);
+    EXPECT_TRUE(zCalcFormNotFinalPersist::IsFinal(q));
+    ASSERT_TRUE(zCalcFormNotFinalPersist::Mark(q, 4, false).IsOK());
+    EXPECT_EQ(zCalcFormNotFinalPersist::Find(q), nullptr);  // erasing on a form without marks makes none
+    zCalcFormNotFinalPersist::Mark(q, 4, true);
+    zCalcFormNotFinalPersist::Mark(q, 4, true);
+    EXPECT_FALSE(zCalcFormNotFinalPersist::IsFinal(q));
+    zCalcFormNotFinalPersist::Mark(q, 4, false);
+    EXPECT_TRUE(zCalcFormNotFinalPersist::IsFinal(q));
+
+    zCalcFormNotFinalPersist::Mark(q, 7, true);
+    zCalcFormNotFinalPersist::Mark(q, 2, true);
+    zpError error(0);
+    zosOMStream out(error, 64, zosStream::kBinary | zosStream::kOutput);
+    ASSERT_TRUE(zCalcFormNotFinalPersist::Find(q)->Store(out).IsOK());
+    out.Flush();
+    std::unique_ptr<zosIMStream> in(out.CreateInputStream());
+    unsigned char bytes[7] = {};
+    for (unsigned char& b : bytes)
+        *in >> b;
+    EXPECT_EQ(std::vector<unsigned char>(bytes, bytes + 7), (std::vector<unsigned char>{2, 0, 2, 0, 2, 0, 7}));
+
+    // The queue takes a section's mark off before the section runs again (SPELL is section 1).
+    zCalcFormNotFinalPersist::Mark(q, 1, true);
+    ASSERT_TRUE(Run(q, "SPELL").IsOK());
+    EXPECT_EQ(zCalcFormNotFinalPersist::Find(q)->GetSections(), (std::set<uint16_t>{2, 7}));
+
+    struct Case {
+        std::vector<unsigned char> record;
+        Error_t_t code;
+        uint16_t keep;
+    } cases[] = {{{2, 0, 0}, 0, 0}, {{1, 0, 0}, 523, 1}, {{2, 0, 1, 0, 9}, 0, 1}};
+    for (Case& c : cases) {
+        zCalcFormNotFinalPersist loaded;
+        zosIMStream stream(c.record.data(), uint32_t(c.record.size()), zosStream::kBinary | zosStream::kInput);
+        uint16_t keep = 9;
+        EXPECT_EQ(loaded.Load(stream, keep).GetCode(), c.code);
+        EXPECT_EQ(keep, c.keep);
+    }
 }
 
 }  // namespace
