@@ -37,6 +37,12 @@ zccForm* RunningForm()
     return queue ? queue->GetRunningForm() : nullptr;
 }
 
+// A path or a form-field address: what the other-form operators own.
+bool IsFormOperand(const zcpOperand& o)
+{
+    return o.mKind == kCalcOperandFormID || o.mKind == kCalcOperandPath || o.mKind == kCalcOperandFormFieldAddress;
+}
+
 uint16_t FieldOf(const zcpOperand& o) { return uint16_t(o.mPayload.number & 0xFFFF); }
 uint16_t IndexOf(const zcpOperand& o) { return uint16_t((o.mPayload.number >> 16) & 0xFFFF); }
 
@@ -106,6 +112,10 @@ public:
         zcpOperand target;
         if (!stack.Pop(rError, target))
             return;
+        if (IsFormOperand(target)) {
+            zCalcFreeOperand(target);
+            return;
+        }
         AssignLocalField(rError, RunningForm(), target.mKind == kCalcOperandEnterableField, FieldOf(target),
                          IndexOf(target), nullptr, false, false);
     }
@@ -227,7 +237,11 @@ void LocalFieldOps::Execute(zpError& rError, zcpOperandStack& stack, const uint8
         zcpOperand top;
         if (!stack.Pop(rError, top))
             return;
-        index = zcpCalcCodeOperator::TakeIndex(rError, top);
+        // A path or an address is no index: index 0, which the check refuses.
+        if (top.mKind > zcpOperand::kReference)
+            zCalcFreeOperand(top);
+        else
+            index = zcpCalcCodeOperator::TakeIndex(rError, top);
         if (rError.IsError())
             return;
         zCalcCheckFieldIndex(rError, RunningForm(), field, index);
@@ -249,6 +263,12 @@ void CodeAssignFieldOps::Execute(zpError& rError, zcpOperandStack& stack, const 
         return;
     }
     zccForm* form = RunningForm();
+    if (IsFormOperand(target) || IsFormOperand(source)) {  // no field to write: nothing is written
+        zCalcFreeOperand(target);
+        zCalcFreeOperand(source);
+        source.Clear();
+        return;
+    }
     if (form == nullptr) {
         source.Clear();
         return;

@@ -136,6 +136,16 @@ done:
         CodeNumCopies
         CodeAssignField
       </section>
+      <section name="BADPATH">
+        LocalFieldAddress OUT 0
+        FormID P
+        FormAddress 1
+        CodeAssignField
+        FormID P
+        FormAddress 1
+        LocalField OUT2 1
+        CodeDebugMsg
+      </section>
       <section name="LINKED">
         LocalFieldAddress OUT 0
         LinkedField V 0
@@ -386,6 +396,14 @@ TEST_F(OtherForms, TwoLevelPathTakesTheCurrentCopyWhereTheSecondLevelGivesNone)
     Money(p2c2, kOut2, 0, 222);
     ASSERT_TRUE(Run(current, "PATH").IsOK());
     EXPECT_EQ(Data(current, kOut), 222u);  // P[2]:C[2], the copy of the current C
+}
+
+TEST_F(OtherForms, APathWhereAValueOrAnIndexBelongsWritesNothing)
+{
+    zccForm* p1 = FormMLWorld::AddForm(set, "P", 1);
+    zccForm* c = Child(p1, "C", 1);
+    EXPECT_EQ(Run(c, "BADPATH").GetCode(), 900);  // the path as an index is index 0
+    EXPECT_EQ(Data(c, kOut), 0xDEADu);
 }
 
 TEST_F(OtherForms, ALinkedFieldIsReadFromTheParent)
