@@ -1312,6 +1312,30 @@ std::string Operands(const Program& program, const Section& section, const OpInf
     return text;
 }
 
+// After a FormCalc FormAddress: the levels of the path it builds ("W2[copy]:ITEM").
+std::string PathLevels(const Program& program, uint8_t opcode, const uint8_t* operands,
+                       std::vector<std::pair<std::string, bool>>& levels)
+{
+    if (program.set != SetKind::FormCalc)
+        return "";
+    if (opcode == 136) {
+        uint16_t i = Get16(operands);
+        levels.push_back({i < program.formTable.size() ? Trim8(program.formTable[i]) : "#" + std::to_string(i), false});
+        return "";
+    }
+    if (opcode != 137) {
+        if (!levels.empty())
+            levels.back().second = true;
+        return "";
+    }
+    size_t count = std::min<size_t>(Get16(operands), levels.size());
+    std::string text;
+    for (size_t i = levels.size() - count; i < levels.size(); ++i)
+        text += (text.empty() ? "" : ":") + levels[i].first + (levels[i].second ? "[copy]" : "");
+    levels.resize(levels.size() - count);
+    return "   ; levels " + text;
+}
+
 void ListSection(const Program& program, const Section& section, std::ostringstream& out)
 {
     out << (section.function ? (program.set == SetKind::XmlConversion ? "procedure " : "function ") : "section ")
@@ -1341,6 +1365,7 @@ void ListSection(const Program& program, const Section& section, std::ostringstr
         return;
     }
     reader->Rewind();
+    std::vector<std::pair<std::string, bool>> levels;  // form ids pushed for a path, and whether a copy followed
     while (reader->GetPosition() < reader->GetEnd()) {
         uint16_t position = reader->GetPosition();
         auto label = section.symbols.labels.find(position);
@@ -1357,7 +1382,8 @@ void ListSection(const Program& program, const Section& section, std::ostringstr
         std::snprintf(at, sizeof at, "  %04u  ", unsigned(position));
         const OpInfo* info = FindOpcode(program.set, opcode);
         if (info && info->name)
-            out << at << info->name << Operands(program, section, info, operands, n) << "\n";
+            out << at << info->name << Operands(program, section, info, operands, n)
+                << PathLevels(program, opcode, operands, levels) << "\n";
         else
             out << at << "op " << unsigned(opcode) << (n ? " " + Hex(operands, n) : "") << "\n";
     }
