@@ -34,6 +34,9 @@
 // and the form set's 3110 dependency tree (in the home of the <formSet>).
 //   <xmlconvCode bank="0"> <section>..</section> <procedure name="P" [number="n"]>..</procedure> </xmlconvCode>
 // writes version 5, the procedure map and the sections of the bank.
+//   <convCode> <info/> <maps/> <section>..</section> <procedure name="P">..</procedure> </convCode>
+// one converter in its own home (TemplateConvBlocks.h); the conversion opcodes
+// take numbers: field numbers and form numbers are positions in the maps.
 // Block kinds: <nonDependencies id="3105"><entry section="1" form="W2" name="S"/></nonDependencies>,
 //   <formSetDependencies id="3115"><entry set="S" form="W2" field="F" target="W3" section="1"/>...,
 //   <lookupTable id="14001" input="Integer" output="Integer"><point x="0" y="0"/>...</lookupTable>
