@@ -173,7 +173,6 @@ void zfeCalcFacade::RunFedToStateUpdate(zccEntity* entity)
     zccFormSetInfoList list;
     entity->BuildFormSetInfoList(error, list);
     fefacade::RaiseIfError(kThisFile, error, __LINE__);
-    zctFormSetList* templates = entity->GetFormSetTemplateList();
     const std::string source = main->GetFormSetID().GetText();
     zcvConversionList& conversions = zcvConversionList::Get();
     for (uint16_t i = 0; i < list.GetCount(); ++i) {
@@ -184,11 +183,11 @@ void zfeCalcFacade::RunFedToStateUpdate(zccEntity* entity)
         const std::vector<zcvClientConvInfo> converters = conversions.Build(error, main, target);
         fefacade::RaiseIfError(kThisFile, error, __LINE__);
         for (const zcvClientConvInfo& converter : converters) {
-            const bool found = templates != nullptr && templates->FindFormSet(converter.targetFormSet.c_str()) != nullptr;
-            if (!found)
+            if (converter.GetTargetTemplate() == nullptr)
                 fefacade::RaiseCoded(kThisFile, kErrNoTargetTemplate, __LINE__,
-                                     " Converter ID: " + converter.id + " Converter Description: " +
-                                         converter.description + " Source formset: " + source +
+                                     std::string(" Converter ID: ") + converter.GetConverterID().GetText() +
+                                         " Converter Description: " + converter.GetDescription().GetText() +
+                                         " Source formset: " + source +
                                          "FormSet template not found for target formset for fed-to-state update  "
                                          "conversion.");
             conversions.Convert(error, converter, main, target);

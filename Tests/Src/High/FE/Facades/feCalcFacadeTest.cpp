@@ -113,7 +113,10 @@ public:
     std::vector<zcvClientConvInfo> Build(zpError& rError, zccFormSet*, zccFormSet*) override
     {
         rError = zpError(0);
-        return {{"C42", "Federal wages", "S2026GONE"}};
+        zcvClientConvInfo info;
+        info.Set(zpString("S2026TMP"), nullptr, zpString("Federal wages"), 0, 1, zpString("C42"), 0, zpString(),
+                 zpString(), 0, 0, 0, 0, 0, 0);
+        return {info};
     }
 };
 
