@@ -83,6 +83,7 @@ protected:
     // The template of one converter (home 1) with code, and its conversion form set.
     void Open(const std::string& code = "CvNop", const std::string& extra = "")
     {
+        mSource.reset();
         std::string file = Write("conv" + std::to_string(++mFiles) + ".tpl",
                                  "<template>" + ConverterHome(1, code, extra) + "</template>");
         mTemplate = FormSet(file, {1}, "S2026TGT");
