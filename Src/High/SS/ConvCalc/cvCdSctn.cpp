@@ -69,6 +69,7 @@ zcvConversionCodeSection::~zcvConversionCodeSection()
 {
     delete mAssignTable;
     ReleaseCache();
+    UnloadMaps();
 }
 
 zpError zcvConversionCodeSection::Run(zpError& rError, zcvCodeInterpreter* interpreter)
@@ -78,15 +79,8 @@ zpError zcvConversionCodeSection::Run(zpError& rError, zcvCodeInterpreter* inter
     zcvAttCodeSection code(mTargetTemplate, 0, 0);
     code.SetGroupBase(kcvInfoAttribute);
     code.SetIndex(mConversionNumber);
-    for (zcvAttFormSetMaps* maps : {&mTargetMaps, &mSourceMaps}) {
-        maps->SetIndex2(kcvInfoAttribute);
-        maps->SetIndex(mConversionNumber);
-        rError = maps->Load();
-        if (rError.IsError()) {
-            mTargetMaps.Unload();
-            return rError;
-        }
-    }
+    if (LoadMaps(rError).IsError())
+        return rError;
     if (!mTargetTemplate)
         rError = Raise(118, __LINE__);
     if (rError.IsOK() && interpreter) {
@@ -99,9 +93,32 @@ zpError zcvConversionCodeSection::Run(zpError& rError, zcvCodeInterpreter* inter
     ReleaseCache();
     mContexts.clear();
     mPrimary = mSecondary = nullptr;
-    mTargetMaps.Unload();
-    mSourceMaps.Unload();
+    UnloadMaps();
     return rError;
+}
+
+zpError zcvConversionCodeSection::LoadMaps(zpError& rError)
+{
+    if (rError.IsError())
+        return rError;
+    for (zcvAttFormSetMaps* maps : {&mTargetMaps, &mSourceMaps}) {
+        maps->SetIndex2(kcvInfoAttribute);
+        maps->SetIndex(mConversionNumber);
+        rError = maps->Load();
+        if (rError.IsError()) {
+            mTargetMaps.Unload();
+            return rError;
+        }
+    }
+    return rError;
+}
+
+void zcvConversionCodeSection::UnloadMaps()
+{
+    if (mTargetMaps.IsLoaded())
+        mTargetMaps.Unload();
+    if (mSourceMaps.IsLoaded())
+        mSourceMaps.Unload();
 }
 
 // ------------------------------------------------------------- selections

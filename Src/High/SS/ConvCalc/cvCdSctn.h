@@ -44,6 +44,9 @@ public:
     // Runs the converter's main code on interpreter (null: only loads and unloads the maps).
     zpError Run(zpError& rError, zcvCodeInterpreter* interpreter);
     uint32_t GetWrittenCount() const { return mWritten; }
+    // Both map sets of the converter from the target's template (Run loads and unloads them itself).
+    zpError LoadMaps(zpError& rError);
+    void UnloadMaps();
     // Where the write failures of opcodes 106 and 107 are reported (not owned; may be null).
     void SetMessageList(std::vector<std::string>* messages) { mMessages = messages; }
 
