@@ -44,12 +44,18 @@ zpError zcvAttInfo::Load(zpError& rError, uint16_t conversion)
     rError = zctAttBase::Load();
     if (rError.IsError())
         return rError;
-    const uint8_t* data = GetData();
-    uint32_t size = GetDataSize();
-    if (!data) {
-        rError = zpError(zpExceptionBase(203, kThisFile, __LINE__, true));
-        return rError;
-    }
+    rError = Parse(GetData(), GetDataSize());
+    if (rError.IsError())
+        Unload();
+    return rError;
+}
+
+zpError zcvAttInfo::Parse(const uint8_t* data, uint32_t size)
+{
+    for (zctAttString* s : {&mSource, &mDescription, &mConverter, &mText4, &mText5})
+        s->SetData(nullptr, 0);
+    if (!data)
+        return zpError(zpExceptionBase(203, kThisFile, __LINE__, true));
     uint32_t at = 0;
     bool cut = false;
     auto byte = [&]() -> uint8_t {
@@ -78,11 +84,8 @@ zpError zcvAttInfo::Load(zpError& rError, uint16_t conversion)
         at += n;
     };
     mFormat = word();
-    if (!cut && mFormat != kcvInfoFormat) {
-        Unload();
-        rError = zpError(zpExceptionBase(215, kThisFile, __LINE__, true));
-        return rError;
-    }
+    if (!cut && mFormat != kcvInfoFormat)
+        return zpError(zpExceptionBase(215, kThisFile, __LINE__, true));
     mKind = byte();
     text(mSource);
     text(mDescription);
@@ -96,10 +99,11 @@ zpError zcvAttInfo::Load(zpError& rError, uint16_t conversion)
     mWord1 = word();
     mWord2 = word();
     if (cut) {
-        Unload();
-        rError = zpError(zpExceptionBase(120, kThisFile, __LINE__, true));
+        for (zctAttString* s : {&mSource, &mDescription, &mConverter, &mText4, &mText5})
+            s->SetData(nullptr, 0);
+        return zpError(zpExceptionBase(120, kThisFile, __LINE__, true));
     }
-    return rError;
+    return 0;
 }
 
 // ------------------------------------------------------------- code sections

@@ -30,6 +30,8 @@ public:
     virtual zpError Load(zpError& rError, uint16_t conversion);
     using zctAttBase::Load;
 
+    // Reads a record in place (the bytes must outlive the fields); the codes of Load.
+    zpError Parse(const uint8_t* data, uint32_t size);
     // The number of conversions the template carries.
     uint16_t GetConversionCount() const;
 
