@@ -1,14 +1,21 @@
 #include "Src/High/SS/ConvCalc/cvConvList.h"
 
+#include <new>
+
+#include "Src/High/CC/CoreCopy/ccEntity.h"
+#include "Src/High/SS/ConvCalc/cvConvInfo.h"
+#include "Src/Low/AT/ConvCalc/cvAtInfo.h"
+#include "Src/Low/CT/CoreTmpl/ctFSLst.h"
+#include "Src/Low/CT/CoreTmpl/ctFSet.h"
+#include "Src/Low/P/Primary/pExcept.h"
+
+static const char kThisFile[] = "Src/High/SS/ConvCalc/cvConvList";
+
 namespace {
 
-std::unique_ptr<zcvConversionList>& Installed()
-{
-    static std::unique_ptr<zcvConversionList> list = std::make_unique<zcvConversionList>();
-    return list;
-}
+zpError Raise(Error_t_t code, uint32_t line) { return zpError(zpExceptionBase(code, kThisFile, line, true)); }
 
-} // namespace
+}  // namespace
 
 zcvClientConvInfo::~zcvClientConvInfo() = default;
 
@@ -35,28 +42,140 @@ void zcvClientConvInfo::Set(const zpString& sourceID, zctFormSet* targetTemplate
     mTargetPresent = targetPresent;
 }
 
-zcvConversionList::~zcvConversionList() = default;
-
-std::vector<zcvClientConvInfo> zcvConversionList::Build(zpError& rError, zccFormSet*, zccFormSet*)
+zcvConversionList::zcvConversionList(zpError& rError, zccEntityList* owner, const zpString& sourceID,
+                                     const zpString& templateID, const zpString* converterID, uint32_t kind,
+                                     uint16_t includeSelf)
 {
-    rError = zpError(0);
-    return {};
+    rError = 0;
+    Build(rError, owner ? owner->GetFormSetTemplateList() : nullptr, sourceID, templateID, converterID, kind,
+          includeSelf);
 }
 
-void zcvConversionList::Convert(zpError& rError, const zcvClientConvInfo&, zccFormSet*, zccFormSet*)
+zcvConversionList::zcvConversionList(zpError& rError, zccEntityList* owner, const zpString& sourceID,
+                                     const zpString& templateID, uint32_t kind, uint16_t includeSelf)
+    : zcvConversionList(rError, owner, sourceID, templateID, nullptr, kind, includeSelf)
 {
-    rError = zpError(0);
 }
 
-zcvConversionList& zcvConversionList::Get()
+zcvConversionList::zcvConversionList(zpError& rError, zctFormSetList* templates, const zpString& sourceID,
+                                     const zpString& templateID, const zpString* converterID, uint32_t kind,
+                                     uint16_t includeSelf)
 {
-    return *Installed();
+    rError = 0;
+    Build(rError, templates, sourceID, templateID, converterID, kind, includeSelf);
 }
 
-std::unique_ptr<zcvConversionList> zcvConversionList::Install(std::unique_ptr<zcvConversionList> list)
+zcvConversionList::~zcvConversionList()
 {
-    if (!list)
-        list = std::make_unique<zcvConversionList>();
-    std::swap(list, Installed());
-    return list;
+    while (!mConverters.empty()) {
+        delete mConverters.back();
+        mConverters.pop_back();
+    }
+}
+
+void zcvConversionList::Build(zpError& rError, zctFormSetList* templates, const zpString& sourceID,
+                              const zpString& templateID, const zpString* converterID, uint32_t kind,
+                              uint16_t includeSelf)
+{
+    if (!templates) {
+        rError = Raise(103, __LINE__);
+        return;
+    }
+    if (templateID.GetLength() != 0) {
+        zctFormSet* only = templates->FindFormSet(templateID.GetText());
+        if (!only) {
+            rError = Raise(103, __LINE__);
+            return;
+        }
+        Walk(rError, only, sourceID, converterID, kind, includeSelf);
+        return;
+    }
+    const std::vector<zctFormSet*>& all = templates->GetFormSets();
+    if (all.empty() || !all.front()) {
+        rError = Raise(530, __LINE__);
+        return;
+    }
+    for (zctFormSet* formSet : all)
+        if (formSet && rError.IsOK())
+            Walk(rError, formSet, sourceID, converterID, kind, includeSelf);
+}
+
+void zcvConversionList::Walk(zpError& rError, zctFormSet* formSet, const zpString& sourceID,
+                             const zpString* converterID, uint32_t kind, uint16_t includeSelf)
+{
+    zcvAttInfo info(formSet);
+    uint16_t count = info.GetConversionCount();
+    for (uint16_t n = 0; n < count && rError.IsOK(); ++n) {
+        info.Load(rError, n);
+        if (rError.IsError())
+            return;
+        zpString text;
+        bool take = true;
+        if (converterID) {
+            info.GetConverterID(text);
+            take = text.EqualsNoCase(*converterID);
+        }
+        info.GetSourceID(text);
+        if (take && sourceID.GetLength() != 0)
+            take = text == sourceID;
+        if (take && !includeSelf)
+            take = !(text == zpString(formSet->GetIDText()));
+        if (take && kind != 2)
+            take = info.GetKind() == kind;
+        if (take) {
+            zpError made(0);
+            zcvConvInfo* entry = zcvConvInfo::Create(made, info, formSet, n);
+            if (!entry || made.IsError()) {
+                delete entry;
+                info.Unload();
+                rError = Raise(103, __LINE__);
+                return;
+            }
+            try {
+                mConverters.push_back(entry);
+            } catch (const std::bad_alloc&) {
+                delete entry;
+                rError = Raise(103, __LINE__);
+            }
+        }
+        info.Unload();
+    }
+}
+
+zpError zcvConversionList::GetAt(zpError& rError, uint16_t index, zcvClientConvInfo& out) const
+{
+    rError = 0;
+    if (index >= mConverters.size())
+        return rError = Raise(5, __LINE__);
+    mConverters[index]->CopyTo(out);
+    return rError;
+}
+
+uint16_t zcvConversionList::FindIndex(const zcvClientConvInfo& info) const
+{
+    for (size_t i = 0; i < mConverters.size(); ++i) {
+        zcvClientConvInfo mine;
+        mConverters[i]->CopyTo(mine);
+        if (mine.GetSourceID() == info.GetSourceID() && mine.GetTargetTemplate() == info.GetTargetTemplate() &&
+            mine.GetDescription() == info.GetDescription() &&
+            mine.GetConversionNumber() == info.GetConversionNumber() && mine.GetKind() == info.GetKind() &&
+            mine.GetConverterID() == info.GetConverterID() && mine.GetEntryFlags() == info.GetEntryFlags() &&
+            mine.GetText4() == info.GetText4() && mine.GetText5() == info.GetText5() &&
+            mine.GetWord1() == info.GetWord1() && mine.GetWord2() == info.GetWord2() &&
+            mine.GetRecalculateAfter() == info.GetRecalculateAfter() && mine.GetFromState() == info.GetFromState() &&
+            mine.GetCodeSectionFlag() == info.GetCodeSectionFlag())
+            return uint16_t(i);
+    }
+    return GetCount();
+}
+
+void zcvConversionList::MarkTargetPresent(zpError& rError, const zcvClientConvInfo& info, uint16_t value)
+{
+    rError = 0;
+    uint16_t i = FindIndex(info);
+    if (i >= GetCount()) {
+        rError = Raise(5, __LINE__);
+        return;
+    }
+    mConverters[i]->SetOption4(value);
 }

@@ -1,9 +1,10 @@
-// zcvConversionList: the converters that bring one form set up to date from another.
+// zcvConversionList: the converters the loaded templates offer.
 //
-// The fed-to-state update asks for the conversions from the main form set
-// into each state form set. The conversion code comes with its subsystem;
-// until then the installed builder finds no converters, so the update only
-// runs the calculations. A host or a test installs its own builder.
+// Every form-set template can hold converters, one entry each in its
+// conversion information attribute. A list walks one template or every
+// template of the entity list's template list, keeps the entries that pass
+// its filters (source id, kind, converter id, include-self) as pooled
+// descriptions and hands them out one at a time as zcvClientConvInfo copies.
 #pragma once
 
 #include <memory>
@@ -71,16 +72,39 @@ private:
     uint32_t mClientWord = 0;
 };
 
-class zcvConversionList {
-public:
-    virtual ~zcvConversionList();
-    // The converters from source into target that apply, in list order.
-    virtual std::vector<zcvClientConvInfo> Build(zpError& rError, zccFormSet* source, zccFormSet* target);
-    // Runs one converter from source into target.
-    virtual void Convert(zpError& rError, const zcvClientConvInfo& converter, zccFormSet* source, zccFormSet* target);
+class zccEntityList;
+class zcvConvInfo;
+class zctFormSetList;
 
-    // The process-wide list (never null); Install hands back the one before
-    // (null installs the empty default again).
-    static zcvConversionList& Get();
-    static std::unique_ptr<zcvConversionList> Install(std::unique_ptr<zcvConversionList> list);
+class zcvConversionList : public zpBase {
+public:
+    // Kind 2 takes every kind; an empty source id every source; an empty template id every
+    // template; no converter id every converter (its id compared ignoring case).
+    // 103 without template list or named template, 530 when the list's first template is missing.
+    zcvConversionList(zpError& rError, zccEntityList* owner, const zpString& sourceID, const zpString& templateID,
+                      const zpString* converterID, uint32_t kind, uint16_t includeSelf);
+    zcvConversionList(zpError& rError, zccEntityList* owner, const zpString& sourceID, const zpString& templateID,
+                      uint32_t kind, uint16_t includeSelf);
+    // The same over a template list directly.
+    zcvConversionList(zpError& rError, zctFormSetList* templates, const zpString& sourceID,
+                      const zpString& templateID, const zpString* converterID, uint32_t kind, uint16_t includeSelf);
+    ~zcvConversionList() override;
+    zcvConversionList(const zcvConversionList&) = delete;
+    zcvConversionList& operator=(const zcvConversionList&) = delete;
+
+    uint16_t GetCount() const { return uint16_t(mConverters.size()); }
+    // 5 at or past the count (out unchanged).
+    zpError GetAt(zpError& rError, uint16_t index, zcvClientConvInfo& out) const;
+    // The first converter equal to the description in every field; the count when none.
+    uint16_t FindIndex(const zcvClientConvInfo& info) const;
+    // 5 when FindIndex finds none.
+    void MarkTargetPresent(zpError& rError, const zcvClientConvInfo& info, uint16_t value);
+
+private:
+    void Build(zpError& rError, zctFormSetList* templates, const zpString& sourceID, const zpString& templateID,
+               const zpString* converterID, uint32_t kind, uint16_t includeSelf);
+    void Walk(zpError& rError, zctFormSet* formSet, const zpString& sourceID, const zpString* converterID,
+              uint32_t kind, uint16_t includeSelf);
+
+    std::vector<zcvConvInfo*> mConverters;
 };

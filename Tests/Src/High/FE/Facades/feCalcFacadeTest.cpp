@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "Interface/ITaxDocument.h"
-#include "Src/High/SS/ConvCalc/cvConvList.h"
 #include "Src/High/SS/FormCalc/fcCalcQ.h"
 #include "System/src/ApiBus.h"
 #include "System/src/ComponentFrameworkException.h"
@@ -107,33 +106,13 @@ TEST_F(CalcFacade, RunCalcsNeedsAMainFormSetAndSetsTheProductTypeOnlyWhenGiven)
     EXPECT_EQ(zfeFormEngine::GetProductType(), 7);
 }
 
-// Converters into a form set whose template is gone.
-class MissingTargetList : public zcvConversionList {
-public:
-    std::vector<zcvClientConvInfo> Build(zpError& rError, zccFormSet*, zccFormSet*) override
-    {
-        rError = zpError(0);
-        zcvClientConvInfo info;
-        info.Set(zpString("S2026TMP"), nullptr, zpString("Federal wages"), 0, 1, zpString("C42"), 0, zpString(),
-                 zpString(), 0, 0, 0, 0, 0, 0);
-        return {info};
-    }
-};
-
-TEST_F(CalcFacade, FedToStateUpdateFindsNoConvertersUntilSomeoneInstallsThem)
+// Without converters in the templates the update only runs the calculations.
+TEST_F(CalcFacade, FedToStateUpdateWithoutConvertersOnlyCalculates)
 {
     std::unique_ptr<zccEntity> entity(NewEntity());
     AddFormSet(entity.get(), "S2026TMP");
     AddFormSet(entity.get(), "S2026ST");
-    zfeCalcFacade::RunFedToStateUpdate(entity.get());
-
-    auto previous = zcvConversionList::Install(std::make_unique<MissingTargetList>());
-    const Thrown missing = CatchCode([&] { zfeCalcFacade::RunFedToStateUpdate(entity.get()); });
-    zcvConversionList::Install(std::move(previous));
-    EXPECT_EQ(missing.code, 539);
-    EXPECT_TRUE(missing.Has(" Converter ID: C42 Converter Description: Federal wages Source formset: S2026TMP"
-                            "FormSet template not found for target formset for fed-to-state update  conversion."))
-        << missing.All();
+    EXPECT_NO_THROW(zfeCalcFacade::RunFedToStateUpdate(entity.get()));
 }
 
 // A tax document that makes an empty entity, or throws.
