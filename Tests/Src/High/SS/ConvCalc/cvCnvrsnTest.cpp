@@ -1,0 +1,326 @@
+// Conversion runs between two value form sets of one entity, and the converter list.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Src/High/CC/CoreCopy/ccEvent.h"
+#include "Src/High/SS/ConvCalc/cvCnvrsn.h"
+#include "Src/High/SS/ConvCalc/cvConvList.h"
+#include "Src/High/SS/ConvCalc/cvFrmSet.h"
+#include "Src/High/SS/ConvCalc/cvSaved.h"
+#include "Tests/Src/High/CC/CoreCopy/ccWorldFixture.h"
+#include "Tests/Src/High/SS/ConvCalc/Support/ConvFixture.h"
+
+namespace {
+
+using cvtest::Text;
+using cvtest::TextOf;
+
+const char kSourceFields[] = R"(<fields id="1900">
+    <field id="NAME" kind="7"/><field id="WAGES" kind="12"/><field id="C1" kind="7"/><field id="C2" kind="10"/>
+    <field id="TAX" kind="10"/></fields>)";
+
+const char kTargetFields[] = R"(<fields id="1900">
+    <field id="NAME" kind="7"/><field id="AMT" kind="12"/><field id="NOTE" kind="7"/><field id="JT" kind="7"/>
+    <field id="Y2Y" kind="10"/></fields>)";
+
+const char kTargetMaps[] = R"(<maps set="0"><form id="T" kind="1">
+    <field id="NAME" type="7"/><field id="AMT" type="12"/><field id="NOTE" type="7"/><field id="JT" type="7"/>
+    </form></maps>)";
+
+// Source primary, target secondary, then NAME carried over.
+const char kCarryName[] = R"(
+    CvFormNumber 0
+    CvPath 1 1
+    CvFormNumber 0
+    CvPath 1 0
+    CvSelectForms
+    CvFieldAddress 1
+    CvField 1
+    CvTransfer)";
+
+// Three literals into the target (the primary is no value form: they count).
+const char kThreeLiterals[] = R"(
+    CvFormNumber 0
+    CvPath 1 1
+    CvPath 0 0
+    CvSelectForms
+    CvFieldAddress 1
+    OpTypeStringLiteral "a"
+    CvSetField
+    CvFieldAddress 3
+    OpTypeStringLiteral "b"
+    CvSetField
+    CvFieldAddress 4
+    OpTypeStringLiteral "c"
+    CvSetField)";
+
+class Events : public zccEventTargetBase {
+public:
+    zpError HandleEvent(zccEvent& event) override
+    {
+        if (event.GetType() == kccEventFormSetUpdateBegin)
+            ++begins;
+        if (event.GetType() == kccEventFormSetUpdateEnd)
+            ++ends;
+        return 0;
+    }
+    int begins = 0, ends = 0;
+};
+
+class ConvRun : public fvtest::EntityFixture {
+protected:
+    void SetUp() override
+    {
+        fvtest::EntityFixture::SetUp();
+        cvtest::RegisterValueTable();
+        mSkip = zcvConversion::SetSkipUnchanged(0);
+    }
+    void TearDown() override
+    {
+        zcvConversion::SetSkipUnchanged(mSkip);
+        fvtest::EntityFixture::TearDown();
+    }
+    // The info's kind, source and from-state, and the converter's code; a second converter reads the target itself.
+    void Open(const std::string& code, int kind = 1, const std::string& source = "S2026SRC", int fromState = 0)
+    {
+        std::string info = "<info kind=\"" + std::to_string(kind) + "\" source=\"" + source +
+                           "\" converter=\"Upd\" option2=\"" + std::to_string(fromState) + "\"/>";
+        std::string converter = "<convCode>" + info + cvtest::SourceMaps() + kTargetMaps + "<section>" + code +
+                                "</section></convCode>";
+        std::string self = R"(<convCode><info kind="0" source="S2026SRC" converter="Self"/>
+            <section>CvNop</section></convCode>)";
+        Write("src.tpl", fvtest::Template(fvtest::HeaderHome(1, "S2026SRC", 1, self) +
+                                          fvtest::FormHome(2, "S1", "S2026SRC", 1, 1, kSourceFields,
+                                                           "copyType=\"1\"")));
+        Write("tgt.tpl",
+              fvtest::Template(fvtest::HeaderHome(1, "S2026TGT", 2,
+                                                  converter + R"(<namedAddresses id="4195">
+                    <address form="T" field="Y2Y" name="0TOTALY2YVALUESXFERRED"/></namedAddresses>)") +
+                               fvtest::FormHome(2, "T", "S2026TGT", 1, 2, kTargetFields, "copyType=\"1\"")));
+        zpError err(0);
+        OpenEntity(err);
+        ASSERT_TRUE(err.IsOK()) << err.GetCode();
+        mSourceTemplate = mEntities->GetFormSetTemplateList()->FindFormSet("S2026SRC");
+        mTargetTemplate = mEntities->GetFormSetTemplateList()->FindFormSet("S2026TGT");
+        ASSERT_NE(mSourceTemplate, nullptr);
+        ASSERT_NE(mTargetTemplate, nullptr);
+        mSource = new zccValueFormSet(err, mEntity.get(), mSourceTemplate);
+        mTarget = new zccValueFormSet(err, mEntity.get(), mTargetTemplate);
+        ASSERT_TRUE(err.IsOK()) << err.GetCode();
+        zcvConversionList list(err, mEntities.get(), zpString(), zpString("S2026TGT"), 2, 1);
+        ASSERT_TRUE(err.IsOK()) << err.GetCode();
+        ASSERT_GE(list.GetCount(), 1);
+        list.GetAt(err, 0, mConverter);
+    }
+    zccForm* Form(zccValueFormSet* set, const char* id)
+    {
+        zccForm* form = static_cast<zccForm*>(set->FindForm(zctFormID(id).GetChars(), 0));
+        if (!form) {
+            zpError err(0);
+            form = set->CreateForm(err, zctFormID(id), 0, 0, set->GetFormSetTemplate()->FindForm(zctFormID(id)));
+        }
+        return form;
+    }
+    void Put(zccForm* form, uint16_t field, zccValue* value, uint16_t state)
+    {
+        std::unique_ptr<zccValue> owned(value);
+        zpError err(0);
+        form->LockValues(err);
+        zccFormValue* entry =
+            form->GetHashTable(err)->SetValue(err, field, 0, owned.get(), 0, nullptr, form->GetStringTableNumber());
+        ASSERT_NE(entry, nullptr);
+        entry->SetStateWord(state);
+        form->UnlockValues();
+    }
+    std::string At(zccForm* form, uint16_t field, uint16_t* state = nullptr)
+    {
+        zpError err(0);
+        form->LockValues(err);
+        zccFormValue* v = form->GetValue(err, field, 0, true);
+        std::string text = v && (v->GetStateFlags() & 1) ? TextOf(v) : "<none>";
+        if (state)
+            *state = v ? v->GetStateFlags() : 0;
+        form->UnlockValues();
+        return text;
+    }
+    zpError Run(const zcvClientConvInfo& converter, std::vector<std::string>* messages = nullptr)
+    {
+        zpError err(0);
+        zcvConversion conversion;
+        conversion.Init(err, converter, mSource, mTarget, 4);
+        if (err.IsError())
+            return err;
+        conversion.Run(err, mEntities.get(), nullptr, nullptr, nullptr, 1, 0, messages);
+        return err;
+    }
+    zcvUpdateDataVersion* Version()
+    {
+        zpMoveableArrayList& objects = mTarget->GetPersistentObjectList();
+        for (uint16_t i = 0; i < objects.GetCount(); ++i)
+            if (auto* v = dynamic_cast<zcvUpdateDataVersion*>(static_cast<zpBase*>(objects.GetAt(i))))
+                return v;
+        return nullptr;
+    }
+
+    uint16_t mSkip = 0;
+    zctFormSet* mSourceTemplate = nullptr;
+    zctFormSet* mTargetTemplate = nullptr;
+    zccValueFormSet* mSource = nullptr;  // the entity owns both
+    zccValueFormSet* mTarget = nullptr;
+    zcvClientConvInfo mConverter;
+};
+
+TEST_F(ConvRun, AnUnchangedSourceIsSkippedOnlyWithTheSwitch)
+{
+    Open(kCarryName);
+    Put(Form(mSource, "S1"), 1, Text("Ann"), 1);
+    ASSERT_TRUE(Run(mConverter).IsOK());
+    zccForm* t = Form(mTarget, "T");
+    uint16_t state = 0;
+    EXPECT_EQ(At(t, 1, &state), "Ann");
+    EXPECT_EQ(state & 5, 5);
+    ASSERT_NE(Version(), nullptr);
+    EXPECT_EQ(Version()->GetDataVersion(), mSource->GetChangeCount(0));
+
+    // A converted value made stale shows whether the next run ran.
+    zcvConversion::SetSkipUnchanged(1);
+    Put(t, 1, Text("stale"), 5);
+    ASSERT_TRUE(Run(mConverter).IsOK());
+    EXPECT_EQ(At(t, 1), "stale");
+    zcvConversion::SetSkipUnchanged(0);
+    ASSERT_TRUE(Run(mConverter).IsOK());
+    EXPECT_EQ(At(t, 1), "Ann");
+
+    // An override turned off in the target: the next run is not skipped and the flag goes.
+    zcvConversion::SetSkipUnchanged(1);
+    Put(t, 1, Text("stale"), 5);
+    Version()->SetOverrideOffFlag(1);
+    ASSERT_TRUE(Run(mConverter).IsOK());
+    EXPECT_EQ(At(t, 1), "Ann");
+    EXPECT_EQ(Version()->GetOverrideOffFlag(), 0);
+    EXPECT_EQ(zcvConversion::GetActiveCount(), 0);
+}
+
+TEST_F(ConvRun, YearToYearRunsAddWhatTheyCarried)
+{
+    Open(kThreeLiterals, 0);
+    ASSERT_EQ(mConverter.GetKind(), 0u);
+    // Values written from a source of another version count: its forms are conversion forms.
+    zpError err(0);
+    zcvFormSet older(err, nullptr, mTargetTemplate, 0);
+    ASSERT_TRUE(err.IsOK());
+    older.SetFormSetID(zpString("S2026SRC"));
+    zccForm* t = Form(mTarget, "T");
+    for (int32_t before : {-1, 30}) {
+        if (before >= 0)
+            Put(t, 5, cvtest::Number(10, before), 1);
+        zcvConversion conversion;
+        conversion.Init(err, mConverter, &older, mTarget, 4);
+        conversion.Run(err, mEntities.get(), nullptr, nullptr, nullptr, 1, 0, nullptr);
+        ASSERT_TRUE(err.IsOK()) << err.GetCode();
+        EXPECT_EQ(conversion.GetTransferredCount(), 3u);
+        EXPECT_EQ(At(t, 5), before < 0 ? "3" : "33");
+    }
+    EXPECT_EQ(At(t, 3), "b");
+}
+
+TEST_F(ConvRun, ClearingKeepsOverridesAndFromStateValues)
+{
+    struct Case {
+        int fromState;
+        const char* kept;  // per field 1-4: 'k' kept, 'c' cleared
+    } cases[] = {{0, "ckkk"}, {1, "kkck"}};
+    for (const Case& c : cases) {
+        Open("CvNop", 1, "S2026SRC", c.fromState);
+        zccForm* t = Form(mTarget, "T");
+        Put(t, 1, Text("converted"), 1 | 4);
+        Put(t, 2, cvtest::Number(12, 5), 1 | 4 | 8);
+        Put(t, 3, Text("from state"), 1 | 4 | 0x100);
+        Put(t, 4, Text("typed"), 1);
+        zpError err(0);
+        zcvConversion conversion;
+        conversion.Init(err, mConverter, mSource, mTarget, 4);
+        conversion.ClearTarget(err);
+        ASSERT_TRUE(err.IsOK());
+        for (uint16_t f = 1; f <= 4; ++f)
+            EXPECT_EQ(At(t, f) == "<none>" ? 'c' : 'k', c.kept[f - 1]) << "from state " << c.fromState << " field " << f;
+        CloseEntity();
+    }
+}
+
+TEST_F(ConvRun, AConverterForAnotherSourceFailsWith520AndEndsItsUpdate)
+{
+    Open(kCarryName, 1, "S2026OTHER");
+    Events events;
+    zpError err(0);
+    mTarget->AddEventReceiver(err, &events, kccEventFormSetUpdateBegin);
+    mTarget->AddEventReceiver(err, &events, kccEventFormSetUpdateEnd);
+    ASSERT_TRUE(err.IsOK());
+    EXPECT_EQ(Run(mConverter).GetCode(), 520);
+    EXPECT_EQ(events.begins, 1);
+    EXPECT_EQ(events.ends, 1);
+    EXPECT_EQ(Version(), nullptr);
+    EXPECT_EQ(zcvConversion::GetActiveCount(), 0);
+}
+
+TEST_F(ConvRun, InitNeedsATargetWithATemplate)
+{
+    Open("CvNop");
+    zpError err(0);
+    zcvConversion conversion;
+    conversion.Init(err, mConverter, mSource, nullptr, 4);
+    EXPECT_EQ(err.GetCode(), 103);
+}
+
+TEST_F(ConvRun, TheListFiltersBySourceKindSelfAndId)
+{
+    Open("CvNop");
+    struct Case {
+        const char* source;
+        const char* templ;
+        const char* id;  // null: any
+        uint32_t kind;
+        uint16_t includeSelf;
+        uint16_t count;
+    } cases[] = {
+        {"", "", nullptr, 2, 0, 1},          {"", "", nullptr, 2, 1, 2},         {"", "S2026TGT", nullptr, 1, 1, 1},
+        {"", "", nullptr, 0, 1, 1},          {"S2026SRC", "", nullptr, 2, 1, 2}, {"", "", "UPD", 2, 1, 1},
+        {"", "", "self", 2, 1, 1},           {"", "", "self", 2, 0, 0},          {"S2026NONE", "", nullptr, 2, 1, 0},
+    };
+    for (const Case& c : cases) {
+        zpError err(0);
+        zpString id(c.id ? c.id : "");
+        zcvConversionList list(err, mEntities.get(), zpString(c.source), zpString(c.templ), c.id ? &id : nullptr,
+                               c.kind, c.includeSelf);
+        ASSERT_TRUE(err.IsOK()) << err.GetCode();
+        EXPECT_EQ(list.GetCount(), c.count) << c.source << "/" << c.templ << "/" << (c.id ? c.id : "-") << "/"
+                                            << c.kind << "/" << c.includeSelf;
+    }
+    zpError err(0);
+    zcvConversionList list(err, mEntities.get(), zpString(), zpString(), 2, 1);
+    zcvClientConvInfo info;
+    uint16_t self = 0;
+    for (uint16_t i = 0; i < list.GetCount(); ++i) {
+        ASSERT_TRUE(list.GetAt(err, i, info).IsOK());
+        if (info.GetConverterID() == zpString("Self"))
+            self = i;
+    }
+    list.GetAt(err, self, info);
+    EXPECT_STREQ(info.GetConverterID().GetText(), "Self");
+    EXPECT_EQ(info.GetConversionNumber(), 0);
+    EXPECT_EQ(info.GetTargetTemplate(), mSourceTemplate);
+    EXPECT_EQ(list.FindIndex(info), self);
+    EXPECT_EQ(list.GetAt(err, list.GetCount(), info).GetCode(), 5);
+    EXPECT_STREQ(info.GetConverterID().GetText(), "Self");
+    list.MarkTargetPresent(err, info, 1);
+    ASSERT_TRUE(err.IsOK());
+    list.GetAt(err, self, info);
+    EXPECT_EQ(info.GetTargetPresent(), 1);
+    zcvConversionList missing(err, mEntities.get(), zpString(), zpString("S2026NOPE"), 2, 1);
+    EXPECT_EQ(err.GetCode(), 103);
+}
+
+}  // namespace
