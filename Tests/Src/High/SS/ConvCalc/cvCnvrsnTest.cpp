@@ -100,6 +100,42 @@ TEST_F(ConvRun, ClearingKeepsOverridesAndFromStateValues)
     }
 }
 
+TEST_F(ConvRun, InAnItemizationAnAmountStaysWhileItsDescriptionIsTheUsers)
+{
+    Open("CvNop");
+    zccForm* t = Form(mTarget, "T");
+    Put(t, 2, cvtest::Number(12, 30), 1 | 4 | 0x10);
+    zpError err(0);
+    zccForm* item = t->CreateChildForm(err, zctFormID("ITEM"), 0, 2, 0, mTargetTemplate->FindForm(zctFormID("ITEM")), 0);
+    ASSERT_TRUE(err.IsOK()) << err.GetCode();
+    ASSERT_NE(item, nullptr);
+    ASSERT_EQ(t->FindItemization(2, 0, err), item);
+    // Row 1: a typed description keeps the converted amount; row 2 has none; row 3's is converted too.
+    Put(item, 1, cvtest::Number(12, 10), 1 | 4, 1);
+    Put(item, 2, Text("typed"), 1, 1);
+    Put(item, 1, cvtest::Number(12, 20), 1 | 4, 2);
+    Put(item, 1, cvtest::Number(12, 5), 1 | 4, 3);
+    Put(item, 2, Text("carried"), 1 | 4, 3);
+    zcvConversion conversion;
+    conversion.Init(err, mConverter, mSource, mTarget, 4);
+    conversion.ClearTarget(err);
+    ASSERT_TRUE(err.IsOK()) << err.GetCode();
+    EXPECT_EQ(At(item, 1, nullptr, 1), "10.");
+    EXPECT_EQ(At(item, 2, nullptr, 1), "typed");
+    EXPECT_EQ(At(item, 1, nullptr, 2), "<none>");
+    EXPECT_EQ(At(item, 1, nullptr, 3), "<none>");
+    EXPECT_EQ(At(item, 2, nullptr, 3), "<none>");
+}
+
+TEST_F(ConvRun, AFailedUpdateRecordsNoVersion)
+{
+    // The code pops an empty stack: the run fails inside the code section.
+    Open("CvSetEnabled");
+    EXPECT_TRUE(Run(mConverter).IsError());
+    EXPECT_EQ(Version(), nullptr);
+    EXPECT_EQ(zcvConversion::GetActiveCount(), 0);
+}
+
 TEST_F(ConvRun, AConverterForAnotherSourceFailsWith520AndEndsItsUpdate)
 {
     Open(kCarryName, 1, "S2026OTHER");

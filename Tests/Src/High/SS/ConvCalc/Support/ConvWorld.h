@@ -23,8 +23,13 @@ inline const char kSourceFields[] = R"(<fields id="1900">
     <field id="TAX" kind="10"/><field id="EXTRA" kind="7"/></fields>)";
 
 inline const char kTargetFields[] = R"(<fields id="1900">
-    <field id="NAME" kind="7"/><field id="AMT" kind="12"/><field id="NOTE" kind="7"/><field id="JT" kind="7"/>
+    <field id="NAME" kind="7"/><field id="AMT" kind="12" itemize="1"/><field id="NOTE" kind="7"/><field id="JT" kind="7"/>
     <field id="Y2Y" kind="10"/></fields>)";
+
+// The itemization of the target's AMT: rows of amounts with their descriptions.
+inline const char kItemFields[] = R"(<fields id="1900">
+    <field id="AMT" kind="12" arrayed="1"/><field id="DESC" kind="7" arrayed="1"/></fields>
+  <tables id="2000"><table id="ROWS" first="1" last="2" rows="5" label="1"/></tables>)";
 
 inline const char kTargetMaps[] = R"(<maps set="0"><form id="T" kind="1">
     <field id="NAME" type="7"/><field id="AMT" type="12"/><field id="NOTE" type="7"/><field id="JT" type="7"/>
@@ -101,7 +106,8 @@ protected:
                                                   converter + R"(<namedAddresses id="4195">
                     <address form="T" field="Y2Y" name="0TOTALY2YVALUESXFERRED"/></namedAddresses>)",
                                                   targetFlags) +
-                               fvtest::FormHome(2, "T", "S2026TGT", 1, 2, kTargetFields, "copyType=\"1\"")));
+                               fvtest::FormHome(2, "T", "S2026TGT", 1, 2, kTargetFields, "copyType=\"1\"") +
+                               fvtest::FormHome(3, "ITEM", "S2026TGT", 2, 2, kItemFields, "copyType=\"8\" flags=\"16384\"")));
         zpError err(0);
         OpenEntity(err);
         ASSERT_TRUE(err.IsOK()) << err.GetCode();
@@ -133,22 +139,22 @@ protected:
         }
         return form;
     }
-    void Put(zccForm* form, uint16_t field, zccValue* value, uint16_t state)
+    void Put(zccForm* form, uint16_t field, zccValue* value, uint16_t state, uint16_t row = 0)
     {
         std::unique_ptr<zccValue> owned(value);
         zpError err(0);
         form->LockValues(err);
         zccFormValue* entry =
-            form->GetHashTable(err)->SetValue(err, field, 0, owned.get(), 0, nullptr, form->GetStringTableNumber());
+            form->GetHashTable(err)->SetValue(err, field, row, owned.get(), 0, nullptr, form->GetStringTableNumber());
         ASSERT_NE(entry, nullptr);
         entry->SetStateWord(state);
         form->UnlockValues();
     }
-    std::string At(zccForm* form, uint16_t field, uint16_t* state = nullptr)
+    std::string At(zccForm* form, uint16_t field, uint16_t* state = nullptr, uint16_t row = 0)
     {
         zpError err(0);
         form->LockValues(err);
-        zccFormValue* v = form->GetValue(err, field, 0, true);
+        zccFormValue* v = form->GetValue(err, field, row, true);
         std::string text = v && (v->GetStateFlags() & 1) ? TextOf(v) : "<none>";
         if (state)
             *state = v ? v->GetStateFlags() : 0;
