@@ -3,6 +3,9 @@
 #include <new>
 
 #include "Src/High/CC/CoreCopy/ccEntity.h"
+#include "Src/High/CC/CoreIO/ccFSInfo.h"
+#include "Src/Low/P/OSFS/osFStream.h"
+#include "Src/Low/P/OSFS/osPath.h"
 #include "Src/High/SS/ConvCalc/cvConvInfo.h"
 #include "Src/Low/AT/ConvCalc/cvAtInfo.h"
 #include "Src/Low/CT/CoreTmpl/ctFSLst.h"
@@ -14,6 +17,24 @@ static const char kThisFile[] = "Src/High/SS/ConvCalc/cvConvList";
 namespace {
 
 zpError Raise(Error_t_t code, uint32_t line) { return zpError(zpExceptionBase(code, kThisFile, line, true)); }
+
+constexpr uint32_t kShareRead = 4;
+
+// The form-set directory of a data file, read through a reading entity of its own.
+void ReadDirectory(zpError& rError, const zosPath& path, zccFormSetInfoList& list)
+{
+    if (rError.IsError())
+        return;
+    zpString text;
+    rError = path.GetFullPath(text);
+    if (rError.IsError() || text.GetLength() == 0)
+        return;
+    zosIFStream in(rError, path, zosStream::kBinary | zosStream::kInput, kShareRead);
+    if (rError.IsError())
+        return;
+    zccEntity reader(rError, nullptr, nullptr);
+    reader.ReadFormSetInfoListFromStream(rError, in, list);
+}
 
 }  // namespace
 
@@ -45,6 +66,7 @@ void zcvClientConvInfo::Set(const zpString& sourceID, zctFormSet* targetTemplate
 zcvConversionList::zcvConversionList(zpError& rError, zccEntityList* owner, const zpString& sourceID,
                                      const zpString& templateID, const zpString* converterID, uint32_t kind,
                                      uint16_t includeSelf)
+    : mSourceDirectory(std::make_unique<zccFormSetInfoList>()), mTargetDirectory(std::make_unique<zccFormSetInfoList>())
 {
     rError = 0;
     Build(rError, owner ? owner->GetFormSetTemplateList() : nullptr, sourceID, templateID, converterID, kind,
@@ -57,9 +79,64 @@ zcvConversionList::zcvConversionList(zpError& rError, zccEntityList* owner, cons
 {
 }
 
+zcvConversionList::zcvConversionList(zpError& rError, zccEntityList* owner, const zosPath& sourceFile,
+                                     const zosPath& targetFile)
+    : mSourceDirectory(std::make_unique<zccFormSetInfoList>()), mTargetDirectory(std::make_unique<zccFormSetInfoList>())
+{
+    rError = 0;
+    ReadDirectory(rError, sourceFile, *mSourceDirectory);
+    ReadDirectory(rError, targetFile, *mTargetDirectory);
+    if (rError.GetCode() == 146)
+        rError = 0;
+    if (rError.IsError())
+        return;
+    zctFormSetList* templates = owner ? owner->GetFormSetTemplateList() : nullptr;
+    if (!templates) {
+        rError = Raise(103, __LINE__);
+        return;
+    }
+    const std::vector<zctFormSet*>& all = templates->GetFormSets();
+    if (all.empty() || !all.front()) {
+        rError = Raise(530, __LINE__);
+        return;
+    }
+    for (zctFormSet* formSet : all) {
+        if (!formSet || rError.IsError())
+            continue;
+        zcvAttInfo info(formSet);
+        uint16_t count = info.GetConversionCount();
+        for (uint16_t n = 0; n < count && rError.IsOK(); ++n) {
+            info.Load(rError, n);
+            if (rError.IsError())
+                return;
+            zpString source;
+            info.GetSourceID(source);
+            for (uint16_t r = 0; info.GetKind() == 3 && r < mSourceDirectory->GetCount(); ++r) {
+                zccFormSetInfo* record = mSourceDirectory->GetAt(r);
+                if (!record || !(record->GetName() == source))
+                    continue;
+                zpError made(0);
+                zcvConvInfo* entry = zcvConvInfo::Create(made, info, formSet, n);
+                if (!entry || made.IsError()) {
+                    delete entry;
+                    info.Unload();
+                    rError = Raise(103, __LINE__);
+                    return;
+                }
+                mConverters.push_back(entry);
+            }
+            info.Unload();
+        }
+    }
+    for (zcvConvInfo* entry : mConverters)
+        if (entry->GetFormSet() && mTargetDirectory->FindByName(zpString(entry->GetFormSet()->GetIDText())))
+            entry->SetOption4(1);
+}
+
 zcvConversionList::zcvConversionList(zpError& rError, zctFormSetList* templates, const zpString& sourceID,
                                      const zpString& templateID, const zpString* converterID, uint32_t kind,
                                      uint16_t includeSelf)
+    : mSourceDirectory(std::make_unique<zccFormSetInfoList>()), mTargetDirectory(std::make_unique<zccFormSetInfoList>())
 {
     rError = 0;
     Build(rError, templates, sourceID, templateID, converterID, kind, includeSelf);

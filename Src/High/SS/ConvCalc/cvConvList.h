@@ -73,6 +73,8 @@ private:
 };
 
 class zccEntityList;
+class zccFormSetInfoList;
+class zosPath;
 class zcvConvInfo;
 class zctFormSetList;
 
@@ -85,6 +87,10 @@ public:
                       const zpString* converterID, uint32_t kind, uint16_t includeSelf);
     zcvConversionList(zpError& rError, zccEntityList* owner, const zpString& sourceID, const zpString& templateID,
                       uint32_t kind, uint16_t includeSelf);
+    // The file conversions (kind 3) whose source form set the source data file holds; those
+    // whose target form set the target data file already holds are marked target-present.
+    // An empty path is not read; the end of a file is no error.
+    zcvConversionList(zpError& rError, zccEntityList* owner, const zosPath& sourceFile, const zosPath& targetFile);
     // The same over a template list directly.
     zcvConversionList(zpError& rError, zctFormSetList* templates, const zpString& sourceID,
                       const zpString& templateID, const zpString* converterID, uint32_t kind, uint16_t includeSelf);
@@ -100,6 +106,9 @@ public:
     // 5 when FindIndex finds none.
     void MarkTargetPresent(zpError& rError, const zcvClientConvInfo& info, uint16_t value);
 
+    const zccFormSetInfoList& GetSourceDirectory() const { return *mSourceDirectory; }
+    const zccFormSetInfoList& GetTargetDirectory() const { return *mTargetDirectory; }
+
 private:
     void Build(zpError& rError, zctFormSetList* templates, const zpString& sourceID, const zpString& templateID,
                const zpString* converterID, uint32_t kind, uint16_t includeSelf);
@@ -107,4 +116,6 @@ private:
               uint32_t kind, uint16_t includeSelf);
 
     std::vector<zcvConvInfo*> mConverters;
+    std::unique_ptr<zccFormSetInfoList> mSourceDirectory;
+    std::unique_ptr<zccFormSetInfoList> mTargetDirectory;
 };

@@ -1,6 +1,7 @@
 // Conversion runs between two value form sets of one entity, and the converter list.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,6 +10,8 @@
 #include "Src/High/SS/ConvCalc/cvCnvrsn.h"
 #include "Src/High/SS/ConvCalc/cvConvList.h"
 #include "Src/High/SS/ConvCalc/cvFrmSet.h"
+#include "Src/Low/P/OSFS/osMStream.h"
+#include "Src/Low/P/OSFS/zosExpandableBuffer.h"
 #include "Src/High/SS/ConvCalc/cvSaved.h"
 #include "Tests/Src/High/SS/ConvCalc/Support/ConvWorld.h"
 
@@ -206,6 +209,49 @@ TEST_F(ConvRun, TheListFiltersBySourceKindSelfAndId)
     EXPECT_EQ(info.GetTargetPresent(), 1);
     zcvConversionList missing(err, mEntities.get(), zpString(), zpString("S2026NOPE"), 2, 1);
     EXPECT_EQ(err.GetCode(), 103);
+}
+
+// Writes the entity's form sets (only: that one) as a data file in the scratch folder.
+std::string StoreEntity(zccEntity* entity, zccFormSetBase* only, const std::string& path)
+{
+    zpError err(0);
+    zosOMStream out(err, 1024, zosStream::kBinary | zosStream::kOutput);
+    entity->Store(err, out, only, 1, 0, nullptr, nullptr, 0);
+    EXPECT_TRUE(err.IsOK()) << err.GetCode();
+    out.Flush();
+    std::vector<uint8_t> bytes(out.GetTarget()->GetLength());
+    out.GetTarget()->ReadAt(err, 0, bytes.data(), uint32_t(bytes.size()));
+    std::ofstream file(path, std::ios::binary);
+    file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return fvtest::FrameworkPath(path);
+}
+
+TEST_F(ConvRun, TheFileListFindsFileConvertersAndTheirTargets)
+{
+    Open("CvNop", 3);
+    std::string both = StoreEntity(mEntity.get(), nullptr, mFolder + "/both.dat");
+    std::string target = StoreEntity(mEntity.get(), mTarget, mFolder + "/target.dat");
+    struct Case {
+        std::string source, target;
+        uint16_t count, present;
+    } cases[] = {{both, "", 1, 0}, {both, target, 1, 1}, {target, "", 0, 0}, {"", both, 0, 0}};
+    for (const Case& c : cases) {
+        zpError err(0);
+        zosPath source(err, c.source.c_str()), into(err, c.target.c_str());
+        zcvConversionList list(err, mEntities.get(), source, into);
+        ASSERT_TRUE(err.IsOK()) << err.GetCode();
+        ASSERT_EQ(list.GetCount(), c.count) << c.source << " " << c.target;
+        if (c.count) {
+            zcvClientConvInfo info;
+            list.GetAt(err, 0, info);
+            EXPECT_EQ(info.GetKind(), 3u);
+            EXPECT_EQ(info.GetTargetPresent(), c.present);
+        }
+    }
+    zpError err(0);
+    zosPath missing(err, fvtest::FrameworkPath(mFolder + "/none.dat").c_str()), none;
+    zcvConversionList list(err, mEntities.get(), missing, none);
+    EXPECT_EQ(err.GetCode(), 117);
 }
 
 }  // namespace
