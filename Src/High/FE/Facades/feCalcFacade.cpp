@@ -205,5 +205,8 @@ void zfeCalcFacade::RunFedToStateUpdate(zccEntity* entity)
             fefacade::RaiseIfError(kThisFile, error, __LINE__);
         }
     }
+    // From here on the update converters keep the dependent form sets current by themselves.
+    if (gFormEngine != nullptr)
+        gFormEngine->SetMOFSOptimizations(1);
     CalculateUntilDone();
 }

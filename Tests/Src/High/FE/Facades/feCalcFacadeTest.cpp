@@ -113,6 +113,8 @@ TEST_F(CalcFacade, FedToStateUpdateWithoutConvertersOnlyCalculates)
     AddFormSet(entity.get(), "S2026TMP");
     AddFormSet(entity.get(), "S2026ST");
     EXPECT_NO_THROW(zfeCalcFacade::RunFedToStateUpdate(entity.get()));
+    // The update switches the auto-run on.
+    EXPECT_EQ(gFormEngine->SetMOFSOptimizations(0), 1);
 }
 
 // A tax document that makes an empty entity, or throws.
