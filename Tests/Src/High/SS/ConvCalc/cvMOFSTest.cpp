@@ -177,4 +177,22 @@ TEST_F(AutoRun, AnOverrideTurnedOffRunsTheConverterWithTheNextNotification)
     EXPECT_EQ(TargetName(), "Ann");
 }
 
+TEST_F(AutoRun, ADeletedEntityForgetsItsFormSetsAndTheLastOneTheMaps)
+{
+    Start("flags=\"65536\"", "flags=\"131072\"", false);
+    MakeTarget();
+    EXPECT_EQ(mAuto->GetHeldMapCount(), 1u);
+    mAuto->HandleEvent(*std::make_unique<zccFormValueOverrideOffEvent>(nullptr, Form(mTarget, "T"), mTarget, 0, 1, 0));
+    zccDeleteEntityEvent gone(nullptr, mEntity.get());
+    mAuto->HandleEvent(gone);
+    EXPECT_EQ(mAuto->GetHeldMapCount(), 0u);
+    EXPECT_FALSE(mAuto->IsCreatePending());
+    EXPECT_FALSE(mAuto->IsOverridePending());
+    // Switched off, it leaves the queue and holds nothing.
+    EXPECT_EQ(mAuto->SetEnabled(0), 1);
+    EXPECT_EQ(mQueue->GetDoneWithFormsetCallback(), nullptr);
+    mAuto->SetCalcQueue(mQueue.get());
+    EXPECT_EQ(mQueue->GetDoneWithFormsetCallback(), nullptr);
+}
+
 }  // namespace
