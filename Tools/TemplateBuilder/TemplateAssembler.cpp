@@ -23,6 +23,7 @@
 #include "Src/Low/AT/XMLConv/zxmlAttCodeSection.h"
 #include "Tools/TemplateBuilder/TemplateAttributeBlocks.h"
 #include "Tools/TemplateBuilder/TemplateBuilder.h"
+#include "Tools/TemplateBuilder/TemplateConvBlocks.h"
 
 namespace tbAssembler {
 
@@ -113,12 +114,23 @@ const OpInfo kXmlConversion[] = {
     {"XmlGlobalElemFixed", 171, "w", -1}, {"XmlGlobalFirst", 172, "w", -1}, {"XmlGlobalArray", 173, "w", -1},
 };
 
-// Known by their operand lengths until their mnemonics come.
+// The converters' code: form paths, field addresses, field reads and writes.
 const OpInfo kConversion[] = {
-    {nullptr, 113, nullptr, 2}, {nullptr, 114, nullptr, 2}, {nullptr, 115, nullptr, 2}, {nullptr, 145, nullptr, 2},
-    {nullptr, 141, nullptr, 3}, {nullptr, 142, nullptr, 3}, {nullptr, 143, nullptr, 3}, {nullptr, 144, nullptr, 3},
-    {nullptr, 146, nullptr, 3}, {nullptr, 117, nullptr, 8}, {nullptr, 118, nullptr, 8}, {nullptr, 119, nullptr, 8},
-    {nullptr, 147, nullptr, 8}, {nullptr, 148, nullptr, 8}, {nullptr, 149, nullptr, 8}, {nullptr, 150, nullptr, 8},
+    {"CvHighestCopy", 101, "", -1}, {"CvCheckValue", 102, "", -1}, {"CvClearField", 103, "", -1},
+    {"CvTransfer", 104, "", -1}, {"CvTransferKeepMark", 105, "", -1}, {"CvSetField", 106, "", -1},
+    {"CvSetFieldKeepMark", 107, "", -1}, {"CvSelectForms", 108, "", -1}, {"CvNop", 109, "", -1},
+    {"CvFormExists", 110, "", -1}, {"CvGetMark", 111, "", -1}, {"CvSetEnabled", 112, "", -1},
+    {"CvSumField", 113, "w", -1}, {"CvSumFieldOf", 114, "w", -1}, {"CvCallProcedure", 115, "f", -1},
+    {"CvSetMark", 116, "", -1}, {"CvFirstFreeRow", 117, "T", -1}, {"CvLastUsedRow", 118, "T", -1},
+    {"CvUsedRowCount", 119, "T", -1}, {"CvCreateAssignTable", 120, "", -1}, {"CvApplyAssignTable", 121, "", -1},
+    {"CvAssignColumn", 122, "", -1}, {"CvIsOverridden", 123, "", -1}, {"CvFilingStatusOn", 124, "", -1},
+    {"CvFilingStatusOff", 125, "", -1}, {"CvBlockWithWrites", 126, "", -1}, {"CvBlockWithoutWrites", 127, "", -1},
+    {"CvTaxpayerAmount", 128, "", -1}, {"CvSpouseAmount", 129, "", -1}, {"CvFilerAmount", 130, "", -1},
+    {"CvFilerTag", 131, "", -1}, {"CvFilingStatusLetter", 132, "", -1}, {"CvTransferAllFields", 133, "", -1},
+    {"CvReleaseForms", 137, "", -1}, {"CvField", 141, "wb", -1}, {"CvFieldOf", 142, "wb", -1},
+    {"CvFieldAddress", 143, "wb", -1}, {"CvFieldAddressOf", 144, "wb", -1}, {"CvFormNumber", 145, "w", -1},
+    {"CvPath", 146, "wb", -1}, {"CvColumn", 147, "T", -1}, {"CvColumnOf", 148, "T", -1},
+    {"CvArray", 149, "T", -1}, {"CvArrayOf", 150, "T", -1}, {"CvProductType", 191, "", -1},
 };
 
 const OpInfo kEFile[] = {
@@ -1145,6 +1157,70 @@ bool CompileXml(const pugi::xml_node& node, const FormFields& forms, const std::
     return true;
 }
 
+// One converter: its information, maps, main code (16000) and procedures (16000 + n).
+bool CompileConv(const pugi::xml_node& node, const FormFields& forms, const std::string& xml, Program& program,
+                 std::string& message)
+{
+    program.set = SetKind::Conversion;
+    Assembler a(xml, forms, program, message);
+    std::vector<Parsed> parsed;
+    uint16_t nextProcedure = 1;
+    bool haveSection = false;
+    for (pugi::xml_node child : node.children()) {
+        if (child.type() != pugi::node_element)
+            continue;
+        std::string name = child.name();
+        if (name == "info" || name == "maps") {
+            Bytes block;
+            uint16_t id = 3200;
+            if (name == "info" ? !tbConvBlocks::EncodeInfo(child, block, message)
+                               : !tbConvBlocks::EncodeMaps(child, block, id, message))
+                return false;
+            for (const auto& b : program.blocks)
+                if (b.first == id)
+                    return tbAttributeBlocks::FailAt(child, "given twice", message);
+            program.blocks.push_back({id, std::move(block)});
+            continue;
+        }
+        if (name != "section" && name != "procedure")
+            return tbAttributeBlocks::FailAt(child, "a converter holds <info>, <maps>, <section> and <procedure>",
+                                             message);
+        Parsed p;
+        p.node = child;
+        p.firstLine = a.LineOf(child.offset_debug());
+        p.section.name = child.attribute("name").value();
+        p.section.function = name == "procedure";
+        if (!a.ReturnsFlag(child, p.section.returns))
+            return false;
+        if (p.section.function) {
+            uint32_t number = nextProcedure;
+            if (!tbAttributeBlocks::ReadNumber(child, "number", 999, number, false, message))
+                return false;
+            if (number == 0 || p.section.name.empty())
+                return tbAttributeBlocks::FailAt(child, "a procedure needs a name and a number from 1", message);
+            p.section.number = uint16_t(number);
+            nextProcedure = uint16_t(number + 1);
+            a.mFunctionNames.push_back({p.section.name, int(number)});
+        } else {
+            if (haveSection)
+                return tbAttributeBlocks::FailAt(child, "only one main section", message);
+            haveSection = true;
+            if (p.section.name.empty())
+                p.section.name = "MAIN";
+        }
+        p.section.attribute = uint16_t(16000 + p.section.number);
+        parsed.push_back(std::move(p));
+    }
+    for (Parsed& p : parsed)
+        if (!a.Parse(p.node, p) || !a.Assemble(p))
+            return false;
+    for (Parsed& p : parsed) {
+        program.blocks.push_back({p.section.attribute, p.section.block});
+        (p.section.function ? program.functions : program.sections).push_back(std::move(p.section));
+    }
+    return true;
+}
+
 // ------------------------------------------------------------------- listing
 
 // Reads any set's code through the base reader, with the set's own lengths.
@@ -1338,7 +1414,10 @@ std::string PathLevels(const Program& program, uint8_t opcode, const uint8_t* op
 
 void ListSection(const Program& program, const Section& section, std::ostringstream& out)
 {
-    out << (section.function ? (program.set == SetKind::XmlConversion ? "procedure " : "function ") : "section ")
+    out << (section.function ? (program.set == SetKind::XmlConversion || program.set == SetKind::Conversion
+                                    ? "procedure "
+                                    : "function ")
+                             : "section ")
         << section.number << " " << section.name << " (attribute " << section.attribute << ")\n";
     for (size_t i = 0; i < section.symbols.locals.size(); ++i) {
         const auto& l = section.symbols.locals[i];
@@ -1490,6 +1569,8 @@ bool Compile(const pugi::xml_node& node, const pugi::xml_node& home, const FormF
 {
     if (std::string(node.name()) == "xmlconvCode")
         return CompileXml(node, forms, xml, out, message);
+    if (std::string(node.name()) == "convCode")
+        return CompileConv(node, forms, xml, out, message);
     if (std::string(node.name()) == "script") {
         out.set = SetKind::Script;
         out.script = std::make_shared<tbScript::Script>();

@@ -36,6 +36,9 @@
 //   with <formSet id="S"><form id="W2"/>..</formSet> (the form-set list, entries 0, 1, ...) and
 //   <global type="Integer" [count="n"] [growable="1"]/> (globals 0, 1, ... of XmlGlobal*):
 // writes version 5, the form-set list, the procedure map, the globals and the sections of the bank.
+//   <convCode> <info/> <maps/> <section>..</section> <procedure name="P">..</procedure> </convCode>
+// one converter in its own home (TemplateConvBlocks.h); the conversion opcodes
+// take numbers: field numbers and form numbers are positions in the maps.
 // Block kinds: <nonDependencies id="3105"><entry section="1" form="W2" name="S"/></nonDependencies>,
 //   <formSetDependencies id="3115"><entry set="S" form="W2" field="F" target="W3" section="1"/>...,
 //   <lookupTable id="14001" input="Integer" output="Integer"><point x="0" y="0"/>...</lookupTable>

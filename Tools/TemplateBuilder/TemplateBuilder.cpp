@@ -776,7 +776,7 @@ bool TemplateBuilder::LoadXml(const std::string& xml, std::string& message)
         for (pugi::xml_node block : home.children()) {
             if (block.type() != pugi::node_element)
                 continue;
-            if (std::string(block.name()) == "calc" || std::string(block.name()) == "xmlconvCode" ||
+            if (std::string(block.name()) == "calc" || std::string(block.name()) == "xmlconvCode" || std::string(block.name()) == "convCode" ||
                 std::string(block.name()) == "script") {
                 code.push_back({block, home, uint16_t(group)});
                 continue;

@@ -433,6 +433,8 @@ void zclRegisterInsertCodeClasses();
 void zefRegisterEntityConversionListClass();
 // The import's source tags and value marks.
 void zgiRegisterSourceTagClasses();
+// The records of update conversions.
+void zcvRegisterConversionRecordClasses();
 
 void zccRegisterPersistentClasses()
 {
@@ -450,6 +452,7 @@ void zccRegisterPersistentClasses()
     zclRegisterInsertCodeClasses();
     zefRegisterEntityConversionListClass();
     zgiRegisterSourceTagClasses();
+    zcvRegisterConversionRecordClasses();
 }
 
 const zccPersistentClassRecord* GetNullClassRecord()

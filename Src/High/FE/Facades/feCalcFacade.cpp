@@ -10,6 +10,7 @@
 #include "Src/High/CC/CoreIO/ccFSInfo.h"
 #include "Src/High/FE/Facades/feFacadeRaise.h"
 #include "Src/High/FE/FormEng/feFEng.h"
+#include "Src/High/SS/ConvCalc/cvCnvrsn.h"
 #include "Src/High/SS/ConvCalc/cvConvList.h"
 #include "Src/High/SS/FormCalc/fcCalcQ.h"
 #include "Src/High/SS/XMLConv/zssUtil.h"
@@ -173,27 +174,39 @@ void zfeCalcFacade::RunFedToStateUpdate(zccEntity* entity)
     zccFormSetInfoList list;
     entity->BuildFormSetInfoList(error, list);
     fefacade::RaiseIfError(kThisFile, error, __LINE__);
-    zctFormSetList* templates = entity->GetFormSetTemplateList();
-    const std::string source = main->GetFormSetID().GetText();
-    zcvConversionList& conversions = zcvConversionList::Get();
+    const zpString& source = main->GetFormSetID();
+    zCalcQueue* queue = gFormEngine != nullptr ? gFormEngine->GetCalcQueue() : nullptr;
     for (uint16_t i = 0; i < list.GetCount(); ++i) {
         zccFormSetInfo* info = list.GetAt(i);
         if (info == nullptr || !info->HasKindBit1())
             continue;
         auto* target = dynamic_cast<zccFormSet*>(entity->FindFormSetByID(info->GetName()));
-        const std::vector<zcvClientConvInfo> converters = conversions.Build(error, main, target);
+        zcvConversionList converters(error, entity->GetEntityList(), source, info->GetName(), 1, 1);
         fefacade::RaiseIfError(kThisFile, error, __LINE__);
-        for (const zcvClientConvInfo& converter : converters) {
-            const bool found = templates != nullptr && templates->FindFormSet(converter.targetFormSet.c_str()) != nullptr;
-            if (!found)
+        for (uint16_t c = 0; c < converters.GetCount(); ++c) {
+            zcvClientConvInfo converter;
+            converters.GetAt(error, c, converter);
+            fefacade::RaiseIfError(kThisFile, error, __LINE__);
+            if (!(converter.GetSourceID() == source))
+                continue;
+            if (converter.GetTargetTemplate() == nullptr)
                 fefacade::RaiseCoded(kThisFile, kErrNoTargetTemplate, __LINE__,
-                                     " Converter ID: " + converter.id + " Converter Description: " +
-                                         converter.description + " Source formset: " + source +
+                                     std::string(" Converter ID: ") + converter.GetConverterID().GetText() +
+                                         " Converter Description: " + converter.GetDescription().GetText() +
+                                         " Source formset: " + source.GetText() +
                                          "FormSet template not found for target formset for fed-to-state update  "
                                          "conversion.");
-            conversions.Convert(error, converter, main, target);
+            auto* into = dynamic_cast<zccFormSet*>(entity->FindFormSetByTemplate(converter.GetTargetTemplate()));
+            zcvConversion conversion;
+            conversion.Init(error, converter, main, into ? into : target, 4);
+            fefacade::RaiseIfError(kThisFile, error, __LINE__);
+            conversion.Run(error, entity->GetEntityList(), queue ? queue->GetErrorList() : nullptr, queue, nullptr, 1,
+                           0, nullptr);
             fefacade::RaiseIfError(kThisFile, error, __LINE__);
         }
     }
+    // From here on the update converters keep the dependent form sets current by themselves.
+    if (gFormEngine != nullptr)
+        gFormEngine->SetMOFSOptimizations(1);
     CalculateUntilDone();
 }

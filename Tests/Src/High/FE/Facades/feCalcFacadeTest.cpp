@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "Interface/ITaxDocument.h"
-#include "Src/High/SS/ConvCalc/cvConvList.h"
+#include "Src/High/SS/_h/zfmlFormMLWriter.h"
 #include "Src/High/SS/FormCalc/fcCalcQ.h"
 #include "System/src/ApiBus.h"
 #include "System/src/ComponentFrameworkException.h"
@@ -50,16 +52,33 @@ std::string TemporarySets()
                                "<temporaryForms id=\"2125\"><form id=\"TA\" type=\"0\"/><form id=\"TB\" type=\"1\"/>"
                                "<form id=\"TC\" type=\"2\"/></temporaryForms>",
                                "flags=\"65536\"") +
-                    FormHome(2, "M1", "S2026TMP", 1, 7, "", "copyType=\"1\"") +
+                    FormHome(2, "M1", "S2026TMP", 1, 7, "<fields id=\"1900\"><field id=\"WAGES\" kind=\"12\"/></fields>",
+                             "copyType=\"1\"") +
                     FormHome(3, "TA", "S2026TMP", 2, 7, "", "copyType=\"1\"") +
                     FormHome(4, "TB", "S2026TMP", 3, 7, "", "copyType=\"1\"") +
                     FormHome(5, "TC", "S2026TMP", 4, 7, "", "copyType=\"1\""));
 }
 
+// The state set carries its federal wages over with an update converter.
 std::string StateSet()
 {
-    return fvtest::Template(fvtest::HeaderHome(1, "S2026ST", 8, "", "flags=\"131072\"") +
-                            fvtest::FormHome(2, "S1", "S2026ST", 1, 8, "", "copyType=\"1\""));
+    const char converter[] = R"(<convCode><info kind="1" source="S2026TMP" converter="FEDWAGES"/>
+        <maps set="1"><form id="M1" kind="1"><field id="WAGES" type="12"/></form></maps>
+        <maps set="0"><form id="S1" kind="1"><field id="FEDWAGES" type="12"/></form></maps>
+        <section>
+          CvFormNumber 0
+          CvPath 1 1
+          CvFormNumber 0
+          CvPath 1 0
+          CvSelectForms
+          CvFieldAddress 1
+          CvField 1
+          CvTransfer
+        </section></convCode>)";
+    return fvtest::Template(fvtest::HeaderHome(1, "S2026ST", 8, converter, "flags=\"131072\"") +
+                            fvtest::FormHome(2, "S1", "S2026ST", 1, 8,
+                                             "<fields id=\"1900\"><field id=\"FEDWAGES\" kind=\"12\"/></fields>",
+                                             "copyType=\"1\""));
 }
 
 class CalcFacade : public FacadeSuite {
@@ -107,30 +126,35 @@ TEST_F(CalcFacade, RunCalcsNeedsAMainFormSetAndSetsTheProductTypeOnlyWhenGiven)
     EXPECT_EQ(zfeFormEngine::GetProductType(), 7);
 }
 
-// Converters into a form set whose template is gone.
-class MissingTargetList : public zcvConversionList {
-public:
-    std::vector<zcvClientConvInfo> Build(zpError& rError, zccFormSet*, zccFormSet*) override
-    {
-        rError = zpError(0);
-        return {{"C42", "Federal wages", "S2026GONE"}};
-    }
-};
-
-TEST_F(CalcFacade, FedToStateUpdateFindsNoConvertersUntilSomeoneInstallsThem)
+// The state set's converter carries the federal wages; FormML shows them converted.
+TEST_F(CalcFacade, FedToStateUpdateRunsTheStateConverter)
 {
     std::unique_ptr<zccEntity> entity(NewEntity());
-    AddFormSet(entity.get(), "S2026TMP");
-    AddFormSet(entity.get(), "S2026ST");
-    zfeCalcFacade::RunFedToStateUpdate(entity.get());
-
-    auto previous = zcvConversionList::Install(std::make_unique<MissingTargetList>());
-    const Thrown missing = CatchCode([&] { zfeCalcFacade::RunFedToStateUpdate(entity.get()); });
-    zcvConversionList::Install(std::move(previous));
-    EXPECT_EQ(missing.code, 539);
-    EXPECT_TRUE(missing.Has(" Converter ID: C42 Converter Description: Federal wages Source formset: S2026TMP"
-                            "FormSet template not found for target formset for fed-to-state update  conversion."))
-        << missing.All();
+    zccValueFormSet* main = AddFormSet(entity.get(), "S2026TMP");
+    zccValueFormSet* state = AddFormSet(entity.get(), "S2026ST");
+    zpError err(0);
+    zccForm* m1 = main->CreateForm(err, zctFormID("M1"), 0, 0, main->GetFormSetTemplate()->FindForm(zctFormID("M1")));
+    ASSERT_TRUE(err.IsOK()) << err.GetCode();
+    zccValue* wages = new zccValue(err, zccValue::kMoneyWhole, uint32_t(52000), uint8_t(0));
+    m1->SetValue(err, 1, 0, wages, 0, nullptr, 0, 0xFFFF, 0xFF);
+    ASSERT_TRUE(err.IsOK()) << err.GetCode();
+    EXPECT_NO_THROW(zfeCalcFacade::RunFedToStateUpdate(entity.get()));
+    auto* s1 = static_cast<zccForm*>(state->FindForm(zctFormID("S1").GetChars(), 0));
+    ASSERT_NE(s1, nullptr);
+    s1->LockValues(err);
+    zccFormValue* carried = s1->GetValue(err, 1, 0, false);
+    ASSERT_NE(carried, nullptr);
+    EXPECT_EQ(carried->GetData(), 52000u);
+    EXPECT_EQ(carried->GetStateFlags() & 4, 4);
+    s1->UnlockValues();
+    formml::zfmlFormMLWriter writer(false);
+    zfmlWriteOptions options(nullptr);
+    writer.WriteFormSets(entity.get(), options);
+    std::ostringstream out;
+    writer.Save(out);
+    EXPECT_NE(out.str().find("converted"), std::string::npos) << out.str();
+    // The update switches the auto-run on.
+    EXPECT_EQ(gFormEngine->SetMOFSOptimizations(0), 1);
 }
 
 // A tax document that makes an empty entity, or throws.

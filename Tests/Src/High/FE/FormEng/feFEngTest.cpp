@@ -65,8 +65,13 @@ TEST_F(FormEngineTest, StartsOverTheProgramFolderAndStopsCleanly)
         EXPECT_EQ(engine.GetEntityList()->GetValueHandler(), errors);
         EXPECT_NE(engine.GetEntityList()->GetFormSetTemplateList()->FindFormSet("X"), nullptr);
         EXPECT_NE(engine.GetCalcQueue()->GetCalculatingFormSetCallback(), nullptr);
-        // The conversion's optimizations make the queue work per form set.
+        // The converter auto-run holds the queue; it becomes the queue's callback once switched on.
+        EXPECT_EQ(engine.GetMOFSOptimizations()->GetCalcQueue(), engine.GetCalcQueue());
+        EXPECT_EQ(engine.GetCalcQueue()->GetDoneWithFormsetCallback(), nullptr);
+        EXPECT_EQ(engine.GetMOFSOptimizations()->SetEnabled(1), 0);
         EXPECT_EQ(engine.GetCalcQueue()->GetDoneWithFormsetCallback(), engine.GetMOFSOptimizations());
+        EXPECT_EQ(engine.GetMOFSOptimizations()->SetEnabled(0), 1);
+        EXPECT_EQ(engine.GetCalcQueue()->GetDoneWithFormsetCallback(), nullptr);
         EXPECT_EQ(ProvidersOnTheBus(), 4);
         zccEventReceiverGroup* deletions = engine.GetEntityList()->GetDispatcher().GetGroup(kccEventDeleteFormSet);
         ASSERT_NE(deletions, nullptr);

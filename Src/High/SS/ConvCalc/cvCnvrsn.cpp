@@ -1,0 +1,403 @@
+// The conversion run.
+#include "Src/High/SS/ConvCalc/cvCnvrsn.h"
+
+#include <exception>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "Src/High/CC/CoreCopy/ccEntity.h"
+#include "Src/High/CC/CoreCopy/ccFSet.h"
+#include "Src/High/CC/CoreCopy/ccFValue.h"
+#include "Src/High/CC/CoreCopy/ccForm1.h"
+#include "Src/High/SS/ConvCalc/cvCdSctn.h"
+#include "Src/High/SS/ConvCalc/cvPOrder.h"
+#include "Src/High/SS/ConvCalc/cvSaved.h"
+#include "Src/High/SS/FormCalc/fcCalcQ.h"
+#include "Src/High/SS/FormCalc/fcErrLst.h"
+#include "Src/Low/CT/CoreTmpl/ctFSet.h"
+#include "Src/Low/P/Primary/pExcept.h"
+
+static const char kThisFile[] = "Src/High/SS/ConvCalc/cvCnvrsn";
+
+namespace {
+
+uint16_t gActive = 0;
+uint16_t gSkipUnchanged = 0;
+
+constexpr uint16_t kValueFormSet = 317;
+constexpr uint16_t kHasValue = 0x0001;
+constexpr uint16_t kFromStateMark = 0x0100;
+constexpr uint16_t kOverride = 0x0008;
+
+zpError Raise(Error_t_t code, uint32_t line) { return zpError(zpExceptionBase(code, kThisFile, line, true)); }
+
+// The active count for the length of a run, also when it fails.
+struct ActiveRun {
+    ActiveRun() { ++gActive; }
+    ~ActiveRun() { --gActive; }
+};
+
+template <class T>
+T* FindAttached(zpMoveableArrayList& list, uint16_t start = 0)
+{
+    for (uint16_t i = start; i < list.GetCount(); ++i)
+        if (auto* object = dynamic_cast<T*>(static_cast<zpBase*>(list.GetAt(i))))
+            return object;
+    return nullptr;
+}
+
+}  // namespace
+
+zcvConversion::zcvConversion() = default;
+
+zcvConversion::~zcvConversion()
+{
+    delete mSection;
+    delete mInterpreter;
+}
+
+uint16_t zcvConversion::SetSkipUnchanged(uint16_t on)
+{
+    uint16_t previous = gSkipUnchanged;
+    gSkipUnchanged = on;
+    return previous;
+}
+
+uint16_t zcvConversion::GetSkipUnchanged() { return gSkipUnchanged; }
+uint16_t zcvConversion::GetActiveCount() { return gActive; }
+
+zpError& zcvConversion::GetInterpreterStatus()
+{
+    static zpError status(0);
+    return status;
+}
+
+void zcvConversion::Init(zpError& rError, const zcvClientConvInfo& converter, zccFormSetBase* source,
+                         zccFormSet* target, uint16_t mode)
+{
+    rError = 0;
+    if (!target || !target->GetFormSetTemplate()) {
+        rError = Raise(103, __LINE__);
+        return;
+    }
+    mTarget = target;
+    mTargetTemplate = target->GetFormSetTemplate();
+    mSource = source;
+    mConverter = converter;
+    mMode = mode;
+}
+
+void zcvConversion::InitFromStream(zpError& rError, const zcvClientConvInfo&, zosStream*, zccFormSet*, uint16_t)
+{
+    rError = Raise(6, __LINE__);
+}
+
+void zcvConversion::InitToStream(zpError& rError, const zcvClientConvInfo&, zccFormSetBase*, zosStream*, uint16_t)
+{
+    rError = Raise(6, __LINE__);
+}
+
+bool zcvConversion::CheckFormSets() const
+{
+    if (!mSource || !(mConverter.GetSourceID() == mSource->GetFormSetID()))
+        return false;
+    if (!mTarget)
+        return true;
+    zctFormSet* templ = mConverter.GetTargetTemplate();
+    return templ && mTarget->GetFormSetID() == zpString(templ->GetIDText());
+}
+
+bool zcvConversion::IsUpToDate(uint32_t version)
+{
+    if (!mTarget || mConverter.GetKind() != 1)
+        return false;
+    zpMoveableArrayList& objects = mTarget->GetPersistentObjectList();
+    for (uint16_t i = 0; i < objects.GetCount(); ++i) {
+        auto* record = dynamic_cast<zcvUpdateDataVersion*>(static_cast<zpBase*>(objects.GetAt(i)));
+        if (!record || record->GetConversionNumber() != mConverter.GetConversionNumber() ||
+            record->GetDataVersion() != version)
+            continue;
+        if (record->GetOverrideOffFlag() != 0) {
+            record->SetOverrideOffFlag(0);
+            return false;
+        }
+        return gSkipUnchanged != 0;
+    }
+    return false;
+}
+
+void zcvConversion::RecordVersion(uint32_t version)
+{
+    if (!mTarget || mConverter.GetKind() != 1)
+        return;
+    zpMoveableArrayList& objects = mTarget->GetPersistentObjectList();
+    for (uint16_t i = 0; i < objects.GetCount(); ++i) {
+        auto* record = dynamic_cast<zcvUpdateDataVersion*>(static_cast<zpBase*>(objects.GetAt(i)));
+        if (record && record->GetConversionNumber() == mConverter.GetConversionNumber()) {
+            record->SetDataVersion(version);
+            record->SetOverrideOffFlag(0);
+            return;
+        }
+    }
+    zpError made(0);
+    auto* record = new (std::nothrow) zcvUpdateDataVersion(made, mTarget);
+    if (!record)
+        return;
+    if (made.IsError()) {
+        delete record;
+        return;
+    }
+    record->SetDataVersion(version);
+    record->SetConversionNumber(mConverter.GetConversionNumber());
+}
+
+void zcvConversion::PrepareRecordOrder(zpError& rError)
+{
+    if (rError.IsError() || !mSource || !mTarget)
+        return;
+    zccEntity* entity = mTarget->GetEntity();
+    if (!entity)
+        return;
+    zcvSaved* saved = nullptr;
+    zpMoveableArrayList& objects = entity->GetPersistentObjectList();
+    for (uint16_t i = 0; i < objects.GetCount() && !saved; ++i) {
+        auto* s = dynamic_cast<zcvSaved*>(static_cast<zpBase*>(objects.GetAt(i)));
+        if (s && s->GetSourceID() == mSource->GetFormSetID() && s->GetDestinationID() == mTarget->GetFormSetID())
+            saved = s;
+    }
+    bool isNew = false;
+    if (!saved) {
+        saved = new (std::nothrow) zcvSaved(rError, entity);
+        if (!saved) {
+            rError = Raise(3, __LINE__);
+            return;
+        }
+        if (rError.IsError()) {
+            delete saved;
+            return;
+        }
+        saved->SetSourceID(mSource->GetFormSetID());
+        saved->SetDestinationID(mTarget->GetFormSetID());
+        isNew = true;
+    }
+    saved->SetStoredFlag(0);
+    if (!isNew)
+        return;
+    for (uint16_t f = 0; f < mSource->GetFormCount(); ++f) {
+        auto* form = dynamic_cast<zccForm*>(mSource->GetFormAt(f));
+        if (!form)
+            continue;
+        zpMoveableArrayList& records = form->GetRecordAttachmentList();
+        for (uint16_t r = 0; r < records.GetCount(); ++r) {
+            auto* order = dynamic_cast<zcvPersistentRecordOrder*>(static_cast<zpBase*>(records.GetAt(r)));
+            if (!order)
+                continue;
+            zpString destination;
+            zctFormID table;
+            uint16_t current = 0;
+            order->GetTarget(destination, table, current);
+            if (destination == mTarget->GetFormSetID())
+                order->RevertOrder();
+        }
+    }
+}
+
+void zcvConversion::ClearForm(zpError& rError, zccForm* form, uint16_t select, uint16_t keep, bool child)
+{
+    if (rError.IsError())
+        return;
+    if (!form) {
+        rError = Raise(118, __LINE__);
+        return;
+    }
+    zpError locked(0);
+    form->LockValues(locked);
+    if (locked.IsError())
+        return;
+    // The places first: emptying values while walking them would move the walk.
+    struct Place {
+        uint16_t field, row;
+        uint8_t type;
+    };
+    std::vector<Place> places;
+    uint16_t count = form->GetValueCount();
+    for (uint16_t i = 0; i < count && rError.IsOK(); ++i) {
+        zccFormValue* v = form->GetValueAt(rError, i);
+        if (!v)
+            continue;
+        uint16_t s = v->GetStateFlags();
+        if (!(s & kHasValue) || (s & select) != select || (s & keep))
+            continue;
+        places.push_back({v->GetFieldNumber(), v->GetElementIndex(), v->GetType()});
+    }
+    for (const Place& p : places) {
+        if (rError.IsError())
+            break;
+        if (child) {
+            zctFormID id;
+            form->GetFieldIDByNumber(rError, p.field, id);
+            if (rError.IsError() || !(id == zctFormID("AMT")))
+                continue;
+            zpError ignored(0);
+            if (zccForm* deeper = form->FindItemization(p.field, p.row, ignored))
+                ClearForm(rError, deeper, select, keep, true);
+            uint16_t descField = form->GetFieldNumber(ignored, zctFormID("DESC"));
+            zccFormValue* desc = descField ? form->GetValue(ignored, descField, p.row, true) : nullptr;
+            if (!desc) {
+                form->SetValue(rError, p.field, p.row, nullptr, 0, nullptr, 0, 0xFFFF, 0xFF);
+                continue;
+            }
+            uint16_t d = desc->GetStateFlags();
+            if (d & keep)
+                continue;
+            if ((d & select) || !(d & kHasValue)) {
+                form->SetValue(rError, p.field, p.row, nullptr, 0, nullptr, 0, 0xFFFF, 0xFF);
+                form->SetValue(rError, descField, p.row, nullptr, 0, nullptr, 0, 0xFFFF, 0xFF);
+            }
+            continue;
+        }
+        zpError ignored(0);
+        if (zccForm* itemization = form->FindItemization(p.field, p.row, ignored))
+            ClearForm(rError, itemization, select, keep, true);
+        if (p.type == zccValue::kDynamicLink)
+            form->SetLink(rError, p.field, p.row, nullptr);
+        if (p.type != zccValue::kSingleChoiceBox && p.type != zccValue::kMultiChoiceBox)
+            form->SetValue(rError, p.field, p.row, nullptr, 0, nullptr, 0, 0xFFFF, 0xFF);
+    }
+    form->UnlockValues();
+}
+
+void zcvConversion::ClearTarget(zpError& rError)
+{
+    if (rError.IsError() || !mTarget)
+        return;
+    uint16_t select = mConverter.GetFromState() ? kFromStateMark : mMode;
+    uint16_t keep = mConverter.GetFromState() ? 0 : uint16_t(kFromStateMark | kOverride);
+    bool fileKind = mConverter.GetKind() == 3;
+    for (uint16_t i = 0; i < mTarget->GetFormCount() && rError.IsOK(); ++i) {
+        auto* form = dynamic_cast<zccForm*>(mTarget->GetFormAt(i));
+        if (!form) {
+            rError = Raise(118, __LINE__);
+            return;
+        }
+        if (form->GetFormType() == zccForm::kTypeItemization)
+            continue;
+        // Forms kept in the shared-data file are only a file conversion's.
+        if ((form->GetChangeKind() != 0) != fileKind)
+            continue;
+        ClearForm(rError, form, select, keep, false);
+    }
+}
+
+void zcvConversion::AddToYearToYearTotal(uint32_t count)
+{
+    if (!mTarget)
+        return;
+    int64_t total = 0;
+    try {
+        zccValue old = mTarget->GetNamedValue(kYearToYearTotal);
+        zpError error(0);
+        zpString text;
+        old.GetText(error, text, 3);
+        if (error.IsOK())
+            total = text.ToLong();
+    } catch (const zpExceptionBase&) {
+        total = 0;
+    }
+    try {
+        std::string text = std::to_string(total + int64_t(count));
+        mTarget->SetNamedValue(zccValue::kNumber, kYearToYearTotal, text.c_str(), true, 0, 1);
+    } catch (const zpExceptionBase&) {
+    }
+}
+
+void zcvConversion::Run(zpError& rError, zccEntityList*, zCalcErrorList* errorLists, zCalcQueue* queue,
+                        zcvStopCallback stop, uint16_t clearTarget, uint16_t intermediateFile,
+                        std::vector<std::string>* messages)
+{
+    rError = 0;
+    ActiveRun active;
+    bool endOwed = false;
+    uint32_t version = 0;
+    const uint32_t kind = mConverter.GetKind();
+    do {
+        // Sources read from data streams and intermediate files come with their readers.
+        if (intermediateFile || mSourceStream || (kind == 3 && !mSource)) {
+            rError = Raise(6, __LINE__);
+            break;
+        }
+        if (mSource && kind == 1) {
+            version = mSource->GetChangeCount(0);
+            if (IsUpToDate(version))
+                break;
+        }
+        if (kind == 1 && mSource && mSource->GetClassID() == kValueFormSet) {
+            PrepareRecordOrder(rError);
+            if (rError.IsError())
+                break;
+        }
+        if (mTarget) {
+            mTarget->RaiseUpdateBeginEvent(rError);
+            if (rError.IsError())
+                break;
+            endOwed = true;
+            if (clearTarget)
+                ClearTarget(rError);
+            if (rError.IsError())
+                break;
+        }
+        if (kind != 3 && !CheckFormSets()) {
+            rError = Raise(520, __LINE__);
+            break;
+        }
+        if (errorLists && mTarget) {
+            errorLists->AttachErrorList(rError, mTarget);
+            if (rError.IsError())
+                break;
+        }
+        mSection = new (std::nothrow) zcvConversionCodeSection(&mConverter, mSource, mTarget,
+                                                               mConverter.GetFromState() != 0 ? 1 : 0, mMode, stop);
+        if (!mSection) {
+            rError = Raise(3, __LINE__);
+            break;
+        }
+        mSection->SetMessageList(messages);
+        GetInterpreterStatus() = 0;
+        mInterpreter = new (std::nothrow) zcvCodeInterpreter(GetInterpreterStatus());
+        if (!mInterpreter || GetInterpreterStatus().IsError()) {
+            rError = mInterpreter ? GetInterpreterStatus() : Raise(3, __LINE__);
+            break;
+        }
+        mInterpreter->SetConversionCodeSection(mSection);
+        mSection->Run(rError, mInterpreter);
+        if (mTarget) {
+            zpError ignored(0);
+            mTarget->RaiseUpdateEndEvent(ignored);
+            endOwed = false;
+        }
+        if (rError.IsOK() && !mTargetStream && mConverter.GetRecalculateAfter() == 1 && kind == 0 && queue) {
+            uint32_t count = 0;
+            queue->CalculateAll(rError, uint16_t(1), uint16_t(0), count);
+        }
+        // An update run that failed records nothing: the next run tries again.
+        if (rError.IsOK())
+            RecordVersion(version);
+    } while (false);
+    if (endOwed) {
+        zpError ignored(0);
+        mTarget->RaiseUpdateEndEvent(ignored);
+    }
+    if (mSection) {
+        if (kind == 0) {
+            mTransferred = mSection->GetWrittenCount();
+            AddToYearToYearTotal(mTransferred);
+        }
+        delete mSection;
+        mSection = nullptr;
+    }
+    delete mInterpreter;
+    mInterpreter = nullptr;
+    if (rError.GetCode() == 10003)
+        rError = Raise(10108, __LINE__);
+}

@@ -1,0 +1,89 @@
+// zcvConversion: one run of one converter from a source form set into a target.
+//
+// The run raises the target's update-begin event, clears the values earlier
+// conversions wrote (unless kept), checks that the converter reads this
+// source and writes this target, runs the code section, raises the
+// update-end event and, for update converters, records the source's data
+// version with the target so that an unchanged source can be skipped later.
+// Year-to-year runs add what they carried to the target's running total.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Src/High/SS/ConvCalc/cvConvList.h"
+#include "Src/High/SS/ConvCalc/cvIntrp.h"
+#include "Src/Low/P/Primary/pBase.h"
+#include "Src/Low/P/Primary/pError.h"
+
+class zCalcErrorList;
+class zCalcQueue;
+class zccEntityList;
+class zccForm;
+class zccFormSet;
+class zccFormSetBase;
+class zcvConversionCodeSection;
+class zosStream;
+class zctFormSet;
+
+class zcvConversion : public zpBase {
+public:
+    static constexpr const char* kYearToYearTotal = "TotalY2YValuesXferred";
+
+    zcvConversion();
+    ~zcvConversion() override;
+    zcvConversion(const zcvConversion&) = delete;
+    zcvConversion& operator=(const zcvConversion&) = delete;
+
+    // 103 for a null target or one without template; the source may be null (the check then fails).
+    void Init(zpError& rError, const zcvClientConvInfo& converter, zccFormSetBase* source, zccFormSet* target,
+              uint16_t mode);
+    // The data-stream initialisers come with the conversion sources: a source read from
+    // stream, and a target written into a new entity on stream. Both answer 6 until then.
+    void InitFromStream(zpError& rError, const zcvClientConvInfo& converter, zosStream* source, zccFormSet* target,
+                        uint16_t mode);
+    void InitToStream(zpError& rError, const zcvClientConvInfo& converter, zccFormSetBase* source, zosStream* target,
+                      uint16_t mode);
+    // One run. errorLists makes the target carry a calculation error list; queue runs the
+    // calculations a year-to-year run asks for. An interruption (10003) comes back as 10108.
+    void Run(zpError& rError, zccEntityList* entities, zCalcErrorList* errorLists, zCalcQueue* queue,
+             zcvStopCallback stop, uint16_t clearTarget, uint16_t intermediateFile,
+             std::vector<std::string>* messages);
+
+    // Process-wide: skip update runs whose source has not changed (returns the previous value).
+    static uint16_t SetSkipUnchanged(uint16_t on);
+    static uint16_t GetSkipUnchanged();
+    static uint16_t GetActiveCount();
+    // The status every conversion interpreter is made with.
+    static zpError& GetInterpreterStatus();
+
+    uint32_t GetTransferredCount() const { return mTransferred; }
+    const zcvClientConvInfo& GetConverter() const { return mConverter; }
+
+    // --- the steps (public for the auto-run and the tests) ---
+    // Removes the values earlier conversions wrote from the target (kept: overrides, and
+    // without the from-state flag values marked 0x100).
+    void ClearTarget(zpError& rError);
+    // Kinds 0 and 1: the converter reads the source and writes the target.
+    bool CheckFormSets() const;
+    // Kind 1: whether the target already holds the source's current data version.
+    bool IsUpToDate(uint32_t version);
+    void RecordVersion(uint32_t version);
+    void PrepareRecordOrder(zpError& rError);
+    void AddToYearToYearTotal(uint32_t count);
+
+private:
+    void ClearForm(zpError& rError, zccForm* form, uint16_t select, uint16_t keep, bool child);
+
+    zcvClientConvInfo mConverter;
+    zccFormSet* mTarget = nullptr;
+    zctFormSet* mTargetTemplate = nullptr;
+    zccFormSetBase* mSource = nullptr;
+    zosStream* mSourceStream = nullptr;
+    zosStream* mTargetStream = nullptr;
+    zcvConversionCodeSection* mSection = nullptr;
+    zcvCodeInterpreter* mInterpreter = nullptr;
+    uint16_t mMode = 4;
+    uint32_t mTransferred = 0;
+};

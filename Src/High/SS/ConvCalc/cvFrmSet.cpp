@@ -1,0 +1,77 @@
+// The conversion form set.
+#include "Src/High/SS/ConvCalc/cvFrmSet.h"
+
+#include <new>
+
+#include "Src/High/SS/ConvCalc/cvForm.h"
+#include "Src/Low/P/Primary/pExcept.h"
+
+static const char kThisFile[] = "Src/High/SS/ConvCalc/cvFrmSet";
+
+zcvFormSet::zcvFormSet(zpError& rError, zccEntity* entity, zctFormSet* carrier, uint16_t conversion, uint8_t fromState,
+                       uint16_t mode)
+    : zccFormSetBase(rError, entity), mCarrier(carrier), mMaps(carrier, conversion, 1), mFromState(fromState),
+      mMode(mode)
+{
+    if (rError.IsError())
+        return;
+    mMaps.SetIndex2(kcvInfoAttribute);
+    mMaps.SetIndex(conversion);
+    rError = mMaps.Load();
+}
+
+zcvFormSet::~zcvFormSet()
+{
+    SetClosing();
+    // The forms go before the maps they are bound to.
+    while (GetFormCount() != 0) {
+        zccFormBase* form = GetFormAt(uint16_t(GetFormCount() - 1));
+        zpError ignored(0);
+        RemoveForm(ignored, form);
+        if (form)
+            form->Delete(ignored);
+    }
+}
+
+zccFormBase* zcvFormSet::NewForm(zpError& rError)
+{
+    if (rError.IsError())
+        return nullptr;
+    auto* form = new (std::nothrow) zcvForm(rError, this, mFromState, mMode);
+    if (!form)
+        rError = zpError(zpExceptionBase(3, kThisFile, __LINE__, true));
+    return form;
+}
+
+zcvForm* zcvFormSet::NewForm(zpError& rError, const zctFormID& formID, uint16_t copy)
+{
+    auto* form = static_cast<zcvForm*>(NewForm(rError));
+    if (!form)
+        return nullptr;
+    form->Initialize(rError, nullptr, formID, copy);
+    if (rError.IsError()) {
+        delete form;
+        return nullptr;
+    }
+    return form;
+}
+
+zcvForm* zcvFormSet::FindMapForm(uint16_t number, uint16_t copy) const
+{
+    zcvAttFormMap map;
+    if (mMaps.GetFormMapAt(number, map).IsError())
+        return nullptr;
+    zccFormBase* form = FindForm(map.GetID().GetChars(), copy);
+    return form && form->GetParent() == nullptr ? static_cast<zcvForm*>(form) : nullptr;
+}
+
+uint16_t zcvFormSet::HighestCopyNumber(uint16_t number) const
+{
+    uint16_t highest = 0;
+    for (uint16_t i = 0; i < GetFormCount(); ++i) {
+        auto* form = static_cast<zcvForm*>(GetFormAt(i));
+        if (form && form->GetParent() == nullptr && form->GetMapNumber() == number && form->GetCopyNumber() > highest)
+            highest = form->GetCopyNumber();
+    }
+    return highest;
+}
