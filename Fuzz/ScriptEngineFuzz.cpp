@@ -4,28 +4,19 @@
 // value kinds and built-in functions of the evaluator; the test engine runs
 // "Main" with a time limit of 1 second over a small form set. The attribute
 // lives in a buffer of its own size, so a read past it is seen.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <pugixml.hpp>
 
-#include "Src/High/CC/CoreCopy/ccEntity.h"
-#include "Src/High/CC/CoreCopy/ccForm1.h"
-#include "Src/High/CC/CoreCopy/ccPersis.h"
-#include "Src/High/CC/CoreCopy/ccVFSet.h"
+#include "Fuzz/FuzzTemplateWorld.h"
 #include "Src/High/CC/CoreIO/ccValue.h"
 #include "Src/High/SS/PsudCalc/pcTstEng.h"
 #include "Src/Low/AT/PsudCalc/pcAtScpt.h"
 #include "Src/Low/CT/CoreTmpl/ctFSLst.h"
-#include "Src/Low/P/OSFS/osPath.h"
-#include "Tools/TemplateBuilder/TemplateBuilder.h"
 #include "Tools/TemplateBuilder/TemplateScript.h"
 
 namespace {
@@ -80,52 +71,11 @@ const char kScript[] = R"(<script id="3500">
   </routine>
 </script>)";
 
-std::string gFolder;
-
-void RemoveFolder()
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(gFolder, ignored);
-}
-
-std::string FrameworkPath(std::string path)
-{
-    for (char& c : path)
-        if (c == '/')
-            c = '\\';
-    return path;
-}
-
 zccEntityList* MakeList()
 {
-    char pattern[] = "/tmp/ScriptEngineFuzzXXXXXX";
-    const char* folder = ::mkdtemp(pattern);
-    if (folder == nullptr)
-        return nullptr;
-    gFolder = folder;
-    std::atexit(&RemoveFolder);
-    TemplateBuilder builder;
-    std::string message;
-    if (!builder.LoadXml(kTemplate, message) || builder.WriteFile(std::string(folder) + "/fz.tpl").IsError())
-        return nullptr;
-    zccRegisterPersistentClasses();
-    zccForm::InstallAttachmentHooks();
-    zccValueFormSet::InstallAsFormSetClass();
-    if (zccEntityList::EnsureValueStringBuffer().IsError())
-        return nullptr;
     zpError error(0);
     zccValue::RegisterDefaultTable(error);
-    std::vector<zosPath> directories;
-    directories.emplace_back(error, FrameworkPath(folder).c_str());
-    zosPath cache(error, FrameworkPath(folder).c_str());
-    zpString text;
-    text.Assign("TPL");
-    auto* list = new zccEntityList(error, text, directories, 0, cache, nullptr, 0);
-    if (error.IsError()) {
-        delete list;
-        return nullptr;
-    }
-    return list;
+    return fvfuzz::MakeEntityList(fvfuzz::WriteTemplates("ScriptEngineFuzz", {{"fz.tpl", kTemplate}}));
 }
 
 std::vector<uint8_t> Assemble()

@@ -129,6 +129,24 @@ zccValue* PopValue(zpError& rError, zcpOperandStack& stack, bool& popped)
     return new zccValue(*value);
 }
 
+// Pops a value operand as its text (mode 3); a null value gives the empty text.
+bool PopText(zpError& rError, zcpOperandStack& stack, std::string& text)
+{
+    bool popped = false;
+    zccValue* value = PopValue(rError, stack, popped);
+    if (!popped)
+        return false;
+    text.clear();
+    if (value != nullptr) {
+        zpError read(0);
+        zpString out;
+        value->GetText(read, out, 3);
+        text = out.GetText();
+    }
+    delete value;
+    return true;
+}
+
 std::string Id8(const uint8_t* operands)
 {
     return std::string(reinterpret_cast<const char*>(operands), 8);
@@ -543,18 +561,9 @@ public:
                  uint16_t*) override
     {
         rError = 0;
-        bool popped = false;
-        zccValue* value = PopValue(rError, stack, popped);
-        if (!popped)
-            return;
         std::string text;
-        if (value != nullptr) {
-            zpError read(0);
-            zpString out;
-            value->GetText(read, out, 3);
-            text = out.GetText();
-        }
-        delete value;
+        if (!PopText(rError, stack, text))
+            return;
         text += '\r';
         zccValue* result = NewText(rError, text, __LINE__);
         if (result)
@@ -622,18 +631,9 @@ public:
                  uint16_t*) override
     {
         rError = 0;
-        bool popped = false;
-        zccValue* value = PopValue(rError, stack, popped);
-        if (!popped)
-            return;
         std::string name;
-        if (value != nullptr) {
-            zpError read(0);
-            zpString out;
-            value->GetText(read, out, 3);
-            name = out.GetText();
-        }
-        delete value;
+        if (!PopText(rError, stack, name))
+            return;
         // The registry keeps its names in upper case.
         for (char& c : name)
             c = char(std::toupper(static_cast<unsigned char>(c)));
