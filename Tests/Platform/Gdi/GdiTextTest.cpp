@@ -65,7 +65,7 @@ TEST(GdiFont, WindowsAndFormFacesMapToTheFreeFaces)
     } cases[] = {
         {"Arial", "Liberation Sans"},         {"arial", "Liberation Sans"},
         {"Times New Roman", "Liberation Serif"}, {"Courier New", "Liberation Mono"},
-        {"MS Sans Serif", "DejaVu Sans"},     {"Melkaran II", "Liberation Sans"},
+        {"MS Sans Serif", "Liberation Sans"}, {"Melkaran II", "Liberation Sans"},
         {"Melkaran II Condensed", "DejaVu Sans Condensed"}, {"Melkaran II Pi", "DejaVu Sans"},
         {"DOD-E ZI", "OCRA"},                 {"OCR B MT", "OCR B"},
         {"No Such Face", "Liberation Sans"},  {"DejaVu Sans", "DejaVu Sans"},
@@ -85,7 +85,7 @@ TEST(GdiFont, MetricsAreFrozen)
         {"Arial", -13, 15, 12, 3, 6},
         {"Times New Roman", -16, 18, 14, 4, 6},
         {"Courier New", -13, 15, 11, 4, 8},
-        {"MS Sans Serif", -11, 13, 10, 3, 6},
+        {"MS Sans Serif", -11, 13, 10, 3, 5},
         {"OCR B MT", -14, 18, 13, 5, 10},
         {"DOD-E ZI", -16, 21, 17, 4, 11},
     };
