@@ -106,6 +106,31 @@ TEST(GdiFont, MetricsAreFrozen)
     }
 }
 
+// The dialog face comes in its bitmap sizes: a request gets the largest size not above it
+// (the smallest below them all), measured as dialog templates are laid out, the 52
+// letters averaging the size's base unit: 6 by 13 at 8 points.
+TEST(GdiFont, TheDialogFaceComesInItsSizes)
+{
+    struct Case {
+        const char* face;
+        int height;
+        LONG base, tmHeight;
+    } cases[] = {
+        {"MS Sans Serif", -11, 6, 13}, {"MS Sans Serif", 10, 6, 13}, {"MS Sans Serif", 13, 6, 13},
+        {"MS Shell Dlg", -11, 6, 13},  {"MS Sans Serif", -12, 6, 13}, {"MS Sans Serif", -13, 7, 16},
+        {"MS Sans Serif", 16, 7, 16},  {"MS Sans Serif", -16, 9, 18},
+    };
+    TextCanvas t(10, 10);
+    for (const Case& c : cases) {
+        t.Use(c.face, c.height);
+        TEXTMETRICA tm{};
+        ASSERT_TRUE(GetTextMetricsA(t.dc, &tm));
+        EXPECT_EQ(t.Extent("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz").cx / 52, c.base)
+            << c.face << " " << c.height;
+        EXPECT_NEAR(tm.tmHeight, c.tmHeight, 1) << c.face << " " << c.height;
+    }
+}
+
 TEST(GdiFont, ExtentsOfTheMappedFacesAreFrozen)
 {
     struct Case {
