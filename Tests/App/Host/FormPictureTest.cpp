@@ -257,9 +257,6 @@ TEST_F(FormPicture, TheServerShowsThePaintersPictureBeforeAndAfterTyping)
     zQsfFormView* view = ShowW2();
     ASSERT_NE(view, nullptr);
     std::string difference;
-    // The whole view painted at once (the first paints of the show leave box 9's
-    // empty field in its shading, where a whole paint draws the field's white).
-    ::RedrawWindow(view->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     ASSERT_TRUE(ServerShowsThePainting(view, difference)) << difference;
     const Image before = OnServer(view);
 

@@ -63,6 +63,7 @@ public:
     void GetPrintOffset(int16_t& x, int16_t& y) const { x = mPrintOffsetX; y = mPrintOffsetY; }
     void EnableBoxErase() { mBoxEraseOff = 0; }
     void DisableBoxErase() { mBoxEraseOff = 1; }
+    bool IsBoxEraseOn() const { return mBoxEraseOff == 0; }
     void ReleaseFont();
     bool DetectPostScript();
     bool IsBandingOn() const { return mBanding != 0; }
@@ -199,4 +200,26 @@ protected:
     zwPrintDeviceContext* mPrintDC = nullptr;
     zpString mTextBuffer;
     int16_t mPrintOffsetX = 0, mPrintOffsetY = 0;
+};
+
+// Text drawn without erasing its box for one scope; the painter's erasing is then as it was
+// (a view's later paints must not erase empty fields because an editor drew over one).
+class zwBoxEraseOff {
+public:
+    explicit zwBoxEraseOff(zwPainter* painter) : mPainter(painter), mWasOn(painter != nullptr && painter->IsBoxEraseOn())
+    {
+        if (mPainter)
+            mPainter->DisableBoxErase();
+    }
+    ~zwBoxEraseOff()
+    {
+        if (mPainter && mWasOn)
+            mPainter->EnableBoxErase();
+    }
+    zwBoxEraseOff(const zwBoxEraseOff&) = delete;
+    zwBoxEraseOff& operator=(const zwBoxEraseOff&) = delete;
+
+private:
+    zwPainter* mPainter;
+    bool mWasOn;
 };

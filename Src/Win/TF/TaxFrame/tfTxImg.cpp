@@ -13,17 +13,17 @@ namespace {
 
 const char kThisFile[] = "tfTxImg";
 
-// Switches the painter's per-field erasing on for one call.
+// Switches the painter's per-field erasing on for one call, then back as it was.
 class FieldErase {
 public:
-    explicit FieldErase(ztfPainter* painter) : mPainter(painter)
+    explicit FieldErase(ztfPainter* painter) : mPainter(painter), mWasOn(painter != nullptr && painter->IsBoxEraseOn())
     {
         if (mPainter)
             mPainter->EnableBoxErase();
     }
     ~FieldErase()
     {
-        if (mPainter)
+        if (mPainter && !mWasOn)
             mPainter->DisableBoxErase();
     }
     FieldErase(const FieldErase&) = delete;
@@ -31,6 +31,7 @@ public:
 
 private:
     ztfPainter* mPainter;
+    bool mWasOn;
 };
 
 bool IsCheckBox(const zctFieldRecord* record) { return record && record->GetKind() == 3; }

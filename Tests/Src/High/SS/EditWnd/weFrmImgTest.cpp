@@ -813,3 +813,31 @@ TEST_F(FramedFieldTest, TheEditWindowsShadowIsPaintedBesideItsText)
 }
 
 } // namespace
+
+namespace {
+
+// The framed window draws its text over its own white: the view's painter erases
+// boxes afterwards as it did before (else the view's later paints erase empty fields).
+TEST_F(FramedFieldTest, PaintingTheWindowLeavesThePaintersBoxErasingAsItWas)
+{
+    Start(false);
+    Store(wages_, 1234500, kCalculated);
+    zpError e(kNoError);
+    zweNonEditableFieldEditor* editor = NonEditable();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(editor->SetField(e, nullptr, wages_, 0).IsOK()) << e.GetCode();
+    editor->Show(true);
+    auto* painter = dynamic_cast<zwPainter*>(view_->GetImage()->GetPainter());
+    ASSERT_NE(painter, nullptr);
+    for (const bool on : {false, true}) {
+        if (on)
+            painter->EnableBoxErase();
+        else
+            painter->DisableBoxErase();
+        editor->GetNonEditableWnd()->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        EXPECT_EQ(painter->IsBoxEraseOn(), on);
+    }
+    painter->DisableBoxErase();
+}
+
+} // namespace
