@@ -194,7 +194,7 @@ void zweFramedImageFieldWnd::OnPaint()
         const uint32_t alignment = mEditor->GetJustification() == 2 ? 1 : 0;
         ignored = zpError(0);
         {
-            zwBoxEraseOff unerased(painter);
+            zwBoxEraseScope unerased(painter, false);
             painter->DrawText(ignored, static_cast<int16_t>(inner.left), static_cast<int16_t>(inner.top),
                               static_cast<int16_t>(inner.right - inner.left),
                               static_cast<int16_t>(inner.bottom - inner.top), 0, 0, style, 0, 0,

@@ -202,24 +202,27 @@ protected:
     int16_t mPrintOffsetX = 0, mPrintOffsetY = 0;
 };
 
-// Text drawn without erasing its box for one scope; the painter's erasing is then as it was
+// The painter's box erasing switched on or off for one scope, then back as it was
 // (a view's later paints must not erase empty fields because an editor drew over one).
-class zwBoxEraseOff {
+class zwBoxEraseScope {
 public:
-    explicit zwBoxEraseOff(zwPainter* painter) : mPainter(painter), mWasOn(painter != nullptr && painter->IsBoxEraseOn())
+    zwBoxEraseScope(zwPainter* painter, bool on)
+        : mPainter(painter), mWasOn(painter != nullptr && painter->IsBoxEraseOn())
     {
-        if (mPainter)
-            mPainter->DisableBoxErase();
+        Set(on);
     }
-    ~zwBoxEraseOff()
-    {
-        if (mPainter && mWasOn)
-            mPainter->EnableBoxErase();
-    }
-    zwBoxEraseOff(const zwBoxEraseOff&) = delete;
-    zwBoxEraseOff& operator=(const zwBoxEraseOff&) = delete;
+    ~zwBoxEraseScope() { Set(mWasOn); }
+    zwBoxEraseScope(const zwBoxEraseScope&) = delete;
+    zwBoxEraseScope& operator=(const zwBoxEraseScope&) = delete;
 
 private:
+    void Set(bool on)
+    {
+        if (mPainter && on)
+            mPainter->EnableBoxErase();
+        else if (mPainter)
+            mPainter->DisableBoxErase();
+    }
     zwPainter* mPainter;
     bool mWasOn;
 };
