@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include <xcb/xtest.h>
 
 #include "App/Payroll/QsfFormView.h"
+#include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Platform/Gdi/GdiRender.h"
 #include "Platform/Win32/Win32Display.h"
 #include "Src/Win/Af/AppFrame/afMemDC.h"
@@ -29,6 +31,8 @@ using fvplatform::gdi::Image;
 constexpr int kTimeoutMs = 30000;
 // Box 1 of the W-2 in the form view's client area.
 constexpr POINT kBox1InView{521, 48};
+// Keysyms (X11/keysymdef.h).
+constexpr uint32_t kTab = 0xff09;
 
 class FormPicture : public fvtest::PayrollTest {
 protected:
@@ -203,6 +207,35 @@ protected:
         });
     }
 
+    // The payroll window has the server's input focus: keys typed now reach it.
+    bool HasTheKeyboard(zQsfFormView* view)
+    {
+        const xcb_window_t frame = fvplatform::X11WindowOf(::GetAncestor(view->m_hWnd, GA_ROOT));
+        return PumpUntil([&] {
+            xcb_get_input_focus_reply_t* f = xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr);
+            const bool has = f && f->focus == frame;
+            std::free(f);
+            return has;
+        });
+    }
+    // The mapped override-redirect windows on the server (menus, tips).
+    size_t Popups()
+    {
+        size_t n = 0;
+        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c_, xcb_query_tree(c_, root_), nullptr);
+        if (!tree)
+            return n;
+        xcb_window_t* children = xcb_query_tree_children(tree);
+        for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+            xcb_get_window_attributes_reply_t* a =
+                xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, children[i]), nullptr);
+            n += a && a->map_state == XCB_MAP_STATE_VIEWABLE && a->override_redirect;
+            std::free(a);
+        }
+        std::free(tree);
+        return n;
+    }
+
     void Key(uint32_t keysym)
     {
         const xcb_setup_t* setup = xcb_get_setup(c_);
@@ -264,13 +297,7 @@ TEST_F(FormPicture, TheServerShowsThePaintersPictureBeforeAndAfterTyping)
     previousPopup_ = fvplatform::SetPopupMenuHook([](HMENU menu, HWND) {
         return ::GetMenuItemID(menu, ::GetMenuItemCount(menu) - 1);
     });
-    const xcb_window_t frame = fvplatform::X11WindowOf(::GetAncestor(view->m_hWnd, GA_ROOT));
-    ASSERT_TRUE(PumpUntil([&] {
-        xcb_get_input_focus_reply_t* f = xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr);
-        const bool has = f && f->focus == frame;
-        std::free(f);
-        return has;
-    }));
+    ASSERT_TRUE(HasTheKeyboard(view));
     Click(view, kBox1InView, 3);
     // The keys go to box 1's editor once it has the focus.
     ASSERT_TRUE(PumpUntil([] {
@@ -280,7 +307,7 @@ TEST_F(FormPicture, TheServerShowsThePaintersPictureBeforeAndAfterTyping)
     }));
     for (char ch : std::string("61200.00"))
         Key(static_cast<unsigned char>(ch));
-    Key(0xff09); // Tab
+    Key(kTab);
     ASSERT_TRUE(PumpUntil([&] {
         Image shot = OnServer(view);
         return shot.pixels.size() == before.pixels.size() && shot != before;
