@@ -7,7 +7,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,7 +14,6 @@
 #include <xcb/xtest.h>
 
 #include "App/Payroll/QsfFormView.h"
-#include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Platform/Gdi/GdiRender.h"
 #include "Platform/Win32/Win32Display.h"
 #include "Src/Win/Af/AppFrame/afMemDC.h"
@@ -218,24 +216,6 @@ protected:
             return has;
         });
     }
-    // The mapped override-redirect windows on the server (menus, tips).
-    size_t Popups()
-    {
-        size_t n = 0;
-        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c_, xcb_query_tree(c_, root_), nullptr);
-        if (!tree)
-            return n;
-        xcb_window_t* children = xcb_query_tree_children(tree);
-        for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
-            xcb_get_window_attributes_reply_t* a =
-                xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, children[i]), nullptr);
-            n += a && a->map_state == XCB_MAP_STATE_VIEWABLE && a->override_redirect;
-            std::free(a);
-        }
-        std::free(tree);
-        return n;
-    }
-
     void Key(uint32_t keysym)
     {
         const xcb_setup_t* setup = xcb_get_setup(c_);
