@@ -43,6 +43,13 @@ protected:
         if (frame.m_hWnd)
             frame.DestroyWindow();
     }
+    // A status bar of the frame with a wide pane and the "CAP" indicator.
+    bool MakeStatusBar(CStatusBar& bar)
+    {
+        fvplatform::RegisterStringResource(nullptr, 59137, "CAP");
+        const UINT ids[] = {ID_SEPARATOR, 59137};
+        return bar.Create(&frame) && bar.SetIndicators(ids, 2);
+    }
     fvplatform::Harness harness;
     class Frame : public CFrameWnd {
     public:
@@ -169,11 +176,8 @@ TEST_F(AfxBarsTest, ToolBarButtonsAndTheirRectangles)
 
 TEST_F(AfxBarsTest, StatusBarIndicatorsAndPanes)
 {
-    fvplatform::RegisterStringResource(nullptr, 59137, "CAP");
     CStatusBar bar;
-    ASSERT_TRUE(bar.Create(&frame));
-    UINT ids[] = {ID_SEPARATOR, 59137};
-    ASSERT_TRUE(bar.SetIndicators(ids, 2));
+    ASSERT_TRUE(MakeStatusBar(bar));
     EXPECT_EQ(bar.CommandToIndex(59137), 1);
     EXPECT_STREQ(bar.GetPaneText(1).GetString(), "CAP");
     EXPECT_TRUE(bar.SetPaneText(0, "Ready"));
@@ -230,11 +234,8 @@ TEST_F(AfxBarsTest, AToolBarPaintsItsButtonsImages)
 // A status bar paints each pane's text inside its pane; an emptied pane shows none.
 TEST_F(AfxBarsTest, AStatusBarPaintsItsPanesTexts)
 {
-    fvplatform::RegisterStringResource(nullptr, 59137, "CAP");
     CStatusBar bar;
-    ASSERT_TRUE(bar.Create(&frame));
-    UINT ids[] = {ID_SEPARATOR, 59137};
-    ASSERT_TRUE(bar.SetIndicators(ids, 2));
+    ASSERT_TRUE(MakeStatusBar(bar));
     ASSERT_TRUE(bar.SetPaneText(0, "Ready"));
     frame.ShowWindow(SW_SHOW);
     frame.RecalcLayout();
