@@ -86,8 +86,8 @@ const FaceMap kFaces[] = {
     {"Courier New", "Liberation Mono"},
     {"Courier", "Liberation Mono"},
     {"Lucida Console", "Liberation Mono"},
-    {"MS Sans Serif", "DejaVu Sans"},
-    {"MS Shell Dlg", "DejaVu Sans"},
+    {"MS Sans Serif", "Liberation Sans"},
+    {"MS Shell Dlg", "Liberation Sans"},
     {"MS Shell Dlg 2", "DejaVu Sans"},
     {"System", "DejaVu Sans"},
     {"Tahoma", "DejaVu Sans"},
@@ -354,6 +354,55 @@ std::string MapFamily(const LOGFONTA& lf, bool& pi)
     return "Liberation Sans";
 }
 
+// The dialog face is a bitmap face with a few sizes: a request gets the largest size
+// not above it (the smallest when all are), and the stand-in is drawn at that size's
+// cell and widths. Dialog templates are laid out in its units, 6 by 13 at 8 points;
+// a stand-in of other proportions cuts their texts or runs them into each other.
+struct RasterSize {
+    int cell, em, base; // cell height, character height, average of the 52 letters
+};
+constexpr RasterSize kDialogFaceSizes[] = {{13, 11, 6}, {16, 13, 7}, {20, 16, 9}, {24, 19, 11}, {29, 24, 13}, {37, 30, 17}};
+
+bool IsDialogFace(const LOGFONTA& lf)
+{
+    std::string face(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE));
+    return strcasecmp(face.c_str(), "MS Sans Serif") == 0 || strcasecmp(face.c_str(), "MS Shell Dlg") == 0;
+}
+
+const RasterSize* DialogFaceSize(double h)
+{
+    const RasterSize* chosen = &kDialogFaceSizes[0];
+    for (const RasterSize& size : kDialogFaceSizes)
+        if ((h < 0 ? size.em <= -h : size.cell <= h))
+            chosen = &size;
+    return chosen;
+}
+
+// The stand-in's character height at which its 52 letters measure the size's average
+// (just above it: the dialog units are its truncated 52nd), drawn upright and unscaled.
+double DialogFaceEm(FontInst& f, const RasterSize& size)
+{
+    auto letters = [&f](double em) {
+        pango_font_description_set_absolute_size(f.desc, em * PANGO_SCALE);
+        int sum = 0;
+        for (char c = 'A'; c <= 'z'; c = c == 'Z' ? 'a' : static_cast<char>(c + 1)) {
+            PangoLayout* l = NewLayout(f, std::string(1, c));
+            PangoRectangle logical;
+            pango_layout_get_extents(l, nullptr, &logical);
+            sum += static_cast<int>(std::lround(static_cast<double>(logical.width) / PANGO_SCALE));
+            g_object_unref(l);
+        }
+        return sum;
+    };
+    double em = size.em;
+    const int least = size.base * 52 + 2;
+    while (em > 4 && letters(em) > least + 26)
+        em -= 0.125;
+    while (letters(em) < least && em < size.em * 2)
+        em += 0.125;
+    return em;
+}
+
 FontInst* Instance(DC* d)
 {
     Font* font = As<Font>(d->st.font, Kind::Font);
@@ -393,13 +442,19 @@ FontInst* Instance(DC* d)
                            ? static_cast<double>(os2.winAscent + os2.winDescent) / os2.upem
                            : 1.15;
     double h = lf.lfHeight * sy;
-    if (lf.lfHeight < 0)
+    // On the screen's own scale only: printers and zoomed contexts get the outline stand-in.
+    const RasterSize* raster =
+        IsDialogFace(lf) && lf.lfHeight != 0 && sx == 1.0 && sy == 1.0 && d->logPixelsY == 96 ? DialogFaceSize(h) : nullptr;
+    if (raster)
+        f->em = DialogFaceEm(*f, *raster);
+    else if (lf.lfHeight < 0)
         f->em = -h;
     else if (lf.lfHeight > 0)
         f->em = h / cellPerEm;
     else
         f->em = 12.0 * d->logPixelsY / 72.0 / cellPerEm * 1.15;
-    f->em = std::max(1.0, std::round(f->em));
+    if (!raster)
+        f->em = std::max(1.0, std::round(f->em));
     pango_font_description_set_absolute_size(f->desc, f->em * PANGO_SCALE);
 
     if (os2.ok) {

@@ -70,7 +70,8 @@ bool BuildSampleEmployer(IVKREntity* (*createEntity)(uint32_t*), void*& data, ui
                 break;
             }
             ok = FillEmployer(w2) && SetField(w2, "EMPSSN", e.ssn) && SetField(w2, "EEFNAME", e.first) &&
-                 SetField(w2, "EELNAME", e.last) && SetField(w2, "EEADDR", e.address) &&
+                 SetField(w2, "EELNAME", e.last) && SetField(w2, "EENAME", std::string(e.first) + " " + e.last) &&
+                 SetField(w2, "EEADDR", e.address) &&
                  SetField(w2, "EECITY", e.city) && SetField(w2, "WAGES", SampleAmount(e.wages)) &&
                  SetField(w2, "FEDWH", SampleAmount(e.federal)) && SetField(w2, "SSWAGES", SampleAmount(e.ssWages)) &&
                  SetField(w2, "SSTAX", SampleAmount(e.ssTax)) && SetField(w2, "MEDWAGES", SampleAmount(e.medWages)) &&

@@ -17,8 +17,8 @@
 #include "Platform/Gdi/GdiRender.h"
 #include "Platform/Win32/Win32Display.h"
 #include "Src/Win/Af/AppFrame/afMemDC.h"
+#include "Tests/App/Host/displayDriver.h"
 #include "Tests/App/Payroll/payrollFixture.h"
-#include "Tests/Platform/Win32/XServerFixture.h"
 #include "Tools/SampleHost/SampleCallback.h"
 #include "Tools/SampleHost/SampleEmployer.h"
 
@@ -26,21 +26,20 @@ namespace {
 
 using fvplatform::gdi::Image;
 
-constexpr int kTimeoutMs = 30000;
 // Box 1 of the W-2 in the form view's client area.
 constexpr POINT kBox1InView{521, 48};
+// Keysyms (X11/keysymdef.h).
+constexpr uint32_t kTab = 0xff09;
 
 class FormPicture : public fvtest::PayrollTest {
 protected:
     void SetUp() override
     {
         fvtest::PayrollTest::SetUp();
-        ASSERT_TRUE(server_.Start()) << server_.error();
-        std::string error;
-        ASSERT_TRUE(fvplatform::StartX11Display(server_.display(), &error)) << error;
-        c_ = xcb_connect(server_.display().c_str(), nullptr);
-        ASSERT_FALSE(xcb_connection_has_error(c_));
-        root_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
+        ASSERT_TRUE(x_.Start());
+        c_ = x_.c;
+        root_ = x_.root;
+        x_.preTranslate = [this](MSG* msg) { return viewer_ != nullptr && viewer_->PreTranslateMessage(msg); };
         app->realKernel = true;
         ASSERT_TRUE(app->Init((fvplatform::ToFrameworkPath(FV_SAMPLE_TEMPLATES_DIR) + "\\").c_str(),
                               Framework().c_str()));
@@ -52,29 +51,13 @@ protected:
         if (viewer_ != nullptr && !host_.closed)
             viewer_->Release();
         fvtest::PayrollTest::TearDown();
-        fvplatform::StopDisplay();
         std::free(image_);
-        if (c_)
-            xcb_disconnect(c_);
-        server_.Stop();
+        x_.Stop();
     }
 
-    // Runs the loop without blocking until done() holds or the time is up.
-    bool PumpUntil(const std::function<bool()>& done, int ms = kTimeoutMs)
+    bool PumpUntil(const std::function<bool()>& done, int ms = fvtest::DisplayDriver::kTimeoutMs)
     {
-        const DWORD until = fvplatform::MonotonicMilliseconds() + static_cast<DWORD>(ms);
-        for (;;) {
-            MSG msg;
-            while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-                if (!viewer_ || !viewer_->PreTranslateMessage(&msg))
-                    fvplatform::ProcessMessage(msg);
-            fvplatform::CurrentDisplayBackend()->Sync();
-            if (done())
-                return true;
-            if (static_cast<int32_t>(until - fvplatform::MonotonicMilliseconds()) <= 0)
-                return false;
-            fvplatform::CurrentDisplayBackend()->Wait(10);
-        }
+        return x_.PumpUntil(done, ms);
     }
 
     // The W-2 in the payroll window; the copy chooser answered with its "Select".
@@ -203,26 +186,7 @@ protected:
         });
     }
 
-    void Key(uint32_t keysym)
-    {
-        const xcb_setup_t* setup = xcb_get_setup(c_);
-        xcb_get_keyboard_mapping_reply_t* r = xcb_get_keyboard_mapping_reply(
-            c_,
-            xcb_get_keyboard_mapping(c_, setup->min_keycode,
-                                     static_cast<uint8_t>(setup->max_keycode - setup->min_keycode + 1)),
-            nullptr);
-        ASSERT_NE(r, nullptr);
-        const xcb_keysym_t* ks = xcb_get_keyboard_mapping_keysyms(r);
-        xcb_keycode_t code = 0;
-        for (int i = 0; code == 0 && i < xcb_get_keyboard_mapping_keysyms_length(r); ++i)
-            if (ks[i] == keysym && i % r->keysyms_per_keycode == 0)
-                code = static_cast<xcb_keycode_t>(setup->min_keycode + i / r->keysyms_per_keycode);
-        std::free(r);
-        ASSERT_NE(code, 0) << keysym;
-        xcb_test_fake_input(c_, XCB_KEY_PRESS, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-        xcb_test_fake_input(c_, XCB_KEY_RELEASE, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-        xcb_flush(c_);
-    }
+    void Key(uint32_t keysym) { x_.Key(keysym); }
     void Click(zQsfFormView* view, POINT at, int button)
     {
         at = InXWindow(view, at);
@@ -242,7 +206,7 @@ protected:
         xcb_flush(c_);
     }
 
-    fvtest::XServer server_;
+    fvtest::DisplayDriver x_;
     xcb_connection_t* c_ = nullptr;
     xcb_window_t root_ = 0;
     void* image_ = nullptr;
@@ -257,9 +221,6 @@ TEST_F(FormPicture, TheServerShowsThePaintersPictureBeforeAndAfterTyping)
     zQsfFormView* view = ShowW2();
     ASSERT_NE(view, nullptr);
     std::string difference;
-    // The whole view painted at once (the first paints of the show leave box 9's
-    // empty field in its shading, where a whole paint draws the field's white).
-    ::RedrawWindow(view->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     ASSERT_TRUE(ServerShowsThePainting(view, difference)) << difference;
     const Image before = OnServer(view);
 
@@ -267,13 +228,7 @@ TEST_F(FormPicture, TheServerShowsThePaintersPictureBeforeAndAfterTyping)
     previousPopup_ = fvplatform::SetPopupMenuHook([](HMENU menu, HWND) {
         return ::GetMenuItemID(menu, ::GetMenuItemCount(menu) - 1);
     });
-    const xcb_window_t frame = fvplatform::X11WindowOf(::GetAncestor(view->m_hWnd, GA_ROOT));
-    ASSERT_TRUE(PumpUntil([&] {
-        xcb_get_input_focus_reply_t* f = xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr);
-        const bool has = f && f->focus == frame;
-        std::free(f);
-        return has;
-    }));
+    ASSERT_TRUE(x_.HasTheKeyboard(::GetAncestor(view->m_hWnd, GA_ROOT)));
     Click(view, kBox1InView, 3);
     // The keys go to box 1's editor once it has the focus.
     ASSERT_TRUE(PumpUntil([] {
@@ -283,7 +238,7 @@ TEST_F(FormPicture, TheServerShowsThePaintersPictureBeforeAndAfterTyping)
     }));
     for (char ch : std::string("61200.00"))
         Key(static_cast<unsigned char>(ch));
-    Key(0xff09); // Tab
+    Key(kTab);
     ASSERT_TRUE(PumpUntil([&] {
         Image shot = OnServer(view);
         return shot.pixels.size() == before.pixels.size() && shot != before;

@@ -4,8 +4,11 @@
 
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "App/Payroll/QsfTaxDoc.h"
+#include "Tests/App/Payroll/controlText.h"
 #include "Tests/App/Payroll/payrollDataFixture.h"
 
 namespace {
@@ -152,6 +155,41 @@ TEST_F(DialogViewTest, ASubmissionShowsItsLineWithTheHostsReply)
     EXPECT_TRUE(Visible(document, kQsfIdSubmittedLabel));
     EXPECT_FALSE(Enabled(document, kQsfIdSubmit));
     viewer->Release();
+}
+
+// The view laid out from its template in the platform's dialog font: every text fits its
+// control (a button's inside its edges, a check box's beside its box) and the controls
+// shown together do not run into each other.
+TEST_F(DialogViewTest, EachControlsTextFitsItsPlaceInTheDialogFont)
+{
+    {
+        zQsfTaxDoc* document = Shown("W3TRANS", 1, 1);
+        HWND view = document->GetDialogView()->m_hWnd;
+        std::vector<std::pair<HWND, RECT>> shown;
+        for (HWND child = ::GetWindow(view, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+            const int id = ::GetDlgCtrlID(child);
+            if (id == kQsfIdFormControl || TextOf(document, id).empty())
+                continue;
+            const RECT r = Place(document, id);
+            const SIZE text = fvtest::ControlTextExtent(child);
+            char cls[32] = {};
+            ::GetClassNameA(child, cls, sizeof cls);
+            const LONG style = ::GetWindowLongA(child, GWL_STYLE);
+            const bool button = std::string(cls) == "BUTTON";
+            const bool box = button && ((style & 0xF) == BS_AUTOCHECKBOX || (style & 0xF) == BS_CHECKBOX);
+            const LONG room = (r.right - r.left) - (box ? 16 : button ? 6 : 0);
+            EXPECT_LE(text.cx, room) << id << " \"" << TextOf(document, id) << "\"";
+            EXPECT_LE(text.cy, r.bottom - r.top) << id;
+            if (style & WS_VISIBLE)
+                shown.emplace_back(child, r);
+        }
+        for (size_t i = 0; i < shown.size(); ++i)
+            for (size_t j = i + 1; j < shown.size(); ++j) {
+                RECT both{};
+                EXPECT_FALSE(::IntersectRect(&both, &shown[i].second, &shown[j].second))
+                    << ::GetDlgCtrlID(shown[i].first) << " and " << ::GetDlgCtrlID(shown[j].first);
+            }
+    }
 }
 
 } // namespace

@@ -39,6 +39,21 @@ inline std::string PayrollForm(int group, const char* id, const char* copyType, 
            "<hline x=\"0\" y=\"20\" length=\"300\"/></subPage></image></home>";
 }
 
+// A form with an amount that may not be negative, drawn where a user can type into it.
+inline std::string LimitsForm()
+{
+    return std::string("<home group=\"8\"><form id=\"18000\" form=\"LIMITS\" set=\"") + kPayrollSet +
+           "\" number=\"1\" setNumber=\"1\" flags=\"0\" copyType=\"1\" maxCopies=\"1\" sname=\"LIMITS\" "
+           "lname=\"LIMITS\"/><fields id=\"1900\"><field id=\"AMT\" kind=\"11\" flags=\"0x80\"/><field id=\"NOTE\" kind=\"7\"/>"
+           "</fields><limits id=\"2160\"><entry field=\"1\" lower=\"0\"/></limits><tabOrder id=\"2110\">"
+           "<entry field=\"1\" table=\"0\"/><entry field=\"2\" table=\"0\"/></tabOrder>"
+           "<image set=\"1\" valueWidth=\"2\" resolution=\"100 100\" width=\"400\"><subPage height=\"200\">"
+           "<field ref=\"AMT\"/><field ref=\"NOTE\"/></subPage>"
+           "<fieldImage field=\"AMT\" x=\"20\" y=\"20\" width=\"150\" height=\"14\" style=\"1\" align=\"1\"/>"
+           "<fieldImage field=\"NOTE\" x=\"20\" y=\"60\" width=\"150\" height=\"14\" style=\"1\"/>"
+           "</image></home>";
+}
+
 inline std::string PayrollTemplateXml()
 {
     const std::string column = "\" kind=\"7\" flags=\"0x40\"/>";
@@ -59,7 +74,8 @@ inline std::string PayrollTemplateXml()
            PayrollForm(4, "WW2W", "2", "0", "<field id=\"HEEID\" kind=\"7\"/><field id=\"STEP\" kind=\"7\"/>") +
            PayrollForm(5, "W3TRANS", "1", "1", "<field id=\"TOTAL\" kind=\"7\"/>") +
            PayrollForm(6, "FILINSFD", "1", "1", "<field id=\"TEXT\" kind=\"7\"/>") +
-           PayrollForm(7, "HIDDEN", "1", "1", "<field id=\"TEXT\" kind=\"7\"/>", "", "16384") + "</template>";
+           PayrollForm(7, "HIDDEN", "1", "1", "<field id=\"TEXT\" kind=\"7\"/>", "", "16384") + LimitsForm() +
+           "</template>";
 }
 
 // A form set whose summary worksheet has no "W2TOTT".

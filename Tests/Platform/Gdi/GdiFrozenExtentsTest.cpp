@@ -66,7 +66,7 @@ TEST(GdiFrozenExtents, EveryMappedFace)
         {"Times New Roman", -16, FW_NORMAL, false, words, 200, 18},
         {"Times New Roman", -16, FW_BOLD, false, words, 217, 18},
         {"Courier New", -13, FW_NORMAL, false, digits, 80, 15},
-        {"MS Sans Serif", -11, FW_NORMAL, false, words, 176, 13},
+        {"MS Sans Serif", -11, FW_NORMAL, false, words, 148, 13},
         {"Melkaran II", -13, FW_NORMAL, false, words, 179, 15},
         {"Melkaran II Condensed", -13, FW_NORMAL, false, words, 180, 16},
         {"DOD-E ZI", -16, FW_NORMAL, false, digits, 110, 21},

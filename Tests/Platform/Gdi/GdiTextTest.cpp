@@ -65,7 +65,7 @@ TEST(GdiFont, WindowsAndFormFacesMapToTheFreeFaces)
     } cases[] = {
         {"Arial", "Liberation Sans"},         {"arial", "Liberation Sans"},
         {"Times New Roman", "Liberation Serif"}, {"Courier New", "Liberation Mono"},
-        {"MS Sans Serif", "DejaVu Sans"},     {"Melkaran II", "Liberation Sans"},
+        {"MS Sans Serif", "Liberation Sans"}, {"Melkaran II", "Liberation Sans"},
         {"Melkaran II Condensed", "DejaVu Sans Condensed"}, {"Melkaran II Pi", "DejaVu Sans"},
         {"DOD-E ZI", "OCRA"},                 {"OCR B MT", "OCR B"},
         {"No Such Face", "Liberation Sans"},  {"DejaVu Sans", "DejaVu Sans"},
@@ -85,7 +85,7 @@ TEST(GdiFont, MetricsAreFrozen)
         {"Arial", -13, 15, 12, 3, 6},
         {"Times New Roman", -16, 18, 14, 4, 6},
         {"Courier New", -13, 15, 11, 4, 8},
-        {"MS Sans Serif", -11, 13, 10, 3, 6},
+        {"MS Sans Serif", -11, 13, 10, 3, 5},
         {"OCR B MT", -14, 18, 13, 5, 10},
         {"DOD-E ZI", -16, 21, 17, 4, 11},
     };
@@ -103,6 +103,31 @@ TEST(GdiFont, MetricsAreFrozen)
             EXPECT_EQ(tm.tmDescent, c.descent) << c.face;
             EXPECT_EQ(tm.tmAveCharWidth, c.ave) << c.face;
         }
+    }
+}
+
+// The dialog face comes in its bitmap sizes: a request gets the largest size not above it
+// (the smallest below them all), measured as dialog templates are laid out, the 52
+// letters averaging the size's base unit: 6 by 13 at 8 points.
+TEST(GdiFont, TheDialogFaceComesInItsSizes)
+{
+    struct Case {
+        const char* face;
+        int height;
+        LONG base, tmHeight;
+    } cases[] = {
+        {"MS Sans Serif", -11, 6, 13}, {"MS Sans Serif", 10, 6, 13}, {"MS Sans Serif", 13, 6, 13},
+        {"MS Shell Dlg", -11, 6, 13},  {"MS Sans Serif", -12, 6, 13}, {"MS Sans Serif", -13, 7, 16},
+        {"MS Sans Serif", 16, 7, 16},  {"MS Sans Serif", -16, 9, 18},
+    };
+    TextCanvas t(10, 10);
+    for (const Case& c : cases) {
+        t.Use(c.face, c.height);
+        TEXTMETRICA tm{};
+        ASSERT_TRUE(GetTextMetricsA(t.dc, &tm));
+        EXPECT_EQ(t.Extent("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz").cx / 52, c.base)
+            << c.face << " " << c.height;
+        EXPECT_NEAR(tm.tmHeight, c.tmHeight, 1) << c.face << " " << c.height;
     }
 }
 

@@ -1,11 +1,14 @@
 // The class library's control bars: the frame's layout of them (and its
-// query), window rectangles around a client area, the non-client band a
-// window keeps for itself, and drawing inverted on the screen.
+// query), their painting, window rectangles around a client area, the
+// non-client band a window keeps for itself, and drawing inverted on the screen.
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "Platform/Gdi/GdiRender.h"
 #include "Platform/Mfc/AfxBars.h"
 #include "Platform/Win32/Win32Harness.h"
+#include "Platform/Win32/Win32Resource.h"
 
 namespace {
 
@@ -40,12 +43,65 @@ protected:
         if (frame.m_hWnd)
             frame.DestroyWindow();
     }
+    // A status bar of the frame with a wide pane and the "CAP" indicator.
+    bool MakeStatusBar(CStatusBar& bar)
+    {
+        fvplatform::RegisterStringResource(nullptr, 59137, "CAP");
+        const UINT ids[] = {ID_SEPARATOR, 59137};
+        return bar.Create(&frame) && bar.SetIndicators(ids, 2);
+    }
     fvplatform::Harness harness;
     class Frame : public CFrameWnd {
     public:
         void PostNcDestroy() override {}
     } frame;
 };
+
+// A 24-bit bitmap resource of images side by side, each of one colour (the DIB without its file header).
+void RegisterStrip(UINT id, const std::vector<COLORREF>& colours, SIZE image)
+{
+    fvplatform::ResourceWriter w;
+    const int width = image.cx * static_cast<int>(colours.size());
+    w.Dword(40);
+    w.Dword(static_cast<DWORD>(width));
+    w.Dword(static_cast<DWORD>(image.cy));
+    w.Word(1);
+    w.Word(24);
+    for (int i = 0; i < 6; ++i)
+        w.Dword(0);
+    std::vector<BYTE> bytes = w.Bytes();
+    const int pad = ((width * 3 + 3) & ~3) - width * 3;
+    for (int y = 0; y < image.cy; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const COLORREF c = colours[static_cast<size_t>(x / image.cx)];
+            bytes.insert(bytes.end(), {GetBValue(c), GetGValue(c), GetRValue(c)});
+        }
+        bytes.insert(bytes.end(), static_cast<size_t>(pad), BYTE{0});
+    }
+    fvplatform::RegisterResource(nullptr, RT_BITMAP, MAKEINTRESOURCEA(id), bytes.data(), bytes.size());
+}
+
+// The pixels of a window's client area in a rectangle that pass the test.
+template <class Test>
+int CountPixels(HWND window, const RECT& r, Test test)
+{
+    HDC dc = ::GetDC(window);
+    int n = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x)
+            n += test(::GetPixel(dc, x, y)) ? 1 : 0;
+    ::ReleaseDC(window, dc);
+    return n;
+}
+int PixelsOf(HWND window, const RECT& r, COLORREF colour)
+{
+    return CountPixels(window, r, [colour](COLORREF c) { return c == colour; });
+}
+// The dark (text) pixels.
+int DarkPixels(HWND window, const RECT& r)
+{
+    return CountPixels(window, r, [](COLORREF c) { return GetRValue(c) < 96 && GetGValue(c) < 96 && GetBValue(c) < 96; });
+}
 
 RECT ChildRect(CWnd& parent, HWND child)
 {
@@ -120,11 +176,8 @@ TEST_F(AfxBarsTest, ToolBarButtonsAndTheirRectangles)
 
 TEST_F(AfxBarsTest, StatusBarIndicatorsAndPanes)
 {
-    fvplatform::RegisterStringResource(nullptr, 59137, "CAP");
     CStatusBar bar;
-    ASSERT_TRUE(bar.Create(&frame));
-    UINT ids[] = {ID_SEPARATOR, 59137};
-    ASSERT_TRUE(bar.SetIndicators(ids, 2));
+    ASSERT_TRUE(MakeStatusBar(bar));
     EXPECT_EQ(bar.CommandToIndex(59137), 1);
     EXPECT_STREQ(bar.GetPaneText(1).GetString(), "CAP");
     EXPECT_TRUE(bar.SetPaneText(0, "Ready"));
@@ -141,6 +194,62 @@ TEST_F(AfxBarsTest, StatusBarIndicatorsAndPanes)
     bar.GetItemRect(0, &wide);
     bar.GetItemRect(1, &fixed);
     EXPECT_LE(wide.right, fixed.left);
+}
+
+// A toolbar paints each button's image centred in the button, nothing in a separator,
+// and no longer a button once it is hidden.
+TEST_F(AfxBarsTest, AToolBarPaintsItsButtonsImages)
+{
+    RegisterStrip(4301, {RGB(255, 0, 0), RGB(0, 0, 255)}, SIZE{16, 15});
+    CToolBar bar;
+    ASSERT_TRUE(bar.Create(&frame));
+    bar.SetSizes(SIZE{23, 22}, SIZE{16, 15});
+    ASSERT_TRUE(bar.LoadBitmap(4301));
+    UINT ids[] = {100, ID_SEPARATOR, 101};
+    ASSERT_TRUE(bar.SetButtons(ids, 3));
+    frame.ShowWindow(SW_SHOW);
+    frame.RecalcLayout();
+    bar.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    RECT first, separator, second;
+    bar.GetItemRect(0, &first);
+    bar.GetItemRect(1, &separator);
+    bar.GetItemRect(2, &second);
+    EXPECT_EQ(PixelsOf(bar.m_hWnd, first, RGB(255, 0, 0)), 16 * 15);
+    EXPECT_EQ(PixelsOf(bar.m_hWnd, second, RGB(0, 0, 255)), 16 * 15);
+    EXPECT_EQ(PixelsOf(bar.m_hWnd, separator, RGB(255, 0, 0)) + PixelsOf(bar.m_hWnd, separator, RGB(0, 0, 255)), 0);
+    // Centred: the image's corner is half the margin in.
+    HDC dc = ::GetDC(bar.m_hWnd);
+    EXPECT_EQ(::GetPixel(dc, first.left + (23 - 16) / 2, first.top + (22 - 15) / 2), RGB(255, 0, 0));
+    EXPECT_NE(::GetPixel(dc, first.left + (23 - 16) / 2 - 1, first.top + (22 - 15) / 2), RGB(255, 0, 0));
+    ::ReleaseDC(bar.m_hWnd, dc);
+    RECT whole;
+    bar.GetClientRect(&whole);
+    bar.SetButtonStyle(2, TBBS_HIDDEN);
+    bar.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    EXPECT_EQ(PixelsOf(bar.m_hWnd, whole, RGB(0, 0, 255)), 0);
+    EXPECT_EQ(PixelsOf(bar.m_hWnd, whole, RGB(255, 0, 0)), 16 * 15);
+    fvplatform::ClearResources(nullptr);
+}
+
+// A status bar paints each pane's text inside its pane; an emptied pane shows none.
+TEST_F(AfxBarsTest, AStatusBarPaintsItsPanesTexts)
+{
+    CStatusBar bar;
+    ASSERT_TRUE(MakeStatusBar(bar));
+    ASSERT_TRUE(bar.SetPaneText(0, "Ready"));
+    frame.ShowWindow(SW_SHOW);
+    frame.RecalcLayout();
+    bar.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    RECT wide, fixed;
+    bar.GetItemRect(0, &wide);
+    bar.GetItemRect(1, &fixed);
+    EXPECT_GT(DarkPixels(bar.m_hWnd, wide), 10);
+    EXPECT_GT(DarkPixels(bar.m_hWnd, fixed), 10);
+    const int cap = DarkPixels(bar.m_hWnd, fixed);
+    ASSERT_TRUE(bar.SetPaneText(0, ""));
+    bar.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    EXPECT_EQ(DarkPixels(bar.m_hWnd, RECT{wide.left + 2, wide.top + 2, wide.right - 2, wide.bottom - 2}), 0);
+    EXPECT_EQ(DarkPixels(bar.m_hWnd, fixed), cap);
 }
 
 TEST_F(AfxBarsTest, WindowRectAroundAClientArea)

@@ -200,7 +200,7 @@ void zfeFormEngine::SetErrorList(zCalcErrorList* errorList)
     if (errorList != mErrorList.get())
         mErrorList.reset(errorList);
     if (mEntityList)
-        mEntityList->SetValueHandler(mErrorList.get());
+        mEntityList->SetValueHandler(mErrorList ? mErrorList->AsValueHandler() : nullptr);
 }
 
 // The one place where start-up installs the data model's persistent hooks: the
@@ -319,7 +319,7 @@ zpError zfeFormEngine::StartUp(const zpTArrayList<zosPath>* scanDirectories, uin
     }
     if (result.IsError())
         return result;
-    mEntityList->SetValueHandler(mErrorList.get());
+    mEntityList->SetValueHandler(mErrorList ? mErrorList->AsValueHandler() : nullptr);
     zctFormSetList* templates = mEntityList->GetFormSetTemplateList();
 
     // 12

@@ -193,12 +193,14 @@ void zweFramedImageFieldWnd::OnPaint()
         // The justification class 2 is right-aligned text on the painter.
         const uint32_t alignment = mEditor->GetJustification() == 2 ? 1 : 0;
         ignored = zpError(0);
-        painter->DisableBoxErase();
-        painter->DrawText(ignored, static_cast<int16_t>(inner.left), static_cast<int16_t>(inner.top),
-                          static_cast<int16_t>(inner.right - inner.left), static_cast<int16_t>(inner.bottom - inner.top),
-                          0, 0, style, 0, 0, mEditor->GetStateWord(), static_cast<int8_t>(mEditor->GetValueFlags()), 0,
-                          alignment, text.c_str(), 0);
-        painter->EnableBoxErase();
+        {
+            zwBoxEraseScope unerased(painter, false);
+            painter->DrawText(ignored, static_cast<int16_t>(inner.left), static_cast<int16_t>(inner.top),
+                              static_cast<int16_t>(inner.right - inner.left),
+                              static_cast<int16_t>(inner.bottom - inner.top), 0, 0, style, 0, 0,
+                              mEditor->GetStateWord(), static_cast<int8_t>(mEditor->GetValueFlags()), 0, alignment,
+                              text.c_str(), 0);
+        }
         ignored = zpError(0);
         painter->SetOrigin(ignored, originX, originY);
         painter->AttachDC(previous);

@@ -233,10 +233,9 @@ void zweSkarvelFieldWnd::OnPaint()
         const char* caption = mEditor->GetSkarvelTexts().caption.GetText();
         const int16_t shift = mButtonState == kweButtonPressed ? 1 : 0;
         ignored = zpError(0);
-        painter->DisableBoxErase();
+        zwBoxEraseScope unerased(painter, false);
         painter->DrawText(ignored, static_cast<int16_t>(x + shift), static_cast<int16_t>(y + shift), w, h, 0, 0,
                           style, 0, 0, 0, 0, 0, 2, caption != nullptr ? caption : "", 0);
-        painter->EnableBoxErase();
     } else {
         painter->DrawButton(ignored, x, y, w, h, mEditor->GetGlyph(), static_cast<uint16_t>(mButtonState));
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Src/High/CC/CoreCopy/ccFSet.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/Low/CT/CoreTmpl/ctForm.h"
 
@@ -116,6 +117,16 @@ zpError zCalcErrorList::AddError(zpError& rResult, zccForm* form, uint16_t field
 zccFormSet* zCalcErrorList::SetFormSet(zccFormSet* formSet)
 {
     return SetCurrentFormSet(formSet);
+}
+
+zpError zCalcErrorList::OnValueViolation(zccForm*, uint16_t, uint16_t, zccFormValue*, Error_t_t)
+{
+    return zpError(1011);
+}
+
+zccFormSetBase* zCalcErrorList::SelectFormSet(zccFormSetBase* formSet)
+{
+    return SetFormSet(dynamic_cast<zccFormSet*>(formSet));
 }
 
 void zCalcErrorList::RemoveSourceErrors(zccForm* form, uint16_t source)

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "Src/High/CC/CoreCopy/ccVForm.h"
 #include "Src/Low/P/Primary/pBase.h"
 #include "Src/Low/P/Primary/pError.h"
 #include "Src/Low/P/Primary/pString.h"
@@ -46,7 +47,9 @@ struct zCalcErrorInfo {
     std::vector<std::pair<zpString, zpString>> details;
 };
 
-class zCalcErrorList : public zpBase {
+// The entity list hears of values through it as its value handler: the handler is
+// an interface of its own, so the list is installed through that base (AsValueHandler).
+class zCalcErrorList : public zpBase, public zccValueHandler {
 public:
     // An index past the errors seen.
     static constexpr Error_t_t kErrNoSuchError = 1002;
@@ -79,6 +82,17 @@ public:
     virtual zpError OnErrorAdded(zpError& rResult, const zpString& text, zccForm* form, uint16_t kind);
     virtual zpError GetErrorInfo(zpError& rResult, uint16_t index, zCalcErrorInfo& info);
     virtual bool HasFieldError(zccForm* form, uint16_t field, uint16_t index);
+
+    // ---- the value handler ----
+    // What the entity list keeps: this list seen as its value handler.
+    void* AsValueHandler() noexcept { return static_cast<zccValueHandler*>(this); }
+    uint32_t GetErrorCount() override { return GetCount(); }
+    // Marked values and violations change nothing the list holds: a violation is
+    // accepted, as it is without a handler (the value is stored, marked overridden).
+    void OnMarkedValue(zccForm*, uint16_t, uint16_t) override {}
+    zpError OnValueViolation(zccForm* form, uint16_t fieldNumber, uint16_t elementIndex, zccFormValue* entry,
+                             Error_t_t violation) override;
+    zccFormSetBase* SelectFormSet(zccFormSetBase* formSet) override;
 
     // ---- records ----
     // Every record, of every form set, in stored order.

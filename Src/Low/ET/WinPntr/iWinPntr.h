@@ -63,6 +63,7 @@ public:
     void GetPrintOffset(int16_t& x, int16_t& y) const { x = mPrintOffsetX; y = mPrintOffsetY; }
     void EnableBoxErase() { mBoxEraseOff = 0; }
     void DisableBoxErase() { mBoxEraseOff = 1; }
+    bool IsBoxEraseOn() const { return mBoxEraseOff == 0; }
     void ReleaseFont();
     bool DetectPostScript();
     bool IsBandingOn() const { return mBanding != 0; }
@@ -199,4 +200,29 @@ protected:
     zwPrintDeviceContext* mPrintDC = nullptr;
     zpString mTextBuffer;
     int16_t mPrintOffsetX = 0, mPrintOffsetY = 0;
+};
+
+// The painter's box erasing switched on or off for one scope, then back as it was
+// (a view's later paints must not erase empty fields because an editor drew over one).
+class zwBoxEraseScope {
+public:
+    zwBoxEraseScope(zwPainter* painter, bool on)
+        : mPainter(painter), mWasOn(painter != nullptr && painter->IsBoxEraseOn())
+    {
+        Set(on);
+    }
+    ~zwBoxEraseScope() { Set(mWasOn); }
+    zwBoxEraseScope(const zwBoxEraseScope&) = delete;
+    zwBoxEraseScope& operator=(const zwBoxEraseScope&) = delete;
+
+private:
+    void Set(bool on)
+    {
+        if (mPainter && on)
+            mPainter->EnableBoxErase();
+        else if (mPainter)
+            mPainter->DisableBoxErase();
+    }
+    zwPainter* mPainter;
+    bool mWasOn;
 };

@@ -13,26 +13,6 @@ namespace {
 
 const char kThisFile[] = "tfTxImg";
 
-// Switches the painter's per-field erasing on for one call.
-class FieldErase {
-public:
-    explicit FieldErase(ztfPainter* painter) : mPainter(painter)
-    {
-        if (mPainter)
-            mPainter->EnableBoxErase();
-    }
-    ~FieldErase()
-    {
-        if (mPainter)
-            mPainter->DisableBoxErase();
-    }
-    FieldErase(const FieldErase&) = delete;
-    FieldErase& operator=(const FieldErase&) = delete;
-
-private:
-    ztfPainter* mPainter;
-};
-
 bool IsCheckBox(const zctFieldRecord* record) { return record && record->GetKind() == 3; }
 
 }  // namespace
@@ -146,7 +126,7 @@ zpError ztfTaxFormImage::RefreshRect(int16_t left, int16_t top, int16_t right, i
     if (!mTaxPainter)
         return zpRaisedError(3, kThisFile, __LINE__, false);
     ztfPainterLoan loan(mTaxPainter, dc);
-    FieldErase erase(mTaxPainter);
+    zwBoxEraseScope erase(mTaxPainter, true);
     return PaintRegion(rError, left, top, right, bottom, 1, 0);
 }
 
@@ -214,7 +194,7 @@ zpError ztfTaxFormImage::RedrawField(uint16_t field, uint16_t row, CDC* dc)
     if (!mTaxPainter || !formTemplate)
         return zpRaisedError(3, kThisFile, __LINE__, false);
     ztfPainterLoan loan(mTaxPainter, dc);
-    FieldErase erase(mTaxPainter);
+    zwBoxEraseScope erase(mTaxPainter, true);
     if (formTemplate->LockFields(rError).IsError())
         return rError;
     int16_t l = 0, t = 0, r = 0, b = 0;

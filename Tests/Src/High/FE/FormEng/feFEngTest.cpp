@@ -62,7 +62,13 @@ TEST_F(FormEngineTest, StartsOverTheProgramFolderAndStopsCleanly)
         ASSERT_NE(engine.GetEntityList(), nullptr);
         ASSERT_NE(engine.GetCalcQueue(), nullptr);
         EXPECT_EQ(engine.GetErrorList(), errors);
-        EXPECT_EQ(engine.GetEntityList()->GetValueHandler(), errors);
+        // The list is the entity list's value handler, through the handler's own interface:
+        // it counts the list's errors and accepts a violation as a form without a handler does.
+        ASSERT_EQ(engine.GetEntityList()->GetValueHandler(), errors->AsValueHandler());
+        auto* handler = static_cast<zccValueHandler*>(engine.GetEntityList()->GetValueHandler());
+        EXPECT_EQ(handler->GetErrorCount(), errors->GetCount());
+        EXPECT_EQ(handler->OnValueViolation(nullptr, 1, 0, nullptr, 530).GetCode(), 1011);
+        EXPECT_EQ(handler->SelectFormSet(nullptr), nullptr);
         EXPECT_NE(engine.GetEntityList()->GetFormSetTemplateList()->FindFormSet("X"), nullptr);
         EXPECT_NE(engine.GetCalcQueue()->GetCalculatingFormSetCallback(), nullptr);
         // The converter auto-run holds the queue; it becomes the queue's callback once switched on.

@@ -222,6 +222,19 @@ protected:
     std::unique_ptr<CommandApp> app_;
     std::unique_ptr<fvplatform::Harness> harness_;
     std::unique_ptr<ztfDocument> document_;
+    // Box 1 calculated, shown in the non-editable editor's framed window.
+    zweNonEditableFieldEditor* ShownCalculatedWages()
+    {
+        Start(false);
+        Store(wages_, 1234500, kCalculated);
+        zpError e(kNoError);
+        zweNonEditableFieldEditor* editor = NonEditable();
+        if (editor == nullptr || editor->SetField(e, nullptr, wages_, 0).IsError())
+            return nullptr;
+        editor->Show(true);
+        return editor;
+    }
+
     CountingAllocation* allocation_ = nullptr;
     RecordingHelp* help_ = nullptr;
     CFrameWnd* frame_ = nullptr;
@@ -235,14 +248,9 @@ protected:
 
 TEST_F(FramedFieldTest, ABorderOfOneGivesMarginsOfThreeAndAFramePenAsWide)
 {
-    Start(false);
     ASSERT_EQ(::GetSystemMetrics(SM_CXBORDER), 1);
-    Store(wages_, 1234500, kCalculated);
-    zpError e(kNoError);
-    zweNonEditableFieldEditor* editor = NonEditable();
+    zweNonEditableFieldEditor* editor = ShownCalculatedWages();
     ASSERT_NE(editor, nullptr);
-    ASSERT_TRUE(editor->SetField(e, nullptr, wages_, 0).IsOK()) << e.GetCode();
-    editor->Show(true);
     zweNonEditableFieldWnd* wnd = editor->GetNonEditableWnd();
     EXPECT_EQ(wnd->GetMargins().left, 3);
     EXPECT_EQ(wnd->GetMargins().bottom, 3);
@@ -810,6 +818,29 @@ TEST_F(FramedFieldTest, TheEditWindowsShadowIsPaintedBesideItsText)
     // The top of the right strip stays clear.
     EXPECT_NE(::GetPixel(dc, lastColumn, 0), gray);
     ::ReleaseDC(wnd->m_hWnd, dc);
+}
+
+} // namespace
+
+namespace {
+
+// The framed window draws its text over its own white: the view's painter erases
+// boxes afterwards as it did before (else the view's later paints erase empty fields).
+TEST_F(FramedFieldTest, PaintingTheWindowLeavesThePaintersBoxErasingAsItWas)
+{
+    zweNonEditableFieldEditor* editor = ShownCalculatedWages();
+    ASSERT_NE(editor, nullptr);
+    auto* painter = dynamic_cast<zwPainter*>(view_->GetImage()->GetPainter());
+    ASSERT_NE(painter, nullptr);
+    for (const bool on : {false, true}) {
+        if (on)
+            painter->EnableBoxErase();
+        else
+            painter->DisableBoxErase();
+        editor->GetNonEditableWnd()->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        EXPECT_EQ(painter->IsBoxEraseOn(), on);
+    }
+    painter->DisableBoxErase();
 }
 
 } // namespace

@@ -90,13 +90,14 @@ TEST_F(SampleFormSet, FormsAndHeaders)
 TEST_F(SampleFormSet, FieldsAndTablesOfTheW2)
 {
     ASSERT_TRUE(mW2->LockFields().IsOK());
-    EXPECT_EQ(mW2->GetFieldCount(), 35);
+    EXPECT_EQ(mW2->GetFieldCount(), 36);
     struct {
         const char* id;
         uint16_t index;
         uint8_t kind;
     } boxes[] = {{"EMPSSN", 1, 8}, {"EIN", 2, 9}, {"WAGES", 12, 11}, {"B12CODE", 23, 7}, {"B12AMT", 24, 11},
-                 {"STATEMP", 25, 3}, {"BOX14", 28, 7}, {"STATE", 29, 7}, {"LOCALITY", 35, 7}};
+                 {"STATEMP", 25, 3}, {"BOX14", 28, 7}, {"STATE", 29, 7}, {"LOCALITY", 35, 7},
+                 {"EENAME", 36, 7}};
     for (const auto& b : boxes) {
         EXPECT_EQ(mW2->FindField(b.id), b.index) << b.id;
         ASSERT_NE(mW2->GetField(b.index), nullptr);

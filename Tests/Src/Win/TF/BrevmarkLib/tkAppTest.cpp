@@ -212,7 +212,7 @@ TEST_F(StartupTest, SuccessRecordsNoAndSuccessfulAndStartsEverything)
     EXPECT_TRUE(alerts.empty());
     EXPECT_TRUE(kernel.GetFormEngine().IsInitialized());
     ASSERT_NE(kernel.GetErrorList(), nullptr);
-    EXPECT_EQ(kernel.GetFormEngine().GetEntityList()->GetValueHandler(), kernel.GetErrorList());
+    EXPECT_EQ(kernel.GetFormEngine().GetEntityList()->GetValueHandler(), kernel.GetErrorList()->AsValueHandler());
     ASSERT_NE(kernel.GetCalcQueue(), nullptr);
     EXPECT_EQ(kernel.GetCalcQueue()->GetInterruptCheck(), &znvUserInputPending);
     EXPECT_NE(kernel.GetStatusBar(), nullptr);
