@@ -64,6 +64,7 @@
 //       and the importable lists with their expressions of TemplateImportBlocks.h
 //       <image set="0">...</image>: the form image, see TemplateImage.h
 //       <calc form="W3">...</calc>, <xmlconvCode bank="0">...</xmlconvCode>: compiled code, see TemplateAssembler.h
+//       <diagnosticCode group="..">..</diagnosticCode>, <reviewCode>..</reviewCode>: see TemplateDiagnostics.h
 //     </home>
 //   </template>
 //
