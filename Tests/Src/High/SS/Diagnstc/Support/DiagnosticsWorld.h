@@ -35,11 +35,12 @@ inline std::string DiagnosticsTemplateXml(const std::vector<std::string>& blocks
     int group = 2;
     for (const std::string& block : blocks)
         xml += DiagnosticsFormSetHeader(group++) + block + "</home>";
-    xml += "<home group=\"20\"><form id=\"18000\" form=\"W2\" set=\"" + std::string(kDiagnosticsSet) +
+    // The loader walks the groups in order and stops at the first without a section.
+    xml += "<home group=\"" + std::to_string(group) + "\"><form id=\"18000\" form=\"W2\" set=\"" + std::string(kDiagnosticsSet) +
            "\" number=\"1\" setNumber=\"1\" copyType=\"2\" maxCopies=\"50\" sname=\"W-2\" lname=\"Form W-2\"/>"
            "<fields id=\"1900\"><field id=\"SSN\" kind=\"7\"/><field id=\"NAME\" kind=\"7\"/>"
            "<field id=\"BOX1\" kind=\"7\"/></fields></home>"
-           "<home group=\"21\"><form id=\"18000\" form=\"W3\" set=\"" + std::string(kDiagnosticsSet) +
+           "<home group=\"" + std::to_string(group + 1) + "\"><form id=\"18000\" form=\"W3\" set=\"" + std::string(kDiagnosticsSet) +
            "\" number=\"2\" setNumber=\"1\" copyType=\"1\" maxCopies=\"1\" sname=\"W-3\" lname=\"Form W-3\"/>"
            "<fields id=\"1900\"><field id=\"BOX1\" kind=\"7\"/></fields></home></template>";
     return xml;
