@@ -84,6 +84,19 @@ void zdgGroupNameCacheFile::ReadFile(zpError& rError)
             return;
         }
     }
+    ParseImage(rError, raw);
+}
+
+void zdgGroupNameCacheFile::ParseImage(zpError& rError, const std::string& raw)
+{
+    mContents.clear();
+    mStoredCheckSum = 0;
+    if (rError.IsError())
+        return;
+    if (raw.size() > kdgCacheFileLimit) {
+        rError = Malformed(__LINE__, "the diagnostics cache file is longer than any cache");
+        return;
+    }
     // Text mode: a carriage return before a line feed is the line end of another platform.
     std::string text;
     text.reserve(raw.size());

@@ -39,6 +39,8 @@ public:
 
     // 117 when there is no file; 215 for one that is too long or malformed.
     void ReadFile(zpError& rError);
+    // The file's bytes as ReadFile takes them (215 for an image that is not one).
+    void ParseImage(zpError& rError, const std::string& raw);
     void Build(zpError& rError);
     void WriteFile(zpError& rError);
     zdgGroupNameCache* CreateCache(zpError& rError);

@@ -30,15 +30,24 @@ zpError zdgAttCodeBlockIndex::Load()
         zctAttBase::Unload();
         return zpCodedError(203, kThisFile, __LINE__, "the code block index holds no data");
     }
-    CheckAttributeHeader(e, GetData(), GetDataSize(), kdgBlockIndexVersion, "Diagnostic Code Block Index", kThisFile);
-    if (e.IsOK() && GetDataSize() < kdgVersionHeaderSize + 6)
-        e = zpCodedError(kpcPastBlock, kThisFile, __LINE__, "the code block index is shorter than its offsets");
-    if (e.IsError()) {
+    e = Bind(GetData(), GetDataSize());
+    if (e.IsError())
         Unload();
+    return e;
+}
+
+zpError zdgAttCodeBlockIndex::Bind(const uint8_t* data, uint32_t size)
+{
+    mBody = nullptr;
+    mBodySize = 0;
+    zpError e(0);
+    CheckAttributeHeader(e, data, size, kdgBlockIndexVersion, "Diagnostic Code Block Index", kThisFile);
+    if (e.IsOK() && size < kdgVersionHeaderSize + 6)
+        e = zpCodedError(kpcPastBlock, kThisFile, __LINE__, "the code block index is shorter than its offsets");
+    if (e.IsError())
         return e;
-    }
-    mBody = GetData() + kdgVersionHeaderSize;
-    mBodySize = GetDataSize() - kdgVersionHeaderSize;
+    mBody = data + kdgVersionHeaderSize;
+    mBodySize = size - kdgVersionHeaderSize;
     return e;
 }
 

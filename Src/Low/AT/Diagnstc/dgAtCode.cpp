@@ -31,22 +31,30 @@ zpError zdgAttCode::Load()
         zctAttBase::Unload();
         return zpCodedError(203, kThisFile, __LINE__, "the diagnostics code holds no data");
     }
-    CheckAttributeHeader(e, GetData(), GetDataSize(), kdgCodeVersion, "Diagnostic Procedure/Routine Code", kThisFile);
-    if (e.IsOK()) {
-        zdlRegisterStatementSizes();
-        const uint8_t* body = GetData() + kdgVersionHeaderSize;
-        const uint32_t size = GetDataSize() - kdgVersionHeaderSize;
-        const uint32_t first = size >= 4 ? uint32_t(body[0] | body[1] << 8) : size;
-        const uint32_t second = size >= 4 ? uint32_t(body[2] | body[3] << 8) : size;
-        if (first >= size || second >= size)
-            e = zpCodedError(kpcPastBlock, kThisFile, __LINE__, "a routine list lies outside the diagnostics code");
-        if (e.IsOK())
-            e = mProcedures.BindRoutines(body + first, size - first);
-        if (e.IsOK())
-            e = mDiagnostics.SetData(body + second, size - second);
-    }
+    e = Bind(GetData(), GetDataSize());
     if (e.IsError())
         Unload();
+    return e;
+}
+
+zpError zdgAttCode::Bind(const uint8_t* data, uint32_t size)
+{
+    mProcedures.BindRoutines(nullptr, 0);
+    mDiagnostics.SetData(nullptr, 0);
+    zpError e(0);
+    CheckAttributeHeader(e, data, size, kdgCodeVersion, "Diagnostic Procedure/Routine Code", kThisFile);
+    if (e.IsError())
+        return e;
+    zdlRegisterStatementSizes();
+    const uint8_t* body = data + kdgVersionHeaderSize;
+    const uint32_t bodySize = size - kdgVersionHeaderSize;
+    const uint32_t first = bodySize >= 4 ? uint32_t(body[0] | body[1] << 8) : bodySize;
+    const uint32_t second = bodySize >= 4 ? uint32_t(body[2] | body[3] << 8) : bodySize;
+    if (first >= bodySize || second >= bodySize)
+        return zpCodedError(kpcPastBlock, kThisFile, __LINE__, "a routine list lies outside the diagnostics code");
+    e = mProcedures.BindRoutines(body + first, bodySize - first);
+    if (e.IsOK())
+        e = mDiagnostics.SetData(body + second, bodySize - second);
     return e;
 }
 

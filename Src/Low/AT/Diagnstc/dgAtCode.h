@@ -24,6 +24,8 @@ public:
     void Select(zctFormSet* formSet, uint16_t block);
     zpError Load() override;
     zpError Unload() override;
+    // Reads a block in hand (version header first) instead of the template's.
+    zpError Bind(const uint8_t* data, uint32_t size);
     static uint16_t GetBlockCount(zctFormSet* formSet);
 
     // 1 when read; 0 for a number out of range or a routine that passes its block.

@@ -23,12 +23,18 @@ zpError zdgAttReviewCode::Load()
         zctAttBase::Unload();
         return zpCodedError(203, kThisFile, __LINE__, "the review code holds no data");
     }
-    CheckAttributeHeader(e, GetData(), GetDataSize(), kdgReviewCodeVersion, "Diagnostic Review Info", kThisFile);
-    if (e.IsOK())
-        e = mList.SetData(GetData() + kdgVersionHeaderSize, GetDataSize() - kdgVersionHeaderSize);
+    e = Bind(GetData(), GetDataSize());
     if (e.IsError())
         Unload();
     return e;
+}
+
+zpError zdgAttReviewCode::Bind(const uint8_t* data, uint32_t size)
+{
+    mList.SetData(nullptr, 0);
+    zpError e(0);
+    CheckAttributeHeader(e, data, size, kdgReviewCodeVersion, "Diagnostic Review Info", kThisFile);
+    return e.IsOK() ? mList.SetData(data + kdgVersionHeaderSize, size - kdgVersionHeaderSize) : e;
 }
 
 zpError zdgAttReviewCode::Unload()

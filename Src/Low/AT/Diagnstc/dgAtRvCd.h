@@ -22,6 +22,8 @@ public:
     ~zdgAttReviewCode() override;
     zpError Load() override;
     zpError Unload() override;
+    // Reads a block in hand (version header first) instead of the template's.
+    zpError Bind(const uint8_t* data, uint32_t size);
 
     uint16_t GetReviewCount() const { return mList.GetCount(); }
     // A new element the caller owns; null with 5 out of range (4 past the block).
