@@ -345,7 +345,9 @@ zpError zfeFormEngine::StartUp(const zpTArrayList<zosPath>* scanDirectories, uin
     if (result.IsOK())
         result = UpdateTemplateCaches(templates != nullptr ? templates->GetTotalCheckSum() : 0, listener, pdfCache);
     if (gUseDiagnosticsCache != 0 && result.IsOK()) {
-        zdgGroupNameCacheFile::UpdateAll(result, cachePath, templates);
+        // A cache that cannot be written costs only time: the tables are built from the templates.
+        zpError cacheError(0);
+        zdgGroupNameCacheFile::UpdateAll(cacheError, cachePath, templates);
         mDiagnosticCacheManager.SetCacheFolder(result, cachePath);
     }
     if (gUseHelpCache != 0 && result.IsOK())

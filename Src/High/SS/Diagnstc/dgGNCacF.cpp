@@ -1,5 +1,7 @@
 #include "Src/High/SS/Diagnstc/dgGNCacF.h"
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <iterator>
 #include <new>
@@ -153,6 +155,10 @@ void zdgGroupNameCacheFile::WriteFile(zpError& rError)
     const std::string host = HostPath(rError);
     if (rError.IsError())
         return;
+    // The cache folder is made (private) when it is not there yet; its parent must be.
+    const size_t slash = host.rfind('/');
+    if (slash != std::string::npos && slash > 0)
+        ::mkdir(host.substr(0, slash).c_str(), 0700);
     const std::string image = std::to_string(mContents.size()) + "\n" + mContents;
     if (!fvplatform::ReplaceFileContentsPrivately(host, image))
         rError = zpCodedError(112, kThisFile, __LINE__, "the diagnostics cache file cannot be written");

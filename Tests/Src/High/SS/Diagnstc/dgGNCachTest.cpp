@@ -236,7 +236,7 @@ TEST_F(GroupNameCache, AFolderThatCannotBeWrittenNamesTheFile)
     DiagnosticsFixture f(DiagnosticsTemplateXml({Block("A")}));
     f.Template()->SetCheckSum(5);
     zpError e(0);
-    zosPath missing(e, (fvtest::FormMLWorld::Framework(mHost) + "\\absent\\").c_str());
+    zosPath missing(e, (fvtest::FormMLWorld::Framework(mHost) + "\\absent\\deeper\\").c_str());
     zdgGroupNameCacheFile::UpdateAll(e, missing, f.Template()->GetFormSetList());
     EXPECT_TRUE(e.IsError());
     std::ostringstream printed;
