@@ -108,20 +108,56 @@ private:
     uint16_t mNumber;
 };
 
-// A review's data and outline; running it belongs to the review item manager's side.
+class zCalcErrorList;
+class zdgDiagnosticCacheManager;
+class zdgEngine;
+class zhhInformation;
+
+// One review: its data from the review list, and the outline its review
+// routine builds in the review's own engine.
 class zdgReviewItem : public zdgDiagnosticItem {
 public:
     static constexpr uint16_t kClassID = 2605;
+    // A review without its engine (for an engine a caller runs itself).
     zdgReviewItem(zpError& rError, zccFormSet* formSet, uint16_t reviewIndex, const zpString& title,
                   uint32_t filingCheckLevel, uint32_t reviewKind, uint16_t reviewFlag);
+    // A review that runs its routine in an engine of its own.
+    zdgReviewItem(zpError& rError, zccFormSet* formSet, zdgDiagnosticCacheManager* cache, uint16_t numberWord,
+                  uint16_t reviewIndex, const zpString& title, const zpString& description, uint16_t word1,
+                  uint16_t word2, uint32_t filingCheckLevel, uint32_t optionFlag, uint32_t reviewKind,
+                  uint16_t reviewFlag, zCalcErrorList* errors, zhhInformation* help);
     ~zdgReviewItem() override;
     uint16_t GetClassID() const override { return kClassID; }
     bool IsKindOf(uint16_t classId) const override { return classId == kClassID || zdgDiagnosticItem::IsKindOf(classId); }
+    // 0 for equal review data (title, index and kind take no part).
+    int Compare(const zpBase& other) const override;
+
+    // Runs the review routine: 1 when this call put an action into the outline.
+    // Without runAll it stops at the first; 1113 past the time limit.
+    uint16_t Run(zpError& rError, uint16_t runAll);
+    // Remembers the marked actions and empties the outline for the next run.
+    void Reset(zpError& rError);
+    zdgReviewItem* Duplicate(zpError& rError) const;
+    void SetTimeLimit(uint32_t seconds);
+    uint32_t GetTimeLimit() const { return mTimeLimit; }
+    // With onlyFlag the failed flag; otherwise also 1 for a form set with changed data.
+    uint16_t IsFailed(uint16_t onlyFlag = 1) const;
+    bool IsFilingCheck() const { return mLevel != 0; }
+    uint16_t CountActions() const;
+    uint16_t CountActionsOfSeverity(uint32_t severity) const;
+    uint16_t CountSevereErrors() const { return CountActionsOfSeverity(2); }
+    uint16_t CountErrors() const { return uint16_t(CountActionsOfSeverity(2) + CountActionsOfSeverity(1)); }
+    uint16_t CountNonErrors() const { return CountActionsOfSeverity(0); }
+    void GetErrorContextText(zpError& rError, zpString& out) const;
 
     zccFormSet* GetFormSet() const { return mFormSet; }
+    uint16_t GetNumberWord() const { return mNumberWord; }
+    const zpString& GetDescription() const { return mDescription; }
+    uint16_t GetFirstReviewWord() const { return mWord1; }
+    uint16_t GetSecondReviewWord() const { return mWord2; }
+    uint32_t GetOptionFlag() const { return mOption; }
     uint32_t GetFilingCheckLevel() const { return mLevel; }
     uint16_t GetReviewFlag() const { return mReviewFlag; }
-    uint16_t IsFailed() const { return mFailed; }
     void SetFailed() { mFailed = 1; }
     // An action equal to the given one was marked in the last run.
     bool IsRemembered(const zdgActionBase& action) const;
@@ -130,14 +166,43 @@ public:
 
 private:
     zccFormSet* mFormSet;
+    zdgDiagnosticCacheManager* mCache = nullptr;
+    uint16_t mNumberWord = 0;
+    zpString mDescription;
+    uint16_t mWord1 = 0;
+    uint16_t mWord2 = 0;
+    uint32_t mOption = 0;
     uint32_t mLevel;
     uint16_t mReviewFlag;
     uint16_t mFailed = 0;
+    zCalcErrorList* mErrors = nullptr;
+    zhhInformation* mHelp = nullptr;
     std::vector<std::unique_ptr<zdgActionBase>> mRemembered;
+    std::unique_ptr<zdgEngine> mEngine;
+    uint16_t mStarted = 0;
+    uint32_t mTimeLimit = 0;
+};
+
+// A depth-first walk below a review: every diagnostics item, or the actions only.
+class zdgReviewIterator : public zpBase {
+public:
+    static constexpr uint16_t kClassID = 2610;
+    zdgReviewIterator(zouOutlineItem* root, uint16_t actionsOnly);
+    uint16_t GetClassID() const override { return kClassID; }
+    zouOutlineItem* First();
+    zouOutlineItem* Next();
+    zouOutlineItem* Last();
+    zouOutlineItem* Previous();
+
+private:
+    void Collect();
+    zouOutlineItem* mRoot;
+    uint16_t mActionsOnly;
+    std::vector<zouOutlineItem*> mItems;
+    size_t mAt = 0;
 };
 
 class zccFormAddress;
-class zhhInformation;
 
 // The base of the servers that turn many values, errors or notes into actions.
 class zdgMultiActionServerBase : public zpBase {
@@ -149,7 +214,11 @@ public:
              std::vector<std::unique_ptr<zccFormAddress>> forms);
     // The first queued action (the caller owns it); null when none is left.
     zdgActionBase* GetNextAction(zpError& rError);
-    uint16_t GetQueuedCount() const { return uint16_t(mQueue.size()); }
+    uint16_t GetQueuedCount() const { return uint16_t(mQueue.size() - mNext); }
+    // For the helpers that build a server's actions.
+    void QueueAction(zdgActionBase* action) { Queue(action); }
+    uint16_t GetReviewIndexForQueue() const { return mReviewIndex; }
+    uint32_t GetReviewKindForQueue() const { return mReviewKind; }
 
 protected:
     virtual void ProcessForm(zpError& rError, zccForm* form) = 0;

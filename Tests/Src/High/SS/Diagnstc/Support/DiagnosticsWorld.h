@@ -2,7 +2,7 @@
 // the template builder, and an entity with a form set over it.
 //
 // The form set "S2026DGTST" has a W-2 (several copies; SSN, NAME, BOX1) and a
-// W-3 (BOX1). Each code block gets a home of its own, joined to the form set
+// W-3 (BOX1) and a form CHK of choice-group fields (A to E). Each code block gets a home of its own, joined to the form set
 // by a header section that names only the set, so that the n-th block is
 // instance n - 1 of 3401 and 3402.
 #pragma once
@@ -42,7 +42,14 @@ inline std::string DiagnosticsTemplateXml(const std::vector<std::string>& blocks
            "<field id=\"BOX1\" kind=\"7\"/></fields></home>"
            "<home group=\"" + std::to_string(group + 1) + "\"><form id=\"18000\" form=\"W3\" set=\"" + std::string(kDiagnosticsSet) +
            "\" number=\"2\" setNumber=\"1\" copyType=\"1\" maxCopies=\"1\" sname=\"W-3\" lname=\"Form W-3\"/>"
-           "<fields id=\"1900\"><field id=\"BOX1\" kind=\"7\"/></fields></home></template>";
+           "<fields id=\"1900\"><field id=\"BOX1\" kind=\"7\"/></fields></home>"
+           // Fields that head a group (A, kind 1; C, kind 2) and fields that follow one (B, D, kind 3).
+           "<home group=\"" + std::to_string(group + 2) + "\"><form id=\"18000\" form=\"CHK\" set=\"" +
+           std::string(kDiagnosticsSet) +
+           "\" number=\"3\" setNumber=\"1\" copyType=\"1\" maxCopies=\"1\" sname=\"Check\" lname=\"Checks\"/>"
+           "<fields id=\"1900\"><field id=\"A\" kind=\"1\"/><field id=\"B\" kind=\"3\"/>"
+           "<field id=\"C\" kind=\"2\"/><field id=\"D\" kind=\"3\"/><field id=\"E\" kind=\"7\"/></fields>"
+           "</home></template>";
     return xml;
 }
 
