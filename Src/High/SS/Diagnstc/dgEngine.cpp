@@ -253,6 +253,9 @@ int zdgEngine::RunStatements(zpError& rError)
             std::chrono::steady_clock::now() - start > std::chrono::seconds(mTimeLimit)) {
             rError = zpCodedError(kdgErrTimeLimit, kThisFile, __LINE__, "the diagnostics ran past their time limit");
             AddErrorContext(rError);
+            mFrames.clear();
+            mStatements.SetData(nullptr, 0);
+            mRunning = 0;
             return kdgStopped;
         }
         mLastStatement = mStatements.GetOffset();
@@ -264,6 +267,10 @@ int zdgEngine::RunStatements(zpError& rError)
             status = ExecuteStatement(rError, statement);
         if (rError.IsError()) {
             AddErrorContext(rError);
+            // An error ends the run: nothing is resumed over frames it left half made.
+            mFrames.clear();
+            mStatements.SetData(nullptr, 0);
+            mRunning = 0;
             return kdgStopped;
         }
         if (status != kdgContinue)
@@ -556,6 +563,8 @@ int zdgEngine::ExecuteCategory(zpError& rError, const zpcAttStatementBase& state
         zouOutlineItem* parent = mCategory->GetParentLink();
         if (mCategory->CountChildren() == 0 && parent) {
             parent->RemoveChild(rError, mCategory);
+            if (rError.IsError())
+                return kdgStopped;
             delete mCategory;
         }
         mCategory = parent && parent->IsKindOf(zdgCategory::kClassID) ? static_cast<zdgCategory*>(parent) : nullptr;

@@ -184,9 +184,9 @@ void zdgReviewItem::Reset(zpError& rError)
     }
     while (zouOutlineItem* child = GetLastChild()) {
         RemoveChild(rError, child);
-        delete child;
         if (rError.IsError())
             break;
+        delete child;
     }
 }
 

@@ -143,6 +143,9 @@ TEST_F(DiagnosticsEngine, CallsOfOtherKindsStopQuietlyAndMissingOnesAreErrors)
     EXPECT_EQ(engine->RunDiagnostic(e, "W2CHECKS", "Missing", &none), nullptr);
     EXPECT_EQ(e.GetCode(), kdgErrNoRoutine);
     EXPECT_NE(Printed(e).find("W2CHECKS Missing"), std::string::npos) << Printed(e);
+    e = zpError(0);
+    EXPECT_EQ(engine->GetNextAction(e), nullptr) << "an error ends the run";
+    EXPECT_TRUE(e.IsOK());
 }
 
 TEST_F(DiagnosticsEngine, AnActionNamesItsFieldHelpAndCall)
