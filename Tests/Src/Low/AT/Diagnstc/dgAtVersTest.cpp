@@ -1,6 +1,8 @@
 // The diagnostics attributes' version check and the byte shapes of their elements and statements.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <sstream>
 #include <string>
 #include <vector>
@@ -250,6 +252,62 @@ TEST(DiagnosticsDeclarations, ReviewInformation)
     info.SetData(bytes, sizeof bytes - 1);
     EXPECT_EQ(info.GetSize(), kAttElemUnreadable);
     EXPECT_EQ(info.GetTitle(title).GetCode(), kpcPastBlock);
+}
+
+}  // namespace
+
+namespace {
+
+// Every cut and every changed byte of a code block reads as a coded error or as routines, never past it.
+TEST(DiagnosticsCode, DamagedBlocksAreReadSafely)
+{
+    const std::string xml = "<diagnosticCode group=\"G\"><procedure name=\"P\">end</procedure>"
+                            "<diagnostic name=\"D\" message='lit 0 \"m\"' field=\"{W2}.SSN\">"
+                            "category \"C\" const 1\nmultiaction 1 option 0 forms {W2}\naction error\nendcategory\nend"
+                            "</diagnostic></diagnosticCode>";
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(xml.c_str()));
+    std::vector<tbDiagnostics::Block> blocks;
+    std::string message;
+    ASSERT_TRUE(tbDiagnostics::Compile(doc.first_child(), blocks, message)) << message;
+    const std::vector<uint8_t> code = blocks.at(1).second;
+    auto walk = [](const std::vector<uint8_t>& bytes) {
+        zdgAttCode attribute;
+        if (attribute.Bind(bytes.data(), uint32_t(bytes.size())).IsError())
+            return;
+        for (uint16_t i = 0; i < attribute.GetDiagnosticCount(); ++i) {
+            zdlAttDiagnosticRoutine routine;
+            if (!attribute.ReadDiagnostic(i, routine))
+                continue;
+            std::unique_ptr<zdlAttDiagnosticUIDeclaration> m(routine.ReleaseMessageDeclaration());
+            zpcAttValue v;
+            for (uint16_t k = 0; m && k < m->GetCount(); ++k)
+                m->GetAt(k, v);
+            zpcAttStatementList list;
+            zpcAttStatementBase s;
+            zpError e(0);
+            if (routine.GetStatementList(list).IsOK())
+                while (list.GetNext(e, s)) {
+                }
+        }
+        for (uint16_t i = 0; i < attribute.GetProcedureCount(); ++i) {
+            zpcAttRoutine routine;
+            attribute.ReadProcedure(i, routine);
+        }
+    };
+    walk(code);
+    for (size_t n = 0; n < code.size(); ++n) {
+        walk(std::vector<uint8_t>(code.begin(), code.begin() + long(n)));
+        for (uint8_t value : {uint8_t(0), uint8_t(0xFF), uint8_t(code[n] + 1)}) {
+            std::vector<uint8_t> changed = code;
+            changed[n] = value;
+            walk(changed);
+        }
+    }
+    zdgAttCode whole;
+    EXPECT_TRUE(whole.Bind(code.data(), uint32_t(code.size())).IsOK());
+    EXPECT_EQ(whole.GetDiagnosticCount(), 1);
+    EXPECT_EQ(whole.GetProcedureCount(), 1);
 }
 
 }  // namespace
