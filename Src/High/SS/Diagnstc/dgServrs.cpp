@@ -12,6 +12,7 @@
 #include "Src/High/SS/Diagnstc/dgFFActn.h"
 #include "Src/High/SS/FormCalc/fcErrLst.h"
 #include "Src/High/SS/Hlx_Help/hbTxtBlk.h"
+#include "Src/High/SS/Note/nNoteMgr.h"
 #include "Src/High/SS/PsudCalc/pcGenVal.h"
 #include "Src/Low/CT/CoreAttr/ctFsLbls.h"
 #include "Src/Low/CT/CoreTmpl/ctField.h"
@@ -243,6 +244,31 @@ void zdgTSJErrorServer::ProcessForm(zpError& rError, zccForm* form)
         });
 }
 
+zdgNoteServer::zdgNoteServer(zpError& rError, zhhInformation* help, uint16_t mode)
+    : zdgMultiActionServerBase(help), mMode(mode)
+{
+    (void)rError;
+}
+
+void zdgNoteServer::ProcessForm(zpError& rError, zccForm* form)
+{
+    if (rError.IsError() || mMode == 0 || !form)
+        return;
+    zpArrayList notes(false, 0, 4, nullptr, 0);
+    CollectNotesOfForm(rError, form, notes, 2);
+    for (uint16_t i = 0; i < notes.GetCount() && rError.IsOK(); ++i) {
+        const auto* note = static_cast<const znFieldNote*>(notes.GetAt(i));
+        if (!note)
+            continue;
+        // The note's own text only, its carriage returns dropped.
+        std::string text = "Attached note.\n";
+        for (const char* c = note->GetText().GetText(); *c; ++c)
+            if (*c != '\r')
+                text += *c;
+        zdgQueueFieldAction(rError, *this, form, note->GetFieldNumber(), note->GetFieldIndex(), text, 0, 0, 1);
+    }
+}
+
 // ---- the factory ----
 
 zdgMultiActionServerBase* zdgMakeServer(zpError& rError, const zdgServerRequest& request)
@@ -263,6 +289,9 @@ zdgMultiActionServerBase* zdgMakeServer(zpError& rError, const zdgServerRequest&
     }
     case 2:
         server = new (std::nothrow) zdgOverrideServer(rError, request.help, zdgEngine::GetOverrideServerText());
+        break;
+    case 4:
+        server = new (std::nothrow) zdgNoteServer(rError, request.help, zdgEngineOptions::GetNoteServer());
         break;
     case 5:
         server = new (std::nothrow) zdgTSJErrorServer(rError, request.help, zdgEngineOptions::GetTSJErrorServer());

@@ -4,6 +4,7 @@
 //   zdgOverrideServer        overridden values not also converted (severity 0)
 //   zdgClientEnteredServer   client-entered values (severity 0)
 //   zdgTSJErrorServer        spouse and joint amounts on a return not filed jointly
+//   zdgNoteServer            notes attached to fields (severity 0)
 // Overrides and client-entered values skip a field that only stands for its
 // anchor: a field of kind 2, or of kind 3 whose nearest preceding field of
 // another kind has kind 1. Findings never carry a value's text.
@@ -81,7 +82,19 @@ private:
     uint16_t mMode;
 };
 
-// The factory of the four servers above (notes and e-file errors have none yet).
+// The notes attached to a form's fields: "Attached note." and the note's lines.
+class zdgNoteServer : public zdgMultiActionServerBase {
+public:
+    zdgNoteServer(zpError& rError, zhhInformation* help, uint16_t mode);
+
+protected:
+    void ProcessForm(zpError& rError, zccForm* form) override;
+
+private:
+    uint16_t mMode;
+};
+
+// The factory of the five servers above (e-file errors have none yet).
 zdgMultiActionServerBase* zdgMakeServer(zpError& rError, const zdgServerRequest& request);
 // Makes the engine use zdgMakeServer; returns the previous factory.
 zdgServerFactory zdgInstallServers();

@@ -13,6 +13,7 @@
 #include "Src/High/SS/Diagnstc/dgServrs.h"
 #include "Src/High/SS/FormCalc/fcErrLst.h"
 #include "Src/High/SS/Hlx_Help/hbTxtBlk.h"
+#include "Src/High/SS/Note/nNoteMgr.h"
 #include "Tests/Src/High/SS/Diagnstc/Support/DiagnosticsWorld.h"
 
 namespace {
@@ -161,6 +162,35 @@ TEST_F(DiagnosticsServers, SpouseAndJointAmountsWithoutAFilingStatus)
     EXPECT_EQ(actions[0]->GetFieldNumber(), 1) << "spouse amounts first";
     EXPECT_EQ(actions[1]->GetFieldNumber(), 3);
     EXPECT_EQ(actions[0]->GetSeverity(), 1u);
+}
+
+TEST_F(DiagnosticsServers, ANoteGivesItsHeadingAndOneLineAPieceOfNote)
+{
+    zccValueForm* form = f.AddForm("W2", 1);
+    zpError e(0);
+    znRegisterFieldNoteClass();
+    znFieldNote* note = CreateNote(e, form, 2, 0, 0);
+    ASSERT_TRUE(e.IsOK()) << e.GetCode();
+    ASSERT_NE(note, nullptr);
+    zpString text;
+    text.Assign("first line\r\nsecond line");
+    note->SetText(e, text);
+    zdgNoteServer off(e, nullptr, 0);
+    off.Run(e, f.formSet, kdgNoReview, 0, 0, {});
+    EXPECT_TRUE(Drain(off).empty()) << "mode 0 queues nothing";
+    zdgNoteServer on(e, nullptr, 1);
+    on.Run(e, f.formSet, kdgNoReview, 0, 0, {});
+    auto actions = Drain(on);
+    ASSERT_EQ(actions.size(), 1u);
+    EXPECT_EQ(actions[0]->GetFieldNumber(), 2);
+    zpString plain;
+    actions[0]->GetHelpText()->GetPlainText(e, plain);
+    const std::string shown = plain.GetText();
+    EXPECT_EQ(shown.find('\r'), std::string::npos) << shown;
+    EXPECT_EQ(shown.rfind("Attached note.", 0), 0u) << shown;
+    EXPECT_NE(shown.find("first line"), std::string::npos);
+    EXPECT_NE(shown.find("second line"), std::string::npos);
+    EXPECT_EQ(shown, "Attached note.\nfirst line\nsecond line");
 }
 
 TEST(DiagnosticsActions, CopiesCompareEqualAndOneCallValueMakesThemDiffer)
