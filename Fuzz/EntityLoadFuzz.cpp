@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "Fuzz/FuzzTemplateWorld.h"
 #include "Src/High/CC/CoreCopy/ccEntity.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/CC/CoreCopy/ccPersis.h"
@@ -47,51 +48,9 @@ const char kTemplate[] = R"(<template byteOrder="0">
   </home>
 </template>)";
 
-std::string FrameworkPath(std::string path)
-{
-    for (char& c : path)
-        if (c == '/')
-            c = '\\';
-    return path;
-}
-
-std::string gFolder;
-
-void RemoveFolder()
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(gFolder, ignored);
-}
-
 zccEntityList* MakeList()
 {
-    char pattern[] = "/tmp/EntityLoadFuzzXXXXXX";
-    const char* folder = ::mkdtemp(pattern);
-    if (folder == nullptr)
-        return nullptr;
-    gFolder = folder;
-    std::atexit(&RemoveFolder);
-    TemplateBuilder builder;
-    std::string message;
-    if (!builder.LoadXml(kTemplate, message) || builder.WriteFile(std::string(folder) + "/fz.tpl").IsError())
-        return nullptr;
-    zccRegisterPersistentClasses();
-    zccForm::InstallAttachmentHooks();
-    zccValueFormSet::InstallAsFormSetClass();
-    if (zccEntityList::EnsureValueStringBuffer().IsError())
-        return nullptr;
-    zpError error(0);
-    std::vector<zosPath> directories;
-    directories.emplace_back(error, FrameworkPath(folder).c_str());
-    zosPath cache(error, FrameworkPath(folder).c_str());
-    zpString text;
-    text.Assign("TPL");
-    auto* list = new zccEntityList(error, text, directories, 0, cache, nullptr, 0);
-    if (error.IsError()) {
-        delete list;
-        return nullptr;
-    }
-    return list;
+    return fvfuzz::MakeEntityList(fvfuzz::WriteTemplates("EntityLoadFuzz", {{"fz.tpl", kTemplate}}));
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "Fuzz/FuzzTemplateWorld.h"
 #include "Src/High/CC/CoreCopy/ccEntity.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/CC/CoreCopy/ccPersis.h"
@@ -26,60 +27,11 @@
 
 namespace fvfuzz {
 
-inline std::string& ScriptFolder()
-{
-    static std::string folder;
-    return folder;
-}
-
-inline void RemoveScriptFolder()
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(ScriptFolder(), ignored);
-}
-
-inline std::string FrameworkPath(std::string path)
-{
-    for (char& c : path)
-        if (c == '/')
-            c = '\\';
-    return path;
-}
-
 inline zccEntityList* MakeScriptList()
 {
-    char pattern[] = "/tmp/ScriptReaderFuzzXXXXXX";
-    const char* folder = ::mkdtemp(pattern);
-    if (folder == nullptr)
-        return nullptr;
-    ScriptFolder() = folder;
-    std::atexit(&RemoveScriptFolder);
-    TemplateBuilder builder;
-    std::string message;
-    if (!builder.LoadXml(fvtest::ScriptTemplate("S2026SCRIPT", "Script set", false), message) ||
-        builder.WriteFile(std::string(folder) + "/script.tpl").IsError())
-        return nullptr;
-    TemplateBuilder aliasBuilder;
-    if (!aliasBuilder.LoadXml(fvtest::ScriptAliasTemplate("S2026SCRIPA", "S2026SCRIPT", "6"), message) ||
-        aliasBuilder.WriteFile(std::string(folder) + "/alias.tpl").IsError())
-        return nullptr;
-    zccRegisterPersistentClasses();
-    zccForm::InstallAttachmentHooks();
-    zccValueFormSet::InstallAsFormSetClass();
-    if (zccEntityList::EnsureValueStringBuffer().IsError())
-        return nullptr;
-    zpError error(0);
-    std::vector<zosPath> directories;
-    directories.emplace_back(error, FrameworkPath(folder).c_str());
-    zosPath cache(error, FrameworkPath(folder).c_str());
-    zpString text;
-    text.Assign("TPL");
-    auto* list = new zccEntityList(error, text, directories, 0, cache, nullptr, 0);
-    if (error.IsError()) {
-        delete list;
-        return nullptr;
-    }
-    return list;
+    return MakeEntityList(WriteTemplates(
+        "ScriptReaderFuzz", {{"script.tpl", fvtest::ScriptTemplate("S2026SCRIPT", "Script set", false)},
+                             {"alias.tpl", fvtest::ScriptAliasTemplate("S2026SCRIPA", "S2026SCRIPT", "6")}}));
 }
 
 // Runs the bytes as a script of the format on a new entity, with every

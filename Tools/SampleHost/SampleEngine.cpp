@@ -4,7 +4,9 @@
 // on the sample form set, sets a few W-2 values, prints its FormML, writes it
 // as a text tax script, saves the entity to a data file and loads it back,
 // and prints the loaded employer's W-2 copies and its W-3 into two PDF files
-// beside the data file. Every file it makes is private (0600).
+// beside the data file; last it converts an employer with the three sample
+// employees into "W2-submission.xml" through the form set's XML conversion
+// code. Every file it makes is private (0600).
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "Tools/SampleHost/SampleChanges.h"
+#include "Tools/SampleHost/SampleEmployer.h"
 #include "Tools/SampleHost/SampleEngine.h"
 #include "Src/High/CC/CoreCopy/ccEntity.h"
 #include "Src/High/CC/CoreCopy/ccFValue.h"
@@ -36,6 +39,7 @@
 #include "Src/High/SS/PDF/zflPDFPainter.h"
 #include "Src/High/SS/PDF/zpdfCLibDocument.h"
 #include "Src/High/SS/PDF/zpdfCLibDocumentOptions.h"
+#include "Src/High/SS/XMLConv/zxmlconvConversion.h"
 #include "Src/High/SS/ccScript/uccScriptWriter.h"
 #include "Src/High/SS/_h/zfmlFormMLWriter.h"
 #include "Src/Low/CT/CoreTmpl/ctFSLst.h"
@@ -368,6 +372,81 @@ int RunEmployer(zccEntityList& list, const std::string& dataFile)
     return 0;
 }
 
+// Sets a field of the form by its id; false (with the reason on stderr) on failure.
+bool SetFieldByID(zccForm* form, const char* id, uint16_t row, uint8_t type, const std::string& text, long cents)
+{
+    zctForm* formTemplate = form->GetFormTemplate();
+    uint16_t number = 0;
+    if (formTemplate != nullptr && formTemplate->LockFields().IsOK()) {
+        number = formTemplate->FindField(zctFormID(id));
+        formTemplate->UnlockFields();
+    }
+    zpError error(0);
+    if (number == 0) {
+        std::fprintf(stderr, "SampleHost: the W-2 has no field %s\n", id);
+        return false;
+    }
+    zccValue* value = type == 11 ? new zccValue(error, type, uint32_t(cents), 0) : new zccValue(error, type, text.c_str(), 0);
+    form->SetValue(error, number, row, value, 0, nullptr, 0, 0xFFFF, 0xFF);
+    return !Failed(error, id);
+}
+
+// The employer's three employees converted by the form set's XML conversion
+// code into "W2-submission.xml" beside the data file (a private file).
+int WriteSubmission(zccEntityList& list, const std::string& dataFile)
+{
+    zpError error(0);
+    zctFormSet* sample = list.GetFormSetTemplateList()->FindFormSet(kSampleFormSetId);
+    zctForm* w2Template = sample != nullptr ? sample->FindForm(zctFormID("W2")) : nullptr;
+    if (w2Template == nullptr) {
+        std::fprintf(stderr, "SampleHost: the sample form set has no W-2\n");
+        return 1;
+    }
+    std::unique_ptr<zccEntity> employer(new zccEntity(error, &list, nullptr));
+    auto* set = new zccValueFormSet(error, employer.get(), sample);
+    uint16_t copy = 0;
+    for (const SampleEmployee& e : kSampleEmployees) {
+        zccForm* w2 = set->CreateForm(error, zctFormID("W2"), ++copy, 0, w2Template);
+        if (Failed(error, "creating a W-2"))
+            return 1;
+        bool ok = SetFieldByID(w2, "EIN", 0, 9, "12-3456789", 0) &&
+                  SetFieldByID(w2, "ERNAME", 0, 7, "Sample Employer Inc.", 0) &&
+                  SetFieldByID(w2, "ERADDR", 0, 7, "100 Main Street", 0) &&
+                  SetFieldByID(w2, "ERCITY", 0, 7, "Portland, OR 97204", 0) && SetFieldByID(w2, "EMPSSN", 0, 8, e.ssn, 0) &&
+                  SetFieldByID(w2, "EEFNAME", 0, 7, e.first, 0) && SetFieldByID(w2, "EELNAME", 0, 7, e.last, 0) &&
+                  SetFieldByID(w2, "WAGES", 0, 11, "", e.wages) && SetFieldByID(w2, "FEDWH", 0, 11, "", e.federal) &&
+                  SetFieldByID(w2, "SSWAGES", 0, 11, "", e.ssWages) && SetFieldByID(w2, "SSTAX", 0, 11, "", e.ssTax) &&
+                  SetFieldByID(w2, "MEDWAGES", 0, 11, "", e.medWages) && SetFieldByID(w2, "MEDTAX", 0, 11, "", e.medTax) &&
+                  SetFieldByID(w2, "B12CODE", 1, 7, e.box12Code, 0) && SetFieldByID(w2, "B12AMT", 1, 11, "", e.box12) &&
+                  SetFieldByID(w2, "STATE", 1, 7, e.state, 0) && SetFieldByID(w2, "STATEID", 1, 7, "OR-1234567", 0) &&
+                  SetFieldByID(w2, "STWAGES", 1, 11, "", e.stateWages) && SetFieldByID(w2, "STTAX", 1, 11, "", e.stateTax);
+        if (!ok)
+            return 1;
+    }
+    const std::string path = (std::filesystem::path(dataFile).parent_path() / "W2-submission.xml").string();
+    zefConversionListEntry entry;
+    entry.mFormSetID.Assign(kSampleFormSetId);
+    entry.mOutputPath = std::make_unique<zosPath>(error, ToFrameworkPath(path).c_str());
+    if (Failed(error, "naming the submission file"))
+        return 1;
+    std::vector<zefConversionListEntry*> entries{&entry};
+    std::vector<std::unique_ptr<zefStatus>> statuses;
+    error = zxmlconvConvertEntity(entries, statuses, employer.get(), &list, 0, nullptr, 0);
+    if (Failed(error, "converting the W-2s to XML"))
+        return 1;
+    if (statuses.size() != 1 || statuses[0]->mStatus != 0) {
+        std::fprintf(stderr, "SampleHost: the W-2 submission was not converted (status %u)\n",
+                     statuses.empty() ? 0u : unsigned(statuses[0]->mStatus));
+        if (!statuses.empty())
+            Failed(statuses[0]->mError, "the conversion");
+        return 1;
+    }
+    std::error_code ignored;
+    std::printf("Wrote the employer's %u W-2s as XML into %s (%ju bytes)\n", unsigned(copy), path.c_str(),
+                std::uintmax_t(std::filesystem::file_size(path, ignored)));
+    return 0;
+}
+
 // The W-2 values the user changed in the viewer.
 bool PrintChanges(zccEntityList& list)
 {
@@ -407,6 +486,8 @@ int RunEngine(const std::string& templates, const std::string& dataFile)
         } else {
             ShowTemplates(templates, engine.GetEntityList()->GetFormSetTemplateList());
             result = RunEmployer(*engine.GetEntityList(), dataFile);
+            if (result == 0)
+                result = WriteSubmission(*engine.GetEntityList(), dataFile);
             if (result == 0 && !g_savedFile.empty() && !PrintChanges(*engine.GetEntityList()))
                 result = 1;
         }

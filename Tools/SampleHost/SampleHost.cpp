@@ -10,14 +10,16 @@
 // loop, and what the user saved comes back (SampleShow.cpp). Afterwards the
 // engine road (the framework linked in) runs as before and prints the W-2
 // values the user changed. The entity bytes and the W-2 PDF hold SSNs: every
-// file and folder this host makes is private.
+// file and folder this host makes is private. With --help FORM [FIELD] it
+// only prints the help of a sample form or field (SampleHelp.cpp).
 //
-// SampleHost [library [templates [output folder]]] [--show]
+// SampleHost [library [templates [output folder]]] [--show] [--help FORM [FIELD]]
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +31,7 @@
 #include "Tools/SampleHost/SampleCallback.h"
 #include "Tools/SampleHost/SampleEmployer.h"
 #include "Tools/SampleHost/SampleEngine.h"
+#include "Tools/SampleHost/SampleHelp.h"
 #include "Tools/SampleHost/SampleShow.h"
 
 namespace {
@@ -194,11 +197,29 @@ int main(int argc, char** argv)
     ::umask(077);
     std::vector<std::string> args;
     bool show = false;
+    std::vector<std::string> help;
     for (int i = 1; i < argc; ++i) {
-        if (std::string(argv[i]) == "--show")
+        if (std::string(argv[i]) == "--show") {
             show = true;
-        else
+        } else if (std::string(argv[i]) == "--help") {
+            help.assign(argv + i + 1, argv + std::min(argc, i + 3));
+            i += static_cast<int>(help.size());
+        } else {
             args.push_back(argv[i]);
+        }
+    }
+    if (std::find(argv + 1, argv + argc, std::string("--help")) != argv + argc) {
+        if (help.empty() || help[0].rfind("--", 0) == 0) {
+            std::fprintf(stderr, "SampleHost: --help needs a form id\n");
+            return 2;
+        }
+        if (help.size() > 1 && help[1].rfind("--", 0) == 0)
+            help.resize(1);
+        const std::string templates = args.size() > 1 ? args[1] : FV_SAMPLE_TEMPLATES_DIR;
+        const std::string output = OutputFolder(args);
+        if (output.empty())
+            return 1;
+        return RunSampleHelp(templates, output + "/FormovarSampleHelpCache", help[0], help.size() > 1 ? help[1] : "");
     }
     // The library puts its windows on the display the environment names when it is loaded.
     if (show && !HasDisplay()) {

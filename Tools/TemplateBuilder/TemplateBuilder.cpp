@@ -7,7 +7,6 @@
 #include "Tools/TemplateBuilder/TemplateHelp.h"
 #include "Tools/TemplateBuilder/TemplateEditBlocks.h"
 #include "Tools/TemplateBuilder/TemplateEFileBlocks.h"
-#include "Tools/TemplateBuilder/TemplateImportBlocks.h"
 #include "Tools/TemplateBuilder/TemplateLetterBlocks.h"
 #include "Tools/TemplateBuilder/TemplateImage.h"
 
@@ -781,6 +780,20 @@ bool TemplateBuilder::LoadXml(const std::string& xml, std::string& message)
             if (std::string(block.name()) == "calc" || std::string(block.name()) == "xmlconvCode" ||
                 std::string(block.name()) == "script") {
                 code.push_back({block, home, uint16_t(group)});
+                continue;
+            }
+            if (std::string(block.name()) == "importableMappings") {
+                std::vector<std::pair<uint16_t, std::vector<uint8_t>>> blocks;
+                if (!tbImportBlocks::CompileMappings(block, blocks, message))
+                    return false;
+                for (auto& b : blocks) {
+                    if (taken(b.first, uint16_t(group))) {
+                        message = "resource " + std::to_string(b.first) + " appears twice in group " +
+                                  std::to_string(group);
+                        return false;
+                    }
+                    resources.push_back(TemplateResource{b.first, uint16_t(group), std::move(b.second)});
+                }
                 continue;
             }
             if (std::string(block.name()) == "image" || tbDiagnostics::Handles(block)) {

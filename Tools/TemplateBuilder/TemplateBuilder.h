@@ -61,7 +61,7 @@
 //       ... and the value, XML-conversion and code-section kinds of TemplateAttributeBlocks.h,
 //       and the editing kinds (table attribute, e-file limits and ids) of TemplateEditBlocks.h
 //       and the e-file paperwork kinds (print details, miscellaneous forms) of TemplateEFileBlocks.h
-//       and the importable lists with their expressions of TemplateImportBlocks.h
+//       and the importable lists, their expressions and the importable mappings of TemplateAssembler.h
 //       <image set="0">...</image>: the form image, see TemplateImage.h
 //       <calc form="W3">...</calc>, <xmlconvCode bank="0">...</xmlconvCode>: compiled code, see TemplateAssembler.h
 //       <diagnosticCode group="..">..</diagnosticCode>, <reviewCode>..</reviewCode>: see TemplateDiagnostics.h

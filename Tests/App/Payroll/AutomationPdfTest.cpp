@@ -12,10 +12,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "App/FormsPrint/WRVUtility.h"
+#include "Src/High/CC/CoreIO/ccEntHdr.h"
+#include "Src/Low/P/OSFS/osMStream.h"
+#include "Src/Low/P/Primary/pError.h"
 #include "App/Payroll/QsfViewer.h"
 #include "Platform/Print/PrintSpooler.h"
 #include "Platform/Print/Win32Print.h"
@@ -229,11 +233,27 @@ TEST_F(AutomationPdfTest, APaperPrintOfTheEmployeeCopiesShowsTheSsnMasked)
     entity->Release();
 }
 
+// What an image expands to; empty when it fails its check.
+std::string Expanded(const std::string& image)
+{
+    zpError error(0);
+    std::unique_ptr<zosIMStream> in(zccOpenEntityImage(error, image.data(), static_cast<uint32_t>(image.size())));
+    if (error.IsError() || in == nullptr)
+        return {};
+    std::string bytes(in->GetBufferSize(), '\0');
+    bytes.resize(in->RawRead(bytes.data(), static_cast<uint32_t>(bytes.size())));
+    return bytes;
+}
+
 // The viewer's open checks the image as the entity's load does: one changed bit anywhere is
-// refused, never opened as another employer.
+// refused, never opened as another employer. The only bits that may change without a refusal
+// are the unused bits of a compressed record's last byte, which expand to the same bytes (the
+// image's size varies with the time it was saved, so some runs end a record on a probed byte).
 TEST_F(AutomationPdfTest, AnImageWithAChangedBitDoesNotOpen)
 {
     const std::string good(static_cast<const char*>(image), size);
+    const std::string expanded = Expanded(good);
+    ASSERT_FALSE(expanded.empty());
     for (size_t at = 0; at < good.size(); at += 1 + good.size() / 64) {
         std::string changed = good;
         changed[at] = static_cast<char>(changed[at] ^ 0x10);
@@ -242,7 +262,9 @@ TEST_F(AutomationPdfTest, AnImageWithAChangedBitDoesNotOpen)
         IEditableViewer* viewer = MakeViewer(&host);
         uint32_t error = 0;
         viewer->OpenFromMemory(&error, changed.data(), static_cast<uint32_t>(changed.size()));
-        EXPECT_NE(error, 0u) << "byte " << at;
+        if (error == 0) {
+            EXPECT_TRUE(Expanded(changed) == expanded) << "byte " << at << " opened as other data";
+        }
         viewer->Release();
     }
 }

@@ -16,6 +16,7 @@
 #include "Src/Low/ET/WinPntr/iwPrnDC.h"
 #include "Src/Win/TF/TaxFrame/tfFntTbl.h"
 #include "Tests/App/Payroll/qsfPrintFixture.h"
+#include "Tests/Src/High/SS/FormCalc/calcCopiesFixture.h"
 
 namespace {
 
@@ -373,7 +374,7 @@ TEST_F(W2W3DialogTest, ACalculationThatFailsBeforeThePrintIsShownAndTheDialogSta
 {
     app->MakeQueue();
     zCalcQueue* queue = app->GetCalcQueue();
-    queue->SetCalculator([](zpError& rError, const zCalcQueue::Entry&) { rError = zpError(Error_t_t(4711)); });
+    fvtest::CalcCopies copies(queue);
     Probe dialog;
     dialog.GetChoices().plainPaper = 1;
     dialog.GetChoices().w3 = 1;
@@ -385,16 +386,15 @@ TEST_F(W2W3DialogTest, ACalculationThatFailsBeforeThePrintIsShownAndTheDialogSta
             ::PostMessageA(a, WM_COMMAND, IDOK, 0);
         });
         // Queued here: the idle time of the loop would have run it already.
-        queue->Enqueue(nullptr, nullptr);
+        copies.QueueFailing();
         harness->ClickItem(d, 1000);
         open = ::IsWindowVisible(d) != 0;
         harness->ClickItem(d, IDCANCEL);
     });
     EXPECT_EQ(dialog.DoModal(), 2);
     EXPECT_TRUE(open);
-    EXPECT_NE(alert.find("4711"), std::string::npos) << alert;
-    EXPECT_EQ(dialog.GetPrintError().GetCode(), 4711);
-    queue->SetCalculator(nullptr);
+    EXPECT_NE(alert.find("900"), std::string::npos) << alert;
+    EXPECT_EQ(dialog.GetPrintError().GetCode(), fvtest::CalcCopies::kFailure);
 }
 
 // ---- the payroll print dialog ----

@@ -182,6 +182,8 @@ TEST(TemplateAssembler, SampleW3Calculation)
     EXPECT_NE(listing.find("ExternalField WAGES 0"), std::string::npos);
     EXPECT_NE(listing.find("OpCodeIn 0 0 0 0 0 0 0 0 0 0"), std::string::npos);
     EXPECT_NE(listing.find("3100 forms: W2"), std::string::npos);
+    EXPECT_NE(listing.find("FormAddress 1   ; levels W2[copy]"), std::string::npos);
+    EXPECT_NE(listing.find("FormAddress 1   ; levels W2\n"), std::string::npos);  // the count's path names none
 }
 
 class AssembledTemplates : public fvtest::TemplateFiles {};

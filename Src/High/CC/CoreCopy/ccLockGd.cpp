@@ -46,6 +46,18 @@ zccFormLockGuard::~zccFormLockGuard()
     mTemplateGuard.reset();
 }
 
+zccValueLockScope::zccValueLockScope(zpError& rError, zccFormBase& form) : mForm(form)
+{
+    mForm.LockValues(rError);
+    mLocked = rError.IsOK();
+}
+
+zccValueLockScope::~zccValueLockScope()
+{
+    if (mLocked)
+        mForm.UnlockValues();
+}
+
 zccObjectLockGuard::zccObjectLockGuard(zccFormBase& form) : mForm(form)
 {
     zpError error(0);

@@ -46,6 +46,21 @@ private:
     std::optional<zctFormLockGuard> mTemplateGuard;
 };
 
+// The form's values, for code that reports a failed lock in rError instead
+// of throwing it; unlocked at the end only when the lock was had.
+class zccValueLockScope {
+public:
+    zccValueLockScope(zpError& rError, zccFormBase& form);
+    ~zccValueLockScope();
+    zccValueLockScope(const zccValueLockScope&) = delete;
+    zccValueLockScope& operator=(const zccValueLockScope&) = delete;
+    bool IsLocked() const noexcept { return mLocked; }
+
+private:
+    zccFormBase& mForm;
+    bool mLocked = false;
+};
+
 // The form's values.
 class zccObjectLockGuard {
 public:

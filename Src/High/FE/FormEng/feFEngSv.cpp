@@ -232,7 +232,7 @@ zpError zfeFormEngine::UpdateTemplateCaches(uint32_t loadState, zfeTemplateLoadL
     if (error.IsOK())
         error = GetCachePath(folder);
     if (error.IsOK() && GetUseHelpCache() != 0)
-        zhhHelpCacheRebuild(error, templates, folder);
+        zhhFormSetCache::UpdateAll(error, folder, *templates);
     if (error.IsOK() && GetUseDiagnosticsCache() != 0)
         zdgGroupNameCacheRebuild(error, templates);
     if (error.IsOK() && GetWriteAliasCaches() != 0)

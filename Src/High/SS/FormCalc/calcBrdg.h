@@ -59,5 +59,3 @@ private:
     unsigned mRequests = 0;
 };
 
-// The operators' cache of resolved form addresses; empty until the form operators land.
-inline void zCalcClearFormAddressCache() {}

@@ -9,9 +9,11 @@
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/CC/CoreCopy/ccVForm.h"
 #include "Src/High/SS/FormCalc/calcBrdg.h"
+#include "Src/High/SS/FormCalc/calcCSC2.h"
 #include "Src/High/SS/FormCalc/calcIntr.h"
 #include "Src/High/SS/FormCalc/calcLsts.h"
 #include "Src/High/SS/FormCalc/fcCalcQ.h"
+#include "Src/High/SS/FormCalc/fcErrLst.h"
 #include "Src/Low/AT/PCodCalc/caAtCode.h"
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
 #include "Src/Low/CT/CoreTmpl/ctField.h"
@@ -293,6 +295,21 @@ void zCalcCodeSectionCopy::ClearAssignedFields(zpError& rError, bool& rowsCleare
     mForm->UnlockValues();
 }
 
+void zCalcCodeSectionCopy::ReportHandOverFailure()
+{
+    zCalcQueue* queue = zCalcQueue::GetCurrent();
+    zctForm* formTemplate = mForm->GetFormTemplate();
+    uint16_t field = formTemplate ? formTemplate->FindField(zctFormID("__POR__")) : 0;
+    zCalcErrorList* errors = queue ? queue->GetErrorList() : nullptr;
+    if (field == 0 || errors == nullptr)
+        return;
+    zpError result(0);
+    zpString text;
+    text.Assign("Your calculations could not be completed at this moment.");
+    if (errors->AddError(result, mForm, field, 0, 0, text, mSection).GetCode() == 1011)
+        zCalcQueue::SetNoInterrupt(1);
+}
+
 zpError zCalcCodeSectionCopy::Execute(zpError& rError, uint16_t interruptible, bool* changed)
 {
     if (changed)
@@ -336,12 +353,16 @@ zpError zCalcCodeSectionCopy::Execute(zpError& rError, uint16_t interruptible, b
                                            setTemplate ? setTemplate->GetIDText() : "", "");
         rError = interpreter.Execute();
         interpreter.ResetStack();
+        // Forms may go before the next run: no lock may outlive this one.
+        zCalcClearFormAddressCache();
             {
             CalcBridge::Trace bridgeTrace("zCalcCodeSectionCopy::Execute::bridge::ExecuteTransaction",
                                            name.GetText());
             zpError handed(0);
             transaction.Execute(handed, mForm->GetFormSet());
-            // A failed hand-over is no failure of the run (its message comes with the engine).
+            // A failed hand-over is no failure of the run: the form says so on its "__POR__" field.
+            if (handed.IsError())
+                ReportHandOverFailure();
         }
         section.Detach();
     }

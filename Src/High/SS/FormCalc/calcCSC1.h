@@ -76,6 +76,7 @@ public:
     ClearPath GetLastClearPath() const { return mLastClearPath; }
 
 private:
+    void ReportHandOverFailure();
     void ClearAssignedFields(zpError& rError, bool& rowsCleared);
 
     uint16_t mSection;

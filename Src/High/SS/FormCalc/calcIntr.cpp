@@ -1,10 +1,14 @@
 // The FormCalc interpreter and its operators on fields of the running form.
 #include "Src/High/SS/FormCalc/calcIntr.h"
 
+#include <algorithm>
 #include <new>
+#include <string>
 
 #include "Src/High/CC/CoreCopy/ccFValue.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
+#include "Src/High/SS/FormCalc/calcCSC1.h"
+#include "Src/High/SS/FormCalc/calcCSC2.h"
 #include "Src/High/SS/FormCalc/fcCalcQ.h"
 #include "Src/Low/AT/PCodCalc/caAtCode.h"
 #include "Src/Low/CT/CoreTmpl/ctField.h"
@@ -31,6 +35,12 @@ zccForm* RunningForm()
 {
     zCalcQueue* queue = zCalcQueue::GetCurrent();
     return queue ? queue->GetRunningForm() : nullptr;
+}
+
+// A path or a form-field address: what the other-form operators own.
+bool IsFormOperand(const zcpOperand& o)
+{
+    return o.mKind == kCalcOperandFormID || o.mKind == kCalcOperandPath || o.mKind == kCalcOperandFormFieldAddress;
 }
 
 uint16_t FieldOf(const zcpOperand& o) { return uint16_t(o.mPayload.number & 0xFFFF); }
@@ -102,6 +112,10 @@ public:
         zcpOperand target;
         if (!stack.Pop(rError, target))
             return;
+        if (IsFormOperand(target)) {
+            zCalcFreeOperand(target);
+            return;
+        }
         AssignLocalField(rError, RunningForm(), target.mKind == kCalcOperandEnterableField, FieldOf(target),
                          IndexOf(target), nullptr, false, false);
     }
@@ -223,7 +237,11 @@ void LocalFieldOps::Execute(zpError& rError, zcpOperandStack& stack, const uint8
         zcpOperand top;
         if (!stack.Pop(rError, top))
             return;
-        index = zcpCalcCodeOperator::TakeIndex(rError, top);
+        // A path or an address is no index: index 0, which the check refuses.
+        if (top.mKind > zcpOperand::kReference)
+            zCalcFreeOperand(top);
+        else
+            index = zcpCalcCodeOperator::TakeIndex(rError, top);
         if (rError.IsError())
             return;
         zCalcCheckFieldIndex(rError, RunningForm(), field, index);
@@ -245,6 +263,12 @@ void CodeAssignFieldOps::Execute(zpError& rError, zcpOperandStack& stack, const 
         return;
     }
     zccForm* form = RunningForm();
+    if (IsFormOperand(target) || IsFormOperand(source)) {  // no field to write: nothing is written
+        zCalcFreeOperand(target);
+        zCalcFreeOperand(source);
+        source.Clear();
+        return;
+    }
     if (form == nullptr) {
         source.Clear();
         return;
@@ -363,6 +387,26 @@ void AssignLocalField(zpError& rError, zccForm* form, bool enterable, uint16_t f
         queue->NoteWrite();
 }
 
+std::string zCalcContextText()
+{
+    zCalcQueue* queue = zCalcQueue::GetCurrent();
+    std::string text = " (in ";
+    if (zccForm* form = queue ? queue->GetRunningForm() : nullptr) {
+        char id[9];
+        form->GetFormID().GetText(id);
+        std::string formID = id;
+        text += formID.substr(0, formID.find(' '));
+    }
+    text += ":";
+    if (zCalcCodeSectionCopy* copy = queue ? queue->GetRunningEntry() : nullptr) {
+        zpError ignored(0);
+        zpString name;
+        copy->GetSectionName(ignored, name);
+        text += name.GetText();
+    }
+    return text + ")";
+}
+
 void zCalcCheckFieldIndex(zpError& rError, zccForm* form, uint16_t field, uint16_t index)
 {
     if (form == nullptr || field == 0)
@@ -376,8 +420,10 @@ void zCalcCheckFieldIndex(zpError& rError, zccForm* form, uint16_t field, uint16
     form->GetFieldIDByNumber(ignored, field, id);
     char text[9];
     id.GetText(text);
-    std::string message = std::string("\"") + text + "\" is being indexed [" + std::to_string(index) +
-                          "] outside of its defined range (1-" + std::to_string(rows) + ").";
+    std::string name = text;
+    name.erase(std::min(name.size(), name.find(' ')));
+    std::string message = "\"" + name + "\" is being indexed [" + std::to_string(index) +
+                          "] outside of its defined range (1-" + std::to_string(rows) + ")." + zCalcContextText();
     rError = Raise(900, __LINE__, message.c_str());
 }
 
@@ -401,6 +447,9 @@ zCalcCodeInterpreter::zCalcCodeInterpreter()
     set(132, new LocalFieldAddress);
     set(133, new LocalFieldEnterable);
     set(154, new LocalArrayOps);
+    for (uint8_t opcode = 101; opcode <= 160; ++opcode)
+        if (!mTable[opcode - 100])
+            mTable[opcode - 100].reset(zCalcMakeFormOperator(opcode));
 }
 
 zCalcCodeInterpreter::~zCalcCodeInterpreter() { ClearStack(); }
@@ -424,8 +473,8 @@ void zCalcCodeInterpreter::PopOperand()
     if (stack.GetTop() < 0)
         return;
     zcpOperand* top = stack.GetEntry(stack.GetTop());
-    if (top->mKind == kCalcOperandPath && top->mOwns)
-        top->mArray = nullptr;  // paths come with the other-form operators
+    if (top->mKind > zcpOperand::kReference)
+        zCalcFreeOperand(*top);
     stack.SetTop(int16_t(stack.GetTop() - 1));
 }
 

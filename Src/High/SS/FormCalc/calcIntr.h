@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Src/High/SS/PCodCalc/cpIntrp.h"
@@ -62,6 +63,8 @@ void AssignLocalField(zpError& rError, zccForm* form, bool enterable, uint16_t f
                       zccValue* value, bool drop, bool isDefault);
 // State flags a write stores: 0 blank, 2 calculated, 32 drop, 4098 default.
 uint16_t CalcWriteMode(const zccValue* value, bool drop, bool isDefault);
+// " (in FORM:SECTION)" of the running copy, for messages.
+std::string zCalcContextText();
 // 900 for an index outside the rows of the field's table (index 0, or any index on a field in no table).
 void zCalcCheckFieldIndex(zpError& rError, zccForm* form, uint16_t field, uint16_t index);
 

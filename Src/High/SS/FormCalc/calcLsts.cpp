@@ -8,7 +8,9 @@
 #include "Src/High/CC/CoreCopy/ccFSet.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/SS/FormCalc/calcCSC1.h"
+#include "Src/High/SS/FormCalc/calcCSC2.h"
 #include "Src/High/SS/FormCalc/fcCalcQ.h"
+#include "Src/Low/AT/PCodCalc/caAtTree.h"
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
 #include "Src/Low/CT/CoreTmpl/ctForm.h"
 #include "Src/Low/P/Primary/pExcept.h"
@@ -71,6 +73,7 @@ zCalcCodeSectionCopyList::~zCalcCodeSectionCopyList()
     }
     ClearCopies();
     mLinkedForms.clear();
+    zCalcClearFormAddressCache();
 }
 
 zCalcCodeSectionCopy* zCalcCodeSectionCopyList::GetCopy(uint16_t section) const
@@ -163,6 +166,8 @@ void zCalcCodeSectionCopyList::Init(zpError& rError, zccForm* form, uint16_t def
     zCalcQueue* queue = zCalcQueue::GetCurrent();
 
     bool child = form->GetFormType() == 8;
+    if (child)
+        FindAnchorWriter(rError);
     if (!link)
         return;
 
@@ -214,10 +219,16 @@ void zCalcCodeSectionCopyList::Init(zpError& rError, zccForm* form, uint16_t def
         if (!mPersistent)
             rError = Raise(3, 379);
     }
-    if (rError.IsOK() && mOwner)
+    if (rError.IsOK() && mOwner) {
+        // Without the form set's tree every pair of forms is matched field by field.
+        zctFormSet* setTemplate = formTemplate->GetFormSet();
+        std::unique_ptr<zcaAttDepTree> tree(setTemplate ? new (std::nothrow) zcaAttDepTree(setTemplate) : nullptr);
+        if (tree && tree->Load().IsError())
+            tree.reset();
         for (const auto& other : mOwner->GetLists().GetAll())
             if (other.get() != this && other->GetForm() != nullptr && rError.IsOK())
-                LinkWithForm(rError, other.get());
+                LinkWithForm(rError, other.get(), tree.get());
+    }
     if (rError.IsOK())
         ApplyNonDependencies(rError);
     if (mFormDependencies->IsLoaded())
@@ -230,13 +241,61 @@ void zCalcCodeSectionCopyList::Init(zpError& rError, zccForm* form, uint16_t def
         formTemplate->UnlockFields();
 }
 
-void zCalcCodeSectionCopyList::LinkWithForm(zpError& rError, zCalcCodeSectionCopyList* other)
+void zCalcCodeSectionCopyList::FindAnchorWriter(zpError& rError)
+{
+    mAnchorWriter = nullptr;
+    zccForm* parent = mForm->GetParentForm();
+    zCalcCodeSectionCopyList* parentList = parent && mOwner ? mOwner->GetLists().FindList(parent) : nullptr;
+    if (parentList == nullptr)
+        return;
+    for (zCalcCodeSectionCopy* c : parentList->GetCopies())
+        if (rError.IsOK() && c->AssignsField(rError, mForm->GetParentFieldNumber())) {
+            mAnchorWriter = c;
+            return;
+        }
+}
+
+void zCalcCodeSectionCopyList::LinkWithForm(zpError& rError, zCalcCodeSectionCopyList* other,
+                                            const zcaAttDepTree* tree)
 {
     if (other->GetForm() == mForm)
         return;
-    other->LinkForms(rError, this);
-    if (rError.IsOK())
-        LinkForms(rError, other);
+    bool child = other->GetForm()->GetFormType() == zccForm::kTypeItemization ||
+                 mForm->GetFormType() == zccForm::kTypeItemization;
+    if (tree == nullptr || child) {
+        other->LinkForms(rError, this);
+        if (rError.IsOK())
+            LinkForms(rError, other);
+        return;
+    }
+    if (other->CanDepend(rError, mForm) && rError.IsOK()) {
+        other->TreeLink(rError, this, *tree);
+        if (rError.IsOK())
+            TreeLink(rError, other, *tree);
+    }
+}
+
+void zCalcCodeSectionCopyList::TreeLink(zpError& rError, zCalcCodeSectionCopyList* other, const zcaAttDepTree& tree)
+{
+    zccForm* target = other->GetForm();
+    if (rError.IsError() || !DependsOnForm(rError, target) || rError.IsError())
+        return;
+    if (!IsLinkedTo(target))
+        mLinkedForms.push_back(target);
+    zcaAttFormDepTree entry;
+    zcaAttFormDepList group;
+    if (!tree.FindFormEntry(mForm->GetFormID(), entry) || !entry.FindGroup(target->GetFormID(), group))
+        return;
+    group.Rewind();
+    uint16_t own = 0, theirs = 0;
+    while (group.GetNext(own, theirs) && rError.IsOK()) {
+        zCalcCodeSectionCopy* dependent = GetCopy(own);
+        zCalcCodeSectionCopy* source = other->GetCopy(theirs);
+        if (dependent == nullptr || source == nullptr)
+            break;
+        if (!source->HasDependent(dependent, zCalcCodeSectionCopy::kOtherForms))
+            source->AddDependent(rError, dependent, zCalcCodeSectionCopy::kOtherForms);
+    }
 }
 
 bool zCalcCodeSectionCopyList::DependsOnForm(zpError& rError, zccForm* form)

@@ -24,6 +24,7 @@ class zccFormSet;
 class zCalcCodeSectionCopy;
 class zCalcErrorList;
 class zCalcFormSetCodeSections;
+class zcaAttDepTree;
 
 class zCalcCodeSectionCopyList : public zpBase {
 public:
@@ -75,7 +76,12 @@ private:
     };
     bool Lock(zpError& rError, Locked& locked, uint16_t id);
     static void Unlock(Locked& locked);
-    void LinkWithForm(zpError& rError, zCalcCodeSectionCopyList* other);
+    // By the form set's dependency tree when there is one, else field by field.
+    void LinkWithForm(zpError& rError, zCalcCodeSectionCopyList* other, const zcaAttDepTree* tree);
+    // This list's copies become dependents of other's by the tree's section pairs.
+    void TreeLink(zpError& rError, zCalcCodeSectionCopyList* other, const zcaAttDepTree& tree);
+    // A child form: the parent's first copy that assigns the anchor field.
+    void FindAnchorWriter(zpError& rError);
     void ApplyNonDependencies(zpError& rError);
     void ClearCopies();
 

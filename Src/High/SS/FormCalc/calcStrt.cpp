@@ -2,7 +2,9 @@
 
 #include <new>
 
+#include "Src/High/SS/FormCalc/calcBClk.h"
 #include "Src/High/SS/FormCalc/calcIntr.h"
+#include "Src/High/SS/FormCalc/calcNFin.h"
 
 namespace {
 
@@ -24,11 +26,11 @@ ClassEntry gClasses[] = {
     {{"zCalcPersisDepHelper", 1502, zccPersistentClassRecord::kForm, MakeEmpty<1502>, nullptr, nullptr, nullptr,
       nullptr, nullptr, nullptr},
      1},
-    {{"zCalcBillingClock", 1503, zccPersistentClassRecord::kFormSet, MakeEmpty<1503>, nullptr, nullptr, nullptr,
-      nullptr, nullptr, nullptr},
+    {{"zCalcBillingClock", 1503, zccPersistentClassRecord::kFormSet, zCalcBillingClock::MakeEmpty, nullptr,
+      zCalcBillingClock::MakeAtFormSet, nullptr, nullptr, nullptr, nullptr},
      1},
-    {{"zCalcFormNotFinalPersist", 1504, zccPersistentClassRecord::kForm, MakeEmpty<1504>, nullptr, nullptr,
-      nullptr, nullptr, nullptr, nullptr},
+    {{"zCalcFormNotFinalPersist", 1504, zccPersistentClassRecord::kForm, zCalcFormNotFinalPersist::MakeEmpty,
+      nullptr, nullptr, zCalcFormNotFinalPersist::MakeAtForm, nullptr, nullptr, nullptr},
      2},
     {{"zCalcFormSetDependencies", 1505, zccPersistentClassRecord::kFormSet, MakeEmpty<1505>, nullptr, nullptr,
       nullptr, nullptr, nullptr, nullptr},

@@ -5,10 +5,14 @@
 #include "Src/High/CC/CoreCopy/ccEntity.h"
 #include "Src/High/CC/CoreCopy/ccFSet.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
+#include "Src/High/CC/CoreIO/ccValue.h"
+#include "Src/High/SS/FormCalc/calcBClk.h"
 #include "Src/High/SS/FormCalc/calcBrdg.h"
 #include "Src/High/SS/FormCalc/calcCSC1.h"
 #include "Src/High/SS/FormCalc/calcLsts.h"
+#include "Src/High/SS/FormCalc/calcNFin.h"
 #include "Src/High/SS/FormCalc/calcStrt.h"
+#include "Src/High/SS/FormCalc/fcErrLst.h"
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
 #include "Src/Low/P/Primary/pExcept.h"
 
@@ -81,11 +85,24 @@ void zCalcQueue::SetNoInterrupt(uint16_t on) noexcept { gNoInterrupt = on; }
 
 zpError zCalcQueue::RecordAssignOverflow(zccForm* form, uint16_t field, uint16_t index, zccValue* value)
 {
-    (void)form;
-    (void)field;
-    (void)index;
-    (void)value;
-    return 0;
+    // The field shows the largest number it can hold, marked, and the error says why.
+    if (value != nullptr) {
+        bool negative = value->GetData() == 0x80000001u;
+        value->SetRawData(negative ? uint32_t(-999999999) : 999999999u);
+        value->SetFlags(zccValue::kFlagOverride);
+    }
+    if (mErrorList == nullptr || form == nullptr)
+        return 0;
+    zpError result(0);
+    zpString text;
+    text.Assign("The calculated amount is too large for the field.");
+    return mErrorList->AddError(result, form, field, index, 34, text, mRunningSection);
+}
+
+zCalcBillingClock* zCalcQueue::GetBillingClock(zccFormSet* formSet)
+{
+    zpError ignored(0);
+    return zCalcBillingClock::FindOrCreate(ignored, formSet);
 }
 
 // --- containers ---
@@ -517,7 +534,7 @@ std::vector<zCalcCodeSectionCopy*> zCalcQueue::GetQueuedCopies(const zccFormSet*
     return it == mFormSetQueues.end() ? std::vector<zCalcCodeSectionCopy*>{} : it->second.entries;
 }
 
-bool zCalcQueue::IsEmpty() const { return GetQueuedCopyCount() == 0 && mEntries.empty(); }
+bool zCalcQueue::IsEmpty() const { return GetQueuedCopyCount() == 0; }
 
 bool zCalcQueue::IsFormSetQueued(const zccFormSet* formSet) const
 {
@@ -578,14 +595,21 @@ void zCalcQueue::PrivEntriesExecute(zpError& rError, zccForm*& completed, uint16
             if (anchor)
                 completed = mRunningForm;
         } else {
+            // What this section reported on the form before goes; the run reports afresh.
+            if (mErrorList)
+                mErrorList->RemoveSourceErrors(mRunningForm, mRunningSection);
+            // Its earlier not-final mark goes too: the run decides afresh.
+            zpError run = zCalcFormNotFinalPersist::Mark(mRunningForm, mRunningSection, false);
             SetContext(mRunningContext, entry);
-            if (mCallback && mRunningFormSet)
-                (void)mCallback->CalculatingFormSet(mRunningFormSet);
-            gInterrupted = 0;
-            gNoInterrupt = 0;
             bool changed = false;
-            zpError run(0);
-            entry->Execute(run, mUninterruptible == 0 ? 1 : 0, &changed);
+            if (run.IsOK()) {
+                if (mCallback && mRunningFormSet)
+                    (void)mCallback->CalculatingFormSet(mRunningFormSet);
+                gInterrupted = 0;
+                gNoInterrupt = 0;
+                entry->Execute(run, mUninterruptible == 0 ? 1 : 0, &changed);
+                ++mCopiesRun;
+            }
             rError = run;
             if (changed)
                 mChangedInFormSet = 1;
@@ -853,8 +877,6 @@ void zCalcQueue::SetExternalCalcEngine(zpError& rError, uint32_t engine)
 
 void zCalcQueue::Enqueue(zccFormSet* formSet, zccForm* form)
 {
-    mEntries.push_back(Entry{formSet, form});
-    // The form's code-section copies go with it.
     if (formSet != nullptr && form != nullptr && GetFormSetCodeSections(formSet) != nullptr) {
         zpError ignored(0);
         EnqueueForm(ignored, form);
@@ -863,66 +885,38 @@ void zCalcQueue::Enqueue(zccFormSet* formSet, zccForm* form)
 
 void zCalcQueue::EnqueueCurrentFormSet(zpError& rError)
 {
-    (void)rError;
+    if (zccFormSet* formSet = mCurrentFormSet)
+        EnqueueFormSet(rError, formSet);
 }
 
 void zCalcQueue::CalculateAll(zpError& rError, uint16_t flags, uint16_t options, uint32_t& result)
 {
     (void)flags;
+    result = 0;
     if (rError.IsError())
         return;
-    const uint32_t before = static_cast<uint32_t>(mEntries.size());
+    const uint32_t before = mCopiesRun;
     zccForm* form = nullptr;
     CalculateAll(rError, form, 1, options);
-    if (rError.IsError())
-        return;
-    CalculateEntries(rError, form, options, 0);
-    const uint32_t after = static_cast<uint32_t>(mEntries.size());
-    result = before > after ? before - after : 0;
-}
-
-void zCalcQueue::CalculateEntries(zpError& rError, zccForm*& form, uint16_t options, uint32_t maximum)
-{
-    (void)options;
-    form = nullptr;
-    if (rError.IsError())
-        return;
-    uint32_t run = 0;
-    while (!mEntries.empty() && (maximum == 0 || run < maximum)) {
-        // The user may stop a long run, never the first entry of it.
-        if (run != 0 && mInterruptCheck != nullptr && mInterruptCheck())
-            break;
-        const Entry entry = mEntries.front();
-        mEntries.pop_front();
-        ++run;
-        if (mCalculator)
-            mCalculator(rError, entry);
-        form = entry.form;
-        if (rError.IsError())
-            break;
-    }
+    result = mCopiesRun - before;
 }
 
 void zCalcQueue::CalculateFormSet(zpError& rError, zccFormSet* formSet)
 {
     if (rError.IsError() || formSet == nullptr)
         return;
-    for (uint16_t i = 0; i < formSet->GetFormCount(); ++i)
-        Enqueue(formSet, static_cast<zccForm*>(formSet->GetFormAt(i)));
+    EnqueueFormSet(rError, formSet);
     zccForm* last = nullptr;
     CalculateAll(rError, last, 1, 1);
-    CalculateEntries(rError, last, 0, 0);
 }
 
 uint32_t zCalcQueue::GetQueuedCount(const zccFormSet* formSet) const
 {
     if (formSet == nullptr)
-        return static_cast<uint32_t>(mEntries.size()) + mPendingExternal + GetQueuedCopyCount();
+        return mPendingExternal + GetQueuedCopyCount();
     uint32_t count = 0;
     for (zCalcCodeSectionCopy* c : GetQueuedCopies(nullptr))
         count += FormSetOf(c) == formSet;
-    for (const Entry& entry : mEntries)
-        count += entry.formSet == formSet;
     return count;
 }
 
@@ -934,13 +928,6 @@ bool zCalcQueue::HasPendingCalcs(const zccFormSet* formSet) const
 void zCalcQueue::QueuePendingEntries(zpError& rError)
 {
     (void)rError;
-}
-
-zCalcQueue::Calculator zCalcQueue::SetCalculator(Calculator calculator)
-{
-    Calculator previous = std::move(mCalculator);
-    mCalculator = std::move(calculator);
-    return previous;
 }
 
 zCalcQueue::InterruptCheck zCalcQueue::SetInterruptCheck(InterruptCheck check) noexcept

@@ -7,16 +7,12 @@
 // time, and dependency order is restored lazily (copies filed out of order and
 // removals make the next dequeue re-sort). A run takes one copy per call, or
 // everything with the complete flag; an interrupted copy is filed again.
-//
-// The older entry list (form set and form, with a pluggable calculator) still
-// serves callers that queue whole forms; CalculateAll runs it after the copies.
 #pragma once
 
 #include <cstdint>
-#include <deque>
-#include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Src/Low/CT/CoreTmpl/ctFormID.h"
@@ -37,6 +33,7 @@ class zCalcFormSetCodeSections;
 class zccEventTargetBase;
 class zccValue;
 class CalcBridge;
+class zCalcBillingClock;
 
 // Told about each form set just before the queue calculates it.
 class zCalcQCalculatingFormSetCallback : public zpBase {
@@ -154,6 +151,12 @@ public:
     // assignment errors; until then nothing is recorded and the marker is stored.
     zpError RecordAssignOverflow(zccForm* form, uint16_t field, uint16_t index, zccValue* value);
 
+    // The form set's billing clock, made when it has none (null without a form set or memory).
+    zCalcBillingClock* GetBillingClock(zccFormSet* formSet);
+    // The product's SBIN text the calculation code may ask for.
+    void SetSBIN(const char* text) { mSBIN = text ? text : ""; }
+    const std::string& GetSBIN() const noexcept { return mSBIN; }
+
     zccEntityList* GetEntityList() const noexcept { return mEntityList; }
     zCalcErrorList* GetErrorList() const noexcept { return mErrorList; }
 
@@ -177,35 +180,23 @@ public:
     const zCalcPosition& GetCalcPosition(uint16_t which) const noexcept { return mPositions[which != 0 ? 1 : 0]; }
     void SetCalcPosition(uint16_t which, const zCalcPosition& position) { mPositions[which != 0 ? 1 : 0] = position; }
 
-    // One queued calculation.
-    struct Entry {
-        zccFormSet* formSet = nullptr;
-        zccForm* form = nullptr;
-    };
-    // Calculates one entry; may queue further entries. Its error ends the run.
-    using Calculator = std::function<void(zpError& rError, const Entry& entry)>;
-    // Asked between entries; true stops the run with the rest still queued.
-    using InterruptCheck = bool (*)();
-
+    // Queues the form's copies (nothing for a form set without code sections).
     void Enqueue(zccFormSet* formSet, zccForm* form);
     void EnqueueCurrentFormSet(zpError& rError);
-    // Runs everything queued; result gives back the count run.
+    // Runs everything queued; result gives back the number of copies run.
     void CalculateAll(zpError& rError, uint16_t flags, uint16_t options, uint32_t& result);
-    // Runs at most maximum entries (0: all) and gives back the form of the
-    // last one run (null when none ran).
-    void CalculateEntries(zpError& rError, zccForm*& form, uint16_t options, uint32_t maximum);
-    // Queues and runs an entry for every form of the form set.
+    // Queues and runs every copy of the form set.
     void CalculateFormSet(zpError& rError, zccFormSet* formSet);
-    // Entries of one form set, or of all plus the pending external ones for null.
+    // Asked by the run's user-interrupt poll; true stops the run with the rest still queued.
+    using InterruptCheck = bool (*)();
+    // Copies of one form set, or of all plus the pending external ones for null.
     uint32_t GetQueuedCount(const zccFormSet* formSet = nullptr) const;
     bool HasPendingCalcs(const zccFormSet* formSet) const;
     void QueuePendingEntries(zpError& rError);
     // Entries an external engine has announced but not handed over yet.
     void SetPendingExternalCount(uint32_t count) noexcept { mPendingExternal = count; }
-    void ClearQueue() noexcept { mEntries.clear(); }
 
     // Not owned; each returns the previous one.
-    Calculator SetCalculator(Calculator calculator);
     InterruptCheck SetInterruptCheck(InterruptCheck check) noexcept;
     InterruptCheck GetInterruptCheck() const noexcept { return mInterruptCheck; }
     InterruptCheck SetInterruptPoll(InterruptCheck check) noexcept { return SetInterruptCheck(check); }
@@ -219,9 +210,8 @@ private:
     zCalcQCalculatingFormSetCallback* mCallback = nullptr;
     uint32_t mExternalEngine = 0;
     zCalcPosition mPositions[2];
-    std::deque<Entry> mEntries;
     uint32_t mPendingExternal = 0;
-    Calculator mCalculator;
+    uint32_t mCopiesRun = 0;
     InterruptCheck mInterruptCheck = nullptr;
 
     // A form set's own stack in form-set mode.
@@ -263,6 +253,7 @@ private:
     uint16_t mChangedInFormSet = 0;
     zccEventTargetBase* mChangeOrigin = nullptr;
     uint32_t mCopyRunWrites = 0;
+    std::string mSBIN;
     Context mRunningContext;
     Context mLastContext;
 };

@@ -1,6 +1,8 @@
 // CodeSumLocalRange: the sum of one field's values over a range of table rows.
 //
-// The form images total the hidden rows of an overflowing table with it. The
+// The FormCalc operator (first and last row on the stack, the field inline)
+// and the form images, which total the hidden rows of an overflowing table,
+// sum the same way. The
 // sum is exact: the money and number kinds keep their values as scaled 32-bit
 // integers, which are added in 64 bits; a total that does not fit 32 bits is
 // the fixed-point overflow (9) rather than a wrapped number on a form.
@@ -8,13 +10,17 @@
 
 #include <cstdint>
 
+#include "Src/High/SS/FormCalc/calcIntr.h"
 #include "Src/Low/P/Primary/pError.h"
 
 class zccForm;
 class zccValue;
 
-class CodeSumLocalRange {
+class CodeSumLocalRange : public zCalcCodeOperator {
 public:
+    // A null bound gives a null sum; the sum is pushed as an owned value.
+    void Execute(zpError& rError, zcpOperandStack& stack, const uint8_t* operands, zcaAttCodeSection* section,
+                 uint16_t interruptible, uint16_t* counter) override;
     // A new value the caller owns; null when no row has a value, the form is
     // null, first is above last, or the field is not of a number kind.
     static zccValue* SumFieldRange(zpError& rError, zccForm* form, uint16_t field, uint16_t firstRow,

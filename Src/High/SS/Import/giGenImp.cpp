@@ -10,6 +10,7 @@
 #include "Src/High/CC/CoreCopy/ccFSet.h"
 #include "Src/High/CC/CoreCopy/ccFValue.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
+#include "Src/High/CC/CoreCopy/ccLockGd.h"
 #include "Src/High/CC/CoreIO/ccValue.h"
 #include "Src/High/SS/PsudCalc/pcMkAddr.h"
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
@@ -37,27 +38,6 @@ void Guarded(zpError& rError, Body body)
     }
 }
 
-// Brackets the value data of a form.
-class ValueLock {
-public:
-    ValueLock(zpError& rError, zccForm* form) : mForm(form)
-    {
-        form->LockValues(rError);
-        mLocked = rError.IsOK();
-    }
-    ~ValueLock()
-    {
-        if (mLocked)
-            mForm->UnlockValues();
-    }
-    ValueLock(const ValueLock&) = delete;
-    ValueLock& operator=(const ValueLock&) = delete;
-    bool IsLocked() const noexcept { return mLocked; }
-
-private:
-    zccForm* mForm;
-    bool mLocked = false;
-};
 
 // The template table that holds a field; 0 when it lies in none.
 uint16_t TableOfField(zpError& rError, zccForm* form, uint16_t fieldNumber)
@@ -315,7 +295,7 @@ void zgiGeneralImport::SetValue(zpError& rError, zccValue* value, uint16_t statu
                                 uint16_t fieldNumber, uint16_t row)
 {
     std::unique_ptr<zccValue> owned(value);
-    ValueLock lock(rError, form);
+    zccValueLockScope lock(rError, *form);
     if (!lock.IsLocked())
         return;
     if (zccForm* items = form->FindItemization(fieldNumber, row, rError))
@@ -328,7 +308,7 @@ void zgiGeneralImport::SetValue(zpError& rError, zccValue* value, uint16_t statu
 
 void zgiGeneralImport::ClearFieldValue(zpError& rError, zccForm* form, uint16_t fieldNumber, uint16_t row)
 {
-    ValueLock lock(rError, form);
+    zccValueLockScope lock(rError, *form);
     if (!lock.IsLocked())
         return;
     mManager.RemoveValueTagRef(rError, form, fieldNumber, row);
@@ -365,7 +345,7 @@ void zgiGeneralImport::ClearValue(zpError& rError, zccForm* form, const zctFormI
 
 zccForm* zgiGeneralImport::CreateItemization(zpError& rError, zccForm* form, uint16_t fieldNumber, uint16_t row)
 {
-    ValueLock lock(rError, form);
+    zccValueLockScope lock(rError, *form);
     if (!lock.IsLocked())
         return nullptr;
     std::unique_ptr<zccValue> old;

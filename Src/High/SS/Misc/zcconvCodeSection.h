@@ -8,10 +8,17 @@
 // however long it is.
 #pragma once
 
+#include "Src/Low/P/Primary/pBase.h"
 #include "Src/Low/P/Primary/pError.h"
 
 class zccValue;
 class zpString;
+
+// The base of the conversion code sections (XML and e-file conversion runs).
+class zcconvCodeSection : public zpBase {
+public:
+    ~zcconvCodeSection() override = default;
+};
 
 // Longest name line that the shortening aims at.
 inline constexpr unsigned kcconvNameLineLength = 35;

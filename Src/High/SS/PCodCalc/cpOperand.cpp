@@ -14,7 +14,10 @@ void zcpOperand::FreeArray()
 
 void zcpOperand::Clear()
 {
-    if (mKind == kValue || mKind == kCharacter) {
+    if (mAddress) {
+        mAddress = 0;
+        mPayload.value = nullptr;
+    } else if (mKind == kValue || mKind == kCharacter) {
         if (mOwns && mPayload.value)
             delete mPayload.value;
         mPayload.value = nullptr;
@@ -33,5 +36,6 @@ bool zcpOperand::IsTrue() const
         return GetBooleanPayload() != 0;
     if (mKind == kList)
         return mCount != 0;
-    return mPayload.value && mPayload.value->GetData() != 0;
+    const zccValue* value = GetValue();
+    return value && value->GetData() != 0;
 }

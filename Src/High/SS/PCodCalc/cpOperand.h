@@ -22,12 +22,17 @@ public:
     // A list's values, last to first, then the array.
     void FreeArray();
 
-    // The value of a kind 0, 2 or 4 operand (null: no value).
-    zccValue* GetValue() const { return mKind == kBoolean || mKind == kList ? nullptr : mPayload.value; }
+    // The value of a kind 0, 2 or 4 operand (null: no value). An address and
+    // the derived interpreters' kinds carry numbers, never a value.
+    zccValue* GetValue() const
+    {
+        return mAddress || (mKind != kValue && mKind != kCharacter && mKind != kReference) ? nullptr : mPayload.value;
+    }
     void SetValue(zccValue* value, uint16_t owns, uint16_t kind = kValue)
     {
         mKind = kind;
         mOwns = owns;
+        mAddress = 0;
         mPayload.value = value;
         mCount = 0;
         mArray = nullptr;
@@ -36,6 +41,7 @@ public:
     {
         mKind = kBoolean;
         mOwns = 0;
+        mAddress = 0;
         mPayload.number = on ? 1 : 0;
     }
     // An address of a local (n, index) or a parameter (n, 0), kind 0, borrowed.
@@ -43,8 +49,10 @@ public:
     {
         mKind = kValue;
         mOwns = 0;
+        mAddress = 1;
         mPayload.number = uintptr_t(number) | (uintptr_t(index) << 16);
     }
+    bool IsAddress() const noexcept { return mAddress != 0; }
     uint16_t GetAddressNumber() const { return uint16_t(mPayload.number & 0xFFFF); }
     uint16_t GetAddressIndex() const { return uint16_t((mPayload.number >> 16) & 0xFFFF); }
     uint16_t GetBooleanPayload() const { return uint16_t(mPayload.number & 0xFFFF); }
@@ -55,6 +63,7 @@ public:
 
     uint16_t mOwns = 0;
     uint16_t mKind = 0;
+    uint16_t mAddress = 0;  // kind 0 holding a local's or parameter's address
     union {
         zccValue* value;
         uintptr_t number;

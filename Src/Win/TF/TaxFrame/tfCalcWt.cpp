@@ -93,11 +93,19 @@ bool ztfRunCalculationStep(zpError& rError, uint32_t maximum)
     gCalculating = 1;
     Broadcast(ktfCalculationStepStarts, 0);
     zccForm* form = nullptr;
-    // One code-section copy a step while copies are queued; then the queued form entries.
-    if (queue->GetQueuedCopyCount() != 0)
-        queue->CalculateAll(rError, form, 0, 0);
-    else
-        queue->CalculateEntries(rError, form, 0, maximum);
+    // Up to maximum code-section copies a step (0: all); the user may stop a
+    // long step, never its first copy.
+    for (uint32_t run = 0; queue->GetQueuedCopyCount() != 0 && (maximum == 0 || run < maximum); ++run) {
+        zCalcQueue::InterruptCheck check = queue->GetInterruptCheck();
+        if (run != 0 && check != nullptr && check())
+            break;
+        zccForm* completed = nullptr;
+        queue->CalculateAll(rError, completed, 0, 0);
+        if (completed != nullptr)
+            form = completed;
+        if (rError.IsError())
+            break;
+    }
     gCalculating = 0;
 
     if (form != nullptr) {

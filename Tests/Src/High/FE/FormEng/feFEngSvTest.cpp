@@ -3,6 +3,8 @@
 // update and the reload notification; calculation forwarding.
 #include "Src/High/FE/FormEng/feFEng.h"
 
+#include <filesystem>
+
 #include "Src/High/CC/CoreCopy/ccEntity.h"
 #include "Src/High/CC/CoreCopy/ccVFSet.h"
 #include "Src/High/SS/ConvCalc/cvMOFS.h"
@@ -263,4 +265,37 @@ TEST_F(EngineServicesTest, CalculationCallsGoToTheQueue)
     mEngine->Terminate();
     EXPECT_EQ(mEngine->GetMOFSOptimizations()->IsEnabled(), 0);
     EXPECT_EQ(mEngine->GetMOFSOptimizations()->GetCalcQueue(), nullptr);
+}
+
+TEST_F(EngineServicesTest, TheStartUpWritesAHelpCacheFilePerTemplate)
+{
+    Start();
+    for (const char* id : {"X", "NOEST"})
+        EXPECT_TRUE(std::filesystem::exists(mFolder + "/" + id + ".hefs")) << id;
+    zfeFormEngine::SetUseHelpCache(0);
+    for (const char* id : {"X", "NOEST"})
+        std::filesystem::remove(mFolder + "/" + id + ".hefs");
+    mEngine->TemplatesRescanned();
+    for (const char* id : {"X", "NOEST"})
+        EXPECT_FALSE(std::filesystem::exists(mFolder + "/" + id + ".hefs")) << id;
+}
+
+TEST_F(EngineServicesTest, AHelpVersionErrorFailsTheStartUp)
+{
+    Write("c.1PT", fvtest::Template(fvtest::HeaderHome(1, "OLDHELP", 3) +
+                                    R"(<help><subfile version="12"><topic name="T"><p>x</p></topic></subfile></help>)" +
+                                    fvtest::FormHome(2, "W2", "OLDHELP", 1, 1)));
+    mEngine = std::make_unique<zfeFormEngine>();
+    mEngine->SetProgramOptions(QuietOptions());
+    mEngine->SetErrorList(new zCalcErrorList(1, 0, 0));
+    EXPECT_EQ(mEngine->Initialize(nullptr, 1, nullptr, nullptr, nullptr).GetCode(), 1109);
+    mEngine->Terminate();
+    // The e-file road turns the help caches off: the same templates start, and no help file is written.
+    std::filesystem::remove(mFolder + "/OLDHELP.hefs");
+    zfeFormEngine::SetUseHelpCache(0);
+    mEngine = std::make_unique<zfeFormEngine>();
+    mEngine->SetProgramOptions(QuietOptions());
+    mEngine->SetErrorList(new zCalcErrorList(1, 0, 0));
+    EXPECT_EQ(mEngine->Initialize(nullptr, 1, nullptr, nullptr, nullptr).GetCode(), 0);
+    EXPECT_FALSE(std::filesystem::exists(mFolder + "/OLDHELP.hefs"));
 }

@@ -10,6 +10,7 @@
 #include "Src/High/SS/FormCalc/calcIntr.h"
 #include "Src/High/SS/FormCalc/calcLsts.h"
 #include "Src/High/SS/FormCalc/fcCalcQ.h"
+#include "Src/Low/AT/PCodCalc/caAtTree.h"
 #include "Tests/Src/High/SS/TextIO/formmlFixture.h"
 
 namespace {
@@ -696,6 +697,11 @@ TEST_F(CalcQueue, LinksAcrossFormsNonDependenciesAndTheLinkFlag)
         EXPECT_FALSE(l->GetCopy(1)->HasDependent(lr->GetCopy(2), 1));
     }
     EXPECT_TRUE(lr->IsLinkedTo(src1));
+    // The links came from the form set's dependency tree, which the builder wrote.
+    zcaAttDepTree tree(set->GetFormSetTemplate());
+    EXPECT_TRUE(tree.Load().IsOK());
+    zcaAttFormDepTree entry;
+    EXPECT_TRUE(tree.FindFormEntry(zctFormID("RD"), entry));
 
     zccForm* three = FormMLWorld::AddForm(set, "THREE", 0);
     EXPECT_TRUE(Add(three, 0, 0)->GetCopies().empty());

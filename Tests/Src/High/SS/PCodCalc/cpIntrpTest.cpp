@@ -62,6 +62,18 @@ TEST(PcodeInterpreter, StackIsChecked)
     EXPECT_EQ(h.Depth(), 0);  // emptied and released (ASan)
 }
 
+TEST(PcodeInterpreter, AnAddressIsNoValueToTheOperators)
+{
+    PcodeHarness h;
+    // The address of local 1 must not be taken for a value at address 1.
+    ASSERT_TRUE(h.Build(".local a Integer\n.local b Integer\nOpTypeLocalVarAddress b\nOpCodeUpperCase\n"
+                        "OpTypeLocalVarAddress b\nOpCodeJumpIfTrue end\nOpTypeIntegerLiteral 7\nend:\n"))
+        << h.mMessage;
+    EXPECT_TRUE(h.Run().IsOK());
+    ASSERT_EQ(h.Depth(), 2);
+    EXPECT_EQ(h.TextAt(1), "7");
+}
+
 TEST(PcodeInterpreter, UserFunctions)
 {
     // F1 returns its parameter plus one; F2 says it returns nothing; F3 recurses n times.

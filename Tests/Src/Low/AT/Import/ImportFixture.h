@@ -11,7 +11,7 @@
 #include "Src/Low/AT/Import/imAtImp.h"
 #include "Tests/Src/Low/CT/Support/FormSetFixture.h"
 #include "Tools/TemplateBuilder/TemplateBuilder.h"
-#include "Tools/TemplateBuilder/TemplateImportBlocks.h"
+#include "Tools/TemplateBuilder/TemplateAssembler.h"
 
 namespace fvtest {
 

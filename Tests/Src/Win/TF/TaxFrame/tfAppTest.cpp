@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "Src/Win/TF/TaxFrame/tfAppSvc.h"
+#include "Tests/Src/High/SS/FormCalc/calcCopiesFixture.h"
 #include "Tests/Src/Win/TF/TaxFrame/tfTestApp.h"
 
 namespace {
@@ -50,10 +51,9 @@ TEST_F(IdleTest, SuspensionsKeepCalculationsOffAndTheRunThatEmptiesTheQueuePosts
 {
     EXPECT_FALSE(app->AreIdleCalculationsEnabled()) << "off until start-up reads the preference";
     ztfApplicationServices::SetSuspensionCount(0);
-    for (int i = 0; i < 3; ++i)
-        app->GetCalcQueue()->Enqueue(nullptr, nullptr);
-    int runs = 0;
-    app->GetCalcQueue()->SetCalculator([&](zpError&, const zCalcQueue::Entry&) { ++runs; });
+    fvtest::CalcCopies copies(app->GetCalcQueue());
+    copies.Queue(3);
+    const int& runs = copies.runs;
 
     // Two suspenders (a document and a command), one of them done.
     app->SuspendIdleCalculations();
@@ -74,7 +74,6 @@ TEST_F(IdleTest, SuspensionsKeepCalculationsOffAndTheRunThatEmptiesTheQueuePosts
     // An empty queue runs nothing and posts nothing.
     app->OnIdle(1);
     EXPECT_EQ(TakeDoneMessages(), 0);
-    app->GetCalcQueue()->SetCalculator(nullptr);
 }
 
 TEST_F(IdleTest, HooksThisLayerDoesNotSupportThrow10252)

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "Src/High/SS/FormCalc/calcIntr.h"
+#include "Tests/Src/High/SS/FormCalc/calcCopiesFixture.h"
 #include "Tests/Src/Win/TF/TaxFrame/tfTestApp.h"
 
 namespace {
@@ -16,20 +18,18 @@ protected:
     {
         harness = std::make_unique<fvplatform::Harness>();
         app = std::make_unique<QueueApp>();
+        copies = std::make_unique<fvtest::CalcCopies>(app->GetCalcQueue());
     }
     void TearDown() override
     {
-        app->GetCalcQueue()->SetCalculator(nullptr);
+        copies.reset();
+        zCalcCodeInterpreter::DestroyShared();
         app->ExitInstance();
         app.reset();
         harness.reset();
         ztfSetCalculationInterruptAllowed(1);
     }
-    void Queue(int count)
-    {
-        for (int i = 0; i < count; ++i)
-            app->GetCalcQueue()->Enqueue(nullptr, nullptr);
-    }
+    void Queue(int count) { copies->Queue(count); }
     void Wait(zpError& err)
     {
         ztfCalculationsDone done;
@@ -38,6 +38,7 @@ protected:
 
     std::unique_ptr<fvplatform::Harness> harness;
     std::unique_ptr<QueueApp> app;
+    std::unique_ptr<fvtest::CalcCopies> copies;
 };
 
 TEST_F(CalculationWaitTest, IsMetOnlyWhenNothingIsQueued)
@@ -79,8 +80,8 @@ TEST_F(CalculationWaitTest, AQuickQueueKeepsTheBoxUpForTheMinimumTimeAndEndsAtOn
 {
     tftest::BoxRecorder recorder;
     Queue(25);
-    // 25 entries of 4 ms each: empty after 100 ms.
-    app->GetCalcQueue()->SetCalculator([](zpError&, const zCalcQueue::Entry&) { ::Sleep(4); });
+    // 25 copies of 4 ms each: empty after 100 ms.
+    copies->onRun = [] { ::Sleep(4); };
     const DWORD start = ::GetTickCount();
     zpError err(0);
     Wait(err);
@@ -106,18 +107,14 @@ TEST_F(CalculationWaitTest, EntriesQueuedDuringTheRunWidenTheRange)
 {
     tftest::BoxRecorder recorder;
     Queue(30);
-    int run = 0;
-    zCalcQueue* queue = app->GetCalcQueue();
-    // The first five entries each queue two more.
-    queue->SetCalculator([&](zpError&, const zCalcQueue::Entry&) {
-        if (++run <= 5) {
-            queue->Enqueue(nullptr, nullptr);
-            queue->Enqueue(nullptr, nullptr);
-        }
-    });
+    // The first five copies each queue two more.
+    copies->onRun = [&] {
+        if (copies->runs <= 5)
+            copies->Queue(2);
+    };
     zpError err(0);
     Wait(err);
-    EXPECT_EQ(run, 40);
+    EXPECT_EQ(copies->runs, 40);
     uint16_t widest = 0;
     for (uint16_t range : recorder.log.ranges)
         if (range != 100 && range != 503)
@@ -138,7 +135,7 @@ TEST_F(CalculationWaitTest, AWaitOrStepDuringAStepIsRefused)
     Queue(2);
     Error_t_t insideWait = 0;
     Error_t_t insideStep = 0;
-    app->GetCalcQueue()->SetCalculator([&](zpError&, const zCalcQueue::Entry&) {
+    copies->onRun = [&] {
         zpError wait(0);
         ztfCalculationsDone done;
         ztfWaitForPreCondition(done, wait, 25, 10546, 500);
@@ -146,7 +143,7 @@ TEST_F(CalculationWaitTest, AWaitOrStepDuringAStepIsRefused)
         zpError step(0);
         EXPECT_FALSE(ztfRunCalculationStep(step, 1));
         insideStep = step.GetCode();
-    });
+    };
     zpError err(0);
     EXPECT_TRUE(ztfRunCalculationStep(err, 1));
     EXPECT_EQ(insideWait, 25208);
@@ -158,16 +155,14 @@ TEST_F(CalculationWaitTest, AWaitOrStepDuringAStepIsRefused)
 TEST_F(CalculationWaitTest, AnErrorEndsTheWaitAndTheBoxStillCloses)
 {
     tftest::BoxRecorder recorder;
-    Queue(40);
-    int run = 0;
-    app->GetCalcQueue()->SetCalculator([&](zpError& rError, const zCalcQueue::Entry&) {
-        if (++run == 3)
-            rError = zpError(146);
-    });
+    // The last filed runs first: the failing copy is the third to run.
+    Queue(37);
+    copies->QueueFailing();
+    Queue(2);
     zpError err(0);
     Wait(err);
-    EXPECT_EQ(err.GetCode(), 146);
-    EXPECT_EQ(run, 3);
+    EXPECT_EQ(err.GetCode(), fvtest::CalcCopies::kFailure);
+    EXPECT_EQ(copies->runs, 3);
     EXPECT_EQ(recorder.log.closed, 1);
     EXPECT_EQ(recorder.log.positions.back(), 100);
 }

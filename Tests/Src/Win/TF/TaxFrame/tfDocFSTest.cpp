@@ -24,6 +24,7 @@
 #include "Src/Win/TF/TaxFrame/dfpEncryptedDataFileHelper.h"
 #include "Tests/Src/Win/Af/AppFrame/afTestApp.h"
 #include "Tests/Src/Win/TF/TaxFrame/tfDocFixture.h"
+#include "Tests/Src/High/SS/FormCalc/calcCopiesFixture.h"
 #include "Tests/Src/Win/TF/TaxFrame/tfTestApp.h"
 
 namespace {
@@ -359,7 +360,6 @@ protected:
     void TearDown() override
     {
         ztfFileIO::SetProfileFile(nullptr);
-        app->GetCalcQueue()->SetCalculator(nullptr);
         app->ExitInstance();
         app.reset();
         harness.reset();
@@ -377,10 +377,9 @@ TEST_F(StoreWorld, AStoreWaitsForQueuedCalculationsFirst)
     auto document = Open(bytes, err);
     ASSERT_EQ(err.GetCode(), 0) << fvtest::ErrorText(err);
     tftest::BoxRecorder boxes;
-    for (int i = 0; i < 25; ++i)
-        app->GetCalcQueue()->Enqueue(nullptr, nullptr);
+    fvtest::CalcCopies copies(app->GetCalcQueue());
+    copies.Queue(25);
     size_t queuedWhenStored = 99;
-    app->GetCalcQueue()->SetCalculator([](zpError&, const zCalcQueue::Entry&) {});
     zosOMStream out(err, 4096, zosStream::kBinary | zosStream::kOutput);
     ASSERT_EQ(document->Store(err, out).GetCode(), 0) << fvtest::ErrorText(err);
     queuedWhenStored = app->GetCalcQueue()->GetQueuedCount();
@@ -500,9 +499,8 @@ TEST_F(StoreWorld, SaveAndExitAndPrintAndExitCloseTheMainWindow)
         ASSERT_EQ(document.InitializeNew(err, "", Installed("EMP")).GetCode(), 0);
         auto* job = new CountingPrintJob;
         document.GetCommandTargets().Add(err, job);
-        for (int i = 0; i < 3; ++i)
-            app->GetCalcQueue()->Enqueue(nullptr, nullptr);
-        app->GetCalcQueue()->SetCalculator([](zpError&, const zCalcQueue::Entry&) {});
+        fvtest::CalcCopies copies(app->GetCalcQueue());
+        copies.Queue(3);
         HWND window = main.m_hWnd;
         EXPECT_TRUE(document.OnCmdMsg(command, 0, nullptr, nullptr));
         EXPECT_EQ(app->GetCalcQueue()->GetQueuedCount(), 0u) << "the calculations ran first";

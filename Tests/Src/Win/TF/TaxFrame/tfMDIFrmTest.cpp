@@ -13,6 +13,7 @@
 #include "Platform/Win32/Win32Profile.h"
 #include "Src/Win/Af/AppFrame/afDoc.h"
 #include "Tests/Src/Low/CT/Support/FormSetFixture.h"
+#include "Tests/Src/High/SS/FormCalc/calcCopiesFixture.h"
 #include "Tests/Src/Win/TF/TaxFrame/tfTestApp.h"
 
 namespace {
@@ -243,8 +244,8 @@ TEST_F(TaxFrameTest, MenusRunQueuedCalculationsWhileIdleCalculationsAreOn)
 {
     ASSERT_TRUE(app->zafApplication::InitInstance());
     zCalcQueue* queue = app->GetCalcQueue();
-    for (int i = 0; i < 5; ++i)
-        queue->Enqueue(nullptr, nullptr);
+    fvtest::CalcCopies copies(queue);
+    copies.Queue(5);
     // Suspended (as before start-up): nothing runs.
     ASSERT_FALSE(app->AreIdleCalculationsEnabled());
     Main()->OnEnterIdle(MSGF_MENU, nullptr);

@@ -1,0 +1,70 @@
+// The e-file conversion's side of the XML conversion: one entry of the
+// conversion list the driver is handed, one status it hands back per form set,
+// and the dual payload of form sets that file both ways.
+//
+// The e-file conversion owns these types; it fills the dual payload in. Until
+// then Build answers 11632 ("not available") and IsDualPayload looks only at
+// whether the form set has the field that attribute 2199 names.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "Src/Low/P/OSFS/osPath.h"
+#include "Src/Low/P/Primary/pError.h"
+#include "Src/Low/P/Primary/pString.h"
+
+class zccEntity;
+class zccFormSet;
+class zctFormSet;
+class zosExpandableBuffer;
+class zosStream;
+
+// A conversion refused or a payload that could not be built: the reason is in the message.
+inline constexpr Error_t_t kefErrConversionRefused = 11632;
+
+struct zefConversionListEntry {
+    zefConversionListEntry();
+    ~zefConversionListEntry();
+    zefConversionListEntry(const zefConversionListEntry&) = delete;
+    zefConversionListEntry& operator=(const zefConversionListEntry&) = delete;
+
+    bool HasOutputPath() const;
+
+    // The primary entry with this set is converted only as the others' companion.
+    uint8_t mSkipWhenPrimary = 0;
+    zpString mFormSetID;
+    // A file output; none (null) means memory.
+    std::unique_ptr<zosPath> mOutputPath;
+    // What a memory output wrote (owned; replaced by each conversion).
+    std::unique_ptr<zosExpandableBuffer> mMemoryResult;
+    uint8_t mCompanionOff = 0;
+    uint8_t mCompanionWanted = 0;
+    uint8_t mPrimary = 0;
+    // Non-zero: the conversion of kind 3.
+    uint16_t mKind = 0;
+};
+
+struct zefStatus {
+    zpString mFormSetID;
+    zctFormSet* mFormSetTemplate = nullptr;
+    uint8_t mFlags = 0;
+    uint32_t mStatus = 0;
+    zpString mMessage;
+    zpError mError{Error_t_t(0)};
+};
+
+class zefDualPayload {
+public:
+    // Writes the dual payload of the listed form sets into out; a failure is
+    // the result with its reason in message.
+    static zpError Build(zpError& rError, zccEntity* entity, const std::vector<zpString>& formSetIDs, zosStream* out,
+                         void* reserved1, void* reserved2, zpString& message);
+    // True when the form set has the field that its template's attribute 2199 names.
+    static bool IsDualPayload(zccFormSet* formSet);
+};
+
+// True when the form set holds the field named by the single field address
+// attribute of its template (2198: the companion wanted, 2199: dual payload).
+bool zefFormSetHasAddressedField(zccFormSet* formSet, uint16_t attribute);

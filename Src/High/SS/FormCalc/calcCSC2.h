@@ -1,0 +1,100 @@
+// What FormCalc code reaches beyond the running form: form addresses and their
+// resolution, the cache of recently resolved addresses, other forms' fields,
+// row counts, range sums, look-up tables, amounts in words and the output to
+// the parent field. The operators of calcIntr hand their operands to these.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Src/High/SS/FormCalc/calcLsts.h"
+#include "Src/Low/P/Primary/pError.h"
+
+class zccForm;
+class zccFormSet;
+class zccValue;
+class zCalcCodeOperator;
+class zcpOperand;
+
+// One level of a form address: the blank-padded form id and a copy number (0: the one that fits).
+struct zCalcAddressElement {
+    char id[8];
+    uint16_t copy = 0;
+};
+
+// A form address: mode 0 none, 1 and 2 absolute, 3 and above relative to the running form.
+struct zCalcFormAddress {
+    uint16_t mode = 0;
+    std::vector<zCalcAddressElement> levels;
+};
+
+// The resolved addresses of the running section (three, most recently used first).
+class zCalcFormAddressCache {
+public:
+    static constexpr int kRecords = 3;
+    static constexpr int kMaxLevels = 10;
+
+    static zCalcFormAddressCache& Shared();
+    bool Find(const zccForm* current, const std::vector<zCalcAddressElement>& levels, zccForm*& form);
+    // The record that falls out releases the template lock it holds.
+    void Remember(const zccForm* current, const std::vector<zCalcAddressElement>& levels, zccForm* form,
+                  bool locked);
+    void Reset();
+    // The form a record holds, most recent first (null past the records).
+    zccForm* GetForm(int i) const { return i >= 0 && i < kRecords ? mRecords[i].form : nullptr; }
+
+private:
+    struct Record {
+        const zccForm* current = nullptr;
+        uint16_t count = 0;
+        zCalcAddressElement levels[kMaxLevels];
+        zccForm* form = nullptr;
+        bool locked = false;
+    };
+    Record mRecords[kRecords];
+};
+
+void zCalcClearFormAddressCache();
+
+// The key of the addressed form built from the running form's key; false for mode 0.
+bool zCalcResolveFormAddress(zCalcCodeSectionCopyList::Key& out, const zCalcFormAddress& address,
+                             const zCalcCodeSectionCopyList::Key& current);
+// The form with the key among the form set's copy lists, else in its form tree.
+zccForm* zCalcFindFormByKey(zccFormSet* formSet, const zCalcCodeSectionCopyList::Key& key, bool anyCopy);
+// The addressed form seen from the running form (null when the address resolves to none).
+zccForm* zCalcFindFormByAddress(bool anyCopy, const zCalcFormAddress& address);
+// As zCalcFindFormByAddress through the cache; no levels or mode 0: the running form.
+zccForm* zCalcGetAddressedForm(const zCalcFormAddress& address);
+// Creates the missing levels of the address under the running form.
+void zCalcOpenForm(zpError& rError, const zCalcFormAddress& address);
+// The copies of the addressed form, by highest copy number or by the copy lists' count.
+uint16_t zCalcCountCopies(const zCalcFormAddress& address);
+
+// Field reads on other forms (a new value the caller owns, or null).
+zccValue* zCalcGetExternalFieldValueByID(zpError& rError, const char id[8], uint16_t index,
+                                         const zCalcFormAddress& address, uint16_t hint);
+zccValue* zCalcGetExternalFieldValueByNumber(zpError& rError, uint16_t field, uint16_t index,
+                                             const zCalcFormAddress& address);
+zccValue* zCalcGetLinkedFieldValue(const char id[8], uint16_t index);
+// Kind 1 first free row, 2 last used row, 3 used rows, of the field array on form.
+zccValue* zCalcGetRowInfo(zpError& rError, uint16_t kind, const char id[8], zccForm* form);
+// The value of look-up table number of the form template (the running form's without formID).
+zccValue* zCalcGetTableValue(const char* formID, uint16_t number, const zccValue* key);
+// The address text of the form, levels "ID[copy]" joined by ":".
+std::string zCalcFormAddressText(const zccForm* form);
+
+// The amount in words for a check; 813 for a billion or more and for an overflow marker.
+void zCalcSpellAmount(zpError& rError, const zccValue& value, std::string& out);
+// A child form's result into its anchor field of the parent.
+void zCalcOutputToParent(zpError& rError, zccForm* child, zccValue* value);
+// The billing hours of the running form set (four places); error 3 without a clock.
+zccValue* zCalcBillingClockHours(zpError& rError);
+// Seconds as hours with four places, cut toward zero.
+uint32_t zCalcSecondsToHours(uint32_t seconds);
+
+// Frees what an owned path or form-field address operand holds.
+void zCalcFreeOperand(zcpOperand& operand);
+
+// The operator of an opcode this file gives (null for the others).
+zCalcCodeOperator* zCalcMakeFormOperator(uint8_t opcode);

@@ -1,0 +1,255 @@
+// Importable instances and values: the tree every import format parses its
+// data into.
+//
+// One instance per occurrence of an importable (one employee's W-2), holding
+// values (texts turned into typed field values and accumulated) and child
+// instances, each built from its declaration in the templates. A node owns
+// its children; they sit in two lists in step: by (declared position,
+// creation sequence), which owns them and gives the walk order, and by
+// (name, tag) for look-ups. Descriptions for messages are evaluated from the
+// declarations and cached until the subtree changes.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "Src/Low/P/Primary/pBase.h"
+#include "Src/Low/P/Primary/pError.h"
+#include "Src/Low/P/Primary/pString.h"
+
+class zccFormSet;
+class zccValue;
+class zimAttImportableValue;
+class zimImportableFactory;
+class zimImportableInstance;
+class zimSourceAccount;
+class zimSourceBinding;
+class zimUniqueInstanceTag;
+
+// A text that does not suit the value's type.
+inline constexpr Error_t_t kimErrValueText = 10334;
+// A value name its importable does not declare.
+inline constexpr Error_t_t kimErrNoValue = 10332;
+
+class zimImportableOrValueBase : public zpBase {
+public:
+    ~zimImportableOrValueBase() override;
+    zimImportableOrValueBase(const zimImportableOrValueBase&) = delete;
+    zimImportableOrValueBase& operator=(const zimImportableOrValueBase&) = delete;
+
+    uint16_t GetClassID() const override = 0;
+    // The node's text for messages and questions.
+    virtual void GetDisplayText(zpError& rError, zpString& text) = 0;
+    // Whether a scoped walk from root, at most level deep (0: any depth), sees the node.
+    virtual bool IsInScope(const zimImportableOrValueBase* root, uint16_t level) const;
+
+    bool IsValue() const;
+    zimImportableFactory* GetFactory() const { return mFactory; }
+    zimImportableInstance* GetParent() const { return mParent; }
+    zimImportableOrValueBase* GetNextSibling() const { return mNext; }
+    zimImportableOrValueBase* GetPreviousSibling() const { return mPrevious; }
+    const zpString& GetName() const { return mName; }
+    const zimUniqueInstanceTag* GetTag() const { return mTag.get(); }
+    // Takes tag over, deleting the old one.
+    void SetTag(zimUniqueInstanceTag* tag);
+    uint32_t GetRepeating() const { return mRepeating; }
+    uint32_t GetScopeMode() const { return mScopeMode; }
+    uint16_t GetPosition() const { return mPosition; }
+    uint16_t GetSequence() const { return mSequence; }
+    // Number of ancestors.
+    uint16_t GetDepth() const;
+    bool IsAncestor(const zimImportableOrValueBase* node) const;
+    // The ancestor n levels below the root (n 0: the root); null past the node.
+    const zimImportableOrValueBase* GetAncestor(uint16_t n) const;
+    void GetAncestorName(uint16_t n, zpString& out) const;
+    bool IsAncestorRepeating(uint16_t n) const;
+    // Children orders (position, sequence); names (name, then untagged first, then tags).
+    int CompareOrder(const zimImportableOrValueBase& other) const;
+    int CompareName(const zimImportableOrValueBase& other) const;
+
+protected:
+    zimImportableOrValueBase(zimImportableFactory* factory, zimImportableInstance* parent, const char* name,
+                             zimUniqueInstanceTag* tag);
+    // One more than the highest sequence among the parent's children.
+    uint16_t NextSequence() const;
+
+    zimImportableFactory* mFactory;
+    zimImportableInstance* mParent;
+    zimImportableOrValueBase* mNext = nullptr;
+    zimImportableOrValueBase* mPrevious = nullptr;
+    zpString mName;
+    std::unique_ptr<zimUniqueInstanceTag> mTag;
+    uint32_t mRepeating = 0;
+    uint32_t mScopeMode = 0;
+    uint16_t mPosition = 0;
+    uint16_t mSequence = 0;
+
+    friend class zimImportableInstance;
+};
+
+class zimImportableValue : public zimImportableOrValueBase {
+public:
+    static constexpr uint16_t kClassID = 1751;
+
+    // Initialised from its declaration under the parent's importable (10332 when undeclared).
+    zimImportableValue(zpError& rError, zimImportableFactory* factory, zimImportableInstance* parent,
+                       const char* name, zimUniqueInstanceTag* tag);
+    ~zimImportableValue() override;
+
+    uint16_t GetClassID() const override { return kClassID; }
+    void GetDisplayText(zpError& rError, zpString& text) override;
+    bool IsInScope(const zimImportableOrValueBase* root, uint16_t level) const override;
+
+    // Validates, converts and accumulates text (replace 1: the new value wins).
+    void SetText(zpError& rError, const char* text, uint16_t replace);
+    // Whether text suits a value-type flag.
+    static bool Validate(const char* text, uint32_t typeFlag);
+    // The value's text; "Yes" or "No" for a check box; empty without a value.
+    void GetText(zpError& rError, zpString& text) const;
+
+    const zccValue* GetValue() const { return mValue; }
+    uint32_t GetType() const { return mType; }
+    uint16_t IsIdentifying() const { return mIdentifying; }
+
+private:
+    void Initialise(zpError& rError);
+    // The declaration under the parent's importable; false when there is none.
+    bool FindDeclaration(zpError& rError, zimAttImportableValue& declaration, uint16_t& position) const;
+    void ReportBadText(zpError& rError, const char* text);
+    void SetValue(zccValue* value);
+
+    uint32_t mType = 0;
+    zccValue* mValue = nullptr;
+    uint16_t mIdentifying = 0;
+};
+
+class zimImportableInstance : public zimImportableOrValueBase {
+public:
+    static constexpr uint16_t kClassID = 1750;
+
+    // Initialised from its declaration (10331 when undeclared or declared under another parent).
+    zimImportableInstance(zpError& rError, zimImportableFactory* factory, zimImportableInstance* parent,
+                          const char* name, zimUniqueInstanceTag* tag, uint16_t usesAccrualBasis);
+    ~zimImportableInstance() override;
+
+    uint16_t GetClassID() const override { return kClassID; }
+    void GetDisplayText(zpError& rError, zpString& text) override;
+    virtual void GetDescription(zpError& rError, zpString& shortText, zpString& longText);
+
+    // A new child (the tag is taken over); null, without an error, for an undeclared name.
+    zimImportableInstance* AddInstance(zpError& rError, const char* name, zimUniqueInstanceTag* tag);
+    zimImportableValue* AddValue(zpError& rError, const char* name, zimUniqueInstanceTag* tag);
+    // The existing child (the tag is then deleted), else a new one.
+    zimImportableInstance* GetOrAddInstance(zpError& rError, const char* name, zimUniqueInstanceTag* tag);
+    zimImportableValue* GetOrAddValue(zpError& rError, const char* name, zimUniqueInstanceTag* tag);
+    // With a tag: the child of that name and an equal tag; without one: the
+    // non-repeating child of that name. Null when none.
+    zimImportableOrValueBase* FindChild(const char* name, const zimUniqueInstanceTag* tag, bool wantValue) const;
+    // Points the neighbours of the order list's entry index at each other.
+    void LinkSiblings(uint16_t index);
+
+    uint16_t GetChildCount() const { return uint16_t(mChildren.size()); }
+    zimImportableOrValueBase* GetChild(uint16_t index) const
+    {
+        return index < mChildren.size() ? mChildren[index].get() : nullptr;
+    }
+    bool HasValue(bool recursive) const;
+    uint16_t CountValues(bool recursive) const;
+    // The occurrence-th (from 0) child of that exact name, in order.
+    zimImportableOrValueBase* FindValueByName(const char* name, uint16_t occurrence) const;
+    // The first value of the subtree, in walk order, that names its instance.
+    zimImportableValue* FindIdentifyingValue() const;
+    bool IsMissingRequiredValue() const;
+    void InvalidateDescriptions();
+
+    uint16_t GetSecondValue() const { return mSecondValue; }
+    uint16_t GetMaxTextLength() const { return mMaxTextLength; }
+    uint16_t GetReplaceFlag() const { return mReplace; }
+    zccFormSet* GetFormSet() const { return mFormSet; }
+    zimSourceAccount* GetSourceAccount() const { return mAccount; }
+    uint16_t GetCopyNumber() const { return mCopyNumber; }
+    void SetCopyNumber(uint16_t copy) { mCopyNumber = copy; }
+    uint16_t UsesAccrualBasis() const { return mUsesAccrualBasis; }
+    uint16_t GetSkipMark() const { return mSkip; }
+    void SetSkipMark(uint16_t skip) { mSkip = skip; }
+    uint32_t GetImportState() const { return mImportState; }
+    void SetImportState(uint32_t state) { mImportState = state; }
+    // The nearest ancestor whose import state is not 0.
+    zimImportableInstance* FindStateAncestor() const;
+    const std::vector<zpString>* GetRequiredValues() const { return mRequired.get(); }
+    // The mapped mark: whether the form set's template maps this importable.
+    uint16_t IsMapped() const { return mMapped; }
+    void SetMappedMark(uint16_t mapped) { mMapped = mapped; }
+    uint16_t HasMappedDescendants() const { return mHasMappedDescendants; }
+
+private:
+    void Initialise(zpError& rError);
+    template <class Node, class Make>
+    Node* AddChild(zpError& rError, zimUniqueInstanceTag* tag, Error_t_t undeclared, Make make);
+    // Puts a new child into both lists and links it; takes it over.
+    void Insert(std::unique_ptr<zimImportableOrValueBase> child);
+
+    std::vector<std::unique_ptr<zimImportableOrValueBase>> mChildren;  // by (position, sequence)
+    std::vector<zimImportableOrValueBase*> mByName;                     // by (name, tag)
+    uint16_t mSecondValue = 0;
+    uint16_t mMaxTextLength = 0;
+    uint16_t mReplace = 0;
+    zimSourceAccount* mAccount = nullptr;
+    zccFormSet* mFormSet = nullptr;
+    std::unique_ptr<std::vector<zpString>> mRequired;
+    std::unique_ptr<zimSourceBinding> mBinding;
+    uint16_t mCopyNumber = 0;
+    uint16_t mUsesAccrualBasis = 0;
+    uint16_t mSkip = 0;
+    zpString mShort;
+    zpString mLong;
+    uint16_t mDescriptionsValid = 0;
+    uint16_t mAnalysed = 0;
+    uint16_t mMapped = 0;
+    uint16_t mHasMappedDescendants = 0;
+    uint32_t mImportState = 0;
+};
+
+// Pre-order over instances and values below (and with) a root.
+class zimImportableOrValueIterator {
+public:
+    zimImportableOrValueIterator(zimImportableOrValueBase* root, uint16_t scoped) : mRoot(root), mScoped(scoped) {}
+    zimImportableOrValueBase* First();
+    zimImportableOrValueBase* Next();
+
+    // The depth limit of scoped walks (0: none), process-wide.
+    static void SetScopeLevel(uint16_t level) { sLevel = level; }
+    static uint16_t GetScopeLevel() { return sLevel; }
+    // The node after node in a pre-order walk that stays below root.
+    static zimImportableOrValueBase* Following(const zimImportableOrValueBase* root, zimImportableOrValueBase* node);
+
+private:
+    bool Passes(const zimImportableOrValueBase* node) const;
+
+    zimImportableOrValueBase* mRoot;
+    zimImportableOrValueBase* mCurrent = nullptr;
+    uint16_t mScoped;
+    static uint16_t sLevel;
+
+    friend class zimImportableInstanceIterator;
+};
+
+// Pre-order over instances only; mode 1 gives the mapped ones.
+class zimImportableInstanceIterator {
+public:
+    zimImportableInstanceIterator(zimImportableInstance* root, uint16_t scoped, uint16_t mode)
+        : mRoot(root), mMode(mode), mNodes(root, scoped)
+    {
+    }
+    zimImportableInstance* First();
+    zimImportableInstance* Next();
+
+private:
+    bool Passes(const zimImportableInstance* instance) const;
+
+    zimImportableInstance* mRoot;
+    zimImportableInstance* mCurrent = nullptr;
+    uint16_t mMode;
+    zimImportableOrValueIterator mNodes;
+};

@@ -1,0 +1,11 @@
+// The sample host's help road: the help of a sample form or field as plain text.
+#pragma once
+
+#include <string>
+
+// Starts the engine over the templates with its caches in cacheFolder, makes
+// an employer whose W-2 holds the first employee's boxes and prints the help
+// of form (field empty: the whole form's) through the form set's help
+// information, as its help menu's item asks for it. 0 on success.
+int RunSampleHelp(const std::string& templates, const std::string& cacheFolder, const std::string& form,
+                  const std::string& field);
