@@ -340,7 +340,7 @@ bool EncodeCategory(tbScript::Cursor& c, tbScript::RoutineScope& scope, Bytes& o
     const std::string title = c.Next();
     if (title.size() < 2 || title.front() != '"')
         return c.Fail("a category is category \"title\" <value>");
-    out.push_back(0);
+    out.push_back(2);  // a text literal
     tbScript::ShortText(out, title.substr(1, title.size() - 2));
     return tbScript::EncodeValue(c, scope, out);
 }

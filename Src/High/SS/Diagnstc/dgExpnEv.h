@@ -1,34 +1,30 @@
-// zdgExpnEvaluator: evaluates the values of a running diagnostics routine.
+// zdgExpnEvaluator: the script evaluator of the diagnostics engine.
 //
-// It reads constants, literals, the frame's locals and temporaries, and
-// builds form and form-field addresses whose forms and fields are given by
-// id (with copy and row values). Expressions and computed ids need the
-// script expression evaluator; they answer error 814 here.
+// It is the script evaluator bound to the engine's form set, calculation
+// error list and running frame, with the diagnostics' own answer to built-in
+// function 12 (1), and the few conversions the engine needs: a value as
+// text, as a 16-bit number, and compiled addresses as form addresses.
 #pragma once
 
 #include <cstdint>
-#include <string>
 
-#include "Src/Low/AT/PsudCalc/pcAtScpt.h"
-#include "Src/Low/P/Primary/pError.h"
+#include "Src/High/SS/PsudCalc/pcExpnEv.h"
 
 class zCalcErrorList;
-class zccFormAddress;
-class zccFormFieldAddress;
-class zccFormSet;
-class zpcActivationFrame;
-class zpcGenericValue;
-class zpString;
 
-class zdgExpnEvaluator {
+class zdgExpnEvaluator : public zpcExpnEvaluator {
 public:
     static constexpr uint16_t kKind = 2609;
+    uint16_t GetEvaluatorKind() const override { return kKind; }
     uint16_t GetKind() const { return kKind; }
 
+    using zpcExpnEvaluator::SetFrame;
     void SetFrame(zccFormSet* formSet, zCalcErrorList* errors, zpcActivationFrame* frame);
-    zccFormSet* GetFormSet() const { return mFormSet; }
+    zCalcErrorList* GetErrorList() const { return mErrors; }
 
-    void Evaluate(zpError& rError, const zpcAttValue& value, zpcGenericValue& out);
+    void EvaluateBuiltIn(zpError& rError, uint16_t number, uint16_t count, const zpcAttValue* operands,
+                         zpcGenericValue& result) override;
+
     void EvaluateText(zpError& rError, const zpcAttValue& value, zpString& out);
     // The value as a 16-bit number (a text is read as decimal).
     uint16_t EvaluateNumber(zpError& rError, const zpcAttValue& value);
@@ -36,11 +32,5 @@ public:
     void EvaluateFormFieldAddress(zpError& rError, const zpcAttFormFieldAddress& element, zccFormFieldAddress& out);
 
 private:
-    // The address text of the form levels ("W2[1]:ITEM[2]").
-    bool FormText(zpError& rError, const zpcAttFormAddress& element, std::string& out);
-
-    zccFormSet* mFormSet = nullptr;
     zCalcErrorList* mErrors = nullptr;
-    zpcActivationFrame* mFrame = nullptr;
-    uint16_t mElement = 1;  // the element of the last local read
 };

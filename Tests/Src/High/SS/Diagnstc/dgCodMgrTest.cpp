@@ -18,14 +18,14 @@ using fvtest::DiagnosticsTemplateXml;
 
 const char kBlockA[] = R"(<diagnosticCode group="W2CHECKS">
   <procedure name="Helper">end</procedure>
-  <diagnostic name="SSN" message='lit 0 "Box a is empty."'>action error
+  <diagnostic name="SSN" message='lit 2 "Box a is empty."'>action error
 end</diagnostic>
-  <diagnostic name="NAME" message='lit 0 "No name."'>action info
+  <diagnostic name="NAME" message='lit 2 "No name."'>action info
 end</diagnostic>
 </diagnosticCode>)";
 
 const char kBlockB[] = R"(<diagnosticCode group="COMMON">
-  <diagnostic name="Other" message='lit 0 "other"'>end</diagnostic>
+  <diagnostic name="Other" message='lit 2 "other"'>end</diagnostic>
 </diagnosticCode>)";
 
 std::string Reviews(const std::string& version = "", const std::string& needs = "")

@@ -21,9 +21,9 @@ using fvtest::DiagnosticsTemplateXml;
 const char kChecks[] = R"(<diagnosticCode group="W2CHECKS">
   <procedure name="Proc">
 local result AlphanumericText 1 number 0
-assign local result = lit 0 "from the procedure"
+assign local result = lit 2 "from the procedure"
 end</procedure>
-  <diagnostic name="Two" message='lit 0 "first ", lit 0 "finding"'>action error
+  <diagnostic name="Two" message='lit 2 "first ", lit 2 "finding"'>action error
 action info
 end</diagnostic>
   <diagnostic name="Calls" temporaries="1" message='tmp 0'>call 0 0 "" "Proc" ()
@@ -34,14 +34,14 @@ action error
 end</diagnostic>
   <diagnostic name="Missing">call 0 0 "" "Nowhere" ()
 end</diagnostic>
-  <diagnostic name="SSN" message='lit 0 "Box a, the employee&apos;s SSN, is empty."' field="{W2 copy const 1}.SSN"
-              help='lit 0 "Enter the SSN."' call='0 0 "" "FixSSN" (const 3, const 4)' code1="7" code2="1">action error
+  <diagnostic name="SSN" message='lit 2 "Box a, the employee&apos;s SSN, is empty."' field="{W2 copy const 1}.SSN"
+              help='lit 2 "Enter the SSN."' call='0 0 "" "FixSSN" (const 3, const 4)' code1="7" code2="1">action error
 end</diagnostic>
-  <diagnostic name="Categories" message='lit 0 "inside"'>category "Ignored" const 1
+  <diagnostic name="Categories" message='lit 2 "inside"'>category "Ignored" const 1
 action info
 endcategory
 end</diagnostic>
-  <diagnostic name="Servers" message='lit 0 "after"'>multiaction 0
+  <diagnostic name="Servers" message='lit 2 "after"'>multiaction 0
 action info
 end</diagnostic>
   <diagnostic name="Forever">top:

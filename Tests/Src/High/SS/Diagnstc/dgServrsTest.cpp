@@ -214,11 +214,11 @@ TEST(DiagnosticsActions, CopiesCompareEqualAndOneCallValueMakesThemDiffer)
 }
 
 const char kChecks[] = R"(<diagnosticCode group="W2CHECKS">
-  <diagnostic name="One" message='lit 0 "one"'>action error
+  <diagnostic name="One" message='lit 2 "one"'>action error
 end</diagnostic>
-  <diagnostic name="Two" message='lit 0 "two"'>action error
+  <diagnostic name="Two" message='lit 2 "two"'>action error
 end</diagnostic>
-  <diagnostic name="Three" message='lit 0 "three"'>action info
+  <diagnostic name="Three" message='lit 2 "three"'>action info
 end</diagnostic>
 </diagnosticCode>)";
 

@@ -192,7 +192,7 @@ TEST(DiagnosticsDeclarations, ARoutineWithoutDeclarationsStillHasItsMessage)
 TEST(DiagnosticsDeclarations, EveryDeclarationReadsBackAndCutsAreDamage)
 {
     const std::vector<uint8_t> bytes =
-        DiagnosticElement("code1=\"4\" code2=\"5\" message='lit 0 \"a\", const 3' help='lit 0 \"Help\"' "
+        DiagnosticElement("code1=\"4\" code2=\"5\" message='lit 2 \"a\", const 3' help='lit 2 \"Help\"' "
                           "field=\"{W2 copy const 1}.SSN\" fieldFlag=\"2\" call='0 0 \"\" \"Topic\" (const 1, const 2)'");
     zdlAttDiagnosticRoutine routine;
     routine.SetData(bytes.data(), uint32_t(bytes.size()));
@@ -262,7 +262,7 @@ namespace {
 TEST(DiagnosticsCode, DamagedBlocksAreReadSafely)
 {
     const std::string xml = "<diagnosticCode group=\"G\"><procedure name=\"P\">end</procedure>"
-                            "<diagnostic name=\"D\" message='lit 0 \"m\"' field=\"{W2}.SSN\">"
+                            "<diagnostic name=\"D\" message='lit 2 \"m\"' field=\"{W2}.SSN\">"
                             "category \"C\" const 1\nmultiaction 1 option 0 forms {W2}\naction error\nendcategory\nend"
                             "</diagnostic></diagnosticCode>";
     pugi::xml_document doc;

@@ -57,6 +57,11 @@ inline std::string DiagnosticsTemplateXml(const std::vector<std::string>& blocks
 struct DiagnosticsFixture {
     explicit DiagnosticsFixture(const std::string& xml) : world({xml})
     {
+        // Script texts live in the default value string table, as the form engine sets it up.
+        if (zccValue::GetDefaultTableNumber() == zccValue::kDefaultTable) {
+            zpError registered(0);
+            zccValue::RegisterDefaultTable(registered);
+        }
         entity = world.NewEntity();
         formSet = world.AddFormSet(*entity, kDiagnosticsSet);
     }
