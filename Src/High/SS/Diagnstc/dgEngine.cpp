@@ -52,6 +52,7 @@ zdgEngine::zdgEngine(zpError& rError, zccFormSet* formSet, zCalcErrorList* error
       mCodeManager(rError, formSet, errors, cache)
 {
     zdlRegisterStatementSizes();
+    mEvaluator.SetEngine(this);
     if (rError.IsOK())
         Clear();
 }

@@ -1,7 +1,11 @@
 #include "Src/High/SS/Diagnstc/dgExpnEv.h"
 
 #include <cstdlib>
+#include <memory>
+#include <vector>
 
+#include "Src/High/SS/Diagnstc/dgEngine.h"
+#include "Src/High/SS/Diagnstc/dgServrs.h"
 #include "Src/High/SS/PsudCalc/pcGenVal.h"
 #include "Src/High/SS/PsudCalc/pcMkAddr.h"
 #include "Src/Low/P/Primary/pString.h"
@@ -54,4 +58,48 @@ void zdgExpnEvaluator::EvaluateFormFieldAddress(zpError& rError, const zpcAttFor
         return;
     out.SetFormSet(GetFormSet());
     zpcMakeFieldAddress(rError, *this, element, out);
+}
+
+void zdgExpnEvaluator::EvaluateDiagnosticsBuiltIn(zpError& rError, uint16_t number, uint16_t count,
+                                                  const zpcAttValue* operands, zpcGenericValue& result)
+{
+    result.SetBlank(1);
+    if (rError.IsError() || !mEngine)
+        return;
+    zdgReviewItem* review = mEngine->GetReviewItem();
+    uint32_t n = 0;
+    switch (number) {
+    case 1:
+        n = review ? review->CountErrors() : mEngine->GetErrorActionCount();
+        break;
+    case 2:
+        n = review ? review->CountNonErrors() : mEngine->GetOtherActionCount();
+        break;
+    case 3:
+        n = review ? review->IsFailed(0) : 0;
+        break;
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 9:
+    case 10: {
+        std::vector<std::unique_ptr<zccFormAddress>> forms;
+        for (uint16_t i = 0; i < count && rError.IsOK(); ++i) {
+            zpcAttFormAddress element;
+            if (operands[i].GetKind() != 6 || operands[i].GetElement(element).IsError())
+                continue;
+            auto address = std::make_unique<zccFormAddress>();
+            EvaluateFormAddress(rError, element, *address);
+            forms.push_back(std::move(address));
+        }
+        n = zdgCountServerActions(rError, number, mErrors, mEngine->GetHelpInformation(), GetFormSet(),
+                                  review ? review->GetFilingCheckLevel() : 0, std::move(forms));
+        break;
+    }
+    default:
+        return;
+    }
+    if (rError.IsOK() && result.Create(rError, 1, 0).IsOK())
+        result.SetShort(rError, int32_t(n), 1);
 }

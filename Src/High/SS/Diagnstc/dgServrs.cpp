@@ -304,4 +304,38 @@ zdgMultiActionServerBase* zdgMakeServer(zpError& rError, const zdgServerRequest&
     return server;
 }
 
+uint32_t zdgCountServerActions(zpError& rError, uint16_t number, zCalcErrorList* errors, zhhInformation* help,
+                               zccFormSet* formSet, uint32_t level, std::vector<std::unique_ptr<zccFormAddress>> forms)
+{
+    if (rError.IsError())
+        return 0;
+    std::unique_ptr<zdgMultiActionServerBase> server;
+    switch (number) {
+    case 5:
+        server.reset(new (std::nothrow) zdgClientEnteredServer(rError, help));
+        break;
+    case 6:
+        server.reset(new (std::nothrow) zdgErrorServer(rError, errors, help));
+        break;
+    case 7:
+        server.reset(new (std::nothrow) zdgOverrideServer(rError, help, nullptr));
+        break;
+    case 9:
+        server.reset(new (std::nothrow) zdgNoteServer(rError, help, 0));
+        break;
+    case 10:
+        server.reset(new (std::nothrow) zdgTSJErrorServer(rError, help, 0));
+        break;
+    default:
+        // No e-file server yet: it finds nothing.
+        return 0;
+    }
+    if (!server) {
+        rError = zpCodedError(3, kThisFile, __LINE__, "no memory for a diagnostics server");
+        return 0;
+    }
+    server->Run(rError, formSet, kdgNoReview, 0, level, std::move(forms));
+    return rError.IsOK() ? server->GetQueuedCount() : 0;
+}
+
 zdgServerFactory zdgInstallServers() { return zdgEngine::SetServerFactory(zdgMakeServer); }

@@ -12,7 +12,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "Src/High/SS/Diagnstc/dgEngine.h"
 
@@ -96,5 +98,10 @@ private:
 
 // The factory of the five servers above (e-file errors have none yet).
 zdgMultiActionServerBase* zdgMakeServer(zpError& rError, const zdgServerRequest& request);
+// The findings a new server of diagnostic function number (5 client entered,
+// 6 errors, 7 overrides, 8 e-file errors, 9 notes, 10 TSJ; notes and TSJ in
+// mode 0) would make over the forms (every form when none is given).
+uint32_t zdgCountServerActions(zpError& rError, uint16_t number, zCalcErrorList* errors, zhhInformation* help,
+                               zccFormSet* formSet, uint32_t level, std::vector<std::unique_ptr<zccFormAddress>> forms);
 // Makes the engine use zdgMakeServer; returns the previous factory.
 zdgServerFactory zdgInstallServers();

@@ -17,6 +17,7 @@ namespace {
 
 using fvtest::DiagnosticsFixture;
 using fvtest::DiagnosticsTemplateXml;
+using fvtest::FormMLWorld;
 
 const char kChecks[] = R"(<diagnosticCode group="W2CHECKS">
   <procedure name="Proc">
@@ -43,6 +44,11 @@ endcategory
 end</diagnostic>
   <diagnostic name="Servers" message='lit 2 "after"'>multiaction 0
 action info
+end</diagnostic>
+  <diagnostic name="Tally" message='expr 6.1()'>action error
+action error
+end</diagnostic>
+  <diagnostic name="Counted" message='expr 6.7(form {W2 copy const 1}), lit 2 "/", expr 6.7(), lit 2 "/", expr 6.4()'>action info
 end</diagnostic>
   <diagnostic name="Forever">top:
 branch top
@@ -186,6 +192,24 @@ TEST_F(DiagnosticsEngine, CategoriesDoNothingOutsideAReview)
     EXPECT_EQ(action->GetParentLink(), nullptr);
     EXPECT_EQ(engine->GetNextAction(e), nullptr);
     EXPECT_TRUE(e.IsOK());
+}
+
+TEST_F(DiagnosticsEngine, DiagnosticFunctionsCountFindings)
+{
+    auto engine = Engine();
+    zpError e(0);
+    std::unique_ptr<zdgActionBase> first(engine->RunDiagnostic(e, "W2CHECKS", "Tally", &none));
+    std::unique_ptr<zdgActionBase> second(engine->GetNextAction(e));
+    ASSERT_TRUE(first && second);
+    EXPECT_STREQ(first->GetTitle().GetText(), "0") << "only what was handed out counts";
+    EXPECT_STREQ(second->GetTitle().GetText(), "1");
+    for (uint16_t copy : {1, 2}) {
+        zccValueForm* w2 = f.AddForm("W2", copy);
+        FormMLWorld::Set(w2, 3, 0, FormMLWorld::Text(7, "5"), 0x0009);
+    }
+    std::unique_ptr<zdgActionBase> counted(engine->RunDiagnostic(e, "W2CHECKS", "Counted", &none));
+    ASSERT_TRUE(counted) << Printed(e);
+    EXPECT_STREQ(counted->GetTitle().GetText(), "1/2/") << "one override on copy 1, two on every form, 4 is blank";
 }
 
 // Queues one action a form, on the form.
