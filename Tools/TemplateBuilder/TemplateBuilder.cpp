@@ -2,6 +2,7 @@
 #include "Tools/TemplateBuilder/TemplateBuilder.h"
 #include "Tools/TemplateBuilder/TemplateAssembler.h"
 #include "Tools/TemplateBuilder/TemplateAttributeBlocks.h"
+#include "Tools/TemplateBuilder/TemplateDiagnostics.h"
 #include "Tools/TemplateBuilder/TemplateGridBlocks.h"
 #include "Tools/TemplateBuilder/TemplateHelp.h"
 #include "Tools/TemplateBuilder/TemplateEditBlocks.h"
@@ -795,9 +796,10 @@ bool TemplateBuilder::LoadXml(const std::string& xml, std::string& message)
                 }
                 continue;
             }
-            if (std::string(block.name()) == "image") {
+            if (std::string(block.name()) == "image" || tbDiagnostics::Handles(block)) {
                 std::vector<tbImage::Block> blocks;
-                if (!tbImage::Compile(block, home, blocks, message))
+                if (!(tbDiagnostics::Handles(block) ? tbDiagnostics::Compile(block, blocks, message)
+                                                    : tbImage::Compile(block, home, blocks, message)))
                     return false;
                 for (tbImage::Block& b : blocks) {
                     for (const TemplateResource& other : resources)

@@ -64,6 +64,7 @@
 //       and the importable lists, their expressions and the importable mappings of TemplateAssembler.h
 //       <image set="0">...</image>: the form image, see TemplateImage.h
 //       <calc form="W3">...</calc>, <xmlconvCode bank="0">...</xmlconvCode>: compiled code, see TemplateAssembler.h
+//       <diagnosticCode group="..">..</diagnosticCode>, <reviewCode>..</reviewCode>: see TemplateDiagnostics.h
 //     </home>
 //   </template>
 //

@@ -24,6 +24,7 @@
 #include "Src/High/QKN/Mapping/qknVkrCtx.h"
 #include "Src/High/SS/ConvCalc/cvMOFS.h"
 #include "Src/High/SS/Diagnstc/dgCache.h"
+#include "Src/High/SS/Diagnstc/dgGNCacF.h"
 #include "Src/High/SS/Edit/edOption.h"
 #include "Src/High/SS/FormCalc/fcErrLst.h"
 #include "Src/High/SS/FormDisp/fdFSList.h"
@@ -343,8 +344,12 @@ zpError zfeFormEngine::StartUp(const zpTArrayList<zosPath>* scanDirectories, uin
     // 14-17
     if (result.IsOK())
         result = UpdateTemplateCaches(templates != nullptr ? templates->GetTotalCheckSum() : 0, listener, pdfCache);
-    if (gUseDiagnosticsCache != 0 && result.IsOK())
+    if (gUseDiagnosticsCache != 0 && result.IsOK()) {
+        // A cache that cannot be written costs only time: the tables are built from the templates.
+        zpError cacheError(0);
+        zdgGroupNameCacheFile::UpdateAll(cacheError, cachePath, templates);
         mDiagnosticCacheManager.SetCacheFolder(result, cachePath);
+    }
     if (gUseHelpCache != 0 && result.IsOK())
         CreateHelpFormSetCache(result);
     if (mTopicTreeCopy != 0 && result.IsOK())
