@@ -190,6 +190,65 @@ bool StateEFType(const pugi::xml_node& node, Bytes& out, std::string& message)
     out.insert(out.end(), list.begin(), list.end());
     return true;
 }
+bool Info(const pugi::xml_node& node, Bytes& out, std::string& message)
+{
+    out.clear();
+    if (!Id(node, "idForm", false, out, message) || !Id(node, "idField", false, out, message))
+        return false;
+    const char* words[] = {"lineWidth", "maxStatements", "linesPerPage", "maxTotalLines", "maxStatementLines",
+                           "firstNumber", "referenceStyle"};
+    const uint32_t defaults[] = {65535, 65535, 65535, 65535, 65535, 1, 0};
+    for (size_t i = 0; i < 7; ++i) {
+        uint32_t v = defaults[i];
+        if (!tbAttributeBlocks::ReadNumber(node, words[i], 0xFFFF, v, false, message))
+            return false;
+        tbEncode::Put16(out, uint16_t(v));
+    }
+    if (node.attribute("longHeader")) {
+        uint32_t v = 0;
+        if (!tbAttributeBlocks::ReadNumber(node, "longHeader", 0xFFFF, v, true, message))
+            return false;
+        tbEncode::Put16(out, uint16_t(v));
+    }
+    return true;
+}
+
+bool FormSets(const pugi::xml_node& node, Bytes& out, std::string& message)
+{
+    std::vector<Bytes> elements;
+    for (pugi::xml_node set : node.children("set")) {
+        Bytes r = tbEncode::String(set.attribute("name").value());
+        std::vector<Bytes> forms;
+        for (pugi::xml_node f : set.children("form")) {
+            Bytes id;
+            if (!Id(f, "id", true, id, message))
+                return false;
+            forms.push_back(id);
+        }
+        const Bytes list = tbEncode::FixList(forms);
+        r.insert(r.end(), list.begin(), list.end());
+        elements.push_back(r);
+    }
+    out = tbEncode::VarList(elements, 0);
+    return true;
+}
+
+bool Records(const pugi::xml_node& node, Bytes& out, std::string& message)
+{
+    std::vector<Bytes> elements;
+    for (pugi::xml_node p : node.children("proc")) {
+        uint32_t number = 0;
+        if (!tbAttributeBlocks::ReadNumber(p, "number", 0xFFFF, number, true, message))
+            return false;
+        Bytes r;
+        tbEncode::Put16(r, uint16_t(number));
+        const Bytes name = tbEncode::String(p.attribute("name").value());
+        r.insert(r.end(), name.begin(), name.end());
+        elements.push_back(r);
+    }
+    out = tbEncode::VarList(elements, 0);
+    return true;
+}
 }  // namespace
 
 bool tbEFileBlocks::Encode(const pugi::xml_node& node, std::vector<uint8_t>& out, std::string& message,
@@ -222,6 +281,20 @@ bool tbEFileBlocks::Encode(const pugi::xml_node& node, std::vector<uint8_t>& out
     }
     if (kind == "efStateEFType")
         return StateEFType(node, out, message);
+    if (kind == "efInfo")
+        return Info(node, out, message);
+    if (kind == "efVersion") {
+        uint32_t version = 0;
+        if (!tbAttributeBlocks::ReadNumber(node, "version", 0xFFFFFFFFu, version, true, message))
+            return false;
+        out.clear();
+        tbEncode::Put32(out, version);
+        return true;
+    }
+    if (kind == "efFormSets")
+        return FormSets(node, out, message);
+    if (kind == "efRecords")
+        return Records(node, out, message);
     handled = false;
     return true;
 }

@@ -16,6 +16,12 @@
 //             without version= the block has no version prefix
 //   <efBankProductSteps id="4255"><address .../> x10</efBankProductSteps>   five singles, five listed
 //   <efStateEFType id="4267" flag="0|1"><address .../>...</efStateEFType>
+//   <efInfo id="3500" idForm="W3" idField="EIN" [lineWidth maxStatements linesPerPage maxTotalLines
+//             maxStatementLines firstNumber referenceStyle] [longHeader="n"]/>   the statement limits
+//             (65535 unless given, firstNumber 1, referenceStyle 0); longHeader= adds the version-9 word
+//   <efVersion id="3502" version="9"/>
+//   <efFormSets id="3501"><set name="S2026USW2PAY"><form id="W2"/>...</set>...</efFormSets>
+//   <efRecords id="3503"><proc number="1" name="RA"/>...</efRecords>
 //
 // Ids are 8 characters, blank-padded, as given; an id longer than 8 is a mistake.
 #pragma once

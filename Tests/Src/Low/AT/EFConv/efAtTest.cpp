@@ -10,7 +10,7 @@
 #include "Src/Low/AT/EFConv/efAtBank.h"
 #include "Src/Low/AT/EFiling/zefAttEFFieldAddr.h"
 #include "Src/Low/AT/EFiling/zefStateAssignmentTableInfo.h"
-#include "Tests/Src/Low/CT/Support/TemplateFixture.h"
+#include "Tests/Src/Low/AT/EFConv/efAtFixture.h"
 
 namespace {
 
@@ -23,33 +23,7 @@ std::string Text(const zctFormID& id)
 
 std::string Pair(const zctFormID& form, const zctFormID& field) { return Text(form) + "/" + Text(field); }
 
-class EFileAttributes : public fvtest::TemplateFiles {
-protected:
-    // A form set whose one data home holds blocks.
-    std::unique_ptr<zctFormSet> Set(const std::string& blocks)
-    {
-        return FormSet(Write("s" + std::to_string(++mFiles) + ".tpl",
-                             "<template><home group=\"1\">" + blocks + "</home></template>"),
-                       {1});
-    }
-    // The bytes the builder makes of one block.
-    std::vector<uint8_t> Bytes(const std::string& block)
-    {
-        TemplateBuilder builder;
-        std::string message;
-        EXPECT_TRUE(builder.LoadXml("<template><home group=\"1\">" + block + "</home></template>", message))
-            << message;
-        return builder.GetResources().empty() ? std::vector<uint8_t>() : builder.GetResources()[0].data;
-    }
-    // A form set holding the raw bytes as attribute id.
-    std::unique_ptr<zctFormSet> Raw(uint16_t id, const std::vector<uint8_t>& data)
-    {
-        TemplateBuilder builder;
-        builder.AddResource(id, 1, data);
-        return FormSet(Write("r" + std::to_string(++mFiles) + ".tpl", builder), {1});
-    }
-    int mFiles = 0;
-};
+class EFileAttributes : public eftest::AttributeFiles {};
 
 TEST_F(EFileAttributes, SingleAddressesAndTheElfIds)
 {
