@@ -8,24 +8,26 @@
 
 static const char kThisFile[] = "efAtRec";
 
+namespace {
+const zefOperandLength kOperandLengths[] = {
+    {102, 9},  {103, 9},  {161, 9},  {162, 9},  {105, 8},  {106, 8},  {163, 8},  {164, 8},
+    {107, 2},  {108, 2},  {120, 2},  {121, 2},  {165, 2},  {110, 10}, {168, 10}, {122, 3},
+    {166, 3},  {167, 3},  {131, 16}, {141, 16},
+};
+}  // namespace
+
+const zefOperandLength* zefGetEFileOperandTable(size_t& count)
+{
+    count = sizeof(kOperandLengths) / sizeof(kOperandLengths[0]);
+    return kOperandLengths;
+}
+
 uint16_t zefGetEFileOperandLength(uint8_t opcode)
 {
-    switch (opcode) {
-    case 102: case 103: case 161: case 162:
-        return 9;
-    case 105: case 106: case 163: case 164:
-        return 8;
-    case 107: case 108: case 120: case 121: case 165:
-        return 2;
-    case 110: case 168:
-        return 10;
-    case 122: case 166: case 167:
-        return 3;
-    case 131: case 141:
-        return 16;
-    default:
-        return 0xFFFF;
-    }
+    for (const zefOperandLength& entry : kOperandLengths)
+        if (entry.opcode == opcode)
+            return entry.bytes;
+    return 0xFFFF;
 }
 
 zefAttCodeSection::~zefAttCodeSection() = default;

@@ -3,6 +3,7 @@
 // that names the procedures.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "Src/Low/AT/PCodCalc/cpAtCode.h"
@@ -12,8 +13,15 @@
 
 inline constexpr uint16_t kefCodeSectionBase = 17000;
 
-// Inline operand bytes of an e-file opcode (101-141, 161-168); 0xFFFF for an
-// opcode that is not one (the p-code base then answers).
+// The e-file opcodes with inline operands and their byte counts: the one
+// table the reader and the template builder's assembler share.
+struct zefOperandLength {
+    uint8_t opcode;
+    uint8_t bytes;
+};
+const zefOperandLength* zefGetEFileOperandTable(size_t& count);
+// Inline operand bytes of an e-file opcode of the table; 0xFFFF for another
+// opcode (the p-code base then answers).
 uint16_t zefGetEFileOperandLength(uint8_t opcode);
 
 class zefAttCodeSection : public zcpAttCodeSection {
