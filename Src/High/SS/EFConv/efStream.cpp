@@ -1,0 +1,249 @@
+// The e-file output stream.
+#include "Src/High/SS/EFConv/efStream.h"
+
+#include <new>
+#include <string>
+
+#include "Src/Low/P/OSFS/osFStream.h"
+#include "Src/Low/P/OSFS/osMStream.h"
+#include "Src/Low/P/OSFS/zosExpandableBuffer.h"
+#include "Src/Low/P/Primary/pExcept.h"
+
+static const char kThisFile[] = "efStream";
+
+zefOFStream::zefOFStream(zpError& rError)
+{
+    auto* memory = new (std::nothrow) zosOMStream(rError, 1024, 2);
+    if (memory == nullptr) {
+        rError = zpError(zpExceptionBase(3, kThisFile, 60, false));
+        return;
+    }
+    mStream.reset(memory);
+    mMemory = true;
+}
+
+zefOFStream::zefOFStream(zpError& rError, const char* path)
+{
+    auto* file = new (std::nothrow) zosOFStream(rError, path != nullptr ? path : "", 2, 3, 4);
+    if (file == nullptr) {
+        rError = zpError(zpExceptionBase(3, kThisFile, 71, false));
+        return;
+    }
+    mStream.reset(file);
+}
+
+zefOFStream::~zefOFStream() = default;
+
+void zefOFStream::Fail(Error_t_t code, uint32_t line)
+{
+    if (mStatus.IsOK())
+        mStatus = zpError(zpExceptionBase(code, kThisFile, line, false));
+}
+
+void zefOFStream::WriteRaw(const char* bytes, size_t count)
+{
+    for (size_t i = 0; i < count && mStream; ++i)
+        mStream->PutByte(bytes[i]);
+}
+
+void zefOFStream::PutChar(char c)
+{
+    if (!mRaw) {
+        for (size_t i = 0; i < mFrom.size(); ++i)
+            if (mFrom[i] == c) {
+                c = mTo[i];
+                break;
+            }
+    }
+    if (mStatus.IsError() || !mStream)
+        return;
+    if (!mBuffering) {
+        mStream->PutByte(c);
+        return;
+    }
+    if (mFill >= mLayout.recordLength) {
+        FlushPage(false);
+        if (mFill >= mLayout.recordLength)
+            return;  // the status holds the failure
+    }
+    mBuffer[mFill++] = c;
+}
+
+void zefOFStream::PutText(const char* text)
+{
+    if (text == nullptr)
+        return;
+    const uint16_t length = uint16_t(std::char_traits<char>::length(text));
+    for (uint16_t i = 0; i < length; ++i)
+        PutChar(text[i]);
+}
+
+void zefOFStream::AddTranslation(zpError& rError, char from, char to)
+{
+    try {
+        mFrom.insert(mFrom.begin(), from);
+        mTo.insert(mTo.begin(), to);
+    } catch (const std::bad_alloc&) {
+        if (mTo.size() < mFrom.size())
+            mFrom.erase(mFrom.begin());
+        rError = zpError(zpExceptionBase(3, kThisFile, 346, false));
+    }
+}
+
+void zefOFStream::ClearTranslations()
+{
+    mFrom.clear();
+    mTo.clear();
+}
+
+void zefOFStream::BeginRecord(zpError& rError, const zefRecordLayout& layout, zefProcedureRunner* runner)
+{
+    mBuffering = 1;
+    mLayout = layout;
+    mRaw = 0;
+    mFill = 0;
+    mBreakPoint = 0;
+    mRunner = runner;
+    mPageNumber = 1;
+    try {
+        mBuffer.assign(layout.recordLength, 0);
+    } catch (const std::bad_alloc&) {
+        mBuffer.clear();
+        mLayout.recordLength = 0;
+        rError = zpError(zpExceptionBase(3, kThisFile, 410, false));
+    }
+}
+
+uint16_t zefOFStream::EndRecord(zpError& rError)
+{
+    FlushPage(true);
+    mBuffering = 0;
+    mBuffer.clear();
+    mBuffer.shrink_to_fit();
+    mFill = 0;
+    mRunner = nullptr;
+    if (rError.IsOK())
+        rError = GetStatus();
+    return uint16_t(mPageNumber - 1);
+}
+
+zpError zefOFStream::GetStatus()
+{
+    if (mStatus.IsOK() && mStream)
+        mStatus = mStream->GetStatus();
+    return mStatus;
+}
+
+uint32_t zefOFStream::GetPosition()
+{
+    const uint32_t position = mStream ? mStream->GetPosition() : 0;
+    return mBuffering ? position + mFill : position;
+}
+
+zpError zefOFStream::Seek(zpError& rError, uint32_t position)
+{
+    if (!mStream) {
+        rError = zpError(zpExceptionBase(6, kThisFile, 170, false));
+        return rError;
+    }
+    if (mBuffering) {
+        const uint32_t base = mStream->GetPosition();
+        // Only within the record buffer: a position outside would let later
+        // characters land outside it.
+        if (position < base || position - base > mLayout.recordLength) {
+            Fail(11660, 177);
+            rError = mStatus;
+            return rError;
+        }
+        mFill = uint16_t(position - base);
+        rError = zpError(0);
+        return rError;
+    }
+    rError = mStream->SetPosition(position);
+    return rError;
+}
+
+void zefOFStream::Flush()
+{
+    if (!mBuffering && mStream)
+        mStream->Flush();
+}
+
+zosExpandableBuffer* zefOFStream::DetachMemoryBuffer()
+{
+    if (!mMemory || !mStream)
+        return nullptr;
+    mStream->Flush();
+    return static_cast<zosOMStream*>(mStream.get())->DetachBuffer();
+}
+
+void zefOFStream::FlushPage(bool final)
+{
+    if (GetStatus().IsError())
+        return;
+    uint32_t last = 0;
+    if (final) {
+        if (mFill == 0)
+            return;
+        last = uint32_t(mFill) - 1;
+    } else {
+        if (mBreakPoint == 0) {
+            mFill = 0;
+            Fail(11660, 548);
+            return;
+        }
+        last = mBreakPoint;
+    }
+    if (mPageNumber > mLayout.maxPages) {
+        mFill = 0;
+        Fail(11659, 579);
+        return;
+    }
+    auto runProcedure = [&](uint16_t number) {
+        if (number == kNoProcedure || mRunner == nullptr)
+            return true;
+        mBuffering = 0;
+        mRaw = 1;
+        zpError error = mRunner->CallProcedure(number);
+        mBuffering = 1;
+        mRaw = 0;
+        if (error.IsError()) {
+            if (mStatus.IsOK())
+                mStatus = error;
+            return false;
+        }
+        return true;
+    };
+    if (!runProcedure(mLayout.headerProcedure))
+        return;
+    // The lines of the page; the record text of index 0..last, prefixed.
+    const bool prefixed = !(mLayout.seqStart == 0 && mLayout.seqStep == 0);
+    uint16_t seq = mLayout.seqStart;
+    uint32_t idx = 0;
+    const uint32_t width = mLayout.lineWidth != 0 ? mLayout.lineWidth : mLayout.recordLength;
+    while (idx <= last) {
+        std::string line;
+        if (prefixed) {
+            std::string digits = std::to_string(seq);
+            if (digits.size() < mLayout.seqDigits)
+                digits.insert(0, mLayout.seqDigits - digits.size(), '0');
+            line = "[" + digits + "]";
+        }
+        for (uint32_t col = 0; col < width && idx <= last; ++col)
+            line += mBuffer[idx++];
+        WriteRaw(line.data(), line.size());
+        seq = uint16_t(seq + mLayout.seqStep);
+    }
+    if (!runProcedure(mLayout.trailerProcedure))
+        return;
+    ++mPageNumber;
+    ++mPageCount;
+    if (final)
+        return;
+    // The characters after the break point start the next page.
+    const uint32_t keep = uint32_t(mBreakPoint) + 1 < mFill ? uint32_t(mFill) - mBreakPoint - 1 : 0;
+    for (uint32_t i = 0; i < keep; ++i)
+        mBuffer[i] = mBuffer[mBreakPoint + 1 + i];
+    mFill = uint16_t(keep);
+    mBreakPoint = 0;
+}
