@@ -4,6 +4,7 @@
 #include <new>
 #include <string>
 
+#include "Src/High/SS/EFConv/efData.h"
 #include "Src/Low/P/OSFS/osFStream.h"
 #include "Src/Low/P/OSFS/osMStream.h"
 #include "Src/Low/P/OSFS/zosExpandableBuffer.h"
@@ -96,8 +97,10 @@ void zefOFStream::ClearTranslations()
     mTo.clear();
 }
 
-void zefOFStream::BeginRecord(zpError& rError, const zefRecordLayout& layout, zefProcedureRunner* runner)
+void zefOFStream::BeginRecord(zpError& rError, const zefRecordLayout& layout, zefProcedureRunner* runner,
+                              zefDataList* list)
 {
+    mDataList = list;
     mBuffering = 1;
     mLayout = layout;
     mRaw = 0;
@@ -122,6 +125,12 @@ uint16_t zefOFStream::EndRecord(zpError& rError)
     mBuffer.shrink_to_fit();
     mFill = 0;
     mRunner = nullptr;
+    if (mDataList != nullptr) {
+        mDataList->RestoreWaiting(rError);
+        if (rError.IsOK())
+            mDataList->WriteComplete(rError);
+    }
+    mDataList = nullptr;
     if (rError.IsOK())
         rError = GetStatus();
     return uint16_t(mPageNumber - 1);
@@ -199,6 +208,23 @@ void zefOFStream::FlushPage(bool final)
         Fail(11659, 579);
         return;
     }
+    zefDataList* lists[2] = {mDataList, mSecondaryList};
+    // Each page step of both lists; false (the status set) on an error.
+    auto step = [&](void (zefDataList::*op)(zpError&), bool both) {
+        for (zefDataList* list : lists) {
+            if (list == nullptr)
+                continue;
+            zpError error(0);
+            (list->*op)(error);
+            if (error.IsError()) {
+                Fail(error.GetCode(), 600);
+                return false;
+            }
+            if (!both)
+                break;
+        }
+        return true;
+    };
     auto runProcedure = [&](uint16_t number) {
         if (number == kNoProcedure || mRunner == nullptr)
             return true;
@@ -214,28 +240,95 @@ void zefOFStream::FlushPage(bool final)
         }
         return true;
     };
-    if (!runProcedure(mLayout.headerProcedure))
+    const uint32_t pageStart = mStream->GetPosition();
+    if (mDataList != nullptr)
+        mDataList->SetRecordChunkAside();
+    if (!runProcedure(mLayout.headerProcedure) || !step(&zefDataList::RestoreWaiting, true))
         return;
-    // The lines of the page; the record text of index 0..last, prefixed.
+
+    // The lines of the page: index 0..last is written, prefixed; the positions
+    // of pending length fields become output positions on the way.
     const bool prefixed = !(mLayout.seqStart == 0 && mLayout.seqStep == 0);
+    const uint32_t prefix = uint32_t(mLayout.seqDigits) + 2;
     uint16_t seq = mLayout.seqStart;
     uint32_t idx = 0;
-    const uint32_t width = mLayout.lineWidth != 0 ? mLayout.lineWidth : mLayout.recordLength;
-    while (idx <= last) {
+    while (mLayout.recordLength != 0 && idx <= uint32_t(mLayout.recordLength) - 1) {
         std::string line;
-        if (prefixed) {
+        if (idx <= last && prefixed) {
             std::string digits = std::to_string(seq);
             if (digits.size() < mLayout.seqDigits)
                 digits.insert(0, mLayout.seqDigits - digits.size(), '0');
             line = "[" + digits + "]";
         }
-        for (uint32_t col = 0; col < width && idx <= last; ++col)
-            line += mBuffer[idx++];
+        uint32_t col = uint32_t(line.size());
+        bool ended = false;
+        for (uint32_t n = 0; n < mLayout.lineWidth && !ended; ++n) {
+            // After last nothing more is written on this page: such a position
+            // counts from the end of the lines, whole, not by line columns.
+            const uint32_t outPos = idx <= last ? mStream->GetPosition() + col : mStream->GetPosition() + (idx - last - 1);
+            const uint32_t bufPos = pageStart + idx;
+            for (zefDataList* list : lists) {
+                if (list == nullptr)
+                    continue;
+                for (const zefDataList::Chunk& c : list->GetChunks()) {
+                    if (c->startPending && c->start == bufPos) {
+                        c->start = col == prefix ? outPos - prefix : outPos;
+                        c->startPending = 0;
+                    }
+                    if (c->placeholderPending && c->placeholder == bufPos) {
+                        if (col >= prefix && col - prefix + c->GetWidth() > mLayout.lineWidth)
+                            c->SetSplit(uint16_t(prefix + mLayout.lineWidth - col), uint16_t(prefix));
+                        c->placeholder = outPos;
+                        c->placeholderPending = 0;
+                    }
+                    if (c->endPending && c->end == bufPos) {
+                        c->end = outPos;
+                        c->endPending = 0;
+                    }
+                }
+            }
+            if (idx <= last)
+                line += mBuffer[idx];
+            if (idx == last)
+                ended = true;
+            ++idx;
+            ++col;
+        }
         WriteRaw(line.data(), line.size());
         seq = uint16_t(seq + mLayout.seqStep);
     }
+    if (!step(&zefDataList::ParkRecordChunks, false))
+        return;
+    const uint32_t trailerStart = mStream->GetPosition();
     if (!runProcedure(mLayout.trailerProcedure))
         return;
+    const uint32_t trailerLength = mStream->GetPosition() - trailerStart;
+    if (!step(&zefDataList::RestoreWaiting, false))
+        return;
+    // The positions computed for characters after last stay with the buffer
+    // for the next page: they move behind the trailer and wait again.
+    for (zefDataList* list : lists) {
+        if (list == nullptr)
+            continue;
+        for (const zefDataList::Chunk& c : list->GetChunks()) {
+            if (c->start != zefDataChunk::kUnset && c->start >= trailerStart) {
+                c->start += trailerLength;
+                c->startPending = 1;
+            }
+            if (c->placeholder != zefDataChunk::kUnset && c->placeholder >= trailerStart) {
+                c->placeholder += trailerLength;
+                c->placeholderPending = 1;
+            }
+            if (c->end != zefDataChunk::kUnset && c->end > trailerStart) {
+                c->end += trailerLength;
+                c->endPending = 1;
+            }
+        }
+    }
+    if (!step(&zefDataList::ParkRecordChunks, true) || !step(&zefDataList::ReturnRecordChunk, false))
+        return;
+    if (mDataList != nullptr)
+        mDataList->MarkRecordPlaceholderPending();
     ++mPageNumber;
     ++mPageCount;
     if (final)

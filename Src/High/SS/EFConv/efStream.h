@@ -16,6 +16,7 @@
 #include "Src/Low/P/Primary/pError.h"
 #include "Src/Low/P/Primary/pString.h"
 
+class zefDataList;
 class zosStream;
 class zosExpandableBuffer;
 
@@ -66,7 +67,9 @@ public:
     void AddTranslation(zpError& rError, char from, char to);
     void ClearTranslations();
 
-    void BeginRecord(zpError& rError, const zefRecordLayout& layout, zefProcedureRunner* runner);
+    // list: the length fields whose positions the pages fix (may be null).
+    void BeginRecord(zpError& rError, const zefRecordLayout& layout, zefProcedureRunner* runner,
+                     zefDataList* list = nullptr);
     // Writes the last page; the pages written beyond the first.
     uint16_t EndRecord(zpError& rError);
     void SetBreakPoint() { mBreakPoint = uint16_t(mFill - 1); }
@@ -85,6 +88,10 @@ public:
     bool IsRaw() const { return mRaw != 0; }
     // The memory target's bytes (the caller owns them), null for a file.
     zosExpandableBuffer* DetachMemoryBuffer();
+    void SetDataList(zefDataList* list) { mDataList = list; }
+    void SetSecondaryDataList(zefDataList* list) { mSecondaryList = list; }
+    // Keeps the first error.
+    void FailStatus(Error_t_t code, uint32_t line) { Fail(code, line); }
 
 private:
     void Fail(Error_t_t code, uint32_t line);
@@ -105,4 +112,6 @@ private:
     uint16_t mFill = 0;
     uint16_t mBreakPoint = 0;
     zefProcedureRunner* mRunner = nullptr;
+    zefDataList* mDataList = nullptr;
+    zefDataList* mSecondaryList = nullptr;
 };

@@ -2,6 +2,8 @@
 // lines, header and trailer procedures, and the sticky status.
 #include "Src/High/SS/EFConv/efStream.h"
 
+#include "Src/High/SS/EFConv/efData.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -190,6 +192,100 @@ TEST(EFileStream, FileTarget)
     EXPECT_STREQ(text, "[RA]1");
     std::remove(path.c_str());
     rmdir(pattern);
+}
+
+}  // namespace
+
+namespace {
+
+std::string Output(zefOFStream& out)
+{
+    std::unique_ptr<zosExpandableBuffer> buffer(out.DetachMemoryBuffer());
+    return buffer && buffer->GetData() ? std::string(reinterpret_cast<const char*>(buffer->GetData()), buffer->GetLength())
+                                       : "";
+}
+
+// Writes text until the stream stands at position.
+void PadTo(zefOFStream& out, uint32_t position)
+{
+    while (out.GetPosition() < position)
+        out.PutChar('.');
+}
+
+TEST(EFileLengthFields, FilledInAfterTheFactInAnyOrder)
+{
+    const char* orders[] = {"POC", "OCP", "OPC"};
+    for (const char* order : orders) {
+        zpError err(0);
+        zefOFStream out(err);
+        zefDataList list;
+        list.SetStream(&out);
+        // The placeholder stands at 10, the stretch runs from 14 to 37, whatever the order of the steps.
+        PadTo(out, 37);
+        for (const char* step = order; *step; ++step) {
+            if (*step == 'P') {
+                out.Seek(err, 10);
+                list.PlaceLengthField(err, 5, 4);
+            } else if (*step == 'O') {
+                out.Seek(err, 14);
+                list.OpenChunk(err, 5);
+            } else {
+                out.Seek(err, 37);
+                list.CloseChunk(err, 5);
+            }
+        }
+        ASSERT_TRUE(err.IsOK()) << order;
+        if (order[2] == 'C') {
+            EXPECT_EQ(out.GetPosition(), 37u) << order;  // back where the last step left it
+        }
+        EXPECT_TRUE(list.GetChunks().empty()) << order;
+        const std::string text = Output(out);
+        ASSERT_GE(text.size(), 37u) << order;
+        EXPECT_EQ(text.substr(10, 4), "0023") << order;
+    }
+}
+
+TEST(EFileLengthFields, WidthLimitRecordLevelAndOverflow)
+{
+    zefDataChunk chunk(3);
+    chunk.SetWidth(600);
+    EXPECT_EQ(chunk.GetWidth(), 509);
+    EXPECT_FALSE(chunk.IsComplete());
+
+    zpError err(0);
+    zefOFStream out(err);
+    zefDataList list;
+    list.SetStream(&out);
+    list.OpenChunk(err, 65535);
+    list.CloseChunk(err, 65535);  // never placed: deleted
+    EXPECT_TRUE(list.GetChunks().empty());
+    EXPECT_EQ(list.GetWaitingCount(), 0u);
+
+    // A length wider than its field: 11660, and the zeros stay.
+    list.PlaceLengthField(err, 1, 1);
+    list.OpenChunk(err, 1);
+    out.PutText("0123456789ab");
+    list.CloseChunk(err, 1);
+    EXPECT_EQ(err.GetCode(), 11660);
+    EXPECT_EQ(Output(out), "00123456789ab");
+}
+
+TEST(EFileLengthFields, RecordModeSplitsAPlaceholderAroundTheNextPrefix)
+{
+    zpError err(0);
+    zefOFStream out(err);
+    zefDataList list;
+    list.SetStream(&out);
+    out.BeginRecord(err, Layout(10, 100, 1, 3, 1, 1), nullptr, &list);
+    out.PutText("ABCDEFGH");
+    list.PlaceLengthField(err, 2, 4);  // buffer 8-11: crosses the end of the first line
+    list.OpenChunk(err, 2);
+    out.PutText("xyz");
+    list.CloseChunk(err, 2);
+    EXPECT_EQ(out.EndRecord(err), 1);
+    ASSERT_TRUE(err.IsOK()) << err.GetCode();
+    EXPECT_TRUE(list.GetChunks().empty());
+    EXPECT_EQ(Output(out), "[001]ABCDEFGH00[002]03xyz");
 }
 
 }  // namespace
