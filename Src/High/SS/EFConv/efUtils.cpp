@@ -6,6 +6,7 @@
 
 #include "Src/High/CC/CoreCopy/ccLockGd.h"
 #include "Src/High/CC/CoreIO/ccValue.h"
+#include "Src/High/SS/EFConv/efStream.h"
 #include "Src/High/SS/Edit/efConstr.h"
 #include "Src/Low/AT/EFConv/efAtRec.h"
 #include "Src/Low/CT/CoreTmpl/ctForm.h"
@@ -79,6 +80,26 @@ void efFormatValue(zpError& rError, zpString& text, const zccValue* value, uint1
         return;
     const std::string fill(width - text.GetLength(), number ? '0' : ' ');
     text.Assign(number ? (fill + text.GetText()).c_str() : (std::string(text.GetText()) + fill).c_str());
+}
+
+void efWriteTaggedValue(zpError& rError, zefOFStream& stream, const zccValue* label, const zccValue* value,
+                        uint16_t braces)
+{
+    rError = zpError(0);
+    if (label == nullptr || value == nullptr || efIsZeroAmount(rError, value))
+        return;
+    zpString labelText, valueText;
+    label->GetText(rError, labelText, 3);
+    if (rError.IsOK())
+        efFormatValue(rError, valueText, value, 0);
+    if (rError.IsError() || valueText.IsEmpty())
+        return;
+    stream.PutChar(braces ? '{' : '[');
+    stream.PutText(labelText.GetText());
+    stream.PutChar(braces ? '}' : ']');
+    stream.PutText(valueText.GetText());
+    stream.Flush();
+    rError = stream.GetStatus();
 }
 
 uint16_t efIsZeroAmount(zpError& rError, const zccValue* value)

@@ -14,11 +14,17 @@
 class zccValue;
 class zctForm;
 class zctFormSet;
+class zefOFStream;
 
 // Numbers fill with "0" on the left and carry their sign behind the digits
 // ("-", or a blank above 0 for every numeric type but 10); other texts fill
 // with blanks on the right. A longer text is not cut.
 void efFormatValue(zpError& rError, zpString& text, const zccValue* value, uint16_t width);
+// Open character, label, close character and the value's text ("{" "}" with
+// braces, else "[" "]"); nothing for a missing label or value, a zero amount
+// or an empty text.
+void efWriteTaggedValue(zpError& rError, zefOFStream& stream, const zccValue* label, const zccValue* value,
+                        uint16_t braces);
 // 1 for a numeric value (types 10-20) that rounds to 0.
 uint16_t efIsZeroAmount(zpError& rError, const zccValue* value);
 // Type 7 only: drops what the field's e-file limits refuse, compresses

@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "Src/High/CC/CoreIO/ccValue.h"
 #include "Src/High/SS/EFConv/efRIDSub.h"
+#include "Src/High/SS/EFConv/efStream.h"
+#include "Src/Low/P/OSFS/zosExpandableBuffer.h"
 #include "Src/Low/P/Primary/pFixPoint.h"
 #include "Tests/Src/Low/CT/Support/TemplateFixture.h"
 
@@ -72,6 +76,22 @@ TEST_F(EFileValues, ZeroAmounts)
     EXPECT_EQ(efIsZeroAmount(err, nullptr), 0);
     zpError held(5);
     EXPECT_EQ(efIsZeroAmount(held, &small), 0);
+}
+
+TEST_F(EFileValues, TaggedFields)
+{
+    zpError err(0);
+    zefOFStream out(err);
+    const zccValue label = Text(7, "B1"), wages = Number(14, 52345, 2), zero = Number(14, 4, 1), empty = Text(7, "");
+    efWriteTaggedValue(err, out, &label, &wages, 0);
+    efWriteTaggedValue(err, out, &label, &zero, 0);  // a zero amount: nothing
+    efWriteTaggedValue(err, out, &label, &empty, 1);
+    efWriteTaggedValue(err, out, nullptr, &wages, 0);
+    efWriteTaggedValue(err, out, &label, &wages, 1);
+    EXPECT_TRUE(err.IsOK());
+    std::unique_ptr<zosExpandableBuffer> buffer(out.DetachMemoryBuffer());
+    ASSERT_TRUE(buffer);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(buffer->GetData()), buffer->GetLength()), "[B1]523{B1}523");
 }
 
 TEST_F(EFileValues, FieldLimitsCleanTheText)
