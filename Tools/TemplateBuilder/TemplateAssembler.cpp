@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "Src/Low/AT/PCodCalc/caAtCode.h"
+#include "Src/Low/AT/EFConv/efAtRec.h"
 #include "Src/Low/AT/PCodCalc/caDepLst.h"
 #include "Src/Low/AT/XMLConv/zxmlAttBank.h"
 #include "Src/Low/AT/XMLConv/zxmlAttCodeSection.h"
@@ -133,13 +134,19 @@ const OpInfo kConversion[] = {
     {"CvArray", 149, "T", -1}, {"CvArrayOf", 150, "T", -1}, {"CvProductType", 191, "", -1},
 };
 
-const OpInfo kEFile[] = {
-    {nullptr, 107, nullptr, 2}, {nullptr, 108, nullptr, 2}, {nullptr, 120, nullptr, 2}, {nullptr, 121, nullptr, 2},
-    {nullptr, 165, nullptr, 2}, {nullptr, 122, nullptr, 3}, {nullptr, 166, nullptr, 3}, {nullptr, 167, nullptr, 3},
-    {nullptr, 105, nullptr, 8}, {nullptr, 106, nullptr, 8}, {nullptr, 163, nullptr, 8}, {nullptr, 164, nullptr, 8},
-    {nullptr, 102, nullptr, 9}, {nullptr, 103, nullptr, 9}, {nullptr, 161, nullptr, 9}, {nullptr, 162, nullptr, 9},
-    {nullptr, 110, nullptr, 10}, {nullptr, 168, nullptr, 10}, {nullptr, 131, nullptr, 16}, {nullptr, 141, nullptr, 16},
-};
+// The e-file opcodes by their operand lengths, from the reader's own table.
+const std::vector<OpInfo>& EFileOps()
+{
+    static const std::vector<OpInfo> ops = [] {
+        size_t count = 0;
+        const zefOperandLength* table = zefGetEFileOperandTable(count);
+        std::vector<OpInfo> out;
+        for (size_t i = 0; i < count; ++i)
+            out.push_back({nullptr, table[i].opcode, nullptr, table[i].bytes});
+        return out;
+    }();
+    return ops;
+}
 
 struct Table {
     const OpInfo* ops;
@@ -156,7 +163,7 @@ Table OwnTable(SetKind set)
     case SetKind::Conversion:
         return {kConversion, std::size(kConversion)};
     case SetKind::EFile:
-        return {kEFile, std::size(kEFile)};
+        return {EFileOps().data(), EFileOps().size()};
     case SetKind::Script:
         break;
     }

@@ -9,6 +9,7 @@
 #include "Src/Low/AT/PCodCalc/caDepLst.h"
 #include "Src/Low/AT/PCodCalc/caFldLst.h"
 #include "Tests/Src/Low/CT/Support/TemplateFixture.h"
+#include "Src/Low/AT/EFConv/efAtRec.h"
 #include "Tools/TemplateBuilder/TemplateAssembler.h"
 #include "Tools/TemplateBuilder/TemplateBuilder.h"
 
@@ -309,6 +310,12 @@ TEST(TemplateAssembler, TablesAgreeWithTheReaders)
     }
     EXPECT_EQ(tbAssembler::OperandLength(tbAssembler::SetKind::Conversion, 146), 3);
     EXPECT_EQ(tbAssembler::OperandLength(tbAssembler::SetKind::EFile, 131), 16);
+    // The e-file opcodes: the assembler and the e-file section read one table.
+    for (int opcode = 101; opcode <= 170; ++opcode) {
+        const uint16_t own = zefGetEFileOperandLength(uint8_t(opcode));
+        EXPECT_EQ(tbAssembler::OperandLength(tbAssembler::SetKind::EFile, uint8_t(opcode)), own == 0xFFFF ? 0 : int(own))
+            << opcode;
+    }
     EXPECT_EQ(tbAssembler::OperandLength(tbAssembler::SetKind::XmlConversion, 127), 16);
     EXPECT_NE(tbAssembler::FindMnemonic(tbAssembler::SetKind::FormCalc, "localfieldaddress"), nullptr);
     EXPECT_EQ(tbAssembler::TypeCode("Four Digit Decimal"), 16);

@@ -6,7 +6,7 @@
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/SS/Edit/edForm.h"
 #include "Src/High/SS/Edit/edTable.h"
-#include "Src/High/SS/Edit/efFSInfo.h"
+#include "Src/High/SS/EFConv/efFSInfo.h"
 #include "Src/Low/CT/CoreAttr/ctFldLim.h"
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
 #include "Src/Low/CT/CoreTmpl/ctForm.h"

@@ -77,7 +77,11 @@ zpError zcpAttCodeSection::Load()
         block = zctAttBase::GetData();
         size = GetDataSize();
     }
+    const uint8_t* stored = block;
     block = TranslateData(block);
+    // A prefix the hook skipped is no longer part of the container.
+    if (block && stored && block > stored)
+        size = uint32_t(block - stored) <= size ? size - uint32_t(block - stored) : 0;
     if (!block) {
         zpError error(zpExceptionBase(203, kThisFile, __LINE__, true));
         zctAttBase::Unload();

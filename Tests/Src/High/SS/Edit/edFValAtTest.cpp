@@ -9,7 +9,7 @@
 #include "Src/High/SS/Edit/edChkGrp.h"
 #include "Src/High/SS/Edit/edEdCtl.h"
 #include "Src/High/SS/Edit/edForm.h"
-#include "Src/High/SS/Edit/efFSInfo.h"
+#include "Src/High/SS/EFConv/efFSInfo.h"
 #include "Tests/Src/High/SS/Edit/editFixture.h"
 
 namespace {

@@ -254,9 +254,9 @@ TEST_F(ValueAttributes, LabelListsAndAddresses)
                        {1});
     zctAttFsLabelList labels(set.get());
     ASSERT_TRUE(labels.Load().IsOK());
-    zctFormID id;
-    ASSERT_TRUE(labels.GetTaxpayerIDFormID(id).IsOK());
-    EXPECT_EQ(Text(id), "W2TIN");
+    zctFormID id, tin;
+    ASSERT_TRUE(labels.GetTaxpayerIDAddress(id, tin).IsOK());
+    EXPECT_EQ(Text(id) + "/" + Text(tin), "A/W2TIN");
     zctAttFsOptionList options(set.get());
     ASSERT_TRUE(options.Load().IsOK());
     ASSERT_TRUE(options.GetFormIDAt(0, id).IsOK());

@@ -1,0 +1,199 @@
+// The e-file value formatting and field utilities.
+#include "Src/High/SS/EFConv/efUtils.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "Src/High/CC/CoreCopy/ccLockGd.h"
+#include "Src/High/CC/CoreIO/ccValue.h"
+#include "Src/High/SS/EFConv/efStream.h"
+#include "Src/High/SS/Edit/efConstr.h"
+#include "Src/Low/AT/EFConv/efAtRec.h"
+#include "Src/Low/CT/CoreTmpl/ctForm.h"
+#include "Src/Low/P/Primary/pExcept.h"
+#include "Src/Low/P/Primary/pFixPoint.h"
+
+static const char kThisFile[] = "efUtils";
+
+namespace {
+
+bool IsNumeric(uint8_t type) { return type >= 10 && type <= 20; }
+
+// The value rounded to a whole number.
+int32_t Whole(zpError& rError, const zccValue& value)
+{
+    zpFixPoint number;
+    value.GetFixPoint(rError, number);
+    if (rError.IsError())
+        return 0;
+    return number.Round(0).GetScaledValue(0);
+}
+
+}  // namespace
+
+void efFormatValue(zpError& rError, zpString& text, const zccValue* value, uint16_t width)
+{
+    text.Clear();
+    bool number = false;
+    if (value != nullptr) {
+        const uint8_t type = value->GetType();
+        switch (type) {
+        case 3:
+            text.Assign("X");
+            break;
+        case 4:
+            value->Format(rError, text, 3, 2);
+            break;
+        case 6:
+            value->Format(rError, text, 3, 1);
+            break;
+        case 7:
+            value->GetText(rError, text, 3);
+            if (rError.IsOK()) {
+                text.MakeUpper();
+                text.StripChars("\n\r");
+            }
+            break;
+        case 8: case 9: case 21: case 24:
+            value->GetText(rError, text, 3);
+            if (rError.IsOK())
+                text.StripNonAlnum(false);
+            break;
+        default:
+            if (IsNumeric(type)) {
+                const int32_t n = Whole(rError, *value);
+                if (rError.IsError())
+                    return;
+                number = true;
+                std::string digits = std::to_string(std::llabs(static_cast<long long>(n)));
+                if (n < 0)
+                    digits += '-';
+                else if (width > 0 && type != 10)
+                    digits += ' ';
+                text.Assign(digits.c_str());
+            } else {
+                value->GetText(rError, text, 3);
+            }
+        }
+    }
+    if (rError.IsError() || text.GetLength() >= width)
+        return;
+    const std::string fill(width - text.GetLength(), number ? '0' : ' ');
+    text.Assign(number ? (fill + text.GetText()).c_str() : (std::string(text.GetText()) + fill).c_str());
+}
+
+void efWriteTaggedValue(zpError& rError, zefOFStream& stream, const zccValue* label, const zccValue* value,
+                        uint16_t braces)
+{
+    rError = zpError(0);
+    if (label == nullptr || value == nullptr || efIsZeroAmount(rError, value))
+        return;
+    zpString labelText, valueText;
+    label->GetText(rError, labelText, 3);
+    if (rError.IsOK())
+        efFormatValue(rError, valueText, value, 0);
+    if (rError.IsError() || valueText.IsEmpty())
+        return;
+    stream.PutChar(braces ? '{' : '[');
+    stream.PutText(labelText.GetText());
+    stream.PutChar(braces ? '}' : ']');
+    stream.PutText(valueText.GetText());
+    stream.Flush();
+    rError = stream.GetStatus();
+}
+
+uint16_t efIsZeroAmount(zpError& rError, const zccValue* value)
+{
+    if (rError.IsError() || value == nullptr || !IsNumeric(value->GetType()))
+        return 0;
+    zpError error(0);
+    const int32_t n = Whole(error, *value);
+    return error.IsOK() && n == 0 ? 1 : 0;
+}
+
+void efCompressText(zpError& rError, zpString& text)
+{
+    rError = text.StripHighAscii();
+    if (rError.IsOK())
+        rError = text.CompressSpaces();
+}
+
+void efApplyFieldLimits(zpError& rError, zctForm* form, const zctFormID& fieldId, zccValue* value)
+{
+    rError = zpError(0);
+    if (form == nullptr || value == nullptr || value->GetType() != 7)
+        return;
+    try {
+        zctFormLockGuard guard(*form);
+        const uint16_t field = form->FindField(fieldId);
+        zefFieldConstraint limits;
+        uint16_t found = 0;
+        if (field != 0)
+            rError = zefLoadFieldConstraint(form, field, limits, found);
+        if (rError.IsError())
+            return;
+        zpString text;
+        value->GetString(rError, text);
+        if (rError.IsError())
+            return;
+        if (!found) {
+            rError = text.StripHighAscii();
+        } else {
+            std::string kept;
+            for (uint32_t i = 0; i < text.GetLength(); ++i) {
+                const char c = text.GetText()[i];
+                // Every character must be allowed, whatever the rule's own mode.
+                if (limits.IsValidChar(c, 1))
+                    kept += c;
+            }
+            text.Assign(kept.c_str());
+            efCompressText(rError, text);
+            if (rError.IsOK() && limits.GetMaxLength() != 0 && text.GetLength() > limits.GetMaxLength())
+                text.Assign(std::string(text.GetText(), limits.GetMaxLength()).c_str());
+        }
+        if (rError.IsOK())
+            value->Set(rError, value->GetType(), text, value->GetFlags(), value->GetTableNumber());
+    } catch (const zpExceptionBase& e) {
+        rError = zpError(e);
+    }
+}
+
+void efBuildRecordIdList(zpError& rError, zctFormSet* formSet, const std::vector<zccValue*>& names,
+                         std::vector<uint16_t>& out)
+{
+    rError = zpError(0);
+    out.clear();
+    if (names.empty())
+        return;
+    zefAttRecordList records(formSet);
+    rError = records.Load();
+    if (rError.IsError())
+        return;
+    try {
+        for (const zccValue* name : names) {
+            zpString text;
+            if (name != nullptr)
+                name->GetText(rError, text, 3);
+            if (rError.IsError())
+                break;
+            const uint16_t number = records.FindProcedure(rError, text);
+            if (rError.IsError())
+                break;
+            out.push_back(number);
+        }
+    } catch (const std::bad_alloc&) {
+        rError = zpError(zpExceptionBase(3, kThisFile, 472, false));
+    }
+    if (rError.IsError())
+        out.clear();
+    records.Unload();
+}
+
+void efDeleteValueList(std::vector<zccValue*>& values)
+{
+    while (!values.empty()) {
+        delete values.back();
+        values.pop_back();
+    }
+    values.shrink_to_fit();
+}

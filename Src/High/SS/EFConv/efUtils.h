@@ -1,0 +1,40 @@
+// Free functions of the e-file engine where a form value becomes e-file text:
+// the fixed-width text of a value, the zero-amount test, the clean-up of a
+// text against the field's e-file limits, and the translation of record
+// procedure names into procedure numbers.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "Src/Low/CT/CoreTmpl/ctFormID.h"
+#include "Src/Low/P/Primary/pError.h"
+#include "Src/Low/P/Primary/pString.h"
+
+class zccValue;
+class zctForm;
+class zctFormSet;
+class zefOFStream;
+
+// Numbers fill with "0" on the left and carry their sign behind the digits
+// ("-", or a blank above 0 for every numeric type but 10); other texts fill
+// with blanks on the right. A longer text is not cut.
+void efFormatValue(zpError& rError, zpString& text, const zccValue* value, uint16_t width);
+// Open character, label, close character and the value's text ("{" "}" with
+// braces, else "[" "]"); nothing for a missing label or value, a zero amount
+// or an empty text.
+void efWriteTaggedValue(zpError& rError, zefOFStream& stream, const zccValue* label, const zccValue* value,
+                        uint16_t braces);
+// 1 for a numeric value (types 10-20) that rounds to 0.
+uint16_t efIsZeroAmount(zpError& rError, const zccValue* value);
+// Type 7 only: drops what the field's e-file limits refuse, compresses
+// blanks and cuts to the maximum length; without limits drops characters
+// 128 and above.
+void efApplyFieldLimits(zpError& rError, zctForm* form, const zctFormID& fieldId, zccValue* value);
+void efCompressText(zpError& rError, zpString& text);
+// One procedure number per name, looked up in the record list (3503); on an
+// error out is left empty.
+void efBuildRecordIdList(zpError& rError, zctFormSet* formSet, const std::vector<zccValue*>& names,
+                         std::vector<uint16_t>& out);
+// Deletes the values from the last to the first and empties the list.
+void efDeleteValueList(std::vector<zccValue*>& values);

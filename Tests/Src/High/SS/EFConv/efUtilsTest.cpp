@@ -1,0 +1,161 @@
+// Formatting values for e-file output, the field limits and the record-id substitutions.
+#include "Src/High/SS/EFConv/efUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "Src/High/CC/CoreIO/ccValue.h"
+#include "Src/High/SS/EFConv/efRIDSub.h"
+#include "Src/High/SS/EFConv/efStream.h"
+#include "Src/Low/P/OSFS/zosExpandableBuffer.h"
+#include "Src/Low/P/Primary/pFixPoint.h"
+#include "Tests/Src/Low/CT/Support/TemplateFixture.h"
+
+namespace {
+
+class EFileValues : public fvtest::TemplateFiles {
+protected:
+    void SetUp() override
+    {
+        fvtest::TemplateFiles::SetUp();
+        zpError registered(0);
+        zccValue::RegisterDefaultTable(registered);
+        ASSERT_TRUE(registered.IsOK());
+    }
+    static zccValue Number(uint8_t type, int32_t value, uint16_t places)
+    {
+        zpError err(0);
+        return zccValue(err, type, zpFixPoint(value, places), 0);
+    }
+    static zccValue Text(uint8_t type, const char* text)
+    {
+        zpError err(0);
+        zccValue value;
+        value.Set(err, type, text, 0, zccValue::kDefaultTable);
+        return value;
+    }
+    static std::string Format(const zccValue* value, uint16_t width)
+    {
+        zpError err(0);
+        zpString text;
+        efFormatValue(err, text, value, width);
+        EXPECT_TRUE(err.IsOK());
+        return text.GetText();
+    }
+};
+
+TEST_F(EFileValues, FixedWidthText)
+{
+    const zccValue minus = Number(14, -123, 0), plus = Number(14, 123, 0), plain = Number(10, 123, 0);
+    const zccValue check = Number(3, 1, 0);
+    const zccValue broken = Text(7, "line one\r\nline two");
+    const zccValue ssn = Text(8, "123-45 6789");
+    const zccValue rounded = Number(14, 25, 1);
+    struct {
+        const zccValue* value;
+        uint16_t width;
+        const char* text;
+    } cases[] = {
+        {&minus, 7, "000123-"}, {&plus, 7, "000123 "},  {&plain, 7, "0000123"},
+        {&check, 0, "X"},       {nullptr, 5, "     "},  {&broken, 0, "LINE ONELINE TWO"},
+        {&ssn, 0, "123456789"}, {&plus, 0, "123"},     {&minus, 2, "123-"},
+        {&rounded, 3, "03 "},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Format(c.value, c.width), c.text) << c.text;
+}
+
+TEST_F(EFileValues, ZeroAmounts)
+{
+    zpError err(0);
+    const zccValue small = Number(14, 4, 1), half = Number(14, 5, 1), text = Text(7, "0");
+    EXPECT_EQ(efIsZeroAmount(err, &small), 1);
+    EXPECT_EQ(efIsZeroAmount(err, &half), 0);
+    EXPECT_EQ(efIsZeroAmount(err, &text), 0);
+    EXPECT_EQ(efIsZeroAmount(err, nullptr), 0);
+    zpError held(5);
+    EXPECT_EQ(efIsZeroAmount(held, &small), 0);
+}
+
+TEST_F(EFileValues, TaggedFields)
+{
+    zpError err(0);
+    zefOFStream out(err);
+    const zccValue label = Text(7, "B1"), wages = Number(14, 52345, 2), zero = Number(14, 4, 1), empty = Text(7, "");
+    efWriteTaggedValue(err, out, &label, &wages, 0);
+    efWriteTaggedValue(err, out, &label, &zero, 0);  // a zero amount: nothing
+    efWriteTaggedValue(err, out, &label, &empty, 1);
+    efWriteTaggedValue(err, out, nullptr, &wages, 0);
+    efWriteTaggedValue(err, out, &label, &wages, 1);
+    EXPECT_TRUE(err.IsOK());
+    std::unique_ptr<zosExpandableBuffer> buffer(out.DetachMemoryBuffer());
+    ASSERT_TRUE(buffer);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(buffer->GetData()), buffer->GetLength()), "[B1]523{B1}523");
+}
+
+TEST_F(EFileValues, FieldLimitsCleanTheText)
+{
+    auto form = Form(Write("f.tpl", R"(<template><home group="1">
+        <fields id="1900"><field id="NAME" kind="7"/><field id="FREE" kind="7"/></fields>
+        <strings id="2190"><s>&amp;</s></strings>
+        <efileLimits id="2180"><entry field="1" maxLength="10" classes="5" chars="0" mode="1"/></efileLimits>
+      </home></template>)"),
+                     {1});
+    zpError err(0);
+    zccValue name = Text(7, "  Smith #&  Jones, Jr. ");
+    efApplyFieldLimits(err, form.get(), zctFormID("NAME"), &name);
+    ASSERT_TRUE(err.IsOK()) << err.GetCode();
+    zpString text;
+    name.GetString(err, text);
+    EXPECT_STREQ(text.GetText(), "Smith & Jo");
+    zccValue free = Text(7, "caf\xE9 ok");
+    efApplyFieldLimits(err, form.get(), zctFormID("FREE"), &free);
+    free.GetString(err, text);
+    EXPECT_STREQ(text.GetText(), "caf ok");
+    zccValue amount = Number(11, 100, 2);
+    efApplyFieldLimits(err, form.get(), zctFormID("NAME"), &amount);
+    EXPECT_TRUE(err.IsOK());
+}
+
+TEST_F(EFileValues, RecordIdSubstitutions)
+{
+    auto set = FormSet(Write("r.tpl", R"(<template><home group="1">
+        <efRecords id="3503"><proc number="1" name="RA"/><proc number="2" name="RE"/></efRecords></home></template>)"),
+                       {1});
+    zefRecordIDSubstitutions subs(set.get());
+    zpError err(0);
+    subs.Add(err, Text(7, "re"), Text(7, "RX"));
+    subs.Add(err, Text(7, "RE"), Text(7, "RY"));
+    ASSERT_TRUE(err.IsOK());
+    zpString out;
+    EXPECT_EQ(subs.Find(err, 2, out), 1);
+    EXPECT_STREQ(out.GetText(), "RX");  // the first pair for the procedure
+    EXPECT_EQ(subs.Find(err, 1, out), 0);
+    subs.Suspend();
+    EXPECT_EQ(subs.Find(err, 2, out), 0);
+    subs.Resume();
+
+    subs.Add(err, Text(7, "NOSUCH"), Text(7, "Z"));
+    EXPECT_EQ(subs.Find(err, 2, out), 0);
+    EXPECT_EQ(err.GetCode(), 11652);
+    err = zpError(0);
+    EXPECT_EQ(subs.Find(err, 2, out), 0);
+    EXPECT_EQ(err.GetCode(), 11652);  // still unresolved: tried again
+    subs.Clear();
+    err = zpError(0);
+    EXPECT_EQ(subs.Find(err, 2, out), 0);
+    EXPECT_TRUE(err.IsOK());
+    zefRecordIDSubstitutions none;
+    EXPECT_EQ(none.Find(err, 2, out), 0);
+
+    std::vector<uint16_t> ids;
+    std::vector<zccValue*> names{new zccValue(Text(7, "RA")), new zccValue(Text(7, "ra"))};
+    efBuildRecordIdList(err, set.get(), names, ids);
+    ASSERT_EQ(ids.size(), 2u);
+    EXPECT_EQ(ids[1], 1);
+    efDeleteValueList(names);
+    EXPECT_TRUE(names.empty());
+}
+
+}  // namespace

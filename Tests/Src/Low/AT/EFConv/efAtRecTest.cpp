@@ -1,0 +1,145 @@
+// The e-file code, record-list and statement attributes.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Src/Low/AT/EFConv/efAtInfo.h"
+#include "Src/Low/AT/EFConv/efAtRec.h"
+#include "Tests/Src/Low/AT/EFConv/efAtFixture.h"
+
+namespace {
+
+class EFileCodeAttributes : public eftest::AttributeFiles {};
+
+TEST_F(EFileCodeAttributes, RecordListFindsProceduresAndPORNames)
+{
+    auto set = Set(R"(<efRecords id="3503"><proc number="1" name="MAINRECORD"/><proc number="2" name="W2EFPOR__"/>
+        <proc number="3" name="EFPOR__"/><proc number="4" name="AEFPOR__EFPOR__"/><proc number="5" name="W2efpor__"/>
+      </efRecords>)");
+    zefAttRecordList list(set.get());
+    ASSERT_TRUE(list.Load().IsOK());
+    zpError err(0);
+    EXPECT_EQ(list.FindProcedure(err, zpString("mainrecord")), 1);
+    EXPECT_TRUE(err.IsOK());
+    EXPECT_EQ(list.FindProcedure(err, zpString("NOSUCH")), 0);
+    EXPECT_EQ(err.GetCode(), 11652);
+    std::ostringstream printed;
+    err.Print(printed, "\n");
+    EXPECT_NE(printed.str().find("EF Procedure not found: NOSUCH"), std::string::npos) << printed.str();
+    struct {
+        uint16_t number;
+        uint16_t por;
+    } cases[] = {{2, 1}, {3, 0}, {4, 0}, {5, 0}, {1, 0}};
+    for (const auto& c : cases) {
+        zpError e(0);
+        EXPECT_EQ(list.IsPORProcedure(e, c.number), c.por) << c.number;
+        EXPECT_TRUE(e.IsOK());
+    }
+    zpError e(0);
+    EXPECT_EQ(list.IsPORProcedure(e, 9), 0);
+    EXPECT_EQ(e.GetCode(), 11652);
+    EXPECT_EQ(list.IsPORProcedure(e, 2), 0);  // an error already held: no search
+}
+
+TEST_F(EFileCodeAttributes, UserProcedurePrefixAndOperandLengths)
+{
+    std::vector<uint8_t> section = Bytes(R"(<codeSection id="17003"><code>39</code></codeSection>)");
+    ASSERT_FALSE(section.empty());
+    std::vector<uint8_t> procedure{1};
+    procedure.insert(procedure.end(), section.begin(), section.end());
+    auto set = Raw(17003, procedure);
+    zefAttUserProcedure record(set.get(), nullptr, nullptr, 3, 0);
+    ASSERT_TRUE(record.Load().IsOK());
+    EXPECT_EQ(record.IsRecordProcedure(), 1);
+    EXPECT_EQ(record.GetParameterCount(), 0);
+    record.Unload();
+
+    // The container is one byte shorter than the prefix says: refused, not read past.
+    std::vector<uint8_t> cut(procedure.begin(), procedure.end() - 1);
+    auto short1 = Raw(17003, cut);
+    zefAttUserProcedure damaged(short1.get(), nullptr, nullptr, 3, 0);
+    EXPECT_EQ(damaged.Load().GetCode(), 120);
+    auto empty = Raw(17004, {});
+    zefAttUserProcedure none(empty.get(), nullptr, nullptr, 4, 0);
+    EXPECT_TRUE(none.Load().IsError());
+
+    zefAttCodeSection main(set.get(), 0, 0);
+    struct {
+        uint8_t opcode;
+        uint32_t bytes;
+    } lengths[] = {{102, 9}, {164, 8}, {121, 2}, {110, 10}, {168, 10}, {166, 3}, {131, 16}, {141, 16}, {150, 0}};
+    for (const auto& l : lengths)
+        EXPECT_EQ(main.GetOperandLength(l.opcode), l.bytes) << int(l.opcode);
+    zcpAttCodeSection plain(set.get(), 17000, 0);
+    EXPECT_EQ(main.GetOperandLength(12), plain.GetOperandLength(12));
+}
+
+TEST_F(EFileCodeAttributes, InformationByVersion)
+{
+    auto v8 = Set(R"(<efVersion id="3502" version="8"/>
+        <efInfo id="3500" idForm="w3" idField="EIN" lineWidth="70" maxStatements="5" firstNumber="3" referenceStyle="1"/>)");
+    EXPECT_EQ(Bytes(R"(<efInfo id="3500" idForm="W3"/>)").size(), 30u);
+    zefAttInfo info(v8.get());
+    ASSERT_TRUE(info.Load().IsOK());
+    zefStatementInfo s;
+    info.GetStatementInfo(s);
+    EXPECT_EQ(s.GetLineWidth(), 70);
+    EXPECT_EQ(s.GetMaxStatements(), 5);
+    EXPECT_EQ(s.GetLinesPerPage(), 65535);
+    EXPECT_EQ(s.GetFirstNumber(), 3);
+    EXPECT_EQ(s.GetReferenceStyle(), 1);
+    EXPECT_EQ(s.GetLongHeader(), 0);
+    EXPECT_EQ(s.GetIDForm(), zctFormID("W3"));
+    EXPECT_EQ(s.GetIDField(), zctFormID("EIN"));
+
+    auto v9 = Set(R"(<efVersion id="3502" version="9"/><efInfo id="3500" idForm="W3" longHeader="1"/>)");
+    zefAttInfo nine(v9.get());
+    ASSERT_TRUE(nine.Load().IsOK());
+    nine.GetStatementInfo(s);
+    EXPECT_EQ(s.GetLongHeader(), 1);
+    auto v9short = Set(R"(<efVersion id="3502" version="9"/><efInfo id="3500" idForm="W3"/>)");
+    zefAttInfo cut(v9short.get());
+    EXPECT_EQ(cut.Load().GetCode(), 120);
+    auto v10 = Set(R"(<efVersion id="3502" version="10"/><efInfo id="3500" idForm="W3"/>)");
+    zefAttInfo ten(v10.get());
+    EXPECT_EQ(ten.Load().GetCode(), 215);
+}
+
+TEST_F(EFileCodeAttributes, FormSetListByNameAndPosition)
+{
+    auto set = Set(R"(<efFormSets id="3501"><set name="S2026USW2PAY"><form id="W2"/><form id="W3"/></set>
+        <set name="s2026usw2pay"/></efFormSets>)");
+    zefAttFormSetList list(set.get());
+    ASSERT_TRUE(list.Load().IsOK());
+    uint16_t index = 9;
+    EXPECT_TRUE(list.FindFormSetIndex(zpString("s2026usw2pay"), index));
+    EXPECT_EQ(index, 1);  // exact: the second element
+    EXPECT_FALSE(list.FindFormSetIndex(zpString("S2026"), index));
+    zefAttFormSet first, second;
+    zpError err(0);
+    list.GetAt(err, 0, first);
+    list.GetAt(err, 1, second);
+    ASSERT_TRUE(err.IsOK());
+    EXPECT_EQ(first.Compare(second), 0);  // names compare without case
+    zctFormID form;
+    ASSERT_TRUE(first.GetFormID(1, form).IsOK());
+    EXPECT_EQ(form, zctFormID("W3"));
+    EXPECT_TRUE(first.FindForm(zctFormID("W3"), index));
+    EXPECT_EQ(index, 1);
+    EXPECT_EQ(first.GetFormID(2, form).GetCode(), 5);
+
+    // A form count larger than the element: the list reports damage.
+    std::vector<uint8_t> bytes = Bytes(R"(<efFormSets id="3501"><set name="A"><form id="W2"/></set></efFormSets>)");
+    std::vector<uint8_t> cut(bytes.begin(), bytes.end() - 1);
+    auto damaged = Raw(3501, cut);
+    zefAttFormSetList bad(damaged.get());
+    zpError loaded = bad.Load();
+    zefAttFormSet element;
+    if (loaded.IsOK())
+        bad.GetAt(loaded, 0, element);
+    EXPECT_EQ(loaded.GetCode(), 120);
+}
+
+}  // namespace
