@@ -141,7 +141,7 @@ zcvAssignTable::zcvAssignTable(zpError& rError, zcvConversionCodeSection* sectio
             zpMoveableArrayList& list = mSourceValueForm->GetRecordAttachmentList();
             for (uint16_t i = 0; i < list.GetCount(); ++i) {
                 auto* order = dynamic_cast<zcvPersistentRecordOrder*>(list.GetAt(i));
-                if (!order || order->GetTableNumber() != mSourceFirst)
+                if (!order || order->GetTableNumber() != mSourceTable)
                     continue;
                 zpString set;
                 zctFormID table;
@@ -154,7 +154,7 @@ zcvAssignTable::zcvAssignTable(zpError& rError, zcvConversionCodeSection* sectio
         zpMoveableArrayList& list = mDestination->GetRecordAttachmentList();
         for (uint16_t i = 0; i < list.GetCount(); ++i) {
             auto* element = dynamic_cast<zcvPersistentElement*>(list.GetAt(i));
-            if (!element || element->GetTableNumber() != mDestinationFirst)
+            if (!element || element->GetTableNumber() != mDestinationTable)
                 continue;
             zpString set;
             zctFormID table;
@@ -408,28 +408,33 @@ void zcvAssignTable::Apply(zpError& rError)
             break;
         uint16_t old = saved->GetOldRow();
         bool overwritable = mSection->CanOverwrite(saved->GetStateFlags()) != 0;
-        bool carriedNow = false;
-        for (const auto& entry : mRowOf)
-            carriedNow = carriedNow || entry.second == old;
-        bool carriedBefore = Contains(mCarriedRows, old);
-        if ((carriedNow || carriedBefore) && overwritable)
+        bool carriedRow = Contains(mCarriedRows, old);
+        // A carried row's conversion values are this run's to give; the user's entries in it stay.
+        if (carriedRow && overwritable)
             continue;
         uint16_t target = old;
-        if (!carriedNow && !carriedBefore && Contains(mWritten, old)) {
-            // A user's row a new carried row took: the whole row moves to the first free row.
+        if (!carriedRow && Contains(mWritten, old)) {
+            if (!(saved->GetStateFlags() & kHasValue))
+                continue;
+            // A row a new carried row took: its values move to the first free row together.
             auto at = newRowOf.find(old);
             if (at == newRowOf.end()) {
+                auto isFree = [&](uint16_t r) {
+                    if (IsTaken(r) || Contains(mWritten, r))
+                        return false;
+                    for (const auto& other : mSaved)
+                        if (other->GetOldRow() == r)
+                            return false;
+                    for (const auto& e : newRowOf)
+                        if (e.second == r)
+                            return false;
+                    return true;
+                };
                 target = 0;
-                for (uint16_t r = 1; r != 0 && target == 0; ++r)
-                    if (!IsTaken(r) && !Contains(mWritten, r) && (mDestinationRows == 0 || r <= mDestinationRows)) {
-                        bool used = false;
-                        for (const auto& e : newRowOf)
-                            used = used || e.second == r;
-                        if (!used)
-                            target = r;
-                    }
-                    else if (mDestinationRows != 0 && r > mDestinationRows)
-                        break;
+                uint16_t limit = mDestinationRows != 0 ? mDestinationRows : uint16_t(0xFFFE);
+                for (uint16_t r = 1; r <= limit && target == 0; ++r)
+                    if (isFree(r))
+                        target = r;
                 if (target == 0)
                     continue;
                 try {
@@ -481,7 +486,7 @@ void zcvAssignTable::WriteRecordOrders(zpError& rError)
             (*at)->SetOrder(row);
             continue;
         }
-        auto* made = new (std::nothrow) zcvPersistentRecordOrder(rError, mSourceValueForm, mSourceFirst, row);
+        auto* made = new (std::nothrow) zcvPersistentRecordOrder(rError, mSourceValueForm, mSourceTable, row);
         if (!made) {
             rError = Raise(3, __LINE__);
             break;
@@ -521,7 +526,7 @@ void zcvAssignTable::WriteElements(zpError& rError)
             present = present || element->GetRowNumber() == entry.second;
         if (present)
             continue;
-        auto* made = new (std::nothrow) zcvPersistentElement(rError, mDestination, mDestinationFirst, entry.second);
+        auto* made = new (std::nothrow) zcvPersistentElement(rError, mDestination, mDestinationTable, entry.second);
         if (!made) {
             rError = Raise(3, __LINE__);
             break;

@@ -6,7 +6,8 @@
 // record order (1901) tells the row's number at the last run, on each
 // carried destination row an element (1903) tells which of those numbers it
 // was filled from. Rows the user inserted, deleted or moved on either side
-// carry their objects along, so a run finds each source row's destination
+// carry their objects along (they hang on the table's number, as the row
+// moves of the forms expect), so a run finds each source row's destination
 // row again; new source rows go to free rows, the user's own rows stay.
 #pragma once
 
