@@ -280,6 +280,11 @@ void zcvConversionCodeSection::TransferItemizationFromCopy(zpError& rError, uint
     if (rError.IsError())
         return;
     zcvForm* from = source->FindItemizationChildByID(sourceFieldID, row);
+    if (!from) {
+        zpError lookup(0);
+        uint16_t number = source->GetFieldNumber(lookup, sourceFieldID);
+        from = number ? source->FindItemizationChild(number, row) : nullptr;
+    }
     if (!from)
         return;
     bool filerMarked = from->GetFormID() == zctFormID("ITEMTSJ");
