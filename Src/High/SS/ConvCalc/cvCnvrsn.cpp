@@ -1,6 +1,9 @@
 // The conversion run.
 #include "Src/High/SS/ConvCalc/cvCnvrsn.h"
 
+#include <cctype>
+#include <string>
+
 #include <exception>
 #include <new>
 #include <string>
@@ -400,4 +403,48 @@ void zcvConversion::Run(zpError& rError, zccEntityList*, zCalcErrorList* errorLi
     mInterpreter = nullptr;
     if (rError.GetCode() == 10003)
         rError = Raise(10108, __LINE__);
+}
+
+void zcvConversion::FilterText(zpError& rError, zccValue& value, uint8_t type, uint16_t mode)
+{
+    if (rError.IsError() || type != zccValue::kText || mode == 0)
+        return;
+    zpString text;
+    value.GetText(rError, text, 3);
+    if (rError.IsError())
+        return;
+    std::string out;
+    for (const char* p = text.GetText(); p && *p; ++p) {
+        unsigned char c = static_cast<unsigned char>(*p);
+        bool letter = std::isalpha(c) != 0, digit = std::isdigit(c) != 0, blank = c == ' ';
+        char upper = char(std::toupper(c));
+        switch (mode) {
+        case 1:
+            if (letter || blank)
+                out += char(c);
+            break;
+        case 2:
+            out += upper;
+            break;
+        case 3:
+            if (letter || blank)
+                out += upper;
+            break;
+        case 4:
+            if (letter || digit || blank)
+                out += upper;
+            break;
+        case 5:
+            if (letter)
+                out += char(c);
+            break;
+        case 6:
+            if (letter)
+                out += upper;
+            break;
+        default:
+            break;
+        }
+    }
+    value.Set(rError, zccValue::kText, out.c_str(), value.GetFlags(), zccValue::GetDefaultTableNumber());
 }

@@ -23,6 +23,7 @@ class zccEntityList;
 class zccForm;
 class zccFormSet;
 class zccFormSetBase;
+class zccValue;
 class zcvConversionCodeSection;
 class zosStream;
 class zctFormSet;
@@ -57,6 +58,11 @@ public:
     static uint16_t GetActiveCount();
     // The status every conversion interpreter is made with.
     static zpError& GetInterpreterStatus();
+
+    // A text value (type 7) filtered by mode: 1 letters and blanks; 2 lower case raised;
+    // 3 letters raised and blanks; 4 letters raised, digits and blanks; 5 letters;
+    // 6 letters raised; above 6 nothing. Other types and mode 0 leave the value.
+    static void FilterText(zpError& rError, zccValue& value, uint8_t type, uint16_t mode);
 
     uint32_t GetTransferredCount() const { return mTransferred; }
     const zcvClientConvInfo& GetConverter() const { return mConverter; }
