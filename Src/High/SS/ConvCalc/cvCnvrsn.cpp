@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Src/High/CC/CoreCopy/ccEntity.h"
+#include "Src/High/CC/CoreIO/ccFSInfo.h"
 #include "Src/High/CC/CoreCopy/ccFSet.h"
 #include "Src/High/CC/CoreCopy/ccFValue.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
@@ -58,6 +59,7 @@ zcvConversion::~zcvConversion()
 {
     delete mSection;
     delete mInterpreter;
+    ReleaseReader();
 }
 
 uint16_t zcvConversion::SetSkipUnchanged(uint16_t on)
@@ -87,13 +89,56 @@ void zcvConversion::Init(zpError& rError, const zcvClientConvInfo& converter, zc
     mTarget = target;
     mTargetTemplate = target->GetFormSetTemplate();
     mSource = source;
+    mSourceStream = nullptr;
     mConverter = converter;
     mMode = mode;
 }
 
-void zcvConversion::InitFromStream(zpError& rError, const zcvClientConvInfo&, zosStream*, zccFormSet*, uint16_t)
+void zcvConversion::InitFromStream(zpError& rError, const zcvClientConvInfo& converter, zosStream* source,
+                                   zccFormSet* target, uint16_t mode)
 {
-    rError = Raise(6, __LINE__);
+    Init(rError, converter, nullptr, target, mode);
+    if (rError.IsOK())
+        mSourceStream = source;
+}
+
+void zcvConversion::LoadSourceFromStream(zpError& rError, zccEntityList* entities)
+{
+    if (rError.IsError())
+        return;
+    auto* reader = new (std::nothrow) zccEntity(rError, entities, nullptr);
+    if (!reader) {
+        rError = Raise(3, __LINE__);
+        return;
+    }
+    if (rError.IsOK())
+        reader->AttachStream(rError, mSourceStream);
+    zccFormSetInfoList directory;
+    if (rError.IsOK())
+        reader->ReadFormSetInfoList(rError, directory);
+    zccFormSetInfo* entry = rError.IsOK() ? directory.FindByName(mConverter.GetSourceID()) : nullptr;
+    if (rError.IsOK() && !entry)
+        rError = Raise(520, __LINE__);
+    zccFormSetBase* set = rError.IsOK() ? reader->LoadFormSets(rError, entry, nullptr, 0, 0, 1) : nullptr;
+    if (rError.IsOK() && !set)
+        rError = Raise(520, __LINE__);
+    mReader = reader;
+    if (rError.IsError()) {
+        ReleaseReader();
+        return;
+    }
+    mSource = set;
+}
+
+void zcvConversion::ReleaseReader()
+{
+    if (!mReader)
+        return;
+    if (mSource && mSource->GetEntity() == mReader)
+        mSource = nullptr;
+    mReader->DetachStream();
+    delete mReader;
+    mReader = nullptr;
 }
 
 void zcvConversion::InitToStream(zpError& rError, const zcvClientConvInfo&, zccFormSetBase*, zosStream*, uint16_t)
@@ -315,7 +360,7 @@ void zcvConversion::AddToYearToYearTotal(uint32_t count)
     }
 }
 
-void zcvConversion::Run(zpError& rError, zccEntityList*, zCalcErrorList* errorLists, zCalcQueue* queue,
+void zcvConversion::Run(zpError& rError, zccEntityList* entities, zCalcErrorList* errorLists, zCalcQueue* queue,
                         zcvStopCallback stop, uint16_t clearTarget, uint16_t intermediateFile,
                         std::vector<std::string>* messages)
 {
@@ -325,10 +370,15 @@ void zcvConversion::Run(zpError& rError, zccEntityList*, zCalcErrorList* errorLi
     uint32_t version = 0;
     const uint32_t kind = mConverter.GetKind();
     do {
-        // Sources read from data streams and intermediate files come with their readers.
-        if (intermediateFile || mSourceStream || (kind == 3 && !mSource)) {
+        // Intermediate files and kind-3 stream sources are not read by the run yet.
+        if (intermediateFile || (kind == 3 && !mSource)) {
             rError = Raise(6, __LINE__);
             break;
+        }
+        if (mSourceStream && !mSource) {
+            LoadSourceFromStream(rError, entities);
+            if (rError.IsError())
+                break;
         }
         if (mSource && kind == 1) {
             version = mSource->GetChangeCount(0);
@@ -401,6 +451,7 @@ void zcvConversion::Run(zpError& rError, zccEntityList*, zCalcErrorList* errorLi
     }
     delete mInterpreter;
     mInterpreter = nullptr;
+    ReleaseReader();
     if (rError.GetCode() == 10003)
         rError = Raise(10108, __LINE__);
 }

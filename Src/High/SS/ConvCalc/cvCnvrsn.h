@@ -19,6 +19,7 @@
 
 class zCalcErrorList;
 class zCalcQueue;
+class zccEntity;
 class zccEntityList;
 class zccForm;
 class zccFormSet;
@@ -40,10 +41,12 @@ public:
     // 103 for a null target or one without template; the source may be null (the check then fails).
     void Init(zpError& rError, const zcvClientConvInfo& converter, zccFormSetBase* source, zccFormSet* target,
               uint16_t mode);
-    // The data-stream initialisers come with the conversion sources: a source read from
-    // stream, and a target written into a new entity on stream. Both answer 6 until then.
+    // The source is the form set of the converter's source id in an entity data stream
+    // (read when the run starts: 520 when the stream's directory lacks it). Kind-3 runs
+    // from a stream answer 6 when they run.
     void InitFromStream(zpError& rError, const zcvClientConvInfo& converter, zosStream* source, zccFormSet* target,
                         uint16_t mode);
+    // Not built yet: a target written into a new entity on a stream (answers 6).
     void InitToStream(zpError& rError, const zcvClientConvInfo& converter, zccFormSetBase* source, zosStream* target,
                       uint16_t mode);
     // One run. errorLists makes the target carry a calculation error list; queue runs the
@@ -81,6 +84,9 @@ public:
 
 private:
     void ClearForm(zpError& rError, zccForm* form, uint16_t select, uint16_t keep, bool child);
+    // Reads the source form set out of the source stream into a reading entity.
+    void LoadSourceFromStream(zpError& rError, zccEntityList* entities);
+    void ReleaseReader();
 
     zcvClientConvInfo mConverter;
     zccFormSet* mTarget = nullptr;
@@ -88,6 +94,7 @@ private:
     zccFormSetBase* mSource = nullptr;
     zosStream* mSourceStream = nullptr;
     zosStream* mTargetStream = nullptr;
+    zccEntity* mReader = nullptr;  // owned: holds a source read from a stream
     zcvConversionCodeSection* mSection = nullptr;
     zcvCodeInterpreter* mInterpreter = nullptr;
     uint16_t mMode = 4;
