@@ -41,6 +41,17 @@ const char kMaps[] = R"(<maps set="1"><form id="T" kind="1">
     <array id="ROWS" first="1" last="2" copies="5"/></form></maps>
   <maps set="0"><form id="T" kind="1"><field id="NAME" type="7"/></form></maps>)";
 
+// The source's T primary, the target's T secondary, then copy-all without splits.
+const char kCopyAllCode[] = R"(
+    CvFormNumber 0
+    CvPath 1 1
+    CvFormNumber 0
+    CvPath 1 0
+    CvSelectForms
+    OpTypeIntegerLiteral 0
+    OpTypeIntegerLiteral 0
+    CvTransferAllFields)";
+
 enum : uint16_t { NAME = 1, AMT, C1, C2, NOTE, JT, WAGE, NINE, LNK, CHK, PLAIN, MISM };
 
 class BulkTransfer : public fvtest::EntityFixture {
@@ -50,7 +61,7 @@ protected:
         fvtest::EntityFixture::SetUp();
         cvtest::RegisterValueTable();
         std::string convCode = std::string("<convCode><info kind=\"1\" source=\"S2026SRC\" converter=\"UPD\"/>") +
-                               kMaps + "<section>CvNop</section></convCode>";
+                               kMaps + "<section>" + kCopyAllCode + "</section></convCode>";
         Write("tgt.tpl",
               fvtest::Template(fvtest::HeaderHome(1, "S2026TGT", 1, convCode) +
                                fvtest::FormHome(2, "T", "S2026TGT", 1, 1, kTargetFields, "copyType=\"1\"") +
@@ -218,6 +229,21 @@ TEST_F(BulkTransfer, ARefusedValueIsReportedAndTheCopyGoesOn)
     EXPECT_EQ(At(mT, MISM), "<none>");
     ASSERT_EQ(mMessages.size(), 1u);
     EXPECT_NE(mMessages[0].find("form T field MISM"), std::string::npos) << mMessages[0];
+}
+
+TEST_F(BulkTransfer, TheCopyAllOpcodeReportsRefusedValuesAndTheRunSucceeds)
+{
+    Put(mS, MISM, 0, Number(12, 5), 1);
+    Put(mS, NAME, 0, Text("Ann"), 1);
+    zpError err(0);
+    zcvCodeInterpreter interpreter(err);
+    mSection->SetPrimaryForm(nullptr, false);
+    mSection->SetSecondaryForm(nullptr);
+    ASSERT_TRUE(mSection->Run(err, &interpreter).IsOK()) << err.GetCode();
+    EXPECT_EQ(At(mT, NAME), "Ann");
+    EXPECT_EQ(mSection->GetWrittenCount(), 1u);
+    ASSERT_EQ(mMessages.size(), 1u);
+    EXPECT_NE(mMessages[0].find("field MISM"), std::string::npos) << mMessages[0];
 }
 
 TEST_F(BulkTransfer, CopyAllCarriesAnItemizationIntoAnITEMDChild)
