@@ -94,6 +94,25 @@ void zcvConversion::Init(zpError& rError, const zcvClientConvInfo& converter, zc
     mMode = mode;
 }
 
+void zcvConversion::Init(zpError& rError, const zcvClientConvInfo& converter, zccFormSet* target)
+{
+    rError = 0;
+    if (!target) {
+        rError = Raise(6, __LINE__);
+        return;
+    }
+    Init(rError, converter, nullptr, target, 4);
+}
+
+void zcvConversion::RunDirect(zpError& rError, zccFormSetBase* source, zCalcErrorList* errorLists)
+{
+    mSource = source;
+    mMode = 4;
+    mDirect = true;
+    Run(rError, nullptr, errorLists, nullptr, nullptr, 0, 0, nullptr);
+    mDirect = false;
+}
+
 void zcvConversion::InitFromStream(zpError& rError, const zcvClientConvInfo& converter, zosStream* source,
                                    zccFormSet* target, uint16_t mode)
 {
@@ -380,12 +399,12 @@ void zcvConversion::Run(zpError& rError, zccEntityList* entities, zCalcErrorList
             if (rError.IsError())
                 break;
         }
-        if (mSource && kind == 1) {
+        if (!mDirect && mSource && kind == 1) {
             version = mSource->GetChangeCount(0);
             if (IsUpToDate(version))
                 break;
         }
-        if (kind == 1 && mSource && mSource->GetClassID() == kValueFormSet) {
+        if (!mDirect && kind == 1 && mSource && mSource->GetClassID() == kValueFormSet) {
             PrepareRecordOrder(rError);
             if (rError.IsError())
                 break;
@@ -434,7 +453,7 @@ void zcvConversion::Run(zpError& rError, zccEntityList* entities, zCalcErrorList
             queue->CalculateAll(rError, uint16_t(1), uint16_t(0), count);
         }
         // An update run that failed records nothing: the next run tries again.
-        if (rError.IsOK())
+        if (rError.IsOK() && !mDirect)
             RecordVersion(version);
     } while (false);
     if (endOwed) {

@@ -41,6 +41,10 @@ public:
     // 103 for a null target or one without template; the source may be null (the check then fails).
     void Init(zpError& rError, const zcvClientConvInfo& converter, zccFormSetBase* source, zccFormSet* target,
               uint16_t mode);
+    // Target only, for RunDirect (6 for a null target, 103 for one without template).
+    void Init(zpError& rError, const zcvClientConvInfo& converter, zccFormSet* target);
+    // One run from source without the version, record-order and clearing steps (mode 4).
+    void RunDirect(zpError& rError, zccFormSetBase* source, zCalcErrorList* errorLists);
     // The source is the form set of the converter's source id in an entity data stream
     // (read when the run starts: 520 when the stream's directory lacks it). Kind-3 runs
     // from a stream answer 6 when they run.
@@ -98,5 +102,6 @@ private:
     zcvConversionCodeSection* mSection = nullptr;
     zcvCodeInterpreter* mInterpreter = nullptr;
     uint16_t mMode = 4;
+    bool mDirect = false;
     uint32_t mTransferred = 0;
 };

@@ -315,3 +315,26 @@ TEST_F(ConvRun, AStreamWithoutTheSourceFormSetFails520AndCreatesNothing)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ConvRun, ADirectRunCarriesWithoutRecordingAVersion)
+{
+    Open(kCarryName);
+    Put(Form(mSource, "S1"), 1, Text("Direct"), 1);
+    zpError err(0);
+    zcvConversion conversion;
+    conversion.Init(err, mConverter, nullptr);
+    EXPECT_EQ(err.GetCode(), 6);
+    conversion.Init(err, mConverter, mTarget);
+    ASSERT_TRUE(err.IsOK()) << err.GetCode();
+    conversion.RunDirect(err, mSource, nullptr);
+    ASSERT_TRUE(err.IsOK()) << err.GetCode();
+    EXPECT_EQ(At(Form(mTarget, "T"), 1), "Direct");
+    EXPECT_EQ(Version(), nullptr);
+    // A source the converter does not read fails the form-set check.
+    conversion.RunDirect(err, mTarget, nullptr);
+    EXPECT_EQ(err.GetCode(), 520);
+}
+
+}  // namespace
