@@ -1,35 +1,137 @@
-// zcvAssignTable: carries one field array of a source form into one of a
-// target form column by column. The column work comes with the table
-// assignment; until then a table carries nothing.
+// zcvAssignTable: carries one table of a source form into a table of a
+// destination form column by column, and keeps the carried rows lined up
+// with their source rows from one run to the next.
+//
+// The bookkeeping is two kinds of record objects: on each source row a
+// record order (1901) tells the row's number at the last run, on each
+// carried destination row an element (1903) tells which of those numbers it
+// was filled from. Rows the user inserted, deleted or moved on either side
+// carry their objects along (they hang on the table's number, as the row
+// moves of the forms expect), so a run finds each source row's destination
+// row again; new source rows go to free rows, the user's own rows stay.
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
 
+#include "Src/High/SS/ConvCalc/cvTblMap.h"
 #include "Src/Low/CT/CoreTmpl/ctFormID.h"
 #include "Src/Low/P/Primary/pBase.h"
 #include "Src/Low/P/Primary/pError.h"
 
+class zccForm;
 class zccFormBase;
+class zccValue;
 class zcvConversionCodeSection;
+class zcvPersistentElement;
+class zcvPersistentRecordOrder;
+
+// A destination value saved before the run, with its place and state.
+class zcvFullValue : public zpBase {
+public:
+    zcvFullValue(zccValue* value, uint16_t field, uint16_t oldRow, uint16_t state, uint8_t flags)
+        : mValue(value), mField(field), mOldRow(oldRow), mState(state), mFlags(flags)
+    {
+    }
+    ~zcvFullValue() override;
+    zcvFullValue(const zcvFullValue&) = delete;
+    zcvFullValue& operator=(const zcvFullValue&) = delete;
+
+    const zccValue* GetValue() const { return mValue; }
+    uint16_t GetFieldNumber() const { return mField; }
+    uint16_t GetOldRow() const { return mOldRow; }
+    uint16_t GetStateFlags() const { return mState; }
+    uint8_t GetValueFlags() const { return mFlags; }
+    uint16_t GetNewRow() const { return mNewRow; }
+    void SetNewRow(uint16_t row) { mNewRow = row; }
+
+private:
+    zccValue* mValue;
+    uint16_t mField;
+    uint16_t mOldRow;
+    uint16_t mState;
+    uint8_t mFlags;
+    uint16_t mNewRow = 0;
+};
+
+// The itemization of a carried source cell, carried once the cell is written.
+class zcvFieldItemMap : public zpBase {
+public:
+    zcvFieldItemMap(zcvConversionCodeSection* section, zccFormBase* sourceForm, uint16_t sourceField,
+                    uint16_t sourceRow, uint16_t field, uint16_t row)
+        : mSection(section), mSourceForm(sourceForm), mSourceField(sourceField), mSourceRow(sourceRow), mField(field),
+          mRow(row)
+    {
+    }
+    // Carries it unless the destination cell lacks a bit of mask.
+    void Apply(zpError& rError, zccForm* destination, uint16_t mask);
+
+private:
+    zcvConversionCodeSection* mSection;
+    zccFormBase* mSourceForm;
+    uint16_t mSourceField;
+    uint16_t mSourceRow;
+    uint16_t mField;
+    uint16_t mRow;
+};
 
 class zcvAssignTable : public zpBase {
 public:
     zcvAssignTable(zpError& rError, zcvConversionCodeSection* section, zccFormBase* destination,
                    zccFormBase* source, const zctFormID& destinationArray, const zctFormID& sourceArray);
     ~zcvAssignTable() override;
+    zcvAssignTable(const zcvAssignTable&) = delete;
+    zcvAssignTable& operator=(const zcvAssignTable&) = delete;
 
+    // Saves and clears the destination table's values.
     void Prepare(zpError& rError);
+    // Carries one source column into one destination column.
     void AssignColumn(zpError& rError, const zctFormID& destinationColumn, const zctFormID& sourceColumn,
                       uint32_t mode);
+    // Puts the saved values back and writes the row records.
     void Apply(zpError& rError);
-    // Values the table carries.
+
     uint32_t GetCarriedCount() const { return mCarried; }
+    uint16_t GetHighestRow() const { return mHighestRow; }
+    uint16_t GetSavedCount() const { return uint16_t(mSaved.size()); }
+    const zcvMappingList& GetMappings() const { return mMoves; }
+    // The destination row a source row went to in this run (0: none).
+    uint16_t GetRowOf(uint16_t sourceRow) const;
 
 private:
+    // The destination row for a source row: where it went last time, else a free row.
+    uint16_t DestinationRow(zpError& rError, uint16_t sourceRow);
+    bool IsTaken(uint16_t row) const;
+    void WriteRecordOrders(zpError& rError);
+    void WriteElements(zpError& rError);
+
     zcvConversionCodeSection* mSection;
-    zccFormBase* mDestination;
+    zccForm* mDestination;
     zccFormBase* mSource;
-    zctFormID mDestinationArray;
-    zctFormID mSourceArray;
+    zccForm* mSourceValueForm;  // the source when it keeps records (a value form), else null
+    uint16_t mSourceTable = 0;
+    uint16_t mSourceFirst = 0;
+    uint16_t mSourceLast = 0;
+    zctFormID mSourceFirstID;
+    uint16_t mDestinationTable = 0;
+    uint16_t mDestinationFirst = 0;
+    uint16_t mDestinationLast = 0;
+    uint16_t mDestinationRows = 0;
+    zctFormID mDestinationFirstID;
+    uint16_t mHighestRow = 0;
+    uint16_t mAssignFlags = 0;
     uint32_t mCarried = 0;
+    std::vector<std::unique_ptr<zcvFullValue>> mSaved;
+    std::vector<zcvPersistentRecordOrder*> mOrders;
+    std::vector<zcvPersistentElement*> mElements;
+    zcvMappingList mMoves;
+    std::vector<std::unique_ptr<zcvFieldItemMap>> mPending;
+    // source row -> destination row, for this run
+    std::map<uint16_t, uint16_t> mRowOf;
+    // destination rows holding carried rows of the last run, and rows filled now
+    std::vector<uint16_t> mCarriedRows;
+    std::vector<uint16_t> mUserRows;
+    std::vector<uint16_t> mWritten;
 };

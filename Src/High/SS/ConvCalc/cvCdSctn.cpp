@@ -857,15 +857,6 @@ zpError zcvConversionCodeSection::ApplyAssignTable(zpError& rError)
     return rError;
 }
 
-// The bulk transfers come with their own code; until then they carry nothing.
-zpError zcvConversionCodeSection::TransferAllFields(zpError& rError, uint16_t, uint16_t) { return rError; }
-
-zpError zcvConversionCodeSection::TransferItemization(zpError& rError, zccFormBase*, uint16_t, uint16_t, zccFormBase*,
-                                                      uint16_t, uint16_t)
-{
-    return rError;
-}
-
 void zcvConversionCodeSection::ReportWriteFailure(const zpError& error, uint16_t field)
 {
     std::string form = mSecondary ? mSecondary->GetFormID().GetChars() : "";
@@ -882,8 +873,27 @@ void zcvConversionCodeSection::ReportWriteFailure(const zpError& error, uint16_t
             fieldID = id;
         }
     }
-    std::string text = "Conversion could not write form " + form + " field " + fieldID + ": error " +
-                       std::to_string(error.GetCode());
+    ReportText("Conversion could not write form " + form + " field " + fieldID + ": error " +
+               std::to_string(error.GetCode()));
+}
+
+void zcvConversionCodeSection::ReportRefused(const zpError& error, zccFormBase* target, const zctFormID& fieldID)
+{
+    auto trimmed = [](const zctFormID& id) {
+        char text[9];
+        id.GetText(text);
+        std::string out(text);
+        while (!out.empty() && out.back() == ' ')
+            out.pop_back();
+        return out;
+    };
+    std::string form = target ? trimmed(target->GetFormID()) : "";
+    ReportText("Conversion could not write form " + form + " field " + trimmed(fieldID) + ": error " +
+               std::to_string(error.GetCode()));
+}
+
+void zcvConversionCodeSection::ReportText(const std::string& text)
+{
     if (mMessages) {
         try {
             mMessages->push_back(text);

@@ -27,6 +27,11 @@ class zccFormSetBase;
 class zccValue;
 class zcvAssignTable;
 class zcvClientConvInfo;
+class zcvForm;
+class zccFormValue;
+class zctForm;
+class zctFormID;
+class zctTable;
 class zctFormSet;
 
 class zcvConversionCodeSection : public zpBase {
@@ -113,9 +118,14 @@ public:
     zpError TransferItemization(zpError& rError, zccFormBase* sourceForm, uint16_t sourceField, uint16_t index,
                                 zccFormBase* target, uint16_t targetField, uint16_t row);
     void AddWritten(uint32_t n) { mWritten += n; }
+    // 1 when a value with these state flags belongs to the filer the converter runs for.
+    bool IsForThisFiler(uint16_t state) const;
 
     // Reports a write failure of opcodes 106 and 107 (never the value).
     void ReportWriteFailure(const zpError& error, uint16_t field);
+    // The same for a field of any form named by its id.
+    void ReportRefused(const zpError& error, zccFormBase* form, const zctFormID& fieldID);
+    void ReportText(const std::string& text);
 
     zccFormSetBase* GetSource() const { return mSource; }
     zccFormSet* GetTarget() const { return mTarget; }
@@ -146,6 +156,17 @@ private:
     void ReleaseCache();
     // State flags of the value or record at (field, index) of the primary form (0 when none).
     uint16_t PrimaryState(uint16_t field, uint16_t index);
+    // --- bulk transfers ---
+    void TransferTableRows(zpError& rError, uint16_t splitByFiler, uint16_t jointByDefault, zcvForm* source,
+                           uint16_t sourceField, zccForm* target, uint16_t targetField, zctForm* layout,
+                           zctTable* table);
+    void TransferItemizationFromCopy(zpError& rError, uint16_t splitByFiler, uint16_t jointByDefault, zcvForm* source,
+                                     const zctFormID& sourceFieldID, uint16_t row, zccForm* target,
+                                     uint16_t targetField, uint16_t targetRow);
+    void TransferItemizationRows(zpError& rError, zccFormBase* source, zccForm* target);
+    // A copy of record at (field, row) of target, marked converted; refused values are reported.
+    void PutCopied(zpError& rError, zccForm* target, uint16_t field, uint16_t row, const zccFormValue& record,
+                   bool halve);
     void EnsureLinkedForm(zpError& rError, zccForm* form, uint16_t field, const zccValue* value);
 
     zcvCodeInterpreter* mInterpreter = nullptr;

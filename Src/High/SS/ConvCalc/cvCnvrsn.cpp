@@ -1,12 +1,16 @@
 // The conversion run.
 #include "Src/High/SS/ConvCalc/cvCnvrsn.h"
 
+#include <cctype>
+#include <string>
+
 #include <exception>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "Src/High/CC/CoreCopy/ccEntity.h"
+#include "Src/High/CC/CoreIO/ccFSInfo.h"
 #include "Src/High/CC/CoreCopy/ccFSet.h"
 #include "Src/High/CC/CoreCopy/ccFValue.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
@@ -55,6 +59,7 @@ zcvConversion::~zcvConversion()
 {
     delete mSection;
     delete mInterpreter;
+    ReleaseReader();
 }
 
 uint16_t zcvConversion::SetSkipUnchanged(uint16_t on)
@@ -84,13 +89,75 @@ void zcvConversion::Init(zpError& rError, const zcvClientConvInfo& converter, zc
     mTarget = target;
     mTargetTemplate = target->GetFormSetTemplate();
     mSource = source;
+    mSourceStream = nullptr;
     mConverter = converter;
     mMode = mode;
 }
 
-void zcvConversion::InitFromStream(zpError& rError, const zcvClientConvInfo&, zosStream*, zccFormSet*, uint16_t)
+void zcvConversion::Init(zpError& rError, const zcvClientConvInfo& converter, zccFormSet* target)
 {
-    rError = Raise(6, __LINE__);
+    rError = 0;
+    if (!target) {
+        rError = Raise(6, __LINE__);
+        return;
+    }
+    Init(rError, converter, nullptr, target, 4);
+}
+
+void zcvConversion::RunDirect(zpError& rError, zccFormSetBase* source, zCalcErrorList* errorLists)
+{
+    mSource = source;
+    mMode = 4;
+    mDirect = true;
+    Run(rError, nullptr, errorLists, nullptr, nullptr, 0, 0, nullptr);
+    mDirect = false;
+}
+
+void zcvConversion::InitFromStream(zpError& rError, const zcvClientConvInfo& converter, zosStream* source,
+                                   zccFormSet* target, uint16_t mode)
+{
+    Init(rError, converter, nullptr, target, mode);
+    if (rError.IsOK())
+        mSourceStream = source;
+}
+
+void zcvConversion::LoadSourceFromStream(zpError& rError, zccEntityList* entities)
+{
+    if (rError.IsError())
+        return;
+    auto* reader = new (std::nothrow) zccEntity(rError, entities, nullptr);
+    if (!reader) {
+        rError = Raise(3, __LINE__);
+        return;
+    }
+    if (rError.IsOK())
+        reader->AttachStream(rError, mSourceStream);
+    zccFormSetInfoList directory;
+    if (rError.IsOK())
+        reader->ReadFormSetInfoList(rError, directory);
+    zccFormSetInfo* entry = rError.IsOK() ? directory.FindByName(mConverter.GetSourceID()) : nullptr;
+    if (rError.IsOK() && !entry)
+        rError = Raise(520, __LINE__);
+    zccFormSetBase* set = rError.IsOK() ? reader->LoadFormSets(rError, entry, nullptr, 0, 0, 1) : nullptr;
+    if (rError.IsOK() && !set)
+        rError = Raise(520, __LINE__);
+    mReader = reader;
+    if (rError.IsError()) {
+        ReleaseReader();
+        return;
+    }
+    mSource = set;
+}
+
+void zcvConversion::ReleaseReader()
+{
+    if (!mReader)
+        return;
+    if (mSource && mSource->GetEntity() == mReader)
+        mSource = nullptr;
+    mReader->DetachStream();
+    delete mReader;
+    mReader = nullptr;
 }
 
 void zcvConversion::InitToStream(zpError& rError, const zcvClientConvInfo&, zccFormSetBase*, zosStream*, uint16_t)
@@ -312,7 +379,7 @@ void zcvConversion::AddToYearToYearTotal(uint32_t count)
     }
 }
 
-void zcvConversion::Run(zpError& rError, zccEntityList*, zCalcErrorList* errorLists, zCalcQueue* queue,
+void zcvConversion::Run(zpError& rError, zccEntityList* entities, zCalcErrorList* errorLists, zCalcQueue* queue,
                         zcvStopCallback stop, uint16_t clearTarget, uint16_t intermediateFile,
                         std::vector<std::string>* messages)
 {
@@ -322,17 +389,22 @@ void zcvConversion::Run(zpError& rError, zccEntityList*, zCalcErrorList* errorLi
     uint32_t version = 0;
     const uint32_t kind = mConverter.GetKind();
     do {
-        // Sources read from data streams and intermediate files come with their readers.
-        if (intermediateFile || mSourceStream || (kind == 3 && !mSource)) {
+        // Intermediate files and kind-3 stream sources are not read by the run yet.
+        if (intermediateFile || (kind == 3 && !mSource)) {
             rError = Raise(6, __LINE__);
             break;
         }
-        if (mSource && kind == 1) {
+        if (mSourceStream && !mSource) {
+            LoadSourceFromStream(rError, entities);
+            if (rError.IsError())
+                break;
+        }
+        if (!mDirect && mSource && kind == 1) {
             version = mSource->GetChangeCount(0);
             if (IsUpToDate(version))
                 break;
         }
-        if (kind == 1 && mSource && mSource->GetClassID() == kValueFormSet) {
+        if (!mDirect && kind == 1 && mSource && mSource->GetClassID() == kValueFormSet) {
             PrepareRecordOrder(rError);
             if (rError.IsError())
                 break;
@@ -381,7 +453,7 @@ void zcvConversion::Run(zpError& rError, zccEntityList*, zCalcErrorList* errorLi
             queue->CalculateAll(rError, uint16_t(1), uint16_t(0), count);
         }
         // An update run that failed records nothing: the next run tries again.
-        if (rError.IsOK())
+        if (rError.IsOK() && !mDirect)
             RecordVersion(version);
     } while (false);
     if (endOwed) {
@@ -398,6 +470,51 @@ void zcvConversion::Run(zpError& rError, zccEntityList*, zCalcErrorList* errorLi
     }
     delete mInterpreter;
     mInterpreter = nullptr;
+    ReleaseReader();
     if (rError.GetCode() == 10003)
         rError = Raise(10108, __LINE__);
+}
+
+void zcvConversion::FilterText(zpError& rError, zccValue& value, uint8_t type, uint16_t mode)
+{
+    if (rError.IsError() || type != zccValue::kText || mode == 0)
+        return;
+    zpString text;
+    value.GetText(rError, text, 3);
+    if (rError.IsError())
+        return;
+    std::string out;
+    for (const char* p = text.GetText(); p && *p; ++p) {
+        unsigned char c = static_cast<unsigned char>(*p);
+        bool letter = std::isalpha(c) != 0, digit = std::isdigit(c) != 0, blank = c == ' ';
+        char upper = char(std::toupper(c));
+        switch (mode) {
+        case 1:
+            if (letter || blank)
+                out += char(c);
+            break;
+        case 2:
+            out += upper;
+            break;
+        case 3:
+            if (letter || blank)
+                out += upper;
+            break;
+        case 4:
+            if (letter || digit || blank)
+                out += upper;
+            break;
+        case 5:
+            if (letter)
+                out += char(c);
+            break;
+        case 6:
+            if (letter)
+                out += upper;
+            break;
+        default:
+            break;
+        }
+    }
+    value.Set(rError, zccValue::kText, out.c_str(), value.GetFlags(), zccValue::GetDefaultTableNumber());
 }

@@ -19,10 +19,12 @@
 
 class zCalcErrorList;
 class zCalcQueue;
+class zccEntity;
 class zccEntityList;
 class zccForm;
 class zccFormSet;
 class zccFormSetBase;
+class zccValue;
 class zcvConversionCodeSection;
 class zosStream;
 class zctFormSet;
@@ -39,10 +41,16 @@ public:
     // 103 for a null target or one without template; the source may be null (the check then fails).
     void Init(zpError& rError, const zcvClientConvInfo& converter, zccFormSetBase* source, zccFormSet* target,
               uint16_t mode);
-    // The data-stream initialisers come with the conversion sources: a source read from
-    // stream, and a target written into a new entity on stream. Both answer 6 until then.
+    // Target only, for RunDirect (6 for a null target, 103 for one without template).
+    void Init(zpError& rError, const zcvClientConvInfo& converter, zccFormSet* target);
+    // One run from source without the version, record-order and clearing steps (mode 4).
+    void RunDirect(zpError& rError, zccFormSetBase* source, zCalcErrorList* errorLists);
+    // The source is the form set of the converter's source id in an entity data stream
+    // (read when the run starts: 520 when the stream's directory lacks it). Kind-3 runs
+    // from a stream answer 6 when they run.
     void InitFromStream(zpError& rError, const zcvClientConvInfo& converter, zosStream* source, zccFormSet* target,
                         uint16_t mode);
+    // Not built yet: a target written into a new entity on a stream (answers 6).
     void InitToStream(zpError& rError, const zcvClientConvInfo& converter, zccFormSetBase* source, zosStream* target,
                       uint16_t mode);
     // One run. errorLists makes the target carry a calculation error list; queue runs the
@@ -57,6 +65,11 @@ public:
     static uint16_t GetActiveCount();
     // The status every conversion interpreter is made with.
     static zpError& GetInterpreterStatus();
+
+    // A text value (type 7) filtered by mode: 1 letters and blanks; 2 lower case raised;
+    // 3 letters raised and blanks; 4 letters raised, digits and blanks; 5 letters;
+    // 6 letters raised; above 6 nothing. Other types and mode 0 leave the value.
+    static void FilterText(zpError& rError, zccValue& value, uint8_t type, uint16_t mode);
 
     uint32_t GetTransferredCount() const { return mTransferred; }
     const zcvClientConvInfo& GetConverter() const { return mConverter; }
@@ -75,6 +88,9 @@ public:
 
 private:
     void ClearForm(zpError& rError, zccForm* form, uint16_t select, uint16_t keep, bool child);
+    // Reads the source form set out of the source stream into a reading entity.
+    void LoadSourceFromStream(zpError& rError, zccEntityList* entities);
+    void ReleaseReader();
 
     zcvClientConvInfo mConverter;
     zccFormSet* mTarget = nullptr;
@@ -82,8 +98,10 @@ private:
     zccFormSetBase* mSource = nullptr;
     zosStream* mSourceStream = nullptr;
     zosStream* mTargetStream = nullptr;
+    zccEntity* mReader = nullptr;  // owned: holds a source read from a stream
     zcvConversionCodeSection* mSection = nullptr;
     zcvCodeInterpreter* mInterpreter = nullptr;
     uint16_t mMode = 4;
+    bool mDirect = false;
     uint32_t mTransferred = 0;
 };

@@ -96,6 +96,8 @@ public:
     // The next record from the cursor on (505 on an unlocked form with records); false at the end.
     bool NextRecord(zpError& rError, zctFormID* fieldID, uint16_t& row, zccFormValue*& record, bool anyState);
     void ResetCursor() { mCursor = 0; }
+    uint16_t GetCursor() const { return mCursor; }
+    void SetCursor(uint16_t cursor) { mCursor = cursor; }
 
     // Remaps records read with a stored file's field numbers to the converter's
     // (stored: number to id). 4 for a valued or overridden record of a stored number stored does not know.

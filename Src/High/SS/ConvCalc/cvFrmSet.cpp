@@ -17,7 +17,27 @@ zcvFormSet::zcvFormSet(zpError& rError, zccEntity* entity, zctFormSet* carrier, 
         return;
     mMaps.SetIndex2(kcvInfoAttribute);
     mMaps.SetIndex(conversion);
-    rError = mMaps.Load();
+    rError = LoadMaps();
+}
+
+zpError zcvFormSet::LoadMaps()
+{
+    if (mMapLoads != 0) {
+        ++mMapLoads;
+        return zpError(0);
+    }
+    zpError error = mMaps.Load();
+    if (error.IsOK())
+        mMapLoads = 1;
+    return error;
+}
+
+void zcvFormSet::UnloadMaps()
+{
+    if (mMapLoads == 0)
+        return;
+    if (--mMapLoads == 0)
+        mMaps.Unload();
 }
 
 zcvFormSet::~zcvFormSet()
@@ -31,6 +51,7 @@ zcvFormSet::~zcvFormSet()
         if (form)
             form->Delete(ignored);
     }
+    UnloadMaps();
 }
 
 zccFormBase* zcvFormSet::NewForm(zpError& rError)

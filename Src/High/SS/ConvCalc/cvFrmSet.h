@@ -26,6 +26,11 @@ public:
     zcvForm* NewForm(zpError& rError, const zctFormID& formID, uint16_t copy);
 
     zcvAttFormSetMaps& GetMaps() { return mMaps; }
+    // Counted: the maps are loaded on the first call and unloaded when the count returns to 0.
+    zpError LoadMaps();
+    void UnloadMaps();
+    bool AreMapsLoaded() const { return mMapLoads != 0; }
+    uint16_t GetMapLoadCount() const { return mMapLoads; }
     zctFormSet* GetCarrier() const { return mCarrier; }
     // The top-level form of a form number and copy; null when none.
     zcvForm* FindMapForm(uint16_t number, uint16_t copy) const;
@@ -37,4 +42,5 @@ private:
     zcvAttFormSetMaps mMaps;
     uint8_t mFromState;
     uint16_t mMode;
+    uint16_t mMapLoads = 0;
 };

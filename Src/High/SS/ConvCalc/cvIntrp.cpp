@@ -558,8 +558,8 @@ void zcvCodeInterpreter::Run(zpError& rError, uint8_t opcode, const uint8_t* ope
             c.Clear();
             return;
         }
-        zpError ignored(0);
-        s->TransferAllFields(ignored, Flag(b) ? 1 : 0, Flag(c) ? 1 : 0);
+        // Refused values are reported inside; what is left (no memory) stops the run.
+        s->TransferAllFields(rError, Flag(b) ? 1 : 0, Flag(c) ? 1 : 0);
         b.Clear();
         c.Clear();
         return;

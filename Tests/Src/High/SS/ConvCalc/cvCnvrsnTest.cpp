@@ -255,3 +255,86 @@ TEST_F(ConvRun, TheFileListFindsFileConvertersAndTheirTargets)
 }
 
 }  // namespace
+
+namespace {
+
+// The entity's form sets (only: that one) as an uncompressed entity stream held in memory.
+std::vector<uint8_t> StoredBytes(zccEntity* entity, zccFormSetBase* only)
+{
+    zpError err(0);
+    zosOMStream out(err, 1024, zosStream::kBinary | zosStream::kOutput);
+    entity->Store(err, out, only, 1, 0, nullptr, nullptr, 0);
+    EXPECT_TRUE(err.IsOK()) << err.GetCode();
+    out.Flush();
+    std::vector<uint8_t> bytes(out.GetTarget()->GetLength());
+    out.GetTarget()->ReadAt(err, 0, bytes.data(), uint32_t(bytes.size()));
+    return bytes;
+}
+
+TEST_F(ConvRun, ASourceReadFromADataStreamIsCarried)
+{
+    zccValueFormSet::InstallAsFormSetClass();  // as the form engine does at start-up
+    Open(kCarryName);
+    Put(Form(mSource, "S1"), 1, Text("From the file"), 1);
+    std::vector<uint8_t> bytes = StoredBytes(mEntity.get(), mSource);
+    Put(Form(mSource, "S1"), 1, Text("in memory"), 1);
+    zosIMStream in(bytes.data(), uint32_t(bytes.size()), zosStream::kBinary | zosStream::kInput);
+    zpError err(0);
+    zcvConversion conversion;
+    conversion.InitFromStream(err, mConverter, &in, mTarget, 4);
+    ASSERT_TRUE(err.IsOK()) << err.GetCode();
+    uint16_t sets = mEntity->GetFormSetCount();
+    conversion.Run(err, mEntities.get(), nullptr, nullptr, nullptr, 1, 0, nullptr);
+    ASSERT_TRUE(err.IsOK()) << err.GetCode();
+    EXPECT_EQ(At(Form(mTarget, "T"), 1), "From the file");
+    EXPECT_EQ(mEntity->GetFormSetCount(), sets);
+}
+
+TEST_F(ConvRun, AStreamWithoutTheSourceFormSetFails520AndCreatesNothing)
+{
+    zccValueFormSet::InstallAsFormSetClass();
+    Open(kCarryName);
+    std::vector<uint8_t> bytes = StoredBytes(mEntity.get(), mTarget);
+    zosIMStream in(bytes.data(), uint32_t(bytes.size()), zosStream::kBinary | zosStream::kInput);
+    zpError err(0);
+    zcvConversion conversion;
+    conversion.InitFromStream(err, mConverter, &in, mTarget, 4);
+    uint16_t sets = mEntity->GetFormSetCount();
+    uint16_t forms = mTarget->GetFormCount();
+    conversion.Run(err, mEntities.get(), nullptr, nullptr, nullptr, 1, 0, nullptr);
+    EXPECT_EQ(err.GetCode(), 520);
+    EXPECT_EQ(mEntity->GetFormSetCount(), sets);
+    EXPECT_EQ(mTarget->GetFormCount(), forms);
+    // A stream that is no entity stream gives its own coded error.
+    uint8_t junk[16] = {1, 2, 3};
+    zosIMStream bad(junk, sizeof junk, zosStream::kBinary | zosStream::kInput);
+    conversion.InitFromStream(err, mConverter, &bad, mTarget, 4);
+    conversion.Run(err, mEntities.get(), nullptr, nullptr, nullptr, 1, 0, nullptr);
+    EXPECT_TRUE(err.IsError());
+    EXPECT_EQ(mTarget->GetFormCount(), forms);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ConvRun, ADirectRunCarriesWithoutRecordingAVersion)
+{
+    Open(kCarryName);
+    Put(Form(mSource, "S1"), 1, Text("Direct"), 1);
+    zpError err(0);
+    zcvConversion conversion;
+    conversion.Init(err, mConverter, nullptr);
+    EXPECT_EQ(err.GetCode(), 6);
+    conversion.Init(err, mConverter, mTarget);
+    ASSERT_TRUE(err.IsOK()) << err.GetCode();
+    conversion.RunDirect(err, mSource, nullptr);
+    ASSERT_TRUE(err.IsOK()) << err.GetCode();
+    EXPECT_EQ(At(Form(mTarget, "T"), 1), "Direct");
+    EXPECT_EQ(Version(), nullptr);
+    // A source the converter does not read fails the form-set check.
+    conversion.RunDirect(err, mTarget, nullptr);
+    EXPECT_EQ(err.GetCode(), 520);
+}
+
+}  // namespace

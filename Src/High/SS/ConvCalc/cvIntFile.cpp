@@ -1,0 +1,166 @@
+// The conversion form set of an intermediate conversion file.
+#include "Src/High/SS/ConvCalc/cvIntFile.h"
+
+#include <cctype>
+#include <memory>
+#include <new>
+
+#include "Src/High/SS/ConvCalc/cvForm.h"
+#include "Src/High/SS/ConvCalc/cvFrmSet.h"
+#include "Src/Low/CT/CoreTmpl/ctFormID.h"
+#include "Src/Low/P/Primary/pExcept.h"
+
+static const char kThisFile[] = "Src/High/SS/ConvCalc/cvIntFile";
+
+namespace {
+
+zpError Raise(Error_t_t code, uint32_t line) { return zpError(zpExceptionBase(code, kThisFile, line, true)); }
+
+std::string Upper(const std::string& text)
+{
+    std::string out(text);
+    for (char& c : out)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
+
+// A value text as a message shows it: a number long enough to be an SSN or
+// EIN keeps only its last four digits.
+std::string Shown(const std::string& text)
+{
+    size_t digits = 0;
+    for (char c : text)
+        digits += std::isdigit(static_cast<unsigned char>(c)) ? 1 : 0;
+    if (digits < 5)
+        return text;
+    std::string out(text);
+    size_t seen = 0;
+    for (char& c : out)
+        if (std::isdigit(static_cast<unsigned char>(c)) && ++seen <= digits - 4)
+            c = 'X';
+    return out;
+}
+
+zcvForm* TopForm(zpError& rError, zcvFormSet& set, const zctFormID& id, uint16_t copy)
+{
+    zccFormBase* found = set.FindForm(id.GetChars(), copy);
+    if (auto* form = dynamic_cast<zcvForm*>(found); form && !form->GetParent())
+        return form;
+    zcvForm* made = set.NewForm(rError, id, copy);
+    if (!made && rError.IsOK())
+        rError = Raise(3, __LINE__);
+    return made;
+}
+
+zcvForm* ChildForm(zpError& rError, zcvForm* parent, const zctFormID& id, uint16_t copy, uint8_t fromState)
+{
+    if (zcvForm* found = parent->FindChildByID(id, copy))
+        return found;
+    zcvForm* made = parent->CreateChildForm(rError, id, fromState, copy, 4);
+    if (!made && rError.IsOK())
+        rError = Raise(3, __LINE__);
+    return made;
+}
+
+}  // namespace
+
+void zcvAddMessage(zpError& rError, std::vector<std::string>* messages, const std::string& text,
+                   const std::string& detail)
+{
+    if (!messages || rError.IsError())
+        return;
+    try {
+        messages->push_back(text + " [" + detail + "]");
+    } catch (const std::bad_alloc&) {
+        rError = Raise(3, __LINE__);
+    }
+}
+
+zcvFormSet* zcvReadIntermediateFile(zpError& rError, zcvIntermediateSource& reader, zctFormSet* carrier,
+                                    uint16_t conversion, uint8_t fromState, const zpString& sourceID,
+                                    std::vector<std::string>* messages, zcvStopCallback stop)
+{
+    if (rError.IsError())
+        return nullptr;
+    if (stop && stop()) {
+        rError = Raise(10108, __LINE__);
+        return nullptr;
+    }
+    if (!carrier) {
+        rError = Raise(103, __LINE__);
+        return nullptr;
+    }
+    std::unique_ptr<zcvFormSet> set(new (std::nothrow) zcvFormSet(rError, nullptr, carrier, conversion, fromState));
+    if (!set) {
+        rError = Raise(3, __LINE__);
+        return nullptr;
+    }
+    if (rError.IsError())
+        return nullptr;
+    set->SetFormSetID(sourceID);
+    rError = set->LoadMaps();
+    if (rError.IsError())
+        return nullptr;
+    rError = reader.Open();
+    zcvIntermediateSource::Form entry;
+    while (rError.IsOK() && reader.NextForm(rError, entry)) {
+        std::string formText = Upper(entry.id);
+        zctFormID id(formText.c_str());
+        zcvAttFormMap map;
+        zcvForm* form = nullptr;
+        if (!set->GetMaps().FindFormMap(id, map)) {
+            zcvAddMessage(rError, messages, "Couldn't find Form Template for form ", formText);
+        } else if (!entry.grandparent.empty() && entry.parent.empty()) {
+            zcvAddMessage(rError, messages, "Grandparent Form but no Parent Form specified", Upper(entry.grandparent));
+        } else if (entry.parent.empty()) {
+            form = TopForm(rError, *set, id, entry.copy);
+        } else {
+            zcvForm* grandparent = nullptr;
+            if (!entry.grandparent.empty())
+                grandparent = TopForm(rError, *set, zctFormID(Upper(entry.grandparent).c_str()), entry.grandparentCopy);
+            zctFormID parentID(Upper(entry.parent).c_str());
+            zcvForm* parent = nullptr;
+            if (rError.IsOK())
+                parent = grandparent ? ChildForm(rError, grandparent, parentID, entry.parentCopy, fromState)
+                                     : TopForm(rError, *set, parentID, entry.parentCopy);
+            if (rError.IsOK() && parent)
+                form = ChildForm(rError, parent, id, entry.copy, fromState);
+        }
+        if (rError.IsOK() && stop && stop())
+            rError = Raise(10108, __LINE__);
+        zcvIntermediateSource::Field field;
+        while (rError.IsOK() && reader.NextField(rError, field)) {
+            if (!form)
+                continue;
+            std::string fieldText = Upper(field.id);
+            zpError problem(0);
+            uint16_t number = form->GetFieldNumber(problem, zctFormID(fieldText.c_str()));
+            uint8_t type = problem.IsOK() && number ? form->GetFieldType(number) : 0;
+            zccValue* value = type ? zcvNewValue() : nullptr;
+            if (type && !value) {
+                rError = Raise(3, __LINE__);
+                break;
+            }
+            if (value)
+                value->SetFromText(problem, type, field.text.c_str(), 0, 0, zccValue::GetDefaultTableNumber());
+            if (!value || problem.IsError()) {
+                delete value;
+                zcvAddMessage(rError, messages, "Couldn't make field value for field " + fieldText, Shown(field.text));
+                continue;
+            }
+            form->SetValue(problem, number, field.index, value, 0);
+            if (problem.IsError()) {
+                if (problem.GetCode() == 3) {
+                    rError = problem;
+                    break;
+                }
+                zcvAddMessage(rError, messages, "Couldn't add field to form/field " + formText + "/" + fieldText,
+                              Shown(field.text));
+            }
+        }
+    }
+    set->UnloadMaps();
+    if (rError.IsError())
+        return nullptr;
+    return set.release();
+}
