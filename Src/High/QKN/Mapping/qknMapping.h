@@ -18,10 +18,13 @@
 #include <string>
 #include <vector>
 
+#include "Src/QKN/DataModel/src/Instance.h"
 #include "Src/QKN/DataModel/src/InstancePath.h"
 
 namespace qkn {
 
+class IMefContext;
+class IVkrContext;
 class MappingBase;
 
 // The VKR address separators, in the order SplitAtAnyOf takes them.
@@ -178,11 +181,31 @@ protected:
     std::vector<ValueTransform> valueTransforms;
 };
 
+// The kinds' operations toward MeF. Errors of one instance travel inside the
+// results; missing contexts and malformed input throw the mapping family.
 class ConcreteMappingBase : public MappingBase {
 public:
     ConcreteMappingBase() = default;
     ConcreteMappingBase(const ConcreteMappingBase& other) = default;
     ~ConcreteMappingBase() override;
+
+    // The MeF instance of a concrete VKR address (stored in the entity's instance map); flag: may generate UUIDs.
+    virtual data::Instance GetMefInstance(const std::string& address, IVkrContext* vkr, int flag) const;
+    // The MeF instance value(s) of one concrete VKR instance value.
+    virtual std::vector<data::InstanceValue> GetMefInstanceValues(const data::InstanceValue& value, IVkrContext* vkr,
+                                                                  IMefContext* mef) const = 0;
+    // The form value of the instance's address, filtered by the read constraints.
+    virtual data::InstanceValue ReadVkrValue(const data::Instance& instance, IVkrContext* vkr, IMefContext* mef) const;
+    // The MeF context's value of the instance's path, filtered by the other constraints.
+    virtual data::InstanceValue ReadMefValue(const data::Instance& instance, IVkrContext* vkr, IMefContext* mef) const;
+
+protected:
+    // A copy of the VKR value carrying the mapping's MeF path and value, or the read's error.
+    std::vector<data::InstanceValue> MapThroughTransform(const data::InstanceValue& value, IVkrContext* vkr,
+                                                         IMefContext* mef) const;
+    // Steps every value kind begins with: the value's own error, then the read constraints.
+    bool PassesRead(const data::InstanceValue& value, IVkrContext* vkr, IMefContext* mef,
+                    std::vector<data::InstanceValue>& out) const;
 };
 
 class Mapping : public ConcreteMappingBase {
@@ -192,6 +215,8 @@ public:
     ~Mapping() override;
     // Its own address whatever is asked.
     std::string FindVkrAddress(const std::string&) const override { return GetVkr(); }
+    std::vector<data::InstanceValue> GetMefInstanceValues(const data::InstanceValue& value, IVkrContext* vkr,
+                                                          IMefContext* mef) const override;
 };
 
 // ------------------------------------------------------------------- items
@@ -317,6 +342,12 @@ public:
     FormMapping() = default;
     FormMapping(const FormMapping& other) = default;
     ~FormMapping() override;
+    // Always an error instance: a form mapping maps whole forms only.
+    data::Instance GetMefInstance(const std::string& address, IVkrContext* vkr, int flag) const override;
+    std::vector<data::InstanceValue> GetMefInstanceValues(const data::InstanceValue& value, IVkrContext* vkr,
+                                                          IMefContext* mef) const override;
+    // Resolved afresh on every call; throws NoMappingsForInstanceMappingException for an address no item has.
+    data::Instance GetMefInstanceForFormAddress(const std::string& address, IVkrContext* vkr) const;
 };
 
 class UUIDMapping : public ConcreteMappingBase {
@@ -329,6 +360,8 @@ public:
     std::string FindVkrAddress(const std::string& p) const override;
     // The first item's parts (the last begins with "!"), else its own.
     const std::vector<std::string>& GetVkrParts() const override;
+    std::vector<data::InstanceValue> GetMefInstanceValues(const data::InstanceValue& value, IVkrContext* vkr,
+                                                          IMefContext* mef) const override;
 
 private:
     std::vector<UUIDMappingItem> items;
@@ -341,6 +374,10 @@ public:
     ~ValueMapping() override;
     // Row 0 of the form data stands for any row.
     bool MatchesFixedIndexes(const std::string& address) const override { return MatchesItems(address, true); }
+    data::Instance GetMefInstance(const std::string& address, IVkrContext* vkr, int flag) const override;
+    // Any non-empty form value becomes the item's fixed value.
+    std::vector<data::InstanceValue> GetMefInstanceValues(const data::InstanceValue& value, IVkrContext* vkr,
+                                                          IMefContext* mef) const override;
 };
 
 class IndirectKeyValueMapping : public ItemMappingBase<IndirectKeyValueMappingItem> {
@@ -353,6 +390,10 @@ public:
     // Not owned; this mapping included. The manager fills it after reading.
     void SetMappingsSharingKey(const std::vector<const MappingBase*>& mappings) { mappingsSharingKey = mappings; }
     const std::vector<const MappingBase*>& GetMappingsSharingKey() const { return mappingsSharingKey; }
+    data::Instance GetMefInstance(const std::string& address, IVkrContext* vkr, int flag) const override;
+    // The key instance of the value's group (when its path differs) ahead of the value.
+    std::vector<data::InstanceValue> GetMefInstanceValues(const data::InstanceValue& value, IVkrContext* vkr,
+                                                          IMefContext* mef) const override;
 
 private:
     std::vector<const MappingBase*> mappingsSharingKey;
@@ -367,6 +408,9 @@ public:
     // The manager's map, shared by all mappings of the kind (not owned; may be null).
     void SetMappingsByGroup(const MappingsByGroup* map) { mappingsByGroup = map; }
     const MappingsByGroup* GetMappingsByGroup() const { return mappingsByGroup; }
+    data::Instance GetMefInstance(const std::string& address, IVkrContext* vkr, int flag) const override;
+    std::vector<data::InstanceValue> GetMefInstanceValues(const data::InstanceValue& value, IVkrContext* vkr,
+                                                          IMefContext* mef) const override;
 
     std::vector<std::string> GetAlternativeGroupPaths() const override;
     std::vector<std::vector<std::string>> GetAlternativeVkrParts() const override;

@@ -12,6 +12,7 @@
 #include "Src/High/CC/CoreCopy/ccPersis.h"
 #include "Src/High/CC/CoreCopy/ccVFSet.h"
 #include "Src/High/CC/CoreCopy/ccVForm.h"
+#include "Src/High/CC/CoreIO/ccValue.h"
 #include "Src/High/QKN/Mapping/qknInstanceMaps.h"
 #include "Src/High/QKN/Mapping/qknMapping.h"
 #include "Src/High/QKN/Mapping/qknVkrCtx.h"
@@ -440,6 +441,138 @@ TEST_F(StableUuids, TheCleanUpDropsStalePairsOfChangedFormSets)
     EXPECT_EQ(map->GetMefInstance(setUuid + "$W2[1].GONE"), "");
     EXPECT_EQ(map->GetMefInstance("NOSET$W2[1].WAGES"), "/Return/W2[u2]/Wages");
     (void)setKey;
+}
+
+// ------------------------------------------------------- kinds toward MeF
+
+class KindsTowardMef : public StableUuids {
+protected:
+    void SetUp() override
+    {
+        StableUuids::SetUp();
+        zpError err(0);
+        first->SetValue(err, 1, 0, new zccValue(err, 11, 500000u, 0), 0, nullptr, 0, 0xFFFF, 0xFF);
+        ASSERT_EQ(err.GetCode(), 0) << fvtest::ErrorText(err);
+        context = std::make_unique<EntityVkrContext>(mEntity.get());
+    }
+    qkn::data::InstanceValue Read(const std::string& address) { return context->GetValueFor(address); }
+};
+
+TEST_F(KindsTowardMef, AFieldMappingCarriesItsValueThroughTheTransform)
+{
+    const auto values = wages.GetMefInstanceValues(Read(Address(firstUuid)), context.get(), nullptr);
+    ASSERT_EQ(values.size(), 1u);
+    EXPECT_EQ(values[0].GetXPath(), "/Return/W2[" + firstUuid + "]/Wages");
+    EXPECT_EQ(values[0].GetValue(), "5000.00");
+    // A value that arrives with an error is passed on as it is.
+    qkn::data::InstanceValue failed(Address(firstUuid));
+    failed.SetError("unreadable");
+    const auto passed = wages.GetMefInstanceValues(failed, context.get(), nullptr);
+    ASSERT_EQ(passed.size(), 1u);
+    EXPECT_EQ(passed[0].GetErrorMessage(), "unreadable");
+}
+
+TEST_F(KindsTowardMef, AFailingReadConstraintReportsAndForgetsTheStoredPath)
+{
+    qkn::MappingConstraint read;
+    read.SetType("read");
+    read.AddExists("", "W2SET$W2.OLD", "", false, "and");
+    qkn::Mapping guarded(wages);
+    guarded.AddReadConstraint(&read);
+    const std::string address = Address(firstUuid);
+    Map()->SetValue(address, "/Return/W2[stale]/Wages");
+    const auto values = guarded.GetMefInstanceValues(Read(address), context.get(), nullptr);
+    ASSERT_EQ(values.size(), 1u);
+    EXPECT_FALSE(values[0].IsValid());
+    EXPECT_NE(values[0].GetErrorMessage().find("field: 'W2SET$W2.OLD'"), std::string::npos)
+        << values[0].GetErrorMessage();
+    EXPECT_EQ(Map()->GetMefInstance(address), "");
+}
+
+TEST_F(KindsTowardMef, FormMappingsMapWholeFormsOnly)
+{
+    qkn::FormMapping forms;
+    forms.SetMef("/Return/W2[uuid_w2]");
+    forms.SetVkr("W2SET$W2[uuid_w2]");
+    forms.AddItem(qkn::FormMappingItem("W2SET$W2[uuid_w2]"));
+    EXPECT_EQ(forms.GetMefInstance("W2SET$W2[1]", context.get(), 1).GetErrorMessage(),
+              "Cannot determine Mef instance for FormMapping: W2SET$W2[1]\n");
+    const auto values = forms.GetMefInstanceValues(Read(Address(firstUuid)), context.get(), nullptr);
+    ASSERT_EQ(values.size(), 1u);
+    EXPECT_EQ(values[0].GetXPath(), "");
+    EXPECT_EQ(values[0].GetErrorMessage(), "Attempting to get an InstanceValue for FormMapping: /Return/W2[uuid_w2]\n");
+
+    const std::string form = "W2SET$W2[" + firstUuid + "]";
+    EXPECT_EQ(forms.GetMefInstanceForFormAddress(form, context.get()).GetXPath(), "/Return/W2[" + firstUuid + "]");
+    // Resolved afresh: a stored path is not used.
+    Map()->SetValue(form, "/Return/W2[other]");
+    EXPECT_EQ(forms.GetMefInstanceForFormAddress(form, context.get()).GetXPath(), "/Return/W2[" + firstUuid + "]");
+    EXPECT_THROW((void)forms.GetMefInstanceForFormAddress("W2SET$X[1]", context.get()),
+                 qkn::NoMappingsForInstanceMappingException);
+}
+
+TEST_F(KindsTowardMef, ValueMappingsGiveTheItemsFixedValue)
+{
+    qkn::ValueMapping values;
+    values.SetMef("/Return/W2[uuid_w2]/HasWages");
+    values.AddItem(qkn::ValueMappingItem("W2SET$W2[uuid_w2].WAGES", "X", ""));
+    const auto filled = values.GetMefInstanceValues(Read(Address(firstUuid)), context.get(), nullptr);
+    ASSERT_EQ(filled.size(), 1u);
+    EXPECT_EQ(filled[0].GetXPath(), "/Return/W2[" + firstUuid + "]/HasWages");
+    EXPECT_EQ(filled[0].GetValue(), "X");
+    const auto empty = values.GetMefInstanceValues(Read(Address(secondUuid)), context.get(), nullptr);
+    ASSERT_EQ(empty.size(), 1u);
+    EXPECT_TRUE(empty[0].IsValid());
+    EXPECT_FALSE(empty[0].HasValue());
+    const auto none = values.GetMefInstanceValues(Read("W2SET$W2[1].OLD"), context.get(), nullptr);
+    ASSERT_EQ(none.size(), 1u);
+    EXPECT_EQ(none[0].GetErrorMessage(), "Cannot determine Mef instance value for ValueMapping: W2SET$W2[1].OLD\n");
+    EXPECT_EQ(values.GetMefInstance("W2SET$W2[1].OLD", context.get(), 0).GetErrorMessage(),
+              "Cannot determine Mef instance for ValueMapping: W2SET$W2[1].OLD\n");
+}
+
+TEST_F(KindsTowardMef, IndirectKeyValuesBringTheirKeyInstanceFirst)
+{
+    qkn::IndirectKeyValueMapping indirect;
+    indirect.SetMef("/Return/W2[uuid_w2]/Amt");
+    indirect.AddItem(qkn::IndirectKeyValueMappingItem("W2SET$W2[uuid_w2].WAGES", "/Return/W2[uuid_w2]/Key", "K1", ""));
+    const auto values = indirect.GetMefInstanceValues(Read(Address(firstUuid)), context.get(), nullptr);
+    ASSERT_EQ(values.size(), 2u);
+    EXPECT_EQ(values[0].GetXPath(), "/Return/W2[" + firstUuid + "]/Key");
+    EXPECT_EQ(values[0].GetValue(), "K1");
+    EXPECT_TRUE(values[0].IsSuppressed());
+    EXPECT_EQ(values[1].GetXPath(), "/Return/W2[" + firstUuid + "]/Amt");
+    EXPECT_EQ(values[1].GetValue(), "5000.00");
+}
+
+TEST_F(KindsTowardMef, UuidMappingsDropErrorsAndMarkTheirValues)
+{
+    qkn::UUIDMapping uuids;
+    uuids.SetMef("/Return/W2[uuid_w2]/Id");
+    uuids.SetVkr("W2SET$W2[uuid_w2].WAGES");
+    qkn::data::InstanceValue failed(Address(firstUuid));
+    failed.SetError("unreadable");
+    EXPECT_TRUE(uuids.GetMefInstanceValues(failed, context.get(), nullptr).empty());
+    const auto values = uuids.GetMefInstanceValues(Read("W2SET$W2[" + firstUuid + "].WAGES"), context.get(), nullptr);
+    ASSERT_EQ(values.size(), 1u);
+    EXPECT_TRUE(values[0].IsUuidValue());
+    EXPECT_EQ(values[0].GetValue(), firstUuid);
+}
+
+TEST_F(KindsTowardMef, EmptyValuesOfMultiCopyToSingleCopyNeedTheNodeList)
+{
+    qkn::MultiCopyToSingleCopyMapping single;
+    single.SetMef("/Return/Total");
+    single.AddItem(qkn::MultiCopyToSingleCopyMappingItem("W2SET$W2[1].WAGES", "/Return"));
+    single.AddItem(qkn::MultiCopyToSingleCopyMappingItem("W2SET$W2.WAGES", "/Return"));
+    const auto filled = single.GetMefInstanceValues(Read("W2SET$W2[1].WAGES"), context.get(), nullptr);
+    ASSERT_EQ(filled.size(), 1u);
+    EXPECT_EQ(filled[0].GetXPath(), "/Return/Total");
+    EXPECT_EQ(filled[0].GetValue(), "5000.00");
+    const auto empty = single.GetMefInstanceValues(Read("W2SET$W2[2].WAGES"), context.get(), nullptr);
+    ASSERT_EQ(empty.size(), 1u);
+    EXPECT_EQ(empty[0].GetErrorMessage(),
+              "Cannot determine Mef instance value for MultiCopyToSingleCopyMapping: W2SET$W2[2].WAGES\n");
 }
 
 } // namespace
