@@ -15,6 +15,7 @@
 #include "Src/High/CC/CoreIO/ccValue.h"
 #include "Src/High/QKN/Mapping/qknInstanceMaps.h"
 #include "Src/High/QKN/Mapping/qknMapping.h"
+#include "Src/High/QKN/Mapping/qknSingleCopy.h"
 #include "Src/High/QKN/Mapping/qknVkrCtx.h"
 #include "Src/Low/P/OSFS/osPath.h"
 #include "Src/Low/P/Primary/pExcept.h"
@@ -573,6 +574,76 @@ TEST_F(KindsTowardMef, EmptyValuesOfMultiCopyToSingleCopyNeedTheNodeList)
     ASSERT_EQ(empty.size(), 1u);
     EXPECT_EQ(empty[0].GetErrorMessage(),
               "Cannot determine Mef instance value for MultiCopyToSingleCopyMapping: W2SET$W2[2].WAGES\n");
+}
+
+} // namespace
+
+namespace {
+
+class SingleCopyChoice : public KindsTowardMef {
+protected:
+    void SetUp() override
+    {
+        KindsTowardMef::SetUp();
+        single.SetMef("/Return/Sum[uuid_s]/Total");
+        single.AddItem(qkn::MultiCopyToSingleCopyMappingItem("W2SET$W2[1].WAGES", "/Return/Sum[uuid_a]"));
+        single.AddItem(qkn::MultiCopyToSingleCopyMappingItem("W2SET$W2[2].OLD", "/Return/Sum[uuid_b]"));
+        single.SetVkr("W2SET$W2[1].WAGES");
+    }
+    // The chosen VKR path, or "!" + the reason.
+    std::string Choose(const std::string& mefUuid)
+    {
+        qkn::data::InstanceValue mef("/Return/Sum[" + mefUuid + "]/Total");
+        mef.SetValue("12.00");
+        qkn::data::InstanceValue out;
+        qkn::get_vkr_instance_value_for_single_copy(out, mef, context.get(), single);
+        return out.IsValid() ? out.GetXPath() : "!" + out.GetErrorMessage();
+    }
+    qkn::MultiCopyToSingleCopyMapping single;
+};
+
+TEST_F(SingleCopyChoice, EachMefGroupKeepsItsCopy)
+{
+    EXPECT_EQ(Choose("m1"), "W2SET$W2[1].WAGES");
+    EXPECT_EQ(qkn::get_vkr_to_mef_group_uuid_map(mEntity.get())->GetValue("/Return/Sum[uuid_a]"), "m1");
+    EXPECT_EQ(Choose("m2"), "W2SET$W2[2].OLD");
+    EXPECT_EQ(Choose("m1"), "W2SET$W2[1].WAGES");
+    EXPECT_EQ(Choose("m2"), "W2SET$W2[2].OLD");
+    EXPECT_EQ(Choose("m3"),
+              "!Existing UUID (m2) does not match that being WRITTEN for: /Return/Sum[m3]/Total at index: 1");
+    Reload();
+    EXPECT_EQ(Choose("m2"), "W2SET$W2[2].OLD");
+    EXPECT_EQ(Choose("m1"), "W2SET$W2[1].WAGES");
+}
+
+TEST_F(SingleCopyChoice, AUuidBoundToTheSecondCopyChoosesIt)
+{
+    qkn::get_vkr_to_mef_group_uuid_map(mEntity.get())->SetValue("/Return/Sum[uuid_b]", "m9");
+    EXPECT_EQ(Choose("m9"), "W2SET$W2[2].OLD");
+}
+
+TEST_F(SingleCopyChoice, ABlankCopyOfEveryRelatedMappingIsReleased)
+{
+    const qkn::MultiCopyToSingleCopyMapping::MappingsByGroup registry{{"/Return/Sum[uuid_b]", {&single}}};
+    single.SetMappingsByGroup(&registry);
+    auto* groups = qkn::get_vkr_to_mef_group_uuid_map(mEntity.get());
+    groups->SetValue("/Return/Sum[uuid_a]", "m1");
+    groups->SetValue("/Return/Sum[uuid_b]", "m2");
+    Map()->SetValue("W2SET$W2[2].OLD", "/Return/Sum[m2]/Total");
+    // The second copy's OLD field is blank: it is released and chosen.
+    EXPECT_EQ(Choose("m3"), "W2SET$W2[2].OLD");
+    EXPECT_EQ(Map()->GetMefInstance("W2SET$W2[2].OLD"), "");
+    EXPECT_EQ(groups->GetValue("/Return/Sum[uuid_b]"), "m3");
+}
+
+TEST_F(SingleCopyChoice, NoItemValueIsAnError)
+{
+    qkn::MultiCopyToSingleCopyMapping none;
+    none.SetMef("/Return/Sum[uuid_s]/Total");
+    qkn::data::InstanceValue mef("/Return/Sum[m1]/Total");
+    qkn::data::InstanceValue out;
+    qkn::get_vkr_instance_value_for_single_copy(out, mef, context.get(), none);
+    EXPECT_EQ(out.GetErrorMessage(), "Cannot determine Vkr instance for MultiCopyToSingleCopyMapping: /Return/Sum[m1]/Total");
 }
 
 } // namespace
