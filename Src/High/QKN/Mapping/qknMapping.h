@@ -198,8 +198,16 @@ public:
     virtual data::InstanceValue ReadVkrValue(const data::Instance& instance, IVkrContext* vkr, IMefContext* mef) const;
     // The MeF context's value of the instance's path, filtered by the other constraints.
     virtual data::InstanceValue ReadMefValue(const data::Instance& instance, IVkrContext* vkr, IMefContext* mef) const;
+    // Toward VKR: the VKR instance of a MeF instance path (through the entity's instance map).
+    virtual data::Instance GetVkrInstance(const std::string& mefPath, IVkrContext* vkr, IMefContext* mef) const;
+    // The form-side value of one MeF instance value; errors travel inside the result.
+    virtual data::InstanceValue GetVkrInstanceValue(const data::InstanceValue& mefValue, IVkrContext* vkr,
+                                                    IMefContext* mef) const = 0;
 
 protected:
+    // The checks every value kind toward VKR begins with; false: out is the answer.
+    bool PassesMefRead(const data::InstanceValue& mefValue, IVkrContext* vkr, IMefContext* mef,
+                       data::InstanceValue& out) const;
     // A copy of the VKR value carrying the mapping's MeF path and value, or the read's error.
     std::vector<data::InstanceValue> MapThroughTransform(const data::InstanceValue& value, IVkrContext* vkr,
                                                          IMefContext* mef) const;
@@ -217,6 +225,8 @@ public:
     std::string FindVkrAddress(const std::string&) const override { return GetVkr(); }
     std::vector<data::InstanceValue> GetMefInstanceValues(const data::InstanceValue& value, IVkrContext* vkr,
                                                           IMefContext* mef) const override;
+    data::InstanceValue GetVkrInstanceValue(const data::InstanceValue& mefValue, IVkrContext* vkr,
+                                            IMefContext* mef) const override;
 };
 
 // ------------------------------------------------------------------- items
@@ -348,6 +358,11 @@ public:
                                                           IMefContext* mef) const override;
     // Resolved afresh on every call; throws NoMappingsForInstanceMappingException for an address no item has.
     data::Instance GetMefInstanceForFormAddress(const std::string& address, IVkrContext* vkr) const;
+    data::Instance GetVkrInstance(const std::string& mefPath, IVkrContext* vkr, IMefContext* mef) const override;
+    data::InstanceValue GetVkrInstanceValue(const data::InstanceValue& mefValue, IVkrContext* vkr,
+                                            IMefContext* mef) const override;
+    // One VKR instance per item.
+    std::vector<data::Instance> GetVkrInstances(const std::string& mefPath, IVkrContext* vkr) const;
 };
 
 class UUIDMapping : public ConcreteMappingBase {
@@ -362,6 +377,8 @@ public:
     const std::vector<std::string>& GetVkrParts() const override;
     std::vector<data::InstanceValue> GetMefInstanceValues(const data::InstanceValue& value, IVkrContext* vkr,
                                                           IMefContext* mef) const override;
+    data::InstanceValue GetVkrInstanceValue(const data::InstanceValue& mefValue, IVkrContext* vkr,
+                                            IMefContext* mef) const override;
 
 private:
     std::vector<UUIDMappingItem> items;
@@ -378,6 +395,9 @@ public:
     // Any non-empty form value becomes the item's fixed value.
     std::vector<data::InstanceValue> GetMefInstanceValues(const data::InstanceValue& value, IVkrContext* vkr,
                                                           IMefContext* mef) const override;
+    data::Instance GetVkrInstance(const std::string& mefPath, IVkrContext* vkr, IMefContext* mef) const override;
+    data::InstanceValue GetVkrInstanceValue(const data::InstanceValue& mefValue, IVkrContext* vkr,
+                                            IMefContext* mef) const override;
 };
 
 class IndirectKeyValueMapping : public ItemMappingBase<IndirectKeyValueMappingItem> {
@@ -394,6 +414,9 @@ public:
     // The key instance of the value's group (when its path differs) ahead of the value.
     std::vector<data::InstanceValue> GetMefInstanceValues(const data::InstanceValue& value, IVkrContext* vkr,
                                                           IMefContext* mef) const override;
+    data::Instance GetVkrInstance(const std::string& mefPath, IVkrContext* vkr, IMefContext* mef) const override;
+    data::InstanceValue GetVkrInstanceValue(const data::InstanceValue& mefValue, IVkrContext* vkr,
+                                            IMefContext* mef) const override;
 
 private:
     std::vector<const MappingBase*> mappingsSharingKey;
@@ -411,6 +434,9 @@ public:
     data::Instance GetMefInstance(const std::string& address, IVkrContext* vkr, int flag) const override;
     std::vector<data::InstanceValue> GetMefInstanceValues(const data::InstanceValue& value, IVkrContext* vkr,
                                                           IMefContext* mef) const override;
+    // The chosen copy's value (the group UUID map remembers the choice).
+    data::InstanceValue GetVkrInstanceValue(const data::InstanceValue& mefValue, IVkrContext* vkr,
+                                            IMefContext* mef) const override;
 
     std::vector<std::string> GetAlternativeGroupPaths() const override;
     std::vector<std::vector<std::string>> GetAlternativeVkrParts() const override;

@@ -1,8 +1,13 @@
 // The mapping kinds toward MeF: one concrete form instance and its value to a MeF instance and value.
+#include <boost/algorithm/string/predicate.hpp>
+
 #include "Src/High/QKN/Mapping/qknConstraints.h"
 #include "Src/High/QKN/Mapping/qknMapping.h"
 #include "Src/High/QKN/Mapping/qknMappingIds.h"
+#include "Src/High/QKN/Logging/qknLogging.h"
+#include "Src/High/QKN/Mapping/qknInstanceMaps.h"
 #include "Src/High/QKN/Mapping/qknMefCtx.h"
+#include "Src/High/QKN/Mapping/qknSingleCopy.h"
 #include "Src/High/QKN/Mapping/qknValueTransformer.h"
 #include "Src/High/QKN/Mapping/qknVkrCtx.h"
 #include "Src/QKN/DataModel/src/QknException.h"
@@ -323,6 +328,191 @@ std::vector<data::InstanceValue> MultiCopyToSingleCopyMapping::GetMefInstanceVal
         }
     }
     return {ErrorValue(value, "Cannot determine Mef instance value for MultiCopyToSingleCopyMapping: " + p + "\n")};
+}
+
+// ------------------------------------------------------------ toward VKR
+
+namespace {
+
+// An instance value on the instance: path, error and attributes, no value.
+data::InstanceValue ValueOn(const data::Instance& instance) { return data::InstanceValue(instance); }
+
+data::InstanceValue ReadOnContext(IMefContext* mef, const std::string& path)
+{
+    if (mef == nullptr)
+        QKN_THROW(MappingException, "Error: NULL IMefContext");
+    return mef->GetInstanceValue(path);
+}
+
+// The MeF instance of an item's key element under the copies of the MeF path.
+std::string KeyInstancePath(const std::string& mefPath, const std::string& key, const MappingBase& mapping)
+{
+    const std::vector<std::string> keyParts = SplitAtAnyOf(key, MEF_SEPARATORS);
+    return JoinPath(get_mef_parts_for_vkr_instance(mefPath, nullptr, &mapping,
+                                                   ExtractBracketIndexes(SplitAtAnyOf(mefPath, MEF_SEPARATORS)),
+                                                   mapping.GetMefIndexes(), ExtractBracketIndexes(keyParts),
+                                                   keyParts, false));
+}
+
+template <class Kind>
+data::Instance ResolveWithItem(const Kind& mapping, const std::string& vkrAddress, IVkrContext* vkr,
+                               const std::string& mefPath)
+{
+    Kind copy(mapping);
+    copy.SetVkr(vkrAddress);
+    data::Instance out;
+    get_vkr_instance_for_mef_instance(out, vkr, mefPath, copy);
+    return out;
+}
+
+} // namespace
+
+data::Instance ConcreteMappingBase::GetVkrInstance(const std::string& mefPath, IVkrContext* vkr, IMefContext*) const
+{
+    data::Instance out;
+    get_vkr_instance_for_mef_instance(out, vkr, mefPath, *this);
+    return out;
+}
+
+bool ConcreteMappingBase::PassesMefRead(const data::InstanceValue& mefValue, IVkrContext* vkr, IMefContext* mef,
+                                        data::InstanceValue& out) const
+{
+    if (!mefValue.IsValid()) {
+        out = mefValue;
+        return false;
+    }
+    const data::InstanceValue read = ReadMefValue(data::Instance(mefValue.GetXPath()), vkr, mef);
+    if (!read.IsValid()) {
+        out = read;
+        forget_mef_instance(vkr, mefValue.GetXPath());
+        return false;
+    }
+    return true;
+}
+
+data::InstanceValue Mapping::GetVkrInstanceValue(const data::InstanceValue& mefValue, IVkrContext* vkr,
+                                                 IMefContext* mef) const
+{
+    data::InstanceValue out;
+    if (!PassesMefRead(mefValue, vkr, mef, out))
+        return out;
+    out = ValueOn(GetVkrInstance(mefValue.GetXPath(), vkr, mef));
+    transform_mef_to_vkr(vkr, *this, mefValue, out);
+    return out;
+}
+
+data::Instance FormMapping::GetVkrInstance(const std::string& mefPath, IVkrContext*, IMefContext*) const
+{
+    return ErrorInstance(mefPath, "Cannot determine Vkr instance for FormMapping: " + mefPath + "\n");
+}
+
+data::InstanceValue FormMapping::GetVkrInstanceValue(const data::InstanceValue&, IVkrContext*, IMefContext*) const
+{
+    return ErrorValue(data::InstanceValue(std::string()),
+                      "Attempting to get an InstanceValue for FormMapping: " + GetMef() + "\n");
+}
+
+std::vector<data::Instance> FormMapping::GetVkrInstances(const std::string& mefPath, IVkrContext* vkr) const
+{
+    std::vector<data::Instance> out;
+    for (const FormMappingItem& item : items)
+        out.push_back(ResolveWithItem(*this, item.GetVkr(), vkr, mefPath));
+    return out;
+}
+
+data::InstanceValue UUIDMapping::GetVkrInstanceValue(const data::InstanceValue& mefValue, IVkrContext* vkr,
+                                                     IMefContext*) const
+{
+    data::Instance instance;
+    get_vkr_instance_for_mef_instance(instance, vkr, mefValue.GetXPath(), UUIDMapping(*this));
+    data::InstanceValue out = ValueOn(instance);
+    out.SetIsUuidValue(true);
+    return out;
+}
+
+data::Instance ValueMapping::GetVkrInstance(const std::string& mefPath, IVkrContext* vkr, IMefContext* mef) const
+{
+    const data::InstanceValue value = ReadOnContext(mef, mefPath);
+    if (value.IsValid())
+        for (const ValueMappingItem& item : items)
+            if (item.GetValue() == value.GetValue()) {
+                data::Instance out = ResolveWithItem(*this, item.GetVkr(), vkr, mefPath);
+                if (!out.GetXPath().empty())
+                    return out;
+                break;
+            }
+    return ErrorInstance(mefPath, "Cannot determine Vkr instance for ValueMapping: " + mefPath + "\n");
+}
+
+data::InstanceValue ValueMapping::GetVkrInstanceValue(const data::InstanceValue& mefValue, IVkrContext* vkr,
+                                                      IMefContext* mef) const
+{
+    data::InstanceValue out;
+    if (!PassesMefRead(mefValue, vkr, mef, out))
+        return out;
+    const std::string v = mefValue.GetValue();
+    for (const ValueMappingItem& item : items) {
+        // Only the chosen item is resolved, so the others leave no pairs in the instance map.
+        if (boost::algorithm::iequals(item.GetValue(), v)) {
+            out = ValueOn(ResolveWithItem(*this, item.GetVkr(), vkr, mefValue.GetXPath()));
+            out.SetValue("X");
+            return out;
+        }
+    }
+    std::string message = "Cannot determine Vkr instance value for ValueMapping: " + mefValue.GetXPath() + ":";
+    if (qknLogging::IsDebugEnabled(QKN_IDATAMODEL_DOMAIN))
+        message += v + "\n";
+    return ErrorValue(mefValue, message);
+}
+
+data::Instance IndirectKeyValueMapping::GetVkrInstance(const std::string& mefPath, IVkrContext* vkr,
+                                                       IMefContext* mef) const
+{
+    for (const IndirectKeyValueMappingItem& item : items) {
+        const data::InstanceValue key = ReadOnContext(mef, KeyInstancePath(mefPath, item.GetKey(), *this));
+        if (key.IsValid() && key.GetValue() == item.GetValue()) {
+            data::Instance out = ResolveWithItem(*this, item.GetVkr(), vkr, mefPath);
+            if (!out.GetXPath().empty())
+                return out;
+            break;
+        }
+    }
+    return ErrorInstance(mefPath, "Cannot determine Vkr instance for IndirectKeyValueMapping: " + mefPath + "\n");
+}
+
+data::InstanceValue IndirectKeyValueMapping::GetVkrInstanceValue(const data::InstanceValue& mefValue,
+                                                                 IVkrContext* vkr, IMefContext* mef) const
+{
+    data::InstanceValue out;
+    if (!PassesMefRead(mefValue, vkr, mef, out))
+        return out;
+    const std::string p = mefValue.GetXPath();
+    const std::string p0 = data::RemovePredicates(p);
+    for (const IndirectKeyValueMappingItem& item : items) {
+        const std::string keyPath = item.GetKeyWithoutPredicates() == p0 ? p : KeyInstancePath(p, item.GetKey(), *this);
+        const data::InstanceValue key = ReadOnContext(mef, keyPath);
+        if (!key.IsValid() || !boost::algorithm::iequals(key.GetValue(), item.GetValue()))
+            continue;
+        const data::Instance instance = ResolveWithItem(*this, item.GetVkr(), vkr, p);
+        if (!instance.IsValid())
+            continue;
+        data::InstanceValue carried = ValueOn(instance);
+        transform_mef_to_vkr(vkr, *this, mefValue, carried);
+        if (carried.IsValid())
+            return carried;
+    }
+    return ErrorValue(data::InstanceValue(p), "Cannot determine Vkr instance value for IndirectKeyValueMapping: " + p +
+                                                  "\n");
+}
+
+data::InstanceValue MultiCopyToSingleCopyMapping::GetVkrInstanceValue(const data::InstanceValue& mefValue,
+                                                                      IVkrContext* vkr, IMefContext* mef) const
+{
+    data::InstanceValue out;
+    if (!PassesMefRead(mefValue, vkr, mef, out))
+        return out;
+    get_vkr_instance_value_for_single_copy(out, mefValue, vkr, *this);
+    return out;
 }
 
 } // namespace qkn

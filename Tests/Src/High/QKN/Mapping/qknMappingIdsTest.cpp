@@ -15,6 +15,7 @@
 #include "Src/High/CC/CoreIO/ccValue.h"
 #include "Src/High/QKN/Mapping/qknInstanceMaps.h"
 #include "Src/High/QKN/Mapping/qknMapping.h"
+#include "Src/High/QKN/Mapping/qknMefCtx.h"
 #include "Src/High/QKN/Mapping/qknSingleCopy.h"
 #include "Src/High/QKN/Mapping/qknVkrCtx.h"
 #include "Src/Low/P/OSFS/osPath.h"
@@ -644,6 +645,85 @@ TEST_F(SingleCopyChoice, NoItemValueIsAnError)
     qkn::data::InstanceValue out;
     qkn::get_vkr_instance_value_for_single_copy(out, mef, context.get(), none);
     EXPECT_EQ(out.GetErrorMessage(), "Cannot determine Vkr instance for MultiCopyToSingleCopyMapping: /Return/Sum[m1]/Total");
+}
+
+} // namespace
+
+namespace {
+
+using KindsTowardVkr = KindsTowardMef;
+
+qkn::data::InstanceValue MefValue(const std::string& path, const std::string& text)
+{
+    qkn::data::InstanceValue v(path);
+    v.SetValue(text);
+    return v;
+}
+
+TEST_F(KindsTowardVkr, AFieldMappingCarriesTheMefValueToItsCopy)
+{
+    const std::string path = "/Return/W2[" + firstUuid + "]/Wages";
+    qkn::InstanceValueListMefContext mef({MefValue(path, "12.50")});
+    const auto value = wages.GetVkrInstanceValue(MefValue(path, "12.50"), context.get(), &mef);
+    ASSERT_TRUE(value.IsValid()) << value.GetErrorMessage();
+    EXPECT_EQ(value.GetXPath(), Address(firstUuid));
+    EXPECT_EQ(value.GetValue(), "12.50");
+    // A MeF value with an error is passed on without asking either context.
+    qkn::data::InstanceValue failed(path);
+    failed.SetError("no value");
+    EXPECT_EQ(wages.GetVkrInstanceValue(failed, nullptr, nullptr).GetErrorMessage(), "no value");
+}
+
+TEST_F(KindsTowardVkr, KindErrorsAndValueSelection)
+{
+    qkn::FormMapping forms;
+    EXPECT_EQ(forms.GetVkrInstance("/R/A[1]", context.get(), nullptr).GetErrorMessage(),
+              "Cannot determine Vkr instance for FormMapping: /R/A[1]\n");
+
+    qkn::ValueMapping choice;
+    choice.SetMef("/Return/Choice");
+    choice.AddItem(qkn::ValueMappingItem("W2SET$W2[1].WAGES", "1", ""));
+    choice.AddItem(qkn::ValueMappingItem("W2SET$W2[1].OLD", "2", ""));
+    qkn::InstanceValueListMefContext two({MefValue("/Return/Choice", "2")});
+    const auto chosen = choice.GetVkrInstanceValue(MefValue("/Return/Choice", "2"), context.get(), &two);
+    EXPECT_EQ(chosen.GetXPath(), "W2SET$W2[1].OLD");
+    EXPECT_EQ(chosen.GetValue(), "X");
+    EXPECT_EQ(choice.GetVkrInstance("/Return/Choice", context.get(), &two).GetXPath(), "W2SET$W2[1].OLD");
+    qkn::InstanceValueListMefContext three({MefValue("/Return/Choice", "3")});
+    const auto none = choice.GetVkrInstanceValue(MefValue("/Return/Choice", "3"), context.get(), &three);
+    EXPECT_EQ(none.GetErrorMessage(), "Cannot determine Vkr instance value for ValueMapping: /Return/Choice:");
+    EXPECT_EQ(choice.GetVkrInstance("/Return/Choice", context.get(), &three).GetErrorMessage(),
+              "Cannot determine Vkr instance for ValueMapping: /Return/Choice\n");
+}
+
+TEST_F(KindsTowardVkr, UuidMappingsNameTheFormsUuid)
+{
+    qkn::UUIDMapping uuids;
+    uuids.SetMef("/Return/W2[uuid_w2]/Id");
+    uuids.SetVkr("W2SET$W2[uuid_w2].WAGES");
+    uuids.AddItem(qkn::UUIDMappingItem("W2SET$W2[uuid_w2].WAGES"));
+    const auto value =
+        uuids.GetVkrInstanceValue(MefValue("/Return/W2[" + firstUuid + "]/Id", "x"), context.get(), nullptr);
+    EXPECT_EQ(value.GetXPath(), "W2SET$W2[" + firstUuid + "]!WAGES");
+    EXPECT_EQ(value.GetValue(), "");
+    EXPECT_TRUE(value.IsUuidValue());
+}
+
+TEST_F(KindsTowardVkr, IndirectKeysSelectTheItemByTheKeyElement)
+{
+    qkn::IndirectKeyValueMapping indirect;
+    indirect.SetMef("/Return/W2[uuid_w2]/Amt");
+    indirect.SetVkr("W2SET$W2[uuid_w2].WAGES");
+    indirect.AddItem(qkn::IndirectKeyValueMappingItem("W2SET$W2[uuid_w2].OLD", "/Return/W2[uuid_w2]/Key", "K0", ""));
+    indirect.AddItem(qkn::IndirectKeyValueMappingItem("W2SET$W2[uuid_w2].WAGES", "/Return/W2[uuid_w2]/Key", "K1", ""));
+    const std::string w2 = "/Return/W2[" + firstUuid + "]";
+    qkn::InstanceValueListMefContext mef({MefValue(w2 + "/Key", "k1"), MefValue(w2 + "/Amt", "3.00")});
+    const auto value = indirect.GetVkrInstanceValue(MefValue(w2 + "/Amt", "3.00"), context.get(), &mef);
+    ASSERT_TRUE(value.IsValid()) << value.GetErrorMessage();
+    EXPECT_EQ(value.GetXPath(), Address(firstUuid));
+    EXPECT_EQ(value.GetValue(), "3.00");
+    // The exact comparison of the instance look-up does not take k1 for K1.
+    EXPECT_FALSE(indirect.GetVkrInstance(w2 + "/Amt", context.get(), &mef).IsValid());
 }
 
 } // namespace
