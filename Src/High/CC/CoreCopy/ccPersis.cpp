@@ -435,6 +435,10 @@ void zefRegisterEntityConversionListClass();
 void zgiRegisterSourceTagClasses();
 // The records of update conversions.
 void zcvRegisterConversionRecordClasses();
+// The mapping's instance and group UUID maps of an entity.
+namespace qkn {
+void qknRegisterInstanceMapClasses();
+}
 
 void zccRegisterPersistentClasses()
 {
@@ -453,6 +457,7 @@ void zccRegisterPersistentClasses()
     zefRegisterEntityConversionListClass();
     zgiRegisterSourceTagClasses();
     zcvRegisterConversionRecordClasses();
+    qkn::qknRegisterInstanceMapClasses();
 }
 
 const zccPersistentClassRecord* GetNullClassRecord()

@@ -1,5 +1,7 @@
 #include "Src/High/QKN/Mapping/qknMefCtx.h"
 
+#include <sstream>
+
 #include "Src/QKN/DataModel/src/InstancePath.h"
 
 namespace qkn {
@@ -7,6 +9,21 @@ namespace qkn {
 IMefContext::~IMefContext() = default;
 
 MefContextBase::~MefContextBase() = default;
+
+ReentrantCallOfSetMultiCopyInstanceNodeListMappingException::
+    ~ReentrantCallOfSetMultiCopyInstanceNodeListMappingException() = default;
+
+void MefContextBase::SetMultiCopyInstanceNodeList(data::MultiCopyInstanceNodeList* list)
+{
+    if (mMultiCopyList != nullptr && list != nullptr && list != mMultiCopyList) {
+        std::ostringstream text;
+        text << "GetMultiCopyInstanceNodeList() is not NULL (" << static_cast<const void*>(mMultiCopyList)
+             << ") or not equal to the pointer being set by SetMultiCopyInstanceNodeList("
+             << static_cast<const void*>(list) << ")";
+        QKN_THROW(ReentrantCallOfSetMultiCopyInstanceNodeListMappingException, text.str());
+    }
+    mMultiCopyList = list;
+}
 
 InstanceValueListMefContext::InstanceValueListMefContext(const std::vector<data::InstanceValue>& values)
     : mValues(values)

@@ -13,6 +13,7 @@
 
 #include "Src/QKN/DataModel/src/Instance.h"
 #include "Src/QKN/DataModel/src/MultiCopyInstanceNode.h"
+#include "Src/QKN/DataModel/src/QknException.h"
 
 namespace qkn {
 
@@ -26,10 +27,19 @@ public:
     virtual data::InstanceValue GetInstanceValue(const std::string& xpath) const = 0;
 };
 
+// Setting another node list while one is set: a multi-copy evaluation started inside another.
+class ReentrantCallOfSetMultiCopyInstanceNodeListMappingException : public MappingException {
+public:
+    using MappingException::MappingException;
+    ~ReentrantCallOfSetMultiCopyInstanceNodeListMappingException() override;
+};
+
 class MefContextBase : public IMefContext {
 public:
     ~MefContextBase() override;
-    void SetMultiCopyInstanceNodeList(data::MultiCopyInstanceNodeList* list) override { mMultiCopyList = list; }
+    // Null clears; the same list again is allowed; another one while one is set throws
+    // ReentrantCallOfSetMultiCopyInstanceNodeListMappingException and keeps the stored one.
+    void SetMultiCopyInstanceNodeList(data::MultiCopyInstanceNodeList* list) override;
     data::MultiCopyInstanceNodeList* GetMultiCopyInstanceNodeList() const override { return mMultiCopyList; }
 
 private:

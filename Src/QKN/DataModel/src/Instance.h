@@ -127,6 +127,9 @@ public:
     bool IsUuidValue() const { return isUuidValue; }
     void SetIsSuppressed(bool on) { isSuppressed = on; }
     bool IsSuppressed() const { return isSuppressed; }
+    // Set by the check-box transform for a boolean MeF element: a blank value reads as "false".
+    void SetIsBlankBoolean(bool on) { isBlankBoolean = on; }
+    bool IsBlankBoolean() const { return isBlankBoolean; }
 
     friend void swap(InstanceValue& a, InstanceValue& b)
     {
@@ -141,6 +144,7 @@ private:
     bool useMefInputValue = false;
     bool isUuidValue = false;
     bool isSuppressed = false;
+    bool isBlankBoolean = false;
 };
 
 } // namespace data

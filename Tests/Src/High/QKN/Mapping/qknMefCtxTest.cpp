@@ -91,12 +91,24 @@ TEST(MefContextTest, TheNodeListPointerIsOnlyHeld)
     EXPECT_EQ(base.GetMultiCopyInstanceNodeList(), nullptr);
     qkn::data::MultiCopyInstanceNodeList first;
     qkn::data::MultiCopyInstanceNodeList second;
+    // A, A again, null, then B: nothing raised.
     base.SetMultiCopyInstanceNodeList(&first);
     EXPECT_EQ(base.GetMultiCopyInstanceNodeList(), &first);
-    base.SetMultiCopyInstanceNodeList(&second);
-    EXPECT_EQ(base.GetMultiCopyInstanceNodeList(), &second);
+    base.SetMultiCopyInstanceNodeList(&first);
     base.SetMultiCopyInstanceNodeList(nullptr);
     EXPECT_EQ(base.GetMultiCopyInstanceNodeList(), nullptr);
+    base.SetMultiCopyInstanceNodeList(&second);
+    EXPECT_EQ(base.GetMultiCopyInstanceNodeList(), &second);
+    // Another list while one is set: the evaluation was entered again; the first stays.
+    try {
+        base.SetMultiCopyInstanceNodeList(&first);
+        ADD_FAILURE() << "no exception";
+    } catch (const qkn::ReentrantCallOfSetMultiCopyInstanceNodeListMappingException& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("GetMultiCopyInstanceNodeList() is not NULL (", 0), 0u);
+        EXPECT_NE(std::string(e.what()).find(") or not equal to the pointer being set by SetMultiCopyInstanceNodeList("),
+                  std::string::npos);
+    }
+    EXPECT_EQ(base.GetMultiCopyInstanceNodeList(), &second);
 }
 
 } // namespace

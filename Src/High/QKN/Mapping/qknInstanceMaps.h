@@ -1,0 +1,115 @@
+// The two maps an entity keeps so that MeF UUIDs stay the same across calls and saves.
+//
+// VkrInstanceToMefInstanceMapPO pairs VKR instance texts with MeF instance
+// paths one to one; VkrToMefGroupUUIDMapPO gives each MeF group id its UUID.
+// Both are entity-level persistent objects, created on first use. Stored form
+// (integers big-endian): version 2 (u16), count (u32), block length (u32) and
+// the block: "key TAB value LF" per entry in ascending key order, compressed.
+// Version 1 (count, then two length-prefixed strings per entry) is still read.
+// The stored text has no escaping, so a key or value holding a tab or a line
+// feed is refused (logged) instead of being recorded.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <boost/multi_index/member.hpp>
+#include <boost/multi_index/ordered_index.hpp>
+#include <boost/multi_index/tag.hpp>
+#include <boost/multi_index_container.hpp>
+
+#include "Src/High/CC/CoreCopy/ccPersis.h"
+
+namespace qkn {
+
+class MappingBase;
+
+inline const std::string QKN_IDATAMODEL_DOMAIN = "QKN.IDataModel";
+
+class VkrInstanceToMefInstanceMapPO : public zccPersistentBase {
+public:
+    static constexpr uint16_t kClassID = 333;
+    static constexpr uint16_t kVersion = 2;
+
+    // What the load clean-up asks of the mapping side; without hooks nothing is dropped.
+    struct CleanupHooks {
+        // Whether the form set's stored forms version differs from its template's.
+        std::function<bool(zccFormSetBase* formSet)> isVersionMismatch;
+        // The mappings held for a VKR instance of that form set.
+        std::function<std::vector<const MappingBase*>(zccEntity*, zccFormSetBase*, const std::string&)> mappingsFor;
+    };
+    static void SetCleanupHooks(CleanupHooks hooks);
+
+    VkrInstanceToMefInstanceMapPO() = default;
+    VkrInstanceToMefInstanceMapPO(zpError& rError, zccEntity* entity);
+    ~VkrInstanceToMefInstanceMapPO() override;
+
+    uint16_t GetClassID() const override { return kClassID; }
+    zpError StoreAlt(zosStream& out) override;
+    zpError Store(zosStream& out) override;
+    zpError LoadAlt(zosStream& in) override;
+    zpError Load(zosStream& in, uint16_t& keep) override;
+    const zccPersistentClassRecord* GetClassRecord() const override;
+
+    void Clear();
+    // Replaces the pair of vkr; adds nothing when mef belongs to another VKR instance.
+    void SetValue(const std::string& vkr, const std::string& mef);
+    // "" when none.
+    std::string GetMefInstance(const std::string& vkr) const;
+    std::string GetVkrInstance(const std::string& mef) const;
+    void RemoveByVkrInstance(const std::string& vkr);
+    void RemoveByMefInstance(const std::string& mef);
+    size_t GetCount() const { return pairs.size(); }
+    zpError cleanup_values_in_formsets_that_have_changed_forms();
+
+private:
+    struct Pair {
+        std::string vkr;
+        std::string mef;
+    };
+    struct ByVkr {};
+    struct ByMef {};
+    using PairSet = boost::multi_index_container<
+        Pair, boost::multi_index::indexed_by<
+                  boost::multi_index::ordered_unique<boost::multi_index::tag<ByVkr>,
+                                                     boost::multi_index::member<Pair, std::string, &Pair::vkr>>,
+                  boost::multi_index::ordered_unique<boost::multi_index::tag<ByMef>,
+                                                     boost::multi_index::member<Pair, std::string, &Pair::mef>>>>;
+    // SetValue without the separator check: a loaded line holds a tab only in its value.
+    void Insert(const std::string& vkr, const std::string& mef);
+    PairSet pairs;
+};
+
+class VkrToMefGroupUUIDMapPO : public zccPersistentBase {
+public:
+    static constexpr uint16_t kClassID = 334;
+    static constexpr uint16_t kVersion = 2;
+
+    VkrToMefGroupUUIDMapPO() = default;
+    VkrToMefGroupUUIDMapPO(zpError& rError, zccEntity* entity);
+    ~VkrToMefGroupUUIDMapPO() override;
+
+    uint16_t GetClassID() const override { return kClassID; }
+    zpError StoreAlt(zosStream& out) override;
+    zpError Store(zosStream& out) override;
+    zpError LoadAlt(zosStream& in) override;
+    zpError Load(zosStream& in, uint16_t& keep) override;
+    const zccPersistentClassRecord* GetClassRecord() const override;
+
+    bool Contains(const std::string& id) const { return entries.count(id) != 0; }
+    // Throws MappingException for an id without an entry.
+    std::string GetValue(const std::string& id) const;
+    void SetValue(const std::string& id, const std::string& uuid);
+    size_t GetCount() const { return entries.size(); }
+
+private:
+    std::map<std::string, std::string> entries;
+};
+
+// Registers both classes; called by zccRegisterPersistentClasses.
+void qknRegisterInstanceMapClasses();
+
+} // namespace qkn

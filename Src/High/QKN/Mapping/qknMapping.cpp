@@ -1,0 +1,331 @@
+#include "Src/High/QKN/Mapping/qknMapping.h"
+
+#include <algorithm>
+
+namespace qkn {
+
+bool IsFixedIndex(const std::string& bracketText)
+{
+    return bracketText.find(MULTI_COPY_ID_MARKER) == std::string::npos &&
+           bracketText.find(INDEX_ID_MARKER) == std::string::npos;
+}
+
+BracketIndexes SelectFixedIndexes(const BracketIndexes& indexes)
+{
+    BracketIndexes fixed;
+    for (const auto& entry : indexes)
+        if (IsFixedIndex(entry.second))
+            fixed.push_back(entry);
+    return fixed;
+}
+
+namespace {
+
+int DeepestOf(const BracketIndexes& list)
+{
+    int deepest = -1;
+    for (const auto& entry : list)
+        deepest = std::max(deepest, entry.first);
+    return deepest;
+}
+
+} // namespace
+
+int GetNextIndexPosition(const BracketIndexes& given, const BracketIndexes& known)
+{
+    const int g = DeepestOf(given);
+    if (known.empty())
+        return -1;
+    if (g >= DeepestOf(known))
+        return -1;
+    for (const auto& entry : known)
+        if (entry.first > g)
+            return entry.first;
+    return -1;
+}
+
+std::string JoinVkrAddress(const std::vector<std::string>& parts)
+{
+    std::string out;
+    const size_t n = parts.size();
+    for (size_t i = 0; i < n; ++i) {
+        out += parts[i];
+        if (i == 0)
+            out += "$";
+        else if (i + 2 == n) {
+            if (parts[n - 1].find('!') == std::string::npos)
+                out += ".";
+        } else if (i + 1 < n)
+            out += ":";
+    }
+    return out;
+}
+
+std::string JoinVkrFormAddress(const std::vector<std::string>& parts)
+{
+    std::string out;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        out += parts[i];
+        if (i == 0)
+            out += "$";
+        else if (i + 1 < parts.size())
+            out += ":";
+    }
+    return out;
+}
+
+std::vector<std::string> ToFormUuidParts(std::vector<std::string> parts)
+{
+    if (!parts.empty())
+        parts.back() = "!" + parts.back();
+    return parts;
+}
+
+bool IsBoundaryPrefix(const std::string& q, const std::string& v, const std::string& boundaries)
+{
+    if (v.compare(0, q.size(), q) != 0)
+        return false;
+    if (q.empty() || v.size() <= q.size())
+        return true;
+    return boundaries.find(v[q.size()]) != std::string::npos || boundaries.find(q.back()) != std::string::npos;
+}
+
+bool FixedIndexesAgree(const BracketIndexes& fixed, const BracketIndexes& given, bool zeroMatchesAll)
+{
+    for (const auto& [i, t] : fixed)
+        for (const auto& [j, s] : given) {
+            if (j != i || (zeroMatchesAll && s == "0"))
+                continue;
+            if (t != s)
+                return false;
+        }
+    return true;
+}
+
+// ------------------------------------------------------------ common base
+
+MappingCommonBase::MappingCommonBase(const MappingCommonBase& other)
+    : group(other.GetGroup()), mef(other.GetMef()), vkr(other.GetVkr()),
+      mefWithoutPredicates(other.GetMefWithoutPredicates()), vkrWithoutPredicates(other.GetVkrWithoutPredicates())
+{
+}
+
+MappingCommonBase::~MappingCommonBase() = default;
+
+void MappingCommonBase::SetMef(const std::string& text)
+{
+    std::string stripped = data::RemovePredicates(text);
+    mef = text;
+    mefWithoutPredicates = std::move(stripped);
+}
+
+void MappingCommonBase::SetVkr(const std::string& text)
+{
+    std::string stripped = data::RemovePredicates(text);
+    vkr = text;
+    vkrWithoutPredicates = std::move(stripped);
+}
+
+MappingConstraint::Exists::~Exists() = default;
+MappingConstraint::MatchValues::~MatchValues() = default;
+MappingConstraint::~MappingConstraint() = default;
+ValueTransform::~ValueTransform() = default;
+
+namespace {
+
+template <class Condition>
+Condition MakeCondition(const std::string& mefPath, const std::string& vkrAddress, const std::string& value,
+                        bool negate, const std::string& logic)
+{
+    Condition condition;
+    condition.SetMef(mefPath);
+    condition.SetVkr(vkrAddress);
+    condition.SetValue(value);
+    condition.SetNegate(negate);
+    condition.SetLogic(logic);
+    return condition;
+}
+
+} // namespace
+
+void MappingConstraint::AddExists(const std::string& mefPath, const std::string& vkrAddress, const std::string& value,
+                                  bool negate, const std::string& logic)
+{
+    existsConditions.push_back(MakeCondition<Exists>(mefPath, vkrAddress, value, negate, logic));
+}
+
+void MappingConstraint::AddMatchValues(const std::string& mefPath, const std::string& vkrAddress,
+                                       const std::string& value, bool negate, const std::string& logic)
+{
+    matchValuesConditions.push_back(MakeCondition<MatchValues>(mefPath, vkrAddress, value, negate, logic));
+}
+
+// ------------------------------------------------------------ mapping base
+
+MappingBase::MappingBase(const MappingBase& other)
+    : MappingCommonBase(other), readConstraints(other.readConstraints), constraints(other.constraints),
+      mefIndexes(other.mefIndexes), fixedVkrIndexes(other.fixedVkrIndexes), vkrIndexes(other.vkrIndexes),
+      transform(other.GetTransform()), mefParts(other.mefParts), vkrParts(other.vkrParts),
+      valueTransforms(other.valueTransforms)
+{
+}
+
+MappingBase::~MappingBase() = default;
+
+void MappingBase::SetMef(const std::string& text)
+{
+    MappingCommonBase::SetMef(text);
+    mefParts = SplitAtAnyOf(mef, MEF_SEPARATORS);
+    mefIndexes = ExtractBracketIndexes(mefParts);
+}
+
+void MappingBase::SetVkr(const std::string& text)
+{
+    MappingCommonBase::SetVkr(text);
+    vkrParts = SplitAtAnyOf(vkr, VKR_SEPARATORS);
+    vkrIndexes = ExtractBracketIndexes(vkrParts);
+    fixedVkrIndexes = SelectFixedIndexes(vkrIndexes);
+}
+
+void MappingBase::AddReadConstraint(const MappingConstraint* constraint)
+{
+    if (constraint != nullptr)
+        readConstraints.push_back(constraint);
+}
+
+void MappingBase::AddConstraint(const MappingConstraint* constraint)
+{
+    if (constraint != nullptr)
+        constraints.push_back(constraint);
+}
+
+bool MappingBase::MatchesFixedIndexes(const std::string& address) const
+{
+    return FixedIndexesAgree(fixedVkrIndexes, ExtractBracketIndexes(SplitAtAnyOf(address, VKR_SEPARATORS)), false);
+}
+
+bool MappingBase::CoversMefPath(const std::string& path) const
+{
+    return IsBoundaryPrefix(data::RemovePredicates(path), GetMefWithoutPredicates(), "/");
+}
+
+bool MappingBase::CoversVkrAddress(const std::string& address) const
+{
+    return IsBoundaryPrefix(data::RemovePredicates(address), GetVkrWithoutPredicates(), "$:.");
+}
+
+int MappingBase::GetNextVkrIndexPosition(const BracketIndexes& indexes) const
+{
+    return GetNextIndexPosition(indexes, vkrIndexes);
+}
+
+std::vector<std::string> MappingBase::GetAlternativeGroupPaths() const
+{
+    return {GetGroup()};
+}
+
+std::vector<std::vector<std::string>> MappingBase::GetAlternativeVkrParts() const
+{
+    return {GetVkrParts()};
+}
+
+std::vector<std::string> MappingBase::GetAlternativeVkrWithoutPredicates() const
+{
+    return {GetVkrWithoutPredicates()};
+}
+
+ConcreteMappingBase::~ConcreteMappingBase() = default;
+Mapping::~Mapping() = default;
+FormMapping::~FormMapping() = default;
+UUIDMapping::~UUIDMapping() = default;
+ValueMapping::~ValueMapping() = default;
+IndirectKeyValueMapping::~IndirectKeyValueMapping() = default;
+MultiCopyToSingleCopyMapping::~MultiCopyToSingleCopyMapping() = default;
+
+std::string UUIDMapping::FindVkrAddress(const std::string& p) const
+{
+    for (const UUIDMappingItem& item : items)
+        if (item.GetVkrWithoutPredicates() == p)
+            return item.GetVkr();
+    return std::string();
+}
+
+const std::vector<std::string>& UUIDMapping::GetVkrParts() const
+{
+    return items.empty() ? vkrParts : items.front().GetVkrParts();
+}
+
+bool IndirectKeyValueMapping::CoversMefPath(const std::string& path) const
+{
+    if (MappingBase::CoversMefPath(path))
+        return true;
+    const std::string q = data::RemovePredicates(path);
+    for (const IndirectKeyValueMappingItem& item : items)
+        if (IsBoundaryPrefix(q, item.GetKeyWithoutPredicates(), "/"))
+            return true;
+    return false;
+}
+
+std::vector<std::string> MultiCopyToSingleCopyMapping::GetAlternativeGroupPaths() const
+{
+    std::vector<std::string> paths;
+    for (const auto& item : items)
+        paths.push_back(item.GetGroup());
+    return paths;
+}
+
+std::vector<std::vector<std::string>> MultiCopyToSingleCopyMapping::GetAlternativeVkrParts() const
+{
+    std::vector<std::vector<std::string>> parts;
+    for (const auto& item : items)
+        parts.push_back(item.GetVkrParts());
+    return parts;
+}
+
+std::vector<std::string> MultiCopyToSingleCopyMapping::GetAlternativeVkrWithoutPredicates() const
+{
+    std::vector<std::string> addresses;
+    for (const auto& item : items)
+        addresses.push_back(item.GetVkrWithoutPredicates());
+    return addresses;
+}
+
+// ------------------------------------------------------------------ items
+
+void MappingItemIndexes::SetAddress(const std::string& address, bool formUuid)
+{
+    vkrWithoutPredicates = data::RemovePredicates(address);
+    vkr = address;
+    vkrParts = SplitAtAnyOf(address, VKR_SEPARATORS);
+    if (formUuid)
+        vkrParts = ToFormUuidParts(std::move(vkrParts));
+    vkrIndexes = ExtractBracketIndexes(vkrParts);
+    fixedVkrIndexes = SelectFixedIndexes(vkrIndexes);
+}
+
+FormMappingItem::FormMappingItem(const std::string& address) { SetAddress(address, false); }
+
+UUIDMappingItem::UUIDMappingItem(const std::string& address) { SetAddress(address, true); }
+
+ValueMappingItem::ValueMappingItem(const std::string& address, const std::string& valueText,
+                                   const std::string& groupText)
+    : group(groupText), value(valueText)
+{
+    SetAddress(address, false);
+}
+
+IndirectKeyValueMappingItem::IndirectKeyValueMappingItem(const std::string& address, const std::string& keyText,
+                                                         const std::string& valueText, const std::string& groupText)
+    : group(groupText), key(keyText), keyWithoutPredicates(data::RemovePredicates(keyText)), value(valueText)
+{
+    SetAddress(address, false);
+}
+
+MultiCopyToSingleCopyMappingItem::MultiCopyToSingleCopyMappingItem(const std::string& address,
+                                                                   const std::string& groupText)
+    : group(groupText)
+{
+    SetAddress(address, false);
+}
+
+} // namespace qkn

@@ -1,0 +1,474 @@
+// The mapping objects: how one MeF element relates to form data by VKR address.
+//
+// A mapping artifact is read into these objects once; afterwards they are
+// read-only. Every address text keeps three derived forms: the text without
+// its bracketed predicates, its parts (a MeF path cut at "/", a VKR address at
+// "$", ":", "." and "!") and its bracket indexes (part position, bracket text).
+// A bracket text holding neither "uuid_" nor "index_" is a fixed index: it
+// names one copy or row for good; the others stand for whichever copy the
+// instance at hand has. An operation that needs the mapping with one item's
+// address works on a copy (copy constructor, then SetVkr on the copy).
+//
+// Constraint definitions are owned by the mapping manager; a mapping only
+// points at them. Items and value transforms are held by value.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Src/QKN/DataModel/src/Instance.h"
+#include "Src/QKN/DataModel/src/InstancePath.h"
+
+namespace qkn {
+
+class IMefContext;
+class IVkrContext;
+class MappingBase;
+
+// The VKR address separators, in the order SplitAtAnyOf takes them.
+inline const std::string VKR_SEPARATORS = "$:.!";
+inline const std::string MEF_SEPARATORS = "/";
+inline const std::string MULTI_COPY_ID_MARKER = "uuid_";
+inline const std::string INDEX_ID_MARKER = "index_";
+
+// Whether a bracket text names one copy or row for good.
+bool IsFixedIndex(const std::string& bracketText);
+// The fixed pairs of a list, in order.
+BracketIndexes SelectFixedIndexes(const BracketIndexes& indexes);
+// The first position of known that is deeper than every position of given; -1 when none.
+int GetNextIndexPosition(const BracketIndexes& given, const BracketIndexes& known);
+// "$" after the first part, "." before the last (none when the last holds "!"), ":" elsewhere.
+std::string JoinVkrAddress(const std::vector<std::string>& parts);
+// "$" after the first part, ":" after every further part but the last.
+std::string JoinVkrFormAddress(const std::vector<std::string>& parts);
+// The last part written as "!" + part.
+std::vector<std::string> ToFormUuidParts(std::vector<std::string> parts);
+
+class MappingCommonBase {
+public:
+    MappingCommonBase() = default;
+    // Takes the texts through the source's own getters.
+    MappingCommonBase(const MappingCommonBase& other);
+    MappingCommonBase& operator=(const MappingCommonBase&) = delete;
+    virtual ~MappingCommonBase();
+
+    virtual void SetGroup(const std::string& text) { group = text; }
+    // These throw MissingClosingBraceDataModelException for an unclosed bracket.
+    virtual void SetMef(const std::string& text);
+    virtual void SetVkr(const std::string& text);
+    virtual std::string GetGroup() const { return group; }
+    virtual std::string GetMef() const { return mef; }
+    virtual std::string GetMefWithoutPredicates() const { return mefWithoutPredicates; }
+    virtual std::string GetVkr() const { return vkr; }
+    virtual std::string GetVkrWithoutPredicates() const { return vkrWithoutPredicates; }
+
+protected:
+    std::string group;
+    std::string mef;
+    std::string vkr;
+    std::string mefWithoutPredicates;
+    std::string vkrWithoutPredicates;
+};
+
+class MappingConstraint : public MappingCommonBase {
+public:
+    // One condition: the field at mef or vkr exists (or, negated, not).
+    class Exists : public MappingCommonBase {
+    public:
+        Exists() = default;
+        Exists(const Exists& other) = default;
+        ~Exists() override;
+        void SetNegate(bool on) { negate = on; }
+        bool GetNegate() const { return negate; }
+        void SetLogic(const std::string& text) { logic = text; }
+        const std::string& GetLogic() const { return logic; }
+        void SetValue(const std::string& text) { value = text; }
+        const std::string& GetValue() const { return value; }
+
+    private:
+        bool negate = false;
+        std::string logic;
+        std::string value;
+    };
+    // One condition: the field's value matches (or, negated, differs).
+    class MatchValues : public Exists {
+    public:
+        MatchValues() = default;
+        MatchValues(const MatchValues& other) = default;
+        ~MatchValues() override;
+    };
+
+    MappingConstraint() = default;
+    MappingConstraint(const MappingConstraint& other) = default;
+    ~MappingConstraint() override;
+
+    void SetType(const std::string& text) { type = text; }
+    const std::string& GetType() const { return type; }
+    // "read": applies when a value is read from the form data.
+    bool IsReadConstraint() const { return type == "read"; }
+    void AddExists(const std::string& mefPath, const std::string& vkrAddress, const std::string& value, bool negate,
+                   const std::string& logic);
+    void AddMatchValues(const std::string& mefPath, const std::string& vkrAddress, const std::string& value,
+                        bool negate, const std::string& logic);
+    const std::vector<Exists>& GetExistsConditions() const { return existsConditions; }
+    const std::vector<MatchValues>& GetMatchValuesConditions() const { return matchValuesConditions; }
+
+private:
+    std::string type;
+    std::vector<Exists> existsConditions;
+    std::vector<MatchValues> matchValuesConditions;
+};
+
+// A pair of corresponding value texts: mef the MeF side, vkr the form side.
+class ValueTransform : public MappingCommonBase {
+public:
+    ValueTransform() = default;
+    ValueTransform(const ValueTransform& other) = default;
+    ~ValueTransform() override;
+};
+
+class MappingBase : public MappingCommonBase {
+public:
+    MappingBase() = default;
+    MappingBase(const MappingBase& other);
+    ~MappingBase() override;
+
+    void SetMef(const std::string& text) override;
+    void SetVkr(const std::string& text) override;
+    // A null constraint is ignored.
+    virtual void AddReadConstraint(const MappingConstraint* constraint);
+    virtual void AddConstraint(const MappingConstraint* constraint);
+    virtual void AddValueTransform(const ValueTransform& transform) { valueTransforms.push_back(transform); }
+    virtual void SetTransform(const std::string& text) { transform = text; }
+    virtual std::string GetTransform() const { return transform; }
+    // The full address of the first item whose predicate-free address is exactly p; "" when none.
+    virtual std::string FindVkrAddress(const std::string& vkrWithoutPredicatesText) const = 0;
+    // False when the address contradicts a fixed index.
+    virtual bool MatchesFixedIndexes(const std::string& address) const;
+    // Whole-step prefix tests of the predicate-free texts.
+    virtual bool CoversMefPath(const std::string& path) const;
+    virtual bool CoversVkrAddress(const std::string& address) const;
+    virtual bool HasUnmappedMefIndexes() const { return vkrIndexes.size() < mefIndexes.size(); }
+    virtual bool HasFixedIndexes() const { return !fixedVkrIndexes.empty(); }
+    virtual const std::vector<const MappingConstraint*>& GetReadConstraints() const { return readConstraints; }
+    virtual const std::vector<const MappingConstraint*>& GetConstraints() const { return constraints; }
+    virtual const std::vector<ValueTransform>& GetValueTransforms() const { return valueTransforms; }
+    virtual const std::vector<std::string>& GetMefParts() const { return mefParts; }
+    virtual const std::vector<std::string>& GetVkrParts() const { return vkrParts; }
+    virtual const BracketIndexes& GetMefIndexes() const { return mefIndexes; }
+    virtual const BracketIndexes& GetVkrIndexes() const { return vkrIndexes; }
+    virtual const BracketIndexes& GetFixedVkrIndexes() const { return fixedVkrIndexes; }
+    // The next VKR multi-copy level the given indexes do not fix yet; -1 when none.
+    virtual int GetNextVkrIndexPosition(const BracketIndexes& indexes) const;
+
+    // The alternatives, in one order: one per item of a multi-copy-to-single-copy
+    // mapping, the mapping itself otherwise. A group path may be empty.
+    virtual std::vector<std::string> GetAlternativeGroupPaths() const;
+    virtual std::vector<std::vector<std::string>> GetAlternativeVkrParts() const;
+    virtual std::vector<std::string> GetAlternativeVkrWithoutPredicates() const;
+
+protected:
+    std::vector<const MappingConstraint*> readConstraints;
+    std::vector<const MappingConstraint*> constraints;
+    BracketIndexes mefIndexes;
+    BracketIndexes fixedVkrIndexes;
+    BracketIndexes vkrIndexes;
+    std::string transform;
+    std::vector<std::string> mefParts;
+    std::vector<std::string> vkrParts;
+    std::vector<ValueTransform> valueTransforms;
+};
+
+// The kinds' operations toward MeF. Errors of one instance travel inside the
+// results; missing contexts and malformed input throw the mapping family.
+class ConcreteMappingBase : public MappingBase {
+public:
+    ConcreteMappingBase() = default;
+    ConcreteMappingBase(const ConcreteMappingBase& other) = default;
+    ~ConcreteMappingBase() override;
+
+    // The MeF instance of a concrete VKR address (stored in the entity's instance map); flag: may generate UUIDs.
+    virtual data::Instance GetMefInstance(const std::string& address, IVkrContext* vkr, int flag) const;
+    // The MeF instance value(s) of one concrete VKR instance value.
+    virtual std::vector<data::InstanceValue> GetMefInstanceValues(const data::InstanceValue& value, IVkrContext* vkr,
+                                                                  IMefContext* mef) const = 0;
+    // The form value of the instance's address, filtered by the read constraints.
+    virtual data::InstanceValue ReadVkrValue(const data::Instance& instance, IVkrContext* vkr, IMefContext* mef) const;
+    // The MeF context's value of the instance's path, filtered by the other constraints.
+    virtual data::InstanceValue ReadMefValue(const data::Instance& instance, IVkrContext* vkr, IMefContext* mef) const;
+    // Toward VKR: the VKR instance of a MeF instance path (through the entity's instance map).
+    virtual data::Instance GetVkrInstance(const std::string& mefPath, IVkrContext* vkr, IMefContext* mef) const;
+    // The form-side value of one MeF instance value; errors travel inside the result.
+    virtual data::InstanceValue GetVkrInstanceValue(const data::InstanceValue& mefValue, IVkrContext* vkr,
+                                                    IMefContext* mef) const = 0;
+
+protected:
+    // The checks every value kind toward VKR begins with; false: out is the answer.
+    bool PassesMefRead(const data::InstanceValue& mefValue, IVkrContext* vkr, IMefContext* mef,
+                       data::InstanceValue& out) const;
+    // A copy of the VKR value carrying the mapping's MeF path and value, or the read's error.
+    std::vector<data::InstanceValue> MapThroughTransform(const data::InstanceValue& value, IVkrContext* vkr,
+                                                         IMefContext* mef) const;
+    // Steps every value kind begins with: the value's own error, then the read constraints.
+    bool PassesRead(const data::InstanceValue& value, IVkrContext* vkr, IMefContext* mef,
+                    std::vector<data::InstanceValue>& out) const;
+};
+
+class Mapping : public ConcreteMappingBase {
+public:
+    Mapping() = default;
+    Mapping(const Mapping& other) = default;
+    ~Mapping() override;
+    // Its own address whatever is asked.
+    std::string FindVkrAddress(const std::string&) const override { return GetVkr(); }
+    std::vector<data::InstanceValue> GetMefInstanceValues(const data::InstanceValue& value, IVkrContext* vkr,
+                                                          IMefContext* mef) const override;
+    data::InstanceValue GetVkrInstanceValue(const data::InstanceValue& mefValue, IVkrContext* vkr,
+                                            IMefContext* mef) const override;
+};
+
+// ------------------------------------------------------------------- items
+
+// The two lists every item begins with.
+class MappingItemIndexes {
+public:
+    const BracketIndexes& GetFixedVkrIndexes() const { return fixedVkrIndexes; }
+    const BracketIndexes& GetVkrIndexes() const { return vkrIndexes; }
+
+protected:
+    // Sets vkrParts and both index lists; formUuid: the last part gets a "!".
+    void SetAddress(const std::string& address, bool formUuid);
+    BracketIndexes fixedVkrIndexes;
+    BracketIndexes vkrIndexes;
+    std::string vkr;
+    std::string vkrWithoutPredicates;
+    std::vector<std::string> vkrParts;
+
+public:
+    const std::string& GetVkr() const { return vkr; }
+    const std::string& GetVkrWithoutPredicates() const { return vkrWithoutPredicates; }
+    const std::vector<std::string>& GetVkrParts() const { return vkrParts; }
+};
+
+class FormMappingItem : public MappingItemIndexes {
+public:
+    explicit FormMappingItem(const std::string& address);
+};
+
+class UUIDMappingItem : public MappingItemIndexes {
+public:
+    // The last part addresses the UUID of the form that holds the field.
+    explicit UUIDMappingItem(const std::string& address);
+};
+
+class ValueMappingItem : public MappingItemIndexes {
+public:
+    ValueMappingItem(const std::string& address, const std::string& value, const std::string& group);
+    const std::string& GetGroup() const { return group; }
+    const std::string& GetValue() const { return value; }
+
+private:
+    std::string group;
+    std::string value;
+};
+
+class IndirectKeyValueMappingItem : public MappingItemIndexes {
+public:
+    IndirectKeyValueMappingItem(const std::string& address, const std::string& key, const std::string& value,
+                                const std::string& group);
+    const std::string& GetGroup() const { return group; }
+    const std::string& GetKey() const { return key; }
+    const std::string& GetKeyWithoutPredicates() const { return keyWithoutPredicates; }
+    const std::string& GetValue() const { return value; }
+    bool GetKeyHasMappings() const { return keyHasMappings; }
+    void SetKeyHasMappings(bool on) { keyHasMappings = on; }
+
+private:
+    std::string group;
+    std::string key;
+    std::string keyWithoutPredicates;
+    std::string value;
+    bool keyHasMappings = false;
+};
+
+class MultiCopyToSingleCopyMappingItem : public MappingItemIndexes {
+public:
+    MultiCopyToSingleCopyMappingItem(const std::string& address, const std::string& group);
+    const std::string& GetGroup() const { return group; }
+
+private:
+    std::string group;
+};
+
+// The operations every kind with items answers from its items.
+template <class Item>
+class ItemMappingBase : public ConcreteMappingBase {
+public:
+    ItemMappingBase() = default;
+    ItemMappingBase(const ItemMappingBase& other) = default;
+    ~ItemMappingBase() override = default;
+
+    void AddItem(const Item& item) { items.push_back(item); }
+    const std::vector<Item>& GetItems() const { return items; }
+    std::vector<Item>& GetItems() { return items; }
+
+    std::string FindVkrAddress(const std::string& p) const override
+    {
+        for (const Item& item : items)
+            if (item.GetVkrWithoutPredicates() == p)
+                return item.GetVkr();
+        return std::string();
+    }
+    bool MatchesFixedIndexes(const std::string& address) const override { return MatchesItems(address, false); }
+    bool CoversVkrAddress(const std::string& address) const override;
+    bool HasFixedIndexes() const override
+    {
+        for (const Item& item : items)
+            if (!item.GetFixedVkrIndexes().empty())
+                return true;
+        return false;
+    }
+    int GetNextVkrIndexPosition(const BracketIndexes& indexes) const override
+    {
+        int best = -1;
+        for (const Item& item : items) {
+            const int next = GetNextIndexPosition(indexes, item.GetVkrIndexes());
+            if (next >= 0 && (best < 0 || next < best))
+                best = next;
+        }
+        return best;
+    }
+
+protected:
+    // zeroMatchesAll: an address bracket "0" never contradicts.
+    bool MatchesItems(const std::string& address, bool zeroMatchesAll) const;
+    std::vector<Item> items;
+};
+
+class FormMapping : public ItemMappingBase<FormMappingItem> {
+public:
+    FormMapping() = default;
+    FormMapping(const FormMapping& other) = default;
+    ~FormMapping() override;
+    // Always an error instance: a form mapping maps whole forms only.
+    data::Instance GetMefInstance(const std::string& address, IVkrContext* vkr, int flag) const override;
+    std::vector<data::InstanceValue> GetMefInstanceValues(const data::InstanceValue& value, IVkrContext* vkr,
+                                                          IMefContext* mef) const override;
+    // Resolved afresh on every call; throws NoMappingsForInstanceMappingException for an address no item has.
+    data::Instance GetMefInstanceForFormAddress(const std::string& address, IVkrContext* vkr) const;
+    data::Instance GetVkrInstance(const std::string& mefPath, IVkrContext* vkr, IMefContext* mef) const override;
+    data::InstanceValue GetVkrInstanceValue(const data::InstanceValue& mefValue, IVkrContext* vkr,
+                                            IMefContext* mef) const override;
+    // One VKR instance per item.
+    std::vector<data::Instance> GetVkrInstances(const std::string& mefPath, IVkrContext* vkr) const;
+};
+
+class UUIDMapping : public ConcreteMappingBase {
+public:
+    UUIDMapping() = default;
+    UUIDMapping(const UUIDMapping& other) = default;
+    ~UUIDMapping() override;
+    void AddItem(const UUIDMappingItem& item) { items.push_back(item); }
+    const std::vector<UUIDMappingItem>& GetItems() const { return items; }
+    std::string FindVkrAddress(const std::string& p) const override;
+    // The first item's parts (the last begins with "!"), else its own.
+    const std::vector<std::string>& GetVkrParts() const override;
+    std::vector<data::InstanceValue> GetMefInstanceValues(const data::InstanceValue& value, IVkrContext* vkr,
+                                                          IMefContext* mef) const override;
+    data::InstanceValue GetVkrInstanceValue(const data::InstanceValue& mefValue, IVkrContext* vkr,
+                                            IMefContext* mef) const override;
+
+private:
+    std::vector<UUIDMappingItem> items;
+};
+
+class ValueMapping : public ItemMappingBase<ValueMappingItem> {
+public:
+    ValueMapping() = default;
+    ValueMapping(const ValueMapping& other) = default;
+    ~ValueMapping() override;
+    // Row 0 of the form data stands for any row.
+    bool MatchesFixedIndexes(const std::string& address) const override { return MatchesItems(address, true); }
+    data::Instance GetMefInstance(const std::string& address, IVkrContext* vkr, int flag) const override;
+    // Any non-empty form value becomes the item's fixed value.
+    std::vector<data::InstanceValue> GetMefInstanceValues(const data::InstanceValue& value, IVkrContext* vkr,
+                                                          IMefContext* mef) const override;
+    data::Instance GetVkrInstance(const std::string& mefPath, IVkrContext* vkr, IMefContext* mef) const override;
+    data::InstanceValue GetVkrInstanceValue(const data::InstanceValue& mefValue, IVkrContext* vkr,
+                                            IMefContext* mef) const override;
+};
+
+class IndirectKeyValueMapping : public ItemMappingBase<IndirectKeyValueMappingItem> {
+public:
+    IndirectKeyValueMapping() = default;
+    IndirectKeyValueMapping(const IndirectKeyValueMapping& other) = default;
+    ~IndirectKeyValueMapping() override;
+    // Also true when an item's key path passes the test.
+    bool CoversMefPath(const std::string& path) const override;
+    // Not owned; this mapping included. The manager fills it after reading.
+    void SetMappingsSharingKey(const std::vector<const MappingBase*>& mappings) { mappingsSharingKey = mappings; }
+    const std::vector<const MappingBase*>& GetMappingsSharingKey() const { return mappingsSharingKey; }
+    data::Instance GetMefInstance(const std::string& address, IVkrContext* vkr, int flag) const override;
+    // The key instance of the value's group (when its path differs) ahead of the value.
+    std::vector<data::InstanceValue> GetMefInstanceValues(const data::InstanceValue& value, IVkrContext* vkr,
+                                                          IMefContext* mef) const override;
+    data::Instance GetVkrInstance(const std::string& mefPath, IVkrContext* vkr, IMefContext* mef) const override;
+    data::InstanceValue GetVkrInstanceValue(const data::InstanceValue& mefValue, IVkrContext* vkr,
+                                            IMefContext* mef) const override;
+
+private:
+    std::vector<const MappingBase*> mappingsSharingKey;
+};
+
+class MultiCopyToSingleCopyMapping : public ItemMappingBase<MultiCopyToSingleCopyMappingItem> {
+public:
+    using MappingsByGroup = std::map<std::string, std::vector<const MappingBase*>>;
+    MultiCopyToSingleCopyMapping() = default;
+    MultiCopyToSingleCopyMapping(const MultiCopyToSingleCopyMapping& other) = default;
+    ~MultiCopyToSingleCopyMapping() override;
+    // The manager's map, shared by all mappings of the kind (not owned; may be null).
+    void SetMappingsByGroup(const MappingsByGroup* map) { mappingsByGroup = map; }
+    const MappingsByGroup* GetMappingsByGroup() const { return mappingsByGroup; }
+    data::Instance GetMefInstance(const std::string& address, IVkrContext* vkr, int flag) const override;
+    std::vector<data::InstanceValue> GetMefInstanceValues(const data::InstanceValue& value, IVkrContext* vkr,
+                                                          IMefContext* mef) const override;
+    // The chosen copy's value (the group UUID map remembers the choice).
+    data::InstanceValue GetVkrInstanceValue(const data::InstanceValue& mefValue, IVkrContext* vkr,
+                                            IMefContext* mef) const override;
+
+    std::vector<std::string> GetAlternativeGroupPaths() const override;
+    std::vector<std::vector<std::string>> GetAlternativeVkrParts() const override;
+    std::vector<std::string> GetAlternativeVkrWithoutPredicates() const override;
+
+private:
+    const MappingsByGroup* mappingsByGroup = nullptr;
+};
+
+// Whole-step prefix test: q is a prefix of v ending at a boundary character (or at v's end).
+bool IsBoundaryPrefix(const std::string& q, const std::string& v, const std::string& boundaries);
+
+template <class Item>
+bool ItemMappingBase<Item>::CoversVkrAddress(const std::string& address) const
+{
+    const std::string q = data::RemovePredicates(address);
+    for (const Item& item : items)
+        if (IsBoundaryPrefix(q, item.GetVkrWithoutPredicates(), "$:."))
+            return true;
+    return false;
+}
+
+bool FixedIndexesAgree(const BracketIndexes& fixed, const BracketIndexes& given, bool zeroMatchesAll);
+
+template <class Item>
+bool ItemMappingBase<Item>::MatchesItems(const std::string& address, bool zeroMatchesAll) const
+{
+    const BracketIndexes given = ExtractBracketIndexes(SplitAtAnyOf(address, VKR_SEPARATORS));
+    for (const Item& item : items)
+        if (FixedIndexesAgree(item.GetFixedVkrIndexes(), given, zeroMatchesAll))
+            return true;
+    return false;
+}
+
+} // namespace qkn

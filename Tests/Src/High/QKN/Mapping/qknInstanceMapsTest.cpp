@@ -1,0 +1,285 @@
+// The entity's instance map and group UUID map: pairing rules and their stored records.
+#include "Src/High/QKN/Mapping/qknInstanceMaps.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Src/Low/P/OSFS/osFCmprs.h"
+#include "Src/Low/P/OSFS/osMStream.h"
+#include "Src/Low/P/OSFS/osMovBuf.h"
+#include "Src/QKN/DataModel/src/QknException.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using qkn::VkrInstanceToMefInstanceMapPO;
+using qkn::VkrToMefGroupUUIDMapPO;
+
+template <class Map>
+Bytes Stored(Map& map)
+{
+    zpError e(0);
+    zosOMStream out(e, 256, zosStream::kBinary | zosStream::kOutput);
+    EXPECT_EQ(map.Store(out).GetCode(), 0);
+    out.Flush();
+    const zosExpandableBuffer* target = out.GetTarget();
+    return Bytes(target->GetData(), target->GetData() + target->GetLength());
+}
+
+// Loads the bytes; position: how many were read.
+template <class Map>
+zpError LoadFrom(Map& map, Bytes bytes, uint16_t& keep, uint32_t* position = nullptr)
+{
+    zosIMStream in(bytes.data(), static_cast<uint32_t>(bytes.size()), zosStream::kBinary | zosStream::kInput);
+    const zpError e = map.Load(in, keep);
+    if (position != nullptr)
+        *position = in.GetPosition();
+    return e;
+}
+
+void PutU32(Bytes& out, uint32_t value)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(static_cast<uint8_t>(value >> shift));
+}
+
+// A version-2 record whose block is the plain text.
+Bytes Record(uint32_t count, const std::string& text)
+{
+    Bytes out{0x00, 0x02};
+    PutU32(out, count);
+    PutU32(out, static_cast<uint32_t>(text.size()));
+    out.insert(out.end(), text.begin(), text.end());
+    return out;
+}
+
+std::string Expanded(const Bytes& record)
+{
+    Bytes block(record.begin() + 10, record.end());
+    zosIMStream in(block.data(), static_cast<uint32_t>(block.size()), zosStream::kBinary | zosStream::kInput);
+    zpError e(0);
+    zosOMStream out(e, 256, zosStream::kBinary | zosStream::kOutput);
+    EXPECT_EQ(zosDecompressStream(in, out).GetCode(), 0);
+    const zosExpandableBuffer* target = out.GetTarget();
+    return std::string(reinterpret_cast<const char*>(target->GetData()), target->GetLength());
+}
+
+TEST(InstanceMap, PairsStayOneToOne)
+{
+    VkrInstanceToMefInstanceMapPO map;
+    map.SetValue("a", "m");
+    map.SetValue("b", "m");
+    EXPECT_EQ(map.GetCount(), 1u);
+    EXPECT_EQ(map.GetMefInstance("a"), "m");
+    EXPECT_EQ(map.GetMefInstance("b"), "");
+    EXPECT_EQ(map.GetVkrInstance("m"), "a");
+
+    map.SetValue("a", "m2");
+    EXPECT_EQ(map.GetVkrInstance("m"), "");
+    EXPECT_EQ(map.GetMefInstance("a"), "m2");
+    EXPECT_EQ(map.GetCount(), 1u);
+
+    map.SetValue("c", "m3");
+    map.RemoveByMefInstance("m3");
+    EXPECT_EQ(map.GetMefInstance("c"), "");
+    map.RemoveByVkrInstance("a");
+    EXPECT_EQ(map.GetCount(), 0u);
+    map.SetValue("", "");
+    EXPECT_EQ(map.GetCount(), 1u);
+    map.Clear();
+    EXPECT_EQ(map.GetCount(), 0u);
+}
+
+TEST(InstanceMap, TextsWithATabOrALineFeedAreRefused)
+{
+    VkrInstanceToMefInstanceMapPO map;
+    map.SetValue("a\tb", "m");
+    map.SetValue("a", "m\nb\tc");
+    EXPECT_EQ(map.GetCount(), 0u);
+    VkrToMefGroupUUIDMapPO groups;
+    groups.SetValue("g\n", "u");
+    groups.SetValue("g", "u\t");
+    EXPECT_EQ(groups.GetCount(), 0u);
+}
+
+TEST(InstanceMap, AnEmptyMapStoresTenBytesAndReadsBackLeavingFourUnread)
+{
+    VkrInstanceToMefInstanceMapPO map;
+    const Bytes stored = Stored(map);
+    EXPECT_EQ(stored, (Bytes{0, 2, 0, 0, 0, 0, 0, 0, 0, 0}));
+    VkrInstanceToMefInstanceMapPO back;
+    back.SetValue("x", "y");
+    uint16_t keep = 0;
+    uint32_t position = 0;
+    ASSERT_EQ(LoadFrom(back, stored, keep, &position).GetCode(), 0);
+    EXPECT_EQ(keep, 1);
+    EXPECT_EQ(position, 6u);
+    // Loading adds to what the object holds (the loader makes fresh ones).
+    EXPECT_EQ(back.GetMefInstance("x"), "y");
+}
+
+TEST(InstanceMap, PairsAreWrittenInKeyOrderAndReadBack)
+{
+    VkrInstanceToMefInstanceMapPO map;
+    map.SetValue("b", "m1");
+    map.SetValue("a", "m2");
+    const Bytes stored = Stored(map);
+    ASSERT_GT(stored.size(), 10u);
+    EXPECT_EQ(Bytes(stored.begin(), stored.begin() + 6), (Bytes{0, 2, 0, 0, 0, 2}));
+    const uint32_t length = static_cast<uint32_t>(stored[6]) << 24 | static_cast<uint32_t>(stored[7]) << 16 |
+                            static_cast<uint32_t>(stored[8]) << 8 | stored[9];
+    EXPECT_EQ(length, stored.size() - 10);
+    EXPECT_EQ(Expanded(stored), "a\tm2\nb\tm1\n");
+
+    VkrInstanceToMefInstanceMapPO back;
+    uint16_t keep = 0;
+    ASSERT_EQ(LoadFrom(back, stored, keep).GetCode(), 0);
+    EXPECT_EQ(back.GetMefInstance("a"), "m2");
+    EXPECT_EQ(back.GetVkrInstance("m1"), "b");
+}
+
+TEST(InstanceMap, PlainTextLines)
+{
+    struct Case {
+        const char* name;
+        uint32_t count;
+        std::string text;
+        Error_t_t code;
+        size_t pairs;
+    };
+    const Case cases[] = {
+        {"two lines", 2, "a\tm1\nb\tm2\n", 0, 2},
+        {"last line without line feed is not read", 1, "a\tm1\nb\tm2", 0, 1},
+        {"a count that included it", 2, "a\tm1\nb\tm2", 5, 1},
+        {"a line without tab is skipped", 2, "a\tm1\nnotab\nb\tm2\n", 0, 2},
+        {"count above the lines", 3, "a\tm1\n", 5, 1},
+        {"texts end at a zero byte", 1, std::string("a\0z\tm\0q\n", 8), 0, 1},
+    };
+    for (const Case& c : cases) {
+        VkrInstanceToMefInstanceMapPO map;
+        uint16_t keep = 0;
+        EXPECT_EQ(LoadFrom(map, Record(c.count, c.text), keep).GetCode(), c.code) << c.name;
+        EXPECT_EQ(map.GetCount(), c.pairs) << c.name;
+    }
+    VkrInstanceToMefInstanceMapPO map;
+    uint16_t keep = 0;
+    ASSERT_EQ(LoadFrom(map, Record(1, "k\tp\tq\n"), keep).GetCode(), 0);
+    EXPECT_EQ(map.GetMefInstance("k"), "p\tq");
+    VkrInstanceToMefInstanceMapPO zeros;
+    ASSERT_EQ(LoadFrom(zeros, Record(1, std::string("a\0z\tm\0q\n", 8)), keep).GetCode(), 0);
+    EXPECT_EQ(zeros.GetMefInstance("a"), "m");
+}
+
+TEST(InstanceMap, DamagedRecords)
+{
+    VkrInstanceToMefInstanceMapPO source;
+    source.SetValue("a", "m1");
+    source.SetValue("b", "m2");
+    const Bytes whole = Stored(source);
+    // Every cut of the record is a coded error, never a crash.
+    for (size_t cut = 0; cut < whole.size(); ++cut) {
+        VkrInstanceToMefInstanceMapPO map;
+        uint16_t keep = 0;
+        const zpError e = LoadFrom(map, Bytes(whole.begin(), whole.begin() + static_cast<long>(cut)), keep);
+        EXPECT_TRUE(e.IsError()) << cut;
+    }
+    {
+        // A count above 0 with a block length of 0.
+        VkrInstanceToMefInstanceMapPO map;
+        uint16_t keep = 0;
+        EXPECT_EQ(LoadFrom(map, Record(3, ""), keep).GetCode(), 5);
+        EXPECT_EQ(map.GetCount(), 0u);
+    }
+    {
+        // A block length far beyond the bytes there are.
+        Bytes record{0, 2, 0, 0, 0, 1, 0xFF, 0xFF, 0xFF, 0xF0, 'a', '\t', 'b', '\n'};
+        VkrInstanceToMefInstanceMapPO map;
+        uint16_t keep = 0;
+        EXPECT_EQ(LoadFrom(map, record, keep).GetCode(), 146);
+        EXPECT_EQ(map.GetCount(), 0u);
+    }
+    {
+        // Version 3: nothing read, the object is to be discarded.
+        VkrInstanceToMefInstanceMapPO map;
+        uint16_t keep = 1;
+        EXPECT_EQ(LoadFrom(map, Bytes{0, 3, 0, 0, 0, 1}, keep).GetCode(), 0);
+        EXPECT_EQ(keep, 0);
+        EXPECT_EQ(map.GetCount(), 0u);
+    }
+}
+
+TEST(InstanceMap, VersionOneIsStillRead)
+{
+    // Count 2: ("a", "m1" padded with a zero), ("", "m2").
+    const Bytes record{0, 1, 0, 0, 0, 2, 0, 1, 'a', 0, 3, 'm', '1', 0, 0, 0, 0, 2, 'm', '2'};
+    VkrInstanceToMefInstanceMapPO map;
+    uint16_t keep = 0;
+    ASSERT_EQ(LoadFrom(map, record, keep).GetCode(), 0);
+    EXPECT_EQ(map.GetMefInstance("a"), "m1");
+    EXPECT_EQ(map.GetMefInstance(""), "m2");
+    VkrInstanceToMefInstanceMapPO cut;
+    EXPECT_EQ(LoadFrom(cut, Bytes(record.begin(), record.end() - 1), keep).GetCode(), 146);
+    EXPECT_EQ(cut.GetCount(), 1u);
+}
+
+TEST(GroupUuidMap, ValuesAreReplacedAndUnknownIdsThrow)
+{
+    VkrToMefGroupUUIDMapPO map;
+    map.SetValue("g", "u1");
+    map.SetValue("g", "u2");
+    EXPECT_EQ(map.GetValue("g"), "u2");
+    EXPECT_EQ(map.GetCount(), 1u);
+    EXPECT_TRUE(map.Contains("g"));
+    EXPECT_FALSE(map.Contains("h"));
+    try {
+        (void)map.GetValue("h");
+        ADD_FAILURE() << "no exception";
+    } catch (const qkn::MappingException& e) {
+        EXPECT_STREQ(e.what(), "The mef id does not exist in the Vkr to Mef UUID mapping: h");
+    }
+}
+
+TEST(GroupUuidMap, StoredRecords)
+{
+    VkrToMefGroupUUIDMapPO empty;
+    EXPECT_EQ(Stored(empty), (Bytes{0, 2, 0, 0, 0, 0, 0, 0, 0, 0}));
+
+    VkrToMefGroupUUIDMapPO map;
+    map.SetValue("g2", "u2");
+    map.SetValue("g1", "u1");
+    const Bytes stored = Stored(map);
+    EXPECT_EQ(Expanded(stored), "g1\tu1\ng2\tu2\n");
+    VkrToMefGroupUUIDMapPO back;
+    uint16_t keep = 0;
+    ASSERT_EQ(LoadFrom(back, stored, keep).GetCode(), 0);
+    EXPECT_EQ(back.GetValue("g1"), "u1");
+    EXPECT_EQ(back.GetValue("g2"), "u2");
+
+    VkrToMefGroupUUIDMapPO twice;
+    ASSERT_EQ(LoadFrom(twice, Record(2, "g\tfirst\ng\tsecond\n"), keep).GetCode(), 0);
+    EXPECT_EQ(twice.GetValue("g"), "second");
+    EXPECT_EQ(twice.GetCount(), 1u);
+
+    VkrToMefGroupUUIDMapPO skipped;
+    ASSERT_EQ(LoadFrom(skipped, Record(1, "notab\ng2\tu2\n"), keep).GetCode(), 0);
+    EXPECT_EQ(skipped.GetCount(), 1u);
+
+    VkrToMefGroupUUIDMapPO zero;
+    EXPECT_EQ(LoadFrom(zero, Record(1, ""), keep).GetCode(), 5);
+    keep = 1;
+    EXPECT_EQ(LoadFrom(zero, Bytes{0, 3}, keep).GetCode(), 0);
+    EXPECT_EQ(keep, 0);
+}
+
+TEST(GroupUuidMap, BothClassesAreRegistered)
+{
+    zccRegisterPersistentClasses();
+    EXPECT_STREQ(FindClassRecordByID(333)->GetName(), "VkrInstanceToMefInstanceMapPO");
+    EXPECT_STREQ(FindClassRecordByID(334)->GetName(), "VkrToMefGroupUUIDMapPO");
+    EXPECT_EQ(FindClassRecordByName("VkrToMefGroupUUIDMapPO")->level, zccPersistentClassRecord::kEntity);
+}
+
+} // namespace
