@@ -148,3 +148,56 @@ TEST(OFXMappingListTest, WithoutAnApplicationFormSetLoadIs202)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(OFXMappingBuilderTest, MistakesAreNamed)
+{
+    struct {
+        const char* home;
+        const char* block;
+        const char* message;
+    } cases[] = {
+        {"S2026W2", R"(<xmlImportMappings root="P" lowVersion="1" highVersion="1"/>)", "APPLICATION"},
+        {"APPLICATION", R"(<xmlImportMappings index="1" root="P" lowVersion="1" highVersion="1"/>)", "index 1 follows 0"},
+        {"APPLICATION", R"(<xmlImportMappings root="P"><mapping tag="E"/></xmlImportMappings>)", "importable="},
+        {"APPLICATION", R"(<xmlImportMappings root="P"><other/></xmlImportMappings>)", "<mapping>"},
+        {"APPLICATION",
+         R"(<xmlImportMappings root="P"><mapping tag="E" importable="W2"><statements><assign><literal>1</literal></assign></statements></mapping></xmlImportMappings>)",
+         "<target>"},
+        {"APPLICATION",
+         R"(<xmlImportMappings root="P"><mapping tag="E" importable="W2"><statements><itemize/></statements></mapping></xmlImportMappings>)",
+         "unknown statement"},
+        {"APPLICATION",
+         R"(<xmlImportMappings root="P"><mapping tag="E" importable="W2"><limit importable="B" max="70000"/></mapping></xmlImportMappings>)",
+         "max"},
+    };
+    for (const auto& c : cases) {
+        TemplateBuilder builder;
+        std::string message;
+        EXPECT_FALSE(builder.LoadXml(std::string("<template><home group=\"1\"><formSet id=\"18500\" set=\"") + c.home +
+                                         "\" number=\"1\"/>" + c.block + "</home></template>",
+                                     message))
+            << c.block;
+        EXPECT_NE(message.find(c.message), std::string::npos) << message;
+    }
+}
+
+TEST(OFXMappingBuilderTest, AnAssignmentIsItsSizeKindFlagTargetAndValue)
+{
+    const std::vector<uint8_t> bytes = Build(R"(<xmlImportMappings root="R" lowVersion="1" highVersion="2">
+      <mapping tag="E" importable="W2"><statements>
+        <assign first="1"><target name="A"/><literal type="text">x</literal></assign>
+      </statements></mapping></xmlImportMappings>)");
+    zimAttOFXMappingList list(nullptr, 0);
+    ASSERT_TRUE(list.BindData(bytes.data(), uint32_t(bytes.size())).IsOK());
+    zimAttOFXMapping mapping;
+    ASSERT_TRUE(list.GetMappingAt(0, mapping).IsOK());
+    zimAttOFXMappingStatementWrapper wrapper;
+    ASSERT_TRUE(mapping.GetStatements().GetStatements().GetAt(0, wrapper).IsOK());
+    // 3 header, 1 flag, value reference 2 + 3 + 2 (no path), literal wrapper 1 + 4 + 2.
+    EXPECT_EQ(wrapper.GetSize(), 3u + 1u + 7u + 7u);
+    EXPECT_EQ(mapping.GetStatements().GetSize(), 4u + wrapper.GetSize());
+}
+
+}  // namespace
