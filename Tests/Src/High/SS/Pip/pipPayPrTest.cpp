@@ -290,6 +290,14 @@ TEST_F(PayrollParserTest, OutsideEntitiesAreRefusedWithoutTouchingAnything)
     EXPECT_NE(fvtest::Printed(e).find("declares entities"), std::string::npos) << fvtest::Printed(e);
     EXPECT_TRUE(mInstances.empty());
 
+    // A DOCTYPE that only names an outside DTD: nothing is fetched either.
+    for (const std::string& dtd : {"file://" + (folder / "secret.txt").string(),
+                                   "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/p.dtd"}) {
+        const zpError named = Parse("<?xml version=\"1.0\"?><!DOCTYPE Payroll SYSTEM \"" + dtd +
+                                    "\"><Payroll><Employee><Name>A</Name></Employee></Payroll>");
+        EXPECT_TRUE(named.IsOK() || named.GetCode() == kpipErrXml) << fvtest::Printed(named);
+    }
+
     char events[4096];
     EXPECT_EQ(::read(watch, events, sizeof events), -1);
     EXPECT_EQ(errno, EAGAIN);
