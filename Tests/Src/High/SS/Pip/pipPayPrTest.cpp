@@ -308,3 +308,54 @@ TEST_F(PayrollParserTest, OutsideEntitiesAreRefusedWithoutTouchingAnything)
 }
 
 }  // namespace
+
+namespace {
+
+// A record R: A repeats over X, an if with only an else, then a constant.
+const char kStatementsXml[] = R"(<template>
+  <home group="1"><formSet id="18500" set="S2026W2" number="1"/></home>
+  <home group="2"><form id="18000" form="W2" set="S2026W2" number="1" setNumber="1"/></home>
+  <home group="3"><formSet id="18500" set="APPLICATION" number="1"/>
+    <importables id="4450" index="0">
+      <importable name="T" repeating="1">
+        <value name="A" type="text"/><value name="B" type="text"/><value name="C" type="text"/>
+        <importable name="K" repeating="1"><value name="V" type="text"/></importable>
+      </importable>
+    </importables>
+    <xmlImportMappings index="0" root="" lowVersion="1" highVersion="1">
+      <mapping tag="R" importable="T">
+        <statements>
+          <assign><target name="A"/><ofxTagRef tag="X" number="16"/></assign>
+          <if><condition><literal type="checkbox">1</literal></condition>
+            <else><assign><target name="B"/><literal type="text">no</literal></assign></else></if>
+          <assign><target name="C"/><literal type="text">const</literal></assign>
+          <assign first="1"><target name="V"><part name="K" repeating="1"/></target>
+            <ofxTagRef tag="Y" number="16"><part name="L"/></ofxTagRef></assign>
+        </statements>
+      </mapping>
+    </xmlImportMappings>
+  </home>
+</template>)";
+
+class StatementTest : public PayrollParserTest {};
+
+TEST_F(StatementTest, RepetitionBranchesAndConstants)
+{
+    zpError e(0);
+    mParser = std::make_unique<zpipPayrollParser>(e, &Factory(kStatementsXml));
+    ASSERT_TRUE(e.IsOK()) << fvtest::Printed(e);
+    mParser->Parse(e, "<Doc><R><X>1</X><X>2</X><X>3</X><L><Y>a</Y></L><L><Y>b</Y></L></R></Doc>", Z("1"),
+                   "", mInstances, nullptr);
+    ASSERT_TRUE(e.IsOK()) << fvtest::Printed(e);
+    ASSERT_EQ(mInstances.size(), 1u);
+    const zimImportableInstance* t = mInstances[0];
+    EXPECT_EQ(TagText(t), "T1");
+    EXPECT_EQ(Value(t, "A"), "123") << "three passes, the fourth finds no X";
+    EXPECT_EQ(Value(t, "B"), "<none>") << "a true condition runs no else";
+    EXPECT_EQ(Value(t, "C"), "const") << "a constant runs once after a repetition ended";
+    // The first-occurrence flag puts every pass into copy 1.
+    EXPECT_EQ(Count(t, "K"), 1);
+    EXPECT_EQ(Value(Child(t, "K", "1"), "V"), "ab");
+}
+
+}  // namespace
