@@ -1811,6 +1811,7 @@ constexpr uint32_t kImportableListVersion = 0x00010008;
 constexpr uint32_t kMappingVersion = 0x00010006;
 constexpr uint16_t kMappingIndexId = 4470;
 constexpr uint16_t kFirstMapping = 19800;
+constexpr uint32_t kXmlImportMappingVersion = 0x00010004;
 // The reader refuses deeper nesting of wrappers and of importables.
 constexpr int kMaxNesting = 64;
 
@@ -1962,10 +1963,11 @@ struct Reader {
         return Part(w, node, "name", "repeating") && Path(w, node);
     }
 
-    bool OFXTagRef(ImportWriter& w, const pugi::xml_node& node)
+    // path: the element holding the <part>s (null: none); node by default.
+    bool OFXTagRef(ImportWriter& w, const pugi::xml_node& node, const pugi::xml_node* path = nullptr)
     {
         uint32_t number = 0, min = 65535, max = 65535;
-        if (!Path(w, node) || !Number(node, "number", 0xFFFFFFFFu, number) || !Number(node, "min", 0xFFFF, min) ||
+        if (!Path(w, path ? *path : node) || !Number(node, "number", 0xFFFFFFFFu, number) || !Number(node, "min", 0xFFFF, min) ||
             !Number(node, "max", 0xFFFF, max))
             return false;
         w.U32(number);
@@ -2449,7 +2451,8 @@ struct Reader {
         return true;
     }
 
-    bool Importables(const pugi::xml_node& node, Bytes& out)
+    // A block of the APPLICATION form set's homes whose index= counts the blocks of its kind before it.
+    bool ApplicationBlock(const pugi::xml_node& node)
     {
         const pugi::xml_node home = node.parent();
         bool application = false;
@@ -2458,23 +2461,153 @@ struct Reader {
         // A further home of the set: a short header section naming it.
         for (pugi::xml_node header : home.children("formSetSection"))
             application = application || std::strcmp(header.child("s").text().get(), "APPLICATION") == 0;
+        const std::string kind = node.name();
         if (!application)
-            return Fail(node, "importables belong to the APPLICATION form set's home");
+            return Fail(node, kind + " belong to the APPLICATION form set's home");
         if (node.attribute("index")) {
             uint32_t index = 0;
             if (!Number(node, "index", 0xFFFF, index))
                 return false;
             // The attribute index is the list's place among the blocks of the description.
             uint32_t counted = 0;
-            for (const pugi::xpath_node& b : home.root().select_nodes("//importables")) {
+            for (const pugi::xpath_node& b : home.root().select_nodes(("//" + kind).c_str())) {
                 if (b.node() == node)
                     break;
                 ++counted;
             }
             if (counted != index)
-                return Fail(node, "index " + std::to_string(index) + " follows " + std::to_string(counted) +
-                                      " importables blocks");
+                return Fail(node, "index " + std::to_string(index) + " follows " + std::to_string(counted) + " " +
+                                      kind + " blocks");
         }
+        return true;
+    }
+
+    // One statement of an XML-import mapping: its size (header included), kind byte and body.
+    bool XmlStatement(ImportWriter& w, const pugi::xml_node& node, int depth)
+    {
+        if (depth >= kMaxNesting)
+            return Fail(node, "statements nest deeper than 64 levels");
+        const std::string name = node.name();
+        ImportWriter body;
+        uint8_t kind = 0;
+        if (name == "assign") {
+            kind = 1;
+            const pugi::xml_node target = node.child("target");
+            std::vector<pugi::xml_node> values;
+            for (const pugi::xml_node& child : Elements(node))
+                if (std::strcmp(child.name(), "target") != 0)
+                    values.push_back(child);
+            if (!target || values.size() != 1)
+                return Fail(node, "an assignment holds a <target> and one value");
+            if (!U8(body, node, "first") || !ValueRef(body, target) || !Expression(body, values[0], 0))
+                return false;
+        } else if (name == "if") {
+            kind = 2;
+            const pugi::xml_node condition = node.child("condition");
+            const pugi::xml_node then = node.child("then"), otherwise = node.child("else");
+            body.U8(then ? 1 : 0);
+            body.U8(otherwise ? 1 : 0);
+            if (!condition || Elements(condition).size() != 1)
+                return Fail(node, "needs one <condition> expression");
+            if (!Expression(body, Elements(condition)[0], 0))
+                return false;
+            for (const pugi::xml_node& branch : {then, otherwise}) {
+                if (!branch)
+                    continue;
+                if (Elements(branch).size() != 1)
+                    return Fail(branch, "a branch holds one statement");
+                if (!XmlStatement(body, Elements(branch)[0], depth + 1))
+                    return false;
+            }
+        } else if (name == "statements") {
+            kind = 3;
+            if (!XmlStatementList(body, node, depth + 1))
+                return false;
+        } else {
+            return Fail(node, "unknown statement <" + name + ">");
+        }
+        if (body.Get().size() + 3 > 0xFFFF)
+            return Fail(node, "a statement longer than 65535 bytes");
+        w.U16(uint16_t(body.Get().size() + 3));
+        w.U8(kind);
+        w.Raw(body.Get());
+        return true;
+    }
+
+    bool XmlStatementList(ImportWriter& w, const pugi::xml_node& node, int depth)
+    {
+        std::vector<Bytes> statements;
+        if (node)
+            for (const pugi::xml_node& child : Elements(node)) {
+                ImportWriter e;
+                if (!XmlStatement(e, child, depth))
+                    return false;
+                statements.push_back(e.Get());
+            }
+        ImportWriter list;
+        if (!list.List(statements) || list.Get().size() + 2 > 0xFFFF)
+            return Fail(node, "statements longer than 65535 bytes");
+        w.U16(uint16_t(list.Get().size() + 2));
+        w.Raw(list.Get());
+        return true;
+    }
+
+    // <xmlImportMappings index root lowVersion highVersion> <mapping tag importable>...
+    bool XmlImportMappings(const pugi::xml_node& node, Bytes& out)
+    {
+        if (!ApplicationBlock(node))
+            return false;
+        ImportWriter w;
+        w.U32(kXmlImportMappingVersion);
+        if (!Text(w, node, node.attribute("root").value()) || !Text(w, node, node.attribute("lowVersion").value()) ||
+            !Text(w, node, node.attribute("highVersion").value()))
+            return false;
+        // Sorted by tag name; mappings of one name keep their order.
+        std::vector<std::pair<std::string, Bytes>> mappings;
+        for (const pugi::xml_node& m : Elements(node)) {
+            if (std::strcmp(m.name(), "mapping") != 0)
+                return Fail(m, "an xmlImportMappings block holds <mapping> elements");
+            if (!m.attribute("importable"))
+                return Fail(m, "a mapping needs importable=");
+            ImportWriter e;
+            const pugi::xml_node path = m.child("tagPath");
+            if (!OFXTagRef(e, m, &path))
+                return false;
+            e.U16(1);
+            if (!U8(e, m, "importableRepeating") || !Text(e, m, m.attribute("importable").value()))
+                return false;
+            std::vector<Bytes> limits;
+            for (pugi::xml_node limit : m.children("limit")) {
+                ImportWriter l;
+                uint32_t max = 0;
+                if (!Number(limit, "max", 0xFFFF, max))
+                    return false;
+                l.U16(uint16_t(max));
+                if (!Text(l, limit, limit.attribute("importable").value()))
+                    return false;
+                limits.push_back(l.Get());
+            }
+            if (!e.List(limits))
+                return Fail(m, "more than 65535 limits");
+            if (!XmlStatementList(e, m.child("statements"), 0))
+                return false;
+            mappings.emplace_back(m.attribute("tag").value(), e.Get());
+        }
+        std::stable_sort(mappings.begin(), mappings.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::vector<Bytes> elements;
+        for (auto& m : mappings)
+            elements.push_back(std::move(m.second));
+        if (!w.IndexedList(elements))
+            return Fail(node, "more than 65535 mappings");
+        out = w.Get();
+        return true;
+    }
+
+    bool Importables(const pugi::xml_node& node, Bytes& out)
+    {
+        if (!ApplicationBlock(node))
+            return false;
         ImportWriter w;
         w.U32(kImportableListVersion);
         if (!LiteralBody(w, node, "headerType", node.attribute("header").value()))
@@ -2511,10 +2644,14 @@ struct Reader {
 bool tbImportBlocks::Encode(const pugi::xml_node& node, std::vector<uint8_t>& out, std::string& message,
                             bool& handled)
 {
+    Reader reader{message};
+    if (std::strcmp(node.name(), "xmlImportMappings") == 0) {
+        handled = true;
+        return reader.XmlImportMappings(node, out);
+    }
     handled = std::strcmp(node.name(), "importables") == 0;
     if (!handled)
         return true;
-    Reader reader{message};
     return reader.Importables(node, out);
 }
 

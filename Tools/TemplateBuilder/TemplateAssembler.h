@@ -207,6 +207,21 @@ std::string List(const Program& program);
 //   <statements> statement... </statements>
 // A mapping for an importable that no importables block declares is a mistake.
 //
+// XML-import mapping lists (4480, id= may be left out), in the APPLICATION
+// form set's homes like the importables, index= counting the blocks before it:
+//   <xmlImportMappings index="0" root="Payroll" lowVersion="10" highVersion="10">
+//     <mapping tag="Employee" importable="W2" [the ofxTagRef attributes]> [<tagPath><part/>...</tagPath>]
+//       <limit importable="B12" max="2"/>...
+//       <statements> statement... </statements>
+//     </mapping>...
+//   </xmlImportMappings>
+// The builder sorts the mappings by tag name (mappings of one name keep their
+// order) and writes them as an indexed list. Statements:
+//   <assign first="0|1"> <target name="AMT" [repeating] [maxLength]> <part name="B12" repeating="1"/>...
+//           </target> expr </assign>
+//   <if> <condition>expr</condition> [<then>statement</then>] [<else>statement</else>] </if>
+//   <statements> statement... </statements>
+//
 // Texts longer than 254 bytes take the long string form; longer than 65535 is
 // a mistake, as are unknown elements, operators and value types. Every number
 // is little-endian. The bytes go through ImportWriter, the one place that

@@ -815,6 +815,8 @@ bool TemplateBuilder::LoadXml(const std::string& xml, std::string& message)
             TemplateResource r;
             // The MeF element-types text has its own element and a fixed id.
             uint32_t id = std::string(block.name()) == "mefElementTypes" && !block.attribute("id") ? 5014 : 0;
+            if (std::string(block.name()) == "xmlImportMappings" && !block.attribute("id"))
+                id = 4480;
             if ((id == 0 && !reader.Number(block, "id", 0xFFFF, id)) || !reader.Block(block, r.data)) {
                 message = reader.message;
                 return false;

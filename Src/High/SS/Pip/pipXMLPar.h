@@ -1,0 +1,91 @@
+// zpipXMLParser: the import's XML document, parsed into a DOM, with the few
+// reads the import needs.
+//
+// The payroll, OFX and institution-list readers all read XML through it: it
+// parses a text or a file with the shared library's safe parser (no
+// entities, no outside resources, no schema the document names, 64 MiB at
+// most), keeps the document element and a current record (the element a
+// mapping engine works on), counts and fetches element children through a
+// small cache, and reads names and texts converted to the framework's code
+// page (a character it lacks becomes "?"). Every failure of the XML layer is
+// error 10508 with the library's description.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <xercesc/dom/DOMDocument.hpp>
+#include <xercesc/dom/DOMElement.hpp>
+#include <xercesc/dom/DOMNode.hpp>
+
+#include "Src/Low/P/Primary/pBase.h"
+#include "Src/Low/P/Primary/pError.h"
+#include "Src/Low/P/Primary/pString.h"
+
+class zosPath;
+namespace rdlm {
+class XMLDOMParserWrapper;
+}
+
+// The XML text or file could not be parsed, or the DOM failed.
+inline constexpr Error_t_t kpipErrXml = 10508;
+// No such file, or a folder.
+inline constexpr Error_t_t kpipErrNoFile = 141;
+
+class zpipXMLParser : public zpBase {
+public:
+    // Parses text (validating against its own DTD); a failure is in rError and thrown.
+    zpipXMLParser(zpError& rError, const char* text);
+    // Parses the file (not validating); 141 for a missing file or a folder.
+    zpipXMLParser(zpError& rError, const zosPath& path);
+    ~zpipXMLParser() override;
+    zpipXMLParser(const zpipXMLParser&) = delete;
+    zpipXMLParser& operator=(const zpipXMLParser&) = delete;
+
+    // With fileName, the file's content; else text. A failure is in rError and thrown.
+    void ParseDocument(zpError& rError, const char* fileName, const char* text);
+
+    xercesc::DOMDocument* GetDocument() const { return mDocument; }
+    xercesc::DOMElement* GetRootElement() const { return mRoot; }
+    xercesc::DOMElement* GetDocumentElement() const;
+
+    uint16_t CountChildElements(xercesc::DOMNode* node);
+    // The element child at 0-based position among the element children, or null.
+    xercesc::DOMNode* GetChildElement(xercesc::DOMNode* node, uint16_t position);
+
+    void SelectRecord(uint16_t position) { mRecord = GetChildElement(mRoot, position); }
+    void SetCurrentRecord(xercesc::DOMNode* node) { mRecord = node; }
+    xercesc::DOMNode* GetCurrentRecord() const { return mRecord; }
+
+    // The local name (the qualified name without one); empty for null.
+    zpString GetNodeName(zpError& rError, const xercesc::DOMNode* node);
+    // The value of the first child; empty without a child.
+    zpString GetElementText(zpError& rError, const xercesc::DOMNode* node);
+    // The node's own value; empty for null.
+    zpString GetNodeValue(zpError& rError, const xercesc::DOMNode* node);
+    // The first child's value of the first descendant element named tagName; empty without one.
+    zpString GetDescendantText(zpError& rError, const char* tagName, const xercesc::DOMNode* node);
+    // That text's leading decimal number (0 without digits or element).
+    uint16_t GetDescendantNumber(zpError& rError, const char* tagName, const xercesc::DOMNode* node);
+
+    // The node whose element children the cache holds (null: none).
+    const xercesc::DOMNode* GetCacheParent() const { return mCacheParent; }
+
+private:
+    // The cache answering for node: refilled when empty or done with; null to walk directly.
+    const std::vector<xercesc::DOMNode*>* CacheFor(xercesc::DOMNode* node);
+
+    // Deleted last: the platform stays up while the wrapper frees the document.
+    struct PlatformHold {
+        PlatformHold();
+        ~PlatformHold();
+    } mPlatform;
+    xercesc::DOMDocument* mDocument = nullptr;
+    std::unique_ptr<rdlm::XMLDOMParserWrapper> mWrapper;
+    xercesc::DOMElement* mRoot = nullptr;
+    xercesc::DOMNode* mRecord = nullptr;
+    std::vector<xercesc::DOMNode*> mCache;
+    xercesc::DOMNode* mCacheParent = nullptr;
+    uint8_t mLastFetched = 0;
+};
