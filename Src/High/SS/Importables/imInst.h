@@ -26,6 +26,8 @@ class zimImportableInstance;
 class zimSourceAccount;
 class zimSourceBinding;
 class zimUniqueInstanceTag;
+class zimImportableMappingTarget;
+class zgiGeneralImport;
 
 // A text that does not suit the value's type.
 inline constexpr Error_t_t kimErrValueText = 10334;
@@ -182,6 +184,20 @@ public:
     uint16_t IsMapped() const { return mMapped; }
     void SetMappedMark(uint16_t mapped) { mMapped = mapped; }
     uint16_t HasMappedDescendants() const { return mHasMappedDescendants; }
+
+    // Source identity (imInstSrc.cpp).
+    void SetSourceAccount(zimSourceAccount* account) { mAccount = account; }
+    void SetReplaceFlag(uint16_t replace) { mReplace = replace; }
+    // The form set of this instance and its subtree.
+    void SetFormSet(zccFormSet* formSet);
+    // Null without an account. fresh 0: the held binding; 1: a new one the caller owns.
+    zimSourceBinding* GetSourceBinding(zpError& rError, bool fresh);
+    // The places of the form set that already hold data of this importable, appended.
+    void FindExistingTargets(zpError& rError, std::vector<std::unique_ptr<zimImportableMappingTarget>>& candidates);
+    // Whether candidate holds data that this instance's source put there.
+    bool IsSameSourceData(zpError& rError, const zimImportableMappingTarget& candidate);
+    // A general import over the form set, its context the target, its tag this instance's source.
+    std::unique_ptr<zgiGeneralImport> NewGeneralImport(zpError& rError, const zimImportableMappingTarget& target);
 
 private:
     void Initialise(zpError& rError);
