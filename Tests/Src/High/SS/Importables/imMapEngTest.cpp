@@ -593,6 +593,35 @@ TEST_F(Engine, AnImportableWithoutMappingIsRefused)
     EXPECT_EQ(e.GetCode(), kimErrNoMapping);
 }
 
+TEST_F(Engine, AnAddressBeyondTheFormsMaximumIsPassedOver)
+{
+    // The fourth copy cannot be addressed: that value is left out and the run goes on.
+    Open("", R"(<assign><address><level form="CHILD" repeating="1"/><field id="WAGES"/></address><valueRef type="amount" name="AMT"><part name="PART" repeating="1"/></valueRef></assign>)");
+    Top("HOLDER");
+    zimImportableInstance* hold = Root("HOLD");
+    for (const char* amount : {"1", "2", "3", "4"})
+        Set(*Child(*hold, "PART"), "AMT", amount);
+    auto target = FormTarget("HOLDER", 0);
+    const zpError e = Map(hold, *target);
+    EXPECT_EQ(e.GetCode(), 0) << ErrorText(e);
+    EXPECT_EQ(Text(Find("HOLDER:CHILD[4]"), "WAGES"), "<no form>");
+    EXPECT_EQ(Text(Find("HOLDER:CHILD[3]"), "WAGES"), "3.00");
+}
+
+TEST_F(Engine, RunMapsBelowABaseFormAddress)
+{
+    Open(R"(<assign><address><field id="WAGES"/></address><valueRef type="amount" name="WAGES"/></assign>)");
+    zimImportableInstance* emp = Root("EMP");
+    Set(*emp, "WAGES", "8");
+    zpError e(0);
+    zccFormAddress base(e, mSet.get(), "W2[2]", 1, 1);
+    zimImportableMappingEngine engine(mIndex, 0);
+    engine.Run(e, emp, base, 0, 0, &mStatus, 0);
+    ASSERT_EQ(e.GetCode(), 0) << ErrorText(e);
+    EXPECT_EQ(Text(Find("W2[2]"), "WAGES"), "8.00");
+    EXPECT_EQ(mStatus.reports, 1);
+}
+
 // ---------------------------------------------------------------- source identity
 
 TEST_F(Engine, SourceBindingsAreHeldOrFreshCopies)
