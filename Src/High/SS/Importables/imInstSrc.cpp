@@ -11,12 +11,18 @@
 #include "Src/High/SS/Importables/imSrcBnd.h"
 #include "Src/High/SS/Importables/imUTag.h"
 
-void zimImportableInstance::SetFormSet(zccFormSet* formSet)
+void zimImportableInstance::SetFormSetOnly(zccFormSet* formSet)
 {
     mFormSet = formSet;
     for (auto& child : mChildren)
         if (!child->IsValue())
-            static_cast<zimImportableInstance*>(child.get())->SetFormSet(formSet);
+            static_cast<zimImportableInstance*>(child.get())->SetFormSetOnly(formSet);
+}
+
+void zimImportableInstance::SetSourceAccount(zimSourceAccount* account)
+{
+    mAccount = account;
+    mReplace = account != nullptr ? account->GetReplaceFlag(mName.GetText()) : 0;
 }
 
 zimSourceBinding* zimImportableInstance::GetSourceBinding(zpError& rError, bool fresh)

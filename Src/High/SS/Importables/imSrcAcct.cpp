@@ -1,6 +1,10 @@
 // Source accounts.
 #include "Src/High/SS/Importables/imSrcAcct.h"
 
+#include <strings.h>
+
+#include "Src/High/SS/Importables/imInstRef.h"
+
 
 zimSourceAccount::zimSourceAccount(const char* sourceName) { mSourceName.Assign(sourceName); }
 
@@ -22,4 +26,31 @@ const zpString& zimSourceAccount::GetIdentificationText(uint16_t index) const
 {
     static const zpString kEmpty;
     return index < mTexts.size() ? mTexts[index] : kEmpty;
+}
+
+void zimSourceAccount::AddSupportedImportable(const char* name, uint16_t replace)
+{
+    zpString text;
+    text.Assign(name != nullptr ? name : "");
+    mSupported.emplace_back(text, replace);
+}
+
+uint16_t zimSourceAccount::GetReplaceFlag(const char* name) const
+{
+    for (const auto& [supported, replace] : mSupported)
+        if (name != nullptr && strcasecmp(supported.GetText(), name) == 0)
+            return replace;
+    return 0;
+}
+
+bool zimSourceAccount::AddInstanceRef(zimImportableInstanceRef* ref)
+{
+    std::unique_ptr<zimImportableInstanceRef> owned(ref);
+    if (owned == nullptr)
+        return false;
+    for (const auto& held : mRefs)
+        if (held->Compare(*owned) == 0)
+            return false;
+    mRefs.push_back(std::move(owned));
+    return true;
 }

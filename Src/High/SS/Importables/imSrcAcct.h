@@ -5,11 +5,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "Src/Low/P/Primary/pBase.h"
 #include "Src/Low/P/Primary/pError.h"
 #include "Src/Low/P/Primary/pString.h"
+
+class zimImportableInstanceRef;
 
 class zimSourceAccount : public zpBase {
 public:
@@ -25,8 +28,23 @@ public:
     const zpString& GetIdentificationText(uint16_t index) const;
     uint16_t IsKeyIdentification(uint16_t index) const { return index < mKeys.size() ? mKeys[index] : 0; }
 
+    // The importables the account delivers, each with its replace flag.
+    void AddSupportedImportable(const char* name, uint16_t replace);
+    // The replace flag of the importable (names compared ignoring case); 0 when not listed.
+    uint16_t GetReplaceFlag(const char* name) const;
+
+    // Takes ref over; an equal reference already held keeps its place and ref is deleted (false).
+    bool AddInstanceRef(zimImportableInstanceRef* ref);
+    uint16_t GetInstanceRefCount() const { return uint16_t(mRefs.size()); }
+    zimImportableInstanceRef* GetInstanceRefAt(uint16_t index) const
+    {
+        return index < mRefs.size() ? mRefs[index].get() : nullptr;
+    }
+
 private:
     zpString mSourceName;
     std::vector<zpString> mTexts;
     std::vector<uint16_t> mKeys;
+    std::vector<std::pair<zpString, uint16_t>> mSupported;
+    std::vector<std::unique_ptr<zimImportableInstanceRef>> mRefs;
 };

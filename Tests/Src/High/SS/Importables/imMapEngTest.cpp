@@ -15,6 +15,7 @@
 #include "Src/High/SS/Importables/imEval.h"
 #include "Src/High/SS/Importables/imFact.h"
 #include "Src/High/SS/Importables/imInst.h"
+#include "Src/High/SS/Importables/imInstRef.h"
 #include "Src/High/SS/Importables/imMapEng.h"
 #include "Src/High/SS/Importables/imMapIdx.h"
 #include "Src/High/SS/Importables/imMapTgt.h"
@@ -108,7 +109,7 @@ protected:
         ValueWorld::TearDown();
     }
     // A root instance bound to the account and the form set; tag names its source identity.
-    zimImportableInstance* Root(const char* name, const char* tag = "T1")
+    zimImportableInstance* Root(const char* name, const char* tag = "T1", bool bind = true)
     {
         zpError e(0);
         zimUniqueInstanceTag* unique = nullptr;
@@ -119,7 +120,9 @@ protected:
         mRoots.emplace_back(mFactory->CreateInstance(e, name, unique));
         EXPECT_TRUE(e.IsOK()) << ErrorText(e);
         mRoots.back()->SetSourceAccount(mAccount.get());
-        mRoots.back()->SetFormSet(mSet.get());
+        zpError set(0);
+        if (bind)
+            mRoots.back()->SetFormSet(set, mSet.get());
         return mRoots.back().get();
     }
     static zimImportableValue* Set(zimImportableInstance& parent, const char* name, const char* text)
@@ -586,7 +589,7 @@ TEST_F(Engine, AnImportableWithoutMappingIsRefused)
     zimImportableMappingIndex* index = mIndex;
     EXPECT_EQ(Map(emp, *target).GetCode(), 0);
     zimImportableInstance* line = Child(*emp, "LINE");
-    line->SetFormSet(mSet.get());
+    { zpError set(0); line->SetFormSet(set, mSet.get()); }
     zimImportableMappingEngine engine(index, 0);
     zpError e(0);
     engine.MapInstance(e, line, target.get(), &mFactory->GetErrorLog(), nullptr, nullptr, 0);
@@ -668,6 +671,143 @@ TEST_F(Engine, ExistingTargetsAndTheirSourceAreFound)
     }
     EXPECT_EQ(own, 1);
     EXPECT_EQ(strange, 0);
+}
+
+// ---------------------------------------------------------------- the import road
+
+TEST_F(Engine, AnUnmappedInstanceStaysUnmapped)
+{
+    Open("");
+    zimImportableInstance* emp = Root("EMP");
+    zimImportableInstance* line = Child(*emp, "LINE");
+    EXPECT_TRUE(emp->IsMapped());
+    EXPECT_FALSE(line->IsMapped());
+    EXPECT_TRUE(line->IsAnalysed());
+    EXPECT_FALSE(emp->HasMappedDescendants());
+}
+
+TEST_F(Engine, AnUnmappedRootHandsItsTagToItsMappedDescendants)
+{
+    Open("");
+    zpError e(0);
+    zimImportableInstance* batch = Root("BATCH", "B1", false);
+    zimImportableInstance* one = Child(*batch, "STUB");
+    zimImportableInstance* two = Child(*batch, "STUB");
+    Set(*one, "TIPS", "1");
+    Set(*two, "TIPS", "2");
+    one->SetSourceAccount(mAccount.get());
+    two->SetSourceAccount(mAccount.get());
+    batch->SetFormSet(e, mSet.get());
+    ASSERT_TRUE(e.IsOK()) << ErrorText(e) << " " << e.GetCode();
+    EXPECT_FALSE(batch->IsMapped());
+    EXPECT_TRUE(batch->HasMappedDescendants());
+    EXPECT_EQ(batch->GetImportState(), 2u);
+    for (zimImportableInstance* stub : {one, two}) {
+        EXPECT_EQ(stub->GetImportState(), 1u);
+        ASSERT_NE(stub->GetTag(), nullptr);
+        EXPECT_TRUE(stub->GetTag()->IsEqual(*batch->GetTag()));
+    }
+    // Each descendant goes in on its own; the root is recorded once the last is in.
+    for (zimImportableInstance* stub : {one, two}) {
+        std::unique_ptr<zimImportableMappingTarget> target = stub->CreateTarget(e);
+        ASSERT_NE(target, nullptr) << ErrorText(e) << Log();
+        stub->ImportInto(e, target.release());
+        ASSERT_TRUE(e.IsOK()) << ErrorText(e);
+    }
+    EXPECT_EQ(Text(Find("W2[1]"), "TIPS"), "1.00");
+    EXPECT_EQ(Text(Find("W2[2]"), "TIPS"), "2.00");
+    EXPECT_EQ(batch->GetImportState(), 0u);
+    EXPECT_EQ(mAccount->GetInstanceRefCount(), 1);
+}
+
+TEST_F(Engine, TheOneFormWithoutFurtherCopiesIsTaken)
+{
+    Open("", R"(<assign><address><field id="NOTE"/></address><literal type="checkbox">1</literal></assign>)");
+    Top("HOLDER");
+    zimImportableInstance* hold = Root("HOLD");
+    zpError e(0);
+    std::vector<std::unique_ptr<zimImportableMappingTarget>> candidates;
+    hold->FindExistingTargets(e, candidates);
+    ASSERT_EQ(candidates.size(), 1u);
+    uint16_t index = 9, reason = 0;
+    EXPECT_TRUE(hold->SelectExistingTarget(e, candidates, index, &reason));
+    EXPECT_EQ(index, 0);
+    EXPECT_EQ(reason, 1);
+}
+
+TEST_F(Engine, ASecondImportFindsItsOwnCopy)
+{
+    Open(R"(<assign><address><field id="WAGES"/></address><valueRef type="amount" name="WAGES"/></assign>)");
+    zpError e(0);
+    zimImportableInstance* first = Root("EMP", "I");
+    Set(*first, "WAGES", "5");
+    std::unique_ptr<zimImportableMappingTarget> target = first->CreateTarget(e);
+    ASSERT_NE(target, nullptr) << ErrorText(e) << Log();
+    first->ImportInto(e, target.release());
+    ASSERT_TRUE(e.IsOK()) << ErrorText(e);
+    Top("W2", 2);
+
+    zimImportableInstance* again = Root("EMP", "I");
+    Set(*again, "WAGES", "6");
+    std::vector<std::unique_ptr<zimImportableMappingTarget>> candidates;
+    again->FindExistingTargets(e, candidates);
+    ASSERT_EQ(candidates.size(), 2u);
+    uint16_t index = 9, reason = 0;
+    ASSERT_TRUE(again->SelectExistingTarget(e, candidates, index, &reason));
+    EXPECT_EQ(index, 0);
+    EXPECT_EQ(reason, 2);
+    again->ImportInto(e, candidates[index].release());
+    ASSERT_TRUE(e.IsOK()) << ErrorText(e);
+    EXPECT_EQ(Text(Find("W2[1]"), "WAGES"), "6.00");
+    EXPECT_EQ(Find("W2[3]"), nullptr);
+    // One reference per placed block, no duplicates.
+    EXPECT_EQ(mAccount->GetInstanceRefCount(), 1);
+
+    zimImportableInstanceRef* ref = mAccount->GetInstanceRefAt(0);
+    EXPECT_TRUE(ref->HasTargets(*mFactory));
+    ref->RemoveImportedData(e, *mFactory);
+    ASSERT_TRUE(e.IsOK()) << ErrorText(e);
+    EXPECT_EQ(Text(Find("W2[1]"), "WAGES"), "<none>");
+}
+
+TEST_F(Engine, AFullTableAndTheLastCopyAreReportedAndTheRunGoesOn)
+{
+    Open("");
+    zccForm* table = Top("TBLF");
+    for (uint16_t row = 1; row <= 5; ++row)
+        Put(table, "AMT", row, Money(100));
+    zpError e(0);
+    zimImportableInstance* item = Root("ROWITEM");
+    EXPECT_EQ(item->CreateTarget(e), nullptr);
+    EXPECT_TRUE(e.IsOK()) << ErrorText(e);
+    for (uint16_t copy = 1; copy <= 3; ++copy)
+        Top("W2", copy);
+    zimImportableInstance* emp = Root("EMP");
+    EXPECT_EQ(emp->CreateTarget(e), nullptr);
+    EXPECT_TRUE(e.IsOK()) << ErrorText(e);
+    const std::string log = Log();
+    EXPECT_NE(log.find("cannot be imported because there are too many items to import. Please go back to the "
+                       "source, combine items, and re-import."),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(Find("W2[4]"), nullptr);
+    EXPECT_NE(log.find("The maximum number of copies of \"W2\" already exists."), std::string::npos) << log;
+}
+
+TEST_F(Engine, AFreeRowOfTheTableIsTheNewTarget)
+{
+    Open("");
+    zccForm* table = Top("TBLF");
+    Put(table, "AMT", 1, Money(100));
+    zpError e(0);
+    zimImportableInstance* item = Root("ROWITEM");
+    Set(*item, "AMT", "4");
+    std::unique_ptr<zimImportableMappingTarget> target = item->CreateTarget(e);
+    ASSERT_NE(target, nullptr) << ErrorText(e) << Log();
+    EXPECT_EQ(target->GetIndex(), 2);
+    item->ImportInto(e, target.release());
+    ASSERT_TRUE(e.IsOK()) << ErrorText(e);
+    EXPECT_EQ(Text(table, "AMT", 2), "4.00");
 }
 
 }  // namespace
