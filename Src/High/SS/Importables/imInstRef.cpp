@@ -2,6 +2,7 @@
 #include "Src/High/SS/Importables/imInstRef.h"
 
 #include <cstring>
+#include <new>
 
 #include "Src/High/CC/CoreCopy/ccEntity.h"
 #include "Src/High/CC/CoreCopy/ccFSet.h"
@@ -11,6 +12,8 @@
 #include "Src/High/SS/Importables/imMapIdx.h"
 #include "Src/High/SS/Importables/imMapTgt.h"
 #include "Src/High/SS/Importables/imSrcBnd.h"
+#include "Src/High/SS/Importables/imUtil.h"
+#include "Src/Low/P/OSFS/osStream.h"
 #include "Src/Low/P/Primary/pErrCtx.h"
 #include "Src/Low/P/Primary/pErrMake.h"
 
@@ -40,6 +43,37 @@ int zimImportableInstanceRef::Compare(const zpBase& other) const
     if (mBinding == nullptr || that->mBinding == nullptr)
         return mBinding == that->mBinding ? 0 : (mBinding == nullptr ? -1 : 1);
     return mBinding->Compare(*that->mBinding);
+}
+
+void zimImportableInstanceRef::Store(zpError& rError, zosStream& out) const
+{
+    if (rError.IsError())
+        return;
+    rError = zimWriteString(out, mFormSetID);
+    if (rError.IsOK())
+        rError = zimWriteString(out, mDescription);
+    if (rError.IsOK() && mBinding != nullptr)
+        mBinding->Store(rError, out);
+    else if (rError.IsOK())
+        zimSourceBinding().Store(rError, out);
+}
+
+void zimImportableInstanceRef::Load(zpError& rError, zosStreamProcessor& in, zccEntity* entity, uint16_t& loaded)
+{
+    loaded = 0;
+    if (rError.IsError())
+        return;
+    mDescription.Clear();
+    mBinding.reset();
+    mEntity = entity;
+    if (!zimReadText(rError, in, mFormSetID) || !zimReadText(rError, in, mDescription))
+        return;
+    mBinding.reset(new (std::nothrow) zimSourceBinding);
+    if (mBinding == nullptr) {
+        rError = zpCodedError(3, kThisFile, __LINE__, "no memory for the binding of an instance reference");
+        return;
+    }
+    mBinding->Load(rError, in, loaded);
 }
 
 zccFormSet* zimImportableInstanceRef::FindFormSet(zpError& rError) const

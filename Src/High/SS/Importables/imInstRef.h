@@ -15,6 +15,8 @@ class zccEntity;
 class zccFormSet;
 class zimImportableFactory;
 class zimSourceBinding;
+class zosStream;
+class zosStreamProcessor;
 
 // The form set, or its template's importable mapping, is missing.
 inline constexpr Error_t_t kimErrNoFormSet = 539;
@@ -22,7 +24,7 @@ inline constexpr Error_t_t kimErrNoFormSet = 539;
 class zimImportableInstanceRef : public zpBase {
 public:
     zimImportableInstanceRef() = default;
-    // Takes binding over.
+    // Entity and form-set id come from the form set; takes binding over.
     zimImportableInstanceRef(zccFormSet* formSet, const zpString& description, zimSourceBinding* binding);
     ~zimImportableInstanceRef() override;
     zimImportableInstanceRef(const zimImportableInstanceRef&) = delete;
@@ -33,6 +35,11 @@ public:
     const zpString& GetFormSetID() const { return mFormSetID; }
     const zpString& GetDescription() const { return mDescription; }
     const zimSourceBinding* GetBinding() const { return mBinding.get(); }
+
+    // The form-set id and the description as stored texts, then the binding.
+    void Store(zpError& rError, zosStream& out) const;
+    // Replaces the content; the entity is the loader's. loaded is 1 when the binding was read whole.
+    void Load(zpError& rError, zosStreamProcessor& in, zccEntity* entity, uint16_t& loaded);
 
     // Clears what the binding's source imported into the existing targets of its importable.
     void RemoveImportedData(zpError& rError, zimImportableFactory& factory);

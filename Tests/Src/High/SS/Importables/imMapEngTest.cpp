@@ -22,6 +22,8 @@
 #include "Src/High/SS/Importables/imSrcAcct.h"
 #include "Src/High/SS/Importables/imSrcBnd.h"
 #include "Src/High/SS/Importables/imUTag.h"
+#include "Src/Low/P/OSFS/osMStream.h"
+#include "Src/Low/P/OSFS/osStrmP.h"
 #include "Tests/Src/High/CC/CoreCopy/ccWorldFixture.h"
 
 using fvtest::ErrorText;
@@ -808,6 +810,50 @@ TEST_F(Engine, AFreeRowOfTheTableIsTheNewTarget)
     item->ImportInto(e, target.release());
     ASSERT_TRUE(e.IsOK()) << ErrorText(e);
     EXPECT_EQ(Text(table, "AMT", 2), "4.00");
+}
+
+TEST_F(Engine, AReferenceIsStoredAndKnowsWhenItsFormSetIsGone)
+{
+    Open(R"(<assign><address><field id="WAGES"/></address><valueRef type="amount" name="WAGES"/></assign>)");
+    zpError e(0);
+    zimImportableInstance* emp = Root("EMP", "I");
+    Set(*emp, "WAGES", "5");
+    emp->ImportInto(e, emp->CreateTarget(e).release());
+    ASSERT_TRUE(e.IsOK()) << ErrorText(e);
+    ASSERT_EQ(mAccount->GetInstanceRefCount(), 1);
+    const zimImportableInstanceRef& ref = *mAccount->GetInstanceRefAt(0);
+    EXPECT_STREQ(ref.GetDescription().GetText(), "W-2 $1,234.5");
+
+    zosOMStream out(e, 64, zosStream::kBinary | zosStream::kOutput);
+    ref.Store(e, out);
+    out.Flush();
+    const zosExpandableBuffer* buffer = out.GetTarget();
+    std::vector<uint8_t> bytes(buffer->GetData(), buffer->GetData() + buffer->GetLength());
+    auto load = [&](std::vector<uint8_t> stored, zimImportableInstanceRef& into, uint16_t& loaded) {
+        zpError err(0);
+        zosIMStream in(stored.data(), uint32_t(stored.size()), zosStream::kBinary | zosStream::kInput);
+        zosStreamByteSwapper reader(err, in, false);
+        into.Load(err, reader, mSet->GetEntity(), loaded);
+        return err;
+    };
+    zimImportableInstanceRef copy;
+    uint16_t loaded = 0;
+    ASSERT_TRUE(load(bytes, copy, loaded).IsOK());
+    EXPECT_EQ(loaded, 1);
+    EXPECT_EQ(copy.Compare(ref), 0);
+    EXPECT_STREQ(copy.GetFormSetID().GetText(), ref.GetFormSetID().GetText());
+    EXPECT_TRUE(copy.HasTargets(*mFactory));
+
+    // The same reference naming a form set the entity does not hold.
+    std::vector<uint8_t> other{0, 6, 'N', 'O', 'S', 'U', 'C', 'H'};
+    other.insert(other.end(), bytes.begin() + 2 + ref.GetFormSetID().GetLength(), bytes.end());
+    zimImportableInstanceRef lost;
+    ASSERT_TRUE(load(other, lost, loaded).IsOK());
+    EXPECT_TRUE(lost.HasTargets(*mFactory));
+    lost.RemoveImportedData(e, *mFactory);
+    EXPECT_EQ(e.GetCode(), kimErrNoFormSet);
+    EXPECT_NE(ErrorText(e).find("NOSUCH"), std::string::npos) << ErrorText(e);
+    EXPECT_EQ(Text(Find("W2[1]"), "WAGES"), "5.00");
 }
 
 }  // namespace
