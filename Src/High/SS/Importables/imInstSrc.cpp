@@ -22,7 +22,7 @@ void zimImportableInstance::SetFormSetOnly(zccFormSet* formSet)
 void zimImportableInstance::SetSourceAccount(zimSourceAccount* account)
 {
     mAccount = account;
-    mReplace = account != nullptr ? account->GetReplaceFlag(mName.GetText()) : 0;
+    mReplace = account != nullptr ? account->GetSupportedFlag(mName.GetText()) : 0;
 }
 
 zimSourceBinding* zimImportableInstance::GetSourceBinding(zpError& rError, bool fresh)

@@ -4,9 +4,23 @@
 #include <strings.h>
 
 #include "Src/High/SS/Importables/imInstRef.h"
+#include "Src/High/SS/Importables/imSource.h"
 
 
 zimSourceAccount::zimSourceAccount(const char* sourceName) { mSourceName.Assign(sourceName); }
+
+zimSourceAccount::zimSourceAccount(zpError& rError, const zimSource& source, const std::vector<zpString>& texts)
+    : zimSourceAccount(source.GetName().GetText())
+{
+    for (size_t i = 0; i < texts.size() && rError.IsOK(); ++i) {
+        const zimSourceIdentificationField* field = source.GetIdentificationField(uint16_t(i));
+        AddIdentification(rError, texts[i].GetText(), field != nullptr ? field->IsKey() : 0);
+    }
+    for (uint16_t i = 0; i < source.GetSupportedImportableCount(); ++i) {
+        const zimSource::SupportedImportable* importable = source.GetSupportedImportable(i);
+        AddSupportedImportable(importable->GetName().GetText(), importable->GetReplaceFlag());
+    }
+}
 
 zimSourceAccount::~zimSourceAccount() = default;
 
@@ -35,7 +49,7 @@ void zimSourceAccount::AddSupportedImportable(const char* name, uint16_t replace
     mSupported.emplace_back(text, replace);
 }
 
-uint16_t zimSourceAccount::GetReplaceFlag(const char* name) const
+uint16_t zimSourceAccount::GetSupportedFlag(const char* name) const
 {
     for (const auto& [supported, replace] : mSupported)
         if (name != nullptr && strcasecmp(supported.GetText(), name) == 0)

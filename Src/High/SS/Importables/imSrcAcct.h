@@ -13,10 +13,14 @@
 #include "Src/Low/P/Primary/pString.h"
 
 class zimImportableInstanceRef;
+class zimSource;
 
 class zimSourceAccount : public zpBase {
 public:
     explicit zimSourceAccount(const char* sourceName);
+    // An account at source: text i goes with identification field i and its key flag;
+    // the source's supported importables are copied.
+    zimSourceAccount(zpError& rError, const zimSource& source, const std::vector<zpString>& texts);
     ~zimSourceAccount() override;
     zimSourceAccount(const zimSourceAccount&) = delete;
     zimSourceAccount& operator=(const zimSourceAccount&) = delete;
@@ -31,7 +35,7 @@ public:
     // The importables the account delivers, each with its replace flag.
     void AddSupportedImportable(const char* name, uint16_t replace);
     // The replace flag of the importable (names compared ignoring case); 0 when not listed.
-    uint16_t GetReplaceFlag(const char* name) const;
+    uint16_t GetSupportedFlag(const char* name) const;
 
     // Takes ref over; an equal reference already held keeps its place and ref is deleted (false).
     bool AddInstanceRef(zimImportableInstanceRef* ref);

@@ -21,6 +21,7 @@
 #include "Src/High/SS/Importables/imMapTgt.h"
 #include "Src/High/SS/Importables/imSrcAcct.h"
 #include "Src/High/SS/Importables/imSrcBnd.h"
+#include "Src/High/SS/Importables/imSource.h"
 #include "Src/High/SS/Importables/imUTag.h"
 #include "Src/Low/P/OSFS/osMStream.h"
 #include "Src/Low/P/OSFS/osStrmP.h"
@@ -651,6 +652,12 @@ TEST_F(Engine, SourceBindingsAreHeldOrFreshCopies)
     EXPECT_NE(a.get(), held);
     EXPECT_NE(a.get(), b.get());
     EXPECT_EQ(a->Compare(*held), 0);
+
+    // The replace flag comes from the account's supported importable of that name.
+    EXPECT_EQ(emp->GetReplaceFlag(), 0);
+    mAccount->AddSupportedImportable("emp", 1);
+    emp->SetSourceAccount(mAccount.get());
+    EXPECT_EQ(emp->GetReplaceFlag(), 1);
 }
 
 TEST_F(Engine, ExistingTargetsAndTheirSourceAreFound)
@@ -854,6 +861,83 @@ TEST_F(Engine, AReferenceIsStoredAndKnowsWhenItsFormSetIsGone)
     EXPECT_EQ(e.GetCode(), kimErrNoFormSet);
     EXPECT_NE(ErrorText(e).find("NOSUCH"), std::string::npos) << ErrorText(e);
     EXPECT_EQ(Text(Find("W2[1]"), "WAGES"), "5.00");
+}
+
+// ---------------------------------------------------------------- sources
+
+TEST(ImportSources, ADatabaseListsItsSourcesByDisplayNameIgnoringCase)
+{
+    zpError e(0);
+    zimSourceDatabase database;
+    for (const char* name : {"b", "A", "c"})
+        database.Add(e, new zimSource(e, zimSource::kBank, name, name, 1));
+    ASSERT_EQ(database.GetCount(), 3);
+    std::string order;
+    for (uint16_t i = 0; i < 3; ++i)
+        order += database.GetAt(i)->GetDisplayName().GetText();
+    EXPECT_EQ(order, "Abc");
+    EXPECT_EQ(database.FindByName("b"), database.GetAt(1));
+    EXPECT_EQ(database.FindByName("B"), nullptr);
+
+    std::unique_ptr<zimSourceDatabase> copy(database.Clone(e));
+    ASSERT_NE(copy, nullptr);
+    ASSERT_EQ(copy->GetCount(), 3);
+    for (uint16_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(copy->GetAt(i)->GetDatabase(), copy.get());
+        EXPECT_NE(copy->GetAt(i), database.GetAt(i));
+    }
+}
+
+TEST(ImportSources, KindsFromAnInterviewMask)
+{
+    EXPECT_EQ(zimSource::KindFromMask(1), 8);
+    EXPECT_EQ(zimSource::KindFromMask(2 | 8), 1 | 4);
+    EXPECT_EQ(zimSource::KindFromMask(64), 64);
+    EXPECT_EQ(zimSource::KindFromMask(0), 0);
+}
+
+TEST(ImportSources, EachSourceOfADatabaseKeepsItsOwnCookie)
+{
+    zpError e(0);
+    zimSource alone(e, zimSource::kBank, "X", "X", 1);
+    alone.SetSessionCookie("abc");
+    EXPECT_TRUE(alone.GetSessionCookie().IsEmpty());
+
+    zimSourceDatabase database;
+    database.Add(e, new zimSource(e, zimSource::kBank, "one", "one", 1));
+    database.Add(e, new zimSource(e, zimSource::kBank, "two", "two", 1));
+    database.GetAt(0)->SetInitialSessionCookie("first");
+    database.GetAt(0)->SetSessionCookie("changed");
+    database.GetAt(1)->SetSessionCookie("other");
+    EXPECT_STREQ(database.GetAt(0)->GetSessionCookie().GetText(), "changed");
+    EXPECT_STREQ(database.GetAt(1)->GetSessionCookie().GetText(), "other");
+    database.GetAt(0)->ResetSessionCookie();
+    EXPECT_STREQ(database.GetAt(0)->GetSessionCookie().GetText(), "first");
+}
+
+TEST(ImportSources, AnAccountTakesItsKeysAndImportablesFromItsSource)
+{
+    zpError e(0);
+    zimSource::FieldList fields;
+    fields.emplace_back(new zimSourceIdentificationField("User", 1));
+    fields.emplace_back(new zimSourceIdentificationField("Password", 0));
+    zimSource::ImportableList importables;
+    importables.emplace_back(new zimSource::SupportedImportable("ANYTHING", 1));
+    zimSource source(e, zimSource::kPayroll, "Payroll", "Payroll", "XML", &fields, &importables, 1);
+    EXPECT_TRUE(fields.empty());
+    EXPECT_EQ(source.FindSupportedFlag("anything"), 1);
+    EXPECT_TRUE(source.SupportsImportable("Anything"));
+    EXPECT_FALSE(source.SupportsImportable("W2"));
+
+    std::vector<zpString> texts(2);
+    texts[0].Assign("acme");
+    texts[1].Assign("secret");
+    zimSourceAccount account(e, source, texts);
+    ASSERT_TRUE(e.IsOK());
+    EXPECT_EQ(account.GetSupportedFlag("anything"), 1);
+    EXPECT_EQ(account.IsKeyIdentification(0), 1);
+    EXPECT_EQ(account.IsKeyIdentification(1), 0);
+    EXPECT_STREQ(account.GetSourceName().GetText(), "Payroll");
 }
 
 }  // namespace
