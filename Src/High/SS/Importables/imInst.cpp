@@ -774,7 +774,7 @@ zimImportableOrValueBase* zimImportableOrValueIterator::Next()
 
 bool zimImportableInstanceIterator::Passes(const zimImportableInstance* instance) const
 {
-    return mMode != 1 || instance->IsMapped();
+    return mMode != 1 || const_cast<zimImportableInstance*>(instance)->IsMapped();
 }
 
 zimImportableInstance* zimImportableInstanceIterator::First()

@@ -26,6 +26,8 @@ class zimImportableInstance;
 class zimSourceAccount;
 class zimSourceBinding;
 class zimUniqueInstanceTag;
+class zimImportableMappingTarget;
+class zgiGeneralImport;
 
 // A text that does not suit the value's type.
 inline constexpr Error_t_t kimErrValueText = 10334;
@@ -178,13 +180,56 @@ public:
     // The nearest ancestor whose import state is not 0.
     zimImportableInstance* FindStateAncestor() const;
     const std::vector<zpString>* GetRequiredValues() const { return mRequired.get(); }
-    // The mapped mark: whether the form set's template maps this importable.
-    uint16_t IsMapped() const { return mMapped; }
-    void SetMappedMark(uint16_t mapped) { mMapped = mapped; }
-    uint16_t HasMappedDescendants() const { return mHasMappedDescendants; }
+    // Whether the form set's template maps this importable, and any instance
+    // below it; analysed once (imRoad.cpp).
+    uint16_t IsMapped();
+    uint16_t HasMappedDescendants();
+    // Sets the mapped mark without an analysis.
+    void SetMappedMark(uint16_t mapped)
+    {
+        mMapped = mapped;
+        mAnalysed = 1;
+    }
+    uint16_t IsAnalysed() const { return mAnalysed; }
+
+    // Source identity (imInstSrc.cpp).
+    // The account, and the replace flag its supported importable of this name gives.
+    void SetSourceAccount(zimSourceAccount* account);
+    void SetReplaceFlag(uint16_t replace) { mReplace = replace; }
+    // The form set of this instance and its subtree; a root that is not
+    // mapped but has mapped descendants hands its tag down to them.
+    void SetFormSet(zpError& rError, zccFormSet* formSet);
+    // Null without an account. fresh 0: the held binding; 1: a new one the caller owns.
+    zimSourceBinding* GetSourceBinding(zpError& rError, bool fresh);
+    // The places of the form set that already hold data of this importable, appended.
+    void FindExistingTargets(zpError& rError, std::vector<std::unique_ptr<zimImportableMappingTarget>>& candidates);
+    // Whether candidate holds data that this instance's source put there.
+    bool IsSameSourceData(zpError& rError, const zimImportableMappingTarget& candidate);
+    // A general import over the form set, its context the target, its tag this instance's source.
+    std::unique_ptr<zgiGeneralImport> NewGeneralImport(zpError& rError, const zimImportableMappingTarget& target);
+
+    // The import road (imRoad.cpp).
+    // Whether one candidate holds this instance's data: its index, and reason
+    // 1 (the one form that takes no further copies), 2 (its own source) or 3
+    // (the same identifying value).
+    bool SelectExistingTarget(zpError& rError, const std::vector<std::unique_ptr<zimImportableMappingTarget>>& candidates,
+                              uint16_t& index, uint16_t* reason);
+    // A new place for the data, owned by the caller; null when none can be made (logged).
+    std::unique_ptr<zimImportableMappingTarget> CreateTarget(zpError& rError);
+    // Maps the instance onto target (taken over) and records where the data came from.
+    void ImportInto(zpError& rError, zimImportableMappingTarget* target);
+    // The same road with an engine that only checks.
+    void CheckInto(zpError& rError, zimImportableMappingTarget* target);
+    void RecordSourceReference(zpError& rError, bool useParent);
 
 private:
     void Initialise(zpError& rError);
+    void AnalyseMapping();
+    void PropagateTag(zpError& rError, const zimUniqueInstanceTag* tag);
+    void Import(zpError& rError, zimImportableMappingTarget* target, uint8_t checkOnly);
+    // Removes children with the skip mark; true when any went.
+    bool PruneSkipped();
+    void SetFormSetOnly(zccFormSet* formSet);
     template <class Node, class Make>
     Node* AddChild(zpError& rError, zimUniqueInstanceTag* tag, Error_t_t undeclared, Make make);
     // Puts a new child into both lists and links it; takes it over.

@@ -20,19 +20,6 @@ namespace {
 
 zpError OutOfMemory(uint32_t line) { return zpCodedError(3, kThisFile, line, "out of memory for a source binding"); }
 
-// A 16-bit length and the bytes, through the processor.
-bool ReadText(zpError& rError, zosStreamProcessor& in, zpString& text)
-{
-    uint16_t length = 0;
-    if (!zgiReadU16(rError, in, length))
-        return false;
-    std::vector<uint8_t> bytes;
-    if (!zgiReadBytes(rError, in, length, bytes))
-        return false;
-    rError = text.Assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    return rError.IsOK();
-}
-
 int Sign(int value) { return value < 0 ? -1 : (value > 0 ? 1 : 0); }
 
 }  // namespace
@@ -108,7 +95,7 @@ void zimSourceBinding::Load(zpError& rError, zosStreamProcessor& in, uint16_t& c
     if (rError.IsError())
         return;
     ClearContent();
-    if (!ReadText(rError, in, mSource) || !ReadText(rError, in, mImportable))
+    if (!zimReadText(rError, in, mSource) || !zimReadText(rError, in, mImportable))
         return;
     uint16_t hasTag = 0;
     if (!zgiReadU16(rError, in, hasTag))
@@ -141,7 +128,7 @@ void zimSourceBinding::Load(zpError& rError, zosStreamProcessor& in, uint16_t& c
     }
     for (uint16_t i = 0; i < count; ++i) {
         auto text = std::make_unique<zpString>();
-        if (!ReadText(rError, in, *text))
+        if (!zimReadText(rError, in, *text))
             return;
         if (mKeys == nullptr) {
             mKeys = new (std::nothrow) zimKeyValueList;

@@ -6,6 +6,7 @@
 
 #include "Src/High/CC/CoreCopy/ccFAddr.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
+#include "Src/High/SS/Import/giSrcTag.h"
 #include "Src/Low/CT/CoreTmpl/ctForm.h"
 #include "Src/Low/P/OSFS/osStream.h"
 #include "Src/Low/P/Primary/pExcept.h"
@@ -116,4 +117,16 @@ zpError zimIncrementLastCopy(zccFormAddress& address)
     for (const Level& level : levels)
         address.AppendLevel(error, level.id, level.number, 1);
     return error;
+}
+
+bool zimReadText(zpError& rError, zosStreamProcessor& in, zpString& text)
+{
+    uint16_t length = 0;
+    if (!zgiReadU16(rError, in, length))
+        return false;
+    std::vector<uint8_t> bytes;
+    if (!zgiReadBytes(rError, in, length, bytes))
+        return false;
+    rError = text.Assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    return rError.IsOK();
 }

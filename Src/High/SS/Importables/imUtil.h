@@ -12,12 +12,15 @@
 class zccForm;
 class zccFormAddress;
 class zosStream;
+class zosStreamProcessor;
 class zpString;
 
 // Nothing when the stream holds an error already; the stream's status.
 zpError zimWriteString(zosStream& stream, const zpString& text);
 // An end of stream in place of an empty text's length reads as the empty text.
 zpError zimReadString(zosStream& stream, zpString& text);
+// The same through a processor; false with rError set when it cannot be read.
+bool zimReadText(zpError& rError, zosStreamProcessor& in, zpString& text);
 // The copy number of the first form from start up through its parents whose
 // template names form's template (the first of strings 14 and 15); 0 when none.
 uint16_t zimGetAncestorCopyNumber(zpError& rError, const zccForm* form, const zccForm* start);

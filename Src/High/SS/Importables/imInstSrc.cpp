@@ -1,0 +1,120 @@
+// Importable instances: where their data came from and where it already is.
+#include <new>
+
+#include "Src/High/CC/CoreCopy/ccFSet.h"
+#include "Src/High/SS/Import/giGenImp.h"
+#include "Src/High/SS/Importables/imEval.h"
+#include "Src/High/SS/Importables/imFact.h"
+#include "Src/High/SS/Importables/imInst.h"
+#include "Src/High/SS/Importables/imMapTgt.h"
+#include "Src/High/SS/Importables/imSrcAcct.h"
+#include "Src/High/SS/Importables/imSrcBnd.h"
+#include "Src/High/SS/Importables/imUTag.h"
+
+void zimImportableInstance::SetFormSetOnly(zccFormSet* formSet)
+{
+    mFormSet = formSet;
+    for (auto& child : mChildren)
+        if (!child->IsValue())
+            static_cast<zimImportableInstance*>(child.get())->SetFormSetOnly(formSet);
+}
+
+void zimImportableInstance::SetSourceAccount(zimSourceAccount* account)
+{
+    mAccount = account;
+    mReplace = account != nullptr ? account->GetSupportedFlag(mName.GetText()) : 0;
+}
+
+zimSourceBinding* zimImportableInstance::GetSourceBinding(zpError& rError, bool fresh)
+{
+    if (rError.IsError() || mAccount == nullptr)
+        return nullptr;
+    if (mBinding != nullptr)
+        return fresh ? mBinding->Clone(rError) : mBinding.get();
+    auto keys = std::unique_ptr<zimKeyValueList>(new (std::nothrow) zimKeyValueList);
+    if (keys == nullptr) {
+        rError = 3;
+        return nullptr;
+    }
+    for (uint16_t i = 0; i < mAccount->GetIdentificationCount(); ++i) {
+        if (!mAccount->IsKeyIdentification(i))
+            continue;
+        auto key = std::unique_ptr<zpString>(new (std::nothrow) zpString);
+        if (key == nullptr) {
+            rError = 3;
+            return nullptr;
+        }
+        rError = key->Assign(mAccount->GetIdentificationText(i));
+        if (rError.IsOK())
+            rError = keys->Append(key.get());
+        if (rError.IsError())
+            return nullptr;
+        key.release();
+    }
+    std::unique_ptr<zimUniqueInstanceTag> tag;
+    if (mTag != nullptr) {
+        tag.reset(mTag->Clone(rError));
+        if (rError.IsError())
+            return nullptr;
+    }
+    auto binding = std::unique_ptr<zimSourceBinding>(
+        new (std::nothrow) zimSourceBinding(mAccount->GetSourceName(), keys.get(), mName, tag.get()));
+    if (binding == nullptr) {
+        rError = 3;
+        return nullptr;
+    }
+    keys.release();
+    tag.release();
+    if (fresh)
+        return binding.release();
+    mBinding = std::move(binding);
+    return mBinding.get();
+}
+
+void zimImportableInstance::FindExistingTargets(zpError& rError,
+                                                std::vector<std::unique_ptr<zimImportableMappingTarget>>& candidates)
+{
+    if (rError.IsError() || mFormSet == nullptr)
+        return;
+    zimImportableMappingIndex* index = mFactory->FindMappingIndex(mFormSet->GetFormSetTemplate());
+    zimAttImportableMappingIndexImportableEntry entry;
+    if (index == nullptr || !index->FindImportable(rError, mName, entry))
+        return;
+    zimExpressionEvaluator evaluator(mFactory);
+    evaluator.SetFormSet(mFormSet);
+    evaluator.SetInstance(this);
+    evaluator.GetExistingTargets(rError, entry.GetTarget(), candidates);
+}
+
+std::unique_ptr<zgiGeneralImport> zimImportableInstance::NewGeneralImport(zpError& rError,
+                                                                          const zimImportableMappingTarget& target)
+{
+    if (rError.IsError())
+        return nullptr;
+    auto import = std::unique_ptr<zgiGeneralImport>(new (std::nothrow) zgiGeneralImport(mFormSet));
+    if (import == nullptr) {
+        rError = 3;
+        return nullptr;
+    }
+    target.SetImportContext(rError, *import);
+    zimSourceBinding* binding = GetSourceBinding(rError, false);
+    if (rError.IsOK() && binding != nullptr)
+        import->SetSourceTag(binding->GetSourceTag(rError, true));
+    if (rError.IsError())
+        return nullptr;
+    return import;
+}
+
+bool zimImportableInstance::IsSameSourceData(zpError& rError, const zimImportableMappingTarget& candidate)
+{
+    std::unique_ptr<zgiGeneralImport> import = NewGeneralImport(rError, candidate);
+    if (rError.IsError() || import == nullptr || import->GetSourceTag() == nullptr)
+        return false;
+    std::unique_ptr<zgiSourceTagList> tags(import->GetContextSourceTags(rError));
+    if (rError.IsError() || tags == nullptr)
+        return false;
+    for (uint16_t i = 0; i < tags->GetCount(); ++i)
+        if (const zgiSourceTag* tag = tags->GetAt(i); tag != nullptr && tag->IsEqual(*import->GetSourceTag()))
+            return true;
+    return false;
+}

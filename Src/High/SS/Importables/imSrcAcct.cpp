@@ -1,0 +1,70 @@
+// Source accounts.
+#include "Src/High/SS/Importables/imSrcAcct.h"
+
+#include <strings.h>
+
+#include "Src/High/SS/Importables/imInstRef.h"
+#include "Src/High/SS/Importables/imSource.h"
+
+
+zimSourceAccount::zimSourceAccount(const char* sourceName) { mSourceName.Assign(sourceName); }
+
+zimSourceAccount::zimSourceAccount(zpError& rError, const zimSource& source, const std::vector<zpString>& texts)
+    : zimSourceAccount(source.GetName().GetText())
+{
+    for (size_t i = 0; i < texts.size() && rError.IsOK(); ++i) {
+        const zimSourceIdentificationField* field = source.GetIdentificationField(uint16_t(i));
+        AddIdentification(rError, texts[i].GetText(), field != nullptr ? field->IsKey() : 0);
+    }
+    for (uint16_t i = 0; i < source.GetSupportedImportableCount(); ++i) {
+        const zimSource::SupportedImportable* importable = source.GetSupportedImportable(i);
+        AddSupportedImportable(importable->GetName().GetText(), importable->GetReplaceFlag());
+    }
+}
+
+zimSourceAccount::~zimSourceAccount() = default;
+
+void zimSourceAccount::AddIdentification(zpError& rError, const char* text, uint16_t key)
+{
+    if (rError.IsError())
+        return;
+    zpString copy;
+    rError = copy.Assign(text != nullptr ? text : "");
+    if (rError.IsError())
+        return;
+    mTexts.push_back(copy);
+    mKeys.push_back(key);
+}
+
+const zpString& zimSourceAccount::GetIdentificationText(uint16_t index) const
+{
+    static const zpString kEmpty;
+    return index < mTexts.size() ? mTexts[index] : kEmpty;
+}
+
+void zimSourceAccount::AddSupportedImportable(const char* name, uint16_t replace)
+{
+    zpString text;
+    text.Assign(name != nullptr ? name : "");
+    mSupported.emplace_back(text, replace);
+}
+
+uint16_t zimSourceAccount::GetSupportedFlag(const char* name) const
+{
+    for (const auto& [supported, replace] : mSupported)
+        if (name != nullptr && strcasecmp(supported.GetText(), name) == 0)
+            return replace;
+    return 0;
+}
+
+bool zimSourceAccount::AddInstanceRef(zimImportableInstanceRef* ref)
+{
+    std::unique_ptr<zimImportableInstanceRef> owned(ref);
+    if (owned == nullptr)
+        return false;
+    for (const auto& held : mRefs)
+        if (held->Compare(*owned) == 0)
+            return false;
+    mRefs.push_back(std::move(owned));
+    return true;
+}
