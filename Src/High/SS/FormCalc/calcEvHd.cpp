@@ -91,7 +91,8 @@ zpError zCalcEventHandler::DeleteForm(zccFormSet* formSet, zccForm* form)
         zpError ignored(0);
         for (uint16_t i = 0; i < formSet->GetFormCount() && ignored.IsOK(); ++i)
             if (auto* reader = dynamic_cast<zccForm*>(formSet->GetFormAt(i)); reader != nullptr && reader != form)
-                queue->EnqueueFormReaders(ignored, reader, form);
+                if (zCalcCodeSectionCopyList* list = queue->FindCopyList(reader); list && list->IsLinkedTo(form))
+                    queue->EnqueueForm(ignored, reader);
     }
     zpError removed(0);
     queue->RemoveForm(removed, form, sections->GetLists().FindList(form));
