@@ -418,6 +418,9 @@ zCalcCodeSectionCopyList* zCalcCSCLists::AddList(zpError& rError, zccForm* form,
 {
     if (rError.IsError() || form == nullptr)
         return nullptr;
+    // The event handler makes a new form's list: a second call finds it.
+    if (zCalcCodeSectionCopyList* existing = FindList(form))
+        return existing;
     std::unique_ptr<zCalcCodeSectionCopyList> list(new (std::nothrow)
                                                          zCalcCodeSectionCopyList(mErrorList, mOwner, form));
     if (!list) {

@@ -103,9 +103,7 @@ zpError zCalcQueue::RecordAssignOverflow(zccForm* form, uint16_t field, uint16_t
     if (mErrorList == nullptr || form == nullptr)
         return 0;
     zpError result(0);
-    zpString text;
-    text.Assign("The calculated amount is too large for the field.");
-    return mErrorList->AddError(result, form, field, index, 34, text, mRunningSection);
+    return mErrorList->AddMessageError(result, form, field, index, zCalcErrorList::kMessageOverflow, mRunningSection);
 }
 
 zCalcBillingClock* zCalcQueue::GetBillingClock(zccFormSet* formSet)
@@ -927,6 +925,14 @@ void zCalcQueue::CalculateAll(zpError& rError, uint16_t flags, uint16_t options,
     zccForm* form = nullptr;
     CalculateAll(rError, form, 1, options);
     result = mCopiesRun - before;
+}
+
+void zCalcQueue::CalculateForFinalValues(zpError& rError)
+{
+    if (rError.IsError() || gCurrentQueue == nullptr)
+        return;
+    zccForm* completed = nullptr;
+    gCurrentQueue->CalculateAll(rError, completed, 1, 0);
 }
 
 void zCalcQueue::CalculateFormSet(zpError& rError, zccFormSet* formSet)

@@ -244,6 +244,10 @@ public:
 
     zCalcEventHandler* GetEventHandler() const noexcept { return mEventHandler.get(); }
 
+    // Runs the current queue with the complete flag (nothing without one): what every road
+    // that needs final values (printing, FormML, storing) does first.
+    static void CalculateForFinalValues(zpError& rError);
+
 private:
     zccEntityList* mEntityList;
     zCalcErrorList* mErrorList;

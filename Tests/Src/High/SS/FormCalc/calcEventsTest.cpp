@@ -11,6 +11,7 @@
 #include "Src/High/SS/FormCalc/calcIntr.h"
 #include "Src/High/SS/FormCalc/calcLsts.h"
 #include "Src/High/SS/FormCalc/fcCalcQ.h"
+#include "Src/High/SS/FormCalc/fcErrLst.h"
 #include "Src/High/SS/XMLConv/zssUtil.h"
 #include "Tests/Src/High/SS/TextIO/formmlFixture.h"
 
@@ -156,6 +157,18 @@ TEST_F(CalcEvents, DeletingAW2LowersTheCountAndTheTotals)
     EXPECT_EQ(Data(w3, "FEDWH"), 1868500u - 801500u);
 }
 
+TEST_F(CalcEvents, AW3BoxTheUserOverridesKeepsTheOverride)
+{
+    AddEmployer();
+    Calculate();
+    FormMLWorld::Set(w3, Field(w3, "FEDWH"), 0, FormMLWorld::Number(11, 100), 8);  // overridden
+    Put(w2s[0], "FEDWH", 0, 700000);
+    Put(w2s[0], "WAGES", 0, 5234600);
+    Calculate();
+    EXPECT_EQ(Data(w3, "FEDWH"), 100u);
+    EXPECT_EQ(Data(w3, "WAGES"), 15542250u);
+}
+
 TEST_F(CalcEvents, AValueChangeWhileTheEntityLoadsRecordsNothing)
 {
     AddEmployer();
@@ -233,6 +246,33 @@ TEST_F(CalcEvents, AChangeNoFormReadsIsDropped)
     EXPECT_TRUE(queue->IsEmpty());
 }
 
+TEST_F(CalcEvents, AnInterruptInThePendingStepIsNoError)
+{
+    AddEmployer();
+    Calculate();
+    Put(w2s[0], "WAGES", 0, 1);
+    Put(w2s[1], "WAGES", 0, 2);
+    static int polls;
+    polls = 0;
+    zCalcQueue::SetNoInterrupt(0);
+    queue->SetInterruptCheck([] { return ++polls == 1; });
+    std::set<zccFormSet*> done;
+    zpError error(0);
+    queue->ProcessPendingFieldChange(error, 0, done);
+    EXPECT_TRUE(error.IsOK());
+    EXPECT_EQ(polls, 1);
+    EXPECT_EQ(queue->GetQueuedCopyCount(), 1u);  // the W-3's one section
+    EXPECT_EQ(zCalcQueue::GetPendingFieldChangeCount(), 1u);  // the second change waits
+    zCalcQueue::SetInterrupted(0);
+    queue->SetInterruptCheck(nullptr);
+    queue->ProcessPendingFieldChange(error, 0, done);
+    EXPECT_TRUE(error.IsOK());
+    EXPECT_EQ(zCalcQueue::GetPendingFieldChangeCount(), 0u);
+    Calculate();
+    EXPECT_EQ(zCalcQueue::GetPendingFieldChangeCount(), 0u);
+    EXPECT_EQ(Data(w3, "WAGES"), 6120000u + 3u);
+}
+
 TEST_F(CalcEvents, TheDumpOfAnEmptyQueueWithOneChangeIsItsLine)
 {
     zccForm* w2 = FormMLWorld::AddForm(set, "W2", 1);
@@ -243,6 +283,24 @@ TEST_F(CalcEvents, TheDumpOfAnEmptyQueueWithOneChangeIsItsLine)
     EXPECT_EQ(out.str(), "S2026USW2PAY:W2       fieldindex:" + std::to_string(Field(w2, "WAGES")) +
                              " [NEEDS ENQUEUING]\n");
     zCalcQueue::DropPendingFieldChanges(set, nullptr);
+}
+
+TEST_F(CalcEvents, AFormSetWhoseStatusChangedMovesBucketsAtThePruning)
+{
+    const std::string before = queue->DumpPriorityMap();
+    EXPECT_EQ(before.rfind("CalcQ Priority Map:\n", 0), 0u) << before;
+    const int16_t status = int16_t(set->GetStatus());
+    const uint16_t flags = set->GetFlags();
+    set->ClearFlags(0x3);
+    set->SetFlags(0x8);  // status 4 now
+    ASSERT_NE(int16_t(set->GetStatus()), status);
+    queue->PrunePriorityMap(status);
+    const std::string dump = queue->DumpPriorityMap();
+    EXPECT_EQ(dump.find("  Priority: " + std::to_string(status) + "\n"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("  Priority: " + std::to_string(set->GetStatus()) + "\n    FS: "), std::string::npos) << dump;
+    EXPECT_NE(dump.find(": S2026USW2PAY\n"), std::string::npos) << dump;
+    set->ClearFlags(0x8);
+    set->SetFlags(flags);
 }
 
 TEST_F(CalcEvents, CalculatingAFormSetWithAnEmptyQueueOnlySwitchesAndBack)
@@ -286,6 +344,71 @@ TEST(HighUtilities, WithoutAQueueTheGuardAndTheCalculationFailWith15)
     EXPECT_EQ(error.GetCode(), 15u);
     zAutoFormSetCalcContext guard(error, nullptr);
     EXPECT_EQ(error.GetCode(), 15u);
+}
+
+}  // namespace
+
+namespace {
+
+using CalcMessages = CalcEvents;
+
+TEST_F(CalcMessages, MessageErrorsCarryTheirNumberAndCountByItInTheFilteredView)
+{
+    AddEmployer();
+    zccValueFormSet* other = world->AddFormSet(*entity, "S2026USW2PAY");
+    zccForm* elsewhere = FormMLWorld::AddForm(other, "W2", 1);
+    zCalcErrorList errors(1, 0, 0);
+    zpError result(0);
+    errors.AddMessageError(result, w2s[0], Field(w2s[0], "WAGES"), 0, 12, 0);
+    errors.AddMessageError(result, elsewhere, Field(elsewhere, "WAGES"), 0, 12, 0);
+    errors.AddMessageError(result, w2s[1], Field(w2s[1], "FEDWH"), 0, 1, 0);
+    ASSERT_TRUE(result.IsOK());
+    int32_t first = -1;
+    EXPECT_EQ(errors.CountByMessage(12, &first), 2u);
+    EXPECT_EQ(first, 0);
+    errors.SetFormSet(other);
+    EXPECT_EQ(errors.GetCount(), 1u);
+    EXPECT_EQ(errors.CountByMessage(12, &first), 1u);
+    EXPECT_EQ(errors.ToViewPosition(first), 0);
+    zpString line;
+    errors.GetErrorLine(result, line, 0);
+    EXPECT_STREQ(line.GetText(), "W2 1 WAGES 0 - has an invalid date.");
+    errors.SetFormSet(nullptr);
+    EXPECT_EQ(errors.CountByMessage(1), 1u);
+    zpError bad(0);
+    errors.AddMessageError(bad, w2s[0], 1, 0, 0, 0);
+    EXPECT_EQ(bad.GetCode(), 3u);  // a number without text
+}
+
+TEST_F(CalcMessages, TheNotApprovedMessageCanBeReplaced)
+{
+    EXPECT_EQ(std::string(zCalcErrorList::MessageText(34)),
+              "The amounts are too large or small!  Some of the computed results are incorrect");
+    const char replaced[] = "Not approved yet.";
+    zCalcErrorList::SetNotApprovedMessage(replaced);
+    EXPECT_STREQ(zCalcErrorList::MessageText(35), replaced);
+    zCalcErrorList::SetNotApprovedMessage(nullptr);
+    EXPECT_EQ(std::string(zCalcErrorList::MessageText(35)).rfind("This form has not been approved", 0), 0u);
+    EXPECT_EQ(zCalcErrorList::MessageText(0), nullptr);
+    EXPECT_EQ(zCalcErrorList::MessageText(38), nullptr);
+}
+
+TEST_F(CalcMessages, AnOverflowIsRecordedAsMessage34)
+{
+    // A queue of its own that records into the list (the fixture's has none).
+    entity.reset();
+    queue.reset();
+    entity = world->NewEntity();
+    zccForm* form = FormMLWorld::AddForm(world->AddFormSet(*entity, "S2026USW2PAY"), "W3", 0);
+    zCalcErrorList errors(1, 0, 0);
+    zpError error(0);
+    auto overflowing = std::make_unique<zCalcQueue>(error, nullptr, &errors);
+    zccValue* value = FormMLWorld::Number(11, 0x7FFFFFFF);
+    EXPECT_TRUE(overflowing->RecordAssignOverflow(form, Field(form, "WAGES"), 0, value).IsOK());
+    delete value;
+    EXPECT_EQ(errors.CountByMessage(zCalcErrorList::kMessageOverflow), 1u);
+    overflowing.reset();
+    entity.reset();
 }
 
 }  // namespace
