@@ -163,6 +163,48 @@ void zCalcQueue::ProcessPendingFieldChange(zpError& rError, uint16_t noInterrupt
         rError = 0;
 }
 
+// Without interruption every change of a form set is worked in one walk over its forms: a
+// form's copies meet only the changes of itself and of the forms it is linked with, and each
+// copy is queued once, so many changes cost what the links cost, not changes times forms.
+void zCalcQueue::ProcessFormSetChanges(zpError& rError, zccFormSet* set)
+{
+    std::map<zccForm*, std::vector<uint16_t>> changes;
+    for (auto it = gPending.lower_bound(PendingChange{set, nullptr, 0}); it != gPending.end() && it->formSet == set;
+         ++it)
+        changes[it->form].push_back(it->field);
+    std::set<zCalcCodeSectionCopy*> queued;
+    const uint32_t formCount = set != nullptr ? set->GetFormCount() : 0;
+    for (uint32_t n = 0; n < formCount && rError.IsOK(); ++n) {
+        auto* form = static_cast<zccForm*>(set->GetFormAt(uint16_t(n)));
+        zCalcCodeSectionCopyList* list = FindCopyList(form);
+        if (list == nullptr || list->GetCopies().empty())
+            continue;
+        auto meet = [&](zccForm* changed) {
+            auto found = changes.find(changed);
+            if (found == changes.end())
+                return;
+            for (uint16_t field : found->second)
+                for (zCalcCodeSectionCopy* copy : list->GetCopies()) {
+                    if (rError.IsError())
+                        return;
+                    if (queued.count(copy) == 0 && copy->ReadsField(rError, changed, field)) {
+                        Enqueue(rError, copy, 1);
+                        queued.insert(copy);
+                    }
+                }
+        };
+        meet(form);
+        for (zccForm* linked : list->GetLinkedForms())
+            if (linked != form)
+                meet(linked);
+    }
+    if (rError.IsError())
+        return;
+    DropPendingFieldChanges(set, nullptr);
+    if (set != nullptr && GetQueuedCount(nullptr) == 0)
+        set->ClearFlags(kCalcPending);
+}
+
 void zCalcQueue::ProcessPendingFieldChanges(zpError& rError, uint16_t noInterrupt)
 {
     rError = 0;
@@ -170,6 +212,16 @@ void zCalcQueue::ProcessPendingFieldChanges(zpError& rError, uint16_t noInterrup
         return;
     if (mDoneCallback != nullptr)
         (void)mDoneCallback->FlushPending();
+    if (noInterrupt != 0) {
+        // A half-done first change finishes on its own first: its copies before the resume point are queued.
+        if (gResumeForm != 0 || gResumeCopy != 0) {
+            std::set<zccFormSet*> first;
+            ProcessPendingFieldChange(rError, noInterrupt, first);
+        }
+        while (!gPending.empty() && rError.IsOK())
+            ProcessFormSetChanges(rError, gPending.begin()->formSet);
+        return;
+    }
     std::set<zccFormSet*> done;
     while (!gPending.empty() && rError.IsOK()) {
         const size_t before = gPending.size();

@@ -214,6 +214,8 @@ public:
     void ProcessPendingFieldChange(zpError& rError, uint16_t noInterrupt, std::set<zccFormSet*>& done);
     // Works every change (stops at an interrupt, with the rest kept).
     void ProcessPendingFieldChanges(zpError& rError, uint16_t noInterrupt);
+    // Every change of the form set in one walk (no interruption).
+    void ProcessFormSetChanges(zpError& rError, zccFormSet* formSet);
     static void ResetPendingResume() noexcept;
     static uint32_t GetPendingFieldChangeCount() noexcept;
     static bool HasPendingFieldChanges(const zccFormSet* formSet) noexcept;
