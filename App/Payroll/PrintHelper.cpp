@@ -19,6 +19,7 @@
 #include "Interface/Print/IPdfPrint.h"
 #include "Interface/Print/IPrint.h"
 #include "Interface/Print/IPrintData.h"
+#include "Src/High/SS/FormCalc/fcCalcQ.h"
 #include "System/XML/src/libXMLDocument.h"
 #include "System/XML/src/libXMLNode.h"
 #include "System/XML/src/libXSLTDocument.h"
@@ -144,11 +145,25 @@ void PrintHelper::RegisterCustomPrintOptions(const Print::PrintOptions& options,
 
 void PrintHelper::UnregisterCustomPrintOptions() { RemovePlain<Print::ICustomPrintOptions>(); }
 
+namespace {
+
+// A print shows final values: what the changes queued runs first.
+void CalculateFirst()
+{
+    zpError error(0);
+    zCalcQueue::CalculateForFinalValues(error);
+    if (error.IsError())
+        error.Throw();
+}
+
+}  // namespace
+
 bool PrintHelper::PrintPDFUsingIPrint(const Print::PrintOptions& options, const Print::PrintJobTexts& texts)
 {
     bool result = false;
     (void)Guarded("PrintPDFUsingIPrint PrintOptions", [&] {
         Register();
+        CalculateFirst();
         Print::IPrint* print = ApiBus::Resolve<Print::IPrint>();
         {
             // The job holder is let go at once; the bytes stay with the PdfPrint.
@@ -166,6 +181,7 @@ bool PrintHelper::PrintPDFUsingIPrint(const Print::FormCopyVector& formCopies, c
     bool result = false;
     (void)Guarded("PrintPDFUsingIPrint FormCopyVector", [&] {
         Register();
+        CalculateFirst();
         RegisterCustomPrintOptions(options, texts);
         Print::IPrint* print = ApiBus::Resolve<Print::IPrint>();
         {

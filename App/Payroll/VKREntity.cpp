@@ -13,6 +13,7 @@
 #include "Src/High/CC/CoreCopy/ccVFSet.h"
 #include "Src/High/CC/CoreIO/ccEntHdr.h"
 #include "Src/High/CC/CoreIO/ccFSInfo.h"
+#include "Src/High/SS/FormCalc/fcCalcQ.h"
 #include "Src/Low/CT/CoreTmpl/ctFSLst.h"
 #include "Src/Low/P/OSFS/osFCmprs.h"
 #include "Src/Low/P/OSFS/osMStream.h"
@@ -86,6 +87,9 @@ void VKREntity::Save(void*& data, uint32_t& size)
     if (mEntity == nullptr)
         zpError(kQsfErrMissingObject).Throw();
     zpError error(0);
+    // What is stored are final values.
+    zCalcQueue::CalculateForFinalValues(error);
+    Raise(error);
     // The image goes out in the data files' compressed container: its records carry a check of
     // the bytes they hold, so an image changed on its way back is refused, not loaded.
     zosOMStream plain(error, kQsfEntityBufferBlock, zosStream::kBinary | zosStream::kOutput);

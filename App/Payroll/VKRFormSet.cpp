@@ -117,9 +117,8 @@ void VKRFormSet::Recalculate(uint32_t* rError)
         zCalcQueue* queue = app != nullptr ? app->GetCalcQueue() : nullptr;
         if (queue == nullptr)
             zpError(kQsfErrMissingObject).Throw();
-        for (uint16_t i = 0; i < formSet->GetFormCount(); ++i)
-            if (auto* form = dynamic_cast<zccForm*>(formSet->GetFormAt(i)))
-                queue->Enqueue(formSet, form);
+        // The values set since the last run were recorded as they changed: the queue finds their readers.
+        (void)formSet;
         zpError error(0);
         uint32_t count = 0;
         queue->CalculateAll(error, 1, 0, count);

@@ -60,7 +60,6 @@ bool BuildSampleEmployer(IVKREntity* (*createEntity)(uint32_t*), void*& data, ui
         std::fprintf(stderr, "SampleHost: adding %s failed with status %u\n", kSampleFormSetId, unsigned(error));
     } else {
         ok = true;
-        long wages = 0, federal = 0, ssWages = 0, ssTax = 0, medWages = 0, medTax = 0, stateWages = 0, stateTax = 0;
         for (const SampleEmployee& e : kSampleEmployees) {
             error = 0;
             IVKRForm* w2 = set->AddForm(&error, "W2");
@@ -82,26 +81,25 @@ bool BuildSampleEmployer(IVKREntity* (*createEntity)(uint32_t*), void*& data, ui
             w2->Release();
             if (!ok)
                 break;
-            wages += e.wages, federal += e.federal, ssWages += e.ssWages, ssTax += e.ssTax;
-            medWages += e.medWages, medTax += e.medTax, stateWages += e.stateWages, stateTax += e.stateTax;
         }
-        // Form calculation comes later: the host adds the W-3 up itself.
+        // The library totals the W-3: the host gives it the employer and the check boxes only.
         IVKRForm* w3 = ok ? set->AddForm(&error, "W3") : nullptr;
         if (ok && w3 == nullptr) {
             std::fprintf(stderr, "SampleHost: adding the W-3 failed with status %u\n", unsigned(error));
             ok = false;
         }
         if (w3 != nullptr) {
-            ok = FillEmployer(w3) && SetField(w3, "TOTFORMS", std::to_string(std::size(kSampleEmployees))) &&
-                 SetField(w3, "K941", "X") && SetField(w3, "EMPNONE", "X") && SetField(w3, "WAGES", SampleAmount(wages)) &&
-                 SetField(w3, "FEDWH", SampleAmount(federal)) && SetField(w3, "SSWAGES", SampleAmount(ssWages)) &&
-                 SetField(w3, "SSTAX", SampleAmount(ssTax)) && SetField(w3, "MEDWAGES", SampleAmount(medWages)) &&
-                 SetField(w3, "MEDTAX", SampleAmount(medTax)) && SetField(w3, "STATE", "OR") &&
-                 SetField(w3, "STATEID", "OR-1234567") && SetField(w3, "STWAGES", SampleAmount(stateWages)) &&
-                 SetField(w3, "STTAX", SampleAmount(stateTax));
+            ok = FillEmployer(w3) && SetField(w3, "K941", "X") && SetField(w3, "EMPNONE", "X") &&
+                 SetField(w3, "STATE", "OR") && SetField(w3, "STATEID", "OR-1234567");
             w3->Release();
-            std::printf("  W-3 totals: wages %s, federal tax withheld %s\n", SampleAmount(wages).c_str(),
-                        SampleAmount(federal).c_str());
+        }
+        if (ok) {
+            error = 0;
+            set->Recalculate(&error);
+            if (error != 0) {
+                std::fprintf(stderr, "SampleHost: Recalculate failed with status %u\n", unsigned(error));
+                ok = false;
+            }
         }
         set->Release();
     }

@@ -1,6 +1,6 @@
 // The sample employer a host builds through the entity objects only: three
-// made-up employees with a W-2 each and the W-3 whose totals the host adds
-// up. Shared by the sample host and the test host; it knows nothing of the
+// made-up employees with a W-2 each and the W-3, whose totals the library
+// calculates. Shared by the sample host and the test host; it knows nothing of the
 // library but App/FormovarHost.h.
 #pragma once
 

@@ -34,6 +34,7 @@
 #include "Platform/Win32/Win32File.h"
 #include "Platform/Win32/Win32MaskText.h"
 #include "Platform/Win32/Win32SafeSave.h"
+#include "Src/High/SS/FormCalc/fcCalcQ.h"
 #include "Src/High/SS/FormCalc/fcErrLst.h"
 #include "Src/High/SS/Image/iPrntFrm.h"
 #include "Src/High/SS/PDF/zflPDFPainter.h"
@@ -163,14 +164,25 @@ bool Failed(const zpError& error, const char* step)
     return true;
 }
 
-// The W-3 boxes the sample fills.
+// The W-3 boxes the sample fills: the employer only; the library calculates the totals.
 const Box kW3Boxes[] = {
-    {15, "c Total number of Forms W-2", 10, nullptr, 1},
     {17, "e Employer identification number", 9, "12-3456789", 0},
     {18, "f Employer's name", 7, "Sample Employer Inc.", 0},
-    {22, "1 Wages, tips, other compensation", 11, nullptr, 5234500},
-    {23, "2 Federal income tax withheld", 11, nullptr, 612000},
 };
+
+// Runs everything the changes queued, as every road that needs final values does.
+bool CalculateAll(const char* step)
+{
+    zCalcQueue* queue = zCalcQueue::GetCurrent();
+    if (queue == nullptr) {
+        std::fprintf(stderr, "SampleHost: %s: no calculation queue\n", step);
+        return false;
+    }
+    zpError error(0);
+    uint32_t count = 0;
+    queue->CalculateAll(error, 1, 0, count);
+    return !Failed(error, step);
+}
 
 bool SetBoxes(zccValueForm* form, const Box* boxes, size_t count)
 {
@@ -293,6 +305,8 @@ int RunEmployer(zccEntityList& list, const std::string& dataFile)
     zccValueForm* w3 = zccValueForm::DynamicCast(set->CreateForm(error, zctFormID("W3"), 0, 0, w3Template));
     if (Failed(error, "creating the W-3") || w3 == nullptr || !SetBoxes(w3, kW3Boxes, std::size(kW3Boxes)))
         return 1;
+    if (!CalculateAll("calculating the employer"))
+        return 1;
     std::printf("\nEmployer entity %s, form set %s, W-2 copy %u:\n%s", employer->GetUUIDText().c_str(),
                 set->GetFormSetID().GetText(), unsigned(w2->GetCopyNumber()), W2Text(*employer).c_str());
 
@@ -391,24 +405,23 @@ bool SetFieldByID(zccForm* form, const char* id, uint16_t row, uint8_t type, con
     return !Failed(error, id);
 }
 
-// The employer's three employees converted by the form set's XML conversion
-// code into "W2-submission.xml" beside the data file (a private file).
-int WriteSubmission(zccEntityList& list, const std::string& dataFile)
+// The employer with the three sample employees' W-2s and the W-3 (employer fields only).
+zccValueFormSet* AddSampleEmployer(zccEntityList& list, zccEntity* employer, uint16_t& copies)
 {
     zpError error(0);
     zctFormSet* sample = list.GetFormSetTemplateList()->FindFormSet(kSampleFormSetId);
     zctForm* w2Template = sample != nullptr ? sample->FindForm(zctFormID("W2")) : nullptr;
-    if (w2Template == nullptr) {
-        std::fprintf(stderr, "SampleHost: the sample form set has no W-2\n");
-        return 1;
+    zctForm* w3Template = sample != nullptr ? sample->FindForm(zctFormID("W3")) : nullptr;
+    if (w2Template == nullptr || w3Template == nullptr) {
+        std::fprintf(stderr, "SampleHost: the sample form set has no W-2 or W-3\n");
+        return nullptr;
     }
-    std::unique_ptr<zccEntity> employer(new zccEntity(error, &list, nullptr));
-    auto* set = new zccValueFormSet(error, employer.get(), sample);
+    auto* set = new zccValueFormSet(error, employer, sample);
     uint16_t copy = 0;
     for (const SampleEmployee& e : kSampleEmployees) {
         zccForm* w2 = set->CreateForm(error, zctFormID("W2"), ++copy, 0, w2Template);
         if (Failed(error, "creating a W-2"))
-            return 1;
+            return nullptr;
         bool ok = SetFieldByID(w2, "EIN", 0, 9, "12-3456789", 0) &&
                   SetFieldByID(w2, "ERNAME", 0, 7, "Sample Employer Inc.", 0) &&
                   SetFieldByID(w2, "ERADDR", 0, 7, "100 Main Street", 0) &&
@@ -421,8 +434,80 @@ int WriteSubmission(zccEntityList& list, const std::string& dataFile)
                   SetFieldByID(w2, "STATE", 1, 7, e.state, 0) && SetFieldByID(w2, "STATEID", 1, 7, "OR-1234567", 0) &&
                   SetFieldByID(w2, "STWAGES", 1, 11, "", e.stateWages) && SetFieldByID(w2, "STTAX", 1, 11, "", e.stateTax);
         if (!ok)
-            return 1;
+            return nullptr;
     }
+    zccForm* w3 = set->CreateForm(error, zctFormID("W3"), 0, 0, w3Template);
+    if (Failed(error, "creating the W-3") || w3 == nullptr ||
+        !SetBoxes(zccValueForm::DynamicCast(w3), kW3Boxes, std::size(kW3Boxes)))
+        return nullptr;
+    copies = copy;
+    return set;
+}
+
+// Cents with thousands separators ("155,421.50").
+std::string Grouped(long cents)
+{
+    const std::string digits = std::to_string(cents / 100);
+    std::string grouped;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i != 0 && (digits.size() - i) % 3 == 0)
+            grouped.push_back(',');
+        grouped.push_back(digits[i]);
+    }
+    char tail[8];
+    std::snprintf(tail, sizeof tail, ".%02ld", cents % 100);
+    return grouped + tail;
+}
+
+long Cents(zccForm* form, const char* id)
+{
+    zctForm* formTemplate = form->GetFormTemplate();
+    uint16_t number = 0;
+    if (formTemplate != nullptr && formTemplate->LockFields().IsOK()) {
+        number = formTemplate->FindField(zctFormID(id));
+        formTemplate->UnlockFields();
+    }
+    zpError error(0);
+    form->LockValues(error);
+    zccFormValue* value = number != 0 ? form->GetValue(error, number, 0, false) : nullptr;
+    const long cents = value != nullptr && value->HasStateFlags(zccFormValue::kStateHasValue) ? long(value->GetData()) : 0;
+    form->UnlockValues();
+    return cents;
+}
+
+// The library totals the W-3 of the three employees; a changed box 1 changes the total.
+int RunCalculation(zccEntityList& list)
+{
+    zpError error(0);
+    std::unique_ptr<zccEntity> employer(new zccEntity(error, &list, nullptr));
+    uint16_t copies = 0;
+    zccValueFormSet* set = AddSampleEmployer(list, employer.get(), copies);
+    if (set == nullptr || !CalculateAll("calculating the W-3"))
+        return 1;
+    zccForm* w3 = dynamic_cast<zccForm*>(set->FindForm(zctFormID("W3").GetChars(), 0));
+    zccForm* second = dynamic_cast<zccForm*>(set->FindForm(zctFormID("W2").GetChars(), 2));
+    if (w3 == nullptr || second == nullptr) {
+        std::fprintf(stderr, "SampleHost: the employer has no W-3 or second W-2\n");
+        return 1;
+    }
+    std::printf("\nW-3 as calculated: %ld forms, wages %s, federal tax withheld %s\n", Cents(w3, "TOTFORMS"),
+                Grouped(Cents(w3, "WAGES")).c_str(), Grouped(Cents(w3, "FEDWH")).c_str());
+    if (!SetFieldByID(second, "WAGES", 0, 11, "", 4287650) || !CalculateAll("calculating the changed W-3"))
+        return 1;
+    std::printf("Second employee's box 1 changed to %s: W-3 wages %s\n", Grouped(4287650).c_str(),
+                Grouped(Cents(w3, "WAGES")).c_str());
+    return 0;
+}
+
+// The employer's three employees converted by the form set's XML conversion
+// code into "W2-submission.xml" beside the data file (a private file).
+int WriteSubmission(zccEntityList& list, const std::string& dataFile)
+{
+    zpError error(0);
+    std::unique_ptr<zccEntity> employer(new zccEntity(error, &list, nullptr));
+    uint16_t copy = 0;
+    if (AddSampleEmployer(list, employer.get(), copy) == nullptr || !CalculateAll("calculating the employer"))
+        return 1;
     const std::string path = (std::filesystem::path(dataFile).parent_path() / "W2-submission.xml").string();
     zefConversionListEntry entry;
     entry.mFormSetID.Assign(kSampleFormSetId);
@@ -486,6 +571,8 @@ int RunEngine(const std::string& templates, const std::string& dataFile)
         } else {
             ShowTemplates(templates, engine.GetEntityList()->GetFormSetTemplateList());
             result = RunEmployer(*engine.GetEntityList(), dataFile);
+            if (result == 0)
+                result = RunCalculation(*engine.GetEntityList());
             if (result == 0)
                 result = WriteSubmission(*engine.GetEntityList(), dataFile);
             if (result == 0 && !g_savedFile.empty() && !PrintChanges(*engine.GetEntityList()))

@@ -15,6 +15,7 @@
 #include "Src/High/CC/CoreCopy/ccFSet.h"
 #include "Src/High/FE/Facades/feQDVPrintHelper.h"
 #include "Src/High/FE/FormEng/feFEng.h"
+#include "Src/High/SS/FormCalc/fcCalcQ.h"
 #include "Src/High/SS/_h/zfmlFormMLWriter.h"
 #include "Src/High/SS/_h/zfmlUtils.h"
 #include "Src/Low/CT/CoreTmpl/ctFSLst.h"
@@ -151,6 +152,11 @@ void WriteWithWriter(std::ostream& out, zccEntity* entity, const zfmlWriteOption
 const std::string& TaxData::GetFormML(const FormMLRequest& request)
 {
     Metrics::MetricScope scope(kScopeName);
+    {
+        // The FormML carries final values: what the changes queued runs first.
+        zpError calculated(0);
+        zCalcQueue::CalculateForFinalValues(calculated);
+    }
     {
         const std::string& cached = fCache.Get(request);
         if (!cached.empty()) {

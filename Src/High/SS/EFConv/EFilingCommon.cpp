@@ -17,16 +17,9 @@ bool zefHasTooLargeAmounts(zpError& rError, zccFormSet* formSet, zpString* text)
     if (!errors)
         return false;
     zccFormSet* previous = errors->SetFormSet(formSet);
-    const size_t length = std::strlen(kefTooLargeText);
-    uint16_t count = errors->GetCount();
-    int32_t first = -1;
-    for (uint16_t i = 0; i < count && first < 0; ++i) {
-        zCalcErrorInfo info;
-        zpError read(0);
-        errors->GetErrorInfo(read, i, info);
-        if (read.IsOK() && info.text.GetLength() == length && std::memcmp(info.text.GetText(), kefTooLargeText, length) == 0)
-            first = i;
-    }
+    int32_t position = -1;
+    const uint16_t count = errors->CountByMessage(zCalcErrorList::kMessageTooLarge, &position);
+    const int32_t first = count != 0 ? errors->ToViewPosition(position) : -1;
     zpString detailed;
     zpError built(0);
     if (first >= 0)

@@ -418,6 +418,9 @@ zCalcCodeSectionCopyList* zCalcCSCLists::AddList(zpError& rError, zccForm* form,
 {
     if (rError.IsError() || form == nullptr)
         return nullptr;
+    // The event handler makes a new form's list: a second call finds it.
+    if (zCalcCodeSectionCopyList* existing = FindList(form))
+        return existing;
     std::unique_ptr<zCalcCodeSectionCopyList> list(new (std::nothrow)
                                                          zCalcCodeSectionCopyList(mErrorList, mOwner, form));
     if (!list) {
@@ -522,14 +525,20 @@ void zCalcFormSetCodeSections::AddKeyed(zCalcCodeSectionCopyList* list)
 zCalcCodeSectionCopyList* zCalcFormSetCodeSections::FindByKey(const zCalcCodeSectionCopyList::Key& key,
                                                               bool anyCopy) const
 {
-    for (zCalcCodeSectionCopyList* l : mKeyed) {
-        const auto& k = l->GetKey();
-        if (k.size() != key.size())
-            continue;
-        size_t n = anyCopy && key.size() >= 2 ? key.size() - 2 : key.size();
-        if (n == 0 || std::memcmp(k.data(), key.data(), n) == 0)
-            return l;
-    }
+    // The lists stand in key order, so the first one with the key (or its prefix) is a search
+    // away: a section that walks every copy of a form stays linear in the copies.
+    const size_t n = anyCopy && key.size() >= 2 ? key.size() - 2 : key.size();
+    auto at = std::lower_bound(mKeyed.begin(), mKeyed.end(), key, [n](const zCalcCodeSectionCopyList* l, const auto& k) {
+        const auto& e = l->GetKey();
+        if (e.size() != k.size())
+            return e.size() < k.size();
+        return n != 0 && std::memcmp(e.data(), k.data(), n) < 0;
+    });
+    if (at == mKeyed.end())
+        return nullptr;
+    const auto& found = (*at)->GetKey();
+    if (found.size() == key.size() && (n == 0 || std::memcmp(found.data(), key.data(), n) == 0))
+        return *at;
     return nullptr;
 }
 

@@ -68,6 +68,8 @@ public:
     void LinkForms(zpError& rError, zCalcCodeSectionCopyList* other);
     void RemoveLinksTo(zpError& rError, zCalcCodeSectionCopyList* other);
     bool IsLinkedTo(const zccForm* form) const;
+    // The forms this list's copies were linked with (those whose values they read).
+    const std::vector<zccForm*>& GetLinkedForms() const { return mLinkedForms; }
 
 private:
     struct Locked {

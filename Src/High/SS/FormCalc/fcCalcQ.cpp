@@ -9,6 +9,7 @@
 #include "Src/High/SS/FormCalc/calcBClk.h"
 #include "Src/High/SS/FormCalc/calcBrdg.h"
 #include "Src/High/SS/FormCalc/calcCSC1.h"
+#include "Src/High/SS/FormCalc/calcEvHd.h"
 #include "Src/High/SS/FormCalc/calcLsts.h"
 #include "Src/High/SS/FormCalc/calcNFin.h"
 #include "Src/High/SS/FormCalc/calcStrt.h"
@@ -53,10 +54,18 @@ zCalcQueue::zCalcQueue(zpError& rError, zccEntityList* entityList, zCalcErrorLis
     if (rError.IsError())
         return;
     gCurrentQueue = this;
+    if (entityList != nullptr) {
+        mEventHandler.reset(new (std::nothrow) zCalcEventHandler(rError, entityList));
+        if (!mEventHandler)
+            rError = Raise(3, 310);
+        else if (rError.IsOK())
+            mChangeOrigin = mEventHandler.get();
+    }
 }
 
 zCalcQueue::~zCalcQueue()
 {
+    mEventHandler.reset();
     mFormSetQueues.clear();
     mEntryLists[0].clear();
     mEntryLists[1].clear();
@@ -94,9 +103,7 @@ zpError zCalcQueue::RecordAssignOverflow(zccForm* form, uint16_t field, uint16_t
     if (mErrorList == nullptr || form == nullptr)
         return 0;
     zpError result(0);
-    zpString text;
-    text.Assign("The calculated amount is too large for the field.");
-    return mErrorList->AddError(result, form, field, index, 34, text, mRunningSection);
+    return mErrorList->AddMessageError(result, form, field, index, zCalcErrorList::kMessageOverflow, mRunningSection);
 }
 
 zCalcBillingClock* zCalcQueue::GetBillingClock(zccFormSet* formSet)
@@ -119,12 +126,15 @@ zCalcFormSetCodeSections* zCalcQueue::AddFormSetCodeSections(zpError& rError, zc
         return nullptr;
     }
     mCodeSections.push_back(std::move(made));
+    RegisterFormSetPriority(formSet);
     return mCodeSections.back().get();
 }
 
 void zCalcQueue::DeleteFormSetCodeSections(zpError& rError, zccFormSet* formSet)
 {
     (void)rError;
+    DropPendingFieldChanges(formSet, nullptr);
+    RemoveFormSetFromPriorities(formSet);
     for (auto it = mCodeSections.begin(); it != mCodeSections.end(); ++it)
         if ((*it)->GetFormSet() == formSet) {
             std::unique_ptr<zCalcFormSetCodeSections> gone = std::move(*it);
@@ -546,7 +556,7 @@ bool zCalcQueue::IsFormSetQueued(const zccFormSet* formSet) const
 
 void zCalcQueue::ClearPendingUnlessQueued(zccFormSet* formSet)
 {
-    if (formSet != nullptr && !IsFormSetQueued(formSet))
+    if (formSet != nullptr && !IsFormSetQueued(formSet) && !HasPendingFieldChanges(formSet))
         formSet->ClearFlags(kCalcPending);
 }
 
@@ -684,7 +694,20 @@ void zCalcQueue::PrivEntriesExecute(zpError& rError, zccForm*& completed, uint16
 
 void zCalcQueue::CalculateAll(zpError& rError, zccForm*& completed, uint16_t complete, uint16_t uninterruptible)
 {
+    // Recorded changes become queued readers first; a complete run repeats until both are empty.
+    const uint16_t noInterrupt = (complete || uninterruptible) ? 1 : 0;
+    ProcessPendingFieldChanges(rError, noInterrupt);
+    if (rError.IsError())
+        return;
     PrivEntriesExecute(rError, completed, complete, uninterruptible);
+    while (complete && rError.IsOK() && GetPendingFieldChangeCount() != 0) {
+        const uint32_t before = GetPendingFieldChangeCount();
+        ProcessPendingFieldChanges(rError, noInterrupt);
+        if (GetPendingFieldChangeCount() == before)
+            break;
+        if (rError.IsOK())
+            PrivEntriesExecute(rError, completed, complete, uninterruptible);
+    }
     // The hand-over to the tax-knowledge engine comes here once the engine takes calculations.
 }
 
@@ -724,6 +747,8 @@ void zCalcQueue::RemoveCopy(zpError& rError, zCalcCodeSectionCopy* copy, uint16_
 
 void zCalcQueue::RemoveForm(zpError& rError, zccForm* form, zCalcCodeSectionCopyList* list)
 {
+    if (form != nullptr)
+        DropPendingFieldChanges(form->GetFormSet(), form);
     if (list == nullptr)
         list = FindCopyList(form);
     if (list)
@@ -741,6 +766,7 @@ void zCalcQueue::RemoveFormSet(zpError& rError, zccFormSet* formSet)
 {
     if (rError.IsError())
         return;
+    DropPendingFieldChanges(formSet, nullptr);
     if (auto it = mFormSetQueues.find(formSet); it != mFormSetQueues.end()) {
         for (zCalcCodeSectionCopy* c : it->second.entries)
             UnqueueCopy(rError, c);
@@ -899,6 +925,14 @@ void zCalcQueue::CalculateAll(zpError& rError, uint16_t flags, uint16_t options,
     zccForm* form = nullptr;
     CalculateAll(rError, form, 1, options);
     result = mCopiesRun - before;
+}
+
+void zCalcQueue::CalculateForFinalValues(zpError& rError)
+{
+    if (rError.IsError() || gCurrentQueue == nullptr)
+        return;
+    zccForm* completed = nullptr;
+    gCurrentQueue->CalculateAll(rError, completed, 1, 0);
 }
 
 void zCalcQueue::CalculateFormSet(zpError& rError, zccFormSet* formSet)

@@ -11,8 +11,11 @@
 
 #include <cstdint>
 #include <map>
+#include <iosfwd>
 #include <memory>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "Src/Low/CT/CoreTmpl/ctFormID.h"
@@ -34,6 +37,7 @@ class zccEventTargetBase;
 class zccValue;
 class CalcBridge;
 class zCalcBillingClock;
+class zCalcEventHandler;
 
 // Told about each form set just before the queue calculates it.
 class zCalcQCalculatingFormSetCallback : public zpBase {
@@ -201,6 +205,51 @@ public:
     InterruptCheck GetInterruptCheck() const noexcept { return mInterruptCheck; }
     InterruptCheck SetInterruptPoll(InterruptCheck check) noexcept { return SetInterruptCheck(check); }
 
+    // --- pending field changes (class-wide: one calculation runs at a time) ---
+    // Records that a field changed; the first recording marks the form set calculation-pending.
+    static zpError AddPendingFieldChange(zpError& rError, zccFormSet* formSet, zccForm* form, uint16_t field);
+    // Works the first change: queues every copy of the form set that reads the field. Resumable:
+    // an interrupt keeps the change and the place reached. Form sets with copies that do not read
+    // the field go into done.
+    void ProcessPendingFieldChange(zpError& rError, uint16_t noInterrupt, std::set<zccFormSet*>& done);
+    // Works every change (stops at an interrupt, with the rest kept).
+    void ProcessPendingFieldChanges(zpError& rError, uint16_t noInterrupt);
+    // Every change of the form set in one walk (no interruption).
+    void ProcessFormSetChanges(zpError& rError, zccFormSet* formSet);
+    static void ResetPendingResume() noexcept;
+    static uint32_t GetPendingFieldChangeCount() noexcept;
+    static bool HasPendingFieldChanges(const zccFormSet* formSet) noexcept;
+    // Forgets the changes of a form (or, for a null form, of the whole form set).
+    static void DropPendingFieldChanges(const zccFormSet* formSet, const zccForm* form);
+    static void GetPendingResume(uint32_t& form, uint32_t& copy) noexcept;
+
+    // --- form-set priorities ---
+    void RegisterFormSetPriority(zccFormSet* formSet);
+    void RemoveFormSetFromPriority(int16_t status, zccFormSet* formSet);
+    void RemoveFormSetFromPriorities(zccFormSet* formSet);
+    void PrunePriorityMap(int16_t status);
+    void PruneResidentPriorities();
+    std::string DumpPriorityMap() const;
+    const std::map<int16_t, std::set<zccFormSet*>>& GetPriorityMap() const noexcept { return mPriorities; }
+    // Queues the copies that read values of other form sets (those of the form set's stored
+    // form-set dependencies); nothing until such dependencies are stored.
+    void EnqueueExternalValueCSCs(zpError& rError, zccFormSet* formSet);
+    // Queues the copies of the current form set that depend on the form set going.
+    void EnqueueDependentsOfFormSet(zpError& rError, zccFormSet* formSet);
+    // The form set is worked off after every other one in form-set mode.
+    void SetCalcPriorityLast(zccFormSet* formSet) noexcept { mPriorityLast = formSet; }
+    zccFormSet* GetCalcPriorityLast() const noexcept { return mPriorityLast; }
+
+    // --- dumps ---
+    void Dump(std::ostream& stream) const;
+    static void DumpEntryList(const std::vector<zCalcCodeSectionCopy*>& list, std::ostream& stream);
+
+    zCalcEventHandler* GetEventHandler() const noexcept { return mEventHandler.get(); }
+
+    // Runs the current queue with the complete flag (nothing without one): what every road
+    // that needs final values (printing, FormML, storing) does first.
+    static void CalculateForFinalValues(zpError& rError);
+
 private:
     zccEntityList* mEntityList;
     zCalcErrorList* mErrorList;
@@ -256,4 +305,7 @@ private:
     std::string mSBIN;
     Context mRunningContext;
     Context mLastContext;
+    std::map<int16_t, std::set<zccFormSet*>> mPriorities;
+    zccFormSet* mPriorityLast = nullptr;
+    std::unique_ptr<zCalcEventHandler> mEventHandler;
 };

@@ -33,6 +33,8 @@ struct zCalcCompError {
     zpString text;
     uint16_t source = 0;
     uint16_t orderKey = 0;
+    // The message's number in the list's table; 0 when the error carries its own text.
+    uint16_t message = 0;
 };
 
 // What GetErrorInfo copies out of a record.
@@ -94,6 +96,29 @@ public:
                              Error_t_t violation) override;
     zccFormSetBase* SelectFormSet(zccFormSetBase* formSet) override;
 
+    // ---- messages by number ----
+    static constexpr uint16_t kMessageCount = 38;
+    static constexpr uint16_t kMessageTooLarge = 1;
+    static constexpr uint16_t kMessageOverflow = 34;
+    static constexpr uint16_t kMessageNotApproved = 35;
+    // An error with the text of message number (3 for a number without text).
+    zpError AddMessageError(zpError& rResult, zccForm* form, uint16_t field, uint16_t index, uint16_t message,
+                            uint16_t source);
+    // The message's text for the field: message 34 on a field of the second group (or of a
+    // form whose template says so) reads as a too-large-value error. Null for a number without text.
+    static const char* MessageText(uint16_t message, zccForm* form = nullptr, uint16_t field = 0);
+    // Replaces message 35 (null puts the built-in text back); the text is kept by reference.
+    static void SetNotApprovedMessage(const char* text) noexcept;
+    // Errors of the message among those of the current form set (every error when none is set),
+    // walking from the last; first gets the list position of the first one (not a view position).
+    uint16_t CountByMessage(uint16_t message, int32_t* first = nullptr);
+    // The view position of a list position (-1 when the current form set does not see it).
+    int32_t ToViewPosition(int32_t listPosition);
+    // The compact text of the index-th error seen: "W2 1 WAGES 0 - message.".
+    zpError GetErrorLine(zpError& rResult, zpString& text, uint16_t index);
+    // Orders the errors by form number.
+    void Sort() { Refresh(); }
+
     // ---- records ----
     // Every record, of every form set, in stored order.
     const std::vector<zCalcCompError>& GetRecords() const noexcept { return mErrors; }
@@ -133,4 +158,5 @@ private:
     std::vector<zCalcCompError> mErrors;
     std::vector<uint32_t> mIndex;  // positions in mErrors of the current form set's errors
     bool mIndexStale = true;
+    uint16_t mNextMessage = 0;  // the message number AddMessageError hands to AddError
 };

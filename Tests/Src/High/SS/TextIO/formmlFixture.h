@@ -102,6 +102,7 @@ public:
         return entity;
     }
     zctFormSet* Template(const char* id) const { return mList->GetFormSetTemplateList()->FindFormSet(id); }
+    zccEntityList* GetList() const noexcept { return mList.get(); }
 
     zccValueFormSet* AddFormSet(zccEntity& entity, const char* id) const
     {

@@ -219,7 +219,7 @@ TEST_F(XmlConvDriver, ReadinessRefusesAFormSetWithTooLargeAmounts)
     zCalcErrorList errors(1, 0, 0);
     entity->GetEntityList()->SetValueHandler(&errors);
     zpError added(0);
-    errors.AddError(added, forms['Q'], 2, 0, 0, zpString(kefTooLargeText), 0);
+    errors.AddMessageError(added, forms['Q'], 2, 0, zCalcErrorList::kMessageTooLarge, 0);
     Entry('P');
     Entry('Q');
     ASSERT_TRUE(Convert().IsOK());

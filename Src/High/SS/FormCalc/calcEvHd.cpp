@@ -1,0 +1,244 @@
+#include "Src/High/SS/FormCalc/calcEvHd.h"
+
+#include "Src/High/CC/CoreCopy/ccEntity.h"
+#include "Src/High/CC/CoreCopy/ccFSAlias.h"
+#include "Src/High/CC/CoreCopy/ccFSet.h"
+#include "Src/High/CC/CoreCopy/ccForm1.h"
+#include "Src/High/SS/FormCalc/calcLsts.h"
+#include "Src/High/SS/FormCalc/calcStrt.h"
+#include "Src/High/SS/FormCalc/fcCalcQ.h"
+#include "Src/Low/CT/CoreTmpl/ctForm.h"
+#include "Src/Low/CT/CoreTmpl/ctTableList.h"
+
+namespace {
+
+constexpr uint16_t kCalcPending = 4;
+
+zCalcEventHandler::RelevancyFixUp& FixUpHook()
+{
+    static zCalcEventHandler::RelevancyFixUp hook;
+    return hook;
+}
+
+}  // namespace
+
+void zCalcEventHandler::SetRelevancyFixUp(RelevancyFixUp hook) { FixUpHook() = std::move(hook); }
+
+zCalcEventHandler::zCalcEventHandler(zpError& rError, zccEntityList* entityList)
+{
+    if (rError.IsError() || entityList == nullptr)
+        return;
+    entityList->AddEventReceiver(rError, kccEventAny, this);
+    if (rError.IsOK())
+        mEntityList = entityList;
+}
+
+zCalcEventHandler::~zCalcEventHandler()
+{
+    if (mEntityList != nullptr) {
+        zpError ignored(0);
+        mEntityList->RemoveEventReceiver(ignored, kccEventAny, this);
+    }
+}
+
+void zCalcEventHandler::DropFormSet(zccFormSet* formSet)
+{
+    zCalcQueue* queue = zCalcQueue::GetCurrent();
+    if (queue == nullptr || formSet == nullptr)
+        return;
+    zpError dropped(0);
+    queue->RemoveFormSet(dropped, formSet);
+    dropped = 0;
+    queue->DeleteFormSetCodeSections(dropped, formSet);
+    if (mBatchFormSet == formSet)
+        mBatchFormSet = nullptr;
+}
+
+void zCalcEventHandler::NoteRelevancyForm(zccForm* form)
+{
+    // Forms whose templates name data-relevancy fields; none is listed until such lists are stored.
+    (void)form;
+}
+
+zpError zCalcEventHandler::NewForm(zccFormSet* formSet, zccForm* form)
+{
+    zCalcQueue* queue = zCalcQueue::GetCurrent();
+    zCalcFormSetCodeSections* sections = queue != nullptr ? queue->GetFormSetCodeSections(formSet) : nullptr;
+    if (sections == nullptr || form == nullptr)
+        return 0;
+    uint16_t enqueueNow = 1;
+    uint16_t link = 1;
+    if (mLoadingEntity == nullptr) {
+        enqueueNow = formSet == mBatchFormSet ? 0 : 1;
+    } else {
+        enqueueNow = 0;
+        const bool stored = form->FindPersistentObject(zCalcPersistentDependencies::kClassID) != nullptr;
+        link = (!stored || formSet->IsVersionMismatch() || form->GetChangeKind() != 0) ? 1 : 0;
+    }
+    zpError result(0);
+    sections->GetLists().AddList(result, form, enqueueNow, link);
+    return result;
+}
+
+zpError zCalcEventHandler::DeleteForm(zccFormSet* formSet, zccForm* form)
+{
+    zCalcQueue* queue = zCalcQueue::GetCurrent();
+    zCalcFormSetCodeSections* sections = queue != nullptr ? queue->GetFormSetCodeSections(formSet) : nullptr;
+    if (sections == nullptr || form == nullptr)
+        return 0;
+    if (!formSet->IsClosing() && formSet != mBatchFormSet) {
+        // The code of other forms that reads the one going runs again without it.
+        zpError ignored(0);
+        for (uint16_t i = 0; i < formSet->GetFormCount() && ignored.IsOK(); ++i)
+            if (auto* reader = dynamic_cast<zccForm*>(formSet->GetFormAt(i)); reader != nullptr && reader != form)
+                if (zCalcCodeSectionCopyList* list = queue->FindCopyList(reader); list && list->IsLinkedTo(form))
+                    queue->EnqueueForm(ignored, reader);
+    }
+    zpError removed(0);
+    queue->RemoveForm(removed, form, sections->GetLists().FindList(form));
+    sections->GetLists().RemoveList(form);
+    return 0;
+}
+
+zpError zCalcEventHandler::RecordChanged(zccFormSet* formSet, zccForm* form, uint16_t table)
+{
+    if (mLoadingEntity != nullptr || formSet == mBatchFormSet || form == nullptr)
+        return 0;
+    zctForm* formTemplate = form->GetFormTemplate();
+    if (formTemplate == nullptr)
+        return 0;
+    zpError result = formTemplate->LockFields();
+    if (result.IsError())
+        return result;
+    if (zctTable* t = formTemplate->GetTable(table))
+        for (uint32_t f = t->GetFirstField(); f <= t->GetLastField() && result.IsOK(); ++f)
+            zCalcQueue::AddPendingFieldChange(result, formSet, form, uint16_t(f));
+    (void)formTemplate->UnlockFields();
+    return result;
+}
+
+zpError zCalcEventHandler::LoadEnd(zccEntity* entity, zccFormSet* formSet)
+{
+    zpError result(0);
+    zCalcQueue* queue = zCalcQueue::GetCurrent();
+    if (formSet != nullptr && queue != nullptr) {
+        const uint16_t pending = mLoadedWithPending;
+        mLoadedWithPending = 0;
+        if (pending == 0 && !formSet->IsVersionMismatch()) {
+            for (uint16_t i = 0; i < formSet->GetFormCount() && result.IsOK(); ++i) {
+                auto* form = dynamic_cast<zccForm*>(formSet->GetFormAt(i));
+                if (form == nullptr || form->GetChangeKind() == 0)
+                    continue;
+                queue->EnqueueForm(result, form);
+                for (uint16_t j = 0; j < formSet->GetFormCount() && result.IsOK(); ++j)
+                    if (auto* reader = dynamic_cast<zccForm*>(formSet->GetFormAt(j)))
+                        queue->EnqueueFormReaders(result, reader, form);
+            }
+        } else {
+            zpError ignored(0);
+            queue->EnqueueFormSet(ignored, formSet);
+            formSet->SetModified();
+        }
+    }
+    if (result.IsOK() && !mRelevancyForms.empty() && formSet != nullptr && formSet->IsVersionMismatch() &&
+        FixUpHook())
+        FixUpHook()(entity, formSet, mRelevancyForms);
+    mRelevancyForms.clear();
+    mLoadingEntity = nullptr;
+    return result;
+}
+
+zpError zCalcEventHandler::HandleEvent(zccEvent& event)
+{
+    const zccEventContext& c = event.GetContext();
+    zccFormSetBase* base = c.GetFormSet();
+    if (base != nullptr && dynamic_cast<zccFormSetAlias*>(base) != nullptr)
+        return 0;
+    auto* formSet = dynamic_cast<zccFormSet*>(base);
+    zccForm* form = c.GetForm();
+    zCalcQueue* queue = zCalcQueue::GetCurrent();
+    zpError result(0);
+    switch (event.GetType()) {
+    case kccEventNewEntity:
+    case kccEventEntityStoreStart:
+    case kccEventEntityStoreEnd:
+    case kccEventFormSetStore:
+    case kccEventFormLoad:
+        NoteRelevancyForm(form);
+        break;
+    case kccEventDeleteEntity:
+        if (zccEntity* entity = c.GetEntity())
+            for (uint16_t i = 0; i < entity->GetFormSetCount(); ++i)
+                DropFormSet(dynamic_cast<zccFormSet*>(entity->GetFormSetAt(i)));
+        break;
+    case kccEventNewFormSet:
+        if (queue != nullptr && formSet != nullptr)
+            queue->AddFormSetCodeSections(result, formSet);
+        break;
+    case kccEventDeleteFormSet:
+        // A whole entity going is told as one event: its form sets went with it above.
+        if (formSet != nullptr) {
+            DropFormSet(formSet);
+            if (queue != nullptr)
+                queue->EnqueueDependentsOfFormSet(result, formSet);
+        }
+        break;
+    case kccEventNewForm:
+        result = NewForm(formSet, form);
+        break;
+    case kccEventDeleteForm:
+        if (formSet != nullptr)
+            result = DeleteForm(formSet, form);
+        break;
+    case kccEventFormCopyNumChange:
+        if (queue != nullptr && form != nullptr) {
+            queue->EnqueueForm(result, form);
+            if (result.IsOK() && formSet != nullptr)
+                for (uint16_t i = 0; i < formSet->GetFormCount() && result.IsOK(); ++i)
+                    if (auto* reader = dynamic_cast<zccForm*>(formSet->GetFormAt(i)); reader && reader != form)
+                        queue->EnqueueFormReaders(result, reader, form);
+        }
+        break;
+    case kccEventNewRecord:
+    case kccEventDeleteRecord:
+        result = RecordChanged(formSet, form, c.GetTableNumber());
+        break;
+    case kccEventFormValueChange:
+        if (mLoadingEntity == nullptr && formSet != nullptr && formSet != mBatchFormSet && form != nullptr) {
+            zpError dropped(0);
+            zCalcQueue::AddPendingFieldChange(dropped, formSet, form, c.GetFieldNumber());
+        }
+        break;
+    case kccEventFormValueOverrideOff:
+        if (queue != nullptr && form != nullptr)
+            queue->EnqueueFieldComputer(result, form, c.GetFieldNumber());
+        break;
+    case kccEventEntityLoadStart:
+        mLoadedWithPending = 0;
+        mLoadingEntity = c.GetEntity();
+        mRelevancyForms.clear();
+        break;
+    case kccEventEntityLoadEnd: {
+        auto& end = static_cast<zccEntityLoadEndEvent&>(event);
+        result = LoadEnd(c.GetEntity(), dynamic_cast<zccFormSet*>(end.GetFirstFormSet()));
+        break;
+    }
+    case kccEventFormSetLoad:
+        if (base != nullptr)
+            mLoadedWithPending = (base->GetFlags() & kCalcPending) != 0 ? 1 : 0;
+        break;
+    case kccEventFormSetUpdateBegin:
+        mBatchFormSet = formSet;
+        break;
+    case kccEventFormSetUpdateEnd:
+        if (mBatchFormSet != nullptr && mBatchFormSet == formSet) {
+            if (queue != nullptr)
+                queue->EnqueueFormSet(result, formSet);
+            mBatchFormSet = nullptr;
+        }
+        break;
+    default:
+        break;
+    }
+    return result;
+}

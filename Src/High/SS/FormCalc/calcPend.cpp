@@ -1,0 +1,350 @@
+// zCalcQueue: pending field changes, form-set priorities and the queue's text dumps.
+//
+// A changed field is only recorded; the next run walks the form set's forms for
+// copies that read it. The walk is resumable: only the first change can be
+// half-done, and the two resume indexes say where it stands.
+#include <cstring>
+#include <functional>
+#include <ostream>
+#include <sstream>
+
+#include "Src/High/CC/CoreCopy/ccFSet.h"
+#include "Src/High/CC/CoreCopy/ccForm1.h"
+#include "Src/High/QKN/Logging/qknLogging.h"
+#include "Src/High/SS/FormCalc/calcCSC1.h"
+#include "Src/High/SS/FormCalc/calcLsts.h"
+#include "Src/High/SS/FormCalc/fcCalcQ.h"
+#include "Src/Low/CT/CoreTmpl/ctForm.h"
+#include "Src/Low/P/Primary/pExcept.h"
+
+namespace {
+
+constexpr uint16_t kCalcPending = 4;
+const char kLogDomain[] = "VKR.MOFS";
+
+struct PendingChange {
+    zccFormSet* formSet;
+    zccForm* form;
+    uint16_t field;
+    bool operator<(const PendingChange& o) const
+    {
+        auto a = std::make_tuple(uintptr_t(formSet), uintptr_t(form), field);
+        auto b = std::make_tuple(uintptr_t(o.formSet), uintptr_t(o.form), o.field);
+        return a < b;
+    }
+};
+
+std::set<PendingChange> gPending;
+uint32_t gResumeForm = 0;
+uint32_t gResumeCopy = 0;
+
+std::string FormIDText(const zccForm* form)
+{
+    if (form == nullptr)
+        return std::string(8, ' ');
+    std::string id(form->GetFormID().GetChars(), 8);
+    id.resize(std::min<size_t>(id.size(), strnlen(id.data(), 8)));
+    id.resize(8, ' ');
+    return id;
+}
+
+std::string FormSetIDText(const zccFormSet* formSet)
+{
+    return formSet != nullptr ? std::string(formSet->GetFormSetID().GetText()) : std::string();
+}
+
+}  // namespace
+
+zpError zCalcQueue::AddPendingFieldChange(zpError& rError, zccFormSet* formSet, zccForm* form, uint16_t field)
+{
+    rError = 0;
+    if (gPending.insert(PendingChange{formSet, form, field}).second && formSet != nullptr)
+        formSet->SetFlags(kCalcPending);
+    return rError;
+}
+
+void zCalcQueue::ResetPendingResume() noexcept
+{
+    gResumeForm = 0;
+    gResumeCopy = 0;
+}
+
+uint32_t zCalcQueue::GetPendingFieldChangeCount() noexcept { return uint32_t(gPending.size()); }
+
+void zCalcQueue::GetPendingResume(uint32_t& form, uint32_t& copy) noexcept
+{
+    form = gResumeForm;
+    copy = gResumeCopy;
+}
+
+bool zCalcQueue::HasPendingFieldChanges(const zccFormSet* formSet) noexcept
+{
+    for (const PendingChange& c : gPending)
+        if (c.formSet == formSet)
+            return true;
+    return false;
+}
+
+void zCalcQueue::DropPendingFieldChanges(const zccFormSet* formSet, const zccForm* form)
+{
+    bool first = true;
+    for (auto it = gPending.begin(); it != gPending.end(); first = false) {
+        if (it->formSet == formSet && (form == nullptr || it->form == form)) {
+            if (first)
+                ResetPendingResume();
+            it = gPending.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void zCalcQueue::ProcessPendingFieldChange(zpError& rError, uint16_t noInterrupt, std::set<zccFormSet*>& done)
+{
+    rError = 0;
+    if (gPending.empty())
+        return;
+    SetInterrupted(0);
+    const PendingChange change = *gPending.begin();
+    zccFormSet* set = change.formSet;
+    zccForm* changed = change.form;
+    zctForm* changedTemplate = changed != nullptr ? changed->GetFormTemplate() : nullptr;
+    if (changedTemplate != nullptr) {
+        rError = changedTemplate->LockFields();
+        if (rError.IsError())
+            return;
+    }
+    const uint32_t formCount = set != nullptr ? set->GetFormCount() : 0;
+    while (gResumeForm < formCount) {
+        auto* form = static_cast<zccForm*>(set->GetFormAt(uint16_t(gResumeForm)));
+        zCalcCodeSectionCopyList* list = FindCopyList(form);
+        bool stopped = false;
+        if (list != nullptr && (form == changed || list->IsLinkedTo(changed))) {
+            const auto& copies = list->GetCopies();
+            bool notRead = false;
+            while (gResumeCopy < copies.size()) {
+                zCalcCodeSectionCopy* copy = copies[gResumeCopy];
+                if (copy->ReadsField(rError, changed, change.field))
+                    Enqueue(rError, copy, 1);
+                else if (rError.IsOK())
+                    notRead = true;
+                if (rError.IsError()) {
+                    stopped = true;
+                    break;
+                }
+                ++gResumeCopy;
+                if (notRead)
+                    done.insert(set);
+                if (noInterrupt == 0 && PollUserInterrupt()) {
+                    rError = zpError(zpExceptionBase(10003, "calcQ", 2033, false));
+                    stopped = gResumeCopy < copies.size();
+                    break;
+                }
+            }
+        }
+        if (!stopped) {
+            ++gResumeForm;
+            gResumeCopy = 0;
+        }
+        if (rError.IsError())
+            break;
+    }
+    if (changedTemplate != nullptr)
+        (void)changedTemplate->UnlockFields();
+    if (rError.IsOK() || gResumeForm >= formCount) {
+        if (rError.GetCode() != 10003 || gResumeForm >= formCount) {
+            gPending.erase(change);
+            if (set != nullptr && GetQueuedCount(nullptr) == 0 && !HasPendingFieldChanges(set))
+                set->ClearFlags(kCalcPending);
+            ResetPendingResume();
+        }
+    }
+    if (rError.GetCode() == 10003)
+        rError = 0;
+}
+
+// Without interruption every change of a form set is worked in one walk over its forms: a
+// form's copies meet only the changes of itself and of the forms it is linked with, and each
+// copy is queued once, so many changes cost what the links cost, not changes times forms.
+void zCalcQueue::ProcessFormSetChanges(zpError& rError, zccFormSet* set)
+{
+    std::map<zccForm*, std::vector<uint16_t>> changes;
+    for (auto it = gPending.lower_bound(PendingChange{set, nullptr, 0}); it != gPending.end() && it->formSet == set;
+         ++it)
+        changes[it->form].push_back(it->field);
+    std::set<zCalcCodeSectionCopy*> queued;
+    const uint32_t formCount = set != nullptr ? set->GetFormCount() : 0;
+    for (uint32_t n = 0; n < formCount && rError.IsOK(); ++n) {
+        auto* form = static_cast<zccForm*>(set->GetFormAt(uint16_t(n)));
+        zCalcCodeSectionCopyList* list = FindCopyList(form);
+        if (list == nullptr || list->GetCopies().empty())
+            continue;
+        auto meet = [&](zccForm* changed) {
+            auto found = changes.find(changed);
+            if (found == changes.end())
+                return;
+            for (uint16_t field : found->second)
+                for (zCalcCodeSectionCopy* copy : list->GetCopies()) {
+                    if (rError.IsError())
+                        return;
+                    if (queued.count(copy) == 0 && copy->ReadsField(rError, changed, field)) {
+                        Enqueue(rError, copy, 1);
+                        queued.insert(copy);
+                    }
+                }
+        };
+        meet(form);
+        for (zccForm* linked : list->GetLinkedForms())
+            if (linked != form)
+                meet(linked);
+    }
+    if (rError.IsError())
+        return;
+    DropPendingFieldChanges(set, nullptr);
+    if (set != nullptr && GetQueuedCount(nullptr) == 0)
+        set->ClearFlags(kCalcPending);
+}
+
+void zCalcQueue::ProcessPendingFieldChanges(zpError& rError, uint16_t noInterrupt)
+{
+    rError = 0;
+    if (gPending.empty())
+        return;
+    if (mDoneCallback != nullptr)
+        (void)mDoneCallback->FlushPending();
+    if (noInterrupt != 0) {
+        // A half-done first change finishes on its own first: its copies before the resume point are queued.
+        if (gResumeForm != 0 || gResumeCopy != 0) {
+            std::set<zccFormSet*> first;
+            ProcessPendingFieldChange(rError, noInterrupt, first);
+        }
+        while (!gPending.empty() && rError.IsOK())
+            ProcessFormSetChanges(rError, gPending.begin()->formSet);
+        return;
+    }
+    std::set<zccFormSet*> done;
+    while (!gPending.empty() && rError.IsOK()) {
+        const size_t before = gPending.size();
+        ProcessPendingFieldChange(rError, noInterrupt, done);
+        // An interrupt keeps the change: the next run resumes it.
+        if (gPending.size() == before && rError.IsOK())
+            break;
+    }
+}
+
+// --- priorities ---
+
+void zCalcQueue::RegisterFormSetPriority(zccFormSet* formSet)
+{
+    if (formSet != nullptr)
+        mPriorities[int16_t(formSet->GetStatus())].insert(formSet);
+}
+
+void zCalcQueue::RemoveFormSetFromPriority(int16_t status, zccFormSet* formSet)
+{
+    if (formSet == nullptr)
+        return;
+    auto it = mPriorities.find(status);
+    if (it == mPriorities.end())
+        return;
+    it->second.erase(formSet);
+    if (it->second.empty())
+        mPriorities.erase(it);
+}
+
+void zCalcQueue::RemoveFormSetFromPriorities(zccFormSet* formSet)
+{
+    for (auto it = mPriorities.begin(); it != mPriorities.end();) {
+        it->second.erase(formSet);
+        it = it->second.empty() ? mPriorities.erase(it) : std::next(it);
+    }
+    if (mPriorityLast == formSet)
+        mPriorityLast = nullptr;
+}
+
+void zCalcQueue::PrunePriorityMap(int16_t status)
+{
+    auto it = mPriorities.find(status);
+    if (it != mPriorities.end()) {
+        std::vector<zccFormSet*> moved;
+        for (zccFormSet* s : it->second)
+            if (int16_t(s->GetStatus()) != status)
+                moved.push_back(s);
+        for (zccFormSet* s : moved)
+            RemoveFormSetFromPriority(status, s);
+        for (zccFormSet* s : moved)
+            RegisterFormSetPriority(s);
+    }
+    if (qknLogging::IsInfoEnabled(kLogDomain))
+        qknLogging::LogInfo("zCalcQueue::PrunePriorityMap(): After pruning\n" + DumpPriorityMap() + "\n", kLogDomain);
+}
+
+void zCalcQueue::PruneResidentPriorities()
+{
+    PrunePriorityMap(2);
+    PrunePriorityMap(3);
+}
+
+std::string zCalcQueue::DumpPriorityMap() const
+{
+    std::ostringstream out;
+    out << "CalcQ Priority Map:\n";
+    for (const auto& [status, sets] : mPriorities) {
+        out << "  Priority: " << status << "\n";
+        for (zccFormSet* s : sets) {
+            out << "    FS: " << static_cast<const void*>(s);
+            if (s != nullptr)
+                out << ": " << FormSetIDText(s);
+            out << "\n";
+        }
+    }
+    return out.str();
+}
+
+void zCalcQueue::EnqueueExternalValueCSCs(zpError& rError, zccFormSet* formSet)
+{
+    // Copies that read other form sets' values are listed by the stored form-set
+    // dependencies; without them there is nothing to queue.
+    (void)formSet;
+    rError = 0;
+}
+
+void zCalcQueue::EnqueueDependentsOfFormSet(zpError& rError, zccFormSet* formSet)
+{
+    (void)formSet;
+    rError = 0;
+}
+
+// --- dumps ---
+
+void zCalcQueue::DumpEntryList(const std::vector<zCalcCodeSectionCopy*>& list, std::ostream& stream)
+{
+    for (zCalcCodeSectionCopy* c : list) {
+        zccForm* form = c != nullptr ? c->GetForm() : nullptr;
+        zpString name;
+        zpError error(0);
+        if (c != nullptr)
+            c->GetSectionName(error, name);
+        stream << FormSetIDText(form != nullptr ? form->GetFormSet() : nullptr) << ":" << FormIDText(form) << ":"
+               << (error.IsOK() ? name.GetText() : "") << "\n";
+    }
+}
+
+void zCalcQueue::Dump(std::ostream& stream) const
+{
+    if (mDoneCallback == nullptr) {
+        DumpEntryList(*mCurrentList, stream);
+    } else {
+        std::set<const zccFormSet*> dumped;
+        for (const auto& bucket : mPriorities)
+            for (zccFormSet* s : bucket.second)
+                if (auto it = mFormSetQueues.find(s); it != mFormSetQueues.end() && dumped.insert(s).second)
+                    DumpEntryList(it->second.entries, stream);
+        for (const auto& [s, q] : mFormSetQueues)
+            if (dumped.insert(s).second)
+                DumpEntryList(q.entries, stream);
+    }
+    for (const PendingChange& c : gPending)
+        stream << FormSetIDText(c.formSet) << ":" << FormIDText(c.form) << " fieldindex:" << c.field
+               << " [NEEDS ENQUEUING]\n";
+}

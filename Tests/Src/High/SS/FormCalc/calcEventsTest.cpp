@@ -1,0 +1,414 @@
+// Values set on the W-2s recalculate the W-3: events record changes, the next run finds their readers.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "Src/High/CC/CoreCopy/ccEvent.h"
+#include "Src/High/CC/CoreCopy/ccFValue.h"
+#include "Src/High/SS/FormCalc/calcEvHd.h"
+#include "Src/High/SS/FormCalc/calcIntr.h"
+#include "Src/High/SS/FormCalc/calcLsts.h"
+#include "Src/High/SS/FormCalc/fcCalcQ.h"
+#include "Src/High/SS/FormCalc/fcErrLst.h"
+#include "Src/High/SS/XMLConv/zssUtil.h"
+#include "Tests/Src/High/SS/TextIO/formmlFixture.h"
+
+namespace {
+
+using fvtest::FormMLWorld;
+
+struct Employee {
+    uint32_t wages, fedwh, sstax, medtax, sttax;
+    const char* code;
+    uint32_t amount;
+};
+
+const Employee kEmployees[] = {
+    {5234500, 612000, 324539, 75900, 310000, "D", 250000},
+    {4187650, 455000, 259634, 60721, 248000, "DD", 640000},
+    {6120000, 801500, 379440, 88740, 372500, "E", 300000},
+};
+
+class CalcEvents : public fvtest::FormMLSuite {
+protected:
+    static void SetUpTestSuite()
+    {
+        // The tests' own copy of the W-3 code, so that the sample may move its boxes elsewhere.
+        StartWorld({fvtest::ReadTextFile(std::string(FV_FIXTURES_DIR) + "/FormCalc/W2W3Calc.xml")});
+        if (zccValue::GetDefaultTableNumber() == zccValue::kDefaultTable) {
+            zpError registered(0);
+            zccValue::RegisterDefaultTable(registered);
+        }
+    }
+    static void TearDownTestSuite()
+    {
+        zCalcCodeInterpreter::DestroyShared();
+        FormMLSuite::TearDownTestSuite();
+    }
+    void SetUp() override
+    {
+        zpError error(0);
+        queue = std::make_unique<zCalcQueue>(error, world->GetList(), nullptr);
+        ASSERT_TRUE(error.IsOK());
+        ASSERT_NE(queue->GetEventHandler(), nullptr);
+        entity = world->NewEntity();
+        set = world->AddFormSet(*entity, "S2026USW2PAY");
+        ASSERT_NE(queue->GetFormSetCodeSections(set), nullptr);
+    }
+    void TearDown() override
+    {
+        entity.reset();
+        queue.reset();
+    }
+    void AddEmployer()
+    {
+        for (uint16_t n = 1; n <= 3; ++n) {
+            zccForm* w2 = FormMLWorld::AddForm(set, "W2", n);
+            const Employee& e = kEmployees[n - 1];
+            Put(w2, "WAGES", 0, e.wages);
+            Put(w2, "FEDWH", 0, e.fedwh);
+            Put(w2, "SSWAGES", 0, e.wages);
+            Put(w2, "SSTAX", 0, e.sstax);
+            Put(w2, "MEDWAGES", 0, e.wages);
+            Put(w2, "MEDTAX", 0, e.medtax);
+            Put(w2, "STWAGES", 1, e.wages);
+            Put(w2, "STTAX", 1, e.sttax);
+            FormMLWorld::Set(w2, Field(w2, "B12CODE"), 1, FormMLWorld::Text(7, e.code));
+            Put(w2, "B12AMT", 1, e.amount);
+            w2s[n - 1] = w2;
+        }
+        w3 = FormMLWorld::AddForm(set, "W3", 0);
+    }
+    void Calculate()
+    {
+        zpError error(0);
+        uint32_t count = 0;
+        queue->CalculateAll(error, 1, 0, count);
+        ASSERT_TRUE(error.IsOK()) << error.GetCode();
+    }
+
+    static uint16_t Field(zccForm* form, const char* id)
+    {
+        zpError error(0);
+        return form->GetFieldNumber(error, zctFormID(id));
+    }
+    static void Put(zccForm* form, const char* id, uint16_t row, uint32_t cents, uint8_t flags = 0)
+    {
+        FormMLWorld::Set(form, Field(form, id), row, FormMLWorld::Number(11, cents, flags));
+    }
+    static uint32_t Data(zccForm* form, const char* id)
+    {
+        zpError error(0);
+        form->LockValues(error);
+        zccFormValue* v = form->GetValue(error, Field(form, id), 0, false);
+        uint32_t data = v && v->HasStateFlags(zccFormValue::kStateHasValue) ? v->GetData() : 0xDEADu;
+        form->UnlockValues();
+        return data;
+    }
+    zpError Raise(zccEvent& event) { return queue->GetEventHandler()->HandleEvent(event); }
+
+    std::unique_ptr<zCalcQueue> queue;
+    zccValueFormSet* set = nullptr;
+    zccForm* w2s[3] = {};
+    zccForm* w3 = nullptr;
+};
+
+TEST_F(CalcEvents, AnEmployerGetsItsW3TotalsWithoutAnyEnqueue)
+{
+    AddEmployer();
+    Calculate();
+    EXPECT_EQ(Data(w3, "TOTFORMS"), 3u);
+    EXPECT_EQ(Data(w3, "WAGES"), 15542150u);
+    EXPECT_EQ(Data(w3, "FEDWH"), 1868500u);
+    EXPECT_EQ(Data(w3, "SSTAX"), 963613u);
+    EXPECT_EQ(Data(w3, "MEDTAX"), 225361u);
+    EXPECT_EQ(Data(w3, "STTAX"), 930500u);
+    EXPECT_EQ(Data(w3, "DEFCOMP"), 550000u);  // D and E, not DD
+    EXPECT_EQ(zCalcQueue::GetPendingFieldChangeCount(), 0u);
+    EXPECT_EQ(set->GetFlags() & 4, 0);
+}
+
+TEST_F(CalcEvents, ChangingOneBox1ChangesOnlyTheWagesTotal)
+{
+    AddEmployer();
+    Calculate();
+    Put(w2s[1], "WAGES", 0, 4287650);
+    EXPECT_EQ(zCalcQueue::GetPendingFieldChangeCount(), 1u);
+    EXPECT_NE(set->GetFlags() & 4, 0);
+    Calculate();
+    EXPECT_EQ(Data(w3, "WAGES"), 15642150u);
+    EXPECT_EQ(Data(w3, "SSWAGES"), 15542150u);
+    EXPECT_EQ(Data(w3, "FEDWH"), 1868500u);
+    EXPECT_EQ(Data(w3, "TOTFORMS"), 3u);
+}
+
+TEST_F(CalcEvents, DeletingAW2LowersTheCountAndTheTotals)
+{
+    AddEmployer();
+    Calculate();
+    zpError error(0);
+    w2s[2]->Delete(error);
+    ASSERT_TRUE(error.IsOK());
+    Calculate();
+    EXPECT_EQ(Data(w3, "TOTFORMS"), 2u);
+    EXPECT_EQ(Data(w3, "WAGES"), 15542150u - 6120000u);
+    EXPECT_EQ(Data(w3, "FEDWH"), 1868500u - 801500u);
+}
+
+TEST_F(CalcEvents, AW3BoxTheUserOverridesKeepsTheOverride)
+{
+    AddEmployer();
+    Calculate();
+    FormMLWorld::Set(w3, Field(w3, "FEDWH"), 0, FormMLWorld::Number(11, 100), 8);  // overridden
+    Put(w2s[0], "FEDWH", 0, 700000);
+    Put(w2s[0], "WAGES", 0, 5234600);
+    Calculate();
+    EXPECT_EQ(Data(w3, "FEDWH"), 100u);
+    EXPECT_EQ(Data(w3, "WAGES"), 15542250u);
+}
+
+TEST_F(CalcEvents, AValueChangeWhileTheEntityLoadsRecordsNothing)
+{
+    AddEmployer();
+    Calculate();
+    zccEntityLoadStartEvent start(nullptr, entity.get());
+    EXPECT_TRUE(Raise(start).IsOK());
+    Put(w2s[0], "WAGES", 0, 1);
+    EXPECT_EQ(zCalcQueue::GetPendingFieldChangeCount(), 0u);
+    EXPECT_TRUE(queue->IsEmpty());
+    zccEntityLoadEndEvent end(nullptr, entity.get(), nullptr);
+    EXPECT_TRUE(Raise(end).IsOK());
+    EXPECT_EQ(queue->GetEventHandler()->GetLoadingEntity(), nullptr);
+}
+
+TEST_F(CalcEvents, ABatchRecordsNothingAndQueuesEveryFormOnceAtItsEnd)
+{
+    AddEmployer();
+    Calculate();
+    zccFormSetUpdateBeginEvent begin(nullptr, set);
+    EXPECT_TRUE(Raise(begin).IsOK());
+    Put(w2s[0], "WAGES", 0, 1);
+    zccForm* added = FormMLWorld::AddForm(set, "W2", 4);
+    EXPECT_EQ(zCalcQueue::GetPendingFieldChangeCount(), 0u);
+    EXPECT_TRUE(queue->IsEmpty());
+    ASSERT_NE(queue->FindCopyList(added), nullptr);  // its copy list, not queued
+    zccFormSetUpdateEndEvent end(nullptr, set);
+    EXPECT_TRUE(Raise(end).IsOK());
+    uint32_t copies = 0;
+    for (uint16_t i = 0; i < set->GetFormCount(); ++i)
+        if (zCalcCodeSectionCopyList* l = queue->FindCopyList(static_cast<zccForm*>(set->GetFormAt(i))))
+            copies += uint32_t(l->GetCopies().size());
+    EXPECT_EQ(queue->GetQueuedCopyCount(), copies);
+    EXPECT_EQ(queue->GetEventHandler()->GetBatchFormSet(), nullptr);
+    Calculate();
+    EXPECT_EQ(Data(w3, "TOTFORMS"), 4u);
+}
+
+TEST_F(CalcEvents, ALoadOfAFormSetStoredWithPendingChangesQueuesEveryFormAndMarksItModified)
+{
+    AddEmployer();
+    Calculate();
+    zccEntityLoadStartEvent start(nullptr, entity.get());
+    Raise(start);
+    set->SetFlags(4);
+    zccFormSetLoadEvent loaded(nullptr, set);
+    Raise(loaded);
+    zccEntityLoadEndEvent end(nullptr, entity.get(), set);
+    EXPECT_TRUE(Raise(end).IsOK());
+    EXPECT_GT(queue->GetQueuedCopyCount(), 0u);
+    EXPECT_TRUE(set->GetDataChangedFlag());
+}
+
+TEST_F(CalcEvents, RecordingTheSameChangeTwiceKeepsOne)
+{
+    AddEmployer();
+    Calculate();
+    zpError error(0);
+    zCalcQueue::AddPendingFieldChange(error, set, w2s[0], 3);
+    EXPECT_NE(set->GetFlags() & 4, 0);
+    set->ClearFlags(4);
+    zCalcQueue::AddPendingFieldChange(error, set, w2s[0], 3);
+    EXPECT_EQ(zCalcQueue::GetPendingFieldChangeCount(), 1u);
+    EXPECT_EQ(set->GetFlags() & 4, 0);  // only the first recording sets it
+    zCalcQueue::DropPendingFieldChanges(set, nullptr);
+}
+
+TEST_F(CalcEvents, AChangeNoFormReadsIsDropped)
+{
+    AddEmployer();
+    Calculate();
+    FormMLWorld::Set(w2s[0], Field(w2s[0], "EEFNAME"), 0, FormMLWorld::Text(7, "Avery"));
+    EXPECT_EQ(zCalcQueue::GetPendingFieldChangeCount(), 1u);
+    Calculate();
+    EXPECT_EQ(zCalcQueue::GetPendingFieldChangeCount(), 0u);
+    EXPECT_TRUE(queue->IsEmpty());
+}
+
+TEST_F(CalcEvents, AnInterruptInThePendingStepIsNoError)
+{
+    AddEmployer();
+    Calculate();
+    Put(w2s[0], "WAGES", 0, 1);
+    Put(w2s[1], "WAGES", 0, 2);
+    static int polls;
+    polls = 0;
+    zCalcQueue::SetNoInterrupt(0);
+    queue->SetInterruptCheck([] { return ++polls == 1; });
+    std::set<zccFormSet*> done;
+    zpError error(0);
+    queue->ProcessPendingFieldChange(error, 0, done);
+    EXPECT_TRUE(error.IsOK());
+    EXPECT_EQ(polls, 1);
+    EXPECT_EQ(queue->GetQueuedCopyCount(), 1u);  // the W-3's one section
+    EXPECT_EQ(zCalcQueue::GetPendingFieldChangeCount(), 1u);  // the second change waits
+    zCalcQueue::SetInterrupted(0);
+    queue->SetInterruptCheck(nullptr);
+    queue->ProcessPendingFieldChange(error, 0, done);
+    EXPECT_TRUE(error.IsOK());
+    EXPECT_EQ(zCalcQueue::GetPendingFieldChangeCount(), 0u);
+    Calculate();
+    EXPECT_EQ(zCalcQueue::GetPendingFieldChangeCount(), 0u);
+    EXPECT_EQ(Data(w3, "WAGES"), 6120000u + 3u);
+}
+
+TEST_F(CalcEvents, TheDumpOfAnEmptyQueueWithOneChangeIsItsLine)
+{
+    zccForm* w2 = FormMLWorld::AddForm(set, "W2", 1);
+    Calculate();
+    Put(w2, "WAGES", 0, 1);
+    std::ostringstream out;
+    queue->Dump(out);
+    EXPECT_EQ(out.str(), "S2026USW2PAY:W2       fieldindex:" + std::to_string(Field(w2, "WAGES")) +
+                             " [NEEDS ENQUEUING]\n");
+    zCalcQueue::DropPendingFieldChanges(set, nullptr);
+}
+
+TEST_F(CalcEvents, AFormSetWhoseStatusChangedMovesBucketsAtThePruning)
+{
+    const std::string before = queue->DumpPriorityMap();
+    EXPECT_EQ(before.rfind("CalcQ Priority Map:\n", 0), 0u) << before;
+    const int16_t status = int16_t(set->GetStatus());
+    const uint16_t flags = set->GetFlags();
+    set->ClearFlags(0x3);
+    set->SetFlags(0x8);  // status 4 now
+    ASSERT_NE(int16_t(set->GetStatus()), status);
+    queue->PrunePriorityMap(status);
+    const std::string dump = queue->DumpPriorityMap();
+    EXPECT_EQ(dump.find("  Priority: " + std::to_string(status) + "\n"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("  Priority: " + std::to_string(set->GetStatus()) + "\n    FS: "), std::string::npos) << dump;
+    EXPECT_NE(dump.find(": S2026USW2PAY\n"), std::string::npos) << dump;
+    set->ClearFlags(0x8);
+    set->SetFlags(flags);
+}
+
+TEST_F(CalcEvents, CalculatingAFormSetWithAnEmptyQueueOnlySwitchesAndBack)
+{
+    zpError error(0);
+    zccFormSet* before = queue->GetCurrentFormSet();
+    zssCalculateFormSet(error, set);
+    EXPECT_TRUE(error.IsOK());
+    EXPECT_EQ(queue->GetCurrentFormSet(), before);
+    {
+        zAutoFormSetCalcContext guard(error, set);
+        EXPECT_EQ(queue->GetCurrentFormSet(), set);
+    }
+    EXPECT_EQ(queue->GetCurrentFormSet(), before);
+}
+
+TEST(HighUtilities, MapBytesCompressAndExpand)
+{
+    std::vector<uint8_t> packed, unpacked;
+    zssSaveMapToStream(0, nullptr, packed);
+    EXPECT_TRUE(packed.empty());
+    zssLoadMapFromStream(0, nullptr, unpacked);
+    EXPECT_TRUE(unpacked.empty());
+    std::string text;
+    for (int i = 0; i < 5000; ++i)
+        text += "map entry " + std::to_string(i % 37) + ";";
+    zssSaveMapToStream(uint32_t(text.size()), text.data(), packed);
+    EXPECT_LT(packed.size(), text.size());
+    zssLoadMapFromStream(uint32_t(packed.size()), packed.data(), unpacked);
+    EXPECT_EQ(std::string(unpacked.begin(), unpacked.end()), text);
+    const std::string plain = "never compressed";
+    zssLoadMapFromStream(uint32_t(plain.size()), plain.data(), unpacked);
+    EXPECT_EQ(std::string(unpacked.begin(), unpacked.end()), plain);
+}
+
+TEST(HighUtilities, WithoutAQueueTheGuardAndTheCalculationFailWith15)
+{
+    ASSERT_EQ(zCalcQueue::GetCurrent(), nullptr);
+    zpError error(0);
+    zssCalculateFormSet(error, nullptr);
+    EXPECT_EQ(error.GetCode(), 15u);
+    zAutoFormSetCalcContext guard(error, nullptr);
+    EXPECT_EQ(error.GetCode(), 15u);
+}
+
+}  // namespace
+
+namespace {
+
+using CalcMessages = CalcEvents;
+
+TEST_F(CalcMessages, MessageErrorsCarryTheirNumberAndCountByItInTheFilteredView)
+{
+    AddEmployer();
+    zccValueFormSet* other = world->AddFormSet(*entity, "S2026USW2PAY");
+    zccForm* elsewhere = FormMLWorld::AddForm(other, "W2", 1);
+    zCalcErrorList errors(1, 0, 0);
+    zpError result(0);
+    errors.AddMessageError(result, w2s[0], Field(w2s[0], "WAGES"), 0, 12, 0);
+    errors.AddMessageError(result, elsewhere, Field(elsewhere, "WAGES"), 0, 12, 0);
+    errors.AddMessageError(result, w2s[1], Field(w2s[1], "FEDWH"), 0, 1, 0);
+    ASSERT_TRUE(result.IsOK());
+    int32_t first = -1;
+    EXPECT_EQ(errors.CountByMessage(12, &first), 2u);
+    EXPECT_EQ(first, 0);
+    errors.SetFormSet(other);
+    EXPECT_EQ(errors.GetCount(), 1u);
+    EXPECT_EQ(errors.CountByMessage(12, &first), 1u);
+    EXPECT_EQ(errors.ToViewPosition(first), 0);
+    zpString line;
+    errors.GetErrorLine(result, line, 0);
+    EXPECT_STREQ(line.GetText(), "W2 1 WAGES 0 - has an invalid date.");
+    errors.SetFormSet(nullptr);
+    EXPECT_EQ(errors.CountByMessage(1), 1u);
+    zpError bad(0);
+    errors.AddMessageError(bad, w2s[0], 1, 0, 0, 0);
+    EXPECT_EQ(bad.GetCode(), 3u);  // a number without text
+}
+
+TEST_F(CalcMessages, TheNotApprovedMessageCanBeReplaced)
+{
+    EXPECT_EQ(std::string(zCalcErrorList::MessageText(34)),
+              "The amounts are too large or small!  Some of the computed results are incorrect");
+    const char replaced[] = "Not approved yet.";
+    zCalcErrorList::SetNotApprovedMessage(replaced);
+    EXPECT_STREQ(zCalcErrorList::MessageText(35), replaced);
+    zCalcErrorList::SetNotApprovedMessage(nullptr);
+    EXPECT_EQ(std::string(zCalcErrorList::MessageText(35)).rfind("This form has not been approved", 0), 0u);
+    EXPECT_EQ(zCalcErrorList::MessageText(0), nullptr);
+    EXPECT_EQ(zCalcErrorList::MessageText(38), nullptr);
+}
+
+TEST_F(CalcMessages, AnOverflowIsRecordedAsMessage34)
+{
+    // A queue of its own that records into the list (the fixture's has none).
+    entity.reset();
+    queue.reset();
+    entity = world->NewEntity();
+    zccForm* form = FormMLWorld::AddForm(world->AddFormSet(*entity, "S2026USW2PAY"), "W3", 0);
+    zCalcErrorList errors(1, 0, 0);
+    zpError error(0);
+    auto overflowing = std::make_unique<zCalcQueue>(error, nullptr, &errors);
+    zccValue* value = FormMLWorld::Number(11, 0x7FFFFFFF);
+    EXPECT_TRUE(overflowing->RecordAssignOverflow(form, Field(form, "WAGES"), 0, value).IsOK());
+    delete value;
+    EXPECT_EQ(errors.CountByMessage(zCalcErrorList::kMessageOverflow), 1u);
+    overflowing.reset();
+    entity.reset();
+}
+
+}  // namespace
