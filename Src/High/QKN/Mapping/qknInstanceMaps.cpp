@@ -9,7 +9,7 @@
 #include "Src/High/CC/CoreCopy/ccEntity.h"
 #include "Src/High/QKN/Logging/qknLogging.h"
 #include "Src/High/QKN/Mapping/qknMapping.h"
-#include "Src/Low/P/OSFS/osFCmprs.h"
+#include "Src/High/SS/XMLConv/zssUtil.h"
 #include "Src/Low/P/OSFS/osMStream.h"
 #include "Src/Low/P/OSFS/osMovBuf.h"
 #include "Src/Low/P/OSFS/osStream.h"
@@ -33,47 +33,27 @@ zpError Coded(Error_t_t code, uint32_t line, const char* text)
     return error;
 }
 
-// Stand-ins for the shared byte-block utilities, with their signatures: a
-// failure leaves the output empty and never reaches the caller.
-void zssSaveMapToStream(size_t length, const uint8_t* bytes, Bytes& out)
+// The shared byte-block utilities throw on a failure; here it becomes the coded error.
+zpError PackMap(const std::string& text, Bytes& block)
 {
-    out.clear();
-    if (length == 0 || bytes == nullptr)
-        return;
-    zosIMStream in(const_cast<uint8_t*>(bytes), static_cast<uint32_t>(length), zosStream::kBinary | zosStream::kInput);
-    zpError e(0);
-    zosOMStream packed(e, 65536, zosStream::kBinary | zosStream::kOutput);
-    if (e.IsOK())
-        e = zosCompressStreamToBuffer(in, packed);
-    if (e.IsOK()) {
-        packed.Flush();
-        e = packed.GetStatus();
+    try {
+        ::zssSaveMapToStream(static_cast<uint32_t>(text.size()), text.data(), block);
+    } catch (const zpExceptionBase& exception) {
+        block.clear();
+        return zpError(exception.GetErrorCode());
     }
-    if (e.IsError() || packed.GetTarget() == nullptr)
-        return;
-    const zosExpandableBuffer* target = packed.GetTarget();
-    out.assign(target->GetData(), target->GetData() + target->GetLength());
+    return zpError(0);
 }
 
-void zssLoadMapFromStream(size_t length, const uint8_t* bytes, Bytes& out)
+zpError UnpackMap(const Bytes& block, Bytes& text)
 {
-    out.clear();
-    if (length == 0 || bytes == nullptr)
-        return;
-    zosIMStream in(const_cast<uint8_t*>(bytes), static_cast<uint32_t>(length), zosStream::kBinary | zosStream::kInput);
-    zpError e(0);
-    zosOMStream plain(e, 65536, zosStream::kBinary | zosStream::kOutput);
-    if (e.IsOK())
-        e = zosDecompressStream(in, plain);
-    if (e.GetCode() == 120) {
-        // Not compressed: the plain text itself.
-        out.assign(bytes, bytes + length);
-        return;
+    try {
+        ::zssLoadMapFromStream(static_cast<uint32_t>(block.size()), block.data(), text);
+    } catch (const zpExceptionBase& exception) {
+        text.clear();
+        return zpError(exception.GetErrorCode());
     }
-    if (e.IsError() || plain.GetTarget() == nullptr)
-        return;
-    const zosExpandableBuffer* target = plain.GetTarget();
-    out.assign(target->GetData(), target->GetData() + target->GetLength());
+    return zpError(0);
 }
 
 bool HoldsSeparator(const std::string& text)
@@ -111,9 +91,11 @@ zpError StorePairText(zosStream& out, const std::vector<std::pair<const std::str
         text += *value;
         text += '\n';
     }
+    if (text.size() > UINT32_MAX)
+        return Coded(4, __LINE__, "the stored map is too long");
     Bytes block;
-    zssSaveMapToStream(text.size(), reinterpret_cast<const uint8_t*>(text.data()), block);
-    if (!text.empty() && block.empty())
+    const zpError packed = PackMap(text, block);
+    if (packed.IsError() || (!text.empty() && block.empty()))
         return Coded(4, __LINE__, "compressing the stored map failed");
     if (block.size() > UINT32_MAX)
         return Coded(4, __LINE__, "the stored map is too long");
@@ -252,7 +234,9 @@ zpError LoadPairText(const char* className, zosStream& in, uint16_t& keep, const
     if (e.IsError())
         return e;
     Bytes text;
-    zssLoadMapFromStream(block.size(), block.data(), text);
+    e = UnpackMap(block, text);
+    if (e.IsError())
+        return e;
     e = LoadFromBuffer(className, count, text, set);
     if (e.IsError())
         return e;
