@@ -270,8 +270,10 @@ void zinAttTopicHeader::SetData(const uint8_t* data, uint32_t avail)
         }
         }
         uint32_t next = Advance(at, size, mAvail);
-        if (next == kBad || size == 0)
+        if (next == kBad || size == 0) {
+            std::memset(mPart, 0, sizeof mPart);
             return;
+        }
         mPart[part] = at;
         at = next;
     }
