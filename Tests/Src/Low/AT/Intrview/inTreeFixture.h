@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <cctype>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -37,6 +38,15 @@ inline std::string InterviewTemplate(const std::vector<std::string>& interviews)
         homes += "<home group=\"" + std::to_string(1 + i) + "\"><formSetSection id=\"18500\"><s>" + kInterviewSet +
                  "</s><s>1</s></formSetSection>" + interviews[i] + "</home>";
     return Template(homes + InterviewForms());
+}
+
+// A form id as stored: upper case, blank-padded to 8 characters.
+inline std::string Pad8(std::string id)
+{
+    for (char& c : id)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    id.resize(8, ' ');
+    return id;
 }
 
 inline std::string Printed(const zpError& e)
