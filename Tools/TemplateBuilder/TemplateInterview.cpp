@@ -10,6 +10,7 @@
 
 #include "Tools/TemplateBuilder/TemplateAssembler.h"
 #include "Tools/TemplateBuilder/TemplateBuilder.h"
+#include "Tools/TemplateBuilder/TemplateDialog.h"
 #include "Tools/TemplateBuilder/TemplateScript.h"
 
 namespace tbInterview {
@@ -278,6 +279,7 @@ std::vector<Bytes> Chunks(const std::vector<Bytes>& elements, size_t size)
 
 bool Compile(const pugi::xml_node& interview, std::vector<std::pair<uint16_t, Bytes>>& blocks, std::string& message)
 {
+    tbDialog::Register();
     Compiler c;
     auto fail = [&](bool) {
         message = c.message;

@@ -1,5 +1,7 @@
 #include "Src/Low/AT/Intrview/inAtTree.h"
 
+#include "Src/Low/AT/Intrview/inAtDlog.h"
+
 #include <cstring>
 #include <new>
 
@@ -36,6 +38,7 @@ uint32_t Bind(zctAttVarElemBase& element, const uint8_t* data, uint32_t size, ui
 zinAttTopicTree::zinAttTopicTree(zctFormSet* formSet, uint16_t id, uint16_t index)
     : zctAttBase(formSet, id), mTreeIndex(index)
 {
+    zinRegisterInterviewStatements();
     SetIndex(index);
 }
 
