@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "Src/Low/AT/Intrview/inAtDlog.h"
 #include "Src/Low/AT/Intrview/inAtTree.h"
 #include "Tests/Src/Low/AT/Intrview/inTreeFixture.h"
 
@@ -72,6 +73,17 @@ TEST_F(SampleInterviewTest, EveryTopicReadsBackAsDescribed)
         zpcAttRoutine routine;
         EXPECT_TRUE(body.GetRoutine(routine).IsOK());
         EXPECT_TRUE(routine.Check().IsOK()) << name;
+        if (topic.child("body")) {
+            // Each body opens its topic's dialog.
+            zpcAttStatementList statements;
+            ASSERT_TRUE(routine.GetStatementList(statements).IsOK());
+            zinAttDialogStatement dialog;
+            ASSERT_TRUE(statements.GetNext(e, dialog)) << name << Printed(e);
+            zpString tag;
+            dialog.GetTag(tag);
+            EXPECT_STREQ(tag.GetText(), name.c_str());
+            EXPECT_GT(dialog.GetControlCount(), 0) << name;
+        }
         EXPECT_TRUE(tree.ReleaseBodyChunk(body).IsOK());
     }
     EXPECT_EQ(tree.CountTopics(e), topics);
