@@ -1,12 +1,13 @@
 // Walks random bytes as the chunks of a compiled interview: the first byte
 // picks the layout (header chunk, body chunk, name-index chunk, handles-index
 // chunk, multi-copy index, or the data of a topic-tree attribute with its
-// chunk-list elements), the rest is the block. Every accessor must answer a
+// chunk-list elements, or a dialog statement), the rest is the block. Every accessor must answer a
 // value or a coded error, never read outside the block.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "Src/Low/AT/Intrview/inAtDlog.h"
 #include "Src/Low/AT/Intrview/inAtTree.h"
 #include "Src/Low/P/Primary/pString.h"
 
@@ -59,6 +60,67 @@ void WalkHeader(const zinAttTopicHeader& h)
         h.GetContextForm(i, form);
 }
 
+void WalkControls(const zinAttDlgControlCollectionBase& container, int depth);
+
+void WalkControl(const zinAttDialogControlBase& control, int depth)
+{
+    zctAttString text;
+    control.GetLabel(text);
+    control.GetName(text);
+    zpcAttValue value;
+    for (uint8_t p = 0; p < control.GetPartCount(); ++p) {
+        control.GetNumber(p);
+        control.BindAt(p, value);
+    }
+    control.GetListSource();
+    if (depth < 8) {
+        zinAttDlgIfControl container;
+        container.SetData(control.GetData(), control.GetAvail());
+        WalkControls(container, depth + 1);
+        container.GetCondition(value);
+        zinAttDialogControlBase child;
+        for (uint16_t i = 0; i < container.GetElseCount() && i < 256; ++i)
+            if (container.GetElseAt(child, i))
+                WalkControl(child, depth + 1);
+    }
+}
+
+void WalkControls(const zinAttDlgControlCollectionBase& container, int depth)
+{
+    zinAttDialogControlBase child;
+    for (uint16_t i = 0; i <= container.GetChildCount() && i < 256; ++i)
+        if (container.GetChildAt(child, i))
+            WalkControl(child, depth);
+}
+
+void WalkDialog(const uint8_t* data, uint32_t size)
+{
+    zinAttDialogStatement s;
+    s.SetData(data, size);
+    if (s.GetSize() == kAttElemUnreadable)
+        return;
+    zpString text;
+    s.GetTag(text);
+    zpError e(0);
+    delete s.NewRoutineName(e);
+    zpcAttValue value;
+    s.GetTitle(value);
+    s.GetHideContinue(value);
+    zpcAttFormFieldAddress address;
+    for (uint16_t i = 0; i <= s.GetStartFieldCount() && i < 256; ++i) {
+        zpError e2(0);
+        s.GetStartFieldAddressAt(e2, i, address);
+        zpError e3(0);
+        s.GetStartFieldConditionAt(e3, i, value);
+    }
+    zinAttDialogControlBase control;
+    for (uint16_t i = 0; i <= s.GetControlCount() && i < 256; ++i) {
+        s.GetControlKindAt(i);
+        if (s.GetControlAt(control, i))
+            WalkControl(control, 0);
+    }
+}
+
 template <class Element, class Walk>
 void WalkList(const uint8_t* data, uint32_t size, uint8_t kind, Walk walk)
 {
@@ -79,7 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<uint8_t> bytes(data + 1, data + size);
     const uint8_t* block = bytes.data();
     const uint32_t n = uint32_t(bytes.size());
-    switch (data[0] % 6) {
+    switch (data[0] % 7) {
     case 0:
         WalkList<zinAttTopicHeader>(block, n, 2, [](const zinAttTopicHeader& h) { WalkHeader(h); });
         break;
@@ -111,6 +173,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             for (uint16_t i = 0; i <= e.GetPairCount() && i < 512; ++i)
                 e.GetPair(i, c, el);
         });
+        break;
+    case 6:
+        WalkDialog(block, n);
         break;
     default: {
         // The chunk-list elements of a tree's data, one after the other; no chunk loads without an owner.
