@@ -13,9 +13,12 @@
 // source forms [absolute] <formaddr>.
 #include "Tools/TemplateBuilder/TemplateDialog.h"
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "Src/Low/AT/Intrview/inAtDlog.h"
+#include "Src/Low/P/Primary/pString.h"
 #include "Tools/TemplateBuilder/TemplateBuilder.h"
 #include "Tools/TemplateBuilder/TemplateScript.h"
 
@@ -414,13 +417,192 @@ bool EncodeDialog(Cursor& c, RoutineScope& scope, Bytes& out)
     return true;
 }
 
+
+std::string Quoted(const char* text, size_t n)
+{
+    std::string out = "\"";
+    for (size_t i = 0; i < n; ++i) {
+        const char ch = text[i];
+        if (ch == '"' || ch == '\\')
+            out += '\\';
+        out += ch == '\n' ? std::string("\\n") : std::string(1, ch);
+    }
+    return out + "\"";
+}
+
+std::string ListText(const uint8_t* at, uint32_t avail)
+{
+    zctAttString text;
+    text.SetData(at, avail);
+    return Quoted(text.GetText(), text.GetLength());
+}
+
+std::string ListRegion(const uint8_t* list, uint32_t size);
+
+// A kind-0 list of items, each listed by item.
+template <class Element, class Item>
+std::string ListItems(const uint8_t* at, uint32_t avail, Item item)
+{
+    zctAttVarListPartBase list(0, 0, 0);
+    list.SetData(at, avail);
+    Element element;
+    std::string out = "[";
+    for (uint16_t i = 0; i < list.GetCount(); ++i) {
+        if (list.GetAt(i, element).IsError())
+            break;
+        out += (i ? ", " : " ") + item(element);
+    }
+    return out + " ]";
+}
+
+std::string ListValues(const uint8_t* at, uint32_t avail)
+{
+    return ListItems<zpcAttValue>(at, avail, [](const zpcAttValue& v) { return tbScript::ListValue(v.GetData(), v.GetAvail()); });
+}
+
+std::string ListControl(const zinAttDialogControlBase& control)
+{
+    const zinDlgKindInfo* kind = zinDialogKindParts(control.GetKind());
+    if (!kind)
+        return "kind" + std::to_string(control.GetKind());
+    std::string out = kind->name;
+    std::string children, otherwise;
+    for (uint8_t i = 1; i < kind->count; ++i) {
+        const zinDlgPartInfo& info = kind->parts[i];
+        const uint8_t* at = nullptr;
+        uint32_t avail = 0;
+        if (!info.name || !control.GetPartData(i, at, avail))
+            continue;
+        const std::string name = info.name;
+        switch (info.part) {
+        case P::kU8:
+        case P::kU16: {
+            const uint32_t n = control.GetNumber(i);
+            const uint32_t preset = i == 2 ? 3 : i == 5 ? 1 : 0;
+            if (i >= 11 || n != preset)
+                out += " " + name + " " + std::to_string(n);
+            break;
+        }
+        case P::kText:
+            out += " " + name + " " + ListText(at, avail);
+            break;
+        case P::kValue:
+            out += " " + name + " " + tbScript::ListValue(at, avail);
+            break;
+        case P::kValueList:
+            out += " " + name + " " + ListValues(at, avail);
+            break;
+        case P::kTextList:
+            out += " " + name + " " + ListItems<zctAttString>(at, avail, [](const zctAttString& t) {
+                return Quoted(t.GetText(), t.GetLength());
+            });
+            break;
+        case P::kRegion: {
+            const uint32_t length = avail >= 4 ? uint32_t(at[0] | at[1] << 8 | at[2] << 16) | uint32_t(at[3]) << 24 : 0;
+            const std::string region = ListRegion(at + 4, std::min(length, avail >= 4 ? avail - 4 : 0));
+            (name == "else" ? otherwise : children) = region;
+            break;
+        }
+        case P::kListSource: {
+            out += " source ";
+            switch (at[0]) {
+            case 1:
+            case 6: {
+                out += at[0] == 1 ? "items " : "blocks ";
+                zctAttVarListPartBase texts(0, 0, 0);
+                texts.SetData(at + 2, avail - 2);
+                zpcAttValue v;
+                const uint32_t size = texts.GetSize(v);
+                out += ListValues(at + 2, avail - 2);
+                if (at[1] && size < avail - 2)
+                    out += " values " + ListValues(at + 2 + size, avail - 2 - size);
+                break;
+            }
+            case 4:
+                out += "picklist";
+                break;
+            case 5:
+                out += "topics " + std::to_string(at[1]) + " " + std::to_string(at[2]) + " " + std::to_string(at[3]);
+                break;
+            default:
+                out += "#" + std::to_string(at[0]);
+                break;
+            }
+            break;
+        }
+        default:
+            out += " " + name + " ...";
+            break;
+        }
+    }
+    if (!children.empty())
+        out += " " + children;
+    if (!otherwise.empty())
+        out += " else " + otherwise;
+    return out;
+}
+
+std::string ListRegion(const uint8_t* list, uint32_t size)
+{
+    zctAttVarListPartBase controls(2, 0, 0);
+    controls.SetData(list, size);
+    std::string out = "{";
+    zinAttDialogControlBase control;
+    for (uint16_t i = 0; i < controls.GetCount(); ++i) {
+        if (controls.GetAt(i, control).IsError())
+            return out + " #damaged }";
+        out += (i ? ", " : " ") + ListControl(control);
+    }
+    return out + " }";
+}
+
+std::string ListDialog(const uint8_t* data, uint32_t avail, const std::map<uint32_t, std::string>&, uint32_t)
+{
+    zinAttDialogStatement s;
+    s.SetData(data, avail);
+    if (s.GetSize() == kAttElemUnreadable)
+        return "dialog #damaged";
+    zpString tag;
+    s.GetTag(tag);
+    std::string out = "dialog " + Quoted(tag.GetText(), tag.GetLength());
+    zpcAttValue v;
+    if (s.GetTitle(v))
+        out += " title " + tbScript::ListValue(v.GetData(), v.GetAvail());
+    if (s.GetSubTitle(v))
+        out += " subtitle " + tbScript::ListValue(v.GetData(), v.GetAvail());
+    if (s.GetTitleGraphic(v))
+        out += " graphic " + tbScript::ListValue(v.GetData(), v.GetAvail());
+    if (s.GetHideContinue(v))
+        out += " hidecontinue " + tbScript::ListValue(v.GetData(), v.GetAvail());
+    if (s.GetHideBack(v))
+        out += " hideback " + tbScript::ListValue(v.GetData(), v.GetAvail());
+    zpError e(0);
+    std::unique_ptr<zpString> routine(s.NewRoutineName(e));
+    if (routine)
+        out += " routine " + Quoted(routine->GetText(), routine->GetLength());
+    if (s.GetMode())
+        out += " mode " + std::to_string(s.GetMode());
+    if (s.GetButtonPlacement() != 1)
+        out += " buttons " + std::to_string(s.GetButtonPlacement());
+    if (s.GetVersion())
+        out += " version " + std::to_string(s.GetVersion());
+    if (s.GetStartFieldCount())
+        out += " ; " + std::to_string(s.GetStartFieldCount()) + " start fields";
+    std::string controls = "{";
+    zinAttDialogControlBase control;
+    for (uint16_t i = 0; i < s.GetControlCount(); ++i)
+        if (s.GetControlAt(control, i))
+            controls += (i ? ", " : " ") + ListControl(control);
+    return out + " " + controls + " }";
+}
+
 }  // namespace
 
 void Register()
 {
     static const bool done = [] {
         zinRegisterInterviewStatements();
-        tbScript::AddStatement({"dialog", 52, EncodeDialog, {}});
+        tbScript::AddStatement({"dialog", 52, EncodeDialog, ListDialog});
         return true;
     }();
     (void)done;

@@ -334,6 +334,16 @@ bool zinAttDialogControlBase::BindAt(uint8_t part, zctAttVarElemBase& element) c
     return true;
 }
 
+bool zinAttDialogControlBase::GetPartData(uint8_t part, const uint8_t*& at, uint32_t& avail) const
+{
+    if (!HasPart(part))
+        return false;
+    const uint32_t offset = mAt[part] == kBad ? 0 : mAt[part];
+    at = mData + offset;
+    avail = mAvail - offset;
+    return true;
+}
+
 uint32_t zinAttDialogControlBase::GetNumber(uint8_t part) const
 {
     if (!HasPart(part))

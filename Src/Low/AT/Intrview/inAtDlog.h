@@ -64,6 +64,8 @@ public:
     // Part n of the kind's table: present, and bound into element.
     bool BindAt(uint8_t part, zctAttVarElemBase& element) const;
     bool HasPart(uint8_t part) const { return part < mCount && mAt[part] != 0; }
+    // Where part n starts and the bytes left from there (for lists and the list part).
+    bool GetPartData(uint8_t part, const uint8_t*& at, uint32_t& avail) const;
     uint32_t GetNumber(uint8_t part) const;
     uint8_t GetPartCount() const { return mCount; }
     // The list part's source (0 without one).

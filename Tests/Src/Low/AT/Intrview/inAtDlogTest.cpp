@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <cstring>
 #include <memory>
 
 #include "Tools/TemplateBuilder/TemplateDialog.h"
@@ -160,6 +161,31 @@ TEST(DialogStatementTest, BuilderRefusesUnknownKindsAndParts)
         EXPECT_FALSE(tbScript::AssembleRoutine(r, bytes, message)) << line;
         EXPECT_FALSE(message.empty());
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DialogStatementTest, ListingAssemblesToTheSameBytes)
+{
+    const std::string line = R"(dialog "Box 12" title lit 7 "Codes" routine "R" mode 1 { grid label "13" { checkbox target field {W2}.RET text lit 7 "Retirement plan" title "t" }, )"
+                             R"(popup source items [ lit 7 "A", lit 7 "B" ] values [ const 1, const 2 ], if when const 1 else { spacer }, )"
+                             R"(listbox source topics 1 2 3 height 4, button type 1 title lit 7 "Done" answer const 2 })";
+    tbDialog::Register();
+    const std::string xml = "<script id=\"3500\"><routine name=\"D\" returns=\"none\">" + line + "</routine></script>";
+    pugi::xml_document doc;
+    doc.load_string(xml.c_str());
+    tbScript::Script script;
+    std::string message;
+    ASSERT_TRUE(tbScript::Compile(doc.child("script"), xml, script, message)) << message;
+    const std::string listing = tbScript::List(script);
+    const size_t at = listing.find("dialog ");
+    ASSERT_NE(at, std::string::npos) << listing;
+    const std::string listed = listing.substr(at, listing.find('\n', at) - at);
+    Dialog original(line), again(listed);
+    ASSERT_EQ(original.statement.GetSize(), again.statement.GetSize()) << listed;
+    EXPECT_EQ(0, std::memcmp(original.statement.GetData(), again.statement.GetData(), original.statement.GetSize())) << listed;
 }
 
 }  // namespace
