@@ -9,6 +9,7 @@
 #include "Tools/TemplateBuilder/TemplateEFileBlocks.h"
 #include "Tools/TemplateBuilder/TemplateLetterBlocks.h"
 #include "Tools/TemplateBuilder/TemplateImage.h"
+#include "Tools/TemplateBuilder/TemplateInterview.h"
 
 #include <pugixml.hpp>
 
@@ -782,9 +783,10 @@ bool TemplateBuilder::LoadXml(const std::string& xml, std::string& message)
                 code.push_back({block, home, uint16_t(group)});
                 continue;
             }
-            if (std::string(block.name()) == "importableMappings") {
+            if (std::string(block.name()) == "importableMappings" || std::string(block.name()) == "interview") {
                 std::vector<std::pair<uint16_t, std::vector<uint8_t>>> blocks;
-                if (!tbImportBlocks::CompileMappings(block, blocks, message))
+                if (std::string(block.name()) == "interview" ? !tbInterview::Compile(block, blocks, message)
+                                                             : !tbImportBlocks::CompileMappings(block, blocks, message))
                     return false;
                 for (auto& b : blocks) {
                     if (taken(b.first, uint16_t(group))) {

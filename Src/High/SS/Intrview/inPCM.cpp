@@ -1,5 +1,7 @@
 #include "Src/High/SS/Intrview/inPCM.h"
 
+#include "Src/Low/AT/Intrview/inAtTree.h"
+
 namespace {
 uint16_t gHistoryLimit = 50;
 zctFormSetList* gTopicTreeList = nullptr;
@@ -19,11 +21,18 @@ void zinTopicTreeCacheBuild(zpError& rError, zctFormSetList* templates)
 {
     if (rError.IsError())
         return;
+    // A reload of the templates rebuilds it from scratch.
+    ClearTopicTreeCache();
+    BuildTopicTreeCache(rError, templates);
     gTopicTreeList = templates;
     ++gTopicTreeGeneration;
 }
 
-void zinTopicTreeCacheClear() noexcept { gTopicTreeList = nullptr; }
+void zinTopicTreeCacheClear() noexcept
+{
+    ClearTopicTreeCache();
+    gTopicTreeList = nullptr;
+}
 
 zctFormSetList* zinTopicTreeCacheList() noexcept { return gTopicTreeList; }
 

@@ -2,8 +2,7 @@
 //
 // The interview's process control forgets its oldest steps beyond the history
 // limit. The topic-tree cache is built over the template list at start-up and
-// after a template reload, and cleared at shut-down; the trees themselves come
-// with the interview subsystem, so the cache only records that it was built.
+// after a template reload, and cleared at shut-down (fpTopicTreeCache).
 #pragma once
 
 #include <cstdint>

@@ -63,9 +63,12 @@ uint8_t* zctFormFileDataSB::Lock()
 
 zpError zctFormFileDataSB::Unlock()
 {
-    mLocked = nullptr;
     zpError error(0);
-    return mBuffer.Unlock(error);
+    zpError result = mBuffer.Unlock(error);
+    // A nested user's release leaves the block readable for the outer one.
+    if (!IsLocked())
+        mLocked = nullptr;
+    return result;
 }
 
 bool zctFormFileDataSB::IsLocked() const { return mBuffer.GetLockCount() > 0; }
@@ -111,8 +114,9 @@ uint8_t* zctFormFileDataPB::Lock()
 
 zpError zctFormFileDataPB::Unlock()
 {
-    mLocked = nullptr;
     mBuffer.Unlock();
+    if (!IsLocked())
+        mLocked = nullptr;
     return 0;
 }
 

@@ -1,0 +1,191 @@
+// Dialog statements and control descriptions, written by the builder and read in place.
+#include "Src/Low/AT/Intrview/inAtDlog.h"
+
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+#include <cstring>
+#include <memory>
+
+#include "Tools/TemplateBuilder/TemplateDialog.h"
+#include "Tools/TemplateBuilder/TemplateScript.h"
+
+namespace {
+
+// One routine holding the statement line; the statement bound in place.
+struct Dialog {
+    tbScript::Bytes bytes;
+    zpcAttRoutine routine;
+    zpcAttStatementList list;
+    zinAttDialogStatement statement;
+    explicit Dialog(const std::string& line)
+    {
+        tbDialog::Register();
+        pugi::xml_document doc;
+        pugi::xml_node r = doc.append_child("routine");
+        r.append_child(pugi::node_pcdata).set_value(line.c_str());
+        std::string message;
+        EXPECT_TRUE(tbScript::AssembleRoutine(r, bytes, message)) << line << ": " << message;
+        routine.SetData(bytes.data(), uint32_t(bytes.size()));
+        EXPECT_TRUE(routine.GetStatementList(list).IsOK());
+        zpError e(0);
+        EXPECT_TRUE(list.GetNext(e, statement)) << line;
+        EXPECT_TRUE(e.IsOK());
+    }
+};
+
+TEST(DialogStatementTest, NothingPresentIsHeaderTagRegionAndTwoLists)
+{
+    Dialog d("dialog \"Ask\"");
+    EXPECT_EQ(d.statement.GetKind(), 52);
+    EXPECT_EQ(d.statement.GetSize(), 18u + 4 + 2 + 4);  // tag "Ask" is 4 bytes, the empty region 2
+    zpString tag;
+    ASSERT_TRUE(d.statement.GetTag(tag).IsOK());
+    EXPECT_STREQ(tag.GetText(), "Ask");
+    zpcAttValue v;
+    EXPECT_FALSE(d.statement.GetTitle(v) || d.statement.GetHideBack(v));
+    EXPECT_EQ(d.statement.GetControlCount(), 0);
+    EXPECT_EQ(d.statement.GetControlKindAt(0), 0);
+    zpError e(0);
+    std::unique_ptr<zpString> routine(d.statement.NewRoutineName(e));
+    EXPECT_EQ(routine, nullptr);
+    EXPECT_EQ(d.statement.GetButtonPlacement(), 1);
+}
+
+TEST(DialogStatementTest, EveryPartReadsBack)
+{
+    Dialog d(R"(dialog "Employer" title lit 7 "Employer" hideback const 1 routine "Check" mode 2 version 3 )"
+             R"(start {W3}.EIN { edit name "EIN" target field {W3}.EIN, spacer, button title lit 7 "Done" type 1 })");
+    const zinAttDialogStatement& s = d.statement;
+    zpcAttValue v;
+    EXPECT_TRUE(s.GetTitle(v));
+    EXPECT_FALSE(s.GetSubTitle(v));
+    EXPECT_TRUE(s.GetHideBack(v));
+    EXPECT_EQ(s.GetMode(), 2);
+    EXPECT_EQ(s.GetVersion(), 3);
+    zpError e(0);
+    std::unique_ptr<zpString> routine(s.NewRoutineName(e));
+    ASSERT_TRUE(routine);
+    EXPECT_STREQ(routine->GetText(), "Check");
+    EXPECT_EQ(s.GetStartFieldCount(), 1);
+    zpcAttFormFieldAddress address;
+    EXPECT_TRUE(s.GetStartFieldAddressAt(e, 0, address));
+    EXPECT_TRUE(s.GetStartFieldConditionAt(e, 0, v));
+    EXPECT_FALSE(s.GetStartFieldConditionAt(e, 1, v));
+    EXPECT_EQ(e.GetCode(), kinOutOfRange);
+
+    ASSERT_EQ(s.GetControlCount(), 3);
+    EXPECT_EQ(s.GetControlKindAt(0), 13);
+    EXPECT_EQ(s.GetControlKindAt(1), 8);
+    EXPECT_EQ(s.GetControlKindAt(2), 9);
+    EXPECT_EQ(s.GetControlKindAt(3), 0) << "the kind of description n of n answers 0";
+    zinAttDialogControlBase edit;
+    ASSERT_TRUE(s.GetControlAt(edit, 0));
+    zctAttString text;
+    EXPECT_FALSE(edit.GetLabel(text));
+    ASSERT_TRUE(edit.GetName(text));
+    EXPECT_EQ(reinterpret_cast<const uint8_t*>(text.GetText()), edit.GetData() + 12) << "label byte 0, name byte 1: the name at 11";
+    EXPECT_EQ(std::string(text.GetText(), text.GetLength()), "EIN");
+    EXPECT_EQ(edit.GetVAlign(), 3);
+    EXPECT_EQ(edit.GetColSpan(), 1);
+    EXPECT_TRUE(edit.BindAt(12, v)) << "the edit's target";
+    EXPECT_FALSE(edit.BindAt(14, v)) << "no reader text";
+    zinAttDialogControlBase button;
+    ASSERT_TRUE(s.GetControlAt(button, 2));
+    EXPECT_EQ(button.GetNumber(11), 1);
+    EXPECT_TRUE(button.BindAt(13, v));
+    EXPECT_FALSE(button.HasPart(14));
+}
+
+TEST(DialogStatementTest, ContainersAndListParts)
+{
+    Dialog d(R"(dialog "Box 12" { grid { popup source items [ lit 7 "A", lit 7 "B" ] values [ const 1, const 2 ], )"
+             R"(checkbox text lit 7 "Retirement plan" }, if when const 1 else { spacer }, listbox source picklist height 4, )"
+             R"(mclistbox topic "Employee" answer lit 7 "added" delete 1 })");
+    const zinAttDialogStatement& s = d.statement;
+    ASSERT_EQ(s.GetControlCount(), 4);
+    zinAttDlgControlCollectionBase grid;
+    ASSERT_TRUE(s.GetControlAt(grid, 0));
+    ASSERT_EQ(grid.GetChildCount(), 2);
+    EXPECT_EQ(grid.GetChildKindAt(0), 16);
+    EXPECT_EQ(grid.GetChildKindAt(2), 0);
+    zinAttDialogControlBase popup, check;
+    ASSERT_TRUE(grid.GetChildAt(popup, 0));
+    EXPECT_EQ(popup.GetListSource(), 1);
+    ASSERT_TRUE(grid.GetChildAt(check, 1));
+    EXPECT_FALSE(check.HasPart(18)) << "no title: the check box ends after its text";
+    zpcAttValue v;
+    EXPECT_TRUE(check.BindAt(17, v));
+
+    zinAttDlgIfControl branch;
+    ASSERT_TRUE(s.GetControlAt(branch, 1));
+    EXPECT_EQ(branch.GetChildCount(), 0);
+    EXPECT_TRUE(branch.GetCondition(v)) << "an empty then-region still carries the condition";
+    EXPECT_EQ(branch.GetElseCount(), 1);
+    EXPECT_EQ(branch.GetElseKindAt(0), 8);
+
+    zinAttDialogControlBase list;
+    ASSERT_TRUE(s.GetControlAt(list, 2));
+    EXPECT_EQ(list.GetListSource(), 4);
+    EXPECT_EQ(list.GetNumber(17), 4);
+    zinAttDialogControlBase mc;
+    ASSERT_TRUE(s.GetControlAt(mc, 3));
+    zctAttString topic;
+    ASSERT_TRUE(mc.BindAt(12, topic));
+    EXPECT_EQ(std::string(topic.GetText(), topic.GetLength()), "Employee");
+    EXPECT_FALSE(mc.HasPart(14)) << "no columns";
+    EXPECT_EQ(mc.GetNumber(26), 1);
+}
+
+TEST(DialogStatementTest, CutStatementsAreUnreadable)
+{
+    Dialog d(R"(dialog "T" title lit 7 "x" { edit target field {W3}.EIN, if when const 1 else { spacer } })");
+    const uint32_t size = d.statement.GetSize();
+    for (uint32_t cut = 0; cut < size; ++cut) {
+        zinAttDialogStatement s;
+        s.SetData(d.statement.GetData(), cut);
+        EXPECT_EQ(s.GetSize(), kAttElemUnreadable) << cut;
+        EXPECT_EQ(s.GetControlCount(), 0);
+    }
+}
+
+TEST(DialogStatementTest, BuilderRefusesUnknownKindsAndParts)
+{
+    tbDialog::Register();
+    for (const char* line : {"dialog \"T\" { wheel }", "dialog \"T\" { edit colour 3 }", "dialog \"T\" { spacer { spacer } }"}) {
+        pugi::xml_document doc;
+        pugi::xml_node r = doc.append_child("routine");
+        r.append_child(pugi::node_pcdata).set_value(line);
+        tbScript::Bytes bytes;
+        std::string message;
+        EXPECT_FALSE(tbScript::AssembleRoutine(r, bytes, message)) << line;
+        EXPECT_FALSE(message.empty());
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DialogStatementTest, ListingAssemblesToTheSameBytes)
+{
+    const std::string line = R"(dialog "Box 12" title lit 7 "Codes" routine "R" mode 1 { grid label "13" { checkbox target field {W2}.RET text lit 7 "Retirement plan" title "t" }, )"
+                             R"(popup source items [ lit 7 "A", lit 7 "B" ] values [ const 1, const 2 ], if when const 1 else { spacer }, )"
+                             R"(listbox source topics 1 2 3 height 4, button type 1 title lit 7 "Done" answer const 2 })";
+    tbDialog::Register();
+    const std::string xml = "<script id=\"3500\"><routine name=\"D\" returns=\"none\">" + line + "</routine></script>";
+    pugi::xml_document doc;
+    doc.load_string(xml.c_str());
+    tbScript::Script script;
+    std::string message;
+    ASSERT_TRUE(tbScript::Compile(doc.child("script"), xml, script, message)) << message;
+    const std::string listing = tbScript::List(script);
+    const size_t at = listing.find("dialog ");
+    ASSERT_NE(at, std::string::npos) << listing;
+    const std::string listed = listing.substr(at, listing.find('\n', at) - at);
+    Dialog original(line), again(listed);
+    ASSERT_EQ(original.statement.GetSize(), again.statement.GetSize()) << listed;
+    EXPECT_EQ(0, std::memcmp(original.statement.GetData(), again.statement.GetData(), original.statement.GetSize())) << listed;
+}
+
+}  // namespace

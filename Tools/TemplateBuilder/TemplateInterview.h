@@ -1,0 +1,44 @@
+// The interview compiler: an <interview> element of a form-set home becomes a
+// topic tree (attribute 3300) and the attributes it names, all in that home.
+//
+//   <interview kind="INTERVIEW" [base="3301"] [chunkSize="16"] [root="Topic"] [version="0x00030055"]>
+//     <topic name="Employer" [kind="0"] [childOrder="0"] [value3="0"] [value4="0"] [itemMode="0"]
+//            [handlesAll="0"] [value7="0"] [value21="1"] [value22="65535"] [position="0"]
+//            [parent=".."] [text2=".."] [link=".."] [text4=".."] [relocation=".."] [routine=".."]>
+//       <title [if="<value>"]><part text="Employee "/><part level="1"/></title>   first true clause names the item
+//       <child name="Employees"/>                    child topics, in order (must be topics of the tree)
+//       <handles form="W3" [fields="EIN NAME"]/>     fields by id; no fields: the whole form (key 0)
+//       <repeat>table ... of {W2}</repeat>           the records the topic repeats over (a table value)
+//       <description>value</description>
+//       <include>value</include> <exclude>..</exclude> <move>..</move> <keep>..</keep>   product filters
+//       <textB>..</textB> <contextForm>W2</contextForm>
+//       <body [returns="none"] [temporaries="n"]> script statements </body>
+//     </topic>
+//     <function name="F" ...>statements</function>    also <flow>, <dialogDefinition>, <controlComposite>
+//     <multiCopy form="W2" [second="W2A"] topics="Employee ..."/>
+//   </interview>
+//
+// Values and statements are those of the script assembler (TemplateScript.h).
+// Lists of headers, bodies and index entries are cut into chunks of chunkSize
+// elements, each its own attribute: ids from base up, header chunks, body
+// chunks, name-index chunks, handles-index chunks, then the function,
+// control-composite, dialog-definition and flow blocks and the multi-copy index.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace pugi {
+class xml_node;
+}
+
+namespace tbInterview {
+
+using Bytes = std::vector<uint8_t>;
+
+// The blocks (id, data) of one interview; false with a message naming the element.
+bool Compile(const pugi::xml_node& interview, std::vector<std::pair<uint16_t, Bytes>>& blocks, std::string& message);
+
+}  // namespace tbInterview
