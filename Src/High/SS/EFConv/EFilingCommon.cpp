@@ -13,7 +13,7 @@ bool zefHasTooLargeAmounts(zpError& rError, zccFormSet* formSet, zpString* text)
     rError = 0;
     zccEntity* entity = formSet ? formSet->GetEntity() : nullptr;
     zccEntityList* list = entity ? entity->GetEntityList() : nullptr;
-    auto* errors = list ? static_cast<zCalcErrorList*>(list->GetValueHandler()) : nullptr;
+    zCalcErrorList* errors = list ? zCalcErrorList::FromValueHandler(list->GetValueHandler()) : nullptr;
     if (!errors)
         return false;
     zccFormSet* previous = errors->SetFormSet(formSet);

@@ -88,6 +88,11 @@ public:
     // ---- the value handler ----
     // What the entity list keeps: this list seen as its value handler.
     void* AsValueHandler() noexcept { return static_cast<zccValueHandler*>(this); }
+    // The list an entity list keeps as its value handler; null for none or another handler.
+    static zCalcErrorList* FromValueHandler(void* handler) noexcept
+    {
+        return handler ? dynamic_cast<zCalcErrorList*>(static_cast<zccValueHandler*>(handler)) : nullptr;
+    }
     uint32_t GetErrorCount() override { return GetCount(); }
     // Marked values and violations change nothing the list holds: a violation is
     // accepted, as it is without a handler (the value is stored, marked overridden).

@@ -217,7 +217,7 @@ TEST_F(XmlConvDriver, ReadinessRefusesAFormSetWithTooLargeAmounts)
 {
     EXPECT_EQ(entity->GetEntityList()->GetValueHandler(), nullptr);
     zCalcErrorList errors(1, 0, 0);
-    entity->GetEntityList()->SetValueHandler(&errors);
+    entity->GetEntityList()->SetValueHandler(errors.AsValueHandler());
     zpError added(0);
     errors.AddMessageError(added, forms['Q'], 2, 0, zCalcErrorList::kMessageTooLarge, 0);
     Entry('P');
