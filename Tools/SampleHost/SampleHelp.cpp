@@ -40,13 +40,16 @@ std::string ToFrameworkPath(std::string path)
 void FillW2(zpError& error, zccValueForm* w2)
 {
     const SampleEmployee& e = kSampleEmployees[0];
+    // The copy's title (its ID field), as the help's copy lines name copies by it.
+    const std::string name = std::string(e.first) + " " + e.last;
     const struct {
         uint16_t field;
         uint8_t type;
         const char* text;
         long cents;
     } boxes[] = {{3, 7, "Sample Employer Inc.", 0}, {7, 7, e.first, 0}, {8, 7, e.last, 0},
-                 {12, 11, nullptr, e.wages},       {13, 11, nullptr, e.federal}};
+                 {12, 11, nullptr, e.wages},       {13, 11, nullptr, e.federal},
+                 {36, 7, name.c_str(), 0}};
     for (const auto& box : boxes) {
         zccValue* value = box.text != nullptr ? new zccValue(error, box.type, box.text, 0)
                                               : new zccValue(error, box.type, uint32_t(box.cents), 0);
