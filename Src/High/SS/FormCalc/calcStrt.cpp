@@ -3,6 +3,7 @@
 #include <new>
 
 #include "Src/High/SS/FormCalc/calcBClk.h"
+#include "Src/High/SS/FormCalc/calcErrPers.h"
 #include "Src/High/SS/FormCalc/calcIntr.h"
 #include "Src/High/SS/FormCalc/calcNFin.h"
 
@@ -35,8 +36,8 @@ ClassEntry gClasses[] = {
     {{"zCalcFormSetDependencies", 1505, zccPersistentClassRecord::kFormSet, MakeEmpty<1505>, nullptr, nullptr,
       nullptr, nullptr, nullptr, nullptr},
      1},
-    {{"zCalcPersistentErrorList", 1506, zccPersistentClassRecord::kFormSet, MakeEmpty<1506>, nullptr, nullptr,
-      nullptr, nullptr, nullptr, nullptr},
+    {{"zCalcPersistentErrorList", 1506, zccPersistentClassRecord::kFormSet, zCalcPersistentErrorList::MakeEmpty,
+      nullptr, zCalcPersistentErrorList::MakeAtFormSet, nullptr, nullptr, nullptr, nullptr},
      1},
 };
 

@@ -6,6 +6,7 @@
 
 #include "Src/High/CC/CoreCopy/ccFSet.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
+#include "Src/High/SS/FormCalc/calcErrPers.h"
 #include "Src/Low/CT/CoreTmpl/ctForm.h"
 
 namespace {
@@ -252,7 +253,7 @@ zpError zCalcErrorList::AddError(zpError& rResult, zccForm* form, uint16_t field
     if (rResult.IsError())
         return rResult;
     zCalcCompError record;
-    record.form = form;
+    record.SetForm(form);
     record.field = field;
     record.index = index;
     record.kind = kind;
@@ -346,6 +347,24 @@ void zCalcErrorList::AttachErrorList(zpError& rError, zccFormSet* formSet)
 {
     (void)rError;
     (void)formSet;
+}
+
+zpError zCalcErrorList::EnsurePersistentErrorList(zpError& rResult, zccFormSetBase* formSet)
+{
+    if (rResult.IsOK() && formSet != nullptr)
+        zCalcPersistentErrorList::FindOrCreate(rResult, formSet);
+    return rResult;
+}
+
+void zCalcErrorList::AddRecord(zCalcCompError record)
+{
+    if (record.message != 0 && record.text.IsEmpty())
+        if (const char* shown = MessageText(record.message, record.form, record.field))
+            record.text.Assign(shown);
+    const auto at = std::upper_bound(mErrors.begin(), mErrors.end(), record.orderKey,
+                                     [](uint16_t key, const zCalcCompError& e) { return key < e.orderKey; });
+    mErrors.insert(at, std::move(record));
+    MarkIndex();
 }
 
 zccFormSet* zCalcErrorList::SetCurrentFormSet(zccFormSet* formSet) noexcept

@@ -24,17 +24,46 @@ class zccEntity;
 class zccForm;
 class zccFormSet;
 
-// One recorded error.
+class zosStream;
+
+// One recorded error. In the list a numbered error carries its message's text for
+// display; that text is not its own and is never stored.
 struct zCalcCompError {
     zccForm* form = nullptr;
     uint16_t field = 0;
     uint16_t index = 0;
     uint16_t kind = 0;
     zpString text;
+    // The code section that recorded the error.
     uint16_t source = 0;
+    // The form template's number (string 9 of its strings), also the list's sort key.
     uint16_t orderKey = 0;
     // The message's number in the list's table; 0 when the error carries its own text.
     uint16_t message = 0;
+    // The form's number in its form set, kept when the form is not at hand.
+    uint32_t formNumber = 0;
+    // The number the compiled code gave the error.
+    uint16_t errorNumber = 0;
+    // Fields an extended error names: (field address, text).
+    std::vector<std::pair<zpString, zpString>> related;
+
+    // Error codes of the records.
+    static constexpr Error_t_t kErrNoMemory = 3;
+    static constexpr Error_t_t kErrMessageAndText = 6;
+    static constexpr uint8_t kFormat = 3;
+
+    // Stores the form and takes its number.
+    void SetForm(zccForm* owner);
+    // The text the error carries of its own (empty for a numbered error showing its message).
+    const char* OwnText() const;
+    // Error 6 unless exactly one of message number and own text is given.
+    zpError Validate(zpError& rError) const;
+    // The binary record; Load reads into this record (its form stays unset).
+    zpError Store(zpError& rError, zosStream& out) const;
+    zpError Load(zpError& rError, zosStream& in);
+    // The text form: five lines of numbers, a sixth with the text for message 0.
+    zpError StoreText(zpError& rError, zosStream& out) const;
+    zpError LoadText(zpError& rError, zosStream& in);
 };
 
 // What GetErrorInfo copies out of a record.
@@ -131,8 +160,12 @@ public:
     static uint16_t OrderKeyOf(zccForm* form);
 
     // ---- what the engine sets ----
-    // Gives the form set its persistent error list when it has none.
+    // What the engine calls when it opens a form set; stores nothing yet.
     void AttachErrorList(zpError& rError, zccFormSet* formSet);
+    // Gives the form set (an alias: its target) its persistent error list when it has none.
+    zpError EnsurePersistentErrorList(zpError& rResult, zccFormSetBase* formSet);
+    // Takes a loaded record in at its key's place; a numbered error gets its message's text.
+    void AddRecord(zCalcCompError record);
     zccFormSet* SetCurrentFormSet(zccFormSet* formSet) noexcept;
     zccFormSet* GetCurrentFormSet() const noexcept { return mCurrentFormSet; }
     zccEntity* SetCurrentEntity(zccEntity* entity) noexcept;

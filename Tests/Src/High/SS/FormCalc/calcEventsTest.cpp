@@ -4,15 +4,19 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "Src/High/CC/CoreCopy/ccEvent.h"
 #include "Src/High/CC/CoreCopy/ccFValue.h"
+#include "Src/High/SS/FormCalc/calcErrPers.h"
 #include "Src/High/SS/FormCalc/calcEvHd.h"
 #include "Src/High/SS/FormCalc/calcIntr.h"
 #include "Src/High/SS/FormCalc/calcLsts.h"
 #include "Src/High/SS/FormCalc/fcCalcQ.h"
 #include "Src/High/SS/FormCalc/fcErrLst.h"
 #include "Src/High/SS/XMLConv/zssUtil.h"
+#include "Src/Low/P/OSFS/osMStream.h"
+#include "Src/Low/P/OSFS/zosExpandableBuffer.h"
 #include "Tests/Src/High/SS/TextIO/formmlFixture.h"
 
 namespace {
@@ -409,6 +413,237 @@ TEST_F(CalcMessages, AnOverflowIsRecordedAsMessage34)
     EXPECT_EQ(errors.CountByMessage(zCalcErrorList::kMessageOverflow), 1u);
     overflowing.reset();
     entity.reset();
+}
+
+}  // namespace
+
+namespace {
+
+using CalcErrorRecords = CalcEvents;
+
+std::vector<uint8_t> Written(zosOMStream& out)
+{
+    out.Flush();
+    const zosExpandableBuffer* buffer = out.GetTarget();
+    return std::vector<uint8_t>(buffer->GetData(), buffer->GetData() + buffer->GetLength());
+}
+
+std::vector<uint8_t> StoreOf(zCalcPersistentErrorList& list, bool text = false)
+{
+    zpError made(0);
+    zosOMStream out(made, 256, (text ? zosStream::kText : zosStream::kBinary) | zosStream::kOutput);
+    EXPECT_TRUE((text ? list.StoreAlt(out) : list.Store(out)).IsOK());
+    return Written(out);
+}
+
+TEST_F(CalcErrorRecords, OnlyOneOfMessageNumberAndTextValidates)
+{
+    struct Case {
+        uint16_t message;
+        const char* text;
+        Error_t_t expected;
+    } const cases[] = {{12, "", 0}, {12, "Box 1 is wrong", 6}, {0, "Box 1 is wrong", 0}, {0, "", 6}};
+    for (const Case& c : cases) {
+        zCalcCompError record;
+        record.message = c.message;
+        record.text.Assign(c.text);
+        zpError error(0);
+        record.Validate(error);
+        EXPECT_EQ(error.GetCode(), c.expected) << c.message << " '" << c.text << "'";
+    }
+    // A numbered error of the list shows its message: that text is not its own.
+    AddEmployer();
+    zCalcErrorList errors(1, 0, 0);
+    zpError result(0);
+    errors.AddMessageError(result, w2s[0], Field(w2s[0], "WAGES"), 0, 12, 0);
+    zpError valid(0);
+    errors.GetRecords().front().Validate(valid);
+    EXPECT_TRUE(valid.IsOK());
+}
+
+TEST_F(CalcErrorRecords, AMessageErrorStoresNoTextAndAFormat2RecordLoadsWithKind0)
+{
+    zCalcCompError record;
+    record.source = 7;
+    record.formNumber = 2;
+    record.field = 5;
+    record.index = 1;
+    record.message = 12;
+    record.orderKey = 3;
+    record.text.Assign("has an invalid date");  // shown, never stored
+    record.errorNumber = 9;
+    record.kind = 36;
+    record.related.emplace_back(zpString("W2 1 WAGES"), zpString("see box 1"));
+    zpError made(0);
+    zosOMStream out(made, 64, zosStream::kBinary | zosStream::kOutput);
+    ASSERT_TRUE(record.Store(made, out).IsOK());
+    std::vector<uint8_t> bytes = Written(out);
+    const std::vector<uint8_t> head = {3, 0, 7, 0, 0, 0, 2, 0, 5, 0, 1, 0, 12, 0, 3, 0, 0, 0, 9, 0, 36, 0, 1};
+    ASSERT_GE(bytes.size(), head.size());
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + head.size()), head);
+
+    zCalcCompError back;
+    zosIMStream in(bytes.data(), uint32_t(bytes.size()), zosStream::kBinary | zosStream::kInput);
+    zpError read(0);
+    ASSERT_TRUE(back.Load(read, in).IsOK());
+    EXPECT_EQ(back.kind, 36u);
+    EXPECT_TRUE(back.text.IsEmpty());
+    ASSERT_EQ(back.related.size(), 1u);
+    EXPECT_EQ(back.related[0].first, std::string("W2 1 WAGES"));
+    EXPECT_EQ(back.related[0].second, std::string("see box 1"));
+
+    // Format 2 has no kind: the related count follows the error number.
+    std::vector<uint8_t> old(bytes.begin(), bytes.begin() + 20);
+    old[0] = 2;
+    old.push_back(0);
+    old.push_back(0);
+    zCalcCompError older;
+    older.kind = 5;
+    zosIMStream oldIn(old.data(), uint32_t(old.size()), zosStream::kBinary | zosStream::kInput);
+    zpError oldRead(0);
+    ASSERT_TRUE(older.Load(oldRead, oldIn).IsOK());
+    EXPECT_EQ(older.kind, 0u);
+    EXPECT_EQ(older.errorNumber, 9u);
+    EXPECT_TRUE(older.related.empty());
+
+    // Cut short anywhere: a coded error, never a crash.
+    for (size_t n = 1; n < bytes.size(); ++n) {
+        zCalcCompError cut;
+        zosIMStream part(bytes.data(), uint32_t(n), zosStream::kBinary | zosStream::kInput);
+        zpError e(0);
+        cut.Load(e, part);
+        EXPECT_TRUE(e.IsError()) << n;
+    }
+}
+
+TEST_F(CalcErrorRecords, TheTextFormHasSixLinesForAnOwnTextAndFiveForAMessage)
+{
+    struct Case {
+        uint16_t message, templateNumber;
+        const char* text;
+        const char* expected;
+    } const cases[] = {{0, 4, "Box 1 is wrong", "7\n2\n5\n1\n0 4\nBox 1 is wrong\n"},
+                       {7, 3, "", "7\n2\n5\n1\n7 3\n"}};
+    for (const Case& c : cases) {
+        zCalcCompError record;
+        record.source = 7;
+        record.formNumber = 2;
+        record.field = 5;
+        record.index = 1;
+        record.message = c.message;
+        record.orderKey = c.templateNumber;
+        record.text.Assign(c.text);
+        zpError made(0);
+        zosOMStream out(made, 64, zosStream::kText | zosStream::kOutput);
+        ASSERT_TRUE(record.StoreText(made, out).IsOK());
+        std::vector<uint8_t> bytes = Written(out);
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), c.expected);
+        zCalcCompError back;
+        zosIMStream in(bytes.data(), uint32_t(bytes.size()), zosStream::kText | zosStream::kInput);
+        zpError read(0);
+        ASSERT_TRUE(back.LoadText(read, in).IsOK());
+        EXPECT_EQ(back.message, c.message);
+        EXPECT_EQ(back.orderKey, c.templateNumber);
+        EXPECT_EQ(back.formNumber, 2u);
+        EXPECT_EQ(std::string(back.text.GetText()), c.text);
+    }
+    // A fifth line without a blank is the message number alone.
+    std::string noBlank = "1\n2\n3\n4\n9\n";
+    zCalcCompError record;
+    zosIMStream in(noBlank.data(), uint32_t(noBlank.size()), zosStream::kText | zosStream::kInput);
+    zpError read(0);
+    ASSERT_TRUE(record.LoadText(read, in).IsOK());
+    EXPECT_EQ(record.message, 9u);
+    EXPECT_EQ(record.orderKey, 0u);
+}
+
+TEST_F(CalcErrorRecords, EachFormSetStoresOnlyItsOwnErrorsInBinaryAndAllInText)
+{
+    AddEmployer();
+    zccValueFormSet* other = world->AddFormSet(*entity, "S2026USW2PAY");
+    zccForm* elsewhere = FormMLWorld::AddForm(other, "W2", 1);
+    zCalcErrorList errors(1, 0, 0);
+    zpError result(0);
+    errors.AddMessageError(result, w2s[0], Field(w2s[0], "WAGES"), 0, 12, 0);
+    errors.AddError(result, w2s[1], Field(w2s[1], "FEDWH"), 0, 0, zpString("Withholding is missing"), 4);
+    errors.AddMessageError(result, elsewhere, Field(elsewhere, "WAGES"), 0, 9, 0);
+    ASSERT_TRUE(result.IsOK());
+
+    zpError made(0);
+    zCalcPersistentErrorList first(made, set), second(made, other);
+    ASSERT_TRUE(made.IsOK());
+    first.SetErrorList(&errors);
+    second.SetErrorList(&errors);
+    EXPECT_EQ(zCalcPersistentErrorList::FindOrCreate(made, set), &first);
+
+    const std::vector<uint8_t> own = StoreOf(first), theirs = StoreOf(second);
+    ASSERT_GE(own.size(), 2u);
+    ASSERT_GE(theirs.size(), 2u);
+    EXPECT_EQ(own[0] * 256 + own[1], 2);
+    EXPECT_EQ(theirs[0] * 256 + theirs[1], 1);
+    const std::vector<uint8_t> text = StoreOf(first, true);
+    EXPECT_EQ(text, StoreOf(second, true));
+    EXPECT_EQ(std::string(text.begin(), text.end()).substr(0, 2), "3\n");
+
+    // Read back into an empty list: the own errors return, marked on their fields and shown.
+    zCalcErrorList loaded(1, 0, 0);
+    zCalcPersistentErrorList reader(made, set);
+    reader.SetErrorList(&loaded);
+    std::vector<uint8_t> bytes = own;
+    zosIMStream in(bytes.data(), uint32_t(bytes.size()), zosStream::kBinary | zosStream::kInput);
+    uint16_t keep = 0;
+    ASSERT_TRUE(reader.Load(in, keep).IsOK());
+    EXPECT_EQ(keep, 1u);
+    ASSERT_EQ(loaded.GetRecords().size(), 2u);
+    EXPECT_TRUE(loaded.HasFieldError(w2s[1], Field(w2s[1], "FEDWH"), 0));
+    zpString shown;
+    loaded.SetFormSet(set);
+    loaded.GetErrorLine(result, shown, 0);
+    EXPECT_STREQ(shown.GetText(), "W2 1 WAGES 0 - has an invalid date.");
+}
+
+TEST_F(CalcErrorRecords, LoadingDropsErrorsOfVanishedFormsAndFillsTheTemplateNumber)
+{
+    AddEmployer();
+    zCalcCompError gone, kept;
+    gone.formNumber = 999999;
+    gone.message = 3;
+    kept.formNumber = w2s[2]->GetFormNumber();
+    kept.field = Field(w2s[2], "WAGES");
+    kept.text.Assign("Wages look wrong");
+    zpError made(0);
+    zosOMStream out(made, 64, zosStream::kBinary | zosStream::kOutput);
+    out << uint16_t(2);
+    gone.Store(made, out);
+    kept.Store(made, out);
+    std::vector<uint8_t> bytes = Written(out);
+
+    zCalcErrorList loaded(1, 0, 0);
+    zCalcPersistentErrorList reader(made, set);
+    reader.SetErrorList(&loaded);
+    zosIMStream in(bytes.data(), uint32_t(bytes.size()), zosStream::kBinary | zosStream::kInput);
+    uint16_t keep = 0;
+    ASSERT_TRUE(reader.Load(in, keep).IsOK());
+    ASSERT_EQ(loaded.GetRecords().size(), 1u);
+    EXPECT_EQ(loaded.GetRecords()[0].form, w2s[2]);
+    EXPECT_EQ(loaded.GetRecords()[0].orderKey, zCalcErrorList::OrderKeyOf(w2s[2]));
+
+    zCalcPersistentErrorList unattached;
+    zosIMStream again(bytes.data(), uint32_t(bytes.size()), zosStream::kBinary | zosStream::kInput);
+    EXPECT_EQ(unattached.Load(again, keep).GetCode(), zCalcPersistentErrorList::kErrNoFormSet);
+}
+
+TEST_F(CalcErrorRecords, EnsuringAPersistentErrorListMakesOneOnce)
+{
+    zCalcErrorList errors(1, 0, 0);
+    zpError result(0);
+    ASSERT_EQ(set->FindPersistentObject(zCalcPersistentErrorList::kClassID), nullptr);
+    errors.EnsurePersistentErrorList(result, set);
+    ASSERT_TRUE(result.IsOK());
+    zpBase* made = set->FindPersistentObject(zCalcPersistentErrorList::kClassID);
+    ASSERT_NE(made, nullptr);
+    errors.EnsurePersistentErrorList(result, set);
+    EXPECT_EQ(set->FindPersistentObject(zCalcPersistentErrorList::kClassID), made);
 }
 
 }  // namespace
