@@ -223,6 +223,19 @@ public:
     // The form values (through the read constraints) of a VKR address that may lack copy or row indexes.
     virtual void GetVkrInstanceValuesForVkr(std::vector<data::InstanceValue>& out, const std::string& address,
                                             IVkrContext* vkr, IMefContext* mef) const;
+    // Every MeF instance value a MeF path that may lack indexes stands for, found through the form data;
+    // result paths go into the MeF context's node list. A null MeF context throws.
+    virtual std::vector<data::InstanceValue> GetMefInstanceValuesForMef(const std::string& mefPath, IVkrContext* vkr,
+                                                                        IMefContext* mef) const;
+    // The VKR instances (withValues false: found through the form data) or the VKR instance values (true:
+    // the MeF context's values carried over) of every MeF instance a MeF path that may lack indexes stands for.
+    virtual void GetVkrInstancesForMef(std::vector<data::InstanceValue>& out, const std::string& mefPath,
+                                       IVkrContext* vkr, IMefContext* mef, bool withValues) const;
+    virtual void GetVkrInstanceValuesForMef(std::vector<data::InstanceValue>& out, const std::string& mefPath,
+                                            IVkrContext* vkr, IMefContext* mef) const
+    {
+        GetVkrInstancesForMef(out, mefPath, vkr, mef, true);
+    }
 
 protected:
     // The checks every value kind toward VKR begins with; false: out is the answer.

@@ -86,6 +86,86 @@ bool MakesProgress(const MappingBase& mapping, const std::string& next, int k)
     return mapping.GetNextVkrIndexPosition(ExtractBracketIndexes(SplitAtAnyOf(next, VKR_SEPARATORS))) != k;
 }
 
+// The MeF path's bracket text at the step where the mapping's MeF path carries the placeholder; "" when none.
+std::string MefTextFor(const std::string& placeholder, const BracketIndexes& mefIds, const BracketIndexes& given)
+{
+    for (const auto& [mefPosition, id] : mefIds) {
+        if (id != placeholder)
+            continue;
+        for (const auto& [position, text] : given)
+            if (position == mefPosition)
+                return text;
+        return std::string();
+    }
+    return std::string();
+}
+
+// The item's address with every placeholder taken from the complete MeF path.
+std::string BuildVkrAddressForMef(const BracketIndexes& given, const BracketIndexes& mefIds,
+                                  const std::vector<std::string>& itemParts)
+{
+    std::vector<std::string> parts = itemParts;
+    for (const auto& [position, id] : ExtractBracketIndexes(itemParts)) {
+        if (!Holds(id, MULTI_COPY_ID_MARKER))
+            continue;
+        const std::string text = MefTextFor(id, mefIds, given);
+        if (text.empty())
+            QKN_THROW(NoMatchingMultiCopyIdMappingException,
+                      msg::NO_MATCHING_VKR_MULTICOPY_ID + id + "' for: " + JoinVkrAddress(itemParts) + "\n");
+        set_index(text, parts[static_cast<size_t>(position)]);
+    }
+    return JoinVkrAddress(parts);
+}
+
+// The item's address as far as the partial MeF path fixes it: the placeholders it determines are filled in,
+// the first level it leaves open ends the query (without its bracket, for the VKR side to expand).
+std::string BuildVkrQueryAddressForMef(const BracketIndexes& given, const BracketIndexes& mefIds,
+                                       const std::vector<std::string>& itemParts)
+{
+    std::vector<std::string> parts;
+    for (size_t i = 0; i < itemParts.size(); ++i) {
+        std::string part = itemParts[i];
+        const BracketIndexes own = ExtractBracketIndexes({part});
+        if (!own.empty() && Holds(own.front().second, MULTI_COPY_ID_MARKER)) {
+            const std::string text = MefTextFor(own.front().second, mefIds, given);
+            if (text.empty()) {
+                parts.push_back(data::RemovePredicates(part));
+                break;
+            }
+            set_index(text, part);
+        }
+        parts.push_back(part);
+    }
+    return parts.size() == itemParts.size() ? JoinVkrAddress(parts) : JoinVkrFormAddress(parts);
+}
+
+// The instance path has X's steps (predicates aside) and every bracket text of X at the same step.
+bool MefPathMatches(const std::string& requested, const std::string& instance)
+{
+    const std::vector<std::string> x = SplitAtAnyOf(requested, MEF_SEPARATORS);
+    const std::vector<std::string> y = SplitAtAnyOf(instance, MEF_SEPARATORS);
+    if (y.size() < x.size())
+        return false;
+    for (size_t i = 0; i < x.size(); ++i) {
+        if (data::RemovePredicates(x[i]) != data::RemovePredicates(y[i]))
+            return false;
+        const BracketIndexes wanted = ExtractBracketIndexes({x[i]});
+        if (!wanted.empty() && ExtractBracketIndexes({y[i]}) != wanted)
+            return false;
+    }
+    return true;
+}
+
+void AddToNodeList(IMefContext* mef, const std::vector<data::InstanceValue>& values)
+{
+    data::MultiCopyInstanceNodeList* nodes = mef->GetMultiCopyInstanceNodeList();
+    if (nodes == nullptr)
+        return;
+    for (const data::InstanceValue& value : values)
+        if (!value.HasError())
+            MefUtilities::AddPathToInstanceTree(value.GetXPath(), nodes);
+}
+
 } // namespace
 
 // ------------------------------------------------------------- index lists
@@ -126,7 +206,6 @@ std::vector<data::InstanceValue> ConcreteMappingBase::GetMefInstanceValuesForVkr
     const std::vector<std::string> parts = SplitAtAnyOf(address, VKR_SEPARATORS);
     const BracketIndexes ids = ExtractBracketIndexes(parts);
     const bool isValueMapping = dynamic_cast<const ValueMapping*>(this) != nullptr;
-    data::MultiCopyInstanceNodeList* nodes = mef->GetMultiCopyInstanceNodeList();
     const int k = GetNextVkrIndexPosition(ids);
 
     if (k < 0) {
@@ -173,10 +252,7 @@ std::vector<data::InstanceValue> ConcreteMappingBase::GetMefInstanceValuesForVkr
             break;
         }
         std::vector<data::InstanceValue> values = GetMefInstanceValuesForVkr(p, vkr, mef);
-        if (nodes != nullptr)
-            for (const data::InstanceValue& value : values)
-                if (!value.HasError())
-                    MefUtilities::AddPathToInstanceTree(value.GetXPath(), nodes);
+        AddToNodeList(mef, values);
         for (data::InstanceValue& value : values)
             out.push_back(std::move(value));
     }
@@ -240,6 +316,102 @@ void ConcreteMappingBase::GetVkrInstanceValuesForVkr(std::vector<data::InstanceV
         GetVkrInstanceValuesForVkr(values, a, vkr, mef);
         for (data::InstanceValue& value : values)
             out.push_back(std::move(value));
+    }
+}
+
+// ---------------------------------------------------------- MeF paths
+
+std::vector<data::InstanceValue> ConcreteMappingBase::GetMefInstanceValuesForMef(const std::string& mefPath,
+                                                                                 IVkrContext* vkr,
+                                                                                 IMefContext* mef) const
+{
+    CheckContexts(vkr, mef, true);
+    std::vector<data::InstanceValue> out;
+    const BracketIndexes given = ExtractBracketIndexes(SplitAtAnyOf(mefPath, MEF_SEPARATORS));
+    const bool isValueMapping = dynamic_cast<const ValueMapping*>(this) != nullptr;
+    const int k = GetNextIndexPosition(given, GetMefIndexes());
+    const std::vector<std::vector<std::string>> itemParts = GetVkrAddressParts();
+
+    if (k >= 0) {
+        std::set<std::string> queries;
+        for (const std::vector<std::string>& q : itemParts)
+            queries.insert(BuildVkrQueryAddressForMef(given, GetMefIndexes(), q));
+        // Several items of a value mapping share a MeF path: a path none of them fills is listed once, empty.
+        std::set<std::string> seen;
+        std::set<std::string> failed;
+        std::set<std::string> kept;
+        for (const std::string& query : queries)
+            for (data::InstanceValue& r : GetMefInstanceValuesForVkr(query, vkr, mef)) {
+                if (isValueMapping) {
+                    seen.insert(r.GetXPath());
+                    if (r.HasError())
+                        failed.insert(r.GetXPath());
+                }
+                if (r.HasError() || !isValueMapping || r.HasValue()) {
+                    if (isValueMapping)
+                        kept.insert(r.GetXPath());
+                    out.push_back(std::move(r));
+                }
+            }
+        for (const std::string& path : seen)
+            if (kept.count(path) == 0 && failed.count(path) == 0)
+                out.emplace_back(path);
+    } else {
+        data::InstanceValue fallback;
+        bool found = false;
+        std::set<std::string> used;
+        for (const std::vector<std::string>& q : itemParts) {
+            const std::string address = BuildVkrAddressForMef(given, GetMefIndexes(), q);
+            if (!used.insert(address).second)
+                continue;
+            for (data::InstanceValue& r : GetMefInstanceValuesForVkr(address, vkr, mef)) {
+                if (r.HasError() || (MefPathMatches(mefPath, r.GetXPath()) && (!isValueMapping || r.HasValue()))) {
+                    found = found || isValueMapping;
+                    out.push_back(std::move(r));
+                } else if (isValueMapping && fallback.GetXPath().empty()) {
+                    fallback = r;
+                }
+            }
+        }
+        if (isValueMapping && !found && !fallback.GetXPath().empty())
+            out.push_back(fallback);
+    }
+    AddToNodeList(mef, out);
+    return out;
+}
+
+void ConcreteMappingBase::GetVkrInstancesForMef(std::vector<data::InstanceValue>& out, const std::string& mefPath,
+                                                IVkrContext* vkr, IMefContext* mef, bool withValues) const
+{
+    CheckContexts(vkr, mef, withValues);
+    out.clear();
+    if (withValues) {
+        // The MeF instances the context holds under the path, each carried to the form side.
+        const std::string plain = GetMefWithoutPredicates();
+        for (const data::Instance& instance : mef->GetMatchingInstances(data::RemovePredicates(mefPath))) {
+            const std::string path = instance.GetXPath();
+            if (data::RemovePredicates(path) == plain && MefPathMatches(mefPath, path))
+                out.push_back(GetVkrInstanceValue(mef->GetInstanceValue(path), vkr, mef));
+        }
+        return;
+    }
+    // The form instances under the path, kept when they map into it.
+    const BracketIndexes given = ExtractBracketIndexes(SplitAtAnyOf(mefPath, MEF_SEPARATORS));
+    const bool complete = GetNextIndexPosition(given, GetMefIndexes()) < 0;
+    std::set<std::string> queries;
+    for (const std::vector<std::string>& q : GetVkrAddressParts())
+        queries.insert(complete ? BuildVkrAddressForMef(given, GetMefIndexes(), q)
+                                : BuildVkrQueryAddressForMef(given, GetMefIndexes(), q));
+    std::set<std::string> listed;
+    for (const std::string& query : queries) {
+        std::vector<data::InstanceValue> values;
+        GetVkrInstanceValuesForVkr(values, query, vkr, mef);
+        for (data::InstanceValue& value : values) {
+            if (!value.HasError() && !MefPathMatches(mefPath, GetMefInstance(value.GetXPath(), vkr, 0).GetXPath()))
+                continue;
+            if (listed.insert(value.GetXPath() + (value.HasError() ? "!" : "")).second)
+                out.push_back(std::move(value));
+        }
     }
 }
 

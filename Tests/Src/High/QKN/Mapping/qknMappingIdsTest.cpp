@@ -909,4 +909,60 @@ TEST_F(PartialAddresses, FormValuesThroughTheReadConstraints)
     EXPECT_EQ(Map()->GetMefInstance(Address(firstUuid)), "");
 }
 
+TEST_F(PartialAddresses, MefPathsFindTheirInstancesThroughTheFormData)
+{
+    struct Case {
+        std::string path;
+        Texts paths;
+    };
+    const std::vector<Case> cases = {
+        {"/Return/W2/Wages", {W2(firstUuid) + "/Wages", W2(secondUuid) + "/Wages"}},
+        {W2(secondUuid) + "/Wages", {W2(secondUuid) + "/Wages"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Paths(wages.GetMefInstanceValuesForMef(c.path, context.get(), &mef)), c.paths) << c.path;
+
+    // Two items share the MeF path: the filled one gives the value, a copy filling neither is listed once, empty.
+    qkn::clear_instance_map(context.get());
+    qkn::ValueMapping kind;
+    kind.SetMef("/Return/W2[uuid_w2]/Kind");
+    kind.AddItem(qkn::ValueMappingItem("W2SET$W2[uuid_w2].WAGES", "W", ""));
+    kind.AddItem(qkn::ValueMappingItem("W2SET$W2[uuid_w2].OLD", "O", ""));
+    const auto kinds = kind.GetMefInstanceValuesForMef("/Return/W2/Kind", context.get(), &mef);
+    ASSERT_EQ(Paths(kinds), (Texts{W2(firstUuid) + "/Kind", W2(secondUuid) + "/Kind"}));
+    EXPECT_EQ(kinds[0].GetValue(), "W");
+    EXPECT_FALSE(kinds[1].HasValue());
+    // A complete path of a copy filling neither gives that one empty value.
+    const auto empty = kind.GetMefInstanceValuesForMef(W2(secondUuid) + "/Kind", context.get(), &mef);
+    ASSERT_EQ(Paths(empty), Texts{W2(secondUuid) + "/Kind"});
+    EXPECT_FALSE(empty[0].HasValue());
+
+    qkn::data::MultiCopyInstanceNodeList nodes;
+    mef.SetMultiCopyInstanceNodeList(&nodes);
+    (void)wages.GetMefInstanceValuesForMef(W2(firstUuid) + "/Wages", context.get(), &mef);
+    mef.SetMultiCopyInstanceNodeList(nullptr);
+    ASSERT_EQ(nodes.size(), 1u);
+    EXPECT_EQ(nodes[0]->GetName(), W2(firstUuid));
+}
+
+TEST_F(PartialAddresses, MefPathsBackToTheFormData)
+{
+    std::vector<qkn::data::InstanceValue> out;
+    wages.GetVkrInstancesForMef(out, "/Return/W2/Wages", context.get(), &mef, false);
+    EXPECT_EQ(Paths(out), (Texts{Address(firstUuid), Address(secondUuid)}));
+    wages.GetVkrInstancesForMef(out, W2(secondUuid) + "/Wages", context.get(), &mef, false);
+    EXPECT_EQ(Paths(out), Texts{Address(secondUuid)});
+
+    qkn::data::InstanceValue amount(W2(secondUuid) + "/Wages");
+    amount.SetValue("12.00");
+    qkn::data::InstanceValue other("/Return/Other");
+    other.SetValue("1");
+    qkn::InstanceValueListMefContext values({amount, other});
+    wages.GetVkrInstanceValuesForMef(out, "/Return/W2/Wages", context.get(), &values);
+    ASSERT_EQ(Paths(out), Texts{Address(secondUuid)});
+    EXPECT_EQ(out[0].GetValue(), "12.00");
+    EXPECT_THROW(wages.GetVkrInstanceValuesForMef(out, "/Return/W2/Wages", context.get(), nullptr),
+                 qkn::MappingException);
+}
+
 } // namespace
