@@ -20,6 +20,7 @@
 
 #include "Src/QKN/DataModel/src/Instance.h"
 #include "Src/QKN/DataModel/src/InstancePath.h"
+#include "Src/High/QKN/Mapping/qknMappingIds.h"
 
 namespace qkn {
 
@@ -169,6 +170,17 @@ public:
     virtual std::vector<std::vector<std::string>> GetAlternativeVkrParts() const;
     virtual std::vector<std::string> GetAlternativeVkrWithoutPredicates() const;
 
+    // The lists the manager indexes a mapping by.
+    // The non-empty groups of the mapping (or of its items, duplicates kept).
+    virtual std::vector<std::string> GetGroups() const;
+    virtual std::vector<std::string> GetMefPaths() const { return {GetMefWithoutPredicates()}; }
+    // Predicate-free, one per item (or the mapping's own).
+    virtual std::vector<std::string> GetVkrAddresses() const { return {GetVkrWithoutPredicates()}; }
+    virtual std::vector<std::vector<std::string>> GetVkrAddressParts() const { return {GetVkrParts()}; }
+    // Throw MissingInstanceInfoDataModelException where the given parts lack a bracket the mapping's have.
+    virtual void CheckMefInstanceInformation(const std::vector<std::string>& parts) const;
+    virtual void CheckVkrInstanceInformation(const std::vector<std::string>& parts) const;
+
 protected:
     std::vector<const MappingConstraint*> readConstraints;
     std::vector<const MappingConstraint*> constraints;
@@ -203,6 +215,27 @@ public:
     // The form-side value of one MeF instance value; errors travel inside the result.
     virtual data::InstanceValue GetVkrInstanceValue(const data::InstanceValue& mefValue, IVkrContext* vkr,
                                                     IMefContext* mef) const = 0;
+
+    // Every MeF instance value a VKR address that may lack copy or row indexes stands for. The result
+    // paths go into the MeF context's multi-copy node list when it has one; a null MeF context throws.
+    virtual std::vector<data::InstanceValue> GetMefInstanceValuesForVkr(const std::string& address, IVkrContext* vkr,
+                                                                        IMefContext* mef) const;
+    // The form values (through the read constraints) of a VKR address that may lack copy or row indexes.
+    virtual void GetVkrInstanceValuesForVkr(std::vector<data::InstanceValue>& out, const std::string& address,
+                                            IVkrContext* vkr, IMefContext* mef) const;
+    // Every MeF instance value a MeF path that may lack indexes stands for, found through the form data;
+    // result paths go into the MeF context's node list. A null MeF context throws.
+    virtual std::vector<data::InstanceValue> GetMefInstanceValuesForMef(const std::string& mefPath, IVkrContext* vkr,
+                                                                        IMefContext* mef) const;
+    // The VKR instances (withValues false: found through the form data) or the VKR instance values (true:
+    // the MeF context's values carried over) of every MeF instance a MeF path that may lack indexes stands for.
+    virtual void GetVkrInstancesForMef(std::vector<data::InstanceValue>& out, const std::string& mefPath,
+                                       IVkrContext* vkr, IMefContext* mef, bool withValues) const;
+    virtual void GetVkrInstanceValuesForMef(std::vector<data::InstanceValue>& out, const std::string& mefPath,
+                                            IVkrContext* vkr, IMefContext* mef) const
+    {
+        GetVkrInstancesForMef(out, mefPath, vkr, mef, true);
+    }
 
 protected:
     // The checks every value kind toward VKR begins with; false: out is the answer.
@@ -323,6 +356,37 @@ public:
     }
     bool MatchesFixedIndexes(const std::string& address) const override { return MatchesItems(address, false); }
     bool CoversVkrAddress(const std::string& address) const override;
+    std::vector<std::string> GetGroups() const override
+    {
+        std::vector<std::string> out;
+        if constexpr (requires(const Item& item) { item.GetGroup(); }) {
+            for (const Item& item : items)
+                if (!item.GetGroup().empty())
+                    out.push_back(item.GetGroup());
+        } else {
+            out = MappingBase::GetGroups();
+        }
+        return out;
+    }
+    std::vector<std::string> GetVkrAddresses() const override
+    {
+        std::vector<std::string> out;
+        for (const Item& item : items)
+            out.push_back(item.GetVkrWithoutPredicates());
+        return out;
+    }
+    std::vector<std::vector<std::string>> GetVkrAddressParts() const override
+    {
+        std::vector<std::vector<std::string>> out;
+        for (const Item& item : items)
+            out.push_back(item.GetVkrParts());
+        return out;
+    }
+    void CheckVkrInstanceInformation(const std::vector<std::string>& parts) const override
+    {
+        for (const Item& item : items)
+            check_instance_information(item.GetVkrParts(), parts);
+    }
     bool HasFixedIndexes() const override
     {
         for (const Item& item : items)
@@ -375,6 +439,7 @@ public:
     std::string FindVkrAddress(const std::string& p) const override;
     // The first item's parts (the last begins with "!"), else its own.
     const std::vector<std::string>& GetVkrParts() const override;
+    std::vector<std::vector<std::string>> GetVkrAddressParts() const override;
     std::vector<data::InstanceValue> GetMefInstanceValues(const data::InstanceValue& value, IVkrContext* vkr,
                                                           IMefContext* mef) const override;
     data::InstanceValue GetVkrInstanceValue(const data::InstanceValue& mefValue, IVkrContext* vkr,

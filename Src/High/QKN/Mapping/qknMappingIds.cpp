@@ -615,7 +615,7 @@ void check_instance_information(const std::vector<std::string>& mappingParts,
     const size_t n = std::min(mappingParts.size(), instanceParts.size());
     for (size_t i = 0; i < n; ++i)
         if (instanceParts[i].find('[') == std::string::npos && mappingParts[i].find('[') != std::string::npos)
-            QKN_THROW(MissingInstanceInfoDataModelException, msg::MISSING_INSTANCE_INFO + instanceParts[i] + "'");
+            QKN_THROW(MissingInstanceInfoDataModelException, msg::MISSING_INSTANCE_INFO + instanceParts[i] + "'\n");
 }
 
 std::string find_matching_alternative(const std::string& vkrInstance,

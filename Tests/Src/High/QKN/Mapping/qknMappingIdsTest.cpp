@@ -727,3 +727,242 @@ TEST_F(KindsTowardVkr, IndirectKeysSelectTheItemByTheKeyElement)
 }
 
 } // namespace
+
+// ---------------------------------------- index lists and partial addresses
+
+namespace {
+
+using Parts = std::vector<Texts>;
+
+TEST(MappingIndexLists, GroupsPathsAddressesAndParts)
+{
+    qkn::Mapping field;
+    field.SetMef("/R/W2[uuid_w2]/Wages");
+    field.SetVkr("S$W2[uuid_w2].WAGES");
+    EXPECT_EQ(field.GetGroups(), Texts{});
+    field.SetGroup("/R/W2[uuid_w2]");
+    EXPECT_EQ(field.GetGroups(), Texts{"/R/W2[uuid_w2]"});
+    EXPECT_EQ(field.GetMefPaths(), Texts{"/R/W2/Wages"});
+    EXPECT_EQ(field.GetVkrAddresses(), Texts{"S$W2.WAGES"});
+    EXPECT_EQ(field.GetVkrAddressParts(), (Parts{{"S", "W2[uuid_w2]", "WAGES"}}));
+
+    qkn::ValueMapping values;
+    values.SetMef("/R/Kind");
+    values.SetGroup("ignored");
+    values.AddItem(qkn::ValueMappingItem("S$W2[uuid_w2].A", "1", "g"));
+    values.AddItem(qkn::ValueMappingItem("S$W2[1].B", "2", ""));
+    values.AddItem(qkn::ValueMappingItem("S$W2.C", "3", "g"));
+    EXPECT_EQ(values.GetGroups(), (Texts{"g", "g"}));
+    EXPECT_EQ(values.GetVkrAddresses(), (Texts{"S$W2.A", "S$W2.B", "S$W2.C"}));
+    EXPECT_EQ(values.GetVkrAddressParts(), (Parts{{"S", "W2[uuid_w2]", "A"}, {"S", "W2[1]", "B"}, {"S", "W2", "C"}}));
+
+    // Form items carry no group: the mapping's own counts.
+    qkn::FormMapping forms;
+    forms.SetGroup("/R/W2[uuid_w2]");
+    forms.AddItem(qkn::FormMappingItem("S$W2[uuid_w2]"));
+    EXPECT_EQ(forms.GetGroups(), Texts{"/R/W2[uuid_w2]"});
+    EXPECT_EQ(forms.GetVkrAddresses(), Texts{"S$W2"});
+
+    qkn::UUIDMapping uuids;
+    uuids.SetMef("/R/W2[uuid_w2]/Id");
+    uuids.AddItem(qkn::UUIDMappingItem("S$W2[uuid_w2].A"));
+    EXPECT_EQ(uuids.GetVkrAddressParts(), (Parts{{"S", "W2[uuid_w2]", "!A"}}));
+}
+
+TEST(MappingIndexLists, InstanceInformationChecks)
+{
+    qkn::Mapping field;
+    field.SetMef("/R/W2[uuid_w2]/Box[uuid_b]/A");
+    field.SetVkr("S$W2[uuid_w2]:BOX[3].A");
+    EXPECT_NO_THROW(field.CheckVkrInstanceInformation({"S", "W2[1]", "BOX[x]", "A"}));
+    EXPECT_NO_THROW(field.CheckVkrInstanceInformation({}));
+    // Only as far as the shorter list goes.
+    EXPECT_NO_THROW(field.CheckVkrInstanceInformation({"S", "W2[1]"}));
+    EXPECT_NO_THROW(field.CheckMefInstanceInformation({"R", "W2[u]", "Box[v]", "A"}));
+    EXPECT_THROW(field.CheckMefInstanceInformation({"R", "W2[u]", "Box", "A"}),
+                 qkn::MissingInstanceInfoDataModelException);
+    try {
+        field.CheckVkrInstanceInformation({"S", "W2[1]", "BOX", "A"});
+        ADD_FAILURE() << "no exception";
+    } catch (const qkn::MissingInstanceInfoDataModelException& e) {
+        EXPECT_STREQ(e.what(), "Error: Instance information missing from: 'BOX'\n");
+    }
+    // Every item is compared in turn.
+    qkn::ValueMapping values;
+    values.AddItem(qkn::ValueMappingItem("S$W2.A", "1", ""));
+    values.AddItem(qkn::ValueMappingItem("S$W2[uuid_w2].A", "2", ""));
+    EXPECT_THROW(values.CheckVkrInstanceInformation({"S", "W2", "A"}), qkn::MissingInstanceInfoDataModelException);
+    EXPECT_NO_THROW(values.CheckVkrInstanceInformation({"S", "W2[7]", "A"}));
+}
+
+// A context whose instance look-ups answer from a script (for the stops the entity never shows).
+class ScriptedVkrContext : public EntityVkrContext {
+public:
+    using EntityVkrContext::EntityVkrContext;
+    std::vector<Instance> FindInstances(const std::string& address) override
+    {
+        asked.push_back(address);
+        return script.empty() ? EntityVkrContext::FindInstances(address) : script;
+    }
+    std::vector<Instance> FindInstancesOrDefault(const std::string& address) override
+    {
+        return FindInstances(address);
+    }
+    std::vector<Instance> script;
+    Texts asked;
+};
+
+class PartialAddresses : public KindsTowardMef {
+protected:
+    Texts Paths(const std::vector<qkn::data::InstanceValue>& values)
+    {
+        Texts out;
+        for (const auto& value : values)
+            out.push_back(value.IsValid() ? value.GetXPath() : "!" + value.GetErrorMessage());
+        return out;
+    }
+    std::string W2(const std::string& uuid) const { return "/Return/W2[" + uuid + "]"; }
+    qkn::InstanceValueListMefContext mef{std::vector<qkn::data::InstanceValue>{}};
+};
+
+TEST_F(PartialAddresses, EveryCopyOfAPartialAddressIsMapped)
+{
+    struct Case {
+        std::string address;
+        Texts paths;
+    };
+    const std::vector<Case> cases = {
+        {"W2SET", {W2(firstUuid) + "/Wages", W2(secondUuid) + "/Wages"}},
+        {"W2SET$W2", {W2(firstUuid) + "/Wages", W2(secondUuid) + "/Wages"}},
+        {"W2SET$W2[" + secondUuid + "].WAGES", {W2(secondUuid) + "/Wages"}},
+        // A complete form address stands for the mapped field of the form.
+        {"W2SET$W2[" + firstUuid + "]", {W2(firstUuid) + "/Wages"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Paths(wages.GetMefInstanceValuesForVkr(c.address, context.get(), &mef)), c.paths) << c.address;
+    const auto values = wages.GetMefInstanceValuesForVkr("W2SET$W2", context.get(), &mef);
+    ASSERT_EQ(values.size(), 2u);
+    EXPECT_EQ(values[0].GetValue(), "5000.00");
+    EXPECT_THROW((void)wages.GetMefInstanceValuesForVkr("W2SET$W2", context.get(), nullptr),
+                 qkn::MappingException);
+}
+
+TEST_F(PartialAddresses, ExpandedPathsGoIntoTheNodeList)
+{
+    qkn::data::MultiCopyInstanceNodeList nodes;
+    mef.SetMultiCopyInstanceNodeList(&nodes);
+    (void)wages.GetMefInstanceValuesForVkr("W2SET$W2", context.get(), &mef);
+    mef.SetMultiCopyInstanceNodeList(nullptr);
+    Texts roots;
+    for (const auto& node : nodes)
+        roots.push_back(node->GetName());
+    EXPECT_EQ(roots, (Texts{W2(firstUuid), W2(secondUuid)}));
+}
+
+TEST_F(PartialAddresses, AContextThatMakesNoProgressStops)
+{
+    ScriptedVkrContext scripted(mEntity.get());
+    const std::string partial = "W2SET$W2";
+    scripted.script = {Instance(partial), Instance(Address(firstUuid))};
+    const auto values = wages.GetMefInstanceValuesForVkr(partial, &scripted, &mef);
+    EXPECT_EQ(Paths(values), Texts{"!Cannot determine instance for: W2SET$W2"});
+    EXPECT_EQ(values[0].GetXPath(), partial);
+    std::vector<qkn::data::InstanceValue> read;
+    wages.GetVkrInstanceValuesForVkr(read, partial, &scripted, &mef);
+    EXPECT_EQ(Paths(read), Texts{"!Cannot determine instance for: W2SET$W2"});
+
+    // An instance fixing no further level would be asked for again and again.
+    scripted.script = {Instance("W2SET$W2:X.WAGES")};
+    EXPECT_EQ(Paths(wages.GetMefInstanceValuesForVkr(partial, &scripted, &mef)),
+              Texts{"!Cannot determine instance for: W2SET$W2"});
+
+    // Error instances pass on; placeholder copies are skipped for value mappings without fixed indexes.
+    Instance failed("W2SET$W2[9].WAGES");
+    failed.SetError("gone");
+    scripted.script = {failed, Instance("W2SET$W2[0].WAGES"), Instance("W2SET$W2[1].WAGES")};
+    qkn::ValueMapping has;
+    has.SetMef("/Return/W2[uuid_w2]/HasWages");
+    has.AddItem(qkn::ValueMappingItem("W2SET$W2[uuid_w2].WAGES", "X", ""));
+    EXPECT_EQ(Paths(has.GetMefInstanceValuesForVkr(partial, &scripted, &mef)),
+              (Texts{"!gone", W2(firstUuid) + "/HasWages"}));
+}
+
+TEST_F(PartialAddresses, FormValuesThroughTheReadConstraints)
+{
+    std::vector<qkn::data::InstanceValue> read;
+    wages.GetVkrInstanceValuesForVkr(read, "W2SET$W2", context.get(), nullptr);
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(read[0].GetXPath(), Address(firstUuid));
+    EXPECT_EQ(read[0].GetValue(), "5000.00");
+    EXPECT_EQ(read[1].GetXPath(), Address(secondUuid));
+    EXPECT_FALSE(read[1].HasValue());
+
+    qkn::MappingConstraint constraint;
+    constraint.SetType("read");
+    constraint.AddExists("", "W2SET$W2.OLD", "", false, "and");
+    qkn::Mapping guarded(wages);
+    guarded.AddReadConstraint(&constraint);
+    Map()->SetValue(Address(firstUuid), "/Return/W2[stale]/Wages");
+    guarded.GetVkrInstanceValuesForVkr(read, "W2SET$W2[" + firstUuid + "].WAGES", context.get(), nullptr);
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_FALSE(read[0].IsValid());
+    EXPECT_EQ(Map()->GetMefInstance(Address(firstUuid)), "");
+}
+
+TEST_F(PartialAddresses, MefPathsFindTheirInstancesThroughTheFormData)
+{
+    struct Case {
+        std::string path;
+        Texts paths;
+    };
+    const std::vector<Case> cases = {
+        {"/Return/W2/Wages", {W2(firstUuid) + "/Wages", W2(secondUuid) + "/Wages"}},
+        {W2(secondUuid) + "/Wages", {W2(secondUuid) + "/Wages"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Paths(wages.GetMefInstanceValuesForMef(c.path, context.get(), &mef)), c.paths) << c.path;
+
+    // Two items share the MeF path: the filled one gives the value, a copy filling neither is listed once, empty.
+    qkn::clear_instance_map(context.get());
+    qkn::ValueMapping kind;
+    kind.SetMef("/Return/W2[uuid_w2]/Kind");
+    kind.AddItem(qkn::ValueMappingItem("W2SET$W2[uuid_w2].WAGES", "W", ""));
+    kind.AddItem(qkn::ValueMappingItem("W2SET$W2[uuid_w2].OLD", "O", ""));
+    const auto kinds = kind.GetMefInstanceValuesForMef("/Return/W2/Kind", context.get(), &mef);
+    ASSERT_EQ(Paths(kinds), (Texts{W2(firstUuid) + "/Kind", W2(secondUuid) + "/Kind"}));
+    EXPECT_EQ(kinds[0].GetValue(), "W");
+    EXPECT_FALSE(kinds[1].HasValue());
+    // A complete path of a copy filling neither gives that one empty value.
+    const auto empty = kind.GetMefInstanceValuesForMef(W2(secondUuid) + "/Kind", context.get(), &mef);
+    ASSERT_EQ(Paths(empty), Texts{W2(secondUuid) + "/Kind"});
+    EXPECT_FALSE(empty[0].HasValue());
+
+    qkn::data::MultiCopyInstanceNodeList nodes;
+    mef.SetMultiCopyInstanceNodeList(&nodes);
+    (void)wages.GetMefInstanceValuesForMef(W2(firstUuid) + "/Wages", context.get(), &mef);
+    mef.SetMultiCopyInstanceNodeList(nullptr);
+    ASSERT_EQ(nodes.size(), 1u);
+    EXPECT_EQ(nodes[0]->GetName(), W2(firstUuid));
+}
+
+TEST_F(PartialAddresses, MefPathsBackToTheFormData)
+{
+    std::vector<qkn::data::InstanceValue> out;
+    wages.GetVkrInstancesForMef(out, "/Return/W2/Wages", context.get(), &mef, false);
+    EXPECT_EQ(Paths(out), (Texts{Address(firstUuid), Address(secondUuid)}));
+    wages.GetVkrInstancesForMef(out, W2(secondUuid) + "/Wages", context.get(), &mef, false);
+    EXPECT_EQ(Paths(out), Texts{Address(secondUuid)});
+
+    qkn::data::InstanceValue amount(W2(secondUuid) + "/Wages");
+    amount.SetValue("12.00");
+    qkn::data::InstanceValue other("/Return/Other");
+    other.SetValue("1");
+    qkn::InstanceValueListMefContext values({amount, other});
+    wages.GetVkrInstanceValuesForMef(out, "/Return/W2/Wages", context.get(), &values);
+    ASSERT_EQ(Paths(out), Texts{Address(secondUuid)});
+    EXPECT_EQ(out[0].GetValue(), "12.00");
+    EXPECT_THROW(wages.GetVkrInstanceValuesForMef(out, "/Return/W2/Wages", context.get(), nullptr),
+                 qkn::MappingException);
+}
+
+} // namespace

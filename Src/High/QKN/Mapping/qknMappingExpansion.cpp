@@ -1,0 +1,418 @@
+// Expanding VKR addresses that lack copy or row indexes into every concrete instance, and the index lists.
+#include <set>
+
+#include "Src/High/QKN/Mapping/qknMapping.h"
+#include "Src/High/QKN/Mapping/qknMappingIds.h"
+#include "Src/High/QKN/Mapping/qknMefCtx.h"
+#include "Src/High/QKN/Mapping/qknVkrCtx.h"
+#include "Src/QKN/DataModel/src/MefUtilities.h"
+#include "Src/QKN/DataModel/src/QknException.h"
+#include "Src/QKN/DataModel/src/QknMessages.h"
+
+namespace qkn {
+
+namespace {
+
+const std::string CANNOT_DETERMINE_INSTANCE = "Cannot determine instance for: ";
+
+bool Holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// The item's parts with each multi-copy id taken from the address's index at the same place of the lists.
+std::vector<std::string> FillVkrAddressIndexes(const BracketIndexes& given, const BracketIndexes& itemIds,
+                                               std::vector<std::string> itemParts)
+{
+    const std::string joined = JoinVkrAddress(itemParts);
+    for (size_t n = 0; n < itemIds.size(); ++n) {
+        const auto& [position, id] = itemIds[n];
+        if (!Holds(id, MULTI_COPY_ID_MARKER))
+            continue;
+        if (n >= given.size() || given[n].second.empty())
+            QKN_THROW(NoMatchingMultiCopyIdMappingException,
+                      msg::NO_MATCHING_VKR_MULTICOPY_ID + id + "' for: " + joined + "\n");
+        set_index(given[n].second, itemParts[static_cast<size_t>(position)]);
+    }
+    return itemParts;
+}
+
+void CheckContexts(IVkrContext* vkr, IMefContext* mef, bool needMef)
+{
+    if (vkr == nullptr)
+        QKN_THROW(MappingException, "Error: NULL IVkrContext");
+    if (needMef && mef == nullptr)
+        QKN_THROW(MappingException, "Error: NULL IMefContext");
+}
+
+// The concrete addresses a complete address stands for, one per item (the fields of a form address).
+std::set<std::string> CompleteKeys(const MappingBase& mapping, const std::string& address,
+                                   const std::vector<std::string>& parts, const BracketIndexes& ids,
+                                   bool onlyOwnItem)
+{
+    std::set<std::string> keys;
+    const std::vector<std::vector<std::string>> itemParts = mapping.GetVkrAddressParts();
+    const std::vector<std::string> plainItems = mapping.GetVkrAddresses();
+    const std::string plain = data::RemovePredicates(address);
+    for (size_t j = 0; j < itemParts.size(); ++j) {
+        const std::vector<std::string>& q = itemParts[j];
+        if (parts.size() < q.size())
+            keys.insert(JoinVkrAddress(FillVkrAddressIndexes(ids, ExtractBracketIndexes(q), q)));
+        else if (!onlyOwnItem || itemParts.size() < 2 || j >= plainItems.size() || plainItems[j] == plain)
+            keys.insert(address);
+    }
+    return keys;
+}
+
+// The queries for the next index level k, one per item address that extends the given one.
+std::set<std::string> LevelQueries(const MappingBase& mapping, int k, const std::string& address,
+                                   const std::vector<std::string>& parts)
+{
+    std::set<std::string> queries;
+    const std::string plain = data::RemovePredicates(address);
+    for (const std::string& t : mapping.GetVkrAddresses())
+        if (Holds(t, plain))
+            queries.insert(get_query_string(k, address, parts, SplitAtAnyOf(t, VKR_SEPARATORS)));
+    return queries;
+}
+
+data::InstanceValue CannotDetermine(const data::Instance& found, const std::string& address)
+{
+    data::InstanceValue out(found);
+    out.SetError(CANNOT_DETERMINE_INSTANCE + address);
+    return out;
+}
+
+// A found instance that fixes no further level would be queried again for ever.
+bool MakesProgress(const MappingBase& mapping, const std::string& next, int k)
+{
+    return mapping.GetNextVkrIndexPosition(ExtractBracketIndexes(SplitAtAnyOf(next, VKR_SEPARATORS))) != k;
+}
+
+// The MeF path's bracket text at the step where the mapping's MeF path carries the placeholder; "" when none.
+std::string MefTextFor(const std::string& placeholder, const BracketIndexes& mefIds, const BracketIndexes& given)
+{
+    for (const auto& [mefPosition, id] : mefIds) {
+        if (id != placeholder)
+            continue;
+        for (const auto& [position, text] : given)
+            if (position == mefPosition)
+                return text;
+        return std::string();
+    }
+    return std::string();
+}
+
+// The item's address with every placeholder taken from the complete MeF path.
+std::string BuildVkrAddressForMef(const BracketIndexes& given, const BracketIndexes& mefIds,
+                                  const std::vector<std::string>& itemParts)
+{
+    std::vector<std::string> parts = itemParts;
+    for (const auto& [position, id] : ExtractBracketIndexes(itemParts)) {
+        if (!Holds(id, MULTI_COPY_ID_MARKER))
+            continue;
+        const std::string text = MefTextFor(id, mefIds, given);
+        if (text.empty())
+            QKN_THROW(NoMatchingMultiCopyIdMappingException,
+                      msg::NO_MATCHING_VKR_MULTICOPY_ID + id + "' for: " + JoinVkrAddress(itemParts) + "\n");
+        set_index(text, parts[static_cast<size_t>(position)]);
+    }
+    return JoinVkrAddress(parts);
+}
+
+// The item's address as far as the partial MeF path fixes it: the placeholders it determines are filled in,
+// the first level it leaves open ends the query (without its bracket, for the VKR side to expand).
+std::string BuildVkrQueryAddressForMef(const BracketIndexes& given, const BracketIndexes& mefIds,
+                                       const std::vector<std::string>& itemParts)
+{
+    std::vector<std::string> parts;
+    for (size_t i = 0; i < itemParts.size(); ++i) {
+        std::string part = itemParts[i];
+        const BracketIndexes own = ExtractBracketIndexes({part});
+        if (!own.empty() && Holds(own.front().second, MULTI_COPY_ID_MARKER)) {
+            const std::string text = MefTextFor(own.front().second, mefIds, given);
+            if (text.empty()) {
+                parts.push_back(data::RemovePredicates(part));
+                break;
+            }
+            set_index(text, part);
+        }
+        parts.push_back(part);
+    }
+    return parts.size() == itemParts.size() ? JoinVkrAddress(parts) : JoinVkrFormAddress(parts);
+}
+
+// The instance path has X's steps (predicates aside) and every bracket text of X at the same step.
+bool MefPathMatches(const std::string& requested, const std::string& instance)
+{
+    const std::vector<std::string> x = SplitAtAnyOf(requested, MEF_SEPARATORS);
+    const std::vector<std::string> y = SplitAtAnyOf(instance, MEF_SEPARATORS);
+    if (y.size() < x.size())
+        return false;
+    for (size_t i = 0; i < x.size(); ++i) {
+        if (data::RemovePredicates(x[i]) != data::RemovePredicates(y[i]))
+            return false;
+        const BracketIndexes wanted = ExtractBracketIndexes({x[i]});
+        if (!wanted.empty() && ExtractBracketIndexes({y[i]}) != wanted)
+            return false;
+    }
+    return true;
+}
+
+void AddToNodeList(IMefContext* mef, const std::vector<data::InstanceValue>& values)
+{
+    data::MultiCopyInstanceNodeList* nodes = mef->GetMultiCopyInstanceNodeList();
+    if (nodes == nullptr)
+        return;
+    for (const data::InstanceValue& value : values)
+        if (!value.HasError())
+            MefUtilities::AddPathToInstanceTree(value.GetXPath(), nodes);
+}
+
+} // namespace
+
+// ------------------------------------------------------------- index lists
+
+std::vector<std::string> MappingBase::GetGroups() const
+{
+    if (GetGroup().empty())
+        return {};
+    return {GetGroup()};
+}
+
+void MappingBase::CheckMefInstanceInformation(const std::vector<std::string>& parts) const
+{
+    check_instance_information(GetMefParts(), parts);
+}
+
+void MappingBase::CheckVkrInstanceInformation(const std::vector<std::string>& parts) const
+{
+    check_instance_information(GetVkrParts(), parts);
+}
+
+std::vector<std::vector<std::string>> UUIDMapping::GetVkrAddressParts() const
+{
+    std::vector<std::vector<std::string>> out;
+    for (const UUIDMappingItem& item : items)
+        out.push_back(item.GetVkrParts());
+    return out;
+}
+
+// ---------------------------------------------------------------- toward MeF
+
+std::vector<data::InstanceValue> ConcreteMappingBase::GetMefInstanceValuesForVkr(const std::string& address,
+                                                                                 IVkrContext* vkr,
+                                                                                 IMefContext* mef) const
+{
+    CheckContexts(vkr, mef, true);
+    std::vector<data::InstanceValue> out;
+    const std::vector<std::string> parts = SplitAtAnyOf(address, VKR_SEPARATORS);
+    const BracketIndexes ids = ExtractBracketIndexes(parts);
+    const bool isValueMapping = dynamic_cast<const ValueMapping*>(this) != nullptr;
+    const int k = GetNextVkrIndexPosition(ids);
+
+    if (k < 0) {
+        for (const std::string& key : CompleteKeys(*this, address, parts, ids, true))
+            for (data::InstanceValue& value : GetMefInstanceValues(vkr->GetValueFor(key), vkr, mef))
+                out.push_back(std::move(value));
+        return out;
+    }
+
+    const bool fixed = HasFixedIndexes();
+    std::vector<data::Instance> found;
+    for (const std::string& query : LevelQueries(*this, k, address, parts)) {
+        std::vector<data::Instance> more = isValueMapping ? vkr->FindInstancesOrDefault(query)
+                                                          : vkr->FindInstances(query);
+        found.insert(found.end(), more.begin(), more.end());
+    }
+    const std::vector<std::vector<std::string>> itemParts = GetVkrAddressParts();
+    for (const data::Instance& f : found) {
+        std::string p = f.GetXPath();
+        if (p == address) {
+            out.push_back(CannotDetermine(f, address));
+            break;
+        }
+        if (f.HasError()) {
+            if (!p.empty())
+                out.push_back(data::InstanceValue(f));
+            continue;
+        }
+        if (fixed) {
+            if (!MatchesFixedIndexes(vkr->ToVkrAddress(p)))
+                continue;
+            const std::string item = find_matching_alternative(p, itemParts);
+            if (Holds(item, "[" + MULTI_COPY_ID_MARKER))
+                p = substitute_uuid_components(item, p, vkr->ToQknAddress(p));
+        } else {
+            if (isValueMapping && Holds(p, "[0]"))
+                continue;
+            p = vkr->ToQknAddress(p);
+        }
+        if (p.empty())
+            continue;
+        if (!MakesProgress(*this, p, k)) {
+            out.push_back(CannotDetermine(f, address));
+            break;
+        }
+        std::vector<data::InstanceValue> values = GetMefInstanceValuesForVkr(p, vkr, mef);
+        AddToNodeList(mef, values);
+        for (data::InstanceValue& value : values)
+            out.push_back(std::move(value));
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------- toward VKR
+
+void ConcreteMappingBase::GetVkrInstanceValuesForVkr(std::vector<data::InstanceValue>& out,
+                                                     const std::string& address, IVkrContext* vkr,
+                                                     IMefContext* mef) const
+{
+    CheckContexts(vkr, mef, false);
+    out.clear();
+    const std::vector<std::string> parts = SplitAtAnyOf(address, VKR_SEPARATORS);
+    const BracketIndexes ids = ExtractBracketIndexes(parts);
+    const int k = GetNextVkrIndexPosition(ids);
+
+    // The form value as it is, or the read's rejection (whose stored MeF path is then stale).
+    auto readOne = [&](const data::InstanceValue& value) {
+        const data::InstanceValue read = ReadVkrValue(data::Instance(value.GetXPath()), vkr, mef);
+        if (read.IsValid()) {
+            out.push_back(value);
+        } else {
+            out.push_back(read);
+            forget_vkr_instance(vkr, value.GetXPath());
+        }
+    };
+
+    if (k < 0) {
+        for (const std::string& key : CompleteKeys(*this, address, parts, ids, false))
+            readOne(vkr->GetValueFor(key));
+        return;
+    }
+
+    const bool fixed = HasFixedIndexes();
+    std::vector<data::Instance> found;
+    for (const std::string& query : LevelQueries(*this, k, address, parts)) {
+        std::vector<data::Instance> more = vkr->FindInstances(query);
+        found.insert(found.end(), more.begin(), more.end());
+    }
+    for (const data::Instance& f : found) {
+        if (f.GetXPath() == address) {
+            out.push_back(CannotDetermine(f, address));
+            return;
+        }
+        if (!f.IsValid()) {
+            readOne(data::InstanceValue(f));
+            continue;
+        }
+        if (fixed && !MatchesFixedIndexes(vkr->ToVkrAddress(f.GetXPath())))
+            continue;
+        const std::string a = fixed ? f.GetXPath() : vkr->ToQknAddress(f.GetXPath());
+        if (a.empty())
+            continue;
+        if (!MakesProgress(*this, a, k)) {
+            out.push_back(CannotDetermine(f, address));
+            return;
+        }
+        std::vector<data::InstanceValue> values;
+        GetVkrInstanceValuesForVkr(values, a, vkr, mef);
+        for (data::InstanceValue& value : values)
+            out.push_back(std::move(value));
+    }
+}
+
+// ---------------------------------------------------------- MeF paths
+
+std::vector<data::InstanceValue> ConcreteMappingBase::GetMefInstanceValuesForMef(const std::string& mefPath,
+                                                                                 IVkrContext* vkr,
+                                                                                 IMefContext* mef) const
+{
+    CheckContexts(vkr, mef, true);
+    std::vector<data::InstanceValue> out;
+    const BracketIndexes given = ExtractBracketIndexes(SplitAtAnyOf(mefPath, MEF_SEPARATORS));
+    const bool isValueMapping = dynamic_cast<const ValueMapping*>(this) != nullptr;
+    const int k = GetNextIndexPosition(given, GetMefIndexes());
+    const std::vector<std::vector<std::string>> itemParts = GetVkrAddressParts();
+
+    if (k >= 0) {
+        std::set<std::string> queries;
+        for (const std::vector<std::string>& q : itemParts)
+            queries.insert(BuildVkrQueryAddressForMef(given, GetMefIndexes(), q));
+        // Several items of a value mapping share a MeF path: a path none of them fills is listed once, empty.
+        std::set<std::string> seen;
+        std::set<std::string> failed;
+        std::set<std::string> kept;
+        for (const std::string& query : queries)
+            for (data::InstanceValue& r : GetMefInstanceValuesForVkr(query, vkr, mef)) {
+                if (isValueMapping) {
+                    seen.insert(r.GetXPath());
+                    if (r.HasError())
+                        failed.insert(r.GetXPath());
+                }
+                if (r.HasError() || !isValueMapping || r.HasValue()) {
+                    if (isValueMapping)
+                        kept.insert(r.GetXPath());
+                    out.push_back(std::move(r));
+                }
+            }
+        for (const std::string& path : seen)
+            if (kept.count(path) == 0 && failed.count(path) == 0)
+                out.emplace_back(path);
+    } else {
+        data::InstanceValue fallback;
+        bool found = false;
+        std::set<std::string> used;
+        for (const std::vector<std::string>& q : itemParts) {
+            const std::string address = BuildVkrAddressForMef(given, GetMefIndexes(), q);
+            if (!used.insert(address).second)
+                continue;
+            for (data::InstanceValue& r : GetMefInstanceValuesForVkr(address, vkr, mef)) {
+                if (r.HasError() || (MefPathMatches(mefPath, r.GetXPath()) && (!isValueMapping || r.HasValue()))) {
+                    found = found || isValueMapping;
+                    out.push_back(std::move(r));
+                } else if (isValueMapping && fallback.GetXPath().empty()) {
+                    fallback = r;
+                }
+            }
+        }
+        if (isValueMapping && !found && !fallback.GetXPath().empty())
+            out.push_back(fallback);
+    }
+    AddToNodeList(mef, out);
+    return out;
+}
+
+void ConcreteMappingBase::GetVkrInstancesForMef(std::vector<data::InstanceValue>& out, const std::string& mefPath,
+                                                IVkrContext* vkr, IMefContext* mef, bool withValues) const
+{
+    CheckContexts(vkr, mef, withValues);
+    out.clear();
+    if (withValues) {
+        // The MeF instances the context holds under the path, each carried to the form side.
+        const std::string plain = GetMefWithoutPredicates();
+        for (const data::Instance& instance : mef->GetMatchingInstances(data::RemovePredicates(mefPath))) {
+            const std::string path = instance.GetXPath();
+            if (data::RemovePredicates(path) == plain && MefPathMatches(mefPath, path))
+                out.push_back(GetVkrInstanceValue(mef->GetInstanceValue(path), vkr, mef));
+        }
+        return;
+    }
+    // The form instances under the path, kept when they map into it.
+    const BracketIndexes given = ExtractBracketIndexes(SplitAtAnyOf(mefPath, MEF_SEPARATORS));
+    const bool complete = GetNextIndexPosition(given, GetMefIndexes()) < 0;
+    std::set<std::string> queries;
+    for (const std::vector<std::string>& q : GetVkrAddressParts())
+        queries.insert(complete ? BuildVkrAddressForMef(given, GetMefIndexes(), q)
+                                : BuildVkrQueryAddressForMef(given, GetMefIndexes(), q));
+    std::set<std::string> listed;
+    for (const std::string& query : queries) {
+        std::vector<data::InstanceValue> values;
+        GetVkrInstanceValuesForVkr(values, query, vkr, mef);
+        for (data::InstanceValue& value : values) {
+            if (!value.HasError() && !MefPathMatches(mefPath, GetMefInstance(value.GetXPath(), vkr, 0).GetXPath()))
+                continue;
+            if (listed.insert(value.GetXPath() + (value.HasError() ? "!" : "")).second)
+                out.push_back(std::move(value));
+        }
+    }
+}
+
+} // namespace qkn
