@@ -472,6 +472,7 @@ public:
         zcpOperand a = Pop(rError, run);
         if (rError.IsError()) {
             v.Clear();
+            a.Clear();
             return;
         }
         zcpLocalValue* local = nullptr;
@@ -497,6 +498,7 @@ public:
                 local->mHasValue = has ? 1 : 0;
         }
         v.Clear();
+        a.Clear();
     }
 };
 
@@ -522,6 +524,8 @@ public:
             local->mHasValue = 0;
             local->mCharacter = 0;
         }
+        // Bad code can leave an owned operand (a list, say) where an address belongs.
+        a.Clear();
     }
 };
 

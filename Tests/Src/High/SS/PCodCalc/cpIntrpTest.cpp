@@ -74,6 +74,20 @@ TEST(PcodeInterpreter, AnAddressIsNoValueToTheOperators)
     EXPECT_EQ(h.TextAt(1), "7");
 }
 
+// Bad code may leave a list where the blank or the assignment wants an address: the list
+// is freed with the operation (the sanitizer run sees a leak otherwise).
+TEST(PcodeInterpreter, AListWhereAnAddressBelongsIsFreed)
+{
+    for (const char* op : {"OpCodeBlank\n", "OpTypeIntegerLiteral 3\nOpCodeAssign\n"}) {
+        PcodeHarness h;
+        ASSERT_TRUE(h.Build(std::string(".local a Integer\nOpTypeIntegerLiteral 1\nOpTypeIntegerLiteral 2\n"
+                                        "OpTypeList 2\n") + op))
+            << h.mMessage;
+        h.Run();
+        EXPECT_EQ(h.Depth(), 0) << op;
+    }
+}
+
 TEST(PcodeInterpreter, UserFunctions)
 {
     // F1 returns its parameter plus one; F2 says it returns nothing; F3 recurses n times.
