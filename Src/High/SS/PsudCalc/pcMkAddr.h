@@ -52,7 +52,7 @@ using zpcFormAddressList = std::vector<std::unique_ptr<zccFormAddress>>;
 zccFormSet* zpcResolveFormSet(zpError& rError, zpcExpnEvaluator& evaluator, const zpcAttFormAddress& element);
 // The level's form id (blanks when it gives none).
 void zpcResolveFormID(zpError& rError, zpcExpnEvaluator& evaluator, const zpcAttFormSpec& spec, zctFormID& id);
-// Id and copy number; true when the spec gives a copy number.
+// Id and copy number; true when the compiled level gives a copy number.
 bool zpcResolveCopyNumber(zpError& rError, zpcExpnEvaluator& evaluator, const zpcAttFormSpec& spec, zctFormID& id,
                           uint16_t& copyNumber);
 // The element's levels into out (its form set becomes the evaluator's too).

@@ -103,49 +103,37 @@ zpError zpcShortText(const uint8_t* data, uint32_t avail, zpString& out)
 
 namespace {
 
+// The size of an element of type T at data (kBad when it does not fit).
+template <class T>
+uint32_t MeasureAs(const uint8_t* data, uint32_t avail)
+{
+    T element;
+    return Measure(element, data, avail, 0);
+}
+
 uint32_t ElementSize(uint8_t kind, const uint8_t* data, uint32_t avail)
 {
     switch (kind) {
-    case 1: {
-        zpcAttExpression e;
-        return Measure(e, data, avail, 0);
-    }
-    case 2: {
-        zpcAttConstant c;
-        return Measure(c, data, avail, 0);
-    }
-    case 3: {
-        zpcAttLiteral l;
-        return Measure(l, data, avail, 0);
-    }
-    case 4: {
-        zpcAttLocal l;
-        return Measure(l, data, avail, 0);
-    }
-    case 5: {
-        zpcAttTemporary t;
-        return Measure(t, data, avail, 0);
-    }
-    case 6: {
-        zpcAttFormAddress a;
-        return Measure(a, data, avail, 0);
-    }
-    case 7: {
-        zpcAttFormFieldAddress a;
-        return Measure(a, data, avail, 0);
-    }
-    case 8: {
-        zpcAttTableAddress a;
-        return Measure(a, data, avail, 0);
-    }
-    case 10: {
-        zpcAttFormSpec s;
-        return Measure(s, data, avail, 0);
-    }
-    case 11: {
-        zpcAttFormSetAddress a;
-        return Measure(a, data, avail, 0);
-    }
+    case 1:
+        return MeasureAs<zpcAttExpression>(data, avail);
+    case 2:
+        return MeasureAs<zpcAttConstant>(data, avail);
+    case 3:
+        return MeasureAs<zpcAttLiteral>(data, avail);
+    case 4:
+        return MeasureAs<zpcAttLocal>(data, avail);
+    case 5:
+        return MeasureAs<zpcAttTemporary>(data, avail);
+    case 6:
+        return MeasureAs<zpcAttFormAddress>(data, avail);
+    case 7:
+        return MeasureAs<zpcAttFormFieldAddress>(data, avail);
+    case 8:
+        return MeasureAs<zpcAttTableAddress>(data, avail);
+    case 10:
+        return MeasureAs<zpcAttFormSpec>(data, avail);
+    case 11:
+        return MeasureAs<zpcAttFormSetAddress>(data, avail);
     default:
         break;
     }
