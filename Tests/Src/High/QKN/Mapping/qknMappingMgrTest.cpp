@@ -198,6 +198,11 @@ TEST(MappingArtifact, BadTextsFailWithTheirClass)
         EXPECT_EQ(std::string(e.what()).back(), '\n');
     }
     EXPECT_THROW((void)Read(R"(<Mapping mef="/R/A[1" vkr="S$F.A"/>)"), qkn::MissingClosingBraceDataModelException);
+    // The document type is skipped: no entity it declares is expanded.
+    const auto typed = MappingMgr::FromArtifact(R"(<!DOCTYPE A [<!ENTITY x SYSTEM "file:///etc/passwd">]>
+        <A><MappingDefinitions><Mapping mef="/R/&x;" vkr="S$F.A"/></MappingDefinitions></A>)");
+    ASSERT_EQ(typed->GetMappings().size(), 1u);
+    EXPECT_EQ(typed->GetMappings()[0]->GetMef(), "/R/&x;");
     // A key that is not absolute stops the construction.
     EXPECT_THROW((void)Read(R"(<IndirectKeyValueMapping mef="/R/V" key="R/K" vkr="S$F.V" value="x"/>)"),
                  qkn::NonAbsoluteXPathDataModelException);
