@@ -18,6 +18,7 @@
 #include "Src/High/SS/FormCalc/calcNFin.h"
 #include "Src/High/SS/FormCalc/fcCalcQ.h"
 #include "Src/High/SS/FormCalc/fcErrLst.h"
+#include "Src/Low/P/OSFS/osMStream.h"
 #include "Tests/Src/High/SS/TextIO/formmlFixture.h"
 
 namespace {
@@ -32,7 +33,7 @@ const char kTemplate[] = R"(<template byteOrder="0">
       <field id="V" kind="11"/><field id="A" kind="11"/><field id="RES" kind="10"/><field id="FLAG" kind="10"/>
       <field id="TAG" kind="11"/><field id="AMT" kind="11"/><field id="TP" kind="11"/><field id="SP" kind="11"/>
       <field id="JT" kind="11"/><field id="TG" kind="7"/><field id="CC" kind="7"/><field id="PL" kind="7" pickList="1"/>
-      <field id="DESC" kind="7"/><field id="ORIG" kind="10"/><field id="OVER" kind="10"/>
+      <field id="DESC" kind="7"/><field id="ORIG" kind="10"/><field id="OVER" kind="10"/><field id="TYPE" kind="7"/>
     </fields>
     <pickLists id="2170"><entry field="12"><choice value="M" text="Married"/><choice value="S" text="Single"/></entry>
     </pickLists>
@@ -77,6 +78,22 @@ const char kTemplate[] = R"(<template byteOrder="0">
         CodeExtendedError 6
         LocalFieldAddress RES 0
         OpTypeIntegerLiteral 6
+        CodeAssignField
+      </section>
+      <section name="EVERYCOPY">
+        OpTypeIntegerLiteral #V
+        OpTypeIntegerLiteral 0
+        OpTypeStringLiteral "differs between the copies"
+        OpTypeStringLiteral "one"
+        OpTypeStringLiteral "three"
+        OpTypeList 2
+        OpTypeIntegerLiteral 1
+        OpTypeIntegerLiteral 3
+        OpTypeList 2
+        OpTypeIntegerLiteral 2
+        CodeExtendedMCError
+        LocalFieldAddress RES 0
+        OpTypeIntegerLiteral 7
         CodeAssignField
       </section>
       <section name="TESTS">
@@ -146,6 +163,12 @@ const char kTemplate[] = R"(<template byteOrder="0">
         CodeAssignField
       </section>
       <section name="CARDS">
+        LocalFieldAddress TYPE 0
+        OpTypeNoValue
+        OpTypeIntegerLiteral #CC
+        OpTypeIntegerLiteral 0
+        CodeGetCCType
+        CodeAssignField
         LocalFieldAddress FLAG 0
         OpTypeNoValue
         OpTypeIntegerLiteral #CC
@@ -163,7 +186,7 @@ const char kTemplate[] = R"(<template byteOrder="0">
   </home>
 </template>)";
 
-enum : uint16_t { kV = 1, kA, kRes, kFlag, kTag, kAmt, kTp, kSp, kJt, kTg, kCc, kPl, kDesc, kOrig, kOver };
+enum : uint16_t { kV = 1, kA, kRes, kFlag, kTag, kAmt, kTp, kSp, kJt, kTg, kCc, kPl, kDesc, kOrig, kOver, kType };
 
 // An error list that refuses every error once it has one.
 class FullErrorList : public zCalcErrorList {
@@ -325,6 +348,21 @@ TEST_F(CalcChecks, AnExtendedErrorNamesTheFieldsOfFormsThatExist)
     EXPECT_EQ(Data(f, kRes), 6u);  // the pops left the stack as it was
 }
 
+TEST_F(CalcChecks, AnErrorOnEveryCopyNamesTheSameFieldOnTheCopiesThatExist)
+{
+    zccForm* f = FormMLWorld::AddForm(set, "F", 1);
+    FormMLWorld::AddForm(set, "F", 2);
+    ASSERT_TRUE(Run(f, "EVERYCOPY").IsOK());
+    ASSERT_EQ(errors->GetRecords().size(), 1u);
+    const zCalcCompError& e = errors->GetRecords()[0];
+    EXPECT_STREQ(e.text.GetText(), "differs between the copies");
+    EXPECT_EQ(e.errorNumber, 2u);
+    ASSERT_EQ(e.related.size(), 1u);  // there is no copy 3
+    EXPECT_STREQ(e.related[0].first.GetText(), "F[1].V");
+    EXPECT_STREQ(e.related[0].second.GetText(), "one");
+    EXPECT_EQ(Data(f, kRes), 7u);
+}
+
 TEST_F(CalcChecks, ARefusingListSetsTheLimitFlagAndTheRunGoesOn)
 {
     Open(std::make_unique<FullErrorList>(), "S2026CHKS");
@@ -375,6 +413,35 @@ TEST_F(CalcChecks, ANotFinalTestMarksTheSectionUntilARunPassesIt)
         EXPECT_TRUE(zCalcFormNotFinalPersist::IsFinal(f));
         EXPECT_EQ(errors->CountByMessage(zCalcErrorList::kMessageNotApproved), 0u);
     }
+}
+
+TEST_F(CalcChecks, StoredMarksLoadBackOntoTheirForm)
+{
+    zccForm* f = FormMLWorld::AddForm(set, "F", 1);
+    zCalcFormNotFinalPersist::Mark(f, 7, true);
+    zCalcFormNotFinalPersist::Mark(f, 2, true);
+    zpError error(0);
+    zosOMStream out(error, 64, zosStream::kBinary | zosStream::kOutput);
+    ASSERT_TRUE(zCalcFormNotFinalPersist::Find(f)->Store(out).IsOK());
+    out.Flush();
+    std::unique_ptr<zosIMStream> in(out.CreateInputStream());
+
+    zccForm* g = FormMLWorld::AddForm(set, "F", 2);
+    auto* loaded = new zCalcFormNotFinalPersist(error, g);  // the form owns it
+    uint16_t keep = 0;
+    ASSERT_TRUE(loaded->Load(*in, keep).IsOK());
+    EXPECT_EQ(keep, 1);
+    EXPECT_EQ(loaded->GetSections(), (std::set<uint16_t>{2, 7}));
+    EXPECT_FALSE(zCalcFormNotFinalPersist::IsFinal(g));
+
+    // Nothing at all is stored for a form whose marks are all gone.
+    zCalcFormNotFinalPersist::Mark(g, 2, false);
+    zCalcFormNotFinalPersist::Mark(g, 7, false);
+    EXPECT_TRUE(zCalcFormNotFinalPersist::IsFinal(g));
+    zosOMStream empty(error, 64, zosStream::kBinary | zosStream::kOutput);
+    ASSERT_TRUE(loaded->Store(empty).IsOK());
+    empty.Flush();
+    EXPECT_EQ(empty.GetPosition(), 0u);
 }
 
 TEST_F(CalcChecks, OriginQuestionsReadTheStateFlags)
@@ -444,11 +511,18 @@ TEST_F(CalcChecks, CardTokensAndPickListDescriptions)
     struct {
         const char* card;
         uint32_t tokenized;
-    } cases[] = {{"9123456", 1}, {"91", 0}, {"4111111111111111", 0}, {"9x1234", 0}};
+        const char* type;
+    } cases[] = {
+        {"9123456", 1, "Discover"}, {"91", 0, "Unknown"}, {"4111111111111111", 0, "Visa"}, {"9x1234", 0, "<none>"},
+        {"371449635398431", 0, "American Express"},
+    };
+    ASSERT_TRUE(Run(f, "CARDS").IsOK());
+    EXPECT_EQ(Text(f, kType), "Unknown");  // no value at all
     for (const auto& c : cases) {
         FormMLWorld::Set(f, kCc, 0, FormMLWorld::Text(7, c.card));
         ASSERT_TRUE(Run(f, "CARDS").IsOK());
         EXPECT_EQ(Data(f, kFlag), c.tokenized) << c.card;
+        EXPECT_EQ(Text(f, kType), c.type) << c.card;
     }
     zccValue* token = FormMLWorld::Text(7, "4111111111111111");
     token->SetFlagByte(zccValue::kFlagNoCardCheck);  // held as a token
@@ -456,6 +530,7 @@ TEST_F(CalcChecks, CardTokensAndPickListDescriptions)
     FormMLWorld::Set(f, kPl, 0, FormMLWorld::Text(7, "s"));
     ASSERT_TRUE(Run(f, "CARDS").IsOK());
     EXPECT_EQ(Data(f, kFlag), 1u);
+    EXPECT_EQ(Text(f, kType), "<none>");  // a token names no issuer
     EXPECT_EQ(Text(f, kDesc), "Single");
     FormMLWorld::Set(f, kPl, 0, FormMLWorld::Text(7, "X"));
     ASSERT_TRUE(Run(f, "CARDS").IsOK());
@@ -605,6 +680,14 @@ TEST_F(SampleChecks, EachBrokenValueGivesItsErrorOnItsFieldUntilItIsMended)
         errors->GetErrorLine(result, shown, 0);
         EXPECT_EQ(std::string(shown.GetText()), std::string("W2 1 ") + c.field + " 0 - " +
                                                      std::string(c.error).substr(std::string(c.error).find(": ") + 2) + ".");
+        // What the error summary lists: the list's text and the error's place.
+        ASSERT_EQ(errors->GetCount(), 1u);
+        errors->GetErrorText(result, shown, 0, 1);
+        EXPECT_EQ(std::string(shown.GetText()), std::string(c.error).substr(std::string(c.error).find(": ") + 2));
+        zCalcErrorInfo info;
+        errors->GetErrorInfo(result, 0, info);
+        EXPECT_EQ(info.form, w2);
+        EXPECT_EQ(info.field, Field(c.field));
         Put(c.field, c.mended);
         EXPECT_TRUE(Check().empty()) << c.field;
     }
