@@ -698,3 +698,59 @@ TEST_F(SampleChecks, EachBrokenValueGivesItsErrorOnItsFieldUntilItIsMended)
 }
 
 }  // namespace
+
+namespace {
+
+// The road a host takes: values set, the queue's events find the W-2's checks, a complete run.
+class SampleRoad : public CalcChecks {
+protected:
+    void SetUp() override
+    {
+        errors = std::make_unique<zCalcErrorList>(1, 0, 0);
+        zpError error(0);
+        queue = std::make_unique<zCalcQueue>(error, world->GetList(), errors.get());
+        ASSERT_TRUE(error.IsOK());
+        entity = world->NewEntity();
+        set = world->AddFormSet(*entity, "S2026USW2PAY");
+        w2 = FormMLWorld::AddForm(set, "W2", 1);
+        FormMLWorld::AddForm(set, "W3", 0);
+        FormMLWorld::Set(w2, Field("EMPSSN"), 0, FormMLWorld::Text(8, "212-34-5671"));
+        Put("WAGES", 5234500);
+        Put("FEDWH", 612000);
+        Put("SSWAGES", 5234500);
+        Put("SSTAX", 324539);
+    }
+    void TearDown() override
+    {
+        entity.reset();
+        queue.reset();
+        errors.reset();
+    }
+    uint16_t Field(const char* id)
+    {
+        zpError error(0);
+        return w2->GetFieldNumber(error, zctFormID(id));
+    }
+    void Put(const char* id, uint32_t cents) { Money(w2, Field(id), cents); }
+    std::vector<std::string> Calculate()
+    {
+        zpError error(0);
+        uint32_t count = 0;
+        queue->CalculateAll(error, 1, 0, count);
+        EXPECT_TRUE(error.IsOK()) << error.GetCode();
+        return Errors(w2);
+    }
+    zccForm* w2 = nullptr;
+};
+
+TEST_F(SampleRoad, ABrokenBoxIsReportedAtTheNextCalculationAndGoesWhenMended)
+{
+    EXPECT_TRUE(Calculate().empty());
+    Put("FEDWH", 5300000);
+    EXPECT_EQ(Calculate(), (std::vector<std::string>{"FEDWH-9: is too large"}));
+    EXPECT_TRUE(queue->IsEmpty());  // the mark on the field sets off no endless recalculation
+    Put("FEDWH", 612000);
+    EXPECT_TRUE(Calculate().empty());
+}
+
+}  // namespace
