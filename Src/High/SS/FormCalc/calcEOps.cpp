@@ -72,7 +72,7 @@ bool PopValue(zpError& rError, zcpOperandStack& stack, std::unique_ptr<zccValue>
         return false;
     value = TakeValue(o);
     if (o.mKind == zcpOperand::kList)
-        o.FreeArray();
+        o.Clear();
     return true;
 }
 
@@ -283,13 +283,7 @@ public:
     }
 
 private:
-    static void Free(zcpOperand& o)
-    {
-        if (o.mKind == zcpOperand::kList)
-            o.FreeArray();
-        else
-            TakeNumber(o);
-    }
+    static void Free(zcpOperand& o) { TakeNumber(o); }
     // The number operand depth entries below the top, left on the stack.
     static uint16_t FieldBelow(zcpOperandStack& stack, int16_t depth)
     {
