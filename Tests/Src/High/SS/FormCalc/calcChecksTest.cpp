@@ -206,7 +206,8 @@ class CalcChecks : public fvtest::FormMLSuite {
 protected:
     static void SetUpTestSuite()
     {
-        StartWorld({kTemplate, fvtest::ReadTextFile(std::string(FV_FIXTURES_DIR) + "/../../Samples/Templates/W2W3.xml")});
+        const std::string sample = std::string(FV_FIXTURES_DIR) + "/../../Samples/Templates/W2W3.xml";
+        StartWorld({kTemplate, fvtest::ReadTextFile(sample)});
         if (zccValue::GetDefaultTableNumber() == zccValue::kDefaultTable) {
             zpError registered(0);
             zccValue::RegisterDefaultTable(registered);
@@ -257,7 +258,10 @@ protected:
         queue->CalculateAll(error, done, 1, 0);
         return error;
     }
-    uint16_t SectionOf(zccForm* form, const char* section) { return List(form)->FindCopyByName(section)->GetSectionNumber(); }
+    uint16_t SectionOf(zccForm* form, const char* section)
+    {
+        return List(form)->FindCopyByName(section)->GetSectionNumber();
+    }
     static zccFormValue* Value(zccForm* form, uint16_t field, bool withEmpty = false)
     {
         zpError error(0);
@@ -539,7 +543,10 @@ TEST_F(CalcChecks, CardTokensAndPickListDescriptions)
 
 // --- the 28 tests ---
 
-std::unique_ptr<zccValue> Cents(int32_t cents) { return std::unique_ptr<zccValue>(FormMLWorld::Number(11, uint32_t(cents))); }
+std::unique_ptr<zccValue> Cents(int32_t cents)
+{
+    return std::unique_ptr<zccValue>(FormMLWorld::Number(11, uint32_t(cents)));
+}
 std::unique_ptr<zccValue> Whole(int32_t n) { return std::unique_ptr<zccValue>(FormMLWorld::Number(10, uint32_t(n))); }
 std::unique_ptr<zccValue> Words(const char* text) { return std::unique_ptr<zccValue>(FormMLWorld::Text(7, text)); }
 std::unique_ptr<zccValue> Day(const char* text) { return std::unique_ptr<zccValue>(FormMLWorld::Text(4, text)); }
@@ -675,15 +682,15 @@ TEST_F(SampleChecks, EachBrokenValueGivesItsErrorOnItsFieldUntilItIsMended)
     for (const auto& c : cases) {
         Put(c.field, c.broken);
         EXPECT_EQ(Check(), (std::vector<std::string>{c.error}));
+        const std::string message = std::string(c.error).substr(std::string(c.error).find(": ") + 2);
         zpString shown;
         zpError result(0);
         errors->GetErrorLine(result, shown, 0);
-        EXPECT_EQ(std::string(shown.GetText()), std::string("W2 1 ") + c.field + " 0 - " +
-                                                     std::string(c.error).substr(std::string(c.error).find(": ") + 2) + ".");
+        EXPECT_EQ(std::string(shown.GetText()), std::string("W2 1 ") + c.field + " 0 - " + message + ".");
         // What the error summary lists: the list's text and the error's place.
         ASSERT_EQ(errors->GetCount(), 1u);
         errors->GetErrorText(result, shown, 0, 1);
-        EXPECT_EQ(std::string(shown.GetText()), std::string(c.error).substr(std::string(c.error).find(": ") + 2));
+        EXPECT_EQ(std::string(shown.GetText()), message);
         zCalcErrorInfo info;
         errors->GetErrorInfo(result, 0, info);
         EXPECT_EQ(info.form, w2);
