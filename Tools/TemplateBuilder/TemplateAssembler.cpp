@@ -656,8 +656,16 @@ public:
                 Put16(out, uint32_t(v));
                 break;
             case 'i':
-                if (!Number(p, instr, o, INT32_MIN, INT32_MAX, v))
+                // "#ID": the number of a field of the form, where the code hands field numbers over
+                // (tests and errors): the section reads the field.
+                if (o.size() > 1 && o[0] == '#' && mProgram.set == SetKind::FormCalc) {
+                    v = LocalField(o.substr(1));
+                    if (v < 0)
+                        return Fail(p, instr.line, "unknown field " + o.substr(1) + " of form " + mProgram.form);
+                    s.reads.insert(uint16_t(v));
+                } else if (!Number(p, instr, o, INT32_MIN, INT32_MAX, v)) {
                     return false;
+                }
                 tbEncode::Put32(out, uint32_t(int32_t(v)));
                 break;
             case 'L':

@@ -275,6 +275,25 @@ TEST_F(AssembledTemplates, DerivedAttributesReadBack)
     EXPECT_EQ(d[0], 2);  // format 2
 }
 
+TEST(TemplateAssembler, AFieldNumberLiteralIsTheFieldsNumberOnItsForm)
+{
+    auto code = [](const char* source) {
+        TemplateBuilder builder;
+        std::string message;
+        std::string calc = std::string("<calc form=\"W3\"><section name=\"N\">") + source + "</section></calc>";
+        EXPECT_TRUE(builder.LoadXml(Description("<field id=\"A\" kind=\"7\"/><field id=\"B\" kind=\"11\"/>", calc),
+                                    message))
+            << message;
+        const TemplateResource* block = Find(builder, 13000, 2);
+        return block ? block->data : Bytes();
+    };
+    Bytes named = code("OpTypeIntegerLiteral #B\nOpTypeIntegerLiteral 0\nOpTypeStringLiteral \"x\"\n"
+                       "OpTypeIntegerLiteral 0\nCodeError\n");
+    EXPECT_FALSE(named.empty());
+    EXPECT_EQ(named, code("OpTypeIntegerLiteral 2\nOpTypeIntegerLiteral 0\nOpTypeStringLiteral \"x\"\n"
+                          "OpTypeIntegerLiteral 0\nCodeError\n"));
+}
+
 TEST(TemplateAssembler, MistakesNameElementAndLine)
 {
     struct {
@@ -289,6 +308,7 @@ TEST(TemplateAssembler, MistakesNameElementAndLine)
         {"\nOpTypeIntegerLiteral 99999999999\n", "out of range"},
         {"\nop 131 01\n", "takes 3 operand bytes"},
         {"\nExternalField WAGES\n", "needs a FormAddress before it"},
+        {"\nOpTypeIntegerLiteral #NOSUCH\n", "unknown field NOSUCH of form"},
     };
     for (const auto& c : cases) {
         TemplateBuilder builder;
