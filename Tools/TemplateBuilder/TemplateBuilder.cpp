@@ -779,7 +779,7 @@ bool TemplateBuilder::LoadXml(const std::string& xml, std::string& message)
             if (block.type() != pugi::node_element)
                 continue;
             if (std::string(block.name()) == "calc" || std::string(block.name()) == "xmlconvCode" || std::string(block.name()) == "convCode" ||
-                std::string(block.name()) == "script") {
+                std::string(block.name()) == "script" || std::string(block.name()) == "efCode") {
                 code.push_back({block, home, uint16_t(group)});
                 continue;
             }
