@@ -312,6 +312,17 @@ bool MetaDataKeyValuePersistentObject::SetValue(const data::InstanceValue& value
     Steps steps = StepsOf(owner);
     if (steps.empty())
         return false;
+    // A step whose index cannot be taken off would stop the walk half way: such a path is refused whole.
+    try {
+        for (const std::string& step : steps)
+            (void)data::RemovePredicates(step);
+        (void)data::RemovePredicates(owner);
+    } catch (const QknException&) {
+        if (qknLogging::IsWarnEnabled(kDomain))
+            qknLogging::LogWarn(std::string(kClassName) + "::SetValue() refused a path with a malformed index\n",
+                                kDomain);
+        return false;
+    }
     const auto enter = [this](MetaDataNode* node, const Steps& of) {
         if (!node->inMultiCopyGroup && HasPredicate(of.back())) {
             multiCopyGroups[data::RemovePredicates(node->path)].insert(node);

@@ -241,6 +241,8 @@ TEST_F(MetaDataStore, SeparatorsThatTheStoredTextCannotHoldAreRefused)
     EXPECT_FALSE(store.SetValue(Value(kWages + "Va\tlue", "1"), "QKNMetaData", "LastValue"));
     EXPECT_FALSE(store.SetValue(Value(kWages + "Value", "1\n2"), "QKNMetaData", "LastValue"));
     EXPECT_TRUE(store.SetValue(Value(kWages + "Value", "1\t2"), "QKNMetaData", "LastValue"));
+    EXPECT_FALSE(store.SetValue(Value("/Return/W2[1/QKNMetaData/A/LastValue/Value", "1"), "QKNMetaData", "LastValue"));
+    EXPECT_FALSE(store.SetValue(Value("/Return/W2[a.b]/QKNMetaData/A/LastValue/Value", "1"), "QKNMetaData", "LastValue"));
     EXPECT_EQ(store.GetAllValues().size(), 1u);
 }
 
