@@ -1,7 +1,7 @@
 // The entity's source instance database.
 #include "Src/High/SS/Importables/imSrcInst.h"
 
-#include <cstring>
+#include <string_view>
 #include <new>
 
 #include "Src/High/CC/CoreCopy/ccEntity.h"
@@ -21,6 +21,12 @@ namespace {
 constexpr uint32_t kMinAccount = 6;
 constexpr uint32_t kMinOldInstance = 4;
 constexpr uint32_t kMinInstance = 6;
+
+// Byte order over the whole text, so that a stored name holding a NUL keeps its place.
+int CompareNames(const zpString& a, const zpString& b)
+{
+    return std::string_view(a.GetText(), a.GetLength()).compare(std::string_view(b.GetText(), b.GetLength()));
+}
 
 zpError NoMemory(uint32_t line, const char* what) { return zpCodedError(3, kThisFile, line, what); }
 
@@ -334,12 +340,12 @@ size_t zimSourceInstanceDatabase::Place(const zpString& name, bool& found) const
     size_t low = 0, high = mInstances.size();
     while (low < high) {
         const size_t middle = low + (high - low) / 2;
-        if (std::strcmp(mInstances[middle]->GetName().GetText(), name.GetText()) < 0)
+        if (CompareNames(mInstances[middle]->GetName(), name) < 0)
             low = middle + 1;
         else
             high = middle;
     }
-    found = low < mInstances.size() && mInstances[low]->GetName() == name;
+    found = low < mInstances.size() && CompareNames(mInstances[low]->GetName(), name) == 0;
     return low;
 }
 
@@ -348,7 +354,7 @@ void zimSourceInstanceDatabase::Insert(std::unique_ptr<zimSourceInstance> instan
     bool found = false;
     size_t at = Place(instance->GetName(), found);
     // Namesakes keep the order they came in.
-    while (at < mInstances.size() && mInstances[at]->GetName() == instance->GetName())
+    while (at < mInstances.size() && CompareNames(mInstances[at]->GetName(), instance->GetName()) == 0)
         ++at;
     mInstances.insert(mInstances.begin() + std::ptrdiff_t(at), std::move(instance));
 }

@@ -972,6 +972,20 @@ TEST_F(Engine, BindingNamesAreCollectedFromSourceTags)
     EXPECT_EQ(names.size(), 1u);
 }
 
+TEST_F(Engine, StockDetailsAreCountedUnderStockInformationOnly)
+{
+    Open("");
+    zimImportableInstance* one = Root("STOCKINFO", "S1");
+    zimImportableInstance* two = Root("STOCKINFO", "S2");
+    zimImportableInstance* emp = Root("EMP", "E");
+    for (int i = 0; i < 2; ++i)
+        Child(*one, "DETAILS");
+    Child(*two, "DETAILS");
+    Child(*emp, "LINE");
+    EXPECT_EQ(CountStockDetails({one, two, emp}), 3u);
+    EXPECT_EQ(CountStockDetails({emp}), 0u);
+}
+
 TEST_F(Engine, AReferenceIsStoredAndKnowsWhenItsFormSetIsGone)
 {
     Open(R"(<assign><address><field id="WAGES"/></address><valueRef type="amount" name="WAGES"/></assign>)");

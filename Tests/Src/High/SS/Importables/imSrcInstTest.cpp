@@ -171,6 +171,21 @@ TEST(SourceInstanceDatabase, OnlyTheNullTagHasABit)
     }
 }
 
+TEST(SourceInstanceDatabase, AWipedTextLeavesItsSharersAlone)
+{
+    zpString secret;
+    secret.Assign("hunter2");
+    zpString shared = secret;
+    zimWipeText(secret);
+    EXPECT_TRUE(secret.IsEmpty());
+    EXPECT_STREQ(shared.GetText(), "hunter2");
+    // A private block keeps its room after the wipe: the characters are gone from it.
+    zimWipeText(shared);
+    EXPECT_TRUE(shared.IsEmpty());
+    ASSERT_GE(shared.GetCapacity(), 7u);
+    EXPECT_EQ(std::string(shared.GetText() + 1, 6), "******");
+}
+
 TEST(SourceInstanceDatabase, IncludingInstancesFollowTheirListsOrTheirSources)
 {
     zpError e(0);
