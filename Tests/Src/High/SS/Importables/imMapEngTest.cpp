@@ -986,6 +986,40 @@ TEST_F(Engine, StockDetailsAreCountedUnderStockInformationOnly)
     EXPECT_EQ(CountStockDetails({emp}), 0u);
 }
 
+TEST_F(Engine, TheMappingIsAnalysedOnce)
+{
+    Open("");
+    zpError e(0);
+    zimImportableInstance* emp = Root("EMP");
+    zimImportableInstance* line = Child(*emp, "LINE");
+    ASSERT_TRUE(emp->IsMapped());
+    ASSERT_FALSE(line->IsMapped());
+    // Without a form set a new look would find no mapping for EMP.
+    emp->SetFormSet(e, nullptr);
+    EXPECT_TRUE(emp->IsMapped());
+    EXPECT_FALSE(line->IsMapped());
+}
+
+TEST_F(Engine, AReferenceWhoseFormsAreGoneHasNoTargets)
+{
+    Open(R"(<assign><address><field id="WAGES"/></address><valueRef type="amount" name="WAGES"/></assign>)");
+    zpError e(0);
+    zimImportableInstance* emp = Root("EMP", "I");
+    Set(*emp, "WAGES", "5");
+    emp->ImportInto(e, emp->CreateTarget(e).release());
+    ASSERT_TRUE(e.IsOK()) << ErrorText(e);
+    ASSERT_EQ(mAccount->GetInstanceRefCount(), 1);
+    zimImportableInstanceRef* ref = mAccount->GetInstanceRefAt(0);
+    EXPECT_TRUE(ref->HasTargets(*mFactory));
+    zccForm* copy = Find("W2[1]");
+    ASSERT_NE(copy, nullptr);
+    mSet->RemoveForm(e, copy);
+    delete copy;
+    ASSERT_TRUE(e.IsOK()) << ErrorText(e);
+    EXPECT_FALSE(ref->HasTargets(*mFactory));
+    EXPECT_TRUE(mAccount->FindInstanceRefs(*mFactory).empty());
+}
+
 TEST_F(Engine, AReferenceIsStoredAndKnowsWhenItsFormSetIsGone)
 {
     Open(R"(<assign><address><field id="WAGES"/></address><valueRef type="amount" name="WAGES"/></assign>)");
