@@ -435,6 +435,8 @@ void zefRegisterEntityConversionListClass();
 void zgiRegisterSourceTagClasses();
 // The records of update conversions.
 void zcvRegisterConversionRecordClasses();
+// The import sources an entity's data came from.
+void zimRegisterSourceInstanceDatabaseClass();
 // The mapping's instance and group UUID maps of an entity.
 namespace qkn {
 void qknRegisterInstanceMapClasses();
@@ -458,6 +460,7 @@ void zccRegisterPersistentClasses()
     zefRegisterEntityConversionListClass();
     zgiRegisterSourceTagClasses();
     zcvRegisterConversionRecordClasses();
+    zimRegisterSourceInstanceDatabaseClass();
     qkn::qknRegisterInstanceMapClasses();
     qkn::qknRegisterMetaDataStoreClass();
 }

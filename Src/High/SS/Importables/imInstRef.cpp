@@ -135,3 +135,21 @@ bool zimImportableInstanceRef::HasTargets(zimImportableFactory& factory)
     evaluator.GetExistingTargets(e, entry.GetTarget(), targets);
     return e.IsError() || !targets.empty();
 }
+
+void zimCollectBindingNames(zpError& rError, const std::vector<const zgiSourceTag*>& tags,
+                            std::vector<zpString>& names)
+{
+    for (const zgiSourceTag* tag : tags) {
+        if (rError.IsError() || tag == nullptr)
+            return;
+        zimSourceBinding binding;
+        binding.LoadFromSourceTag(rError, *tag);
+        if (rError.IsError())
+            return;
+        zpString name;
+        rError = name.Assign(binding.GetSourceText());
+        if (rError.IsError())
+            return;
+        names.push_back(name);
+    }
+}

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "Src/Low/P/Primary/pBase.h"
 #include "Src/Low/P/Primary/pError.h"
@@ -13,6 +14,7 @@
 
 class zccEntity;
 class zccFormSet;
+class zgiSourceTag;
 class zimImportableFactory;
 class zimSourceBinding;
 class zosStream;
@@ -54,3 +56,7 @@ private:
     zpString mDescription;
     std::unique_ptr<zimSourceBinding> mBinding;
 };
+
+// The source text of the binding each tag holds, in order; stops at the first tag that is no binding.
+void zimCollectBindingNames(zpError& rError, const std::vector<const zgiSourceTag*>& tags,
+                            std::vector<zpString>& names);

@@ -163,6 +163,16 @@ zimSource* zimSourceDatabase::FindByName(const char* name) const
     return nullptr;
 }
 
+zimSource* zimSourceDatabase::FindFinancialInstitution(const char* id) const
+{
+    if (id == nullptr || *id == 0)
+        return nullptr;
+    for (const auto& source : mSources)
+        if (source->GetFinancialInstitutionID() == id)
+            return source.get();
+    return nullptr;
+}
+
 zimSourceDatabase* zimSourceDatabase::Clone(zpError& rError) const
 {
     if (rError.IsError())

@@ -69,6 +69,8 @@ public:
 
     // A copy of names, kind, fields and importables, in the same database; null and 3 without memory.
     virtual zimSource* Clone(zpError& rError) const;
+    // A financial institution's id; empty for every other source.
+    virtual zpString GetFinancialInstitutionID() const { return zpString(); }
 
     // The kinds a 7-bit interview mask asks for: bit 0 accounting, bit 1 bank,
     // bit 2 brokerage, bit 3 payroll, bits 4-6 the kinds 16, 32 and 64.
@@ -134,6 +136,8 @@ public:
     void DeleteAll();
     // Exact name; null when none.
     zimSource* FindByName(const char* name) const;
+    // The first financial institution with that id; null when none.
+    zimSource* FindFinancialInstitution(const char* id) const;
     uint16_t GetCount() const { return uint16_t(mSources.size()); }
     zimSource* GetAt(uint16_t index) const { return index < mSources.size() ? mSources[index].get() : nullptr; }
     // A new database of clones in order, each in the new database; null and 3 without memory.
@@ -141,4 +145,14 @@ public:
 
 private:
     std::vector<std::unique_ptr<zimSource>> mSources;
+};
+
+// What an account and the source instance database need of a source, by value.
+struct zimSourceDescription {
+    zpString name;
+    zpString displayName;
+    zpString financialInstitutionID;
+    uint16_t kind = 0;
+    std::vector<zimSourceIdentificationField> fields;
+    std::vector<zimSource::SupportedImportable> importables;
 };

@@ -3,13 +3,52 @@
 
 #include <strings.h>
 
+#include <new>
+#include <stdexcept>
+#include <string>
+
+#include "Src/High/SS/Importables/imInst.h"
 #include "Src/High/SS/Importables/imInstRef.h"
 #include "Src/High/SS/Importables/imSource.h"
+#include "Src/High/SS/Importables/imSrcBnd.h"
+#include "Src/High/SS/Import/giSrcTag.h"
+#include "Src/High/SS/Importables/imUtil.h"
+#include "Src/Low/P/OSFS/osStream.h"
+#include "Src/Low/P/OSFS/osStrmP.h"
+#include "Src/Low/P/Primary/pErrMake.h"
 
+static const char kThisFile[] = "imSrcAcct.cpp";
 
-zimSourceAccount::zimSourceAccount(const char* sourceName) { mSourceName.Assign(sourceName); }
+namespace {
 
-zimSourceAccount::zimSourceAccount(zpError& rError, const zimSource& source, const std::vector<zpString>& texts)
+// The smallest stored identification text, supported importable and reference.
+constexpr uint32_t kMinText = 4;
+constexpr uint32_t kMinImportable = 4;
+constexpr uint32_t kMinReference = 10;
+
+uint8_t NullTagBit(zimSourceAccountTag tag)
+{
+    if (tag != zimSourceAccountTag::kNull)
+        throw std::invalid_argument("Invalid zimSourceAccountTag: " + std::to_string(unsigned(tag)) + "\n");
+    return 1;
+}
+
+}  // namespace
+
+void zimWipeText(zpString& text)
+{
+    if (text.GetShareCount() <= 1)
+        for (uint32_t i = 0; i < text.GetLength(); ++i)
+            text.SetAt('*', i);
+    text.Clear();
+}
+
+zimSourceAccount::zimSourceAccount() : mTagMask(kTagMaskSize, 0) {}
+
+zimSourceAccount::zimSourceAccount(const char* sourceName) : zimSourceAccount() { mSourceName.Assign(sourceName); }
+
+zimSourceAccount::zimSourceAccount(zpError& rError, const zimSource& source, const std::vector<zpString>& texts,
+                                   const std::vector<uint8_t>* tagMask)
     : zimSourceAccount(source.GetName().GetText())
 {
     for (size_t i = 0; i < texts.size() && rError.IsOK(); ++i) {
@@ -20,9 +59,36 @@ zimSourceAccount::zimSourceAccount(zpError& rError, const zimSource& source, con
         const zimSource::SupportedImportable* importable = source.GetSupportedImportable(i);
         AddSupportedImportable(importable->GetName().GetText(), importable->GetReplaceFlag());
     }
+    if (tagMask != nullptr)
+        mTagMask = *tagMask;
 }
 
-zimSourceAccount::~zimSourceAccount() = default;
+zimSourceAccount::zimSourceAccount(zpError& rError, const zimSourceDescription& source,
+                                   const std::vector<zpString>& texts, const std::vector<uint8_t>* tagMask)
+    : zimSourceAccount(source.name.GetText())
+{
+    for (size_t i = 0; i < texts.size() && rError.IsOK(); ++i)
+        AddIdentification(rError, texts[i].GetText(), i < source.fields.size() ? source.fields[i].IsKey() : 0);
+    for (const zimSource::SupportedImportable& importable : source.importables)
+        AddSupportedImportable(importable.GetName().GetText(), importable.GetReplaceFlag());
+    if (tagMask != nullptr)
+        mTagMask = *tagMask;
+}
+
+zimSourceAccount::~zimSourceAccount() { Reset(); }
+
+void zimSourceAccount::Reset()
+{
+    for (size_t i = 0; i < mTexts.size(); ++i)
+        if (mKeys[i] == 0)
+            zimWipeText(mTexts[i]);
+    mTexts.clear();
+    mKeys.clear();
+    mSupported.clear();
+    mRefs.clear();
+    mCount = 0;
+    mTagMask.assign(kTagMaskSize, 0);
+}
 
 void zimSourceAccount::AddIdentification(zpError& rError, const char* text, uint16_t key)
 {
@@ -34,12 +100,29 @@ void zimSourceAccount::AddIdentification(zpError& rError, const char* text, uint
         return;
     mTexts.push_back(copy);
     mKeys.push_back(key);
+    if (key == 0)
+        zimWipeText(copy);
 }
 
 const zpString& zimSourceAccount::GetIdentificationText(uint16_t index) const
 {
     static const zpString kEmpty;
     return index < mTexts.size() ? mTexts[index] : kEmpty;
+}
+
+void zimSourceAccount::SetIDFieldText(zpError& rError, uint16_t index, const char* text)
+{
+    if (rError.IsError() || index >= mTexts.size())
+        return;
+    zpString copy;
+    rError = copy.Assign(text != nullptr ? text : "");
+    if (rError.IsError())
+        return;
+    if (mKeys[index] == 0)
+        zimWipeText(mTexts[index]);
+    mTexts[index] = copy;
+    if (mKeys[index] == 0)
+        zimWipeText(copy);
 }
 
 void zimSourceAccount::AddSupportedImportable(const char* name, uint16_t replace)
@@ -67,4 +150,176 @@ bool zimSourceAccount::AddInstanceRef(zimImportableInstanceRef* ref)
             return false;
     mRefs.push_back(std::move(owned));
     return true;
+}
+
+void zimSourceAccount::RemoveInstanceRefAt(uint16_t index)
+{
+    if (index < mRefs.size())
+        mRefs.erase(mRefs.begin() + index);
+}
+
+void zimSourceAccount::RemoveInstanceRefs(zpError& rError, zimImportableFactory& factory)
+{
+    while (!mRefs.empty() && rError.IsOK()) {
+        std::unique_ptr<zimImportableInstanceRef> ref = std::move(mRefs.front());
+        mRefs.erase(mRefs.begin());
+        ref->RemoveImportedData(rError, factory);
+    }
+    if (rError.IsOK())
+        mCount = 0;
+}
+
+std::vector<zimImportableInstanceRef*> zimSourceAccount::FindInstanceRefs(zimImportableFactory& factory) const
+{
+    std::vector<zimImportableInstanceRef*> found;
+    for (const auto& ref : mRefs)
+        if (ref->HasTargets(factory))
+            found.push_back(ref.get());
+    return found;
+}
+
+bool zimSourceAccount::TestTag(zimSourceAccountTag tag) const
+{
+    return (GetTagMaskByte(0) & NullTagBit(tag)) != 0;
+}
+
+void zimSourceAccount::SetTag(zimSourceAccountTag tag)
+{
+    const uint8_t bit = NullTagBit(tag);
+    if (mTagMask.empty())
+        mTagMask.assign(kTagMaskSize, 0);
+    mTagMask[0] = uint8_t(mTagMask[0] | bit);
+}
+
+void zimSourceAccount::ClearTag(zimSourceAccountTag tag)
+{
+    const uint8_t bit = NullTagBit(tag);
+    if (!mTagMask.empty())
+        mTagMask[0] = uint8_t(mTagMask[0] & ~bit);
+}
+
+void zimSourceAccount::Store(zpError& rError, zosStream& out) const
+{
+    if (rError.IsError())
+        return;
+    if (mTagMask.size() > 0xFF || mRefs.size() > 0xFFFF) {
+        rError = zpCodedError(5, kThisFile, __LINE__, "an account too large to store");
+        return;
+    }
+    out << kVersion;
+    rError = zimWriteString(out, mSourceName);
+    if (rError.IsError())
+        return;
+    out << uint8_t(mTagMask.size());
+    for (uint8_t byte : mTagMask)
+        out << byte;
+    out << uint16_t(mTexts.size());
+    // A text of a field without key flag (a password) is never written.
+    static const zpString kEmpty;
+    for (size_t i = 0; i < mTexts.size() && rError.IsOK(); ++i) {
+        out << int16_t(mKeys[i]);
+        rError = zimWriteString(out, mKeys[i] != 0 ? mTexts[i] : kEmpty);
+    }
+    if (rError.IsOK())
+        out << uint16_t(mSupported.size());
+    for (size_t i = 0; i < mSupported.size() && rError.IsOK(); ++i) {
+        rError = zimWriteString(out, mSupported[i].first);
+        out << int16_t(mSupported[i].second);
+    }
+    if (rError.IsOK())
+        out << uint16_t(mRefs.size());
+    for (size_t i = 0; i < mRefs.size() && rError.IsOK(); ++i)
+        mRefs[i]->Store(rError, out);
+    if (rError.IsError())
+        return;
+    out << mCount;
+    rError = out.GetStatus();
+}
+
+void zimSourceAccount::Load(zpError& rError, zosStreamProcessor& in, zccEntity* entity, uint16_t version,
+                            uint16_t& loaded)
+{
+    loaded = 0;
+    if (rError.IsError())
+        return;
+    Reset();
+    mVersion = version;
+    if (!zimReadText(rError, in, mSourceName))
+        return;
+    if (version >= 2) {
+        uint8_t length = 0;
+        if (!zimReadU8(rError, in, length) || !zimCountFits(rError, in, length, 1))
+            return;
+        mTagMask.assign(length, 0);
+        for (uint8_t& byte : mTagMask)
+            if (!zimReadU8(rError, in, byte))
+                return;
+    }
+    uint16_t count = 0;
+    if (!zgiReadU16(rError, in, count) || !zimCountFits(rError, in, count, kMinText))
+        return;
+    for (uint16_t i = 0; i < count; ++i) {
+        int16_t key = 0;
+        zpString text;
+        if (!zimReadI16(rError, in, key) || !zimReadText(rError, in, text))
+            return;
+        mTexts.push_back(text);
+        mKeys.push_back(uint16_t(key));
+    }
+    if (!zgiReadU16(rError, in, count) || !zimCountFits(rError, in, count, kMinImportable))
+        return;
+    for (uint16_t i = 0; i < count; ++i) {
+        zpString name;
+        int16_t replace = 0;
+        if (!zimReadText(rError, in, name) || !zimReadI16(rError, in, replace))
+            return;
+        mSupported.emplace_back(name, uint16_t(replace));
+    }
+    // An older record may end before its references.
+    count = 0;
+    in >> count;
+    zpError status(0);
+    in.GetStatus(status);
+    if (status.GetCode() == 146) {
+        in.ClearStreamError();
+        in.ClearError();
+        loaded = 1;
+        return;
+    }
+    if (status.IsError()) {
+        rError = status;
+        return;
+    }
+    if (!zimCountFits(rError, in, count, kMinReference))
+        return;
+    for (uint16_t i = 0; i < count; ++i) {
+        auto ref = std::unique_ptr<zimImportableInstanceRef>(new (std::nothrow) zimImportableInstanceRef);
+        if (ref == nullptr) {
+            rError = zpCodedError(3, kThisFile, __LINE__, "no memory for an instance reference");
+            return;
+        }
+        uint16_t whole = 0;
+        ref->Load(rError, in, entity, whole);
+        if (rError.IsError() || whole == 0)
+            return;
+        AddInstanceRef(ref.release());
+    }
+    if (version != 0 && !zimReadU32(rError, in, mCount))
+        return;
+    loaded = 1;
+}
+
+uint32_t CountStockDetails(const std::vector<zimImportableInstance*>& instances)
+{
+    uint32_t count = 0;
+    for (const zimImportableInstance* instance : instances) {
+        if (instance == nullptr || instance->GetName() != "STOCKINFO")
+            continue;
+        for (uint16_t i = 0; i < instance->GetChildCount(); ++i) {
+            const zimImportableOrValueBase* child = instance->GetChild(i);
+            if (!child->IsValue() && child->GetName() == "DETAILS")
+                ++count;
+        }
+    }
+    return count;
 }

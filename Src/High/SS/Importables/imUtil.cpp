@@ -1,6 +1,7 @@
 // Import utilities.
 #include "Src/High/SS/Importables/imUtil.h"
 
+#include <algorithm>
 #include <new>
 #include <vector>
 
@@ -9,6 +10,8 @@
 #include "Src/High/SS/Import/giSrcTag.h"
 #include "Src/Low/CT/CoreTmpl/ctForm.h"
 #include "Src/Low/P/OSFS/osStream.h"
+#include "Src/Low/P/OSFS/osStrmP.h"
+#include "Src/Low/P/Primary/pErrMake.h"
 #include "Src/Low/P/Primary/pExcept.h"
 #include "Src/Low/P/Primary/pString.h"
 
@@ -129,4 +132,58 @@ bool zimReadText(zpError& rError, zosStreamProcessor& in, zpString& text)
         return false;
     rError = text.Assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     return rError.IsOK();
+}
+
+namespace {
+
+template <class T>
+bool ReadNumber(zpError& rError, zosStreamProcessor& in, T& value)
+{
+    value = 0;
+    in >> value;
+    zpError status(0);
+    in.GetStatus(status);
+    if (status.IsError()) {
+        rError = status;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool zimReadU8(zpError& rError, zosStreamProcessor& in, uint8_t& value) { return ReadNumber(rError, in, value); }
+bool zimReadI16(zpError& rError, zosStreamProcessor& in, int16_t& value) { return ReadNumber(rError, in, value); }
+bool zimReadU32(zpError& rError, zosStreamProcessor& in, uint32_t& value) { return ReadNumber(rError, in, value); }
+
+bool zimCountFits(zpError& rError, zosStreamProcessor& in, uint32_t count, uint32_t minBytes)
+{
+    zosStream* stream = in.GetStream();
+    const uint64_t wanted = uint64_t(count) * minBytes;
+    if (stream == nullptr || wanted == 0)
+        return true;
+    // Reads ahead as far as the records need and goes back.
+    const uint32_t start = stream->GetPosition();
+    uint64_t seen = 0;
+    while (seen < wanted) {
+        uint8_t chunk[512];
+        zosRawBlock block;
+        block.length = uint32_t(std::min<uint64_t>(sizeof chunk, wanted - seen));
+        block.data = chunk;
+        const uint32_t asked = block.length;
+        *stream >> block;
+        seen += std::min(block.length, asked);
+        if (block.length != asked)
+            break;
+    }
+    const zpError back = stream->SetPosition(start);
+    if (back.IsError()) {
+        rError = back;
+        return false;
+    }
+    if (seen < wanted) {
+        rError = zpCodedError(146, kThisFile, __LINE__, "a stored count needs more bytes than the stream holds");
+        return false;
+    }
+    return true;
 }

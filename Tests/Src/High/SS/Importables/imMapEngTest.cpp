@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -12,6 +13,10 @@
 #include "Src/High/CC/CoreCopy/ccFAddr.h"
 #include "Src/High/CC/CoreCopy/ccFValue.h"
 #include "Src/High/SS/Import/giGenImp.h"
+#include "Src/High/SS/Import/giSrcTag.h"
+#include "Src/High/CC/CoreCopy/ccEntity.h"
+#include "Src/Low/P/OSFS/osPath.h"
+#include "Src/Low/P/OSFS/zosExpandableBuffer.h"
 #include "Src/High/SS/Importables/imEval.h"
 #include "Src/High/SS/Importables/imFact.h"
 #include "Src/High/SS/Importables/imInst.h"
@@ -22,6 +27,7 @@
 #include "Src/High/SS/Importables/imSrcAcct.h"
 #include "Src/High/SS/Importables/imSrcBnd.h"
 #include "Src/High/SS/Importables/imSource.h"
+#include "Src/High/SS/Importables/imSrcInst.h"
 #include "Src/High/SS/Importables/imUTag.h"
 #include "Src/Low/P/OSFS/osMStream.h"
 #include "Src/Low/P/OSFS/osStrmP.h"
@@ -817,6 +823,201 @@ TEST_F(Engine, AFreeRowOfTheTableIsTheNewTarget)
     item->ImportInto(e, target.release());
     ASSERT_TRUE(e.IsOK()) << ErrorText(e);
     EXPECT_EQ(Text(table, "AMT", 2), "4.00");
+}
+
+TEST_F(Engine, AnotherSourcesInstanceFindsTheCopyTitledWithItsIdentifyingValue)
+{
+    Open(R"(<assign><address><field id="SSN"/></address><valueRef type="text" name="SSN"/></assign>)"
+         R"(<assign><address><field id="WAGES"/></address><valueRef type="amount" name="WAGES"/></assign>)");
+    zpError e(0);
+    Top("W2", 1);
+    zimImportableInstance* first = Root("EMP", "I");
+    Set(*first, "SSN", "123-45-6789");
+    Set(*first, "WAGES", "5");
+    ASSERT_EQ(MapW2(first, 2).GetCode(), 0) << Log();
+
+    zimSourceAccount other("Bank");
+    other.AddIdentification(e, "OTHER", 1);
+    zimImportableInstance* again = Root("EMP", "J");
+    again->SetSourceAccount(&other);
+    Set(*again, "SSN", "123-45-6789");
+    std::vector<std::unique_ptr<zimImportableMappingTarget>> candidates;
+    again->FindExistingTargets(e, candidates);
+    ASSERT_EQ(candidates.size(), 2u);
+    uint16_t index = 9, reason = 0;
+    ASSERT_TRUE(again->SelectExistingTarget(e, candidates, index, &reason)) << ErrorText(e);
+    EXPECT_EQ(reason, 3);
+    zpString title;
+    candidates[index]->GetText(e, title);
+    EXPECT_STREQ(title.GetText(), "123-45-6789");
+
+    zimImportableInstance* stranger = Root("EMP", "K");
+    stranger->SetSourceAccount(&other);
+    Set(*stranger, "SSN", "987-65-4321");
+    EXPECT_FALSE(stranger->SelectExistingTarget(e, candidates, index, &reason));
+}
+
+TEST_F(Engine, AChildMissingARequiredValueKeepsTheInstanceOut)
+{
+    Open("", R"(<assign><address><field id="NOTE"/></address><literal type="text">held</literal></assign>)");
+    zpError e(0);
+    Top("HOLDER");
+    zimImportableInstance* hold = Root("HOLD");
+    Child(*hold, "NEED");
+    std::unique_ptr<zimImportableMappingTarget> target = hold->CreateTarget(e);
+    ASSERT_NE(target, nullptr) << ErrorText(e) << Log();
+    hold->ImportInto(e, target.release());
+    ASSERT_TRUE(e.IsOK()) << ErrorText(e);
+    zpString shortText, longText;
+    hold->GetDescription(e, shortText, longText);
+    ASSERT_EQ(mFactory->GetErrorLog().GetCount(), 1);
+    EXPECT_EQ(Log(), "\"" + std::string(shortText.GetText()) + "\" is missing a required value and cannot be imported.\n");
+    EXPECT_EQ(Text(Find("HOLDER"), "NOTE"), "<none>");
+    EXPECT_EQ(mAccount->GetInstanceRefCount(), 0);
+}
+
+TEST_F(Engine, TheEntityKeepsItsSourcesAndTheirReferencesRemoveTheData)
+{
+    Open(R"(<assign><address><field id="WAGES"/></address><valueRef type="amount" name="WAGES"/></assign>)");
+    zpError e(0);
+    zimSource::FieldList fields;
+    fields.emplace_back(new zimSourceIdentificationField("User", 1));
+    fields.emplace_back(new zimSourceIdentificationField("Password", 0));
+    zimSourceDatabase sources;
+    sources.Add(e, new zimSource(e, zimSource::kAccounting, "Payroll", "Payroll", "XML", &fields, nullptr, 1));
+    zimSourceInstanceDatabase* database = zimSourceInstanceDatabase::GetOrCreate(e, mSet->GetEntity());
+    ASSERT_NE(database, nullptr) << ErrorText(e);
+    EXPECT_EQ(zimSourceInstanceDatabase::GetOrCreate(e, mSet->GetEntity()), database);
+    zimSourceInstance* instance = database->FindOrAddSourceInstance(e, *sources.GetAt(0), false);
+    ASSERT_NE(instance, nullptr);
+    std::vector<zpString> texts(2);
+    texts[0].Assign("ACME");
+    texts[1].Assign("hunter2");
+    zimSourceAccount* account = instance->FindOrAddAccount(e, texts, sources, nullptr);
+    ASSERT_NE(account, nullptr) << ErrorText(e);
+    EXPECT_TRUE(texts.empty());
+    account->AddToCount(2);
+
+    zimImportableInstance* emp = Root("EMP", "I");
+    emp->SetSourceAccount(account);
+    Set(*emp, "WAGES", "5");
+    emp->ImportInto(e, emp->CreateTarget(e).release());
+    ASSERT_TRUE(e.IsOK()) << ErrorText(e);
+    ASSERT_EQ(account->GetInstanceRefCount(), 1);
+    EXPECT_EQ(account->FindInstanceRefs(*mFactory).size(), 1u);
+
+    auto stored = [](zimSourceInstanceDatabase& db) {
+        zpError err(0);
+        zosOMStream out(err, 64, zosStream::kBinary | zosStream::kOutput);
+        EXPECT_TRUE(db.Store(out).IsOK());
+        out.Flush();
+        const zosExpandableBuffer* buffer = out.GetTarget();
+        return std::string(reinterpret_cast<const char*>(buffer->GetData()), buffer->GetLength());
+    };
+    const std::string bytes = stored(*database);
+    EXPECT_EQ(bytes.find("hunter2"), std::string::npos);
+    const zosPath path(e, fvtest::FrameworkPath(mFolder + "/sources.dat").c_str());
+    mSet->GetEntity()->SaveToFile(e, path);
+    ASSERT_TRUE(e.IsOK()) << ErrorText(e);
+    {
+        std::ifstream file(mFolder + "/sources.dat", std::ios::binary);
+        const std::string saved((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(saved.find("hunter2"), std::string::npos);
+    }
+    auto entity = std::make_unique<zccEntity>(e, mEntities.get(), nullptr);
+    entity->AttachFile(e, path);
+    entity->LoadPersistentObjects(e, nullptr);
+    ASSERT_TRUE(e.IsOK()) << ErrorText(e);
+    auto* loaded = dynamic_cast<zimSourceInstanceDatabase*>(entity->FindPersistentObject(1752));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(stored(*loaded), bytes);
+    ASSERT_EQ(loaded->GetCount(), 1);
+    const zimSourceAccount* back = loaded->GetAt(0)->GetAccountAt(0);
+    ASSERT_NE(back, nullptr);
+    EXPECT_STREQ(back->GetIdentificationText(0).GetText(), "ACME");
+    EXPECT_TRUE(back->GetIdentificationText(1).IsEmpty());
+    EXPECT_EQ(back->GetCount(), 2u);
+    EXPECT_EQ(back->GetInstanceRefCount(), 1);
+    EXPECT_EQ(loaded->GetTotalCount(), 2u);
+    fvtest::DeleteFormSets(entity.get());
+    entity.reset();
+
+    account->RemoveInstanceRefs(e, *mFactory);
+    ASSERT_TRUE(e.IsOK()) << ErrorText(e);
+    EXPECT_EQ(account->GetInstanceRefCount(), 0);
+    EXPECT_EQ(account->GetCount(), 0u);
+    EXPECT_EQ(Text(Find("W2[1]"), "WAGES"), "<none>");
+}
+
+TEST_F(Engine, BindingNamesAreCollectedFromSourceTags)
+{
+    Open("");
+    zpError e(0);
+    zimImportableInstance* emp = Root("EMP", "I");
+    zimSourceBinding* binding = emp->GetSourceBinding(e, false);
+    ASSERT_NE(binding, nullptr);
+    std::unique_ptr<zgiSourceTag> tag(binding->GetSourceTag(e, true));
+    ASSERT_NE(tag, nullptr);
+    std::vector<zpString> names;
+    zimCollectBindingNames(e, {tag.get(), tag.get()}, names);
+    ASSERT_TRUE(e.IsOK()) << ErrorText(e);
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_STREQ(names[0].GetText(), "Payroll");
+
+    auto* junk = new uint8_t[3]{0, 9, 'x'};
+    zgiSourceTag bad(3, junk);
+    names.clear();
+    zimCollectBindingNames(e, {tag.get(), &bad, tag.get()}, names);
+    EXPECT_TRUE(e.IsError());
+    EXPECT_EQ(names.size(), 1u);
+}
+
+TEST_F(Engine, StockDetailsAreCountedUnderStockInformationOnly)
+{
+    Open("");
+    zimImportableInstance* one = Root("STOCKINFO", "S1");
+    zimImportableInstance* two = Root("STOCKINFO", "S2");
+    zimImportableInstance* emp = Root("EMP", "E");
+    for (int i = 0; i < 2; ++i)
+        Child(*one, "DETAILS");
+    Child(*two, "DETAILS");
+    Child(*emp, "LINE");
+    EXPECT_EQ(CountStockDetails({one, two, emp}), 3u);
+    EXPECT_EQ(CountStockDetails({emp}), 0u);
+}
+
+TEST_F(Engine, TheMappingIsAnalysedOnce)
+{
+    Open("");
+    zpError e(0);
+    zimImportableInstance* emp = Root("EMP");
+    zimImportableInstance* line = Child(*emp, "LINE");
+    ASSERT_TRUE(emp->IsMapped());
+    ASSERT_FALSE(line->IsMapped());
+    // Without a form set a new look would find no mapping for EMP.
+    emp->SetFormSet(e, nullptr);
+    EXPECT_TRUE(emp->IsMapped());
+    EXPECT_FALSE(line->IsMapped());
+}
+
+TEST_F(Engine, AReferenceWhoseFormsAreGoneHasNoTargets)
+{
+    Open(R"(<assign><address><field id="WAGES"/></address><valueRef type="amount" name="WAGES"/></assign>)");
+    zpError e(0);
+    zimImportableInstance* emp = Root("EMP", "I");
+    Set(*emp, "WAGES", "5");
+    emp->ImportInto(e, emp->CreateTarget(e).release());
+    ASSERT_TRUE(e.IsOK()) << ErrorText(e);
+    ASSERT_EQ(mAccount->GetInstanceRefCount(), 1);
+    zimImportableInstanceRef* ref = mAccount->GetInstanceRefAt(0);
+    EXPECT_TRUE(ref->HasTargets(*mFactory));
+    zccForm* copy = Find("W2[1]");
+    ASSERT_NE(copy, nullptr);
+    mSet->RemoveForm(e, copy);
+    delete copy;
+    ASSERT_TRUE(e.IsOK()) << ErrorText(e);
+    EXPECT_FALSE(ref->HasTargets(*mFactory));
+    EXPECT_TRUE(mAccount->FindInstanceRefs(*mFactory).empty());
 }
 
 TEST_F(Engine, AReferenceIsStoredAndKnowsWhenItsFormSetIsGone)
