@@ -23,7 +23,7 @@ bool zefHasTooLargeAmounts(zpError& rError, zccFormSet* formSet, zpString* text)
     zpString detailed;
     zpError built(0);
     if (first >= 0)
-        errors->GetErrorText(built, detailed, uint16_t(first), 0);
+        errors->GetErrorText(built, detailed, uint16_t(first), 1);
     errors->SetFormSet(previous);
     if (first < 0)
         return false;

@@ -102,17 +102,8 @@ zccFormSetBase* Target(zccFormSetBase* formSet)
 void zCalcCompError::SetForm(zccForm* owner)
 {
     form = owner;
+    formSet = owner != nullptr ? owner->GetFormSet() : nullptr;
     formNumber = owner != nullptr ? owner->GetFormNumber() : 0;
-}
-
-const char* zCalcCompError::OwnText() const
-{
-    if (message != 0) {
-        const char* shown = zCalcErrorList::MessageText(message, form, field);
-        if (shown != nullptr && text == std::string(shown))
-            return "";
-    }
-    return text.GetText();
 }
 
 zpError zCalcCompError::Validate(zpError& rError) const
@@ -132,7 +123,7 @@ zpError zCalcCompError::Store(zpError& rError, zosStream& out) const
         PutText(out, text.GetText());
     else
         out << uint16_t(0);
-    out << errorNumber << kind;
+    out << uint16_t(errorNumber) << kind;
     if (out.GetStatus().IsError())
         return rError = out.GetStatus();
     out << uint16_t(related.size());
@@ -156,7 +147,9 @@ zpError zCalcCompError::Load(zpError& rError, zosStream& in)
     zpError read = GetText(in, text);
     if (read.IsError())
         return rError = read;
-    in >> errorNumber;
+    uint16_t number = 0;
+    in >> number;
+    errorNumber = number;
     kind = 0;
     if (format >= 3)
         in >> kind;
@@ -367,7 +360,7 @@ zpError zCalcPersistentErrorList::LoadRecords(zosStream& in, bool text)
         auto* form = dynamic_cast<zccForm*>(formSet->FindFormByNumber(record.formNumber));
         if (form == nullptr)
             continue;
-        record.form = form;
+        record.SetForm(form);
         if (record.orderKey == 0)
             record.orderKey = zCalcErrorList::OrderKeyOf(form);
         zpError marked(0);

@@ -7,6 +7,7 @@
 #include "Src/High/SS/FormCalc/calcLsts.h"
 #include "Src/High/SS/FormCalc/calcStrt.h"
 #include "Src/High/SS/FormCalc/fcCalcQ.h"
+#include "Src/High/SS/FormCalc/fcErrLst.h"
 #include "Src/Low/CT/CoreTmpl/ctForm.h"
 #include "Src/Low/CT/CoreTmpl/ctTableList.h"
 
@@ -46,6 +47,9 @@ void zCalcEventHandler::DropFormSet(zccFormSet* formSet)
     zCalcQueue* queue = zCalcQueue::GetCurrent();
     if (queue == nullptr || formSet == nullptr)
         return;
+    // Its errors go with it, before its forms do.
+    if (zCalcErrorList* errors = queue->GetErrorList())
+        errors->ForgetFormSetErrors(formSet);
     zpError dropped(0);
     queue->RemoveFormSet(dropped, formSet);
     dropped = 0;
@@ -83,6 +87,8 @@ zpError zCalcEventHandler::NewForm(zccFormSet* formSet, zccForm* form)
 zpError zCalcEventHandler::DeleteForm(zccFormSet* formSet, zccForm* form)
 {
     zCalcQueue* queue = zCalcQueue::GetCurrent();
+    if (zCalcErrorList* errors = queue != nullptr ? queue->GetErrorList() : nullptr)
+        errors->ForgetFormErrors(form);
     zCalcFormSetCodeSections* sections = queue != nullptr ? queue->GetFormSetCodeSections(formSet) : nullptr;
     if (sections == nullptr || form == nullptr)
         return 0;

@@ -10,6 +10,7 @@
 #include "Src/High/SS/FormCalc/calcCSC1.h"
 #include "Src/High/SS/FormCalc/calcCSC2.h"
 #include "Src/High/SS/FormCalc/fcCalcQ.h"
+#include "Src/High/SS/FormCalc/fcErrLst.h"
 #include "Src/Low/AT/PCodCalc/caAtTree.h"
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
 #include "Src/Low/CT/CoreTmpl/ctForm.h"
@@ -56,6 +57,9 @@ zCalcCodeSectionCopyList::~zCalcCodeSectionCopyList()
         if (mOwner)
             mOwner->RemoveKeyed(this);
         zpError ignored(0);
+        // The form's errors go without reaching it: it is on its way out.
+        if (mErrorList != nullptr)
+            mErrorList->ForgetFormErrors(mForm);
         // A closing form set may have lost its forms already: only the copies are dropped then.
         if (zCalcQueue* queue = zCalcQueue::GetCurrent()) {
             if (closing)

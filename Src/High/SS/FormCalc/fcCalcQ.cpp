@@ -363,12 +363,15 @@ void zCalcQueue::GetNextEntry(zpError& rError, zCalcCodeSectionCopy*& entry, uin
         list = mCurrentList;
     } else {
         auto it = mQueueFormSet ? mFormSetQueues.find(mQueueFormSet) : mFormSetQueues.end();
-        if (it == mFormSetQueues.end() || it->second.entries.empty()) {
-            it = std::find_if(mFormSetQueues.begin(), mFormSetQueues.end(),
-                              [](const auto& q) { return !q.second.entries.empty(); });
-            if (it == mFormSetQueues.end())
+        // The form set to be calculated last gives way as soon as another has copies queued.
+        const bool givesWay = it != mFormSetQueues.end() && mQueueFormSet == mPriorityLast &&
+                              NextFormSetWithEntries(nullptr) != mPriorityLast;
+        if (it == mFormSetQueues.end() || it->second.entries.empty() || givesWay) {
+            zccFormSet* next = NextFormSetWithEntries(nullptr);
+            if (next == nullptr)
                 return;
-            mQueueFormSet = it->first;
+            it = mFormSetQueues.find(next);
+            mQueueFormSet = next;
             mChangedInFormSet = 0;
         }
         FormSetQueue& q = it->second;
@@ -560,22 +563,35 @@ void zCalcQueue::ClearPendingUnlessQueued(zccFormSet* formSet)
         formSet->ClearFlags(kCalcPending);
 }
 
+zccFormSet* zCalcQueue::NextFormSetWithEntries(const zccFormSet* after) const
+{
+    // Map order, wrapping round after the given form set; the one to be calculated last
+    // only when no other has copies queued.
+    auto start = after != nullptr ? mFormSetQueues.find(const_cast<zccFormSet*>(after)) : mFormSetQueues.end();
+    auto it = start == mFormSetQueues.end() ? mFormSetQueues.begin() : std::next(start);
+    bool lastHasEntries = false;
+    for (size_t n = 0; n < mFormSetQueues.size(); ++n, ++it) {
+        if (it == mFormSetQueues.end())
+            it = mFormSetQueues.begin();
+        if (it->second.entries.empty())
+            continue;
+        if (it->first == mPriorityLast) {
+            lastHasEntries = true;
+            continue;
+        }
+        return it->first;
+    }
+    return lastHasEntries ? mPriorityLast : nullptr;
+}
+
 void zCalcQueue::ChooseNextFormSet()
 {
-    // The priority order of form sets comes with the pending changes; until then, map order, wrapping.
-    if (mFormSetQueues.size() < 2)
+    if (mFormSetQueues.size() < 2 || mFormSetQueues.find(mQueueFormSet) == mFormSetQueues.end())
         return;
-    auto it = mFormSetQueues.find(mQueueFormSet);
-    if (it == mFormSetQueues.end())
-        return;
-    for (size_t n = 0; n + 1 < mFormSetQueues.size(); ++n) {
-        if (++it == mFormSetQueues.end())
-            it = mFormSetQueues.begin();
-        if (!it->second.entries.empty()) {
-            mQueueFormSet = it->first;
-            mChangedInFormSet = 0;
-            return;
-        }
+    zccFormSet* next = NextFormSetWithEntries(mQueueFormSet);
+    if (next != nullptr && next != mQueueFormSet) {
+        mQueueFormSet = next;
+        mChangedInFormSet = 0;
     }
 }
 
@@ -606,8 +622,9 @@ void zCalcQueue::PrivEntriesExecute(zpError& rError, zccForm*& completed, uint16
                 completed = mRunningForm;
         } else {
             // What this section reported on the form before goes; the run reports afresh.
+            // The event handler is the sender of the marks taken off: they record no change.
             if (mErrorList)
-                mErrorList->RemoveSourceErrors(mRunningForm, mRunningSection);
+                mErrorList->RemoveFormErrorsWithCode(mRunningSection, mRunningForm, mEventHandler.get());
             // Its earlier not-final mark goes too: the run decides afresh.
             zpError run = zCalcFormNotFinalPersist::Mark(mRunningForm, mRunningSection, false);
             SetContext(mRunningContext, entry);
@@ -689,6 +706,8 @@ void zCalcQueue::PrivEntriesExecute(zpError& rError, zccForm*& completed, uint16
                 rError = told;
         }
     ClearPendingUnlessQueued(mRunningFormSet);
+    if (mErrorList && GetQueuedCopyCount() == 0)
+        mErrorList->Sort();
     mUninterruptible = 0;
 }
 
@@ -785,6 +804,7 @@ void zCalcQueue::RemoveFormSet(zpError& rError, zccFormSet* formSet)
         }
     if (mRunningFormSet == formSet)
         mRunningFormSet = nullptr;
+    RemoveFormSetFromPriorities(formSet);
     if (formSet)
         formSet->ClearFlags(kCalcPending);
 }

@@ -236,7 +236,8 @@ public:
     void EnqueueExternalValueCSCs(zpError& rError, zccFormSet* formSet);
     // Queues the copies of the current form set that depend on the form set going.
     void EnqueueDependentsOfFormSet(zpError& rError, zccFormSet* formSet);
-    // The form set is worked off after every other one in form-set mode.
+    // In form-set mode the form set is worked off after every other one with copies queued
+    // (null: none); it is forgotten when it goes.
     void SetCalcPriorityLast(zccFormSet* formSet) noexcept { mPriorityLast = formSet; }
     zccFormSet* GetCalcPriorityLast() const noexcept { return mPriorityLast; }
 
@@ -280,6 +281,8 @@ private:
     void SetContext(Context& context, zCalcCodeSectionCopy* copy);
     zCalcCodeSectionCopyList* ListOfCopy(const zCalcCodeSectionCopy* copy) const;
     void ChooseNextFormSet();
+    // The next form set whose queue has copies (null: none).
+    zccFormSet* NextFormSetWithEntries(const zccFormSet* after) const;
 
     std::unique_ptr<CalcBridge> mBridge;
     std::vector<std::unique_ptr<zCalcFormSetCodeSections>> mCodeSections;

@@ -3,13 +3,21 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <tuple>
 
 #include "Src/High/CC/CoreCopy/ccFSet.h"
+#include "Src/High/CC/CoreCopy/ccFValue.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/SS/FormCalc/calcErrPers.h"
+#include "Src/Low/CT/BaseAttr/ctAtElem.h"
+#include "Src/Low/CT/CoreAttr/ctFldLim.h"
 #include "Src/Low/CT/CoreTmpl/ctForm.h"
+#include "Src/Low/P/Primary/pExcept.h"
 
 namespace {
+
+const char kFile[] = "calcErrList.cpp";
+
 
 const char* const kMessages[zCalcErrorList::kMessageCount] = {
     "",
@@ -56,9 +64,53 @@ const char* const kMessages[zCalcErrorList::kMessageCount] = {
 const char kTooLargeValues[] = "Some values are too large and have caused calculation errors.";
 const char* gNotApproved = nullptr;
 
-bool IsTooLargeValueError(uint16_t message, zccForm* form, uint16_t field)
+zpError Raise(Error_t_t code, uint32_t line) { return zpError(zpExceptionBase(code, kFile, line, false)); }
+
+std::string Trimmed(const zctFormID& id)
 {
-    if (message != zCalcErrorList::kMessageOverflow || form == nullptr)
+    std::string t(id.GetChars(), strnlen(id.GetChars(), 8));
+    while (!t.empty() && t.back() == ' ')
+        t.pop_back();
+    return t;
+}
+
+// The message text of an error (3 for a number without text).
+zpError MessageOf(const zCalcCompError& error, const char*& text)
+{
+    text = error.message == 0 ? error.text.GetText()
+                              : zCalcErrorList::MessageText(error.message, error.form, error.field);
+    return text == nullptr ? Raise(zCalcErrorList::kErrNoMessage, __LINE__) : zpError(0);
+}
+
+// The field's extended name; false when the template has none for it (the label is used then).
+bool ExtendedName(zpError& rError, zccForm* form, uint16_t field, zpString& name)
+{
+    zctForm* formTemplate = form->GetFormTemplate();
+    if (formTemplate == nullptr)
+        return false;
+    zAttExtendedFieldNameList names(formTemplate);
+    zpError loaded = names.Load();
+    if (loaded.IsError()) {
+        // No such attribute at all counts as no entry.
+        if (loaded.GetCode() != 200 && loaded.GetCode() != 202)
+            rError = loaded;
+        return false;
+    }
+    zctAttString entry;
+    zpError found = names.GetExtendedName(field, entry);
+    if (found.IsOK())
+        name.Assign(std::string(entry.GetText() ? entry.GetText() : "", entry.GetLength()).c_str());
+    else if (found.GetCode() != 200)
+        rError = found;
+    names.Unload();
+    return found.IsOK();
+}
+
+}  // namespace
+
+bool zCalcErrorList::IsTooLargeValueError(uint16_t message, zccForm* form, uint16_t field)
+{
+    if (message != kMessageOverflow || form == nullptr)
         return false;
     zctForm* formTemplate = form->GetFormTemplate();
     if (formTemplate == nullptr)
@@ -71,8 +123,6 @@ bool IsTooLargeValueError(uint16_t message, zccForm* form, uint16_t field)
     (void)formTemplate->UnlockFields();
     return second;
 }
-
-}  // namespace
 
 const char* zCalcErrorList::MessageText(uint16_t message, zccForm* form, uint16_t field)
 {
@@ -87,81 +137,33 @@ const char* zCalcErrorList::MessageText(uint16_t message, zccForm* form, uint16_
 
 void zCalcErrorList::SetNotApprovedMessage(const char* text) noexcept { gNotApproved = text; }
 
-zpError zCalcErrorList::AddMessageError(zpError& rResult, zccForm* form, uint16_t field, uint16_t index,
-                                        uint16_t message, uint16_t source)
+uint16_t zCalcErrorList::MapErrorCodeToMessage(Error_t_t code) noexcept
 {
-    if (rResult.IsError())
-        return rResult;
-    const char* text = MessageText(message, form, field);
-    if (text == nullptr) {
-        rResult = zpError(3);
-        return rResult;
+    switch (code) {
+    case 1:
+        return 30;
+    case 9:
+        return 1;
+    case 536:
+        return 29;
+    case 537:
+    case 538:
+        return 31;
+    case 540:
+        return 32;
+    case 541:
+        return 33;
+    case 812:
+        return 28;
+    case 813:
+        return 34;
+    default:
+        return 0;
     }
-    zpString owned;
-    owned.Assign(text);
-    mNextMessage = message;
-    AddError(rResult, form, field, index, message, owned, source);
-    mNextMessage = 0;
-    return rResult;
 }
 
-uint16_t zCalcErrorList::CountByMessage(uint16_t message, int32_t* first)
-{
-    uint16_t count = 0;
-    if (first != nullptr)
-        *first = -1;
-    for (size_t i = mErrors.size(); i-- > 0;) {
-        const zCalcCompError& e = mErrors[i];
-        if (e.message != message || message == 0)
-            continue;
-        if (mCurrentFormSet != nullptr && (e.form == nullptr || e.form->GetFormSet() != mCurrentFormSet))
-            continue;
-        if (count < 0xFFFF)
-            ++count;
-        if (first != nullptr)
-            *first = int32_t(i);
-    }
-    return count;
-}
-
-int32_t zCalcErrorList::ToViewPosition(int32_t listPosition)
-{
-    if (mIndexStale)
-        RebuildIndex();
-    for (size_t i = 0; i < mIndex.size(); ++i)
-        if (int32_t(mIndex[i]) == listPosition)
-            return int32_t(i);
-    return -1;
-}
-
-zpError zCalcErrorList::GetErrorLine(zpError& rResult, zpString& text, uint16_t index)
-{
-    if (rResult.IsError())
-        return rResult;
-    const int32_t position = Position(index);
-    if (position < 0 || mErrors[size_t(position)].form == nullptr) {
-        rResult = zpError(118);
-        return rResult;
-    }
-    const zCalcCompError& e = mErrors[size_t(position)];
-    auto trimmed = [](const zctFormID& id) {
-        std::string t(id.GetChars(), strnlen(id.GetChars(), 8));
-        while (!t.empty() && t.back() == ' ')
-            t.pop_back();
-        return t;
-    };
-    zctFormID fieldID;
-    zpError named(0);
-    e.form->GetFieldIDByNumber(named, e.field, fieldID);
-    const std::string line = trimmed(e.form->GetFormID()) + " " + std::to_string(e.form->GetCopyNumber()) + " " +
-                             (named.IsOK() ? trimmed(fieldID) : std::string()) + " " + std::to_string(e.index) +
-                             " - " + e.text.GetText() + ".";
-    text.Assign(line.c_str());
-    return rResult;
-}
-
-zCalcErrorList::zCalcErrorList(uint16_t mode, uint16_t first, uint16_t second)
-    : mMode(mode), mFirst(first), mSecond(second)
+zCalcErrorList::zCalcErrorList(uint16_t detailed, const char* prefix, const char* suffix)
+    : mDetailed(detailed), mPrefix(prefix), mSuffix(suffix)
 {
 }
 
@@ -174,166 +176,90 @@ uint16_t zCalcErrorList::OrderKeyOf(zccForm* form)
     return form->GetFormTemplate()->GetNumber9();
 }
 
+// ---- the view ----
+
+bool zCalcErrorList::InFilter(const zCalcCompError& error) const noexcept
+{
+    return mFilter == nullptr || error.formSet == mFilter;
+}
+
 void zCalcErrorList::RebuildIndex()
 {
     mIndex.clear();
-    for (uint32_t i = 0; i < mErrors.size(); ++i) {
-        const zccForm* form = mErrors[i].form;
-        if (mCurrentFormSet == nullptr || (form != nullptr && form->GetFormSet() == mCurrentFormSet))
-            mIndex.push_back(i);
-    }
+    if (mFilter != nullptr)
+        for (uint32_t i = 0; i < mErrors.size(); ++i)
+            if (InFilter(mErrors[i]))
+                mIndex.push_back(i);
     mIndexStale = false;
 }
 
-int32_t zCalcErrorList::Position(uint16_t index)
+int32_t zCalcErrorList::Find(zpError& rResult, uint16_t position)
 {
+    size_t at = position;
+    if (mFilter != nullptr) {
+        if (mIndexStale)
+            RebuildIndex();
+        at = at < mIndex.size() ? mIndex[at] : mErrors.size();
+    }
+    if (at >= mErrors.size()) {
+        rResult = Raise(kErrNoSuchError, __LINE__);
+        return -1;
+    }
+    rResult = 0;
+    return int32_t(at);
+}
+
+int32_t zCalcErrorList::ToViewPosition(int32_t listPosition)
+{
+    if (listPosition < 0 || size_t(listPosition) >= mErrors.size())
+        return -1;
+    if (mFilter == nullptr)
+        return listPosition;
     if (mIndexStale)
         RebuildIndex();
-    return index < mIndex.size() ? static_cast<int32_t>(mIndex[index]) : -1;
+    auto it = std::lower_bound(mIndex.begin(), mIndex.end(), uint32_t(listPosition));
+    return it != mIndex.end() && *it == uint32_t(listPosition) ? int32_t(it - mIndex.begin()) : -1;
 }
 
 uint16_t zCalcErrorList::GetCount()
 {
-    if (mIndexStale)
-        RebuildIndex();
-    return static_cast<uint16_t>(std::min<size_t>(mIndex.size(), 0xFFFF));
-}
-
-uint16_t zCalcErrorList::CountOfKind(uint16_t kind)
-{
-    if (mIndexStale)
-        RebuildIndex();
-    uint16_t count = 0;
-    for (uint32_t position : mIndex)
-        if (mErrors[position].kind == kind && count < 0xFFFF)
-            ++count;
-    return count;
-}
-
-zpError zCalcErrorList::GetErrorText(zpError& rResult, zpString& text, uint16_t index, uint16_t option)
-{
-    if (rResult.IsError())
-        return rResult;
-    const int32_t position = Position(index);
-    if (position < 0) {
-        rResult = zpError(kErrNoSuchError);
-        return rResult;
+    size_t count = mErrors.size();
+    if (mFilter != nullptr) {
+        if (mIndexStale)
+            RebuildIndex();
+        count = mIndex.size();
     }
-    const zCalcCompError& record = mErrors[static_cast<size_t>(position)];
-    if (option == 1 || record.form == nullptr) {
-        text.Assign(record.text);
-        return rResult;
-    }
-    char id[9] = {};
-    record.form->GetFormID().GetText(id);
-    text.Assign(id);
-    text.Append(": ");
-    text.Append(record.text);
-    return rResult;
+    return uint16_t(std::min<size_t>(count, 0xFFFF));
 }
 
-template <class Match>
-void zCalcErrorList::RemoveWhere(Match match)
+zccFormSet* zCalcErrorList::SetFormSetFilter(zccFormSet* formSet)
 {
-    const auto end = std::remove_if(mErrors.begin(), mErrors.end(), match);
-    if (end != mErrors.end()) {
-        mErrors.erase(end, mErrors.end());
-        MarkIndex();
-    }
-}
-
-void zCalcErrorList::RemoveFieldErrors(zccForm* form, uint16_t field, uint16_t index)
-{
-    RemoveWhere([&](const zCalcCompError& e) { return e.form == form && e.field == field && e.index == index; });
-}
-
-zpError zCalcErrorList::AddError(zpError& rResult, zccForm* form, uint16_t field, uint16_t index, uint16_t kind,
-                                 const zpString& text, uint16_t source)
-{
-    if (rResult.IsError())
-        return rResult;
-    zCalcCompError record;
-    record.SetForm(form);
-    record.field = field;
-    record.index = index;
-    record.kind = kind;
-    record.text = text;
-    record.source = source;
-    record.orderKey = OrderKeyOf(form);
-    record.message = mNextMessage;
-    mNextMessage = 0;
-    // After every error of the same key, so that equal keys keep their order of arrival.
-    const auto at = std::upper_bound(mErrors.begin(), mErrors.end(), record.orderKey,
-                                     [](uint16_t key, const zCalcCompError& e) { return key < e.orderKey; });
-    mErrors.insert(at, std::move(record));
-    MarkIndex();
-    return OnErrorAdded(rResult, text, form, kind);
-}
-
-zccFormSet* zCalcErrorList::SetFormSet(zccFormSet* formSet)
-{
-    return SetCurrentFormSet(formSet);
-}
-
-zpError zCalcErrorList::OnValueViolation(zccForm*, uint16_t, uint16_t, zccFormValue*, Error_t_t)
-{
-    return zpError(1011);
+    zccFormSet* previous = mFilter;
+    mFilter = formSet;
+    RebuildIndex();
+    return previous;
 }
 
 zccFormSetBase* zCalcErrorList::SelectFormSet(zccFormSetBase* formSet)
 {
-    return SetFormSet(dynamic_cast<zccFormSet*>(formSet));
+    return SetFormSetFilter(dynamic_cast<zccFormSet*>(formSet));
 }
 
-void zCalcErrorList::RemoveSourceErrors(zccForm* form, uint16_t source)
+uint16_t zCalcErrorList::CountByMessage(uint16_t message, int32_t* first)
 {
-    RemoveWhere([&](const zCalcCompError& e) { return e.form == form && e.source == source; });
-}
-
-void zCalcErrorList::RemoveFormErrors(zccForm* form)
-{
-    RemoveWhere([&](const zCalcCompError& e) { return e.form == form; });
-}
-
-void zCalcErrorList::Refresh()
-{
-    std::stable_sort(mErrors.begin(), mErrors.end(),
-                     [](const zCalcCompError& a, const zCalcCompError& b) { return a.orderKey < b.orderKey; });
-    MarkIndex();
-}
-
-void zCalcErrorList::RemoveAllErrors()
-{
-    mErrors.clear();
-    MarkIndex();
-}
-
-zpError zCalcErrorList::OnErrorAdded(zpError& rResult, const zpString& text, zccForm* form, uint16_t kind)
-{
-    (void)text;
-    (void)form;
-    (void)kind;
-    return rResult;
-}
-
-zpError zCalcErrorList::GetErrorInfo(zpError& rResult, uint16_t index, zCalcErrorInfo& info)
-{
-    if (rResult.IsError())
-        return rResult;
-    const int32_t position = Position(index);
-    if (position < 0) {
-        rResult = zpError(kErrNoSuchError);
-        return rResult;
+    uint16_t count = 0;
+    if (first != nullptr)
+        *first = -1;
+    for (size_t i = mErrors.size(); i-- > 0;) {
+        const zCalcCompError& e = mErrors[i];
+        if (e.message != message || !InFilter(e))
+            continue;
+        if (count < 0xFFFF)
+            ++count;
+        if (first != nullptr)
+            *first = int32_t(i);
     }
-    const zCalcCompError& record = mErrors[static_cast<size_t>(position)];
-    info.form = record.form;
-    info.field = record.field;
-    info.index = record.index;
-    info.text = record.text;
-    info.kind = record.kind;
-    info.source = record.source;
-    info.details.clear();
-    return rResult;
+    return count;
 }
 
 bool zCalcErrorList::HasFieldError(zccForm* form, uint16_t field, uint16_t index)
@@ -343,11 +269,301 @@ bool zCalcErrorList::HasFieldError(zccForm* form, uint16_t field, uint16_t index
     });
 }
 
-void zCalcErrorList::AttachErrorList(zpError& rError, zccFormSet* formSet)
+// ---- texts ----
+
+zpError zCalcErrorList::BuildText(zpError& rResult, zpString& text, const zCalcCompError* error, uint16_t detailed,
+                                  const char* prefix, const char* suffix)
 {
-    (void)rError;
-    (void)formSet;
+    text.Clear();
+    if (error == nullptr)
+        return rResult = Raise(kErrNoError, __LINE__);
+    const char* message = nullptr;
+    rResult = MessageOf(*error, message);
+    if (rResult.IsError())
+        return rResult;
+    if (detailed == 0 || error->form == nullptr || error->kind == 1 ||
+        IsTooLargeValueError(error->message, error->form, error->field)) {
+        text.Assign(message);
+        return rResult;
+    }
+    zccForm* form = error->form;
+    zpString title, name;
+    form->GetFullTitle(rResult, title, false, true);
+    if (rResult.IsError())
+        return rResult;
+    const bool extended = ExtendedName(rResult, form, error->field, name);
+    if (rResult.IsError())
+        return rResult;
+    if (!extended) {
+        // The label carries the element part already.
+        form->GetFieldLabel(rResult, name, error->field, error->index);
+        if (rResult.IsError())
+            return rResult;
+    }
+    std::string built = std::string(title.GetText()) + ": " + (prefix ? prefix : "") + name.GetText() +
+                        (suffix ? suffix : "");
+    if (extended && error->index != 0) {
+        zpString element;
+        form->GetElementLabel(rResult, error->field, error->index, element);
+        if (rResult.IsError())
+            return rResult;
+        built += std::string("-") + element.GetText();
+    }
+    built += std::string(" ") + message + ".";
+    text.Assign(built.c_str());
+    return rResult;
 }
+
+zpError zCalcErrorList::GetErrorText(zpError& rResult, zpString& text, uint16_t position, uint16_t detailed)
+{
+    if (rResult.IsError())
+        return rResult;
+    const int32_t at = Find(rResult, position);
+    rResult = 0;
+    return BuildText(rResult, text, at < 0 ? nullptr : &mErrors[size_t(at)], detailed, nullptr, nullptr);
+}
+
+zpError zCalcErrorList::GetErrorLine(zpError& rResult, zpString& text, uint16_t position)
+{
+    if (rResult.IsError())
+        return rResult;
+    text.Clear();
+    const int32_t at = Find(rResult, position);
+    if (at < 0 || mErrors[size_t(at)].form == nullptr)
+        return rResult = Raise(kErrNoError, __LINE__);
+    const zCalcCompError& e = mErrors[size_t(at)];
+    const char* message = nullptr;
+    rResult = MessageOf(e, message);
+    if (rResult.IsError())
+        return rResult;
+    zctFormID fieldID;
+    zpError named(0);
+    e.form->GetFieldIDByNumber(named, e.field, fieldID);
+    const std::string line = Trimmed(e.form->GetFormID()) + " " + std::to_string(e.form->GetCopyNumber()) + " " +
+                             (named.IsOK() ? Trimmed(fieldID) : std::string()) + " " + std::to_string(e.index) +
+                             " - " + message + ".";
+    text.Assign(line.c_str());
+    return rResult;
+}
+
+zpError zCalcErrorList::GetErrorRecord(zpError& rResult, uint16_t position, zCalcErrorInfo& info)
+{
+    if (rResult.IsError())
+        return rResult;
+    const int32_t at = Find(rResult, position);
+    if (at < 0)
+        return rResult;
+    const zCalcCompError& e = mErrors[size_t(at)];
+    info.form = e.form;
+    info.field = e.field;
+    info.index = e.index;
+    if (e.message == 0)
+        info.text = e.text;
+    else
+        info.text.Clear();
+    info.kind = e.kind;
+    info.source = e.source;
+    info.message = e.message;
+    info.errorNumber = e.errorNumber;
+    info.details = e.related;
+    return rResult;
+}
+
+// ---- adding ----
+
+zpError zCalcErrorList::AddError(zpError& rResult, zCalcCompError error, uint16_t code, zccForm* form,
+                                 uint16_t field, uint16_t index, uint16_t hook, uint32_t value, uint32_t kind)
+{
+    if (rResult.IsError())
+        return rResult;
+    error.source = code;
+    error.SetForm(form);
+    error.field = field;
+    error.index = index;
+    error.orderKey = OrderKeyOf(form);
+    error.errorNumber = value;
+    error.kind = uint16_t(kind);
+    // An error with neither or both of a number and a text is refused whole.
+    error.Validate(rResult);
+    if (rResult.IsError())
+        return rResult;
+    mSorted = false;
+    mErrors.push_back(std::move(error));
+    const zCalcCompError& added = mErrors.back();
+    if (mFilter != nullptr && InFilter(added)) {
+        if (mIndexStale)
+            RebuildIndex();
+        else
+            mIndex.push_back(uint32_t(mErrors.size() - 1));
+    }
+    zpString text;
+    zpError built(0);
+    BuildText(built, text, &added, mDetailed, mPrefix, mSuffix);
+    if (built.IsOK())
+        OnErrorAdded(rResult, text, form, hook);
+    return rResult;
+}
+
+zpError zCalcErrorList::AddTextError(zpError& rResult, uint16_t code, zccForm* form, uint16_t field,
+                                     uint16_t index, const zpString& text, uint32_t value, uint32_t kind)
+{
+    zCalcCompError error;
+    error.text = text;
+    return AddError(rResult, std::move(error), code, form, field, index, 0, value, kind);
+}
+
+zpError zCalcErrorList::AddTextErrorWithFields(zpError& rResult, uint16_t code, zccForm* form, uint16_t field,
+                                               uint16_t index, const zpString& text,
+                                               const std::vector<std::pair<zpString, zpString>>& related,
+                                               uint16_t hook, uint32_t value)
+{
+    zCalcCompError error;
+    error.text = text;
+    error.related = related;
+    return AddError(rResult, std::move(error), code, form, field, index, hook, value, 0);
+}
+
+zpError zCalcErrorList::AddTextErrorEx(zpError& rResult, uint16_t code, zccForm* form, uint16_t field,
+                                       uint16_t index, const zpString& text, uint16_t hook, uint32_t value,
+                                       uint32_t kind)
+{
+    zCalcCompError error;
+    error.text = text;
+    return AddError(rResult, std::move(error), code, form, field, index, hook, value, kind);
+}
+
+zpError zCalcErrorList::AddMessageError(zpError& rResult, zccForm* form, uint16_t field, uint16_t index,
+                                        uint16_t message, uint16_t source, uint32_t value)
+{
+    if (rResult.IsError())
+        return rResult;
+    if (MessageText(message) == nullptr)
+        return rResult = Raise(kErrNoMessage, __LINE__);
+    zCalcCompError error;
+    error.message = message;
+    return AddError(rResult, std::move(error), source, form, field, index, message, value, 0);
+}
+
+void zCalcErrorList::AddRecord(zCalcCompError record)
+{
+    if (record.formSet == nullptr && record.form != nullptr)
+        record.formSet = record.form->GetFormSet();
+    mSorted = false;
+    mErrors.push_back(std::move(record));
+    MarkIndex();
+}
+
+zpError zCalcErrorList::OnErrorAdded(zpError& rResult, const zpString& text, zccForm* form, uint16_t hook)
+{
+    (void)text;
+    (void)form;
+    (void)hook;
+    return rResult;
+}
+
+zpError zCalcErrorList::ReportError(zpError& rResult, zccForm* form, uint16_t field, uint16_t index,
+                                    const zccValue* value, Error_t_t code)
+{
+    (void)value;
+    if (rResult.IsError())
+        return rResult;
+    const uint16_t message = MapErrorCodeToMessage(code);
+    if (message == 0 || form == nullptr)
+        return rResult;
+    AddMessageError(rResult, form, field, index, message, 0);
+    // Errors outside any section's run are put in order at once.
+    Sort();
+    return rResult;
+}
+
+zpError zCalcErrorList::OnValueViolation(zccForm* form, uint16_t fieldNumber, uint16_t elementIndex,
+                                         zccFormValue* entry, Error_t_t violation)
+{
+    zpError result(0);
+    return ReportError(result, form, fieldNumber, elementIndex, entry, violation);
+}
+
+void zCalcErrorList::OnMarkedValue(zccForm* form, uint16_t fieldNumber, uint16_t elementIndex)
+{
+    // The value is being replaced: what was reported about the one going goes too (the
+    // new one is checked afresh). The setter itself sets the field's flags.
+    RemoveWhere(
+        [&](const zCalcCompError& e) {
+            return e.form == form && e.field == fieldNumber && e.index == elementIndex && e.source == 0;
+        },
+        false, nullptr);
+}
+
+// ---- removing ----
+
+template <class Match>
+void zCalcErrorList::RemoveWhere(Match match, bool unmark, zccEventTargetBase* passOn)
+{
+    std::vector<std::tuple<zccForm*, uint16_t, uint16_t>> fields;
+    const auto end = std::remove_if(mErrors.begin(), mErrors.end(), [&](const zCalcCompError& e) {
+        if (!match(e))
+            return false;
+        if (unmark && e.form != nullptr)
+            fields.emplace_back(e.form, e.field, e.index);
+        return true;
+    });
+    if (end == mErrors.end())
+        return;
+    mErrors.erase(end, mErrors.end());
+    MarkIndex();
+    std::sort(fields.begin(), fields.end());
+    fields.erase(std::unique(fields.begin(), fields.end()), fields.end());
+    for (const auto& [form, field, index] : fields) {
+        // A field still in error keeps its mark.
+        if (HasFieldError(form, field, index))
+            continue;
+        zpError ignored(0);
+        form->SetValueFlags(ignored, field, index, 0, 0, 0, 128, passOn);
+    }
+}
+
+void zCalcErrorList::RemoveFieldErrors(zccForm* form, uint16_t field, uint16_t index)
+{
+    RemoveWhere([&](const zCalcCompError& e) { return e.form == form && e.field == field && e.index == index; },
+                true, nullptr);
+}
+
+void zCalcErrorList::RemoveFormErrorsWithCode(uint16_t code, zccForm* form, zccEventTargetBase* passOn)
+{
+    RemoveWhere([&](const zCalcCompError& e) { return e.form == form && e.source == code; }, true, passOn);
+}
+
+void zCalcErrorList::RemoveFormErrors(zccForm* form)
+{
+    RemoveWhere([&](const zCalcCompError& e) { return e.form == form; }, true, nullptr);
+}
+
+void zCalcErrorList::ForgetFormErrors(const zccForm* form)
+{
+    RemoveWhere([&](const zCalcCompError& e) { return e.form == form; }, false, nullptr);
+}
+
+void zCalcErrorList::ForgetFormSetErrors(const zccFormSetBase* formSet)
+{
+    RemoveWhere([&](const zCalcCompError& e) { return e.formSet == formSet; }, false, nullptr);
+}
+
+void zCalcErrorList::RemoveAllErrors()
+{
+    mErrors.clear();
+    mSorted = true;
+    MarkIndex();
+}
+
+void zCalcErrorList::Sort()
+{
+    std::stable_sort(mErrors.begin(), mErrors.end(),
+                     [](const zCalcCompError& a, const zCalcCompError& b) { return a.orderKey < b.orderKey; });
+    mSorted = true;
+    MarkIndex();
+}
+
+// ---- what the engine sets ----
 
 zpError zCalcErrorList::EnsurePersistentErrorList(zpError& rResult, zccFormSetBase* formSet)
 {
@@ -356,23 +572,9 @@ zpError zCalcErrorList::EnsurePersistentErrorList(zpError& rResult, zccFormSetBa
     return rResult;
 }
 
-void zCalcErrorList::AddRecord(zCalcCompError record)
+void zCalcErrorList::AttachErrorList(zpError& rError, zccFormSet* formSet)
 {
-    if (record.message != 0 && record.text.IsEmpty())
-        if (const char* shown = MessageText(record.message, record.form, record.field))
-            record.text.Assign(shown);
-    const auto at = std::upper_bound(mErrors.begin(), mErrors.end(), record.orderKey,
-                                     [](uint16_t key, const zCalcCompError& e) { return key < e.orderKey; });
-    mErrors.insert(at, std::move(record));
-    MarkIndex();
-}
-
-zccFormSet* zCalcErrorList::SetCurrentFormSet(zccFormSet* formSet) noexcept
-{
-    zccFormSet* previous = mCurrentFormSet;
-    mCurrentFormSet = formSet;
-    MarkIndex();
-    return previous;
+    EnsurePersistentErrorList(rError, formSet);
 }
 
 zccEntity* zCalcErrorList::SetCurrentEntity(zccEntity* entity) noexcept

@@ -84,9 +84,9 @@ void ztfErrorList::RemoveFieldErrors(zccForm* form, uint16_t field, uint16_t ind
         mSummaryOutOfDate = 1;
 }
 
-void ztfErrorList::RemoveSourceErrors(zccForm* form, uint16_t source)
+void ztfErrorList::RemoveFormErrorsWithCode(uint16_t source, zccForm* form, zccEventTargetBase* passOn)
 {
-    zCalcErrorList::RemoveSourceErrors(form, source);
+    zCalcErrorList::RemoveFormErrorsWithCode(source, form, passOn);
     if (GetFormErrorCount(form) != 0)
         mSummaryOutOfDate = 1;
 }

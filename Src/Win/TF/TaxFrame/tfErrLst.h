@@ -39,10 +39,13 @@ public:
 
     // ---- overrides ----
     void RemoveFieldErrors(zccForm* form, uint16_t field, uint16_t index) override;
-    void RemoveSourceErrors(zccForm* form, uint16_t source) override;
+    // What the base calls removing a form's errors of one code (RemoveSourceErrors).
+    void RemoveFormErrorsWithCode(uint16_t source, zccForm* form, zccEventTargetBase* passOn) override;
     void RemoveFormErrors(zccForm* form) override;
-    // Rebuilds the counts when out of date and asks the summary to refresh; no sorting.
-    void Refresh() override;
+    // The list is never sorted here: sorting refreshes instead.
+    void Sort() override { Refresh(); }
+    // Rebuilds the counts when out of date and asks the summary to refresh.
+    void Refresh();
     zpError OnErrorAdded(zpError& rResult, const zpString& text, zccForm* form, uint16_t kind) override;
     // Limits the list to one form set (null: none); answers the previous one.
     virtual zccFormSet* ChangeFormSet(zccFormSet* formSet);

@@ -8,6 +8,7 @@
 #include "Src/High/CC/CoreCopy/ccEntity.h"
 #include "Src/High/CC/CoreCopy/ccVFSet.h"
 #include "Src/High/SS/ConvCalc/cvMOFS.h"
+#include "Src/High/SS/FormCalc/calcErrPers.h"
 #include "Src/High/SS/Diagnstc/dgCache.h"
 #include "Src/High/SS/Hlx_Help/hhFSCache.h"
 #include "Src/High/SS/Intrview/inPCM.h"
@@ -111,6 +112,8 @@ TEST_F(EngineServicesTest, ActivationReachesTheSelectListTheErrorListAndTheQueue
     mDisplay.mCalls.clear();
     ASSERT_EQ(mEngine->ActivateFormSet(formSet).GetCode(), 0);
     EXPECT_EQ(mEngine->GetErrorList()->GetCurrentFormSet(), formSet);
+    // Its errors are stored with it from now on.
+    EXPECT_NE(formSet->FindPersistentObject(zCalcPersistentErrorList::kClassID), nullptr);
     EXPECT_EQ(mEngine->GetCalcQueue()->GetCurrentFormSet(), formSet);
     EXPECT_EQ(mDisplay.mCalls, std::vector<std::string>({"in use X"}));  // no insert codes with the switch off
 

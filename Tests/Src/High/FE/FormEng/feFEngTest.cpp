@@ -63,11 +63,11 @@ TEST_F(FormEngineTest, StartsOverTheProgramFolderAndStopsCleanly)
         ASSERT_NE(engine.GetCalcQueue(), nullptr);
         EXPECT_EQ(engine.GetErrorList(), errors);
         // The list is the entity list's value handler, through the handler's own interface:
-        // it counts the list's errors and accepts a violation as a form without a handler does.
+        // it counts the list's errors and accepts a violation (reporting what stands for a message).
         ASSERT_EQ(engine.GetEntityList()->GetValueHandler(), errors->AsValueHandler());
         auto* handler = static_cast<zccValueHandler*>(engine.GetEntityList()->GetValueHandler());
         EXPECT_EQ(handler->GetErrorCount(), errors->GetCount());
-        EXPECT_EQ(handler->OnValueViolation(nullptr, 1, 0, nullptr, 530).GetCode(), 1011);
+        EXPECT_EQ(handler->OnValueViolation(nullptr, 1, 0, nullptr, 530).GetCode(), 0);
         EXPECT_EQ(handler->SelectFormSet(nullptr), nullptr);
         EXPECT_NE(engine.GetEntityList()->GetFormSetTemplateList()->FindFormSet("X"), nullptr);
         EXPECT_NE(engine.GetCalcQueue()->GetCalculatingFormSetCallback(), nullptr);

@@ -303,7 +303,9 @@ protected:
             id.GetText(text);
             std::string field = text;
             field.erase(field.find_last_not_of(' ') + 1);
-            out.push_back(field + "-" + std::to_string(e.message) + ": " + e.text.GetText());
+            // A numbered error carries no text of its own: the list's table gives it.
+            const char* own = e.message != 0 ? zCalcErrorList::MessageText(e.message, form, e.field) : e.OwnText();
+            out.push_back(field + "-" + std::to_string(e.message) + ": " + (own != nullptr ? own : ""));
         }
         return out;
     }
@@ -689,8 +691,11 @@ TEST_F(SampleChecks, EachBrokenValueGivesItsErrorOnItsFieldUntilItIsMended)
         EXPECT_EQ(std::string(shown.GetText()), std::string("W2 1 ") + c.field + " 0 - " + message + ".");
         // What the error summary lists: the list's text and the error's place.
         ASSERT_EQ(errors->GetCount(), 1u);
+        // The detailed text names the form and the field, then the message.
         errors->GetErrorText(result, shown, 0, 1);
-        EXPECT_EQ(std::string(shown.GetText()), message);
+        const std::string detailed = shown.GetText();
+        EXPECT_EQ(detailed.rfind("Form W-2 Wage and Tax Statement", 0), 0u) << detailed;
+        EXPECT_EQ(detailed.substr(detailed.size() - message.size() - 1), message + ".") << detailed;
         zCalcErrorInfo info;
         errors->GetErrorInfo(result, 0, info);
         EXPECT_EQ(info.form, w2);

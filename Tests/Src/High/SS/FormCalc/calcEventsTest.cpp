@@ -1,6 +1,7 @@
 // Values set on the W-2s recalculate the W-3: events record changes, the next run finds their readers.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -16,6 +17,7 @@
 #include "Src/High/SS/FormCalc/fcErrLst.h"
 #include "Src/High/SS/XMLConv/zssUtil.h"
 #include "Src/Low/P/OSFS/osMStream.h"
+#include "Src/Low/P/OSFS/osPath.h"
 #include "Src/Low/P/OSFS/zosExpandableBuffer.h"
 #include "Tests/Src/High/SS/TextIO/formmlFixture.h"
 
@@ -631,6 +633,68 @@ TEST_F(CalcErrorRecords, LoadingDropsErrorsOfVanishedFormsAndFillsTheTemplateNum
     zCalcPersistentErrorList unattached;
     zosIMStream again(bytes.data(), uint32_t(bytes.size()), zosStream::kBinary | zosStream::kInput);
     EXPECT_EQ(unattached.Load(again, keep).GetCode(), zCalcPersistentErrorList::kErrNoFormSet);
+}
+
+TEST_F(CalcErrorRecords, AnAttachedFormSetKeepsItsErrorsWithTheEntityAndOneStoredWithoutStillLoads)
+{
+    // A queue over a list of its own: what the engine makes.
+    entity.reset();
+    queue.reset();
+    zCalcErrorList errors(1, 0, 0);
+    zpError error(0);
+    queue = std::make_unique<zCalcQueue>(error, world->GetList(), &errors);
+    ASSERT_TRUE(error.IsOK());
+    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "calcErrPersRoundTrip";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    auto path = [&](const char* name) {
+        zpError made(0);
+        return zosPath(made, (dir / name).string().c_str());
+    };
+    for (const bool attached : {true, false}) {
+        entity = world->NewEntity();
+        set = world->AddFormSet(*entity, "S2026USW2PAY");
+        AddEmployer();
+        if (attached)
+            errors.AttachErrorList(error, set);
+        EXPECT_EQ(set->FindPersistentObject(zCalcPersistentErrorList::kClassID) != nullptr, attached);
+        errors.AddMessageError(error, w2s[1], Field(w2s[1], "FEDWH"), 0, 9, 7);
+        errors.AddTextError(error, 7, w2s[2], Field(w2s[2], "WAGES"), 0, zpString("Wages look wrong"));
+        ASSERT_TRUE(error.IsOK());
+        const char* name = attached ? "with.dat" : "without.dat";
+        entity->SaveToFile(error, path(name));
+        ASSERT_TRUE(error.IsOK()) << error.GetCode();
+        // The entity going takes its errors out of the list.
+        entity.reset();
+        EXPECT_EQ(errors.GetCount(), 0u);
+
+        entity = world->NewEntity();
+        entity->AttachFile(error, path(name));
+        entity->LoadFormSets(error, nullptr, nullptr, 0, 0, 0);
+        entity->LoadPersistentObjects(error, nullptr);
+        ASSERT_TRUE(error.IsOK()) << error.GetCode();
+        ASSERT_EQ(entity->GetFormSetCount(), 1u);
+        auto* loaded = dynamic_cast<zccFormSet*>(entity->GetFormSetAt(0));
+        ASSERT_NE(loaded, nullptr);
+        if (!attached) {
+            EXPECT_EQ(errors.GetCount(), 0u);
+            EXPECT_EQ(loaded->FindPersistentObject(zCalcPersistentErrorList::kClassID), nullptr);
+            continue;
+        }
+        ASSERT_EQ(errors.GetCount(), 2u);
+        const zCalcCompError& first = errors.GetRecords()[0];
+        ASSERT_NE(first.form, nullptr);
+        EXPECT_EQ(first.form->GetFormSet(), loaded);
+        EXPECT_EQ(first.message, 9u);
+        EXPECT_EQ(first.source, 7u);
+        EXPECT_EQ(std::string(errors.GetRecords()[1].text.GetText()), "Wages look wrong");
+        EXPECT_TRUE(errors.HasFieldError(first.form, first.field, 0));
+        entity.reset();
+        EXPECT_EQ(errors.GetCount(), 0u);
+    }
+    entity.reset();
+    queue.reset();
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(CalcErrorRecords, EnsuringAPersistentErrorListMakesOneOnce)

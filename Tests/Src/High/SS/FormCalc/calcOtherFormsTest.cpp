@@ -623,7 +623,7 @@ TEST_F(OtherForms, AnOverflowingAssignmentShowsTheLargestNumberAndOneErrorPerRun
     EXPECT_EQ(Data(q, kM), 999999999u);
     EXPECT_NE(Value(q, kM)->GetFlags() & zccValue::kFlagOverride, 0);
     ASSERT_EQ(errors->GetRecords().size(), 1u);
-    EXPECT_EQ(errors->GetRecords()[0].kind, 34);
+    EXPECT_EQ(errors->GetRecords()[0].message, 34);
     EXPECT_EQ(errors->GetRecords()[0].field, kM);
     ASSERT_TRUE(Run(q, "OVER").IsOK());
     EXPECT_EQ(errors->GetRecords().size(), 1u);  // the section's earlier error went before it ran again

@@ -658,6 +658,47 @@ TEST_F(CalcQueue, FormSetModeDrainsOneFormSetThenTheNext)
     EXPECT_EQ(queue->GetQueuedCopies().size(), 1u);
 }
 
+TEST_F(CalcQueue, TheFormSetToBeCalculatedLastWaitsForEveryOther)
+{
+    zccValueFormSet* second = world->AddFormSet(*entity, "S2026CALC");
+    zpError error(0);
+    zCalcFormSetCodeSections* secondSections = queue->AddFormSetCodeSections(error, second);
+    zccForm* a = FormMLWorld::AddForm(set, "THREE", 0);
+    zccForm* b = FormMLWorld::AddForm(second, "THREE", 0);
+    zCalcCodeSectionCopyList* la = Add(a);
+    zCalcCodeSectionCopyList* lb = secondSections->GetLists().AddList(error, b, 0, 1);
+    DoneRecorder done;
+    queue->SetDoneWithFormsetCallback(&done);
+    RunRecorder recorder(*queue);
+    queue->SetCalculatingFormSetCallback(&recorder);
+    // Either form set last, whichever the map would take first, and even while it is current.
+    for (zccFormSet* last : {static_cast<zccFormSet*>(set), static_cast<zccFormSet*>(second)}) {
+        queue->SetCalcPriorityLast(last);
+        zccFormSet* current = queue->SetCurrentFormSet(error, last);
+        (void)current;
+        for (uint16_t n = 1; n <= 2; ++n) {
+            queue->Enqueue(error, la->GetCopy(n), 0);
+            queue->Enqueue(error, lb->GetCopy(n), 0);
+        }
+        recorder.sets.clear();
+        ASSERT_TRUE(RunAll().IsOK());
+        ASSERT_EQ(recorder.sets.size(), 4u);
+        EXPECT_NE(recorder.sets[0], last);
+        EXPECT_NE(recorder.sets[1], last);
+        EXPECT_EQ(recorder.sets[2], last);
+        EXPECT_EQ(recorder.sets[3], last);
+    }
+    // Alone it still runs; removed, it is forgotten.
+    queue->Enqueue(error, lb->GetCopy(1), 0);
+    recorder.sets.clear();
+    ASSERT_TRUE(RunAll().IsOK());
+    EXPECT_EQ(recorder.sets.size(), 1u);
+    queue->RemoveFormSet(error, second);
+    EXPECT_EQ(queue->GetCalcPriorityLast(), nullptr);
+    queue->SetCalculatingFormSetCallback(nullptr);
+    queue->SetDoneWithFormsetCallback(nullptr);
+}
+
 TEST_F(CalcQueue, RemovingAFormOrFormSetLeavesNoEntryAndClearsPending)
 {
     zccForm* form = FormMLWorld::AddForm(set, "THREE", 0);

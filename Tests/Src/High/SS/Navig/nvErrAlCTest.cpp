@@ -66,7 +66,8 @@ protected:
     Error_t_t Raise(zccForm* form, uint16_t field, const std::string& text, uint16_t kind = 3)
     {
         zpError result(0);
-        Errors().AddError(result, form, field, 0, kind, zpString(text.c_str()), 0);
+        // Kind 1: the alert shows the text alone, without the form and the field.
+        Errors().AddTextErrorEx(result, 0, form, field, 0, zpString(text.c_str()), kind, 0, 1);
         return result.GetCode();
     }
     ShownFormContext context;

@@ -228,7 +228,8 @@ TEST_F(XmlConvDriver, ReadinessRefusesAFormSetWithTooLargeAmounts)
     EXPECT_EQ(statuses[0]->mStatus, 0u);
     EXPECT_EQ(statuses[1]->mStatus, 19u);
     EXPECT_EQ(statuses[1]->mError.GetCode(), kefErrNotReady);
-    EXPECT_EQ(std::string(statuses[1]->mMessage.GetText()), std::string("F: ") + kefTooLargeText);
+    // The detailed text: the form, the field and the message.
+    EXPECT_EQ(std::string(statuses[1]->mMessage.GetText()), std::string("Form F: Amt ") + kefTooLargeText + ".");
     EXPECT_EQ(Memory(entries[1]), "");
 }
 

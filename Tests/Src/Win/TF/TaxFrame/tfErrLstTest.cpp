@@ -53,24 +53,24 @@ protected:
     std::unique_ptr<ztfErrorList> list;
 };
 
-TEST_F(ErrorListTest, ErrorsAreKeptInTemplateOrderAndSeenPerFormSet)
+TEST_F(ErrorListTest, ErrorsStandInReportedOrderAndAreSeenPerFormSet)
 {
     EXPECT_TRUE(list->IsSummaryOutOfDate());
     Add(a, 1, "first on A");
     Add(b, 1, "on B");
     Add(a, 2, "second on A");
+    // Sorting refreshes here and leaves the order as it is.
+    list->Sort();
     ASSERT_EQ(list->GetCount(), 3);
     zpError err(0);
     zpString text;
     list->GetErrorText(err, text, 0, 1);
-    EXPECT_EQ(std::string(text.GetText()), "on B");
+    EXPECT_EQ(std::string(text.GetText()), "first on A");
     list->GetErrorText(err, text, 2, 1);
     EXPECT_EQ(std::string(text.GetText()), "second on A");
-    list->GetErrorText(err, text, 0, 0);
-    EXPECT_EQ(std::string(text.GetText()), "B: on B");
     zCalcErrorInfo info;
     list->GetErrorInfo(err, 1, info);
-    EXPECT_EQ(info.form, a);
+    EXPECT_EQ(info.form, b);
     EXPECT_EQ(info.field, 1);
     list->GetErrorInfo(err, 3, info);
     EXPECT_EQ(err.GetCode(), zCalcErrorList::kErrNoSuchError);
@@ -257,7 +257,8 @@ TEST_F(ErrorListTest, RefreshAndAdditionsReachTheDocumentsTargets)
 
     zpError result(0);
     EXPECT_EQ(list->AddError(result, a, 1, 0, 4, zpString("shown"), 0).GetCode(), 1011);
-    EXPECT_EQ(alert->seen, "shown/4");
+    // The text built while adding: the form's title (none here), the field, the text.
+    EXPECT_EQ(alert->seen, ": N1 shown./4");
     EXPECT_EQ(list->GetFormErrorCount(a), 1);
 
     list->Refresh();
