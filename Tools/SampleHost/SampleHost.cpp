@@ -11,9 +11,13 @@
 // engine road (the framework linked in) runs as before and prints the W-2
 // values the user changed. The entity bytes and the W-2 PDF hold SSNs: every
 // file and folder this host makes is private. With --help FORM [FIELD] it
-// only prints the help of a sample form or field (SampleHelp.cpp).
+// only prints the help of a sample form or field (SampleHelp.cpp). With
+// --xml-to-pdf it only prints a payroll XML file without a host
+// (SampleXmlToPdf.cpp): its arguments are the templates, the payroll file and
+// the output folder.
 //
 // SampleHost [library [templates [output folder]]] [--show] [--help FORM [FIELD]]
+// SampleHost --xml-to-pdf [templates [payroll [output folder]]] [--payroll-version V]
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -33,6 +37,7 @@
 #include "Tools/SampleHost/SampleEngine.h"
 #include "Tools/SampleHost/SampleHelp.h"
 #include "Tools/SampleHost/SampleShow.h"
+#include "Tools/SampleHost/SampleXmlToPdf.h"
 
 namespace {
 
@@ -198,8 +203,14 @@ int main(int argc, char** argv)
     std::vector<std::string> args;
     bool show = false;
     std::vector<std::string> help;
+    bool xmlToPdf = false;
+    std::string payrollVersion;
     for (int i = 1; i < argc; ++i) {
-        if (std::string(argv[i]) == "--show") {
+        if (std::string(argv[i]) == "--xml-to-pdf") {
+            xmlToPdf = true;
+        } else if (std::string(argv[i]) == "--payroll-version" && i + 1 < argc) {
+            payrollVersion = argv[++i];
+        } else if (std::string(argv[i]) == "--show") {
             show = true;
         } else if (std::string(argv[i]) == "--help") {
             help.assign(argv + i + 1, argv + std::min(argc, i + 3));
@@ -220,6 +231,16 @@ int main(int argc, char** argv)
         if (output.empty())
             return 1;
         return RunSampleHelp(templates, output + "/FormovarSampleHelpCache", help[0], help.size() > 1 ? help[1] : "");
+    }
+    if (xmlToPdf) {
+        const std::string templates = args.size() > 0 ? args[0] : FV_SAMPLE_TEMPLATES_DIR;
+        const std::string payroll = args.size() > 1 ? args[1] : FV_SAMPLE_PAYROLL_FILE;
+        const std::string output = OutputFolder(args);
+        if (output.empty()) {
+            std::fprintf(stderr, "SampleHost: no output folder\n");
+            return 1;
+        }
+        return RunSampleXmlToPdf(templates, payroll, output, payrollVersion);
     }
     // The library puts its windows on the display the environment names when it is loaded.
     if (show && !HasDisplay()) {

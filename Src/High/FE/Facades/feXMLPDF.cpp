@@ -1,10 +1,14 @@
 // The XML-to-PDF generator.
 #include "Src/High/FE/Facades/feXMLPDF.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <new>
 
+#include "Platform/Win32/Win32File.h"
 #include "Src/High/CC/CoreCopy/ccEntity.h"
 #include "Src/High/CC/CoreCopy/ccFAddr.h"
 #include "Src/High/CC/CoreCopy/ccFSet.h"
@@ -64,8 +68,11 @@ zosPath FolderPath(const std::string& text, unsigned line)
     zpError error(0);
     zosPath path(error, folder.c_str());
     Raise(error, line);
-    if (path.IsRelative())
+    // The full path of a relative folder comes back as a file name: made a folder again.
+    if (!path.IsAbsolute(false)) {
         Raise(path.MakeAbsolute(), line);
+        Raise(path.ToDirectoryPath(), line);
+    }
     return path;
 }
 
@@ -139,9 +146,13 @@ void zfeXMLPDFGenerator::Initialize(zpError& rError, const std::string& settings
         // 2. The font folder (empty: the installed fonts).
         if (!fontFolder.empty())
             mFontFolder = FolderPath(fontFolder, __LINE__);
-        if (!cacheFolder.empty())
+        if (!cacheFolder.empty()) {
             mCacheFolder = FolderPath(cacheFolder, __LINE__);
-        else
+            // A cache folder made here is private (the caches name the employer's forms).
+            const std::string host = fvplatform::ToHostPath(FullText(mCacheFolder).c_str());
+            if (!host.empty() && ::mkdir(host.c_str(), 0700) != 0 && errno != EEXIST)
+                RaiseCoded(kThisFile, 4, __LINE__, "The cache folder cannot be made.");
+        } else
             Raise(mEngine->GetCachePath(mCacheFolder), __LINE__);
         // 3. The PDF cache over a shared resource memory.
         zpError error(0);

@@ -83,7 +83,9 @@ TEST_F(XmlToPdf, ThreeEmployeesBecomeThreeCopiesWithTheirValues)
     Start();
     EXPECT_TRUE(tolerated == 0 || tolerated == 1004 || tolerated == 1008) << tolerated;
     ASSERT_NE(generator->GetFirstAdditionalFolder(), nullptr);
-    EXPECT_TRUE(generator->GetFirstAdditionalFolder()->IsAbsolute(false));
+    zpString folder;
+    generator->GetFirstAdditionalFolder()->GetFullPath(folder);
+    EXPECT_EQ(std::string(folder.GetText()), "C:" + fvtest::FrameworkPath(mFolder));
     EXPECT_TRUE(generator->GetCacheFolder().IsAbsolute(false));
     zccFormSet* formSet = Imported();
     ASSERT_NE(formSet, nullptr);
