@@ -43,22 +43,6 @@ namespace {
 
 constexpr const char* kFormSetId = kSampleFormSetId;
 
-// The library spells paths the Windows way: the file system's root is drive
-// C:, and backslashes separate.
-std::string FrameworkPath(std::string path)
-{
-    if (!path.empty() && path[0] != '/') {
-        char here[4096];
-        if (::getcwd(here, sizeof here) != nullptr)
-            path = std::string(here) + "/" + path;
-    }
-    path = "C:" + path;
-    for (char& c : path)
-        if (c == '/')
-            c = '\\';
-    return path;
-}
-
 // A callback of version 9 that says it is an automation host.
 class AutomationHost : public SampleCallback {
 public:
@@ -147,8 +131,8 @@ int RunHostRoad(void* module, const std::string& templates, const std::string& o
     const std::string data = output + "/FormovarSampleHostData";
     ::mkdir(data.c_str(), 0700);
     ::mkdir((data + "/cache").c_str(), 0700);
-    const std::string forms = FrameworkPath(templates) + "\\";
-    const bool running = host.initV2(forms.c_str(), FrameworkPath(data).c_str());
+    const std::string forms = SampleFrameworkPath(templates) + "\\";
+    const bool running = host.initV2(forms.c_str(), SampleFrameworkPath(data).c_str());
     std::printf("Host road: library %s, amount limit %.2f\n", running ? "running" : "not running", host.limit());
     if (!running)
         return 1;

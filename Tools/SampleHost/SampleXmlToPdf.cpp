@@ -27,21 +27,6 @@
 
 namespace {
 
-// The framework's spelling of a host path: drive C: is the root.
-std::string FrameworkFolder(std::string path)
-{
-    if (!path.empty() && path[0] != '/') {
-        char here[4096];
-        if (::getcwd(here, sizeof here) != nullptr)
-            path = std::string(here) + "/" + path;
-    }
-    path = "C:" + path;
-    for (char& c : path)
-        if (c == '/')
-            c = '\\';
-    return path;
-}
-
 std::string Bytes(const zosOMStream& stream)
 {
     const zosExpandableBuffer* buffer = stream.GetTarget();
@@ -87,7 +72,7 @@ int Run(const std::string& templates, const std::string& payroll, const std::str
     const std::string cache = output + "/FormovarXmlToPdfCache";
     zfeXMLPDFGenerator generator;
     zpError answer(0);
-    generator.Initialize(answer, "", "", {FrameworkFolder(templates)}, 1, FrameworkFolder(cache));
+    generator.Initialize(answer, "", "", {SampleFrameworkPath(templates)}, 1, SampleFrameworkPath(cache));
     if (!generator.HasImport()) {
         std::fprintf(stderr, "SampleHost: %s holds no form-set templates\n", templates.c_str());
         return 1;

@@ -84,6 +84,17 @@ std::string FullText(const zosPath& path)
     return text.GetText();
 }
 
+// The form at the address text in the form set; null when there is none.
+zccForm* FormAt(zccFormSet* formSet, const char* address)
+{
+    zpError error(0);
+    zccFormAddress formAddress(error, formSet, address, 0, 0);
+    Raise(error, __LINE__);
+    zccForm* form = formAddress.FindForm(error);
+    Raise(error, __LINE__);
+    return form;
+}
+
 // The PDF cache hears about the loaded templates: it renders every form set
 // into the shared resource memory (and loads the fonts) once.
 void BuildPdfCache(zpError& rResult, zpdfCLibCache* cache, uint32_t loadState, zctFormSetList* templates)
@@ -505,10 +516,7 @@ char* zfeXMLPDFGenerator::GetFieldValue(zccFormSet* formSet, const char* address
     if (formSet == nullptr || address == nullptr || fieldID == nullptr)
         RaiseCoded(kThisFile, 6, __LINE__, "GetFieldValue needs a form set, an address and a field.");
     zpError error(0);
-    zccFormAddress formAddress(error, formSet, address, 0, 0);
-    Raise(error, __LINE__);
-    zccForm* form = formAddress.FindForm(error);
-    Raise(error, __LINE__);
+    zccForm* form = FormAt(formSet, address);
     if (form == nullptr)
         RaiseCoded(kThisFile, kErrNoForm, __LINE__, std::string("No form at ") + address + ".");
     const uint16_t number = form->GetFieldNumber(error, zctFormID(fieldID));
@@ -557,10 +565,7 @@ uint16_t zfeXMLPDFGenerator::GetLastUsedRow(zccFormSet* formSet, const char* for
     if (formSet == nullptr || formID == nullptr || fieldID == nullptr)
         RaiseCoded(kThisFile, 6, __LINE__, "GetLastUsedRow needs a form set, a form and a field.");
     zpError error(0);
-    zccFormAddress formAddress(error, formSet, formID, 0, 0);
-    Raise(error, __LINE__);
-    zccForm* form = formAddress.FindForm(error);
-    Raise(error, __LINE__);
+    zccForm* form = FormAt(formSet, formID);
     if (form == nullptr)
         return 0;
     zctForm* formTemplate = form->GetFormTemplate();

@@ -49,6 +49,23 @@ uint16_t Number(const std::string& text)
     return uint16_t(value);
 }
 
+// A new entry at the end of a list that 16-bit indexes walk; 3 when there is no room.
+template <class Entry>
+Entry* Append(zpError& rError, std::vector<std::unique_ptr<Entry>>& list)
+{
+    if (list.size() >= 0x7FFF) {
+        rError = Raise(3, __LINE__);
+        return nullptr;
+    }
+    try {
+        list.push_back(std::make_unique<Entry>());
+    } catch (const std::bad_alloc&) {
+        rError = Raise(3, __LINE__);
+        return nullptr;
+    }
+    return list.back().get();
+}
+
 }  // namespace
 
 std::string zcxMaskedText(const std::string& text)
@@ -214,19 +231,12 @@ zFRBFormInfo* zcxFileReaderBase::AppendForm(zpError& rError)
 {
     if (rError.IsError())
         return nullptr;
-    if (mForms.size() >= 0x7FFF) {
-        rError = Raise(3, __LINE__);
-        return nullptr;
+    zFRBFormInfo* form = Append(rError, mForms);
+    if (form != nullptr) {
+        mLastFieldList = form;
+        ++mLastFormIndex;
     }
-    try {
-        mForms.push_back(std::make_unique<zFRBFormInfo>());
-    } catch (const std::bad_alloc&) {
-        rError = Raise(3, __LINE__);
-        return nullptr;
-    }
-    mLastFieldList = mForms.back().get();
-    ++mLastFormIndex;
-    return mLastFieldList;
+    return form;
 }
 
 zFRBFieldInfo* zcxFileReaderBase::AppendField(zpError& rError)
@@ -237,17 +247,7 @@ zFRBFieldInfo* zcxFileReaderBase::AppendField(zpError& rError)
         rError = Raise(kErrFieldBeforeForm, __LINE__);
         return nullptr;
     }
-    if (mLastFieldList->fields.size() >= 0x7FFF) {
-        rError = Raise(3, __LINE__);
-        return nullptr;
-    }
-    try {
-        mLastFieldList->fields.push_back(std::make_unique<zFRBFieldInfo>());
-    } catch (const std::bad_alloc&) {
-        rError = Raise(3, __LINE__);
-        return nullptr;
-    }
-    return mLastFieldList->fields.back().get();
+    return Append(rError, mLastFieldList->fields);
 }
 
 void zcxFileReaderBase::SetState(zpError& rError, const std::string& code)

@@ -54,6 +54,21 @@ zpError ReadFixture(zcxIntermediateFileReader& reader, const std::string& name, 
     return e;
 }
 
+// Reads text handed in as a stream; the stream outlives the reader's walk.
+struct TextRead {
+    explicit TextRead(std::string content)
+        : text(std::move(content)), stream(text.data(), uint32_t(text.size()), zosStream::kBinary | zosStream::kInput)
+    {
+        reader.SetMessageList(&messages);
+        reader.ReadStream(error, stream);
+    }
+    std::string text;
+    zosIMStream stream;
+    zcxIntermediateFileReader reader;
+    std::vector<std::string> messages;
+    zpError error = zpError(0);
+};
+
 TEST(IntermediateFile, FormsFieldsAndTheStateStart)
 {
     zcxIntermediateFileReader reader;
@@ -128,41 +143,28 @@ TEST(IntermediateFile, AMissingFileIsAnErrorAndNothingIsRead)
 // A stream the caller hands in stays the caller's: read, not closed or deleted.
 TEST(IntermediateFile, AStreamHandedInStaysTheCallers)
 {
-    std::string text = "HS1        000\r\nDNAME      000Ann\r\n\r\nDCITY      001Bern";
-    zosIMStream stream(text.data(), uint32_t(text.size()), zosStream::kBinary | zosStream::kInput);
-    zcxIntermediateFileReader reader;
-    std::vector<std::string> messages;
-    reader.SetMessageList(&messages);
-    zpError e(0);
-    reader.ReadStream(e, stream);
-    ASSERT_EQ(e.GetCode(), 0);
+    TextRead read("HS1        000\r\nDNAME      000Ann\r\n\r\nDCITY      001Bern");
+    ASSERT_EQ(read.error.GetCode(), 0);
     // CR LF ends one line: no empty line between the first two.
-    const std::vector<Form> forms = Walk(reader);
+    const std::vector<Form> forms = Walk(read.reader);
     ASSERT_EQ(forms.size(), 1u);
     EXPECT_EQ(forms[0].fields, (std::vector<std::string>{"NAME[0]=Ann", "CITY[1]=Bern"}));
-    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(read.messages.empty());
     // Still usable: positioned back and read again.
-    ASSERT_EQ(stream.SetPosition(0).GetCode(), 0);
-    char first = stream.GetByte();
-    EXPECT_EQ(first, 'H');
+    ASSERT_EQ(read.stream.SetPosition(0).GetCode(), 0);
+    EXPECT_EQ(read.stream.GetByte(), 'H');
 }
 
 TEST(IntermediateFile, LinesOfAnyLengthAndOddNumbers)
 {
     // A long error line keeps its description; a number that is not one reads 0;
     // a line far longer than any buffer is one line.
-    std::string text = "HS1        0x1W2        7x\n" + std::string("Z") + std::string(5000, 'z') + "\nDA          7" +
-                       std::string(2000, ' ') + "\n";
-    zosIMStream stream(text.data(), uint32_t(text.size()), zosStream::kBinary | zosStream::kInput);
-    zcxIntermediateFileReader reader;
-    std::vector<std::string> messages;
-    reader.SetMessageList(&messages);
-    zpError e(0);
-    reader.ReadStream(e, stream);
-    ASSERT_EQ(e.GetCode(), 0);
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], "File:; Line#2; Error - Bad line in file; <Z>");
-    const std::vector<Form> forms = Walk(reader);
+    TextRead read("HS1        0x1W2        7x\n" + std::string("Z") + std::string(5000, 'z') + "\nDA          7" +
+                  std::string(2000, ' ') + "\n");
+    ASSERT_EQ(read.error.GetCode(), 0);
+    ASSERT_EQ(read.messages.size(), 1u);
+    EXPECT_EQ(read.messages[0], "File:; Line#2; Error - Bad line in file; <Z>");
+    const std::vector<Form> forms = Walk(read.reader);
     ASSERT_EQ(forms.size(), 1u);
     EXPECT_EQ(forms[0].n1, 0);
     EXPECT_EQ(forms[0].id2, "W2");
@@ -172,15 +174,9 @@ TEST(IntermediateFile, LinesOfAnyLengthAndOddNumbers)
 
 TEST(IntermediateFile, LongNumbersInMessagesShowTheirLastFourDigits)
 {
-    std::string text = "E123456789           SSN 123-45-6789 refused\n";
-    zosIMStream stream(text.data(), uint32_t(text.size()), zosStream::kBinary | zosStream::kInput);
-    zcxIntermediateFileReader reader;
-    std::vector<std::string> messages;
-    reader.SetMessageList(&messages);
-    zpError e(0);
-    reader.ReadStream(e, stream);
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], "File:; Line#1; SSN XXX-XX-6789 refused; <XXXXX6789>");
+    TextRead read("E123456789           SSN 123-45-6789 refused\n");
+    ASSERT_EQ(read.messages.size(), 1u);
+    EXPECT_EQ(read.messages[0], "File:; Line#1; SSN XXX-XX-6789 refused; <XXXXX6789>");
     EXPECT_EQ(zcxMaskedText("1234"), "1234");
 }
 
