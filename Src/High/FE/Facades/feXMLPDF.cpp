@@ -250,6 +250,8 @@ void zfeXMLPDFGenerator::ShutDown()
         mEngine.reset();
         zfeFormEngine::SetUseTopicTreeCache(mTopicTreeSwitch);
     }
+    if (mAdditionalFolders != nullptr)
+        mAdditionalFolders->DeleteAll();
     mAdditionalFolders.reset();
     mPdfCache.reset();
     mSharedMemory.reset();
@@ -368,6 +370,8 @@ void zfeXMLPDFGenerator::Import(const char* importerName, const char* versionTex
         instances.emplace_back(instance);
     Raise(error, __LINE__);
     // 3. Each instance, or its mapped children.
+    if (instances.empty())
+        return;
     zccFormSet* formSet = TargetFormSet();
     for (const auto& owned : instances) {
         zimImportableInstance* instance = owned.get();

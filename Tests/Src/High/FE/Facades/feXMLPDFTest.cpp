@@ -210,12 +210,14 @@ TEST_F(XmlToPdf, TheStoredEntityLoadsBackWithTheThreeCopies)
     ASSERT_NE(input, nullptr);
     zccEntityList* list = generator->GetFormEngine()->GetEntityList();
     std::unique_ptr<zccEntity> loaded(new zccEntity(e, list, nullptr));
+    // The loaded entity takes the stream over.
     const pdftest::Thrown thrown =
         CatchCode([&] { zfePDFPrinterFacade::LoadDataFile(e, {}, loaded.get(), input.release()); });
     ASSERT_EQ(thrown.code, 0) << thrown.All();
     auto* formSet = dynamic_cast<zccFormSet*>(loaded->FindFormSetByID(zpString(kSet)));
     ASSERT_NE(formSet, nullptr);
-    ASSERT_EQ(Copies(formSet).size(), 3u);
+    EXPECT_EQ(Copies(formSet).size(), 3u);
+    delete loaded->DetachStream();
     loaded.reset();
 }
 
@@ -223,6 +225,8 @@ TEST_F(XmlToPdf, TerminateLeavesNothingAndASecondStartWorks)
 {
     Start();
     Imported();
+    zpError answer(0);
+    EXPECT_EQ(CatchCode([&] { generator->Initialize(answer, "", "", {}, 1, ""); }).code, 1014);
     generator->DeleteEntity();
     EXPECT_EQ(generator->GetEntity(), nullptr);
     generator->Terminate();
@@ -231,7 +235,6 @@ TEST_F(XmlToPdf, TerminateLeavesNothingAndASecondStartWorks)
     EXPECT_EQ(generator->GetImportErrorLog(), nullptr);
     EXPECT_EQ(generator->GetFirstAdditionalFolder(), nullptr);
     EXPECT_EQ(gFormEngine, nullptr);
-    zpError answer(0);
     const pdftest::Thrown again = CatchCode([&] {
         generator->Initialize(answer, "", "", {fvtest::FrameworkPath(mFolder)}, 1, "");
     });
