@@ -154,3 +154,17 @@ bool ReplaceFile(const std::string& path, const void* data, uint32_t size)
     }
     return true;
 }
+
+std::string SampleFrameworkPath(std::string path)
+{
+    if (!path.empty() && path[0] != '/') {
+        char here[4096];
+        if (::getcwd(here, sizeof here) != nullptr)
+            path = std::string(here) + "/" + path;
+    }
+    path = "C:" + path;
+    for (char& c : path)
+        if (c == '/')
+            c = '\\';
+    return path;
+}

@@ -40,3 +40,6 @@ std::string MaskedSsn(const std::string& ssn);
 // Writes bytes into a private temporary file beside the path and renames it
 // over the path; false when the file cannot be written whole.
 bool ReplaceFile(const std::string& path, const void* data, uint32_t size);
+// How the library spells a host path: the file system's root is drive C:,
+// backslashes separate; a relative path is taken from the current folder.
+std::string SampleFrameworkPath(std::string path);

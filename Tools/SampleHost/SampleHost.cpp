@@ -11,9 +11,13 @@
 // engine road (the framework linked in) runs as before and prints the W-2
 // values the user changed. The entity bytes and the W-2 PDF hold SSNs: every
 // file and folder this host makes is private. With --help FORM [FIELD] it
-// only prints the help of a sample form or field (SampleHelp.cpp).
+// only prints the help of a sample form or field (SampleHelp.cpp). With
+// --xml-to-pdf it only prints a payroll XML file without a host
+// (SampleXmlToPdf.cpp): its arguments are the templates, the payroll file and
+// the output folder.
 //
 // SampleHost [library [templates [output folder]]] [--show] [--help FORM [FIELD]]
+// SampleHost --xml-to-pdf [templates [payroll [output folder]]] [--payroll-version V]
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -33,26 +37,11 @@
 #include "Tools/SampleHost/SampleEngine.h"
 #include "Tools/SampleHost/SampleHelp.h"
 #include "Tools/SampleHost/SampleShow.h"
+#include "Tools/SampleHost/SampleXmlToPdf.h"
 
 namespace {
 
 constexpr const char* kFormSetId = kSampleFormSetId;
-
-// The library spells paths the Windows way: the file system's root is drive
-// C:, and backslashes separate.
-std::string FrameworkPath(std::string path)
-{
-    if (!path.empty() && path[0] != '/') {
-        char here[4096];
-        if (::getcwd(here, sizeof here) != nullptr)
-            path = std::string(here) + "/" + path;
-    }
-    path = "C:" + path;
-    for (char& c : path)
-        if (c == '/')
-            c = '\\';
-    return path;
-}
 
 // A callback of version 9 that says it is an automation host.
 class AutomationHost : public SampleCallback {
@@ -142,8 +131,8 @@ int RunHostRoad(void* module, const std::string& templates, const std::string& o
     const std::string data = output + "/FormovarSampleHostData";
     ::mkdir(data.c_str(), 0700);
     ::mkdir((data + "/cache").c_str(), 0700);
-    const std::string forms = FrameworkPath(templates) + "\\";
-    const bool running = host.initV2(forms.c_str(), FrameworkPath(data).c_str());
+    const std::string forms = SampleFrameworkPath(templates) + "\\";
+    const bool running = host.initV2(forms.c_str(), SampleFrameworkPath(data).c_str());
     std::printf("Host road: library %s, amount limit %.2f\n", running ? "running" : "not running", host.limit());
     if (!running)
         return 1;
@@ -198,8 +187,14 @@ int main(int argc, char** argv)
     std::vector<std::string> args;
     bool show = false;
     std::vector<std::string> help;
+    bool xmlToPdf = false;
+    std::string payrollVersion;
     for (int i = 1; i < argc; ++i) {
-        if (std::string(argv[i]) == "--show") {
+        if (std::string(argv[i]) == "--xml-to-pdf") {
+            xmlToPdf = true;
+        } else if (std::string(argv[i]) == "--payroll-version" && i + 1 < argc) {
+            payrollVersion = argv[++i];
+        } else if (std::string(argv[i]) == "--show") {
             show = true;
         } else if (std::string(argv[i]) == "--help") {
             help.assign(argv + i + 1, argv + std::min(argc, i + 3));
@@ -220,6 +215,16 @@ int main(int argc, char** argv)
         if (output.empty())
             return 1;
         return RunSampleHelp(templates, output + "/FormovarSampleHelpCache", help[0], help.size() > 1 ? help[1] : "");
+    }
+    if (xmlToPdf) {
+        const std::string templates = args.size() > 0 ? args[0] : FV_SAMPLE_TEMPLATES_DIR;
+        const std::string payroll = args.size() > 1 ? args[1] : FV_SAMPLE_PAYROLL_FILE;
+        const std::string output = OutputFolder(args);
+        if (output.empty()) {
+            std::fprintf(stderr, "SampleHost: no output folder\n");
+            return 1;
+        }
+        return RunSampleXmlToPdf(templates, payroll, output, payrollVersion);
     }
     // The library puts its windows on the display the environment names when it is loaded.
     if (show && !HasDisplay()) {

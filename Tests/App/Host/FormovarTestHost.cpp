@@ -22,24 +22,6 @@
 #include "Tools/SampleHost/SampleEmployer.h"
 #include "Tools/SampleHost/SampleShow.h"
 
-namespace {
-
-std::string FrameworkPath(std::string path)
-{
-    if (!path.empty() && path[0] != '/') {
-        char here[4096];
-        if (::getcwd(here, sizeof here) != nullptr)
-            path = std::string(here) + "/" + path;
-    }
-    path = "C:" + path;
-    for (char& c : path)
-        if (c == '/')
-            c = '\\';
-    return path;
-}
-
-} // namespace
-
 int main(int argc, char** argv)
 {
     ::umask(077);
@@ -65,7 +47,7 @@ int main(int argc, char** argv)
     const std::string data = argv[3];
     ::mkdir(data.c_str(), 0700);
     ::mkdir((data + "/cache").c_str(), 0700);
-    if (!initV2((FrameworkPath(argv[2]) + "\\").c_str(), FrameworkPath(data).c_str())) {
+    if (!initV2((SampleFrameworkPath(argv[2]) + "\\").c_str(), SampleFrameworkPath(data).c_str())) {
         std::fprintf(stderr, "FormovarTestHost: the library did not start\n");
         return 1;
     }

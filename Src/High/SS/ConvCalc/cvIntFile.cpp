@@ -7,6 +7,7 @@
 
 #include "Src/High/SS/ConvCalc/cvForm.h"
 #include "Src/High/SS/ConvCalc/cvFrmSet.h"
+#include "Src/High/SS/ConvX/cxIntRdr.h"
 #include "Src/Low/CT/CoreTmpl/ctFormID.h"
 #include "Src/Low/P/Primary/pExcept.h"
 
@@ -21,23 +22,6 @@ std::string Upper(const std::string& text)
     std::string out(text);
     for (char& c : out)
         c = char(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
-
-// A value text as a message shows it: a number long enough to be an SSN or
-// EIN keeps only its last four digits.
-std::string Shown(const std::string& text)
-{
-    size_t digits = 0;
-    for (char c : text)
-        digits += std::isdigit(static_cast<unsigned char>(c)) ? 1 : 0;
-    if (digits < 5)
-        return text;
-    std::string out(text);
-    size_t seen = 0;
-    for (char& c : out)
-        if (std::isdigit(static_cast<unsigned char>(c)) && ++seen <= digits - 4)
-            c = 'X';
     return out;
 }
 
@@ -62,6 +46,44 @@ zcvForm* ChildForm(zpError& rError, zcvForm* parent, const zctFormID& id, uint16
     return made;
 }
 
+// What the reader yields, as this side compares it.
+struct Entry {
+    std::string id;
+    uint16_t copy = 0;
+    std::string parent;
+    uint16_t parentCopy = 0;
+    std::string grandparent;
+    uint16_t grandparentCopy = 0;
+};
+
+struct Field {
+    std::string id;
+    uint16_t index = 0;
+    std::string text;
+};
+
+bool NextForm(zcxFileReaderBase& reader, Entry& out)
+{
+    zpString id, parent, grandparent;
+    uint16_t stateStarts = 0;
+    if (!reader.NextForm(id, out.copy, parent, out.parentCopy, grandparent, out.grandparentCopy, stateStarts))
+        return false;
+    out.id = id.GetText();
+    out.parent = parent.GetText();
+    out.grandparent = grandparent.GetText();
+    return true;
+}
+
+bool NextField(zcxFileReaderBase& reader, Field& out)
+{
+    zpString id, text;
+    if (!reader.NextField(id, out.index, text))
+        return false;
+    out.id = id.GetText();
+    out.text = text.GetText();
+    return true;
+}
+
 }  // namespace
 
 void zcvAddMessage(zpError& rError, std::vector<std::string>* messages, const std::string& text,
@@ -76,8 +98,8 @@ void zcvAddMessage(zpError& rError, std::vector<std::string>* messages, const st
     }
 }
 
-zcvFormSet* zcvReadIntermediateFile(zpError& rError, zcvIntermediateSource& reader, zctFormSet* carrier,
-                                    uint16_t conversion, uint8_t fromState, const zpString& sourceID,
+zcvFormSet* zcvReadIntermediateFile(zpError& rError, zcxFileReaderBase& reader, zosStream& source,
+                                    zctFormSet* carrier, uint16_t conversion, uint8_t fromState, const zpString& sourceID,
                                     std::vector<std::string>* messages, zcvStopCallback stop)
 {
     if (rError.IsError())
@@ -101,9 +123,11 @@ zcvFormSet* zcvReadIntermediateFile(zpError& rError, zcvIntermediateSource& read
     rError = set->LoadMaps();
     if (rError.IsError())
         return nullptr;
-    rError = reader.Open();
-    zcvIntermediateSource::Form entry;
-    while (rError.IsOK() && reader.NextForm(rError, entry)) {
+    reader.SetMessageList(messages);
+    reader.ReadStream(rError, source);
+    reader.SetMessageList(nullptr);
+    Entry entry;
+    while (rError.IsOK() && NextForm(reader, entry)) {
         std::string formText = Upper(entry.id);
         zctFormID id(formText.c_str());
         zcvAttFormMap map;
@@ -128,8 +152,8 @@ zcvFormSet* zcvReadIntermediateFile(zpError& rError, zcvIntermediateSource& read
         }
         if (rError.IsOK() && stop && stop())
             rError = Raise(10108, __LINE__);
-        zcvIntermediateSource::Field field;
-        while (rError.IsOK() && reader.NextField(rError, field)) {
+        Field field;
+        while (rError.IsOK() && NextField(reader, field)) {
             if (!form)
                 continue;
             std::string fieldText = Upper(field.id);
@@ -145,7 +169,7 @@ zcvFormSet* zcvReadIntermediateFile(zpError& rError, zcvIntermediateSource& read
                 value->SetFromText(problem, type, field.text.c_str(), 0, 0, zccValue::GetDefaultTableNumber());
             if (!value || problem.IsError()) {
                 delete value;
-                zcvAddMessage(rError, messages, "Couldn't make field value for field " + fieldText, Shown(field.text));
+                zcvAddMessage(rError, messages, "Couldn't make field value for field " + fieldText, zcxMaskedText(field.text));
                 continue;
             }
             form->SetValue(problem, number, field.index, value, 0);
@@ -155,7 +179,7 @@ zcvFormSet* zcvReadIntermediateFile(zpError& rError, zcvIntermediateSource& read
                     break;
                 }
                 zcvAddMessage(rError, messages, "Couldn't add field to form/field " + formText + "/" + fieldText,
-                              Shown(field.text));
+                              zcxMaskedText(field.text));
             }
         }
     }

@@ -7,6 +7,8 @@
 
 #include "Src/High/SS/ConvCalc/cvCnvrsn.h"
 #include "Src/High/SS/ConvCalc/cvIntFile.h"
+#include "Src/High/SS/ConvX/cxIntRdr.h"
+#include "Src/Low/P/OSFS/osMStream.h"
 #include "Tests/Src/High/SS/ConvCalc/Support/ConvFixture.h"
 
 namespace {
@@ -14,69 +16,59 @@ namespace {
 using cvtest::Text;
 using cvtest::TextOf;
 
-// The forms and fields an intermediate file would yield.
-class FileDouble : public zcvIntermediateSource {
-public:
-    struct Entry {
-        Form form;
-        std::vector<Field> fields;
+// Lines of an intermediate file: a form (with parent and grandparent) and a field.
+std::string H(const std::string& id, uint16_t copy, const std::string& parent = "", const std::string& grandparent = "")
+{
+    auto pair = [](const std::string& form, uint16_t number) {
+        std::string n = std::to_string(number);
+        std::string out = form;
+        out.resize(8, ' ');
+        return out + "  " + std::string(3 - n.size(), '0') + n;
     };
-    explicit FileDouble(std::vector<Entry> entries) : mEntries(std::move(entries)) {}
-    zpError Open() override
+    return "H" + pair(id, copy) + pair(parent, 0) + pair(grandparent, 0) + "\n";
+}
+
+std::string D(const std::string& id, uint16_t index, const std::string& value)
+{
+    std::string out = id;
+    out.resize(8, ' ');
+    std::string n = std::to_string(index);
+    return "D" + out + "  " + std::string(3 - n.size(), '0') + n + value + "\n";
+}
+
+// The text as a stream the reader reads.
+class FileText {
+public:
+    explicit FileText(std::string text)
+        : mText(std::move(text)), mStream(mText.data(), uint32_t(mText.size()), zosStream::kBinary | zosStream::kInput)
     {
-        opened = true;
-        return zpError(0);
     }
-    bool NextForm(zpError&, Form& out) override
-    {
-        if (mNext >= mEntries.size())
-            return false;
-        out = mEntries[mNext].form;
-        mField = 0;
-        ++mNext;
-        return true;
-    }
-    bool NextField(zpError&, Field& out) override
-    {
-        const Entry& e = mEntries[mNext - 1];
-        if (mField >= e.fields.size())
-            return false;
-        out = e.fields[mField++];
-        return true;
-    }
-    bool opened = false;
+    zosStream& Stream() { return mStream; }
 
 private:
-    std::vector<Entry> mEntries;
-    size_t mNext = 0;
-    size_t mField = 0;
+    std::string mText;
+    zosIMStream mStream;
 };
-
-zcvIntermediateSource::Form F(const char* id, uint16_t copy, const char* parent = "", const char* grandparent = "")
-{
-    zcvIntermediateSource::Form form;
-    form.id = id;
-    form.copy = copy;
-    form.parent = parent;
-    form.grandparent = grandparent;
-    return form;
-}
 
 class IntermediateFile : public cvtest::ConvFormSetTest {};
 
 TEST_F(IntermediateFile, AnUnmappedFormGivesOneMessageAndTheNextFormIsRead)
 {
     Open();
-    FileDouble file({{F("nope", 0), {{"X", 0, "1"}}}, {F("s1", 0), {{"name", 0, "Ann"}, {"wages", 0, "1200"}}}});
+    FileText file(H("nope", 0) + D("X", 0, "1") + "E7                   Value refused\n" + H("s1", 0) +
+                  D("name", 0, "Ann") + D("wages", 0, "1200"));
+    zcxIntermediateFileReader reader;
     std::vector<std::string> messages;
     zpError err(0);
-    std::unique_ptr<zcvFormSet> set(
-        zcvReadIntermediateFile(err, file, mTemplate.get(), 0, 0, zpString("S2025SRC"), &messages, nullptr));
+    std::unique_ptr<zcvFormSet> set(zcvReadIntermediateFile(err, reader, file.Stream(), mTemplate.get(), 0, 0,
+                                                            zpString("S2025SRC"), &messages, nullptr));
     ASSERT_TRUE(err.IsOK()) << err.GetCode();
     ASSERT_NE(set, nullptr);
-    EXPECT_TRUE(file.opened);
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], "Couldn't find Form Template for form  [NOPE]");
+    EXPECT_EQ(reader.GetFormCount(), 2);
+    // The file's own messages come first: it is read whole before the forms are made.
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0], "File:; Line#3; Value refused; <7>");
+    EXPECT_EQ(messages[1], "Couldn't find Form Template for form  [NOPE]");
     auto* s1 = dynamic_cast<zcvForm*>(set->FindForm(zctFormID("S1").GetChars(), 0));
     ASSERT_NE(s1, nullptr);
     std::unique_ptr<zccValue> name(s1->GetValueCopy(err, 1, 0, false));
@@ -89,13 +81,13 @@ TEST_F(IntermediateFile, AnUnmappedFormGivesOneMessageAndTheNextFormIsRead)
 TEST_F(IntermediateFile, ARefusedFieldAddsAMessageAndTheFollowingFieldsAreRead)
 {
     Open();
-    FileDouble file({{F("S1", 0),
-                      {{"TAX", 0, "not a number"}, {"UNKNOWN", 0, "x"}, {"C1", 9, "past the rows"},
-                       {"TAX", 0, "id 123-45-6789"}, {"NAME", 0, "Bo"}}}});
+    FileText file(H("S1", 0) + D("TAX", 0, "not a number") + D("UNKNOWN", 0, "x") + D("C1", 9, "past the rows") +
+                  D("TAX", 0, "id 123-45-6789") + D("NAME", 0, "Bo"));
+    zcxIntermediateFileReader reader;
     std::vector<std::string> messages;
     zpError err(0);
-    std::unique_ptr<zcvFormSet> set(
-        zcvReadIntermediateFile(err, file, mTemplate.get(), 0, 0, zpString("S2025SRC"), &messages, nullptr));
+    std::unique_ptr<zcvFormSet> set(zcvReadIntermediateFile(err, reader, file.Stream(), mTemplate.get(), 0, 0,
+                                                            zpString("S2025SRC"), &messages, nullptr));
     ASSERT_TRUE(err.IsOK()) << err.GetCode();
     ASSERT_EQ(messages.size(), 4u);
     EXPECT_EQ(messages[0], "Couldn't make field value for field TAX [not a number]");
@@ -112,11 +104,12 @@ TEST_F(IntermediateFile, ARefusedFieldAddsAMessageAndTheFollowingFieldsAreRead)
 TEST_F(IntermediateFile, ChildFormsAndAGrandparentWithoutParent)
 {
     Open();
-    FileDouble file({{F("KID", 0, "S1"), {{"X", 0, "under s1"}}}, {F("KID", 1, "", "S1"), {{"X", 0, "lost"}}}});
+    FileText file(H("KID", 0, "S1") + D("X", 0, "under s1") + H("KID", 1, "", "S1") + D("X", 0, "lost"));
+    zcxIntermediateFileReader reader;
     std::vector<std::string> messages;
     zpError err(0);
-    std::unique_ptr<zcvFormSet> set(
-        zcvReadIntermediateFile(err, file, mTemplate.get(), 0, 0, zpString("S2025SRC"), &messages, nullptr));
+    std::unique_ptr<zcvFormSet> set(zcvReadIntermediateFile(err, reader, file.Stream(), mTemplate.get(), 0, 0,
+                                                            zpString("S2025SRC"), &messages, nullptr));
     ASSERT_TRUE(err.IsOK()) << err.GetCode();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], "Grandparent Form but no Parent Form specified [S1]");
@@ -130,13 +123,26 @@ TEST_F(IntermediateFile, ChildFormsAndAGrandparentWithoutParent)
 TEST_F(IntermediateFile, AStopBeforeReadingGivesTheInterruption)
 {
     Open();
-    FileDouble file({});
+    FileText file(H("S1", 0));
+    zcxIntermediateFileReader reader;
     zpError err(0);
-    zcvFormSet* set = zcvReadIntermediateFile(err, file, mTemplate.get(), 0, 0, zpString("S2025SRC"), nullptr,
-                                              [] { return uint16_t(1); });
+    zcvFormSet* set = zcvReadIntermediateFile(err, reader, file.Stream(), mTemplate.get(), 0, 0,
+                                              zpString("S2025SRC"), nullptr, [] { return uint16_t(1); });
     EXPECT_EQ(set, nullptr);
     EXPECT_EQ(err.GetCode(), 10108);
-    EXPECT_FALSE(file.opened);
+    EXPECT_EQ(reader.GetFormCount(), 0);
+}
+
+TEST_F(IntermediateFile, TheReadersOwnErrorEndsTheRun)
+{
+    Open();
+    FileText file(D("NAME", 0, "before any form") + H("S1", 0));
+    zcxIntermediateFileReader reader;
+    zpError err(0);
+    zcvFormSet* set = zcvReadIntermediateFile(err, reader, file.Stream(), mTemplate.get(), 0, 0,
+                                              zpString("S2025SRC"), nullptr, nullptr);
+    EXPECT_EQ(set, nullptr);
+    EXPECT_EQ(err.GetCode(), zcxFileReaderBase::kErrFieldBeforeForm);
 }
 
 TEST_F(IntermediateFile, MapsLoadedTwiceUnloadOnlyWhenTheCountReturnsToZero)

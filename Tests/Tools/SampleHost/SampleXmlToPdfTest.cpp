@@ -1,0 +1,77 @@
+// The sample host's XML-to-PDF road over the payroll print set of the import
+// fixtures: the two files in a private output folder, replaced on a rerun.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "Tests/Src/High/FE/Facades/XmlToPdfFixture.h"
+#include "Tests/Src/High/SS/PDF/Support/PdfTestSupport.h"
+#include "Tools/SampleHost/SampleXmlToPdf.h"
+
+namespace {
+
+class SampleXmlToPdf : public xmlpdftest::Folder {
+protected:
+    static unsigned Mode(const std::string& path)
+    {
+        struct stat info {};
+        return ::stat(path.c_str(), &info) == 0 ? unsigned(info.st_mode & 0777) : 0u;
+    }
+    std::string Payroll() const { return std::string(FV_FIXTURES_DIR) + "/Import/Payroll.xml"; }
+};
+
+TEST_F(SampleXmlToPdf, WritesThePdfAndTheValueLinesPrivately)
+{
+    const std::string out = mFolder + "/out";
+    ASSERT_EQ(RunSampleXmlToPdf(mFolder, Payroll(), out, "10"), 0);
+    const std::string pdfPath = out + "/W2-from-xml.pdf", textPath = out + "/W2-from-xml.txt";
+    EXPECT_EQ(Mode(out), 0700u);
+    EXPECT_EQ(Mode(pdfPath), 0600u);
+    EXPECT_EQ(Mode(textPath), 0600u);
+    // The engine's caches stay in their own private folder.
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(out))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"FormovarXmlToPdfCache", "W2-from-xml.pdf", "W2-from-xml.txt"}));
+    EXPECT_EQ(Mode(out + "/FormovarXmlToPdfCache"), 0700u);
+    const std::string pdf = ReadFile(pdfPath);
+    const std::string text = ReadFile(textPath);
+    if (!fvtest::HaveTool("qpdf") || !fvtest::HaveTool("pdftotext"))
+        FAIL() << "qpdf and pdftotext (poppler-utils) are needed";
+    std::string checked;
+    EXPECT_EQ(fvtest::QpdfCheck(pdf, checked), 0) << checked;
+    fvtest::TempFile file(pdf);
+    std::string shown;
+    ASSERT_EQ(fvtest::RunTool("pdftotext " + file.Path() + " -", shown), 0);
+    for (const char* wanted : {"Ann Lee", "52,000.50", "Bob Ray", "31,000.00", "18,250.75"}) {
+        EXPECT_NE(shown.find(wanted), std::string::npos) << wanted << "\n" << shown;
+        EXPECT_NE(text.find(wanted), std::string::npos) << wanted << "\n" << text;
+    }
+
+    // A rerun replaces both files and keeps them private.
+    WriteFile(pdfPath, "old");
+    ::chmod(textPath.c_str(), 0644);
+    ASSERT_EQ(RunSampleXmlToPdf(mFolder, Payroll(), out, "10"), 0);
+    // (The document's date may have moved on: the bytes can differ.)
+    EXPECT_EQ(ReadFile(pdfPath).rfind("%PDF", 0), 0u);
+    EXPECT_EQ(ReadFile(textPath), text);
+    EXPECT_EQ(Mode(textPath), 0600u);
+}
+
+TEST_F(SampleXmlToPdf, AMissingPayrollFileOrAnAmbiguousVersionFails)
+{
+    const std::string out = mFolder + "/out";
+    EXPECT_EQ(RunSampleXmlToPdf(mFolder, mFolder + "/none.xml", out), 1);
+    // The fixture's mapping lists serve three versions: one must be named.
+    EXPECT_EQ(RunSampleXmlToPdf(mFolder, Payroll(), out), 1);
+    EXPECT_EQ(Mode(out + "/W2-from-xml.pdf"), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,12 @@
+// The sample host's XML-to-PDF road: payroll XML printed without a host.
+#pragma once
+
+#include <string>
+
+// Starts the XML-to-PDF generator over the templates, imports the payroll
+// file into a temporary entity, and prints the W-2 copies into "W2-from-xml.pdf"
+// and, in text mode, "W2-from-xml.txt" in output (made 0700 when it is new;
+// the files 0600, replaced on a rerun). version empty takes the one version
+// of the mapping lists. 0 on success.
+int RunSampleXmlToPdf(const std::string& templates, const std::string& payroll, const std::string& output,
+                      const std::string& version = "");
