@@ -116,6 +116,7 @@ TEST_F(ConvStreams, AFileConverterWhoseSourceIsNotInTheStreamFails520AndWritesNo
 
 TEST_F(ConvStreams, AYearToYearRunIntoANewEntityStoresWhatItCarriedWithIt)
 {
+    zccValueFormSet::InstallAsFormSetClass();
     Open(cvtest::kThreeLiterals, 0);
     // A source of another version: its values count.
     zpError err(0);
