@@ -6,7 +6,8 @@
 // and prints the loaded employer's W-2 copies and its W-3 into two PDF files
 // beside the data file; last it converts an employer with the three sample
 // employees into "W2-submission.xml" through the form set's XML conversion
-// code. Every file it makes is private (0600).
+// code, and prints the review before filing of an employer with a W-2
+// lacking its SSN and an overridden W-3 box 1. Every file it makes is private (0600).
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,6 +23,7 @@
 #include "Tools/SampleHost/SampleChanges.h"
 #include "Tools/SampleHost/SampleEmployer.h"
 #include "Tools/SampleHost/SampleEngine.h"
+#include "Tools/SampleHost/SampleReview.h"
 #include "Src/High/CC/CoreCopy/ccEntity.h"
 #include "Src/High/CC/CoreCopy/ccFValue.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
@@ -533,6 +535,30 @@ int WriteSubmission(zccEntityList& list, const std::string& dataFile)
     return 0;
 }
 
+// The review before filing, one line an item of its outline.
+int RunReview(zfeFormEngine& engine)
+{
+    zccEntityList& list = *engine.GetEntityList();
+    zpError error(0);
+    std::unique_ptr<zccEntity> employer(new zccEntity(error, &list, nullptr));
+    uint16_t copies = 0;
+    zccValueFormSet* set = AddSampleEmployer(list, employer.get(), copies);
+    if (set == nullptr || !CalculateAll("calculating the employer to review"))
+        return 1;
+    std::string why;
+    std::vector<std::string> lines;
+    if (!PrepareSampleReview(set, why) ||
+        !ReviewSampleFormSet(set, engine.GetErrorList(), &engine.GetDiagnosticCacheManager(), lines, why)) {
+        std::fprintf(stderr, "SampleHost: the review: %s\n", why.c_str());
+        return 1;
+    }
+    std::printf("\nReview \"%s\" of an employer whose second W-2 lacks the SSN and whose W-3 box 1 is overridden:\n",
+                kSampleReviewTitle);
+    for (const std::string& line : lines)
+        std::printf("  %s\n", line.c_str());
+    return 0;
+}
+
 // The W-2 values the user changed in the viewer.
 bool PrintChanges(zccEntityList& list)
 {
@@ -580,6 +606,8 @@ int RunEngine(const std::string& templates, const std::string& dataFile)
                 result = RunCalculation(*engine.GetEntityList());
             if (result == 0)
                 result = WriteSubmission(*engine.GetEntityList(), dataFile);
+            if (result == 0)
+                result = RunReview(engine);
             if (result == 0)
                 result = RunCarryForward(*engine.GetEntityList(),
                                          std::filesystem::path(dataFile).parent_path().string());

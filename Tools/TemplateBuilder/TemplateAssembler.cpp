@@ -134,15 +134,45 @@ const OpInfo kConversion[] = {
     {"CvArray", 149, "T", -1}, {"CvArrayOf", 150, "T", -1}, {"CvProductType", 191, "", -1},
 };
 
-// The e-file opcodes by their operand lengths, from the reader's own table.
+// The e-file opcodes, named by the operation each runs. Operand shapes whose
+// length is not the reader's table's are dropped for that length (a test
+// keeps the two in step).
+const OpInfo kEFileNames[] = {
+    {"EfCountForms", 101, "", -1}, {"EfLastUsedRow", 102, "bT", -1}, {"EfUsedRowCount", 103, "bT", -1},
+    {"EfDrop", 104, "", -1}, {"EfSumColumn", 105, "T", -1}, {"EfSumColumnOf", 106, "T", -1},
+    {"EfCallProcedure", 107, "w", -1}, {"EfWriteStatements", 108, "w", -1}, {"EfSetCurrentForm", 109, "", -1},
+    {"EfCallMainFormSet", 110, "bwwbwbb", -1}, {"EfStatementRecords", 111, "", -1},
+    {"EfStatementCount", 112, "", -1}, {"EfCountRecordProcedure", 113, "", -1}, {"EfRecordCount", 114, "", -1},
+    {"EfIsStandalone", 115, "", -1}, {"EfCallerText", 116, "", -1}, {"EfNameControl", 117, "", -1},
+    {"EfNameLine", 118, "", -1}, {"EfWriteValue", 119, "", -1}, {"EfWriteTaggedField", 120, "bb", -1},
+    {"EfAddOverflowColumns", 121, "w", -1}, {"EfAddOverflow", 122, "bw", -1},
+    {"EfPlaceLengthField", 123, "", -1}, {"EfAddExplanation", 124, "", -1}, {"EfWriteOverride1", 125, "", -1},
+    {"EfWriteOverride2", 126, "", -1}, {"EfWriteRecordId", 127, "", -1},
+    {"EfPlaceNumberedLengthField", 128, "", -1}, {"EfOpenChunk", 129, "", -1}, {"EfCloseChunk", 130, "", -1},
+    {"EfBeginRecordBuffer", 131, "wwwwwwww", -1}, {"EfEndRecordBuffer", 132, "", -1},
+    {"EfPageCount", 133, "", -1}, {"EfFail", 134, "", -1}, {"EfFieldHasStateFlag8", 135, "", -1},
+    {"EfStatementNumber", 136, "", -1}, {"EfSetStatementNumber", 137, "", -1},
+    {"EfConversionFlag", 138, "", -1}, {"EfSetConversionFlag", 139, "", -1},
+    {"EfConversionOption", 140, "", -1}, {"EfPickListText", 141, "TT", -1}, {"EfField", 161, "bT", -1},
+    {"EfFieldOf", 162, "bT", -1}, {"EfFieldArray", 163, "T", -1}, {"EfFieldArrayOf", 164, "T", -1},
+    {"EfFormSetIndex", 165, "w", -1}, {"EfFormStep", 166, "bw", -1}, {"EfFormAddress", 167, "bw", -1},
+    {"EfIdText", 168, "bbT", -1},
+};
+
+int ShapeLength(char c);
+
 const std::vector<OpInfo>& EFileOps()
 {
     static const std::vector<OpInfo> ops = [] {
-        size_t count = 0;
-        const zefOperandLength* table = zefGetEFileOperandTable(count);
         std::vector<OpInfo> out;
-        for (size_t i = 0; i < count; ++i)
-            out.push_back({nullptr, table[i].opcode, nullptr, table[i].bytes});
+        for (const OpInfo& op : kEFileNames) {
+            int n = 0;
+            for (const char* c = op.shape; *c; ++c)
+                n += ShapeLength(*c);
+            const uint16_t own = zefGetEFileOperandLength(op.opcode);
+            const int reader = own == 0xFFFF ? 0 : int(own);
+            out.push_back(n == reader ? op : OpInfo{nullptr, op.opcode, nullptr, reader});
+        }
         return out;
     }();
     return ops;
@@ -656,8 +686,16 @@ public:
                 Put16(out, uint32_t(v));
                 break;
             case 'i':
-                if (!Number(p, instr, o, INT32_MIN, INT32_MAX, v))
+                // "#ID": the number of a field of the form, where the code hands field numbers over
+                // (tests and errors): the section reads the field.
+                if (o.size() > 1 && o[0] == '#' && mProgram.set == SetKind::FormCalc) {
+                    v = LocalField(o.substr(1));
+                    if (v < 0)
+                        return Fail(p, instr.line, "unknown field " + o.substr(1) + " of form " + mProgram.form);
+                    s.reads.insert(uint16_t(v));
+                } else if (!Number(p, instr, o, INT32_MIN, INT32_MAX, v)) {
                     return false;
+                }
                 tbEncode::Put32(out, uint32_t(int32_t(v)));
                 break;
             case 'L':
@@ -1057,6 +1095,38 @@ bool CompileCalc(const pugi::xml_node& node, const pugi::xml_node& home, const F
     return true;
 }
 
+// A <section> (the main one) or <procedure name= [number=]> of a code element, into parsed.
+bool CodeChild(Assembler& a, const pugi::xml_node& child, uint32_t maxNumber, uint32_t firstID,
+               uint16_t& nextProcedure, bool& haveSection, std::vector<Parsed>& parsed, std::string& message)
+{
+    Parsed p;
+    p.node = child;
+    p.firstLine = a.LineOf(child.offset_debug());
+    p.section.name = child.attribute("name").value();
+    p.section.function = std::string(child.name()) == "procedure";
+    if (!a.ReturnsFlag(child, p.section.returns))
+        return false;
+    if (p.section.function) {
+        uint32_t number = nextProcedure;
+        if (!tbAttributeBlocks::ReadNumber(child, "number", maxNumber, number, false, message))
+            return false;
+        if (number == 0 || p.section.name.empty())
+            return tbAttributeBlocks::FailAt(child, "a procedure needs a name and a number from 1", message);
+        p.section.number = uint16_t(number);
+        nextProcedure = uint16_t(number + 1);
+        a.mFunctionNames.push_back({p.section.name, int(number)});
+    } else {
+        if (haveSection)
+            return tbAttributeBlocks::FailAt(child, "only one main section", message);
+        haveSection = true;
+        if (p.section.name.empty())
+            p.section.name = "MAIN";
+    }
+    p.section.attribute = uint16_t(firstID + p.section.number);
+    parsed.push_back(std::move(p));
+    return true;
+}
+
 bool CompileXml(const pugi::xml_node& node, const FormFields& forms, const std::string& xml, Program& program,
                 std::string& message)
 {
@@ -1112,31 +1182,8 @@ bool CompileXml(const pugi::xml_node& node, const FormFields& forms, const std::
             program.explicitBlocks.push_back(child);
             continue;
         }
-        Parsed p;
-        p.node = child;
-        p.firstLine = a.LineOf(child.offset_debug());
-        p.section.name = child.attribute("name").value();
-        p.section.function = name == "procedure";
-        if (!a.ReturnsFlag(child, p.section.returns))
+        if (!CodeChild(a, child, 499, firstID, nextProcedure, haveSection, parsed, message))
             return false;
-        if (p.section.function) {
-            uint32_t number = nextProcedure;
-            if (!tbAttributeBlocks::ReadNumber(child, "number", 499, number, false, message))
-                return false;
-            if (number == 0 || p.section.name.empty())
-                return tbAttributeBlocks::FailAt(child, "a procedure needs a name and a number from 1", message);
-            p.section.number = uint16_t(number);
-            nextProcedure = uint16_t(number + 1);
-            a.mFunctionNames.push_back({p.section.name, int(number)});
-        } else {
-            if (haveSection)
-                return tbAttributeBlocks::FailAt(child, "only one main section", message);
-            haveSection = true;
-            if (p.section.name.empty())
-                p.section.name = "MAIN";
-        }
-        p.section.attribute = uint16_t(firstID + p.section.number);
-        parsed.push_back(std::move(p));
     }
     for (Parsed& p : parsed)
         if (!a.Parse(p.node, p) || !a.Assemble(p))
@@ -1192,37 +1239,49 @@ bool CompileConv(const pugi::xml_node& node, const FormFields& forms, const std:
         if (name != "section" && name != "procedure")
             return tbAttributeBlocks::FailAt(child, "a converter holds <info>, <maps>, <section> and <procedure>",
                                              message);
-        Parsed p;
-        p.node = child;
-        p.firstLine = a.LineOf(child.offset_debug());
-        p.section.name = child.attribute("name").value();
-        p.section.function = name == "procedure";
-        if (!a.ReturnsFlag(child, p.section.returns))
+        if (!CodeChild(a, child, 999, 16000, nextProcedure, haveSection, parsed, message))
             return false;
-        if (p.section.function) {
-            uint32_t number = nextProcedure;
-            if (!tbAttributeBlocks::ReadNumber(child, "number", 999, number, false, message))
-                return false;
-            if (number == 0 || p.section.name.empty())
-                return tbAttributeBlocks::FailAt(child, "a procedure needs a name and a number from 1", message);
-            p.section.number = uint16_t(number);
-            nextProcedure = uint16_t(number + 1);
-            a.mFunctionNames.push_back({p.section.name, int(number)});
-        } else {
-            if (haveSection)
-                return tbAttributeBlocks::FailAt(child, "only one main section", message);
-            haveSection = true;
-            if (p.section.name.empty())
-                p.section.name = "MAIN";
-        }
-        p.section.attribute = uint16_t(16000 + p.section.number);
-        parsed.push_back(std::move(p));
     }
     for (Parsed& p : parsed)
         if (!a.Parse(p.node, p) || !a.Assemble(p))
             return false;
     for (Parsed& p : parsed) {
         program.blocks.push_back({p.section.attribute, p.section.block});
+        (p.section.function ? program.functions : program.sections).push_back(std::move(p.section));
+    }
+    return true;
+}
+
+// A form set's e-file program: the main section (17000) and procedures
+// (17000 + n), a procedure's block led by its record-procedure byte.
+bool CompileEFile(const pugi::xml_node& node, const FormFields& forms, const std::string& xml, Program& program,
+                  std::string& message)
+{
+    program.set = SetKind::EFile;
+    Assembler a(xml, forms, program, message);
+    std::vector<Parsed> parsed;
+    uint16_t nextProcedure = 1;
+    bool haveSection = false;
+    for (pugi::xml_node child : node.children()) {
+        if (child.type() != pugi::node_element)
+            continue;
+        const std::string name = child.name();
+        if (name != "section" && name != "procedure")
+            return tbAttributeBlocks::FailAt(child, "e-file code holds <section> and <procedure>", message);
+        uint32_t record = 0;
+        if (!tbAttributeBlocks::ReadNumber(child, "record", 1, record, false, message))
+            return false;
+        if (!CodeChild(a, child, 999, kefCodeSectionBase, nextProcedure, haveSection, parsed, message))
+            return false;
+    }
+    for (Parsed& p : parsed)
+        if (!a.Parse(p.node, p) || !a.Assemble(p))
+            return false;
+    for (Parsed& p : parsed) {
+        Bytes block = p.section.block;
+        if (p.section.function)
+            block.insert(block.begin(), uint8_t(p.node.attribute("record").as_uint(0)));
+        program.blocks.push_back({p.section.attribute, block});
         (p.section.function ? program.functions : program.sections).push_back(std::move(p.section));
     }
     return true;
@@ -1239,6 +1298,11 @@ public:
     }
     uint32_t GetOperandLength(uint8_t opcode) override
     {
+        // The e-file set is read with the e-file reader's own table.
+        if (mSet == SetKind::EFile) {
+            const uint16_t own = zefGetEFileOperandLength(opcode);
+            return own != 0xFFFF ? own : zcpAttCodeSection::GetOperandLength(opcode);
+        }
         if (opcode > 100) {
             int n = OperandLength(mSet, opcode);
             return n > 0 ? uint32_t(n) : 0;
@@ -1421,8 +1485,7 @@ std::string PathLevels(const Program& program, uint8_t opcode, const uint8_t* op
 
 void ListSection(const Program& program, const Section& section, std::ostringstream& out)
 {
-    out << (section.function ? (program.set == SetKind::XmlConversion || program.set == SetKind::Conversion
-                                    ? "procedure "
+    out << (section.function ? (program.set != SetKind::FormCalc ? "procedure "
                                     : "function ")
                              : "section ")
         << section.number << " " << section.name << " (attribute " << section.attribute << ")\n";
@@ -1578,6 +1641,8 @@ bool Compile(const pugi::xml_node& node, const pugi::xml_node& home, const FormF
         return CompileXml(node, forms, xml, out, message);
     if (std::string(node.name()) == "convCode")
         return CompileConv(node, forms, xml, out, message);
+    if (std::string(node.name()) == "efCode")
+        return CompileEFile(node, forms, xml, out, message);
     if (std::string(node.name()) == "script") {
         out.set = SetKind::Script;
         out.script = std::make_shared<tbScript::Script>();
@@ -1751,6 +1816,8 @@ std::string List(const Program& program)
     std::ostringstream out;
     if (program.set == SetKind::FormCalc)
         out << "calc " << program.form << "\n";
+    else if (program.set == SetKind::EFile)
+        out << "efCode\n";
     else
         out << "xmlconvCode\n";
     for (const Section& s : program.sections)

@@ -39,6 +39,10 @@
 //   <convCode> <info/> <maps/> <section>..</section> <procedure name="P">..</procedure> </convCode>
 // one converter in its own home (TemplateConvBlocks.h); the conversion opcodes
 // take numbers: field numbers and form numbers are positions in the maps.
+//   <efCode> <section>..</section> <procedure name="P" [number="n"] [record="1"]>..</procedure> </efCode>
+// a form set's e-file program: the main section (17000) and procedures (17000 + n,
+// led by the record-procedure byte); mnemonics Ef... of the e-file opcodes 101-141
+// and 161-168, ids (8 characters) upper-cased as the reader makes them.
 // Block kinds: <nonDependencies id="3105"><entry section="1" form="W2" name="S"/></nonDependencies>,
 //   <formSetDependencies id="3115"><entry set="S" form="W2" field="F" target="W3" section="1"/>...,
 //   <lookupTable id="14001" input="Integer" output="Integer"><point x="0" y="0"/>...</lookupTable>

@@ -507,12 +507,12 @@ struct Reader {
             out.insert(out.end(), f.begin(), f.end());
             return true;
         }
-        if (kind == "compressed" || kind == "mefElementTypes") {
-            // The element-types text may be written as the document itself, inside the element.
+        if (kind == "compressed" || kind == "mefElementTypes" || kind == "mefMapping") {
+            // The element-types and mapping texts may be written as the document itself, inside the element.
             std::string text = node.text().get();
             const pugi::xml_node inner =
                 node.find_child([](const pugi::xml_node& n) { return n.type() == pugi::node_element; });
-            if (kind == "mefElementTypes" && inner) {
+            if (kind != "compressed" && inner) {
                 std::ostringstream document;
                 inner.print(document, "", pugi::format_raw);
                 text = document.str();
@@ -779,7 +779,7 @@ bool TemplateBuilder::LoadXml(const std::string& xml, std::string& message)
             if (block.type() != pugi::node_element)
                 continue;
             if (std::string(block.name()) == "calc" || std::string(block.name()) == "xmlconvCode" || std::string(block.name()) == "convCode" ||
-                std::string(block.name()) == "script") {
+                std::string(block.name()) == "script" || std::string(block.name()) == "efCode") {
                 code.push_back({block, home, uint16_t(group)});
                 continue;
             }
@@ -817,6 +817,8 @@ bool TemplateBuilder::LoadXml(const std::string& xml, std::string& message)
             TemplateResource r;
             // The MeF element-types text has its own element and a fixed id.
             uint32_t id = std::string(block.name()) == "mefElementTypes" && !block.attribute("id") ? 5014 : 0;
+            if (std::string(block.name()) == "mefMapping" && !block.attribute("id"))
+                id = 5017;
             if (std::string(block.name()) == "xmlImportMappings" && !block.attribute("id"))
                 id = 4480;
             if ((id == 0 && !reader.Number(block, "id", 0xFFFF, id)) || !reader.Block(block, r.data)) {

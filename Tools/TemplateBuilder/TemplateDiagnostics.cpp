@@ -63,11 +63,11 @@ std::string Where(const pugi::xml_node& node)
 }
 
 // Values separated by commas, written into a plain (indexed = false) or 16-bit-indexed list.
-bool ValueList(const std::string& source, bool indexed, Bytes& out, std::string& message)
+bool ValueList(const std::string& source, bool indexed, tbScript::RoutineScope scope, Bytes& out,
+               std::string& message)
 {
     tbScript::Cursor c;
     c.tokens = tbScript::Tokenise(source);
-    tbScript::RoutineScope scope;
     std::vector<Bytes> values;
     while (!c.Done()) {
         Bytes v;
@@ -97,6 +97,27 @@ bool Tokens(const std::string& source, tbScript::Cursor& c)
     return true;
 }
 
+// The compiled routine's parameters and locals by name, for the declarations.
+tbScript::RoutineScope DeclaredNames(const Bytes& routine)
+{
+    tbScript::RoutineScope scope;
+    zpcAttRoutine r;
+    r.SetData(routine.data(), uint32_t(routine.size()));
+    for (auto get : {&zpcAttRoutine::GetParameterList, &zpcAttRoutine::GetLocalList}) {
+        zpcAttLocalList list;
+        if ((r.*get)(list).IsError())
+            continue;
+        zpcAttLocal local;
+        list.Rewind();
+        while (list.GetNext(local)) {
+            zpString name;
+            if (local.GetName(name).IsOK())
+                scope.locals.push_back({name.GetText(), local.GetNumber(), local.GetType()});
+        }
+    }
+    return scope;
+}
+
 // One diagnostic routine element: its declarations, then the routine.
 bool Diagnostic(const pugi::xml_node& node, Bytes& out, std::string& message)
 {
@@ -106,11 +127,16 @@ bool Diagnostic(const pugi::xml_node& node, Bytes& out, std::string& message)
         message = where + text;
         return false;
     };
+    Bytes routine;
+    if (!tbScript::AssembleRoutine(node, routine, m))
+        return fail(m);
+    // Declarations are evaluated in the routine's frame: they may name its parameters and locals.
+    const tbScript::RoutineScope names = DeclaredNames(routine);
     // help text
     if (node.attribute("help")) {
         Put16(out, 1);
         Bytes list;
-        if (!ValueList(node.attribute("help").value(), false, list, m))
+        if (!ValueList(node.attribute("help").value(), false, names, list, m))
             return fail("help: " + m);
         out.push_back(1);
         out.insert(out.end(), list.begin(), list.end());
@@ -124,7 +150,7 @@ bool Diagnostic(const pugi::xml_node& node, Bytes& out, std::string& message)
             return fail(m);
         tbScript::Cursor c;
         Tokens(node.attribute("field").value(), c);
-        tbScript::RoutineScope scope;
+        tbScript::RoutineScope scope = names;
         Bytes address;
         if (!tbScript::EncodeFormFieldAddress(c, scope, address) || !c.Done())
             return fail("field: " + (c.error.empty() ? "unexpected '" + c.Peek() + "'" : c.error));
@@ -163,7 +189,7 @@ bool Diagnostic(const pugi::xml_node& node, Bytes& out, std::string& message)
     }
     // message declaration
     Bytes messageList;
-    if (!ValueList(node.attribute("message").value(), true, messageList, m))
+    if (!ValueList(node.attribute("message").value(), true, names, messageList, m))
         return fail("message: " + m);
     out.insert(out.end(), messageList.begin(), messageList.end());
     // help reference: the FAQ list's bytes as given
@@ -177,9 +203,6 @@ bool Diagnostic(const pugi::xml_node& node, Bytes& out, std::string& message)
     } else {
         Put16(out, 0);
     }
-    Bytes routine;
-    if (!tbScript::AssembleRoutine(node, routine, m))
-        return fail(m);
     out.insert(out.end(), routine.begin(), routine.end());
     return true;
 }

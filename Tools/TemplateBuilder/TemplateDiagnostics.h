@@ -24,7 +24,7 @@
 //   category "title" <value>
 //   endcategory
 //   multiaction KIND [option N] [forms <formaddr>, ...]
-// Declarations given as attributes cannot name the routine's locals.
+// Declarations given as attributes may name the routine's parameters and locals.
 #pragma once
 
 #include <cstdint>

@@ -275,6 +275,25 @@ TEST_F(AssembledTemplates, DerivedAttributesReadBack)
     EXPECT_EQ(d[0], 2);  // format 2
 }
 
+TEST(TemplateAssembler, AFieldNumberLiteralIsTheFieldsNumberOnItsForm)
+{
+    auto code = [](const char* source) {
+        TemplateBuilder builder;
+        std::string message;
+        std::string calc = std::string("<calc form=\"W3\"><section name=\"N\">") + source + "</section></calc>";
+        EXPECT_TRUE(builder.LoadXml(Description("<field id=\"A\" kind=\"7\"/><field id=\"B\" kind=\"11\"/>", calc),
+                                    message))
+            << message;
+        const TemplateResource* block = Find(builder, 13000, 2);
+        return block ? block->data : Bytes();
+    };
+    Bytes named = code("OpTypeIntegerLiteral #B\nOpTypeIntegerLiteral 0\nOpTypeStringLiteral \"x\"\n"
+                       "OpTypeIntegerLiteral 0\nCodeError\n");
+    EXPECT_FALSE(named.empty());
+    EXPECT_EQ(named, code("OpTypeIntegerLiteral 2\nOpTypeIntegerLiteral 0\nOpTypeStringLiteral \"x\"\n"
+                          "OpTypeIntegerLiteral 0\nCodeError\n"));
+}
+
 TEST(TemplateAssembler, MistakesNameElementAndLine)
 {
     struct {
@@ -289,6 +308,7 @@ TEST(TemplateAssembler, MistakesNameElementAndLine)
         {"\nOpTypeIntegerLiteral 99999999999\n", "out of range"},
         {"\nop 131 01\n", "takes 3 operand bytes"},
         {"\nExternalField WAGES\n", "needs a FormAddress before it"},
+        {"\nOpTypeIntegerLiteral #NOSUCH\n", "unknown field NOSUCH of form"},
     };
     for (const auto& c : cases) {
         TemplateBuilder builder;
@@ -351,6 +371,59 @@ TEST(TemplateAssembler, XmlConversionCode)
     std::string listing = tbAssembler::List(*builder.GetPrograms()[0]);
     EXPECT_NE(listing.find("XmlCallProcedure BODY"), std::string::npos) << listing;
     EXPECT_NE(listing.find("XmlField 0 WAGES"), std::string::npos) << listing;
+}
+
+}  // namespace
+
+namespace {
+
+// Source operands for a shape: a flag byte, a number, an id.
+std::string SampleOperands(const char* shape)
+{
+    std::string out;
+    for (const char* c = shape; *c; ++c)
+        out += std::string(out.empty() ? " " : ", ") + (*c == 'b' ? "1" : *c == 'w' ? "258" : "wages");
+    return out;
+}
+
+TEST(TemplateAssembler, EveryEFileOpcodeHasAMnemonicTheReaderSteps)
+{
+    std::vector<int> opcodes;
+    for (int op = 101; op <= 141; ++op)
+        opcodes.push_back(op);
+    for (int op = 161; op <= 168; ++op)
+        opcodes.push_back(op);
+    std::string source = "\n";
+    for (int op : opcodes) {
+        const tbAssembler::OpInfo* info = tbAssembler::FindOpcode(tbAssembler::SetKind::EFile, uint8_t(op));
+        ASSERT_TRUE(info && info->name) << op << " has no mnemonic, or its operands are not the reader's length";
+        EXPECT_EQ(tbAssembler::FindMnemonic(tbAssembler::SetKind::EFile, info->name), info);
+        source += std::string(info->name) + SampleOperands(info->shape) + "\n";
+    }
+    EXPECT_EQ(tbAssembler::FindOpcode(tbAssembler::SetKind::EFile, 150), nullptr) << "the common set's";
+    TemplateBuilder builder;
+    std::string message;
+    const std::string code = "<efCode><section>" + source + "</section>"
+                             "<procedure name=\"RECORD\" number=\"3\" record=\"1\">\nEfEndRecordBuffer\n</procedure>"
+                             "</efCode>";
+    ASSERT_TRUE(builder.LoadXml(Description("<field id=\"A\" kind=\"7\"/>", code), message)) << message;
+    ASSERT_EQ(builder.GetPrograms().size(), 1u);
+    const tbAssembler::Program& program = *builder.GetPrograms()[0];
+    ASSERT_EQ(program.blocks.size(), 2u);
+    EXPECT_EQ(program.blocks[0].first, 17000);
+    EXPECT_EQ(program.blocks[1].first, 17003);
+    EXPECT_EQ(program.blocks[1].second.at(0), 1) << "the record-procedure byte leads the procedure";
+    // Read back with the e-file reader's operand lengths: every mnemonic in order, the ids upper-cased.
+    const std::string listing = tbAssembler::List(program);
+    size_t at = 0;
+    for (int op : opcodes) {
+        const std::string name = tbAssembler::FindOpcode(tbAssembler::SetKind::EFile, uint8_t(op))->name;
+        at = listing.find("  " + name + (tbAssembler::OperandLength(tbAssembler::SetKind::EFile, uint8_t(op)) ? " " : "\n"), at);
+        ASSERT_NE(at, std::string::npos) << name << "\n" << listing;
+    }
+    EXPECT_NE(listing.find("EfPickListText WAGES WAGES"), std::string::npos) << listing;
+    EXPECT_EQ(listing.find("op "), std::string::npos) << listing;
+    EXPECT_NE(listing.find("procedure 3 RECORD (attribute 17003)"), std::string::npos) << listing;
 }
 
 }  // namespace

@@ -438,6 +438,7 @@ void zcvRegisterConversionRecordClasses();
 // The mapping's instance and group UUID maps of an entity.
 namespace qkn {
 void qknRegisterInstanceMapClasses();
+void qknRegisterMetaDataStoreClass();
 }
 
 void zccRegisterPersistentClasses()
@@ -458,6 +459,7 @@ void zccRegisterPersistentClasses()
     zgiRegisterSourceTagClasses();
     zcvRegisterConversionRecordClasses();
     qkn::qknRegisterInstanceMapClasses();
+    qkn::qknRegisterMetaDataStoreClass();
 }
 
 const zccPersistentClassRecord* GetNullClassRecord()

@@ -83,6 +83,7 @@ public:
     uint16_t GetShowErrorAlerts() const noexcept { return mShowErrorAlerts; }
     uint16_t GetShowStatusBar() const noexcept { return mShowStatusBar; }
     uint16_t GetAllowNonFinalFormConversions() const noexcept { return mAllowNonFinalFormConversions; }
+    void SetAllowNonFinalFormConversions(uint16_t value) noexcept { mAllowNonFinalFormConversions = value; }
     // Never read from the file; filled by the caller.
     const zpString& GetFormSetSelection() const noexcept { return mFormSetSelection; }
     void SetFormSetSelection(const zpString& text) { mFormSetSelection = text; }

@@ -16,7 +16,6 @@ void VkrIDataModelProvider::ReleaseDataModel(zccEntity* entity) { (void)entity; 
 
 } // namespace data
 
-MappingProvider::~MappingProvider() = default;
 
 void ReleaseDataModelRegistrations() {}
 

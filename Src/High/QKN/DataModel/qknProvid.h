@@ -9,6 +9,8 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
 
 #include "Component/QKN/MefElementTypes/src/vkrMefElementTypesProvider.h"
@@ -36,12 +38,21 @@ public:
 
 } // namespace data
 
+class MappingMgr;
+
+// One mapping manager per QKN form-set name and tax year, for the life of the provider.
 class MappingProvider {
 public:
-    MappingProvider() = default;
+    MappingProvider();
     virtual ~MappingProvider();
     MappingProvider(const MappingProvider&) = delete;
     MappingProvider& operator=(const MappingProvider&) = delete;
+    // Made on the first request for the pair (the year as asked); a failed construction throws and
+    // enters nothing, so a later request tries again.
+    MappingMgr* GetMappingMgr(const std::string& formSetName, const std::string& taxYear);
+
+private:
+    std::map<std::string, std::unique_ptr<MappingMgr>> managers;
 };
 
 // Unregisters and deletes the data models registered per entity on the bus.

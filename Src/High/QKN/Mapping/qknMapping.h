@@ -237,6 +237,21 @@ public:
         GetVkrInstancesForMef(out, mefPath, vkr, mef, true);
     }
 
+    // Every value under a MeF instance (the mapped element itself or a group above it): read from the
+    // MeF context when fromMefContext is set, else from the form data. The three-argument entry reads
+    // the MeF context and serves the recursion.
+    std::vector<data::InstanceValue> get_instance_values(const std::string& mefInstance, IVkrContext* vkr,
+                                                         IMefContext* mef, bool fromMefContext) const;
+    std::vector<data::InstanceValue> get_instance_values(const std::string& mefInstance, IVkrContext* vkr,
+                                                         IMefContext* mef) const;
+    std::vector<data::InstanceValue> get_instance_values_from_mef_context(const std::string& mefInstance,
+                                                                          IVkrContext* vkr, IMefContext* mef) const;
+    std::vector<data::InstanceValue> get_instance_values_from_vkr_side(const std::string& mefInstance,
+                                                                       IVkrContext* vkr, IMefContext* mef) const;
+    // The result a MeF context value gives: the value itself, or what the kind makes of it.
+    virtual data::InstanceValue convert_mef_context_value(const data::InstanceValue& value, IVkrContext* vkr,
+                                                          IMefContext* mef) const;
+
 protected:
     // The checks every value kind toward VKR begins with; false: out is the answer.
     bool PassesMefRead(const data::InstanceValue& mefValue, IVkrContext* vkr, IMefContext* mef,
@@ -444,6 +459,12 @@ public:
                                                           IMefContext* mef) const override;
     data::InstanceValue GetVkrInstanceValue(const data::InstanceValue& mefValue, IVkrContext* vkr,
                                             IMefContext* mef) const override;
+    // The VKR instance of the value's MeF instance, marked as naming an instance.
+    data::InstanceValue convert_mef_context_value(const data::InstanceValue& value, IVkrContext* vkr,
+                                                  IMefContext* mef) const override
+    {
+        return GetVkrInstanceValue(value, vkr, mef);
+    }
 
 private:
     std::vector<UUIDMappingItem> items;
@@ -510,6 +531,15 @@ public:
 private:
     const MappingsByGroup* mappingsByGroup = nullptr;
 };
+
+// The MeF path of the multi-copy group a VKR instance address stands for: the mapping's MeF steps down
+// to the level paired with the address's last index, each multi-copy level carrying the address's
+// text at its VKR pair; "" when the address has no index or the level has no MeF pair.
+std::string GetMefGroupPath(const MappingBase& mapping, const std::string& address, IVkrContext* vkr,
+                            IMefContext* mef);
+
+// Whether MeF instance a lies within b: a's plain steps lead b's and each bracket of a is b's at that step.
+bool is_instance_within(const std::string& a, const std::string& b);
 
 // Whole-step prefix test: q is a prefix of v ending at a boundary character (or at v's end).
 bool IsBoundaryPrefix(const std::string& q, const std::string& v, const std::string& boundaries);

@@ -1,4 +1,5 @@
 // Expanding VKR addresses that lack copy or row indexes into every concrete instance, and the index lists.
+#include <algorithm>
 #include <set>
 
 #include "Src/High/QKN/Mapping/qknMapping.h"
@@ -168,6 +169,50 @@ void AddToNodeList(IMefContext* mef, const std::vector<data::InstanceValue>& val
 
 } // namespace
 
+std::string GetMefGroupPath(const MappingBase& mapping, const std::string& address, IVkrContext*, IMefContext*)
+{
+    const BracketIndexes given = ExtractBracketIndexes(SplitAtAnyOf(address, VKR_SEPARATORS));
+    if (given.empty())
+        return std::string();
+    const std::string plain = data::RemovePredicates(address);
+    for (const std::vector<std::string>& parts : mapping.GetVkrAddressParts()) {
+        if (!is_vkr_address_prefix(plain, data::RemovePredicates(JoinVkrAddress(parts))))
+            continue;
+        const BracketIndexes vkrIds = ExtractBracketIndexes(parts);
+        const auto textAt = [](const BracketIndexes& list, int position) {
+            for (const auto& [at, text] : list)
+                if (at == position)
+                    return text;
+            return std::string();
+        };
+        const std::string groupId = textAt(vkrIds, given.back().first);
+        if (!Holds(groupId, MULTI_COPY_ID_MARKER))
+            return std::string();
+        int level = -1;
+        for (const auto& [at, id] : mapping.GetMefIndexes())
+            if (id == groupId)
+                level = at;
+        if (level < 0)
+            return std::string();
+        std::vector<std::string> steps(mapping.GetMefParts().begin(),
+                                       mapping.GetMefParts().begin() + std::min<size_t>(mapping.GetMefParts().size(),
+                                                                                         size_t(level) + 1));
+        for (const auto& [at, id] : mapping.GetMefIndexes()) {
+            if (at > level || !Holds(id, MULTI_COPY_ID_MARKER) || size_t(at) >= steps.size())
+                continue;
+            std::string copy;
+            for (const auto& [vkrAt, vkrId] : vkrIds)
+                if (vkrId == id)
+                    copy = textAt(given, vkrAt);
+            if (copy.empty())
+                return std::string();
+            set_index(copy, steps[size_t(at)]);
+        }
+        return JoinPath(steps);
+    }
+    return std::string();
+}
+
 // ------------------------------------------------------------- index lists
 
 std::vector<std::string> MappingBase::GetGroups() const
@@ -251,6 +296,8 @@ std::vector<data::InstanceValue> ConcreteMappingBase::GetMefInstanceValuesForVkr
             out.push_back(CannotDetermine(f, address));
             break;
         }
+        // The copy's group is registered even when the copy gives no value.
+        MefUtilities::AddPathToInstanceTree(GetMefGroupPath(*this, p, vkr, mef), mef->GetMultiCopyInstanceNodeList());
         std::vector<data::InstanceValue> values = GetMefInstanceValuesForVkr(p, vkr, mef);
         AddToNodeList(mef, values);
         for (data::InstanceValue& value : values)

@@ -8,6 +8,7 @@
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/SS/Diagnstc/dgCache.h"
 #include "Src/High/SS/Diagnstc/dgDgActn.h"
+#include "Src/High/SS/Diagnstc/dgServrs.h"
 #include "Src/High/SS/Hlx_Help/hbTxtBlk.h"
 #include "Src/Low/P/Primary/pErrCtx.h"
 #include "Src/Low/P/Primary/pErrMake.h"
@@ -17,7 +18,7 @@ static const char kThisFile[] = "Src/High/SS/Diagnstc/dgEngine";
 namespace {
 
 const char* gOverrideText = nullptr;
-zdgServerFactory gServerFactory = nullptr;
+zdgServerFactory gServerFactory = zdgMakeServer;
 
 zpError NoMemory(uint32_t line, const char* what) { return zpCodedError(3, kThisFile, line, what); }
 
@@ -44,17 +45,21 @@ zdgServerFactory zdgEngine::SetServerFactory(zdgServerFactory factory)
     return previous;
 }
 
+zdgServerFactory zdgEngine::GetServerFactory() { return gServerFactory; }
+
 // ---- life ----
 
 zdgEngine::zdgEngine(zpError& rError, zccFormSet* formSet, zCalcErrorList* errors, zdgDiagnosticCacheManager* cache,
                      zhhInformation* help, uint16_t returnResult)
-    : mFormSet(formSet), mErrors(errors), mHelp(help), mReturnResult(returnResult),
-      mCodeManager(rError, formSet, errors, cache)
+    : mErrors(errors), mHelp(help), mReturnResult(returnResult), mCodeManager(rError, formSet, errors, cache)
 {
     zdlRegisterStatementSizes();
-    mEvaluator.SetEngine(this);
-    if (rError.IsOK())
+    if (rError.IsOK()) {
         Clear();
+        SetFormSet(formSet);
+        mEvaluator.SetFrame(formSet, errors, nullptr);
+        mEvaluator.SetEngine(this);
+    }
 }
 
 zdgEngine::~zdgEngine() { Clear(); }
@@ -68,7 +73,7 @@ void zdgEngine::Clear()
     mErrorActions = mOtherActions = 0;
 }
 
-void zdgEngine::Stop(zpError& rError)
+zpError zdgEngine::Stop(zpError& rError)
 {
     (void)rError;
     // An action not handed out belongs to the engine unless a review's outline holds it.
@@ -77,9 +82,17 @@ void zdgEngine::Stop(zpError& rError)
     mPending = nullptr;
     mReview = nullptr;
     mCategory = nullptr;
-    mFrames.clear();
-    mStatements.SetData(nullptr, 0);
     mServer.reset();
+    EndRun();
+    return zpError(0);
+}
+
+void zdgEngine::EndRun()
+{
+    // The base lets go of the statements before the frames holding their bytes go.
+    zpError ignored(0);
+    zpcEngine::Stop(ignored);
+    mFrames.clear();
     mRunning = 0;
 }
 
@@ -98,11 +111,27 @@ void zdgEngine::BindStatements(zpError& rError)
     zdgActivationFrame* frame = GetCurrentFrame();
     if (rError.IsError() || !frame)
         return;
-    rError = frame->GetRoutine().GetStatementList(mStatements);
-    mStatements.Rewind();
+    auto* statements = new (std::nothrow) zpcAttStatementList;
+    if (!statements) {
+        rError = NoMemory(__LINE__, "no memory for a statement list");
+        return;
+    }
+    rError = frame->GetRoutine().GetStatementList(*statements);
+    Start(rError, statements, frame);
 }
 
 // ---- starting ----
+
+bool zdgEngine::Enter(zpError& rError, zdgActivationFrame* frame)
+{
+    if (rError.IsError()) {
+        delete frame;
+        return false;
+    }
+    PushFrame(frame);
+    BindStatements(rError);
+    return rError.IsOK();
+}
 
 bool zdgEngine::StartDiagnosticRoutine(zpError& rError, const char* group, const char* name,
                                        const zpcParamList& arguments)
@@ -117,9 +146,7 @@ bool zdgEngine::StartDiagnosticRoutine(zpError& rError, const char* group, const
     }
     frame->GetRoutineIP().SetRoutine(zdgRoutineIP::kDiagnostic, group, name);
     frame->InitFromRoutine(rError, *routine, arguments);
-    PushFrame(frame);
-    BindStatements(rError);
-    return rError.IsOK();
+    return Enter(rError, frame);
 }
 
 bool zdgEngine::StartProcedure(zpError& rError, const char* group, const char* name, const zpcParamList& arguments)
@@ -134,9 +161,7 @@ bool zdgEngine::StartProcedure(zpError& rError, const char* group, const char* n
     }
     frame->GetRoutineIP().SetRoutine(zdgRoutineIP::kProcedure, group, name);
     frame->InitFromBytes(rError, *routine, routine->GetBytes(), arguments);
-    PushFrame(frame);
-    BindStatements(rError);
-    return rError.IsOK();
+    return Enter(rError, frame);
 }
 
 void zdgEngine::StartReview(zpError& rError, zdgReviewItem* review)
@@ -159,9 +184,7 @@ void zdgEngine::StartReview(zpError& rError, zdgReviewItem* review)
     }
     frame->GetRoutineIP().SetReview(review->GetReviewIndex());
     frame->InitFromBytes(rError, copy, bytes, zpcParamList());
-    PushFrame(frame);
-    BindStatements(rError);
-    if (rError.IsError()) {
+    if (!Enter(rError, frame)) {
         zpError ignored(0);
         Stop(ignored);
         return;
@@ -183,11 +206,11 @@ zdgActionBase* zdgEngine::RunDiagnostic(zpError& rError, const char* group, cons
             if (rError.GetCode() != kdgErrNoRoutine)
                 return nullptr;
             rError = zpError(0);
-            mFrames.clear();
+            EndRun();
             if (!StartProcedure(rError, group, name, *arguments)) {
                 if (rError.GetCode() == kdgErrNoRoutine)
                     rError = zpError(0);
-                mFrames.clear();
+                EndRun();
                 return nullptr;
             }
         }
@@ -246,48 +269,45 @@ int zdgEngine::RunStatements(zpError& rError)
 {
     if (rError.IsError())
         return kdgStopped;
-    const auto start = std::chrono::steady_clock::now();
-    for (;;) {
-        if (!GetCurrentFrame())
-            return kdgEnded;
-        if (mTimeLimit != 0 &&
-            std::chrono::steady_clock::now() - start > std::chrono::seconds(mTimeLimit)) {
-            rError = zpCodedError(kdgErrTimeLimit, kThisFile, __LINE__, "the diagnostics ran past their time limit");
+    if (!GetCurrentFrame())
+        return kdgEnded;
+    uint8_t kind = 0;
+    const int status = Run(rError, kind);
+    if (rError.IsError()) {
+        // The base gives statement errors its context; the time limit gets it here.
+        if (rError.GetCode() == kdgErrTimeLimit)
             AddErrorContext(rError);
-            mFrames.clear();
-            mStatements.SetData(nullptr, 0);
-            mRunning = 0;
-            return kdgStopped;
-        }
-        mLastStatement = mStatements.GetOffset();
-        zpcAttStatementBase statement;
-        int status = kdgContinue;
-        if (!mStatements.GetNext(rError, statement))
-            status = rError.IsError() ? kdgStopped : ExecuteEnd(rError);
-        else
-            status = ExecuteStatement(rError, statement);
-        if (rError.IsError()) {
-            AddErrorContext(rError);
-            // An error ends the run: nothing is resumed over frames it left half made.
-            mFrames.clear();
-            mStatements.SetData(nullptr, 0);
-            mRunning = 0;
-            return kdgStopped;
-        }
-        if (status != kdgContinue)
-            return status;
+        // An error ends the run: nothing is resumed over frames it left half made.
+        EndRun();
+        return kdgStopped;
+    }
+    if (status != kdgYield)
+        EndRun();
+    return status;
+}
+
+zpcAttStatementBase* zdgEngine::CreateStatement(uint8_t kind)
+{
+    switch (kind) {
+    case 5:
+    case 51:
+        return new (std::nothrow) zpcAttCallStatement(kind);
+    case kdlActionStatement:
+        return new (std::nothrow) zdlAttActionStatement;
+    case kdlCategoryBeginStatement:
+        return new (std::nothrow) zdlAttCategoryBeginStatement;
+    case kdlCategoryEndStatement:
+        return new (std::nothrow) zdlAttCategoryEndStatement;
+    case kdlMultiActionStatement:
+        return new (std::nothrow) zdlAttMultiActionStatement;
+    default:
+        return zpcEngine::CreateStatement(kind);
     }
 }
 
-int zdgEngine::ExecuteStatement(zpError& rError, const zpcAttStatementBase& statement)
+int zdgEngine::ExecuteStatement(zpError& rError, zpcAttStatementBase& statement)
 {
     switch (statement.GetKind()) {
-    case 0:
-        return kdgContinue;
-    case 1:
-        return ExecuteAssignment(rError, statement);
-    case 2:
-        return ExecuteBranch(rError, statement);
     case 3:
         return ExecuteEnd(rError);
     case 5:
@@ -301,56 +321,8 @@ int zdgEngine::ExecuteStatement(zpError& rError, const zpcAttStatementBase& stat
     case kdlMultiActionStatement:
         return ExecuteMultiAction(rError, statement);
     default:
-        rError = zpCodedError(814, kThisFile, __LINE__, "the diagnostics engine cannot run this statement");
-        return kdgStopped;
+        return zpcEngine::ExecuteStatement(rError, statement);
     }
-}
-
-int zdgEngine::ExecuteAssignment(zpError& rError, const zpcAttStatementBase& statement)
-{
-    zpcAttAssignmentStatement assignment;
-    assignment.SetData(statement.GetData(), statement.GetAvail());
-    if (assignment.GetTargetKind() != 1) {
-        rError = zpCodedError(814, kThisFile, __LINE__, "the diagnostics engine assigns to locals only");
-        return kdgStopped;
-    }
-    zpcAttLocal target;
-    zpcAttValue source;
-    rError = assignment.GetTargetAndSource(&target, source);
-    zpcGenericValue value;
-    mEvaluator.SetFrame(mFormSet, mErrors, GetCurrentFrame());
-    mEvaluator.Evaluate(rError, source, value);
-    zpcLocalNode* node = rError.IsOK() ? GetCurrentFrame()->FindLocal(target.GetNumber()) : nullptr;
-    if (rError.IsOK() && !node)
-        rError = zpCodedError(5, kThisFile, __LINE__, "the routine has no such local");
-    if (rError.IsError())
-        return kdgStopped;
-    const uint16_t index = target.GetCountOrIndex();
-    if (index == 0 || node->value.GetCount() <= 1)
-        node->value = value;
-    else
-        node->value.SetElement(index, value, rError);
-    return rError.IsOK() ? kdgContinue : kdgStopped;
-}
-
-int zdgEngine::ExecuteBranch(zpError& rError, const zpcAttStatementBase& statement)
-{
-    zpcAttBranchStatement branch;
-    branch.SetData(statement.GetData(), statement.GetAvail());
-    bool take = true;
-    if (branch.GetMode() != 0) {
-        zpcAttValue condition;
-        rError = branch.GetCondition(condition);
-        zpcGenericValue value;
-        mEvaluator.SetFrame(mFormSet, mErrors, GetCurrentFrame());
-        mEvaluator.Evaluate(rError, condition, value);
-        if (rError.IsError())
-            return kdgStopped;
-        take = value.IsTrue(1) == (branch.GetMode() == 1);
-    }
-    if (take)
-        mStatements.SeekTo(uint32_t(branch.GetTarget()));
-    return kdgContinue;
 }
 
 int zdgEngine::ExecuteCall(zpError& rError, const zpcAttStatementBase& statement)
@@ -380,18 +352,17 @@ int zdgEngine::ExecuteCall(zpError& rError, const zpcAttStatementBase& statement
     zdgActivationFrame* caller = GetCurrentFrame();
     if (group.IsEmpty())
         group = caller->GetRoutineIP().GetGroup();
-    caller->GetRoutineIP().SetPosition(mStatements.GetOffset());
+    caller->GetRoutineIP().SetPosition(GetStatementOffset());
     const size_t depth = mFrames.size();
     if (!StartDiagnosticRoutine(rError, group.GetText(), name.GetText(), arguments)) {
-        mFrames.resize(depth);
+        if (mFrames.size() != depth)
+            return kdgStopped;  // its statements could not be read: the run ends
         if (rError.GetCode() != kdgErrNoRoutine)
             return kdgStopped;
         rError = zpError(0);
         if (!StartProcedure(rError, group.GetText(), name.GetText(), arguments)) {
-            mFrames.resize(depth);
             if (rError.GetCode() == kdgErrNoRoutine)
                 rError = zpCodedError(kdgErrNoRoutine, kThisFile, __LINE__, "no routine or procedure of that name");
-            BindStatements(rError);
             return kdgStopped;
         }
     }
@@ -410,7 +381,7 @@ int zdgEngine::ExecuteEnd(zpError& rError)
             value = callee->FindLocal(0)->value;
         zdgActivationFrame* caller = GetCurrentFrame();
         BindStatements(rError);
-        mStatements.SeekTo(caller->GetRoutineIP().GetPosition());
+        SetStatementOffset(caller->GetRoutineIP().GetPosition());
         caller->pendingResult = type;
         if (hasValue && caller->GetTemporaryCount() >= 1)
             caller->SetTemporary(0, value);
@@ -425,7 +396,6 @@ int zdgEngine::ExecuteEnd(zpError& rError)
             mResultType = frame->returnDescriptor;
         }
     }
-    mFrames.clear();
     return kdgEnded;
 }
 
@@ -636,20 +606,7 @@ int zdgEngine::ExecuteMultiAction(zpError& rError, const zpcAttStatementBase& st
 
 // ---- error context ----
 
-void zdgEngine::GetErrorContextText(zpError& rError, zpString& out) const
-{
-    out.Clear();
-    if (rError.IsError() || !mFormSet)
-        return;
-    zpString frameText;
-    if (const zdgActivationFrame* frame = GetCurrentFrame())
-        frame->GetContextText(rError, frameText);
-    const std::string text = std::string("Formset: ") + mFormSet->GetFormSetID().GetText() + " " + frameText.GetText() +
-                             " The current statement is: " + std::to_string(mLastStatement);
-    rError = out.Assign(text.c_str());
-}
-
-void zdgEngine::AddErrorContext(zpError& rError) const
+void zdgEngine::AddErrorContext(zpError& rError)
 {
     zpError ignored(0);
     zpString text;

@@ -8,13 +8,12 @@
 // statement has a server produce many actions, handed out before the next
 // statement runs.
 //
-// Statements return a status word: 0 continue, 1 yield (an action is ready),
-// 2 the routine ended, 3 stop on an error. The engine runs the script
-// statements it needs itself (nothing, assignments to locals, branches, calls
-// and the end); the others answer 814.
+// The statement loop, its time limit and the shared statement kinds are the
+// script engine's; this engine adds the frame stack with calls and returns,
+// and the action, category and multi-action statements. Statuses: 0 continue,
+// 1 yield (an action is ready), 2 the routine ended, 3 stop on an error.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -23,6 +22,7 @@
 #include "Src/High/SS/Diagnstc/dgCodMgr.h"
 #include "Src/High/SS/Diagnstc/dgExpnEv.h"
 #include "Src/High/SS/Diagnstc/dgRvwItm.h"
+#include "Src/High/SS/PsudCalc/pcEngine.h"
 #include "Src/High/SS/PsudCalc/pcGenVal.h"
 #include "Src/Low/AT/Diagnstc/dlAtMult.h"
 
@@ -47,9 +47,10 @@ struct zdgServerRequest {
     zccFormSet* formSet = nullptr;
 };
 // Makes the server of a request (null without one: the statement does nothing).
+// The engine makes the finding servers unless another factory is installed.
 using zdgServerFactory = zdgMultiActionServerBase* (*)(zpError& rError, const zdgServerRequest& request);
 
-class zdgEngine : public zpBase {
+class zdgEngine : public zpcEngine {
 public:
     zdgEngine(zpError& rError, zccFormSet* formSet, zCalcErrorList* errors, zdgDiagnosticCacheManager* cache,
               zhhInformation* help, uint16_t returnResult);
@@ -65,14 +66,15 @@ public:
 
     // Starts the review routine of review; its actions go into its outline.
     void StartReview(zpError& rError, zdgReviewItem* review);
-    // The statement loop: until a statement yields, the routine ends or an error stops it.
+    // The statement loop: until a statement yields, the routine ends or an error
+    // stops it; anything but a yield ends the run.
     int RunStatements(zpError& rError);
     // The next queued server action (filed into the review in review mode); null when none.
     zdgActionBase* NextServerAction(zpError& rError);
     // The action the last statement produced (handed over; in review mode the outline owns it).
     zdgActionBase* TakePendingAction();
 
-    void Stop(zpError& rError);
+    zpError Stop(zpError& rError) override;
     void Clear();
     bool IsRunning() const { return mRunning != 0; }
 
@@ -86,10 +88,10 @@ public:
     zhhInformation* GetHelpInformation() const { return mHelp; }
     zdgActivationFrame* GetCurrentFrame() const { return mFrames.empty() ? nullptr : mFrames.back().get(); }
     uint16_t GetFrameCount() const { return uint16_t(mFrames.size()); }
-    void SetTimeLimit(uint32_t seconds) { mTimeLimit = seconds; }
-    uint32_t GetTimeLimit() const { return mTimeLimit; }
-    // "Formset: <id> <frame's context text> The current statement is: <offset>".
-    void GetErrorContextText(zpError& rError, zpString& out) const;
+
+    zpcExpnEvaluator& GetEvaluator() override { return mEvaluator; }
+    int ExecuteStatement(zpError& rError, zpcAttStatementBase& statement) override;
+    zpcAttStatementBase* CreateStatement(uint8_t kind) override;
 
     // Process-wide settings handed to the servers; each returns the previous value.
     static uint16_t SetNoteServerMode(uint16_t mode);
@@ -97,15 +99,17 @@ public:
     static const char* SetOverrideServerText(const char* format);
     static const char* GetOverrideServerText();
     static zdgServerFactory SetServerFactory(zdgServerFactory factory);
+    static zdgServerFactory GetServerFactory();
 
 private:
     void PushFrame(zdgActivationFrame* frame);
+    // Pushes frame (deleted on an error) and starts its statements.
+    bool Enter(zpError& rError, zdgActivationFrame* frame);
+    // Starts the base loop on the statements of the frame on top.
     void BindStatements(zpError& rError);
+    void EndRun();
     bool StartDiagnosticRoutine(zpError& rError, const char* group, const char* name, const zpcParamList& arguments);
     bool StartProcedure(zpError& rError, const char* group, const char* name, const zpcParamList& arguments);
-    int ExecuteStatement(zpError& rError, const zpcAttStatementBase& statement);
-    int ExecuteAssignment(zpError& rError, const zpcAttStatementBase& statement);
-    int ExecuteBranch(zpError& rError, const zpcAttStatementBase& statement);
     int ExecuteCall(zpError& rError, const zpcAttStatementBase& statement);
     int ExecuteEnd(zpError& rError);
     int ExecuteAction(zpError& rError, const zpcAttStatementBase& statement);
@@ -113,16 +117,14 @@ private:
     int ExecuteMultiAction(zpError& rError, const zpcAttStatementBase& statement);
     void AddActionToReview(zpError& rError, zdgActionBase* action);
     zouOutlineItem* OutlineParent() const;
-    void AddErrorContext(zpError& rError) const;
+    void AddErrorContext(zpError& rError);
 
-    zccFormSet* mFormSet;
     zCalcErrorList* mErrors;
     zhhInformation* mHelp;
     uint16_t mReturnResult;
     zdgCodeManager mCodeManager;
     zdgExpnEvaluator mEvaluator;
     std::vector<std::unique_ptr<zdgActivationFrame>> mFrames;  // the running routine last
-    zpcAttStatementList mStatements;
     zdgActionBase* mPending = nullptr;
     zdgReviewItem* mReview = nullptr;
     zdgCategory* mCategory = nullptr;
@@ -132,6 +134,4 @@ private:
     uint16_t mRunning = 0;
     uint16_t mErrorActions = 0;
     uint16_t mOtherActions = 0;
-    uint32_t mTimeLimit = 0;
-    uint32_t mLastStatement = 0;
 };

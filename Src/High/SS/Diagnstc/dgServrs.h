@@ -8,7 +8,8 @@
 // Overrides and client-entered values skip a field that only stands for its
 // anchor: a field of kind 2, or of kind 3 whose nearest preceding field of
 // another kind has kind 1. Findings never carry a value's text.
-// zdgInstallServers makes the engine's multi-action statements use them.
+// They are what the engine's multi-action statements make unless a test
+// installs another factory; zdgInstallServers puts them back.
 #pragma once
 
 #include <cstdint>
@@ -103,5 +104,5 @@ zdgMultiActionServerBase* zdgMakeServer(zpError& rError, const zdgServerRequest&
 // mode 0) would make over the forms (every form when none is given).
 uint32_t zdgCountServerActions(zpError& rError, uint16_t number, zCalcErrorList* errors, zhhInformation* help,
                                zccFormSet* formSet, uint32_t level, std::vector<std::unique_ptr<zccFormAddress>> forms);
-// Makes the engine use zdgMakeServer; returns the previous factory.
+// Makes the engine use zdgMakeServer again; returns the previous factory.
 zdgServerFactory zdgInstallServers();

@@ -348,6 +348,7 @@ zpError zCalcCodeSectionCopy::Execute(zpError& rError, uint16_t interruptible, b
         section.Attach(mSection, mList->GetFormDependencyList(), mList->GetDependencyFormTypes());
         zCalcCodeInterpreter& interpreter = zCalcCodeInterpreter::Shared();
         interpreter.SetCalcCodeSection(&section, nullptr, interruptible);
+        zCalcSetErrorLimitReached(false);
         zctFormSet* setTemplate = formTemplate->GetFormSet();
         CalcBridgeTransaction transaction(queue ? queue->GetCalcBridge() : nullptr,
                                            setTemplate ? setTemplate->GetIDText() : "", "");

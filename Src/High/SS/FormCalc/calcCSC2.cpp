@@ -1,23 +1,34 @@
 // Form addresses, other forms' fields, row counts, look-ups, amounts in words and parent outputs.
 #include "Src/High/SS/FormCalc/calcCSC2.h"
 
+#include <strings.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "Src/High/CC/CoreCopy/ccFSet.h"
 #include "Src/High/CC/CoreCopy/ccFValue.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/CC/CoreIO/ccValue.h"
+#include "Src/High/FE/FormEng/feFEng.h"
+#include "Src/High/FE/FormEng/feOption.h"
 #include "Src/High/SS/FormCalc/calcBClk.h"
+#include "Src/High/SS/FormCalc/calcCSC1.h"
 #include "Src/High/SS/FormCalc/calcIntr.h"
+#include "Src/High/SS/FormCalc/calcNFin.h"
 #include "Src/High/SS/FormCalc/fcCalcQ.h"
+#include "Src/High/SS/FormCalc/fcErrLst.h"
+#include "Src/High/SS/PCodCalc/cpEval.h"
 #include "Src/High/SS/PCodCalc/cpUtils.h"
+#include "Src/Low/AT/MisAttrb/AttributeUtilities.h"
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
 #include "Src/Low/CT/CoreTmpl/ctField.h"
 #include "Src/Low/CT/CoreTmpl/ctForm.h"
+#include "Src/Low/P/Primary/pDate.h"
 #include "Src/Low/P/Primary/pExcept.h"
 #include "Src/Low/P/Primary/pFixPoint.h"
 
@@ -709,4 +720,537 @@ zccValue* zCalcBillingClockHours(zpError& rError)
     zpError made(0);
     zpFixPoint hours(int32_t(zCalcSecondsToHours(clock->GetElapsedSeconds())), 4);
     return new zccValue(made, 16, hours, 0);
+}
+
+// --- errors ---
+
+namespace {
+
+bool gErrorLimit = false;
+
+uint16_t RunningSection()
+{
+    zCalcQueue* queue = Queue();
+    zCalcCodeSectionCopy* copy = queue ? queue->GetRunningEntry() : nullptr;
+    return copy ? copy->GetSectionNumber() : 0;
+}
+
+// A refusal (1011) ends no run: the run goes on, with no further interrupt polls.
+void NoteRefusal(const zpError& error)
+{
+    if (error.GetCode() == 1011) {
+        gErrorLimit = true;
+        zCalcQueue::SetNoInterrupt(1);
+    }
+}
+
+zccValue* NewText(const char* text)
+{
+    zpError made(0);
+    auto* value = new zccValue(made, zccValue::kText, text, 0);
+    if (value && made.IsError()) {
+        delete value;
+        return nullptr;
+    }
+    return value;
+}
+
+std::string TextOf(const zccValue* value, uint16_t mode)
+{
+    if (value == nullptr)
+        return std::string();
+    zpError read(0);
+    zpString text;
+    value->GetText(read, text, mode);
+    return read.IsOK() ? std::string(text.GetText()) : std::string();
+}
+
+// Marks the field, then adds the error for the running section: a numbered message, or the text
+// with kind (0, or 36 for the non-interactive errors). Nothing for field 0.
+zpError AddFieldError(uint16_t field, uint16_t index, uint16_t kind, uint16_t message, const std::string& text,
+                      uint16_t errorNumber, const zCalcRelatedFields& related)
+{
+    zCalcQueue* queue = Queue();
+    zccForm* form = RunningForm();
+    zCalcErrorList* errors = queue ? queue->GetErrorList() : nullptr;
+    if (field == 0 || form == nullptr || errors == nullptr)
+        return 0;
+    zpError marked(0);
+    form->SetValueFlags(marked, field, index, 0, 128, 0, 128, queue->GetChangeOrigin());
+    NoteRefusal(marked);
+    if (marked.IsError() && marked.GetCode() != 1011)
+        return marked;
+    zpError added(0);
+    if (message != 0) {
+        errors->AddMessageError(added, form, field, index, message, RunningSection());
+    } else {
+        zpString own;
+        own.Assign(text.c_str());
+        errors->AddError(added, form, field, index, kind, own, RunningSection());
+    }
+    NoteRefusal(added);
+    if (added.IsOK() || added.GetCode() == 1011)
+        errors->SetLastErrorDetails(form, field, index, errorNumber, related);
+    return added;
+}
+
+}  // namespace
+
+bool zCalcIsErrorLimitReached() { return gErrorLimit; }
+void zCalcSetErrorLimitReached(bool reached) { gErrorLimit = reached; }
+
+void zCalcReportFieldError(uint16_t field, uint16_t index, const char* text, uint16_t errorNumber)
+{
+    (void)AddFieldError(field, index, 0, 0, text ? text : "", errorNumber, {});
+}
+
+void zCalcReportNonInteractiveError(uint16_t field, uint16_t index, const char* text, uint16_t errorNumber)
+{
+    (void)AddFieldError(field, index, 36, 0, text ? text : "", errorNumber, {});
+}
+
+void zCalcReportExtendedError(uint16_t field, uint16_t index, const zccValue* message,
+                              const zCalcRelatedFields& related, uint16_t errorNumber)
+{
+    (void)AddFieldError(field, index, 36, 0, TextOf(message, 1), errorNumber, related);
+}
+
+// --- field tests ---
+
+namespace {
+
+bool Compare(uint16_t code, const zccValue* a, const zccValue* b)
+{
+    zpError compared(0);
+    return zcpEvaluator::OperatorCompare(compared, code, a, b);
+}
+
+bool IsZero(const zccValue* a)
+{
+    zpError read(0);
+    return zcpEvaluator::GetShort(read, a) == 0;
+}
+
+// min(a, b) <= v <= max(a, b).
+bool Between(const zccValue* v, const zccValue* a, const zccValue* b)
+{
+    if (Compare(1, a, b))
+        std::swap(a, b);
+    return Compare(3, v, a) && Compare(4, v, b);
+}
+
+std::string Trimmed(std::string text)
+{
+    size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return std::string();
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+bool IsOneOf(const std::string& text, const char* one, const char* other)
+{
+    std::string t = Trimmed(text);
+    return strcasecmp(t.c_str(), one) == 0 || strcasecmp(t.c_str(), other) == 0;
+}
+
+bool IsSsn(const std::string& text)
+{
+    zpError checked(0);
+    if (zccValue::IsSsnText(checked, text.c_str(), 1))
+        return true;
+    // An input mask: nine digits in it.
+    size_t digits = size_t(std::count_if(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }));
+    return digits == 9 && zccValue::IsSsnText(checked, text.c_str(), 0);
+}
+
+bool IsDateText(const std::string& text)
+{
+    zpError checked(0);
+    InputFormat_t matched{};
+    return zccValue::IsDateText(checked, text.c_str(), 4, matched, 0);
+}
+
+// The value re-read as a date from its text (null when it is no date).
+std::unique_ptr<zccValue> AsDate(const zccValue* value)
+{
+    std::string text = TextOf(value, 3);
+    if (!IsDateText(text))
+        return nullptr;
+    auto date = std::make_unique<zccValue>();
+    zpError parsed(0);
+    date->SetFromText(parsed, 4, text.c_str(), 0, 0, zccValue::GetDefaultTableNumber());
+    if (parsed.IsError())
+        return nullptr;
+    return date;
+}
+
+// A date value by the pseudo-calc check; a text when it reads as a date.
+bool IsValidDate(const zccValue* v)
+{
+    if (v->GetType() == zccValue::kText)
+        return IsDateText(TextOf(v, 3));
+    return Compare(9, v, nullptr);
+}
+
+bool DateOf(const zccValue* value, uint32_t& day)
+{
+    zpError read(0);
+    zpDate date;
+    value->GetDate(read, date);
+    day = date.GetJulianDay();
+    return read.IsOK();
+}
+
+// Tests 11 and 12: 14 when a is after b; else whether a whole year lies between the day after a and b.
+uint16_t HoldingPeriod(const zccValue* a, const zccValue* b, bool longTerm)
+{
+    uint32_t from = 0, to = 0;
+    if (!DateOf(a, from) || !DateOf(b, to))
+        return 0;
+    if (from > to)
+        return 14;
+    uint16_t years = zpDate(from + 1).YearsBetween(zpDate(to));
+    if (longTerm)
+        return years >= 1 ? 0 : 16;
+    return years == 0 ? 0 : 15;
+}
+
+bool NonFinalFormsAllowed()
+{
+    zfeProgramOptions* options = gFormEngine ? gFormEngine->GetProgramOptions() : nullptr;
+    return options == nullptr || options->GetAllowNonFinalFormConversions() != 0;
+}
+
+}  // namespace
+
+uint16_t zCalcEvaluateFieldTest(zpError& rError, uint16_t test, const zccValue* v, const zccValue* a,
+                                const zccValue* b)
+{
+    switch (test) {
+    case 1: return v ? 0 : 27;
+    case 2: return v ? 2 : 0;
+    case 3: return !v || !a || Compare(1, v, a) ? 0 : IsZero(a) ? 6 : 8;
+    case 4: return !v || !a || Compare(2, v, a) ? 0 : IsZero(a) ? 5 : 9;
+    case 5: return !v || !a || Compare(3, v, a) ? 0 : IsZero(a) ? 4 : 8;
+    case 6: return !v || !a || Compare(4, v, a) ? 0 : IsZero(a) ? 7 : 9;
+    case 7: return !v || !a || Compare(5, v, a) ? 0 : 10;
+    case 8: return !v || !a || Compare(6, v, a) ? 0 : 10;
+    case 9: {
+        if (!v || !a || !b)
+            return 0;
+        if (a->GetType() == zccValue::kText && b->GetType() != zccValue::kText) {
+            // Text bounds are read in the field's own type.
+            zpError converted(0);
+            std::unique_ptr<zccValue> low(zcpEvaluator::ConvertValue(converted, v->GetType(), a));
+            std::unique_ptr<zccValue> high(zcpEvaluator::ConvertValue(converted, v->GetType(), b));
+            return Between(v, low.get(), high.get()) ? 0 : 13;
+        }
+        return Between(v, a, b) ? 0 : 13;
+    }
+    case 10: return !v || IsValidDate(v) ? 0 : 12;
+    case 11:
+    case 12: return !v || !a || !b ? 0 : HoldingPeriod(a, b, test == 12);
+    case 13: return !v || !a || Compare(4, v, a) ? 0 : 17;
+    case 14: {
+        if (!v)
+            return 0;
+        std::string text = TextOf(v, 3);
+        return IsSsn(text) || IsOneOf(text, "Applied For", "NRA") ? 0 : 18;
+    }
+    case 15: return !v || IsValidDate(v) || IsOneOf(TextOf(v, 3), "Inherited", "Various") ? 0 : 19;
+    case 16:
+    case 17: {
+        if (!v || !a || !b)
+            return 0;
+        std::unique_ptr<zccValue> from = AsDate(a), to = AsDate(b);
+        return Between(v, from.get(), to.get()) ? 0 : test == 16 ? 20 : 21;
+    }
+    case 18: {
+        if (!v)
+            return 0;
+        std::unique_ptr<zccValue> none(NewInteger(0)), all(NewInteger(100));
+        return Compare(3, v, none.get()) && Compare(4, v, all.get()) ? 0 : 22;
+    }
+    case 19:
+    case 20:
+    case 21: return !v || !a || Compare(6, v, a) ? 0 : uint16_t(test + 4);
+    case 22: {
+        if (!v || !a || !b)
+            return 0;
+        zpError subtracted(0);
+        std::unique_ptr<zccValue> difference(zcpEvaluator::OperatorMath(subtracted, 2, v, a));
+        return Compare(4, difference.get(), b) ? 0 : 26;
+    }
+    case 23: return NonFinalFormsAllowed() ? 0 : 35;
+    case 24:
+    case 25:
+    case 26:
+    case 27: {
+        if (!a || !b)
+            return 0;
+        zpError computed(0);
+        delete zcpEvaluator::OperatorMath(computed, uint16_t(test - 23), a, b);
+        if (computed.IsError())
+            rError = computed;
+        return zCalcCodeSectionCopyList::MapErrorCodeToKind(computed.GetCode());
+    }
+    case 28: return !v || (v->GetType() == zccValue::kCreditCard && v->HasCompleteCardNumber()) ? 0 : 37;
+    default: return 0;
+    }
+}
+
+bool zCalcRunFieldTest(zpError& rError, uint16_t field, uint16_t index, uint16_t test, const zccValue* a,
+                       const zccValue* b)
+{
+    rError = 0;
+    zccForm* form = RunningForm();
+    if (form == nullptr)
+        return true;
+    std::unique_ptr<zccValue> v(ValueCopy(rError, form, field, index));
+    if (rError.IsError())
+        return false;
+    zpError operation(0);
+    uint16_t kind = zCalcEvaluateFieldTest(operation, test, v.get(), a, b);
+    if (kind != 0) {
+        uint16_t errorNumber = 0;
+        if (kind == zCalcErrorList::kMessageNotApproved) {
+            // The section's result is not final until a run passes the test.
+            rError = zCalcFormNotFinalPersist::Mark(form, RunningSection(), true);
+            errorNumber = 1;
+        }
+        zpError added = AddFieldError(field, index, 0, kind, std::string(), errorNumber, {});
+        if (added.GetCode() == 1011)
+            rError = added;
+    }
+    if (rError.IsOK())
+        rError = operation;
+    return kind == 0;
+}
+
+// --- how values came about ---
+
+uint16_t zCalcGetFieldStateFlags(const zCalcFormAddress& address, uint16_t field, uint16_t index, bool withEmpty)
+{
+    zccForm* form = zCalcGetAddressedForm(address);
+    if (form == nullptr)
+        return 0;
+    zpError locked(0);
+    form->LockValues(locked);
+    if (locked.IsError())
+        return 0;
+    zpError read(0);
+    zccFormValue* record = form->GetValue(read, field, index, withEmpty);
+    uint16_t flags = read.IsOK() && record ? record->GetStateFlags() : 0;
+    form->UnlockValues();
+    return flags;
+}
+
+bool zCalcIsUserEntered(const zCalcFormAddress& address, uint16_t field, uint16_t index)
+{
+    uint16_t flags = zCalcGetFieldStateFlags(address, field, index, false);
+    if ((flags & zccFormValue::kStateHasValue) == 0)
+        return false;
+    return (flags & (8 | zccFormValue::kStateItemized)) != 0 || (flags & 2) == 0;
+}
+
+bool zCalcIsOverridden(const zCalcFormAddress& address, uint16_t field, uint16_t index)
+{
+    return (zCalcGetFieldStateFlags(address, field, index, true) & 8) != 0;
+}
+
+bool zCalcIsConverted(const zCalcFormAddress& address, uint16_t field, uint16_t index, uint16_t mode)
+{
+    return (zCalcGetFieldStateFlags(address, field, index, true) & (mode == 1 ? 0x100 : 4)) != 0;
+}
+
+bool zCalcIsTSJFeatureOn()
+{
+    zCalcQueue* queue = Queue();
+    zCalcQueue::UserPoll callback = queue ? queue->GetTSJFeatureCallback() : nullptr;
+    return callback != nullptr && callback() == 1;
+}
+
+// --- cards and pick lists ---
+
+namespace {
+
+// Holds the addressed form's values locked while a query reads one of its records.
+class LockedRecord {
+public:
+    LockedRecord(zpError& rError, const zCalcFormAddress& address, uint16_t field, uint16_t index)
+        : mForm(zCalcGetAddressedForm(address))
+    {
+        if (mForm == nullptr)
+            return;
+        mForm->LockValues(rError);
+        if (rError.IsError()) {
+            mForm = nullptr;
+            return;
+        }
+        zpError read(0);
+        mRecord = mForm->GetValue(read, field, index, true);
+        if (read.IsError())
+            mRecord = nullptr;
+    }
+    ~LockedRecord()
+    {
+        if (mForm)
+            mForm->UnlockValues();
+    }
+    LockedRecord(const LockedRecord&) = delete;
+    LockedRecord& operator=(const LockedRecord&) = delete;
+
+    zccForm* GetForm() const { return mForm; }
+    zccFormValue* GetRecord() const { return mRecord; }
+    // The record's value when it holds one.
+    const zccFormValue* GetValue() const
+    {
+        return mRecord && mRecord->HasStateFlags(zccFormValue::kStateHasValue) ? mRecord : nullptr;
+    }
+
+private:
+    zccForm* mForm;
+    zccFormValue* mRecord = nullptr;
+};
+
+}  // namespace
+
+zccValue* zCalcGetCardType(zpError& rError, const zCalcFormAddress& address, uint16_t field, uint16_t index)
+{
+    LockedRecord at(rError, address, field, index);
+    if (at.GetRecord() == nullptr)
+        return NewText("Unknown");
+    const zccFormValue* value = at.GetValue();
+    if (value == nullptr || (value->GetFlags() & zccValue::kFlagNoCardCheck) != 0)
+        return nullptr;
+    zpError read(0);
+    zpString text;
+    static_cast<const zccValue*>(value)->GetText(read, text, 1);
+    return NewText(read.IsOK() ? zccValue::CardTypeName(text) : "Unknown");
+}
+
+bool zCalcIsCardTokenized(zpError& rError, const zCalcFormAddress& address, uint16_t field, uint16_t index)
+{
+    LockedRecord at(rError, address, field, index);
+    const zccFormValue* value = at.GetValue();
+    if (value == nullptr)
+        return false;
+    return (value->GetFlags() & zccValue::kFlagNoCardCheck) != 0 ||
+           zccValue::StartsWithNineDigit(TextOf(value, 1).c_str());
+}
+
+bool zCalcIsCardComplete(zpError& rError, const zCalcFormAddress& address, uint16_t field, uint16_t index)
+{
+    LockedRecord at(rError, address, field, index);
+    const zccFormValue* value = at.GetValue();
+    return value != nullptr && value->GetType() == zccValue::kCreditCard && value->HasCompleteCardNumber();
+}
+
+zccValue* zCalcGetPickListDescription(zpError& rError, const zCalcFormAddress& address, uint16_t field,
+                                      uint16_t index)
+{
+    LockedRecord at(rError, address, field, index);
+    const zccFormValue* value = at.GetValue();
+    zctForm* formTemplate = at.GetForm() ? at.GetForm()->GetFormTemplate() : nullptr;
+    if (value == nullptr || formTemplate == nullptr)
+        return nullptr;
+    zpError named(0);
+    zctFormID id;
+    at.GetForm()->GetFieldIDByNumber(named, field, id);
+    if (named.IsError())
+        return nullptr;
+    zpString choice, description;
+    choice.Assign(TextOf(value, 3).c_str());
+    try {
+        AttributeUtilities::FieldScope scope(formTemplate, id);
+        AttributeUtilities::GetPickListText(scope, choice, description);
+    } catch (const zpExceptionBase&) {
+        return nullptr;  // no pick list, or no choice for the value
+    }
+    return NewText(description.GetText());
+}
+
+// --- taxpayer, spouse and joint ---
+
+const char* zCalcTSJTag(uint16_t flags)
+{
+    if ((flags & 0x6010) == 0x6010)
+        return "A";
+    if (flags & 0x2000)
+        return "S";
+    if (flags & 0x4000)
+        return "J";
+    return "T";
+}
+
+namespace {
+
+zccValue* Half(const zccValue& amount)
+{
+    auto* half = new zccValue(amount);
+    if (half && amount.GetType() >= 10 && amount.GetType() <= 20)
+        half->SetRawData(uint32_t(int32_t(amount.GetData()) / 2));  // toward zero
+    return half;
+}
+
+// The taxpayer's or the spouse's total of the amount's itemization.
+zccValue* ItemizedTotal(zccForm* form, uint16_t field, uint16_t index, const char* totalID)
+{
+    zpError found(0);
+    zccForm* itemization = form->FindItemization(field, index, found);
+    if (itemization == nullptr || found.IsError())
+        return nullptr;
+    zpError read(0);
+    itemization->LockValues(read);
+    if (read.IsError())
+        return nullptr;
+    zccValue* total = itemization->CreateValueCopyByID(read, zctFormID(totalID), index, false);
+    itemization->UnlockValues();
+    if (read.IsError()) {
+        delete total;
+        return nullptr;
+    }
+    return total;
+}
+
+}  // namespace
+
+zccValue* zCalcGetTSJAmount(zpError& rError, uint16_t mode, const zCalcFormAddress& address, uint16_t tagField,
+                            uint16_t amountField, uint16_t index)
+{
+    zpError locked(0);
+    LockedRecord amount(locked, address, amountField, index);
+    if (locked.IsError())
+        rError = locked;
+    zccForm* form = amount.GetForm();
+    uint16_t flags = 0;
+    if (form && tagField != amountField) {
+        zpError read(0);
+        zccFormValue* tag = form->GetValue(read, tagField, index, true);
+        flags = read.IsOK() && tag ? tag->GetStateFlags() : 0;
+    } else if (amount.GetRecord()) {
+        flags = amount.GetRecord()->GetStateFlags();
+    }
+    const char* tag = zCalcTSJTag(flags);
+    if (mode == 129)
+        return NewText(amount.GetRecord() ? tag : "T");
+    const zccFormValue* value = amount.GetValue();
+    if (value == nullptr)
+        return nullptr;
+    const bool spouse = (flags & 0x2000) != 0, split = (flags & 0x4000) != 0;
+    if (mode == 128)
+        return new zccValue(*value);
+    if (*tag == 'A')
+        return ItemizedTotal(form, amountField, index, mode == 126 ? "TPTOTAL" : "SPTOTAL");
+    if (mode == 126) {
+        if (spouse && !split)
+            return nullptr;
+        return split ? Half(*value) : new zccValue(*value);
+    }
+    if (mode == 127) {
+        if (!spouse && !split)
+            return nullptr;
+        return spouse ? new zccValue(*value) : Half(*value);
+    }
+    return nullptr;
 }

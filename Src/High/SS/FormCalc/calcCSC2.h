@@ -6,10 +6,12 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Src/High/SS/FormCalc/calcLsts.h"
 #include "Src/Low/P/Primary/pError.h"
+#include "Src/Low/P/Primary/pString.h"
 
 class zccForm;
 class zccFormSet;
@@ -93,8 +95,60 @@ zccValue* zCalcBillingClockHours(zpError& rError);
 // Seconds as hours with four places, cut toward zero.
 uint32_t zCalcSecondsToHours(uint32_t seconds);
 
+// --- errors, field tests and how values came about ---
+
+// The fields an extended error names: (form-field address text, text).
+using zCalcRelatedFields = std::vector<std::pair<zpString, zpString>>;
+
+// Set when the error list refused an error (1011) in the running section; every run starts it cleared.
+bool zCalcIsErrorLimitReached();
+void zCalcSetErrorLimitReached(bool reached);
+
+// Errors on a field of the running form, for the running section: nothing for field 0;
+// the field is marked first, then the error added. They never fail the run.
+void zCalcReportFieldError(uint16_t field, uint16_t index, const char* text, uint16_t errorNumber);
+void zCalcReportNonInteractiveError(uint16_t field, uint16_t index, const char* text, uint16_t errorNumber);
+// The message value's text (empty for none) with the fields it names.
+void zCalcReportExtendedError(uint16_t field, uint16_t index, const zccValue* message,
+                              const zCalcRelatedFields& related, uint16_t errorNumber);
+
+// The failure kind of field test number on v with comparands a and b; 0 when it passes
+// (also when an input it needs is missing). A failed operation of tests 24-27 sets rError.
+uint16_t zCalcEvaluateFieldTest(zpError& rError, uint16_t test, const zccValue* v, const zccValue* a,
+                                const zccValue* b);
+// Runs the test on (field, index) of the running form and reports a failure; true when it passed.
+// Kind 35 marks the running section not final. 1011 from the list stays the error.
+bool zCalcRunFieldTest(zpError& rError, uint16_t field, uint16_t index, uint16_t test, const zccValue* a,
+                       const zccValue* b);
+
+// The state flags of (field, index) of the addressed form (0 when the form or the value is missing);
+// withEmpty also answers for a record that holds no value.
+uint16_t zCalcGetFieldStateFlags(const zCalcFormAddress& address, uint16_t field, uint16_t index, bool withEmpty);
+bool zCalcIsUserEntered(const zCalcFormAddress& address, uint16_t field, uint16_t index);
+bool zCalcIsOverridden(const zCalcFormAddress& address, uint16_t field, uint16_t index);
+// Mode 1: converted from the state return; any other: converted.
+bool zCalcIsConverted(const zCalcFormAddress& address, uint16_t field, uint16_t index, uint16_t mode);
+bool zCalcIsTSJFeatureOn();
+
+// Card fields: the issuer's name (a new text; "Unknown" without a value; null for an empty or token value).
+zccValue* zCalcGetCardType(zpError& rError, const zCalcFormAddress& address, uint16_t field, uint16_t index);
+bool zCalcIsCardTokenized(zpError& rError, const zCalcFormAddress& address, uint16_t field, uint16_t index);
+bool zCalcIsCardComplete(zpError& rError, const zCalcFormAddress& address, uint16_t field, uint16_t index);
+// The description of the field's pick-list choice for its value (null when none).
+zccValue* zCalcGetPickListDescription(zpError& rError, const zCalcFormAddress& address, uint16_t field,
+                                      uint16_t index);
+
+// Taxpayer (126), spouse (127) and joint (128) shares of an amount, and its owner tag (129),
+// by the origin flags of the tag field. A new value the caller owns, or null.
+zccValue* zCalcGetTSJAmount(zpError& rError, uint16_t mode, const zCalcFormAddress& address, uint16_t tagField,
+                            uint16_t amountField, uint16_t index);
+// "A" itemized joint, "S" spouse, "J" joint, "T" taxpayer, from state flags.
+const char* zCalcTSJTag(uint16_t flags);
+
 // Frees what an owned path or form-field address operand holds.
 void zCalcFreeOperand(zcpOperand& operand);
 
 // The operator of an opcode this file gives (null for the others).
 zCalcCodeOperator* zCalcMakeFormOperator(uint8_t opcode);
+// The operators of errors, field tests and value-state questions (null for the others).
+zCalcCodeOperator* zCalcMakeCheckOperator(uint8_t opcode);

@@ -447,9 +447,12 @@ zCalcCodeInterpreter::zCalcCodeInterpreter()
     set(132, new LocalFieldAddress);
     set(133, new LocalFieldEnterable);
     set(154, new LocalArrayOps);
-    for (uint8_t opcode = 101; opcode <= 160; ++opcode)
+    for (uint8_t opcode = 101; opcode <= 160; ++opcode) {
         if (!mTable[opcode - 100])
             mTable[opcode - 100].reset(zCalcMakeFormOperator(opcode));
+        if (!mTable[opcode - 100])
+            mTable[opcode - 100].reset(zCalcMakeCheckOperator(opcode));
+    }
 }
 
 zCalcCodeInterpreter::~zCalcCodeInterpreter() { ClearStack(); }

@@ -35,6 +35,22 @@ public:
     zCalcCodeSectionCopyList(const zCalcCodeSectionCopyList&) = delete;
     zCalcCodeSectionCopyList& operator=(const zCalcCodeSectionCopyList&) = delete;
 
+    // The error kind (message number) an error code is reported as; 0 for a code that is not reported.
+    static uint16_t MapErrorCodeToKind(Error_t_t code)
+    {
+        switch (code) {
+        case 1: return 30;
+        case 9: return 1;
+        case 536: return 29;
+        case 537: case 538: return 31;
+        case 540: return 32;
+        case 541: return 33;
+        case 812: return 28;
+        case 813: return 34;
+        default: return 0;
+        }
+    }
+
     // Makes the copies of the form (with link), links them and queues them (unless defer).
     void Init(zpError& rError, zccForm* form, uint16_t defer, uint16_t link);
 

@@ -381,3 +381,16 @@ zccEntity* zCalcErrorList::SetCurrentEntity(zccEntity* entity) noexcept
     mCurrentEntity = entity;
     return previous;
 }
+
+void zCalcErrorList::SetLastErrorDetails(zccForm* form, uint16_t field, uint16_t index, uint16_t errorNumber,
+                                         const std::vector<std::pair<zpString, zpString>>& related)
+{
+    for (size_t i = mErrors.size(); i-- > 0;) {
+        zCalcCompError& e = mErrors[i];
+        if (e.form == form && e.field == field && e.index == index) {
+            e.errorNumber = errorNumber;
+            e.related = related;
+            return;
+        }
+    }
+}

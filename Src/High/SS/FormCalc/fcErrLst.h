@@ -197,4 +197,9 @@ private:
     std::vector<uint32_t> mIndex;  // positions in mErrors of the current form set's errors
     bool mIndexStale = true;
     uint16_t mNextMessage = 0;  // the message number AddMessageError hands to AddError
+
+public:
+    // Gives the newest error of the field element the number the code gave it and the fields it names.
+    void SetLastErrorDetails(zccForm* form, uint16_t field, uint16_t index, uint16_t errorNumber,
+                             const std::vector<std::pair<zpString, zpString>>& related);
 };

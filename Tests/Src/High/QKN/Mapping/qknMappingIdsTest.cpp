@@ -859,6 +859,27 @@ TEST_F(PartialAddresses, ExpandedPathsGoIntoTheNodeList)
     EXPECT_EQ(roots, (Texts{W2(firstUuid), W2(secondUuid)}));
 }
 
+TEST_F(PartialAddresses, TheGroupPathOfACopyIsItsMefLevel)
+{
+    const std::string copy = "W2SET$W2[" + secondUuid + "]";
+    EXPECT_EQ(qkn::GetMefGroupPath(wages, copy, context.get(), &mef), W2(secondUuid));
+    EXPECT_EQ(qkn::GetMefGroupPath(detail, copy + ".WAGES", context.get(), &mef), W2(secondUuid));
+    EXPECT_EQ(qkn::GetMefGroupPath(wages, "W2SET$W2", context.get(), &mef), "");
+    EXPECT_EQ(qkn::GetMefGroupPath(wages, "OTHER$X[1]", context.get(), &mef), "");
+    // A copy whose read gives nothing is still registered through its group.
+    ScriptedVkrContext scripted(mEntity.get());
+    scripted.script = {Instance(copy)};
+    qkn::Mapping none;
+    none.SetMef("/Return/W2[uuid_w2]/Wages");
+    none.SetVkr("W2SET$W2[uuid_w2].WAGES");
+    qkn::data::MultiCopyInstanceNodeList nodes;
+    mef.SetMultiCopyInstanceNodeList(&nodes);
+    (void)none.GetMefInstanceValuesForVkr("W2SET$W2", &scripted, &mef);
+    mef.SetMultiCopyInstanceNodeList(nullptr);
+    ASSERT_FALSE(nodes.empty());
+    EXPECT_EQ(nodes.front()->GetName(), W2(secondUuid));
+}
+
 TEST_F(PartialAddresses, AContextThatMakesNoProgressStops)
 {
     ScriptedVkrContext scripted(mEntity.get());

@@ -10,6 +10,7 @@
 #include "Src/High/CC/CoreCopy/ccFAddr.h"
 #include "Src/High/SS/Diagnstc/dgDgActn.h"
 #include "Src/High/SS/Diagnstc/dgEngine.h"
+#include "Src/High/SS/Diagnstc/dgServrs.h"
 #include "Src/High/SS/Hlx_Help/hbTxtBlk.h"
 #include "Tests/Src/High/SS/Diagnstc/Support/DiagnosticsWorld.h"
 
@@ -52,6 +53,11 @@ end</diagnostic>
 end</diagnostic>
   <diagnostic name="Forever">top:
 branch top
+end</diagnostic>
+  <diagnostic name="Overrides">multiaction 2
+end</diagnostic>
+  <diagnostic name="Writes" message='field {W2 copy const 1}.NAME'>assign field {W2 copy const 1}.NAME = lit 2 "written"
+action info
 end</diagnostic>
 </diagnosticCode>)";
 
@@ -271,14 +277,45 @@ TEST_F(DiagnosticsEngine, WithoutAServerTheStatementDoesNothing)
 
 TEST_F(DiagnosticsEngine, ARoutineThatLoopsStopsAtItsTimeLimit)
 {
+    // A clock that moves a second at each look: the limit of one second passes at once.
+    uint64_t seconds = 0;
+    zpcEngine::Clock previous = zpcEngine::SetClock([&seconds] { return seconds++; });
     auto engine = Engine();
     engine->SetTimeLimit(1);
     zpError e(0);
-    const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(engine->RunDiagnostic(e, "W2CHECKS", "Forever", &none), nullptr);
+    zpcEngine::SetClock(std::move(previous));
     EXPECT_EQ(e.GetCode(), kdgErrTimeLimit);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_LT(seconds, 10u);
     EXPECT_NE(Printed(e).find("Error Context: Formset: "), std::string::npos) << Printed(e);
+    EXPECT_FALSE(engine->IsRunning());
+}
+
+TEST_F(DiagnosticsEngine, TheScriptStatementsRunOnTheScriptEngine)
+{
+    auto engine = Engine();
+    zpcEngine& base = *engine;
+    zpError e(0);
+    std::unique_ptr<zdgActionBase> action(engine->RunDiagnostic(e, "W2CHECKS", "Writes", &none));
+    ASSERT_TRUE(action) << Printed(e);
+    EXPECT_STREQ(action->GetTitle().GetText(), "written") << "a field assignment of the shared kinds";
+    EXPECT_EQ(base.GetResult(), kdgYield);
+    EXPECT_EQ(engine->GetNextAction(e), nullptr);
+    EXPECT_EQ(base.GetStatementList(), nullptr) << "an ended run lets go of its statements";
+}
+
+TEST_F(DiagnosticsEngine, TheFindingServersNeedNoInstalling)
+{
+    EXPECT_EQ(zdgEngine::GetServerFactory(), &zdgMakeServer);
+    zccValueForm* w2 = f.AddForm("W2", 1);
+    FormMLWorld::Set(w2, 3, 0, FormMLWorld::Text(7, "5"), 0x0009);
+    auto engine = Engine();
+    zpError e(0);
+    std::unique_ptr<zdgActionBase> action(engine->RunDiagnostic(e, "W2CHECKS", "Overrides", &none));
+    ASSERT_TRUE(action) << Printed(e);
+    EXPECT_EQ(action->GetClassID(), 2603);
+    EXPECT_EQ(action->GetFieldNumber(), 3);
+    EXPECT_EQ(engine->GetNextAction(e), nullptr);
 }
 
 // Runs a review to its end in the engine.

@@ -289,3 +289,37 @@ TEST(EFileLengthFields, RecordModeSplitsAPlaceholderAroundTheNextPrefix)
 }
 
 }  // namespace
+
+namespace {
+
+// A linked run's own list in front and the caller's behind it: the page puts
+// the length fields of both lists where their characters went, so the
+// caller's stretch, opened before the run, closes after it with the right length.
+TEST(EFileLengthFields, BothListsOfALinkedRunAreFilledIn)
+{
+    zpError err(0);
+    zefOFStream out(err);
+    zefDataList outer, called;
+    outer.SetStream(&out);
+    called.SetStream(&out);
+    out.BeginRecord(err, Layout(20, 100, 1, 3, 1, 1), nullptr, &outer);
+    outer.PlaceLengthField(err, 1, 3);
+    outer.OpenChunk(err, 1);
+    out.SetDataList(&called);
+    out.SetSecondaryDataList(&outer);
+    called.PlaceLengthField(err, 2, 2);
+    called.OpenChunk(err, 2);
+    out.PutText("abcd");
+    called.CloseChunk(err, 2);
+    // The page goes out inside the linked run; the caller's stretch closes after it.
+    EXPECT_EQ(out.EndRecord(err), 1);
+    out.SetDataList(&outer);
+    out.SetSecondaryDataList(nullptr);
+    outer.CloseChunk(err, 1);
+    ASSERT_TRUE(err.IsOK()) << err.GetCode();
+    EXPECT_TRUE(outer.GetChunks().empty());
+    EXPECT_TRUE(called.GetChunks().empty());
+    EXPECT_EQ(Output(out), "[001]00604abcd");
+}
+
+}  // namespace

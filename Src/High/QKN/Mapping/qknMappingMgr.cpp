@@ -1,0 +1,675 @@
+// The mapping manager: reading the artifact, the indexes, the look-ups and the provider.
+#include "Src/High/QKN/Mapping/qknMappingMgr.h"
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "Src/High/CC/CoreCopy/ccEntity.h"
+#include "Src/High/FE/FormEng/feFEng.h"
+#include "Src/High/QKN/DataModel/qknProvid.h"
+#include "Src/High/QKN/Mapping/qknVkrCtx.h"
+#include "Src/Low/CT/CoreTmpl/ctFSLst.h"
+#include "Src/Low/CT/CoreTmpl/ctFSet.h"
+#include "Src/Low/P/Primary/pExcept.h"
+#include "Src/QKN/DataModel/src/QknException.h"
+#include "Src/QKN/DataModel/src/QknMessages.h"
+
+namespace qkn {
+
+namespace {
+
+// A constraint definition's texts apply on whole steps or parts only.
+const char kMefBoundaries[] = "/[";
+const char kVkrBoundaries[] = "$:.![";
+
+std::string Attr(const pugi::xml_node& node, const char* name) { return node.attribute(name).value(); }
+
+// Every element of the document by name, in document order, in one walk.
+class ElementsByName : public pugi::xml_tree_walker {
+public:
+    bool for_each(pugi::xml_node& node) override
+    {
+        if (node.type() == pugi::node_element)
+            found[node.name()].push_back(node);
+        return true;
+    }
+    const std::vector<pugi::xml_node>& Of(const std::string& name) const
+    {
+        static const std::vector<pugi::xml_node> none;
+        const auto at = found.find(name);
+        return at == found.end() ? none : at->second;
+    }
+
+private:
+    std::unordered_map<std::string, std::vector<pugi::xml_node>> found;
+};
+
+template <class T>
+void AddOnce(std::vector<T>& list, T item)
+{
+    if (std::find(list.begin(), list.end(), item) == list.end())
+        list.push_back(item);
+}
+
+void CheckAbsolute(const std::string& path)
+{
+    if (path.empty() || path[0] != '/' || (path.size() > 1 && path[1] == '/'))
+        QKN_THROW(NonAbsoluteXPathDataModelException, msg::NonAbsoluteXPathMessage(path));
+}
+
+std::string WithoutTrailingSlashes(std::string path)
+{
+    if (path.size() >= 2)
+        while (!path.empty() && path.back() == '/')
+            path.pop_back();
+    return path;
+}
+
+void CheckFormSet(const std::string& address)
+{
+    const size_t dollar = address.find('$');
+    if (dollar == std::string::npos || dollar == 0)
+        QKN_THROW(MissingFormsetDataModelException, msg::MissingFormsetMessage(address));
+}
+
+// Each part cut at the brackets: one piece must hold no bracket, two must name an actual instance.
+void CheckInstanceInformation(const std::string& text, std::string_view separators)
+{
+    for (const std::string& part : SplitAtAnyOf(text, separators)) {
+        const std::vector<std::string> pieces = SplitAtAnyOf(part, "[]");
+        bool missing = false;
+        if (pieces.size() == 1)
+            missing = part.find_first_of("[]") != std::string::npos;
+        else if (pieces.size() == 2)
+            missing = pieces[1].empty() || pieces[1].find(MULTI_COPY_ID_MARKER) != std::string::npos ||
+                      pieces[1].find(INDEX_ID_MARKER) != std::string::npos;
+        if (missing)
+            QKN_THROW(MissingInstanceInfoDataModelException, msg::MissingInstanceInfoMessage(text));
+    }
+}
+
+MappingIndexNode* NodeAt(MappingIndex& index, const std::string& key, MappingIndexNode* parent)
+{
+    std::unique_ptr<MappingIndexNode>& slot = index[key];
+    if (!slot) {
+        slot = std::make_unique<MappingIndexNode>();
+        slot->key = key;
+        if (parent != nullptr)
+            parent->children.push_back(slot.get());
+    }
+    return slot.get();
+}
+
+void EnterKeys(MappingIndex& index, const std::vector<std::string>& keys, const ConcreteMappingBase* mapping)
+{
+    MappingIndexNode* node = nullptr;
+    for (const std::string& key : keys)
+        node = NodeAt(index, key, node);
+    if (node != nullptr)
+        AddOnce(node->mappings, mapping);
+}
+
+void Collect(const MappingIndexNode* node, std::vector<const ConcreteMappingBase*>& out,
+             std::unordered_set<const ConcreteMappingBase*>& seen)
+{
+    for (const ConcreteMappingBase* m : node->mappings)
+        if (seen.insert(m).second)
+            out.push_back(m);
+    for (const MappingIndexNode* child : node->children)
+        Collect(child, out, seen);
+}
+
+// The address up to its first ".", or all of it.
+std::string FormPartOf(const std::string& address) { return address.substr(0, address.find('.')); }
+
+} // namespace
+
+// ------------------------------------------------------------------ values
+
+void MappedInstanceValues::Add(const data::InstanceValue& value)
+{
+    if (!keys.insert(value.GetXPath() + "#" + value.GetValue() + "#" + value.GetErrorMessage()).second)
+        return;
+    (value.IsValid() ? values : errors).push_back(value);
+}
+
+void MappedInstanceValues::Add(const std::vector<data::InstanceValue>& list)
+{
+    for (const data::InstanceValue& value : list)
+        Add(value);
+}
+
+// ----------------------------------------------------------------- indexes
+
+void EnterMefPath(MappingIndex& index, const std::string& path, const ConcreteMappingBase* mapping)
+{
+    std::vector<std::string> keys{"/"};
+    for (const std::string& step : SplitAtAnyOf(path, MEF_SEPARATORS))
+        keys.push_back(keys.size() == 1 ? "/" + step : keys.back() + "/" + step);
+    EnterKeys(index, keys, mapping);
+}
+
+void EnterVkrAddress(MappingIndex& index, const std::string& address, const ConcreteMappingBase* mapping,
+                     char lastSeparator)
+{
+    const std::vector<std::string> parts = SplitAtAnyOf(address, VKR_SEPARATORS);
+    if (parts.empty())
+        return; // an address without parts is entered nowhere
+    std::vector<std::string> keys;
+    if (parts.size() == 1) {
+        keys.push_back(std::string(1, lastSeparator) + parts[0]);
+    } else {
+        keys.push_back(parts[0]);
+        keys.push_back(parts[0] + "$" + parts[1]);
+        for (size_t i = 2; i < parts.size(); ++i)
+            keys.push_back(keys.back() + (i + 1 == parts.size() ? lastSeparator : ':') + parts[i]);
+    }
+    EnterKeys(index, keys, mapping);
+}
+
+std::vector<const ConcreteMappingBase*> CollectIndex(const MappingIndex& index, const std::string& key)
+{
+    std::vector<const ConcreteMappingBase*> out;
+    const auto at = index.find(key);
+    if (at == index.end())
+        return out;
+    std::unordered_set<const ConcreteMappingBase*> seen;
+    Collect(at->second.get(), out, seen);
+    return out;
+}
+
+// ---------------------------------------------------------------- manager
+
+MappingMgr::MappingMgr(const std::string& name, const std::string& year) : formSetName(name), taxYear(year)
+{
+    Load();
+}
+
+MappingMgr::~MappingMgr() = default;
+
+std::unique_ptr<MappingMgr> MappingMgr::FromArtifact(const std::string& artifactText)
+{
+    std::unique_ptr<MappingMgr> manager(new MappingMgr());
+    pugi::xml_document document;
+    const pugi::xml_parse_result parsed = document.load_buffer(artifactText.data(), artifactText.size());
+    if (!parsed)
+        QKN_THROW(BadArtifactXMLQknException, msg::BAD_ARTIFACT_XML + parsed.description() + "\n");
+    manager->ReadArtifact(document);
+    return manager;
+}
+
+zctFormSet* MappingMgr::FindFormSet(const std::string& name, std::string& year) const
+{
+    std::vector<zctFormSet*> candidates;
+    zccEntityList* entities = gFormEngine != nullptr ? gFormEngine->GetEntityList() : nullptr;
+    zctFormSetList* templates = entities != nullptr ? entities->GetFormSetTemplateList() : nullptr;
+    if (templates != nullptr)
+        for (zctFormSet* set : templates->GetFormSets()) {
+            zpString qkn;
+            try {
+                set->GetQknFormSetName(qkn);
+            } catch (const zpExceptionBase&) {
+                continue;
+            }
+            if (name == qkn.GetText())
+                candidates.push_back(set);
+        }
+    const auto yearOf = [](zctFormSet* set) {
+        zpString text;
+        try {
+            set->GetString13(text);
+        } catch (const zpExceptionBase&) {
+            return std::string();
+        }
+        return std::string(text.GetText());
+    };
+    if (candidates.empty())
+        QKN_THROW(BadFormsetProductIdQknException, msg::CANNOT_FIND_FORMSET + name + ":" + year + "\n");
+    if (candidates.size() == 1) {
+        const std::string found = yearOf(candidates[0]);
+        if (!year.empty() && year != found)
+            QKN_THROW(BadFormsetCurrentTaxYearQknException, msg::CANNOT_FIND_FORMSET + name + ":" + year + "\n" +
+                                                                 msg::ONLY_FOUND_FORMSET + name + ":" + found + "\n");
+        year = found;
+        return candidates[0];
+    }
+    if (year.empty())
+        QKN_THROW(BadFormsetCurrentTaxYearQknException,
+                  msg::MULTIPLE_FORMSETS + name + "\n" + msg::SUPPLY_TAX_YEAR + "\n");
+    for (zctFormSet* set : candidates)
+        if (yearOf(set) == year)
+            return set;
+    QKN_THROW(BadFormsetCurrentTaxYearQknException, msg::CANNOT_FIND_FORMSET + name + ":" + year + "\n");
+}
+
+void MappingMgr::Load()
+{
+    formSet = FindFormSet(formSetName, taxYear);
+    zpError error(0);
+    formSet->LoadSideData(error);
+    const std::string text = formSet->mMeFMappingText.GetText();
+    if (text.empty())
+        QKN_THROW(MissingArtifactXMLQknException, msg::MISSING_ARTIFACT + formSetName + ":" + taxYear + "\n");
+    pugi::xml_document document;
+    const pugi::xml_parse_result parsed = document.load_buffer(text.data(), text.size());
+    if (!parsed)
+        QKN_THROW(BadArtifactXMLQknException, msg::BAD_ARTIFACT_XML + parsed.description() + "\n");
+    ReadArtifact(document);
+}
+
+void MappingMgr::ReadArtifact(const pugi::xml_document& document)
+{
+    ReadConstraintDefinitions(document);
+    ReadMappingDefinitions(document);
+    AttachConstraints();
+    BuildIndexes();
+    CompleteConstruction();
+}
+
+void MappingMgr::ReadConstraintDefinitions(const pugi::xml_document& document)
+{
+    ElementsByName elements;
+    const_cast<pugi::xml_document&>(document).traverse(elements);
+    for (const pugi::xml_node& node : elements.Of("ConstraintDefinition")) {
+        auto definition = std::make_unique<MappingConstraint>();
+        definition->SetMef(Attr(node, "mef"));
+        definition->SetVkr(Attr(node, "vkr"));
+        definition->SetType(Attr(node, "type"));
+        const auto conditions = [&](const char* name, const char* defaultLogic, bool exists) {
+            for (const pugi::xml_node& child : node.children(name)) {
+                std::string value;
+                bool negate = false;
+                if (child.attribute("value")) {
+                    value = Attr(child, "value");
+                } else if (child.attribute("value_not")) {
+                    value = Attr(child, "value_not");
+                    negate = true;
+                }
+                std::string logic = Attr(child, "logic");
+                if (logic.empty())
+                    logic = defaultLogic;
+                if (exists)
+                    definition->AddExists(Attr(child, "mef"), Attr(child, "vkr"), value, negate, logic);
+                else
+                    definition->AddMatchValues(Attr(child, "mef"), Attr(child, "vkr"), value, negate, logic);
+            }
+        };
+        conditions("Exists", "or", true);
+        conditions("MatchValues", "and", false);
+        constraintDefinitions.push_back(std::move(definition));
+    }
+}
+
+void MappingMgr::ReadMappingDefinitions(const pugi::xml_document& document)
+{
+    ElementsByName elements;
+    const_cast<pugi::xml_document&>(document).traverse(elements);
+    // However many containers the artifact has, each mapping element is read once.
+    if (elements.Of("MappingDefinitions").empty())
+        return;
+    // The first mapping of a kind per predicate-free path, so that reading stays linear.
+    std::unordered_map<std::string, const UUIDMapping*> firstUuid;
+    std::unordered_map<std::string, ValueMapping*> firstValue;
+    std::unordered_map<std::string, IndirectKeyValueMapping*> firstIndirect;
+    std::unordered_map<std::string, std::vector<MultiCopyToSingleCopyMapping*>> multiCopies;
+    std::unordered_map<std::string, FormMapping*> firstForm;
+
+    for (const pugi::xml_node& node : elements.Of("Mapping")) {
+        const std::string mef = Attr(node, "mef");
+        const std::string vkr = Attr(node, "vkr");
+        if (vkr.find('!') == std::string::npos) {
+            auto mapping = std::make_unique<Mapping>();
+            mapping->SetGroup(Attr(node, "group"));
+            mapping->SetMef(mef);
+            mapping->SetVkr(vkr);
+            mapping->SetTransform(Attr(node, "transform"));
+            for (const pugi::xml_node& child : node.children("ValueTransform")) {
+                ValueTransform transform;
+                transform.SetMef(Attr(child, "mef"));
+                transform.SetVkr(Attr(child, "vkr"));
+                mapping->AddValueTransform(transform);
+            }
+            mappings.push_back(std::move(mapping));
+            continue;
+        }
+        const std::string plain = data::RemovePredicates(mef);
+        if (firstUuid.count(plain) != 0)
+            continue;
+        auto mapping = std::make_unique<UUIDMapping>();
+        mapping->SetMef(mef);
+        mapping->SetVkr(vkr);
+        mapping->AddItem(UUIDMappingItem(vkr));
+        firstUuid[plain] = mapping.get();
+        uuidMappings.push_back(mapping.get());
+        mappings.push_back(std::move(mapping));
+    }
+
+    for (const pugi::xml_node& node : elements.Of("ValueMapping")) {
+        ValueMappingItem item(Attr(node, "vkr"), Attr(node, "value"), Attr(node, "group"));
+        const std::string mef = Attr(node, "mef");
+        ValueMapping*& mapping = firstValue[data::RemovePredicates(mef)];
+        if (mapping == nullptr) {
+            auto made = std::make_unique<ValueMapping>();
+            made->SetMef(mef);
+            mapping = made.get();
+            mappings.push_back(std::move(made));
+        }
+        mapping->AddItem(item);
+    }
+
+    for (const pugi::xml_node& node : elements.Of("IndirectKeyValueMapping")) {
+        const std::string mef = Attr(node, "mef");
+        const std::string key = Attr(node, "key");
+        const std::string group = Attr(node, "group");
+        keyPaths.insert(data::RemovePredicates(key));
+        IndirectKeyValueMapping*& mapping = firstIndirect[data::RemovePredicates(mef)];
+        if (mapping == nullptr) {
+            auto made = std::make_unique<IndirectKeyValueMapping>();
+            made->SetMef(mef);
+            mapping = made.get();
+            mappings.push_back(std::move(made));
+        }
+        AddOnce(mappingsByKey[key], static_cast<const MappingBase*>(mapping));
+        IndirectKeyValueMappingItem item(Attr(node, "vkr"), key, Attr(node, "value"), group);
+        if (group.empty()) {
+            const size_t mefCount = mapping->GetMefIndexes().size();
+            const size_t vkrCount = item.GetVkrIndexes().size();
+            if (mefCount > vkrCount + 1)
+                QKN_THROW(MissingInstanceInfoDataModelException,
+                          msg::TOO_MANY_MEF_MULTICOPY_ITEMS + mapping->GetMef() + "'\n");
+        }
+        mapping->AddItem(item);
+    }
+
+    for (const pugi::xml_node& node : elements.Of("MultiCopyToSingleCopyMapping")) {
+        const std::string mef = Attr(node, "mef");
+        const std::string group = Attr(node, "group");
+        MultiCopyToSingleCopyMappingItem item(Attr(node, "vkr"), group);
+        std::vector<MultiCopyToSingleCopyMapping*>& candidates = multiCopies[data::RemovePredicates(mef)];
+        MultiCopyToSingleCopyMapping* mapping = nullptr;
+        for (MultiCopyToSingleCopyMapping* candidate : candidates) {
+            const bool constrained =
+                std::any_of(constraintDefinitions.begin(), constraintDefinitions.end(), [&](const auto& d) {
+                    return IsBoundaryPrefix(d->GetMef(), candidate->GetMef(), kMefBoundaries);
+                });
+            const std::vector<std::string> groups = candidate->GetGroups();
+            if (!constrained || std::find(groups.begin(), groups.end(), group) != groups.end()) {
+                mapping = candidate;
+                break;
+            }
+        }
+        if (mapping == nullptr) {
+            auto made = std::make_unique<MultiCopyToSingleCopyMapping>();
+            made->SetMef(mef);
+            made->SetMappingsByGroup(&mappingsByGroup);
+            mapping = made.get();
+            candidates.push_back(mapping);
+            mappings.push_back(std::move(made));
+        }
+        mapping->AddItem(item);
+        AddOnce(mappingsByGroup[group], static_cast<const MappingBase*>(mapping));
+    }
+
+    for (const pugi::xml_node& node : elements.Of("FormMapping")) {
+        const std::string mef = Attr(node, "mef");
+        FormMappingItem item(Attr(node, "vkr"));
+        FormMapping*& mapping = firstForm[data::RemovePredicates(mef)];
+        if (mapping == nullptr) {
+            auto made = std::make_unique<FormMapping>();
+            made->SetMef(mef);
+            mapping = made.get();
+            formMappings.push_back(std::move(made));
+        }
+        mapping->AddItem(item);
+    }
+}
+
+void MappingMgr::AttachConstraints()
+{
+    for (const std::unique_ptr<ConcreteMappingBase>& mapping : mappings) {
+        const std::string mef = mapping->GetMef();
+        std::vector<std::string> addresses;
+        for (const std::vector<std::string>& parts : mapping->GetVkrAddressParts())
+            addresses.push_back(JoinVkrAddress(parts));
+        for (const std::unique_ptr<MappingConstraint>& definition : constraintDefinitions) {
+            if (!IsBoundaryPrefix(definition->GetMef(), mef, kMefBoundaries))
+                continue;
+            const bool onAddress = std::any_of(addresses.begin(), addresses.end(), [&](const std::string& a) {
+                return IsBoundaryPrefix(definition->GetVkr(), a, kVkrBoundaries);
+            });
+            if (!onAddress)
+                continue;
+            if (definition->GetType() == "read")
+                mapping->AddReadConstraint(definition.get());
+            else
+                mapping->AddConstraint(definition.get());
+        }
+        if (auto* indirect = dynamic_cast<IndirectKeyValueMapping*>(mapping.get());
+            indirect != nullptr && !indirect->GetItems().empty())
+            indirect->SetMappingsSharingKey(mappingsByKey[indirect->GetItems().front().GetKey()]);
+    }
+}
+
+void MappingMgr::BuildIndexes()
+{
+    for (const std::unique_ptr<ConcreteMappingBase>& mapping : mappings) {
+        for (const std::string& path : mapping->GetMefPaths())
+            EnterMefPath(mefPathIndex, path, mapping.get());
+        for (const std::string& address : mapping->GetVkrAddresses())
+            EnterVkrAddress(vkrFieldIndex, address, mapping.get(), '.');
+    }
+    for (const std::unique_ptr<FormMapping>& mapping : formMappings) {
+        formMappingByPath.emplace(data::RemovePredicates(mapping->GetMef()), mapping.get());
+        for (const std::string& address : mapping->GetVkrAddresses())
+            EnterVkrAddress(vkrFormIndex, address, mapping.get(), ':');
+    }
+    for (const UUIDMapping* mapping : uuidMappings)
+        uuidMappingByPath.emplace(data::RemovePredicates(mapping->GetMef()), mapping);
+}
+
+void MappingMgr::CompleteConstruction()
+{
+    for (const std::unique_ptr<ConcreteMappingBase>& mapping : mappings) {
+        auto* indirect = dynamic_cast<IndirectKeyValueMapping*>(mapping.get());
+        if (indirect == nullptr || indirect->GetItems().empty())
+            continue;
+        const bool served = !GetMappingsForXPath(indirect->GetItems().front().GetKey()).empty();
+        for (IndirectKeyValueMappingItem& item : indirect->GetItems())
+            item.SetKeyHasMappings(served);
+    }
+    for (const std::unique_ptr<FormMapping>& mapping : formMappings)
+        (void)GetVkrFormAddressesForXPath(mapping->GetMef());
+}
+
+// --------------------------------------------------------------- look-ups
+
+std::vector<const ConcreteMappingBase*> MappingMgr::GetMappingsForXPath(const std::string& path) const
+{
+    CheckAbsolute(path);
+    return CollectIndex(mefPathIndex, data::RemovePredicates(WithoutTrailingSlashes(path)));
+}
+
+const FormMapping* MappingMgr::GetFormMappingForXPath(const std::string& path) const
+{
+    CheckAbsolute(path);
+    const auto at = formMappingByPath.find(data::RemovePredicates(WithoutTrailingSlashes(path)));
+    return at == formMappingByPath.end() ? nullptr : at->second;
+}
+
+const UUIDMapping* MappingMgr::GetUuidMappingForXPath(const std::string& path) const
+{
+    CheckAbsolute(path);
+    const auto at = uuidMappingByPath.find(data::RemovePredicates(WithoutTrailingSlashes(path)));
+    return at == uuidMappingByPath.end() ? nullptr : at->second;
+}
+
+bool MappingMgr::HasMappingForXPath(const std::string& path) const
+{
+    const std::string plain = data::RemovePredicates(path);
+    for (const ConcreteMappingBase* mapping : GetMappingsForXPath(path))
+        if (mapping->GetMefWithoutPredicates() == plain)
+            return true;
+    return false;
+}
+
+bool MappingMgr::IsIndirectKeyPath(const std::string& path) const
+{
+    return keyPaths.count(data::RemovePredicates(path)) != 0;
+}
+
+std::vector<const ConcreteMappingBase*> MappingMgr::GetMappingsForFormFieldAddress(const std::string& address) const
+{
+    CheckFormSet(address);
+    return CollectIndex(vkrFieldIndex, data::RemovePredicates(address));
+}
+
+std::vector<const FormMapping*> MappingMgr::GetFormMappingsForFormAddress(const std::string& address) const
+{
+    CheckFormSet(address);
+    std::vector<const FormMapping*> out;
+    for (const ConcreteMappingBase* mapping : CollectIndex(vkrFormIndex, data::RemovePredicates(address)))
+        out.push_back(static_cast<const FormMapping*>(mapping));
+    return out;
+}
+
+std::vector<std::string> MappingMgr::GetVkrFormAddressesForXPath(const std::string& path)
+{
+    const std::string plain = data::RemovePredicates(path);
+    if (const auto cached = vkrFormAddressCache.find(plain); cached != vkrFormAddressCache.end())
+        return cached->second;
+    CheckAbsolute(plain);
+    std::set<std::string> found;
+    if (const auto at = formMappingByPath.find(WithoutTrailingSlashes(plain)); at != formMappingByPath.end())
+        for (const std::string& address : at->second->GetVkrAddresses())
+            found.insert(FormPartOf(address));
+    for (const ConcreteMappingBase* mapping : CollectIndex(mefPathIndex, WithoutTrailingSlashes(plain)))
+        for (const std::string& address : mapping->GetVkrAddresses())
+            found.insert(FormPartOf(address));
+    std::vector<std::string> out(found.begin(), found.end());
+    vkrFormAddressCache[plain] = out;
+    return out;
+}
+
+std::vector<data::Instance> MappingMgr::GetMefInstancesForFormAddress(const std::string& formAddress,
+                                                                      IVkrContext* vkr) const
+{
+    std::vector<data::Instance> out;
+    for (const FormMapping* mapping : GetFormMappingsForFormAddress(formAddress)) {
+        if (mapping->HasFixedIndexes()) {
+            const std::string rewritten = vkr != nullptr ? vkr->ToVkrAddress(formAddress) : formAddress;
+            if (!mapping->MatchesFixedIndexes(rewritten))
+                continue;
+        }
+        data::Instance instance = mapping->GetMefInstanceForFormAddress(formAddress, vkr);
+        if (!instance.IsValid())
+            QKN_THROW(CannotDetermineMefInstanceForVkrFormAddressMappingException,
+                      msg::CANNOT_DETERMINE_MEF_INSTANCE + formAddress + ": " + instance.GetErrorMessage() + "\n");
+        if (instance.GetXPath().empty())
+            QKN_THROW(CannotDetermineMefInstanceForVkrFormAddressMappingException,
+                      msg::EMPTY_MEF_INSTANCE + formAddress + ": " + instance.GetErrorMessage() + "\n");
+        out.push_back(instance);
+    }
+    return out;
+}
+
+template <class Ask>
+MappedInstanceValues MappingMgr::ForXPath(const std::string& path, Ask ask) const
+{
+    CheckInstanceInformation(path, MEF_SEPARATORS);
+    const std::vector<const ConcreteMappingBase*> found = GetMappingsForXPath(path);
+    MappedInstanceValues out;
+    if (found.empty()) {
+        if (IsIndirectKeyPath(path))
+            return out;
+        QKN_THROW(NoMappingsForInstanceMappingException, msg::NO_MAPPINGS_FOR_XPATH + path + "\n");
+    }
+    for (const ConcreteMappingBase* mapping : found)
+        out.Add(ask(*mapping));
+    return out;
+}
+
+MappedInstanceValues MappingMgr::GetMefInstanceValuesForXPath(const std::string& path, IVkrContext* vkr,
+                                                              IMefContext* mef) const
+{
+    return ForXPath(path, [&](const ConcreteMappingBase& m) { return m.GetMefInstanceValuesForMef(path, vkr, mef); });
+}
+
+MappedInstanceValues MappingMgr::GetVkrInstanceValuesForXPath(const std::string& path, IVkrContext* vkr,
+                                                              IMefContext* mef) const
+{
+    return GetVkrInstanceValuesForXPath(path, vkr, mef, true);
+}
+
+MappedInstanceValues MappingMgr::GetVkrInstanceValuesForXPath(const std::string& path, IVkrContext* vkr,
+                                                              IMefContext* mef, bool create) const
+{
+    return ForXPath(path, [&](const ConcreteMappingBase& m) {
+        std::vector<data::InstanceValue> list;
+        if (create)
+            m.GetVkrInstanceValuesForMef(list, path, vkr, mef);
+        else
+            m.GetVkrInstancesForMef(list, path, vkr, mef, false);
+        return list;
+    });
+}
+
+template <class Ask>
+MappedInstanceValues MappingMgr::ForAddress(const std::string& address, IVkrContext* vkr, Ask ask) const
+{
+    CheckInstanceInformation(address, VKR_SEPARATORS);
+    const std::vector<const ConcreteMappingBase*> found = GetMappingsForFormFieldAddress(address);
+    if (found.empty())
+        QKN_THROW(NoMappingsForInstanceMappingException, msg::NO_MAPPINGS_FOR_ADDRESS + address + "\n");
+    const std::string rewritten = vkr != nullptr ? vkr->ToVkrAddress(address) : address;
+    MappedInstanceValues out;
+    for (const ConcreteMappingBase* mapping : found) {
+        // A mapping fixing another copy or row than the address names does not serve it.
+        if (mapping->HasFixedIndexes() && !mapping->MatchesFixedIndexes(rewritten))
+            continue;
+        out.Add(ask(*mapping));
+    }
+    return out;
+}
+
+MappedInstanceValues MappingMgr::GetMefInstanceValuesForInstanceFormFieldAddress(const std::string& address,
+                                                                                 IVkrContext* vkr,
+                                                                                 IMefContext* mef) const
+{
+    return ForAddress(address, vkr,
+                      [&](const ConcreteMappingBase& m) { return m.GetMefInstanceValuesForVkr(address, vkr, mef); });
+}
+
+MappedInstanceValues MappingMgr::GetVkrInstanceValuesForAddress(const std::string& address, IVkrContext* vkr,
+                                                                IMefContext* mef) const
+{
+    return ForAddress(address, vkr, [&](const ConcreteMappingBase& m) {
+        std::vector<data::InstanceValue> list;
+        m.GetVkrInstanceValuesForVkr(list, address, vkr, mef);
+        return list;
+    });
+}
+
+// --------------------------------------------------------------- provider
+
+MappingProvider::MappingProvider() = default;
+MappingProvider::~MappingProvider() = default;
+
+MappingMgr* MappingProvider::GetMappingMgr(const std::string& formSetName, const std::string& taxYear)
+{
+    const std::string key = formSetName + taxYear;
+    std::unique_ptr<MappingMgr>& slot = managers[key];
+    if (!slot) {
+        try {
+            slot = std::make_unique<MappingMgr>(formSetName, taxYear);
+        } catch (...) {
+            managers.erase(key);
+            throw;
+        }
+    }
+    return slot.get();
+}
+
+} // namespace qkn

@@ -1,0 +1,153 @@
+// The mapping manager: everything a form set's mapping artifact says, indexed for the look-ups.
+//
+// One manager stands for one form set and tax year. It reads the artifact
+// (form-set attribute 5017) once when it is made, owns the mapping objects
+// and constraint definitions read from it, and answers which mappings serve
+// a MeF path or a VKR address and what instance values correspond on either
+// side. It never changes after construction except for the cache of form
+// addresses per MeF path. The provider keeps one manager per QKN form-set
+// name and tax year for the process.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Src/High/QKN/Mapping/qknMapping.h"
+#include "Src/QKN/DataModel/src/Instance.h"
+
+namespace pugi {
+class xml_document;
+}
+
+class zctFormSet;
+
+namespace qkn {
+
+class IMefContext;
+class IVkrContext;
+
+// One prefix of an index: the mappings entered exactly here and the prefixes one step longer.
+struct MappingIndexNode {
+    std::string key;
+    std::vector<const ConcreteMappingBase*> mappings;
+    std::vector<const MappingIndexNode*> children;
+};
+
+using MappingIndex = std::map<std::string, std::unique_ptr<MappingIndexNode>>;
+
+// Valid values and error values, each taken once (path, value and error text).
+class MappedInstanceValues {
+public:
+    void Add(const data::InstanceValue& value);
+    void Add(const std::vector<data::InstanceValue>& list);
+
+    std::vector<data::InstanceValue> values;
+    std::vector<data::InstanceValue> errors;
+    std::set<std::string> keys;
+};
+
+class MappingMgr {
+public:
+    // Finds the form set among the engine's templates and reads its artifact; failures throw the QKN family.
+    MappingMgr(const std::string& formSetName, const std::string& taxYear);
+    // A manager over an artifact text alone, for tools and tests: no form set is looked up.
+    static std::unique_ptr<MappingMgr> FromArtifact(const std::string& artifactText);
+    ~MappingMgr();
+    MappingMgr(const MappingMgr&) = delete;
+    MappingMgr& operator=(const MappingMgr&) = delete;
+
+    void Load();
+    // The template of that QKN name and tax year; an empty year is filled from the one template found.
+    zctFormSet* FindFormSet(const std::string& name, std::string& taxYear) const;
+    // The artifact's steps: constraint definitions, mappings, constraint attachment, indexes, completion.
+    void ReadArtifact(const pugi::xml_document& document);
+
+    std::string GetFormSetName() const { return formSetName; }
+    const std::string& GetTaxYear() const { return taxYear; }
+    zctFormSet* GetFormSet() const { return formSet; }
+
+    // ---- path and address look-ups
+    std::vector<const ConcreteMappingBase*> GetMappingsForXPath(const std::string& path) const;
+    const FormMapping* GetFormMappingForXPath(const std::string& path) const;
+    const UUIDMapping* GetUuidMappingForXPath(const std::string& path) const;
+    bool HasMappingForXPath(const std::string& path) const;
+    bool IsIndirectKeyPath(const std::string& path) const;
+    std::vector<const ConcreteMappingBase*> GetMappingsForFormFieldAddress(const std::string& address) const;
+    std::vector<const FormMapping*> GetFormMappingsForFormAddress(const std::string& address) const;
+    // Sorted and unique; computed once per path.
+    std::vector<std::string> GetVkrFormAddressesForXPath(const std::string& path);
+
+    // ---- instance look-ups
+    std::vector<data::Instance> GetMefInstancesForFormAddress(const std::string& formAddress,
+                                                              IVkrContext* vkr) const;
+    MappedInstanceValues GetMefInstanceValuesForXPath(const std::string& path, IVkrContext* vkr,
+                                                      IMefContext* mef) const;
+    MappedInstanceValues GetVkrInstanceValuesForXPath(const std::string& path, IVkrContext* vkr,
+                                                      IMefContext* mef) const;
+    // create false: the VKR instances only, found through the form data.
+    MappedInstanceValues GetVkrInstanceValuesForXPath(const std::string& path, IVkrContext* vkr, IMefContext* mef,
+                                                      bool create) const;
+    MappedInstanceValues GetMefInstanceValuesForInstanceFormFieldAddress(const std::string& address,
+                                                                         IVkrContext* vkr,
+                                                                         IMefContext* mef) const;
+    MappedInstanceValues GetVkrInstanceValuesForAddress(const std::string& address, IVkrContext* vkr,
+                                                        IMefContext* mef) const;
+
+    // ---- what was read, for callers that walk it
+    const std::vector<std::unique_ptr<ConcreteMappingBase>>& GetMappings() const { return mappings; }
+    const std::vector<std::unique_ptr<FormMapping>>& GetFormMappings() const { return formMappings; }
+    const std::vector<const UUIDMapping*>& GetUuidMappings() const { return uuidMappings; }
+    const std::vector<std::unique_ptr<MappingConstraint>>& GetConstraintDefinitions() const
+    {
+        return constraintDefinitions;
+    }
+    const std::set<std::string>& GetKeyPaths() const { return keyPaths; }
+    const MappingIndex& GetMefPathIndex() const { return mefPathIndex; }
+    const MappingIndex& GetVkrFieldIndex() const { return vkrFieldIndex; }
+    const MappingIndex& GetVkrFormIndex() const { return vkrFormIndex; }
+    const MultiCopyToSingleCopyMapping::MappingsByGroup& GetMappingsByGroup() const { return mappingsByGroup; }
+    const std::map<std::string, std::vector<const MappingBase*>>& GetMappingsByKey() const { return mappingsByKey; }
+
+private:
+    MappingMgr() = default;
+    void ReadConstraintDefinitions(const pugi::xml_document& document);
+    void ReadMappingDefinitions(const pugi::xml_document& document);
+    void AttachConstraints();
+    void BuildIndexes();
+    void CompleteConstruction();
+    // Every instance-value look-up by MeF path: the checks, then each mapping's answer merged.
+    template <class Ask>
+    MappedInstanceValues ForXPath(const std::string& path, Ask ask) const;
+    template <class Ask>
+    MappedInstanceValues ForAddress(const std::string& address, IVkrContext* vkr, Ask ask) const;
+
+    std::string formSetName;
+    std::string taxYear;
+    std::vector<std::unique_ptr<FormMapping>> formMappings;
+    std::map<std::string, const FormMapping*> formMappingByPath;
+    std::vector<const UUIDMapping*> uuidMappings;
+    std::map<std::string, const UUIDMapping*> uuidMappingByPath;
+    std::vector<std::unique_ptr<ConcreteMappingBase>> mappings;
+    MappingIndex mefPathIndex;
+    std::set<std::string> keyPaths;
+    MappingIndex vkrFieldIndex;
+    MappingIndex vkrFormIndex;
+    MultiCopyToSingleCopyMapping::MappingsByGroup mappingsByGroup;
+    std::map<std::string, std::vector<const MappingBase*>> mappingsByKey;
+    std::map<std::string, std::vector<std::string>> vkrFormAddressCache;
+    std::vector<std::unique_ptr<MappingConstraint>> constraintDefinitions;
+    zctFormSet* formSet = nullptr;
+};
+
+// Enters a mapping under a path's or an address's prefix keys (the index builders, exposed for tests).
+void EnterMefPath(MappingIndex& index, const std::string& path, const ConcreteMappingBase* mapping);
+// lastSeparator: "." for the field index, ":" for the form index.
+void EnterVkrAddress(MappingIndex& index, const std::string& address, const ConcreteMappingBase* mapping,
+                     char lastSeparator);
+// The node's mappings and those of every node below it, each once.
+std::vector<const ConcreteMappingBase*> CollectIndex(const MappingIndex& index, const std::string& key);
+
+} // namespace qkn
