@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "Tools/SampleHost/SampleCarry.h"
 #include "Tools/SampleHost/SampleChanges.h"
 #include "Tools/SampleHost/SampleEmployer.h"
 #include "Tools/SampleHost/SampleEngine.h"
@@ -587,6 +588,10 @@ int RunEngine(const std::string& templates, const std::string& dataFile)
         engine.SetErrorList(new zCalcErrorList(1, 0, 0));
         zpTArrayList<zosPath> folders(true);
         folders.Add(new zosPath(error, ToFrameworkPath(templates).c_str()));
+        // Last year's form set, in its folder beside this year's: the carry-forward step reads it.
+        const std::string priorYear = templates + "/PriorYear";
+        if (std::filesystem::is_directory(priorYear))
+            folders.Add(new zosPath(error, ToFrameworkPath(priorYear).c_str()));
         zosPath cache(error, ToFrameworkPath(templates).c_str());
         if (error.IsOK())
             error = engine.Initialize(&folders, 1, &cache, nullptr, nullptr);
@@ -603,6 +608,9 @@ int RunEngine(const std::string& templates, const std::string& dataFile)
                 result = WriteSubmission(*engine.GetEntityList(), dataFile);
             if (result == 0)
                 result = RunReview(engine);
+            if (result == 0)
+                result = RunCarryForward(*engine.GetEntityList(),
+                                         std::filesystem::path(dataFile).parent_path().string());
             if (result == 0 && !g_savedFile.empty() && !PrintChanges(*engine.GetEntityList()))
                 result = 1;
         }
@@ -613,6 +621,11 @@ int RunEngine(const std::string& templates, const std::string& dataFile)
 }
 
 }  // namespace
+
+uint16_t SamplePrintFormsToPdf(zccEntity& entity, const char* formId, const std::string& path)
+{
+    return PrintFormsToPdf(entity, formId, path);
+}
 
 int RunSampleEngine(const std::string& templates, const std::string& dataFile, const std::string& shownFile,
                     const std::string& savedFile)

@@ -14,7 +14,10 @@
 #include "Src/High/CC/CoreCopy/ccFSet.h"
 #include "Src/High/CC/CoreCopy/ccFValue.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
+#include "Src/High/CC/CoreCopy/ccVFSet.h"
 #include "Src/High/SS/ConvCalc/cvCdSctn.h"
+#include "Src/High/SS/ConvCalc/cvFrmSet.h"
+#include "Src/Low/CT/CoreTmpl/ctPickLs.h"
 #include "Src/High/SS/ConvCalc/cvPOrder.h"
 #include "Src/High/SS/ConvCalc/cvSaved.h"
 #include "Src/High/SS/FormCalc/fcCalcQ.h"
@@ -60,6 +63,7 @@ zcvConversion::~zcvConversion()
     delete mSection;
     delete mInterpreter;
     ReleaseReader();
+    ReleaseTargetEntity();
 }
 
 uint16_t zcvConversion::SetSkipUnchanged(uint16_t on)
@@ -90,6 +94,7 @@ void zcvConversion::Init(zpError& rError, const zcvClientConvInfo& converter, zc
     mTargetTemplate = target->GetFormSetTemplate();
     mSource = source;
     mSourceStream = nullptr;
+    mTargetStream = nullptr;
     mConverter = converter;
     mMode = mode;
 }
@@ -117,31 +122,26 @@ void zcvConversion::InitFromStream(zpError& rError, const zcvClientConvInfo& con
                                    zccFormSet* target, uint16_t mode)
 {
     Init(rError, converter, nullptr, target, mode);
-    if (rError.IsOK())
+    if (rError.IsOK()) {
         mSourceStream = source;
+        mTargetStream = nullptr;
+    }
 }
 
 void zcvConversion::LoadSourceFromStream(zpError& rError, zccEntityList* entities)
 {
     if (rError.IsError())
         return;
-    auto* reader = new (std::nothrow) zccEntity(rError, entities, nullptr);
+    auto* reader = new (std::nothrow)
+        zcvEntity(rError, entities, mTargetTemplate, mConverter.GetConversionNumber(), mConverter.GetFromState() ? 1 : 0);
     if (!reader) {
         rError = Raise(3, __LINE__);
         return;
     }
+    mReader = reader;
     if (rError.IsOK())
         reader->AttachStream(rError, mSourceStream);
-    zccFormSetInfoList directory;
-    if (rError.IsOK())
-        reader->ReadFormSetInfoList(rError, directory);
-    zccFormSetInfo* entry = rError.IsOK() ? directory.FindByName(mConverter.GetSourceID()) : nullptr;
-    if (rError.IsOK() && !entry)
-        rError = Raise(520, __LINE__);
-    zccFormSetBase* set = rError.IsOK() ? reader->LoadFormSets(rError, entry, nullptr, 0, 0, 1) : nullptr;
-    if (rError.IsOK() && !set)
-        rError = Raise(520, __LINE__);
-    mReader = reader;
+    zcvFormSet* set = reader->LoadFormSetByID(rError, mConverter.GetSourceID());
     if (rError.IsError()) {
         ReleaseReader();
         return;
@@ -160,9 +160,106 @@ void zcvConversion::ReleaseReader()
     mReader = nullptr;
 }
 
-void zcvConversion::InitToStream(zpError& rError, const zcvClientConvInfo&, zccFormSetBase*, zosStream*, uint16_t)
+void zcvConversion::InitToStream(zpError& rError, const zcvClientConvInfo& converter, zccFormSetBase* source,
+                                 zosStream* target, uint16_t mode)
 {
-    rError = Raise(6, __LINE__);
+    rError = 0;
+    if (!converter.GetTargetTemplate() || !target) {
+        rError = Raise(103, __LINE__);
+        return;
+    }
+    mConverter = converter;
+    mTarget = nullptr;
+    mTargetTemplate = converter.GetTargetTemplate();
+    mSource = source;
+    mSourceStream = nullptr;
+    mTargetStream = target;
+    mMode = mode;
+}
+
+void zcvConversion::InitToStream(zpError& rError, const zcvClientConvInfo& converter, zosStream* source,
+                                 zosStream* target, uint16_t mode)
+{
+    InitToStream(rError, converter, static_cast<zccFormSetBase*>(nullptr), target, mode);
+    if (rError.IsOK())
+        mSourceStream = source;
+}
+
+void zcvConversion::CreateTargetEntity(zpError& rError, zccEntityList* entities)
+{
+    if (rError.IsError())
+        return;
+    auto* entity = new (std::nothrow) zccEntity(rError, entities, nullptr);
+    if (!entity) {
+        rError = Raise(3, __LINE__);
+        return;
+    }
+    mNewEntity = entity;
+    if (rError.IsError())
+        return;
+    if (entities) {
+        mPreviousCurrent = entities->GetCurrentEntity();
+        entities->SetCurrentEntity(entity);
+    }
+    auto* set = new (std::nothrow) zccValueFormSet(rError, entity, mTargetTemplate);
+    if (!set) {
+        rError = Raise(3, __LINE__);
+        return;
+    }
+    if (rError.IsError()) {
+        delete set;
+        return;
+    }
+    entity->SetCurrentFormSet(set);
+    mTarget = set;
+}
+
+void zcvConversion::StoreTargetEntity(zpError& rError, zCalcQueue* queue, zcvStopCallback stop)
+{
+    if (rError.IsError())
+        return;
+    if (!mNewEntity) {
+        rError = Raise(6, __LINE__);
+        return;
+    }
+    // Until nothing is queued, or a pass leaves as much queued as it found.
+    for (uint32_t queued = queue ? queue->GetQueuedCount(nullptr) : 0; queued != 0 && rError.IsOK();) {
+        uint32_t count = 0;
+        queue->CalculateAll(rError, uint16_t(0), uint16_t(1), count);
+        if (rError.IsOK() && stop && stop() != 0)
+            rError = Raise(10003, __LINE__);
+        uint32_t left = queue->GetQueuedCount(nullptr);
+        if (left >= queued)
+            break;
+        queued = left;
+    }
+    if (rError.IsError())
+        return;
+    // The file holds what the run carried.
+    if (mConverter.GetKind() == 0 && mSection) {
+        AddToYearToYearTotal(mSection->GetWrittenCount());
+        mTotalAdded = true;
+    }
+    mNewEntity->Store(rError, *mTargetStream, nullptr, 1, 1, nullptr, nullptr, 0);
+    if (rError.IsOK()) {
+        mTargetStream->Flush();
+        rError = mTargetStream->GetStatus();
+    }
+}
+
+void zcvConversion::ReleaseTargetEntity()
+{
+    if (!mNewEntity)
+        return;
+    zccEntityList* list = mNewEntity->GetEntityList();
+    if (list && list->GetCurrentEntity() == mNewEntity)
+        list->SetCurrentEntity(mPreviousCurrent);
+    if (mSource && mSource->GetEntity() == mNewEntity)
+        mSource = nullptr;
+    delete mNewEntity;
+    mNewEntity = nullptr;
+    mTarget = nullptr;
+    mPreviousCurrent = nullptr;
 }
 
 bool zcvConversion::CheckFormSets() const
@@ -388,14 +485,20 @@ void zcvConversion::Run(zpError& rError, zccEntityList* entities, zCalcErrorList
     bool endOwed = false;
     uint32_t version = 0;
     const uint32_t kind = mConverter.GetKind();
+    mTotalAdded = false;
     do {
-        // Intermediate files and kind-3 stream sources are not read by the run yet.
-        if (intermediateFile || (kind == 3 && !mSource)) {
+        // Intermediate files are not read by the run yet; a file converter needs a stream.
+        if (intermediateFile || (kind == 3 && !mSource && !mSourceStream)) {
             rError = Raise(6, __LINE__);
             break;
         }
         if (mSourceStream && !mSource) {
             LoadSourceFromStream(rError, entities);
+            if (rError.IsError())
+                break;
+        }
+        if (!mTarget && mTargetStream) {
+            CreateTargetEntity(rError, entities);
             if (rError.IsError())
                 break;
         }
@@ -448,12 +551,14 @@ void zcvConversion::Run(zpError& rError, zccEntityList* entities, zCalcErrorList
             mTarget->RaiseUpdateEndEvent(ignored);
             endOwed = false;
         }
+        if (rError.IsOK() && mTargetStream)
+            StoreTargetEntity(rError, queue, stop);
         if (rError.IsOK() && !mTargetStream && mConverter.GetRecalculateAfter() == 1 && kind == 0 && queue) {
             uint32_t count = 0;
             queue->CalculateAll(rError, uint16_t(1), uint16_t(0), count);
         }
         // An update run that failed records nothing: the next run tries again.
-        if (rError.IsOK() && !mDirect)
+        if (rError.IsOK() && !mDirect && !mNewEntity)
             RecordVersion(version);
     } while (false);
     if (endOwed) {
@@ -463,7 +568,8 @@ void zcvConversion::Run(zpError& rError, zccEntityList* entities, zCalcErrorList
     if (mSection) {
         if (kind == 0) {
             mTransferred = mSection->GetWrittenCount();
-            AddToYearToYearTotal(mTransferred);
+            if (!mTotalAdded)
+                AddToYearToYearTotal(mTransferred);
         }
         delete mSection;
         mSection = nullptr;
@@ -471,6 +577,7 @@ void zcvConversion::Run(zpError& rError, zccEntityList* entities, zCalcErrorList
     delete mInterpreter;
     mInterpreter = nullptr;
     ReleaseReader();
+    ReleaseTargetEntity();
     if (rError.GetCode() == 10003)
         rError = Raise(10108, __LINE__);
 }
@@ -517,4 +624,55 @@ void zcvConversion::FilterText(zpError& rError, zccValue& value, uint8_t type, u
         }
     }
     value.Set(rError, zccValue::kText, out.c_str(), value.GetFlags(), zccValue::GetDefaultTableNumber());
+}
+
+void zcvConversion::MatchPickListEntry(zpError& rError, zccValue& value, zctAttFieldPickListList& pickList,
+                                       uint16_t field)
+{
+    if (rError.IsError())
+        return;
+    zpString text;
+    value.GetText(rError, text, 3);
+    if (rError.IsError())
+        return;
+    std::string wanted = text.GetText() ? text.GetText() : "";
+    bool digits = !wanted.empty();
+    for (char c : wanted)
+        digits = digits && std::isdigit(static_cast<unsigned char>(c)) != 0;
+    if (digits) {
+        size_t first = wanted.find_first_not_of('0');
+        wanted = first == std::string::npos ? "0" : wanted.substr(first);
+    }
+    std::string chosen = wanted;
+    if (pickList.Load().IsOK()) {
+        zctAttFieldPickListData data;
+        zctAttPickListEntryPart entries;
+        if (pickList.GetFieldData(field, data).IsOK() && data.GetEntries(entries).IsOK() && entries.GetCount() != 0) {
+            size_t best = 0;
+            uint16_t bestIndex = 0;
+            for (uint16_t i = 0; i < entries.GetCount(); ++i) {
+                zctAttPickListEntry entry;
+                entries.GetAt(i, entry);
+                zpString candidate;
+                entry.GetText(candidate);
+                const char* c = candidate.GetText() ? candidate.GetText() : "";
+                size_t n = 0;
+                while (n < wanted.size() && c[n] != 0 &&
+                       std::tolower(static_cast<unsigned char>(c[n])) == std::tolower(static_cast<unsigned char>(wanted[n])))
+                    ++n;
+                if (n > best) {
+                    best = n;
+                    bestIndex = i;
+                }
+            }
+            zctAttPickListEntry entry;
+            entries.GetAt(bestIndex, entry);
+            zpString candidate;
+            entry.GetText(candidate);
+            chosen = candidate.GetText() ? candidate.GetText() : "";
+        }
+        pickList.Unload();
+    }
+    uint8_t type = value.GetType() != 0 ? value.GetType() : uint8_t(zccValue::kText);
+    value.Set(rError, type, chosen.c_str(), value.GetFlags(), zccValue::GetDefaultTableNumber());
 }

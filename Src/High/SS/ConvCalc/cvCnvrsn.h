@@ -28,6 +28,8 @@ class zccValue;
 class zcvConversionCodeSection;
 class zosStream;
 class zctFormSet;
+class zctAttFieldPickListList;
+class zcvEntity;
 
 class zcvConversion : public zpBase {
 public:
@@ -45,13 +47,18 @@ public:
     void Init(zpError& rError, const zcvClientConvInfo& converter, zccFormSet* target);
     // One run from source without the version, record-order and clearing steps (mode 4).
     void RunDirect(zpError& rError, zccFormSetBase* source, zCalcErrorList* errorLists);
-    // The source is the form set of the converter's source id in an entity data stream
-    // (read when the run starts: 520 when the stream's directory lacks it). Kind-3 runs
-    // from a stream answer 6 when they run.
+    // The source is the form set of the converter's source id in an entity data stream,
+    // read through the converter's maps when the run starts (520 when the stream's
+    // directory lacks it); also the way a file converter (kind 3) reads its source.
     void InitFromStream(zpError& rError, const zcvClientConvInfo& converter, zosStream* source, zccFormSet* target,
                         uint16_t mode);
-    // Not built yet: a target written into a new entity on a stream (answers 6).
+    // The run creates the target in a new entity from the converter's target template
+    // (103 without one, or without a stream) and stores that entity into target when it
+    // succeeded; the entity itself goes when the run ends.
     void InitToStream(zpError& rError, const zcvClientConvInfo& converter, zccFormSetBase* source, zosStream* target,
+                      uint16_t mode);
+    // Both: the source read from one stream, the new entity stored into the other.
+    void InitToStream(zpError& rError, const zcvClientConvInfo& converter, zosStream* source, zosStream* target,
                       uint16_t mode);
     // One run. errorLists makes the target carry a calculation error list; queue runs the
     // calculations a year-to-year run asks for. An interruption (10003) comes back as 10108.
@@ -70,6 +77,12 @@ public:
     // 3 letters raised and blanks; 4 letters raised, digits and blanks; 5 letters;
     // 6 letters raised; above 6 nothing. Other types and mode 0 leave the value.
     static void FilterText(zpError& rError, zccValue& value, uint8_t type, uint16_t mode);
+    // Sets value to the pick-list entry of field that shares the longest prefix with its
+    // text (ASCII case ignored; digits-only texts lose their leading zeros first; the first
+    // entry on a tie, entry 0 when none shares a character). Without a readable pick list
+    // the value keeps its (normalised) text.
+    static void MatchPickListEntry(zpError& rError, zccValue& value, zctAttFieldPickListList& pickList,
+                                   uint16_t field);
 
     uint32_t GetTransferredCount() const { return mTransferred; }
     const zcvClientConvInfo& GetConverter() const { return mConverter; }
@@ -91,6 +104,11 @@ private:
     // Reads the source form set out of the source stream into a reading entity.
     void LoadSourceFromStream(zpError& rError, zccEntityList* entities);
     void ReleaseReader();
+    // The new entity of a run to a target stream, with its one form set as the target.
+    void CreateTargetEntity(zpError& rError, zccEntityList* entities);
+    // Runs the queued calculations to the end and stores the new entity into the target stream.
+    void StoreTargetEntity(zpError& rError, zCalcQueue* queue, zcvStopCallback stop);
+    void ReleaseTargetEntity();
 
     zcvClientConvInfo mConverter;
     zccFormSet* mTarget = nullptr;
@@ -98,7 +116,10 @@ private:
     zccFormSetBase* mSource = nullptr;
     zosStream* mSourceStream = nullptr;
     zosStream* mTargetStream = nullptr;
-    zccEntity* mReader = nullptr;  // owned: holds a source read from a stream
+    zcvEntity* mReader = nullptr;  // owned: holds a source read from a stream
+    zccEntity* mNewEntity = nullptr;  // owned: the entity a run to a target stream creates
+    zccEntity* mPreviousCurrent = nullptr;
+    bool mTotalAdded = false;
     zcvConversionCodeSection* mSection = nullptr;
     zcvCodeInterpreter* mInterpreter = nullptr;
     uint16_t mMode = 4;

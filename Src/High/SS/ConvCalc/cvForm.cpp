@@ -4,6 +4,8 @@
 #include <new>
 
 #include "Src/High/CC/CoreCopy/ccFldMap.h"
+#include "Src/High/CC/CoreIO/ccEntHdr.h"
+#include "Src/High/CC/CoreIO/ccLoadCx.h"
 #include "Src/High/SS/ConvCalc/cvFrmSet.h"
 #include "Src/Low/P/Primary/pExcept.h"
 
@@ -100,6 +102,34 @@ void zcvForm::SetFormInfo(zpError& rError, zccLoadContext&)
 {
     Bind(rError, 699);
     mArrayRows.Build(rError, this);
+}
+
+void zcvForm::Load(zpError& rError, zccProcessStream& in, zccFormSetBase* formSet, uint32_t contextValue,
+                   zccLoadContext& lc, uint16_t loadTables)
+{
+    zccFormBase::Load(rError, in, formSet, contextValue, lc, loadTables);
+    if (rError.IsError())
+        return;
+    zccFieldMap stored;
+    stored.Load(rError, in);
+    if (rError.IsOK())
+        RemapRecords(rError, stored);
+    // A child names its parent's field by id; the converter numbers it its own way.
+    if (rError.IsOK() && !GetParentFieldID().IsBlank()) {
+        zccFormBase* parent = GetParent();
+        if (!parent) {
+            rError = Raise(527, __LINE__);
+        } else {
+            parent->LockTemplate(rError);
+            if (rError.IsOK()) {
+                SetParentFieldNumber(parent->GetFieldNumber(rError, GetParentFieldID()));
+                parent->UnlockTemplate();
+            }
+        }
+    }
+    char id[9];
+    GetFormID().GetText(id);
+    lc.ReportError(rError, zccLoadContext::kLevelStream, id);
 }
 
 zcvForm* zcvForm::CreateChildForm(zpError& rError, const zctFormID& formID, uint8_t fromState, uint16_t copy,

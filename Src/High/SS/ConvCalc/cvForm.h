@@ -67,6 +67,10 @@ public:
     uint16_t GetStringTableNumber() const override { return mStringTableID; }
     void SetStringTableNumber(uint16_t number) override { mStringTableID = number; }
     bool NextValueInfo(zpError&, zccFileIOValue&, uint16_t&) override { return false; }
+    // Reads a stored value form: its record, then its field id map, and remaps the
+    // records from the stored field numbers to the converter's.
+    void Load(zpError& rError, zccProcessStream& in, zccFormSetBase* formSet, uint32_t contextValue,
+              zccLoadContext& lc, uint16_t loadTables) override;
 
     void Lock(zpError& rError);
     void Unlock();

@@ -3,6 +3,7 @@
 
 #include <new>
 
+#include "Src/High/CC/CoreIO/ccFSInfo.h"
 #include "Src/High/SS/ConvCalc/cvForm.h"
 #include "Src/Low/P/Primary/pExcept.h"
 
@@ -95,4 +96,44 @@ uint16_t zcvFormSet::HighestCopyNumber(uint16_t number) const
             highest = form->GetCopyNumber();
     }
     return highest;
+}
+
+zcvEntity::zcvEntity(zpError& rError, zccEntityList* list, zctFormSet* carrier, uint16_t conversion, uint8_t fromState)
+    : zccEntity(rError, list, nullptr), mCarrier(carrier), mConversion(conversion), mFromState(fromState)
+{
+}
+
+zccFormSetBase* zcvEntity::CreateFormSet(zpError& rError)
+{
+    if (rError.IsError())
+        return nullptr;
+    if (!mCarrier) {
+        rError = zpError(zpExceptionBase(103, kThisFile, __LINE__, true));
+        return nullptr;
+    }
+    auto* set = new (std::nothrow) zcvFormSet(rError, this, mCarrier, mConversion, mFromState);
+    if (!set) {
+        rError = zpError(zpExceptionBase(3, kThisFile, __LINE__, true));
+        return nullptr;
+    }
+    if (rError.IsError()) {
+        delete set;
+        return nullptr;
+    }
+    return set;
+}
+
+zcvFormSet* zcvEntity::LoadFormSetByID(zpError& rError, const zpString& id)
+{
+    if (rError.IsError())
+        return nullptr;
+    zccFormSetInfoList directory;
+    ReadFormSetInfoList(rError, directory);
+    zccFormSetInfo* entry = rError.IsOK() ? directory.FindByName(id) : nullptr;
+    if (rError.IsOK() && !entry)
+        rError = zpError(zpExceptionBase(520, kThisFile, __LINE__, true));
+    zccFormSetBase* set = rError.IsOK() ? LoadFormSets(rError, entry, nullptr, 0, 0, 1) : nullptr;
+    if (rError.IsOK() && !set)
+        rError = zpError(zpExceptionBase(520, kThisFile, __LINE__, true));
+    return rError.IsOK() ? static_cast<zcvFormSet*>(set) : nullptr;
 }

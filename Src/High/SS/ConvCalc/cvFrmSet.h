@@ -1,16 +1,19 @@
-// zcvFormSet: the form set that holds conversion forms.
+// zcvFormSet: the form set that holds conversion forms; zcvEntity: the
+// entity a conversion reads another data file with.
 //
-// It reads its layout from map set 1 of the converter (on the template that
-// carries it); its forms are zcvForm. Filling it from a data stream or an
-// intermediate file comes with the conversion sources.
+// A conversion form set reads its layout from map set 1 of the converter (on
+// the template that carries it); its forms are zcvForm. The reading entity
+// loads every stored form set as one, so a data file of another version is
+// read through the converter's maps alone.
 #pragma once
 
 #include <cstdint>
 
+#include "Src/High/CC/CoreCopy/ccEntity.h"
 #include "Src/High/CC/CoreIO/ccFSBase.h"
 #include "Src/Low/AT/ConvCalc/cvAtFSMp.h"
 
-class zccEntity;
+class zosStream;
 class zcvForm;
 class zctFormSet;
 
@@ -43,4 +46,21 @@ private:
     uint8_t mFromState;
     uint16_t mMode;
     uint16_t mMapLoads = 0;
+};
+
+class zcvEntity : public zccEntity {
+public:
+    // carrier and conversion name the converter whose maps read the stored form sets.
+    zcvEntity(zpError& rError, zccEntityList* list, zctFormSet* carrier, uint16_t conversion, uint8_t fromState);
+
+    // A new conversion form set in this entity; null with the error when it cannot be made.
+    zccFormSetBase* CreateFormSet(zpError& rError) override;
+    // The stored form set named exactly id, read from the attached stream: 520 when
+    // the stream's directory lacks it; the stream's own error when it does not read.
+    zcvFormSet* LoadFormSetByID(zpError& rError, const zpString& id);
+
+private:
+    zctFormSet* mCarrier;
+    uint16_t mConversion;
+    uint8_t mFromState;
 };

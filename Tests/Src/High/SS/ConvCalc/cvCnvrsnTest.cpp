@@ -258,18 +258,7 @@ TEST_F(ConvRun, TheFileListFindsFileConvertersAndTheirTargets)
 
 namespace {
 
-// The entity's form sets (only: that one) as an uncompressed entity stream held in memory.
-std::vector<uint8_t> StoredBytes(zccEntity* entity, zccFormSetBase* only)
-{
-    zpError err(0);
-    zosOMStream out(err, 1024, zosStream::kBinary | zosStream::kOutput);
-    entity->Store(err, out, only, 1, 0, nullptr, nullptr, 0);
-    EXPECT_TRUE(err.IsOK()) << err.GetCode();
-    out.Flush();
-    std::vector<uint8_t> bytes(out.GetTarget()->GetLength());
-    out.GetTarget()->ReadAt(err, 0, bytes.data(), uint32_t(bytes.size()));
-    return bytes;
-}
+using cvtest::StoredBytes;
 
 TEST_F(ConvRun, ASourceReadFromADataStreamIsCarried)
 {

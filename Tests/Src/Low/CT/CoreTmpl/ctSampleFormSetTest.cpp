@@ -136,7 +136,7 @@ TEST_F(SampleFormSet, FieldsAndTablesOfTheW2)
     EXPECT_EQ(Name(mW2, 1), "a Employee's social security number");
     EXPECT_EQ(Name(mW3, 15), "c Total number of Forms W-2");
     ASSERT_TRUE(mW3->LockFields().IsOK());
-    EXPECT_EQ(mW3->GetFieldCount(), 44);
+    EXPECT_EQ(mW3->GetFieldCount(), 45);
     EXPECT_EQ(mW3->GetField(mW3->FindField("OTHEREIN"))->GetKind(), 9);
     mW3->UnlockFields();
     EXPECT_EQ(mW3->GetTableCount(), 0);

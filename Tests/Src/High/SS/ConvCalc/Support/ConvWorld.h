@@ -13,6 +13,8 @@
 #include "Src/High/SS/ConvCalc/cvCnvrsn.h"
 #include "Src/High/SS/ConvCalc/cvConvList.h"
 #include "Src/High/SS/ConvCalc/cvSaved.h"
+#include "Src/Low/P/OSFS/osMStream.h"
+#include "Src/Low/P/OSFS/zosExpandableBuffer.h"
 #include "Tests/Src/High/CC/CoreCopy/ccWorldFixture.h"
 #include "Tests/Src/High/SS/ConvCalc/Support/ConvFixture.h"
 
@@ -74,6 +76,19 @@ public:
     }
     int begins = 0, ends = 0;
 };
+
+// The entity's form sets (only: that one) as an uncompressed entity stream held in memory.
+inline std::vector<uint8_t> StoredBytes(zccEntity* entity, zccFormSetBase* only)
+{
+    zpError err(0);
+    zosOMStream out(err, 1024, zosStream::kBinary | zosStream::kOutput);
+    entity->Store(err, out, only, 1, 0, nullptr, nullptr, 0);
+    EXPECT_TRUE(err.IsOK()) << err.GetCode();
+    out.Flush();
+    std::vector<uint8_t> bytes(out.GetTarget()->GetLength());
+    out.GetTarget()->ReadAt(err, 0, bytes.data(), uint32_t(bytes.size()));
+    return bytes;
+}
 
 class ConvWorld : public fvtest::EntityFixture {
 protected:
