@@ -27,26 +27,6 @@ const char kVkrBoundaries[] = "$:.![";
 
 std::string Attr(const pugi::xml_node& node, const char* name) { return node.attribute(name).value(); }
 
-// Every element of the document by name, in document order, in one walk.
-class ElementsByName : public pugi::xml_tree_walker {
-public:
-    bool for_each(pugi::xml_node& node) override
-    {
-        if (node.type() == pugi::node_element)
-            found[node.name()].push_back(node);
-        return true;
-    }
-    const std::vector<pugi::xml_node>& Of(const std::string& name) const
-    {
-        static const std::vector<pugi::xml_node> none;
-        const auto at = found.find(name);
-        return at == found.end() ? none : at->second;
-    }
-
-private:
-    std::unordered_map<std::string, std::vector<pugi::xml_node>> found;
-};
-
 template <class T>
 void AddOnce(std::vector<T>& list, T item)
 {
@@ -126,6 +106,26 @@ void Collect(const MappingIndexNode* node, std::vector<const ConcreteMappingBase
 std::string FormPartOf(const std::string& address) { return address.substr(0, address.find('.')); }
 
 } // namespace
+
+// Every element of the document by name, in document order, in one walk.
+class MappingMgr::ElementsByName : public pugi::xml_tree_walker {
+public:
+    bool for_each(pugi::xml_node& node) override
+    {
+        if (node.type() == pugi::node_element)
+            found[node.name()].push_back(node);
+        return true;
+    }
+    const std::vector<pugi::xml_node>& Of(const std::string& name) const
+    {
+        static const std::vector<pugi::xml_node> none;
+        const auto at = found.find(name);
+        return at == found.end() ? none : at->second;
+    }
+
+private:
+    std::unordered_map<std::string, std::vector<pugi::xml_node>> found;
+};
 
 // ------------------------------------------------------------------ values
 
@@ -262,17 +262,18 @@ void MappingMgr::Load()
 
 void MappingMgr::ReadArtifact(const pugi::xml_document& document)
 {
-    ReadConstraintDefinitions(document);
-    ReadMappingDefinitions(document);
+    // One walk finds every element by name for all the passes.
+    ElementsByName elements;
+    const_cast<pugi::xml_document&>(document).traverse(elements);
+    ReadConstraintDefinitions(elements);
+    ReadMappingDefinitions(elements);
     AttachConstraints();
     BuildIndexes();
     CompleteConstruction();
 }
 
-void MappingMgr::ReadConstraintDefinitions(const pugi::xml_document& document)
+void MappingMgr::ReadConstraintDefinitions(const ElementsByName& elements)
 {
-    ElementsByName elements;
-    const_cast<pugi::xml_document&>(document).traverse(elements);
     for (const pugi::xml_node& node : elements.Of("ConstraintDefinition")) {
         auto definition = std::make_unique<MappingConstraint>();
         definition->SetMef(Attr(node, "mef"));
@@ -303,10 +304,8 @@ void MappingMgr::ReadConstraintDefinitions(const pugi::xml_document& document)
     }
 }
 
-void MappingMgr::ReadMappingDefinitions(const pugi::xml_document& document)
+void MappingMgr::ReadMappingDefinitions(const ElementsByName& elements)
 {
-    ElementsByName elements;
-    const_cast<pugi::xml_document&>(document).traverse(elements);
     // However many containers the artifact has, each mapping element is read once.
     if (elements.Of("MappingDefinitions").empty())
         return;
@@ -316,6 +315,13 @@ void MappingMgr::ReadMappingDefinitions(const pugi::xml_document& document)
     std::unordered_map<std::string, IndirectKeyValueMapping*> firstIndirect;
     std::unordered_map<std::string, std::vector<MultiCopyToSingleCopyMapping*>> multiCopies;
     std::unordered_map<std::string, FormMapping*> firstForm;
+    // What the group and key maps already list, so that entering stays constant time.
+    std::set<std::pair<std::string, const MappingBase*>> inGroup;
+    std::set<std::pair<std::string, const MappingBase*>> inKey;
+    const auto enter = [](auto& map, auto& listed, const std::string& key, const MappingBase* mapping) {
+        if (listed.emplace(key, mapping).second)
+            map[key].push_back(mapping);
+    };
 
     for (const pugi::xml_node& node : elements.Of("Mapping")) {
         const std::string mef = Attr(node, "mef");
@@ -372,7 +378,7 @@ void MappingMgr::ReadMappingDefinitions(const pugi::xml_document& document)
             mapping = made.get();
             mappings.push_back(std::move(made));
         }
-        AddOnce(mappingsByKey[key], static_cast<const MappingBase*>(mapping));
+        enter(mappingsByKey, inKey, key, mapping);
         IndirectKeyValueMappingItem item(Attr(node, "vkr"), key, Attr(node, "value"), group);
         if (group.empty()) {
             const size_t mefCount = mapping->GetMefIndexes().size();
@@ -410,7 +416,7 @@ void MappingMgr::ReadMappingDefinitions(const pugi::xml_document& document)
             mappings.push_back(std::move(made));
         }
         mapping->AddItem(item);
-        AddOnce(mappingsByGroup[group], static_cast<const MappingBase*>(mapping));
+        enter(mappingsByGroup, inGroup, group, mapping);
     }
 
     for (const pugi::xml_node& node : elements.Of("FormMapping")) {

@@ -113,8 +113,9 @@ public:
 
 private:
     MappingMgr() = default;
-    void ReadConstraintDefinitions(const pugi::xml_document& document);
-    void ReadMappingDefinitions(const pugi::xml_document& document);
+    class ElementsByName;
+    void ReadConstraintDefinitions(const ElementsByName& elements);
+    void ReadMappingDefinitions(const ElementsByName& elements);
     void AttachConstraints();
     void BuildIndexes();
     void CompleteConstruction();
