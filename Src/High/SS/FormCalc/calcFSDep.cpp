@@ -755,6 +755,16 @@ zccValue* zCalcReadExternalValue(zpError& rError, zccFormSet* reading, const cha
                                           zctFormID(fieldID != nullptr ? fieldID : ""), 0);
 }
 
+void zCalcReleaseFormSetDependency(zccFormSetBase* holder, const zpString& goneID)
+{
+    zCalcFormSetDependencies* dependencies = zCalcFormSetDependencies::Find(holder);
+    if (dependencies == nullptr)
+        return;
+    zpError ignored(0);
+    zCalcCopyList discarded;
+    dependencies->Remove(ignored, goneID.GetText(), discarded);
+}
+
 // ---------------------------------------------------------------- the queue's part
 
 void zCalcQueue::BuildFormSetDependencies(zpError& rError, zccFormSet* formSet)

@@ -21,6 +21,7 @@
 #include "Src/Low/CT/CoreTmpl/ctFormID.h"
 #include "Src/Low/P/Primary/pBase.h"
 #include "Src/Low/P/Primary/pError.h"
+#include "Src/Low/P/Primary/pString.h"
 
 class zccEntity;
 class zccFormSet;
@@ -199,3 +200,6 @@ private:
 // set's dependencies are made when it has none; ids are upper-cased and blank padded.
 zccValue* zCalcReadExternalValue(zpError& rError, zccFormSet* reading, const char* formSetName,
                                  const char* formID, const char* fieldID);
+
+// A form set that went: the holder's form-set dependencies drop it (the copies are not queued).
+void zCalcReleaseFormSetDependency(zccFormSetBase* holder, const zpString& goneID);

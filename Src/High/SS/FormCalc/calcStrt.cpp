@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "Src/High/CC/CCEns/ccEvDisp.h"
 #include "Src/High/SS/FormCalc/calcBClk.h"
 #include "Src/High/SS/FormCalc/calcErrPers.h"
 #include "Src/High/SS/FormCalc/calcFSDep.h"
@@ -54,6 +55,7 @@ void zCalcRegisterPersistentClasses()
     gRegistered = true;
     for (ClassEntry& c : gClasses)
         zccPersistentBase::RegisterClassRecord(c.record);
+    zccDeleteFormSetEventHandler::SetDependencyRelease(zCalcReleaseFormSetDependency);
 }
 
 const zccPersistentClassRecord* zCalcFindPersistentClass(uint16_t classId)

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Src/High/CC/CCEns/ccEvDisp.h"
 #include "Src/High/CC/CoreCopy/ccFValue.h"
 #include "Src/High/SS/FormCalc/calcCSC1.h"
 #include "Src/High/SS/FormCalc/calcFSDep.h"
@@ -455,6 +456,32 @@ TEST_F(CalcFormSetDependencies, DeletingTheSourceAndRefreshingReturnsEveryCopyTh
     EXPECT_EQ(error.GetCode(), 0);
     EXPECT_EQ(deps->GetCount(), 0);
     EXPECT_EQ(Sections(copies), (std::vector<uint16_t>{1, 2, 3}));
+}
+
+TEST_F(CalcFormSetDependencies, TheEntitysDeleteHandlerLetsTheOtherFormSetsDropTheSource)
+{
+    Fill(*entity);
+    ASSERT_NE(Dependencies(reading), nullptr);
+    Calculate();
+    const Bytes file = Store(*entity);
+    entity.reset();
+    zosIMStream stream(const_cast<uint8_t*>(file.data()), uint32_t(file.size()), zosStream::kBinary | zosStream::kInput);
+    auto back = world->NewEntity();
+    zpError error(0);
+    back->AttachStream(error, &stream);
+    back->LoadFormSets(error, nullptr, nullptr, 0, 0, 0);
+    ASSERT_EQ(error.GetCode(), 0);
+    auto* b = dynamic_cast<zccFormSet*>(back->FindFormSetByID(zpString("S2026READB")));
+    ASSERT_NE(b, nullptr);
+    zCalcFormSetDependencies* deps = zCalcFormSetDependencies::Find(b);
+    ASSERT_NE(deps, nullptr);
+    ASSERT_EQ(deps->GetCount(), 1);
+    zccDeleteFormSetEventHandler handler;
+    back->AddEventReceiver(error, kccEventDeleteFormSet, &handler);
+    delete back->FindFormSetByID(zpString("S2026SRCA"));
+    EXPECT_EQ(deps->GetCount(), 0);
+    back->RemoveEventReceiver(error, kccEventDeleteFormSet, &handler);
+    back.reset();
 }
 
 TEST_F(CalcFormSetDependencies, ARefreshReturnsTheCopiesWhoseSourceChangedSinceTheirRead)
