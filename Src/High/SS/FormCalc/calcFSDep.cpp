@@ -26,6 +26,7 @@ namespace {
 
 // Status bit of a form set that a read must not use.
 constexpr uint16_t kUnusableFlag = 4;
+constexpr uint8_t kLastFieldType = 24;
 
 zpError Raise(Error_t_t code, uint32_t line)
 {
@@ -102,6 +103,9 @@ zpError GetStoredValue(zosStream& in, std::unique_ptr<zccValue>& value)
     zpError read = GetText(in, text);
     if (read.IsError())
         return read;
+    // Field types run from 0 to 24: anything else is a damaged record.
+    if (type > kLastFieldType)
+        return Raise(kccErrBadBlock, __LINE__);
     zpError made(0);
     auto* built = new zccValue(made, type, text.c_str(), flags);
     if (built == nullptr)

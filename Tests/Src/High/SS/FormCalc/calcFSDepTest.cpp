@@ -535,6 +535,12 @@ TEST_F(CalcFormSetDependencies, TheStoredRecordReadsBackWithValuesStampsAndReade
     EXPECT_EQ(wages->GetStamp(), source->GetChangeCount(0));
     EXPECT_EQ(wages->GetLocaters().size(), 2u);
     EXPECT_EQ(back.GetAt(0)->FindValue(zctFormID("MULTI"), zctFormID("AMT"))->GetValue(), nullptr);
+    // A stored value of a type no field has is refused, not made up.
+    const Bytes odd{0, 1, 0, 1, 0, 2, 'S', 0, 0, 0, 0, 1, 0, 1, 0, 2, 'A', 0, 0, 2, 'B', 0,
+                    1, 250, 0, 0, 2, 'x', 0, 0, 0, 0, 1, 0, 0};
+    zCalcFormSetDependencies strange;
+    zosIMStream oddIn(const_cast<uint8_t*>(odd.data()), uint32_t(odd.size()), zosStream::kBinary | zosStream::kInput);
+    EXPECT_TRUE(strange.Load(oddIn, keep).IsError());
     // Cut anywhere, the record fails as a short stream, never past its end.
     for (size_t n = 0; n < bytes.size(); ++n) {
         zCalcFormSetDependencies cut;
