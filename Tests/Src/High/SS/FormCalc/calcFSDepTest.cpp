@@ -549,6 +549,31 @@ TEST_F(CalcFormSetDependencies, TheStoredRecordReadsBackWithValuesStampsAndReade
     }
 }
 
+TEST_F(CalcFormSetDependencies, AFormSetWhoseTemplateChangedSinceStoringDiscardsTheRecordUnread)
+{
+    Fill(*entity, 4400);
+    ASSERT_NE(Dependencies(reading), nullptr);
+    const Bytes file = Store(*entity);
+    entity.reset();
+    // The same sets from other template files, B's form with one field more.
+    std::string changed = kReadingSet;
+    changed.replace(changed.find("<field id=\"RUNS\" kind=\"10\"/>"), 0, "<field id=\"MORE\" kind=\"10\"/>");
+    FormMLWorld other({changed, kSourceSet});
+    zosIMStream stream(const_cast<uint8_t*>(file.data()), uint32_t(file.size()), zosStream::kBinary | zosStream::kInput);
+    auto back = other.NewEntity();
+    zpError error(0);
+    back->AttachStream(error, &stream);
+    back->LoadFormSets(error, nullptr, nullptr, 0, 0, 0);
+    ASSERT_EQ(error.GetCode(), 0);
+    auto* a = back->FindFormSetByID(zpString("S2026SRCA"));
+    auto* b = back->FindFormSetByID(zpString("S2026READB"));
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(b->IsVersionMismatch());
+    EXPECT_EQ(zCalcFormSetDependencies::Find(b), nullptr);
+    back.reset();
+}
+
 // ---------------------------------------------------------------- through the queue and the file
 
 TEST_F(CalcFormSetDependencies, AfterARoundTripAChangedSourceRunsTheReadingSectionAgain)
