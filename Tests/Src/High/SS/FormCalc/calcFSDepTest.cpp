@@ -617,3 +617,68 @@ TEST_F(CalcFormSetDependencies, AfterARoundTripAChangedSourceRunsTheReadingSecti
 }
 
 }  // namespace
+
+namespace {
+
+// The W-3 reads the W-2s: its record carries a form-reference table and the W-2s' form numbers.
+class CalcStoredLinks : public fvtest::FormMLSuite {
+protected:
+    static void SetUpTestSuite()
+    {
+        StartWorld({fvtest::ReadTextFile(std::string(FV_FIXTURES_DIR) + "/FormCalc/W2W3Calc.xml")});
+        if (zccValue::GetDefaultTableNumber() == zccValue::kDefaultTable) {
+            zpError registered(0);
+            zccValue::RegisterDefaultTable(registered);
+        }
+    }
+    static void TearDownTestSuite()
+    {
+        zCalcCodeInterpreter::DestroyShared();
+        FormMLSuite::TearDownTestSuite();
+    }
+};
+
+uint16_t Word(const Bytes& b, size_t at) { return uint16_t(b[at] << 8 | b[at + 1]); }
+uint32_t Long(const Bytes& b, size_t at) { return uint32_t(Word(b, at)) << 16 | Word(b, at + 2); }
+
+TEST_F(CalcStoredLinks, AReadingFormStoresItsReferenceTableLowByteFirstAndTheFormsItDependsOn)
+{
+    zpError error(0);
+    auto queue = std::make_unique<zCalcQueue>(error, world->GetList(), nullptr);
+    entity = world->NewEntity();
+    zccValueFormSet* set = world->AddFormSet(*entity, "S2026USW2PAY");
+    std::vector<zccForm*> w2s;
+    for (uint16_t n = 1; n <= 3; ++n)
+        w2s.push_back(FormMLWorld::AddForm(set, "W2", n));
+    zccForm* w3 = FormMLWorld::AddForm(set, "W3", 0);
+    zCalcCodeSectionCopyList* list = queue->FindCopyList(w3);
+    ASSERT_NE(list, nullptr);
+    zosOMStream out(error, 64, zosStream::kBinary | zosStream::kOutput);
+    ASSERT_EQ(list->GetPersistentDependencies()->Store(out).GetCode(), 0);
+    const Bytes record = Written(out);
+    ASSERT_GE(record.size(), 4u);
+    EXPECT_EQ(record[0], 5);
+    EXPECT_EQ(record[1], 0);
+    const std::vector<uint16_t>& table = list->GetOriginTable();
+    ASSERT_FALSE(table.empty());
+    const uint16_t size = Word(record, 2);
+    ASSERT_EQ(size, 2 * table.size());
+    for (size_t i = 0; i < table.size(); ++i)
+        EXPECT_EQ(uint16_t(record[4 + 2 * i] | record[5 + 2 * i] << 8), table[i]) << i;
+    size_t at = 4 + size;
+    ASSERT_EQ(Word(record, at), 3);
+    std::vector<uint32_t> numbers;
+    for (size_t i = 0; i < 3; ++i)
+        numbers.push_back(Long(record, at + 2 + 4 * i));
+    std::vector<uint32_t> expected;
+    for (zccForm* w2 : w2s)
+        expected.push_back(w2->GetFormNumber());
+    std::sort(numbers.begin(), numbers.end());
+    EXPECT_EQ(numbers, expected);
+    at += 2 + 12;
+    EXPECT_EQ(Word(record, at), list->GetCopies().size());
+    entity.reset();
+    queue.reset();
+}
+
+}  // namespace
