@@ -353,7 +353,16 @@ zpError zccEventDispatcher::Dispatch(zccEvent& event)
 
 // ---------------------------------------------------------------- form-set deletion
 
+namespace {
+zccDeleteFormSetEventHandler::DependencyRelease gDependencyRelease = nullptr;
+}
+
 zccDeleteFormSetEventHandler::~zccDeleteFormSetEventHandler() = default;
+
+void zccDeleteFormSetEventHandler::SetDependencyRelease(DependencyRelease release) noexcept
+{
+    gDependencyRelease = release;
+}
 
 zpError zccDeleteFormSetEventHandler::HandleEvent(zccEvent& event)
 {
@@ -372,14 +381,14 @@ zpError zccDeleteFormSetEventHandler::HandleEvent(zccEvent& event)
         return 0;
     if (result.IsError())
         return result;
-    // The calculation's dependency records live on the form sets of the
-    // directory; they are asked to drop the deleted form set once form sets
-    // carry persistent objects. Until then there is nothing to release.
+    // The other form sets of the directory that are in memory drop what they read of the one going.
     for (uint16_t i = 0; i < directory.GetCount(); ++i) {
         zccFormSetInfo* info = directory.GetAt(i);
         if (info == nullptr)
             continue;
-        (void)entity->FindFormSetByID(info->GetName());
+        zccFormSetBase* other = entity->FindFormSetByID(info->GetName());
+        if (other != nullptr && other != formSet && gDependencyRelease != nullptr)
+            gDependencyRelease(other, formSet->GetFormSetID());
     }
     return 0;
 }

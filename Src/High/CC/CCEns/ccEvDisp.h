@@ -19,6 +19,7 @@
 #include "Src/Low/P/Primary/pAList.h"
 #include "Src/Low/P/Primary/pBase.h"
 #include "Src/Low/P/Primary/pError.h"
+#include "Src/Low/P/Primary/pString.h"
 #include "Src/Low/P/Primary/zpBigArrayList.h"
 
 // Error codes of the dispatcher.
@@ -113,8 +114,13 @@ private:
 // 14) and lets the other form sets of the entity drop what they hold for it.
 class zccDeleteFormSetEventHandler : public zccEventTargetBase {
 public:
+    // Tells a form set that another one (by id) is gone; the calculation installs it for its
+    // records of values read across form sets.
+    using DependencyRelease = void (*)(zccFormSetBase* holder, const zpString& goneID);
+
     zccDeleteFormSetEventHandler() = default;
     virtual ~zccDeleteFormSetEventHandler();
 
     zpError HandleEvent(zccEvent& event) override;
+    static void SetDependencyRelease(DependencyRelease release) noexcept;
 };

@@ -353,12 +353,7 @@ void zccFormAddress::AppendLevel(zpError& rError, const zctFormID& formID, uint3
     std::string piece;
     if (!mText.IsEmpty())
         piece = ":";
-    piece += IdText(formID);
-    if (number != 0) {
-        char digits[16];
-        std::snprintf(digits, sizeof digits, "%d", static_cast<int>(number));
-        piece += std::string("[") + digits + "]";
-    }
+    piece += zccFormLevelText(IdText(formID), number);
     rError = mText.Append(piece);
     Parse(rError, 0, allowMissingNumber);
 }
@@ -701,11 +696,25 @@ void zccFormFieldAddress::ParseFieldPart(zpError& rError, const char* text, uint
 
 zpString zccFormFieldAddress::GetText() const
 {
-    std::string text = mText.GetText();
-    text += "." + IdText(mFieldID);
-    if (mIndex != 0)
-        text += "[" + std::to_string(mIndex) + "]";
-    return zpString(text);
+    return zpString(zccFieldAddressText(mText.GetText(), IdText(mFieldID), mIndex));
+}
+
+std::string zccFormLevelText(const std::string& formID, uint32_t number)
+{
+    return number != 0 ? formID + "[" + std::to_string(number) + "]" : formID;
+}
+
+std::string zccFieldAddressText(const std::string& formText, const std::string& fieldID, const std::string& indexText)
+{
+    std::string text = formText + "." + fieldID;
+    if (!indexText.empty())
+        text += "[" + indexText + "]";
+    return text;
+}
+
+std::string zccFieldAddressText(const std::string& formText, const std::string& fieldID, uint32_t index)
+{
+    return zccFieldAddressText(formText, fieldID, index != 0 ? std::to_string(index) : std::string());
 }
 
 namespace {

@@ -37,6 +37,15 @@ inline constexpr Error_t_t kccErrAddressCheck = 532;
 inline constexpr Error_t_t kccErrAddressNoFormSet = 539;
 inline constexpr Error_t_t kccErrAddressFieldNumber = 805;
 
+// The address texts every side writes alike (forms, calculation records, the QKN addresses).
+// One level: the form id and, when number is not 0, "[" number "]"; levels are joined by ":".
+std::string zccFormLevelText(const std::string& formID, uint32_t number);
+// The form part, ".", the field id and, when indexText is not empty, "[" indexText "]".
+std::string zccFieldAddressText(const std::string& formText, const std::string& fieldID,
+                                const std::string& indexText);
+// The same with the index in decimal, left out when it is 0 ("W2.WAGES").
+std::string zccFieldAddressText(const std::string& formText, const std::string& fieldID, uint32_t index);
+
 class zccFormAddress : public zpBase {
 public:
     // Reason codes of parse and check failures.

@@ -27,6 +27,7 @@ class zccDeleteFormSetEventHandler;
 class zccEntity;
 class zccEntityList;
 class zccFormSet;
+class zExternalCalcEngine;
 class zctFormSet;
 class zcvMOFSOptimizations;
 class zcvOverrideOffEventHandler;
@@ -197,8 +198,9 @@ public:
 
     // --- calculation ---
     uint32_t CalculateAll(zpError& rError, uint16_t flags, uint16_t options);
-    zpError SetExternalCalcEngine(uint32_t engine);
-    uint32_t GetExternalCalcEngine() const noexcept;
+    // Passed on to the calculation queue (not owned; nothing in the library installs one).
+    zpError SetExternalCalcEngine(zExternalCalcEngine* engine);
+    zExternalCalcEngine* GetExternalCalcEngine() const noexcept;
     zpString GetCalcPosition() const;
     uint16_t SetMOFSOptimizations(uint16_t on);
     void ResetMOFSOptimizations();

@@ -295,7 +295,7 @@ uint32_t zfeFormEngine::CalculateAll(zpError& rError, uint16_t flags, uint16_t o
     return value;
 }
 
-zpError zfeFormEngine::SetExternalCalcEngine(uint32_t engine)
+zpError zfeFormEngine::SetExternalCalcEngine(zExternalCalcEngine* engine)
 {
     zpError error(0);
     if (mCalcQueue)
@@ -303,9 +303,9 @@ zpError zfeFormEngine::SetExternalCalcEngine(uint32_t engine)
     return error;
 }
 
-uint32_t zfeFormEngine::GetExternalCalcEngine() const noexcept
+zExternalCalcEngine* zfeFormEngine::GetExternalCalcEngine() const noexcept
 {
-    return mCalcQueue ? mCalcQueue->GetExternalCalcEngine() : 0;
+    return mCalcQueue ? mCalcQueue->GetExternalCalcEngine() : nullptr;
 }
 
 zpString zfeFormEngine::GetCalcPosition() const

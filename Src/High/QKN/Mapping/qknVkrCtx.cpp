@@ -365,19 +365,14 @@ std::string EntityVkrContext::ToVkrAddress(const std::string& address)
     const zccFormAddress formAddress(error, form);
     if (error.IsError())
         return std::string();
-    out += formAddress.GetText().GetText();
-    if (hasField) {
-        const Indexed field = Split(tokens.back());
-        out += data::DOT_SEPARATOR + field.id;
-        if (field.hasIndex) {
-            out += "[";
-            out += IsRowNumberText(field.index)
-                       ? field.index
-                       : std::to_string(GetTableIndex(form, field.id, field.index, working));
-            out += "]";
-        }
-    }
-    return out;
+    if (!hasField)
+        return out + formAddress.GetText().GetText();
+    const Indexed field = Split(tokens.back());
+    std::string index;
+    if (field.hasIndex)
+        index = IsRowNumberText(field.index) ? field.index
+                                             : std::to_string(GetTableIndex(form, field.id, field.index, working));
+    return out + zccFieldAddressText(formAddress.GetText().GetText(), field.id, index);
 }
 
 std::string EntityVkrContext::ToQknAddress(const std::string& address)

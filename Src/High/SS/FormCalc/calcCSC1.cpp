@@ -11,6 +11,7 @@
 #include "Src/High/SS/FormCalc/calcBrdg.h"
 #include "Src/High/SS/FormCalc/calcCSC2.h"
 #include "Src/High/SS/FormCalc/calcIntr.h"
+#include "Src/High/SS/FormCalc/calcPDep.h"
 #include "Src/High/SS/FormCalc/calcLsts.h"
 #include "Src/High/SS/FormCalc/fcCalcQ.h"
 #include "Src/High/SS/FormCalc/fcErrLst.h"
@@ -156,7 +157,7 @@ void zCalcCodeSectionCopy::LinkTo(zpError& rError, zCalcCodeSectionCopyList* own
         zpError found(0);
         bool named = reads.FindForm(found, other->GetForm()->GetFormID(), position);
         if (!named && mForm->GetParentForm() == other->GetForm())
-            named = reads.FindForm(found, zctFormID("__STFM__"), position);
+            named = reads.FindForm(found, zctFormID(kCalcParentFormID), position);
         if (named)
             for (zCalcCodeSectionCopy* copy : other->GetCopies())
                 if (DependsOn(rError, copy, 1, other, &reads))

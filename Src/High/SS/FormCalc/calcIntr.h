@@ -96,6 +96,14 @@ public:
     uint16_t GetOpcodeCounter() const { return mCounter; }
     uint16_t IsInterruptible() const { return mInterruptible; }
     zCalcCodeOperator* GetCalcOperator(uint8_t opcode) const;
+    // Puts op in the table for the opcode and gives back the one it replaces (op itself for an
+    // opcode outside 101-160); tests stand in for operators not written yet.
+    std::unique_ptr<zCalcCodeOperator> ReplaceCalcOperator(uint8_t opcode, std::unique_ptr<zCalcCodeOperator> op)
+    {
+        if (opcode > 100 && opcode <= 160)
+            mTable[opcode - 100].swap(op);
+        return op;
+    }
 
     // The process-wide interpreter (made on first use, destroyed at unload).
     static zCalcCodeInterpreter& Shared();

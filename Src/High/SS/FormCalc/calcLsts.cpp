@@ -80,6 +80,13 @@ zCalcCodeSectionCopyList::~zCalcCodeSectionCopyList()
     zCalcClearFormAddressCache();
 }
 
+zCalcPersistentDependencies* zCalcCodeSectionCopyList::GetPersistentDependencies() const
+{
+    return mForm != nullptr
+               ? static_cast<zCalcPersistentDependencies*>(mForm->FindPersistentObject(zCalcPersistentDependencies::kClassID))
+               : nullptr;
+}
+
 zCalcCodeSectionCopy* zCalcCodeSectionCopyList::GetCopy(uint16_t section) const
 {
     return section == 0 || section > mCopies.size() ? nullptr : mCopies[section - 1];
@@ -218,11 +225,8 @@ void zCalcCodeSectionCopyList::Init(zpError& rError, zccForm* form, uint16_t def
             }
         }
     }
-    if (rError.IsOK()) {
-        mPersistent.reset(new (std::nothrow) zCalcPersistentDependencies(rError, form));
-        if (!mPersistent)
-            rError = Raise(3, 379);
-    }
+    if (rError.IsOK())
+        zCalcPersistentDependencies::FindOrCreate(rError, form);
     if (rError.IsOK() && mOwner) {
         // Without the form set's tree every pair of forms is matched field by field.
         zctFormSet* setTemplate = formTemplate->GetFormSet();
@@ -313,7 +317,7 @@ bool zCalcCodeSectionCopyList::DependsOnForm(zpError& rError, zccForm* form)
     auto has = [this](const zctFormID& id) { return std::find(mDependsOn.begin(), mDependsOn.end(), id) != mDependsOn.end(); };
     bool depends = has(form->GetFormID());
     if (!depends && mForm->GetFormType() == 8 && mForm->GetParentForm() == form)
-        depends = has(zctFormID("__STFM__"));
+        depends = has(zctFormID(kCalcParentFormID));
     return depends;
 }
 

@@ -66,7 +66,10 @@ public:
     zCalcCodeSectionCopy* GetAnchor() const { return mAnchor; }
     void SetAnchor(zCalcCodeSectionCopy* copy) { mAnchor = copy; }
     zCalcCodeSectionCopy* GetAnchorWriter() const { return mAnchorWriter; }
-    zCalcPersistentDependencies* GetPersistentDependencies() const { return mPersistent.get(); }
+    // The form's stored-links record (made when the list links).
+    zCalcPersistentDependencies* GetPersistentDependencies() const;
+    // One word per entry of the form dependency list: the form-set template's word for that form.
+    const std::vector<uint16_t>& GetOriginTable() const { return mFormTypes; }
 
     // The section's list (from 1) into target; the first lock loads the attribute.
     void LockLocalReads(zpError& rError, uint16_t section, zcaAttLocalFieldList& target);
@@ -115,7 +118,6 @@ private:
     Locked mLocalReads, mAssigned, mExternalReads;
     zCalcCodeSectionCopy* mAnchor = nullptr;
     zCalcCodeSectionCopy* mAnchorWriter = nullptr;
-    std::unique_ptr<zCalcPersistentDependencies> mPersistent;
 };
 
 class zCalcCSCLists : public zpBase {

@@ -12,6 +12,7 @@
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/QKN/Logging/qknLogging.h"
 #include "Src/High/SS/FormCalc/calcCSC1.h"
+#include "Src/High/SS/FormCalc/calcFSDep.h"
 #include "Src/High/SS/FormCalc/calcLsts.h"
 #include "Src/High/SS/FormCalc/fcCalcQ.h"
 #include "Src/Low/CT/CoreTmpl/ctForm.h"
@@ -303,16 +304,34 @@ std::string zCalcQueue::DumpPriorityMap() const
 
 void zCalcQueue::EnqueueExternalValueCSCs(zpError& rError, zccFormSet* formSet)
 {
-    // Copies that read other form sets' values are listed by the stored form-set
-    // dependencies; without them there is nothing to queue.
-    (void)formSet;
     rError = 0;
+    if (formSet == nullptr)
+        return;
+    zCalcFormSetDependencies* dependencies = zCalcFormSetDependencies::Find(formSet);
+    if (dependencies == nullptr) {
+        BuildFormSetDependencies(rError, formSet);
+        return;
+    }
+    zCalcCopyList copies;
+    dependencies->Refresh(rError, copies);
+    for (zCalcCodeSectionCopy* copy : copies)
+        if (rError.IsOK())
+            Enqueue(rError, copy, 1);
 }
 
 void zCalcQueue::EnqueueDependentsOfFormSet(zpError& rError, zccFormSet* formSet)
 {
-    (void)formSet;
     rError = 0;
+    if (formSet == nullptr || mCurrentFormSet == nullptr || mCurrentFormSet == formSet)
+        return;
+    zCalcFormSetDependencies* dependencies = zCalcFormSetDependencies::Find(mCurrentFormSet);
+    if (dependencies == nullptr)
+        return;
+    zCalcCopyList copies;
+    dependencies->Remove(rError, formSet->GetFormSetID().GetText(), copies);
+    for (zCalcCodeSectionCopy* copy : copies)
+        if (rError.IsOK())
+            Enqueue(rError, copy, 1);
 }
 
 // --- dumps ---

@@ -2,18 +2,14 @@
 
 #include <new>
 
+#include "Src/High/CC/CCEns/ccEvDisp.h"
 #include "Src/High/SS/FormCalc/calcBClk.h"
 #include "Src/High/SS/FormCalc/calcErrPers.h"
+#include "Src/High/SS/FormCalc/calcFSDep.h"
 #include "Src/High/SS/FormCalc/calcIntr.h"
 #include "Src/High/SS/FormCalc/calcNFin.h"
 
 namespace {
-
-template <uint16_t Id>
-zccPersistentBase* MakeEmpty()
-{
-    return new (std::nothrow) zCalcPersistentRecord(Id);
-}
 
 struct ClassEntry {
     zccPersistentClassRecord record;
@@ -21,11 +17,11 @@ struct ClassEntry {
 };
 
 ClassEntry gClasses[] = {
-    {{"zCalcPersistentDependencies", 1501, zccPersistentClassRecord::kForm, MakeEmpty<1501>, nullptr, nullptr,
-      nullptr, nullptr, nullptr, nullptr},
-     2},
-    {{"zCalcPersisDepHelper", 1502, zccPersistentClassRecord::kForm, MakeEmpty<1502>, nullptr, nullptr, nullptr,
-      nullptr, nullptr, nullptr},
+    {{"zCalcPersistentDependencies", 1501, zccPersistentClassRecord::kForm, zCalcPersistentDependencies::MakeEmpty,
+      nullptr, nullptr, zCalcPersistentDependencies::MakeAtForm, nullptr, nullptr, nullptr},
+     zCalcPersistentDependencies::kClassVersion},
+    {{"zCalcPersisDepHelper", 1502, zccPersistentClassRecord::kFormSet, zCalcPersisDepHelper::MakeEmpty, nullptr,
+      zCalcPersisDepHelper::MakeAtFormSet, nullptr, nullptr, nullptr, nullptr},
      1},
     {{"zCalcBillingClock", 1503, zccPersistentClassRecord::kFormSet, zCalcBillingClock::MakeEmpty, nullptr,
       zCalcBillingClock::MakeAtFormSet, nullptr, nullptr, nullptr, nullptr},
@@ -33,8 +29,8 @@ ClassEntry gClasses[] = {
     {{"zCalcFormNotFinalPersist", 1504, zccPersistentClassRecord::kForm, zCalcFormNotFinalPersist::MakeEmpty,
       nullptr, nullptr, zCalcFormNotFinalPersist::MakeAtForm, nullptr, nullptr, nullptr},
      2},
-    {{"zCalcFormSetDependencies", 1505, zccPersistentClassRecord::kFormSet, MakeEmpty<1505>, nullptr, nullptr,
-      nullptr, nullptr, nullptr, nullptr},
+    {{"zCalcFormSetDependencies", 1505, zccPersistentClassRecord::kFormSet, zCalcFormSetDependencies::MakeEmpty,
+      nullptr, zCalcFormSetDependencies::MakeAtFormSet, nullptr, nullptr, nullptr, nullptr},
      1},
     {{"zCalcPersistentErrorList", 1506, zccPersistentClassRecord::kFormSet, zCalcPersistentErrorList::MakeEmpty,
       nullptr, zCalcPersistentErrorList::MakeAtFormSet, nullptr, nullptr, nullptr, nullptr},
@@ -59,10 +55,12 @@ void zCalcRegisterPersistentClasses()
     gRegistered = true;
     for (ClassEntry& c : gClasses)
         zccPersistentBase::RegisterClassRecord(c.record);
+    zccDeleteFormSetEventHandler::SetDependencyRelease(zCalcReleaseFormSetDependency);
 }
 
 const zccPersistentClassRecord* zCalcFindPersistentClass(uint16_t classId)
 {
+    (void)kRegisteredAtLoad;
     for (const ClassEntry& c : gClasses)
         if (c.record.classId == classId)
             return &c.record;
@@ -77,8 +75,3 @@ uint16_t zCalcPersistentClassVersion(uint16_t classId)
     return 0;
 }
 
-const zccPersistentClassRecord* zCalcPersistentRecord::GetClassRecord() const
-{
-    (void)kRegisteredAtLoad;
-    return zCalcFindPersistentClass(mClassID);
-}

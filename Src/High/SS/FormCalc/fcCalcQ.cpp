@@ -10,6 +10,7 @@
 #include "Src/High/SS/FormCalc/calcBrdg.h"
 #include "Src/High/SS/FormCalc/calcCSC1.h"
 #include "Src/High/SS/FormCalc/calcEvHd.h"
+#include "Src/High/SS/FormCalc/calcExtE.h"
 #include "Src/High/SS/FormCalc/calcLsts.h"
 #include "Src/High/SS/FormCalc/calcNFin.h"
 #include "Src/High/SS/FormCalc/calcStrt.h"
@@ -65,6 +66,7 @@ zCalcQueue::zCalcQueue(zpError& rError, zccEntityList* entityList, zCalcErrorLis
 
 zCalcQueue::~zCalcQueue()
 {
+    mExternalHandler.reset();
     mEventHandler.reset();
     mFormSetQueues.clear();
     mEntryLists[0].clear();
@@ -727,7 +729,7 @@ void zCalcQueue::CalculateAll(zpError& rError, zccForm*& completed, uint16_t com
         if (rError.IsOK())
             PrivEntriesExecute(rError, completed, complete, uninterruptible);
     }
-    // The hand-over to the tax-knowledge engine comes here once the engine takes calculations.
+    HandOverToExternalEngine();
 }
 
 // --- removal ---
@@ -881,8 +883,12 @@ void zCalcQueue::SetDoneWithFormsetCallback(zCalcQDoneWithFormsetCallback* callb
 zccFormSet* zCalcQueue::SetCurrentFormSet(zpError& rError, zccFormSet* formSet)
 {
     zccFormSet* previous = mCurrentFormSet;
-    if (rError.IsOK())
+    if (rError.IsOK() && formSet != previous) {
         mCurrentFormSet = formSet;
+        mChangedInFormSet = 0;
+        // What it read of other form sets may have changed meanwhile.
+        EnqueueExternalValueCSCs(rError, formSet);
+    }
     return previous;
 }
 
@@ -915,11 +921,6 @@ zCalcQCalculatingFormSetCallback* zCalcQueue::SetCalculatingFormSetCallback(
     return previous;
 }
 
-void zCalcQueue::SetExternalCalcEngine(zpError& rError, uint32_t engine)
-{
-    if (rError.IsOK())
-        mExternalEngine = engine;
-}
 
 void zCalcQueue::Enqueue(zccFormSet* formSet, zccForm* form)
 {

@@ -38,6 +38,8 @@ class zccValue;
 class CalcBridge;
 class zCalcBillingClock;
 class zCalcEventHandler;
+class zExternalCalcEngine;
+class zExternalCalcEngineCalcEventHandler;
 
 // Told about each form set just before the queue calculates it.
 class zCalcQCalculatingFormSetCallback : public zpBase {
@@ -177,8 +179,22 @@ public:
     zCalcQCalculatingFormSetCallback* SetCalculatingFormSetCallback(zCalcQCalculatingFormSetCallback* callback) noexcept;
     zCalcQCalculatingFormSetCallback* GetCalculatingFormSetCallback() const noexcept { return mCallback; }
 
-    void SetExternalCalcEngine(zpError& rError, uint32_t engine);
-    uint32_t GetExternalCalcEngine() const noexcept { return mExternalEngine; }
+    // --- an external calculation engine (none unless a host installs one) ---
+    // Not owned; the first engine also makes the handler that collects changes for it.
+    void SetExternalCalcEngine(zpError& rError, zExternalCalcEngine* engine);
+    zExternalCalcEngine* GetExternalCalcEngine() const noexcept { return mExternalEngine; }
+    zExternalCalcEngineCalcEventHandler* GetExternalCalcEventHandler() const noexcept
+    {
+        return mExternalHandler.get();
+    }
+    // The engine has announced that it must calculate.
+    bool IsExternalCalcPending() const noexcept { return mExternalPending != 0; }
+    // The engine must calculate, or copies are queued.
+    bool IsCalculationPending() const { return IsExternalCalcPending() || !IsEmpty(); }
+    // The next hand-over sends every value again.
+    void RestartExternalCalc() noexcept { mExternalStarted = 0; }
+    bool IsExternalCycling() const noexcept { return mExternalCycling != 0; }
+    uint16_t GetExternalCycleCount() const noexcept { return mExternalCycles; }
 
     // Position 0 is recorded first; position 1 is the fallback.
     const zCalcPosition& GetCalcPosition(uint16_t which) const noexcept { return mPositions[which != 0 ? 1 : 0]; }
@@ -231,11 +247,13 @@ public:
     void PruneResidentPriorities();
     std::string DumpPriorityMap() const;
     const std::map<int16_t, std::set<zccFormSet*>>& GetPriorityMap() const noexcept { return mPriorities; }
-    // Queues the copies that read values of other form sets (those of the form set's stored
-    // form-set dependencies); nothing until such dependencies are stored.
+    // Queues the copies of the form set that read values of other form sets changed since they
+    // read them (by its form-set dependencies, which are built instead when it has none).
     void EnqueueExternalValueCSCs(zpError& rError, zccFormSet* formSet);
-    // Queues the copies of the current form set that depend on the form set going.
+    // Queues the copies of the current form set that read values of the form set going.
     void EnqueueDependentsOfFormSet(zpError& rError, zccFormSet* formSet);
+    // Makes the form set's form-set dependencies and builds them from its template (3 without memory).
+    static void BuildFormSetDependencies(zpError& rError, zccFormSet* formSet);
     // In form-set mode the form set is worked off after every other one with copies queued
     // (null: none); it is forgotten when it goes.
     void SetCalcPriorityLast(zccFormSet* formSet) noexcept { mPriorityLast = formSet; }
@@ -258,7 +276,14 @@ private:
     zccFormSet* mCalculatingFormSet = nullptr;
     zccEntity* mCurrentEntity = nullptr;
     zCalcQCalculatingFormSetCallback* mCallback = nullptr;
-    uint32_t mExternalEngine = 0;
+    zExternalCalcEngine* mExternalEngine = nullptr;
+    std::unique_ptr<zExternalCalcEngineCalcEventHandler> mExternalHandler;
+    uint8_t mExternalPending = 0;
+    uint8_t mExternalCycling = 0;
+    uint8_t mExternalStarted = 0;
+    uint16_t mExternalCycles = 0;
+    // After a run: the engine gets the changes and its results are stored (nothing without one).
+    void HandOverToExternalEngine();
     zCalcPosition mPositions[2];
     uint32_t mPendingExternal = 0;
     uint32_t mCopiesRun = 0;

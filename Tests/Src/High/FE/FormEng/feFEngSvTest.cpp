@@ -9,6 +9,7 @@
 #include "Src/High/CC/CoreCopy/ccVFSet.h"
 #include "Src/High/SS/ConvCalc/cvMOFS.h"
 #include "Src/High/SS/FormCalc/calcErrPers.h"
+#include "Src/High/SS/FormCalc/calcExtE.h"
 #include "Src/High/SS/Diagnstc/dgCache.h"
 #include "Src/High/SS/Hlx_Help/hhFSCache.h"
 #include "Src/High/SS/Intrview/inPCM.h"
@@ -241,11 +242,18 @@ TEST_F(EngineServicesTest, WithoutTheTopicTreeSwitchNoTreeIsBuilt)
 TEST_F(EngineServicesTest, CalculationCallsGoToTheQueue)
 {
     zfeFormEngine idle;
-    EXPECT_EQ(idle.GetExternalCalcEngine(), 0u);
+    EXPECT_EQ(idle.GetExternalCalcEngine(), nullptr);
     EXPECT_EQ(std::string(idle.GetCalcPosition().GetText() ? idle.GetCalcPosition().GetText() : ""), "");
     Start();
-    EXPECT_EQ(mEngine->SetExternalCalcEngine(7).GetCode(), 0);
-    EXPECT_EQ(mEngine->GetExternalCalcEngine(), 7u);
+    struct Quiet : zExternalCalcEngine {
+        void TakeValues(const zExternalCalcEngineFormValueList&) override {}
+        bool MustCalculate() override { return false; }
+        bool Calculate(zExternalCalcEngineFormValueList&) override { return true; }
+    } quiet;
+    EXPECT_EQ(mEngine->SetExternalCalcEngine(&quiet).GetCode(), 0);
+    EXPECT_EQ(mEngine->GetExternalCalcEngine(), &quiet);
+    // The queue collects changes for it from now on.
+    EXPECT_NE(mEngine->GetCalcQueue()->GetExternalCalcEventHandler(), nullptr);
     zCalcPosition second;
     second.formSet = "X";
     second.formID = "W2";
