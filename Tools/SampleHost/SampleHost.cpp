@@ -250,6 +250,12 @@ int main(int argc, char** argv)
         result = RunShowRoad(module, output, shown, saved);
     if (result == 0)
         result = RunSampleEngine(templates, output + "/FormovarSampleEmployer.dat", shown, saved);
+#if defined(__SANITIZE_ADDRESS__)
+    // Under the address sanitizer the library stays mapped: unmapped, what its globals still hold
+    // would be reported as leaked, without the names of where it came from.
+    (void)module;
+#else
     dlclose(module);
+#endif
     return result;
 }
