@@ -158,6 +158,7 @@ TEST_F(PayrollImport, TheSampleFileFillsThreeW2sTheirRowsTheWorksheetAndTheW3)
     EXPECT_EQ(Text(summary, "EMPID", 1), "E-1001");
     EXPECT_EQ(Text(summary, "EMPNAME", 3), "Tomas Eberhardt");
     EXPECT_EQ(Text(summary, "EMPID", 4), "");
+    EXPECT_EQ(Text(summary, "EIN"), "98-7654321");
 
     zccForm* w3 = Form("W3", 0);
     ASSERT_NE(w3, nullptr);
