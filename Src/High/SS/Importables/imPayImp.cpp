@@ -9,6 +9,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "Src/High/CC/CoreCopy/ccFAddr.h"
 #include "Src/High/SS/Import/giGenImp.h"
 #include "Src/High/SS/Import/giSrcTag.h"
 #include "Src/High/SS/Importables/imFact.h"
@@ -47,6 +48,8 @@ public:
     struct Entry {
         Targets places;
         std::unordered_map<std::string, zimImportableMappingTarget*> byTag;
+        // The last form copy the run made for the importable: the next one is made after it.
+        std::unique_ptr<zimImportableMappingTarget> lastMade;
         bool indexed = false;
     };
 
@@ -223,8 +226,16 @@ void ImportPayrollInstance(zpError& rError, zimImportableInstance* instance, zim
         if (rError.IsError())
             return;
     }
-    if (target == nullptr)
-        target = instance->CreateTarget(rError);
+    if (target == nullptr) {
+        target = instance->CreateTarget(rError, entry != nullptr ? entry->lastMade.get() : nullptr);
+        if (entry != nullptr && target != nullptr && target->GetKind() == zimImportableMappingTarget::kForm &&
+            target->GetFormAddress() != nullptr) {
+            auto address = std::make_unique<zccFormAddress>(*target->GetFormAddress());
+            entry->lastMade =
+                std::make_unique<zimImportableMappingTarget>(target->GetKind(), address.get(), &target->GetID(), 0, nullptr);
+            address.release();
+        }
+    }
     if (rError.IsError() || target == nullptr)
         return;
     instance->ImportInto(rError, target.release());

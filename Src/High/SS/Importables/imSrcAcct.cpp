@@ -5,6 +5,8 @@
 
 #include "Src/High/SS/Importables/imInstRef.h"
 #include "Src/High/SS/Importables/imSource.h"
+#include "Src/High/SS/Importables/imSrcBnd.h"
+#include "Src/High/SS/Importables/imUTag.h"
 
 
 zimSourceAccount::zimSourceAccount(const char* sourceName) { mSourceName.Assign(sourceName); }
@@ -62,9 +64,19 @@ bool zimSourceAccount::AddInstanceRef(zimImportableInstanceRef* ref)
     std::unique_ptr<zimImportableInstanceRef> owned(ref);
     if (owned == nullptr)
         return false;
-    for (const auto& held : mRefs)
-        if (held->Compare(*owned) == 0)
+    // Equal references have equal descriptions and equal tags: only those are compared in full.
+    std::string key = owned->GetDescription().GetText();
+    key.push_back('\0');
+    const zimSourceBinding* binding = owned->GetBinding();
+    const zimUniqueInstanceTag* tag = binding != nullptr ? binding->GetUniqueInstanceTag() : nullptr;
+    key.push_back(binding == nullptr ? 'B' : tag == nullptr ? 'N' : 'T');
+    if (tag != nullptr)
+        key.append(reinterpret_cast<const char*>(tag->GetBytes()), tag->GetLength());
+    std::vector<size_t>& bucket = mRefBuckets[key];
+    for (size_t at : bucket)
+        if (mRefs[at]->Compare(*owned) == 0)
             return false;
     mRefs.push_back(std::move(owned));
+    bucket.push_back(mRefs.size() - 1);
     return true;
 }

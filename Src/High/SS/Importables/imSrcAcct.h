@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "Src/Low/P/Primary/pBase.h"
@@ -51,4 +53,7 @@ private:
     std::vector<uint16_t> mKeys;
     std::vector<std::pair<zpString, uint16_t>> mSupported;
     std::vector<std::unique_ptr<zimImportableInstanceRef>> mRefs;
+    // The references by description and instance tag, so that a large import
+    // compares a new reference with the few that could equal it only.
+    std::unordered_map<std::string, std::vector<size_t>> mRefBuckets;
 };
