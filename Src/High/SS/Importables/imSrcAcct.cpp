@@ -59,24 +59,41 @@ uint16_t zimSourceAccount::GetSupportedFlag(const char* name) const
     return 0;
 }
 
+namespace {
+
+// Equal references have equal descriptions and equal instance tags.
+std::string RefBucketKey(const zimImportableInstanceRef& ref)
+{
+    std::string key = ref.GetDescription().GetText();
+    key.push_back('\0');
+    const zimSourceBinding* binding = ref.GetBinding();
+    const zimUniqueInstanceTag* tag = binding != nullptr ? binding->GetUniqueInstanceTag() : nullptr;
+    key.push_back(binding == nullptr ? 'B' : tag == nullptr ? 'N' : 'T');
+    if (tag != nullptr)
+        key.append(reinterpret_cast<const char*>(tag->GetBytes()), tag->GetLength());
+    return key;
+}
+
+}  // namespace
+
 bool zimSourceAccount::AddInstanceRef(zimImportableInstanceRef* ref)
 {
     std::unique_ptr<zimImportableInstanceRef> owned(ref);
     if (owned == nullptr)
         return false;
-    // Equal references have equal descriptions and equal tags: only those are compared in full.
-    std::string key = owned->GetDescription().GetText();
-    key.push_back('\0');
-    const zimSourceBinding* binding = owned->GetBinding();
-    const zimUniqueInstanceTag* tag = binding != nullptr ? binding->GetUniqueInstanceTag() : nullptr;
-    key.push_back(binding == nullptr ? 'B' : tag == nullptr ? 'N' : 'T');
-    if (tag != nullptr)
-        key.append(reinterpret_cast<const char*>(tag->GetBytes()), tag->GetLength());
-    std::vector<size_t>& bucket = mRefBuckets[key];
+    // The buckets cover every reference added here; any other change of the list makes them anew.
+    if (mBucketedRefs != mRefs.size()) {
+        mRefBuckets.clear();
+        for (size_t i = 0; i < mRefs.size(); ++i)
+            mRefBuckets[RefBucketKey(*mRefs[i])].push_back(i);
+        mBucketedRefs = mRefs.size();
+    }
+    std::vector<size_t>& bucket = mRefBuckets[RefBucketKey(*owned)];
     for (size_t at : bucket)
         if (mRefs[at]->Compare(*owned) == 0)
             return false;
     mRefs.push_back(std::move(owned));
     bucket.push_back(mRefs.size() - 1);
+    mBucketedRefs = mRefs.size();
     return true;
 }

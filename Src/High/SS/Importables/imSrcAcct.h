@@ -54,6 +54,8 @@ private:
     std::vector<std::pair<zpString, uint16_t>> mSupported;
     std::vector<std::unique_ptr<zimImportableInstanceRef>> mRefs;
     // The references by description and instance tag, so that a large import
-    // compares a new reference with the few that could equal it only.
+    // compares a new reference with the few that could equal it only; they
+    // hold the first mBucketedRefs references (made anew when the list changed).
     std::unordered_map<std::string, std::vector<size_t>> mRefBuckets;
+    size_t mBucketedRefs = 0;
 };
