@@ -101,36 +101,33 @@ zflHardCopyFiling::~zflHardCopyFiling()
     }
 }
 
+// The form set's e-file box (attribute 4180) to "0"; a set without one is success.
+static zpError ClearElfBox(zccFormSet* formSet)
+{
+    zefFormSetInfo info(formSet->GetFormSetTemplate());
+    zctFormID form, field;
+    zpError err(kNoError);
+    if (info.GetElfIDs(err, form, field)) {
+        zflEFilingQualified qualification(formSet);
+        zipSetFormFieldFlag(err, formSet, form, field, 0);
+    }
+    if (err.GetCode() == kAttributeMissing)
+        err = kNoError;
+    return err;
+}
+
 zpError zflHardCopyFiling::ClearEFileCheckBoxes()
 {
     zccFormSet* formSet = GetFormSet();
     const uint32_t flags = FlagsOf(formSet);
     zpError err(kNoError);
-    if (flags & kflPayrollFormSetFlag) {
-        zefFormSetInfo info(formSet->GetFormSetTemplate());
-        zctFormID form, field;
-        if (info.GetElfIDs(err, form, field)) {
-            zflEFilingQualified qualification(formSet);
-            zipSetFormFieldFlag(err, formSet, form, field, 0);
-        }
-        if (err.GetCode() == kAttributeMissing)
-            err = kNoError;
-        return err;
-    }
+    if (flags & kflPayrollFormSetFlag)
+        return ClearElfBox(formSet);
     if (!(flags & kflFederalFormSetFlag))
         return err;
-    {
-        zefFormSetInfo info(formSet->GetFormSetTemplate());
-        zctFormID form, field;
-        if (info.GetElfIDs(err, form, field)) {
-            zflEFilingQualified qualification(formSet);
-            zipSetFormFieldFlag(err, formSet, form, field, 0);
-        }
-        if (err.GetCode() == kAttributeMissing)
-            err = kNoError;
-        if (err.IsError())
-            return err;
-    }
+    err = ClearElfBox(formSet);
+    if (err.IsError())
+        return err;
     Notify(kflCmdEFileFieldsChanging);
     zccEntity* entity = formSet->GetEntity();
     for (uint16_t i = 0; entity && i < entity->GetFormSetCount(); ++i) {
