@@ -1,8 +1,8 @@
 // Element-types texts for tests, in a few lines:
 //
 //   ElementTypesBuilder types("Return");
-//   types.Element("/Return/W2", {.multiCopy = true})
-//        .Element("/Return/W2/Wages", {.baseType = "xsd:decimal", .roundTo = "<Cents/>"});
+//   types.Element("/Return/W2", ElementSpec().MultiCopy())
+//        .Element("/Return/W2/Wages", ElementSpec().BaseType("xsd:decimal").RoundTo("<Cents/>"));
 //   qkn::ElementTypesDocument document(types.Text());
 //
 // Missing ancestors of a path are made as plain elements.
@@ -19,15 +19,27 @@
 
 namespace qkn::test {
 
-struct ElementSpec {
+// What one element declares; built by chaining.
+class ElementSpec {
+public:
+    ElementSpec& BaseType(const std::string& value) { baseType = value; return *this; }
+    ElementSpec& MultiCopy() { multiCopy = true; return *this; }
+    ElementSpec& Sequence(int64_t value) { sequence = value; return *this; }
+    // The rounder element under "RoundTo", for example "<Dec>3</Dec>".
+    ElementSpec& RoundTo(const std::string& markup) { roundTo = markup; return *this; }
+    ElementSpec& Attribute(const std::string& name, const std::string& value)
+    {
+        attributes.emplace_back(name, value);
+        return *this;
+    }
+    // Child markup appended as it stands ("<Element><ID>A</ID>...").
+    ElementSpec& Children(const std::string& markup) { children = markup; return *this; }
+
     std::string baseType;
     bool multiCopy = false;
     std::optional<int64_t> sequence;
-    // The rounder element(s) under "RoundTo", for example "<Dec>3</Dec>".
     std::string roundTo;
-    // Further attributes, in order.
     std::vector<std::pair<std::string, std::string>> attributes;
-    // Child markup appended as it stands ("<Element><ID>A</ID>...").
     std::string children;
 };
 
@@ -41,7 +53,7 @@ public:
         return *this;
     }
 
-    ElementTypesBuilder& Element(const std::string& path, const ElementSpec& spec = {})
+    ElementTypesBuilder& Element(const std::string& path, const ElementSpec& spec = ElementSpec())
     {
         pugi::xml_node element = Make(path);
         if (!spec.baseType.empty())
