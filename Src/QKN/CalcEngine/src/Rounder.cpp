@@ -66,6 +66,8 @@ void DecRounder::LoadPrecision(const pugi::xml_node& node, RounderFactory*)
 
 namespace {
 
+constexpr int kMaxRounderDepth = 64;
+
 std::string FirstText(const pugi::xml_node& node)
 {
     for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
@@ -220,15 +222,26 @@ Rounder* RounderFactory::GetRounder(const pugi::xml_node& element)
                                               " node.");
         }
     }
-    if (name == "MultiCopy") {
-        auto rounder = std::make_unique<MultiCopyRounder>();
-        rounder->ReadXML(element, *this);
-        mComposites.push_back(std::move(rounder));
-        return mComposites.back().get();
-    }
-    if (name == "Struct") {
-        auto rounder = std::make_unique<StructRounder>();
-        rounder->ReadXML(element, *this);
+    if (name == "MultiCopy" || name == "Struct") {
+        // Real rounders nest a few levels; a deeper text would only exhaust the stack.
+        if (mDepth >= kMaxRounderDepth)
+            throw InvalidCalcNodeXMLException("Rounder elements nest deeper than " + std::to_string(kMaxRounderDepth) +
+                                              " levels.");
+        struct Nesting {
+            int& depth;
+            explicit Nesting(int& d) : depth(++d) {}
+            ~Nesting() { --depth; }
+        } nesting(mDepth);
+        std::unique_ptr<Rounder> rounder;
+        if (name == "MultiCopy") {
+            auto copies = std::make_unique<MultiCopyRounder>();
+            copies->ReadXML(element, *this);
+            rounder = std::move(copies);
+        } else {
+            auto fields = std::make_unique<StructRounder>();
+            fields->ReadXML(element, *this);
+            rounder = std::move(fields);
+        }
         mComposites.push_back(std::move(rounder));
         return mComposites.back().get();
     }

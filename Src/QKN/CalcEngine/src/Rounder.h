@@ -194,6 +194,8 @@ private:
     std::unique_ptr<DollarsRounder> mDollars;
     std::map<int32_t, std::unique_ptr<DecRounder>> mDecRounders;
     std::vector<std::unique_ptr<Rounder>> mComposites;
+    // Composite elements being read, one inside the other.
+    int mDepth = 0;
 };
 
 } // namespace qkn

@@ -147,8 +147,19 @@ TEST(RounderFactoryTest, BadElementsGiveTheirMessages)
     EXPECT_EQ(ThrownBy("<Struct><Element><RoundTo><Cents/></RoundTo></Element></Struct>"),
               "CalcException: The element node in a struct node should have 2 child nodes. A <Name> and <RoundTo>");
 
+    std::string deep;
+    for (int i = 0; i < 5000; ++i)
+        deep += "<MultiCopy>";
+    deep += "<Cents/>";
+    for (int i = 0; i < 5000; ++i)
+        deep += "</MultiCopy>";
+    EXPECT_EQ(ThrownBy(deep), "Rounder elements nest deeper than 64 levels.");
+
     RounderFactory factory;
     EXPECT_THROW(factory.GetRounder(pugi::xml_node()), InvalidCalcNodeXMLException);
+    // A failure half way leaves the factory able to read the next element.
+    EXPECT_THROW(RounderXml(deep).Get(factory), InvalidCalcNodeXMLException);
+    EXPECT_NE(RounderXml("<MultiCopy><MultiCopy><Cents/></MultiCopy></MultiCopy>").Get(factory), nullptr);
     try {
         factory.GetNumericRounder(-3);
         ADD_FAILURE();
