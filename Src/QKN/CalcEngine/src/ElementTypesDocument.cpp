@@ -33,14 +33,6 @@ std::string Parent(const std::string& path)
     return path.substr(0, path.rfind('/'));
 }
 
-pugi::xml_node FirstElement(const pugi::xml_node& node)
-{
-    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
-        if (child.type() == pugi::node_element)
-            return child;
-    return pugi::xml_node();
-}
-
 std::string ElementPath(pugi::xml_node element)
 {
     std::string path;
@@ -173,7 +165,7 @@ bool ElementTypesDocument::GetRounder(const std::string& path, Rounder*& rounder
     const pugi::xml_node roundTo = element ? element.child("RoundTo") : pugi::xml_node();
     if (!roundTo)
         return false;
-    rounder = RounderFactory::GetInstance().GetRounder(FirstElement(roundTo));
+    rounder = RounderFactory::GetInstance().GetRounder(FirstChildElement(roundTo));
     return true;
 }
 

@@ -12,14 +12,6 @@ PostProcessing::~PostProcessing() = default;
 
 namespace {
 
-pugi::xml_node FirstElement(const pugi::xml_node& node)
-{
-    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
-        if (child.type() == pugi::node_element)
-            return child;
-    return pugi::xml_node();
-}
-
 std::shared_ptr<PostProcessing> CopyPostProcessing(Rounder* rounder, Rounder* fallback)
 {
     auto copy = std::make_shared<NodePostProcessing>();
@@ -36,7 +28,7 @@ void NodePostProcessing::LoadFromXML(const pugi::xml_node& element)
 {
     RounderFactory& factory = RounderFactory::GetInstance();
     const pugi::xml_node roundTo = element ? element.child("RoundTo") : pugi::xml_node();
-    mRounder = roundTo ? factory.GetRounder(FirstElement(roundTo)) : factory.GetNoOpRounder();
+    mRounder = roundTo ? factory.GetRounder(FirstChildElement(roundTo)) : factory.GetNoOpRounder();
     if (element && element.child("BlankIfZero"))
         mBlankIfZero = true;
     if (element && element.child("ZeroIfBlank"))

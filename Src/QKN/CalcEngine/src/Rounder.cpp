@@ -45,13 +45,7 @@ ValuePtr NumericRounder::Round(ValuePtr value) const
 void DecRounder::LoadPrecision(const pugi::xml_node& node, RounderFactory*)
 {
     const std::string name = node.name();
-    std::string text;
-    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
-        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) {
-            text = child.value();
-            break;
-        }
-    }
+    const std::string text = FirstChildText(node);
     std::istringstream in(text);
     int32_t precision = 0;
     if (!(in >> precision))
@@ -68,22 +62,6 @@ namespace {
 
 constexpr int kMaxRounderDepth = 64;
 
-std::string FirstText(const pugi::xml_node& node)
-{
-    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
-        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
-            return child.value();
-    return std::string();
-}
-
-pugi::xml_node FirstElement(const pugi::xml_node& node)
-{
-    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
-        if (child.type() == pugi::node_element)
-            return child;
-    return pugi::xml_node();
-}
-
 const MultiCopyValue& CopiesOf(const ValuePtr& value)
 {
     if (value == nullptr)
@@ -92,6 +70,22 @@ const MultiCopyValue& CopiesOf(const ValuePtr& value)
 }
 
 } // namespace
+
+pugi::xml_node FirstChildElement(const pugi::xml_node& node)
+{
+    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
+        if (child.type() == pugi::node_element)
+            return child;
+    return pugi::xml_node();
+}
+
+std::string FirstChildText(const pugi::xml_node& node)
+{
+    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
+        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
+            return child.value();
+    return std::string();
+}
 
 ValuePtr MultiCopyRounder::Round(ValuePtr value) const
 {
@@ -108,7 +102,7 @@ ValuePtr MultiCopyRounder::Round(ValuePtr value) const
 
 void MultiCopyRounder::ReadXML(const pugi::xml_node& element, RounderFactory& factory)
 {
-    mInner = factory.GetRounder(FirstElement(element));
+    mInner = factory.GetRounder(FirstChildElement(element));
 }
 
 ValuePtr StructRounder::Round(ValuePtr value) const
@@ -131,8 +125,8 @@ void StructRounder::ReadXML(const pugi::xml_node& element, RounderFactory& facto
         const pugi::xml_node roundTo = entry.child("RoundTo");
         if (!name || !roundTo)
             throw CalcException("The element node in a struct node should have 2 child nodes. A <Name> and <RoundTo>");
-        Rounder* rounder = factory.GetRounder(FirstElement(roundTo));
-        mFields[FirstText(name)] = rounder;
+        Rounder* rounder = factory.GetRounder(FirstChildElement(roundTo));
+        mFields[FirstChildText(name)] = rounder;
     }
 }
 
@@ -210,7 +204,7 @@ Rounder* RounderFactory::GetRounder(const pugi::xml_node& element)
         return GetNoOpRounder();
     if (name == "Dec") {
         // Read as stream extraction reads a whole number: leading blanks, a sign, digits.
-        std::istringstream in(FirstText(element));
+        std::istringstream in(FirstChildText(element));
         int32_t precision = 0;
         if (!(in >> precision))
             throw InvalidCalcNodeXMLException("The precision mentioned should be a number.  Wrong precision mentioned in " +

@@ -25,6 +25,10 @@ class StructRounder;
 class MultiCopyRounder;
 class RounderFactory;
 
+// The first child that is an element, or none; the text of the first text or CDATA child.
+pugi::xml_node FirstChildElement(const pugi::xml_node& node);
+std::string FirstChildText(const pugi::xml_node& node);
+
 enum RounderType : int32_t {
     STRUCT_ROUNDER = 0,
     MULTICOPY_ROUNDER = 1,
