@@ -226,15 +226,22 @@ Rounder* RounderFactory::GetRounder(const pugi::xml_node& element)
             explicit Nesting(int& d) : depth(++d) {}
             ~Nesting() { --depth; }
         } nesting(mDepth);
+        // A rounder whose reading failed is dropped with the inner ones it made.
+        const size_t before = mComposites.size();
         std::unique_ptr<Rounder> rounder;
-        if (name == "MultiCopy") {
-            auto copies = std::make_unique<MultiCopyRounder>();
-            copies->ReadXML(element, *this);
-            rounder = std::move(copies);
-        } else {
-            auto fields = std::make_unique<StructRounder>();
-            fields->ReadXML(element, *this);
-            rounder = std::move(fields);
+        try {
+            if (name == "MultiCopy") {
+                auto copies = std::make_unique<MultiCopyRounder>();
+                copies->ReadXML(element, *this);
+                rounder = std::move(copies);
+            } else {
+                auto fields = std::make_unique<StructRounder>();
+                fields->ReadXML(element, *this);
+                rounder = std::move(fields);
+            }
+        } catch (...) {
+            mComposites.erase(mComposites.begin() + std::ptrdiff_t(before), mComposites.end());
+            throw;
         }
         mComposites.push_back(std::move(rounder));
         return mComposites.back().get();

@@ -190,6 +190,9 @@ public:
     virtual Rounder* GetDollarsRounder();
     virtual ~RounderFactory();
 
+    // The composite rounders made so far.
+    size_t GetCompositeCount() const noexcept { return mComposites.size(); }
+
 private:
     std::unique_ptr<NoOpRounder> mNoOp;
     std::unique_ptr<StructRounder> mStruct;

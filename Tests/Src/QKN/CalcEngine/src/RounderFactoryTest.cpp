@@ -159,7 +159,14 @@ TEST(RounderFactoryTest, BadElementsGiveTheirMessages)
     EXPECT_THROW(factory.GetRounder(pugi::xml_node()), InvalidCalcNodeXMLException);
     // A failure half way leaves the factory able to read the next element.
     EXPECT_THROW(RounderXml(deep).Get(factory), InvalidCalcNodeXMLException);
+    EXPECT_EQ(factory.GetCompositeCount(), 0u);
+    EXPECT_THROW(RounderXml("<Struct><Element><Name>A</Name><RoundTo><MultiCopy><Cents/></MultiCopy></RoundTo>"
+                            "</Element><Element><Name>B</Name><RoundTo><Dec>-1</Dec></RoundTo></Element></Struct>")
+                     .Get(factory),
+                 InvalidCalcNodeXMLException);
+    EXPECT_EQ(factory.GetCompositeCount(), 0u);
     EXPECT_NE(RounderXml("<MultiCopy><MultiCopy><Cents/></MultiCopy></MultiCopy>").Get(factory), nullptr);
+    EXPECT_EQ(factory.GetCompositeCount(), 2u);
     try {
         factory.GetNumericRounder(-3);
         ADD_FAILURE();
