@@ -59,4 +59,28 @@ public:
     using CalcException::CalcException;
 };
 
+// An element type whose schema type names no value kind.
+class ElementTypesUnknownTypeException : public CalcException {
+public:
+    using CalcException::CalcException;
+};
+
+// A search of the element types for no path at all.
+class ElementTypesNotFoundException : public CalcException {
+public:
+    using CalcException::CalcException;
+};
+
+// Related multi-copy columns that do not fit together.
+class MultiCopyStructException : public CalcException {
+public:
+    using CalcException::CalcException;
+};
+
+// An XPath text that is malformed or cannot address a copy.
+class InvalidXPathException : public CalcException {
+public:
+    using CalcException::CalcException;
+};
+
 } // namespace qkn

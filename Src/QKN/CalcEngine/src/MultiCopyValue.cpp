@@ -1,5 +1,9 @@
 #include "Src/QKN/CalcEngine/src/MultiCopyValue.h"
 
+#include "Src/QKN/CalcEngine/src/NumericValue.h"
+#include "Src/QKN/CalcEngine/src/QKNConstants.h"
+
+
 namespace qkn {
 
 MultiCopyValue::MultiCopyValue(const Copies& copies) : mCopies(copies)
@@ -180,6 +184,80 @@ bool MultiCopyValue::HasSameKeys(const MultiCopyValue& other) const
         if (!other.Contains(entry.first))
             return false;
     return true;
+}
+
+ValuePtr MultiCopyValue::GetValueAt(int32_t index) const
+{
+    const size_t position = index > 0 ? size_t(index) : 0;
+    if (position >= mCopies.size())
+        throw MultiCopyValueNotFoundException("MultiCopy does not have " + std::to_string(index) + " elements in it.");
+    return std::next(mCopies.begin(), std::ptrdiff_t(position))->second;
+}
+
+ValuePtr MultiCopyValue::GetNestedValue(const std::vector<std::string>& keys) const
+{
+    if (keys.empty())
+        throw CalcException("GetNestedValue needs at least one key.");
+    ValuePtr current = GetValue(keys.back());
+    for (size_t i = keys.size() - 1; i > 0; --i) {
+        if (current == nullptr)
+            ThrowWrongValueType("MultiCopyValue");
+        current = current->AsMultiCopy().GetValue(keys[i - 1]);
+    }
+    return current;
+}
+
+MultiCopyValue::Collection MultiCopyValue::GetCollectionInMonthOrder() const
+{
+    Collection result;
+    for (const std::string& month : MONTH_NAMES) {
+        const auto found = mCopies.find(month);
+        if (found != mCopies.end())
+            result.emplace_back(*found);
+    }
+    if (result.size() != mCopies.size())
+        throw CalcException("The output multi copy contains invalid logical keys.");
+    return result;
+}
+
+MultiCopyValue::Collection MultiCopyValue::GetSortedCollection(int32_t sortType) const
+{
+    switch (sortType) {
+    case 0:
+    case 3:
+        return GetCollection();
+    case 2:
+        return GetCollectionInMonthOrder();
+    default:
+        throw CalcException("Unknown sort key");
+    }
+}
+
+MultiCopyValue::Collection MultiCopyValue::GetSortedCollection(const MultiCopyValue& sortOrder) const
+{
+    if (!sortOrder.IsBlank() && !sortOrder.mCopies.empty() && !HasSameKeys(sortOrder))
+        throw CalcException("GetSortedCollection: UUIDs mismatch between input MultiCopy and SortOrder");
+    if (sortOrder.IsBlank())
+        return GetCollection();
+    const size_t count = sortOrder.mCopies.size();
+    Collection result(count);
+    std::vector<bool> taken(count, false);
+    for (const auto& [key, position] : sortOrder.mCopies) {
+        ValuePtr copy = GetValue(key);
+        if (position == nullptr || !position->IsNumeric())
+            throw CalcException("GetSortedCollection: Array Index is non Numeric");
+        // A position must be a whole number naming a free slot, else the list would have holes.
+        const NumericValue& number = position->AsNumeric();
+        const NumericValue whole = number.Round(number.GetUnits(), 0);
+        const int64_t slot = whole.GetValue().GetScaledValue();
+        if (number.IsBlank() || whole.GetValue() != number.GetValue() || whole.GetValue().IsOverflow() || slot < 1 ||
+            size_t(slot) > count || taken[size_t(slot - 1)])
+            throw CalcException("GetSortedCollection: Sort position " + number.ToString() + " of " + key +
+                                " is not a free whole position from 1 to " + std::to_string(count) + ".");
+        taken[size_t(slot - 1)] = true;
+        result[size_t(slot - 1)] = {key, copy};
+    }
+    return result;
 }
 
 } // namespace qkn

@@ -64,6 +64,17 @@ public:
     Collection GetCollection() const;
     // The same number of copies, every key of this one in the other.
     bool HasSameKeys(const MultiCopyValue& other) const;
+    // The copy at a position in key order; 0 or less gives the first; past the
+    // last throws MultiCopyValueNotFoundException.
+    ValuePtr GetValueAt(int32_t index) const;
+    // Walks nested copies; the last key addresses this, the outermost level.
+    ValuePtr GetNestedValue(const std::vector<std::string>& keys) const;
+    // The copies keyed "JANUARY" to "DECEMBER" in month order; another key throws CalcException.
+    Collection GetCollectionInMonthOrder() const;
+    // Sort types 0 (none) and 3 (alphabetical) give key order, 2 month order; others throw.
+    Collection GetSortedCollection(int32_t sortType) const;
+    // Each copy at the 1-based position that the sort order's number under its key gives.
+    Collection GetSortedCollection(const MultiCopyValue& sortOrder) const;
 
 private:
     template <typename Setter>

@@ -1,5 +1,7 @@
 #include "Src/QKN/CalcEngine/src/RelatedMultiCopy.h"
 
+#include <cctype>
+
 #include "Src/QKN/CalcEngine/src/BooleanValue.h"
 #include "Src/QKN/CalcEngine/src/DateValue.h"
 #include "Src/QKN/CalcEngine/src/MultiCopyValue.h"
@@ -129,6 +131,90 @@ bool RelatedMultiCopyDataList::Equals(const RelatedMultiCopyDataList& other) con
             return false;
     }
     return true;
+}
+
+RelatedMultiCopyDataList BuildRelatedMultiCopyDataList(const std::vector<MultiCopyValue>& columns,
+                                                       const std::vector<std::string>& names)
+{
+    if (columns.size() != names.size())
+        throw MultiCopyStructException(
+            "The input number of MultiCopy primitive collections does not match the number of column names.");
+    RelatedMultiCopyDataList list;
+    for (size_t i = 0; i < columns.size(); ++i)
+        AddToRelatedMultiCopyDataList(list, columns[i].GetCopies(), names[i]);
+    CheckRelatedFieldCounts(list, names.size());
+    return list;
+}
+
+void AddToRelatedMultiCopyDataList(RelatedMultiCopyDataList& list, const std::map<std::string, ValuePtr>& copies,
+                                   const std::string& name)
+{
+    for (const auto& [id, value] : copies) {
+        const bool nested = value != nullptr && value->IsMultiCopy();
+        if (!list.Contains(id)) {
+            if (nested)
+                list.Add(id, std::make_shared<RelatedMultiCopyDataListEntry>(
+                                 id, std::make_shared<RelatedMultiCopyDataList>()));
+            else
+                list.Add(id,
+                         std::make_shared<RelatedMultiCopyDataListEntry>(id, std::make_shared<RelatedMultiCopyData>()));
+        }
+        const RelatedMultiCopyDataListEntryPtr entry = list.Get(id);
+        if (nested != entry->IsList())
+            throw MultiCopyStructException("Mismatch between structure of related multicopy values.");
+        if (nested)
+            AddToRelatedMultiCopyDataList(*entry->GetList(), value->AsMultiCopy().GetCopies(), name);
+        else
+            entry->GetData()->Add(name, value);
+    }
+}
+
+void CheckRelatedFieldCounts(const RelatedMultiCopyDataList& list, size_t fields)
+{
+    for (auto it = list.Begin(); it != list.End(); ++it) {
+        if ((*it)->IsList())
+            CheckRelatedFieldCounts(*(*it)->GetList(), fields);
+        else if ((*it)->GetData()->GetSize() != fields)
+            throw MultiCopyStructException("The input MultiCopy primitive collections do not have matching ID's.");
+    }
+}
+
+bool IsUuidText(const std::string& text)
+{
+    std::string body = text;
+    if (!body.empty() && body.front() == '{') {
+        if (body.size() < 2 || body.back() != '}')
+            return false;
+        body = body.substr(1, body.size() - 2);
+    }
+    if (body.size() != 36)
+        return false;
+    for (size_t i = 0; i < body.size(); ++i) {
+        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+        if (dash ? body[i] != '-' : !std::isxdigit(static_cast<unsigned char>(body[i])))
+            return false;
+    }
+    return true;
+}
+
+bool AllKeysAreUuids(const MultiCopyValue& value)
+{
+    for (const auto& [key, copy] : value.GetCopies()) {
+        if (!IsUuidText(key))
+            return false;
+        if (copy != nullptr && copy->IsMultiCopy() && !AllKeysAreUuids(copy->AsMultiCopy()))
+            return false;
+    }
+    return true;
+}
+
+std::string JoinMultiCopyKeys(const MultiCopyValue& value)
+{
+    std::string text;
+    const auto& copies = value.GetCopies();
+    for (auto it = copies.begin(); it != copies.end(); ++it)
+        text += it->first + (std::next(it) == copies.end() ? "." : ", ");
+    return text;
 }
 
 } // namespace qkn

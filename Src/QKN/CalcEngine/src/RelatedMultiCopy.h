@@ -128,4 +128,19 @@ private:
     std::map<std::string, RelatedMultiCopyDataListEntryPtr> mIndex;
 };
 
+// One record per copy over column-wise multi-copy inputs, nested columns as
+// nested lists; the shapes must agree (MultiCopyStructException).
+RelatedMultiCopyDataList BuildRelatedMultiCopyDataList(const std::vector<MultiCopyValue>& columns,
+                                                       const std::vector<std::string>& names);
+// Merges one column into the list, level by level.
+void AddToRelatedMultiCopyDataList(RelatedMultiCopyDataList& list, const std::map<std::string, ValuePtr>& copies,
+                                   const std::string& name);
+// Throws MultiCopyStructException unless every record, at any depth, has that many fields.
+void CheckRelatedFieldCounts(const RelatedMultiCopyDataList& list, size_t fields);
+// Every key at every depth is a UUID (with or without braces).
+bool AllKeysAreUuids(const MultiCopyValue& value);
+bool IsUuidText(const std::string& text);
+// "A, B." for keys A and B; the empty text without copies.
+std::string JoinMultiCopyKeys(const MultiCopyValue& value);
+
 } // namespace qkn

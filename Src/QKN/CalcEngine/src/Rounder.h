@@ -11,6 +11,10 @@
 
 #include "Src/QKN/CalcEngine/src/Value.h"
 
+#include <map>
+#include <memory>
+#include <vector>
+
 namespace pugi {
 class xml_node;
 }
@@ -20,6 +24,10 @@ namespace qkn {
 class StructRounder;
 class MultiCopyRounder;
 class RounderFactory;
+
+// The first child that is an element, or none; the text of the first text or CDATA child.
+pugi::xml_node FirstChildElement(const pugi::xml_node& node);
+std::string FirstChildText(const pugi::xml_node& node);
 
 enum RounderType : int32_t {
     STRUCT_ROUNDER = 0,
@@ -95,6 +103,106 @@ public:
     ValuePtr Round(ValuePtr value) const override { return value; }
     int32_t GetPrecision() const override { return 2; }
     int32_t GetRounderType() const override { return NO_ROUNDING; }
+};
+
+// Whole dollars: no places, money units.
+class DollarsRounder : public NumericRounder {
+public:
+    int32_t GetPrecision() const override { return 0; }
+    bool IsDollarsRounder() const override { return true; }
+    int32_t GetRounderType() const override { return DOLLARS_ROUNDER; }
+    uint32_t GetUnits() const override { return 1; }
+};
+
+// Cents: two places, money units.
+class CentsRounder : public NumericRounder {
+public:
+    int32_t GetPrecision() const override { return 2; }
+    bool IsCentsRounder() const override { return true; }
+    int32_t GetRounderType() const override { return CENTS_ROUNDER; }
+    uint32_t GetUnits() const override { return 1; }
+};
+
+// Whole numbers that are no money.
+class IntegerRounder : public NumericRounder {
+public:
+    int32_t GetPrecision() const override { return 0; }
+    bool IsIntegerRounder() const override { return true; }
+    int32_t GetRounderType() const override { return INTEGER_ROUNDER; }
+    uint32_t GetUnits() const override { return 0; }
+};
+
+// Rounds every copy of a multi-copy value with one inner rounder.
+class MultiCopyRounder : public RounderAdapter {
+public:
+    // A blank value comes back as it is; another kind throws its conversion error.
+    ValuePtr Round(ValuePtr value) const override;
+    bool IsMultiCopyRounder() const override { return true; }
+    MultiCopyRounder* GetMultiCopyRounder() override { return this; }
+    int32_t GetRounderType() const override { return MULTICOPY_ROUNDER; }
+    // The inner rounder is the factory's rounder of the first child element.
+    virtual void ReadXML(const pugi::xml_node& element, RounderFactory& factory);
+
+    Rounder* GetCopyRounder() const noexcept { return mInner; }
+
+private:
+    Rounder* mInner = nullptr;
+};
+
+// Rounds the named fields of a struct value (a multi-copy value keyed by
+// field names); fields without a rounder keep their very pointers.
+class StructRounder : public RounderAdapter {
+public:
+    ValuePtr Round(ValuePtr value) const override;
+    bool IsStructRounder() const override { return true; }
+    StructRounder* GetStructRounder() override { return this; }
+    int32_t GetRounderType() const override { return STRUCT_ROUNDER; }
+    // "Element" children with a "Name" and a "RoundTo"; a later name replaces an earlier one.
+    virtual void ReadXML(const pugi::xml_node& element, RounderFactory& factory);
+
+    // Null for a field without rounder.
+    Rounder* GetFieldRounder(const std::string& field) const;
+    const std::map<std::string, Rounder*>& GetFieldRounders() const noexcept { return mFields; }
+
+private:
+    std::map<std::string, Rounder*> mFields;
+};
+
+// The process-wide maker and owner of rounders. Meant for one thread at a
+// time, or to be made before other threads use it.
+class RounderFactory {
+public:
+    static RounderFactory& GetInstance();
+
+    RounderFactory();
+    RounderFactory(const RounderFactory&) = delete;
+    RounderFactory& operator=(const RounderFactory&) = delete;
+
+    // By the element's name; owned by the factory. Unknown names, bad
+    // precisions and bad composite elements throw.
+    virtual Rounder* GetRounder(const pugi::xml_node& element);
+    virtual Rounder* GetNoOpRounder();
+    virtual Rounder* GetStructRounder();
+    // One per precision; a negative one throws InvalidCalcNodeXMLException.
+    virtual DecRounder* GetNumericRounder(int32_t precision);
+    virtual Rounder* GetIntegerRounder();
+    virtual Rounder* GetCentsRounder();
+    virtual Rounder* GetDollarsRounder();
+    virtual ~RounderFactory();
+
+    // The composite rounders made so far.
+    size_t GetCompositeCount() const noexcept { return mComposites.size(); }
+
+private:
+    std::unique_ptr<NoOpRounder> mNoOp;
+    std::unique_ptr<StructRounder> mStruct;
+    std::unique_ptr<IntegerRounder> mInteger;
+    std::unique_ptr<CentsRounder> mCents;
+    std::unique_ptr<DollarsRounder> mDollars;
+    std::map<int32_t, std::unique_ptr<DecRounder>> mDecRounders;
+    std::vector<std::unique_ptr<Rounder>> mComposites;
+    // Composite elements being read, one inside the other.
+    int mDepth = 0;
 };
 
 } // namespace qkn

@@ -2,6 +2,7 @@
 // entries, equality and the refusals of a wrong shape.
 #include "Src/QKN/CalcEngine/src/RelatedMultiCopy.h"
 
+#include "Src/QKN/CalcEngine/src/MultiCopyValue.h"
 #include "Src/QKN/CalcEngine/src/NumericValue.h"
 #include "Src/QKN/CalcEngine/src/StringValue.h"
 
@@ -116,6 +117,82 @@ TEST(RelatedMultiCopyTest, EntriesAreDataOrNestedLists)
     auto otherNested = std::make_shared<RelatedMultiCopyDataList>();
     otherNested->Add("n1", DataEntry("n1", Fields(1, "b")));
     EXPECT_TRUE(list != RelatedMultiCopyDataListEntry("u1", otherNested));
+}
+
+const std::string kU1 = "3f2504e0-4f89-11d3-9a0c-0305e82c3301";
+const std::string kU2 = "{3F2504E0-4F89-11D3-9A0C-0305E82C3302}";
+
+MultiCopyValue Column(std::initializer_list<std::pair<std::string, long long>> copies)
+{
+    MultiCopyValue::Copies map;
+    for (const auto& [key, amount] : copies)
+        map.emplace(key, std::make_shared<NumericValue>(amount));
+    return MultiCopyValue(map);
+}
+
+std::string BuildFails(const std::vector<MultiCopyValue>& columns, const std::vector<std::string>& names)
+{
+    try {
+        BuildRelatedMultiCopyDataList(columns, names);
+    } catch (const MultiCopyStructException& e) {
+        return e.what();
+    }
+    return "no exception";
+}
+
+TEST(RelatedMultiCopyTest, ColumnsBecomeOneRecordPerCopy)
+{
+    const RelatedMultiCopyDataList list =
+        BuildRelatedMultiCopyDataList({Column({{kU2, 20}, {kU1, 10}}), Column({{kU1, 1}, {kU2, 2}})}, {"Wages", "Tips"});
+    ASSERT_EQ(list.GetSize(), 2u);
+    std::vector<std::string> ids;
+    for (auto it = list.Begin(); it != list.End(); ++it)
+        ids.push_back((*it)->GetId());
+    EXPECT_EQ(ids, (std::vector<std::string>{kU1, kU2}));
+    const RelatedMultiCopyDataPtr first = list.Get(kU1)->GetData();
+    EXPECT_EQ(first->GetSize(), 2u);
+    EXPECT_EQ(first->GetNumeric("Wages").ToString(), "10.00");
+    EXPECT_EQ(first->GetNumeric("Tips").ToString(), "1.00");
+}
+
+TEST(RelatedMultiCopyTest, NestedColumnsBecomeNestedLists)
+{
+    MultiCopyValue::Copies outer{{kU1, std::make_shared<MultiCopyValue>(Column({{"JANUARY", 5}}))}};
+    MultiCopyValue::Copies other{{kU1, std::make_shared<MultiCopyValue>(Column({{"JANUARY", 6}}))}};
+    const RelatedMultiCopyDataList list =
+        BuildRelatedMultiCopyDataList({MultiCopyValue(outer), MultiCopyValue(other)}, {"A", "B"});
+    const RelatedMultiCopyDataListPtr inner = list.Get(kU1)->GetList();
+    EXPECT_EQ(inner->Get("JANUARY")->GetData()->GetNumeric("B").ToString(), "6.00");
+}
+
+TEST(RelatedMultiCopyTest, ColumnsThatDoNotFitAreRefused)
+{
+    EXPECT_EQ(BuildFails({Column({{kU1, 1}, {kU2, 2}}), Column({{kU1, 1}})}, {"Wages", "Tips"}),
+              "The input MultiCopy primitive collections do not have matching ID's.");
+    EXPECT_EQ(BuildFails({Column({{kU1, 1}}), Column({{kU1, 1}}), Column({{kU1, 1}})}, {"Wages", "Tips"}),
+              "The input number of MultiCopy primitive collections does not match the number of column names.");
+    MultiCopyValue::Copies nested{{kU1, std::make_shared<MultiCopyValue>(Column({{"MAY", 1}}))}};
+    EXPECT_EQ(BuildFails({Column({{kU1, 1}}), MultiCopyValue(nested)}, {"A", "B"}),
+              "Mismatch between structure of related multicopy values.");
+    EXPECT_EQ(BuildFails({MultiCopyValue(nested), Column({{kU1, 1}})}, {"A", "B"}),
+              "Mismatch between structure of related multicopy values.");
+    EXPECT_THROW(BuildRelatedMultiCopyDataList({Column({{kU1, 1}}), Column({{kU1, 1}})}, {"A", "A"}),
+                 InvalidMultiCopyStructure);
+}
+
+TEST(RelatedMultiCopyTest, KeysJoinedAndTestedForUuids)
+{
+    EXPECT_EQ(JoinMultiCopyKeys(Column({{"B", 1}, {"A", 2}})), "A, B.");
+    EXPECT_EQ(JoinMultiCopyKeys(Column({{"A", 1}})), "A.");
+    EXPECT_EQ(JoinMultiCopyKeys(MultiCopyValue()), "");
+    EXPECT_TRUE(AllKeysAreUuids(Column({{kU1, 1}, {kU2, 2}})));
+    EXPECT_TRUE(AllKeysAreUuids(MultiCopyValue()));
+    EXPECT_FALSE(AllKeysAreUuids(Column({{kU1, 1}, {"JANUARY", 2}})));
+    MultiCopyValue::Copies nested{{kU1, std::make_shared<MultiCopyValue>(Column({{"MAY", 1}}))}};
+    EXPECT_FALSE(AllKeysAreUuids(MultiCopyValue(nested)));
+    for (const char* bad : {"3f2504e0-4f89-11d3-9a0c-0305e82c330", "{3f2504e0-4f89-11d3-9a0c-0305e82c3301",
+                            "3f2504e0x4f89-11d3-9a0c-0305e82c3301", "3f2504e0-4f89-11d3-9a0c-0305e82c330g"})
+        EXPECT_FALSE(IsUuidText(bad)) << bad;
 }
 
 } // namespace

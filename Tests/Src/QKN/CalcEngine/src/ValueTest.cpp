@@ -25,10 +25,10 @@ using namespace qkn;
 class FakePostProcessing : public PostProcessing {
 public:
     explicit FakePostProcessing(Rounder* rounder) : mRounder(rounder) {}
-    void Load(const pugi::xml_node&) override {}
+    void LoadFromXML(const pugi::xml_node&) override {}
     void SetRounder(Rounder* rounder) override { mRounder = rounder; }
-    std::shared_ptr<PostProcessing> GetMultiCopyPostProcessing() const override { return nullptr; }
-    std::shared_ptr<PostProcessing> GetStructPostProcessing() const override { return nullptr; }
+    std::shared_ptr<PostProcessing> GetCopyPostProcessing() const override { return nullptr; }
+    std::shared_ptr<PostProcessing> GetStructCopyPostProcessing() const override { return nullptr; }
     Rounder* GetRounder() const override
     {
         ++asked;

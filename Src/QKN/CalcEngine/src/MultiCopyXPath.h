@@ -1,0 +1,66 @@
+// Copy predicates of XPath texts: taking them out, splitting a path into
+// them, putting a copy key back in, finding the repeating element under
+// which copies are written, and writing every copy of a multi-copy value
+// under its own path.
+//
+// A copy is picked by "[@uuid='U']", "[@logicalKey='K']" or the combined
+// "[@uuid='U'and @logicalKey='K']" right after the repeating element's name.
+// Positions count bytes; "not found" is std::string::npos.
+#pragma once
+
+#include "Src/QKN/CalcEngine/src/OutputElementTypes.h"
+#include "Src/QKN/CalcEngine/src/Value.h"
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace qkn {
+
+class MultiCopyValue;
+
+// (the path up to a predicate with the earlier ones taken out, its opener).
+using PredicatePairs = std::vector<std::pair<std::string, std::string>>;
+
+// Throws InvalidXPathException for a "[" without a later "]".
+std::string RemoveAllPredicates(const std::string& path);
+// Keeps positional and other predicates.
+std::string RemoveCopyPredicates(const std::string& path);
+size_t FindPredicateEnd(const std::string& path, size_t start);
+size_t FindPredicateStart(const std::string& path, const std::string& keyText);
+std::string ExtractFirstPredicate(const std::string& path, std::string& rest);
+// The predicate values, outermost first.
+std::vector<std::string> SplitMultiCopyXPath(const std::string& path, PredicatePairs& pairs, std::string& rest);
+// The empty text for a path without copy predicate.
+std::string GetInnermostCopyKey(const std::string& path);
+bool HasPredicateValue(const std::string& path);
+bool GetUuidFromXPath(const std::string& path, std::string& uuid);
+// A key holding "'" cannot stand in a quoted predicate and throws InvalidXPathException.
+std::string InsertCopyPredicate(const std::string& path, const PredicatePairs& pairs, const std::string& key);
+std::string InsertCopyPredicates(const std::string& path, const PredicatePairs& pairs,
+                                 const std::vector<std::string>& keys);
+std::string GetMultiCopyWritePath(const std::string& path, const OutputElementTypes& types);
+
+// The UUIDs of logically keyed copies as the input document has them, and new
+// random ones, remembered, for keys it lacks.
+class LogicalKeyCollector {
+public:
+    // Registers every element selected by the path that carries both "uuid" and "logicalKey".
+    void Collect(const std::string& inputXml, const std::string& writePath);
+    std::string GetUuid(const std::string& writePath, const std::string& logicalKey);
+
+private:
+    std::map<std::pair<std::string, std::string>, std::string> mUuids;
+};
+
+void WriteMultiCopyValue(const std::string& inputXml, const std::string& path, const OutputElementTypes& types,
+                         const MultiCopyValue& value, LogicalKeyCollector& collector,
+                         std::map<std::string, ValuePtr>& out);
+bool HasKeysWithoutLogicalKeyElement(const std::string& path, const MultiCopyValue& value,
+                                     const OutputElementTypes& types);
+bool IsSpecialMultiCopyFormPath(const std::string& path);
+std::vector<std::string> PrefixWithSlash(const std::vector<std::string>& names);
+std::string SplitAtFirstComma(const std::string& text, std::string& rest);
+
+} // namespace qkn
