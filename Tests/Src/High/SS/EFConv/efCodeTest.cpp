@@ -1,0 +1,210 @@
+// Compiled e-file programs run over a form set: records, counts, selection, cancelling and the opcodes.
+#include "Src/High/SS/EFConv/efCdSctn.h"
+
+#include "Tests/Src/High/SS/EFConv/efCodeWorld.h"
+
+namespace {
+
+using eftest::kCurrentW;
+
+class EFileProgram : public eftest::EFileProgramWorld {};
+
+uint16_t CancelAtOnce() { return 1; }
+
+const std::string kThreeRecords = std::string("<section>") + kCurrentW + R"(
+      EfCallProcedure 1
+      OpTypeIntegerLiteral 1
+      EfCallProcedure 2
+      OpTypeIntegerLiteral 2
+      EfCallProcedure 2
+      EfCallProcedure 3
+    </section>
+    <procedure name="RA" number="1" record="1">
+      OpTypeStringLiteral "RA|"
+      EfWriteValue
+    </procedure>
+    <procedure name="RW" number="2" record="1">
+      .param row Integer
+      OpTypeStringLiteral "RW"
+      EfWriteValue
+      OpTypeUserProcParam row
+      EfField 1, AMT
+      EfWriteValue
+      OpTypeStringLiteral "|"
+      EfWriteValue
+      OpTypeIntegerLiteral 2
+      EfCountRecordProcedure
+    </procedure>
+    <procedure name="RT" number="3" record="1">
+      OpTypeStringLiteral "RT"
+      EfWriteValue
+      OpTypeIntegerLiteral 2
+      OpTypeIntegerLiteral 0
+      EfRecordCount
+      EfWriteValue
+      OpTypeStringLiteral ","
+      EfWriteValue
+      OpTypeIntegerLiteral 65535
+      OpTypeIntegerLiteral 0
+      EfRecordCount
+      EfWriteValue
+      OpTypeStringLiteral ","
+      EfWriteValue
+      OpTypeIntegerLiteral 1
+      OpTypeIntegerLiteral 2
+      EfSumColumn AMT
+      EfWriteValue
+    </procedure>)";
+
+TEST_F(EFileProgram, RecordProceduresCountTheirRecordsAndTheTotal)
+{
+    Build(kThreeRecords);
+    Put("AMT", "100", 1);
+    Put("AMT", "250", 2);
+    auto run = Run();
+    ASSERT_TRUE(run.error.IsOK()) << fvtest::ErrorText(run.error);
+    EXPECT_EQ(run.text, "RA|RW100|RW250|RT2,3,350");
+    EXPECT_EQ(run.recordTotal, 4);
+}
+
+const std::string kSelection = R"(<section>
+      OpTypeIntegerLiteral 9
+      EfCallProcedure 5
+      EfCallProcedure 6
+      EfCallProcedure 7
+    </section>
+    <procedure name="R5" number="5" record="1">
+      .param p Integer
+      OpTypeStringLiteral "5"
+      EfWriteValue
+    </procedure>
+    <procedure name="R6" number="6" record="1">
+      OpTypeStringLiteral "6"
+      EfWriteValue
+    </procedure>
+    <procedure name="W2EFPOR__" number="7" record="1">
+      OpTypeStringLiteral "P"
+      EfWriteValue
+    </procedure>)";
+
+const std::string kRecordList = std::string(eftest::kFormSetList) +
+                                R"(<efRecords id="3503"><proc number="5" name="R5"/><proc number="6" name="R6"/>
+                                   <proc number="7" name="W2EFPOR__"/></efRecords>)";
+
+TEST_F(EFileProgram, RecordSelectionLeavesOutOrKeepsTheListedProcedures)
+{
+    Build(kSelection, kRecordList);
+    const std::vector<uint16_t> five{5};
+    struct Case {
+        const std::vector<uint16_t>* ids;
+        uint16_t mode;
+        const char* text;
+    } cases[] = {{nullptr, 0, "56P"}, {&five, 0, "6P"}, {&five, 1, "5P"}};
+    for (const Case& c : cases) {
+        auto run = Run(c.ids, c.mode);
+        EXPECT_TRUE(run.error.IsOK()) << fvtest::ErrorText(run.error);
+        // A skipped procedure still takes its argument: Run checks the stack is empty.
+        EXPECT_EQ(run.text, c.text) << c.mode;
+    }
+}
+
+TEST_F(EFileProgram, CancelAtOnceEndsTheRunAtTheFirstOpcode)
+{
+    Build("<section>\nOpTypeStringLiteral \"x\"\nEfWriteValue\n</section>");
+    auto run = Run(nullptr, 0, CancelAtOnce);
+    EXPECT_EQ(run.error.GetCode(), kefErrCancelled);
+    EXPECT_EQ(run.text, "");
+    auto plain = Run();
+    EXPECT_TRUE(plain.error.IsOK());
+    EXPECT_EQ(plain.text, "x");
+}
+
+TEST_F(EFileProgram, UnassignedOpcodesAndLostFormsAreDroppedAndTheRunGoesOn)
+{
+    // 150 belongs to no set (814); 162 with an address of a form-set entry that does not exist fails.
+    Build(R"(<section>
+      EfCallProcedure 65535
+      op 150
+      OpTypeStringLiteral "a"
+      EfWriteValue
+      EfFormSetIndex 4
+      EfFormStep 0, 0
+      EfFormAddress 1, 1
+      EfFieldOf 0, NAME
+      OpTypeStringLiteral "b"
+      EfWriteValue
+    </section>)");
+    auto run = Run();
+    EXPECT_TRUE(run.error.IsOK()) << fvtest::ErrorText(run.error);
+    EXPECT_EQ(run.text, "ab");
+}
+
+TEST_F(EFileProgram, FailureOpcodeEndsTheRunWithItsText)
+{
+    Build(R"(<section>
+      OpTypeStringLiteral "before"
+      EfWriteValue
+      OpTypeStringLiteral "the W-2 has no employer"
+      EfFail
+      OpTypeStringLiteral "after"
+      EfWriteValue
+    </section>)");
+    auto run = Run();
+    EXPECT_EQ(run.error.GetCode(), kefErrFailure);
+    EXPECT_EQ(run.failureText, "the W-2 has no employer");
+    EXPECT_EQ(run.text, "before");
+}
+
+TEST_F(EFileProgram, StackFaultsEndTheRunWithACodedError)
+{
+    Build("<section>\nEfDrop\nOpTypeStringLiteral \"x\"\nEfWriteValue\n</section>");
+    auto run = Run();
+    EXPECT_TRUE(run.error.IsError());
+    EXPECT_EQ(run.text, "");
+}
+
+struct OpcodeCase {
+    const char* name;
+    std::string source;
+    const char* text;
+};
+
+class EFileOpcode : public eftest::EFileProgramWorld, public ::testing::WithParamInterface<OpcodeCase> {};
+
+TEST_P(EFileOpcode, WritesWhatItsOperandsGive)
+{
+    const OpcodeCase& c = GetParam();
+    Build("<section>\n" + c.source + "</section><procedure name=\"R\" number=\"1\" record=\"1\">\n"
+                                     "OpTypeStringLiteral \"R\"\nEfWriteValue\n</procedure>");
+    auto run = Run();
+    EXPECT_TRUE(run.error.IsOK()) << fvtest::ErrorText(run.error);
+    EXPECT_EQ(run.text, c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, EFileOpcode,
+    ::testing::Values(
+        OpcodeCase{"IdTextTakesNothing", "EfIdText 0, 0, ab\nEfWriteValue\nEfWriteValue\nEfWriteValue\n", "AB      "},
+        OpcodeCase{"IdTextGivesTheTwoBackReversed",
+                   "OpTypeStringLiteral \"1\"\nOpTypeStringLiteral \"2\"\nEfIdText 1, 1, id\nEfWriteValue\n"
+                   "EfWriteValue\nEfWriteValue\n",
+                   "12ID      "},
+        OpcodeCase{"RecordCountOf65535IsTheTotal",
+                   "EfCallProcedure 1\nOpTypeIntegerLiteral 65535\nOpTypeIntegerLiteral 0\nEfRecordCount\n"
+                   "EfWriteValue\n",
+                   "R1"},
+        OpcodeCase{"StateFlagOfAnUnreadableField",
+                   "OpTypeStringLiteral \"NOPE\"\nOpTypeIntegerLiteral 0\nOpTypeIntegerLiteral 0\n"
+                   "EfFieldHasStateFlag8\nOpTypeStringLiteral \"-\"\nEfWriteValue\nEfDrop\n",
+                   "-"},
+        OpcodeCase{"PickListWithoutValueLooksNothingUp",
+                   "OpTypeNoValue\nEfPickListText NAME, W\nEfWriteValue\nOpTypeStringLiteral \"-\"\nEfWriteValue\n",
+                   "-"},
+        OpcodeCase{"AddressWithoutStepsIsTheCurrentFormSet", "EfFormAddress 0, 0\nEfCountForms\nEfWriteValue\n", "0"},
+        OpcodeCase{"NameControl", "OpTypeStringLiteral \"o'neil-smith\"\nEfNameControl\nEfWriteValue\n", "ONEI"},
+        OpcodeCase{"CallerAndStandalone", "EfCallerText\nEfWriteValue\nEfIsStandalone\nEfWriteValue\n", "host1"},
+        OpcodeCase{"ConversionFlagFromAZeroValue",
+                   "OpTypeIntegerLiteral 0\nEfSetConversionFlag\nEfConversionFlag\nEfWriteValue\n", "0"}),
+    [](const ::testing::TestParamInfo<OpcodeCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
