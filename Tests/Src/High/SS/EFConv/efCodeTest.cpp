@@ -208,3 +208,102 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<OpcodeCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+class EFileRecords : public eftest::EFileProgramWorld {};
+
+// Three units of four characters in pages of six: three pages. The unit on
+// the second page sees the total plus one.
+const std::string kBuffered = R"(<section>
+      EfBeginRecordBuffer 10, 6, 3, 0, 0, 0, 65535, 65535
+      EfCallProcedure 2
+      EfCallProcedure 2
+      EfCallProcedure 2
+      EfEndRecordBuffer
+      EfCallProcedure 3
+    </section>
+    <procedure name="UNIT" number="2" record="1">
+      OpTypeStringLiteral "ab"
+      EfWriteValue
+      OpTypeIntegerLiteral 65535
+      OpTypeIntegerLiteral 1
+      EfRecordCount
+      EfWriteValue
+      OpTypeStringLiteral "|"
+      EfWriteValue
+    </procedure>
+    <procedure name="TOTAL" number="3" record="1">
+      OpTypeStringLiteral "T"
+      EfWriteValue
+      OpTypeIntegerLiteral 65535
+      OpTypeIntegerLiteral 0
+      EfRecordCount
+      EfWriteValue
+      EfPageCount
+      EfWriteValue
+    </procedure>)";
+
+TEST_F(EFileRecords, ARecordBufferedOverThreePagesCountsThree)
+{
+    Build(kBuffered);
+    auto run = Run();
+    ASSERT_TRUE(run.error.IsOK()) << fvtest::ErrorText(run.error);
+    EXPECT_EQ(run.text, "ab0|ab0|ab1|T30");
+}
+
+const std::string kStatementInfo = std::string(eftest::kFormSetList) +
+                                   R"(<efVersion id="3502" version="9"/><efInfo id="3500" idForm="W" idField="NAME" lineWidth="20" longHeader="0"/>)";
+
+const std::string kExplanation = R"(
+      OpTypeStringLiteral "L1"
+      OpTypeStringLiteral "why the amount is zero"
+      OpTypeStringLiteral "WAGES"
+      EfAddExplanation
+)";
+
+TEST_F(EFileRecords, ExplanationsAreCountedAndWrittenAfterTheRecords)
+{
+    Build("<section>" + kExplanation + R"(
+      OpTypeIntegerLiteral 0
+      EfStatementCount
+      EfWriteValue
+      OpTypeStringLiteral "|"
+      EfWriteValue
+      EfWriteStatements 0
+    </section>)",
+          kStatementInfo);
+    Put("NAME", "12-3456789", 0);
+    auto run = Run();
+    ASSERT_TRUE(run.error.IsOK()) << fvtest::ErrorText(run.error);
+    // The reference goes into the record where the statement is added, the count behind it.
+    EXPECT_EQ(run.text.substr(0, 12), "[L1]STM 011|") << run.text;
+    EXPECT_NE(run.text.find("WAGES"), std::string::npos) << run.text;
+    EXPECT_NE(run.text.find("123456789"), std::string::npos) << run.text;
+    EXPECT_EQ(run.text.find("!!!!"), std::string::npos) << run.text;
+    auto recordsOnly = Run(nullptr, 0, nullptr, zefOutputOption::kRecordsOnly);
+    EXPECT_TRUE(recordsOnly.error.IsOK()) << fvtest::ErrorText(recordsOnly.error);
+    EXPECT_EQ(recordsOnly.text, "[L1]STM 010|") << "no statement written, none counted";
+}
+
+TEST_F(EFileRecords, StatementsInRecordModeAreNotCountedAndUseTheRecordMarks)
+{
+    Build("<section>\nEfBeginRecordBuffer 200, 400, 1, 0, 0, 0, 65535, 65535\n" + kExplanation + R"(
+      EfWriteStatements 0
+      EfEndRecordBuffer
+      OpTypeStringLiteral "|"
+      EfWriteValue
+      OpTypeIntegerLiteral 0
+      EfStatementCount
+      EfWriteValue
+    </section>)",
+          kStatementInfo);
+    Put("NAME", "123456789", 0);
+    auto run = Run();
+    ASSERT_TRUE(run.error.IsOK()) << fvtest::ErrorText(run.error);
+    EXPECT_NE(run.text.find("!!!!"), std::string::npos) << run.text;
+    EXPECT_NE(run.text.find("$"), std::string::npos) << run.text;
+    EXPECT_EQ(run.text.substr(run.text.size() - 2), "|0") << run.text;
+}
+
+}  // namespace
