@@ -191,7 +191,8 @@ void zefCodeSection::CallMainFormSet(zpError& rError, uint16_t includeMode, cons
         return;
     zccFormSetInfo* info = infos.GetNthKindBit0(0);
     zccFormSet* main = info ? FindFormSet(rError, info->GetName()) : nullptr;
-    if (!main || rError.IsError())
+    // The main form set's own code, or a call inside a called run, would call itself without end.
+    if (!main || rError.IsError() || main == mFormSet || mCalledRun)
         return;
     mSubstitutions.SetTemplate(main->GetFormSetTemplate());
     std::vector<uint16_t> recordIds;

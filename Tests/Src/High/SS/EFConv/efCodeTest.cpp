@@ -1,6 +1,8 @@
 // Compiled e-file programs run over a form set: records, counts, selection, cancelling and the opcodes.
 #include "Src/High/SS/EFConv/efCdSctn.h"
 
+#include "Src/High/CC/CoreCopy/ccEntity.h"
+#include "Src/High/CC/CoreIO/ccFSInfo.h"
 #include "Tests/Src/High/SS/EFConv/efCodeWorld.h"
 
 namespace {
@@ -304,6 +306,79 @@ TEST_F(EFileRecords, StatementsInRecordModeAreNotCountedAndUseTheRecordMarks)
     EXPECT_NE(run.text.find("!!!!"), std::string::npos) << run.text;
     EXPECT_NE(run.text.find("$"), std::string::npos) << run.text;
     EXPECT_EQ(run.text.substr(run.text.size() - 2), "|0") << run.text;
+}
+
+}  // namespace
+
+namespace {
+
+class EFileLinked : public eftest::EFileProgramWorld {
+protected:
+    // The position of a form set in the entity's form-set information list.
+    uint16_t IndexOf(const char* name)
+    {
+        zpError err(0);
+        zccFormSetInfoList infos;
+        mEntity->BuildFormSetInfoList(err, infos);
+        for (uint16_t i = 0; i < infos.GetCount(); ++i)
+            if (std::string(infos.GetAt(i)->GetName().GetText()) == name)
+                return i;
+        ADD_FAILURE() << name << " is not listed";
+        return 65535;
+    }
+};
+
+TEST_F(EFileLinked, ALinkedFormSetWritesItsRecordsIntoTheSameStreamWithItsOwnKind)
+{
+    Build(R"(<section>
+          EfCallProcedure 1
+          EfCallMainFormSet 0, 0, 0, 0, 0, 0, 0
+          OpTypeIntegerLiteral 65535
+          OpTypeIntegerLiteral 0
+          EfRecordCount
+          EfWriteValue
+          OpTypeIntegerLiteral 65535
+          OpTypeIntegerLiteral 1
+          EfRecordCount
+          EfWriteValue
+        </section>
+        <procedure name="F" number="1" record="1">
+          OpTypeStringLiteral "F|"
+          EfWriteValue
+        </procedure>)",
+          eftest::kFormSetList, R"(<section>
+          EfCallProcedure 1
+        </section>
+        <procedure name="S" number="1" record="1">
+          OpTypeStringLiteral "S|"
+          EfWriteValue
+        </procedure>)");
+    const uint16_t index = IndexOf("ST");
+    auto run = Run(nullptr, 0, nullptr, 0, index);
+    ASSERT_TRUE(run.error.IsOK()) << fvtest::ErrorText(run.error);
+    EXPECT_EQ(run.text, "F|S|12");
+    EXPECT_EQ(run.linkedName, "ST");
+    EXPECT_EQ(run.linkedIndex, index);
+    EXPECT_EQ(run.linkedFlag, 0);
+    // Without a linked index nothing more is run.
+    auto alone = Run();
+    EXPECT_EQ(alone.text, "F|11");
+    EXPECT_EQ(alone.linkedName, "");
+}
+
+TEST_F(EFileLinked, CallingTheMainFormSetTakesItsOperandsAsTheFlagsSay)
+{
+    // A = 1, B = 0: the two overrides and no translation pair; statement-number flag 2: none popped.
+    Build(R"(<section>
+          OpTypeStringLiteral "keep"
+          OpTypeStringLiteral "o2"
+          OpTypeStringLiteral "o1"
+          EfCallMainFormSet 1, 1, 0, 0, 0, 0, 2
+          EfWriteValue
+        </section>)");
+    auto run = Run();
+    ASSERT_TRUE(run.error.IsOK()) << fvtest::ErrorText(run.error);
+    EXPECT_EQ(run.text, "keep");
 }
 
 }  // namespace

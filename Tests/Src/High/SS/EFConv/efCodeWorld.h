@@ -32,12 +32,16 @@ struct ProgramRun {
     std::string text;
     std::string failureText;
     uint16_t recordTotal = 0;
+    std::string linkedName;
+    uint16_t linkedIndex = 0;
+    uint8_t linkedFlag = 0;
 };
 
 class EFileProgramWorld : public fvtest::EntityFixture {
 protected:
     // code: the children of <efCode>; blocks: more blocks of the form set's header.
-    void Build(const std::string& code, const std::string& blocks = kFormSetList)
+    // stateCode, when given, is the program of a second form set "ST" (form SW) in the entity.
+    void Build(const std::string& code, const std::string& blocks = kFormSetList, const std::string& stateCode = "")
     {
         using fvtest::FormHome;
         using fvtest::HeaderHome;
@@ -51,7 +55,13 @@ protected:
                         <tables id="2000"><table id="T" first="2" last="2" rows="5" label="2"/></tables>
                         <words id="1510">1 1</words>
                         <tabOrder id="2110"><entry field="1" table="0"/></tabOrder>)",
-                     "copyType=\"1\""));
+                     "copyType=\"1\"") +
+            (stateCode.empty() ? std::string()
+                               : HeaderHome(3, "ST", 2,
+                                                "<efCode>" + stateCode + "</efCode>" +
+                                                    R"(<efFormSets id="3501"><set name="ST"><form id="SW"/></set></efFormSets>)") +
+                                     FormHome(4, "SW", "ST", 1, 2, R"(<fields id="1900"><field id="X" kind="7"/></fields>)",
+                                              "copyType=\"1\"")));
         zpError err(0);
         Write("ef.tpl", templates);
         OpenEntity(err);
@@ -61,6 +71,12 @@ protected:
         mSet = new zccValueFormSet(err, mEntity.get(), mTemplates);
         ASSERT_TRUE(err.IsOK()) << err.GetCode();
         Put("NAME", "Pat", 0);
+        if (!stateCode.empty()) {
+            zctFormSet* state = mEntities->GetFormSetTemplateList()->FindFormSet("ST");
+            ASSERT_NE(state, nullptr);
+            mState = new zccValueFormSet(err, mEntity.get(), state);
+            ASSERT_TRUE(err.IsOK()) << err.GetCode();
+        }
     }
     void TearDown() override
     {
@@ -76,7 +92,7 @@ protected:
     }
     // Runs the form set's program into a memory stream.
     ProgramRun Run(const std::vector<uint16_t>* recordIds = nullptr, uint16_t includeMode = 0,
-                   zefCancelCallback cancel = nullptr, uint8_t optionMode = 0)
+                   zefCancelCallback cancel = nullptr, uint8_t optionMode = 0, uint16_t linkedIndex = 65535)
     {
         ProgramRun run;
         zpError err(0);
@@ -84,19 +100,23 @@ protected:
         zefOFStream stream(err);
         EXPECT_TRUE(err.IsOK());
         section.SetOptionMode(err, optionMode);
-        section.Convert(run.error, mSet, 65535, &stream, recordIds, includeMode);
+        section.Convert(run.error, mSet, linkedIndex, &stream, recordIds, includeMode);
         stream.Flush();
         std::unique_ptr<zosExpandableBuffer> buffer(stream.DetachMemoryBuffer());
         if (buffer && buffer->GetData())
             run.text.assign(reinterpret_cast<const char*>(buffer->GetData()), buffer->GetLength());
         run.failureText = section.GetInterpreter().GetFailureText().GetText();
         run.recordTotal = section.GetRecords().GetTotal(0);
+        run.linkedName = section.GetLinkedName().GetText();
+        run.linkedIndex = section.GetLinkedIndex();
+        run.linkedFlag = section.GetLinkedFlag();
         EXPECT_EQ(section.GetInterpreter().GetStackDepth(), 0) << "the stack is left empty";
         return run;
     }
 
     zctFormSet* mTemplates = nullptr;
     zccValueFormSet* mSet = nullptr;
+    zccValueFormSet* mState = nullptr;
 };
 
 }  // namespace eftest
