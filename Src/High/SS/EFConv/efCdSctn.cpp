@@ -136,12 +136,13 @@ void zefCodeSection::RunCodeSection(zpError& rError, zccFormSet* formSet, const 
     if (rError.IsError())
         return;
     mFormSetList = list.get();
-    zefAttCodeSection* previous = mInterpreter.GetEFileSection();
+    zcpAttCodeSection* previous = mInterpreter.GetCodeSection();
     zcpLocalValue* previousContext = mInterpreter.GetExecutionContext();
     zefCancelCallback previousCancel = mInterpreter.GetCancelCallback();
     {
         zefAttCodeSection main(formSetTemplate, 0, 0);
-        mInterpreter.SetCodeSection(&main, nullptr, mCancel);
+        const bool given = mGivenMain && mRecordKind == 0;
+        mInterpreter.SetCodeSection(given ? mGivenMain : &main, nullptr, mCancel);
         try {
             rError = mInterpreter.Execute();
         } catch (const zpExceptionBase& e) {

@@ -112,6 +112,8 @@ public:
     void SetConversionFlag(uint16_t flag) { mConversionFlag = flag; }
     void SetConversionOption(uint16_t option) { mConversionOption = option; }
     void SetOptionMode(zpError& rError, uint8_t mode) { mOption.SetMode(rError, mode); }
+    // Runs code (not owned) in place of the template's main section of the form set converted (tests, fuzzing).
+    void SetGivenMainSection(zcpAttCodeSection* code) { mGivenMain = code; }
     const zpString& GetLinkedName() const noexcept { return mLinkedName; }
     uint16_t GetLinkedIndex() const noexcept { return mLinkedIndex; }
     uint8_t GetLinkedFlag() const noexcept { return mLinkedFlag; }
@@ -186,6 +188,7 @@ private:
     uint16_t mLinkedIndex = 65535;
     zefOutputOption mOption;
     uint32_t mStatementNumberOverride = 0xFFFFFFFF;
+    zcpAttCodeSection* mGivenMain = nullptr;
 };
 
 // 1 when the text of the field that attribute 2199 of the form set's template names begins with "f" or "F".

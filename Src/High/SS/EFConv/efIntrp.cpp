@@ -123,10 +123,10 @@ void zefCodeInterpreter::SetCodeSection(zcpAttCodeSection* section, zcpLocalValu
     mCounter = 0;
 }
 
-void zefCodeInterpreter::SetCodeSection(zefAttCodeSection* section, zcpLocalValue* context,
+void zefCodeInterpreter::SetCodeSection(zcpAttCodeSection* section, zcpLocalValue* context,
                                         zefCancelCallback callback)
 {
-    SetCodeSection(static_cast<zcpAttCodeSection*>(section), context, uint16_t(0));
+    SetCodeSection(section, context, uint16_t(0));
     mCancel = callback;
 }
 
@@ -285,7 +285,7 @@ void zefCodeInterpreter::CallProcedure(zpError& rError, uint16_t number)
     const bool raw = stream && stream->IsRaw();
     // A header or trailer of a record the linking form set buffers, while a called form set runs.
     std::unique_ptr<zefAttCodeSection> linkingSection;
-    zefAttCodeSection* section = mSection;
+    zcpAttCodeSection* section = GetCodeSection();
     zcpLocalValue* context = GetExecutionContext();
     zefCancelCallback cancel = mCancel;
     uint16_t counter = mCounter;
@@ -304,9 +304,10 @@ void zefCodeInterpreter::CallProcedure(zpError& rError, uint16_t number)
     }
     if (raw)
         mOwner->SuspendOverrides();
-    zctFormSet* formSetTemplate = mSection ? mSection->GetFormSet() : nullptr;
+    zcpAttCodeSection* running = GetCodeSection();
+    zctFormSet* formSetTemplate = running ? running->GetFormSet() : nullptr;
     std::unique_ptr<zefAttUserProcedure> procedure(
-        new (std::nothrow) zefAttUserProcedure(formSetTemplate, mSection, GetExecutionContext(), number, 0));
+        new (std::nothrow) zefAttUserProcedure(formSetTemplate, running, GetExecutionContext(), number, 0));
     if (!procedure) {
         rError = Raise(3, __LINE__);
     } else {
@@ -421,7 +422,6 @@ void zefCodeInterpreter::ExecuteOpcode(zpError& rError, uint8_t opcode, const ui
         }
         case 166: {
             uint16_t copy = Byte(operands, 0) ? PopWholeNumber(rError) : 0;
-            rError = 0;
             zcpOperand x;
             x.mKind = kefOperandFormStep;
             x.mPayload.number = uintptr_t(Word(operands, 1)) | (uintptr_t(copy) << 16);

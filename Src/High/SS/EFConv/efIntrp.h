@@ -67,7 +67,7 @@ public:
     bool IsFatalError(const zpError& error) const override;
 
     // The section to run, the execution context handed to operators and the cancel callback.
-    void SetCodeSection(zefAttCodeSection* section, zcpLocalValue* context, zefCancelCallback callback);
+    void SetCodeSection(zcpAttCodeSection* section, zcpLocalValue* context, zefCancelCallback callback);
     void CallProcedure(zpError& rError, uint16_t number);
     // The stream's header and trailer procedures.
     zpError CallProcedure(uint16_t number) override;

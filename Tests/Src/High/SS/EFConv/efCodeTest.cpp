@@ -205,6 +205,14 @@ INSTANTIATE_TEST_SUITE_P(
         OpcodeCase{"AddressWithoutStepsIsTheCurrentFormSet", "EfFormAddress 0, 0\nEfCountForms\nEfWriteValue\n", "0"},
         OpcodeCase{"NameControl", "OpTypeStringLiteral \"o'neil-smith\"\nEfNameControl\nEfWriteValue\n", "ONEI"},
         OpcodeCase{"CallerAndStandalone", "EfCallerText\nEfWriteValue\nEfIsStandalone\nEfWriteValue\n", "host1"},
+        OpcodeCase{"ConversionFlagUnchangedByAnArray",
+                   "OpTypeIntegerLiteral 1\nEfSetConversionFlag\nEfFieldArray AMT\nEfSetConversionFlag\n"
+                   "EfConversionFlag\nEfWriteValue\n",
+                   "1"},
+        OpcodeCase{"RowCountOfALostFormIsDropped",
+                   "EfFormSetIndex 4\nEfFormStep 0, 0\nEfFormAddress 1, 1\nEfLastUsedRow 1, AMT\n"
+                   "OpTypeStringLiteral \"-\"\nEfWriteValue\n",
+                   "-"},
         OpcodeCase{"ConversionFlagFromAZeroValue",
                    "OpTypeIntegerLiteral 0\nEfSetConversionFlag\nEfConversionFlag\nEfWriteValue\n", "0"}),
     [](const ::testing::TestParamInfo<OpcodeCase>& info) { return std::string(info.param.name); });
