@@ -389,4 +389,31 @@ TEST_F(EFileLinked, CallingTheMainFormSetTakesItsOperandsAsTheFlagsSay)
     EXPECT_EQ(run.text, "keep");
 }
 
+TEST_F(EFileLinked, ADependentFormSetRunsTheMainFormSetWithItsOverrides)
+{
+    Build(R"(<section>
+          OpTypeStringLiteral "own1"
+          EfWriteOverride1
+          OpTypeStringLiteral "own2"
+          EfWriteOverride2
+          EfIsStandalone
+          EfDrop
+          EfConversionFlag
+          EfWriteValue
+        </section>)",
+          eftest::kFormSetList, R"(<section>
+          OpTypeStringLiteral "S|"
+          EfWriteValue
+          OpTypeStringLiteral "T2"
+          OpTypeStringLiteral "N1"
+          EfCallMainFormSet 1, 1, 0, 0, 0, 0, 0
+          OpTypeStringLiteral "|"
+          EfWriteOverride1
+        </section>)");
+    auto run = Run(nullptr, 0, nullptr, 0, 65535, mState);
+    ASSERT_TRUE(run.error.IsOK()) << fvtest::ErrorText(run.error);
+    // The called run writes the overrides; its conversion flag value is 0; afterwards the overrides are gone.
+    EXPECT_EQ(run.text, "S|N1T20|");
+}
+
 }  // namespace

@@ -92,7 +92,8 @@ protected:
     }
     // Runs the form set's program into a memory stream.
     ProgramRun Run(const std::vector<uint16_t>* recordIds = nullptr, uint16_t includeMode = 0,
-                   zefCancelCallback cancel = nullptr, uint8_t optionMode = 0, uint16_t linkedIndex = 65535)
+                   zefCancelCallback cancel = nullptr, uint8_t optionMode = 0, uint16_t linkedIndex = 65535,
+                   zccFormSet* formSet = nullptr)
     {
         ProgramRun run;
         zpError err(0);
@@ -100,7 +101,7 @@ protected:
         zefOFStream stream(err);
         EXPECT_TRUE(err.IsOK());
         section.SetOptionMode(err, optionMode);
-        section.Convert(run.error, mSet, linkedIndex, &stream, recordIds, includeMode);
+        section.Convert(run.error, formSet ? formSet : mSet, linkedIndex, &stream, recordIds, includeMode);
         stream.Flush();
         std::unique_ptr<zosExpandableBuffer> buffer(stream.DetachMemoryBuffer());
         if (buffer && buffer->GetData())
