@@ -1,0 +1,115 @@
+// zefCodeInterpreter: runs a form set's compiled e-file code.
+//
+// It adds to the p-code interpreter the e-file operands (form-set index, form
+// step, form address), the e-file opcodes 101-141 and 161-168, and the calls of
+// numbered procedures: record procedures are left out by the code section's
+// record selection (their arguments still consumed), counted and closed; page
+// header and trailer procedures of a buffered record run untranslated and,
+// inside a called form set's run, in the linking form set's context. A cancel
+// callback is asked at the first opcode, before every hundredth after it and
+// after each procedure (11650). The operand stack of 200 entries belongs to
+// the object and is checked: an overflow or underflow ends the run.
+#pragma once
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "Src/High/SS/EFConv/efStream.h"
+#include "Src/High/SS/PCodCalc/cpIntrp.h"
+#include "Src/Low/CT/CoreTmpl/ctFormID.h"
+#include "Src/Low/P/Primary/pString.h"
+
+class zefCodeSection;
+class zefAttCodeSection;
+
+// Non-zero asks the run to stop.
+using zefCancelCallback = uint16_t (*)();
+
+inline constexpr Error_t_t kefErrCancelled = 11650;
+inline constexpr Error_t_t kefErrNotInFormSetList = 11653;
+inline constexpr Error_t_t kefErrFailure = 11678;
+
+// Operand kinds beside the base's.
+enum : uint16_t {
+    kefOperandFormSetIndex = 5,  // payload: the index into the form-set list
+    kefOperandFormStep = 6,      // payload: form index | copy << 16
+    kefOperandFormAddress = 7,   // payload: an owned zefFormAddress
+};
+
+// A form set (the current one unless hasFormSet) and the steps to a form in it.
+struct zefFormAddress {
+    uint16_t hasFormSet = 0;
+    uint16_t formSetIndex = 0;
+    std::vector<std::pair<uint16_t, uint16_t>> pairs;  // (form index, copy number)
+};
+
+struct zefStackStorage {
+    explicit zefStackStorage(int16_t capacity);
+    std::vector<zcpOperand> mEntries;
+    std::vector<zcpOperand*> mPointers;
+};
+
+class zefCodeInterpreter : private zefStackStorage, public zcpCodeInterpreter, public zefProcedureRunner {
+public:
+    static constexpr int16_t kStackSize = 200;
+    static constexpr uint16_t kPollInterval = 100;
+
+    zefCodeInterpreter(zpError& rError, zefCodeSection* owner);
+    ~zefCodeInterpreter() override;
+
+    void BeforeOpcode(zpError& rError) override;
+    void PopOperand() override;
+    void ExecuteOpcode(zpError& rError, uint8_t opcode, const uint8_t* operands) override;
+    void AfterOpcode() override;
+    void SetCodeSection(zcpAttCodeSection* section, zcpLocalValue* parameters, uint16_t parameterCount) override;
+    // The base's fatal codes and 501, 510, 11650-11660 and 11678.
+    bool IsFatalError(const zpError& error) const override;
+
+    // The section to run, the execution context handed to operators and the cancel callback.
+    void SetCodeSection(zcpAttCodeSection* section, zcpLocalValue* context, zefCancelCallback callback);
+    void CallProcedure(zpError& rError, uint16_t number);
+    // The stream's header and trailer procedures.
+    zpError CallProcedure(uint16_t number) override;
+
+    // Releases what an operand holds (a form address's pairs too).
+    static void ClearOperand(zcpOperand& operand);
+
+    const zpString& GetFailureText() const noexcept { return mFailureText; }
+    zefCancelCallback GetCancelCallback() const noexcept { return mCancel; }
+    zefAttCodeSection* GetEFileSection() const noexcept { return mSection; }
+    uint16_t GetOpcodeCounter() const noexcept { return mCounter; }
+    // Empties the stack (what a failed run or a test left).
+    void ResetStack() { ClearStack(); }
+    int16_t GetStackDepth() { return int16_t(GetStack().GetTop() + 1); }
+
+private:
+    bool Cancelled(zpError& rError, uint32_t line);
+    void Count();
+
+    zcpOperand Pop(zpError& rError);
+    void Push(zpError& rError, zcpOperand& operand);
+    // An owned value operand (none: a value operand without value); nothing on an error.
+    void PushValue(zpError& rError, zccValue* value);
+    uint16_t PopWholeNumber(zpError& rError);
+    uint16_t PopBothFlag(zpError& rError);
+    // The address of the popped operand; null (with 5) when it is none.
+    std::unique_ptr<zefFormAddress> PopAddress(zpError& rError);
+    // Takes the popped operand's value: owned ones over, others copied (null without value).
+    zccValue* TakeValue(zpError& rError, zcpOperand& operand, uint32_t line);
+    // The n popped operands as columns, in the order they were pushed.
+    void PopColumns(zpError& rError, uint16_t n, std::vector<std::vector<std::unique_ptr<zccValue>>>& out,
+                    uint32_t line);
+    void PopArray(zpError& rError, std::vector<std::unique_ptr<zccValue>>& out, uint32_t line);
+
+    void CallMainFormSet(zpError& rError, const uint8_t* operands);
+
+    zefCodeSection* mOwner;
+    zefAttCodeSection* mSection = nullptr;
+    zefCancelCallback mCancel = nullptr;
+    uint16_t mCounter = 0;
+    zpString mFailureText;
+};
+
+// The number of a value rounded to a whole number, halves away from zero, as 16 bits (0 without value).
+uint16_t efWholeNumber(zpError& rError, const zccValue* value);

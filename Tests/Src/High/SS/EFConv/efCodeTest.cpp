@@ -1,0 +1,419 @@
+// Compiled e-file programs run over a form set: records, counts, selection, cancelling and the opcodes.
+#include "Src/High/SS/EFConv/efCdSctn.h"
+
+#include "Src/High/CC/CoreCopy/ccEntity.h"
+#include "Src/High/CC/CoreIO/ccFSInfo.h"
+#include "Tests/Src/High/SS/EFConv/efCodeWorld.h"
+
+namespace {
+
+using eftest::kCurrentW;
+
+class EFileProgram : public eftest::EFileProgramWorld {};
+
+uint16_t CancelAtOnce() { return 1; }
+
+const std::string kThreeRecords = std::string("<section>") + kCurrentW + R"(
+      EfCallProcedure 1
+      OpTypeIntegerLiteral 1
+      EfCallProcedure 2
+      OpTypeIntegerLiteral 2
+      EfCallProcedure 2
+      EfCallProcedure 3
+    </section>
+    <procedure name="RA" number="1" record="1">
+      OpTypeStringLiteral "RA|"
+      EfWriteValue
+    </procedure>
+    <procedure name="RW" number="2" record="1">
+      .param row Integer
+      OpTypeStringLiteral "RW"
+      EfWriteValue
+      OpTypeUserProcParam row
+      EfField 1, AMT
+      EfWriteValue
+      OpTypeStringLiteral "|"
+      EfWriteValue
+      OpTypeIntegerLiteral 2
+      EfCountRecordProcedure
+    </procedure>
+    <procedure name="RT" number="3" record="1">
+      OpTypeStringLiteral "RT"
+      EfWriteValue
+      OpTypeIntegerLiteral 2
+      OpTypeIntegerLiteral 0
+      EfRecordCount
+      EfWriteValue
+      OpTypeStringLiteral ","
+      EfWriteValue
+      OpTypeIntegerLiteral 65535
+      OpTypeIntegerLiteral 0
+      EfRecordCount
+      EfWriteValue
+      OpTypeStringLiteral ","
+      EfWriteValue
+      OpTypeIntegerLiteral 1
+      OpTypeIntegerLiteral 2
+      EfSumColumn AMT
+      EfWriteValue
+    </procedure>)";
+
+TEST_F(EFileProgram, RecordProceduresCountTheirRecordsAndTheTotal)
+{
+    Build(kThreeRecords);
+    Put("AMT", "100", 1);
+    Put("AMT", "250", 2);
+    auto run = Run();
+    ASSERT_TRUE(run.error.IsOK()) << fvtest::ErrorText(run.error);
+    EXPECT_EQ(run.text, "RA|RW100|RW250|RT2,3,350");
+    EXPECT_EQ(run.recordTotal, 4);
+}
+
+const std::string kSelection = R"(<section>
+      OpTypeIntegerLiteral 9
+      EfCallProcedure 5
+      EfCallProcedure 6
+      EfCallProcedure 7
+    </section>
+    <procedure name="R5" number="5" record="1">
+      .param p Integer
+      OpTypeStringLiteral "5"
+      EfWriteValue
+    </procedure>
+    <procedure name="R6" number="6" record="1">
+      OpTypeStringLiteral "6"
+      EfWriteValue
+    </procedure>
+    <procedure name="W2EFPOR__" number="7" record="1">
+      OpTypeStringLiteral "P"
+      EfWriteValue
+    </procedure>)";
+
+const std::string kRecordList = std::string(eftest::kFormSetList) +
+                                R"(<efRecords id="3503"><proc number="5" name="R5"/><proc number="6" name="R6"/>
+                                   <proc number="7" name="W2EFPOR__"/></efRecords>)";
+
+TEST_F(EFileProgram, RecordSelectionLeavesOutOrKeepsTheListedProcedures)
+{
+    Build(kSelection, kRecordList);
+    const std::vector<uint16_t> five{5};
+    struct Case {
+        const std::vector<uint16_t>* ids;
+        uint16_t mode;
+        const char* text;
+    } cases[] = {{nullptr, 0, "56P"}, {&five, 0, "6P"}, {&five, 1, "5P"}};
+    for (const Case& c : cases) {
+        auto run = Run(c.ids, c.mode);
+        EXPECT_TRUE(run.error.IsOK()) << fvtest::ErrorText(run.error);
+        // A skipped procedure still takes its argument: Run checks the stack is empty.
+        EXPECT_EQ(run.text, c.text) << c.mode;
+    }
+}
+
+TEST_F(EFileProgram, CancelAtOnceEndsTheRunAtTheFirstOpcode)
+{
+    Build("<section>\nOpTypeStringLiteral \"x\"\nEfWriteValue\n</section>");
+    auto run = Run(nullptr, 0, CancelAtOnce);
+    EXPECT_EQ(run.error.GetCode(), kefErrCancelled);
+    EXPECT_EQ(run.text, "");
+    auto plain = Run();
+    EXPECT_TRUE(plain.error.IsOK());
+    EXPECT_EQ(plain.text, "x");
+}
+
+TEST_F(EFileProgram, UnassignedOpcodesAndLostFormsAreDroppedAndTheRunGoesOn)
+{
+    // 150 belongs to no set (814); 162 with an address of a form-set entry that does not exist fails.
+    Build(R"(<section>
+      EfCallProcedure 65535
+      op 150
+      OpTypeStringLiteral "a"
+      EfWriteValue
+      EfFormSetIndex 4
+      EfFormStep 0, 0
+      EfFormAddress 1, 1
+      EfFieldOf 0, NAME
+      OpTypeStringLiteral "b"
+      EfWriteValue
+    </section>)");
+    auto run = Run();
+    EXPECT_TRUE(run.error.IsOK()) << fvtest::ErrorText(run.error);
+    EXPECT_EQ(run.text, "ab");
+}
+
+TEST_F(EFileProgram, FailureOpcodeEndsTheRunWithItsText)
+{
+    Build(R"(<section>
+      OpTypeStringLiteral "before"
+      EfWriteValue
+      OpTypeStringLiteral "the W-2 has no employer"
+      EfFail
+      OpTypeStringLiteral "after"
+      EfWriteValue
+    </section>)");
+    auto run = Run();
+    EXPECT_EQ(run.error.GetCode(), kefErrFailure);
+    EXPECT_EQ(run.failureText, "the W-2 has no employer");
+    EXPECT_EQ(run.text, "before");
+}
+
+TEST_F(EFileProgram, StackFaultsEndTheRunWithACodedError)
+{
+    Build("<section>\nEfDrop\nOpTypeStringLiteral \"x\"\nEfWriteValue\n</section>");
+    auto run = Run();
+    EXPECT_TRUE(run.error.IsError());
+    EXPECT_EQ(run.text, "");
+}
+
+struct OpcodeCase {
+    const char* name;
+    std::string source;
+    const char* text;
+};
+
+class EFileOpcode : public eftest::EFileProgramWorld, public ::testing::WithParamInterface<OpcodeCase> {};
+
+TEST_P(EFileOpcode, WritesWhatItsOperandsGive)
+{
+    const OpcodeCase& c = GetParam();
+    Build("<section>\n" + c.source + "</section><procedure name=\"R\" number=\"1\" record=\"1\">\n"
+                                     "OpTypeStringLiteral \"R\"\nEfWriteValue\n</procedure>");
+    auto run = Run();
+    EXPECT_TRUE(run.error.IsOK()) << fvtest::ErrorText(run.error);
+    EXPECT_EQ(run.text, c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, EFileOpcode,
+    ::testing::Values(
+        OpcodeCase{"IdTextTakesNothing", "EfIdText 0, 0, ab\nEfWriteValue\nEfWriteValue\nEfWriteValue\n", "AB      "},
+        OpcodeCase{"IdTextGivesTheTwoBackReversed",
+                   "OpTypeStringLiteral \"1\"\nOpTypeStringLiteral \"2\"\nEfIdText 1, 1, id\nEfWriteValue\n"
+                   "EfWriteValue\nEfWriteValue\n",
+                   "12ID      "},
+        OpcodeCase{"RecordCountOf65535IsTheTotal",
+                   "EfCallProcedure 1\nOpTypeIntegerLiteral 65535\nOpTypeIntegerLiteral 0\nEfRecordCount\n"
+                   "EfWriteValue\n",
+                   "R1"},
+        OpcodeCase{"StateFlagOfAnUnreadableField",
+                   "OpTypeStringLiteral \"NOPE\"\nOpTypeIntegerLiteral 0\nOpTypeIntegerLiteral 0\n"
+                   "EfFieldHasStateFlag8\nOpTypeStringLiteral \"-\"\nEfWriteValue\nEfDrop\n",
+                   "-"},
+        OpcodeCase{"PickListWithoutValueLooksNothingUp",
+                   "OpTypeNoValue\nEfPickListText NAME, W\nEfWriteValue\nOpTypeStringLiteral \"-\"\nEfWriteValue\n",
+                   "-"},
+        OpcodeCase{"AddressWithoutStepsIsTheCurrentFormSet", "EfFormAddress 0, 0\nEfCountForms\nEfWriteValue\n", "0"},
+        OpcodeCase{"NameControl", "OpTypeStringLiteral \"o'neil-smith\"\nEfNameControl\nEfWriteValue\n", "ONEI"},
+        OpcodeCase{"CallerAndStandalone", "EfCallerText\nEfWriteValue\nEfIsStandalone\nEfWriteValue\n", "host1"},
+        OpcodeCase{"ConversionFlagUnchangedByAnArray",
+                   "OpTypeIntegerLiteral 1\nEfSetConversionFlag\nEfFieldArray AMT\nEfSetConversionFlag\n"
+                   "EfConversionFlag\nEfWriteValue\n",
+                   "1"},
+        OpcodeCase{"RowCountOfALostFormIsDropped",
+                   "EfFormSetIndex 4\nEfFormStep 0, 0\nEfFormAddress 1, 1\nEfLastUsedRow 1, AMT\n"
+                   "OpTypeStringLiteral \"-\"\nEfWriteValue\n",
+                   "-"},
+        OpcodeCase{"ConversionFlagFromAZeroValue",
+                   "OpTypeIntegerLiteral 0\nEfSetConversionFlag\nEfConversionFlag\nEfWriteValue\n", "0"}),
+    [](const ::testing::TestParamInfo<OpcodeCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+class EFileRecords : public eftest::EFileProgramWorld {};
+
+// Three units of four characters in pages of six: three pages. The unit on
+// the second page sees the total plus one.
+const std::string kBuffered = R"(<section>
+      EfBeginRecordBuffer 10, 6, 3, 0, 0, 0, 65535, 65535
+      EfCallProcedure 2
+      EfCallProcedure 2
+      EfCallProcedure 2
+      EfEndRecordBuffer
+      EfCallProcedure 3
+    </section>
+    <procedure name="UNIT" number="2" record="1">
+      OpTypeStringLiteral "ab"
+      EfWriteValue
+      OpTypeIntegerLiteral 65535
+      OpTypeIntegerLiteral 1
+      EfRecordCount
+      EfWriteValue
+      OpTypeStringLiteral "|"
+      EfWriteValue
+    </procedure>
+    <procedure name="TOTAL" number="3" record="1">
+      OpTypeStringLiteral "T"
+      EfWriteValue
+      OpTypeIntegerLiteral 65535
+      OpTypeIntegerLiteral 0
+      EfRecordCount
+      EfWriteValue
+      EfPageCount
+      EfWriteValue
+    </procedure>)";
+
+TEST_F(EFileRecords, ARecordBufferedOverThreePagesCountsThree)
+{
+    Build(kBuffered);
+    auto run = Run();
+    ASSERT_TRUE(run.error.IsOK()) << fvtest::ErrorText(run.error);
+    EXPECT_EQ(run.text, "ab0|ab0|ab1|T30");
+}
+
+const std::string kStatementInfo = std::string(eftest::kFormSetList) +
+                                   R"(<efVersion id="3502" version="9"/><efInfo id="3500" idForm="W" idField="NAME" lineWidth="20" longHeader="0"/>)";
+
+const std::string kExplanation = R"(
+      OpTypeStringLiteral "L1"
+      OpTypeStringLiteral "why the amount is zero"
+      OpTypeStringLiteral "WAGES"
+      EfAddExplanation
+)";
+
+TEST_F(EFileRecords, ExplanationsAreCountedAndWrittenAfterTheRecords)
+{
+    Build("<section>" + kExplanation + R"(
+      OpTypeIntegerLiteral 0
+      EfStatementCount
+      EfWriteValue
+      OpTypeStringLiteral "|"
+      EfWriteValue
+      EfWriteStatements 0
+    </section>)",
+          kStatementInfo);
+    Put("NAME", "12-3456789", 0);
+    auto run = Run();
+    ASSERT_TRUE(run.error.IsOK()) << fvtest::ErrorText(run.error);
+    // The reference goes into the record where the statement is added, the count behind it.
+    EXPECT_EQ(run.text.substr(0, 12), "[L1]STM 011|") << run.text;
+    EXPECT_NE(run.text.find("WAGES"), std::string::npos) << run.text;
+    EXPECT_NE(run.text.find("123456789"), std::string::npos) << run.text;
+    EXPECT_EQ(run.text.find("!!!!"), std::string::npos) << run.text;
+    auto recordsOnly = Run(nullptr, 0, nullptr, zefOutputOption::kRecordsOnly);
+    EXPECT_TRUE(recordsOnly.error.IsOK()) << fvtest::ErrorText(recordsOnly.error);
+    EXPECT_EQ(recordsOnly.text, "[L1]STM 010|") << "no statement written, none counted";
+}
+
+TEST_F(EFileRecords, StatementsInRecordModeAreNotCountedAndUseTheRecordMarks)
+{
+    Build("<section>\nEfBeginRecordBuffer 200, 400, 1, 0, 0, 0, 65535, 65535\n" + kExplanation + R"(
+      EfWriteStatements 0
+      EfEndRecordBuffer
+      OpTypeStringLiteral "|"
+      EfWriteValue
+      OpTypeIntegerLiteral 0
+      EfStatementCount
+      EfWriteValue
+    </section>)",
+          kStatementInfo);
+    Put("NAME", "123456789", 0);
+    auto run = Run();
+    ASSERT_TRUE(run.error.IsOK()) << fvtest::ErrorText(run.error);
+    EXPECT_NE(run.text.find("!!!!"), std::string::npos) << run.text;
+    EXPECT_NE(run.text.find("$"), std::string::npos) << run.text;
+    EXPECT_EQ(run.text.substr(run.text.size() - 2), "|0") << run.text;
+}
+
+}  // namespace
+
+namespace {
+
+class EFileLinked : public eftest::EFileProgramWorld {
+protected:
+    // The position of a form set in the entity's form-set information list.
+    uint16_t IndexOf(const char* name)
+    {
+        zpError err(0);
+        zccFormSetInfoList infos;
+        mEntity->BuildFormSetInfoList(err, infos);
+        for (uint16_t i = 0; i < infos.GetCount(); ++i)
+            if (std::string(infos.GetAt(i)->GetName().GetText()) == name)
+                return i;
+        ADD_FAILURE() << name << " is not listed";
+        return 65535;
+    }
+};
+
+TEST_F(EFileLinked, ALinkedFormSetWritesItsRecordsIntoTheSameStreamWithItsOwnKind)
+{
+    Build(R"(<section>
+          EfCallProcedure 1
+          EfCallMainFormSet 0, 0, 0, 0, 0, 0, 0
+          OpTypeIntegerLiteral 65535
+          OpTypeIntegerLiteral 0
+          EfRecordCount
+          EfWriteValue
+          OpTypeIntegerLiteral 65535
+          OpTypeIntegerLiteral 1
+          EfRecordCount
+          EfWriteValue
+        </section>
+        <procedure name="F" number="1" record="1">
+          OpTypeStringLiteral "F|"
+          EfWriteValue
+        </procedure>)",
+          eftest::kFormSetList, R"(<section>
+          EfCallProcedure 1
+        </section>
+        <procedure name="S" number="1" record="1">
+          OpTypeStringLiteral "S|"
+          EfWriteValue
+        </procedure>)");
+    const uint16_t index = IndexOf("ST");
+    auto run = Run(nullptr, 0, nullptr, 0, index);
+    ASSERT_TRUE(run.error.IsOK()) << fvtest::ErrorText(run.error);
+    EXPECT_EQ(run.text, "F|S|12");
+    EXPECT_EQ(run.linkedName, "ST");
+    EXPECT_EQ(run.linkedIndex, index);
+    EXPECT_EQ(run.linkedFlag, 0);
+    // Without a linked index nothing more is run.
+    auto alone = Run();
+    EXPECT_EQ(alone.text, "F|11");
+    EXPECT_EQ(alone.linkedName, "");
+}
+
+TEST_F(EFileLinked, CallingTheMainFormSetTakesItsOperandsAsTheFlagsSay)
+{
+    // A = 1, B = 0: the two overrides and no translation pair; statement-number flag 2: none popped.
+    Build(R"(<section>
+          OpTypeStringLiteral "keep"
+          OpTypeStringLiteral "o2"
+          OpTypeStringLiteral "o1"
+          EfCallMainFormSet 1, 1, 0, 0, 0, 0, 2
+          EfWriteValue
+        </section>)");
+    auto run = Run();
+    ASSERT_TRUE(run.error.IsOK()) << fvtest::ErrorText(run.error);
+    EXPECT_EQ(run.text, "keep");
+}
+
+TEST_F(EFileLinked, ADependentFormSetRunsTheMainFormSetWithItsOverrides)
+{
+    Build(R"(<section>
+          OpTypeStringLiteral "own1"
+          EfWriteOverride1
+          OpTypeStringLiteral "own2"
+          EfWriteOverride2
+          EfIsStandalone
+          EfDrop
+          EfConversionFlag
+          EfWriteValue
+        </section>)",
+          eftest::kFormSetList, R"(<section>
+          OpTypeStringLiteral "S|"
+          EfWriteValue
+          OpTypeStringLiteral "T2"
+          OpTypeStringLiteral "N1"
+          EfCallMainFormSet 1, 1, 0, 0, 0, 0, 0
+          OpTypeStringLiteral "|"
+          EfWriteOverride1
+        </section>)");
+    auto run = Run(nullptr, 0, nullptr, 0, 65535, mState);
+    ASSERT_TRUE(run.error.IsOK()) << fvtest::ErrorText(run.error);
+    // The called run writes the overrides; its conversion flag value is 0; afterwards the overrides are gone.
+    EXPECT_EQ(run.text, "S|N1T20|");
+}
+
+}  // namespace
