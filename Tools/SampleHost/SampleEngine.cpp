@@ -34,6 +34,10 @@
 #include "Src/High/FE/Facades/feQDVPrintHelper.h"
 #include "Src/High/FE/FormEng/feFEng.h"
 #include "Src/High/FE/FormEng/feOption.h"
+#include "Src/High/QKN/DataModel/VkrBackedDataModel.h"
+#include "Src/High/QKN/DataModel/qknProvid.h"
+#include "Src/QKN/DataModel/src/MefUtilities.h"
+#include "System/src/ApiBus.h"
 #include "Platform/Win32/Win32File.h"
 #include "Platform/Win32/Win32MaskText.h"
 #include "Platform/Win32/Win32SafeSave.h"
@@ -535,6 +539,39 @@ int WriteSubmission(zccEntityList& list, const std::string& dataFile)
     return 0;
 }
 
+// The employer's W-2s and W-3 read through the data model as MeF values and written as MeF XML
+// (W2W3-mef.xml beside the data file, private); nothing of a value is printed.
+int WriteMefXml(zccEntityList& list, const std::string& dataFile)
+{
+    zpError error(0);
+    std::unique_ptr<zccEntity> employer(new zccEntity(error, &list, nullptr));
+    uint16_t copies = 0;
+    if (AddSampleEmployer(list, employer.get(), copies) == nullptr || !CalculateAll("calculating the employer"))
+        return 1;
+    auto* provider = Velanor::Osk::Vmo::ApiBus::TryResolve<qkn::data::IDataModelProvider>();
+    std::string xml;
+    try {
+        qkn::data::IDataModel* model =
+            provider != nullptr ? provider->GetDataModel(employer->GetName(), "W2W3PAYROLL") : nullptr;
+        if (model == nullptr) {
+            std::fprintf(stderr, "SampleHost: no data model for the sample employer\n");
+            return 1;
+        }
+        xml = qkn::MefUtilities::InstanceValuesToXml(model->GetValues("/Return/ReturnData", nullptr));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "SampleHost: reading the employer as MeF data failed: %s\n",
+                     fvplatform::MaskedText(e.what()).c_str());
+        return 1;
+    }
+    const std::string path = (std::filesystem::path(dataFile).parent_path() / "W2W3-mef.xml").string();
+    if (!fvplatform::ReplaceFileContents(path, xml)) {
+        std::fprintf(stderr, "SampleHost: cannot write %s\n", path.c_str());
+        return 1;
+    }
+    std::printf("Wrote the employer's %u W-2s and the W-3 as MeF XML into %s\n", unsigned(copies), path.c_str());
+    return 0;
+}
+
 // The review before filing, one line an item of its outline.
 int RunReview(zfeFormEngine& engine)
 {
@@ -606,6 +643,8 @@ int RunEngine(const std::string& templates, const std::string& dataFile)
                 result = RunCalculation(*engine.GetEntityList());
             if (result == 0)
                 result = WriteSubmission(*engine.GetEntityList(), dataFile);
+            if (result == 0)
+                result = WriteMefXml(*engine.GetEntityList(), dataFile);
             if (result == 0)
                 result = RunReview(engine);
             if (result == 0)

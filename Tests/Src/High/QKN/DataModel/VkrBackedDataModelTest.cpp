@@ -356,7 +356,9 @@ TEST(MetaDataManager, ANullEntityIsRefused)
 
 const char* const kArtifact = R"(<mefMapping><MappingDefinitions>
 <Mapping mef="/R/W2[uuid_w]/Wages" vkr="W2MCT$W2[uuid_w].WAGES"/>
-<FormMapping mef="/R/W2[uuid_w]" vkr="W2MCT$W2[uuid_w]"/></MappingDefinitions></mefMapping>)";
+<FormMapping mef="/R/W2[uuid_w]" vkr="W2MCT$W2[uuid_w]"/></MappingDefinitions></mefMapping>)"
+                               R"(<mefElementTypes><R structure="group"><W2 structure="form"><Wages structure="field"/>)"
+                               R"(</W2></R></mefElementTypes>)";
 
 std::string Strings(const std::string& year, const std::string& name)
 {
@@ -450,6 +452,24 @@ TEST_F(DataModelRegistry, AfterTheEngineStopsNothingIsResolved)
     engine.reset();
     EXPECT_EQ(Provider(), nullptr);
     EXPECT_EQ(Velanor::Osk::Vmo::ApiBus::TryResolve<qkn::data::IDataModel>(key), nullptr);
+}
+
+TEST_F(DataModelRegistry, ALeafIsAnElementWithoutChildren)
+{
+    EXPECT_TRUE(VkrBackedDataModel::IsLeafElement("W2MCT", "/R/W2/Wages"));
+    EXPECT_FALSE(VkrBackedDataModel::IsLeafElement("W2MCT", "/R/W2"));
+    try {
+        (void)VkrBackedDataModel::IsLeafElement("W2MCT", "/R/W2/Tips");
+        FAIL() << "no throw";
+    } catch (const qkn::MissingMefElementDataModelException& e) {
+        EXPECT_EQ(std::string(e.what()), "Missing mef element from ElementTypes: /R/W2/Tips\n");
+    }
+    try {
+        (void)VkrBackedDataModel::IsLeafElement("NOSUCH", "/R/W2");
+        FAIL() << "no throw";
+    } catch (const qkn::DataModelException& e) {
+        EXPECT_EQ(std::string(e.what()), "MefElementMgr not found mct code NOSUCH\n");
+    }
 }
 
 TEST_F(DataModelRegistry, TheStoreFindsItsMappingThroughTheDataModel)
