@@ -1,6 +1,11 @@
 // The sample form set's MeF mapping: an employer's W-2s and W-3 read through the data model as MeF values.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -15,6 +20,8 @@
 #include "Src/High/CC/CoreIO/ccValue.h"
 #include "Src/High/QKN/DataModel/VkrBackedDataModel.h"
 #include "Src/High/QKN/DataModel/qknProvid.h"
+#include "Src/High/QKN/Mapping/qknVkrCtx.h"
+#include "Src/Low/P/OSFS/osPath.h"
 #include "Src/Low/CT/CoreTmpl/ctFSLst.h"
 #include "Src/Low/CT/CoreTmpl/ctForm.h"
 #include "Src/QKN/DataModel/src/MefUtilities.h"
@@ -30,6 +37,11 @@ std::string ReadText(const std::string& path)
     std::ostringstream out;
     out << in.rdbuf();
     return out.str();
+}
+
+qkn::data::VkrBackedDataModel* VkrBackedDataModelOf(zccEntity* entity)
+{
+    return qkn::data::VkrBackedDataModel::GetDataModel(entity, "W2W3PAYROLL");
 }
 
 class SampleMef : public fvtest::EngineFolders {
@@ -122,6 +134,60 @@ TEST_F(SampleMef, TheEmployersFormsReadAsMefValuesUnderTheirCopies)
     EXPECT_EQ(copies, 3u) << xml;
     for (const std::string& uuid : uuids)
         EXPECT_NE(xml.find(uuid), std::string::npos) << xml;
+}
+
+std::set<std::string> UuidsIn(const std::string& xml)
+{
+    std::set<std::string> out;
+    const std::string open = "<IRSW2 uuid=\"";
+    for (size_t at = xml.find(open); at != std::string::npos; at = xml.find(open, at + 1))
+        out.insert(xml.substr(at + open.size(), xml.find('"', at + open.size()) - at - open.size()));
+    return out;
+}
+
+TEST_F(SampleMef, TheUuidsSurviveStoreAndReload)
+{
+    const std::string before =
+        qkn::MefUtilities::InstanceValuesToXml(VkrBackedDataModelOf(entity)->GetValues("/Return/ReturnData", nullptr));
+    EXPECT_EQ(UuidsIn(before), uuids);
+
+    zccValueFormSet::InstallAsFormSetClass();
+    zpError err(0);
+    const zosPath path(err, fvtest::FrameworkPath(mFolder + "/employer.dat").c_str());
+    entity->SaveToFile(err, path);
+    ASSERT_EQ(err.GetCode(), 0);
+    auto* reloaded = new zccEntity(err, list, nullptr);
+    reloaded->AttachFile(err, path);
+    reloaded->LoadFormSets(err, nullptr, nullptr, 0, 0, 0);
+    reloaded->LoadPersistentObjects(err, nullptr);
+    ASSERT_EQ(err.GetCode(), 0);
+    qkn::EntityVkrContext::ClearTemplateCaches();
+    qkn::data::VkrBackedDataModel* model = qkn::data::VkrBackedDataModel::ResetDataModel(reloaded, "W2W3PAYROLL");
+    ASSERT_EQ(model->GetEntity(), reloaded);
+    const std::string after = qkn::MefUtilities::InstanceValuesToXml(model->GetValues("/Return/ReturnData", nullptr));
+    EXPECT_EQ(after, before);
+}
+
+// The sample host's own run, checked as scripts/demo checks its MeF XML.
+TEST_F(SampleMef, TheSampleHostWritesThreeCopiesWithTheSampleWages)
+{
+    if (std::system("command -v xmllint >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xmllint is needed";
+    const std::string out = mFolder + "/host";
+    ASSERT_TRUE(std::filesystem::create_directory(out));
+    const std::string command = std::string(FV_SAMPLE_HOST) + " " + FV_FORMOVAR_LIBRARY + " " +
+                                FV_SAMPLE_TEMPLATES_DIR + " " + out + " >" + out + "/log 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << ReadText(out + "/log");
+    const std::string file = out + "/W2W3-mef.xml";
+    EXPECT_EQ(std::system(("xmllint --noout " + file).c_str()), 0);
+    const std::string xml = ReadText(file);
+    EXPECT_EQ(UuidsIn(xml).size(), 3u) << xml;
+    for (const char* wages : {"<WagesAmt>52345.00</WagesAmt>", "<WagesAmt>41876.50</WagesAmt>",
+                              "<WagesAmt>61200.00</WagesAmt>"})
+        EXPECT_NE(xml.find(wages), std::string::npos) << wages;
+    struct stat info {};
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
 } // namespace
