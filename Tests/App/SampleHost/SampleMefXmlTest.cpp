@@ -185,6 +185,7 @@ TEST_F(SampleMef, TheSampleHostWritesThreeCopiesWithTheSampleWages)
     for (const char* wages : {"<WagesAmt>52345.00</WagesAmt>", "<WagesAmt>41876.50</WagesAmt>",
                               "<WagesAmt>61200.00</WagesAmt>"})
         EXPECT_NE(xml.find(wages), std::string::npos) << wages;
+    EXPECT_EQ(UuidsIn(ReadText(out + "/W2W3-mef-reloaded.xml")), UuidsIn(xml));
     struct stat info {};
     ASSERT_EQ(::stat(file.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
