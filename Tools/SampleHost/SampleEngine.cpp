@@ -34,6 +34,10 @@
 #include "Src/High/FE/Facades/feQDVPrintHelper.h"
 #include "Src/High/FE/FormEng/feFEng.h"
 #include "Src/High/FE/FormEng/feOption.h"
+#include "Src/High/QKN/DataModel/VkrBackedDataModel.h"
+#include "Src/High/QKN/DataModel/qknProvid.h"
+#include "Src/QKN/DataModel/src/MefUtilities.h"
+#include "System/src/ApiBus.h"
 #include "Platform/Win32/Win32File.h"
 #include "Platform/Win32/Win32MaskText.h"
 #include "Platform/Win32/Win32SafeSave.h"
@@ -535,6 +539,73 @@ int WriteSubmission(zccEntityList& list, const std::string& dataFile)
     return 0;
 }
 
+// The sample form set's MCT code (its QKN form-set name).
+constexpr const char* kMefCode = "W2W3PAYROLL";
+
+// Every instance value under /Return/ReturnData of the model, as MeF XML into a private file.
+bool WriteModelAsMef(qkn::data::IDataModel* model, const std::string& path)
+{
+    if (model == nullptr) {
+        std::fprintf(stderr, "SampleHost: no data model for the sample employer\n");
+        return false;
+    }
+    try {
+        const std::string xml = qkn::MefUtilities::InstanceValuesToXml(model->GetValues("/Return/ReturnData", nullptr));
+        if (!fvplatform::ReplaceFileContents(path, xml)) {
+            std::fprintf(stderr, "SampleHost: cannot write %s\n", path.c_str());
+            return false;
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "SampleHost: reading the employer as MeF data failed: %s\n",
+                     fvplatform::MaskedText(e.what()).c_str());
+        return false;
+    }
+    return true;
+}
+
+// The employer's W-2s and W-3 read through the data model as MeF values and written as MeF XML
+// (W2W3-mef.xml beside the data file, private); then the employer is stored, loaded back and
+// written again (W2W3-mef-reloaded.xml): the MeF uuids stay the same. Nothing of a value is printed.
+int WriteMefXml(zccEntityList& list, const std::string& dataFile)
+{
+    zpError error(0);
+    std::unique_ptr<zccEntity> employer(new zccEntity(error, &list, nullptr));
+    uint16_t copies = 0;
+    if (AddSampleEmployer(list, employer.get(), copies) == nullptr || !CalculateAll("calculating the employer"))
+        return 1;
+    const std::filesystem::path folder = std::filesystem::path(dataFile).parent_path();
+    auto* provider = Velanor::Osk::Vmo::ApiBus::TryResolve<qkn::data::IDataModelProvider>();
+    const std::string path = (folder / "W2W3-mef.xml").string();
+    if (provider == nullptr || !WriteModelAsMef(provider->GetDataModel(employer->GetName(), kMefCode), path))
+        return 1;
+    std::printf("Wrote the employer's %u W-2s and the W-3 as MeF XML into %s\n", unsigned(copies), path.c_str());
+
+    const std::string stored = (folder / "W2W3-mef-employer.dat").string();
+    zosPath storedPath(error, ToFrameworkPath(stored).c_str());
+    employer->SaveToFile(error, storedPath);
+    if (Failed(error, "saving the employer for the MeF XML"))
+        return 1;
+    std::unique_ptr<zccEntity> loaded(new zccEntity(error, &list, nullptr));
+    loaded->AttachFile(error, storedPath);
+    loaded->LoadFormSets(error, nullptr, nullptr, 0, 0, 0);
+    loaded->LoadPersistentObjects(error, nullptr);
+    if (Failed(error, "loading the employer for the MeF XML"))
+        return 1;
+    const std::string again = (folder / "W2W3-mef-reloaded.xml").string();
+    bool written = false;
+    try {
+        // A fresh data model over the loaded entity (it may carry the stored employer's name).
+        written = WriteModelAsMef(qkn::data::VkrBackedDataModel::ResetDataModel(loaded.get(), kMefCode), again);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "SampleHost: no data model for the loaded employer: %s\n",
+                     fvplatform::MaskedText(e.what()).c_str());
+    }
+    if (!written)
+        return 1;
+    std::printf("Wrote the loaded employer as MeF XML into %s\n", again.c_str());
+    return 0;
+}
+
 // The review before filing, one line an item of its outline.
 int RunReview(zfeFormEngine& engine)
 {
@@ -606,6 +677,8 @@ int RunEngine(const std::string& templates, const std::string& dataFile)
                 result = RunCalculation(*engine.GetEntityList());
             if (result == 0)
                 result = WriteSubmission(*engine.GetEntityList(), dataFile);
+            if (result == 0)
+                result = WriteMefXml(*engine.GetEntityList(), dataFile);
             if (result == 0)
                 result = RunReview(engine);
             if (result == 0)

@@ -21,20 +21,28 @@ namespace qkn {
 
 namespace data {
 
+class IDataModel;
+
 class IDataModelProvider {
 public:
-    virtual ~IDataModelProvider() = default;
-    // The data model of an entity, null when it has none yet.
-    virtual void* GetDataModel(zccEntity* entity) = 0;
-    virtual void ReleaseDataModel(zccEntity* entity) = 0;
+    virtual ~IDataModelProvider();
+    virtual IDataModel* GetDataModel(const std::string& entityName, const std::string& mctCode) = 0;
+    virtual IDataModel* GetDataModelForReturn(const std::string& entityName, const std::string& returnName) = 0;
 };
 
+// Finds the entity in the form engine's list (the current entity for an unknown name) and hands out
+// its data model from the registry; owns nothing.
 class VkrIDataModelProvider : public IDataModelProvider {
 public:
     ~VkrIDataModelProvider() override;
-    void* GetDataModel(zccEntity* entity) override;
-    void ReleaseDataModel(zccEntity* entity) override;
+    // Null without a form engine, an entity or a code.
+    IDataModel* GetDataModel(const std::string& entityName, const std::string& mctCode) override;
+    // Throws the std::string "Cannot determine MCT code for: " + name for a return it does not know.
+    IDataModel* GetDataModelForReturn(const std::string& entityName, const std::string& returnName) override;
 };
+
+// The MCT code of a return name (exact, case included); throws a std::string for another name.
+std::string MctCodeOf(const std::string& returnName);
 
 } // namespace data
 
@@ -55,9 +63,9 @@ private:
     std::map<std::string, std::unique_ptr<MappingMgr>> managers;
 };
 
-// Unregisters and deletes the data models registered per entity on the bus.
+// Unregisters and deletes every data model of the registry.
 void ReleaseDataModelRegistrations();
-// Clears the data model's two process-wide maps.
+// Empties the namespace-attribute cache and the registry (the models are released first).
 void ClearDataModelMaps();
 
 } // namespace qkn

@@ -9,6 +9,7 @@
 #include "Src/High/CC/CoreCopy/ccEntity.h"
 #include "Src/High/CC/CoreCopy/ccFSet.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
+#include "Src/High/QKN/DataModel/VkrBackedDataModel.h"
 #include "Src/High/QKN/DataModel/qknPairText.h"
 #include "Src/High/QKN/DataModel/qknProvid.h"
 #include "Src/High/QKN/Logging/qknLogging.h"
@@ -109,35 +110,18 @@ std::string QknNameOf(zctFormSet* formSet)
     }
 }
 
-std::string TaxYearOf(zctFormSet* formSet)
-{
-    if (formSet == nullptr)
-        return std::string();
-    try {
-        zpString year;
-        formSet->GetString13(year);
-        return year.GetText();
-    } catch (const zpExceptionBase&) {
-        return std::string();
-    }
-}
-
 zctFormSet* TemplateOf(zccFormSetBase* formSet)
 {
     auto* set = dynamic_cast<zccFormSet*>(formSet);
     return set != nullptr ? set->GetFormSetTemplate() : nullptr;
 }
 
-MappingMgr* ProviderMapping(zccEntity* entity, const std::string& formSetId)
+// The data model of the entity and form-set id holds the manager; none without a mapping provider.
+MappingMgr* DataModelMapping(zccEntity* entity, const std::string& formSetId)
 {
-    auto* provider = Velanor::Osk::Vmo::ApiBus::TryResolve<MappingProvider>();
-    if (provider == nullptr || entity == nullptr)
+    if (entity == nullptr || Velanor::Osk::Vmo::ApiBus::TryResolve<MappingProvider>() == nullptr)
         return nullptr;
-    zctFormSet* first = entity->GetFormSetCount() > 0 ? TemplateOf(entity->GetFormSetAt(0)) : nullptr;
-    if (first == nullptr && entity->GetFormSetTemplateList() != nullptr &&
-        !entity->GetFormSetTemplateList()->GetFormSets().empty())
-        first = entity->GetFormSetTemplateList()->GetFormSets().front();
-    return provider->GetMappingMgr(formSetId, TaxYearOf(first));
+    return data::VkrBackedDataModel::GetDataModel(entity, formSetId)->GetMappingMgr();
 }
 
 MetaDataKeyValuePersistentObject::MappingLookup& Lookup()
@@ -148,7 +132,7 @@ MetaDataKeyValuePersistentObject::MappingLookup& Lookup()
 
 MappingMgr* MappingFor(zccEntity* entity, const std::string& formSetId)
 {
-    return Lookup() ? Lookup()(entity, formSetId) : ProviderMapping(entity, formSetId);
+    return Lookup() ? Lookup()(entity, formSetId) : DataModelMapping(entity, formSetId);
 }
 
 // The LastValue/Attributes text of a list turned into the Value entry's value-source flags.

@@ -59,8 +59,8 @@ class MetaDataKeyValuePersistentObject : public zccPersistentBase {
 public:
     static constexpr uint16_t kClassID = 331;
     static constexpr uint16_t kVersion = 3;
-    // The mapping manager that stands for an entity's form set of that id; until the data model keeps
-    // one per entity, the provider's manager for the id and the tax year of the entity's first form set.
+    // The mapping manager that stands for an entity's form set of that id; by default the one of the
+    // entity's data model for that id (none when no mapping provider is registered).
     using MappingLookup = std::function<MappingMgr*(zccEntity* entity, const std::string& formSetId)>;
     static void SetMappingLookup(MappingLookup lookup);
 

@@ -1,0 +1,73 @@
+// The metadata manager of one entity: the handlers that keep what the engine
+// knows about a value besides the value (relevance, last value, MeF input
+// value, field attributes and the like), asked by the data model.
+//
+// The manager only dispatches: each handler says which metadata paths are its
+// own and answers for them. A handler that is a key-value handler is listed
+// apart from the others, as the reads consult the other list.
+#pragma once
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Src/High/QKN/MetaData/qknMetaDataStore.h"
+#include "Src/QKN/DataModel/src/Instance.h"
+
+class zccEntity;
+
+namespace qkn {
+namespace data {
+
+using HandlerIds = std::set<std::string>;
+
+class MetaDataHandler {
+public:
+    virtual ~MetaDataHandler();
+    virtual std::string GetId() const = 0;
+    virtual bool IsKeyValueHandler() const { return false; }
+    // Whether a metadata path is this handler's to answer.
+    virtual bool ClaimsPath(const std::string& path) const = 0;
+    // isMetaData: the path is itself a metadata path (else the handler answers for the data path).
+    virtual std::vector<InstanceValue> GetMetaData(const std::string& path, const std::vector<InstanceValue>& inputs,
+                                                   bool isMetaData, MetaDataRequestOptions& options) = 0;
+    virtual void RemoveMetaData(const std::string& path, const InstanceValue& value);
+    virtual void NotifyValueSet(const InstanceValue& value, bool flag);
+    virtual void ProcessPendingValues();
+};
+
+class MetaDataMgr {
+public:
+    // Throws qkn::DataModelException for a null entity.
+    explicit MetaDataMgr(zccEntity* entity);
+    MetaDataMgr(const MetaDataMgr&) = delete;
+    MetaDataMgr& operator=(const MetaDataMgr&) = delete;
+    virtual ~MetaDataMgr();
+
+    void AddHandler(std::unique_ptr<MetaDataHandler> handler);
+    zccEntity* GetEntity() const { return entity; }
+
+    HandlerIds GetHandlerIds() const;
+    // The ids of the handlers that are not key-value handlers.
+    HandlerIds GetNonKeyValueHandlerIds() const;
+
+    // With *isMetaData clear (or no flag), every handler named in ids answers for the path, in
+    // handler order; with it set, the first handler that claims the path answers and ids are not read.
+    virtual void GetMetaData(std::vector<InstanceValue>& result, const std::string& path,
+                             const std::vector<InstanceValue>& inputs, const HandlerIds& ids, bool* isMetaData,
+                             MetaDataRequestOptions& options, void* extra = nullptr);
+    virtual void RemoveMetaData(const std::string& path, const InstanceValue& value, const HandlerIds& ids);
+    virtual void NotifyValueSet(const InstanceValue& value, bool flag);
+    virtual void ProcessPendingValues();
+
+private:
+    std::vector<MetaDataHandler*> All() const;
+
+    zccEntity* entity;
+    std::vector<std::unique_ptr<MetaDataHandler>> keyValueHandlers;
+    std::vector<std::unique_ptr<MetaDataHandler>> otherHandlers;
+};
+
+} // namespace data
+} // namespace qkn

@@ -1,0 +1,196 @@
+// The data model through which the tax-knowledge engine reads and writes one
+// entity's form data as MeF instance values.
+//
+// Every instance path goes through the form set's mapping manager into VKR
+// addresses resolved against the entity; metadata paths go to the entity's
+// metadata manager. An operation runs in a frame: a temporary entity context
+// when the caller set none, the value cache cleared before and after, and the
+// contexts and the current data model put back on every way out. The
+// registry owns one data model per entity name and key (the MCT code), each
+// also registered on the API bus under that key text.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Src/High/QKN/DataModel/MetaDataMgr.h"
+#include "Src/QKN/DataModel/src/Instance.h"
+#include "Src/QKN/DataModel/src/MultiCopyInstanceNode.h"
+
+class zccEntity;
+class zccForm;
+
+namespace qkn {
+
+class IMefContext;
+class IVkrContext;
+class MappingMgr;
+
+namespace data {
+
+// String 13 of the first form set's template (or of the entity list's first template): its tax year.
+std::string EntityTaxYear(zccEntity* entity);
+
+// A calculation error on an instance, as the engine's data sources produce it.
+class ErrorInstance : public Instance {
+public:
+    explicit ErrorInstance(const std::string& path = std::string(), const std::string& error = std::string(),
+                           uint8_t interactiveFlag = 0, uint8_t passedFlag = 0);
+    uint8_t interactive = 0;
+    uint8_t flag = 0;
+};
+
+// Restricts writes to fields whose split address matches every (part position, text) pair.
+using InstanceFilter = std::map<uint32_t, std::vector<std::pair<uint32_t, std::string>>>;
+
+class IDataModel {
+public:
+    virtual ~IDataModel();
+    virtual void SetValues(const std::vector<InstanceValue>& values) = 0;
+    virtual void SetValues(const std::vector<InstanceValue>& values, const std::vector<InstanceValue>& contextValues,
+                           const InstanceFilter& filter) = 0;
+    virtual void CreateInstances(const std::vector<InstanceValue>& values,
+                                 const std::vector<InstanceValue>& contextValues) = 0;
+    virtual void DeleteValue(const std::string& path, const HandlerIds& handlerIds) = 0;
+    virtual void DeleteValue(const std::string& path) = 0;
+    virtual void DeleteValues(const std::string& path, const HandlerIds& handlerIds) = 0;
+    virtual void DeleteValues(const std::string& path) = 0;
+    virtual InstanceValue GetValue(const std::string& path, const HandlerIds& handlerIds,
+                                   std::vector<InstanceValue>& metadataValues) = 0;
+    virtual InstanceValue GetValue(const std::string& path) = 0;
+    virtual std::vector<InstanceValue> GetValues(const std::vector<Instance>& instances, const HandlerIds& handlerIds,
+                                                 MultiCopyInstanceNodeList* multiCopyList) = 0;
+    virtual std::vector<InstanceValue> GetValues(const std::string& path, const HandlerIds& handlerIds,
+                                                 MultiCopyInstanceNodeList* multiCopyList) = 0;
+    virtual std::vector<InstanceValue> GetValues(const std::string& path, MultiCopyInstanceNodeList* multiCopyList) = 0;
+    virtual std::vector<InstanceValue> GetInstances(const std::vector<Instance>& instances,
+                                                    const HandlerIds& handlerIds, bool complete,
+                                                    MultiCopyInstanceNodeList* multiCopyList) = 0;
+    virtual std::vector<InstanceValue> GetInstances(const std::string& path, const HandlerIds& handlerIds,
+                                                    bool complete, MultiCopyInstanceNodeList* multiCopyList) = 0;
+    virtual std::vector<InstanceValue> GetInstances(const std::string& path,
+                                                    MultiCopyInstanceNodeList* multiCopyList) = 0;
+    virtual std::vector<Instance> GetPopulatedInstances(const std::string& path) = 0;
+    virtual std::vector<InstanceValue> GetMetaDataValues(const std::string& path,
+                                                         const std::vector<InstanceValue>& values,
+                                                         const HandlerIds& handlerIds) = 0;
+    virtual void RestoreValue(const std::vector<InstanceValue>& values,
+                              const std::vector<InstanceValue>& contextValues) = 0;
+    virtual void CreateErrors(const std::vector<ErrorInstance>& errors,
+                              const std::vector<InstanceValue>& contextValues, const InstanceFilter& filter) = 0;
+};
+
+class VkrBackedDataModel;
+
+// Puts a data model's previous VKR context back when it goes.
+class ScopedVkrContext {
+public:
+    ScopedVkrContext(VkrBackedDataModel& model, IVkrContext* context);
+    ~ScopedVkrContext();
+    ScopedVkrContext(const ScopedVkrContext&) = delete;
+    ScopedVkrContext& operator=(const ScopedVkrContext&) = delete;
+
+private:
+    VkrBackedDataModel& model;
+    IVkrContext* previous;
+};
+
+class VkrBackedDataModel : public IDataModel {
+public:
+    VkrBackedDataModel(zccEntity* entity, MappingMgr* mappingMgr);
+    ~VkrBackedDataModel() override;
+    VkrBackedDataModel(const VkrBackedDataModel&) = delete;
+    VkrBackedDataModel& operator=(const VkrBackedDataModel&) = delete;
+
+    void SetMefContext(IMefContext* context) { mefContext = context; }
+    void SetVkrContext(IVkrContext* context) { vkrContext = context; }
+    IMefContext* GetMefContext() const { return mefContext; }
+    IVkrContext* GetVkrContext() const { return vkrContext; }
+    void EnsureMefContext() const;
+    void EnsureVkrContext() const;
+    MetaDataMgr& GetMetaDataMgr() { return metaDataMgr; }
+    MappingMgr* GetMappingMgr() const { return mappingMgr; }
+    zccEntity* GetEntity() const { return entity; }
+
+    // ---- the registry
+    static VkrBackedDataModel* GetDataModel(zccEntity* entity, const std::string& key);
+    static VkrBackedDataModel* ResetDataModel(zccEntity* entity, const std::string& key);
+    static void ReleaseAll();
+    static VkrBackedDataModel* GetCurrent();
+    static void SetCurrent(VkrBackedDataModel* model);
+
+    bool HasFormMapping(const std::string& path) const;
+    void RemoveMetaDataOfForm(zccForm* form);
+
+    // ---- writes: not served by this data model yet; each throws qkn::DataModelException
+    void SetValues(const std::vector<InstanceValue>& values) override;
+    void SetValues(const std::vector<InstanceValue>& values, const std::vector<InstanceValue>& contextValues,
+                   const InstanceFilter& filter) override;
+    void CreateInstances(const std::vector<InstanceValue>& values,
+                         const std::vector<InstanceValue>& contextValues) override;
+    void DeleteValue(const std::string& path, const HandlerIds& handlerIds) override;
+    void DeleteValue(const std::string& path) override;
+    void DeleteValues(const std::string& path, const HandlerIds& handlerIds) override;
+    void DeleteValues(const std::string& path) override;
+    void RestoreValue(const std::vector<InstanceValue>& values,
+                      const std::vector<InstanceValue>& contextValues) override;
+    void CreateErrors(const std::vector<ErrorInstance>& errors, const std::vector<InstanceValue>& contextValues,
+                      const InstanceFilter& filter) override;
+
+    // ---- reads
+    InstanceValue GetValue(const std::string& path, const HandlerIds& handlerIds,
+                           std::vector<InstanceValue>& metadataValues) override;
+    InstanceValue GetValue(const std::string& path) override;
+    std::vector<InstanceValue> GetValues(const std::vector<Instance>& instances, const HandlerIds& handlerIds,
+                                         MultiCopyInstanceNodeList* multiCopyList) override;
+    std::vector<InstanceValue> GetValues(const std::string& path, const HandlerIds& handlerIds,
+                                         MultiCopyInstanceNodeList* multiCopyList) override;
+    std::vector<InstanceValue> GetValues(const std::string& path, MultiCopyInstanceNodeList* multiCopyList) override;
+    std::vector<InstanceValue> GetInstances(const std::vector<Instance>& instances, const HandlerIds& handlerIds,
+                                            bool complete, MultiCopyInstanceNodeList* multiCopyList) override;
+    std::vector<InstanceValue> GetInstances(const std::string& path, const HandlerIds& handlerIds, bool complete,
+                                            MultiCopyInstanceNodeList* multiCopyList) override;
+    std::vector<InstanceValue> GetInstances(const std::string& path, MultiCopyInstanceNodeList* multiCopyList) override;
+    std::vector<Instance> GetPopulatedInstances(const std::string& path) override;
+    std::vector<InstanceValue> GetMetaDataValues(const std::string& path, const std::vector<InstanceValue>& values,
+                                                 const HandlerIds& handlerIds) override;
+
+    std::vector<InstanceValue> GetValuesHelper(const std::string& path, bool includeEmpty,
+                                               MultiCopyInstanceNodeList* multiCopyList);
+
+    // ---- metadata paths
+    static std::vector<std::string> MetaDataPathsFor(const std::string& path, const HandlerIds& handlerIds);
+    static void AddMetaDataInstances(std::vector<InstanceValue>& values, const HandlerIds& handlerIds);
+    static std::vector<InstanceValue> GetMetaDataValuesForPath(VkrBackedDataModel& model, MetaDataMgr& manager,
+                                                               const Instance& instance, bool& isMetaData);
+    static std::vector<InstanceValue> GetLastValue(MetaDataMgr& manager, const Instance& instance);
+    static InstanceValue GetSingleMetaDataValue(MetaDataMgr& manager, const Instance& instance, bool& isMetaData,
+                                                const HandlerIds& handlerIds);
+    static InstanceValue GetRelevance(MetaDataMgr& manager, const Instance& instance, bool& isMetaData);
+    static InstanceValue GetMefInputValue(MetaDataMgr& manager, const Instance& instance, bool& isMetaData);
+    static InstanceValue ApplyMefInputValue(MetaDataMgr& manager, const InstanceValue& value, bool& isMetaData);
+    [[noreturn]] static void ThrowMultipleValues(const std::string& path, const std::vector<InstanceValue>& values);
+    static bool FindLastValueParts(const std::vector<InstanceValue>& values, InstanceValue& valuePart,
+                                   InstanceValue& attributesPart);
+    static void WriteMefInputValue(MetaDataMgr& manager, const InstanceValue& value, bool flag);
+    static bool IsLeafElement(const std::string& mctCode, const std::string& path);
+
+private:
+    friend class ScopedVkrContext;
+    std::vector<InstanceValue> MultiRead(const std::vector<Instance>& instances, const HandlerIds& handlerIds,
+                                         bool includeEmpty, MultiCopyInstanceNodeList* multiCopyList);
+    [[noreturn]] void NotServed(const char* operation) const;
+
+    MetaDataMgr metaDataMgr;
+    IMefContext* mefContext = nullptr;
+    IVkrContext* vkrContext = nullptr;
+    MappingMgr* mappingMgr;
+    zccEntity* entity;
+};
+
+} // namespace data
+} // namespace qkn

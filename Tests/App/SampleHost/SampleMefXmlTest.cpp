@@ -1,0 +1,194 @@
+// The sample form set's MeF mapping: an employer's W-2s and W-3 read through the data model as MeF values.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Src/High/CC/CoreCopy/ccEntity.h"
+#include "Src/High/CC/CoreCopy/ccFSet.h"
+#include "Src/High/CC/CoreCopy/ccVFSet.h"
+#include "Src/High/CC/CoreCopy/ccVForm.h"
+#include "Src/High/CC/CoreIO/ccValue.h"
+#include "Src/High/QKN/DataModel/VkrBackedDataModel.h"
+#include "Src/High/QKN/DataModel/qknProvid.h"
+#include "Src/High/QKN/Mapping/qknVkrCtx.h"
+#include "Src/Low/P/OSFS/osPath.h"
+#include "Src/Low/CT/CoreTmpl/ctFSLst.h"
+#include "Src/Low/CT/CoreTmpl/ctForm.h"
+#include "Src/QKN/DataModel/src/MefUtilities.h"
+#include "System/src/ApiBus.h"
+#include "Tests/Src/High/FE/FormEng/feEngineFixture.h"
+#include "Tools/TemplateBuilder/TemplateBuilder.h"
+
+namespace {
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+qkn::data::VkrBackedDataModel* VkrBackedDataModelOf(zccEntity* entity)
+{
+    return qkn::data::VkrBackedDataModel::GetDataModel(entity, "W2W3PAYROLL");
+}
+
+class SampleMef : public fvtest::EngineFolders {
+protected:
+    void SetUp() override
+    {
+        EngineFolders::SetUp();
+        TemplateBuilder builder;
+        std::string message;
+        ASSERT_TRUE(builder.LoadXml(ReadText(FV_SAMPLE_TEMPLATE_XML), message)) << message;
+        ASSERT_FALSE(builder.WriteFile(mFolder + "/w2.1PT").IsError());
+        engine = std::make_unique<zfeFormEngine>();
+        engine->SetProgramOptions(QuietOptions());
+        ASSERT_EQ(engine->Initialize(nullptr, 1, nullptr, nullptr, nullptr).GetCode(), 0);
+        list = engine->GetEntityList();
+        zpError error(0);
+        entity = new zccEntity(error, list, nullptr);
+        ASSERT_TRUE(error.IsOK());
+        list->SetCurrentEntity(entity);
+        formSet = new zccValueFormSet(error, entity, list->GetFormSetTemplateList()->FindFormSet("S2026USW2PAY"));
+        ASSERT_TRUE(error.IsOK());
+        entity->SetCurrentFormSet(formSet);
+        Text(Add("W3", 0), 18, "Sample Employer Inc.");
+        const char* names[] = {"Avery", "Jordan", "Riley"};
+        for (uint16_t copy = 1; copy <= 3; ++copy) {
+            zccForm* w2 = Add("W2", copy);
+            Text(w2, 3, "Sample Employer Inc.");
+            Text(w2, 7, names[copy - 1]);
+            zpError err(0);
+            w2->SetValue(err, 12, 0, new zccValue(err, 11, 4000000u + copy * 100u, 0), 0, nullptr, 0, 0xFFFF, 0xFF);
+            ASSERT_TRUE(err.IsOK());
+            uuids.insert(w2->GetUUIDText());
+        }
+    }
+    void TearDown() override
+    {
+        if (list != nullptr)
+            list->SetCurrentEntity(nullptr);
+        if (engine) {
+            EXPECT_EQ(engine->Terminate().GetCode(), 0);
+        }
+        engine.reset();
+        EngineFolders::TearDown();
+    }
+    zccForm* Add(const char* id, uint16_t copy)
+    {
+        zpError error(0);
+        zctForm* formTemplate = formSet->GetFormSetTemplate()->FindForm(zctFormID(id));
+        zccForm* form = formSet->CreateForm(error, zctFormID(id), copy, 0, formTemplate);
+        EXPECT_TRUE(error.IsOK()) << id;
+        return form;
+    }
+    static void Text(zccForm* form, uint16_t field, const char* text)
+    {
+        zpError error(0);
+        form->SetValue(error, field, 0, new zccValue(error, 7, text, 0), 0, nullptr, 0, 0xFFFF, 0xFF);
+        ASSERT_TRUE(error.IsOK()) << field;
+    }
+    std::unique_ptr<zfeFormEngine> engine;
+    zccEntityList* list = nullptr;
+    zccEntity* entity = nullptr;
+    zccValueFormSet* formSet = nullptr;
+    std::set<std::string> uuids;
+};
+
+TEST_F(SampleMef, TheEmployersFormsReadAsMefValuesUnderTheirCopies)
+{
+    auto* provider = Velanor::Osk::Vmo::ApiBus::TryResolve<qkn::data::IDataModelProvider>();
+    ASSERT_NE(provider, nullptr);
+    qkn::data::IDataModel* model = provider->GetDataModel(entity->GetName(), "W2W3PAYROLL");
+    ASSERT_NE(model, nullptr);
+    const std::vector<qkn::data::InstanceValue> values = model->GetValues("/Return/ReturnData", nullptr);
+    std::set<std::string> got;
+    for (const auto& v : values)
+        got.insert(v.GetXPath() + "=" + v.GetValue());
+    for (const std::string& uuid : uuids)
+        EXPECT_EQ(got.count("/Return/ReturnData/IRSW2[" + uuid + "]/EmployerNm=Sample Employer Inc."), 1u) << uuid;
+    std::set<std::string> wages;
+    for (const auto& v : values)
+        if (v.GetXPath().find("/WagesAmt") != std::string::npos && v.GetXPath().find("IRSW2") != std::string::npos)
+            wages.insert(v.GetValue());
+    EXPECT_EQ(wages, (std::set<std::string>{"40001.00", "40002.00", "40003.00"}));
+    EXPECT_EQ(got.count("/Return/ReturnData/IRSW3/EmployerNm=Sample Employer Inc."), 1u);
+    EXPECT_EQ(model->GetPopulatedInstances("/Return/ReturnData/IRSW2").size(), 3u);
+
+    const std::string xml = qkn::MefUtilities::InstanceValuesToXml(values);
+    size_t copies = 0;
+    for (size_t at = xml.find("<IRSW2"); at != std::string::npos; at = xml.find("<IRSW2", at + 1))
+        ++copies;
+    EXPECT_EQ(copies, 3u) << xml;
+    for (const std::string& uuid : uuids)
+        EXPECT_NE(xml.find(uuid), std::string::npos) << xml;
+}
+
+std::set<std::string> UuidsIn(const std::string& xml)
+{
+    std::set<std::string> out;
+    const std::string open = "<IRSW2 uuid=\"";
+    for (size_t at = xml.find(open); at != std::string::npos; at = xml.find(open, at + 1))
+        out.insert(xml.substr(at + open.size(), xml.find('"', at + open.size()) - at - open.size()));
+    return out;
+}
+
+TEST_F(SampleMef, TheUuidsSurviveStoreAndReload)
+{
+    const std::string before =
+        qkn::MefUtilities::InstanceValuesToXml(VkrBackedDataModelOf(entity)->GetValues("/Return/ReturnData", nullptr));
+    EXPECT_EQ(UuidsIn(before), uuids);
+
+    zccValueFormSet::InstallAsFormSetClass();
+    zpError err(0);
+    const zosPath path(err, fvtest::FrameworkPath(mFolder + "/employer.dat").c_str());
+    entity->SaveToFile(err, path);
+    ASSERT_EQ(err.GetCode(), 0);
+    auto* reloaded = new zccEntity(err, list, nullptr);
+    reloaded->AttachFile(err, path);
+    reloaded->LoadFormSets(err, nullptr, nullptr, 0, 0, 0);
+    reloaded->LoadPersistentObjects(err, nullptr);
+    ASSERT_EQ(err.GetCode(), 0);
+    qkn::EntityVkrContext::ClearTemplateCaches();
+    qkn::data::VkrBackedDataModel* model = qkn::data::VkrBackedDataModel::ResetDataModel(reloaded, "W2W3PAYROLL");
+    ASSERT_EQ(model->GetEntity(), reloaded);
+    const std::string after = qkn::MefUtilities::InstanceValuesToXml(model->GetValues("/Return/ReturnData", nullptr));
+    EXPECT_EQ(after, before);
+}
+
+// The sample host's own run, checked as scripts/demo checks its MeF XML.
+TEST_F(SampleMef, TheSampleHostWritesThreeCopiesWithTheSampleWages)
+{
+    if (std::system("command -v xmllint >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xmllint is needed";
+    const std::string out = mFolder + "/host";
+    ASSERT_TRUE(std::filesystem::create_directory(out));
+    const std::string command = std::string(FV_SAMPLE_HOST) + " " + FV_FORMOVAR_LIBRARY + " " +
+                                FV_SAMPLE_TEMPLATES_DIR + " " + out + " >" + out + "/log 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << ReadText(out + "/log");
+    const std::string file = out + "/W2W3-mef.xml";
+    EXPECT_EQ(std::system(("xmllint --noout " + file).c_str()), 0);
+    const std::string xml = ReadText(file);
+    EXPECT_EQ(UuidsIn(xml).size(), 3u) << xml;
+    for (const char* wages : {"<WagesAmt>52345.00</WagesAmt>", "<WagesAmt>41876.50</WagesAmt>",
+                              "<WagesAmt>61200.00</WagesAmt>"})
+        EXPECT_NE(xml.find(wages), std::string::npos) << wages;
+    EXPECT_EQ(UuidsIn(ReadText(out + "/W2W3-mef-reloaded.xml")), UuidsIn(xml));
+    struct stat info {};
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+} // namespace
