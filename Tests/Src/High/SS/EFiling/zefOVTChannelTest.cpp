@@ -9,6 +9,7 @@
 
 #include "Src/High/SS/EFiling/zefOVTBuf.h"
 #include "Src/High/SS/EFiling/zefOVTFile.h"
+#include "Src/High/SS/EFiling/zOVTStatusParser.h"
 
 namespace {
 
@@ -101,6 +102,32 @@ TEST_F(OvtFileTest, ReadsAndReportsTheEndOfTheFile)
     ASSERT_EQ(again.Open(&status), 1);
     EXPECT_EQ(again.Close(&status), 1);
     EXPECT_FALSE(again.IsOpen());
+}
+
+struct CountedRecord : zpBase {
+    explicit CountedRecord(int& alive) : mAlive(alive) { ++mAlive; }
+    ~CountedRecord() override { --mAlive; }
+    int& mAlive;
+};
+
+TEST_F(OvtFileTest, StatusParserOwnsItsRecordsAndOpensNothing)
+{
+    std::string name = mDir + "/never.txt";
+    zpError error(5);
+    zpError pathError(0);
+    zosPath path(pathError, name.c_str());
+    int alive = 0;
+    {
+        zOVTStatusParser parser(error, path);
+        EXPECT_EQ(error.GetCode(), 0);
+        EXPECT_FALSE(parser.GetFile().IsOpen());
+        EXPECT_EQ(parser.GetRecords().GetCount(), 0);
+        ASSERT_FALSE(parser.GetRecords().Add(new CountedRecord(alive)).IsError());
+        EXPECT_EQ(alive, 1);
+    }
+    EXPECT_EQ(alive, 0);
+    struct stat st;
+    EXPECT_NE(stat(name.c_str(), &st), 0);
 }
 
 } // namespace
