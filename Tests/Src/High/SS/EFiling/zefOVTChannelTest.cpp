@@ -47,6 +47,29 @@ TEST(OvtChannelTest, BufferShortReadCopiesWhatIsLeft)
     EXPECT_EQ(status, 5);
 }
 
+struct CountingClose : zBaseIO {
+    explicit CountingClose(int& closes) : mCloses(closes) {}
+    uint16_t Close(uint16_t* status) override
+    {
+        ++mCloses;
+        return zBaseIO::Close(status);
+    }
+    uint16_t Read(void*, uint16_t, uint16_t*) override { return 0; }
+    uint16_t Write(const void*, uint16_t, uint16_t*) override { return 0; }
+    int& mCloses;
+};
+
+TEST(OvtChannelTest, DestroyingAnOpenChannelDoesNotCloseItThroughTheBase)
+{
+    int closes = 0;
+    {
+        CountingClose io(closes);
+        uint16_t status = 0;
+        ASSERT_EQ(io.Open(&status), 1);
+    }
+    EXPECT_EQ(closes, 0);
+}
+
 class OvtFileTest : public ::testing::Test {
 protected:
     void SetUp() override
