@@ -6,6 +6,7 @@
 // with the text of "<name>.reply" there, or a 302 to the URL inside
 // "<name>.redirect". Other names are 404, other methods 405.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -73,6 +74,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: EFileServer --cert <pem> --key <pem> --dir <folder>\n");
         return 2;
     }
+    // A client that hangs up mid-answer must not end the server.
+    signal(SIGPIPE, SIG_IGN);
     fvtest::TlsHttpServer server;
     std::string error;
     if (!server.Start(cert, key, error)) {

@@ -81,7 +81,10 @@ TEST_F(HttpsClientTest, AnswerOverTheCapIsAnError)
     HttpsResponse response;
     EXPECT_EQ(Trusting(mPeer->CaFile()).Post(mPeer->Url("/efile/big"), "q", "text/plain", response), kHttpsTooLarge);
     EXPECT_TRUE(response.body.empty());
+    // The peer lives on after the client hung up on it.
     mPeer->WriteAnswer("big.reply", "small");
+    EXPECT_EQ(Trusting(mPeer->CaFile()).Post(mPeer->Url("/efile/big"), "q", "text/plain", response), kHttpsOk);
+    EXPECT_EQ(response.body, "small");
 }
 
 } // namespace
