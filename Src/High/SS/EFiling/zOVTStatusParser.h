@@ -1,0 +1,25 @@
+// zOVTStatusParser: the owner of one status file's channel and of the
+// acknowledgement records read from it, in file order. It is built over a
+// path and neither opens nor reads the file; reading is the parse step.
+#pragma once
+
+#include "Src/High/SS/EFiling/zefOVTFile.h"
+#include "Src/Low/P/Primary/pAList.h"
+#include "Src/Low/P/Primary/pError.h"
+
+class zOVTStatusParser {
+public:
+    zOVTStatusParser(zpError& rError, const zosPath& path);
+    zOVTStatusParser(const zOVTStatusParser&) = delete;
+    zOVTStatusParser& operator=(const zOVTStatusParser&) = delete;
+    // Deletes every record, then closes the file if it is still open.
+    virtual ~zOVTStatusParser();
+
+    zefOVTFile& GetFile() { return mFile; }
+    // The parser keeps the records (zpBase objects) it owns.
+    zpArrayList& GetRecords() { return mRecords; }
+
+private:
+    zefOVTFile mFile;
+    zpArrayList mRecords;
+};

@@ -1,0 +1,52 @@
+// A minimal HTTPS/1.1 server for tests: TLS 1.2 or newer over OpenSSL,
+// listening on 127.0.0.1 only on a port the system picks, one connection at
+// a time, one request per connection. Bodies need a Content-Length.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <string>
+
+namespace fvtest {
+
+struct HttpRequest {
+    std::string method;
+    std::string path;
+    std::map<std::string, std::string> headers;  // names in lower case
+    std::string body;
+};
+
+struct HttpAnswer {
+    int status = 200;
+    std::string body;
+    std::string location;  // sent for a redirect
+};
+
+class TlsHttpServer {
+public:
+    // Whether a request's announced body may be taken (411/413 otherwise).
+    static constexpr size_t kMaxBody = 16u * 1024u * 1024u;
+
+    TlsHttpServer() = default;
+    TlsHttpServer(const TlsHttpServer&) = delete;
+    TlsHttpServer& operator=(const TlsHttpServer&) = delete;
+    ~TlsHttpServer();
+
+    // Loads the certificate chain and key, binds and listens; false with a reason.
+    bool Start(const std::string& certFile, const std::string& keyFile, std::string& error);
+    int Port() const { return mPort; }
+    // Serves until the process is stopped.
+    void Serve(const std::function<HttpAnswer(const HttpRequest&)>& handler);
+
+private:
+    void ServeOne(int fd, const std::function<HttpAnswer(const HttpRequest&)>& handler);
+
+    void* mContext = nullptr;  // SSL_CTX
+    int mListener = -1;
+    int mPort = 0;
+};
+
+const char* StatusText(int status);
+
+} // namespace fvtest
