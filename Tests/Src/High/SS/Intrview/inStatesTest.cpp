@@ -64,6 +64,28 @@ protected:
     }
 };
 
+TEST_F(InterviewStateTest, ClassesAreRegisteredByNameAndId)
+{
+    const struct {
+        const char* name;
+        uint16_t id;
+        uint32_t level;
+    } cases[] = {{"zinInterviewItemManagerStateList", 1434, zccPersistentClassRecord::kEntity},
+                 {"zinVisitedStateManager", 1440, zccPersistentClassRecord::kEntity},
+                 {"zinTopicTracker", 1448, zccPersistentClassRecord::kFormSet}};
+    for (const auto& c : cases) {
+        const zccPersistentClassRecord* byName = FindClassRecordByName(c.name);
+        ASSERT_NE(byName, GetNullClassRecord()) << c.name;
+        EXPECT_EQ(byName->GetClassID(), c.id) << c.name;
+        EXPECT_EQ(byName->level, c.level) << c.name;
+        EXPECT_EQ(FindClassRecordByID(c.id), byName) << c.name;
+        std::unique_ptr<zccPersistentBase> empty(byName->createEmpty());
+        ASSERT_NE(empty, nullptr);
+        EXPECT_EQ(empty->GetClassID(), c.id);
+        EXPECT_EQ(empty->GetClassRecord(), byName);
+    }
+}
+
 // ---------------------------------------------------------------- topic tracker
 
 TEST_F(InterviewStateTest, TrackerKeepsTheLastTwoDistinctTopics)
