@@ -1,11 +1,16 @@
 #include "App/Payroll/VKRFormSet.h"
 
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
+#include <string>
 
 #include "App/Payroll/QsfApp.h"
+#include "App/Logger/Logger.h"
 #include "App/Payroll/QsfGuard.h"
+#include "App/Payroll/QsfImpCb.h"
 #include "Src/Low/P/Primary/pExcept.h"
 #include "App/Payroll/VKREntity.h"
 #include "App/Payroll/VKRForm.h"
@@ -14,6 +19,8 @@
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/FE/FormEng/feFEng.h"
 #include "Src/High/SS/FormCalc/fcCalcQ.h"
+#include "Src/High/SS/Importables/imPayImp.h"
+#include "Src/Win/Af/AppFrame/afImpStat.h"
 #include "Src/Low/CT/CoreTmpl/ctFSLst.h"
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
 #include "Src/Low/CT/CoreTmpl/ctFormID.h"
@@ -84,9 +91,7 @@ zccFormSet* VKRFormSet::Held() const
     return mFormSet;
 }
 
-// The payroll parser and its mapping entries come with the payroll import;
-// until then no entry can be chosen for any data, and nothing changes.
-void VKRFormSet::ImportPayrollData(uint32_t* rError, char** messages, const char* data, const char*)
+void VKRFormSet::ImportPayrollData(uint32_t* rError, char** messages, const char* data, const char* period)
 {
     if (rError != nullptr)
         *rError = 0;
@@ -98,14 +103,39 @@ void VKRFormSet::ImportPayrollData(uint32_t* rError, char** messages, const char
         return;
     }
     zQsfGuard(rError, [&] {
-        Held();
+        zccFormSet* formSet = Held();
         zQsfApp* app = zQsfGetApp();
         zccEntityList* list = app != nullptr ? app->GetEntityList() : nullptr;
         if (list == nullptr || list->GetFormSetTemplateList() == nullptr)
             zpError(kQsfErrMissingObject).Throw();
         if (*data == '\0')
             return;
-        zpError(kQsfErrNoMappingEntry).Throw();
+        std::string text;
+        zimPayrollImportRequest request;
+        request.formSet = formSet;
+        request.templates = list->GetFormSetTemplateList();
+        request.calcQueue = app->GetCalcQueue();
+        request.collision = new zmImportCollisionCallback;
+        request.status = new (std::nothrow) zmImportStatusCallback(0, 5);
+        request.parseStatus = new (std::nothrow) zmParseStatusCallback;
+        request.xml = data;
+        request.period = period;
+        request.messages = messages != nullptr ? &text : nullptr;
+        zpError error(0);
+        zimRunPayrollImport(error, request);
+        if (error.IsError()) {
+            // The code only: the data and its messages are the host's.
+            LogErrorMessage("VKRFormSet::ImportPayrollData : import ended with error %u",
+                            static_cast<unsigned>(error.GetCode()));
+            error.Throw();
+        }
+        if (messages != nullptr && !text.empty()) {
+            auto* copy = static_cast<char*>(std::malloc(text.size() + 1));
+            if (copy == nullptr)
+                zpError(3).Throw();
+            std::memcpy(copy, text.c_str(), text.size() + 1);
+            *messages = copy;
+        }
     });
 }
 

@@ -9,7 +9,7 @@
 
 class zccFormSet;
 
-// No mapping entry of the payroll parser could be chosen for the period.
+// No mapping entry of the payroll parser could be chosen for the period (15000-15003).
 inline constexpr Error_t_t kQsfErrNoMappingEntry = 15000;
 
 class VKRFormSet : public IVKRFormSet, private VKRLive {

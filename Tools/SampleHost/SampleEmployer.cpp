@@ -115,6 +115,34 @@ bool BuildSampleEmployer(IVKREntity* (*createEntity)(uint32_t*), void*& data, ui
     return ok;
 }
 
+bool BuildEmptyEmployer(IVKREntity* (*createEntity)(uint32_t*), void*& data, uint32_t& size)
+{
+    uint32_t error = 0;
+    IVKREntity* entity = createEntity(&error);
+    if (entity == nullptr) {
+        std::fprintf(stderr, "SampleHost: CreateVKREntity failed with status %u\n", unsigned(error));
+        return false;
+    }
+    IVKRFormSet* set = entity->AddFormSet(&error, kSampleFormSetId);
+    IVKRForm* w3 = set != nullptr ? set->AddForm(&error, "W3") : nullptr;
+    bool ok = w3 != nullptr && SetField(w3, "K941", "X") && SetField(w3, "EMPNONE", "X");
+    if (w3 == nullptr)
+        std::fprintf(stderr, "SampleHost: the employer's form set failed with status %u\n", unsigned(error));
+    else
+        w3->Release();
+    if (set != nullptr)
+        set->Release();
+    if (ok) {
+        error = 0;
+        entity->SaveToMemory(&error, &data, &size);
+        ok = error == 0 && data != nullptr;
+        if (!ok)
+            std::fprintf(stderr, "SampleHost: SaveToMemory failed with status %u\n", unsigned(error));
+    }
+    entity->Release();
+    return ok;
+}
+
 std::string MaskedSsn(const std::string& ssn)
 {
     std::string digits;

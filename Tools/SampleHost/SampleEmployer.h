@@ -34,6 +34,10 @@ std::string SampleAmount(long cents);
 // reason on stderr, when a step fails.
 bool BuildSampleEmployer(IVKREntity* (*createEntity)(uint32_t*), void*& data, uint32_t& size);
 
+// The image of an employer whose form set holds no W-2 yet, only the W-3's
+// kind of payer and employer, which the host's payroll import leaves alone.
+bool BuildEmptyEmployer(IVKREntity* (*createEntity)(uint32_t*), void*& data, uint32_t& size);
+
 // An SSN as the library writes it outside a form: its last four digits only.
 std::string MaskedSsn(const std::string& ssn);
 

@@ -16,7 +16,11 @@
 // (SampleXmlToPdf.cpp): its arguments are the templates, the payroll file and
 // the output folder.
 //
-// SampleHost [library [templates [output folder]]] [--show] [--help FORM [FIELD]]
+// After the hand-built employer the host imports its payroll file (the
+// sample's W2-2026.xml) into an employer without W-2s and gets the two PDFs
+// of the imported employer; with --payroll FILE it imports that file only.
+//
+// SampleHost [library [templates [output folder]]] [--show] [--help FORM [FIELD]] [--payroll FILE]
 // SampleHost --xml-to-pdf [templates [payroll [output folder]]] [--payroll-version V]
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -67,6 +71,21 @@ private:
     std::string mPdfPath;
 };
 
+// The import's messages name values that could not be imported; the host shows them and frees the text.
+void PrintMessages(char* messages)
+{
+    if (messages == nullptr)
+        return;
+    std::printf("  import messages:\n");
+    for (const char* line = messages; *line != '\0';) {
+        const char* end = std::strchr(line, '\n');
+        const size_t length = end != nullptr ? size_t(end - line) : std::strlen(line);
+        std::printf("    %.*s\n", int(length), line);
+        line += length + (end != nullptr ? 1 : 0);
+    }
+    std::free(messages);
+}
+
 template <class Fn>
 Fn HostFunction(void* module, const char* name)
 {
@@ -81,9 +100,11 @@ struct Exports {
     double (*limit)() = nullptr;
 };
 
-// One automation request: the viewer opens the image, imports nothing and
-// hands the PDF of the print mode to the callback, which writes it.
-bool PrintMode(const Exports& host, const void* image, uint32_t size, uint32_t mode, const std::string& path)
+// One automation request: the viewer opens the image, imports the payroll
+// text (none: nothing) for 2026 and hands the PDF of the print mode to the
+// callback, which writes it.
+bool PrintMode(const Exports& host, const void* image, uint32_t size, uint32_t mode, const std::string& path,
+               const std::string& payroll = std::string())
 {
     AutomationHost callback(path, image);
     uint32_t error = 0;
@@ -98,11 +119,8 @@ bool PrintMode(const Exports& host, const void* image, uint32_t size, uint32_t m
     uint32_t word = mode;
     char* messages = nullptr;
     if (error == 0)
-        viewer->ImportPayrollData(&word, &messages, kFormSetId, "", "2026");
-    if (messages != nullptr) {
-        std::printf("  import messages: %s\n", messages);
-        std::free(messages);
-    }
+        viewer->ImportPayrollData(&word, &messages, kFormSetId, payroll.c_str(), "2026");
+    PrintMessages(messages);
     // A viewer that closed has let go of the host's reference itself.
     if (!callback.closed)
         viewer->Release();
@@ -115,9 +133,87 @@ bool PrintMode(const Exports& host, const void* image, uint32_t size, uint32_t m
     return ok;
 }
 
-int RunHostRoad(void* module, const std::string& templates, const std::string& output)
+bool ReadText(const std::string& path, std::string& text)
 {
-    Exports host;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+        return false;
+    char buffer[65536];
+    size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        text.append(buffer, n);
+    const bool ok = std::ferror(file) == 0;
+    std::fclose(file);
+    return ok;
+}
+
+// The W-2 copies of the form set, counted through the host's objects.
+int CountW2s(IVKRFormSet* set)
+{
+    int count = 0;
+    for (int32_t copy = 1; copy < 0xFFFF; ++copy) {
+        uint32_t error = 0;
+        IVKRForm* form = set->GetForm(&error, "W2", copy);
+        if (form == nullptr)
+            break;
+        form->Release();
+        ++count;
+    }
+    return count;
+}
+
+// The host's payroll file imported into the employer's form set, which
+// holds no W-2 yet: once per print mode through the automation viewer,
+// then twice into one entity, which keeps the same W-2s.
+bool RunImportRoad(const Exports& host, const std::string& payrollPath, const std::string& output)
+{
+    std::string payroll;
+    if (!ReadText(payrollPath, payroll) || payroll.empty()) {
+        std::fprintf(stderr, "SampleHost: cannot read the payroll file %s\n", payrollPath.c_str());
+        return false;
+    }
+    std::printf("Import road: payroll file of %zu bytes\n", payroll.size());
+    void* image = nullptr;
+    uint32_t size = 0;
+    if (!BuildEmptyEmployer(host.createEntity, image, size))
+        return false;
+    const std::string copies = output + "/W2-imported-copies.pdf";
+    const std::string w3 = output + "/W3-imported.pdf";
+    bool ok = PrintMode(host, image, size, 1, copies, payroll);
+    ok = PrintMode(host, image, size, 0, w3, payroll) && ok;
+    std::free(image);
+
+    uint32_t error = 0;
+    IVKREntity* entity = host.createEntity(&error);
+    IVKRFormSet* set = entity != nullptr ? entity->AddFormSet(&error, kFormSetId) : nullptr;
+    int counts[2] = {0, 0};
+    for (int round = 0; set != nullptr && round < 2; ++round) {
+        error = 0;
+        char* messages = nullptr;
+        set->ImportPayrollData(&error, &messages, payroll.c_str(), "2026");
+        PrintMessages(messages);
+        if (error != 0) {
+            std::fprintf(stderr, "SampleHost: ImportPayrollData failed with status %u\n", unsigned(error));
+            ok = false;
+            break;
+        }
+        counts[round] = CountW2s(set);
+    }
+    std::printf("  imported twice: %d W-2 copies after the first import, %d after the second\n", counts[0],
+                counts[1]);
+    ok = ok && counts[0] > 0 && counts[0] == counts[1];
+    if (set != nullptr)
+        set->Release();
+    if (entity != nullptr)
+        entity->Release();
+    if (ok)
+        std::printf("PDF of the imported employee copies: %s\nPDF of the imported W-3: %s\n", copies.c_str(),
+                    w3.c_str());
+    return ok;
+}
+
+bool StartLibrary(void* module, const std::string& templates, const std::string& output, Exports& host)
+{
     host.initV2 = HostFunction<decltype(host.initV2)>(module, "FormovarInitV2");
     host.createViewer = HostFunction<decltype(host.createViewer)>(module, "CreateEditableViewer");
     host.createEntity = HostFunction<decltype(host.createEntity)>(module, "CreateVKREntity");
@@ -125,7 +221,7 @@ int RunHostRoad(void* module, const std::string& templates, const std::string& o
     host.limit = HostFunction<decltype(host.limit)>(module, "GetVKRAmountLimit");
     if (!host.initV2 || !host.createViewer || !host.createEntity || !host.available || !host.limit) {
         std::fprintf(stderr, "SampleHost: the library lacks a host function\n");
-        return 1;
+        return false;
     }
     // The data folder and its template cache are private.
     const std::string data = output + "/FormovarSampleHostData";
@@ -135,8 +231,21 @@ int RunHostRoad(void* module, const std::string& templates, const std::string& o
     const bool running = host.initV2(forms.c_str(), SampleFrameworkPath(data).c_str());
     std::printf("Host road: library %s, amount limit %.2f\n", running ? "running" : "not running", host.limit());
     if (!running)
-        return 1;
+        return false;
     std::printf("  template W2 of %s: %s\n", kFormSetId, host.available(kFormSetId, "W2") ? "available" : "missing");
+    return true;
+}
+
+// payroll: the host's payroll file to import after the hand-built employer;
+// with importOnly the import road alone.
+int RunHostRoad(void* module, const std::string& templates, const std::string& output, const std::string& payroll,
+                bool importOnly)
+{
+    Exports host;
+    if (!StartLibrary(module, templates, output, host))
+        return 1;
+    if (importOnly)
+        return RunImportRoad(host, payroll, output) ? 0 : 1;
 
     void* image = nullptr;
     uint32_t size = 0;
@@ -152,7 +261,7 @@ int RunHostRoad(void* module, const std::string& templates, const std::string& o
     if (!ok)
         return 1;
     std::printf("PDF of the employee copies: %s\nPDF of the W-3: %s\n", copies.c_str(), w3.c_str());
-    return 0;
+    return RunImportRoad(host, payroll, output) ? 0 : 1;
 }
 
 bool HasDisplay()
@@ -186,6 +295,8 @@ int main(int argc, char** argv)
     ::umask(077);
     std::vector<std::string> args;
     bool show = false;
+    bool importOnly = false;
+    std::string payroll = FV_SAMPLE_PAYROLL_FILE;
     std::vector<std::string> help;
     bool xmlToPdf = false;
     std::string payrollVersion;
@@ -196,6 +307,9 @@ int main(int argc, char** argv)
             payrollVersion = argv[++i];
         } else if (std::string(argv[i]) == "--show") {
             show = true;
+        } else if (std::string(argv[i]) == "--payroll" && i + 1 < argc) {
+            payroll = argv[++i];
+            importOnly = true;
         } else if (std::string(argv[i]) == "--help") {
             help.assign(argv + i + 1, argv + std::min(argc, i + 3));
             i += static_cast<int>(help.size());
@@ -244,12 +358,22 @@ int main(int argc, char** argv)
         return 1;
     }
     std::printf("Formovar forms library %s loaded from %s\n", FV_VERSION_TEXT, library.c_str());
-    int result = RunHostRoad(module, templates, output);
+    int result = RunHostRoad(module, templates, output, payroll, importOnly);
+    if (importOnly) {
+        dlclose(module);
+        return result;
+    }
     std::string shown, saved;
     if (result == 0 && show)
         result = RunShowRoad(module, output, shown, saved);
     if (result == 0)
         result = RunSampleEngine(templates, output + "/FormovarSampleEmployer.dat", shown, saved);
+#if defined(__SANITIZE_ADDRESS__)
+    // Under the address sanitizer the library stays mapped: unmapped, what its globals still hold
+    // would be reported as leaked, without the names of where it came from.
+    (void)module;
+#else
     dlclose(module);
+#endif
     return result;
 }

@@ -89,7 +89,8 @@ protected:
         return ok && error == 0 && image != nullptr;
     }
     // One automation request; the host's word after it.
-    uint32_t Request(fvtest::MockHost& host, uint32_t mode)
+    uint32_t Request(fvtest::MockHost& host, uint32_t mode, const std::string& data = std::string(),
+                     std::string* text = nullptr)
     {
         host.versions = {3, 4, 5, 6, 7, 8, 9};
         host.automation = true;
@@ -100,7 +101,9 @@ protected:
         EXPECT_EQ(error, 0u);
         uint32_t word = mode;
         char* messages = nullptr;
-        viewer->ImportPayrollData(&word, &messages, "S2026USW2PAY", "", "2026");
+        viewer->ImportPayrollData(&word, &messages, "S2026USW2PAY", data.c_str(), "2026");
+        if (text != nullptr)
+            *text = messages != nullptr ? messages : "<null>";
         std::free(messages);
         if (host.Count("OnViewerClosing(0)") == 0)
             viewer->Release();
@@ -150,6 +153,46 @@ TEST_F(AutomationPdfTest, EachPrintModeHandsItsFormsToTheHostOnce)
     EXPECT_NE(w3.find("94,221.50"), std::string::npos);
     EXPECT_EQ(w3.find("5671"), std::string::npos);
     EXPECT_NE(employees, w3);
+}
+
+// The sample payroll file imported by the automation viewer into an employer
+// without W-2s: both PDFs show the imported employer and employees.
+TEST_F(AutomationPdfTest, TheImportedPayrollFileIsPrintedInBothModes)
+{
+    if (!Have("qpdf") || !Have("pdftotext"))
+        GTEST_SKIP() << "qpdf and pdftotext are needed";
+    uint32_t error = 0;
+    IVKREntity* entity = CreateVKREntity(&error);
+    IVKRFormSet* set = entity->AddFormSet(&error, "S2026USW2PAY");
+    IVKRForm* w3 = set->AddForm(&error, "W3");
+    ASSERT_TRUE(Set(w3, "K941", "X"));
+    w3->Release();
+    set->Release();
+    std::free(image);
+    image = nullptr;
+    entity->SaveToMemory(&error, &image, &size);
+    entity->Release();
+    ASSERT_EQ(error, 0u);
+    std::string path = FV_SAMPLE_TEMPLATE_XML;
+    path.replace(path.rfind("Templates/W2W3.xml"), std::string::npos, "Payroll/W2-2026.xml");
+    const std::string payroll = ReadFile(path);
+    ASSERT_FALSE(payroll.empty());
+
+    fvtest::MockHost copies;
+    std::string messages;
+    ASSERT_EQ(Request(copies, 1, payroll, &messages), 0u) << messages;
+    EXPECT_EQ(messages, "<null>");
+    const std::string employees = Text(copies.lastPdf);
+    for (const char* text : {"98-7654321", "Harper", "Quintero", "XXX-XX-6781", "58,420.25", "Sasha", "Whitford",
+                             "XXX-XX-7892", "47,310.00", "Tomas", "Eberhardt", "XXX-XX-8903", "46,560.50"})
+        EXPECT_NE(employees.find(text), std::string::npos) << text;
+    EXPECT_EQ(employees.find("523-45-6781"), std::string::npos);
+
+    fvtest::MockHost filing;
+    ASSERT_EQ(Request(filing, 0, payroll, &messages), 0u) << messages;
+    const std::string transmittal = Text(filing.lastPdf);
+    for (const char* text : {"98-7654321", "Bramblewood Outfitters LLC", "152,290.75", "17,890.10", "Transmittal"})
+        EXPECT_NE(transmittal.find(text), std::string::npos) << text;
 }
 
 // Two hosts in one (forked) process: A's viewer made first, B's after it, so B's is the newest.

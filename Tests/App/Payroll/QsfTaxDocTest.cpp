@@ -411,12 +411,12 @@ TEST_F(PayrollDocumentRoadTest, ImportingChoosesEveryEmployeeOnlyAfterASuccessfu
     });
     zpError error(0);
     zpString chosen;
-    // Any data the stand-in cannot map is 15000 and changes nothing.
+    // An import that fails (these templates declare no importables) changes nothing.
     try {
         document->ImportIntoFormSet(nullptr, fvtest::kPayrollSet, "<OFX/>", "2026");
         ADD_FAILURE() << "no error";
     } catch (const zpExceptionBase& e) {
-        EXPECT_EQ(e.GetErrorCode(), 15000u);
+        EXPECT_EQ(e.GetErrorCode(), 202u);
     }
     document->GetFieldValue(error, chosen, "SUMWKSER", "CHOSEN", 1);
     EXPECT_STREQ(chosen.GetText(), "");

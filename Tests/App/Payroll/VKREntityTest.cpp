@@ -242,7 +242,7 @@ TEST_F(EntityObjectsTest, DeletedObjectsLeaveTheirOtherWrappersAnswering103)
     again->Release();
 }
 
-TEST_F(EntityObjectsTest, TheImportStandInChangesNothing)
+TEST_F(EntityObjectsTest, AnImportIntoTemplatesWithoutImportablesChangesNothing)
 {
     IVKREntity* entity = NewEntity();
     uint32_t error = 0;
@@ -254,8 +254,9 @@ TEST_F(EntityObjectsTest, TheImportStandInChangesNothing)
     EXPECT_EQ(messages, nullptr);
     set->ImportPayrollData(&error, &messages, "", "2026");
     EXPECT_EQ(error, 0u);
+    // These templates declare no importables: the import run cannot start.
     set->ImportPayrollData(&error, nullptr, "<OFX>payroll</OFX>", "2026");
-    EXPECT_EQ(error, 15000u);
+    EXPECT_EQ(error, 202u);
     EXPECT_EQ(static_cast<VKRFormSet*>(set)->GetFormSet()->GetFormCount(), 0);
     // Recalculating runs the (empty) calculation queue.
     error = 0;

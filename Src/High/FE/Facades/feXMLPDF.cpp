@@ -657,5 +657,6 @@ const zosPath* zfeXMLPDFGenerator::GetFirstAdditionalFolder() const
 uint32_t zfeXMLPDFGenerator::GetCalcQueueSetting() const
 {
     zCalcQueue* queue = mEngine != nullptr ? mEngine->GetCalcQueue() : nullptr;
-    return queue != nullptr ? queue->GetExternalCalcEngine() : 0;
+    // The queue keeps no setting of its own beside its external engine: 1 while one is plugged in.
+    return queue != nullptr && queue->GetExternalCalcEngine() != nullptr ? 1 : 0;
 }

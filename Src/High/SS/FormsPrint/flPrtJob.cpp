@@ -14,6 +14,7 @@
 #include "Src/High/CC/CoreCopy/ccFSet.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/SS/FormsPrint/flFactory.h"
+#include "Src/High/SS/FormsPrint/flHCFile.h"
 #include "Src/High/SS/FormsPrint/flPrntPn.h"
 #include "Src/High/SS/FormsPrint/flPrtDlg.h"
 #include "Src/High/SS/FormsPrint/flPrtOpt.h"
@@ -426,7 +427,10 @@ void zflFormsPrintJob::ClearPrintMarks()
             form->ClearStateFlags(kflPrintMark);
 }
 
-zafPreCondition* zflFormsPrintJob::CreateFilingPrecondition(zccFormSet*, bool) { return nullptr; }
+zafPreCondition* zflFormsPrintJob::CreateFilingPrecondition(zccFormSet* formSet, bool checkEFiling)
+{
+    return new (std::nothrow) zflHardCopyFiling(formSet, checkEFiling ? 1 : 0);
+}
 
 bool zflFormsPrintJob::CheckFilingPrecondition(std::unique_ptr<zafPreCondition>& precondition)
 {
@@ -440,7 +444,13 @@ bool zflFormsPrintJob::CheckFilingPrecondition(std::unique_ptr<zafPreCondition>&
     precondition.reset(CreateFilingPrecondition(formSet ? formSet : ActiveFormSet(), mode == kflModeFiling));
     if (!precondition || mode != kflModeFiling || mSettings.filingError.IsError())
         return true;
-    return precondition->IsMet();
+    const bool met = precondition->IsMet();
+    // Only a refusal is kept: a permitted run with errors (25154) would
+    // otherwise stop every later filing run of this job from being tested.
+    if (!met)
+        if (auto* filing = dynamic_cast<zflAlternativeFiling*>(precondition.get()))
+            filing->GetReason(mSettings.filingError);
+    return met;
 }
 
 zpError zflFormsPrintJob::DoPrint(zpError& rError, uint16_t& printed, ztfDocument* document, uint16_t interactive)

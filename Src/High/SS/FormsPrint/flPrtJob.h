@@ -147,7 +147,8 @@ public:
     // precondition (kept in precondition until the run ends); only mode 0
     // tests it, while no filing error is left.
     bool CheckFilingPrecondition(std::unique_ptr<zafPreCondition>& precondition);
-    // The filing precondition of a form set; none is made here.
+    // The hard-copy filing precondition of a form set (clearing the e-file
+    // boxes only when checkEFiling).
     virtual zafPreCondition* CreateFilingPrecondition(zccFormSet* formSet, bool checkEFiling);
     zpError GetFilingError() const { return mSettings.filingError; }
     // Completes the calculations, asks the "zflFormsPrintJob" target to print

@@ -215,7 +215,10 @@ public:
     bool SelectExistingTarget(zpError& rError, const std::vector<std::unique_ptr<zimImportableMappingTarget>>& candidates,
                               uint16_t& index, uint16_t* reason);
     // A new place for the data, owned by the caller; null when none can be made (logged).
-    std::unique_ptr<zimImportableMappingTarget> CreateTarget(zpError& rError);
+    // after, a form copy made for this importable before, is where the search for a
+    // free copy starts, in place of a walk over every existing place.
+    std::unique_ptr<zimImportableMappingTarget> CreateTarget(zpError& rError,
+                                                             const zimImportableMappingTarget* after = nullptr);
     // Maps the instance onto target (taken over) and records where the data came from.
     void ImportInto(zpError& rError, zimImportableMappingTarget* target);
     // The same road with an engine that only checks.

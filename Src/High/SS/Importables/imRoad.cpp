@@ -191,20 +191,33 @@ bool zimImportableInstance::SelectExistingTarget(
     return false;
 }
 
-std::unique_ptr<zimImportableMappingTarget> zimImportableInstance::CreateTarget(zpError& rError)
+std::unique_ptr<zimImportableMappingTarget> zimImportableInstance::CreateTarget(zpError& rError,
+                                                                               const zimImportableMappingTarget* after)
 {
     if (rError.IsError() || mFormSet == nullptr)
         return nullptr;
     zimErrorLog& log = mFactory->GetErrorLog();
     std::vector<std::unique_ptr<zimImportableMappingTarget>> candidates;
-    FindExistingTargets(rError, candidates);
+    std::unique_ptr<zimImportableMappingTarget> target;
+    if (after != nullptr && after->GetKind() == zimImportableMappingTarget::kForm && after->GetFormAddress() != nullptr) {
+        auto* address = new (std::nothrow) zccFormAddress(*after->GetFormAddress());
+        if (address != nullptr)
+            target.reset(new (std::nothrow) zimImportableMappingTarget(after->GetKind(), address, &after->GetID(),
+                                                                       after->GetIndex(), nullptr));
+        if (target == nullptr) {
+            delete address;
+            rError = 3;
+            return nullptr;
+        }
+    } else {
+        FindExistingTargets(rError, candidates);
+    }
     if (rError.IsError())
         return nullptr;
-    std::unique_ptr<zimImportableMappingTarget> target;
-    if (!candidates.empty()) {
+    if (target == nullptr && !candidates.empty()) {
         target = std::move(candidates.back());
         candidates.clear();
-    } else {
+    } else if (target == nullptr) {
         zimImportableMappingIndex* index = mFactory->FindMappingIndex(mFormSet->GetFormSetTemplate());
         zimAttImportableMappingIndexImportableEntry entry;
         if (index == nullptr || !index->FindImportable(rError, mName, entry))

@@ -16,6 +16,7 @@
 #include "Src/Low/P/OSFS/osStream.h"
 #include "Src/Low/P/OSFS/osStrmP.h"
 #include "Src/Low/P/Primary/pErrMake.h"
+#include "Src/High/SS/Importables/imUTag.h"
 
 static const char kThisFile[] = "imSrcAcct.cpp";
 
@@ -140,15 +141,42 @@ uint16_t zimSourceAccount::GetSupportedFlag(const char* name) const
     return 0;
 }
 
+namespace {
+
+// Equal references have equal descriptions and equal instance tags.
+std::string RefBucketKey(const zimImportableInstanceRef& ref)
+{
+    std::string key = ref.GetDescription().GetText();
+    key.push_back('\0');
+    const zimSourceBinding* binding = ref.GetBinding();
+    const zimUniqueInstanceTag* tag = binding != nullptr ? binding->GetUniqueInstanceTag() : nullptr;
+    key.push_back(binding == nullptr ? 'B' : tag == nullptr ? 'N' : 'T');
+    if (tag != nullptr)
+        key.append(reinterpret_cast<const char*>(tag->GetBytes()), tag->GetLength());
+    return key;
+}
+
+}  // namespace
+
 bool zimSourceAccount::AddInstanceRef(zimImportableInstanceRef* ref)
 {
     std::unique_ptr<zimImportableInstanceRef> owned(ref);
     if (owned == nullptr)
         return false;
-    for (const auto& held : mRefs)
-        if (held->Compare(*owned) == 0)
+    // The buckets cover every reference added here; any other change of the list makes them anew.
+    if (mBucketedRefs != mRefs.size()) {
+        mRefBuckets.clear();
+        for (size_t i = 0; i < mRefs.size(); ++i)
+            mRefBuckets[RefBucketKey(*mRefs[i])].push_back(i);
+        mBucketedRefs = mRefs.size();
+    }
+    std::vector<size_t>& bucket = mRefBuckets[RefBucketKey(*owned)];
+    for (size_t at : bucket)
+        if (mRefs[at]->Compare(*owned) == 0)
             return false;
     mRefs.push_back(std::move(owned));
+    bucket.push_back(mRefs.size() - 1);
+    mBucketedRefs = mRefs.size();
     return true;
 }
 

@@ -16,6 +16,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "Src/Low/P/Primary/pBase.h"
@@ -110,6 +112,11 @@ private:
     std::vector<std::unique_ptr<zimImportableInstanceRef>> mRefs;
     uint32_t mCount = 0;
     std::vector<uint8_t> mTagMask;
+    // The references by description and instance tag, so that a large import
+    // compares a new reference with the few that could equal it only; they
+    // hold the first mBucketedRefs references (made anew when the list changed).
+    std::unordered_map<std::string, std::vector<size_t>> mRefBuckets;
+    size_t mBucketedRefs = 0;
 };
 
 // The "DETAILS" children of every "STOCKINFO" instance of the list.

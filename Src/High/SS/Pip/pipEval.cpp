@@ -143,6 +143,13 @@ zccValue* zpipExpressionEvaluator::EvaluateTagRef(zpError& rError, const zimAttO
         Log(rError, 2, tagName.GetText(), kAmountTooLarge);
         return nullptr;
     }
+    const zpString refused = mExtractor.TakeRefusedText();
+    if (rError.IsOK() && refused.GetLength() > 0) {
+        // A number that is no number: one message naming it; the other values go on.
+        if (zimErrorLog* log = GetErrorLog())
+            log->AddValueError(rError, refused.GetText(), tagName.GetText());
+        return nullptr;
+    }
     if (rError.IsError() || mMode != kModeOFX || mExtractor.GetLookupState() == zpipXMLDataExtractor::kNotFound)
         return rError.IsOK() ? value.release() : nullptr;
 

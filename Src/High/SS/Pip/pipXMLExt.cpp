@@ -9,7 +9,9 @@
 
 #include "Src/High/CC/CoreIO/ccValue.h"
 #include "Src/High/SS/Importables/imGenVal.h"
+#include "Src/High/SS/Importables/imInst.h"
 #include "Src/High/SS/Importables/imStrTbl.h"
+#include "Src/Low/AT/Import/imExpr.h"
 #include "Src/High/SS/Pip/pipXMLPar.h"
 #include "Src/Low/P/Primary/pErrMake.h"
 #include "Src/RDLM-C/Shared/Xml/XmlNodeFilter.h"
@@ -33,6 +35,13 @@ std::unique_ptr<zccValue> NewValue(zpError& rError, uint32_t line)
 }
 
 }  // namespace
+
+zpString zpipXMLDataExtractor::TakeRefusedText()
+{
+    zpString text = mRefused;
+    mRefused.Clear();
+    return text;
+}
 
 int32_t zpipXMLDataExtractor::GetProgressPercent() const
 {
@@ -171,6 +180,16 @@ zccValue* zpipXMLDataExtractor::Convert(zpError& rError, const zpString& text, u
     if (value == nullptr)
         return nullptr;
     const uint8_t type = dataType == 4 ? kAmountType : dataType == 8 ? kIntegerType : kTextType;
+    // A number the value layer cannot read is this value's problem only: the caller logs it.
+    if (number && !zimImportableValue::Validate(plain.c_str(), dataType == 4 ? kimFlagAmount : kimFlagInteger)) {
+        mRefused = text;
+        return nullptr;
+    }
     value->Set(rError, type, plain.c_str(), 0, table);
+    if (number && rError.IsError() && rError.GetCode() != 3 && rError.GetCode() != 9) {
+        rError = 0;
+        mRefused = text;
+        return nullptr;
+    }
     return rError.IsOK() ? value.release() : nullptr;
 }

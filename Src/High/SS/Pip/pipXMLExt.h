@@ -45,6 +45,9 @@ public:
     void SetOFXMode() { mLayout = kYYYYMMDD; }
     void SetOneNamePathRule() { mOneNamePath = 1; }
     InputFormat_t GetDateLayout() const { return mLayout; }
+    // The text of the last amount or integer the value layer refused (GetValue
+    // then gave null without an error); empty when none. Taking it clears it.
+    zpString TakeRefusedText();
 
 private:
     // Occurrence k of the element children named name of parent, in a walk
@@ -60,6 +63,7 @@ private:
     std::vector<xercesc::DOMNode*> mCache;
     xercesc::DOMNode* mCacheNode = nullptr;
     zpString mCacheName;
+    zpString mRefused;
     uint8_t mExhausted = 0;
     uint8_t mOneNamePath = 0;
     InputFormat_t mLayout = kPunctMDY;

@@ -13,9 +13,26 @@
 #include "Src/Low/CT/BaseAttr/ctAtFAdr.h"
 #include "Src/Low/CT/BaseAttr/ctAtFLBs.h"
 #include "Src/Low/CT/CoreTmpl/ctFormID.h"
+#include "Src/Low/P/Primary/pBase.h"
 #include "Src/Low/P/Primary/pError.h"
 
 class zctFormSet;
+class zpList;
+
+// One record of attribute 4159 in memory.
+class zAttEFPrint : public zpBase {
+public:
+    zAttEFPrint() = default;
+    zAttEFPrint(const zctFormID& form, const zctFormID& field, uint16_t copies)
+        : formID(form), fieldID(field), copies(copies)
+    {
+    }
+    ~zAttEFPrint() override;
+
+    zctFormID formID{"        "};
+    zctFormID fieldID{"        "};
+    uint16_t copies = 0;
+};
 
 // 18 bytes: form id, field id (all blanks for none), copies (little-endian).
 class zctAttEFPrintDetail : public zctAttFixElemBase {
@@ -27,6 +44,9 @@ public:
     const zctFormID& GetFieldID() const { return mField.GetID(); }
     bool HasField() const { return !mField.GetID().IsBlank(); }
     uint16_t GetCopies() const { return mCopies; }
+    void GetFormID(zctFormID& out) const { out = mForm.GetID(); }
+    void GetFieldID(zctFormID& out) const { out = mField.GetID(); }
+    void GetCopies(uint16_t& out) const { out = mCopies; }
 
 private:
     zctAttFixFormID mForm;
@@ -38,6 +58,15 @@ class zctAttEFPrintDetailList : public zctAttFixListBase {
 public:
     static constexpr uint16_t kType = 4159;
     explicit zctAttEFPrintDetailList(zctFormSet* formSet) : zctAttFixListBase(formSet, kType, 0, 0) {}
+
+    // The next record's parts; 0 at the end, the outputs then left alone.
+    uint16_t GetNext(zctFormID& form, zctFormID& field, uint16_t& copies);
+    uint16_t GetNextForm(zctFormID& form, uint16_t& copies);
+    using zctAttFixListBase::GetNext;
+    using zctAttFixListBase::Rewind;
+    // Loads the attribute and appends a zAttEFPrint per record to list (which
+    // then owns them), in order; a load error ends it before anything is read.
+    void ReadAll(zpError& rError, zpList& list);
 };
 
 // One 8-character form id per record.

@@ -75,6 +75,22 @@ inline std::string EveryModeSample(std::string xml)
     return xml;
 }
 
+// The sample without its APPLICATION form set and the import mappings over it: a
+// second copy of the sample in one template folder would declare that set twice.
+inline std::string WithoutApplicationSet(std::string xml)
+{
+    const size_t mappings = xml.find("<importableMappings>");
+    const size_t mappingsEnd = xml.find("</importableMappings>");
+    if (mappings != std::string::npos && mappingsEnd != std::string::npos)
+        xml.erase(mappings, mappingsEnd + 21 - mappings);
+    const size_t begin = xml.find("<formSet id=\"18500\" set=\"APPLICATION\"");
+    const size_t home = begin != std::string::npos ? xml.rfind("<home", begin) : std::string::npos;
+    const size_t end = begin != std::string::npos ? xml.find("</home>", begin) : std::string::npos;
+    if (home != std::string::npos && end != std::string::npos)
+        xml.erase(home, end + 7 - home);
+    return xml;
+}
+
 inline std::string SampleFileText()
 {
     std::ifstream in(std::string(FV_FIXTURES_DIR) + "/../../Samples/Templates/W2W3.xml", std::ios::binary);

@@ -10,6 +10,8 @@
 
 #include "Platform/ClibPdf/cpdfFontData.h"
 #include "Platform/Win32/Win32File.h"
+#include "Src/High/CC/CoreCopy/ccVLoad.h"
+#include "Src/High/SS/FormsPrint/flHCFile.h"
 #include "Src/High/SS/FormsPrint/flPrtDlg.h"
 #include "Src/High/SS/PDF/zpdfCLibDocumentOptions.h"
 #include "Src/High/SS/PDF/zpdfPrintServices.h"
@@ -184,6 +186,96 @@ TEST_F(SampleEmployerPrint, ACancelInTheMiddleOfAPdfPageIsTheUsersCancel)
     ASSERT_TRUE(err.IsOK());
     target.PrintOnPainter(err, &painter);
     EXPECT_EQ(err.GetCode(), kflErrCancelled);
+}
+
+// A PDF painter that runs a hook at its first text.
+class ReadingPdfPainter : public zflPDFPainter {
+public:
+    using zflPDFPainter::zflPDFPainter;
+    zpError DrawText(zpError& rError, int16_t x, int16_t y, int16_t width, int16_t height, uint16_t frameFlag,
+                     uint16_t secondFlag, const zTextStyleIndex& style, uint8_t kind, uint8_t format,
+                     uint16_t valueState, int8_t valueFlags, uint32_t fieldFlags, uint32_t alignment,
+                     const char* text, uint16_t fit) override
+    {
+        if (onText) {
+            onText();
+            onText = nullptr;
+        }
+        return zflPDFPainter::DrawText(rError, x, y, width, height, frameFlag, secondFlag, style, kind, format,
+                                       valueState, valueFlags, fieldFlags, alignment, text, fit);
+    }
+    std::function<void()> onText;
+};
+
+// A target whose filing precondition refuses (plan mode).
+class RefusingTarget : public TestTarget {
+public:
+    using TestTarget::TestTarget;
+    zafPreCondition* CreateFilingPrecondition(zccFormSet* set, bool check) override
+    {
+        auto* made = new zflHardCopyFiling(set, check ? 1 : 0);
+        made->SetReason(zpError(kflErrPlanMode));
+        return made;
+    }
+};
+
+// The sample's e-file box is a check box: "X" when on, "" when off.
+class SampleEFileBox : public SampleEmployerPrint {
+protected:
+    void SetBox(const char* text)
+    {
+        zpError err(kNoError);
+        zccValueLoader loader(formSet);
+        loader.SetFieldText(err, zctFormID("SUMWKSER"), zctFormID("EFILE"), zpString(text), 0, 0, 0);
+        ASSERT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
+    }
+    std::string Box()
+    {
+        zpError err(kNoError);
+        zpString text;
+        zccValueLoader loader(formSet);
+        loader.GetFieldText(err, zctFormID("SUMWKSER"), zctFormID("EFILE"), 0, text);
+        return err.IsOK() ? text.GetText() : "error";
+    }
+};
+
+TEST_F(SampleEFileBox, AFilingPrintIntoAPdfShowsTheBoxClearedAndPutsItBack)
+{
+    SetBox("1");
+    TestTarget& target = MakeJob();
+    target.GetSettings().mode = kflModeFiling;
+    std::string during;
+    zpError err(kNoError);
+    {
+        std::unique_ptr<zafPreCondition> made;
+        ASSERT_TRUE(target.CheckFilingPrecondition(made));
+        // The W-2 copies go out on the precondition's watch.
+        target.GetSettings().mode = kflModeCallerList;
+        target.GetSettings().forms.AddAll(forms);
+        zpdfCLibDocumentOptions options;
+        zpdfCLibDocument pdf(err, options);
+        ReadingPdfPainter painter(err, &pdf);
+        ASSERT_TRUE(err.IsOK());
+        painter.onText = [&] { during = Box(); };
+        target.PrintOnPainter(err, &painter);
+        EXPECT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
+    }
+    EXPECT_EQ(during, "");
+    EXPECT_EQ(Box(), "X");
+}
+
+TEST_F(SampleEFileBox, ARefusedFilingRunLeavesTheBoxAsItWas)
+{
+    SetBox("1");
+    RefusingTarget target(new zflFactory, document.get());
+    target.GetSettings().mode = kflModeFiling;
+    {
+        std::unique_ptr<zafPreCondition> made;
+        EXPECT_FALSE(target.CheckFilingPrecondition(made));
+        EXPECT_EQ(target.GetFilingError().GetCode(), kflErrPlanMode);
+        EXPECT_EQ(Box(), "");
+    }
+    EXPECT_EQ(Box(), "X");
 }
 
 }  // namespace

@@ -176,14 +176,20 @@ TEST_F(PayrollParserTest, AnAmountTooLargeIsLoggedAndTheParseGoesOn)
     EXPECT_NE(Log().find("\"Wages\" cannot be imported because the dollar amount"), std::string::npos) << Log();
 }
 
-TEST_F(PayrollParserTest, AValueTheValueLayerRefusesEndsTheParseAndKeepsWhatWasMade)
+TEST_F(PayrollParserTest, ANumberTheValueLayerRefusesIsOneMessageAndTheParseGoesOn)
 {
     const zpError e = Parse("<Payroll><Employee><Name>A</Name></Employee>"
-                            "<Employee><Name>B</Name><Wages>lots</Wages></Employee></Payroll>");
-    EXPECT_TRUE(e.IsError());
-    EXPECT_NE(e.GetCode(), kpipErrXml);
-    ASSERT_EQ(mInstances.size(), 1u);
-    EXPECT_EQ(Value(mInstances[0], "EMPNAME"), "A");
+                            "<Employee><Name>B</Name><Wages>12,3x4.00</Wages></Employee>"
+                            "<Employee><Name>C</Name><Wages>lots</Wages><Box12><Code>D</Code><Amount>7</Amount></Box12>"
+                            "</Employee></Payroll>");
+    ASSERT_TRUE(e.IsOK()) << fvtest::Printed(e);
+    ASSERT_EQ(mInstances.size(), 3u);
+    EXPECT_EQ(Value(mInstances[1], "EMPNAME"), "B");
+    EXPECT_EQ(Value(mInstances[1], "WAGES"), "<none>");
+    EXPECT_EQ(Value(mInstances[2], "WAGES"), "<none>");
+    EXPECT_EQ(Value(Child(mInstances[2], "B12", "1"), "AMT"), "7.00");
+    EXPECT_EQ(Log(), "The import value \"12,3x4.00\" cannot be imported into \"Wages\".\n"
+                     "The import value \"lots\" cannot be imported into \"Wages\".\n");
 }
 
 TEST_F(PayrollParserTest, RootTagsVersionsAndBadTextsAreCodedErrors)

@@ -6,6 +6,8 @@
 
 #include "Src/Low/AT/EFiling/zctAttEFPrintDetail.h"
 #include "Src/Low/CT/BaseAttr/ctAtLsBs.h"
+#include "Src/Low/P/Primary/pList.h"
+#include "Tests/Src/High/SS/EFConv/efWorld.h"
 
 namespace {
 
@@ -51,6 +53,79 @@ TEST(zctAttEFPrintDetail, ARecordCutByTheBlockEndIsDamage)
     EXPECT_TRUE(list.GetAt(0, record).IsOK());
     EXPECT_EQ(list.GetAt(1, record).GetCode(), 120);
     EXPECT_EQ(list.GetAt(2, record).GetCode(), 5);
+}
+
+// The list of a form-set template, read record by record and all at once.
+class PrintDetailList : public eftest::EFileWorld {
+protected:
+    void BuildDetails()
+    {
+        Build(R"(<efPrintDetails id="4159"><entry form="W2" field="EFILE" copies="2"/>
+                  <entry form="W3" copies="0"/></efPrintDetails>)");
+    }
+    static std::string Record(const zAttEFPrint& r)
+    {
+        return eftest::Text(r.formID) + "/" + eftest::Text(r.fieldID) + "/" + std::to_string(r.copies);
+    }
+};
+
+TEST_F(PrintDetailList, GetNextWalksTheRecordsAndLeavesTheOutputsAtTheEnd)
+{
+    BuildDetails();
+    zctAttEFPrintDetailList list(mTemplates);
+    ASSERT_TRUE(list.Load().IsOK());
+    zctFormID form, field;
+    uint16_t copies = 9;
+    ASSERT_EQ(list.GetNext(form, field, copies), 1);
+    EXPECT_EQ(eftest::Text(form) + "/" + eftest::Text(field) + "/" + std::to_string(copies), "W2/EFILE/2");
+    ASSERT_EQ(list.GetNextForm(form, copies), 1);
+    EXPECT_EQ(eftest::Text(form) + "/" + std::to_string(copies), "W3/0");
+    form = zctFormID("KEEP");
+    field = zctFormID("KEPT");
+    copies = 7;
+    EXPECT_EQ(list.GetNext(form, field, copies), 0);
+    EXPECT_EQ(list.GetNextForm(form, copies), 0);
+    EXPECT_EQ(eftest::Text(form) + "/" + eftest::Text(field) + "/" + std::to_string(copies), "KEEP/KEPT/7");
+    list.Rewind();
+    ASSERT_EQ(list.GetNextForm(form, copies), 1);
+    EXPECT_EQ(eftest::Text(form), "W2");
+    list.Unload();
+}
+
+TEST_F(PrintDetailList, ReadAllGivesTheRecordsInOrder)
+{
+    BuildDetails();
+    zctAttEFPrintDetailList list(mTemplates);
+    zpList records;
+    zpError err(0);
+    list.ReadAll(err, records);
+    ASSERT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
+    std::vector<std::string> seen;
+    for (zpListNode* n = records.GetHead(); n != nullptr; n = n->next) {
+        auto* record = static_cast<zAttEFPrint*>(n->element);
+        seen.push_back(Record(*record));
+        delete record;
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"W2/EFILE/2", "W3//0"}));
+}
+
+TEST_F(PrintDetailList, ReadAllWithoutTheAttributeIsTheLoadErrorAndNothing)
+{
+    Build("");
+    zctAttEFPrintDetailList list(mTemplates);
+    zpList records;
+    zpError err(0);
+    list.ReadAll(err, records);
+    EXPECT_EQ(err.GetCode(), 202);
+    EXPECT_EQ(records.GetCount(), 0);
+}
+
+TEST(zAttEFPrint, ANewRecordHasBlankIds)
+{
+    zAttEFPrint record;
+    EXPECT_TRUE(record.formID.IsBlank());
+    EXPECT_TRUE(record.fieldID.IsBlank());
+    EXPECT_EQ(record.copies, 0);
 }
 
 }  // namespace

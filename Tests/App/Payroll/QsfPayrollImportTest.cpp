@@ -1,0 +1,332 @@
+// The host's payroll XML through VKRFormSet::ImportPayrollData into the sample
+// form set: the W-2 copies, the summary worksheet's employee rows and the
+// W-3's employer boxes, a second import matched onto the same places, and
+// what comes back to the host.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "App/Logger/Logger.h"
+#include "App/Payroll/QsfImpCb.h"
+#include "App/Payroll/VKRForm.h"
+#include "App/Payroll/VKRFormSet.h"
+#include "Src/High/CC/CoreCopy/ccFSet.h"
+#include "Src/High/CC/CoreCopy/ccForm1.h"
+#include "Src/High/CC/CoreIO/ccValue.h"
+#include "Src/Win/Af/AppFrame/afLog.h"
+#include "Src/Win/Af/AppFrame/afProgress.h"
+#include "Tests/App/FormsPrint/formsPrintFixture.h"
+#include "Tests/App/Payroll/payrollFixture.h"
+
+namespace {
+
+std::string SamplePayroll()
+{
+    std::string path = FV_SAMPLE_TEMPLATE_XML;
+    path.replace(path.rfind("Templates/W2W3.xml"), std::string::npos, "Payroll/W2-2026.xml");
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to)
+{
+    const size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos)
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+class PayrollImport : public fvtest::PayrollTest {
+protected:
+    void SetUp() override { Start(); }
+    void Start(const std::string& from = {}, const std::string& to = {})
+    {
+        fvtest::PayrollTest::SetUp();
+        std::filesystem::create_directories(folder + "/forms");
+        ASSERT_TRUE(fptest::BuildSampleTemplate(folder + "/forms/W2W3.1PW", from, to));
+        std::filesystem::create_directories(folder + "/data/cache");
+        app->realKernel = true;
+        ASSERT_TRUE(app->Init((Framework("forms") + "\\").c_str(), Framework("data").c_str()));
+        uint32_t error = 0;
+        entity = CreateVKREntity(&error);
+        ASSERT_NE(entity, nullptr);
+        set = entity->AddFormSet(&error, "S2026USW2PAY");
+        ASSERT_NE(set, nullptr);
+        previousSink = fvlog::SetLogSink([this](const std::string& line) { logLines.push_back(line); });
+    }
+    void TearDown() override
+    {
+        fvlog::SetLogSink(previousSink);
+        if (set != nullptr)
+            set->Release();
+        if (entity != nullptr)
+            entity->Release();
+        fvtest::PayrollTest::TearDown();
+    }
+    // The status word and the message text ("<null>" when none came back).
+    std::pair<uint32_t, std::string> Import(const std::string& xml, const char* period = "2026", bool withText = true)
+    {
+        uint32_t error = 9;
+        char* messages = reinterpret_cast<char*>(1);
+        set->ImportPayrollData(&error, withText ? &messages : nullptr, xml.c_str(), period);
+        std::string text = "<null>";
+        if (withText && messages != nullptr) {
+            text = messages;
+            std::free(messages);
+        }
+        return {error, text};
+    }
+    zccFormSet* FormSet() const { return static_cast<VKRFormSet*>(set)->GetFormSet(); }
+    zccForm* Form(const char* id, uint16_t copy)
+    {
+        char name[9] = "        ";
+        for (size_t i = 0; i < 8 && id[i] != '\0'; ++i)
+            name[i] = id[i];
+        return dynamic_cast<zccForm*>(FormSet()->FindForm(name, copy));
+    }
+    // Copies 1, 2, ... of a form that has several, until the first missing one.
+    int Copies(const char* id)
+    {
+        int n = 0;
+        while (Form(id, uint16_t(n + 1)) != nullptr)
+            ++n;
+        return n;
+    }
+    static std::string Text(zccForm* form, const char* field, uint16_t row = 0)
+    {
+        if (form == nullptr)
+            return "<no form>";
+        zpError error(0);
+        std::unique_ptr<zccValue> value(form->CreateValueCopyByID(error, zctFormID(field), row, false));
+        zpString text;
+        if (value)
+            value->GetText(error, text, 1);
+        return text.GetText();
+    }
+    std::string Log() const
+    {
+        std::string all;
+        for (const std::string& line : logLines)
+            all += line + "\n";
+        return all;
+    }
+
+    IVKREntity* entity = nullptr;
+    IVKRFormSet* set = nullptr;
+    std::vector<std::string> logLines;
+    fvlog::LogSink previousSink;
+};
+
+TEST_F(PayrollImport, TheSampleFileFillsThreeW2sTheirRowsTheWorksheetAndTheW3)
+{
+    const auto [error, text] = Import(SamplePayroll());
+    ASSERT_EQ(error, 0u) << text;
+    EXPECT_EQ(text, "<null>");
+    ASSERT_EQ(Copies("W2"), 3);
+    zccForm* first = Form("W2", 1);
+    EXPECT_EQ(Text(first, "EEFNAME"), "Harper");
+    EXPECT_EQ(Text(first, "EENAME"), "Harper Quintero");
+    EXPECT_EQ(Text(first, "EMPSSN"), "523-45-6781");
+    EXPECT_EQ(Text(first, "EIN"), "98-7654321");
+    EXPECT_EQ(Text(first, "ERNAME"), "Bramblewood Outfitters LLC");
+    EXPECT_EQ(Text(first, "WAGES"), "58,420.25");
+    EXPECT_EQ(Text(first, "MEDTAX"), "847.09");
+    EXPECT_EQ(Text(first, "B12CODE", 1), "D");
+    EXPECT_EQ(Text(first, "B12AMT", 1), "3,100.00");
+    EXPECT_EQ(Text(first, "B12CODE", 2), "DD");
+    EXPECT_EQ(Text(first, "B12AMT", 2), "7,250.50");
+    EXPECT_EQ(Text(first, "B12CODE", 3), "");
+    zccForm* second = Form("W2", 2);
+    EXPECT_EQ(Text(second, "EELNAME"), "Whitford");
+    EXPECT_EQ(Text(second, "STATE", 1), "OR");
+    EXPECT_EQ(Text(second, "STWAGES", 1), "30,110.00");
+    EXPECT_EQ(Text(second, "STATE", 2), "CA");
+    EXPECT_EQ(Text(second, "STTAX", 2), "1,032.00");
+    EXPECT_EQ(Text(Form("W2", 3), "WAGES"), "46,560.50");
+
+    zccForm* summary = Form("SUMWKSER", 0);
+    ASSERT_NE(summary, nullptr);
+    EXPECT_EQ(Text(summary, "EMPID", 1), "E-1001");
+    EXPECT_EQ(Text(summary, "EMPNAME", 3), "Tomas Eberhardt");
+    EXPECT_EQ(Text(summary, "EMPID", 4), "");
+    EXPECT_EQ(Text(summary, "EIN"), "98-7654321");
+
+    zccForm* w3 = Form("W3", 0);
+    ASSERT_NE(w3, nullptr);
+    EXPECT_EQ(Text(w3, "EIN"), "98-7654321");
+    EXPECT_EQ(Text(w3, "ERNAME"), "Bramblewood Outfitters LLC");
+    EXPECT_EQ(Text(w3, "CONTACT"), "Morgan Vale");
+    EXPECT_EQ(Text(w3, "PHONE"), "541-555-0142");
+
+    // The W-3's totals come from its calculation over the imported W-2s; they equal the host's.
+    uint32_t word = 0;
+    set->Recalculate(&word);
+    ASSERT_EQ(word, 0u);
+    EXPECT_EQ(Text(w3, "WAGES"), "152,290.75");
+    EXPECT_EQ(Text(w3, "FEDWH"), "17,890.10");
+    EXPECT_EQ(Text(w3, "TOTFORMS"), "3");
+}
+
+TEST_F(PayrollImport, ASecondImportReplacesTheSameCopiesAndRowsWithoutAQuestion)
+{
+    const std::string xml = SamplePayroll();
+    ASSERT_EQ(Import(xml).first, 0u);
+    // The user's own value in box 1 of the second W-2.
+    IVKRForm* second = set->GetForm(nullptr, "W2", 2);
+    ASSERT_NE(second, nullptr);
+    uint32_t word = 0;
+    second->SetFieldValue(&word, "WAGES", "1.00", 0);
+    second->Release();
+    ASSERT_EQ(Text(Form("W2", 2), "WAGES"), "1.00");
+
+    const auto [error, text] = Import(xml);
+    ASSERT_EQ(error, 0u) << text;
+    EXPECT_EQ(text, "<null>");
+    EXPECT_EQ(Copies("W2"), 3);
+    EXPECT_EQ(Text(Form("W2", 1), "EENAME"), "Harper Quintero");
+    EXPECT_EQ(Text(Form("W2", 2), "WAGES"), "47,310.00");
+    EXPECT_EQ(Text(Form("W2", 1), "B12CODE", 3), "");
+    zccForm* summary = Form("SUMWKSER", 0);
+    EXPECT_EQ(Text(summary, "EMPID", 3), "E-1003");
+    EXPECT_EQ(Text(summary, "EMPID", 4), "");
+    EXPECT_NE(Form("W3", 0), nullptr);
+    EXPECT_EQ(Form("W3", 1), nullptr);
+    // No dialog was opened for the collision.
+    EXPECT_TRUE(harness->MessageBoxes().empty());
+    EXPECT_EQ(harness->ModalLoopsSeen(), 0);
+}
+
+TEST_F(PayrollImport, RecordsNoMappingNamesChangeNothing)
+{
+    const auto [error, text] =
+        Import("<PayrollData><Vendor><Name>Acme</Name></Vendor><Employee><Hobby>x</Hobby></Employee></PayrollData>");
+    EXPECT_EQ(error, 0u);
+    EXPECT_EQ(text, "<null>");
+    EXPECT_EQ(FormSet()->GetFormCount(), 0);
+}
+
+TEST_F(PayrollImport, OneBadAmountIsOneMessageAndTheOtherValuesGoIn)
+{
+    const std::string xml = Replaced(SamplePayroll(), "<Wages>47310.00</Wages>", "<Wages>12,3x4.00</Wages>");
+    const auto [error, text] = Import(xml);
+    EXPECT_EQ(error, 0u);
+    ASSERT_NE(text, "<null>");
+    EXPECT_NE(text.find("12,3x4.00"), std::string::npos) << text;
+    EXPECT_EQ(text.back(), '\n');
+    EXPECT_EQ(text.find('\n'), text.size() - 1) << text;
+    ASSERT_EQ(Copies("W2"), 3);
+    EXPECT_EQ(Text(Form("W2", 2), "WAGES"), "");
+    EXPECT_EQ(Text(Form("W2", 2), "FEDWH"), "5,120.30");
+    EXPECT_EQ(Text(Form("W2", 3), "WAGES"), "46,560.50");
+    // The message is the host's: the logs name no value of it.
+    EXPECT_EQ(Log().find("12,3x4.00"), std::string::npos) << Log();
+}
+
+TEST_F(PayrollImport, NullDataIs103AndANullTextPointerImportsTheSame)
+{
+    uint32_t error = 9;
+    char* messages = reinterpret_cast<char*>(1);
+    set->ImportPayrollData(&error, &messages, nullptr, "2026");
+    EXPECT_EQ(error, 103u);
+    EXPECT_EQ(messages, nullptr);
+    EXPECT_EQ(FormSet()->GetFormCount(), 0);
+
+    const std::string xml = Replaced(SamplePayroll(), "<Wages>47310.00</Wages>", "<Wages>12,3x4.00</Wages>");
+    EXPECT_EQ(Import(xml, "2026", false).first, 0u);
+    EXPECT_EQ(Copies("W2"), 3);
+    // An empty text imports nothing.
+    EXPECT_EQ(Import("").first, 0u);
+    EXPECT_EQ(Copies("W2"), 3);
+}
+
+TEST_F(PayrollImport, BadXmlAndPeriodsEndTheRunBeforeAnythingChanges)
+{
+    EXPECT_EQ(Import("<PayrollData><Employee>").first, 10508u);
+    EXPECT_EQ(Import(SamplePayroll(), "x2026").first, 15001u);
+    EXPECT_EQ(Import(SamplePayroll(), "2101").first, 15003u);
+    EXPECT_EQ(Import(SamplePayroll(), "1999").first, 15002u);
+    EXPECT_EQ(FormSet()->GetFormCount(), 0);
+    // The log names the code, nothing of the data.
+    EXPECT_NE(Log().find("10508"), std::string::npos) << Log();
+}
+
+TEST_F(PayrollImport, NoLogLineHoldsAnSsnOrANameOfTheFile)
+{
+    xjdLogging::GetInstance()->SetEnabled(true, "payrollimport");
+    ASSERT_EQ(Import(SamplePayroll()).first, 0u);
+    ASSERT_EQ(Import("<PayrollData><Employee>").first, 10508u);
+    std::string path;
+    xjdLogging::GetInstance()->GetLogPath(path);
+    xjdLogging::GetInstance()->SetEnabled(false, "payrollimport");
+    std::ifstream in(path);
+    std::stringstream diagnostic;
+    diagnostic << in.rdbuf();
+    for (const char* secret : {"523-45-6781", "634-56-7892", "745-67-8903", "523456781", "Quintero", "Whitford",
+                               "Eberhardt", "Bramblewood"}) {
+        EXPECT_EQ(Log().find(secret), std::string::npos) << secret;
+        EXPECT_EQ(diagnostic.str().find(secret), std::string::npos) << secret;
+    }
+}
+
+class LimitedPayrollImport : public PayrollImport {
+protected:
+    void SetUp() override
+    {
+        Start("lname=\"Form W-2 Wage and Tax Statement\" idField=\"EENAME\"\n"
+              "          description=\"Wages, tips and other compensation paid to one employee, and the taxes withheld\"\n"
+              "          maxCopies=\"0\"",
+              "lname=\"Form W-2 Wage and Tax Statement\" idField=\"EENAME\"\n"
+              "          description=\"Wages, tips and other compensation paid to one employee, and the taxes withheld\"\n"
+              "          maxCopies=\"2\"");
+    }
+};
+
+TEST_F(LimitedPayrollImport, TheThirdEmployeeFindsNoCopyAndIsAMessage)
+{
+    const auto [error, text] = Import(SamplePayroll());
+    EXPECT_EQ(error, 0u);
+    EXPECT_EQ(Copies("W2"), 2);
+    EXPECT_EQ(text, "The maximum number of copies of \"Form W-2 Wage and Tax Statement\" already exists.\n");
+}
+
+// ---------------------------------------------------------------- the callbacks
+
+TEST_F(PayrollImport, TheParseBoxOpensOnTheFirstReportWithItsTextsAndGoesWithTheCallback)
+{
+    auto callback = std::make_unique<zmParseStatusCallback>();
+    EXPECT_EQ(callback->GetProgressBox(), nullptr);
+    callback->ReportParseProgress(10);
+    zafProgressBox* box = callback->GetProgressBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_STREQ(box->GetMessage().GetText(), "Processing payroll data...");
+    EXPECT_STREQ(box->GetCaption().GetText(), "Payroll Tax Form");
+    EXPECT_TRUE(box->ShowsBar());
+    ASSERT_NE(box->GetWindow(), nullptr);
+    HWND window = box->GetWindow()->m_hWnd;
+    EXPECT_TRUE(::IsWindow(window));
+    callback->ReportParseProgress(60);
+    EXPECT_EQ(callback->GetProgressBox(), box);
+    callback.reset();
+    EXPECT_FALSE(::IsWindow(window));
+}
+
+TEST(PayrollCollisions, EveryQuestionIsAnsweredWithReplace)
+{
+    zmImportCollisionCallback callback;
+    zpError e(0);
+    zpString a;
+    EXPECT_EQ(callback.ReplaceWithoutAsking(), 1);
+    EXPECT_EQ(callback.AskFieldCollision(e, a, a, a, a, a), 1);
+    EXPECT_EQ(callback.AskCopyCollision(e, a, a, {}), 1);
+}
+
+}  // namespace
