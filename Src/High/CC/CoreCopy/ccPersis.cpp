@@ -437,6 +437,10 @@ void zgiRegisterSourceTagClasses();
 void zcvRegisterConversionRecordClasses();
 // The import sources an entity's data came from.
 void zimRegisterSourceInstanceDatabaseClass();
+// The interview's saved item-manager states, visited topics and topic tracker.
+void zinRegisterItemManagerStateListClass();
+void zinRegisterVisitedStateManagerClass();
+void zinRegisterTopicTrackerClass();
 // The mapping's instance and group UUID maps of an entity.
 namespace qkn {
 void qknRegisterInstanceMapClasses();
@@ -461,6 +465,9 @@ void zccRegisterPersistentClasses()
     zgiRegisterSourceTagClasses();
     zcvRegisterConversionRecordClasses();
     zimRegisterSourceInstanceDatabaseClass();
+    zinRegisterItemManagerStateListClass();
+    zinRegisterVisitedStateManagerClass();
+    zinRegisterTopicTrackerClass();
     qkn::qknRegisterInstanceMapClasses();
     qkn::qknRegisterMetaDataStoreClass();
 }

@@ -1,0 +1,177 @@
+#include "Src/High/SS/Intrview/inVisSt.h"
+
+#include <algorithm>
+#include <new>
+
+#include "Src/High/CC/CoreCopy/ccEntity.h"
+#include "Src/Low/P/OSFS/osStream.h"
+#include "Src/Low/P/Primary/pErrMake.h"
+
+static const char kThisFile[] = "zinVisitedStateManager";
+
+namespace {
+
+constexpr Error_t_t kEndOfStream = 146;
+
+zccPersistentBase* MakeEmpty()
+{
+    return new (std::nothrow) zinVisitedStateManager();
+}
+
+zccPersistentBase* MakeAtEntity(zpError& rError, zccEntity* entity)
+{
+    auto* manager = new (std::nothrow) zinVisitedStateManager(rError, entity);
+    if (manager == nullptr && rError.IsOK())
+        rError = zpCodedError(3, kThisFile, __LINE__, "no memory for a visited-state manager");
+    return manager;
+}
+
+zccPersistentClassRecord gRecord = {"zinVisitedStateManager",
+                                    zinVisitedStateManager::kClassID,
+                                    zccPersistentClassRecord::kEntity,
+                                    MakeEmpty,
+                                    MakeAtEntity,
+                                    nullptr,
+                                    nullptr,
+                                    nullptr,
+                                    nullptr,
+                                    nullptr};
+
+bool Failed(const zosStream& stream)
+{
+    return stream.GetStatus().IsError();
+}
+
+} // namespace
+
+void zinRegisterVisitedStateManagerClass()
+{
+    zccPersistentBase::RegisterClassRecord(gRecord);
+}
+
+zinVisitedStateManager::~zinVisitedStateManager() = default;
+
+const zccPersistentClassRecord* zinVisitedStateManager::GetClassRecord() const
+{
+    return &gRecord;
+}
+
+zinVisitedStateManager* zinVisitedStateManager::Find(zccEntity* entity)
+{
+    if (entity == nullptr)
+        return nullptr;
+    zpBase* found = entity->FindPersistentObject(kClassID);
+    return found != nullptr && found->GetClassID() == kClassID ? static_cast<zinVisitedStateManager*>(found) : nullptr;
+}
+
+zinVisitedStateManager* zinVisitedStateManager::FindOrAttach(zpError& rError, zccEntity* entity)
+{
+    if (rError.IsError() || entity == nullptr)
+        return nullptr;
+    if (auto* found = Find(entity))
+        return found;
+    auto* manager = new (std::nothrow) zinVisitedStateManager(rError, entity);
+    if (manager == nullptr) {
+        rError = zpCodedError(3, kThisFile, __LINE__, "no memory for a visited-state manager");
+        return nullptr;
+    }
+    if (rError.IsError()) {
+        delete manager;
+        return nullptr;
+    }
+    return manager;
+}
+
+void zinVisitedStateManager::MarkVisited(zpError& rError, const std::string& key)
+{
+    if (rError.IsError())
+        return;
+    auto it = std::lower_bound(mKeys.begin(), mKeys.end(), key);
+    if (it != mKeys.end() && *it == key)
+        return;
+    try {
+        mKeys.insert(it, key);
+    } catch (const std::bad_alloc&) {
+        rError = zpCodedError(3, kThisFile, 54, "no memory for a visited key");
+    }
+}
+
+bool zinVisitedStateManager::IsVisited(const std::string& key) const
+{
+    return std::binary_search(mKeys.begin(), mKeys.end(), key);
+}
+
+void zinVisitedStateManager::Forget(zpError& rError, const std::string& key)
+{
+    if (rError.IsError())
+        return;
+    auto it = std::lower_bound(mKeys.begin(), mKeys.end(), key);
+    if (it != mKeys.end() && *it == key)
+        mKeys.erase(it);
+}
+
+zpError zinVisitedStateManager::Store(zosStream& out)
+{
+    zpError result = zccPersistentBase::Store(out);
+    if (result.IsError())
+        return result;
+    out << kFormatMarker << static_cast<uint16_t>(mKeys.size());
+    if (Failed(out))
+        return out.GetStatus();
+    for (const std::string& key : mKeys) {
+        const size_t length = std::min<size_t>(key.size(), 65535);
+        out << static_cast<unsigned char>(1) << static_cast<uint16_t>(length);
+        for (size_t i = 0; i < length; ++i)
+            out << static_cast<unsigned char>(key[i]);
+        if (Failed(out))
+            return out.GetStatus();
+    }
+    return 0;
+}
+
+zpError zinVisitedStateManager::Load(zosStream& in, uint16_t& keep)
+{
+    keep = 0;
+    mKeys.clear();
+    uint16_t baseKeep = 1;
+    zpError result = zccPersistentBase::Load(in, baseKeep);
+    if (result.IsError())
+        return result;
+    uint16_t marker = 0;
+    in >> marker;
+    if (Failed(in))
+        return in.GetStatus();
+    // An older format is skipped.
+    if (marker < kFormatMarker)
+        return 0;
+    uint16_t count = 0;
+    in >> count;
+    if (Failed(in) && (in.GetStatus().GetCode() != kEndOfStream || count != 0))
+        return in.GetStatus();
+    for (uint16_t i = 0; i < count; ++i) {
+        unsigned char present = 0;
+        in >> present;
+        if (Failed(in))
+            return in.GetStatus();
+        if (present == 0)
+            continue;
+        uint16_t length = 0;
+        in >> length;
+        std::string key(length, '\0');
+        for (uint16_t j = 0; j < length; ++j) {
+            unsigned char c = 0;
+            in >> c;
+            key[j] = static_cast<char>(c);
+        }
+        if (Failed(in)) {
+            mKeys.clear();
+            return in.GetStatus();
+        }
+        result = zpError(0);
+        MarkVisited(result, key);
+        if (result.IsError())
+            return result;
+    }
+    keep = 1;
+    return 0;
+}
