@@ -54,24 +54,6 @@ zccValue* ValueOf(const zcpOperand& operand)
 
 }  // namespace
 
-uint16_t efWholeNumber(zpError& rError, const zccValue* value)
-{
-    if (rError.IsError() || !value)
-        return 0;
-    zpError local(0);
-    zpFixPoint number;
-    value->GetFixPoint(local, number);
-    if (local.IsError())
-        return 0;
-    int64_t whole = number.GetValue();
-    for (uint16_t i = 0; i < number.GetPlaces(); ++i) {
-        int64_t rest = whole % 10;
-        whole /= 10;
-        if (i + 1 == number.GetPlaces() && (rest >= 5 || rest <= -5))
-            whole += whole < 0 || rest < 0 ? -1 : 1;
-    }
-    return uint16_t(whole);
-}
 
 zefStackStorage::zefStackStorage(int16_t capacity) : mEntries(size_t(capacity))
 {

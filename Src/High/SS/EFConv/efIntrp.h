@@ -111,5 +111,3 @@ private:
     zpString mFailureText;
 };
 
-// The number of a value rounded to a whole number, halves away from zero, as 16 bits (0 without value).
-uint16_t efWholeNumber(zpError& rError, const zccValue* value);

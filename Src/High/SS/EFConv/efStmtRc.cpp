@@ -56,20 +56,6 @@ std::string Padded(std::string text, size_t width)
 
 } // namespace
 
-int32_t efWholeNumber(const zccValue* value)
-{
-    if (value == nullptr)
-        return 0;
-    zpError error(0);
-    const std::string text = TextOf(error, value, 0);
-    if (error.IsError() || text.empty())
-        return 0;
-    char* end = nullptr;
-    const double number = std::strtod(text.c_str(), &end);
-    if (end == text.c_str() || !std::isfinite(number) || std::fabs(number) > 2147483647.0)
-        return 0;
-    return static_cast<int32_t>(std::lround(number));
-}
 
 // ------------------------------------------------------------------ records
 
@@ -280,7 +266,7 @@ void zefOverflowStatement::Build(zpError& rError, uint16_t& made, uint16_t force
         }
         int64_t total = 0;
         for (const auto& width : widths)
-            total += efWholeNumber(width.get());
+            total += efWholeNumber(rError, width.get());
         if (total > mList->GetLineWidth()) {
             Fail(rError, 11658, 705);
             return;
@@ -321,7 +307,7 @@ void zefOverflowStatement::Write(zpError& rError, zefOFStream& stream)
         WriteLineHeader(stream, page, line);
         std::string row;
         for (size_t c = 0; c < mColumns.size(); ++c) {
-            const int32_t cw = c < mWidths.size() ? std::max(0, efWholeNumber(mWidths[c].get())) : 0;
+            const int32_t cw = c < mWidths.size() ? int32_t(efWholeNumber(rError, mWidths[c].get())) : 0;
             if (const zccValue* cell = mColumns[c][r].get()) {
                 zpString text;
                 efFormatValue(rError, text, cell, static_cast<uint16_t>(cw));

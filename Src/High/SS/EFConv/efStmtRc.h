@@ -77,5 +77,3 @@ private:
     zpString mHeadings;
 };
 
-// A value rounded to a whole number, halves away from zero (0 without a value).
-int32_t efWholeNumber(const zccValue* value);

@@ -25,6 +25,8 @@ void efFormatValue(zpError& rError, zpString& text, const zccValue* value, uint1
 // or an empty text.
 void efWriteTaggedValue(zpError& rError, zefOFStream& stream, const zccValue* label, const zccValue* value,
                         uint16_t braces);
+// The number of a value rounded to a whole number, halves away from zero, as 16 bits (0 without value).
+uint16_t efWholeNumber(zpError& rError, const zccValue* value);
 // 1 for a numeric value (types 10-20) that rounds to 0.
 uint16_t efIsZeroAmount(zpError& rError, const zccValue* value);
 // Type 7 only: drops what the field's e-file limits refuse, compresses
