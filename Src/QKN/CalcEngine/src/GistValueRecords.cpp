@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <vector>
 
 namespace qkn {
 
@@ -223,16 +224,78 @@ void FreeGistValueRecord(GistValueRecord* record)
     std::free(record);
 }
 
-GistConfigEntry* BuildGistConfigEntries(const std::map<std::string, ValuePtr>& scalars, int32_t& count)
+void** ElementToGistData(const ElementPtr& element)
+{
+    void** cell = AllocateZeroed<void*>();
+    if (element->IsScalar()) {
+        const ValuePtr& value = element->AsScalar().GetValue();
+        try {
+            *cell = ValueToGistRecord(value ? *value : *CreateValue(STRING_TYPE));
+        } catch (...) {
+            std::free(cell);
+            throw;
+        }
+        return cell;
+    }
+    std::vector<ElementPtr> children = element->AsStruct().GetElements();
+    auto* data = AllocateZeroed<GistStructData>();
+    *cell = data;
+    try {
+        data->children = AllocateZeroed<GistConfigEntry>(children.size());
+        for (const ElementPtr& child : children) {
+            GistConfigEntry& entry = data->children[data->count++];
+            entry.name = DuplicateGistText(child->GetName());
+            entry.isStruct = child->IsScalar() ? 0 : 1;
+            entry.data = ElementToGistData(child);
+        }
+    } catch (...) {
+        FreeGistConfigEntries(data->children, data->count);
+        std::free(data);
+        std::free(cell);
+        throw;
+    }
+    return cell;
+}
+
+void GistEntryToElement(const GistConfigEntry& entry, ElementPtr& out)
+{
+    std::string name = entry.name == nullptr ? std::string() : std::string(entry.name);
+    void* cell = entry.data == nullptr ? nullptr : *entry.data;
+    if (cell == nullptr)
+        throw DLL::ConversionException("Configuration entry without data: " + name);
+    if (entry.isStruct != 0) {
+        const auto* data = static_cast<const GistStructData*>(cell);
+        if (data->count < 0 || (data->count > 0 && data->children == nullptr))
+            throw DLL::ConversionException("Configuration entry without data: " + name);
+        std::vector<ElementPtr> children;
+        for (int32_t i = 0; i < data->count; ++i) {
+            ElementPtr child;
+            GistEntryToElement(data->children[i], child);
+            children.push_back(child);
+        }
+        out = std::make_shared<StructElement>(name, children);
+        return;
+    }
+    out = std::make_shared<ScalarElement>(name, GistRecordToValue(*static_cast<const GistValueRecord*>(cell)));
+}
+
+GistConfigEntry* BuildGistConfigEntries(const std::map<std::string, ValuePtr>& scalars,
+                                        const std::map<std::string, ElementPtr>& structs, int32_t& count)
 {
     count = 0;
-    auto* entries = AllocateZeroed<GistConfigEntry>(scalars.size());
+    auto* entries = AllocateZeroed<GistConfigEntry>(scalars.size() + structs.size());
     try {
         for (const auto& [name, value] : scalars) {
             GistConfigEntry& entry = entries[count++];
             entry.name = DuplicateGistText(name);
             entry.data = AllocateZeroed<void*>();
             *entry.data = ValueToGistRecord(*value);
+        }
+        for (const auto& [name, element] : structs) {
+            GistConfigEntry& entry = entries[count++];
+            entry.name = DuplicateGistText(name);
+            entry.isStruct = 1;
+            entry.data = ElementToGistData(element);
         }
     } catch (...) {
         FreeGistConfigEntries(entries, count);

@@ -2,6 +2,7 @@
 // records the engine builds.
 #pragma once
 
+#include "Src/QKN/CalcEngine/src/GistElement.h"
 #include "Src/QKN/CalcEngine/src/GistRecords.h"
 #include "Src/QKN/CalcEngine/src/Value.h"
 
@@ -18,9 +19,13 @@ GistValueRecord* ValueToGistRecord(const Value& value);
 ValuePtr GistRecordToValue(const GistValueRecord& record);
 void FreeGistValueRecord(GistValueRecord* record);
 
-// Scalar items first, then struct items, each in name order. Struct items
-// are given here as already built scalar maps of their fields.
-GistConfigEntry* BuildGistConfigEntries(const std::map<std::string, ValuePtr>& scalars, int32_t& count);
+// Scalar items first, then struct items, each in name order.
+GistConfigEntry* BuildGistConfigEntries(const std::map<std::string, ValuePtr>& scalars,
+                                        const std::map<std::string, ElementPtr>& structs, int32_t& count);
+// A new cell: a value record for a scalar element, a GistStructData for a struct.
+void** ElementToGistData(const ElementPtr& element);
+// The element tree an entry stands for.
+void GistEntryToElement(const GistConfigEntry& entry, ElementPtr& out);
 void FreeGistConfigEntries(GistConfigEntry* entries, int32_t count);
 
 } // namespace qkn

@@ -6,6 +6,7 @@
 
 #include "Interface/ILogger.h"
 #include "Src/QKN/CalcEngine/src/BooleanValue.h"
+#include "Src/QKN/CalcEngine/src/GistElement.h"
 #include "Src/QKN/CalcEngine/src/DateValue.h"
 #include "Src/QKN/CalcEngine/src/MultiCopyValue.h"
 #include "Src/QKN/CalcEngine/src/NumericValue.h"
@@ -150,6 +151,11 @@ ValuePtr Currency(const std::string& text, int places = 2)
     return value;
 }
 
+ValuePtr Num(const std::string& text, int places = 2)
+{
+    return std::make_shared<qkn::NumericValue>(text, places);
+}
+
 ValuePtr Copies(const std::vector<std::pair<std::string, ValuePtr>>& copies)
 {
     qkn::MultiCopyValue::Copies all;
@@ -227,10 +233,43 @@ TEST(GistRecords, BadRecordsThrow)
     EXPECT_THROW(qkn::GistRecordToValue(empty), DLL::ConversionException);
 }
 
+TEST(GistRecords, ConfigurationEntriesAndElementTrees)
+{
+    auto inner = std::make_shared<qkn::StructElement>(
+        "Inner", std::vector<qkn::ElementPtr>{std::make_shared<qkn::ScalarElement>("Date", std::make_shared<qkn::DateValue>(2026, 2, 28))});
+    qkn::ElementPtr tree = std::make_shared<qkn::StructElement>(
+        "Aaa", std::vector<qkn::ElementPtr>{std::make_shared<qkn::ScalarElement>("Rate", Num("0.062", 3)), inner,
+                                            std::make_shared<qkn::ScalarElement>("Rate", Num("1"))});
+    int32_t count = 0;
+    GistConfigEntry* entries = qkn::BuildGistConfigEntries({{"Zzz", Num("5")}}, {{"Aaa", tree}}, count);
+    ASSERT_EQ(count, 2);
+    // Scalars first, whatever their names.
+    EXPECT_STREQ(entries[0].name, "Zzz");
+    EXPECT_EQ(entries[0].isStruct, 0);
+    EXPECT_STREQ(entries[1].name, "Aaa");
+    EXPECT_EQ(entries[1].isStruct, 1);
+    const auto* data = static_cast<GistStructData*>(*entries[1].data);
+    ASSERT_EQ(data->count, 3);
+    EXPECT_EQ(data->children[0].isStruct, 0);
+    EXPECT_EQ(data->children[1].isStruct, 1);
+    qkn::ElementPtr back;
+    qkn::GistEntryToElement(entries[1], back);
+    EXPECT_TRUE(*back == *tree);
+    EXPECT_EQ(back->AsStruct().GetStructElement("Inner").GetValue("Date")->ToString(), qkn::DateValue(2026, 2, 28).ToString());
+    EXPECT_EQ(back->AsStruct().FindElements("Rate").size(), 2u);
+    EXPECT_THROW(back->AsStruct().GetValue("Missing"), qkn::UnknownGistConfigurationException);
+    EXPECT_THROW(back->AsScalar(), qkn::ConversionException);
+    qkn::FreeGistConfigEntries(entries, count);
+
+    GistConfigEntry* none = qkn::BuildGistConfigEntries({}, {}, count);
+    EXPECT_EQ(count, 0);
+    qkn::FreeGistConfigEntries(none, count);
+}
+
 // ---- the gists
 
 struct ConfigHolder {
-    explicit ConfigHolder(const std::map<std::string, ValuePtr>& items) { entries = qkn::BuildGistConfigEntries(items, count); }
+    explicit ConfigHolder(const std::map<std::string, ValuePtr>& items) { entries = qkn::BuildGistConfigEntries(items, {}, count); }
     ~ConfigHolder() { qkn::FreeGistConfigEntries(entries, count); }
     GistConfigEntry* entries = nullptr;
     int32_t count = 0;
@@ -276,10 +315,6 @@ qkn::GistInput In(const std::string& role, ValuePtr value)
     return input;
 }
 
-ValuePtr Num(const std::string& text, int places = 2)
-{
-    return std::make_shared<qkn::NumericValue>(text, places);
-}
 
 TEST_F(GistMgrTest, GistsTable)
 {
