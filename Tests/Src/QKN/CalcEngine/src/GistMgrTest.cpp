@@ -352,11 +352,14 @@ TEST_F(GistMgrTest, GistsTable)
     EXPECT_EQ(sum->AsNumeric().GetUnits(), 1u);
 }
 
-TEST_F(GistMgrTest, PercentageRoundsToCentsThroughTheRounder)
+TEST_F(GistMgrTest, PercentageKeepsEveryPlaceForTheNodesRounder)
 {
-    ValuePtr result = Run("Percentage", {In("Base", Currency("184500.00"))}, {{"Rate", Num("0.0625", 4)}});
-    EXPECT_EQ(result->ToString(), "11531.250000");
-    EXPECT_EQ(result->AsNumeric().Round(0, 2).ToString(), "11531.25");
+    ValuePtr result = Run("Percentage", {In("Base", Currency("184500.00"))}, {{"Rate", Num("0.062", 3)}});
+    EXPECT_EQ(result->ToString(), "11439.00000");
+    ValuePtr cents = qkn::CentsRounder().Round(result);
+    EXPECT_EQ(cents->ToString(), "11439.00");
+    ValuePtr fine = Run("Percentage", {In("Base", Currency("184500.00"))}, {{"Rate", Num("0.0625", 4)}});
+    EXPECT_EQ(qkn::CentsRounder().Round(fine)->ToString(), "11531.25");
 }
 
 TEST_F(GistMgrTest, ExplanationData)
