@@ -20,18 +20,6 @@ T* AllocateArray(size_t count)
     return static_cast<T*>(memory);
 }
 
-GistTextPair* BuildPairs(const std::vector<std::pair<std::string, std::string>>& list, int32_t& count)
-{
-    count = 0;
-    auto* pairs = AllocateArray<GistTextPair>(list.size());
-    for (const auto& [first, second] : list) {
-        pairs[count].first = DuplicateGistText(first);
-        pairs[count].second = DuplicateGistText(second);
-        ++count;
-    }
-    return pairs;
-}
-
 void FreePairs(GistTextPair* pairs, int32_t count)
 {
     if (pairs == nullptr)
@@ -41,6 +29,24 @@ void FreePairs(GistTextPair* pairs, int32_t count)
         std::free(pairs[i].second);
     }
     std::free(pairs);
+}
+
+GistTextPair* BuildPairs(const std::vector<std::pair<std::string, std::string>>& list, int32_t& count)
+{
+    count = 0;
+    auto* pairs = AllocateArray<GistTextPair>(list.size());
+    try {
+        for (const auto& [first, second] : list) {
+            pairs[count].first = DuplicateGistText(first);
+            ++count;
+            pairs[count - 1].second = DuplicateGistText(second);
+        }
+    } catch (...) {
+        FreePairs(pairs, count);
+        count = 0;
+        throw;
+    }
+    return pairs;
 }
 
 int32_t KindForLibrary(int32_t nodeKind)

@@ -5,6 +5,7 @@
 #include "Src/QKN/CalcEngine/src/GistValueRecords.h"
 
 #include "Interface/ILogger.h"
+#include "Src/Low/CT/CoreTmpl/ctFBase.h"
 #include "Src/QKN/CalcEngine/src/BooleanValue.h"
 #include "Src/QKN/CalcEngine/src/GistElement.h"
 #include "Src/QKN/CalcEngine/src/DateValue.h"
@@ -23,6 +24,7 @@
 
 #include <dlfcn.h>
 
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -124,6 +126,31 @@ TEST(GistLibraryLoader, FailedLoadsLeaveNoEntryPointUsable)
     LoadScope scope(FV_GIST_INTERFACE2);
     EXPECT_THROW(qkn::LoadGistLibrary(), qkn::Versioning::RuntimeTooOldException);
     EXPECT_FALSE(qkn::IsGistLibraryLoaded());
+}
+
+TEST(GistLibraryLoader, TheDefaultProviderTakesTheOptionLocation)
+{
+    RecordingLogger logger;
+    Vmo::Logging::ILogger* previous = Vmo::ApiBus::Unregister<Vmo::Logging::ILogger>();
+    Vmo::ApiBus::Register<Vmo::Logging::ILogger>(&logger);
+    const std::string option = zctGetGlobalOptions()->mLibraryFolder;
+    std::optional<std::string> env;
+    if (const char* old = std::getenv("GISTDLLPATH"))
+        env = old;
+    ::unsetenv("GISTDLLPATH");
+    zctGetGlobalOptions()->mLibraryFolder = FV_GIST_LIB;
+    EXPECT_NO_THROW(qkn::LoadGistLibrary());
+    EXPECT_TRUE(qkn::IsGistLibraryLoaded());
+    zctGetGlobalOptions()->mLibraryFolder.clear();
+    EXPECT_THROW(qkn::LoadGistLibrary(), qkn::SharedLibLoader::CannotLoadSharedLibException);
+    zctGetGlobalOptions()->mLibraryFolder = option;
+    if (env)
+        ::setenv("GISTDLLPATH", env->c_str(), 1);
+    Vmo::ApiBus::Unregister<Vmo::Logging::ILogger>();
+    if (previous != nullptr)
+        Vmo::ApiBus::Register<Vmo::Logging::ILogger>(previous);
+    ASSERT_FALSE(logger.lines.empty());
+    EXPECT_NE(logger.lines.front().find(std::string("filename=") + FV_GIST_LIB), std::string::npos) << logger.lines.front();
 }
 
 TEST(GistLibraryLoader, TypeCodes)
