@@ -289,6 +289,13 @@ const GistDefinition& GistDefinitionRegistry::GetBaseDefinition(const std::strin
     return *found->second;
 }
 
+void GistDefinitionRegistry::ValidateAll() const
+{
+    for (const auto& [name, definition] : mDefinitions)
+        if (definition->IsDerived())
+            GetBaseDefinition(name, definition->GetDerivedGistMapping().baseGist);
+}
+
 void LoadBaseGistDefinition(const std::string& text, const GistDefinitionParser& parser, GistDefinitionRegistry& registry)
 {
     std::unique_ptr<GistDefinition> definition = parser.Parse(text);

@@ -1,5 +1,10 @@
 #include "Src/QKN/CalcEngine/src/GistElement.h"
 
+#include "Src/QKN/CalcEngine/src/BooleanValue.h"
+#include "Src/QKN/CalcEngine/src/DateValue.h"
+#include "Src/QKN/CalcEngine/src/NumericValue.h"
+#include "Src/QKN/CalcEngine/src/StringValue.h"
+
 namespace qkn {
 
 const ScalarElement& Element::AsScalar() const
@@ -85,6 +90,90 @@ const StructElement& StructElement::GetStructElement(const std::string& name) co
 {
     ElementPtr found = GetElement(name);
     return found->AsStruct();
+}
+
+namespace {
+
+const Value& Checked(const ValuePtr& value)
+{
+    if (!value)
+        throw ConversionException("Element without a value");
+    return *value;
+}
+
+} // namespace
+
+const BooleanValue& ScalarElement::GetBooleanValue() const
+{
+    return Checked(mValue).AsBoolean();
+}
+
+const DateValue& ScalarElement::GetDateValue() const
+{
+    return Checked(mValue).AsDate();
+}
+
+const NumericValue& ScalarElement::GetNumericValue() const
+{
+    return Checked(mValue).AsNumeric();
+}
+
+const StringValue& ScalarElement::GetStringValue() const
+{
+    return Checked(mValue).AsString();
+}
+
+const NumericValue& StructElement::GetNumericValue(const std::string& name) const
+{
+    return GetElement(name)->AsScalar().GetNumericValue();
+}
+
+const StringValue& StructElement::GetStringValue(const std::string& name) const
+{
+    return GetElement(name)->AsScalar().GetStringValue();
+}
+
+const BooleanValue& StructElement::GetBooleanValue(const std::string& name) const
+{
+    return GetElement(name)->AsScalar().GetBooleanValue();
+}
+
+const DateValue& StructElement::GetDateValue(const std::string& name) const
+{
+    return GetElement(name)->AsScalar().GetDateValue();
+}
+
+std::vector<NumericValue> StructElement::GetNumericValues(const std::string& name) const
+{
+    std::vector<NumericValue> values;
+    for (const ElementPtr& child : FindElements(name))
+        values.push_back(child->AsScalar().GetNumericValue());
+    return values;
+}
+
+std::vector<StringValue> StructElement::GetStringValues(const std::string& name) const
+{
+    std::vector<StringValue> values;
+    for (const ElementPtr& child : FindElements(name))
+        values.push_back(child->AsScalar().GetStringValue());
+    return values;
+}
+
+std::vector<StructElement> StructElement::GetStructElements(const std::string& name) const
+{
+    std::vector<StructElement> elements;
+    for (const ElementPtr& child : FindElements(name))
+        elements.push_back(child->AsStruct());
+    return elements;
+}
+
+bool StructElement::TryGetStructElement(const std::string& name, StructElement& out) const
+{
+    ElementPtr found;
+    if (!TryGetElement(name, found))
+        return false;
+    out = found->AsStruct();
+    return true;
 }
 
 } // namespace qkn

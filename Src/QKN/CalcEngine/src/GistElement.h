@@ -50,6 +50,11 @@ public:
     const ScalarElement& AsScalar() const override { return *this; }
     bool Equals(const Element& other) const override;
     const ValuePtr& GetValue() const { return mValue; }
+    // The value viewed as that kind; ConversionException for another kind.
+    const BooleanValue& GetBooleanValue() const;
+    const DateValue& GetDateValue() const;
+    const NumericValue& GetNumericValue() const;
+    const StringValue& GetStringValue() const;
 
 private:
     ValuePtr mValue;
@@ -77,6 +82,15 @@ public:
     bool TryGetValue(const std::string& name, ValuePtr& out) const;
     ValuePtr GetValue(const std::string& name) const;
     const StructElement& GetStructElement(const std::string& name) const;
+    const NumericValue& GetNumericValue(const std::string& name) const;
+    const StringValue& GetStringValue(const std::string& name) const;
+    const BooleanValue& GetBooleanValue(const std::string& name) const;
+    const DateValue& GetDateValue(const std::string& name) const;
+    // Copies of every child of the name, in child order.
+    std::vector<NumericValue> GetNumericValues(const std::string& name) const;
+    std::vector<StringValue> GetStringValues(const std::string& name) const;
+    std::vector<StructElement> GetStructElements(const std::string& name) const;
+    bool TryGetStructElement(const std::string& name, StructElement& out) const;
 
 private:
     std::vector<ElementPtr> mChildren;

@@ -155,6 +155,10 @@ TEST(GistDefinitionRegistry, AddsFindsAndRefuses)
     EXPECT_EQ(message([&] { registry.GetDefinition(""); }), "Missing GIST definition for []");
     EXPECT_EQ(message([&] { registry.GetBaseDefinition("D", "Nope"); }), "Derived gist D has unknown base gist Nope");
     EXPECT_EQ(registry.Size(), 2u);
+    EXPECT_NO_THROW(registry.ValidateAll());
+    qkn::LoadDerivedGistDefinition(
+        Gist("<DerivedGistMapping><BaseGist>Nope</BaseGist></DerivedGistMapping>", "E"), parser, registry);
+    EXPECT_EQ(message([&] { registry.ValidateAll(); }), "Derived gist E has unknown base gist Nope");
 }
 
 class ProviderScope {

@@ -286,6 +286,18 @@ TEST(GistRecords, ConfigurationEntriesAndElementTrees)
     EXPECT_EQ(back->AsStruct().FindElements("Rate").size(), 2u);
     EXPECT_THROW(back->AsStruct().GetValue("Missing"), qkn::UnknownGistConfigurationException);
     EXPECT_THROW(back->AsScalar(), qkn::ConversionException);
+    const qkn::StructElement& rebuilt = back->AsStruct();
+    std::vector<qkn::NumericValue> rates = rebuilt.GetNumericValues("Rate");
+    ASSERT_EQ(rates.size(), 2u);
+    EXPECT_EQ(rates[0].ToString(), "0.062");
+    EXPECT_EQ(rebuilt.GetNumericValue("Rate").ToString(), "0.062");
+    EXPECT_THROW(rebuilt.GetStringValue("Rate"), qkn::WrongValueTypeException);
+    EXPECT_EQ(rebuilt.GetStructElements("Inner").size(), 1u);
+    qkn::StructElement out;
+    EXPECT_TRUE(rebuilt.TryGetStructElement("Inner", out));
+    EXPECT_EQ(out.GetName(), "Inner");
+    EXPECT_FALSE(rebuilt.TryGetStructElement("Missing", out));
+    EXPECT_EQ(ExceptionText([&] { rebuilt.GetElement("Missing"); }), "Unknown Element (Missing) within StructElement (Aaa)");
     qkn::FreeGistConfigEntries(entries, count);
 
     GistConfigEntry* none = qkn::BuildGistConfigEntries({}, {}, count);
