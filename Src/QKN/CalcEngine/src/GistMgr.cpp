@@ -1,0 +1,268 @@
+#include "Src/QKN/CalcEngine/src/GistMgr.h"
+
+#include "Src/QKN/CalcEngine/src/GistLibraryLoader.h"
+#include "Src/QKN/CalcEngine/src/GistValueRecords.h"
+
+#include <cstdlib>
+#include <memory>
+#include <new>
+
+namespace qkn {
+
+namespace {
+
+template <typename T>
+T* AllocateArray(size_t count)
+{
+    void* memory = std::calloc(count == 0 ? 1 : count, sizeof(T));
+    if (memory == nullptr)
+        throw std::bad_alloc();
+    return static_cast<T*>(memory);
+}
+
+void FreePairs(GistTextPair* pairs, int32_t count)
+{
+    if (pairs == nullptr)
+        return;
+    for (int32_t i = 0; i < count; ++i) {
+        std::free(pairs[i].first);
+        std::free(pairs[i].second);
+    }
+    std::free(pairs);
+}
+
+GistTextPair* BuildPairs(const std::vector<std::pair<std::string, std::string>>& list, int32_t& count)
+{
+    count = 0;
+    auto* pairs = AllocateArray<GistTextPair>(list.size());
+    try {
+        for (const auto& [first, second] : list) {
+            pairs[count].first = DuplicateGistText(first);
+            ++count;
+            pairs[count - 1].second = DuplicateGistText(second);
+        }
+    } catch (...) {
+        FreePairs(pairs, count);
+        count = 0;
+        throw;
+    }
+    return pairs;
+}
+
+int32_t KindForLibrary(int32_t nodeKind)
+{
+    return nodeKind >= 0 && nodeKind <= 4 ? nodeKind + 1 : 0;
+}
+
+// The request the manager builds just before a call and releases right after;
+// the configuration array stays its owner's.
+struct CalcRequestHolder {
+    GistCalcRequest request{};
+    ~CalcRequestHolder()
+    {
+        std::free(request.nodeId);
+        std::free(request.gistName);
+        if (request.inputs != nullptr) {
+            for (int32_t i = 0; i < request.inputCount; ++i) {
+                GistInputRecord& input = request.inputs[i];
+                std::free(input.roleName);
+                std::free(input.nodeId);
+                FreeGistValueRecord(input.value);
+                FreePairs(input.levels, input.levelCount);
+            }
+            std::free(request.inputs);
+        }
+        FreePairs(request.extraValues, request.extraValueCount);
+    }
+};
+
+struct ValidationRequestHolder {
+    GistValidationRequest request{};
+    ~ValidationRequestHolder()
+    {
+        std::free(request.gistName);
+        std::free(request.nodeId);
+        FreePairs(request.roleInputs, request.roleInputCount);
+    }
+};
+
+std::string TextOf(const char* text)
+{
+    return text == nullptr ? std::string() : std::string(text);
+}
+
+} // namespace
+
+GistMgr::GistMgr()
+{
+    Gist_InitializeGistLibrary();
+    qkn::LoadGistLibrary();
+}
+
+GistMgr::~GistMgr() = default;
+
+GistMgr& GistMgr::GetInstance()
+{
+    static std::unique_ptr<GistMgr> instance;
+    if (!instance)
+        instance.reset(new GistMgr());
+    return *instance;
+}
+
+int32_t GistMgr::GetNumberOfGists()
+{
+    Gist_InitializeGistLibrary();
+    return Gist_GetNumberOfGists();
+}
+
+std::string GistMgr::GetGistDefinition(int32_t index)
+{
+    Gist_InitializeGistLibrary();
+    return TextOf(Gist_GetGistDefinition(index));
+}
+
+int32_t GistMgr::GetInterfaceVersion()
+{
+    Gist_InitializeGistLibrary();
+    return Gist_GetInterfaceVersion();
+}
+
+int32_t GistMgr::GetGistVersion()
+{
+    Gist_InitializeGistLibrary();
+    return Gist_GetGistVersion();
+}
+
+int32_t GistMgr::GetOldestSupportedGistVersion()
+{
+    Gist_InitializeGistLibrary();
+    return Gist_GetOldestSupportedGistVersion();
+}
+
+void GistMgr::LoadGistLibrary()
+{
+    Gist_InitializeGistLibrary();
+    qkn::LoadGistLibrary();
+}
+
+void GistMgr::FreeCalcOutputData(GistCalcOutput* output)
+{
+    Gist_InitializeGistLibrary();
+    Gist_FreeCalcOutputData(output);
+}
+
+void GistMgr::FreeValidationResults(GistValidationResults* results)
+{
+    Gist_InitializeGistLibrary();
+    Gist_FreeValidationResults(results);
+}
+
+ValuePtr GistMgr::Calculate(const std::string& nodeId, const std::string& gistName,
+                            const std::vector<GistInput>& inputs, const std::map<std::string, std::string>& extraValues,
+                            GistConfigEntry* config, int32_t configCount, const GistNamedValueSink& sink,
+                            GistExplanationReceiver* receiver)
+{
+    Gist_InitializeGistLibrary();
+    ValuePtr result;
+    GistCalcOutput* output = nullptr;
+    int32_t status = GIST_STATUS_OK;
+    {
+        CalcRequestHolder holder;
+        GistCalcRequest& request = holder.request;
+        request.nodeId = DuplicateGistText(nodeId);
+        request.gistName = DuplicateGistText(gistName);
+        request.inputs = AllocateArray<GistInputRecord>(inputs.size());
+        for (const GistInput& input : inputs) {
+            GistInputRecord& record = request.inputs[request.inputCount++];
+            record.roleName = DuplicateGistText(input.roleName);
+            record.nodeId = DuplicateGistText(input.nodeId);
+            record.value = input.value ? ValueToGistRecord(*input.value) : ValueToGistRecord(*CreateValue(STRING_TYPE));
+            record.nodeKind = KindForLibrary(input.nodeKind);
+            record.flag = input.flag ? 1 : 0;
+            record.levels = BuildPairs(input.levels, record.levelCount);
+        }
+        std::vector<std::pair<std::string, std::string>> extras(extraValues.begin(), extraValues.end());
+        request.extraValues = BuildPairs(extras, request.extraValueCount);
+        request.config = config;
+        request.configCount = configCount;
+        request.explain = receiver != nullptr && receiver->WantsExplanation() ? 1 : 0;
+        status = Gist_Calculate(&request, &output);
+        request.config = nullptr;
+    }
+    std::string message;
+    try {
+        if (status == GIST_STATUS_OK) {
+            if (output == nullptr || output->result == nullptr)
+                throw DLL::GistDLLException("Gist library gave no result");
+            ReadCalcOutput(*output, result, sink, receiver);
+        } else if (output != nullptr) {
+            message = TextOf(output->errorMessage);
+        }
+    } catch (...) {
+        Gist_InitializeGistLibrary();
+        Gist_FreeCalcOutputData(output);
+        throw;
+    }
+    Gist_InitializeGistLibrary();
+    Gist_FreeCalcOutputData(output);
+    switch (status) {
+    case GIST_STATUS_OK: break;
+    case GIST_STATUS_MISSING_GIST: throw DLL::MissingGistException(message);
+    case GIST_STATUS_CONVERSION: throw DLL::ConversionException(message);
+    case GIST_STATUS_CALCULATION: throw DLL::GistCalculationException(message);
+    default: throw DLL::GistDLLException(message);
+    }
+    return result;
+}
+
+void GistMgr::ReadCalcOutput(const GistCalcOutput& output, ValuePtr& result, const GistNamedValueSink& sink,
+                             GistExplanationReceiver* receiver)
+{
+    result = GistRecordToValue(*output.result);
+    if (output.namedValueCount > 0 && output.namedValues != nullptr) {
+        for (int32_t i = 0; i < output.namedValueCount; ++i) {
+            const GistNamedValue& named = output.namedValues[i];
+            if (named.value == nullptr)
+                continue;
+            ValuePtr value = GistRecordToValue(*named.value);
+            if (sink)
+                sink(TextOf(named.name), value);
+        }
+    }
+    if (receiver == nullptr || !receiver->WantsExplanation())
+        return;
+    receiver->SetScenario(TextOf(output.explanation));
+    std::string skipTo = TextOf(output.skipTo);
+    if (!skipTo.empty())
+        receiver->SetExplanationSkipTo(skipTo);
+    if (output.pertinentData != nullptr) {
+        for (int32_t i = 0; i < output.pertinentDataCount; ++i)
+            receiver->AddPertinentData(TextOf(output.pertinentData[i].first), TextOf(output.pertinentData[i].second));
+    }
+}
+
+void GistMgr::Validate(const std::string& gistName, const std::string& nodeId,
+                       const std::vector<std::pair<std::string, std::string>>& roleInputs, GistConfigEntry* config,
+                       int32_t configCount)
+{
+    Gist_InitializeGistLibrary();
+    GistValidationResults* results = nullptr;
+    int32_t status = 0;
+    {
+        ValidationRequestHolder holder;
+        GistValidationRequest& request = holder.request;
+        request.gistName = DuplicateGistText(gistName);
+        request.nodeId = DuplicateGistText(nodeId);
+        request.roleInputs = BuildPairs(roleInputs, request.roleInputCount);
+        request.config = config;
+        request.configCount = configCount;
+        status = Gist_Validate(&request, &results);
+    }
+    std::string message = status != 0 && results != nullptr ? TextOf(results->message) : std::string();
+    Gist_InitializeGistLibrary();
+    Gist_FreeValidationResults(results);
+    if (status != 0)
+        throw DLL::GistValidationException(message);
+}
+
+} // namespace qkn

@@ -1,0 +1,95 @@
+// qkn::GistMgr: the one object the engine talks to the gist library through,
+// and the DLL:: exceptions its status codes become.
+#pragma once
+
+#include "Src/QKN/CalcEngine/src/GistRecords.h"
+#include "Src/QKN/CalcEngine/src/Value.h"
+
+#include <functional>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace DLL {
+
+class GistDLLException : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+class MissingGistException : public GistDLLException {
+public:
+    using GistDLLException::GistDLLException;
+};
+class ConversionException : public GistDLLException {
+public:
+    using GistDLLException::GistDLLException;
+};
+class GistCalculationException : public GistDLLException {
+public:
+    using GistDLLException::GistDLLException;
+};
+class GistValidationException : public GistDLLException {
+public:
+    using GistDLLException::GistDLLException;
+};
+
+} // namespace DLL
+
+namespace qkn {
+
+// One input of a calculation as the request carries it.
+struct GistInput {
+    std::string roleName;
+    std::string nodeId;
+    ValuePtr value;
+    int32_t nodeKind = 2;
+    bool flag = false;
+    std::vector<std::pair<std::string, std::string>> levels;
+};
+
+// What a calculation hands back besides its result.
+class GistExplanationReceiver {
+public:
+    virtual ~GistExplanationReceiver() = default;
+    virtual bool WantsExplanation() const = 0;
+    virtual void SetScenario(const std::string& id) = 0;
+    virtual void SetExplanationSkipTo(const std::string& id) = 0;
+    virtual void AddPertinentData(const std::string& key, const std::string& value) = 0;
+};
+
+using GistNamedValueSink = std::function<void(const std::string&, ValuePtr)>;
+
+class GistMgr {
+public:
+    virtual ~GistMgr();
+
+    // Created (and the library loaded) on first use; a failing load keeps no instance.
+    static GistMgr& GetInstance();
+
+    int32_t GetNumberOfGists();
+    std::string GetGistDefinition(int32_t index);
+    int32_t GetInterfaceVersion();
+    int32_t GetGistVersion();
+    int32_t GetOldestSupportedGistVersion();
+
+    // The configuration array stays the caller's.
+    ValuePtr Calculate(const std::string& nodeId, const std::string& gistName, const std::vector<GistInput>& inputs,
+                       const std::map<std::string, std::string>& extraValues, GistConfigEntry* config,
+                       int32_t configCount, const GistNamedValueSink& sink, GistExplanationReceiver* receiver);
+    // Throws DLL::GistValidationException with the library's message.
+    void Validate(const std::string& gistName, const std::string& nodeId,
+                  const std::vector<std::pair<std::string, std::string>>& roleInputs, GistConfigEntry* config,
+                  int32_t configCount);
+
+    void LoadGistLibrary();
+    void FreeCalcOutputData(GistCalcOutput* output);
+    void FreeValidationResults(GistValidationResults* results);
+
+private:
+    GistMgr();
+    void ReadCalcOutput(const GistCalcOutput& output, ValuePtr& result, const GistNamedValueSink& sink,
+                        GistExplanationReceiver* receiver);
+};
+
+} // namespace qkn

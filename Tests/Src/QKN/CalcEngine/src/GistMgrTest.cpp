@@ -1,0 +1,488 @@
+// The gist library: loading it, the records crossing its boundary, and our
+// library's gists run through the manager.
+#include "Src/QKN/CalcEngine/src/GistLibraryLoader.h"
+#include "Src/QKN/CalcEngine/src/GistMgr.h"
+#include "Src/QKN/CalcEngine/src/GistValueRecords.h"
+
+#include "Interface/ILogger.h"
+#include "Src/Low/CT/CoreTmpl/ctFBase.h"
+#include "Src/QKN/CalcEngine/src/BooleanValue.h"
+#include "Src/QKN/CalcEngine/src/GistElement.h"
+#include "Src/QKN/CalcEngine/src/DateValue.h"
+#include "Src/QKN/CalcEngine/src/MultiCopyValue.h"
+#include "Src/QKN/CalcEngine/src/NumericValue.h"
+#include "Src/QKN/CalcEngine/src/Rounder.h"
+#include "Src/QKN/CalcEngine/src/SharedLibLoader.h"
+#include "Src/QKN/CalcEngine/src/StringValue.h"
+#include "Src/QKN/CalcEngine/src/Versioning.h"
+#include "System/src/ApiBus.h"
+#include "Tests/Interface/Support/RecordingLogger.h"
+
+#include <gtest/gtest.h>
+
+#include <boost/date_time/gregorian/gregorian.hpp>
+
+#include <dlfcn.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace Vmo = Velanor::Osk::Vmo;
+using fvtest::RecordingLogger;
+using qkn::GistMgr;
+using qkn::ValuePtr;
+
+class FixedProvider : public qkn::SharedLibFilenameProvider {
+public:
+    explicit FixedProvider(std::string path) : mPath(std::move(path)) {}
+    std::string GetFilename() override { return mPath; }
+
+private:
+    std::string mPath;
+};
+
+// Registers a provider and a recording logger for the length of a test.
+class LoadScope {
+public:
+    explicit LoadScope(const std::string& path) : mProvider(path)
+    {
+        mPreviousLogger = Vmo::ApiBus::Unregister<Vmo::Logging::ILogger>();
+        Vmo::ApiBus::Register<Vmo::Logging::ILogger>(&logger);
+        Vmo::ApiBus::Register<qkn::SharedLibFilenameProvider>(&mProvider);
+    }
+    ~LoadScope()
+    {
+        Vmo::ApiBus::Unregister<qkn::SharedLibFilenameProvider>();
+        Vmo::ApiBus::Unregister<Vmo::Logging::ILogger>();
+        if (mPreviousLogger != nullptr)
+            Vmo::ApiBus::Register<Vmo::Logging::ILogger>(mPreviousLogger);
+    }
+    RecordingLogger logger;
+
+private:
+    FixedProvider mProvider;
+    Vmo::Logging::ILogger* mPreviousLogger;
+};
+
+std::string ExceptionText(const std::function<void()>& run)
+{
+    try {
+        run();
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return "(nothing thrown)";
+}
+
+const char NO_LIBRARY[] = "Error trying to use Gists from shared library: No shared library found.";
+
+TEST(GistLibraryLoader, NoPathOrRelativePathIsNoLibrary)
+{
+    for (const std::string& path : {std::string(), std::string("libfvgist.so")}) {
+        LoadScope scope(path);
+        EXPECT_THROW(qkn::LoadGistLibrary(), qkn::SharedLibLoader::CannotLoadSharedLibException);
+        EXPECT_EQ(ExceptionText([] { qkn::LoadGistLibrary(); }), NO_LIBRARY);
+        ASSERT_FALSE(scope.logger.lines.empty());
+        EXPECT_NE(scope.logger.lines.back().find(std::string("ERROR QKN.Calc.SharedLib ") + NO_LIBRARY),
+                  std::string::npos)
+            << scope.logger.lines.back();
+        EXPECT_FALSE(qkn::IsGistLibraryLoaded());
+    }
+}
+
+TEST(GistLibraryLoader, LoadsOurLibraryAndLogsItsVersions)
+{
+    LoadScope scope(FV_GIST_LIB);
+    qkn::LoadGistLibrary();
+    EXPECT_TRUE(qkn::IsGistLibraryLoaded());
+    ASSERT_FALSE(scope.logger.lines.empty());
+    EXPECT_EQ(scope.logger.lines.back(),
+              std::string("INFO QKN.Calc.SharedLib Using Gists from shared library. filename=") + FV_GIST_LIB +
+                  ", interface version=1, shared library Gist version=1, application VKR version=2017.2.1.");
+    EXPECT_EQ(qkn::Gist_GetOldestSupportedGistVersion(), 1);
+}
+
+TEST(GistLibraryLoader, FailedLoadsLeaveNoEntryPointUsable)
+{
+    {
+        LoadScope scope(FV_GIST_NO_VALIDATE);
+        std::string text = ExceptionText([] { qkn::LoadGistLibrary(); });
+        EXPECT_EQ(text.rfind("Cannot find function: Gist_Validate", 0), 0u) << text;
+        EXPECT_THROW(qkn::LoadGistLibrary(), qkn::SharedLibLoader::CannotFindSymbolException);
+    }
+    EXPECT_FALSE(qkn::IsGistLibraryLoaded());
+    EXPECT_EQ(qkn::Gist_GetInterfaceVersion(), 0);
+    GistCalcOutput* output = reinterpret_cast<GistCalcOutput*>(1);
+    EXPECT_EQ(qkn::Gist_Calculate(nullptr, &output), GIST_STATUS_FAILURE);
+    EXPECT_EQ(output, nullptr);
+    GistValidationResults* results = reinterpret_cast<GistValidationResults*>(1);
+    EXPECT_EQ(qkn::Gist_Validate(nullptr, &results), 1);
+    EXPECT_EQ(results, nullptr);
+
+    LoadScope scope(FV_GIST_INTERFACE2);
+    EXPECT_THROW(qkn::LoadGistLibrary(), qkn::Versioning::RuntimeTooOldException);
+    EXPECT_FALSE(qkn::IsGistLibraryLoaded());
+}
+
+TEST(GistLibraryLoader, TheDefaultProviderTakesTheOptionLocation)
+{
+    RecordingLogger logger;
+    Vmo::Logging::ILogger* previous = Vmo::ApiBus::Unregister<Vmo::Logging::ILogger>();
+    Vmo::ApiBus::Register<Vmo::Logging::ILogger>(&logger);
+    const std::string option = zctGetGlobalOptions()->mLibraryFolder;
+    std::optional<std::string> env;
+    if (const char* old = std::getenv("GISTDLLPATH"))
+        env = old;
+    ::unsetenv("GISTDLLPATH");
+    zctGetGlobalOptions()->mLibraryFolder = FV_GIST_LIB;
+    EXPECT_NO_THROW(qkn::LoadGistLibrary());
+    EXPECT_TRUE(qkn::IsGistLibraryLoaded());
+    zctGetGlobalOptions()->mLibraryFolder.clear();
+    EXPECT_THROW(qkn::LoadGistLibrary(), qkn::SharedLibLoader::CannotLoadSharedLibException);
+    zctGetGlobalOptions()->mLibraryFolder = option;
+    if (env)
+        ::setenv("GISTDLLPATH", env->c_str(), 1);
+    Vmo::ApiBus::Unregister<Vmo::Logging::ILogger>();
+    if (previous != nullptr)
+        Vmo::ApiBus::Register<Vmo::Logging::ILogger>(previous);
+    ASSERT_FALSE(logger.lines.empty());
+    EXPECT_NE(logger.lines.front().find(std::string("filename=") + FV_GIST_LIB), std::string::npos) << logger.lines.front();
+}
+
+TEST(GistLibraryLoader, TypeCodes)
+{
+    const std::pair<int32_t, int32_t> cases[] = {{1, 3}, {2, 2}, {3, 1}, {4, 0}, {5, 4}};
+    for (auto [gist, engine] : cases)
+        EXPECT_EQ(qkn::ConvertGistValueType(&gist), engine);
+    for (int32_t bad : {0, 6, -1}) {
+        EXPECT_THROW(qkn::ConvertGistValueType(&bad), DLL::GistCalculationException);
+        EXPECT_EQ(ExceptionText([&] { qkn::ConvertGistValueType(&bad); }), "Unknown value type");
+    }
+}
+
+// ---- records
+
+struct RecordDeleter {
+    void operator()(GistValueRecord* record) const { qkn::FreeGistValueRecord(record); }
+};
+using RecordPtr = std::unique_ptr<GistValueRecord, RecordDeleter>;
+
+ValuePtr Currency(const std::string& text, int places = 2)
+{
+    auto value = std::make_shared<qkn::NumericValue>(text, places);
+    value->SetUnits(1);
+    return value;
+}
+
+ValuePtr Num(const std::string& text, int places = 2)
+{
+    return std::make_shared<qkn::NumericValue>(text, places);
+}
+
+ValuePtr Copies(const std::vector<std::pair<std::string, ValuePtr>>& copies)
+{
+    qkn::MultiCopyValue::Copies all;
+    for (const auto& [key, copy] : copies)
+        all[key] = copy;
+    return std::make_shared<qkn::MultiCopyValue>(all);
+}
+
+TEST(GistRecords, ValuesRoundTrip)
+{
+    std::vector<ValuePtr> values = {
+        Currency("12345.67"),
+        std::make_shared<qkn::NumericValue>("-0.062", 3),
+        std::make_shared<qkn::DateValue>(2026, 2, 28),
+        std::make_shared<qkn::StringValue>("Box 12"),
+        std::make_shared<qkn::BooleanValue>(true),
+        Copies({{"b", Currency("2.50")}, {"a", Currency("1.00")}}),
+    };
+    for (int32_t type : {0, 1, 2, 3, 4})
+        values.push_back(qkn::CreateValue(type));
+    for (const ValuePtr& value : values) {
+        RecordPtr record(qkn::ValueToGistRecord(*value));
+        ValuePtr back = qkn::GistRecordToValue(*record);
+        EXPECT_EQ(back->GetType(), value->GetType()) << value->ToString();
+        EXPECT_EQ(back->IsBlank(), value->IsBlank()) << value->ToString();
+        EXPECT_TRUE(*back == *value) << value->ToString() << " came back as " << back->ToString();
+    }
+}
+
+TEST(GistRecords, FieldsOfEachKind)
+{
+    RecordPtr amount(qkn::ValueToGistRecord(*Currency("12345.67")));
+    ASSERT_EQ(amount->type, GIST_TYPE_NUMERIC);
+    const auto& number = *static_cast<GistNumericData*>(*amount->data);
+    EXPECT_EQ(number.words[0], 1234567u);
+    EXPECT_EQ(number.words[1], 0u);
+    EXPECT_EQ(number.places, 2);
+    EXPECT_EQ(number.currency, 1);
+    EXPECT_EQ(qkn::GistRecordToValue(*amount)->AsNumeric().GetUnits(), 1u);
+
+    RecordPtr date(qkn::ValueToGistRecord(qkn::DateValue(2026, 2, 28)));
+    const auto& day = *static_cast<GistDateData*>(*date->data);
+    EXPECT_EQ(date->type, GIST_TYPE_DATE);
+    EXPECT_EQ(day.day, 28);
+    EXPECT_EQ(day.month, 1);
+    EXPECT_EQ(day.year, 126);
+
+    RecordPtr copies(qkn::ValueToGistRecord(*Copies({{"2", Currency("2")}, {"1", Currency("1")}})));
+    const auto& multi = *static_cast<GistMultiCopyData*>(*copies->data);
+    ASSERT_EQ(multi.count, 2);
+    EXPECT_STREQ(multi.copies[0].key, "1");
+    EXPECT_STREQ(multi.copies[1].key, "2");
+
+    RecordPtr blank(qkn::ValueToGistRecord(*qkn::CreateValue(qkn::MULTICOPY_TYPE)));
+    EXPECT_EQ(blank->blank, 1);
+    EXPECT_EQ(static_cast<GistMultiCopyData*>(*blank->data)->count, 0);
+}
+
+TEST(GistRecords, BadRecordsThrow)
+{
+    for (int32_t type : {0, 6}) {
+        for (uint8_t blank : {0, 1}) {
+            GistValueRecord record{nullptr, type, blank};
+            EXPECT_THROW(qkn::GistRecordToValue(record), DLL::GistCalculationException);
+        }
+    }
+    RecordPtr date(qkn::ValueToGistRecord(qkn::DateValue(2026, 2, 28)));
+    static_cast<GistDateData*>(*date->data)->month = 12;
+    EXPECT_THROW(qkn::GistRecordToValue(*date), boost::gregorian::bad_month);
+    static_cast<GistDateData*>(*date->data)->month = 1;
+    static_cast<GistDateData*>(*date->data)->day = 0;
+    EXPECT_THROW(qkn::GistRecordToValue(*date), boost::gregorian::bad_day_of_month);
+
+    GistValueRecord empty{nullptr, GIST_TYPE_NUMERIC, 0};
+    EXPECT_THROW(qkn::GistRecordToValue(empty), DLL::ConversionException);
+}
+
+TEST(GistRecords, ConfigurationEntriesAndElementTrees)
+{
+    auto inner = std::make_shared<qkn::StructElement>(
+        "Inner", std::vector<qkn::ElementPtr>{std::make_shared<qkn::ScalarElement>("Date", std::make_shared<qkn::DateValue>(2026, 2, 28))});
+    qkn::ElementPtr tree = std::make_shared<qkn::StructElement>(
+        "Aaa", std::vector<qkn::ElementPtr>{std::make_shared<qkn::ScalarElement>("Rate", Num("0.062", 3)), inner,
+                                            std::make_shared<qkn::ScalarElement>("Rate", Num("1"))});
+    int32_t count = 0;
+    GistConfigEntry* entries = qkn::BuildGistConfigEntries({{"Zzz", Num("5")}}, {{"Aaa", tree}}, count);
+    ASSERT_EQ(count, 2);
+    // Scalars first, whatever their names.
+    EXPECT_STREQ(entries[0].name, "Zzz");
+    EXPECT_EQ(entries[0].isStruct, 0);
+    EXPECT_STREQ(entries[1].name, "Aaa");
+    EXPECT_EQ(entries[1].isStruct, 1);
+    const auto* data = static_cast<GistStructData*>(*entries[1].data);
+    ASSERT_EQ(data->count, 3);
+    EXPECT_EQ(data->children[0].isStruct, 0);
+    EXPECT_EQ(data->children[1].isStruct, 1);
+    qkn::ElementPtr back;
+    qkn::GistEntryToElement(entries[1], back);
+    EXPECT_TRUE(*back == *tree);
+    EXPECT_EQ(back->AsStruct().GetStructElement("Inner").GetValue("Date")->ToString(), qkn::DateValue(2026, 2, 28).ToString());
+    EXPECT_EQ(back->AsStruct().FindElements("Rate").size(), 2u);
+    EXPECT_THROW(back->AsStruct().GetValue("Missing"), qkn::UnknownGistConfigurationException);
+    EXPECT_THROW(back->AsScalar(), qkn::ConversionException);
+    const qkn::StructElement& rebuilt = back->AsStruct();
+    std::vector<qkn::NumericValue> rates = rebuilt.GetNumericValues("Rate");
+    ASSERT_EQ(rates.size(), 2u);
+    EXPECT_EQ(rates[0].ToString(), "0.062");
+    EXPECT_EQ(rebuilt.GetNumericValue("Rate").ToString(), "0.062");
+    EXPECT_THROW(rebuilt.GetStringValue("Rate"), qkn::WrongValueTypeException);
+    EXPECT_EQ(rebuilt.GetStructElements("Inner").size(), 1u);
+    qkn::StructElement out;
+    EXPECT_TRUE(rebuilt.TryGetStructElement("Inner", out));
+    EXPECT_EQ(out.GetName(), "Inner");
+    EXPECT_FALSE(rebuilt.TryGetStructElement("Missing", out));
+    EXPECT_EQ(ExceptionText([&] { rebuilt.GetElement("Missing"); }), "Unknown Element (Missing) within StructElement (Aaa)");
+    qkn::FreeGistConfigEntries(entries, count);
+
+    GistConfigEntry* none = qkn::BuildGistConfigEntries({}, {}, count);
+    EXPECT_EQ(count, 0);
+    qkn::FreeGistConfigEntries(none, count);
+}
+
+// ---- the gists
+
+struct ConfigHolder {
+    explicit ConfigHolder(const std::map<std::string, ValuePtr>& items) { entries = qkn::BuildGistConfigEntries(items, {}, count); }
+    ~ConfigHolder() { qkn::FreeGistConfigEntries(entries, count); }
+    GistConfigEntry* entries = nullptr;
+    int32_t count = 0;
+};
+
+class Receiver : public qkn::GistExplanationReceiver {
+public:
+    bool WantsExplanation() const override { return true; }
+    void SetScenario(const std::string& id) override { scenario = id; }
+    void SetExplanationSkipTo(const std::string& id) override { skipTo = id; }
+    void AddPertinentData(const std::string& key, const std::string& value) override { data.emplace_back(key, value); }
+    std::string scenario;
+    std::string skipTo;
+    std::vector<std::pair<std::string, std::string>> data;
+};
+
+class GistMgrTest : public ::testing::Test {
+protected:
+    GistMgrTest() : mScope(FV_GIST_TEST_LIB) { mMgr = &GistMgr::GetInstance(); mMgr->LoadGistLibrary(); }
+
+    ValuePtr Run(const std::string& gist, const std::vector<qkn::GistInput>& inputs,
+                 const std::map<std::string, ValuePtr>& config = {}, qkn::GistExplanationReceiver* receiver = nullptr)
+    {
+        ConfigHolder holder(config);
+        return mMgr->Calculate("Node1", gist, inputs, {}, holder.entries, holder.count, {}, receiver);
+    }
+    void Validate(const std::string& gist, const std::map<std::string, ValuePtr>& config)
+    {
+        ConfigHolder holder(config);
+        mMgr->Validate(gist, "Node1", {}, holder.entries, holder.count);
+    }
+
+    LoadScope mScope;
+    GistMgr* mMgr = nullptr;
+};
+
+qkn::GistInput In(const std::string& role, ValuePtr value)
+{
+    qkn::GistInput input;
+    input.roleName = role;
+    input.nodeId = "In." + role;
+    input.value = std::move(value);
+    return input;
+}
+
+
+TEST_F(GistMgrTest, GistsTable)
+{
+    ValuePtr blankCopies = Copies({{"1", qkn::CreateValue(qkn::NUMERIC_TYPE)}, {"2", qkn::CreateValue(qkn::NUMERIC_TYPE)}});
+    struct Case {
+        const char* gist;
+        std::vector<qkn::GistInput> inputs;
+        std::map<std::string, ValuePtr> config;
+        const char* result; // "" for blank
+    };
+    const std::vector<Case> cases = {
+        {"Sum", {In("Addends", Copies({{"1", Currency("52345.00")}, {"2", Currency("41876.50")}, {"3", Currency("61200.00")}}))}, {}, "155421.50"},
+        {"Sum", {In("Addends", blankCopies)}, {}, ""},
+        {"Count", {In("Items", Copies({{"1", Num("1")}, {"2", qkn::CreateValue(qkn::NUMERIC_TYPE)}, {"3", Num("3")}}))}, {}, "2"},
+        {"Percentage", {In("Base", Currency("184500.00"))}, {{"Rate", Num("0.062", 3)}}, "11439.00000"},
+        {"Compare", {In("Left", Num("11440.00")), In("Right", Num("11439.00"))},
+         {{"Operator", std::make_shared<qkn::StringValue>("EQ")}, {"Tolerance", Num("1.00")}}, "true"},
+        {"Compare", {In("Left", Num("11441.00")), In("Right", Num("11439.00"))},
+         {{"Operator", std::make_shared<qkn::StringValue>("EQ")}, {"Tolerance", Num("1.00")}}, "false"},
+        {"Compare", {In("Left", Num("5")), In("Right", Num("4"))}, {{"Operator", std::make_shared<qkn::StringValue>("GT")}}, "true"},
+        {"Difference", {In("Minuend", Num("100.00")), In("Subtrahends", Copies({{"1", Num("30.00")}, {"2", Num("20.50")}}))}, {}, "49.50"},
+        {"Minimum", {In("Values", Num("3")), In("Values", Num("-2.5"))}, {}, "-2.50"},
+        {"Maximum", {In("Values", Num("3")), In("Values", Num("-2.5"))}, {}, "3.00"},
+        {"Copy", {In("Source", std::make_shared<qkn::StringValue>("text"))}, {}, "text"},
+    };
+    for (const Case& c : cases) {
+        ValuePtr result = Run(c.gist, c.inputs, c.config);
+        ASSERT_TRUE(result) << c.gist;
+        if (std::string(c.result).empty())
+            EXPECT_TRUE(result->IsBlank()) << c.gist << " gave " << result->ToString();
+        else
+            EXPECT_EQ(result->ToString(), c.result) << c.gist;
+    }
+    ValuePtr sum = Run("Sum", cases[0].inputs);
+    EXPECT_EQ(sum->AsNumeric().GetUnits(), 1u);
+}
+
+TEST_F(GistMgrTest, PercentageKeepsEveryPlaceForTheNodesRounder)
+{
+    ValuePtr result = Run("Percentage", {In("Base", Currency("184500.00"))}, {{"Rate", Num("0.062", 3)}});
+    EXPECT_EQ(result->ToString(), "11439.00000");
+    ValuePtr cents = qkn::CentsRounder().Round(result);
+    EXPECT_EQ(cents->ToString(), "11439.00");
+    ValuePtr fine = Run("Percentage", {In("Base", Currency("184500.00"))}, {{"Rate", Num("0.0625", 4)}});
+    EXPECT_EQ(qkn::CentsRounder().Round(fine)->ToString(), "11531.25");
+}
+
+TEST_F(GistMgrTest, ExplanationData)
+{
+    Receiver receiver;
+    Run("Sum", {In("Addends", Num("1")), In("Addends", Num("2"))}, {}, &receiver);
+    EXPECT_EQ(receiver.scenario, "Sum");
+    EXPECT_EQ(receiver.skipTo, "");
+    ASSERT_EQ(receiver.data.size(), 1u);
+    EXPECT_EQ(receiver.data[0], std::make_pair(std::string("AddendCount"), std::string("2")));
+}
+
+TEST_F(GistMgrTest, FailuresBecomeTheirExceptionsAfterTheOutputIsFreed)
+{
+    auto freed = reinterpret_cast<int32_t (*)()>(dlsym(dlopen(FV_GIST_TEST_LIB, RTLD_NOW | RTLD_NOLOAD), "FvGist_FreedOutputCount"));
+    ASSERT_NE(freed, nullptr);
+    auto fail = [&](const char* status) {
+        Run("Fail", {}, {{"Status", Num(status, 0)}, {"Message", std::make_shared<qkn::StringValue>("broken")}});
+    };
+    int32_t before = freed();
+    EXPECT_THROW(fail("1"), DLL::MissingGistException);
+    EXPECT_EQ(freed(), before + 1);
+    EXPECT_EQ(ExceptionText([&] { fail("1"); }), "broken");
+    EXPECT_THROW(fail("2"), DLL::ConversionException);
+    EXPECT_THROW(fail("3"), DLL::GistCalculationException);
+    try {
+        fail("7");
+        ADD_FAILURE();
+    } catch (const DLL::GistDLLException& e) {
+        EXPECT_EQ(typeid(e), typeid(DLL::GistDLLException));
+        EXPECT_STREQ(e.what(), "broken");
+    }
+    EXPECT_THROW(Run("NoSuchGist", {}), DLL::MissingGistException);
+}
+
+TEST_F(GistMgrTest, OverflowIsACalculationFailure)
+{
+    std::vector<qkn::GistInput> inputs;
+    for (int i = 0; i < 4; ++i)
+        inputs.push_back(In("Base", Num("9000000000000000.00")));
+    EXPECT_THROW(Run("Percentage", {inputs[0]}, {{"Rate", Num("90000000000000000", 0)}}), DLL::GistCalculationException);
+}
+
+TEST_F(GistMgrTest, ValidationRefusals)
+{
+    EXPECT_NO_THROW(Validate("Compare", {{"Operator", std::make_shared<qkn::StringValue>("LE")}}));
+    EXPECT_NO_THROW(Validate("Percentage", {{"Rate", Num("0.062", 3)}}));
+    struct Case {
+        const char* gist;
+        std::map<std::string, ValuePtr> config;
+        const char* words;
+    };
+    const std::vector<Case> cases = {
+        {"Compare", {{"Operator", std::make_shared<qkn::StringValue>("XX")}}, "[XX]"},
+        {"Percentage", {}, "[Rate]"},
+        {"Percentage", {{"Rate", std::make_shared<qkn::StringValue>("six")}}, "[Rate]"},
+        {"Frobnicate", {}, "[Frobnicate]"},
+    };
+    for (const Case& c : cases) {
+        std::string text = ExceptionText([&] { Validate(c.gist, c.config); });
+        EXPECT_NE(text.find(c.words), std::string::npos) << text;
+        EXPECT_NE(text.find("[Node1]"), std::string::npos) << text;
+        EXPECT_THROW(Validate(c.gist, c.config), DLL::GistValidationException);
+    }
+}
+
+TEST_F(GistMgrTest, DefinitionsAndVersions)
+{
+    EXPECT_EQ(mMgr->GetInterfaceVersion(), 1);
+    EXPECT_EQ(mMgr->GetGistVersion(), 1);
+    EXPECT_EQ(mMgr->GetOldestSupportedGistVersion(), 1);
+    int32_t count = mMgr->GetNumberOfGists();
+    EXPECT_EQ(count, 9);
+    for (int32_t i = 0; i < count; ++i)
+        EXPECT_EQ(mMgr->GetGistDefinition(i).rfind("<GistDefinition><Name>", 0), 0u);
+    EXPECT_EQ(mMgr->GetGistDefinition(count), "");
+}
+
+TEST(GistMgrNullDefinition, GivesAnEmptyText)
+{
+    LoadScope scope(FV_GIST_NULL_DEF);
+    GistMgr& mgr = GistMgr::GetInstance();
+    mgr.LoadGistLibrary();
+    EXPECT_EQ(mgr.GetGistDefinition(0), "");
+}
+
+} // namespace
