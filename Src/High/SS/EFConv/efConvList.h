@@ -44,6 +44,12 @@ struct zefConversionListEntry {
     uint8_t mPrimary = 0;
     // Non-zero: the conversion of kind 3.
     uint16_t mKind = 0;
+    // The e-file driver's own marks: a federal entry it created, and what the classification found.
+    uint8_t mImplicit = 0;
+    uint8_t mFederal = 0;
+    uint16_t mLinkedExtension = 0;
+    uint16_t mStateEstimated = 0;
+    uint16_t mExtensionFiled = 0;
 };
 
 struct zefStatus {
@@ -53,6 +59,9 @@ struct zefStatus {
     uint32_t mStatus = 0;
     zpString mMessage;
     zpError mError{Error_t_t(0)};
+
+    // Kinds 0 (done), 1 (not e-filed) and 2 (nothing selected) are no error.
+    bool IsError() const noexcept { return mStatus > 2; }
 };
 
 class zefDualPayload {

@@ -40,8 +40,10 @@ struct ProgramRun {
 class EFileProgramWorld : public fvtest::EntityFixture {
 protected:
     // code: the children of <efCode>; blocks: more blocks of the form set's header.
-    // stateCode, when given, is the program of a second form set "ST" (form SW) in the entity.
-    void Build(const std::string& code, const std::string& blocks = kFormSetList, const std::string& stateCode = "")
+    // stateCode, when given, is the program of a second form set "ST" (form SW) in the entity;
+    // stateBlocks and stateAttrs are more blocks and header attributes of ST.
+    void Build(const std::string& code, const std::string& blocks = kFormSetList, const std::string& stateCode = "",
+               const std::string& stateBlocks = "", const std::string& stateAttrs = "")
     {
         using fvtest::FormHome;
         using fvtest::HeaderHome;
@@ -59,7 +61,9 @@ protected:
             (stateCode.empty() ? std::string()
                                : HeaderHome(3, "ST", 2,
                                                 "<efCode>" + stateCode + "</efCode>" +
-                                                    R"(<efFormSets id="3501"><set name="ST"><form id="SW"/></set></efFormSets>)") +
+                                                    R"(<efFormSets id="3501"><set name="ST"><form id="SW"/></set></efFormSets>)" +
+                                                    stateBlocks,
+                                                stateAttrs) +
                                      FormHome(4, "SW", "ST", 1, 2, R"(<fields id="1900"><field id="X" kind="7"/></fields>)",
                                               "copyType=\"1\"")));
         zpError err(0);
