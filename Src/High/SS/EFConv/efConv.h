@@ -13,8 +13,10 @@
 #include "Src/Low/P/Primary/pError.h"
 #include "Src/Low/P/Primary/pString.h"
 
+class zCalcErrorList;
 class zccEntity;
 class zccEntityList;
+class zdgDiagnosticCacheManager;
 class zccFormSet;
 class zctFormSet;
 class zosExpandableBuffer;
@@ -58,6 +60,27 @@ public:
                            uint32_t codeA, uint32_t codeB);
     // xml may be null: XML-selected form sets then go with the others.
     zpError ClassifyEntries(EntryList& entries, EntryList& linked, EntryList& plain, EntryList* xml);
+    // --- the check pass: the e-file review of each form set; only error statuses are kept ---
+    static constexpr uint32_t kKindReviewFailed = 5;
+    static constexpr uint32_t kKindFederalFailed = 6;
+    static constexpr uint32_t kKindBothFailed = 7;
+    static constexpr uint32_t kKindNotReviewed = 8;
+    // checked: how many reviews ran.
+    zpError CheckForEFile(StatusList& statuses, EntryList& entries, uint16_t& checked, zCalcErrorList* errors,
+                          zdgDiagnosticCacheManager* cache);
+    zpError CheckEntries(EntryList& entries, uint16_t& checked, StatusList& statuses, uint16_t& failed,
+                         zCalcErrorList* errors, zdgDiagnosticCacheManager* cache);
+    zpError CheckEntriesKeepErrors(EntryList& entries, uint16_t& checked, StatusList& statuses, uint16_t& failed,
+                                   zCalcErrorList* errors, zdgDiagnosticCacheManager* cache);
+    void CheckFormSet(zpError& rError, zctFormSet* formSetTemplate, const zpString& name, uint16_t force,
+                      uint16_t& checked, uint32_t& kind, uint32_t& reviewKind, zCalcErrorList* errors,
+                      zdgDiagnosticCacheManager* cache);
+    // reviewKind: 0 clean, 5 an item found an error, 8 not reviewed.
+    static void RunEFileReview(zpError& rError, zccFormSet* formSet, uint32_t& reviewKind, zCalcErrorList* errors,
+                               zdgDiagnosticCacheManager* cache);
+    // Removes the statuses of kinds 0, 1 and 2.
+    static void KeepErrors(StatusList& statuses);
+
     // A new implicit entry for the federal form set; error 539 when there is none.
     zpError CreateFederalEntry(std::unique_ptr<zefConversionListEntry>& out);
     static void OrderStatuses(StatusList& statuses, const EntryList& entries, StatusList& produced,

@@ -65,7 +65,8 @@ protected:
                                                     stateBlocks,
                                                 stateAttrs) +
                                      FormHome(4, "SW", "ST", 1, 2, R"(<fields id="1900"><field id="X" kind="7"/></fields>)",
-                                              "copyType=\"1\"")));
+                                              "copyType=\"1\"")) +
+            mExtraHomes);
         zpError err(0);
         Write("ef.tpl", templates);
         OpenEntity(err);
@@ -119,6 +120,8 @@ protected:
         return run;
     }
 
+    // Homes after the form sets' (compiled diagnostics, say), from group 5 on.
+    std::string mExtraHomes;
     zctFormSet* mTemplates = nullptr;
     zccValueFormSet* mSet = nullptr;
     zccValueFormSet* mState = nullptr;
