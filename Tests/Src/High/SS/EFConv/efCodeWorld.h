@@ -56,7 +56,7 @@ protected:
                      R"(<fields id="1900"><field id="NAME" kind="7"/><field id="AMT" kind="10" arrayed="1"/></fields>
                         <tables id="2000"><table id="T" first="2" last="2" rows="5" label="2"/></tables>
                         <words id="1510">1 1</words>
-                        <tabOrder id="2110"><entry field="1" table="0"/></tabOrder>)",
+                        <tabOrder id="2110"><entry field="1" table="0"/></tabOrder>)" + mFormBlocks,
                      "copyType=\"1\"") +
             (stateCode.empty() ? std::string()
                                : HeaderHome(3, "ST", 2,
@@ -122,6 +122,8 @@ protected:
 
     // Homes after the form sets' (compiled diagnostics, say), from group 5 on.
     std::string mExtraHomes;
+    // More blocks of form W (e-file limits, say).
+    std::string mFormBlocks;
     zctFormSet* mTemplates = nullptr;
     zccValueFormSet* mSet = nullptr;
     zccValueFormSet* mState = nullptr;
