@@ -72,7 +72,21 @@ public:
                          void* reserved1, void* reserved2, zpString& message);
     // True when the form set has the field that its template's attribute 2199 names.
     static bool IsDualPayload(zccFormSet* formSet);
+
+    // Appends, after the tax file already in out, the delimiter (when asked for)
+    // and the FormML of the listed form sets (zlib-compressed when asked for);
+    // every failure falls back to a smaller payload. errorText (may be null)
+    // receives a form set's calculation error text.
+    static void Build(zpError& rError, zccEntity* entity, const std::vector<zpString>& formSetIDs, zosStream& out,
+                      bool writeDelimiter, bool compress, zpString* errorText);
+    // The text of the field attribute 2199 names starts with "f" or "F".
+    static bool IsTypeIndicatorF(zccFormSet* formSet);
+    // A missing component is reported from level 2, other failures from level 1; initially 1.
+    static int GetReportLevel();
+    static void SetReportLevel(int level);
 };
+
+inline constexpr char kefDualPayloadDelimiter[] = "<#EFE_DELIMITER#>";
 
 // True when the form set holds the field named by the single field address
 // attribute of its template (2198: the companion wanted, 2199: dual payload).
