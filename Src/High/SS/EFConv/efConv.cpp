@@ -15,6 +15,7 @@
 #include "Src/High/CC/CoreCopy/ccFSet.h"
 #include "Src/High/CC/CoreIO/ccFSInfo.h"
 #include "Src/High/SS/EFConv/efCdSctn.h"
+#include "Src/High/SS/EFConv/EFilingCommon.h"
 #include "Src/High/SS/EFConv/efConvList.h"
 #include "Src/High/SS/EFConv/efFSInfo.h"
 #include "Src/High/SS/EFConv/efIntrp.h"
@@ -23,6 +24,7 @@
 #include "Src/Low/CT/CoreTmpl/ctFSLst.h"
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
 #include "Src/Low/P/OSFS/osPath.h"
+#include "Src/Low/P/OSFS/osStream.h"
 #include "Src/Low/P/OSFS/zosExpandableBuffer.h"
 #include "Src/Low/P/Primary/pErrCtx.h"
 #include "Src/Low/P/Primary/pExcept.h"
@@ -266,6 +268,13 @@ void zefConversion::ConvertOne(zefConversionListEntry& entry, StatusList& status
                     cancelled = err.GetCode() == kefErrCancelled;
                 }
                 (void)codeB;
+                if (!failed && !mSkipDualPayload) {
+                    stream->Flush();
+                    zosStream* target = stream->GetTarget();
+                    const bool wrote = target && target->GetPosition() > 0;
+                    if (target)
+                        AddDualPayload(err, kind, text, entry, set, section, *target, wrote);
+                }
                 stream->Flush();
                 zpError status = stream->GetStatus();
                 if (status.IsError() && err.IsOK()) {
@@ -299,6 +308,54 @@ void zefConversion::ConvertOne(zefConversionListEntry& entry, StatusList& status
         federalDone = err.IsOK() && kind == kKindDone;
     }
     AddStatus(entry.mFormSetID, formSetTemplate, kind, text, statuses, err);
+}
+
+void zefConversion::AddDualPayload(zpError& rError, uint32_t& kind, zpString& text, zefConversionListEntry& entry,
+                                   zccFormSet* set, zefCodeSection& section, zosStream& out, bool wrote)
+{
+    std::vector<zpString> names;
+    std::unique_ptr<zefFormSetHolder> other;
+    try {
+        zccFormSetInfoList infos;
+        mEntity->BuildFormSetInfoList(rError, infos);
+        if (rError.IsError())
+            return;
+        const bool dual = zefDualPayload::IsTypeIndicatorF(set);
+        if (!entry.mFederal && !entry.mImplicit && dual) {
+            zccFormSetInfo* federal = infos.GetNthKindBit0(0);
+            if (federal)
+                names.push_back(federal->GetName());
+            names.push_back(entry.mFormSetID);
+        } else if (section.GetLinkedIndex() == 65535) {
+            if (dual)
+                names.push_back(entry.mFormSetID);
+        } else {
+            zpString linked = section.GetLinkedName();
+            if (linked.IsEmpty() || !section.GetLinkedFlag()) {
+                zccFormSetInfo* info =
+                    section.GetLinkedIndex() < infos.GetCount() ? infos.GetAt(section.GetLinkedIndex()) : nullptr;
+                if (!info)
+                    throw zpExceptionBase(15, kThisFile, __LINE__, true);
+                linked = info->GetName();
+            }
+            names.push_back(entry.mFormSetID);
+            names.push_back(linked);
+            zpError loaded = LoadFormSetByName(linked, mEntity, other);
+            if (loaded.IsError())
+                throw zpExceptionBase(loaded.GetCode(), kThisFile, __LINE__, true);
+        }
+        std::sort(names.begin(), names.end(),
+                  [](const zpString& a, const zpString& b) { return std::string(a.GetText()) < b.GetText(); });
+        if (!names.empty())
+            zefDualPayload::Build(rError, mEntity, names, out, wrote, mCompressPayload != 0, &text);
+    } catch (const zpExceptionBase& e) {
+        rError = zpError(e);
+        kind = kKindFailure;
+        if (e.GetErrorCode() != kefErrNotReady) {
+            text.Append("Error: ");
+            text.Append(std::to_string(e.GetErrorCode()));
+        }
+    }
 }
 
 zpError zefConversion::ConvertEntries(StatusList& statuses, EntryList& entries, uint16_t encode,

@@ -19,7 +19,9 @@ class zccEntityList;
 class zdgDiagnosticCacheManager;
 class zccFormSet;
 class zctFormSet;
+class zefCodeSection;
 class zosExpandableBuffer;
+class zosStream;
 struct zefConversionListEntry;
 struct zefStatus;
 
@@ -117,6 +119,9 @@ public:
     static bool IsEFileCheckBoxChecked(zccFormSet* formSet);
 
 private:
+    // The FormML after the converted text; an error reported without a throw stays the entry's error.
+    void AddDualPayload(zpError& rError, uint32_t& kind, zpString& text, zefConversionListEntry& entry,
+                        zccFormSet* set, zefCodeSection& section, zosStream& out, bool wrote);
     void ConvertOne(zefConversionListEntry& entry, StatusList& statuses, uint16_t encode, const zpString& codeText,
                     uint32_t codeA, uint32_t codeB, uint16_t linkedIndex, bool& cancelled, bool& federalDone,
                     size_t& federalPosition);

@@ -66,9 +66,10 @@ protected:
         mOwned.push_back(std::move(entry));
         return mOwned.back().get();
     }
-    zefConversion::StatusList Convert(std::vector<zefConversionListEntry*> entries, uint16_t encode = 0)
+    zefConversion::StatusList Convert(std::vector<zefConversionListEntry*> entries, uint16_t encode = 0,
+                                      uint16_t skipDualPayload = 1)
     {
-        zefConversion conversion(mEntities.get(), mEntity.get(), 0, 0, 1);
+        zefConversion conversion(mEntities.get(), mEntity.get(), 0, 0, skipDualPayload);
         zefConversion::StatusList statuses;
         uint16_t hasErrors = 9;
         zpError err = conversion.ConvertForEFile(statuses, hasErrors, entries, encode, zpString(""), 0, 0);
@@ -130,6 +131,26 @@ TEST_F(EFileConversion, OneStatusPerEntryInEntryOrder)
     EXPECT_NE(statuses[1]->mFormSetTemplate, nullptr);
     // Skip dual payload: nothing follows the converted text.
     EXPECT_EQ(Text(federal), "F|Pat");
+}
+
+TEST_F(EFileConversion, TheDualPayloadStepReportsThroughTheEntry)
+{
+    // FED's check box field says "F...": its payload is dual, but no tax-data component is registered.
+    Build(kFederalCode,
+          std::string(eftest::kFormSetList) + kFederalIds + R"(<efAddress id="2199" form="W" field="NAME"/>)");
+    Put("NAME", "Fed", 0);
+    zefDualPayload::SetReportLevel(1);
+    auto* federal = Entry("FED");
+    auto statuses = Convert({federal}, 0, 0);
+    ASSERT_EQ(statuses.size(), 1u);
+    EXPECT_EQ(statuses[0]->mStatus, 0u) << fvtest::ErrorText(statuses[0]->mError);
+    EXPECT_EQ(Text(federal), "F|Fed");
+    zefDualPayload::SetReportLevel(2);
+    statuses = Convert({federal}, 0, 0);
+    zefDualPayload::SetReportLevel(1);
+    ASSERT_EQ(statuses.size(), 1u);
+    EXPECT_EQ(statuses[0]->mStatus, 21u);
+    EXPECT_EQ(statuses[0]->mError.GetCode(), 191);
 }
 
 TEST_F(EFileConversion, StopCodesMapToKinds)
