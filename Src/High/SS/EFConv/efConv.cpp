@@ -21,6 +21,7 @@
 #include "Src/High/SS/EFConv/efIntrp.h"
 #include "Src/High/SS/EFConv/efMscVal.h"
 #include "Src/High/SS/EFConv/efStream.h"
+#include "Src/High/SS/XMLConv/zxmlconvConversion.h"
 #include "Src/Low/CT/CoreTmpl/ctFSLst.h"
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
 #include "Src/Low/P/OSFS/osPath.h"
@@ -423,14 +424,20 @@ zpError zefConversion::ConvertEntries(StatusList& statuses, EntryList& entries, 
     return err;
 }
 
+bool zefConversion::NeedsImplicitFederal(const EntryList& xml)
+{
+    return std::none_of(xml.begin(), xml.end(),
+                        [](const zefConversionListEntry* e) { return e->mFederal || e->mStateEstimated; });
+}
+
 zpError zefConversion::ConvertSelection(StatusList& statuses, EntryList& entries, uint16_t encode,
                                         const zpString& codeText, uint32_t codeA, uint32_t codeB)
 {
-    EntryList linked, plain, processed;
+    EntryList linked, plain, xml, processed;
     StatusList produced;
     zpError err(0);
     try {
-        err = ClassifyEntries(entries, linked, plain, nullptr);
+        err = ClassifyEntries(entries, linked, plain, &xml);
         if (err.IsError())
             return err;
         if (!plain.empty()) {
@@ -475,6 +482,23 @@ zpError zefConversion::ConvertSelection(StatusList& statuses, EntryList& entries
                 for (auto& s : pairStatuses)
                     produced.push_back(std::move(s));
             }
+        }
+        if (err.IsOK() && !xml.empty()) {
+            std::unique_ptr<zefConversionListEntry> federal;
+            if (NeedsImplicitFederal(xml)) {
+                err = CreateFederalEntry(federal);
+                if (err.IsOK())
+                    xml.push_back(federal.get());
+            }
+            StatusList xmlStatuses;
+            if (err.IsOK())
+                err = zxmlconvConvertEntity(xml, xmlStatuses, mEntity, mEntities, mCompressPayload, nullptr,
+                                            mXmlOption);
+            if (federal)
+                xml.pop_back();
+            processed.insert(processed.end(), xml.begin(), xml.end());
+            for (auto& s : xmlStatuses)
+                produced.push_back(std::move(s));
         }
     } catch (const zpExceptionBase& e) {
         if (err.IsOK())

@@ -83,6 +83,8 @@ public:
     // Removes the statuses of kinds 0, 1 and 2.
     static void KeepErrors(StatusList& statuses);
 
+    // An XML list gets the federal form set added unless one of its entries is federal or state-estimated.
+    static bool NeedsImplicitFederal(const EntryList& xml);
     // A new implicit entry for the federal form set; error 539 when there is none.
     zpError CreateFederalEntry(std::unique_ptr<zefConversionListEntry>& out);
     static void OrderStatuses(StatusList& statuses, const EntryList& entries, StatusList& produced,

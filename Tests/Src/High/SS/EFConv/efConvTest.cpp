@@ -153,6 +153,16 @@ TEST_F(EFileConversion, TheDualPayloadStepReportsThroughTheEntry)
     EXPECT_EQ(statuses[0]->mError.GetCode(), 191);
 }
 
+TEST_F(EFileConversion, AnXmlListGetsAFederalEntryOnlyWhenItNeedsOne)
+{
+    zefConversionListEntry state, estimated, federal;
+    estimated.mStateEstimated = 1;
+    federal.mFederal = 1;
+    EXPECT_TRUE(zefConversion::NeedsImplicitFederal({&state}));
+    EXPECT_FALSE(zefConversion::NeedsImplicitFederal({&state, &estimated}));
+    EXPECT_FALSE(zefConversion::NeedsImplicitFederal({&federal, &state}));
+}
+
 TEST_F(EFileConversion, StopCodesMapToKinds)
 {
     const std::pair<Error_t_t, uint32_t> cases[] = {{11651, 15}, {11654, 10}, {11655, 11}, {11656, 16},
