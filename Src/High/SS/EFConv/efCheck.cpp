@@ -199,6 +199,9 @@ zpError zefConversion::CheckForEFile(StatusList& statuses, EntryList& entries, u
     StatusList produced;
     zpError err(0);
     checked = 0;
+    StreamEntity stored(err, *this);
+    if (err.IsError())
+        return err;
     try {
         err = ClassifyEntries(entries, linked, plain, nullptr);
         uint16_t failed = 0;

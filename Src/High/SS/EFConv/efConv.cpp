@@ -93,8 +93,53 @@ zefFormSetHolder::~zefFormSetHolder()
 zefConversion::zefConversion(zccEntityList* entities, zccEntity* entity, uint16_t compressPayload,
                              uint16_t xmlOption, uint16_t skipDualPayload)
     : mEntities(entities), mCompressPayload(compressPayload), mXmlOption(xmlOption),
-      mSkipDualPayload(skipDualPayload), mEntity(entity)
+      mSkipDualPayload(skipDualPayload), mEntity(entity), mMode(1)
 {
+}
+
+zefConversion::zefConversion(zccEntityList* entities, zosStream* input, uint16_t compressPayload, uint16_t xmlOption,
+                             uint16_t skipDualPayload)
+    : mEntities(entities), mInput(input), mCompressPayload(compressPayload), mXmlOption(xmlOption),
+      mSkipDualPayload(skipDualPayload), mEntity(nullptr), mMode(0)
+{
+}
+
+zefConversion::StreamEntity::StreamEntity(zpError& rError, zefConversion& owner) : mOwner(owner)
+{
+    if (owner.mMode != 0 || rError.IsError())
+        return;
+    if (!owner.mEntities || !owner.mInput) {
+        rError = Raise(6, __LINE__, "no stored return to convert");
+        return;
+    }
+    mEntity = std::make_unique<zccEntity>(rError, owner.mEntities, nullptr);
+    if (rError.IsOK())
+        mEntity->AttachStream(rError, owner.mInput);
+    if (rError.IsOK()) {
+        mAttached = true;
+        // Every stored form set is opened: a linked run reaches form sets the list does not name.
+        zccFormSetInfoList infos;
+        mEntity->ReadFormSetInfoList(rError, infos);
+        for (uint16_t i = 0; rError.IsOK() && i < infos.GetCount(); ++i) {
+            zpArrayList errors(true);
+            zccFormSetBase* added = mEntity->LoadFormSets(rError, infos.GetAt(i), &errors, 0, 0, 0);
+            errors.DeleteAll();
+            if (rError.IsOK() && added)
+                mLoaded.emplace_back(added);
+        }
+    }
+    if (rError.IsOK())
+        owner.mEntity = mEntity.get();
+}
+
+zefConversion::StreamEntity::~StreamEntity()
+{
+    if (!mEntity)
+        return;
+    mOwner.mEntity = nullptr;
+    mLoaded.clear();
+    if (mAttached)
+        mEntity->DetachStream();
 }
 
 void zefConversion::AddStatus(const zpString& name, zctFormSet* formSetTemplate, uint32_t kind, const zpString& text,
@@ -436,6 +481,9 @@ zpError zefConversion::ConvertSelection(StatusList& statuses, EntryList& entries
     EntryList linked, plain, xml, processed;
     StatusList produced;
     zpError err(0);
+    StreamEntity stored(err, *this);
+    if (err.IsError())
+        return err;
     try {
         err = ClassifyEntries(entries, linked, plain, &xml);
         if (err.IsError())

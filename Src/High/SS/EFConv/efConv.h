@@ -18,6 +18,7 @@ class zccEntity;
 class zccEntityList;
 class zdgDiagnosticCacheManager;
 class zccFormSet;
+class zccFormSetBase;
 class zctFormSet;
 class zefCodeSection;
 class zosExpandableBuffer;
@@ -50,6 +51,9 @@ public:
 
     // Entity mode: converts the open entity.
     zefConversion(zccEntityList* entities, zccEntity* entity, uint16_t compressPayload, uint16_t xmlOption,
+                  uint16_t skipDualPayload);
+    // Stream mode: each pass reads the stored entity (not owned) into a temporary entity of the list.
+    zefConversion(zccEntityList* entities, zosStream* input, uint16_t compressPayload, uint16_t xmlOption,
                   uint16_t skipDualPayload);
 
     // The convert pass; hasErrors: whether any status is an error.
@@ -128,9 +132,27 @@ private:
                     uint32_t codeA, uint32_t codeB, uint16_t linkedIndex, bool& cancelled, bool& federalDone,
                     size_t& federalPosition);
 
+    // In stream mode, the stored entity read into a temporary one for the time of a pass.
+    class StreamEntity {
+    public:
+        StreamEntity(zpError& rError, zefConversion& owner);
+        ~StreamEntity();
+        StreamEntity(const StreamEntity&) = delete;
+        StreamEntity& operator=(const StreamEntity&) = delete;
+
+    private:
+        zefConversion& mOwner;
+        std::unique_ptr<zccEntity> mEntity;
+        // Form sets loaded for the pass, deleted before the entity.
+        std::vector<std::unique_ptr<zccFormSetBase>> mLoaded;
+        bool mAttached = false;
+    };
+
     zccEntityList* mEntities;
+    zosStream* mInput = nullptr;
     uint16_t mCompressPayload;
     uint16_t mXmlOption;
     uint16_t mSkipDualPayload;
     zccEntity* mEntity;
+    uint16_t mMode;  // 1 entity, 0 stream
 };

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "Src/High/SS/EFConv/efConvList.h"
+#include "Src/Low/P/OSFS/osMStream.h"
 #include "Src/Low/P/OSFS/osPath.h"
 #include "Tests/Src/High/SS/EFConv/efCodeWorld.h"
 
@@ -163,6 +164,38 @@ TEST_F(EFileConversion, AnXmlListGetsAFederalEntryOnlyWhenItNeedsOne)
     EXPECT_FALSE(zefConversion::NeedsImplicitFederal({&federal, &state}));
 }
 
+TEST_F(EFileConversion, AStoredReturnConvertsLikeTheOpenOne)
+{
+    BuildReturn(kFederalCode, kLinkedState, kLinkedFlags);
+    zpError err(0);
+    zosOMStream stored(err, 4096, uint32_t(zosStream::kBinary | zosStream::kOutput));
+    mEntity->Store(err, stored, nullptr, 0, 0, nullptr, nullptr, 0);
+    stored.Flush();
+    ASSERT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
+    std::vector<uint8_t> bytes(stored.GetTarget()->GetData(),
+                               stored.GetTarget()->GetData() + stored.GetTarget()->GetLength());
+    zosIMStream in(bytes.data(), uint32_t(bytes.size()), zosStream::kBinary | zosStream::kInput);
+    const uint16_t before = mEntities->GetEntityCount();
+    // Stored form sets are read back as value form sets, as the form engine installs them.
+    auto previous = zccEntity::SetFormSetFactory(&zccValueFormSet::CreateForReading);
+    zefConversion conversion(mEntities.get(), &in, 0, 0, 1);
+    auto* state = Entry("ST");
+    auto* federal = Entry("FED");
+    zefConversion::EntryList entries{federal, state};
+    zefConversion::StatusList statuses;
+    uint16_t hasErrors = 9;
+    zpError result = conversion.ConvertForEFile(statuses, hasErrors, entries, 0, zpString(""), 0, 0);
+    ASSERT_TRUE(result.IsOK()) << fvtest::ErrorText(result);
+    ASSERT_EQ(statuses.size(), 2u);
+    EXPECT_EQ(hasErrors, 0);
+    EXPECT_EQ(statuses[0]->mFormSetID, std::string("FED"));
+    EXPECT_EQ(Text(federal), "F|Pat");
+    EXPECT_EQ(statuses[1]->mFormSetID, std::string("ST"));
+    EXPECT_EQ(Text(state), "F|Pat|S");
+    EXPECT_EQ(mEntities->GetEntityCount(), before);
+    zccEntity::SetFormSetFactory(previous);
+}
+
 TEST_F(EFileConversion, StopCodesMapToKinds)
 {
     const std::pair<Error_t_t, uint32_t> cases[] = {{11651, 15}, {11654, 10}, {11655, 11}, {11656, 16},
@@ -299,7 +332,7 @@ TEST_F(EFileConversion, AFileIsEncodedInBlocksOf1024)
 
 TEST_F(EFileConversion, NoFederalFormSetIsError539)
 {
-    zefConversion conversion(nullptr, nullptr, 0, 0, 1);
+    zefConversion conversion(nullptr, static_cast<zccEntity*>(nullptr), 0, 0, 1);
     std::unique_ptr<zefConversionListEntry> federal;
     EXPECT_EQ(conversion.CreateFederalEntry(federal).GetCode(), 539);
     std::unique_ptr<zefFormSetHolder> holder;
