@@ -44,6 +44,12 @@ struct zefConversionListEntry {
     uint8_t mPrimary = 0;
     // Non-zero: the conversion of kind 3.
     uint16_t mKind = 0;
+    // The e-file driver's own marks: a federal entry it created, and what the classification found.
+    uint8_t mImplicit = 0;
+    uint8_t mFederal = 0;
+    uint16_t mLinkedExtension = 0;
+    uint16_t mStateEstimated = 0;
+    uint16_t mExtensionFiled = 0;
 };
 
 struct zefStatus {
@@ -53,6 +59,9 @@ struct zefStatus {
     uint32_t mStatus = 0;
     zpString mMessage;
     zpError mError{Error_t_t(0)};
+
+    // Kinds 0 (done), 1 (not e-filed) and 2 (nothing selected) are no error.
+    bool IsError() const noexcept { return mStatus > 2; }
 };
 
 class zefDualPayload {
@@ -63,7 +72,21 @@ public:
                          void* reserved1, void* reserved2, zpString& message);
     // True when the form set has the field that its template's attribute 2199 names.
     static bool IsDualPayload(zccFormSet* formSet);
+
+    // Appends, after the tax file already in out, the delimiter (when asked for)
+    // and the FormML of the listed form sets (zlib-compressed when asked for);
+    // every failure falls back to a smaller payload. errorText (may be null)
+    // receives a form set's calculation error text.
+    static void Build(zpError& rError, zccEntity* entity, const std::vector<zpString>& formSetIDs, zosStream& out,
+                      bool writeDelimiter, bool compress, zpString* errorText);
+    // The text of the field attribute 2199 names starts with "f" or "F".
+    static bool IsTypeIndicatorF(zccFormSet* formSet);
+    // A missing component is reported from level 2, other failures from level 1; initially 1.
+    static int GetReportLevel();
+    static void SetReportLevel(int level);
 };
+
+inline constexpr char kefDualPayloadDelimiter[] = "<#EFE_DELIMITER#>";
 
 // True when the form set holds the field named by the single field address
 // attribute of its template (2198: the companion wanted, 2199: dual payload).

@@ -88,6 +88,8 @@ public:
     bool IsRaw() const { return mRaw != 0; }
     // The memory target's bytes (the caller owns them), null for a file.
     zosExpandableBuffer* DetachMemoryBuffer();
+    // The stream the characters go to, for what follows the converted text (flush first).
+    zosStream* GetTarget() const noexcept { return mStream.get(); }
     void SetDataList(zefDataList* list) { mDataList = list; }
     void SetSecondaryDataList(zefDataList* list) { mSecondaryList = list; }
     // Keeps the first error.

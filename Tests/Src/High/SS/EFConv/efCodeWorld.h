@@ -40,8 +40,10 @@ struct ProgramRun {
 class EFileProgramWorld : public fvtest::EntityFixture {
 protected:
     // code: the children of <efCode>; blocks: more blocks of the form set's header.
-    // stateCode, when given, is the program of a second form set "ST" (form SW) in the entity.
-    void Build(const std::string& code, const std::string& blocks = kFormSetList, const std::string& stateCode = "")
+    // stateCode, when given, is the program of a second form set "ST" (form SW) in the entity;
+    // stateBlocks and stateAttrs are more blocks and header attributes of ST.
+    void Build(const std::string& code, const std::string& blocks = kFormSetList, const std::string& stateCode = "",
+               const std::string& stateBlocks = "", const std::string& stateAttrs = "")
     {
         using fvtest::FormHome;
         using fvtest::HeaderHome;
@@ -54,14 +56,17 @@ protected:
                      R"(<fields id="1900"><field id="NAME" kind="7"/><field id="AMT" kind="10" arrayed="1"/></fields>
                         <tables id="2000"><table id="T" first="2" last="2" rows="5" label="2"/></tables>
                         <words id="1510">1 1</words>
-                        <tabOrder id="2110"><entry field="1" table="0"/></tabOrder>)",
+                        <tabOrder id="2110"><entry field="1" table="0"/></tabOrder>)" + mFormBlocks,
                      "copyType=\"1\"") +
             (stateCode.empty() ? std::string()
                                : HeaderHome(3, "ST", 2,
                                                 "<efCode>" + stateCode + "</efCode>" +
-                                                    R"(<efFormSets id="3501"><set name="ST"><form id="SW"/></set></efFormSets>)") +
+                                                    R"(<efFormSets id="3501"><set name="ST"><form id="SW"/></set></efFormSets>)" +
+                                                    stateBlocks,
+                                                stateAttrs) +
                                      FormHome(4, "SW", "ST", 1, 2, R"(<fields id="1900"><field id="X" kind="7"/></fields>)",
-                                              "copyType=\"1\"")));
+                                              "copyType=\"1\"")) +
+            mExtraHomes);
         zpError err(0);
         Write("ef.tpl", templates);
         OpenEntity(err);
@@ -115,6 +120,10 @@ protected:
         return run;
     }
 
+    // Homes after the form sets' (compiled diagnostics, say), from group 5 on.
+    std::string mExtraHomes;
+    // More blocks of form W (e-file limits, say).
+    std::string mFormBlocks;
     zctFormSet* mTemplates = nullptr;
     zccValueFormSet* mSet = nullptr;
     zccValueFormSet* mState = nullptr;
