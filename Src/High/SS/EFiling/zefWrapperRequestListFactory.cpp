@@ -2,6 +2,10 @@
 
 #include "Src/High/CC/CoreCopy/ccEntity.h"
 #include "Src/High/CC/CoreCopy/ccFSet.h"
+#include "Src/High/CC/CoreCopy/ccForm1.h"
+#include "Src/High/SS/EFiling/zefWrapperRequest.h"
+#include "Src/Low/CT/CoreTmpl/ctForm.h"
+#include "Src/Low/P/Primary/pExcept.h"
 #include "Src/High/CC/CoreCopy/ccLockGd.h"
 #include "Src/High/CC/CoreCopy/ccVLoad.h"
 #include "Src/High/CC/CoreIO/ccFSInfo.h"
@@ -9,6 +13,8 @@
 #include "Src/Low/AT/EFiling/zefAttEFFieldAddr.h"
 #include "Src/Low/CT/CoreTmpl/ctFSLst.h"
 #include "Src/Low/P/Primary/pErrMake.h"
+
+#include <new>
 
 static const char kThisFile[] = "zefWrapperRequestListFactory";
 
@@ -76,4 +82,93 @@ zpError zefWrapperRequestListFactory::SetEFileConversionList(zpError& rError, zc
         rError = e;
     }
     return rError;
+}
+
+namespace {
+
+void ThrowIf(const zpError& e)
+{
+    if (e.IsError())
+        e.Throw();
+}
+
+} // namespace
+
+zefAttOVTRegistration::zefAttOVTRegistration(zccFormSet* formSet)
+    : zctAttFixFieldAddressListT<4291>(formSet->GetFormSetTemplate()), mFormSet(formSet)
+{
+    ThrowIf(Load());
+}
+
+zefAttOVTRegistration::~zefAttOVTRegistration() { Unload(); }
+
+void zefAttOVTRegistration::ReadText(uint16_t index, zpString& out) const
+{
+    zctFormID form, field;
+    ThrowIf(GetAt(index, form, field));
+    out.Clear();
+    zpError e(0);
+    zccValueLoader loader(mFormSet);
+    loader.GetFieldText(e, form, field, 0, out);
+    ThrowIf(e);
+}
+
+zAttEFBundleOrderTable::zAttEFBundleOrderTable(zccFormSet* formSet)
+    : zctAttFixFieldAddressListT<4295>(formSet->GetFormSetTemplate()), mFormSet(formSet)
+{
+    ThrowIf(Load());
+}
+
+zAttEFBundleOrderTable::~zAttEFBundleOrderTable() { Unload(); }
+
+bool zAttEFBundleOrderTable::ReadColumn(uint16_t index, std::vector<zpString>& out) const
+{
+    zctFormID form, field;
+    ThrowIf(GetAt(index, form, field));
+    return zefWrapperRequestListFactory::ReadTableColumn(*this, form, field, out);
+}
+
+zefOPRRegistrationInfo* zefWrapperRequestListFactory::ReadRegistrationInfo(zccFormSet* formSet)
+{
+    zpString texts[zefOPRRegistrationInfo::kTextCount];
+    {
+        zefAttOVTRegistration attribute(formSet);
+        for (uint16_t i = 0; i < zefOPRRegistrationInfo::kTextCount; ++i)
+            attribute.ReadText(i, texts[i]);
+    }
+    auto* info = new (std::nothrow) zefOPRRegistrationInfo(texts);
+    if (info == nullptr)
+        zpCodedError(3, kThisFile, __LINE__, "no memory for the registration data").Throw();
+    return info;
+}
+
+bool zefWrapperRequestListFactory::ReadTableColumn(const zAttEFBundleOrderTable& attribute, const zctFormID& formID,
+                                                   const zctFormID& fieldID, std::vector<zpString>& out)
+{
+    out.clear();
+    zccFormSet* formSet = attribute.mFormSet;
+    auto* form = formSet != nullptr ? dynamic_cast<zccForm*>(formSet->FindFormByFormID(formID)) : nullptr;
+    if (form == nullptr || form->GetFormTemplate() == nullptr)
+        return false;
+    const uint16_t table = form->GetFormTemplate()->FindTableOfField(fieldID);
+    if (table == 0)
+        return false;
+    zpError e(0);
+    const uint16_t last = form->GetLastUsedRowOfArray(e, table);
+    if (e.IsError())
+        return false;
+    bool any = false;
+    zccValueLoader loader(formSet);
+    for (uint16_t row = 1; row <= last; ++row) {
+        zpString text;
+        zpError read(0);
+        loader.GetFieldText(read, formID, fieldID, row, text);
+        if (read.IsOK()) {
+            out.push_back(text);
+            any = true;
+        } else {
+            out.push_back(zpString());
+        }
+    }
+    return any;
 }

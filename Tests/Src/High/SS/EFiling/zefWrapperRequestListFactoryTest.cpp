@@ -4,6 +4,8 @@
 
 #include "Src/High/SS/EFConv/efEntCvL.h"
 #include "Src/High/SS/EFiling/zAutoTableFieldCheckBoxChecker.h"
+#include "Src/High/SS/EFiling/zefWrapperRequest.h"
+#include "Src/High/CC/CoreCopy/ccFSet.h"
 #include "Src/Low/P/Primary/pErrMake.h"
 #include "Src/Low/P/Primary/pExcept.h"
 #include "Tests/Src/High/SS/EFConv/efWorld.h"
@@ -115,6 +117,60 @@ TEST_F(CellScopeTest, RowZeroOrPastTheRowsIsRefused)
         }
     }
     EXPECT_EQ(Get("STATES", "SEL", 1), "");
+}
+
+} // namespace
+
+namespace {
+
+class FormReadersTest : public eftest::EFileWorld {};
+
+TEST_F(FormReadersTest, RegistrationFieldsInElementOrder)
+{
+    std::string addresses;
+    const char* fields[] = {"EFILE", "EXT0", "EXT2", "EXT8", "AMD0", "PIN", "MISC8", "DCN", "EST", "MISC25"};
+    for (const char* f : fields)
+        addresses += std::string("<address form=\"SUM\" field=\"") + f + "\"/>";
+    Build("<addressList id=\"4291\">" + addresses + "</addressList>");
+    Put("SUM", "EFILE", "Ann");
+    Put("SUM", "AMD0", "Springfield");
+    Put("SUM", "MISC25", "555-0100");
+    auto* formSet = dynamic_cast<zccFormSet*>(mSet);
+    ASSERT_NE(formSet, nullptr);
+    std::unique_ptr<zefOPRRegistrationInfo> info(zefWrapperRequestListFactory::ReadRegistrationInfo(formSet));
+    EXPECT_EQ(info->mTexts[0], "Ann");
+    EXPECT_EQ(info->mTexts[4], "Springfield");
+    EXPECT_EQ(info->mTexts[9], "555-0100");
+    EXPECT_TRUE(info->mTexts[1].IsEmpty());
+}
+
+TEST_F(FormReadersTest, MissingRegistrationAttributeIsThrown)
+{
+    Build("");
+    auto* formSet = dynamic_cast<zccFormSet*>(mSet);
+    EXPECT_THROW(delete zefWrapperRequestListFactory::ReadRegistrationInfo(formSet), zpExceptionBase);
+}
+
+TEST_F(FormReadersTest, BundleTableColumnRowByRow)
+{
+    Build(R"(<addressList id="4295"><address form="STATES" field="KEY"/><address form="STATES" field="SEL"/>
+             <address form="STATES" field="STAT"/><address form="NOFORM" field="KEY"/></addressList>)");
+    zpError err(0);
+    zccValueLoader loader(mSet);
+    loader.SetFieldText(err, zctFormID("STATES"), zctFormID("KEY"), zpString("P1"), 1, 1, 0);
+    loader.SetFieldText(err, zctFormID("STATES"), zctFormID("KEY"), zpString("P3"), 3, 1, 0);
+    ASSERT_TRUE(err.IsOK());
+    zAttEFBundleOrderTable table(dynamic_cast<zccFormSet*>(mSet));
+    std::vector<zpString> column;
+    ASSERT_TRUE(table.ReadColumn(zAttEFBundleOrderTable::kProductCode, column));
+    ASSERT_EQ(column.size(), 3u);
+    EXPECT_EQ(column[0], "P1");
+    EXPECT_TRUE(column[1].IsEmpty());
+    EXPECT_EQ(column[2], "P3");
+
+    column.push_back(zpString("stale"));
+    EXPECT_FALSE(table.ReadColumn(3, column));
+    EXPECT_TRUE(column.empty());
 }
 
 } // namespace
