@@ -4,6 +4,7 @@
 
 #include "Src/High/SS/EFConv/efEntCvL.h"
 #include "Src/High/SS/EFiling/zAutoTableFieldCheckBoxChecker.h"
+#include "Src/High/SS/EFiling/zefCoreCopyFormSetHandleManager.h"
 #include "Src/High/SS/EFiling/zefWrapperRequest.h"
 #include "Src/High/CC/CoreCopy/ccFSet.h"
 #include "Src/Low/P/Primary/pErrMake.h"
@@ -171,6 +172,41 @@ TEST_F(FormReadersTest, BundleTableColumnRowByRow)
     column.push_back(zpString("stale"));
     EXPECT_FALSE(table.ReadColumn(3, column));
     EXPECT_TRUE(column.empty());
+}
+
+} // namespace
+
+namespace {
+
+class CoreCopyTest : public eftest::EFileWorld {};
+
+TEST_F(CoreCopyTest, LoadedFormSetIsReturnedNotOwned)
+{
+    Build("");
+    zpError e(0);
+    uint16_t created = 7;
+    zccFormSet* formSet =
+        zefCoreCopyFormSetHandleManager::GetFormSetHandle(e, mEntity.get(), zpString("FED"), created);
+    ASSERT_TRUE(e.IsOK()) << e.GetCode();
+    EXPECT_EQ(formSet, dynamic_cast<zccFormSet*>(mSet));
+    EXPECT_EQ(created, 0);
+    bool owned = true;
+    EXPECT_EQ(zefCoreCopyFormSetHandleManager::GetCoreCopyFormSet(e, mEntity.get(), zpString("FED"), owned), formSet);
+    EXPECT_FALSE(owned);
+}
+
+TEST_F(CoreCopyTest, MissingFormSetIsAnErrorAndNull)
+{
+    Build("");
+    zpError e(0);
+    uint16_t created = 7;
+    // A return never stored has no directory: its error is passed on.
+    EXPECT_EQ(zefCoreCopyFormSetHandleManager::GetFormSetHandle(e, mEntity.get(), zpString("NONE"), created), nullptr);
+    EXPECT_TRUE(e.IsError());
+    EXPECT_EQ(created, 0);
+    zpError n(0);
+    EXPECT_EQ(zefCoreCopyFormSetHandleManager::GetFormSetHandle(n, nullptr, zpString("FED"), created), nullptr);
+    EXPECT_EQ(n.GetCode(), 539);
 }
 
 } // namespace
