@@ -10,11 +10,16 @@
 #include "Src/High/CC/CoreCopy/ccVLoad.h"
 #include "Src/High/CC/CoreIO/ccFSInfo.h"
 #include "Src/High/SS/EFConv/efEntCvL.h"
+#include "Src/High/SS/EFConv/efFSInfo.h"
+#include "Src/High/SS/EFiling/zefCoreCopyFormSetHandleManager.h"
 #include "Src/Low/AT/EFiling/zefAttEFFieldAddr.h"
 #include "Src/Low/CT/CoreTmpl/ctFSLst.h"
+#include "Src/Low/P/Primary/pErrCtx.h"
 #include "Src/Low/P/Primary/pErrMake.h"
 
+#include <memory>
 #include <new>
+#include <string>
 
 static const char kThisFile[] = "zefWrapperRequestListFactory";
 
@@ -171,4 +176,88 @@ bool zefWrapperRequestListFactory::ReadTableColumn(const zAttEFBundleOrderTable&
         }
     }
     return any;
+}
+
+namespace {
+
+// Throws e with a text naming the form set: the message, ": ", the name.
+void ThrowNaming(const zpError& e, const char* message, const zpString& name, uint32_t line)
+{
+    if (e.IsOK())
+        return;
+    const std::string text = std::string(message) + ": " + std::string(name.GetText(), name.GetLength());
+    zpError named = e;
+    named.AddContext(zpCStringContext(kThisFile, line, text.c_str()));
+    named.Throw();
+}
+
+} // namespace
+
+uint16_t zefWrapperRequestListFactory::IsFormSetMarkedForEFile(zccEntity* entity, const zpString& name,
+                                                               bool checkPendingCalcs)
+{
+    zctFormSetList* templates = entity != nullptr ? entity->GetFormSetTemplateList() : nullptr;
+    zctFormSet* formSetTemplate = templates != nullptr ? templates->FindFormSet(name.GetText()) : nullptr;
+    if (formSetTemplate == nullptr)
+        return 0;
+    zefFormSetInfo info(formSetTemplate);
+    zpError e(0);
+    const uint8_t supported = info.HasElfIDs(e);
+    ThrowNaming(e, "The following formset returned error while checking Core Template IsEFSupported:", name, __LINE__);
+    if (!supported)
+        return 0;
+    zctFormID form("        "), field("        ");
+    const uint8_t hasBox = info.GetElfIDs(e, form, field);
+    if (e.GetCode() == 202 || e.GetCode() == 203)
+        return 0;
+    ThrowNaming(e, "The following formset returned error while EF attempt to get the EFBox on:", name, __LINE__);
+    if (!hasBox || form.IsBlank() || field.IsBlank())
+        return 0;
+    bool owned = false;
+    zccFormSet* coreCopy = zefCoreCopyFormSetHandleManager::GetCoreCopyFormSet(e, entity, name, owned);
+    // A copy this call loaded is deleted on every way out.
+    std::unique_ptr<zccFormSet> ownedCopy(owned ? coreCopy : nullptr);
+    if (coreCopy == nullptr)
+        return 0;
+    ThrowNaming(e, "The following formset returned error while EF attempts to get the Core Copy Formset Handle on:",
+                name, __LINE__);
+    if (checkPendingCalcs && (coreCopy->GetFlags() & kPendingCalcsFlag) != 0)
+        ThrowNaming(zpError(kErrPendingCalcs),
+                    "The following formset has the pending calcs bit set while trying to EF:", name, __LINE__);
+    bool hasValue = false;
+    zccValueLoader loader(coreCopy);
+    try {
+        loader.HasField(e, form, field, 0, hasValue);
+    } catch (const zpExceptionBase& x) {
+        // The EF box's form not made yet: nothing is checked.
+        if (zpError(x).GetCode() == 501)
+            return 0;
+        throw;
+    }
+    if (e.GetCode() == 501)
+        return 0;
+    ThrowIf(e);
+    return hasValue ? 1 : 0;
+}
+
+zefEntityConversionList* zefWrapperRequestListFactory::BuildEFileConversionList(zccEntity* entity,
+                                                                               bool checkPendingCalcs)
+{
+    zpError e(0);
+    zefEntityConversionList* list = zefEntityConversionList::GetForEntity(e, entity);
+    ThrowIf(e);
+    if (list == nullptr)
+        zpCodedError(kErrNoConversionList, kThisFile, __LINE__, "the return has no conversion list").Throw();
+    list->Clear();
+    zccFormSetInfoList directory;
+    entity->BuildFormSetInfoList(e, directory);
+    ThrowIf(e);
+    for (uint16_t i = 0; i < directory.GetCount(); ++i) {
+        zccFormSetInfo* entry = directory.GetAt(i);
+        if (entry == nullptr || !IsFormSetMarkedForEFile(entity, entry->GetName(), checkPendingCalcs))
+            continue;
+        list->Add(e, std::string(entry->GetName().GetText(), entry->GetName().GetLength()));
+        ThrowIf(e);
+    }
+    return list;
 }

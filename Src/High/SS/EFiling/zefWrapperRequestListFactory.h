@@ -14,6 +14,7 @@ class zccEntity;
 class zccFormSet;
 class zccFormSetBase;
 class zefOPRRegistrationInfo;
+class zefEntityConversionList;
 
 // Attribute 4291: the fields of the filer's registration data, elements 0-9
 // in the order of zefOPRRegistrationInfo. Loaded at construction (a failure
@@ -44,6 +45,17 @@ public:
 class zefWrapperRequestListFactory {
 public:
     static constexpr Error_t_t kErrNoConversionList = 11672;
+    static constexpr Error_t_t kErrPendingCalcs = 11681;
+    // The form set's status bit of calculations still queued.
+    static constexpr uint16_t kPendingCalcsFlag = 4;
+
+    // 1 when the form set is e-fileable and its filing copy's EF box holds a
+    // value. With checkPendingCalcs, a filing copy with calculations still
+    // pending throws 11681 whatever its box. Failures are thrown.
+    static uint16_t IsFormSetMarkedForEFile(zccEntity* entity, const zpString& name, bool checkPendingCalcs);
+    // The entity's conversion list refilled with the marked form sets, in
+    // directory order; failures are thrown.
+    static zefEntityConversionList* BuildEFileConversionList(zccEntity* entity, bool checkPendingCalcs);
 
     // The entity's form set with that id, else the one of its directory
     // loaded from the entity's stream (then part of the entity); null when

@@ -210,3 +210,58 @@ TEST_F(CoreCopyTest, MissingFormSetIsAnErrorAndNull)
 }
 
 } // namespace
+
+namespace {
+
+class EFileSelectionTest : public eftest::EFileWorld {
+protected:
+    void BuildWithBox() { Build(R"(<address id="4180" form="SUM" field="EFILE"/>)"); }
+    uint16_t Marked(bool check)
+    {
+        return zefWrapperRequestListFactory::IsFormSetMarkedForEFile(mEntity.get(), zpString("FED"), check);
+    }
+};
+
+TEST_F(EFileSelectionTest, TheEFBoxOfTheFilingCopyDecides)
+{
+    BuildWithBox();
+    EXPECT_EQ(Marked(true), 0);
+    Put("SUM", "PIN", "1");
+    EXPECT_EQ(Marked(true), 0);
+    Put("SUM", "EFILE", "X");
+    EXPECT_EQ(Marked(true), 1);
+    EXPECT_EQ(zefWrapperRequestListFactory::IsFormSetMarkedForEFile(mEntity.get(), zpString("ST"), true), 0)
+        << "no e-file ids attribute";
+    EXPECT_EQ(zefWrapperRequestListFactory::IsFormSetMarkedForEFile(mEntity.get(), zpString("NONE"), true), 0);
+}
+
+TEST_F(EFileSelectionTest, PendingCalcsAreRefusedEvenWithTheBoxClear)
+{
+    BuildWithBox();
+    auto* formSet = dynamic_cast<zccFormSet*>(mSet);
+    formSet->SetFlags(zefWrapperRequestListFactory::kPendingCalcsFlag);
+    try {
+        Marked(true);
+        ADD_FAILURE() << "no exception";
+    } catch (const zpExceptionBase& e) {
+        EXPECT_EQ(zpError(e).GetCode(), 11681);
+    }
+    EXPECT_EQ(Marked(false), 0);
+    formSet->ClearFlags(zefWrapperRequestListFactory::kPendingCalcsFlag);
+}
+
+TEST_F(EFileSelectionTest, ConversionListHoldsExactlyTheMarkedFormSets)
+{
+    BuildWithBox();
+    zefRegisterEntityConversionListClass();
+    zpError e(0);
+    zefWrapperRequestListFactory::SetEFileConversionList(e, mEntity.get(), zpString("OLD"), 1);
+    zefEntityConversionList* list = zefWrapperRequestListFactory::BuildEFileConversionList(mEntity.get(), true);
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->GetList().empty());
+    Put("SUM", "EFILE", "X");
+    list = zefWrapperRequestListFactory::BuildEFileConversionList(mEntity.get(), true);
+    EXPECT_EQ(list->GetList(), (std::vector<std::string>{"FED"}));
+}
+
+} // namespace
