@@ -1,11 +1,13 @@
-// Feeds the bytes to the reply-set reader over a memory channel, and to
-// each reply kind's Parse. A set that reads must write back and read again
-// in the same layout; nothing may read past the text or leak on failure.
+// Feeds the bytes to the reply-set reader over a memory channel (converting
+// every reply it reads into an acknowledgement), and to each reply kind's
+// Parse. A set that reads must write back and read again in the same layout;
+// nothing may read past the text or leak on failure.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
+#include "Src/High/SS/EFiling/efRepCvt.h"
 #include "Src/High/SS/EFiling/zefOVTBuf.h"
 #include "Src/High/SS/EFiling/zovtReplyFactory.h"
 #include "Src/High/SS/EFiling/zovtStatusReply.h"
@@ -48,6 +50,11 @@ void ReadSet(const zpString& text)
     zovtReplyFactory factory;
     uint16_t status = 0;
     zovtReply* first = factory.ReadReplySet(&buf, &status);
+    // Every reply read converts or fails with a code, never past its texts.
+    for (zovtReply* r = first; r != nullptr; r = r->GetNext()) {
+        zpError e(0);
+        delete zefReplyConverter().Convert(e, r);
+    }
     if (first) {
         // A negative number loses digits at each write (its sign takes one of
         // the width's places), so only the layout, not every byte, is stable.

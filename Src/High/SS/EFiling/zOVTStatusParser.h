@@ -15,6 +15,11 @@ public:
     // Deletes every record, then closes the file if it is still open.
     virtual ~zOVTStatusParser();
 
+    // Reads the file as a reply set and appends an acknowledgement record per
+    // reply. A file that does not open gives the list unchanged and no error
+    // (the file's status says why); a damaged reply set is 120 (or 4).
+    zpArrayList& Parse(zpError& rError);
+
     zefOVTFile& GetFile() { return mFile; }
     // The parser keeps the records (zpBase objects) it owns.
     zpArrayList& GetRecords() { return mRecords; }

@@ -102,7 +102,7 @@ void zfdLoadedFormSet::MakeNode(zpError& rError, zctForm* form, const zpString& 
     } else {
         label.Assign(display.strings[gProfessionalNames != 0 ? 7 : 8]);
         if (label.IsEmpty())
-            ExpandFormNamePattern(rError, label, pattern.GetText(), shortName.GetText(), longName.GetText(),
+            ExpandFormTitleTemplate(rError, label, pattern.GetText(), shortName.GetText(), longName.GetText(),
                                   description.GetText());
     }
     zpString title;

@@ -16,7 +16,7 @@ void TrimEnd(std::string& text)
 
 }  // namespace
 
-void ExpandFormNamePattern(zpError& rError, zpString& out, const char* pattern, const char* shortName,
+void ExpandFormTitleTemplate(zpError& rError, zpString& out, const char* pattern, const char* shortName,
                            const char* longName, const char* description, const char* fValue, const char* aValue)
 {
     if (rError.IsError())

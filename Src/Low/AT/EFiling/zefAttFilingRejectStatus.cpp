@@ -1,6 +1,8 @@
 // The filing reject status attribute.
 #include "Src/Low/AT/EFiling/zefAttFilingRejectStatus.h"
 
+#include "Src/Low/CT/BaseAttr/ctAtFAdr.h"
+
 static const char kThisFile[] = "Src/Low/AT/EFiling/zefAttFilingRejectStatus";
 
 zefAttFilingRejectStatus::~zefAttFilingRejectStatus() = default;
@@ -14,4 +16,13 @@ zpError zefAttFilingRejectStatus::Load()
         return zpError(zpExceptionBase(203, kThisFile, __LINE__, true));
     mCursor.SetData(GetData(), GetDataSize());
     return 0;
+}
+
+void zefAttFilingRejectStatus::GetColumnAddress(zpError& rError, uint16_t column, zctFormID& form,
+                                                zctFormID& field) const
+{
+    zctAttFixFieldAddressPart element;
+    rError = mCursor.GetAt(column, element);
+    if (rError.IsOK())
+        element.GetAddress(form, field);
 }

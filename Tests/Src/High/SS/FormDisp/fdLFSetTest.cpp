@@ -161,7 +161,7 @@ TEST_F(FormTreeTest, LabelsComeFromThePatternWhenTheVariantIsEmpty)
     EXPECT_STREQ(mSet->GetUIViews()[1]->GetLabel().GetText(), "plain");
 }
 
-TEST(ExpandFormNamePattern, Placeholders)
+TEST(ExpandFormTitleTemplate, Placeholders)
 {
     struct Case {
         const char* pattern;
@@ -180,13 +180,13 @@ TEST(ExpandFormNamePattern, Placeholders)
     for (const Case& c : cases) {
         zpError err(0);
         zpString out;
-        ExpandFormNamePattern(err, out, c.pattern, c.shortName, c.longName, c.description);
+        ExpandFormTitleTemplate(err, out, c.pattern, c.shortName, c.longName, c.description);
         EXPECT_EQ(err.GetCode(), 0);
         EXPECT_STREQ(out.GetText(), c.expected) << c.pattern;
     }
     zpError err(0);
     zpString out;
-    ExpandFormNamePattern(err, out, "%F-%a", "W-2", "", "", "1", "B");
+    ExpandFormTitleTemplate(err, out, "%F-%a", "W-2", "", "", "1", "B");
     EXPECT_STREQ(out.GetText(), "1-B");
 }
 

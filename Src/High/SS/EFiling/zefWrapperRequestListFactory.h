@@ -1,0 +1,78 @@
+// zefWrapperRequestListFactory: the class operations that read what the
+// wrapper requests need from a return: the OVT class id of a form set, a
+// form set loaded on demand, and the entity's list of form sets to e-file.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "Src/Low/CT/BaseAttr/ctAtFAdr.h"
+#include "Src/Low/P/Primary/pError.h"
+#include "Src/Low/P/Primary/pString.h"
+
+class zccEntity;
+class zccFormSet;
+class zccFormSetBase;
+class zefOPRRegistrationInfo;
+class zefEntityConversionList;
+
+// Attribute 4291: the fields of the filer's registration data, elements 0-9
+// in the order of zefOPRRegistrationInfo. Loaded at construction (a failure
+// is thrown), unloaded by the destructor.
+class zefAttOVTRegistration : public zctAttFixFieldAddressListT<4291> {
+public:
+    explicit zefAttOVTRegistration(zccFormSet* formSet);
+    ~zefAttOVTRegistration() override;
+    // Element index's field text (index 0); failures are thrown.
+    void ReadText(uint16_t index, zpString& out) const;
+
+    zccFormSet* mFormSet;
+};
+
+// Attribute 4295: the bundle order table's columns; element 0 the product
+// code, 2 the price and 6 the product description.
+class zAttEFBundleOrderTable : public zctAttFixFieldAddressListT<4295> {
+public:
+    enum : uint16_t { kProductCode = 0, kPrice = 2, kProductDescription = 6 };
+    explicit zAttEFBundleOrderTable(zccFormSet* formSet);
+    ~zAttEFBundleOrderTable() override;
+    // The element's column, row by row; false without form, table or rows.
+    bool ReadColumn(uint16_t index, std::vector<zpString>& out) const;
+
+    zccFormSet* mFormSet;
+};
+
+class zefWrapperRequestListFactory {
+public:
+    static constexpr Error_t_t kErrNoConversionList = 11672;
+    static constexpr Error_t_t kErrPendingCalcs = 11681;
+    // The form set's status bit of calculations still queued.
+    static constexpr uint16_t kPendingCalcsFlag = 4;
+
+    // 1 when the form set is e-fileable and its filing copy's EF box holds a
+    // value. With checkPendingCalcs, a filing copy with calculations still
+    // pending throws 11681 whatever its box. Failures are thrown.
+    static uint16_t IsFormSetMarkedForEFile(zccEntity* entity, const zpString& name, bool checkPendingCalcs);
+    // The entity's conversion list refilled with the marked form sets, in
+    // directory order; failures are thrown.
+    static zefEntityConversionList* BuildEFileConversionList(zccEntity* entity, bool checkPendingCalcs);
+
+    // The entity's form set with that id, else the one of its directory
+    // loaded from the entity's stream (then part of the entity); null when
+    // neither (rError holds the directory's or the load's error).
+    static zccFormSetBase* FindOrLoadFormSet(zpError& rError, zccEntity* entity, const zpString& name);
+    // The text of the form set's class-id field; empty, with success, when the
+    // template, its class-id address or the form set is missing.
+    static zpError GetOVTClassIDText(zpError& rError, zccEntity* entity, const zpString& name, zpString& out);
+    // A new registration record from the form set's registration fields (the
+    // caller owns it); failures are thrown.
+    static zefOPRRegistrationInfo* ReadRegistrationInfo(zccFormSet* formSet);
+    // The field's text in every row up to the table's last used row (an
+    // unreadable row gives an empty text); false, with an empty list, when
+    // the form, its table or the row count is missing.
+    static bool ReadTableColumn(const zAttEFBundleOrderTable& attribute, const zctFormID& formID,
+                                const zctFormID& fieldID, std::vector<zpString>& out);
+    // Appends name to the entity's conversion list, emptied first when asked.
+    static zpError SetEFileConversionList(zpError& rError, zccEntity* entity, const zpString& name,
+                                          uint16_t clearFirst);
+};
