@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -109,7 +111,10 @@ protected:
         mParser = std::make_unique<zOVTStatusParser>(made, path);
         return mParser->Parse(e);
     }
-    std::string mName = ::testing::TempDir() + "ovt-status.txt";
+    // One file per test and process: ctest runs the tests of this fixture side by side.
+    std::string mName = ::testing::TempDir() + "ovt-status-" +
+                        ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
+                        std::to_string(::getpid()) + ".txt";
     std::unique_ptr<zOVTStatusParser> mParser;
 };
 
