@@ -757,31 +757,13 @@ zccValue* zefCodeSection::GetRowCount(zpError& rError, uint16_t kind, const zctF
 zccValue* zefCodeSection::SumColumn(zpError& rError, const zctFormID& field, uint16_t from, uint16_t to,
                                     const zefFormAddress* address)
 {
-    zccForm* form = CountedFormFor(rError, address, __LINE__);
-    if (!form || !form->GetFormTemplate())
-        return nullptr;
-    zccValueLockScope lock(rError, *form);
-    if (rError.IsError() || form->GetFormTemplate()->LockFields().IsError())
-        return nullptr;
-    uint16_t number = form->GetFormTemplate()->FindField(field);
-    form->GetFormTemplate()->UnlockFields();
-    zccValue* total = nullptr;
-    if (number)
-        cpSumValueRange(rError, form, number, from, to, total);
-    return total;
+    return zcconvSumFieldRange(rError, CountedFormFor(rError, address, __LINE__), field, from, to);
 }
 
 uint16_t zefCodeSection::FieldHasStateFlag8(zpError& rError, const zctFormID& field, uint16_t element,
                                             const zefFormAddress* address)
 {
-    zccForm* form = FormFor(rError, address);
-    if (!form || rError.IsError())
-        return 0;
-    zccValueLockScope lock(rError, *form);
-    if (rError.IsError())
-        return 0;
-    zccFormValue* value = form->GetFieldValue(rError, field, element, false);
-    return value && (value->GetStateFlags() & 8) != 0 ? 1 : 0;
+    return zcconvFieldHasStateFlag8(rError, FormFor(rError, address), field, element);
 }
 
 zccValue* zefCodeSection::GetPickListText(zpError& rError, const zctFormID& formID, const zctFormID& field,

@@ -3,7 +3,12 @@
 #include <memory>
 #include <string>
 
+#include "Src/High/CC/CoreCopy/ccFValue.h"
+#include "Src/High/CC/CoreCopy/ccForm1.h"
+#include "Src/High/CC/CoreCopy/ccLockGd.h"
 #include "Src/High/CC/CoreIO/ccValue.h"
+#include "Src/High/SS/PCodCalc/cpEval.h"
+#include "Src/Low/CT/CoreTmpl/ctForm.h"
 #include "Src/High/SS/PCodCalc/pcUtil.h"
 #include "Src/Low/P/Primary/pErrCtx.h"
 #include "Src/Low/P/Primary/pString.h"
@@ -169,4 +174,30 @@ zccValue* zcconvNameLine(zpError& rError, const zccValue* part1, const zccValue*
         line = join(false);
     }
     return Deliver(rError, std::move(result), line);
+}
+
+zccValue* zcconvSumFieldRange(zpError& rError, zccForm* form, const zctFormID& field, uint16_t first, uint16_t last)
+{
+    if (!form || !form->GetFormTemplate())
+        return nullptr;
+    zccValueLockScope lock(rError, *form);
+    if (rError.IsError() || form->GetFormTemplate()->LockFields().IsError())
+        return nullptr;
+    uint16_t number = form->GetFormTemplate()->FindField(field);
+    form->GetFormTemplate()->UnlockFields();
+    zccValue* total = nullptr;
+    if (number)
+        cpSumValueRange(rError, form, number, first, last, total);
+    return total;
+}
+
+uint16_t zcconvFieldHasStateFlag8(zpError& rError, zccForm* form, const zctFormID& field, uint16_t index)
+{
+    if (!form || rError.IsError())
+        return 0;
+    zccValueLockScope lock(rError, *form);
+    if (rError.IsError())
+        return 0;
+    zccFormValue* value = form->GetFieldValue(rError, field, index, false);
+    return value && (value->GetStateFlags() & 8) != 0 ? 1 : 0;
 }

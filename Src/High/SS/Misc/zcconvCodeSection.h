@@ -11,7 +11,9 @@
 #include "Src/Low/P/Primary/pBase.h"
 #include "Src/Low/P/Primary/pError.h"
 
+class zccForm;
 class zccValue;
+class zctFormID;
 class zpString;
 
 // The base of the conversion code sections (XML and e-file conversion runs).
@@ -46,3 +48,10 @@ zccValue* zcconvNameControl(zpError& rError, const zccValue* value);
 // when every part is null.
 zccValue* zcconvNameLine(zpError& rError, const zccValue* part1, const zccValue* part2, const zccValue* part3,
                          const zccValue* part4);
+
+// What both conversion code sections ask of a form once they found it.
+// The sum of a field's column over the rows first to last, with the form's values and template locked
+// (a new value the caller owns; null for a field the form does not have).
+zccValue* zcconvSumFieldRange(zpError& rError, zccForm* form, const zctFormID& field, uint16_t first, uint16_t last);
+// 1 when the field value's state flags hold bit 8.
+uint16_t zcconvFieldHasStateFlag8(zpError& rError, zccForm* form, const zctFormID& field, uint16_t index);

@@ -369,31 +369,13 @@ zccValue* zxmlconvCodeSection::GetRowCount(zpError& rError, uint8_t opcode, cons
 zccValue* zxmlconvCodeSection::SumFieldRange(zpError& rError, const zctFormID& field, uint16_t first, uint16_t last,
                                              const zxmlconvFormAddress* address)
 {
-    zccForm* form = CountedFormFor(rError, address);
-    if (!form || !form->GetFormTemplate())
-        return nullptr;
-    zccValueLockScope lock(rError, *form);
-    if (rError.IsError() || form->GetFormTemplate()->LockFields().IsError())
-        return nullptr;
-    uint16_t number = form->GetFormTemplate()->FindField(field);
-    form->GetFormTemplate()->UnlockFields();
-    zccValue* total = nullptr;
-    if (number)
-        cpSumValueRange(rError, form, number, first, last, total);
-    return total;
+    return zcconvSumFieldRange(rError, CountedFormFor(rError, address), field, first, last);
 }
 
 uint16_t zxmlconvCodeSection::HasStateFlag(zpError& rError, const zctFormID& field, uint16_t index,
                                            const zxmlconvFormAddress* address)
 {
-    zccForm* form = FormFor(rError, address);
-    if (!form || rError.IsError())
-        return 0;
-    zccValueLockScope lock(rError, *form);
-    if (rError.IsError())
-        return 0;
-    zccFormValue* value = form->GetFieldValue(rError, field, index, false);
-    return value && (value->GetStateFlags() & 8) != 0 ? 1 : 0;
+    return zcconvFieldHasStateFlag8(rError, FormFor(rError, address), field, index);
 }
 
 zccValue* zxmlconvCodeSection::GetPickListText(zpError& rError, const zctFormID& formID, const zctFormID& field,
