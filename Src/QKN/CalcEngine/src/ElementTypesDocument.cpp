@@ -169,27 +169,76 @@ bool ElementTypesDocument::GetRounder(const std::string& path, Rounder*& rounder
     return true;
 }
 
+namespace {
+
+// Where GetMultiCopyPathParts cuts: the end of each repeating element's path in p.
+template <typename Select>
+std::vector<size_t> MultiCopyCuts(const std::string& p, bool haveAny, Select select)
+{
+    std::vector<size_t> cuts;
+    for (size_t i = p.find('/', 1); i != std::string::npos; i = p.find('/', i + 1)) {
+        const pugi::xml_node element = select(p.substr(0, i));
+        if (element && ElementTypesDocument::IsMultiCopyNode(element))
+            cuts.push_back(i);
+    }
+    const pugi::xml_node whole = select(p);
+    if (whole && ElementTypesDocument::IsMultiCopyNode(whole) && !haveAny && (cuts.empty() || cuts.back() < p.size()))
+        cuts.push_back(p.size());
+    return cuts;
+}
+
+// The copies of a logically keyed element are addressed by their key.
+bool HasLogicalKey(const pugi::xml_node& element)
+{
+    const pugi::xml_node sortOrder = element.child("MultiCopyLogicalKey").child("SortOrder");
+    return sortOrder && sortOrder.first_child().type() == pugi::node_element;
+}
+
+} // namespace
+
 std::vector<std::string> ElementTypesDocument::GetMultiCopyPathParts(const std::string& path) const
 {
     const std::string p = MetaDataPathToElementPath(path);
     std::vector<std::string> parts;
     size_t start = 1;
-    for (size_t i = p.find('/', 1); i != std::string::npos; i = p.find('/', i + 1)) {
-        const pugi::xml_node element = Select(p.substr(0, i), path);
-        if (element && IsMultiCopyNode(element)) {
-            parts.push_back(p.substr(start, i - start));
-            start = i + 1;
-        }
+    for (const size_t cut : MultiCopyCuts(p, IsHaveAnyPath(path), [&](const std::string& x) { return Select(x, path); })) {
+        parts.push_back(p.substr(start, cut - start));
+        start = cut + 1;
     }
-    const pugi::xml_node whole = Select(p, path);
-    if (whole && IsMultiCopyNode(whole) && !IsHaveAnyPath(path) && start <= p.size())
-        parts.push_back(p.substr(start));
     return parts;
+}
+
+void ElementTypesDocument::GetMultiCopyPathParts(const std::string& path, PredicatePairs& pairs) const
+{
+    const std::string p = MetaDataPathToElementPath(path);
+    pairs.clear();
+    for (const size_t cut : MultiCopyCuts(p, IsHaveAnyPath(path), [&](const std::string& x) { return Select(x, path); })) {
+        const std::string prefix = p.substr(0, cut);
+        const bool logical = HasLogicalKey(Select(prefix, path));
+        pairs.emplace_back(prefix, "[" + (logical ? XPATH_LOGICAL_KEY_TEST : XPATH_UUID_TEST));
+    }
 }
 
 bool ElementTypesDocument::HasMultiCopyPathParts(const std::string& path) const
 {
     return !GetMultiCopyPathParts(path).empty();
+}
+
+bool ElementTypesDocument::IsSpecialMetaDataPath(const std::string& path)
+{
+    return IsRelevancePath(path) || IsCoveredPath(path) || IsHaveAnyPath(path) || IsAttributesPath(path) ||
+           IsSortIndexPath(path);
+}
+
+bool ElementTypesDocument::IsCachedOrDeclaredMultiCopy(const std::string& path) const
+{
+    const auto cached = mCache.find(path);
+    if (cached != mCache.end())
+        return cached->second.IsMultiCopy();
+    const pugi::xml_node element = FindNode(path);
+    if (!element)
+        throw ElementTypesNodeIDNotFoundException("Could not find the node id \"" + path + "\" in the output meta data.");
+    return IsMultiCopyNode(element);
 }
 
 std::string ElementTypesDocument::FindExistingPath(const std::string& path) const

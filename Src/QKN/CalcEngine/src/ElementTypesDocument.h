@@ -10,6 +10,7 @@
 // and resolves no external entity.
 #pragma once
 
+#include "Src/QKN/CalcEngine/src/MultiCopyXPath.h"
 #include "Src/QKN/CalcEngine/src/Value.h"
 
 #include <pugixml.hpp>
@@ -91,7 +92,16 @@ public:
     // The path cut after each repeating element: with /A/B and /A/B/C/D
     // repeating, /A/B/C/D gives A/B and C/D.
     std::vector<std::string> GetMultiCopyPathParts(const std::string& path) const;
+    // The same cuts as copy-predicate pairs: for each repeating element the
+    // path up to it and the opener of its copies' predicate, ready for
+    // InsertCopyPredicates.
+    void GetMultiCopyPathParts(const std::string& path, PredicatePairs& pairs) const;
     bool HasMultiCopyPathParts(const std::string& path) const;
+    // True for relevance, covered, have-any, attributes and sort-index paths.
+    static bool IsSpecialMetaDataPath(const std::string& path);
+    // From the cache when the path is cached, else from its element; a
+    // missing element throws ElementTypesNodeIDNotFoundException.
+    bool IsCachedOrDeclaredMultiCopy(const std::string& path) const;
     // Going up from the path to the first that names an element.
     std::string FindExistingPath(const std::string& path) const;
     // Going up from a temporary path to the first that names an element;

@@ -128,6 +128,48 @@ TEST(ElementTypesDocumentTest, RepetitionIsExactlyTrue)
     EXPECT_EQ(onlyA.GetMultiCopyPathParts("/A/B/C"), std::vector<std::string>{"A"});
 }
 
+TEST(ElementTypesDocumentTest, PathPartsAsPredicatePairsTakeKeysBack)
+{
+    const ElementTypesDocument document(W2Types());
+    PredicatePairs pairs{{"stale", "["}};
+    document.GetMultiCopyPathParts("/Return/W2/Month/Amount", pairs);
+    EXPECT_EQ(pairs, (PredicatePairs{{"/Return/W2", "[@uuid='"}, {"/Return/W2/Month", "[@logicalKey='"}}));
+    EXPECT_EQ(InsertCopyPredicates("/Return/W2/Month/Amount", pairs, {"u1", "MARCH"}),
+              "/Return/W2[@uuid='u1']/Month[@logicalKey='MARCH']/Amount");
+
+    // The repeating element itself closes the last pair, as the texts do.
+    document.GetMultiCopyPathParts("/Return/W2", pairs);
+    EXPECT_EQ(pairs, (PredicatePairs{{"/Return/W2", "[@uuid='"}}));
+    document.GetMultiCopyPathParts("/Return/Name", pairs);
+    EXPECT_TRUE(pairs.empty());
+    EXPECT_EQ(document.GetMultiCopyPathParts("/Return/W2/Month/Amount"),
+              (std::vector<std::string>{"Return/W2", "Month"}));
+}
+
+TEST(ElementTypesDocumentTest, OptionalQueries)
+{
+    for (const auto& [path, special] : std::vector<std::pair<std::string, bool>>{
+             {"/Return/W2/QKNMetaData/Wages/IsRelevant", true},
+             {"/Return/W2/QKNMetaData/Wages/SortIndex", true},
+             {"/Return/W2/FieldAttributes/Wages/Covered", true},
+             {"/Return/W2/FieldAttributes/Wages/HaveAny", true},
+             {"/Return/W2/QKNMetaData/Wages/LastValue/Value", false},
+             {"/Return/W2/Wages", false}})
+        EXPECT_EQ(ElementTypesDocument::IsSpecialMetaDataPath(path), special) << path;
+
+    ElementTypesDocument document(W2Types());
+    EXPECT_TRUE(document.IsCachedOrDeclaredMultiCopy("/Return/W2"));
+    EXPECT_FALSE(document.IsCachedOrDeclaredMultiCopy("/Return/W2/Wages"));
+    document.LoadNodeInfo("/Return/W2/Wages");
+    EXPECT_TRUE(document.IsCachedOrDeclaredMultiCopy("/Return/W2"));
+    try {
+        document.IsCachedOrDeclaredMultiCopy("/Return/Missing");
+        ADD_FAILURE();
+    } catch (const ElementTypesNodeIDNotFoundException& e) {
+        EXPECT_STREQ(e.what(), "Could not find the node id \"/Return/Missing\" in the output meta data.");
+    }
+}
+
 TEST(ElementTypesDocumentTest, ExistingAndTemporaryPaths)
 {
     const ElementTypesDocument document(W2Types());
