@@ -1,6 +1,15 @@
 #include "Src/QKN/CalcEngine/src/GistDefinition.h"
 
+#include "Src/QKN/CalcEngine/src/NumericValue.h"
+#include "Src/QKN/CalcEngine/src/PostProcessing.h"
+#include "Src/QKN/CalcEngine/src/QKNConstants.h"
+#include "Src/QKN/CalcEngine/src/Rounder.h"
+
+#include <boost/tokenizer.hpp>
 #include <pugixml.hpp>
+
+#include <cctype>
+#include <set>
 
 namespace qkn {
 
@@ -28,7 +37,93 @@ Cardinality::Type ReadStructCardinality(const pugi::xml_node& element, const std
     throw UnknownTypeException("Cardinality unknown [" + text + "] in Gist [" + gistName + "]");
 }
 
+// The value kind a scalar configuration item is read as; a node id is text.
+int32_t ItemValueType(uint32_t configurationType)
+{
+    return configurationType == GistConfiguration::NodeID ? STRING_TYPE : static_cast<int32_t>(configurationType);
+}
+
+int PlacesWritten(const std::string& text)
+{
+    const size_t point = text.find('.');
+    int places = 0;
+    if (point != std::string::npos)
+        for (size_t i = point + 1; i < text.size() && places < 0xFFFF; ++i)
+            places += std::isdigit(static_cast<unsigned char>(text[i])) ? 1 : 0;
+    return places;
+}
+
+std::string NodePath(pugi::xml_node node)
+{
+    std::string path;
+    for (; node && node.type() != pugi::node_document; node = node.parent())
+        path = "/" + std::string(node.name()) + path;
+    return path;
+}
+
+const char* CardinalityName(Cardinality::Type cardinality)
+{
+    switch (cardinality) {
+    case Cardinality::One:
+        return "One";
+    case Cardinality::ZeroOrOne:
+        return "ZeroOrOne";
+    case Cardinality::OneToMany:
+        return "OneToMany";
+    default:
+        return "ZeroToMany";
+    }
+}
+
+bool IsSingleValued(Cardinality::Type cardinality)
+{
+    return cardinality == Cardinality::One || cardinality == Cardinality::ZeroOrOne;
+}
+
+bool IsRequiredCardinality(Cardinality::Type cardinality)
+{
+    return cardinality == Cardinality::One || cardinality == Cardinality::OneToMany;
+}
+
+// Type codes by name in the validation texts; 6 is the role that takes any value.
+std::string TypeName(uint32_t code)
+{
+    return code < 6 ? VALUE_TYPE_NAMES[code] : std::string("Any");
+}
+
 } // namespace
+
+ValuePtr CreateGistConstantValue(int32_t type, const std::string& text, PostProcessing& postProcessing)
+{
+    const Rounder* rounder = postProcessing.GetRounder();
+    if (type == NUMERIC_TYPE && (rounder == nullptr || rounder->GetRounderType() == NO_ROUNDING))
+        return std::make_shared<NumericValue>(text, PlacesWritten(text));
+    return CreateValue(type, text, postProcessing);
+}
+
+std::vector<std::string> SplitConfigurationList(const std::string& text)
+{
+    boost::escaped_list_separator<char> separator('\\', ',', '"');
+    boost::tokenizer<boost::escaped_list_separator<char>> tokens(text, separator);
+    return std::vector<std::string>(tokens.begin(), tokens.end());
+}
+
+void DerivedGistMapping::AddConstantInputMapping(ConstantInput entry)
+{
+    entry.nodeId = "/DerivedGistConstantValue" + std::to_string(constantInputs.size());
+    constantInputs.push_back(std::move(entry));
+}
+
+std::vector<std::string> DerivedGistMapping::ExpandVariableScenarios(const GistDefinition& base) const
+{
+    std::vector<std::string> names;
+    for (const auto& [prefix, configuration] : base.GetVariableScenarios())
+        for (const ConstantConfiguration& constant : constantConfigurations)
+            if (constant.mappedName == configuration)
+                for (const std::string& field : SplitConfigurationList(constant.valueText))
+                    names.push_back(prefix + field);
+    return names;
+}
 
 uint32_t ParseGistConfigurationType(const pugi::xml_node& item, const char* typeChild, const std::string& context)
 {
@@ -90,6 +185,42 @@ GistConfiguration GistConfiguration::FindStructElement(const std::string& name, 
     return found->second;
 }
 
+void GistConfiguration::ReadItems(std::vector<ElementPtr>& items, const pugi::xml_node& value,
+                                  const std::string& gistName) const
+{
+    for (pugi::xml_node child = value.first_child(); child; child = child.next_sibling()) {
+        const std::string name = child.name();
+        const GistConfiguration definition = FindStructElement(name, gistName);
+        if (definition.GetType() == Struct) {
+            std::vector<ElementPtr> inner;
+            definition.ReadItems(inner, child, gistName);
+            items.push_back(std::make_shared<StructElement>(name, std::move(inner)));
+            continue;
+        }
+        try {
+            NodePostProcessing noRounding;
+            noRounding.SetRounder(RounderFactory::GetInstance().GetNoOpRounder());
+            ValuePtr item = CreateGistConstantValue(ItemValueType(definition.GetType()), child.text().get(), noRounding);
+            items.push_back(std::make_shared<ScalarElement>(name, std::move(item)));
+        } catch (const CalcException& e) {
+            throw InvalidCalcNodeXMLException("Error reading config item " + name + " : " + e.what() + "\n" +
+                                              "XPath to the item in error : " + NodePath(child) + "\n");
+        }
+    }
+    for (const auto& [name, definition] : mElements) {
+        size_t count = 0;
+        for (const ElementPtr& item : items)
+            count += item->GetName() == name ? 1 : 0;
+        const Cardinality::Type cardinality = definition.GetCardinality();
+        const bool broken = (cardinality == Cardinality::ZeroOrOne && count > 1) ||
+                            (cardinality == Cardinality::One && count != 1) ||
+                            (cardinality == Cardinality::OneToMany && count == 0);
+        if (broken)
+            throw InvalidCalcNodeXMLException("Cardinality for (" + name + ") should be " + CardinalityName(cardinality) +
+                                              " but instead has (" + std::to_string(count) + ") elements.");
+    }
+}
+
 void GistDefinition::AddVariablePertinentData(const GistPertinentData& data, const std::string& configuration)
 {
     mVariablePertinentData.emplace(data.GetName(), std::make_pair(data.GetOutputType(), configuration));
@@ -139,6 +270,203 @@ bool GistDefinition::IsRequiredConfiguration(const std::string& name) const
         if (configuration.GetName() == name)
             return configuration.IsRequired();
     return false;
+}
+
+bool GistDefinition::ResolveVariablePertinentData(const std::string& name, const GistDefinition& base,
+                                                  GistPertinentData& out) const
+{
+    for (const auto& [prefix, entry] : base.GetVariablePertinentData())
+        for (const DerivedGistMapping::ConstantConfiguration& constant : mMapping.constantConfigurations)
+            if (constant.mappedName == entry.second)
+                for (const std::string& field : SplitConfigurationList(constant.valueText))
+                    if (prefix + field == name) {
+                        out = GistPertinentData(prefix, entry.first);
+                        return true;
+                    }
+    return false;
+}
+
+void GistDefinition::ValidateDerivedGist(const std::map<std::string, std::unique_ptr<GistDefinition>>& definitions) const
+{
+    if (!IsDerived())
+        return;
+    auto lookUp = [&](const std::string& derived, const std::string& baseName) -> const GistDefinition& {
+        const auto found = definitions.find(baseName);
+        if (found == definitions.end() || !found->second)
+            throw GistDefinitionException("Derived gist " + derived + " has unknown base gist " + baseName);
+        return *found->second;
+    };
+    const std::string& D = mName;
+    const std::string& B = mMapping.baseGist;
+    auto fail = [](const std::string& text) { throw InvalidGistDefinitionException(text); };
+
+    // The chain of bases ends in a base gist.
+    {
+        std::set<std::string> visited;
+        std::string current = D, next = B;
+        for (;;) {
+            if (!visited.insert(current).second)
+                fail("Derived gist " + D + " is part of an inheritance cycle between " + current + " and " + next);
+            const GistDefinition& nextDefinition = lookUp(current, next);
+            if (!nextDefinition.IsDerived())
+                break;
+            current = next;
+            next = nextDefinition.GetDerivedGistMapping().baseGist;
+        }
+    }
+    const GistDefinition& base = lookUp(D, B);
+
+    // Input roles.
+    {
+        std::set<std::string> unmet, mapped;
+        for (const GistInputRole& role : base.GetInputRoles())
+            if (IsRequiredCardinality(role.GetCardinality()))
+                unmet.insert(role.GetName());
+        for (const auto& [d, b] : mMapping.inputMappings) {
+            const GistInputRole& mine = FindInputRole(d);
+            const GistInputRole& theirs = base.FindInputRole(b);
+            if (mine.GetValueType() != theirs.GetValueType() && theirs.GetValueType() != UNKNOWN_TYPE &&
+                theirs.GetValueType() != 6)
+                fail("Role " + d + " of type " + TypeName(mine.GetValueType()) + " in derived gist " + D +
+                     " is not compatible with role " + b + " of type " + TypeName(theirs.GetValueType()) +
+                     " in base gist " + B);
+            if (!IsSingleValued(mine.GetCardinality()) && IsSingleValued(theirs.GetCardinality()))
+                fail("Role " + d + " in derived gist " + D + " may contain too many inputs for role " + b +
+                     " in base gist " + B);
+            if (IsSingleValued(theirs.GetCardinality()) && mapped.count(b) != 0)
+                fail("Too many inputs mapped to role " + b + " in derived gist " + D);
+            if (IsRequiredCardinality(mine.GetCardinality()))
+                unmet.erase(b);
+            mapped.insert(b);
+        }
+        for (const DerivedGistMapping::ConstantInput& constant : mMapping.constantInputs) {
+            const std::string& b = constant.mappedRole;
+            const GistInputRole& theirs = base.FindInputRole(b);
+            const ValuePtr copy = constant.GetValue();
+            const uint32_t type = copy ? static_cast<uint32_t>(copy->GetType()) : static_cast<uint32_t>(constant.valueType);
+            if (type == MULTICOPY_TYPE)
+                fail("MultiCopy constant role values are not supported in derived gists (used by " + D + ")");
+            if (type == UNKNOWN_TYPE)
+                fail("Unknown type for constant role value in derived gist " + D + " (mapped to role " + b +
+                     " in base gist " + B);
+            if (type != theirs.GetValueType() && theirs.GetValueType() != UNKNOWN_TYPE && theirs.GetValueType() != 6)
+                fail("Constant role value of type " + TypeName(type) + " in derived gist " + D +
+                     " is not compatible with role " + b + " of type " + TypeName(theirs.GetValueType()) +
+                     " in base gist " + B);
+            if (IsSingleValued(theirs.GetCardinality()) && mapped.count(b) != 0)
+                fail("Too many inputs mapped to role " + b + " in derived gist " + D);
+            unmet.erase(b);
+            mapped.insert(b);
+        }
+        for (const GistInputRole& role : base.GetInputRoles())
+            if (IsRequiredCardinality(role.GetCardinality()) && unmet.count(role.GetName()) != 0)
+                fail("Derived gist " + D + " may not map to required input role " + role.GetName() + " in base gist " + B);
+    }
+
+    // Configurations.
+    {
+        std::set<std::string> mapped;
+        for (const auto& [d, b] : mMapping.configurationMappings) {
+            const GistConfiguration& mine = FindConfiguration(d);
+            const GistConfiguration& theirs = base.FindConfiguration(b);
+            if (mine.GetType() != theirs.GetType())
+                fail("Configuration " + d + " of type " + TypeName(mine.GetType()) + " in derived gist " + D +
+                     " is not compatible with configuration " + b + " of type " + TypeName(theirs.GetType()) +
+                     " in base gist " + B);
+            if (!mine.IsRequired() && theirs.IsRequired())
+                fail("Configuration " + d + " in derived gist " + D + " is optional but maps to required configuration " +
+                     b + " in base gist " + B);
+            if (!mapped.insert(b).second)
+                fail("Too many configurations mapped to " + b + " in derived gist " + D);
+        }
+        for (const DerivedGistMapping::ConstantConfiguration& constant : mMapping.constantConfigurations) {
+            const std::string& b = constant.mappedName;
+            const GistConfiguration& theirs = base.FindConfiguration(b);
+            const uint32_t type = static_cast<uint32_t>(constant.valueType);
+            if (type == 6)
+                fail("Unknown type for constant configuration value in derived gist " + D + " (mapped to configuration " +
+                     b + " in base gist " + B);
+            if (type != theirs.GetType())
+                fail("Constant configuration value of type " + TypeName(type) + " in derived gist " + D +
+                     " is not compatible with configuration " + b + " of type " + TypeName(theirs.GetType()) +
+                     " in base gist " + B);
+            if (!mapped.insert(b).second)
+                fail("Too many configurations mapped to " + b + " in derived gist " + D);
+        }
+        for (const GistConfiguration& configuration : base.GetConfigurations())
+            if (configuration.IsRequired() && mapped.count(configuration.GetName()) == 0)
+                fail("Derived gist " + D + " does not map to required configuration " + configuration.GetName() +
+                     " in base gist " + B);
+        auto constantFor = [&](const std::string& configuration) {
+            for (const DerivedGistMapping::ConstantConfiguration& constant : mMapping.constantConfigurations)
+                if (constant.mappedName == configuration)
+                    return true;
+            return false;
+        };
+        for (const auto& [prefix, entry] : base.GetVariablePertinentData())
+            if (!constantFor(entry.second))
+                fail(entry.second + " is used for variable pertinent data in the base gist : " + B +
+                     " but is not mapped to a constant config in the derived gist: " + D);
+        for (const auto& [prefix, configuration] : base.GetVariableScenarios())
+            if (!constantFor(configuration))
+                fail(configuration + " is used for variable scenario in the base gist : " + B +
+                     " but is not mapped to a constant config in the derived gist: " + D);
+    }
+
+    if (mOutputType != base.GetOutputType())
+        fail("Output type " + TypeName(mOutputType) + " of derived gist " + D + " is not compatible with output type " +
+             TypeName(base.GetOutputType()) + " of base gist " + B);
+
+    // Pertinent data.
+    {
+        std::set<std::string> mapped;
+        for (const auto& [d, b] : mMapping.pertinentDataMappings) {
+            GistPertinentData mine("", 0), theirs("", 0);
+            if (!FindPertinentData(d, mine))
+                fail("No pertinent data exists with name " + d + " in gist " + D);
+            if (!base.FindPertinentData(b, theirs) && !ResolveVariablePertinentData(b, base, theirs))
+                fail("No pertinent data exists with name " + b + " in base gist " + B + ". The derived gist: " + D +
+                     " is mapping to it.");
+            if (mine.GetOutputType() != theirs.GetOutputType())
+                fail("Pertinent data " + d + " of type " + TypeName(mine.GetOutputType()) + " in derived gist " + D +
+                     " is not compatible with pertinent data " + b + " of type " + TypeName(theirs.GetOutputType()) +
+                     " in base gist " + B);
+            if (!mapped.insert(d).second)
+                fail("Pertinent data " + d + " in derived gist " + D + " has more than one pertinent data from base gist " +
+                     B + " mapped to it");
+        }
+        for (const GistPertinentData& data : mPertinentData)
+            if (mapped.count(data.GetName()) == 0)
+                fail("Pertinent data " + data.GetName() + " in derived gist " + D + " has no mappings from base gist " + B);
+    }
+
+    // Scenarios.
+    {
+        const std::vector<std::string> variable = mMapping.ExpandVariableScenarios(base);
+        const std::set<std::string> variableNames(variable.begin(), variable.end());
+        std::set<std::string> mapped;
+        for (const auto& [d, b] : mMapping.scenarioMappings) {
+            if (!HasScenario(d))
+                fail("Derived gist " + D + " cannot map nonexistent scenario " + d);
+            if (!base.HasScenario(b) && variableNames.count(b) == 0)
+                fail("Base gist " + B + " does not have scenario " + b + " for derived gist " + D + " to map");
+            if (!mapped.insert(b).second)
+                fail("Scenario " + b + " in base gist " + B + " has more than one mapping in derived gist " + D);
+        }
+        for (const auto& [id, scenario] : base.GetScenarios())
+            if (mapped.count(id) == 0)
+                fail("Scenario " + id + " in base gist " + B + " is not mapped by derived gist " + D);
+        for (const std::string& name : variable)
+            if (mapped.count(name) == 0)
+                fail("The variable scenario : " + name + " formed by concatinating the variable prefix from the base gist:" +
+                     B + " and a config value from the derived gist : " + D + " was not mapped.");
+    }
+
+    if (mHasSubExplanations != base.HasSubExplanations())
+        fail(base.HasSubExplanations()
+                 ? "Derived gist " + D + " must have subexplanations since base gist " + B + " has subexplanations"
+                 : "Derived gist " + D + " cannot have subexplanations if base gist " + B +
+                       " does not have subexplanations");
 }
 
 } // namespace qkn

@@ -4,9 +4,12 @@
 #pragma once
 
 #include "Src/QKN/CalcEngine/src/CalcException.h"
+#include "Src/QKN/CalcEngine/src/GistElement.h"
+#include "Src/QKN/CalcEngine/src/Value.h"
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +19,8 @@ class xml_node;
 }
 
 namespace qkn {
+
+class PostProcessing;
 
 class GistDefinitionException : public CalcException {
 public:
@@ -63,6 +68,10 @@ public:
     // From Type/Struct/Element of the item; the first definition of a name stays.
     void ReadStructElements(const pugi::xml_node& item, const std::string& gistName);
     GistConfiguration FindStructElement(const std::string& name, const std::string& gistName) const;
+    // One value of this Struct configuration: its child nodes in document
+    // order, each checked against its element definition, then the counts
+    // against the cardinalities.
+    void ReadItems(std::vector<ElementPtr>& items, const pugi::xml_node& value, const std::string& gistName) const;
 
 private:
     std::string mName;
@@ -82,6 +91,8 @@ private:
     uint32_t mOutputType;
 };
 
+class GistDefinition;
+
 // How a derived gist feeds its base gist.
 struct DerivedGistMapping {
     struct ConstantInput {
@@ -90,6 +101,14 @@ struct DerivedGistMapping {
         bool blank = false;
         std::string id;
         std::string text;
+        // The constant as read and post-processed; shared between copies of the mapping.
+        ValuePtr value;
+        // "/DerivedGistConstantValue" and the position among the constant inputs.
+        std::string nodeId;
+
+        // A fresh copy, never the shared one.
+        ValuePtr GetValue() const { return value ? value->Clone() : ValuePtr(); }
+        std::string GetNodeId(const std::string& prefix) const { return prefix + nodeId; }
     };
     struct ConstantConfiguration {
         std::string mappedName;
@@ -103,7 +122,23 @@ struct DerivedGistMapping {
     std::vector<ConstantConfiguration> constantConfigurations;
     std::vector<std::pair<std::string, std::string>> pertinentDataMappings; // name, mapped name
     std::vector<std::pair<std::string, std::string>> scenarioMappings;      // id, mapped id
+
+    // Appends the constant with the node id of its position.
+    void AddConstantInputMapping(ConstantInput entry);
+    // The names the base gist's variable scenarios take here: each prefix
+    // followed by each field of the constants given to its configuration.
+    std::vector<std::string> ExpandVariableScenarios(const GistDefinition& base) const;
 };
+
+// A constant or configuration item read from its text; a number without a
+// rounder, or under the no-op rounder, keeps every place it is written with
+// (a rate of 0.062 stays one).
+ValuePtr CreateGistConstantValue(int32_t type, const std::string& text, PostProcessing& postProcessing);
+
+// The fields of a comma-separated configuration constant (backslash escapes,
+// double quotes; empty fields count). A malformed escape throws
+// boost::escaped_list_error.
+std::vector<std::string> SplitConfigurationList(const std::string& text);
 
 class GistDefinition {
 public:
@@ -144,6 +179,14 @@ public:
     bool FindPertinentData(const std::string& name, GistPertinentData& out) const;
     bool IsRequiredConfiguration(const std::string& name) const;
     bool HasScenario(const std::string& id) const { return mScenarios.count(id) != 0; }
+
+    // The base gist's variable pertinent data entry a name of this derived
+    // gist belongs to: out gets the prefix and the entry's output type.
+    bool ResolveVariablePertinentData(const std::string& name, const GistDefinition& base,
+                                      GistPertinentData& out) const;
+    // Checks this derived definition against its base (and the base chain);
+    // a base gist passes at once. Throws at the first broken rule.
+    void ValidateDerivedGist(const std::map<std::string, std::unique_ptr<GistDefinition>>& definitions) const;
 
 private:
     std::string mName;

@@ -1,5 +1,7 @@
 #include "Src/QKN/CalcEngine/src/GistDefinitionParser.h"
 
+#include "Src/QKN/CalcEngine/src/PostProcessing.h"
+
 #include <pugixml.hpp>
 
 #include <sstream>
@@ -205,13 +207,24 @@ std::unique_ptr<GistDefinition> GistDefinitionParser::Parse(const std::string& t
             throw InvalidGistDefinitionException(g + " must have a value specified for constant input mapping for mapped role " + mapped);
         DerivedGistMapping::ConstantInput entry;
         entry.mappedRole = mapped;
-        entry.valueType = GistBaseTypeFromName(GetRequiredAttribute(
-            value, "baseType",
-            g + " must have a baseType attribute on the Value node for constant input mapping for mapped role " + mapped));
+        entry.valueType = ValueTypeFromSchemaType(
+            GetRequiredAttribute(value, "baseType",
+                                 g + " must have a baseType attribute on the Value node for constant input mapping for mapped role " + mapped),
+            "", false);
         entry.blank = std::string(value.attribute("isBlank").value()) == "true";
         entry.id = value.attribute("id").value();
         entry.text = value.child_value();
-        mapping.constantInputs.push_back(entry);
+        try {
+            NodePostProcessing post;
+            if (pugi::xml_node options = constant.child("ConstantPostProcessing"))
+                post.LoadFromXML(options);
+            entry.value = post.Apply(entry.blank ? CreateValue(entry.valueType)
+                                                 : CreateGistConstantValue(entry.valueType, entry.text, post));
+        } catch (const std::exception& e) {
+            throw InvalidGistDefinitionException("Could not create value for constant input mapping in derived gist " + g +
+                                                 " for mapped role " + mapped + ": " + e.what());
+        }
+        mapping.AddConstantInputMapping(std::move(entry));
     }
     for (pugi::xml_node item = derived.child("ConfigurationMappings").child("Configuration"); item;
          item = item.next_sibling("Configuration")) {
@@ -292,8 +305,7 @@ const GistDefinition& GistDefinitionRegistry::GetBaseDefinition(const std::strin
 void GistDefinitionRegistry::ValidateAll() const
 {
     for (const auto& [name, definition] : mDefinitions)
-        if (definition->IsDerived())
-            GetBaseDefinition(name, definition->GetDerivedGistMapping().baseGist);
+        definition->ValidateDerivedGist(mDefinitions);
 }
 
 void LoadBaseGistDefinition(const std::string& text, const GistDefinitionParser& parser, GistDefinitionRegistry& registry)

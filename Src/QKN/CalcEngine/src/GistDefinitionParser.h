@@ -35,7 +35,7 @@ public:
     void AddDerivedDefinition(const std::string& name, std::unique_ptr<GistDefinition>& definition);
     const GistDefinition& GetDefinition(const std::string& name) const;
     const GistDefinition& GetBaseDefinition(const std::string& derivedName, const std::string& baseName) const;
-    // Every derived gist's base is registered; the first failure stops.
+    // Every derived gist against its base; the first failure stops.
     void ValidateAll() const;
     size_t Size() const { return mDefinitions.size(); }
 

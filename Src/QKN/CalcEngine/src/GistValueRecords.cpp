@@ -326,4 +326,13 @@ void FreeGistConfigEntries(GistConfigEntry* entries, int32_t count)
     std::free(entries);
 }
 
+uint8_t GistRecordByteAt32(const GistInputRecord* record)
+{
+    if (!record)
+        return 0;
+    uint8_t byte = 0;
+    std::memcpy(&byte, reinterpret_cast<const unsigned char*>(record) + 32, 1);
+    return byte;
+}
+
 } // namespace qkn

@@ -28,4 +28,14 @@ void** ElementToGistData(const ElementPtr& element);
 void GistEntryToElement(const GistConfigEntry& entry, ElementPtr& out);
 void FreeGistConfigEntries(GistConfigEntry* entries, int32_t count);
 
+// The fields of a configuration entry by place (name, payload, kind) and
+// the kind of an input record (its byte at offset 32); a null record reads
+// as zero.
+inline const char* GistRecordFirstField(const GistConfigEntry* entry) { return entry ? entry->name : nullptr; }
+inline void** GistRecordSecondField(const GistConfigEntry* entry) { return entry ? entry->data : nullptr; }
+inline int32_t GistRecordThirdField(const GistConfigEntry* entry) { return entry ? entry->isStruct : 0; }
+uint8_t GistRecordByteAt32(const GistInputRecord* record);
+// 0 and all bits set are no handle.
+constexpr bool IsValidGistHandle(uint32_t handle) { return handle != 0 && handle != 0xFFFFFFFFu; }
+
 } // namespace qkn
