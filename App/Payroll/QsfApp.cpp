@@ -35,6 +35,7 @@
 #include "Src/High/CC/CoreCopy/ccEntity.h"
 #include "Src/High/CC/CoreCopy/ccFSet.h"
 #include "Src/High/SS/ccScript/uccScriptWriter.h"
+#include "Src/Low/CT/CoreTmpl/ctFBase.h"
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
 #include "Src/Low/P/OSFS/osStream.h"
 #include "Src/Win/Af/AppFrame/afMemStream.h"
@@ -245,6 +246,9 @@ zQsfTaxDoc* zQsfApp::GetPayrollDocument() const { return dynamic_cast<zQsfTaxDoc
 
 namespace {
 
+// Our calc library's file in the payroll components folder.
+const char kGistLibraryName[] = "libfvgist.so";
+
 // A folder text as compared between start-ups: without trailing separators.
 std::string FolderKey(const char* folder)
 {
@@ -285,6 +289,11 @@ bool zQsfApp::Init(const char* formsFolder, const char* dataFolder)
     // The service's components lie beside the library, wherever the host program is.
     if (!WRVUtility::GetInstance().HasProgramFolder())
         WRVUtility::GetInstance().SetProgramFolder(GetLibraryDirectory());
+    // The calc library is our own, laid out in the components folder; a
+    // location the options already name (the "-dll" option) stays.
+    std::string& calcLibrary = zctGetGlobalOptions()->mLibraryFolder;
+    if (calcLibrary.empty())
+        calcLibrary = std::string(WRVUtility::GetInstance().GetPayrollComponentsFolder().GetText()) + kGistLibraryName;
     // The frame stays hidden until the host activates the viewer.
     m_nCmdShow = SW_HIDE;
     mInitialised = taxKernelApp::InitInstance() ? 1 : 0;

@@ -10,11 +10,13 @@
 #include <vector>
 
 #include "App/FormovarHost.h"
+#include "App/FormsPrint/WRVUtility.h"
 #include "App/Payroll/QsfFontsTarget.h"
 #include "App/Payroll/QsfFrame.h"
 #include "Platform/Win32/Win32Kernel.h"
 #include "Platform/Win32/Win32Profile.h"
 #include "Platform/Win32/Win32User.h"
+#include "Src/Low/CT/CoreTmpl/ctFBase.h"
 #include "Src/Win/Af/AppFrame/afTip.h"
 #include "Tests/App/Payroll/payrollFixture.h"
 
@@ -338,3 +340,34 @@ TEST_F(AppTest, TheMissingFontsMessageHasThePayrollWording)
 }
 
 } // namespace
+
+namespace {
+
+class CalcLibraryOption {
+public:
+    CalcLibraryOption() : mSaved(zctGetGlobalOptions()->mLibraryFolder) {}
+    ~CalcLibraryOption() { zctGetGlobalOptions()->mLibraryFolder = mSaved; }
+
+private:
+    std::string mSaved;
+};
+
+} // namespace
+
+TEST_F(AppTest, StartUpPointsTheCalcLibraryAtTheComponentsFolder)
+{
+    CalcLibraryOption restore;
+    zctGetGlobalOptions()->mLibraryFolder.clear();
+    ASSERT_TRUE(app->Init(Framework("forms").c_str(), Framework().c_str()));
+    const std::string expected =
+        std::string(WRVUtility::GetInstance().GetPayrollComponentsFolder().GetText()) + "libfvgist.so";
+    EXPECT_EQ(zctGetGlobalOptions()->mLibraryFolder, expected);
+}
+
+TEST_F(AppTest, StartUpKeepsACalcLibraryTheOptionsName)
+{
+    CalcLibraryOption restore;
+    zctGetGlobalOptions()->mLibraryFolder = "\\opt\\calc\\libcalc.so";
+    ASSERT_TRUE(app->Init(Framework("forms").c_str(), Framework().c_str()));
+    EXPECT_EQ(zctGetGlobalOptions()->mLibraryFolder, "\\opt\\calc\\libcalc.so");
+}
