@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <random>
 
 namespace qkn {
 
@@ -70,17 +69,6 @@ bool IsMultiCopyNode(const OutputElementTypes& types, const std::string& id)
     if (StartsWith(id, TEMPORARY_PATH_PREFIX) && !types.HasNode(id))
         return false;
     return types.IsMultiCopy(id);
-}
-
-std::string NewUuid()
-{
-    static std::mt19937_64 generator{std::random_device{}()};
-    const uint64_t high = generator(), low = generator();
-    char text[37];
-    std::snprintf(text, sizeof text, "%08x-%04x-4%03x-%04x-%012llx", unsigned(high >> 32), unsigned(high >> 16) & 0xFFFFu,
-                  unsigned(high) & 0xFFFu, unsigned(0x8000u | ((low >> 48) & 0x3FFFu)),
-                  static_cast<unsigned long long>(low & 0xFFFFFFFFFFFFull));
-    return text;
 }
 
 } // namespace
@@ -254,34 +242,8 @@ std::string GetMultiCopyWritePath(const std::string& path, const OutputElementTy
     throw InvalidXPathException("Could not find a multi copy node to use for writing the MultiCopyValue for: " + path);
 }
 
-void LogicalKeyCollector::Collect(const std::string& inputXml, const std::string& writePath)
-{
-    pugi::xml_document document;
-    if (inputXml.empty() || !document.load_buffer(inputXml.data(), inputXml.size()))
-        return;  // nothing to learn from an input that is not there
-    try {
-        for (const pugi::xpath_node& hit : document.select_nodes(writePath.c_str())) {
-            const pugi::xml_node element = hit.node();
-            const pugi::xml_attribute uuid = element.attribute("uuid");
-            const pugi::xml_attribute key = element.attribute("logicalKey");
-            if (uuid && key)
-                mUuids.emplace(std::make_pair(writePath, std::string(key.value())), uuid.value());
-        }
-    } catch (const pugi::xpath_exception&) {
-        ThrowBadXPath(writePath);
-    }
-}
-
-std::string LogicalKeyCollector::GetUuid(const std::string& writePath, const std::string& logicalKey)
-{
-    auto [entry, added] = mUuids.emplace(std::make_pair(writePath, logicalKey), std::string());
-    if (added)
-        entry->second = NewUuid();
-    return entry->second;
-}
-
 void WriteMultiCopyValue(const std::string& inputXml, const std::string& path, const OutputElementTypes& types,
-                         const MultiCopyValue& value, LogicalKeyCollector& collector,
+                         const MultiCopyValue& value, LogicalKeyUUIDCollector& collector,
                          std::map<std::string, ValuePtr>& out)
 {
     std::string p = path;
@@ -295,8 +257,8 @@ void WriteMultiCopyValue(const std::string& inputXml, const std::string& path, c
         const std::string rest = w.size() < p.size() ? p.substr(w.size()) : std::string();
         std::string next;
         if (types.HasLogicalKey(RemoveCopyPredicates(w))) {
-            collector.Collect(inputXml, w);
-            const std::string uuid = collector.GetUuid(w, key);
+            CollectLogicalKeyUUIDs(inputXml, w, collector);
+            const std::string uuid = collector.GetUUID(w, key);
             next = w + kUuidOpener + uuid + "'and @logicalKey='" + key + XPATH_PREDICATE_CLOSE + rest;
         } else {
             next = w + kUuidOpener + key + XPATH_PREDICATE_CLOSE + rest;

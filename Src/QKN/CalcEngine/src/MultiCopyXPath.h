@@ -8,6 +8,7 @@
 // Positions count bytes; "not found" is std::string::npos.
 #pragma once
 
+#include "Src/QKN/CalcEngine/src/LogicalKeyUUIDCollector.h"
 #include "Src/QKN/CalcEngine/src/OutputElementTypes.h"
 #include "Src/QKN/CalcEngine/src/Value.h"
 
@@ -42,20 +43,8 @@ std::string InsertCopyPredicates(const std::string& path, const PredicatePairs& 
                                  const std::vector<std::string>& keys);
 std::string GetMultiCopyWritePath(const std::string& path, const OutputElementTypes& types);
 
-// The UUIDs of logically keyed copies as the input document has them, and new
-// random ones, remembered, for keys it lacks.
-class LogicalKeyCollector {
-public:
-    // Registers every element selected by the path that carries both "uuid" and "logicalKey".
-    void Collect(const std::string& inputXml, const std::string& writePath);
-    std::string GetUuid(const std::string& writePath, const std::string& logicalKey);
-
-private:
-    std::map<std::pair<std::string, std::string>, std::string> mUuids;
-};
-
 void WriteMultiCopyValue(const std::string& inputXml, const std::string& path, const OutputElementTypes& types,
-                         const MultiCopyValue& value, LogicalKeyCollector& collector,
+                         const MultiCopyValue& value, LogicalKeyUUIDCollector& collector,
                          std::map<std::string, ValuePtr>& out);
 bool HasKeysWithoutLogicalKeyElement(const std::string& path, const MultiCopyValue& value,
                                      const OutputElementTypes& types);

@@ -1,6 +1,7 @@
 // Copy predicates of XPath texts: removing, splitting, inserting, the write
 // path of a repeating element and writing every copy under its own path.
 #include "Src/QKN/CalcEngine/src/MultiCopyXPath.h"
+#include "Src/QKN/CalcEngine/src/UUIDGenerator.h"
 
 #include "Src/QKN/CalcEngine/src/MultiCopyValue.h"
 #include "Src/QKN/CalcEngine/src/NumericValue.h"
@@ -115,14 +116,14 @@ TEST(MultiCopyXPathTest, WritingEveryCopyUnderItsPath)
     MultiCopyValue::Copies w2s{{"u1", std::make_shared<MultiCopyValue>(months)},
                                {"u2", std::make_shared<MultiCopyValue>(months)}};
     const std::string input = "<Return><W2 uuid='u1'><Month uuid='m1' logicalKey='JANUARY'/></W2></Return>";
-    LogicalKeyCollector collector;
+    LogicalKeyUUIDCollectorImpl collector(std::make_shared<UUIDGenerator::GenerateUUUID>());
     std::map<std::string, ValuePtr> out;
     WriteMultiCopyValue(input, "/Temporary/Return/W2/Month/Amount", types, MultiCopyValue(w2s), collector, out);
     ASSERT_EQ(out.size(), 4u);
     EXPECT_EQ(out.count("/Return/W2[@uuid='u1']/Month[@uuid='m1'and @logicalKey='JANUARY']/Amount"), 1u);
     EXPECT_EQ(out.at("/Return/W2[@uuid='u1']/Month[@uuid='m1'and @logicalKey='JANUARY']/Amount")->ToString(), "1.00");
     // A logical key the input lacks gets a new UUID, the same on every call.
-    const std::string may = collector.GetUuid("/Return/W2[@uuid='u1']/Month", "MAY");
+    const std::string may = collector.GetUUID("/Return/W2[@uuid='u1']/Month", "MAY");
     EXPECT_EQ(may.size(), 36u);
     EXPECT_EQ(out.count("/Return/W2[@uuid='u1']/Month[@uuid='" + may + "'and @logicalKey='MAY']/Amount"), 1u);
 
