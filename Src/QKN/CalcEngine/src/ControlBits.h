@@ -13,7 +13,7 @@ class xml_node;
 
 namespace qkn {
 
-enum ControlBit : int32_t {
+enum ControlBitCode : int32_t {
     CONTROL_BIT_OVERRIDDEN = 0,
     CONTROL_BIT_COVERED = 1,
     CONTROL_BIT_ERROR = 2,

@@ -1,0 +1,77 @@
+// qkn::XMLQKNDataSource: the data source of a calculation over MeF input
+// XML. It reads single values, repeating values by levels, repeating
+// primitives and repeating structures from the parsed input with their
+// control bits, keeps the results it is handed by output sequence number,
+// and writes them as output XML. The input is parsed by pugixml, which
+// loads no DTD and resolves no external entity.
+#pragma once
+
+#include "Src/QKN/CalcEngine/src/CalcXMLWriter.h"
+#include "Src/QKN/CalcEngine/src/QKNDataSource.h"
+
+#include <pugixml.hpp>
+
+#include <memory>
+#include <string>
+
+namespace UUIDGenerator {
+class GenerateUUUID;
+}
+
+namespace qkn {
+
+class OutputElementTypes;
+
+class XMLQKNDataSource : public QKNDataSource {
+public:
+    // An empty text is an empty input; a text that does not parse throws
+    // InvalidInputNodeXMLException.
+    XMLQKNDataSource(const std::string& inputXml, const OutputElementTypes* types, const ExtraDataForFiling& extra,
+                     std::shared_ptr<UUIDGenerator::GenerateUUUID> generator);
+
+    void ClearValues() override { mCalculatedValues.clear(); }
+    void SetValueToRestore(const std::string& nodeId, ValuePtr value) override;
+    // The first list of a node stays.
+    void SetErrors(const std::string& nodeId, const FieldErrorList& errors) override;
+    void SetCalculatedValue(const std::string& nodeId, ValuePtr value) override;
+    // The node's overridden control bit.
+    bool IsInput(const std::string& nodeId) override;
+    bool IsOverridable(const std::string& nodeId) override { return IsInput(nodeId); }
+    ExtraDataForFiling GetExtraDataForFiling() override { return mExtra; }
+    ValuePtr GetValue(const std::string& nodeId, int32_t valueType, PostProcessing& postProcessing) override;
+    ValuePtr GetMultiCopyValue(const std::string& nodeId, int32_t valueType, PostProcessing& postProcessing,
+                               const std::vector<std::string>& levels) override;
+    ValuePtr GetMultiCopyPrimitiveValue(const std::string& nodeId, int32_t valueType, PostProcessing& postProcessing,
+                                        CalcTracer* tracer) override;
+    // "Base(Field | Group(A | B))": one copy by uuid, each a multi-copy value of its fields.
+    ValuePtr GetMultiCopyStructValue(const std::string& nodeId, const std::map<std::string, int32_t>& memberTypes,
+                                     PostProcessing& postProcessing) override;
+
+    const StoredValues& GetCalculatedValues() const noexcept { return mCalculatedValues; }
+    const StoredValues& GetValuesToRestore() const noexcept { return mValuesToRestore; }
+    const std::map<std::string, FieldErrorList>& GetErrors() const noexcept { return mErrors; }
+    // The input with the results written in: values, then the values to
+    // restore, then the errors; one tab a level.
+    std::string WriteOutputXml(const std::string& inputXml) const;
+
+private:
+    ValuePtr ReadSingle(const std::string& path, int32_t valueType, PostProcessing& postProcessing,
+                        const pugi::xml_node& context) const;
+    ValuePtr ReadLevels(const std::string& path, int32_t valueType, PostProcessing& postProcessing,
+                        const std::vector<std::string>& levels, size_t level, const pugi::xml_node& context) const;
+    void Store(StoredValues& values, const std::string& nodeId, ValuePtr value);
+
+    std::map<std::string, FieldErrorList> mErrors;
+    const OutputElementTypes* mTypes;
+    pugi::xml_document mInput;
+    ExtraDataForFiling mExtra;
+    StoredValues mValuesToRestore;
+    StoredValues mCalculatedValues;
+    std::shared_ptr<UUIDGenerator::GenerateUUUID> mGenerator;
+};
+
+// Splits "Base(A | B(C | D))" into the base and the top-level field paths
+// (blanks dropped, nested groups kept whole); false for an id without "(".
+bool SplitStructNodeId(const std::string& nodeId, std::string& base, std::vector<std::string>& fields);
+
+} // namespace qkn
