@@ -16,6 +16,7 @@ public:
 
     // Throws qkn::CalcException when the random source fails.
     std::string NewUUID();
+    std::string operator()() { return NewUUID(); }
     bool IsSeeded() const noexcept { return mSeeded; }
 
 private:
