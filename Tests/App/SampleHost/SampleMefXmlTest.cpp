@@ -21,11 +21,13 @@
 #include "Src/High/QKN/DataModel/VkrBackedDataModel.h"
 #include "Src/High/QKN/DataModel/qknProvid.h"
 #include "Src/High/QKN/Mapping/qknVkrCtx.h"
+#include "Src/QKN/DataModel/src/QknException.h"
 #include "Src/Low/P/OSFS/osPath.h"
 #include "Src/Low/CT/CoreTmpl/ctFSLst.h"
 #include "Src/Low/CT/CoreTmpl/ctForm.h"
 #include "Src/QKN/DataModel/src/MefUtilities.h"
 #include "System/src/ApiBus.h"
+#include "Tests/Interface/Support/RecordingLogger.h"
 #include "Tests/Src/High/FE/FormEng/feEngineFixture.h"
 #include "Tools/TemplateBuilder/TemplateBuilder.h"
 
@@ -168,8 +170,80 @@ TEST_F(SampleMef, TheUuidsSurviveStoreAndReload)
     EXPECT_EQ(after, before);
 }
 
+
+qkn::data::InstanceValue MefValue(const std::string& path, const std::string& text)
+{
+    qkn::data::InstanceValue value(path);
+    value.SetValue(text);
+    return value;
+}
+
+// Debug output of every domain, kept as lines.
+class DebugLogger : public fvtest::RecordingLogger {
+public:
+    DebugLogger() : previous(Velanor::Osk::Vmo::ApiBus::Unregister<Velanor::Osk::Vmo::Logging::ILogger>())
+    {
+        Velanor::Osk::Vmo::ApiBus::Register<Velanor::Osk::Vmo::Logging::ILogger>(this);
+    }
+    ~DebugLogger() override
+    {
+        Velanor::Osk::Vmo::ApiBus::Unregister<Velanor::Osk::Vmo::Logging::ILogger>();
+        if (previous != nullptr)
+            Velanor::Osk::Vmo::ApiBus::Register<Velanor::Osk::Vmo::Logging::ILogger>(previous);
+    }
+    Velanor::Osk::Vmo::Logging::ILogger* previous;
+};
+
+TEST_F(SampleMef, ANewEmployeeComesInAsMefValuesWithItsUuid)
+{
+    const std::string uuid = "4c1d2e3f-5a6b-4c7d-8e9f-0a1b2c3d4e5f";
+    const std::string w2 = "/Return/ReturnData/IRSW2[" + uuid + "]";
+    const std::vector<qkn::data::InstanceValue> values{MefValue(w2 + "/EmployeeSSN", "567-89-1234"),
+                                                       MefValue(w2 + "/EmployeeLastNm", "Ashworth"),
+                                                       MefValue(w2 + "/WagesAmt", "48750.25")};
+    qkn::data::VkrBackedDataModel* model = VkrBackedDataModelOf(entity);
+    DebugLogger logger;
+    model->CreateInstances(values, {});
+    model->SetValues(values);
+    // A value the field refuses fails with the address, and the logs and the text keep the SSN cut.
+    std::string refused;
+    try {
+        model->SetValues({MefValue(w2 + "/WagesAmt", "567891234x")});
+    } catch (const qkn::QknException& e) {
+        refused = e.what();
+    }
+    EXPECT_NE(refused.find("Cannot set field value for: W2W3PAYROLL$W2[" + uuid + "].WAGES"), std::string::npos)
+        << refused;
+    for (const std::string& line : logger.lines) {
+        EXPECT_EQ(line.find("567891234"), std::string::npos) << line;
+        EXPECT_EQ(line.find("567-89-1234"), std::string::npos) << line;
+    }
+    EXPECT_EQ(refused.find("567891234"), std::string::npos) << refused;
+    const std::string xml = qkn::MefUtilities::InstanceValuesToXml(model->GetValues("/Return/ReturnData", nullptr));
+    EXPECT_EQ(UuidsIn(xml).size(), 4u) << xml;
+    EXPECT_NE(xml.find("<WagesAmt>48750.25</WagesAmt>"), std::string::npos) << xml;
+    EXPECT_NE(xml.find("<EmployeeLastNm>Ashworth</EmployeeLastNm>"), std::string::npos) << xml;
+    EXPECT_EQ(model->GetValue(w2 + "/WagesAmt").GetValue(), "48750.25");
+}
+
+TEST_F(SampleMef, ARestoreRefusesANonLeafAndWritesWithoutLastAttributes)
+{
+    qkn::data::VkrBackedDataModel* model = VkrBackedDataModelOf(entity);
+    const std::string w2 = "/Return/ReturnData/IRSW2[" + *uuids.begin() + "]";
+    EXPECT_THROW(model->RestoreValue({MefValue(w2, "x")}, {}), qkn::RestoreNonLeafInstanceDataModelException);
+    DebugLogger logger;
+    model->RestoreValue({MefValue(w2 + "/WagesAmt", "123.45")}, {});
+    EXPECT_EQ(model->GetValue(w2 + "/WagesAmt").GetValue(), "123.45");
+    bool warned = false;
+    for (const std::string& line : logger.lines)
+        warned = warned || (line.find("WARN") == 0 &&
+                            line.find("Missing LastValue/Value, LastValue/Attributes information.") !=
+                                std::string::npos);
+    EXPECT_TRUE(warned);
+}
+
 // The sample host's own run, checked as scripts/demo checks its MeF XML.
-TEST_F(SampleMef, TheSampleHostWritesThreeCopiesWithTheSampleWages)
+TEST_F(SampleMef, TheSampleHostWritesTheCopiesAndAddsTheNewEmployee)
 {
     if (std::system("command -v xmllint >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "xmllint is needed";
@@ -181,12 +255,29 @@ TEST_F(SampleMef, TheSampleHostWritesThreeCopiesWithTheSampleWages)
     const std::string file = out + "/W2W3-mef.xml";
     EXPECT_EQ(std::system(("xmllint --noout " + file).c_str()), 0);
     const std::string xml = ReadText(file);
-    EXPECT_EQ(UuidsIn(xml).size(), 3u) << xml;
+    struct stat info {};
+    // Written again after the fourth employee came in as MeF XML, with the file's uuid.
+    const std::set<std::string> all = UuidsIn(xml);
+    EXPECT_EQ(all.size(), 4u) << xml;
+    EXPECT_EQ(all.count("4c1d2e3f-5a6b-4c7d-8e9f-0a1b2c3d4e5f"), 1u) << xml;
+    EXPECT_NE(xml.find("<EmployeeLastNm>Ashworth</EmployeeLastNm>"), std::string::npos) << xml;
     for (const char* wages : {"<WagesAmt>52345.00</WagesAmt>", "<WagesAmt>41876.50</WagesAmt>",
                               "<WagesAmt>61200.00</WagesAmt>"})
         EXPECT_NE(xml.find(wages), std::string::npos) << wages;
-    EXPECT_EQ(UuidsIn(ReadText(out + "/W2W3-mef-reloaded.xml")), UuidsIn(xml));
-    struct stat info {};
+    std::set<std::string> reloaded = UuidsIn(ReadText(out + "/W2W3-mef-reloaded.xml"));
+    EXPECT_EQ(reloaded.size(), 3u);
+    for (const std::string& uuid : reloaded)
+        EXPECT_EQ(all.count(uuid), 1u) << uuid;
+    const std::string pdf = out + "/W2-with-new-employee.pdf";
+    ASSERT_EQ(::stat(pdf.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    if (std::system("command -v pdftotext >/dev/null 2>&1") == 0) {
+        ASSERT_EQ(std::system(("pdftotext -layout " + pdf + " " + out + "/new.txt").c_str()), 0);
+        const std::string text = ReadText(out + "/new.txt");
+        EXPECT_NE(text.find("Ashworth"), std::string::npos);
+        EXPECT_NE(text.find("48,750.25"), std::string::npos);
+        EXPECT_EQ(text.find("567-89-1234"), std::string::npos);
+    }
     ASSERT_EQ(::stat(file.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
