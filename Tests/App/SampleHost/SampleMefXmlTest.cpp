@@ -242,6 +242,27 @@ TEST_F(SampleMef, ARestoreRefusesANonLeafAndWritesWithoutLastAttributes)
     EXPECT_TRUE(warned);
 }
 
+
+TEST_F(SampleMef, BoxTwelveAndTheStateRowsAreGroupsAndBoxThirteenIsACheckBox)
+{
+    qkn::data::VkrBackedDataModel* model = VkrBackedDataModelOf(entity);
+    const std::string w2 = "/Return/ReturnData/IRSW2[" + *uuids.begin() + "]";
+    const std::string code = w2 + "/EmployersUseGrp[9d8c7b6a-5f4e-4d3c-8b2a-1f0e9d8c7b6a]";
+    const std::string state = w2 + "/W2StateLocalTaxGrp[1a2b3c4d-5e6f-4a7b-8c9d-0e1f2a3b4c5d]";
+    model->SetValues({MefValue(code + "/EmployersUseCd", "DD"), MefValue(code + "/EmployersUseAmt", "1500.00"),
+                      MefValue(state + "/StateAbbreviationCd", "OR"), MefValue(state + "/StateWagesAmt", "100.00"),
+                      MefValue(w2 + "/RetirementPlanInd", "X")});
+    const std::string xml = qkn::MefUtilities::InstanceValuesToXml(model->GetValues(w2, nullptr));
+    EXPECT_NE(xml.find("<EmployersUseGrp uuid=\"9d8c7b6a-5f4e-4d3c-8b2a-1f0e9d8c7b6a\">"), std::string::npos) << xml;
+    EXPECT_NE(xml.find("<EmployersUseAmt>1500.00</EmployersUseAmt>"), std::string::npos) << xml;
+    EXPECT_NE(xml.find("<StateWagesAmt>100.00</StateWagesAmt>"), std::string::npos) << xml;
+    EXPECT_NE(xml.find("<RetirementPlanInd>"), std::string::npos) << xml;
+    // A row of a group goes with its record: deleting the group row empties it.
+    model->DeleteValues(code);
+    const std::string after = qkn::MefUtilities::InstanceValuesToXml(model->GetValues(w2, nullptr));
+    EXPECT_EQ(after.find("9d8c7b6a-5f4e-4d3c-8b2a-1f0e9d8c7b6a"), std::string::npos) << after;
+}
+
 // The sample host's own run, checked as scripts/demo checks its MeF XML.
 TEST_F(SampleMef, TheSampleHostWritesTheCopiesAndAddsTheNewEmployee)
 {
