@@ -22,6 +22,8 @@ namespace data {
 
 using HandlerIds = std::set<std::string>;
 
+class IKeyValueMgr;
+
 class MetaDataHandler {
 public:
     virtual ~MetaDataHandler();
@@ -46,6 +48,9 @@ public:
     virtual ~MetaDataMgr();
 
     void AddHandler(std::unique_ptr<MetaDataHandler> handler);
+    // The entity's key-value manager on the API bus (made and registered under the entity's name unless
+    // another manager did) and the standard handlers, in dispatch order. The registry's data models call it.
+    void CreateHandlers();
     zccEntity* GetEntity() const { return entity; }
 
     HandlerIds GetHandlerIds() const;
@@ -65,6 +70,9 @@ private:
     std::vector<MetaDataHandler*> All() const;
 
     zccEntity* entity;
+    std::string entityKey;
+    std::unique_ptr<IKeyValueMgr> ownedKeyValueMgr;
+    bool keyValueMgrRegistered = false;
     std::vector<std::unique_ptr<MetaDataHandler>> keyValueHandlers;
     std::vector<std::unique_ptr<MetaDataHandler>> otherHandlers;
 };

@@ -193,6 +193,7 @@ VkrBackedDataModel* VkrBackedDataModel::GetDataModel(zccEntity* entity, const st
     auto* provider = Velanor::Osk::Vmo::ApiBus::Resolve<MappingProvider>();
     MappingMgr* manager = provider->GetMappingMgr(key, EntityTaxYear(entity));
     auto* model = new VkrBackedDataModel(entity, manager);
+    model->GetMetaDataMgr().CreateHandlers();
     gDataModelRegistry[text] = model;
     Velanor::Osk::Vmo::ApiBus::Register<IDataModel>(model, text);
     return model;

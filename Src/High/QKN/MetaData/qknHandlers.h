@@ -1,0 +1,168 @@
+// The metadata handlers: the common protocol with its guarded calls, the
+// key-value handlers over the entity's metadata store, the MeF input value,
+// PII mask type and value-source handlers, and the key-value manager the
+// key-value handlers find on the API bus under the entity's name.
+//
+// A handler never lets a failure out of the metadata layer: the guarded
+// calls log it as a warning under "QKN.ServiceBus" (paths and exception
+// texts only, never a value text) and answer with what was gathered.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Src/High/QKN/DataModel/MetaDataMgr.h"
+
+class zccEntity;
+
+namespace qkn {
+namespace data {
+
+class IKeyValueMgr {
+public:
+    virtual ~IKeyValueMgr();
+    virtual void SetValue(const InstanceValue& value, const std::string& rootName, const std::string& handlerId) = 0;
+    virtual void DeleteValues(const std::string& path, const std::string& handlerId) = 0;
+    virtual std::vector<InstanceValue> GetValues(const std::string& path, const std::string& rootName,
+                                                 const std::string& handlerId, MetaDataRequestOptions& options) = 0;
+    virtual std::vector<Instance> GetPaths() = 0;
+    virtual std::vector<InstanceValue> GetAllValues() = 0;
+};
+
+// Forwards to the entity's metadata store, found or created on every call; a null entity raises code 15.
+class VkrBackedKeyValueMgr : public IKeyValueMgr {
+public:
+    explicit VkrBackedKeyValueMgr(zccEntity* owner) : entity(owner) {}
+    void SetValue(const InstanceValue& value, const std::string& rootName, const std::string& handlerId) override;
+    void DeleteValues(const std::string& path, const std::string& handlerId) override;
+    std::vector<InstanceValue> GetValues(const std::string& path, const std::string& rootName,
+                                         const std::string& handlerId, MetaDataRequestOptions& options) override;
+    std::vector<Instance> GetPaths() override;
+    std::vector<InstanceValue> GetAllValues() override;
+
+private:
+    zccEntity* entity;
+};
+
+// The text a guarded call logs for the exception being handled (call only inside a catch).
+std::string CaughtExceptionText();
+void LogHandlerWarning(const std::string& text);
+
+class MetaDataHandlerBase : public MetaDataHandler {
+public:
+    ~MetaDataHandlerBase() override;
+
+    virtual std::string GetHandlerID() const = 0;
+    virtual bool CanHandle(const Instance& instance) const = 0;
+    virtual std::string GetRootName() const { return "QKNMetaData"; }
+    virtual void Handle_DELETE(const std::string& path, const Instance& instance) = 0;
+    virtual void Handle_GET(std::vector<InstanceValue>& out, const std::string& path,
+                            const std::vector<InstanceValue>& values, MetaDataRequestOptions& options) = 0;
+    virtual void Handle_PUT() = 0;
+    virtual bool AcceptPut(const InstanceValue& value, bool restore) = 0;
+    // With onlyUnderRequest, a value whose path does not begin with the request path is left out.
+    virtual void AddResult(const std::string& requestPath, InstanceValue value, bool onlyUnderRequest,
+                           std::vector<InstanceValue>& out);
+
+    void SafeDelete(const std::string& path, const Instance& instance);
+    std::vector<InstanceValue> SafeGet(const std::string& path, const std::vector<InstanceValue>& values,
+                                       MetaDataRequestOptions& options);
+    void SafeQueue(const InstanceValue& value, bool restore);
+    // The pending list is emptied when Handle_PUT returns, and kept when it throws.
+    void SafeCommit();
+    const std::vector<InstanceValue>& GetPending() const { return pending; }
+
+    // ---- the manager's dispatch
+    std::string GetId() const override { return GetHandlerID(); }
+    bool ClaimsPath(const std::string& path) const override;
+    std::vector<InstanceValue> GetMetaData(const std::string& path, const std::vector<InstanceValue>& inputs,
+                                           bool isMetaData, MetaDataRequestOptions& options) override;
+    void RemoveMetaData(const std::string& path, const InstanceValue& value) override;
+    void NotifyValueSet(const InstanceValue& value, bool flag) override;
+    void ProcessPendingValues() override;
+
+protected:
+    std::vector<InstanceValue> pending;
+};
+
+class KeyValueHandler : public MetaDataHandlerBase {
+public:
+    explicit KeyValueHandler(zccEntity* owner) : entity(owner) {}
+    bool IsKeyValueHandler() const override { return true; }
+    std::string GetHandlerID() const override { return "KeyValue"; }
+    bool CanHandle(const Instance& instance) const override;
+    void Handle_DELETE(const std::string& path, const Instance& instance) override;
+    void Handle_GET(std::vector<InstanceValue>& out, const std::string& path, const std::vector<InstanceValue>& values,
+                    MetaDataRequestOptions& options) override;
+    void Handle_PUT() override;
+    bool AcceptPut(const InstanceValue& value, bool restore) override;
+    virtual std::string GetMetaDataXPath(const std::string& dataPath) const;
+
+    // Throws qkn::MetaDataException when none is registered under the entity's name.
+    static IKeyValueMgr* GetKeyValueMgr(zccEntity* entity);
+
+protected:
+    zccEntity* entity;
+};
+
+class IsRelevantHandler : public KeyValueHandler {
+public:
+    using KeyValueHandler::KeyValueHandler;
+    std::string GetHandlerID() const override { return "IsRelevant"; }
+};
+
+class KeyXmlValueHandler : public KeyValueHandler {
+public:
+    using KeyValueHandler::KeyValueHandler;
+    std::string GetHandlerID() const override { return "KeyXmlValue"; }
+};
+
+class LastValueHandler : public KeyValueHandler {
+public:
+    using KeyValueHandler::KeyValueHandler;
+    std::string GetHandlerID() const override { return "LastValue"; }
+};
+
+class MultiCopyInfoHandler : public KeyValueHandler {
+public:
+    using KeyValueHandler::KeyValueHandler;
+    std::string GetHandlerID() const override { return "MultiCopyInfo"; }
+};
+
+class MefInputValueHandler : public KeyValueHandler {
+public:
+    using KeyValueHandler::KeyValueHandler;
+    std::string GetHandlerID() const override { return "MefInputValue"; }
+    std::string GetRootName() const override { return "MefInputValue"; }
+    bool CanHandle(const Instance& instance) const override;
+    std::string GetMetaDataXPath(const std::string& dataPath) const override;
+};
+
+// Answers from the form data and never stores.
+class PiiMaskTypeHandler : public KeyValueHandler {
+public:
+    using KeyValueHandler::KeyValueHandler;
+    bool IsKeyValueHandler() const override { return false; }
+    std::string GetHandlerID() const override { return "PIIMaskType"; }
+    void Handle_GET(std::vector<InstanceValue>& out, const std::string& path, const std::vector<InstanceValue>& values,
+                    MetaDataRequestOptions& options) override;
+    bool AcceptPut(const InstanceValue&, bool) override { return false; }
+};
+
+// The value sources of a field, read from and written to its attribute bits.
+class ValueAttributeHandler : public MetaDataHandlerBase {
+public:
+    std::string GetHandlerID() const override { return "ValueSource"; }
+    bool CanHandle(const Instance& instance) const override;
+    void Handle_DELETE(const std::string&, const Instance&) override {}
+    void Handle_GET(std::vector<InstanceValue>& out, const std::string& path, const std::vector<InstanceValue>& values,
+                    MetaDataRequestOptions& options) override;
+    void Handle_PUT() override;
+    bool AcceptPut(const InstanceValue& value, bool restore) override;
+};
+
+// The VKR field a MeF data path maps to: the first mapped value holding a value, else the last one.
+std::string ResolveMappedXPath(const std::string& dataPath);
+
+} // namespace data
+} // namespace qkn
