@@ -3,10 +3,12 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <set>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "Src/High/CC/CoreCopy/ccEntity.h"
+#include "Src/High/CC/CoreCopy/ccPersis.h"
 #include "Src/High/CC/CoreCopy/ccFSet.h"
 #include "Src/High/CC/CoreCopy/ccVFSet.h"
 #include "Src/High/CC/CoreCopy/ccVForm.h"
@@ -21,6 +24,7 @@
 #include "Src/High/QKN/DataModel/VkrBackedDataModel.h"
 #include "Src/High/QKN/DataModel/qknProvid.h"
 #include "Src/High/QKN/Mapping/qknVkrCtx.h"
+#include "Src/High/QKN/MetaData/qknMetaDataStore.h"
 #include "Src/QKN/DataModel/src/QknException.h"
 #include "Src/Low/P/OSFS/osPath.h"
 #include "Src/Low/CT/CoreTmpl/ctFSLst.h"
@@ -261,6 +265,69 @@ TEST_F(SampleMef, BoxTwelveAndTheStateRowsAreGroupsAndBoxThirteenIsACheckBox)
     model->DeleteValues(code);
     const std::string after = qkn::MefUtilities::InstanceValuesToXml(model->GetValues(w2, nullptr));
     EXPECT_EQ(after.find("9d8c7b6a-5f4e-4d3c-8b2a-1f0e9d8c7b6a"), std::string::npos) << after;
+}
+
+
+TEST_F(SampleMef, ALastValueSurvivesStoreAndReloadAndGoesWithItsCopy)
+{
+    qkn::data::VkrBackedDataModel* model = VkrBackedDataModelOf(entity);
+    const std::string w2 = "/Return/ReturnData/IRSW2[" + *uuids.begin() + "]";
+    // Local wages are relevancy-controlled: their last value is kept through the load-time fixup.
+    const std::string row = w2 + "/W2StateLocalTaxGrp[1a2b3c4d-5e6f-4a7b-8c9d-0e1f2a3b4c5d]";
+    const std::string wages = row + "/LocalWagesAndTipsAmt";
+    const std::string last = row + "/QKNMetaData/LocalWagesAndTipsAmt/LastValue/Value";
+    model->SetValues({MefValue(wages, "10.00"), MefValue(last, "9.00")});
+    const auto lastValueOf = [&](qkn::data::VkrBackedDataModel* m) {
+        std::string found;
+        for (const auto& v : m->GetValues(wages, {"LastValue"}, nullptr))
+            if (v.GetXPath() == last)
+                found = v.GetValue();
+        return found;
+    };
+    EXPECT_EQ(lastValueOf(model), "9.00");
+
+    zccRegisterPersistentClasses();
+    zccValueFormSet::InstallAsFormSetClass();
+    zpError err(0);
+    const zosPath path(err, fvtest::FrameworkPath(mFolder + "/employer.dat").c_str());
+    entity->SaveToFile(err, path);
+    ASSERT_EQ(err.GetCode(), 0);
+    auto* reloaded = new zccEntity(err, list, nullptr);
+    reloaded->AttachFile(err, path);
+    reloaded->LoadFormSets(err, nullptr, nullptr, 0, 0, 0);
+    reloaded->LoadPersistentObjects(err, nullptr);
+    ASSERT_EQ(err.GetCode(), 0);
+    qkn::EntityVkrContext::ClearTemplateCaches();
+    EXPECT_EQ(lastValueOf(qkn::data::VkrBackedDataModel::ResetDataModel(reloaded, "W2W3PAYROLL")), "9.00");
+
+    // Deleting the copy through the data model takes its metadata along.
+    model->DeleteValues(w2);
+    EXPECT_EQ(model->GetPopulatedInstances("/Return/ReturnData/IRSW2").size(), 2u);
+    EXPECT_EQ(lastValueOf(model), "");
+}
+
+TEST_F(SampleMef, TheSsnFieldAnswersItsMaskTypeAndTheSourcesOfAValueAreItsFlags)
+{
+    qkn::data::VkrBackedDataModel* model = VkrBackedDataModelOf(entity);
+    const std::string w2 = "/Return/ReturnData/IRSW2[" + *uuids.begin() + "]";
+    model->SetValues({MefValue(w2 + "/EmployeeSSN", "567-89-1234")});
+    std::map<std::string, std::string> got;
+    for (const auto& v : model->GetValues(w2 + "/EmployeeSSN", {"PIIMaskType"}, nullptr))
+        got[v.GetXPath()] = v.GetValue();
+    EXPECT_EQ(got[w2 + "/QKNMetaData/EmployeeSSN/PIIMaskType"], "SSNLast4");
+    size_t masks = 0;
+    for (const auto& v : model->GetValues(w2 + "/EmployerNm", {"PIIMaskType"}, nullptr))
+        masks += v.GetXPath().find("PIIMaskType") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(masks, 0u);
+
+    // A value-source PUT sets the field's flag; a GET reads the flags back in their order.
+    model->SetValues({MefValue(w2 + "/QKNMetaData/WagesAmt/Attributes/Estimated", "true")});
+    std::vector<std::string> sources;
+    for (const auto& v : model->GetValues(w2 + "/WagesAmt", {"ValueSource"}, nullptr))
+        if (v.GetXPath().find("/Attributes/") != std::string::npos)
+            sources.push_back(v.GetXPath().substr(v.GetXPath().rfind('/') + 1) + "=" + v.GetValue());
+    EXPECT_EQ(std::count(sources.begin(), sources.end(), "Estimated=true"), 1);
+    EXPECT_EQ(std::count(sources.begin(), sources.end(), "Computed=true"), 0);
 }
 
 // The sample host's own run, checked as scripts/demo checks its MeF XML.
