@@ -330,6 +330,31 @@ TEST_F(SampleMef, TheSsnFieldAnswersItsMaskTypeAndTheSourcesOfAValueAreItsFlags)
     EXPECT_EQ(std::count(sources.begin(), sources.end(), "Computed=true"), 0);
 }
 
+
+TEST_F(SampleMef, DeletingAFormOfAnEntityWithoutADataModelTakesItsMetadataAlong)
+{
+    // Another entity's data model keeps the form-deletion receiver registered.
+    zpError err(0);
+    auto* other = new zccEntity(err, list, nullptr);
+    ASSERT_TRUE(err.IsOK());
+    ASSERT_NE(VkrBackedDataModelOf(other), nullptr);
+    const std::string key = entity->GetName() + ":W2W3PAYROLL";
+    ASSERT_EQ(Velanor::Osk::Vmo::ApiBus::TryResolve<qkn::data::IDataModel>(key), nullptr);
+    auto* w2 = static_cast<zccForm*>(formSet->FindForm("W2      ", 1));
+    ASSERT_NE(w2, nullptr);
+    const std::string row = "/Return/ReturnData/IRSW2[" + w2->GetUUIDText() + "]";
+    auto* store = qkn::MetaDataKeyValuePersistentObject::FindOrCreate(entity);
+    ASSERT_TRUE(store->SetValue(MefValue(row + "/QKNMetaData/WagesAmt/LastValue/Value", "1.00"), "QKNMetaData",
+                                "LastValue"));
+    const size_t before = store->GetAllValues().size();
+    w2->Delete(err);
+    EXPECT_TRUE(err.IsOK());
+    EXPECT_NE(Velanor::Osk::Vmo::ApiBus::TryResolve<qkn::data::IDataModel>(key), nullptr);
+    for (const auto& v : store->GetAllValues())
+        EXPECT_EQ(v.GetXPath().find(row), std::string::npos) << v.GetXPath();
+    EXPECT_LT(store->GetAllValues().size(), before);
+}
+
 // The sample host's own run, checked as scripts/demo checks its MeF XML.
 TEST_F(SampleMef, TheSampleHostWritesTheCopiesAndAddsTheNewEmployee)
 {

@@ -21,6 +21,7 @@ MetaDataMgr::MetaDataMgr(zccEntity* owner) : entity(owner)
 
 MetaDataMgr::~MetaDataMgr()
 {
+    eventReceiver.reset();
     keyValueHandlers.clear();
     otherHandlers.clear();
     if (keyValueMgrRegistered)
@@ -37,7 +38,8 @@ void MetaDataMgr::CreateHandlers()
         Velanor::Osk::Vmo::ApiBus::Register<IKeyValueMgr>(ownedKeyValueMgr.get(), entityKey);
         keyValueMgrRegistered = true;
     }
-    // The field-attributes and import-data handlers have their places before "KeyValue" once they exist.
+    AddHandler(std::make_unique<FieldAttributesHandler>(entity));
+    AddHandler(std::make_unique<ImportDataHandler>());
     AddHandler(std::make_unique<KeyValueHandler>(entity));
     AddHandler(std::make_unique<KeyXmlValueHandler>(entity));
     AddHandler(std::make_unique<MefInputValueHandler>(entity));
@@ -46,6 +48,8 @@ void MetaDataMgr::CreateHandlers()
     AddHandler(std::make_unique<LastValueHandler>(entity));
     AddHandler(std::make_unique<MultiCopyInfoHandler>(entity));
     AddHandler(std::make_unique<PiiMaskTypeHandler>(entity));
+    eventReceiver = std::make_unique<KeyValueEventReceiver>();
+    (void)eventReceiver->Register();
 }
 
 void MetaDataMgr::AddHandler(std::unique_ptr<MetaDataHandler> handler)

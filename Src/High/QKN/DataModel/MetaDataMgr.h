@@ -23,6 +23,7 @@ namespace data {
 using HandlerIds = std::set<std::string>;
 
 class IKeyValueMgr;
+class KeyValueEventReceiver;
 
 class MetaDataHandler {
 public:
@@ -73,6 +74,7 @@ private:
     std::string entityKey;
     std::unique_ptr<IKeyValueMgr> ownedKeyValueMgr;
     bool keyValueMgrRegistered = false;
+    std::unique_ptr<KeyValueEventReceiver> eventReceiver;
     std::vector<std::unique_ptr<MetaDataHandler>> keyValueHandlers;
     std::vector<std::unique_ptr<MetaDataHandler>> otherHandlers;
 };

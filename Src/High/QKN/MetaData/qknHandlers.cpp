@@ -4,6 +4,9 @@
 
 #include "System/src/ComponentFrameworkException.h"
 #include "Src/High/CC/CoreCopy/ccEntity.h"
+#include "Src/High/CC/CoreCopy/ccFSet.h"
+#include "Src/High/CC/CoreCopy/ccForm1.h"
+#include "Src/High/FE/FormEng/feFEng.h"
 #include "Src/High/QKN/DataModel/VkrBackedDataModel.h"
 #include "Src/High/QKN/Logging/qknLogging.h"
 #include "Src/High/QKN/Mapping/qknMappingMgr.h"
@@ -11,6 +14,7 @@
 #include "Src/High/QKN/Mapping/qknVkrCtx.h"
 #include "Src/High/QKN/MetaData/qknAttributes.h"
 #include "Src/High/QKN/MetaData/qknMetaDataStore.h"
+#include "Src/Low/P/Primary/pErrCtx.h"
 #include "Src/Low/P/Primary/pError.h"
 #include "Src/QKN/DataModel/src/InstancePath.h"
 #include "Src/QKN/DataModel/src/QknException.h"
@@ -440,6 +444,166 @@ void ValueAttributeHandler::Handle_PUT()
             LogHandlerWarning(CaughtExceptionText());
         }
     }
+}
+
+// ------------------------------------------------------------------ field attributes
+
+EnqueueDepedentCalcsException::~EnqueueDepedentCalcsException() = default;
+
+namespace {
+
+const std::string kRelevancy = "QKN.IDataModel.DataRelevancy";
+MetaDataDependentsEnqueuer gEnqueuer;
+
+bool SameValue(const InstanceValue& a, const InstanceValue& b)
+{
+    return a.GetValue() == b.GetValue() && a.GetXPath() == b.GetXPath() && a.GetErrorMessage() == b.GetErrorMessage();
+}
+
+} // namespace
+
+MetaDataDependentsEnqueuer SetMetaDataDependentsEnqueuer(MetaDataDependentsEnqueuer enqueuer)
+{
+    MetaDataDependentsEnqueuer previous = std::move(gEnqueuer);
+    gEnqueuer = std::move(enqueuer);
+    return previous;
+}
+
+bool FieldAttributesHandler::CanHandle(const Instance& instance) const
+{
+    try {
+        return instance.IsFieldAttributes();
+    } catch (...) {
+        LogHandlerWarning(CaughtExceptionText());
+        return false;
+    }
+}
+
+bool FieldAttributesHandler::AcceptPut(const InstanceValue& value, bool)
+{
+    if (!CanHandle(value))
+        return false;
+    std::vector<InstanceValue> stored;
+    MetaDataRequestOptions options;
+    Handle_GET(stored, value.GetXPath(), {}, options);
+    for (const InstanceValue& each : stored)
+        if (SameValue(each, value))
+            return false;
+    return true;
+}
+
+std::string FieldAttributesHandler::GetMetaDataXPath(const std::string& dataPath) const
+{
+    std::vector<std::string> steps = Steps(dataPath);
+    steps.insert(steps.empty() ? steps.end() : steps.end() - 1, GetRootName());
+    return Joined(steps);
+}
+
+void FieldAttributesHandler::Handle_PUT()
+{
+    KeyValueHandler::Handle_PUT();
+    if (pending.empty())
+        return;
+    try {
+        zccEntity* owner = nullptr;
+        zccFormSet* formSet = nullptr;
+        VkrBackedDataModel* model = VkrBackedDataModel::GetCurrent();
+        std::string name;
+        if (model == nullptr) {
+            qknLogging::LogError("FieldAttributesHandler::Handle_PUT() ; could not find current data model", kRelevancy);
+        } else {
+            if (model->GetVkrContext() == nullptr) {
+                qknLogging::LogError(
+                    "FieldAttributesHandler::Handle_PUT() ; could not find vkrContext for current data model",
+                    kRelevancy);
+            } else {
+                owner = model->GetVkrContext()->GetEntity();
+            }
+            if (owner == nullptr)
+                qknLogging::LogError("FieldAttributesHandler::Handle_PUT() ; could not find Entity for current data model",
+                                     kRelevancy);
+            name = model->GetMappingMgr() != nullptr ? model->GetMappingMgr()->GetFormSetName() : std::string();
+            for (uint16_t i = 0; owner != nullptr && i < owner->GetFormSetCount() && formSet == nullptr; ++i) {
+                auto* each = dynamic_cast<zccFormSet*>(owner->GetFormSetAt(i));
+                if (each != nullptr && std::string(each->GetTemplateString18().GetText()) == name)
+                    formSet = each;
+            }
+            if (formSet == nullptr)
+                qknLogging::LogError("FieldAttributesHandler::Handle_PUT() ; could not find formset for entity " + name,
+                                     kRelevancy);
+        }
+        for (const InstanceValue& value : pending) {
+            const zpError status = gEnqueuer ? gEnqueuer(value.GetXPath(), owner, formSet) : zpError(0);
+            if (status.IsError()) {
+                const std::string text =
+                    "FieldAttributesHandler::Handle_PUT() ; could not enqueue metadata triggerd calcs for " +
+                    value.GetXPath();
+                qknLogging::LogError(text, kRelevancy);
+                QKN_THROW(EnqueueDepedentCalcsException, text);
+            }
+        }
+    } catch (...) {
+        LogHandlerWarning(CaughtExceptionText());
+    }
+}
+
+// ------------------------------------------------------------------ the form-deletion receiver
+
+KeyValueEventReceiver::~KeyValueEventReceiver() { (void)Unregister(); }
+
+zpError KeyValueEventReceiver::Register()
+{
+    zpError error(0);
+    if (gFormEngine == nullptr || gFormEngine->GetEntityList() == nullptr || registered)
+        return error;
+    gFormEngine->GetEntityList()->AddEventReceiver(error, kccEventDeleteForm, this);
+    if (error.IsOK())
+        registered = true;
+    return error;
+}
+
+zpError KeyValueEventReceiver::Unregister()
+{
+    zpError error(0);
+    if (gFormEngine == nullptr || gFormEngine->GetEntityList() == nullptr || !registered)
+        return error;
+    gFormEngine->GetEntityList()->RemoveEventReceiver(error, kccEventDeleteForm, this);
+    if (error.IsOK())
+        registered = false;
+    return error;
+}
+
+zpError KeyValueEventReceiver::HandleEvent(zccEvent& event)
+{
+    zpError result(0);
+    if (event.GetType() != kccEventDeleteForm)
+        return result;
+    try {
+        zccForm* form = event.GetContext().GetForm();
+        if (form == nullptr)
+            return result;
+        auto* formSet = dynamic_cast<zccFormSet*>(form->GetFormSet());
+        const std::string name = formSet != nullptr ? formSet->GetTemplateString18().GetText() : std::string();
+        // A form set the tax-knowledge engine does not know keeps no metadata.
+        if (name.empty() || form->GetEntity() == nullptr)
+            return result;
+        VkrBackedDataModel* model = VkrBackedDataModel::GetDataModel(form->GetEntity(), name);
+        if (model == nullptr) {
+            zpError missing(15);
+            missing.Throw();
+        }
+        EntityVkrContext context(form->GetEntity());
+        ScopedVkrContext scoped(*model, &context);
+        model->RemoveMetaDataOfForm(form);
+    } catch (const MissingArtifactXMLQknException&) {
+        return zpError(0);
+    } catch (...) {
+        const std::string text = CaughtExceptionText();
+        result = zpError(24);
+        result.AddContext(zpCStringContext("Src/High/QKN/MetaData/KeyValueHandler", __LINE__, text.c_str()));
+        LogHandlerWarning(text);
+    }
+    return result;
 }
 
 } // namespace data

@@ -8,12 +8,16 @@
 // texts only, never a value text) and answer with what was gathered.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "Src/High/CC/CoreCopy/ccEvent.h"
 #include "Src/High/QKN/DataModel/MetaDataMgr.h"
+#include "Src/QKN/MetaData/src/MetaData.h"
 
 class zccEntity;
+class zccFormSet;
 
 namespace qkn {
 namespace data {
@@ -159,6 +163,64 @@ public:
                     MetaDataRequestOptions& options) override;
     void Handle_PUT() override;
     bool AcceptPut(const InstanceValue& value, bool restore) override;
+};
+
+// A refused request to enqueue the calculations depending on a metadata path.
+class EnqueueDepedentCalcsException : public MetaDataException {
+public:
+    using MetaDataException::MetaDataException;
+    ~EnqueueDepedentCalcsException() override;
+};
+
+// Hands the calculation queue the fields depending on a metadata path; a non-zero status refuses.
+using MetaDataDependentsEnqueuer =
+    std::function<zpError(const std::string& path, zccEntity* entity, zccFormSet* formSet)>;
+// The form calculation puts its queue's operation in; without one nothing depends on metadata.
+MetaDataDependentsEnqueuer SetMetaDataDependentsEnqueuer(MetaDataDependentsEnqueuer enqueuer);
+
+// Field attributes: stored like key-value metadata; a changed one enqueues the calculations depending on it.
+class FieldAttributesHandler : public KeyValueHandler {
+public:
+    using KeyValueHandler::KeyValueHandler;
+    std::string GetHandlerID() const override { return "FieldAttributes"; }
+    std::string GetRootName() const override { return "FieldAttributes"; }
+    bool CanHandle(const Instance& instance) const override;
+    void Handle_PUT() override;
+    // Refuses a value equal (path, text and reason) to the stored one.
+    bool AcceptPut(const InstanceValue& value, bool restore) override;
+    std::string GetMetaDataXPath(const std::string& dataPath) const override;
+};
+
+// The import-data handler's place in the dispatch order: it accepts nothing yet.
+class ImportDataHandler : public MetaDataHandlerBase {
+public:
+    std::string GetHandlerID() const override { return "ImportData"; }
+    bool CanHandle(const Instance&) const override { return false; }
+    void Handle_DELETE(const std::string&, const Instance&) override {}
+    void Handle_GET(std::vector<InstanceValue>& out, const std::string&, const std::vector<InstanceValue>&,
+                    MetaDataRequestOptions&) override
+    {
+        out.clear();
+    }
+    void Handle_PUT() override {}
+    bool AcceptPut(const InstanceValue&, bool) override { return false; }
+};
+
+// On the deletion of a form (event 16 of the entity list), the form's metadata goes with it.
+class KeyValueEventReceiver final : public zccEventTargetBase {
+public:
+    KeyValueEventReceiver() = default;
+    ~KeyValueEventReceiver();
+    KeyValueEventReceiver(const KeyValueEventReceiver&) = delete;
+    KeyValueEventReceiver& operator=(const KeyValueEventReceiver&) = delete;
+    // Both do nothing without a form engine, or when already (un)registered.
+    zpError Register();
+    zpError Unregister();
+    bool IsRegistered() const { return registered; }
+    zpError HandleEvent(zccEvent& event) override;
+
+private:
+    bool registered = false;
 };
 
 // The VKR field a MeF data path maps to: the first mapped value holding a value, else the last one.

@@ -226,7 +226,7 @@ TEST_F(HandlersOverAnEntity, OnlyTheFirstManagerRegistersTheKeyValueManager)
     EXPECT_TRUE(got.empty());
     EXPECT_GE(warnings.Count(), 1u);
     EXPECT_EQ(third.GetHandlerIds(),
-              (qkn::data::HandlerIds{"IsRelevant", "KeyValue", "KeyXmlValue", "LastValue", "MefInputValue",
+              (qkn::data::HandlerIds{"FieldAttributes", "ImportData", "IsRelevant", "KeyValue", "KeyXmlValue", "LastValue", "MefInputValue",
                                      "MultiCopyInfo", "PIIMaskType", "ValueSource"}));
 }
 
@@ -246,6 +246,67 @@ TEST_F(HandlersOverAnEntity, AnEmptyIdSetGetsAndDeletesNothing)
     manager.RemoveMetaData("/R/A/B", InstanceValue("/R/A/B"), {"KeyValue"});
     manager.GetMetaData(got, "/R/A/B", {}, {"KeyValue"}, nullptr, options);
     EXPECT_TRUE(got.empty());
+}
+
+struct Enqueued {
+    std::string path;
+    zccEntity* entity;
+    zccFormSet* formSet;
+};
+
+TEST_F(HandlersOverAnEntity, AChangedFieldAttributeIsStoredAndItsDependentsEnqueued)
+{
+    Warnings warnings;
+    std::vector<Enqueued> requests;
+    zpError refusal(0);
+    const auto previous = qkn::data::SetMetaDataDependentsEnqueuer(
+        [&](const std::string& path, zccEntity* owner, zccFormSet* formSet) {
+            requests.push_back({path, owner, formSet});
+            return refusal;
+        });
+    qkn::data::MetaDataMgr manager(mEntity.get());
+    manager.CreateHandlers();
+    const std::string covered = "/R/W2/FieldAttributes/Wages/Covered";
+    manager.NotifyValueSet(Value(covered, "1"), false);
+    manager.ProcessPendingValues();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].path, covered);
+    // No data model runs: the request goes without entity and form set, and the value is stored.
+    EXPECT_EQ(requests[0].entity, nullptr);
+    EXPECT_EQ(requests[0].formSet, nullptr);
+    qkn::data::MetaDataRequestOptions options;
+    Values got;
+    manager.GetMetaData(got, covered, {}, {"FieldAttributes"}, nullptr, options);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].GetValue(), "1");
+    // The same value again changes nothing and enqueues nothing.
+    manager.NotifyValueSet(Value(covered, "1"), false);
+    manager.ProcessPendingValues();
+    EXPECT_EQ(requests.size(), 1u);
+    // Another text is taken; a refused request ends the commit with one warning.
+    refusal = zpError(15);
+    const size_t before = warnings.Count();
+    manager.NotifyValueSet(Value(covered, "0"), false);
+    manager.NotifyValueSet(Value("/R/W2/FieldAttributes/Tips/Covered", "0"), false);
+    manager.ProcessPendingValues();
+    EXPECT_EQ(requests.size(), 2u);
+    EXPECT_EQ(warnings.Count(), before + 1);
+    qkn::data::MetaDataRequestOptions fresh;
+    manager.GetMetaData(got, covered, {}, {"FieldAttributes"}, nullptr, fresh);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].GetValue(), "0");
+    qkn::data::SetMetaDataDependentsEnqueuer(previous);
+}
+
+TEST_F(HandlersOverAnEntity, TheFormDeletionReceiverLooksOnlyAtDeletions)
+{
+    qkn::data::KeyValueEventReceiver receiver;
+    // Without a form engine there is nothing to register with.
+    EXPECT_TRUE(receiver.Register().IsOK());
+    EXPECT_FALSE(receiver.IsRegistered());
+    EXPECT_TRUE(receiver.Unregister().IsOK());
+    zccNewFormSetEvent other(nullptr, nullptr);
+    EXPECT_TRUE(receiver.HandleEvent(other).IsOK());
 }
 
 } // namespace
