@@ -67,6 +67,15 @@ public:
     virtual void NotifyValueSet(const InstanceValue& value, bool flag);
     virtual void ProcessPendingValues();
 
+    // The same operations under the handler protocol's names.
+    HandlerIds GetHandlerIDs() const { return GetHandlerIds(); }
+    void DeleteMetaData(const std::string& path, const Instance& instance, const HandlerIds& ids)
+    {
+        RemoveMetaData(path, InstanceValue(instance), ids);
+    }
+    void QueuePut(const InstanceValue& value, bool restore) { NotifyValueSet(value, restore); }
+    void CommitPuts() { ProcessPendingValues(); }
+
 private:
     std::vector<MetaDataHandler*> All() const;
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Src/High/CC/CoreCopy/ccPersis.h"
+#include "Src/High/QKN/DataModel/VkrBackedDataModel.h"
 #include "Src/High/QKN/MetaData/qknMetaDataStore.h"
 #include "Src/Low/P/Primary/pExcept.h"
 #include "System/src/ApiBus.h"
@@ -307,6 +308,35 @@ TEST_F(HandlersOverAnEntity, TheFormDeletionReceiverLooksOnlyAtDeletions)
     EXPECT_TRUE(receiver.Unregister().IsOK());
     zccNewFormSetEvent other(nullptr, nullptr);
     EXPECT_TRUE(receiver.HandleEvent(other).IsOK());
+}
+
+TEST_F(HandlersOverAnEntity, AValueSourceRequestWithoutASlashWarnsAndGivesNothing)
+{
+    Warnings warnings;
+    qkn::data::ValueAttributeHandler handler;
+    qkn::data::MetaDataRequestOptions options;
+    EXPECT_TRUE(handler.SafeGet("x", {Value("NoSlash", "1")}, options).empty());
+    EXPECT_EQ(warnings.Count(), 0u);
+    qkn::data::VkrBackedDataModel model(mEntity.get(), nullptr);
+    qkn::data::VkrBackedDataModel::SetCurrent(&model);
+    EXPECT_TRUE(handler.SafeGet("x", {Value("NoSlash", "1"), Value("/R/@id", "1")}, options).empty());
+    qkn::data::VkrBackedDataModel::SetCurrent(nullptr);
+    ASSERT_EQ(warnings.Count(), 1u);
+    EXPECT_NE(warnings.lines.front().find("Invalid MeF xpath: NoSlash"), std::string::npos);
+    EXPECT_EQ(model.GetVkrContext(), nullptr);
+    EXPECT_EQ(model.GetMefContext(), nullptr);
+    // The protocol's names reach the same handlers.
+    qkn::data::MetaDataMgr manager(mEntity.get());
+    manager.CreateHandlers();
+    manager.QueuePut(Value("/R/A/QKNMetaData/B/IsRelevant", "false"), false);
+    manager.CommitPuts();
+    Values got;
+    manager.GetMetaData(got, "/R/A/B", {}, {"IsRelevant"}, nullptr, options);
+    EXPECT_EQ(got.size(), 1u);
+    manager.DeleteMetaData("/R/A/B", Instance("/R/A/B"), {"IsRelevant"});
+    qkn::data::MetaDataRequestOptions fresh;
+    manager.GetMetaData(got, "/R/A/B", {}, {"IsRelevant"}, nullptr, fresh);
+    EXPECT_TRUE(got.empty());
 }
 
 } // namespace
