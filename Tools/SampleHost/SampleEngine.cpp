@@ -563,6 +563,43 @@ bool WriteModelAsMef(qkn::data::IDataModel* model, const std::string& path)
     return true;
 }
 
+// A fourth employee handed in as one W-2 of MeF XML: the data model makes the W-2 the file's uuid
+// names and writes its values; the employer's W-2 copies are printed with it into
+// W2-with-new-employee.pdf and the employer is written again as MeF XML (W2W3-mef.xml, four copies).
+int AddEmployeeFromMef(zccEntity& employer, qkn::data::IDataModelProvider* provider, const std::string& folder)
+{
+    std::ifstream in(FV_SAMPLE_NEW_EMPLOYEE_FILE, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (!in.good() && !in.eof()) {
+        std::fprintf(stderr, "SampleHost: cannot read the new employee's MeF XML\n");
+        return 1;
+    }
+    qkn::data::IDataModel* model = provider->GetDataModel(employer.GetName(), kMefCode);
+    try {
+        const std::vector<qkn::data::InstanceValue> values = qkn::MefUtilities::XmlToInstanceValues(text.str());
+        model->CreateInstances(values, {});
+        model->SetValues(values);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "SampleHost: adding the new employee failed: %s\n",
+                     fvplatform::MaskedText(e.what()).c_str());
+        return 1;
+    }
+    if (!CalculateAll("calculating the employer with the new employee"))
+        return 1;
+    const std::string pdf = folder + "/W2-with-new-employee.pdf";
+    const uint16_t pages = PrintFormsToPdf(employer, "W2", pdf);
+    if (pages == 0)
+        return 1;
+    std::printf("Added a fourth employee from MeF XML and printed the W-2 copies (%u pages) into %s\n",
+                unsigned(pages), pdf.c_str());
+    const std::string mef = folder + "/W2W3-mef.xml";
+    if (!WriteModelAsMef(model, mef))
+        return 1;
+    std::printf("Wrote the employer with the new employee as MeF XML into %s\n", mef.c_str());
+    return 0;
+}
+
 // The employer's W-2s and W-3 read through the data model as MeF values and written as MeF XML
 // (W2W3-mef.xml beside the data file, private); then the employer is stored, loaded back and
 // written again (W2W3-mef-reloaded.xml): the MeF uuids stay the same. Nothing of a value is printed.
@@ -603,7 +640,7 @@ int WriteMefXml(zccEntityList& list, const std::string& dataFile)
     if (!written)
         return 1;
     std::printf("Wrote the loaded employer as MeF XML into %s\n", again.c_str());
-    return 0;
+    return AddEmployeeFromMef(*employer, provider, folder.string());
 }
 
 // The review before filing, one line an item of its outline.

@@ -3,10 +3,12 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <set>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "Src/High/CC/CoreCopy/ccEntity.h"
+#include "Src/High/CC/CoreCopy/ccPersis.h"
 #include "Src/High/CC/CoreCopy/ccFSet.h"
 #include "Src/High/CC/CoreCopy/ccVFSet.h"
 #include "Src/High/CC/CoreCopy/ccVForm.h"
@@ -21,11 +24,14 @@
 #include "Src/High/QKN/DataModel/VkrBackedDataModel.h"
 #include "Src/High/QKN/DataModel/qknProvid.h"
 #include "Src/High/QKN/Mapping/qknVkrCtx.h"
+#include "Src/High/QKN/MetaData/qknMetaDataStore.h"
+#include "Src/QKN/DataModel/src/QknException.h"
 #include "Src/Low/P/OSFS/osPath.h"
 #include "Src/Low/CT/CoreTmpl/ctFSLst.h"
 #include "Src/Low/CT/CoreTmpl/ctForm.h"
 #include "Src/QKN/DataModel/src/MefUtilities.h"
 #include "System/src/ApiBus.h"
+#include "Tests/Interface/Support/RecordingLogger.h"
 #include "Tests/Src/High/FE/FormEng/feEngineFixture.h"
 #include "Tools/TemplateBuilder/TemplateBuilder.h"
 
@@ -168,8 +174,189 @@ TEST_F(SampleMef, TheUuidsSurviveStoreAndReload)
     EXPECT_EQ(after, before);
 }
 
+
+qkn::data::InstanceValue MefValue(const std::string& path, const std::string& text)
+{
+    qkn::data::InstanceValue value(path);
+    value.SetValue(text);
+    return value;
+}
+
+// Debug output of every domain, kept as lines.
+class DebugLogger : public fvtest::RecordingLogger {
+public:
+    DebugLogger() : previous(Velanor::Osk::Vmo::ApiBus::Unregister<Velanor::Osk::Vmo::Logging::ILogger>())
+    {
+        Velanor::Osk::Vmo::ApiBus::Register<Velanor::Osk::Vmo::Logging::ILogger>(this);
+    }
+    ~DebugLogger() override
+    {
+        Velanor::Osk::Vmo::ApiBus::Unregister<Velanor::Osk::Vmo::Logging::ILogger>();
+        if (previous != nullptr)
+            Velanor::Osk::Vmo::ApiBus::Register<Velanor::Osk::Vmo::Logging::ILogger>(previous);
+    }
+    Velanor::Osk::Vmo::Logging::ILogger* previous;
+};
+
+TEST_F(SampleMef, ANewEmployeeComesInAsMefValuesWithItsUuid)
+{
+    const std::string uuid = "4c1d2e3f-5a6b-4c7d-8e9f-0a1b2c3d4e5f";
+    const std::string w2 = "/Return/ReturnData/IRSW2[" + uuid + "]";
+    const std::vector<qkn::data::InstanceValue> values{MefValue(w2 + "/EmployeeSSN", "567-89-1234"),
+                                                       MefValue(w2 + "/EmployeeLastNm", "Ashworth"),
+                                                       MefValue(w2 + "/WagesAmt", "48750.25")};
+    qkn::data::VkrBackedDataModel* model = VkrBackedDataModelOf(entity);
+    DebugLogger logger;
+    model->CreateInstances(values, {});
+    model->SetValues(values);
+    // A value the field refuses fails with the address, and the logs and the text keep the SSN cut.
+    std::string refused;
+    try {
+        model->SetValues({MefValue(w2 + "/WagesAmt", "567891234x")});
+    } catch (const qkn::QknException& e) {
+        refused = e.what();
+    }
+    EXPECT_NE(refused.find("Cannot set field value for: W2W3PAYROLL$W2[" + uuid + "].WAGES"), std::string::npos)
+        << refused;
+    for (const std::string& line : logger.lines) {
+        EXPECT_EQ(line.find("567891234"), std::string::npos) << line;
+        EXPECT_EQ(line.find("567-89-1234"), std::string::npos) << line;
+    }
+    EXPECT_EQ(refused.find("567891234"), std::string::npos) << refused;
+    const std::string xml = qkn::MefUtilities::InstanceValuesToXml(model->GetValues("/Return/ReturnData", nullptr));
+    EXPECT_EQ(UuidsIn(xml).size(), 4u) << xml;
+    EXPECT_NE(xml.find("<WagesAmt>48750.25</WagesAmt>"), std::string::npos) << xml;
+    EXPECT_NE(xml.find("<EmployeeLastNm>Ashworth</EmployeeLastNm>"), std::string::npos) << xml;
+    EXPECT_EQ(model->GetValue(w2 + "/WagesAmt").GetValue(), "48750.25");
+}
+
+TEST_F(SampleMef, ARestoreRefusesANonLeafAndWritesWithoutLastAttributes)
+{
+    qkn::data::VkrBackedDataModel* model = VkrBackedDataModelOf(entity);
+    const std::string w2 = "/Return/ReturnData/IRSW2[" + *uuids.begin() + "]";
+    EXPECT_THROW(model->RestoreValue({MefValue(w2, "x")}, {}), qkn::RestoreNonLeafInstanceDataModelException);
+    DebugLogger logger;
+    model->RestoreValue({MefValue(w2 + "/WagesAmt", "123.45")}, {});
+    EXPECT_EQ(model->GetValue(w2 + "/WagesAmt").GetValue(), "123.45");
+    bool warned = false;
+    for (const std::string& line : logger.lines)
+        warned = warned || (line.find("WARN") == 0 &&
+                            line.find("Missing LastValue/Value, LastValue/Attributes information.") !=
+                                std::string::npos);
+    EXPECT_TRUE(warned);
+}
+
+
+TEST_F(SampleMef, BoxTwelveAndTheStateRowsAreGroupsAndBoxThirteenIsACheckBox)
+{
+    qkn::data::VkrBackedDataModel* model = VkrBackedDataModelOf(entity);
+    const std::string w2 = "/Return/ReturnData/IRSW2[" + *uuids.begin() + "]";
+    const std::string code = w2 + "/EmployersUseGrp[9d8c7b6a-5f4e-4d3c-8b2a-1f0e9d8c7b6a]";
+    const std::string state = w2 + "/W2StateLocalTaxGrp[1a2b3c4d-5e6f-4a7b-8c9d-0e1f2a3b4c5d]";
+    model->SetValues({MefValue(code + "/EmployersUseCd", "DD"), MefValue(code + "/EmployersUseAmt", "1500.00"),
+                      MefValue(state + "/StateAbbreviationCd", "OR"), MefValue(state + "/StateWagesAmt", "100.00"),
+                      MefValue(w2 + "/RetirementPlanInd", "X")});
+    const std::string xml = qkn::MefUtilities::InstanceValuesToXml(model->GetValues(w2, nullptr));
+    EXPECT_NE(xml.find("<EmployersUseGrp uuid=\"9d8c7b6a-5f4e-4d3c-8b2a-1f0e9d8c7b6a\">"), std::string::npos) << xml;
+    EXPECT_NE(xml.find("<EmployersUseAmt>1500.00</EmployersUseAmt>"), std::string::npos) << xml;
+    EXPECT_NE(xml.find("<StateWagesAmt>100.00</StateWagesAmt>"), std::string::npos) << xml;
+    EXPECT_NE(xml.find("<RetirementPlanInd>"), std::string::npos) << xml;
+    // A row of a group goes with its record: deleting the group row empties it.
+    model->DeleteValues(code);
+    const std::string after = qkn::MefUtilities::InstanceValuesToXml(model->GetValues(w2, nullptr));
+    EXPECT_EQ(after.find("9d8c7b6a-5f4e-4d3c-8b2a-1f0e9d8c7b6a"), std::string::npos) << after;
+}
+
+
+TEST_F(SampleMef, ALastValueSurvivesStoreAndReloadAndGoesWithItsCopy)
+{
+    qkn::data::VkrBackedDataModel* model = VkrBackedDataModelOf(entity);
+    const std::string w2 = "/Return/ReturnData/IRSW2[" + *uuids.begin() + "]";
+    // Local wages are relevancy-controlled: their last value is kept through the load-time fixup.
+    const std::string row = w2 + "/W2StateLocalTaxGrp[1a2b3c4d-5e6f-4a7b-8c9d-0e1f2a3b4c5d]";
+    const std::string wages = row + "/LocalWagesAndTipsAmt";
+    const std::string last = row + "/QKNMetaData/LocalWagesAndTipsAmt/LastValue/Value";
+    model->SetValues({MefValue(wages, "10.00"), MefValue(last, "9.00")});
+    const auto lastValueOf = [&](qkn::data::VkrBackedDataModel* m) {
+        std::string found;
+        for (const auto& v : m->GetValues(wages, {"LastValue"}, nullptr))
+            if (v.GetXPath() == last)
+                found = v.GetValue();
+        return found;
+    };
+    EXPECT_EQ(lastValueOf(model), "9.00");
+
+    zccRegisterPersistentClasses();
+    zccValueFormSet::InstallAsFormSetClass();
+    zpError err(0);
+    const zosPath path(err, fvtest::FrameworkPath(mFolder + "/employer.dat").c_str());
+    entity->SaveToFile(err, path);
+    ASSERT_EQ(err.GetCode(), 0);
+    auto* reloaded = new zccEntity(err, list, nullptr);
+    reloaded->AttachFile(err, path);
+    reloaded->LoadFormSets(err, nullptr, nullptr, 0, 0, 0);
+    reloaded->LoadPersistentObjects(err, nullptr);
+    ASSERT_EQ(err.GetCode(), 0);
+    qkn::EntityVkrContext::ClearTemplateCaches();
+    EXPECT_EQ(lastValueOf(qkn::data::VkrBackedDataModel::ResetDataModel(reloaded, "W2W3PAYROLL")), "9.00");
+
+    // Deleting the copy through the data model takes its metadata along.
+    model->DeleteValues(w2);
+    EXPECT_EQ(model->GetPopulatedInstances("/Return/ReturnData/IRSW2").size(), 2u);
+    EXPECT_EQ(lastValueOf(model), "");
+}
+
+TEST_F(SampleMef, TheSsnFieldAnswersItsMaskTypeAndTheSourcesOfAValueAreItsFlags)
+{
+    qkn::data::VkrBackedDataModel* model = VkrBackedDataModelOf(entity);
+    const std::string w2 = "/Return/ReturnData/IRSW2[" + *uuids.begin() + "]";
+    model->SetValues({MefValue(w2 + "/EmployeeSSN", "567-89-1234")});
+    std::map<std::string, std::string> got;
+    for (const auto& v : model->GetValues(w2 + "/EmployeeSSN", {"PIIMaskType"}, nullptr))
+        got[v.GetXPath()] = v.GetValue();
+    EXPECT_EQ(got[w2 + "/QKNMetaData/EmployeeSSN/PIIMaskType"], "SSNLast4");
+    size_t masks = 0;
+    for (const auto& v : model->GetValues(w2 + "/EmployerNm", {"PIIMaskType"}, nullptr))
+        masks += v.GetXPath().find("PIIMaskType") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(masks, 0u);
+
+    // A value-source PUT sets the field's flag; a GET reads the flags back in their order.
+    model->SetValues({MefValue(w2 + "/QKNMetaData/WagesAmt/Attributes/Estimated", "true")});
+    std::vector<std::string> sources;
+    for (const auto& v : model->GetValues(w2 + "/WagesAmt", {"ValueSource"}, nullptr))
+        if (v.GetXPath().find("/Attributes/") != std::string::npos)
+            sources.push_back(v.GetXPath().substr(v.GetXPath().rfind('/') + 1) + "=" + v.GetValue());
+    EXPECT_EQ(std::count(sources.begin(), sources.end(), "Estimated=true"), 1);
+    EXPECT_EQ(std::count(sources.begin(), sources.end(), "Computed=true"), 0);
+}
+
+
+TEST_F(SampleMef, DeletingAFormOfAnEntityWithoutADataModelTakesItsMetadataAlong)
+{
+    // Another entity's data model keeps the form-deletion receiver registered.
+    zpError err(0);
+    auto* other = new zccEntity(err, list, nullptr);
+    ASSERT_TRUE(err.IsOK());
+    ASSERT_NE(VkrBackedDataModelOf(other), nullptr);
+    const std::string key = entity->GetName() + ":W2W3PAYROLL";
+    ASSERT_EQ(Velanor::Osk::Vmo::ApiBus::TryResolve<qkn::data::IDataModel>(key), nullptr);
+    auto* w2 = static_cast<zccForm*>(formSet->FindForm("W2      ", 1));
+    ASSERT_NE(w2, nullptr);
+    const std::string row = "/Return/ReturnData/IRSW2[" + w2->GetUUIDText() + "]";
+    auto* store = qkn::MetaDataKeyValuePersistentObject::FindOrCreate(entity);
+    ASSERT_TRUE(store->SetValue(MefValue(row + "/QKNMetaData/WagesAmt/LastValue/Value", "1.00"), "QKNMetaData",
+                                "LastValue"));
+    const size_t before = store->GetAllValues().size();
+    w2->Delete(err);
+    EXPECT_TRUE(err.IsOK());
+    EXPECT_NE(Velanor::Osk::Vmo::ApiBus::TryResolve<qkn::data::IDataModel>(key), nullptr);
+    for (const auto& v : store->GetAllValues())
+        EXPECT_EQ(v.GetXPath().find(row), std::string::npos) << v.GetXPath();
+    EXPECT_LT(store->GetAllValues().size(), before);
+}
+
 // The sample host's own run, checked as scripts/demo checks its MeF XML.
-TEST_F(SampleMef, TheSampleHostWritesThreeCopiesWithTheSampleWages)
+TEST_F(SampleMef, TheSampleHostWritesTheCopiesAndAddsTheNewEmployee)
 {
     if (std::system("command -v xmllint >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "xmllint is needed";
@@ -181,12 +368,29 @@ TEST_F(SampleMef, TheSampleHostWritesThreeCopiesWithTheSampleWages)
     const std::string file = out + "/W2W3-mef.xml";
     EXPECT_EQ(std::system(("xmllint --noout " + file).c_str()), 0);
     const std::string xml = ReadText(file);
-    EXPECT_EQ(UuidsIn(xml).size(), 3u) << xml;
+    struct stat info {};
+    // Written again after the fourth employee came in as MeF XML, with the file's uuid.
+    const std::set<std::string> all = UuidsIn(xml);
+    EXPECT_EQ(all.size(), 4u) << xml;
+    EXPECT_EQ(all.count("4c1d2e3f-5a6b-4c7d-8e9f-0a1b2c3d4e5f"), 1u) << xml;
+    EXPECT_NE(xml.find("<EmployeeLastNm>Ashworth</EmployeeLastNm>"), std::string::npos) << xml;
     for (const char* wages : {"<WagesAmt>52345.00</WagesAmt>", "<WagesAmt>41876.50</WagesAmt>",
                               "<WagesAmt>61200.00</WagesAmt>"})
         EXPECT_NE(xml.find(wages), std::string::npos) << wages;
-    EXPECT_EQ(UuidsIn(ReadText(out + "/W2W3-mef-reloaded.xml")), UuidsIn(xml));
-    struct stat info {};
+    std::set<std::string> reloaded = UuidsIn(ReadText(out + "/W2W3-mef-reloaded.xml"));
+    EXPECT_EQ(reloaded.size(), 3u);
+    for (const std::string& uuid : reloaded)
+        EXPECT_EQ(all.count(uuid), 1u) << uuid;
+    const std::string pdf = out + "/W2-with-new-employee.pdf";
+    ASSERT_EQ(::stat(pdf.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    if (std::system("command -v pdftotext >/dev/null 2>&1") == 0) {
+        ASSERT_EQ(std::system(("pdftotext -layout " + pdf + " " + out + "/new.txt").c_str()), 0);
+        const std::string text = ReadText(out + "/new.txt");
+        EXPECT_NE(text.find("Ashworth"), std::string::npos);
+        EXPECT_NE(text.find("48,750.25"), std::string::npos);
+        EXPECT_EQ(text.find("567-89-1234"), std::string::npos);
+    }
     ASSERT_EQ(::stat(file.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 }

@@ -1,6 +1,9 @@
 #include "Src/High/QKN/DataModel/MetaDataMgr.h"
 
+#include "Src/High/CC/CoreCopy/ccEntity.h"
+#include "Src/High/QKN/MetaData/qknHandlers.h"
 #include "Src/QKN/DataModel/src/QknException.h"
+#include "System/src/ApiBus.h"
 
 namespace qkn {
 namespace data {
@@ -16,7 +19,38 @@ MetaDataMgr::MetaDataMgr(zccEntity* owner) : entity(owner)
         QKN_THROW(DataModelException, "Error: Cannot register metadata interfaces with a NULL entity");
 }
 
-MetaDataMgr::~MetaDataMgr() = default;
+MetaDataMgr::~MetaDataMgr()
+{
+    eventReceiver.reset();
+    keyValueHandlers.clear();
+    otherHandlers.clear();
+    if (keyValueMgrRegistered)
+        (void)Velanor::Osk::Vmo::ApiBus::Unregister<IKeyValueMgr>(entityKey);
+}
+
+void MetaDataMgr::CreateHandlers()
+{
+    if (!All().empty())
+        return;
+    entityKey = entity->GetName();
+    if (Velanor::Osk::Vmo::ApiBus::TryResolve<IKeyValueMgr>(entityKey) == nullptr) {
+        ownedKeyValueMgr = std::make_unique<VkrBackedKeyValueMgr>(entity);
+        Velanor::Osk::Vmo::ApiBus::Register<IKeyValueMgr>(ownedKeyValueMgr.get(), entityKey);
+        keyValueMgrRegistered = true;
+    }
+    AddHandler(std::make_unique<FieldAttributesHandler>(entity));
+    AddHandler(std::make_unique<ImportDataHandler>());
+    AddHandler(std::make_unique<KeyValueHandler>(entity));
+    AddHandler(std::make_unique<KeyXmlValueHandler>(entity));
+    AddHandler(std::make_unique<MefInputValueHandler>(entity));
+    AddHandler(std::make_unique<ValueAttributeHandler>());
+    AddHandler(std::make_unique<IsRelevantHandler>(entity));
+    AddHandler(std::make_unique<LastValueHandler>(entity));
+    AddHandler(std::make_unique<MultiCopyInfoHandler>(entity));
+    AddHandler(std::make_unique<PiiMaskTypeHandler>(entity));
+    eventReceiver = std::make_unique<KeyValueEventReceiver>();
+    (void)eventReceiver->Register();
+}
 
 void MetaDataMgr::AddHandler(std::unique_ptr<MetaDataHandler> handler)
 {
@@ -87,7 +121,7 @@ void MetaDataMgr::NotifyValueSet(const InstanceValue& value, bool flag)
 
 void MetaDataMgr::ProcessPendingValues()
 {
-    for (const auto& h : keyValueHandlers)
+    for (MetaDataHandler* h : All())
         h->ProcessPendingValues();
 }
 

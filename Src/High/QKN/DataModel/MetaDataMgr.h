@@ -22,6 +22,9 @@ namespace data {
 
 using HandlerIds = std::set<std::string>;
 
+class IKeyValueMgr;
+class KeyValueEventReceiver;
+
 class MetaDataHandler {
 public:
     virtual ~MetaDataHandler();
@@ -46,6 +49,9 @@ public:
     virtual ~MetaDataMgr();
 
     void AddHandler(std::unique_ptr<MetaDataHandler> handler);
+    // The entity's key-value manager on the API bus (made and registered under the entity's name unless
+    // another manager did) and the standard handlers, in dispatch order. The registry's data models call it.
+    void CreateHandlers();
     zccEntity* GetEntity() const { return entity; }
 
     HandlerIds GetHandlerIds() const;
@@ -61,10 +67,23 @@ public:
     virtual void NotifyValueSet(const InstanceValue& value, bool flag);
     virtual void ProcessPendingValues();
 
+    // The same operations under the handler protocol's names.
+    HandlerIds GetHandlerIDs() const { return GetHandlerIds(); }
+    void DeleteMetaData(const std::string& path, const Instance& instance, const HandlerIds& ids)
+    {
+        RemoveMetaData(path, InstanceValue(instance), ids);
+    }
+    void QueuePut(const InstanceValue& value, bool restore) { NotifyValueSet(value, restore); }
+    void CommitPuts() { ProcessPendingValues(); }
+
 private:
     std::vector<MetaDataHandler*> All() const;
 
     zccEntity* entity;
+    std::string entityKey;
+    std::unique_ptr<IKeyValueMgr> ownedKeyValueMgr;
+    bool keyValueMgrRegistered = false;
+    std::unique_ptr<KeyValueEventReceiver> eventReceiver;
     std::vector<std::unique_ptr<MetaDataHandler>> keyValueHandlers;
     std::vector<std::unique_ptr<MetaDataHandler>> otherHandlers;
 };

@@ -5,12 +5,17 @@
 
 #include "Src/High/CC/CoreCopy/ccEntity.h"
 #include "Src/High/CC/CoreCopy/ccFSet.h"
+#include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/QKN/DataModel/qknDataModelGlobals.h"
 #include "Src/High/QKN/DataModel/qknProvid.h"
 #include "Src/High/QKN/Logging/qknLogging.h"
+#include "Src/High/QKN/Mapping/qknMapping.h"
 #include "Src/High/QKN/Mapping/qknMappingMgr.h"
 #include "Src/High/QKN/Mapping/qknMefCtx.h"
+#include "Src/High/QKN/Mapping/qknValueTransformer.h"
 #include "Src/High/QKN/Mapping/qknVkrCtx.h"
+#include "Src/High/QKN/MetaData/qknAttributes.h"
+#include "Src/High/SS/FormCalc/calcCSC2.h"
 #include "Src/Low/CT/CoreTmpl/ctFSLst.h"
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
 #include "Src/Low/P/Primary/pExcept.h"
@@ -83,15 +88,12 @@ private:
     IVkrContext* vkr;
 };
 
-std::string MissingContextText(const char* interfaceName, const char* setter)
-{
-    std::ostringstream text;
-    text << "Error: Data model has not been properly initialized for use.\n"
-         << "Please provide an appropriate " << interfaceName << " via: " << setter << "\n";
-    return text.str();
-}
+const std::string kNotInitialized = "Error: Data model has not been properly initialized for use.";
 
-std::string KeyText(zccEntity* entity, const std::string& key) { return entity->GetName() + ":" + key; }
+std::string KeyText(zccEntity* entity, const std::string& key)
+{
+    return VkrBackedDataModel::MakeKey(entity->GetName(), key);
+}
 
 zctFormSet* TemplateOf(zccFormSetBase* formSet)
 {
@@ -167,13 +169,15 @@ VkrBackedDataModel::~VkrBackedDataModel() = default;
 void VkrBackedDataModel::EnsureMefContext() const
 {
     if (mefContext == nullptr)
-        QKN_THROW(MissingMefContextDataModelException, MissingContextText("IMefContext", "SetMefContext()"));
+        QKN_THROW(MissingMefContextDataModelException,
+                  MissingContextMessage(kNotInitialized, "IMefContext", "SetMefContext()"));
 }
 
 void VkrBackedDataModel::EnsureVkrContext() const
 {
     if (vkrContext == nullptr)
-        QKN_THROW(MissingVkrContextDataModelException, MissingContextText("IVkrContext", "SetVkrContext()"));
+        QKN_THROW(MissingVkrContextDataModelException,
+                  MissingContextMessage(kNotInitialized, "IVkrContext", "SetVkrContext()"));
 }
 
 // ------------------------------------------------------------------ the registry
@@ -189,6 +193,7 @@ VkrBackedDataModel* VkrBackedDataModel::GetDataModel(zccEntity* entity, const st
     auto* provider = Velanor::Osk::Vmo::ApiBus::Resolve<MappingProvider>();
     MappingMgr* manager = provider->GetMappingMgr(key, EntityTaxYear(entity));
     auto* model = new VkrBackedDataModel(entity, manager);
+    model->GetMetaDataMgr().CreateHandlers();
     gDataModelRegistry[text] = model;
     Velanor::Osk::Vmo::ApiBus::Register<IDataModel>(model, text);
     return model;
@@ -228,40 +233,545 @@ bool VkrBackedDataModel::HasFormMapping(const std::string& path) const
     return mappingMgr != nullptr && mappingMgr->GetFormMappingForXPath(path) != nullptr;
 }
 
-void VkrBackedDataModel::RemoveMetaDataOfForm(zccForm* form)
-{
-    (void)form;
-}
-
 // ------------------------------------------------------------------ writes
 
-void VkrBackedDataModel::NotServed(const char* operation) const
+namespace {
+
+// Sets the value-transformer switch for a scope and puts the previous state back.
+class TransformerSwitch {
+public:
+    TransformerSwitch() : previous(ValueTransformer::IsEnabled()) { ValueTransformer::SetEnabled(true); }
+    ~TransformerSwitch() { ValueTransformer::SetEnabled(previous); }
+    TransformerSwitch(const TransformerSwitch&) = delete;
+    TransformerSwitch& operator=(const TransformerSwitch&) = delete;
+
+private:
+    bool previous;
+};
+
+// Adds what a failed value threw to the collected text.
+void CollectFailure(std::string& collected)
 {
-    QKN_THROW(DataModelException, std::string("Error: ") + operation + " is not available on this data model\n");
+    try {
+        throw;
+    } catch (const std::exception& failure) {
+        collected += std::string(failure.what()) + "\n";
+    } catch (const std::string& text) {
+        collected += text + "\n";
+    } catch (const char* text) {
+        collected += std::string(text != nullptr ? text : "") + "\n";
+    } catch (...) {
+        collected += "exception of unknown type encountered.\n";
+    }
 }
 
-void VkrBackedDataModel::SetValues(const std::vector<InstanceValue>&) { NotServed("SetValues"); }
-void VkrBackedDataModel::SetValues(const std::vector<InstanceValue>&, const std::vector<InstanceValue>&,
-                                   const InstanceFilter&)
+void LogIgnoredErrors(const char* header, const std::vector<InstanceValue>& errors)
 {
-    NotServed("SetValues");
+    const std::string domain = "QKN.ServiceBus.Persistence";
+    if (!qknLogging::IsDebugEnabled(domain))
+        return;
+    std::string text = std::string(header) + "\n";
+    for (const InstanceValue& error : errors)
+        text += "instance- " + error.GetXPath() + ": message- " + error.GetErrorMessage() + "\n";
+    qknLogging::LogDebug(text, domain);
 }
-void VkrBackedDataModel::CreateInstances(const std::vector<InstanceValue>&, const std::vector<InstanceValue>&)
+
+bool PassesFilter(const InstanceFilter& filter, const std::string& address)
 {
-    NotServed("CreateInstances");
+    const BracketIndexes indexes = ExtractBracketIndexes(SplitAtAnyOf(address, FORM_ADDRESS_SEPARATORS));
+    for (const auto& [key, pairs] : filter) {
+        (void)key;
+        bool shared = false;
+        for (const auto& [position, text] : pairs)
+            for (const auto& [at, index] : indexes)
+                if (static_cast<int64_t>(position) == static_cast<int64_t>(at) && index == text)
+                    shared = true;
+        if (!shared)
+            return false;
+    }
+    return true;
 }
-void VkrBackedDataModel::DeleteValue(const std::string&, const HandlerIds&) { NotServed("DeleteValue"); }
-void VkrBackedDataModel::DeleteValue(const std::string&) { NotServed("DeleteValue"); }
-void VkrBackedDataModel::DeleteValues(const std::string&, const HandlerIds&) { NotServed("DeleteValues"); }
-void VkrBackedDataModel::DeleteValues(const std::string&) { NotServed("DeleteValues"); }
-void VkrBackedDataModel::RestoreValue(const std::vector<InstanceValue>&, const std::vector<InstanceValue>&)
+
+CalcErrorRaiser gCalcErrorRaiser = nullptr;
+
+void RaiseThroughCalculation(bool interactive, uint16_t field, uint16_t row, const std::string& text,
+                             uint16_t errorNumber)
 {
-    NotServed("RestoreValue");
+    if (interactive)
+        zCalcReportFieldError(field, row, text.c_str(), errorNumber);
+    else
+        zCalcReportNonInteractiveError(field, row, text.c_str(), errorNumber);
 }
-void VkrBackedDataModel::CreateErrors(const std::vector<ErrorInstance>&, const std::vector<InstanceValue>&,
-                                      const InstanceFilter&)
+
+} // namespace
+
+CalcErrorRaiser SetCalcErrorRaiser(CalcErrorRaiser raiser)
 {
-    NotServed("CreateErrors");
+    const CalcErrorRaiser previous = gCalcErrorRaiser;
+    gCalcErrorRaiser = raiser;
+    return previous;
+}
+
+// Installs a list context over the values for a scope; the previous context comes back.
+class ScopedMefContext {
+public:
+    ScopedMefContext(VkrBackedDataModel& owner, const std::vector<InstanceValue>& values)
+        : model(owner), previous(owner.GetMefContext()), list(values)
+    {
+        model.SetMefContext(&list);
+    }
+    ~ScopedMefContext() { model.SetMefContext(previous); }
+    ScopedMefContext(const ScopedMefContext&) = delete;
+    ScopedMefContext& operator=(const ScopedMefContext&) = delete;
+
+private:
+    VkrBackedDataModel& model;
+    IMefContext* previous;
+    InstanceValueListMefContext list;
+};
+
+// The frame of a list write: contexts, the current data model and the value cache.
+class WriteFrame {
+public:
+    WriteFrame(VkrBackedDataModel& model, const std::vector<InstanceValue>& values,
+               const std::vector<InstanceValue>& contextValues)
+        : vkr(model), mef(model, contextValues.empty() ? values : contextValues), current(&model),
+          cache(model.GetVkrContext())
+    {
+    }
+
+private:
+    VkrFrame vkr;
+    ScopedMefContext mef;
+    CurrentDataModel current;
+    ValueCacheScope cache;
+};
+
+// The frame of a deletion: the caller's MeF context, an empty one when none is set.
+class DeleteFrame {
+public:
+    DeleteFrame(VkrBackedDataModel& model, const std::string& path)
+        : vkr(model), mef(model), checked(Checked(path)), current(&model), cache(model.GetVkrContext())
+    {
+    }
+
+private:
+    static bool Checked(const std::string& path)
+    {
+        MefUtilities::CheckAbsoluteXPath(path);
+        return true;
+    }
+    VkrFrame vkr;
+    DefaultMefContext mef;
+    bool checked;
+    CurrentDataModel current;
+    ValueCacheScope cache;
+};
+
+void VkrBackedDataModel::RemoveMetaDataOfForm(zccForm* form)
+{
+    if (form == nullptr)
+        return;
+    VkrFrame frame(*this);
+    const std::string address = FormAddress(form);
+    InstanceValueListMefContext empty({});
+    MappedInstanceValues values;
+    std::vector<Instance> containers;
+    try {
+        values = mappingMgr->GetMefInstanceValuesForInstanceFormFieldAddress(address, vkrContext, &empty);
+    } catch (const QknException&) {
+        // A form without field mappings has no field metadata.
+    }
+    try {
+        containers = mappingMgr->GetMefInstancesForFormAddress(address, vkrContext);
+    } catch (const QknException&) {
+        containers.clear();
+    }
+    const std::string note =
+        "Will not be able to remove the metadata at the container level for the associated MeF container. Only the "
+        "metadata associated with the MeF fields returned by GetMefInstanceValuesForInstanceFormFieldAddress() for "
+        "the VKR form being deleted will be removed. ";
+    const bool warn = qknLogging::IsWarnEnabled(kDomain);
+    std::string container;
+    if (containers.empty()) {
+        if (!values.values.empty() && warn)
+            qknLogging::LogWarn("No FormMapping defined for: " + address + ": " + note + "\n", kDomain);
+    } else if (containers.size() == 1) {
+        container = containers.front().GetXPath();
+        for (const std::string& other : mappingMgr->GetVkrFormAddressesForXPath(container)) {
+            if (RemovePredicates(other) != RemovePredicates(address)) {
+                if (warn)
+                    qknLogging::LogWarn("Another Vkr form maps to: " + container + " besides: " + address +
+                                            ": other form: " + other + ": " + note + "\n",
+                                        kDomain);
+                container.clear();
+                break;
+            }
+        }
+    } else if (warn) {
+        std::string text = "Multiple FormMappings found for: " + address + ": mappings: ";
+        for (const Instance& each : containers)
+            text += each.GetXPath() + ": ";
+        qknLogging::LogWarn(text + note + "\n", kDomain);
+    }
+    const HandlerIds all = metaDataMgr.GetHandlerIds();
+    for (const InstanceValue& value : values.values)
+        metaDataMgr.RemoveMetaData(container.empty() ? value.GetXPath() : container, value, all);
+    vkrContext->ClearFormCache();
+    vkrContext->ClearValueCache();
+}
+
+void VkrBackedDataModel::SetValueHelper(const InstanceValue& value, SetValueOptions& options)
+{
+    const std::string path = value.GetXPath();
+    if (mappingMgr->GetUuidMappingForXPath(path) != nullptr || value.IsAttribute() || value.IsFieldAttributes() ||
+        value.IsMetaData())
+        return;
+    const std::string text = value.GetValue();
+    MefUtilities::CheckAbsoluteXPath(path);
+    InstanceValue target{std::string()};
+    TransformerSwitch transformer;
+    if (mappingMgr->HasMappingForXPath(path)) {
+        bool clearing = text.empty();
+        if (!clearing) {
+            const MappedInstanceValues mapped =
+                mappingMgr->GetVkrInstanceValuesForXPath(path, vkrContext, mefContext, true);
+            SelectSingleValue(target, path, mapped, &clearing);
+            if (!target.GetXPath().empty()) {
+                bool set = true;
+                if (!options.filter.empty()) {
+                    set = PassesFilter(options.filter, target.GetXPath());
+                    if (qknLogging::IsDebugEnabled(kDomain))
+                        qknLogging::LogDebug("SetValueHelper() using options.filter: should_set_value: " +
+                                                 std::string(set ? "1" : "0") + " for: " + target.GetXPath() + "\n",
+                                             kDomain);
+                }
+                if (set) {
+                    target.SetValueAttributes(value.GetValueAttributes());
+                    if (IsLinkTarget(mapped, vkrContext)) {
+                        target.SetValue(mefContext->GetInstanceValue(path).GetValue());
+                        WriteLinkValue(options, target, vkrContext, mappingMgr->GetFormSet());
+                    } else {
+                        options.createForms = 1;
+                        WriteFieldValue(options, target, vkrContext, mappingMgr->GetFormSet());
+                    }
+                    options.useMefInputValue = target.GetUseMefInputValue() ? 1 : 0;
+                }
+            }
+        }
+        if (clearing)
+            (void)DeleteFieldsHelper(path, path, {});
+    } else if (const FormMapping* forms = mappingMgr->GetFormMappingForXPath(path)) {
+        std::set<std::string> seen;
+        for (const Instance& instance : forms->GetVkrInstances(path, vkrContext))
+            if (seen.insert(instance.GetXPath()).second)
+                (void)FindForm(FindFormSet(vkrContext, mappingMgr->GetFormSet()), instance, true);
+    }
+}
+
+void VkrBackedDataModel::CreateInstanceHelper(const InstanceValue& value)
+{
+    const std::string path = value.GetXPath();
+    if (mappingMgr->GetUuidMappingForXPath(path) != nullptr || value.IsAttribute() || value.IsFieldAttributes() ||
+        value.IsMetaData())
+        return;
+    MefUtilities::CheckAbsoluteXPath(path);
+    TransformerSwitch transformer;
+    if (!mappingMgr->HasMappingForXPath(path))
+        return;
+    // The forms each mapped field lives in; its row comes with the first value written to it.
+    const MappedInstanceValues mapped = mappingMgr->GetVkrInstanceValuesForXPath(path, vkrContext, mefContext, true);
+    for (const InstanceValue& target : mapped.values)
+        if (!target.GetXPath().empty() && target.GetXPath()[0] != '/')
+            (void)FindForm(GetOrCreateFormSet(vkrContext, mappingMgr->GetFormSet()), target, true);
+}
+
+void VkrBackedDataModel::SetValues(const std::vector<InstanceValue>& values)
+{
+    WriteFrame frame(*this, values, {});
+    std::string collected;
+    for (const InstanceValue& value : values) {
+        try {
+            SetValueOptions options;
+            SetValueHelper(value, options);
+            if (options.useMefInputValue != 0)
+                WriteMefInputValue(metaDataMgr, value, false);
+            metaDataMgr.NotifyValueSet(value, false);
+        } catch (...) {
+            CollectFailure(collected);
+        }
+    }
+    try {
+        metaDataMgr.ProcessPendingValues();
+    } catch (...) {
+        CollectFailure(collected);
+    }
+    if (!collected.empty())
+        QKN_THROW(DataModelException, collected);
+}
+
+void VkrBackedDataModel::SetValues(const std::vector<InstanceValue>& values,
+                                   const std::vector<InstanceValue>& contextValues, const InstanceFilter& filter)
+{
+    WriteFrame frame(*this, values, contextValues);
+    std::string collected;
+    for (const InstanceValue& value : values) {
+        try {
+            SetValueOptions options;
+            options.calculationSender = 1;
+            options.filter = filter;
+            SetValueHelper(value, options);
+            if (options.useMefInputValue != 0)
+                WriteMefInputValue(metaDataMgr, value, true);
+            metaDataMgr.NotifyValueSet(value, true);
+        } catch (...) {
+            CollectFailure(collected);
+        }
+    }
+    try {
+        metaDataMgr.ProcessPendingValues();
+    } catch (...) {
+        CollectFailure(collected);
+    }
+    if (!collected.empty())
+        QKN_THROW(DataModelException, collected);
+}
+
+void VkrBackedDataModel::CreateInstances(const std::vector<InstanceValue>& values,
+                                         const std::vector<InstanceValue>& contextValues)
+{
+    WriteFrame frame(*this, values, contextValues);
+    std::string collected;
+    for (const InstanceValue& value : values) {
+        try {
+            CreateInstanceHelper(value);
+        } catch (...) {
+            CollectFailure(collected);
+        }
+    }
+    if (!collected.empty())
+        QKN_THROW(DataModelException, collected);
+}
+
+void VkrBackedDataModel::RestoreValue(const std::vector<InstanceValue>& values,
+                                      const std::vector<InstanceValue>& contextValues)
+{
+    WriteFrame frame(*this, values, contextValues);
+    for (const InstanceValue& value : values) {
+        const std::string path = value.GetXPath();
+        const std::string prefix =
+            "Error restoring instance " + path + ":" + MaskedValueText(value.GetValue(), std::string()) + ". ";
+        if (!IsLeafElement(mappingMgr->GetFormSetName(), RemovePredicates(path))) {
+            const std::string text = prefix + "Non-leaf instance not allowed on RestoreValue()\n";
+            qknLogging::LogDebug(text, kDomain);
+            QKN_THROW(RestoreNonLeafInstanceDataModelException, text);
+        }
+        std::vector<InstanceValue> last;
+        try {
+            last = GetLastValue(metaDataMgr, value);
+        } catch (const QknException& failure) {
+            QKN_THROW(DataModelException, std::string(failure.what()) + "\n");
+        }
+        InstanceValue lastValue{std::string()};
+        InstanceValue lastAttributes{std::string()};
+        if (!FindLastValueParts(last, lastValue, lastAttributes)) {
+            std::string text = prefix + "Insufficient information to restore the instance. Missing ";
+            if (lastValue.GetXPath().empty())
+                text += "LastValue/Value, ";
+            if (lastAttributes.GetXPath().empty())
+                text += "LastValue/Attributes ";
+            qknLogging::LogWarn(text + "information.\n", kDomain);
+        }
+        std::string collected;
+        try {
+            SetValueOptions options;
+            options.restoring = 1;
+            options.calculationSender = 1;
+            if (!lastAttributes.GetXPath().empty() && !lastAttributes.GetValue().empty())
+                LastAttributesToVkrBits(lastAttributes, options.vkrStateFlags, options.vkrValueFlags);
+            SetValueHelper(value, options);
+        } catch (...) {
+            CollectFailure(collected);
+        }
+        if (!collected.empty())
+            QKN_THROW(DataModelException, collected);
+    }
+}
+
+void VkrBackedDataModel::CreateErrors(const std::vector<ErrorInstance>& errors,
+                                      const std::vector<InstanceValue>& contextValues, const InstanceFilter& filter)
+{
+    ScopedMefContext mef(*this, contextValues);
+    const CalcErrorRaiser raise = gCalcErrorRaiser != nullptr ? gCalcErrorRaiser : &RaiseThroughCalculation;
+    for (const ErrorInstance& error : errors) {
+        const std::string path = error.GetXPath();
+        bool inContext = false;
+        for (const InstanceValue& value : contextValues)
+            inContext = inContext || value.GetXPath() == path;
+        const MappedInstanceValues mapped =
+            mappingMgr->GetVkrInstanceValuesForXPath(path, vkrContext, mefContext, inContext);
+        if (mapped.values.empty()) {
+            if (!mapped.errors.empty())
+                LogIgnoredErrors("Ignoring the following errors while trying to add error fields via "
+                                 "VkrBackedDatamodel.",
+                                 mapped.errors);
+            continue;
+        }
+        InstanceValue target = mapped.values.front();
+        if (mapped.values.size() > 1) {
+            size_t holding = 0;
+            for (const InstanceValue& value : mapped.values)
+                if (value.HasValue() && holding++ == 0)
+                    target = value;
+            if (holding != 1)
+                ThrowMultipleValues(path, mapped.values);
+        }
+        const std::string address = target.GetXPath();
+        if (!filter.empty() && !PassesFilter(filter, address))
+            continue;
+        zccForm* form = nullptr;
+        try {
+            form = FindForm(GetOrCreateFormSet(vkrContext, mappingMgr->GetFormSet()), target, false);
+        } catch (const FormNotFoundDataModelException&) {
+            form = nullptr;
+        }
+        if (form == nullptr)
+            QKN_THROW(DataModelException, "Cannot find form when creating errors for vkr: " + address + "\n");
+        const std::string message = "Error: Cannot create error for  field: " + address;
+        std::string fieldId;
+        std::string indexText;
+        SplitFieldStep(target, fieldId, indexText);
+        zpError looked(0);
+        const uint16_t field = form->GetFieldNumber(looked, zctFormID(fieldId.c_str()));
+        uint16_t row = 0;
+        if (looked.IsOK() && indexText.size() >= UUID_PATTERN.size())
+            row = RowForUuid(looked, form, field, indexText);
+        if (looked.IsError()) {
+            std::ostringstream printed;
+            looked.Print(printed, "\n");
+            QKN_THROW(DataModelException, "Error: " + message + "\n" + printed.str() + "\n");
+        }
+        raise(error.interactive != 0, field, row, error.GetErrorMessage(), error.flag != 0 ? 1 : 0);
+    }
+}
+
+void VkrBackedDataModel::DeleteValue(const std::string& path, const HandlerIds& handlerIds)
+{
+    DeleteFrame frame(*this, path);
+    (void)DeleteFieldsHelper(path, path, handlerIds);
+}
+
+void VkrBackedDataModel::DeleteValue(const std::string& path)
+{
+    IDataModel& self = *this;
+    self.DeleteValue(path, metaDataMgr.GetHandlerIds());
+}
+
+Instance VkrBackedDataModel::DeleteFieldsHelper(const std::string& requestPath, const std::string& instancePath,
+                                                const HandlerIds& handlerIds)
+{
+    Instance result{std::string()};
+    const MappedInstanceValues mapped =
+        mappingMgr->GetVkrInstanceValuesForXPath(instancePath, vkrContext, mefContext, false);
+    if (!mapped.values.empty()) {
+        InstanceValue target{std::string()};
+        size_t holding = 0;
+        for (const InstanceValue& value : mapped.values) {
+            if (!value.IsValid() || !value.HasValue())
+                continue;
+            target = value;
+            result = Instance(value.GetXPath());
+            if (++holding == 2)
+                ThrowMultipleValues(requestPath, mapped.values);
+        }
+        if (!result.GetXPath().empty())
+            DeleteFieldValueAt(target, vkrContext, mappingMgr->GetFormSet());
+    } else if (!mapped.errors.empty()) {
+        LogIgnoredErrors("Ignoring the following errors while trying to delete fields via VkrBackedDatamodel.",
+                         mapped.errors);
+    }
+    metaDataMgr.RemoveMetaData(requestPath, InstanceValue(instancePath), handlerIds);
+    return result;
+}
+
+bool VkrBackedDataModel::IsTableRowInstancePath(const std::string& path) const
+{
+    const std::vector<const ConcreteMappingBase*> mappings = mappingMgr->GetMappingsForXPath(path);
+    if (mappings.empty())
+        return false;
+    for (const ConcreteMappingBase* mapping : mappings) {
+        const std::vector<std::vector<std::string>> addresses = mapping->GetVkrAddressParts();
+        for (const std::vector<std::string>& parts : addresses)
+            if (parts.size() < 3 || SplitAtAnyOf(parts.back(), BRACKET_CHARACTERS).size() != 2)
+                return false;
+        if (addresses.empty() || addresses.front().empty())
+            return false;
+        const std::vector<std::string> last = SplitAtAnyOf(addresses.front().back(), BRACKET_CHARACTERS);
+        if (last.size() < 2)
+            return false;
+        bool matched = false;
+        for (const auto& [position, text] : mapping->GetMefIndexes()) {
+            if (text != last[1] || position < 0)
+                continue;
+            const std::vector<std::string>& mefParts = mapping->GetMefParts();
+            std::string joined;
+            for (size_t i = 0; i <= static_cast<size_t>(position) && i < mefParts.size(); ++i)
+                joined += "/" + mefParts[i];
+            if (RemovePredicates(joined) == RemovePredicates(path)) {
+                matched = true;
+                break;
+            }
+        }
+        if (!matched)
+            return false;
+    }
+    return true;
+}
+
+void VkrBackedDataModel::DeleteValues(const std::string& path, const HandlerIds& handlerIds)
+{
+    DeleteFrame frame(*this, path);
+    if (IsTableRowInstancePath(path)) {
+        const MappedInstanceValues mapped =
+            mappingMgr->GetVkrInstanceValuesForXPath(path, vkrContext, mefContext, false);
+        if (!mapped.values.empty())
+            DeleteTableRowAt(mapped.values.front(), vkrContext, mappingMgr->GetFormSet());
+    }
+    IDataModel& self = *this;
+    const std::vector<InstanceValue> values = self.GetValues(path, nullptr);
+    std::string errorText;
+    if (!values.empty()) {
+        for (const InstanceValue& value : values) {
+            try {
+                if (value.IsValid() && value.HasValue())
+                    (void)DeleteFieldsHelper(path, value.GetXPath(), handlerIds);
+                else if (!value.IsValid())
+                    errorText += "GetValues() error: \n" + value.GetErrorMessage() + "\n";
+            } catch (const QknException& failure) {
+                errorText += failure.GetDetailedMessage() + "\n";
+            }
+        }
+    } else {
+        metaDataMgr.RemoveMetaData(path, InstanceValue(path), handlerIds);
+    }
+    if (const FormMapping* forms = mappingMgr->GetFormMappingForXPath(path)) {
+        std::set<std::string> seen;
+        for (const Instance& instance : forms->GetVkrInstances(path, vkrContext)) {
+            if (!seen.insert(instance.GetXPath()).second)
+                continue;
+            DeleteForm(instance, vkrContext, mappingMgr->GetFormSet());
+            vkrContext->ClearFormCache();
+        }
+    }
+    if (!errorText.empty() && qknLogging::IsDebugEnabled(kDomain))
+        qknLogging::LogDebug("Error in DeleteValues(" + path + "):\nStart of DeleteValues() error info:\n" + errorText,
+                             kDomain);
+}
+
+void VkrBackedDataModel::DeleteValues(const std::string& path)
+{
+    IDataModel& self = *this;
+    self.DeleteValues(path, metaDataMgr.GetHandlerIds());
 }
 
 // ------------------------------------------------------------------ reads
@@ -293,7 +803,7 @@ std::vector<InstanceValue> VkrBackedDataModel::GetValuesHelper(const std::string
         text << "GetValuesHelper() for: " << path << "\n";
     for (const InstanceValue& value : found.values) {
         if (debug)
-            text << " valid value: " << value.GetXPath() << ": val: " << value.GetValue() << "\n";
+            text << " valid value: " << value.GetXPath() << ": val: " << MaskedValueText(value.GetValue(), std::string()) << "\n";
         if (value.HasValue()) {
             result.push_back(value);
         } else if (value.GetUseMefInputValue()) {
@@ -570,7 +1080,7 @@ void VkrBackedDataModel::ThrowMultipleValues(const std::string& path, const std:
     for (const InstanceValue& value : values) {
         text << "    instance: " << value.GetXPath() << "\n";
         if (debug)
-            text << "       value: " << value.GetValue() << "\n";
+            text << "       value: " << MaskedValueText(value.GetValue(), std::string()) << "\n";
     }
     QKN_THROW(ExpectingSingleValueDataModelException, text.str());
 }

@@ -23,11 +23,18 @@
 
 class zccEntity;
 class zccForm;
+class zccFormSet;
+class zccRecord;
+class zccTable;
+class zctFormID;
+class zctFormSet;
+class zpError;
 
 namespace qkn {
 
 class IMefContext;
 class IVkrContext;
+class MappedInstanceValues;
 class MappingMgr;
 
 namespace data {
@@ -46,6 +53,33 @@ public:
 
 // Restricts writes to fields whose split address matches every (part position, text) pair.
 using InstanceFilter = std::map<uint32_t, std::vector<std::pair<uint32_t, std::string>>>;
+
+// The options of one write.
+struct SetValueOptions {
+    // 1 when the write restores a value: the two VKR flag fields below are then written.
+    uint8_t restoring = 0;
+    uint16_t vkrStateFlags = 0;
+    uint8_t vkrValueFlags = 0;
+    // The field write creates missing forms.
+    uint8_t createForms = 0;
+    // Set from the resolved target: the written value is also kept as the MeF input value.
+    uint8_t useMefInputValue = 0;
+    // The write names the calculation queue's event handler as the sender of the change.
+    uint8_t calculationSender = 0;
+    InstanceFilter filter;
+};
+
+// The state flag and value flag a value-source word stands for (0 and 0 for an unknown word).
+void ValueSourceWordFlags(const std::string& word, uint16_t& stateFlag, uint8_t& valueFlag);
+// The VKR flags a write stores for an instance value's attribute bits.
+void AttributeBitsToVkrFlags(const ValueAttributes& attributes, uint16_t& stateFlags, uint8_t& valueFlags);
+// A value text as a message may show it: cut by the field's PII mask type, then digit runs masked.
+std::string MaskedValueText(const std::string& value, const std::string& maskType);
+
+// Raises one calculation error on a field of the running calculation's form (tests put a recorder in).
+using CalcErrorRaiser = void (*)(bool interactive, uint16_t field, uint16_t row, const std::string& text,
+                                 uint16_t errorNumber);
+CalcErrorRaiser SetCalcErrorRaiser(CalcErrorRaiser raiser);
 
 class IDataModel {
 public:
@@ -124,9 +158,10 @@ public:
     static void SetCurrent(VkrBackedDataModel* model);
 
     bool HasFormMapping(const std::string& path) const;
+    // Removes the instance metadata of a form the form data is deleting; the caller sets the VKR context.
     void RemoveMetaDataOfForm(zccForm* form);
 
-    // ---- writes: not served by this data model yet; each throws qkn::DataModelException
+    // ---- writes
     void SetValues(const std::vector<InstanceValue>& values) override;
     void SetValues(const std::vector<InstanceValue>& values, const std::vector<InstanceValue>& contextValues,
                    const InstanceFilter& filter) override;
@@ -179,11 +214,67 @@ public:
     static void WriteMefInputValue(MetaDataMgr& manager, const InstanceValue& value, bool flag);
     static bool IsLeafElement(const std::string& mctCode, const std::string& path);
 
+    // ---- writing one value, deleting one field
+    void SetValueHelper(const InstanceValue& value, SetValueOptions& options);
+    void CreateInstanceHelper(const InstanceValue& value);
+    Instance DeleteFieldsHelper(const std::string& requestPath, const std::string& instancePath,
+                                const HandlerIds& handlerIds);
+    bool IsTableRowInstancePath(const std::string& path) const;
+
+    // ---- form look-up and creation along a VKR address
+    static zccEntity* GetEntity(IVkrContext* context);
+    static zccFormSet* FindFormSet(IVkrContext* context, zctFormSet* formSetTemplate);
+    static zccFormSet* GetOrCreateFormSet(IVkrContext* context, zctFormSet* formSetTemplate);
+    static zccFormSet* CreateFormSet(IVkrContext* context, zctFormSet* formSetTemplate);
+    static void EnsurePrimaryForm(zccFormSet* formSet);
+    static zccForm* FindForm(zccFormSet* formSet, const Instance& target, bool create);
+    static bool IsCopyNumberIndex(const std::string& indexText);
+    static void SplitFieldStep(const Instance& target, std::string& fieldId, std::string& indexText);
+    static uint16_t RowForUuid(zpError& error, zccForm* form, uint16_t fieldNumber, const std::string& uuidText,
+                               zccRecord** record = nullptr);
+    static zccTable* GetTableOfField(zccForm* form, uint16_t fieldNumber);
+    static zccRecord* GetTableRow(zccForm* form, const zctFormID& fieldId, uint16_t row);
+    static std::string FormAddress(zccForm* form);
+    static std::string MakeKey(const std::string& first, const std::string& second);
+    static std::string MissingContextMessage(const std::string& header, const std::string& contextName,
+                                             const std::string& setter);
+
+    // ---- field, link and row writes at a VKR address
+    static void DeleteForm(const Instance& target, IVkrContext* context, zctFormSet* formSetTemplate);
+    static void DeleteTableRowAt(const Instance& target, IVkrContext* context, zctFormSet* formSetTemplate);
+    static void DeleteTableRow(zccForm* form, const std::string& fieldId, const std::string& indexText,
+                               const InstanceValue& target);
+    static void DeleteFieldValueAt(const Instance& target, IVkrContext* context, zctFormSet* formSetTemplate);
+    static void DeleteFieldValue(zccForm* form, const std::string& fieldId, const std::string& indexText,
+                                 const Instance& target, IVkrContext* context);
+    static void WriteFieldValue(const SetValueOptions& options, const InstanceValue& target, IVkrContext* context,
+                                zctFormSet* formSetTemplate);
+    static void SetFieldValue(const SetValueOptions& options, zccForm* form, const std::string& fieldId,
+                              const std::string& indexText, const InstanceValue& target);
+    static void WriteLinkValue(const SetValueOptions& options, const InstanceValue& target, IVkrContext* context,
+                               zctFormSet* formSetTemplate);
+    static void SetLinkValue(const SetValueOptions& options, const std::string& qknName, zccFormSet* formSet,
+                             zccForm* form, const std::string& fieldId, const std::string& indexText,
+                             const InstanceValue& target);
+    static void WriteValueAttribute(const SetValueOptions& options, const InstanceValue& value,
+                                    const Instance& target, const std::string& word, IVkrContext* context,
+                                    zctFormSet* formSetTemplate);
+    static void SetFieldValueAttribute(const SetValueOptions& options, const InstanceValue& value, zccForm* form,
+                                       const std::string& fieldId, const std::string& indexText,
+                                       const std::string& word);
+    static void ResolveField(zpError& error, zccForm* form, const std::string& message, const Instance& target,
+                             const std::string& fieldId, const std::string& indexText, bool createRow,
+                             uint16_t& fieldNumber, uint16_t& row, uint8_t& fieldType);
+    void SelectSingleValue(InstanceValue& result, const std::string& path, const MappedInstanceValues& mapped,
+                           bool* deleteTarget = nullptr) const;
+    InstanceValue GetSingleValue(const std::string& path) const;
+    static bool IsEmptyValueMapping(const std::string& path, IMefContext* mef, const MappingMgr* manager);
+    static bool IsLinkTarget(const MappedInstanceValues& mapped, IVkrContext* context);
+
 private:
     friend class ScopedVkrContext;
     std::vector<InstanceValue> MultiRead(const std::vector<Instance>& instances, const HandlerIds& handlerIds,
                                          bool includeEmpty, MultiCopyInstanceNodeList* multiCopyList);
-    [[noreturn]] void NotServed(const char* operation) const;
 
     MetaDataMgr metaDataMgr;
     IMefContext* mefContext = nullptr;

@@ -68,6 +68,8 @@ public:
     std::string GetFormSetName() const { return formSetName; }
     const std::string& GetTaxYear() const { return taxYear; }
     zctFormSet* GetFormSet() const { return formSet; }
+    // The form-set template of a manager read from an artifact text alone (FromArtifact).
+    void SetFormSet(zctFormSet* formSetTemplate) { formSet = formSetTemplate; }
 
     // ---- path and address look-ups
     std::vector<const ConcreteMappingBase*> GetMappingsForXPath(const std::string& path) const;

@@ -19,6 +19,7 @@ UnknownValueTransformMappingException::~UnknownValueTransformMappingException() 
 namespace {
 
 bool gUseLinkFieldValues = false;
+bool gTransformerEnabled = true;
 bool gSuppressResult = false;
 
 ValueTransformer::ElementMgrLookup& Lookup()
@@ -33,6 +34,8 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 } // namespace
 
+bool ValueTransformer::IsEnabled() { return gTransformerEnabled; }
+void ValueTransformer::SetEnabled(bool on) { gTransformerEnabled = on; }
 bool ValueTransformer::GetUseLinkFieldValues() { return gUseLinkFieldValues; }
 void ValueTransformer::SetUseLinkFieldValues(bool on) { gUseLinkFieldValues = on; }
 bool ValueTransformer::GetSuppressResult() { return gSuppressResult; }
@@ -267,7 +270,9 @@ void transform_instance_value(IVkrContext* context, const MappingBase& mapping, 
         const std::vector<ValueTransform>& transforms = mapping.GetValueTransforms();
         const std::string name = mapping.GetTransform();
         std::string result;
-        if (!transforms.empty())
+        if (!ValueTransformer::IsEnabled())
+            result = value;
+        else if (!transforms.empty())
             result = ValueTransformer::transform_by_value_list(transforms, value, direction);
         else if (!name.empty())
             result = ValueTransformer::transform_explicit(name, mapping, input, direction);

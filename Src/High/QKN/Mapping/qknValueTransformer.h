@@ -57,6 +57,9 @@ public:
     // At least two decimals, trailing zeros beyond two removed.
     static void normalize_decimals(std::string& text);
 
+    // The switch the data model turns on around its writes; off, values cross unchanged.
+    static bool IsEnabled();
+    static void SetEnabled(bool on);
     static bool GetUseLinkFieldValues();
     static void SetUseLinkFieldValues(bool on);
     // Set by the boolean-number transform: the driver keeps the output as it was.

@@ -341,12 +341,6 @@ TEST_F(DataModelOverFormData, FormMappingsAreKnownByPath)
     EXPECT_FALSE(model->HasFormMapping("/R/W2/Wages"));
 }
 
-TEST_F(DataModelOverFormData, WritesAreRefusedWithACodedError)
-{
-    EXPECT_THROW(model->SetValues({Value("/R/First/Tips", "1")}), qkn::DataModelException);
-    EXPECT_THROW(model->DeleteValue("/R/First/Tips"), qkn::DataModelException);
-}
-
 TEST(MetaDataManager, ANullEntityIsRefused)
 {
     EXPECT_THROW(qkn::data::MetaDataMgr(nullptr), qkn::DataModelException);
