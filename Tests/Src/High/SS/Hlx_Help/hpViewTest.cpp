@@ -198,3 +198,65 @@ TEST_F(HelpView, TheTitleNamesTheContentAndItsLines)
 }
 
 } // namespace
+
+#include "Platform/Gdi/GdiRender.h"
+#include "Platform/Win32/Win32Display.h"
+#include "Src/Win/Af/AppFrame/afSysInfo.h"
+#include "Tests/Platform/Win32/XServerFixture.h"
+
+namespace {
+
+// The same view on a private X server.
+class HelpViewOnX : public HelpView {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.Start()) << server.error();
+        std::string error;
+        ASSERT_TRUE(fvplatform::StartX11Display(server.display(), &error)) << error;
+        HelpView::SetUp();
+    }
+    void TearDown() override
+    {
+        HelpView::TearDown();
+        fvplatform::StopDisplay();
+        server.Stop();
+    }
+    fvtest::XServer server;
+};
+
+TEST_F(HelpViewOnX, AShownViewPaintsItsTextAndShowsTheHandOverALink)
+{
+    auto* hyper = new zhbHyperTo;
+    zpError error(0);
+    hyper->SetText(error, "Linked words");
+    hyper->SetTargetName(error, "Wages");
+    Show({hyper});
+    view->UpdateWindow();
+    fvplatform::gdi::Image image;
+    ASSERT_TRUE(fvplatform::gdi::GetWindowImage(view->m_hWnd, image));
+    const zhbTextElement plain = *view->GetImage()->GetElement(0);
+    int black = 0, white = 0;
+    for (int y = plain.y; y < plain.y + plain.height && y < image.height; ++y)
+        for (int x = 7 + plain.x; x < 7 + plain.x + plain.width && x < image.width; ++x) {
+            const uint32_t p = image.At(x, y) & 0xFFFFFF;
+            black += p < 0x404040 ? 1 : 0;
+            white += p == 0xFFFFFF ? 1 : 0;
+        }
+    EXPECT_GT(black, 20);
+    EXPECT_GT(white, black);
+
+    // Over the link the hand, beside it the arrow.
+    const HCURSOR hand = zafGetHandCursor();
+    ASSERT_NE(hand, nullptr);
+    for (const auto& [point, expected] :
+         {std::pair{Middle(1), hand}, std::pair{CPoint(250, 150), ::LoadCursorA(nullptr, IDC_ARROW)}}) {
+        POINT screen = point;
+        ::ClientToScreen(view->m_hWnd, &screen);
+        ::SetCursorPos(screen.x, screen.y);
+        view->SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(view->m_hWnd), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+        EXPECT_EQ(::GetCursor(), expected);
+    }
+}
+
+} // namespace
