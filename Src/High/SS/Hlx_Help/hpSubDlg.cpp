@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "Platform/Mfc/AfxCtrl.h"
 #include "Src/High/SS/Hlx_Help/hhFSInfo.h"
 #include "Src/High/SS/Hlx_Help/hhMainTp.h"
 #include "Src/High/SS/Hlx_Help/hpRes.h"
@@ -25,27 +24,27 @@ zhpSubTopicDlg::zhpSubTopicDlg(zhhMainTopic* topic, CWnd* parent, uint32_t templ
 
 zpError zhpSubTopicDlg::FillTopicList()
 {
-    auto* list = static_cast<CListBox*>(GetDlgItem(khpSubTopicList));
+    HWND list = m_hWnd != nullptr ? ::GetDlgItem(m_hWnd, khpSubTopicList) : nullptr;
     if (list == nullptr)
         return zpError(kErrNoList);
     zpError error(0);
-    list->SetRedraw(FALSE);
-    list->ResetContent();
+    ::SendMessageA(list, WM_SETREDRAW, FALSE, 0);
+    ::SendMessageA(list, LB_RESETCONTENT, 0, 0);
     const uint16_t count = mTopic != nullptr ? mTopic->GetSubTopicCount() : 0;
     for (uint16_t i = 0; i < count && error.IsOK(); ++i) {
         const zhhSubTopic* sub = mTopic->GetSubTopic(i);
         if (sub == nullptr)
             continue;
-        const int at = list->AddString(sub->GetName().GetText());
+        const auto at = ::SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(sub->GetName().GetText()));
         if (at < 0)
             error = 3;
         else
-            list->SetItemData(at, i);
+            ::SendMessageA(list, LB_SETITEMDATA, static_cast<WPARAM>(at), i);
     }
-    list->SetRedraw(TRUE);
-    list->Invalidate();
-    if (error.IsOK() && list->GetCount() > 0)
-        list->SetCurSel(0);
+    ::SendMessageA(list, WM_SETREDRAW, TRUE, 0);
+    ::InvalidateRect(list, nullptr, TRUE);
+    if (error.IsOK() && ::SendMessageA(list, LB_GETCOUNT, 0, 0) > 0)
+        ::SendMessageA(list, LB_SETCURSEL, 0, 0);
     return error;
 }
 
@@ -68,13 +67,13 @@ BOOL zhpSubTopicDlg::OnInitDialog()
 
 void zhpSubTopicDlg::OnOK()
 {
-    auto* list = static_cast<CListBox*>(GetDlgItem(khpSubTopicList));
+    HWND list = m_hWnd != nullptr ? ::GetDlgItem(m_hWnd, khpSubTopicList) : nullptr;
     if (list == nullptr || mTopic == nullptr)
         return;
-    const int selected = list->GetCurSel();
+    const auto selected = ::SendMessageA(list, LB_GETCURSEL, 0, 0);
     if (selected < 0)
         return;
-    const auto index = static_cast<intptr_t>(list->GetItemData(selected));
+    const auto index = static_cast<intptr_t>(::SendMessageA(list, LB_GETITEMDATA, static_cast<WPARAM>(selected), 0));
     if (index < 0 || index >= mTopic->GetSubTopicCount() || mTopic->GetSubTopic(static_cast<uint16_t>(index)) == nullptr)
         return;
     const zhhSubTopic* sub = mTopic->GetSubTopic(static_cast<uint16_t>(index));
