@@ -6,6 +6,7 @@
 #include "Platform/Mfc/AfxGdi.h"
 #include "Src/High/SS/Hlx_Help/hbTxtBlk.h"
 #include "Src/High/SS/Hlx_Help/hpImage.h"
+#include "Src/High/SS/Hlx_Help/hpView.h"
 
 zhpPrint::zhpPrint(zpError& rError, const zhbTextBlock* shown, uint32_t abortTemplateId, uint32_t abortBitmapId,
                    uint32_t abortFrameCount)
@@ -20,6 +21,13 @@ zhpPrint::zhpPrint(zpError& rError, const zhbTextBlock* shown, uint32_t abortTem
     mBlock = shown->Clone();
     if (mBlock == nullptr)
         rError = 3;
+}
+
+zhpPrint::zhpPrint(zpError& rError, zhpView* view, uint32_t abortTemplateId, uint32_t abortBitmapId,
+                   uint32_t abortFrameCount)
+    : zhpPrint(rError, view != nullptr ? static_cast<const zhbTextBlock*>(view->GetTextBlock()) : nullptr,
+               abortTemplateId, abortBitmapId, abortFrameCount)
+{
 }
 
 zhpPrint::zhpPrint(zhbTextBlock* block, uint32_t abortTemplateId, uint32_t abortBitmapId, uint32_t abortFrameCount)

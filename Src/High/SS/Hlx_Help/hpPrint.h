@@ -12,6 +12,7 @@
 
 class zhbTextBlock;
 class zhpPrintImage;
+class zhpView;
 class zpString;
 
 // The progress dialog, its animation and frame count both help printers pass.
@@ -27,6 +28,9 @@ public:
     // Prints a copy of shown, the block a help view shows: 25450 when it
     // shows none, 3 when the copy cannot be made.
     zhpPrint(zpError& rError, const zhbTextBlock* shown, uint32_t abortTemplateId = khpPrintAbortTemplate,
+             uint32_t abortBitmapId = khpPrintAbortBitmap, uint32_t abortFrameCount = khpPrintAbortFrames);
+    // Prints a copy of what view shows (25450 for no view or nothing shown).
+    zhpPrint(zpError& rError, zhpView* view, uint32_t abortTemplateId = khpPrintAbortTemplate,
              uint32_t abortBitmapId = khpPrintAbortBitmap, uint32_t abortFrameCount = khpPrintAbortFrames);
     // Prints block, which it owns.
     explicit zhpPrint(zhbTextBlock* block, uint32_t abortTemplateId = khpPrintAbortTemplate,

@@ -15,6 +15,7 @@
 #include "Src/High/SS/Hlx_Help/hbTxtBlk.h"
 #include "Src/High/SS/Hlx_Help/hpImage.h"
 #include "Src/High/SS/Hlx_Help/hpPrint.h"
+#include "Src/High/SS/Hlx_Help/hpView.h"
 #include "Tests/Src/Win/Af/AppFrame/afTestApp.h"
 
 namespace {
@@ -135,9 +136,14 @@ TEST_F(HelpPrint, NothingToPrintStartsNoJob)
     zhpPrint empty(new zhbTextBlock);
     EXPECT_EQ(empty.Print("Empty", nullptr, 0).GetCode(), zhpPrint::kErrNothingToPrint);
     zpError shownNothing(0);
-    zhpPrint fromView(shownNothing, nullptr);
+    zhpPrint fromView(shownNothing, static_cast<const zhbTextBlock*>(nullptr));
     EXPECT_EQ(shownNothing.GetCode(), zhpPrint::kErrViewShowsNothing);
     EXPECT_EQ(fromView.Print("View", nullptr, 0).GetCode(), zhpPrint::kErrNothingToPrint);
+    // A view that shows nothing.
+    zhpGenericHelp view(nullptr, 0);
+    zpError viewShowsNothing(0);
+    zhpPrint fromEmptyView(viewShowsNothing, &view);
+    EXPECT_EQ(viewShowsNothing.GetCode(), zhpPrint::kErrViewShowsNothing);
     EXPECT_TRUE(Files().empty());
 }
 
