@@ -134,6 +134,42 @@ TEST_F(HelpView, LinksCallTheHelpWindow)
     EXPECT_TRUE(parent->beside.empty());
 }
 
+// Hands back a one-run answer and remembers the question asked for.
+class Answers : public zhpFAQSelection {
+public:
+    explicit Answers(std::vector<uint16_t>* asked) : mAsked(asked) {}
+    zhbTextBlock* GetAnswer() override
+    {
+        mAsked->push_back(mQuestion);
+        auto* block = new zhbTextBlock;
+        zpError error(0);
+        block->AddContentUnit(error, new zhbTextRun(zpString("answer"), 0, 0));
+        return block;
+    }
+
+private:
+    std::vector<uint16_t>* mAsked;
+};
+
+TEST_F(HelpView, AQuestionLinkShowsTheAnswerOfTheAttachedList)
+{
+    auto question = [](uint16_t number) {
+        auto* link = new zhbQuestionContent(number);
+        zpError error(0);
+        link->SetText(error, "Why?");
+        return link;
+    };
+    Show({question(3)});
+    // Without a list the link does nothing.
+    view->FollowLinkAt(Middle(1));
+    EXPECT_TRUE(calls.seen.empty());
+    std::vector<uint16_t> asked;
+    view->SetFAQList(new Answers(&asked));
+    view->FollowLinkAt(Middle(1));
+    EXPECT_EQ(asked, (std::vector<uint16_t>{3}));
+    EXPECT_EQ(calls.seen, (std::vector<std::string>{"text"}));
+}
+
 TEST_F(HelpView, WebLinksReachTheLauncherEncodedAndOnlyForHttp)
 {
     Show({WebLink("https://example.org/a b?x=a%26b"), WebLink("javascript:alert(1)"),
