@@ -10,6 +10,9 @@
 #include <memory>
 #include <string>
 
+#include "Platform/Win32/Win32Debug.h"
+#include "Platform/Win32/Win32File.h"
+#include "Platform/Win32/Win32HtmlHelp.h"
 #include "Platform/Win32/Win32MaskText.h"
 #include "Src/High/CC/CoreCopy/ccEntity.h"
 #include "Src/High/CC/CoreCopy/ccVFSet.h"
@@ -143,4 +146,25 @@ int RunSampleHelp(const std::string& templates, const std::string& cacheFolder, 
     }
     zfeFormEngine::TerminateXMLPlatform();
     return result;
+}
+
+int RunSampleHelpPage(const std::string& libraryFolder, const std::string& form)
+{
+    // The payroll window's spelling of a form's help page.
+    const std::string file = fvplatform::ToFrameworkPath(libraryFolder) + "\\" + kSampleFormSetId +
+                             ".chm::/taxhelp/tax" + form + ".htm";
+    std::string log;
+    auto previous = fvplatform::SetDebugOutputSink([&log](const std::string& text) { log += text; });
+    const fvplatform::HelpTopic topic = fvplatform::ResolveHelpTopic(file.c_str());
+    HWND opened = HtmlHelpA(nullptr, file.c_str(), HH_DISPLAY_TOPIC, 0);
+    fvplatform::SetDebugOutputSink(previous);
+    std::fputs(log.c_str(), stdout);
+    if (topic.status != fvplatform::HelpTopicStatus::Found) {
+        std::fprintf(stderr, "SampleHost: no help page for %s (%s)\n", form.c_str(), file.c_str());
+        return 1;
+    }
+    std::printf("help page: %s\n", topic.page.c_str());
+    if (opened != nullptr)
+        std::printf("opened in the browser: %s\n", fvplatform::FileUrlOf(topic.page, topic.anchor).c_str());
+    return 0;
 }

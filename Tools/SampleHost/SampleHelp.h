@@ -9,3 +9,7 @@
 // information, as its help menu's item asks for it. 0 on success.
 int RunSampleHelp(const std::string& templates, const std::string& cacheFolder, const std::string& form,
                   const std::string& field);
+// Resolves the HTML help page of form in the sample set's help folder beside
+// the library in libraryFolder and opens it as the payroll window's form help
+// does; headless it only names the page. 0 when the page exists.
+int RunSampleHelpPage(const std::string& libraryFolder, const std::string& form);

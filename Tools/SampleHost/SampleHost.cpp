@@ -11,7 +11,8 @@
 // engine road (the framework linked in) runs as before and prints the W-2
 // values the user changed. The entity bytes and the W-2 PDF hold SSNs: every
 // file and folder this host makes is private. With --help FORM [FIELD] it
-// only prints the help of a sample form or field (SampleHelp.cpp). With
+// only prints the help of a sample form or field (SampleHelp.cpp); with
+// --help-page FORM it opens the form's HTML help page (headless: names it). With
 // --xml-to-pdf it only prints a payroll XML file without a host
 // (SampleXmlToPdf.cpp): its arguments are the templates, the payroll file and
 // the output folder.
@@ -21,6 +22,7 @@
 // of the imported employer; with --payroll FILE it imports that file only.
 //
 // SampleHost [library [templates [output folder]]] [--show] [--help FORM [FIELD]] [--payroll FILE]
+//            [--help-page FORM]
 // SampleHost --xml-to-pdf [templates [payroll [output folder]]] [--payroll-version V]
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -298,6 +300,7 @@ int main(int argc, char** argv)
     bool importOnly = false;
     std::string payroll = FV_SAMPLE_PAYROLL_FILE;
     std::vector<std::string> help;
+    std::string helpPage;
     bool xmlToPdf = false;
     std::string payrollVersion;
     for (int i = 1; i < argc; ++i) {
@@ -310,12 +313,25 @@ int main(int argc, char** argv)
         } else if (std::string(argv[i]) == "--payroll" && i + 1 < argc) {
             payroll = argv[++i];
             importOnly = true;
+        } else if (std::string(argv[i]) == "--help-page") {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "SampleHost: --help-page needs a form id\n");
+                return 2;
+            }
+            helpPage = argv[++i];
         } else if (std::string(argv[i]) == "--help") {
             help.assign(argv + i + 1, argv + std::min(argc, i + 3));
             i += static_cast<int>(help.size());
         } else {
             args.push_back(argv[i]);
         }
+    }
+    if (!helpPage.empty()) {
+        // The library named, else the one this host was built with.
+        std::string folder = FV_SAMPLE_LIBRARY_DIR;
+        if (!args.empty() && args[0].find('/') != std::string::npos)
+            folder = args[0].substr(0, args[0].find_last_of('/'));
+        return RunSampleHelpPage(folder, helpPage);
     }
     if (std::find(argv + 1, argv + argc, std::string("--help")) != argv + argc) {
         if (help.empty() || help[0].rfind("--", 0) == 0) {

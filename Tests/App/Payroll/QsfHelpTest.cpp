@@ -92,3 +92,36 @@ TEST_F(PayrollDataTest, FormHelpOpensTheFormsPageInItsFormSetsHelpFile)
 
 } // namespace
 } // namespace fvtest
+
+#include <libgen.h>
+
+#include "App/Payroll/QsfSubmitDlg.h"
+#include "Platform/Win32/Win32File.h"
+#include "Platform/Win32/Win32HtmlHelp.h"
+
+namespace fvtest {
+namespace {
+
+// The dialogs' own page, whose spelling differs from the shared table's.
+struct EfileWorkPage : zQsfEfileWorkLink {
+    using zQsfEfileWorkLink::Topic;
+};
+
+TEST(PayrollHelpPages, EveryPageThePayrollLayerNamesIsLaidOutBesideTheLibrary)
+{
+    std::string library = FV_FORMOVAR_LIBRARY;
+    const std::string folder = fvplatform::ToFrameworkPath(::dirname(library.data()));
+    std::vector<std::string> files;
+    for (const char* topic : kQsfHelpTopics)
+        files.push_back(folder + "\\" + topic);
+    files.push_back(folder + "\\" + EfileWorkPage().Topic());
+    for (const char* form : {"W2", "W3"})
+        files.push_back(zQsfFormHelpPath(folder.c_str(), "S2026USW2PAY", zctFormID(form)).GetText());
+    for (const std::string& file : files) {
+        const fvplatform::HelpTopic topic = fvplatform::ResolveHelpTopic(file.c_str());
+        EXPECT_EQ(topic.status, fvplatform::HelpTopicStatus::Found) << file << " " << topic.page << topic.reason;
+    }
+}
+
+} // namespace
+} // namespace fvtest

@@ -98,3 +98,28 @@ TEST(HelpAttributeText, LinksAndReferencesByKind)
     for (uint16_t i = 0; i < flat.GetContentUnitCount(); ++i)
         EXPECT_NE(flat.GetContentUnit(i)->GetClassID(), khbGotoLineID);
 }
+
+TEST(HelpAttributeText, AVariableEndingAWebAddressIsPercentEncoded)
+{
+    Block storage;
+    // A web link to "https://example.org/a b?x=" and variable 2, shown as "site".
+    const std::string text = std::string("\x0Ehttps://example.org/a b?x=\x01", 28) +
+                             std::string("\x07\x02\x00\x00\x00\x00", 6) + std::string("\x01site\x01", 6);
+    auto content = Parsed(text, storage);
+    zhhExtRefList refs;
+    zpError made(0);
+    refs.Add(new zhhExternalReference(2, new zccValue(made, 10, 1234, 0), 0, 0));
+
+    zhbTextBlock block;
+    zpError error(0);
+    block.AddAttributeContent(error, *content, &refs, 1);
+    ASSERT_EQ(error.GetCode(), 0);
+    zhbHyperToUrl* link = nullptr;
+    for (uint16_t i = 0; i < block.GetContentUnitCount() && link == nullptr; ++i)
+        link = dynamic_cast<zhbHyperToUrl*>(block.GetContentUnit(i));
+    ASSERT_NE(link, nullptr);
+    zpString url;
+    link->GetUrl(error, url);
+    // "1,234": the comma is escaped.
+    EXPECT_STREQ(url.GetText(), "https://example.org/a b?x=1%2C234");
+}

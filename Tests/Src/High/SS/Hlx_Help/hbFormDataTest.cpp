@@ -361,3 +361,46 @@ TEST_F(HelpFormData, TextBlocksResolveAgainstTheirFormSetAndForm)
     loaded.ResolveReferences(err);
     EXPECT_EQ(err.GetCode(), 0);
 }
+
+#include "Src/High/SS/Hlx_Help/hbViewer.h"
+#include "Tests/Src/High/SS/Hlx_Help/hbLayoutStub.h"
+
+TEST_F(HelpFormData, GotoLinesAreLaidOutAsLabelsAndRightAlignedValues)
+{
+    zccValueForm* first = Top("W2", 1);
+    zccValueForm* second = Top("W2", 2);
+    Put(first, kBox1, 0, Number(7));
+    Put(second, kBox1, 0, Number(1234));
+    auto* block = new zhbTextBlock;
+    block->SetFormSet(mSet.get());
+    auto* line = new zhbGotoLine();
+    line->SetAddress(Levels({zhbAddressLevel::Make(2, "W2", 0)}), zhbFieldSpec::Make(1, "BOX1", 0));
+    zpError err(0);
+    block->AddContentUnit(err, line);
+    hbtest::FixedLayout layout;
+    layout.SetWidth(err, 400);
+    layout.SetTextBlock(err, block);
+    ASSERT_EQ(err.GetCode(), 0) << fvtest::ErrorText(err);
+    ASSERT_EQ(layout.GetPhraseCount(), 2u);
+    int values = 0;
+    for (uint16_t i = 0; i < layout.GetElementCount(); ++i) {
+        const zhbTextElement* e = layout.GetElement(i);
+        ASSERT_NE(e->phrase, nullptr);
+        EXPECT_EQ(e->phrase->GetClassID(), khbGotoPhraseID);
+        const std::string text = hbtest::FixedLayout::Text(*e);
+        if (text == "7" || text == "1,234") {
+            // The widest value (" 1,234", 60) sets the column at the right edge.
+            EXPECT_GE(e->x, 340) << text;
+            EXPECT_LE(e->x + e->width, 400) << text;
+            ++values;
+        } else {
+            EXPECT_LE(e->x + e->width, 339) << text;
+        }
+    }
+    EXPECT_EQ(values, 2) << layout.Placed();
+    // Each row is a numbered line, and its phrase leads to its copy's field.
+    EXPECT_NE(layout.FindLineStart(1), nullptr);
+    zccFormFieldAddress target;
+    static_cast<zhbGotoPhrase*>(layout.GetPhrase(1))->GetTarget(target);
+    EXPECT_STREQ(target.GetText().GetText(), "W2[2].BOX1");
+}
