@@ -16,6 +16,7 @@
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/CC/CoreCopy/ccPersis.h"
 #include "Src/High/CC/CoreIO/ccFSInfo.h"
+#include "Src/High/FE/Facades/feBlockSession.h"
 #include "Src/High/FE/Facades/feCalcFacade.h"
 #include "Src/High/FE/Facades/feFormMLFilters.h"
 #include "Src/High/FE/FormEng/feFEng.h"
@@ -648,6 +649,8 @@ uint16_t zfeEFConversionFacade::PerformConversion(uint32_t length, const uint8_t
         if (length == 0 || bytes == nullptr)
             throw Exception(kErrEmptyInput, "Error: empty input data for conversion.\n");
         PrepareLogFile(options);
+        // Stored returns hold compressed blocks (an engine started elsewhere may not have begun a session).
+        fefacade::BlockSession session(kThisFile);
         if (GetBoolOption(options, "DecompressOnly")) {
             std::vector<uint8_t> plain;
             Decompress(length, bytes, plain);
