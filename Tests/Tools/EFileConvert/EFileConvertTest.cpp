@@ -4,9 +4,12 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "Tests/Src/High/FE/Facades/efConversionFixture.h"
+#include "Tools/TemplateBuilder/TemplateBuilder.h"
 
 namespace {
 
@@ -105,6 +108,113 @@ TEST_F(EFileConvertTool, RefusesBadArguments)
     std::ostringstream out, err;
     EXPECT_EQ(efconvert::Run({"--forms", mForms, mFolder + "/missing.dat", mOut}, out, err), 1);
     EXPECT_NE(err.str().find("cannot read"), std::string::npos);
+}
+
+// The sample payroll form set in a forms folder of its own, and an employer on it.
+class SampleEFile : public EFileConvertTool {
+protected:
+    void SetUp() override
+    {
+        EFileConvertTool::SetUp();
+        std::ifstream in(FV_SAMPLE_TEMPLATE_XML, std::ios::binary);
+        const std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        TemplateBuilder builder;
+        std::string message;
+        ASSERT_TRUE(builder.LoadXml(xml, message)) << message;
+        mForms = Sub("sample");
+        Write("sample/W2W3.1PW", builder);
+    }
+    void Put(zccValueFormSet* set, const char* form, uint16_t copy, const char* field, const char* text)
+    {
+        zpError err(0);
+        zccValueLoader loader(set);
+        loader.SetFieldTextForCopy(err, zctFormID(form), copy, zctFormID(field), zpString(text), 0, 1, 0);
+        EXPECT_TRUE(err.IsOK()) << field << " " << Text(err);
+    }
+    // Three employees (the second SSN as given) with the e-file box set, as the data file.
+    void WriteEmployer(const char* secondSsn)
+    {
+        ASSERT_EQ(Start(), 0) << mText;
+        zccEntityList* list = gFormEngine->GetEntityList();
+        zctFormSet* t = list->GetFormSetTemplateList()->FindFormSet("S2026USW2PAY");
+        ASSERT_NE(t, nullptr);
+        zpError err(0);
+        mEntity = std::make_unique<zccEntity>(err, list, nullptr);
+        auto* set = new zccValueFormSet(err, mEntity.get(), t);
+        const char* ssns[] = {"212-34-5671", secondSsn, "456-78-9123"};
+        const char* wages[] = {"52345.00", "41876.50", "61200.00"};
+        const char* federal[] = {"6120.00", "4550.00", "8015.00"};
+        for (uint16_t copy = 1; copy <= 3; ++copy) {
+            ASSERT_NE(set->CreateForm(err, zctFormID("W2"), copy, 0, t->FindForm(zctFormID("W2"))), nullptr);
+            if (*ssns[copy - 1])
+                Put(set, "W2", copy, "EMPSSN", ssns[copy - 1]);
+            Put(set, "W2", copy, "EELNAME", "Employee");
+            Put(set, "W2", copy, "WAGES", wages[copy - 1]);
+            Put(set, "W2", copy, "FEDWH", federal[copy - 1]);
+        }
+        ASSERT_NE(set->CreateForm(err, zctFormID("W3"), 0, 0, t->FindForm(zctFormID("W3"))), nullptr);
+        Put(set, "W3", 0, "EIN", "12-3456789");
+        Put(set, "W3", 0, "ERNAME", "Sample Employer Inc.");
+        ASSERT_NE(set->CreateForm(err, zctFormID("SUMWKSER"), 0, 0, t->FindForm(zctFormID("SUMWKSER"))), nullptr);
+        Put(set, "SUMWKSER", 0, "EFILE", "X");
+        zosOMStream stored(err, 65536, zosStream::kBinary | zosStream::kOutput);
+        mEntity->Store(err, stored, nullptr, 0, 0, nullptr, nullptr, 0);
+        ASSERT_TRUE(err.IsOK()) << Text(err);
+        stored.Flush();
+        std::unique_ptr<zosIMStream> input(stored.CreateInputStream());
+        zosOMStream packed(err, 65536, zosStream::kBinary | zosStream::kOutput);
+        err = zosCompressStreamToBuffer(*input, packed);
+        ASSERT_TRUE(err.IsOK()) << Text(err);
+        std::unique_ptr<zosExpandableBuffer> buffer(packed.DetachBuffer());
+        WriteFile(mData, std::string(reinterpret_cast<const char*>(buffer->GetData()), buffer->GetLength()));
+        mEntity.reset();
+        zfeEFConversionFacade::Terminate();
+    }
+    // The records of the e-file, without their CR LF (each must have one).
+    std::vector<std::string> Records()
+    {
+        const std::string text = ReadFile(mOut + "/S2026USW2PAY.efile");
+        std::vector<std::string> records;
+        for (size_t at = 0; at < text.size();) {
+            const size_t end = text.find("\r\n", at);
+            if (end == std::string::npos) {
+                ADD_FAILURE() << "a record without CR LF";
+                break;
+            }
+            records.push_back(text.substr(at, end - at));
+            at = end + 2;
+        }
+        return records;
+    }
+};
+
+TEST_F(SampleEFile, TheSampleEmployerBecomesAnEFileOfFixedWidthRecords)
+{
+    WriteEmployer("345-67-8912");
+    ASSERT_EQ(Convert({"--option", "UseEFCheckBoxes=yes", "--log", mLog}), 0) << mErrors.str() << mPrinted.str();
+    EXPECT_EQ(mPrinted.str(), "S2026USW2PAY\t0\t3598\t\n");
+    EXPECT_EQ(Mode(mOut + "/S2026USW2PAY.efile"), 0600u);
+    std::vector<std::string> records = Records();
+    ASSERT_EQ(records.size(), 7u);
+    for (const std::string& r : records)
+        EXPECT_EQ(r.size(), 512u);
+    EXPECT_EQ(records[0].substr(0, 11), "RA123456789");
+    EXPECT_EQ(records[2].substr(0, 11), "RW212345671");
+    EXPECT_EQ(records[2].substr(187, 11), "00005234500");
+    EXPECT_EQ(records[5].substr(0, 9), "RT0000003");
+    EXPECT_EQ(records[5].substr(9, 15), "000000015542150");
+    EXPECT_EQ(records[5].substr(24, 15), "000000001868500");
+    EXPECT_EQ(records[6].substr(7, 9), "000000003");
+    EXPECT_NE(ReadFile(mLog).find("\tFormSet: S2026USW2PAY\n\tStatus:  SUCCESS\n"), std::string::npos);
+
+    // A second run replaces the file; a blank SSN leaves its positions blank.
+    WriteEmployer("");
+    ASSERT_EQ(Convert({"--option", "UseEFCheckBoxes=yes"}), 0) << mErrors.str() << mPrinted.str();
+    records = Records();
+    ASSERT_EQ(records.size(), 7u);
+    EXPECT_EQ(records[3].substr(0, 11), "RW         ");
+    EXPECT_EQ(records[3].substr(187, 11), "00004187650");
+    EXPECT_EQ(Mode(mOut + "/S2026USW2PAY.efile"), 0600u);
 }
 
 TEST(EFileConvertNames, OnlyBareNamesBecomeFiles)
