@@ -124,15 +124,7 @@ struct Results {
     std::vector<char*> names;
     std::vector<int32_t> codes;
     std::vector<char*> messages;
-    ~Results()
-    {
-        for (uint8_t* b : data)
-            delete[] b;
-        for (char* n : names)
-            delete[] n;
-        for (char* m : messages)
-            delete[] m;
-    }
+    ~Results() { Facade::FreeResults(lengths, data, names, codes, messages); }
 };
 
 }  // namespace

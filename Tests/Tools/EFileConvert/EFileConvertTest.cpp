@@ -157,16 +157,8 @@ protected:
         Put(set, "W3", 0, "ERNAME", "Sample Employer Inc.");
         ASSERT_NE(set->CreateForm(err, zctFormID("SUMWKSER"), 0, 0, t->FindForm(zctFormID("SUMWKSER"))), nullptr);
         Put(set, "SUMWKSER", 0, "EFILE", "X");
-        zosOMStream stored(err, 65536, zosStream::kBinary | zosStream::kOutput);
-        mEntity->Store(err, stored, nullptr, 0, 0, nullptr, nullptr, 0);
-        ASSERT_TRUE(err.IsOK()) << Text(err);
-        stored.Flush();
-        std::unique_ptr<zosIMStream> input(stored.CreateInputStream());
-        zosOMStream packed(err, 65536, zosStream::kBinary | zosStream::kOutput);
-        err = zosCompressStreamToBuffer(*input, packed);
-        ASSERT_TRUE(err.IsOK()) << Text(err);
-        std::unique_ptr<zosExpandableBuffer> buffer(packed.DetachBuffer());
-        WriteFile(mData, std::string(reinterpret_cast<const char*>(buffer->GetData()), buffer->GetLength()));
+        const std::vector<uint8_t> bytes = DataFileOf(*mEntity);
+        WriteFile(mData, std::string(bytes.begin(), bytes.end()));
         mEntity.reset();
         zfeEFConversionFacade::Terminate();
     }

@@ -534,7 +534,12 @@ void InitConversionSystem(const Facade::Options& options)
     zfeFormEngine::SetUseInsertCodeCache(professional ? 1 : 0);
     if (professional)
         errors->SetNotFinalText(kNotFinalText);
-    zpTArrayList<zosPath> scan(true);
+    // The list's paths are deleted on every way out.
+    struct ScanList {
+        zpTArrayList<zosPath> paths{true};
+        ~ScanList() { paths.DeleteAll(); }
+    } scanList;
+    zpTArrayList<zosPath>& scan = scanList.paths;
     Facade::SetUpFolders(options, programOptions, &scan);
     error = engine->Initialize(&scan, 1, nullptr, nullptr, nullptr);
     if (error.IsError() && error.GetCode() != kOptionsNoFile) {
@@ -609,6 +614,19 @@ void zfeEFConversionFacade::Reset()
 }
 
 // ---- the conversion run ----
+
+void zfeEFConversionFacade::FreeResults(std::vector<uint32_t>& lengths, std::vector<uint8_t*>& data,
+                                        std::vector<char*>& names, std::vector<int32_t>& codes,
+                                        std::vector<char*>& messages)
+{
+    for (uint8_t* block : data)
+        delete[] block;
+    for (char* name : names)
+        delete[] name;
+    for (char* message : messages)
+        delete[] message;
+    ClearResults(lengths, data, names, codes, messages);
+}
 
 void zfeEFConversionFacade::LoadEntity(zpError& rError, const Options&, zccEntity* entity, zosStream* stream)
 {

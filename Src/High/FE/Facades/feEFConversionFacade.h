@@ -101,6 +101,9 @@ public:
                                          std::vector<uint32_t>& lengths, std::vector<uint8_t*>& data,
                                          std::vector<char*>& names, std::vector<int32_t>& codes,
                                          std::vector<char*>& messages);
+    // Frees the blocks and texts of the five lists and empties them.
+    static void FreeResults(std::vector<uint32_t>& lengths, std::vector<uint8_t*>& data, std::vector<char*>& names,
+                            std::vector<int32_t>& codes, std::vector<char*>& messages);
     // Attaches the stream (the caller's) and loads every stored form set and the entity's records.
     static void LoadEntity(zpError& rError, const Options& options, zccEntity* entity, zosStream* stream);
 

@@ -78,20 +78,7 @@ struct Results {
     std::vector<int32_t> codes;
     std::vector<char*> messages;
     ~Results() { Free(); }
-    void Free()
-    {
-        for (uint8_t* b : data)
-            delete[] b;
-        for (char* n : names)
-            delete[] n;
-        for (char* m : messages)
-            delete[] m;
-        lengths.clear();
-        data.clear();
-        names.clear();
-        codes.clear();
-        messages.clear();
-    }
+    void Free() { Facade::FreeResults(lengths, data, names, codes, messages); }
     size_t Count() const
     {
         EXPECT_TRUE(data.size() == lengths.size() && names.size() == lengths.size() &&
@@ -160,8 +147,16 @@ protected:
         }
         if (extraRecord)
             new ExtraRecord(err, mEntity.get());
+        std::vector<uint8_t> bytes = DataFileOf(*mEntity);
+        mEntity.reset();
+        return bytes;
+    }
+    // The entity stored and compressed, as a caller hands a return over.
+    static std::vector<uint8_t> DataFileOf(zccEntity& entity)
+    {
+        zpError err(0);
         zosOMStream stored(err, 65536, zosStream::kBinary | zosStream::kOutput);
-        mEntity->Store(err, stored, nullptr, 0, 0, nullptr, nullptr, 0);
+        entity.Store(err, stored, nullptr, 0, 0, nullptr, nullptr, 0);
         EXPECT_TRUE(err.IsOK()) << Text(err);
         stored.Flush();
         std::unique_ptr<zosIMStream> input(stored.CreateInputStream());
@@ -169,8 +164,8 @@ protected:
         err = zosCompressStreamToBuffer(*input, packed);
         EXPECT_TRUE(err.IsOK()) << Text(err);
         std::unique_ptr<zosExpandableBuffer> buffer(packed.DetachBuffer());
-        mEntity.reset();
-        return std::vector<uint8_t>(buffer->GetData(), buffer->GetData() + buffer->GetLength());
+        return buffer ? std::vector<uint8_t>(buffer->GetData(), buffer->GetData() + buffer->GetLength())
+                      : std::vector<uint8_t>();
     }
     std::vector<uint8_t> ThreeSets() { return Return({{"A", "Ann"}, {"B", "Ben"}, {"C", "Cy"}}); }
     static uint16_t Run(const std::vector<uint8_t>& input, const Options& options, Results& r)

@@ -77,6 +77,7 @@ TEST_F(EFileFacade, FormsPathIsSplitAtSemicolons)
             const std::string host = full.IsEmpty() ? std::string() : fvplatform::ToHostPath(full.GetText());
             EXPECT_EQ(host, expected[i]) << value << " " << full.GetText();
         }
+        scan.DeleteAll();
         EXPECT_EQ(options.GetAutoSaveOptions(), 0);
         EXPECT_EQ(options.GetReadINIFile(), 0);
     }
