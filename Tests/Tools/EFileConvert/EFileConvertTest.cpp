@@ -209,6 +209,23 @@ TEST_F(SampleEFile, TheSampleEmployerBecomesAnEFileOfFixedWidthRecords)
     EXPECT_EQ(Mode(mOut + "/S2026USW2PAY.efile"), 0600u);
 }
 
+TEST_F(SampleEFile, RunCalcsCalculatesWhateverItsValue)
+{
+    WriteEmployer("345-67-8912");
+    // The library totals the W-3 only when the run calculates: its box 1 shows in the FormML.
+    ASSERT_EQ(Convert({"--option", "UseEFCheckBoxes=yes", "--option", "IncludeFormML=yes"}), 0) << mErrors.str();
+    const std::string plain = ReadFile(mOut + "/FORMML.xml");
+    for (const char* value : {"yes", "no"}) {
+        ASSERT_EQ(Convert({"--option", "UseEFCheckBoxes=yes", "--option", "IncludeFormML=yes", "--option",
+                           std::string("RunCalcs=") + value}),
+                  0)
+            << value << ": " << mErrors.str() << mPrinted.str();
+        const std::string calculated = ReadFile(mOut + "/FORMML.xml");
+        EXPECT_EQ(plain.find("155421.50"), std::string::npos) << plain;
+        EXPECT_NE(calculated.find("155421.50"), std::string::npos) << value << ": " << calculated;
+    }
+}
+
 TEST(EFileConvertNames, OnlyBareNamesBecomeFiles)
 {
     for (const char* good : {"S2026USW2PAY", "a-b_c.1", "FORMML"})
