@@ -21,11 +21,18 @@
 #include "Src/High/FE/Facades/feFormMLFilters.h"
 #include "Src/High/FE/FormEng/feFEng.h"
 #include "Src/High/FE/FormEng/feOption.h"
+#include "Src/High/SS/ConvCalc/cvMOFS.h"
+#include "Src/High/SS/Diagnstc/dgCache.h"
+#include "Src/High/SS/Diagnstc/dgEngine.h"
 #include "Src/High/SS/EFConv/efConv.h"
 #include "Src/High/SS/EFConv/efConvList.h"
 #include "Src/High/SS/EFConv/efEntCvL.h"
 #include "Src/High/SS/EFConv/efFSInfo.h"
+#include "Src/High/SS/Edit/edOption.h"
 #include "Src/High/SS/FormCalc/fcCalcQ.h"
+#include "Src/High/SS/FormDisp/fdFICach.h"
+#include "Src/High/SS/FormDisp/fdFSList.h"
+#include "Src/High/SS/Image/iFrmImg.h"
 #include "Src/High/SS/FormCalc/fcErrLst.h"
 #include "Src/High/SS/_h/zfmlFormMLWriter.h"
 #include "Src/High/SS/_h/zfmlWriteOptions.h"
@@ -56,6 +63,9 @@ using Facade = zfeEFConversionFacade;
 bool gInitialized = false;
 
 const char kInitFailed[] = "Error initializing conversion system ";
+const char kOverrideText[] =
+    "%s, %s has been overridden.  If you want to remove your override, select \"Cancel Override\" from the Edit "
+    "Menu and the program's original calculation will be restored.";
 const char kNotFinalText[] =
     "This form was not finalized by the taxing authority in time to be included in this release of Calvento. "
     "Please update Calvento to ensure that you have the most current forms installed";
@@ -529,11 +539,22 @@ void InitConversionSystem(const Facade::Options& options)
     zfeFormEngine::SetUseHelpCache(0);
     engine->SetMOFSOptimizations(1);
     const bool professional = Facade::GetBoolOption(options, "RunAsPRO");
-    // The switches of the subsystems this library holds, in their fixed order.
+    // The process-wide switches of the other subsystems, in their fixed order.
+    const uint16_t on = professional ? 1 : 0;
     zccForm::SetItemizationTitle(professional ? "Supporting Statement" : "Supporting Details");
-    zfeFormEngine::SetUseInsertCodeCache(professional ? 1 : 0);
-    if (professional)
+    zcvConversionOption::Set(on);
+    zdgEngine::SetNoteServerMode(on);
+    zdgEngine::SetTSJServerMode(on);
+    zedEditOption::Set(uint8_t(on));
+    zfdFormInfoCache::SetEditionCode(professional ? 2 : 3);
+    zfdFormSelectList::SetOption(on);
+    zfeFormEngine::SetUseInsertCodeCache(on);
+    zFormImage::SetNoteMarkerSwitch(on);
+    zFormImage::SetGridTableSwitch(uint8_t(on));
+    if (professional) {
         errors->SetNotFinalText(kNotFinalText);
+        zdgEngine::SetOverrideServerText(kOverrideText);
+    }
     // The list's paths are deleted on every way out.
     struct ScanList {
         zpTArrayList<zosPath> paths{true};

@@ -2,6 +2,10 @@
 // stored return, the conversion log and the timing lines.
 #include "Src/High/FE/Facades/feEFConversionFacade.h"
 
+#include "Src/High/CC/CoreCopy/ccForm1.h"
+#include "Src/High/SS/Diagnstc/dgCache.h"
+#include "Src/High/SS/Diagnstc/dgEngine.h"
+#include "Src/High/SS/Edit/edOption.h"
 #include "Tests/Src/High/FE/Facades/efConversionFixture.h"
 
 namespace {
@@ -56,6 +60,25 @@ TEST_F(EFileFacade, AnEngineAnotherComponentStartedIsKeptAndShutDownAllTheSame)
     EXPECT_EQ(gFormEngine, engine);
     EXPECT_EQ(Facade::Terminate(), 0);
     EXPECT_EQ(gFormEngine, nullptr);
+}
+
+TEST_F(EFileFacade, RunAsPROTrueStartsProfessionalMode)
+{
+    const std::pair<const char*, bool> cases[] = {{"True", true}, {"on", false}, {"Y", false}, {"true ", false}};
+    for (const auto& [value, professional] : cases) {
+        ASSERT_EQ(Start({{"RunAsPRO", value}}), 0) << mText;
+        EXPECT_STREQ(zccForm::GetItemizationTitle(), professional ? "Supporting Statement" : "Supporting Details")
+            << value;
+        EXPECT_EQ(zedEditOption::Get(), professional ? 1 : 0) << value;
+        EXPECT_EQ(zdgEngineOptions::GetNoteServer(), professional ? 1 : 0) << value;
+        EXPECT_EQ(zfeFormEngine::GetUseInsertCodeCache(), professional ? 1 : 0) << value;
+        if (professional) {
+            ASSERT_NE(zdgEngine::GetOverrideServerText(), nullptr);
+            EXPECT_NE(std::string(zdgEngine::GetOverrideServerText()).find("has been overridden."), std::string::npos);
+        }
+        EXPECT_EQ(Facade::Terminate(), 0);
+    }
+    zdgEngine::SetOverrideServerText(nullptr);
 }
 
 TEST_F(EFileFacade, FormsPathIsSplitAtSemicolons)
