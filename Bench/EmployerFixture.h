@@ -28,7 +28,10 @@
 #include "Src/Low/CT/CoreTmpl/ctFSLst.h"
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
 #include "Src/Low/CT/CoreTmpl/ctForm.h"
+#include "Src/Low/P/OSFS/osFCmprs.h"
+#include "Src/Low/P/OSFS/osMStream.h"
 #include "Src/Low/P/OSFS/osPath.h"
+#include "Src/Low/P/OSFS/zosExpandableBuffer.h"
 #include "Src/Low/P/OSFS/osXPResF.h"
 #include "Tools/TemplateBuilder/TemplateBuilder.h"
 
@@ -197,5 +200,24 @@ private:
     std::unique_ptr<zccEntityList> mList;
     zctFormSet* mTemplate = nullptr;
 };
+
+// The entity stored and compressed, as the data file a host hands over.
+inline std::vector<uint8_t> CompressedDataFile(zccEntity& entity)
+{
+    zpError error(0);
+    zosOMStream stored(error, 65536, zosStream::kBinary | zosStream::kOutput);
+    entity.Store(error, stored, nullptr, 0, 0, nullptr, nullptr, 0);
+    Check(error, "storing the employer");
+    stored.Flush();
+    std::unique_ptr<zosIMStream> input(stored.CreateInputStream());
+    zosOMStream packed(error, 65536, zosStream::kBinary | zosStream::kOutput);
+    if (input == nullptr)
+        throw std::runtime_error("no stored employer");
+    Check(zosCompressStreamToBuffer(*input, packed), "the data file");
+    std::unique_ptr<zosExpandableBuffer> buffer(packed.DetachBuffer());
+    if (buffer == nullptr)
+        throw std::runtime_error("no data file");
+    return std::vector<uint8_t>(buffer->GetData(), buffer->GetData() + buffer->GetLength());
+}
 
 } // namespace employerbench

@@ -73,15 +73,7 @@ struct EngineEmployer {
             employerbench::EmployerWorld::SetW2(form, copy);
         }
         employerbench::Check(error, "the W-2 copies");
-        zosOMStream stored(error, 65536, zosStream::kBinary | zosStream::kOutput);
-        entity->Store(error, stored, nullptr, 0, 0, nullptr, nullptr, 0);
-        stored.Flush();
-        std::unique_ptr<zosIMStream> input(stored.CreateInputStream());
-        zosOMStream packed(error, 65536, zosStream::kBinary | zosStream::kOutput);
-        error = zosCompressStreamToBuffer(*input, packed);
-        employerbench::Check(error, "the data file");
-        std::unique_ptr<zosExpandableBuffer> buffer(packed.DetachBuffer());
-        file.assign(buffer->GetData(), buffer->GetData() + buffer->GetLength());
+        file = employerbench::CompressedDataFile(*entity);
     }
     ~EngineEmployer()
     {

@@ -6,7 +6,8 @@
 // and prints the loaded employer's W-2 copies and its W-3 into two PDF files
 // beside the data file; last it converts an employer with the three sample
 // employees into "W2-submission.xml" through the form set's XML conversion
-// code, and prints the review before filing of an employer with a W-2
+// code, writes that employer with its e-file box set as "employer-efile.dat"
+// (the batch e-file converter's input), and prints the review before filing of an employer with a W-2
 // lacking its SSN and an overridden W-3 box 1. Every file it makes is private (0600).
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,6 +32,7 @@
 #include "Src/High/CC/CoreCopy/ccVFSet.h"
 #include "Src/High/CC/CoreCopy/ccVForm.h"
 #include "Src/High/CC/CoreIO/ccValue.h"
+#include "Src/High/FE/Facades/fePDFPrinterFacade.h"
 #include "Src/High/FE/Facades/feQDVPrintHelper.h"
 #include "Src/High/FE/FormEng/feFEng.h"
 #include "Src/High/FE/FormEng/feOption.h"
@@ -41,6 +43,7 @@
 #include "Platform/Win32/Win32File.h"
 #include "Platform/Win32/Win32MaskText.h"
 #include "Platform/Win32/Win32SafeSave.h"
+#include "Platform/Win32/Win32WinDir.h"
 #include "Src/High/SS/FormCalc/fcCalcQ.h"
 #include "Src/High/SS/FormCalc/fcErrLst.h"
 #include "Src/High/SS/Image/iPrntFrm.h"
@@ -54,6 +57,8 @@
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
 #include "Src/Low/CT/CoreTmpl/ctForm.h"
 #include "Src/Low/P/OSFS/osPath.h"
+#include "Src/Low/P/OSFS/zosExpandableBuffer.h"
+#include "Src/Low/P/OSFS/osMStream.h"
 #include "Src/Low/P/Primary/pExcept.h"
 #include "Src/Low/P/Primary/pMsgLog.h"
 #include "Platform/Gdi/Win32Gdi.h"
@@ -539,6 +544,39 @@ int WriteSubmission(zccEntityList& list, const std::string& dataFile)
     return 0;
 }
 
+// The employer with its e-file box set, as the data file the facades read
+// ("employer-efile.dat" beside the data file, private): the batch e-file
+// converter's input.
+int WriteEFileData(zccEntityList& list, const std::string& dataFile)
+{
+    zpError error(0);
+    std::unique_ptr<zccEntity> employer(new zccEntity(error, &list, nullptr));
+    uint16_t copies = 0;
+    zccValueFormSet* set = AddSampleEmployer(list, employer.get(), copies);
+    zctForm* summaryTemplate = set != nullptr ? set->GetFormSetTemplate()->FindForm(zctFormID("SUMWKSER")) : nullptr;
+    zccForm* summary =
+        summaryTemplate != nullptr ? set->CreateForm(error, zctFormID("SUMWKSER"), 0, 0, summaryTemplate) : nullptr;
+    if (Failed(error, "creating the summary worksheet") || summary == nullptr ||
+        !SetFieldByID(summary, "EFILE", 0, 3, "X", 0) || !CalculateAll("calculating the e-filed employer"))
+        return 1;
+    zosOMStream out(error, 65536, zosStream::kBinary | zosStream::kOutput);
+    if (error.IsOK())
+        zfePDFPrinterFacade::GenerateDataFileForPrinting(error, employer.get(), out);
+    if (Failed(error, "writing the e-file data file"))
+        return 1;
+    out.Flush();
+    std::unique_ptr<zosExpandableBuffer> bytes(out.DetachBuffer());
+    const std::string path = (std::filesystem::path(dataFile).parent_path() / "employer-efile.dat").string();
+    if (!bytes || !fvplatform::ReplaceFileContentsPrivately(
+                      path, std::string(reinterpret_cast<const char*>(bytes->GetData()), bytes->GetLength()))) {
+        std::fprintf(stderr, "SampleHost: cannot write %s\n", path.c_str());
+        return 1;
+    }
+    ::chmod(path.c_str(), 0600);
+    std::printf("Wrote the employer with its e-file box set (%u W-2s) to %s\n", unsigned(copies), path.c_str());
+    return 0;
+}
+
 // The sample form set's MCT code (its QKN form-set name).
 constexpr const char* kMefCode = "W2W3PAYROLL";
 
@@ -714,6 +752,8 @@ int RunEngine(const std::string& templates, const std::string& dataFile)
                 result = RunCalculation(*engine.GetEntityList());
             if (result == 0)
                 result = WriteSubmission(*engine.GetEntityList(), dataFile);
+            if (result == 0)
+                result = WriteEFileData(*engine.GetEntityList(), dataFile);
             if (result == 0)
                 result = WriteMefXml(*engine.GetEntityList(), dataFile);
             if (result == 0)

@@ -1,21 +1,1064 @@
 #include "Src/High/FE/Facades/feEFConversionFacade.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <exception>
+#include <iostream>
+#include <set>
 #include <sstream>
 
+#include "Platform/Win32/Win32File.h"
+#include "Src/High/CC/CoreCopy/ccEntity.h"
+#include "Src/High/CC/CoreCopy/ccFSet.h"
+#include "Src/High/CC/CoreCopy/ccForm1.h"
+#include "Src/High/CC/CoreCopy/ccPersis.h"
+#include "Src/High/CC/CoreIO/ccFSInfo.h"
+#include "Src/High/FE/Facades/feBlockSession.h"
+#include "Src/High/FE/Facades/feCalcFacade.h"
+#include "Src/High/FE/Facades/feFormMLFilters.h"
+#include "Src/High/FE/FormEng/feFEng.h"
+#include "Src/High/FE/FormEng/feOption.h"
+#include "Src/High/SS/ConvCalc/cvMOFS.h"
+#include "Src/High/SS/Diagnstc/dgCache.h"
+#include "Src/High/SS/Diagnstc/dgEngine.h"
+#include "Src/High/SS/EFConv/efConv.h"
+#include "Src/High/SS/EFConv/efConvList.h"
+#include "Src/High/SS/EFConv/efEntCvL.h"
+#include "Src/High/SS/EFConv/efFSInfo.h"
+#include "Src/High/SS/Edit/edOption.h"
+#include "Src/High/SS/FormCalc/fcCalcQ.h"
+#include "Src/High/SS/FormDisp/fdFICach.h"
+#include "Src/High/SS/FormDisp/fdFSList.h"
+#include "Src/High/SS/Image/iFrmImg.h"
+#include "Src/High/SS/FormCalc/fcErrLst.h"
+#include "Src/High/SS/_h/zfmlFormMLWriter.h"
+#include "Src/High/SS/_h/zfmlWriteOptions.h"
+#include "Src/Low/CT/CoreTmpl/ctFSLst.h"
+#include "Src/Low/CT/CoreTmpl/ctFSet.h"
+#include "Src/Low/P/OSFS/osCmpBlk.h"
 #include "Src/Low/P/OSFS/osCompressionStream.h"
 #include "Src/Low/P/OSFS/osMStream.h"
+#include "Src/Low/P/OSFS/osPath.h"
 #include "Src/Low/P/OSFS/zosEncryptedIStreamBuffer.h"
 #include "Src/Low/P/OSFS/zosEncryptionCredentials.h"
+#include "Src/Low/P/OSFS/zosExpandableBuffer.h"
 #include "Src/Low/P/Primary/pExcept.h"
+#include "Src/Low/P/Primary/pMaskText.h"
+#include "System/src/DataVector.h"
 
 static const char kThisFile[] = "Src/High/FE/Facades/zfeEFConversionFacade";
 
 namespace {
 
 constexpr Error_t_t kEndOfStream = 146;
+constexpr Error_t_t kOptionsNoFile = 1004;
 constexpr uint32_t kInputMode = zosStream::kBinary | zosStream::kInput;
+constexpr uint32_t kOutputMode = zosStream::kBinary | zosStream::kOutput;
+
+using Facade = zfeEFConversionFacade;
+
+bool gInitialized = false;
+
+const char kInitFailed[] = "Error initializing conversion system ";
+const char kOverrideText[] =
+    "%s, %s has been overridden.  If you want to remove your override, select \"Cancel Override\" from the Edit "
+    "Menu and the program's original calculation will be restored.";
+const char kNotFinalText[] =
+    "This form was not finalized by the taxing authority in time to be included in this release of Calvento. "
+    "Please update Calvento to ensure that you have the most current forms installed";
+
+char* CopyText(const std::string& text)
+{
+    char* out = new char[text.size() + 1];
+    std::memcpy(out, text.c_str(), text.size() + 1);
+    return out;
+}
+
+zpError Coded(Error_t_t code, unsigned line, const std::string& text)
+{
+    zpError error(zpExceptionBase(code, kThisFile, line, true));
+    error.AddContext(zpCStringContext(kThisFile, line, "%s", text.c_str()));
+    return error;
+}
+
+// A framework error raised as the facade's exception with the standard text.
+void RaiseIfError(const zpError& error, unsigned line)
+{
+    if (error.IsError())
+        Facade::Raise(error, line);
+}
+
+// The four handlers every public operation runs its body under.
+template <typename Body>
+zpError Guarded(std::string& text, Body&& body)
+{
+    try {
+        body();
+        return zpError(0);
+    } catch (const Facade::Exception& e) {
+        text = e.GetMessage();
+        return zpError(Error_t_t(e.GetCode()));
+    } catch (const zpExceptionBase& e) {
+        std::ostringstream out;
+        out << "Unexpected VKR exception: (" << e.GetErrorCode() << ")\n";
+        e.PrintAll(out, "\n");
+        text = out.str();
+        return zpError(e);
+    } catch (const std::exception& e) {
+        text = e.what();
+        return zpError(Error_t_t(Facade::kErrStandardException));
+    } catch (...) {
+        text = "Unexpected exception.";
+        return zpError(Error_t_t(Facade::kErrUnknownException));
+    }
+}
+
+// A host or framework folder text as a folder path; an empty piece stays empty.
+zosPath FolderPath(const std::string& text, unsigned line)
+{
+    if (text.empty())
+        return zosPath();
+    std::string folder = text;
+    if (folder.back() != '\\' && folder.back() != '/')
+        folder += '\\';
+    zpError error(0);
+    zosPath path(error, folder.c_str());
+    RaiseIfError(error, line);
+    if (!path.IsAbsolute(false)) {
+        RaiseIfError(path.MakeAbsolute(), line);
+        RaiseIfError(path.ToDirectoryPath(), line);
+    }
+    return path;
+}
+
+// Every byte a stream holds from its start.
+std::vector<uint8_t> ReadAll(zosStream& stream)
+{
+    std::vector<uint8_t> bytes;
+    (void)stream.SetPosition(0);
+    uint8_t chunk[65536];
+    for (;;) {
+        const uint32_t n = stream.RawRead(chunk, sizeof chunk);
+        if (n == 0)
+            break;
+        bytes.insert(bytes.end(), chunk, chunk + n);
+    }
+    return bytes;
+}
+
+// The stored entity of a tax data file: decompressed, then decrypted.
+std::vector<uint8_t> PlainDataFile(uint32_t length, const uint8_t* bytes)
+{
+    std::vector<uint8_t> expanded;
+    Facade::Decompress(length, bytes, expanded);
+    std::unique_ptr<zosStream> stream(Facade::OpenEncryptedInput(expanded));
+    if (!stream)
+        return {};
+    return ReadAll(*stream);
+}
+
+// The entity of the list made current for a scope, the earlier one current again after it.
+class CurrentEntity {
+public:
+    CurrentEntity(zccEntityList* list) : mList(list), mPrevious(list ? list->GetCurrentEntity() : nullptr) {}
+    ~CurrentEntity()
+    {
+        if (mList)
+            mList->SetCurrentEntity(mPrevious);
+    }
+    CurrentEntity(const CurrentEntity&) = delete;
+    CurrentEntity& operator=(const CurrentEntity&) = delete;
+
+private:
+    zccEntityList* mList;
+    zccEntity* mPrevious;
+};
+
+// A temporary entity over a stream it does not own; both go at the end of the scope.
+class TemporaryEntity {
+public:
+    TemporaryEntity(zccEntityList* list, const std::vector<uint8_t>& plain, unsigned line)
+        : mStream(new zosIMStream(const_cast<uint8_t*>(plain.data()), uint32_t(plain.size()), kInputMode))
+    {
+        zpError error(0);
+        mEntity = std::make_unique<zccEntity>(error, list, nullptr);
+        RaiseIfError(error, line);
+        mEntity->AttachStream(error, mStream.get());
+        RaiseIfError(error, line);
+        mAttached = true;
+    }
+    ~TemporaryEntity()
+    {
+        if (mAttached)
+            (void)mEntity->DetachStream();
+    }
+    TemporaryEntity(const TemporaryEntity&) = delete;
+    TemporaryEntity& operator=(const TemporaryEntity&) = delete;
+    zccEntity* Get() const { return mEntity.get(); }
+
+private:
+    std::unique_ptr<zosIMStream> mStream;
+    std::unique_ptr<zccEntity> mEntity;
+    bool mAttached = false;
+};
+
+zccEntityList* EntityList() { return gFormEngine ? gFormEngine->GetEntityList() : nullptr; }
+
+// The calculation queue's current form set as it was before a temporary
+// entity was calculated: the queue must not keep one of its form sets.
+class QueueCurrentFormSet {
+public:
+    QueueCurrentFormSet() : mQueue(gFormEngine ? gFormEngine->GetCalcQueue() : nullptr)
+    {
+        if (mQueue)
+            mPrevious = mQueue->GetCurrentFormSet();
+    }
+    ~QueueCurrentFormSet()
+    {
+        zpError ignored(0);
+        if (mQueue && mQueue->GetCurrentFormSet() != mPrevious)
+            mQueue->SetCurrentFormSet(ignored, mPrevious);
+    }
+    QueueCurrentFormSet(const QueueCurrentFormSet&) = delete;
+    QueueCurrentFormSet& operator=(const QueueCurrentFormSet&) = delete;
+
+private:
+    zCalcQueue* mQueue;
+    zccFormSet* mPrevious = nullptr;
+};
+
+void ClearResults(std::vector<uint32_t>& lengths, std::vector<uint8_t*>& data, std::vector<char*>& names,
+                  std::vector<int32_t>& codes, std::vector<char*>& messages)
+{
+    lengths.clear();
+    data.clear();
+    names.clear();
+    codes.clear();
+    messages.clear();
+}
+
+// The run's failure on the results: the last one changed, or a new one.
+void AddErrorResult(int32_t code, const std::string& text, bool changeLast, std::vector<uint32_t>& lengths,
+                    std::vector<uint8_t*>& data, std::vector<char*>& names, std::vector<int32_t>& codes,
+                    std::vector<char*>& messages)
+{
+    if (changeLast && !messages.empty()) {
+        if (codes.back() == 0)
+            codes.back() = code;
+        std::string joined = text;
+        if (messages.back() != nullptr) {
+            joined = std::string(messages.back()) + text;
+            delete[] messages.back();
+        }
+        messages.back() = CopyText(joined);
+        return;
+    }
+    lengths.push_back(0);
+    data.push_back(nullptr);
+    names.push_back(nullptr);
+    codes.push_back(code);
+    messages.push_back(CopyText(text));
+}
+
+std::string NotInitializedText(const char* operation)
+{
+    return std::string("Error: You must call ") + "zfeEFConversionFacade::Initialize() " + "before using " +
+           operation + "().\n";
+}
+
+// The FormML of the named form sets of the stored entity, as the first result.
+void AddFormMLResult(const Facade::Options& options, const std::vector<uint8_t>& plain,
+                     const std::set<std::string>& formSets, std::vector<uint32_t>& lengths,
+                     std::vector<uint8_t*>& data, std::vector<char*>& names, std::vector<int32_t>& codes,
+                     std::vector<char*>& messages)
+{
+    zccEntityList* list = EntityList();
+    zpError error(0);
+    auto* entity = new zccEntity(error, list, nullptr);
+    zccAutoEntityHelper guard(entity, 0);
+    RaiseIfError(error, __LINE__);
+    // The guard deletes the stream; the bytes stay the run's.
+    guard.AttachStream(error, new zosIMStream(const_cast<uint8_t*>(plain.data()), uint32_t(plain.size()), kInputMode),
+                       1);
+    RaiseIfError(error, __LINE__);
+    std::unique_ptr<zfmlFormMLWriterFilterContext> filter;
+    if (Facade::GetBoolOption(options, "OnlyPOR"))
+        filter = std::make_unique<zfmlFormMLWriterPORAndEFileFilterContext>(formSets);
+    else
+        filter = std::make_unique<zfmlFormMLWriterRestrictedFormSetFilterContext>(formSets);
+    zfmlWriteOptions writeOptions(filter.get());
+    formml::zfmlFormMLWriter writer(true);
+    writer.WriteFormSets(entity, writeOptions);
+    std::ostringstream out;
+    writer.Save(out);
+    const std::string text = out.str();
+    auto* block = new uint8_t[text.size() ? text.size() : 1];
+    std::memcpy(block, text.data(), text.size());
+    lengths.insert(lengths.begin(), uint32_t(text.size()));
+    data.insert(data.begin(), block);
+    names.insert(names.begin(), CopyText("FORMML"));
+    codes.insert(codes.begin(), 0);
+    messages.insert(messages.begin(), nullptr);
+}
+
+void FillResults(const Facade::EntryList& entries, const Facade::StatusList& statuses,
+                 std::vector<uint32_t>& lengths, std::vector<uint8_t*>& data, std::vector<char*>& names,
+                 std::vector<int32_t>& codes, std::vector<char*>& messages)
+{
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const zefConversionListEntry& entry = *entries[i];
+        const zefStatus* status = i < statuses.size() ? statuses[i].get() : nullptr;
+        const zosExpandableBuffer* output = entry.mMemoryResult.get();
+        const uint32_t length = output ? output->GetLength() : 0;
+        if (i == 0 && entries.size() > 1 && (!status || status->mStatus == 0) && length == 0)
+            continue;
+        names.push_back(entry.mFormSetID.IsEmpty() ? nullptr : CopyText(entry.mFormSetID.GetText()));
+        codes.push_back(status ? int32_t(status->mStatus) : 0);
+        std::string message = status ? std::string(status->mMessage.GetText()) : std::string();
+        if (message.empty())
+            message = Facade::GetStatusMessage(status);
+        messages.push_back(message.empty() ? nullptr : CopyText(message));
+        lengths.push_back(length);
+        uint8_t* block = nullptr;
+        if (length > 0) {
+            block = new uint8_t[length];
+            std::memcpy(block, output->GetData(), length);
+        }
+        data.push_back(block);
+    }
+}
+
+void ConvertEntity(const Facade::Options& options, const std::vector<uint8_t>& plain,
+                   std::vector<uint32_t>& lengths, std::vector<uint8_t*>& data, std::vector<char*>& names,
+                   std::vector<int32_t>& codes, std::vector<char*>& messages)
+{
+    zpString first;
+    Facade::EntryList entries = Facade::BuildConversionList(options, plain, first);
+    Facade::StatusList statuses;
+    zpError result(0);
+    if (entries.empty()) {
+        result = Coded(Facade::kErrNothingSelected, __LINE__, "No form set was selected for conversion.");
+    } else {
+        std::vector<zefConversionListEntry*> list;
+        for (const auto& entry : entries)
+            list.push_back(entry.get());
+        zosIMStream input(const_cast<uint8_t*>(plain.data()), uint32_t(plain.size()), kInputMode);
+        zefConversion conversion(EntityList(), &input, 0, 0, 1);
+        bool plainRun = true;
+        if (Facade::GetBoolOption(options, "RunAsPRO")) {
+            zCalcErrorList errors(1, 0, 0);
+            uint16_t checked = 0;
+            result = conversion.CheckForEFile(statuses, list, checked, &errors,
+                                              &gFormEngine->GetDiagnosticCacheManager());
+            plainRun = result.IsOK() && !Facade::HasFailedStatus(statuses);
+            if (plainRun)
+                statuses.clear();
+        }
+        if (plainRun) {
+            uint16_t hasErrors = 0;
+            result = conversion.ConvertForEFile(statuses, hasErrors, list, 0, zpString(), 0, 0);
+        }
+    }
+    const zpError logged = Facade::LogResults(options, statuses, 0, first);
+    std::set<std::string> converted;
+    if (!first.IsEmpty())
+        converted.insert(first.GetText());
+    for (const auto& entry : entries)
+        converted.insert(entry->mFormSetID.GetText());
+    FillResults(entries, statuses, lengths, data, names, codes, messages);
+    RaiseIfError(result, __LINE__);
+    RaiseIfError(logged, __LINE__);
+    if (Facade::GetBoolOption(options, "IncludeFormML"))
+        AddFormMLResult(options, plain, converted, lengths, data, names, codes, messages);
+}
+
+// The stored bytes of the input after it was loaded (and calculated) in a temporary entity.
+std::vector<uint8_t> StoredThroughEntity(const Facade::Options& options, const std::vector<uint8_t>& input,
+                                         bool package, bool xml, bool runCalcs)
+{
+    zccEntityList* list = EntityList();
+    if (!list)
+        throw Facade::Exception(Facade::kErrNoEntityListForRun, "Error: NULL entity list for form engine.");
+    CurrentEntity restore(list);
+    // Destroyed in reverse: the queue forgets the entity, then the entity goes, then its stream.
+    std::unique_ptr<zosStream> stream;
+    std::unique_ptr<zccEntity> entity;
+    QueueCurrentFormSet queueCurrent;
+    if (package || xml) {
+        Velanor::Osk::Vmo::DataVector bytes;
+        bytes.Assign(input);
+        zpError made(0);
+        zccEntity* loaded = nullptr;
+        if (package)
+            zfeCalcFacade::LoadZipPackage(made, loaded, bytes, true);
+        else
+            zfeCalcFacade::LoadXmlPackage(made, loaded, bytes, true);
+        entity.reset(loaded);
+        if (made.IsError()) {
+            made.AddContext(zpErrorContextBase(kThisFile, __LINE__));
+            made.Throw();
+        }
+    } else {
+        std::vector<uint8_t> plain;
+        try {
+            plain = PlainDataFile(uint32_t(input.size()), input.data());
+        } catch (const Facade::Exception& e) {
+            Coded(Error_t_t(e.GetCode()), __LINE__, e.GetMessage()).Throw();
+        }
+        auto* block = static_cast<uint8_t*>(std::malloc(plain.size() ? plain.size() : 1));
+        if (!block)
+            Coded(3, __LINE__, "no memory for the stored return").Throw();
+        std::memcpy(block, plain.data(), plain.size());
+        stream.reset(new zosIMStream(block, uint32_t(plain.size()), kInputMode));
+        static_cast<zosIMStream*>(stream.get())->AdoptBuffer();
+        zpError made(0);
+        entity = std::make_unique<zccEntity>(made, list, nullptr);
+        if (made.IsError()) {
+            made.AddContext(zpErrorContextBase(kThisFile, __LINE__));
+            made.Throw();
+        }
+        try {
+            Facade::LoadEntity(made, options, entity.get(), stream.get());
+        } catch (const zpExceptionBase& e) {
+            Facade::Raise(zpError(e), __LINE__);
+        }
+    }
+    if (!entity)
+        Coded(6, __LINE__, "The input did not give a return.").Throw();
+    list->SetCurrentEntity(entity.get());
+    if (runCalcs) {
+        const std::string temporary = Facade::GetOption(options, "TempForms");
+        if (!temporary.empty())
+            zfeCalcFacade::AddTemporaryForms(entity.get(), temporary);
+        zfeCalcFacade::RunCalcs(entity.get(), Facade::GetOption(options, "Product"));
+    }
+    zpError error(0);
+    zosOMStream out(error, 65536, kOutputMode);
+    RaiseIfError(error, __LINE__);
+    entity->Store(error, out, nullptr, 1, 1, nullptr, nullptr, 0);
+    RaiseIfError(error, __LINE__);
+    out.Flush();
+    std::unique_ptr<zosExpandableBuffer> stored(out.DetachBuffer());
+    std::vector<uint8_t> bytes;
+    if (stored)
+        bytes.assign(stored->GetData(), stored->GetData() + stored->GetLength());
+    return bytes;
+}
 
 } // namespace
+
+// ---- options ----
+
+std::string zfeEFConversionFacade::GetOption(const Options& options, const std::string& name)
+{
+    for (const auto& [key, value] : options)
+        if (key == name)
+            return value;
+    return std::string();
+}
+
+bool zfeEFConversionFacade::GetBoolOption(const Options& options, const std::string& name)
+{
+    static const char* const kTrue[] = {"yes", "Yes", "YES", "true", "True", "TRUE", "1"};
+    const std::string value = GetOption(options, name);
+    for (const char* text : kTrue)
+        if (value == text)
+            return true;
+    return false;
+}
+
+// ---- life cycle ----
+
+bool zfeEFConversionFacade::IsInitialized() { return gInitialized; }
+
+void zfeEFConversionFacade::AddFormsFolder(const std::string& folder, zfeProgramOptions* programOptions,
+                                           zpTArrayList<zosPath>* scan)
+{
+    const zosPath path = FolderPath(folder, __LINE__);
+    RaiseIfError(programOptions->AddFormPath(path), __LINE__);
+    if (scan) {
+        auto copy = std::make_unique<zosPath>(path);
+        RaiseIfError(scan->Add(copy.get()), __LINE__);
+        copy.release();
+    }
+}
+
+void zfeEFConversionFacade::SetUpFolders(const Options& options, zfeProgramOptions* programOptions,
+                                         zpTArrayList<zosPath>* scan)
+{
+    if (!programOptions)
+        return;
+    programOptions->SetAutoSaveOptions(0);
+    programOptions->SetReadINIFile(0);
+    const std::string forms = GetOption(options, "FormsPath");
+    size_t start = 0;
+    for (size_t at = forms.find(';'); at != std::string::npos; at = forms.find(';', start)) {
+        AddFormsFolder(forms.substr(start, at - start), programOptions, scan);
+        start = at + 1;
+    }
+    if (start < forms.size())
+        AddFormsFolder(forms.substr(start), programOptions, scan);
+    for (const auto& [key, value] : options) {
+        if (key != "CachePath")
+            continue;
+        if (value.empty())
+            Raise(Coded(kErrEmptyCachePath, __LINE__, "empty cache path name"), __LINE__);
+        programOptions->SetCachePath(FolderPath(value, __LINE__));
+        break;
+    }
+}
+
+namespace {
+
+void CheckRequiredProperties(const Facade::Options& options)
+{
+    for (const char* name : {"FormsPath"})
+        if (Facade::GetOption(options, name).empty())
+            throw Facade::Exception(Facade::kErrMissingProperty,
+                                    std::string("Missing required property for zfeEFConversionFacade::Initialize(): ") +
+                                        name + "\n");
+}
+
+void InitConversionSystem(const Facade::Options& options)
+{
+    zpError error = zfeFormEngine::InitializeXMLPlatform();
+    if (error.IsError()) {
+        error.Print(std::cerr, "\n");
+        throw Facade::Exception(int32_t(error.GetCode()), std::string(kInitFailed) + "(vkr).");
+    }
+    auto* engine = new zfeFormEngine();
+    auto* errors = new zCalcErrorList(1, 0, 0);
+    auto* programOptions = new zfeProgramOptions();
+    // Owned by the engine from here on: a failure below leaves them to Terminate.
+    engine->SetProgramOptions(programOptions);
+    engine->SetErrorList(errors);
+    zfeFormEngine::SetUseTopicTreeCache(0);
+    zfeFormEngine::SetUseHelpCache(0);
+    engine->SetMOFSOptimizations(1);
+    const bool professional = Facade::GetBoolOption(options, "RunAsPRO");
+    // The process-wide switches of the other subsystems, in their fixed order.
+    const uint16_t on = professional ? 1 : 0;
+    zccForm::SetItemizationTitle(professional ? "Supporting Statement" : "Supporting Details");
+    zcvConversionOption::Set(on);
+    zdgEngine::SetNoteServerMode(on);
+    zdgEngine::SetTSJServerMode(on);
+    zedEditOption::Set(uint8_t(on));
+    zfdFormInfoCache::SetEditionCode(professional ? 2 : 3);
+    zfdFormSelectList::SetOption(on);
+    zfeFormEngine::SetUseInsertCodeCache(on);
+    zFormImage::SetNoteMarkerSwitch(on);
+    zFormImage::SetGridTableSwitch(uint8_t(on));
+    if (professional) {
+        errors->SetNotFinalText(kNotFinalText);
+        zdgEngine::SetOverrideServerText(kOverrideText);
+    }
+    // The list's paths are deleted on every way out.
+    struct ScanList {
+        zpTArrayList<zosPath> paths{true};
+        ~ScanList() { paths.DeleteAll(); }
+    } scanList;
+    zpTArrayList<zosPath>& scan = scanList.paths;
+    Facade::SetUpFolders(options, programOptions, &scan);
+    error = engine->Initialize(&scan, 1, nullptr, nullptr, nullptr);
+    if (error.IsError() && error.GetCode() != kOptionsNoFile) {
+        error.Print(std::cerr, "\n");
+        throw Facade::Exception(int32_t(error.GetCode()), std::string(kInitFailed) + "form engine.");
+    }
+    if (!zosCompressedBlock::IsSessionOpen()) {
+        error = zosCompressedBlock::BeginSession();
+        if (error.IsError())
+            throw Facade::Exception(int32_t(error.GetCode()), std::string(kInitFailed) + "(zosCSB).");
+    }
+    if (!engine->GetEntityList())
+        throw Facade::Exception(Facade::kErrNoEntityList, std::string(kInitFailed) + "(GetEntityList).");
+}
+
+} // namespace
+
+uint16_t zfeEFConversionFacade::Initialize(const Options& options, char*& text)
+{
+    text = nullptr;
+    std::string message;
+    const zpError result = Guarded(message, [&] {
+        if (gInitialized)
+            return;
+        gInitialized = true;
+        try {
+            CheckRequiredProperties(options);
+            // An engine another component started is used as it is.
+            if (gFormEngine == nullptr)
+                InitConversionSystem(options);
+        } catch (const Exception&) {
+            Terminate();
+            throw;
+        }
+    });
+    if (!message.empty())
+        text = CopyText(message);
+    return uint16_t(result.GetCode());
+}
+
+uint16_t zfeEFConversionFacade::Terminate()
+{
+    if (!gInitialized)
+        return 0;
+    std::string ignored;
+    const zpError result = Guarded(ignored, [&] {
+        zpError stopped(0);
+        try {
+            if (zfeFormEngine* engine = gFormEngine) {
+                (void)engine->Terminate();
+                delete engine;
+            }
+            zosCompressedBlock::EndSession();
+            stopped = zfeFormEngine::TerminateXMLPlatform();
+            zfeFormEngine::ResetValueGlobals();
+        } catch (...) {
+            gInitialized = false;
+            throw;
+        }
+        gInitialized = false;
+        if (stopped.IsError())
+            stopped.Throw();
+    });
+    return uint16_t(result.GetCode());
+}
+
+void zfeEFConversionFacade::Reset()
+{
+    zfeFormEngine::ResetValueGlobals();
+    if (gFormEngine)
+        gFormEngine->ResetMOFSOptimizations();
+}
+
+// ---- the conversion run ----
+
+void zfeEFConversionFacade::FreeResults(std::vector<uint32_t>& lengths, std::vector<uint8_t*>& data,
+                                        std::vector<char*>& names, std::vector<int32_t>& codes,
+                                        std::vector<char*>& messages)
+{
+    for (uint8_t* block : data)
+        delete[] block;
+    for (char* name : names)
+        delete[] name;
+    for (char* message : messages)
+        delete[] message;
+    ClearResults(lengths, data, names, codes, messages);
+}
+
+void zfeEFConversionFacade::LoadEntity(zpError& rError, const Options&, zccEntity* entity, zosStream* stream)
+{
+    rError = zpError(0);
+    if (!entity)
+        Coded(6, __LINE__, "No entity to load the return into.").Throw();
+    entity->AttachStream(rError, stream);
+    if (rError.IsError()) {
+        rError.AddContext(zpErrorContextBase(kThisFile, __LINE__));
+        rError.Throw();
+    }
+    zccFormSetInfoList infos;
+    entity->ReadFormSetInfoList(rError, infos);
+    for (uint16_t i = 0; rError.IsOK() && i < infos.GetCount(); ++i) {
+        zccFormSetInfo* info = infos.GetAt(i);
+        if (info && !info->HasFormSet())
+            entity->LoadFormSets(rError, info, nullptr, 0, 1, 0);
+    }
+    if (rError.IsOK())
+        entity->LoadPersistentObjects(rError, nullptr);
+    if (rError.IsError()) {
+        rError.AddContext(zpErrorContextBase(kThisFile, __LINE__));
+        rError.Throw();
+    }
+}
+
+uint16_t zfeEFConversionFacade::PerformConversion(uint32_t length, const uint8_t* bytes, const Options& options,
+                                                  std::vector<uint32_t>& lengths, std::vector<uint8_t*>& data,
+                                                  std::vector<char*>& names, std::vector<int32_t>& codes,
+                                                  std::vector<char*>& messages)
+{
+    // Emptied first: a failure must not be told on an earlier call's results.
+    ClearResults(lengths, data, names, codes, messages);
+    std::string text;
+    const zpError result = Guarded(text, [&] {
+        if (!gInitialized)
+            throw Exception(kErrNotInitialized, NotInitializedText("zfeEFConversionFacade::PerformConversion"));
+        if (length == 0 || bytes == nullptr)
+            throw Exception(kErrEmptyInput, "Error: empty input data for conversion.\n");
+        PrepareLogFile(options);
+        // Stored returns hold compressed blocks (an engine started elsewhere may not have begun a session).
+        fefacade::BlockSession session(kThisFile);
+        if (GetBoolOption(options, "DecompressOnly")) {
+            std::vector<uint8_t> plain;
+            Decompress(length, bytes, plain);
+            auto* block = new uint8_t[plain.size() ? plain.size() : 1];
+            std::memcpy(block, plain.data(), plain.size());
+            lengths.push_back(uint32_t(plain.size()));
+            data.push_back(block);
+            names.push_back(nullptr);
+            codes.push_back(0);
+            messages.push_back(nullptr);
+            return;
+        }
+        const bool runCalcs = !GetOption(options, "RunCalcs").empty();
+        const std::vector<uint8_t> input(bytes, bytes + length);
+        Velanor::Osk::Vmo::DataVector classified;
+        classified.Assign(input);
+        const bool package = zfeCalcFacade::IsZipPackage(classified);
+        const bool xml = !package && zfeCalcFacade::IsTaxReturnsXml(classified);
+        const std::vector<uint8_t> plain = package || xml || runCalcs
+                                               ? StoredThroughEntity(options, input, package, xml, runCalcs)
+                                               : PlainDataFile(length, bytes);
+        if (!EntityList())
+            throw Exception(kErrNoEntityListForRun, "Error: NULL entity list for form engine.");
+        ConvertEntity(options, plain, lengths, data, names, codes, messages);
+    });
+    if (!text.empty())
+        AddErrorResult(int32_t(result.GetCode()), text, true, lengths, data, names, codes, messages);
+    return uint16_t(result.GetCode());
+}
+
+uint16_t zfeEFConversionFacade::PerformXMLConversion(uint32_t length, const uint8_t* bytes, const Options& options,
+                                                     std::vector<uint32_t>& lengths, std::vector<uint8_t*>& data,
+                                                     std::vector<char*>& names, std::vector<int32_t>& codes,
+                                                     std::vector<char*>& messages)
+{
+    ClearResults(lengths, data, names, codes, messages);
+    std::string text;
+    uint16_t code = 0;
+    const zpError result = Guarded(text, [&] {
+        if (!gInitialized)
+            throw Exception(kErrNotInitialized, NotInitializedText("zfeEFConversionFacade::PerformXMLConversion"));
+        PrepareLogFile(options);
+        code = PerformConversion(length, bytes, options, lengths, data, names, codes, messages);
+    });
+    if (!text.empty()) {
+        AddErrorResult(int32_t(result.GetCode()), text, false, lengths, data, names, codes, messages);
+        return uint16_t(result.GetCode());
+    }
+    return code;
+}
+
+// ---- the conversion list ----
+
+std::unique_ptr<zefFormSetHolder> zfeEFConversionFacade::FindOrLoadFormSet(zpError& rError, zccEntity* entity,
+                                                                          const zpString& name)
+{
+    rError = zpError(0);
+    auto holder = std::make_unique<zefFormSetHolder>();
+    if (!entity)
+        return nullptr;
+    if (auto* found = dynamic_cast<zccFormSet*>(entity->FindFormSetByID(name))) {
+        holder->mFormSet = found;
+        return holder;
+    }
+    zccFormSetInfoList infos;
+    entity->ReadFormSetInfoList(rError, infos);
+    zccFormSetInfo* info = rError.IsOK() ? infos.FindByName(name) : nullptr;
+    if (!info)
+        return nullptr;
+    zccFormSetBase* loaded = entity->LoadFormSets(rError, info, nullptr, 1, 1, 0);
+    if (rError.IsError() || !loaded)
+        return nullptr;
+    holder->mFormSet = dynamic_cast<zccFormSet*>(loaded);
+    if (!holder->mFormSet) {
+        delete loaded;
+        return nullptr;
+    }
+    // Loaded for this question alone: deleted with the holder.
+    holder->mOwns = 1;
+    return holder;
+}
+
+bool zfeEFConversionFacade::IsEFileChecked(zccEntity* entity, const zpString& name)
+{
+    zccEntityList* list = entity ? entity->GetEntityList() : nullptr;
+    zctFormSetList* templates = list ? list->GetFormSetTemplateList() : nullptr;
+    zctFormSet* formSetTemplate = templates ? templates->FindFormSet(name.GetText()) : nullptr;
+    if (!formSetTemplate)
+        return false;
+    zefFormSetInfo info(formSetTemplate);
+    zpError error(0);
+    const uint8_t has = info.HasElfIDs(error);
+    RaiseIfError(error, __LINE__);
+    if (!has)
+        return false;
+    zctFormID form("        "), field("        ");
+    const uint8_t read = info.GetElfIDs(error, form, field);
+    RaiseIfError(error, __LINE__);
+    if (!read)
+        return false;
+    std::unique_ptr<zefFormSetHolder> holder = FindOrLoadFormSet(error, entity, name);
+    if (error.IsError() || !holder || !holder->mFormSet)
+        return false;
+    const uint32_t selection = zefConversion::GetFormSetSelection(error, holder->mFormSet);
+    RaiseIfError(error, __LINE__);
+    return selection == zefConversion::kSelected;
+}
+
+bool zfeEFConversionFacade::IsStateEstimatedSelected(zccEntity* entity, const zpString& name)
+{
+    zccEntityList* list = entity ? entity->GetEntityList() : nullptr;
+    zctFormSetList* templates = list ? list->GetFormSetTemplateList() : nullptr;
+    if (!templates || !templates->FindFormSet(name.GetText()))
+        return false;
+    zpError error(0);
+    std::unique_ptr<zefFormSetHolder> holder = FindOrLoadFormSet(error, entity, name);
+    if (error.IsError() || !holder || !holder->mFormSet)
+        return false;
+    return zefConversion::GetStateEstimatedSelection(error, holder->mFormSet) == 0 && error.IsOK();
+}
+
+void zfeEFConversionFacade::BuildCheckBoxConversionList(zccEntity* entity, const std::string& restriction)
+{
+    zpError error(0);
+    zefEntityConversionList* names = zefEntityConversionList::GetForEntity(error, entity);
+    if (error.IsError() || !names)
+        return;
+    names->Clear();
+    zccFormSetInfoList infos;
+    entity->ReadFormSetInfoList(error, infos);
+    // A failure ends the walk; what was found stays.
+    try {
+        for (uint16_t i = 0; error.IsOK() && i < infos.GetCount(); ++i) {
+            const zccFormSetInfo* info = infos.GetAt(i);
+            if (!info)
+                continue;
+            const std::string name = info->GetName().GetText();
+            if (!restriction.empty() && restriction != name)
+                continue;
+            if (IsEFileChecked(entity, info->GetName()))
+                names->Add(error, name);
+        }
+    } catch (...) {
+    }
+}
+
+zfeEFConversionFacade::EntryList zfeEFConversionFacade::BuildConversionList(const Options& options,
+                                                                           const std::vector<uint8_t>& plain,
+                                                                           zpString& firstFormSet)
+{
+    EntryList entries;
+    zccEntityList* list = EntityList();
+    if (!list)
+        throw Exception(kErrNoEntityListForRun, "Error: NULL entity list for form engine.");
+    TemporaryEntity temporary(list, plain, __LINE__);
+    zccEntity* entity = temporary.Get();
+    zpError error(0);
+    zccFormSetInfoList infos;
+    entity->ReadFormSetInfoList(error, infos);
+    RaiseIfError(error, __LINE__);
+    firstFormSet.Assign("");
+    if (const zccFormSetInfo* first = infos.GetNthKindBit0(0))
+        firstFormSet.Assign(first->GetName().GetText());
+    const bool suppressFederal = GetBoolOption(options, "SuppressAppendFed");
+    auto add = [&](const zpString& name) {
+        auto entry = std::make_unique<zefConversionListEntry>();
+        entry->mFormSetID.Assign(name.GetText());
+        // The federal return is the companion that is not appended.
+        entry->mCompanionOff = suppressFederal ? 1 : 0;
+        entry->mStateEstimated = IsStateEstimatedSelected(entity, name) ? 1 : 0;
+        entries.push_back(std::move(entry));
+    };
+    if (GetBoolOption(options, "ConvertAll")) {
+        for (uint16_t i = 0; i < infos.GetCount(); ++i)
+            if (const zccFormSetInfo* info = infos.GetAt(i))
+                add(info->GetName());
+        return entries;
+    }
+    if (GetBoolOption(options, "UseEFCheckBoxes")) {
+        BuildCheckBoxConversionList(entity, GetOption(options, "RestrictToFormset"));
+    } else {
+        entity->LoadPersistentObjects(error, nullptr);
+        RaiseIfError(error, __LINE__);
+    }
+    if (GetBoolOption(options, "ErrorIfNotStripped")) {
+        zpMoveableArrayList& objects = entity->GetPersistentObjectList();
+        for (uint16_t i = 0; i < objects.GetCount(); ++i) {
+            auto* object = dynamic_cast<zccPersistentBase*>(static_cast<zpBase*>(objects.GetAt(i)));
+            if (!object)
+                continue;
+            const uint16_t id = object->GetClassID();
+            if (id != zefEntityConversionList::kClassID && id != 326 && id != 1119)
+                Coded(kErrNotStripped, __LINE__, "Input not compressed. Extra Persistent Objects detected.").Throw();
+        }
+    }
+    if (auto* names = dynamic_cast<zefEntityConversionList*>(
+            entity->FindPersistentObject(zefEntityConversionList::kClassID))) {
+        for (const std::string& name : names->GetList()) {
+            const zccFormSetInfo* info = infos.FindByName(zpString(name.c_str()));
+            if (!info)
+                Coded(kErrFormSetMissing, __LINE__, "The form set to convert is not in the input: " + name).Throw();
+            add(info->GetName());
+        }
+    }
+    return entries;
+}
+
+// ---- the conversion log ----
+
+std::string zfeEFConversionFacade::GetStatusMessage(const zefStatus* status)
+{
+    if (!status)
+        return std::string();
+    switch (status->mStatus) {
+    case 1: return "Electronic Filing not supported for this formset.";
+    case 2: return "Electronic Filing option was not selected.";
+    case 3: return "Cannot find the specified formset.";
+    case 4: return "Cannot load the converter.";
+    case 5: return "Input failed final review.";
+    case 6: return "Associated Federal portion of input failed final review.";
+    case 7: return "The input and its associated Federal portion failed final review.";
+    case 8: return "Required calculations were not performed on the input.";
+    case 10: return "Could not determine the value for the primary Social Security Number.";
+    case 11: return "The primary Social Security Number did not have exactly 9 numbers.";
+    case 15: return "Too many lines for a statement to be electronically filed.";
+    case 16: return "Total number of statement lines is too large to be electronically filed.";
+    case 17: return "Total number of statements is too large to be electronically filed.";
+    case 18: return "Total number of characters for a single statement line is too large to be electronically filed.";
+    case 19: return status->mMessage.GetText();
+    case 20:
+    case 21: {
+        std::ostringstream out;
+        status->mError.Print(out, "\n");
+        return out.str();
+    }
+    default: return std::string();
+    }
+}
+
+bool zfeEFConversionFacade::HasFailedStatus(const StatusList& statuses)
+{
+    for (const auto& status : statuses)
+        if (status && status->mStatus > 2)
+            return true;
+    return false;
+}
+
+void zfeEFConversionFacade::PrepareLogFile(const Options& options)
+{
+    const std::string path = GetOption(options, "LogFile");
+    if (path.empty())
+        return;
+    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (GetBoolOption(options, "AppendToLogFile") ? O_APPEND : O_TRUNC);
+    const int fd = ::open(path.c_str(), flags, 0600);
+    if (fd < 0)
+        throw Exception(kErrEmptyInput, "Cannot open log file: " + path + "\n");
+    ::close(fd);
+}
+
+void zfeEFConversionFacade::WriteLogEntry(const Options& options, const zpString& formSet, uint32_t code,
+                                          const char* message)
+{
+    const std::string path = GetOption(options, "LogFile");
+    if (path.empty())
+        return;
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    char date[32] = "";
+    if (::localtime_r(&now, &local) != nullptr)
+        std::strftime(date, sizeof date, "%a %b %e %H:%M:%S %Y", &local);
+    std::string entry = "[Conversion Log Entry]\n";
+    entry += std::string("\tDate:    ") + date + "\n";
+    const std::string id = GetOption(options, "ConversionID");
+    if (!id.empty())
+        entry += "\tID:      " + id + "\n";
+    entry += std::string("\tFormSet: ") + formSet.GetText() + "\n";
+    entry += std::string("\tStatus:  ") + (code == 0 ? "SUCCESS" : "FAILED") + "\n";
+    if (code != 0) {
+        entry += "\tCode:    " + std::to_string(code) + "\n";
+        if (message)
+            entry += std::string("\tMessage: ") + message + "\n";
+    }
+    entry += "\n";
+    // No SSN or EIN reaches the log whole.
+    zpMaskDigitRuns(entry);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return;
+    size_t done = 0;
+    while (done < entry.size()) {
+        const ssize_t n = ::write(fd, entry.data() + done, entry.size() - done);
+        if (n <= 0)
+            break;
+        done += size_t(n);
+    }
+    ::close(fd);
+}
+
+void zfeEFConversionFacade::LogStatus(const Options& options, const zefStatus& status, bool suppressKind3)
+{
+    switch (status.mStatus) {
+    case 0:
+        WriteLogEntry(options, status.mFormSetID, 0, nullptr);
+        break;
+    case 1:
+        break;
+    case 3:
+        if (!suppressKind3)
+            WriteLogEntry(options, status.mFormSetID, 3, status.mMessage.GetText());
+        break;
+    case 20:
+    case 21:
+        WriteLogEntry(options, status.mFormSetID, status.mError.GetCode(), nullptr);
+        break;
+    default:
+        WriteLogEntry(options, status.mFormSetID, status.mStatus, status.mMessage.GetText());
+        break;
+    }
+}
+
+bool zfeEFConversionFacade::IsFlaggedFormSet(zpError& rError, zctFormSet* formSetTemplate, bool& flagged)
+{
+    rError = zpError(0);
+    flagged = false;
+    if (!formSetTemplate)
+        return false;
+    zefFormSetInfo info(formSetTemplate);
+    flagged = info.TestFlag14(rError) != 0;
+    return flagged;
+}
+
+zpError zfeEFConversionFacade::LogResults(const Options& options, const StatusList& statuses, size_t primary,
+                                          const zpString& firstFormSet)
+{
+    bool suppress = false;
+    for (const auto& status : statuses)
+        if (status && status->mStatus != 3)
+            suppress = true;
+    if (statuses.size() == 1 && statuses[0] && statuses[0]->mStatus <= 2) {
+        zpError error(0);
+        bool flagged = false;
+        IsFlaggedFormSet(error, statuses[0]->mFormSetTemplate, flagged);
+        if (flagged && std::string(statuses[0]->mFormSetID.GetText()) != firstFormSet.GetText())
+            WriteLogEntry(options, firstFormSet, 0, nullptr);
+    }
+    if (primary < statuses.size() && statuses[primary])
+        LogStatus(options, *statuses[primary], suppress);
+    if (statuses.size() > 1)
+        for (size_t i = 0; i < statuses.size(); ++i)
+            if (i != primary && statuses[i])
+                LogStatus(options, *statuses[i], suppress);
+    return zpError(0);
+}
+
+void zfeEFConversionFacade::LogError(const Options& options, const zpString& formSet, const zpError& error)
+{
+    WriteLogEntry(options, formSet, error.GetCode(), nullptr);
+}
+
+void zfeEFConversionFacade::LogElapsedTime(std::ostream& out, const std::string& label, long start, long end)
+{
+    const double elapsed = double(end - start) / 1000.0 * 1000.0;
+    out << "<ET>" << label << ": " << elapsed << "ms</ET>" << std::endl;
+}
+
+void zfeEFConversionFacade::LogElapsedTime(const std::string& label, long start, long end)
+{
+    LogElapsedTime(std::cerr, label, start, end);
+}
 
 zfeEFConversionFacade::Exception::Exception(int32_t code, std::string message)
     : mRecord(std::make_unique<Record>(Record{code, std::move(message)}))

@@ -251,6 +251,18 @@ bool zfmlFormMLWriterRestrictedFormSetFilterContext::IncludeForm(zccForm*)
     return true;
 }
 
+bool zfmlFormMLWriterPORAndEFileFilterContext::IncludeFormSet(zccFormSet* formSet)
+{
+    // Only for the primary form id it sets: the listed ids decide.
+    (void)zfmlFormMLWriterPrimaryFormFilterContext::IncludeFormSet(formSet);
+    return zfmlFormMLWriterRestrictedFormSetFilterContext::IncludeFormSet(formSet);
+}
+
+bool zfmlFormMLWriterPORAndEFileFilterContext::IncludeForm(zccForm* form)
+{
+    return zfmlFormMLWriterPORFilterContext::IncludeForm(form);
+}
+
 // ---- one selected form ----
 
 bool zfmlFormMLWriterSelectedFormFilterContext::IncludeFormSet(zccFormSet* formSet)

@@ -100,6 +100,19 @@ private:
     std::set<std::string> mFormSetIds;
 };
 
+// The part of the return of the listed form sets (exact ids) only; the
+// primary rule still names each form set's primary form.
+class zfmlFormMLWriterPORAndEFileFilterContext : public zfmlFormMLWriterPORFilterContext,
+                                                 public zfmlFormMLWriterRestrictedFormSetFilterContext {
+public:
+    explicit zfmlFormMLWriterPORAndEFileFilterContext(const std::set<std::string>& formSetIds)
+        : zfmlFormMLWriterRestrictedFormSetFilterContext(formSetIds)
+    {
+    }
+    bool IncludeFormSet(zccFormSet* formSet) override;
+    bool IncludeForm(zccForm* form) override;
+};
+
 // One form and the children that lead to it.
 class zfmlFormMLWriterSelectedFormFilterContext : public virtual zfmlFormMLWriterFilterContext {
 public:

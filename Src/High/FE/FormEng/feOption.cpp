@@ -196,6 +196,17 @@ zpError zfeProgramOptions::CopyFormPaths(zpTArrayList<zosPath>& out) const
 
 void zfeProgramOptions::ClearFormPaths() { mFormPaths.DeleteAll(); }
 
+zpError zfeProgramOptions::AddFormPath(const zosPath& path)
+{
+    zosPath* copy = new (std::nothrow) zosPath(path);
+    if (copy == nullptr)
+        return Coded(3, __LINE__, "no memory for a copy of a form path");
+    zpError error = mFormPaths.Add(copy);
+    if (error.IsError())
+        delete copy;
+    return error;
+}
+
 uint16_t zfeProgramOptions::GetCachePath(zosPath& out) const
 {
     if (mCachePathSet == 1)

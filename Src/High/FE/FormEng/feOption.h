@@ -59,6 +59,8 @@ public:
     uint16_t GetCachePath(zosPath& out) const;
     void SetCachePath(const zosPath& folder);
     void ClearFormPaths();
+    // A copy of the path appended to the form paths.
+    zpError AddFormPath(const zosPath& path);
     const zpTArrayList<zosPath>& GetFormPaths() const noexcept { return mFormPaths; }
     // Copies of each form path appended to out (3 when one cannot be had).
     zpError CopyFormPaths(zpTArrayList<zosPath>& out) const;

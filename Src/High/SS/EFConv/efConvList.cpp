@@ -7,9 +7,7 @@
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
 #include "Src/Low/CT/CoreTmpl/ctForm.h"
 #include "Src/Low/P/OSFS/zosExpandableBuffer.h"
-#include "Src/Low/P/Primary/pExcept.h"
 
-static const char kThisFile[] = "Src/High/SS/EFConv/efConvList";
 
 zefConversionListEntry::zefConversionListEntry() = default;
 zefConversionListEntry::~zefConversionListEntry() = default;
@@ -20,14 +18,6 @@ bool zefConversionListEntry::HasOutputPath() const
         return false;
     zpString text;
     return mOutputPath->GetFullPath(text).IsOK() && text.GetLength() > 0;
-}
-
-zpError zefDualPayload::Build(zpError& rError, zccEntity*, const std::vector<zpString>&, zosStream*, void*, void*,
-                              zpString& message)
-{
-    message.Assign("The dual e-file payload is not available. ");
-    rError = zpError(zpExceptionBase(kefErrConversionRefused, kThisFile, __LINE__, true));
-    return rError;
 }
 
 bool zefFormSetHasAddressedField(zccFormSet* formSet, uint16_t attribute)

@@ -2,13 +2,13 @@
 // conversion list the driver is handed, one status it hands back per form set,
 // and the dual payload of form sets that file both ways.
 //
-// The e-file conversion owns these types; it fills the dual payload in. Until
-// then Build answers 11632 ("not available") and IsDualPayload looks only at
-// whether the form set has the field that attribute 2199 names.
+// The e-file conversion owns these types. IsDualPayload looks only at whether
+// the form set has the field that attribute 2199 names.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Src/Low/P/OSFS/osPath.h"
@@ -66,10 +66,6 @@ struct zefStatus {
 
 class zefDualPayload {
 public:
-    // Writes the dual payload of the listed form sets into out; a failure is
-    // the result with its reason in message.
-    static zpError Build(zpError& rError, zccEntity* entity, const std::vector<zpString>& formSetIDs, zosStream* out,
-                         void* reserved1, void* reserved2, zpString& message);
     // True when the form set has the field that its template's attribute 2199 names.
     static bool IsDualPayload(zccFormSet* formSet);
 
@@ -84,6 +80,11 @@ public:
     // A missing component is reported from level 2, other failures from level 1; initially 1.
     static int GetReportLevel();
     static void SetReportLevel(int level);
+
+    // What deflates the FormML: null (the default) is zlib through the
+    // compressing memory stream. A replacement fills packed or answers an error.
+    using Compressor = zpError (*)(const std::string& formML, std::unique_ptr<zosExpandableBuffer>& packed);
+    static void SetCompressor(Compressor compressor);
 };
 
 inline constexpr char kefDualPayloadDelimiter[] = "<#EFE_DELIMITER#>";

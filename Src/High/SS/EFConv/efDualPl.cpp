@@ -30,6 +30,23 @@ namespace {
 namespace Vmo = Velanor::Osk::Vmo;
 
 std::atomic<int> gReportLevel{1};
+std::atomic<zefDualPayload::Compressor> gCompressor{nullptr};
+
+zpError Deflate(const std::string& formML, std::unique_ptr<zosExpandableBuffer>& packed)
+{
+    zpError made(0);
+    zxmlconvZLibOMStream zlib(made);
+    if (made.IsError())
+        return made;
+    zpError wrote = zlib.RawWrite(formML.data(), uint32_t(formML.size()));
+    if (wrote.IsError())
+        return wrote;
+    zlib.Flush();
+    packed.reset(zlib.DetachBuffer());
+    if (!packed)
+        return zpError(zpExceptionBase(zxmlconvZLibOMStream::kErrCompression, kThisFile, __LINE__, true));
+    return zpError(0);
+}
 
 // The message logger hears every fallback, whatever the report level; never values.
 void Warn(Error_t_t code, const std::string& formSet, const char* what)
@@ -57,6 +74,7 @@ struct Failure {
 
 int zefDualPayload::GetReportLevel() { return gReportLevel.load(); }
 void zefDualPayload::SetReportLevel(int level) { gReportLevel.store(level); }
+void zefDualPayload::SetCompressor(Compressor compressor) { gCompressor.store(compressor); }
 
 bool zefDualPayload::IsTypeIndicatorF(zccFormSet* formSet)
 {
@@ -153,17 +171,12 @@ void zefDualPayload::Build(zpError& rError, zccEntity* entity, const std::vector
         // Compressed first, so a compression failure leaves the tax file alone.
         std::unique_ptr<zosExpandableBuffer> packed;
         if (compress) {
-            zpError made(0);
-            zxmlconvZLibOMStream zlib(made);
+            Compressor compressor = gCompressor.load();
+            zpError made = (compressor ? compressor : Deflate)(formML, packed);
+            if (made.IsOK() && !packed)
+                made = zpError(zpExceptionBase(zxmlconvZLibOMStream::kErrCompression, kThisFile, __LINE__, true));
             if (made.IsError())
                 throw zpExceptionBase(made.GetCode(), kThisFile, __LINE__, true);
-            zpError wrote = zlib.RawWrite(formML.data(), uint32_t(formML.size()));
-            if (wrote.IsError())
-                throw zpExceptionBase(wrote.GetCode(), kThisFile, __LINE__, true);
-            zlib.Flush();
-            packed.reset(zlib.DetachBuffer());
-            if (!packed)
-                throw zpExceptionBase(zxmlconvZLibOMStream::kErrCompression, kThisFile, __LINE__, true);
         }
         if (writeDelimiter) {
             zpError wrote = out.RawWrite(kefDualPayloadDelimiter, uint32_t(sizeof kefDualPayloadDelimiter - 1));

@@ -300,8 +300,11 @@ void BuildDualPayload(zpError& rError, zpString& message, zccEntity* entity, std
     std::sort(ids.begin(), ids.end(),
               [](const zpString& a, const zpString& b) { return std::string(a.GetText()) < b.GetText(); });
     try {
+        if (!out)
+            throw zpExceptionBase(6, kThisFile, __LINE__, true);
+        // Neither delimiter nor compression: the XML output carries the FormML as it is.
         zpError built(0);
-        zefDualPayload::Build(built, entity, ids, out, nullptr, nullptr, message);
+        zefDualPayload::Build(built, entity, ids, *out, false, false, &message);
         if (built.IsError())
             throw zpExceptionBase(built.GetCode(), kThisFile, __LINE__, true);
     } catch (const zpExceptionBase& e) {

@@ -10,6 +10,7 @@
 #include "Src/High/CC/CoreCopy/ccVLoad.h"
 #include "Src/High/SS/EFConv/efConvList.h"
 #include "Src/Low/P/OSFS/osMStream.h"
+#include "Src/Low/P/Primary/pExcept.h"
 #include "Tests/Interface/Support/RecordingLogger.h"
 #include "Tests/Src/High/SS/EFConv/efCodeWorld.h"
 #include "Tests/Src/High/SS/EFConv/efWorld.h"
@@ -59,6 +60,7 @@ protected:
         Vmo::ApiBus::Unregister<Vmo::ExportMapping::IMappingContent>();
         Vmo::ApiBus::Unregister<Vmo::Logging::ILogger>();
         zefDualPayload::SetReportLevel(1);
+        zefDualPayload::SetCompressor(nullptr);
         EFileProgramWorld::TearDown();
     }
     void RegisterComponents()
@@ -139,6 +141,28 @@ TEST_F(DualPayload, TheFormMLFollowsTheDelimiterPlainOrCompressed)
               Z_OK);
     inflated.resize(length);
     EXPECT_EQ(inflated, mTaxData.formML);
+}
+
+zpError FailingCompressor(const std::string&, std::unique_ptr<zosExpandableBuffer>&)
+{
+    return zpError(zpExceptionBase(107, "efDualPlTest", __LINE__, true));
+}
+
+TEST_F(DualPayload, ACompressionFailureLeavesTheTaxFileAlone)
+{
+    Build("<section>\nEfCallProcedure 65535\n</section>");
+    RegisterComponents();
+    mTaxData.formML = "<FormML><W2/></FormML>";
+    zefDualPayload::SetCompressor(FailingCompressor);
+    zpError err(0);
+    // No bare delimiter after the tax file; at level 1 the failure is reported.
+    EXPECT_EQ(Payload(err, {zpString("FED")}, true, true), "TAX");
+    zefDualPayload::SetCompressor(nullptr);
+    EXPECT_EQ(err.GetCode(), 107);
+    EXPECT_NE(fvtest::ErrorText(err).find("error compression FormML"), std::string::npos);
+    EXPECT_EQ(Warnings(), 1u);
+    // Without compression the same FormML goes through.
+    EXPECT_EQ(Payload(err, {zpString("FED")}, true, false), "TAX<#EFE_DELIMITER#><FormML><W2/></FormML>");
 }
 
 TEST_F(DualPayload, TheTypeIndicatorIsAnFAtTheStartOfTheCheckBoxText)

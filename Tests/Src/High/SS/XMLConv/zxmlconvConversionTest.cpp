@@ -9,7 +9,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "Interface/IExportMapping.h"
+#include "Interface/IMappingContent.h"
+#include "Interface/ITaxData.h"
 #include "Src/High/SS/EFConv/EFilingCommon.h"
+#include "System/src/ApiBus.h"
 #include "Src/High/SS/FormCalc/fcErrLst.h"
 #include "Tests/Src/High/SS/XMLConv/Support/XmlConvWorld.h"
 
@@ -19,6 +23,37 @@ using fvtest::FormMLWorld;
 using fvtest::XmlConvSet;
 
 uint16_t Interrupt() { return 1; }
+
+namespace Vmo = Velanor::Osk::Vmo;
+
+// The three components the dual payload asks for, registered for one test.
+class DualPayloadComponents : public Vmo::TaxData::ITaxData,
+                              public Vmo::ExportMapping::IExportMapping,
+                              public Vmo::ExportMapping::IMappingContent {
+public:
+    DualPayloadComponents()
+    {
+        Vmo::ApiBus::Register<Vmo::TaxData::ITaxData>(this);
+        Vmo::ApiBus::Register<Vmo::ExportMapping::IExportMapping>(this);
+        Vmo::ApiBus::Register<Vmo::ExportMapping::IMappingContent>(this);
+    }
+    ~DualPayloadComponents() override
+    {
+        Vmo::ApiBus::Unregister<Vmo::TaxData::ITaxData>();
+        Vmo::ApiBus::Unregister<Vmo::ExportMapping::IExportMapping>();
+        Vmo::ApiBus::Unregister<Vmo::ExportMapping::IMappingContent>();
+    }
+    const std::string& GetFormML(const Vmo::TaxData::FormMLRequest&) override { return formML; }
+    void MapFormML(std::string&) override {}
+    void GetComplexDependencies(std::map<std::string, std::string>&) override {}
+    Vmo::ApiPtr<Vmo::XML::IXSLTDocument> GetMappingStylesheet(const std::string&) override
+    {
+        return Vmo::ApiPtr<Vmo::XML::IXSLTDocument>(nullptr);
+    }
+    bool IsWholeFormSetMapped(const std::string&) override { return false; }
+
+    std::string formML;
+};
 
 std::string Doc(char letter, const char* name)
 {
@@ -233,14 +268,29 @@ TEST_F(XmlConvDriver, ReadinessRefusesAFormSetWithTooLargeAmounts)
     EXPECT_EQ(Memory(entries[1]), "");
 }
 
-TEST_F(XmlConvDriver, ADualPayloadIsRefusedWhileTheEFileConversionDoesNotBuildIt)
+TEST_F(XmlConvDriver, ADualFormSetGivesItsFormMLInPlaceOfItsXML)
 {
+    DualPayloadComponents components;
+    components.formML = "<FormML><W/></FormML>";
     zefConversionListEntry* w = Entry('W');
     ASSERT_TRUE(Convert().IsOK());
     ASSERT_EQ(statuses.size(), 1u);
+    EXPECT_EQ(statuses[0]->mStatus, 0u);
+    // Neither delimiter nor compression in the XML output.
+    EXPECT_EQ(Memory(w), "<FormML><W/></FormML>");
+}
+
+TEST_F(XmlConvDriver, ADualPayloadThatCannotBeBuiltRefusesTheFormSet)
+{
+    // No tax-data component: reported from report level 2 only.
+    zefDualPayload::SetReportLevel(2);
+    zefConversionListEntry* w = Entry('W');
+    ASSERT_TRUE(Convert().IsOK());
+    zefDualPayload::SetReportLevel(1);
+    ASSERT_EQ(statuses.size(), 1u);
     EXPECT_EQ(statuses[0]->mStatus, 19u);
     EXPECT_EQ(statuses[0]->mError.GetCode(), kefErrConversionRefused);
-    EXPECT_STREQ(statuses[0]->mMessage.GetText(), "The dual e-file payload is not available. Error: 11632");
+    EXPECT_STREQ(statuses[0]->mMessage.GetText(), "Error: 191");
     // Nothing of the refused form set reaches the output.
     EXPECT_EQ(Memory(w), "");
 }

@@ -1,0 +1,146 @@
+// The batch e-file conversion of a large employer: the e-file conversion
+// facade over the 2,000-copy and the 20,000-copy employer's data file (stream
+// mode, "ConvertAll"), timed per RW record. The driver and the e-file program
+// are linear in the records: the 20,000 run should take about ten times the
+// 2,000 run. Beside it, the same RW records written from the values with
+// snprintf in a loop, the floor a hand-written converter would have.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Bench/EmployerFixture.h"
+#include "Platform/Win32/Win32WinDir.h"
+#include "Src/High/FE/Facades/feEFConversionFacade.h"
+#include "Src/High/FE/FormEng/feFEng.h"
+#include "Src/Low/P/Primary/pMsgLog.h"
+
+namespace {
+
+using Facade = zfeEFConversionFacade;
+
+// The facade started over the sample form set, and one data file per employer size.
+class Conversion {
+public:
+    Conversion()
+    {
+        TemplateBuilder builder;
+        std::string message;
+        if (!builder.LoadXmlFile(FV_SAMPLE_TEMPLATE_XML, message))
+            throw std::runtime_error("the sample template: " + message);
+        char pattern[] = "/tmp/EFileConversionBenchXXXXXX";
+        const char* made = ::mkdtemp(pattern);
+        if (made == nullptr)
+            throw std::runtime_error("no scratch folder");
+        mFolder = made;
+        std::filesystem::create_directories(mFolder + "/forms");
+        std::filesystem::create_directories(mFolder + "/win");
+        employerbench::Check(builder.WriteFile(mFolder + "/forms/W2W3.1PW"), "writing the template");
+        fvplatform::SetWindowsFolder(mFolder + "/win");
+        zpError error(0);
+        zosPath program(error, employerbench::FrameworkPath(mFolder).c_str());
+        zfeFormEngine::SetProgramFolder(&program);
+        zpSetMessagesQuiet(true);
+        char* text = nullptr;
+        if (Facade::Initialize({{"FormsPath", mFolder + "/forms"}, {"CachePath", mFolder}}, text) != 0) {
+            const std::string reason = text ? text : "";
+            delete[] text;
+            throw std::runtime_error("the facade did not start: " + reason);
+        }
+    }
+    ~Conversion()
+    {
+        Facade::Terminate();
+        std::error_code ignored;
+        std::filesystem::remove_all(mFolder, ignored);
+    }
+    const std::vector<uint8_t>& DataFile(uint16_t copies)
+    {
+        auto found = mFiles.find(copies);
+        if (found != mFiles.end())
+            return found->second;
+        zccEntityList* list = gFormEngine->GetEntityList();
+        zctFormSet* formSet = list->GetFormSetTemplateList()->FindFormSet(employerbench::kFormSetID);
+        zpError error(0);
+        auto entity = std::make_unique<zccEntity>(error, list, nullptr);
+        auto* set = new zccValueFormSet(error, entity.get(), formSet);
+        set->CreateForm(error, zctFormID("W3"), 0, 0, formSet->FindForm(zctFormID("W3")));
+        zctForm* w2 = formSet->FindForm(zctFormID("W2"));
+        for (uint16_t copy = 1; copy <= copies; ++copy)
+            employerbench::EmployerWorld::SetW2(
+                zccValueForm::DynamicCast(set->CreateForm(error, zctFormID("W2"), copy, 0, w2)), copy);
+        employerbench::Check(error, "the employer");
+        return mFiles[copies] = employerbench::CompressedDataFile(*entity);
+    }
+
+private:
+    std::string mFolder;
+    std::map<uint16_t, std::vector<uint8_t>> mFiles;
+};
+
+Conversion& Shared()
+{
+    static Conversion conversion;
+    return conversion;
+}
+
+void BM_FacadeConversion(benchmark::State& state)
+{
+    const uint16_t copies = uint16_t(state.range(0));
+    const std::vector<uint8_t>& file = Shared().DataFile(copies);
+    const Facade::Options options = {{"ConvertAll", "yes"}};
+    size_t bytes = 0;
+    for (auto _ : state) {
+        std::vector<uint32_t> lengths;
+        std::vector<uint8_t*> data;
+        std::vector<char*> names;
+        std::vector<int32_t> codes;
+        std::vector<char*> messages;
+        if (Facade::PerformConversion(uint32_t(file.size()), file.data(), options, lengths, data, names, codes,
+                                      messages) != 0)
+            state.SkipWithError("the conversion failed");
+        bytes = 0;
+        for (uint32_t n : lengths)
+            bytes += n;
+        Facade::FreeResults(lengths, data, names, codes, messages);
+    }
+    // Five records besides the RW records, 514 bytes each.
+    if (bytes != size_t(copies + 4) * 514)
+        state.SkipWithError("the e-file does not hold one RW record per W-2");
+    state.counters["per_rw_record"] =
+        benchmark::Counter(double(copies), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["efile_bytes"] = double(bytes);
+}
+BENCHMARK(BM_FacadeConversion)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+// The RW records of the same values, written with snprintf.
+void BM_SnprintfRecords(benchmark::State& state)
+{
+    const uint32_t copies = uint32_t(state.range(0));
+    std::string out;
+    for (auto _ : state) {
+        out.clear();
+        char record[600];
+        for (uint32_t copy = 1; copy <= copies; ++copy) {
+            char ssn[16];
+            std::snprintf(ssn, sizeof ssn, "%03u%02u%04u", 100u + copy % 800u, 10u + copy % 89u, 1000u + copy);
+            char last[24];
+            std::snprintf(last, sizeof last, "Employee%u", copy);
+            const unsigned long cents = 4000000ul + copy;
+            int n = std::snprintf(record, sizeof record, "RW%-9s%-15s%-15s%-20s%-4s%122s%011lu%011lu%011lu%011lu%011lu%011lu%011lu%248s\r\n",
+                                  ssn, "Pat", "", last, "Jr", "", cents, cents / 10, cents, cents / 16, cents,
+                                  cents / 69, 0ul, "");
+            out.append(record, size_t(n));
+        }
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["per_rw_record"] =
+        benchmark::Counter(double(copies), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_SnprintfRecords)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

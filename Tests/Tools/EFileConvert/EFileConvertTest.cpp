@@ -1,0 +1,237 @@
+// The batch e-file converter: arguments, the files it writes and what it prints.
+#include "Tools/EFileConvert/EFileConvert.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "Tests/Src/High/FE/Facades/efConversionFixture.h"
+#include "Tools/TemplateBuilder/TemplateBuilder.h"
+
+namespace {
+
+class EFileConvertTool : public eftest::EFileFacade {
+protected:
+    void SetUp() override
+    {
+        EFileFacade::SetUp();
+        mData = mFolder + "/return.dat";
+        mOut = mFolder + "/out";
+    }
+    // The facade is started by the command itself: the return is made on a facade started here.
+    void WriteReturn(const std::vector<std::pair<const char*, const char*>>& sets)
+    {
+        ASSERT_EQ(Start(), 0) << mText;
+        const std::vector<uint8_t> bytes = Return(sets);
+        WriteFile(mData, std::string(bytes.begin(), bytes.end()));
+        zfeEFConversionFacade::Terminate();
+    }
+    int Convert(std::vector<std::string> extra)
+    {
+        std::vector<std::string> args{"--forms", mForms};
+        args.insert(args.end(), extra.begin(), extra.end());
+        args.push_back(mData);
+        args.push_back(mOut);
+        mPrinted.str("");
+        mErrors.str("");
+        return efconvert::Run(args, mPrinted, mErrors);
+    }
+    static unsigned Mode(const std::string& path)
+    {
+        struct stat st {};
+        return ::stat(path.c_str(), &st) == 0 ? unsigned(st.st_mode & 0777) : 0u;
+    }
+
+    std::string mData;
+    std::string mOut;
+    std::ostringstream mPrinted;
+    std::ostringstream mErrors;
+};
+
+TEST_F(EFileConvertTool, WritesOnePrivateFilePerResultAndReplacesIt)
+{
+    WriteReturn({{"A", "Ann"}, {"B", "Ben"}, {"C", "Cy"}});
+    ASSERT_EQ(Convert({"--option", "ConvertAll=yes", "--option", "IncludeFormML=yes", "--log", mLog}), 0)
+        << mErrors.str();
+    EXPECT_EQ(Mode(mOut), 0700u);
+    EXPECT_EQ(ReadFile(mOut + "/B.efile"), "B|Ben");
+    EXPECT_EQ(Mode(mOut + "/B.efile"), 0600u);
+    EXPECT_NE(ReadFile(mOut + "/FORMML.xml").find("<?xml"), std::string::npos);
+    EXPECT_EQ(Mode(mLog), 0600u);
+    const std::string printed = mPrinted.str();
+    EXPECT_EQ(printed.substr(0, 9), "FORMML\t0\t");
+    EXPECT_NE(printed.find("\nA\t0\t5\t\nB\t0\t5\t\nC\t0\t4\t\n"), std::string::npos) << printed;
+    EXPECT_NE(ReadFile(mLog).find("\tFormSet: C\n\tStatus:  SUCCESS\n"), std::string::npos);
+
+    // A second run over another return replaces the files.
+    WriteReturn({{"A", "Ann"}, {"B", "Bea"}, {"C", "Cy"}});
+    ASSERT_EQ(Convert({"--option", "ConvertAll=yes"}), 0) << mErrors.str();
+    EXPECT_EQ(ReadFile(mOut + "/B.efile"), "B|Bea");
+    EXPECT_EQ(Mode(mOut + "/B.efile"), 0600u);
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(mOut))
+        left.push_back(e.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"A.efile", "B.efile", "C.efile", "FORMML.xml"}));
+}
+
+TEST_F(EFileConvertTool, ExitsWithTheRunsCode)
+{
+    WriteReturn({{"A", "Ann"}});
+    // Nothing selected: 11680, above what an exit status holds.
+    EXPECT_EQ(Convert({}), 255);
+    EXPECT_EQ(mPrinted.str().substr(0, 8), "-\t11680\t");
+    EXPECT_FALSE(std::filesystem::exists(mOut + "/A.efile"));
+    // A start-up failure is told on the error stream.
+    EXPECT_EQ(Convert({"--cache", ""}), 141);
+    EXPECT_NE(mErrors.str().find("empty cache path name"), std::string::npos) << mErrors.str();
+}
+
+TEST_F(EFileConvertTool, RefusesBadArguments)
+{
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"--forms"},
+        {"--forms", "x", "only-one"},
+        {"a", "b"},
+        {"--forms", "x", "--option", "novalue", "a", "b"},
+        {"--forms", "x", "--verbose", "a", "b"},
+    };
+    for (const auto& args : cases) {
+        std::ostringstream out, err;
+        EXPECT_EQ(efconvert::Run(args, out, err), 2) << testing::PrintToString(args);
+        EXPECT_NE(err.str().find("usage: EFileConvert"), std::string::npos);
+    }
+    std::ostringstream out, err;
+    EXPECT_EQ(efconvert::Run({"--forms", mForms, mFolder + "/missing.dat", mOut}, out, err), 1);
+    EXPECT_NE(err.str().find("cannot read"), std::string::npos);
+}
+
+// The sample payroll form set in a forms folder of its own, and an employer on it.
+class SampleEFile : public EFileConvertTool {
+protected:
+    void SetUp() override
+    {
+        EFileConvertTool::SetUp();
+        std::ifstream in(FV_SAMPLE_TEMPLATE_XML, std::ios::binary);
+        const std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        TemplateBuilder builder;
+        std::string message;
+        ASSERT_TRUE(builder.LoadXml(xml, message)) << message;
+        mForms = Sub("sample");
+        Write("sample/W2W3.1PW", builder);
+    }
+    void Put(zccValueFormSet* set, const char* form, uint16_t copy, const char* field, const char* text)
+    {
+        zpError err(0);
+        zccValueLoader loader(set);
+        loader.SetFieldTextForCopy(err, zctFormID(form), copy, zctFormID(field), zpString(text), 0, 1, 0);
+        EXPECT_TRUE(err.IsOK()) << field << " " << Text(err);
+    }
+    // Three employees (the second SSN as given) with the e-file box set, as the data file.
+    void WriteEmployer(const char* secondSsn)
+    {
+        ASSERT_EQ(Start(), 0) << mText;
+        zccEntityList* list = gFormEngine->GetEntityList();
+        zctFormSet* t = list->GetFormSetTemplateList()->FindFormSet("S2026USW2PAY");
+        ASSERT_NE(t, nullptr);
+        zpError err(0);
+        mEntity = std::make_unique<zccEntity>(err, list, nullptr);
+        auto* set = new zccValueFormSet(err, mEntity.get(), t);
+        const char* ssns[] = {"212-34-5671", secondSsn, "456-78-9123"};
+        const char* wages[] = {"52345.00", "41876.50", "61200.00"};
+        const char* federal[] = {"6120.00", "4550.00", "8015.00"};
+        for (uint16_t copy = 1; copy <= 3; ++copy) {
+            ASSERT_NE(set->CreateForm(err, zctFormID("W2"), copy, 0, t->FindForm(zctFormID("W2"))), nullptr);
+            if (*ssns[copy - 1])
+                Put(set, "W2", copy, "EMPSSN", ssns[copy - 1]);
+            Put(set, "W2", copy, "EELNAME", "Employee");
+            Put(set, "W2", copy, "WAGES", wages[copy - 1]);
+            Put(set, "W2", copy, "FEDWH", federal[copy - 1]);
+        }
+        ASSERT_NE(set->CreateForm(err, zctFormID("W3"), 0, 0, t->FindForm(zctFormID("W3"))), nullptr);
+        Put(set, "W3", 0, "EIN", "12-3456789");
+        Put(set, "W3", 0, "ERNAME", "Sample Employer Inc.");
+        ASSERT_NE(set->CreateForm(err, zctFormID("SUMWKSER"), 0, 0, t->FindForm(zctFormID("SUMWKSER"))), nullptr);
+        Put(set, "SUMWKSER", 0, "EFILE", "X");
+        const std::vector<uint8_t> bytes = DataFileOf(*mEntity);
+        WriteFile(mData, std::string(bytes.begin(), bytes.end()));
+        mEntity.reset();
+        zfeEFConversionFacade::Terminate();
+    }
+    // The records of the e-file, without their CR LF (each must have one).
+    std::vector<std::string> Records()
+    {
+        const std::string text = ReadFile(mOut + "/S2026USW2PAY.efile");
+        std::vector<std::string> records;
+        for (size_t at = 0; at < text.size();) {
+            const size_t end = text.find("\r\n", at);
+            if (end == std::string::npos) {
+                ADD_FAILURE() << "a record without CR LF";
+                break;
+            }
+            records.push_back(text.substr(at, end - at));
+            at = end + 2;
+        }
+        return records;
+    }
+};
+
+TEST_F(SampleEFile, TheSampleEmployerBecomesAnEFileOfFixedWidthRecords)
+{
+    WriteEmployer("345-67-8912");
+    ASSERT_EQ(Convert({"--option", "UseEFCheckBoxes=yes", "--log", mLog}), 0) << mErrors.str() << mPrinted.str();
+    EXPECT_EQ(mPrinted.str(), "S2026USW2PAY\t0\t3598\t\n");
+    EXPECT_EQ(Mode(mOut + "/S2026USW2PAY.efile"), 0600u);
+    std::vector<std::string> records = Records();
+    ASSERT_EQ(records.size(), 7u);
+    for (const std::string& r : records)
+        EXPECT_EQ(r.size(), 512u);
+    EXPECT_EQ(records[0].substr(0, 11), "RA123456789");
+    EXPECT_EQ(records[2].substr(0, 11), "RW212345671");
+    EXPECT_EQ(records[2].substr(187, 11), "00005234500");
+    EXPECT_EQ(records[5].substr(0, 9), "RT0000003");
+    EXPECT_EQ(records[5].substr(9, 15), "000000015542150");
+    EXPECT_EQ(records[5].substr(24, 15), "000000001868500");
+    EXPECT_EQ(records[6].substr(7, 9), "000000003");
+    EXPECT_NE(ReadFile(mLog).find("\tFormSet: S2026USW2PAY\n\tStatus:  SUCCESS\n"), std::string::npos);
+
+    // A second run replaces the file; a blank SSN leaves its positions blank.
+    WriteEmployer("");
+    ASSERT_EQ(Convert({"--option", "UseEFCheckBoxes=yes"}), 0) << mErrors.str() << mPrinted.str();
+    records = Records();
+    ASSERT_EQ(records.size(), 7u);
+    EXPECT_EQ(records[3].substr(0, 11), "RW         ");
+    EXPECT_EQ(records[3].substr(187, 11), "00004187650");
+    EXPECT_EQ(Mode(mOut + "/S2026USW2PAY.efile"), 0600u);
+}
+
+TEST_F(SampleEFile, RunCalcsCalculatesWhateverItsValue)
+{
+    WriteEmployer("345-67-8912");
+    // The library totals the W-3 only when the run calculates: its box 1 shows in the FormML.
+    ASSERT_EQ(Convert({"--option", "UseEFCheckBoxes=yes", "--option", "IncludeFormML=yes"}), 0) << mErrors.str();
+    const std::string plain = ReadFile(mOut + "/FORMML.xml");
+    for (const char* value : {"yes", "no"}) {
+        ASSERT_EQ(Convert({"--option", "UseEFCheckBoxes=yes", "--option", "IncludeFormML=yes", "--option",
+                           std::string("RunCalcs=") + value}),
+                  0)
+            << value << ": " << mErrors.str() << mPrinted.str();
+        const std::string calculated = ReadFile(mOut + "/FORMML.xml");
+        EXPECT_EQ(plain.find("155421.50"), std::string::npos) << plain;
+        EXPECT_NE(calculated.find("155421.50"), std::string::npos) << value << ": " << calculated;
+    }
+}
+
+TEST(EFileConvertNames, OnlyBareNamesBecomeFiles)
+{
+    for (const char* good : {"S2026USW2PAY", "a-b_c.1", "FORMML"})
+        EXPECT_TRUE(efconvert::IsBareName(good)) << good;
+    for (const char* bad : {"", ".", "..", "a/b", "../x", "a b", "a\\b", "x\n"})
+        EXPECT_FALSE(efconvert::IsBareName(bad)) << bad;
+}
+
+}  // namespace

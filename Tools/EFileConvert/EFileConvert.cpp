@@ -1,0 +1,197 @@
+// The batch e-file converter (see EFileConvert.h).
+#include "Tools/EFileConvert/EFileConvert.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+
+#include "Platform/Win32/Win32WinDir.h"
+#include "Src/High/FE/Facades/feEFConversionFacade.h"
+#include "Src/Low/P/Primary/pMaskText.h"
+
+namespace efconvert {
+
+namespace {
+
+using Facade = zfeEFConversionFacade;
+
+const char kUsage[] =
+    "usage: EFileConvert --forms <folder>[;<folder>] [--cache <folder>] [--log <file>] [--id <text>]\n"
+    "                    [--option <name>=<value>]... <data file> <output folder>\n";
+
+constexpr int kUsageError = 2;
+constexpr int kWriteError = 1;
+
+struct Arguments {
+    Facade::Options options;
+    std::string dataFile;
+    std::string outputFolder;
+};
+
+bool Parse(const std::vector<std::string>& args, Arguments& parsed, std::string& problem)
+{
+    std::vector<std::string> positional;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        auto value = [&](const char* option) -> const std::string* {
+            if (i + 1 >= args.size()) {
+                problem = std::string(option) + " needs a value";
+                return nullptr;
+            }
+            return &args[++i];
+        };
+        const std::pair<const char*, const char*> named[] = {
+            {"--forms", "FormsPath"}, {"--cache", "CachePath"}, {"--log", "LogFile"}, {"--id", "ConversionID"}};
+        bool matched = false;
+        for (const auto& [flag, option] : named) {
+            if (arg != flag)
+                continue;
+            const std::string* v = value(flag);
+            if (!v)
+                return false;
+            parsed.options.emplace_back(option, *v);
+            matched = true;
+        }
+        if (matched)
+            continue;
+        if (arg == "--option") {
+            const std::string* v = value("--option");
+            if (!v)
+                return false;
+            const size_t eq = v->find('=');
+            if (eq == std::string::npos || eq == 0) {
+                problem = "--option needs <name>=<value>: " + *v;
+                return false;
+            }
+            parsed.options.emplace_back(v->substr(0, eq), v->substr(eq + 1));
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            problem = "unknown option " + arg;
+            return false;
+        } else {
+            positional.push_back(arg);
+        }
+    }
+    if (positional.size() != 2) {
+        problem = "a data file and an output folder are needed";
+        return false;
+    }
+    if (Facade::GetOption(parsed.options, "FormsPath").empty()) {
+        problem = "--forms is needed";
+        return false;
+    }
+    parsed.dataFile = positional[0];
+    parsed.outputFolder = positional[1];
+    return true;
+}
+
+bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+// The output folder, made private when it is new; an existing one must be a folder.
+bool MakeFolder(const std::string& folder)
+{
+    if (::mkdir(folder.c_str(), 0700) == 0)
+        return true;
+    struct stat st {};
+    return errno == EEXIST && ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string OneLine(std::string text)
+{
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.pop_back();
+    for (char& c : text)
+        if (c == '\n' || c == '\r' || c == '\t')
+            c = ' ';
+    // No SSN or EIN reaches the terminal whole.
+    zpMaskDigitRuns(text);
+    return text;
+}
+
+struct Results {
+    std::vector<uint32_t> lengths;
+    std::vector<uint8_t*> data;
+    std::vector<char*> names;
+    std::vector<int32_t> codes;
+    std::vector<char*> messages;
+    ~Results() { Facade::FreeResults(lengths, data, names, codes, messages); }
+};
+
+}  // namespace
+
+bool IsBareName(const std::string& name)
+{
+    if (name.empty() || name == "." || name == "..")
+        return false;
+    for (const char c : name)
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+              c == '.'))
+            return false;
+    return true;
+}
+
+int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+{
+    Arguments parsed;
+    std::string problem;
+    if (!Parse(args, parsed, problem)) {
+        err << "EFileConvert: " << problem << "\n" << kUsage;
+        return kUsageError;
+    }
+    std::vector<uint8_t> input;
+    if (!ReadFile(parsed.dataFile, input)) {
+        err << "EFileConvert: cannot read " << parsed.dataFile << ": " << std::strerror(errno) << "\n";
+        return kWriteError;
+    }
+    if (!MakeFolder(parsed.outputFolder)) {
+        err << "EFileConvert: cannot make the output folder " << parsed.outputFolder << "\n";
+        return kWriteError;
+    }
+    char* text = nullptr;
+    const uint16_t started = Facade::Initialize(parsed.options, text);
+    if (started != 0) {
+        err << "EFileConvert: " << OneLine(text ? text : "the conversion system did not start") << "\n";
+        delete[] text;
+        Facade::Terminate();
+        return started > 255 ? 255 : started;
+    }
+    delete[] text;
+    Results r;
+    const uint16_t code = Facade::PerformConversion(uint32_t(input.size()), input.empty() ? nullptr : input.data(),
+                                                    parsed.options, r.lengths, r.data, r.names, r.codes, r.messages);
+    bool written = true;
+    for (size_t i = 0; i < r.lengths.size(); ++i) {
+        const std::string name = r.names[i] ? r.names[i] : "";
+        const std::string message = r.messages[i] ? OneLine(r.messages[i]) : "";
+        out << (name.empty() ? "-" : name) << "\t" << r.codes[i] << "\t" << r.lengths[i] << "\t" << message << "\n";
+        if (r.lengths[i] == 0 || !r.data[i])
+            continue;
+        if (!IsBareName(name)) {
+            err << "EFileConvert: a result named \"" << OneLine(name) << "\" is not written\n";
+            written = false;
+            continue;
+        }
+        const std::string file = parsed.outputFolder + "/" + (name == "FORMML" ? "FORMML.xml" : name + ".efile");
+        const std::string bytes(reinterpret_cast<const char*>(r.data[i]), r.lengths[i]);
+        if (!fvplatform::ReplaceFileContentsPrivately(file, bytes) || ::chmod(file.c_str(), 0600) != 0) {
+            err << "EFileConvert: cannot write " << file << "\n";
+            written = false;
+        }
+    }
+    Facade::Terminate();
+    if (code != 0)
+        return code > 255 ? 255 : code;
+    return written ? 0 : kWriteError;
+}
+
+}  // namespace efconvert

@@ -1,0 +1,24 @@
+// The batch e-file converter: a data file in, one file per result out.
+//
+// EFileConvert --forms <folder>[;<folder>] [--cache <folder>] [--log <file>]
+//              [--id <text>] [--option <name>=<value>]... <data file> <output folder>
+//
+// It starts the conversion facade, converts the file's bytes with the options
+// given, writes each result as "<name>.efile" ("FORMML.xml" for the FormML)
+// into the output folder, prints one line per result and shuts the facade
+// down again. The exit status is the run's code (codes above 255 exit 255).
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace efconvert {
+
+// Letters, digits, "_", "-" and "." only, and neither "." nor "..".
+bool IsBareName(const std::string& name);
+
+// The whole command; args without the program name.
+int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace efconvert
