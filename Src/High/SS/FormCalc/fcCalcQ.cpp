@@ -8,6 +8,7 @@
 #include "Src/High/CC/CoreIO/ccValue.h"
 #include "Src/High/SS/FormCalc/calcBClk.h"
 #include "Src/High/SS/FormCalc/calcBridge.h"
+#include "Src/High/SS/FormCalc/QKNMetaDataDependencies.h"
 #include "Src/High/SS/FormCalc/calcCSC1.h"
 #include "Src/High/SS/FormCalc/calcEvHd.h"
 #include "Src/High/SS/FormCalc/calcExtE.h"
@@ -49,8 +50,10 @@ zCalcQCalculatingFormSetCallback::~zCalcQCalculatingFormSetCallback() = default;
 zCalcQDoneWithFormsetCallback::~zCalcQDoneWithFormsetCallback() = default;
 
 zCalcQueue::zCalcQueue(zpError& rError, zccEntityList* entityList, zCalcErrorList* errorList)
-    : mEntityList(entityList), mErrorList(errorList), mBridge(std::make_unique<CalcBridge>(entityList))
+    : mEntityList(entityList), mErrorList(errorList), mBridge(std::make_unique<CalcBridge>(entityList)),
+      mMetaDataDependencies(std::make_unique<QKNMetaDataDependencies>())
 {
+    LoadQknMetaDataDependencies(*mMetaDataDependencies, entityList);
     zCalcRegisterPersistentClasses();
     if (rError.IsError())
         return;

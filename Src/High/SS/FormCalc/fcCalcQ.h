@@ -36,6 +36,7 @@ class zCalcFormSetCodeSections;
 class zccEventTargetBase;
 class zccValue;
 class CalcBridge;
+class QKNMetaDataDependencies;
 class zCalcBillingClock;
 class zCalcEventHandler;
 class zExternalCalcEngine;
@@ -122,6 +123,8 @@ public:
     // The copies of the current list (single-list mode) or of a form set's queue, bottom first.
     std::vector<zCalcCodeSectionCopy*> GetQueuedCopies(const zccFormSet* formSet = nullptr) const;
     CalcBridge* GetCalcBridge() const noexcept { return mBridge.get(); }
+    // Which code sections depend on engine metadata, from every form-set template.
+    QKNMetaDataDependencies* GetMetaDataDependencies() const noexcept { return mMetaDataDependencies.get(); }
     // The change origin calculated writes carry (the event handler, when there is one).
     zccEventTargetBase* GetChangeOrigin() const noexcept { return mChangeOrigin; }
     void SetChangeOrigin(zccEventTargetBase* origin) noexcept { mChangeOrigin = origin; }
@@ -310,6 +313,7 @@ private:
     zccFormSet* NextFormSetWithEntries(const zccFormSet* after) const;
 
     std::unique_ptr<CalcBridge> mBridge;
+    std::unique_ptr<QKNMetaDataDependencies> mMetaDataDependencies;
     std::vector<std::unique_ptr<zCalcFormSetCodeSections>> mCodeSections;
     std::vector<zCalcCodeSectionCopy*> mEntryLists[2];
     std::vector<zCalcCodeSectionCopy*>* mCurrentList = &mEntryLists[0];
