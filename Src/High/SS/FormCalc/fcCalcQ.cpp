@@ -720,18 +720,35 @@ void zCalcQueue::CalculateAll(zpError& rError, zccForm*& completed, uint16_t com
 {
     // Recorded changes become queued readers first; a complete run repeats until both are empty.
     const uint16_t noInterrupt = (complete || uninterruptible) ? 1 : 0;
+    if (mAcaCycles == 0) {
+        zpError reset(0);
+        ResetAllSECOUNT(reset);
+    }
     ProcessPendingFieldChanges(rError, noInterrupt);
     if (rError.IsError())
         return;
     PrivEntriesExecute(rError, completed, complete, uninterruptible);
-    while (complete && rError.IsOK() && GetPendingFieldChangeCount() != 0) {
-        const uint32_t before = GetPendingFieldChangeCount();
-        ProcessPendingFieldChanges(rError, noInterrupt);
-        if (GetPendingFieldChangeCount() == before)
-            break;
-        if (rError.IsOK())
-            PrivEntriesExecute(rError, completed, complete, uninterruptible);
-    }
+    bool cycling = false;
+    do {
+        while (complete && rError.IsOK() && GetPendingFieldChangeCount() != 0) {
+            const uint32_t before = GetPendingFieldChangeCount();
+            ProcessPendingFieldChanges(rError, noInterrupt);
+            if (GetPendingFieldChangeCount() == before)
+                break;
+            if (rError.IsOK())
+                PrivEntriesExecute(rError, completed, complete, uninterruptible);
+        }
+        cycling = rError.IsOK() && StartAcaCycles();
+        if (cycling && !complete)
+            break;  // the stores wait for the next run, which goes on counting
+        if (cycling) {
+            ProcessPendingFieldChanges(rError, noInterrupt);
+            if (rError.IsOK())
+                PrivEntriesExecute(rError, completed, complete, uninterruptible);
+        }
+    } while (cycling);
+    if (!(cycling && !complete))
+        EndAcaCycles();
     HandOverToExternalEngine();
 }
 

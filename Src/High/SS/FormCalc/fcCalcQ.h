@@ -34,6 +34,8 @@ class zCalcCodeSectionCopyList;
 class zCalcCSCLists;
 class zCalcFormSetCodeSections;
 class zccEventTargetBase;
+class zccTable;
+class zctForm;
 class zccValue;
 class CalcBridge;
 class QKNMetaDataDependencies;
@@ -123,6 +125,21 @@ public:
     // The copies of the current list (single-list mode) or of a form set's queue, bottom first.
     std::vector<zCalcCodeSectionCopy*> GetQueuedCopies(const zccFormSet* formSet = nullptr) const;
     CalcBridge* GetCalcBridge() const noexcept { return mBridge.get(); }
+    // --- the engine's extra passes ("SECYCLE" rows of "QKNHAVE") ---
+    static constexpr uint16_t kMaxAcaCycles = 26;
+    static zccFormSet* GetMainFormSet(zccEntity* entity);
+    static zccForm* FindQKNHAVEForm(zccFormSet* formSet);
+    static zccTable* GetSECYCLETable(zccForm* form);
+    static uint16_t GetSECOUNTFieldNumber(zctForm* formTemplate);
+    static bool NeedsACACycle(zccEntity* entity);
+    void ApplySECYCLE(zpError& rError, zccEntity* entity);
+    void IncrementSECOUNT(zpError& rError, zccForm* form, bool notify);
+    void ResetAllSECOUNT(zpError& rError);
+    uint16_t GetAcaCycleCount() const noexcept { return mAcaCycles; }
+    // One pass once nothing is queued: the rows of every entity asking for one; whether a pass started.
+    bool StartAcaCycles();
+    // Logs the cycle's end, zeroes the count and every "SECOUNT".
+    void EndAcaCycles();
     // Which code sections depend on engine metadata, from every form-set template.
     QKNMetaDataDependencies* GetMetaDataDependencies() const noexcept { return mMetaDataDependencies.get(); }
     // The change origin calculated writes carry (the event handler, when there is one).
@@ -314,6 +331,7 @@ private:
 
     std::unique_ptr<CalcBridge> mBridge;
     std::unique_ptr<QKNMetaDataDependencies> mMetaDataDependencies;
+    uint16_t mAcaCycles = 0;
     std::vector<std::unique_ptr<zCalcFormSetCodeSections>> mCodeSections;
     std::vector<zCalcCodeSectionCopy*> mEntryLists[2];
     std::vector<zCalcCodeSectionCopy*>* mCurrentList = &mEntryLists[0];
