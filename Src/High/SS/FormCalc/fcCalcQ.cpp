@@ -71,6 +71,7 @@ zCalcQueue::~zCalcQueue()
 {
     mExternalHandler.reset();
     mEventHandler.reset();
+    DropQknLists();
     mFormSetQueues.clear();
     mEntryLists[0].clear();
     mEntryLists[1].clear();
@@ -725,6 +726,8 @@ void zCalcQueue::CalculateAll(zpError& rError, zccForm*& completed, uint16_t com
         ResetAllSECOUNT(reset);
     }
     ProcessPendingFieldChanges(rError, noInterrupt);
+    if (rError.IsOK())
+        WorkQknLists(rError, complete);
     if (rError.IsError())
         return;
     PrivEntriesExecute(rError, completed, complete, uninterruptible);
@@ -788,8 +791,10 @@ void zCalcQueue::RemoveCopy(zpError& rError, zCalcCodeSectionCopy* copy, uint16_
 
 void zCalcQueue::RemoveForm(zpError& rError, zccForm* form, zCalcCodeSectionCopyList* list)
 {
-    if (form != nullptr)
+    if (form != nullptr) {
         DropPendingFieldChanges(form->GetFormSet(), form);
+        DropQknChangesOf(form);
+    }
     if (list == nullptr)
         list = FindCopyList(form);
     if (list)

@@ -39,6 +39,7 @@ class zctForm;
 class zccValue;
 class CalcBridge;
 class QKNMetaDataDependencies;
+struct QKNMetaDataChange;
 class zCalcBillingClock;
 class zCalcEventHandler;
 class zExternalCalcEngine;
@@ -125,6 +126,24 @@ public:
     // The copies of the current list (single-list mode) or of a form set's queue, bottom first.
     std::vector<zCalcCodeSectionCopy*> GetQueuedCopies(const zccFormSet* formSet = nullptr) const;
     CalcBridge* GetCalcBridge() const noexcept { return mBridge.get(); }
+    // --- the tax-knowledge side: data-relevant field changes and enqueue requests (class-wide lists) ---
+    static zpError AddQKNValueChange(zpError& rError, zccFormSet* formSet, zccForm* form, uint16_t field,
+                                     uint16_t row);
+    // Makes the first change a request (its path empty when the field maps to no instance) and drops it.
+    void ProcessQKNValueChange(zpError& rError, QKNMetaDataChange& request);
+    // Keeps a request whose path has dependents; 15 for one without entity or form set.
+    void EnqueueExternalRequest(zpError& rError, const QKNMetaDataChange& request);
+    void EnqueueMetaDataChange(zpError& rError, const QKNMetaDataChange& change)
+    {
+        EnqueueExternalRequest(rError, change);
+    }
+    // Enqueues the dependents of the changes (all of them in a complete run) and of the requests.
+    void WorkQknLists(zpError& rError, uint16_t complete);
+    static uint32_t GetQKNValueChangeCount() noexcept;
+    static uint32_t GetExternalRequestCount() noexcept;
+    static void DropQknLists() noexcept;
+    static void DropQknChangesOf(const zccForm* form) noexcept;
+
     // --- the engine's extra passes ("SECYCLE" rows of "QKNHAVE") ---
     static constexpr uint16_t kMaxAcaCycles = 26;
     static zccFormSet* GetMainFormSet(zccEntity* entity);

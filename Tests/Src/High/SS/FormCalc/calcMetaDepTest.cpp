@@ -238,4 +238,35 @@ TEST_F(CalcMetaDataEnqueue, AnAbsentKeyIs12003AndAnEmptyListSucceeds)
     EXPECT_TRUE(Queued().empty());
 }
 
+TEST_F(CalcMetaDataEnqueue, RequestsAreKeptOnlyForKnownPathsAndDroppedInSingleListMode)
+{
+    zpError error(0);
+    queue->EnqueueExternalRequest(error, {"/R/Unknown", entity.get(), set});
+    EXPECT_EQ(error.GetCode(), 0);
+    EXPECT_EQ(zCalcQueue::GetExternalRequestCount(), 0u);
+    queue->EnqueueExternalRequest(error, {"/R/Meta", nullptr, set});
+    EXPECT_EQ(error.GetCode(), 15);
+    EXPECT_NE(ErrorText(error).find("Entity and or formset is NULL while enqueing calcs for : /R/Meta"),
+              std::string::npos);
+    queue->EnqueueExternalRequest(error, {"/R/Meta[2]", entity.get(), set});
+    EXPECT_EQ(error.GetCode(), 0);
+    EXPECT_EQ(zCalcQueue::GetExternalRequestCount(), 1u);
+    zccForm* done = nullptr;
+    queue->CalculateAll(error, done, 1, 0);
+    EXPECT_EQ(error.GetCode(), 0);
+    EXPECT_EQ(zCalcQueue::GetExternalRequestCount(), 0u);
+    EXPECT_TRUE(Queued().empty());
+}
+
+TEST_F(CalcMetaDataEnqueue, AFieldChangeWithoutMappingMakesNoRequest)
+{
+    zpError error(0);
+    zCalcQueue::AddQKNValueChange(error, set, dynamic_cast<zccForm*>(set->FindFormByFormID(zctFormID("D"))), 1, 0);
+    QKNMetaDataChange request;
+    queue->ProcessQKNValueChange(error, request);
+    EXPECT_EQ(error.GetCode(), 0);
+    EXPECT_TRUE(request.path.empty());
+    EXPECT_EQ(zCalcQueue::GetQKNValueChangeCount(), 0u);
+}
+
 } // namespace
