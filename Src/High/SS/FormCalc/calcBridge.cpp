@@ -483,9 +483,14 @@ std::string zCalcQknName(zccFormSet* formSet)
 {
     if (formSet == nullptr)
         return {};
-    const zpString& name = formSet->GetTemplateString18();
-    const char* text = name.GetText();
-    return text ? Trimmed(text, std::char_traits<char>::length(text)) : std::string();
+    try {
+        const zpString& name = formSet->GetTemplateString18();
+        const char* text = name.GetText();
+        return text ? Trimmed(text, std::char_traits<char>::length(text)) : std::string();
+    } catch (const Vmo::ComponentFrameworkException&) {
+        // A template without a string list names no QKN form set.
+        return {};
+    }
 }
 
 std::string zCalcFormatFieldKey(const std::string& qknName, const std::vector<zccForm*>& chain,

@@ -214,5 +214,5 @@ std::string zCalcFormatFieldKey(const std::string& qknName, const std::vector<zc
                                 const std::string& fieldID);
 // The form and its parents from the top-level form down.
 std::vector<zccForm*> zCalcFormChain(zccForm* form);
-// The QKN form-set name of the form set (template string 18, trailing blanks cut).
+// The QKN form-set name of the form set (template string 18, trailing blanks cut); empty when it has none.
 std::string zCalcQknName(zccFormSet* formSet);

@@ -107,7 +107,7 @@ void zCalcQueue::ProcessQKNValueChange(zpError& rError, QKNMetaDataChange& reque
     qkn::data::VkrBackedDataModel* model = nullptr;
     try {
         model = qkn::data::VkrBackedDataModel::GetDataModel(entity, name);
-    } catch (const std::exception&) {
+    } catch (...) {
         model = nullptr;
     }
     if (model == nullptr || model->GetMappingMgr() == nullptr)
@@ -141,7 +141,30 @@ void zCalcQueue::EnqueueExternalRequest(zpError& rError, const QKNMetaDataChange
     gRequests.push_back(request);
 }
 
+namespace {
+
+// The engine side's exceptions end the run with an error rather than leave the queue.
+template <class Work>
+void Guarded(zpError& rError, Work work)
+{
+    try {
+        work();
+    } catch (const zpExceptionBase& e) {
+        rError = zpError(e);
+    } catch (const std::exception& e) {
+        rError = zpError(zpExceptionBase(21, kThisFile, __LINE__, true));
+        rError.AddContext(zpCStringContext(kThisFile, __LINE__, e.what()));
+    }
+}
+
+} // namespace
+
 void zCalcQueue::WorkQknLists(zpError& rError, uint16_t complete)
+{
+    Guarded(rError, [&] { WorkQknListsUnguarded(rError, complete); });
+}
+
+void zCalcQueue::WorkQknListsUnguarded(zpError& rError, uint16_t complete)
 {
     rError = 0;
     if (!mMetaDataDependencies)

@@ -139,6 +139,7 @@ public:
     }
     // Enqueues the dependents of the changes (all of them in a complete run) and of the requests.
     void WorkQknLists(zpError& rError, uint16_t complete);
+    void WorkQknListsUnguarded(zpError& rError, uint16_t complete);
     static uint32_t GetQKNValueChangeCount() noexcept;
     static uint32_t GetExternalRequestCount() noexcept;
     static void DropQknLists() noexcept;
