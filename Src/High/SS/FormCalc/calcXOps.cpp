@@ -9,11 +9,14 @@
 #include <stdexcept>
 #include <string>
 
+#include "Src/High/CC/CoreCopy/ccEntity.h"
+#include "Src/High/CC/CoreCopy/ccFSPrio.h"
 #include "Src/High/CC/CoreCopy/ccFSet.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/CC/CoreIO/ccValue.h"
 #include "Src/High/SS/FormCalc/calcBridge.h"
 #include "Src/High/SS/FormCalc/calcCSC2.h"
+#include "Src/High/SS/FormCalc/calcFSDep.h"
 #include "Src/High/SS/FormCalc/calcIntr.h"
 #include "Src/High/SS/FormCalc/fcCalcQ.h"
 #include "Src/Low/AT/PCodCalc/caAtCode.h"
@@ -230,11 +233,118 @@ public:
     }
 };
 
+// Calls a user function of the running section's form on the same interpreter and stack.
+class CodeUserFnCall : public zCalcCodeOperator {
+public:
+    void Execute(zpError& rError, zcpOperandStack&, const uint8_t* operands, zcaAttCodeSection* section, uint16_t,
+                 uint16_t*) override
+    {
+        rError = 0;
+        zCalcCodeInterpreter& interpreter = zCalcCodeInterpreter::Shared();
+        zctForm* form = section ? section->GetForm() : nullptr;
+        auto* function = new (std::nothrow)
+            zcaAttUserFunction(form, section, interpreter.GetExecutionContext(), InlineCount(operands),
+                               section ? section->GetFormTable() : nullptr,
+                               section ? section->GetOriginTable() : nullptr, 0);
+        if (function == nullptr) {
+            rError = zpError(zpExceptionBase(3, kThisFile, __LINE__, true));
+            return;
+        }
+        rError = interpreter.ExecuteUserFunction(function);
+    }
+};
+
+// A value another form set published: form-set name, form id and field id (top) on the stack.
+class CodeGetExternalValue : public zCalcCodeOperator {
+public:
+    void Execute(zpError& rError, zcpOperandStack& stack, const uint8_t*, zcaAttCodeSection*, uint16_t,
+                 uint16_t*) override
+    {
+        const std::string fieldID = PopText(rError, stack);
+        const std::string formID = PopText(rError, stack);
+        const std::string source = PopText(rError, stack);
+        if (rError.IsError())
+            return;
+        zccForm* form = RunningForm();
+        zccFormSet* formSet = form ? form->GetFormSet() : nullptr;
+        zccValue* value = nullptr;
+        if (formSet != nullptr) {
+            zCalcFormSetDependencies* dependencies = zCalcFormSetDependencies::Find(formSet);
+            if (dependencies == nullptr) {
+                zCalcQueue::BuildFormSetDependencies(rError, formSet);
+                dependencies = rError.IsOK() ? zCalcFormSetDependencies::Find(formSet) : nullptr;
+            }
+            if (dependencies != nullptr)
+                value = dependencies->GetExternalValue(rError, source, zctFormID(formID.c_str()),
+                                                       zctFormID(fieldID.c_str()), 0);
+        }
+        if (rError.IsError()) {
+            delete value;
+            return;
+        }
+        zcpOperand o;
+        o.SetValue(value, value != nullptr ? 1 : 0);
+        if (!stack.Push(rError, o))
+            delete value;
+    }
+};
+
+// Queues every code section that reads a field of a form (the path's, else the running one).
+class CodeRunSectionsThatRead : public zCalcCodeOperator {
+public:
+    void Execute(zpError& rError, zcpOperandStack& stack, const uint8_t*, zcaAttCodeSection*, uint16_t,
+                 uint16_t*) override
+    {
+        (void)PopText(rError, stack);
+        const uint16_t field = PopNumber(rError, stack);
+        zcpOperand o;
+        if (rError.IsError() || !stack.Pop(rError, o))
+            return;
+        zccForm* form = RunningForm();
+        if (o.mKind == kCalcOperandPath) {
+            if (auto* path = reinterpret_cast<zCalcFormAddress*>(o.mPayload.number))
+                form = zCalcFindFormByAddress(false, *path);
+            zCalcFreeOperand(o);
+        } else if (o.mKind > zcpOperand::kReference) {
+            zCalcFreeOperand(o);
+        } else {
+            o.Clear();
+        }
+        zCalcQueue* queue = zCalcQueue::GetCurrent();
+        if (queue != nullptr && form != nullptr)
+            queue->EnqueueFormSetFieldReaders(rError, form->GetFormSet(), form, field);
+    }
+};
+
+// The form set the value names is calculated last in its entity.
+class CodeSetCalcPriorityLast : public zCalcCodeOperator {
+public:
+    void Execute(zpError& rError, zcpOperandStack& stack, const uint8_t*, zcaAttCodeSection*, uint16_t,
+                 uint16_t*) override
+    {
+        const std::string name = PopText(rError, stack);
+        zccForm* form = RunningForm();
+        zccFormSet* formSet = form ? form->GetFormSet() : nullptr;
+        if (rError.IsError() || formSet == nullptr)
+            return;
+        zccFormSetPriorityPO* priority = zccFormSetPriorityPO::GetOrCreate(rError, formSet->GetEntity());
+        if (priority != nullptr && rError.IsOK()) {
+            zpString text;
+            text.Assign(name.c_str());
+            priority->SetName(rError, text);
+        }
+    }
+};
+
 } // namespace
 
 zCalcCodeOperator* zCalcMakeExternalOperator(uint8_t opcode)
 {
     switch (opcode) {
+    case 118: return new (std::nothrow) CodeUserFnCall;
+    case 142: return new (std::nothrow) CodeGetExternalValue;
+    case 146: return new (std::nothrow) CodeRunSectionsThatRead;
+    case 155: return new (std::nothrow) CodeSetCalcPriorityLast;
     case 157: return new (std::nothrow) CodeRunExternalCode;
     case 158: return new (std::nothrow) CodeExternalCodeReads;
     case 159: return new (std::nothrow) CodeExternalCodeWrites;

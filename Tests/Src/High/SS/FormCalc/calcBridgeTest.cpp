@@ -23,6 +23,8 @@
 #include "Src/High/SS/FormCalc/fcErrLst.h"
 #include "Src/High/SS/FormCalc/vkrCalcEngineConfig.h"
 #include "Src/High/CC/CoreCopy/ccEntity.h"
+#include "Src/High/CC/CoreCopy/ccFSPrio.h"
+#include "Src/High/CC/CoreCopy/ccFValue.h"
 #include "Src/Low/CT/CoreTmpl/ctFSLst.h"
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
 #include "Src/QKN/CalcEngine/src/CalcEngineMgr.h"
@@ -88,7 +90,35 @@ const char kSections[] = R"(
         LocalFieldAddress OUT 0
         OpTypeIntegerLiteral 7
         CodeAssignField
-      </section>)";
+      </section>
+      <section name="USERFN">
+        LocalFieldAddress OUT 0
+        LocalField A 0
+        CodeUserFnCall DOUBLE
+        CodeAssignField
+        LocalFieldAddress B 0
+        OpTypeIntegerLiteral 3
+        CodeAssignField
+      </section>
+      <section name="EXTVAL">
+        LocalFieldAddress OUT 0
+        OpTypeStringLiteral "S2026NON"
+        OpTypeStringLiteral "F"
+        OpTypeStringLiteral "A"
+        CodeGetExternalValue
+        CodeAssignField
+      </section>
+      <section name="PRIO">
+        OpTypeStringLiteral "S2026NON"
+        CodeSetCalcPriorityLast
+      </section>
+      <function name="DOUBLE" returns="1">
+        .param x Cent
+        OpTypeUserProcParam x
+        OpTypeIntegerLiteral 2
+        OpCodeMultiply
+        OpTypeUserProcReturnVal
+      </function>)";
 
 std::string FormSetTemplate(const char* id, int number, const std::string& header, bool withPor)
 {
@@ -313,6 +343,16 @@ protected:
         return error;
     }
     CalcBridge& Bridge() { return *queue->GetCalcBridge(); }
+    // The field's data; 0xDEAD without a value.
+    static uint32_t Held(zccForm* form, uint16_t field)
+    {
+        zpError error(0);
+        form->LockValues(error);
+        const zccFormValue* v = form->GetValue(error, field, 0, false);
+        const uint32_t data = v && v->HasStateFlags(zccFormValue::kStateHasValue) ? v->GetData() : 0xDEADu;
+        form->UnlockValues();
+        return data;
+    }
     void MapAll(const std::string& prefix)
     {
         for (const char* f : {"A", "B", "OUT"})
@@ -489,6 +529,35 @@ TEST_F(CalcBridgeSuite, AFormSetWithoutEngineContentCalculatesQuietly)
     EXPECT_EQ(errors->GetCount(), 0u);
     for (const std::string& line : logger.lines)
         EXPECT_EQ(line.find("TRACE QKN.CalcBridge"), 0u) << line;
+}
+
+TEST_F(CalcBridgeSuite, AUserFunctionsResultIsPushedAndTheCallerGoesOn)
+{
+    zccForm* form = Open("S2026NON");
+    FormMLWorld::Set(form, 1, 0, FormMLWorld::Number(11, 250));
+    EXPECT_EQ(Run(form, "USERFN").GetCode(), 0);
+    EXPECT_EQ(Held(form, 3), 500u);
+    EXPECT_EQ(Held(form, 2), 300u);
+}
+
+TEST_F(CalcBridgeSuite, AnUnpublishedExternalValueIsNull)
+{
+    zccForm* form = Open("S2026NON");
+    FormMLWorld::Set(form, 3, 0, FormMLWorld::Number(11, 900));
+    EXPECT_EQ(Run(form, "EXTVAL").GetCode(), 0);
+    EXPECT_EQ(Held(form, 3), 0xDEADu);
+}
+
+TEST_F(CalcBridgeSuite, APriorityNamesTheFormSetCalculatedLast)
+{
+    zccForm* form = Open("S2026NON");
+    EXPECT_EQ(Run(form, "PRIO").GetCode(), 0);
+    zpError error(0);
+    zccFormSetPriorityPO* priority = zccFormSetPriorityPO::GetOrCreate(error, entity.get());
+    ASSERT_NE(priority, nullptr);
+    zpString name;
+    priority->GetName(error, name);
+    EXPECT_STREQ(name.GetText(), "S2026NON");
 }
 
 TEST_F(CalcBridgeSuite, TimingScopesWriteTheirStartAndEndLines)
