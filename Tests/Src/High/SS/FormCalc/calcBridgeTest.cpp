@@ -25,6 +25,7 @@
 #include "Src/High/CC/CoreCopy/ccEntity.h"
 #include "Src/High/CC/CoreCopy/ccFSPrio.h"
 #include "Src/High/CC/CoreCopy/ccFValue.h"
+#include "Src/Low/CT/CoreTmpl/ctFBase.h"
 #include "Src/Low/CT/CoreTmpl/ctFSLst.h"
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
 #include "Src/QKN/CalcEngine/src/CalcEngineMgr.h"
@@ -57,7 +58,7 @@ const char kSections[] = R"(
         OpTypeIntegerLiteral 3
         OpTypeIntegerLiteral 0
         CodeExternalCodeWrites 1
-        OpTypeStringLiteral "calcx"
+        OpTypeStringLiteral "CALCULATE"
         OpTypeStringLiteral "arg"
         CodeRunExternalCode
       </section>
@@ -665,6 +666,32 @@ TEST_F(CalcBridgeSuite, TheLibraryProviderAnswersOnlyAnAbsoluteTrustedFile)
     EXPECT_EQ(relative.find("relative"), std::string::npos) << relative;
     EXPECT_FALSE(found.empty());
     EXPECT_EQ(found.rfind(folder.string(), 0), 0u) << found;
+}
+
+TEST_F(CalcBridgeSuite, TheConfiguredFolderComesFirstAndNoCandidateAnswersEmpty)
+{
+    const char* saved = std::getenv("GISTDLLPATH");
+    const std::string keep = saved ? saved : "";
+    unsetenv("GISTDLLPATH");
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                         ("fv-gist-options-" + std::to_string(::getpid()));
+    const std::filesystem::path file = folder / "Gist_libs" / "win-x86" / "Gist.dll";
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file) << "x";
+    ::chmod(file.c_str(), 0600);
+    std::string& option = zctGetGlobalOptions()->mLibraryFolder;
+    const std::string previous = option;
+    vkrSharedLibFilenameProvider provider;
+    option = folder.string();
+    const std::string configured = provider.GetFilename();
+    option.clear();
+    const std::string none = provider.GetFilename();
+    option = previous;
+    std::filesystem::remove_all(folder);
+    if (saved)
+        setenv("GISTDLLPATH", keep.c_str(), 1);
+    EXPECT_EQ(configured.rfind(folder.string(), 0), 0u) << configured;
+    EXPECT_EQ(none, "");
 }
 
 TEST(CalcEngineIds, GeneratedIdentifiersAreVersion4Texts)
