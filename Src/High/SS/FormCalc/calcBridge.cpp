@@ -291,8 +291,14 @@ CalcBridge::CalcBridge(zccEntityList* entityList)
 
 CalcBridge::~CalcBridge()
 {
-    if (mProviderRegisteredHere)
-        delete Vmo::ApiBus::Unregister<qkn::SharedLibFilenameProvider>();
+    if (mProviderRegisteredHere) {
+        // Only our own registration goes; one that replaced it belongs to someone else.
+        auto* registered = Vmo::ApiBus::TryResolve<qkn::SharedLibFilenameProvider>();
+        if (registered == mProvider)
+            delete Vmo::ApiBus::Unregister<qkn::SharedLibFilenameProvider>();
+        else
+            delete mProvider;
+    }
     qkn::CalcEngineMgr::DestroyInstance();
 }
 
@@ -308,7 +314,7 @@ void CalcBridge::InitCalcEngine()
     if (Vmo::ApiBus::TryResolve<qkn::SharedLibFilenameProvider>() == nullptr) {
         auto provider = std::make_unique<vkrSharedLibFilenameProvider>();
         Vmo::ApiBus::Register<qkn::SharedLibFilenameProvider>(provider.get());
-        provider.release();
+        mProvider = provider.release();
         mProviderRegisteredHere = true;
     }
     vkrCalcEngineConfig config(mEntityList ? mEntityList->GetFormSetTemplateList() : nullptr);

@@ -180,6 +180,7 @@ private:
 
     bool mRequested = false;
     bool mProviderRegisteredHere = false;
+    qkn::SharedLibFilenameProvider* mProvider = nullptr;
     qkn::CalcEngineMgr* mEngine = nullptr;
     std::unique_ptr<qknLogging::IQKNLogger> mEngineLogger;
     KeySet mReads;

@@ -80,6 +80,9 @@ protected:
     }
     void TearDown() override
     {
+        // Stores made outside a run leave recorded changes behind; they go with their form sets.
+        for (zccValueFormSet* set : sets)
+            zCalcQueue::DropPendingFieldChanges(set, nullptr);
         queue.reset();
         entities.clear();
         errors.reset();
@@ -97,6 +100,7 @@ protected:
     {
         entities.push_back(world->NewEntity());
         zccValueFormSet* set = world->AddFormSet(*entities.back(), "S2026ACA");
+        sets.push_back(set);
         zccForm* have = withHave ? FormMLWorld::AddForm(set, "QKNHAVE", 0) : nullptr;
         zccForm* target = FormMLWorld::AddForm(set, "T", 0);
         return {set, have, target};
@@ -138,6 +142,7 @@ protected:
     fvplatform::MessageBoxSink previousSink;
     std::vector<std::string> messages;
     std::vector<std::unique_ptr<zccEntity>> entities;
+    std::vector<zccValueFormSet*> sets;
     std::unique_ptr<zCalcErrorList> errors;
     std::unique_ptr<zCalcQueue> queue;
 };
