@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -141,16 +142,17 @@ std::string FormSetTemplate(const char* id, int number, const std::string& heade
 struct Request {
     std::string agency, type, parameters, taxYear;
     Keys inputs, outputs, overridden;
+    qkn::CalcEngineMgr::IterationIndexes indexes;
 };
 
 class FakeEngine : public qkn::CalcEngineMgr {
 public:
     int32_t Execute(const std::string& agency, qkn::data::IDataModel& model, const std::string& type,
                     const std::string& parameters, const IdSet& inputs, const IdSet& outputs,
-                    const IdSet& overridden, const IterationIndexes&, std::string&, int32_t&,
+                    const IdSet& overridden, const IterationIndexes& indexes, std::string&, int32_t&,
                     const std::string& taxYear) override
     {
-        requests.push_back({agency, type, parameters, taxYear, inputs, outputs, overridden});
+        requests.push_back({agency, type, parameters, taxYear, inputs, outputs, overridden, indexes});
         if (deleteValues) {
             model.DeleteValues("/R/A");
             model.DeleteValues("/R/A", qkn::data::HandlerIds());
@@ -398,6 +400,9 @@ TEST_F(CalcBridgeSuite, OneRequestCarriesEachKeyOnceInByteOrder)
     EXPECT_EQ(r.inputs, (Keys{"/R/A", "/R/B"}));
     EXPECT_EQ(r.outputs, (Keys{"/R/OUT", "ERRKEY"}));
     EXPECT_TRUE(r.overridden.empty());
+    // The running form's copy number, by the level it stands at.
+    ASSERT_EQ(r.indexes.size(), 1u);
+    EXPECT_EQ(r.indexes.begin()->second, std::vector<std::string>{"1"});
     EXPECT_EQ(access.begun, std::vector<std::string>{"OTIQKN"});
     // Reads first, ascending, each key once.
     EXPECT_EQ(access.asked, (std::vector<std::string>{"OTIQKN$F[1].A", "OTIQKN$F[1].B", "OTIQKN$F[1].OUT"}));
@@ -514,6 +519,22 @@ TEST_F(CalcBridgeSuite, WithoutAnEngineOnlyARequestFails)
     Bridge().EndTransaction();
     EXPECT_EQ(Run(form, "RUN").GetCode(), 0);
     EXPECT_EQ(errors->GetCount(), 1u);
+}
+
+TEST_F(CalcBridgeSuite, AnEngineThatCannotBeCreatedLeavesTheQueueWorking)
+{
+    WithLogger();
+    qkn::CalcEngineMgr::SetFactory([](qkn::CalcEngineConfig&, qknLogging::IQKNLogger*,
+                                      std::shared_ptr<UUIDGenerator::GenerateUUUID>)
+                                       -> std::unique_ptr<qkn::CalcEngineMgr> {
+        throw std::runtime_error("no content");
+    });
+    zccForm* form = Open("S2026NON");
+    EXPECT_EQ(Bridge().GetEngine(), nullptr);
+    EXPECT_EQ(Matching(logger.lines, "code 12000: no content").size(), 1u);
+    EXPECT_NE(queue->GetMetaDataDependencies(), nullptr);
+    EXPECT_EQ(Run(form, "PLAIN").GetCode(), 0);
+    EXPECT_EQ(Held(form, 3), 700u);
 }
 
 TEST_F(CalcBridgeSuite, AFormSetWithoutEngineContentCalculatesQuietly)
