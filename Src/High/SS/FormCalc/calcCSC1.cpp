@@ -8,7 +8,8 @@
 #include "Src/High/CC/CoreCopy/ccFValue.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/CC/CoreCopy/ccVForm.h"
-#include "Src/High/SS/FormCalc/calcBrdg.h"
+#include "Src/High/SS/FormCalc/calcBridge.h"
+#include "Src/Low/AT/MisAttrb/zAttQknContent.h"
 #include "Src/High/SS/FormCalc/calcCSC2.h"
 #include "Src/High/SS/FormCalc/calcIntr.h"
 #include "Src/High/SS/FormCalc/calcPDep.h"
@@ -323,7 +324,8 @@ zpError zCalcCodeSectionCopy::Execute(zpError& rError, uint16_t interruptible, b
     zcaAttCodeSection section(formTemplate, mSection, 0);
     zpString name;
     GetSectionName(rError, name);
-    CalcBridge::Trace trace("zCalcCodeSectionCopy::Execute", name.GetText());
+    const std::string sectionName = name.GetText() ? name.GetText() : "";
+    CalcBridgeTimingScope trace("zCalcCodeSectionCopy::Execute", sectionName);
     zCalcClearFormAddressCache();
 
     bool fieldsLocked = false, valuesLocked = false, recording = false;
@@ -351,17 +353,17 @@ zpError zCalcCodeSectionCopy::Execute(zpError& rError, uint16_t interruptible, b
         interpreter.SetCalcCodeSection(&section, nullptr, interruptible);
         zCalcSetErrorLimitReached(false);
         zctFormSet* setTemplate = formTemplate->GetFormSet();
-        CalcBridgeTransaction transaction(queue ? queue->GetCalcBridge() : nullptr,
-                                           setTemplate ? setTemplate->GetIDText() : "", "");
+        const std::string agency = zAttQknMeFDataTypes::ReadAgency(setTemplate);
+        const std::string taxYear = agency.empty() ? std::string() : zAttQknMeFDataTypes::ReadTaxYear(setTemplate);
+        CalcBridgeTransaction transaction(queue ? queue->GetCalcBridge() : nullptr, agency, taxYear);
         rError = interpreter.Execute();
         interpreter.ResetStack();
         // Forms may go before the next run: no lock may outlive this one.
         zCalcClearFormAddressCache();
-            {
-            CalcBridge::Trace bridgeTrace("zCalcCodeSectionCopy::Execute::bridge::ExecuteTransaction",
-                                           name.GetText());
-            zpError handed(0);
-            transaction.Execute(handed, mForm->GetFormSet());
+        {
+            CalcBridgeTimingScope bridgeTrace("zCalcCodeSectionCopy::Execute::bridge::ExecuteTransaction",
+                                              sectionName);
+            const zpError handed = transaction.Execute(mForm->GetFormSet());
             // A failed hand-over is no failure of the run: the form says so on its "__POR__" field.
             if (handed.IsError())
                 ReportHandOverFailure();

@@ -152,3 +152,5 @@ void zCalcFreeOperand(zcpOperand& operand);
 zCalcCodeOperator* zCalcMakeFormOperator(uint8_t opcode);
 // The operators of errors, field tests and value-state questions (null for the others).
 zCalcCodeOperator* zCalcMakeCheckOperator(uint8_t opcode);
+// The operators that declare fields to the tax-knowledge engine (null for the others).
+zCalcCodeOperator* zCalcMakeExternalOperator(uint8_t opcode);

@@ -452,6 +452,8 @@ zCalcCodeInterpreter::zCalcCodeInterpreter()
             mTable[opcode - 100].reset(zCalcMakeFormOperator(opcode));
         if (!mTable[opcode - 100])
             mTable[opcode - 100].reset(zCalcMakeCheckOperator(opcode));
+        if (!mTable[opcode - 100])
+            mTable[opcode - 100].reset(zCalcMakeExternalOperator(opcode));
     }
 }
 

@@ -7,7 +7,8 @@
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/CC/CoreIO/ccValue.h"
 #include "Src/High/SS/FormCalc/calcBClk.h"
-#include "Src/High/SS/FormCalc/calcBrdg.h"
+#include "Src/High/SS/FormCalc/calcBridge.h"
+#include "Src/High/SS/FormCalc/QKNMetaDataDependencies.h"
 #include "Src/High/SS/FormCalc/calcCSC1.h"
 #include "Src/High/SS/FormCalc/calcEvHd.h"
 #include "Src/High/SS/FormCalc/calcExtE.h"
@@ -49,8 +50,10 @@ zCalcQCalculatingFormSetCallback::~zCalcQCalculatingFormSetCallback() = default;
 zCalcQDoneWithFormsetCallback::~zCalcQDoneWithFormsetCallback() = default;
 
 zCalcQueue::zCalcQueue(zpError& rError, zccEntityList* entityList, zCalcErrorList* errorList)
-    : mEntityList(entityList), mErrorList(errorList), mBridge(std::make_unique<CalcBridge>(entityList))
+    : mEntityList(entityList), mErrorList(errorList), mBridge(std::make_unique<CalcBridge>(entityList)),
+      mMetaDataDependencies(std::make_unique<QKNMetaDataDependencies>())
 {
+    LoadQknMetaDataDependencies(*mMetaDataDependencies, entityList);
     zCalcRegisterPersistentClasses();
     if (rError.IsError())
         return;
@@ -68,6 +71,7 @@ zCalcQueue::~zCalcQueue()
 {
     mExternalHandler.reset();
     mEventHandler.reset();
+    DropQknLists();
     mFormSetQueues.clear();
     mEntryLists[0].clear();
     mEntryLists[1].clear();
@@ -717,18 +721,37 @@ void zCalcQueue::CalculateAll(zpError& rError, zccForm*& completed, uint16_t com
 {
     // Recorded changes become queued readers first; a complete run repeats until both are empty.
     const uint16_t noInterrupt = (complete || uninterruptible) ? 1 : 0;
+    if (mAcaCycles == 0) {
+        zpError reset(0);
+        ResetAllSECOUNT(reset);
+    }
     ProcessPendingFieldChanges(rError, noInterrupt);
+    if (rError.IsOK())
+        WorkQknLists(rError, complete);
     if (rError.IsError())
         return;
     PrivEntriesExecute(rError, completed, complete, uninterruptible);
-    while (complete && rError.IsOK() && GetPendingFieldChangeCount() != 0) {
-        const uint32_t before = GetPendingFieldChangeCount();
-        ProcessPendingFieldChanges(rError, noInterrupt);
-        if (GetPendingFieldChangeCount() == before)
-            break;
-        if (rError.IsOK())
-            PrivEntriesExecute(rError, completed, complete, uninterruptible);
-    }
+    bool cycling = false;
+    do {
+        while (complete && rError.IsOK() && GetPendingFieldChangeCount() != 0) {
+            const uint32_t before = GetPendingFieldChangeCount();
+            ProcessPendingFieldChanges(rError, noInterrupt);
+            if (GetPendingFieldChangeCount() == before)
+                break;
+            if (rError.IsOK())
+                PrivEntriesExecute(rError, completed, complete, uninterruptible);
+        }
+        cycling = rError.IsOK() && StartAcaCycles();
+        if (cycling && !complete)
+            break;  // the stores wait for the next run, which goes on counting
+        if (cycling) {
+            ProcessPendingFieldChanges(rError, noInterrupt);
+            if (rError.IsOK())
+                PrivEntriesExecute(rError, completed, complete, uninterruptible);
+        }
+    } while (cycling);
+    if (!(cycling && !complete))
+        EndAcaCycles();
     HandOverToExternalEngine();
 }
 
@@ -768,8 +791,10 @@ void zCalcQueue::RemoveCopy(zpError& rError, zCalcCodeSectionCopy* copy, uint16_
 
 void zCalcQueue::RemoveForm(zpError& rError, zccForm* form, zCalcCodeSectionCopyList* list)
 {
-    if (form != nullptr)
+    if (form != nullptr) {
         DropPendingFieldChanges(form->GetFormSet(), form);
+        DropQknChangesOf(form);
+    }
     if (list == nullptr)
         list = FindCopyList(form);
     if (list)

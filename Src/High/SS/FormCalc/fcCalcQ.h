@@ -34,8 +34,12 @@ class zCalcCodeSectionCopyList;
 class zCalcCSCLists;
 class zCalcFormSetCodeSections;
 class zccEventTargetBase;
+class zccTable;
+class zctForm;
 class zccValue;
 class CalcBridge;
+class QKNMetaDataDependencies;
+struct QKNMetaDataChange;
 class zCalcBillingClock;
 class zCalcEventHandler;
 class zExternalCalcEngine;
@@ -122,6 +126,42 @@ public:
     // The copies of the current list (single-list mode) or of a form set's queue, bottom first.
     std::vector<zCalcCodeSectionCopy*> GetQueuedCopies(const zccFormSet* formSet = nullptr) const;
     CalcBridge* GetCalcBridge() const noexcept { return mBridge.get(); }
+    // --- the tax-knowledge side: data-relevant field changes and enqueue requests (class-wide lists) ---
+    static zpError AddQKNValueChange(zpError& rError, zccFormSet* formSet, zccForm* form, uint16_t field,
+                                     uint16_t row);
+    // Makes the first change a request (its path empty when the field maps to no instance) and drops it.
+    void ProcessQKNValueChange(zpError& rError, QKNMetaDataChange& request);
+    // Keeps a request whose path has dependents; 15 for one without entity or form set.
+    void EnqueueExternalRequest(zpError& rError, const QKNMetaDataChange& request);
+    void EnqueueMetaDataChange(zpError& rError, const QKNMetaDataChange& change)
+    {
+        EnqueueExternalRequest(rError, change);
+    }
+    // Enqueues the dependents of the changes (all of them in a complete run) and of the requests.
+    void WorkQknLists(zpError& rError, uint16_t complete);
+    void WorkQknListsUnguarded(zpError& rError, uint16_t complete);
+    static uint32_t GetQKNValueChangeCount() noexcept;
+    static uint32_t GetExternalRequestCount() noexcept;
+    static void DropQknLists() noexcept;
+    static void DropQknChangesOf(const zccForm* form) noexcept;
+
+    // --- the engine's extra passes ("SECYCLE" rows of "QKNHAVE") ---
+    static constexpr uint16_t kMaxAcaCycles = 26;
+    static zccFormSet* GetMainFormSet(zccEntity* entity);
+    static zccForm* FindQKNHAVEForm(zccFormSet* formSet);
+    static zccTable* GetSECYCLETable(zccForm* form);
+    static uint16_t GetSECOUNTFieldNumber(zctForm* formTemplate);
+    static bool NeedsACACycle(zccEntity* entity);
+    void ApplySECYCLE(zpError& rError, zccEntity* entity);
+    void IncrementSECOUNT(zpError& rError, zccForm* form, bool notify);
+    void ResetAllSECOUNT(zpError& rError);
+    uint16_t GetAcaCycleCount() const noexcept { return mAcaCycles; }
+    // One pass once nothing is queued: the rows of every entity asking for one; whether a pass started.
+    bool StartAcaCycles();
+    // Logs the cycle's end, zeroes the count and every "SECOUNT".
+    void EndAcaCycles();
+    // Which code sections depend on engine metadata, from every form-set template.
+    QKNMetaDataDependencies* GetMetaDataDependencies() const noexcept { return mMetaDataDependencies.get(); }
     // The change origin calculated writes carry (the event handler, when there is one).
     zccEventTargetBase* GetChangeOrigin() const noexcept { return mChangeOrigin; }
     void SetChangeOrigin(zccEventTargetBase* origin) noexcept { mChangeOrigin = origin; }
@@ -310,6 +350,8 @@ private:
     zccFormSet* NextFormSetWithEntries(const zccFormSet* after) const;
 
     std::unique_ptr<CalcBridge> mBridge;
+    std::unique_ptr<QKNMetaDataDependencies> mMetaDataDependencies;
+    uint16_t mAcaCycles = 0;
     std::vector<std::unique_ptr<zCalcFormSetCodeSections>> mCodeSections;
     std::vector<zCalcCodeSectionCopy*> mEntryLists[2];
     std::vector<zCalcCodeSectionCopy*>* mCurrentList = &mEntryLists[0];

@@ -13,6 +13,17 @@ zAttQknFriendlyNames::~zAttQknFriendlyNames() = default;
 zAttQknDerivedGistDefinitions::~zAttQknDerivedGistDefinitions() = default;
 zAttQknCalcConfig::~zAttQknCalcConfig() = default;
 zAttQknGroupNodes::~zAttQknGroupNodes() = default;
+zAttQknMetaDataDependencies::~zAttQknMetaDataDependencies() = default;
+
+std::string zAttQknMeFDataTypes::ReadAgency(const zctFormSet* formSet)
+{
+    return formSet ? GetMeFFormFamily(*formSet) : std::string();
+}
+
+std::string zAttQknMeFDataTypes::ReadTaxYear(const zctFormSet* formSet)
+{
+    return formSet ? GetFilingYearOfFormSet(*formSet) : std::string();
+}
 
 std::string GetMeFFormFamily(const std::string& formSetID)
 {

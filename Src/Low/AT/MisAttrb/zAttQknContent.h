@@ -20,6 +20,11 @@ class zAttQknMeFDataTypes : public zctAttCompressedString {
 public:
     explicit zAttQknMeFDataTypes(zctFormSet* formSet) : zctAttCompressedString(formSet, 5014) {}
     ~zAttQknMeFDataTypes() override;
+
+    // The engine agency of the form set's id; empty for a form set the engine does not serve.
+    static std::string ReadAgency(const zctFormSet* formSet);
+    // The filing year of the form set's id (ExtractFilingYear); empty without a form set.
+    static std::string ReadTaxYear(const zctFormSet* formSet);
 };
 
 class zAttQknMeFConstants : public zctAttCompressedStringList {
@@ -56,6 +61,13 @@ class zAttQknCalcConfig : public zctAttCompressedString {
 public:
     explicit zAttQknCalcConfig(zctFormSet* formSet) : zctAttCompressedString(formSet, 5025) {}
     ~zAttQknCalcConfig() override;
+};
+
+// Which fields depend on which engine metadata: one XML text.
+class zAttQknMetaDataDependencies : public zctAttCompressedString {
+public:
+    explicit zAttQknMetaDataDependencies(zctFormSet* formSet) : zctAttCompressedString(formSet, 5024) {}
+    ~zAttQknMetaDataDependencies() override;
 };
 
 class zAttQknGroupNodes : public zctAttCompressedStringList {

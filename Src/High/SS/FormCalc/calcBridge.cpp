@@ -1,0 +1,516 @@
+#include "Src/High/SS/FormCalc/calcBridge.h"
+
+#include <chrono>
+#include <exception>
+#include <sstream>
+#include <stdexcept>
+
+#include "Interface/ILogger.h"
+#include "Src/High/CC/CoreCopy/ccEntity.h"
+#include "Src/High/CC/CoreCopy/ccFSet.h"
+#include "Src/High/CC/CoreCopy/ccForm1.h"
+#include "Src/High/QKN/DataModel/VkrBackedDataModel.h"
+#include "Src/High/QKN/Mapping/qknMappingMgr.h"
+#include "Src/High/QKN/Mapping/qknMefCtx.h"
+#include "Src/High/QKN/Mapping/qknVkrCtx.h"
+#include "Src/High/SS/FormCalc/fcCalcQ.h"
+#include "Src/High/SS/FormCalc/vkrCalcEngineConfig.h"
+#include "Src/Low/P/Primary/pExcept.h"
+#include "Src/QKN/CalcEngine/src/CalcEngineMgr.h"
+#include "Src/QKN/DataModel/src/InstancePath.h"
+#include "System/src/ApiBus.h"
+
+namespace Vmo = Velanor::Osk::Vmo;
+using Vmo::Logging::ILogger;
+
+namespace {
+
+const char kThisFile[] = "calcBridge";
+
+ILogger* FindLogger() noexcept
+{
+    try {
+        return Vmo::ApiBus::TryResolve<ILogger>();
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+// Lets the engine read, set, restore and report, never remove or overwrite stored values.
+class CalcDataModelWrapper : public qkn::data::IDataModel {
+public:
+    explicit CalcDataModelWrapper(qkn::data::IDataModel& inner) : mInner(inner) {}
+    using InstanceValues = std::vector<qkn::data::InstanceValue>;
+    using Instances = std::vector<qkn::data::Instance>;
+    using List = qkn::data::MultiCopyInstanceNodeList;
+
+    void SetValues(const InstanceValues& values) override { mInner.SetValues(values); }
+    void SetValues(const InstanceValues& values, const InstanceValues& context,
+                   const qkn::data::InstanceFilter& filter) override
+    {
+        mInner.SetValues(values, context, filter);
+    }
+    void CreateInstances(const InstanceValues& values, const InstanceValues& context) override
+    {
+        mInner.CreateInstances(values, context);
+    }
+    void DeleteValue(const std::string&, const qkn::data::HandlerIds&) override {}
+    void DeleteValue(const std::string&) override {}
+    void DeleteValues(const std::string&, const qkn::data::HandlerIds&) override {}
+    void DeleteValues(const std::string&) override {}
+    qkn::data::InstanceValue GetValue(const std::string& path, const qkn::data::HandlerIds& ids,
+                                      InstanceValues& metadata) override
+    {
+        return mInner.GetValue(path, ids, metadata);
+    }
+    qkn::data::InstanceValue GetValue(const std::string& path) override { return mInner.GetValue(path); }
+    InstanceValues GetValues(const Instances& instances, const qkn::data::HandlerIds& ids, List* list) override
+    {
+        return mInner.GetValues(instances, ids, list);
+    }
+    InstanceValues GetValues(const std::string& path, const qkn::data::HandlerIds& ids, List* list) override
+    {
+        return mInner.GetValues(path, ids, list);
+    }
+    InstanceValues GetValues(const std::string& path, List* list) override { return mInner.GetValues(path, list); }
+    InstanceValues GetInstances(const Instances& instances, const qkn::data::HandlerIds& ids, bool complete,
+                                List* list) override
+    {
+        return mInner.GetInstances(instances, ids, complete, list);
+    }
+    InstanceValues GetInstances(const std::string& path, const qkn::data::HandlerIds& ids, bool complete,
+                                List* list) override
+    {
+        return mInner.GetInstances(path, ids, complete, list);
+    }
+    InstanceValues GetInstances(const std::string& path, List* list) override
+    {
+        return mInner.GetInstances(path, list);
+    }
+    Instances GetPopulatedInstances(const std::string& path) override { return mInner.GetPopulatedInstances(path); }
+    InstanceValues GetMetaDataValues(const std::string& path, const InstanceValues& values,
+                                     const qkn::data::HandlerIds& ids) override
+    {
+        return mInner.GetMetaDataValues(path, values, ids);
+    }
+    void RestoreValue(const InstanceValues& values, const InstanceValues& context) override
+    {
+        mInner.RestoreValue(values, context);
+    }
+    void CreateErrors(const std::vector<qkn::data::ErrorInstance>& errors, const InstanceValues& context,
+                      const qkn::data::InstanceFilter& filter) override
+    {
+        mInner.CreateErrors(errors, context, filter);
+    }
+
+private:
+    qkn::data::IDataModel& mInner;
+};
+
+// The entity's VKR-backed data model with the bridge's contexts for one request.
+class VkrCalcBridgeDataAccess : public CalcBridgeDataAccess {
+public:
+    qkn::data::IDataModel* Begin(zccEntity* entity, const std::string& qknName) override
+    {
+        mModel = qkn::data::VkrBackedDataModel::GetDataModel(entity, qknName);
+        if (mModel == nullptr)
+            return nullptr;
+        mVkr = std::make_unique<qkn::EntityVkrContext>(entity);
+        mPreviousVkr = mModel->GetVkrContext();
+        mModel->SetVkrContext(mVkr.get());
+        mMef = std::make_unique<qkn::InstanceValueListMefContext>(std::vector<qkn::data::InstanceValue>());
+        mPreviousMef = mModel->GetMefContext();
+        mModel->SetMefContext(mMef.get());
+        return mModel;
+    }
+    bool GetReadPaths(const std::string& key, std::vector<std::string>& paths) override
+    {
+        const auto mappings = Mappings(key);
+        for (const qkn::ConcreteMappingBase* mapping : mappings)
+            for (const std::string& path : mapping->GetMefPaths())
+                paths.push_back(path);
+        return !mappings.empty();
+    }
+    bool GetWritePaths(const std::string& key, std::vector<std::string>& paths) override
+    {
+        return GetReadPaths(key, paths);
+    }
+    bool HasOverriddenInstance(const std::string& key) override
+    {
+        qkn::MappingMgr* manager = mModel ? mModel->GetMappingMgr() : nullptr;
+        if (manager == nullptr)
+            return false;
+        const qkn::MappedInstanceValues found =
+            manager->GetMefInstanceValuesForInstanceFormFieldAddress(key, mVkr.get(), mMef.get());
+        for (const qkn::data::InstanceValue& value : found.values)
+            if (value.GetValueAttributes().IsOverridden())
+                return true;
+        return false;
+    }
+    void End() override
+    {
+        if (mModel != nullptr) {
+            mModel->SetMefContext(mPreviousMef);
+            mMef.reset();
+            mModel->SetVkrContext(mPreviousVkr);
+        }
+        mVkr.reset();
+        mModel = nullptr;
+    }
+
+private:
+    std::vector<const qkn::ConcreteMappingBase*> Mappings(const std::string& key) const
+    {
+        qkn::MappingMgr* manager = mModel ? mModel->GetMappingMgr() : nullptr;
+        return manager ? manager->GetMappingsForFormFieldAddress(key)
+                       : std::vector<const qkn::ConcreteMappingBase*>();
+    }
+
+    qkn::data::VkrBackedDataModel* mModel = nullptr;
+    std::unique_ptr<qkn::EntityVkrContext> mVkr;
+    std::unique_ptr<qkn::InstanceValueListMefContext> mMef;
+    qkn::IVkrContext* mPreviousVkr = nullptr;
+    qkn::IMefContext* mPreviousMef = nullptr;
+};
+
+// Restores the model's contexts on every way out of the request.
+struct AccessEnd {
+    CalcBridgeDataAccess* access = nullptr;
+    ~AccessEnd()
+    {
+        if (access != nullptr)
+            access->End();
+    }
+};
+
+int64_t NowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+std::string Trimmed(const char* text, size_t size)
+{
+    std::string s(text, size);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\0'))
+        s.pop_back();
+    return s;
+}
+
+std::string IdText(const zctFormID& id)
+{
+    char buffer[9];
+    id.GetText(buffer);
+    return buffer;
+}
+
+} // namespace
+
+namespace qknLogging {
+
+IQKNLogger::~IQKNLogger() = default;
+
+void BridgeIQKNLoggerToILogger::SetLevel(int32_t level, const std::string& domain)
+{
+    if (level >= 0 && level <= 5)
+        mLogger->SetLevel(level, domain);
+}
+void BridgeIQKNLoggerToILogger::ResetLevel(const std::string& domain) { mLogger->ResetLevel(domain); }
+void BridgeIQKNLoggerToILogger::LogFatal(const std::string& m, const std::string& d) { mLogger->Fatal(m, d); }
+void BridgeIQKNLoggerToILogger::LogError(const std::string& m, const std::string& d) { mLogger->Error(m, d); }
+void BridgeIQKNLoggerToILogger::LogWarn(const std::string& m, const std::string& d) { mLogger->Warn(m, d); }
+void BridgeIQKNLoggerToILogger::LogInfo(const std::string& m, const std::string& d) { mLogger->Info(m, d); }
+void BridgeIQKNLoggerToILogger::LogDebug(const std::string& m, const std::string& d) { mLogger->Debug(m, d); }
+void BridgeIQKNLoggerToILogger::LogTrace(const std::string& m, const std::string& d) { mLogger->Trace(m, d); }
+bool BridgeIQKNLoggerToILogger::IsFatalEnabled(const std::string& d) { return mLogger->IsFatalEnabled(d); }
+bool BridgeIQKNLoggerToILogger::IsErrorEnabled(const std::string& d) { return mLogger->IsErrorEnabled(d); }
+bool BridgeIQKNLoggerToILogger::IsWarnEnabled(const std::string& d) { return mLogger->IsWarnEnabled(d); }
+bool BridgeIQKNLoggerToILogger::IsInfoEnabled(const std::string& d) { return mLogger->IsInfoEnabled(d); }
+bool BridgeIQKNLoggerToILogger::IsDebugEnabled(const std::string& d) { return mLogger->IsDebugEnabled(d); }
+bool BridgeIQKNLoggerToILogger::IsTraceEnabled(const std::string& d) { return mLogger->IsTraceEnabled(d); }
+
+} // namespace qknLogging
+
+CalcBridgeTimingScope::CalcBridgeTimingScope(const std::string& context, const std::string& id)
+    : mContext(context), mId(id)
+{
+    Start(true);
+}
+
+CalcBridgeTimingScope::CalcBridgeTimingScope(const std::string& context) : mContext(context) { Start(false); }
+
+void CalcBridgeTimingScope::Start(bool withId)
+{
+    mLogger = FindLogger();
+    mStartNs = NowNs();
+    if (mLogger == nullptr)
+        return;
+    std::string line = "Start:  context=" + mContext;
+    if (withId)
+        line += " id=" + mId;
+    mLogger->Trace(line, kDomain);
+}
+
+CalcBridgeTimingScope::~CalcBridgeTimingScope()
+{
+    if (mLogger == nullptr)
+        return;
+    const double elapsedMs = double((NowNs() - mStartNs) / 1000000);
+    std::ostringstream line;
+    line << "End:  context=" << mContext;
+    if (!mId.empty())
+        line << " id=" << mId;
+    line << " elapsed_time_ms=" << elapsedMs << "\n";
+    try {
+        mLogger->Trace(line.str(), kDomain);
+    } catch (...) {
+        // A logger failing in a destructor must not end the process.
+    }
+}
+
+CalcBridgeDataAccess::~CalcBridgeDataAccess() = default;
+
+CalcBridge::CalcBridge(zccEntityList* entityList)
+    : mEngineLogger(std::make_unique<qknLogging::NoOpLogger>()), mEntityList(entityList)
+{
+    mLogger = FindLogger();
+    try {
+        InitCalcEngine();
+    } catch (const Vmo::ComponentFrameworkException& e) {
+        LogError("Calc engine not created, code " + std::to_string(e.GetErrorCode()) + ": " + e.Describe());
+        mEngine = nullptr;
+    } catch (const std::exception& e) {
+        LogError(std::string("Calc engine not created, code 12000: ") + e.what());
+        mEngine = nullptr;
+    } catch (...) {
+        LogError("Calc engine not created, code 4: unknown exception");
+        mEngine = nullptr;
+    }
+}
+
+CalcBridge::~CalcBridge()
+{
+    if (mProviderRegisteredHere) {
+        // Only our own registration goes; one that replaced it belongs to someone else.
+        auto* registered = Vmo::ApiBus::TryResolve<qkn::SharedLibFilenameProvider>();
+        if (registered == mProvider)
+            delete Vmo::ApiBus::Unregister<qkn::SharedLibFilenameProvider>();
+        else
+            delete mProvider;
+    }
+    qkn::CalcEngineMgr::DestroyInstance();
+}
+
+void CalcBridge::LogError(const std::string& message) const
+{
+    if (mLogger != nullptr)
+        mLogger->Error(message, std::string());
+}
+
+void CalcBridge::InitCalcEngine()
+{
+    qkn::CalcEngineMgr::DestroyInstance();
+    if (Vmo::ApiBus::TryResolve<qkn::SharedLibFilenameProvider>() == nullptr) {
+        auto provider = std::make_unique<vkrSharedLibFilenameProvider>();
+        Vmo::ApiBus::Register<qkn::SharedLibFilenameProvider>(provider.get());
+        mProvider = provider.release();
+        mProviderRegisteredHere = true;
+    }
+    vkrCalcEngineConfig config(mEntityList ? mEntityList->GetFormSetTemplateList() : nullptr);
+    if (mLogger != nullptr)
+        mEngineLogger = std::make_unique<qknLogging::BridgeIQKNLoggerToILogger>(mLogger);
+    auto uuids = std::make_shared<UUIDGenerator::GenerateUUUID>();
+    // The only shared-memory manager initialises here and does nothing around the creation.
+    // Templates without engine content say nothing here.
+    const bool say = mLogger != nullptr && config.HasContent();
+    if (say)
+        mLogger->Debug("Initing Calcs using SharedMemory.", std::string());
+    mEngine = qkn::CalcEngineMgr::CreateInstance(config, mEngineLogger.get(), uuids);
+    if (say)
+        mLogger->Debug("Finished Initing Calcs using SharedMemory.", std::string());
+}
+
+void CalcBridge::AddExternalCodeRead(const std::string& key) { mReads.insert(key); }
+
+void CalcBridge::AddExternalCodeWrite(const std::string& key)
+{
+    mLogger = FindLogger();
+    if (mLogger != nullptr)
+        mLogger->Trace("External Writes: ", std::string());
+    mWrites.insert(key);
+}
+
+void CalcBridge::AddExternalCodeError(const std::string& key)
+{
+    mLogger = FindLogger();
+    if (mLogger != nullptr)
+        mLogger->Trace("External Errors: ", std::string());
+    mErrors.insert(key);
+}
+
+void CalcBridge::RequestExternalCode(const std::string&) { mRequested = true; }
+
+void CalcBridge::EndTransaction()
+{
+    mAgency.clear();
+    mReads.clear();
+    mWrites.clear();
+    mErrors.clear();
+    mRequested = false;
+}
+
+zpError CalcBridge::ExecuteTransaction(zccFormSet* formSet)
+{
+    zpError result(0);
+    try {
+        // A section that asked nothing of the engine succeeds, engine or none.
+        if (mRequested) {
+            if (mEngine == nullptr) {
+                LogError("The Calc Engine has not been created. Cannot execute virtual code section.\n");
+                zpExceptionBase(15, kThisFile, __LINE__, true).Throw();
+            }
+            if (formSet == nullptr)
+                zpExceptionBase(15, kThisFile, __LINE__, true).Throw();
+            zccEntity* entity = formSet->GetEntity();
+            const std::string qknName = zCalcQknName(formSet);
+            VkrCalcBridgeDataAccess vkrAccess;
+            auto* access = Vmo::ApiBus::TryResolve<CalcBridgeDataAccess>();
+            if (access == nullptr)
+                access = &vkrAccess;
+            AccessEnd end;
+            qkn::data::IDataModel* model = access->Begin(entity, qknName);
+            end.access = access;
+            if (model == nullptr)
+                zpExceptionBase(15, kThisFile, __LINE__, true).Throw();
+
+            std::string missing;
+            KeySet r, w, o;
+            for (const std::string& key : mReads) {
+                std::vector<std::string> paths;
+                if (!access->GetReadPaths(key, paths))
+                    missing += "Missing mapping for ExternalCodeReads: " + key + "\n";
+                r.insert(paths.begin(), paths.end());
+            }
+            for (const std::string& key : mWrites) {
+                std::vector<std::string> paths;
+                if (!access->GetWritePaths(key, paths))
+                    missing += "Missing mapping for ExternalCodeWrites: " + key + "\n";
+                const bool overridden = !paths.empty() && access->HasOverriddenInstance(key);
+                w.insert(paths.begin(), paths.end());
+                if (overridden)
+                    o.insert(paths.begin(), paths.end());
+            }
+            w.insert(mErrors.begin(), mErrors.end());
+            if (!missing.empty())
+                throw std::runtime_error(missing);
+            const IterationIndexes indexes = BuildIterationIndexes();
+            CalcDataModelWrapper wrapper(*model);
+            std::string output;
+            int32_t outputCount = 0;
+            const int32_t code = mEngine->Execute(mAgency, wrapper, "calc", "http://localhost/params?topic=", r,
+                                                  w, o, indexes, output, outputCount, mTaxYear);
+            if (code != 0) {
+                result = zpError(zpExceptionBase(12004, kThisFile, __LINE__, true));
+                LogError("CalcBridge::ExecuteTransaction - Error code returned by the Calc Engine Manager: " +
+                         std::to_string(code));
+            }
+        }
+    } catch (const Vmo::ComponentFrameworkException& e) {
+        const std::string message = std::string("Caught ComponentFrameworkException in ExecuteTransaction:\n") +
+                                    e.Describe();
+        LogError(message);
+        const int32_t code = e.GetErrorCode();
+        result = zpError(zpExceptionBase(code != 0 ? code : 22, kThisFile, __LINE__, true));
+        result.AddContext(zpCStringContext(kThisFile, __LINE__, message.c_str()));
+    } catch (const std::exception& e) {
+        const std::string message = std::string("Caught std::exception in ExecuteTransaction: ") + e.what() + ". ";
+        LogError(message);
+        result = zpError(zpExceptionBase(21, kThisFile, __LINE__, true));
+        result.AddContext(zpCStringContext(kThisFile, __LINE__, message.c_str()));
+    } catch (...) {
+        const char* message = "Caught unknown exception in ExecuteTransaction.";
+        LogError(message);
+        result = zpError(zpExceptionBase(22, kThisFile, __LINE__, true));
+        result.AddContext(zpCStringContext(kThisFile, __LINE__, message));
+    }
+    (void)Vmo::ApiBus::Unregister<qkn::data::IDataModel>();
+    return result;
+}
+
+CalcBridge::IterationIndexes CalcBridge::BuildIterationIndexes()
+{
+    IterationIndexes indexes;
+    zCalcQueue* queue = zCalcQueue::GetCurrent();
+    zccForm* form = queue ? queue->GetRunningForm() : nullptr;
+    if (form == nullptr)
+        return indexes;
+    const std::string qknName = zCalcQknName(form->GetFormSet());
+    const std::string formPath = zCalcFormatFieldKey(qknName, zCalcFormChain(form), std::string());
+    const std::string setPath = qknName + "$";
+    for (const std::string& text : {formPath, setPath}) {
+        const auto pieces = qkn::SplitAtAnyOf(text, "$:.!");
+        for (const auto& [position, index] : qkn::ExtractBracketIndexes(pieces))
+            indexes[int32_t(position)].push_back(index);
+    }
+    return indexes;
+}
+
+CalcBridgeTransaction::CalcBridgeTransaction(CalcBridge* bridge, const std::string& agency,
+                                             const std::string& taxYear)
+    : mBridge(bridge)
+{
+    if (mBridge != nullptr) {
+        mBridge->SetTaxYear(taxYear);
+        mBridge->SetAgency(agency);
+    }
+}
+
+CalcBridgeTransaction::~CalcBridgeTransaction()
+{
+    if (mBridge != nullptr)
+        mBridge->EndTransaction();
+}
+
+zpError CalcBridgeTransaction::Execute(zccFormSet* formSet)
+{
+    return mBridge != nullptr ? mBridge->ExecuteTransaction(formSet) : zpError(0);
+}
+
+std::vector<zccForm*> zCalcFormChain(zccForm* form)
+{
+    std::vector<zccForm*> chain;
+    for (zccForm* f = form; f != nullptr; f = f->GetParentForm())
+        chain.insert(chain.begin(), f);
+    return chain;
+}
+
+std::string zCalcQknName(zccFormSet* formSet)
+{
+    if (formSet == nullptr)
+        return {};
+    try {
+        const zpString& name = formSet->GetTemplateString18();
+        const char* text = name.GetText();
+        return text ? Trimmed(text, std::char_traits<char>::length(text)) : std::string();
+    } catch (const Vmo::ComponentFrameworkException&) {
+        // A template without a string list names no QKN form set.
+        return {};
+    }
+}
+
+std::string zCalcFormatFieldKey(const std::string& qknName, const std::vector<zccForm*>& chain,
+                                const std::string& fieldID)
+{
+    std::string key = qknName + "$";
+    for (size_t i = 0; i < chain.size(); ++i) {
+        if (i > 0)
+            key += ":";
+        key += IdText(chain[i]->GetFormID());
+        if (chain[i]->GetCopyNumber() > 0)
+            key += "[" + std::to_string(chain[i]->GetCopyNumber()) + "]";
+    }
+    if (!fieldID.empty())
+        key += "." + fieldID;
+    return key;
+}
