@@ -12,28 +12,16 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <random>
 #include <set>
 #include <string>
 #include <vector>
+
+#include "Src/QKN/CalcEngine/src/UUIDGenerator.h"
 
 namespace qknLogging {
 class IQKNLogger;
 }
 
-namespace UUIDGenerator {
-
-// New version 4 identifiers, 8-4-4-4-12 lower-case hexadecimal digits; seeded on first use.
-class GenerateUUUID {
-public:
-    std::string operator()();
-
-private:
-    bool mSeeded = false;
-    std::shared_ptr<std::mt19937_64> mEngine = std::make_shared<std::mt19937_64>();
-};
-
-} // namespace UUIDGenerator
 
 namespace qkn {
 
