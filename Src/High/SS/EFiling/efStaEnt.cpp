@@ -1,5 +1,7 @@
 #include "Src/High/SS/EFiling/efStaEnt.h"
 
+#include <strings.h>
+
 #include <cstring>
 #include <ctime>
 #include <memory>
@@ -7,7 +9,6 @@
 
 #include "Src/High/CC/CoreCopy/ccEntity.h"
 #include "Src/High/SS/EFiling/efStaMgr.h"
-#include "Src/High/SS/EFiling/zefWrapperRequestListFactory.h"
 #include "Src/Low/P/OSFS/osStream.h"
 #include "Src/Low/P/OSFS/osStrmP.h"
 #include "Src/Low/P/Primary/pErrMake.h"
@@ -34,9 +35,9 @@ zpError NoStatus(uint32_t line) { return zpCodedError(zefEntityStatus::kErrNoSta
 // The form set's own class id, read from its class-id field; 0 when empty.
 uint16_t OwnClassID(zpError& rError, zccEntity* entity, const zpString& name)
 {
-    zpString text;
-    zefWrapperRequestListFactory::GetOVTClassIDText(rError, entity, name, text);
-    return text.ToUShort();
+    uint16_t id = 0;
+    zefStatusMgr::GetOVTClassID(rError, entity, name, id);
+    return id;
 }
 
 }  // namespace
@@ -209,7 +210,10 @@ zpError zefEntityStatus::CopyStatusRepliesForFormSet(zpError& rError, const zpSt
 {
     return CopyChosen(
         rError, mHistory, out,
-        [&name](const zefOVTReply& r) { return r.mReplyKind != zefOVTReply::kCSM && r.GetFormSet() == name; },
+        // The server may spell the id in other letter case.
+        [&name](const zefOVTReply& r) {
+            return r.mReplyKind != zefOVTReply::kCSM && ::strcasecmp(r.GetFormSet().GetText(), name.GetText()) == 0;
+        },
         kErrNoStatus);
 }
 

@@ -38,6 +38,8 @@
 static const char kThisFile[] = "efStaMgr";
 // What a template reports for an attribute it does not have.
 static constexpr Error_t_t kAttributeMissing = 202;
+// What a form set reports for a form it does not hold.
+static constexpr Error_t_t kFormMissing = 501;
 
 namespace {
 
@@ -425,6 +427,11 @@ zpError zefStatusMgr::GetOVTClassID(zpError& rError, zccEntity* entity, const zp
 {
     zpString text;
     zefWrapperRequestListFactory::GetOVTClassIDText(rError, entity, id, text);
+    // A form set whose class-id form was never made has an empty class.
+    if (rError.GetCode() == kFormMissing) {
+        rError = zpError(0);
+        text.Clear();
+    }
     out = text.ToUShort();
     return rError;
 }
@@ -876,7 +883,7 @@ zpError zefStatusMgr::RefreshFormSet(zpError& rError, zccEntity* entity, zccForm
                     rejects.GetColumnAddress(rError, c, cellForm, cellField);
                     Raise(rError);
                     zccValueLoader loader(formSet);
-                    loader.SetFieldText(rError, cellForm, cellField, texts[c], uint16_t(row - 1), 0, 0);
+                    loader.SetFieldText(rError, cellForm, cellField, texts[c], row, 0, 0);
                     Raise(rError);
                 }
                 ++row;
@@ -913,11 +920,9 @@ zpError zefStatusMgr::AddReplyToEntity(zpError& rError, zccEntity* entity, zefOV
         return rError = Coded(kErrNoEntityStatus, __LINE__, "no filing status");
     if (owned) {
         if (owned->mClassID == 0) {
-            zpString text;
             zpError read(0);
-            zefWrapperRequestListFactory::GetOVTClassIDText(read, entity, owned->GetFormSet(), text);
+            owned->mClassID = ClassOf(read, entity, owned->GetFormSet());
             Raise(read);
-            owned->mClassID = text.ToUShort();
         }
         zccFormSet* formSet = FindFormSet(entity, owned->GetFormSet());
         if (formSet != nullptr && IsFederal(formSet) &&

@@ -3,8 +3,9 @@
 //
 //   FED/SUM     EFILE (the e-file box), CLASS, EIN, STATUS, XMIT, DCN, ACC,
 //               POSTMK, CSM, ACK, VENDOR, FEE, EXPM (extension postmark)
-//   FED/STATES  the state assignment table ST: KEY, ACC3, STAT10, XMIT13,
-//               A1ST31, A1XM32, A1AC33, A2ST35, A2XM36, A2AC37
+//   FED/STATES  the state assignment table ST: KEY, ACC3, ACC5, ACC8, STAT10-12,
+//               XMIT13-15, and the amendments' named columns A1ST31, A1XM32,
+//               A1AC33, A2ST35, A2XM36, A2AC37
 //   FED/REJ     the reject table RJ of ten columns R0-R9, three rows
 //   ST/CAF      EFILE, CLASS, ACC, POSTMK, DCN
 //   ST/SEFPAYMT the payment table STATEEF: SEF, STTRDATE, EFECLASS
@@ -46,17 +47,23 @@ inline std::string StatusTemplates()
            <efAddress id="4183" form="SUM" field="ACC"/>
            <address id="4248" form="SUM" field="POSTMK"/>
            <address id="4242" form="SUM" field="CSM"/>
-           <namedAddresses id="4195"><address form="SUM" field="ACK" name="1OVTACKTIME"/></namedAddresses>
+           <namedAddresses id="4195"><address form="SUM" field="ACK" name="1OVTACKTIME"/>
+               <address form="STATES" field="A1ST31" name="1EF_AMEND1_STATUS"/>
+               <address form="STATES" field="A1XM32" name="1EF_AMEND1_TRANSMITDATE"/>
+               <address form="STATES" field="A1AC33" name="1EF_AMEND1_ACCEPTDATE"/>
+               <address form="STATES" field="A2ST35" name="1EF_AMEND2_STATUS"/>
+               <address form="STATES" field="A2XM36" name="1EF_AMEND2_TRANSMITDATE"/>
+               <address form="STATES" field="A2AC37" name="1EF_AMEND2_ACCEPTDATE"/></namedAddresses>
            <efAddressList id="4254"><address entry="45" form="SUM" field="VENDOR"/>
                                     <address entry="46" form="SUM" field="FEE"/></efAddressList>
            <efAddressList id="4258"><address entry="0" form="SUM" field="XMIT"/>
                                     <address entry="19" form="SUM" field="EXPM"/></efAddressList>
            <efAddressList id="4266"><address form="STATES" field="ST"/><address form="STATES" field="KEY"/>
                <address entry="3" form="STATES" field="ACC3"/><address entry="10" form="STATES" field="STAT10"/>
-               <address entry="13" form="STATES" field="XMIT13"/><address entry="31" form="STATES" field="A1ST31"/>
-               <address entry="32" form="STATES" field="A1XM32"/><address entry="33" form="STATES" field="A1AC33"/>
-               <address entry="35" form="STATES" field="A2ST35"/><address entry="36" form="STATES" field="A2XM36"/>
-               <address entry="37" form="STATES" field="A2AC37"/></efAddressList>
+               <address entry="5" form="STATES" field="ACC5"/><address entry="8" form="STATES" field="ACC8"/>
+               <address entry="11" form="STATES" field="STAT11"/><address entry="12" form="STATES" field="STAT12"/>
+               <address entry="13" form="STATES" field="XMIT13"/><address entry="14" form="STATES" field="XMIT14"/>
+               <address entry="15" form="STATES" field="XMIT15"/></efAddressList>
            <addressList id="4241"><address form="REJ" field="R0"/><address form="REJ" field="R1"/>
                <address form="REJ" field="R2"/><address form="REJ" field="R3"/><address form="REJ" field="R4"/>
                <address form="REJ" field="R5"/><address form="REJ" field="R6"/><address form="REJ" field="R7"/>
@@ -78,9 +85,9 @@ inline std::string StatusTemplates()
                  "copyType=\"1\"") +
         FormHome(3, "STATES", "FED", 2, 1,
                  TextFields({"KEY", "ACC3", "STAT10", "XMIT13", "A1ST31", "A1XM32", "A1AC33", "A2ST35", "A2XM36",
-                             "A2AC37"},
+                             "A2AC37", "ACC5", "ACC8", "STAT11", "STAT12", "XMIT14", "XMIT15"},
                             true) +
-                     R"(<tables id="2000"><table id="ST" first="1" last="10" rows="5" label="1"/></tables>
+                     R"(<tables id="2000"><table id="ST" first="1" last="16" rows="5" label="1"/></tables>
                         <words id="1510">1 1</words>)" +
                      table,
                  "copyType=\"1\"") +
