@@ -420,4 +420,80 @@ TEST_F(StatusManager, TheTaxpayerKeyIsTheFederalIdentificationNumberLettersAndDi
     EXPECT_STREQ(key.GetText(), "123456789");
 }
 
+// ---- updating from a status text ----
+
+TEST_F(StatusManager, AStatusTextIsReadBackIntoRecords)
+{
+    const zpString text = eftest::StatusText({{"FED", "123456789", 250, 4, "Accepted", "DCN12345678901", "03/09/2026"},
+                                              {"ST", "", 251, 2, "Rejected"}});
+    zefStatusMgr::ReplyList replies(true);
+    zpError err(0);
+    ASSERT_TRUE(zefStatusMgr::ReadStatusText(err, text, replies).IsOK()) << fvtest::ErrorText(err);
+    ASSERT_EQ(replies.GetCount(), 2);
+    EXPECT_EQ(replies.GetAt(0)->GetFormSet(), "FED");
+    EXPECT_EQ(replies.GetAt(0)->GetDCN(), "DCN12345678901");
+    EXPECT_TRUE(replies.GetAt(0)->IsAcceptance());
+    EXPECT_EQ(replies.GetAt(0)->GetAuthorityDate().GetJulianDay(), Day(3, 9, 2026).GetJulianDay());
+    EXPECT_TRUE(replies.GetAt(1)->GetSSN().IsEmpty());
+    replies.DeleteAll();
+    // A damaged reply set is no record.
+    EXPECT_NE(zefStatusMgr::ReadStatusText(err, zpString("[1][NO][1][1][NO]0garbage"), replies).GetCode(), 0);
+    EXPECT_EQ(replies.GetCount(), 0);
+}
+
+TEST_F(StatusManager, UpdatingAppliesTheFederalTaxpayersRepliesAndRefreshesTheForms)
+{
+    Put(mFed, "SUM", "EIN", "12-3456789");
+    zpError err(0);
+    zefStatusMgr::AddReplyToEntity(err, Entity(), MakeReply(zefOVTReply::kStatus, "FED", 0));
+    ASSERT_EQ(Status()->GetHistory().GetCount(), 1);
+    const zpString text = eftest::StatusText({{"FED", "123456789", 250, 4, "Accepted", "DCN12345678901", "03/09/2026"},
+                                              {"FED", "999999999", 250, 2, "Someone else"}});
+    uint16_t flag = 7, code = 7;
+    zpString message("old");
+    ASSERT_TRUE(zefStatusMgr::UpdateStatus(err, Entity(), text, flag, message, &code).IsOK())
+        << fvtest::ErrorText(err);
+    EXPECT_EQ(flag, 0);
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(message.IsEmpty());
+    // The earlier reply was archived; the taxpayer's one recorded.
+    EXPECT_EQ(Status()->GetArchive().GetCount(), 1);
+    EXPECT_EQ(Status()->GetHistory().GetCount(), 1);
+    EXPECT_EQ(Get(mFed, "SUM", "STATUS"), "2");
+    EXPECT_EQ(Get(mFed, "SUM", "DCN"), "DCN12345678901");
+    EXPECT_EQ(Get(mFed, "SUM", "ACC"), "03/09/2026");
+}
+
+TEST_F(StatusManager, ABusyServerArchivesAndRecordsNothing)
+{
+    zpError err(0);
+    zefStatusMgr::AddReplyToEntity(err, Entity(), MakeReply(zefOVTReply::kStatus, "FED", 0));
+    const zpString text = eftest::StatusText({{"FED", "", 504, 0, "Try later"}});
+    uint16_t flag = 0, code = 0;
+    zpString message;
+    ASSERT_TRUE(zefStatusMgr::UpdateStatus(err, Entity(), text, flag, message, &code).IsOK());
+    EXPECT_EQ(flag, 1);
+    EXPECT_EQ(code, 504);
+    EXPECT_STREQ(message.GetText(), "Try later\n");
+    EXPECT_EQ(Status()->GetHistory().GetCount(), 0);
+    EXPECT_EQ(Status()->GetArchive().GetCount(), 1);
+    EXPECT_EQ(Get(mFed, "SUM", "STATUS"), "1");
+}
+
+TEST_F(StatusManager, MoreRejectsThanTableRowsStopTheRefreshWithError5)
+{
+    zefStatusMgr::ReplyList replies(true);
+    zefOVTReply* reply = MakeReply(zefOVTReply::kStatus, "FED", 0, 1, 2, "Rejected");
+    for (const char* tag : {"a", "b", "c", "d"})
+        eftest::AddReject(*reply, tag);
+    replies.Add(reply);
+    ASSERT_TRUE(Apply(replies, "").IsOK());
+    replies.DeleteAll();
+    zpError err(0);
+    EXPECT_EQ(zefStatusMgr::RefreshFormSet(err, Entity(), mFed).GetCode(), 5);
+    // The table's three rows hold the first three; none is written past them.
+    EXPECT_EQ(Get(mFed, "REJ", "R6", 3), "cE");
+    EXPECT_EQ(Get(mFed, "REJ", "R6", 4), "");
+}
+
 }  // namespace

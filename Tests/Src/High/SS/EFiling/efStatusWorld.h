@@ -11,6 +11,8 @@
 //   ST/SEFPAYMT the payment table STATEEF: SEF, STTRDATE, EFECLASS
 #pragma once
 
+#include <cstring>
+#include <initializer_list>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -20,6 +22,9 @@
 #include "Src/High/CC/CoreIO/ccValue.h"
 #include "Src/High/SS/EFConv/efEntCvL.h"
 #include "Src/High/SS/EFiling/efStaMgr.h"
+#include "Src/High/SS/EFiling/zovtReplyFactory.h"
+#include "Src/High/SS/EFiling/zovtStatusReply.h"
+#include "Tests/Src/High/SS/EFiling/ovtTestSupport.h"
 #include "Src/Low/CT/CoreTmpl/ctFSLst.h"
 #include "Tests/Src/High/CC/CoreCopy/ccWorldFixture.h"
 #include "Tests/Src/High/SS/EFConv/efWorld.h"
@@ -182,6 +187,53 @@ inline void AddReject(zefOVTReply& reply, const std::string& tag)
     reply.AddReject(ignored, t("E"), t("F"), t("C"), t("D"), t("FT"), t("DT"), t("ED"), t("SO"), t("PD"), t("PF"),
                     t("OC"), t("TY"));
     reply.SetRejectCount(uint16_t(reply.GetRejectCount() + 1));
+}
+
+// One status reply of a status text.
+struct StatusSpec {
+    const char* formSet;
+    const char* ssn;
+    uint16_t code = 250;
+    int32_t codeType = 4;
+    const char* text = "Accepted";
+    const char* dcn = "";
+    const char* date = "";
+    uint16_t classID = 0;
+};
+
+// A reply set of status replies, as the server sends it, written by the reply-set writer.
+inline zpString StatusText(std::initializer_list<StatusSpec> specs, uint16_t contingency = 0)
+{
+    zovtReply* first = nullptr;
+    zovtReply* last = nullptr;
+    for (const StatusSpec& spec : specs) {
+        auto* reply = new zovtStatusReply();
+        uint16_t status = 0;
+        reply->SetSSN(spec.ssn);
+        reply->SetFormset(spec.formSet);
+        reply->SetDCNDLN(spec.dcn);
+        reply->SetReplyCode(spec.code);
+        reply->SetReplyCodeType(spec.codeType);
+        reply->SetClassID(spec.classID);
+        reply->SetReplyString(spec.text, int32_t(std::strlen(spec.text)), &status);
+        if (*spec.date)
+            reply->SetTaxAuthDate(spec.date, int32_t(std::strlen(spec.date)), &status);
+        if (last != nullptr)
+            last->SetNext(reply);
+        else
+            first = reply;
+        last = reply;
+    }
+    zovtReplyFactory factory;
+    factory.SetTotalReplyCount(uint16_t(specs.size()));
+    factory.SetFileBasedContingencyMode(contingency);
+    ovttest::SinkIO sink;
+    uint16_t status = 0;
+    EXPECT_TRUE(factory.WriteReplySet(&sink, first, false, false, &status)) << status;
+    zovtReplyFactory::DeleteReplies(first);
+    zpString text;
+    text.Assign(sink.mText.c_str(), uint32_t(sink.mText.size()));
+    return text;
 }
 
 inline zpDate Day(uint16_t month, uint16_t day, uint16_t year)
