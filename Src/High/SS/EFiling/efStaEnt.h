@@ -16,6 +16,15 @@
 
 class zccEntity;
 
+// A reply list that deletes its replies with itself.
+class zefOwnedReplyList : public zpTArrayList<zefOVTReply> {
+public:
+    zefOwnedReplyList() : zpTArrayList<zefOVTReply>(true) {}
+    ~zefOwnedReplyList() override { DeleteAll(); }
+    zefOwnedReplyList(const zefOwnedReplyList&) = delete;
+    zefOwnedReplyList& operator=(const zefOwnedReplyList&) = delete;
+};
+
 class zefEntityStatus : public zccPersistentBase {
 public:
     using ReplyList = zpTArrayList<zefOVTReply>;

@@ -85,6 +85,18 @@ void Warn(const zpError& error, const zpString& formSetId, const zctFormID& fiel
                      "EFile.Diagnostics");
 }
 
+// A status write the manager does not report (the form set's own fields or its state row).
+void WarnStatus(const zpError& error, const zpString& formSetId, const char* what)
+{
+    if (error.IsOK())
+        return;
+    namespace Vmo = Velanor::Osk::Vmo;
+    if (auto* logger = Vmo::ApiBus::TryResolve<Vmo::Logging::ILogger>(std::string()))
+        logger->Warn("e-file status: the " + std::string(what) + " of form set " + formSetId.GetText() +
+                         " could not be written (code " + std::to_string(error.GetCode()) + ")",
+                     "EFile.Diagnostics");
+}
+
 zccFormSet* FindFormSet(zccEntity* entity, const zpString& id)
 {
     auto* formSet = entity != nullptr ? dynamic_cast<zccFormSet*>(entity->FindFormSetByID(id)) : nullptr;
@@ -301,7 +313,7 @@ zpError zefStatusMgr::GetCSMReplies(zpError& rError, zccEntity* entity, ReplyLis
         return zpError(0);
     };
     if (includeArchived != 0) {
-        ReplyList archived(true);
+        zefOwnedReplyList archived;
         zpError ignored(0);
         status->CopyArchivedReplies(ignored, archived);
         zpError taken = take(archived, true);
@@ -309,7 +321,7 @@ zpError zefStatusMgr::GetCSMReplies(zpError& rError, zccEntity* entity, ReplyLis
         if (taken.IsError())
             return rError = taken;
     }
-    ReplyList current(true);
+    zefOwnedReplyList current;
     zpError ignored(0);
     status->CopyCSMReplies(ignored, current);
     zpError taken = take(current, false);
@@ -319,6 +331,19 @@ zpError zefStatusMgr::GetCSMReplies(zpError& rError, zccEntity* entity, ReplyLis
     if (out.IsEmpty())
         rError = Coded(kErrNoCSMReply, __LINE__, "no CSM reply");
     return rError;
+}
+
+uint16_t zefStatusMgr::HasArchivedCSMReply(zpError& rError, zccEntity* entity)
+{
+    zefOwnedReplyList archived;
+    if (GetArchivedReplies(rError, entity, archived).IsError())
+        return 0;
+    uint16_t found = 0;
+    for (uint16_t i = 0; i < archived.GetCount() && found == 0; ++i)
+        if (const zefOVTReply* reply = archived.GetAt(i); reply != nullptr && reply->mReplyKind == zefOVTReply::kCSM)
+            found = 1;
+    archived.DeleteAll();
+    return found;
 }
 
 zpError zefStatusMgr::GetLastUpdateText(zpError& rError, zccEntity* entity, zpString& out)
@@ -409,6 +434,29 @@ uint16_t zefStatusMgr::HasFederalStatus(zpError& rError, zccEntity* entity)
         return 0;
     const uint32_t code = GetFormSetStatusCode(rError, entity, federal->GetName());
     return rError.IsOK() && code != 0 ? 1 : 0;
+}
+
+uint16_t zefStatusMgr::FindStateWithStatus(zpError& rError, zccEntity* entity, zpString* out)
+{
+    rError = zpError(0);
+    if (entity == nullptr)
+        return 0;
+    zccFormSetInfoList list;
+    entity->BuildFormSetInfoList(rError, list);
+    if (rError.IsError())
+        return 0;
+    for (uint16_t i = 0; i < list.CountKindBit1(); ++i) {
+        zccFormSetInfo* state = list.GetNthKindBit1(i);
+        if (state == nullptr)
+            continue;
+        const uint32_t code = GetFormSetStatusCode(rError, entity, state->GetName());
+        if (rError.IsOK() && code != 0) {
+            if (out != nullptr)
+                *out = state->GetName();
+            return 1;
+        }
+    }
+    return 0;
 }
 
 uint16_t zefStatusMgr::HasFilingStatus(zpError& rError, zccEntity* entity, uint16_t ignoreTransmitted)
@@ -804,7 +852,7 @@ zpError zefStatusMgr::RefreshFormSet(zpError& rError, zccEntity* entity, zccForm
         if (amended != nullptr && !federal)
             Raise(SetStateTableStatus(rError, entity, id, Decimal(static_cast<long>(amended->mStatus)), 0, 0, 1));
         if (federal) {
-            ReplyList csm(true);
+            zefOwnedReplyList csm;
             zpError ignored(0);
             GetCSMReplies(ignored, entity, csm, 1);
             const zpString count = Decimal(csm.GetCount());
@@ -817,7 +865,7 @@ zpError zefStatusMgr::RefreshFormSet(zpError& rError, zccEntity* entity, zccForm
                 Raise(SetFieldText(rError, formSet, count, form, field));
             }
         }
-        ReplyList replies(true);
+        zefOwnedReplyList replies;
         zpError ignored(0);
         GetFormSetReplies(ignored, entity, id, replies);
         zefAttFilingRejectStatus rejects(formSet->GetFormSetTemplate());
@@ -857,6 +905,7 @@ zpError zefStatusMgr::RefreshFormSet(zpError& rError, zccEntity* entity, zccForm
                 ::strcasecmp(reply->GetFormSet().GetText(), id.GetText()) == 0) {
                 zpError quiet(0);
                 SetPostmark(quiet, entity, id, reply->GetPostmark());
+                WarnStatus(quiet, id, "postmark");
                 zctFieldAddress ack;
                 if (federal && reply->IsAcceptance() &&
                     zAttNamedFieldAddressList::LookupByContext(formSet->GetFormSetTemplate(), "EF", "OVTACKTime", ack)) {
@@ -998,16 +1047,17 @@ zpError zefStatusMgr::ApplyStatusReplies(zpError& rError, zccEntity* entity, con
                     const zefOVTReply* reply = replies.GetAt(j);
                     named = reply != nullptr && reply->MatchesSSN(taxpayer) && reply->GetFormSet() == s->mName;
                 }
-                zpError ignored(0);
+                zpError written(0);
                 if (!named) {
                     s->mStatus = 0;
                     s->mDCN.Clear();
                     s->mAcceptedDate = zpDate(0);
                     if (!s->mName.IsEmpty())
-                        SetFilingStatus(ignored, entity, s->mName, 0, s->mClassID);
+                        SetFilingStatus(written, entity, s->mName, 0, s->mClassID);
                 } else if (s->mStatus == zefFSTStatus::kTransmitted) {
-                    SetFilingStatus(ignored, entity, s->mName, 0, s->mClassID);
+                    SetFilingStatus(written, entity, s->mName, 0, s->mClassID);
                 }
+                WarnStatus(written, s->mName, "cleared status");
             }
         }
         if (matches == 0)
@@ -1185,8 +1235,14 @@ zpError zefStatusMgr::ApplyResponse(zpError& rError, zccEntity* entity, const zp
         if (reply->mReplyKind == zefOVTReply::kSubmitTax || reply->mReplyKind == zefOVTReply::kStatus)
             SetFilingStatus(ignored, entity, id, status, classID);
         auto* copy = new (std::nothrow) zefOVTReply(*reply);
-        if (copy != nullptr)
-            AddReplyToEntity(ignored, entity, copy);
+        // A failure to record one reply is reported, not thrown at the caller.
+        try {
+            if (copy != nullptr)
+                AddReplyToEntity(ignored, entity, copy);
+        } catch (const zpExceptionBase& raised) {
+            accepted = 0;
+            return rError = FromException(raised, id, __LINE__);
+        }
     }
     return rError = zpError(0);
 }
@@ -1249,7 +1305,8 @@ zpError zefStatusMgr::ReadStatusText(zpError& rError, const zpString& text, Repl
         reply = next;
     }
     zpError merged(0);
-    Raise(MergeFederalReplies(merged, out));
+    if (MergeFederalReplies(merged, out).IsError() && rError.IsOK())
+        rError = merged;
     return rError;
 }
 
@@ -1314,7 +1371,7 @@ zpError zefStatusMgr::UpdateStatus(zpError& rError, zccEntity* entity, const zpS
         *code = 0;
     if (ArchiveReplies(rError, entity).IsError())
         return rError;
-    ReplyList replies(true);
+    zefOwnedReplyList replies;
     try {
         if (ReadStatusText(rError, text, replies).IsOK()) {
             for (uint16_t i = 0; i < replies.GetCount(); ++i) {
@@ -1346,7 +1403,7 @@ zpError zefStatusMgr::UpdateStatus(zpError& rError, zccEntity* entity, const zpS
 zpError zefStatusMgr::ApplyStatusText(zpError& rError, zccEntity* entity, const zpString& text,
                                       const zpString& taxpayer)
 {
-    ReplyList replies(true);
+    zefOwnedReplyList replies;
     try {
         if (ReadStatusText(rError, text, replies).IsOK())
             ApplyStatusReplies(rError, entity, replies, taxpayer);
@@ -1360,7 +1417,7 @@ zpError zefStatusMgr::ApplyStatusText(zpError& rError, zccEntity* entity, const 
 zpError zefStatusMgr::ApplyStatusFile(zpError& rError, zccEntity* entity, const zosPath& path,
                                       const zpString& taxpayer)
 {
-    ReplyList replies(true);
+    zefOwnedReplyList replies;
     if (ReadStatusFile(rError, path, replies).IsOK())
         ApplyStatusReplies(rError, entity, replies, taxpayer);
     replies.DeleteAll();

@@ -56,6 +56,7 @@ public:
     static zpError GetFormSetReplies(zpError& rError, zccEntity* entity, const zpString& id, ReplyList& out);
     static zpError GetArchivedReplies(zpError& rError, zccEntity* entity, ReplyList& out);
     static zpError GetCSMReplies(zpError& rError, zccEntity* entity, ReplyList& out, uint16_t includeArchived);
+    static uint16_t HasArchivedCSMReply(zpError& rError, zccEntity* entity);
     static zpError GetLastUpdateText(zpError& rError, zccEntity* entity, zpString& out);
     static zpError IsUpdateDue(zpError& rError, zccEntity* entity, uint32_t& due);
 
@@ -63,6 +64,8 @@ public:
     static uint32_t GetFormSetStatusCode(zpError& rError, zccEntity* entity, const zpString& id);
     static uint32_t GetFilingStatusCode(zpError& rError, zccEntity* entity, const zpString& id, uint16_t extension);
     static uint16_t HasFederalStatus(zpError& rError, zccEntity* entity);
+    // The first state form set with a status; its id into out when out is given.
+    static uint16_t FindStateWithStatus(zpError& rError, zccEntity* entity, zpString* out);
     static uint16_t HasFilingStatus(zpError& rError, zccEntity* entity, uint16_t ignoreTransmitted);
     static uint16_t HasTransmittedFiling(zpError& rError, zccEntity* entity);
     static zpError GetOVTClassID(zpError& rError, zccEntity* entity, const zpString& id, uint16_t& out);

@@ -117,7 +117,7 @@ TEST(EntityStatus, LookupsCopiesArchiveAndTime)
     EXPECT_EQ(err.GetCode(), 11673);
     Add(status, MakeReply(zefOVTReply::kStatus, "FED", 0));
     Add(status, MakeReply(zefOVTReply::kCSM, "FED", 0));
-    zefEntityStatus::ReplyList copies(true);
+    zefOwnedReplyList copies;
     EXPECT_EQ(status.CopyCSMReplies(err, copies).GetCode(), 0);
     EXPECT_EQ(copies.GetCount(), 1);
     EXPECT_EQ(status.CopyStatusRepliesForFormSet(err, zpString("ST"), copies).GetCode(), 11673);

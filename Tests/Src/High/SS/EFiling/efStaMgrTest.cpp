@@ -155,6 +155,32 @@ TEST_F(StatusManager, UsageCounterAndMarkingTransmitted)
     EXPECT_EQ(zefStatusMgr::IsBelowUsageLimit(err, Entity(), 5), 1);
 }
 
+TEST_F(StatusManager, QuestionsAboutTheFilings)
+{
+    zpError err(0);
+    zefOwnedReplyList csm;
+    EXPECT_EQ(zefStatusMgr::GetCSMReplies(err, Entity(), csm, 1).GetCode(), 11672);
+    zpString state("none");
+    EXPECT_EQ(zefStatusMgr::FindStateWithStatus(err, Entity(), &state), 0);
+    SetFiling("ST", 1, 0);
+    EXPECT_EQ(zefStatusMgr::GetCSMReplies(err, Entity(), csm, 1).GetCode(), 11673);
+    EXPECT_EQ(zefStatusMgr::FindStateWithStatus(err, Entity(), &state), 1);
+    EXPECT_STREQ(state.GetText(), "ST");
+    EXPECT_EQ(zefStatusMgr::HasFederalStatus(err, Entity()), 0);
+    zefStatusMgr::AddReplyToEntity(err, Entity(), MakeReply(zefOVTReply::kCSM, "FED", 0));
+    EXPECT_EQ(zefStatusMgr::HasArchivedCSMReply(err, Entity()), 0);
+    zefStatusMgr::ArchiveReplies(err, Entity());
+    EXPECT_EQ(zefStatusMgr::HasArchivedCSMReply(err, Entity()), 1);
+    EXPECT_TRUE(zefStatusMgr::GetCSMReplies(err, Entity(), csm, 1).IsOK());
+    EXPECT_EQ(csm.GetCount(), 1);
+    EXPECT_EQ(zefStatusMgr::GetCSMReplies(err, Entity(), csm, 0).GetCode(), 11673);
+    csm.DeleteAll();
+    uint32_t due = 7;
+    mNow += 43201;
+    zefStatusMgr::IsUpdateDue(err, Entity(), due);
+    EXPECT_EQ(due, 1u);
+}
+
 // ---- refreshing ----
 
 TEST_F(StatusManager, AFormSetWithoutStatusesGetsEmptyDatesAndStatuses)
@@ -174,7 +200,7 @@ TEST_F(StatusManager, AFormSetWithoutStatusesGetsEmptyDatesAndStatuses)
 
 TEST_F(StatusManager, TheRefreshWritesTheStatusAndFillsTheRejectRowsInReplyOrder)
 {
-    zefStatusMgr::ReplyList replies(true);
+    zefOwnedReplyList replies;
     zefOVTReply* accepted = MakeReply(zefOVTReply::kStatus, "FED", 0, 1, 4, "Accepted");
     accepted->SetSSN(zpString("123456789"));
     accepted->SetDCN(zpString("DCN77"));
@@ -240,7 +266,7 @@ TEST_F(StatusManager, StatusDataClearsWhatItNoLongerVouchesFor)
     zpError dcn(0);
     Status()->SetFormSetDCN(dcn, zpString("ST"), zpString("DCN1"));
     SetFiling("FED", 4, 0);
-    zefStatusMgr::ReplyList replies(true);
+    zefOwnedReplyList replies;
     zefOVTReply* fed = MakeReply(zefOVTReply::kCSM, "FED", 0);
     fed->SetSSN(zpString("123456789"));
     replies.Add(fed);
@@ -262,7 +288,7 @@ TEST_F(StatusManager, IncompleteOrForeignStatusDataClearsNothing)
 {
     for (const bool contingency : {true, false}) {
         SetFiling("ST", 2, 0);
-        zefStatusMgr::ReplyList replies(true);
+        zefOwnedReplyList replies;
         zefOVTReply* fed = MakeReply(zefOVTReply::kStatus, "FED", 0);
         fed->SetSSN(zpString(contingency ? "123456789" : "999999999"));
         fed->mContingencyFlag = contingency ? 1 : 0;
@@ -276,7 +302,7 @@ TEST_F(StatusManager, IncompleteOrForeignStatusDataClearsNothing)
 
 TEST_F(StatusManager, FederalRepliesAmongStateRepliesAreMergedIntoThem)
 {
-    zefStatusMgr::ReplyList replies(true);
+    zefOwnedReplyList replies;
     zefOVTReply* federal = MakeReply(zefOVTReply::kStatus, "ST", 22);
     federal->SetStateName(zpString("FEDERAL return"));
     eftest::AddReject(*federal, "f");
@@ -401,7 +427,7 @@ TEST_F(StatusManager, TheCheckForCodeSevenLooksAtTheTopLevelOnly)
 
 TEST_F(StatusManager, StatusTextsAndFilesThatHoldNoReply)
 {
-    zefStatusMgr::ReplyList replies(true);
+    zefOwnedReplyList replies;
     zpError err(0);
     EXPECT_EQ(zefStatusMgr::ReadStatusText(err, zpString("[0][NO][0][1][NO]"), replies).GetCode(), 11674);
     const zosPath missing(err, fvtest::FrameworkPath(mFolder + "/no-such-status.txt").c_str());
@@ -426,7 +452,7 @@ TEST_F(StatusManager, AStatusTextIsReadBackIntoRecords)
 {
     const zpString text = eftest::StatusText({{"FED", "123456789", 250, 4, "Accepted", "DCN12345678901", "03/09/2026"},
                                               {"ST", "", 251, 2, "Rejected"}});
-    zefStatusMgr::ReplyList replies(true);
+    zefOwnedReplyList replies;
     zpError err(0);
     ASSERT_TRUE(zefStatusMgr::ReadStatusText(err, text, replies).IsOK()) << fvtest::ErrorText(err);
     ASSERT_EQ(replies.GetCount(), 2);
@@ -482,7 +508,7 @@ TEST_F(StatusManager, ABusyServerArchivesAndRecordsNothing)
 
 TEST_F(StatusManager, MoreRejectsThanTableRowsStopTheRefreshWithError5)
 {
-    zefStatusMgr::ReplyList replies(true);
+    zefOwnedReplyList replies;
     zefOVTReply* reply = MakeReply(zefOVTReply::kStatus, "FED", 0, 1, 2, "Rejected");
     for (const char* tag : {"a", "b", "c", "d"})
         eftest::AddReject(*reply, tag);
