@@ -3,6 +3,7 @@
 #include <new>
 #include <string>
 
+#include "Src/High/SS/EFConv/efBnkApp.h"
 #include "Src/High/SS/EFConv/efBnkTP.h"
 #include "Src/Low/P/OSFS/osStream.h"
 #include "Src/Low/P/Primary/pErrMake.h"
@@ -155,6 +156,12 @@ zefBankRecord* zefCreateBankRecord(uint32_t kind)
         return new (std::nothrow) zefPRecord();
     case 3:
         return new (std::nothrow) zefSRecord();
+    case 11:
+        return new (std::nothrow) zefRefundAdvantageRecord();
+    case 12:
+        return new (std::nothrow) zefRepublicBankRecord();
+    case 13:
+        return new (std::nothrow) zefRiverCityBankRecord();
     default:
         return nullptr;
     }
