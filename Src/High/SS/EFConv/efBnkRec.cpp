@@ -4,6 +4,8 @@
 #include <string>
 
 #include "Src/High/SS/EFConv/efBnkApp.h"
+#include "Src/High/SS/EFConv/efBnkOPR.h"
+#include "Src/High/SS/EFConv/efBnkYZ.h"
 #include "Src/High/SS/EFConv/efBnkTP.h"
 #include "Src/Low/P/OSFS/osStream.h"
 #include "Src/Low/P/Primary/pErrMake.h"
@@ -149,13 +151,116 @@ zpError zefBankRecord::ReadByte(zpError rError, zosStream& in, char& c)
     return rError;
 }
 
+zpError zefBankRecord::WriteLayout(zpError rError, zosStream& out, const zefBankLayoutItem* items, size_t count,
+                                   const zpString* fields)
+{
+    for (size_t i = 0; i < count && rError.IsOK(); ++i) {
+        const zefBankLayoutItem& item = items[i];
+        const zpString* value = nullptr;
+        switch (item.field) {
+        case kNoField:
+            break;
+        case kCommon1:
+            value = &GetCommonField1();
+            break;
+        case kCommon2:
+            value = &GetCommonField2();
+            break;
+        case kCommon3:
+            value = &GetCommonField3();
+            break;
+        default:
+            value = &fields[item.field];
+            break;
+        }
+        static const zpString kEmpty;
+        const zpString& text = value != nullptr ? *value : kEmpty;
+        switch (item.format) {
+        case 'T':
+            rError = WriteByte(rError, out, GetRecordType());
+            break;
+        case 'S':
+            rError = WriteByte(rError, out, GetRecordSubType());
+            break;
+        case 'C':
+            rError = WriteByte(rError, out, text.IsEmpty() ? '\0' : text.GetText()[0]);
+            break;
+        case 'N':
+            rError = WriteNumeric(rError, out, text, item.width);
+            break;
+        case 'A':
+            rError = WriteAlpha(rError, out, text, item.width);
+            break;
+        case 'Z':
+            rError = WriteZeroFilledLeft(rError, out, text, item.width);
+            break;
+        default:
+            rError = WriteFiller(rError, out, item.width, ' ');
+            break;
+        }
+    }
+    return rError;
+}
+
+zpError zefBankRecord::ReadLayout(zpError rError, zosStream& in, const zefBankLayoutItem* items, size_t count,
+                                  zpString* fields)
+{
+    for (size_t i = 0; i < count && rError.IsOK(); ++i) {
+        const zefBankLayoutItem& item = items[i];
+        zpString value;
+        char c = 0;
+        switch (item.format) {
+        case 'T':
+        case 'S':
+        case 'C':
+            rError = ReadByte(rError, in, c);
+            if (rError.IsOK() && item.format == 'T')
+                SetRecordType(c);
+            else if (rError.IsOK() && item.format == 'S')
+                SetRecordSubType(c);
+            else if (c != '\0')
+                value.Assign(&c, 1);
+            break;
+        case 'N':
+            rError = ReadNumeric(rError, in, value, item.width);
+            break;
+        case 'A':
+        case 'Z':
+            rError = ReadAlpha(rError, in, value, item.width);
+            break;
+        default:
+            rError = SkipFiller(rError, in, item.width);
+            break;
+        }
+        if (rError.IsError() || item.format == 'T' || item.format == 'S' || item.field == kNoField)
+            continue;
+        if (item.field == kCommon1)
+            SetCommonField1(value);
+        else if (item.field == kCommon2)
+            SetCommonField2(value);
+        else if (item.field == kCommon3)
+            SetCommonField3(value);
+        else
+            fields[item.field] = value;
+    }
+    return rError;
+}
+
 zefBankRecord* zefCreateBankRecord(uint32_t kind)
 {
     switch (kind) {
     case 0:
         return new (std::nothrow) zefPRecord();
+    case 1:
+        return new (std::nothrow) zefZRecord('S');
+    case 2:
+        return new (std::nothrow) zefYRecord(' ');
     case 3:
         return new (std::nothrow) zefSRecord();
+    case 7:
+        return new (std::nothrow) zefORecord('O', ' ');
+    case 9:
+        return new (std::nothrow) zefPRRecord('P', 'R');
     case 11:
         return new (std::nothrow) zefRefundAdvantageRecord();
     case 12:

@@ -12,6 +12,18 @@
 
 class zosStream;
 
+// One item of a record layout: its format, width and field.
+//   'T' the record type byte, 'S' the subtype byte, 'C' a one-character field
+//   (NUL when empty), 'N' digits right-justified with zeros, 'A' text
+//   left-justified with blanks, 'Z' digits left-justified with zeros after
+//   them, ' ' blanks. field indexes the record's own fields; kCommon1-3 are
+//   the base record's common fields.
+struct zefBankLayoutItem {
+    char format;
+    uint16_t width;
+    int16_t field;
+};
+
 class zefBankRecord : public zpBase {
 public:
     static constexpr Error_t_t kErrIncomplete = 107;
@@ -57,7 +69,17 @@ public:
     uint16_t GetDeclaredLength() const noexcept { return mDeclaredLength; }
     void SetDeclaredLength(uint16_t length) noexcept { mDeclaredLength = length; }
 
+    static constexpr int16_t kNoField = -1;
+    static constexpr int16_t kCommon1 = -2;
+    static constexpr int16_t kCommon2 = -3;
+    static constexpr int16_t kCommon3 = -4;
+
 protected:
+    // The layout in order with the primitives; fields are the record's own.
+    zpError WriteLayout(zpError rError, zosStream& out, const zefBankLayoutItem* items, size_t count,
+                        const zpString* fields);
+    // The same layout read back; fields are stored as read.
+    zpError ReadLayout(zpError rError, zosStream& in, const zefBankLayoutItem* items, size_t count, zpString* fields);
     // One raw byte of the layout (an identifier character or a single-character field).
     static zpError WriteByte(zpError rError, zosStream& out, char c);
     static zpError ReadByte(zpError rError, zosStream& in, char& c);
