@@ -5,6 +5,8 @@
 
 #include "Src/High/SS/EFConv/efBnkApp.h"
 #include "Src/High/SS/EFConv/efBnkOPR.h"
+#include "Src/High/SS/EFConv/efBnkR.h"
+#include "Src/High/SS/EFConv/efBnkWI.h"
 #include "Src/High/SS/EFConv/efBnkYZ.h"
 #include "Src/High/SS/EFConv/efBnkTP.h"
 #include "Src/Low/P/OSFS/osStream.h"
@@ -257,8 +259,16 @@ zefBankRecord* zefCreateBankRecord(uint32_t kind)
         return new (std::nothrow) zefYRecord(' ');
     case 3:
         return new (std::nothrow) zefSRecord();
+    case 4:
+        return new (std::nothrow) zefRRecord('T');
+    case 5:
+        return new (std::nothrow) zefRRecord('C');
+    case 6:
+        return new (std::nothrow) zefRRecord('L');
     case 7:
         return new (std::nothrow) zefORecord('O', ' ');
+    case 8:
+        return new (std::nothrow) zefWIRecord('W', 'I');
     case 9:
         return new (std::nothrow) zefPRRecord('P', 'R');
     case 11:

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "Src/High/SS/EFConv/efBnkOPR.h"
+#include "Src/High/SS/EFConv/efBnkR.h"
+#include "Src/High/SS/EFConv/efBnkWI.h"
 #include "Src/High/SS/EFConv/efBnkYZ.h"
 #include "Src/Low/P/OSFS/osMStream.h"
 #include "Src/Low/P/OSFS/zosExpandableBuffer.h"
@@ -36,11 +38,11 @@ std::string Golden(const std::vector<Row>& rows, size_t length)
     return out;
 }
 
-std::string Written(zefBankRecord& record)
+std::string Written(zefBankRecord& record, uint32_t kind = 7)
 {
     zpError made(0);
     zosOMStream out(made, 256, zosStream::kBinary | zosStream::kOutput);
-    EXPECT_TRUE(record.Write(zpError(0), out, 7).IsOK());
+    EXPECT_TRUE(record.Write(zpError(0), out, kind).IsOK());
     out.Flush();
     const zosExpandableBuffer* buffer = out.GetTarget();
     return std::string(reinterpret_cast<const char*>(buffer->GetData()), buffer->GetLength());
@@ -148,6 +150,114 @@ TEST(ZRecord, NulBytesForUnsetCharactersAndAReadOfExactlyItsLength)
     EXPECT_STREQ(back.GetField(1).GetText(), "Y");
     EXPECT_TRUE(back.GetField(13).IsEmpty());
     EXPECT_STREQ(back.GetCommonField1().GetText(), "7");
+}
+
+const std::string kNul(1, '\0');
+
+// The R record's rows after the header; 244 holds a 6-digit field either way.
+const std::vector<Row> kRRows = {
+    {1, 2, 'B', "RT"}, {3, 11, 'N'},    {12, 20, 'N'},    {21, 26, 'N'},    {27, 32, 'N'},    {33, 37, 'N'},
+    {38, 38, 'B', kNul}, {39, 54, 'A'}, {55, 55, 'B', " "}, {56, 71, 'A'}, {72, 87, 'A'},   {88, 88, 'B', " "},
+    {89, 104, 'A'},    {105, 139, 'A'}, {140, 161, 'A'},  {162, 163, 'A'},  {164, 172, 'Z'},  {173, 182, 'N'},
+    {183, 192, 'N'},   {193, 200, 'N'}, {201, 202, 'A'},  {203, 210, 'A'},  {211, 211, 'B', " "}, {212, 219, 'N'},
+    {220, 225, 'N'},   {226, 231, 'N'}, {232, 237, 'N'},  {238, 243, 'N'},  {244, 249, 'N'},  {250, 255, 'N'},
+    {256, 261, 'N'},   {262, 267, 'N'}, {268, 277, 'N'},  {278, 278, 'A'},  {279, 279, ' '},  {280, 280, 'B', " "},
+    {281, 289, 'A'},   {290, 306, 'A'}, {307, 307, 'B', " "}, {308, 320, 'A'}, {321, 321, ' '}, {322, 322, 'A'},
+    {323, 323, 'A'},   {324, 329, 'N'}, {330, 379, 'A'},  {380, 381, 'B', "01"}, {382, 389, 'N'}, {390, 398, ' '},
+    {399, 414, 'A'},   {415, 430, 'A'}, {431, 446, 'A'},  {447, 478, 'A'},  {479, 486, 'N'},  {487, 490, ' '},
+    {491, 491, 'A'},   {492, 497, 'N'}, {498, 503, 'N'},  {504, 504, 'A'},  {505, 505, 'A'},  {506, 506, 'A'},
+    {507, 507, 'B', "A"}, {508, 508, 'A'}, {509, 510, ' '}, {511, 511, 'A'}, {512, 512, 'A'},
+};
+
+TEST(RRecord, TheKindChoosesTheFieldAt244AndTheLayoutHoldsItsConstants)
+{
+    std::unique_ptr<zefBankRecord> made(zefCreateBankRecord(4));
+    auto* record = dynamic_cast<zefRRecord*>(made.get());
+    ASSERT_NE(record, nullptr);
+    const std::string golden = Golden(kRRows, 512);
+    EXPECT_EQ(Written(*record, 7), golden);
+    record->SetFieldAt(244, zpString("23-23"));
+    record->SetFieldAt(zefRRecord::kAlternative244, zpString("777"));
+    std::string seven = golden, one = golden;
+    seven.replace(243, 6, "002323");
+    one.replace(243, 6, "000777");
+    EXPECT_EQ(Written(*record, 7), seven);
+    EXPECT_EQ(Written(*record, 1), one);
+    EXPECT_EQ(one.size(), 512u);
+}
+
+TEST(RRecord, SettersConvertAsTheLayoutSays)
+{
+    zefRRecord record('C');
+    record.SetFieldAt(39, zpString("abcde"));
+    record.SetFieldAt(164, zpString("12345-"));
+    record.SetFieldAt(55, zpString("yes"));
+    record.SetFieldAt(399, zpString("never"));
+    record.SetFieldAt(380, zpString("99"));
+    std::string golden = Golden(kRRows, 512);
+    golden[1] = 'C';
+    golden.replace(38, 16, "ABCDE" + std::string(11, ' '));
+    golden.replace(163, 9, "123450000");
+    golden[54] = 'Y';
+    EXPECT_EQ(Written(record), golden);
+    EXPECT_TRUE(record.GetFieldAt(399).IsEmpty());
+    // A copy has every field.
+    zefRRecord copy = record;
+    EXPECT_EQ(Written(copy), golden);
+}
+
+TEST(RRecord, TheReadLayoutTakesItsOwnFourHundredThirtySevenCharacters)
+{
+    zefRRecord record('T');
+    record.SetTaxpayerField1(zpString("123456789"));
+    record.SetFieldAt(39, zpString("name"));
+    record.SetFieldAt(244, zpString("42"));
+    const std::string bytes = Written(record, 7);
+    std::string input = bytes.substr(0, 437);
+    zosIMStream in(input.data(), static_cast<uint32_t>(input.size()), zosStream::kBinary | zosStream::kInput);
+    zefRRecord back('X');
+    ASSERT_TRUE(back.Read(zpError(0), in, 7).IsOK());
+    EXPECT_EQ(in.GetPosition(), 437u);
+    EXPECT_STREQ(back.GetTaxpayerField1().GetText(), "123456789");
+    EXPECT_STREQ(back.GetFieldAt(39).GetText(), "NAME");
+    EXPECT_STREQ(back.GetFieldAt(244).GetText(), "42");
+    EXPECT_EQ(back.GetRecordSubType(), 'T');
+}
+
+TEST(WIRecord, SevenHundredFortyFourWithItsOwnHeader)
+{
+    const std::vector<Row> rows = {
+        {1, 2, 'B', "WI"}, {3, 11, 'N'},   {12, 20, 'N'},   {21, 26, 'N'},   {27, 32, 'N'},   {33, 38, 'N'},
+        {39, 43, 'N'},     {44, 44, 'N'},  {45, 60, 'A'},   {61, 61, 'A'},   {62, 77, 'A'},   {78, 93, 'A'},
+        {94, 94, 'A'},     {95, 110, 'A'}, {111, 145, 'A'}, {146, 167, 'A'}, {168, 169, 'A'}, {170, 178, 'Z'},
+        {179, 188, 'N'},   {189, 198, 'N'}, {199, 206, 'N'}, {207, 212, 'N'}, {213, 218, 'N'}, {219, 224, 'N'},
+        {225, 230, 'N'},   {231, 236, 'N'}, {237, 237, 'A'}, {238, 246, 'A'}, {247, 263, 'A'}, {264, 264, 'A'},
+        {265, 280, 'A'},   {281, 284, 'A'}, {285, 292, 'A'}, {293, 300, 'N'}, {301, 308, 'N'}, {309, 316, 'N'},
+        {317, 324, 'N'},   {325, 325, 'A'}, {326, 333, 'N'}, {334, 334, 'A'}, {335, 336, 'N'}, {337, 342, 'N'},
+        {343, 348, 'N'},   {349, 356, 'N'}, {357, 364, 'N'}, {365, 372, 'N'}, {373, 380, 'N'}, {381, 388, 'N'},
+        {389, 396, 'N'},   {397, 404, 'N'}, {405, 413, 'N'}, {414, 448, 'A'}, {449, 488, 'A'}, {489, 510, 'A'},
+        {511, 512, 'A'},   {513, 521, 'Z'}, {522, 525, 'A'}, {526, 536, 'A'}, {537, 540, 'A'}, {541, 551, 'A'},
+        {552, 557, 'N'},   {558, 563, 'N'}, {564, 569, 'N'}, {570, 575, 'N'}, {576, 581, 'N'}, {582, 587, 'N'},
+        {588, 603, 'A'},   {604, 619, 'A'}, {620, 635, 'A'}, {636, 651, 'A'}, {652, 667, 'A'}, {668, 679, 'A'},
+        {680, 680, 'A'},   {681, 686, 'N'}, {687, 692, 'N'}, {693, 693, 'A'}, {694, 701, 'N'}, {702, 702, 'A'},
+        {703, 710, 'N'},   {711, 711, 'A'}, {712, 743, 'A'}, {744, 744, 'A'},
+    };
+    std::unique_ptr<zefBankRecord> made(zefCreateBankRecord(8));
+    auto* record = dynamic_cast<zefWIRecord*>(made.get());
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->GetDeclaredLength(), 744);
+    std::string golden = Golden(rows, 744);
+    EXPECT_EQ(Written(*record), golden);
+    EXPECT_EQ(golden[743], ' ');
+    EXPECT_EQ(golden[43], '0');
+    // Common field 1 at 27-32; a two-digit entry 6 gives its first digit.
+    record->SetCommonField1(zpString("5"));
+    record->SetEntry(6, zpString("34"));
+    golden.replace(26, 6, "000005");
+    golden[43] = '3';
+    EXPECT_EQ(Written(*record), golden);
+    zefWHRecord other('W', 'H');
+    EXPECT_EQ(Written(other).size(), 744u);
 }
 
 }  // namespace
