@@ -815,6 +815,12 @@ zpError zefStatusMgr::RefreshFormSet(zpError& rError, zccEntity* entity, zccForm
         const bool federal = IsFederal(formSet);
         const zefFSTStatus* ret = status->FindFormSetStatusOther(id);
         const zefFSTStatus* amended = ret != nullptr ? status->FindFormSetStatus621(id) : nullptr;
+        zpError hasExtension(0);
+        const bool extensionInfo = info.HasExtensionInfo(hasExtension) != 0 && hasExtension.IsOK();
+        const zefFSTStatus* extension = extensionInfo ? status->FindFormSetStatusListed(id) : nullptr;
+        // Class 322 belongs to neither group and has no extension fields.
+        const uint16_t first = extension != nullptr && IsFirstExtensionClass(extension->mClassID) ? 1 : 0;
+        const uint16_t second = extension != nullptr && IsSecondExtensionClass(extension->mClassID) ? 1 : 0;
         zctFormID form(""), field("");
         if (ret != nullptr) {
             zpError loaded(0);
@@ -828,6 +834,10 @@ zpError zefStatusMgr::RefreshFormSet(zpError& rError, zccEntity* entity, zccForm
             if (info.GetMiscFieldAddress(46, vendorForm, vendorField).IsOK())
                 StoreQuietly(formSet, vendorForm, vendorField, Decimal(ret->mConvenienceFee));
         }
+        if (first != 0 || second != 0) {
+            ExtensionAddress(info, first != 0 ? 1 : 9, form, field);
+            Raise(SetFieldText(rError, formSet, extension->mDCN, form, field));
+        }
         const zpDate accepted = ret != nullptr ? ret->mAcceptedDate : zpDate();
         if (federal) {
             zpError loaded(0);
@@ -837,6 +847,14 @@ zpError zefStatusMgr::RefreshFormSet(zpError& rError, zccEntity* entity, zccForm
             Raise(SetFieldDate(rError, formSet, accepted, form, field));
         } else {
             Raise(SetAcceptDate(rError, entity, id, accepted, 0, 0, 0));
+        }
+        if (first != 0 || second != 0) {
+            if (federal) {
+                ExtensionAddress(info, first != 0 ? 4 : 12, form, field);
+                Raise(SetFieldDate(rError, formSet, extension->mAcceptedDate, form, field));
+            } else {
+                Raise(SetAcceptDate(rError, entity, id, extension->mAcceptedDate, first, second, 0));
+            }
         }
         if (amended != nullptr && amended->mStatus == zefFSTStatus::kAccepted && !federal)
             Raise(SetAcceptDate(rError, entity, id, amended->mAcceptedDate, 0, 0, 1));
@@ -848,6 +866,15 @@ zpError zefStatusMgr::RefreshFormSet(zpError& rError, zccEntity* entity, zccForm
             Raise(SetFieldText(rError, formSet, statusText, form, field));
         } else {
             Raise(SetStateTableStatus(rError, entity, id, statusText, 0, 0, 0));
+        }
+        if (first != 0 || second != 0) {
+            const zpString extensionText = Decimal(static_cast<long>(extension->mStatus));
+            if (federal) {
+                ExtensionAddress(info, first != 0 ? 15 : 16, form, field);
+                Raise(SetFieldText(rError, formSet, extensionText, form, field));
+            } else {
+                Raise(SetStateTableStatus(rError, entity, id, extensionText, first, second, 0));
+            }
         }
         if (amended != nullptr && !federal)
             Raise(SetStateTableStatus(rError, entity, id, Decimal(static_cast<long>(amended->mStatus)), 0, 0, 1));

@@ -235,6 +235,29 @@ TEST_F(StatusManager, TheRefreshWritesTheStatusAndFillsTheRejectRowsInReplyOrder
     EXPECT_EQ(Get(mFed, "REJ", "R7", 3), "cTY");
 }
 
+TEST_F(StatusManager, AnExtensionStatusGoesToTheExtensionFieldsOfItsGroup)
+{
+    for (const uint16_t classID : {uint16_t(300), uint16_t(322)}) {
+        Put(mFed, "SUM", "EXDCN", "");
+        Put(mFed, "SUM", "EXST", "");
+        Put(mFed, "SUM", "EXACC", "");
+        zefOwnedReplyList replies;
+        zefOVTReply* extension = MakeReply(zefOVTReply::kStatus, "FED", classID, 1, 4, "Accepted");
+        extension->SetDCN(zpString("EXT1"));
+        extension->SetAuthorityDate(Day(4, 20, 2026));
+        replies.Add(extension);
+        ASSERT_TRUE(Apply(replies, "").IsOK());
+        zpError err(0);
+        ASSERT_TRUE(zefStatusMgr::RefreshFormSet(err, Entity(), mFed).IsOK()) << fvtest::ErrorText(err);
+        const bool first = classID == 300;
+        EXPECT_EQ(Get(mFed, "SUM", "EXDCN"), first ? "EXT1" : "") << classID;
+        EXPECT_EQ(Get(mFed, "SUM", "EXST"), first ? "2" : "") << classID;
+        EXPECT_EQ(Get(mFed, "SUM", "EXACC"), first ? "04/20/2026" : "") << classID;
+        zefStatusMgr::ArchiveReplies(err, Entity());
+        Status()->GetStatuses().DeleteAll();
+    }
+}
+
 // ---- applying replies ----
 
 TEST_F(StatusManager, AddingOneReply)

@@ -2,7 +2,8 @@
 // state form set "ST" (tax-knowledge name "CAQKN") in one entity.
 //
 //   FED/SUM     EFILE (the e-file box), CLASS, EIN, STATUS, XMIT, DCN, ACC,
-//               POSTMK, CSM, ACK, VENDOR, FEE, EXPM (extension postmark)
+//               POSTMK, CSM, ACK, VENDOR, FEE, and the first extension group's
+//               EXDCN, EXACC, EXST and postmark EXPM (second group)
 //   FED/STATES  the state assignment table ST: KEY, ACC3, ACC5, ACC8, STAT10-12,
 //               XMIT13-15, and the amendments' named columns A1ST31, A1XM32,
 //               A1AC33, A2ST35, A2XM36, A2AC37
@@ -62,6 +63,9 @@ inline std::string StatusTemplates()
            <efAddressList id="4254"><address entry="45" form="SUM" field="VENDOR"/>
                                     <address entry="46" form="SUM" field="FEE"/></efAddressList>
            <efAddressList id="4258"><address entry="0" form="SUM" field="XMIT"/>
+                                    <address entry="1" form="SUM" field="EXDCN"/>
+                                    <address entry="4" form="SUM" field="EXACC"/>
+                                    <address entry="15" form="SUM" field="EXST"/>
                                     <address entry="19" form="SUM" field="EXPM"/></efAddressList>
            <efAddressList id="4266"><address form="STATES" field="ST"/><address form="STATES" field="KEY"/>
                <address entry="3" form="STATES" field="ACC3"/><address entry="10" form="STATES" field="STAT10"/>
@@ -85,7 +89,7 @@ inline std::string StatusTemplates()
         HeaderHome(1, "FED", 1, Strings7000(19, 18, "FEDQKN") + federalBlocks, "flags=\"65536\"") +
         FormHome(2, "SUM", "FED", 1, 1,
                  TextFields({"EFILE", "CLASS", "EIN", "STATUS", "XMIT", "DCN", "ACC", "POSTMK", "CSM", "ACK",
-                             "VENDOR", "FEE", "EXPM"}) +
+                             "VENDOR", "FEE", "EXPM", "EXDCN", "EXACC", "EXST"}) +
                      table,
                  "copyType=\"1\"") +
         FormHome(3, "STATES", "FED", 2, 1,
