@@ -8,6 +8,7 @@
 #include <new>
 
 #include "Src/High/CC/CoreCopy/ccEntity.h"
+#include "Src/High/CC/CoreIO/ccFSInfo.h"
 #include "Src/High/SS/EFiling/efStaMgr.h"
 #include "Src/Low/P/OSFS/osStream.h"
 #include "Src/Low/P/OSFS/osStrmP.h"
@@ -307,9 +308,22 @@ zpError zefEntityStatus::GetFormSetClassID(zpError& rError, const zpString& name
         return rError = NoStatus(__LINE__);
     uint16_t id = status->mClassID;
     if (id == 0 && GetEntity() != nullptr) {
-        id = OwnClassID(rError, GetEntity(), name);
+        // The form set's own class, else the federal form set's.
+        zccFormSetInfoList directory;
+        GetEntity()->BuildFormSetInfoList(rError, directory);
         if (rError.IsError())
             return rError;
+        if (directory.FindByName(name) != nullptr) {
+            id = OwnClassID(rError, GetEntity(), name);
+            if (rError.IsError())
+                return rError;
+        }
+        if (id == 0)
+            if (zccFormSetInfo* federal = directory.GetNthKindBit0(0)) {
+                id = OwnClassID(rError, GetEntity(), federal->GetName());
+                if (rError.IsError())
+                    return rError;
+            }
     }
     out = id;
     return rError;

@@ -155,6 +155,25 @@ TEST_F(StatusManager, UsageCounterAndMarkingTransmitted)
     EXPECT_EQ(zefStatusMgr::IsBelowUsageLimit(err, Entity(), 5), 1);
 }
 
+TEST_F(StatusManager, AStatusOfClassZeroTakesItsFormSetsClassElseTheFederalOne)
+{
+    SetFiling("ST", 1, 0);
+    SetFiling("NY", 1, 0);
+    Put(mFed, "SUM", "CLASS", "300");
+    Put(mState, "CAF", "CLASS", "621");
+    zpError err(0);
+    uint16_t id = 7;
+    ASSERT_TRUE(Status()->GetFormSetClassID(err, zpString("ST"), id).IsOK()) << fvtest::ErrorText(err);
+    EXPECT_EQ(id, 621);
+    Put(mState, "CAF", "CLASS", "");
+    ASSERT_TRUE(Status()->GetFormSetClassID(err, zpString("ST"), id).IsOK());
+    EXPECT_EQ(id, 300);
+    // A form set the entity does not hold: the federal one's.
+    Status()->GetFormSetClassID(err, zpString("NY"), id);
+    EXPECT_EQ(id, 300);
+    EXPECT_EQ(Status()->GetFormSetClassID(err, zpString("TX"), id).GetCode(), 11673);
+}
+
 TEST_F(StatusManager, QuestionsAboutTheFilings)
 {
     zpError err(0);
