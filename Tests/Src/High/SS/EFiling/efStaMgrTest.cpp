@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -434,6 +435,21 @@ TEST_F(StatusManager, AResponseWritesPostmarksDatesAndStatuses)
     EXPECT_EQ(Status()->GetHistory().GetCount(), 3);
 }
 
+TEST_F(StatusManager, AValidationCheckWritesPostmarkAndTransmitDateButNoStatus)
+{
+    const std::string text = Response("validation-check", "FED", "250 Checked\n");
+    uint16_t accepted = 0;
+    zpString message;
+    zpError err(0);
+    ASSERT_TRUE(zefStatusMgr::ApplyResponse(err, Entity(), zpString(text.c_str()), accepted, message).IsOK());
+    EXPECT_EQ(accepted, 1);
+    EXPECT_EQ(Get(mFed, "SUM", "POSTMK"), "02/20/2026");
+    EXPECT_NE(Get(mFed, "SUM", "XMIT"), "");
+    EXPECT_EQ(Get(mFed, "SUM", "STATUS"), "");
+    ASSERT_NE(Status(), nullptr);
+    EXPECT_EQ(Status()->GetHistory().GetCount(), 1);
+}
+
 TEST_F(StatusManager, StateOnlyFilingIsSkippedWithoutAClass)
 {
     for (const char* classText : {"", "111"}) {
@@ -562,6 +578,33 @@ TEST_F(StatusManager, MoreRejectsThanTableRowsStopTheRefreshWithError5)
     // The table's three rows hold the first three; none is written past them.
     EXPECT_EQ(Get(mFed, "REJ", "R6", 3), "cE");
     EXPECT_EQ(Get(mFed, "REJ", "R6", 4), "");
+}
+
+TEST_F(StatusManager, AStatusFileIsReadFilteredAndApplied)
+{
+    const zpString text = eftest::StatusText({{"FED", "123456789", 250, 4, "Accepted", "DCN12345678901"},
+                                              {"ST", "999999999", 251, 2, "Rejected"}});
+    const std::string file = mFolder + "/status.txt";
+    {
+        std::ofstream out(file, std::ios::binary);
+        out.write(text.GetText(), std::streamsize(text.GetLength()));
+    }
+    zpError err(0);
+    const zosPath path(err, fvtest::FrameworkPath(file).c_str());
+    zefOwnedReplyList replies;
+    ASSERT_TRUE(zefStatusMgr::ReadStatusFile(err, path, replies).IsOK()) << fvtest::ErrorText(err);
+    EXPECT_EQ(replies.GetCount(), 2);
+    ASSERT_TRUE(zefStatusMgr::ReadStatusFileFiltered(err, path, replies, zefOVTReply::kStatus, zpString("123456789"))
+                    .IsOK());
+    ASSERT_EQ(replies.GetCount(), 1);
+    EXPECT_EQ(replies.GetAt(0)->GetFormSet(), "FED");
+    ASSERT_TRUE(zefStatusMgr::ApplyStatusFile(err, Entity(), path, zpString("123456789")).IsOK())
+        << fvtest::ErrorText(err);
+    EXPECT_EQ(Code("FED"), 2u);
+    EXPECT_EQ(Get(mFed, "SUM", "STATUS"), "2");
+    // The same data as a text, for another taxpayer: nothing of this return is recorded.
+    EXPECT_EQ(zefStatusMgr::ApplyStatusText(err, Entity(), text, zpString("555555555")).GetCode(), 11674);
+    EXPECT_EQ(Code("FED"), 2u);
 }
 
 }  // namespace
