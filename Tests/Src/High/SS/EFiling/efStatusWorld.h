@@ -194,7 +194,7 @@ inline void AddReject(zefOVTReply& reply, const std::string& tag)
 }
 
 // One status reply of a status text.
-struct StatusSpec {
+struct StatusReplyFields {
     const char* formSet;
     const char* ssn;
     uint16_t code = 250;
@@ -206,22 +206,22 @@ struct StatusSpec {
 };
 
 // A reply set of status replies, as the server sends it, written by the reply-set writer.
-inline zpString StatusText(std::initializer_list<StatusSpec> specs, uint16_t contingency = 0)
+inline zpString StatusText(std::initializer_list<StatusReplyFields> replies, uint16_t contingency = 0)
 {
     zovtReply* first = nullptr;
     zovtReply* last = nullptr;
-    for (const StatusSpec& spec : specs) {
+    for (const StatusReplyFields& fields : replies) {
         auto* reply = new zovtStatusReply();
         uint16_t status = 0;
-        reply->SetSSN(spec.ssn);
-        reply->SetFormset(spec.formSet);
-        reply->SetDCNDLN(spec.dcn);
-        reply->SetReplyCode(spec.code);
-        reply->SetReplyCodeType(spec.codeType);
-        reply->SetClassID(spec.classID);
-        reply->SetReplyString(spec.text, int32_t(std::strlen(spec.text)), &status);
-        if (*spec.date)
-            reply->SetTaxAuthDate(spec.date, int32_t(std::strlen(spec.date)), &status);
+        reply->SetSSN(fields.ssn);
+        reply->SetFormset(fields.formSet);
+        reply->SetDCNDLN(fields.dcn);
+        reply->SetReplyCode(fields.code);
+        reply->SetReplyCodeType(fields.codeType);
+        reply->SetClassID(fields.classID);
+        reply->SetReplyString(fields.text, int32_t(std::strlen(fields.text)), &status);
+        if (*fields.date)
+            reply->SetTaxAuthDate(fields.date, int32_t(std::strlen(fields.date)), &status);
         if (last != nullptr)
             last->SetNext(reply);
         else
@@ -229,7 +229,7 @@ inline zpString StatusText(std::initializer_list<StatusSpec> specs, uint16_t con
         last = reply;
     }
     zovtReplyFactory factory;
-    factory.SetTotalReplyCount(uint16_t(specs.size()));
+    factory.SetTotalReplyCount(uint16_t(replies.size()));
     factory.SetFileBasedContingencyMode(contingency);
     ovttest::SinkIO sink;
     uint16_t status = 0;
