@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "App/FormsPrint/WRVUtility.h"
@@ -553,6 +554,9 @@ zpError zQsfPrintTarget::RenderToPdfPainter()
     ztfErrorList* errors = nullptr;
     zccEntity* errorEntity = nullptr;
     bool prepared = false;
+    // A filing run clears the e-file boxes while it paints; deleting the
+    // precondition at the end of the run puts them back.
+    std::unique_ptr<zafPreCondition> hardCopy;
     // The error list follows the document's entity; it is attached to it again at the end.
     if (auto* tax = dynamic_cast<taxKernelApp*>(app)) {
         errors = tax->GetErrorList();
@@ -564,6 +568,14 @@ zpError zQsfPrintTarget::RenderToPdfPainter()
             break;
         if (RunPrintDialog() == 0) {
             result = zpError(kQsfErrPrintRefused);
+            break;
+        }
+        // Each PDF is asked for on its own: a refusal left by an earlier run
+        // would let this one pass untested.
+        GetSettings().filingError = zpError(kNoError);
+        if (!CheckFilingPrecondition(hardCopy)) {
+            const zpError refused = GetFilingError();
+            result = refused.IsError() ? refused : zpError(kQsfErrPrintRefused);
             break;
         }
         ztfDocument* document = GetDocument();
@@ -604,6 +616,7 @@ zpError zQsfPrintTarget::RenderToPdfPainter()
     } else if (result.IsOK()) {
         result = zpCodedError(kQsfErrRenderFailed, kThisFile, __LINE__, "the print run could not start");
     }
+    hardCopy.reset();
     if (errors != nullptr && errorEntity != nullptr)
         errors->SetEntity(errorEntity);
     SetSilent(false);

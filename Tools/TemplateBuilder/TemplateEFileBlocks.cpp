@@ -267,6 +267,16 @@ bool tbEFileBlocks::Encode(const pugi::xml_node& node, std::vector<uint8_t>& out
     }
     if (kind == "efAddressList")
         return AddressList(node, out, message);
+    if (kind == "efBankTrans") {
+        // The leading address, then the list.
+        bool ok = true;
+        out = Address(node, message, ok);
+        Bytes list;
+        if (!ok || !AddressList(node, list, message))
+            return false;
+        out.insert(out.end(), list.begin(), list.end());
+        return true;
+    }
     if (kind == "efStrings")
         return Strings(node, out, message);
     if (kind == "efAttachments")

@@ -9,6 +9,9 @@
 //             a fixed list of addresses; entry= places one (the gaps are blank addresses),
 //             without it an address takes the next entry; also the state assignment
 //             table (4266) and the purchasable services (4265)
+//   <efBankTrans id="4260" form=".." field=".."><address [entry="n"] .../>...</efBankTrans>
+//             the leading address (16 bytes), then a fixed list as efAddressList; 4261 and
+//             4262 are plain efAddressList blocks
 //   <efStrings id="4155"><s [index="3"]>text</s>...</efStrings>   strings, index= as entry= above
 //   <efAttachments id="4156"><attachment form=".." field=".." text=".."/>...</efAttachments>
 //   <efStatePicks id="4252"><pick a=".." b=".." c=".." value="n"/>...</efStatePicks>

@@ -13,7 +13,10 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "Src/High/CC/CoreCopy/ccVLoad.h"
+#include "Src/High/SS/FormsPrint/flHCFile.h"
 #include "Src/Low/P/OSFS/osMStream.h"
 #include "Src/Low/P/OSFS/zosExpandableBuffer.h"
 #include "Tests/App/Payroll/qsfPrintFixture.h"
@@ -235,6 +238,124 @@ TEST_F(BuiltInPdfTest, TheSuggestedPdfPathIsTheDocumentsWithThePdfExtension)
     zpString program;
     app->GetProgramDirectory(program);
     EXPECT_EQ(std::string(path.GetText()), std::string(program.GetText()) + "\\untitled.pdf");
+}
+
+// A print target that reads the form set's e-file box while it paints and
+// records the filing preconditions it makes; refuse gives them a refusal.
+class WatchedTarget : public zQsfPrintTarget {
+public:
+    using zQsfPrintTarget::zQsfPrintTarget;
+    bool CanPrint() override
+    {
+        if (onPaint)
+            onPaint();
+        return true;
+    }
+    zafPreCondition* CreateFilingPrecondition(zccFormSet* set, bool checkEFiling) override
+    {
+        made.push_back(checkEFiling);
+        zafPreCondition* precondition = zQsfPrintTarget::CreateFilingPrecondition(set, checkEFiling);
+        if (refuse)
+            if (auto* filing = dynamic_cast<zflAlternativeFiling*>(precondition))
+                filing->SetReason(zpError(kflErrPlanMode));
+        return precondition;
+    }
+    std::function<void()> onPaint;
+    std::vector<bool> made;
+    bool refuse = false;
+};
+
+// V's e-file box E/EF, a check box: "X" when on, "" when off.
+class BuiltInPdfFiling : public BuiltInPdfTest {
+protected:
+    void SetUp() override
+    {
+        qsftest::QsfPrintWorld::SetUp();
+        const std::string fields = R"(<fields id="1900"><field id="__POR__" kind="10"/><field id="EF" kind="3"/></fields>)";
+        const std::string image = prttest::Image({{792, 0, prttest::Caption("Eone") + R"(<field ref="EF"/>)"}},
+                                                 {prttest::PrintedPage()},
+                                                 R"(<fieldImage field="EF" x="100" y="300" width="12" height="12" style="7"/>)");
+        Build(fvtest::FormHome(5, "E", "V", 4, 1, fields + image, R"(copyType="1" sname="Form E" print="CWFP02LC33333.")"),
+              R"(<elfIds id="4180" form="E" field="EF"/>)", "flags=\"65536\"");
+        k = AddK();
+        Add("E", {});
+        formSet->SetCurrentForm(k);
+        app->errorList = &app->errors;
+        WRVUtility& service = WRVUtility::GetInstance();
+        previous = service.HasProgramFolder() ? service.GetProgramFolder() : zpString();
+        std::string library = FV_FORMOVAR_LIBRARY;
+        library.resize(library.rfind('/'));
+        service.SetProgramFolder(zpString(fvplatform::ToFrameworkPath(library).c_str()));
+        watched = new WatchedTarget(document);
+        zpError added(kNoError);
+        document->GetCommandTargets().Add(added, watched);
+        ASSERT_TRUE(added.IsOK());
+        target = watched;
+        SetBox("1");
+    }
+    void SetBox(const char* text)
+    {
+        zpError err(kNoError);
+        zccValueLoader loader(formSet);
+        loader.SetFieldText(err, zctFormID("E"), zctFormID("EF"), zpString(text), 0, 0, 0);
+        ASSERT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
+    }
+    std::string Box()
+    {
+        zpError err(kNoError);
+        zpString text;
+        zccValueLoader loader(formSet);
+        loader.GetFieldText(err, zctFormID("E"), zctFormID("EF"), 0, text);
+        return err.IsOK() ? text.GetText() : "error " + std::to_string(err.GetCode());
+    }
+
+    WatchedTarget* watched = nullptr;
+};
+
+TEST_F(BuiltInPdfFiling, AFilingRunPaintsWithTheEFileBoxClearedAndPutsItBack)
+{
+    struct Case {
+        bool w2Key;
+        bool checkEFiling;   // the precondition the run made
+        const char* during;  // the box while the forms are painted
+    };
+    // The W-2 key's records run only keeps the books: nothing is cleared.
+    const Case cases[] = {{false, true, ""}, {true, false, "X"}};
+    for (const Case& c : cases) {
+        document->w2Key = c.w2Key;
+        watched->made.clear();
+        std::string during = "not painted";
+        watched->onPaint = [&] { during = Box(); };
+        zpError result(0);
+        const std::string pdf = Stream(false, result);
+        EXPECT_TRUE(result.IsOK()) << c.w2Key << fvtest::ErrorText(result);
+        EXPECT_FALSE(pdf.empty()) << c.w2Key;
+        EXPECT_EQ(watched->made, std::vector<bool>{c.checkEFiling}) << c.w2Key;
+        EXPECT_EQ(during, c.during) << c.w2Key;
+        EXPECT_EQ(Box(), "X") << c.w2Key;
+        ExpectReleased("filing");
+    }
+}
+
+TEST_F(BuiltInPdfFiling, ARefusedFilingRunIsItsReasonPaintsNothingAndPutsTheBoxBack)
+{
+    document->w2Key = false;
+    watched->refuse = true;
+    bool painted = false;
+    watched->onPaint = [&] { painted = true; };
+    zpError result(0);
+    const std::string pdf = Stream(false, result);
+    EXPECT_EQ(result.GetCode(), kflErrPlanMode) << fvtest::ErrorText(result);
+    EXPECT_TRUE(pdf.empty());
+    EXPECT_FALSE(painted);
+    EXPECT_EQ(Box(), "X");
+    ExpectReleased("refused");
+    // Save As PDF hands nothing over for it.
+    app->handed.clear();
+    target->SaveAsPdf(result, false);
+    EXPECT_EQ(result.GetCode(), kflErrPlanMode) << fvtest::ErrorText(result);
+    EXPECT_TRUE(app->handed.empty());
+    EXPECT_EQ(Box(), "X");
 }
 
 } // namespace

@@ -174,8 +174,9 @@ protected:
     void WriteProfile(const std::string& text) { std::ofstream(ProfileFile()) << text; }
 
     // The form set V, a payroll document over it (current, with its print target);
-    // more form homes of V when a test needs them.
-    void Build(const std::string& moreForms = {})
+    // more form homes of V, and blocks and attributes of its header, when a test needs them.
+    void Build(const std::string& moreForms = {}, const std::string& headerBlocks = {},
+               const std::string& headerAttributes = {})
     {
         using prttest::Caption;
         using prttest::Image;
@@ -196,7 +197,7 @@ protected:
             R"(<fields id="1900"><field id="__POR__" kind="10"/><field id="P1" kind="7"/></fields>)";
         const std::string imageP = Image({{792, 0, Caption("Pone") + R"(<field ref="P1"/>)"}}, {plain},
                                          R"(<fieldImage field="P1" x="100" y="300" width="300" height="12" style="7"/>)");
-        std::string all = fvtest::HeaderHome(1, "V", 1, prttest::SetStrings());
+        std::string all = fvtest::HeaderHome(1, "V", 1, prttest::SetStrings() + headerBlocks, headerAttributes);
         all += fvtest::FormHome(2, "K", "V", 1, 1, fieldsK + imageK, "copyType=\"1\" sname=\"Form K\"" + print);
         all += fvtest::FormHome(3, "P", "V", 2, 1, fieldsP + imageP, "copyType=\"2\" maxCopies=\"6\" sname=\"Form P\"" + print);
         // A form generated for printing (template flag bit 0), its one page for stock.

@@ -58,6 +58,27 @@ TEST(TemplateEFileBlocks, PrintDetailsAndMiscFormsKeepTheOrderGiven)
     }
 }
 
+TEST(TemplateEFileBlocks, TheBankProductRecordBlocks)
+{
+    struct {
+        const char* xml;
+        Bytes bytes;
+    } cases[] = {
+        // The R records' attribute: the leading address, then the list (a gap is blank).
+        {R"(<efBankTrans id="4260" form="FEFHDSUM" field="LEAD"><address entry="1" form="A" field="B"/></efBankTrans>)",
+         Cat({Id("FEFHDSUM"), Id("LEAD"), {2, 0}, Id(""), Id(""), Id("A"), Id("B")})},
+        {R"(<efAddressList id="4261"><address form="O" field="X"/></efAddressList>)", Cat({{1, 0}, Id("O"), Id("X")})},
+        {R"(<efAddressList id="4262"><address form="WI" field="Y"/></efAddressList>)",
+         Cat({{1, 0}, Id("WI"), Id("Y")})},
+    };
+    for (const auto& c : cases) {
+        Bytes out;
+        std::string message;
+        ASSERT_TRUE(Load(c.xml, out, message)) << c.xml << ": " << message;
+        EXPECT_EQ(out, c.bytes) << c.xml;
+    }
+}
+
 TEST(TemplateEFileBlocks, MistakesNameTheElement)
 {
     struct {

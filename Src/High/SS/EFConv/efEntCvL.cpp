@@ -3,6 +3,7 @@
 #include <new>
 
 #include "Src/High/CC/CoreCopy/ccEntity.h"
+#include "Src/High/SS/EFiling/efStaEnt.h"
 #include "Src/Low/P/OSFS/osStream.h"
 #include "Src/Low/P/Primary/pErrCtx.h"
 
@@ -42,6 +43,8 @@ void zefRegisterEntityConversionListClass()
         return;
     done = true;
     zccPersistentBase::RegisterClassRecord(gRecord);
+    // The other e-file persistent object: the entity's filing status.
+    zefRegisterEntityStatusClass();
 }
 
 zefEntityConversionList::zefEntityConversionList(zpError& rError, zccEntity* entity)
