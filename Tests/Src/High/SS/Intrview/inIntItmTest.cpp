@@ -1,0 +1,396 @@
+// Interview item trees built from topic headers, their items and the manager of one kind.
+#include "Src/High/SS/Intrview/inIntItm.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "Src/High/CC/CoreCopy/ccCopyP.h"
+#include "Src/High/CC/CoreCopy/ccFAddr.h"
+#include "Src/High/CC/CoreCopy/ccForm1.h"
+#include "Src/High/CC/CoreCopy/ccFSet.h"
+#include "Src/High/SS/Intrview/inIntMan.h"
+#include "Src/High/SS/Intrview/inTpAddr.h"
+#include "Src/High/SS/Intrview/inTpcIdx.h"
+#include "Src/Low/AT/Intrview/inAtTpc.h"
+#include "Src/Low/AT/Intrview/inAtTree.h"
+#include "Src/Low/P/Primary/pProdType.h"
+#include "Tests/Src/High/SS/TextIO/formmlFixture.h"
+
+namespace {
+
+// W2 (multi copy): SSN, F2, F3 (texts) and the table T1 over ROWA (5 rows); W3 (single): EIN.
+const char kForms[] = R"(
+  <home group="2">
+    <form id="18000" form="W2" set="S2026ITM" number="1" setNumber="6" flags="0" copyType="2" maxCopies="0"/>
+    <fields id="1900"><field id="SSN" kind="7"/><field id="F2" kind="7"/><field id="F3" kind="7"/>
+      <field id="ROWA" kind="7" flags="0x40"/></fields>
+    <tables id="2000"><table id="T1" first="4" last="4" rows="5" label="1"/></tables>
+  </home>
+  <home group="3">
+    <form id="18000" form="W3" set="S2026ITM" number="2" setNumber="6" flags="0" copyType="1"/>
+    <fields id="1900"><field id="EIN" kind="7"/></fields>
+  </home>)";
+
+const char kInterview[] = R"(
+  <interview kind="INTERVIEW" root="Main">
+    <topic name="Main" childOrder="1"><child name="Employees"/><child name="Totals"/><child name="ProOnly"/>
+      <child name="Basic"/></topic>
+    <topic name="Employees" kind="2" parent="Main">
+      <title><part text="Employee "/><part level="0"/></title>
+      <child name="Rows"/><child name="Detail"/>
+      <handles form="W2" fields="SSN F2"/>
+      <repeat>table of {W2}</repeat>
+    </topic>
+    <topic name="Rows" parent="Employees">
+      <title><part level="0"/><part text="/"/><part level="2"/></title>
+      <handles form="W2" fields="ROWA"/>
+      <repeat>table name "T1" of {W2}</repeat>
+    </topic>
+    <topic name="Detail" parent="Employees" kind="1"><child name="DetailKid"/></topic>
+    <topic name="DetailKid" parent="Detail"><handles form="W2" fields="F3"/></topic>
+    <topic name="Totals" parent="Main">
+      <title if="const 0"><part text="never"/></title><title if="const 0"><part text="nor this"/></title>
+      <handles form="W3" fields="EIN"/>
+    </topic>
+    <topic name="ProOnly" parent="Main"><include>const 99</include><child name="ProKid"/></topic>
+    <topic name="ProKid" parent="ProOnly"/>
+    <topic name="Basic" parent="Main"><include>const 0</include><exclude>const 7</exclude></topic>
+  </interview>)";
+
+const char kReview[] = R"(<interview kind="REVIEW"><topic name="R0"><child name="R0a"/></topic><topic name="R0a"/></interview>)";
+const char kReview2[] = R"(<interview kind="REVIEW"><topic name="R1"><child name="R1a"/></topic><topic name="R1a"/></interview>)";
+
+std::string Set()
+{
+    return std::string("<template byteOrder=\"0\"><home group=\"1\"><formSet id=\"18500\" set=\"S2026ITM\" number=\"6\" "
+                       "flags=\"0\"/>") +
+           kInterview + "</home>" + kForms +
+           "<home group=\"4\"><formSetSection id=\"18500\"><s>S2026ITM</s><s>6</s></formSetSection>" + kReview +
+           "</home><home group=\"5\"><formSetSection id=\"18500\"><s>S2026ITM</s><s>6</s></formSetSection>" +
+           kReview2 + "</home></template>";
+}
+
+std::string Printed(const zpError& e)
+{
+    std::ostringstream out;
+    e.Print(out, "\n");
+    return out.str();
+}
+
+class ItemTreeTest : public fvtest::FormMLSuite {
+protected:
+    static void SetUpTestSuite()
+    {
+        StartWorld({Set()});
+        zpError e(0);
+        BuildTopicTreeCache(e, world->GetList()->GetFormSetTemplateList());
+        ASSERT_TRUE(e.IsOK()) << Printed(e);
+    }
+    static void TearDownTestSuite()
+    {
+        ClearTopicTreeCache();
+        FormMLSuite::TearDownTestSuite();
+    }
+    void SetUp() override
+    {
+        entity = world->NewEntity();
+        set = world->AddFormSet(*entity, "S2026ITM");
+    }
+    void TearDown() override
+    {
+        manager.reset();
+        FormMLSuite::TearDown();
+    }
+    zccForm* AddW2(uint16_t copy) { return fvtest::FormMLWorld::AddForm(set, "W2", copy); }
+    static void SetText(zccForm* form, const char* field, uint16_t row, const char* text)
+    {
+        zpError e(0);
+        const uint16_t number = form->GetFieldNumber(e, zctFormID(field));
+        fvtest::FormMLWorld::Set(form, number, row, fvtest::FormMLWorld::Text(7, text), 1);
+    }
+    zinInterviewItemManager& Build(uint32_t kind = 1)
+    {
+        zpError e(0);
+        manager = std::make_unique<zinInterviewItemManager>(e, set, kind, 7, nullptr, nullptr, 3);
+        EXPECT_TRUE(e.IsOK()) << Printed(e);
+        return *manager;
+    }
+    // The items with a topic name, in tree order.
+    std::vector<zinInterviewItem*> Items(const char* topic)
+    {
+        std::vector<zinInterviewItem*> out;
+        zpError e(0);
+        manager->CollectItemsByTopicAddress(e, topic, out);
+        return out;
+    }
+    static std::string Title(const zouOutlineItem* item) { return item->GetTitle().GetText(); }
+
+    zccValueFormSet* set = nullptr;
+    std::unique_ptr<zinInterviewItemManager> manager;
+};
+
+TEST_F(ItemTreeTest, OneItemPerCopyAndRecordAndNoneForATableWithoutRecords)
+{
+    zccForm* a = AddW2(1);
+    AddW2(2);
+    SetText(a, "ROWA", 2, "Dana");
+    SetText(a, "ROWA", 4, "Lee");
+    zinInterviewItemManager& m = Build();
+    ASSERT_EQ(Items("Employees").size(), 2u);
+    const auto rows = Items("Rows");
+    ASSERT_EQ(rows.size(), 2u) << "copy 2 has no records, so no row items";
+    EXPECT_EQ(rows[0]->GetRecordNumber(), 2);
+    EXPECT_EQ(rows[1]->GetRecordNumber(), 4);
+    zpError e(0);
+    EXPECT_EQ(rows[0]->GetForm(e), a);
+
+    // A topic without a table copies its parent's context.
+    const auto details = Items("Detail");
+    ASSERT_EQ(details.size(), 2u);
+    const auto* parent = zinInterviewItem::Cast(details[0]->GetParentLink());
+    ASSERT_NE(parent, nullptr);
+    EXPECT_STREQ(details[0]->GetContextAddress()->GetText().GetText(),
+                 parent->GetContextAddress()->GetText().GetText());
+    EXPECT_EQ(details[0]->GetRecordNumber(), parent->GetRecordNumber());
+    EXPECT_EQ(Items("Totals").size(), 1u);
+    EXPECT_EQ(m.GetName(), "S2026ITMb");
+    EXPECT_EQ(m.GetKindCode(), 1u);
+}
+
+TEST_F(ItemTreeTest, TitlesFromNamePartsAndConditions)
+{
+    zccForm* a = AddW2(1);
+    SetText(a, "ROWA", 3, "Dana");
+    Build();
+    const auto employees = Items("Employees");
+    ASSERT_EQ(employees.size(), 1u);
+    zpError e(0);
+    zpString full;
+    a->GetFullTitle(e, full, true, false);
+    EXPECT_EQ(Title(employees[0]), std::string("Employee ") + full.GetText());
+    const auto rows = Items("Rows");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(Title(rows[0]), "Dana/Untitled") << "level 2 lies beyond a path of two entries";
+    EXPECT_EQ(rows[0]->GetHasFieldTitle(), 1);
+    EXPECT_EQ(Title(Items("Totals")[0]), "") << "no condition held";
+    EXPECT_EQ(Items("Totals")[0]->GetHasFieldTitle(), 0);
+}
+
+TEST_F(ItemTreeTest, ProductListsDropSubtreesOnlyWhenTheyExcludeTheType)
+{
+    zptProductTypeAccess::Instance().SetProductType(0);
+    Build();
+    EXPECT_TRUE(Items("ProOnly").empty());
+    EXPECT_TRUE(Items("ProKid").empty());
+    EXPECT_EQ(Items("Basic").size(), 1u);
+    EXPECT_EQ(Items("Totals").size(), 1u) << "without lists an item stays";
+}
+
+TEST_F(ItemTreeTest, CompletionByHandledDataAndOrderByCompletion)
+{
+    zccForm* a = AddW2(1);
+    AddW2(2);
+    SetText(a, "F3", 0, "x");  // handled by DetailKid, a grandchild of Employees
+    zinInterviewItemManager& m = Build();
+    const auto employees = Items("Employees");
+    ASSERT_EQ(employees.size(), 2u);
+    EXPECT_STREQ(employees[1]->GetContextAddress()->GetText().GetText(), "W2[2]");
+    EXPECT_EQ(Items("DetailKid")[1]->SumHandledFormCounts(), 0);
+    EXPECT_EQ(employees[0]->SumHandledFormCounts(), 0);
+    EXPECT_TRUE(employees[0]->IsDone()) << "a grandchild holds handled data";
+    EXPECT_FALSE(employees[1]->IsDone()) << "rule 2 with all counts 0";
+    const auto details = Items("Detail");
+    EXPECT_TRUE(details[0]->IsDone()) << "rule 1 follows the parent";
+    EXPECT_FALSE(details[1]->IsDone());
+
+    // The root orders complete items first: Employees 1 (order 0), Totals (1), Basic (3), then Employees 2.
+    const auto top = m.GetRootItem()->SnapshotChildren();
+    ASSERT_EQ(top.size(), 4u);
+    EXPECT_EQ(top[0], employees[0]);
+    EXPECT_STREQ(top[1]->GetTopicAddress().GetText(), "Totals");
+    EXPECT_STREQ(top[2]->GetTopicAddress().GetText(), "Basic");
+    EXPECT_EQ(top[3], employees[1]);
+    EXPECT_LT(zinInterviewItem::CompareItems(top[2], top[3]), 0) << "complete order 3 before incomplete order 0";
+    EXPECT_EQ(top[2]->GetOrder(), 3);
+    EXPECT_EQ(top[3]->GetOrder(), 0);
+}
+
+TEST_F(ItemTreeTest, HandledFormCountsAndTheHandlesTest)
+{
+    zccForm* a = AddW2(1);
+    SetText(a, "SSN", 0, "123");
+    SetText(a, "ROWA", 3, "Dana");
+    Build();
+    zinInterviewItem* employee = Items("Employees")[0];
+    ASSERT_EQ(employee->HandledFormCount(), 1);
+    EXPECT_EQ(employee->GetHandledFormCountAt(0), 1);
+    employee->AdjustHandledFormCount(a, 0);
+    employee->AdjustHandledFormCount(a, 0);
+    EXPECT_EQ(employee->GetHandledFormCountAt(0), 0) << "never below 0";
+    employee->AdjustHandledFormCount(a, 1);
+    EXPECT_EQ(employee->GetHandledFormCountAt(0), 1);
+
+    zinInterviewItem* row = Items("Rows")[0];
+    ASSERT_EQ(row->GetRecordNumber(), 3);
+    zpError e(0);
+    const uint16_t rowa = a->GetFieldNumber(e, zctFormID("ROWA"));
+    uint16_t all = 9;
+    struct Case {
+        uint16_t copy;
+        bool handles;
+    } cases[] = {{0, true}, {3, true}, {2, false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(row->HandlesForm(e, a, rowa, c.copy, all), c.handles) << "copy " << c.copy;
+    EXPECT_EQ(all, 0);
+    EXPECT_FALSE(employee->HandlesForm(e, a, rowa, 0, all)) << "another topic handles the field";
+    EXPECT_TRUE(e.IsOK()) << Printed(e);
+
+    // Totals handles W3, which has no instance: an unmatched id, no entry.
+    zinInterviewItem* totals = Items("Totals")[0];
+    EXPECT_EQ(totals->HandledFormCount(), 0);
+    uint16_t index = 9;
+    EXPECT_TRUE(totals->FindUnmatchedFormId(zctFormID("W3"), index));
+    EXPECT_EQ(index, 0);
+}
+
+TEST_F(ItemTreeTest, FindsTheItemForAFieldAndByTopicAddress)
+{
+    AddW2(1);
+    zccForm* b = AddW2(2);
+    SetText(b, "ROWA", 1, "Kim");
+    zinInterviewItemManager& m = Build();
+    zpError e(0);
+    uint16_t ancestor = 9;
+    const uint16_t f2 = b->GetFieldNumber(e, zctFormID("F2"));
+    zinInterviewItem* item = m.FindItemForForm(e, b, f2, 0, ancestor);
+    ASSERT_NE(item, nullptr) << Printed(e);
+    EXPECT_STREQ(item->GetTopicAddress().GetText(), "Employees");
+    EXPECT_EQ(item->GetForm(e), b);
+    EXPECT_EQ(ancestor, 0);
+
+    zinTopicAddress address;
+    address.SetName("Rows");
+    address.SetPathNumber(e, 0, 2);
+    address.SetPathNumber(e, 1, 1);
+    zinInterviewItem* row = m.FindItemByTopicAddress(e, address);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->GetRecordNumber(), 1);
+    address.SetPathNumber(e, 1, 2);
+    EXPECT_EQ(m.FindItemByTopicAddress(e, address), nullptr);
+
+    // Frames name items through the manager.
+    std::unique_ptr<zinTopicAddress> made(m.MakeAddress(e, row));
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->GetPathCount(), 2);
+    EXPECT_EQ(m.FindItem(e, *made), row);
+    EXPECT_TRUE(e.IsOK()) << Printed(e);
+}
+
+TEST_F(ItemTreeTest, SignatureNamesClassSetKindTopicAndPath)
+{
+    AddW2(4);
+    Build();
+    zinInterviewItem* employee = Items("Employees")[0];
+    uint16_t length = 0;
+    const uint8_t* bytes = employee->GetSignatureBytes(length);
+    ASSERT_NE(bytes, nullptr);
+    const std::string text(reinterpret_cast<const char*>(bytes), length);
+    EXPECT_EQ(uint8_t(text[0]), 129);
+    zpError e(0);
+    std::unique_ptr<zccCopyPath> path(employee->BuildCopyPath(e));
+    ASSERT_TRUE(path && path->GetCount() == 1);
+    const std::string tail = std::string(1, char(1)) + "Employees" + std::string(1, char(path->GetAt(0)));
+    ASSERT_GE(text.size(), tail.size());
+    EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
+}
+
+TEST_F(ItemTreeTest, DeletingAnItemTellsTheListenerAndRecomputesTheParent)
+{
+    struct Listener : zinItemManagerListener {
+        void OnItemDeleted(zpError&, zinInterviewItem* item, zinInterviewItem* parent, uint32_t passOn) override
+        {
+            deleted = item;
+            reported = parent;
+            value = passOn;
+        }
+        void SetActive(uint16_t) override {}
+        void OnManagerGone(zinInterviewItemManager*) override { gone = true; }
+        zinInterviewItem* deleted = nullptr;
+        zinInterviewItem* reported = nullptr;
+        uint32_t value = 0;
+        bool gone = false;
+    } listener;
+    zccForm* a = AddW2(1);
+    SetText(a, "F3", 0, "x");
+    zinInterviewItemManager& m = Build();
+    m.SetPCM(&listener);
+    zinInterviewItem* employee = Items("Employees")[0];
+    ASSERT_TRUE(employee->IsDone());
+    zinInterviewItem* kid = Items("DetailKid")[0];
+    zinInterviewItem* detail = Items("Detail")[0];
+    zpError e(0);
+    m.DeleteItem(e, kid, 1, 42);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    EXPECT_EQ(listener.deleted, kid);
+    EXPECT_EQ(listener.reported, detail);
+    EXPECT_EQ(listener.value, 42u);
+    EXPECT_TRUE(Items("DetailKid").empty());
+    EXPECT_FALSE(employee->IsDone()) << "the handled data went with the grandchild";
+
+    const uint16_t before = m.CountTopItems();
+    m.DeleteItem(e, Items("Totals")[0], 0, 0);
+    EXPECT_EQ(m.CountTopItems(), before - 1);
+    manager.reset();
+    EXPECT_TRUE(listener.gone);
+}
+
+TEST_F(ItemTreeTest, StateIsSavedWithTheEntityAndRestored)
+{
+    AddW2(1);
+    AddW2(2);
+    zinInterviewItemManager& m = Build();
+    EXPECT_FALSE(m.HasSavedState());
+    zinInterviewItem* second = Items("Employees")[1];
+    zpError e(0);
+    second->SetMarked(e, true);
+    const std::string title = Title(second);
+    m.SaveState(e);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    EXPECT_TRUE(m.HasSavedState());
+    second->SetMarked(e, false);
+    second->SetTitleQuiet(zpString("changed"));
+    m.RestoreState(e);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    EXPECT_TRUE(second->IsMarked());
+    EXPECT_EQ(Title(second), "changed") << "titles are not stored";
+
+    // A new manager of the kind takes the state up again.
+    manager.reset();
+    zinInterviewItemManager& again = Build();
+    EXPECT_TRUE(again.HasSavedState());
+    EXPECT_FALSE(Items("Employees")[1]->IsMarked());
+    again.RestoreState(e);
+    EXPECT_TRUE(e.IsOK()) << Printed(e);
+    EXPECT_TRUE(Items("Employees")[1]->IsMarked());
+    EXPECT_FALSE(Items("Employees")[0]->IsMarked());
+}
+
+TEST_F(ItemTreeTest, ReviewKindBuildsABatchPerTreeAndKeepsNoState)
+{
+    zinInterviewItemManager& m = Build(0);
+    EXPECT_EQ(m.GetKindCode(), 4u);
+    ASSERT_EQ(m.CountTopItems(), 2);
+    const auto top = m.GetRootItem()->SnapshotChildren();
+    EXPECT_STREQ(top[0]->GetTopicAddress().GetText(), "R0a");
+    EXPECT_EQ(top[0]->GetTreeNumber(), 0);
+    EXPECT_STREQ(top[1]->GetTopicAddress().GetText(), "R1a");
+    EXPECT_EQ(top[1]->GetTreeNumber(), 1);
+    zpError e(0);
+    m.SaveState(e);
+    EXPECT_TRUE(e.IsOK());
+    EXPECT_FALSE(m.HasSavedState());
+}
+
+}  // namespace
