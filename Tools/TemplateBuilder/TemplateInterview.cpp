@@ -3,6 +3,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <set>
@@ -277,9 +278,90 @@ std::vector<Bytes> Chunks(const std::vector<Bytes>& elements, size_t size)
 
 }  // namespace
 
+namespace {
+
+// topic current|ancestor "Name" | topic below|absolute "Name" (<value>, ...) | topic ref LOCAL[index]
+bool EncodeTopicAddress(tbScript::Cursor& c, tbScript::RoutineScope& scope, Bytes& out)
+{
+    const std::string how = c.Next();
+    static const std::map<std::string, uint8_t> kKindsByWord = {
+        {"ref", 1}, {"current", 3}, {"ancestor", 4}, {"below", 5}, {"absolute", 6}};
+    auto kind = kKindsByWord.find(how);
+    if (kind == kKindsByWord.end())
+        return c.Fail("a topic address is topic ref|current|ancestor|below|absolute ...");
+    out.push_back(kind->second);
+    if (kind->second == 1) {
+        const std::string name = c.Next();
+        const tbScript::Local* found = scope.Find(name);
+        if (!found)
+            return c.Fail("unknown local " + name);
+        int64_t index = 0;
+        if (c.Accept("[")) {
+            const std::string number = c.Next();
+            index = std::strtol(number.c_str(), nullptr, 10);
+            if (index < 0 || index > 65535 || !c.Expect("]"))
+                return c.Fail("an element index is a number in brackets");
+        }
+        out.push_back(found->number);
+        tbEncode::Put16(out, uint16_t(index));
+        tbEncode::Put16(out, found->type);
+        out.push_back(0);
+        tbScript::ShortText(out, found->name);
+        out.push_back(0);
+        out.push_back(0);
+        return true;
+    }
+    const std::string name = c.Next();
+    if (name.size() < 2 || name.front() != '"' || name.back() != '"')
+        return c.Fail("a topic name is a quoted text");
+    tbScript::ShortText(out, name.substr(1, name.size() - 2));
+    if (kind->second < 5)
+        return true;
+    std::vector<Bytes> indexes;
+    if (c.Accept("(") && !c.Accept(")")) {
+        do {
+            Bytes value;
+            if (!tbScript::EncodeValue(c, scope, value))
+                return false;
+            indexes.push_back(value);
+        } while (c.Accept(","));
+        if (!c.Expect(")"))
+            return false;
+    }
+    Bytes list = tbEncode::VarList(indexes, 1);
+    out.insert(out.end(), list.begin(), list.end());
+    return true;
+}
+
+std::string ListTopicAddress(const uint8_t* p, uint32_t avail)
+{
+    static const char* const kWords[] = {"?", "ref", "ref2", "current", "ancestor", "below", "absolute", "absolute"};
+    const uint8_t kind = avail ? p[0] : 0;
+    std::string s = "topic ";
+    s += kind < 8 ? kWords[kind] : "?";
+    if (kind >= 3 && kind <= 7 && avail > 2) {
+        const uint32_t length = p[1] < 255 ? p[1] : 0;
+        if (2 + length <= avail)
+            s += " \"" + std::string(reinterpret_cast<const char*>(p + 2), length) + "\"";
+    }
+    return s;
+}
+
+}  // namespace
+
+void RegisterValues()
+{
+    static const bool done = [] {
+        tbScript::AddValueKind({"topic", 51, EncodeTopicAddress, ListTopicAddress});
+        return true;
+    }();
+    (void)done;
+}
+
 bool Compile(const pugi::xml_node& interview, std::vector<std::pair<uint16_t, Bytes>>& blocks, std::string& message)
 {
     tbDialog::Register();
+    RegisterValues();
     Compiler c;
     auto fail = [&](bool) {
         message = c.message;

@@ -38,6 +38,10 @@ namespace tbInterview {
 
 using Bytes = std::vector<uint8_t>;
 
+// Adds the value "topic ..." (a compiled topic address, kind 51) to the script assembler:
+//   topic current|ancestor "Name" | topic below|absolute "Name" (<value>, ...) | topic ref LOCAL[index]
+void RegisterValues();
+
 // The blocks (id, data) of one interview; false with a message naming the element.
 bool Compile(const pugi::xml_node& interview, std::vector<std::pair<uint16_t, Bytes>>& blocks, std::string& message);
 

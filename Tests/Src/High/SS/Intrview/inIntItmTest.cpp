@@ -10,7 +10,14 @@
 #include "Src/High/CC/CoreCopy/ccFAddr.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/CC/CoreCopy/ccFSet.h"
+#include "Src/High/SS/Intrview/inExpnEv.h"
 #include "Src/High/SS/Intrview/inIntMan.h"
+#include "Src/High/SS/Intrview/inVisSt.h"
+#include "Src/High/SS/PsudCalc/pcGenVal.h"
+#include "Src/High/SS/PsudCalc/pcTstEng.h"
+#include "Src/Low/AT/Intrview/inAtTpAd.h"
+#include "Tools/TemplateBuilder/TemplateInterview.h"
+#include "Tools/TemplateBuilder/TemplateScript.h"
 #include "Src/High/SS/Intrview/inTpAddr.h"
 #include "Src/High/SS/Intrview/inTpcIdx.h"
 #include "Src/Low/AT/Intrview/inAtTpc.h"
@@ -391,6 +398,271 @@ TEST_F(ItemTreeTest, ReviewKindBuildsABatchPerTreeAndKeepsNoState)
     m.SaveState(e);
     EXPECT_TRUE(e.IsOK());
     EXPECT_FALSE(m.HasSavedState());
+}
+
+// ---------------------------------------------------------------- the interview evaluator
+
+struct NoListener : zinItemManagerListener {
+    void OnItemDeleted(zpError&, zinInterviewItem*, zinInterviewItem*, uint32_t) override {}
+    void SetActive(uint16_t) override {}
+    void OnManagerGone(zinInterviewItemManager*) override {}
+};
+
+// One compiled value and its binding.
+struct Compiled {
+    tbScript::Bytes bytes;
+    zpcAttValue value;
+    explicit Compiled(const std::string& source)
+    {
+        tbInterview::RegisterValues();
+        std::string message;
+        EXPECT_TRUE(tbScript::AssembleValue(source, bytes, message)) << source << ": " << message;
+        value.SetData(bytes.data(), uint32_t(bytes.size()));
+    }
+};
+
+std::string TextOf(const zpcGenericValue& v)
+{
+    zpError e(0);
+    zpString s;
+    v.GetText(e, s, 1);
+    return s.GetText();
+}
+
+class InterviewEvaluatorTest : public ItemTreeTest {
+protected:
+    // W2 copies 1 and 2; copy 2 has a record 5, the current topic.
+    void Start(uint32_t kind = 1)
+    {
+        AddW2(1);
+        zccForm* b = AddW2(2);
+        SetText(b, "ROWA", 5, "Five");
+        Build(kind).SetPCM(&listener);
+        if (kind != 0)
+            Current(Items("Rows")[0]);
+    }
+    void Current(zinInterviewItem* item, uint16_t direction = 2)
+    {
+        frame = std::make_unique<zinActivationFrame>(manager.get());
+        zinRoutineIP ip;
+        ip.SetItemManager(manager.get());
+        ip.SetTopicItem(item);
+        ip.SetEntryDirection(direction);
+        frame->SetRoutineIP(ip);
+        zpError e(0);
+        frame->SetCopyPath(item->BuildCopyPath(e));
+        evaluator.Bind(manager.get(), frame.get());
+    }
+    zpError Eval(const std::string& source, zpcGenericValue& result)
+    {
+        Compiled c(source);
+        zpError e(0);
+        evaluator.Evaluate(e, c.value, result);
+        return e;
+    }
+    zinTopicAddress* Address(const std::string& source, zpError& e)
+    {
+        Compiled c(source);
+        zinAttTopicAddress attribute;
+        e = c.value.GetElement(attribute);
+        return e.IsOK() ? evaluator.EvaluateTopicAddress(e, attribute) : nullptr;
+    }
+    static std::vector<uint16_t> Path(const zinTopicAddress& a)
+    {
+        std::vector<uint16_t> out;
+        for (uint16_t i = 0; i < a.GetPathCount(); ++i)
+            out.push_back(a.GetPathNumber(i));
+        return out;
+    }
+
+    NoListener listener;
+    std::unique_ptr<zinActivationFrame> frame;
+    zinExpnEvaluator evaluator;
+};
+
+TEST_F(InterviewEvaluatorTest, CopyOfAndSourceIs)
+{
+    Start();
+    struct Case {
+        const char* source;
+        Error_t_t code;
+        const char* text;
+    } cases[] = {
+        {"expr 7.3(const 0)", 0, "2"},      {"expr 7.3(const 1)", 0, "5"}, {"expr 7.3(const 2)", 510, ""},
+        {"expr 7.2(const 1)", 0, "1"},      {"expr 7.2(const 0)", 0, "0"}, {"expr 7.2(const 3)", 0, ""},
+        {"expr 7.99(const 1)", 0, ""},
+    };
+    for (const Case& c : cases) {
+        zpcGenericValue v;
+        const zpError e = Eval(c.source, v);
+        EXPECT_EQ(e.GetCode(), c.code) << c.source;
+        EXPECT_EQ(TextOf(v), c.text) << c.source;
+        if (c.code == 510) {
+            EXPECT_NE(Printed(e).find("greater than the length of the CopyNumberContext"), std::string::npos)
+                << Printed(e);
+        }
+    }
+}
+
+TEST_F(InterviewEvaluatorTest, HostHooksAnswerOnlyWhenSet)
+{
+    Start();
+    struct Case {
+        const char* source;
+        const char* without;
+        const char* with;
+    } cases[] = {
+        {"expr 7.5(lit 2 \"W2\", const 1)", "0", "1"}, {"expr 7.7(const 3)", "0", "1"},
+        {"expr 7.9()", "0", "1"},                        {"expr 7.14(lit 2 \"Feature\")", "0", "1"},
+        {"expr 7.25(lit 2 \"op\")", "", "2"},          {"expr 7.24(lit 2 \"x\")", "", "agg-x"},
+    };
+    for (const Case& c : cases) {
+        zpcGenericValue v;
+        EXPECT_TRUE(Eval(c.source, v).IsOK()) << c.source;
+        EXPECT_EQ(TextOf(v), c.without) << c.source;
+    }
+    int called = 0;
+    evaluator.SetHasImportSourceHook([&](zpError&, const std::vector<std::string>& texts, uint8_t flag, zccFormSet*) {
+        ++called;
+        return uint16_t(texts.size() == 1 && texts[0] == "W2" && flag == 1 ? 9 : 0);
+    });
+    evaluator.SetHasOffersHook([&](zpError&, uint16_t n) { return uint16_t(n * 5); });
+    evaluator.SetPrepareForIDEHook([] { return uint16_t(4); });
+    evaluator.SetFeatureAllowedHook([](const std::string& name) { return uint16_t(name == "Feature" ? 3 : 0); });
+    evaluator.SetOpIsQuorrelinHook([](zpError&, const std::string&) { return uint16_t(2); });
+    evaluator.SetGetImportAggregatorIdHook([](zpError&, const std::string& t) { return "agg-" + t; });
+    for (const Case& c : cases) {
+        zpcGenericValue v;
+        EXPECT_TRUE(Eval(c.source, v).IsOK()) << c.source;
+        EXPECT_EQ(TextOf(v), c.with) << c.source << ": 25 passes its number through, the others answer 1";
+    }
+    EXPECT_EQ(called, 1);
+}
+
+TEST_F(InterviewEvaluatorTest, TheInterviewFlagOfTheScriptFunctions)
+{
+    Start();
+    zpcGenericValue v;
+    ASSERT_TRUE(Eval("expr 5.12()", v).IsOK());
+    EXPECT_EQ(TextOf(v), "0");
+    evaluator.SetInterviewFlag(7);
+    ASSERT_TRUE(Eval("expr 5.12()", v).IsOK());
+    EXPECT_EQ(TextOf(v), "1");
+}
+
+TEST_F(InterviewEvaluatorTest, RecordSourceUsesTheLastCopyAndRefusesRecordZero)
+{
+    Start();
+    zpcGenericValue v;
+    EXPECT_TRUE(Eval("expr 7.11(table name \"T1\" row const 65535 of {W2 copy const 2})", v).IsOK());
+    EXPECT_EQ(TextOf(v), "") << "no bindings yet";
+    auto* path = new zccCopyPath;
+    path->Append(2);
+    path->Append(0);
+    frame->SetCopyPath(path);
+    const zpError e = Eval("expr 7.11(table name \"T1\" row const 65535 of {W2 copy const 2})", v);
+    EXPECT_EQ(e.GetCode(), 510);
+    EXPECT_NE(Printed(e).find("record index is 0"), std::string::npos) << Printed(e);
+}
+
+TEST_F(InterviewEvaluatorTest, SourceTypeTextMustBeAByte)
+{
+    Start();
+    zpcGenericValue v;
+    EXPECT_EQ(Eval("expr 7.8(field {W2 copy const 2}.F2, lit 2 \"256\")", v).GetCode(), 538);
+    EXPECT_TRUE(Eval("expr 7.8(field {W2 copy const 2}.F2, lit 2 \"1\")", v).IsOK());
+    EXPECT_EQ(TextOf(v), "0");
+    struct Case {
+        uint8_t byte;
+        uint16_t code;
+    } cases[] = {{1, 8}, {2, 1}, {4, 2}, {8, 4}, {16, 16}, {64, 64}, {128, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(zimSourceTypeFromByte(c.byte), c.code) << int(c.byte);
+}
+
+TEST_F(InterviewEvaluatorTest, TopicAddressesOfEveryKind)
+{
+    Start();
+    zpError e(0);
+    std::unique_ptr<zinTopicAddress> below(Address("topic below \"Kid\" (const 1, const 3)", e));
+    ASSERT_TRUE(below) << Printed(e);
+    EXPECT_STREQ(below->GetName().GetText(), "Kid");
+    EXPECT_EQ(Path(*below), (std::vector<uint16_t>{2, 5, 1, 3}));
+    std::unique_ptr<zinTopicAddress> absolute(Address("topic absolute \"Kid\" (const 1, const 3)", e));
+    ASSERT_TRUE(absolute);
+    EXPECT_EQ(Path(*absolute), (std::vector<uint16_t>{1, 3}));
+    std::unique_ptr<zinTopicAddress> current(Address("topic current \"ignored\"", e));
+    ASSERT_TRUE(current);
+    EXPECT_STREQ(current->GetName().GetText(), "Rows");
+    EXPECT_EQ(Path(*current), (std::vector<uint16_t>{2, 5}));
+    std::unique_ptr<zinTopicAddress> ancestor(Address("topic ancestor \"Employees\"", e));
+    ASSERT_TRUE(ancestor) << Printed(e);
+    EXPECT_EQ(Path(*ancestor), (std::vector<uint16_t>{2}));
+    std::unique_ptr<zinTopicAddress> self(Address("topic ancestor \"Rows\"", e));
+    EXPECT_EQ(self, nullptr);
+    EXPECT_EQ(e.GetCode(), 1114) << "the current topic is no ancestor of itself";
+
+    // Sizes: kind byte, name, and for kind 5 the list.
+    Compiled x("topic current \"X\"");
+    zinAttTopicAddress a;
+    ASSERT_TRUE(x.value.GetElement(a).IsOK());
+    EXPECT_EQ(a.GetSize(), 3u);
+    Compiled empty("topic below \"X\"");
+    ASSERT_TRUE(empty.value.GetElement(a).IsOK());
+    EXPECT_EQ(a.GetSize(), 5u);
+    EXPECT_EQ(a.GetIndexCount(), 0);
+    EXPECT_EQ(empty.value.GetSize(), 6u);
+}
+
+TEST_F(InterviewEvaluatorTest, SkippedOnlyBelowTheCurrentTopicVisitedAnywhere)
+{
+    Start();
+    zinInterviewItem* rows = Items("Rows")[0];
+    zinInterviewItem* employee = zinInterviewItem::Cast(rows->GetParentLink());
+    ASSERT_NE(employee, nullptr);
+    Current(employee);
+    zpError e(0);
+    rows->SetStateFlag(e, true);
+    zpcGenericValue v;
+    ASSERT_TRUE(Eval("expr 7.4(topic absolute \"Rows\" (const 2, const 5))", v).IsOK());
+    EXPECT_EQ(TextOf(v), "1");
+    ASSERT_TRUE(Eval("expr 7.4(topic absolute \"Employees\" (const 1))", v).IsOK());
+    EXPECT_EQ(TextOf(v), "") << "not below the current topic";
+    ASSERT_TRUE(Eval("expr 7.23(topic absolute \"Employees\" (const 1))", v).IsOK());
+    EXPECT_EQ(TextOf(v), "0");
+    zinVisitedStateManager::FindOrAttach(e, entity.get())->MarkVisited(e, "Employees1");
+    ASSERT_TRUE(Eval("expr 7.23(topic absolute \"Employees\" (const 1))", v).IsOK());
+    EXPECT_EQ(TextOf(v), "1");
+    ASSERT_TRUE(Eval("expr 7.23(topic absolute \"Nobody\")", v).IsOK());
+    EXPECT_EQ(TextOf(v), "");
+}
+
+TEST_F(InterviewEvaluatorTest, ReviewKindAsksForAnySibling)
+{
+    Start(0);
+    Current(manager->GetRootItem()->SnapshotChildren()[0]);
+    zpcGenericValue v;
+    ASSERT_TRUE(Eval("expr 7.1(const 2)", v).IsOK());
+    EXPECT_EQ(TextOf(v), "1") << "mode 0 whatever the argument: R1a follows";
+}
+
+TEST_F(InterviewEvaluatorTest, ContextErrorsNameTheFunction)
+{
+    Start();
+    zpcGenericValue v;
+    manager->SetPCM(nullptr);
+    zpError e = Eval("expr 7.3(const 0)", v);
+    EXPECT_EQ(e.GetCode(), 15);
+    EXPECT_NE(Printed(e).find("When evaluating the interview built-in function: "), std::string::npos) << Printed(e);
+    EXPECT_NE(Printed(e).find(" the PCM is NULL."), std::string::npos);
+    zpcTestFrame other;
+    evaluator.Bind(manager.get(), &other);
+    EXPECT_EQ(Eval("expr 7.3(const 0)", v).GetCode(), 1114);
+    zpString text;
+    evaluator.GetErrorContextText(text);
+    EXPECT_EQ(std::string(text.GetText()).rfind(
+                  "ErrorContext: The current activation frame is NULL. The only info we have is the FormSetID: ", 0),
+              0u);
 }
 
 }  // namespace
