@@ -159,6 +159,9 @@ zinInterviewItem::zinInterviewItem(zpError& rError, zinInterviewItem* parent, co
 
 zinInterviewItem::~zinInterviewItem()
 {
+    if (mManager)
+        for (uint16_t i = 0; i < HandledFormCount(); ++i)
+            mManager->UnregisterHandledForm((*mHandled)[i]->mForm, this);
     // Top-level items held for the outline are owned here only once out of it.
     DeleteTopItems();
 }
@@ -214,9 +217,9 @@ std::vector<zinInterviewItem*> zinInterviewItem::SnapshotChildren() const
     if (mTopInOutline)
         return mTop;
     std::vector<zinInterviewItem*> out;
-    for (uint16_t i = 0; i < CountChildren(); ++i)
-        if (zinInterviewItem* child = Cast(GetChildAt(i)))
-            out.push_back(child);
+    for (uint16_t i = 0; zouOutlineItem* child = GetChildAt(i); ++i)
+        if (zinInterviewItem* item = Cast(child))
+            out.push_back(item);
     return out;
 }
 
@@ -676,7 +679,6 @@ void zinInterviewItem::InitHandledForms(zpError& rError, const zinAttHandlesList
 {
     if (rError.IsError() || list.GetCount() == 0 || !mManager)
         return;
-    zccFormSet* formSet = GetFormSet();
     const zccFormAddress* address = GetContextAddress();
     zccForm* current = nullptr;
     if (address) {
@@ -694,19 +696,24 @@ void zinInterviewItem::InitHandledForms(zpError& rError, const zinAttHandlesList
         id.SetRaw(raw);
         zinExpnEvaluator evaluator;
         evaluator.Bind(mManager, nullptr);
-        zpcFormAddressList found;
-        evaluator.CollectRelatedForms(rError, current, id, found);
+        std::vector<zccForm*> forms;
+        if (current && current->GetFormID() == id && current->IsMultiCopy() && current->GetCopyNumber() != 0) {
+            // Every other copy of a multi-copy form stands apart: the item's own form is the one.
+            forms.push_back(current);
+        } else {
+            zpcFormAddressList found;
+            evaluator.CollectRelatedForms(rError, current, id, found);
+            if (found.empty() && rError.IsOK())
+                AddUnmatchedFormId(rError, id);
+            for (auto& a : found) {
+                zccForm* form = rError.IsOK() ? a->FindForm(rError) : nullptr;
+                if (form)
+                    forms.push_back(form);
+            }
+        }
         if (rError.IsError())
             break;
-        if (found.empty())
-            AddUnmatchedFormId(rError, id);
-        (void)formSet;
-        for (auto& a : found) {
-            zccForm* form = a->FindForm(rError);
-            if (rError.IsError())
-                break;
-            if (!form)
-                continue;
+        for (zccForm* form : forms) {
             uint16_t count = 0;
             form->LockValues(rError);
             if (rError.IsError())
@@ -747,7 +754,10 @@ void zinInterviewItem::AddHandledForm(zpError& rError, zccForm* form, uint16_t c
     } catch (const std::bad_alloc&) {
         delete entry;
         rError = NoMemory(1761);
+        return;
     }
+    if (mManager)
+        mManager->RegisterHandledForm(form, this);
 }
 
 void zinInterviewItem::AddUnmatchedFormId(zpError& rError, const zctFormID& id)
@@ -765,8 +775,11 @@ void zinInterviewItem::AddUnmatchedFormId(zpError& rError, const zctFormID& id)
 
 void zinInterviewItem::RemoveHandledFormAt(uint16_t index)
 {
-    if (mHandled && index < mHandled->size())
-        mHandled->erase(mHandled->begin() + index);
+    if (!mHandled || index >= mHandled->size())
+        return;
+    if (mManager)
+        mManager->UnregisterHandledForm((*mHandled)[index]->mForm, this);
+    mHandled->erase(mHandled->begin() + index);
 }
 
 void zinInterviewItem::RemoveUnmatchedFormIdAt(uint16_t index)

@@ -1,5 +1,6 @@
 #include "Src/High/SS/Intrview/inIntMan.h"
 
+#include <cstring>
 #include <map>
 #include <new>
 
@@ -215,8 +216,8 @@ zinInterviewItemManager::zinInterviewItemManager(zpError& rError, zccFormSet* fo
                 outline->DisableNotifications();
                 suspended = true;
             }
-            for (uint16_t i = 0; i < mOutlineRoot->CountChildren(); ++i)
-                mOutlineRoot->GetChildAt(i)->SetIndex(i);
+            for (uint16_t i = 0; zouOutlineItem* child = mOutlineRoot->GetChildAt(i); ++i)
+                child->SetIndex(i);
             mOutlineRoot->SetChildCompareFunction(&zinInterviewItem::CompareItems);
             mOutlineRoot->Sort(rError, false);
         }
@@ -296,13 +297,27 @@ zinInterviewItem* zinInterviewItemManager::FindStep(zpError& rError, zccForm* fo
     zpString name;
     header.GetName(name);
     std::vector<zinInterviewItem*> items;
-    mRoot->CollectItemsByTopicAddress(rError, name.GetText(), items);
     uint16_t all = 0;
-    for (zinInterviewItem* item : items)
-        if (item->HandlesForm(rError, form, field, copy, all)) {
-            result = item;
-            break;
-        }
+    bool walked = false;
+    if (!header.HandlesAllFields() && mHandledIndexComplete) {
+        // Only an item counting data of the form can handle one of its fields.
+        std::vector<zinInterviewItem*> found;
+        for (zinInterviewItem* item : ItemsHandling(form))
+            if (std::strcmp(item->GetTopicAddress().GetText(), name.GetText()) == 0 &&
+                item->HandlesForm(rError, form, field, copy, all))
+                found.push_back(item);
+        if (found.size() == 1)
+            result = found.front();
+        walked = found.size() <= 1;
+    }
+    if (!walked) {
+        mRoot->CollectItemsByTopicAddress(rError, name.GetText(), items);
+        for (zinInterviewItem* item : items)
+            if (item->HandlesForm(rError, form, field, copy, all)) {
+                result = item;
+                break;
+            }
+    }
     zpString parentName;
     bool hasParent = header.GetParentName(parentName);
     ReleaseHeader(rError, mIndex.get(), header);
@@ -646,6 +661,37 @@ void zinInterviewItemManager::ReadState(zpError& rError, zosStream& in)
         if (rError.IsError())
             return;
     }
+}
+
+// ---- the handled-form index
+
+void zinInterviewItemManager::RegisterHandledForm(const zccForm* form, zinInterviewItem* item)
+{
+    try {
+        mHandledIndex.emplace(form, item);
+    } catch (const std::bad_alloc&) {
+        // The index only speeds look-ups up; a missing entry falls back to the walk.
+        mHandledIndexComplete = false;
+    }
+}
+
+void zinInterviewItemManager::UnregisterHandledForm(const zccForm* form, const zinInterviewItem* item)
+{
+    auto range = mHandledIndex.equal_range(form);
+    for (auto it = range.first; it != range.second; ++it)
+        if (it->second == item) {
+            mHandledIndex.erase(it);
+            return;
+        }
+}
+
+std::vector<zinInterviewItem*> zinInterviewItemManager::ItemsHandling(const zccForm* form) const
+{
+    std::vector<zinInterviewItem*> out;
+    auto range = mHandledIndex.equal_range(form);
+    for (auto it = range.first; it != range.second; ++it)
+        out.push_back(it->second);
+    return out;
 }
 
 // ---- what frames need of the tree

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "Src/High/SS/Intrview/inActFrm.h"
@@ -113,6 +114,11 @@ public:
     void WriteState(zpError& rError, zosStream& out) override;
     void ReadState(zpError& rError, zosStream& in) override;
 
+    // The items that count data of a form, kept by the items themselves.
+    void RegisterHandledForm(const zccForm* form, zinInterviewItem* item);
+    void UnregisterHandledForm(const zccForm* form, const zinInterviewItem* item);
+    std::vector<zinInterviewItem*> ItemsHandling(const zccForm* form) const;
+
     // What frames and positions need of the tree.
     void GetItemName(const zouOutlineItem* item, zpString& out) const override;
     zinTopicAddress* MakeAddress(zpError& rError, const zouOutlineItem* item) const override;
@@ -139,4 +145,6 @@ private:
     zinItemManagerListener* mPCM = nullptr;
     uint32_t mStateKey;
     std::string mName;
+    std::unordered_multimap<const zccForm*, zinInterviewItem*> mHandledIndex;
+    bool mHandledIndexComplete = true;
 };
