@@ -10,6 +10,7 @@
 #include "Src/High/CC/CoreCopy/ccFAddr.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/CC/CoreCopy/ccFSet.h"
+#include "Src/High/CC/CoreCopy/ccFValue.h"
 #include "Src/High/SS/Intrview/inExpnEv.h"
 #include "Src/High/SS/Intrview/inIntMan.h"
 #include "Src/High/SS/Intrview/inVisSt.h"
@@ -663,6 +664,56 @@ TEST_F(InterviewEvaluatorTest, ContextErrorsNameTheFunction)
     EXPECT_EQ(std::string(text.GetText()).rfind(
                   "ErrorContext: The current activation frame is NULL. The only info we have is the FormSetID: ", 0),
               0u);
+}
+
+TEST(TopicAddressAttributeTest, CutShortBytesAreUnreadableNotOverrun)
+{
+    tbInterview::RegisterValues();
+    zinRegisterTopicAddressValueKind();
+    const char* sources[] = {"topic below \"Kid\" (const 1, const 3)", "topic ancestor \"Employees\"",
+                             "topic absolute \"A\" (const 7)"};
+    for (const char* source : sources) {
+        tbScript::Bytes bytes;
+        std::string message;
+        ASSERT_TRUE(tbScript::AssembleValue(source, bytes, message)) << message;
+        // Every shorter prefix, copied so that a read past it would leave the allocation.
+        for (size_t n = 1; n + 1 < bytes.size(); ++n) {
+            std::vector<uint8_t> cut(bytes.begin() + 1, bytes.begin() + 1 + long(n));
+            zinAttTopicAddress a;
+            a.SetData(cut.data(), uint32_t(cut.size()));
+            EXPECT_EQ(a.GetSize(), kAttElemUnreadable) << source << " cut to " << n;
+            EXPECT_EQ(a.GetIndexCount(), 0) << source;
+            zpcAttValue index;
+            EXPECT_FALSE(a.GetIndex(0, index));
+        }
+    }
+    zinAttTopicAddress unknown;
+    const uint8_t nine[] = {9, 1, 2};
+    unknown.SetData(nine, sizeof nine);
+    EXPECT_EQ(unknown.GetSize(), 1u) << "another kind is its kind byte alone";
+}
+
+TEST_F(ItemTreeTest, ClearingAnItemEmptiesTheFieldsItsTopicHandles)
+{
+    zccForm* a = AddW2(1);
+    SetText(a, "SSN", 0, "123");
+    SetText(a, "F3", 0, "x");
+    SetText(a, "ROWA", 2, "Dana");
+    SetText(a, "ROWA", 3, "Lee");
+    zinInterviewItemManager& m = Build();
+    zpError e(0);
+    m.ClearItemData(e, Items("Employees")[0]);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    a->LockValues(e);
+    auto has = [&](const char* field, uint16_t row) {
+        zccFormValue* v = a->GetValue(e, a->GetFieldNumber(e, zctFormID(field)), row, false);
+        return v && v->HasStateFlags(zccFormValue::kStateHasValue);
+    };
+    EXPECT_FALSE(has("SSN", 0));
+    EXPECT_FALSE(has("ROWA", 2)) << "the child topics' fields go too";
+    EXPECT_FALSE(has("ROWA", 3));
+    EXPECT_FALSE(has("F3", 0)) << "DetailKid handles F3";
+    a->UnlockValues();
 }
 
 }  // namespace
