@@ -268,8 +268,9 @@ void zinExpnEvaluator::EvaluateInterviewBuiltIn(zpError& rError, uint16_t number
         break;
     }
     case 15: {
-        zinTopicTracker* tracker = GetFormSet() ? zinTopicTracker::Find(GetFormSet()) : nullptr;
-        const char* name = tracker ? tracker->GetCurrentName().GetText() : "";
+        // The topic the user came from: the one entered before the running one.
+        const zpString* previous = GetFormSet() ? zinTopicTracker::GetPreviousTopicName(GetFormSet()) : nullptr;
+        const char* name = previous ? previous->GetText() : "";
         auto* value = new zccValue(rError, 7, name, 0);
         if (rError.IsError()) {
             delete value;

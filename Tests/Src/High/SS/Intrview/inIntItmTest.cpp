@@ -13,6 +13,7 @@
 #include "Src/High/CC/CoreCopy/ccFValue.h"
 #include "Src/High/SS/Intrview/inExpnEv.h"
 #include "Src/High/SS/Intrview/inIntMan.h"
+#include "Src/High/SS/Intrview/inTpTrk.h"
 #include "Src/High/SS/Intrview/inVisSt.h"
 #include "Src/High/SS/PsudCalc/pcGenVal.h"
 #include "Src/High/SS/PsudCalc/pcTstEng.h"
@@ -538,6 +539,19 @@ TEST_F(InterviewEvaluatorTest, HostHooksAnswerOnlyWhenSet)
         EXPECT_EQ(TextOf(v), c.with) << c.source << ": 25 passes its number through, the others answer 1";
     }
     EXPECT_EQ(called, 1);
+}
+
+TEST_F(InterviewEvaluatorTest, LastTopicIsTheOneEnteredBeforeTheRunningOne)
+{
+    Start();
+    zpcGenericValue v;
+    ASSERT_TRUE(Eval("expr 7.15()", v).IsOK());
+    EXPECT_EQ(TextOf(v), "");
+    zpError e(0);
+    zinTopicTracker::SetCurrentTopic(e, set, "Employees");
+    zinTopicTracker::SetCurrentTopic(e, set, "Rows");
+    ASSERT_TRUE(Eval("expr 7.15()", v).IsOK());
+    EXPECT_EQ(TextOf(v), "Employees");
 }
 
 TEST_F(InterviewEvaluatorTest, TheInterviewFlagOfTheScriptFunctions)
