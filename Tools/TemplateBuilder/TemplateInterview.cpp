@@ -347,12 +347,125 @@ std::string ListTopicAddress(const uint8_t* p, uint32_t avail)
     return s;
 }
 
+bool EncodeNumber(tbScript::Cursor& c, Bytes& out, int64_t& number)
+{
+    const std::string t = c.Next();
+    char* end = nullptr;
+    number = std::strtol(t.c_str(), &end, 10);
+    if (t.empty() || *end != '\0' || number < 0 || number > 255)
+        return c.Fail("a number 0-255 was expected, not '" + t + "'");
+    out.push_back(uint8_t(number));
+    return true;
+}
+
+// A value of the given kind without its kind byte (6 form, 8 table, 51 topic address).
+bool EncodeElement(tbScript::Cursor& c, tbScript::RoutineScope& scope, Bytes& out, uint8_t kind)
+{
+    Bytes value;
+    if (!tbScript::EncodeValue(c, scope, value))
+        return false;
+    if (value.empty() || value[0] != kind)
+        return c.Fail(kind == 6 ? "a form address was expected" : kind == 8 ? "a table address was expected"
+                                                                               : "a topic address was expected");
+    out.insert(out.end(), value.begin() + 1, value.end());
+    return true;
+}
+
+// The statement's parts after its kind byte, by a layout:
+//   B byte, T topic, F form, X table, V value, L (value, ...) list, D delete header (ask byte, no embedded statement),
+//   t has-target byte and a topic when one is written, 3 a topic when the byte before was 3,
+//   v present byte and a value, or "-" for none, A a form (byte before not 0) or a table.
+bool EncodeLaidOut(tbScript::Cursor& c, tbScript::RoutineScope& scope, Bytes& out, const std::string& layout)
+{
+    int64_t last = 0;
+    for (char part : layout) {
+        bool ok = true;
+        switch (part) {
+        case 'B': ok = EncodeNumber(c, out, last); break;
+        case 'D':
+            ok = EncodeNumber(c, out, last);
+            tbEncode::Put32(out, 0);  // no embedded statement
+            break;
+        case 'T': ok = EncodeElement(c, scope, out, 51); break;
+        case 'F': ok = EncodeElement(c, scope, out, 6); break;
+        case 'X': ok = EncodeElement(c, scope, out, 8); break;
+        case 'A': ok = EncodeElement(c, scope, out, last != 0 ? 6 : 8); break;
+        case 'V': ok = tbScript::EncodeValue(c, scope, out); break;
+        case 't':
+            if (!c.Done() && c.Peek() == "topic") {
+                out.push_back(1);
+                ok = EncodeElement(c, scope, out, 51);
+            } else {
+                out.push_back(0);
+            }
+            break;
+        case '3':
+            if (last == 3)
+                ok = EncodeElement(c, scope, out, 51);
+            break;
+        case 'v':
+            if (c.Accept("-")) {
+                out.push_back(0);
+            } else {
+                out.push_back(1);
+                ok = tbScript::EncodeValue(c, scope, out);
+            }
+            break;
+        case 'L': {
+            std::vector<Bytes> values;
+            if (!c.Expect("("))
+                return false;
+            if (!c.Accept(")")) {
+                do {
+                    Bytes value;
+                    if (!tbScript::EncodeValue(c, scope, value))
+                        return false;
+                    values.push_back(value);
+                } while (c.Accept(","));
+                if (!c.Expect(")"))
+                    return false;
+            }
+            Bytes list = tbEncode::VarList(values, 1);
+            out.insert(out.end(), list.begin(), list.end());
+            break;
+        }
+        default: break;
+        }
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 void RegisterValues()
 {
     static const bool done = [] {
         tbScript::AddValueKind({"topic", 51, EncodeTopicAddress, ListTopicAddress});
+        struct Kind {
+            const char* mnemonic;
+            uint8_t kind;
+            const char* layout;
+        };
+        static const Kind kStatements[] = {
+            {"markdone", 53, "T"},          {"finishcalcs", 54, ""},         {"savefile", 55, ""},
+            {"done", 56, "B"},              {"jumpup", 57, "t"},             {"jumpdown", 58, "B3"},
+            {"deleterecord", 59, "DX"},     {"deleteform", 60, "DF"},        {"calltopic", 61, "BBT"},
+            {"deletetopicdata", 62, "DT"},  {"settopicref", 63, "TT"},       {"clearskip", 64, "t"},
+            {"skip", 65, "t"},              {"openform", 66, "F"},           {"deleteemptyforms", 67, "BF"},
+            {"openrecord", 68, "X"},        {"deleteemptyrecords", 69, "BX"}, {"import", 70, "LLBvB"},
+            {"importtotarget", 71, "BAVBvvvvvvB"}, {"upgrade", 72, "V"},     {"terminate", 73, "V"},
+            {"keyvalues", 74, "V"},
+        };
+        for (const Kind& k : kStatements) {
+            const std::string layout = k.layout;
+            tbScript::AddStatement({k.mnemonic, k.kind,
+                                    [layout](tbScript::Cursor& c, tbScript::RoutineScope& scope, Bytes& out) {
+                                        return EncodeLaidOut(c, scope, out, layout);
+                                    },
+                                    {}});
+        }
         return true;
     }();
     (void)done;

@@ -16,8 +16,9 @@ uint32_t PartSize(const uint8_t* data, uint32_t avail)
     return n == kAttElemUnreadable || n > avail ? kAttElemUnreadable : n;
 }
 
-// The size of the list of copy-number expressions at data.
-uint32_t ListSize(const uint8_t* data, uint32_t avail)
+}  // namespace
+
+uint32_t zinValueListSize(const uint8_t* data, uint32_t avail)
 {
     if (avail < 2)
         return kAttElemUnreadable;
@@ -40,7 +41,13 @@ uint32_t ListSize(const uint8_t* data, uint32_t avail)
     return end > avail ? kAttElemUnreadable : end;
 }
 
-uint32_t AddressSize(const uint8_t* data, uint32_t avail)
+namespace {
+
+uint32_t AddressSize(const uint8_t* data, uint32_t avail) { return zinTopicAddressSize(data, avail); }
+
+}  // namespace
+
+uint32_t zinTopicAddressSize(const uint8_t* data, uint32_t avail)
 {
     if (!data || avail < 1)
         return kAttElemUnreadable;
@@ -64,7 +71,7 @@ uint32_t AddressSize(const uint8_t* data, uint32_t avail)
         const uint32_t name = zpcShortTextSize(p, left);
         if (name == kAttElemUnreadable)
             return kAttElemUnreadable;
-        const uint32_t list = ListSize(p + name, left - name);
+        const uint32_t list = zinValueListSize(p + name, left - name);
         part = list == kAttElemUnreadable ? kAttElemUnreadable : name + list;
         break;
     }
@@ -73,8 +80,6 @@ uint32_t AddressSize(const uint8_t* data, uint32_t avail)
     }
     return part == kAttElemUnreadable ? kAttElemUnreadable : 1 + part;
 }
-
-}  // namespace
 
 void zinAttTopicAddress::SetData(const uint8_t* data, uint32_t avail)
 {
@@ -85,7 +90,7 @@ void zinAttTopicAddress::SetData(const uint8_t* data, uint32_t avail)
     if (kind < kBelow || kind > kAbsolute2)
         return;
     const uint32_t name = zpcShortTextSize(mData + 1, mAvail - 1);
-    if (name == kAttElemUnreadable || ListSize(mData + 1 + name, mAvail - 1 - name) == kAttElemUnreadable)
+    if (name == kAttElemUnreadable || zinValueListSize(mData + 1 + name, mAvail - 1 - name) == kAttElemUnreadable)
         return;
     mListAt = 1 + name;
     mList.SetData(mData + mListAt, mAvail - mListAt);

@@ -34,5 +34,9 @@ private:
     uint32_t mListAt = 0;  // 0: no list
 };
 
+// Sizes at data (the topic address from its kind byte; a counted list of values); kAttElemUnreadable past avail.
+uint32_t zinTopicAddressSize(const uint8_t* data, uint32_t avail);
+uint32_t zinValueListSize(const uint8_t* data, uint32_t avail);
+
 // Lets script values of kind 51 be measured (idempotent).
 void zinRegisterTopicAddressValueKind();
