@@ -1,6 +1,9 @@
 #include "Src/Low/AT/Intrview/inAtStmt.h"
 
 #include <cstring>
+#include <new>
+
+#include "Src/Low/AT/Intrview/inAtDlog.h"
 
 
 namespace {
@@ -232,4 +235,37 @@ const char* zinInterviewStatementName(uint8_t kind)
                                          "DeleteEmptyForms", "OpenRecord",    "DeleteEmptyRecords", "Import",
                                          "ImportToTarget", "UpgradeProduct",  "TerminateIDE",   "SetKeyValuePairs"};
     return kind >= 51 && kind <= 74 ? kNames[kind - 51] : nullptr;
+}
+
+zpcAttStatementBase* zinCreateInterviewStatement(uint8_t kind)
+{
+    switch (kind) {
+    case 5: case 51: return new (std::nothrow) zpcAttCallStatement(kind);
+    case 52: return new (std::nothrow) zinAttDialogStatement;
+    case 53: return new (std::nothrow) zinAttMarkAsDoneStatement;
+    case 54: return new (std::nothrow) zinAttFinishCalcsStatement;
+    case 55: return new (std::nothrow) zinAttSaveFileStatement;
+    case 56: return new (std::nothrow) zinAttDoneStatement;
+    case 57: return new (std::nothrow) zinAttJumpUpStatement;
+    case 58: return new (std::nothrow) zinAttJumpDownStatement;
+    case 59: return new (std::nothrow) zinAttDeleteRecordStatement;
+    case 60: return new (std::nothrow) zinAttDeleteFormStatement;
+    case 61: return new (std::nothrow) zinAttCallTopicStatement;
+    case 62: return new (std::nothrow) zinAttDeleteTopicDataStatement;
+    case 63: return new (std::nothrow) zinAttSetTopicRefStatement;
+    case 64: return new (std::nothrow) zinAttClearSkipStateStatement;
+    case 65: return new (std::nothrow) zinAttSkipStatement;
+    case 66: return new (std::nothrow) zinAttOpenFormStatement;
+    case 67: return new (std::nothrow) zinAttDeleteEmptyFormsStatement;
+    case 68: return new (std::nothrow) zinAttOpenRecordStatement;
+    case 69: return new (std::nothrow) zinAttDeleteEmptyRecordsStatement;
+    case 70: return new (std::nothrow) zinAttImportStatement;
+    case 71: return new (std::nothrow) zinAttImportToTargetStatement;
+    case 72: return new (std::nothrow) zinAttUpgradeProductStatement;
+    case 73: return new (std::nothrow) zinAttTerminateIDEStatement;
+    case 74: return new (std::nothrow) zinAttSetKeyValuePairsStatement;
+    case 75: return new (std::nothrow) zinAttCallDialogDefinitionStatement;
+    case 76: return new (std::nothrow) zinAttCallFlowStatement;
+    default: return nullptr;
+    }
 }

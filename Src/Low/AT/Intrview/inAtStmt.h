@@ -194,5 +194,7 @@ public:
 
 // Lets statement lists measure kinds 53 to 76 (idempotent).
 void zinRegisterInterviewStatementKinds();
+// A new statement object for kinds 5 and 51 (calls), 52 to 76; null for the base language's kinds.
+zpcAttStatementBase* zinCreateInterviewStatement(uint8_t kind);
 // The statement name of kinds 51-74; null for others.
 const char* zinInterviewStatementName(uint8_t kind);

@@ -200,6 +200,18 @@ TEST(InterviewStatementTest, CutShortStatementsAreUnreadable)
     EXPECT_EQ(s.GetEmbeddedStatement(), nullptr);
 }
 
+TEST(InterviewStatementTest, EveryInterviewKindHasItsClass)
+{
+    for (unsigned kind = 0; kind < 256; ++kind) {
+        std::unique_ptr<zpcAttStatementBase> s(zinCreateInterviewStatement(uint8_t(kind)));
+        const bool ours = kind == 5 || (kind >= 51 && kind <= 76);
+        ASSERT_EQ(s != nullptr, ours) << kind;
+        if (s) {
+            EXPECT_EQ(s->GetKind(), kind);
+        }
+    }
+}
+
 TEST(InterviewStatementTest, NamesOfTheKinds)
 {
     EXPECT_STREQ(zinInterviewStatementName(51), "Reserved");
