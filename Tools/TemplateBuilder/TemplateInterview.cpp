@@ -3,6 +3,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <set>
@@ -277,9 +278,203 @@ std::vector<Bytes> Chunks(const std::vector<Bytes>& elements, size_t size)
 
 }  // namespace
 
+namespace {
+
+// topic current|ancestor "Name" | topic below|absolute "Name" (<value>, ...) | topic ref LOCAL[index]
+bool EncodeTopicAddress(tbScript::Cursor& c, tbScript::RoutineScope& scope, Bytes& out)
+{
+    const std::string how = c.Next();
+    static const std::map<std::string, uint8_t> kKindsByWord = {
+        {"ref", 1}, {"current", 3}, {"ancestor", 4}, {"below", 5}, {"absolute", 6}};
+    auto kind = kKindsByWord.find(how);
+    if (kind == kKindsByWord.end())
+        return c.Fail("a topic address is topic ref|current|ancestor|below|absolute ...");
+    out.push_back(kind->second);
+    if (kind->second == 1) {
+        const std::string name = c.Next();
+        const tbScript::Local* found = scope.Find(name);
+        if (!found)
+            return c.Fail("unknown local " + name);
+        int64_t index = 0;
+        if (c.Accept("[")) {
+            const std::string number = c.Next();
+            index = std::strtol(number.c_str(), nullptr, 10);
+            if (index < 0 || index > 65535 || !c.Expect("]"))
+                return c.Fail("an element index is a number in brackets");
+        }
+        out.push_back(found->number);
+        tbEncode::Put16(out, uint16_t(index));
+        tbEncode::Put16(out, found->type);
+        out.push_back(0);
+        tbScript::ShortText(out, found->name);
+        out.push_back(0);
+        out.push_back(0);
+        return true;
+    }
+    const std::string name = c.Next();
+    if (name.size() < 2 || name.front() != '"' || name.back() != '"')
+        return c.Fail("a topic name is a quoted text");
+    tbScript::ShortText(out, name.substr(1, name.size() - 2));
+    if (kind->second < 5)
+        return true;
+    std::vector<Bytes> indexes;
+    if (c.Accept("(") && !c.Accept(")")) {
+        do {
+            Bytes value;
+            if (!tbScript::EncodeValue(c, scope, value))
+                return false;
+            indexes.push_back(value);
+        } while (c.Accept(","));
+        if (!c.Expect(")"))
+            return false;
+    }
+    Bytes list = tbEncode::VarList(indexes, 1);
+    out.insert(out.end(), list.begin(), list.end());
+    return true;
+}
+
+std::string ListTopicAddress(const uint8_t* p, uint32_t avail)
+{
+    static const char* const kWords[] = {"?", "ref", "ref2", "current", "ancestor", "below", "absolute", "absolute"};
+    const uint8_t kind = avail ? p[0] : 0;
+    std::string s = "topic ";
+    s += kind < 8 ? kWords[kind] : "?";
+    if (kind >= 3 && kind <= 7 && avail > 2) {
+        const uint32_t length = p[1] < 255 ? p[1] : 0;
+        if (2 + length <= avail)
+            s += " \"" + std::string(reinterpret_cast<const char*>(p + 2), length) + "\"";
+    }
+    return s;
+}
+
+bool EncodeNumber(tbScript::Cursor& c, Bytes& out, int64_t& number)
+{
+    const std::string t = c.Next();
+    char* end = nullptr;
+    number = std::strtol(t.c_str(), &end, 10);
+    if (t.empty() || *end != '\0' || number < 0 || number > 255)
+        return c.Fail("a number 0-255 was expected, not '" + t + "'");
+    out.push_back(uint8_t(number));
+    return true;
+}
+
+// A value of the given kind without its kind byte (6 form, 8 table, 51 topic address).
+bool EncodeElement(tbScript::Cursor& c, tbScript::RoutineScope& scope, Bytes& out, uint8_t kind)
+{
+    Bytes value;
+    if (!tbScript::EncodeValue(c, scope, value))
+        return false;
+    if (value.empty() || value[0] != kind)
+        return c.Fail(kind == 6 ? "a form address was expected" : kind == 8 ? "a table address was expected"
+                                                                               : "a topic address was expected");
+    out.insert(out.end(), value.begin() + 1, value.end());
+    return true;
+}
+
+// The statement's parts after its kind byte, by a layout:
+//   B byte, T topic, F form, X table, V value, L (value, ...) list, D delete header (ask byte, no embedded statement),
+//   t has-target byte and a topic when one is written, 3 a topic when the byte before was 3,
+//   v present byte and a value, or "-" for none, A a form (byte before not 0) or a table.
+bool EncodeLaidOut(tbScript::Cursor& c, tbScript::RoutineScope& scope, Bytes& out, const std::string& layout)
+{
+    int64_t last = 0;
+    for (char part : layout) {
+        bool ok = true;
+        switch (part) {
+        case 'B': ok = EncodeNumber(c, out, last); break;
+        case 'D':
+            ok = EncodeNumber(c, out, last);
+            tbEncode::Put32(out, 0);  // no embedded statement
+            break;
+        case 'T': ok = EncodeElement(c, scope, out, 51); break;
+        case 'F': ok = EncodeElement(c, scope, out, 6); break;
+        case 'X': ok = EncodeElement(c, scope, out, 8); break;
+        case 'A': ok = EncodeElement(c, scope, out, last != 0 ? 6 : 8); break;
+        case 'V': ok = tbScript::EncodeValue(c, scope, out); break;
+        case 't':
+            if (!c.Done() && c.Peek() == "topic") {
+                out.push_back(1);
+                ok = EncodeElement(c, scope, out, 51);
+            } else {
+                out.push_back(0);
+            }
+            break;
+        case '3':
+            if (last == 3)
+                ok = EncodeElement(c, scope, out, 51);
+            break;
+        case 'v':
+            if (c.Accept("-")) {
+                out.push_back(0);
+            } else {
+                out.push_back(1);
+                ok = tbScript::EncodeValue(c, scope, out);
+            }
+            break;
+        case 'L': {
+            std::vector<Bytes> values;
+            if (!c.Expect("("))
+                return false;
+            if (!c.Accept(")")) {
+                do {
+                    Bytes value;
+                    if (!tbScript::EncodeValue(c, scope, value))
+                        return false;
+                    values.push_back(value);
+                } while (c.Accept(","));
+                if (!c.Expect(")"))
+                    return false;
+            }
+            Bytes list = tbEncode::VarList(values, 1);
+            out.insert(out.end(), list.begin(), list.end());
+            break;
+        }
+        default: break;
+        }
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void RegisterValues()
+{
+    static const bool done = [] {
+        tbScript::AddValueKind({"topic", 51, EncodeTopicAddress, ListTopicAddress});
+        struct Kind {
+            const char* mnemonic;
+            uint8_t kind;
+            const char* layout;
+        };
+        static const Kind kStatements[] = {
+            {"markdone", 53, "T"},          {"finishcalcs", 54, ""},         {"savefile", 55, ""},
+            {"done", 56, "B"},              {"jumpup", 57, "t"},             {"jumpdown", 58, "B3"},
+            {"deleterecord", 59, "DX"},     {"deleteform", 60, "DF"},        {"calltopic", 61, "BBT"},
+            {"deletetopicdata", 62, "DT"},  {"settopicref", 63, "TT"},       {"clearskip", 64, "t"},
+            {"skip", 65, "t"},              {"openform", 66, "F"},           {"deleteemptyforms", 67, "BF"},
+            {"openrecord", 68, "X"},        {"deleteemptyrecords", 69, "BX"}, {"import", 70, "LLBvB"},
+            {"importtotarget", 71, "BAVBvvvvvvB"}, {"upgrade", 72, "V"},     {"terminate", 73, "V"},
+            {"keyvalues", 74, "V"},
+        };
+        for (const Kind& k : kStatements) {
+            const std::string layout = k.layout;
+            tbScript::AddStatement({k.mnemonic, k.kind,
+                                    [layout](tbScript::Cursor& c, tbScript::RoutineScope& scope, Bytes& out) {
+                                        return EncodeLaidOut(c, scope, out, layout);
+                                    },
+                                    {}});
+        }
+        return true;
+    }();
+    (void)done;
+}
+
 bool Compile(const pugi::xml_node& interview, std::vector<std::pair<uint16_t, Bytes>>& blocks, std::string& message)
 {
     tbDialog::Register();
+    RegisterValues();
     Compiler c;
     auto fail = [&](bool) {
         message = c.message;

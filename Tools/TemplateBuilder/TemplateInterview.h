@@ -38,6 +38,16 @@ namespace tbInterview {
 
 using Bytes = std::vector<uint8_t>;
 
+// Adds the value "topic ..." (a compiled topic address, kind 51) to the script assembler:
+//   topic current|ancestor "Name" | topic below|absolute "Name" (<value>, ...) | topic ref LOCAL[index]
+// and the interview's statements (N a number 0-255, T a topic address, F form, X table, V a value):
+//   markdone T | finishcalcs | savefile | done N | jumpup [T] | jumpdown N [T when N is 3]
+//   deleterecord ASK X | deleteform ASK F | deletetopicdata ASK T | calltopic KIND FLAGS T | settopicref T T
+//   clearskip [T] | skip [T] | openform F | deleteemptyforms N F | openrecord X | deleteemptyrecords N X
+//   import (V, ...) (V, ...) CODE V|- OPTION | importtotarget FLAG F|X V CODE V|- x6 OPTION
+//   upgrade V | terminate V | keyvalues V
+void RegisterValues();
+
 // The blocks (id, data) of one interview; false with a message naming the element.
 bool Compile(const pugi::xml_node& interview, std::vector<std::pair<uint16_t, Bytes>>& blocks, std::string& message);
 

@@ -1,6 +1,24 @@
 #include "Src/High/SS/Intrview/inIntMan.h"
 
+#include <cstring>
 #include <map>
+#include <new>
+
+#include "Src/High/CC/CoreCopy/ccCopyP.h"
+#include "Src/High/CC/CoreCopy/ccEntity.h"
+#include "Src/High/CC/CoreCopy/ccFAddr.h"
+#include "Src/High/CC/CoreCopy/ccFSet.h"
+#include "Src/High/CC/CoreCopy/ccForm1.h"
+#include "Src/High/SS/Intrview/inExpnEv.h"
+#include "Src/High/SS/Intrview/inIntItm.h"
+#include "Src/High/SS/Intrview/inTpAddr.h"
+#include "Src/High/SS/Intrview/inTpcIdx.h"
+#include "Src/High/SS/Intrview/inVisSt.h"
+#include "Src/High/SS/Outline/ouOutlin.h"
+#include "Src/Low/AT/Intrview/inAtTpc.h"
+#include "Src/Low/CT/CoreTmpl/ctForm.h"
+#include "Src/Low/CT/CoreTmpl/ctFSet.h"
+#include "Src/Low/P/Primary/pErrMake.h"
 
 namespace {
 
@@ -118,4 +136,604 @@ std::string zinInterviewItemManager::MakeManagerName(const std::string& formSetI
     std::string name = formSetId.size() > 8 ? formSetId.substr(formSetId.size() - 8) : formSetId;
     name.push_back(static_cast<char>('a' + kind));
     return name;
+}
+
+// ---------------------------------------------------------------- the manager of one kind
+
+namespace {
+
+const char kThisFile[] = "Src/High/SS/Intrview/inIntMan";
+
+void ReleaseHeader(zpError& rError, zinTopicIndex* index, const zinAttTopicHeader& header)
+{
+    if (!index)
+        return;
+    zpError released(0);
+    index->ReleaseTopicHeader(released, header);
+    if (rError.IsOK() && released.IsError())
+        rError = released;
+}
+
+std::string IdText(const zctFormID& id)
+{
+    char text[9];
+    id.GetText(text);
+    return text;
+}
+
+bool IsFormOrAncestor(const zccForm* candidate, const zccForm* form)
+{
+    for (const zccForm* f = form; f; f = f->GetParentForm())
+        if (f == candidate)
+            return true;
+    return false;
+}
+
+// The levels a table address's records add to a copy path: its form levels, and one for a named table.
+uint16_t TableAddressDepth(const zpcAttTableAddress& table)
+{
+    uint16_t count = 0;
+    zpcAttFormAddress form;
+    if (table.GetFormAddress(form))
+        count = form.GetSpecCount();
+    char id[8];
+    if (table.GetTableID(id) != 0) {
+        zctFormID tableID;
+        tableID.SetRaw(id);
+        if (!tableID.IsBlank())
+            ++count;
+    }
+    return count;
+}
+
+}  // namespace
+
+zinInterviewItemManager::zinInterviewItemManager(zpError& rError, zccFormSet* formSet, uint32_t kind,
+                                                 uint32_t contextValue, zouOutline* outline,
+                                                 zouOutlineItem* outlineRoot, uint16_t position)
+    : mFormSet(formSet), mContextValue(contextValue), mOutline(outline), mPosition(position), mKind(kind),
+      mStateKey(kind)
+{
+    if (rError.IsError())
+        return;
+    zctFormSet* setTemplate = formSet ? formSet->GetFormSetTemplate() : nullptr;
+    mIndex.reset(new (std::nothrow) zinTopicIndex(rError, setTemplate, GetKindCode()));
+    if (!mIndex) {
+        rError = zpCodedError(3, kThisFile, 144, "no memory for a topic index");
+        return;
+    }
+    if (rError.IsError()) {
+        mIndex.reset();
+        return;
+    }
+    bool suspended = false;
+    if (mKind != kReviewKind && (outline || outlineRoot)) {
+        mOutlineRoot = outlineRoot ? outlineRoot : outline->GetRoot();
+        if (mOutlineRoot) {
+            if (mPosition == kouNoPosition)
+                mPosition = mOutlineRoot->CountChildren();
+            if (outline && outline->IsNotifying()) {
+                outline->DisableNotifications();
+                suspended = true;
+            }
+            for (uint16_t i = 0; zouOutlineItem* child = mOutlineRoot->GetChildAt(i); ++i)
+                child->SetIndex(i);
+            mOutlineRoot->SetChildCompareFunction(&zinInterviewItem::CompareItems);
+            mOutlineRoot->Sort(rError, false);
+        }
+    }
+    if (rError.IsOK()) {
+        mRoot.reset(new (std::nothrow) zinInterviewItem(this));
+        if (!mRoot)
+            rError = zpCodedError(3, kThisFile, 195, "no memory for the root item");
+    }
+    if (mRoot && rError.IsOK()) {
+        mRoot->SetTopItemsInOutline(mOutlineRoot != nullptr);
+        mRoot->Populate(rError);
+    }
+    if (suspended) {
+        outline->EnableNotifications();
+        zpError sent(0);
+        outline->Send(sent, 4, outlineRoot, 0, nullptr, -1);
+    }
+    if (rError.IsError())
+        return;
+    if (setTemplate) {
+        zpString id;
+        setTemplate->GetIDString(id);
+        mName = MakeManagerName(id.GetText(), mKind);
+    }
+}
+
+zinInterviewItemManager::~zinInterviewItemManager()
+{
+    zpError ignored(0);
+    ReleaseStateEntry(ignored);
+    if (mPCM) {
+        mPCM->SetActive(0);
+        mPCM->OnManagerGone(this);
+        mPCM = nullptr;
+    }
+    TakeTopItemsOutOfOutline();
+    mRoot.reset();
+    mIndex.reset();
+    if (mOutlineRoot) {
+        mOutlineRoot->MarkUnsorted(false);
+        mOutlineRoot->SetChildCompareFunction(nullptr);
+    }
+}
+
+void zinInterviewItemManager::TakeTopItemsOutOfOutline()
+{
+    if (mRoot)
+        mRoot->DeleteTopItems();
+}
+
+void zinInterviewItemManager::SetPCM(zinItemManagerListener* pcm)
+{
+    if (mPCM && mPCM != pcm)
+        mPCM->OnManagerGone(this);
+    mPCM = pcm;
+}
+
+uint16_t zinInterviewItemManager::CountTopItems() const
+{
+    return mRoot ? uint16_t(mRoot->SnapshotChildren().size()) : 0;
+}
+
+// ---- look-ups
+
+zinInterviewItem* zinInterviewItemManager::FindStep(zpError& rError, zccForm* form, uint16_t field, uint16_t copy,
+                                                    uint16_t fallBack, uint16_t& flag)
+{
+    flag = 0;
+    if (rError.IsError() || !mIndex || !mRoot || !form)
+        return nullptr;
+    const std::string formID = IdText(form->GetFormID());
+    zinAttTopicHeader header;
+    if (!mIndex->FindHandlingTopic(rError, formID.c_str(), field, header, fallBack))
+        return nullptr;
+    zinInterviewItem* result = nullptr;
+    zpString name;
+    header.GetName(name);
+    std::vector<zinInterviewItem*> items;
+    uint16_t all = 0;
+    bool walked = false;
+    if (!header.HandlesAllFields() && mHandledIndexComplete) {
+        // Only an item counting data of the form can handle one of its fields.
+        std::vector<zinInterviewItem*> found;
+        for (zinInterviewItem* item : ItemsHandling(form))
+            if (std::strcmp(item->GetTopicAddress().GetText(), name.GetText()) == 0 &&
+                item->HandlesForm(rError, form, field, copy, all))
+                found.push_back(item);
+        if (found.size() == 1)
+            result = found.front();
+        walked = found.size() <= 1;
+    }
+    if (!walked) {
+        mRoot->CollectItemsByTopicAddress(rError, name.GetText(), items);
+        for (zinInterviewItem* item : items)
+            if (item->HandlesForm(rError, form, field, copy, all)) {
+                result = item;
+                break;
+            }
+    }
+    zpString parentName;
+    bool hasParent = header.GetParentName(parentName);
+    ReleaseHeader(rError, mIndex.get(), header);
+    while (!result && hasParent && rError.IsOK()) {
+        zinAttTopicHeader parent;
+        if (!mIndex->FindTopicHeader(rError, parentName.GetText(), parent))
+            break;
+        items.clear();
+        mRoot->CollectItemsByTopicAddress(rError, parentName.GetText(), items);
+        if (!items.empty() && items.front()->GetRecordNumber() != 0)
+            items.clear();
+        for (size_t i = items.size(); items.size() > 1 && i-- > 0;) {
+            zccForm* theirs = items[i]->GetForm(rError);
+            if (theirs && !IsFormOrAncestor(theirs, form))
+                items.erase(items.begin() + std::ptrdiff_t(i));
+        }
+        if (!items.empty()) {
+            result = items.front();
+            flag = 1;
+        }
+        hasParent = parent.GetParentName(parentName);
+        ReleaseHeader(rError, mIndex.get(), parent);
+    }
+    return rError.IsOK() ? result : nullptr;
+}
+
+zinInterviewItem* zinInterviewItemManager::FindItemForForm(zpError& rError, zccForm* form, uint16_t field,
+                                                           uint16_t copy, uint16_t& ancestorFlag)
+{
+    ancestorFlag = 0;
+    if (rError.IsError() || !form)
+        return nullptr;
+    uint16_t flag = 0;
+    zinInterviewItem* item = FindStep(rError, form, field, copy, 0, flag);
+    if ((!item || flag == 1) && rError.IsOK()) {
+        uint8_t kind = 0;
+        uint16_t anchor = 0, element = 0;
+        zpError anchored(0);
+        form->FindAnchorField(anchored, field, copy, kind, anchor, element);
+        if (anchored.IsError())
+            return nullptr;
+        if (anchor != 0 && anchor != field)
+            item = FindStep(rError, form, anchor, copy, 0, flag);
+    }
+    if (!item && rError.IsOK())
+        item = FindStep(rError, form, field, copy, 1, flag);
+    ancestorFlag = flag;
+    return rError.IsOK() ? item : nullptr;
+}
+
+zinInterviewItem* zinInterviewItemManager::FindItemForHeader(zpError& rError, const zinAttTopicHeader& header,
+                                                             const zccCopyPath& path, uint16_t parentMode)
+{
+    if (rError.IsError() || !mRoot)
+        return nullptr;
+    zpString name;
+    if (parentMode) {
+        if (!header.GetParentName(name))
+            return nullptr;
+    } else {
+        rError = header.GetName(name);
+    }
+    uint16_t count = path.GetCount();
+    if (parentMode) {
+        count = 0;
+        zpString walk = name;
+        while (rError.IsOK()) {
+            zinAttTopicHeader up;
+            if (!mIndex->FindTopicHeader(rError, walk.GetText(), up))
+                break;
+            zpcAttTableAddress table;
+            const bool repeats = up.GetTableAddress(table);
+            if (repeats)
+                count = TableAddressDepth(table);
+            const bool more = !repeats && up.GetParentName(walk);
+            ReleaseHeader(rError, mIndex.get(), up);
+            if (!more)
+                break;
+        }
+    }
+    zinTopicAddress address;
+    rError = address.SetName(name.GetText());
+    for (uint16_t i = 0; i < count && i < path.GetCount() && rError.IsOK(); ++i)
+        address.SetPathNumber(rError, i, path.GetAt(i));
+    return FindItemByTopicAddress(rError, address);
+}
+
+zinInterviewItem* zinInterviewItemManager::FindItemByTopicAddress(zpError& rError, const zinTopicAddress& address) const
+{
+    return mRoot ? mRoot->FindItemByTopicAddress(rError, address) : nullptr;
+}
+
+void zinInterviewItemManager::CollectItemsByTopicAddress(zpError& rError, const char* text,
+                                                         std::vector<zinInterviewItem*>& out) const
+{
+    if (mRoot)
+        mRoot->CollectItemsByTopicAddress(rError, text, out);
+}
+
+bool zinInterviewItemManager::FormHasTopic(zpError& rError, uint32_t kind, zctFormSet* setTemplate,
+                                           zctForm* formTemplate, uint16_t field)
+{
+    if (rError.IsError() || !formTemplate)
+        return false;
+    zinTopicIndex index(rError, setTemplate, KindToCode(kind));
+    if (rError.IsError())
+        return false;
+    const std::string formID = IdText(formTemplate->GetFormID());
+    zinAttTopicHeader header;
+    if (index.FindHandlingTopic(rError, formID.c_str(), field, header, 1)) {
+        ReleaseHeader(rError, &index, header);
+        return rError.IsOK();
+    }
+    return false;
+}
+
+// ---- deleting and clearing
+
+void zinInterviewItemManager::RemoveVisitedRecords(zpError& rError, zinInterviewItem* item)
+{
+    if (rError.IsError() || !item)
+        return;
+    for (zinInterviewItem* child : item->SnapshotChildren()) {
+        RemoveVisitedRecords(rError, child);
+        if (rError.IsError())
+            return;
+    }
+    zccEntity* entity = mFormSet ? mFormSet->GetEntity() : nullptr;
+    zinVisitedStateManager* visited = entity ? zinVisitedStateManager::Find(entity) : nullptr;
+    if (!mPCM || !visited)
+        return;
+    std::string key = item->GetTopicAddress().GetText();
+    if (const zccFormAddress* address = item->GetContextAddress()) {
+        zctFormID id;
+        uint32_t number = 0;
+        address->GetLastLevel(id, number);
+        key += std::to_string(number);
+    }
+    visited->Forget(rError, key);
+}
+
+void zinInterviewItemManager::DeleteItem(zpError& rError, zinInterviewItem* item, uint16_t notify, uint32_t passOn)
+{
+    if (rError.IsError() || !item || item == mRoot.get())
+        return;
+    zouOutlineItem* parentLink = item->GetParentLink();
+    zinInterviewItem* parent = zinInterviewItem::Cast(parentLink);
+    zinInterviewItem* reported = parent;
+    if (mKind == kReviewKind && parent == mRoot.get())
+        reported = nullptr;
+    if (item->OwnsNewFormCopy(rError))
+        RemoveVisitedRecords(rError, item);
+    if (rError.IsError())
+        return;
+    const bool wasTop = mRoot && mRoot->RemoveTopItem(item);
+    if (parentLink)
+        parentLink->RemoveChild(rError, item);
+    else if (mOutline && mKind != kReviewKind)
+        mOutline->RemoveItem(rError, item);
+    (void)wasTop;
+    if (parent && rError.IsOK())
+        parent->UpdateCompletion(rError, 1, 0);
+    if (mPCM && notify && rError.IsOK())
+        mPCM->OnItemDeleted(rError, item, reported, passOn);
+    delete item;
+}
+
+void zinInterviewItemManager::ClearItemData(zpError& rError, zinInterviewItem* item)
+{
+    if (rError.IsError() || !item)
+        return;
+    if (mPCM)
+        mPCM->SetActive(0);
+    ClearItemDataOf(rError, item);
+    if (mPCM)
+        mPCM->SetActive(1);
+}
+
+void zinInterviewItemManager::ClearItemDataOf(zpError& rError, zinInterviewItem* item)
+{
+    for (zinInterviewItem* child : item->SnapshotChildren()) {
+        ClearItemDataOf(rError, child);
+        if (rError.IsError())
+            return;
+    }
+    zinAttTopicHeader header;
+    if (!item->FindHeader(rError, header))
+        return;
+    zinAttHandlesList handles;
+    zccForm* own = item->GetForm(rError);
+    if (header.GetHandlesList(handles) && rError.IsOK()) {
+        const uint16_t record = item->GetRecordNumber();
+        for (uint16_t i = 0; i < handles.GetCount() && rError.IsOK(); ++i) {
+            zinAttHandlesForm element;
+            rError = handles.GetAt(i, element);
+            char raw[8];
+            element.GetFormID(raw);
+            zctFormID id;
+            id.SetRaw(raw);
+            // The form with that id in the item's copy context: the item's own or a relative.
+            zinExpnEvaluator evaluator;
+            evaluator.Bind(this, nullptr);
+            zpcFormAddressList found;
+            evaluator.CollectRelatedForms(rError, own, id, found);
+            for (auto& a : found) {
+                zccForm* form = rError.IsOK() ? a->FindForm(rError) : nullptr;
+                if (!form)
+                    continue;
+                for (uint16_t f = 0; f < element.GetFieldCount() && rError.IsOK(); ++f) {
+                    uint16_t field = 0;
+                    element.GetField(f, field);
+                    const uint16_t rows = form->GetTableRowCountOfField(rError, field);
+                    if (rows == 0) {
+                        form->SetValue(rError, field, 0, nullptr, 0, nullptr, 0, 0xFFFF, 0xFF);
+                        continue;
+                    }
+                    for (uint16_t r = 1; r <= rows && rError.IsOK(); ++r)
+                        if (record == 0 || form != own || r == record)
+                            form->SetValue(rError, field, r, nullptr, 0, nullptr, 0, 0xFFFF, 0xFF);
+                }
+            }
+        }
+    }
+    ReleaseHeader(rError, mIndex.get(), header);
+}
+
+void zinInterviewItemManager::ResetItemFlags(zpError& rError)
+{
+    if (rError.IsError() || !mRoot)
+        return;
+    for (zinInterviewItem* top : mRoot->SnapshotChildren()) {
+        top->ClearTitles(rError, true);
+        top->ClearMarkLevels(rError, true);
+        top->ClearMarks(rError, true);
+        top->ClearHighlights(rError, true);
+        top->ClearComplete(rError, true);
+    }
+}
+
+// ---- saved state
+
+zinInterviewItemManagerState* zinInterviewItemManager::GetStateEntry(zpError& rError)
+{
+    if (rError.IsError() || mKind == kReviewKind || !mFormSet || !mFormSet->GetEntity())
+        return nullptr;
+    zinInterviewItemManagerStateList* list =
+        zinInterviewItemManagerStateList::FindOrAttach(rError, mFormSet->GetEntity());
+    zinInterviewItemManagerState* entry = list ? list->GetOrCreate(rError, GetStateKey()) : nullptr;
+    if (entry)
+        entry->SetItemManager(this);
+    return rError.IsOK() ? entry : nullptr;
+}
+
+void zinInterviewItemManager::SaveState(zpError& rError)
+{
+    zinInterviewItemManagerState* entry = GetStateEntry(rError);
+    if (!entry)
+        return;
+    entry->SaveFromManager(rError);
+    if (rError.IsError())
+        entry->Clear();
+}
+
+void zinInterviewItemManager::RestoreState(zpError& rError)
+{
+    zinInterviewItemManagerState* entry = GetStateEntry(rError);
+    if (!entry)
+        return;
+    const bool suspended = mOutline && mOutline->IsNotifying();
+    if (suspended)
+        mOutline->DisableNotifications();
+    ResetItemFlags(rError);
+    entry->RestoreToManager(rError);
+    if (suspended) {
+        mOutline->EnableNotifications();
+        zpError sent(0);
+        mOutline->Send(sent, 4, nullptr, 0, nullptr, -1);
+    }
+}
+
+void zinInterviewItemManager::ResetState(zpError& rError)
+{
+    if (zinInterviewItemManagerState* entry = GetStateEntry(rError))
+        entry->Clear();
+}
+
+void zinInterviewItemManager::ReleaseStateEntry(zpError& rError)
+{
+    if (rError.IsError() || mKind == kReviewKind || !mFormSet || !mFormSet->GetEntity())
+        return;
+    zinInterviewItemManagerStateList* list = zinInterviewItemManagerStateList::Find(mFormSet->GetEntity());
+    zinInterviewItemManagerState* entry = list ? list->FindState(GetStateKey()) : nullptr;
+    if (entry && entry->GetItemManager() == this)
+        entry->DetachItemManager();
+}
+
+bool zinInterviewItemManager::HasSavedState() const
+{
+    if (mKind == kReviewKind || !mFormSet || !mFormSet->GetEntity())
+        return false;
+    zinInterviewItemManagerStateList* list = zinInterviewItemManagerStateList::Find(mFormSet->GetEntity());
+    return list && list->Has(GetStateKey());
+}
+
+void zinInterviewItemManager::WriteState(zpError& rError, zosStream& out)
+{
+    if (rError.IsError())
+        return;
+    out << static_cast<unsigned char>(mRoot ? 1 : 0) << static_cast<unsigned char>(10);
+    if (out.GetStatus().IsError()) {
+        rError = out.GetStatus();
+        return;
+    }
+    if (!mRoot)
+        return;
+    // The tree as the outline shows it: the top-level items and below.
+    for (zinInterviewItem* top : mRoot->SnapshotChildren()) {
+        top->WriteToStream(rError, out);
+        top->WriteTreeState(rError, out);
+        if (rError.IsError())
+            return;
+    }
+}
+
+void zinInterviewItemManager::ReadState(zpError& rError, zosStream& in)
+{
+    if (rError.IsError())
+        return;
+    unsigned char flag = 0;
+    in >> flag;
+    if (in.GetStatus().IsError()) {
+        rError = in.GetStatus();
+        return;
+    }
+    in.SkipLine();
+    if (flag == 0 || !mRoot)
+        return;
+    for (zinInterviewItem* top : mRoot->SnapshotChildren()) {
+        top->ReadFromStream(rError, in);
+        top->ReadTreeState(rError, in);
+        if (rError.IsError())
+            return;
+    }
+}
+
+// ---- the handled-form index
+
+void zinInterviewItemManager::RegisterHandledForm(const zccForm* form, zinInterviewItem* item)
+{
+    try {
+        mHandledIndex.emplace(form, item);
+    } catch (const std::bad_alloc&) {
+        // The index only speeds look-ups up; a missing entry falls back to the walk.
+        mHandledIndexComplete = false;
+    }
+}
+
+void zinInterviewItemManager::UnregisterHandledForm(const zccForm* form, const zinInterviewItem* item)
+{
+    auto range = mHandledIndex.equal_range(form);
+    for (auto it = range.first; it != range.second; ++it)
+        if (it->second == item) {
+            mHandledIndex.erase(it);
+            return;
+        }
+}
+
+std::vector<zinInterviewItem*> zinInterviewItemManager::ItemsHandling(const zccForm* form) const
+{
+    std::vector<zinInterviewItem*> out;
+    auto range = mHandledIndex.equal_range(form);
+    for (auto it = range.first; it != range.second; ++it)
+        out.push_back(it->second);
+    return out;
+}
+
+// ---- what frames need of the tree
+
+void zinInterviewItemManager::GetItemName(const zouOutlineItem* item, zpString& out) const
+{
+    const zinInterviewItem* ii = zinInterviewItem::Cast(item);
+    out = ii ? ii->GetTopicAddress() : zpString();
+}
+
+zinTopicAddress* zinInterviewItemManager::MakeAddress(zpError& rError, const zouOutlineItem* item) const
+{
+    const zinInterviewItem* ii = zinInterviewItem::Cast(item);
+    if (rError.IsError() || !ii)
+        return nullptr;
+    auto address = std::unique_ptr<zinTopicAddress>(new (std::nothrow) zinTopicAddress);
+    if (!address) {
+        rError = zpCodedError(3, kThisFile, __LINE__, "no memory for a topic address");
+        return nullptr;
+    }
+    rError = address->SetName(ii->GetTopicAddress().GetText());
+    const std::vector<uint16_t> path = GetItemPath(item);
+    for (uint16_t i = 0; i < path.size() && rError.IsOK(); ++i)
+        address->SetPathNumber(rError, i, path[i]);
+    address->SetKind(uint16_t(GetKindCode()));
+    return rError.IsOK() ? address.release() : nullptr;
+}
+
+zouOutlineItem* zinInterviewItemManager::FindItem(zpError& rError, const zinTopicAddress& address) const
+{
+    return FindItemByTopicAddress(rError, address);
+}
+
+std::vector<uint16_t> zinInterviewItemManager::GetItemPath(const zouOutlineItem* item) const
+{
+    std::vector<uint16_t> out;
+    const zinInterviewItem* ii = zinInterviewItem::Cast(item);
+    if (!ii)
+        return out;
+    zpError e(0);
+    std::unique_ptr<zccCopyPath> path(ii->BuildCopyPath(e));
+    for (uint16_t i = 0; path && i < path->GetCount(); ++i)
+        out.push_back(path->GetAt(i));
+    return out;
 }

@@ -6,12 +6,37 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
+#include "Src/High/SS/Intrview/inActFrm.h"
+#include "Src/High/SS/Intrview/inIIMSt.h"
 #include "Src/Low/P/Primary/pError.h"
 #include "Src/Low/P/Primary/pString.h"
 
-class zinInterviewItemManager {
+class zccCopyPath;
+class zccForm;
+class zccFormSet;
+class zctForm;
+class zctFormSet;
+class zinAttTopicHeader;
+class zinInterviewItem;
+class zinTopicIndex;
+class zouOutline;
+class zouOutlineItem;
+
+// What a manager tells the process control that runs its kind.
+class zinItemManagerListener {
+public:
+    virtual ~zinItemManagerListener() = default;
+    virtual void OnItemDeleted(zpError& rError, zinInterviewItem* item, zinInterviewItem* parent, uint32_t passOn) = 0;
+    virtual void SetActive(uint16_t active) = 0;
+    virtual void OnManagerGone(class zinInterviewItemManager* manager) = 0;
+};
+
+class zinInterviewItemManager : public zpBase, public zinTopicItemResolver, public zinItemManagerStateOwner {
 public:
     static constexpr uint8_t kKindCount = 18;
     static constexpr uint32_t kReviewKind = 0;
@@ -43,4 +68,83 @@ public:
     static uint32_t KindToCode(uint32_t kind) noexcept;
     // The manager's name: the id's last eight characters and the kind's letter ('a' + kind).
     static std::string MakeManagerName(const std::string& formSetId, uint32_t kind);
+
+    // ---- one manager per form set and interview kind ----
+    // outlineRoot null: the outline's own root; position 65535: after the outline root's children.
+    zinInterviewItemManager(zpError& rError, zccFormSet* formSet, uint32_t kind, uint32_t contextValue,
+                            zouOutline* outline, zouOutlineItem* outlineRoot, uint16_t position);
+    ~zinInterviewItemManager() override;
+    zinInterviewItemManager(const zinInterviewItemManager&) = delete;
+    zinInterviewItemManager& operator=(const zinInterviewItemManager&) = delete;
+
+    zccFormSet* GetFormSet() const noexcept { return mFormSet; }
+    uint32_t GetContextValue() const noexcept { return mContextValue; }
+    zinTopicIndex* GetTopicIndex() const noexcept { return mIndex.get(); }
+    zinInterviewItem* GetRootItem() const noexcept { return mRoot.get(); }
+    zouOutline* GetOutline() const noexcept { return mOutline; }
+    zouOutlineItem* GetOutlineRoot() const noexcept { return mOutlineRoot; }
+    uint16_t GetPosition() const noexcept { return mPosition; }
+    uint32_t GetKind() const noexcept { return mKind; }
+    uint32_t GetKindCode() const noexcept { return KindToCode(mKind); }
+    uint16_t GetStateKey() const noexcept { return uint16_t(mStateKey); }
+    const std::string& GetName() const noexcept { return mName; }
+    zinItemManagerListener* GetPCM() const noexcept { return mPCM; }
+    // A different listener set before is told first that the manager is gone.
+    void SetPCM(zinItemManagerListener* pcm);
+    uint16_t CountTopItems() const;
+
+    // ancestorFlag: 1 when the item stands for an ancestor topic of the field's.
+    zinInterviewItem* FindItemForForm(zpError& rError, zccForm* form, uint16_t field, uint16_t copy,
+                                      uint16_t& ancestorFlag);
+    zinInterviewItem* FindItemForHeader(zpError& rError, const zinAttTopicHeader& header, const zccCopyPath& path,
+                                        uint16_t parentMode);
+    zinInterviewItem* FindItemByTopicAddress(zpError& rError, const zinTopicAddress& address) const;
+    void CollectItemsByTopicAddress(zpError& rError, const char* text, std::vector<zinInterviewItem*>& out) const;
+    static bool FormHasTopic(zpError& rError, uint32_t kind, zctFormSet* setTemplate, zctForm* formTemplate,
+                             uint16_t field);
+    void DeleteItem(zpError& rError, zinInterviewItem* item, uint16_t notify, uint32_t passOn);
+    void ClearItemData(zpError& rError, zinInterviewItem* item);
+    void ResetItemFlags(zpError& rError);
+
+    void SaveState(zpError& rError);
+    void RestoreState(zpError& rError);
+    void ResetState(zpError& rError);
+    void ReleaseStateEntry(zpError& rError);
+    bool HasSavedState() const;
+    void WriteState(zpError& rError, zosStream& out) override;
+    void ReadState(zpError& rError, zosStream& in) override;
+
+    // The items that count data of a form, kept by the items themselves.
+    void RegisterHandledForm(const zccForm* form, zinInterviewItem* item);
+    void UnregisterHandledForm(const zccForm* form, const zinInterviewItem* item);
+    std::vector<zinInterviewItem*> ItemsHandling(const zccForm* form) const;
+
+    // What frames and positions need of the tree.
+    void GetItemName(const zouOutlineItem* item, zpString& out) const override;
+    zinTopicAddress* MakeAddress(zpError& rError, const zouOutlineItem* item) const override;
+    zouOutlineItem* FindItem(zpError& rError, const zinTopicAddress& address) const override;
+    std::vector<uint16_t> GetItemPath(const zouOutlineItem* item) const override;
+
+private:
+    // The item for one field (fallBack: the tree's default topic); flag 1 when found at an ancestor.
+    zinInterviewItem* FindStep(zpError& rError, zccForm* form, uint16_t field, uint16_t copy, uint16_t fallBack,
+                               uint16_t& flag);
+    zinInterviewItemManagerState* GetStateEntry(zpError& rError);
+    void RemoveVisitedRecords(zpError& rError, zinInterviewItem* item);
+    void ClearItemDataOf(zpError& rError, zinInterviewItem* item);
+    void TakeTopItemsOutOfOutline();
+
+    zccFormSet* mFormSet;
+    uint32_t mContextValue;
+    std::unique_ptr<zinTopicIndex> mIndex;
+    std::unique_ptr<zinInterviewItem> mRoot;
+    zouOutline* mOutline;
+    zouOutlineItem* mOutlineRoot = nullptr;
+    uint16_t mPosition;
+    uint32_t mKind;
+    zinItemManagerListener* mPCM = nullptr;
+    uint32_t mStateKey;
+    std::string mName;
+    std::unordered_multimap<const zccForm*, zinInterviewItem*> mHandledIndex;
+    bool mHandledIndexComplete = true;
 };

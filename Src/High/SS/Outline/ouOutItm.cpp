@@ -326,7 +326,15 @@ void zouOutlineItem::InsertChild(zpError& rError, zouOutlineItem* child, uint16_
     if (mOutline != nullptr)
         child->SetOutlineDeep(mOutline);
     child->SetParentQuiet(this);
-    Relink();
+    if (index + 1 == mChildren.size()) {
+        // Appended: only the new last pair changes (a whole relink per append is quadratic).
+        child->mPrevious = index > 0 ? mChildren[index - 1] : nullptr;
+        child->mNext = nullptr;
+        if (index > 0)
+            mChildren[index - 1]->mNext = child;
+    } else {
+        Relink();
+    }
     child->SetLevelDeep(static_cast<int16_t>(mLevel + 1), static_cast<uint16_t>(mLevel < 0 ? 0 : mIndent + 1));
     const uint32_t completion = child->GetCompleteCount();
     if (completion != 0 && mCounting != 0)

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "Src/Low/AT/Help/hhAtFAQs.h"
+#include "Src/Low/AT/Intrview/inAtStmt.h"
 #include "Src/Low/P/Primary/pExcept.h"
 #include "Src/Low/P/Primary/pString.h"
 
@@ -286,6 +287,7 @@ void zinRegisterInterviewStatements()
 {
     static const bool registered = [] {
         zpcSetStatementSizeHook(52, DialogStatementSize);
+        zinRegisterInterviewStatementKinds();
         return true;
     }();
     (void)registered;

@@ -734,6 +734,14 @@ uint32_t BuiltInSize(const uint8_t* d, uint32_t avail)
 
 }  // namespace
 
+uint32_t zpcCallStatementSize(const uint8_t* data, uint32_t avail)
+{
+    if (!data || avail < 1)
+        return kBad;
+    const uint32_t n = CallSize(data, avail);
+    return n == kBad || n > avail ? kBad : n;
+}
+
 uint32_t zpcStatementSize(const uint8_t* d, uint32_t avail)
 {
     if (!d || avail < 1)

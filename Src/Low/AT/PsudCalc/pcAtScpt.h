@@ -35,6 +35,8 @@ void zpcSetStatementSizeHook(uint8_t kind, zpcAttSizeHook hook);
 // Size of the statement at data (kind byte first), through the table of kinds;
 // kAttElemUnreadable for an unknown kind or one reaching past avail.
 uint32_t zpcStatementSize(const uint8_t* data, uint32_t avail);
+// The size of a statement laid out as a call (kind byte first), whatever its kind byte.
+uint32_t zpcCallStatementSize(const uint8_t* data, uint32_t avail);
 // Whether the kind has a size (0-7, 51 and every hooked kind).
 bool zpcIsKnownStatementKind(uint8_t kind);
 

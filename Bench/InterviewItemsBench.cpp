@@ -1,0 +1,75 @@
+// The sample interview's item tree over an employer of 2,000 and 20,000 W-2
+// copies (one Employee item per copy), and the item that handles a field of
+// the last copy. Goal: 20,000 copies within 12x of 2,000 for the build and
+// within 2x for the look-up.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "Bench/EmployerFixture.h"
+#include "Src/High/SS/Intrview/inIntItm.h"
+#include "Src/High/SS/Intrview/inIntMan.h"
+#include "Src/Low/AT/Intrview/inAtTree.h"
+
+namespace {
+
+struct InterviewWorld {
+    employerbench::EmployerWorld world;
+    InterviewWorld()
+    {
+        zpError error(0);
+        BuildTopicTreeCache(error, world.GetList()->GetFormSetTemplateList());
+        employerbench::Check(error, "the topic-tree cache");
+    }
+    ~InterviewWorld() { ClearTopicTreeCache(); }
+};
+
+void BM_BuildItemTree(benchmark::State& state)
+{
+    InterviewWorld w;
+    auto entity = w.world.NewEntity();
+    zccValueFormSet* set = w.world.Fill(*entity, static_cast<uint16_t>(state.range(0)));
+    uint16_t items = 0;
+    for (auto _ : state) {
+        zpError error(0);
+        zinInterviewItemManager manager(error, set, 1, 0, nullptr, nullptr, 0);
+        employerbench::Check(error, "building the item tree");
+        std::vector<zinInterviewItem*> employees;
+        manager.CollectItemsByTopicAddress(error, "Employee", employees);
+        items = static_cast<uint16_t>(employees.size());
+        benchmark::DoNotOptimize(items);
+    }
+    if (items != state.range(0))
+        state.SkipWithError("not one Employee item per copy");
+    state.counters["items"] = items;
+}
+BENCHMARK(BM_BuildItemTree)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+void BM_ItemForFieldOfLastCopy(benchmark::State& state)
+{
+    InterviewWorld w;
+    auto entity = w.world.NewEntity();
+    const auto copies = static_cast<uint16_t>(state.range(0));
+    zccValueFormSet* set = w.world.Fill(*entity, copies);
+    zpError error(0);
+    zinInterviewItemManager manager(error, set, 1, 0, nullptr, nullptr, 0);
+    employerbench::Check(error, "building the item tree");
+    auto* last = static_cast<zccForm*>(set->FindForm(zctFormID("W2").GetChars(), copies));
+    if (!last) {
+        state.SkipWithError("no last copy");
+        return;
+    }
+    const uint16_t wages = last->GetFieldNumber(error, zctFormID("WAGES"));
+    for (auto _ : state) {
+        uint16_t ancestor = 0;
+        zinInterviewItem* item = manager.FindItemForForm(error, last, wages, 0, ancestor);
+        benchmark::DoNotOptimize(item);
+        if (!item || item->GetForm(error) != last) {
+            state.SkipWithError("the last copy's item was not found");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_ItemForFieldOfLastCopy)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,87 @@
+// zinExpnEvaluator: the expression evaluator of interview scripts.
+//
+// Over the script evaluator it adds the interview's built-in functions (they
+// read the running topic, its copy numbers, items, import sources and a few
+// host services), turns compiled topic addresses into runtime ones, answers
+// the interview flag and names the function and frame in error contexts. The
+// host services are optional hooks: an empty one is never called.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Src/High/SS/PsudCalc/pcExpnEv.h"
+
+class zctForm;
+class zinAttTopicAddress;
+class zinInterviewItem;
+class zinInterviewItemManager;
+class zinTopicAddress;
+class zouOutlineItem;
+
+class zinExpnEvaluator : public zpcExpnEvaluator {
+public:
+    static constexpr uint16_t kClassID = 1432;
+
+    using HasImportSourceHook = std::function<uint16_t(zpError&, const std::vector<std::string>&, uint8_t, zccFormSet*)>;
+    using TextToTextHook = std::function<std::string(zpError&, const std::string&)>;
+    using TextToNumberHook = std::function<uint16_t(zpError&, const std::string&)>;
+    using NumberHook = std::function<uint16_t(zpError&, uint16_t)>;
+    using FeatureAllowedHook = std::function<uint16_t(const std::string&)>;
+    using PrepareForIDEHook = std::function<uint16_t()>;
+    using DateTextHook = std::function<void(zccFormSet*, zctForm*&, uint32_t mode, zpString& out)>;
+
+    zinExpnEvaluator();
+    uint16_t GetClassID() const { return kClassID; }
+
+    // The manager's form set and the frame (either may be null).
+    void Bind(zinInterviewItemManager* manager, zpcActivationFrame* frame);
+    uint32_t GetContextValue() const noexcept { return mContextValue; }
+    void SetInterviewFlag(uint16_t flag) noexcept { mInterviewFlag = flag; }
+    uint16_t GetInterviewFlag() const noexcept { return mInterviewFlag; }
+
+    void SetHasImportSourceHook(HasImportSourceHook hook) { mHasImportSource = std::move(hook); }
+    void SetGetImportAggregatorIdHook(TextToTextHook hook) { mGetAggregatorId = std::move(hook); }
+    void SetOpIsQuorrelinHook(TextToNumberHook hook) { mOpIsQuorrelin = std::move(hook); }
+    void SetHasOffersHook(NumberHook hook) { mHasOffers = std::move(hook); }
+    void SetFeatureAllowedHook(FeatureAllowedHook hook) { mFeatureAllowed = std::move(hook); }
+    void SetPrepareForIDEHook(PrepareForIDEHook hook) { mPrepareForIDE = std::move(hook); }
+    void SetDateTextHook(DateTextHook hook) { mDateText = std::move(hook); }
+
+    // A new address the caller owns; null on error or for an unknown kind.
+    zinTopicAddress* EvaluateTopicAddress(zpError& rError, const zinAttTopicAddress& address);
+
+    void GetErrorContextText(zpString& out) const override;
+    // Function 12 answers the interview flag.
+    void EvaluateBuiltIn(zpError& rError, uint16_t number, uint16_t count, const zpcAttValue* operands,
+                         zpcGenericValue& result) override;
+    void EvaluateInterviewBuiltIn(zpError& rError, uint16_t number, uint16_t count, const zpcAttValue* operands,
+                                  zpcGenericValue& result) override;
+
+private:
+    zpError ContextError(Error_t_t code, uint16_t function, uint32_t line, const char* detail) const;
+    void TopicFunction(zpError& rError, uint16_t number, uint16_t count, const zpcAttValue* operands,
+                       zpcGenericValue& result, zinInterviewItemManager& manager, zinInterviewItem& current);
+    void FieldFunction(zpError& rError, uint16_t number, const zpcAttValue* operands, zpcGenericValue& result);
+    void ImportSourceFunction(zpError& rError, uint16_t number, const zpcAttValue* operands,
+                              const std::vector<zpcGenericValue>& values, zpcGenericValue& result);
+    void IsFieldsImportSourceType(zpError& rError, uint16_t count, const zpcAttValue* operands,
+                                  zpcGenericValue& result);
+    zinTopicAddress* AddressOfItem(zpError& rError, const zouOutlineItem* item) const;
+
+    zinInterviewItemManager* mManager = nullptr;
+    uint32_t mContextValue = 0;
+    uint16_t mInterviewFlag = 0;
+    HasImportSourceHook mHasImportSource;
+    TextToTextHook mGetAggregatorId;
+    TextToNumberHook mOpIsQuorrelin;
+    NumberHook mHasOffers;
+    FeatureAllowedHook mFeatureAllowed;
+    PrepareForIDEHook mPrepareForIDE;
+    DateTextHook mDateText;
+};
+
+// The source-type code of a stored type byte: 1 -> 8, 2 -> 1, 4 -> 2, 8 -> 4; 16, 32, 64 stay; 128 is dropped.
+uint16_t zimSourceTypeFromByte(uint8_t byte);

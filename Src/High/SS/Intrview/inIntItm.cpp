@@ -1,0 +1,1273 @@
+#include "Src/High/SS/Intrview/inIntItm.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <new>
+
+#include "Src/High/CC/CoreCopy/ccCopyP.h"
+#include "Src/High/CC/CoreCopy/ccFAddr.h"
+#include "Src/High/CC/CoreCopy/ccFIter.h"
+#include "Src/High/CC/CoreCopy/ccFSet.h"
+#include "Src/High/CC/CoreCopy/ccFValue.h"
+#include "Src/High/CC/CoreCopy/ccForm1.h"
+#include "Src/High/CC/CoreIO/ccValue.h"
+#include "Src/Low/CT/CoreTmpl/ctForm.h"
+#include "Src/Low/CT/CoreTmpl/ctTableList.h"
+#include "Src/High/SS/Intrview/inActFrm.h"
+#include "Src/High/SS/Intrview/inExpnEv.h"
+#include "Src/High/SS/Intrview/inIntMan.h"
+#include "Src/High/SS/Intrview/inTpAddr.h"
+#include "Src/High/SS/Intrview/inTpcIdx.h"
+#include "Src/High/SS/Outline/ouOutlin.h"
+#include "Src/High/SS/PsudCalc/pcGenVal.h"
+#include "Src/Low/AT/Intrview/inAtTpc.h"
+#include "Src/Low/P/Primary/pErrMake.h"
+#include "Src/Low/P/Primary/pProdType.h"
+
+namespace {
+
+const char kThisFile[] = "Src/High/SS/Intrview/inIntItm";
+
+zpError NoMemory(uint32_t line) { return zpCodedError(3, kThisFile, line, "out of memory"); }
+
+// Releases a header through the manager's index; its error only when none is set.
+void Release(zpError& rError, zinInterviewItemManager* manager, const zinAttTopicHeader& header)
+{
+    if (!manager || !manager->GetTopicIndex())
+        return;
+    zpError released(0);
+    manager->GetTopicIndex()->ReleaseTopicHeader(released, header);
+    if (rError.IsOK() && released.IsError())
+        rError = released;
+}
+
+// The text of a record: its row's titling field, else the table's first field.
+void RowText(zpError& rError, zccForm* form, const zctFormID& tableID, uint16_t row, zpString& out)
+{
+    zctTable* table = form->FindTemplateTableByID(tableID);
+    if (!table)
+        return;
+    uint16_t field = table->GetLinkFieldIndex(rError);
+    if (field == 0)
+        field = table->GetFirstField();
+    std::unique_ptr<zccValue> value(form->CreateValueCopy(rError, field, row, false));
+    if (value && rError.IsOK())
+        value->GetText(rError, out, 3);
+}
+
+std::string IdText(const zctFormID& id)
+{
+    char text[9];
+    id.GetText(text);
+    return text;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- construction
+
+zinInterviewItem::zinInterviewItem(zinInterviewItemManager* manager) : mManager(manager) {}
+
+zinInterviewItem::zinInterviewItem(zpError& rError, zinInterviewItem* parent, const zinAttTopicHeader& header,
+                                   zpcFormRecordContext* context, uint16_t index, uint16_t update,
+                                   uint16_t inheritedStepping)
+    : mManager(parent ? parent->mManager : nullptr), mContext(context), mStepping(inheritedStepping),
+      mDialogNumber(kNone)
+{
+    if (rError.IsError())
+        return;
+    if (!mManager) {
+        rError = zpCodedError(15, kThisFile, 115, "an interview item without a manager");
+        return;
+    }
+    const uint32_t kindCode = mManager->GetKindCode();
+    rError = header.GetName(mTopic);
+    UpdateSignature(rError);
+    if (rError.IsError())
+        return;
+    mOrderByCompletion = header.GetChildOrder();
+    SetChildCompareFunction(&zinInterviewItem::CompareItems);
+    mCompletionRule = header.GetKind();
+    mChildStateFlag = header.GetValue3();
+    mBaseValue = header.GetValue4();
+    SetStateFlagQuiet(parent->mChildStateFlag != 0);
+    switch (header.GetItemMode()) {
+    case 0:
+        SetMarkLevelQuiet(0);
+        break;
+    case 1:
+        SetMarkLevelQuiet(2);
+        break;
+    case 2:
+        SetMarkLevelQuiet(3);
+        break;
+    default:
+        break;
+    }
+    mLinkText.reset(header.GetLinkText(rError));
+    mText4.reset(header.GetText4(rError));
+    mRoutineName.reset(header.GetRoutineName(rError));
+    if (rError.IsError())
+        return;
+    zpcAttValue description;
+    if (header.GetDescription(description)) {
+        std::unique_ptr<zccCopyPath> path(BuildCopyPath(rError));
+        zinActivationFrame frame(mManager);
+        frame.SetCopyPath(path.release());
+        zinExpnEvaluator evaluator;
+        evaluator.Bind(mManager, &frame);
+        zpcGenericValue value;
+        evaluator.Evaluate(rError, description, value);
+        if (rError.IsError())
+            return;
+        auto text = std::unique_ptr<zpString>(new (std::nothrow) zpString);
+        if (!text) {
+            rError = NoMemory(__LINE__);
+            return;
+        }
+        value.GetText(rError, *text, 1);
+        mDescription = std::move(text);
+    }
+    zpString keyword;
+    for (uint16_t i = 0; i < header.GetTextBCount() && rError.IsOK(); ++i) {
+        rError = header.GetTextB(i, keyword);
+        AddKeyword(rError, keyword);
+    }
+    zinAttHandlesList handles;
+    if (rError.IsOK() && header.GetHandlesList(handles))
+        InitHandledForms(rError, handles);
+    if (rError.IsError())
+        return;
+    mDialogNumber = header.GetValue22();
+    mOrder = index != kNone ? index : header.GetDefaultPosition();
+    if (kindCode == zinInterviewItemManager::kReviewKindCode && mManager->GetTopicIndex())
+        mTreeNumber = mManager->GetTopicIndex()->GetCurrentTreeNumber();
+    parent->AddChildItem(rError, this);
+    if (rError.IsError())
+        return;
+    zpString title;
+    mTitleDeps.reset(BuildTitle(rError, header, title, 1));
+    ComputeHasFieldTitle(rError, header);
+    SetTitleQuiet(title);
+    if (rError.IsError())
+        return;
+    if (inheritedStepping != 0)
+        mStepping = header.GetValue21();
+    CreateChildren(rError, header, update, mStepping);
+}
+
+zinInterviewItem::~zinInterviewItem()
+{
+    if (mManager)
+        for (uint16_t i = 0; i < HandledFormCount(); ++i)
+            mManager->UnregisterHandledForm((*mHandled)[i]->mForm, this);
+    // Top-level items held for the outline are owned here only once out of it.
+    DeleteTopItems();
+}
+
+void zinInterviewItem::AddChildItem(zpError& rError, zinInterviewItem* child)
+{
+    if (rError.IsError())
+        return;
+    if (mTopInOutline) {
+        zouOutlineItem* root = mManager ? mManager->GetOutlineRoot() : nullptr;
+        if (!root) {
+            rError = zpCodedError(15, kThisFile, __LINE__, "no outline root for a top-level item");
+            return;
+        }
+        try {
+            mTop.push_back(child);
+        } catch (const std::bad_alloc&) {
+            rError = NoMemory(__LINE__);
+            return;
+        }
+        root->InsertChild(rError, child, kouNoPosition);
+        if (rError.IsError())
+            mTop.pop_back();
+        return;
+    }
+    InsertChild(rError, child, kouNoPosition);
+}
+
+bool zinInterviewItem::RemoveTopItem(const zinInterviewItem* item)
+{
+    auto found = std::find(mTop.begin(), mTop.end(), item);
+    if (found == mTop.end())
+        return false;
+    mTop.erase(found);
+    return true;
+}
+
+void zinInterviewItem::DeleteTopItems()
+{
+    std::vector<zinInterviewItem*> top;
+    top.swap(mTop);
+    for (zinInterviewItem* item : top) {
+        if (zouOutlineItem* parent = item->GetParentLink()) {
+            zpError ignored(0);
+            parent->RemoveChild(ignored, item);
+        }
+        delete item;
+    }
+}
+
+std::vector<zinInterviewItem*> zinInterviewItem::SnapshotChildren() const
+{
+    if (mTopInOutline)
+        return mTop;
+    std::vector<zinInterviewItem*> out;
+    for (uint16_t i = 0; zouOutlineItem* child = GetChildAt(i); ++i)
+        if (zinInterviewItem* item = Cast(child))
+            out.push_back(item);
+    return out;
+}
+
+// ---------------------------------------------------------------- building the tree
+
+void zinInterviewItem::Populate(zpError& rError)
+{
+    if (rError.IsError() || !mManager || !mManager->GetTopicIndex())
+        return;
+    zinTopicIndex& index = *mManager->GetTopicIndex();
+    SetChildCompareFunction(&zinInterviewItem::CompareItems);
+    if (mManager->GetKindCode() == zinInterviewItemManager::kReviewKindCode) {
+        for (uint16_t n = 0; rError.IsOK(); ++n) {
+            zinAttTopicHeader header;
+            if (!index.SelectRootHeader(rError, header, n)) {
+                if (rError.GetCode() == 202)
+                    rError = 0;
+                break;
+            }
+            CreateChildren(rError, header, 0, 1);
+            RelocateChildren(rError, this);
+            FilterChildrenByProduct(rError, this);
+            Sort(rError, true);
+            Release(rError, mManager, header);
+        }
+    } else {
+        zinAttTopicHeader header;
+        if (!index.SelectRootHeader(rError, header, kNone))
+            return;
+        mOrderByCompletion = header.GetChildOrder();
+        CreateChildren(rError, header, 0, 1);
+        RelocateChildren(rError, this);
+        FilterChildrenByProduct(rError, this);
+        UpdateCompletion(rError, 0, 0);
+        Release(rError, mManager, header);
+    }
+    for (zinInterviewItem* child : SnapshotChildren())
+        if (child->mDialogNumber == kNone)
+            child->mDialogNumber = 0;
+}
+
+void zinInterviewItem::CreateChildren(zpError& rError, const zinAttTopicHeader& header, uint16_t update,
+                                      uint16_t inheritedStepping)
+{
+    if (rError.IsError())
+        return;
+    if (!mManager) {
+        rError = zpCodedError(15, kThisFile, 2420, "an interview item without a manager");
+        return;
+    }
+    zinTopicIndex* index = mManager->GetTopicIndex();
+    zpString name;
+    for (uint16_t i = 0; i < header.GetChildCount() && rError.IsOK(); ++i) {
+        rError = header.GetChild(i, name);
+        zinAttTopicHeader child;
+        if (rError.IsError() || !index || !index->FindTopicHeader(rError, name.GetText(), child))
+            continue;
+        std::vector<std::unique_ptr<zpcFormRecordContext>> contexts;
+        BuildRecordContexts(rError, child, contexts, nullptr, 0, 0);
+        for (auto& context : contexts) {
+            if (rError.IsError())
+                break;
+            // The item appends itself to this item's children, which own it.
+            auto* item = new (std::nothrow)
+                zinInterviewItem(rError, this, child, context.release(), i, update, inheritedStepping);
+            if (!item) {
+                rError = NoMemory(2486);
+                break;
+            }
+            if (!item->GetParentLink() && !RemoveTopItem(item))
+                delete item;  // never placed
+        }
+        Release(rError, mManager, child);
+    }
+    if (update != 0)
+        UpdateCompletion(rError, 0, 0);
+}
+
+void zinInterviewItem::BuildRecordContexts(zpError& rError, const zinAttTopicHeader& header,
+                                           std::vector<std::unique_ptr<zpcFormRecordContext>>& out,
+                                           const zccFormAddress* address, uint16_t record, uint16_t noFilter)
+{
+    if (rError.IsError())
+        return;
+    if (!address)
+        address = GetContextAddress();
+    zpcAttTableAddress table;
+    if (header.GetTableAddress(table)) {
+        std::vector<zctFormID> ids;
+        char id[8];
+        for (uint16_t i = 0; i < header.GetContextFormCount() && rError.IsOK(); ++i) {
+            rError = header.GetContextForm(i, id);
+            zctFormID form;
+            form.SetRaw(id);
+            try {
+                ids.push_back(form);
+            } catch (const std::bad_alloc&) {
+                rError = NoMemory(2000);
+            }
+        }
+        if (rError.IsError())
+            return;
+        zinExpnEvaluator evaluator;
+        evaluator.Bind(mManager, nullptr);
+        evaluator.CollectRecordContexts(rError, address, table, out, GetRecordNumber(), record,
+                                        ids.empty() ? nullptr : &ids, noFilter != 0, false);
+        return;
+    }
+    auto context = std::unique_ptr<zpcFormRecordContext>(new (std::nothrow) zpcFormRecordContext);
+    if (!context) {
+        rError = NoMemory(2052);
+        return;
+    }
+    if (address) {
+        auto* copy = new (std::nothrow) zccFormAddress(*address);
+        if (!copy) {
+            rError = NoMemory(2062);
+            return;
+        }
+        context->SetFormAddress(copy);
+    }
+    for (uint16_t i = 0; i < GetContextLevelCount() && rError.IsOK(); ++i) {
+        const auto* level = GetContextLevelAt(i);
+        char id[8];
+        std::memcpy(id, level->data(), 8);
+        context->AddFieldArrayID(rError, id);
+    }
+    context->SetRecordNumber(GetRecordNumber());
+    if (rError.IsOK())
+        out.push_back(std::move(context));
+}
+
+void zinInterviewItem::RelocateChildren(zpError& rError, zinInterviewItem* item)
+{
+    if (rError.IsError() || !item)
+        return;
+    for (zinInterviewItem* child : item->SnapshotChildren()) {
+        if (rError.IsError())
+            return;
+        zinAttTopicHeader header;
+        if (!child->FindHeader(rError, header))
+            continue;
+        if (ProductListedForMove(rError, header) || ProductUnlistedForMove(rError, header)) {
+            zpString target;
+            header.GetRelocationAddress(target);
+            std::vector<zinInterviewItem*> found;
+            CollectItemsByTopicAddress(rError, target.GetText(), found);
+            if (!found.empty() && rError.IsOK()) {
+                zccForm* form = child->GetForm(rError);
+                zinInterviewItem* to = found.back();
+                for (zinInterviewItem* candidate : found)
+                    if (candidate->GetForm(rError) == form) {
+                        to = candidate;
+                        break;
+                    }
+                zouOutlineItem* parent = child->GetParentLink();
+                zinInterviewItem* root = mManager ? mManager->GetRootItem() : nullptr;
+                if (!parent) {
+                    rError = zpCodedError(15, kThisFile, 3533, "a moved interview item has no parent");
+                } else if (to != child && !child->IsAncestor(to, true) && !to->IsAncestor(child, true)) {
+                    if (root && root->RemoveTopItem(child))
+                        parent->RemoveChild(rError, child);
+                    else
+                        parent->RemoveChild(rError, child);
+                    to->InsertChild(rError, child, kouNoPosition);
+                }
+            }
+        }
+        RelocateChildren(rError, child);
+        Release(rError, mManager, header);
+    }
+}
+
+void zinInterviewItem::FilterChildrenByProduct(zpError& rError, zinInterviewItem* item)
+{
+    if (rError.IsError() || !item)
+        return;
+    for (zinInterviewItem* child : item->SnapshotChildren()) {
+        if (rError.IsError())
+            return;
+        zinAttTopicHeader header;
+        if (!child->FindHeader(rError, header))
+            continue;
+        if (ProductIncluded(rError, header) && ProductNotExcluded(rError, header))
+            FilterChildrenByProduct(rError, child);
+        else if (rError.IsOK() && mManager)
+            mManager->DeleteItem(rError, child, 1, 0);
+        Release(rError, mManager, header);
+    }
+}
+
+// which: 0 inclusion, 1 exclusion, 2 move, 3 keep. Answers whether some value equals the product type;
+// no list: -1 through the caller's table.
+bool zinInterviewItem::ProductTest(zpError& rError, const zinAttTopicHeader& header, int which)
+{
+    zctAttVarListPartBase list(0, 0, 0);
+    const bool has = which == 0   ? header.GetInclusionList(list)
+                     : which == 1 ? header.GetExclusionList(list)
+                     : which == 2 ? header.GetMoveList(list)
+                                  : header.GetKeepList(list);
+    if (!has)
+        return false;
+    const uint16_t product = zptProductTypeAccess::Instance().GetProductType();
+    zinActivationFrame frame(mManager);
+    zinExpnEvaluator evaluator;
+    evaluator.Bind(mManager, &frame);
+    for (uint16_t i = 0; i < list.GetCount() && rError.IsOK(); ++i) {
+        zpcAttValue value;
+        rError = list.GetAt(i, value);
+        zpcGenericValue result;
+        evaluator.Evaluate(rError, value, result);
+        if (rError.IsOK() && result.GetShort(1) == product)
+            return true;
+    }
+    return false;
+}
+
+namespace {
+bool HasList(const zinAttTopicHeader& header, int which)
+{
+    zctAttVarListPartBase list(0, 0, 0);
+    return which == 0   ? header.GetInclusionList(list)
+           : which == 1 ? header.GetExclusionList(list)
+           : which == 2 ? header.GetMoveList(list)
+                        : header.GetKeepList(list);
+}
+}  // namespace
+
+bool zinInterviewItem::ProductIncluded(zpError& rError, const zinAttTopicHeader& header)
+{
+    return rError.IsOK() && (!HasList(header, 0) || ProductTest(rError, header, 0));
+}
+
+bool zinInterviewItem::ProductNotExcluded(zpError& rError, const zinAttTopicHeader& header)
+{
+    return rError.IsOK() && (!HasList(header, 1) || !ProductTest(rError, header, 1));
+}
+
+bool zinInterviewItem::ProductListedForMove(zpError& rError, const zinAttTopicHeader& header)
+{
+    return rError.IsOK() && HasList(header, 2) && ProductTest(rError, header, 2);
+}
+
+bool zinInterviewItem::ProductUnlistedForMove(zpError& rError, const zinAttTopicHeader& header)
+{
+    return rError.IsOK() && HasList(header, 3) && !ProductTest(rError, header, 3) && rError.IsOK();
+}
+
+// ---------------------------------------------------------------- titles and identity
+
+zpcFormAndFieldsList* zinInterviewItem::BuildTitle(zpError& rError, const zinAttTopicHeader& header, zpString& title,
+                                                   uint16_t collect)
+{
+    title.Assign("");
+    if (rError.IsError())
+        return nullptr;
+    std::unique_ptr<zinActivationFrame> frame;
+    std::unique_ptr<zinExpnEvaluator> evaluator;
+    std::unique_ptr<zpcFormAndFieldsList> deps;
+    zinAttTopicTitleClause clause;
+    bool chosen = false;
+    for (uint16_t i = 0; i < header.GetTitleClauseCount() && rError.IsOK() && !chosen; ++i) {
+        rError = header.GetTitleClause(i, clause);
+        if (rError.IsError())
+            break;
+        zpcAttValue condition;
+        if (!clause.GetCondition(condition)) {
+            chosen = true;
+            break;
+        }
+        if (!evaluator) {
+            frame.reset(new (std::nothrow) zinActivationFrame(mManager));
+            if (!frame) {
+                rError = NoMemory(1482);
+                break;
+            }
+            frame->SetCopyPath(BuildCopyPath(rError));
+            evaluator.reset(new (std::nothrow) zinExpnEvaluator);
+            if (!evaluator) {
+                rError = NoMemory(1495);
+                break;
+            }
+            evaluator->Bind(mManager, frame.get());
+            if (collect) {
+                deps.reset(new (std::nothrow) zpcFormAndFieldsList);
+                if (!deps) {
+                    rError = NoMemory(1507);
+                    break;
+                }
+                evaluator->SetReferencedFields(deps.get());
+            }
+        }
+        zpcGenericValue value;
+        evaluator->Evaluate(rError, condition, value);
+        chosen = rError.IsOK() && value.IsTrue(1);
+    }
+    if (chosen && rError.IsOK()) {
+        const uint16_t pathLength = CopyPathLength(rError);
+        std::string text;
+        zinAttTopicNamePart part;
+        for (uint16_t p = 0; p < clause.GetNamePartCount() && rError.IsOK(); ++p) {
+            rError = clause.GetNamePart(p, part);
+            if (rError.IsError())
+                break;
+            zpString piece;
+            const int16_t level = int16_t(part.GetLevel());
+            if (part.GetLevel() == kNone) {
+                rError = part.GetText(piece);
+            } else if (level < int16_t(pathLength)) {
+                std::unique_ptr<zpcFormRecordContext> context(
+                    ContextAtLevel(rError, uint16_t(pathLength - level - 1)));
+                zccForm* form = context && rError.IsOK() ? context->FindForm(rError) : nullptr;
+                if (form && context->GetRecordNumber() != 0 && context->GetCount() > 0) {
+                    zctFormID table;
+                    table.SetRaw(reinterpret_cast<const char*>(context->GetAt(0)->data()));
+                    RowText(rError, form, table, context->GetRecordNumber(), piece);
+                } else if (form) {
+                    form->GetFullTitle(rError, piece, true, false);
+                }
+            } else {
+                piece.Assign("Untitled");
+            }
+            text += piece.GetText();
+        }
+        if (rError.IsOK())
+            rError = title.Assign(text.c_str());
+    }
+    if (rError.IsError())
+        return nullptr;
+    return deps.release();
+}
+
+void zinInterviewItem::ComputeHasFieldTitle(zpError& rError, const zinAttTopicHeader& header)
+{
+    mHasFieldTitle = 0;
+    zinAttTopicTitleClause clause;
+    zinAttTopicNamePart part;
+    for (uint16_t i = 0; i < header.GetTitleClauseCount() && rError.IsOK() && !mHasFieldTitle; ++i) {
+        rError = header.GetTitleClause(i, clause);
+        for (uint16_t p = 0; p < clause.GetNamePartCount() && rError.IsOK(); ++p) {
+            rError = clause.GetNamePart(p, part);
+            if (rError.IsOK() && part.GetLevel() < kNone) {
+                mHasFieldTitle = 1;
+                break;
+            }
+        }
+    }
+}
+
+zpcFormRecordContext* zinInterviewItem::ContextAtLevel(zpError& rError, uint16_t k)
+{
+    if (rError.IsError())
+        return nullptr;
+    // The nearest record item above (or this one): the tables that link to child forms.
+    struct Link {
+        zctFormID form;
+        char arrayID[8];
+    };
+    std::vector<Link> links;
+    uint16_t ancestorRecord = 0;
+    for (const zinInterviewItem* a = this; a; a = Cast(a->GetParentLink())) {
+        if (a->GetRecordNumber() == 0)
+            continue;
+        ancestorRecord = a->GetRecordNumber();
+        zccForm* form = a->GetForm(rError);
+        zctForm* formTemplate = form ? form->GetFormTemplate() : nullptr;
+        for (uint16_t i = 0; formTemplate && i < a->GetContextLevelCount(); ++i) {
+            Link link;
+            std::memcpy(link.arrayID, a->GetContextLevelAt(i)->data(), 8);
+            zctFormID arrayID;
+            arrayID.SetRaw(link.arrayID);
+            if (formTemplate->GetTableLinkFormIDByID(rError, arrayID, link.form))
+                links.push_back(link);
+        }
+        break;
+    }
+    auto context = std::unique_ptr<zpcFormRecordContext>(new (std::nothrow) zpcFormRecordContext);
+    auto address = std::unique_ptr<zccFormAddress>(new (std::nothrow) zccFormAddress);
+    if (!context || !address) {
+        rError = NoMemory(!address ? 1225 : 1238);
+        return nullptr;
+    }
+    address->SetFormSet(GetFormSet());
+    const zccFormAddress* own = GetContextAddress();
+    bool reached = false;
+    uint16_t counted = 0;
+    for (uint16_t level = 0; own && level < own->GetLevelCount() && rError.IsOK(); ++level) {
+        zctFormID id;
+        uint32_t number = 0;
+        own->GetLevel(rError, level, id, number);
+        if (number != 0)
+            ++counted;
+        if (number != 0 && counted == k + 1) {
+            for (const Link& link : links)
+                if (link.form == id) {
+                    context->AddFieldArrayID(rError, link.arrayID);
+                    context->SetRecordNumber(ancestorRecord);
+                    break;
+                }
+        }
+        address->AppendLevel(rError, id, number, 1);
+        if (number != 0 && counted == k + 1) {
+            reached = true;
+            break;
+        }
+    }
+    if (rError.IsError())
+        return nullptr;
+    if (!reached) {
+        for (uint16_t i = 0; i < GetContextLevelCount() && rError.IsOK(); ++i) {
+            char id[8];
+            std::memcpy(id, GetContextLevelAt(i)->data(), 8);
+            context->AddFieldArrayID(rError, id);
+        }
+        context->SetRecordNumber(GetRecordNumber());
+    }
+    context->SetFormAddress(address.release());
+    return rError.IsOK() ? context.release() : nullptr;
+}
+
+uint8_t* zinInterviewItem::BuildSignatureBytes(zpError& rError, uint16_t& length, zccFormSet* formSet,
+                                               uint32_t kindCode, const zpString& topic, const zccCopyPath* path)
+{
+    length = 0;
+    if (rError.IsError())
+        return nullptr;
+    std::string bytes(1, char(kClassID & 0xFF));
+    if (formSet)
+        bytes += formSet->GetFormSetID().GetText();
+    bytes += char(kindCode & 0xFF);
+    bytes += topic.GetText();
+    for (uint16_t i = 0; path && i < path->GetCount(); ++i)
+        bytes += char(path->GetAt(i) & 0xFF);
+    auto* out = new (std::nothrow) uint8_t[bytes.size()];
+    if (!out) {
+        rError = NoMemory(765);
+        return nullptr;
+    }
+    std::memcpy(out, bytes.data(), bytes.size());
+    length = uint16_t(bytes.size());
+    return out;
+}
+
+void zinInterviewItem::UpdateSignature(zpError& rError)
+{
+    std::unique_ptr<zccCopyPath> path(BuildCopyPath(rError));
+    uint16_t length = 0;
+    std::unique_ptr<uint8_t[]> bytes(BuildSignatureBytes(rError, length, GetFormSet(), GetKindCode(), mTopic,
+                                                         path.get()));
+    if (bytes)
+        CreateSignature(rError, length, bytes.get());
+}
+
+// ---------------------------------------------------------------- handled forms
+
+void zinInterviewItem::InitHandledForms(zpError& rError, const zinAttHandlesList& list)
+{
+    if (rError.IsError() || list.GetCount() == 0 || !mManager)
+        return;
+    const zccFormAddress* address = GetContextAddress();
+    zccForm* current = nullptr;
+    if (address) {
+        zccFormAddress copy(*address);
+        current = copy.FindForm(rError);
+    }
+    for (uint16_t i = 0; i < list.GetCount() && rError.IsOK(); ++i) {
+        zinAttHandlesForm element;
+        rError = list.GetAt(i, element);
+        if (rError.IsError())
+            break;
+        char raw[8];
+        element.GetFormID(raw);
+        zctFormID id;
+        id.SetRaw(raw);
+        zinExpnEvaluator evaluator;
+        evaluator.Bind(mManager, nullptr);
+        std::vector<zccForm*> forms;
+        if (current && current->GetFormID() == id && current->IsMultiCopy() && current->GetCopyNumber() != 0) {
+            // Every other copy of a multi-copy form stands apart: the item's own form is the one.
+            forms.push_back(current);
+        } else {
+            zpcFormAddressList found;
+            evaluator.CollectRelatedForms(rError, current, id, found);
+            if (found.empty() && rError.IsOK())
+                AddUnmatchedFormId(rError, id);
+            for (auto& a : found) {
+                zccForm* form = rError.IsOK() ? a->FindForm(rError) : nullptr;
+                if (form)
+                    forms.push_back(form);
+            }
+        }
+        if (rError.IsError())
+            break;
+        for (zccForm* form : forms) {
+            uint16_t count = 0;
+            form->LockValues(rError);
+            if (rError.IsError())
+                break;
+            {
+                zccFormValueIterator values(form, 0, 0, 0, false);
+                for (zccFormValue* v = values.First(); v; v = values.Next()) {
+                    const uint16_t row = v->GetElementIndex();
+                    if (element.FindField(v->GetFieldNumber()) != 0 &&
+                        (row == 0 || GetRecordNumber() == 0 || row == GetRecordNumber()))
+                        ++count;
+                }
+            }
+            form->UnlockValues();
+            AddHandledForm(rError, form, count);
+        }
+    }
+}
+
+void zinInterviewItem::AddHandledForm(zpError& rError, zccForm* form, uint16_t count)
+{
+    if (rError.IsError())
+        return;
+    try {
+        if (!mHandled)
+            mHandled = std::make_unique<std::vector<std::unique_ptr<zinHandlesForm>>>();
+    } catch (const std::bad_alloc&) {
+        rError = NoMemory(1752);
+        return;
+    }
+    auto* entry = new (std::nothrow) zinHandlesForm(form, count);
+    if (!entry) {
+        rError = NoMemory(1761);
+        return;
+    }
+    try {
+        mHandled->emplace_back(entry);
+    } catch (const std::bad_alloc&) {
+        delete entry;
+        rError = NoMemory(1761);
+        return;
+    }
+    if (mManager)
+        mManager->RegisterHandledForm(form, this);
+}
+
+void zinInterviewItem::AddUnmatchedFormId(zpError& rError, const zctFormID& id)
+{
+    if (rError.IsError())
+        return;
+    try {
+        if (!mUnmatched)
+            mUnmatched = std::make_unique<std::vector<zctFormID>>();
+        mUnmatched->push_back(id);
+    } catch (const std::bad_alloc&) {
+        rError = NoMemory(mUnmatched ? 1866 : 1857);
+    }
+}
+
+void zinInterviewItem::RemoveHandledFormAt(uint16_t index)
+{
+    if (!mHandled || index >= mHandled->size())
+        return;
+    if (mManager)
+        mManager->UnregisterHandledForm((*mHandled)[index]->mForm, this);
+    mHandled->erase(mHandled->begin() + index);
+}
+
+void zinInterviewItem::RemoveUnmatchedFormIdAt(uint16_t index)
+{
+    if (mUnmatched && index < mUnmatched->size())
+        mUnmatched->erase(mUnmatched->begin() + index);
+}
+
+uint16_t zinInterviewItem::FindHandledForm(const zccForm* form) const
+{
+    for (uint16_t i = 0; i < HandledFormCount(); ++i)
+        if ((*mHandled)[i]->mForm == form)
+            return i;
+    return kNone;
+}
+
+bool zinInterviewItem::FindUnmatchedFormId(const zctFormID& id, uint16_t& index) const
+{
+    for (uint16_t i = 0; i < UnmatchedFormIdCount(); ++i)
+        if ((*mUnmatched)[i] == id) {
+            index = i;
+            return true;
+        }
+    return false;
+}
+
+zccForm* zinInterviewItem::GetHandledFormAt(uint16_t index) const
+{
+    return index < HandledFormCount() ? (*mHandled)[index]->mForm : nullptr;
+}
+
+uint16_t zinInterviewItem::GetHandledFormCountAt(uint16_t index) const
+{
+    return index < HandledFormCount() ? (*mHandled)[index]->mCount : 0;
+}
+
+void zinInterviewItem::SetHandledFormCountAt(uint16_t index, uint16_t count)
+{
+    if (index < HandledFormCount())
+        (*mHandled)[index]->mCount = count;
+}
+
+void zinInterviewItem::AdjustHandledFormCount(const zccForm* form, uint16_t up)
+{
+    const uint16_t index = FindHandledForm(form);
+    if (index == kNone)
+        return;
+    uint16_t& count = (*mHandled)[index]->mCount;
+    if (up)
+        count = uint16_t(count + 1);
+    else if (count > 0)
+        --count;
+}
+
+const zpcFormAndFields* zinInterviewItem::GetTitleDependencyAt(uint16_t index) const
+{
+    return index < TitleDependencyCount() ? (*mTitleDeps)[index].get() : nullptr;
+}
+
+uint16_t zinInterviewItem::SumHandledFormCounts() const
+{
+    uint16_t sum = 0;
+    for (uint16_t i = 0; i < HandledFormCount(); ++i)
+        sum = uint16_t(sum + (*mHandled)[i]->mCount);
+    return sum;
+}
+
+bool zinInterviewItem::HasHandledData(uint16_t recurse) const
+{
+    if (SumHandledFormCounts() > 0)
+        return true;
+    if (!recurse)
+        return false;
+    for (const zinInterviewItem* child : SnapshotChildren())
+        if (child->HasHandledData(1))
+            return true;
+    return false;
+}
+
+bool zinInterviewItem::HandlesForm(zpError& rError, zccForm* form, uint16_t field, uint16_t copy,
+                                   uint16_t& allFields)
+{
+    allFields = 0;
+    if (rError.IsError() || !form || !mManager || !mManager->GetTopicIndex())
+        return false;
+    const std::string formID = IdText(form->GetFormID());
+    zinAttTopicHeader header;
+    if (!mManager->GetTopicIndex()->FindHandlingTopic(rError, formID.c_str(), field, header, 1))
+        return false;
+    bool answer = false;
+    zpString name;
+    header.GetName(name);
+    if (std::strcmp(name.GetText(), mTopic.GetText()) == 0) {
+        if (header.HandlesAllFields()) {
+            answer = true;
+            allFields = 1;
+        } else if (FindHandledForm(form) != kNone) {
+            zinAttHandlesList list;
+            if (header.GetHandlesList(list) && zinAttHandlesForm::FindFieldInList(list, formID.c_str(), field) != 0)
+                answer = copy != 0 && GetRecordNumber() != 0 ? copy == GetRecordNumber() : true;
+        }
+    }
+    Release(rError, mManager, header);
+    return answer && rError.IsOK();
+}
+
+bool zinInterviewItem::TitleDependsOn(zpError& rError, zccForm* form, const uint16_t* field, const uint16_t* row)
+{
+    if (rError.IsError() || !form || TitleDependencyCount() == 0)
+        return false;
+    if (form->GetFormType() == zccForm::kTypeItemization)
+        return false;
+    zccFormAddress address(rError, form);
+    if (rError.IsError())
+        return false;
+    for (const auto& entry : *mTitleDeps) {
+        if (std::strcmp(entry->GetFormAddress().GetText().GetText(), address.GetText().GetText()) != 0)
+            continue;
+        if (!field || !row)
+            return true;
+        uint16_t position = 0;
+        return entry->Find(*field, *row, position);
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------- completion and order
+
+void zinInterviewItem::UpdateOwnCompletion(zpError& rError)
+{
+    if (rError.IsError())
+        return;
+    bool done = false;
+    switch (mCompletionRule) {
+    case 0:
+        done = true;
+        break;
+    case 1: {
+        const zouOutlineItem* parent = GetParentLink();
+        done = parent != nullptr && (parent->GetFlags() & kComplete) != 0;
+        break;
+    }
+    case 2:
+        done = HasHandledData(1);
+        break;
+    default:
+        break;
+    }
+    if (((GetFlags() & kComplete) != 0) != done)
+        SetComplete(rError, done);
+    for (zinInterviewItem* child : SnapshotChildren())
+        child->UpdateOwnCompletion(rError);
+}
+
+void zinInterviewItem::UpdateCompletion(zpError& rError, uint16_t upward, uint16_t noSort)
+{
+    if (rError.IsError())
+        return;
+    zouOutlineItem* toSort = nullptr;
+    if (upward) {
+        zinInterviewItem* highest = this;
+        for (zinInterviewItem* a = this; a; a = Cast(a->GetParentLink()))
+            if (a->mCompletionRule == 2)
+                highest = a;
+        UpdateCompletion(rError, 0, 1);
+        for (zinInterviewItem* a = Cast(GetParentLink()); a && rError.IsOK(); a = Cast(a->GetParentLink())) {
+            a->UpdateCompletion(rError, 0, 1);
+            if (a == highest)
+                break;
+        }
+        toSort = highest;
+    } else {
+        UpdateOwnCompletion(rError);
+        toSort = GetParentLink();
+    }
+    if (noSort || rError.IsError())
+        return;
+    if (zinInterviewItem* item = Cast(toSort)) {
+        item->Sort(rError, true);
+    } else if (mManager) {
+        if (mManager->GetRootItem())
+            mManager->GetRootItem()->Sort(rError, false);
+        if (mManager->GetOutlineRoot())
+            mManager->GetOutlineRoot()->Sort(rError, true);
+    }
+}
+
+int zinInterviewItem::CompareItems(const zouOutlineItem* a, const zouOutlineItem* b)
+{
+    const zinInterviewItem* ia = Cast(a);
+    const zinInterviewItem* ib = Cast(b);
+    if (ia && ib) {
+        if (ia->mManager != ib->mManager) {
+            const uint16_t pa = ia->mManager ? ia->mManager->GetPosition() : 0;
+            const uint16_t pb = ib->mManager ? ib->mManager->GetPosition() : 0;
+            return pa < pb ? -1 : 1;
+        }
+        const zinInterviewItem* parent = Cast(ia->GetParentLink());
+        if (!parent && ia->mManager)
+            parent = ia->mManager->GetRootItem();
+        if (parent && parent->mOrderByCompletion == 1) {
+            const bool ca = (ia->GetFlags() & kComplete) != 0;
+            const bool cb = (ib->GetFlags() & kComplete) != 0;
+            if (ca != cb)
+                return ca ? -1 : 1;
+        }
+        if (ia->mTreeNumber != ib->mTreeNumber)
+            return ia->mTreeNumber < ib->mTreeNumber ? -1 : 1;
+        if (ia->mOrder != ib->mOrder)
+            return ia->mOrder < ib->mOrder ? -1 : 1;
+        const zccFormAddress* aa = ia->GetContextAddress();
+        const zccFormAddress* ab = ib->GetContextAddress();
+        if (!aa || !ab)
+            return 0;
+        const int text = std::strcmp(aa->GetText().GetText(), ab->GetText().GetText());
+        if (text != 0)
+            return text < 0 ? -1 : 1;
+        const uint16_t ra = ia->GetRecordNumber(), rb = ib->GetRecordNumber();
+        return ra == rb ? 0 : (ra < rb ? -1 : 1);
+    }
+    if (ia)
+        return ia->mManager && b->GetIndex() < ia->mManager->GetPosition() ? 1 : -1;
+    if (ib)
+        return ib->mManager && a->GetIndex() < ib->mManager->GetPosition() ? -1 : 1;
+    return a->GetIndex() == b->GetIndex() ? 0 : (a->GetIndex() < b->GetIndex() ? -1 : 1);
+}
+
+// ---------------------------------------------------------------- look-ups
+
+zinInterviewItem* zinInterviewItem::FindItemByTopicAddress(zpError& rError, const zinTopicAddress& address)
+{
+    if (rError.IsError())
+        return nullptr;
+    if (mContext || this != (mManager ? mManager->GetRootItem() : nullptr)) {
+        if (std::strcmp(mTopic.GetText(), address.GetName().GetText()) == 0) {
+            std::unique_ptr<zccCopyPath> path(BuildCopyPath(rError));
+            if (rError.IsError())
+                return nullptr;
+            const uint16_t count = path ? path->GetCount() : 0;
+            bool same = count == address.GetPathCount();
+            for (uint16_t i = 0; same && i < count; ++i)
+                same = path->GetAt(i) == address.GetPathNumber(i);
+            if (same)
+                return this;
+        }
+    }
+    for (zinInterviewItem* child : SnapshotChildren())
+        if (zinInterviewItem* found = child->FindItemByTopicAddress(rError, address))
+            return found;
+    return nullptr;
+}
+
+void zinInterviewItem::CollectItemsByTopicAddress(zpError& rError, const char* text,
+                                                  std::vector<zinInterviewItem*>& out)
+{
+    if (rError.IsError() || !text)
+        return;
+    if (std::strcmp(mTopic.GetText(), text) == 0 && mContext)
+        out.push_back(this);
+    for (zinInterviewItem* child : SnapshotChildren())
+        child->CollectItemsByTopicAddress(rError, text, out);
+}
+
+zccCopyPath* zinInterviewItem::BuildCopyPath(zpError& rError) const
+{
+    if (rError.IsError())
+        return nullptr;
+    auto* path = new (std::nothrow) zccCopyPath;
+    if (!path) {
+        rError = NoMemory(1060);
+        return nullptr;
+    }
+    if (const zccFormAddress* address = GetContextAddress())
+        address->GetCopyPath(rError, *path);
+    if (rError.IsOK() && GetRecordNumber() != 0)
+        rError = path->Append(GetRecordNumber());
+    if (rError.IsError()) {
+        delete path;
+        return nullptr;
+    }
+    return path;
+}
+
+uint16_t zinInterviewItem::CopyPathLength(zpError& rError) const
+{
+    std::unique_ptr<zccCopyPath> path(BuildCopyPath(rError));
+    return path ? path->GetCount() : 0;
+}
+
+zccForm* zinInterviewItem::GetForm(zpError& rError) const
+{
+    if (rError.IsError() || !mContext || !mContext->GetFormAddress())
+        return nullptr;
+    return mContext->FindForm(rError);
+}
+
+void zinInterviewItem::SetContextAddress(zpError& rError, zccFormAddress* address)
+{
+    if (rError.IsError()) {
+        delete address;
+        return;
+    }
+    if (!mContext) {
+        mContext.reset(new (std::nothrow) zpcFormRecordContext);
+        if (!mContext) {
+            delete address;
+            rError = NoMemory(__LINE__);
+            return;
+        }
+    }
+    mContext->SetFormAddress(address);
+    UpdateSignature(rError);
+}
+
+bool zinInterviewItem::OwnsNewFormCopy(zpError& rError) const
+{
+    const zccFormAddress* own = GetContextAddress();
+    if (rError.IsError() || !own)
+        return false;
+    const zinInterviewItem* parent = Cast(GetParentLink());
+    const zccFormAddress* theirs = parent ? parent->GetContextAddress() : nullptr;
+    const uint16_t parentRecord = parent ? parent->GetRecordNumber() : 0;
+    if (GetRecordNumber() != 0 && parentRecord == 0)
+        return true;
+    bool passed = false;
+    for (uint16_t level = 0; level < own->GetLevelCount() && rError.IsOK(); ++level) {
+        zctFormID id;
+        uint32_t number = 0;
+        own->GetLevel(rError, level, id, number);
+        if (number == 0 || (theirs && theirs->GetCopyNumberOf(id) != 0))
+            continue;
+        if (parentRecord == 0 || passed)
+            return true;
+        passed = true;
+    }
+    return false;
+}
+
+bool zinInterviewItem::FindHeader(zpError& rError, zinAttTopicHeader& header) const
+{
+    if (rError.IsError() || !mManager || !mManager->GetTopicIndex() || mTopic.GetLength() == 0)
+        return false;
+    return mManager->GetTopicIndex()->FindTopicHeader(rError, mTopic.GetText(), header);
+}
+
+// ---------------------------------------------------------------- accessors
+
+uint32_t zinInterviewItem::GetKindCode() const
+{
+    return mManager ? mManager->GetKindCode() : zinInterviewItemManager::kReviewKindCode;
+}
+
+uint32_t zinInterviewItem::GetKind() const { return mManager ? mManager->GetKind() : 0; }
+
+zccFormSet* zinInterviewItem::GetFormSet() const { return mManager ? mManager->GetFormSet() : nullptr; }
+
+bool zinInterviewItem::GetLinkText(zpString& out) const
+{
+    out.Assign("");
+    if (!mLinkText)
+        return false;
+    out = *mLinkText;
+    return true;
+}
+
+bool zinInterviewItem::GetRoutineName(zpString& out) const
+{
+    if (!mRoutineName)
+        return false;
+    out = *mRoutineName;
+    return true;
+}
+
+void zinInterviewItem::GetDescriptionText(zpString& out) const
+{
+    if (mDescription)
+        out = *mDescription;
+    else
+        out = GetTitle();
+}
+
+// ---------------------------------------------------------------- search and streams
+
+void zinInterviewItem::Search(zpError& rError, const std::vector<zpString>& words, zpArrayList& results,
+                              bool recursive)
+{
+    if (rError.IsError())
+        return;
+    zouOutlineItem::Search(rError, words, results, recursive);
+    zinAttTopicHeader header;
+    if (!FindHeader(rError, header))
+        return;
+    zpString name;
+    for (uint16_t i = 0; i < header.GetChildCount() && rError.IsOK(); ++i) {
+        rError = header.GetChild(i, name);
+        zinAttTopicHeader child;
+        if (rError.IsOK() && mManager->GetTopicIndex()->FindTopicHeader(rError, name.GetText(), child)) {
+            SearchFrom(rError, child, words, results);
+            Release(rError, mManager, child);
+        }
+    }
+    Release(rError, mManager, header);
+}
+
+void zinInterviewItem::SearchFrom(zpError& rError, const zinAttTopicHeader& header, const std::vector<zpString>& words,
+                                  zpArrayList& results)
+{
+    if (rError.IsError())
+        return;
+    zpString title;
+    BuildTitle(rError, header, title, 0);
+    std::string lower = title.GetText();
+    for (char& c : lower)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    bool all = true;
+    for (const zpString& word : words) {
+        bool found = lower.find(word.GetText()) != std::string::npos;
+        zpString keyword;
+        for (uint16_t i = 0; !found && i < header.GetTextBCount(); ++i)
+            found = header.GetTextB(i, keyword).IsOK() && std::strstr(keyword.GetText(), word.GetText()) != nullptr;
+        if (!found) {
+            all = false;
+            break;
+        }
+    }
+    zinTopicIndex* index = mManager->GetTopicIndex();
+    if (all && rError.IsOK()) {
+        // Searchable when the topic, or its nearest ancestor saying either way, says so.
+        bool searchable = header.GetValue7() != 0;
+        zpString parentName;
+        std::vector<zinAttTopicHeader> held;
+        zinAttTopicHeader walk = header;
+        while (!searchable && rError.IsOK() && walk.GetParentName(parentName)) {
+            zinAttTopicHeader up;
+            if (!index->FindTopicHeader(rError, parentName.GetText(), up))
+                break;
+            held.push_back(up);
+            searchable = up.GetValue7() != 0;
+            walk = up;
+        }
+        for (const auto& h : held)
+            Release(rError, mManager, h);
+        if (searchable) {
+            zpString parentTitle;
+            zinAttTopicHeader parent;
+            if (header.GetParentName(parentName) && index->FindTopicHeader(rError, parentName.GetText(), parent)) {
+                BuildTitle(rError, parent, parentTitle, 0);
+                Release(rError, mManager, parent);
+            }
+            auto* result = new (std::nothrow) zouOutlineSearchResult(title, parentTitle, this, nullptr);
+            if (!result)
+                rError = NoMemory(__LINE__);
+            else if (zpError added = results.InsertAt(results.GetCount(), result); added.IsError()) {
+                delete result;
+                rError = added;
+            }
+        }
+    }
+    zpString name;
+    for (uint16_t i = 0; i < header.GetChildCount() && rError.IsOK(); ++i) {
+        rError = header.GetChild(i, name);
+        zinAttTopicHeader child;
+        if (rError.IsOK() && index->FindTopicHeader(rError, name.GetText(), child)) {
+            SearchFrom(rError, child, words, results);
+            Release(rError, mManager, child);
+        }
+    }
+}
+
+void zinInterviewItem::WriteToStream(zpError& rError, zosStream& stream)
+{
+    const zpString title = GetTitle();
+    SetTitleQuiet(zpString());
+    zouOutlineItem::WriteToStream(rError, stream);
+    SetTitleQuiet(title);
+}
+
+void zinInterviewItem::ReadFromStream(zpError& rError, zosStream& stream)
+{
+    const zpString title = GetTitle();
+    const bool done = (GetFlags() & kComplete) != 0;
+    const bool open = IsStateFlagOpen();
+    zouOutlineItem::ReadFromStream(rError, stream);
+    SetTitleQuiet(title);
+    if (((GetFlags() & kComplete) != 0) != done) {
+        zpError ignored(0);
+        SetComplete(ignored, done);
+    }
+    if (IsStateFlagOpen() != open && CanNotify())
+        Notify(rError, 3, this);
+}

@@ -1,0 +1,207 @@
+// zinInterviewItem: one node of an interview's item tree, one per topic and
+// per form copy or table record the topic repeats over.
+//
+// The tree mirrors the kind's topic tree; each item is also an outline item,
+// so the user sees the topics with their titles and completion marks. Items
+// reach everything through their manager; the root item has no context.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "Src/High/SS/Outline/ouOutItm.h"
+#include "Src/High/SS/PsudCalc/pcExpnEv.h"
+#include "Src/High/SS/PsudCalc/pcFRCont.h"
+#include "Src/Low/CT/CoreTmpl/ctFormID.h"
+
+class zccCopyPath;
+class zccForm;
+class zccFormAddress;
+class zccFormSet;
+class zinAttHandlesList;
+class zinAttTopicHeader;
+class zinInterviewItemManager;
+class zinTopicAddress;
+class zpcFormAndFields;
+
+// A form the item's topic handles and how many of the handled fields hold data there.
+class zinHandlesForm : public zpBase {
+public:
+    zinHandlesForm(zccForm* form, uint16_t count) noexcept : mForm(form), mCount(count) {}
+    zccForm* mForm;
+    uint16_t mCount;
+};
+
+class zinInterviewItem : public zouOutlineItem {
+public:
+    static constexpr uint16_t kClassID = 1409;
+    static constexpr uint16_t kNone = 65535;
+
+    // The invisible root of a manager's tree.
+    explicit zinInterviewItem(zinInterviewItemManager* manager);
+    // An item for header in context (owned from here on), appended to parent.
+    zinInterviewItem(zpError& rError, zinInterviewItem* parent, const zinAttTopicHeader& header,
+                     zpcFormRecordContext* context, uint16_t index, uint16_t update, uint16_t inheritedStepping);
+    ~zinInterviewItem() override;
+
+    uint16_t GetClassID() const override { return kClassID; }
+    bool IsKindOf(uint16_t classId) const override { return classId == kClassID || zouOutlineItem::IsKindOf(classId); }
+    // Titles, three-state marks and done flags are the tree's own: resets leave them.
+    void ClearTitles(zpError&, bool) override {}
+    void ClearMarkLevels(zpError&, bool) override {}
+    void ClearComplete(zpError&, bool) override {}
+    void Search(zpError& rError, const std::vector<zpString>& words, zpArrayList& results, bool recursive) override;
+    // Titles are never stored; reading keeps the current title and done flag.
+    void ReadFromStream(zpError& rError, zosStream& stream) override;
+    void WriteToStream(zpError& rError, zosStream& stream) override;
+
+    static zinInterviewItem* Cast(zouOutlineItem* item)
+    {
+        return item != nullptr && item->GetClassID() == kClassID ? static_cast<zinInterviewItem*>(item) : nullptr;
+    }
+    static const zinInterviewItem* Cast(const zouOutlineItem* item)
+    {
+        return item != nullptr && item->GetClassID() == kClassID ? static_cast<const zinInterviewItem*>(item)
+                                                                 : nullptr;
+    }
+
+    // ---- building ----
+    void Populate(zpError& rError);
+    void CreateChildren(zpError& rError, const zinAttTopicHeader& header, uint16_t update, uint16_t inheritedStepping);
+    // address null: the item's own context address.
+    void BuildRecordContexts(zpError& rError, const zinAttTopicHeader& header,
+                             std::vector<std::unique_ptr<zpcFormRecordContext>>& out, const zccFormAddress* address,
+                             uint16_t record, uint16_t noFilter);
+    void RelocateChildren(zpError& rError, zinInterviewItem* item);
+    void FilterChildrenByProduct(zpError& rError, zinInterviewItem* item);
+    bool ProductIncluded(zpError& rError, const zinAttTopicHeader& header);
+    bool ProductNotExcluded(zpError& rError, const zinAttTopicHeader& header);
+    bool ProductListedForMove(zpError& rError, const zinAttTopicHeader& header);
+    bool ProductUnlistedForMove(zpError& rError, const zinAttTopicHeader& header);
+    // The dependency list when collect is set (the caller owns it).
+    zpcFormAndFieldsList* BuildTitle(zpError& rError, const zinAttTopicHeader& header,
+                                                               zpString& title, uint16_t collect);
+    void ComputeHasFieldTitle(zpError& rError, const zinAttTopicHeader& header);
+    // A context for copy level k (levels with a copy number, from the root); the caller owns it.
+    zpcFormRecordContext* ContextAtLevel(zpError& rError, uint16_t level);
+    void UpdateSignature(zpError& rError);
+    // The caller owns the bytes (new[]).
+    static uint8_t* BuildSignatureBytes(zpError& rError, uint16_t& length, zccFormSet* formSet, uint32_t kindCode,
+                                        const zpString& topic, const zccCopyPath* path);
+
+    // ---- handled forms ----
+    void InitHandledForms(zpError& rError, const zinAttHandlesList& list);
+    void AddHandledForm(zpError& rError, zccForm* form, uint16_t count);
+    void AddUnmatchedFormId(zpError& rError, const zctFormID& id);
+    void RemoveHandledFormAt(uint16_t index);
+    void RemoveUnmatchedFormIdAt(uint16_t index);
+    uint16_t FindHandledForm(const zccForm* form) const;
+    bool FindUnmatchedFormId(const zctFormID& id, uint16_t& index) const;
+    zccForm* GetHandledFormAt(uint16_t index) const;
+    uint16_t GetHandledFormCountAt(uint16_t index) const;
+    void SetHandledFormCountAt(uint16_t index, uint16_t count);
+    void AdjustHandledFormCount(const zccForm* form, uint16_t up);
+    uint16_t HandledFormCount() const { return uint16_t(mHandled ? mHandled->size() : 0); }
+    uint16_t UnmatchedFormIdCount() const { return uint16_t(mUnmatched ? mUnmatched->size() : 0); }
+    uint16_t TitleDependencyCount() const { return uint16_t(mTitleDeps ? mTitleDeps->size() : 0); }
+    const zpcFormAndFields* GetTitleDependencyAt(uint16_t index) const;
+    uint16_t SumHandledFormCounts() const;
+    bool HasHandledData(uint16_t recurse) const;
+    bool HandlesForm(zpError& rError, zccForm* form, uint16_t field, uint16_t copy, uint16_t& allFields);
+    bool TitleDependsOn(zpError& rError, zccForm* form, const uint16_t* field, const uint16_t* row);
+
+    // ---- completion and order ----
+    void UpdateCompletion(zpError& rError, uint16_t upward, uint16_t noSort);
+    void UpdateOwnCompletion(zpError& rError);
+    // The item's own done flag (the outline's completion also counts descendants).
+    bool IsDone() const noexcept { return (GetFlags() & kComplete) != 0; }
+    static int CompareItems(const zouOutlineItem* a, const zouOutlineItem* b);
+
+    // ---- look-ups and context ----
+    zinInterviewItem* FindItemByTopicAddress(zpError& rError, const zinTopicAddress& address);
+    void CollectItemsByTopicAddress(zpError& rError, const char* text, std::vector<zinInterviewItem*>& out);
+    zccCopyPath* BuildCopyPath(zpError& rError) const;
+    uint16_t CopyPathLength(zpError& rError) const;
+    zccForm* GetForm(zpError& rError) const;
+    const zpcFormRecordContext* GetContext() const { return mContext.get(); }
+    const zccFormAddress* GetContextAddress() const { return mContext ? mContext->GetFormAddress() : nullptr; }
+    uint16_t GetRecordNumber() const { return mContext ? mContext->GetRecordNumber() : 0; }
+    uint16_t GetContextLevelCount() const { return mContext ? mContext->GetCount() : 0; }
+    const zpcFormRecordContext::FieldArrayID* GetContextLevelAt(uint16_t index) const
+    {
+        return mContext ? mContext->GetAt(index) : nullptr;
+    }
+    // Takes ownership of address.
+    void SetContextAddress(zpError& rError, zccFormAddress* address);
+    bool OwnsNewFormCopy(zpError& rError) const;
+    // The item's own topic header (one lock on the index; release it through the manager's index).
+    bool FindHeader(zpError& rError, zinAttTopicHeader& header) const;
+
+    // ---- accessors ----
+    zinInterviewItemManager* GetManager() const noexcept { return mManager; }
+    void SetManager(zinInterviewItemManager* manager) noexcept { mManager = manager; }
+    uint32_t GetKindCode() const;
+    uint32_t GetKind() const;
+    zccFormSet* GetFormSet() const;
+    const zpString& GetTopicAddress() const noexcept { return mTopic; }
+    uint16_t GetOrder() const noexcept { return mOrder; }
+    void SetOrder(uint16_t order) noexcept { mOrder = order; }
+    uint16_t GetTreeNumber() const noexcept { return mTreeNumber; }
+    uint32_t GetOrderByCompletion() const noexcept { return mOrderByCompletion; }
+    void SetOrderByCompletion(uint32_t value) noexcept { mOrderByCompletion = value; }
+    uint32_t GetCompletionRule() const noexcept { return mCompletionRule; }
+    void SetCompletionRule(uint32_t rule) noexcept { mCompletionRule = rule; }
+    uint16_t GetChildStateFlag() const noexcept { return mChildStateFlag; }
+    uint16_t GetHasFieldTitle() const noexcept { return mHasFieldTitle; }
+    uint16_t GetSteppingValue() const noexcept { return mStepping; }
+    uint32_t GetDialogNumber() const noexcept { return mDialogNumber; }
+    void SetDialogNumber(uint32_t number) noexcept { mDialogNumber = number; }
+    uint16_t GetBaseValue() const noexcept { return mBaseValue; }
+    const zpString* GetText4() const noexcept { return mText4.get(); }
+    // false when the item has none; the link text's argument is emptied first.
+    bool GetLinkText(zpString& out) const;
+    bool GetRoutineName(zpString& out) const;
+    bool HasRoutineName() const noexcept { return mRoutineName != nullptr; }
+    // Takes ownership.
+    void SetRoutineName(zpString* name) { mRoutineName.reset(name); }
+    // The description text: the header's computed one, else the title.
+    void GetDescriptionText(zpString& out) const;
+    // The item's children; for a root whose top-level items stand in the outline, those.
+    std::vector<zinInterviewItem*> SnapshotChildren() const;
+    // Root only: top-level items shown under an outline root instead of held as children.
+    void AddTopItem(zinInterviewItem* item) { mTop.push_back(item); }
+    bool RemoveTopItem(const zinInterviewItem* item);
+    bool HoldsTopItemsInOutline() const noexcept { return mTopInOutline != 0; }
+    void SetTopItemsInOutline(uint16_t value) noexcept { mTopInOutline = value; }
+    // Deletes the top-level items held for the outline (already taken out of it).
+    void DeleteTopItems();
+
+private:
+    bool ProductTest(zpError& rError, const zinAttTopicHeader& header, int which);
+    void SearchFrom(zpError& rError, const zinAttTopicHeader& header, const std::vector<zpString>& words,
+                    zpArrayList& results);
+    void AddChildItem(zpError& rError, zinInterviewItem* child);
+
+    zinInterviewItemManager* mManager = nullptr;
+    std::unique_ptr<zpcFormRecordContext> mContext;
+    std::unique_ptr<std::vector<std::unique_ptr<zinHandlesForm>>> mHandled;
+    std::unique_ptr<std::vector<zctFormID>> mUnmatched;
+    uint16_t mOrder = kNone;
+    uint16_t mTreeNumber = kNone;
+    std::unique_ptr<zpString> mLinkText;
+    std::unique_ptr<zpString> mDescription;
+    uint16_t mChildStateFlag = 0;
+    uint16_t mHasFieldTitle = 0;
+    uint16_t mStepping = 0;
+    std::unique_ptr<zpcFormAndFieldsList> mTitleDeps;
+    zpString mTopic;
+    uint32_t mOrderByCompletion = 0;
+    uint32_t mCompletionRule = 0;
+    uint32_t mDialogNumber = 0;
+    std::unique_ptr<zpString> mRoutineName;
+    std::unique_ptr<zpString> mText4;
+    uint16_t mBaseValue = 0;
+    std::vector<zinInterviewItem*> mTop;
+    uint16_t mTopInOutline = 0;
+};

@@ -1,0 +1,733 @@
+// Interview item trees built from topic headers, their items and the manager of one kind.
+#include "Src/High/SS/Intrview/inIntItm.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "Src/High/CC/CoreCopy/ccCopyP.h"
+#include "Src/High/CC/CoreCopy/ccFAddr.h"
+#include "Src/High/CC/CoreCopy/ccForm1.h"
+#include "Src/High/CC/CoreCopy/ccFSet.h"
+#include "Src/High/CC/CoreCopy/ccFValue.h"
+#include "Src/High/SS/Intrview/inExpnEv.h"
+#include "Src/High/SS/Intrview/inIntMan.h"
+#include "Src/High/SS/Intrview/inTpTrk.h"
+#include "Src/High/SS/Intrview/inVisSt.h"
+#include "Src/High/SS/PsudCalc/pcGenVal.h"
+#include "Src/High/SS/PsudCalc/pcTstEng.h"
+#include "Src/Low/AT/Intrview/inAtTpAd.h"
+#include "Tools/TemplateBuilder/TemplateInterview.h"
+#include "Tools/TemplateBuilder/TemplateScript.h"
+#include "Src/High/SS/Intrview/inTpAddr.h"
+#include "Src/High/SS/Intrview/inTpcIdx.h"
+#include "Src/Low/AT/Intrview/inAtTpc.h"
+#include "Src/Low/AT/Intrview/inAtTree.h"
+#include "Src/Low/P/Primary/pProdType.h"
+#include "Tests/Src/High/SS/TextIO/formmlFixture.h"
+
+namespace {
+
+// W2 (multi copy): SSN, F2, F3 (texts) and the table T1 over ROWA (5 rows); W3 (single): EIN.
+const char kForms[] = R"(
+  <home group="2">
+    <form id="18000" form="W2" set="S2026ITM" number="1" setNumber="6" flags="0" copyType="2" maxCopies="0"/>
+    <fields id="1900"><field id="SSN" kind="7"/><field id="F2" kind="7"/><field id="F3" kind="7"/>
+      <field id="ROWA" kind="7" flags="0x40"/></fields>
+    <tables id="2000"><table id="T1" first="4" last="4" rows="5" label="1"/></tables>
+  </home>
+  <home group="3">
+    <form id="18000" form="W3" set="S2026ITM" number="2" setNumber="6" flags="0" copyType="1"/>
+    <fields id="1900"><field id="EIN" kind="7"/></fields>
+  </home>)";
+
+const char kInterview[] = R"(
+  <interview kind="INTERVIEW" root="Main">
+    <topic name="Main" childOrder="1"><child name="Employees"/><child name="Totals"/><child name="ProOnly"/>
+      <child name="Basic"/></topic>
+    <topic name="Employees" kind="2" parent="Main">
+      <title><part text="Employee "/><part level="0"/></title>
+      <child name="Rows"/><child name="Detail"/>
+      <handles form="W2" fields="SSN F2"/>
+      <repeat>table of {W2}</repeat>
+    </topic>
+    <topic name="Rows" parent="Employees">
+      <title><part level="0"/><part text="/"/><part level="2"/></title>
+      <handles form="W2" fields="ROWA"/>
+      <repeat>table name "T1" of {W2}</repeat>
+    </topic>
+    <topic name="Detail" parent="Employees" kind="1"><child name="DetailKid"/></topic>
+    <topic name="DetailKid" parent="Detail"><handles form="W2" fields="F3"/></topic>
+    <topic name="Totals" parent="Main">
+      <title if="const 0"><part text="never"/></title><title if="const 0"><part text="nor this"/></title>
+      <handles form="W3" fields="EIN"/>
+    </topic>
+    <topic name="ProOnly" parent="Main"><include>const 99</include><child name="ProKid"/></topic>
+    <topic name="ProKid" parent="ProOnly"/>
+    <topic name="Basic" parent="Main"><include>const 0</include><exclude>const 7</exclude></topic>
+  </interview>)";
+
+const char kReview[] = R"(<interview kind="REVIEW"><topic name="R0"><child name="R0a"/></topic><topic name="R0a"/></interview>)";
+const char kReview2[] = R"(<interview kind="REVIEW"><topic name="R1"><child name="R1a"/></topic><topic name="R1a"/></interview>)";
+
+std::string Set()
+{
+    return std::string("<template byteOrder=\"0\"><home group=\"1\"><formSet id=\"18500\" set=\"S2026ITM\" number=\"6\" "
+                       "flags=\"0\"/>") +
+           kInterview + "</home>" + kForms +
+           "<home group=\"4\"><formSetSection id=\"18500\"><s>S2026ITM</s><s>6</s></formSetSection>" + kReview +
+           "</home><home group=\"5\"><formSetSection id=\"18500\"><s>S2026ITM</s><s>6</s></formSetSection>" +
+           kReview2 + "</home></template>";
+}
+
+std::string Printed(const zpError& e)
+{
+    std::ostringstream out;
+    e.Print(out, "\n");
+    return out.str();
+}
+
+class ItemTreeTest : public fvtest::FormMLSuite {
+protected:
+    static void SetUpTestSuite()
+    {
+        StartWorld({Set()});
+        zpError e(0);
+        BuildTopicTreeCache(e, world->GetList()->GetFormSetTemplateList());
+        ASSERT_TRUE(e.IsOK()) << Printed(e);
+    }
+    static void TearDownTestSuite()
+    {
+        ClearTopicTreeCache();
+        FormMLSuite::TearDownTestSuite();
+    }
+    void SetUp() override
+    {
+        entity = world->NewEntity();
+        set = world->AddFormSet(*entity, "S2026ITM");
+    }
+    void TearDown() override
+    {
+        manager.reset();
+        FormMLSuite::TearDown();
+    }
+    zccForm* AddW2(uint16_t copy) { return fvtest::FormMLWorld::AddForm(set, "W2", copy); }
+    static void SetText(zccForm* form, const char* field, uint16_t row, const char* text)
+    {
+        zpError e(0);
+        const uint16_t number = form->GetFieldNumber(e, zctFormID(field));
+        fvtest::FormMLWorld::Set(form, number, row, fvtest::FormMLWorld::Text(7, text), 1);
+    }
+    zinInterviewItemManager& Build(uint32_t kind = 1)
+    {
+        zpError e(0);
+        manager = std::make_unique<zinInterviewItemManager>(e, set, kind, 7, nullptr, nullptr, 3);
+        EXPECT_TRUE(e.IsOK()) << Printed(e);
+        return *manager;
+    }
+    // The items with a topic name, in tree order.
+    std::vector<zinInterviewItem*> Items(const char* topic)
+    {
+        std::vector<zinInterviewItem*> out;
+        zpError e(0);
+        manager->CollectItemsByTopicAddress(e, topic, out);
+        return out;
+    }
+    static std::string Title(const zouOutlineItem* item) { return item->GetTitle().GetText(); }
+
+    zccValueFormSet* set = nullptr;
+    std::unique_ptr<zinInterviewItemManager> manager;
+};
+
+TEST_F(ItemTreeTest, OneItemPerCopyAndRecordAndNoneForATableWithoutRecords)
+{
+    zccForm* a = AddW2(1);
+    AddW2(2);
+    SetText(a, "ROWA", 2, "Dana");
+    SetText(a, "ROWA", 4, "Lee");
+    zinInterviewItemManager& m = Build();
+    ASSERT_EQ(Items("Employees").size(), 2u);
+    const auto rows = Items("Rows");
+    ASSERT_EQ(rows.size(), 2u) << "copy 2 has no records, so no row items";
+    EXPECT_EQ(rows[0]->GetRecordNumber(), 2);
+    EXPECT_EQ(rows[1]->GetRecordNumber(), 4);
+    zpError e(0);
+    EXPECT_EQ(rows[0]->GetForm(e), a);
+
+    // A topic without a table copies its parent's context.
+    const auto details = Items("Detail");
+    ASSERT_EQ(details.size(), 2u);
+    const auto* parent = zinInterviewItem::Cast(details[0]->GetParentLink());
+    ASSERT_NE(parent, nullptr);
+    EXPECT_STREQ(details[0]->GetContextAddress()->GetText().GetText(),
+                 parent->GetContextAddress()->GetText().GetText());
+    EXPECT_EQ(details[0]->GetRecordNumber(), parent->GetRecordNumber());
+    EXPECT_EQ(Items("Totals").size(), 1u);
+    EXPECT_EQ(m.GetName(), "S2026ITMb");
+    EXPECT_EQ(m.GetKindCode(), 1u);
+}
+
+TEST_F(ItemTreeTest, TitlesFromNamePartsAndConditions)
+{
+    zccForm* a = AddW2(1);
+    SetText(a, "ROWA", 3, "Dana");
+    Build();
+    const auto employees = Items("Employees");
+    ASSERT_EQ(employees.size(), 1u);
+    zpError e(0);
+    zpString full;
+    a->GetFullTitle(e, full, true, false);
+    EXPECT_EQ(Title(employees[0]), std::string("Employee ") + full.GetText());
+    const auto rows = Items("Rows");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(Title(rows[0]), "Dana/Untitled") << "level 2 lies beyond a path of two entries";
+    EXPECT_EQ(rows[0]->GetHasFieldTitle(), 1);
+    EXPECT_EQ(Title(Items("Totals")[0]), "") << "no condition held";
+    EXPECT_EQ(Items("Totals")[0]->GetHasFieldTitle(), 0);
+}
+
+TEST_F(ItemTreeTest, ProductListsDropSubtreesOnlyWhenTheyExcludeTheType)
+{
+    zptProductTypeAccess::Instance().SetProductType(0);
+    Build();
+    EXPECT_TRUE(Items("ProOnly").empty());
+    EXPECT_TRUE(Items("ProKid").empty());
+    EXPECT_EQ(Items("Basic").size(), 1u);
+    EXPECT_EQ(Items("Totals").size(), 1u) << "without lists an item stays";
+}
+
+TEST_F(ItemTreeTest, CompletionByHandledDataAndOrderByCompletion)
+{
+    zccForm* a = AddW2(1);
+    AddW2(2);
+    SetText(a, "F3", 0, "x");  // handled by DetailKid, a grandchild of Employees
+    zinInterviewItemManager& m = Build();
+    const auto employees = Items("Employees");
+    ASSERT_EQ(employees.size(), 2u);
+    EXPECT_STREQ(employees[1]->GetContextAddress()->GetText().GetText(), "W2[2]");
+    EXPECT_EQ(Items("DetailKid")[1]->SumHandledFormCounts(), 0);
+    EXPECT_EQ(employees[0]->SumHandledFormCounts(), 0);
+    EXPECT_TRUE(employees[0]->IsDone()) << "a grandchild holds handled data";
+    EXPECT_FALSE(employees[1]->IsDone()) << "rule 2 with all counts 0";
+    const auto details = Items("Detail");
+    EXPECT_TRUE(details[0]->IsDone()) << "rule 1 follows the parent";
+    EXPECT_FALSE(details[1]->IsDone());
+
+    // The root orders complete items first: Employees 1 (order 0), Totals (1), Basic (3), then Employees 2.
+    const auto top = m.GetRootItem()->SnapshotChildren();
+    ASSERT_EQ(top.size(), 4u);
+    EXPECT_EQ(top[0], employees[0]);
+    EXPECT_STREQ(top[1]->GetTopicAddress().GetText(), "Totals");
+    EXPECT_STREQ(top[2]->GetTopicAddress().GetText(), "Basic");
+    EXPECT_EQ(top[3], employees[1]);
+    EXPECT_LT(zinInterviewItem::CompareItems(top[2], top[3]), 0) << "complete order 3 before incomplete order 0";
+    EXPECT_EQ(top[2]->GetOrder(), 3);
+    EXPECT_EQ(top[3]->GetOrder(), 0);
+}
+
+TEST_F(ItemTreeTest, HandledFormCountsAndTheHandlesTest)
+{
+    zccForm* a = AddW2(1);
+    SetText(a, "SSN", 0, "123");
+    SetText(a, "ROWA", 3, "Dana");
+    Build();
+    zinInterviewItem* employee = Items("Employees")[0];
+    ASSERT_EQ(employee->HandledFormCount(), 1);
+    EXPECT_EQ(employee->GetHandledFormCountAt(0), 1);
+    employee->AdjustHandledFormCount(a, 0);
+    employee->AdjustHandledFormCount(a, 0);
+    EXPECT_EQ(employee->GetHandledFormCountAt(0), 0) << "never below 0";
+    employee->AdjustHandledFormCount(a, 1);
+    EXPECT_EQ(employee->GetHandledFormCountAt(0), 1);
+
+    zinInterviewItem* row = Items("Rows")[0];
+    ASSERT_EQ(row->GetRecordNumber(), 3);
+    zpError e(0);
+    const uint16_t rowa = a->GetFieldNumber(e, zctFormID("ROWA"));
+    uint16_t all = 9;
+    struct Case {
+        uint16_t copy;
+        bool handles;
+    } cases[] = {{0, true}, {3, true}, {2, false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(row->HandlesForm(e, a, rowa, c.copy, all), c.handles) << "copy " << c.copy;
+    EXPECT_EQ(all, 0);
+    EXPECT_FALSE(employee->HandlesForm(e, a, rowa, 0, all)) << "another topic handles the field";
+    EXPECT_TRUE(e.IsOK()) << Printed(e);
+
+    // Totals handles W3, which has no instance: an unmatched id, no entry.
+    zinInterviewItem* totals = Items("Totals")[0];
+    EXPECT_EQ(totals->HandledFormCount(), 0);
+    uint16_t index = 9;
+    EXPECT_TRUE(totals->FindUnmatchedFormId(zctFormID("W3"), index));
+    EXPECT_EQ(index, 0);
+}
+
+TEST_F(ItemTreeTest, FindsTheItemForAFieldAndByTopicAddress)
+{
+    AddW2(1);
+    zccForm* b = AddW2(2);
+    SetText(b, "ROWA", 1, "Kim");
+    zinInterviewItemManager& m = Build();
+    zpError e(0);
+    uint16_t ancestor = 9;
+    const uint16_t f2 = b->GetFieldNumber(e, zctFormID("F2"));
+    zinInterviewItem* item = m.FindItemForForm(e, b, f2, 0, ancestor);
+    ASSERT_NE(item, nullptr) << Printed(e);
+    EXPECT_STREQ(item->GetTopicAddress().GetText(), "Employees");
+    EXPECT_EQ(item->GetForm(e), b);
+    EXPECT_EQ(ancestor, 0);
+
+    zinTopicAddress address;
+    address.SetName("Rows");
+    address.SetPathNumber(e, 0, 2);
+    address.SetPathNumber(e, 1, 1);
+    zinInterviewItem* row = m.FindItemByTopicAddress(e, address);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->GetRecordNumber(), 1);
+    address.SetPathNumber(e, 1, 2);
+    EXPECT_EQ(m.FindItemByTopicAddress(e, address), nullptr);
+
+    // Frames name items through the manager.
+    std::unique_ptr<zinTopicAddress> made(m.MakeAddress(e, row));
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->GetPathCount(), 2);
+    EXPECT_EQ(m.FindItem(e, *made), row);
+    EXPECT_TRUE(e.IsOK()) << Printed(e);
+}
+
+TEST_F(ItemTreeTest, SignatureNamesClassSetKindTopicAndPath)
+{
+    AddW2(4);
+    Build();
+    zinInterviewItem* employee = Items("Employees")[0];
+    uint16_t length = 0;
+    const uint8_t* bytes = employee->GetSignatureBytes(length);
+    ASSERT_NE(bytes, nullptr);
+    const std::string text(reinterpret_cast<const char*>(bytes), length);
+    EXPECT_EQ(uint8_t(text[0]), 129);
+    zpError e(0);
+    std::unique_ptr<zccCopyPath> path(employee->BuildCopyPath(e));
+    ASSERT_TRUE(path && path->GetCount() == 1);
+    const std::string tail = std::string(1, char(1)) + "Employees" + std::string(1, char(path->GetAt(0)));
+    ASSERT_GE(text.size(), tail.size());
+    EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
+}
+
+TEST_F(ItemTreeTest, DeletingAnItemTellsTheListenerAndRecomputesTheParent)
+{
+    struct Listener : zinItemManagerListener {
+        void OnItemDeleted(zpError&, zinInterviewItem* item, zinInterviewItem* parent, uint32_t passOn) override
+        {
+            deleted = item;
+            reported = parent;
+            value = passOn;
+        }
+        void SetActive(uint16_t) override {}
+        void OnManagerGone(zinInterviewItemManager*) override { gone = true; }
+        zinInterviewItem* deleted = nullptr;
+        zinInterviewItem* reported = nullptr;
+        uint32_t value = 0;
+        bool gone = false;
+    } listener;
+    zccForm* a = AddW2(1);
+    SetText(a, "F3", 0, "x");
+    zinInterviewItemManager& m = Build();
+    m.SetPCM(&listener);
+    zinInterviewItem* employee = Items("Employees")[0];
+    ASSERT_TRUE(employee->IsDone());
+    zinInterviewItem* kid = Items("DetailKid")[0];
+    zinInterviewItem* detail = Items("Detail")[0];
+    zpError e(0);
+    m.DeleteItem(e, kid, 1, 42);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    EXPECT_EQ(listener.deleted, kid);
+    EXPECT_EQ(listener.reported, detail);
+    EXPECT_EQ(listener.value, 42u);
+    EXPECT_TRUE(Items("DetailKid").empty());
+    EXPECT_FALSE(employee->IsDone()) << "the handled data went with the grandchild";
+
+    const uint16_t before = m.CountTopItems();
+    m.DeleteItem(e, Items("Totals")[0], 0, 0);
+    EXPECT_EQ(m.CountTopItems(), before - 1);
+    manager.reset();
+    EXPECT_TRUE(listener.gone);
+}
+
+TEST_F(ItemTreeTest, StateIsSavedWithTheEntityAndRestored)
+{
+    AddW2(1);
+    AddW2(2);
+    zinInterviewItemManager& m = Build();
+    EXPECT_FALSE(m.HasSavedState());
+    zinInterviewItem* second = Items("Employees")[1];
+    zpError e(0);
+    second->SetMarked(e, true);
+    const std::string title = Title(second);
+    m.SaveState(e);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    EXPECT_TRUE(m.HasSavedState());
+    second->SetMarked(e, false);
+    second->SetTitleQuiet(zpString("changed"));
+    m.RestoreState(e);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    EXPECT_TRUE(second->IsMarked());
+    EXPECT_EQ(Title(second), "changed") << "titles are not stored";
+
+    // A new manager of the kind takes the state up again.
+    manager.reset();
+    zinInterviewItemManager& again = Build();
+    EXPECT_TRUE(again.HasSavedState());
+    EXPECT_FALSE(Items("Employees")[1]->IsMarked());
+    again.RestoreState(e);
+    EXPECT_TRUE(e.IsOK()) << Printed(e);
+    EXPECT_TRUE(Items("Employees")[1]->IsMarked());
+    EXPECT_FALSE(Items("Employees")[0]->IsMarked());
+}
+
+TEST_F(ItemTreeTest, ReviewKindBuildsABatchPerTreeAndKeepsNoState)
+{
+    zinInterviewItemManager& m = Build(0);
+    EXPECT_EQ(m.GetKindCode(), 4u);
+    ASSERT_EQ(m.CountTopItems(), 2);
+    const auto top = m.GetRootItem()->SnapshotChildren();
+    EXPECT_STREQ(top[0]->GetTopicAddress().GetText(), "R0a");
+    EXPECT_EQ(top[0]->GetTreeNumber(), 0);
+    EXPECT_STREQ(top[1]->GetTopicAddress().GetText(), "R1a");
+    EXPECT_EQ(top[1]->GetTreeNumber(), 1);
+    zpError e(0);
+    m.SaveState(e);
+    EXPECT_TRUE(e.IsOK());
+    EXPECT_FALSE(m.HasSavedState());
+}
+
+// ---------------------------------------------------------------- the interview evaluator
+
+struct NoListener : zinItemManagerListener {
+    void OnItemDeleted(zpError&, zinInterviewItem*, zinInterviewItem*, uint32_t) override {}
+    void SetActive(uint16_t) override {}
+    void OnManagerGone(zinInterviewItemManager*) override {}
+};
+
+// One compiled value and its binding.
+struct Compiled {
+    tbScript::Bytes bytes;
+    zpcAttValue value;
+    explicit Compiled(const std::string& source)
+    {
+        tbInterview::RegisterValues();
+        std::string message;
+        EXPECT_TRUE(tbScript::AssembleValue(source, bytes, message)) << source << ": " << message;
+        value.SetData(bytes.data(), uint32_t(bytes.size()));
+    }
+};
+
+std::string TextOf(const zpcGenericValue& v)
+{
+    zpError e(0);
+    zpString s;
+    v.GetText(e, s, 1);
+    return s.GetText();
+}
+
+class InterviewEvaluatorTest : public ItemTreeTest {
+protected:
+    // W2 copies 1 and 2; copy 2 has a record 5, the current topic.
+    void Start(uint32_t kind = 1)
+    {
+        AddW2(1);
+        zccForm* b = AddW2(2);
+        SetText(b, "ROWA", 5, "Five");
+        Build(kind).SetPCM(&listener);
+        if (kind != 0)
+            Current(Items("Rows")[0]);
+    }
+    void Current(zinInterviewItem* item, uint16_t direction = 2)
+    {
+        frame = std::make_unique<zinActivationFrame>(manager.get());
+        zinRoutineIP ip;
+        ip.SetItemManager(manager.get());
+        ip.SetTopicItem(item);
+        ip.SetEntryDirection(direction);
+        frame->SetRoutineIP(ip);
+        zpError e(0);
+        frame->SetCopyPath(item->BuildCopyPath(e));
+        evaluator.Bind(manager.get(), frame.get());
+    }
+    zpError Eval(const std::string& source, zpcGenericValue& result)
+    {
+        Compiled c(source);
+        zpError e(0);
+        evaluator.Evaluate(e, c.value, result);
+        return e;
+    }
+    zinTopicAddress* Address(const std::string& source, zpError& e)
+    {
+        Compiled c(source);
+        zinAttTopicAddress attribute;
+        e = c.value.GetElement(attribute);
+        return e.IsOK() ? evaluator.EvaluateTopicAddress(e, attribute) : nullptr;
+    }
+    static std::vector<uint16_t> Path(const zinTopicAddress& a)
+    {
+        std::vector<uint16_t> out;
+        for (uint16_t i = 0; i < a.GetPathCount(); ++i)
+            out.push_back(a.GetPathNumber(i));
+        return out;
+    }
+
+    NoListener listener;
+    std::unique_ptr<zinActivationFrame> frame;
+    zinExpnEvaluator evaluator;
+};
+
+TEST_F(InterviewEvaluatorTest, CopyOfAndSourceIs)
+{
+    Start();
+    struct Case {
+        const char* source;
+        Error_t_t code;
+        const char* text;
+    } cases[] = {
+        {"expr 7.3(const 0)", 0, "2"},      {"expr 7.3(const 1)", 0, "5"}, {"expr 7.3(const 2)", 510, ""},
+        {"expr 7.2(const 1)", 0, "1"},      {"expr 7.2(const 0)", 0, "0"}, {"expr 7.2(const 3)", 0, ""},
+        {"expr 7.99(const 1)", 0, ""},
+    };
+    for (const Case& c : cases) {
+        zpcGenericValue v;
+        const zpError e = Eval(c.source, v);
+        EXPECT_EQ(e.GetCode(), c.code) << c.source;
+        EXPECT_EQ(TextOf(v), c.text) << c.source;
+        if (c.code == 510) {
+            EXPECT_NE(Printed(e).find("greater than the length of the CopyNumberContext"), std::string::npos)
+                << Printed(e);
+        }
+    }
+}
+
+TEST_F(InterviewEvaluatorTest, HostHooksAnswerOnlyWhenSet)
+{
+    Start();
+    struct Case {
+        const char* source;
+        const char* without;
+        const char* with;
+    } cases[] = {
+        {"expr 7.5(lit 2 \"W2\", const 1)", "0", "1"}, {"expr 7.7(const 3)", "0", "1"},
+        {"expr 7.9()", "0", "1"},                        {"expr 7.14(lit 2 \"Feature\")", "0", "1"},
+        {"expr 7.25(lit 2 \"op\")", "", "2"},          {"expr 7.24(lit 2 \"x\")", "", "agg-x"},
+    };
+    for (const Case& c : cases) {
+        zpcGenericValue v;
+        EXPECT_TRUE(Eval(c.source, v).IsOK()) << c.source;
+        EXPECT_EQ(TextOf(v), c.without) << c.source;
+    }
+    int called = 0;
+    evaluator.SetHasImportSourceHook([&](zpError&, const std::vector<std::string>& texts, uint8_t flag, zccFormSet*) {
+        ++called;
+        return uint16_t(texts.size() == 1 && texts[0] == "W2" && flag == 1 ? 9 : 0);
+    });
+    evaluator.SetHasOffersHook([&](zpError&, uint16_t n) { return uint16_t(n * 5); });
+    evaluator.SetPrepareForIDEHook([] { return uint16_t(4); });
+    evaluator.SetFeatureAllowedHook([](const std::string& name) { return uint16_t(name == "Feature" ? 3 : 0); });
+    evaluator.SetOpIsQuorrelinHook([](zpError&, const std::string&) { return uint16_t(2); });
+    evaluator.SetGetImportAggregatorIdHook([](zpError&, const std::string& t) { return "agg-" + t; });
+    for (const Case& c : cases) {
+        zpcGenericValue v;
+        EXPECT_TRUE(Eval(c.source, v).IsOK()) << c.source;
+        EXPECT_EQ(TextOf(v), c.with) << c.source << ": 25 passes its number through, the others answer 1";
+    }
+    EXPECT_EQ(called, 1);
+}
+
+TEST_F(InterviewEvaluatorTest, LastTopicIsTheOneEnteredBeforeTheRunningOne)
+{
+    Start();
+    zpcGenericValue v;
+    ASSERT_TRUE(Eval("expr 7.15()", v).IsOK());
+    EXPECT_EQ(TextOf(v), "");
+    zpError e(0);
+    zinTopicTracker::SetCurrentTopic(e, set, "Employees");
+    zinTopicTracker::SetCurrentTopic(e, set, "Rows");
+    ASSERT_TRUE(Eval("expr 7.15()", v).IsOK());
+    EXPECT_EQ(TextOf(v), "Employees");
+}
+
+TEST_F(InterviewEvaluatorTest, TheInterviewFlagOfTheScriptFunctions)
+{
+    Start();
+    zpcGenericValue v;
+    ASSERT_TRUE(Eval("expr 5.12()", v).IsOK());
+    EXPECT_EQ(TextOf(v), "0");
+    evaluator.SetInterviewFlag(7);
+    ASSERT_TRUE(Eval("expr 5.12()", v).IsOK());
+    EXPECT_EQ(TextOf(v), "1");
+}
+
+TEST_F(InterviewEvaluatorTest, RecordSourceUsesTheLastCopyAndRefusesRecordZero)
+{
+    Start();
+    zpcGenericValue v;
+    EXPECT_TRUE(Eval("expr 7.11(table name \"T1\" row const 65535 of {W2 copy const 2})", v).IsOK());
+    EXPECT_EQ(TextOf(v), "") << "no bindings yet";
+    auto* path = new zccCopyPath;
+    path->Append(2);
+    path->Append(0);
+    frame->SetCopyPath(path);
+    const zpError e = Eval("expr 7.11(table name \"T1\" row const 65535 of {W2 copy const 2})", v);
+    EXPECT_EQ(e.GetCode(), 510);
+    EXPECT_NE(Printed(e).find("record index is 0"), std::string::npos) << Printed(e);
+}
+
+TEST_F(InterviewEvaluatorTest, SourceTypeTextMustBeAByte)
+{
+    Start();
+    zpcGenericValue v;
+    EXPECT_EQ(Eval("expr 7.8(field {W2 copy const 2}.F2, lit 2 \"256\")", v).GetCode(), 538);
+    EXPECT_TRUE(Eval("expr 7.8(field {W2 copy const 2}.F2, lit 2 \"1\")", v).IsOK());
+    EXPECT_EQ(TextOf(v), "0");
+    struct Case {
+        uint8_t byte;
+        uint16_t code;
+    } cases[] = {{1, 8}, {2, 1}, {4, 2}, {8, 4}, {16, 16}, {64, 64}, {128, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(zimSourceTypeFromByte(c.byte), c.code) << int(c.byte);
+}
+
+TEST_F(InterviewEvaluatorTest, TopicAddressesOfEveryKind)
+{
+    Start();
+    zpError e(0);
+    std::unique_ptr<zinTopicAddress> below(Address("topic below \"Kid\" (const 1, const 3)", e));
+    ASSERT_TRUE(below) << Printed(e);
+    EXPECT_STREQ(below->GetName().GetText(), "Kid");
+    EXPECT_EQ(Path(*below), (std::vector<uint16_t>{2, 5, 1, 3}));
+    std::unique_ptr<zinTopicAddress> absolute(Address("topic absolute \"Kid\" (const 1, const 3)", e));
+    ASSERT_TRUE(absolute);
+    EXPECT_EQ(Path(*absolute), (std::vector<uint16_t>{1, 3}));
+    std::unique_ptr<zinTopicAddress> current(Address("topic current \"ignored\"", e));
+    ASSERT_TRUE(current);
+    EXPECT_STREQ(current->GetName().GetText(), "Rows");
+    EXPECT_EQ(Path(*current), (std::vector<uint16_t>{2, 5}));
+    std::unique_ptr<zinTopicAddress> ancestor(Address("topic ancestor \"Employees\"", e));
+    ASSERT_TRUE(ancestor) << Printed(e);
+    EXPECT_EQ(Path(*ancestor), (std::vector<uint16_t>{2}));
+    std::unique_ptr<zinTopicAddress> self(Address("topic ancestor \"Rows\"", e));
+    EXPECT_EQ(self, nullptr);
+    EXPECT_EQ(e.GetCode(), 1114) << "the current topic is no ancestor of itself";
+
+    // Sizes: kind byte, name, and for kind 5 the list.
+    Compiled x("topic current \"X\"");
+    zinAttTopicAddress a;
+    ASSERT_TRUE(x.value.GetElement(a).IsOK());
+    EXPECT_EQ(a.GetSize(), 3u);
+    Compiled empty("topic below \"X\"");
+    ASSERT_TRUE(empty.value.GetElement(a).IsOK());
+    EXPECT_EQ(a.GetSize(), 5u);
+    EXPECT_EQ(a.GetIndexCount(), 0);
+    EXPECT_EQ(empty.value.GetSize(), 6u);
+}
+
+TEST_F(InterviewEvaluatorTest, SkippedOnlyBelowTheCurrentTopicVisitedAnywhere)
+{
+    Start();
+    zinInterviewItem* rows = Items("Rows")[0];
+    zinInterviewItem* employee = zinInterviewItem::Cast(rows->GetParentLink());
+    ASSERT_NE(employee, nullptr);
+    Current(employee);
+    zpError e(0);
+    rows->SetStateFlag(e, true);
+    zpcGenericValue v;
+    ASSERT_TRUE(Eval("expr 7.4(topic absolute \"Rows\" (const 2, const 5))", v).IsOK());
+    EXPECT_EQ(TextOf(v), "1");
+    ASSERT_TRUE(Eval("expr 7.4(topic absolute \"Employees\" (const 1))", v).IsOK());
+    EXPECT_EQ(TextOf(v), "") << "not below the current topic";
+    ASSERT_TRUE(Eval("expr 7.23(topic absolute \"Employees\" (const 1))", v).IsOK());
+    EXPECT_EQ(TextOf(v), "0");
+    zinVisitedStateManager::FindOrAttach(e, entity.get())->MarkVisited(e, "Employees1");
+    ASSERT_TRUE(Eval("expr 7.23(topic absolute \"Employees\" (const 1))", v).IsOK());
+    EXPECT_EQ(TextOf(v), "1");
+    ASSERT_TRUE(Eval("expr 7.23(topic absolute \"Nobody\")", v).IsOK());
+    EXPECT_EQ(TextOf(v), "");
+}
+
+TEST_F(InterviewEvaluatorTest, ReviewKindAsksForAnySibling)
+{
+    Start(0);
+    Current(manager->GetRootItem()->SnapshotChildren()[0]);
+    zpcGenericValue v;
+    ASSERT_TRUE(Eval("expr 7.1(const 2)", v).IsOK());
+    EXPECT_EQ(TextOf(v), "1") << "mode 0 whatever the argument: R1a follows";
+}
+
+TEST_F(InterviewEvaluatorTest, ContextErrorsNameTheFunction)
+{
+    Start();
+    zpcGenericValue v;
+    manager->SetPCM(nullptr);
+    zpError e = Eval("expr 7.3(const 0)", v);
+    EXPECT_EQ(e.GetCode(), 15);
+    EXPECT_NE(Printed(e).find("When evaluating the interview built-in function: "), std::string::npos) << Printed(e);
+    EXPECT_NE(Printed(e).find(" the PCM is NULL."), std::string::npos);
+    zpcTestFrame other;
+    evaluator.Bind(manager.get(), &other);
+    EXPECT_EQ(Eval("expr 7.3(const 0)", v).GetCode(), 1114);
+    zpString text;
+    evaluator.GetErrorContextText(text);
+    EXPECT_EQ(std::string(text.GetText()).rfind(
+                  "ErrorContext: The current activation frame is NULL. The only info we have is the FormSetID: ", 0),
+              0u);
+}
+
+TEST(TopicAddressAttributeTest, CutShortBytesAreUnreadableNotOverrun)
+{
+    tbInterview::RegisterValues();
+    zinRegisterTopicAddressValueKind();
+    const char* sources[] = {"topic below \"Kid\" (const 1, const 3)", "topic ancestor \"Employees\"",
+                             "topic absolute \"A\" (const 7)"};
+    for (const char* source : sources) {
+        tbScript::Bytes bytes;
+        std::string message;
+        ASSERT_TRUE(tbScript::AssembleValue(source, bytes, message)) << message;
+        // Every shorter prefix, copied so that a read past it would leave the allocation.
+        for (size_t n = 1; n + 1 < bytes.size(); ++n) {
+            std::vector<uint8_t> cut(bytes.begin() + 1, bytes.begin() + 1 + long(n));
+            zinAttTopicAddress a;
+            a.SetData(cut.data(), uint32_t(cut.size()));
+            EXPECT_EQ(a.GetSize(), kAttElemUnreadable) << source << " cut to " << n;
+            EXPECT_EQ(a.GetIndexCount(), 0) << source;
+            zpcAttValue index;
+            EXPECT_FALSE(a.GetIndex(0, index));
+        }
+    }
+    zinAttTopicAddress unknown;
+    const uint8_t nine[] = {9, 1, 2};
+    unknown.SetData(nine, sizeof nine);
+    EXPECT_EQ(unknown.GetSize(), 1u) << "another kind is its kind byte alone";
+}
+
+TEST_F(ItemTreeTest, ClearingAnItemEmptiesTheFieldsItsTopicHandles)
+{
+    zccForm* a = AddW2(1);
+    SetText(a, "SSN", 0, "123");
+    SetText(a, "F3", 0, "x");
+    SetText(a, "ROWA", 2, "Dana");
+    SetText(a, "ROWA", 3, "Lee");
+    zinInterviewItemManager& m = Build();
+    zpError e(0);
+    m.ClearItemData(e, Items("Employees")[0]);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    a->LockValues(e);
+    auto has = [&](const char* field, uint16_t row) {
+        zccFormValue* v = a->GetValue(e, a->GetFieldNumber(e, zctFormID(field)), row, false);
+        return v && v->HasStateFlags(zccFormValue::kStateHasValue);
+    };
+    EXPECT_FALSE(has("SSN", 0));
+    EXPECT_FALSE(has("ROWA", 2)) << "the child topics' fields go too";
+    EXPECT_FALSE(has("ROWA", 3));
+    EXPECT_FALSE(has("F3", 0)) << "DetailKid handles F3";
+    a->UnlockValues();
+}
+
+}  // namespace
