@@ -475,6 +475,8 @@ void zCalcCSCLists::Index(zCalcCodeSectionCopyList* list)
 void zCalcCSCLists::Unindex(const zCalcCodeSectionCopyList* list)
 {
     zccForm* form = list->GetForm();
+    if (form == nullptr)
+        return;
     std::vector<zCalcCodeSectionCopyList*>* from = &mUnusual;
     const auto group = IsUnusual(form) ? mGroups.end() : mGroups.find(form->GetFormTemplate());
     if (group != mGroups.end())
@@ -575,8 +577,7 @@ void zCalcCSCLists::RemoveListsOfFormSet(zccFormSet* formSet)
 {
     for (size_t i = mLists.size(); i-- > 0;)
         if (mLists[i]->GetForm() == nullptr || mLists[i]->GetForm()->GetFormSet() == formSet) {
-            if (mLists[i]->GetForm() != nullptr)
-                Unindex(mLists[i].get());
+            Unindex(mLists[i].get());
             std::unique_ptr<zCalcCodeSectionCopyList> gone = std::move(mLists[i]);
             mLists.erase(mLists.begin() + long(i));
         }
