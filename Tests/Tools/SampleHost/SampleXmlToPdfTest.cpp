@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Tests/Src/High/FE/Facades/XmlToPdfFixture.h"
@@ -72,6 +74,52 @@ TEST_F(SampleXmlToPdf, AMissingPayrollFileOrAnAmbiguousVersionFails)
     // The fixture's mapping lists serve three versions: one must be named.
     EXPECT_EQ(RunSampleXmlToPdf(mFolder, Payroll(), out), 1);
     EXPECT_EQ(Mode(out + "/W2-from-xml.pdf"), 0u);
+}
+
+// The compiled sample folder as the demo runs it: this year's set with its worksheet,
+// which has no image, and last year's set (fields only) in a folder of its own. The
+// generator's PDF cache renders every form of both: those without an image are never printed.
+class SampleFolderXmlToPdf : public fvtest::EngineFolders {
+protected:
+    void SetUp() override
+    {
+        EngineFolders::SetUp();
+        const std::string samples = std::filesystem::path(FV_SAMPLE_TEMPLATE_XML).parent_path().string();
+        std::filesystem::create_directories(mFolder + "/PriorYear");
+        for (const auto& [xml, file] : {std::pair<std::string, std::string>{"W2W3.xml", "W2W3.1PW"},
+                                        {"W2W3-2025.xml", "PriorYear/W2W3-2025.1PW"}}) {
+            std::ifstream in(samples + "/" + xml, std::ios::binary);
+            const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            TemplateBuilder builder;
+            std::string message;
+            ASSERT_TRUE(builder.LoadXml(text, message)) << xml << ": " << message;
+            Write(file, builder);
+        }
+        mPayroll = std::filesystem::path(samples).parent_path().string() + "/Payroll/W2-2026.xml";
+    }
+    std::string mPayroll;
+};
+
+TEST_F(SampleFolderXmlToPdf, PrintsTheSamplePayrollFile)
+{
+    const std::string out = mFolder + "/out";
+    ASSERT_EQ(RunSampleXmlToPdf(mFolder, mPayroll, out), 0);
+    const std::string pdf = ReadFile(out + "/W2-from-xml.pdf");
+    const std::string text = ReadFile(out + "/W2-from-xml.txt");
+    if (!fvtest::HaveTool("qpdf") || !fvtest::HaveTool("pdftotext"))
+        FAIL() << "qpdf and pdftotext (poppler-utils) are needed";
+    std::string checked;
+    EXPECT_EQ(fvtest::QpdfCheck(pdf, checked), 0) << checked;
+    fvtest::TempFile file(pdf);
+    std::string shown;
+    ASSERT_EQ(fvtest::RunTool("pdftotext " + file.Path() + " -", shown), 0);
+    for (const char* wanted : {"Harper", "Quintero", "58,420.25", "Whitford", "47,310.00", "Eberhardt", "46,560.50"}) {
+        EXPECT_NE(shown.find(wanted), std::string::npos) << wanted << "\n" << shown;
+        EXPECT_NE(text.find(wanted), std::string::npos) << wanted;
+    }
+    // Neither the worksheet nor last year's forms reach the print.
+    EXPECT_EQ(text.find("SUMWKSER"), std::string::npos);
+    EXPECT_EQ(text.find("S2025"), std::string::npos);
 }
 
 }  // namespace

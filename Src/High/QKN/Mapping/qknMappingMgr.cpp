@@ -85,11 +85,22 @@ MappingIndexNode* NodeAt(MappingIndex& index, const std::string& key, MappingInd
 
 void EnterKeys(MappingIndex& index, const std::vector<std::string>& keys, const ConcreteMappingBase* mapping)
 {
+    if (keys.empty())
+        return;
+    // A node is made with all its prefixes: the walk down starts below the longest one there.
+    size_t first = keys.size();
     MappingIndexNode* node = nullptr;
-    for (const std::string& key : keys)
-        node = NodeAt(index, key, node);
-    if (node != nullptr)
-        AddOnce(node->mappings, mapping);
+    while (first > 0) {
+        const auto at = index.find(keys[first - 1]);
+        if (at != index.end()) {
+            node = at->second.get();
+            break;
+        }
+        --first;
+    }
+    for (size_t i = first; i < keys.size(); ++i)
+        node = NodeAt(index, keys[i], node);
+    AddOnce(node->mappings, mapping);
 }
 
 void Collect(const MappingIndexNode* node, std::vector<const ConcreteMappingBase*>& out,
@@ -101,6 +112,13 @@ void Collect(const MappingIndexNode* node, std::vector<const ConcreteMappingBase
     for (const MappingIndexNode* child : node->children)
         Collect(child, out, seen);
 }
+
+struct KeyAndMappingHash {
+    size_t operator()(const std::pair<std::string, const MappingBase*>& entry) const
+    {
+        return std::hash<std::string>()(entry.first) * 31 + std::hash<const MappingBase*>()(entry.second);
+    }
+};
 
 // The address up to its first ".", or all of it.
 std::string FormPartOf(const std::string& address) { return address.substr(0, address.find('.')); }
@@ -316,8 +334,8 @@ void MappingMgr::ReadMappingDefinitions(const ElementsByName& elements)
     std::unordered_map<std::string, std::vector<MultiCopyToSingleCopyMapping*>> multiCopies;
     std::unordered_map<std::string, FormMapping*> firstForm;
     // What the group and key maps already list, so that entering stays constant time.
-    std::set<std::pair<std::string, const MappingBase*>> inGroup;
-    std::set<std::pair<std::string, const MappingBase*>> inKey;
+    std::unordered_set<std::pair<std::string, const MappingBase*>, KeyAndMappingHash> inGroup;
+    std::unordered_set<std::pair<std::string, const MappingBase*>, KeyAndMappingHash> inKey;
     const auto enter = [](auto& map, auto& listed, const std::string& key, const MappingBase* mapping) {
         if (listed.emplace(key, mapping).second)
             map[key].push_back(mapping);

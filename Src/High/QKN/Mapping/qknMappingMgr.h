@@ -13,6 +13,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "Src/High/QKN/Mapping/qknMapping.h"
@@ -36,7 +37,8 @@ struct MappingIndexNode {
     std::vector<const MappingIndexNode*> children;
 };
 
-using MappingIndex = std::map<std::string, std::unique_ptr<MappingIndexNode>>;
+// Hashed: building stays linear however many mappings an artifact has (the keys carry no order).
+using MappingIndex = std::unordered_map<std::string, std::unique_ptr<MappingIndexNode>>;
 
 // Valid values and error values, each taken once (path, value and error text).
 class MappedInstanceValues {
@@ -140,7 +142,7 @@ private:
     MappingIndex vkrFormIndex;
     MultiCopyToSingleCopyMapping::MappingsByGroup mappingsByGroup;
     std::map<std::string, std::vector<const MappingBase*>> mappingsByKey;
-    std::map<std::string, std::vector<std::string>> vkrFormAddressCache;
+    std::unordered_map<std::string, std::vector<std::string>> vkrFormAddressCache;
     std::vector<std::unique_ptr<MappingConstraint>> constraintDefinitions;
     zctFormSet* formSet = nullptr;
 };

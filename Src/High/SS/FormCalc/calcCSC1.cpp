@@ -91,7 +91,7 @@ bool zCalcCodeSectionCopy::HasDependent(const zCalcCodeSectionCopy* copy, uint16
     return std::find(l.begin(), l.end(), copy) != l.end();
 }
 
-void zCalcCodeSectionCopy::RemoveDependent(const zctFormID& formID, uint16_t section, bool mark)
+bool zCalcCodeSectionCopy::RemoveDependent(const zctFormID& formID, uint16_t section, bool mark)
 {
     bool same = mForm && mForm->GetFormID() == formID;
     auto& l = mDependents[same ? 0 : 1];
@@ -101,9 +101,10 @@ void zCalcCodeSectionCopy::RemoveDependent(const zctFormID& formID, uint16_t sec
             if (mark)
                 c->SetDetached(1);
             l.erase(it);
-            return;
+            return true;
         }
     }
+    return false;
 }
 
 bool zCalcCodeSectionCopy::DependsOn(zpError& rError, zCalcCodeSectionCopy* other, uint16_t list,

@@ -38,7 +38,8 @@ public:
 
     void AddDependent(zpError& rError, zCalcCodeSectionCopy* copy, uint16_t list);
     // From list 0 (the form id is this form's) or 1 the first copy with that section number; mark: detached.
-    void RemoveDependent(const zctFormID& formID, uint16_t section, bool mark);
+    // Whether a dependent was there to remove.
+    bool RemoveDependent(const zctFormID& formID, uint16_t section, bool mark);
     // 0: the template pairs the two sections; 1: other assigns a field this section reads from its form.
     bool DependsOn(zpError& rError, zCalcCodeSectionCopy* other, uint16_t list, zCalcCodeSectionCopyList* otherList,
                    const zcaAttExternalFieldList* reads);

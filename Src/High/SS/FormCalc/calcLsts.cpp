@@ -187,6 +187,8 @@ void zCalcCodeSectionCopyList::Init(zpError& rError, zccForm* form, uint16_t def
     if (loaded.IsOK())
         for (uint16_t i = 0; i < mFormDependencies->GetCount(); ++i)
             mDependsOn.push_back(mFormDependencies->GetAt(i));
+    if (mOwner)
+        mOwner->GetLists().NoteReads(this, mDependsOn);
     if (loaded.IsOK()) {
         zctFormSet* setTemplate = formTemplate->GetFormSet();
         mFormTypes.assign(mFormDependencies->GetCount(), 0);
@@ -233,9 +235,18 @@ void zCalcCodeSectionCopyList::Init(zpError& rError, zccForm* form, uint16_t def
         std::unique_ptr<zcaAttDepTree> tree(setTemplate ? new (std::nothrow) zcaAttDepTree(setTemplate) : nullptr);
         if (tree && tree->Load().IsError())
             tree.reset();
-        for (const auto& other : mOwner->GetLists().GetAll())
-            if (other.get() != this && other->GetForm() != nullptr && rError.IsOK())
-                LinkWithForm(rError, other.get(), tree.get());
+        zCalcCSCLists& lists = mOwner->GetLists();
+        if (zCalcCSCLists::IsUnusual(form)) {
+            for (const auto& other : lists.GetAll())
+                if (other.get() != this && other->GetForm() != nullptr && rError.IsOK())
+                    LinkWithForm(rError, other.get(), tree.get());
+        } else {
+            // Two ordinary forms of which neither reads the other link nothing: only the
+            // others are met, in the same order, so that a new copy costs what it links.
+            for (zCalcCodeSectionCopyList* other : lists.LinkCandidates(this, mDependsOn))
+                if (other != this && other->GetForm() != nullptr && rError.IsOK())
+                    LinkWithForm(rError, other, tree.get());
+        }
     }
     if (rError.IsOK())
         ApplyNonDependencies(rError);
@@ -395,31 +406,127 @@ void zCalcCodeSectionCopyList::ApplyNonDependencies(zpError& rError)
     (void)rError;
     if (!mOwner)
         return;
+    zCalcCSCLists& lists = mOwner->GetLists();
     for (const zCalcNonDependency& entry : mOwner->GetNonDependencies(mForm->GetFormTemplate())) {
         if (entry.form == mForm->GetFormID()) {
             if (zCalcCodeSectionCopy* c = FindCopyByName(entry.name.c_str()))
                 c->RemoveDependent(mForm->GetFormID(), entry.section, true);
             continue;
         }
-        for (const auto& other : mOwner->GetLists().GetAll())
-            if (other->GetForm() && other->GetForm()->GetFormID() == entry.form)
-                if (zCalcCodeSectionCopy* c = other->FindCopyByName(entry.name.c_str()))
-                    c->RemoveDependent(mForm->GetFormID(), entry.section, true);
+        for (zCalcCodeSectionCopyList* other : lists.ListsOfForm(entry.form))
+            if (zCalcCodeSectionCopy* c = other->FindCopyByName(entry.name.c_str()))
+                c->RemoveDependent(mForm->GetFormID(), entry.section, true);
     }
-    for (const auto& other : mOwner->GetLists().GetAll()) {
-        if (other.get() == this || other->GetForm() == nullptr)
-            continue;
-        for (const zCalcNonDependency& entry : mOwner->GetNonDependencies(other->GetForm()->GetFormTemplate()))
+    // Every other list of a template states the same entries: each removes one dependent, so a
+    // template's entry removes as many as it has other lists, and none once none is left.
+    const auto fromTemplate = [&](zctForm* formTemplate, const zctFormID& id, size_t others) {
+        for (const zCalcNonDependency& entry : mOwner->GetNonDependencies(formTemplate))
             if (entry.form == mForm->GetFormID())
                 if (zCalcCodeSectionCopy* c = FindCopyByName(entry.name.c_str()))
-                    c->RemoveDependent(other->GetForm()->GetFormID(), entry.section, true);
-    }
+                    for (size_t n = 0; n < others && c->RemoveDependent(id, entry.section, true); ++n) {
+                    }
+    };
+    lists.ForEachForm([&](zctForm* formTemplate, const std::vector<zCalcCodeSectionCopyList*>& group) {
+        const size_t others = group.size() - size_t(std::count(group.begin(), group.end(), this));
+        if (others != 0)
+            fromTemplate(formTemplate, group.front()->GetForm()->GetFormID(), others);
+    });
+    for (zCalcCodeSectionCopyList* other : lists.GetUnusual())
+        if (other != this && other->GetForm() != nullptr)
+            fromTemplate(other->GetForm()->GetFormTemplate(), other->GetForm()->GetFormID(), 1);
 }
 
 zCalcCSCLists::~zCalcCSCLists()
 {
+    mGroups.clear();
+    mUnusual.clear();
     while (!mLists.empty())
         mLists.pop_back();
+}
+
+namespace {
+
+bool ByFormAddress(const zCalcCodeSectionCopyList* a, const zCalcCodeSectionCopyList* b)
+{
+    return std::less<const zccForm*>()(a->GetForm(), b->GetForm());
+}
+
+}  // namespace
+
+bool zCalcCSCLists::IsUnusual(const zccForm* form)
+{
+    const uint16_t type = form->GetFormType();
+    return type == 0 || type == zccForm::kTypeItemization || form->GetFormTemplate() == nullptr;
+}
+
+void zCalcCSCLists::Index(zCalcCodeSectionCopyList* list)
+{
+    zccForm* form = list->GetForm();
+    if (IsUnusual(form)) {
+        mUnusual.insert(std::lower_bound(mUnusual.begin(), mUnusual.end(), list, ByFormAddress), list);
+        return;
+    }
+    FormGroup& group = mGroups[form->GetFormTemplate()];
+    if (group.lists.empty())
+        group.id = form->GetFormID();
+    group.lists.insert(std::lower_bound(group.lists.begin(), group.lists.end(), list, ByFormAddress), list);
+}
+
+void zCalcCSCLists::Unindex(const zCalcCodeSectionCopyList* list)
+{
+    zccForm* form = list->GetForm();
+    if (form == nullptr)
+        return;
+    std::vector<zCalcCodeSectionCopyList*>* from = &mUnusual;
+    const auto group = IsUnusual(form) ? mGroups.end() : mGroups.find(form->GetFormTemplate());
+    if (group != mGroups.end())
+        from = &group->second.lists;
+    const auto at = std::lower_bound(from->begin(), from->end(), list, ByFormAddress);
+    if (at != from->end() && *at == list)
+        from->erase(at);
+    if (group != mGroups.end() && group->second.lists.empty())
+        mGroups.erase(group);
+}
+
+void zCalcCSCLists::NoteReads(const zCalcCodeSectionCopyList* list, const std::vector<zctFormID>& reads)
+{
+    zccForm* form = list->GetForm();
+    if (form == nullptr || IsUnusual(form))
+        return;
+    const auto group = mGroups.find(form->GetFormTemplate());
+    if (group == mGroups.end())
+        return;
+    for (const zctFormID& id : reads)
+        if (std::find(group->second.reads.begin(), group->second.reads.end(), id) == group->second.reads.end())
+            group->second.reads.push_back(id);
+}
+
+std::vector<zCalcCodeSectionCopyList*> zCalcCSCLists::ListsOfForm(const zctFormID& id) const
+{
+    std::vector<zCalcCodeSectionCopyList*> out;
+    for (const auto& [formTemplate, group] : mGroups)
+        if (group.id == id)
+            out.insert(out.end(), group.lists.begin(), group.lists.end());
+    for (zCalcCodeSectionCopyList* list : mUnusual)
+        if (list->GetForm() != nullptr && list->GetForm()->GetFormID() == id)
+            out.push_back(list);
+    std::sort(out.begin(), out.end(), ByFormAddress);
+    return out;
+}
+
+std::vector<zCalcCodeSectionCopyList*> zCalcCSCLists::LinkCandidates(const zCalcCodeSectionCopyList* list,
+                                                                     const std::vector<zctFormID>& reads) const
+{
+    std::vector<zCalcCodeSectionCopyList*> out = mUnusual;
+    const zctFormID& own = list->GetForm()->GetFormID();
+    for (const auto& [formTemplate, group] : mGroups) {
+        const bool read = std::find(reads.begin(), reads.end(), group.id) != reads.end();
+        const bool reader = std::find(group.reads.begin(), group.reads.end(), own) != group.reads.end();
+        if (read || reader)
+            out.insert(out.end(), group.lists.begin(), group.lists.end());
+    }
+    std::sort(out.begin(), out.end(), ByFormAddress);
+    return out;
 }
 
 zCalcCodeSectionCopyList* zCalcCSCLists::AddList(zpError& rError, zccForm* form, uint16_t enqueueNow, uint16_t link)
@@ -441,6 +548,7 @@ zCalcCodeSectionCopyList* zCalcCSCLists::AddList(zpError& rError, zccForm* form,
                                    return std::less<const zccForm*>()(l->GetForm(), f);
                                });
     mLists.insert(at, std::move(list));
+    Index(made);
     made->Init(rError, form, enqueueNow ? 0 : 1, link);
     return made;
 }
@@ -458,6 +566,7 @@ void zCalcCSCLists::RemoveList(zccForm* form)
 {
     for (auto it = mLists.begin(); it != mLists.end(); ++it)
         if ((*it)->GetForm() == form) {
+            Unindex(it->get());
             std::unique_ptr<zCalcCodeSectionCopyList> gone = std::move(*it);
             mLists.erase(it);
             return;
@@ -468,6 +577,7 @@ void zCalcCSCLists::RemoveListsOfFormSet(zccFormSet* formSet)
 {
     for (size_t i = mLists.size(); i-- > 0;)
         if (mLists[i]->GetForm() == nullptr || mLists[i]->GetForm()->GetFormSet() == formSet) {
+            Unindex(mLists[i].get());
             std::unique_ptr<zCalcCodeSectionCopyList> gone = std::move(mLists[i]);
             mLists.erase(mLists.begin() + long(i));
         }

@@ -21,6 +21,7 @@
 
 class zccForm;
 class zccFormSet;
+class zctForm;
 class zCalcCodeSectionCopy;
 class zCalcErrorList;
 class zCalcFormSetCodeSections;
@@ -132,11 +133,41 @@ public:
     void RemoveList(zccForm* form);
     void RemoveListsOfFormSet(zccFormSet* formSet);
     const std::vector<std::unique_ptr<zCalcCodeSectionCopyList>>& GetAll() const { return mLists; }
+    // The lists of the form id, by form address.
+    std::vector<zCalcCodeSectionCopyList*> ListsOfForm(const zctFormID& id) const;
+    // The form ids the lists of list's form read (the groups' union, for the look-up below).
+    void NoteReads(const zCalcCodeSectionCopyList* list, const std::vector<zctFormID>& reads);
+    // The lists a new list of an ordinary form can link with, by form address: those of the forms
+    // it reads, those whose forms read it and every list of an unusual form (type 0 or a child).
+    std::vector<zCalcCodeSectionCopyList*> LinkCandidates(const zCalcCodeSectionCopyList* list,
+                                                          const std::vector<zctFormID>& reads) const;
+    // The lists of type 0 and child forms (and of forms without a template), by form address.
+    const std::vector<zCalcCodeSectionCopyList*>& GetUnusual() const { return mUnusual; }
+    // Type 0 and child forms pair by rules of their own: such lists are tried with every list.
+    static bool IsUnusual(const zccForm* form);
+    // Calls visit(form template, its lists by form address) for every template with lists.
+    template <class Visit>
+    void ForEachForm(Visit visit) const
+    {
+        for (const auto& [formTemplate, group] : mGroups)
+            visit(formTemplate, group.lists);
+    }
 
 private:
+    struct FormGroup {
+        zctFormID id;
+        std::vector<zCalcCodeSectionCopyList*> lists;  // by form address
+        std::vector<zctFormID> reads;                   // what any of them reads
+    };
+    void Index(zCalcCodeSectionCopyList* list);
+    void Unindex(const zCalcCodeSectionCopyList* list);
+
     zCalcErrorList* mErrorList;
     zCalcFormSetCodeSections* mOwner;
     std::vector<std::unique_ptr<zCalcCodeSectionCopyList>> mLists;  // by form address
+    // The same lists by form template, so that a new copy meets only the forms it can link with.
+    std::map<zctForm*, FormGroup> mGroups;
+    std::vector<zCalcCodeSectionCopyList*> mUnusual;  // by form address
 };
 
 // One non-dependency entry of a form template: its section (by number) does not depend on

@@ -449,11 +449,20 @@ void zimExpressionEvaluator::FindMatchingForms(zpError& rError, const zctAttVarL
     if (rError.IsError())
         return;
     std::vector<zccForm*> matches;
-    const uint16_t count = parent != nullptr ? parent->GetChildCount() : mFormSet->GetFormCount();
-    for (uint16_t i = 0; i < count; ++i) {
-        auto* form = dynamic_cast<zccForm*>(parent != nullptr ? parent->GetChildAt(i) : mFormSet->GetFormAt(i));
-        if (form != nullptr && form->GetFormID() == id && (parent != nullptr || form->GetParentForm() == nullptr))
-            matches.push_back(form);
+    if (parent != nullptr) {
+        for (uint16_t i = 0; i < parent->GetChildCount(); ++i) {
+            auto* form = dynamic_cast<zccForm*>(parent->GetChildAt(i));
+            if (form != nullptr && form->GetFormID() == id)
+                matches.push_back(form);
+        }
+    } else {
+        // The form set finds the forms of one id without walking every form: an import into a
+        // form set of many copies stays linear.
+        for (zccFormBase* each : mFormSet->GetFormsByFormID(id)) {
+            auto* form = dynamic_cast<zccForm*>(each);
+            if (form != nullptr && form->GetFormID() == id && form->GetParentForm() == nullptr)
+                matches.push_back(form);
+        }
     }
     const bool last = level + 1u >= levels.GetCount();
     for (zccForm* form : matches) {

@@ -8,8 +8,10 @@
 #include <new>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "Src/High/CC/CoreCopy/ccFAddr.h"
+#include "Src/High/CC/CoreCopy/ccFSet.h"
 #include "Src/High/SS/Import/giGenImp.h"
 #include "Src/High/SS/Import/giSrcTag.h"
 #include "Src/High/SS/Importables/imFact.h"
@@ -19,6 +21,8 @@
 #include "Src/High/SS/Importables/imSrcAcct.h"
 #include "Src/High/SS/Importables/imSrcBnd.h"
 #include "Src/High/SS/Pip/pipPayPr.h"
+#include "Src/Low/CT/CoreTmpl/ctFSet.h"
+#include "Src/Low/CT/CoreTmpl/ctForm.h"
 #include "Src/Low/P/Primary/pErrMake.h"
 #include "Src/Low/P/Primary/pExcept.h"
 
@@ -36,6 +40,31 @@ std::string TagKey(const zgiSourceTag& tag)
 {
     return std::string(reinterpret_cast<const char*>(tag.GetData()), tag.GetLength());
 }
+
+// The field lists of the form set's templates stay loaded for the run: every value written
+// locks its form's fields, and the last unlock would free them and the next lock read them again.
+class FieldsHeld {
+public:
+    explicit FieldsHeld(zccFormSet* formSet)
+    {
+        zctFormSet* templates = formSet != nullptr ? formSet->GetFormSetTemplate() : nullptr;
+        if (templates == nullptr)
+            return;
+        for (zctForm* form : templates->GetFormList())
+            if (form != nullptr && form->LockFields().IsOK())
+                mLocked.push_back(form);
+    }
+    ~FieldsHeld()
+    {
+        for (zctForm* form : mLocked)
+            form->UnlockFields();
+    }
+    FieldsHeld(const FieldsHeld&) = delete;
+    FieldsHeld& operator=(const FieldsHeld&) = delete;
+
+private:
+    std::vector<zctForm*> mLocked;
+};
 
 }  // namespace
 
@@ -273,6 +302,7 @@ void zimRunPayrollImport(zpError& rError, const zimPayrollImportRequest& request
         source.reset();
     };
     try {
+        const FieldsHeld fields(request.formSet);
         source.reset(CreatePayrollImportSource(rError));
         if (rError.IsOK())
             account.reset(new zimSourceAccount(rError, *source, {}));

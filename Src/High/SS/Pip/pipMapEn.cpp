@@ -87,9 +87,14 @@ void zpipPayrollMappingEngine::Run(zpError& rError, zpipXMLParser& parser, std::
         mapping.GetTagName(tagName);
         if (record == tagName && importable.GetLength() > 0) {
             uint32_t number = 1;
-            for (const zimImportableInstance* made : out)
-                if (made != nullptr && made->GetName() == importable)
-                    ++number;
+            if (mCounts != nullptr) {
+                const auto counted = mCounts->find(importable.GetText());
+                number += counted != mCounts->end() ? counted->second : 0;
+            } else {
+                for (const zimImportableInstance* made : out)
+                    if (made != nullptr && made->GetName() == importable)
+                        ++number;
+            }
             const std::string text = std::string(importable.GetText()) + std::to_string(number);
             zimUniqueInstanceTag* tag = NewTag(rError, text);
             if (tag == nullptr)
@@ -105,6 +110,8 @@ void zpipPayrollMappingEngine::Run(zpError& rError, zpipXMLParser& parser, std::
                 if (rError.IsOK() && instance->HasValue(true)) {
                     try {
                         out.push_back(instance.get());
+                        if (mCounts != nullptr)
+                            ++(*mCounts)[instance->GetName().GetText()];
                         instance.release();
                     } catch (const std::bad_alloc&) {
                         rError = zpCodedError(3, kThisFile, __LINE__, "no memory for the parsed instances");

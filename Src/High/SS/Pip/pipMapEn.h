@@ -12,6 +12,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "Src/High/SS/Pip/pipTimer.h"
@@ -43,6 +45,10 @@ public:
     void Run(zpError& rError, zpipXMLParser& parser, std::vector<zimImportableInstance*>& out,
              zimParseStatusCallback* callback);
 
+    // Instances in out by name, kept by the caller across records so that numbering a new
+    // instance does not walk out (null: out is counted each time).
+    void SetInstanceCounts(std::unordered_map<std::string, uint32_t>* counts) { mCounts = counts; }
+
     uint32_t GetTicksPerRecord() const { return mTicksPerRecord; }
     uint32_t GetRecordIndex() const { return mRecordIndex; }
 
@@ -67,4 +73,5 @@ private:
     uint32_t mTicksPerRecord = 0;
     uint32_t mTicksReported = 0;
     zosUTimer mTimer;
+    std::unordered_map<std::string, uint32_t>* mCounts = nullptr;
 };

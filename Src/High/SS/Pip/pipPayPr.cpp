@@ -4,8 +4,10 @@
 #include <exception>
 #include <new>
 #include <string>
+#include <unordered_map>
 
 #include "Src/High/SS/Importables/imFact.h"
+#include "Src/High/SS/Importables/imInst.h"
 #include "Src/High/SS/Importables/imStrTbl.h"
 #include "Src/High/SS/Pip/pipEval.h"
 #include "Src/High/SS/Pip/pipMapEn.h"
@@ -114,11 +116,17 @@ void zpipPayrollParser::ParseRecords(zpError& rError, const char* xml, const zpS
         wrong.Throw();
     }
     const uint16_t count = parser.CountChildElements(parser.GetRootElement());
+    // The instances by name, counted once here and kept by the engines as they add to out.
+    std::unordered_map<std::string, uint32_t> made;
+    for (const zimImportableInstance* instance : out)
+        if (instance != nullptr)
+            ++made[instance->GetName().GetText()];
     for (uint16_t i = 0; i < count; ++i) {
         parser.SelectRecord(i);
         zpipExpressionEvaluator evaluator(zpipExpressionEvaluator::kModeXML, mFactory, 0);
         zpipPayrollMappingEngine engine(mIndex.get(), mFactory, &evaluator);
         engine.SetPosition(i, count);
+        engine.SetInstanceCounts(&made);
         zpError run(0);
         engine.Run(run, parser, out, callback);
         if (run.IsError())

@@ -45,6 +45,7 @@ Texts Keys(const qkn::MappingIndex& index)
     Texts out;
     for (const auto& [key, node] : index)
         out.push_back(key);
+    std::sort(out.begin(), out.end());
     return out;
 }
 
