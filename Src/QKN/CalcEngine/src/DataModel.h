@@ -90,6 +90,10 @@ public:
     void SetManipulatedValue(const std::string& nodeId, ValuePtr value) { mManipulatedValues[nodeId] = std::move(value); }
     bool GetManipulatedValue(const std::string& nodeId, ValuePtr& value) const;
     void RemoveManipulatedValues(const std::vector<Node*>& nodes);
+    // The value a node already has in this run: manipulated, then calculated.
+    bool TryGetValue(const std::string& nodeId, ValuePtr& value) const;
+    // Forgets both, so the next read computes the node again.
+    void ForgetValue(const std::string& nodeId);
     // The node's result, extra data and explanation, and the source's read values.
     void RemoveNodeResults(const std::string& nodeId);
 
