@@ -97,6 +97,16 @@ void CalcNodeDocumentReader::Read(const std::string& xml, const GistDefinitionRe
 {
     if (xml.empty())
         return;
+    {
+        // Another root holds no graph: nothing to convert, check or read.
+        pugi::xml_document probe;
+        if (probe.load_buffer(xml.data(), xml.size()) && std::strcmp(probe.document_element().name(), "Nodes") != 0) {
+            const pugi::xml_attribute group = probe.first_child().attribute("group");
+            if (group)
+                groupName = group.value();
+            return;
+        }
+    }
     std::istringstream in(xml);
     std::ostringstream converted;
     Versioning::FileFormat::FileFormatConverter().Convert(in, converted);
@@ -137,6 +147,8 @@ void CalcNodeDocumentReader::Read(const std::string& xml, const GistDefinitionRe
             at->second = std::move(node);
         else if (Replaces(*at->second, *node, name))
             at->second = std::move(node);
+        // A node naming itself as input is defined all the same.
+        inferred.erase(name);
     }
 }
 

@@ -239,13 +239,15 @@ void ConstantNode::ResolveType(NodeSet&, ElementTypesDocument& types)
     ValuePtr value;
     if (!types.GetDefaultValue(ID(), value, *GetPostProcessing()))
         return;
+    // An element without a value defines nothing; a later document may.
+    const bool empty = !value || value->IsBlank();
     if (mValue) {
-        if (value)
+        if (!empty)
             throw ConstantDefinedMultipleTimesException("The constant " + ID() +
                                                         " was defined in multiple Element Types file.");
         return;
     }
-    if (!value)
+    if (empty)
         return;
     try {
         mValue = GetPostProcessing()->Apply(value);

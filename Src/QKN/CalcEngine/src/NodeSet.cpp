@@ -174,6 +174,8 @@ void NodeSet::LoadElementTypes(const std::string& xml)
         node->ResolveType(*this, types);
     InferredNodeSet kept;
     for (const std::string& name : mInferredNodes) {
+        if (mNodes.count(name) != 0)
+            continue;
         if (!types.HasNode(name)) {
             kept.insert(name);
             continue;
