@@ -16,9 +16,7 @@ void CalcConfiguration::LoadFromXML(const std::string& xml, qknLogging::IQKNLogg
     std::map<std::pair<std::string, std::string>, Rounder*> rounders = mRounders;
     for (const pugi::xpath_node& entry : document.select_nodes("//DefaultRounders/DefaultRounder")) {
         const pugi::xml_node node = entry.node();
-        const pugi::xml_node roundTo = node.child("RoundTo").find_child([](const pugi::xml_node& n) {
-            return n.type() == pugi::node_element;
-        });
+        const pugi::xml_node roundTo = FirstChildElement(node.child("RoundTo"));
         if (!roundTo)
             throw InvalidCalcNodeXMLException("A DefaultRounder of the calc configuration has no <RoundTo> rounder");
         rounders[{node.child_value("BaseType"), node.child_value("ExtendedType")}] =

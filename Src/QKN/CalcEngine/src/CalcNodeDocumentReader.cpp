@@ -6,6 +6,7 @@
 #include "Src/QKN/CalcEngine/src/LeafNodes.h"
 #include "Src/QKN/CalcEngine/src/NodeExceptions.h"
 #include "Src/QKN/CalcEngine/src/PostProcessing.h"
+#include "Src/QKN/CalcEngine/src/Rounder.h"
 
 #include <cstring>
 #include <sstream>
@@ -26,14 +27,6 @@ bool MayBeDefinedTwice(const std::string& name)
         if (name == allowed)
             return true;
     return false;
-}
-
-std::string ElementText(const pugi::xml_node& element)
-{
-    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling())
-        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
-            return child.value();
-    return std::string();
 }
 
 // Whether the new node takes the place of the one already held.
@@ -168,12 +161,12 @@ void NodeGroupDocumentReader::Read(const std::string& xml, const NodeTable& node
         const pugi::xml_node nameElement = group.child("Name");
         if (!nameElement)
             throw InvalidXMLException("Group name 'Name' tag missing.");
-        const std::string name = ElementText(nameElement);
+        const std::string name = FirstChildText(nameElement);
         if (groups.count(name) != 0)
             throw InvalidXMLException("Group name: '" + name + "' already exists.");
         std::vector<Node*> members;
         for (pugi::xml_node entry = group.child("Nodes").child("Node"); entry; entry = entry.next_sibling("Node")) {
-            const std::string id = ElementText(entry);
+            const std::string id = FirstChildText(entry);
             if (id.empty())
                 continue;
             const auto found = nodes.find(id);

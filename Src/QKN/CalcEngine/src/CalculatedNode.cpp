@@ -10,23 +10,12 @@
 #include "Src/QKN/CalcEngine/src/NodeSet.h"
 #include "Src/QKN/CalcEngine/src/NodeVisitor.h"
 #include "Src/QKN/CalcEngine/src/NumericValue.h"
+#include "Src/QKN/CalcEngine/src/Rounder.h"
 #include "Src/QKN/CalcEngine/src/StringValue.h"
 
 #include <set>
 
 namespace qkn {
-
-namespace {
-
-std::string ElementText(const pugi::xml_node& element)
-{
-    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling())
-        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
-            return child.value();
-    return std::string();
-}
-
-} // namespace
 
 CalculatedNode::CalculatedNode(std::string id, std::shared_ptr<const CalcEngineSettings> settings)
     : Node(std::move(id)), mSettings(std::move(settings))
@@ -50,7 +39,7 @@ void CalculatedNode::ReadXML(const GistDefinitionRegistry&, const pugi::xml_node
     if (!inputs)
         throw InvalidCalcNodeXMLException(context + " does not have an <Inputs> child");
     for (pugi::xml_node input = inputs.child("Input"); input; input = input.next_sibling("Input")) {
-        const std::string id = ElementText(input);
+        const std::string id = FirstChildText(input);
         if (id.empty())
             throw InvalidCalcNodeXMLException(context + " has a blank <Input> entry");
         mInputs.emplace_back(id);
@@ -58,17 +47,17 @@ void CalculatedNode::ReadXML(const GistDefinitionRegistry&, const pugi::xml_node
     if (mInputs.empty())
         throw InvalidCalcNodeXMLException(context + " does not have any <Input> defined");
     for (pugi::xml_node alias = element.child("Aliases").child("Alias"); alias; alias = alias.next_sibling("Alias")) {
-        const std::string text = ElementText(alias);
+        const std::string text = FirstChildText(alias);
         if (text.empty())
             throw InvalidCalcNodeXMLException(context + " has a blank <Alias> entry");
         mAliases.push_back(text);
     }
-    const pugi::xml_node gist = element.child("Gist").first_child();
-    if (gist.type() == pugi::node_element)
+    const pugi::xml_node gist = FirstChildElement(element.child("Gist"));
+    if (gist)
         for (pugi::xml_node role = gist.child("ExtraDataForFilingRoles").first_child(); role;
              role = role.next_sibling())
             if (role.type() == pugi::node_element)
-                mExtraDataForFilingRoles[role.name()] = ElementText(role);
+                mExtraDataForFilingRoles[role.name()] = FirstChildText(role);
 }
 
 void CalculatedNode::ResolveType(NodeSet&, ElementTypesDocument& types)

@@ -10,6 +10,7 @@
 #include "Src/QKN/CalcEngine/src/NodeSet.h"
 #include "Src/QKN/CalcEngine/src/NodeVisitor.h"
 #include "Src/QKN/CalcEngine/src/PostProcessing.h"
+#include "Src/QKN/CalcEngine/src/Rounder.h"
 #include "Src/QKN/CalcEngine/src/QKNDataSource.h"
 
 #include <stdexcept>
@@ -20,14 +21,6 @@ namespace {
 
 // Struct member lists nest; deeper ones are refused rather than recursed into.
 constexpr int MAX_MEMBER_DEPTH = 64;
-
-std::string ElementText(const pugi::xml_node& element)
-{
-    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling())
-        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
-            return child.value();
-    return std::string();
-}
 
 } // namespace
 
@@ -276,7 +269,7 @@ void ManipulatedNode::ReadXML(const GistDefinitionRegistry&, const pugi::xml_nod
     const pugi::xml_node manipulator = element.child("Manipulator");
     if (!manipulator)
         throw InvalidCalcNodeXMLException("ManipulatedNode [" + ID() + "] does not have an <Manipulator> child");
-    mManipulatorName = ElementText(manipulator);
+    mManipulatorName = FirstChildText(manipulator);
     if (mManipulatorName.empty())
         throw InvalidCalcNodeXMLException("ManipulatedNode [" + ID() + "] has a blank <Manipulator> entry");
 }

@@ -10,7 +10,11 @@
 #include "Src/QKN/CalcEngine/src/LeafNodes.h"
 #include "Src/QKN/CalcEngine/src/NodeExceptions.h"
 #include "Src/QKN/CalcEngine/src/NodeVisitor.h"
+#include "Src/QKN/CalcEngine/src/NumericValue.h"
+#include "Src/QKN/CalcEngine/src/PostProcessing.h"
 #include "Src/QKN/CalcEngine/src/QKNDataSource.h"
+#include "Src/QKN/CalcEngine/src/Rounder.h"
+#include "Src/QKN/CalcEngine/src/StringValue.h"
 #include "Tests/Fixtures/Qkn/CalcGraphBuilder.h"
 #include "Tests/Fixtures/Qkn/ElementTypesBuilder.h"
 
@@ -501,6 +505,89 @@ TEST_F(NodeSetTest, TheUniqueFilterShowsANodeReachedTwiceOnce)
                                         "post /Temporary/Shared", "post /Temporary/Shared", "manipulated /M",
                                         "post /Temporary/Top"}));
     EXPECT_THROW(set.VisitNode("/Nothing", counted, true), qkn::UnknownNodeException);
+}
+
+TEST_F(NodeSetTest, ManipulatedValuesComeFromTheRunOrAsTheManipulatorsBlank)
+{
+    Graph graph;
+    graph.Input("/In").Calculated("/Temporary/Maker", {"/In"}).Manipulated("/M", "/Temporary/Maker");
+    Load(graph);
+    Types(ElementTypesBuilder("In").Element("/In", kNumber));
+    set.CompleteSetup();
+    qkn::Node& manipulated = set.GetNodeByName("/M");
+    qkn::CalcOutputSet output;
+    qkn::DataModel model(std::make_shared<NullSource>(), output);
+    const qkn::ValuePtr held = std::make_shared<qkn::StringValue>("held");
+    model.SetManipulatedValue("/M", held);
+    qkn::ValuePtr result;
+    manipulated.Calculate(result, model);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->ToString(), "held");
+    qkn::ValuePtr still;
+    EXPECT_TRUE(model.TryGetValue("/M", still));
+
+    qkn::CalcOutputSet other;
+    qkn::DataModel fresh(std::make_shared<NullSource>(), other);
+    fresh.SetOutputValue("/Temporary/Maker", std::make_shared<qkn::NumericValue>());
+    manipulated.Calculate(result, fresh);
+    ASSERT_TRUE(result);
+    EXPECT_TRUE(result->IsBlank());
+}
+
+TEST_F(NodeSetTest, InvalidatingKeepsTheOriginAndDropsWhatIsDownstream)
+{
+    Graph graph;
+    graph.Input("/In").Calculated("/Temporary/A", {"/In"}).Calculated("/Temporary/B", {"/Temporary/A", "/In"});
+    Load(graph);
+    Types(ElementTypesBuilder("In").Element("/In", kNumber));
+    set.CompleteSetup();
+    qkn::CalcOutputSet output;
+    qkn::DataModel model(std::make_shared<NullSource>(), output);
+    for (const char* id : {"/In", "/Temporary/A", "/Temporary/B"})
+        model.SetOutputValue(id, std::make_shared<qkn::NumericValue>());
+    set.GetNodeByName("/In").InvalidateValue(model, "/In");
+    qkn::ValuePtr value;
+    EXPECT_TRUE(model.TryGetValue("/In", value));
+    EXPECT_FALSE(model.TryGetValue("/Temporary/A", value));
+    EXPECT_FALSE(model.TryGetValue("/Temporary/B", value));
+    EXPECT_TRUE(set.GetCalculatedNode("/Temporary/B").DependsOn("/In"));
+    EXPECT_FALSE(set.GetCalculatedNode("/Temporary/A").DependsOn("/Temporary/B"));
+}
+
+struct RefusingVisitor : CountingVisitor {
+    bool PreVisit(qkn::CalculatedNode& node) override
+    {
+        CountingVisitor::PreVisit(node);
+        return false;
+    }
+};
+
+TEST_F(NodeSetTest, AVisitorThatRefusesStillSeesThePostVisit)
+{
+    Graph graph;
+    graph.Input("/In").Calculated("/Temporary/A", {"/In"});
+    Load(graph);
+    Types(ElementTypesBuilder("In").Element("/In", kNumber));
+    set.CompleteSetup();
+    RefusingVisitor visitor;
+    set.VisitNode("/Temporary/A", visitor, false);
+    EXPECT_EQ(visitor.seen, (std::vector<std::string>{"pre /Temporary/A", "post /Temporary/A"}));
+}
+
+TEST_F(NodeSetTest, InferredInputsTakeTheConfiguredDefaultRounder)
+{
+    set.LoadCalcConfiguration("<CalcConfiguration><DefaultRounders><DefaultRounder><BaseType>xsd:decimal</BaseType>"
+                              "<RoundTo><Dollars/></RoundTo></DefaultRounder></DefaultRounders></CalcConfiguration>");
+    Graph graph;
+    graph.Calculated("/Temporary/C", {"/Return/A", "/Return/B"});
+    Load(graph);
+    Types(ElementTypesBuilder()
+              .Element("/Return/A", kNumber)
+              .Element("/Return/B", ElementSpec().BaseType("xsd:string")));
+    qkn::RounderFactory& factory = qkn::RounderFactory::GetInstance();
+    EXPECT_EQ(set.GetNodeByName("/Return/A").GetPostProcessing()->GetRounder(), factory.GetDollarsRounder());
+    EXPECT_EQ(set.GetNodeByName("/Return/B").GetPostProcessing()->GetRounder(), factory.GetNoOpRounder());
+    EXPECT_THROW(set.LoadCalcConfiguration("<CalcConfiguration"), qkn::InvalidCalcNodeXMLException);
 }
 
 TEST_F(NodeSetTest, DamagedDocumentsFailWithCodedErrors)
