@@ -622,3 +622,25 @@ TEST_F(NodeSetTest, LoadingIsTraced)
 }
 
 } // namespace
+
+namespace {
+
+TEST(NodeSetHandle, LoadsWithItsOwnGistsAndSettings)
+{
+    CapturingLogger logger;
+    qkn::NodeSetHandle handle(&logger);
+    handle.GetNodeSet().SetGistVersions(qkn::Versioning::GetVersionRange(qkn::Versioning::Gist));
+    handle.LoadSettings("<QKNCalcSettings><DisableExplanationOnlyChecking>true</DisableExplanationOnlyChecking>"
+                        "</QKNCalcSettings>");
+    std::string text = Graph().Input("/In").Node("Z", "/Temporary/Z", "<Inputs><Input>/In</Input></Inputs>").Text();
+    text.replace(text.find("<Z "), 3, "<Z ExplanationOnly=\"true\" ");
+    handle.LoadFrom(text);
+    handle.LoadElementTypes(ElementTypesBuilder("In").Element("/In", kNumber).Text());
+    handle.CompleteSetup();
+    EXPECT_EQ(handle.GetCalculatedNodeIDs(false, true), (std::vector<std::string>{"/Temporary/Z"}));
+    EXPECT_EQ(handle.GetInputNodeIDs(), (std::vector<std::string>{"/In"}));
+    EXPECT_EQ(handle.GetOutputElementTypesName(), "");
+    EXPECT_THROW(handle.LoadFrom(text), qkn::InvalidStateException);
+}
+
+} // namespace
