@@ -6,6 +6,7 @@
 #include "Src/QKN/CalcEngine/src/DataModel.h"
 #include "Src/QKN/CalcEngine/src/DateValue.h"
 #include "Src/QKN/CalcEngine/src/ElementTypesDocument.h"
+#include "Src/QKN/CalcEngine/src/InputNodeData.h"
 #include "Src/QKN/CalcEngine/src/MultiCopyValue.h"
 #include "Src/QKN/CalcEngine/src/NodeSet.h"
 #include "Src/QKN/CalcEngine/src/NodeVisitor.h"
@@ -125,6 +126,24 @@ ValuePtr CalculatedNode::CreateBlankValue() const
     case MULTICOPY_TYPE: return std::make_shared<MultiCopyValue>();
     default: return std::make_shared<NumericValue>();
     }
+}
+
+std::vector<std::shared_ptr<InputNodeData>> CalculatedNode::GatherInputData(DataModel& model,
+                                                                             bool impactedByManipulation)
+{
+    std::vector<std::shared_ptr<InputNodeData>> data;
+    for (const NodeInput& input : mInputs) {
+        if (input.IsImpactedByManipulation() != impactedByManipulation || input.GetNode() == nullptr)
+            continue;
+        Node& node = *input.GetNode();
+        ValuePtr value;
+        node.Calculate(value, model);
+        for (const std::string& role : input.GetRoles())
+            data.push_back(std::make_shared<InputNodeDataImpl>(input.GetID(), role, value,
+                                                               static_cast<uint32_t>(node.GetNodeKind()),
+                                                               node.GetMultiCopyKeys(), node.HasSubExplanations()));
+    }
+    return data;
 }
 
 std::vector<std::string> CalculatedNode::GetInputIDs() const

@@ -15,6 +15,7 @@
 namespace qkn {
 
 class CalcEngineSettings;
+class InputNodeData;
 
 // One input of a calculated node: its id, the roles it plays and, once linked, its node.
 class NodeInput {
@@ -66,9 +67,15 @@ public:
     bool IsTemporaryNode() const { return IsTemporaryNodeId(ID()); }
     bool IsErrorNode() const { return IsErrorNodeId(ID()); }
     int32_t GetValueType() const noexcept { return mValueType; }
+    const std::vector<Node*>& GetManipulatedNodes() const noexcept { return mManipulatedNodes; }
+    bool HasManipulatedNodes() const noexcept { return !mManipulatedNodes.empty(); }
+    // One input data per input and role, for the inputs whose impacted-by-manipulation
+    // flag is as asked; each input calculates its value in the model.
+    std::vector<std::shared_ptr<InputNodeData>> GatherInputData(DataModel& model, bool impactedByManipulation);
 
 protected:
     std::vector<NodeInput> mInputs;
+    std::vector<Node*> mManipulatedNodes;
     std::vector<std::string> mAliases;
     std::map<std::string, std::string> mExtraDataForFilingRoles;
     std::shared_ptr<const CalcEngineSettings> mSettings;
