@@ -155,6 +155,25 @@ std::vector<std::string> CalculatedNode::GetInputIDs() const
     return ids;
 }
 
+bool CalculatedNode::HasInput(const std::string& inputId) const
+{
+    for (const NodeInput& input : mInputs)
+        if (input.GetID() == inputId)
+            return true;
+    return false;
+}
+
+void CalculatedNode::AddRoleToInput(const std::string& inputId, const std::string& role)
+{
+    for (NodeInput& input : mInputs)
+        if (input.GetID() == inputId) {
+            input.AddRole(role);
+            return;
+        }
+    throw InvalidCalcNodeXMLException("In CalculatedNode [" + ID() + "] the input does not match the role for NodeID: " +
+                                      inputId + " and role: " + role);
+}
+
 void CalculatedNode::AddInput(const std::string& id, const std::string& role)
 {
     mInputs.emplace_back(id);

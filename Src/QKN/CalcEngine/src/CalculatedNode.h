@@ -5,6 +5,7 @@
 // reports field errors.
 #pragma once
 
+#include "Src/QKN/CalcEngine/src/LoadFromContext.h"
 #include "Src/QKN/CalcEngine/src/Node.h"
 
 #include <map>
@@ -37,7 +38,7 @@ private:
     bool mImpactedByManipulation = false;
 };
 
-class CalculatedNode : public Node {
+class CalculatedNode : public Node, public RoleContext {
 public:
     CalculatedNode(std::string id, std::shared_ptr<const CalcEngineSettings> settings);
 
@@ -52,6 +53,11 @@ public:
     int32_t GetNodeKind() const override { return CALCULATED_NODE; }
     bool DependsOn(const std::string& nodeId) const override;
     void Accept(NodeVisitor& visitor) override;
+
+    bool HasInput(const std::string& inputId) const override;
+    // The first input of the id takes the role.
+    void AddRoleToInput(const std::string& inputId, const std::string& role) override;
+    std::string GetID() const override { return Node::GetID(); }
 
     // A blank value of the node's type.
     virtual ValuePtr CreateBlankValue() const;
