@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <functional>
 
 namespace {
@@ -97,6 +99,10 @@ TEST_F(GistProxyTest, SumOverTwoInputsCarriesTheEstimatedMark)
         EXPECT_EQ(result->ToString(), "123.45");
         EXPECT_EQ(result->IsEstimated(), estimated);
     }
+    auto last = reinterpret_cast<const char* (*)()>(
+        dlsym(dlopen(FV_GIST_TEST_LIB, RTLD_NOW | RTLD_NOLOAD), "FvGist_LastRequest"));
+    ASSERT_NE(last, nullptr);
+    EXPECT_STREQ(last(), "node=/R/T; gist=Sum; explain=0; inputs=Addends:/R/A:3, Addends:/R/B:3");
     qkn::ValuePtr value;
     proxy.CreateRoleValue(value, "Addends");
     EXPECT_TRUE(value && value->IsBlank());
