@@ -151,6 +151,41 @@ TEST_F(GistProxyTest, ConfigurationIsCheckedAgainstTheDefinition)
     EXPECT_STREQ(both.GetConfigurationEntries()[1].name, "Tolerance");
 }
 
+TEST_F(GistProxyTest, ScalarItemsComeBeforeStructItemsEachInNameOrder)
+{
+    const std::string definition =
+        "<GistDefinition><Name>Mixed</Name><OutputType><ScalarType>Numeric</ScalarType></OutputType><Inputs/>"
+        "<Configuration>"
+        "<Item><Name>Zeta</Name><Type><ScalarType>Numeric</ScalarType></Type><Cardinality>One</Cardinality></Item>"
+        "<Item><Name>Brackets</Name><Type><Struct><Element><Name>Limit</Name><Type><ScalarType>Numeric</ScalarType>"
+        "</Type><Cardinality>One</Cardinality></Element></Struct></Type><Cardinality>ZeroToMany</Cardinality></Item>"
+        "<Item><Name>Alpha</Name><Type><ScalarType>String</ScalarType></Type><Cardinality>ZeroOrOne</Cardinality></Item>"
+        "<Item><Name>Months</Name><Type><ScalarType>Numeric</ScalarType></Type><Cardinality>OneToMany</Cardinality>"
+        "</Item><Item><Name>Absent</Name><Type><ScalarType>Numeric</ScalarType></Type>"
+        "<Cardinality>ZeroOrOne</Cardinality></Item></Configuration></GistDefinition>";
+    qkn::LoadBaseGistDefinition(definition, qkn::GistDefinitionParser::GetInstance(), mRegistry);
+    qkn::test::InlineLoadContext loaded(
+        Node("Mixed",
+             "<InputRoles/><Configuration><Zeta>1</Zeta><Alpha>/R/X</Alpha><Months>1</Months><Months>2</Months>"
+             "<Months>3</Months></Configuration>",
+             "<Input>/R/A</Input>"),
+        &mRegistry);
+    qkn::GistProxy proxy("Mixed");
+    // Our library knows no such gist and refuses it once the records are built.
+    EXPECT_EQ(Failure([&] { proxy.Load(loaded.Context()); }), "Unknown gist [Mixed] used by node [/R/T]");
+    ASSERT_EQ(proxy.GetConfigurationCount(), 4);
+    const GistConfigEntry* entries = proxy.GetConfigurationEntries();
+    EXPECT_STREQ(entries[0].name, "Alpha");
+    EXPECT_STREQ(entries[1].name, "Zeta");
+    EXPECT_STREQ(entries[2].name, "Brackets");
+    EXPECT_STREQ(entries[3].name, "Months");
+    qkn::CalcInputDataImpl data({});
+    data.SetGistConfiguration(proxy.GetConfigurationCount(), entries);
+    EXPECT_EQ(data.GetStringConfiguration("Alpha").ToString(), "/R/X");
+    EXPECT_TRUE(data.GetStructConfiguration("Brackets").GetElements().empty());
+    EXPECT_EQ(data.GetStructConfigurationNumerics("Months").size(), 3u);
+}
+
 TEST_F(GistProxyTest, ScenarioTemplates)
 {
     qkn::GistProxy proxy("Sum");
