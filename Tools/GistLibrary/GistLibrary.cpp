@@ -523,10 +523,28 @@ GIST_EXPORT void Gist_FreeCalcOutputData(GistCalcOutput* output)
     std::free(output);
 }
 
+#ifdef FV_GIST_TEST
+// What the last calculation request carried, for tests of the callers.
+std::string gLastRequest;
+
+void RecordRequest(const GistCalcRequest& request)
+{
+    gLastRequest = "node=" + TextOf(request.nodeId) + "; gist=" + TextOf(request.gistName) +
+                   "; explain=" + std::to_string(request.explain) + "; inputs=";
+    for (int32_t i = 0; i < request.inputCount && request.inputs != nullptr; ++i)
+        gLastRequest += (i == 0 ? "" : ", ") + TextOf(request.inputs[i].roleName) + ":" +
+                        TextOf(request.inputs[i].nodeId) + ":" + std::to_string(request.inputs[i].nodeKind);
+}
+#endif
+
 GIST_EXPORT int32_t Gist_Calculate(const GistCalcRequest* request, GistCalcOutput** output)
 {
     if (output == nullptr)
         return GIST_STATUS_FAILURE;
+#ifdef FV_GIST_TEST
+    if (request != nullptr)
+        RecordRequest(*request);
+#endif
     *output = nullptr;
     try {
         *output = Allocate<GistCalcOutput>();
@@ -584,5 +602,10 @@ GIST_EXPORT void Gist_FreeValidationResults(GistValidationResults* results)
 GIST_EXPORT int32_t FvGist_FreedOutputCount(void)
 {
     return gFreedOutputs;
+}
+
+GIST_EXPORT const char* FvGist_LastRequest(void)
+{
+    return gLastRequest.c_str();
 }
 #endif

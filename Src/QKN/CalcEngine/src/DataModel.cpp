@@ -15,7 +15,6 @@ bool IsTemporary(const std::string& nodeId)
 
 } // namespace
 
-Node::~Node() = default;
 QKNDataSource::~QKNDataSource() = default;
 
 bool set_value_to_outputHash(const std::string& nodeId, ValuePtr value, ValueMap& map)
@@ -187,6 +186,17 @@ void DataModel::RemoveManipulatedValues(const std::vector<Node*>& nodes)
     for (const Node* node : nodes)
         if (node != nullptr)
             mManipulatedValues.erase(node->GetID());
+}
+
+bool DataModel::TryGetValue(const std::string& nodeId, ValuePtr& value) const
+{
+    return GetManipulatedValue(nodeId, value) || GetOutputValue(nodeId, value);
+}
+
+void DataModel::ForgetValue(const std::string& nodeId)
+{
+    mManipulatedValues.erase(nodeId);
+    mOutputSet->calculatedValues.erase(nodeId);
 }
 
 void DataModel::RemoveNodeResults(const std::string& nodeId)

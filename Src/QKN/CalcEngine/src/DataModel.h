@@ -7,6 +7,7 @@
 // set between runs and never handed to the data source.
 #pragma once
 
+#include "Src/QKN/CalcEngine/src/CalcTracer.h"
 #include "Src/QKN/CalcEngine/src/FieldError.h"
 #include "Src/QKN/CalcEngine/src/QKNDataSource.h"
 #include "Src/QKN/CalcEngine/src/Value.h"
@@ -60,6 +61,9 @@ public:
     std::shared_ptr<QKNDataSource> GetDataSource() const { return mDataSource; }
     std::shared_ptr<UUIDGenerator::GenerateUUUID> GetUUIDGenerator() const { return mGenerator; }
     std::string NewUUID();
+    // Records of this run's engine calls; disabled until a tracer with a logger is set.
+    void SetTracer(const CalcTracer& tracer) { mTracer = tracer; }
+    const CalcTracer& GetTracer() const noexcept { return mTracer; }
 
     bool IsSuppliedAsInput(const std::string& nodeId);
     // The source's value when the node is supplied, or when it is
@@ -90,6 +94,10 @@ public:
     void SetManipulatedValue(const std::string& nodeId, ValuePtr value) { mManipulatedValues[nodeId] = std::move(value); }
     bool GetManipulatedValue(const std::string& nodeId, ValuePtr& value) const;
     void RemoveManipulatedValues(const std::vector<Node*>& nodes);
+    // The value a node already has in this run: manipulated, then calculated.
+    bool TryGetValue(const std::string& nodeId, ValuePtr& value) const;
+    // Forgets both, so the next read computes the node again.
+    void ForgetValue(const std::string& nodeId);
     // The node's result, extra data and explanation, and the source's read values.
     void RemoveNodeResults(const std::string& nodeId);
 
@@ -104,6 +112,7 @@ private:
     bool mGenerateExplanations = false;
     bool mRecalculateSupplied = true;
     std::string mExplainedNode;
+    CalcTracer mTracer{static_cast<qknLogging::IQKNLogger*>(nullptr), CalcRequestProperties(), "QKN.Calc"};
     ValueMap mManipulatedValues;
     std::map<std::string, ValueMap> mExtraDataForFiling;
     std::map<std::string, std::shared_ptr<NodeExplanation>> mExplanations;

@@ -184,16 +184,15 @@ TEST_F(DataModelTest, ErrorsAndExtraData)
 // Stores a value under its own id when calculated.
 class StoringNode : public Node {
 public:
-    StoringNode(std::string id, long long n) : mId(std::move(id)), mN(n) {}
-    std::string GetID() const override { return mId; }
+    StoringNode(std::string id, long long n) : Node(std::move(id)), mN(n) {}
     void Calculate(ValuePtr& value, DataModel& model) override
     {
         value = Number(mN);
-        model.SetOutputValue(mId, value);
+        model.SetOutputValue(ID(), value);
     }
+    void Accept(qkn::NodeVisitor&) override {}
 
 private:
-    std::string mId;
     long long mN;
 };
 

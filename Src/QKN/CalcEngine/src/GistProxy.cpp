@@ -1,0 +1,239 @@
+#include "Src/QKN/CalcEngine/src/GistProxy.h"
+
+#include "Src/QKN/CalcEngine/src/CalcException.h"
+#include "Src/QKN/CalcEngine/src/CalcInputData.h"
+#include "Src/QKN/CalcEngine/src/GistDefinition.h"
+#include "Src/QKN/CalcEngine/src/GistElement.h"
+#include "Src/QKN/CalcEngine/src/GistRecords.h"
+#include "Src/QKN/CalcEngine/src/GistValueRecords.h"
+#include "Src/QKN/CalcEngine/src/LoadFromContext.h"
+#include "Src/QKN/CalcEngine/src/PostProcessing.h"
+#include "Src/QKN/CalcEngine/src/Rounder.h"
+
+#include <pugixml.hpp>
+
+#include <vector>
+
+namespace qkn {
+
+namespace {
+
+std::vector<pugi::xml_node> Selected(const pugi::xml_node& configuration, const std::string& name)
+{
+    std::vector<pugi::xml_node> nodes;
+    for (pugi::xml_node node = configuration.child(name.c_str()); node; node = node.next_sibling(name.c_str()))
+        nodes.push_back(node);
+    return nodes;
+}
+
+void CheckCount(const std::string& gist, const GistConfiguration& item, size_t count)
+{
+    switch (item.GetCardinality()) {
+    case Cardinality::One:
+        if (count != 1)
+            throw InvalidCalcNodeXMLException(gist + " must have exactly one " + item.GetName());
+        break;
+    case Cardinality::ZeroOrOne:
+        if (count > 1)
+            throw InvalidCalcNodeXMLException(gist + " must have at most one " + item.GetName());
+        break;
+    case Cardinality::OneToMany:
+        if (count < 1)
+            throw InvalidCalcNodeXMLException(gist + " must have at least one " + item.GetName());
+        break;
+    default: break;
+    }
+}
+
+int32_t ScalarValueType(uint32_t configurationType)
+{
+    switch (configurationType) {
+    case GistConfiguration::Date: return DATE_TYPE;
+    case GistConfiguration::Numeric: return NUMERIC_TYPE;
+    case GistConfiguration::Boolean: return BOOLEAN_TYPE;
+    case GistConfiguration::String:
+    case GistConfiguration::NodeID: return STRING_TYPE;
+    default: return UNKNOWN_TYPE;
+    }
+}
+
+bool Single(Cardinality::Type cardinality)
+{
+    return cardinality == Cardinality::One || cardinality == Cardinality::ZeroOrOne;
+}
+
+} // namespace
+
+IGistProxy::~IGistProxy() = default;
+
+GistProxy::GistProxy(std::string gistName) : mName(std::move(gistName)) {}
+
+GistProxy::~GistProxy()
+{
+    if (mConfiguration != nullptr)
+        FreeGistConfigEntries(mConfiguration, mConfigurationCount);
+}
+
+const std::string& GistProxy::OverriddenTemplate()
+{
+    static const std::string text = "<Template><Text>The </Text><NodeName/><Text> has been overridden to be </Text>"
+                                    "<NodeValue/><Text>.</Text></Template>";
+    return text;
+}
+
+const std::string& GistProxy::ErrorTemplate()
+{
+    static const std::string text = "<Template><Text>The Gist encountered an error during calculation. Please refer "
+                                    "to the logs for more details.</Text></Template>";
+    return text;
+}
+
+const std::string& GistProxy::ExplanationOnlyTemplate()
+{
+    static const std::string text = "<Template><Text>Unable to provide further explanation.</Text></Template>";
+    return text;
+}
+
+const std::string& GistProxy::FallbackTemplate()
+{
+    static const std::string text = "<Template><Text>There is no sample text template for this scenario.</Text></Template>";
+    return text;
+}
+
+void GistProxy::CreateOutputValue(ValuePtr& value) const { value = CreateValue(mOutputType); }
+
+bool GistProxy::HasSubExplanations() const { return mDefinition != nullptr && mDefinition->HasSubExplanations(); }
+
+void GistProxy::Load(LoadFromContext& context)
+{
+    const GistDefinition& definition = context.GetGistDefinition(mName);
+    for (const GistInputRole& role : definition.GetInputRoles()) {
+        mRoleTypes.emplace(role.GetName(), static_cast<int32_t>(role.GetValueType()));
+        switch (role.GetCardinality()) {
+        case Cardinality::One: context.LoadOneRole(role.GetName()); break;
+        case Cardinality::ZeroOrOne: context.LoadZeroOrOneRole(role.GetName()); break;
+        case Cardinality::OneToMany: context.LoadOneToManyRole(role.GetName()); break;
+        case Cardinality::ZeroToMany: context.LoadZeroToManyRole(role.GetName()); break;
+        default:
+            throw GistDefinitionException("Unrecognized cardinality: " +
+                                          std::to_string(static_cast<uint32_t>(role.GetCardinality())));
+        }
+    }
+    mOutputType = static_cast<int32_t>(definition.GetOutputType());
+    const pugi::xml_node configuration = context.GetGistNode().child("Configuration");
+
+    std::map<std::string, ValuePtr> scalars;
+    std::map<std::string, ElementPtr> structs;
+    NodePostProcessing noRounding;
+    noRounding.SetRounder(RounderFactory::GetInstance().GetNoOpRounder());
+    for (const GistConfiguration& item : definition.GetConfigurations()) {
+        const std::string& name = item.GetName();
+        const std::vector<pugi::xml_node> nodes = Selected(configuration, name);
+        CheckCount(mName, item, nodes.size());
+        if (item.GetType() == GistConfiguration::Struct) {
+            try {
+                auto read = [&](const pugi::xml_node& node) {
+                    std::vector<ElementPtr> fields;
+                    item.ReadItems(fields, node, mName);
+                    return std::make_shared<StructElement>(name, fields);
+                };
+                if (Single(item.GetCardinality())) {
+                    structs.emplace(name, read(nodes.empty() ? pugi::xml_node() : nodes.front()));
+                } else {
+                    std::vector<ElementPtr> rows;
+                    for (const pugi::xml_node& node : nodes)
+                        rows.push_back(read(node));
+                    structs.emplace(name, std::make_shared<StructElement>(name, rows));
+                }
+            } catch (const CalcException& e) {
+                throw InvalidCalcNodeXMLException("Error loading configuration item: " + name + " within gist " +
+                                                  mName + "\n" + e.what());
+            }
+            continue;
+        }
+        const int32_t type = ScalarValueType(item.GetType());
+        auto value = [&](const pugi::xml_node& node) {
+            const std::string text = FirstChildText(node);
+            if (text.empty())
+                throw InvalidCalcNodeXMLException(name + " contains a blank element within gist " + mName);
+            try {
+                return CreateValue(type, text, noRounding);
+            } catch (const CalcException& e) {
+                throw InvalidCalcNodeXMLException("Error loading configuration: " + name + " within gist " + mName +
+                                                  "\n" + e.what());
+            }
+        };
+        if (nodes.empty())
+            continue;
+        if (Single(item.GetCardinality())) {
+            scalars.emplace(name, value(nodes.front()));
+        } else {
+            std::vector<ElementPtr> rows;
+            for (const pugi::xml_node& node : nodes)
+                rows.push_back(std::make_shared<ScalarElement>(name, value(node)));
+            structs.emplace(name, std::make_shared<StructElement>(name, rows));
+        }
+    }
+    int32_t count = 0;
+    GistConfigEntry* entries = BuildGistConfigEntries(scalars, structs, count);
+    if (mConfiguration != nullptr)
+        FreeGistConfigEntries(mConfiguration, mConfigurationCount);
+    mConfiguration = entries;
+    mConfigurationCount = count;
+    mDefinition = &definition;
+    if (!definition.IsDerived())
+        GistMgr::GetInstance().Validate(mName, context.GetID(), context.GetInputRoles(), mConfiguration,
+                                        mConfigurationCount);
+}
+
+const std::string* GistProxy::GetExplanationTemplate(const std::string& scenarioId) const
+{
+    if (scenarioId == "OVERRIDDEN")
+        return &OverriddenTemplate();
+    if (scenarioId == "ERROR_IN_CALCULATION")
+        return &ErrorTemplate();
+    if (scenarioId == "EXPLANATION_ONLY_MISMATCH")
+        return &ExplanationOnlyTemplate();
+    if (mDefinition == nullptr)
+        throw InvalidStateException("The Gist does not have a GistDefinition");
+    const auto found = mDefinition->GetScenarios().find(scenarioId);
+    if (found != mDefinition->GetScenarios().end() && !found->second.empty())
+        return &found->second;
+    return &FallbackTemplate();
+}
+
+void GistProxy::CreateRoleValue(ValuePtr& value, const std::string& role) const
+{
+    const auto found = mRoleTypes.find(role);
+    if (found == mRoleTypes.end())
+        throw InvalidStateException("The Gist: " + mName + "does not know about the role : " + role);
+    value = CreateValue(found->second);
+}
+
+void GistProxy::Calculate(ValuePtr& result, const std::string& nodeId, const CalcInputData& inputs,
+                          const GistNamedValueSink& sink, GistExplanationReceiver* explanation)
+{
+    std::vector<GistInput> records;
+    const std::vector<InputNodeDataPtr> data = inputs.GetInputNodeData();
+    for (const InputNodeDataPtr& input : data) {
+        GistInput record;
+        record.roleName = input->GetRole();
+        record.nodeId = input->GetID();
+        record.value = input->GetValue();
+        record.nodeKind = static_cast<int32_t>(input->GetNodeKind());
+        record.flag = input->HasSubExplanations();
+        record.levels = input->GetMultiCopyKeys();
+        records.push_back(std::move(record));
+    }
+    result = GistMgr::GetInstance().Calculate(nodeId, mName, records, inputs.GetExtraValues(), mConfiguration,
+                                              mConfigurationCount, sink, explanation);
+    if (!result)
+        return;
+    for (const InputNodeDataPtr& input : data)
+        if (const ValuePtr value = input->GetValue(); value && value->IsEstimated()) {
+            result->SetEstimated(true);
+            break;
+        }
+}
+
+} // namespace qkn

@@ -1,0 +1,164 @@
+// qkn::NodeSet: the loaded calculation graph of one form set. It takes the
+// content documents (calc graphs, calc configuration, output and plain
+// element types, explanation templates, friendly names, node groups), then
+// CompleteSetup links and checks the graph once and makes it read-only;
+// loads after that are refused. qkn::NodeSetHandle is how the engine
+// manager holds one, together with the agency's gist definitions and
+// settings.
+#pragma once
+
+#include "Src/QKN/CalcEngine/src/CalcConfiguration.h"
+#include "Src/QKN/CalcEngine/src/CalcNodeDocumentReader.h"
+#include "Src/QKN/CalcEngine/src/GistDefinitionParser.h"
+#include "Src/QKN/CalcEngine/src/Node.h"
+#include "Src/QKN/CalcEngine/src/Versioning.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace qknLogging {
+class IQKNLogger;
+}
+
+namespace qkn {
+
+class CalcEngineSettings;
+class CalculatedNode;
+class NodeVisitor;
+class QKNOutputMetaData;
+
+class NodeSet {
+public:
+    explicit NodeSet(qknLogging::IQKNLogger* logger);
+    NodeSet(const NodeSet&) = delete;
+    NodeSet& operator=(const NodeSet&) = delete;
+    ~NodeSet();
+
+    // Loads; all but the element-types loads are refused once set up.
+    void LoadFrom(const std::string& xml, const GistDefinitionRegistry& gists,
+                  std::shared_ptr<const CalcEngineSettings> settings);
+    void LoadCalcConfiguration(const std::string& xml);
+    // Kept for the explanation generator.
+    void LoadExplanationTemplates(const std::string& xml);
+    void LoadFriendlyNames(const std::string& xml);
+    void LoadGroupNodes(const std::string& xml);
+    // Types every node; turns the inferred names this document holds into nodes.
+    void LoadElementTypes(const std::string& xml);
+    void LoadOutputElementTypes(const std::string& xml);
+    void CompleteSetup();
+
+    void SetLogger(qknLogging::IQKNLogger* logger) { mLogger = logger; }
+    // The range the loaded gist library supports; asked of the library when never set.
+    void SetGistVersions(const Versioning::VersionRange& range) { mGistVersions = range; }
+
+    bool IsInitialized() const noexcept { return mInitialized; }
+    bool HasNode(const std::string& id) const { return mNodes.count(id) != 0; }
+    std::string GetOutputElementTypesName() const;
+    std::string GetGraphName() const { return mName; }
+    const InferredNodeSet& GetInferredNodes() const noexcept { return mInferredNodes; }
+    const std::vector<Node*>& GetTopNodes() const noexcept { return mTopNodes; }
+    const NodeGroupTable& GetGroups() const noexcept { return mGroups; }
+    const std::map<std::string, std::string>& GetAliases() const noexcept { return mAliases; }
+    const std::vector<std::string>& GetExplanationTemplates() const noexcept { return mExplanationTemplates; }
+    const std::vector<std::string>& GetFriendlyNameDocuments() const noexcept { return mFriendlyNames; }
+    const QKNOutputMetaData* GetOutputElementTypes() const noexcept { return mOutputElementTypes; }
+    const CalcConfiguration& GetCalcConfiguration() const noexcept { return mCalcConfiguration; }
+
+    // Look-ups.
+    Node& GetNodeByName(const std::string& id) const;
+    Node& GetNodeById(const std::string& id) const { return GetNodeByName(id); }
+    // The node of the id or of its nearest ancestor path that names one.
+    bool TryGetNode(const std::string& id, Node*& node) const;
+    bool TryGetNodeByExtraFilingId(const std::string& id, Node*& node) const;
+    Node& GetNode(const std::string& id) const;
+    // Records the asking node as the input's dependent.
+    Node& GetInputNode(const std::string& id, Node& askingNode);
+    CalculatedNode& GetCalculatedNode(const std::string& id) const;
+    bool IsCalculatedNode(const std::string& id) const;
+    Node::MultiCopyKeys GetNodeMultiCopyKeys(const std::string& id) const;
+
+    // Lists, in id order.
+    std::vector<std::string> GetNodeIDsOfKind(int32_t kind) const;
+    std::vector<std::string> GetInputNodeIDs() const { return GetNodeIDsOfKind(INPUT_NODE); }
+    std::vector<std::string> GetCalculatedNodeIDs(bool withExplanationOnly, bool withTemporary) const;
+    std::vector<std::string> GetCalculatedNodeIDsWithAliases() const;
+    std::vector<std::pair<std::string, std::string>> GetErrorCheckNodes() const;
+    // The "InputIDs" document of the ids an explanation filters on.
+    std::string GetIDsToFilterForExplanation() const;
+    // "/F/(A|B)" names /F/A and /F/B; alternatives may nest.
+    static std::vector<std::string> ExpandAlternatives(const std::string& id);
+
+    // Graph queries.
+    bool FindIterationSource(CalculatedNode& node, Node*& source);
+    bool CanReach(Node& start, const std::string& id) const;
+    void VisitTopNodes(NodeVisitor& visitor, bool unique);
+    void VisitNode(const std::string& id, NodeVisitor& visitor, bool unique);
+
+private:
+    void CheckNotInitialized(const char* operation) const;
+    Versioning::VersionRange GistVersions() const;
+    void ChooseOutputElementTypes();
+
+    bool mInitialized = false;
+    std::map<std::string, std::string> mAliases;
+    NodeTable mNodes;
+    InferredNodeSet mInferredNodes;
+    std::vector<Node*> mTopNodes;
+    std::vector<std::shared_ptr<QKNOutputMetaData>> mOutputCandidates;
+    const QKNOutputMetaData* mOutputElementTypes = nullptr;
+    std::vector<std::string> mExplanationTemplates;
+    std::vector<std::string> mFriendlyNames;
+    CalcConfiguration mCalcConfiguration;
+    qknLogging::IQKNLogger* mLogger;
+    std::map<std::string, std::string> mExtraFilingIds;
+    NodeGroupTable mGroups;
+    std::string mName;
+    std::optional<Versioning::VersionRange> mGistVersions;
+};
+
+// Owns one node set with the gist definitions and settings it loads with.
+class NodeSetHandle {
+public:
+    explicit NodeSetHandle(qknLogging::IQKNLogger* logger);
+
+    GistDefinitionRegistry& GetGistDefinitions() noexcept { return mGists; }
+    std::shared_ptr<CalcEngineSettings> GetSettings() const { return mSettings; }
+    NodeSet& GetNodeSet() noexcept { return *mNodeSet; }
+
+    // Validates the gist definitions before each graph.
+    void LoadFrom(const std::string& xml);
+    void LoadCalcConfiguration(const std::string& xml) { mNodeSet->LoadCalcConfiguration(xml); }
+    void LoadExplanationTemplates(const std::string& xml) { mNodeSet->LoadExplanationTemplates(xml); }
+    void LoadFriendlyNames(const std::string& xml) { mNodeSet->LoadFriendlyNames(xml); }
+    void LoadGroupNodes(const std::string& xml) { mNodeSet->LoadGroupNodes(xml); }
+    void LoadElementTypes(const std::string& xml) { mNodeSet->LoadElementTypes(xml); }
+    void LoadOutputElementTypes(const std::string& xml) { mNodeSet->LoadOutputElementTypes(xml); }
+    void LoadSettings(const std::string& xml);
+    void CompleteSetup() { mNodeSet->CompleteSetup(); }
+    void SetLogger(qknLogging::IQKNLogger* logger) { mNodeSet->SetLogger(logger); }
+    std::string GetGraphName() const { return mNodeSet->GetGraphName(); }
+    std::string GetOutputElementTypesName() const { return mNodeSet->GetOutputElementTypesName(); }
+    Node::MultiCopyKeys GetNodeMultiCopyKeys(const std::string& id) const { return mNodeSet->GetNodeMultiCopyKeys(id); }
+    std::vector<std::string> GetInputNodeIDs() const { return mNodeSet->GetInputNodeIDs(); }
+    std::vector<std::string> GetCalculatedNodeIDs(bool withExplanationOnly, bool withTemporary) const
+    {
+        return mNodeSet->GetCalculatedNodeIDs(withExplanationOnly, withTemporary);
+    }
+    std::string GetIDsToFilterForExplanation() const { return mNodeSet->GetIDsToFilterForExplanation(); }
+    void VisitTopNodes(NodeVisitor& visitor, bool unique) { mNodeSet->VisitTopNodes(visitor, unique); }
+    void VisitNode(const std::string& id, NodeVisitor& visitor, bool unique)
+    {
+        mNodeSet->VisitNode(id, visitor, unique);
+    }
+
+private:
+    GistDefinitionRegistry mGists;
+    std::shared_ptr<CalcEngineSettings> mSettings;
+    std::unique_ptr<NodeSet> mNodeSet;
+};
+
+} // namespace qkn

@@ -1,0 +1,7 @@
+#include "Src/QKN/CalcEngine/src/QKNLogger.h"
+
+namespace qknLogging {
+
+IQKNLogger::~IQKNLogger() = default;
+
+} // namespace qknLogging

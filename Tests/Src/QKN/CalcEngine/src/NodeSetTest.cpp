@@ -1,0 +1,646 @@
+// Calc graphs loading into a node set: documents, inferred inputs, node
+// kinds, set-up, look-ups and cycle reports.
+#include "Src/QKN/CalcEngine/src/NodeSet.h"
+
+#include "Src/QKN/CalcEngine/src/CalcEngineSettings.h"
+#include "Src/QKN/CalcEngine/src/CalcException.h"
+#include "Src/QKN/CalcEngine/src/CalculatedNode.h"
+#include "Src/QKN/CalcEngine/src/DataModel.h"
+#include "Src/QKN/CalcEngine/src/FileFormatConverter.h"
+#include "Src/QKN/CalcEngine/src/LeafNodes.h"
+#include "Src/QKN/CalcEngine/src/NodeExceptions.h"
+#include "Src/QKN/CalcEngine/src/NodeVisitor.h"
+#include "Src/QKN/CalcEngine/src/NumericValue.h"
+#include "Src/QKN/CalcEngine/src/PostProcessing.h"
+#include "Src/QKN/CalcEngine/src/QKNDataSource.h"
+#include "Src/QKN/CalcEngine/src/Rounder.h"
+#include "Src/QKN/CalcEngine/src/StringValue.h"
+#include "Tests/Fixtures/Qkn/CalcGraphBuilder.h"
+#include "Tests/Fixtures/Qkn/ElementTypesBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+
+using qkn::test::CapturingLogger;
+using qkn::test::ElementSpec;
+using qkn::test::ElementTypesBuilder;
+
+const ElementSpec kNumber = ElementSpec().BaseType("xsd:decimal");
+
+std::string Failure(const std::function<void()>& run)
+{
+    try {
+        run();
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return "(no failure)";
+}
+
+class NodeSetTest : public ::testing::Test {
+protected:
+    NodeSetTest() { set.SetGistVersions(qkn::Versioning::GetVersionRange(qkn::Versioning::Gist)); }
+
+    void Load(const qkn::test::CalcGraphBuilder& graph) { set.LoadFrom(graph.Text(), gists, settings); }
+    void Types(const ElementTypesBuilder& types) { set.LoadElementTypes(types.Text()); }
+    int32_t Kind(const std::string& id) { return set.GetNodeByName(id).GetNodeKind(); }
+
+    CapturingLogger logger;
+    qkn::NodeSet set{&logger};
+    qkn::GistDefinitionRegistry gists;
+    std::shared_ptr<qkn::CalcEngineSettings> settings = std::make_shared<qkn::CalcEngineSettings>();
+};
+
+using Graph = qkn::test::CalcGraphBuilder;
+
+TEST_F(NodeSetTest, ARootOtherThanNodesAddsNothing)
+{
+    Graph graph("Graph");
+    graph.Input("/R/A");
+    Load(graph);
+    EXPECT_FALSE(set.HasNode("/R/A"));
+    EXPECT_TRUE(set.GetInferredNodes().empty());
+}
+
+TEST_F(NodeSetTest, ElementNamesPickTheNodeClass)
+{
+    Graph graph;
+    graph.Input("/R/In")
+        .Constant("/Constant/C")
+        .Input("/R/Multi", "MultiCopyInputNode")
+        .Manipulated("/R/M", "/Temporary/T")
+        .Calculated("/Temporary/T", {"/R/In"}, "", "Anything")
+        .ErrorCheck("/Error/E", {"/R/In"});
+    Load(graph);
+    EXPECT_EQ(Kind("/R/In"), qkn::INPUT_NODE);
+    EXPECT_EQ(Kind("/Constant/C"), qkn::CONSTANT_NODE);
+    EXPECT_EQ(Kind("/R/Multi"), qkn::INPUT_NODE);
+    EXPECT_NE(dynamic_cast<qkn::MultiCopyInputNode*>(&set.GetNodeByName("/R/Multi")), nullptr);
+    EXPECT_EQ(Kind("/R/M"), qkn::MANIPULATED_NODE);
+    EXPECT_EQ(Kind("/Temporary/T"), qkn::CALCULATED_NODE);
+    EXPECT_EQ(Kind("/Error/E"), qkn::ERROR_CHECK_NODE);
+}
+
+TEST_F(NodeSetTest, ACalculatedNodeReplacesAnInputOfItsIdButNotTheOtherWayRound)
+{
+    Graph first;
+    first.Input("/R/A").Calculated("/R/A", {"/Temporary/X"}).Calculated("/R/B", {"/Temporary/X"}).Input("/R/B");
+    Load(first);
+    EXPECT_EQ(Kind("/R/A"), qkn::CALCULATED_NODE);
+    EXPECT_EQ(Kind("/R/B"), qkn::CALCULATED_NODE);
+}
+
+TEST_F(NodeSetTest, TwoCalculatedNodesOfOneIdFail)
+{
+    Graph graph;
+    graph.Calculated("/A/B", {"/Temporary/X"}).Calculated("/A/B", {"/Temporary/Y"}).Input("/A/C");
+    EXPECT_EQ(Failure([&] { Load(graph); }), "Node /A/B is defined more than once as a calculated node");
+    EXPECT_TRUE(set.HasNode("/A/B"));
+    EXPECT_FALSE(set.HasNode("/A/C"));
+}
+
+TEST_F(NodeSetTest, NodeGroups)
+{
+    Graph graph;
+    graph.Input("/R/A");
+    Load(graph);
+    set.LoadGroupNodes("<Groups><Group><Name>G</Name><Nodes><Node>/R/A</Node><Node/></Nodes></Group>"
+                       "<Group><Name>Empty</Name></Group></Groups>");
+    ASSERT_EQ(set.GetGroups().size(), 2u);
+    EXPECT_EQ(set.GetGroups().at("G").size(), 1u);
+    EXPECT_TRUE(set.GetGroups().at("Empty").empty());
+    EXPECT_EQ(Failure([&] {
+                  set.LoadGroupNodes("<Groups><Group><Name>H</Name><Nodes><Node>/X</Node></Nodes></Group></Groups>");
+              }),
+              "The node: /X does not exist or is not being used in the calc graph.");
+    EXPECT_EQ(Failure([&] { set.LoadGroupNodes("<Groups><Group><Name>G</Name></Group></Groups>"); }),
+              "Group name: 'G' already exists.");
+    EXPECT_EQ(Failure([&] { set.LoadGroupNodes("<Groups><Group/></Groups>"); }), "Group name 'Name' tag missing.");
+    EXPECT_THROW(set.LoadGroupNodes("<Groups>"), qkn::InvalidXMLException);
+    EXPECT_EQ(set.GetGroups().size(), 2u);
+}
+
+TEST_F(NodeSetTest, InferredNamesFollowTheDocuments)
+{
+    Graph graph;
+    graph.Calculated("/Temporary/C", {"/R/Later", "/Temporary/X", "/R/Missing"}).Input("/R/Later");
+    Load(graph);
+    EXPECT_EQ(set.GetInferredNodes(), (qkn::InferredNodeSet{"/R/Missing"}));
+}
+
+TEST_F(NodeSetTest, InferredNamesLeftOverAreListedAtSetUp)
+{
+    Graph graph;
+    graph.Calculated("/Temporary/C", {"/b", "/a"});
+    Load(graph);
+    EXPECT_EQ(Failure([&] { set.CompleteSetup(); }),
+              "The Inferred Node(s): /a, /b were not found in any of the Element Types\n");
+    EXPECT_FALSE(set.IsInitialized());
+}
+
+TEST_F(NodeSetTest, AnInferredNameBecomesANodeWhenAnElementTypesDocumentHoldsIt)
+{
+    Graph graph;
+    graph.Calculated("/Temporary/C", {"/Return/A", "/Return/W2/Wages", "/Constant/Rate"});
+    Load(graph);
+    Types(ElementTypesBuilder().Element("/Return/Other", kNumber));
+    EXPECT_EQ(set.GetInferredNodes().size(), 3u);
+    Types(ElementTypesBuilder()
+              .Element("/Return/A", kNumber)
+              .Element("/Return/W2", ElementSpec().MultiCopy())
+              .Element("/Return/W2/Wages", kNumber));
+    EXPECT_EQ(set.GetInferredNodes(), (qkn::InferredNodeSet{"/Constant/Rate"}));
+    EXPECT_EQ(Kind("/Return/A"), qkn::INPUT_NODE);
+    EXPECT_NE(dynamic_cast<qkn::MultiCopyInputNode*>(&set.GetNodeByName("/Return/W2/Wages")), nullptr);
+    Types(ElementTypesBuilder("Constant").Element("/Constant/Rate", ElementSpec(kNumber).Attribute("fixed", "0.25")));
+    EXPECT_EQ(Kind("/Constant/Rate"), qkn::CONSTANT_NODE);
+    set.CompleteSetup();
+    EXPECT_TRUE(set.IsInitialized());
+    EXPECT_EQ(set.GetTopNodes().size(), 1u);
+    EXPECT_EQ(set.GetTopNodes()[0]->ID(), "/Temporary/C");
+}
+
+TEST_F(NodeSetTest, InputTypes)
+{
+    Graph graph;
+    graph.Input("/Return/X[@covered]").Input("/Return/Y").Input("/Return/Z");
+    Load(graph);
+    auto& covered = static_cast<qkn::InputNode&>(set.GetNodeByName("/Return/X[@covered]"));
+    EXPECT_EQ(covered.GetValueType(), qkn::BOOLEAN_TYPE);
+    Types(ElementTypesBuilder().Element("/Return/Y", kNumber));
+    Types(ElementTypesBuilder().Element("/Return/Other", kNumber));
+    EXPECT_EQ(static_cast<qkn::InputNode&>(set.GetNodeByName("/Return/Y")).GetValueType(), qkn::NUMERIC_TYPE);
+    EXPECT_THROW(Types(ElementTypesBuilder().Element("/Return/Y", ElementSpec().BaseType("xsd:date"))),
+                 qkn::MismatchTypeException);
+    EXPECT_THROW(Types(ElementTypesBuilder().Element("/Return/X", ElementSpec(kNumber).Attribute("covered", "1"))),
+                 qkn::MismatchTypeException);
+    EXPECT_EQ(Failure([&] { set.CompleteSetup(); }), "The type for /Return/Z was not found in any of the Element Types");
+}
+
+TEST_F(NodeSetTest, StructInputMembers)
+{
+    qkn::MultiCopyStructInputNode node("/R/S(A | B(C | D))");
+    std::vector<std::string> paths;
+    for (const auto& [path, type] : node.GetMembers()) {
+        paths.push_back(path);
+        EXPECT_EQ(type, qkn::UNKNOWN_TYPE);
+    }
+    EXPECT_EQ(paths, (std::vector<std::string>{"/R/S", "/R/S/A", "/R/S/B", "/R/S/B/C", "/R/S/B/D"}));
+    EXPECT_EQ(qkn::MultiCopyStructInputNode::ExpandMemberPaths("/R/S(A | B(C | D))"),
+              (std::vector<std::string>{"/R/S/A", "/R/S/B/C", "/R/S/B/D"}));
+    EXPECT_EQ(qkn::MultiCopyStructInputNode::SplitMembers("S(A|B|C)"), (std::vector<std::string>{"A", "", ""}));
+    EXPECT_THROW(qkn::MultiCopyStructInputNode("(A | B)"), qkn::InvalidCalcNodeXMLException);
+    std::string deep = "/R/S";
+    for (int i = 0; i < 100; ++i)
+        deep += "(A | B";
+    EXPECT_THROW(qkn::MultiCopyStructInputNode{deep}, qkn::InvalidCalcNodeXMLException);
+}
+
+TEST_F(NodeSetTest, StructInputsNeedATypeForEveryMember)
+{
+    Graph graph;
+    graph.Input("/Return/S(A | B)", "MultiCopyStructInputNode");
+    Load(graph);
+    Types(ElementTypesBuilder()
+              .Element("/Return/S", ElementSpec().MultiCopy().BaseType("xsd:string"))
+              .Element("/Return/S/A", kNumber));
+    EXPECT_EQ(Failure([&] { set.CompleteSetup(); }), "The type for /Return/S/B was not found in Element Types.");
+}
+
+class NullSource : public qkn::QKNDataSource {
+public:
+    bool IsInput(const std::string&) override { return false; }
+    bool IsOverridable(const std::string&) override { return false; }
+    qkn::ValuePtr GetValue(const std::string&, int32_t, qkn::PostProcessing&) override { return nullptr; }
+    qkn::ValuePtr GetMultiCopyValue(const std::string&, int32_t, qkn::PostProcessing&,
+                                    const std::vector<std::string>&) override
+    {
+        return nullptr;
+    }
+    qkn::ValuePtr GetMultiCopyPrimitiveValue(const std::string&, int32_t, qkn::PostProcessing&,
+                                             qkn::CalcTracer*) override
+    {
+        return nullptr;
+    }
+    qkn::ValuePtr GetMultiCopyStructValue(const std::string&, const std::map<std::string, int32_t>&,
+                                          qkn::PostProcessing&) override
+    {
+        return nullptr;
+    }
+    void SetCalculatedValue(const std::string&, qkn::ValuePtr) override {}
+    void SetValueToRestore(const std::string&, qkn::ValuePtr) override {}
+    void SetErrors(const std::string&, const qkn::FieldErrorList&) override {}
+    void ClearValues() override {}
+    qkn::ExtraDataForFiling GetExtraDataForFiling() override { return {}; }
+};
+
+TEST_F(NodeSetTest, EveryCalculationOfAConstantGetsItsOwnCopy)
+{
+    Graph graph;
+    graph.Constant("/Constant/Rate");
+    Load(graph);
+    Types(ElementTypesBuilder("Constant").Element("/Constant/Rate", ElementSpec(kNumber).Attribute("isBlank", "true")));
+    Types(ElementTypesBuilder("Constant").Element("/Constant/Rate", ElementSpec(kNumber).Attribute("fixed", "0.25")));
+    EXPECT_THROW(
+        Types(ElementTypesBuilder("Constant").Element("/Constant/Rate", ElementSpec(kNumber).Attribute("fixed", "1"))),
+        qkn::ConstantDefinedMultipleTimesException);
+    qkn::CalcOutputSet output;
+    qkn::DataModel model(std::make_shared<NullSource>(), output);
+    qkn::ValuePtr first, second;
+    set.GetNodeByName("/Constant/Rate").Calculate(first, model);
+    set.GetNodeByName("/Constant/Rate").Calculate(second, model);
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(first.get(), second.get());
+    EXPECT_EQ(first->ToString(), second->ToString());
+    EXPECT_EQ(first->ToString(), "0.25");
+}
+
+TEST_F(NodeSetTest, ConstantsAndManipulatorsAreCheckedAtSetUp)
+{
+    Graph undefined;
+    undefined.Constant("/Constant/None");
+    Load(undefined);
+    EXPECT_EQ(Failure([&] { set.CompleteSetup(); }), "The constant /Constant/None was not defined.");
+}
+
+TEST_F(NodeSetTest, AManipulatorMustBeACalculatedNode)
+{
+    Graph graph;
+    graph.Input("/Return/In").Manipulated("/Return/M", "/Return/In").Manipulated("/Return/N", "/Return/Nothing");
+    Load(graph);
+    Types(ElementTypesBuilder().Element("/Return/In", kNumber));
+    EXPECT_EQ(Failure([&] { set.CompleteSetup(); }),
+              "ManipulatedNode [/Return/M] on NodeType [INPUT_NODE] is not allowed.");
+    Graph blank;
+    blank.Manipulated("/Return/B", "");
+    EXPECT_EQ(Failure([&] { Load(blank); }), "ManipulatedNode [/Return/B] has a blank <Manipulator> entry");
+}
+
+TEST_F(NodeSetTest, LeavesRefuseInputs)
+{
+    Graph graph;
+    graph.Node("InputNode", "/R/A", "<Inputs><Input>/R/B</Input></Inputs>");
+    EXPECT_EQ(Failure([&] { Load(graph); }),
+              "Node [/R/A] has <Inputs> defined, but that is not allowed for this type of node.");
+    Graph calculated;
+    calculated.Node("CalculatedNode", "/R/C", "<Inputs/>");
+    EXPECT_EQ(Failure([&] { Load(calculated); }), "CalculatedNode [/R/C] does not have any <Input> defined");
+}
+
+TEST_F(NodeSetTest, LookUps)
+{
+    Graph graph;
+    graph.Input("/A").Calculated("/Temporary/C", {"/A"},
+                                 "<Aliases><Alias>/Alias/C</Alias></Aliases>"
+                                 "<Gist><Sum><ExtraDataForFilingRoles><Total>/Filing/Total</Total>"
+                                 "</ExtraDataForFilingRoles></Sum></Gist>");
+    Load(graph);
+    set.LoadElementTypes(ElementTypesBuilder("A").Element("/A", kNumber).Text());
+    set.CompleteSetup();
+    qkn::Node* node = nullptr;
+    ASSERT_TRUE(set.TryGetNode("/A/B/C", node));
+    EXPECT_EQ(node->ID(), "/A");
+    EXPECT_FALSE(set.TryGetNode("/Z/Y", node));
+    EXPECT_EQ(set.GetNode("/Filing/Total").ID(), "/Temporary/C");
+    EXPECT_EQ(set.GetAliases().at("/Alias/C"), "/Temporary/C");
+    EXPECT_EQ(Failure([&] { set.GetNode("/Nothing"); }), "Name [/Nothing] does not exist.");
+    EXPECT_EQ(Failure([&] { set.GetCalculatedNode("/A"); }),
+              "The given node ID [/A] does not refer to a Calculated Node");
+    EXPECT_EQ(set.GetNodeByName("/A").GetDependents().size(), 1u);
+    EXPECT_TRUE(set.CanReach(set.GetNodeByName("/Temporary/C"), "/A"));
+    EXPECT_FALSE(set.CanReach(set.GetNodeByName("/A"), "/Temporary/C"));
+}
+
+TEST_F(NodeSetTest, AnUnknownInputFailsAtSetUp)
+{
+    Graph graph;
+    graph.Calculated("/Temporary/C", {"/Temporary/Missing"});
+    Load(graph);
+    EXPECT_EQ(Failure([&] { set.CompleteSetup(); }),
+              "Name [/Temporary/Missing] referenced as an input to the Node [/Temporary/C], but it does not exist.");
+}
+
+TEST(NodeSetAlternatives, GroupsExpandIntoOneIdPerAlternative)
+{
+    EXPECT_EQ(qkn::NodeSet::ExpandAlternatives("/F/(A|B)"), (std::vector<std::string>{"/F/A", "/F/B"}));
+    EXPECT_EQ(qkn::NodeSet::ExpandAlternatives("/F/(A/(X|Y)|B)"),
+              (std::vector<std::string>{"/F/A/X", "/F/A/Y", "/F/B"}));
+    for (const char* bad : {"/F/(A|B", "/F/(A", "/F/(A|B)x", "/F/(A/(X|Y)"})
+        EXPECT_EQ(Failure([&] { qkn::NodeSet::ExpandAlternatives(bad); }),
+                  std::string("Unable to parse the NodeID:[ ") + bad + "] for filtered get")
+            << bad;
+}
+
+TEST_F(NodeSetTest, IdLists)
+{
+    Graph graph;
+    graph.Input("/F/(A|B)")
+        .Input("/F/Line[@covered]")
+        .Calculated("/Temporary/T", {"/F/Line[@covered]"})
+        .Node("CalculatedNode", "/F/Only", "<Inputs><Input>/F/(A|B)</Input></Inputs>")
+        .Calculated("/F/Calc", {"/F/(A|B)"})
+        .ErrorCheck("/Error/E", {"/F/Calc"});
+    Load(graph);
+    set.GetNodeByName("/F/Only");
+    Graph explanationOnly;
+    explanationOnly.Node("Z", "/F/Z", "<Inputs><Input>/Temporary/T</Input></Inputs>");
+    std::string text = explanationOnly.Text();
+    text.replace(text.find("<Z "), 3, "<Z ExplanationOnly=\"true\" ");
+    set.LoadFrom(text, gists, settings);
+    EXPECT_EQ(set.GetCalculatedNodeIDs(false, false), (std::vector<std::string>{"/F/Calc", "/F/Only"}));
+    EXPECT_EQ(set.GetCalculatedNodeIDs(true, true),
+              (std::vector<std::string>{"/F/Calc", "/F/Only", "/F/Z", "/Temporary/T"}));
+    EXPECT_EQ(set.GetInputNodeIDs(), (std::vector<std::string>{"/F/(A|B)", "/F/Line[@covered]"}));
+    EXPECT_EQ(set.GetIDsToFilterForExplanation(),
+              "<?xml version=\"1.0\"?>\n<InputIDs>\n\t<InputID>/F/A</InputID>\n\t<InputID>/F/B</InputID>\n"
+              "\t<InputID>/F/Line</InputID>\n\t<InputID>/F/Z</InputID>\n</InputIDs>\n");
+}
+
+TEST_F(NodeSetTest, ExplanationOnlyIsIgnoredWhenTheSettingsSaySo)
+{
+    settings->LoadFromXML("<QKNCalcSettings><DisableExplanationOnlyChecking>true</DisableExplanationOnlyChecking>"
+                          "</QKNCalcSettings>");
+    std::string text = Graph().Node("Z", "/F/Z", "<Inputs><Input>/F/A</Input></Inputs>").Text();
+    text.replace(text.find("<Z "), 3, "<Z ExplanationOnly=\"maybe\" ");
+    set.LoadFrom(text, gists, settings);
+    EXPECT_FALSE(set.GetCalculatedNode("/F/Z").IsExplanationOnly());
+    settings->LoadFromXML("<QKNCalcSettings/>");
+    qkn::NodeSet other(&logger);
+    other.SetGistVersions(qkn::Versioning::GetVersionRange(qkn::Versioning::Gist));
+    EXPECT_THROW(other.LoadFrom(text, gists, settings), qkn::ConversionException);
+}
+
+TEST_F(NodeSetTest, NothingLoadsOnceSetUp)
+{
+    Graph graph;
+    graph.Input("/A");
+    Load(graph);
+    set.LoadElementTypes(ElementTypesBuilder("A").Element("/A", kNumber).Text());
+    set.CompleteSetup();
+    const struct {
+        const char* operation;
+        std::function<void()> run;
+    } cases[] = {
+        {"LoadFrom", [&] { Load(Graph().Input("/B")); }},
+        {"LoadCalcConfiguration", [&] { set.LoadCalcConfiguration("<C/>"); }},
+        {"LoadExplanationTemplates", [&] { set.LoadExplanationTemplates("<T/>"); }},
+        {"LoadFriendlyNames", [&] { set.LoadFriendlyNames("<N/>"); }},
+        {"LoadGroupNodes", [&] { set.LoadGroupNodes("<Groups/>"); }},
+        {"CompleteSetup", [&] { set.CompleteSetup(); }},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Failure(c.run), std::string("NodeSet is already initialized when calling ") + c.operation + "().");
+        EXPECT_FALSE(set.HasNode("/B"));
+        EXPECT_EQ(set.GetTopNodes().size(), 1u);
+    }
+}
+
+TEST_F(NodeSetTest, OutputElementTypesAreChosenByTheCalculatedIds)
+{
+    Graph graph;
+    graph.Input("/Return/A").Calculated("/Return/C", {"/Return/A"});
+    Load(graph);
+    set.LoadOutputElementTypes(ElementTypesBuilder("Other").Element("/Other/C", kNumber).Text());
+    set.LoadOutputElementTypes(ElementTypesBuilder().Element("/Return/C", kNumber).Text());
+    Types(ElementTypesBuilder().Element("/Return/A", kNumber));
+    set.CompleteSetup();
+    EXPECT_EQ(set.GetOutputElementTypesName(), "Return");
+
+    qkn::NodeSet none(&logger);
+    none.SetGistVersions(qkn::Versioning::GetVersionRange(qkn::Versioning::Gist));
+    none.LoadFrom(graph.Text(), gists, settings);
+    none.LoadElementTypes(ElementTypesBuilder().Element("/Return/A", kNumber).Text());
+    EXPECT_EQ(Failure([&] { none.CompleteSetup(); }),
+              "The Node ID \"/Return/C\" was not found in the output Element Types.");
+    EXPECT_TRUE(none.IsInitialized());
+    EXPECT_EQ(none.GetOutputElementTypesName(), "");
+}
+
+TEST_F(NodeSetTest, ASelfCycleIsReported)
+{
+    Graph graph;
+    graph.Calculated("/A", {"/A"});
+    Load(graph);
+    EXPECT_EQ(Failure([&] { set.CompleteSetup(); }),
+              "Cycle found in QKN calc graph:\n    /A depends on\n    /A");
+    EXPECT_FALSE(set.IsInitialized());
+}
+
+TEST_F(NodeSetTest, SeparateCyclesAreReportedInTheOrderFound)
+{
+    Graph graph;
+    graph.Input("/In")
+        .Calculated("/A", {"/In", "/B"})
+        .Calculated("/B", {"/A"})
+        .Calculated("/C", {"/D", "/In"})
+        .Calculated("/D", {"/C"});
+    Load(graph);
+    set.LoadElementTypes(ElementTypesBuilder("In").Element("/In", kNumber).Text());
+    EXPECT_EQ(Failure([&] { set.CompleteSetup(); }),
+              "Cycle found in QKN calc graph:\n    /A depends on\n    /B depends on\n    /A"
+              "Cycle found in QKN calc graph:\n    /C depends on\n    /D depends on\n    /C");
+}
+
+TEST_F(NodeSetTest, ADeepChainLoadsAndIsChecked)
+{
+    constexpr int kDepth = 100000;
+    Graph graph;
+    for (int i = 0; i < kDepth; ++i)
+        graph.Calculated("/Temporary/N" + std::to_string(i), {"/Temporary/N" + std::to_string(i + 1)});
+    graph.Calculated("/Temporary/N" + std::to_string(kDepth), {"/Temporary/N0"});
+    Load(graph);
+    const std::string report = Failure([&] { set.CompleteSetup(); });
+    EXPECT_EQ(report.rfind("Cycle found in QKN calc graph:\n    /Temporary/N0 depends on\n", 0), 0u);
+
+    qkn::NodeSet chain(&logger);
+    chain.SetGistVersions(qkn::Versioning::GetVersionRange(qkn::Versioning::Gist));
+    Graph open;
+    for (int i = 0; i < kDepth; ++i)
+        open.Calculated("/Temporary/N" + std::to_string(i), {"/Temporary/N" + std::to_string(i + 1)});
+    open.Constant("/Temporary/N" + std::to_string(kDepth));
+    chain.LoadFrom(open.Text(), gists, settings);
+    chain.LoadElementTypes(ElementTypesBuilder("Temporary")
+                               .Element("/Temporary/N" + std::to_string(kDepth), ElementSpec(kNumber).Attribute("fixed", "1"))
+                               .Text());
+    chain.CompleteSetup();
+    EXPECT_TRUE(chain.GetCalculatedNode("/Temporary/N0").DependsOn("/Temporary/N" + std::to_string(kDepth)));
+    qkn::CalcOutputSet output;
+    qkn::DataModel model(std::make_shared<NullSource>(), output);
+    chain.GetNodeByName("/Temporary/N" + std::to_string(kDepth)).InvalidateValue(model, "");
+}
+
+struct CountingVisitor : qkn::NodeVisitorAdapter {
+    bool PreVisit(qkn::CalculatedNode& node) override
+    {
+        seen.push_back("pre " + node.ID());
+        return true;
+    }
+    void PostVisit(qkn::CalculatedNode& node) override { seen.push_back("post " + node.ID()); }
+    void VisitInputNode(qkn::InputNode& node) override { seen.push_back("input " + node.ID()); }
+    void VisitManipulatedNode(qkn::ManipulatedNode& node) override { seen.push_back("manipulated " + node.ID()); }
+    std::vector<std::string> seen;
+};
+
+TEST_F(NodeSetTest, TheUniqueFilterShowsANodeReachedTwiceOnce)
+{
+    Graph graph;
+    graph.Input("/In")
+        .Calculated("/Temporary/Shared", {"/In"})
+        .Calculated("/Temporary/Top", {"/Temporary/Shared", "/Temporary/Shared", "/In", "/M"})
+        .Manipulated("/M", "/Temporary/Shared");
+    Load(graph);
+    set.LoadElementTypes(ElementTypesBuilder("In").Element("/In", kNumber).Text());
+    set.CompleteSetup();
+    CountingVisitor plain;
+    set.VisitNode("/Temporary/Top", plain, false);
+    EXPECT_EQ(std::count(plain.seen.begin(), plain.seen.end(), "pre /Temporary/Shared"), 2);
+    CountingVisitor counted;
+    set.VisitTopNodes(counted, true);
+    EXPECT_EQ(counted.seen,
+              (std::vector<std::string>{"pre /Temporary/Top", "pre /Temporary/Shared", "input /In",
+                                        "post /Temporary/Shared", "post /Temporary/Shared", "manipulated /M",
+                                        "post /Temporary/Top"}));
+    EXPECT_THROW(set.VisitNode("/Nothing", counted, true), qkn::UnknownNodeException);
+}
+
+TEST_F(NodeSetTest, ManipulatedValuesComeFromTheRunOrAsTheManipulatorsBlank)
+{
+    Graph graph;
+    graph.Input("/In").Calculated("/Temporary/Maker", {"/In"}).Manipulated("/M", "/Temporary/Maker");
+    Load(graph);
+    Types(ElementTypesBuilder("In").Element("/In", kNumber));
+    set.CompleteSetup();
+    qkn::Node& manipulated = set.GetNodeByName("/M");
+    qkn::CalcOutputSet output;
+    qkn::DataModel model(std::make_shared<NullSource>(), output);
+    const qkn::ValuePtr held = std::make_shared<qkn::StringValue>("held");
+    model.SetManipulatedValue("/M", held);
+    qkn::ValuePtr result;
+    manipulated.Calculate(result, model);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->ToString(), "held");
+    qkn::ValuePtr still;
+    EXPECT_TRUE(model.TryGetValue("/M", still));
+
+    qkn::CalcOutputSet other;
+    qkn::DataModel fresh(std::make_shared<NullSource>(), other);
+    fresh.SetOutputValue("/Temporary/Maker", std::make_shared<qkn::NumericValue>());
+    manipulated.Calculate(result, fresh);
+    ASSERT_TRUE(result);
+    EXPECT_TRUE(result->IsBlank());
+}
+
+TEST_F(NodeSetTest, InvalidatingKeepsTheOriginAndDropsWhatIsDownstream)
+{
+    Graph graph;
+    graph.Input("/In").Calculated("/Temporary/A", {"/In"}).Calculated("/Temporary/B", {"/Temporary/A", "/In"});
+    Load(graph);
+    Types(ElementTypesBuilder("In").Element("/In", kNumber));
+    set.CompleteSetup();
+    qkn::CalcOutputSet output;
+    qkn::DataModel model(std::make_shared<NullSource>(), output);
+    for (const char* id : {"/In", "/Temporary/A", "/Temporary/B"})
+        model.SetOutputValue(id, std::make_shared<qkn::NumericValue>());
+    set.GetNodeByName("/In").InvalidateValue(model, "/In");
+    qkn::ValuePtr value;
+    EXPECT_TRUE(model.TryGetValue("/In", value));
+    EXPECT_FALSE(model.TryGetValue("/Temporary/A", value));
+    EXPECT_FALSE(model.TryGetValue("/Temporary/B", value));
+    EXPECT_TRUE(set.GetCalculatedNode("/Temporary/B").DependsOn("/In"));
+    EXPECT_FALSE(set.GetCalculatedNode("/Temporary/A").DependsOn("/Temporary/B"));
+}
+
+struct RefusingVisitor : CountingVisitor {
+    bool PreVisit(qkn::CalculatedNode& node) override
+    {
+        CountingVisitor::PreVisit(node);
+        return false;
+    }
+};
+
+TEST_F(NodeSetTest, AVisitorThatRefusesStillSeesThePostVisit)
+{
+    Graph graph;
+    graph.Input("/In").Calculated("/Temporary/A", {"/In"});
+    Load(graph);
+    Types(ElementTypesBuilder("In").Element("/In", kNumber));
+    set.CompleteSetup();
+    RefusingVisitor visitor;
+    set.VisitNode("/Temporary/A", visitor, false);
+    EXPECT_EQ(visitor.seen, (std::vector<std::string>{"pre /Temporary/A", "post /Temporary/A"}));
+}
+
+TEST_F(NodeSetTest, InferredInputsTakeTheConfiguredDefaultRounder)
+{
+    set.LoadCalcConfiguration("<CalcConfiguration><DefaultRounders><DefaultRounder><BaseType>xsd:decimal</BaseType>"
+                              "<RoundTo><Dollars/></RoundTo></DefaultRounder></DefaultRounders></CalcConfiguration>");
+    Graph graph;
+    graph.Calculated("/Temporary/C", {"/Return/A", "/Return/B"});
+    Load(graph);
+    Types(ElementTypesBuilder()
+              .Element("/Return/A", kNumber)
+              .Element("/Return/B", ElementSpec().BaseType("xsd:string")));
+    qkn::RounderFactory& factory = qkn::RounderFactory::GetInstance();
+    EXPECT_EQ(set.GetNodeByName("/Return/A").GetPostProcessing()->GetRounder(), factory.GetDollarsRounder());
+    EXPECT_EQ(set.GetNodeByName("/Return/B").GetPostProcessing()->GetRounder(), factory.GetNoOpRounder());
+    EXPECT_THROW(set.LoadCalcConfiguration("<CalcConfiguration"), qkn::InvalidCalcNodeXMLException);
+}
+
+TEST_F(NodeSetTest, DamagedDocumentsFailWithCodedErrors)
+{
+    const std::string good = Graph().Input("/A").Calculated("/Temporary/B", {"/A"}).Text();
+    for (size_t cut = 1; cut < good.size(); cut += 7) {
+        qkn::NodeSet fresh(&logger);
+        fresh.SetGistVersions(qkn::Versioning::GetVersionRange(qkn::Versioning::Gist));
+        try {
+            fresh.LoadFrom(good.substr(0, cut), gists, settings);
+        } catch (const qkn::CalcException&) {
+        } catch (const qkn::Versioning::Exception&) {
+        } catch (const qkn::Versioning::FileFormat::Exception&) {
+        }
+    }
+    EXPECT_THROW(Load(Graph().Input("/A").Version("QKN.Calc.Runtime", "9")), qkn::Versioning::RuntimeTooOldException);
+    EXPECT_THROW(Load(Graph().Input("/A").Version("QKN.MeF", "0")), qkn::Versioning::ContentTooOldException);
+    EXPECT_EQ(Failure([&] { set.LoadFrom("<Nodes><Versions>", gists, settings); }).rfind("Error parsing input XML graph:", 0),
+              0u);
+    EXPECT_THROW(set.LoadFrom("<Nodes><Versions>", gists, settings), qkn::InvalidCalcNodeXMLException);
+    set.LoadFrom("", gists, settings);
+    EXPECT_FALSE(set.HasNode("/A"));
+}
+
+TEST_F(NodeSetTest, LoadingIsTraced)
+{
+    Load(Graph().Input("/A"));
+    ASSERT_EQ(logger.records.size(), 2u);
+    EXPECT_EQ(logger.records[0].text, "Starting_Load_From");
+    EXPECT_EQ(logger.records[1].text, "Ending_Load_From");
+    EXPECT_EQ(logger.records[1].domain, "QKN.Calc");
+}
+
+} // namespace
+
+namespace {
+
+TEST(NodeSetHandle, LoadsWithItsOwnGistsAndSettings)
+{
+    CapturingLogger logger;
+    qkn::NodeSetHandle handle(&logger);
+    handle.GetNodeSet().SetGistVersions(qkn::Versioning::GetVersionRange(qkn::Versioning::Gist));
+    handle.LoadSettings("<QKNCalcSettings><DisableExplanationOnlyChecking>true</DisableExplanationOnlyChecking>"
+                        "</QKNCalcSettings>");
+    std::string text = Graph().Input("/In").Node("Z", "/Temporary/Z", "<Inputs><Input>/In</Input></Inputs>").Text();
+    text.replace(text.find("<Z "), 3, "<Z ExplanationOnly=\"true\" ");
+    handle.LoadFrom(text);
+    handle.LoadElementTypes(ElementTypesBuilder("In").Element("/In", kNumber).Text());
+    handle.CompleteSetup();
+    EXPECT_EQ(handle.GetCalculatedNodeIDs(false, true), (std::vector<std::string>{"/Temporary/Z"}));
+    EXPECT_EQ(handle.GetInputNodeIDs(), (std::vector<std::string>{"/In"}));
+    EXPECT_EQ(handle.GetOutputElementTypesName(), "");
+    EXPECT_THROW(handle.LoadFrom(text), qkn::InvalidStateException);
+}
+
+} // namespace
