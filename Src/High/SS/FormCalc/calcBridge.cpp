@@ -209,8 +209,6 @@ std::string IdText(const zctFormID& id)
 
 namespace qknLogging {
 
-IQKNLogger::~IQKNLogger() = default;
-
 void BridgeIQKNLoggerToILogger::SetLevel(int32_t level, const std::string& domain)
 {
     if (level >= 0 && level <= 5)

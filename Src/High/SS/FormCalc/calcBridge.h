@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "Src/QKN/CalcEngine/src/QKNLogger.h"
 #include "Src/Low/P/Primary/pError.h"
 
 class zccEntity;
@@ -36,26 +37,6 @@ class IDataModel;
 } // namespace qkn
 
 namespace qknLogging {
-
-// Levels 0 trace .. 5 fatal, slot for slot the framework logger's order.
-class IQKNLogger {
-public:
-    virtual ~IQKNLogger();
-    virtual void SetLevel(int32_t level, const std::string& domain) = 0;
-    virtual void ResetLevel(const std::string& domain) = 0;
-    virtual void LogFatal(const std::string& message, const std::string& domain) = 0;
-    virtual void LogError(const std::string& message, const std::string& domain) = 0;
-    virtual void LogWarn(const std::string& message, const std::string& domain) = 0;
-    virtual void LogInfo(const std::string& message, const std::string& domain) = 0;
-    virtual void LogDebug(const std::string& message, const std::string& domain) = 0;
-    virtual void LogTrace(const std::string& message, const std::string& domain) = 0;
-    virtual bool IsFatalEnabled(const std::string& domain) = 0;
-    virtual bool IsErrorEnabled(const std::string& domain) = 0;
-    virtual bool IsWarnEnabled(const std::string& domain) = 0;
-    virtual bool IsInfoEnabled(const std::string& domain) = 0;
-    virtual bool IsDebugEnabled(const std::string& domain) = 0;
-    virtual bool IsTraceEnabled(const std::string& domain) = 0;
-};
 
 class NoOpLogger : public IQKNLogger {
 public:
