@@ -1,0 +1,207 @@
+// The selection marks and fees of the federal and state filings, read and
+// written through the federal form set.
+#include "Src/High/SS/EFiling/zefFilingInfo.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Src/High/CC/CoreCopy/ccVFSet.h"
+#include "Src/High/CC/CoreCopy/ccVLoad.h"
+#include "Src/High/CC/CoreIO/ccValue.h"
+#include "Src/Low/CT/CoreTmpl/ctFSLst.h"
+#include "Src/Low/P/Primary/pExcept.h"
+#include "Tests/Src/High/SS/EFiling/efStatusWorld.h"
+
+namespace {
+
+using fvtest::FormHome;
+using fvtest::HeaderHome;
+
+//   FED/SUM     SEL (2200), PREP (4230), FEE2 (element 25 of 4254)
+//   FED/STATES  the state table ST: KEY, PF16, SF17, SEL18
+//   CAS         a state form set keyed "CA"; FED2 another federal one
+std::string FilingTemplates()
+{
+    const char table[] = R"(<tabOrder id="2110"><entry field="1" table="0"/></tabOrder>)";
+    const std::string federalBlocks =
+        R"(<efAddress id="2200" form="SUM" field="SEL"/>
+           <efAddress id="4230" form="SUM" field="PREP"/>
+           <efAddressList id="4254"><address entry="25" form="SUM" field="FEE2"/></efAddressList>
+           <efAddressList id="4266"><address form="STATES" field="ST"/><address form="STATES" field="KEY"/>
+               <address entry="16" form="STATES" field="PF16"/><address entry="17" form="STATES" field="SF17"/>
+               <address entry="18" form="STATES" field="SEL18"/><address entry="19" form="STATES" field="KEY"/>
+           </efAddressList>)";
+    return fvtest::Template(
+        HeaderHome(1, "FED", 1, eftest::Strings7000(19, 18, "FEDQKN") + federalBlocks, "flags=\"65536\"") +
+        FormHome(2, "SUM", "FED", 1, 1, eftest::TextFields({"SEL", "PREP", "FEE2"}) + table, "copyType=\"1\"") +
+        FormHome(3, "STATES", "FED", 2, 1,
+                 eftest::TextFields({"KEY", "PF16", "SF17", "SEL18"}, true) +
+                     R"(<tables id="2000"><table id="ST" first="1" last="4" rows="6" label="1"/></tables>
+                        <words id="1510">1 1</words>)" +
+                     table,
+                 "copyType=\"1\"") +
+        HeaderHome(4, "CAS", 2, eftest::Strings7000(19, 18, "CA"), "flags=\"131072\"") +
+        HeaderHome(5, "FED2", 3, eftest::Strings7000(19, 18, "FED2QKN") + federalBlocks, "flags=\"65536\""));
+}
+
+class FilingInfo : public fvtest::EntityFixture {
+protected:
+    void SetUp() override
+    {
+        fvtest::EntityFixture::SetUp();
+        zpError registered(0);
+        zccValue::RegisterDefaultTable(registered);
+        zpError err(0);
+        Write("filing.tpl", FilingTemplates());
+        OpenEntity(err);
+        ASSERT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
+        zctFormSetList* list = mEntities->GetFormSetTemplateList();
+        mFed = new zccValueFormSet(err, mEntity.get(), list->FindFormSet("FED"));
+        ASSERT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
+        mState = new zccValueFormSet(err, mEntity.get(), list->FindFormSet("CAS"));
+        ASSERT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
+    }
+    void TearDown() override
+    {
+        CloseEntity();
+        fvtest::FormSetFolders::TearDown();
+    }
+    void Put(const char* form, const char* field, const char* text, uint16_t row = 0)
+    {
+        zpError err(0);
+        zccValueLoader loader(mFed);
+        loader.SetFieldText(err, zctFormID(form), zctFormID(field), zpString(text), row, 1, 0);
+        ASSERT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
+    }
+    std::string Get(const char* form, const char* field, uint16_t row = 0)
+    {
+        zpError err(0);
+        zpString text;
+        zccValueLoader loader(mFed);
+        loader.GetFieldText(err, zctFormID(form), zctFormID(field), row, text);
+        return text.GetText();
+    }
+    void StateRow(uint16_t row, const char* key, const char* prep, const char* second, const char* selected)
+    {
+        Put("STATES", "KEY", key, row);
+        Put("STATES", "PF16", prep, row);
+        Put("STATES", "SF17", second, row);
+        Put("STATES", "SEL18", selected, row);
+    }
+
+    zccValueFormSet* mFed = nullptr;
+    zccValueFormSet* mState = nullptr;
+};
+
+std::string Fee(zefFilingInfo& info, uint32_t kind, const char* jurisdiction)
+{
+    zpString out("stale");
+    EXPECT_TRUE(info.GetFee(zpError(0), &kind, zpString(jurisdiction), out).IsOK());
+    return out.GetText();
+}
+
+TEST_F(FilingInfo, OnlyTheFederalFormSetHasOne)
+{
+    EXPECT_TRUE(zefFilingInfo::IsFederalFormSet(mFed));
+    EXPECT_FALSE(zefFilingInfo::IsFederalFormSet(mState));
+    try {
+        zefFilingInfo info(mState);
+        ADD_FAILURE() << "a state form set was taken";
+    } catch (const zpExceptionBase& raised) {
+        EXPECT_EQ(zpError(raised).GetCode(), zefFilingInfo::kErrNotFederal);
+    }
+}
+
+TEST_F(FilingInfo, FeesByJurisdiction)
+{
+    Put("SUM", "PREP", "25.00");
+    Put("SUM", "FEE2", "7.50");
+    StateRow(1, "NY", "10", "11", "1");
+    StateRow(2, "CAI", "20", "21", "X");
+    StateRow(3, "CA", "30", "31", "");
+    zefFilingInfo info(mFed);
+    for (const char* federal : {"US", "FDI", "fdi"}) {
+        EXPECT_EQ(Fee(info, 0, federal), "25.00") << federal;
+        EXPECT_EQ(Fee(info, 1, federal), "7.50") << federal;
+    }
+    // "CA" finds the first of "CAI" and "CA" in table order.
+    EXPECT_EQ(Fee(info, 0, "CA"), "20");
+    EXPECT_EQ(Fee(info, 1, "ny"), "11");
+    EXPECT_EQ(Fee(info, 0, "TX"), "");
+    EXPECT_EQ(Fee(info, 7, "US"), "");
+
+    const uint32_t second = 1;
+    ASSERT_TRUE(info.SetFee(zpError(0), &second, zpString("CA"), zpString("99")).IsOK());
+    EXPECT_EQ(Get("STATES", "SF17", 2), "99");
+    EXPECT_EQ(Get("STATES", "SF17", 3), "31");
+    ASSERT_TRUE(info.SetFee(zpError(0), &second, zpString("US"), zpString("8.00")).IsOK());
+    EXPECT_EQ(Get("SUM", "FEE2"), "8.00");
+}
+
+TEST_F(FilingInfo, SelectionByJurisdiction)
+{
+    StateRow(1, "NY", "", "", "x");
+    StateRow(2, "FDI", "", "", "1");
+    zefFilingInfo info(mFed);
+    auto selected = [&info](const char* jurisdiction) {
+        uint8_t flag = 9;
+        EXPECT_TRUE(info.IsSelected(zpError(0), zpString(jurisdiction), flag).IsOK());
+        return flag;
+    };
+    Put("SUM", "SEL", "x");
+    EXPECT_EQ(selected("US"), 1);
+    Put("SUM", "SEL", "Y");
+    EXPECT_EQ(selected("US"), 0);
+    EXPECT_EQ(selected("NY"), 1);
+    // "FDI" is a state code here.
+    EXPECT_EQ(selected("FDI"), 1);
+    EXPECT_EQ(selected("TX"), 0);
+
+    ASSERT_TRUE(info.SetSelected(zpError(0), zpString("NY"), 1).IsOK());
+    EXPECT_EQ(Get("STATES", "SEL18", 1), "1");
+    ASSERT_TRUE(info.SetSelected(zpError(0), zpString("NY"), 0).IsOK());
+    EXPECT_EQ(Get("STATES", "SEL18", 1), "0");
+    ASSERT_TRUE(info.SetSelected(zpError(0), zpString("US"), 1).IsOK());
+    EXPECT_EQ(Get("SUM", "SEL"), "1");
+}
+
+TEST_F(FilingInfo, ByFormSetId)
+{
+    Put("SUM", "PREP", "25.00");
+    Put("SUM", "SEL", "Y");
+    StateRow(1, "CA", "30", "31", "1");
+    zefFilingInfo info(mFed);
+    uint32_t prep = 0;
+    zpString text;
+    ASSERT_TRUE(info.GetSetFee(zpError(0), &prep, zpString("FED"), text, 0).IsOK());
+    EXPECT_STREQ(text.GetText(), "25.00");
+    ASSERT_TRUE(info.GetSetFee(zpError(0), &prep, zpString("CAS"), text, 0).IsOK());
+    EXPECT_STREQ(text.GetText(), "30");
+    zpString written("40");
+    ASSERT_TRUE(info.GetSetFee(zpError(0), &prep, zpString("CAS"), written, 1).IsOK());
+    EXPECT_EQ(Get("STATES", "PF16", 1), "40");
+
+    // Another federal form set changes nothing.
+    zpString other("1.00");
+    ASSERT_TRUE(info.GetSetFee(zpError(0), &prep, zpString("FED2"), other, 1).IsOK());
+    EXPECT_EQ(Get("SUM", "PREP"), "25.00");
+    zpString missing;
+    EXPECT_EQ(info.GetSetFee(zpError(0), &prep, zpString("NOSUCH"), missing, 0).GetCode(), zefFilingInfo::kErrNoFormSet);
+
+    // Read mode counts any text as selected.
+    uint8_t flag = 0;
+    ASSERT_TRUE(info.GetSetSelected(zpError(0), zpString("FED"), flag, 0).IsOK());
+    EXPECT_EQ(flag, 1);
+    flag = 1;
+    ASSERT_TRUE(info.GetSetSelected(zpError(0), zpString("CAS"), flag, 1).IsOK());
+    EXPECT_EQ(Get("STATES", "SEL18", 1), "X");
+    flag = 0;
+    ASSERT_TRUE(info.GetSetSelected(zpError(0), zpString("CAS"), flag, 1).IsOK());
+    EXPECT_EQ(Get("STATES", "SEL18", 1), "");
+    flag = 0;
+    ASSERT_TRUE(info.GetSetSelected(zpError(0), zpString("FED"), flag, 1).IsOK());
+    EXPECT_EQ(Get("SUM", "SEL"), "0");
+}
+
+}  // namespace
