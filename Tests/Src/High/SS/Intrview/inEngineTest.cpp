@@ -55,7 +55,7 @@ const char kInterview[] = R"(
     <topic name="Kid2" parent="Parent"/>
     <topic name="Last" parent="Main"><body>savefile</body></topic>
     <topic name="Side" parent="Main"><child name="Lost"/><child name="OddCall"/><child name="Flows"/>
-      <child name="Host"/><child name="Skipper"/><body>jumpup</body></topic>
+      <child name="CallsOut"/><child name="Callee"/><child name="Host"/><child name="Skipper"/><body>jumpup</body></topic>
     <topic name="Lost" parent="Side"><body>call 0 0 "Nowhere" "" ()</body></topic>
     <topic name="OddCall" parent="Side"><body>call 7 0 "Pair" "" ()</body></topic>
     <topic name="Flows" parent="Side"><body>
@@ -63,6 +63,16 @@ const char kInterview[] = R"(
       callflow "Flow" ()
       calldialog "Dlg" ()
       finishcalcs</body></topic>
+    <topic name="CallsOut" parent="Side"><body>
+      local a Text 1 number 12
+      calltopic 1 0 topic absolute "Nobody"
+      calltopic 1 0 topic absolute "Callee"
+      finishcalcs</body></topic>
+    <topic name="Callee" parent="Side"><body>
+      local r Text 1 number 12
+      call 3 0 "R" "" (lit 2 "back")
+      savefile
+      done 0</body></topic>
     <topic name="Host" parent="Side"><body>
       keyvalues lit 2 "a = 1;B=2"
       upgrade const 7
@@ -355,6 +365,37 @@ TEST_F(EngineTest, FlowsAndDialogDefinitionsPushFramesAndPopAtTheirEnd)
     EXPECT_EQ(kind, 54);
     EXPECT_EQ(engine->GetFrameCount(), 1);
     EXPECT_EQ(Topic(), "Flows");
+}
+
+TEST_F(EngineTest, ACalledTopicReturnsToItsCallerWhenNothingIsLeftInItsScope)
+{
+    ASSERT_TRUE(Begin("CallsOut"));
+    zpError e(0);
+    uint8_t kind = 0;
+    EXPECT_EQ(engine->Run(e, kind), 1);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    EXPECT_EQ(kind, 55) << "a topic that is not there is skipped; the called one runs";
+    EXPECT_EQ(Topic(), "Callee");
+    ASSERT_EQ(engine->GetFrameCount(), 2);
+    ASSERT_NE(engine->TopFrame()->GetTopicAddress(), nullptr);
+    EXPECT_EQ(engine->TopFrame()->GetRoutineIP().GetEntryDirection(), zinRoutineIP::kByCall);
+    // Its Done finds Host next, outside the scope: back to the caller with the value.
+    EXPECT_EQ(engine->Run(e, kind), 1);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    EXPECT_EQ(kind, 54);
+    EXPECT_EQ(Topic(), "CallsOut");
+    EXPECT_EQ(engine->GetFrameCount(), 1);
+    EXPECT_EQ(LocalText(12), "back");
+}
+
+TEST_F(EngineTest, ACallTopicWithoutProcessControlFails)
+{
+    engine->SetPCM(nullptr);
+    ASSERT_TRUE(Begin("CallsOut"));
+    zpError e(0);
+    uint8_t kind = 0;
+    EXPECT_EQ(engine->Run(e, kind), 3);
+    EXPECT_EQ(e.GetCode(), 0);
 }
 
 TEST_F(EngineTest, HostRequestsReachTheProcessControl)
