@@ -2,9 +2,11 @@
 #include "Src/High/SS/Intrview/inEngine.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 #include "Src/High/CC/CoreCopy/ccCopyP.h"
+#include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/SS/Intrview/inIntItm.h"
 #include "Src/High/SS/Intrview/inIntMan.h"
 #include "Src/High/SS/Intrview/inPCM.h"
@@ -166,6 +168,7 @@ void zinEngine::Clear(bool resetCallTopics)
     }
     mConfirmPosition = 0;
     mDeletionConfirmed = 0;
+    mSaved.reset();
     ReleaseTopicBody(ignored);
     mManager = nullptr;
     mHook = kNoHook;
@@ -1071,7 +1074,128 @@ int zinEngine::TerminateIDE(zpError& rError, zpcAttStatementBase& base)
     return kContinue;
 }
 
+namespace {
+
+// The item's form copy number, 0 without a form.
+uint16_t CopyOf(zpError& rError, const zinInterviewItem* item)
+{
+    zccForm* form = item->GetForm(rError);
+    if (!form || form->GetCopyPath().GetCount() == 0)
+        return 0;
+    return form->GetCopyPath().GetAt(uint16_t(form->GetCopyPath().GetCount() - 1));
+}
+
+zinInterviewItem* FirstInterviewItem(zouOutlineItem* at)
+{
+    for (zouOutlineItem* child = at ? at->GetFirstChild() : nullptr; child; child = child->GetNextSiblingLink()) {
+        if (zinInterviewItem* item = zinInterviewItem::Cast(child))
+            return item;
+        if (zinInterviewItem* below = FirstInterviewItem(child))
+            return below;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+bool zinEngine::FindTopicAfterReturn(zpError& rError, zinInterviewItem* gone, zinInterviewItem* under)
+{
+    if (rError.IsError() || !mManager || !gone || gone->GetKindCode() != mManager->GetKindCode())
+        return false;
+    zinActivationFrame* frame = static_cast<zinActivationFrame*>(mFrame);
+    zinInterviewItem* current = frame ? zinInterviewItem::Cast(frame->GetRoutineIP().GetTopicItem()) : nullptr;
+    if (gone->GetKindCode() == zinInterviewItemManager::kReviewKindCode) {
+        bool met = false;
+        for (zouOutlineItem* at = gone; at && zinInterviewItem::Cast(at) && !met; at = at->GetParentLink())
+            met = at == current;
+        if (!met)
+            return false;
+    } else if (!current) {
+        return false;
+    }
+    const uint8_t kind = mSaved ? mSaved->GetKind() : 0;
+    zinInterviewItem* parent = under ? under : mManager->GetRootItem();
+    zinInterviewItem* taken = nullptr;
+    if (kind == kDone) {
+        const uint16_t record = gone->GetRecordNumber();
+        const uint16_t copy = CopyOf(rError, gone);
+        bool inRun = false;
+        for (zouOutlineItem* child = parent ? parent->GetFirstChild() : nullptr; child && !taken;
+             child = child->GetNextSiblingLink()) {
+            zinInterviewItem* candidate = zinInterviewItem::Cast(child);
+            const bool same = candidate && candidate != gone &&
+                              strcmp(candidate->GetTopicAddress().GetText(), gone->GetTopicAddress().GetText()) == 0;
+            if (!same) {
+                if (inRun)
+                    break;
+                continue;
+            }
+            inRun = true;
+            const uint16_t number = candidate->GetRecordNumber();
+            if (number ? number == record + 1 : CopyOf(rError, candidate) == copy + 1)
+                taken = candidate;
+        }
+        for (zouOutlineItem* at = parent; !taken && at; at = at->GetParentLink())
+            if (zouOutlineItem* next = at->GetNextSiblingLink()) {
+                taken = zinInterviewItem::Cast(next);
+                break;
+            }
+        const uint8_t filter = static_cast<zinAttDoneStatement&>(*mSaved).GetMode();
+        if (taken && !PassesFilter(taken, filter))
+            taken = FindNextTopicInTree(taken, filter);
+    } else if (kind == kJumpUp) {
+        auto& jump = static_cast<zinAttJumpUpStatement&>(*mSaved);
+        zinAttTopicAddress address;
+        if (!jump.HasTarget() || !jump.GetTopicAddress(address)) {
+            taken = under;
+        } else {
+            zpString name;
+            address.GetName(name);
+            for (zouOutlineItem* at = under; at && zinInterviewItem::Cast(at) && !taken; at = at->GetParentLink())
+                if (strcmp(zinInterviewItem::Cast(at)->GetTopicAddress().GetText(), name.GetText()) == 0)
+                    taken = zinInterviewItem::Cast(at);
+        }
+    }
+    if (rError.IsError())
+        return false;
+    if (taken) {
+        mCurrentKind = kind;
+    } else {
+        const bool addressedJump = kind == kJumpUp && static_cast<zinAttJumpUpStatement&>(*mSaved).HasTarget();
+        taken = kind == kDone ? parent : addressedJump ? nullptr : under;
+        if (taken && taken == mManager->GetRootItem())
+            taken = nullptr;
+    }
+    if (!taken) {
+        if (gone->GetKindCode() == zinInterviewItemManager::kReviewKindCode) {
+            Clear(true);
+            RequestStop();
+            mSaved.reset();
+            return true;
+        }
+        taken = FirstInterviewItem(mManager->GetRootItem());
+    }
+    if (taken)
+        StartTopicItem(rError, taken);
+    if (rError.IsError())
+        return false;
+    mSaved.reset();
+    return true;
+}
+
 // ---- frame values ----
+
+void zinEngine::SetTopFrameLocal19(zpError& rError, const zpcGenericValue& value)
+{
+    if (rError.IsError())
+        return;
+    zinActivationFrame* top = TopFrame();
+    if (!top) {
+        rError = zpCodedError(6, kThisFile, __LINE__, "no frame");
+        return;
+    }
+    top->SetLocalValue(19, value, 0);
+}
 
 static void SetTextLocal(zinActivationFrame* frame, uint8_t local, const zpString& text)
 {

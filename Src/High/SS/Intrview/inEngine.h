@@ -86,6 +86,12 @@ public:
     // Replaces the running topic by item.
     void StartTopicItem(zpError& rError, zinInterviewItem* item);
     void ReleaseTopicBody(zpError& rError);
+    // After gone was deleted: starts the topic to continue with by the saved statement's rule.
+    bool FindTopicAfterReturn(zpError& rError, zinInterviewItem* gone, zinInterviewItem* under);
+    // Takes ownership; the copy of the statement being carried out.
+    void SetSavedStatement(zpcAttStatementBase* statement) { mSaved.reset(statement); }
+    const zpcAttStatementBase* GetSavedStatement() const { return mSaved.get(); }
+    void SetTopFrameLocal19(zpError& rError, const zpcGenericValue& value);
 
     // ---- frame values ----
     void SetAnswerVariable(zpString answer);
@@ -150,6 +156,7 @@ private:
     uint16_t mPersisted = 0;
     std::vector<std::unique_ptr<zinActivationFrame>> mFrames;
     std::unique_ptr<zinAttTopicBody> mBody;
+    std::unique_ptr<zpcAttStatementBase> mSaved;
     uint32_t mConfirmPosition = 0;
     uint16_t mDeletionConfirmed = 0;
     zinCallTopicInfo mCallTopics;

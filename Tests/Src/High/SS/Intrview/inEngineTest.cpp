@@ -13,6 +13,7 @@
 #include "Src/High/SS/Intrview/inIntItm.h"
 #include "Src/High/SS/Intrview/inIntMan.h"
 #include "Src/High/SS/Intrview/inPCM.h"
+#include "Src/Low/AT/Intrview/inAtStmt.h"
 #include "Src/Low/P/OSFS/osMStream.h"
 #include "Tests/Src/High/CC/CoreIO/ccStreamBytes.h"
 #include "Src/Low/AT/Intrview/inAtTree.h"
@@ -323,6 +324,79 @@ TEST_F(EngineTest, SkippedChildrenAreNotJumpedToAndJumpDownThenActsAsDone)
     EXPECT_TRUE(e.IsOK()) << Printed(e);
     EXPECT_NE(Item("S1")->GetFlags() & zouOutlineItem::kStateFlag, 0);
     EXPECT_NE(Item("S2")->GetFlags() & zouOutlineItem::kStateFlag, 0);
+}
+
+TEST_F(EngineTest, TheTopicAfterAGoneItemFollowsTheSavedStatement)
+{
+    const struct {
+        uint8_t saved;  // 0: none
+        const char* under;
+        const char* started;
+    } cases[] = {
+        {56, "Parent", "Last"},   // no later record of the gone topic: the parent's next sibling
+        {57, "Parent", "Parent"}, // JumpUp without target: the item to continue under
+        {0, "Parent", "Parent"},  // no saved statement: the item to continue under
+    };
+    for (const auto& c : cases) {
+        engine->Clear(true);
+        engine->SetItemManager(manager.get());
+        ASSERT_TRUE(Begin("Kid1"));
+        if (c.saved == 56)
+            engine->SetSavedStatement(new zinAttDoneStatement);
+        else if (c.saved == 57)
+            engine->SetSavedStatement(new zinAttJumpUpStatement);
+        zpError e(0);
+        EXPECT_TRUE(engine->FindTopicAfterReturn(e, Item("Kid1"), Item(c.under))) << int(c.saved);
+        EXPECT_TRUE(e.IsOK()) << Printed(e);
+        EXPECT_EQ(Topic(), c.started) << int(c.saved);
+        EXPECT_EQ(engine->GetSavedStatement(), nullptr);
+        EXPECT_EQ(engine->GetFrameCount(), 1);
+    }
+}
+
+TEST_F(EngineTest, AGoneItemOfAnotherKindOrWithoutManagerFindsNothing)
+{
+    ASSERT_TRUE(Begin("Kid1"));
+    zpError e(0);
+    zinEngine bare;
+    EXPECT_FALSE(bare.FindTopicAfterReturn(e, Item("Kid1"), nullptr));
+    zinInterviewItemManager planner(e, set, 2, 7, nullptr, nullptr, 3);
+    engine->SetItemManager(&planner);
+    EXPECT_FALSE(engine->FindTopicAfterReturn(e, Item("Kid1"), nullptr));
+    engine->SetItemManager(manager.get());
+    EXPECT_EQ(Topic(), "Kid1");
+}
+
+TEST_F(EngineTest, Local19AndFrameValuesNeedAFrame)
+{
+    zpError e(0);
+    zpcGenericValue value;
+    engine->SetTopFrameLocal19(e, value);
+    EXPECT_EQ(e.GetCode(), 6);
+    e = zpError(0);
+    uint16_t type = 0;
+    engine->GetFrameLocal11(e, value, type);
+    EXPECT_EQ(e.GetCode(), 6);
+    e = zpError(0);
+    engine->GetReturnValues(e);
+    EXPECT_EQ(e.GetCode(), 6);
+    e = zpError(0);
+    engine->StartTopicItem(e, Item("Kid1"));
+    EXPECT_EQ(e.GetCode(), 4) << "no topic to replace";
+}
+
+TEST_F(EngineTest, AnswerAndStatusGoIntoTheTopFramesLocals)
+{
+    ASSERT_TRUE(Begin("Exits"));
+    zpString answer, status, detail;
+    answer.Assign("yes");
+    engine->SetAnswerVariable(answer);
+    EXPECT_EQ(LocalText(1), "yes");
+    status.Assign("s");
+    detail.Assign("d");
+    engine->SetStatusVariables(status, detail);
+    EXPECT_EQ(LocalText(1), "yes") << "the topic has one local only";
+    EXPECT_EQ(LocalText(2), "<none>");
 }
 
 TEST_F(EngineTest, CallFailures)
