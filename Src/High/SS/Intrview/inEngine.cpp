@@ -6,12 +6,14 @@
 #include <new>
 
 #include "Src/High/CC/CoreCopy/ccCopyP.h"
+#include "Src/High/CC/CoreCopy/ccFAddr.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/SS/Intrview/inIntItm.h"
 #include "Src/High/SS/Intrview/inIntMan.h"
 #include "Src/High/SS/Intrview/inPCM.h"
 #include "Src/High/SS/Intrview/inTpTrk.h"
 #include "Src/High/SS/Intrview/inTpcIdx.h"
+#include "Src/Low/AT/Intrview/inAtDlog.h"
 #include "Src/Low/AT/Intrview/inAtStmt.h"
 #include "Src/Low/AT/Intrview/inAtTpc.h"
 #include "Src/Low/AT/PsudCalc/pcAtScpt.h"
@@ -166,6 +168,7 @@ void zinEngine::Clear(bool resetCallTopics)
         Stop(stopped);
         mFrames.pop_back();
     }
+    mDialog.Reset();
     mConfirmPosition = 0;
     mDeletionConfirmed = 0;
     mSaved.reset();
@@ -271,10 +274,17 @@ void zinEngine::OnStatement(zpError& rError, uint8_t& kind, int& result, uint16_
     result = kContinue;
     if (rError.IsError())
         return;
+    zpString name;
+    if (mHook == kPostDialog && mDialog.GetRoutineName(name)) {
+        // The statement after the dialog waits for the dialog's routine.
+        mHook = kPostRoutine;
+        result = RunRoutineWithCallerLocals(rError, name);
+        proceed = 0;
+        return;
+    }
     if (mHook != kNoHook || (kind != kDone && kind != kJumpUp && kind != kJumpDown))
         return;
     zinInterviewItem* item = CurrentTopicItem();
-    zpString name;
     if (!item || !item->GetRoutineName(name) || name.IsEmpty())
         return;
     // The statement is read again once the exit routine has returned.
@@ -305,6 +315,7 @@ int zinEngine::ExecuteStatement(zpError& rError, zpcAttStatementBase& statement)
     int result = kContinue;
     switch (kind) {
     case kEnd: result = EndRoutine(rError); break;
+    case kDialog: result = ShowDialog(rError, statement); break;
     case 5:
     case 51: result = ExecuteCall(rError, static_cast<zpcAttCallStatement&>(statement)); break;
     case 53: result = kContinue; break;
@@ -894,6 +905,30 @@ int zinEngine::Done(zpError& rError, uint8_t filter)
         return rError.IsError() ? kFailed : kContinue;
     }
     return kFinished;
+}
+
+int zinEngine::ShowDialog(zpError& rError, zpcAttStatementBase& statement)
+{
+    zinActivationFrame* top = TopFrame();
+    if (top)
+        top->SetDialogPosition(GetStatementPosition(rError));
+    if (rError.IsError())
+        return kFailed;
+    mDialog.Load(rError, static_cast<zinAttDialogStatement&>(statement), BindEvaluator());
+    // Without a start field of its own the dialog is about the current topic's form.
+    zinInterviewItem* item = CurrentTopicItem();
+    if (rError.IsOK() && !mDialog.GetStartField() && item && item->GetContextAddress()) {
+        const uint32_t setting = mDialog.GetStartFieldSetting();
+        zccFormFieldAddress address(*item->GetContextAddress());
+        mDialog.SetStartField(rError, &address, setting);
+    }
+    if (rError.IsError())
+        return kFailed;
+    if (mDialog.HasRoutineName())
+        mHook = kPostDialog;
+    else if (mHook == kPostDialog)
+        mHook = kNoHook;
+    return kSuspend;
 }
 
 int zinEngine::JumpUp(zpError& rError, zpcAttStatementBase& base)

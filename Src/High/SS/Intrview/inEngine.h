@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Src/High/SS/Intrview/inActFrm.h"
+#include "Src/High/SS/Intrview/inDlgInf.h"
 #include "Src/High/SS/Intrview/inExpnEv.h"
 #include "Src/High/SS/PsudCalc/pcEngine.h"
 
@@ -54,7 +55,12 @@ public:
     }
 
     // ---- set-up ----
-    void SetPCM(zinPCM* pcm) { mPCM = pcm; }
+    void SetPCM(zinPCM* pcm)
+    {
+        mPCM = pcm;
+        mDialog.SetOwner(pcm);
+    }
+    zinDialogInfo& GetDialogInfo() { return mDialog; }
     zinPCM* GetPCM() const { return mPCM; }
     void SetItemManager(zinInterviewItemManager* manager);
     zinInterviewItemManager* GetItemManager() const { return mManager; }
@@ -118,6 +124,7 @@ public:
 
 protected:
     // Handlers of the statement kinds.
+    int ShowDialog(zpError& rError, zpcAttStatementBase& statement);
     int Done(zpError& rError, uint8_t filter);
     int JumpUp(zpError& rError, zpcAttStatementBase& statement);
     int JumpDown(zpError& rError, zpcAttStatementBase& statement);
@@ -155,6 +162,7 @@ private:
     zinExpnEvaluator mEvaluator;
     uint16_t mPersisted = 0;
     std::vector<std::unique_ptr<zinActivationFrame>> mFrames;
+    zinDialogInfo mDialog;
     std::unique_ptr<zinAttTopicBody> mBody;
     std::unique_ptr<zpcAttStatementBase> mSaved;
     uint32_t mConfirmPosition = 0;

@@ -25,7 +25,7 @@ namespace {
 const char kForms[] = R"(
   <home group="2">
     <form id="18000" form="W3" set="S2026ENG" number="2" setNumber="6" flags="0" copyType="1"/>
-    <fields id="1900"><field id="EIN" kind="7"/></fields>
+    <fields id="1900"><field id="EIN" kind="7"/><field id="NAME" kind="7"/></fields>
   </home>)";
 
 // Main's children run in order; each topic shows one behaviour.
@@ -56,7 +56,7 @@ const char kInterview[] = R"(
     <topic name="Kid2" parent="Parent"/>
     <topic name="Last" parent="Main"><body>savefile</body></topic>
     <topic name="Side" parent="Main"><child name="Lost"/><child name="OddCall"/><child name="Flows"/>
-      <child name="CallsOut"/><child name="Callee"/><child name="Host"/><child name="Skipper"/><body>jumpup</body></topic>
+      <child name="CallsOut"/><child name="Callee"/><child name="Host"/><child name="Dialogs"/><child name="Looks"/><child name="Skipper"/><body>jumpup</body></topic>
     <topic name="Lost" parent="Side"><body>call 0 0 "Nowhere" "" ()</body></topic>
     <topic name="OddCall" parent="Side"><body>call 7 0 "Pair" "" ()</body></topic>
     <topic name="Flows" parent="Side"><body>
@@ -74,6 +74,17 @@ const char kInterview[] = R"(
       call 3 0 "R" "" (lit 2 "back")
       savefile
       done 0</body></topic>
+    <topic name="Dialogs" parent="Side"><body>
+      local n Text 1
+      local m Text 1
+      assign local m = lit 2 "kept"
+      dialog "Ask" title lit 2 "Who" routine "Post"
+      savefile</body></topic>
+    <topic name="Looks" parent="Side"><body>
+      dialog "Bare"
+      dialog "Full" title lit 2 "T" subtitle lit 2 "S" graphic lit 2 "" hidecontinue const 1 mode 0 start {W3}.EIN when const 0 start {W3}.NAME when const 1
+      dialog "Pic" graphic lit 2 "logo" hideback const 0 mode 1
+      finishcalcs</body></topic>
     <topic name="Host" parent="Side"><body>
       keyvalues lit 2 "a = 1;B=2"
       upgrade const 7
@@ -93,6 +104,12 @@ const char kInterview[] = R"(
       param n Text 1
       keyvalues local n
       assign local n = lit 2 "exit"
+    </function>
+    <function name="Post" returns="none">
+      param n Text 1
+      param m Text 1
+      finishcalcs
+      assign local n = lit 2 "posted"
     </function>
     <flow name="Flow" returns="none">
       finishcalcs
@@ -470,6 +487,77 @@ TEST_F(EngineTest, ACallTopicWithoutProcessControlFails)
     uint8_t kind = 0;
     EXPECT_EQ(engine->Run(e, kind), 3);
     EXPECT_EQ(e.GetCode(), 0);
+}
+
+TEST_F(EngineTest, TheStatementAfterADialogWaitsForItsPostRoutine)
+{
+    ASSERT_TRUE(Begin("Dialogs"));
+    zpError e(0);
+    uint8_t kind = 0;
+    EXPECT_EQ(engine->Run(e, kind), 1);
+    EXPECT_EQ(kind, 52);
+    EXPECT_EQ(engine->GetHookState(), zinEngine::kPostDialog);
+    zpString title;
+    engine->GetDialogInfo().GetTitle(title);
+    EXPECT_STREQ(title.GetText(), "Who");
+    zpString answer;
+    answer.Assign("Dana");
+    engine->SetAnswerVariable(answer);
+    EXPECT_EQ(engine->Run(e, kind), 1);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    EXPECT_EQ(kind, 54) << "the post routine runs first";
+    EXPECT_EQ(engine->GetFrameCount(), 2);
+    EXPECT_EQ(LocalText(1), "Dana") << "it got the topic's locals";
+    EXPECT_EQ(engine->GetHookState(), zinEngine::kPostRoutine);
+    EXPECT_EQ(engine->Run(e, kind), 1);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    EXPECT_EQ(kind, 55);
+    EXPECT_EQ(engine->GetFrameCount(), 1);
+    EXPECT_EQ(engine->GetHookState(), 0u);
+    EXPECT_EQ(LocalText(1), "posted") << "the routine's locals came back";
+    EXPECT_EQ(LocalText(2), "kept");
+}
+
+TEST_F(EngineTest, DialogDescriptions)
+{
+    ASSERT_TRUE(Begin("Looks"));
+    zpError e(0);
+    uint8_t kind = 0;
+    zinDialogInfo& info = engine->GetDialogInfo();
+    zpString text;
+    EXPECT_EQ(engine->Run(e, kind), 1);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    info.GetTitle(text);
+    EXPECT_STREQ(text.GetText(), "");
+    info.GetSubTitle(text);
+    EXPECT_STREQ(text.GetText(), "");
+    info.GetTag(text);
+    EXPECT_STREQ(text.GetText(), "Bare");
+    EXPECT_EQ(info.HasTitleGraphic(), 0);
+    EXPECT_EQ(info.GetContinueFlag(), 1);
+    EXPECT_EQ(info.GetBackFlag(), 1);
+    EXPECT_EQ(info.GetMode(), 2u) << "mode byte 0";
+    EXPECT_FALSE(info.HasRoutineName());
+
+    EXPECT_EQ(engine->Run(e, kind), 1);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    info.GetTitle(text);
+    EXPECT_STREQ(text.GetText(), "T");
+    info.GetSubTitle(text);
+    EXPECT_STREQ(text.GetText(), "S");
+    EXPECT_EQ(info.HasTitleGraphic(), 0) << "an empty graphic name";
+    EXPECT_EQ(info.GetContinueFlag(), 0);
+    EXPECT_EQ(info.GetBackFlag(), 1);
+    ASSERT_NE(info.GetStartField(), nullptr);
+    EXPECT_EQ(std::string(info.GetStartField()->GetFieldID().GetChars(), 4), "NAME") << "the second pair holds";
+
+    EXPECT_EQ(engine->Run(e, kind), 1);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    info.GetTitleGraphic(text);
+    EXPECT_STREQ(text.GetText(), "logo");
+    EXPECT_EQ(info.HasTitleGraphic(), 1);
+    EXPECT_EQ(info.GetMode(), 0u) << "mode byte 1";
+    EXPECT_EQ(info.GetBackFlag(), 1);
 }
 
 TEST_F(EngineTest, HostRequestsReachTheProcessControl)
