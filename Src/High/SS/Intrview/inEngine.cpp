@@ -13,6 +13,7 @@
 #include "Src/High/SS/Intrview/inPCM.h"
 #include "Src/High/SS/Intrview/inTpTrk.h"
 #include "Src/High/SS/Intrview/inTpcIdx.h"
+#include "Src/High/SS/PsudCalc/pcMkAddr.h"
 #include "Src/Low/AT/Intrview/inAtDlog.h"
 #include "Src/Low/AT/Intrview/inAtStmt.h"
 #include "Src/Low/AT/Intrview/inAtTpc.h"
@@ -328,6 +329,7 @@ int zinEngine::ExecuteStatement(zpError& rError, zpcAttStatementBase& statement)
     case kJumpDown: result = JumpDown(rError, statement); break;
     case 61: result = CallTopic(rError, statement); break;
     case 63: result = SetTopicRef(rError, statement); break;
+    case 66: result = OpenForm(rError, statement); break;
     case 64: result = SetSkipStates(rError, statement, false); break;
     case 65: result = SetSkipStates(rError, statement, true); break;
     case 72: result = UpgradeProduct(rError, statement); break;
@@ -1064,6 +1066,19 @@ int zinEngine::SetTopicRef(zpError& rError, zpcAttStatementBase& base)
     if (target.GetLocal(local).IsError())
         return kContinue;
     top->SetTopicRef(rError, local.GetNumber(), address.release());
+    return rError.IsError() ? kFailed : kContinue;
+}
+
+int zinEngine::OpenForm(zpError& rError, zpcAttStatementBase& base)
+{
+    zpcAttFormAddress element;
+    if (!static_cast<zinAttOpenFormStatement&>(base).GetFormAddress(element))
+        return kContinue;
+    zccFormAddress address;
+    address.SetFormSet(mFormSet);
+    zpcMakeFormAddress(rError, BindEvaluator(), element, address, false);
+    if (rError.IsOK())
+        address.FindOrCreateForm(rError, true);
     return rError.IsError() ? kFailed : kContinue;
 }
 

@@ -131,6 +131,7 @@ protected:
     int CallTopic(zpError& rError, zpcAttStatementBase& statement);
     int SetSkipStates(zpError& rError, zpcAttStatementBase& statement, bool skip);
     int SetTopicRef(zpError& rError, zpcAttStatementBase& statement);
+    int OpenForm(zpError& rError, zpcAttStatementBase& statement);
     int SetKeyValuePairs(zpError& rError, zpcAttStatementBase& statement);
     int UpgradeProduct(zpError& rError, zpcAttStatementBase& statement);
     int TerminateIDE(zpError& rError, zpcAttStatementBase& statement);

@@ -86,6 +86,7 @@ const char kInterview[] = R"(
       dialog "Pic" graphic lit 2 "logo" hideback const 0 mode 1
       finishcalcs</body></topic>
     <topic name="Host" parent="Side"><body>
+      openform form {W3}
       keyvalues lit 2 "a = 1;B=2"
       upgrade const 7
       terminate const 1
@@ -562,12 +563,14 @@ TEST_F(EngineTest, DialogDescriptions)
 
 TEST_F(EngineTest, HostRequestsReachTheProcessControl)
 {
+    ASSERT_EQ(set->FindFormByFormID(zctFormID("W3")), nullptr);
     ASSERT_TRUE(Begin("Host"));
     zpError e(0);
     uint8_t kind = 0;
     EXPECT_EQ(engine->Run(e, kind), 1);
     EXPECT_EQ(kind, 74);
     EXPECT_EQ(pcm.keyValues, "a = 1;B=2");
+    EXPECT_NE(set->FindFormByFormID(zctFormID("W3")), nullptr) << "the form was opened, made when missing";
     EXPECT_EQ(engine->Run(e, kind), 1);
     EXPECT_EQ(kind, 72);
     EXPECT_EQ(pcm.upgrade, 7);
