@@ -92,6 +92,8 @@ const char kInterview[] = R"(
       terminate const 1
       finishcalcs</body></topic>
     <topic name="Skipper" parent="Side"><child name="S1"/><child name="S2"/><body>skip
+      clearskip topic absolute "S2"
+      clearskip topic absolute "Host"
       jumpdown 0</body></topic>
     <topic name="S1" parent="Skipper"/>
     <topic name="S2" parent="Skipper"/>
@@ -332,16 +334,30 @@ TEST_F(EngineTest, JumpDownStartsTheFirstChildAndDoneClimbsToTheParentsSibling)
     EXPECT_TRUE(e.IsOK()) << Printed(e);
 }
 
-TEST_F(EngineTest, SkippedChildrenAreNotJumpedToAndJumpDownThenActsAsDone)
+TEST_F(EngineTest, SkippedChildrenAreNotJumpedTo)
 {
+    zpError e(0);
+    Item("Host")->SetStateFlag(e, true);
     ASSERT_TRUE(Begin("Skipper"));
+    uint8_t kind = 0;
+    EXPECT_EQ(engine->Run(e, kind), 2) << "S2 runs, then nothing is left";
+    EXPECT_TRUE(e.IsOK()) << Printed(e);
+    EXPECT_EQ(Topic(), "S2");
+    EXPECT_NE(Item("S1")->GetFlags() & zouOutlineItem::kStateFlag, 0);
+    EXPECT_EQ(Item("S2")->GetFlags() & zouOutlineItem::kStateFlag, 0) << "cleared by its address";
+    EXPECT_NE(Item("Host")->GetFlags() & zouOutlineItem::kStateFlag, 0) << "not below the topic: left alone";
+}
+
+TEST_F(EngineTest, JumpDownWithoutAChildToTakeActsAsDone)
+{
+    ASSERT_TRUE(Begin("Kid2"));
     zpError e(0);
     uint8_t kind = 0;
-    EXPECT_EQ(engine->Run(e, kind), 2) << "no child left and nothing after the topic";
-    EXPECT_EQ(Topic(), "Skipper");
+    EXPECT_EQ(engine->Run(e, kind), 1);
     EXPECT_TRUE(e.IsOK()) << Printed(e);
-    EXPECT_NE(Item("S1")->GetFlags() & zouOutlineItem::kStateFlag, 0);
-    EXPECT_NE(Item("S2")->GetFlags() & zouOutlineItem::kStateFlag, 0);
+    EXPECT_EQ(kind, 55);
+    EXPECT_EQ(Topic(), "Last") << "Kid2 is done: the parent's next sibling runs";
+    EXPECT_TRUE(Item("Kid2")->IsMarked());
 }
 
 TEST_F(EngineTest, TheTopicAfterAGoneItemFollowsTheSavedStatement)
