@@ -1233,6 +1233,57 @@ bool zinEngine::FindTopicAfterReturn(zpError& rError, zinInterviewItem* gone, zi
     return true;
 }
 
+bool zinEngine::GetImportParameters(zpError& rError, std::vector<std::string>& sources,
+                                    std::vector<std::string>& targets, uint8_t& code, std::string& text,
+                                    uint16_t& option)
+{
+    sources.clear();
+    targets.clear();
+    text.clear();
+    code = 0;
+    option = 0;
+    if (rError.IsError() || !mStatements)
+        return false;
+    // The run stopped just after the statement: read it again from its start.
+    const uint32_t cursor = mStatements->GetOffset();
+    const uint32_t start = GetStatementPosition(rError);
+    if (rError.IsError())
+        return false;
+    mStatements->SeekTo(start);
+    zinAttImportStatement statement;
+    uint8_t kind = 0;
+    const bool read = mStatements->PeekKind(kind) && kind == statement.GetKind() &&
+                      mStatements->GetNext(rError, statement);
+    mStatements->SeekTo(cursor);
+    if (!read) {
+        if (rError.IsOK())
+            rError = zpCodedError(3, kThisFile, __LINE__, "no import statement before the cursor");
+        return false;
+    }
+    for (uint8_t list = 0; list < 2 && rError.IsOK(); ++list)
+        for (uint16_t i = 0; i < statement.GetTextCount(list) && rError.IsOK(); ++i) {
+            zpcAttValue value;
+            zpcGenericValue result;
+            zpString name;
+            if (!statement.GetText(list, i, value))
+                continue;
+            Evaluate(rError, value, result);
+            result.GetText(rError, name, 1);
+            (list == 0 ? sources : targets).push_back(name.GetText());
+        }
+    code = statement.GetImportCode();
+    zpcAttValue value;
+    if (rError.IsOK() && statement.HasValue() && statement.GetValue(value)) {
+        zpcGenericValue result;
+        zpString out;
+        Evaluate(rError, value, result);
+        result.GetText(rError, out, 1);
+        text = out.GetText();
+    }
+    option = statement.GetOption();
+    return rError.IsOK() && !targets.empty();
+}
+
 // ---- frame values ----
 
 void zinEngine::SetTopFrameLocal19(zpError& rError, const zpcGenericValue& value)

@@ -117,6 +117,12 @@ public:
     void SaveCurrentPosition(zpError& rError);
     void ResumeTopFrame(zpError& rError);
 
+    // ---- the host's import after an import statement stopped the run ----
+    // The statement's source and target names, its code, its value as text (empty
+    // without one) and its option; true when it names targets.
+    bool GetImportParameters(zpError& rError, std::vector<std::string>& sources, std::vector<std::string>& targets,
+                             uint8_t& code, std::string& text, uint16_t& option);
+
     // ---- calls ----
     int CallRoutine(zpError& rError, zpcAttCallStatement& call, uint16_t mode);
     bool FindRoutine(zpError& rError, const char* name, uint16_t mode, zpcAttRoutine& routine);

@@ -283,6 +283,31 @@ TEST_F(EngineTest, StopsForTheHostTouchNoState)
     EXPECT_EQ(engine->GetStatementKindName(), "ImportToTarget");
 }
 
+TEST_F(EngineTest, TheHostReadsTheImportParametersOfTheStatementItStoppedAt)
+{
+    ASSERT_TRUE(Begin("Stops"));
+    zpError e(0);
+    uint8_t kind = 0;
+    for (int i = 0; i < 3; ++i)
+        engine->Run(e, kind);
+    ASSERT_EQ(kind, 70);
+    std::vector<std::string> sources, targets;
+    uint8_t code = 0;
+    std::string text = "old";
+    uint16_t option = 0;
+    const uint32_t before = engine->GetStatementOffset();
+    EXPECT_FALSE(engine->GetImportParameters(e, sources, targets, code, text, option)) << "no targets";
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    EXPECT_EQ(sources, std::vector<std::string>{"A"});
+    EXPECT_TRUE(targets.empty());
+    EXPECT_EQ(code, 7);
+    EXPECT_EQ(text, "") << "no value: an empty text";
+    EXPECT_EQ(option, 3);
+    EXPECT_EQ(engine->GetStatementOffset(), before) << "the cursor stays";
+    EXPECT_EQ(engine->Run(e, kind), 1);
+    EXPECT_EQ(kind, 71);
+}
+
 TEST_F(EngineTest, AFunctionReturnsItsValuesIntoTheCallersLocals)
 {
     ASSERT_TRUE(Begin("Caller"));
