@@ -86,10 +86,12 @@ const char kInterview[] = R"(
       dialog "Pic" graphic lit 2 "logo" hideback const 0 mode 1
       finishcalcs</body></topic>
     <topic name="Host" parent="Side"><body>
+      local r Integer 1
       openform form {W3}
       keyvalues lit 2 "a = 1;B=2"
       upgrade const 7
       terminate const 1
+      settopicref topic ref r[1] topic absolute "Kid1"
       finishcalcs</body></topic>
     <topic name="Skipper" parent="Side"><child name="S1"/><child name="S2"/><body>skip
       clearskip topic absolute "S2"
@@ -618,6 +620,9 @@ TEST_F(EngineTest, HostRequestsReachTheProcessControl)
     EXPECT_EQ(engine->Run(e, kind), 1);
     EXPECT_EQ(kind, 54) << "terminate continues";
     EXPECT_EQ(pcm.terminated, std::vector<bool>{true});
+    ASSERT_EQ(engine->TopFrame()->GetTopicRefCount(), 1);
+    EXPECT_STREQ(engine->TopFrame()->GetTopicRef(1)->GetName().GetText(), "Kid1");
+    EXPECT_EQ(LocalText(1), "1") << "the local names the reference";
     EXPECT_TRUE(e.IsOK()) << Printed(e);
 }
 
