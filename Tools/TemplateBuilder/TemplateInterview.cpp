@@ -437,6 +437,34 @@ bool EncodeLaidOut(tbScript::Cursor& c, tbScript::RoutineScope& scope, Bytes& ou
     return true;
 }
 
+// callflow|calldialog "Name" (V, ...): laid out as a call of call kind 0 without a second name.
+bool EncodeNamedCall(tbScript::Cursor& c, tbScript::RoutineScope& scope, Bytes& out)
+{
+    const std::string name = c.Next();
+    if (name.size() < 2 || name.front() != '"' || name.back() != '"')
+        return c.Fail("a routine name in quotes expected");
+    out.push_back(0);
+    out.push_back(0);
+    tbScript::ShortText(out, name.substr(1, name.size() - 2));
+    tbScript::ShortText(out, "");
+    if (!c.Expect("("))
+        return false;
+    Bytes items;
+    uint32_t count = 0;
+    if (!c.Accept(")")) {
+        do {
+            if (!tbScript::EncodeValue(c, scope, items))
+                return false;
+            ++count;
+        } while (c.Accept(","));
+        if (!c.Expect(")"))
+            return false;
+    }
+    tbEncode::Put16(out, uint16_t(count));
+    out.insert(out.end(), items.begin(), items.end());
+    return true;
+}
+
 }  // namespace
 
 void RegisterValues()
@@ -466,6 +494,8 @@ void RegisterValues()
                                     },
                                     {}});
         }
+        tbScript::AddStatement({"calldialog", 75, EncodeNamedCall, {}});
+        tbScript::AddStatement({"callflow", 76, EncodeNamedCall, {}});
         return true;
     }();
     (void)done;

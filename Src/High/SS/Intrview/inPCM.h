@@ -9,11 +9,29 @@
 
 #include "Src/Low/P/Primary/pError.h"
 
+class zccForm;
 class zctFormSetList;
+class zinInterviewItemManager;
+class zpString;
 
+// The process control as its topic engine sees it: the managers by kind, the
+// host's key/value text, the upgrade code, the terminate request and the
+// forms the interview made on its own. The stepping process control fills these in.
 class zinPCM {
 public:
-    zinPCM() = delete;
+    zinPCM() = default;
+    virtual ~zinPCM() = default;
+    zinPCM(const zinPCM&) = delete;
+    zinPCM& operator=(const zinPCM&) = delete;
+
+    // Null when no manager runs the interview kind.
+    virtual zinInterviewItemManager* FindItemManager(uint32_t kind) = 0;
+    virtual void SetKeyValueText(const zpString& text) = 0;
+    virtual void SetUpgradeCode(uint16_t code) = 0;
+    // False when the host gave no terminate callback.
+    virtual bool Terminate(bool value) = 0;
+    virtual void MarkAutoCreatedForm(zpError& rError, zccForm* form, uint16_t inUse) = 0;
+
     // Values below 3 become 3; returns the previous limit.
     static uint16_t SetHistoryLimit(uint16_t limit) noexcept;
     static uint16_t GetHistoryLimit() noexcept;

@@ -1,0 +1,181 @@
+// zinEngine: runs the compiled scripts of interview topics.
+//
+// The script engine plus the interview's statement kinds and a stack of
+// activation frames: the bottom frame runs the stage's first topic, calls of
+// routines, flows and dialog definitions push routine frames, topic calls
+// without leaving the caller push topic frames. Done, JumpUp and JumpDown
+// replace the topic of the top frame. When a statement needs the host or the
+// user the run stops with result 1 and the next step resumes it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Src/High/SS/Intrview/inActFrm.h"
+#include "Src/High/SS/Intrview/inDlgInf.h"
+#include "Src/High/SS/Intrview/inExpnEv.h"
+#include "Src/High/SS/PsudCalc/pcEngine.h"
+
+class zinAttTopicBody;
+class zinInterviewItem;
+class zinInterviewItemManager;
+class zinPCM;
+class zosStream;
+class zpcAttCallStatement;
+class zpcAttRoutine;
+
+class zinEngine : public zpcEngine {
+public:
+    enum RoutineMode : uint16_t { kRoutine = 0, kControlComposite = 1, kFlow = 2, kDialogDefinition = 3 };
+    // Hook states: a topic exit routine runs; a dialog with a post routine is shown; that routine runs.
+    enum Hook : uint32_t { kNoHook = 0, kExitRoutine = 1, kPostDialog = 2, kPostRoutine = 3 };
+    static constexpr uint8_t kFirstReturnLocal = 12;
+    static constexpr uint8_t kReturnValues = 8;
+
+    zinEngine();
+    ~zinEngine() override;
+
+    zpcExpnEvaluator& GetEvaluator() override { return mEvaluator; }
+    zpError Start(zpError& rError, zpcAttStatementList* statements, zpcActivationFrame* frame) override;
+    zpError Stop(zpError& rError) override;
+    void GetPosition(uint32_t& statements, uint32_t& dialogs) override;
+    int ExecuteStatement(zpError& rError, zpcAttStatementBase& statement) override;
+    zpcAttStatementBase* CreateStatement(uint8_t kind) override;
+    void OnStatement(zpError& rError, uint8_t& kind, int& result, uint16_t& proceed) override;
+    std::string GetStatementKindName() override;
+    std::string GetStatementName() { return GetStatementKindName(); }
+    virtual void Clear(bool resetCallTopics);
+    virtual uint16_t GetFrameCount() const { return uint16_t(mFrames.size()); }
+    // Null past the end.
+    virtual zinActivationFrame* GetFrame(uint16_t index) const
+    {
+        return index < mFrames.size() ? mFrames[index].get() : nullptr;
+    }
+
+    // ---- set-up ----
+    void SetPCM(zinPCM* pcm)
+    {
+        mPCM = pcm;
+        mDialog.SetOwner(pcm);
+    }
+    zinDialogInfo& GetDialogInfo() { return mDialog; }
+    zinPCM* GetPCM() const { return mPCM; }
+    void SetItemManager(zinInterviewItemManager* manager);
+    zinInterviewItemManager* GetItemManager() const { return mManager; }
+    void SetContextA(uint32_t value) { mContextA = value; }
+    uint32_t GetContextA() const { return mContextA; }
+    uint16_t SetPersistedFlag(uint16_t flag) { return mPersisted = flag; }
+    uint16_t GetPersistedFlag() const { return mPersisted; }
+    zinCallTopicInfo& GetCallTopicInfo() { return mCallTopics; }
+    void SetCallTopicInfo(const zinCallTopicInfo& other)
+    {
+        mCallTopics.Clear();
+        mCallTopics.PushAll(other);
+    }
+    uint32_t GetHookState() const { return mHook; }
+    uint16_t IsMovingUp() const { return mMovingUp; }
+    uint16_t IsMovingDown() const { return mMovingDown; }
+    void SetCurrentStatementKind(uint8_t kind) { mCurrentKind = kind; }
+
+    // ---- frames ----
+    zinActivationFrame* TopFrame() const { return mFrames.empty() ? nullptr : mFrames.back().get(); }
+    void PushFrame(zinActivationFrame* frame);
+    // The caller owns the frame.
+    zinActivationFrame* PopFrame();
+    zinInterviewItem* CurrentTopicItem() const;
+
+    // ---- topics ----
+    // Starts the stage's first topic (or one called) in a frame of its own on top.
+    void CallTopicItem(zpError& rError, zinInterviewItem* item, bool withScope);
+    // Replaces the running topic by item.
+    void StartTopicItem(zpError& rError, zinInterviewItem* item);
+    void ReleaseTopicBody(zpError& rError);
+    // After gone was deleted: starts the topic to continue with by the saved statement's rule.
+    bool FindTopicAfterReturn(zpError& rError, zinInterviewItem* gone, zinInterviewItem* under);
+    // Takes ownership; the copy of the statement being carried out.
+    void SetSavedStatement(zpcAttStatementBase* statement) { mSaved.reset(statement); }
+    const zpcAttStatementBase* GetSavedStatement() const { return mSaved.get(); }
+    void SetTopFrameLocal19(zpError& rError, const zpcGenericValue& value);
+
+    // ---- frame values ----
+    void SetAnswerVariable(zpString answer);
+    void SetStatusVariables(zpString status, zpString detail);
+    void GetFrameLocal11(zpError& rError, zpcGenericValue& value, uint16_t& type) const;
+    // Up to eight values of locals 12..19 of the top frame (6 without a frame).
+    std::vector<zpcGenericValue> GetReturnValues(zpError& rError) const;
+    void SetReturnValues(zpError& rError, const std::vector<zpcGenericValue>& values);
+
+    // ---- state ----
+    void WriteState(zpError& rError, zosStream& stream) const;
+    bool ReadState(zpError& rError, zccFormSet* formSet, zosStream& stream);
+    // The top frame's position with the cursor filled in; false when no statement is current.
+    bool GetCurrentIP(zinRoutineIP& ip) const;
+    // Start of the statement the cursor has just passed.
+    uint32_t GetStatementPosition(zpError& rError);
+    void SaveCurrentPosition(zpError& rError);
+    void ResumeTopFrame(zpError& rError);
+
+    // ---- the host's import after an import statement stopped the run ----
+    // The statement's source and target names, its code, its value as text (empty
+    // without one) and its option; true when it names targets.
+    bool GetImportParameters(zpError& rError, std::vector<std::string>& sources, std::vector<std::string>& targets,
+                             uint8_t& code, std::string& text, uint16_t& option);
+
+    // ---- calls ----
+    int CallRoutine(zpError& rError, zpcAttCallStatement& call, uint16_t mode);
+    bool FindRoutine(zpError& rError, const char* name, uint16_t mode, zpcAttRoutine& routine);
+    int EndRoutine(zpError& rError);
+
+protected:
+    // Handlers of the statement kinds.
+    int ShowDialog(zpError& rError, zpcAttStatementBase& statement);
+    int Done(zpError& rError, uint8_t filter);
+    int JumpUp(zpError& rError, zpcAttStatementBase& statement);
+    int JumpDown(zpError& rError, zpcAttStatementBase& statement);
+    int CallTopic(zpError& rError, zpcAttStatementBase& statement);
+    int SetSkipStates(zpError& rError, zpcAttStatementBase& statement, bool skip);
+    int SetTopicRef(zpError& rError, zpcAttStatementBase& statement);
+    int OpenForm(zpError& rError, zpcAttStatementBase& statement);
+    int SetKeyValuePairs(zpError& rError, zpcAttStatementBase& statement);
+    int UpgradeProduct(zpError& rError, zpcAttStatementBase& statement);
+    int TerminateIDE(zpError& rError, zpcAttStatementBase& statement);
+    int ExecuteCall(zpError& rError, zpcAttCallStatement& call);
+    // A Done made on the spot (the current kind becomes 56).
+    int RunDone(zpError& rError);
+
+private:
+    zinExpnEvaluator& BindEvaluator();
+    zinInterviewItem* FindItem(zpError& rError, const zinAttTopicAddress& address);
+    zinInterviewItem* FindNextTopicInTree(zinInterviewItem* item, uint8_t filter) const;
+    bool InScope(zpError& rError, zinInterviewItem* item) const;
+    void EvaluateArguments(zpError& rError, zpcAttCallStatement& call, zpcParamList& arguments);
+    zinActivationFrame* CreateRoutineFrame(zpError& rError, const zpcAttRoutine& routine,
+                                           const zpcParamList& arguments, uint16_t mode, const zpString& name);
+    zinActivationFrame* CreateTopicFrame(zpError& rError, zinInterviewItem* item, bool withScope,
+                                         zpcAttRoutine& routine);
+    zpcAttStatementList* LoadTopicBody(zpError& rError, zinInterviewItem* item);
+    zpcAttStatementList* LoadFrameStatements(zpError& rError, const zinRoutineIP& ip);
+    void PushRoutineFrame(zpError& rError, const zpString& name, const zpcParamList& arguments);
+    int RunRoutineWithCallerLocals(zpError& rError, const zpString& name);
+    void CopyLocalsBack();
+    void SelectManagerOf(zpError& rError, const zinInterviewItem* item);
+    void Evaluate(zpError& rError, const zpcAttValue& value, zpcGenericValue& out);
+
+    zinPCM* mPCM = nullptr;
+    zinInterviewItemManager* mManager = nullptr;
+    uint32_t mContextA = 0;
+    zinExpnEvaluator mEvaluator;
+    uint16_t mPersisted = 0;
+    std::vector<std::unique_ptr<zinActivationFrame>> mFrames;
+    zinDialogInfo mDialog;
+    std::unique_ptr<zinAttTopicBody> mBody;
+    std::unique_ptr<zpcAttStatementBase> mSaved;
+    uint32_t mConfirmPosition = 0;
+    uint16_t mDeletionConfirmed = 0;
+    zinCallTopicInfo mCallTopics;
+    uint32_t mHook = kNoHook;
+    uint16_t mMovingUp = 0;
+    uint16_t mMovingDown = 0;
+};
