@@ -1,0 +1,365 @@
+// The help window and its pages: opening on request, the pages' content by
+// name and by form, Back through the history, closing on form removal.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "Src/High/SS/Hlx_Help/hbTxtBlk.h"
+#include "Src/High/SS/Hlx_Help/hhConSrv.h"
+#include "Src/High/SS/Hlx_Help/hhFSCache.h"
+#include "Src/High/SS/Hlx_Help/hhFSInfo.h"
+#include "Src/High/SS/Hlx_Help/hhMenu.h"
+#include "Src/High/SS/Hlx_Help/hpDialog.h"
+#include "Src/High/SS/Hlx_Help/hpView.h"
+#include "Src/Win/Af/AppFrame/afString.h"
+#include "Tests/Src/High/SS/Hlx_Help/hhHelpWorld.h"
+#include "Tests/Src/Win/Af/AppFrame/afTestApp.h"
+
+namespace {
+
+// The document's help target as the window sees it: the form set's help
+// information and menu, and a current position the test sets.
+class HelpTarget : public zafCommandTarget, public zhpHelpInformationSource, public zhpHelpWindowSource {
+public:
+    HelpTarget() : zafCommandTarget("zhpMenu") {}
+    zafDocument* GetHelpDocument() override { return document; }
+    int FormMode() override { return formMode; }
+    zhhInformation* AcquireInformation() override
+    {
+        ++references;
+        return information;
+    }
+    void ReleaseInformation(zhhInformation*) override { --references; }
+    zhhMenuItemBase* FindItem(zpError&, uint16_t stringId) override
+    {
+        zpError error(0);
+        zafString words(error, stringId);
+        for (uint16_t i = 0; i < menu.GetItemCount(); ++i) {
+            zafString label(menu.GetItem(i)->GetLabel());
+            label.RemoveMnemonic();
+            if (!words.IsEmpty() && std::strstr(label.GetText(), words.GetText()) != nullptr)
+                return menu.GetItem(i);
+        }
+        return nullptr;
+    }
+    bool GetCurrentPosition(zccForm*& form, char fieldId[9]) override
+    {
+        if (current == nullptr)
+            return false;
+        form = current;
+        std::memset(fieldId, ' ', 8);
+        std::memcpy(fieldId, field.data(), std::min<size_t>(field.size(), 8));
+        fieldId[8] = '\0';
+        return true;
+    }
+    void CreateHelpWindow(zpError& rError, CWnd* owner) override { zhpDialog::Create(rError, this, owner); }
+    void ShowTopicsWindow(zpError&, CWnd*) override { ++topicsShown; }
+    CWnd* GetTopicsFrame() override { return nullptr; }
+
+    zafDocument* document = nullptr;
+    zhhInformation* information = nullptr;
+    zhhMenu menu;
+    int formMode = 1;
+    int references = 0;
+    int topicsShown = 0;
+    zccForm* current = nullptr;
+    std::string field;
+};
+
+class HelpWindow : public hhtest::HelpWorld {
+protected:
+    void SetUp() override
+    {
+        hhtest::HelpWorld::SetUp();
+        harness = std::make_unique<fvplatform::Harness>();
+        app = std::make_unique<aftest::TestApp>();
+        app->LoadStdProfileSettings(4);
+        ASSERT_TRUE(app->InitInstance());
+        Load({{"ht.tpl", hhtest::HelpSet()}}, "HT");
+        zpError error(0);
+        zhhFormSetCache::UpdateAll(error, mCache, *mTemplates);
+        ASSERT_EQ(error.GetCode(), 0);
+        registry = std::make_unique<zhhFormSetCache>(error, mCache);
+        info = std::make_unique<zhhFormSetInformation>(error, mSet.get(), registry.get());
+        ASSERT_EQ(error.GetCode(), 0);
+        document = std::make_unique<aftest::TestDocument>();
+        target = new HelpTarget;
+        target->document = document.get();
+        target->information = info.get();
+        info->GetMenu(error, target->menu);
+        ASSERT_EQ(error.GetCode(), 0);
+        document->GetCommandTargets().Add(error, target);
+        form = Top("F");
+        ASSERT_NE(form, nullptr);
+    }
+    void TearDown() override
+    {
+        Close();
+        EXPECT_EQ(zhpDialog::GetHelpWindow(), nullptr);
+        if (target != nullptr) {
+            EXPECT_EQ(target->references, 0);
+        }
+        document.reset();
+        if (app) {
+            if (app->m_pMainWnd && app->m_pMainWnd->m_hWnd)
+                app->m_pMainWnd->DestroyWindow();
+            app->m_pMainWnd = nullptr;
+            app->ExitInstance();
+        }
+        app.reset();
+        harness.reset();
+        info.reset();
+        registry.reset();
+        hhtest::HelpWorld::TearDown();
+    }
+    static zhpHelpContentName Topic(const char* name)
+    {
+        zhpHelpContentName topic(name);
+        topic.SetFormSetName(zpString("HT"));
+        return topic;
+    }
+    static std::string Shown(zhpPage* page)
+    {
+        if (page == nullptr || page->GetView() == nullptr || page->GetView()->GetTextBlock() == nullptr)
+            return "<none>";
+        zpError error(0);
+        zpString text;
+        page->GetView()->GetTextBlock()->GetPlainText(error, text);
+        return text.GetText();
+    }
+    static zhpDialog* Window() { return zhpDialog::GetHelpWindow(); }
+    // Closing goes through the window's posted Cancel.
+    void Close()
+    {
+        zhpDialog::CloseHelpWindow();
+        if (harness)
+            harness->Pump();
+    }
+    static std::string Field(zhpPage* page) { return std::string(page->GetFieldId()); }
+    // Opens the window on a topic of the Program Help page.
+    void OpenOnTopic(const char* name)
+    {
+        zpError error(0);
+        zhpDialog::ShowHelpTopic(error, Topic(name), khpProgramHelpPage, target);
+        ASSERT_EQ(error.GetCode(), 0);
+        ASSERT_NE(Window(), nullptr);
+    }
+    void Tab(int32_t kind) { Window()->SendMessage(khpSelectPageKind, static_cast<WPARAM>(kind), 0); }
+
+    std::unique_ptr<fvplatform::Harness> harness;
+    std::unique_ptr<aftest::TestApp> app;
+    std::unique_ptr<zhhFormSetCache> registry;
+    std::unique_ptr<zhhFormSetInformation> info;
+    std::unique_ptr<aftest::TestDocument> document;
+    HelpTarget* target = nullptr;
+    zccForm* form = nullptr;
+};
+
+} // namespace
+
+TEST_F(HelpWindow, FormModeHasFourTabsAndAnotherDocumentOnlyProgramHelp)
+{
+    OpenOnTopic("Alpha");
+    zhpDialog* window = Window();
+    ASSERT_EQ(window->GetPageCount(), 4);
+    std::vector<std::string> titles;
+    for (uint16_t i = 0; i < 4; ++i)
+        titles.push_back(window->GetPage(i)->GetTitleText().GetText());
+    EXPECT_EQ(titles, (std::vector<std::string>{" Tax Help ", "  Government Instructions  ", " Cross-Reference ",
+                                                 " Program Help "}));
+    EXPECT_EQ(window->GetTabStrip().GetCount(), 4);
+    EXPECT_EQ(target->references, 1);
+    // Only the Tax Help item exists in the sample's menu.
+    EXPECT_NE(window->FindPage(khpTaxHelpPage)->GetMenuItem(), nullptr);
+    EXPECT_EQ(window->FindPage(khpInstructionsPage)->GetMenuItem(), nullptr);
+    Close();
+    ASSERT_EQ(Window(), nullptr);
+    EXPECT_EQ(target->references, 0);
+
+    target->formMode = 0;
+    zpError error(0);
+    zhpDialog::ShowFieldHelp(error, target, khpTaxHelpPage, nullptr, form, "A1");
+    ASSERT_EQ(error.GetCode(), 0);
+    ASSERT_NE(Window(), nullptr);
+    EXPECT_EQ(Window()->GetPageCount(), 1);
+    // A kind without a page changes nothing: the window shows no page.
+    EXPECT_EQ(Window()->GetCurrentPage(), nullptr);
+    zhpHelpContentName beta = Topic("Beta");
+    Window()->SendMessage(khpShowTopicInPage, khpTaxHelpPage, reinterpret_cast<LPARAM>(&beta));
+    EXPECT_EQ(Window()->GetCurrentPage(), nullptr);
+}
+
+TEST_F(HelpWindow, ATopicShowsByNameInProgramHelp)
+{
+    OpenOnTopic("Alpha");
+    ASSERT_NE(Window()->GetCurrentPage(), nullptr);
+    EXPECT_EQ(Window()->GetCurrentPage()->GetKind(), khpProgramHelpPage);
+    EXPECT_EQ(Shown(Window()->GetCurrentPage()), "Alpha text.\n");
+}
+
+TEST_F(HelpWindow, FieldHelpAlwaysMovesThePagesButAnOpenWindowKeepsThemOnATopic)
+{
+    target->current = form;
+    target->field = "A1";
+    OpenOnTopic("Alpha");
+    EXPECT_EQ(Field(Window()->FindPage(khpTaxHelpPage)), "A1      ");
+    target->field = "B1";
+    OpenOnTopic("Beta");
+    EXPECT_EQ(Field(Window()->FindPage(khpTaxHelpPage)), "A1      ");
+    zpError error(0);
+    zhpDialog::ShowFieldHelp(error, target, khpTaxHelpPage, nullptr, form, "C1");
+    ASSERT_EQ(error.GetCode(), 0);
+    EXPECT_EQ(Field(Window()->FindPage(khpTaxHelpPage)), "C1      ");
+    EXPECT_EQ(Window()->GetCurrentPage(), Window()->FindPage(khpTaxHelpPage));
+}
+
+TEST_F(HelpWindow, TaxHelpShowsTheFormsHelpAndAPageGivenNothingSaysSo)
+{
+    OpenOnTopic("Alpha");
+    zpError error(0);
+    zhpDialog::ShowFieldHelp(error, target, khpTaxHelpPage, nullptr, form, "B1");
+    ASSERT_EQ(error.GetCode(), 0);
+    EXPECT_NE(Shown(Window()->GetCurrentPage()).find("Form F."), std::string::npos);
+    Close();
+
+    OpenOnTopic("Alpha");
+    Tab(khpTaxHelpPage);
+    EXPECT_EQ(Shown(Window()->GetCurrentPage()), "Requested help content not available.");
+}
+
+TEST_F(HelpWindow, PagesAndNamesAndFormAddresses)
+{
+    OpenOnTopic("Alpha");
+    zhpPage* program = Window()->FindPage(khpProgramHelpPage);
+    // A form address leaves Program Help on its name.
+    Window()->SetFormAddress(form, "A1");
+    EXPECT_STREQ(program->GetContentName().GetText(), "Alpha");
+    EXPECT_EQ(program->GetForm(), form);
+    Tab(khpTaxHelpPage);
+    Tab(khpProgramHelpPage);
+    EXPECT_EQ(Shown(program), "Alpha text.\n");
+    // A Tax Help page given a name shows it by name, its form forgotten.
+    zhpHelpContentName beta = Topic("Beta");
+    Window()->SendMessage(khpShowTopicInPage, khpTaxHelpPage, reinterpret_cast<LPARAM>(&beta));
+    zhpPage* tax = Window()->FindPage(khpTaxHelpPage);
+    EXPECT_EQ(Window()->GetCurrentPage(), tax);
+    EXPECT_EQ(tax->GetForm(), nullptr);
+    EXPECT_EQ(Shown(tax), "Beta text.\n");
+}
+
+TEST_F(HelpWindow, CrossReferenceReloadsOnlyOnADataChangeWithoutDetail)
+{
+    OpenOnTopic("Alpha");
+    Window()->SetFormAddress(form, "A1");
+    Tab(khpCrossReferencePage);
+    zhpPage* cross = Window()->GetCurrentPage();
+    ASSERT_EQ(cross->GetKind(), khpCrossReferencePage);
+    EXPECT_TRUE(cross->IsLoaded());
+    CString header;
+    cross->GetDlgItemText(khpFormNameStatic, header);
+    EXPECT_STREQ(header.GetString(), "Form F");
+    // Forget the load without a new request, then see who reloads.
+    zpError reset(0);
+    cross->GetView()->ResetContent(reset);
+    cross->SendMessage(khpDataChanged, 0, 1);
+    EXPECT_EQ(Shown(cross), "<none>");
+    cross->SendMessage(khpDataChanged, 0, 0);
+    EXPECT_NE(Shown(cross), "<none>");
+}
+
+TEST_F(HelpWindow, BackWalksTheHistoryAndStopsAtItsStart)
+{
+    OpenOnTopic("Alpha");
+    zhpDialog* window = Window();
+    EXPECT_FALSE(window->GetDlgItem(khpBackButton)->IsWindowEnabled());
+    OpenOnTopic("Beta");
+    // Leaving Alpha recorded it; Beta's page points back at it.
+    ASSERT_EQ(window->GetHistoryCount(), 1);
+    EXPECT_STREQ(window->GetHistory(1)->mContentName.GetText(), "Alpha");
+    EXPECT_EQ(window->GetCurrentPage()->GetPreviousIndex(), 1);
+    EXPECT_TRUE(window->GetDlgItem(khpBackButton)->IsWindowEnabled());
+    window->SendMessage(WM_COMMAND, khpBackButton, 0);
+    EXPECT_EQ(Shown(window->GetCurrentPage()), "Alpha text.\n");
+    // The entry had no predecessor, and leaving Beta while going back added nothing.
+    EXPECT_FALSE(window->GetDlgItem(khpBackButton)->IsWindowEnabled());
+    EXPECT_EQ(window->GetHistoryCount(), 1);
+    EXPECT_FALSE(window->IsNavigating());
+}
+
+TEST_F(HelpWindow, ScrollComesBackOnlyWithTheSameRange)
+{
+    OpenOnTopic("Alpha");
+    zhpDialog* window = Window();
+    zhpPage* page = window->GetCurrentPage();
+    const uint16_t entry = window->AddBackInfo(khpProgramHelpPage, Topic("Alpha"), 0, nullptr, nullptr);
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_ALL;
+    ::GetScrollInfo(page->GetView()->m_hWnd, SB_VERT, &info);
+    const int32_t range = info.nMax - info.nMin;
+    window->SaveScroll(entry, 7, range + 1);
+    page->SetBackIndex(entry, 0);
+    window->RestorePageScroll(page);
+    ::GetScrollInfo(page->GetView()->m_hWnd, SB_VERT, &info);
+    EXPECT_EQ(info.nPos - info.nMin, 0);
+    EXPECT_EQ(window->GetHistory(entry)->mScrollRange, range + 1);
+}
+
+TEST_F(HelpWindow, RemovingAFormShownOrInTheHistoryCloses)
+{
+    zccForm* other = reinterpret_cast<zccForm*>(&target);
+    OpenOnTopic("Alpha");
+    Window()->SendMessage(khpFormRemoved, 0, reinterpret_cast<LPARAM>(form));
+    harness->Pump();
+    ASSERT_NE(Window(), nullptr);
+    zpError error(0);
+    zhpDialog::ShowFieldHelp(error, target, khpTaxHelpPage, nullptr, form, "A1");
+    Window()->SendMessage(khpFormRemoved, 0, reinterpret_cast<LPARAM>(other));
+    harness->Pump();
+    ASSERT_NE(Window(), nullptr);
+    // Only the history still knows the form.
+    Window()->SetFormAddress(nullptr, nullptr);
+    OpenOnTopic("Beta");
+    Window()->SendMessage(khpFormRemoved, 0, reinterpret_cast<LPARAM>(form));
+    harness->Pump();
+    EXPECT_EQ(Window(), nullptr);
+}
+
+TEST_F(HelpWindow, HelpTextGoesToTheCurrentPageOrProgramHelp)
+{
+    zpError error(0);
+    EXPECT_EQ(zhpDialog::ShowHelpText(error, nullptr, target).GetCode(), 3);
+    error = 0;
+    auto* block = new zhbTextBlock;
+    block->AddContentUnit(error, new zhbTextRun(zpString("An answer."), 0, 0));
+    zhpDialog::ShowHelpText(error, block, target);
+    ASSERT_EQ(error.GetCode(), 0);
+    ASSERT_NE(Window()->GetCurrentPage(), nullptr);
+    EXPECT_EQ(Window()->GetCurrentPage()->GetKind(), khpProgramHelpPage);
+    EXPECT_EQ(Shown(Window()->GetCurrentPage()), "An answer.");
+}
+
+TEST_F(HelpWindow, LinksReachTheOpenWindowAndSearchTheTarget)
+{
+    OpenOnTopic("Alpha");
+    // A link naming a topic shows it in the current page.
+    zhpHelpContentName beta = Topic("Beta");
+    zhpHelpWindowCalls* calls = zhpSetHelpWindowCalls(nullptr);
+    ASSERT_NE(calls, nullptr);
+    zhpSetHelpWindowCalls(calls);
+    calls->ShowHelpTopic(beta);
+    EXPECT_EQ(Shown(Window()->GetCurrentPage()), "Beta text.\n");
+    Window()->SendMessage(WM_COMMAND, khpSearchButton, 0);
+    EXPECT_EQ(target->topicsShown, 1);
+    EXPECT_EQ(Window()->GetMinClientWidth(), 430);
+}
+
+TEST_F(HelpWindow, WithoutATargetNothingOpens)
+{
+    zpError error(0);
+    zhpDialog::ShowHelpTopic(error, Topic("Alpha"), khpProgramHelpPage, nullptr);
+    EXPECT_EQ(error.GetCode(), khpErrNoHelpTarget);
+    EXPECT_EQ(Window(), nullptr);
+}
