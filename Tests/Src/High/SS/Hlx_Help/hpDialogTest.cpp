@@ -12,6 +12,7 @@
 #include "Src/High/SS/Hlx_Help/hhFSInfo.h"
 #include "Src/High/SS/Hlx_Help/hhMenu.h"
 #include "Src/High/SS/Hlx_Help/hpDialog.h"
+#include "Src/High/SS/Hlx_Help/hpMenu.h"
 #include "Src/High/SS/Hlx_Help/hpView.h"
 #include "Src/Win/Af/AppFrame/afString.h"
 #include "Tests/Src/High/SS/Hlx_Help/hhHelpWorld.h"
@@ -362,4 +363,108 @@ TEST_F(HelpWindow, WithoutATargetNothingOpens)
     zhpDialog::ShowHelpTopic(error, Topic("Alpha"), khpProgramHelpPage, nullptr);
     EXPECT_EQ(error.GetCode(), khpErrNoHelpTarget);
     EXPECT_EQ(Window(), nullptr);
+}
+
+namespace {
+
+// The real help target of a tax document over the sample set.
+class HelpCommands : public HelpWindow {
+protected:
+    void SetUp() override
+    {
+        HelpWindow::SetUp();
+        menuDocument = std::make_unique<aftest::TestDocument>();
+        menu = new zhpMenu(menuDocument.get(), 1, registry.get());
+        zpError error(0);
+        menuDocument->GetCommandTargets().Add(error, menu);
+        menu->SetFormSet(error, mSet.get());
+        ASSERT_EQ(error.GetCode(), 0);
+        ASSERT_TRUE(menu->HasHelp());
+    }
+    void TearDown() override
+    {
+        Close();
+        menuDocument.reset();
+        HelpWindow::TearDown();
+    }
+    // field: a field number of F (A1 is 1), or -1 for no current form.
+    void At(int field)
+    {
+        mSet->SetCurrentForm(field < 0 ? nullptr : form);
+        if (field >= 0)
+            form->SetCurrentField(static_cast<uint16_t>(field), 0);
+    }
+    void Command(UINT id) { menu->OnCmdMsg(id, 0, nullptr, nullptr); }
+    static std::string Label(zhhMenuItemBase* item) { return item != nullptr ? item->GetLabel().GetText() : "<none>"; }
+
+    std::unique_ptr<aftest::TestDocument> menuDocument;
+    zhpMenu* menu = nullptr;
+};
+
+} // namespace
+
+TEST_F(HelpCommands, ItemsAreFoundByTheirWordsWithoutMnemonicsAndCaseSensitively)
+{
+    zpError error(0);
+    const struct {
+        const char* text;
+        const char* label;
+    } cases[] = {{"Tax Help", "Tax Help"}, {"TAX HELP", "<none>"}, {"First", "&First"}, {"&First", "&First"},
+                 {"FIRST", "<none>"}, {"", "<none>"}, {"cond", "&Second"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(Label(menu->FindItemByText(error, c.text)), c.label) << c.text;
+    EXPECT_EQ(Label(menu->FindItem(error, 11263)), "Tax Help");
+    EXPECT_EQ(menu->FindItem(error, 11265), nullptr);
+    // Without an active form set there is no help at all.
+    menu->SetFormSet(error, nullptr);
+    EXPECT_FALSE(menu->HasHelp());
+    EXPECT_EQ(menu->FindItemByText(error, "Tax Help"), nullptr);
+}
+
+TEST_F(HelpCommands, TaxHelpNeedsFormModeAndACurrentForm)
+{
+    At(-1);
+    EXPECT_FALSE(menu->HasTaxHelp(false));
+    At(1);
+    EXPECT_TRUE(menu->HasTaxHelp(false));
+    EXPECT_FALSE(menu->HasFAQ(false));
+    zhpMenu outside(menuDocument.get(), 0, registry.get());
+    zpError error(0);
+    outside.SetFormSet(error, mSet.get());
+    EXPECT_FALSE(outside.HasTaxHelp(false));
+    EXPECT_FALSE(outside.HasTaxHelp(true));
+}
+
+TEST_F(HelpCommands, BestHelpFallsBackToProgramHelp)
+{
+    At(1);
+    Command(khpCmdBestHelp);
+    ASSERT_NE(Window(), nullptr);
+    ASSERT_NE(Window()->GetCurrentPage(), nullptr);
+    EXPECT_EQ(Window()->GetCurrentPage()->GetKind(), khpTaxHelpPage);
+    EXPECT_EQ(Field(Window()->GetCurrentPage()), "A1      ");
+    EXPECT_NE(Shown(Window()->GetCurrentPage()).find("Form F."), std::string::npos);
+    Close();
+    ASSERT_EQ(Window(), nullptr);
+    At(-1);
+    Command(khpCmdBestHelp);
+    ASSERT_NE(Window(), nullptr);
+    ASSERT_NE(Window()->GetCurrentPage(), nullptr);
+    EXPECT_EQ(Window()->GetCurrentPage()->GetKind(), khpProgramHelpPage);
+    EXPECT_STREQ(Window()->GetCurrentPage()->GetContentName().GetText(), khpStartPageName);
+}
+
+TEST_F(HelpCommands, TheWindowTakesAndGivesBackTheInformation)
+{
+    At(3);
+    Command(khpCmdTaxHelp);
+    ASSERT_NE(Window(), nullptr);
+    EXPECT_GE(menu->GetUsers(), 1);
+    EXPECT_EQ(Field(Window()->GetCurrentPage()), "B1      ");
+    // A new active form set closes the window.
+    zpError error(0);
+    menu->SetFormSet(error, mSet.get());
+    harness->Pump();
+    EXPECT_EQ(Window(), nullptr);
+    EXPECT_EQ(menu->GetUsers(), 0);
 }

@@ -1,0 +1,348 @@
+#include "Src/High/SS/Hlx_Help/hpMenu.h"
+
+#include <cstring>
+#include <string>
+
+#include "Src/High/CC/CoreCopy/ccForm1.h"
+#include "Src/High/CC/CoreCopy/ccFSet.h"
+#include "Src/High/FE/FormEng/feFEng.h"
+#include "Src/High/SS/Hlx_Help/hhFSInfo.h"
+#include "Src/High/SS/Hlx_Help/hhMenu.h"
+#include "Src/High/SS/Hlx_Help/hpRes.h"
+#include "Src/Low/CT/CoreTmpl/ctFSet.h"
+#include "Src/Win/Af/AppFrame/afString.h"
+
+namespace {
+
+constexpr uint16_t kTaxHelpWords = 11263;
+constexpr uint16_t kInstructionsWords = 11264;
+constexpr uint16_t kSourceWords = 11265;
+constexpr uint16_t kFAQWords = 11266;
+
+std::string Stripped(const zpString& text)
+{
+    zafString copy(text);
+    copy.RemoveMnemonic();
+    return copy.GetText();
+}
+
+} // namespace
+
+zhpMenu::zhpMenu(zafDocument* document, int32_t formMode, zhhFormSetCache* cache)
+    : mDocument(document), mFormMode(formMode != 0 ? 1 : 0),
+      mCache(cache != nullptr ? cache : zfeFormEngine::GetHelpFormSetCache())
+{
+    zhpEnsureHelpResources();
+}
+
+zhpMenu::~zhpMenu()
+{
+    zhpDialog::CloseHelpWindow();
+    mInformation = nullptr;
+    mMenu.reset();
+    mInformations.clear();
+}
+
+zccFormSet* zhpMenu::GetFormSet() const { return mInformation != nullptr ? mInformation->GetContext() : nullptr; }
+
+zhhInformation* zhpMenu::AcquireInformation()
+{
+    ++mUsers;
+    return mInformation;
+}
+
+void zhpMenu::ReleaseInformation(zhhInformation*)
+{
+    if (mUsers > 0)
+        --mUsers;
+}
+
+void zhpMenu::Reset()
+{
+    zhpDialog::CloseHelpWindow();
+    mHasHelp = 0;
+    mInformation = nullptr;
+    mMenu.reset();
+}
+
+zpError zhpMenu::SetFormSet(zpError& rError, zccFormSet* formSet)
+{
+    if (formSet == nullptr) {
+        Reset();
+        return rError = 0;
+    }
+    mMenu = std::make_unique<zhhMenu>();
+    mHasHelp = 0;
+    zhpDialog::CloseHelpWindow();
+    mInformation = nullptr;
+    for (const auto& information : mInformations)
+        if (information->GetContext() == formSet)
+            mInformation = information.get();
+    zpError status(0);
+    if (mInformation == nullptr) {
+        auto made = std::make_unique<zhhFormSetInformation>(status, formSet, mCache);
+        if (status.IsError())
+            return rError = status;
+        mInformation = made.get();
+        mInformations.push_back(std::move(made));
+    }
+    mInformation->GetMenu(status, *mMenu);
+    mHasHelp = status.IsOK() ? 1 : 0;
+    return rError = status;
+}
+
+void zhpMenu::OnFormSetChanged(zccFormSetBase* formSet)
+{
+    zpError ignored(0);
+    SetFormSet(ignored, dynamic_cast<zccFormSet*>(formSet));
+}
+
+zhhMenuItemBase* zhpMenu::FindItemByText(zpError& rError, const char* text) const
+{
+    if (mHasHelp == 0 || mMenu == nullptr)
+        return nullptr;
+    rError = 0;
+    const std::string wanted = Stripped(zpString(text != nullptr ? text : ""));
+    if (wanted.empty())
+        return nullptr;
+    for (uint16_t i = 0; i < mMenu->GetItemCount(); ++i) {
+        zhhMenuItemBase* item = mMenu->GetItem(i);
+        if (item != nullptr && Stripped(item->GetLabel()).find(wanted) != std::string::npos)
+            return item;
+    }
+    return nullptr;
+}
+
+zhhMenuItemBase* zhpMenu::FindItem(zpError& rError, uint16_t stringId)
+{
+    if (mMenu == nullptr)
+        return nullptr;
+    zpError loaded(0);
+    zafString words(loaded, stringId);
+    const std::string all = words.GetText();
+    size_t start = 0;
+    while (start <= all.size()) {
+        size_t end = all.find(';', start);
+        if (end == std::string::npos)
+            end = all.size();
+        const std::string piece = all.substr(start, end - start);
+        if (zhhMenuItemBase* item = FindItemByText(rError, piece.c_str()))
+            return item;
+        start = end + 1;
+    }
+    return nullptr;
+}
+
+bool zhpMenu::GetCurrentPosition(zccForm*& form, char fieldId[9])
+{
+    form = nullptr;
+    std::memset(fieldId, ' ', 8);
+    fieldId[8] = '\0';
+    zccFormSet* formSet = mHasHelp != 0 ? GetFormSet() : nullptr;
+    if (formSet == nullptr)
+        return false;
+    zpError error(0);
+    uint16_t field = 0;
+    formSet->GetCurrentPosition(error, &form, &field, nullptr);
+    if (error.IsError() || form == nullptr) {
+        form = nullptr;
+        return false;
+    }
+    zctFormID id;
+    zpError idError(0);
+    form->GetFieldIDByNumber(idError, field, id);
+    if (idError.IsOK())
+        std::memcpy(fieldId, id.GetChars(), 8);
+    return true;
+}
+
+bool zhpMenu::IsItemAvailable(zhhMenuItemBase* item, bool fieldLevel)
+{
+    if (item == nullptr)
+        return false;
+    switch (item->GetClassID()) {
+    case khhGenericMenuItemID:
+        return true;
+    case khhItemParticularMenuItemID:
+    case khhItemSensitiveMenuItemID:
+    case khhFormFAQMenuItemID:
+    case khhFieldFAQMenuItemID: {
+        if (mFormMode == 0)
+            return false;
+        zccForm* form = nullptr;
+        char fieldId[9];
+        if (!GetCurrentPosition(form, fieldId))
+            return false;
+        return item->IsAvailable(form, fieldId, fieldLevel ? 1 : 0) != 0;
+    }
+    default:
+        return false;
+    }
+}
+
+bool zhpMenu::HasTaxHelp(bool fieldLevel)
+{
+    zpError error(0);
+    return IsItemAvailable(FindItem(error, kTaxHelpWords), fieldLevel);
+}
+
+bool zhpMenu::HasInstructions()
+{
+    zpError error(0);
+    return IsItemAvailable(FindItem(error, kInstructionsWords), false);
+}
+
+bool zhpMenu::HasFAQ(bool fieldLevel)
+{
+    zpError error(0);
+    return IsItemAvailable(FindItem(error, kFAQWords), fieldLevel);
+}
+
+bool zhpMenu::HasSourceReference()
+{
+    zccFormSet* formSet = mHasHelp != 0 ? GetFormSet() : nullptr;
+    if (formSet == nullptr || formSet->GetFormSetTemplate() == nullptr ||
+        formSet->GetFormSetTemplate()->HasReferencedFormSet())
+        return false;
+    zpError error(0);
+    return IsItemAvailable(FindItem(error, kSourceWords), false);
+}
+
+void zhpMenu::ShowHelp(int32_t kind, zhhMenuItemBase* item, const zhpFormAddress* address)
+{
+    zpError error(0);
+    if (item != nullptr && item->GetClassID() == khhGenericMenuItemID) {
+        zhpHelpContentName name;
+        name.SetName(static_cast<zhhGenericMenuItem*>(item)->GetTopicName());
+        zhpDialog::ShowHelpTopic(error, name, kind, this);
+        return;
+    }
+    zhpFormAddress where{nullptr, "        "};
+    if (address != nullptr)
+        where = *address;
+    else if (mHasHelp != 0)
+        GetCurrentPosition(where.form, where.fieldId);
+    else
+        return;
+    zhpDialog::ShowFieldHelp(error, this, kind, item, where.form, where.fieldId);
+}
+
+void zhpMenu::ShowTaxHelp(bool fieldLevel)
+{
+    if (!HasTaxHelp(false) || mHasHelp == 0)
+        return;
+    if (fieldLevel) {
+        ShowHelp(khpTaxHelpPage, nullptr, nullptr);
+        return;
+    }
+    zhpFormAddress where{nullptr, "        "};
+    char ignored[9];
+    if (GetCurrentPosition(where.form, ignored))
+        ShowHelp(khpTaxHelpPage, nullptr, &where);
+}
+
+void zhpMenu::ShowFAQ(bool fieldLevel)
+{
+    if (!HasFAQ(fieldLevel) || mHasHelp == 0)
+        return;
+    if (fieldLevel) {
+        ShowHelp(khpFAQKind, nullptr, nullptr);
+        return;
+    }
+    zhpFormAddress where{nullptr, "        "};
+    char ignored[9];
+    if (GetCurrentPosition(where.form, ignored))
+        ShowHelp(khpFAQKind, nullptr, &where);
+}
+
+void zhpMenu::ShowCrossReference()
+{
+    if (mHasHelp != 0)
+        ShowHelp(khpCrossReferencePage, nullptr, nullptr);
+}
+
+void zhpMenu::ShowProgramHelp()
+{
+    zpError error(0);
+    zhpDialog::ShowHelpTopicByText(error, this, khpStartPageName);
+}
+
+void zhpMenu::ShowHelpContent(const char* topicName, uint32_t kind)
+{
+    zpError error(0);
+    zhpHelpContentName name(topicName != nullptr ? topicName : "");
+    name.SetApplicationFormSet();
+    zhpDialog::ShowHelpTopic(error, name, static_cast<int32_t>(kind), this);
+}
+
+void zhpMenu::CreateHelpWindow(zpError& rError, CWnd* owner)
+{
+    if (mInformation != nullptr)
+        zhpDialog::Create(rError, this, owner);
+}
+
+void zhpMenu::ShowTopicsWindow(zpError&, CWnd*) {}
+
+BOOL zhpMenu::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
+{
+    if (nCode != 0 || pHandlerInfo != nullptr)
+        return ztfHelpMenuTarget::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+    zpError error(0);
+    switch (nID) {
+    case khpCmdTaxHelp:
+        if (HasTaxHelp(false) && mHasHelp != 0)
+            ShowHelp(khpTaxHelpPage, nullptr, nullptr);
+        return TRUE;
+    case khpCmdInstructions:
+        if (mHasHelp != 0 && HasInstructions())
+            ShowHelp(khpInstructionsPage, nullptr, nullptr);
+        return TRUE;
+    case khpCmdCrossReference:
+        ShowCrossReference();
+        return TRUE;
+    case khpCmdProgramHelp:
+        ShowProgramHelp();
+        return TRUE;
+    case khpCmdAboutForm:
+        ShowTaxHelp(false);
+        return TRUE;
+    case khpCmdAboutField:
+        ShowTaxHelp(true);
+        return TRUE;
+    case khpCmdFAQ:
+        if (HasFAQ(false) && mHasHelp != 0)
+            ShowHelp(khpFAQKind, nullptr, nullptr);
+        return TRUE;
+    case khpCmdFAQForm:
+        ShowFAQ(false);
+        return TRUE;
+    case khpCmdFAQField:
+        ShowFAQ(true);
+        return TRUE;
+    case khpCmdBestHelp:
+        if (HasTaxHelp(true))
+            ShowTaxHelp(true);
+        else if (HasFAQ(true))
+            ShowFAQ(true);
+        else if (HasFAQ(false))
+            ShowFAQ(false);
+        else if (HasTaxHelp(false))
+            ShowTaxHelp(false);
+        else
+            ShowProgramHelp();
+        return TRUE;
+    case khpCmdHelp:
+        if (HasTaxHelp(false) && mHasHelp != 0)
+            ShowHelp(khpTaxHelpPage, nullptr, nullptr);
+        else if (!HasInstructions())
+            ShowProgramHelp();
+        else if (mHasHelp != 0)
+            ShowHelp(khpInstructionsPage, nullptr, nullptr);
+        return TRUE;
+    case khpCmdTopics:
+        ShowTopicsWindow(error, nullptr);
+        return TRUE;
+    default:
+        return ztfHelpMenuTarget::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+    }
+}
