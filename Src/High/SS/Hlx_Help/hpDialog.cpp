@@ -1,6 +1,5 @@
 #include "Src/High/SS/Hlx_Help/hpDialog.h"
 
-#include <atomic>
 #include <cstring>
 #include <strings.h>
 
@@ -10,11 +9,13 @@
 #include "Src/High/SS/Hlx_Help/hpRes.h"
 #include "Src/High/SS/Hlx_Help/hpView.h"
 #include "Src/Win/Af/AppFrame/afApp.h"
+#include "Src/Win/Af/AppFrame/afDoc.h"
+#include "Src/Win/TF/TaxFrame/tfAppSvc.h"
+#include "Src/Win/TF/TaxFrame/tfDoc.h"
 
 namespace {
 
 zhpDialog* gWindow = nullptr;
-std::atomic<zhpHelpSourceFinder> gFinder{nullptr};
 
 constexpr int kSide = 10;
 constexpr int kTabTop = 5;
@@ -76,7 +77,16 @@ void RestoreCalls()
 
 } // namespace
 
-zhpHelpSourceFinder zhpSetHelpSourceFinder(zhpHelpSourceFinder finder) { return gFinder.exchange(finder); }
+// The help target of the current tax document, else of the current document.
+static zhpHelpWindowSource* CurrentDocumentSource()
+{
+    zafDocument* document = ztfApplicationServices::GetActiveTaxDocument();
+    if (document == nullptr)
+        if (zafApplication* app = zafGetApplication())
+            document = app->GetCurrentDocument();
+    return document != nullptr ? dynamic_cast<zhpHelpWindowSource*>(document->GetCommandTargets().Find("zhpMenu"))
+                               : nullptr;
+}
 
 BEGIN_MESSAGE_MAP(zhpDialog, zafDialog)
     ON_WM_SIZE()
@@ -562,10 +572,8 @@ zpError zhpDialog::CreateHelpWindow(zpError& rError, zhpHelpWindowSource* source
 {
     if (rError.IsError())
         return rError;
-    if (source == nullptr) {
-        zhpHelpSourceFinder finder = gFinder.load();
-        source = finder != nullptr ? finder() : nullptr;
-    }
+    if (source == nullptr)
+        source = CurrentDocumentSource();
     if (source == nullptr)
         return rError = khpErrNoHelpTarget;
     source->CreateHelpWindow(rError, AfxGetMainWnd());

@@ -57,9 +57,6 @@ public:
     // The topics window's frame, or null.
     virtual CWnd* GetTopicsFrame() = 0;
 };
-// The source of the current document; the finder returns the previous one.
-using zhpHelpSourceFinder = zhpHelpWindowSource* (*)();
-zhpHelpSourceFinder zhpSetHelpSourceFinder(zhpHelpSourceFinder finder);
 
 // One history entry.
 class zHelpBackInfo : public zpBase {

@@ -10,6 +10,7 @@
 #include "Src/High/SS/Hlx_Help/hhMenu.h"
 #include "Src/High/SS/Hlx_Help/hpRes.h"
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
+#include "Src/Low/CT/CoreTmpl/ctForm.h"
 #include "Src/Win/Af/AppFrame/afString.h"
 
 namespace {
@@ -18,6 +19,25 @@ constexpr uint16_t kTaxHelpWords = 11263;
 constexpr uint16_t kInstructionsWords = 11264;
 constexpr uint16_t kSourceWords = 11265;
 constexpr uint16_t kFAQWords = 11266;
+
+std::string Text(uint16_t stringId)
+{
+    zpError error(0);
+    zafString text(error, stringId);
+    return text.GetText();
+}
+
+// A name shown literally in a menu.
+std::string Literal(const zpString& name)
+{
+    std::string out;
+    for (const char* c = name.GetText(); *c != '\0'; ++c) {
+        out += *c;
+        if (*c == '&')
+            out += '&';
+    }
+    return out;
+}
 
 std::string Stripped(const zpString& text)
 {
@@ -285,6 +305,9 @@ void zhpMenu::ShowTopicsWindow(zpError&, CWnd*) {}
 
 BOOL zhpMenu::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
 {
+    if (nCode == CN_UPDATE_COMMAND_UI && pHandlerInfo == nullptr && pExtra != nullptr &&
+        UpdateCommand(nID, static_cast<CCmdUI*>(pExtra)))
+        return TRUE;
     if (nCode != 0 || pHandlerInfo != nullptr)
         return ztfHelpMenuTarget::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
     zpError error(0);
@@ -344,5 +367,87 @@ BOOL zhpMenu::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pH
         return TRUE;
     default:
         return ztfHelpMenuTarget::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+    }
+}
+
+bool zhpMenu::UpdateCommand(UINT id, CCmdUI* ui)
+{
+    zpError error(0);
+    zccForm* form = nullptr;
+    char fieldId[9];
+    const bool atForm = GetCurrentPosition(form, fieldId);
+    const bool atField = atForm && std::strncmp(fieldId, "        ", 8) != 0;
+    auto names = [&](bool literal, zpString& formName, zpString& fieldName) {
+        zctForm* formTemplate = form != nullptr ? form->GetFormTemplate() : nullptr;
+        if (formTemplate == nullptr)
+            return;
+        formTemplate->GetShortName(formName);
+        formTemplate->GetFieldNameOfID(zctFormID(fieldId), fieldName);
+        if (literal) {
+            formName = zpString(Literal(formName).c_str());
+            fieldName = zpString(Literal(fieldName).c_str());
+        }
+    };
+    zpString formName, fieldName;
+    switch (id) {
+    case khpCmdTaxHelp:
+    case khpCmdFAQ: {
+        zhhMenuItemBase* item = FindItem(error, id == khpCmdTaxHelp ? kTaxHelpWords : kFAQWords);
+        if (item != nullptr)
+            ui->SetText(item->GetLabel().GetText());
+        ui->Enable(id == khpCmdTaxHelp ? HasTaxHelp(false) : HasFAQ(false));
+        return true;
+    }
+    case khpCmdInstructions:
+        if (mHasHelp != 0)
+            ui->SetText(Text(11257).c_str());
+        ui->Enable(mHasHelp != 0 && HasInstructions());
+        return true;
+    case khpCmdCrossReference:
+        ui->SetText(Text(11259).c_str());
+        ui->Enable(HasSourceReference());
+        return true;
+    case khpCmdProgramHelp:
+    case khpCmdHelp:
+        ui->Enable(zhpHelpContentName::GetSharedInformation() != nullptr);
+        return true;
+    case khpCmdAboutForm:
+        if (mFormMode != 0) {
+            names(true, formName, fieldName);
+            const bool on = atForm && HasTaxHelp(false);
+            ui->SetText((Text(11260) + (on ? formName.GetText() : "")).c_str());
+            ui->Enable(on);
+        } else {
+            ui->Enable(FALSE);
+        }
+        return true;
+    case khpCmdAboutField:
+        if (mFormMode != 0) {
+            names(true, formName, fieldName);
+            zccFormSet* formSet = GetFormSet();
+            const bool refers = formSet != nullptr && formSet->GetFormSetTemplate() != nullptr &&
+                                formSet->GetFormSetTemplate()->HasReferencedFormSet();
+            ui->SetText((Text(11260) + (refers ? Text(11278) : std::string(fieldName.GetText()))).c_str());
+            ui->Enable(atField && HasTaxHelp(false));
+        } else {
+            ui->Enable(FALSE);
+        }
+        return true;
+    case khpCmdFAQForm:
+    case khpCmdFAQField:
+        if (mFormMode != 0) {
+            names(false, formName, fieldName);
+            const bool field = id == khpCmdFAQField;
+            ui->SetText((Text(field ? 11269 : 11268) + (field ? fieldName.GetText() : formName.GetText())).c_str());
+            ui->Enable(field ? atField && HasFAQ(true) : atForm && HasFAQ(false));
+        } else {
+            ui->Enable(FALSE);
+        }
+        return true;
+    case khpCmdTopics:
+        ui->Enable(mMenu != nullptr && mMenu->GetItemCount() > 0);
+        return true;
+    default:
+        return false;
     }
 }

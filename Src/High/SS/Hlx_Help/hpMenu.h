@@ -84,6 +84,8 @@ public:
 
 private:
     void ShowProgramHelp();
+    // Texts and enabled states of the help entries; false for other ids.
+    bool UpdateCommand(UINT id, CCmdUI* ui);
 
     std::vector<std::unique_ptr<zhhFormSetInformation>> mInformations;
     zhhFormSetInformation* mInformation = nullptr;

@@ -468,3 +468,66 @@ TEST_F(HelpCommands, TheWindowTakesAndGivesBackTheInformation)
     EXPECT_EQ(Window(), nullptr);
     EXPECT_EQ(menu->GetUsers(), 0);
 }
+
+TEST_F(HelpCommands, WithoutATargetTheCurrentDocumentsOneOpensTheWindow)
+{
+    app->SetCurrentDocument(menuDocument.get());
+    At(1);
+    zpError error(0);
+    zhpDialog::ShowHelpTopicByText(error, nullptr, khpStartPageName);
+    EXPECT_EQ(error.GetCode(), 0);
+    ASSERT_NE(Window(), nullptr);
+    EXPECT_EQ(Window()->GetInformation(), menu->AcquireInformation());
+    menu->ReleaseInformation(nullptr);
+    EXPECT_EQ(Window()->GetCurrentPage()->GetKind(), khpProgramHelpPage);
+    // Without a target given, the pages are given no form address.
+    EXPECT_EQ(Field(Window()->FindPage(khpTaxHelpPage)), "        ");
+    Close();
+    app->SetCurrentDocument(nullptr);
+}
+
+namespace {
+
+class RecordingUI : public CCmdUI {
+public:
+    void Enable(BOOL on) override { enabled = on != FALSE; }
+    void SetText(LPCSTR value) override { text = value; }
+    bool enabled = false;
+    std::string text = "<unset>";
+};
+
+} // namespace
+
+TEST_F(HelpCommands, MenuEntriesTellWhatTheCurrentFieldHas)
+{
+    struct Row {
+        int field;
+        UINT id;
+        bool enabled;
+        const char* text;
+    };
+    const Row rows[] = {
+        {1, khpCmdTaxHelp, true, "Tax Help"},  {-1, khpCmdTaxHelp, false, "Tax Help"},
+        {1, khpCmdAboutField, true, "About A1"}, {1, khpCmdFAQField, false, "FAQ for A1"},
+        {-1, khpCmdAboutForm, false, "About "}, {1, khpCmdInstructions, false, "Government &Instructions"},
+        {1, khpCmdTopics, true, "<unset>"},
+    };
+    for (const Row& row : rows) {
+        At(row.field);
+        RecordingUI ui;
+        EXPECT_TRUE(menu->OnCmdMsg(row.id, CN_UPDATE_COMMAND_UI, &ui, nullptr));
+        EXPECT_EQ(ui.enabled, row.enabled) << row.id;
+        EXPECT_EQ(ui.text, row.text) << row.id;
+    }
+    // Outside form mode About and FAQ-for are disabled whatever is current.
+    zhpMenu outside(menuDocument.get(), 0, registry.get());
+    zpError error(0);
+    outside.SetFormSet(error, mSet.get());
+    At(1);
+    for (UINT id : {khpCmdAboutForm, khpCmdAboutField, khpCmdFAQForm, khpCmdFAQField}) {
+        RecordingUI ui;
+        ui.enabled = true;
+        outside.OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui, nullptr);
+        EXPECT_FALSE(ui.enabled) << id;
+    }
+}
