@@ -63,17 +63,6 @@ public:
     }
 };
 WindowCalls gCalls;
-zhpHelpWindowCalls* gPreviousCalls = nullptr;
-bool gCallsInstalled = false;
-
-// The links go back to whatever handled them before the window opened.
-void RestoreCalls()
-{
-    if (gCallsInstalled) {
-        gCallsInstalled = false;
-        zhpSetHelpWindowCalls(gPreviousCalls);
-    }
-}
 
 } // namespace
 
@@ -118,10 +107,8 @@ zhpDialog::~zhpDialog()
 {
     if (mSource != nullptr && mInformation != nullptr)
         mSource->ReleaseInformation(mInformation);
-    if (gWindow == this || (gWindow == nullptr && mRegistered)) {
+    if (gWindow == this)
         gWindow = nullptr;
-        RestoreCalls();
-    }
     if (zafApplication* app = zafGetApplication())
         app->RemoveWindow(this);
     // Pages with a window went with it (ForgetPage); the others are still ours.
@@ -312,11 +299,9 @@ void zhpDialog::OnCancel()
 {
     const bool registered = gWindow == this;
     zafDialog::OnCancel();
-    // A modeless window is gone by now; the slot was cleared with it.
-    if (registered && gWindow == this) {
+    // A modeless window is gone by now and cleared the slot with it.
+    if (registered && gWindow == this)
         gWindow = nullptr;
-        RestoreCalls();
-    }
 }
 
 // ---- pages and history ----
@@ -524,6 +509,13 @@ LRESULT zhpDialog::OnSetPageItem(WPARAM wParam, LPARAM lParam)
 
 zhpDialog* zhpDialog::GetHelpWindow() { return gWindow; }
 
+void zhpDialog::InstallLinkCalls()
+{
+    zhpHelpWindowCalls* before = zhpSetHelpWindowCalls(&gCalls);
+    if (before != nullptr && before != &gCalls)
+        zhpSetHelpWindowCalls(before);
+}
+
 void zhpDialog::BringForward()
 {
     CWnd* main = AfxGetMainWnd();
@@ -550,7 +542,6 @@ zpError zhpDialog::Create(zpError& rError, zhpHelpWindowSource* source, CWnd* ow
         delete window;
         return rError;
     }
-    window->mRegistered = true;
     if (!window->RunModeless(reinterpret_cast<zafDialog**>(&gWindow), owner)) {
         // Without a window nothing deleted it.
         if (gWindow == window) {
@@ -561,10 +552,7 @@ zpError zhpDialog::Create(zpError& rError, zhpHelpWindowSource* source, CWnd* ow
     }
     if (gWindow == nullptr)
         return rError = khpErrNoHelpWindow;
-    if (!gCallsInstalled) {
-        gPreviousCalls = zhpSetHelpWindowCalls(&gCalls);
-        gCallsInstalled = true;
-    }
+    InstallLinkCalls();
     return rError;
 }
 

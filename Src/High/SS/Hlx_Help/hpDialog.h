@@ -108,6 +108,8 @@ public:
     // Made by the command target: pages added, window created modeless into the slot.
     static zpError Create(zpError& rError, zhpHelpWindowSource* source, CWnd* owner);
     static zhpDialog* GetHelpWindow();
+    // Help-text links open this window from now on (unless something else already takes them).
+    static void InstallLinkCalls();
 
     // --- pages and history ---
     zhpPage* FindPage(int32_t kind) const;
@@ -173,5 +175,4 @@ private:
     zafDocument* mDocument;
     int32_t mInitialized = 0;
     CRect mFrame;
-    bool mRegistered = false;
 };

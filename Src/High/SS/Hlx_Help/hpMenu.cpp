@@ -53,6 +53,7 @@ zhpMenu::zhpMenu(zafDocument* document, int32_t formMode, zhhFormSetCache* cache
       mCache(cache != nullptr ? cache : zfeFormEngine::GetHelpFormSetCache())
 {
     zhpEnsureHelpResources();
+    zhpDialog::InstallLinkCalls();
 }
 
 zhpMenu::~zhpMenu()

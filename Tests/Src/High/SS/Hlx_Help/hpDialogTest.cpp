@@ -531,3 +531,17 @@ TEST_F(HelpCommands, MenuEntriesTellWhatTheCurrentFieldHas)
         EXPECT_FALSE(ui.enabled) << id;
     }
 }
+
+TEST_F(HelpCommands, ALinkOpensTheWindowThroughTheCurrentDocument)
+{
+    app->SetCurrentDocument(menuDocument.get());
+    zhpHelpWindowCalls* calls = zhpSetHelpWindowCalls(nullptr);
+    zhpSetHelpWindowCalls(calls);
+    ASSERT_NE(calls, nullptr);
+    calls->ShowFieldHelp(form, "B1");
+    ASSERT_NE(Window(), nullptr);
+    EXPECT_EQ(Window()->GetCurrentPage(), Window()->FindPage(khpTaxHelpPage));
+    EXPECT_EQ(Field(Window()->GetCurrentPage()), "B1      ");
+    Close();
+    app->SetCurrentDocument(nullptr);
+}
