@@ -9,6 +9,9 @@
 #include "Src/High/SS/Hlx_Help/hhFSInfo.h"
 #include "Src/High/SS/Hlx_Help/hhMenu.h"
 #include "Src/High/SS/Hlx_Help/hpRes.h"
+#include "Src/High/SS/Hlx_Help/hpTopVw.h"
+#include "Src/Win/Af/AppFrame/afDoc.h"
+#include "Src/Win/Af/AppFrame/afFrames.h"
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
 #include "Src/Low/CT/CoreTmpl/ctForm.h"
 #include "Src/Win/Af/AppFrame/afString.h"
@@ -59,6 +62,8 @@ zhpMenu::zhpMenu(zafDocument* document, int32_t formMode, zhhFormSetCache* cache
 zhpMenu::~zhpMenu()
 {
     zhpDialog::CloseHelpWindow();
+    if (mTopics != nullptr && mTopics->m_hWnd != nullptr)
+        mTopics->DestroyWindow();
     mInformation = nullptr;
     mMenu.reset();
     mInformations.clear();
@@ -302,7 +307,58 @@ void zhpMenu::CreateHelpWindow(zpError& rError, CWnd* owner)
         zhpDialog::Create(rError, this, owner);
 }
 
-void zhpMenu::ShowTopicsWindow(zpError&, CWnd*) {}
+CWnd* zhpMenu::GetTopicsFrame()
+{
+    return mTopics != nullptr && mTopics->m_hWnd != nullptr ? mTopics->GetParentFrame() : nullptr;
+}
+
+zpError zhpMenu::CreateTopicView(zpError& rError, zhpTopicView** holder)
+{
+    *holder = nullptr;
+    if (mDocument == nullptr)
+        return rError = 3;
+    zpError status(0);
+    auto* view = new zhpTopicView(status, holder, this, mDocument);
+    if (status.IsError()) {
+        delete view;
+        *holder = nullptr;
+    }
+    return rError = status;
+}
+
+void zhpMenu::ShowTopicsWindow(zpError& rError, CWnd* owner)
+{
+    if (mDocument == nullptr || rError.IsError())
+        return;
+    if (CWnd* frame = GetTopicsFrame()) {
+        frame->BringWindowToTop();
+        return;
+    }
+    if (CreateTopicView(rError, &mTopics).IsError() || mTopics == nullptr)
+        return;
+    zhpTopicView* view = mTopics;
+    mDocument->AddView(rError, view);
+    auto* frame = dynamic_cast<zafPopupFrame*>(view->CreateFrame(kafPopupFrame));
+    if (frame == nullptr) {
+        mDocument->RemoveView(view);
+        delete view;
+        rError = 3;
+        return;
+    }
+    const DWORD style = WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME;
+    if (!frame->CreatePopup(CRect(CW_USEDEFAULT, CW_USEDEFAULT, 0, 0), owner != nullptr ? owner : AfxGetMainWnd(),
+                            nullptr, style, nullptr)) {
+        delete frame;
+        if (mTopics != nullptr && mTopics->m_hWnd == nullptr) {
+            mDocument->RemoveView(view);
+            delete view;
+        }
+        rError = 3;
+        return;
+    }
+    view->ShowWindow(SW_SHOW);
+    frame->ShowWindow(SW_SHOW);
+}
 
 BOOL zhpMenu::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
 {

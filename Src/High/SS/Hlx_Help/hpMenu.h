@@ -16,6 +16,7 @@ class zccFormSet;
 class zhhFormSetCache;
 class zhhFormSetInformation;
 class zhhMenu;
+class zhpTopicView;
 
 // Help kinds: the page kinds and, past them, the FAQ.
 inline constexpr int32_t khpFAQKind = 5;
@@ -80,7 +81,9 @@ public:
     bool GetCurrentPosition(zccForm*& form, char fieldId[9]) override;
     void CreateHelpWindow(zpError& rError, CWnd* owner) override;
     void ShowTopicsWindow(zpError& rError, CWnd* owner) override;
-    CWnd* GetTopicsFrame() override { return nullptr; }
+    CWnd* GetTopicsFrame() override;
+    zpError CreateTopicView(zpError& rError, zhpTopicView** holder);
+    zhpTopicView* GetTopicView() const noexcept { return mTopics; }
 
 private:
     void ShowProgramHelp();
@@ -95,4 +98,5 @@ private:
     uint16_t mHasHelp = 0;
     uint16_t mUsers = 0;
     zhhFormSetCache* mCache;
+    zhpTopicView* mTopics = nullptr;
 };

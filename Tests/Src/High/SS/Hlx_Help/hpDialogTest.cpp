@@ -13,6 +13,7 @@
 #include "Src/High/SS/Hlx_Help/hhMenu.h"
 #include "Src/High/SS/Hlx_Help/hpDialog.h"
 #include "Src/High/SS/Hlx_Help/hpMenu.h"
+#include "Src/High/SS/Hlx_Help/hpTopVw.h"
 #include "Src/High/SS/Hlx_Help/hpView.h"
 #include "Src/Win/Af/AppFrame/afString.h"
 #include "Tests/Src/High/SS/Hlx_Help/hhHelpWorld.h"
@@ -544,4 +545,101 @@ TEST_F(HelpCommands, ALinkOpensTheWindowThroughTheCurrentDocument)
     EXPECT_EQ(Field(Window()->GetCurrentPage()), "B1      ");
     Close();
     app->SetCurrentDocument(nullptr);
+}
+
+namespace {
+
+class TopicsWindow : public HelpCommands {
+protected:
+    zhpTopicView* Open()
+    {
+        zpError error(0);
+        menu->ShowTopicsWindow(error, nullptr);
+        EXPECT_EQ(error.GetCode(), 0);
+        return menu->GetTopicView();
+    }
+    static HWND Item(zhpTopicView* view, UINT id) { return ::GetDlgItem(view->m_hWnd, static_cast<int>(id)); }
+    static std::vector<std::string> Entries(zhpTopicView* view)
+    {
+        std::vector<std::string> names;
+        HWND list = Item(view, khpTopicList);
+        const auto count = ::SendMessageA(list, LB_GETCOUNT, 0, 0);
+        for (LRESULT i = 0; i < count; ++i) {
+            char text[64] = {};
+            ::SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+            names.push_back(text);
+        }
+        return names;
+    }
+    static LRESULT Selected(zhpTopicView* view) { return ::SendMessageA(Item(view, khpTopicList), LB_GETCURSEL, 0, 0); }
+    static void Type(zhpTopicView* view, const char* text)
+    {
+        ::SetWindowTextA(Item(view, khpTopicEdit), text);
+        view->OnEditChange();
+    }
+};
+
+} // namespace
+
+TEST_F(TopicsWindow, ListsTheTopicsAndFindsThemByTheirFirstLetters)
+{
+    zhpTopicView* view = Open();
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->m_hWnd, nullptr);
+    const std::vector<std::string> entries = Entries(view);
+    ASSERT_FALSE(entries.empty());
+    EXPECT_TRUE(::IsWindowEnabled(Item(view, khpTopicList)));
+    EXPECT_EQ(Selected(view), 0);
+    // The selection moves with a longer prefix and starts over with a shorter one.
+    Type(view, entries.back().substr(0, 1).c_str());
+    const LRESULT found = Selected(view);
+    EXPECT_GE(found, 0);
+    Type(view, "");
+    EXPECT_EQ(Selected(view), 0);
+    // Deactivating the form set closes the window; activating it does not.
+    view->SendMessage(khpFormSetActivation, 1, 0);
+    ASSERT_EQ(menu->GetTopicView(), view);
+    view->SendMessage(khpFormSetActivation, 0, 0);
+    harness->Pump();
+    EXPECT_EQ(menu->GetTopicView(), nullptr);
+}
+
+TEST_F(TopicsWindow, KeepThisOpenLeavesItOpenAfterDisplay)
+{
+    // The topic goes to the help window of the current document's target.
+    app->SetCurrentDocument(menuDocument.get());
+    zhpTopicView* view = Open();
+    ASSERT_NE(view, nullptr);
+    // The first topic has sub-topics: the sub-topic dialog is answered with its first.
+    auto chooseFirst = [](HWND modal) { ::SendMessageA(modal, WM_COMMAND, IDOK, 0); };
+    ::SendMessageA(Item(view, khpTopicKeepOpen), BM_SETCHECK, BST_CHECKED, 0);
+    harness->ScriptModal(chooseFirst);
+    view->Display();
+    EXPECT_NE(Window(), nullptr);
+    harness->ScriptModal(chooseFirst);
+    EXPECT_EQ(menu->GetTopicView(), view);
+    ::SendMessageA(Item(view, khpTopicKeepOpen), BM_SETCHECK, BST_UNCHECKED, 0);
+    view->Display();
+    harness->Pump();
+    EXPECT_EQ(menu->GetTopicView(), nullptr);
+    app->SetCurrentDocument(nullptr);
+}
+
+TEST_F(TopicsWindow, ANameInBothListsIsListedTwice)
+{
+    zhhInformation* before = zhpHelpContentName::SetSharedInformation(info.get());
+    zhpTopicView* view = Open();
+    ASSERT_NE(view, nullptr);
+    const std::vector<std::string> entries = Entries(view);
+    ASSERT_GE(entries.size(), 2u);
+    EXPECT_EQ(entries[0], entries[1]);
+    uint16_t tags[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        ::SendMessageA(Item(view, khpTopicList), LB_SETCURSEL, static_cast<WPARAM>(i), 0);
+        ASSERT_NE(view->GetSelectedTopic(tags[i]), nullptr);
+    }
+    EXPECT_NE(tags[0], tags[1]);
+    view->CloseWindow();
+    harness->Pump();
+    zhpHelpContentName::SetSharedInformation(before);
 }
