@@ -34,15 +34,6 @@ constexpr TabSpec kTabs[] = {{11263, 11251, khpTaxHelpPage},
                              {11265, 11253, khpCrossReferencePage},
                              {0, 11254, khpProgramHelpPage}};
 
-void CopyFieldId(char out[9], const char* fieldId)
-{
-    std::memset(out, ' ', 8);
-    out[8] = '\0';
-    if (fieldId != nullptr)
-        for (size_t i = 0; i < 8 && fieldId[i] != '\0'; ++i)
-            out[i] = fieldId[i];
-}
-
 // Forwards the views' links to the window's static operations.
 class WindowCalls : public zhpHelpWindowCalls {
 public:
@@ -346,7 +337,7 @@ uint16_t zhpDialog::AddBackInfo(int32_t kind, const zhpHelpContentName& name, ui
     entry->mKind = kind;
     entry->mContentName = name;
     entry->mForm = form;
-    CopyFieldId(entry->mFieldId, fieldId);
+    zhpCopyFieldId(entry->mFieldId, fieldId);
     entry->mPrevious = previous;
     entry->mIndex = static_cast<uint16_t>(mHistory.size() + 1);
     mHistory.push_back(std::move(entry));
@@ -596,7 +587,7 @@ zpError zhpDialog::ShowFieldHelp(zpError& rError, zhpHelpWindowSource* source, i
         CreateHelpWindow(rError, source);
     if (rError.IsOK() && gWindow != nullptr) {
         zhpFormAddress address{form, "        "};
-        CopyFieldId(address.fieldId, fieldId);
+        zhpCopyFieldId(address.fieldId, fieldId);
         gWindow->SendMessage(khpSetFormAddress, 0, reinterpret_cast<LPARAM>(&address));
         if (item != nullptr)
             gWindow->SendMessage(khpSetPageItem, static_cast<WPARAM>(kind), reinterpret_cast<LPARAM>(item));

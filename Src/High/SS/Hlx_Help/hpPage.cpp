@@ -20,7 +20,9 @@ constexpr uint32_t kNoContextMenu = 65535;
 constexpr UINT kPageIdBase = 1004;
 constexpr int kGap = 5;
 
-void CopyFieldId(char out[9], const char* fieldId)
+} // namespace
+
+void zhpCopyFieldId(char out[9], const char* fieldId)
 {
     std::memset(out, ' ', 8);
     out[8] = '\0';
@@ -28,8 +30,6 @@ void CopyFieldId(char out[9], const char* fieldId)
         for (size_t i = 0; i < 8 && fieldId[i] != '\0'; ++i)
             out[i] = fieldId[i];
 }
-
-} // namespace
 
 BEGIN_MESSAGE_MAP(zhpPage, zafDialogView)
     ON_WM_SIZE()
@@ -42,7 +42,7 @@ zhpPage::zhpPage(zhpDialog* window, uint32_t templateId, int32_t kind, uint16_t 
     : zafDialogView(window != nullptr ? window->GetDocument() : nullptr, templateId, kNoContextMenu, nullptr, 0, 0),
       mWindow(window), mView(nullptr), mContentName(khpStartPageName), mKind(kind)
 {
-    CopyFieldId(mFieldId, nullptr);
+    zhpCopyFieldId(mFieldId, nullptr);
     zpError error(0);
     zafString title(error, titleId);
     mTitle = title;
@@ -116,7 +116,7 @@ void zhpPage::SetFormAddress(zccForm* form, const char* fieldId)
     if (mKind != khpProgramHelpPage)
         mContentName.SetName(zpString());
     mForm = form;
-    CopyFieldId(mFieldId, fieldId);
+    zhpCopyFieldId(mFieldId, fieldId);
     zpError error(0);
     if (mView != nullptr)
         mView->ResetContent(error);

@@ -31,6 +31,9 @@ inline constexpr UINT khpFieldNameStatic = 1012;
 // The application's data-changed broadcast.
 inline constexpr UINT khpDataChanged = 2125;
 
+// An 8-character field id padded with blanks (all blanks for null).
+void zhpCopyFieldId(char out[9], const char* fieldId);
+
 class zhpPage : public zafDialogView {
 public:
     zhpPage(zhpDialog* window, uint32_t templateId, int32_t kind, uint16_t titleId);
