@@ -368,6 +368,17 @@ BOOL zhpMenu::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pH
     if (nCode != 0 || pHandlerInfo != nullptr)
         return ztfHelpMenuTarget::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
     zpError error(0);
+    if (nID >= khpCmdFirstGeneric && nID <= khpCmdLastGeneric) {
+        if (mMenuHandle == nullptr)
+            return TRUE;
+        char text[81] = {};
+        ::GetMenuStringA(mMenuHandle, nID, text, sizeof text, MF_BYCOMMAND);
+        zhhMenuItemBase* item = FindItemByText(error, text);
+        if (item == nullptr)
+            return FALSE;
+        ShowHelp(khpProgramHelpPage, item, nullptr);
+        return TRUE;
+    }
     switch (nID) {
     case khpCmdTaxHelp:
         if (HasTaxHelp(false) && mHasHelp != 0)
@@ -504,7 +515,43 @@ bool zhpMenu::UpdateCommand(UINT id, CCmdUI* ui)
     case khpCmdTopics:
         ui->Enable(mMenu != nullptr && mMenu->GetItemCount() > 0);
         return true;
+    case khpCmdFirstGeneric:
+        BuildGenericEntries(ui);
+        return true;
     default:
         return false;
     }
+}
+
+void zhpMenu::BuildGenericEntries(CCmdUI* ui)
+{
+    if (mMenu == nullptr) {
+        ui->Enable(FALSE);
+        return;
+    }
+    if (ui->m_pMenu == nullptr) {
+        if (mMenuHandle != nullptr)
+            ui->Enable(TRUE);
+        return;
+    }
+    mMenuHandle = ui->m_pMenu->GetSafeHmenu();
+    for (UINT id = khpCmdFirstGeneric; id <= khpCmdLastGeneric; ++id)
+        while (::DeleteMenu(mMenuHandle, id, MF_BYCOMMAND)) {
+        }
+    UINT index = ui->m_nIndex;
+    UINT id = khpCmdFirstGeneric;
+    for (uint16_t i = 0; i < mMenu->GetItemCount(); ++i) {
+        zhhMenuItemBase* item = mMenu->GetItem(i);
+        if (item == nullptr || item->GetClassID() != khhGenericMenuItemID)
+            continue;
+        ::InsertMenuA(mMenuHandle, index++, MF_BYPOSITION | MF_STRING, id++, item->GetLabel().GetText());
+    }
+    if (id == khpCmdFirstGeneric) {
+        ui->Enable(FALSE);
+        return;
+    }
+    // The update goes on after the entries just made.
+    ui->m_nIndex = index - 1;
+    ui->m_nIndexMax = ui->m_pMenu->GetMenuItemCount();
+    ui->m_bEnableChanged = TRUE;
 }

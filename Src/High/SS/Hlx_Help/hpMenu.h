@@ -89,6 +89,8 @@ private:
     void ShowProgramHelp();
     // Texts and enabled states of the help entries; false for other ids.
     bool UpdateCommand(UINT id, CCmdUI* ui);
+    // The form set's named topics as entries 11212 on, in place of the placeholder.
+    void BuildGenericEntries(CCmdUI* ui);
 
     std::vector<std::unique_ptr<zhhFormSetInformation>> mInformations;
     zhhFormSetInformation* mInformation = nullptr;
@@ -99,4 +101,5 @@ private:
     uint16_t mUsers = 0;
     zhhFormSetCache* mCache;
     zhpTopicView* mTopics = nullptr;
+    HMENU mMenuHandle = nullptr;
 };

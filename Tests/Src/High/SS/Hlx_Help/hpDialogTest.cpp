@@ -643,3 +643,36 @@ TEST_F(TopicsWindow, ANameInBothListsIsListedTwice)
     harness->Pump();
     zhpHelpContentName::SetSharedInformation(before);
 }
+
+TEST_F(HelpCommands, GenericEntriesAreRebuiltAtThePlaceholderOnEachUpdate)
+{
+    CMenu help;
+    ASSERT_TRUE(help.CreatePopupMenu());
+    help.AppendMenu(MF_STRING, khpCmdTaxHelp, "Tax Help");
+    help.AppendMenu(MF_STRING, khpCmdFirstGeneric, "placeholder");
+    auto entries = [&help] {
+        std::vector<std::pair<UINT, std::string>> out;
+        for (UINT i = 0; i < help.GetMenuItemCount(); ++i) {
+            char text[81] = {};
+            ::GetMenuStringA(help.GetSafeHmenu(), i, text, sizeof text, MF_BYPOSITION);
+            out.emplace_back(help.GetMenuItemID(static_cast<int>(i)), text);
+        }
+        return out;
+    };
+    const std::vector<std::pair<UINT, std::string>> expected{
+        {khpCmdTaxHelp, "Tax Help"}, {khpCmdFirstGeneric, "&First"}, {khpCmdFirstGeneric + 1, "&Second"}};
+    for (int update = 0; update < 2; ++update) {
+        RecordingUI ui;
+        ui.m_pMenu = &help;
+        ui.m_nIndex = 1;
+        ui.m_nID = khpCmdFirstGeneric;
+        menu->OnCmdMsg(khpCmdFirstGeneric, CN_UPDATE_COMMAND_UI, &ui, nullptr);
+        EXPECT_EQ(entries(), expected) << update;
+        EXPECT_EQ(ui.m_nIndex, 2u);
+    }
+    // An entry shows its topic in Program Help.
+    menu->OnCmdMsg(khpCmdFirstGeneric + 1, 0, nullptr, nullptr);
+    ASSERT_NE(Window(), nullptr);
+    EXPECT_EQ(Window()->GetCurrentPage()->GetKind(), khpProgramHelpPage);
+    EXPECT_STREQ(Window()->GetCurrentPage()->GetContentName().GetText(), "Beta");
+}
