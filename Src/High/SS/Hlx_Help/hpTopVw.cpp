@@ -1,0 +1,274 @@
+#include "Src/High/SS/Hlx_Help/hpTopVw.h"
+
+#include <string>
+
+#include "Src/High/SS/Hlx_Help/hbTxtBlk.h"
+#include "Src/High/SS/Hlx_Help/hhMenu.h"
+#include "Src/High/SS/Hlx_Help/hpDialog.h"
+#include "Src/High/SS/Hlx_Help/hpPrint.h"
+#include "Src/High/SS/Hlx_Help/hpRes.h"
+#include "Src/High/SS/Hlx_Help/hpSubDlg.h"
+#include "Src/High/SS/Hlx_Help/hpView.h"
+#include "Src/Win/Af/AppFrame/afAlert.h"
+#include "Src/Win/Af/AppFrame/afString.h"
+
+namespace {
+
+constexpr LPARAM kApplicationTag = 0x10000;
+
+std::string WindowText(HWND hwnd)
+{
+    char text[256] = {};
+    if (hwnd != nullptr)
+        ::GetWindowTextA(hwnd, text, sizeof text);
+    return text;
+}
+
+} // namespace
+
+BEGIN_MESSAGE_MAP(zhpTopicView, zafDialogView)
+    ON_EN_CHANGE(khpTopicEdit, OnEditChange)
+    ON_LBN_SELCHANGE(khpTopicList, OnSelChange)
+    ON_LBN_DBLCLK(khpTopicList, OnDisplay)
+    ON_COMMAND(khpTopicDisplay, OnDisplay)
+    ON_COMMAND(khpTopicPrint, OnPrintTopic)
+    ON_COMMAND(khpTopicClose, OnCloseCommand)
+    ON_MESSAGE(khpFormSetActivation, OnFormSetActivation)
+END_MESSAGE_MAP()
+
+zhpTopicView::zhpTopicView(zpError& rError, zhpTopicView** holder, zhpHelpInformationSource* source,
+                           zafDocument* document, uint32_t templateId, uint32_t contextMenuId)
+    : zafDialogView(document, templateId, contextMenuId, nullptr, 0, 0), mHolder(holder), mSource(source)
+{
+    zhpEnsureHelpResources();
+    if (rError.IsError())
+        return;
+    if (mHolder != nullptr)
+        *mHolder = this;
+    mInformation = mSource != nullptr ? mSource->AcquireInformation() : nullptr;
+    if (mInformation != nullptr)
+        mInformation->GetTopicList(rError, mFormSetTopics);
+    if (rError.IsOK())
+        if (zhhInformation* shared = zhpHelpContentName::GetSharedInformation())
+            shared->GetTopicList(rError, mApplicationTopics);
+}
+
+zhpTopicView::~zhpTopicView()
+{
+    if (mHolder != nullptr && *mHolder == this)
+        *mHolder = nullptr;
+    if (mSource != nullptr && mInformation != nullptr)
+        mSource->ReleaseInformation(mInformation);
+}
+
+BOOL zhpTopicView::DestroyWindow()
+{
+    CWnd* frame = GetParentFrame();
+    if (frame != nullptr && frame != AfxGetMainWnd())
+        return frame->DestroyWindow();
+    return zafDialogView::DestroyWindow();
+}
+
+CFrameWnd* zhpTopicView::CreateFrame(uint16_t) { return new zafDlgViewPopupFrame(this, 1); }
+
+BOOL zhpTopicView::OnInitialize()
+{
+    zafDialogView::OnInitialize();
+    zpError error(0);
+    FillList(error);
+    UpdateControls();
+    if (::SendMessageA(Item(khpTopicList), LB_GETCOUNT, 0, 0) <= 0) {
+        ::EnableWindow(Item(khpTopicList), FALSE);
+        ::EnableWindow(Item(khpTopicEdit), FALSE);
+    }
+    return TRUE;
+}
+
+zpError zhpTopicView::FillList(zpError& rError)
+{
+    HWND list = Item(khpTopicList);
+    if (list == nullptr)
+        return rError = zhpHelpContentName::kErrEmptyText;
+    ::SendMessageA(list, WM_SETREDRAW, FALSE, 0);
+    ::SendMessageA(list, LB_RESETCONTENT, 0, 0);
+    const struct {
+        const zhhTopicList* topics;
+        LPARAM tag;
+    } lists[] = {{&mApplicationTopics, kApplicationTag}, {&mFormSetTopics, 0}};
+    for (const auto& part : lists) {
+        for (uint16_t i = 0; i < part.topics->GetCount() && rError.IsOK(); ++i) {
+            const zhhMainTopic* topic = part.topics->GetAt(i);
+            const auto at =
+                ::SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(topic->GetName().GetText()));
+            if (at < 0)
+                rError = 3;
+            else
+                ::SendMessageA(list, LB_SETITEMDATA, static_cast<WPARAM>(at), part.tag + i);
+        }
+    }
+    ::SendMessageA(list, WM_SETREDRAW, TRUE, 0);
+    ::InvalidateRect(list, nullptr, TRUE);
+    if (rError.IsOK() && ::SendMessageA(list, LB_GETCOUNT, 0, 0) > 0)
+        ::SendMessageA(list, LB_SETCURSEL, 0, 0);
+    return rError;
+}
+
+void zhpTopicView::UpdateControls()
+{
+    const bool selected = ::SendMessageA(Item(khpTopicList), LB_GETCURSEL, 0, 0) >= 0;
+    ::EnableWindow(Item(khpTopicDisplay), selected);
+    ::EnableWindow(Item(khpTopicPrint), selected);
+    if (HWND keep = Item(khpTopicKeepOpen))
+        ::ShowWindow(keep, IsActiveView() ? SW_HIDE : SW_SHOW);
+}
+
+zhhMainTopic* zhpTopicView::GetSelectedTopic(uint16_t& tag) const
+{
+    HWND list = Item(khpTopicList);
+    const auto selected = list != nullptr ? ::SendMessageA(list, LB_GETCURSEL, 0, 0) : -1;
+    if (selected < 0)
+        return nullptr;
+    const auto data = static_cast<uint32_t>(::SendMessageA(list, LB_GETITEMDATA, static_cast<WPARAM>(selected), 0));
+    tag = static_cast<uint16_t>(data >> 16);
+    const zhhTopicList& topics = data >= kApplicationTag ? mApplicationTopics : mFormSetTopics;
+    const auto index = static_cast<uint16_t>(data & 0xFFFF);
+    return index < topics.GetCount() ? topics.GetAt(index) : nullptr;
+}
+
+zpError zhpTopicView::ChooseSubTopic(zpError& rError, zhhMainTopic* topic, uint16_t tag, zhpHelpContentName& name)
+{
+    zhpSubTopicDlg dialog(topic, this, 11204);
+    if (dialog.DoModal() != IDOK)
+        return rError = khpErrSubTopicCancelled;
+    name = dialog.GetChosenContent();
+    if (tag == 1)
+        name.SetApplicationFormSet();
+    else
+        name.SetCurrentFormSet();
+    return rError;
+}
+
+zpError zhpTopicView::GetSelectedName(zpError& rError, zhpHelpContentName& name)
+{
+    uint16_t tag = 0;
+    zhhMainTopic* topic = GetSelectedTopic(tag);
+    if (topic == nullptr)
+        return rError = zhpHelpContentName::kErrEmptyText;
+    if (topic->GetSubTopicCount() > 0)
+        return ChooseSubTopic(rError, topic, tag, name);
+    name = zhpHelpContentName(topic->GetHelpName().GetText());
+    if (tag == 1)
+        name.SetApplicationFormSet();
+    else
+        name.SetCurrentFormSet();
+    return rError;
+}
+
+bool zhpTopicView::KeepOpen() const
+{
+    HWND keep = Item(khpTopicKeepOpen);
+    return keep != nullptr && ::SendMessageA(keep, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+void zhpTopicView::Display()
+{
+    zpError error(0);
+    zhpHelpContentName name;
+    if (GetSelectedName(error, name).IsError())
+        return;
+    zhpDialog::ShowHelpTopic(error, name, 0, nullptr);
+    if (!KeepOpen())
+        CloseWindow();
+}
+
+void zhpTopicView::DisplaySelected()
+{
+    zpError error(0);
+    zhpHelpContentName name;
+    if (GetSelectedName(error, name).IsError())
+        return;
+    if (!KeepOpen())
+        CloseWindow();
+    zhpDialog::ShowHelpTopic(error, name, 0, nullptr);
+}
+
+void zhpTopicView::PrintTopic()
+{
+    zpError error(0);
+    zhpHelpContentName name;
+    if (GetSelectedName(error, name).IsError())
+        return;
+    auto* block = new zhbTextBlock;
+    uint16_t anchor = 0;
+    name.GetTopicContent(error, mInformation, *block, anchor);
+    if (error.IsError()) {
+        delete block;
+        return;
+    }
+    uint16_t tag = 0;
+    zhhMainTopic* topic = GetSelectedTopic(tag);
+    const std::string title = topic != nullptr ? topic->GetName().GetText() : name.GetText();
+    zhpPrint printer(block);
+    printer.Print(title.c_str(), this, 1);
+    if (!KeepOpen())
+        CloseWindow();
+}
+
+void zhpTopicView::CloseWindow()
+{
+    if (m_hWnd != nullptr)
+        DestroyWindow();
+}
+
+zpError zhpTopicView::FindAndDisplay(zpError& rError, const char* text)
+{
+    if (rError.IsError())
+        return rError;
+    HWND edit = Item(khpTopicEdit);
+    if (edit == nullptr)
+        return rError = 3;
+    ::SetWindowTextA(edit, text != nullptr ? text : "");
+    if (::SendMessageA(Item(khpTopicList), LB_SELECTSTRING, static_cast<WPARAM>(-1),
+                       reinterpret_cast<LPARAM>(text != nullptr ? text : "")) < 0) {
+        zpError loaded(0);
+        zafAlert alert(zafString(loaded, static_cast<uint16_t>(11277)), MB_OK | MB_ICONINFORMATION);
+        alert.DoModal(this);
+        return rError;
+    }
+    OnEditChange();
+    DisplaySelected();
+    return rError;
+}
+
+void zhpTopicView::OnEditChange()
+{
+    HWND list = Item(khpTopicList);
+    const std::string typed = WindowText(Item(khpTopicEdit));
+    const auto selected = ::SendMessageA(list, LB_GETCURSEL, 0, 0);
+    const int32_t length = static_cast<int32_t>(typed.size());
+    // A longer prefix goes on from just before the selection; a shorter one starts over.
+    const WPARAM start = selected < 0 || length < mTypedLength ? static_cast<WPARAM>(-1)
+                                                                : static_cast<WPARAM>(selected - 1);
+    ::SendMessageA(list, LB_SELECTSTRING, start, reinterpret_cast<LPARAM>(typed.c_str()));
+    mTypedLength = length;
+}
+
+void zhpTopicView::OnSelChange()
+{
+    uint16_t tag = 0;
+    if (zhhMainTopic* topic = GetSelectedTopic(tag)) {
+        HWND edit = Item(khpTopicEdit);
+        // Setting the text would run the type-ahead search again.
+        const int32_t keep = mTypedLength;
+        ::SetWindowTextA(edit, topic->GetName().GetText());
+        mTypedLength = keep;
+    }
+    UpdateControls();
+}
+
+LRESULT zhpTopicView::OnFormSetActivation(WPARAM wParam, LPARAM)
+{
+    if (wParam == 0)
+        CloseWindow();
+    return 0;
+}
