@@ -114,6 +114,10 @@ const char kSections[] = R"(
         OpTypeStringLiteral "S2026NON"
         CodeSetCalcPriorityLast
       </section>
+      <section name="PRIOQKN">
+        OpTypeStringLiteral "plnqkn"
+        CodeSetCalcPriorityLast
+      </section>
       <function name="DOUBLE" returns="1">
         .param x Cent
         OpTypeUserProcParam x
@@ -580,6 +584,18 @@ TEST_F(CalcBridgeSuite, APriorityNamesTheFormSetCalculatedLast)
     zpString name;
     priority->GetName(error, name);
     EXPECT_STREQ(name.GetText(), "S2026NON");
+}
+
+TEST_F(CalcBridgeSuite, APriorityByQknNameNamesThatFormSetsId)
+{
+    zccForm* form = Open("S2026NON");
+    EXPECT_EQ(Run(form, "PRIOQKN").GetCode(), 0);
+    zpError error(0);
+    zccFormSetPriorityPO* priority = zccFormSetPriorityPO::GetOrCreate(error, entity.get());
+    ASSERT_NE(priority, nullptr);
+    zpString name;
+    priority->GetName(error, name);
+    EXPECT_STREQ(name.GetText(), "S2026PLN");
 }
 
 TEST_F(CalcBridgeSuite, TimingScopesWriteTheirStartAndEndLines)
