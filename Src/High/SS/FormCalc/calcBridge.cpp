@@ -135,6 +135,20 @@ public:
     {
         return GetReadPaths(key, paths);
     }
+    void GetWriteElementPaths(const std::string& key, std::vector<std::string>& paths) override
+    {
+        for (const qkn::ConcreteMappingBase* mapping : Mappings(key))
+            for (const qkn::MappingConstraint* constraint : mapping->GetConstraints()) {
+                if (constraint == nullptr)
+                    continue;
+                for (const auto& condition : constraint->GetExistsConditions())
+                    if (!condition.GetMef().empty())
+                        paths.push_back(condition.GetMef());
+                for (const auto& condition : constraint->GetMatchValuesConditions())
+                    if (!condition.GetMef().empty())
+                        paths.push_back(condition.GetMef());
+            }
+    }
     bool HasOverriddenInstance(const std::string& key) override
     {
         qkn::MappingMgr* manager = mModel ? mModel->GetMappingMgr() : nullptr;
@@ -270,6 +284,7 @@ CalcBridgeTimingScope::~CalcBridgeTimingScope()
 }
 
 CalcBridgeDataAccess::~CalcBridgeDataAccess() = default;
+void CalcBridgeDataAccess::GetWriteElementPaths(const std::string&, std::vector<std::string>&) {}
 
 CalcBridge::CalcBridge(zccEntityList* entityList)
     : mEngineLogger(std::make_unique<qknLogging::NoOpLogger>()), mEntityList(entityList)
@@ -397,6 +412,9 @@ zpError CalcBridge::ExecuteTransaction(zccFormSet* formSet)
                 if (!access->GetWritePaths(key, paths))
                     missing += "Missing mapping for ExternalCodeWrites: " + key + "\n";
                 const bool overridden = !paths.empty() && access->HasOverriddenInstance(key);
+                std::vector<std::string> elements;
+                access->GetWriteElementPaths(key, elements);
+                w.insert(elements.begin(), elements.end());
                 w.insert(paths.begin(), paths.end());
                 if (overridden)
                     o.insert(paths.begin(), paths.end());

@@ -230,10 +230,16 @@ public:
     {
         return GetReadPaths(key, paths);
     }
+    void GetWriteElementPaths(const std::string& key, std::vector<std::string>& paths) override
+    {
+        const auto found = elements.find(key);
+        if (found != elements.end())
+            paths.push_back(found->second);
+    }
     bool HasOverriddenInstance(const std::string& key) override { return overridden.count(key) != 0; }
     void End() override { ++ended; }
 
-    std::map<std::string, std::string> mapping;
+    std::map<std::string, std::string> mapping, elements;
     Keys overridden;
     std::vector<std::string> begun, asked;
     int ended = 0;
@@ -427,6 +433,19 @@ TEST_F(CalcBridgeSuite, AnOverriddenWrittenFieldGoesInWritesAndOverridden)
     ASSERT_EQ(FakeEngine::requests.size(), 1u);
     EXPECT_EQ(FakeEngine::requests[0].overridden, Keys{"/R/OUT"});
     EXPECT_EQ(FakeEngine::requests[0].outputs, (Keys{"/R/OUT", "ERRKEY"}));
+}
+
+TEST_F(CalcBridgeSuite, AWrittenKeysConditionPathsAreWrittenButNeverOverridden)
+{
+    WithEngine();
+    zccForm* form = Open("S2017OTI");
+    MapAll("OTIQKN$F[1].");
+    access.elements = {{"OTIQKN$F[1].OUT", "/R/Kind[1]"}};
+    access.overridden = {"OTIQKN$F[1].OUT"};
+    ASSERT_EQ(Run(form, "RUN").GetCode(), 0);
+    ASSERT_EQ(FakeEngine::requests.size(), 1u);
+    EXPECT_EQ(FakeEngine::requests[0].outputs, (Keys{"/R/Kind[1]", "/R/OUT", "ERRKEY"}));
+    EXPECT_EQ(FakeEngine::requests[0].overridden, Keys{"/R/OUT"});
 }
 
 TEST_F(CalcBridgeSuite, MissingMappingsGive21WithOneLinePerKeyReadsFirst)
