@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Src/High/CC/CoreCopy/ccEvent.h"
 #include "Src/High/CC/CoreCopy/ccPersis.h"
 #include "Src/High/QKN/DataModel/MetaDataMgr.h"
 #include "Src/High/QKN/MetaData/ImportTaxDocList.h"
@@ -39,7 +40,8 @@ protected:
     {
         fvtest::ValueWorld::SetUp();
         zccRegisterPersistentClasses();
-        Write("qs.tpl", fvtest::Template(fvtest::HeaderHome(1, "QS", 1) + fvtest::FormHome(2, "W2", "QS", 1, 1)));
+        Write("qs.tpl", fvtest::Template(fvtest::HeaderHome(1, "QS", 1) +
+                                         fvtest::FormHome(2, "W2", "QS", 1, 1, "", "copyType=\"2\" maxCopies=\"9\"")));
         Open("QS");
         manager = std::make_unique<qkn::data::MetaDataMgr>(mEntity.get());
         manager->CreateHandlers();
@@ -200,6 +202,41 @@ TEST_F(ImportDataOverAnEntity, TheImportSurvivesStoreAndLoad)
     uint16_t keep = 0;
     ASSERT_EQ(List()->Load(in, keep).GetCode(), 0);
     EXPECT_EQ(Query({InstanceValue("/Return/ReturnData/IRSW2[k1]")}), before);
+}
+
+TEST_F(ImportDataOverAnEntity, ADeletedCopyTakesItsDocumentsAndAnEmptiedSource)
+{
+    zccValueForm* w2 = Top("W2", 1);
+    ASSERT_NE(w2, nullptr);
+    const std::string key = w2->GetUUIDText();
+    auto list = ImportTaxDocList::FindOrCreate(mEntity.get());
+    auto source = std::make_unique<qkn::data::ImportedSource>();
+    source->SetAttribute("UniqueID", "a");
+    auto document = std::make_unique<qkn::data::ImportedRecord>();
+    document->SetName(key);
+    document->SetAttribute("FormName", "IRSW2");
+    source->AddDocument(std::move(document));
+    auto mine = std::make_unique<qkn::data::ImportedRecord>();
+    mine->SetName(key);
+    mine->SetAttribute("FormName", "W2");
+    source->AddDocument(std::move(mine));
+    list->AddSource(std::move(source));
+
+    qkn::data::ImportDataEventReceiver receiver(nullptr);
+    zccNewFormEvent other(nullptr, w2, w2->GetFormSet());
+    EXPECT_EQ(receiver.HandleEvent(other).GetCode(), 0);
+    EXPECT_EQ(list->GetSourceAt(0)->GetDocumentCount(), 2u);
+    zccDeleteFormEvent deleted(nullptr, w2, w2->GetFormSet());
+    EXPECT_EQ(receiver.HandleEvent(deleted).GetCode(), 0);
+    ASSERT_EQ(list->GetSourceCount(), 1u);
+    ASSERT_EQ(list->GetSourceAt(0)->GetDocumentCount(), 1u);
+    EXPECT_EQ(list->GetSourceAt(0)->GetDocumentAt(0)->GetAttribute("FormName"), "IRSW2");
+    // The copy is no longer in the list: a second deletion changes nothing.
+    EXPECT_EQ(receiver.HandleEvent(deleted).GetCode(), 0);
+    EXPECT_EQ(list->GetSourceAt(0)->GetDocumentCount(), 1u);
+    // Without a form engine nothing registers, and the handler's own deletion is the road.
+    EXPECT_EQ(receiver.Register().GetCode(), 0);
+    EXPECT_FALSE(receiver.IsRegistered());
 }
 
 } // namespace
