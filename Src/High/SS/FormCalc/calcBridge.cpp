@@ -1,5 +1,6 @@
 #include "Src/High/SS/FormCalc/calcBridge.h"
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
 #include <sstream>
@@ -15,6 +16,8 @@
 #include "Src/High/QKN/Mapping/qknVkrCtx.h"
 #include "Src/High/SS/FormCalc/fcCalcQ.h"
 #include "Src/High/SS/FormCalc/vkrCalcEngineConfig.h"
+#include "Src/Low/CT/CoreTmpl/ctField.h"
+#include "Src/Low/CT/CoreTmpl/ctForm.h"
 #include "Src/Low/P/Primary/pExcept.h"
 #include "Src/QKN/CalcEngine/src/CalcEngineMgr.h"
 #include "Src/QKN/DataModel/src/InstancePath.h"
@@ -515,6 +518,19 @@ std::string zCalcQknName(zccFormSet* formSet)
         // A template without a string list names no QKN form set.
         return {};
     }
+}
+
+std::string zCalcFieldID(zctForm* formTemplate, uint16_t field)
+{
+    if (formTemplate == nullptr || field == 0 || formTemplate->LockFields().IsError())
+        return {};
+    const zctFieldRecord* record = formTemplate->GetField(field);
+    std::string id = record != nullptr ? std::string(record->GetFieldID().GetChars(), 8) : std::string();
+    formTemplate->UnlockFields();
+    id.resize(std::min(id.size(), id.find('\0')));
+    while (!id.empty() && id.back() == ' ')
+        id.pop_back();
+    return id;
 }
 
 std::string zCalcFormatFieldKey(const std::string& qknName, const std::vector<zccForm*>& chain,

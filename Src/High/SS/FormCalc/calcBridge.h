@@ -24,6 +24,7 @@ class zccEntity;
 class zccEntityList;
 class zccForm;
 class zccFormSet;
+class zctForm;
 
 namespace Velanor { namespace Osk { namespace Vmo { namespace Logging { class ILogger; } } } }
 
@@ -219,3 +220,5 @@ std::string zCalcFormatFieldKey(const std::string& qknName, const std::vector<zc
 std::vector<zccForm*> zCalcFormChain(zccForm* form);
 // The QKN form-set name of the form set (template string 18, trailing blanks cut); empty when it has none.
 std::string zCalcQknName(zccFormSet* formSet);
+// The id of a field of the template, trailing blanks cut; empty for field 0 or one it does not have.
+std::string zCalcFieldID(zctForm* formTemplate, uint16_t field);

@@ -35,18 +35,6 @@ struct QknValueChange {
 std::vector<QknValueChange> gValueChanges;
 std::vector<QKNMetaDataChange> gRequests;
 
-std::string FieldID(zctForm* formTemplate, uint16_t field)
-{
-    if (formTemplate == nullptr || field == 0 || formTemplate->LockFields().IsError())
-        return {};
-    const zctFieldRecord* record = formTemplate->GetField(field);
-    std::string id = record != nullptr ? std::string(record->GetFieldID().GetChars(), 8) : std::string();
-    formTemplate->UnlockFields();
-    while (!id.empty() && id.back() == ' ')
-        id.pop_back();
-    return id;
-}
-
 } // namespace
 
 zpError zCalcQueue::AddQKNValueChange(zpError& rError, zccFormSet* formSet, zccForm* form, uint16_t field,
@@ -103,7 +91,7 @@ void zCalcQueue::ProcessQKNValueChange(zpError& rError, QKNMetaDataChange& reque
         }
         formTemplate->UnlockFields();
     }
-    std::string key = zCalcFormatFieldKey(name, zCalcFormChain(change.form), FieldID(formTemplate, field));
+    std::string key = zCalcFormatFieldKey(name, zCalcFormChain(change.form), zCalcFieldID(formTemplate, field));
     if (change.row > 0)
         key += "[" + std::to_string(change.row) + "]";
     zccEntity* entity = change.formSet->GetEntity();

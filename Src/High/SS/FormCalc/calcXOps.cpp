@@ -110,12 +110,6 @@ std::vector<std::string> PopFormLevels(zpError& rError, zcpOperandStack& stack, 
     return levels;
 }
 
-std::string FieldIDOf(zctForm* formTemplate, uint16_t field)
-{
-    const zctFieldRecord* record = formTemplate && field > 0 ? formTemplate->GetField(field) : nullptr;
-    return record ? Trimmed(record->GetFieldID().GetChars(), 8) : std::string();
-}
-
 // The key of a read or error declaration: path levels (or the running form's chain) and the field.
 std::string ReadKey(const std::vector<std::string>& levels, uint16_t field)
 {
@@ -125,14 +119,14 @@ std::string ReadKey(const std::vector<std::string>& levels, uint16_t field)
     if (levels.empty()) {
         const std::vector<zccForm*> chain = zCalcFormChain(form);
         zctForm* last = chain.empty() ? nullptr : chain.back()->GetFormTemplate();
-        return zCalcFormatFieldKey(name, chain, FieldIDOf(last, field));
+        return zCalcFormatFieldKey(name, chain, zCalcFieldID(last, field));
     }
     zctFormSet* setTemplate = formSet ? formSet->GetFormSetTemplate() : nullptr;
     zctForm* last = setTemplate ? setTemplate->FindForm(zctFormID(levels.back().c_str())) : nullptr;
     std::string key = name + "$";
     for (size_t i = 0; i < levels.size(); ++i)
         key += (i > 0 ? ":" : "") + levels[i];
-    return key + "." + FieldIDOf(last, field);
+    return key + "." + zCalcFieldID(last, field);
 }
 
 void PopRead(zpError& rError, zcpOperandStack& stack, zcaAttCodeSection* section, CalcBridge* bridge)
@@ -242,7 +236,7 @@ public:
                 if (rError.IsOK() && bridge != nullptr && form != nullptr)
                     bridge->AddExternalCodeWrite(zCalcFormatFieldKey(zCalcQknName(form->GetFormSet()),
                                                                      zCalcFormChain(form),
-                                                                     FieldIDOf(form->GetFormTemplate(), field)));
+                                                                     zCalcFieldID(form->GetFormTemplate(), field)));
             }
         } catch (const std::exception& e) {
             Rethrow("ExternalCodeWrites", e);
