@@ -2,15 +2,19 @@
 // the queries that read them back, the writes of an import and the removal
 // of a deleted copy's documents. Attribute values (account numbers, SSNs)
 // are never logged: a failure logs the exception's text only.
+#include <algorithm>
 #include <set>
 
 #include "Src/High/CC/CoreCopy/ccEntity.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
+#include "Src/High/CC/CoreIO/ccFSBase.h"
+#include "Src/High/CC/CoreIO/ccFSInfo.h"
 #include "Src/High/FE/FormEng/feFEng.h"
 #include "Src/High/QKN/DataModel/VkrBackedDataModel.h"
 #include "Src/High/QKN/Mapping/qknMappingMgr.h"
 #include "Src/High/QKN/MetaData/ImportTaxDocList.h"
 #include "Src/High/QKN/MetaData/qknHandlers.h"
+#include "Src/High/SS/PsudCalc/pcMkAddr.h"
 #include "Src/Low/P/Primary/pErrCtx.h"
 #include "Src/Low/P/Primary/pExcept.h"
 #include "Src/QKN/DataModel/src/QknException.h"
@@ -81,6 +85,12 @@ InstanceValue ValueAt(const std::string& path, const std::string& text)
     return value;
 }
 
+std::string FormIdText(const zctFormID& id)
+{
+    std::string text(id.GetChars(), 8);
+    return text.substr(0, std::min(text.find(' '), text.find('\0')));
+}
+
 ImportTaxDocList* ListOf(zccEntity* entity)
 {
     ImportTaxDocList* list = ImportTaxDocList::FindOrCreate(entity);
@@ -126,9 +136,7 @@ zpError ImportDataEventReceiver::HandleEvent(zccEvent& event)
         zccForm* form = event.GetContext().GetForm();
         if (form == nullptr || form->GetEntity() == nullptr)
             return result;
-        std::string formId(form->GetFormID().GetChars(), 8);
-        formId = formId.substr(0, formId.find(' '));
-        ListOf(form->GetEntity())->RemoveDocument(formId, form->GetUUIDText());
+        ListOf(form->GetEntity())->RemoveDocument(FormIdText(form->GetFormID()), form->GetUUIDText());
     } catch (...) {
         const std::string text = CaughtExceptionText();
         result = zpError(24);
@@ -193,6 +201,8 @@ void ImportDataHandler::Handle_GET(std::vector<InstanceValue>& out, const std::s
             NameAndBracket(path, kInstancePrefix, name, bracket);
             if (name.empty() || bracket.empty())
                 continue;
+            // Once per request: every copy of it would carry the same path and value.
+            AddIsPureTransferred(name, bracket, path, asRequested, metadata, out);
             for (size_t s = 0; s < list->GetSourceCount(); ++s) {
                 const ImportedSource* source = list->GetSourceAt(s);
                 for (size_t d = 0; d < source->GetDocumentCount(); ++d) {
@@ -219,6 +229,78 @@ void ImportDataHandler::Handle_GET(std::vector<InstanceValue>& out, const std::s
     } catch (...) {
         LogHandlerWarning(CaughtExceptionText());
     }
+}
+
+zccFormSetBase* ImportDataHandler::GetMainFormSet() const
+{
+    zccEntity* owner = GetEntity();
+    zpError error(0);
+    zccFormSetInfoList infos;
+    owner->BuildFormSetInfoList(error, infos);
+    if (error.IsError())
+        error.Throw();
+    const zccFormSetInfo* main = infos.GetNthKindBit0(0);
+    if (main == nullptr) {
+        zpError missing(530);
+        missing.AddContext(zpCStringContext(kThisFile, __LINE__, "the entity has no main form set"));
+        missing.Throw();
+    }
+    return owner->FindFormSetByID(main->GetName());
+}
+
+std::string ImportDataHandler::GetVkrFormId(const std::string& path)
+{
+    std::string name;
+    std::string bracket;
+    NameAndBracket(path, kInstancePrefix, name, bracket);
+    const std::string key = name.empty() || bracket.empty() ? std::string() : kInstancePrefix + name + "[" + bracket + "]";
+    const auto cached = vkrFormIds.find(key);
+    if (cached != vkrFormIds.end())
+        return cached->second;
+    VkrBackedDataModel* model = VkrBackedDataModel::GetCurrent();
+    if (model == nullptr || key.empty() || model->GetMappingMgr() == nullptr)
+        return {};
+    const MappedInstanceValues mapped =
+        model->GetMappingMgr()->GetVkrInstanceValuesForXPath(key, model->GetVkrContext(), model->GetMefContext(), false);
+    if (mapped.values.empty())
+        return {};
+    const InstanceValue* chosen = &mapped.values.back();
+    for (const InstanceValue& value : mapped.values)
+        if (value.HasValue()) {
+            chosen = &value;
+            break;
+        }
+    const std::string vkr = chosen->GetXPath();
+    const size_t dollar = vkr.find('$');
+    const size_t start = dollar == std::string::npos ? 0 : dollar + 1;
+    const size_t dot = vkr.find('.', start);
+    const std::string result = vkr.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+    vkrFormIds[key] = result;
+    return result;
+}
+
+void ImportDataHandler::AddIsPureTransferred(const std::string& name, const std::string& bracket,
+                                             const std::string& reducedPath, const std::string& asRequested,
+                                             bool metadata, std::vector<InstanceValue>& out)
+{
+    const std::string vkrFormId = GetVkrFormId(reducedPath);
+    if (vkrFormId.empty())
+        return;
+    std::string formId = vkrFormId.substr(vkrFormId.rfind(':') == std::string::npos ? 0 : vkrFormId.rfind(':') + 1);
+    formId = formId.substr(0, formId.find('['));
+    zccFormSetBase* main = GetMainFormSet();
+    bool pure = false;
+    if (main != nullptr)
+        for (uint16_t i = 0; i < main->GetFormList().GetCount(); ++i) {
+            auto* form = dynamic_cast<zccForm*>(main->GetFormAt(i));
+            if (form == nullptr || FormIdText(form->GetFormID()) != formId || form->GetUUIDText() != bracket)
+                continue;
+            zpError error(0);
+            pure = zpcFormHasOnlyFlaggedData(error, form, nullptr, 0, nullptr) && error.IsOK();
+            break;
+        }
+    AddResult(asRequested, ValueAt(kMetaDataPrefix + name + "[" + bracket + "]/IsPureTransferred", pure ? "true" : "false"),
+              metadata, out);
 }
 
 void ImportDataHandler::Handle_DELETE(const std::string& path, const Instance& instance)

@@ -21,6 +21,7 @@
 
 class zccEntity;
 class zccFormSet;
+class zccFormSetBase;
 
 namespace qkn {
 namespace data {
@@ -237,6 +238,8 @@ public:
     // Found or created in the entity.
     ImportTaxDocList* GetImportTaxDocList() const;
     const ImportDataEventReceiver& GetEventReceiver() const { return receiver; }
+    // The entity's first form set of the main kind; 530 when it has none.
+    zccFormSetBase* GetMainFormSet() const;
 
     // One source (kind 0) or document (kind 1) of a write.
     struct ImportEntry {
@@ -247,6 +250,10 @@ public:
     };
 
 private:
+    // The form part of the VKR instance the form copy's path maps to (kept once found); empty when none.
+    std::string GetVkrFormId(const std::string& path);
+    void AddIsPureTransferred(const std::string& name, const std::string& bracket, const std::string& reducedPath,
+                              const std::string& asRequested, bool metadata, std::vector<InstanceValue>& out);
     void GroupCollected();
     size_t FindOrAddImportEntry(const std::string& key, uint32_t kind);
     std::unique_ptr<ImportedSource> BuildSource(size_t index) const;
@@ -255,6 +262,7 @@ private:
 
     std::vector<ImportEntry> entries;
     ImportDataEventReceiver receiver;
+    std::map<std::string, std::string> vkrFormIds;
     zccEntity* entity;
 };
 

@@ -9,7 +9,11 @@
 
 #include "Src/High/CC/CoreCopy/ccEvent.h"
 #include "Src/High/CC/CoreCopy/ccPersis.h"
+#include "Src/High/CC/CoreIO/ccValue.h"
 #include "Src/High/QKN/DataModel/MetaDataMgr.h"
+#include "Src/High/QKN/DataModel/VkrBackedDataModel.h"
+#include "Src/High/QKN/Mapping/qknMappingMgr.h"
+#include "Src/High/QKN/Mapping/qknVkrCtx.h"
 #include "Src/High/QKN/MetaData/ImportTaxDocList.h"
 #include "Src/High/QKN/MetaData/qknHandlers.h"
 #include "Src/Low/P/OSFS/osMStream.h"
@@ -237,6 +241,79 @@ TEST_F(ImportDataOverAnEntity, ADeletedCopyTakesItsDocumentsAndAnEmptiedSource)
     // Without a form engine nothing registers, and the handler's own deletion is the road.
     EXPECT_EQ(receiver.Register().GetCode(), 0);
     EXPECT_FALSE(receiver.IsRegistered());
+}
+
+std::string Strings(const std::string& code)
+{
+    std::string out = "<strings id=\"7000\"><s>W2</s>";
+    for (int i = 1; i < 18; ++i)
+        out += "<s>s" + std::to_string(i) + "</s>";
+    return out + "<s>" + code + "</s></strings>";
+}
+
+// A mapped W2 copy: the answer for it tells whether it holds only transferred data.
+class ImportDataOverMappedForms : public fvtest::ValueWorld {
+protected:
+    void SetUp() override
+    {
+        fvtest::ValueWorld::SetUp();
+        zccRegisterPersistentClasses();
+        qkn::EntityVkrContext::ClearTemplateCaches();
+        Write("qs.tpl", fvtest::Template(fvtest::HeaderHome(1, "QS", 1, Strings("FS"), "flags=\"65536\"") +
+                                         fvtest::FormHome(2, "W2", "QS", 1, 1,
+                                                          R"(<fields id="1900"><field id="WAGES" kind="11"/></fields>)",
+                                                          "copyType=\"2\" maxCopies=\"9\"")));
+        Open("QS");
+        mapping = qkn::MappingMgr::FromArtifact(R"(<Artifact><MappingDefinitions>
+            <Mapping mef="/Return/ReturnData/IRSW2[uuid_w]/Wages" vkr="FS$W2[uuid_w].WAGES"/>
+            <FormMapping mef="/Return/ReturnData/IRSW2[uuid_w]" vkr="FS$W2[uuid_w]"/>
+            </MappingDefinitions></Artifact>)");
+        mapping->SetFormSet(mSet->GetFormSetTemplate());
+        model = std::make_unique<qkn::data::VkrBackedDataModel>(mEntity.get(), mapping.get());
+        context = std::make_unique<qkn::EntityVkrContext>(mEntity.get());
+        scoped = std::make_unique<qkn::data::ScopedVkrContext>(*model, context.get());
+        qkn::data::VkrBackedDataModel::SetCurrent(model.get());
+    }
+    void TearDown() override
+    {
+        qkn::data::VkrBackedDataModel::SetCurrent(nullptr);
+        scoped.reset();
+        context.reset();
+        model.reset();
+        qkn::EntityVkrContext::ClearTemplateCaches();
+        fvtest::ValueWorld::TearDown();
+    }
+    Texts Transferred(const std::string& key)
+    {
+        ImportDataHandler handler(mEntity.get());
+        Values out;
+        qkn::data::MetaDataRequestOptions options;
+        handler.Handle_GET(out, "", {InstanceValue("/Return/ReturnData/IRSW2[" + key + "]")}, options);
+        Texts texts;
+        for (const InstanceValue& v : out)
+            if (v.GetXPath().find("IsPureTransferred") != std::string::npos)
+                texts.push_back(v.GetValue());
+        return texts;
+    }
+
+    std::unique_ptr<qkn::MappingMgr> mapping;
+    std::unique_ptr<qkn::data::VkrBackedDataModel> model;
+    std::unique_ptr<qkn::EntityVkrContext> context;
+    std::unique_ptr<qkn::data::ScopedVkrContext> scoped;
+};
+
+TEST_F(ImportDataOverMappedForms, AMappedCopyTellsWhetherItHoldsOnlyTransferredData)
+{
+    zccValueForm* w2 = Top("W2", 1);
+    ASSERT_NE(w2, nullptr);
+    const std::string key = w2->GetUUIDText();
+    EXPECT_EQ(Transferred(key), Texts{"false"});
+    zpError err(0);
+    w2->SetValue(err, 1, 0, new zccValue(err, 11, "500", 0), 0x0004, nullptr, 0, 0xFFFF, 0xFF);
+    ASSERT_EQ(err.GetCode(), 0);
+    EXPECT_EQ(Transferred(key), Texts{"true"});
+    w2->SetValue(err, 1, 0, new zccValue(err, 11, "600", 0), 0, nullptr, 0, 0xFFFF, 0xFF);
+    EXPECT_EQ(Transferred(key), Texts{"false"});
 }
 
 } // namespace
