@@ -445,6 +445,9 @@ void zinRegisterTopicTrackerClass();
 namespace qkn {
 void qknRegisterInstanceMapClasses();
 void qknRegisterMetaDataStoreClass();
+namespace data {
+void qknRegisterImportTaxDocListClass();
+}
 }
 
 void zccRegisterPersistentClasses()
@@ -470,6 +473,7 @@ void zccRegisterPersistentClasses()
     zinRegisterTopicTrackerClass();
     qkn::qknRegisterInstanceMapClasses();
     qkn::qknRegisterMetaDataStoreClass();
+    qkn::data::qknRegisterImportTaxDocListClass();
 }
 
 const zccPersistentClassRecord* GetNullClassRecord()

@@ -39,7 +39,7 @@ void MetaDataMgr::CreateHandlers()
         keyValueMgrRegistered = true;
     }
     AddHandler(std::make_unique<FieldAttributesHandler>(entity));
-    AddHandler(std::make_unique<ImportDataHandler>());
+    AddHandler(std::make_unique<ImportDataHandler>(entity));
     AddHandler(std::make_unique<KeyValueHandler>(entity));
     AddHandler(std::make_unique<KeyXmlValueHandler>(entity));
     AddHandler(std::make_unique<MefInputValueHandler>(entity));

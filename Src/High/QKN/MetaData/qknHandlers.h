@@ -9,15 +9,19 @@
 #pragma once
 
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Src/High/CC/CoreCopy/ccEvent.h"
 #include "Src/High/QKN/DataModel/MetaDataMgr.h"
+#include "Src/High/QKN/MetaData/ImportedSource.h"
 #include "Src/QKN/MetaData/src/MetaData.h"
 
 class zccEntity;
 class zccFormSet;
+class zccFormSetBase;
 
 namespace qkn {
 namespace data {
@@ -191,19 +195,75 @@ public:
     std::string GetMetaDataXPath(const std::string& dataPath) const override;
 };
 
-// The import-data handler's place in the dispatch order: it accepts nothing yet.
+class ImportDataHandler;
+class ImportTaxDocList;
+
+// On the deletion of a form copy (event 16), its import documents go with it.
+class ImportDataEventReceiver final : public zccEventTargetBase {
+public:
+    explicit ImportDataEventReceiver(ImportDataHandler* owner) : handler(owner) {}
+    ~ImportDataEventReceiver();
+    ImportDataEventReceiver(const ImportDataEventReceiver&) = delete;
+    ImportDataEventReceiver& operator=(const ImportDataEventReceiver&) = delete;
+    // Both do nothing without a form engine, or when already (un)registered.
+    zpError Register();
+    zpError Unregister();
+    bool IsRegistered() const { return registered; }
+    zpError HandleEvent(zccEvent& event) override;
+
+private:
+    ImportDataHandler* handler;
+    bool registered = false;
+};
+
+// Where imported form copies came from, read and written as "ImportData" and "ImportSource"
+// metadata; everything lives in the entity's import tax-document list.
 class ImportDataHandler : public MetaDataHandlerBase {
 public:
+    explicit ImportDataHandler(zccEntity* owner);
+    ~ImportDataHandler() override;
+    ImportDataHandler(const ImportDataHandler&) = delete;
+    ImportDataHandler& operator=(const ImportDataHandler&) = delete;
+
     std::string GetHandlerID() const override { return "ImportData"; }
-    bool CanHandle(const Instance&) const override { return false; }
-    void Handle_DELETE(const std::string&, const Instance&) override {}
-    void Handle_GET(std::vector<InstanceValue>& out, const std::string&, const std::vector<InstanceValue>&,
-                    MetaDataRequestOptions&) override
-    {
-        out.clear();
-    }
-    void Handle_PUT() override {}
-    bool AcceptPut(const InstanceValue&, bool) override { return false; }
+    bool CanHandle(const Instance& instance) const override;
+    void Handle_DELETE(const std::string& path, const Instance& instance) override;
+    void Handle_GET(std::vector<InstanceValue>& out, const std::string& path, const std::vector<InstanceValue>& values,
+                    MetaDataRequestOptions& options) override;
+    void Handle_PUT() override;
+    // Restore offers are refused.
+    bool AcceptPut(const InstanceValue& value, bool restore) override { return !restore && CanHandle(value); }
+
+    zccEntity* GetEntity() const;
+    // Found or created in the entity.
+    ImportTaxDocList* GetImportTaxDocList() const;
+    const ImportDataEventReceiver& GetEventReceiver() const { return receiver; }
+    // The entity's first form set of the main kind; 530 when it has none.
+    zccFormSetBase* GetMainFormSet() const;
+
+    // One source (kind 0) or document (kind 1) of a write.
+    struct ImportEntry {
+        std::map<std::string, std::string> attributes;
+        std::string key;
+        std::string extra;
+        uint32_t kind = 0;
+    };
+
+private:
+    // The form part of the VKR instance the form copy's path maps to (kept once found); empty when none.
+    std::string GetVkrFormId(const std::string& path);
+    void AddIsPureTransferred(const std::string& name, const std::string& bracket, const std::string& reducedPath,
+                              const std::string& asRequested, bool metadata, std::vector<InstanceValue>& out);
+    void GroupCollected();
+    size_t FindOrAddImportEntry(const std::string& key, uint32_t kind);
+    std::unique_ptr<ImportedSource> BuildSource(size_t index) const;
+    static void MergeSource(ImportTaxDocList* list, std::unique_ptr<ImportedSource> source);
+    void AttachDocument(ImportTaxDocList* list, size_t index) const;
+
+    std::vector<ImportEntry> entries;
+    ImportDataEventReceiver receiver;
+    std::map<std::string, std::string> vkrFormIds;
+    zccEntity* entity;
 };
 
 // On the deletion of a form (event 16 of the entity list), the form's metadata goes with it.

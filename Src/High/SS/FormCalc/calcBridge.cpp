@@ -1,5 +1,6 @@
 #include "Src/High/SS/FormCalc/calcBridge.h"
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
 #include <sstream>
@@ -15,6 +16,8 @@
 #include "Src/High/QKN/Mapping/qknVkrCtx.h"
 #include "Src/High/SS/FormCalc/fcCalcQ.h"
 #include "Src/High/SS/FormCalc/vkrCalcEngineConfig.h"
+#include "Src/Low/CT/CoreTmpl/ctField.h"
+#include "Src/Low/CT/CoreTmpl/ctForm.h"
 #include "Src/Low/P/Primary/pExcept.h"
 #include "Src/QKN/CalcEngine/src/CalcEngineMgr.h"
 #include "Src/QKN/DataModel/src/InstancePath.h"
@@ -134,6 +137,20 @@ public:
     bool GetWritePaths(const std::string& key, std::vector<std::string>& paths) override
     {
         return GetReadPaths(key, paths);
+    }
+    void GetWriteElementPaths(const std::string& key, std::vector<std::string>& paths) override
+    {
+        for (const qkn::ConcreteMappingBase* mapping : Mappings(key))
+            for (const qkn::MappingConstraint* constraint : mapping->GetConstraints()) {
+                if (constraint == nullptr)
+                    continue;
+                for (const auto& condition : constraint->GetExistsConditions())
+                    if (!condition.GetMef().empty())
+                        paths.push_back(condition.GetMef());
+                for (const auto& condition : constraint->GetMatchValuesConditions())
+                    if (!condition.GetMef().empty())
+                        paths.push_back(condition.GetMef());
+            }
     }
     bool HasOverriddenInstance(const std::string& key) override
     {
@@ -268,6 +285,7 @@ CalcBridgeTimingScope::~CalcBridgeTimingScope()
 }
 
 CalcBridgeDataAccess::~CalcBridgeDataAccess() = default;
+void CalcBridgeDataAccess::GetWriteElementPaths(const std::string&, std::vector<std::string>&) {}
 
 CalcBridge::CalcBridge(zccEntityList* entityList)
     : mEngineLogger(std::make_unique<qknLogging::NoOpLogger>()), mEntityList(entityList)
@@ -395,6 +413,9 @@ zpError CalcBridge::ExecuteTransaction(zccFormSet* formSet)
                 if (!access->GetWritePaths(key, paths))
                     missing += "Missing mapping for ExternalCodeWrites: " + key + "\n";
                 const bool overridden = !paths.empty() && access->HasOverriddenInstance(key);
+                std::vector<std::string> elements;
+                access->GetWriteElementPaths(key, elements);
+                w.insert(elements.begin(), elements.end());
                 w.insert(paths.begin(), paths.end());
                 if (overridden)
                     o.insert(paths.begin(), paths.end());
@@ -495,6 +516,19 @@ std::string zCalcQknName(zccFormSet* formSet)
         // A template without a string list names no QKN form set.
         return {};
     }
+}
+
+std::string zCalcFieldID(zctForm* formTemplate, uint16_t field)
+{
+    if (formTemplate == nullptr || field == 0 || formTemplate->LockFields().IsError())
+        return {};
+    const zctFieldRecord* record = formTemplate->GetField(field);
+    std::string id = record != nullptr ? std::string(record->GetFieldID().GetChars(), 8) : std::string();
+    formTemplate->UnlockFields();
+    id.resize(std::min(id.size(), id.find('\0')));
+    while (!id.empty() && id.back() == ' ')
+        id.pop_back();
+    return id;
 }
 
 std::string zCalcFormatFieldKey(const std::string& qknName, const std::vector<zccForm*>& chain,

@@ -25,6 +25,7 @@ class zccEntity;
 class zccEntityList;
 class zccForm;
 class zccFormSet;
+class zctForm;
 
 namespace Velanor { namespace Osk { namespace Vmo { namespace Logging { class ILogger; } } } }
 
@@ -113,8 +114,10 @@ public:
     virtual qkn::data::IDataModel* Begin(zccEntity* entity, const std::string& qknName) = 0;
     // The engine paths the mappings of a read key name for themselves; false when the key has no mapping.
     virtual bool GetReadPaths(const std::string& key, std::vector<std::string>& paths) = 0;
-    // The same for a written key, the paths of the mappings' elements first.
+    // The same for a written key.
     virtual bool GetWritePaths(const std::string& key, std::vector<std::string>& paths) = 0;
+    // The paths the conditions of a written key's mappings name: the engine writes them too, never overridden.
+    virtual void GetWriteElementPaths(const std::string& key, std::vector<std::string>& paths);
     // Whether an instance the key maps to holds an overridden value.
     virtual bool HasOverriddenInstance(const std::string& key) = 0;
     // Puts the model's contexts back; also after a failure.
@@ -198,3 +201,5 @@ std::string zCalcFormatFieldKey(const std::string& qknName, const std::vector<zc
 std::vector<zccForm*> zCalcFormChain(zccForm* form);
 // The QKN form-set name of the form set (template string 18, trailing blanks cut); empty when it has none.
 std::string zCalcQknName(zccFormSet* formSet);
+// The id of a field of the template, trailing blanks cut; empty for field 0 or one it does not have.
+std::string zCalcFieldID(zctForm* formTemplate, uint16_t field);

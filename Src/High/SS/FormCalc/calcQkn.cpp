@@ -12,6 +12,8 @@
 #include "Src/High/QKN/Mapping/qknMappingMgr.h"
 #include "Src/High/QKN/Mapping/qknMefCtx.h"
 #include "Src/High/QKN/Mapping/qknVkrCtx.h"
+#include "Src/High/QKN/MetaData/qknHandlers.h"
+#include "Src/High/FE/FormEng/feFEng.h"
 #include "Src/High/SS/FormCalc/QKNMetaDataDependencies.h"
 #include "Src/High/SS/FormCalc/calcBridge.h"
 #include "Src/High/SS/FormCalc/fcCalcQ.h"
@@ -32,17 +34,6 @@ struct QknValueChange {
 
 std::vector<QknValueChange> gValueChanges;
 std::vector<QKNMetaDataChange> gRequests;
-
-std::string FieldID(zctForm* formTemplate, uint16_t field)
-{
-    const zctFieldRecord* record = formTemplate && field > 0 ? formTemplate->GetField(field) : nullptr;
-    if (record == nullptr)
-        return {};
-    std::string id(record->GetFieldID().GetChars(), 8);
-    while (!id.empty() && id.back() == ' ')
-        id.pop_back();
-    return id;
-}
 
 } // namespace
 
@@ -100,7 +91,7 @@ void zCalcQueue::ProcessQKNValueChange(zpError& rError, QKNMetaDataChange& reque
         }
         formTemplate->UnlockFields();
     }
-    std::string key = zCalcFormatFieldKey(name, zCalcFormChain(change.form), FieldID(formTemplate, field));
+    std::string key = zCalcFormatFieldKey(name, zCalcFormChain(change.form), zCalcFieldID(formTemplate, field));
     if (change.row > 0)
         key += "[" + std::to_string(change.row) + "]";
     zccEntity* entity = change.formSet->GetEntity();
@@ -122,9 +113,48 @@ void zCalcQueue::ProcessQKNValueChange(zpError& rError, QKNMetaDataChange& reque
             rError = zpError(zpExceptionBase(12001, kThisFile, __LINE__, true));
         return;
     }
-    request.path = found.values.front().GetMetaDataXPath("LastValue") + "/Value";
+    // The value the field had when it changed is kept as its "LastValue", with the field's flags beside it.
+    const qkn::data::InstanceValue& first = found.values.front();
+    const std::string last = first.GetMetaDataXPath("LastValue");
+    std::vector<qkn::data::InstanceValue> writes;
+    qkn::data::InstanceValue lastValue(last + "/Value");
+    if (first.HasValue()) {
+        lastValue.SetValue(first.GetValue());
+        writes.push_back(lastValue);
+    } else if (first.GetUseMefInputValue()) {
+        lastValue.SetValue(model->GetValue(first.GetXPathInContainer("MefInputValue", "Value")).GetValue());
+        writes.push_back(lastValue);
+    } else {
+        model->DeleteValue(first.GetXPath(), {"LastValue"});
+    }
+    qkn::data::InstanceValue attributes(last + "/Attributes");
+    attributes.SetValue(std::to_string(context.GetFieldStateFlags(key)) + "," +
+                        std::to_string(context.GetValueFlags(key)));
+    writes.push_back(attributes);
+    model->SetValues(writes);
+    request.path = last + "/Value";
     request.entity = entity;
     request.formSet = change.formSet;
+}
+
+zpError zCalcQueue::EnqueueMetaDataDependents(zpError& rStatus, const std::string& path, zccEntity* entity,
+                                              zccFormSet* formSet)
+{
+    EnqueueExternalRequest(rStatus, QKNMetaDataChange{path, entity, formSet});
+    return rStatus;
+}
+
+void zCalcQueue::InstallMetaDataDependentsEnqueuer()
+{
+    // Metadata written outside a calculation reaches the queue of the running engine.
+    (void)qkn::data::SetMetaDataDependentsEnqueuer([](const std::string& path, zccEntity* entity,
+                                                       zccFormSet* formSet) {
+        zpError status(0);
+        zCalcQueue* queue = gFormEngine != nullptr ? gFormEngine->GetCalcQueue() : nullptr;
+        if (queue == nullptr)
+            return zpError(zpExceptionBase(15, kThisFile, __LINE__, true));
+        return queue->EnqueueMetaDataDependents(status, path, entity, formSet);
+    });
 }
 
 void zCalcQueue::EnqueueExternalRequest(zpError& rError, const QKNMetaDataChange& request)

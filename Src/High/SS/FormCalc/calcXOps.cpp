@@ -19,6 +19,7 @@
 #include "Src/High/SS/FormCalc/calcFSDep.h"
 #include "Src/High/SS/FormCalc/calcIntr.h"
 #include "Src/High/SS/FormCalc/fcCalcQ.h"
+#include "Src/Low/AT/MisAttrb/AttributeUtilities.h"
 #include "Src/Low/AT/PCodCalc/caAtCode.h"
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
 #include "Src/Low/CT/CoreTmpl/ctField.h"
@@ -109,12 +110,6 @@ std::vector<std::string> PopFormLevels(zpError& rError, zcpOperandStack& stack, 
     return levels;
 }
 
-std::string FieldIDOf(zctForm* formTemplate, uint16_t field)
-{
-    const zctFieldRecord* record = formTemplate && field > 0 ? formTemplate->GetField(field) : nullptr;
-    return record ? Trimmed(record->GetFieldID().GetChars(), 8) : std::string();
-}
-
 // The key of a read or error declaration: path levels (or the running form's chain) and the field.
 std::string ReadKey(const std::vector<std::string>& levels, uint16_t field)
 {
@@ -124,14 +119,14 @@ std::string ReadKey(const std::vector<std::string>& levels, uint16_t field)
     if (levels.empty()) {
         const std::vector<zccForm*> chain = zCalcFormChain(form);
         zctForm* last = chain.empty() ? nullptr : chain.back()->GetFormTemplate();
-        return zCalcFormatFieldKey(name, chain, FieldIDOf(last, field));
+        return zCalcFormatFieldKey(name, chain, zCalcFieldID(last, field));
     }
     zctFormSet* setTemplate = formSet ? formSet->GetFormSetTemplate() : nullptr;
     zctForm* last = setTemplate ? setTemplate->FindForm(zctFormID(levels.back().c_str())) : nullptr;
     std::string key = name + "$";
     for (size_t i = 0; i < levels.size(); ++i)
         key += (i > 0 ? ":" : "") + levels[i];
-    return key + "." + FieldIDOf(last, field);
+    return key + "." + zCalcFieldID(last, field);
 }
 
 void PopRead(zpError& rError, zcpOperandStack& stack, zcaAttCodeSection* section, CalcBridge* bridge)
@@ -149,6 +144,22 @@ void PopRead(zpError& rError, zcpOperandStack& stack, zcaAttCodeSection* section
 }
 
 uint16_t InlineCount(const uint8_t* operands) { return uint16_t(operands[0] | (operands[1] << 8)); }
+
+// A form-set id the entity does not hold is taken as a QKN name and turned into the id of its template.
+std::string FormSetIDOf(zccEntity* entity, const std::string& name)
+{
+    if (entity == nullptr)
+        return name;
+    zpString id;
+    id.Assign(name.c_str());
+    if (entity->FindFormSetByID(id) != nullptr)
+        return name;
+    zpString found;
+    if (AttributeUtilities::FindFormSetByQknName(entity->GetFormSetTemplateList(), name.c_str(), found).IsOK() &&
+        found.GetText() != nullptr && found.GetText()[0] != '\0')
+        return found.GetText();
+    return name;
+}
 
 class CodeRunExternalCode : public zCalcCodeOperator {
 public:
@@ -225,7 +236,7 @@ public:
                 if (rError.IsOK() && bridge != nullptr && form != nullptr)
                     bridge->AddExternalCodeWrite(zCalcFormatFieldKey(zCalcQknName(form->GetFormSet()),
                                                                      zCalcFormChain(form),
-                                                                     FieldIDOf(form->GetFormTemplate(), field)));
+                                                                     zCalcFieldID(form->GetFormTemplate(), field)));
             }
         } catch (const std::exception& e) {
             Rethrow("ExternalCodeWrites", e);
@@ -262,13 +273,14 @@ public:
     {
         const std::string fieldID = PopText(rError, stack);
         const std::string formID = PopText(rError, stack);
-        const std::string source = PopText(rError, stack);
+        std::string source = PopText(rError, stack);
         if (rError.IsError())
             return;
         zccForm* form = RunningForm();
         zccFormSet* formSet = form ? form->GetFormSet() : nullptr;
         zccValue* value = nullptr;
         if (formSet != nullptr) {
+            source = FormSetIDOf(formSet->GetEntity(), source);
             zCalcFormSetDependencies* dependencies = zCalcFormSetDependencies::Find(formSet);
             if (dependencies == nullptr) {
                 zCalcQueue::BuildFormSetDependencies(rError, formSet);
@@ -322,11 +334,12 @@ public:
     void Execute(zpError& rError, zcpOperandStack& stack, const uint8_t*, zcaAttCodeSection*, uint16_t,
                  uint16_t*) override
     {
-        const std::string name = PopText(rError, stack);
+        std::string name = PopText(rError, stack);
         zccForm* form = RunningForm();
         zccFormSet* formSet = form ? form->GetFormSet() : nullptr;
         if (rError.IsError() || formSet == nullptr)
             return;
+        name = FormSetIDOf(formSet->GetEntity(), name);
         zccFormSetPriorityPO* priority = zccFormSetPriorityPO::GetOrCreate(rError, formSet->GetEntity());
         if (priority != nullptr && rError.IsOK()) {
             zpString text;

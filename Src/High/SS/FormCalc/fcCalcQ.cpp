@@ -54,6 +54,7 @@ zCalcQueue::zCalcQueue(zpError& rError, zccEntityList* entityList, zCalcErrorLis
       mMetaDataDependencies(std::make_unique<QKNMetaDataDependencies>())
 {
     LoadQknMetaDataDependencies(*mMetaDataDependencies, entityList);
+    InstallMetaDataDependentsEnqueuer();
     zCalcRegisterPersistentClasses();
     if (rError.IsError())
         return;

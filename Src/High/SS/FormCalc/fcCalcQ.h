@@ -133,6 +133,11 @@ public:
     void ProcessQKNValueChange(zpError& rError, QKNMetaDataChange& request);
     // Keeps a request whose path has dependents; 15 for one without entity or form set.
     void EnqueueExternalRequest(zpError& rError, const QKNMetaDataChange& request);
+    // Records the dependents of a metadata path written outside a calculation; 15 without entity or form set.
+    zpError EnqueueMetaDataDependents(zpError& rStatus, const std::string& path, zccEntity* entity,
+                                      zccFormSet* formSet);
+    // Puts the engine queue's enqueue into the field-attributes handler.
+    static void InstallMetaDataDependentsEnqueuer();
     void EnqueueMetaDataChange(zpError& rError, const QKNMetaDataChange& change)
     {
         EnqueueExternalRequest(rError, change);

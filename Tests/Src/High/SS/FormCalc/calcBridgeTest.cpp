@@ -114,6 +114,10 @@ const char kSections[] = R"(
         OpTypeStringLiteral "S2026NON"
         CodeSetCalcPriorityLast
       </section>
+      <section name="PRIOQKN">
+        OpTypeStringLiteral "plnqkn"
+        CodeSetCalcPriorityLast
+      </section>
       <function name="DOUBLE" returns="1">
         .param x Cent
         OpTypeUserProcParam x
@@ -226,10 +230,16 @@ public:
     {
         return GetReadPaths(key, paths);
     }
+    void GetWriteElementPaths(const std::string& key, std::vector<std::string>& paths) override
+    {
+        const auto found = elements.find(key);
+        if (found != elements.end())
+            paths.push_back(found->second);
+    }
     bool HasOverriddenInstance(const std::string& key) override { return overridden.count(key) != 0; }
     void End() override { ++ended; }
 
-    std::map<std::string, std::string> mapping;
+    std::map<std::string, std::string> mapping, elements;
     Keys overridden;
     std::vector<std::string> begun, asked;
     int ended = 0;
@@ -425,6 +435,19 @@ TEST_F(CalcBridgeSuite, AnOverriddenWrittenFieldGoesInWritesAndOverridden)
     EXPECT_EQ(FakeEngine::requests[0].outputs, (Keys{"/R/OUT", "ERRKEY"}));
 }
 
+TEST_F(CalcBridgeSuite, AWrittenKeysConditionPathsAreWrittenButNeverOverridden)
+{
+    WithEngine();
+    zccForm* form = Open("S2017OTI");
+    MapAll("OTIQKN$F[1].");
+    access.elements = {{"OTIQKN$F[1].OUT", "/R/Kind[1]"}};
+    access.overridden = {"OTIQKN$F[1].OUT"};
+    ASSERT_EQ(Run(form, "RUN").GetCode(), 0);
+    ASSERT_EQ(FakeEngine::requests.size(), 1u);
+    EXPECT_EQ(FakeEngine::requests[0].outputs, (Keys{"/R/Kind[1]", "/R/OUT", "ERRKEY"}));
+    EXPECT_EQ(FakeEngine::requests[0].overridden, Keys{"/R/OUT"});
+}
+
 TEST_F(CalcBridgeSuite, MissingMappingsGive21WithOneLinePerKeyReadsFirst)
 {
     WithEngine();
@@ -580,6 +603,18 @@ TEST_F(CalcBridgeSuite, APriorityNamesTheFormSetCalculatedLast)
     zpString name;
     priority->GetName(error, name);
     EXPECT_STREQ(name.GetText(), "S2026NON");
+}
+
+TEST_F(CalcBridgeSuite, APriorityByQknNameNamesThatFormSetsId)
+{
+    zccForm* form = Open("S2026NON");
+    EXPECT_EQ(Run(form, "PRIOQKN").GetCode(), 0);
+    zpError error(0);
+    zccFormSetPriorityPO* priority = zccFormSetPriorityPO::GetOrCreate(error, entity.get());
+    ASSERT_NE(priority, nullptr);
+    zpString name;
+    priority->GetName(error, name);
+    EXPECT_STREQ(name.GetText(), "S2026PLN");
 }
 
 TEST_F(CalcBridgeSuite, TimingScopesWriteTheirStartAndEndLines)
