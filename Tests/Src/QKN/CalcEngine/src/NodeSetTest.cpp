@@ -43,7 +43,15 @@ std::string Failure(const std::function<void()>& run)
 
 class NodeSetTest : public ::testing::Test {
 protected:
-    NodeSetTest() { set.SetGistVersions(qkn::Versioning::GetVersionRange(qkn::Versioning::Gist)); }
+    NodeSetTest()
+    {
+        set.SetGistVersions(qkn::Versioning::GetVersionRange(qkn::Versioning::Gist));
+        // A node that names a gist loads it, so the graphs here can name this one.
+        qkn::LoadBaseGistDefinition("<GistDefinition><Name>Sum</Name><OutputType><ScalarType>Numeric</ScalarType>"
+                                    "</OutputType><Inputs><Role><Name>Addends</Name><Cardinality>ZeroToMany"
+                                    "</Cardinality><Type><AnyType/></Type></Role></Inputs></GistDefinition>",
+                                    qkn::GistDefinitionParser::GetInstance(), gists);
+    }
 
     void Load(const qkn::test::CalcGraphBuilder& graph) { set.LoadFrom(graph.Text(), gists, settings); }
     void Types(const ElementTypesBuilder& types) { set.LoadElementTypes(types.Text()); }
