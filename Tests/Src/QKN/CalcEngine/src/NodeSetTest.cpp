@@ -304,7 +304,8 @@ TEST_F(NodeSetTest, LookUps)
     Graph graph;
     graph.Input("/A").Calculated("/Temporary/C", {"/A"},
                                  "<Aliases><Alias>/Alias/C</Alias></Aliases>"
-                                 "<Gist><Sum><ExtraDataForFilingRoles><Total>/Filing/Total</Total>"
+                                 "<Gist><Sum><InputRoles><Addends>/A</Addends></InputRoles>"
+                                 "<ExtraDataForFilingRoles><Total>/Filing/Total</Total>"
                                  "</ExtraDataForFilingRoles></Sum></Gist>");
     Load(graph);
     set.LoadElementTypes(ElementTypesBuilder("A").Element("/A", kNumber).Text());
