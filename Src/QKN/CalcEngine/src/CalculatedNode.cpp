@@ -23,6 +23,8 @@
 #include "Src/QKN/CalcEngine/src/StringValue.h"
 #include "Src/QKN/CalcEngine/src/ValueCondition.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <set>
 
@@ -30,17 +32,47 @@ namespace qkn {
 
 namespace {
 
-// Calculated nodes being evaluated on this thread, innermost last.
+// Calculated nodes being evaluated on this thread, and the lowest address
+// the thread's stack may reach (learnt once per thread).
 thread_local size_t tCalculationDepth = 0;
+thread_local const char* tStackLimit = nullptr;
+thread_local const char* tStackLow = nullptr;
+
+// What a chain of evaluations keeps free below it, so that the gist and the
+// failure itself still have room.
+constexpr size_t STACK_RESERVE = 1024 * 1024;
+
+const char* StackLimit()
+{
+    if (tStackLimit == nullptr) {
+        pthread_attr_t attributes;
+        void* low = nullptr;
+        size_t size = 0;
+        if (pthread_getattr_np(pthread_self(), &attributes) == 0) {
+            pthread_attr_getstack(&attributes, &low, &size);
+            pthread_attr_destroy(&attributes);
+        }
+        tStackLow = static_cast<const char*>(low);
+        tStackLimit = size > STACK_RESERVE ? tStackLow + STACK_RESERVE : tStackLow;
+    }
+    return tStackLimit;
+}
+
+// Locals that live elsewhere (a sanitizer's fake frames) say nothing of the stack.
+bool StackNearlyFull(const char* local)
+{
+    const char* limit = StackLimit();
+    return local >= tStackLow && local < limit;
+}
 
 class DepthGuard {
 public:
     explicit DepthGuard(const std::string& nodeId)
     {
-        if (tCalculationDepth >= CalculatedNode::MAX_CALCULATION_DEPTH)
-            throw CalcException("CalculatedNode [" + nodeId + "] lies deeper than " +
-                                std::to_string(CalculatedNode::MAX_CALCULATION_DEPTH) +
-                                " calculated nodes; the graph is too deep to calculate.");
+        const char marker = 0;
+        if (tCalculationDepth >= CalculatedNode::MAX_CALCULATION_DEPTH || StackNearlyFull(&marker))
+            throw CalcException("CalculatedNode [" + nodeId + "] lies " + std::to_string(tCalculationDepth) +
+                                " calculated nodes deep; the graph is too deep to calculate.");
         ++tCalculationDepth;
     }
     ~DepthGuard() { --tCalculationDepth; }

@@ -587,3 +587,34 @@ TEST(IterateByFactory, NamesAndNoOpRefusals)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CalculatedNodeTest, ATooDeepChainFailsNamingTheNode)
+{
+    CalcGraphBuilder graph;
+    graph.Input("/Temporary/N0");
+    const size_t length = qkn::CalculatedNode::MAX_CALCULATION_DEPTH + 5;
+    for (size_t i = 1; i <= length; ++i) {
+        const std::string previous = "/Temporary/N" + std::to_string(i - 1);
+        graph.Node("CalculatedNode", "/Temporary/N" + std::to_string(i),
+                   "<Inputs><Input>" + previous + "</Input></Inputs>" + Sum({previous}));
+    }
+    set.LoadFrom(graph.Text(), mRegistry, settings);
+    ElementTypesBuilder types("Temporary");
+    types.Element("/Temporary/N0", kNumber);
+    set.LoadElementTypes(types.Text());
+    set.CompleteSetup();
+    qkn::OutputElementTypes noTypes;
+    auto uuids = std::make_shared<UUIDGenerator::GenerateUUUID>();
+    qkn::CalcOutputSet store;
+    qkn::DataModel model(std::make_shared<qkn::XMLQKNDataSource>("", &noTypes, qkn::ExtraDataForFiling(), uuids), uuids,
+                         store);
+    qkn::ValuePtr value;
+    const std::string message =
+        Failure([&] { set.GetCalculatedNode("/Temporary/N" + std::to_string(length)).Calculate(value, model); });
+    EXPECT_NE(message.find("CalculatedNode [/Temporary/N"), std::string::npos) << message;
+    EXPECT_NE(message.find("too deep"), std::string::npos) << message;
+}
+
+} // namespace
