@@ -440,7 +440,7 @@ void CalculatedNode::Evaluate(ValuePtr& result, NodeExplanationContext& explanat
                 mIterator->Iterate(*mGist, mValueCondition, assignment, postProcessing, inputData, context, explanation);
             // Merging overridden copies with calculated ones comes with the explanation-only work; the
             // calculated copies stand meanwhile.
-            result = std::move(value);
+            result = value ? std::move(value) : CreateGistBlankValue();
             for (const std::shared_ptr<InputNodeData>& input : inputs) {
                 const ValuePtr inputValue = input->GetValue();
                 if (inputValue && inputValue->HasError()) {
