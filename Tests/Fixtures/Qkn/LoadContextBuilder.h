@@ -28,7 +28,10 @@ public:
             throw std::invalid_argument("inline calculated node does not parse");
         const pugi::xml_node element = mDocument.document_element();
         mNode = std::make_unique<CalculatedNode>(element.attribute("name").value(), nullptr);
-        mNode->ReadXML(gists != nullptr ? *gists : mGists, element);
+        // The node reads everything but its gist, which the test loads through the context.
+        pugi::xml_node withoutGist = mNodeOnly.append_copy(element);
+        withoutGist.remove_child("Gist");
+        mNode->ReadXML(gists != nullptr ? *gists : mGists, withoutGist);
         pugi::xml_node gist = element.child("Gist").first_child();
         while (gist && gist.type() != pugi::node_element)
             gist = gist.next_sibling();
@@ -40,6 +43,7 @@ public:
 
 private:
     pugi::xml_document mDocument;
+    pugi::xml_document mNodeOnly;
     GistDefinitionRegistry mGists;
     std::unique_ptr<CalculatedNode> mNode;
     std::unique_ptr<LoadFromContextImpl> mContext;

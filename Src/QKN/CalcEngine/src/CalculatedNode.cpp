@@ -1,31 +1,121 @@
 #include "Src/QKN/CalcEngine/src/CalculatedNode.h"
 
+#include "Src/QKN/CalcEngine/src/AssignStatement.h"
 #include "Src/QKN/CalcEngine/src/BooleanValue.h"
+#include "Src/QKN/CalcEngine/src/CalcContext.h"
+#include "Src/QKN/CalcEngine/src/CalcInputData.h"
 #include "Src/QKN/CalcEngine/src/CalcEngineSettings.h"
 #include "Src/QKN/CalcEngine/src/CalcException.h"
 #include "Src/QKN/CalcEngine/src/DataModel.h"
 #include "Src/QKN/CalcEngine/src/DateValue.h"
 #include "Src/QKN/CalcEngine/src/ElementTypesDocument.h"
+#include "Src/QKN/CalcEngine/src/GistProxy.h"
 #include "Src/QKN/CalcEngine/src/InputNodeData.h"
+#include "Src/QKN/CalcEngine/src/IterateBy.h"
+#include "Src/QKN/CalcEngine/src/LoadFromContext.h"
 #include "Src/QKN/CalcEngine/src/MultiCopyValue.h"
+#include "Src/QKN/CalcEngine/src/NodeExplanationContext.h"
 #include "Src/QKN/CalcEngine/src/NodeSet.h"
 #include "Src/QKN/CalcEngine/src/NodeVisitor.h"
 #include "Src/QKN/CalcEngine/src/NumericValue.h"
+#include "Src/QKN/CalcEngine/src/PostProcessing.h"
 #include "Src/QKN/CalcEngine/src/Rounder.h"
 #include "Src/QKN/CalcEngine/src/StringValue.h"
+#include "Src/QKN/CalcEngine/src/ValueCondition.h"
 
+#include <pthread.h>
+
+#include <algorithm>
 #include <set>
 
 namespace qkn {
+
+namespace {
+
+// Calculated nodes being evaluated on this thread, and the lowest address
+// the thread's stack may reach (learnt once per thread).
+thread_local size_t tCalculationDepth = 0;
+thread_local const char* tStackLimit = nullptr;
+thread_local const char* tStackLow = nullptr;
+
+// What a chain of evaluations keeps free below it, so that the gist and the
+// failure itself still have room.
+constexpr size_t STACK_RESERVE = 1024 * 1024;
+
+const char* StackLimit()
+{
+    if (tStackLimit == nullptr) {
+        pthread_attr_t attributes;
+        void* low = nullptr;
+        size_t size = 0;
+        if (pthread_getattr_np(pthread_self(), &attributes) == 0) {
+            pthread_attr_getstack(&attributes, &low, &size);
+            pthread_attr_destroy(&attributes);
+        }
+        tStackLow = static_cast<const char*>(low);
+        tStackLimit = size > STACK_RESERVE ? tStackLow + STACK_RESERVE : tStackLow;
+    }
+    return tStackLimit;
+}
+
+// Locals that live elsewhere (a sanitizer's fake frames) say nothing of the stack.
+bool StackNearlyFull(const char* local)
+{
+    const char* limit = StackLimit();
+    return local >= tStackLow && local < limit;
+}
+
+class DepthGuard {
+public:
+    explicit DepthGuard(const std::string& nodeId)
+    {
+        const char marker = 0;
+        if (tCalculationDepth >= CalculatedNode::MAX_CALCULATION_DEPTH || StackNearlyFull(&marker))
+            throw CalcException("CalculatedNode [" + nodeId + "] lies " + std::to_string(tCalculationDepth) +
+                                " calculated nodes deep; the graph is too deep to calculate.");
+        ++tCalculationDepth;
+    }
+    ~DepthGuard() { --tCalculationDepth; }
+    DepthGuard(const DepthGuard&) = delete;
+    DepthGuard& operator=(const DepthGuard&) = delete;
+};
+
+// The XML reader's boolean rule.
+bool ReadsTrue(const pugi::xml_node& element)
+{
+    const char* text = element.first_child().value();
+    return text[0] == '1' || text[0] == 't' || text[0] == 'T' || text[0] == 'y' || text[0] == 'Y';
+}
+
+} // namespace
+
+const char* NodeKindText(int32_t kind)
+{
+    switch (kind) {
+    case CALCULATED_NODE: return "CALCULATED";
+    case CONSTANT_NODE: return "CONSTANT";
+    case INPUT_NODE: return "INPUT";
+    case MANIPULATED_NODE: return "Manipulated";
+    case ERROR_CHECK_NODE: return "ErrorCheck";
+    case UNDEFINED_NODE: return "UNDEFINED";
+    default: return "UNKNOWN_NODE_TYPE";
+    }
+}
 
 CalculatedNode::CalculatedNode(std::string id, std::shared_ptr<const CalcEngineSettings> settings)
     : Node(std::move(id)), mSettings(std::move(settings))
 {
 }
 
-void CalculatedNode::ReadXML(const GistDefinitionRegistry&, const pugi::xml_node& element)
+CalculatedNode::~CalculatedNode() = default;
+
+void CalculatedNode::ReadXML(const GistDefinitionRegistry& gists, const pugi::xml_node& element)
 {
     const std::string context = "CalculatedNode [" + ID() + "]";
+    mAssignStatement = AssignStatement::CreateFromXML(element);
+    auto blank = std::make_unique<BlankCondition>();
+    blank->ReadXML(element);
+    SetValueCondition(std::move(blank));
     if (!(mSettings && mSettings->IsExplanationOnlyCheckingDisabled())) {
         const pugi::xml_attribute only = element.attribute("ExplanationOnly");
         if (only) {
@@ -45,6 +135,8 @@ void CalculatedNode::ReadXML(const GistDefinitionRegistry&, const pugi::xml_node
             throw InvalidCalcNodeXMLException(context + " has a blank <Input> entry");
         mInputs.emplace_back(id);
     }
+    if (mAssignStatement)
+        mAssignStatement->RegisterInputs(mInputs);
     if (mInputs.empty())
         throw InvalidCalcNodeXMLException(context + " does not have any <Input> defined");
     for (pugi::xml_node alias = element.child("Aliases").child("Alias"); alias; alias = alias.next_sibling("Alias")) {
@@ -53,12 +145,113 @@ void CalculatedNode::ReadXML(const GistDefinitionRegistry&, const pugi::xml_node
             throw InvalidCalcNodeXMLException(context + " has a blank <Alias> entry");
         mAliases.push_back(text);
     }
-    const pugi::xml_node gist = FirstChildElement(element.child("Gist"));
-    if (gist)
+    for (pugi::xml_node manipulated = element.child("ManipulatedNodes").child("ManipulatedNode"); manipulated;
+         manipulated = manipulated.next_sibling("ManipulatedNode")) {
+        const std::string text = FirstChildText(manipulated);
+        if (text.empty())
+            throw InvalidCalcNodeXMLException(context + " has a blank <ManipulatedNode> entry");
+        mManipulatedNodeIds.push_back(text);
+    }
+    ReadGist(gists, element);
+    ReadExtraValuesForFiling(element);
+    ReadIterateBy(element);
+    ReadDataRelevancy(element);
+}
+
+void CalculatedNode::ReadGist(const GistDefinitionRegistry& gists, const pugi::xml_node& element)
+{
+    const pugi::xml_node gistHolder = element.child("Gist");
+    // A graph may still name a node without saying how it is computed; it then only answers stored values.
+    if (!gistHolder)
+        return;
+    const pugi::xml_node gist = FirstChildElement(gistHolder);
+    if (!gist)
+        throw InvalidCalcNodeXMLException("CalculatedNode [" + ID() + "] does not have an type of Gist within <Gist>.");
+    mGistName = gist.name();
+    LoadFromContextImpl load(*this, gists, gist);
+    // The definition is looked up first so that an unknown gist fails before anything loads.
+    load.GetGistDefinition(mGistName);
+    mGist = std::make_unique<GistProxy>(mGistName);
+    mGist->Load(load);
+}
+
+void CalculatedNode::ReadExtraValuesForFiling(const pugi::xml_node& element)
+{
+    RounderFactory& rounders = RounderFactory::GetInstance();
+    for (pugi::xml_node extra = element.child("ExtraValuesForFiling").child("ExtraValue"); extra;
+         extra = extra.next_sibling("ExtraValue")) {
+        const pugi::xml_node idElement = extra.child("ID");
+        if (!idElement)
+            throw InvalidCalcNodeXMLException("CalculatedNode [" + ID() + "] is missing an ID within a ExtraValue");
+        const std::string id = FirstChildText(idElement);
+        if (id.empty())
+            throw InvalidCalcNodeXMLException("CalculatedNode [" + ID() + "] has a blank ID within a ExtraValue");
+        const pugi::xml_node roundTo = extra.child("RoundTo");
+        mExtraValuesForFiling[id] =
+            roundTo ? rounders.GetRounder(FirstChildElement(roundTo)) : rounders.GetNoOpRounder();
+    }
+    const pugi::xml_node gist = element.child("Gist").child(mGistName.c_str());
+    if (!mGistName.empty() && gist)
         for (pugi::xml_node role = gist.child("ExtraDataForFilingRoles").first_child(); role;
              role = role.next_sibling())
             if (role.type() == pugi::node_element)
                 mExtraDataForFilingRoles[role.name()] = FirstChildText(role);
+}
+
+void CalculatedNode::ReadIterateBy(const pugi::xml_node& element)
+{
+    if (std::string(element.attribute("autoIterate").value()) == "false")
+        mAutoIterate = false;
+    IterateByFactory& factory = IterateByFactory::GetInstance();
+    const pugi::xml_node iterateBy = element.child("IterateBy");
+    if (!iterateBy) {
+        mIterator = factory.Create("NoOpIterator");
+        mExplicitIterateBy = false;
+        return;
+    }
+    const pugi::xml_node iterator = FirstChildElement(iterateBy);
+    try {
+        mIterator = factory.Create(iterator ? iterator.name() : "");
+    } catch (const InvalidCalcNodeXMLException& e) {
+        throw InvalidCalcNodeXMLException("Error creating IterateBy for CalculatedNode [" + ID() + "] :" + e.what());
+    }
+    mExplicitIterateBy = true;
+    for (pugi::xml_node child = iterator.first_child(); child; child = child.next_sibling()) {
+        const pugi::xml_attribute nodeId = child.attribute("nodeID");
+        if (child.type() != pugi::node_element || !nodeId)
+            continue;
+        bool matched = false;
+        for (NodeInput& input : mInputs)
+            if (input.GetID() == nodeId.value()) {
+                input.AddRole("InputToIterate");
+                matched = true;
+            }
+        if (!matched)
+            throw InvalidCalcNodeXMLException("Error creating IterateBy for CalculatedNode [" + ID() + "]. " +
+                                              nodeId.value() +
+                                              " is an input to iterate on but not in the list of inputs to the node.");
+    }
+    mIterator->Load(IterateByLoadFromContextImpl(ID(), element, iterateBy));
+}
+
+void CalculatedNode::ReadDataRelevancy(const pugi::xml_node& element)
+{
+    const pugi::xml_node relevancy = element.child("DataRelevancy");
+    if (!relevancy)
+        return;
+    const pugi::xml_node blanks = relevancy.child("BlanksValueInd");
+    const pugi::xml_node external = relevancy.child("BlanksExternalValueAttrInd");
+    if (static_cast<bool>(blanks) == static_cast<bool>(external))
+        throw InvalidCalcNodeXMLException("Invalid DataRelevancy node for: " + ID() +
+                                          ". Should have either BlanksValueInd OR BlanksExternalValueAttrInd child.");
+    mBlanksValueInd = blanks && ReadsTrue(blanks);
+    mBlanksExternalValueAttrInd = external && ReadsTrue(external);
+}
+
+void CalculatedNode::SetValueCondition(std::unique_ptr<ValueCondition> condition)
+{
+    mValueCondition = std::move(condition);
+    mValueCondition->RegisterInputs(mInputs);
 }
 
 void CalculatedNode::ResolveType(NodeSet&, ElementTypesDocument& types)
@@ -76,23 +269,223 @@ void CalculatedNode::CheckDefinedInSchema(NodeSet& nodeSet)
 {
     for (NodeInput& input : mInputs)
         input.SetNode(&nodeSet.GetInputNode(input.GetID(), *this));
+    for (const std::string& id : mManipulatedNodeIds)
+        mManipulatedNodes.push_back(&nodeSet.GetNodeByName(id));
+    IterateAutomatically(nodeSet);
+}
+
+void CalculatedNode::IterateAutomatically(NodeSet& nodeSet)
+{
+    if (!mAutoIterate || mMultiCopyLevels.empty() || !mGist)
+        return;
+    if (!IsTemporaryNode() && mGist->GetOutputType() == MULTICOPY_TYPE)
+        throw InvalidCalcNodeXMLException("Error loading node " + ID() + ": auto iteration is enabled but the " +
+                                          mGist->GetName() +
+                                          " gist returns a multicopy value. This node should use a gist that returns "
+                                          "a single copy value or disable auto iteration.");
+    std::vector<std::pair<std::string, std::vector<std::string>>> levelsOfInputs;
+    for (const NodeInput& input : mInputs)
+        levelsOfInputs.emplace_back(input.GetID(), input.GetNode() != nullptr ? input.GetNode()->GetMultiCopyLevels()
+                                                                              : std::vector<std::string>());
+    const std::vector<std::string> levels = mMultiCopyLevels;
+    for (const std::string& level : levels) {
+        std::shared_ptr<IterateBy> iterator = IterateByFactory::GetInstance().Create("AlignByIDs");
+        for (const auto& [id, inputLevels] : levelsOfInputs)
+            if (std::find(inputLevels.begin(), inputLevels.end(), level) != inputLevels.end())
+                iterator->AddInputToIterate(id);
+        if (!iterator->HasInputsToIterate()) {
+            Node* source = nullptr;
+            if (!nodeSet.FindIterationSource(*this, source))
+                throw InvalidCalcNodeXMLException(
+                    "Error loading node " + ID() + ": no inputs found to iterate. In order to automatically iterate, "
+                    "there must be an input to this node from the same form/table or another node in the calc graph "
+                    "under the path: \"" + level + "\" that determines the number of elements in the multicopy.");
+            AddLinkedInput(*source, "InputToIterate");
+            levelsOfInputs.emplace_back(source->ID(), source->GetMultiCopyLevels());
+            iterator->AddInputToIterate(source->ID());
+        }
+        iterator->AddSubIterator(mIterator);
+        mIterator = iterator;
+    }
 }
 
 void CalculatedNode::ClearLinks()
 {
+    mInputs.clear();
+    mManipulatedNodes.clear();
+}
+
+void CalculatedNode::FinishSetup()
+{
+    if (mManipulatedNodeIds.empty())
+        return;
+    bool any = false;
     for (NodeInput& input : mInputs)
-        input.SetNode(nullptr);
+        for (const std::string& id : mManipulatedNodeIds)
+            if (input.GetNode() != nullptr && input.GetNode()->DependsOn(id)) {
+                input.SetImpactedByManipulation(true);
+                any = true;
+            }
+    if (!any)
+        throw InvalidCalcNodeXMLException("Node [" + ID() + "] does not have any inputs impacted by its manipulated nodes.");
+}
+
+bool CalculatedNode::HasSubExplanations() const { return mIterator && mGist && mIterator->HasSubExplanations(*mGist); }
+
+std::vector<Node*> CalculatedNode::GetInputNodes() const
+{
+    std::vector<Node*> nodes;
+    for (const NodeInput& input : mInputs)
+        nodes.push_back(input.GetNode());
+    return nodes;
+}
+
+bool CalculatedNode::IsInputToIterate(const std::string& inputId) const
+{
+    return mIterator && mIterator->IsInputIterated(inputId);
+}
+
+ValuePtr CalculatedNode::CreateGistBlankValue() const
+{
+    ValuePtr value;
+    if (mGist)
+        mGist->CreateOutputValue(value);
+    return value ? value : CreateBlankValue();
 }
 
 void CalculatedNode::Calculate(ValuePtr& result, DataModel& model)
 {
-    if (model.TryGetValue(ID(), result))
+    if (model.TryGetValue(ID(), result) || model.GetBlankingValue(ID(), result))
         return;
-    throw InvalidStateException("CalculatedNode [" + ID() + "] has no gist to run.");
+    if (!mGist)
+        throw InvalidStateException("CalculatedNode [" + ID() + "] has no gist to run.");
+    // Explanations are not recorded yet: every calculation reports into the do-nothing context.
+    NoExplanationContext explanation;
+    bool succeeded = true;
+    Evaluate(result, explanation, model, succeeded);
+    if (mBlanksValueInd || mBlanksExternalValueAttrInd)
+        model.SetBlankingValue(ID(), result);
+    else
+        model.SetOutputValue(ID(), result);
+}
+
+void CalculatedNode::TraceStart(DataModel& model, const std::vector<std::shared_ptr<InputNodeData>>& inputs) const
+{
+    if (!model.GetTracer().IsEnabled(1))
+        return;
+    CalcTraceEntry entry = model.GetTracer().CreateEntry(1);
+    entry.AddQuotedField("Action", "starting-to-calc").AddQuotedField("NodeID", ID()).AddQuotedField("GistName",
+                                                                                                      mGistName);
+    for (size_t i = 0; i < inputs.size(); ++i) {
+        const InputNodeData& input = *inputs[i];
+        const int32_t index = static_cast<int32_t>(i);
+        const std::string prefix = input.GetRole() + "_";
+        entry.AddField("InputRole", index, input.GetRole());
+        entry.AddField(prefix + "ID", index, input.GetID());
+        entry.AddField(prefix + "Node_Type", index, NodeKindText(static_cast<int32_t>(input.GetNodeKind())));
+        const ValuePtr value = input.GetValue();
+        entry.AddField(prefix + "Is_Value_Blank", index, !value || value->IsBlank() ? "true" : "false");
+    }
+    entry.Write();
+}
+
+void CalculatedNode::Evaluate(ValuePtr& result, NodeExplanationContext& explanation, DataModel& model,
+                              bool& succeeded)
+{
+    const DepthGuard depth(ID());
+    result.reset();
+    succeeded = true;
+    NodePostProcessing plain;
+    PostProcessing& postProcessing = GetPostProcessing() != nullptr ? *GetPostProcessing() : plain;
+    const int32_t gistType = mGist->GetOutputType();
+    const bool multiCopy = mIterator->GetResultType(*mGist) == MULTICOPY_TYPE;
+    bool overridden = false;
+
+    if (!IsTemporaryNode() && !IsErrorNode()) {
+        const bool supplied = model.IsSuppliedAsInput(ID());
+        if (mAssignStatement && mAssignStatement->GetConditionKind() == NO_ASSIGN_CONDITION)
+            throw UnknownTypeException("Unknown type for Assign statement.");
+        if (!multiCopy) {
+            if (mAssignStatement)
+                result = model.GetValue(ID(), gistType, postProcessing);
+            else
+                overridden = model.ReadInput(ID(), result, gistType, postProcessing);
+        } else if (!(gistType == MULTICOPY_TYPE && mValueType == MULTICOPY_TYPE)) {
+            if (mAssignStatement)
+                result = model.GetMultiCopyValue(ID(), gistType, postProcessing, mMultiCopyLevels);
+            else
+                overridden = model.ReadMultiCopyInput(ID(), result, gistType, postProcessing, mMultiCopyLevels);
+        }
+        if (overridden)
+            explanation.SetScenario("OVERRIDDEN");
+        if (supplied && !model.GetRecalculateSupplied()) {
+            if (!mAutoIterate && result)
+                result = postProcessing.Apply(result);
+            return;
+        }
+    }
+
+    std::vector<std::shared_ptr<InputNodeData>> inputs = GatherInputData(model, false);
+    explanation.SetInputs(inputs);
+    CalcInputDataImpl inputData(inputs);
+    inputData.SetExtraValues(mExtraDataForFilingRoles);
+    CalcContextImpl context(model, *this, mManipulatedNodes, mExtraValuesForFiling);
+    context.SetNodeIterates(mExplicitIterateBy);
+
+    if (!(overridden && !multiCopy)) {
+        try {
+            TraceStart(model, inputs);
+            const AssignmentInputs assignment{result, mAssignStatement.get()};
+            ValuePtr value =
+                mIterator->Iterate(*mGist, mValueCondition, assignment, postProcessing, inputData, context, explanation);
+            // Merging overridden copies with calculated ones comes with the explanation-only work; the
+            // calculated copies stand meanwhile.
+            result = value ? std::move(value) : CreateGistBlankValue();
+            for (const std::shared_ptr<InputNodeData>& input : inputs) {
+                const ValuePtr inputValue = input->GetValue();
+                if (inputValue && inputValue->HasError()) {
+                    result->SetError(true);
+                    explanation.SetScenario("ERROR_IN_INPUT");
+                    break;
+                }
+            }
+            if (model.GetTracer().IsEnabled(1)) {
+                CalcTraceEntry entry = model.GetTracer().CreateEntry(1);
+                entry.AddQuotedField("Action", "Ending-Calc")
+                    .AddQuotedField("NodeID", ID())
+                    .AddQuotedField("Is_Output_Value_Blank", !result || result->IsBlank() ? "true" : "false");
+                entry.Write();
+            }
+            if (!mBlanksValueInd && !mAssignStatement)
+                result->SetCalculated(true);
+        } catch (const std::exception& e) {
+            succeeded = false;
+            if (model.GetTracer().IsEnabled(4)) {
+                CalcTraceEntry entry = model.GetTracer().CreateEntry(4);
+                entry.AddQuotedField("Action", "Exception-in-Gist")
+                    .AddQuotedField("NodeID", ID())
+                    .AddQuotedField("GistName", mGistName)
+                    .AddQuotedField("ErrorStatement", e.what());
+                entry.Write();
+            }
+            result = CreateGistBlankValue();
+            result->SetError(true);
+            explanation.SetScenario("ERROR_IN_CALCULATION");
+            explanation.AddPertinentData("GistException", e.what());
+        }
+    }
+    if (!mManipulatedNodeIds.empty()) {
+        for (const InputNodeDataPtr& extra : context.GetManipulatedInputData()->GetInputNodeData())
+            inputs.push_back(extra);
+        explanation.SetInputs(inputs);
+    }
+    if (!mAutoIterate && result)
+        result = postProcessing.Apply(result);
 }
 
 bool CalculatedNode::DependsOn(const std::string& nodeId) const
 {
+    // A walk with a seen set: shared sub-graphs are not walked once per path.
     // Explicit stack: graphs may be deep; each node is looked into once.
     std::vector<const CalculatedNode*> pending{this};
     std::set<const Node*> seen{this};

@@ -1,13 +1,16 @@
 // qkn::CalculatedNode: a node whose value a gist computes from its inputs.
-// What the graph needs of it lives here: its inputs (read from "Inputs" and
-// linked at set-up), aliases, extra-data-for-filing roles and the
-// explanation-only mark. qkn::ErrorCheckNode is a calculated node that
-// reports field errors.
+// It loads its gist proxy, blank condition, assign statement and iterator
+// from its element; at set-up it links its inputs and, for each repeating
+// level of its own path, wraps its iterator in one that lines the copies up.
+// Its value is computed once per data model, inputs first, depth first.
+// qkn::ErrorCheckNode is a calculated node that reports field errors.
 #pragma once
 
 #include "Src/QKN/CalcEngine/src/LoadFromContext.h"
 #include "Src/QKN/CalcEngine/src/Node.h"
+#include "Src/QKN/CalcEngine/src/NodeInput.h"
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <string>
@@ -15,42 +18,37 @@
 
 namespace qkn {
 
+class AssignStatement;
 class CalcEngineSettings;
+class IGistProxy;
 class InputNodeData;
+class IterateBy;
+class NodeExplanationContext;
+class Rounder;
+class ValueCondition;
 
-// One input of a calculated node: its id, the roles it plays and, once linked, its node.
-class NodeInput {
-public:
-    explicit NodeInput(std::string id) : mId(std::move(id)) {}
-
-    const std::string& GetID() const noexcept { return mId; }
-    const std::vector<std::string>& GetRoles() const noexcept { return mRoles; }
-    void AddRole(const std::string& role) { mRoles.push_back(role); }
-    Node* GetNode() const noexcept { return mNode; }
-    void SetNode(Node* node) noexcept { mNode = node; }
-    bool IsImpactedByManipulation() const noexcept { return mImpactedByManipulation; }
-    void SetImpactedByManipulation(bool on) noexcept { mImpactedByManipulation = on; }
-
-private:
-    std::string mId;
-    std::vector<std::string> mRoles;
-    Node* mNode = nullptr;
-    bool mImpactedByManipulation = false;
-};
+// The text of a node kind code, as trace records give it.
+const char* NodeKindText(int32_t kind);
 
 class CalculatedNode : public Node, public RoleContext {
 public:
     CalculatedNode(std::string id, std::shared_ptr<const CalcEngineSettings> settings);
+    ~CalculatedNode() override;
 
     void ReadXML(const GistDefinitionRegistry& gists, const pugi::xml_node& element) override;
     // Takes the node's value type and levels; registers the node in the output types.
     void ResolveType(NodeSet& nodeSet, ElementTypesDocument& types) override;
-    // Links every input through the node set, which records this node as the input's dependent.
+    // Links every input through the node set, which records this node as the
+    // input's dependent, then the manipulated nodes; then automatic iteration.
     void CheckDefinedInSchema(NodeSet& nodeSet) override;
     void ClearLinks() override;
-    // The value this run already holds; computing one needs the node's gist.
+    // Marks the inputs that depend on a manipulated node.
+    void FinishSetup() override;
+    // The value this data model already holds, else the evaluated one, stored.
     void Calculate(ValuePtr& result, DataModel& model) override;
     int32_t GetNodeKind() const override { return CALCULATED_NODE; }
+    bool HasSubExplanations() const override;
+    // Each node of a shared graph is looked into once per question.
     bool DependsOn(const std::string& nodeId) const override;
     void Accept(NodeVisitor& visitor) override;
 
@@ -61,6 +59,25 @@ public:
 
     // A blank value of the node's type.
     virtual ValuePtr CreateBlankValue() const;
+    // A blank value of the gist's return type.
+    ValuePtr CreateGistBlankValue() const;
+    // Computes the value; a failure of the gist run becomes a blank value with the error flag.
+    void Evaluate(ValuePtr& result, NodeExplanationContext& explanation, DataModel& model, bool& succeeded);
+    void SetValueCondition(std::unique_ptr<ValueCondition> condition);
+    std::vector<Node*> GetInputNodes() const;
+    bool IsInputToIterate(const std::string& inputId) const;
+    const std::string& GetGistName() const noexcept { return mGistName; }
+    IGistProxy* GetGist() const noexcept { return mGist.get(); }
+    const IterateBy* GetIterator() const noexcept { return mIterator.get(); }
+    const AssignStatement* GetAssignStatement() const noexcept { return mAssignStatement.get(); }
+    const ValueCondition* GetValueCondition() const noexcept { return mValueCondition.get(); }
+    bool IsAutoIterate() const noexcept { return mAutoIterate; }
+    bool HasExplicitIterateBy() const noexcept { return mExplicitIterateBy; }
+    bool GetBlanksValueInd() const noexcept { return mBlanksValueInd; }
+    bool GetBlanksExternalValueAttrInd() const noexcept { return mBlanksExternalValueAttrInd; }
+    const std::map<std::string, Rounder*>& GetExtraValuesForFiling() const noexcept { return mExtraValuesForFiling; }
+    // Deeper chains of calculated nodes fail instead of exhausting the stack.
+    static constexpr size_t MAX_CALCULATION_DEPTH = 10000;
 
     const std::vector<NodeInput>& GetInputs() const noexcept { return mInputs; }
     std::vector<std::string> GetInputIDs() const;
@@ -80,13 +97,31 @@ public:
     std::vector<std::shared_ptr<InputNodeData>> GatherInputData(DataModel& model, bool impactedByManipulation);
 
 protected:
+    void ReadGist(const GistDefinitionRegistry& gists, const pugi::xml_node& element);
+    void ReadExtraValuesForFiling(const pugi::xml_node& element);
+    void ReadIterateBy(const pugi::xml_node& element);
+    void ReadDataRelevancy(const pugi::xml_node& element);
+    void IterateAutomatically(NodeSet& nodeSet);
+    void TraceStart(DataModel& model, const std::vector<std::shared_ptr<InputNodeData>>& inputs) const;
+
+    std::string mGistName;
+    std::unique_ptr<IGistProxy> mGist;
     std::vector<NodeInput> mInputs;
     std::vector<Node*> mManipulatedNodes;
+    std::vector<std::string> mManipulatedNodeIds;
     std::vector<std::string> mAliases;
     std::map<std::string, std::string> mExtraDataForFilingRoles;
+    std::map<std::string, Rounder*> mExtraValuesForFiling;
     std::shared_ptr<const CalcEngineSettings> mSettings;
     bool mExplanationOnly = false;
     int32_t mValueType = UNKNOWN_TYPE;
+    std::unique_ptr<ValueCondition> mValueCondition;
+    std::unique_ptr<AssignStatement> mAssignStatement;
+    std::shared_ptr<IterateBy> mIterator;
+    bool mAutoIterate = true;
+    bool mBlanksValueInd = false;
+    bool mBlanksExternalValueAttrInd = false;
+    bool mExplicitIterateBy = false;
 };
 
 // Reads as a calculated node; its error data comes with the error checks.

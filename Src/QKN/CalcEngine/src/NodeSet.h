@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,8 +28,15 @@ class IQKNLogger;
 namespace qkn {
 
 class CalcEngineSettings;
+class CalcRequestProperties;
+class CalcTracer;
 class CalculatedNode;
+class DataModel;
+class FieldError;
+class QKNDataSource;
+struct CalcOutputSet;
 class NodeVisitor;
+class OutputElementTypes;
 class QKNOutputMetaData;
 
 class NodeSet {
@@ -92,6 +100,24 @@ public:
     // "/F/(A|B)" names /F/A and /F/B; alternatives may nest.
     static std::vector<std::string> ExpandAlternatives(const std::string& id);
 
+    // Calculation requests. Each works on a copy of the properties with its
+    // own "APICallID"; without an output store a fresh one lives for the call.
+    // The answer is whether a value with the error flag is to be cascaded to
+    // the application (only when "CascadeCalcErrorsToApp" says so).
+    bool Calculate(const std::string& inputXml, std::string& outputXml, const std::vector<Node*>& nodes,
+                   bool calculateSupplied, const CalcRequestProperties& properties,
+                   CalcOutputSet* outputStore = nullptr);
+    // The top nodes, supplied nodes calculated all the same.
+    bool Calculate(const std::string& inputXml, std::string& outputXml, const CalcRequestProperties& properties);
+    // The nodes the ids resolve to, each once, in id order; supplied nodes keep their values.
+    bool CalculateNodes(std::shared_ptr<QKNDataSource> source, const std::set<std::string>& ids,
+                        const CalcRequestProperties& properties, CalcOutputSet* outputStore = nullptr);
+    void CalculateErrors(const std::string& inputXml, std::vector<std::shared_ptr<FieldError>>& errors, const std::vector<Node*>& nodes,
+                         bool calculateSupplied, const CalcRequestProperties& properties);
+    void GetErrorsText(const std::string& inputXml, std::string& outputText, const CalcRequestProperties& properties);
+    // The output element types as the XML data source reads and writes them; null before set-up.
+    std::shared_ptr<const OutputElementTypes> GetOutputTypesForXML() const;
+
     // Graph queries.
     bool FindIterationSource(CalculatedNode& node, Node*& source);
     bool CanReach(Node& start, const std::string& id) const;
@@ -102,6 +128,9 @@ private:
     void CheckNotInitialized(const char* operation) const;
     Versioning::VersionRange GistVersions() const;
     void ChooseOutputElementTypes();
+    // The request's "APICallID", tracer, starting record and state check.
+    CalcTracer StartRequest(CalcRequestProperties& properties) const;
+    static bool CascadeErrors();
 
     bool mInitialized = false;
     std::map<std::string, std::string> mAliases;

@@ -7,6 +7,7 @@
 #include "Src/QKN/CalcEngine/src/CalculatedNode.h"
 #include "Src/QKN/CalcEngine/src/DataModel.h"
 #include "Src/QKN/CalcEngine/src/FileFormatConverter.h"
+#include "Src/QKN/CalcEngine/src/GistMgr.h"
 #include "Src/QKN/CalcEngine/src/LeafNodes.h"
 #include "Src/QKN/CalcEngine/src/NodeExceptions.h"
 #include "Src/QKN/CalcEngine/src/NodeVisitor.h"
@@ -14,15 +15,20 @@
 #include "Src/QKN/CalcEngine/src/PostProcessing.h"
 #include "Src/QKN/CalcEngine/src/QKNDataSource.h"
 #include "Src/QKN/CalcEngine/src/Rounder.h"
+#include "Src/QKN/CalcEngine/src/SharedLibLoader.h"
 #include "Src/QKN/CalcEngine/src/StringValue.h"
+#include "System/src/ApiBus.h"
 #include "Tests/Fixtures/Qkn/CalcGraphBuilder.h"
 #include "Tests/Fixtures/Qkn/ElementTypesBuilder.h"
+#include "Tests/Interface/Support/RecordingLogger.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
 namespace {
+
+namespace Vmo = Velanor::Osk::Vmo;
 
 
 using qkn::test::CapturingLogger;
@@ -43,7 +49,33 @@ std::string Failure(const std::function<void()>& run)
 
 class NodeSetTest : public ::testing::Test {
 protected:
-    NodeSetTest() { set.SetGistVersions(qkn::Versioning::GetVersionRange(qkn::Versioning::Gist)); }
+    NodeSetTest()
+    {
+        set.SetGistVersions(qkn::Versioning::GetVersionRange(qkn::Versioning::Gist));
+        // A node that names a gist loads it through our gist library.
+        mPreviousLogger = Vmo::ApiBus::Unregister<Vmo::Logging::ILogger>();
+        Vmo::ApiBus::Register<Vmo::Logging::ILogger>(&mLibraryLog);
+        Vmo::ApiBus::Register<qkn::SharedLibFilenameProvider>(&mProvider);
+        qkn::GistMgr& library = qkn::GistMgr::GetInstance();
+        library.LoadGistLibrary();
+        for (int32_t i = 0; i < library.GetNumberOfGists(); ++i)
+            qkn::LoadBaseGistDefinition(library.GetGistDefinition(i), qkn::GistDefinitionParser::GetInstance(), gists);
+    }
+    ~NodeSetTest() override
+    {
+        Vmo::ApiBus::Unregister<qkn::SharedLibFilenameProvider>();
+        Vmo::ApiBus::Unregister<Vmo::Logging::ILogger>();
+        if (mPreviousLogger != nullptr)
+            Vmo::ApiBus::Register<Vmo::Logging::ILogger>(mPreviousLogger);
+    }
+
+    class FixedProvider : public qkn::SharedLibFilenameProvider {
+    public:
+        std::string GetFilename() override { return FV_GIST_TEST_LIB; }
+    };
+    fvtest::RecordingLogger mLibraryLog;
+    FixedProvider mProvider;
+    Vmo::Logging::ILogger* mPreviousLogger = nullptr;
 
     void Load(const qkn::test::CalcGraphBuilder& graph) { set.LoadFrom(graph.Text(), gists, settings); }
     void Types(const ElementTypesBuilder& types) { set.LoadElementTypes(types.Text()); }
@@ -296,7 +328,8 @@ TEST_F(NodeSetTest, LookUps)
     Graph graph;
     graph.Input("/A").Calculated("/Temporary/C", {"/A"},
                                  "<Aliases><Alias>/Alias/C</Alias></Aliases>"
-                                 "<Gist><Sum><ExtraDataForFilingRoles><Total>/Filing/Total</Total>"
+                                 "<Gist><Sum><InputRoles><Addends>/A</Addends></InputRoles>"
+                                 "<ExtraDataForFilingRoles><Total>/Filing/Total</Total>"
                                  "</ExtraDataForFilingRoles></Sum></Gist>");
     Load(graph);
     set.LoadElementTypes(ElementTypesBuilder("A").Element("/A", kNumber).Text());

@@ -1,0 +1,167 @@
+// The node set's calculation requests: each builds a data source and a data
+// model around the read-only graph, asks nodes for their values and lets the
+// data model hand the results back.
+#include "Src/QKN/CalcEngine/src/NodeSet.h"
+
+#include "Interface/IPropertyMap.h"
+#include "Src/QKN/CalcEngine/src/CalcException.h"
+#include "Src/QKN/CalcEngine/src/CalcTracer.h"
+#include "Src/QKN/CalcEngine/src/DataModel.h"
+#include "Src/QKN/CalcEngine/src/ElementTypesDocument.h"
+#include "Src/QKN/CalcEngine/src/OutputElementTypes.h"
+#include "Src/QKN/CalcEngine/src/UUIDGenerator.h"
+#include "Src/QKN/CalcEngine/src/XMLQKNDataSource.h"
+#include "System/src/ApiBus.h"
+
+namespace qkn {
+
+namespace {
+
+std::shared_ptr<UUIDGenerator::GenerateUUUID> Uuids()
+{
+    static const auto generator = std::make_shared<UUIDGenerator::GenerateUUUID>();
+    return generator;
+}
+
+void TraceMessage(const CalcTracer& tracer, const char* message)
+{
+    if (tracer.IsEnabled(1)) {
+        CalcTraceEntry entry = tracer.CreateEntry(1);
+        entry.AddQuotedField("Message", message);
+        entry.Write();
+    }
+}
+
+bool CalculateAll(const std::vector<Node*>& nodes, DataModel& model, bool cascade)
+{
+    bool errorSeen = false;
+    for (Node* node : nodes) {
+        ValuePtr value;
+        node->Calculate(value, model);
+        if (cascade && value && value->HasError())
+            errorSeen = true;
+    }
+    return errorSeen;
+}
+
+} // namespace
+
+std::shared_ptr<const OutputElementTypes> NodeSet::GetOutputTypesForXML() const
+{
+    if (mOutputElementTypes == nullptr)
+        return nullptr;
+    auto types = std::make_shared<OutputElementTypes>(mOutputElementTypes->GetOutputRoot(),
+                                                      mOutputElementTypes->GetNamespaceDeclaration());
+    for (const auto& [path, info] : mOutputElementTypes->GetNodeInfo()) {
+        OutputElementTypes::NodeRecord record;
+        record.sequence = info.sequence;
+        record.multiCopy = info.multiCopy;
+        record.sortOrder = static_cast<uint32_t>(info.sortType);
+        record.nodeType = static_cast<uint32_t>(info.structureType);
+        types->SetNode(path, record);
+    }
+    return types;
+}
+
+CalcTracer NodeSet::StartRequest(CalcRequestProperties& properties) const
+{
+    properties.Add("APICallID", Uuids()->NewUUID());
+    CalcTracer tracer(mLogger, properties, "QKN.Calc");
+    // The data source needs what set-up made, so the state is checked before it is built.
+    TraceMessage(tracer, "Starting-NodeSet-Calc-Method");
+    if (!mInitialized)
+        throw InvalidStateException("NodeSet is not initialized when calling Calculate.");
+    return tracer;
+}
+
+bool NodeSet::CascadeErrors()
+{
+    IPropertyMap* properties = Velanor::Osk::Vmo::ApiBus::TryResolve<IPropertyMap>("CalcEngineProperties");
+    return properties != nullptr && properties->GetBool("CascadeCalcErrorsToApp");
+}
+
+bool NodeSet::Calculate(const std::string& inputXml, std::string& outputXml, const std::vector<Node*>& nodes,
+                        bool calculateSupplied, const CalcRequestProperties& properties, CalcOutputSet* outputStore)
+{
+    CalcRequestProperties request = properties;
+    const CalcTracer tracer = StartRequest(request);
+    const std::shared_ptr<const OutputElementTypes> types = GetOutputTypesForXML();
+    auto source = std::make_shared<XMLQKNDataSource>(inputXml, types.get(), ExtraDataForFiling(), Uuids());
+    CalcOutputSet ownStore;
+    DataModel model(source, Uuids(), outputStore != nullptr ? *outputStore : ownStore);
+    model.SetRecalculateSupplied(calculateSupplied);
+    model.SetTracer(tracer);
+    const bool errorSeen = CalculateAll(nodes, model, CascadeErrors());
+    model.WriteResultsToDataSource();
+    model.WriteErrorsToDataSource();
+    model.CarryTemporaryValues();
+    outputXml = source->WriteOutputXml(inputXml);
+    TraceMessage(tracer, "Ending-NodeSet-Calc-Method");
+    return errorSeen;
+}
+
+bool NodeSet::Calculate(const std::string& inputXml, std::string& outputXml, const CalcRequestProperties& properties)
+{
+    return Calculate(inputXml, outputXml, mTopNodes, true, properties);
+}
+
+bool NodeSet::CalculateNodes(std::shared_ptr<QKNDataSource> source, const std::set<std::string>& ids,
+                             const CalcRequestProperties& properties, CalcOutputSet* outputStore)
+{
+    CalcRequestProperties request = properties;
+    const CalcTracer tracer = StartRequest(request);
+    CalcOutputSet ownStore;
+    DataModel model(std::move(source), Uuids(), outputStore != nullptr ? *outputStore : ownStore);
+    model.SetRecalculateSupplied(false);
+    model.SetTracer(tracer);
+    const bool cascade = CascadeErrors();
+    std::vector<Node*> nodes;
+    std::set<const Node*> chosen;
+    for (const std::string& id : ids) {
+        Node& node = GetNode(id);
+        if (chosen.insert(&node).second)
+            nodes.push_back(&node);
+    }
+    const bool errorSeen = CalculateAll(nodes, model, cascade);
+    model.WriteResultsToDataSource();
+    model.WriteErrorsToDataSource();
+    model.CarryTemporaryValues();
+    TraceMessage(tracer, "Ending-NodeSet-Calc-Method");
+    return errorSeen;
+}
+
+void NodeSet::CalculateErrors(const std::string& inputXml, FieldErrorList& errors, const std::vector<Node*>& nodes,
+                              bool calculateSupplied, const CalcRequestProperties& properties)
+{
+    CalcRequestProperties request = properties;
+    const CalcTracer tracer = StartRequest(request);
+    const std::shared_ptr<const OutputElementTypes> types = GetOutputTypesForXML();
+    auto source = std::make_shared<XMLQKNDataSource>(inputXml, types.get(), ExtraDataForFiling(), Uuids());
+    CalcOutputSet store;
+    DataModel model(source, Uuids(), store);
+    model.SetRecalculateSupplied(calculateSupplied);
+    model.SetTracer(tracer);
+    CalculateAll(nodes, model, false);
+    // Field errors are what error-check nodes raise; the ones they stored in this run are handed on.
+    for (Node* node : nodes) {
+        if (node->GetNodeKind() != ERROR_CHECK_NODE)
+            continue;
+        FieldErrorList raised;
+        if (model.GetErrorOutputValues(node->ID(), raised))
+            errors.insert(errors.end(), raised.begin(), raised.end());
+    }
+    TraceMessage(tracer, "Ending-NodeSet-Calc-Method");
+}
+
+void NodeSet::GetErrorsText(const std::string& inputXml, std::string& outputText,
+                            const CalcRequestProperties& properties)
+{
+    FieldErrorList errors;
+    CalculateErrors(inputXml, errors, mTopNodes, true, properties);
+    std::string text;
+    for (const FieldErrorPtr& error : errors)
+        text += error->ToXML();
+    outputText = text;
+}
+
+} // namespace qkn

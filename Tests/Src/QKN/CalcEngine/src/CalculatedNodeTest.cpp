@@ -1,0 +1,620 @@
+// Calculated nodes computing through our own gist library: the W-3 totals
+// graph over MeF copies, loading, evaluation, iteration, conditions and
+// assignments, and the node set's requests.
+#include "Src/QKN/CalcEngine/src/CalculatedNode.h"
+
+#include "Src/QKN/CalcEngine/src/AssignStatement.h"
+#include "Src/QKN/CalcEngine/src/BooleanValue.h"
+#include "Src/QKN/CalcEngine/src/CalcContext.h"
+#include "Src/QKN/CalcEngine/src/CalcEngineSettings.h"
+#include "Src/QKN/CalcEngine/src/CalcInputData.h"
+#include "Src/QKN/CalcEngine/src/DataModel.h"
+#include "Src/QKN/CalcEngine/src/GistLibraryLoader.h"
+#include "Src/QKN/CalcEngine/src/GistProxy.h"
+#include "Src/QKN/CalcEngine/src/IterateBy.h"
+#include "Src/QKN/CalcEngine/src/MultiCopyValue.h"
+#include "Src/QKN/CalcEngine/src/NodeExplanationContext.h"
+#include "Src/QKN/CalcEngine/src/NodeSet.h"
+#include "Src/QKN/CalcEngine/src/NumericValue.h"
+#include "Src/QKN/CalcEngine/src/OutputElementTypes.h"
+#include "Src/QKN/CalcEngine/src/PostProcessing.h"
+#include "Src/QKN/CalcEngine/src/SharedLibLoader.h"
+#include "Src/QKN/CalcEngine/src/UUIDGenerator.h"
+#include "Src/QKN/CalcEngine/src/ValueCondition.h"
+#include "Src/QKN/CalcEngine/src/XMLQKNDataSource.h"
+#include "Interface/IPropertyMap.h"
+#include "System/src/ApiBus.h"
+#include "Tests/Fixtures/Qkn/CalcGraphBuilder.h"
+#include "Tests/Fixtures/Qkn/ElementTypesBuilder.h"
+#include "Tests/Interface/Support/RecordingLogger.h"
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+namespace {
+
+namespace Vmo = Velanor::Osk::Vmo;
+using qkn::test::CalcGraphBuilder;
+using qkn::test::ElementSpec;
+using qkn::test::ElementTypesBuilder;
+
+const ElementSpec kNumber = ElementSpec().BaseType("xsd:decimal");
+const ElementSpec kFlag = ElementSpec().BaseType("xsd:boolean");
+
+std::string Fixture(const std::string& name)
+{
+    std::ifstream in(std::string(FV_FIXTURES_DIR) + "/Qkn/" + name, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string Failure(const std::function<void()>& run)
+{
+    try {
+        run();
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return "(no failure)";
+}
+
+class FixedProvider : public qkn::SharedLibFilenameProvider {
+public:
+    explicit FixedProvider(std::string path) : mPath(std::move(path)) {}
+    std::string GetFilename() override { return mPath; }
+
+private:
+    std::string mPath;
+};
+
+class Properties : public qkn::IPropertyMap {
+public:
+    explicit Properties(bool cascade) : mCascade(cascade) {}
+    bool GetBool(const std::string& key) override { return key == "CascadeCalcErrorsToApp" && mCascade; }
+    int32_t GetInt(const std::string&) override { return 0; }
+
+private:
+    bool mCascade;
+};
+
+// Every gist call frees one output; the library counts them.
+int32_t GistCalls()
+{
+    void* library = dlopen(FV_GIST_TEST_LIB, RTLD_NOW | RTLD_NOLOAD);
+    auto count = reinterpret_cast<int32_t (*)()>(dlsym(library, "FvGist_FreedOutputCount"));
+    const int32_t calls = count != nullptr ? count() : -1;
+    if (library != nullptr)
+        dlclose(library);
+    return calls;
+}
+
+std::string W2(const std::string& uuid, const std::string& ssn, const std::string& wages, const std::string& tax)
+{
+    std::string copy = "<IRSW2 uuid=\"" + uuid + "\">";
+    if (!ssn.empty())
+        copy += "<EmployeeSSN>" + ssn + "</EmployeeSSN>";
+    if (!wages.empty())
+        copy += "<WagesAmt>" + wages + "</WagesAmt>";
+    if (!tax.empty())
+        copy += "<WithholdingAmt>" + tax + "</WithholdingAmt>";
+    return copy + "</IRSW2>";
+}
+
+std::string Return(const std::string& copies)
+{
+    return "<?xml version=\"1.0\"?><Return xmlns=\"urn:test\"><ReturnData>" + copies + "<IRSW3/></ReturnData></Return>";
+}
+
+std::string ElementText(const std::string& xml, const std::string& name)
+{
+    pugi::xml_document document;
+    document.load_string(xml.c_str());
+    const pugi::xml_node found =
+        document.select_node(("//*[local-name()='IRSW3']/*[local-name()='" + name + "']").c_str()).node();
+    return found ? found.text().get() : "(absent)";
+}
+
+class CalculatedNodeTest : public ::testing::Test {
+protected:
+    CalculatedNodeTest() : mProvider(FV_GIST_TEST_LIB)
+    {
+        mPreviousLogger = Vmo::ApiBus::Unregister<Vmo::Logging::ILogger>();
+        Vmo::ApiBus::Register<Vmo::Logging::ILogger>(&mLogger);
+        Vmo::ApiBus::Register<qkn::SharedLibFilenameProvider>(&mProvider);
+        qkn::GistMgr& gists = qkn::GistMgr::GetInstance();
+        gists.LoadGistLibrary();
+        for (int32_t i = 0; i < gists.GetNumberOfGists(); ++i)
+            qkn::LoadBaseGistDefinition(gists.GetGistDefinition(i), qkn::GistDefinitionParser::GetInstance(),
+                                        mRegistry);
+        set.SetGistVersions(qkn::Versioning::GetVersionRange(qkn::Versioning::Gist));
+    }
+    ~CalculatedNodeTest() override
+    {
+        Vmo::ApiBus::Unregister<qkn::IPropertyMap>("CalcEngineProperties");
+        Vmo::ApiBus::Unregister<qkn::SharedLibFilenameProvider>();
+        Vmo::ApiBus::Unregister<Vmo::Logging::ILogger>();
+        if (mPreviousLogger != nullptr)
+            Vmo::ApiBus::Register<Vmo::Logging::ILogger>(mPreviousLogger);
+    }
+
+    void LoadW3Totals()
+    {
+        set.LoadFrom(Fixture("w3-totals-graph.xml"), mRegistry, settings);
+        set.LoadElementTypes(Fixture("w3-totals-types.xml"));
+        set.LoadOutputElementTypes(Fixture("w3-totals-types.xml"));
+        set.CompleteSetup();
+    }
+
+    void Load(const CalcGraphBuilder& graph, const ElementTypesBuilder& types)
+    {
+        set.LoadFrom(graph.Text(), mRegistry, settings);
+        set.LoadElementTypes(types.Text());
+        set.LoadOutputElementTypes(types.Text());
+        set.CompleteSetup();
+    }
+
+    static std::string Sum(const std::vector<std::string>& addends)
+    {
+        std::string roles;
+        for (const std::string& id : addends)
+            roles += "<Addends>" + id + "</Addends>";
+        return "<Gist><Sum><InputRoles>" + roles + "</InputRoles></Sum></Gist>";
+    }
+
+    fvtest::RecordingLogger mLogger;
+    FixedProvider mProvider;
+    Vmo::Logging::ILogger* mPreviousLogger = nullptr;
+    qkn::GistDefinitionRegistry mRegistry;
+    qkn::test::CapturingLogger engineLog{0};
+    qkn::NodeSet set{&engineLog};
+    std::shared_ptr<qkn::CalcEngineSettings> settings = std::make_shared<qkn::CalcEngineSettings>();
+    qkn::CalcRequestProperties properties;
+};
+
+TEST_F(CalculatedNodeTest, W3TotalsOverTheW2Copies)
+{
+    LoadW3Totals();
+    const std::string input =
+        Return(W2("11111111-1111-4111-8111-111111111111", "123-45-6789", "52345.00", "6120.00") +
+               W2("22222222-2222-4222-8222-222222222222", "234-56-7890", "41876.50", "4550.00") +
+               W2("33333333-3333-4333-8333-333333333333", "345-67-8901", "61200.00", "8015.00") +
+               W2("44444444-4444-4444-8444-444444444444", "", "", ""));
+    std::string output;
+    qkn::CalcOutputSet store;
+    EXPECT_FALSE(set.Calculate(input, output, set.GetTopNodes(), true, properties, &store));
+    EXPECT_EQ(store.calculatedValues.at("/Return/ReturnData/IRSW3/WagesAmt")->ToString(), "155421.50");
+    EXPECT_EQ(ElementText(output, "WagesAmt"), "155421.50");
+    EXPECT_EQ(ElementText(output, "WithholdingAmt"), "18685.00");
+    EXPECT_EQ(ElementText(output, "TotalFormsCnt"), "3");
+}
+
+// A small return: /R/A, /R/B (a flag) and whatever /R/T holds, with its marks.
+std::string Small(const std::string& a, const std::string& t = "", const std::string& marks = "",
+                  const std::string& b = "")
+{
+    std::string xml = "<R><A>" + a + "</A>";
+    if (!b.empty())
+        xml += "<B>" + b + "</B>";
+    if (!t.empty())
+        xml += "<T>" + t + "</T>";
+    if (!marks.empty())
+        xml += "<QKNMetaData><T><Attributes>" + marks + "</Attributes></T></QKNMetaData>";
+    return xml + "</R>";
+}
+
+class EvaluationTest : public CalculatedNodeTest {
+protected:
+    void LoadNode(const std::string& markup)
+    {
+        CalcGraphBuilder graph;
+        graph.Input("/R/A").Input("/R/B").Node("CalculatedNode", "/R/T", markup);
+        ElementTypesBuilder types("R");
+        types.Element("/R/A", kNumber).Element("/R/B", kFlag).Element("/R/T", kNumber);
+        Load(graph, types);
+    }
+    qkn::ValuePtr Calculate(const std::string& input, bool calculateSupplied = true)
+    {
+        types = set.GetOutputTypesForXML();
+        source = std::make_shared<qkn::XMLQKNDataSource>(input, types.get(), qkn::ExtraDataForFiling(), uuids);
+        output = qkn::CalcOutputSet();
+        model = std::make_unique<qkn::DataModel>(source, uuids, output);
+        model->SetRecalculateSupplied(calculateSupplied);
+        qkn::ValuePtr value;
+        set.GetCalculatedNode("/R/T").Calculate(value, *model);
+        return value;
+    }
+
+    std::shared_ptr<UUIDGenerator::GenerateUUUID> uuids = std::make_shared<UUIDGenerator::GenerateUUUID>();
+    std::shared_ptr<const qkn::OutputElementTypes> types;
+    std::shared_ptr<qkn::XMLQKNDataSource> source;
+    qkn::CalcOutputSet output;
+    std::unique_ptr<qkn::DataModel> model;
+};
+
+TEST_F(EvaluationTest, EachDataModelRunsTheGistOnce)
+{
+    LoadNode("<Inputs><Input>/R/A</Input></Inputs>" + Sum({"/R/A"}));
+    const int32_t before = GistCalls();
+    const qkn::ValuePtr first = Calculate(Small("5"));
+    EXPECT_EQ(first->ToString(), "5.00");
+    EXPECT_TRUE(first->IsCalculated());
+    qkn::ValuePtr second;
+    set.GetCalculatedNode("/R/T").Calculate(second, *model);
+    EXPECT_EQ(second.get(), first.get());
+    EXPECT_EQ(GistCalls(), before + 1);
+}
+
+TEST_F(EvaluationTest, AFailingGistGivesAStoredBlankWithTheErrorFlag)
+{
+    LoadNode("<Inputs><Input>/R/A</Input></Inputs><Gist><Fail><InputRoles/><Configuration><Status>4</Status>"
+             "<Message>no good</Message></Configuration></Fail></Gist>");
+    const qkn::ValuePtr value = Calculate(Small("5"));
+    EXPECT_TRUE(value->IsBlank());
+    EXPECT_TRUE(value->HasError());
+    qkn::ValuePtr stored;
+    ASSERT_TRUE(model->GetOutputValue("/R/T", stored));
+    EXPECT_EQ(stored.get(), value.get());
+    qkn::ScenarioRecorder explanation;
+    bool succeeded = true;
+    qkn::ValuePtr again;
+    set.GetCalculatedNode("/R/T").Evaluate(again, explanation, *model, succeeded);
+    EXPECT_FALSE(succeeded);
+    EXPECT_EQ(explanation.GetScenario(), "ERROR_IN_CALCULATION");
+}
+
+TEST_F(EvaluationTest, OverriddenAndSuppliedNodesKeepTheirValues)
+{
+    LoadNode("<Inputs><Input>/R/A</Input></Inputs>" + Sum({"/R/A"}));
+    const std::string input = Small("5", "42.00", "<Overridden>true</Overridden>");
+    const int32_t before = GistCalls();
+    EXPECT_EQ(Calculate(input, false)->ToString(), "42.00");
+    qkn::ValuePtr a;
+    EXPECT_FALSE(model->GetOutputValue("/R/A", a));
+
+    qkn::ScenarioRecorder explanation;
+    bool succeeded = true;
+    qkn::ValuePtr value;
+    Calculate(Small("5"));
+    source = std::make_shared<qkn::XMLQKNDataSource>(input, types.get(), qkn::ExtraDataForFiling(), uuids);
+    output = qkn::CalcOutputSet();
+    model = std::make_unique<qkn::DataModel>(source, uuids, output);
+    set.GetCalculatedNode("/R/T").Evaluate(value, explanation, *model, succeeded);
+    EXPECT_EQ(value->ToString(), "42.00");
+    EXPECT_EQ(explanation.GetScenario(), "OVERRIDDEN");
+    EXPECT_EQ(GistCalls(), before + 1);
+}
+
+TEST_F(EvaluationTest, AnInputInErrorMarksTheResult)
+{
+    CalcGraphBuilder graph;
+    graph.Input("/R/A")
+        .Node("CalculatedNode", "/R/B", "<Inputs><Input>/R/A</Input></Inputs><Gist><Fail><InputRoles/><Configuration>"
+                                        "<Status>4</Status></Configuration></Fail></Gist>")
+        .Node("CalculatedNode", "/R/T", "<Inputs><Input>/R/A</Input><Input>/R/B</Input></Inputs>" +
+                                            Sum({"/R/A", "/R/B"}));
+    ElementTypesBuilder elementTypes("R");
+    elementTypes.Element("/R/A", kNumber).Element("/R/B", kNumber).Element("/R/T", kNumber);
+    Load(graph, elementTypes);
+    const qkn::ValuePtr value = Calculate(Small("5"));
+    EXPECT_TRUE(value->HasError());
+    EXPECT_EQ(value->ToString(), "5.00");
+}
+
+TEST_F(EvaluationTest, ConditionsAndAssignments)
+{
+    struct Case {
+        std::string statement;
+        std::string prior;
+        std::string marks;
+        std::string flag;
+        std::string value;
+        std::string scenario;
+        bool defaultAssigned;
+        bool dropAssigned;
+    };
+    const std::string assignOnly = "<Type>Assign</Type>";
+    const std::vector<Case> cases = {
+        {"<Assign><Statement>DefaultAssign</Statement>" + assignOnly + "</Assign>", "5", "", "", "5.00",
+         "USED_USER_INPUT_DEFAULT_ASSIGN", false, false},
+        {"<Assign><Statement>DefaultAssign</Statement>" + assignOnly + "</Assign>", "", "", "", "3.00", "", true, false},
+        {"<Assign><Statement>DefaultAssign</Statement>" + assignOnly + "</Assign>", "7", "<DefaultAssigned/>", "", "3.00",
+         "", true, false},
+        {"<Assign><Statement>DefaultAssign</Statement><Type>AssignIfTrue</Type><Condition>/R/B</Condition></Assign>",
+         "7", "<DefaultAssigned/>", "false", "", "DID_NOT_COMPUTE_DEFAULT_ASSIGN", false, false},
+        {"<Assign><Statement>DropAssign</Statement>" + assignOnly + "</Assign>", "", "", "", "3.00", "", false, true},
+        {"<Assign><Statement>DropAssign</Statement>" + assignOnly + "</Assign>", "3", "<DropAssigned/>", "", "3.00",
+         "USED_PREVIOUS_DROP_ASSIGN_VALUE", false, true},
+        {"<Assign><Statement>DropAssign</Statement><Type>ReassignIfTrue</Type><Condition>/R/B</Condition></Assign>",
+         "9", "", "true", "3.00", "", false, true},
+        {"<BlankCondition><BlankIfFalseOrBlank>/R/B</BlankIfFalseOrBlank></BlankCondition>", "", "", "", "",
+         "BLANK_DUE_TO_FALSE_VALUE", false, false},
+    };
+    for (const Case& c : cases) {
+        qkn::NodeSet fresh(&engineLog);
+        fresh.SetGistVersions(qkn::Versioning::GetVersionRange(qkn::Versioning::Gist));
+        CalcGraphBuilder graph;
+        graph.Input("/R/A").Input("/R/B").Node("CalculatedNode", "/R/T",
+                                               c.statement + "<Inputs><Input>/R/A</Input></Inputs>" + Sum({"/R/A"}));
+        ElementTypesBuilder elementTypes("R");
+        elementTypes.Element("/R/A", kNumber).Element("/R/B", kFlag).Element("/R/T", kNumber);
+        fresh.LoadFrom(graph.Text(), mRegistry, settings);
+        fresh.LoadElementTypes(elementTypes.Text());
+        fresh.LoadOutputElementTypes(elementTypes.Text());
+        fresh.CompleteSetup();
+        const auto outputTypes = fresh.GetOutputTypesForXML();
+        auto input = std::make_shared<qkn::XMLQKNDataSource>(Small("3", c.prior, c.marks, c.flag), outputTypes.get(),
+                                                             qkn::ExtraDataForFiling(), uuids);
+        qkn::CalcOutputSet store;
+        qkn::DataModel data(input, uuids, store);
+        qkn::ScenarioRecorder explanation;
+        bool succeeded = true;
+        qkn::ValuePtr value;
+        fresh.GetCalculatedNode("/R/T").Evaluate(value, explanation, data, succeeded);
+        ASSERT_TRUE(value) << c.statement;
+        EXPECT_EQ(value->IsBlank() ? "" : value->ToString(), c.value) << c.statement << " prior " << c.prior;
+        EXPECT_EQ(explanation.GetScenario(), c.scenario) << c.statement << " prior " << c.prior;
+        EXPECT_EQ(value->IsDefaultAssigned(), c.defaultAssigned) << c.statement << " prior " << c.prior;
+        EXPECT_EQ(value->IsDropAssigned(), c.dropAssigned) << c.statement << " prior " << c.prior;
+    }
+}
+
+TEST_F(CalculatedNodeTest, Requests)
+{
+    std::string output;
+    EXPECT_EQ(Failure([&] { set.Calculate("", output, properties); }),
+              "NodeSet is not initialized when calling Calculate.");
+    bool started = false;
+    for (const auto& record : engineLog.records)
+        started = started || record.text.find("Starting-NodeSet-Calc-Method") != std::string::npos;
+    EXPECT_TRUE(started);
+
+    CalcGraphBuilder graph;
+    graph.Input("/A/X").Node("CalculatedNode", "/A/B",
+                             "<Inputs><Input>/A/X</Input></Inputs><Gist><Fail><InputRoles/><Configuration><Status>4"
+                             "</Status></Configuration></Fail></Gist>");
+    ElementTypesBuilder elementTypes("A");
+    elementTypes.Element("/A/X", kNumber).Element("/A/B", kNumber);
+    Load(graph, elementTypes);
+    Properties noCascade(false);
+    Vmo::ApiBus::Register<qkn::IPropertyMap>(&noCascade, "CalcEngineProperties");
+    EXPECT_FALSE(set.Calculate("<A><X>1</X></A>", output, properties));
+    Vmo::ApiBus::Unregister<qkn::IPropertyMap>("CalcEngineProperties");
+    Properties cascade(true);
+    Vmo::ApiBus::Register<qkn::IPropertyMap>(&cascade, "CalcEngineProperties");
+    EXPECT_TRUE(set.Calculate("<A><X>1</X></A>", output, properties));
+
+    const int32_t before = GistCalls();
+    const auto outputTypes = set.GetOutputTypesForXML();
+    auto source = std::make_shared<qkn::XMLQKNDataSource>("<A><X>1</X></A>", outputTypes.get(), qkn::ExtraDataForFiling(),
+                                                          std::make_shared<UUIDGenerator::GenerateUUUID>());
+    EXPECT_TRUE(set.CalculateNodes(source, {"/A/B", "/A/B/C"}, properties));
+    EXPECT_EQ(GistCalls(), before + 1);
+
+    std::string errors = "old";
+    set.GetErrorsText("<A><X>1</X></A>", errors, properties);
+    EXPECT_EQ(errors, "");
+}
+
+TEST_F(CalculatedNodeTest, LoadingFailures)
+{
+    struct Case {
+        std::string markup;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"<Inputs><Input>/R/A</Input></Inputs><Gist>text</Gist>",
+         "CalculatedNode [/R/T] does not have an type of Gist within <Gist>."},
+        {"<Inputs><Input>/R/A</Input></Inputs>" + Sum({"/R/A"}) +
+             "<DataRelevancy><BlanksValueInd>1</BlanksValueInd><BlanksExternalValueAttrInd>1"
+             "</BlanksExternalValueAttrInd></DataRelevancy>",
+         "Invalid DataRelevancy node for: /R/T. Should have either BlanksValueInd OR BlanksExternalValueAttrInd child."},
+        {"<Inputs><Input>/R/A</Input></Inputs>" + Sum({"/R/A"}) + "<IterateBy><Sideways/></IterateBy>",
+         "Error creating IterateBy for CalculatedNode [/R/T] :Unknown Iterator Name: Sideways"},
+        {"<Inputs><Input>/R/A</Input></Inputs>" + Sum({"/R/A"}) +
+             "<IterateBy><AlignByIDs><InputToIterate nodeID=\"/R/B\"/></AlignByIDs></IterateBy>",
+         "Error creating IterateBy for CalculatedNode [/R/T]. /R/B is an input to iterate on but not in the list of "
+         "inputs to the node."},
+        {"<Assign><Statement>DefaultAssign</Statement></Assign><Inputs><Input>/R/A</Input></Inputs>" + Sum({"/R/A"}),
+         "The assign type  does not have a recognized condition in Node: /R/T."},
+        {"<BlankCondition><Other/></BlankCondition><Inputs><Input>/R/A</Input></Inputs>" + Sum({"/R/A"}),
+         "<BlankCondition> has neither a BlankIfTrue or a BlankIfFalseNotBlank or BlankIfFalseOrBlank child in Node : "
+         "/R/T"},
+    };
+    for (const Case& c : cases) {
+        CalcGraphBuilder graph;
+        graph.Input("/R/A").Node("CalculatedNode", "/R/T", c.markup);
+        qkn::NodeSet fresh(&engineLog);
+        EXPECT_EQ(Failure([&] { fresh.LoadFrom(graph.Text(), mRegistry, settings); }), c.message) << c.markup;
+    }
+    CalcGraphBuilder temporary;
+    temporary.Input("/R/A").Node("CalculatedNode", "/Temporary/T",
+                                 "<Assign><Statement>DropAssign</Statement><Type>Assign</Type></Assign>"
+                                 "<Inputs><Input>/R/A</Input></Inputs>" +
+                                     Sum({"/R/A"}));
+    EXPECT_EQ(Failure([&] { set.LoadFrom(temporary.Text(), mRegistry, settings); }),
+              "Drop and Default Assigns cannot be declared in a temporary node. Node: /Temporary/T");
+}
+
+TEST_F(CalculatedNodeTest, AutoIterationWrapsOneAlignerPerRepeatingLevel)
+{
+    CalcGraphBuilder graph;
+    graph.Input("/R/F/L/A")
+        .Calculated("/R/F/L/T", {"/R/F/L/A"}, Sum({"/R/F/L/A"}))
+        .Node("CalculatedNode", "/R/F/L/U", "<Inputs><Input>/R/F/L/A</Input></Inputs>" + Sum({"/R/F/L/A"}))
+        .Node("CalculatedNode", "/R/F/L/V",
+              "<Inputs><Input>/R/F/L/A</Input></Inputs>" + Sum({"/R/F/L/A"}));
+    pugi::xml_document document;
+    document.load_string(graph.Text().c_str());
+    document.document_element().find_child_by_attribute("name", "/R/F/L/U").append_attribute("autoIterate") = "False";
+    document.document_element().find_child_by_attribute("name", "/R/F/L/V").append_attribute("autoIterate") = "false";
+    std::ostringstream text;
+    document.save(text, "", pugi::format_raw);
+    set.LoadFrom(text.str(), mRegistry, settings);
+    ElementTypesBuilder types("R");
+    types.Element("/R/F", ElementSpec().MultiCopy())
+                                          .Element("/R/F/L", ElementSpec().MultiCopy())
+                                          .Element("/R/F/L/A", kNumber)
+                                          .Element("/R/F/L/T", kNumber)
+                                          .Element("/R/F/L/U", kNumber)
+                                          .Element("/R/F/L/V", kNumber);
+    set.LoadElementTypes(types.Text());
+    set.LoadOutputElementTypes(types.Text());
+    set.CompleteSetup();
+
+    for (const char* id : {"/R/F/L/T", "/R/F/L/U"}) {
+        const qkn::IterateBy* outer = set.GetCalculatedNode(id).GetIterator();
+        ASSERT_EQ(outer->GetIterationKind(), 1) << id;
+        const auto& inner = static_cast<const qkn::AlignByIDs*>(outer)->GetSubIterator();
+        ASSERT_EQ(inner->GetIterationKind(), 1) << id;
+        EXPECT_EQ(static_cast<const qkn::AlignByIDs&>(*inner).GetSubIterator()->GetIterationKind(), 0) << id;
+        EXPECT_EQ(static_cast<const qkn::AlignByIDs&>(*inner).GetIdsToIterate(), std::vector<std::string>{"/R/F/L/A"});
+        EXPECT_TRUE(set.GetCalculatedNode(id).IsInputToIterate("/R/F/L/A"));
+    }
+    EXPECT_EQ(set.GetCalculatedNode("/R/F/L/V").GetIterator()->GetIterationKind(), 0);
+}
+
+// A gist that answers the first input's value and records the order of its runs.
+class EchoGist : public qkn::GistProxy {
+public:
+    EchoGist() : qkn::GistProxy("Echo") { SetOutputType(qkn::NUMERIC_TYPE); }
+    void Calculate(qkn::ValuePtr& result, const std::string&, const qkn::CalcInputData& inputs,
+                   const qkn::GistNamedValueSink&, qkn::GistExplanationReceiver*) override
+    {
+        const auto data = inputs.GetInputNodeData();
+        result = data.empty() ? qkn::CreateValue(qkn::NUMERIC_TYPE) : data.front()->GetValue()->Clone();
+        seen.push_back(result->ToString());
+        wholeInputs.push_back(data.size() > 1 ? data[1]->GetValue() : nullptr);
+    }
+    std::vector<std::string> seen;
+    std::vector<qkn::ValuePtr> wholeInputs;
+};
+
+qkn::ValuePtr Copies(const std::vector<std::pair<std::string, std::string>>& copies)
+{
+    auto value = std::make_shared<qkn::MultiCopyValue>();
+    for (const auto& [id, number] : copies)
+        value->Insert(id, std::make_shared<qkn::NumericValue>(number, 0));
+    return value;
+}
+
+class IterationTest : public ::testing::Test {
+protected:
+    qkn::ValuePtr Run(const std::vector<qkn::InputNodeDataPtr>& inputs, const std::vector<std::string>& iterated)
+    {
+        auto aligner = std::make_shared<qkn::AlignByIDs>();
+        for (const std::string& id : iterated)
+            aligner->AddInputToIterate(id);
+        aligner->AddSubIterator(qkn::IterateByFactory::GetInstance().Create("NoOpIterator"));
+        qkn::CalcInputDataImpl data(inputs);
+        qkn::CalcContextImpl context(model, node, {}, {});
+        return aligner->Iterate(gist, condition, qkn::AssignmentInputs{}, post, data, context, explanation);
+    }
+    static qkn::InputNodeDataPtr In(const std::string& id, qkn::ValuePtr value)
+    {
+        return std::make_shared<qkn::InputNodeDataImpl>(id, "Addends", std::move(value), qkn::INPUT_NODE,
+                                                        qkn::Node::MultiCopyKeys(), false);
+    }
+
+    qkn::CalcOutputSet output;
+    std::shared_ptr<UUIDGenerator::GenerateUUUID> uuids = std::make_shared<UUIDGenerator::GenerateUUUID>();
+    qkn::OutputElementTypes noTypes;
+    qkn::DataModel model{std::make_shared<qkn::XMLQKNDataSource>("", &noTypes, qkn::ExtraDataForFiling(), uuids), uuids,
+                         output};
+    qkn::CalculatedNode node{"/R/T", nullptr};
+    EchoGist gist;
+    std::unique_ptr<qkn::ValueCondition> condition = std::make_unique<qkn::BlankCondition>();
+    qkn::NodePostProcessing post;
+    qkn::ScenarioRecorder explanation;
+};
+
+TEST_F(IterationTest, CopiesMustCorrespond)
+{
+    EXPECT_EQ(Failure([&] {
+                  Run({In("/A", Copies({{"A", "1"}, {"B", "2"}})), In("/B", Copies({{"A", "1"}, {"C", "2"}}))},
+                      {"/A", "/B"});
+              }),
+              "IterateBy cannot iterate over non-corresponding lists");
+    EXPECT_EQ(Failure([&] {
+                  Run({In("/A", Copies({{"A", "1"}, {"B", "2"}})),
+                       In("/B", Copies({{"A", "1"}, {"B", "2"}, {"C", "3"}}))},
+                      {"/A", "/B"});
+              }),
+              "IterateBy cannot iterate over non-corresponding lists");
+}
+
+TEST_F(IterationTest, CopiesRunInCopyIdOrderAndOtherInputsReachEveryCopyWhole)
+{
+    auto added = std::make_shared<qkn::MultiCopyValue>();
+    added->Insert("B", std::make_shared<qkn::NumericValue>("2", 0));
+    added->Insert("A", std::make_shared<qkn::NumericValue>("1", 0));
+    const qkn::ValuePtr whole = std::make_shared<qkn::NumericValue>("9", 0);
+    const qkn::ValuePtr result = Run({In("/A", added), In("/W", whole)}, {"/A"});
+    EXPECT_EQ(gist.seen, (std::vector<std::string>{"1", "2"}));
+    ASSERT_EQ(gist.wholeInputs.size(), 2u);
+    EXPECT_EQ(gist.wholeInputs[0].get(), whole.get());
+    EXPECT_EQ(gist.wholeInputs[1].get(), whole.get());
+    EXPECT_EQ(result->AsMultiCopy().GetKeys(), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(explanation.GetScenario(), "ITERATE");
+}
+
+TEST_F(IterationTest, NoCopiesGiveAnEmptyMultiCopyValue)
+{
+    const qkn::ValuePtr result = Run({In("/A", Copies({})), In("/B", Copies({}))}, {"/A", "/B"});
+    EXPECT_TRUE(result->IsMultiCopy());
+    EXPECT_TRUE(result->AsMultiCopy().GetCopies().empty());
+    EXPECT_TRUE(gist.seen.empty());
+}
+
+TEST(IterateByFactory, NamesAndNoOpRefusals)
+{
+    qkn::IterateByFactory& factory = qkn::IterateByFactory::GetInstance();
+    EXPECT_EQ(Failure([&] { factory.Create("alignbyids"); }), "Unknown Iterator Name: alignbyids");
+    const auto noOp = factory.Create("NoOpIterator");
+    EXPECT_EQ(Failure([&] { noOp->AddInputToIterate("/A"); }), "Cannot add inputs to iterate to a No-Op Iterator");
+    EXPECT_EQ(Failure([&] { noOp->AddSubIterator(noOp); }), "Cannot add a sub-iterator to a No-Op Iterator");
+    EXPECT_FALSE(noOp->IsInputIterated("/A"));
+    const auto aligner = factory.Create("AlignByIDs");
+    aligner->AddInputToIterate("/A");
+    EXPECT_TRUE(aligner->IsInputIterated("/A"));
+    EXPECT_EQ(Failure([&] { aligner->GetValueForMissingCopy(EchoGist(), "/A", "Addends"); }),
+              "The sub iterator needs an input that the parent iterator is optionally iterating over");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CalculatedNodeTest, ATooDeepChainFailsNamingTheNode)
+{
+    CalcGraphBuilder graph;
+    graph.Input("/Temporary/N0");
+    const size_t length = qkn::CalculatedNode::MAX_CALCULATION_DEPTH + 5;
+    for (size_t i = 1; i <= length; ++i) {
+        const std::string previous = "/Temporary/N" + std::to_string(i - 1);
+        graph.Node("CalculatedNode", "/Temporary/N" + std::to_string(i),
+                   "<Inputs><Input>" + previous + "</Input></Inputs>" + Sum({previous}));
+    }
+    set.LoadFrom(graph.Text(), mRegistry, settings);
+    ElementTypesBuilder types("Temporary");
+    types.Element("/Temporary/N0", kNumber);
+    set.LoadElementTypes(types.Text());
+    set.CompleteSetup();
+    qkn::OutputElementTypes noTypes;
+    auto uuids = std::make_shared<UUIDGenerator::GenerateUUUID>();
+    qkn::CalcOutputSet store;
+    qkn::DataModel model(std::make_shared<qkn::XMLQKNDataSource>("", &noTypes, qkn::ExtraDataForFiling(), uuids), uuids,
+                         store);
+    qkn::ValuePtr value;
+    const std::string message =
+        Failure([&] { set.GetCalculatedNode("/Temporary/N" + std::to_string(length)).Calculate(value, model); });
+    EXPECT_NE(message.find("CalculatedNode [/Temporary/N"), std::string::npos) << message;
+    EXPECT_NE(message.find("too deep"), std::string::npos) << message;
+}
+
+} // namespace
