@@ -4,7 +4,10 @@
 #include "Tests/Fixtures/Qkn/CalcGraphBuilder.h"
 #include "Tests/Fixtures/Qkn/ExplanationBuilder.h"
 
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 
 using namespace qkn::explanation;
 using qkn::test::RecordedExplanation;
@@ -253,6 +256,26 @@ TEST(ExplanationNodeFilter, MatchesByValueAndTemplate)
     EXPECT_FALSE(filter.Matches(filled.get(), true));
     filter.SetTemplateFilter(7);
     EXPECT_TRUE(filter.Matches(filled.get(), false));
+}
+
+} // namespace
+
+namespace {
+
+TEST(ExplanationTemplateSeeds, EverySeedOfTheFuzzTargetLoads)
+{
+    const std::filesystem::path corpus =
+        std::filesystem::path(FV_FIXTURES_DIR) / ".." / ".." / "Fuzz" / "corpus" / "QknExplanationTemplatesFuzz";
+    int seeds = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ExplanationGenerator generator;
+        EXPECT_NO_THROW(generator.LoadExplanationTemplates(text)) << entry.path();
+        EXPECT_TRUE(generator.AreLookupTablesLoaded());
+        ++seeds;
+    }
+    EXPECT_GT(seeds, 0);
 }
 
 } // namespace
