@@ -1,6 +1,7 @@
 #include "Src/QKN/CalcEngine/src/NodeExplanation.h"
 
 #include "Src/QKN/CalcEngine/src/CalcInputData.h"
+#include "Src/QKN/CalcEngine/src/DataModel.h"
 #include "Src/QKN/CalcEngine/src/Explanation/ExplanationGenerator.h"
 #include "Src/QKN/CalcEngine/src/Explanation/ExplanationTemplate.h"
 #include "Src/QKN/CalcEngine/src/Explanation/InstanceIDs.h"
@@ -385,6 +386,44 @@ std::string NodeExplanationImpl::GetExplanationNodeIDForInputNodeID(const std::s
         }
     }
     return nodeId;
+}
+
+std::shared_ptr<NodeExplanationImpl> BeginNodeExplanation(const DataModel& model,
+                                                          explanation::ExplanationGenerator* generator,
+                                                          const std::string& nodeId, int32_t nodeKind,
+                                                          const std::string& gist,
+                                                          const NodeExplanation::MultiCopyLevels& levels)
+{
+    if (!model.GetGenerateExplanations()) {
+        return nullptr;
+    }
+    auto explanation = std::make_shared<NodeExplanationImpl>(generator, model.GetCanUseDefaultTemplate());
+    explanation->SetDataSource(model.GetDataSource());
+    explanation->SetID(nodeId);
+    explanation->SetNodeKind(nodeKind);
+    explanation->SetGistName(gist);
+    explanation->SetMultiCopyLevels(levels);
+    model.GetTracer()
+        .CreateEntry(TRACE_LEVEL)
+        .AddQuotedField("Message", "starting-calc-explanation")
+        .AddQuotedField("NodeID", nodeId)
+        .Write();
+    return explanation;
+}
+
+void EndNodeExplanation(DataModel& model, const std::shared_ptr<NodeExplanationImpl>& explanation,
+                        bool statementsFailed, ValuePtr value, const IGistProxy& gist)
+{
+    if (statementsFailed) {
+        explanation->RemoveSubExplanations();
+    }
+    explanation->CompletedCalculation(std::move(value), gist);
+    model.GetTracer()
+        .CreateEntry(TRACE_LEVEL)
+        .AddQuotedField("Gist_Scenario", explanation->GetScenario())
+        .AddQuotedField("Message", "ending-calc-Explanation")
+        .Write();
+    model.SetExplanation(explanation->GetID(), explanation);
 }
 
 InputNodeDataPtr GetInputByPertinentData(const NodeExplanation& explanation, const std::string& key)

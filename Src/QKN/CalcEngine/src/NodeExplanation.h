@@ -19,6 +19,7 @@
 namespace qkn {
 
 class CalcTracer;
+class DataModel;
 class NumericValue;
 class QKNDataSource;
 class Rounder;
@@ -184,6 +185,20 @@ private:
     std::shared_ptr<QKNDataSource> mDataSource;
     MultiCopyLevels mLevels;
 };
+
+// A calculated node's explanation, when the working memory wants them: made
+// with the memory's default-template flag and data source and the node's
+// identity, before the node calculates into it; null otherwise.
+std::shared_ptr<NodeExplanationImpl> BeginNodeExplanation(const DataModel& model,
+                                                          explanation::ExplanationGenerator* generator,
+                                                          const std::string& nodeId, int32_t nodeKind,
+                                                          const std::string& gist,
+                                                          const NodeExplanation::MultiCopyLevels& levels);
+// After the calculation: drops the sub-explanations of failed statements,
+// completes the explanation with the value and the gist's scenario template
+// and stores it in the working memory under the node's id.
+void EndNodeExplanation(DataModel& model, const std::shared_ptr<NodeExplanationImpl>& explanation,
+                        bool statementsFailed, ValuePtr value, const IGistProxy& gist);
 
 // The input named by the text of a pertinent-data entry.
 InputNodeDataPtr GetInputByPertinentData(const NodeExplanation& explanation, const std::string& key);

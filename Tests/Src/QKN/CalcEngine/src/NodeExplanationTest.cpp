@@ -1,6 +1,8 @@
 #include "Src/QKN/CalcEngine/src/NodeExplanation.h"
 
 #include "Src/QKN/CalcEngine/src/CalcInputData.h"
+#include "Src/QKN/CalcEngine/src/DataModel.h"
+#include "Src/QKN/CalcEngine/src/Explanation/ExplanationGenerationContext.h"
 #include "Src/QKN/CalcEngine/src/Explanation/ExplanationGenerator.h"
 #include "Src/QKN/CalcEngine/src/Explanation/ExplanationTemplate.h"
 #include "Src/QKN/CalcEngine/src/GistProxy.h"
@@ -199,6 +201,51 @@ TEST(NodeExplanation, CompletingSetsBothValuesAndTheScenarioTemplate)
     ASSERT_NE(mismatch.GetScenarioTemplate(), nullptr);
     EXPECT_EQ(mismatch.GetScenarioTemplate(),
               &qkn::explanation::SharedTemplateFor(qkn::GistProxy::ExplanationOnlyTemplate()));
+}
+
+TEST(NodeExplanation, ACalculatedNodesExplanationIsKeptByTheWorkingMemory)
+{
+    qkn::CalcOutputSet output;
+    auto source = std::make_shared<qkn::test::MapSource>();
+    qkn::DataModel model(source, output);
+    qkn::GistProxy proxy("Sum");
+    EXPECT_EQ(qkn::BeginNodeExplanation(model, &generator, "/R/T", qkn::CALCULATED_NODE_KIND, "Sum", {}), nullptr);
+
+    model.SetGenerateExplanations(true);
+    model.SetCanUseDefaultTemplate(true);
+    auto explanation = qkn::BeginNodeExplanation(model, &generator, "/R/T", qkn::CALCULATED_NODE_KIND, "Sum", {});
+    ASSERT_NE(explanation, nullptr);
+    EXPECT_TRUE(explanation->CanUseDefaultTemplate());
+    EXPECT_EQ(explanation->GetDataSource(), source);
+    explanation->AddSubExplanation("u1", "Sum", {});
+    explanation->SetScenario("EXPLANATION_ONLY_MISMATCH");
+    qkn::EndNodeExplanation(model, explanation, true, Number(4), proxy);
+    EXPECT_TRUE(explanation->GetSubExplanations().empty());
+    EXPECT_NE(explanation->GetScenarioTemplate(), nullptr);
+    ASSERT_EQ(model.GetExplanations().count("/R/T"), 1u);
+    EXPECT_EQ(model.GetExplanations().at("/R/T"), explanation);
+}
+
+TEST(NodeExplanation, TheScenarioTemplateStandsInOnlyWhenAllowed)
+{
+    qkn::explanation::ExplanationGenerator texts;
+    texts.LoadExplanationTemplates("<T><Explanation><Gist>Sum</Gist><Scenario>S</Scenario>"
+                                   "<Template><Text>specific</Text></Template></Explanation></T>");
+    qkn::GistProxy proxy("Sum");
+    const auto words = [&](bool canUseDefault, const std::string& scenario) {
+        auto explanation = RecordedExplanation(&texts, canUseDefault).Id("/R/T").Gist("Sum").Scenario(scenario).Build();
+        if (scenario != "S") {
+            explanation->CompletedCalculation(Number(1), proxy);
+        }
+        const qkn::CalcTracer tracer(static_cast<qknLogging::IQKNLogger*>(nullptr), qkn::CalcRequestProperties(), "t");
+        qkn::explanation::ExplanationGenerationContextImpl context(&texts, explanation.get(), nullptr, nullptr, "/R/T",
+                                                                   tracer);
+        const auto text = explanation->GenerateExplanationText(context, tracer);
+        return static_cast<const qkn::explanation::TextFragment&>(*text->GetFragments().at(0)).GetText();
+    };
+    EXPECT_EQ(words(true, "S"), "specific");
+    EXPECT_EQ(words(true, "EXPLANATION_ONLY_MISMATCH"), "Unable to provide further explanation.");
+    EXPECT_EQ(words(false, "EXPLANATION_ONLY_MISMATCH"), "We can't get any more details right now.");
 }
 
 } // namespace
