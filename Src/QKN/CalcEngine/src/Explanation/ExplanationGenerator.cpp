@@ -24,18 +24,12 @@ namespace qkn::explanation {
 
 namespace {
 
-std::string ParseFailure(const char* head, const pugi::xml_parse_result& parsed, const std::string& xml)
-{
-    return std::string(head) + "Error description: " + parsed.description() + "\n" +
-           "Error offset: " + std::to_string(parsed.offset) + "\n" + "xml:\n" + xml + "\n";
-}
-
 void Parse(pugi::xml_document& document, const std::string& xml, unsigned int options)
 {
     const pugi::xml_parse_result parsed = document.load_buffer(xml.data(), xml.size(), options);
     if (!parsed) {
         throw ExplanationInvalidConfigurationException(
-            ParseFailure("Cannot parse explanation template XML\n", parsed, xml));
+            DescribeParseFailure("Cannot parse explanation template XML\n", parsed, xml));
     }
 }
 

@@ -40,13 +40,19 @@ std::unique_ptr<ExplanationTemplate> ParseTemplate(const std::string& xml)
     pugi::xml_document document;
     const pugi::xml_parse_result parsed = document.load_string(xml.c_str());
     if (!parsed) {
-        throw ExplanationInvalidConfigurationException(std::string("Cannot parse explanation template XML\n") +
-                                                       "Error description: " + parsed.description() + "\n");
+        throw ExplanationInvalidConfigurationException(
+            DescribeParseFailure("Cannot parse explanation template XML\n", parsed, xml));
     }
     return std::make_unique<ExplanationTemplate>(document.document_element());
 }
 
 } // namespace
+
+std::string DescribeParseFailure(const char* head, const pugi::xml_parse_result& parsed, const std::string& xml)
+{
+    return std::string(head) + "Error description: " + parsed.description() + "\n" +
+           "Error offset: " + std::to_string(parsed.offset) + "\n" + "xml:\n" + xml + "\n";
+}
 
 ExplanationTemplate::ExplanationTemplate(const pugi::xml_node& element)
     : mTemplates(ExplanationFragmentTemplateFactory::Instance().CreateTemplates(element))

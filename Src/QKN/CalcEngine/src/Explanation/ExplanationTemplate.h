@@ -41,6 +41,9 @@ private:
     FragmentTemplateList mTemplates;
 };
 
+// head + the parser's description, offset and the whole text, one per line.
+std::string DescribeParseFailure(const char* head, const pugi::xml_parse_result& parsed, const std::string& xml);
+
 // The process-wide built-in template: "We can't get any more details right now."
 const ExplanationTemplate& DefaultExplanationTemplate();
 // One template per distinct template text for the whole process, parsed on

@@ -165,4 +165,18 @@ TEST(ExplanationTemplate, TheBuiltInDefaultSaysItCannotTellMore)
     EXPECT_EQ(&DefaultExplanationTemplate(), &DefaultExplanationTemplate());
 }
 
+TEST(ExplanationTemplate, ATemplateTextIsParsedOncePerProcess)
+{
+    const std::string text = "<Template><Text>Shared words.</Text></Template>";
+    EXPECT_EQ(&SharedTemplateFor(text), &SharedTemplateFor(std::string(text)));
+    EXPECT_NE(&SharedTemplateFor(text), &SharedTemplateFor("<Template><Text>Other words.</Text></Template>"));
+    try {
+        SharedTemplateFor("<Template><Text>cut");
+        FAIL() << "a damaged text";
+    } catch (const qkn::ExplanationInvalidConfigurationException& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("Cannot parse explanation template XML\nError description: ", 0), 0u);
+    }
+    EXPECT_THROW(SharedTemplateFor("<Template><NodeWords/></Template>"), qkn::UnknownExplanationTemplate);
+}
+
 } // namespace
