@@ -1,0 +1,7 @@
+#include "Src/QKN/CalcEngine/src/NodeExplanationContext.h"
+
+namespace qkn {
+
+NodeExplanationContext::~NodeExplanationContext() = default;
+
+} // namespace qkn
