@@ -9,7 +9,6 @@
 namespace qkn {
 
 ValueCondition::~ValueCondition() = default;
-NodeExplanationContext::~NodeExplanationContext() = default;
 
 const char* BlankCondition::KindName(BlankConditionKind kind)
 {
