@@ -6,11 +6,15 @@
 #include <openssl/ssl.h>
 #include <sys/socket.h>
 #include <sys/time.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 
 namespace fvtest {
 
@@ -70,6 +74,42 @@ const char* StatusText(int status)
     case 413: return "Payload Too Large";
     default: return "Error";
     }
+}
+
+bool ValidName(const std::string& name)
+{
+    if (name.empty() || name.size() > 64)
+        return false;
+    for (char c : name)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_'))
+            return false;
+    return true;
+}
+
+bool ReadFile(const std::string& path, std::string& out)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    std::ostringstream text;
+    text << in.rdbuf();
+    out = text.str();
+    return true;
+}
+
+bool Store(const std::string& path, const std::string& body)
+{
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    size_t done = 0;
+    while (done < body.size()) {
+        ssize_t n = write(fd, body.data() + done, body.size() - done);
+        if (n <= 0)
+            break;
+        done += static_cast<size_t>(n);
+    }
+    return close(fd) == 0 && done == body.size();
 }
 
 TlsHttpServer::~TlsHttpServer()
@@ -172,7 +212,9 @@ void TlsHttpServer::ServeOne(int fd, const std::function<HttpAnswer(const HttpRe
             char* stop = nullptr;
             unsigned long long announced =
                 length == request.headers.end() ? 0 : std::strtoull(length->second.c_str(), &stop, 10);
-            if (request.method != "POST") {
+            if (request.method == "GET" && mAllowGet) {
+                answer = handler(request);
+            } else if (request.method != "POST") {
                 answer.status = 405;
             } else if (length == request.headers.end() || length->second.empty() || *stop != 0) {
                 answer.status = 411;

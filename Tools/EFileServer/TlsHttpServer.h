@@ -36,6 +36,8 @@ public:
     // Loads the certificate chain and key, binds and listens; false with a reason.
     bool Start(const std::string& certFile, const std::string& keyFile, std::string& error);
     int Port() const { return mPort; }
+    // Also hands GET requests (without a body) to the handler; 405 otherwise.
+    void AllowGet(bool allow) { mAllowGet = allow; }
     // Serves until the process is stopped.
     void Serve(const std::function<HttpAnswer(const HttpRequest&)>& handler);
 
@@ -45,8 +47,15 @@ private:
     void* mContext = nullptr;  // SSL_CTX
     int mListener = -1;
     int mPort = 0;
+    bool mAllowGet = false;
 };
 
 const char* StatusText(int status);
+
+// Shared by the test servers: a plain file name (letters, digits, "-", "_",
+// at most 64), a whole file read, and a file stored new and private (0600).
+bool ValidName(const std::string& name);
+bool ReadFile(const std::string& path, std::string& out);
+bool Store(const std::string& path, const std::string& body);
 
 } // namespace fvtest
