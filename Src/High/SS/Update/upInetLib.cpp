@@ -297,42 +297,45 @@ uint32_t SetTransmitCookies(uint32_t handle, uint32_t)
     return Find(handle) ? 0 : kupStatusBadHandle;
 }
 
+uint32_t StartTransfer(Request& request)
+{
+    if (request.started)
+        return kupStatusAlreadyStarted;
+    request.started = true;
+    uint32_t configStatus = 0;
+    HttpsOptions options = Options(configStatus);
+    if (configStatus != 0)
+        return configStatus;
+    if (request.kind == Kind::SendFile && !ReadFileBytes(request.bodyFile, request.body))
+        return kupStatusFileUnreadable;
+    char path[kupMaxText + 64];
+    request.fd = upCreateReceivedFile(request.folder.c_str(), path, sizeof path);
+    if (request.fd < 0)
+        return kupStatusFileNotCreated;
+    request.path = path;
+    request.transfer = std::make_unique<HttpsTransfer>();
+    HttpsResult result = request.transfer->Start(request.address, request.kind == Kind::GetFile ? nullptr : &request.body,
+                                                 request.contentType, request.fd, options);
+    if (result == fvplatform::net::kHttpsOk)
+        return 0;
+    close(request.fd);
+    request.fd = -1;
+    unlink(request.path.c_str());
+    request.path.clear();
+    return TransferStatus(result);
+}
+
 uint32_t Initiate(uint32_t inet, uint32_t handle, uint32_t, uint32_t)
 {
-    Request* request = nullptr;
-    uint32_t failed = 0;
-    {
-        std::lock_guard<std::mutex> guard(L().lock);
-        request = Find(handle);
-        if (!request || request->inet != inet)
-            return kupStatusBadHandle;
-        if (request->started)
-            return kupStatusAlreadyStarted;
-        request->started = true;
-        uint32_t configStatus = 0;
-        HttpsOptions options = Options(configStatus);
-        if (configStatus != 0)
-            return configStatus;
-        if (request->kind == Kind::SendFile && !ReadFileBytes(request->bodyFile, request->body))
-            return kupStatusFileUnreadable;
-        char path[kupMaxText + 64];
-        request->fd = upCreateReceivedFile(request->folder.c_str(), path, sizeof path);
-        if (request->fd < 0)
-            return kupStatusFileNotCreated;
-        request->path = path;
-        request->transfer = std::make_unique<HttpsTransfer>();
-        HttpsResult result =
-            request->transfer->Start(request->address, request->kind == Kind::GetFile ? nullptr : &request->body,
-                                     request->contentType, request->fd, options);
-        if (result != fvplatform::net::kHttpsOk) {
-            close(request->fd);
-            request->fd = -1;
-            unlink(request->path.c_str());
-            request->path.clear();
-            failed = TransferStatus(result);
-        }
-    }
-    return failed;
+    std::lock_guard<std::mutex> guard(L().lock);
+    Request* request = Find(handle);
+    if (!request || request->inet != inet)
+        return kupStatusBadHandle;
+    uint32_t status = StartTransfer(*request);
+    // A request that did not start is of no further use.
+    if (status != 0 && status != kupStatusAlreadyStarted)
+        L().requests.erase(handle);
+    return status;
 }
 
 uint32_t Cancel(uint32_t inet, uint32_t handle)
@@ -359,6 +362,8 @@ uint32_t Poll(uint32_t inet, uint32_t handle, uint32_t timeoutMs)
     if (!request->transfer->Step(static_cast<int>(timeoutMs)))
         return 1;
     Report(*request, TransferStatus(request->transfer->Result()));
+    std::lock_guard<std::mutex> guard(L().lock);
+    L().requests.erase(handle);  // reported once; the handle is spent
     return 0;
 }
 

@@ -168,8 +168,7 @@ TEST_F(UpRecordingTest, ErrorsOfTheReservedRangeShowOnlyWithCtrl)
     fvplatform::SetKeyDown(VK_CONTROL, true);
     client.ShowError(2200, 0, 0);
     ASSERT_EQ(boxes.size(), 1u);
-    // The message box layer masks digit runs; compare the unmasked part.
-    EXPECT_EQ(boxes[0].rfind("Internet Client error number:  ", 0), 0u) << boxes[0];
+    EXPECT_EQ(boxes[0], "Internet Client error number:  2200");
     fvplatform::SetKeyDown(VK_CONTROL, false);
     boxes.clear();
     client.ShowError(kupStatusNotHttps, 0, 0);
@@ -215,8 +214,10 @@ TEST(UpClientTest, CompletionOfKindZeroChangesNothing)
     upCompletionRecord record{};
     record.result = 77;
     std::snprintf(record.text, sizeof record.text, "/x/dl-1");
-    EXPECT_EQ(zInternetServices::OnRequestComplete(0, &record), 0u);
     EXPECT_EQ(zInternetServices::OnRequestComplete(1, &record), 77u);
+    upCompletionRecord other{};
+    other.result = 5;
+    EXPECT_EQ(zInternetServices::OnRequestComplete(0, &other), 77u);  // kind 0 changes nothing
     zInternetServices::RequestCancel();
     EXPECT_TRUE(zInternetServices::IsCancelRequested());
     EXPECT_EQ(zInternetServices::OnRequestComplete(1, &record), 0u);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Platform/Net/HttpsClient.h"
+#include "Platform/Win32/MessageBox.h"
 #include "Platform/Win32/Win32User.h"
 #include "Src/High/SS/Update/upInetLib.h"
 #include "Src/High/SS/Update/upInetSvc.h"
@@ -139,6 +140,55 @@ TEST_F(UpTransferTest, RefusalsLeaveNothingBehind)
         EXPECT_TRUE(FolderFiles().empty()) << c.why;
         EXPECT_FALSE(zInternetServices::IsBusy()) << c.why;
     }
+}
+
+TEST_F(UpTransferTest, SendFilePostsTheFileBytes)
+{
+    peer->WriteAnswer("updatedir4.reply", "directory reply");
+    std::string source = folder + "/body.bin";
+    std::ofstream(source, std::ios::binary) << "file body";
+    std::string replies = folder + "/replies";
+    mkdir(replies.c_str(), 0700);
+    TestClient client(config);
+    zafString reply;
+    zpError error(kNoError);
+    client.SendFileRequest(error, peer->Url("/bin/onld/updatedir4.cgi").c_str(), source.c_str(), replies.c_str(),
+                           reply, 0, -1);
+    ASSERT_EQ(error.GetCode(), kupTransferOk) << client.GetLastError();
+    EXPECT_EQ(ReadAll(reply.GetText()), "directory reply");
+
+    // A file that cannot be read fails before anything is sent.
+    TestClient missing(config);
+    missing.SendFileRequest(error, peer->Url("/bin/onld/updatedir4.cgi").c_str(), (folder + "/none").c_str(),
+                            replies.c_str(), reply, 0, -1);
+    EXPECT_EQ(error.GetCode(), kupTransferFailed);
+    EXPECT_EQ(missing.GetLastError(), kupStatusFileUnreadable);
+}
+
+// A library failure of 2105 is stored and shown only with Ctrl held.
+TEST_F(UpTransferTest, ALibraryFailureIsStoredAndShownOnlyWithCtrl)
+{
+    std::vector<std::string> boxes;
+    auto previous = fvplatform::SetMessageBoxSink([&](const fvplatform::MessageBoxRequest& request) {
+        boxes.push_back(request.text);
+        return IDOK;
+    });
+    upEntryTable table = upBuiltInEntryTable();
+    table.ICInitiate = [](uint32_t, uint32_t, uint32_t, uint32_t) -> uint32_t { return 2105; };
+    upSetEntryTable(&table);
+    zInternetServices client(0u, 0u, 0u);
+    zafString reply;
+    EXPECT_EQ(client.GetFileRequest(peer->Url("/files/fixture.bin").c_str(), folder.c_str(), reply, 0),
+              kupTransferFailed);
+    EXPECT_EQ(client.GetLastError(), 2105u);
+    EXPECT_TRUE(boxes.empty());
+    fvplatform::SetKeyDown(VK_CONTROL, true);
+    EXPECT_EQ(client.GetFileRequest(peer->Url("/files/fixture.bin").c_str(), folder.c_str(), reply, 0),
+              kupTransferFailed);
+    fvplatform::SetKeyDown(VK_CONTROL, false);
+    upSetEntryTable(nullptr);
+    fvplatform::SetMessageBoxSink(previous);
+    EXPECT_EQ(boxes, (std::vector<std::string>{"Internet Client error number:  2105"}));
 }
 
 struct CancelProbe {
