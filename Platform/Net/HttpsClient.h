@@ -31,6 +31,7 @@ struct HttpsOptions {
     std::string caFile;                     // empty: the system CA store
     long connectTimeoutMs = 15000;
     long totalTimeoutMs = 120000;
+    long idleTimeoutSec = 60;  // a step-driven transfer that moves no byte for this long ends (0: no limit)
     size_t maxResponseBytes = 16u * 1024u * 1024u;
 };
 

@@ -117,6 +117,9 @@ HttpsResult HttpsTransfer::Start(const std::string& url, const std::string* body
          curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &Impl::Store) == CURLE_OK &&
          curl_easy_setopt(c, CURLOPT_WRITEDATA, &t) == CURLE_OK &&
          curl_easy_setopt(c, CURLOPT_ERRORBUFFER, t.error) == CURLE_OK;
+    if (ok && options.idleTimeoutSec > 0)
+        ok = curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L) == CURLE_OK &&
+             curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, options.idleTimeoutSec) == CURLE_OK;
     if (ok && !options.caFile.empty())
         ok = curl_easy_setopt(c, CURLOPT_CAINFO, options.caFile.c_str()) == CURLE_OK;
     if (ok && body) {
@@ -174,6 +177,11 @@ bool HttpsTransfer::Step(int timeoutMs)
         return true;
     }
     return false;
+}
+
+size_t HttpsTransfer::Received() const
+{
+    return mImpl ? mImpl->written : mReceived;
 }
 
 void HttpsTransfer::Cancel()

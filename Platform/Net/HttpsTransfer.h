@@ -31,7 +31,8 @@ public:
     bool IsDone() const { return mDone; }
     HttpsResult Result() const { return mResult; }
     long Status() const { return mStatus; }
-    size_t Received() const { return mReceived; }
+    // Bytes stored so far (progress while it runs).
+    size_t Received() const;
     const std::string& Detail() const { return mDetail; }
 
 private:

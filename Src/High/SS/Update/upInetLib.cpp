@@ -97,6 +97,9 @@ void Report(Request& request, uint32_t result)
 HttpsOptions Options(uint32_t& status)
 {
     HttpsOptions options;
+    // Downloads are larger and slower than the e-file answers the defaults fit.
+    options.totalTimeoutMs = 600000;
+    options.maxResponseBytes = 256u * 1024u * 1024u;
     status = 0;
     const std::string& file = L().configFile;
     if (file.empty())
@@ -107,11 +110,13 @@ HttpsOptions Options(uint32_t& status)
     if (!options.caFile.empty() && options.caFile[0] != '/')
         status = kupStatusBadConfig;
     options.connectTimeoutMs =
-        static_cast<long>(GetPrivateProfileIntA("Connection", "ConnectTimeoutMs", 15000, file.c_str()));
+        static_cast<long>(GetPrivateProfileIntA("Connection", "ConnectTimeoutMs", static_cast<INT>(options.connectTimeoutMs), file.c_str()));
     options.totalTimeoutMs =
-        static_cast<long>(GetPrivateProfileIntA("Connection", "TransferTimeoutMs", 600000, file.c_str()));
+        static_cast<long>(GetPrivateProfileIntA("Connection", "TransferTimeoutMs", static_cast<INT>(options.totalTimeoutMs), file.c_str()));
+    options.idleTimeoutSec =
+        static_cast<long>(GetPrivateProfileIntA("Connection", "IdleTimeoutSec", static_cast<INT>(options.idleTimeoutSec), file.c_str()));
     options.maxResponseBytes = static_cast<size_t>(
-        GetPrivateProfileIntA("Connection", "MaxDownloadBytes", 256 * 1024 * 1024, file.c_str()));
+        GetPrivateProfileIntA("Connection", "MaxDownloadBytes", static_cast<INT>(options.maxResponseBytes), file.c_str()));
     if (options.maxResponseBytes == 0)
         status = kupStatusBadConfig;
     return options;

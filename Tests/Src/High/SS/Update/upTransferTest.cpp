@@ -113,6 +113,10 @@ TEST_F(UpTransferTest, RefusalsLeaveNothingBehind)
 {
     peer->WriteAnswer("to-https.redirect", peer->Url("/files/fixture.bin"));
     peer->WriteAnswer("to-http.redirect", "http://127.0.0.1:1/files/fixture.bin");
+    std::string capped = peer->File("wznic-capped.ini");
+    std::ofstream(capped) << "[Connection]\nCAFile=" << peer->CaFile() << "\nMaxDownloadBytes=5\n";
+    std::string relative = peer->File("wznic-relative.ini");
+    std::ofstream(relative) << "[Connection]\nCAFile=ca.pem\n";
     std::string longAddress = peer->Url("/files/") + std::string(600 - peer->Url("/files/").size(), 'a');
     const uint32_t transferBase = kupStatusTransferBase;
     struct Case {
@@ -131,6 +135,11 @@ TEST_F(UpTransferTest, RefusalsLeaveNothingBehind)
         {"redirect to http not followed", peer->Url("/redirect/to-http"), config,
          transferBase + fvplatform::net::kHttpsRedirect},
         {"address of 600 characters", longAddress, config, kupStatusTextTooLong},
+        {"answer over the configured cap", peer->Url("/files/fixture.bin"), capped,
+         transferBase + fvplatform::net::kHttpsTooLarge},
+        {"a CA file that is not an absolute path", peer->Url("/files/fixture.bin"), relative, kupStatusBadConfig},
+        {"a file the server does not have", peer->Url("/files/none.bin"), config,
+         transferBase + fvplatform::net::kHttpsHttpStatus},
     };
     for (const Case& c : cases) {
         TestClient client(c.config);
