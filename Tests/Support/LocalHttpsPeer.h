@@ -54,12 +54,14 @@ class HttpsPeerProcess {
 public:
     ~HttpsPeerProcess() { Stop(); }
 
-    bool Start(const std::string& program, const std::string& cert, const std::string& key, const std::string& dir)
+    bool Start(const std::string& program, const std::string& cert, const std::string& key, const std::string& dir,
+               const std::vector<std::string>& extra = {})
     {
         int pipeFds[2];
         if (program.empty() || pipe(pipeFds) != 0)
             return false;
         std::vector<std::string> args = {program, "--cert", cert, "--key", key, "--dir", dir};
+        args.insert(args.end(), extra.begin(), extra.end());
         std::vector<char*> argv;
         for (const std::string& a : args)
             argv.push_back(const_cast<char*>(a.c_str()));

@@ -1,4 +1,5 @@
-// A minimal HTTPS/1.1 server for tests: TLS 1.2 or newer over OpenSSL,
+// A minimal HTTPS/1.1 server for tests: TLS 1.2 or newer over OpenSSL (or
+// plain HTTP, to show that a client refuses it),
 // listening on 127.0.0.1 only on a port the system picks, one connection at
 // a time, one request per connection. Bodies need a Content-Length.
 #pragma once
@@ -33,7 +34,8 @@ public:
     TlsHttpServer& operator=(const TlsHttpServer&) = delete;
     ~TlsHttpServer();
 
-    // Loads the certificate chain and key, binds and listens; false with a reason.
+    // Loads the certificate chain and key, binds and listens; false with a
+    // reason. Without a certificate file it listens in plain HTTP.
     bool Start(const std::string& certFile, const std::string& keyFile, std::string& error);
     int Port() const { return mPort; }
     // Also hands GET requests (without a body) to the handler; 405 otherwise.
@@ -48,6 +50,7 @@ private:
     int mListener = -1;
     int mPort = 0;
     bool mAllowGet = false;
+    bool mPlain = false;
 };
 
 const char* StatusText(int status);

@@ -1,8 +1,9 @@
-// UpdateServer --cert <pem> --key <pem> --dir <folder>
+// UpdateServer --cert <pem> --key <pem> --dir <folder> [--plain 1]
 //
 // The test peer of the download client: listens on 127.0.0.1 on a port the
 // system picks and prints "port <n>" first. Every request is recorded as a
-// line "<method> <path>" in "requests.log" in the folder.
+// line "<method> <path>" in "requests.log" in the folder. With --plain it
+// listens in plain HTTP (the client must refuse to talk to it).
 //   GET /files/<name>              the file "files/<name>" of the folder
 //   GET /stall/<ms>/<name>         the same after waiting ms (at most 10000)
 //   GET /redirect/<name>           a 302 to the text of "<name>.redirect"
@@ -55,6 +56,7 @@ fvtest::HttpAnswer ServeFile(const std::string& dir, const std::string& name)
 int main(int argc, char** argv)
 {
     std::string cert, key, dir;
+    bool plain = false;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string option = argv[i];
         if (option == "--cert")
@@ -63,8 +65,10 @@ int main(int argc, char** argv)
             key = argv[i + 1];
         else if (option == "--dir")
             dir = argv[i + 1];
+        else if (option == "--plain")
+            plain = std::string(argv[i + 1]) == "1";
     }
-    if (cert.empty() || key.empty() || dir.empty()) {
+    if ((!plain && (cert.empty() || key.empty())) || dir.empty()) {
         std::fprintf(stderr, "usage: UpdateServer --cert <pem> --key <pem> --dir <folder>\n");
         return 2;
     }
@@ -72,7 +76,7 @@ int main(int argc, char** argv)
     fvtest::TlsHttpServer server;
     server.AllowGet(true);
     std::string error;
-    if (!server.Start(cert, key, error)) {
+    if (!server.Start(plain ? std::string() : cert, key, error)) {
         std::fprintf(stderr, "UpdateServer: %s\n", error.c_str());
         return 1;
     }

@@ -200,6 +200,31 @@ TEST_F(UpTransferTest, ALibraryFailureIsStoredAndShownOnlyWithCtrl)
     EXPECT_EQ(boxes, (std::vector<std::string>{"Internet Client error number:  2105"}));
 }
 
+TEST_F(UpTransferTest, APlainHttpServerIsNeverReached)
+{
+    fvtest::HttpsPeerProcess plain;
+    ASSERT_TRUE(plain.Start(FV_UPDATE_SERVER, "", "", folder, {"--plain", "1"}));
+    std::string address = "http://127.0.0.1:" + std::to_string(plain.Port()) + "/files/fixture.bin";
+    TestClient client(config);
+    zafString reply;
+    EXPECT_EQ(client.GetFileRequest(address.c_str(), folder.c_str(), reply, 0), kupTransferFailed);
+    EXPECT_EQ(client.GetLastError(), kupStatusNotHttps);
+    // An https address on the plain port fails the handshake instead (soon:
+    // the plain server waits for a request line that never comes).
+    std::string shortConfig = peer->File("wznic-short.ini");
+    std::ofstream(shortConfig) << "[Connection]\nCAFile=" << peer->CaFile() << "\nTransferTimeoutMs=1000\n";
+    TestClient impatient(shortConfig);
+    std::string secure = "https://127.0.0.1:" + std::to_string(plain.Port()) + "/files/fixture.bin";
+    EXPECT_EQ(impatient.GetFileRequest(secure.c_str(), folder.c_str(), reply, 0), kupTransferFailed);
+    EXPECT_NE(impatient.GetLastError(), 0u);
+    plain.Stop();
+    // Only the handshake attempt reached it, and it could not read a request from it.
+    std::ifstream log(folder + "/requests.log");
+    std::string line;
+    EXPECT_FALSE(std::getline(log, line) && line.find("fixture") != std::string::npos && line.rfind("GET", 0) == 0)
+        << line;
+}
+
 struct CancelProbe {
     static TestClient*& Client()
     {
