@@ -16,6 +16,9 @@
 #include "Src/Win/Af/AppFrame/afApp.h"
 #include "Src/Win/Af/AppFrame/afPath.h"
 #include "Src/Win/Af/AppFrame/afProgress.h"
+#include "Src/Win/Af/AppFrame/afResCtx.h"
+
+void zupRegisterInetResources();
 
 namespace {
 
@@ -38,6 +41,15 @@ SharedState& G()
 {
     static SharedState state;
     return state;
+}
+
+void EnsureResources()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        zafEnsureFrameResources();
+        zupRegisterInetResources();
+    });
 }
 
 void CompletionSink(uint32_t kind, const void* record) { zInternetServices::OnRequestComplete(kind, record); }
@@ -263,6 +275,7 @@ void zInternetServices::GetClientConfigPath(zpString& path)
 
 void zInternetServices::ShowConnecting()
 {
+    EnsureResources();
     zpError error(kNoError);
     zafString text(error, kConnectingStringId);
     if (text.IsEmpty())

@@ -137,6 +137,19 @@ TEST_F(UpRecordingTest, OpenAddressLaunchesHttpsOnly)
     EXPECT_EQ(launcher->requests[1].target, "https://a.example.test/x.htm");
 }
 
+TEST_F(UpRecordingTest, OpeningShowsTheConnectingBoxFirst)
+{
+    int windows = 0;
+    auto previous = fvplatform::SetWindowCreationHook([&](HWND, const CREATESTRUCTA&) { ++windows; });
+    zInternetServices client(1u, 0u, 0u);
+    EXPECT_EQ(client.OpenAddress("https://help.example.test/"), 1);
+    fvplatform::SetWindowCreationHook(previous);
+    EXPECT_GT(windows, 0);
+    zpError error(kNoError);
+    zafString text(error, static_cast<uint16_t>(11584));
+    EXPECT_EQ(std::string(text.GetText()), "Connecting to the Internet...");
+}
+
 TEST_F(UpRecordingTest, ClientThatOpenedAnAddressDoesNotDisconnect)
 {
     upEntryTable table = upBuiltInEntryTable();
