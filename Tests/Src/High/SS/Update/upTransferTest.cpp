@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -198,6 +199,27 @@ TEST_F(UpTransferTest, ALibraryFailureIsStoredAndShownOnlyWithCtrl)
     upSetEntryTable(nullptr);
     fvplatform::SetMessageBoxSink(previous);
     EXPECT_EQ(boxes, (std::vector<std::string>{"Internet Client error number:  2105"}));
+}
+
+double CpuMs()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000.0 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000.0;
+}
+
+TEST_F(UpTransferTest, TheWaitBlocksOverAStalledReply)
+{
+    TestClient client(config);
+    zafString reply;
+    double before = CpuMs();
+    auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(client.GetFileRequest(peer->Url("/stall/2000/fixture.bin").c_str(), folder.c_str(), reply, 0),
+              kupTransferOk);
+    auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(waited, std::chrono::milliseconds(1900));
+    EXPECT_LT(CpuMs() - before, 400.0);
+    EXPECT_EQ(ReadAll(reply.GetText()), fixture);
 }
 
 TEST_F(UpTransferTest, APlainHttpServerIsNeverReached)
