@@ -221,6 +221,32 @@ TEST_F(UpRecordingTest, WithoutTheLibraryNothingOpens)
     EXPECT_FALSE(zInternetServices::IsBusy());
 }
 
+TEST(UpClientTest, SetupConnectionAndErrorTexts)
+{
+    zInternetServices client(0u, 0u, 1u);
+    EXPECT_TRUE(zInternetServices::IsClientPresent());
+    EXPECT_TRUE(client.IsInternetSetUp());
+    EXPECT_TRUE(client.RunInternetSetup());
+    EXPECT_TRUE(client.RunInternetSetupForActiveWindow());
+    EXPECT_FALSE(client.IsConnected(nullptr, nullptr));  // no shared instance yet
+    {
+        zpError error(kNoError);
+        zInternetServices open(1, 1, 0, error, 0, 0);
+        ASSERT_TRUE(error.IsOK());
+        EXPECT_TRUE(open.Connect(error).IsOK());
+        uint32_t result = 9, value = 9;
+        EXPECT_TRUE(open.IsConnected(&result, &value));
+        EXPECT_EQ(result, 0u);
+        EXPECT_EQ(value, 0u);
+    }
+    zpString text;
+    zpError error(kNoError);
+    EXPECT_TRUE(client.GetErrorText(error, kupStatusNotHttps, text).IsOK());
+    EXPECT_EQ(std::string(text.GetText()), "Only secure (https) addresses are used.");
+    EXPECT_TRUE(client.GetErrorText(error, 12345, text).IsOK());
+    EXPECT_EQ(std::string(text.GetText()), "Internet connection error 12345.");
+}
+
 TEST(UpClientTest, CompletionOfKindZeroChangesNothing)
 {
     zInternetServices client(0u, 0u, 1u);
