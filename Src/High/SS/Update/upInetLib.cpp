@@ -181,7 +181,7 @@ uint32_t OpenUrl(uint32_t, const char* address)
     if (!fvplatform::net::HttpsClient::IsHttpsUrl(address))
         return kupStatusNotHttps;
     HINSTANCE result = ShellExecuteA(nullptr, "open", address, nullptr, nullptr, SW_SHOWNORMAL);
-    return reinterpret_cast<intptr_t>(result) > 32 ? 0 : kupStatusTransferBase + fvplatform::net::kHttpsInitFailed;
+    return reinterpret_cast<intptr_t>(result) > 32 ? 0 : kupStatusNotLaunched;
 }
 
 uint32_t RunInternetSetupEx(void*, uint32_t) { return 0; }
@@ -437,6 +437,7 @@ const char* StatusText(uint32_t code)
     case kupStatusAlreadyStarted: return "The request has already been started.";
     case kupStatusNoTransport: return "The secure transport could not be started.";
     case kupStatusBadConfig: return "The connection settings are not usable.";
+    case kupStatusNotLaunched: return "The browser could not be started.";
     default: break;
     }
     if (code > kupStatusTransferBase && code <= kupStatusTransferBase + fvplatform::net::kHttpsCancelled)

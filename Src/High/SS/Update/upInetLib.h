@@ -23,6 +23,7 @@ inline constexpr uint32_t kupStatusFileUnreadable = 67108878;
 inline constexpr uint32_t kupStatusAlreadyStarted = 67108879;
 inline constexpr uint32_t kupStatusNoTransport = 67108880;
 inline constexpr uint32_t kupStatusBadConfig = 67108881;
+inline constexpr uint32_t kupStatusNotLaunched = 67108882;
 // A transfer failure: this plus the HTTPS layer's result code.
 inline constexpr uint32_t kupStatusTransferBase = 67108896;
 // The client's own value for a check without a signature.

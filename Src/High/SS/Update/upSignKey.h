@@ -4,9 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 void upAddTestSigningKey(const uint8_t* publicKey);
 void upClearTestSigningKeys();
-// The bytes a signature covers, for a file of that bare name and SHA-256.
-#include <string>
+// The bytes a signature covers, for a file of that bare name and SHA-256:
+// a fixed context text, the name and the digest.
 std::string upSignedMessage(const std::string& bareName, const uint8_t* sha256);

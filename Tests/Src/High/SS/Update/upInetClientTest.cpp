@@ -135,6 +135,16 @@ TEST_F(UpRecordingTest, OpenAddressLaunchesHttpsOnly)
     EXPECT_EQ(other.OpenAddressWithSuffix("https://a.example.test/", "x.htm", 0).GetCode(), kNoError);
     ASSERT_EQ(launcher->requests.size(), 2u);
     EXPECT_EQ(launcher->requests[1].target, "https://a.example.test/x.htm");
+
+    // A browser that does not start is an error the user sees.
+    launcher->result = SE_ERR_NOASSOC;
+    zInternetServices failing(1u, 0u, 0u);
+    EXPECT_EQ(failing.OpenAddress("https://a.example.test/"), 0);
+    EXPECT_FALSE(failing.WasAddressOpened());
+    // The two refused addresses were shown too.
+    EXPECT_EQ(boxes, (std::vector<std::string>{"Only secure (https) addresses are used.",
+                                               "Only secure (https) addresses are used.",
+                                               "The browser could not be started."}));
 }
 
 TEST_F(UpRecordingTest, OpeningShowsTheConnectingBoxFirst)
