@@ -99,10 +99,7 @@ HttpsResult HttpsClient::Perform(const std::string& url, const std::string* body
     if ((!mOptions.caFile.empty() && mOptions.caFile[0] != '/') || mOptions.maxResponseBytes == 0)
         return kHttpsBadOption;
 
-    static std::once_flag once;
-    static CURLcode globalInit = CURLE_OK;
-    std::call_once(once, [] { globalInit = curl_global_init(CURL_GLOBAL_DEFAULT); });
-    if (globalInit != CURLE_OK)
+    if (!GlobalInit())
         return kHttpsInitFailed;
     std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
     if (!curl)
@@ -167,6 +164,24 @@ HttpsResult HttpsClient::Perform(const std::string& url, const std::string* body
     return kHttpsOk;
 }
 
+bool HttpsClient::IsHttpsUrl(const std::string& url)
+{
+    return StartsWithHttps(url);
+}
+
+bool HttpsClient::GlobalInit()
+{
+    static std::once_flag once;
+    static CURLcode globalInit = CURLE_OK;
+    std::call_once(once, [] { globalInit = curl_global_init(CURL_GLOBAL_DEFAULT); });
+    return globalInit == CURLE_OK;
+}
+
+HttpsResult HttpsClient::FromCurlCode(int code)
+{
+    return FromCurl(static_cast<CURLcode>(code));
+}
+
 const char* HttpsClient::ResultText(HttpsResult result)
 {
     switch (result) {
@@ -182,6 +197,8 @@ const char* HttpsClient::ResultText(HttpsResult result)
     case kHttpsTooLarge: return "answer too large";
     case kHttpsHttpStatus: return "error status";
     case kHttpsTransport: return "transfer failed";
+    case kHttpsWriteFailed: return "answer not stored";
+    case kHttpsCancelled: return "cancelled";
     }
     return "unknown";
 }

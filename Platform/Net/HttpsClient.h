@@ -23,12 +23,15 @@ enum HttpsResult : int {
     kHttpsTooLarge = 9,      // the answer passed the cap
     kHttpsHttpStatus = 10,   // an answer of 400 or above
     kHttpsTransport = 11,    // any other transfer failure
+    kHttpsWriteFailed = 12,  // the answer could not be stored
+    kHttpsCancelled = 13,    // the caller ended the transfer
 };
 
 struct HttpsOptions {
     std::string caFile;                     // empty: the system CA store
     long connectTimeoutMs = 15000;
     long totalTimeoutMs = 120000;
+    long idleTimeoutSec = 60;  // a step-driven transfer that moves no byte for this long ends (0: no limit)
     size_t maxResponseBytes = 16u * 1024u * 1024u;
 };
 
@@ -46,6 +49,12 @@ public:
     HttpsResult Get(const std::string& url, HttpsResponse& response, std::string* detail = nullptr) const;
 
     static const char* ResultText(HttpsResult result);
+    // The code of a finished curl transfer (for HttpsTransfer).
+    static HttpsResult FromCurlCode(int code);
+    // Whether url begins with https:// (any case) and has more after it.
+    static bool IsHttpsUrl(const std::string& url);
+    // curl's one-time set-up; false when it failed.
+    static bool GlobalInit();
 
 private:
     HttpsResult Perform(const std::string& url, const std::string* body, const std::string& contentType,

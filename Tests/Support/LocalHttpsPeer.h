@@ -1,7 +1,7 @@
 // LocalHttpsPeer: the tests' own HTTPS server on 127.0.0.1. Makes a private
 // folder (0700), a throwaway CA and server certificates with the openssl
-// command (argument vectors, no shell), starts the EFileServer program on
-// them, reads its port and stops it by its pid. Nothing leaves loopback.
+// command (argument vectors, no shell), starts a test server program (EFileServer
+// by default) on them, reads its port and stops it by its pid. Nothing leaves loopback.
 //
 // A test program registers LocalHttpsPeerEnvironment once; the first test
 // that calls LocalHttpsPeer::Acquire() starts the peer (so a run of other
@@ -54,12 +54,14 @@ class HttpsPeerProcess {
 public:
     ~HttpsPeerProcess() { Stop(); }
 
-    bool Start(const std::string& cert, const std::string& key, const std::string& dir)
+    bool Start(const std::string& program, const std::string& cert, const std::string& key, const std::string& dir,
+               const std::vector<std::string>& extra = {})
     {
         int pipeFds[2];
-        if (pipe(pipeFds) != 0)
+        if (program.empty() || pipe(pipeFds) != 0)
             return false;
-        std::vector<std::string> args = {FV_EFILE_SERVER, "--cert", cert, "--key", key, "--dir", dir};
+        std::vector<std::string> args = {program, "--cert", cert, "--key", key, "--dir", dir};
+        args.insert(args.end(), extra.begin(), extra.end());
         std::vector<char*> argv;
         for (const std::string& a : args)
             argv.push_back(const_cast<char*>(a.c_str()));
@@ -117,10 +119,11 @@ public:
         return peer;
     }
     // The running peer, started on first use; null when it cannot start.
-    static LocalHttpsPeer* Acquire()
+    static LocalHttpsPeer* Acquire(const std::string& program = DefaultProgram())
     {
         if (!Instance()) {
             auto peer = std::make_unique<LocalHttpsPeer>();
+            peer->mProgram = program;
             if (!peer->Start()) {
                 peer->Stop();
                 return nullptr;
@@ -128,6 +131,18 @@ public:
             Instance() = peer.release();
         }
         return Instance();
+    }
+
+    // The server program a test executable names at build time.
+    static std::string DefaultProgram()
+    {
+#if defined(FV_EFILE_SERVER)
+        return FV_EFILE_SERVER;
+#elif defined(FV_UPDATE_SERVER)
+        return FV_UPDATE_SERVER;
+#else
+        return std::string();
+#endif
     }
 
     bool Start()
@@ -140,8 +155,8 @@ public:
         mDir = mRoot + "/peer";
         mkdir(mDir.c_str(), 0700);
         return MakeCa("ca") && MakeCa("other-ca") && MakeServer("server", "ca", "IP:127.0.0.1") &&
-               MakeServer("wrong-name", "ca", "DNS:other.invalid") && mMain.Start(File("server.pem"), File("server.key"), mDir) &&
-               mWrongName.Start(File("wrong-name.pem"), File("wrong-name.key"), mDir);
+               MakeServer("wrong-name", "ca", "DNS:other.invalid") && mMain.Start(mProgram, File("server.pem"), File("server.key"), mDir) &&
+               mWrongName.Start(mProgram, File("wrong-name.pem"), File("wrong-name.key"), mDir);
     }
 
     void Stop()
@@ -196,6 +211,7 @@ private:
                          File(name + ".ext")}) == 0;
     }
 
+    std::string mProgram = DefaultProgram();
     std::string mRoot;
     std::string mDir;
     HttpsPeerProcess mMain;

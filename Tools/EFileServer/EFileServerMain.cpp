@@ -5,58 +5,15 @@
 // its body as "received-<nnn>-<name>.txt" (0600) in the folder and answers
 // with the text of "<name>.reply" there, or a 302 to the URL inside
 // "<name>.redirect". Other names are 404, other methods 405.
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "Tools/EFileServer/TlsHttpServer.h"
 
-namespace {
-
-bool ValidName(const std::string& name)
-{
-    if (name.empty() || name.size() > 64)
-        return false;
-    for (char c : name)
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_'))
-            return false;
-    return true;
-}
-
-bool ReadFile(const std::string& path, std::string& out)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    std::ostringstream text;
-    text << in.rdbuf();
-    out = text.str();
-    return true;
-}
-
-bool Store(const std::string& path, const std::string& body)
-{
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
-    size_t done = 0;
-    while (done < body.size()) {
-        ssize_t n = write(fd, body.data() + done, body.size() - done);
-        if (n <= 0)
-            break;
-        done += static_cast<size_t>(n);
-    }
-    return close(fd) == 0 && done == body.size();
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -92,15 +49,15 @@ int main(int argc, char** argv)
         std::string name = request.path.compare(0, kPrefix.size(), kPrefix) == 0 ? request.path.substr(kPrefix.size())
                                                                                  : std::string();
         std::string reply, redirect;
-        bool known = ValidName(name) && (ReadFile(dir + "/" + name + ".redirect", redirect) ||
-                                         ReadFile(dir + "/" + name + ".reply", reply));
+        bool known = fvtest::ValidName(name) && (fvtest::ReadFile(dir + "/" + name + ".redirect", redirect) ||
+                                         fvtest::ReadFile(dir + "/" + name + ".reply", reply));
         if (!known) {
             answer.status = 404;
             return answer;
         }
         char file[128];
         std::snprintf(file, sizeof file, "/received-%03u-%s.txt", ++received, name.c_str());
-        if (!Store(dir + file, request.body)) {
+        if (!fvtest::Store(dir + file, request.body)) {
             answer.status = 500;
             return answer;
         }

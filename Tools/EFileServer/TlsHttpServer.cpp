@@ -6,11 +6,15 @@
 #include <openssl/ssl.h>
 #include <sys/socket.h>
 #include <sys/time.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 
 namespace fvtest {
 
@@ -32,12 +36,32 @@ std::string Trim(const std::string& s)
     return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
 }
 
-bool WriteAll(SSL* ssl, const std::string& data)
+// One accepted connection: TLS, or plain when there is no ssl.
+struct Connection {
+    SSL* ssl;
+    int fd;
+};
+
+int ReadSome(Connection& c, char* buffer, int size)
+{
+    if (c.ssl)
+        return SSL_read(c.ssl, buffer, size);
+    return static_cast<int>(recv(c.fd, buffer, static_cast<size_t>(size), 0));
+}
+
+int WriteSome(Connection& c, const char* data, int size)
+{
+    if (c.ssl)
+        return SSL_write(c.ssl, data, size);
+    return static_cast<int>(send(c.fd, data, static_cast<size_t>(size), MSG_NOSIGNAL));
+}
+
+bool WriteAll(Connection& ssl, const std::string& data)
 {
     size_t done = 0;
     while (done < data.size()) {
         size_t chunk = data.size() - done > (1u << 20) ? (1u << 20) : data.size() - done;
-        int n = SSL_write(ssl, data.data() + done, static_cast<int>(chunk));
+        int n = WriteSome(ssl, data.data() + done, static_cast<int>(chunk));
         if (n <= 0)
             return false;
         done += static_cast<size_t>(n);
@@ -45,7 +69,7 @@ bool WriteAll(SSL* ssl, const std::string& data)
     return true;
 }
 
-void Answer(SSL* ssl, const HttpAnswer& answer)
+void Answer(Connection& ssl, const HttpAnswer& answer)
 {
     std::string head = "HTTP/1.1 " + std::to_string(answer.status) + " " + StatusText(answer.status) + "\r\n";
     head += "Content-Type: text/plain\r\nConnection: close\r\n";
@@ -72,6 +96,42 @@ const char* StatusText(int status)
     }
 }
 
+bool ValidName(const std::string& name)
+{
+    if (name.empty() || name.size() > 64)
+        return false;
+    for (char c : name)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_'))
+            return false;
+    return true;
+}
+
+bool ReadFile(const std::string& path, std::string& out)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    std::ostringstream text;
+    text << in.rdbuf();
+    out = text.str();
+    return true;
+}
+
+bool Store(const std::string& path, const std::string& body)
+{
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    size_t done = 0;
+    while (done < body.size()) {
+        ssize_t n = write(fd, body.data() + done, body.size() - done);
+        if (n <= 0)
+            break;
+        done += static_cast<size_t>(n);
+    }
+    return close(fd) == 0 && done == body.size();
+}
+
 TlsHttpServer::~TlsHttpServer()
 {
     if (mListener >= 0)
@@ -81,11 +141,12 @@ TlsHttpServer::~TlsHttpServer()
 
 bool TlsHttpServer::Start(const std::string& certFile, const std::string& keyFile, std::string& error)
 {
-    SSL_CTX* ctx = SSL_CTX_new(TLS_server_method());
+    mPlain = certFile.empty();
+    SSL_CTX* ctx = mPlain ? nullptr : SSL_CTX_new(TLS_server_method());
     mContext = ctx;
-    if (!ctx || !SSL_CTX_set_min_proto_version(ctx, TLS1_2_VERSION) ||
+    if (!mPlain && (!ctx || !SSL_CTX_set_min_proto_version(ctx, TLS1_2_VERSION) ||
         SSL_CTX_use_certificate_chain_file(ctx, certFile.c_str()) != 1 ||
-        SSL_CTX_use_PrivateKey_file(ctx, keyFile.c_str(), SSL_FILETYPE_PEM) != 1 || SSL_CTX_check_private_key(ctx) != 1) {
+        SSL_CTX_use_PrivateKey_file(ctx, keyFile.c_str(), SSL_FILETYPE_PEM) != 1 || SSL_CTX_check_private_key(ctx) != 1)) {
         error = "certificate or key not usable";
         return false;
     }
@@ -124,20 +185,23 @@ void TlsHttpServer::Serve(const std::function<HttpAnswer(const HttpRequest&)>& h
 
 void TlsHttpServer::ServeOne(int fd, const std::function<HttpAnswer(const HttpRequest&)>& handler)
 {
-    SSL* ssl = SSL_new(static_cast<SSL_CTX*>(mContext));
-    if (!ssl)
-        return;
-    SSL_set_fd(ssl, fd);
-    if (SSL_accept(ssl) != 1) {
-        ERR_clear_error();
-        SSL_free(ssl);
-        return;
+    Connection ssl{nullptr, fd};
+    if (!mPlain) {
+        ssl.ssl = SSL_new(static_cast<SSL_CTX*>(mContext));
+        if (!ssl.ssl)
+            return;
+        SSL_set_fd(ssl.ssl, fd);
+        if (SSL_accept(ssl.ssl) != 1) {
+            ERR_clear_error();
+            SSL_free(ssl.ssl);
+            return;
+        }
     }
     std::string data;
     char buffer[16384];
     size_t headEnd = std::string::npos;
     while ((headEnd = data.find("\r\n\r\n")) == std::string::npos && data.size() < kMaxHead) {
-        int n = SSL_read(ssl, buffer, sizeof buffer);
+        int n = ReadSome(ssl, buffer, sizeof buffer);
         if (n <= 0)
             break;
         data.append(buffer, static_cast<size_t>(n));
@@ -172,7 +236,9 @@ void TlsHttpServer::ServeOne(int fd, const std::function<HttpAnswer(const HttpRe
             char* stop = nullptr;
             unsigned long long announced =
                 length == request.headers.end() ? 0 : std::strtoull(length->second.c_str(), &stop, 10);
-            if (request.method != "POST") {
+            if (request.method == "GET" && mAllowGet) {
+                answer = handler(request);
+            } else if (request.method != "POST") {
                 answer.status = 405;
             } else if (length == request.headers.end() || length->second.empty() || *stop != 0) {
                 answer.status = 411;
@@ -181,7 +247,7 @@ void TlsHttpServer::ServeOne(int fd, const std::function<HttpAnswer(const HttpRe
             } else {
                 request.body = data.substr(headEnd + 4);
                 while (request.body.size() < announced) {
-                    int n = SSL_read(ssl, buffer, sizeof buffer);
+                    int n = ReadSome(ssl, buffer, sizeof buffer);
                     if (n <= 0)
                         break;
                     request.body.append(buffer, static_cast<size_t>(n));
@@ -197,8 +263,10 @@ void TlsHttpServer::ServeOne(int fd, const std::function<HttpAnswer(const HttpRe
     if (answer.status >= 400)
         answer.body = std::string(StatusText(answer.status)) + "\n";
     Answer(ssl, answer);
-    SSL_shutdown(ssl);
-    SSL_free(ssl);
+    if (ssl.ssl) {
+        SSL_shutdown(ssl.ssl);
+        SSL_free(ssl.ssl);
+    }
 }
 
 } // namespace fvtest

@@ -1,4 +1,5 @@
-// A minimal HTTPS/1.1 server for tests: TLS 1.2 or newer over OpenSSL,
+// A minimal HTTPS/1.1 server for tests: TLS 1.2 or newer over OpenSSL (or
+// plain HTTP, to show that a client refuses it),
 // listening on 127.0.0.1 only on a port the system picks, one connection at
 // a time, one request per connection. Bodies need a Content-Length.
 #pragma once
@@ -33,9 +34,12 @@ public:
     TlsHttpServer& operator=(const TlsHttpServer&) = delete;
     ~TlsHttpServer();
 
-    // Loads the certificate chain and key, binds and listens; false with a reason.
+    // Loads the certificate chain and key, binds and listens; false with a
+    // reason. Without a certificate file it listens in plain HTTP.
     bool Start(const std::string& certFile, const std::string& keyFile, std::string& error);
     int Port() const { return mPort; }
+    // Also hands GET requests (without a body) to the handler; 405 otherwise.
+    void AllowGet(bool allow) { mAllowGet = allow; }
     // Serves until the process is stopped.
     void Serve(const std::function<HttpAnswer(const HttpRequest&)>& handler);
 
@@ -45,8 +49,16 @@ private:
     void* mContext = nullptr;  // SSL_CTX
     int mListener = -1;
     int mPort = 0;
+    bool mAllowGet = false;
+    bool mPlain = false;
 };
 
 const char* StatusText(int status);
+
+// Shared by the test servers: a plain file name (letters, digits, "-", "_",
+// at most 64), a whole file read, and a file stored new and private (0600).
+bool ValidName(const std::string& name);
+bool ReadFile(const std::string& path, std::string& out);
+bool Store(const std::string& path, const std::string& body);
 
 } // namespace fvtest

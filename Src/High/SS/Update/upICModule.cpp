@@ -1,0 +1,159 @@
+#include "Src/High/SS/Update/upICModule.h"
+
+#include <cstring>
+
+namespace {
+
+bool Fits(const char* text) { return !text || std::strlen(text) <= kupMaxText; }
+
+} // namespace
+
+#define UP_CALL(entry, missing, ...) (mTable->entry ? mTable->entry(__VA_ARGS__) : (missing))
+
+zICModuleBase::zICModuleBase(const upEntryTable* table)
+    : mTable(table ? table : &upCurrentEntryTable()),
+      mInitResult(mTable->ICInitialize ? mTable->ICInitialize(0) : kupStatusMissingEntry)
+{
+}
+
+uint32_t zICBModule::ICNeedsInternetSetup() { return UP_CALL(ICNeedsInternetSetup, 0u); }
+
+uint32_t zICBModule::ICOpenUrl(uint32_t window, const char* address)
+{
+    if (!Fits(address))
+        return kupStatusTextTooLong;
+    return UP_CALL(ICOpenUrl, kupStatusMissingEntry, window, address ? address : "");
+}
+
+uint32_t zICBModule::ICRunInternetSetupEx(void* block)
+{
+    // owner window, 0, two empty 256-byte texts, 0
+    unsigned char built[524] = {};
+    return UP_CALL(ICRunInternetSetupEx, kupStatusMissingEntry, block ? block : built, 524u);
+}
+
+uint32_t zICTModule::ICOpenInet(uint32_t* errorCell)
+{
+    if (!mTable->ICOpenInet) {
+        if (errorCell)
+            *errorCell = kupStatusMissingEntry;
+        return 0;
+    }
+    return mTable->ICOpenInet(errorCell);
+}
+
+uint32_t zICTModule::ICCloseInet(uint32_t inet) { return UP_CALL(ICCloseInet, kupStatusMissingEntry, inet); }
+
+uint32_t zICTModule::ICConnect(uint32_t window)
+{
+    uint32_t offline = UP_CALL(ICSetOfflineMode, kupStatusMissingEntry, 0u);
+    uint32_t result = UP_CALL(ICConnect, kupStatusMissingEntry, window);
+    return offline != 0 ? offline : result;
+}
+
+uint32_t zICTModule::ICDisconnect(uint32_t window)
+{
+    uint32_t offline = UP_CALL(ICSetOfflineMode, kupStatusMissingEntry, 0u);
+    uint32_t result = UP_CALL(ICDisconnect, kupStatusMissingEntry, window);
+    return offline != 0 ? offline : result;
+}
+
+uint32_t zICTModule::ICGetConnectedState(uint32_t* state, uint32_t* value)
+{
+    if (!state || !value)
+        return kupStatusMissingEntry;
+    return UP_CALL(ICGetConnectedState, kupStatusMissingEntry, state, value);
+}
+
+namespace {
+
+uint32_t Refuse(uint32_t* errorCell, uint32_t status)
+{
+    if (errorCell)
+        *errorCell = status;
+    return 0;
+}
+
+} // namespace
+
+uint32_t zICTModule::ICGetFileRequest(uint32_t* errorCell, uint32_t inet, const char* address, const char* folder,
+                                      uint32_t pass)
+{
+    if (!Fits(address) || !Fits(folder))
+        return Refuse(errorCell, kupStatusTextTooLong);
+    if (!mTable->ICGetFileRequest)
+        return Refuse(errorCell, kupStatusMissingEntry);
+    return mTable->ICGetFileRequest(errorCell, inet, address ? address : "", folder ? folder : "", pass, 0);
+}
+
+uint32_t zICTModule::ICSendDataRequest(uint32_t* errorCell, uint32_t inet, const char* address, const uint8_t* bytes,
+                                       uint32_t length, const char* folder, uint32_t pass)
+{
+    if (!Fits(address) || !Fits(folder))
+        return Refuse(errorCell, kupStatusTextTooLong);
+    if (!mTable->ICSendDataRequest)
+        return Refuse(errorCell, kupStatusMissingEntry);
+    return mTable->ICSendDataRequest(errorCell, inet, address ? address : "", bytes, length, folder ? folder : "",
+                                     pass, 0);
+}
+
+uint32_t zICTModule::ICSendFileRequest(uint32_t* errorCell, uint32_t inet, const char* address, const char* textA,
+                                       const char* textB, uint32_t pass)
+{
+    if (!Fits(address) || !Fits(textA) || !Fits(textB))
+        return Refuse(errorCell, kupStatusTextTooLong);
+    if (!mTable->ICSendFileRequest)
+        return Refuse(errorCell, kupStatusMissingEntry);
+    return mTable->ICSendFileRequest(errorCell, inet, address ? address : "", textA ? textA : "",
+                                     textB ? textB : "", pass, 0);
+}
+
+uint32_t zICTModule::ICSetHTTPInfo(uint32_t request, const char* textA, const char* textB, int32_t number)
+{
+    if (!Fits(textA) || !Fits(textB))
+        return kupStatusTextTooLong;
+    return UP_CALL(ICSetHTTPInfo, kupStatusMissingEntry, request, 0u, 1u, textA ? textA : "", textB ? textB : "", 0u,
+                   number);
+}
+
+uint32_t zICTModule::ICSetSSLInfo(uint32_t request, uint32_t flag)
+{
+    return UP_CALL(ICSetSSLInfo, kupStatusMissingEntry, request, flag);
+}
+
+uint32_t zICTModule::ICSetTransmitCookies(uint32_t request)
+{
+    return UP_CALL(ICSetTransmitCookies, kupStatusMissingEntry, request, 0u);
+}
+
+uint32_t zICTModule::ICInitiate(uint32_t inet, uint32_t request, uint32_t window)
+{
+    return UP_CALL(ICInitiate, kupStatusMissingEntry, inet, request, 0u, window);
+}
+
+uint32_t zICTModule::ICCancel(uint32_t inet, uint32_t request)
+{
+    return UP_CALL(ICCancel, kupStatusMissingEntry, inet, request);
+}
+
+uint32_t zICTModule::ICPoll(uint32_t inet, uint32_t request, uint32_t timeoutMs)
+{
+    return UP_CALL(ICPoll, 0u, inet, request, timeoutMs);
+}
+
+uint32_t zICTModule::ICSVerifySignature(const char* path, const uint8_t* signature, uint32_t length)
+{
+    if (!Fits(path))
+        return kupStatusTextTooLong;
+    return UP_CALL(ICSVerifySignature, kupStatusMissingEntry, path, signature, length);
+}
+
+uint32_t zICEModule::ICGetErrorString(uint32_t code, char* buffer, uint32_t size)
+{
+    return UP_CALL(ICGetErrorString, kupStatusMissingEntry, code, buffer, size);
+}
+
+uint32_t zICEModule::ICShowError(uint32_t code, uint32_t window, uint32_t flags)
+{
+    return UP_CALL(ICShowError, kupStatusMissingEntry, code, window, flags);
+}

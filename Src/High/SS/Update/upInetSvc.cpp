@@ -1,0 +1,766 @@
+#include "Src/High/SS/Update/upInetSvc.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#include "Platform/Win32/MessageBox.h"
+#include "Platform/Win32/Win32User.h"
+#include "Src/High/SS/Update/upICModule.h"
+#include "Src/Win/Af/AppFrame/afApp.h"
+#include "Src/Win/Af/AppFrame/afPath.h"
+#include "Src/Win/Af/AppFrame/afProgress.h"
+#include "Src/Win/Af/AppFrame/afResCtx.h"
+
+void zupRegisterInetResources();
+
+namespace {
+
+constexpr uint16_t kConnectingStringId = 11584;
+constexpr size_t kReplyChars = 281;
+
+struct SharedState {
+    zICTModule* instance = nullptr;
+    uint16_t useCount = 0;
+    uint32_t quiet = 0;
+    uint16_t busy = 0;
+    uint16_t done = 0;
+    uint32_t transferResult = 0;
+    char reply[kReplyChars + 1] = {};
+    uint16_t cancelRequest = 0;
+    std::mutex cancelLock;  // guards cancelRequest only
+};
+
+SharedState& G()
+{
+    static SharedState state;
+    return state;
+}
+
+void EnsureResources()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        zafEnsureFrameResources();
+        zupRegisterInetResources();
+    });
+}
+
+void CompletionSink(uint32_t kind, const void* record) { zInternetServices::OnRequestComplete(kind, record); }
+
+
+// How long one pass of the wait blocks on the transfer before it looks at
+// the message queue again.
+constexpr uint32_t kWaitSliceMs = 20;
+
+bool StartsWithLower(const char* text, const char* prefix)
+{
+    size_t n = std::strlen(prefix);
+    if (!text || std::strlen(text) <= n)
+        return false;
+    for (size_t i = 0; i < n; ++i)
+        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i])
+            return false;
+    return true;
+}
+
+uint8_t ClassOf(unsigned char c)
+{
+    if (c < 32 || c >= 127)
+        return 0;
+    if (std::isalnum(c) || c == '*' || c == '-' || c == '.' || c == '@' || c == '_')
+        return 0xF;
+    if (c == '+')
+        return 2 | 4 | 8;
+    if (c == '/')
+        return 4 | 8;
+    if (c == ':')
+        return 8;
+    return 0;
+}
+
+} // namespace
+
+// ---- construction ---------------------------------------------------------------
+
+zInternetServices::zInternetServices(uint16_t openInternet, uint32_t quiet, uint32_t contextA, zpError& rError,
+                                     uint32_t contextC, uint32_t contextB)
+{
+    Init(openInternet, quiet, contextA, &rError, contextB, contextC, 0);
+}
+
+zInternetServices::zInternetServices(uint16_t openInternet, uint32_t quiet, uint32_t contextA, zpError& rError,
+                                     uint32_t contextB)
+{
+    Init(openInternet, quiet, contextA, &rError, contextB, 0, kupErrInetNotOpened);
+}
+
+zInternetServices::zInternetServices(uint32_t contextA, uint32_t quiet)
+{
+    Init(0, quiet, contextA, nullptr, 1, 0, 0);
+}
+
+zInternetServices::zInternetServices(uint32_t contextB, uint32_t contextA, uint32_t quiet)
+{
+    Init(0, quiet, contextA, nullptr, contextB, 0, 0);
+}
+
+void zInternetServices::Init(uint16_t openInternet, uint32_t quiet, uint32_t contextA, zpError* rError,
+                             uint32_t contextB, uint32_t contextC, uint32_t notOpenedError)
+{
+    mContextA = contextA;
+    mContextB = contextB;
+    mContextC = contextC;
+    G().done = 0;
+    {
+        std::lock_guard<std::mutex> guard(G().cancelLock);
+        G().cancelRequest = 0;
+    }
+    G().quiet = quiet;
+    upSetCompletionSink(CompletionSink);
+    if (rError)
+        *rError = kNoError;
+    if (!openInternet)
+        return;
+    if (!EnsureInternetSetup()) {
+        if (rError)
+            *rError = kupErrSetupNotDone;
+        return;
+    }
+    if (!AcquireSharedModule()) {
+        if (rError)
+            *rError = kupErrNoSharedInstance;
+        return;
+    }
+    mSharedHeld = 1;
+    uint32_t cell = 0;
+    mInternetHandle = G().instance->ICOpenInet(&cell);
+    if (mInternetHandle == 0 || cell != 0) {
+        uint32_t code = notOpenedError != 0 ? notOpenedError : (cell != 0 ? cell : kupErrInetNotOpened);
+        if (rError)
+            *rError = ToError(code);
+        if (!G().quiet)
+            ShowError(code, 0, 0);
+        return;
+    }
+    mOpenAtConstruction = 1;
+}
+
+zInternetServices::~zInternetServices()
+{
+    if (G().instance && mOpenAtConstruction) {
+        G().instance->ICCloseInet(mInternetHandle);
+        if (!mAddressOpened)
+            G().instance->ICDisconnect(mOwnerWindow);
+    }
+    if (mSharedHeld)
+        ReleaseSharedModule();
+}
+
+// ---- the shared instance ----------------------------------------------------------
+
+bool zInternetServices::AcquireSharedModule()
+{
+    SharedState& g = G();
+    if (g.instance) {
+        ++g.useCount;
+        return true;
+    }
+    g.instance = new zICTModule();
+    if (g.instance->GetInitResult() == 0) {
+        g.useCount = 1;
+        return true;
+    }
+    delete g.instance;
+    g.instance = nullptr;
+    g.useCount = 0;
+    return false;
+}
+
+void zInternetServices::ReleaseSharedModule()
+{
+    SharedState& g = G();
+    if (g.instance && g.useCount > 0 && --g.useCount == 0) {
+        delete g.instance;
+        g.instance = nullptr;
+    }
+}
+
+zICTModule* zInternetServices::GetSharedModule() { return G().instance; }
+uint16_t zInternetServices::GetUseCount() { return G().useCount; }
+
+// ---- addresses and setup ------------------------------------------------------------
+
+uint16_t zInternetServices::OpenAddress(const char* address)
+{
+    zICBModule module;
+    if (!EnsureInternetSetup() || module.GetInitResult() != 0)
+        return 0;
+    ShowConnecting();
+    uint32_t result = module.ICOpenUrl(0, address);
+    if (result != 0) {
+        ShowError(result, 0, 0);
+        return 0;
+    }
+    mAddressOpened = 1;
+    return 1;
+}
+
+zpError zInternetServices::OpenAddressWithSuffix(const char* address, const char* suffix, uint32_t)
+{
+    zICBModule module;
+    if (!EnsureInternetSetup() || module.GetInitResult() != 0)
+        return ToError(module.GetInitResult());
+    std::string whole = std::string(address ? address : "") + (suffix ? suffix : "");
+    ShowConnecting();
+    uint32_t result = module.ICOpenUrl(0, whole.c_str());
+    if (result != 0) {
+        ShowError(result, 0, 0);
+        return ToError(result);
+    }
+    mAddressOpened = 1;
+    return zpError(kNoError);
+}
+
+bool zInternetServices::IsInternetSetUp()
+{
+    zICBModule module;
+    return module.ICNeedsInternetSetup() == 0;
+}
+
+bool zInternetServices::EnsureInternetSetup() { return IsInternetSetUp() || RunInternetSetup(); }
+
+bool zInternetServices::RunInternetSetup()
+{
+    zICBModule module;
+    if (module.GetInitResult() != 0)
+        ShowError(module.GetInitResult(), 0, 0);
+    uint32_t result = module.ICRunInternetSetupEx(nullptr);
+    if (result != 0 && result != kupStatusSetupCancelled)
+        ShowError(result, 0, 0);
+    return result == 0;
+}
+
+bool zInternetServices::RunInternetSetupForActiveWindow()
+{
+    zICBModule module;
+    if (module.GetInitResult() != 0)
+        ShowError(module.GetInitResult(), 0, 0);
+    unsigned char block[524] = {};
+    uint32_t owner = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(GetActiveWindow()));
+    std::memcpy(block, &owner, sizeof owner);
+    uint32_t result = module.ICRunInternetSetupEx(block);
+    if (result != 0 && result != kupStatusSetupCancelled)
+        ShowError(result, 0, 0);
+    return result == 0;
+}
+
+bool zInternetServices::IsClientPresent() { return upTransportStarted(); }
+
+void zInternetServices::GetClientConfigPath(zpString& path)
+{
+    std::string folder = zafGetProgramDirectory().GetText();
+    if (folder.empty() || folder.back() != '/')
+        folder += '/';
+    path.Assign(folder + "wznic.ini");
+}
+
+// ---- messages ---------------------------------------------------------------------
+
+void zInternetServices::ShowConnecting()
+{
+    EnsureResources();
+    zpError error(kNoError);
+    zafString text(error, kConnectingStringId);
+    if (text.IsEmpty())
+        return;
+    {
+        zafProgressBox box(kConnectingStringId, 9, 0, 0, 0, 0);
+        Sleep(1000);
+    }
+}
+
+uint32_t zInternetServices::ShowError(uint32_t code, uint32_t window, uint32_t flags)
+{
+    uint32_t result = 0;
+    if (code < 2100 || code > 2499) {
+        zICEModule module;
+        result = module.ICShowError(code, window, flags);
+    }
+    if (GetAsyncKeyState(VK_CONTROL) & 0x8000) {
+        char text[64];
+        std::snprintf(text, sizeof text, "Internet Client error number:  %u", code);
+        MessageBoxA(nullptr, text, nullptr, MB_OK);
+    }
+    return result;
+}
+
+zpError zInternetServices::GetErrorText(zpError& rError, uint32_t code, zpString& text)
+{
+    zICEModule module;
+    char buffer[512] = {};
+    uint32_t result = module.ICGetErrorString(code, buffer, sizeof buffer);
+    buffer[sizeof buffer - 1] = 0;
+    rError = result == 0 ? text.Assign(buffer) : ToError(result);
+    return rError;
+}
+
+zpError zInternetServices::GetLastErrorText(zpString& text)
+{
+    zpError error(kNoError);
+    return GetErrorText(error, mLastError, text);
+}
+
+bool zInternetServices::IsQuiet() { return G().quiet != 0; }
+void zInternetServices::SetQuiet(uint16_t quiet) { G().quiet = quiet ? 1 : 0; }
+
+// ---- completion, cancel, busy -------------------------------------------------------
+
+void zInternetServices::RequestCancel()
+{
+    std::lock_guard<std::mutex> guard(G().cancelLock);
+    G().cancelRequest = 1;
+}
+
+bool zInternetServices::IsCancelRequested()
+{
+    std::lock_guard<std::mutex> guard(G().cancelLock);
+    return G().cancelRequest != 0;
+}
+
+uint32_t zInternetServices::OnRequestComplete(uint32_t kind, const void* notification)
+{
+    SharedState& g = G();
+    if (kind != 1 || !notification)
+        return g.transferResult;
+    const auto* bytes = static_cast<const unsigned char*>(notification);
+    std::memcpy(&g.transferResult, bytes, sizeof g.transferResult);
+    std::snprintf(g.reply, sizeof g.reply, "%.*s", static_cast<int>(kReplyChars),
+                  reinterpret_cast<const char*>(bytes + 8));
+    g.done = 1;
+    std::lock_guard<std::mutex> guard(g.cancelLock);
+    if (g.cancelRequest)
+        g.transferResult = 0;
+    return g.transferResult;
+}
+
+zpError zInternetServices::BeginBusy(zpError& rError)
+{
+    if (G().busy) {
+        rError = kupErrBusy;
+        return rError;
+    }
+    G().busy = 1;
+    rError = kNoError;
+    return rError;
+}
+
+bool zInternetServices::IsBusy() { return G().busy != 0; }
+void zInternetServices::EndBusy() { G().busy = 0; }
+
+// ---- connection -------------------------------------------------------------------
+
+zpError zInternetServices::Connect(zpError& rError)
+{
+    zICTModule module;
+    uint32_t outcome = 0;
+    if (!EnsureInternetSetup() && module.GetInitResult() != 0) {
+        outcome = module.GetInitResult();
+    } else {
+        if (!mOpenAtConstruction) {
+            uint32_t cell = 0;
+            mInternetHandle = module.ICOpenInet(&cell);
+            if (mInternetHandle == 0 || cell != 0)
+                outcome = cell != 0 ? cell : kupErrInetNotOpened;
+        }
+        if (outcome == 0)
+            outcome = module.ICConnect(mOwnerWindow);
+        if (outcome == 0)
+            mOpenAtConstruction = 1;
+    }
+    rError = ToError(outcome);
+    return rError;
+}
+
+bool zInternetServices::IsConnected(uint32_t* result, uint32_t* value)
+{
+    if (!G().instance)
+        return false;
+    uint32_t state = 0;
+    uint32_t second = 0;
+    uint32_t call = G().instance->ICGetConnectedState(&state, &second);
+    if (result)
+        *result = call;
+    if (value)
+        *value = second;
+    return state == 1;
+}
+
+zpError zInternetServices::GetTempFolder(zpError& rError, zpString& folder)
+{
+    return zafGetTempDirectory(rError, folder);
+}
+
+void zInternetServices::DeleteFileQuietly(const char* path)
+{
+    if (path && *path)
+        std::remove(path);
+}
+
+zpError zInternetServices::ToError(uint32_t code)
+{
+    if (code <= 0xFFFF)
+        return zpError(static_cast<Error_t_t>(code));
+    mLastError = code;
+    return zpError(static_cast<Error_t_t>(kupErrLibraryStatus));
+}
+
+// ---- transfers --------------------------------------------------------------------
+
+struct zInternetServices::TransferArgs {
+    Kind kind = Kind::GetFile;
+    const char* address = nullptr;
+    const char* folder = nullptr;
+    const std::string* body = nullptr;
+    const char* textA = nullptr;
+    const char* textB = nullptr;
+    uint32_t pass = 0;
+    const char* httpTextA = nullptr;
+    const char* httpTextB = nullptr;
+    int32_t httpNumber = -1;
+    uint8_t useSsl = 0;
+    bool deleteReplyOnFailure = true;
+};
+
+uint32_t zInternetServices::RunTransfer(const TransferArgs& args, zafString& reply)
+{
+    zpError busy(kNoError);
+    if (BeginBusy(busy).IsError())
+        return kupErrBusy;
+    SharedState& g = G();
+
+    zpString configPath;
+    GetClientConfigPath(configPath);
+    upSetClientConfigFile(configPath.GetText());
+    upSetCompletionSink(CompletionSink);
+
+    uint32_t cell = 0;
+    uint32_t result = 0;
+    bool acquired = false;
+    bool opened = false;
+    uint32_t inet = mInternetHandle;
+    zICTModule module;
+    zICEModule errors;
+    if (!EnsureInternetSetup()) {
+        result = kupTransferFailed;
+    } else if (args.kind == Kind::GetFile && (module.GetInitResult() != 0 || errors.GetInitResult() != 0)) {
+        result = module.GetInitResult() != 0 ? module.GetInitResult() : errors.GetInitResult();
+    } else {
+        do {
+            if (!mOpenAtConstruction) {
+                inet = module.ICOpenInet(&cell);
+                if (inet == 0 || cell != 0) {
+                    result = cell != 0 ? cell : kupErrInetNotOpened;
+                    break;
+                }
+                opened = true;
+            }
+            if ((result = module.ICConnect(mOwnerWindow)) != 0)
+                break;
+            uint32_t request = 0;
+            switch (args.kind) {
+            case Kind::GetFile:
+                request = module.ICGetFileRequest(&cell, inet, args.address, args.folder, args.pass);
+                break;
+            case Kind::SendData:
+                request = module.ICSendDataRequest(&cell, inet, args.address,
+                                                   reinterpret_cast<const uint8_t*>(args.body->data()),
+                                                   static_cast<uint32_t>(args.body->size()), args.folder, args.pass);
+                if (request && cell == 0 && (args.httpTextA || args.httpNumber != -1) &&
+                    (result = module.ICSetHTTPInfo(request, args.httpTextA, args.httpTextB, args.httpNumber)) != 0)
+                    break;
+                if (request && cell == 0 && args.useSsl)
+                    module.ICSetSSLInfo(request, 1);
+                break;
+            case Kind::SendFile:
+                request = module.ICSendFileRequest(&cell, inet, args.address, args.textA, args.textB, args.pass);
+                if (request && cell == 0 && args.httpNumber != -1 &&
+                    ((result = module.ICSetHTTPInfo(request, nullptr, nullptr, args.httpNumber)) != 0 ||
+                     (result = module.ICSetSSLInfo(request, 0)) != 0))
+                    break;
+                break;
+            }
+            if (result != 0)
+                break;
+            if (request == 0 || cell != 0) {
+                result = cell;
+                break;
+            }
+            acquired = AcquireSharedModule();
+            if (acquired)
+                g.instance->ICSetTransmitCookies(request);
+            if ((result = module.ICInitiate(inet, request, mOwnerWindow)) != 0)
+                break;
+            // The transfer moves only while it is polled; between slices the
+            // thread's messages are handled, so a handler can ask to cancel.
+            while (!g.done) {
+                if (IsCancelRequested())
+                    module.ICCancel(inet, request);
+                auto before = std::chrono::steady_clock::now();
+                if (module.ICPoll(inet, request, kWaitSliceMs) == 0 && !g.done) {
+                    // Gone without a report: never wait forever.
+                    g.transferResult = kupStatusBadHandle;
+                    g.done = 1;
+                }
+                auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  std::chrono::steady_clock::now() - before)
+                                  .count();
+                fvplatform::AdvanceVirtualClock(static_cast<DWORD>(waited));
+                MSG message;
+                if (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+                    TranslateMessage(&message);
+                    DispatchMessageA(&message);
+                }
+            }
+            result = g.transferResult;
+        } while (false);
+    }
+
+    if (!IsQuiet() && result != 0)
+        ShowError(result, 0, 0);
+    zpError assigned = reply.Assign(g.reply);
+    if (result == 0 && assigned.IsError())
+        result = assigned.GetCode();
+    g.done = 0;
+    g.reply[0] = 0;
+    {
+        std::lock_guard<std::mutex> guard(g.cancelLock);
+        if (g.cancelRequest) {
+            result = kupTransferCancelled;
+            g.cancelRequest = 0;
+        }
+    }
+    if (opened) {
+        module.ICCloseInet(inet);
+        module.ICDisconnect(mOwnerWindow);
+    }
+    if (result != 0 && (args.kind != Kind::SendData || args.deleteReplyOnFailure))
+        DeleteFileQuietly(reply.GetText());
+    if (result != 0 && result != kupTransferCancelled) {
+        mLastError = result;
+        result = kupTransferFailed;
+    } else {
+        mLastError = 0;
+    }
+    if (acquired)
+        ReleaseSharedModule();
+    g.busy = 0;  // set by this call's BeginBusy
+    return result;
+}
+
+uint32_t zInternetServices::GetFileRequest(const char* address, const char* folder, zafString& reply, uint32_t pass)
+{
+    TransferArgs args;
+    args.kind = Kind::GetFile;
+    args.address = address;
+    args.folder = folder;
+    args.pass = pass;
+    return RunTransfer(args, reply);
+}
+
+zpError zInternetServices::SendDataRequest(zpError& rError, const char* address, const std::string& body,
+                                           const char* folder, zafString& reply, uint32_t pass, const char* httpTextA,
+                                           uint16_t deleteReplyOnFailure, int32_t httpNumber, const char* httpTextB,
+                                           uint8_t useSsl)
+{
+    TransferArgs args;
+    args.kind = Kind::SendData;
+    args.address = address;
+    args.folder = folder;
+    args.body = &body;
+    args.pass = pass;
+    args.httpTextA = httpTextA;
+    args.httpTextB = httpTextB;
+    args.httpNumber = httpNumber;
+    args.useSsl = useSsl;
+    args.deleteReplyOnFailure = deleteReplyOnFailure != 0;
+    rError = ToError(RunTransfer(args, reply));
+    return rError;
+}
+
+zpError zInternetServices::SendDataRequestText(zpError& rError, const char* address, const zpString& body,
+                                               const char* folder, zafString& reply, uint32_t pass,
+                                               const char* httpTextA, uint16_t deleteReplyOnFailure,
+                                               int32_t httpNumber, const char* httpTextB, uint8_t useSsl)
+{
+    std::string bytes(body.GetText(), body.GetLength());
+    return SendDataRequest(rError, address, bytes, folder, reply, pass, httpTextA, deleteReplyOnFailure, httpNumber,
+                           httpTextB, useSsl);
+}
+
+zpError zInternetServices::SendFileRequest(zpError& rError, const char* address, const char* textA,
+                                           const char* textB, zafString& reply, uint32_t pass, int32_t httpNumber)
+{
+    TransferArgs args;
+    args.kind = Kind::SendFile;
+    args.address = address;
+    args.textA = textA;
+    args.textB = textB;
+    args.pass = pass;
+    args.httpNumber = httpNumber;
+    rError = ToError(RunTransfer(args, reply));
+    return rError;
+}
+
+bool zInternetServices::VerifySignature(const char* path, const uint8_t* signature, uint32_t length)
+{
+    zICTModule module;
+    if (module.GetInitResult() != 0)
+        return false;
+    uint32_t check = signature ? module.ICSVerifySignature(path, signature, length) : kupStatusNoSignature;
+    mLastError = check;
+    return check == 0;
+}
+
+bool zInternetServices::FetchFileAddress(const char* address, const char* folder, zpString& path,
+                                         upProgressFunction progress)
+{
+    if (!address || !folder || !*folder)
+        return false;
+    std::string source = address;
+    if (IsFileAddress(address))
+        source.erase(0, 7);
+    std::string name = folder;
+    if (name.back() != '/')
+        name += '/';
+    name += "wznXXXXXX";
+    std::vector<char> temp(name.begin(), name.end());
+    temp.push_back(0);
+    int out = mkostemp(temp.data(), O_CLOEXEC);  // new and private (0600)
+    if (out < 0)
+        return false;
+    upProgressRecord record{};
+    record.field[2] = 3;
+    if (progress)
+        progress(0, &record);
+    bool ok = false;
+    int in = open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in >= 0) {
+        ok = true;
+        char buffer[65536];
+        for (;;) {
+            ssize_t n = read(in, buffer, sizeof buffer);
+            if (n == 0)
+                break;
+            if (n < 0 || write(out, buffer, static_cast<size_t>(n)) != n) {
+                ok = false;
+                break;
+            }
+        }
+        close(in);
+    }
+    ok = close(out) == 0 && ok;
+    if (ok)
+        ok = path.Assign(temp.data()).IsOK();
+    if (!ok) {
+        unlink(temp.data());
+        return false;
+    }
+    if (progress)
+        progress(1, &record);
+    return true;
+}
+
+uint32_t zInternetServices::SetTransmitCookies(uint32_t request)
+{
+    return G().instance ? G().instance->ICSetTransmitCookies(request) : kupStatusNoInstance;
+}
+
+bool zInternetServices::IsWebAddress(const char* text) { return StartsWithLower(text, "https://"); }
+
+bool zInternetServices::IsFileAddress(const char* text) { return StartsWithLower(text, "file://"); }
+
+void zInternetServices::EscapeAddressText(const char* in, std::string& out, uint32_t classBits)
+{
+    static const char kHex[] = "0123456789ABCDEF";
+    out.clear();
+    for (const char* p = in ? in : ""; *p; ++p) {
+        auto c = static_cast<unsigned char>(*p);
+        if (ClassOf(c) & classBits) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+}
+
+void zInternetServices::UnescapeAddressText(std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
+            std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
+            out += static_cast<char>(static_cast<uint8_t>(16 * HexDigitValue(text[i + 1]) + HexDigitValue(text[i + 2])));
+            i += 2;
+        } else {
+            out += text[i];  // an invalid escape stays as it stands
+        }
+    }
+    text = out;
+}
+
+int zInternetServices::HexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return c - 87;
+}
+
+int zInternetServices::EncodeQueryValue(const char* in, std::string& out)
+{
+    static const char kHex[] = "0123456789ABCDEF";
+    out.clear();
+    for (const char* p = in ? in : ""; *p; ++p) {
+        auto c = static_cast<unsigned char>(*p);
+        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return 1;
+}
+
+zpError zInternetServices::ReadWholeFile(zpError& rError, const char* path, std::string& text)
+{
+    rError = kNoError;
+    FILE* file = path ? std::fopen(path, "rb") : nullptr;
+    if (!file) {
+        rError = kupErrFileUnreadable;
+        return rError;
+    }
+    std::string bytes;
+    char buffer[65536];
+    size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        bytes.append(buffer, n);
+    if (std::ferror(file))
+        rError = kupErrFileUnreadable;
+    std::fclose(file);
+    if (rError.IsOK())
+        text = std::move(bytes);
+    return rError;
+}
