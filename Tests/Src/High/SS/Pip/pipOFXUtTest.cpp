@@ -15,14 +15,7 @@ namespace {
 
 using piptest::S;
 
-std::string OfxFixture(const std::string& name)
-{
-    std::ifstream in(std::string(FV_FIXTURES_DIR) + "/Ofx/" + name, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
+using piptest::OfxFixture;
 std::unique_ptr<zpipXMLParser> Parse(const std::string& text)
 {
     zpError e(0);
