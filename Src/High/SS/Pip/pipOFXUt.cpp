@@ -14,6 +14,7 @@
 #include <xercesc/dom/DOMProcessingInstruction.hpp>
 
 #include "Platform/Win32/Win32Random.h"
+#include "Src/High/SS/Pip/pipMFA.h"
 #include "Src/High/SS/Pip/pipXMLPar.h"
 #include "Src/Low/P/Primary/pErrCtx.h"
 #include "Src/RDLM-C/Shared/Xml/XmlTranscode.h"
@@ -355,6 +356,21 @@ std::string zpipOFXUtils::NewTransactionUID()
 void zpipOFXUtils::WriteSignonRequest(zpError& rError, zpipOFXRequestWriter& writer,
                                       const zpipOFXDownloadRequest& request, const std::string& clientDate)
 {
+    if (rError.IsError())
+        return;
+    const zpipOFXMFAuth* mfa = request.mfa;
+    if (mfa != nullptr && mfa->GetState() != zpipOFXMFAuth::MFA_Empty) {
+        const bool answers = mfa->GetState() == zpipOFXMFAuth::MFA_GotAnswers ||
+                             (mfa->GetState() == zpipOFXMFAuth::MFA_GotQuestions && mfa->GetQuestions().empty());
+        if (!answers) {
+            const std::string context = std::string("Signon requested with MFA object in invalid state.") +
+                                        " Current state = " + zpipOFXMFAuth::GetStateName(mfa->GetState());
+            SetContext(rError, kpipErrMfaSignon, __LINE__, context.c_str());
+            return;
+        }
+    } else {
+        mfa = nullptr;
+    }
     Guarded(rError, [&] {
         const bool xml = request.xml;
         OpenAggregate(writer, "SONRQ");
@@ -373,6 +389,13 @@ void zpipOFXUtils::WriteSignonRequest(zpError& rError, zpipOFXRequestWriter& wri
             if (!request.credential2.empty())
                 WriteElement(writer, xml, "USERCRED2", request.credential2);
         }
+        if (mfa != nullptr)
+            for (const auto& [phrase, answer] : mfa->GetAnswers()) {
+                OpenAggregate(writer, "MFACHALLENGEANSWER");
+                WriteElement(writer, xml, "MFAPHRASEID", phrase);
+                WriteElement(writer, xml, "MFAPHRASEA", answer);
+                CloseAggregate(writer);
+            }
         CloseAggregate(writer);
     });
 }

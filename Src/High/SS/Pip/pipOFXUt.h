@@ -19,7 +19,11 @@
 #include "Src/Low/P/Primary/pError.h"
 #include "Src/Low/P/Primary/pString.h"
 
+class zpipOFXMFAuth;
 class zpipXMLParser;
+
+// A sign-on asked for with an exchange in a state that cannot sign on.
+inline constexpr Error_t_t kpipErrMfaSignon = 10519;
 
 // The OFX header lacks a version.
 inline constexpr Error_t_t kpipErrOfxVersion = 10517;
@@ -77,6 +81,8 @@ struct zpipOFXDownloadRequest {
     std::string accountNumber;
     std::string transactionId;  // empty: a new one; the one used is given back
     bool xml = true;
+    // The multi-factor exchange whose answers the sign-on carries; null: none.
+    const zpipOFXMFAuth* mfa = nullptr;
     ~zpipOFXDownloadRequest();
 };
 
