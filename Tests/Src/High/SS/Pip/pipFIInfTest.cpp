@@ -2,8 +2,11 @@
 
 #include <filesystem>
 
+#include "Src/High/SS/Importables/imSrcAcct.h"
 #include "Src/High/SS/Pip/pipFIInf.h"
+#include "Src/Low/P/OSFS/osMStream.h"
 #include "Src/Low/P/OSFS/osPath.h"
+#include "Src/Low/P/OSFS/zosExpandableBuffer.h"
 #include "Tests/Src/High/SS/Pip/PipFixture.h"
 
 namespace {
@@ -93,6 +96,30 @@ TEST(FIInfoParserTest, PasswordFieldsAreNeverKeys)
     EXPECT_EQ(copper->GetDetails().passwordText, "Access code");
     ASSERT_EQ(copper->GetAuthenticationMappingCount(), 2u);
     EXPECT_EQ(S(copper->GetAuthenticationMapping(1)->GetAuthenticationText()), "PIN");
+}
+
+TEST(FIInfoParserTest, AStoredAccountHoldsNoPassword)
+{
+    auto parser = ParseList(piptest::OfxFixture("FIList.xml"));
+    zimSourceDatabase database;
+    zpError e(0);
+    parser->ReadFinancialInstitutions(e, database);
+    const zpipFI* copper = Find(database, "CS002");
+    ASSERT_NE(copper, nullptr);
+    std::vector<zpString> texts(3);
+    texts[0].Assign("secret-code");
+    texts[1].Assign("ACC-4417");
+    texts[2].Assign("pin-9931");
+    zimSourceAccount account(e, *copper, texts);
+    zosOMStream out(e, 64, zosStream::kBinary | zosStream::kOutput);
+    account.Store(e, out);
+    out.Flush();
+    ASSERT_TRUE(e.IsOK()) << fvtest::Printed(e);
+    const zosExpandableBuffer* buffer = out.GetTarget();
+    const std::string stored(reinterpret_cast<const char*>(buffer->GetData()), buffer->GetLength());
+    EXPECT_NE(stored.find("ACC-4417"), std::string::npos);
+    EXPECT_EQ(stored.find("secret-code"), std::string::npos);
+    EXPECT_EQ(stored.find("pin-9931"), std::string::npos);
 }
 
 TEST(FIInfoParserTest, CloneBelongsToNoDatabase)
