@@ -282,12 +282,13 @@ uint32_t zpipOFXUtils::CountMessageSetRecords(zpError& rError, zpipXMLParser& pa
 
 // ---- writing ----
 
-void zpipOFXUtils::AppendEscaped(std::string& out, const char* value, size_t length, bool escapeAll)
+void zpipOFXUtils::AppendEscaped(std::string& out, const char* value, size_t length, bool escapeAll, bool escapeHigh)
 {
     for (size_t i = 0; i < length; ++i) {
         const uint8_t c = uint8_t(value[i]);
         const std::string& replacement = kEscapes.entry[c];
-        if (replacement.empty() || (c == '&' && !escapeAll && i + 1 < length && !IsBlank(value[i + 1])))
+        if (replacement.empty() || (c >= 128 && !escapeHigh) ||
+            (c == '&' && !escapeAll && i + 1 < length && !IsBlank(value[i + 1])))
             out += char(c);
         else
             out += replacement;
@@ -470,10 +471,12 @@ void zpipOFXUtils::WriteTaxFormDownload(zpError& rError, zpipOFXRequestWriter& w
 
 namespace {
 
-// Escapes text between tags: an "&" before a non-blank character starts an entity.
-void AppendText(std::string& out, const std::string& text, size_t from, size_t to)
+// Escapes text between tags: an "&" before a non-blank character starts an
+// entity. An SGML file's bytes are code-page characters and become
+// references; an XML file's are left to its own encoding.
+void AppendText(std::string& out, const std::string& text, size_t from, size_t to, bool escapeHigh)
 {
-    zpipOFXUtils::AppendEscaped(out, text.data() + from, to - from, false);
+    zpipOFXUtils::AppendEscaped(out, text.data() + from, to - from, false, escapeHigh);
 }
 
 bool StartsWith(const std::string& text, size_t at, const char* prefix)
@@ -498,7 +501,7 @@ void ConvertSgml(zpError& rError, const std::string& text, std::string& out)
     while (at < end) {
         if (text[at] != '<') {
             const size_t next = std::min(text.find('<', at), end);
-            AppendText(out, text, at, next);
+            AppendText(out, text, at, next, true);
             at = next;
             continue;
         }
@@ -530,7 +533,7 @@ void ConvertSgml(zpError& rError, const std::string& text, std::string& out)
         while (textEnd < end && text[textEnd] != '<' && text[textEnd] != '\n' && text[textEnd] != '\r')
             ++textEnd;
         out.append(text, at, textStart - at);
-        AppendText(out, text, textStart, textEnd);
+        AppendText(out, text, textStart, textEnd, true);
         const std::string endTag = "</" + stack.back() + ">";
         stack.pop_back();
         at = textEnd;
@@ -556,7 +559,7 @@ void ConvertXml(const std::string& text, std::string& out)
     while (at != std::string::npos && at < text.size()) {
         if (text[at] != '<') {
             const size_t next = std::min(text.find('<', at), text.size());
-            AppendText(out, text, at, next);
+            AppendText(out, text, at, next, false);
             at = next;
             continue;
         }

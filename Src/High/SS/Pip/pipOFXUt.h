@@ -123,8 +123,10 @@ public:
     static void WriteElement(zpipOFXRequestWriter& writer, bool xml, const char* name, const std::string& value);
     static void WriteHeader(std::string& text, bool xml);
     // value escaped through the escape table; with escapeAll clear, an "&"
-    // followed by a non-blank character is taken as an entity's start.
-    static void AppendEscaped(std::string& out, const char* value, size_t length, bool escapeAll);
+    // followed by a non-blank character is taken as an entity's start. With
+    // escapeHigh clear, bytes from 128 on are kept (a text already in UTF-8).
+    static void AppendEscaped(std::string& out, const char* value, size_t length, bool escapeAll,
+                              bool escapeHigh = true);
     // 128 random bits as 8-4-4-4-12 upper-case hexadecimal digits, shaped as a
     // random UUID. Empty when the random source failed.
     static std::string NewTransactionUID();

@@ -385,3 +385,51 @@ TEST(OFXConversionTest, FileErrors)
 }
 
 }  // namespace
+
+namespace {
+
+// Every cut of the fixtures converts and reads without harm: an error or a text.
+TEST(OFXConversionTest, TruncatedInputIsACodedErrorOrAText)
+{
+    for (const char* name : {"SgmlResponse.ofx", "W2Response.xml"}) {
+        const std::string whole = OfxFixture(name);
+        for (size_t cut = 0; cut <= whole.size(); cut += 7) {
+            zpError e(0);
+            std::string out;
+            zpipOFXUtils::ConvertTextToXML(e, whole.substr(0, cut), out);
+            if (e.IsError()) {
+                EXPECT_EQ(e.GetCode(), kpipErrNotOfx) << cut;
+                continue;
+            }
+            auto parser = zpipOFXUtils::ParseResponse(e, out);
+            if (parser == nullptr) {
+                EXPECT_TRUE(e.IsError());
+                continue;
+            }
+            zpError read(0);
+            uint16_t code = 0;
+            zpString message;
+            zpipOFXUtils::ReadStatus(read, *parser, parser->GetDocumentElement(), code, message);
+            zpipOFXUtils::CountMessageSetRecords(read, *parser, parser->GetDocumentElement());
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// An XML file keeps its UTF-8 text; an SGML file's code-page bytes become references.
+TEST(OFXConversionTest, HighBytesByForm)
+{
+    zpError e(0);
+    std::string out;
+    zpipOFXUtils::ConvertTextToXML(e, "<?xml version=\"1.0\" encoding=\"UTF-8\"?><OFX><N>\xC5\xA0imon</N></OFX>", out);
+    EXPECT_NE(out.find("<N>\xC5\xA0imon</N>"), std::string::npos);
+    zpipOFXUtils::ConvertTextToXML(e, "OFXHEADER:100\n<OFX><N>caf\xE9\n</OFX>", out);
+    EXPECT_NE(out.find("<N>caf&#233;</N>"), std::string::npos) << out;
+    auto parser = piptest::ParseText(out);
+    ASSERT_NE(parser, nullptr);
+}
+
+}  // namespace
