@@ -2,7 +2,8 @@
 // the OFX file parser over the result against the OFX fixture template
 // (versions 102-203 map TAXW2_V100 and interest aggregates); half the inputs
 // skip the conversion, and a quarter expect a transaction id. Every failure
-// must be a coded error. Seeds: the OFX fixtures.
+// must be a coded error. The raw bytes are also read as an institution list.
+// Seeds: the OFX fixtures.
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include "Src/High/CC/CoreIO/ccValue.h"
 #include "Src/High/SS/Importables/imFact.h"
 #include "Src/High/SS/Importables/imInst.h"
+#include "Src/High/SS/Pip/pipFIInf.h"
 #include "Src/High/SS/Pip/pipOFXUt.h"
 #include "Src/High/SS/Pip/pipOfxPr.h"
 #include "Src/High/SS/Pip/pipXMLPar.h"
@@ -55,6 +57,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (factory == nullptr)
         return 0;
     const std::string input(reinterpret_cast<const char*>(data), size);
+    try {
+        zpError listed(0);
+        zpipFIInfoParser list(listed, input.c_str());
+        zimSourceDatabase database;
+        list.ReadFinancialInstitutions(listed, database);
+    } catch (...) {
+        // a list that does not parse is thrown as its coded error
+    }
     zpError e(0);
     std::string text = input;
     if (size & 1) {

@@ -178,3 +178,18 @@ TEST_F(OfxParserTest, ConvertedSgmlParses)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(OfxParserTest, StrictParsingFailsOnAFlaggedValue)
+{
+    const std::string response = Response(
+        "<TAXW2MSGSRSV1><TAXW2TRNRS><TRNUID>1</TRNUID><STATUS><CODE>0</CODE></STATUS><TAXW2RS>"
+        "<TAXW2_V100><WAGES>99999999999.99</WAGES></TAXW2_V100></TAXW2RS></TAXW2TRNRS></TAXW2MSGSRSV1>");
+    EXPECT_EQ(Parse(response).GetCode(), kpipErrXml);
+    EXPECT_EQ(mParser->SetStrict(0), 1);
+    EXPECT_TRUE(Parse(response).IsOK());
+    EXPECT_EQ(mOut.size(), 1u);
+}
+
+}  // namespace
