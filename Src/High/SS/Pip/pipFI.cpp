@@ -137,6 +137,14 @@ zimSource* zpipFI::Clone(zpError& rError) const
     }
 }
 
+const zpipFI::AuthenticationMapping* zpipFI::GetFieldMapping(uint16_t index) const
+{
+    if (mPasswordMapping != nullptr && index == mDetails.passwordField)
+        return mPasswordMapping.get();
+    const uint16_t at = mPasswordMapping != nullptr && index > mDetails.passwordField ? uint16_t(index - 1) : index;
+    return at < mMappings.size() ? mMappings[at].get() : nullptr;
+}
+
 void zpipFI::GetDisplayInfo(zpError& rError, zpString& name, zpString& logo, zpString& title, zpString& text,
                             FieldList& fields) const
 {

@@ -65,7 +65,10 @@ public:
         std::string acquisitionTitle;
         std::string acquisitionText;
         std::string passwordText;
+        // The identification field of the password mapping; kNoField: none.
+        uint16_t passwordField = kNoField;
     };
+    static constexpr uint16_t kNoField = 0xFFFF;
 
     // Takes fields, importables, passwordMapping and the elements of mappings over.
     zpipFI(zpError& rError, uint16_t kind, const char* name, const char* displayName, const char* formatName,
@@ -86,6 +89,9 @@ public:
     {
         return index < mMappings.size() ? mMappings[index].get() : nullptr;
     }
+    // The mapping of identification field index (the password mapping at its own place); null past them.
+    const AuthenticationMapping* GetFieldMapping(uint16_t index) const;
+    uint16_t GetFieldMappingCount() const { return uint16_t(mMappings.size() + (mPasswordMapping ? 1 : 0)); }
     // The name, logo and page texts, and a copy of every identification field appended to fields.
     void GetDisplayInfo(zpError& rError, zpString& name, zpString& logo, zpString& title, zpString& text,
                         FieldList& fields) const;

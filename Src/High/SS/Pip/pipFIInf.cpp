@@ -151,6 +151,7 @@ zpipFI* zpipFIInfoParser::ReadFinancialInstitution(zpError& rError, xercesc::DOM
             fields.push_back(std::make_unique<zimSourceIdentificationField>(label.c_str(), mapping->MayBeKey() ? 1 : 0));
             if (password == nullptr && mapping->CountTarget("PASSWORD") > 0) {
                 details.passwordText = label;
+                details.passwordField = uint16_t(fields.size() - 1);
                 password = std::move(mapping);
             } else {
                 mappings.push_back(std::move(mapping));

@@ -14,6 +14,7 @@
 #include <xercesc/dom/DOMProcessingInstruction.hpp>
 
 #include "Platform/Win32/Win32Random.h"
+#include "Src/High/SS/Pip/pipFI.h"
 #include "Src/High/SS/Pip/pipMFA.h"
 #include "Src/High/SS/Pip/pipXMLPar.h"
 #include "Src/Low/P/Primary/pErrCtx.h"
@@ -445,6 +446,50 @@ void zpipOFXUtils::WriteTaxFormRequest(zpError& rError, zpipOFXRequestWriter& wr
         CloseAggregate(writer);
         CloseAggregate(writer);
         CloseAggregate(writer);
+    });
+}
+
+void zpipOFXUtils::FillFromAccount(zpError& rError, const zpipFI& fi, const std::vector<zpString>& texts,
+                                   zpipOFXDownloadRequest& request)
+{
+    if (rError.IsError())
+        return;
+    const uint16_t count = fi.GetFieldMappingCount();
+    if (count != texts.size()) {
+        const std::string context = "AuthMapping mismatch for FI:" + std::string(fi.GetName().GetText()) +
+                                    ", expected " + std::to_string(count) + " but got " + std::to_string(texts.size());
+        SetContext(rError, kpipErrFIMappingCount, __LINE__, context.c_str());
+        return;
+    }
+    Guarded(rError, [&] {
+        for (uint16_t i = 0; i < count && rError.IsOK(); ++i) {
+            const zpipFI::AuthenticationMapping* mapping = fi.GetFieldMapping(i);
+            std::string entry(texts[i].GetText(), texts[i].GetLength());
+            const std::string strip(mapping->GetStripChars().GetText());
+            if (!strip.empty())
+                std::erase_if(entry, [&](char c) { return strip.find(c) != std::string::npos; });
+            zpString target;
+            for (uint16_t t = 0; t < mapping->GetTargetCount() && rError.IsOK(); ++t) {
+                mapping->GetTargetAt(t, target);
+                if (target == "USERID")
+                    request.userId = entry;
+                else if (target == "PASSWORD")
+                    request.password = entry;
+                else if (target == "SSN")
+                    request.ssn = entry;
+                else if (target == "RECID")
+                    request.recId = entry;
+                else if (target == "ACCTNUM")
+                    request.accountNumber = entry;
+                else {
+                    // The target names a sign-on item; the entry itself stays out of the text.
+                    const std::string context = "Unknown mapping target " + std::string(target.GetText()) + " for FI:" +
+                                                std::string(fi.GetName().GetText());
+                    SetContext(rError, kpipErrFIUnknownTarget, __LINE__, context.c_str());
+                }
+            }
+            Wipe(entry);
+        }
     });
 }
 

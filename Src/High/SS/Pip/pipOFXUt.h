@@ -19,6 +19,7 @@
 #include "Src/Low/P/Primary/pError.h"
 #include "Src/Low/P/Primary/pString.h"
 
+class zpipFI;
 class zpipOFXMFAuth;
 class zpipXMLParser;
 
@@ -35,6 +36,9 @@ inline constexpr Error_t_t kpipErrNotOfx = 10501;
 inline constexpr Error_t_t kpipErrOfxOpen = 113;
 inline constexpr Error_t_t kpipErrOfxEnd = 146;
 inline constexpr Error_t_t kpipErrOfxRead = 119;
+// An institution's sign-on fields do not fit an account's texts.
+inline constexpr Error_t_t kpipErrFIUnknownTarget = 10511;
+inline constexpr Error_t_t kpipErrFIMappingCount = 10512;
 // The largest OFX text converted (as the XML layer's own limit).
 inline constexpr size_t kpipOfxTextLimit = 64u * 1024u * 1024u;
 
@@ -136,6 +140,12 @@ public:
     // The tax-form message set of request.kind (1-4; others write nothing);
     // the transaction id used is stored back in request.
     static void WriteTaxFormRequest(zpError& rError, zpipOFXRequestWriter& writer, zpipOFXDownloadRequest& request);
+    // Fills request's user id, password, SSN, record id and account number
+    // from an account's identification texts through the institution's
+    // mappings (one text per field, in field order; strip characters removed).
+    // 10512 when the counts differ, 10511 for a target it cannot fill.
+    static void FillFromAccount(zpError& rError, const zpipFI& fi, const std::vector<zpString>& texts,
+                                zpipOFXDownloadRequest& request);
     // The whole request (header, sign-on dated now, message set) into writer.
     static void WriteTaxFormDownload(zpError& rError, zpipOFXRequestWriter& writer, zpipOFXDownloadRequest& request);
 

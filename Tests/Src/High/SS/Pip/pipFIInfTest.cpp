@@ -184,3 +184,57 @@ TEST(FIInfoParserTest, EmptyListsTypesAndBadInput)
 }
 
 }  // namespace
+
+#include "Src/High/SS/Pip/pipOFXUt.h"
+
+namespace {
+
+TEST(FIInfoParserTest, AccountTextsFillTheRequest)
+{
+    auto parser = ParseList(piptest::OfxFixture("FIList.xml"));
+    zimSourceDatabase database;
+    zpError e(0);
+    parser->ReadFinancialInstitutions(e, database);
+    const zpipFI* harbor = Find(database, "HB001");
+    ASSERT_NE(harbor, nullptr);
+    std::vector<zpString> texts(2);
+    texts[0].Assign("ada-lovelace");
+    texts[1].Assign("pw 1");
+    zpipOFXDownloadRequest request;
+    zpipOFXUtils::FillFromAccount(e, *harbor, texts, request);
+    ASSERT_TRUE(e.IsOK()) << fvtest::Printed(e);
+    EXPECT_EQ(request.userId, "adalovelace");  // "-" stripped
+    EXPECT_EQ(request.password, "pw 1");
+
+    // Copper: the password mapping first, then ACCTNUM, then a later PASSWORD.
+    const zpipFI* copper = Find(database, "CS002");
+    ASSERT_NE(copper, nullptr);
+    std::vector<zpString> three(3);
+    three[0].Assign("code");
+    three[1].Assign("ACC-1");
+    three[2].Assign("pin");
+    zpipOFXDownloadRequest other;
+    zpipOFXUtils::FillFromAccount(e, *copper, three, other);
+    EXPECT_EQ(other.accountNumber, "ACC-1");
+    EXPECT_EQ(other.password, "pin");
+
+    zpError mismatch(0);
+    zpipOFXUtils::FillFromAccount(mismatch, *harbor, three, request);
+    EXPECT_EQ(mismatch.GetCode(), kpipErrFIMappingCount);
+    EXPECT_NE(fvtest::Printed(mismatch).find("AuthMapping mismatch for FI:HB001, expected 2 but got 3"),
+              std::string::npos);
+
+    auto odd = ParseList("<fi_info><fi><id>Z</id><data_acquisition_info><authentication_info>"
+                         "<authentication_mapping><authentication_text>T</authentication_text>"
+                         "<mapping_target>USERCRED9</mapping_target></authentication_mapping>"
+                         "</authentication_info></data_acquisition_info></fi></fi_info>");
+    odd->ReadFinancialInstitutions(e, database);
+    std::vector<zpString> one(1);
+    one[0].Assign("secret-entry");
+    zpError unknown(0);
+    zpipOFXUtils::FillFromAccount(unknown, *Find(database, "Z"), one, request);
+    EXPECT_EQ(unknown.GetCode(), kpipErrFIUnknownTarget);
+    EXPECT_EQ(fvtest::Printed(unknown).find("secret-entry"), std::string::npos);
+}
+
+}  // namespace
