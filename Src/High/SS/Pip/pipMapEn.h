@@ -16,6 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Src/High/SS/Pip/pipMapRn.h"
 #include "Src/High/SS/Pip/pipTimer.h"
 #include "Src/Low/AT/Import/imAtOFX.h"
 #include "Src/Low/P/Primary/pBase.h"
@@ -28,9 +29,8 @@ class zpipExpressionEvaluator;
 class zpipPayrollMappingIndex;
 class zpipXMLParser;
 
-class zpipPayrollMappingEngine : public zpBase {
+class zpipPayrollMappingEngine : public zpipMappingStatementRunner {
 public:
-    static constexpr uint32_t kMaxPasses = 16384;
     static constexpr uint32_t kPaceSeconds = 3;
 
     zpipPayrollMappingEngine(zpipPayrollMappingIndex* index, zimImportableFactory* factory,
@@ -53,20 +53,12 @@ public:
     uint32_t GetRecordIndex() const { return mRecordIndex; }
 
 private:
-    void RunStatement(zpError& rError, const zimAttOFXMappingStatementWrapper& wrapper);
-    void RunList(zpError& rError, const zimAttOFXMappingStatementList& list);
-    void RunAssignment(zpError& rError, const zimAttOFXMappingAssignmentStatement& statement);
-    void RunIf(zpError& rError, const zimAttOFXMappingIfStatement& statement);
-    void Store(zpError& rError, const zimAttOFXMappingAssignmentStatement& statement, const char* text);
     // A report, then the timer restarted, when 3 seconds have passed.
-    void Pace();
+    void Pace() override;
     void Report();
 
     zpipPayrollMappingIndex* mIndex;
     zimImportableFactory* mFactory;
-    zpipExpressionEvaluator* mEvaluator;
-    zimImportableInstance* mInstance = nullptr;
-    const zimAttOFXMapping* mMapping = nullptr;
     zimParseStatusCallback* mCallback = nullptr;
     uint32_t mRecordCount = 0;
     uint32_t mRecordIndex = 0;

@@ -22,6 +22,15 @@ inline std::string Fixture(const std::string& name)
     return text.str();
 }
 
+// A text of Tests/Fixtures/Ofx.
+inline std::string OfxFixture(const std::string& name)
+{
+    std::ifstream in(std::string(FV_FIXTURES_DIR) + "/Ofx/" + name, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 // A parser over xml, which must parse.
 inline std::unique_ptr<zpipXMLParser> ParseText(const std::string& xml)
 {

@@ -1,0 +1,178 @@
+// Running the statements of an XML or OFX mapping.
+#include "Src/High/SS/Pip/pipMapRn.h"
+
+#include <memory>
+#include <new>
+#include <string>
+
+#include "Src/High/CC/CoreIO/ccValue.h"
+#include "Src/High/SS/Importables/imInst.h"
+#include "Src/High/SS/Importables/imUTag.h"
+#include "Src/High/SS/Pip/pipEval.h"
+#include "Src/Low/P/Primary/pErrMake.h"
+
+static const char kThisFile[] = "Src/High/SS/Pip/pipMapRn";
+
+namespace {
+
+std::string Name(const zimAttRefPart& part) { return std::string(part.GetName().GetText(), part.GetName().GetLength()); }
+
+}  // namespace
+
+zimUniqueInstanceTag* zpipMappingStatementRunner::NewTag(zpError& rError, const std::string& text)
+{
+    auto* tag = new (std::nothrow) zimUniqueInstanceTag;
+    if (tag == nullptr || tag->CopyBytes(uint16_t(text.size()), reinterpret_cast<const uint8_t*>(text.data())).IsError()) {
+        delete tag;
+        rError = zpCodedError(3, kThisFile, __LINE__, "no memory for a unique-instance tag");
+        return nullptr;
+    }
+    return tag;
+}
+
+void zpipMappingStatementRunner::RunStatement(zpError& rError, const zimAttOFXMappingStatementWrapper& wrapper)
+{
+    if (rError.IsError())
+        return;
+    std::unique_ptr<zimAttOFXMappingStatement> statement = wrapper.NewStatement(rError);
+    if (rError.IsError())
+        return;
+    if (statement == nullptr || !statement->IsBound()) {
+        rError = zpCodedError(3, kThisFile, __LINE__, "a mapping statement of an unknown kind");
+        return;
+    }
+    mEvaluator->ResetLookupState();
+    switch (statement->GetKind()) {
+    case zimAttOFXMappingStatement::kAssign:
+        RunAssignment(rError, static_cast<const zimAttOFXMappingAssignmentStatement&>(*statement));
+        break;
+    case zimAttOFXMappingStatement::kIf: RunIf(rError, static_cast<const zimAttOFXMappingIfStatement&>(*statement)); break;
+    case zimAttOFXMappingStatement::kList:
+        RunList(rError, static_cast<const zimAttOFXMappingStatementList&>(*statement));
+        break;
+    default: rError = zpCodedError(3, kThisFile, __LINE__, "a mapping statement of an unknown kind");
+    }
+}
+
+void zpipMappingStatementRunner::RunList(zpError& rError, const zimAttOFXMappingStatementList& list)
+{
+    const zctAttVarListPartBase& statements = list.GetStatements();
+    const bool top = mListDepth++ == 0;
+    if (top) {
+        mStatementCount = statements.GetCount();
+        mStatementsDone = 0;
+    }
+    zimAttOFXMappingStatementWrapper wrapper;
+    for (uint16_t i = 0; rError.IsOK() && i < statements.GetCount(); ++i) {
+        rError = statements.GetAt(i, wrapper);
+        RunStatement(rError, wrapper);
+        if (top)
+            ++mStatementsDone;
+        if (rError.IsOK())
+            Pace();
+    }
+    --mListDepth;
+}
+
+void zpipMappingStatementRunner::RunAssignment(zpError& rError, const zimAttOFXMappingAssignmentStatement& statement)
+{
+    std::unique_ptr<zimAttExpression> expression = mEvaluator->CreateExpression(rError, statement.GetExpression());
+    if (rError.IsError() || expression == nullptr)
+        return;
+    const bool given = mEvaluator->GetOccurrence() != 0;
+    for (uint32_t pass = 1; pass <= kMaxPasses; ++pass) {
+        if (!given)
+            mEvaluator->SetOccurrence(uint16_t(pass));
+        std::unique_ptr<zccValue> value(mEvaluator->Evaluate(rError, *expression));
+        if (rError.IsError())
+            break;
+        const int32_t state = mEvaluator->GetLookupState();
+        if (state == zpipXMLDataExtractor::kNotFound)
+            break;
+        if (zpipExpressionEvaluator::HasValue(rError, value.get())) {
+            zpString text;
+            value->GetText(rError, text, 3);
+            if (rError.IsOK())
+                Store(rError, statement, text.GetText());
+        }
+        if (rError.IsError() || given || state != zpipXMLDataExtractor::kFound)
+            break;
+        Pace();
+    }
+    if (!given && rError.IsOK())
+        mEvaluator->SetOccurrence(0);
+}
+
+void zpipMappingStatementRunner::RunIf(zpError& rError, const zimAttOFXMappingIfStatement& statement)
+{
+    std::unique_ptr<zimAttExpression> condition = mEvaluator->CreateExpression(rError, statement.GetCondition());
+    if (rError.IsError() || condition == nullptr)
+        return;
+    const bool given = mEvaluator->GetOccurrence() != 0;
+    for (uint32_t pass = 1; pass <= kMaxPasses; ++pass) {
+        if (!given)
+            mEvaluator->SetOccurrence(uint16_t(pass));
+        const uint16_t holds = mEvaluator->EvaluateCondition(rError, *condition);
+        if (rError.IsError())
+            break;
+        // The condition's lookup decides the repetition, whatever its branch reads.
+        const int32_t state = mEvaluator->GetLookupState();
+        if (state == zpipXMLDataExtractor::kNotFound)
+            break;
+        if (holds && statement.HasThen())
+            RunStatement(rError, statement.GetThen());
+        else if (!holds && statement.HasElse())
+            RunStatement(rError, statement.GetElse());
+        if (rError.IsError() || given || state != zpipXMLDataExtractor::kFound)
+            break;
+        Pace();
+    }
+    if (!given && rError.IsOK())
+        mEvaluator->SetOccurrence(0);
+}
+
+void zpipMappingStatementRunner::Store(zpError& rError, const zimAttOFXMappingAssignmentStatement& statement,
+                                     const char* text)
+{
+    const zimAttImportableValueRef& target = statement.GetTarget();
+    const uint16_t copy = statement.GetFirstOccurrence() ? 1 : mEvaluator->GetOccurrence();
+    zimImportableInstance* node = mInstance;
+    const zctAttVarListPartBase& path = target.GetPath();
+    zimAttRefPart part;
+    for (uint16_t i = 0; i < path.GetCount(); ++i) {
+        rError = path.GetAt(i, part);
+        if (rError.IsError())
+            return;
+        const std::string name = Name(part);
+        zimUniqueInstanceTag* tag = nullptr;
+        if (part.IsRepeating()) {
+            uint16_t limit = 0;
+            if (mMapping->FindLimit(rError, name.c_str(), limit) && copy > limit)
+                return;  // past the mapping's limit: nothing stored, by design
+            if (rError.IsError())
+                return;
+            tag = NewTag(rError, std::to_string(copy));
+            if (tag == nullptr)
+                return;
+        }
+        node = node->GetOrAddInstance(rError, name.c_str(), tag);
+        if (rError.IsError() || node == nullptr)
+            return;
+        Pace();
+    }
+    if (!target.BindValuePart(part))
+        return;
+    zimUniqueInstanceTag* tag = nullptr;
+    if (part.IsRepeating()) {
+        tag = NewTag(rError, std::to_string(copy));
+        if (tag == nullptr)
+            return;
+    }
+    zimImportableValue* value = node->GetOrAddValue(rError, Name(part).c_str(), tag);
+    if (rError.IsError() || value == nullptr)
+        return;
+    value->SetText(rError, text, 0);
+    // Both are in the error log already; the value stays unset.
+    if (rError.GetCode() == kimErrValueText || rError.GetCode() == 9)
+        rError = 0;
+}
