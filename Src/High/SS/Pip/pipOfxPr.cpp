@@ -61,6 +61,24 @@ zpipOfxParser::zpipOfxParser(zpError& rError, zimImportableFactory* factory, uin
 
 zpipOfxParser::~zpipOfxParser() { mIndex.reset(); }
 
+void zpipOfxParser::Register(zpError& rError, zimFormatParserDatabase& parsers, zimImportableFactory* factory)
+{
+    if (rError.IsError())
+        return;
+    auto* parser = new (std::nothrow) zpipOfxParser(rError, factory, 1);
+    if (parser == nullptr) {
+        rError = zpCodedError(3, kThisFile, __LINE__, "no memory for the OFX parser");
+        return;
+    }
+    // Deleted there when its construction failed.
+    parsers.Add(rError, parser);
+}
+
+zpipOfxParser* zpipOfxParser::FindIn(const zimFormatParserDatabase& parsers, const char* formatName)
+{
+    return formatName != nullptr ? dynamic_cast<zpipOfxParser*>(parsers.Find(formatName)) : nullptr;
+}
+
 uint8_t zpipOfxParser::SetStrict(uint8_t strict)
 {
     const uint8_t previous = mStrict;

@@ -50,6 +50,12 @@ public:
                std::vector<zimImportableInstance*>& out, uint16_t limit, const zpString* expectedId,
                zimParseStatusCallback* callback, zimSource* source);
 
+    // Adds a strict OFX parser over factory to parsers, which owns it.
+    static void Register(zpError& rError, zimFormatParserDatabase& parsers, zimImportableFactory* factory);
+    // The OFX parser that parsers holds under formatName (a source's format
+    // name); null when there is none or the parser there reads another format.
+    static zpipOfxParser* FindIn(const zimFormatParserDatabase& parsers, const char* formatName);
+
     uint8_t SetStrict(uint8_t strict);
     uint32_t GetStatusCode() const { return mStatusMessage.IsEmpty() ? 0 : mStatusCode; }
     // The last failing status's message; false when none.

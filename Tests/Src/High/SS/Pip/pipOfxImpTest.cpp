@@ -9,7 +9,9 @@
 #include "Src/High/CC/CoreCopy/ccFValue.h"
 #include "Src/High/SS/Importables/imFact.h"
 #include "Src/High/SS/Importables/imInst.h"
+#include "Src/High/SS/Importables/imParser.h"
 #include "Src/High/SS/Importables/imPayImp.h"
+#include "Src/High/SS/Importables/imSource.h"
 #include "Src/High/SS/Importables/imSrcAcct.h"
 #include "Src/High/SS/Pip/pipOfxPr.h"
 #include "Tests/Src/High/CC/CoreCopy/ccWorldFixture.h"
@@ -40,11 +42,12 @@ protected:
         ValueWorld::TearDown();
     }
     // Parses the response and imports every instance; the error of the first failing step.
-    zpError Import(const std::string& text)
+    zpError Import(const std::string& text) { return Import(*mParser, text); }
+    zpError Import(zpipOfxParser& parser, const std::string& text)
     {
         std::vector<zimImportableInstance*> instances;
         zpError e(0);
-        mParser->Parse(e, text.c_str(), mSet.get(), nullptr, instances, 0, nullptr, nullptr, nullptr);
+        parser.Parse(e, text.c_str(), mSet.get(), nullptr, instances, 0, nullptr, nullptr, nullptr);
         mImported = instances.size();
         for (zimImportableInstance* instance : instances) {
             instance->SetSourceAccount(mAccount.get());
@@ -97,6 +100,54 @@ TEST_F(OfxImport, AW2ResponseGivesTwoCopiesAndMatchesThemAgain)
     ASSERT_TRUE(Import(response).IsOK());
     EXPECT_EQ(Text(Find("W2[3]"), "EENAME"), "<no form>");
     EXPECT_EQ(Text(Find("W2[2]"), "EENAME"), "Copper & Slate");
+}
+
+TEST_F(OfxImport, AnImportStartedThroughTheParserDatabaseFindsTheOfxParser)
+{
+    Open();
+    zimFormatParserDatabase parsers;
+    zpError e(0);
+    zpipOfxParser::Register(e, parsers, mFactory.get());
+    ASSERT_TRUE(e.IsOK()) << fvtest::ErrorText(e);
+    zimSource source(e, zimSource::kBank, "Harbor Bank", "Harbor Bank", "OFX", nullptr, nullptr, 0);
+    ASSERT_TRUE(e.IsOK()) << fvtest::ErrorText(e);
+
+    zpipOfxParser* parser = zpipOfxParser::FindIn(parsers, source.GetFormatName().GetText());
+    ASSERT_NE(parser, nullptr);
+    EXPECT_EQ(parser->GetFormatKind(), zpipOfxParser::kFormatKind);
+    EXPECT_EQ(parser->GetFactory(), mFactory.get());
+    // Registered strict: a flagged value would fail the parse.
+    EXPECT_EQ(parser->SetStrict(1), 1);
+    ASSERT_TRUE(Import(*parser, piptest::OfxFixture("W2Response.xml")).IsOK());
+    EXPECT_EQ(mImported, 2u);
+    EXPECT_EQ(Text(Find("W2[1]"), "EENAME"), "Harbor Mills");
+    EXPECT_EQ(Text(Find("W2[2]"), "EENAME"), "Copper & Slate");
+}
+
+class OtherParser : public zimFormatParser {
+public:
+    explicit OtherParser(const char* name) : zimFormatParser(1, nullptr) { SetFormatName(name); }
+};
+
+TEST(OfxParserRegistration, OnlyAnOfxParserIsFoundAndAFailedOneIsNotKept)
+{
+    zimFormatParserDatabase parsers;
+    zpError e(0);
+    parsers.Add(e, new OtherParser("TXF"));
+    parsers.Add(e, new OtherParser("XOFX"));
+    EXPECT_EQ(zpipOfxParser::FindIn(parsers, "OFX"), nullptr);
+    EXPECT_EQ(zpipOfxParser::FindIn(parsers, "TXF"), nullptr);
+    EXPECT_EQ(zpipOfxParser::FindIn(parsers, nullptr), nullptr);
+    zpipOfxParser::Register(e, parsers, nullptr);
+    ASSERT_TRUE(e.IsOK()) << fvtest::ErrorText(e);
+    EXPECT_EQ(parsers.GetCount(), 3);
+    EXPECT_NE(zpipOfxParser::FindIn(parsers, "OFX"), nullptr);
+    // With an error already held nothing is added.
+    zimFormatParserDatabase empty;
+    zpError held(5);
+    zpipOfxParser::Register(held, empty, nullptr);
+    EXPECT_EQ(empty.GetCount(), 0);
+    EXPECT_EQ(held.GetCode(), 5);
 }
 
 }  // namespace
