@@ -512,6 +512,31 @@ void zpipOFXUtils::WriteTaxFormDownload(zpError& rError, zpipOFXRequestWriter& w
     Guarded(rError, [&] { CloseAggregate(writer); });
 }
 
+void zpipOFXUtils::WriteTaxFormDownload(zpError& rError, zpipOFXRequestWriter& writer, const zpipFI& fi,
+                                        const std::vector<zpString>& accountTexts, zpipOFXDownloadRequest& request)
+{
+    FillFromAccount(rError, fi, accountTexts, request);
+    if (rError.IsError())
+        return;
+    request.authKind = 0;
+    WriteTaxFormDownload(rError, writer, request);
+}
+
+void zpipOFXUtils::WriteTaxFormDownload(zpError& rError, zpipOFXRequestWriter& writer, zpipOFXDownloadRequest& request,
+                                        const std::string& credential1, const std::string& credential2)
+{
+    if (rError.IsError())
+        return;
+    Guarded(rError, [&] {
+        request.credential1 = credential1;
+        request.credential2 = credential2;
+    });
+    if (rError.IsError())
+        return;
+    request.authKind = 4;
+    WriteTaxFormDownload(rError, writer, request);
+}
+
 // ---- conversion ----
 
 namespace {

@@ -148,6 +148,15 @@ public:
                                 zpipOFXDownloadRequest& request);
     // The whole request (header, sign-on dated now, message set) into writer.
     static void WriteTaxFormDownload(zpError& rError, zpipOFXRequestWriter& writer, zpipOFXDownloadRequest& request);
+    // The same with user id, password, SSN, record id and account number taken
+    // from an account's identification texts through fi's mappings; the
+    // sign-on carries no user credentials (kind 0).
+    static void WriteTaxFormDownload(zpError& rError, zpipOFXRequestWriter& writer, const zpipFI& fi,
+                                     const std::vector<zpString>& accountTexts, zpipOFXDownloadRequest& request);
+    // The same with the account fields already in request and the two user
+    // credentials given here, which the sign-on carries (kind 4).
+    static void WriteTaxFormDownload(zpError& rError, zpipOFXRequestWriter& writer, zpipOFXDownloadRequest& request,
+                                     const std::string& credential1, const std::string& credential2);
 
     // ---- conversion ----
 

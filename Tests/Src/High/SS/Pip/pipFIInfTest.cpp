@@ -237,4 +237,36 @@ TEST(FIInfoParserTest, AccountTextsFillTheRequest)
     EXPECT_EQ(fvtest::Printed(unknown).find("secret-entry"), std::string::npos);
 }
 
+TEST(FIInfoParserTest, ADownloadFromAccountTextsSignsOnWithTheMappedFields)
+{
+    auto parser = ParseList(piptest::OfxFixture("FIList.xml"));
+    zimSourceDatabase database;
+    zpError e(0);
+    parser->ReadFinancialInstitutions(e, database);
+    const zpipFI* harbor = Find(database, "HB001");
+    ASSERT_NE(harbor, nullptr);
+    std::vector<zpString> texts(2);
+    texts[0].Assign("ada-lovelace");
+    texts[1].Assign("pw 1");
+    zpipOFXRequestWriter writer;
+    zpipOFXDownloadRequest request;
+    request.authKind = 4;  // this form signs on without user credentials
+    request.credential1 = "stale";
+    request.taxYear = "2017";
+    zpipOFXUtils::WriteTaxFormDownload(e, writer, *harbor, texts, request);
+    ASSERT_TRUE(e.IsOK()) << fvtest::Printed(e);
+    const std::string& text = writer.Text();
+    EXPECT_NE(text.find("<USERID>adalovelace</USERID>\n<USERPASS>pw 1</USERPASS>\n"), std::string::npos);
+    EXPECT_EQ(text.find("USERCRED"), std::string::npos);
+    EXPECT_NE(text.find("<TAXYEAR>2017</TAXYEAR>\n</TAXW2RQ>"), std::string::npos);
+
+    // Texts that do not match the mappings write nothing.
+    std::vector<zpString> three(3);
+    zpipOFXRequestWriter none;
+    zpError mismatch(0);
+    zpipOFXUtils::WriteTaxFormDownload(mismatch, none, *harbor, three, request);
+    EXPECT_EQ(mismatch.GetCode(), kpipErrFIMappingCount);
+    EXPECT_TRUE(none.Text().empty());
+}
+
 }  // namespace

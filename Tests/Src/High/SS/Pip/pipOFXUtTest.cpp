@@ -209,6 +209,31 @@ TEST(OFXWritingTest, W2RequestInBothForms)
     }
 }
 
+TEST(OFXWritingTest, ADownloadWithUserCredentialsSignsOnWithThem)
+{
+    zpipOFXRequestWriter writer;
+    zpipOFXDownloadRequest request;
+    request.userId = "ada";
+    request.password = "pw";
+    request.taxYear = "2018";
+    request.ssn = "123456789";
+    zpError e(0);
+    zpipOFXUtils::WriteTaxFormDownload(e, writer, request, "cred1", "cred&2");
+    ASSERT_TRUE(e.IsOK()) << fvtest::Printed(e);
+    EXPECT_EQ(request.authKind, 4);
+    const std::string& text = writer.Text();
+    EXPECT_NE(text.find("<USERCRED1>cred1</USERCRED1>\n<USERCRED2>cred&amp;2</USERCRED2>\n</SONRQ>\n"),
+              std::string::npos);
+    EXPECT_NE(text.find("<SSN>123456789</SSN>\n<TAXYEAR>2018</TAXYEAR>\n"), std::string::npos);
+    EXPECT_EQ(writer.Depth(), 0u);
+
+    zpipOFXRequestWriter none;
+    zpError held(5);
+    zpipOFXUtils::WriteTaxFormDownload(held, none, request, "x", "y");
+    EXPECT_TRUE(none.Text().empty());
+    EXPECT_EQ(request.credential1, "cred1");
+}
+
 TEST(OFXWritingTest, SignonDetails)
 {
     zpipOFXRequestWriter writer;
