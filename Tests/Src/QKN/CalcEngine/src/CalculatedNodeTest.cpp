@@ -340,6 +340,21 @@ TEST_F(EvaluationTest, AnExplainedRunRecordsTheNodesExplanation)
     EXPECT_TRUE(model->GetExplanations().empty());
 }
 
+TEST_F(EvaluationTest, TheNodeSetsGeneratorReportsToItsLoggerAndClosesWithSetup)
+{
+    const std::string twice = "<ExplanationTemplates><Explanation><Gist>Sum</Gist><Scenario>Sum</Scenario>"
+                              "<Template><Text>first</Text></Template></Explanation></ExplanationTemplates>";
+    set.LoadExplanationTemplates(twice);
+    set.LoadExplanationTemplates(twice);
+    bool reported = false;
+    for (const auto& record : engineLog.records)
+        reported = reported || record.text.find("Duplicate entries for name=Sum, scenario=Sum") != std::string::npos;
+    EXPECT_TRUE(reported);
+    LoadNode("<Inputs><Input>/R/A</Input></Inputs>" + Sum({"/R/A"}));
+    EXPECT_EQ(Failure([&] { set.LoadExplanationTemplates(twice); }),
+              "NodeSet is already initialized when calling LoadExplanationTemplates().");
+}
+
 TEST_F(EvaluationTest, AnInputInErrorMarksTheResult)
 {
     CalcGraphBuilder graph;
