@@ -103,8 +103,10 @@ private:
     const OutputElementTypes* mTypes;
 };
 
-// Results by output sequence number.
-using StoredValues = std::map<int64_t, std::pair<std::string, ValuePtr>>;
+// Results by output sequence number, then node id: nodes whose types carry
+// no sequence share one number and must not displace each other.
+using StoredValueKey = std::pair<int64_t, std::string>;
+using StoredValues = std::map<StoredValueKey, std::pair<std::string, ValuePtr>>;
 
 // Values, then their control bits, then the empty groups this writer made.
 void WriteStoredValues(const StoredValues& values, CalcXMLWriter& writer);

@@ -14,6 +14,7 @@
 #include "Src/QKN/CalcEngine/src/IterateBy.h"
 #include "Src/QKN/CalcEngine/src/LoadFromContext.h"
 #include "Src/QKN/CalcEngine/src/MultiCopyValue.h"
+#include "Src/QKN/CalcEngine/src/NodeExplanation.h"
 #include "Src/QKN/CalcEngine/src/NodeExplanationContext.h"
 #include "Src/QKN/CalcEngine/src/NodeSet.h"
 #include "Src/QKN/CalcEngine/src/NodeVisitor.h"
@@ -359,14 +360,39 @@ void CalculatedNode::Calculate(ValuePtr& result, DataModel& model)
         return;
     if (!mGist)
         throw InvalidStateException("CalculatedNode [" + ID() + "] has no gist to run.");
-    // Explanations are not recorded yet: every calculation reports into the do-nothing context.
-    NoExplanationContext explanation;
-    bool succeeded = true;
-    Evaluate(result, explanation, model, succeeded);
+    if (model.GetGenerateExplanations()) {
+        result = CalculateWithExplanation(model)->GetValue();
+    } else {
+        NoExplanationContext explanation;
+        bool succeeded = true;
+        Evaluate(result, explanation, model, succeeded);
+    }
     if (mBlanksValueInd || mBlanksExternalValueAttrInd)
         model.SetBlankingValue(ID(), result);
     else
         model.SetOutputValue(ID(), result);
+}
+
+std::shared_ptr<NodeExplanationImpl> CalculatedNode::CalculateWithExplanation(DataModel& model)
+{
+    if (!mGist)
+        throw InvalidStateException("CalculatedNode [" + ID() + "] has no gist to run.");
+    std::shared_ptr<NodeExplanationImpl> explanation =
+        BeginNodeExplanation(model, mGenerator, ID(), GetNodeKind(), mGistName, GetMultiCopyKeys());
+    if (!explanation) {
+        // Asked for directly while the data model records none: the same explanation, untraced.
+        explanation = std::make_shared<NodeExplanationImpl>(mGenerator, model.GetCanUseDefaultTemplate());
+        explanation->SetDataSource(model.GetDataSource());
+        explanation->SetID(ID());
+        explanation->SetNodeKind(GetNodeKind());
+        explanation->SetGistName(mGistName);
+        explanation->SetMultiCopyLevels(GetMultiCopyKeys());
+    }
+    ValuePtr result;
+    bool succeeded = true;
+    Evaluate(result, *explanation, model, succeeded);
+    EndNodeExplanation(model, explanation, !succeeded, result, *mGist);
+    return explanation;
 }
 
 void CalculatedNode::TraceStart(DataModel& model, const std::vector<std::shared_ptr<InputNodeData>>& inputs) const

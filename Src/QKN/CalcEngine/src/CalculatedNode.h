@@ -24,6 +24,10 @@ class IGistProxy;
 class InputNodeData;
 class IterateBy;
 class NodeExplanationContext;
+class NodeExplanationImpl;
+namespace explanation {
+class ExplanationGenerator;
+}
 class Rounder;
 class ValueCondition;
 
@@ -61,6 +65,11 @@ public:
     virtual ValuePtr CreateBlankValue() const;
     // A blank value of the gist's return type.
     ValuePtr CreateGistBlankValue() const;
+    // Calculates into a new explanation that the data model keeps under the
+    // node's id; the value is left for the caller to store.
+    std::shared_ptr<NodeExplanationImpl> CalculateWithExplanation(DataModel& model);
+    // The node set's; explanations are made with it.
+    void SetExplanationGenerator(explanation::ExplanationGenerator* generator) noexcept { mGenerator = generator; }
     // Computes the value; a failure of the gist run becomes a blank value with the error flag.
     void Evaluate(ValuePtr& result, NodeExplanationContext& explanation, DataModel& model, bool& succeeded);
     void SetValueCondition(std::unique_ptr<ValueCondition> condition);
@@ -113,6 +122,7 @@ protected:
     std::map<std::string, std::string> mExtraDataForFilingRoles;
     std::map<std::string, Rounder*> mExtraValuesForFiling;
     std::shared_ptr<const CalcEngineSettings> mSettings;
+    explanation::ExplanationGenerator* mGenerator = nullptr;
     bool mExplanationOnly = false;
     int32_t mValueType = UNKNOWN_TYPE;
     std::unique_ptr<ValueCondition> mValueCondition;

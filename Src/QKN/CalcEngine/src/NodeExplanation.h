@@ -31,7 +31,8 @@ class ExplanationTemplate;
 class ExplanationText;
 } // namespace explanation
 
-enum NodeKind : int32_t {
+// The node kinds as explanations record them (the values of the graph's kinds).
+enum ExplainedNodeKind : int32_t {
     CALCULATED_NODE_KIND = 0,
     CONSTANT_NODE_KIND = 1,
     INPUT_NODE_KIND = 2,

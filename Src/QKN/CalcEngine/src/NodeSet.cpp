@@ -5,10 +5,12 @@
 #include "Src/QKN/CalcEngine/src/CalcTracer.h"
 #include "Src/QKN/CalcEngine/src/CalculatedNode.h"
 #include "Src/QKN/CalcEngine/src/ControlBits.h"
+#include "Src/QKN/CalcEngine/src/DataModel.h"
 #include "Src/QKN/CalcEngine/src/ElementTypesDocument.h"
 #include "Src/QKN/CalcEngine/src/FileFormatConverter.h"
 #include "Src/QKN/CalcEngine/src/GistMgr.h"
 #include "Src/QKN/CalcEngine/src/LeafNodes.h"
+#include "Src/QKN/CalcEngine/src/NodeExplanation.h"
 #include "Src/QKN/CalcEngine/src/NodeExceptions.h"
 #include "Src/QKN/CalcEngine/src/NodeVisitor.h"
 #include "Src/QKN/CalcEngine/src/PostProcessing.h"
@@ -30,7 +32,7 @@ constexpr int MAX_ALTERNATIVE_DEPTH = 64;
 
 bool IsCalculatedKind(int32_t kind) { return kind == CALCULATED_NODE || kind == ERROR_CHECK_NODE; }
 
-void Trace(qknLogging::IQKNLogger* logger, const std::string& text)
+void TraceLoad(qknLogging::IQKNLogger* logger, const std::string& text)
 {
     if (logger != nullptr && logger->IsTraceEnabled(qknLogging::CALC_DOMAIN))
         logger->LogTrace(text, qknLogging::CALC_DOMAIN);
@@ -107,7 +109,13 @@ private:
 
 } // namespace
 
-NodeSet::NodeSet(qknLogging::IQKNLogger* logger) : mLogger(logger) {}
+NodeSet::NodeSet(qknLogging::IQKNLogger* logger) : mLogger(logger) { SetLogger(logger); }
+
+void NodeSet::SetLogger(qknLogging::IQKNLogger* logger)
+{
+    mLogger = logger;
+    mExplanationGenerator.SetTracer(CalcTracer(logger, CalcRequestProperties(), "QKN.Explanation"));
+}
 
 NodeSet::~NodeSet() = default;
 
@@ -131,7 +139,7 @@ Versioning::VersionRange NodeSet::GistVersions() const
 void NodeSet::LoadFrom(const std::string& xml, const GistDefinitionRegistry& gists,
                        std::shared_ptr<const CalcEngineSettings> settings)
 {
-    Trace(mLogger, "Starting_Load_From");
+    TraceLoad(mLogger, "Starting_Load_From");
     CheckNotInitialized("LoadFrom");
     try {
         std::string name = mName;
@@ -140,7 +148,7 @@ void NodeSet::LoadFrom(const std::string& xml, const GistDefinitionRegistry& gis
     } catch (const Versioning::FileFormat::FileFormatConverterXMLParsingException& e) {
         throw InvalidCalcNodeXMLException(e.what());
     }
-    Trace(mLogger, "Ending_Load_From");
+    TraceLoad(mLogger, "Ending_Load_From");
 }
 
 void NodeSet::LoadCalcConfiguration(const std::string& xml)
@@ -152,6 +160,7 @@ void NodeSet::LoadCalcConfiguration(const std::string& xml)
 void NodeSet::LoadExplanationTemplates(const std::string& xml)
 {
     CheckNotInitialized("LoadExplanationTemplates");
+    mExplanationGenerator.LoadExplanationTemplates(xml);
     mExplanationTemplates.push_back(xml);
 }
 
@@ -226,7 +235,8 @@ void NodeSet::CompleteSetup()
             continue;
         node->CheckDefinedInSchema(*this);
         if (IsCalculatedKind(node->GetNodeKind())) {
-            const auto& calculated = static_cast<const CalculatedNode&>(*node);
+            auto& calculated = static_cast<CalculatedNode&>(*node);
+            calculated.SetExplanationGenerator(&mExplanationGenerator);
             for (const std::string& alias : calculated.GetAliases())
                 mAliases[alias] = id;
             for (const std::string& role : calculated.GetExtraDataForFilingRoleValues())
@@ -400,6 +410,20 @@ std::vector<std::pair<std::string, std::string>> NodeSet::GetErrorCheckNodes() c
 }
 
 std::vector<std::string> NodeSet::ExpandAlternatives(const std::string& id) { return AlternativeParser(id).Parse(); }
+
+std::vector<std::string> NodeSet::GetExplainedNodeIDs(const DataModel& model, const ExplanationNodeFilter& filter) const
+{
+    std::vector<std::string> ids;
+    for (const auto& [id, explanation] : model.GetExplanations()) {
+        if (!explanation)
+            continue;
+        const ValuePtr value = explanation->GetValue();
+        const bool specific = filter.GetTemplateFilter() != 0 && mExplanationGenerator.HasSpecificTemplate(*explanation);
+        if (filter.Matches(value.get(), specific))
+            ids.push_back(id);
+    }
+    return ids;
+}
 
 std::string NodeSet::GetIDsToFilterForExplanation() const
 {

@@ -9,6 +9,7 @@
 
 #include "Src/QKN/CalcEngine/src/CalcConfiguration.h"
 #include "Src/QKN/CalcEngine/src/CalcNodeDocumentReader.h"
+#include "Src/QKN/CalcEngine/src/Explanation/ExplanationGenerator.h"
 #include "Src/QKN/CalcEngine/src/GistDefinitionParser.h"
 #include "Src/QKN/CalcEngine/src/Node.h"
 #include "Src/QKN/CalcEngine/src/Versioning.h"
@@ -50,7 +51,7 @@ public:
     void LoadFrom(const std::string& xml, const GistDefinitionRegistry& gists,
                   std::shared_ptr<const CalcEngineSettings> settings);
     void LoadCalcConfiguration(const std::string& xml);
-    // Kept for the explanation generator.
+    // Read by the node set's explanation generator.
     void LoadExplanationTemplates(const std::string& xml);
     void LoadFriendlyNames(const std::string& xml);
     void LoadGroupNodes(const std::string& xml);
@@ -59,7 +60,7 @@ public:
     void LoadOutputElementTypes(const std::string& xml);
     void CompleteSetup();
 
-    void SetLogger(qknLogging::IQKNLogger* logger) { mLogger = logger; }
+    void SetLogger(qknLogging::IQKNLogger* logger);
     // The range the loaded gist library supports; asked of the library when never set.
     void SetGistVersions(const Versioning::VersionRange& range) { mGistVersions = range; }
 
@@ -75,6 +76,8 @@ public:
     const std::vector<std::string>& GetFriendlyNameDocuments() const noexcept { return mFriendlyNames; }
     const QKNOutputMetaData* GetOutputElementTypes() const noexcept { return mOutputElementTypes; }
     const CalcConfiguration& GetCalcConfiguration() const noexcept { return mCalcConfiguration; }
+    explanation::ExplanationGenerator& GetExplanationGenerator() noexcept { return mExplanationGenerator; }
+    const explanation::ExplanationGenerator& GetExplanationGenerator() const noexcept { return mExplanationGenerator; }
 
     // Look-ups.
     Node& GetNodeByName(const std::string& id) const;
@@ -95,6 +98,9 @@ public:
     std::vector<std::string> GetCalculatedNodeIDs(bool withExplanationOnly, bool withTemporary) const;
     std::vector<std::string> GetCalculatedNodeIDsWithAliases() const;
     std::vector<std::pair<std::string, std::string>> GetErrorCheckNodes() const;
+    // The ids of the explanations the run recorded that the filter accepts
+    // (by value and by whether a template of their own exists), in id order.
+    std::vector<std::string> GetExplainedNodeIDs(const DataModel& model, const ExplanationNodeFilter& filter) const;
     // The "InputIDs" document of the ids an explanation filters on.
     std::string GetIDsToFilterForExplanation() const;
     // "/F/(A|B)" names /F/A and /F/B; alternatives may nest.
@@ -140,6 +146,7 @@ private:
     std::vector<std::shared_ptr<QKNOutputMetaData>> mOutputCandidates;
     const QKNOutputMetaData* mOutputElementTypes = nullptr;
     std::vector<std::string> mExplanationTemplates;
+    explanation::ExplanationGenerator mExplanationGenerator;
     std::vector<std::string> mFriendlyNames;
     CalcConfiguration mCalcConfiguration;
     qknLogging::IQKNLogger* mLogger;

@@ -137,7 +137,7 @@ void XMLQKNDataSource::Store(StoredValues& values, const std::string& nodeId, Va
 {
     if (StartsWith(nodeId, TEMPORARY_PATH_PREFIX) || StartsWith(nodeId, ERROR_PATH_PREFIX))
         return;
-    values.emplace(mTypes->GetSequence(nodeId), std::make_pair(nodeId, std::move(value)));
+    values.emplace(StoredValueKey(mTypes->GetSequence(nodeId), nodeId), std::make_pair(nodeId, std::move(value)));
 }
 
 void XMLQKNDataSource::SetValueToRestore(const std::string& nodeId, ValuePtr value)

@@ -13,6 +13,7 @@
 #include "Src/QKN/CalcEngine/src/GistProxy.h"
 #include "Src/QKN/CalcEngine/src/IterateBy.h"
 #include "Src/QKN/CalcEngine/src/MultiCopyValue.h"
+#include "Src/QKN/CalcEngine/src/NodeExplanation.h"
 #include "Src/QKN/CalcEngine/src/NodeExplanationContext.h"
 #include "Src/QKN/CalcEngine/src/NodeSet.h"
 #include "Src/QKN/CalcEngine/src/NumericValue.h"
@@ -288,6 +289,70 @@ TEST_F(EvaluationTest, OverriddenAndSuppliedNodesKeepTheirValues)
     EXPECT_EQ(value->ToString(), "42.00");
     EXPECT_EQ(explanation.GetScenario(), "OVERRIDDEN");
     EXPECT_EQ(GistCalls(), before + 1);
+}
+
+TEST_F(EvaluationTest, AnExplainedRunRecordsTheNodesExplanation)
+{
+    set.LoadExplanationTemplates(Fixture("ExplanationTemplates.xml"));
+    set.LoadExplanationTemplates("<ExplanationTemplates><Explanation><NodeID>/R/T</NodeID><Scenario>Sum</Scenario>"
+                                 "<Template><Text>The total of A.</Text></Template></Explanation>"
+                                 "</ExplanationTemplates>");
+    LoadNode("<Inputs><Input>/R/A</Input></Inputs>" + Sum({"/R/A"}));
+    types = set.GetOutputTypesForXML();
+    source = std::make_shared<qkn::XMLQKNDataSource>(Small("5"), types.get(), qkn::ExtraDataForFiling(), uuids);
+    model = std::make_unique<qkn::DataModel>(source, uuids, output);
+    model->SetGenerateExplanations(true);
+    qkn::ValuePtr value;
+    set.GetCalculatedNode("/R/T").Calculate(value, *model);
+    EXPECT_EQ(value->ToString(), "5.00");
+    qkn::ValuePtr stored;
+    ASSERT_TRUE(model->GetOutputValue("/R/T", stored));
+    EXPECT_EQ(stored.get(), value.get());
+
+    const auto explanations = model->GetExplanations();
+    ASSERT_EQ(explanations.count("/R/T"), 1u);
+    const qkn::NodeExplanation& explanation = *explanations.at("/R/T");
+    EXPECT_EQ(explanation.GetValue().get(), value.get());
+    EXPECT_EQ(explanation.GetGist(), "Sum");
+    EXPECT_FALSE(explanation.IsErrorCheckNode());
+    EXPECT_EQ(explanation.GetExplanationGenerator(), &set.GetExplanationGenerator());
+    ASSERT_EQ(explanation.GetInputs().size(), 1u);
+    EXPECT_EQ(explanation.GetInputs()[0]->GetID(), "/R/A");
+
+    EXPECT_EQ(explanation.GetScenario(), "Sum");
+    EXPECT_TRUE(set.GetExplanationGenerator().HasSpecificTemplate(explanation));
+    struct Case {
+        int32_t valueFilter, templateFilter;
+        bool listed;
+    };
+    for (const Case& c : {Case{0, 0, true}, Case{1, 0, false}, Case{2, 0, true}, Case{0, 1, true},
+                          Case{0, 2, false}}) {
+        qkn::ExplanationNodeFilter filter;
+        filter.SetValueFilter(c.valueFilter);
+        filter.SetTemplateFilter(c.templateFilter);
+        EXPECT_EQ(set.GetExplainedNodeIDs(*model, filter),
+                  c.listed ? std::vector<std::string>{"/R/T"} : std::vector<std::string>{})
+            << c.valueFilter << "/" << c.templateFilter;
+    }
+
+    model = std::make_unique<qkn::DataModel>(source, uuids, output = qkn::CalcOutputSet());
+    set.GetCalculatedNode("/R/T").Calculate(value, *model);
+    EXPECT_TRUE(model->GetExplanations().empty());
+}
+
+TEST_F(EvaluationTest, TheNodeSetsGeneratorReportsToItsLoggerAndClosesWithSetup)
+{
+    const std::string twice = "<ExplanationTemplates><Explanation><Gist>Sum</Gist><Scenario>Sum</Scenario>"
+                              "<Template><Text>first</Text></Template></Explanation></ExplanationTemplates>";
+    set.LoadExplanationTemplates(twice);
+    set.LoadExplanationTemplates(twice);
+    bool reported = false;
+    for (const auto& record : engineLog.records)
+        reported = reported || record.text.find("Duplicate entries for name=Sum, scenario=Sum") != std::string::npos;
+    EXPECT_TRUE(reported);
+    LoadNode("<Inputs><Input>/R/A</Input></Inputs>" + Sum({"/R/A"}));
+    EXPECT_EQ(Failure([&] { set.LoadExplanationTemplates(twice); }),
+              "NodeSet is already initialized when calling LoadExplanationTemplates().");
 }
 
 TEST_F(EvaluationTest, AnInputInErrorMarksTheResult)

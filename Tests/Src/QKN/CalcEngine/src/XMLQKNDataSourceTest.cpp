@@ -174,7 +174,8 @@ TEST_F(XMLSourceTest, ResultsAreKeptBySequenceFirstOneWins)
     source.SetCalculatedValue("/Temporary/Never/Typed", std::make_shared<NumericValue>(3LL));
     source.SetCalculatedValue("/Error/Never/Typed", std::make_shared<NumericValue>(3LL));
     ASSERT_EQ(source.GetCalculatedValues().size(), 1u);
-    EXPECT_EQ(source.GetCalculatedValues().at(7).second->ToString(), "1.00");
+    EXPECT_EQ(source.GetCalculatedValues().at({7, "/Return/ReturnData/IRSW3/TotalWagesAmt"}).second->ToString(),
+              "1.00");
     EXPECT_THROW(source.SetCalculatedValue("/Return/Untyped", std::make_shared<NumericValue>(1LL)),
                  ElementTypesNodeIDNotFoundException);
     auto error = std::make_shared<FieldError>();
@@ -183,6 +184,27 @@ TEST_F(XMLSourceTest, ResultsAreKeptBySequenceFirstOneWins)
     EXPECT_EQ(source.GetErrors().at("/N").size(), 1u);
     source.ClearValues();
     EXPECT_TRUE(source.GetCalculatedValues().empty());
+}
+
+TEST(XMLSourceSharedSequence, NodesSharingASequenceKeepEveryValue)
+{
+    OutputElementTypes types("Return", "urn:test");
+    types.SetNode("/Return/ReturnData/F/A", Node(0));
+    types.SetNode("/Return/ReturnData/F/B", Node(0));
+    types.SetNode("/Return/ReturnData/F/C", Node(5));
+    XMLQKNDataSource shared("", &types, ExtraDataForFiling(), std::make_shared<UUIDGenerator::GenerateUUUID>());
+    shared.SetCalculatedValue("/Return/ReturnData/F/C", std::make_shared<NumericValue>(3LL));
+    shared.SetCalculatedValue("/Return/ReturnData/F/B", std::make_shared<NumericValue>(2LL));
+    shared.SetCalculatedValue("/Return/ReturnData/F/A", std::make_shared<NumericValue>(1LL));
+    shared.SetCalculatedValue("/Return/ReturnData/F/A", std::make_shared<NumericValue>(9LL));
+    shared.SetValueToRestore("/Return/ReturnData/F/A", std::make_shared<NumericValue>());
+    shared.SetValueToRestore("/Return/ReturnData/F/B", std::make_shared<NumericValue>());
+    std::vector<std::string> order;
+    for (const auto& [key, entry] : shared.GetCalculatedValues())
+        order.push_back(entry.first + "=" + entry.second->ToString());
+    EXPECT_EQ(order, (std::vector<std::string>{"/Return/ReturnData/F/A=1.00", "/Return/ReturnData/F/B=2.00",
+                                               "/Return/ReturnData/F/C=3.00"}));
+    EXPECT_EQ(shared.GetValuesToRestore().size(), 2u);
 }
 
 TEST_F(XMLSourceTest, DamagedInputGivesCodedErrors)
@@ -279,7 +301,8 @@ TEST(CalcXMLWriterTest, BlankValuesLeaveTheNodeButWriteTheirControlBits)
     ValuePtr blank = std::make_shared<NumericValue>();
     blank->SetEstimated(true);
     blank->SetOverridden(true);
-    WriteStoredValues({{7, {"/Return/ReturnData/IRSW3/TotalWagesAmt", blank}}}, writer);
+    WriteStoredValues({{{7, "/Return/ReturnData/IRSW3/TotalWagesAmt"}, {"/Return/ReturnData/IRSW3/TotalWagesAmt", blank}}},
+                      writer);
     pugi::xml_document& document = writer.GetDocument();
     EXPECT_STREQ(document.select_node("/Return/ReturnData/IRSW3/TotalWagesAmt").node().text().get(), "9");
     EXPECT_STREQ(document.select_node("/Return/ReturnData/IRSW3/QKNMetaData/TotalWagesAmt/Attributes/Estimated")
