@@ -44,6 +44,8 @@ zCalcEventHandler::~zCalcEventHandler()
 
 void zCalcEventHandler::DropFormSet(zccFormSet* formSet)
 {
+    // The recorded changes are class-wide: they go even with no queue current.
+    zCalcQueue::DropPendingFieldChanges(formSet, nullptr);
     zCalcQueue* queue = zCalcQueue::GetCurrent();
     if (queue == nullptr || formSet == nullptr)
         return;
@@ -173,6 +175,7 @@ zpError zCalcEventHandler::HandleEvent(zccEvent& event)
         NoteRelevancyForm(form);
         break;
     case kccEventDeleteEntity:
+        zCalcQueue::DropPendingFieldChangesOfEntity(c.GetEntity());
         if (zccEntity* entity = c.GetEntity())
             for (uint16_t i = 0; i < entity->GetFormSetCount(); ++i)
                 DropFormSet(dynamic_cast<zccFormSet*>(entity->GetFormSetAt(i)));

@@ -27,6 +27,9 @@ struct PendingChange {
     zccFormSet* formSet;
     zccForm* form;
     uint16_t field;
+    // Noted when recorded, so a change can be forgotten without touching its form set.
+    const zccEntity* entity = nullptr;
+    const zccEntityList* entityList = nullptr;
     bool operator<(const PendingChange& o) const
     {
         auto a = std::make_tuple(uintptr_t(formSet), uintptr_t(form), field);
@@ -59,9 +62,29 @@ std::string FormSetIDText(const zccFormSet* formSet)
 zpError zCalcQueue::AddPendingFieldChange(zpError& rError, zccFormSet* formSet, zccForm* form, uint16_t field)
 {
     rError = 0;
-    if (gPending.insert(PendingChange{formSet, form, field}).second && formSet != nullptr)
+    PendingChange change{formSet, form, field};
+    if (formSet != nullptr) {
+        change.entity = formSet->GetEntity();
+        change.entityList = formSet->GetEntityList();
+    }
+    if (gPending.insert(change).second && formSet != nullptr)
         formSet->SetFlags(kCalcPending);
     return rError;
+}
+
+template <typename Match>
+static void DropPendingWhere(Match match)
+{
+    bool first = true;
+    for (auto it = gPending.begin(); it != gPending.end(); first = false) {
+        if (match(*it)) {
+            if (first)
+                zCalcQueue::ResetPendingResume();
+            it = gPending.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 void zCalcQueue::ResetPendingResume() noexcept
@@ -88,16 +111,20 @@ bool zCalcQueue::HasPendingFieldChanges(const zccFormSet* formSet) noexcept
 
 void zCalcQueue::DropPendingFieldChanges(const zccFormSet* formSet, const zccForm* form)
 {
-    bool first = true;
-    for (auto it = gPending.begin(); it != gPending.end(); first = false) {
-        if (it->formSet == formSet && (form == nullptr || it->form == form)) {
-            if (first)
-                ResetPendingResume();
-            it = gPending.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    DropPendingWhere(
+        [&](const PendingChange& c) { return c.formSet == formSet && (form == nullptr || c.form == form); });
+}
+
+void zCalcQueue::DropPendingFieldChangesOfEntity(const zccEntity* entity)
+{
+    if (entity != nullptr)
+        DropPendingWhere([&](const PendingChange& c) { return c.entity == entity; });
+}
+
+void zCalcQueue::DropPendingFieldChangesOfList(const zccEntityList* entityList)
+{
+    if (entityList != nullptr)
+        DropPendingWhere([&](const PendingChange& c) { return c.entityList == entityList; });
 }
 
 void zCalcQueue::ProcessPendingFieldChange(zpError& rError, uint16_t noInterrupt, std::set<zccFormSet*>& done)

@@ -70,6 +70,10 @@ zCalcQueue::zCalcQueue(zpError& rError, zccEntityList* entityList, zCalcErrorLis
 
 zCalcQueue::~zCalcQueue()
 {
+    // Its form sets may go unheard once it is gone: their recorded changes go first.
+    DropPendingFieldChangesOfList(mEntityList);
+    for (const auto& c : mCodeSections)
+        DropPendingFieldChanges(c->GetFormSet(), nullptr);
     mExternalHandler.reset();
     mEventHandler.reset();
     DropQknLists();

@@ -282,6 +282,9 @@ public:
     static bool HasPendingFieldChanges(const zccFormSet* formSet) noexcept;
     // Forgets the changes of a form (or, for a null form, of the whole form set).
     static void DropPendingFieldChanges(const zccFormSet* formSet, const zccForm* form);
+    // Forgets the changes of every form set of an entity, or of an entity list.
+    static void DropPendingFieldChangesOfEntity(const zccEntity* entity);
+    static void DropPendingFieldChangesOfList(const zccEntityList* entityList);
     static void GetPendingResume(uint32_t& form, uint32_t& copy) noexcept;
 
     // --- form-set priorities ---

@@ -1,10 +1,14 @@
 #include "Src/High/SS/Update/upInetLib.h"
 
 #include <fcntl.h>
+#include <openssl/bio.h>
 #include <openssl/evp.h>
+#include <openssl/pem.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -26,7 +30,8 @@ using fvplatform::net::HttpsOptions;
 using fvplatform::net::HttpsResult;
 using fvplatform::net::HttpsTransfer;
 
-// The keys downloads are signed with; the private halves are kept offline.
+// The keys downloads are signed with by default; the private halves are kept offline.
+// "TrustedKeys" in the client configuration's [Signatures] section names a file of others.
 const uint8_t kPinnedKeys[][kupPublicKeyBytes] = {
     {0x67, 0x17, 0x70, 0xd9, 0xb2, 0xa2, 0x7e, 0xfa, 0x6e, 0x73, 0xae, 0xa5, 0xc3, 0xe2, 0xc2, 0x4a,
      0x2e, 0x80, 0x8c, 0x87, 0x19, 0xea, 0x47, 0xab, 0x2e, 0xba, 0x68, 0xd7, 0x2c, 0xd2, 0x34, 0x5b},
@@ -165,6 +170,120 @@ bool ReadFileBytes(const std::string& path, std::string& out)
     bool ok = !std::ferror(file);
     std::fclose(file);
     return ok;
+}
+
+using PublicKey = std::array<uint8_t, kupPublicKeyBytes>;
+
+bool ParseHexKey(const std::string& line, PublicKey& key)
+{
+    if (line.size() != 2 * kupPublicKeyBytes)
+        return false;
+    for (size_t i = 0; i < key.size(); ++i) {
+        unsigned value = 0;
+        for (size_t j = 0; j < 2; ++j) {
+            const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(line[2 * i + j])));
+            if (c >= '0' && c <= '9')
+                value = value * 16 + unsigned(c - '0');
+            else if (c >= 'a' && c <= 'f')
+                value = value * 16 + unsigned(c - 'a' + 10);
+            else
+                return false;
+        }
+        key[i] = uint8_t(value);
+    }
+    return true;
+}
+
+bool ParsePemKeys(const std::string& text, std::vector<PublicKey>& keys)
+{
+    BIO* bio = BIO_new_mem_buf(text.data(), static_cast<int>(text.size()));
+    if (!bio)
+        return false;
+    size_t blocks = 0;
+    for (size_t at = text.find("-----BEGIN"); at != std::string::npos; at = text.find("-----BEGIN", at + 1))
+        ++blocks;
+    bool ok = true;
+    for (; ok && blocks > 0; --blocks) {
+        EVP_PKEY* pkey = PEM_read_bio_PUBKEY(bio, nullptr, nullptr, nullptr);
+        PublicKey key{};
+        size_t length = key.size();
+        ok = pkey && EVP_PKEY_id(pkey) == EVP_PKEY_ED25519 && EVP_PKEY_get_raw_public_key(pkey, key.data(), &length) == 1 &&
+             length == key.size();
+        if (ok)
+            keys.push_back(key);
+        EVP_PKEY_free(pkey);
+    }
+    BIO_free(bio);
+    return ok;
+}
+
+// The keys a download's signature may verify with: the built-in ones, or those of the file the
+// configuration names. That file must be absolute, regular and writable by its owner only, and
+// holds one hex key a line ('#' starts a comment) or PEM public keys.
+uint32_t TrustedKeys(const std::string& config, std::vector<PublicKey>& keys)
+{
+    keys.clear();
+    char setting[kupMaxText + 1] = {};
+    if (!config.empty())
+        GetPrivateProfileStringA("Signatures", "TrustedKeys", "", setting, sizeof setting, config.c_str());
+    if (setting[0] == '\0') {
+        for (const auto& key : kPinnedKeys) {
+            PublicKey k{};
+            std::memcpy(k.data(), key, k.size());
+            keys.push_back(k);
+        }
+        return 0;
+    }
+    if (setting[0] != '/')
+        return kupStatusBadConfig;
+    const int fd = open(setting, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return kupStatusBadConfig;
+    struct stat info {};
+    std::string text;
+    bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0 &&
+              info.st_size <= 65536;
+    if (ok) {
+        char buffer[4096];
+        ssize_t n = 0;
+        while ((n = read(fd, buffer, sizeof buffer)) > 0 && text.size() <= 65536)
+            text.append(buffer, size_t(n));
+        ok = n == 0;
+    }
+    close(fd);
+    if (!ok)
+        return kupStatusBadConfig;
+    if (text.find("-----BEGIN") != std::string::npos) {
+        ok = ParsePemKeys(text, keys);
+    } else {
+        size_t start = 0;
+        while (ok && start < text.size()) {
+            size_t end = text.find('\n', start);
+            if (end == std::string::npos)
+                end = text.size();
+            std::string line = text.substr(start, end - start);
+            start = end + 1;
+            if (size_t hash = line.find('#'); hash != std::string::npos)
+                line.erase(hash);
+            while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back())))
+                line.pop_back();
+            size_t lead = 0;
+            while (lead < line.size() && std::isspace(static_cast<unsigned char>(line[lead])))
+                ++lead;
+            line.erase(0, lead);
+            if (line.empty())
+                continue;
+            PublicKey key{};
+            ok = ParseHexKey(line, key);
+            if (ok)
+                keys.push_back(key);
+        }
+    }
+    if (!ok || keys.empty()) {
+        keys.clear();
+        return kupStatusBadConfig;
+    }
+    return 0;
 }
 
 // ---- entry points ------------------------------------------------------------
@@ -311,6 +430,10 @@ uint32_t StartTransfer(Request& request)
     HttpsOptions options = Options(configStatus);
     if (configStatus != 0)
         return configStatus;
+    // A download whose signature could never be checked is not made.
+    std::vector<PublicKey> keys;
+    if (request.kind == Kind::GetFile && (configStatus = TrustedKeys(L().configFile, keys)) != 0)
+        return configStatus;
     if (request.kind == Kind::SendFile && !ReadFileBytes(request.bodyFile, request.body))
         return kupStatusFileUnreadable;
     char path[kupMaxText + 64];
@@ -394,6 +517,14 @@ uint32_t VerifySignature(const char* path, const uint8_t* signature, uint32_t le
         return kupStatusTextTooLong;
     if (length != kupSignatureBytes)
         return kupStatusBadSignature;
+    std::string config;
+    {
+        std::lock_guard<std::mutex> guard(L().lock);
+        config = L().configFile;
+    }
+    std::vector<PublicKey> trusted;
+    if (uint32_t status = TrustedKeys(config, trusted))
+        return status;
     std::string bytes;
     if (!ReadFileBytes(path, bytes))
         return kupStatusFileUnreadable;
@@ -406,8 +537,8 @@ uint32_t VerifySignature(const char* path, const uint8_t* signature, uint32_t le
     if (slash != std::string::npos)
         name.erase(0, slash + 1);
     std::string message = upSignedMessage(name, digest);
-    for (const auto& key : kPinnedKeys)
-        if (KeyAccepts(key, message, signature))
+    for (const auto& key : trusted)
+        if (KeyAccepts(key.data(), message, signature))
             return 0;
     std::vector<std::vector<uint8_t>> keys;
     {

@@ -623,6 +623,10 @@ bool zInternetServices::VerifySignature(const char* path, const uint8_t* signatu
     zICTModule module;
     if (module.GetInitResult() != 0)
         return false;
+    // The trusted keys are a setting of this client's configuration.
+    zpString configPath;
+    GetClientConfigPath(configPath);
+    upSetClientConfigFile(configPath.GetText());
     uint32_t check = signature ? module.ICSVerifySignature(path, signature, length) : kupStatusNoSignature;
     mLastError = check;
     return check == 0;

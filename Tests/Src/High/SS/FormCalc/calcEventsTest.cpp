@@ -241,6 +241,30 @@ TEST_F(CalcEvents, RecordingTheSameChangeTwiceKeepsOne)
     zCalcQueue::DropPendingFieldChanges(set, nullptr);
 }
 
+// The recorded changes are class-wide: a queue going takes those of its form sets with it.
+TEST_F(CalcEvents, AQueueGoingForgetsTheChangesOfItsFormSets)
+{
+    AddEmployer();
+    Calculate();
+    Put(w2s[0], "WAGES", 0, 1);
+    ASSERT_EQ(zCalcQueue::GetPendingFieldChangeCount(), 1u);
+    queue.reset();
+    EXPECT_EQ(zCalcQueue::GetPendingFieldChangeCount(), 0u);
+    EXPECT_FALSE(zCalcQueue::HasPendingFieldChanges(set));
+}
+
+TEST_F(CalcEvents, AnotherEntityListsChangesStay)
+{
+    AddEmployer();
+    Calculate();
+    Put(w2s[0], "WAGES", 0, 1);
+    zCalcQueue::DropPendingFieldChangesOfList(nullptr);
+    zCalcQueue::DropPendingFieldChangesOfEntity(nullptr);
+    EXPECT_EQ(zCalcQueue::GetPendingFieldChangeCount(), 1u);
+    zCalcQueue::DropPendingFieldChangesOfList(set->GetEntityList());
+    EXPECT_EQ(zCalcQueue::GetPendingFieldChangeCount(), 0u);
+}
+
 TEST_F(CalcEvents, AChangeNoFormReadsIsDropped)
 {
     AddEmployer();

@@ -73,8 +73,6 @@ protected:
     void TearDown() override
     {
         zCalcQueue::DropQknLists();
-        // The class-wide pending changes would outlive the engine's form sets.
-        zCalcQueue::DropPendingFieldChanges(set, nullptr);
         VkrBackedDataModel::SetCurrent(nullptr);
         if (engine) {
             EXPECT_EQ(engine->Terminate().GetCode(), 0);

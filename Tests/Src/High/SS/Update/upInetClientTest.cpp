@@ -3,7 +3,9 @@
 // addresses, and signatures.
 #include <gtest/gtest.h>
 
+#include <openssl/bio.h>
 #include <openssl/evp.h>
+#include <openssl/pem.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +19,7 @@
 #include "Platform/Win32/Win32Shell.h"
 #include "Platform/Win32/Win32User.h"
 #include "Src/High/SS/Update/upICModule.h"
+#include "Src/High/SS/Update/upInetLib.h"
 #include "Src/High/SS/Update/upInetSvc.h"
 #include "Src/High/SS/Update/upSignKey.h"
 
@@ -387,6 +390,69 @@ TEST_F(UpSignatureTest, OnlyAnUnchangedFileSignedByAPinnedKeyVerifies)
     zICTModule module;
     EXPECT_EQ(module.ICSVerifySignature(nullptr, good.data(), 64), kupStatusNullArgument);
     EXPECT_EQ(module.ICSVerifySignature(path.c_str(), nullptr, 64), kupStatusNullArgument);
+}
+
+// A client whose configuration file is given.
+class ConfiguredClient : public zInternetServices {
+public:
+    explicit ConfiguredClient(std::string config) : zInternetServices(0u, 0u, 1u), mConfig(std::move(config)) {}
+    void GetClientConfigPath(zpString& path) override { path.Assign(mConfig); }
+
+private:
+    std::string mConfig;
+};
+
+TEST_F(UpSignatureTest, KeysFromTheSettingVerifyAndABadSettingRefusesWithACode)
+{
+    upClearTestSigningKeys();
+    const std::string bytes = "signed by a configured key";
+    std::string path = Write("update.rtp", bytes);
+    std::vector<uint8_t> byConfigured = Sign(unpinned, "update.rtp", bytes);
+    uint8_t raw[32];
+    size_t length = sizeof raw;
+    ASSERT_EQ(EVP_PKEY_get_raw_public_key(unpinned, raw, &length), 1);
+    std::string hex;
+    for (uint8_t b : raw) {
+        char two[3];
+        std::snprintf(two, sizeof two, "%02X", b);
+        hex += two;
+    }
+    std::string hexKeys = Write("keys.txt", "# trusted download keys\n\n  " + hex + "  \n");
+    chmod(hexKeys.c_str(), 0600);
+    BIO* bio = BIO_new(BIO_s_mem());
+    ASSERT_EQ(PEM_write_bio_PUBKEY(bio, unpinned), 1);
+    char* pemData = nullptr;
+    const long pemLength = BIO_get_mem_data(bio, &pemData);
+    std::string pemKeys = Write("keys.pem", std::string(pemData, size_t(pemLength)));
+    BIO_free(bio);
+    chmod(pemKeys.c_str(), 0600);
+    std::string openKeys = Write("open.txt", hex + "\n");
+    chmod(openKeys.c_str(), 0620);
+    std::string badKeys = Write("bad.txt", hex.substr(2) + "\n");
+    chmod(badKeys.c_str(), 0600);
+    auto config = [&](const std::string& name, const std::string& keys) {
+        return Write(name, "[Signatures]\nTrustedKeys=" + keys + "\n");
+    };
+    struct Case {
+        const char* what;
+        std::string config;
+        uint32_t status;
+    } cases[] = {
+        {"a hex key", config("hex.ini", hexKeys), 0},
+        {"a PEM key", config("pem.ini", pemKeys), 0},
+        {"no setting: only the built-in key", Write("none.ini", "[Connection]\n"), kupStatusBadSignature},
+        {"a relative path", config("relative.ini", "keys.txt"), kupStatusBadConfig},
+        {"a missing file", config("missing.ini", dir + "/none.txt"), kupStatusBadConfig},
+        {"a folder", config("folder.ini", dir), kupStatusBadConfig},
+        {"a file the group may write", config("open.ini", openKeys), kupStatusBadConfig},
+        {"a key of the wrong length", config("bad.ini", badKeys), kupStatusBadConfig},
+    };
+    for (const Case& c : cases) {
+        ConfiguredClient client(c.config);
+        EXPECT_EQ(client.VerifySignature(path.c_str(), byConfigured.data(), 64), c.status == 0) << c.what;
+        EXPECT_EQ(client.GetLastError(), c.status) << c.what;
+    }
+    upSetClientConfigFile(nullptr);
 }
 
 TEST_F(UpSignatureTest, FetchFileAddressCopiesIntoAPrivateNewFile)

@@ -118,6 +118,17 @@ TEST_F(UpTransferTest, RefusalsLeaveNothingBehind)
     std::ofstream(capped) << "[Connection]\nCAFile=" << peer->CaFile() << "\nMaxDownloadBytes=5\n";
     std::string relative = peer->File("wznic-relative.ini");
     std::ofstream(relative) << "[Connection]\nCAFile=ca.pem\n";
+    auto keysConfig = [&](const std::string& name, const std::string& keys) {
+        std::string path = peer->File(name);
+        std::ofstream(path) << "[Connection]\nCAFile=" << peer->CaFile() << "\n[Signatures]\nTrustedKeys=" << keys << "\n";
+        return path;
+    };
+    std::string keysRelative = keysConfig("wznic-keys-relative.ini", "keys.txt");
+    std::string keysMissing = keysConfig("wznic-keys-missing.ini", peer->Dir() + "/no-such-keys.txt");
+    std::string openKeys = peer->File("open-keys.txt");
+    std::ofstream(openKeys) << std::string(64, 'a') << "\n";
+    chmod(openKeys.c_str(), 0666);
+    std::string keysOpen = keysConfig("wznic-keys-open.ini", openKeys);
     std::string longAddress = peer->Url("/files/") + std::string(600 - peer->Url("/files/").size(), 'a');
     const uint32_t transferBase = kupStatusTransferBase;
     struct Case {
@@ -139,6 +150,10 @@ TEST_F(UpTransferTest, RefusalsLeaveNothingBehind)
         {"answer over the configured cap", peer->Url("/files/fixture.bin"), capped,
          transferBase + fvplatform::net::kHttpsTooLarge},
         {"a CA file that is not an absolute path", peer->Url("/files/fixture.bin"), relative, kupStatusBadConfig},
+        {"a trusted-keys file that is not an absolute path", peer->Url("/files/fixture.bin"), keysRelative,
+         kupStatusBadConfig},
+        {"a trusted-keys file that is missing", peer->Url("/files/fixture.bin"), keysMissing, kupStatusBadConfig},
+        {"a trusted-keys file others may write", peer->Url("/files/fixture.bin"), keysOpen, kupStatusBadConfig},
         {"a file the server does not have", peer->Url("/files/none.bin"), config,
          transferBase + fvplatform::net::kHttpsHttpStatus},
     };
