@@ -260,9 +260,8 @@ bool zimImportableValue::FindDeclaration(zpError& rError, zimAttImportableValue&
 {
     if (rError.IsError() || mFactory == nullptr || mParent == nullptr)
         return false;
-    zimAttImportable owner;
-    mFactory->GetImportableIndex().GetImportable(rError, mParent->GetName().GetText(), owner);
-    return rError.IsOK() && owner.FindValue(rError, mName.GetText(), declaration, position) != 0;
+    return mFactory->GetImportableIndex().GetValue(rError, mParent->GetName().GetText(), mName.GetText(),
+                                                   declaration, position);
 }
 
 bool zimImportableValue::Validate(const char* text, uint32_t typeFlag)
