@@ -239,3 +239,47 @@ bool zimImportableIndex::GetValue(zpError& rError, const char* importable, const
     }
     return true;
 }
+
+zimImportableIndex::ChildDeclarations zimImportableIndex::GetChildDeclarations(zpError& rError, const char* name,
+                                                                               const zimAttImportable& declaration)
+{
+    if (rError.IsError())
+        return nullptr;
+    Resolved* known = nullptr;
+    if (name != nullptr && declaration.GetBoundData() != nullptr) {
+        if (auto* resolved = Resolutions()) {
+            auto at = resolved->find(std::string_view(name));
+            if (at != resolved->end() && at->second.found && at->second.importable.data == declaration.GetBoundData())
+                known = &at->second;
+        }
+    }
+    if (known && known->children)
+        return known->children;
+    std::shared_ptr<std::vector<ChildDeclaration>> children(new (std::nothrow) std::vector<ChildDeclaration>);
+    if (!children) {
+        rError = Failure(3, __LINE__, "Cannot keep the children of importable: ", name);
+        return nullptr;
+    }
+    const zctAttVarListPartBase& list = declaration.GetChildren();
+    zimAttImportableOrValueWrapper wrapper;
+    for (uint16_t i = 0; i < list.GetCount(); ++i) {
+        rError = list.GetAt(i, wrapper);
+        if (rError.IsError())
+            return nullptr;
+        if (wrapper.GetKind() == zimAttImportableOrValueWrapper::kValue) {
+            zimAttImportableValue value;
+            if (wrapper.BindValue(value))
+                children->push_back({wrapper.GetKind(), std::string(value.GetName().GetText(), value.GetName().GetLength()),
+                                     value.GetRepeating(), value.GetRequired() != 0});
+        } else {
+            zimAttImportable importable;
+            if (wrapper.BindImportable(importable))
+                children->push_back({wrapper.GetKind(),
+                                     std::string(importable.GetName().GetText(), importable.GetName().GetLength()),
+                                     importable.GetRepeating(), false});
+        }
+    }
+    if (known)
+        known->children = children;
+    return children;
+}

@@ -60,6 +60,19 @@ public:
     bool GetValue(zpError& rError, const char* importable, const char* name, zimAttImportableValue& out,
                   uint16_t& position);
 
+    // One child of a declaration: its wrapper kind, name, repeating and (for a
+    // value) required flags.
+    struct ChildDeclaration {
+        uint8_t kind = 0;
+        std::string name;
+        uint32_t repeating = 0;
+        bool required = false;
+    };
+    using ChildDeclarations = std::shared_ptr<const std::vector<ChildDeclaration>>;
+    // The children of declaration, bound by GetImportable(name), in order;
+    // children that cannot be bound are left out. Null with rError on failure.
+    ChildDeclarations GetChildDeclarations(zpError& rError, const char* name, const zimAttImportable& declaration);
+
     uint16_t GetEntryCount() const { return uint16_t(mEntries.size()); }
     const zimImportableIndexEntry* GetEntry(uint16_t i) const
     {
@@ -83,6 +96,7 @@ private:
     struct Resolved {
         bool found = false;
         Bound importable;
+        ChildDeclarations children;
         std::map<std::string, Bound, std::less<>> values;
     };
     // The declarations resolved in the loaded list; null when it is no longer
