@@ -260,9 +260,8 @@ bool zimImportableValue::FindDeclaration(zpError& rError, zimAttImportableValue&
 {
     if (rError.IsError() || mFactory == nullptr || mParent == nullptr)
         return false;
-    zimAttImportable owner;
-    mFactory->GetImportableIndex().GetImportable(rError, mParent->GetName().GetText(), owner);
-    return rError.IsOK() && owner.FindValue(rError, mName.GetText(), declaration, position) != 0;
+    return mFactory->GetImportableIndex().GetValue(rError, mParent->GetName().GetText(), mName.GetText(),
+                                                   declaration, position);
 }
 
 bool zimImportableValue::Validate(const char* text, uint32_t typeFlag)
@@ -414,18 +413,13 @@ void zimImportableInstance::Initialise(zpError& rError)
         rError = zpCodedError(kimErrNoImportable, kThisFile, __LINE__, "an importable instance needs its factory");
         return;
     }
-    // What the children need is copied out first: a child's own look-up may rebind the declaration.
-    struct Child {
-        uint8_t kind;
-        std::string name;
-        bool create;
-        bool required;
-    };
-    std::vector<Child> children;
+    // The children are kept apart from the declaration: a child's own look-up may rebind it.
+    zimImportableIndex::ChildDeclarations children;
     {
         zimAttImportable declaration;
         uint16_t position = 0;
-        mFactory->GetImportableIndex().GetImportable(rError, mName.GetText(), declaration, &position);
+        zimImportableIndex& index = mFactory->GetImportableIndex();
+        index.GetImportable(rError, mName.GetText(), declaration, &position);
         if (rError.IsError())
             return;
         if (mParent != nullptr && AttText(declaration.GetParentName()) != mParent->GetName().GetText()) {
@@ -439,32 +433,15 @@ void zimImportableInstance::Initialise(zpError& rError)
         mPosition = mParent == nullptr ? 0 : position;
         mSequence = NextSequence();
         mMaxTextLength = declaration.GetMaxTextLength();
-        const zctAttVarListPartBase& list = declaration.GetChildren();
-        zimAttImportableOrValueWrapper wrapper;
-        for (uint16_t i = 0; i < list.GetCount(); ++i) {
-            rError = list.GetAt(i, wrapper);
-            if (rError.IsError())
-                return;
-            if (wrapper.GetKind() == zimAttImportableOrValueWrapper::kValue) {
-                zimAttImportableValue value;
-                if (!wrapper.BindValue(value))
-                    continue;
-                children.push_back({wrapper.GetKind(), AttText(value.GetName()), value.GetRepeating() == 0,
-                                    value.GetRequired() != 0});
-            } else {
-                zimAttImportable importable;
-                if (!wrapper.BindImportable(importable))
-                    continue;
-                children.push_back({wrapper.GetKind(), AttText(importable.GetName()),
-                                    importable.GetRepeating() == 0, false});
-            }
-        }
+        children = index.GetChildDeclarations(rError, mName.GetText(), declaration);
+        if (rError.IsError())
+            return;
     }
-    for (const Child& child : children) {
+    for (const zimImportableIndex::ChildDeclaration& child : *children) {
         if (rError.IsError())
             return;
         if (child.kind == zimAttImportableOrValueWrapper::kValue) {
-            if (child.create)
+            if (child.repeating == 0)
                 AddValue(rError, child.name.c_str(), nullptr);
             if (child.required) {
                 if (mRequired == nullptr)
@@ -475,7 +452,7 @@ void zimImportableInstance::Initialise(zpError& rError)
                 }
                 mRequired->emplace_back(child.name);
             }
-        } else if (child.create) {
+        } else if (child.repeating == 0) {
             AddInstance(rError, child.name.c_str(), nullptr);
         }
     }

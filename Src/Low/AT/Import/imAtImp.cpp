@@ -142,6 +142,8 @@ void zimAttImportableDescription::SetData(const uint8_t* data, uint32_t avail)
 
 void zimAttImportableValue::SetData(const uint8_t* data, uint32_t avail)
 {
+    mData = data;
+    mAvail = avail;
     mBound = false;
     mFlags = mRepeating = mScopeMode = 0;
     mRequired = mIdentifying = 0;
@@ -207,6 +209,8 @@ bool zimAttImportableOrValueWrapper::BindValue(zimAttImportableValue& out) const
 
 void zimAttImportable::SetData(const uint8_t* data, uint32_t avail)
 {
+    mData = data;
+    mAvail = avail;
     mBound = false;
     mRepeating = mScopeMode = 0;
     mSecondValue = mMaxTextLength = 0;

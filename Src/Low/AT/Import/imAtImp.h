@@ -89,6 +89,9 @@ public:
     int Compare(const zpBase& other) const override;
 
     bool IsBound() const { return mBound; }
+    // What SetData was last given, so that a look-up can rebind later.
+    const uint8_t* GetBoundData() const { return mData; }
+    uint32_t GetBoundAvail() const { return mAvail; }
     uint32_t GetFlags() const { return mFlags; }
     uint32_t GetRepeating() const { return mRepeating; }
     uint32_t GetScopeMode() const { return mScopeMode; }
@@ -103,6 +106,8 @@ public:
 private:
     uint32_t mSize = 18;
     bool mBound = false;
+    const uint8_t* mData = nullptr;
+    uint32_t mAvail = 0;
     uint32_t mFlags = 0;
     uint32_t mRepeating = 0;
     uint32_t mScopeMode = 0;
@@ -146,6 +151,9 @@ public:
     int Compare(const zpBase& other) const override;
 
     bool IsBound() const { return mBound; }
+    // What SetData was last given, so that a look-up can rebind later.
+    const uint8_t* GetBoundData() const { return mData; }
+    uint32_t GetBoundAvail() const { return mAvail; }
     uint32_t GetRepeating() const { return mRepeating; }
     uint16_t GetSecondValue() const { return mSecondValue; }
     uint32_t GetScopeMode() const { return mScopeMode; }
@@ -170,6 +178,8 @@ public:
 private:
     uint32_t mSize = 12;
     bool mBound = false;
+    const uint8_t* mData = nullptr;
+    uint32_t mAvail = 0;
     uint32_t mRepeating = 0;
     uint16_t mSecondValue = 0;
     uint32_t mScopeMode = 0;

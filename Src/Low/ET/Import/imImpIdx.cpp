@@ -41,6 +41,7 @@ zimImportableIndex::zimImportableIndex(zpError& rError, zctFormSetList* list) : 
 
 zimImportableIndex::~zimImportableIndex()
 {
+    Forget();
     if (mCached && mCached->IsLoaded())
         mCached->Unload();
 }
@@ -121,6 +122,24 @@ const zimImportableIndexEntry* zimImportableIndex::FindEntry(const char* name) c
     return at != mEntries.end() && (*at)->Compare(key) == 0 ? at->get() : nullptr;
 }
 
+void zimImportableIndex::Forget()
+{
+    mResolved.clear();
+    mResolvedBlock = nullptr;
+}
+
+std::map<std::string, zimImportableIndex::Resolved, std::less<>>* zimImportableIndex::Resolutions()
+{
+    const uint8_t* block = mCached && mCached->IsLoaded() ? mCached->GetData() : nullptr;
+    if (block == nullptr || block != mResolvedBlock) {
+        Forget();
+        if (block == nullptr)
+            return nullptr;
+        mResolvedBlock = block;
+    }
+    return &mResolved;
+}
+
 void zimImportableIndex::GetImportable(zpError& rError, const char* name, zimAttImportable& out, uint16_t* position)
 {
     if (rError.IsError())
@@ -133,6 +152,15 @@ void zimImportableIndex::GetImportable(zpError& rError, const char* name, zimAtt
     }
     if (position)
         *position = 0;
+    if (auto* resolved = Resolutions()) {
+        auto at = resolved->find(std::string_view(name));
+        if (at != resolved->end() && at->second.found) {
+            out.SetData(at->second.importable.data, at->second.importable.avail);
+            if (position)
+                *position = at->second.importable.position;
+            return;
+        }
+    }
     const zimImportableIndexEntry* entry = FindEntry(name);
     if (!entry) {
         rError = Failure(kimErrNoImportable, __LINE__, "Cannot find importable: ", name);
@@ -141,6 +169,7 @@ void zimImportableIndex::GetImportable(zpError& rError, const char* name, zimAtt
     uint16_t cachedNumber = 0;
     if (!mCached || !mCached->GetIndex(cachedNumber) || cachedNumber != entry->GetListNumber() ||
         !mCached->IsLoaded()) {
+        Forget();
         if (mCached && mCached->IsLoaded())
             mCached->Unload();
         mCached.reset(new (std::nothrow) zimAttImportableList(mList, entry->GetListNumber()));
@@ -164,14 +193,93 @@ void zimImportableIndex::GetImportable(zpError& rError, const char* name, zimAtt
             rError = Failure(kimErrNoImportable, __LINE__, "Cannot find importable: ", name);
         return;
     }
-    if (!nested)
-        return;
     uint16_t place = 0;
-    if (!top.FindChildImportable(rError, name, out, place, true)) {
+    if (nested && !top.FindChildImportable(rError, name, out, place, true)) {
         if (rError.IsOK())
             rError = Failure(kimErrNoImportable, __LINE__, "Cannot find importable: ", name);
         return;
     }
     if (position)
         *position = place;
+    if (auto* resolved = Resolutions()) {
+        Resolved& found = (*resolved)[name];
+        found.found = true;
+        found.importable = {out.GetBoundData(), out.GetBoundAvail(), place};
+    }
+}
+
+bool zimImportableIndex::GetValue(zpError& rError, const char* importable, const char* name,
+                                  zimAttImportableValue& out, uint16_t& position)
+{
+    if (rError.IsError())
+        return false;
+    if (name != nullptr && importable != nullptr) {
+        if (auto* resolved = Resolutions()) {
+            auto at = resolved->find(std::string_view(importable));
+            if (at != resolved->end()) {
+                auto value = at->second.values.find(std::string_view(name));
+                if (value != at->second.values.end()) {
+                    out.SetData(value->second.data, value->second.avail);
+                    position = value->second.position;
+                    return true;
+                }
+            }
+        }
+    }
+    zimAttImportable owner;
+    GetImportable(rError, importable, owner);
+    if (rError.IsError() || owner.FindValue(rError, name, out, position) == 0)
+        return false;
+    if (importable != nullptr) {
+        if (auto* resolved = Resolutions()) {
+            auto at = resolved->find(std::string_view(importable));
+            if (at != resolved->end())
+                at->second.values[name] = {out.GetBoundData(), out.GetBoundAvail(), position};
+        }
+    }
+    return true;
+}
+
+zimImportableIndex::ChildDeclarations zimImportableIndex::GetChildDeclarations(zpError& rError, const char* name,
+                                                                               const zimAttImportable& declaration)
+{
+    if (rError.IsError())
+        return nullptr;
+    Resolved* known = nullptr;
+    if (name != nullptr && declaration.GetBoundData() != nullptr) {
+        if (auto* resolved = Resolutions()) {
+            auto at = resolved->find(std::string_view(name));
+            if (at != resolved->end() && at->second.found && at->second.importable.data == declaration.GetBoundData())
+                known = &at->second;
+        }
+    }
+    if (known && known->children)
+        return known->children;
+    std::shared_ptr<std::vector<ChildDeclaration>> children(new (std::nothrow) std::vector<ChildDeclaration>);
+    if (!children) {
+        rError = Failure(3, __LINE__, "Cannot keep the children of importable: ", name);
+        return nullptr;
+    }
+    const zctAttVarListPartBase& list = declaration.GetChildren();
+    zimAttImportableOrValueWrapper wrapper;
+    for (uint16_t i = 0; i < list.GetCount(); ++i) {
+        rError = list.GetAt(i, wrapper);
+        if (rError.IsError())
+            return nullptr;
+        if (wrapper.GetKind() == zimAttImportableOrValueWrapper::kValue) {
+            zimAttImportableValue value;
+            if (wrapper.BindValue(value))
+                children->push_back({wrapper.GetKind(), std::string(value.GetName().GetText(), value.GetName().GetLength()),
+                                     value.GetRepeating(), value.GetRequired() != 0});
+        } else {
+            zimAttImportable importable;
+            if (wrapper.BindImportable(importable))
+                children->push_back({wrapper.GetKind(),
+                                     std::string(importable.GetName().GetText(), importable.GetName().GetLength()),
+                                     importable.GetRepeating(), false});
+        }
+    }
+    if (known)
+        known->children = children;
+    return children;
 }

@@ -9,7 +9,10 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "Src/Low/AT/Import/imAtImp.h"
@@ -52,6 +55,23 @@ public:
     // Binds out to the declaration of name; position (when given) is 0 for a
     // top-level importable, else its 1-based place among its parent's children.
     void GetImportable(zpError& rError, const char* name, zimAttImportable& out, uint16_t* position = nullptr);
+    // Binds out to the value of name declared under importable, with its
+    // 1-based place among the importable's children; true when found.
+    bool GetValue(zpError& rError, const char* importable, const char* name, zimAttImportableValue& out,
+                  uint16_t& position);
+
+    // One child of a declaration: its wrapper kind, name, repeating and (for a
+    // value) required flags.
+    struct ChildDeclaration {
+        uint8_t kind = 0;
+        std::string name;
+        uint32_t repeating = 0;
+        bool required = false;
+    };
+    using ChildDeclarations = std::shared_ptr<const std::vector<ChildDeclaration>>;
+    // The children of declaration, bound by GetImportable(name), in order;
+    // children that cannot be bound are left out. Null with rError on failure.
+    ChildDeclarations GetChildDeclarations(zpError& rError, const char* name, const zimAttImportable& declaration);
 
     uint16_t GetEntryCount() const { return uint16_t(mEntries.size()); }
     const zimImportableIndexEntry* GetEntry(uint16_t i) const
@@ -67,8 +87,28 @@ private:
     // Inserts in name order; false when the name is there already.
     bool Insert(std::unique_ptr<zimImportableIndexEntry> entry);
 
+    // A declaration found before: where its element lies in the loaded list.
+    struct Bound {
+        const uint8_t* data = nullptr;
+        uint32_t avail = 0;
+        uint16_t position = 0;
+    };
+    struct Resolved {
+        bool found = false;
+        Bound importable;
+        ChildDeclarations children;
+        std::map<std::string, Bound, std::less<>> values;
+    };
+    // The declarations resolved in the loaded list; null when it is no longer
+    // the block they point into.
+    std::map<std::string, Resolved, std::less<>>* Resolutions();
+    void Forget();
+
     zctFormSetList* mList;
     std::vector<std::unique_ptr<zimImportableIndexEntry>> mEntries;  // by name
     std::unique_ptr<zimAttImportableList> mCached;
     uint32_t mListLoads = 0;
+    // Valid only while mCached stays loaded on mResolvedBlock.
+    std::map<std::string, Resolved, std::less<>> mResolved;
+    const uint8_t* mResolvedBlock = nullptr;
 };

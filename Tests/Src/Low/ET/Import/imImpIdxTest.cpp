@@ -143,4 +143,47 @@ TEST_F(ImportableIndex, ADamagedListEndsTheBuildKeepingWhatWasRead)
     EXPECT_TRUE(lookup.IsOK()) << Printed(lookup);
 }
 
+TEST_F(ImportableIndex, RepeatedLookupsGiveTheSameDeclarationsAcrossListChanges)
+{
+    zctFormSetList* list = StartWith(fvtest::ImportFixtureXml());
+    zpError e(0);
+    zimImportableIndex index(e, list);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    // Twice on list 0, again after list 1 was loaded in between.
+    for (int round = 0; round < 3; ++round) {
+        if (round == 2) {
+            zimAttImportable other;
+            index.GetImportable(e, "OTHER", other);
+            ASSERT_TRUE(e.IsOK()) << Printed(e);
+        }
+        zimAttImportable local;
+        uint16_t position = 0;
+        index.GetImportable(e, "LOCAL", local, &position);
+        ASSERT_TRUE(e.IsOK()) << Printed(e);
+        EXPECT_EQ(Text(local.GetName()), "LOCAL");
+        EXPECT_EQ(position, 5);
+        EXPECT_EQ(local.GetScopeMode(), 2u);
+
+        zimAttImportableValue value;
+        position = 0;
+        ASSERT_TRUE(index.GetValue(e, "W2", "DUEDATE", value, position)) << Printed(e);
+        EXPECT_EQ(Text(value.GetName()), "DUEDATE");
+        EXPECT_EQ(position, 4);
+        ASSERT_TRUE(index.GetValue(e, "LOCAL", "LCLWAGES", value, position)) << Printed(e);
+        EXPECT_EQ(Text(value.GetName()), "LCLWAGES");
+        EXPECT_EQ(value.GetScopeMode(), 1u);
+        EXPECT_EQ(position, 1);
+        // List 1's W2 is not the one declared.
+        EXPECT_FALSE(index.GetValue(e, "W2", "OTHERAMT", value, position));
+        EXPECT_TRUE(e.IsOK()) << Printed(e);
+    }
+    EXPECT_EQ(index.GetListLoadCount(), 3u);
+
+    zimAttImportableValue value;
+    uint16_t position = 0;
+    EXPECT_FALSE(index.GetValue(e, "W3", "WAGES", value, position));
+    EXPECT_EQ(e.GetCode(), kimErrNoImportable);
+    EXPECT_NE(Printed(e).find("Cannot find importable: W3"), std::string::npos);
+}
+
 }  // namespace
