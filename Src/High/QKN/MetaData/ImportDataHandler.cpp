@@ -105,28 +105,6 @@ ImportTaxDocList* ListOf(zccEntity* entity)
 
 ImportDataEventReceiver::~ImportDataEventReceiver() { (void)Unregister(); }
 
-zpError ImportDataEventReceiver::Register()
-{
-    zpError error(0);
-    if (gFormEngine == nullptr || gFormEngine->GetEntityList() == nullptr || registered)
-        return error;
-    gFormEngine->GetEntityList()->AddEventReceiver(error, kccEventDeleteForm, this);
-    if (error.IsOK())
-        registered = true;
-    return error;
-}
-
-zpError ImportDataEventReceiver::Unregister()
-{
-    zpError error(0);
-    if (gFormEngine == nullptr || gFormEngine->GetEntityList() == nullptr || !registered)
-        return error;
-    gFormEngine->GetEntityList()->RemoveEventReceiver(error, kccEventDeleteForm, this);
-    if (error.IsOK())
-        registered = false;
-    return error;
-}
-
 zpError ImportDataEventReceiver::HandleEvent(zccEvent& event)
 {
     zpError result(0);

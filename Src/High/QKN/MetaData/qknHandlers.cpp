@@ -549,9 +549,11 @@ void FieldAttributesHandler::Handle_PUT()
 
 // ------------------------------------------------------------------ the form-deletion receiver
 
-KeyValueEventReceiver::~KeyValueEventReceiver() { (void)Unregister(); }
+// Unregisters in the destructor of each receiver too, before its own members go, so no event
+// reaches a half-destroyed receiver.
+FormDeletionReceiver::~FormDeletionReceiver() { (void)Unregister(); }
 
-zpError KeyValueEventReceiver::Register()
+zpError FormDeletionReceiver::Register()
 {
     zpError error(0);
     if (gFormEngine == nullptr || gFormEngine->GetEntityList() == nullptr || registered)
@@ -562,7 +564,7 @@ zpError KeyValueEventReceiver::Register()
     return error;
 }
 
-zpError KeyValueEventReceiver::Unregister()
+zpError FormDeletionReceiver::Unregister()
 {
     zpError error(0);
     if (gFormEngine == nullptr || gFormEngine->GetEntityList() == nullptr || !registered)
@@ -572,6 +574,8 @@ zpError KeyValueEventReceiver::Unregister()
         registered = false;
     return error;
 }
+
+KeyValueEventReceiver::~KeyValueEventReceiver() { (void)Unregister(); }
 
 zpError KeyValueEventReceiver::HandleEvent(zccEvent& event)
 {

@@ -195,25 +195,37 @@ public:
     std::string GetMetaDataXPath(const std::string& dataPath) const override;
 };
 
-class ImportDataHandler;
-class ImportTaxDocList;
-
-// On the deletion of a form copy (event 16), its import documents go with it.
-class ImportDataEventReceiver final : public zccEventTargetBase {
+// Hears the deletion of a form copy (event 16) on the form engine's entity list.
+class FormDeletionReceiver : public zccEventTargetBase {
 public:
-    explicit ImportDataEventReceiver(ImportDataHandler* owner) : handler(owner) {}
-    ~ImportDataEventReceiver();
-    ImportDataEventReceiver(const ImportDataEventReceiver&) = delete;
-    ImportDataEventReceiver& operator=(const ImportDataEventReceiver&) = delete;
+    FormDeletionReceiver() = default;
+    FormDeletionReceiver(const FormDeletionReceiver&) = delete;
+    FormDeletionReceiver& operator=(const FormDeletionReceiver&) = delete;
     // Both do nothing without a form engine, or when already (un)registered.
     zpError Register();
     zpError Unregister();
     bool IsRegistered() const { return registered; }
+
+protected:
+    // Owned and destroyed as the derived receiver, never through this base.
+    ~FormDeletionReceiver();
+
+private:
+    bool registered = false;
+};
+
+class ImportDataHandler;
+class ImportTaxDocList;
+
+// On the deletion of a form copy (event 16), its import documents go with it.
+class ImportDataEventReceiver final : public FormDeletionReceiver {
+public:
+    explicit ImportDataEventReceiver(ImportDataHandler* owner) : handler(owner) {}
+    ~ImportDataEventReceiver();
     zpError HandleEvent(zccEvent& event) override;
 
 private:
     ImportDataHandler* handler;
-    bool registered = false;
 };
 
 // Where imported form copies came from, read and written as "ImportData" and "ImportSource"
@@ -267,20 +279,11 @@ private:
 };
 
 // On the deletion of a form (event 16 of the entity list), the form's metadata goes with it.
-class KeyValueEventReceiver final : public zccEventTargetBase {
+class KeyValueEventReceiver final : public FormDeletionReceiver {
 public:
     KeyValueEventReceiver() = default;
     ~KeyValueEventReceiver();
-    KeyValueEventReceiver(const KeyValueEventReceiver&) = delete;
-    KeyValueEventReceiver& operator=(const KeyValueEventReceiver&) = delete;
-    // Both do nothing without a form engine, or when already (un)registered.
-    zpError Register();
-    zpError Unregister();
-    bool IsRegistered() const { return registered; }
     zpError HandleEvent(zccEvent& event) override;
-
-private:
-    bool registered = false;
 };
 
 // The VKR field a MeF data path maps to: the first mapped value holding a value, else the last one.
