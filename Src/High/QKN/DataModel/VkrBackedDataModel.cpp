@@ -488,42 +488,31 @@ void VkrBackedDataModel::CreateInstanceHelper(const InstanceValue& value)
 
 void VkrBackedDataModel::SetValues(const std::vector<InstanceValue>& values)
 {
-    WriteFrame frame(*this, values, {});
-    std::string collected;
-    for (const InstanceValue& value : values) {
-        try {
-            SetValueOptions options;
-            SetValueHelper(value, options);
-            if (options.useMefInputValue != 0)
-                WriteMefInputValue(metaDataMgr, value, false);
-            metaDataMgr.NotifyValueSet(value, false);
-        } catch (...) {
-            CollectFailure(collected);
-        }
-    }
-    try {
-        metaDataMgr.ProcessPendingValues();
-    } catch (...) {
-        CollectFailure(collected);
-    }
-    if (!collected.empty())
-        QKN_THROW(DataModelException, collected);
+    SetValuesThrough(values, {}, SetValueOptions(), false);
 }
 
 void VkrBackedDataModel::SetValues(const std::vector<InstanceValue>& values,
                                    const std::vector<InstanceValue>& contextValues, const InstanceFilter& filter)
 {
+    SetValueOptions prototype;
+    prototype.calculationSender = 1;
+    prototype.filter = filter;
+    SetValuesThrough(values, contextValues, prototype, true);
+}
+
+void VkrBackedDataModel::SetValuesThrough(const std::vector<InstanceValue>& values,
+                                          const std::vector<InstanceValue>& contextValues,
+                                          const SetValueOptions& prototype, bool calculated)
+{
     WriteFrame frame(*this, values, contextValues);
     std::string collected;
     for (const InstanceValue& value : values) {
         try {
-            SetValueOptions options;
-            options.calculationSender = 1;
-            options.filter = filter;
+            SetValueOptions options = prototype;
             SetValueHelper(value, options);
             if (options.useMefInputValue != 0)
-                WriteMefInputValue(metaDataMgr, value, true);
-            metaDataMgr.NotifyValueSet(value, true);
+                WriteMefInputValue(metaDataMgr, value, calculated);
+            metaDataMgr.NotifyValueSet(value, calculated);
         } catch (...) {
             CollectFailure(collected);
         }

@@ -216,6 +216,10 @@ public:
 
     // ---- writing one value, deleting one field
     void SetValueHelper(const InstanceValue& value, SetValueOptions& options);
+    // Both SetValues forms: each value written with a copy of the prototype options, failures
+    // collected into one exception after the pending metadata is processed.
+    void SetValuesThrough(const std::vector<InstanceValue>& values, const std::vector<InstanceValue>& contextValues,
+                          const SetValueOptions& prototype, bool calculated);
     void CreateInstanceHelper(const InstanceValue& value);
     Instance DeleteFieldsHelper(const std::string& requestPath, const std::string& instancePath,
                                 const HandlerIds& handlerIds);

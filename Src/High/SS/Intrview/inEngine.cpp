@@ -1082,13 +1082,20 @@ int zinEngine::OpenForm(zpError& rError, zpcAttStatementBase& base)
     return rError.IsError() ? kFailed : kContinue;
 }
 
-int zinEngine::SetKeyValuePairs(zpError& rError, zpcAttStatementBase& base)
+bool zinEngine::EvaluateStatementValue(zpError& rError, zpcAttStatementBase& base, zpcGenericValue& out)
 {
     zpcAttValue value;
     if (!static_cast<zinAttValueStatementBase&>(base).GetValue(value))
-        return kSuspend;
+        return false;
+    Evaluate(rError, value, out);
+    return true;
+}
+
+int zinEngine::SetKeyValuePairs(zpError& rError, zpcAttStatementBase& base)
+{
     zpcGenericValue text;
-    Evaluate(rError, value, text);
+    if (!EvaluateStatementValue(rError, base, text))
+        return kSuspend;
     zpString out;
     text.GetText(rError, out, 1);
     if (rError.IsError())
@@ -1100,10 +1107,8 @@ int zinEngine::SetKeyValuePairs(zpError& rError, zpcAttStatementBase& base)
 
 int zinEngine::UpgradeProduct(zpError& rError, zpcAttStatementBase& base)
 {
-    zpcAttValue value;
     zpcGenericValue number;
-    if (static_cast<zinAttValueStatementBase&>(base).GetValue(value))
-        Evaluate(rError, value, number);
+    EvaluateStatementValue(rError, base, number);
     if (rError.IsError())
         return kFailed;
     if (mPCM)
@@ -1113,10 +1118,8 @@ int zinEngine::UpgradeProduct(zpError& rError, zpcAttStatementBase& base)
 
 int zinEngine::TerminateIDE(zpError& rError, zpcAttStatementBase& base)
 {
-    zpcAttValue value;
     zpcGenericValue flag;
-    if (static_cast<zinAttValueStatementBase&>(base).GetValue(value))
-        Evaluate(rError, value, flag);
+    EvaluateStatementValue(rError, base, flag);
     if (rError.IsError())
         return kFailed;
     if (mPCM)

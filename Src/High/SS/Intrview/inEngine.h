@@ -162,6 +162,8 @@ private:
     void CopyLocalsBack();
     void SelectManagerOf(zpError& rError, const zinInterviewItem* item);
     void Evaluate(zpError& rError, const zpcAttValue& value, zpcGenericValue& out);
+    // Evaluates a value statement's value into out; false when the statement holds none.
+    bool EvaluateStatementValue(zpError& rError, zpcAttStatementBase& base, zpcGenericValue& out);
 
     zinPCM* mPCM = nullptr;
     zinInterviewItemManager* mManager = nullptr;

@@ -26,15 +26,7 @@ Cardinality::Type ReadStructCardinality(const pugi::xml_node& element, const std
     std::string text = element.child("Cardinality").child_value();
     if (text.empty())
         throw InvalidGistDefinitionException(gistName + " missing cardinality for " + name);
-    if (text == "One")
-        return Cardinality::One;
-    if (text == "ZeroOrOne")
-        return Cardinality::ZeroOrOne;
-    if (text == "OneToMany")
-        return Cardinality::OneToMany;
-    if (text == "ZeroToMany")
-        return Cardinality::ZeroToMany;
-    throw UnknownTypeException("Cardinality unknown [" + text + "] in Gist [" + gistName + "]");
+    return ParseCardinality(text, gistName);
 }
 
 // The value kind a scalar configuration item is read as; a node id is text.
@@ -92,6 +84,19 @@ std::string TypeName(uint32_t code)
 }
 
 } // namespace
+
+Cardinality::Type ParseCardinality(const std::string& text, const std::string& gistName)
+{
+    if (text == "One")
+        return Cardinality::One;
+    if (text == "ZeroOrOne")
+        return Cardinality::ZeroOrOne;
+    if (text == "OneToMany")
+        return Cardinality::OneToMany;
+    if (text == "ZeroToMany")
+        return Cardinality::ZeroToMany;
+    throw UnknownTypeException("Cardinality unknown [" + text + "] in Gist [" + gistName + "]");
+}
 
 ValuePtr CreateGistConstantValue(int32_t type, const std::string& text, PostProcessing& postProcessing)
 {

@@ -35,6 +35,10 @@ namespace Cardinality {
 enum Type : uint32_t { One = 0, ZeroOrOne = 1, OneToMany = 2, ZeroToMany = 3 };
 }
 
+// "One", "ZeroOrOne", "OneToMany" or "ZeroToMany"; any other text throws UnknownTypeException
+// naming the gist.
+Cardinality::Type ParseCardinality(const std::string& text, const std::string& gistName);
+
 class GistInputRole {
 public:
     GistInputRole(std::string name, Cardinality::Type cardinality, uint32_t valueType)

@@ -73,16 +73,8 @@ uint32_t GistDefinitionParser::ReadOutputType(const pugi::xml_node& element, con
 Cardinality::Type GistDefinitionParser::ReadCardinality(const std::string& gistName, const pugi::xml_node& element,
                                                         const std::string& itemName) const
 {
-    std::string text = GetRequiredChildText(element, "Cardinality", gistName + " missing cardinality for " + itemName);
-    if (text == "One")
-        return Cardinality::One;
-    if (text == "ZeroOrOne")
-        return Cardinality::ZeroOrOne;
-    if (text == "OneToMany")
-        return Cardinality::OneToMany;
-    if (text == "ZeroToMany")
-        return Cardinality::ZeroToMany;
-    throw UnknownTypeException("Cardinality unknown [" + text + "] in Gist [" + gistName + "]");
+    return ParseCardinality(GetRequiredChildText(element, "Cardinality", gistName + " missing cardinality for " + itemName),
+                            gistName);
 }
 
 std::unique_ptr<GistDefinition> GistDefinitionParser::Parse(const std::string& text) const
