@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "Fuzz/FuzzTemplateWorld.h"
+#include "Fuzz/ImportFuzzWorld.h"
 #include "Src/High/CC/CoreIO/ccValue.h"
 #include "Src/High/SS/Importables/imFact.h"
 #include "Src/High/SS/Importables/imInst.h"
@@ -21,27 +21,7 @@ namespace {
 
 zimImportableFactory* World()
 {
-    static zimImportableFactory* factory = [] () -> zimImportableFactory* {
-        std::ifstream in(std::string(FV_FIXTURES_DIR) + "/Import/PayrollMappings.xml");
-        std::ostringstream xml;
-        xml << in.rdbuf();
-        const std::string folder = fvfuzz::WriteTemplates("payrollfuzz", {{"payroll.tpl", xml.str()}});
-        if (folder.empty())
-            return nullptr;
-        zpError e(0);
-        zccValue::RegisterDefaultTable(e);
-        std::vector<zosPath> directories;
-        directories.emplace_back(e, fvfuzz::FrameworkPath(folder).c_str());
-        zosPath cache(e, fvfuzz::FrameworkPath(folder).c_str());
-        zpString pattern;
-        pattern.Assign("TPL");
-        static NoOpCTStartupCallback callback;
-        zctFormSetList* list = zctCreateFormSetList(e, pattern, directories, 0, cache, callback, 0);
-        if (e.IsError() || list == nullptr)
-            return nullptr;
-        auto* made = new zimImportableFactory(e, list, nullptr, nullptr, nullptr);
-        return e.IsOK() ? made : nullptr;
-    }();
+    static zimImportableFactory* factory = fvfuzz::MakeImportableFactory("Import/PayrollMappings.xml", "payrollfuzz", "payroll.tpl");
     return factory;
 }
 
