@@ -36,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                  {"Return/ReturnData/IRSW2", "Month"});
         source.GetMultiCopyPrimitiveValue("/Return/ReturnData/IRSW2/WagesAmt", qkn::STRING_TYPE, post, nullptr);
         source.SetCalculatedValue("/Return/ReturnData/IRSW2/WagesAmt", qkn::CreateValue(qkn::STRING_TYPE, "1", post));
-        source.WriteOutputXml(text);
+        std::string written;
+        source.WriteOutputs(written, text);
     } catch (const qkn::CalcException&) {
     } catch (const std::runtime_error&) {
     }

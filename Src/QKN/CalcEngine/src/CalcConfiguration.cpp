@@ -1,36 +1,60 @@
 #include "Src/QKN/CalcEngine/src/CalcConfiguration.h"
 
 #include "Src/QKN/CalcEngine/src/CalcException.h"
+#include "Src/QKN/CalcEngine/src/Explanation/ExplanationTemplate.h"
 #include "Src/QKN/CalcEngine/src/Rounder.h"
 
 #include <pugixml.hpp>
 
 namespace qkn {
 
-void CalcConfiguration::LoadFromXML(const std::string& xml, qknLogging::IQKNLogger*)
+namespace {
+
+// The first text or CDATA child's value, unchanged.
+std::string FirstText(const pugi::xml_node& element)
 {
+    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling())
+        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
+            return child.value();
+    return std::string();
+}
+
+} // namespace
+
+void CalcConfiguration::Load(const std::string& xml)
+{
+    if (xml.empty())
+        return;
     pugi::xml_document document;
     const pugi::xml_parse_result parsed = document.load_buffer(xml.data(), xml.size());
     if (!parsed)
-        throw InvalidCalcNodeXMLException(std::string("Cannot parse calc configuration XML: ") + parsed.description());
-    std::map<std::pair<std::string, std::string>, Rounder*> rounders = mRounders;
-    for (const pugi::xpath_node& entry : document.select_nodes("//DefaultRounders/DefaultRounder")) {
-        const pugi::xml_node node = entry.node();
-        const pugi::xml_node roundTo = FirstChildElement(node.child("RoundTo"));
-        if (!roundTo)
-            throw InvalidCalcNodeXMLException("A DefaultRounder of the calc configuration has no <RoundTo> rounder");
-        rounders[{node.child_value("BaseType"), node.child_value("ExtendedType")}] =
-            RounderFactory::GetInstance().GetRounder(roundTo);
+        throw CalcException(explanation::DescribeParseFailure("Cannot parse calc configuration XML\n", parsed, xml));
+    const pugi::xml_node root = document.first_child();
+    if (root.type() != pugi::node_element || std::string(root.name()) != "QKNCalcConfiguration")
+        return;
+    RounderFactory& factory = RounderFactory::GetInstance();
+    const pugi::xml_node rounders = root.child("DefaultRounders");
+    for (pugi::xml_node entry = rounders.child("DefaultRounder"); entry; entry = entry.next_sibling("DefaultRounder")) {
+        const pugi::xml_node roundTo = entry.child("RoundTo");
+        const pugi::xml_node baseType = entry.child("BaseType");
+        if (!roundTo || !baseType)
+            continue;
+        Rounder* rounder = factory.GetRounder(roundTo.first_child());
+        mRounders[FirstText(baseType)][FirstText(entry.child("ExtendedType"))] = rounder;
     }
-    mRounders = std::move(rounders);
 }
 
 Rounder* CalcConfiguration::GetDefaultRounder(const std::string& baseType, const std::string& extendedType) const
 {
-    auto found = mRounders.find({baseType, extendedType});
-    if (found == mRounders.end())
-        found = mRounders.find({baseType, std::string()});
-    return found != mRounders.end() ? found->second : RounderFactory::GetInstance().GetNoOpRounder();
+    const auto base = mRounders.find(baseType);
+    if (base != mRounders.end()) {
+        auto found = base->second.find(extendedType);
+        if (found == base->second.end())
+            found = base->second.find(std::string());
+        if (found != base->second.end())
+            return found->second;
+    }
+    return RounderFactory::GetInstance().GetNoOpRounder();
 }
 
 } // namespace qkn

@@ -1,14 +1,11 @@
-// qkn::CalcConfiguration: the default rounders a calc content sets, by base
-// type and extended type, for inputs and constants the graph only infers.
+// qkn::CalcConfiguration: the rounder a calculated value gets by default when
+// its node names none, by schema base type and extended type.
+//
+// The table only points at rounders; the process-wide RounderFactory owns them.
 #pragma once
 
 #include <map>
 #include <string>
-#include <utility>
-
-namespace qknLogging {
-class IQKNLogger;
-}
 
 namespace qkn {
 
@@ -16,15 +13,19 @@ class Rounder;
 
 class CalcConfiguration {
 public:
-    // "DefaultRounders/DefaultRounder" entries with "BaseType", an optional
-    // "ExtendedType" and "RoundTo"; a later entry of a pair replaces the
-    // earlier. A text that does not parse throws InvalidCalcNodeXMLException.
-    void LoadFromXML(const std::string& xml, qknLogging::IQKNLogger* logger);
-    // The pair's rounder, else the base type's with no extended type, else no rounding.
+    // Reads a "QKNCalcConfiguration" text: every "DefaultRounders/DefaultRounder"
+    // with a "BaseType" and a "RoundTo" sets the rounder of its (base type,
+    // "ExtendedType" or "") pair; texts accumulate and a later pair wins. An
+    // empty text or another root does nothing; a text that does not parse throws
+    // CalcException and changes nothing; a rounder the factory refuses ends the
+    // load with the factory's exception (the pairs before it stay).
+    void Load(const std::string& xml);
+    // The pair's rounder, else the base type's with no extended type, else the
+    // factory's shared no-rounding rounder.
     Rounder* GetDefaultRounder(const std::string& baseType, const std::string& extendedType) const;
 
 private:
-    std::map<std::pair<std::string, std::string>, Rounder*> mRounders;
+    std::map<std::string, std::map<std::string, Rounder*>> mRounders;
 };
 
 } // namespace qkn

@@ -1,5 +1,6 @@
 #include "Src/QKN/CalcEngine/src/ElementTypesDocument.h"
 
+#include "Src/QKN/CalcEngine/src/CalcStatics.h"
 #include "Src/QKN/CalcEngine/src/MultiCopyValue.h"
 #include "Src/QKN/CalcEngine/src/PostProcessing.h"
 #include "Src/QKN/CalcEngine/src/QKNConstants.h"
@@ -12,8 +13,6 @@ namespace qkn {
 
 namespace {
 
-// The namespace of the IRS e-file schemas, for output without its own.
-const char kDefaultNamespace[] = "http://www.irs.gov/efile";
 // Constants nest their copies; deeper than this is no element types file but an attack.
 constexpr int kMaxValueDepth = 64;
 
@@ -150,7 +149,7 @@ bool ElementTypesDocument::GetNodeValueType(const std::string& path, int32_t& ty
 
 bool ElementTypesDocument::IsMultiCopyNode(const pugi::xml_node& element)
 {
-    return std::string(element.attribute("multiCopy").value()) == "true";
+    return IsMultiCopyFlag(element.attribute("multiCopy").value());
 }
 
 bool ElementTypesDocument::IsMultiCopy(const std::string& path) const
@@ -355,7 +354,7 @@ std::string ElementTypesDocument::GetOutputRoot() const
 std::string ElementTypesDocument::GetNamespaceDeclaration() const
 {
     const std::string nameSpace = mDocument.document_element().attribute("namespace").value();
-    return "xmlns=\"" + (nameSpace.empty() ? std::string(kDefaultNamespace) : nameSpace) + "\"";
+    return nameSpace.empty() ? DEFAULT_NAMESPACE_DECLARATION : "xmlns=\"" + nameSpace + "\"";
 }
 
 std::shared_ptr<QKNOutputMetaData> ElementTypesDocument::CreateOutputMetaData() const

@@ -1,5 +1,6 @@
 #include "Src/QKN/CalcEngine/src/GistDefinition.h"
 
+#include "Src/QKN/CalcEngine/src/CalcStatics.h"
 #include "Src/QKN/CalcEngine/src/NumericValue.h"
 #include "Src/QKN/CalcEngine/src/PostProcessing.h"
 #include "Src/QKN/CalcEngine/src/QKNConstants.h"
@@ -115,7 +116,7 @@ std::vector<std::string> SplitConfigurationList(const std::string& text)
 
 void DerivedGistMapping::AddConstantInputMapping(ConstantInput entry)
 {
-    entry.nodeId = "/DerivedGistConstantValue" + std::to_string(constantInputs.size());
+    entry.nodeId = DerivedGistConstantValueId(constantInputs.size());
     constantInputs.push_back(std::move(entry));
 }
 

@@ -2,6 +2,8 @@
 
 #include "Src/QKN/CalcEngine/src/CalcException.h"
 #include "Src/QKN/CalcEngine/src/CalcInputData.h"
+#include "Src/QKN/CalcEngine/src/CalcStatics.h"
+#include "Src/QKN/CalcEngine/src/Explanation/ExplanationTemplate.h"
 #include "Src/QKN/CalcEngine/src/GistDefinition.h"
 #include "Src/QKN/CalcEngine/src/GistElement.h"
 #include "Src/QKN/CalcEngine/src/GistRecords.h"
@@ -74,31 +76,13 @@ GistProxy::~GistProxy()
         FreeGistConfigEntries(mConfiguration, mConfigurationCount);
 }
 
-const std::string& GistProxy::OverriddenTemplate()
-{
-    static const std::string text = "<Template><Text>The </Text><NodeName/><Text> has been overridden to be </Text>"
-                                    "<NodeValue/><Text>.</Text></Template>";
-    return text;
-}
+const std::string& GistProxy::OverriddenTemplate() { return OVERRIDDEN_TEMPLATE_TEXT; }
 
-const std::string& GistProxy::ErrorTemplate()
-{
-    static const std::string text = "<Template><Text>The Gist encountered an error during calculation. Please refer "
-                                    "to the logs for more details.</Text></Template>";
-    return text;
-}
+const std::string& GistProxy::ErrorTemplate() { return ERROR_IN_CALCULATION_TEMPLATE_TEXT; }
 
-const std::string& GistProxy::ExplanationOnlyTemplate()
-{
-    static const std::string text = "<Template><Text>Unable to provide further explanation.</Text></Template>";
-    return text;
-}
+const std::string& GistProxy::ExplanationOnlyTemplate() { return EXPLANATION_ONLY_MISMATCH_TEMPLATE_TEXT; }
 
-const std::string& GistProxy::FallbackTemplate()
-{
-    static const std::string text = "<Template><Text>There is no sample text template for this scenario.</Text></Template>";
-    return text;
-}
+const std::string& GistProxy::FallbackTemplate() { return NO_SAMPLE_TEXT_TEMPLATE_TEXT; }
 
 void GistProxy::CreateOutputValue(ValuePtr& value) const { value = CreateValue(mOutputType); }
 
@@ -188,11 +172,11 @@ void GistProxy::Load(LoadFromContext& context)
 
 const std::string* GistProxy::GetExplanationTemplate(const std::string& scenarioId) const
 {
-    if (scenarioId == "OVERRIDDEN")
+    if (scenarioId == OVERRIDDEN_TEMPLATE_ID)
         return &OverriddenTemplate();
-    if (scenarioId == "ERROR_IN_CALCULATION")
+    if (scenarioId == ERROR_IN_CALCULATION_TEMPLATE_ID)
         return &ErrorTemplate();
-    if (scenarioId == "EXPLANATION_ONLY_MISMATCH")
+    if (scenarioId == EXPLANATION_ONLY_MISMATCH_TEMPLATE_ID)
         return &ExplanationOnlyTemplate();
     if (mDefinition == nullptr)
         throw InvalidStateException("The Gist does not have a GistDefinition");
@@ -200,6 +184,20 @@ const std::string* GistProxy::GetExplanationTemplate(const std::string& scenario
     if (found != mDefinition->GetScenarios().end() && !found->second.empty())
         return &found->second;
     return &FallbackTemplate();
+}
+
+const explanation::ExplanationTemplate& GistProxy::GetTemplate(const std::string& templateId) const
+{
+    const std::string* text = GetExplanationTemplate(templateId);
+    if (text == &OverriddenTemplate())
+        return qkn::OverriddenTemplate();
+    if (text == &ErrorTemplate())
+        return ErrorInCalculationTemplate();
+    if (text == &ExplanationOnlyTemplate())
+        return ExplanationOnlyMismatchTemplate();
+    if (text == &FallbackTemplate())
+        return NoSampleTextTemplate();
+    return explanation::SharedTemplateFor(*text);
 }
 
 void GistProxy::CreateRoleValue(ValuePtr& value, const std::string& role) const

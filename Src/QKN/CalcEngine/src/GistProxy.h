@@ -17,6 +17,10 @@ struct GistConfigEntry;
 
 namespace qkn {
 
+namespace explanation {
+class ExplanationTemplate;
+}
+
 class CalcInputData;
 class GistDefinition;
 class LoadFromContext;
@@ -57,6 +61,9 @@ public:
     // "OVERRIDDEN", "ERROR_IN_CALCULATION" and "EXPLANATION_ONLY_MISMATCH" have
     // fixed templates; other scenarios their definition's, else the fallback.
     const std::string* GetExplanationTemplate(const std::string& scenarioId) const override;
+    // The same lookup as the parsed template; the built-in ones are shared for
+    // the process, a definition's through explanation::SharedTemplateFor.
+    const explanation::ExplanationTemplate& GetTemplate(const std::string& templateId) const;
     const GistDefinition* GetGistDefinition() const override { return mDefinition; }
     int32_t GetConfigurationCount() const override { return mConfigurationCount; }
     GistConfigEntry* GetConfigurationEntries() const override { return mConfiguration; }

@@ -154,7 +154,7 @@ void NodeSet::LoadFrom(const std::string& xml, const GistDefinitionRegistry& gis
 void NodeSet::LoadCalcConfiguration(const std::string& xml)
 {
     CheckNotInitialized("LoadCalcConfiguration");
-    mCalcConfiguration.LoadFromXML(xml, mLogger);
+    mCalcConfiguration.Load(xml);
 }
 
 void NodeSet::LoadExplanationTemplates(const std::string& xml)

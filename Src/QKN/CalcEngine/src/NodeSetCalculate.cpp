@@ -50,8 +50,9 @@ std::shared_ptr<const OutputElementTypes> NodeSet::GetOutputTypesForXML() const
 {
     if (mOutputElementTypes == nullptr)
         return nullptr;
-    auto types = std::make_shared<OutputElementTypes>(mOutputElementTypes->GetOutputRoot(),
-                                                      mOutputElementTypes->GetNamespaceDeclaration());
+    auto types = std::make_shared<OutputElementTypes>();
+    types->SetOutputRoot(mOutputElementTypes->GetOutputRoot());
+    types->SetNamespaceDeclaration(mOutputElementTypes->GetNamespaceDeclaration());
     for (const auto& [path, info] : mOutputElementTypes->GetNodeInfo()) {
         OutputElementTypes::NodeRecord record;
         record.sequence = info.sequence;
@@ -95,7 +96,7 @@ bool NodeSet::Calculate(const std::string& inputXml, std::string& outputXml, con
     model.WriteResultsToDataSource();
     model.WriteErrorsToDataSource();
     model.CarryTemporaryValues();
-    outputXml = source->WriteOutputXml(inputXml);
+    source->WriteOutputs(outputXml, inputXml);
     TraceMessage(tracer, "Ending-NodeSet-Calc-Method");
     return errorSeen;
 }

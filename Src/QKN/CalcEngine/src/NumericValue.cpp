@@ -64,6 +64,15 @@ bool NumericValue::Compare(const Value& other) const
     return other.IsNumeric() && mValue > other.AsNumeric().mValue;
 }
 
+void NumericValue::RestoreSerialized(int64_t scaledValue, uint16_t places, bool overflow, uint32_t precision,
+                                     uint32_t units)
+{
+    mValue.Assign(scaledValue, places);
+    mOverflow = overflow;
+    mPrecision = precision;
+    mUnits = units;
+}
+
 void NumericValue::Parse(const std::string& text, int precision)
 {
     std::string digits = text;

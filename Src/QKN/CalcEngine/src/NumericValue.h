@@ -46,6 +46,9 @@ public:
     uint32_t GetPrecision() const noexcept { return mPrecision; }
     uint32_t GetUnits() const noexcept { return mUnits; }
     void SetUnits(uint32_t units) noexcept { mUnits = units; }
+    // The binary value form's fields as read; the number passes BigFixedPoint::Assign's
+    // checks, so a scaled value or places no number has becomes an overflow marker.
+    void RestoreSerialized(int64_t scaledValue, uint16_t places, bool overflow, uint32_t precision, uint32_t units);
 
     // Brought to the places (rounded or padded), without a final point; blank is "".
     std::string ToString(uint16_t places) const;

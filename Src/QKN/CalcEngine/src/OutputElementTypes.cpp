@@ -56,4 +56,11 @@ uint32_t OutputElementTypes::GetNodeType(const std::string& nodeId) const
     return record != nullptr ? record->nodeType : NODE_NONE;
 }
 
+std::string OutputElementTypes::GetNamespaceDeclaration() const
+{
+    if (!mNamespaceDeclaration.empty())
+        return mNamespaceDeclaration;
+    return mNamespace.empty() ? std::string() : "xmlns=\"" + mNamespace + "\"";
+}
+
 } // namespace qkn

@@ -39,6 +39,8 @@ public:
     void SetNode(const std::string& nodeId, const NodeRecord& record) { mNodes[nodeId] = record; }
     void SetOutputRoot(const std::string& outputRoot) { mOutputRoot = outputRoot; }
     void SetNamespace(const std::string& nameSpace) { mNamespace = nameSpace; }
+    // A whole declaration ("xmlns=\"...\"") in place of the one the namespace gives.
+    void SetNamespaceDeclaration(const std::string& declaration) { mNamespaceDeclaration = declaration; }
 
     bool HasNode(const std::string& nodeId) const { return mNodes.count(nodeId) != 0; }
     // These three throw ElementTypesNodeIDNotFoundException for an id without record
@@ -55,6 +57,8 @@ public:
 
     const std::string& GetOutputRoot() const noexcept { return mOutputRoot; }
     const std::string& GetNamespace() const noexcept { return mNamespace; }
+    // The declaration set, else xmlns="namespace", else "" when there is no namespace.
+    std::string GetNamespaceDeclaration() const;
 
 private:
     const NodeRecord& Record(const std::string& nodeId) const;
@@ -63,6 +67,7 @@ private:
     std::map<std::string, NodeRecord> mNodes;
     std::string mOutputRoot;
     std::string mNamespace;
+    std::string mNamespaceDeclaration;
 };
 
 } // namespace qkn

@@ -107,6 +107,12 @@ public:
 
     // The whole bit set, as the binary value form carries it.
     const std::bitset<16>& GetControlBits() const noexcept { return mControlBits; }
+    // The binary value form's reader restores both as read (bits 0 to 15 of the word).
+    void RestoreBlankAndControlBits(bool blank, uint32_t bits) noexcept
+    {
+        mBlank = blank;
+        mControlBits = std::bitset<16>(bits & 0xFFFFu);
+    }
 
 protected:
     Value() : mBlank(true) {}

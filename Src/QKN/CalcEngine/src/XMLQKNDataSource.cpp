@@ -292,24 +292,32 @@ ValuePtr XMLQKNDataSource::GetMultiCopyStructValue(const std::string& nodeId,
     return std::make_shared<MultiCopyValue>(copies);
 }
 
-std::string XMLQKNDataSource::WriteOutputXml(const std::string& inputXml) const
+std::string& XMLQKNDataSource::WriteOutputsWith(CalcXMLWriter& writer, std::string& outputXml) const
 {
-    const std::string ns = mTypes->GetNamespace();
-    std::unique_ptr<CalcXMLWriter> writer;
-    if (inputXml.empty()) {
-        writer = std::make_unique<CalcXMLWriter>(mGenerator, mTypes->GetOutputRoot(), mTypes,
-                                                 ns.empty() ? std::string() : "xmlns=\"" + ns + "\"");
-    } else {
-        std::istringstream in(inputXml);
-        writer = std::make_unique<CalcXMLWriter>(mGenerator, in, mTypes->GetOutputRoot(), mTypes);
-        if (!writer->GetLoadResult())
-            throw InvalidInputNodeXMLException("Cannot parse MeF Input XML\nError description: " +
-                                               std::string(writer->GetLoadResult().description()) + "\n");
-    }
-    WriteStoredValues(mCalculatedValues, *writer);
-    WriteStoredValues(mValuesToRestore, *writer);
-    WriteStoredErrors(mErrors, *writer);
-    return writer->ToString();
+    WriteStoredValues(mCalculatedValues, writer);
+    WriteStoredValues(mValuesToRestore, writer);
+    WriteStoredErrors(mErrors, writer);
+    outputXml = writer.ToString();
+    return outputXml;
+}
+
+std::string& XMLQKNDataSource::WriteOutputsToNewDocument(std::string& outputXml) const
+{
+    CalcXMLWriter writer(mGenerator, mTypes->GetOutputRoot(), mTypes, mTypes->GetNamespaceDeclaration());
+    return WriteOutputsWith(writer, outputXml);
+}
+
+std::string& XMLQKNDataSource::WriteOutputs(std::string& outputXml, const std::string& inputXml) const
+{
+    if (inputXml.empty())
+        return WriteOutputsToNewDocument(outputXml);
+    // The input document keeps its own namespace declaration.
+    std::istringstream in(inputXml);
+    CalcXMLWriter writer(mGenerator, in, mTypes->GetOutputRoot(), mTypes);
+    if (!writer.GetLoadResult())
+        throw InvalidInputNodeXMLException("Cannot parse MeF Input XML\nError description: " +
+                                           std::string(writer.GetLoadResult().description()) + "\n");
+    return WriteOutputsWith(writer, outputXml);
 }
 
 } // namespace qkn

@@ -50,9 +50,13 @@ public:
     const StoredValues& GetCalculatedValues() const noexcept { return mCalculatedValues; }
     const StoredValues& GetValuesToRestore() const noexcept { return mValuesToRestore; }
     const std::map<std::string, FieldErrorList>& GetErrors() const noexcept { return mErrors; }
-    // The input with the results written in: values, then the values to
-    // restore, then the errors; one tab a level.
-    std::string WriteOutputXml(const std::string& inputXml) const;
+    // The results written into the input document (or, for an empty input, a
+    // new one): the calculated values, then the values to restore, then the
+    // errors; serialised one tab a level. A malformed input throws
+    // InvalidInputNodeXMLException and leaves the text as it was.
+    std::string& WriteOutputs(std::string& outputXml, const std::string& inputXml) const;
+    // A new document whose root is the output root with the namespace declaration.
+    std::string& WriteOutputsToNewDocument(std::string& outputXml) const;
 
 private:
     ValuePtr ReadSingle(const std::string& path, int32_t valueType, PostProcessing& postProcessing,
@@ -60,6 +64,7 @@ private:
     ValuePtr ReadLevels(const std::string& path, int32_t valueType, PostProcessing& postProcessing,
                         const std::vector<std::string>& levels, size_t level, const pugi::xml_node& context) const;
     void Store(StoredValues& values, const std::string& nodeId, ValuePtr value);
+    std::string& WriteOutputsWith(CalcXMLWriter& writer, std::string& outputXml) const;
 
     std::map<std::string, FieldErrorList> mErrors;
     const OutputElementTypes* mTypes;

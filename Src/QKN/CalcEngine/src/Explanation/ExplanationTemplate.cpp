@@ -1,5 +1,6 @@
 #include "Src/QKN/CalcEngine/src/Explanation/ExplanationTemplate.h"
 
+#include "Src/QKN/CalcEngine/src/CalcStatics.h"
 #include "Src/QKN/CalcEngine/src/Explanation/ExplanationExceptions.h"
 
 #include <cstring>
@@ -32,8 +33,6 @@ FragmentTemplateList ReadList(const pugi::xml_node& element, Single single)
     }
     return list;
 }
-
-const char* const kDefaultTemplateXml = "<Template> <Text>We can't get any more details right now.</Text> </Template>";
 
 std::unique_ptr<ExplanationTemplate> ParseTemplate(const std::string& xml)
 {
@@ -76,7 +75,7 @@ ExplanationTextPtr ExplanationTemplate::GenerateExplanationText(const NodeExplan
 
 const ExplanationTemplate& DefaultExplanationTemplate()
 {
-    static const std::unique_ptr<ExplanationTemplate> instance = ParseTemplate(kDefaultTemplateXml);
+    static const std::unique_ptr<ExplanationTemplate> instance = ParseTemplate(DEFAULT_EXPLANATION_TEMPLATE_TEXT);
     return *instance;
 }
 

@@ -609,8 +609,8 @@ TEST_F(NodeSetTest, AVisitorThatRefusesStillSeesThePostVisit)
 
 TEST_F(NodeSetTest, InferredInputsTakeTheConfiguredDefaultRounder)
 {
-    set.LoadCalcConfiguration("<CalcConfiguration><DefaultRounders><DefaultRounder><BaseType>xsd:decimal</BaseType>"
-                              "<RoundTo><Dollars/></RoundTo></DefaultRounder></DefaultRounders></CalcConfiguration>");
+    set.LoadCalcConfiguration("<QKNCalcConfiguration><DefaultRounders><DefaultRounder><BaseType>xsd:decimal</BaseType>"
+                              "<RoundTo><Dollars/></RoundTo></DefaultRounder></DefaultRounders></QKNCalcConfiguration>");
     Graph graph;
     graph.Calculated("/Temporary/C", {"/Return/A", "/Return/B"});
     Load(graph);
@@ -620,7 +620,7 @@ TEST_F(NodeSetTest, InferredInputsTakeTheConfiguredDefaultRounder)
     qkn::RounderFactory& factory = qkn::RounderFactory::GetInstance();
     EXPECT_EQ(set.GetNodeByName("/Return/A").GetPostProcessing()->GetRounder(), factory.GetDollarsRounder());
     EXPECT_EQ(set.GetNodeByName("/Return/B").GetPostProcessing()->GetRounder(), factory.GetNoOpRounder());
-    EXPECT_THROW(set.LoadCalcConfiguration("<CalcConfiguration"), qkn::InvalidCalcNodeXMLException);
+    EXPECT_THROW(set.LoadCalcConfiguration("<QKNCalcConfiguration"), qkn::CalcException);
 }
 
 TEST_F(NodeSetTest, DamagedDocumentsFailWithCodedErrors)

@@ -353,8 +353,45 @@ TEST_F(XMLSourceTest, RoundTripGivesTheGoldenOutput)
     model.WriteResultsToDataSource();
     model.WriteErrorsToDataSource();
     model.CarryTemporaryValues();
-    const std::string written = shared->WriteOutputXml(Fixture("MefInputTwoW2.xml"));
+    std::string written;
+    shared->WriteOutputs(written, Fixture("MefInputTwoW2.xml"));
     EXPECT_EQ(written, Fixture("MefOutputTwoW2.xml")) << written;
+}
+
+TEST_F(XMLSourceTest, AnEmptyInputGivesAFreshDocumentOfOnlyTheOutputs)
+{
+    XMLQKNDataSource empty("", &types, ExtraDataForFiling(), generator);
+    empty.SetCalculatedValue("/Return/ReturnData/IRSW3/TotalWagesAmt", std::make_shared<NumericValue>(7LL));
+    std::string viaInput = "unchanged", fresh;
+    EXPECT_EQ(&empty.WriteOutputs(viaInput, ""), &viaInput);
+    empty.WriteOutputsToNewDocument(fresh);
+    EXPECT_EQ(viaInput, fresh);
+    EXPECT_EQ(fresh, "<?xml version=\"1.0\"?>\n<Return xmlns=\"urn:test\">\n\t<ReturnData createdByQKN=\"true\">\n"
+                     "\t\t<IRSW3 createdByQKN=\"true\">\n\t\t\t<TotalWagesAmt>7.00</TotalWagesAmt>\n\t\t</IRSW3>\n"
+                     "\t</ReturnData>\n</Return>\n");
+    // A whole declaration set on the types is used as it stands.
+    OutputElementTypes declared = Types();
+    declared.SetNamespaceDeclaration("xmlns=\"urn:other\"");
+    XMLQKNDataSource other("", &declared, ExtraDataForFiling(), generator);
+    other.WriteOutputsToNewDocument(fresh);
+    EXPECT_NE(fresh.find("<Return xmlns=\"urn:other\" />"), std::string::npos) << fresh;
+}
+
+TEST_F(XMLSourceTest, AnInputKeepsWhatTheOutputsDoNotTouch)
+{
+    const std::string input = "<Return xmlns=\"urn:mine\"><ReturnData><X><Y>kept</Y></X>"
+                              "<IRSW3><TotalWagesAmt>1</TotalWagesAmt></IRSW3></ReturnData></Return>";
+    XMLQKNDataSource mine(input, &types, ExtraDataForFiling(), generator);
+    mine.SetCalculatedValue("/Return/ReturnData/IRSW3/TotalWagesAmt", std::make_shared<NumericValue>(9LL));
+    std::string written;
+    mine.WriteOutputs(written, input);
+    EXPECT_NE(written.find("<Return xmlns=\"urn:mine\">"), std::string::npos) << written;
+    EXPECT_NE(written.find("\t\t<X>\n\t\t\t<Y>kept</Y>\n\t\t</X>"), std::string::npos) << written;
+    EXPECT_NE(written.find("<TotalWagesAmt>9.00</TotalWagesAmt>"), std::string::npos) << written;
+    EXPECT_EQ(written.find("<TotalWagesAmt>1</TotalWagesAmt>"), std::string::npos) << written;
+    written = "unchanged";
+    EXPECT_THROW(mine.WriteOutputs(written, "<Return><ReturnData>"), InvalidInputNodeXMLException);
+    EXPECT_EQ(written, "unchanged");
 }
 
 } // namespace
