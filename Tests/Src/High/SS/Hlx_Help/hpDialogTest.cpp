@@ -16,6 +16,7 @@
 #include "Src/High/SS/Hlx_Help/hpTopVw.h"
 #include "Src/High/SS/Hlx_Help/hpView.h"
 #include "Src/Win/Af/AppFrame/afString.h"
+#include "Src/Win/TF/TaxFrame/tfAppSvc.h"
 #include "Tests/Src/High/SS/Hlx_Help/hhHelpWorld.h"
 #include "Tests/Src/Win/Af/AppFrame/afTestApp.h"
 
@@ -79,7 +80,7 @@ protected:
         app = std::make_unique<aftest::TestApp>();
         app->LoadStdProfileSettings(4);
         ASSERT_TRUE(app->InitInstance());
-        Load({{"ht.tpl", hhtest::HelpSet()}}, "HT");
+        Load(Files(), "HT");
         zpError error(0);
         zhhFormSetCache::UpdateAll(error, mCache, *mTemplates);
         ASSERT_EQ(error.GetCode(), 0);
@@ -116,6 +117,7 @@ protected:
         registry.reset();
         hhtest::HelpWorld::TearDown();
     }
+    virtual std::vector<std::pair<std::string, std::string>> Files() { return {{"ht.tpl", hhtest::HelpSet()}}; }
     static zhpHelpContentName Topic(const char* name)
     {
         zhpHelpContentName topic(name);
@@ -675,4 +677,102 @@ TEST_F(HelpCommands, GenericEntriesAreRebuiltAtThePlaceholderOnEachUpdate)
     ASSERT_NE(Window(), nullptr);
     EXPECT_EQ(Window()->GetCurrentPage()->GetKind(), khpProgramHelpPage);
     EXPECT_STREQ(Window()->GetCurrentPage()->GetContentName().GetText(), "Beta");
+}
+
+namespace {
+
+// The application form set beside "HT": its topics are every document's.
+std::string ApplicationSet()
+{
+    return fvtest::Template(fvtest::HeaderHome(1, "APPLICATION", 1, "") + R"(
+  <help>
+    <subfile>
+      <topic name="Gamma"><p>Gamma text.</p></topic>
+      <topicTree><entry topic="Gamma" help="Gamma"/></topicTree>
+    </subfile>
+  </help>)" + fvtest::FormHome(2, "G", "APPLICATION", 1, 1, R"(
+  <fields id="1900"><field id="G1" kind="1"/></fields>)", R"(copyType="1" lname="Form G")"));
+}
+
+class ApplicationHelp : public TopicsWindow {
+protected:
+    std::vector<std::pair<std::string, std::string>> Files() override
+    {
+        return {{"ht.tpl", hhtest::HelpSet()}, {"app.tpl", ApplicationSet()}};
+    }
+    void SetUp() override
+    {
+        HelpWindow::SetUp();
+        ztfApplicationServices::SetEntityList(mEntities.get());
+        menuDocument = std::make_unique<aftest::TestDocument>();
+        menu = new zhpMenu(menuDocument.get(), 1, registry.get());
+        zpError error(0);
+        menuDocument->GetCommandTargets().Add(error, menu);
+        menu->SetFormSet(error, mSet.get());
+        ASSERT_EQ(error.GetCode(), 0);
+    }
+    void TearDown() override
+    {
+        TopicsWindow::TearDown();
+        ztfApplicationServices::SetEntityList(nullptr);
+    }
+};
+
+} // namespace
+
+TEST_F(ApplicationHelp, EveryTargetSharesOneApplicationHelpUntilTheLastGoes)
+{
+    ASSERT_TRUE(menu->HasApplicationHelp());
+    zhhFormSetInformation* shared = zhpMenu::GetApplicationInformation();
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(zhpHelpContentName::GetSharedInformation(), shared);
+    {
+        zhpMenu second(menuDocument.get(), 0, registry.get());
+        EXPECT_TRUE(second.HasApplicationHelp());
+        EXPECT_EQ(zhpMenu::GetApplicationInformation(), shared);
+    }
+    EXPECT_EQ(zhpMenu::GetApplicationInformation(), shared);
+    menuDocument.reset();
+    EXPECT_EQ(zhpMenu::GetApplicationInformation(), nullptr);
+    EXPECT_EQ(zhpHelpContentName::GetSharedInformation(), nullptr);
+    // Without an application form set there is none to hold.
+    ztfApplicationServices::SetEntityList(nullptr);
+    zhpMenu alone(nullptr, 1, registry.get());
+    EXPECT_FALSE(alone.HasApplicationHelp());
+    EXPECT_EQ(zhpMenu::GetApplicationInformation(), nullptr);
+}
+
+TEST_F(ApplicationHelp, SearchingTheTopicsShowsWhatANewWindowFinds)
+{
+    app->SetCurrentDocument(menuDocument.get());
+    zpError error(0);
+    menu->SearchTopics(error, "Gam", nullptr);
+    EXPECT_EQ(error.GetCode(), 0);
+    harness->Pump();
+    // Found among the application's topics and shown; the window closed first.
+    ASSERT_NE(Window(), nullptr);
+    ASSERT_NE(Window()->GetCurrentPage(), nullptr);
+    EXPECT_EQ(Shown(Window()->GetCurrentPage()), "Gamma text.\n");
+    EXPECT_EQ(menu->GetTopicView(), nullptr);
+    Close();
+    // Nothing begins with the text: the alert says so and the window stays.
+    int alerts = 0;
+    auto alert = [&](HWND modal) {
+        alerts += harness->FindByText("Nothing found in search.  Please try again.", modal) != nullptr;
+        ::SendMessageA(modal, WM_COMMAND, IDOK, 0);
+    };
+    harness->ScriptModal(alert);
+    menu->SearchTopics(error, "Zz", nullptr);
+    EXPECT_EQ(alerts, 1);
+    zhpTopicView* view = menu->GetTopicView();
+    ASSERT_NE(view, nullptr);
+    // An open window is only brought forward: no new search.
+    harness->ScriptModal(alert);
+    menu->SearchTopics(error, "Zz", nullptr);
+    EXPECT_EQ(alerts, 1);
+    EXPECT_EQ(menu->GetTopicView(), view);
+    EXPECT_EQ(Window(), nullptr);
+    view->CloseWindow();
+    harness->Pump();
+    app->SetCurrentDocument(nullptr);
 }
