@@ -413,6 +413,8 @@ void zhpMenu::ShowTopicsWindow(zpError& rError, CWnd* owner)
         rError = 3;
         return;
     }
+    // Docking later replaces this frame: the view must know it hosts it.
+    view->SetHostingFrame(frame);
     view->ShowWindow(SW_SHOW);
     frame->ShowWindow(SW_SHOW);
 }

@@ -495,7 +495,9 @@ class RecordingUI : public CCmdUI {
 public:
     void Enable(BOOL on) override { enabled = on != FALSE; }
     void SetText(LPCSTR value) override { text = value; }
+    void SetCheck(int value) override { check = value; }
     bool enabled = false;
+    int check = -1;
     std::string text = "<unset>";
 };
 
@@ -775,4 +777,97 @@ TEST_F(ApplicationHelp, SearchingTheTopicsShowsWhatANewWindowFinds)
     view->CloseWindow();
     harness->Pump();
     app->SetCurrentDocument(nullptr);
+}
+
+namespace {
+
+// A control's rectangle in its parent's client coordinates.
+RECT Placed(HWND control)
+{
+    RECT r{};
+    ::GetWindowRect(control, &r);
+    POINT tl{r.left, r.top}, br{r.right, r.bottom};
+    ::ScreenToClient(::GetParent(control), &tl);
+    ::ScreenToClient(::GetParent(control), &br);
+    return RECT{tl.x, tl.y, br.x, br.y};
+}
+
+} // namespace
+
+TEST_F(TopicsWindow, ResizingStretchesTheListAndEditAndMovesTheButtons)
+{
+    zhpTopicView* view = Open();
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->GetListLayout(), nullptr);
+    const CSize size = view->GetPreferredSize();
+    view->MoveWindow(0, 0, size.cx, size.cy);
+    const UINT ids[] = {khpTopicEdit, khpTopicList, khpTopicDisplay, khpTopicClose, khpTopicKeepOpen};
+    std::vector<RECT> before;
+    for (UINT id : ids)
+        before.push_back(Placed(Item(view, id)));
+    view->MoveWindow(0, 0, size.cx + 100, size.cy + 60);
+    struct Move {
+        int left, top, right, bottom;
+    };
+    // The edit box and the list stretch; buttons below the list follow the bottom right corner,
+    // the check box above it only the right edge.
+    const Move moves[] = {{0, 0, 100, 0}, {0, 0, 100, 60}, {100, 60, 100, 60}, {100, 60, 100, 60}, {100, 0, 100, 0}};
+    for (size_t i = 0; i < std::size(ids); ++i) {
+        const RECT now = Placed(Item(view, ids[i]));
+        EXPECT_EQ(now.left - before[i].left, moves[i].left) << ids[i];
+        EXPECT_EQ(now.top - before[i].top, moves[i].top) << ids[i];
+        EXPECT_EQ(now.right - before[i].right, moves[i].right) << ids[i];
+        EXPECT_EQ(now.bottom - before[i].bottom, moves[i].bottom) << ids[i];
+    }
+    view->CloseWindow();
+    harness->Pump();
+}
+
+TEST_F(TopicsWindow, DocksAlongTheMainWindowAndFloatsAgainWithItsCaption)
+{
+    app->frame->MoveWindow(0, 0, 1200, 1000);
+    zhpTopicView* view = Open();
+    ASSERT_NE(view, nullptr);
+    const std::string caption = std::string("Help Topics: ") + (AfxGetAppName() != nullptr ? AfxGetAppName() : "");
+    EXPECT_EQ(fvplatform::Harness::Text(view->GetParentFrame()->m_hWnd), caption);
+    auto dockCheck = [&] {
+        RecordingUI ui;
+        view->OnCmdMsg(khpTopicDock, CN_UPDATE_COMMAND_UI, &ui, nullptr);
+        EXPECT_TRUE(ui.enabled);
+        return ui.check;
+    };
+    EXPECT_EQ(dockCheck(), 0);
+    view->OnCmdMsg(khpTopicDock, CN_COMMAND, nullptr, nullptr);
+    harness->Pump();
+    ASSERT_EQ(menu->GetTopicView(), view);
+    EXPECT_TRUE(view->IsActiveView());
+    EXPECT_EQ(dockCheck(), 1);
+    EXPECT_FALSE(::IsWindowVisible(Item(view, khpTopicKeepOpen)));
+    view->OnCmdMsg(khpTopicDock, CN_COMMAND, nullptr, nullptr);
+    harness->Pump();
+    EXPECT_FALSE(view->IsActiveView());
+    EXPECT_TRUE(::IsWindowVisible(Item(view, khpTopicKeepOpen)));
+    EXPECT_EQ(fvplatform::Harness::Text(view->GetParentFrame()->m_hWnd), caption);
+    view->CloseWindow();
+    harness->Pump();
+}
+
+TEST_F(TopicsWindow, EditCommandsReachTheEditBoxOnlyWhenItHasTheFocus)
+{
+    zhpTopicView* view = Open();
+    ASSERT_NE(view, nullptr);
+    HWND edit = Item(view, khpTopicEdit);
+    ::SetWindowTextA(edit, "Beta");
+    ::SendMessageA(edit, EM_SETSEL, 0, -1);
+    ::SetFocus(Item(view, khpTopicList));
+    view->OnCmdMsg(ID_EDIT_CUT, CN_COMMAND, nullptr, nullptr);
+    EXPECT_EQ(fvplatform::Harness::Text(edit), "Beta");
+    ::SetFocus(edit);
+    ::SendMessageA(edit, EM_SETSEL, 0, -1);
+    view->OnCmdMsg(ID_EDIT_CUT, CN_COMMAND, nullptr, nullptr);
+    EXPECT_EQ(fvplatform::Harness::Text(edit), "");
+    view->OnCmdMsg(ID_EDIT_PASTE, CN_COMMAND, nullptr, nullptr);
+    EXPECT_EQ(fvplatform::Harness::Text(edit), "Beta");
+    view->CloseWindow();
+    harness->Pump();
 }
