@@ -871,3 +871,31 @@ TEST_F(TopicsWindow, EditCommandsReachTheEditBoxOnlyWhenItHasTheFocus)
     view->CloseWindow();
     harness->Pump();
 }
+
+TEST_F(HelpCommands, TheFieldEntriesOfAMenuAreGrayedWhenTheFieldHasNoSuchHelp)
+{
+    CMenu context;
+    ASSERT_TRUE(context.CreatePopupMenu());
+    context.AppendMenu(MF_STRING, khpCmdAboutField, "&About");
+    context.AppendMenu(MF_STRING, khpCmdFAQField, "FAQ");
+    auto grayed = [&](UINT id) {
+        CCmdUI ui;
+        ui.m_pMenu = &context;
+        ui.m_nID = id;
+        ui.m_nIndex = id == khpCmdAboutField ? 0 : 1;
+        ui.m_nIndexMax = 2;
+        menu->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui, nullptr);
+        return (::GetMenuState(context.GetSafeHmenu(), id, MF_BYCOMMAND) & MF_GRAYED) != 0;
+    };
+    // The set's menu names no "Frequently Asked Questions": FAQ-for is grayed everywhere;
+    // About follows the current form.
+    const struct {
+        int field;
+        bool aboutGrayed, faqGrayed;
+    } rows[] = {{1, false, true}, {3, false, true}, {-1, true, true}};
+    for (const auto& row : rows) {
+        At(row.field);
+        EXPECT_EQ(grayed(khpCmdAboutField), row.aboutGrayed) << row.field;
+        EXPECT_EQ(grayed(khpCmdFAQField), row.faqGrayed) << row.field;
+    }
+}
