@@ -12,6 +12,8 @@
 // values the user changed. The entity bytes and the W-2 PDF hold SSNs: every
 // file and folder this host makes is private. With --help FORM [FIELD] it
 // only prints the help of a sample form or field (SampleHelp.cpp); with
+// --show --help FORM [FIELD] it opens the sample tax document's help window on the Tax
+// Help of the form or field (headless: only writes what the window shows); with
 // --help-page FORM it opens the form's HTML help page (headless: names it). With
 // --xml-to-pdf it only prints a payroll XML file without a host
 // (SampleXmlToPdf.cpp): its arguments are the templates, the payroll file and
@@ -344,6 +346,8 @@ int main(int argc, char** argv)
         const std::string output = OutputFolder(args);
         if (output.empty())
             return 1;
+        if (show)
+            return RunSampleHelpWindow(templates, output, help[0], help.size() > 1 ? help[1] : "");
         return RunSampleHelp(templates, output + "/FormovarSampleHelpCache", help[0], help.size() > 1 ? help[1] : "");
     }
     if (xmlToPdf) {

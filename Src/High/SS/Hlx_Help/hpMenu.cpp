@@ -1,6 +1,7 @@
 #include "Src/High/SS/Hlx_Help/hpMenu.h"
 
 #include <cstring>
+#include <mutex>
 #include <string>
 
 #include "Src/High/CC/CoreCopy/ccForm1.h"
@@ -15,6 +16,9 @@
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
 #include "Src/Low/CT/CoreTmpl/ctForm.h"
 #include "Src/Win/Af/AppFrame/afString.h"
+#include "Src/Win/TF/TaxFrame/tfAppSvc.h"
+#include "Src/High/CC/CoreCopy/ccEntity.h"
+#include "Src/Low/CT/CoreTmpl/ctFSLst.h"
 
 namespace {
 
@@ -42,6 +46,11 @@ std::string Literal(const zpString& name)
     return out;
 }
 
+// The application form set's help, shared by every target that holds it.
+std::mutex gApplicationLock;
+zhhFormSetInformation* gApplication = nullptr;
+uint16_t gApplicationUsers = 0;
+
 std::string Stripped(const zpString& text)
 {
     zafString copy(text);
@@ -57,6 +66,8 @@ zhpMenu::zhpMenu(zafDocument* document, int32_t formMode, zhhFormSetCache* cache
 {
     zhpEnsureHelpResources();
     zhpDialog::InstallLinkCalls();
+    zpError ignored(0);
+    AcquireApplicationInformation(ignored);
 }
 
 zhpMenu::~zhpMenu()
@@ -67,6 +78,52 @@ zhpMenu::~zhpMenu()
     mInformation = nullptr;
     mMenu.reset();
     mInformations.clear();
+    ReleaseApplicationInformation();
+}
+
+zhhFormSetInformation* zhpMenu::GetApplicationInformation()
+{
+    std::lock_guard<std::mutex> guard(gApplicationLock);
+    return gApplication;
+}
+
+zpError zhpMenu::AcquireApplicationInformation(zpError& rError)
+{
+    if (rError.IsError() || mApplicationHelp != 0)
+        return rError;
+    std::lock_guard<std::mutex> guard(gApplicationLock);
+    if (gApplication == nullptr) {
+        zccEntityList* list = ztfApplicationServices::GetEntityList();
+        zctFormSetList* templates = list != nullptr ? list->GetFormSetTemplateList() : nullptr;
+        zctFormSet* application = templates != nullptr ? templates->GetApplicationFormSet() : nullptr;
+        if (application == nullptr)
+            return rError;
+        auto made = std::make_unique<zhhFormSetInformation>(rError, application, mCache);
+        if (rError.IsError())
+            return rError;
+        gApplication = made.release();
+        // Application topics and "Scr" names find their text in it from now on, unless
+        // something else already answers for them.
+        if (zhpHelpContentName::GetSharedInformation() == nullptr)
+            zhpHelpContentName::SetSharedInformation(gApplication);
+    }
+    ++gApplicationUsers;
+    mApplicationHelp = 1;
+    return rError;
+}
+
+void zhpMenu::ReleaseApplicationInformation()
+{
+    if (mApplicationHelp == 0)
+        return;
+    mApplicationHelp = 0;
+    std::lock_guard<std::mutex> guard(gApplicationLock);
+    if (gApplicationUsers > 0 && --gApplicationUsers == 0) {
+        if (zhpHelpContentName::GetSharedInformation() == gApplication)
+            zhpHelpContentName::SetSharedInformation(nullptr);
+        delete gApplication;
+        gApplication = nullptr;
+    }
 }
 
 zccFormSet* zhpMenu::GetFormSet() const { return mInformation != nullptr ? mInformation->GetContext() : nullptr; }
@@ -356,8 +413,21 @@ void zhpMenu::ShowTopicsWindow(zpError& rError, CWnd* owner)
         rError = 3;
         return;
     }
+    // Docking later replaces this frame: the view must know it hosts it.
+    view->SetHostingFrame(frame);
     view->ShowWindow(SW_SHOW);
     frame->ShowWindow(SW_SHOW);
+}
+
+zpError zhpMenu::SearchTopics(zpError& rError, const char* text, CWnd* owner)
+{
+    if (rError.IsError())
+        return rError;
+    const bool open = GetTopicsFrame() != nullptr;
+    ShowTopicsWindow(rError, owner);
+    if (!open && rError.IsOK() && mTopics != nullptr)
+        mTopics->FindAndDisplay(rError, text);
+    return rError;
 }
 
 BOOL zhpMenu::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)

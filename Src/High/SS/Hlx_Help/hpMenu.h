@@ -58,6 +58,14 @@ public:
     virtual zpError SetFormSet(zpError& rError, zccFormSet* formSet);
     virtual void ShowCrossReference();
 
+    // Takes a reference to the application form set's help, made on first use.
+    zpError AcquireApplicationInformation(zpError& rError);
+    // As ShowTopicsWindow; a window made now searches its list for text and shows what it finds.
+    zpError SearchTopics(zpError& rError, const char* text, CWnd* owner);
+    bool HasApplicationHelp() const noexcept { return mApplicationHelp != 0; }
+    // The application form set's help all targets share; null without one.
+    static zhhFormSetInformation* GetApplicationInformation();
+
     zhhMenuItemBase* FindItemByText(zpError& rError, const char* text) const;
     zhhMenuItemBase* FindItem(zpError& rError, uint16_t stringId) override;
     bool IsItemAvailable(zhhMenuItemBase* item, bool fieldLevel);
@@ -86,6 +94,7 @@ public:
     zhpTopicView* GetTopicView() const noexcept { return mTopics; }
 
 private:
+    void ReleaseApplicationInformation();
     void ShowProgramHelp();
     // Texts and enabled states of the help entries; false for other ids.
     bool UpdateCommand(UINT id, CCmdUI* ui);
@@ -98,6 +107,7 @@ private:
     int32_t mFormMode;
     std::unique_ptr<zhhMenu> mMenu;
     uint16_t mHasHelp = 0;
+    uint16_t mApplicationHelp = 0;
     uint16_t mUsers = 0;
     zhhFormSetCache* mCache;
     zhpTopicView* mTopics = nullptr;

@@ -1,5 +1,6 @@
 #include "Src/High/SS/Hlx_Help/hpTopVw.h"
 
+#include <algorithm>
 #include <string>
 
 #include "Src/High/SS/Hlx_Help/hbTxtBlk.h"
@@ -15,6 +16,7 @@
 namespace {
 
 constexpr LPARAM kApplicationTag = 0x10000;
+constexpr Error_t_t kafErrNoRoomToDock = 25005;
 
 std::string WindowText(HWND hwnd)
 {
@@ -34,6 +36,16 @@ BEGIN_MESSAGE_MAP(zhpTopicView, zafDialogView)
     ON_COMMAND(khpTopicPrint, OnPrintTopic)
     ON_COMMAND(khpTopicClose, OnCloseCommand)
     ON_MESSAGE(khpFormSetActivation, OnFormSetActivation)
+    ON_COMMAND(khpTopicDock, OnDock)
+    ON_WM_SIZE()
+    ON_COMMAND(ID_EDIT_CUT, OnEditCut)
+    ON_COMMAND(ID_EDIT_COPY, OnEditCopy)
+    ON_COMMAND(ID_EDIT_PASTE, OnEditPaste)
+    ON_UPDATE_COMMAND_UI(khpTopicDisplay, OnUpdateNeedsSelection)
+    ON_UPDATE_COMMAND_UI(khpTopicPrint, OnUpdateNeedsSelection)
+    ON_UPDATE_COMMAND_UI(khpTopicClose, OnUpdateAlways)
+    ON_UPDATE_COMMAND_UI(khpTopicKeepOpen, OnUpdateAlways)
+    ON_UPDATE_COMMAND_UI(khpTopicDock, OnUpdateDock)
 END_MESSAGE_MAP()
 
 zhpTopicView::zhpTopicView(zpError& rError, zhpTopicView** holder, zhpHelpInformationSource* source,
@@ -75,6 +87,7 @@ BOOL zhpTopicView::OnInitialize()
 {
     zafDialogView::OnInitialize();
     zpError error(0);
+    RecordLayout(error);
     FillList(error);
     UpdateControls();
     if (::SendMessageA(Item(khpTopicList), LB_GETCOUNT, 0, 0) <= 0) {
@@ -82,6 +95,74 @@ BOOL zhpTopicView::OnInitialize()
         ::EnableWindow(Item(khpTopicEdit), FALSE);
     }
     return TRUE;
+}
+
+zpError zhpTopicView::RecordLayout(zpError& rError)
+{
+    HWND list = Item(khpTopicList);
+    if (list == nullptr)
+        return rError;
+    mListLayout = std::make_unique<zafControlInfo>(*CWnd::FromHandle(list), GetPreferredSize());
+    RecordControls();
+    return rError;
+}
+
+void zhpTopicView::OnSize(UINT type, int cx, int cy)
+{
+    zafDialogView::OnSize(type, cx, cy);
+    CWnd* frame = GetParentFrame();
+    if ((frame != nullptr && frame->IsIconic()) || mListLayout == nullptr || mListLayout->window == nullptr ||
+        !::IsWindow(mListLayout->window) || cx < 1 || cy < 1)
+        return;
+    RECT listNow{};
+    ::GetWindowRect(mListLayout->window, &listNow);
+    const int listBottom = GetPreferredSize().cy - mListLayout->bottomGap;
+    for (uint16_t i = 0; i < GetControlInfoCount(); ++i) {
+        const zafControlInfo* info = GetControlInfo(i);
+        if (info == nullptr || info->window == mListLayout->window || !::IsWindow(info->window))
+            continue;
+        RECT r{};
+        ::GetWindowRect(info->window, &r);
+        const int width = r.right - r.left;
+        const int height = r.bottom - r.top;
+        if (::GetDlgCtrlID(info->window) == static_cast<int>(khpTopicEdit)) {
+            ::MoveWindow(info->window, info->left, info->top, std::max(0, cx - info->rightGap - info->left), height,
+                         TRUE);
+            continue;
+        }
+        const int y = info->top < listBottom ? info->top : cy - info->bottomGap - height;
+        ::MoveWindow(info->window, cx - info->rightGap - width, y, width, height, TRUE);
+    }
+    ::MoveWindow(mListLayout->window, mListLayout->left, mListLayout->top,
+                 std::max(0, cx - mListLayout->rightGap - mListLayout->left),
+                 std::max(0, cy - mListLayout->bottomGap - mListLayout->top), TRUE);
+}
+
+void zhpTopicView::OnDock()
+{
+    if (ToggleDocking(kafDockBottom).GetCode() == kafErrNoRoomToDock)
+        ::MessageBeep(MB_ICONASTERISK);
+    UpdateControls();
+}
+
+void zhpTopicView::SendToEdit(UINT message)
+{
+    HWND edit = Item(khpTopicEdit);
+    if (edit != nullptr && ::GetFocus() == edit)
+        ::SendMessageA(edit, message, 0, 0);
+}
+
+void zhpTopicView::OnUpdateNeedsSelection(CCmdUI* ui)
+{
+    HWND list = Item(khpTopicList);
+    ui->Enable(list != nullptr && ::SendMessageA(list, LB_GETCOUNT, 0, 0) > 0 &&
+               ::SendMessageA(list, LB_GETCURSEL, 0, 0) >= 0);
+}
+
+void zhpTopicView::OnUpdateDock(CCmdUI* ui)
+{
+    ui->Enable(TRUE);
+    ui->SetCheck(IsActiveView() ? 1 : 0);
 }
 
 zpError zhpTopicView::FillList(zpError& rError)
@@ -115,11 +196,29 @@ zpError zhpTopicView::FillList(zpError& rError)
 
 void zhpTopicView::UpdateControls()
 {
-    const bool selected = ::SendMessageA(Item(khpTopicList), LB_GETCURSEL, 0, 0) >= 0;
-    ::EnableWindow(Item(khpTopicDisplay), selected);
-    ::EnableWindow(Item(khpTopicPrint), selected);
+    // The buttons through their update handlers; the edit and list boxes keep their states.
+    for (UINT id : {khpTopicDisplay, khpTopicPrint, khpTopicClose, khpTopicKeepOpen}) {
+        HWND control = Item(id);
+        if (control == nullptr)
+            continue;
+        CCmdUI state;
+        state.m_pOther = CWnd::FromHandle(control);
+        state.m_nID = id;
+        state.DoUpdate(this, TRUE);
+    }
+    const bool docked = IsActiveView() != FALSE;
     if (HWND keep = Item(khpTopicKeepOpen))
-        ::ShowWindow(keep, IsActiveView() ? SW_HIDE : SW_SHOW);
+        ::ShowWindow(keep, docked ? SW_HIDE : SW_SHOW);
+    CWnd* frame = GetParentFrame();
+    if (docked || frame == nullptr || frame->m_hWnd == nullptr)
+        return;
+    // The template's caption names the application.
+    std::string caption = GetTemplateTitle().GetString();
+    const size_t at = caption.find("%s");
+    const char* name = AfxGetAppName();
+    if (at != std::string::npos)
+        caption.replace(at, 2, name != nullptr ? name : "");
+    frame->SetWindowText(caption.c_str());
 }
 
 zhhMainTopic* zhpTopicView::GetSelectedTopic(uint16_t& tag) const

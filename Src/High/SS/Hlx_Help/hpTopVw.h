@@ -5,11 +5,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "Src/High/SS/Hlx_Help/hhTopLst.h"
 #include "Src/High/SS/Hlx_Help/hpCntNm.h"
 #include "Src/Win/Af/AppFrame/afDlgView.h"
 
+class zafControlInfo;
 class zhhInformation;
 class zhhMainTopic;
 class zhpHelpInformationSource;
@@ -39,6 +41,8 @@ public:
     BOOL OnInitialize() override;
 
     virtual void UpdateControls();
+    // Where the list box sits against the template's size, then every control's place.
+    virtual zpError RecordLayout(zpError& rError);
     virtual zpError FillList(zpError& rError);
 
     // Tag 1 for an application topic, 0 for the form set's.
@@ -59,6 +63,16 @@ public:
     void OnOK() override { Display(); }
     void OnCancel() override { CloseWindow(); }
     LRESULT OnFormSetActivation(WPARAM wParam, LPARAM lParam);
+    // Docked along the main window's bottom edge, or floating again; a beep without room.
+    void OnDock();
+    void OnSize(UINT type, int cx, int cy);
+    void OnEditCut() { SendToEdit(WM_CUT); }
+    void OnEditCopy() { SendToEdit(WM_COPY); }
+    void OnEditPaste() { SendToEdit(WM_PASTE); }
+    void OnUpdateNeedsSelection(CCmdUI* ui);
+    void OnUpdateAlways(CCmdUI* ui) { ui->Enable(TRUE); }
+    void OnUpdateDock(CCmdUI* ui);
+    const zafControlInfo* GetListLayout() const noexcept { return mListLayout.get(); }
 
 protected:
     DECLARE_MESSAGE_MAP()
@@ -66,6 +80,7 @@ protected:
 private:
     HWND Item(UINT id) const { return m_hWnd != nullptr ? ::GetDlgItem(m_hWnd, static_cast<int>(id)) : nullptr; }
     bool KeepOpen() const;
+    void SendToEdit(UINT message);
 
     zhpTopicView** mHolder;
     zhpHelpInformationSource* mSource;
@@ -73,4 +88,5 @@ private:
     zhhTopicList mFormSetTopics;
     zhhTopicList mApplicationTopics;
     int32_t mTypedLength = 0;
+    std::unique_ptr<zafControlInfo> mListLayout;
 };

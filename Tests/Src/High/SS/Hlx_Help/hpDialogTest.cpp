@@ -16,6 +16,7 @@
 #include "Src/High/SS/Hlx_Help/hpTopVw.h"
 #include "Src/High/SS/Hlx_Help/hpView.h"
 #include "Src/Win/Af/AppFrame/afString.h"
+#include "Src/Win/TF/TaxFrame/tfAppSvc.h"
 #include "Tests/Src/High/SS/Hlx_Help/hhHelpWorld.h"
 #include "Tests/Src/Win/Af/AppFrame/afTestApp.h"
 
@@ -79,7 +80,7 @@ protected:
         app = std::make_unique<aftest::TestApp>();
         app->LoadStdProfileSettings(4);
         ASSERT_TRUE(app->InitInstance());
-        Load({{"ht.tpl", hhtest::HelpSet()}}, "HT");
+        Load(Files(), "HT");
         zpError error(0);
         zhhFormSetCache::UpdateAll(error, mCache, *mTemplates);
         ASSERT_EQ(error.GetCode(), 0);
@@ -116,6 +117,7 @@ protected:
         registry.reset();
         hhtest::HelpWorld::TearDown();
     }
+    virtual std::vector<std::pair<std::string, std::string>> Files() { return {{"ht.tpl", hhtest::HelpSet()}}; }
     static zhpHelpContentName Topic(const char* name)
     {
         zhpHelpContentName topic(name);
@@ -493,7 +495,9 @@ class RecordingUI : public CCmdUI {
 public:
     void Enable(BOOL on) override { enabled = on != FALSE; }
     void SetText(LPCSTR value) override { text = value; }
+    void SetCheck(int value) override { check = value; }
     bool enabled = false;
+    int check = -1;
     std::string text = "<unset>";
 };
 
@@ -675,4 +679,223 @@ TEST_F(HelpCommands, GenericEntriesAreRebuiltAtThePlaceholderOnEachUpdate)
     ASSERT_NE(Window(), nullptr);
     EXPECT_EQ(Window()->GetCurrentPage()->GetKind(), khpProgramHelpPage);
     EXPECT_STREQ(Window()->GetCurrentPage()->GetContentName().GetText(), "Beta");
+}
+
+namespace {
+
+// The application form set beside "HT": its topics are every document's.
+std::string ApplicationSet()
+{
+    return fvtest::Template(fvtest::HeaderHome(1, "APPLICATION", 1, "") + R"(
+  <help>
+    <subfile>
+      <topic name="Gamma"><p>Gamma text.</p></topic>
+      <topicTree><entry topic="Gamma" help="Gamma"/></topicTree>
+    </subfile>
+  </help>)" + fvtest::FormHome(2, "G", "APPLICATION", 1, 1, R"(
+  <fields id="1900"><field id="G1" kind="1"/></fields>)", R"(copyType="1" lname="Form G")"));
+}
+
+class ApplicationHelp : public TopicsWindow {
+protected:
+    std::vector<std::pair<std::string, std::string>> Files() override
+    {
+        return {{"ht.tpl", hhtest::HelpSet()}, {"app.tpl", ApplicationSet()}};
+    }
+    void SetUp() override
+    {
+        HelpWindow::SetUp();
+        ztfApplicationServices::SetEntityList(mEntities.get());
+        menuDocument = std::make_unique<aftest::TestDocument>();
+        menu = new zhpMenu(menuDocument.get(), 1, registry.get());
+        zpError error(0);
+        menuDocument->GetCommandTargets().Add(error, menu);
+        menu->SetFormSet(error, mSet.get());
+        ASSERT_EQ(error.GetCode(), 0);
+    }
+    void TearDown() override
+    {
+        TopicsWindow::TearDown();
+        ztfApplicationServices::SetEntityList(nullptr);
+    }
+};
+
+} // namespace
+
+TEST_F(ApplicationHelp, EveryTargetSharesOneApplicationHelpUntilTheLastGoes)
+{
+    ASSERT_TRUE(menu->HasApplicationHelp());
+    zhhFormSetInformation* shared = zhpMenu::GetApplicationInformation();
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(zhpHelpContentName::GetSharedInformation(), shared);
+    {
+        zhpMenu second(menuDocument.get(), 0, registry.get());
+        EXPECT_TRUE(second.HasApplicationHelp());
+        EXPECT_EQ(zhpMenu::GetApplicationInformation(), shared);
+    }
+    EXPECT_EQ(zhpMenu::GetApplicationInformation(), shared);
+    menuDocument.reset();
+    EXPECT_EQ(zhpMenu::GetApplicationInformation(), nullptr);
+    EXPECT_EQ(zhpHelpContentName::GetSharedInformation(), nullptr);
+    // Without an application form set there is none to hold.
+    ztfApplicationServices::SetEntityList(nullptr);
+    zhpMenu alone(nullptr, 1, registry.get());
+    EXPECT_FALSE(alone.HasApplicationHelp());
+    EXPECT_EQ(zhpMenu::GetApplicationInformation(), nullptr);
+}
+
+TEST_F(ApplicationHelp, SearchingTheTopicsShowsWhatANewWindowFinds)
+{
+    app->SetCurrentDocument(menuDocument.get());
+    zpError error(0);
+    menu->SearchTopics(error, "Gam", nullptr);
+    EXPECT_EQ(error.GetCode(), 0);
+    harness->Pump();
+    // Found among the application's topics and shown; the window closed first.
+    ASSERT_NE(Window(), nullptr);
+    ASSERT_NE(Window()->GetCurrentPage(), nullptr);
+    EXPECT_EQ(Shown(Window()->GetCurrentPage()), "Gamma text.\n");
+    EXPECT_EQ(menu->GetTopicView(), nullptr);
+    Close();
+    // Nothing begins with the text: the alert says so and the window stays.
+    int alerts = 0;
+    auto alert = [&](HWND modal) {
+        alerts += harness->FindByText("Nothing found in search.  Please try again.", modal) != nullptr;
+        ::SendMessageA(modal, WM_COMMAND, IDOK, 0);
+    };
+    harness->ScriptModal(alert);
+    menu->SearchTopics(error, "Zz", nullptr);
+    EXPECT_EQ(alerts, 1);
+    zhpTopicView* view = menu->GetTopicView();
+    ASSERT_NE(view, nullptr);
+    // An open window is only brought forward: no new search.
+    harness->ScriptModal(alert);
+    menu->SearchTopics(error, "Zz", nullptr);
+    EXPECT_EQ(alerts, 1);
+    EXPECT_EQ(menu->GetTopicView(), view);
+    EXPECT_EQ(Window(), nullptr);
+    view->CloseWindow();
+    harness->Pump();
+    app->SetCurrentDocument(nullptr);
+}
+
+namespace {
+
+// A control's rectangle in its parent's client coordinates.
+RECT Placed(HWND control)
+{
+    RECT r{};
+    ::GetWindowRect(control, &r);
+    POINT tl{r.left, r.top}, br{r.right, r.bottom};
+    ::ScreenToClient(::GetParent(control), &tl);
+    ::ScreenToClient(::GetParent(control), &br);
+    return RECT{tl.x, tl.y, br.x, br.y};
+}
+
+} // namespace
+
+TEST_F(TopicsWindow, ResizingStretchesTheListAndEditAndMovesTheButtons)
+{
+    zhpTopicView* view = Open();
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->GetListLayout(), nullptr);
+    const CSize size = view->GetPreferredSize();
+    view->MoveWindow(0, 0, size.cx, size.cy);
+    const UINT ids[] = {khpTopicEdit, khpTopicList, khpTopicDisplay, khpTopicClose, khpTopicKeepOpen};
+    std::vector<RECT> before;
+    for (UINT id : ids)
+        before.push_back(Placed(Item(view, id)));
+    view->MoveWindow(0, 0, size.cx + 100, size.cy + 60);
+    struct Move {
+        int left, top, right, bottom;
+    };
+    // The edit box and the list stretch; buttons below the list follow the bottom right corner,
+    // the check box above it only the right edge.
+    const Move moves[] = {{0, 0, 100, 0}, {0, 0, 100, 60}, {100, 60, 100, 60}, {100, 60, 100, 60}, {100, 0, 100, 0}};
+    for (size_t i = 0; i < std::size(ids); ++i) {
+        const RECT now = Placed(Item(view, ids[i]));
+        EXPECT_EQ(now.left - before[i].left, moves[i].left) << ids[i];
+        EXPECT_EQ(now.top - before[i].top, moves[i].top) << ids[i];
+        EXPECT_EQ(now.right - before[i].right, moves[i].right) << ids[i];
+        EXPECT_EQ(now.bottom - before[i].bottom, moves[i].bottom) << ids[i];
+    }
+    view->CloseWindow();
+    harness->Pump();
+}
+
+TEST_F(TopicsWindow, DocksAlongTheMainWindowAndFloatsAgainWithItsCaption)
+{
+    app->frame->MoveWindow(0, 0, 1200, 1000);
+    zhpTopicView* view = Open();
+    ASSERT_NE(view, nullptr);
+    const std::string caption = std::string("Help Topics: ") + (AfxGetAppName() != nullptr ? AfxGetAppName() : "");
+    EXPECT_EQ(fvplatform::Harness::Text(view->GetParentFrame()->m_hWnd), caption);
+    auto dockCheck = [&] {
+        RecordingUI ui;
+        view->OnCmdMsg(khpTopicDock, CN_UPDATE_COMMAND_UI, &ui, nullptr);
+        EXPECT_TRUE(ui.enabled);
+        return ui.check;
+    };
+    EXPECT_EQ(dockCheck(), 0);
+    view->OnCmdMsg(khpTopicDock, CN_COMMAND, nullptr, nullptr);
+    harness->Pump();
+    ASSERT_EQ(menu->GetTopicView(), view);
+    EXPECT_TRUE(view->IsActiveView());
+    EXPECT_EQ(dockCheck(), 1);
+    EXPECT_FALSE(::IsWindowVisible(Item(view, khpTopicKeepOpen)));
+    view->OnCmdMsg(khpTopicDock, CN_COMMAND, nullptr, nullptr);
+    harness->Pump();
+    EXPECT_FALSE(view->IsActiveView());
+    EXPECT_TRUE(::IsWindowVisible(Item(view, khpTopicKeepOpen)));
+    EXPECT_EQ(fvplatform::Harness::Text(view->GetParentFrame()->m_hWnd), caption);
+    view->CloseWindow();
+    harness->Pump();
+}
+
+TEST_F(TopicsWindow, EditCommandsReachTheEditBoxOnlyWhenItHasTheFocus)
+{
+    zhpTopicView* view = Open();
+    ASSERT_NE(view, nullptr);
+    HWND edit = Item(view, khpTopicEdit);
+    ::SetWindowTextA(edit, "Beta");
+    ::SendMessageA(edit, EM_SETSEL, 0, -1);
+    ::SetFocus(Item(view, khpTopicList));
+    view->OnCmdMsg(ID_EDIT_CUT, CN_COMMAND, nullptr, nullptr);
+    EXPECT_EQ(fvplatform::Harness::Text(edit), "Beta");
+    ::SetFocus(edit);
+    ::SendMessageA(edit, EM_SETSEL, 0, -1);
+    view->OnCmdMsg(ID_EDIT_CUT, CN_COMMAND, nullptr, nullptr);
+    EXPECT_EQ(fvplatform::Harness::Text(edit), "");
+    view->OnCmdMsg(ID_EDIT_PASTE, CN_COMMAND, nullptr, nullptr);
+    EXPECT_EQ(fvplatform::Harness::Text(edit), "Beta");
+    view->CloseWindow();
+    harness->Pump();
+}
+
+TEST_F(HelpCommands, TheFieldEntriesOfAMenuAreGrayedWhenTheFieldHasNoSuchHelp)
+{
+    CMenu context;
+    ASSERT_TRUE(context.CreatePopupMenu());
+    context.AppendMenu(MF_STRING, khpCmdAboutField, "&About");
+    context.AppendMenu(MF_STRING, khpCmdFAQField, "FAQ");
+    auto grayed = [&](UINT id) {
+        CCmdUI ui;
+        ui.m_pMenu = &context;
+        ui.m_nID = id;
+        ui.m_nIndex = id == khpCmdAboutField ? 0 : 1;
+        ui.m_nIndexMax = 2;
+        menu->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui, nullptr);
+        return (::GetMenuState(context.GetSafeHmenu(), id, MF_BYCOMMAND) & MF_GRAYED) != 0;
+    };
+    // The set's menu names no "Frequently Asked Questions": FAQ-for is grayed everywhere;
+    // About follows the current form.
+    const struct {
+        int field;
+        bool aboutGrayed, faqGrayed;
+    } rows[] = {{1, false, true}, {3, false, true}, {-1, true, true}};
+    for (const auto& row : rows) {
+        At(row.field);
+        EXPECT_EQ(grayed(khpCmdAboutField), row.aboutGrayed) << row.field;
+        EXPECT_EQ(grayed(khpCmdFAQField), row.faqGrayed) << row.field;
+    }
 }
