@@ -64,6 +64,8 @@ public:
                                                                              int32_t level) = 0;
     virtual int32_t GetLevel() = 0;
     virtual std::string GetRootNodeID() = 0;
+    // The id the explanation was reached from; empty while requests carry none.
+    virtual std::string GetReferrerID() { return std::string(); }
 };
 
 class ExplanationGenerationContextImpl : public ExplanationGenerationContext {
