@@ -4,6 +4,7 @@
 #include "Src/QKN/CalcEngine/src/Explanation/ExplanationExceptions.h"
 #include "Src/QKN/CalcEngine/src/Explanation/ExplanationGenerationContext.h"
 #include "Src/QKN/CalcEngine/src/Explanation/ExplanationTemplate.h"
+#include "Src/QKN/CalcEngine/src/Explanation/InputFragments.h"
 #include "Src/QKN/CalcEngine/src/Explanation/ListFragments.h"
 #include "Src/QKN/CalcEngine/src/MultiCopyValue.h"
 #include "Src/QKN/CalcEngine/src/NodeExplanation.h"
@@ -38,15 +39,6 @@ const char* TypeName(int32_t type)
     static const char* const names[] = {"Date", "String", "Numeric", "Boolean", "MultiCopy", "Unknown",
                                         "BlankValueForOptionalIteration"};
     return type >= 0 && type <= BLANK_VALUE_FOR_OPTIONAL_ITERATION_TYPE ? names[type] : "Unknown";
-}
-
-// The copy under the key, when there is one; else the value itself.
-ValuePtr CopyFor(ValuePtr value, const std::string& instanceKey)
-{
-    if (!instanceKey.empty() && value && value->IsMultiCopy() && value->AsMultiCopy().Contains(instanceKey)) {
-        return value->AsMultiCopy().GetValue(instanceKey);
-    }
-    return value;
 }
 
 InputNodeDataPtr InputFor(const NodeExplanation& explanation, ExpressionSource source, const std::string& key)
@@ -160,7 +152,7 @@ InputValueExpression::InputValueExpression(const pugi::xml_node& element) : mSou
 ValuePtr InputValueExpression::Evaluate(const NodeExplanation& explanation, ExplanationGenerationContext&,
                                         const std::string& instanceKey) const
 {
-    return CopyFor(InputFor(explanation, mSource, mKey)->GetValue(), instanceKey);
+    return CopyUnderKey(InputFor(explanation, mSource, mKey)->GetValue(), instanceKey);
 }
 
 MultiCopyListSizeValueExpression::MultiCopyListSizeValueExpression(const pugi::xml_node& element)
@@ -187,7 +179,7 @@ ValuePtr MultiCopyListSizeValueExpression::Evaluate(const NodeExplanation& expla
         }
     } else {
         ValuePtr value = InputFor(explanation, mSource, mKey)->GetValue();
-        const ValuePtr copy = CopyFor(value, instanceKey);
+        const ValuePtr copy = CopyUnderKey(value, instanceKey);
         if (copy != value && copy && copy->IsMultiCopy()) {
             value = copy;
         }

@@ -35,4 +35,10 @@ public:
     using CalcException::CalcException;
 };
 
+// A node whose own wording an explanation needs and cannot get.
+class CannotExplainNodeException : public CalcException {
+public:
+    using CalcException::CalcException;
+};
+
 } // namespace qkn

@@ -3,6 +3,7 @@
 #include "Src/QKN/CalcEngine/src/Explanation/ConditionalText.h"
 #include "Src/QKN/CalcEngine/src/Explanation/ExplanationExceptions.h"
 #include "Src/QKN/CalcEngine/src/Explanation/ListFragments.h"
+#include "Src/QKN/CalcEngine/src/Explanation/NodeFragments.h"
 
 #include <cstring>
 #include <functional>
@@ -52,11 +53,14 @@ const NameRow<ExplanationFragmentTemplate> kTopRows[] = {
     {"PertinentDataInputNodeNameList", Make<ExplanationFragmentTemplate, PertinentDataInputNodeNameListFragmentTemplate>},
     {"PertinentDataInputNodeNameQuestionList",
      Make<ExplanationFragmentTemplate, PertinentDataInputNodeNameQuestionListFragmentTemplate>},
+    {"InputNameQuestionList", Make<ExplanationFragmentTemplate, InputNameQuestionListFragmentTemplate>},
+    {"InputNameListInline", Make<ExplanationFragmentTemplate, InputNameListInlineFragmentTemplate>},
 };
 
 const NameRow<TextAndLinkFragmentTemplate> kLinkRows[] = {
     {"InputLink", Make<TextAndLinkFragmentTemplate, InputLinkFragmentTemplate>},
     {"InputNameAsLink", Make<TextAndLinkFragmentTemplate, InputNameAsLinkFragmentTemplate>},
+    {"InputValueAsLink", Make<TextAndLinkFragmentTemplate, InputValueAsLinkFragmentTemplate>},
     {"InputNameAndValueAsLink", Make<TextAndLinkFragmentTemplate, InputNameAndValueAsLinkFragmentTemplate>},
     {"InputNameAndValueListAsLinks", Make<TextAndLinkFragmentTemplate, InputNameAndValueListAsLinksFragmentTemplate>},
     {"PertinentDataInputNodeNameListInlineAsLinks",
@@ -67,7 +71,9 @@ const NameRow<TextAndLinkFragmentTemplate> kLinkRows[] = {
 const NameRow<SimpleTextFragmentTemplate> kCommonRows[] = {
     {"Text", Make<SimpleTextFragmentTemplate, TextFragmentTemplate>},
     {"InputName", Make<SimpleTextFragmentTemplate, InputNameFragmentTemplate>},
+    {"InputValue", Make<SimpleTextFragmentTemplate, InputValueFragmentTemplate>},
     {"InputNameAndValue", Make<SimpleTextFragmentTemplate, InputNameAndValueFragmentTemplate>},
+    {"PertinentData", Make<SimpleTextFragmentTemplate, PertinentDataFragmentTemplate>},
     {"PertinentDataInputNodeNameListInline",
      Make<SimpleTextFragmentTemplate, PertinentDataInputNodeNameListInlineFragmentTemplate>},
 };
@@ -217,6 +223,12 @@ SimpleTextFragmentTemplate* ExplanationFragmentTemplateFactory::CreateSimpleText
     }
     if (Is(node, "NewLine") || Is(node, "InputNameValueList") || Is(node, "InputNameList")) {
         return new NewLineFragmentTemplate(node);
+    }
+    if (Is(node, "NodeName")) {
+        return new NodeNameFragmentTemplate(node);
+    }
+    if (Is(node, "NodeValue")) {
+        return new NodeValueFragmentTemplate(node);
     }
     if (Is(node, "ConditionalText")) {
         return new ConditionalTextFragmentTemplate(node, SimpleTextLevel);

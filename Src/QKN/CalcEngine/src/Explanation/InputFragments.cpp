@@ -4,6 +4,9 @@
 #include "Src/QKN/CalcEngine/src/Explanation/ExplanationGenerationContext.h"
 #include "Src/QKN/CalcEngine/src/Explanation/ExplanationTemplate.h"
 #include "Src/QKN/CalcEngine/src/Explanation/ExplanationTextXML.h"
+#include "Src/QKN/CalcEngine/src/Explanation/InstanceIDs.h"
+#include "Src/QKN/CalcEngine/src/Explanation/ListFragments.h"
+#include "Src/QKN/CalcEngine/src/MultiCopyValue.h"
 #include "Src/QKN/CalcEngine/src/NodeExplanation.h"
 #include "Src/QKN/CalcEngine/src/StringValue.h"
 
@@ -224,6 +227,101 @@ FragmentPtr InputNameAndValueAsLinkFragmentTemplate::GenerateFragment(const Node
     std::string inputId;
     auto nameAndValue = Build(explanation, context, MakeChildID("InputNameAndValue"), inputId);
     return std::make_shared<InputLinkFragment>(GetID(), inputId, FragmentList{nameAndValue}, context);
+}
+
+InputNameListInlineFragmentTemplate::InputNameListInlineFragmentTemplate(const pugi::xml_node& element)
+    : SimpleTextFragmentTemplate(element), mRole(ElementText(element)), mProcessor(element),
+      mNameType(ReadNameType(element))
+{
+}
+
+FragmentPtr InputNameListInlineFragmentTemplate::GenerateFragment(const NodeExplanation& explanation,
+                                                                  ExplanationGenerationContext& context) const
+{
+    std::vector<FragmentList> items;
+    for (const auto& input : explanation.GetInputsByRole(mRole)) {
+        FragmentList phrase;
+        if (!context.GetFriendlyTextFragments(input->GetID(), mNameType, phrase)) {
+            throw CannotGetFriendlyText("Unable to get friendly Phrase for node id : " + input->GetID());
+        }
+        items.push_back({std::make_shared<InputNameFragment>(MakeChildID("InputNameAndValue"), std::move(phrase))});
+    }
+    FragmentList joined;
+    JoinInline(joined, explanation, context, items);
+    ProcessFirstFragment(mProcessor, joined);
+    return std::make_shared<ListOfExplanationFragmentsFragment>(GetID(), std::move(joined));
+}
+
+InputNameQuestionListFragmentTemplate::InputNameQuestionListFragmentTemplate(const pugi::xml_node& element)
+    : ExplanationFragmentTemplate(element), mRole(ElementText(element)), mProcessor(element)
+{
+}
+
+FragmentPtr InputNameQuestionListFragmentTemplate::GenerateFragment(const NodeExplanation& explanation,
+                                                                    ExplanationGenerationContext& context) const
+{
+    FragmentList entries;
+    for (const auto& input : explanation.GetInputsByRole(mRole)) {
+        const std::string& inputId = input->GetID();
+        FragmentList question;
+        if (!context.GetFriendlyTextFragments(inputId, Question, question)) {
+            entries.push_back(std::make_shared<BlankExplanationFragment>());
+            continue;
+        }
+        ProcessFirstFragment(mProcessor, question);
+        auto link =
+            std::make_shared<InputLinkFragment>(MakeChildID(inputId, "InputLink"), inputId, std::move(question), context);
+        entries.push_back(std::make_shared<BulletedListEntryFragment>(MakeChildID(inputId, "ListEntry"), FragmentList{link}));
+    }
+    return std::make_shared<BulletedListFragment>(GetID(), std::move(entries));
+}
+
+ValuePtr CopyUnderKey(const ValuePtr& value, const std::string& instanceKey)
+{
+    if (!instanceKey.empty() && value && value->IsMultiCopy() && value->AsMultiCopy().Contains(instanceKey)) {
+        return value->AsMultiCopy().GetValue(instanceKey);
+    }
+    return value;
+}
+
+InputValueFragmentTemplate::InputValueFragmentTemplate(const pugi::xml_node& element)
+    : InputFragmentTemplate(element), mProcessor(element)
+{
+}
+
+ValuePtr InputValueFragmentTemplate::Shown(const NodeExplanation& explanation, ExplanationGenerationContext& context,
+                                           const std::string& instanceKey, std::string& inputId) const
+{
+    const InputNodeDataPtr input = explanation.GetInputByRole(GetRole());
+    const ValuePtr whole = input->GetValue();
+    const ValuePtr value = CopyUnderKey(whole, instanceKey);
+    inputId = value != whole ? MakeMultiCopyInstanceID(input->GetID(), input->GetMultiCopyKeys(), instanceKey)
+                             : input->GetID();
+    return mProcessor.ProcessValue(value, context);
+}
+
+FragmentPtr InputValueFragmentTemplate::GenerateFragment(const NodeExplanation& explanation,
+                                                         ExplanationGenerationContext& context,
+                                                         const std::string& instanceKey) const
+{
+    std::string inputId;
+    return std::make_shared<InputValueFragment>(GetID(), Shown(explanation, context, instanceKey, inputId));
+}
+
+FragmentPtr InputValueFragmentTemplate::GenerateFragment(const NodeExplanation& explanation,
+                                                         ExplanationGenerationContext& context) const
+{
+    return GenerateFragment(explanation, context, std::string());
+}
+
+FragmentPtr InputValueAsLinkFragmentTemplate::GenerateFragment(const NodeExplanation& explanation,
+                                                               ExplanationGenerationContext& context,
+                                                               const std::string& instanceKey) const
+{
+    std::string inputId;
+    auto value = std::make_shared<InputValueFragment>(MakeChildID("InputValue"),
+                                                      Shown(explanation, context, instanceKey, inputId));
+    return std::make_shared<InputLinkFragment>(GetID(), inputId, FragmentList{value}, context);
 }
 
 } // namespace qkn::explanation

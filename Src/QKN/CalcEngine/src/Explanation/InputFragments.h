@@ -170,6 +170,63 @@ public:
     using ExplanationFragmentTemplate::GenerateFragment;
 };
 
+// The names of every input of the role, joined into one sentence.
+class InputNameListInlineFragmentTemplate : public SimpleTextFragmentTemplate {
+public:
+    explicit InputNameListInlineFragmentTemplate(const pugi::xml_node& element);
+    FragmentPtr GenerateFragment(const NodeExplanation& explanation,
+                                 ExplanationGenerationContext& context) const override;
+    using ExplanationFragmentTemplate::GenerateFragment;
+
+private:
+    std::string mRole;
+    TextProcessor mProcessor;
+    int32_t mNameType;
+};
+
+// One linked question per input of the role; an input without one is left out.
+class InputNameQuestionListFragmentTemplate : public ExplanationFragmentTemplate {
+public:
+    explicit InputNameQuestionListFragmentTemplate(const pugi::xml_node& element);
+    FragmentPtr GenerateFragment(const NodeExplanation& explanation,
+                                 ExplanationGenerationContext& context) const override;
+    using ExplanationFragmentTemplate::GenerateFragment;
+
+private:
+    std::string mRole;
+    TextProcessor mProcessor;
+};
+
+// The processed value of the one input of the role; for one copy when the
+// key names a copy the value holds.
+class InputValueFragmentTemplate : public InputFragmentTemplate {
+public:
+    explicit InputValueFragmentTemplate(const pugi::xml_node& element);
+    FragmentPtr GenerateFragment(const NodeExplanation& explanation, ExplanationGenerationContext& context,
+                                 const std::string& instanceKey) const override;
+    FragmentPtr GenerateFragment(const NodeExplanation& explanation,
+                                 ExplanationGenerationContext& context) const override;
+
+protected:
+    // The shown value, and the id of the input or of its copy.
+    ValuePtr Shown(const NodeExplanation& explanation, ExplanationGenerationContext& context,
+                   const std::string& instanceKey, std::string& inputId) const;
+
+private:
+    ValueProcessor mProcessor;
+};
+
+class InputValueAsLinkFragmentTemplate : public InputValueFragmentTemplate {
+public:
+    using InputValueFragmentTemplate::InputValueFragmentTemplate;
+    FragmentPtr GenerateFragment(const NodeExplanation& explanation, ExplanationGenerationContext& context,
+                                 const std::string& instanceKey) const override;
+    using InputValueFragmentTemplate::GenerateFragment;
+};
+
+// The copy under the key when a multi-copy value holds one; else the value itself.
+ValuePtr CopyUnderKey(const ValuePtr& value, const std::string& instanceKey);
+
 // The friendly name and shown value of one input, as lists and entries use them.
 struct InputNameAndValueEntry {
     FragmentList name;

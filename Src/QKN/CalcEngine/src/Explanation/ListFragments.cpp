@@ -124,7 +124,7 @@ bool ExplanationQuestionFragmentTemplate::BuildQuestionLink(const NodeExplanatio
                                                   : GetInputByPertinentData(explanation, mPertinentDataNodeID);
     std::string questionId = input->GetID();
     const ValuePtr value = input->GetValue();
-    if (!instanceKey.empty() && value && value->IsMultiCopy() && value->AsMultiCopy().Contains(instanceKey)) {
+    if (CopyUnderKey(value, instanceKey) != value) {
         questionId = MakeMultiCopyInstanceID(questionId, input->GetMultiCopyKeys(), instanceKey);
     }
     FragmentList question;

@@ -2,6 +2,7 @@
 
 #include "Src/QKN/CalcEngine/src/Explanation/ExplanationExceptions.h"
 #include "Src/QKN/CalcEngine/src/Explanation/ExplanationTemplate.h"
+#include "Src/QKN/CalcEngine/src/MultiCopyValue.h"
 #include "Src/QKN/CalcEngine/src/NumericValue.h"
 #include "Tests/Fixtures/Qkn/ExplanationBuilder.h"
 
@@ -188,6 +189,114 @@ TEST_F(InputFragmentsTest, TheValueProcessorMapsBlanksAndCapitalises)
     const auto fresh = processor("").ProcessValue(blankText, context);
     EXPECT_NE(fresh, blankText);
     EXPECT_FALSE(fresh->IsBlank());
+}
+
+} // namespace
+
+namespace {
+
+// Three W-2 copies added up on the W-3.
+class InputTemplatesTest : public ::testing::Test {
+protected:
+    InputTemplatesTest()
+    {
+        generator.LoadExplanationTemplates(qkn::test::ReadQknFixture("ExplanationTemplates.xml"));
+        context.phrases = {{"/W2[1]/Wages", "wages of Ann"}, {"/W2[2]/Wages", "wages of Bo"},
+                           {"/W2[3]/Wages", "wages of Cy"}, {"/W3/Wages", "total wages|, box 1"}};
+        context.questions = {{"/W2[1]/Wages", "what did Ann earn?"}, {"/W2[3]/Wages", "what did Cy earn?"}};
+    }
+
+    std::string Generate(const qkn::NodeExplanation& recorded, const std::string& xml,
+                         const std::string& key = std::string())
+    {
+        pugi::xml_document document;
+        EXPECT_TRUE(document.load_string(xml.c_str())) << xml;
+        const std::unique_ptr<ExplanationFragmentTemplate> read(
+            ExplanationFragmentTemplateFactory::Instance().CreateTemplate(document.document_element()));
+        qkn::test::WordingContext wording(&generator, recorded);
+        wording.phrases = context.phrases;
+        wording.questions = context.questions;
+        return qkn::test::WriteFragment(read->GenerateFragment(recorded, wording, key));
+    }
+
+    std::shared_ptr<qkn::NodeExplanationImpl> Copies(int n)
+    {
+        qkn::test::RecordedExplanation recorded(&generator);
+        recorded.Id("/W3/Wages").Value(std::make_shared<qkn::NumericValue>());
+        for (int i = 1; i <= n; ++i) {
+            recorded.Input("/W2[" + std::to_string(i) + "]/Wages", "Addend", Number(i));
+        }
+        return recorded.Pertinent("Empty", "").Build();
+    }
+
+    ExplanationGenerator generator;
+    std::shared_ptr<qkn::NodeExplanationImpl> explanation = Copies(3);
+    qkn::test::WordingContext context{&generator, *explanation};
+};
+
+TEST_F(InputTemplatesTest, AnInlineNameListJoinsItsItems)
+{
+    const struct {
+        int inputs;
+        const char* written;
+    } cases[] = {
+        {1, "<ListOfExplanationFragments><InputName><Text>Wages of Ann</Text></InputName></ListOfExplanationFragments>"},
+        {2, "<ListOfExplanationFragments><InputName><Text>Wages of Ann</Text></InputName><Text> and </Text>"
+            "<InputName><Text>wages of Bo</Text></InputName></ListOfExplanationFragments>"},
+        {3, "<ListOfExplanationFragments><InputName><Text>Wages of Ann</Text></InputName><Text>, </Text>"
+            "<InputName><Text>wages of Bo</Text></InputName><Text>, and </Text><InputName><Text>wages of Cy</Text>"
+            "</InputName></ListOfExplanationFragments>"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Generate(*Copies(c.inputs), "<InputNameListInline capitalize='true'>Addend</InputNameListInline>"),
+                  c.written);
+    }
+    EXPECT_EQ(Generate(*Copies(1), "<InputNameListInline id='T'>Addend</InputNameListInline>"),
+              "<ListOfExplanationFragments id=\"T\"><InputName id=\"T.InputNameAndValue\"><Text>wages of Ann</Text>"
+              "</InputName></ListOfExplanationFragments>");
+}
+
+TEST_F(InputTemplatesTest, AQuestionListCapitalisesEachEntryAndLeavesOutTheUnasked)
+{
+    EXPECT_EQ(Generate(*explanation, "<InputNameQuestionList id='T' capitalize='true'>Addend</InputNameQuestionList>"),
+              "<BulletedList id=\"T\"><ListEntry id=\"T./W2[1]/Wages.ListEntry\"><InputLink id=\"T./W2[1]/Wages.InputLink\">"
+              "<Ref>/W2[1]/Wages</Ref><LinkText><Text>What did Ann earn?</Text></LinkText></InputLink></ListEntry>"
+              "<ListEntry id=\"T./W2[3]/Wages.ListEntry\"><InputLink id=\"T./W2[3]/Wages.InputLink\"><Ref>/W2[3]/Wages"
+              "</Ref><LinkText><Text>What did Cy earn?</Text></LinkText></InputLink></ListEntry></BulletedList>");
+}
+
+TEST_F(InputTemplatesTest, AValueForOneCopyOrTheWhole)
+{
+    qkn::MultiCopyValue::Copies copies{{"K1", Number(7)}, {"K2", Number(9)}};
+    const auto recorded = qkn::test::RecordedExplanation(&generator)
+                              .Id("/W3/Wages")
+                              .Input("/W2/Wages", "Wages", std::make_shared<qkn::MultiCopyValue>(copies))
+                              .Build();
+    EXPECT_EQ(Generate(*recorded, "<InputValue>Wages</InputValue>", "K2"), "<InputValue><Number>9.00</Number></InputValue>");
+    EXPECT_EQ(Generate(*recorded, "<InputValue>Wages</InputValue>", "K5"),
+              "<InputValue><MultiCopy><Entry><ID>K1</ID><Value><Number>7.00</Number></Value></Entry><Entry><ID>K2</ID>"
+              "<Value><Number>9.00</Number></Value></Entry></MultiCopy></InputValue>");
+    EXPECT_EQ(Generate(*recorded, "<InputValueAsLink id='v'>Wages</InputValueAsLink>", "K1"),
+              "<InputLink id=\"v\"><Ref>/W2/Wages[@uuid='K1']</Ref><LinkText><InputValue id=\"v.InputValue\">"
+              "<Number>7.00</Number></InputValue></LinkText></InputLink>");
+}
+
+TEST_F(InputTemplatesTest, NodeFragments)
+{
+    EXPECT_EQ(Generate(*explanation, "<NodeValue blankText='nothing yet'/>"),
+              "<NodeValue><String>nothing yet</String></NodeValue>");
+    EXPECT_EQ(Generate(*explanation, "<NodeValue id='n'/>"), "<NodeValue id=\"n\"><Number></Number></NodeValue>");
+    EXPECT_EQ(Generate(*explanation, "<PertinentData>Empty</PertinentData>"), "<PertinentData><String></String></PertinentData>");
+    EXPECT_EQ(Generate(*explanation, "<InputNameList/>"), "<NewLine/>");
+    EXPECT_EQ(Generate(*explanation, "<NodeName capitalize='true'/>"),
+              "<NodeName><Text>Total wages</Text><Text>, box 1</Text></NodeName>");
+    const auto unnamed = qkn::test::RecordedExplanation(&generator).Id("/W3/Tips").Build();
+    try {
+        Generate(*unnamed, "<NodeName/>");
+        FAIL() << "no phrase for the tips";
+    } catch (const qkn::CannotExplainNodeException& e) {
+        EXPECT_STREQ(e.what(), "Unable to get friendly phrase for the node id : /W3/Tips");
+    }
 }
 
 } // namespace
