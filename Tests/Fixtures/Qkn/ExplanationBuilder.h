@@ -149,6 +149,7 @@ public:
     std::map<std::string, std::string> baseNames;
     std::map<std::string, std::string> names;
     std::set<std::string> unexplainable;
+    int32_t valueFragmentKind = 1;
 
     bool GetFriendlyTextFragments(const std::string& nodeId, int32_t form,
                                   explanation::FragmentList& fragments) override
@@ -171,6 +172,7 @@ public:
         return fragments;
     }
     bool IsExplainable(const std::string& nodeId) override { return unexplainable.count(nodeId) == 0; }
+    int32_t GetValueFragmentKind() override { return valueFragmentKind; }
 
 private:
     static void Append(const std::string& text, explanation::FragmentList& fragments)

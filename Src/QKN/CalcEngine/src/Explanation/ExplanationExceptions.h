@@ -41,4 +41,10 @@ public:
     using CalcException::CalcException;
 };
 
+// A friendly-name value asked for in a form that does not exist.
+class UnknownNodeValueFragmentType : public CalcException {
+public:
+    using CalcException::CalcException;
+};
+
 } // namespace qkn

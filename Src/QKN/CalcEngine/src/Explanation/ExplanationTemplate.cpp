@@ -1,6 +1,7 @@
 #include "Src/QKN/CalcEngine/src/Explanation/ExplanationTemplate.h"
 
 #include "Src/QKN/CalcEngine/src/Explanation/ConditionalText.h"
+#include "Src/QKN/CalcEngine/src/Explanation/CopyTemplates.h"
 #include "Src/QKN/CalcEngine/src/Explanation/ExplanationExceptions.h"
 #include "Src/QKN/CalcEngine/src/Explanation/ListFragments.h"
 #include "Src/QKN/CalcEngine/src/Explanation/NodeFragments.h"
@@ -55,6 +56,9 @@ const NameRow<ExplanationFragmentTemplate> kTopRows[] = {
      Make<ExplanationFragmentTemplate, PertinentDataInputNodeNameQuestionListFragmentTemplate>},
     {"InputNameQuestionList", Make<ExplanationFragmentTemplate, InputNameQuestionListFragmentTemplate>},
     {"InputNameListInline", Make<ExplanationFragmentTemplate, InputNameListInlineFragmentTemplate>},
+    {"MultiCopyBulletedList", Make<ExplanationFragmentTemplate, MultiCopyBulletedListFragmentTemplate>},
+    {"PertinentDataInputNodeNameAndValueList",
+     Make<ExplanationFragmentTemplate, PertinentDataInputNodeNameAndValueListFragmentTemplate>},
 };
 
 const NameRow<TextAndLinkFragmentTemplate> kLinkRows[] = {
@@ -65,6 +69,8 @@ const NameRow<TextAndLinkFragmentTemplate> kLinkRows[] = {
     {"InputNameAndValueListAsLinks", Make<TextAndLinkFragmentTemplate, InputNameAndValueListAsLinksFragmentTemplate>},
     {"PertinentDataInputNodeNameListInlineAsLinks",
      Make<TextAndLinkFragmentTemplate, PertinentDataInputNodeNameListInlineAsLinksFragmentTemplate>},
+    {"MultiCopyListInline", Make<TextAndLinkFragmentTemplate, MultiCopyListInlineFragmentTemplate>},
+    {"VariableText", Make<TextAndLinkFragmentTemplate, VariableTextFragmentTemplate>},
     {"ExplanationQuestion", Make<TextAndLinkFragmentTemplate, ExplanationQuestionFragmentTemplate>},
 };
 
@@ -74,6 +80,8 @@ const NameRow<SimpleTextFragmentTemplate> kCommonRows[] = {
     {"InputValue", Make<SimpleTextFragmentTemplate, InputValueFragmentTemplate>},
     {"InputNameAndValue", Make<SimpleTextFragmentTemplate, InputNameAndValueFragmentTemplate>},
     {"PertinentData", Make<SimpleTextFragmentTemplate, PertinentDataFragmentTemplate>},
+    {"PertinentDataInputNodeName", Make<SimpleTextFragmentTemplate, PertinentDataInputNodeNameFragmentTemplate>},
+    {"PertinentDataInputNodeValue", Make<SimpleTextFragmentTemplate, PertinentDataInputNodeValueFragmentTemplate>},
     {"PertinentDataInputNodeNameListInline",
      Make<SimpleTextFragmentTemplate, PertinentDataInputNodeNameListInlineFragmentTemplate>},
 };
@@ -245,6 +253,12 @@ SimpleTextFragmentTemplate* ExplanationFragmentTemplateFactory::CreateFriendlyNa
 {
     if (auto* common = CreateCommonTextTemplate(node)) {
         return common;
+    }
+    if (Is(node, "Value")) {
+        return new FriendlyNameValueFragmentTemplate(node);
+    }
+    if (Is(node, "Name")) {
+        return new FriendlyNameNameFragmentTemplate(node);
     }
     if (Is(node, "ConditionalText")) {
         return new ConditionalTextFragmentTemplate(node, FriendlyNameLevel);

@@ -260,4 +260,67 @@ FragmentPtr PertinentDataInputNodeNameListInlineFragmentTemplate::GenerateFragme
     return std::make_shared<ListOfExplanationFragmentsFragment>(GetID(), std::move(joined));
 }
 
+PertinentDataInputNodeNameFragmentTemplate::PertinentDataInputNodeNameFragmentTemplate(const pugi::xml_node& element)
+    : SimpleTextFragmentTemplate(element), mKey(ElementText(element)), mProcessor(element),
+      mNameType(ReadNameType(element))
+{
+}
+
+FragmentPtr PertinentDataInputNodeNameFragmentTemplate::GenerateFragment(const NodeExplanation& explanation,
+                                                                         ExplanationGenerationContext& context) const
+{
+    const std::string inputId = GetInputByPertinentData(explanation, mKey)->GetID();
+    FragmentList phrase;
+    if (!context.GetFriendlyTextFragments(inputId, mNameType, phrase)) {
+        throw CannotGetFriendlyText("Unable to get friendly Phrase for the node id : " + inputId);
+    }
+    ProcessFirstFragment(mProcessor, phrase);
+    return std::make_shared<InputNameFragment>(GetID(), std::move(phrase));
+}
+
+PertinentDataInputNodeValueFragmentTemplate::PertinentDataInputNodeValueFragmentTemplate(const pugi::xml_node& element)
+    : SimpleTextFragmentTemplate(element), mKey(ElementText(element)), mProcessor(element)
+{
+}
+
+FragmentPtr PertinentDataInputNodeValueFragmentTemplate::GenerateFragment(const NodeExplanation& explanation,
+                                                                          ExplanationGenerationContext& context,
+                                                                          const std::string& instanceKey) const
+{
+    const ValuePtr value = CopyUnderKey(GetInputByPertinentData(explanation, mKey)->GetValue(), instanceKey);
+    return std::make_shared<InputValueFragment>(GetID(), mProcessor.ProcessValue(value, context));
+}
+
+FragmentPtr PertinentDataInputNodeValueFragmentTemplate::GenerateFragment(const NodeExplanation& explanation,
+                                                                          ExplanationGenerationContext& context) const
+{
+    return GenerateFragment(explanation, context, std::string());
+}
+
+PertinentDataInputNodeNameAndValueListFragmentTemplate::PertinentDataInputNodeNameAndValueListFragmentTemplate(
+    const pugi::xml_node& element)
+    : ExplanationFragmentTemplate(element), mKey(ElementText(element)), mProcessor(element),
+      mNameType(ReadNameType(element))
+{
+}
+
+FragmentPtr PertinentDataInputNodeNameAndValueListFragmentTemplate::GenerateFragment(
+    const NodeExplanation& explanation, ExplanationGenerationContext& context) const
+{
+    FragmentList entries;
+    for (const auto& item : SplitIdList(explanation.GetPertinentData(mKey))) {
+        FragmentList phrase;
+        if (!context.GetFriendlyTextFragments(item, mNameType, phrase)) {
+            throw CannotExplainNodeException("Unable to get explanation phrase for id : " + item);
+        }
+        ProcessFirstFragment(mProcessor, phrase);
+        // An item that names no input of the node fails like an unknown id.
+        const ValuePtr value = mProcessor.ProcessValue(explanation.GetInputByID(item)->GetValue(), context);
+        auto shown =
+            std::make_shared<InputNameAndValueFragment>(MakeChildID(item, "InputNameAndValue"), std::move(phrase), value);
+        entries.push_back(LinkedEntry(*this, item, shown, context));
+    }
+    return std::make_shared<BulletedListFragment>(GetID(), std::move(entries));
+}
+
 } // namespace qkn::explanation

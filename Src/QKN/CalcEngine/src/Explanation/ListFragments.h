@@ -172,4 +172,46 @@ protected:
     bool UsesLinks() const override { return true; }
 };
 
+// The friendly words of the input a pertinent datum names.
+class PertinentDataInputNodeNameFragmentTemplate : public SimpleTextFragmentTemplate {
+public:
+    explicit PertinentDataInputNodeNameFragmentTemplate(const pugi::xml_node& element);
+    FragmentPtr GenerateFragment(const NodeExplanation& explanation,
+                                 ExplanationGenerationContext& context) const override;
+    using ExplanationFragmentTemplate::GenerateFragment;
+
+private:
+    std::string mKey;
+    TextProcessor mProcessor;
+    int32_t mNameType;
+};
+
+// The value of the input a pertinent datum names; for one copy under a key it holds.
+class PertinentDataInputNodeValueFragmentTemplate : public SimpleTextFragmentTemplate {
+public:
+    explicit PertinentDataInputNodeValueFragmentTemplate(const pugi::xml_node& element);
+    FragmentPtr GenerateFragment(const NodeExplanation& explanation, ExplanationGenerationContext& context,
+                                 const std::string& instanceKey) const override;
+    FragmentPtr GenerateFragment(const NodeExplanation& explanation,
+                                 ExplanationGenerationContext& context) const override;
+
+private:
+    std::string mKey;
+    ValueProcessor mProcessor;
+};
+
+// The inputs a pertinent datum names, as linked entries with name and value.
+class PertinentDataInputNodeNameAndValueListFragmentTemplate : public ExplanationFragmentTemplate {
+public:
+    explicit PertinentDataInputNodeNameAndValueListFragmentTemplate(const pugi::xml_node& element);
+    FragmentPtr GenerateFragment(const NodeExplanation& explanation,
+                                 ExplanationGenerationContext& context) const override;
+    using ExplanationFragmentTemplate::GenerateFragment;
+
+private:
+    std::string mKey;
+    ValueProcessor mProcessor;
+    int32_t mNameType;
+};
+
 } // namespace qkn::explanation
