@@ -231,3 +231,34 @@ TEST(ExplanationPlainText, TextsRunTogether)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ExplanationSumTemplate, TheTotalNamesItsAddendsInOneSentence)
+{
+    ExplanationGenerator generator;
+    generator.LoadExplanationTemplates(qkn::test::ReadQknFixture("ExplanationTemplates.xml"));
+    const auto total = qkn::test::RecordedExplanation(&generator)
+                           .Id("/W3/WagesAmt")
+                           .Gist("Sum")
+                           .Input("/W2[@uuid='a']/WagesAmt", "Addends", Number(1000))
+                           .Input("/W2[@uuid='b']/WagesAmt", "Addends", Number(250))
+                           .Input("/W2[@uuid='c']/WagesAmt", "Addends", Number(40))
+                           .Value(Number(1290))
+                           .Build();
+    qkn::test::WordingContext wording(&generator, *total);
+    wording.phrases = {{"/W3/WagesAmt", "total wages"},
+                       {"/W2[@uuid='a']/WagesAmt", "Ann's wages"},
+                       {"/W2[@uuid='b']/WagesAmt", "Bo's wages"},
+                       {"/W2[@uuid='c']/WagesAmt", "Cy's wages"}};
+    pugi::xml_document document;
+    document.load_string("<Template><NodeName capitalize='true'/><Text> is the sum of </Text>"
+                         "<InputNameListInline>Addends</InputNameListInline><Text>, </Text><NodeValue/>"
+                         "<Text>.</Text></Template>");
+    const ExplanationTemplate sum(document.document_element());
+    const auto text = sum.GenerateExplanationText(*total, wording);
+    EXPECT_EQ(GetExplanationPlainText(text->GetFragments()),
+              "Total wages is the sum of Ann's wages, Bo's wages, and Cy's wages, 1290.00.");
+}
+
+} // namespace
