@@ -2,6 +2,7 @@
 
 #include "Src/QKN/CalcEngine/src/Explanation/ExplanationExceptions.h"
 #include "Src/QKN/CalcEngine/src/Explanation/ExplanationTemplate.h"
+#include "Src/QKN/CalcEngine/src/GistProxy.h"
 #include "Src/QKN/CalcEngine/src/MultiCopyValue.h"
 #include "Src/QKN/CalcEngine/src/RelatedMultiCopy.h"
 #include "Tests/Fixtures/Qkn/ExplanationBuilder.h"
@@ -259,6 +260,17 @@ TEST(ExplanationSumTemplate, TheTotalNamesItsAddendsInOneSentence)
     const auto text = sum.GenerateExplanationText(*total, wording);
     EXPECT_EQ(GetExplanationPlainText(text->GetFragments()),
               "Total wages is the sum of Ann's wages, Bo's wages, and Cy's wages, 1290.00.");
+}
+
+TEST(ExplanationSumTemplate, TheFixedOverriddenTemplateNowLoads)
+{
+    ExplanationGenerator generator;
+    const auto box = qkn::test::RecordedExplanation(&generator).Id("/W3/WagesAmt").Value(Number(12)).Build();
+    qkn::test::WordingContext wording(&generator, *box);
+    wording.phrases = {{"/W3/WagesAmt", "total wages"}};
+    const auto text =
+        SharedTemplateFor(qkn::GistProxy::OverriddenTemplate()).GenerateExplanationText(*box, wording);
+    EXPECT_EQ(GetExplanationPlainText(text->GetFragments()), "The total wages has been overridden to be 12.00.");
 }
 
 } // namespace
