@@ -7,6 +7,7 @@
 // and a data source answering string reads from a map of xpaths.
 #pragma once
 
+#include "Src/QKN/CalcEngine/src/Explanation/ExplanationGenerationContext.h"
 #include "Src/QKN/CalcEngine/src/Explanation/ExplanationGenerator.h"
 #include "Src/QKN/CalcEngine/src/NodeExplanation.h"
 #include "Src/QKN/CalcEngine/src/NumericValue.h"
@@ -16,6 +17,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -130,5 +132,71 @@ private:
     std::shared_ptr<NodeExplanationImpl> mExplanation;
     std::vector<InputNodeDataPtr> mInputs;
 };
+
+// A generation context whose friendly wording comes from its maps: a text with
+// "|" gives one text fragment per piece. Ids in `unexplainable` are not linked.
+class WordingContext : public explanation::ExplanationGenerationContextImpl {
+public:
+    WordingContext(explanation::ExplanationGenerator* generator, const NodeExplanation& explanation)
+        : ExplanationGenerationContextImpl(generator, &explanation, nullptr, nullptr, explanation.GetID(),
+                                           CalcTracer(static_cast<qknLogging::IQKNLogger*>(nullptr),
+                                                      CalcRequestProperties(), "test"))
+    {
+    }
+
+    std::map<std::string, std::string> phrases;
+    std::map<std::string, std::string> questions;
+    std::map<std::string, std::string> baseNames;
+    std::map<std::string, std::string> names;
+    std::set<std::string> unexplainable;
+    int32_t valueFragmentKind = 1;
+
+    bool GetFriendlyTextFragments(const std::string& nodeId, int32_t form,
+                                  explanation::FragmentList& fragments) override
+    {
+        const auto& table = form == explanation::Question ? questions
+                            : form == explanation::BaseName ? baseNames
+                                                            : phrases;
+        const auto it = table.find(nodeId);
+        if (it == table.end()) {
+            return false;
+        }
+        Append(it->second, fragments);
+        return true;
+    }
+    explanation::FragmentList GetFriendlyNameFragments(const std::string& nodeId, ValuePtr) override
+    {
+        const auto it = names.find(nodeId);
+        explanation::FragmentList fragments;
+        Append(it == names.end() ? nodeId : it->second, fragments);
+        return fragments;
+    }
+    bool IsExplainable(const std::string& nodeId) override { return unexplainable.count(nodeId) == 0; }
+    int32_t GetValueFragmentKind() override { return valueFragmentKind; }
+
+private:
+    static void Append(const std::string& text, explanation::FragmentList& fragments)
+    {
+        size_t start = 0;
+        for (size_t bar = text.find('|'); bar != std::string::npos; bar = text.find('|', start)) {
+            fragments.push_back(std::make_shared<explanation::TextFragment>("", text.substr(start, bar - start)));
+            start = bar + 1;
+        }
+        fragments.push_back(std::make_shared<explanation::TextFragment>("", text.substr(start)));
+    }
+};
+
+// A fragment as its parent would hold it, printed without formatting.
+inline std::string WriteFragment(const explanation::FragmentPtr& fragment)
+{
+    pugi::xml_document out;
+    pugi::xml_node root = out.append_child("Root");
+    fragment->WriteXML(root);
+    std::ostringstream text;
+    for (pugi::xml_node child = root.first_child(); child; child = child.next_sibling()) {
+        child.print(text, "", pugi::format_raw);
+    }
+    return text.str();
+}
 
 } // namespace qkn::test

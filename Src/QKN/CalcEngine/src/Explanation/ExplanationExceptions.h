@@ -35,4 +35,16 @@ public:
     using CalcException::CalcException;
 };
 
+// A node whose own wording an explanation needs and cannot get.
+class CannotExplainNodeException : public CalcException {
+public:
+    using CalcException::CalcException;
+};
+
+// A friendly-name value asked for in a form that does not exist.
+class UnknownNodeValueFragmentType : public CalcException {
+public:
+    using CalcException::CalcException;
+};
+
 } // namespace qkn

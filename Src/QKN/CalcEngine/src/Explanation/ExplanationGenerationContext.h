@@ -64,6 +64,10 @@ public:
                                                                              int32_t level) = 0;
     virtual int32_t GetLevel() = 0;
     virtual std::string GetRootNodeID() = 0;
+    // The id the explanation was reached from; empty while requests carry none.
+    virtual std::string GetReferrerID() { return std::string(); }
+    // Which value fragment a friendly name's "Value" gives: 1 the node's, 2 an input's.
+    virtual int32_t GetValueFragmentKind() { return 1; }
 };
 
 class ExplanationGenerationContextImpl : public ExplanationGenerationContext {

@@ -1,7 +1,11 @@
 #include "Src/QKN/CalcEngine/src/Explanation/ExplanationTemplate.h"
 
 #include "Src/QKN/CalcEngine/src/CalcStatics.h"
+#include "Src/QKN/CalcEngine/src/Explanation/ConditionalText.h"
+#include "Src/QKN/CalcEngine/src/Explanation/CopyTemplates.h"
 #include "Src/QKN/CalcEngine/src/Explanation/ExplanationExceptions.h"
+#include "Src/QKN/CalcEngine/src/Explanation/ListFragments.h"
+#include "Src/QKN/CalcEngine/src/Explanation/NodeFragments.h"
 
 #include <cstring>
 #include <functional>
@@ -18,6 +22,75 @@ bool Is(const pugi::xml_node& node, const char* name)
 {
     return std::strcmp(node.name(), name) == 0;
 }
+
+// The class of a name at one level; null when the level does not know it.
+template <typename Base>
+using Maker = Base* (*)(const pugi::xml_node&);
+
+template <typename Base, typename Made>
+Base* Make(const pugi::xml_node& node)
+{
+    return new Made(node);
+}
+
+template <typename Base>
+struct NameRow {
+    const char* name;
+    Maker<Base> make;
+};
+
+template <typename Base, size_t N>
+Base* Lookup(const NameRow<Base> (&rows)[N], const pugi::xml_node& node)
+{
+    for (const auto& row : rows) {
+        if (Is(node, row.name)) {
+            return row.make(node);
+        }
+    }
+    return nullptr;
+}
+
+const NameRow<ExplanationFragmentTemplate> kTopRows[] = {
+    {"BulletedList", Make<ExplanationFragmentTemplate, BulletedListFragmentTemplate>},
+    {"PertinentDataInputNodeNameList", Make<ExplanationFragmentTemplate, PertinentDataInputNodeNameListFragmentTemplate>},
+    {"PertinentDataInputNodeNameQuestionList",
+     Make<ExplanationFragmentTemplate, PertinentDataInputNodeNameQuestionListFragmentTemplate>},
+    {"InputNameQuestionList", Make<ExplanationFragmentTemplate, InputNameQuestionListFragmentTemplate>},
+    {"InputNameListInline", Make<ExplanationFragmentTemplate, InputNameListInlineFragmentTemplate>},
+    {"MultiCopyBulletedList", Make<ExplanationFragmentTemplate, MultiCopyBulletedListFragmentTemplate>},
+    {"PertinentDataInputNodeNameAndValueList",
+     Make<ExplanationFragmentTemplate, PertinentDataInputNodeNameAndValueListFragmentTemplate>},
+};
+
+const NameRow<TextAndLinkFragmentTemplate> kLinkRows[] = {
+    {"InputLink", Make<TextAndLinkFragmentTemplate, InputLinkFragmentTemplate>},
+    {"InputNameAsLink", Make<TextAndLinkFragmentTemplate, InputNameAsLinkFragmentTemplate>},
+    {"InputValueAsLink", Make<TextAndLinkFragmentTemplate, InputValueAsLinkFragmentTemplate>},
+    {"InputNameAndValueAsLink", Make<TextAndLinkFragmentTemplate, InputNameAndValueAsLinkFragmentTemplate>},
+    {"InputNameAndValueListAsLinks", Make<TextAndLinkFragmentTemplate, InputNameAndValueListAsLinksFragmentTemplate>},
+    {"PertinentDataInputNodeNameListInlineAsLinks",
+     Make<TextAndLinkFragmentTemplate, PertinentDataInputNodeNameListInlineAsLinksFragmentTemplate>},
+    {"MultiCopyListInline", Make<TextAndLinkFragmentTemplate, MultiCopyListInlineFragmentTemplate>},
+    {"VariableText", Make<TextAndLinkFragmentTemplate, VariableTextFragmentTemplate>},
+    {"ExplanationQuestion", Make<TextAndLinkFragmentTemplate, ExplanationQuestionFragmentTemplate>},
+};
+
+const NameRow<SimpleTextFragmentTemplate> kCommonRows[] = {
+    {"Text", Make<SimpleTextFragmentTemplate, TextFragmentTemplate>},
+    {"InputName", Make<SimpleTextFragmentTemplate, InputNameFragmentTemplate>},
+    {"InputValue", Make<SimpleTextFragmentTemplate, InputValueFragmentTemplate>},
+    {"InputNameAndValue", Make<SimpleTextFragmentTemplate, InputNameAndValueFragmentTemplate>},
+    {"PertinentData", Make<SimpleTextFragmentTemplate, PertinentDataFragmentTemplate>},
+    {"PertinentDataInputNodeName", Make<SimpleTextFragmentTemplate, PertinentDataInputNodeNameFragmentTemplate>},
+    {"PertinentDataInputNodeValue", Make<SimpleTextFragmentTemplate, PertinentDataInputNodeValueFragmentTemplate>},
+    {"PertinentDataInputNodeNameListInline",
+     Make<SimpleTextFragmentTemplate, PertinentDataInputNodeNameListInlineFragmentTemplate>},
+};
+
+const NameRow<ExplanationFragmentTemplate> kEntryRows[] = {
+    {"ListEntry", Make<ExplanationFragmentTemplate, BulletedListEntryFragmentTemplate>},
+    {"ExplanationQuestionEntry", Make<ExplanationFragmentTemplate, ExplanationQuestionEntryFragmentTemplate>},
+};
 
 template <typename Single>
 FragmentTemplateList ReadList(const pugi::xml_node& element, Single single)
@@ -120,7 +193,12 @@ FragmentTemplateList ExplanationFragmentTemplateFactory::CreateTemplates(const p
 
 ExplanationFragmentTemplate* ExplanationFragmentTemplateFactory::CreateTemplate(const pugi::xml_node& node) const
 {
-    // Names that stand only at the top level join here.
+    if (auto* made = Lookup(kTopRows, node)) {
+        return made;
+    }
+    if (Is(node, "ConditionalText")) {
+        return new ConditionalTextFragmentTemplate(node, TopLevel);
+    }
     return CreateTextWithLinksTemplate(node);
 }
 
@@ -131,7 +209,12 @@ FragmentTemplateList ExplanationFragmentTemplateFactory::CreateTextWithLinksTemp
 
 TextAndLinkFragmentTemplate* ExplanationFragmentTemplateFactory::CreateTextWithLinksTemplate(const pugi::xml_node& node) const
 {
-    // Names of the top and text with links levels join here.
+    if (auto* made = Lookup(kLinkRows, node)) {
+        return made;
+    }
+    if (Is(node, "ConditionalText")) {
+        return new ConditionalTextFragmentTemplate(node, TextWithLinksLevel);
+    }
     return CreateSimpleTextTemplate(node);
 }
 
@@ -148,6 +231,15 @@ SimpleTextFragmentTemplate* ExplanationFragmentTemplateFactory::CreateSimpleText
     if (Is(node, "NewLine") || Is(node, "InputNameValueList") || Is(node, "InputNameList")) {
         return new NewLineFragmentTemplate(node);
     }
+    if (Is(node, "NodeName")) {
+        return new NodeNameFragmentTemplate(node);
+    }
+    if (Is(node, "NodeValue")) {
+        return new NodeValueFragmentTemplate(node);
+    }
+    if (Is(node, "ConditionalText")) {
+        return new ConditionalTextFragmentTemplate(node, SimpleTextLevel);
+    }
     throw UnknownExplanationTemplate(std::string(kUnknownTemplate) + node.name());
 }
 
@@ -161,21 +253,30 @@ SimpleTextFragmentTemplate* ExplanationFragmentTemplateFactory::CreateFriendlyNa
     if (auto* common = CreateCommonTextTemplate(node)) {
         return common;
     }
+    if (Is(node, "Value")) {
+        return new FriendlyNameValueFragmentTemplate(node);
+    }
+    if (Is(node, "Name")) {
+        return new FriendlyNameNameFragmentTemplate(node);
+    }
+    if (Is(node, "ConditionalText")) {
+        return new ConditionalTextFragmentTemplate(node, FriendlyNameLevel);
+    }
     throw UnknownExplanationTemplate(std::string("Cannot recognize the Friendly Name template by name : ") +
                                      node.name());
 }
 
 SimpleTextFragmentTemplate* ExplanationFragmentTemplateFactory::CreateCommonTextTemplate(const pugi::xml_node& node) const
 {
-    if (Is(node, "Text")) {
-        return new TextFragmentTemplate(node);
-    }
-    return nullptr;
+    return Lookup(kCommonRows, node);
 }
 
 FragmentTemplateList ExplanationFragmentTemplateFactory::CreateListEntryTemplates(const pugi::xml_node& element) const
 {
     return ReadList(element, [](const pugi::xml_node& n) -> ExplanationFragmentTemplate* {
+        if (auto* made = Lookup(kEntryRows, n)) {
+            return made;
+        }
         throw UnknownExplanationTemplate(std::string(kUnknownTemplate) + n.name() + "inside a bulleted list");
     });
 }
@@ -187,6 +288,30 @@ ExplanationFragmentTemplateFactory::CreateConditionalExpression(const pugi::xml_
     if (!child || child.type() != pugi::node_element) {
         throw ExplanationInvalidConfigurationException("Missing conditional expression node inside condition");
     }
+    if (Is(child, "Equals")) {
+        return std::make_shared<EqualsExpression>(child);
+    }
+    if (Is(child, "GreaterThan")) {
+        return std::make_shared<GreaterThanExpression>(child);
+    }
+    if (Is(child, "GreaterThanOrEquals")) {
+        return std::make_shared<GreaterThanOrEqualsExpression>(child);
+    }
+    if (Is(child, "LessThan")) {
+        return std::make_shared<LessThanExpression>(child);
+    }
+    if (Is(child, "LessThanOrEquals")) {
+        return std::make_shared<LessThanOrEqualsExpression>(child);
+    }
+    if (Is(child, "NotEquals")) {
+        return std::make_shared<NotEqualsExpression>(child);
+    }
+    if (Is(child, "And")) {
+        return std::make_shared<AndExpression>(child);
+    }
+    if (Is(child, "Or")) {
+        return std::make_shared<OrExpression>(child);
+    }
     throw ExplanationInvalidConfigurationException(std::string("Unknown conditional expression type: ") +
                                                    child.name());
 }
@@ -197,6 +322,27 @@ ExplanationFragmentTemplateFactory::CreateValueExpression(const pugi::xml_node& 
     const pugi::xml_node child = wrapper.first_child();
     if (!child || child.type() != pugi::node_element) {
         throw ExplanationInvalidConfigurationException("Missing value expression node inside value");
+    }
+    if (Is(child, "Input")) {
+        return std::make_shared<InputValueExpression>(child);
+    }
+    if (Is(child, "Constant")) {
+        return std::make_shared<ConstantValueExpression>(child);
+    }
+    if (Is(child, "PertinentData")) {
+        return std::make_shared<PertinentDataValueExpression>(child);
+    }
+    if (Is(child, "Scenario")) {
+        return std::make_shared<ScenarioValueExpression>();
+    }
+    if (Is(child, "Referrer")) {
+        return std::make_shared<ReferrerValueExpression>();
+    }
+    if (Is(child, "MultiCopyListSize")) {
+        return std::make_shared<MultiCopyListSizeValueExpression>(child);
+    }
+    if (Is(child, "DoesInputExist")) {
+        return std::make_shared<DoesInputValueExistExpression>(child);
     }
     throw ExplanationInvalidConfigurationException(std::string("Unknown value expression type: ") + child.name());
 }

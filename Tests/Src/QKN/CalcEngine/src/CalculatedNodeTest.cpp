@@ -9,6 +9,9 @@
 #include "Src/QKN/CalcEngine/src/CalcEngineSettings.h"
 #include "Src/QKN/CalcEngine/src/CalcInputData.h"
 #include "Src/QKN/CalcEngine/src/DataModel.h"
+#include "Src/QKN/CalcEngine/src/Explanation/CopyTemplates.h"
+#include "Src/QKN/CalcEngine/src/Explanation/ExplanationGenerationContext.h"
+#include "Src/QKN/CalcEngine/src/Explanation/ExplanationTemplate.h"
 #include "Src/QKN/CalcEngine/src/GistLibraryLoader.h"
 #include "Src/QKN/CalcEngine/src/GistProxy.h"
 #include "Src/QKN/CalcEngine/src/IterateBy.h"
@@ -338,6 +341,27 @@ TEST_F(EvaluationTest, AnExplainedRunRecordsTheNodesExplanation)
     model = std::make_unique<qkn::DataModel>(source, uuids, output = qkn::CalcOutputSet());
     set.GetCalculatedNode("/R/T").Calculate(value, *model);
     EXPECT_TRUE(model->GetExplanations().empty());
+}
+
+TEST_F(EvaluationTest, AnExplainedSumNamesItsAddends)
+{
+    LoadNode("<Inputs><Input>/R/A</Input></Inputs>" + Sum({"/R/A"}));
+    types = set.GetOutputTypesForXML();
+    source = std::make_shared<qkn::XMLQKNDataSource>(Small("5"), types.get(), qkn::ExtraDataForFiling(), uuids);
+    model = std::make_unique<qkn::DataModel>(source, uuids, output);
+    model->SetGenerateExplanations(true);
+    qkn::ValuePtr value;
+    set.GetCalculatedNode("/R/T").Calculate(value, *model);
+    const qkn::NodeExplanation& explanation = *model->GetExplanations().at("/R/T");
+    qkn::explanation::ExplanationGenerationContextImpl context(
+        &set.GetExplanationGenerator(), &explanation, nullptr, nullptr, "/R/T",
+        qkn::CalcTracer(static_cast<qknLogging::IQKNLogger*>(nullptr), qkn::CalcRequestProperties(), "test"));
+    pugi::xml_document document;
+    document.load_string("<Template><NodeName/><Text> is the sum of </Text><InputNameListInline>Addends"
+                         "</InputNameListInline><Text>: </Text><NodeValue/><Text>.</Text></Template>");
+    const qkn::explanation::ExplanationTemplate sum(document.document_element());
+    const auto text = sum.GenerateExplanationText(explanation, context);
+    EXPECT_EQ(qkn::explanation::GetExplanationPlainText(text->GetFragments()), "T is the sum of A: 5.00.");
 }
 
 TEST_F(EvaluationTest, TheNodeSetsGeneratorReportsToItsLoggerAndClosesWithSetup)
