@@ -70,7 +70,7 @@ void BM_W3TotalsOverCopies(benchmark::State& state)
     qkn::NodeSet set(nullptr);
     set.SetGistVersions(qkn::Versioning::GetVersionRange(qkn::Versioning::Gist));
     set.LoadFrom(Fixture("w3-totals-graph.xml"), Gists(), std::make_shared<qkn::CalcEngineSettings>());
-    set.LoadElementTypes(Fixture("w3-totals-types.xml"));
+    set.LoadElementTypes(Fixture("w3-totals-input-types.xml"));
     set.LoadOutputElementTypes(Fixture("w3-totals-types.xml"));
     set.CompleteSetup();
     const std::string input = Copies(state.range(0));
