@@ -301,6 +301,59 @@ TEST_F(EvaluationTest, OverriddenAndSuppliedNodesKeepTheirValues)
     EXPECT_EQ(GistCalls(), before + 1);
 }
 
+TEST_F(EvaluationTest, AnExplanationOnlyNodeKeepsTheValueTheSourceHolds)
+{
+    CalcGraphBuilder graph;
+    graph.Input("/R/A").Input("/R/B").Node("CalculatedNode", "/R/T", "<Inputs><Input>/R/A</Input></Inputs>" +
+                                                                          Sum({"/R/A"}));
+    std::string text = graph.Text();
+    const std::string name = "name=\"/R/T\"";
+    text.replace(text.find(name), name.size(), name + " ExplanationOnly=\"true\"");
+    ElementTypesBuilder types("R");
+    types.Element("/R/A", kNumber).Element("/R/B", kFlag).Element("/R/T", kNumber);
+    set.LoadFrom(text, mRegistry, settings);
+    set.LoadElementTypes(InputTypes(types.Text(), set));
+    set.LoadOutputElementTypes(types.Text());
+    set.CompleteSetup();
+    ASSERT_TRUE(set.GetCalculatedNode("/R/T").IsExplanationOnly());
+
+    struct Case {
+        const char* legacy;
+        const char* expected;
+        const char* scenario;
+    } cases[] = {{"5.00", "5.00", ""}, {"7.00", "7.00", "EXPLANATION_ONLY_MISMATCH"}};
+    for (const Case& c : cases) {
+        this->types = set.GetOutputTypesForXML();
+        source = std::make_shared<qkn::XMLQKNDataSource>(Small("5", c.legacy), this->types.get(),
+                                                         qkn::ExtraDataForFiling(), uuids);
+        output = qkn::CalcOutputSet();
+        model = std::make_unique<qkn::DataModel>(source, uuids, output);
+        qkn::ScenarioRecorder explanation;
+        bool succeeded = false;
+        qkn::ValuePtr value;
+        set.GetCalculatedNode("/R/T").Evaluate(value, explanation, *model, succeeded);
+        EXPECT_TRUE(succeeded);
+        ASSERT_NE(value, nullptr);
+        EXPECT_EQ(value->ToString(), c.expected) << c.legacy;
+        EXPECT_EQ(explanation.GetScenario(), c.scenario) << c.legacy;
+    }
+}
+
+TEST_F(EvaluationTest, ForgettingValuesMakesTheNextCalculationRunTheGist)
+{
+    LoadNode("<Inputs><Input>/R/A</Input></Inputs>" + Sum({"/R/A"}));
+    const int32_t before = GistCalls();
+    Calculate(Small("5"));
+    qkn::CalculatedNode& node = set.GetCalculatedNode("/R/T");
+    node.InvalidateValues(*model, "");
+    qkn::ValuePtr stored;
+    EXPECT_FALSE(model->GetOutputValue("/R/T", stored));
+    qkn::ValuePtr again;
+    node.Calculate(again, *model);
+    EXPECT_EQ(again->ToString(), "5.00");
+    EXPECT_EQ(GistCalls(), before + 2);
+}
+
 TEST_F(EvaluationTest, AnExplainedRunRecordsTheNodesExplanation)
 {
     set.LoadExplanationTemplates(Fixture("ExplanationTemplates.xml"));
