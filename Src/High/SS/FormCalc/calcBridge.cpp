@@ -145,17 +145,9 @@ public:
     }
     void GetWriteElementPaths(const std::string& key, std::vector<std::string>& paths) override
     {
-        for (const qkn::ConcreteMappingBase* mapping : Mappings(key))
-            for (const qkn::MappingConstraint* constraint : mapping->GetConstraints()) {
-                if (constraint == nullptr)
-                    continue;
-                for (const auto& condition : constraint->GetExistsConditions())
-                    if (!condition.GetMef().empty())
-                        paths.push_back(condition.GetMef());
-                for (const auto& condition : constraint->GetMatchValuesConditions())
-                    if (!condition.GetMef().empty())
-                        paths.push_back(condition.GetMef());
-            }
+        if (qkn::MappingMgr* manager = mModel ? mModel->GetMappingMgr() : nullptr)
+            for (std::string& path : zCalcWriteConditionPaths(*manager, key))
+                paths.push_back(std::move(path));
     }
     bool HasOverriddenInstance(const std::string& key) override
     {
@@ -637,4 +629,21 @@ void zCalcClearRowForEngine(zccForm* form, uint16_t field, uint16_t row,
         }
     }
     record->Clear();
+}
+
+std::vector<std::string> zCalcWriteConditionPaths(const qkn::MappingMgr& manager, const std::string& key)
+{
+    std::vector<std::string> paths;
+    for (const qkn::ConcreteMappingBase* mapping : manager.GetMappingsForFormFieldAddress(key))
+        for (const qkn::MappingConstraint* constraint : mapping->GetConstraints()) {
+            if (constraint == nullptr)
+                continue;
+            for (const auto& condition : constraint->GetExistsConditions())
+                if (!condition.GetMef().empty())
+                    paths.push_back(condition.GetMef());
+            for (const auto& condition : constraint->GetMatchValuesConditions())
+                if (!condition.GetMef().empty())
+                    paths.push_back(condition.GetMef());
+        }
+    return paths;
 }

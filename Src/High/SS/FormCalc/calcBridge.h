@@ -206,6 +206,9 @@ std::string zCalcQknName(zccFormSet* formSet);
 // The id of a field of the template, trailing blanks cut; empty for field 0 or one it does not have.
 std::string zCalcFieldID(zctForm* formTemplate, uint16_t field);
 
+// The MeF paths the conditions of a written key's mappings name, in mapping
+// and condition order (exists conditions before match-values ones).
+std::vector<std::string> zCalcWriteConditionPaths(const qkn::MappingMgr& manager, const std::string& key);
 // The instance name the entity's VKR-to-MeF map keeps for a table record under
 // one mapping pattern: the pattern's keyed form levels carry the keys of the
 // form and its parents (as the map stores them), its record level the record

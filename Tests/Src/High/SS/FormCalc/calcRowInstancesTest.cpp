@@ -182,4 +182,23 @@ TEST_F(RowInstances, WithoutMappingsTheRecordIsStillEmptied)
     EXPECT_TRUE(Record(1)->HasNoName());
 }
 
+TEST_F(RowInstances, AWrittenKeysMappingConditionsNameTheirPaths)
+{
+    const auto constrained = qkn::MappingMgr::FromArtifact(R"(<Artifact>
+        <ConstraintDefinition mef="/R/W2" vkr="FS$W2">
+          <Exists mef="/R/W2/Kind" value="1"/>
+          <MatchValues mef="/R/W2/State" value="OH"/>
+        </ConstraintDefinition>
+        <ConstraintDefinition mef="/R/W2" vkr="FS$W2" type="read"><Exists mef="/R/W2/ReadOnly"/></ConstraintDefinition>
+        <MappingDefinitions>
+          <Mapping mef="/R/W2[uuid_w]/Wages" vkr="FS$W2[uuid_w].WAGES"/>
+          <Mapping mef="/R/W3/Total" vkr="FS$W3.TOTAL"/>
+        </MappingDefinitions></Artifact>)");
+    constrained->SetFormSet(mSet->GetFormSetTemplate());
+    EXPECT_EQ(zCalcWriteConditionPaths(*constrained, "FS$W2[1].WAGES"),
+              (std::vector<std::string>{"/R/W2/Kind", "/R/W2/State"}));
+    EXPECT_TRUE(zCalcWriteConditionPaths(*constrained, "FS$W3.TOTAL").empty());
+    EXPECT_TRUE(zCalcWriteConditionPaths(*constrained, "FS$W2[1].OTHER").empty());
+}
+
 } // namespace
