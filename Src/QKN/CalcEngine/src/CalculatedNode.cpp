@@ -503,7 +503,9 @@ void CalculatedNode::Evaluate(ValuePtr& result, NodeExplanationContext& explanat
                 if (multiCopy)
                     result = ChooseExplanationOnlyMultiCopyValue(
                         calculated,
-                        postProcessing.Apply(model.GetMultiCopyValue(ID(), gistType, postProcessing, mMultiCopyLevels)),
+                        postProcessing.Apply(model.GetMultiCopyValue(
+                            ID(), mExplanationOnlyValueType != UNKNOWN_TYPE ? mExplanationOnlyValueType : gistType,
+                            postProcessing, mMultiCopyLevels)),
                         explanation, model);
                 else
                     result = ChooseExplanationOnlyValue(
