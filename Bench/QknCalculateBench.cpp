@@ -15,6 +15,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -70,7 +71,7 @@ void BM_W3TotalsOverCopies(benchmark::State& state)
     qkn::NodeSet set(nullptr);
     set.SetGistVersions(qkn::Versioning::GetVersionRange(qkn::Versioning::Gist));
     set.LoadFrom(Fixture("w3-totals-graph.xml"), Gists(), std::make_shared<qkn::CalcEngineSettings>());
-    set.LoadElementTypes(Fixture("w3-totals-types.xml"));
+    set.LoadElementTypes(Fixture("w3-totals-input-types.xml"));
     set.LoadOutputElementTypes(Fixture("w3-totals-types.xml"));
     set.CompleteSetup();
     const std::string input = Copies(state.range(0));
@@ -108,12 +109,16 @@ void BM_CompleteSetupOfASharedGraph(benchmark::State& state)
     const std::string types = "<Temporary><N0 baseType=\"xsd:decimal\"/></Temporary>";
     for (auto _ : state) {
         state.PauseTiming();
-        qkn::NodeSet set(nullptr);
-        set.SetGistVersions(qkn::Versioning::GetVersionRange(qkn::Versioning::Gist));
-        set.LoadFrom(graph, Gists(), std::make_shared<qkn::CalcEngineSettings>());
-        set.LoadElementTypes(types);
+        auto set = std::make_unique<qkn::NodeSet>(nullptr);
+        set->SetGistVersions(qkn::Versioning::GetVersionRange(qkn::Versioning::Gist));
+        set->LoadFrom(graph, Gists(), std::make_shared<qkn::CalcEngineSettings>());
+        set->LoadElementTypes(types);
         state.ResumeTiming();
-        set.CompleteSetup();
+        set->CompleteSetup();
+        // Only the set-up is measured, not taking the graph down.
+        state.PauseTiming();
+        set.reset();
+        state.ResumeTiming();
     }
 }
 BENCHMARK(BM_CompleteSetupOfASharedGraph)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);

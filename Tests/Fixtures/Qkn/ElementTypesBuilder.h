@@ -112,4 +112,36 @@ private:
     pugi::xml_document mDocument;
 };
 
+// The element-types text without the elements whose path the predicate
+// picks (with what they hold): the input types of a graph whose calculated
+// nodes only the output types define.
+template <class Picks>
+std::string WithoutElements(const std::string& text, Picks picks)
+{
+    pugi::xml_document document;
+    if (!document.load_string(text.c_str()))
+        return text;
+    std::vector<pugi::xml_node> doomed;
+    std::vector<std::pair<pugi::xml_node, std::string>> pending;
+    for (pugi::xml_node child : document.children())
+        if (child.type() == pugi::node_element)
+            pending.emplace_back(child, std::string("/") + child.name());
+    while (!pending.empty()) {
+        auto [node, path] = pending.back();
+        pending.pop_back();
+        if (picks(path)) {
+            doomed.push_back(node);
+            continue;
+        }
+        for (pugi::xml_node child : node.children())
+            if (child.type() == pugi::node_element)
+                pending.emplace_back(child, path + "/" + child.name());
+    }
+    for (pugi::xml_node node : doomed)
+        node.parent().remove_child(node);
+    std::ostringstream out;
+    document.save(out);
+    return out.str();
+}
+
 } // namespace qkn::test

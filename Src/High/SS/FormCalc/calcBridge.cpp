@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <exception>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 
@@ -10,7 +11,10 @@
 #include "Src/High/CC/CoreCopy/ccEntity.h"
 #include "Src/High/CC/CoreCopy/ccFSet.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
+#include "Src/High/CC/CoreCopy/ccTable.h"
 #include "Src/High/QKN/DataModel/VkrBackedDataModel.h"
+#include "Src/High/QKN/Mapping/qknInstanceMaps.h"
+#include "Src/High/QKN/Mapping/qknMappingIds.h"
 #include "Src/High/QKN/Mapping/qknMappingMgr.h"
 #include "Src/High/QKN/Mapping/qknMefCtx.h"
 #include "Src/High/QKN/Mapping/qknVkrCtx.h"
@@ -18,6 +22,7 @@
 #include "Src/High/SS/FormCalc/vkrCalcEngineConfig.h"
 #include "Src/Low/CT/CoreTmpl/ctField.h"
 #include "Src/Low/CT/CoreTmpl/ctForm.h"
+#include "Src/Low/CT/CoreTmpl/ctTableList.h"
 #include "Src/Low/P/Primary/pExcept.h"
 #include "Src/QKN/CalcEngine/src/CalcEngineMgr.h"
 #include "Src/QKN/DataModel/src/InstancePath.h"
@@ -140,17 +145,9 @@ public:
     }
     void GetWriteElementPaths(const std::string& key, std::vector<std::string>& paths) override
     {
-        for (const qkn::ConcreteMappingBase* mapping : Mappings(key))
-            for (const qkn::MappingConstraint* constraint : mapping->GetConstraints()) {
-                if (constraint == nullptr)
-                    continue;
-                for (const auto& condition : constraint->GetExistsConditions())
-                    if (!condition.GetMef().empty())
-                        paths.push_back(condition.GetMef());
-                for (const auto& condition : constraint->GetMatchValuesConditions())
-                    if (!condition.GetMef().empty())
-                        paths.push_back(condition.GetMef());
-            }
+        if (qkn::MappingMgr* manager = mModel ? mModel->GetMappingMgr() : nullptr)
+            for (std::string& path : zCalcWriteConditionPaths(*manager, key))
+                paths.push_back(std::move(path));
     }
     bool HasOverriddenInstance(const std::string& key) override
     {
@@ -545,4 +542,108 @@ std::string zCalcFormatFieldKey(const std::string& qknName, const std::vector<zc
     if (!fieldID.empty())
         key += "." + fieldID;
     return key;
+}
+
+std::string zCalcRecordInstanceName(const std::string& pattern, const std::vector<zccForm*>& chain,
+                                    const std::string& recordName)
+{
+    struct Part {
+        std::string text;
+        char separator = '\0';
+    };
+    std::vector<Part> parts;
+    size_t start = 0;
+    while (true) {
+        const size_t end = pattern.find_first_of(".:$", start);
+        if (end == std::string::npos) {
+            parts.push_back({pattern.substr(start), '\0'});
+            break;
+        }
+        parts.push_back({pattern.substr(start, end - start), pattern[end]});
+        start = end + 1;
+    }
+    const auto stemOf = [](const std::string& text) {
+        const size_t open = text.find("[u");
+        return open == std::string::npos ? std::string() : text.substr(0, open);
+    };
+    bool dotBefore = false;
+    for (size_t i = 0; i + 1 < parts.size(); ++i)
+        dotBefore = dotBefore || parts[i].separator == '.';
+    if (!dotBefore || parts.back().text.find("[u") == std::string::npos)
+        return {};
+    std::string name;
+    size_t level = 0;  // form levels start after the form-set name's "$"
+    bool inForms = false;
+    for (size_t i = 0; i + 1 < parts.size(); ++i) {
+        const Part& part = parts[i];
+        const std::string stem = stemOf(part.text);
+        if (inForms && !stem.empty()) {
+            zccForm* form = level < chain.size() ? chain[level] : nullptr;
+            name += stem;
+            if (form != nullptr && !form->GetUUIDText().empty())
+                name += "[" + form->GetUUIDText() + "]";
+        } else {
+            name += part.text;
+        }
+        name += part.separator;
+        if (inForms)
+            ++level;
+        if (part.separator == '$')
+            inForms = true;
+        if (part.separator == '.')
+            inForms = false;
+    }
+    return name + stemOf(parts.back().text) + "[" + recordName + "]";
+}
+
+void zCalcClearRowForEngine(zccForm* form, uint16_t field, uint16_t row,
+                            const std::function<const qkn::MappingMgr*()>& mappings)
+{
+    if (form == nullptr || row == 0)
+        return;
+    zccTable* table = qkn::data::VkrBackedDataModel::GetTableOfField(form, field);
+    zccRecord* record = table != nullptr ? table->GetRecordAt(row) : nullptr;
+    if (record == nullptr || record->HasNoName())
+        return;
+    zctTable* shape = table->GetTemplateTable();
+    const qkn::MappingMgr* manager = mappings ? mappings() : nullptr;
+    if (manager != nullptr && shape != nullptr) {
+        const std::vector<zccForm*> chain = zCalcFormChain(form);
+        const std::string qknName = zCalcQknName(form->GetFormSet());
+        std::set<std::string> names;
+        for (uint16_t each = shape->GetFirstField(); each != 0 && each <= shape->GetLastField(); ++each) {
+            const std::string id = zCalcFieldID(form->GetFormTemplate(), each);
+            if (id.empty())
+                continue;
+            for (const qkn::ConcreteMappingBase* mapping :
+                 manager->GetMappingsForFormFieldAddress(zCalcFormatFieldKey(qknName, chain, id)))
+                if (const std::string name = zCalcRecordInstanceName(mapping->GetVkr(), chain, record->GetName());
+                    !name.empty())
+                    names.insert(name);
+        }
+        if (!names.empty()) {
+            qkn::VkrInstanceToMefInstanceMapPO* map =
+                qkn::get_vkr_instance_to_mef_instance_map(form->GetFormSet() ? form->GetFormSet()->GetEntity() : nullptr);
+            for (const std::string& name : names)
+                map->RemoveByVkrInstance(name);
+        }
+    }
+    record->Clear();
+}
+
+std::vector<std::string> zCalcWriteConditionPaths(const qkn::MappingMgr& manager, const std::string& key)
+{
+    std::vector<std::string> paths;
+    for (const qkn::ConcreteMappingBase* mapping : manager.GetMappingsForFormFieldAddress(key))
+        for (const qkn::MappingConstraint* constraint : mapping->GetConstraints()) {
+            if (constraint == nullptr)
+                continue;
+            for (const auto& condition : constraint->GetExistsConditions())
+                if (!condition.GetMef().empty())
+                    paths.push_back(condition.GetMef());
+            for (const auto& condition : constraint->GetMatchValuesConditions())
+                if (!condition.GetMef().empty())
+                    paths.push_back(condition.GetMef());
+        }
+    return paths;
 }

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -32,6 +33,7 @@ namespace Velanor { namespace Osk { namespace Vmo { namespace Logging { class IL
 namespace qkn {
 class CalcEngineMgr;
 class SharedLibFilenameProvider;
+class MappingMgr;
 namespace data {
 class IDataModel;
 }
@@ -203,3 +205,22 @@ std::vector<zccForm*> zCalcFormChain(zccForm* form);
 std::string zCalcQknName(zccFormSet* formSet);
 // The id of a field of the template, trailing blanks cut; empty for field 0 or one it does not have.
 std::string zCalcFieldID(zctForm* formTemplate, uint16_t field);
+
+// The MeF paths the conditions of a written key's mappings name, in mapping
+// and condition order (exists conditions before match-values ones).
+std::vector<std::string> zCalcWriteConditionPaths(const qkn::MappingMgr& manager, const std::string& key);
+// The instance name the entity's VKR-to-MeF map keeps for a table record under
+// one mapping pattern: the pattern's keyed form levels carry the keys of the
+// form and its parents (as the map stores them), its record level the record
+// name. Empty when the pattern names no record (its last part keyed behind a
+// "."): such a pattern names no instance of the record.
+std::string zCalcRecordInstanceName(const std::string& pattern, const std::vector<zccForm*>& chain,
+                                    const std::string& recordName);
+// Empties the named records of the form's table row holding the field before
+// the engine refills it: each record's instance names, as the mappings of the
+// fields of its table derive them, leave the entity's instance map, then the
+// record loses its name and its persistent UUID. The mappings are asked for
+// only when the row holds a named record; without them no name is erased.
+// Throws error 15 when the entity's instance map cannot be had.
+void zCalcClearRowForEngine(zccForm* form, uint16_t field, uint16_t row,
+                            const std::function<const qkn::MappingMgr*()>& mappings);

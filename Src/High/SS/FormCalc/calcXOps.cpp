@@ -14,6 +14,7 @@
 #include "Src/High/CC/CoreCopy/ccFSet.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/CC/CoreIO/ccValue.h"
+#include "Src/High/QKN/DataModel/VkrBackedDataModel.h"
 #include "Src/High/SS/FormCalc/calcBridge.h"
 #include "Src/High/SS/FormCalc/calcCSC2.h"
 #include "Src/High/SS/FormCalc/calcFSDep.h"
@@ -219,6 +220,17 @@ public:
     }
 };
 
+// The mappings of the VKR-backed data model of the form's entity and QKN form set; null when it has none.
+const qkn::MappingMgr* MappingsOf(zccForm* form)
+{
+    zccFormSet* formSet = form->GetFormSet();
+    const std::string name = zCalcQknName(formSet);
+    if (formSet == nullptr || name.empty())
+        return nullptr;
+    qkn::data::VkrBackedDataModel* model = qkn::data::VkrBackedDataModel::GetDataModel(formSet->GetEntity(), name);
+    return model != nullptr ? model->GetMappingMgr() : nullptr;
+}
+
 // Declares fields of the running form the engine writes. A row number names
 // table rows the engine refills: their records are emptied before it runs.
 class CodeExternalCodeWrites : public zCalcCodeOperator {
@@ -229,10 +241,12 @@ public:
         try {
             CalcBridge* bridge = RunningBridge();
             for (uint16_t n = InlineCount(operands); n > 0 && rError.IsOK(); --n) {
-                (void)PopNumber(rError, stack);  // the row
+                const uint16_t row = PopNumber(rError, stack);
                 const uint16_t field = PopNumber(rError, stack);
                 (void)PopFormLevels(rError, stack, section);  // always a field of the running form
                 zccForm* form = RunningForm();
+                if (rError.IsOK() && form != nullptr && row != 0)
+                    zCalcClearRowForEngine(form, field, row, [form] { return MappingsOf(form); });
                 if (rError.IsOK() && bridge != nullptr && form != nullptr)
                     bridge->AddExternalCodeWrite(zCalcFormatFieldKey(zCalcQknName(form->GetFormSet()),
                                                                      zCalcFormChain(form),

@@ -71,6 +71,18 @@ public:
     using CalcException::CalcException;
 };
 
+// A calculated node that two element-types documents define.
+class CalculatedNodeDefinedMultipleTimesException : public CalcException {
+public:
+    using CalcException::CalcException;
+};
+
+// A calculated node, or an extra value for filing, no element-types document defines.
+class CalculatedNodeNotDefinedException : public CalcException {
+public:
+    using CalcException::CalcException;
+};
+
 // Related multi-copy columns that do not fit together.
 class MultiCopyStructException : public CalcException {
 public:

@@ -260,14 +260,37 @@ void CalculatedNode::ResolveType(NodeSet&, ElementTypesDocument& types)
     const bool temporary = IsTemporaryNode() || IsErrorNode();
     if (!temporary && types.HasNode(ID())) {
         types.GetNodeValueType(ID(), mValueType);
+        if (mDefined)
+            throw CalculatedNodeDefinedMultipleTimesException("The calculated node " + ID() +
+                                                              " was defined in multiple Element Types file.");
         // Registers the node in the output types' cache.
         types.LoadNodeInfo(ID());
+        if (mExplanationOnly && !types.GetNodeValueType(ID(), mExplanationOnlyValueType))
+            throw ElementTypesNotFoundException("Could not find a type for the calculated node " + ID() +
+                                                " in the element types.");
+        for (const auto& [id, rounder] : mExtraValuesForFiling) {
+            if (!types.HasNode(id))
+                throw CalculatedNodeNotDefinedException("Extra filing Node ID \"" + id +
+                                                        "\" was not found in the Element Types file.");
+            types.LoadNodeInfo(id);
+        }
+        mDefined = true;
         mMultiCopyLevels = types.GetMultiCopyPathParts(ID());
     }
 }
 
+void CalculatedNode::InvalidateValues(DataModel& model, const std::string& originId)
+{
+    InvalidateValue(model, originId);
+    for (const Node* manipulated : mManipulatedNodes)
+        if (manipulated != nullptr)
+            model.ForgetValue(manipulated->GetID());
+}
+
 void CalculatedNode::CheckDefinedInSchema(NodeSet& nodeSet)
 {
+    if (!mDefined && !IsTemporaryNode() && !IsErrorNode())
+        throw CalculatedNodeNotDefinedException("The calculated node " + ID() + " was not defined in a schema.");
     for (NodeInput& input : mInputs)
         input.SetNode(&nodeSet.GetInputNode(input.GetID(), *this));
     for (const std::string& id : mManipulatedNodeIds)
@@ -464,9 +487,9 @@ void CalculatedNode::Evaluate(ValuePtr& result, NodeExplanationContext& explanat
             const AssignmentInputs assignment{result, mAssignStatement.get()};
             ValuePtr value =
                 mIterator->Iterate(*mGist, mValueCondition, assignment, postProcessing, inputData, context, explanation);
-            // Merging overridden copies with calculated ones comes with the explanation-only work; the
-            // calculated copies stand meanwhile.
-            result = value ? std::move(value) : CreateGistBlankValue();
+            if (!value)
+                value = CreateGistBlankValue();
+            result = overridden && result ? MergeMultiCopyOverride(value, result) : std::move(value);
             for (const std::shared_ptr<InputNodeData>& input : inputs) {
                 const ValuePtr inputValue = input->GetValue();
                 if (inputValue && inputValue->HasError()) {
@@ -474,6 +497,20 @@ void CalculatedNode::Evaluate(ValuePtr& result, NodeExplanationContext& explanat
                     explanation.SetScenario("ERROR_IN_INPUT");
                     break;
                 }
+            }
+            if (mExplanationOnly) {
+                const ValuePtr calculated = postProcessing.Apply(result);
+                if (multiCopy)
+                    result = ChooseExplanationOnlyMultiCopyValue(
+                        calculated,
+                        postProcessing.Apply(model.GetMultiCopyValue(
+                            ID(), mExplanationOnlyValueType != UNKNOWN_TYPE ? mExplanationOnlyValueType : gistType,
+                            postProcessing, mMultiCopyLevels)),
+                        explanation, model);
+                else
+                    result = ChooseExplanationOnlyValue(
+                        calculated, postProcessing.Apply(model.GetValue(ID(), gistType, postProcessing)), explanation,
+                        model);
             }
             if (model.GetTracer().IsEnabled(1)) {
                 CalcTraceEntry entry = model.GetTracer().CreateEntry(1);
@@ -507,6 +544,77 @@ void CalculatedNode::Evaluate(ValuePtr& result, NodeExplanationContext& explanat
     }
     if (!mAutoIterate && result)
         result = postProcessing.Apply(result);
+}
+
+bool CalculatedNode::ValuesMatch(const ValuePtr& calculated, const ValuePtr& legacy)
+{
+    if (!calculated || !legacy)
+        return !calculated && !legacy;
+    if (*calculated == *legacy)
+        return true;
+    if (!calculated->IsNumeric() || !legacy->IsNumeric())
+        return false;
+    const NumericValue zero(0LL);
+    return (*calculated == zero && legacy->IsBlank()) || (calculated->IsBlank() && *legacy == zero);
+}
+
+ValuePtr CalculatedNode::ChooseExplanationOnlyValue(const ValuePtr& calculated, const ValuePtr& legacy,
+                                                    NodeExplanationContext& explanation, DataModel& model) const
+{
+    explanation.AddNamedValue("ExplanationOnlyQKNValue", calculated);
+    explanation.AddNamedValue("ExplanationOnlyLegacyValue", legacy);
+    if (ValuesMatch(calculated, legacy))
+        return calculated;
+    if (model.GetTracer().IsEnabled(3)) {
+        const auto blank = [](const ValuePtr& v) { return !v || v->IsBlank() ? "True" : "False"; };
+        CalcTraceEntry entry = model.GetTracer().CreateEntry(3);
+        entry.AddQuotedField("NodeID", ID())
+            .AddQuotedField("Gist", mGist ? mGist->GetName() : mGistName)
+            .AddQuotedField("IsLegacyValueBlank", blank(legacy))
+            .AddQuotedField("IsQKNValueBlank", blank(calculated))
+            .AddQuotedField("Message", "explanation-only-calculation-did-not-match-legacy-calculation");
+        entry.Write();
+    }
+    explanation.SetValue(legacy);
+    explanation.SetScenario("EXPLANATION_ONLY_MISMATCH");
+    explanation.SetExplanationSkipTo(std::string());
+    return legacy;
+}
+
+ValuePtr CalculatedNode::ChooseExplanationOnlyMultiCopyValue(const ValuePtr& calculated, const ValuePtr& legacy,
+                                                             NodeExplanationContext& explanation,
+                                                             DataModel& model) const
+{
+    if (!calculated || !legacy)
+        throw InvalidStateException(
+            "ExplanationOnly failed to find multicopy value in the corresponding legacy results.");
+    MultiCopyValue::Copies chosen;
+    const MultiCopyValue& legacyCopies = legacy->AsMultiCopy();
+    for (const auto& [key, copy] : calculated->AsMultiCopy().GetCopies()) {
+        ValuePtr legacyCopy;
+        if (!legacyCopies.TryGetValue(key, legacyCopy))
+            throw InvalidStateException(
+                "ExplanationOnly failed to find multicopy value in the corresponding legacy results.");
+        NodeExplanationContext& sub = explanation.GetSubExplanation(key);
+        chosen[key] = copy && copy->IsMultiCopy() ? ChooseExplanationOnlyMultiCopyValue(copy, legacyCopy, sub, model)
+                                                  : ChooseExplanationOnlyValue(copy, legacyCopy, sub, model);
+    }
+    return std::make_shared<MultiCopyValue>(chosen);
+}
+
+ValuePtr CalculatedNode::MergeMultiCopyOverride(const ValuePtr& calculated, const ValuePtr& overridden)
+{
+    MultiCopyValue::Copies merged;
+    const MultiCopyValue& overriddenCopies = overridden->AsMultiCopy();
+    for (const auto& [key, copy] : calculated->AsMultiCopy().GetCopies()) {
+        ValuePtr other;
+        if (overriddenCopies.TryGetValue(key, other) && other && other->IsOverridden())
+            merged[key] = copy && (copy->IsMultiCopy() || other->IsMultiCopy()) ? MergeMultiCopyOverride(copy, other)
+                                                                               : other;
+        else
+            merged[key] = copy;
+    }
+    return std::make_shared<MultiCopyValue>(merged);
 }
 
 bool CalculatedNode::DependsOn(const std::string& nodeId) const

@@ -40,7 +40,8 @@ public:
     ~CalculatedNode() override;
 
     void ReadXML(const GistDefinitionRegistry& gists, const pugi::xml_node& element) override;
-    // Takes the node's value type and levels; registers the node in the output types.
+    // Takes the node's value type and levels from the one document that
+    // defines it, registering it and its extra values for filing there.
     void ResolveType(NodeSet& nodeSet, ElementTypesDocument& types) override;
     // Links every input through the node set, which records this node as the
     // input's dependent, then the manipulated nodes; then automatic iteration.
@@ -48,6 +49,8 @@ public:
     void ClearLinks() override;
     // Marks the inputs that depend on a manipulated node.
     void FinishSetup() override;
+    // Forgets the node's value and what depends on it, then the manipulated nodes' values.
+    virtual void InvalidateValues(DataModel& model, const std::string& originId);
     // The value this data model already holds, else the evaluated one, stored.
     void Calculate(ValuePtr& result, DataModel& model) override;
     int32_t GetNodeKind() const override { return CALCULATED_NODE; }
@@ -96,11 +99,24 @@ public:
     // The texts of the extra-data-for-filing roles, in role-name order.
     std::vector<std::string> GetExtraDataForFilingRoleValues() const;
     bool IsExplanationOnly() const noexcept { return mExplanationOnly; }
+    int32_t GetExplanationOnlyValueType() const noexcept { return mExplanationOnlyValueType; }
+    bool IsDefined() const noexcept { return mDefined; }
     bool IsTemporaryNode() const { return IsTemporaryNodeId(ID()); }
     bool IsErrorNode() const { return IsErrorNodeId(ID()); }
     int32_t GetValueType() const noexcept { return mValueType; }
     const std::vector<Node*>& GetManipulatedNodes() const noexcept { return mManipulatedNodes; }
     bool HasManipulatedNodes() const noexcept { return !mManipulatedNodes.empty(); }
+    // Equal values, or a blank and a zero of the numeric kind.
+    static bool ValuesMatch(const ValuePtr& calculated, const ValuePtr& legacy);
+    // An explanation-only node's value: the calculated one when it matches the
+    // value the data source holds, else that legacy value, the mismatch traced.
+    ValuePtr ChooseExplanationOnlyValue(const ValuePtr& calculated, const ValuePtr& legacy,
+                                        NodeExplanationContext& explanation, DataModel& model) const;
+    // The same choice copy by copy; a calculated copy the legacy value lacks throws InvalidStateException.
+    ValuePtr ChooseExplanationOnlyMultiCopyValue(const ValuePtr& calculated, const ValuePtr& legacy,
+                                                 NodeExplanationContext& explanation, DataModel& model) const;
+    // The calculated copies, with each copy the overridden value holds overridden in its place.
+    static ValuePtr MergeMultiCopyOverride(const ValuePtr& calculated, const ValuePtr& overridden);
     // One input data per input and role, for the inputs whose impacted-by-manipulation
     // flag is as asked; each input calculates its value in the model.
     std::vector<std::shared_ptr<InputNodeData>> GatherInputData(DataModel& model, bool impactedByManipulation);
@@ -125,6 +141,8 @@ protected:
     explanation::ExplanationGenerator* mGenerator = nullptr;
     bool mExplanationOnly = false;
     int32_t mValueType = UNKNOWN_TYPE;
+    int32_t mExplanationOnlyValueType = UNKNOWN_TYPE;
+    bool mDefined = false;
     std::unique_ptr<ValueCondition> mValueCondition;
     std::unique_ptr<AssignStatement> mAssignStatement;
     std::shared_ptr<IterateBy> mIterator;

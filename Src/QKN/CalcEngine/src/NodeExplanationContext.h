@@ -33,6 +33,14 @@ public:
                                                       const std::vector<InputNodeDataPtr>& inputs) = 0;
     virtual std::string GetExplanationNodeIDForInputNodeID(const std::string& inputId) const = 0;
     virtual std::string GetScenario() const = 0;
+    // A pertinent item listing the given inputs, joined by ", ".
+    virtual void AddPertinentDataForInputs(const std::string& key, const std::vector<std::string>& inputIds)
+    {
+        std::string joined;
+        for (const std::string& id : inputIds)
+            joined += (joined.empty() ? "" : ", ") + id;
+        AddPertinentData(key, joined);
+    }
     bool WantsExplanation() const override { return IsExplaining(); }
 };
 

@@ -230,6 +230,14 @@ void NodeSet::CompleteSetup()
             names += (names.empty() ? "" : ", ") + name;
         throw UnknownTypeException("The Inferred Node(s): " + names + " were not found in any of the Element Types\n");
     }
+    // Linking looks up every input of every node: hashed, not compared along the tree.
+    struct IndexGuard {
+        std::unordered_map<std::string_view, Node*>& index;
+        ~IndexGuard() { index.clear(); }
+    } guard{mSetupIndex};
+    mSetupIndex.reserve(mNodes.size());
+    for (auto& [id, node] : mNodes)
+        mSetupIndex.emplace(id, node.get());
     for (auto& [id, node] : mNodes) {
         if (node->GetNodeKind() == MANIPULATED_NODE)
             continue;
@@ -335,12 +343,18 @@ Node& NodeSet::GetNode(const std::string& id) const
 
 Node& NodeSet::GetInputNode(const std::string& id, Node& askingNode)
 {
-    const auto found = mNodes.find(id);
-    if (found == mNodes.end())
+    Node* node = nullptr;
+    if (!mSetupIndex.empty()) {
+        const auto hit = mSetupIndex.find(id);
+        node = hit != mSetupIndex.end() ? hit->second : nullptr;
+    } else if (const auto found = mNodes.find(id); found != mNodes.end()) {
+        node = found->second.get();
+    }
+    if (node == nullptr)
         throw InvalidCalcNodeXMLException("Name [" + id + "] referenced as an input to the Node [" + askingNode.ID() +
                                           "], but it does not exist.");
-    found->second->AddDependent(&askingNode);
-    return *found->second;
+    node->AddDependent(&askingNode);
+    return *node;
 }
 
 CalculatedNode& NodeSet::GetCalculatedNode(const std::string& id) const

@@ -19,6 +19,8 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -141,6 +143,8 @@ private:
     bool mInitialized = false;
     std::map<std::string, std::string> mAliases;
     NodeTable mNodes;
+    // Hashed names of mNodes while CompleteSetup links the graph (no node is added then); empty otherwise.
+    std::unordered_map<std::string_view, Node*> mSetupIndex;
     InferredNodeSet mInferredNodes;
     std::vector<Node*> mTopNodes;
     std::vector<std::shared_ptr<QKNOutputMetaData>> mOutputCandidates;

@@ -7,6 +7,7 @@
 #include <deque>
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace qkn {
@@ -68,8 +69,8 @@ public:
 private:
     bool mCycleFound = false;
     std::deque<Node*> mPath;
-    std::set<Node*> mOnPath;
-    std::set<Node*> mFinished;
+    std::unordered_set<Node*> mOnPath;
+    std::unordered_set<Node*> mFinished;
     std::vector<std::deque<Node*>> mCycles;
 };
 

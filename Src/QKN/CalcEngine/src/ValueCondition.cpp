@@ -6,6 +6,8 @@
 #include "Src/QKN/CalcEngine/src/GistProxy.h"
 #include "Src/QKN/CalcEngine/src/NodeExplanationContext.h"
 
+#include <algorithm>
+
 namespace qkn {
 
 ValueCondition::~ValueCondition() = default;
@@ -81,6 +83,84 @@ void BlankCondition::GetReplacementValue(ValuePtr& value, const IGistProxy& gist
     ExplainBlankValue(explanation);
     explanation.SetExplanationSkipTo(mNodeId);
     gist.CreateOutputValue(value);
+}
+
+const char* ErrorCondition::KindName(ErrorCheckConditionKind kind)
+{
+    switch (kind) {
+    case ERROR_CHECK_IF_FALSE_NOT_BLANK: return "ErrorCheckIfFalseNotBlank";
+    case ERROR_CHECK_IF_FALSE_OR_BLANK: return "ErrorCheckIfFalseOrBlank";
+    default: return "ErrorCheckIfTrue";
+    }
+}
+
+void ErrorCondition::ReadXML(const pugi::xml_node& element)
+{
+    const pugi::xml_node list = element.child("ErrorCheckConditions");
+    if (!list)
+        return;
+    for (const pugi::xml_node& child : list.children()) {
+        if (child.type() != pugi::node_element)
+            continue;
+        const std::string name = child.name();
+        const std::string id = child.child_value();
+        bool known = false;
+        for (ErrorCheckConditionKind kind :
+             {ERROR_CHECK_IF_TRUE, ERROR_CHECK_IF_FALSE_NOT_BLANK, ERROR_CHECK_IF_FALSE_OR_BLANK})
+            if (name == KindName(kind)) {
+                mConditions.push_back({id, kind});
+                known = true;
+                break;
+            }
+        if (!known)
+            throw InvalidCalcNodeXMLException("Unknown ErrorCheckCondition " + name + " in Node : " + id);
+    }
+}
+
+void ErrorCondition::RegisterInputs(std::vector<NodeInput>& inputs) const
+{
+    for (const ErrorCheckCondition& condition : mConditions) {
+        auto found = std::find_if(inputs.begin(), inputs.end(),
+                                  [&](const NodeInput& input) { return input.GetID() == condition.nodeId; });
+        if (found == inputs.end()) {
+            inputs.emplace_back(condition.nodeId);
+            found = inputs.end() - 1;
+        }
+        found->AddRole(KindName(condition.kind));
+    }
+}
+
+bool ErrorCondition::Holds(const ErrorCheckCondition& condition, const CalcInputData& inputs) const
+{
+    const ValuePtr value = inputs.GetInputValueByID(condition.nodeId);
+    const BooleanValue blank;
+    const BooleanValue& flag = value ? value->AsBoolean() : blank;
+    switch (condition.kind) {
+    case ERROR_CHECK_IF_FALSE_NOT_BLANK: return !flag.IsBlank() && !flag.GetBool();
+    case ERROR_CHECK_IF_FALSE_OR_BLANK: return flag.IsFalseOrBlank();
+    default: return flag.GetBool();
+    }
+}
+
+bool ErrorCondition::Applies(const CalcInputData& inputs) const
+{
+    for (const ErrorCheckCondition& condition : mConditions)
+        if (!Holds(condition, inputs))
+            return true;
+    return false;
+}
+
+void ErrorCondition::GetReplacementValue(ValuePtr& value, const IGistProxy&, const CalcInputData& inputs,
+                                         NodeExplanationContext& explanation) const
+{
+    explanation.SetScenario("FALSE_DUE_TO_ERROR_CONDITIONS");
+    std::vector<std::string> applied;
+    std::vector<std::string> notApplied;
+    for (const ErrorCheckCondition& condition : mConditions)
+        (Holds(condition, inputs) ? applied : notApplied).push_back(condition.nodeId);
+    explanation.AddPertinentDataForInputs("ErrorCheckConditionsApplied", applied);
+    explanation.AddPertinentDataForInputs("ErrorCheckConditionsNotApplied", notApplied);
+    value = std::make_shared<BooleanValue>(false);
 }
 
 } // namespace qkn

@@ -55,4 +55,38 @@ private:
     std::string mNodeId;
 };
 
+enum ErrorCheckConditionKind : int32_t {
+    ERROR_CHECK_IF_TRUE = 0,
+    ERROR_CHECK_IF_FALSE_NOT_BLANK = 1,
+    ERROR_CHECK_IF_FALSE_OR_BLANK = 2,
+};
+
+struct ErrorCheckCondition {
+    std::string nodeId;
+    ErrorCheckConditionKind kind = ERROR_CHECK_IF_TRUE;
+};
+
+// Restricts an error check: it holds only while every listed boolean input is
+// as its keyword asks; otherwise the node's value is false (no error).
+class ErrorCondition : public ValueCondition {
+public:
+    // The replacement false, the conditions that held and those that did not explained.
+    void GetReplacementValue(ValuePtr& value, const IGistProxy& gist, const CalcInputData& inputs,
+                             NodeExplanationContext& explanation) const override;
+    // True at the first condition that does not hold.
+    bool Applies(const CalcInputData& inputs) const override;
+    void RegisterInputs(std::vector<NodeInput>& inputs) const override;
+    // Reads the "ErrorCheckConditions" child of an error data element.
+    void ReadXML(const pugi::xml_node& element) override;
+
+    const std::vector<ErrorCheckCondition>& GetConditions() const noexcept { return mConditions; }
+    // The element and role name of a kind.
+    static const char* KindName(ErrorCheckConditionKind kind);
+
+private:
+    bool Holds(const ErrorCheckCondition& condition, const CalcInputData& inputs) const;
+
+    std::vector<ErrorCheckCondition> mConditions;
+};
+
 } // namespace qkn

@@ -68,6 +68,16 @@ std::string Failure(const std::function<void()>& run)
     return "(no failure)";
 }
 
+// The input types of a graph: its calculated nodes are the output types' alone.
+std::string InputTypes(const std::string& types, const qkn::NodeSet& set)
+{
+    return qkn::test::WithoutElements(types, [&](const std::string& path) {
+        qkn::Node* node = nullptr;
+        return set.TryGetNode(path, node) && node != nullptr &&
+               (node->GetNodeKind() == qkn::CALCULATED_NODE || node->GetNodeKind() == qkn::ERROR_CHECK_NODE);
+    });
+}
+
 class FixedProvider : public qkn::SharedLibFilenameProvider {
 public:
     explicit FixedProvider(std::string path) : mPath(std::move(path)) {}
@@ -150,7 +160,7 @@ protected:
     void LoadW3Totals()
     {
         set.LoadFrom(Fixture("w3-totals-graph.xml"), mRegistry, settings);
-        set.LoadElementTypes(Fixture("w3-totals-types.xml"));
+        set.LoadElementTypes(Fixture("w3-totals-input-types.xml"));
         set.LoadOutputElementTypes(Fixture("w3-totals-types.xml"));
         set.CompleteSetup();
     }
@@ -158,7 +168,7 @@ protected:
     void Load(const CalcGraphBuilder& graph, const ElementTypesBuilder& types)
     {
         set.LoadFrom(graph.Text(), mRegistry, settings);
-        set.LoadElementTypes(types.Text());
+        set.LoadElementTypes(InputTypes(types.Text(), set));
         set.LoadOutputElementTypes(types.Text());
         set.CompleteSetup();
     }
@@ -292,6 +302,59 @@ TEST_F(EvaluationTest, OverriddenAndSuppliedNodesKeepTheirValues)
     EXPECT_EQ(value->ToString(), "42.00");
     EXPECT_EQ(explanation.GetScenario(), "OVERRIDDEN");
     EXPECT_EQ(GistCalls(), before + 1);
+}
+
+TEST_F(EvaluationTest, AnExplanationOnlyNodeKeepsTheValueTheSourceHolds)
+{
+    CalcGraphBuilder graph;
+    graph.Input("/R/A").Input("/R/B").Node("CalculatedNode", "/R/T", "<Inputs><Input>/R/A</Input></Inputs>" +
+                                                                          Sum({"/R/A"}));
+    std::string text = graph.Text();
+    const std::string name = "name=\"/R/T\"";
+    text.replace(text.find(name), name.size(), name + " ExplanationOnly=\"true\"");
+    ElementTypesBuilder types("R");
+    types.Element("/R/A", kNumber).Element("/R/B", kFlag).Element("/R/T", kNumber);
+    set.LoadFrom(text, mRegistry, settings);
+    set.LoadElementTypes(InputTypes(types.Text(), set));
+    set.LoadOutputElementTypes(types.Text());
+    set.CompleteSetup();
+    ASSERT_TRUE(set.GetCalculatedNode("/R/T").IsExplanationOnly());
+
+    struct Case {
+        const char* legacy;
+        const char* expected;
+        const char* scenario;
+    } cases[] = {{"5.00", "5.00", ""}, {"7.00", "7.00", "EXPLANATION_ONLY_MISMATCH"}};
+    for (const Case& c : cases) {
+        this->types = set.GetOutputTypesForXML();
+        source = std::make_shared<qkn::XMLQKNDataSource>(Small("5", c.legacy), this->types.get(),
+                                                         qkn::ExtraDataForFiling(), uuids);
+        output = qkn::CalcOutputSet();
+        model = std::make_unique<qkn::DataModel>(source, uuids, output);
+        qkn::ScenarioRecorder explanation;
+        bool succeeded = false;
+        qkn::ValuePtr value;
+        set.GetCalculatedNode("/R/T").Evaluate(value, explanation, *model, succeeded);
+        EXPECT_TRUE(succeeded);
+        ASSERT_NE(value, nullptr);
+        EXPECT_EQ(value->ToString(), c.expected) << c.legacy;
+        EXPECT_EQ(explanation.GetScenario(), c.scenario) << c.legacy;
+    }
+}
+
+TEST_F(EvaluationTest, ForgettingValuesMakesTheNextCalculationRunTheGist)
+{
+    LoadNode("<Inputs><Input>/R/A</Input></Inputs>" + Sum({"/R/A"}));
+    const int32_t before = GistCalls();
+    Calculate(Small("5"));
+    qkn::CalculatedNode& node = set.GetCalculatedNode("/R/T");
+    node.InvalidateValues(*model, "");
+    qkn::ValuePtr stored;
+    EXPECT_FALSE(model->GetOutputValue("/R/T", stored));
+    qkn::ValuePtr again;
+    node.Calculate(again, *model);
+    EXPECT_EQ(again->ToString(), "5.00");
+    EXPECT_EQ(GistCalls(), before + 2);
 }
 
 TEST_F(EvaluationTest, AnExplainedRunRecordsTheNodesExplanation)
@@ -433,7 +496,7 @@ TEST_F(EvaluationTest, ConditionsAndAssignments)
         ElementTypesBuilder elementTypes("R");
         elementTypes.Element("/R/A", kNumber).Element("/R/B", kFlag).Element("/R/T", kNumber);
         fresh.LoadFrom(graph.Text(), mRegistry, settings);
-        fresh.LoadElementTypes(elementTypes.Text());
+        fresh.LoadElementTypes(InputTypes(elementTypes.Text(), fresh));
         fresh.LoadOutputElementTypes(elementTypes.Text());
         fresh.CompleteSetup();
         const auto outputTypes = fresh.GetOutputTypesForXML();
@@ -530,6 +593,58 @@ TEST_F(CalculatedNodeTest, LoadingFailures)
               "Drop and Default Assigns cannot be declared in a temporary node. Node: /Temporary/T");
 }
 
+TEST_F(CalculatedNodeTest, SetUpWantsExactlyOneDefinitionOfANodeAndItsExtraValues)
+{
+    const std::string extra = Sum({"/R/A"}) + "<ExtraValuesForFiling><ExtraValue><ID>/R/X</ID></ExtraValue>"
+                                               "</ExtraValuesForFiling>";
+    const auto types = [](bool withX) {
+        ElementTypesBuilder b("R");
+        b.Element("/R/A", kNumber).Element("/R/T", kNumber);
+        if (withX)
+            b.Element("/R/X", kNumber);
+        return b.Text();
+    };
+    struct Case {
+        std::string markup;
+        std::function<void(qkn::NodeSet&)> load;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"<Inputs><Input>/R/A</Input></Inputs>" + Sum({"/R/A"}),
+         [&](qkn::NodeSet& s) {
+             s.LoadElementTypes(types(false));
+             s.LoadOutputElementTypes(types(false));
+         },
+         "The calculated node /R/T was defined in multiple Element Types file."},
+        {"<Inputs><Input>/R/A</Input></Inputs>" + Sum({"/R/A"}),
+         [&](qkn::NodeSet& s) { s.LoadElementTypes(ElementTypesBuilder("R").Element("/R/A", kNumber).Text()); },
+         "The calculated node /R/T was not defined in a schema."},
+        {"<Inputs><Input>/R/A</Input></Inputs>" + extra,
+         [&](qkn::NodeSet& s) {
+             s.LoadElementTypes(ElementTypesBuilder("R").Element("/R/A", kNumber).Text());
+             s.LoadOutputElementTypes(types(false));
+         },
+         "Extra filing Node ID \"/R/X\" was not found in the Element Types file."},
+        {"<Inputs><Input>/R/A</Input></Inputs>" + extra,
+         [&](qkn::NodeSet& s) {
+             s.LoadElementTypes(ElementTypesBuilder("R").Element("/R/A", kNumber).Text());
+             s.LoadOutputElementTypes(types(true));
+         },
+         "(no failure)"},
+    };
+    for (const Case& c : cases) {
+        CalcGraphBuilder graph;
+        graph.Input("/R/A").Node("CalculatedNode", "/R/T", c.markup);
+        qkn::NodeSet fresh(&engineLog);
+        fresh.LoadFrom(graph.Text(), mRegistry, settings);
+        EXPECT_EQ(Failure([&] {
+                      c.load(fresh);
+                      fresh.CompleteSetup();
+                  }),
+                  c.message);
+    }
+}
+
 TEST_F(CalculatedNodeTest, AutoIterationWrapsOneAlignerPerRepeatingLevel)
 {
     CalcGraphBuilder graph;
@@ -552,7 +667,7 @@ TEST_F(CalculatedNodeTest, AutoIterationWrapsOneAlignerPerRepeatingLevel)
                                           .Element("/R/F/L/T", kNumber)
                                           .Element("/R/F/L/U", kNumber)
                                           .Element("/R/F/L/V", kNumber);
-    set.LoadElementTypes(types.Text());
+    set.LoadElementTypes(InputTypes(types.Text(), set));
     set.LoadOutputElementTypes(types.Text());
     set.CompleteSetup();
 

@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 
 namespace {
 
@@ -79,6 +80,12 @@ protected:
 
     void Load(const qkn::test::CalcGraphBuilder& graph) { set.LoadFrom(graph.Text(), gists, settings); }
     void Types(const ElementTypesBuilder& types) { set.LoadElementTypes(types.Text()); }
+    // Output types defining top-level calculated nodes, one document per root.
+    void Define(std::initializer_list<const char*> ids)
+    {
+        for (const char* id : ids)
+            set.LoadOutputElementTypes(ElementTypesBuilder(id + 1).Element(id, kNumber).Text());
+    }
     int32_t Kind(const std::string& id) { return set.GetNodeByName(id).GetNodeKind(); }
 
     CapturingLogger logger;
@@ -446,7 +453,7 @@ TEST_F(NodeSetTest, OutputElementTypesAreChosenByTheCalculatedIds)
     qkn::NodeSet none(&logger);
     none.SetGistVersions(qkn::Versioning::GetVersionRange(qkn::Versioning::Gist));
     none.LoadFrom(graph.Text(), gists, settings);
-    none.LoadElementTypes(ElementTypesBuilder().Element("/Return/A", kNumber).Text());
+    none.LoadElementTypes(ElementTypesBuilder().Element("/Return/A", kNumber).Element("/Return/C", kNumber).Text());
     EXPECT_EQ(Failure([&] { none.CompleteSetup(); }),
               "The Node ID \"/Return/C\" was not found in the output Element Types.");
     EXPECT_TRUE(none.IsInitialized());
@@ -458,6 +465,7 @@ TEST_F(NodeSetTest, ASelfCycleIsReported)
     Graph graph;
     graph.Calculated("/A", {"/A"});
     Load(graph);
+    Define({"/A"});
     EXPECT_EQ(Failure([&] { set.CompleteSetup(); }),
               "Cycle found in QKN calc graph:\n    /A depends on\n    /A");
     EXPECT_FALSE(set.IsInitialized());
@@ -472,6 +480,7 @@ TEST_F(NodeSetTest, SeparateCyclesAreReportedInTheOrderFound)
         .Calculated("/C", {"/D", "/In"})
         .Calculated("/D", {"/C"});
     Load(graph);
+    Define({"/A", "/B", "/C", "/D"});
     set.LoadElementTypes(ElementTypesBuilder("In").Element("/In", kNumber).Text());
     EXPECT_EQ(Failure([&] { set.CompleteSetup(); }),
               "Cycle found in QKN calc graph:\n    /A depends on\n    /B depends on\n    /A"
