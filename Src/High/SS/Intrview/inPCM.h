@@ -10,6 +10,8 @@
 #include "Src/Low/P/Primary/pError.h"
 
 class zccForm;
+class zccFormAddress;
+class zinDialogInfo;
 class zctFormSetList;
 class zinInterviewItemManager;
 class zpString;
@@ -31,6 +33,14 @@ public:
     // False when the host gave no terminate callback.
     virtual bool Terminate(bool value) = 0;
     virtual void MarkAutoCreatedForm(zpError& rError, zccForm* form, uint16_t inUse) = 0;
+    // A form a dialog control created on its own, by address; the stepping process control keeps the list.
+    virtual void AddAutoCreatedForm(zpError& rError, const zccFormAddress& address)
+    {
+        (void)rError;
+        (void)address;
+    }
+    // The dialog description being built (null outside a dialog).
+    virtual zinDialogInfo* CurrentDialog() { return nullptr; }
 
     // Values below 3 become 3; returns the previous limit.
     static uint16_t SetHistoryLimit(uint16_t limit) noexcept;

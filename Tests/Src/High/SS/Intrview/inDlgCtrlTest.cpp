@@ -1,0 +1,359 @@
+// The dialog description's controls: the control base, collections and grids,
+// and the if and for-each expansions, built from dialogs run by the engine.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Src/High/CC/CoreCopy/ccCopyP.h"
+#include "Src/High/CC/CoreCopy/ccFAddr.h"
+#include "Src/High/CC/CoreCopy/ccFSet.h"
+#include "Src/High/SS/Intrview/inCtrlBs.h"
+#include "Src/High/SS/Intrview/inDlgInf.h"
+#include "Src/High/SS/Intrview/inEngine.h"
+#include "Src/High/SS/Intrview/inIntItm.h"
+#include "Src/High/SS/Intrview/inIntMan.h"
+#include "Src/High/SS/Intrview/inPCM.h"
+#include "Src/High/SS/PsudCalc/pcExpnEv.h"
+#include "Src/Low/AT/Intrview/inAtDlog.h"
+#include "Src/Low/AT/Intrview/inAtTree.h"
+#include "Src/Low/P/Primary/pErrMake.h"
+#include "Tests/Src/High/SS/TextIO/formmlFixture.h"
+
+namespace {
+
+// W2 (multi copy) with the table T1 over ROWA; W3 (single) with EIN.
+const char kForms[] = R"(
+  <home group="2">
+    <form id="18000" form="W2" set="S2026DLG" number="1" setNumber="6" flags="0" copyType="2" maxCopies="0"/>
+    <fields id="1900"><field id="SSN" kind="7"/><field id="ROWA" kind="7" flags="0x40"/></fields>
+    <tables id="2000"><table id="T1" first="2" last="2" rows="5" label="1"/></tables>
+  </home>
+  <home group="3">
+    <form id="18000" form="W3" set="S2026DLG" number="2" setNumber="6" flags="0" copyType="1"/>
+    <fields id="1900"><field id="EIN" kind="7"/></fields>
+  </home>)";
+
+// One dialog per step; spacers record how they were built, a button fails.
+const char kInterview[] = R"(
+  <interview kind="INTERVIEW" root="Main">
+    <topic name="Main"><child name="Dlg"/></topic>
+    <topic name="Dlg" parent="Main"><body>
+      dialog "Grids" { grid label "Top" name "N" width 5 span 2 place 3 grid "G1" { spacer label "a", spacer label "b" }, spacer label "c" }
+      dialog "Ifs" { if when const 1 { } else { spacer label "no" }, if when const 0 { spacer label "no" } else { spacer label "else" }, if when const 1 { spacer label "then" } }
+      dialog "Rows" { foreach table table name "T1" of {W2 inherit} { spacer label "row" } }
+      dialog "Copies" { foreach table table of {W2} { spacer label "copy", spacer label "again" } }
+      dialog "Plain" { spacer }
+      dialog "Fail" { spacer label "before", grid { spacer label "1", button label "bad", spacer label "3" }, spacer label "after" }
+      finishcalcs</body></topic>
+  </interview>)";
+
+std::string Set()
+{
+    return std::string("<template byteOrder=\"0\"><home group=\"1\"><formSet id=\"18500\" set=\"S2026DLG\" number=\"6\" "
+                       "flags=\"0\"/>") +
+           kInterview + "</home>" + kForms + "</template>";
+}
+
+std::string Printed(const zpError& e)
+{
+    std::ostringstream out;
+    e.Print(out, "\n");
+    return out.str();
+}
+
+struct Built {
+    std::string label;
+    uint16_t pathCount;
+    uint16_t lastCopy;
+};
+std::vector<Built> gBuilt;
+
+// Kind 8 here: notes its label and the copy path it was built under.
+class Recorder : public zinControlBase {
+public:
+    int Accept(zinControlBaseVisitor& visitor) override { return visitor.VisitOtherControl(*this); }
+    uint32_t GetControlKind() const override { return 8; }
+    void InitFromDescription(zpError& rError, const zinAttDialogControlBase& description,
+                             zpcExpnEvaluator& evaluator) override
+    {
+        zinControlBase::InitFromDescription(rError, description, evaluator);
+        zpString label;
+        GetLabel(label);
+        const zccCopyPath* path = evaluator.GetCopyPath();
+        const uint16_t count = path ? path->GetCount() : 0;
+        gBuilt.push_back({label.GetText(), count, count ? path->GetAt(uint16_t(count - 1)) : uint16_t(0)});
+    }
+};
+
+// Kind 9 here: fails its initialisation.
+class Failing : public Recorder {
+public:
+    uint32_t GetControlKind() const override { return 9; }
+    void InitFromDescription(zpError& rError, const zinAttDialogControlBase&, zpcExpnEvaluator&) override
+    {
+        rError = zpCodedError(77, "test", 1, "refused");
+    }
+};
+
+template <class Control>
+class Builder : public zinDialogControlBuilder {
+public:
+    using zinDialogControlBuilder::zinDialogControlBuilder;
+    zinControlBase* Create() override { return new Control; }
+};
+
+class DialogPCM : public zinPCM {
+public:
+    zinInterviewItemManager* FindItemManager(uint32_t kind) override { return kind == 1 ? manager : nullptr; }
+    void SetKeyValueText(const zpString&) override {}
+    void SetUpgradeCode(uint16_t) override {}
+    bool Terminate(bool) override { return true; }
+    void MarkAutoCreatedForm(zpError&, zccForm*, uint16_t) override {}
+    void AddAutoCreatedForm(zpError&, const zccFormAddress& address) override
+    {
+        created.push_back(address.GetText().GetText());
+    }
+    zinDialogInfo* CurrentDialog() override { return dialog; }
+
+    zinInterviewItemManager* manager = nullptr;
+    zinDialogInfo* dialog = nullptr;
+    std::vector<std::string> created;
+};
+
+class DialogControlTest : public fvtest::FormMLSuite {
+protected:
+    static void SetUpTestSuite()
+    {
+        StartWorld({Set()});
+        zpError e(0);
+        BuildTopicTreeCache(e, world->GetList()->GetFormSetTemplateList());
+        ASSERT_TRUE(e.IsOK()) << Printed(e);
+    }
+    static void TearDownTestSuite()
+    {
+        ClearTopicTreeCache();
+        FormMLSuite::TearDownTestSuite();
+    }
+    void SetUp() override
+    {
+        gBuilt.clear();
+        entity = world->NewEntity();
+        set = world->AddFormSet(*entity, "S2026DLG");
+        zpError e(0);
+        manager = std::make_unique<zinInterviewItemManager>(e, set, 1, 7, nullptr, nullptr, 3);
+        ASSERT_TRUE(e.IsOK()) << Printed(e);
+        pcm.manager = manager.get();
+        engine = std::make_unique<zinEngine>();
+        engine->SetPCM(&pcm);
+        engine->SetFormSet(set);
+        engine->SetItemManager(manager.get());
+        pcm.dialog = &engine->GetDialogInfo();
+        pcm.dialog->RegisterControlBuilder(new Builder<Recorder>(8));
+        pcm.dialog->RegisterControlBuilder(new Builder<Failing>(9));
+    }
+    void TearDown() override
+    {
+        engine.reset();
+        manager.reset();
+        FormMLSuite::TearDown();
+    }
+    // Runs Dlg to its n-th dialog (1-based).
+    zpError RunToDialog(int n)
+    {
+        zpError e(0);
+        std::vector<zinInterviewItem*> items;
+        manager->CollectItemsByTopicAddress(e, "Dlg", items);
+        EXPECT_EQ(items.size(), 1u);
+        if (items.empty())
+            return e;
+        engine->CallTopicItem(e, items[0], false);
+        for (int i = 0; i < n && e.IsOK(); ++i) {
+            gBuilt.clear();
+            uint8_t kind = 0;
+            engine->Run(e, kind);
+        }
+        return e;
+    }
+    static std::vector<std::string> Labels()
+    {
+        std::vector<std::string> out;
+        for (const auto& b : gBuilt)
+            out.push_back(b.label);
+        return out;
+    }
+    static std::string LabelOf(const zinControlBase* control)
+    {
+        zpString text;
+        return control && control->GetLabel(text) ? text.GetText() : "<none>";
+    }
+    static void SetRow(zccForm* form, uint16_t row, const char* text)
+    {
+        zpError e(0);
+        const uint16_t number = form->GetFieldNumber(e, zctFormID("ROWA"));
+        fvtest::FormMLWorld::Set(form, number, row, fvtest::FormMLWorld::Text(7, text), 1);
+    }
+
+    zccValueFormSet* set = nullptr;
+    std::unique_ptr<zinInterviewItemManager> manager;
+    DialogPCM pcm;
+    std::unique_ptr<zinEngine> engine;
+};
+
+TEST_F(DialogControlTest, AGridBuildsItsChildrenAndReadsItsCommonFields)
+{
+    zpError e = RunToDialog(1);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    const zinDialogInfo& info = engine->GetDialogInfo();
+    ASSERT_EQ(info.GetControlCount(), 2);
+    EXPECT_EQ(info.GetControlAt(2), nullptr);
+    auto* grid = dynamic_cast<zinGridControl*>(info.GetControlAt(0));
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->GetClassID(), 1425);
+    EXPECT_EQ(grid->GetControlKind(), 1u);
+    EXPECT_EQ(grid->GetPlacement(), 3u);
+    EXPECT_EQ(grid->GetWidth(), 5);
+    EXPECT_EQ(grid->GetColumnSpan(), 2);
+    EXPECT_EQ(grid->GetVAlign(), 3u);
+    EXPECT_EQ(LabelOf(grid), "Top");
+    zpString text;
+    grid->GetName(text);
+    EXPECT_STREQ(text.GetText(), "N");
+    ASSERT_TRUE(grid->GetGridName(text));
+    EXPECT_STREQ(text.GetText(), "G1");
+    EXPECT_EQ(grid->GetProcessControl(), &pcm);
+    ASSERT_EQ(grid->GetControlCount(), 2);
+    EXPECT_EQ(LabelOf(grid->GetControlAt(0)), "a");
+    EXPECT_EQ(LabelOf(grid->GetControlAt(1)), "b");
+    EXPECT_EQ(grid->GetControlAt(2), nullptr);
+    EXPECT_EQ(grid->GetControlAt(1)->GetProcessControl(), &pcm);
+    EXPECT_EQ(LabelOf(info.GetControlAt(1)), "c");
+    EXPECT_EQ(Labels(), (std::vector<std::string>{"a", "b", "c"}));
+}
+
+TEST_F(DialogControlTest, IfsAddTheBranchThatHoldsAndLeaveNothingOfThemselves)
+{
+    zpError e = RunToDialog(2);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    const zinDialogInfo& info = engine->GetDialogInfo();
+    ASSERT_EQ(info.GetControlCount(), 2) << "a true if with an empty then-branch adds nothing";
+    EXPECT_EQ(LabelOf(info.GetControlAt(0)), "else");
+    EXPECT_EQ(LabelOf(info.GetControlAt(1)), "then");
+}
+
+TEST_F(DialogControlTest, AForEachOverTableRowsBuildsOncePerRowWithData)
+{
+    zccForm* form = fvtest::FormMLWorld::AddForm(set, "W2", 1);
+    SetRow(form, 1, "one");
+    SetRow(form, 3, "three");
+    zpError e = RunToDialog(3);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    ASSERT_EQ(gBuilt.size(), 2u);
+    EXPECT_EQ(gBuilt[0].lastCopy, 1);
+    EXPECT_EQ(gBuilt[1].lastCopy, 3);
+    EXPECT_EQ(engine->GetDialogInfo().GetControlCount(), 2);
+    const zccCopyPath* path = engine->GetEvaluator().GetCopyPath();
+    const uint16_t before = path ? path->GetCount() : 0;
+    EXPECT_EQ(gBuilt[0].pathCount, before + 2) << "the form's copy and the row";
+    EXPECT_EQ(before, path ? path->GetCount() : 0);
+}
+
+TEST_F(DialogControlTest, AForEachOverFormCopiesSkipsTheMissingOnes)
+{
+    fvtest::FormMLWorld::AddForm(set, "W2", 1);
+    zccForm* second = fvtest::FormMLWorld::AddForm(set, "W2", 2);
+    fvtest::FormMLWorld::AddForm(set, "W2", 3);
+    zpError removed(0);
+    set->RemoveForm(removed, second);
+    ASSERT_TRUE(removed.IsOK()) << Printed(removed);
+    ASSERT_EQ(set->GetFormsByFormID(zctFormID("W2")).size(), 2u);
+    zpError e = RunToDialog(4);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    ASSERT_EQ(Labels(), (std::vector<std::string>{"copy", "again", "copy", "again"}));
+    EXPECT_EQ(gBuilt[0].lastCopy, 1);
+    EXPECT_EQ(gBuilt[2].lastCopy, 3);
+    EXPECT_EQ(engine->GetDialogInfo().GetControlCount(), 4);
+}
+
+TEST_F(DialogControlTest, AFailingChildKeepsWhatWasBuiltBefore)
+{
+    zpError e = RunToDialog(6);
+    ASSERT_TRUE(e.IsError());
+    EXPECT_EQ(e.GetCode(), 77);
+    const zinDialogInfo& info = engine->GetDialogInfo();
+    ASSERT_EQ(info.GetControlCount(), 1) << "the grid that failed is not added, nor what follows";
+    EXPECT_EQ(LabelOf(info.GetControlAt(0)), "before");
+    EXPECT_EQ(Labels(), (std::vector<std::string>{"before", "1"}));
+}
+
+TEST_F(DialogControlTest, TheBuildersAnswerNoneForAKindWithoutAClass)
+{
+    zinDialogInfo& info = engine->GetDialogInfo();
+    zpError e(0);
+    EXPECT_EQ(info.CreateDescription(e, 6), nullptr);
+    EXPECT_EQ(info.CreateControl(e, 6), nullptr);
+    EXPECT_EQ(info.CreateControl(e, 18), nullptr) << "groups are expanded";
+    std::unique_ptr<zinAttDialogControlBase> grid(info.CreateDescription(e, 1));
+    EXPECT_NE(dynamic_cast<zinAttDlgControlCollectionBase*>(grid.get()), nullptr);
+    std::unique_ptr<zinAttDialogControlBase> when(info.CreateDescription(e, 35));
+    EXPECT_NE(dynamic_cast<zinAttDlgIfControl*>(when.get()), nullptr);
+    EXPECT_TRUE(e.IsOK());
+}
+
+TEST_F(DialogControlTest, ReloadingReplacesTheControls)
+{
+    zpError e = RunToDialog(5);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    const zinDialogInfo& info = engine->GetDialogInfo();
+    ASSERT_EQ(info.GetControlCount(), 1);
+    EXPECT_EQ(LabelOf(info.GetControlAt(0)), "<none>") << "a description without texts";
+    zpString name("kept");
+    info.GetControlAt(0)->GetName(name);
+    EXPECT_STREQ(name.GetText(), "");
+}
+
+TEST_F(DialogControlTest, TheControlBaseAndItsForm)
+{
+    Recorder control;
+    control.SetProcessControl(&pcm);
+    zpError e(0);
+    uint16_t field = 9, index = 9;
+    EXPECT_FALSE(control.GetFieldNumberAndIndex(e, field, index));
+    bool created = true;
+    EXPECT_EQ(control.GetForm(e, &created), nullptr);
+    EXPECT_FALSE(created);
+    EXPECT_TRUE(e.IsOK());
+
+    zccFormFieldAddress ein(e, set, "W3.EIN", 0);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    control.SetFieldAddress(e, ein);
+    zccForm* form = control.GetForm(e, &created);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(created);
+    EXPECT_EQ(pcm.created.size(), 1u);
+    EXPECT_EQ(control.GetForm(e, &created), form);
+    EXPECT_FALSE(created);
+    EXPECT_EQ(pcm.created.size(), 1u) << "registered once";
+    EXPECT_TRUE(control.GetFieldNumberAndIndex(e, field, index));
+    EXPECT_EQ(field, 1);
+    EXPECT_EQ(index, 0);
+
+    zccFormFieldAddress none(e, set, "W3.NOPE", 1);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    control.SetFieldAddress(e, none);
+    EXPECT_FALSE(control.GetFieldNumberAndIndex(e, field, index)) << "field number 0";
+    EXPECT_TRUE(e.IsOK());
+}
+
+TEST(ControlKinds, TheTableNamesClassesAndIds)
+{
+    ASSERT_NE(zinFindControlKind(1), nullptr);
+    EXPECT_EQ(zinFindControlKind(1)->classID, 1425);
+    EXPECT_EQ(zinFindControlKind(22)->classID, 1435);
+    EXPECT_EQ(zinFindControlKind(6), nullptr);
+}
+
+}  // namespace
