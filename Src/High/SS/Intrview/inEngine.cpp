@@ -329,7 +329,13 @@ int zinEngine::ExecuteStatement(zpError& rError, zpcAttStatementBase& statement)
     case kJumpDown: result = JumpDown(rError, statement); break;
     case 61: result = CallTopic(rError, statement); break;
     case 63: result = SetTopicRef(rError, statement); break;
+    case 59: result = DeleteRecord(rError, statement); break;
+    case 60: result = DeleteForm(rError, statement); break;
+    case 62: result = DeleteTopicData(rError, statement); break;
     case 66: result = OpenForm(rError, statement); break;
+    case 67: result = DeleteEmptyForms(rError, statement); break;
+    case 68: result = OpenRecord(rError, statement); break;
+    case 69: result = DeleteEmptyRecords(rError, statement); break;
     case 64: result = SetSkipStates(rError, statement, false); break;
     case 65: result = SetSkipStates(rError, statement, true); break;
     case 72: result = UpgradeProduct(rError, statement); break;

@@ -11,6 +11,7 @@
 
 class zccForm;
 class zccFormAddress;
+class zccFormFieldAddress;
 class zinDialogInfo;
 class zctFormSetList;
 class zinInterviewItemManager;
@@ -38,6 +39,16 @@ public:
     {
         (void)rError;
         (void)address;
+    }
+    // Asks the user to confirm a deletion (kind 59, 60 or 62); the answer comes back through
+    // zinEngine::ApplyDeletionConfirmation. field may be null.
+    virtual void AskDeletionConfirmation(zpError& rError, const zpString& text, uint8_t kind,
+                                         const zccFormFieldAddress* field)
+    {
+        (void)rError;
+        (void)text;
+        (void)kind;
+        (void)field;
     }
     // The dialog description being built (null outside a dialog).
     virtual zinDialogInfo* CurrentDialog() { return nullptr; }

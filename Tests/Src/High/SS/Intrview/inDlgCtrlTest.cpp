@@ -2,6 +2,7 @@
 // and the if and for-each expansions, built from dialogs run by the engine.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -39,7 +40,15 @@ const char kForms[] = R"(
 // One dialog per step; spacers record how they were built, a button fails.
 const char kInterview[] = R"(
   <interview kind="INTERVIEW" root="Main">
-    <topic name="Main"><child name="Dlg"/></topic>
+    <topic name="Main"><child name="Dlg"/><child name="Deletes"/></topic>
+    <topic name="Deletes" parent="Main"><body>
+      deleteform 1 form {W2 copy const 9}
+      finishcalcs
+      deleteform 1 form {W2}
+      finishcalcs
+      deleterecord 0 table name "T1" of {W2 copy const 1}
+      openrecord table name "T1" row const 4 of {W2 copy const 1}
+      finishcalcs</body></topic>
     <topic name="Dlg" parent="Main"><body>
       dialog "Grids" { grid label "Top" name "N" width 5 span 2 place 3 grid "G1" { spacer label "a", spacer label "b" }, spacer label "c" }
       dialog "Ifs" { if when const 1 { } else { spacer label "no" }, if when const 0 { spacer label "no" } else { spacer label "else" }, if when const 1 { spacer label "then" } }
@@ -120,7 +129,13 @@ public:
 
     zinInterviewItemManager* manager = nullptr;
     zinDialogInfo* dialog = nullptr;
+    void AskDeletionConfirmation(zpError&, const zpString& text, uint8_t kind, const zccFormFieldAddress*) override
+    {
+        asked.push_back(std::to_string(kind) + ":" + text.GetText());
+    }
+
     std::vector<std::string> created;
+    std::vector<std::string> asked;
 };
 
 class DialogControlTest : public fvtest::FormMLSuite {
@@ -346,6 +361,80 @@ TEST_F(DialogControlTest, TheControlBaseAndItsForm)
     control.SetFieldAddress(e, none);
     EXPECT_FALSE(control.GetFieldNumberAndIndex(e, field, index)) << "field number 0";
     EXPECT_TRUE(e.IsOK());
+}
+
+TEST_F(DialogControlTest, DeletionsAskFirstAndDeleteOnceConfirmed)
+{
+    zccForm* first = fvtest::FormMLWorld::AddForm(set, "W2", 1);
+    fvtest::FormMLWorld::AddForm(set, "W2", 2);
+    SetRow(first, 1, "one");
+    SetRow(first, 2, "two");
+    zpError e(0);
+    std::vector<zinInterviewItem*> items;
+    manager->CollectItemsByTopicAddress(e, "Deletes", items);
+    ASSERT_EQ(items.size(), 1u);
+    engine->CallTopicItem(e, items[0], false);
+    uint8_t kind = 0;
+    EXPECT_EQ(engine->Run(e, kind), 1);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    EXPECT_EQ(kind, 54) << "a list of no forms continues";
+    EXPECT_TRUE(pcm.asked.empty());
+
+    EXPECT_EQ(engine->Run(e, kind), 1);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    EXPECT_EQ(kind, 60);
+    ASSERT_EQ(pcm.asked.size(), 1u);
+    EXPECT_EQ(pcm.asked[0].substr(0, 3), "60:");
+    EXPECT_EQ(std::count(pcm.asked[0].begin(), pcm.asked[0].end(), '\n'), 2) << pcm.asked[0];
+    EXPECT_EQ(set->GetFormsByFormID(zctFormID("W2")).size(), 2u) << "nothing deleted before the answer";
+
+    EXPECT_TRUE(engine->ApplyDeletionConfirmation(e, true));
+    EXPECT_EQ(engine->Run(e, kind), 1);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    EXPECT_EQ(kind, 54);
+    EXPECT_EQ(set->GetFormsByFormID(zctFormID("W2")).size(), 0u);
+    EXPECT_EQ(engine->GetDeletionConfirmed(), 0);
+    EXPECT_FALSE(engine->ApplyDeletionConfirmation(e, true)) << "nothing pending";
+
+    // The records' form is gone: no rows to delete; the record opened makes the form again.
+    EXPECT_EQ(engine->Run(e, kind), 1);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    EXPECT_EQ(kind, 54);
+    ASSERT_EQ(set->GetFormsByFormID(zctFormID("W2")).size(), 1u);
+}
+
+TEST_F(DialogControlTest, RecordsAreDeletedWithoutAskingWhenTheStatementSaysSo)
+{
+    zccForm* first = fvtest::FormMLWorld::AddForm(set, "W2", 1);
+    SetRow(first, 1, "one");
+    SetRow(first, 3, "three");
+    zpError e(0);
+    std::vector<zinInterviewItem*> items;
+    manager->CollectItemsByTopicAddress(e, "Deletes", items);
+    ASSERT_EQ(items.size(), 1u);
+    engine->CallTopicItem(e, items[0], false);
+    uint8_t kind = 0;
+    EXPECT_EQ(engine->Run(e, kind), 1);
+    EXPECT_EQ(engine->Run(e, kind), 1);  // asks about the form
+    EXPECT_TRUE(engine->ApplyDeletionConfirmation(e, false));
+    EXPECT_EQ(engine->Run(e, kind), 1);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    EXPECT_EQ(kind, 54) << "refused: the statement after it runs";
+    ASSERT_EQ(set->GetFormsByFormID(zctFormID("W2")).size(), 1u);
+    EXPECT_EQ(engine->Run(e, kind), 1);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    EXPECT_EQ(first->GetUsedRowCountOfArrayID(e, zctFormID("T1")), 0) << "both rows deleted, none asked about";
+    EXPECT_EQ(pcm.asked.size(), 1u);
+}
+
+TEST(Confirmations, LongListsStopBelow256Characters)
+{
+    std::vector<std::string> names(80, "Employee");
+    const std::string rows = zinEngine::FormatConfirmationRowList(names);
+    EXPECT_LT(rows.size(), 256u);
+    EXPECT_EQ(rows.substr(rows.size() - 3), "...");
+    EXPECT_EQ(rows.find("......"), std::string::npos);
+    EXPECT_EQ(zinEngine::FormatConfirmationRowList({"a", "b"}), "a, b");
 }
 
 TEST(ControlKinds, TheTableNamesClassesAndIds)
