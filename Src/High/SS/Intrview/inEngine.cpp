@@ -164,9 +164,11 @@ zpError zinEngine::Stop(zpError& rError)
 void zinEngine::Clear(bool resetCallTopics)
 {
     zpError ignored(0);
+    std::vector<zinRoutineIP> ended;
     while (!mFrames.empty()) {
         zpError stopped(0);
         Stop(stopped);
+        ended.push_back(mFrames.back()->GetRoutineIP());
         mFrames.pop_back();
     }
     mDialog.Reset();
@@ -174,6 +176,8 @@ void zinEngine::Clear(bool resetCallTopics)
     mDeletionConfirmed = 0;
     mSaved.reset();
     ReleaseTopicBody(ignored);
+    for (const zinRoutineIP& ip : ended)
+        ReleaseRoutineBlock(ignored, ip);
     mManager = nullptr;
     mHook = kNoHook;
     mMovingUp = mMovingDown = 0;
@@ -535,6 +539,25 @@ zpcAttStatementList* zinEngine::LoadFrameStatements(zpError& rError, const zinRo
     return ListOf(rError, routine);
 }
 
+void zinEngine::ReleaseRoutineBlock(zpError& rError, const zinRoutineIP& ip)
+{
+    zinTopicIndex* index = mManager ? mManager->GetTopicIndex() : nullptr;
+    if (rError.IsError() || !index || ip.IsTopic())
+        return;
+    auto modeOf = [](const zinRoutineIP& r) {
+        return r.IsFlow() ? kFlow : r.IsDialogDefinition() ? kDialogDefinition : kRoutine;
+    };
+    const uint16_t mode = modeOf(ip);
+    for (const auto& frame : mFrames)
+        if (!frame->GetRoutineIP().IsTopic() && modeOf(frame->GetRoutineIP()) == mode)
+            return;
+    switch (mode) {
+    case kFlow: index->ReleaseFlow(rError); break;
+    case kDialogDefinition: index->ReleaseDialogDefinition(rError); break;
+    default: index->ReleaseFunction(rError); break;
+    }
+}
+
 void zinEngine::ResumeTopFrame(zpError& rError)
 {
     zinActivationFrame* top = TopFrame();
@@ -583,8 +606,10 @@ int zinEngine::EndRoutine(zpError& rError)
     mFrames.emplace_back(popped.release());
     const std::vector<zpcGenericValue> values = GetReturnValues(rError);
     popped.reset(PopFrame());
+    const zinRoutineIP ended = popped->GetRoutineIP();
     popped.reset();
     ResumeTopFrame(rError);
+    ReleaseRoutineBlock(rError, ended);
     SetReturnValues(rError, values);
     if (rError.IsError())
         return kFailed;

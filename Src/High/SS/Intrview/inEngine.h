@@ -188,6 +188,8 @@ private:
     void PushRoutineFrame(zpError& rError, const zpString& name, const zpcParamList& arguments);
     int RunRoutineWithCallerLocals(zpError& rError, const zpString& name);
     void CopyLocalsBack();
+    // Lets the topic index unload the routines of ip's kind once no frame runs one.
+    void ReleaseRoutineBlock(zpError& rError, const zinRoutineIP& ip);
     void SelectManagerOf(zpError& rError, const zinInterviewItem* item);
     void Evaluate(zpError& rError, const zpcAttValue& value, zpcGenericValue& out);
     // Evaluates a value statement's value into out; false when the statement holds none.

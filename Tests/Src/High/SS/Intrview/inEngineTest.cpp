@@ -13,6 +13,7 @@
 #include "Src/High/SS/Intrview/inIntItm.h"
 #include "Src/High/SS/Intrview/inIntMan.h"
 #include "Src/High/SS/Intrview/inPCM.h"
+#include "Src/High/SS/Intrview/inTpcIdx.h"
 #include "Src/Low/AT/Intrview/inAtStmt.h"
 #include "Src/Low/P/OSFS/osMStream.h"
 #include "Tests/Src/High/CC/CoreIO/ccStreamBytes.h"
@@ -321,6 +322,9 @@ TEST_F(EngineTest, AFunctionReturnsItsValuesIntoTheCallersLocals)
     EXPECT_EQ(engine->GetFrameCount(), 1) << "the function's frame is gone";
     EXPECT_EQ(LocalText(12), "ab");
     EXPECT_EQ(LocalText(13), "z");
+    zinTopicIndex* index = manager->GetTopicIndex();
+    ASSERT_NE(index, nullptr);
+    EXPECT_FALSE(index->IsRoutineBlockInUse(0, zinAttTopicTree::kFunctions)) << "the functions are released";
 }
 
 TEST_F(EngineTest, AnExitRoutineRunsBeforeTheDoneThatTriggeredIt)
