@@ -19,8 +19,12 @@ class zccForm;
 class zccFormFieldAddress;
 class zinAttDialogControlBase;
 class zinControlBase;
+class zinGraphicControl;
 class zinGridControl;
+class zinHelpControl;
+class zinMovieControl;
 class zinPCM;
+class zinSpacerControl;
 class zpcExpnEvaluator;
 
 // What a front end does with each kind; every call answers the visitor's result.
@@ -28,6 +32,10 @@ class zinControlBaseVisitor {
 public:
     virtual ~zinControlBaseVisitor() = default;
     virtual int VisitGridControl(zinGridControl& control) = 0;
+    virtual int VisitGraphicControl(zinGraphicControl& control);
+    virtual int VisitMovieControl(zinMovieControl& control);
+    virtual int VisitHelpControl(zinHelpControl& control);
+    virtual int VisitSpacerControl(zinSpacerControl& control);
     // Kinds a visitor does not know come here.
     virtual int VisitOtherControl(zinControlBase& control)
     {

@@ -10,6 +10,7 @@
 #include "Src/High/CC/CoreCopy/ccFSet.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/SS/Intrview/inCtrlBs.h"
+#include "Src/High/SS/Intrview/inTxCtrl.h"
 #include "Src/High/SS/PsudCalc/pcExpnEv.h"
 #include "Src/High/SS/PsudCalc/pcGenVal.h"
 #include "Src/High/SS/PsudCalc/pcMkAddr.h"
@@ -92,6 +93,10 @@ void zinDialogInfo::RegisterDescriptionBuilders()
 void zinDialogInfo::RegisterControlBuilders()
 {
     RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinGridControl>(zinGridControl::kKind));
+    RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinMovieControl>(zinMovieControl::kKind));
+    RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinHelpControl>(zinHelpControl::kKind));
+    RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinGraphicControl>(zinGraphicControl::kKind));
+    RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinSpacerControl>(zinSpacerControl::kKind));
 }
 
 void zinDialogInfo::RegisterDescriptionBuilder(zinAttDialogControlBuilder* builder)

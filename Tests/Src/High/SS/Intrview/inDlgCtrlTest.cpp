@@ -17,6 +17,7 @@
 #include "Src/High/SS/Intrview/inIntItm.h"
 #include "Src/High/SS/Intrview/inIntMan.h"
 #include "Src/High/SS/Intrview/inPCM.h"
+#include "Src/High/SS/Intrview/inTxCtrl.h"
 #include "Src/High/SS/PsudCalc/pcExpnEv.h"
 #include "Src/Low/AT/Intrview/inAtDlog.h"
 #include "Src/Low/AT/Intrview/inAtTree.h"
@@ -55,6 +56,7 @@ const char kInterview[] = R"(
       dialog "Rows" { foreach table table name "T1" of {W2 inherit} { spacer label "row" } }
       dialog "Copies" { foreach table table of {W2} { spacer label "copy", spacer label "again" } }
       dialog "Plain" { spacer }
+      dialog "Shows" { graphic graphic lit 2 "logo" label "G", movie movie "intro", help topic "t1" }
       dialog "Fail" { spacer label "before", grid { spacer label "1", button label "bad", spacer label "3" }, spacer label "after" }
       finishcalcs</body></topic>
   </interview>)";
@@ -294,7 +296,7 @@ TEST_F(DialogControlTest, AForEachOverFormCopiesSkipsTheMissingOnes)
 
 TEST_F(DialogControlTest, AFailingChildKeepsWhatWasBuiltBefore)
 {
-    zpError e = RunToDialog(6);
+    zpError e = RunToDialog(7);
     ASSERT_TRUE(e.IsError());
     EXPECT_EQ(e.GetCode(), 77);
     const zinDialogInfo& info = engine->GetDialogInfo();
@@ -425,6 +427,47 @@ TEST_F(DialogControlTest, RecordsAreDeletedWithoutAskingWhenTheStatementSaysSo)
     ASSERT_TRUE(e.IsOK()) << Printed(e);
     EXPECT_EQ(first->GetUsedRowCountOfArrayID(e, zctFormID("T1")), 0) << "both rows deleted, none asked about";
     EXPECT_EQ(pcm.asked.size(), 1u);
+}
+
+// Tells the kinds apart.
+class KindVisitor : public zinControlBaseVisitor {
+public:
+    int VisitGridControl(zinGridControl&) override { return 1; }
+    int VisitGraphicControl(zinGraphicControl&) override { return 7; }
+    int VisitMovieControl(zinMovieControl&) override { return 4; }
+    int VisitHelpControl(zinHelpControl&) override { return 5; }
+};
+
+TEST_F(DialogControlTest, DisplayControlsReadWhatTheyShow)
+{
+    zpError e = RunToDialog(6);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    const zinDialogInfo& info = engine->GetDialogInfo();
+    ASSERT_EQ(info.GetControlCount(), 3);
+    KindVisitor visitor;
+    auto* graphic = dynamic_cast<zinGraphicControl*>(info.GetControlAt(0));
+    ASSERT_NE(graphic, nullptr);
+    EXPECT_EQ(graphic->Accept(visitor), 7);
+    zpString text;
+    graphic->GetGraphicName(text);
+    EXPECT_STREQ(text.GetText(), "logo");
+    EXPECT_EQ(graphic->GetGraphicId(), 0);
+    EXPECT_EQ(LabelOf(graphic), "G");
+    graphic->SetGraphicId(7);
+    EXPECT_EQ(graphic->GetGraphicId(), 7);
+    graphic->GetGraphicName(text);
+    EXPECT_STREQ(text.GetText(), "");
+    EXPECT_EQ(graphic->GetByNameFlag(), 0u);
+    auto* movie = dynamic_cast<zinMovieControl*>(info.GetControlAt(1));
+    ASSERT_NE(movie, nullptr);
+    EXPECT_STREQ(movie->GetMovieName().GetText(), "intro");
+    EXPECT_EQ(movie->Accept(visitor), 4);
+    auto* help = dynamic_cast<zinHelpControl*>(info.GetControlAt(2));
+    ASSERT_NE(help, nullptr);
+    EXPECT_STREQ(help->GetHelpTopic().GetText(), "t1");
+    EXPECT_EQ(help->GetClassID(), 1437);
+    zinSpacerControl spacer;
+    EXPECT_EQ(spacer.Accept(visitor), 0) << "a kind the visitor leaves alone";
 }
 
 TEST(Confirmations, LongListsStopBelow256Characters)
