@@ -140,13 +140,12 @@ int zinEngine::DeleteForm(zpError& rError, zpcAttStatementBase& base)
     BindEvaluator().CollectFormAddresses(rError, item ? item->GetContextAddress() : nullptr, element, addresses,
                                          item ? item->GetRecordNumber() : 0);
     std::vector<zccForm*> forms;
-    const zccFormAddress* first = nullptr;
+    std::vector<zccFormAddress*> existing;
     for (auto& address : addresses) {
         if (rError.IsError())
             break;
         if (zccForm* form = address->FindForm(rError)) {
-            if (!first)
-                first = address.get();
+            existing.push_back(address.get());
             forms.push_back(form);
         }
     }
@@ -157,11 +156,13 @@ int zinEngine::DeleteForm(zpError& rError, zpcAttStatementBase& base)
     if (statement.GetAskFirst() && !mDeletionConfirmed) {
         const uint32_t position = GetStatementPosition(rError);
         const std::string text = FormatConfirmationFormList(rError, forms);
-        const zccFormFieldAddress field(*first);
+        const zccFormFieldAddress field(*existing.front());
         return ShowConfirmation(rError, text, 60, &field, position);
     }
-    for (auto it = forms.rbegin(); it != forms.rend() && rError.IsOK(); ++it)
-        (*it)->Delete(rError);
+    // Found again each time: a form listed after its parent goes with it.
+    for (auto it = existing.rbegin(); it != existing.rend() && rError.IsOK(); ++it)
+        if (zccForm* form = (*it)->FindForm(rError))
+            form->Delete(rError);
     return AfterDeletion(rError);
 }
 
