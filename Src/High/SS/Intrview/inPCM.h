@@ -12,6 +12,8 @@
 class zccForm;
 class zccFormAddress;
 class zccFormFieldAddress;
+class zccValue;
+class zpcGenericValue;
 class zinDialogInfo;
 class zctFormSetList;
 class zinInterviewItemManager;
@@ -49,6 +51,22 @@ public:
         (void)text;
         (void)kind;
         (void)field;
+    }
+    // A local of the interview by number: a copy of element index (caller owns it) and its type; null without one.
+    virtual zccValue* GetLocal(zpError& rError, uint16_t number, uint16_t& type, uint16_t index)
+    {
+        (void)rError;
+        (void)number;
+        (void)index;
+        type = 0;
+        return nullptr;
+    }
+    virtual void SetLocal(zpError& rError, uint16_t number, const zpcGenericValue& value, uint16_t index)
+    {
+        (void)rError;
+        (void)number;
+        (void)value;
+        (void)index;
     }
     // The dialog description being built (null outside a dialog).
     virtual zinDialogInfo* CurrentDialog() { return nullptr; }

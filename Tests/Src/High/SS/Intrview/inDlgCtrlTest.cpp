@@ -13,6 +13,8 @@
 #include "Src/High/CC/CoreCopy/ccFSet.h"
 #include "Src/High/SS/Intrview/inCtrlBs.h"
 #include "Src/High/SS/Intrview/inDlgInf.h"
+#include "Src/High/SS/Intrview/inEdCtBs.h"
+#include "Src/High/CC/CoreIO/ccValue.h"
 #include "Src/High/SS/Intrview/inEngine.h"
 #include "Src/High/SS/Intrview/inIntItm.h"
 #include "Src/High/SS/Intrview/inIntMan.h"
@@ -41,7 +43,13 @@ const char kForms[] = R"(
 // One dialog per step; spacers record how they were built, a button fails.
 const char kInterview[] = R"(
   <interview kind="INTERVIEW" root="Main">
-    <topic name="Main"><child name="Dlg"/><child name="Deletes"/></topic>
+    <topic name="Main"><child name="Dlg"/><child name="Deletes"/><child name="Edits"/></topic>
+    <topic name="Edits" parent="Main"><body>
+      local one Text 1
+      local three Text 3
+      assign local three[3] = lit 2 "last"
+      dialog "Edits" { edit target local one, edit target local three, edit target local three[3], edit target local three[4], edit target field {W3}.EIN reader lit 2 "R" }
+      finishcalcs</body></topic>
     <topic name="Deletes" parent="Main"><body>
       deleteform 1 form {W2 copy const 9}
       finishcalcs
@@ -427,6 +435,64 @@ TEST_F(DialogControlTest, RecordsAreDeletedWithoutAskingWhenTheStatementSaysSo)
     ASSERT_TRUE(e.IsOK()) << Printed(e);
     EXPECT_EQ(first->GetUsedRowCountOfArrayID(e, zctFormID("T1")), 0) << "both rows deleted, none asked about";
     EXPECT_EQ(pcm.asked.size(), 1u);
+}
+
+// Kind 13 here: the edit-control base as it stands.
+class Edit : public zinEditControlBase {
+public:
+    int Accept(zinControlBaseVisitor& visitor) override { return visitor.VisitOtherControl(*this); }
+    uint32_t GetControlKind() const override { return 13; }
+};
+
+TEST_F(DialogControlTest, EditControlsBindToLocalsAndFields)
+{
+    pcm.dialog->RegisterControlBuilder(new Builder<Edit>(13));
+    zpError e(0);
+    std::vector<zinInterviewItem*> items;
+    manager->CollectItemsByTopicAddress(e, "Edits", items);
+    ASSERT_EQ(items.size(), 1u);
+    engine->CallTopicItem(e, items[0], false);
+    uint8_t kind = 0;
+    EXPECT_EQ(engine->Run(e, kind), 1);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    const zinDialogInfo& info = engine->GetDialogInfo();
+    ASSERT_EQ(info.GetControlCount(), 5);
+    auto edit = [&](uint16_t i) { return dynamic_cast<Edit*>(info.GetControlAt(i)); };
+    for (uint16_t i = 0; i < 5; ++i)
+        ASSERT_NE(edit(i), nullptr) << i;
+
+    struct Case {
+        uint16_t control;
+        const char* name;
+    } names[] = {{0, "one"}, {1, "three[1]"}, {2, "three[3]"}, {3, "three[4]"}};
+    for (const Case& c : names) {
+        EXPECT_FALSE(edit(c.control)->IsTiedToField());
+        EXPECT_EQ(edit(c.control)->GetTargetName(), c.name) << c.control;
+    }
+    zpError read(0);
+    std::unique_ptr<zccValue> last(edit(2)->GetLocalValue(read));
+    ASSERT_TRUE(read.IsOK()) << Printed(read);
+    ASSERT_NE(last, nullptr) << "element 3 of 3 is the last";
+
+    std::unique_ptr<zccValue> past(edit(3)->GetLocalValue(read));
+    EXPECT_EQ(past, nullptr);
+    EXPECT_EQ(read.GetCode(), 1125);
+    const std::string printed = Printed(read);
+    EXPECT_NE(printed.find("Setting element 4 of 3 element local array 'three' is not allowed."), std::string::npos)
+        << printed;
+
+    Edit* field = edit(4);
+    EXPECT_TRUE(field->IsTiedToField());
+    ASSERT_NE(field->GetBoundFieldAddress(), nullptr);
+    zpString reader;
+    zpError ok(0);
+    EXPECT_TRUE(field->GetReaderText(ok, reader));
+    EXPECT_STREQ(reader.GetText(), "R");
+    EXPECT_EQ(field->GetForm(ok, true), nullptr) << "finding only creates nothing";
+    EXPECT_TRUE(set->GetFormsByFormID(zctFormID("W3")).empty());
+    EXPECT_NE(field->GetForm(ok, false), nullptr);
+    EXPECT_EQ(pcm.created.size(), 1u);
+    EXPECT_TRUE(ok.IsOK()) << Printed(ok);
 }
 
 // Tells the kinds apart.
