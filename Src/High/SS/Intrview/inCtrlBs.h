@@ -19,6 +19,7 @@ class zccForm;
 class zccFormFieldAddress;
 class zinAttDialogControlBase;
 class zinControlBase;
+class zinButtonControl;
 class zinGraphicControl;
 class zinGridControl;
 class zinHelpControl;
@@ -33,6 +34,8 @@ public:
     virtual ~zinControlBaseVisitor() = default;
     virtual int VisitGridControl(zinGridControl& control) = 0;
     virtual int VisitGraphicControl(zinGraphicControl& control);
+    // Plain, print and graphic buttons alike.
+    virtual int VisitButtonControl(zinButtonControl& control);
     virtual int VisitMovieControl(zinMovieControl& control);
     virtual int VisitHelpControl(zinHelpControl& control);
     virtual int VisitSpacerControl(zinSpacerControl& control);

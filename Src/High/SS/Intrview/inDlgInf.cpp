@@ -9,6 +9,7 @@
 #include "Src/High/CC/CoreCopy/ccFAddr.h"
 #include "Src/High/CC/CoreCopy/ccFSet.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
+#include "Src/High/SS/Intrview/inBtCtrl.h"
 #include "Src/High/SS/Intrview/inCtrlBs.h"
 #include "Src/High/SS/Intrview/inTxCtrl.h"
 #include "Src/High/SS/PsudCalc/pcExpnEv.h"
@@ -97,6 +98,8 @@ void zinDialogInfo::RegisterControlBuilders()
     RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinHelpControl>(zinHelpControl::kKind));
     RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinGraphicControl>(zinGraphicControl::kKind));
     RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinSpacerControl>(zinSpacerControl::kKind));
+    RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinButtonControl>(zinButtonControl::kKind));
+    RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinGraphicButtonControl>(zinGraphicButtonControl::kKind));
 }
 
 void zinDialogInfo::RegisterDescriptionBuilder(zinAttDialogControlBuilder* builder)

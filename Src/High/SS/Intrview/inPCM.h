@@ -68,6 +68,12 @@ public:
         (void)value;
         (void)index;
     }
+    // The user's answer to the dialog shown (a pushed button's).
+    virtual void SetUserAnswer(zpError& rError, const zpString& answer)
+    {
+        (void)rError;
+        (void)answer;
+    }
     // The dialog description being built (null outside a dialog).
     virtual zinDialogInfo* CurrentDialog() { return nullptr; }
 

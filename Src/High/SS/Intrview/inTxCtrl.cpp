@@ -1,6 +1,8 @@
 // The display controls: graphic, movie, help and spacer.
 #include "Src/High/SS/Intrview/inTxCtrl.h"
 
+#include "Src/High/SS/Intrview/inBtCtrl.h"
+
 #include "Src/High/SS/PsudCalc/pcExpnEv.h"
 #include "Src/High/SS/PsudCalc/pcGenVal.h"
 #include "Src/Low/AT/Intrview/inAtDlog.h"
@@ -13,6 +15,7 @@ constexpr uint8_t kContentPart = 11;
 }  // namespace
 
 int zinControlBaseVisitor::VisitGraphicControl(zinGraphicControl& control) { return VisitOtherControl(control); }
+int zinControlBaseVisitor::VisitButtonControl(zinButtonControl& control) { return VisitOtherControl(control); }
 int zinControlBaseVisitor::VisitMovieControl(zinMovieControl& control) { return VisitOtherControl(control); }
 int zinControlBaseVisitor::VisitHelpControl(zinHelpControl& control) { return VisitOtherControl(control); }
 int zinControlBaseVisitor::VisitSpacerControl(zinSpacerControl& control) { return VisitOtherControl(control); }

@@ -11,6 +11,7 @@
 #include "Src/High/CC/CoreCopy/ccCopyP.h"
 #include "Src/High/CC/CoreCopy/ccFAddr.h"
 #include "Src/High/CC/CoreCopy/ccFSet.h"
+#include "Src/High/SS/Intrview/inBtCtrl.h"
 #include "Src/High/SS/Intrview/inCtrlBs.h"
 #include "Src/High/SS/Intrview/inDlgInf.h"
 #include "Src/High/SS/Intrview/inEdCtBs.h"
@@ -65,7 +66,8 @@ const char kInterview[] = R"(
       dialog "Copies" { foreach table table of {W2} { spacer label "copy", spacer label "again" } }
       dialog "Plain" { spacer }
       dialog "Shows" { graphic graphic lit 2 "logo" label "G", movie movie "intro", help topic "t1" }
-      dialog "Fail" { spacer label "before", grid { spacer label "1", button label "bad", spacer label "3" }, spacer label "after" }
+      dialog "Buttons" { button title lit 2 "Next &lt;NEXT&gt;" type 2, button title lit 2 "a &gt; b &lt;c" answer lit 2 "", button title lit 2 "Go &lt;on" answer lit 2 "went", graphicbutton title lit 2 "Pic" first lit 2 "one" graphic lit 2 "My Picture-2" }
+      dialog "Fail" { spacer label "before", grid { spacer label "1", checkbox label "bad", spacer label "3" }, spacer label "after" }
       finishcalcs</body></topic>
   </interview>)";
 
@@ -107,10 +109,10 @@ public:
     }
 };
 
-// Kind 9 here: fails its initialisation.
+// Kind 14 here: fails its initialisation.
 class Failing : public Recorder {
 public:
-    uint32_t GetControlKind() const override { return 9; }
+    uint32_t GetControlKind() const override { return 14; }
     void InitFromDescription(zpError& rError, const zinAttDialogControlBase&, zpcExpnEvaluator&) override
     {
         rError = zpCodedError(77, "test", 1, "refused");
@@ -144,8 +146,17 @@ public:
         asked.push_back(std::to_string(kind) + ":" + text.GetText());
     }
 
+    void SetUserAnswer(zpError&, const zpString& answer) override { answers.push_back(answer.GetText()); }
+
     std::vector<std::string> created;
     std::vector<std::string> asked;
+    std::vector<std::string> answers;
+};
+
+class KindVisitorForButtons : public zinControlBaseVisitor {
+public:
+    int VisitGridControl(zinGridControl&) override { return 1; }
+    int VisitButtonControl(zinButtonControl&) override { return 9; }
 };
 
 class DialogControlTest : public fvtest::FormMLSuite {
@@ -177,7 +188,7 @@ protected:
         engine->SetItemManager(manager.get());
         pcm.dialog = &engine->GetDialogInfo();
         pcm.dialog->RegisterControlBuilder(new Builder<Recorder>(8));
-        pcm.dialog->RegisterControlBuilder(new Builder<Failing>(9));
+        pcm.dialog->RegisterControlBuilder(new Builder<Failing>(14));
     }
     void TearDown() override
     {
@@ -304,7 +315,7 @@ TEST_F(DialogControlTest, AForEachOverFormCopiesSkipsTheMissingOnes)
 
 TEST_F(DialogControlTest, AFailingChildKeepsWhatWasBuiltBefore)
 {
-    zpError e = RunToDialog(7);
+    zpError e = RunToDialog(8);
     ASSERT_TRUE(e.IsError());
     EXPECT_EQ(e.GetCode(), 77);
     const zinDialogInfo& info = engine->GetDialogInfo();
@@ -493,6 +504,46 @@ TEST_F(DialogControlTest, EditControlsBindToLocalsAndFields)
     EXPECT_NE(field->GetForm(ok, false), nullptr);
     EXPECT_EQ(pcm.created.size(), 1u);
     EXPECT_TRUE(ok.IsOK()) << Printed(ok);
+}
+
+TEST_F(DialogControlTest, ButtonsTakeTheirKeyFromTheTitleAndAnswerWhenPushed)
+{
+    zpError e = RunToDialog(7);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    const zinDialogInfo& info = engine->GetDialogInfo();
+    ASSERT_EQ(info.GetControlCount(), 4);
+    auto button = [&](uint16_t i) { return dynamic_cast<zinButtonControl*>(info.GetControlAt(i)); };
+    for (uint16_t i = 0; i < 4; ++i)
+        ASSERT_NE(button(i), nullptr) << i;
+    struct Case {
+        uint16_t control;
+        const char* title;
+        const char* key;
+    } cases[] = {{0, "Next ", "next"}, {1, "a > b <c", ""}, {2, "Go <on", ""}};
+    for (const Case& c : cases) {
+        EXPECT_STREQ(button(c.control)->GetTitle().GetText(), c.title) << c.control;
+        EXPECT_STREQ(button(c.control)->GetKey().GetText(), c.key) << c.control;
+    }
+    EXPECT_EQ(button(0)->GetButtonType(), 2);
+    EXPECT_TRUE(button(1)->Pushed().IsOK());
+    EXPECT_TRUE(button(2)->Pushed().IsOK());
+    EXPECT_EQ(pcm.answers, (std::vector<std::string>{"a > b <c", "went"})) << "an empty answer answers the title";
+
+    const std::vector<zpString> names = {zpString("Back"), zpString("NEXT")};
+    button(0)->SetKeyTables(&names, nullptr);
+    EXPECT_EQ(button(0)->LookUpKey(), 1u) << "without values the index";
+    const std::vector<uint32_t> values = {10, 20};
+    button(0)->SetKeyTables(&names, &values);
+    EXPECT_EQ(button(0)->LookUpKey(), 20u);
+    button(0)->SetKeyTables(nullptr, nullptr);
+    EXPECT_EQ(button(0)->LookUpKey(), 0u);
+
+    auto* graphic = dynamic_cast<zinGraphicButtonControl*>(info.GetControlAt(3));
+    ASSERT_NE(graphic, nullptr);
+    EXPECT_STREQ(graphic->GetGraphicName().GetText(), "mypicture2");
+    EXPECT_STREQ(graphic->GetFirstGraphic().GetText(), "one");
+    KindVisitorForButtons visitor;
+    EXPECT_EQ(graphic->Accept(visitor), 9) << "graphic buttons visit as buttons";
 }
 
 // Tells the kinds apart.
