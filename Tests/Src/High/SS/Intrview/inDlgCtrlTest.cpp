@@ -302,7 +302,9 @@ TEST_F(DialogControlTest, AForEachOverFormCopiesSkipsTheMissingOnes)
     zccForm* second = fvtest::FormMLWorld::AddForm(set, "W2", 2);
     fvtest::FormMLWorld::AddForm(set, "W2", 3);
     zpError removed(0);
+    // Taken out without renumbering the copies after it.
     set->RemoveForm(removed, second);
+    delete second;
     ASSERT_TRUE(removed.IsOK()) << Printed(removed);
     ASSERT_EQ(set->GetFormsByFormID(zctFormID("W2")).size(), 2u);
     zpError e = RunToDialog(4);
