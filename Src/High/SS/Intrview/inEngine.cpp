@@ -261,6 +261,61 @@ void zinEngine::SaveCurrentPosition(zpError& rError)
     ReleaseTopicBody(rError);
 }
 
+void zinEngine::GetDialogDefinitionStackText(zpError& rError, std::string& text)
+{
+    text.clear();
+    zinActivationFrame* top = TopFrame();
+    if (rError.IsError() || !top || !top->GetRoutineIP().IsDialogDefinition())
+        return;
+    const uint32_t current = GetStatementPosition(rError);
+    for (const auto& frame : mFrames) {
+        const zinRoutineIP& ip = frame->GetRoutineIP();
+        zpString name;
+        if (ip.IsDialogDefinition())
+            name.Assign(ip.GetDialogDefinitionName());
+        else if (ip.IsFlow())
+            name.Assign(ip.GetFlowName());
+        else if (ip.IsTopic())
+            ip.GetTopicName(name);
+        else
+            name.Assign(ip.GetFunctionName());
+        if (!text.empty())
+            text += ':';
+        const uint32_t position = frame.get() == top ? current : ip.GetCodePosition();
+        text += std::string(name.GetText()) + "(" + std::to_string(position) + ")";
+    }
+}
+
+bool zinEngine::RebuildFromPosition(zpError& rError, bool reloadTopic, bool keepKind, bool rebuildDialog)
+{
+    (void)reloadTopic;  // a topic frame's copy path already follows its item
+    zinActivationFrame* top = TopFrame();
+    if (rError.IsError() || !top || !mStatements)
+        return false;
+    const uint32_t cursor = mStatements->GetOffset();
+    mStatements->SeekTo(top->GetDialogPosition());
+    uint8_t kind = 0;
+    bool read = false;
+    if (mStatements->PeekKind(kind) && kind == kDialog) {
+        std::unique_ptr<zpcAttStatementBase> statement(CreateStatement(kind));
+        if (!statement) {
+            rError = zpCodedError(3, kThisFile, __LINE__, "no statement object");
+        } else {
+            const uint32_t at = mStatements->GetOffset();
+            read = mStatements->GetNext(rError, *statement);
+            if (read && rebuildDialog)
+                mDialog.Load(rError, static_cast<zinAttDialogStatement&>(*statement), BindEvaluator());
+            if (read && keepKind) {
+                SetCurrentStatementKind(kDialog);
+                mStatements->SeekTo(at);
+                return rError.IsOK();
+            }
+        }
+    }
+    mStatements->SeekTo(cursor);
+    return read && rError.IsOK();
+}
+
 bool zinEngine::GetCurrentIP(zinRoutineIP& ip) const
 {
     zinActivationFrame* top = TopFrame();

@@ -118,6 +118,11 @@ public:
     // Start of the statement the cursor has just passed.
     uint32_t GetStatementPosition(zpError& rError);
     void SaveCurrentPosition(zpError& rError);
+    // Inside a dialog definition: every frame from the bottom as name(position), joined by ":"; else empty.
+    void GetDialogDefinitionStackText(zpError& rError, std::string& text);
+    // Reads the dialog statement at the top frame's dialog position again, rebuilding the dialog when asked;
+    // keepKind leaves the cursor on it as the current statement. True when a dialog was read.
+    bool RebuildFromPosition(zpError& rError, bool reloadTopic, bool keepKind, bool rebuildDialog);
     void ResumeTopFrame(zpError& rError);
 
     // ---- the host's import after an import statement stopped the run ----

@@ -500,10 +500,16 @@ TEST_F(EngineTest, FlowsAndDialogDefinitionsPushFramesAndPopAtTheirEnd)
     ASSERT_EQ(engine->GetFrameCount(), 2);
     EXPECT_TRUE(engine->TopFrame()->GetRoutineIP().IsDialogDefinition());
     EXPECT_NE(engine->GetFrame(0)->GetDialogPosition(), 0u) << "the call's position is kept in the topic frame";
+    std::string stack;
+    engine->GetDialogDefinitionStackText(e, stack);
+    EXPECT_EQ(stack.rfind("Flows(", 0), 0u) << stack;
+    EXPECT_NE(stack.find("):Dlg("), std::string::npos) << stack;
     EXPECT_EQ(engine->Run(e, kind), 1);
     EXPECT_EQ(kind, 54);
     EXPECT_EQ(engine->GetFrameCount(), 1);
     EXPECT_EQ(Topic(), "Flows");
+    engine->GetDialogDefinitionStackText(e, stack);
+    EXPECT_EQ(stack, "") << "outside a dialog definition";
 }
 
 TEST_F(EngineTest, ACalledTopicReturnsToItsCallerWhenNothingIsLeftInItsScope)
@@ -586,6 +592,11 @@ TEST_F(EngineTest, DialogDescriptions)
     EXPECT_EQ(info.GetBackFlag(), 1);
     EXPECT_EQ(info.GetMode(), 2u) << "mode byte 0";
     EXPECT_FALSE(info.HasRoutineName());
+    info.SetTitle(zpString("changed"));
+    EXPECT_TRUE(engine->RebuildFromPosition(e, false, false, true));
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    info.GetTitle(text);
+    EXPECT_STREQ(text.GetText(), "") << "the dialog is built again from its statement";
 
     EXPECT_EQ(engine->Run(e, kind), 1);
     ASSERT_TRUE(e.IsOK()) << Printed(e);
