@@ -1,13 +1,22 @@
 // zinDialogInfo: loading a dialog statement into its evaluated description.
 #include "Src/High/SS/Intrview/inDlgInf.h"
 
+#include <cstring>
 #include <new>
+#include <utility>
 
+#include "Src/High/CC/CoreCopy/ccCopyP.h"
 #include "Src/High/CC/CoreCopy/ccFAddr.h"
+#include "Src/High/CC/CoreCopy/ccFSet.h"
+#include "Src/High/CC/CoreCopy/ccForm1.h"
+#include "Src/High/SS/Intrview/inBtCtrl.h"
+#include "Src/High/SS/Intrview/inCtrlBs.h"
+#include "Src/High/SS/Intrview/inTxCtrl.h"
 #include "Src/High/SS/PsudCalc/pcExpnEv.h"
 #include "Src/High/SS/PsudCalc/pcGenVal.h"
 #include "Src/High/SS/PsudCalc/pcMkAddr.h"
 #include "Src/Low/AT/Intrview/inAtDlog.h"
+#include "Src/Low/P/Primary/pErrCtx.h"
 #include "Src/Low/P/Primary/pErrMake.h"
 
 static const char kThisFile[] = "inDlgInf";
@@ -30,11 +39,318 @@ void EvaluateText(zpError& rError, zpcExpnEvaluator& evaluator, const zpcAttValu
         result.GetText(rError, out, 1);
 }
 
+// The description class of a kind: containers read their children, an if its else-branch as well.
+template <class Element>
+class DescriptionBuilder : public zinAttDialogControlBuilder {
+public:
+    using zinAttDialogControlBuilder::zinAttDialogControlBuilder;
+    zinAttDialogControlBase* Create() override { return new (std::nothrow) Element; }
+};
+
+template <class Control>
+class ControlBuilder : public zinDialogControlBuilder {
+public:
+    using zinDialogControlBuilder::zinDialogControlBuilder;
+    zinControlBase* Create() override { return new (std::nothrow) Control; }
+};
+
+constexpr uint8_t kIfKind = 35, kForEachKind = 36, kCompositeKind = 37;
+constexpr uint8_t kCheckGroupKind = 18, kSurveyGroupKind = 19;
+// Parts after the header: the for-each's table address and the composite's call.
+constexpr uint8_t kForEachTablePart = 12, kCompositeCallPart = 12;
+constexpr uint8_t kFirstKindPart = 11;
+
+bool IsContainer(const zinDlgKindInfo& info)
+{
+    return info.count > kFirstKindPart && info.parts[kFirstKindPart].part == zinDlgPart::kRegion;
+}
+
 }  // namespace
 
-zinDialogInfo::zinDialogInfo() { Reset(); }
+zinDialogInfo::zinDialogInfo()
+{
+    Reset();
+    RegisterDescriptionBuilders();
+    RegisterControlBuilders();
+}
 
 zinDialogInfo::~zinDialogInfo() { Reset(); }
+
+void zinDialogInfo::RegisterDescriptionBuilders()
+{
+    for (uint32_t kind = 1; kind < 256; ++kind) {
+        const zinDlgKindInfo* info = zinDialogKindParts(uint8_t(kind));
+        if (!info)
+            continue;
+        if (kind == kIfKind)
+            RegisterDescriptionBuilder(new (std::nothrow) DescriptionBuilder<zinAttDlgIfControl>(kind));
+        else if (IsContainer(*info))
+            RegisterDescriptionBuilder(new (std::nothrow) DescriptionBuilder<zinAttDlgControlCollectionBase>(kind));
+        else
+            RegisterDescriptionBuilder(new (std::nothrow) DescriptionBuilder<zinAttDialogControlBase>(kind));
+    }
+}
+
+void zinDialogInfo::RegisterControlBuilders()
+{
+    RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinGridControl>(zinGridControl::kKind));
+    RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinMovieControl>(zinMovieControl::kKind));
+    RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinHelpControl>(zinHelpControl::kKind));
+    RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinGraphicControl>(zinGraphicControl::kKind));
+    RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinSpacerControl>(zinSpacerControl::kKind));
+    RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinButtonControl>(zinButtonControl::kKind));
+    RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinGraphicButtonControl>(zinGraphicButtonControl::kKind));
+}
+
+void zinDialogInfo::RegisterDescriptionBuilder(zinAttDialogControlBuilder* builder)
+{
+    if (builder)
+        mDescriptionBuilders[builder->GetKind()].reset(builder);
+}
+
+void zinDialogInfo::RegisterControlBuilder(zinDialogControlBuilder* builder)
+{
+    if (builder)
+        mControlBuilders[builder->GetKind()].reset(builder);
+}
+
+zinAttDialogControlBase* zinDialogInfo::CreateDescription(zpError& rError, uint32_t kind) const
+{
+    if (rError.IsError())
+        return nullptr;
+    auto it = mDescriptionBuilders.find(kind);
+    if (it == mDescriptionBuilders.end())
+        return nullptr;
+    zinAttDialogControlBase* made = it->second->Create();
+    if (!made)
+        rError = zpCodedError(3, kThisFile, 2015, "no memory for a control description");
+    return made;
+}
+
+zinControlBase* zinDialogInfo::CreateControl(zpError& rError, uint32_t kind) const
+{
+    if (rError.IsError())
+        return nullptr;
+    auto it = mControlBuilders.find(kind);
+    if (it == mControlBuilders.end())
+        return nullptr;
+    zinControlBase* made = it->second->Create();
+    if (!made)
+        rError = zpCodedError(3, kThisFile, 2044, "no memory for a control");
+    return made;
+}
+
+void zinDialogInfo::SetOwner(zinPCM* pcm)
+{
+    mPCM = pcm;
+    for (auto& control : mControls)
+        control->SetProcessControl(pcm);
+}
+
+void zinDialogInfo::AddToParent(zpError& rError, zinControlBase* control, zinControlCollectionBase* parent)
+{
+    std::unique_ptr<zinControlBase> owned(control);
+    if (rError.IsError() || !control)
+        return;
+    if (mPCM)
+        control->SetProcessControl(mPCM);
+    if (parent) {
+        parent->AddControl(rError, owned.release());
+        return;
+    }
+    try {
+        mControls.push_back(std::move(owned));
+    } catch (const std::bad_alloc&) {
+        rError = zpCodedError(3, kThisFile, 2098, "no memory for a control");
+    }
+}
+
+void zinDialogInfo::AddControl(zpError& rError, const zinAttDialogControlBase& description,
+                               zpcExpnEvaluator& evaluator, zinControlCollectionBase* parent)
+{
+    if (rError.IsError())
+        return;
+    const uint8_t kind = description.GetKind();
+    switch (kind) {
+    case kIfKind: ExpandIf(rError, description, evaluator, parent); return;
+    case kForEachKind: ExpandForEach(rError, description, evaluator, parent); return;
+    case kCompositeKind: EvaluateControlCompositeFunctionCall(rError, description, evaluator, parent); return;
+    case kCheckGroupKind:
+    case kSurveyGroupKind: return;  // the groups' grids are built by their own expansion
+    default: break;
+    }
+    std::unique_ptr<zinControlBase> control(CreateControl(rError, kind));
+    if (!control || rError.IsError())
+        return;
+    control->SetProcessControl(mPCM);
+    auto* collection = dynamic_cast<zinControlCollectionBase*>(control.get());
+    if (collection && !mTag.IsEmpty())
+        collection->InitChildren(rError, description, evaluator, &mTag);
+    else
+        control->InitFromDescription(rError, description, evaluator);
+    if (rError.IsOK())
+        AddToParent(rError, control.release(), parent);
+}
+
+void zinDialogInfo::AddDescribed(zpError& rError, uint8_t kind, const zinAttDlgControlCollectionBase& container,
+                                 uint16_t index, bool elseBranch, zpcExpnEvaluator& evaluator,
+                                 zinControlCollectionBase* parent)
+{
+    std::unique_ptr<zinAttDialogControlBase> child(CreateDescription(rError, kind));
+    if (!child)
+        return;
+    bool bound = false;
+    if (elseBranch)
+        bound = static_cast<const zinAttDlgIfControl&>(container).GetElseAt(*child, index);
+    else
+        bound = container.GetChildAt(*child, index);
+    if (bound)
+        AddControl(rError, *child, evaluator, parent);
+}
+
+void zinDialogInfo::AddChildControls(zpError& rError, const zinAttDlgControlCollectionBase& container,
+                                     zpcExpnEvaluator& evaluator, zinControlCollectionBase* parent)
+{
+    for (uint16_t i = 0; rError.IsOK() && i < container.GetChildCount(); ++i)
+        AddDescribed(rError, container.GetChildKindAt(i), container, i, false, evaluator, parent);
+}
+
+void zinDialogInfo::ExpandIf(zpError& rError, const zinAttDialogControlBase& description, zpcExpnEvaluator& evaluator,
+                             zinControlCollectionBase* parent)
+{
+    const auto* when = dynamic_cast<const zinAttDlgIfControl*>(&description);
+    if (rError.IsError() || !when)
+        return;
+    zpcAttValue condition;
+    const bool holds = when->GetCondition(condition) && IsTrue(rError, evaluator, condition);
+    if (rError.IsError())
+        return;
+    if (holds) {
+        AddChildControls(rError, *when, evaluator, parent);
+        return;
+    }
+    for (uint16_t i = 0; rError.IsOK() && i < when->GetElseCount(); ++i)
+        AddDescribed(rError, when->GetElseKindAt(i), *when, i, true, evaluator, parent);
+}
+
+void zinDialogInfo::ExpandForEach(zpError& rError, const zinAttDialogControlBase& description,
+                                  zpcExpnEvaluator& evaluator, zinControlCollectionBase* parent)
+{
+    const auto* each = dynamic_cast<const zinAttDlgControlCollectionBase*>(&description);
+    if (rError.IsError() || !each)
+        return;
+    zpcAttTableAddress table;
+    zpcAttFormAddress formElement;
+    if (!each->BindAt(kForEachTablePart, table) || !table.GetFormAddress(formElement))
+        return;
+    zccFormSet* formSet = evaluator.GetFormSet();
+    zccCopyPath* path = evaluator.GetCopyPath();
+    if (!formSet)
+        return;
+    // The form address resolves with a first copy on the path, which goes again at once.
+    bool appended = false;
+    if (path) {
+        rError = path->Append(1);
+        if (rError.IsError())
+            return;
+        appended = true;
+    }
+    zccFormAddress address;
+    zpcMakeFormAddress(rError, evaluator, formElement, address, false);
+    if (appended)
+        path->RemoveLast();
+    if (rError.IsError())
+        return;
+    char id[8];
+    std::memset(id, ' ', sizeof id);
+    if (!table.GetTableID(id)) {
+        // Form-copy mode: every existing copy of the form in turn as the path's last number.
+        zctFormID formID;
+        uint32_t number = 0;
+        address.GetFormID(formID, number);
+        uint16_t remembered = 0;
+        bool added = false;
+        if (path) {
+            if (path->GetCount()) {
+                remembered = path->GetAt(uint16_t(path->GetCount() - 1));
+            } else {
+                rError = path->Append(1);
+                if (rError.IsError())
+                    return;
+                added = true;
+            }
+        }
+        const uint16_t highest = formSet->GetHighestCopyNumber(formID);
+        for (uint16_t copy = 1; rError.IsOK() && copy <= highest && copy != 0; ++copy) {
+            bool exists = false;
+            for (zccFormBase* form : formSet->GetFormsByFormID(formID))
+                exists = exists || form->GetCopyNumber() == copy;
+            if (!exists)
+                continue;
+            if (path)
+                path->SetAt(uint16_t(path->GetCount() - 1), copy);
+            AddChildControls(rError, *each, evaluator, parent);
+        }
+        if (path) {
+            if (added)
+                path->RemoveLast();
+            else
+                path->SetAt(uint16_t(path->GetCount() - 1), remembered);
+        }
+        return;
+    }
+    // Table mode: one pass per row holding data, the row number last on the path.
+    zccForm* form = address.FindForm(rError);
+    if (!form || rError.IsError())
+        return;
+    zctFormID arrayID;
+    arrayID.SetRaw(id);
+    uint16_t array = 0;
+    form->FindFieldArrayNumber(rError, arrayID, array);
+    if (rError.IsError() || array == 0) {
+        rError = zpCodedError(15, kThisFile, 2371, "the for-each's table is not on its form");
+        return;
+    }
+    uint16_t pushed = 0;
+    auto push = [&](uint16_t number) {
+        if (path && number && rError.IsOK()) {
+            rError = path->Append(number);
+            if (rError.IsOK())
+                ++pushed;
+        }
+    };
+    if (zccForm* parentForm = form->GetParentForm())
+        push(parentForm->GetCopyNumber());
+    push(form->GetCopyNumber());
+    const uint16_t last = rError.IsOK() ? form->GetLastUsedRowOfArray(rError, array) : 0;
+    for (uint16_t row = 1; rError.IsOK() && row <= last && row != 0; ++row) {
+        if (!form->IsRowUsed(rError, array, row) || rError.IsError())
+            continue;
+        if (path) {
+            rError = path->Append(row);
+            if (rError.IsError())
+                break;
+        }
+        AddChildControls(rError, *each, evaluator, parent);
+        if (path)
+            path->RemoveLast();
+    }
+    while (path && pushed--)
+        path->RemoveLast();
+}
+
+void zinDialogInfo::EvaluateControlCompositeFunctionCall(zpError& rError, const zinAttDialogControlBase& description,
+                                                         zpcExpnEvaluator& evaluator, zinControlCollectionBase* parent)
+{
+    (void)evaluator;
+    if (rError.IsError() || !mComposite)
+        return;
+    zpcAttCallStatement call;
+    if (description.BindAt(kCompositeCallPart, call))
+        mComposite->RunControlComposite(rError, call, *this, parent);
+    if (rError.IsError())
+        rError.AddContext(zpCStringContext(kThisFile, 2475, "zinDialogInfo::EvaluateControlCompositeFunctionCall"));
+}
 
 void zinDialogInfo::Reset()
 {
@@ -43,11 +359,13 @@ void zinDialogInfo::Reset()
     mSubTitle.Clear();
     mTag.Clear();
     mGraphic.Clear();
-    mContinue = mBack = mSkipReview = mPrint = mPCMFlag = mHasGraphic = 0;
+    mFAQ.reset();
+    mContinue = mBack = mSkipReview = mPrint = mPCMFlag = mHasGraphic = mDownload = mSeventh = 0;
     mMode = 0;
     mPlacement = 1;
     mStartSetting = 0;
     mRoutine.reset();
+    mControls.clear();
 }
 
 bool zinDialogInfo::GetRoutineName(zpString& out) const
@@ -132,4 +450,9 @@ void zinDialogInfo::Load(zpError& rError, const zinAttDialogStatement& statement
     mPCMFlag = statement.GetProcessControlFlag();
     mRoutine.reset(statement.NewRoutineName(rError));
     mVersion = statement.GetVersion();
+    for (uint16_t i = 0; rError.IsOK() && i < statement.GetControlCount(); ++i) {
+        std::unique_ptr<zinAttDialogControlBase> description(CreateDescription(rError, statement.GetControlKindAt(i)));
+        if (description && statement.GetControlAt(*description, i))
+            AddControl(rError, *description, evaluator, nullptr);
+    }
 }

@@ -7,16 +7,57 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <vector>
 
 #include "Src/Low/P/Primary/pBase.h"
 #include "Src/Low/P/Primary/pError.h"
 #include "Src/Low/P/Primary/pString.h"
 
 class zccFormFieldAddress;
+class zinAttDialogControlBase;
 class zinAttDialogStatement;
+class zinAttDlgControlCollectionBase;
+class zinControlBase;
+class zinControlCollectionBase;
+class zinDialogInfo;
 class zinPCM;
+class zpcAttCallStatement;
 class zpcExpnEvaluator;
+
+// Makes the empty description element of one control kind.
+class zinAttDialogControlBuilder {
+public:
+    explicit zinAttDialogControlBuilder(uint32_t kind) : mKind(kind) {}
+    virtual ~zinAttDialogControlBuilder() = default;
+    // Null when it cannot be allocated.
+    virtual zinAttDialogControlBase* Create() = 0;
+    uint32_t GetKind() const { return mKind; }
+
+private:
+    uint32_t mKind;
+};
+
+// Makes the runtime control of one control kind.
+class zinDialogControlBuilder {
+public:
+    explicit zinDialogControlBuilder(uint32_t kind) : mKind(kind) {}
+    virtual ~zinDialogControlBuilder() = default;
+    virtual zinControlBase* Create() = 0;
+    uint32_t GetKind() const { return mKind; }
+
+private:
+    uint32_t mKind;
+};
+
+// Runs a control-composite call: builds the routine's controls into parent with the call's arguments bound.
+class zinControlCompositeRunner {
+public:
+    virtual ~zinControlCompositeRunner() = default;
+    virtual void RunControlComposite(zpError& rError, const zpcAttCallStatement& call, zinDialogInfo& dialog,
+                                     zinControlCollectionBase* parent) = 0;
+};
 
 class zinDialogInfo : public zpBase {
 public:
@@ -29,7 +70,37 @@ public:
     // Rebuilds the description from a bound statement; the evaluator is bound to the running frame.
     void Load(zpError& rError, const zinAttDialogStatement& statement, zpcExpnEvaluator& evaluator);
 
-    void SetOwner(zinPCM* pcm) { mPCM = pcm; }
+    // ---- building ----
+    // A new empty description of the kind (caller owns it); null without error for a kind without one.
+    zinAttDialogControlBase* CreateDescription(zpError& rError, uint32_t kind) const;
+    // A new runtime control of the kind (caller owns it); null without error for a kind without one.
+    zinControlBase* CreateControl(zpError& rError, uint32_t kind) const;
+    // Builds what one bound description stands for into parent (null: the dialog's own list).
+    void AddControl(zpError& rError, const zinAttDialogControlBase& description, zpcExpnEvaluator& evaluator,
+                    zinControlCollectionBase* parent);
+    void AddChildControls(zpError& rError, const zinAttDlgControlCollectionBase& container,
+                          zpcExpnEvaluator& evaluator, zinControlCollectionBase* parent);
+    // Takes ownership of control.
+    void AddToParent(zpError& rError, zinControlBase* control, zinControlCollectionBase* parent);
+    void ExpandIf(zpError& rError, const zinAttDialogControlBase& description, zpcExpnEvaluator& evaluator,
+                  zinControlCollectionBase* parent);
+    void ExpandForEach(zpError& rError, const zinAttDialogControlBase& description, zpcExpnEvaluator& evaluator,
+                       zinControlCollectionBase* parent);
+    void EvaluateControlCompositeFunctionCall(zpError& rError, const zinAttDialogControlBase& description,
+                                              zpcExpnEvaluator& evaluator, zinControlCollectionBase* parent);
+    // Takes ownership; replaces the builder of the same kind.
+    void RegisterDescriptionBuilder(zinAttDialogControlBuilder* builder);
+    void RegisterControlBuilder(zinDialogControlBuilder* builder);
+    void SetCompositeRunner(zinControlCompositeRunner* runner) { mComposite = runner; }
+
+    uint16_t GetControlCount() const { return uint16_t(mControls.size()); }
+    // Null when out of range.
+    zinControlBase* GetControlAt(uint16_t index) const
+    {
+        return index < mControls.size() ? mControls[index].get() : nullptr;
+    }
+
+    void SetOwner(zinPCM* pcm);
     zinPCM* GetProcessControl() const { return mPCM; }
     // A copy of address (null: none).
     void SetStartField(zpError& rError, const zccFormFieldAddress* address, uint32_t setting);
@@ -61,9 +132,28 @@ public:
     void SetBackFlag(uint16_t flag) { mBack = flag; }
     void SetSkipReviewFlag(uint16_t flag) { mSkipReview = flag; }
     void SetPrintFlag(uint16_t flag) { mPrint = flag; }
+    // Takes ownership of the dialog's help questions.
+    void SetFAQList(zpBase* list) { mFAQ.reset(list); }
+    zpBase* GetFAQList() const { return mFAQ.get(); }
+    // Set while a dialog state is checked against the skip states: controls then make no forms.
+    void SetSkipStateCheck(uint16_t flag) { mSkipStateCheck = flag; }
+    uint16_t GetSkipStateCheck() const { return mSkipStateCheck; }
+    uint16_t GetDownloadStateFlag() const { return mDownload; }
+    uint16_t GetSeventhFlag() const { return mSeventh; }
 
 private:
+    void RegisterDescriptionBuilders();
+    void RegisterControlBuilders();
+    void AddDescribed(zpError& rError, uint8_t kind, const zinAttDlgControlCollectionBase& container, uint16_t index,
+                      bool elseBranch, zpcExpnEvaluator& evaluator, zinControlCollectionBase* parent);
+
     zinPCM* mPCM = nullptr;
+    zinControlCompositeRunner* mComposite = nullptr;
+    std::unique_ptr<zpBase> mFAQ;
+    std::vector<std::unique_ptr<zinControlBase>> mControls;
+    std::map<uint32_t, std::unique_ptr<zinAttDialogControlBuilder>> mDescriptionBuilders;
+    std::map<uint32_t, std::unique_ptr<zinDialogControlBuilder>> mControlBuilders;
+    uint16_t mDownload = 0, mSeventh = 0, mSkipStateCheck = 0;
     std::unique_ptr<zccFormFieldAddress> mStartField;
     zpString mTitle, mSubTitle, mGraphic, mTag;
     uint16_t mContinue = 0, mBack = 0, mSkipReview = 0, mPrint = 0, mPCMFlag = 0, mHasGraphic = 0;

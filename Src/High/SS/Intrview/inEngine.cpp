@@ -164,9 +164,11 @@ zpError zinEngine::Stop(zpError& rError)
 void zinEngine::Clear(bool resetCallTopics)
 {
     zpError ignored(0);
+    std::vector<zinRoutineIP> ended;
     while (!mFrames.empty()) {
         zpError stopped(0);
         Stop(stopped);
+        ended.push_back(mFrames.back()->GetRoutineIP());
         mFrames.pop_back();
     }
     mDialog.Reset();
@@ -174,6 +176,8 @@ void zinEngine::Clear(bool resetCallTopics)
     mDeletionConfirmed = 0;
     mSaved.reset();
     ReleaseTopicBody(ignored);
+    for (const zinRoutineIP& ip : ended)
+        ReleaseRoutineBlock(ignored, ip);
     mManager = nullptr;
     mHook = kNoHook;
     mMovingUp = mMovingDown = 0;
@@ -257,6 +261,61 @@ void zinEngine::SaveCurrentPosition(zpError& rError)
     ReleaseTopicBody(rError);
 }
 
+void zinEngine::GetDialogDefinitionStackText(zpError& rError, std::string& text)
+{
+    text.clear();
+    zinActivationFrame* top = TopFrame();
+    if (rError.IsError() || !top || !top->GetRoutineIP().IsDialogDefinition())
+        return;
+    const uint32_t current = GetStatementPosition(rError);
+    for (const auto& frame : mFrames) {
+        const zinRoutineIP& ip = frame->GetRoutineIP();
+        zpString name;
+        if (ip.IsDialogDefinition())
+            name.Assign(ip.GetDialogDefinitionName());
+        else if (ip.IsFlow())
+            name.Assign(ip.GetFlowName());
+        else if (ip.IsTopic())
+            ip.GetTopicName(name);
+        else
+            name.Assign(ip.GetFunctionName());
+        if (!text.empty())
+            text += ':';
+        const uint32_t position = frame.get() == top ? current : ip.GetCodePosition();
+        text += std::string(name.GetText()) + "(" + std::to_string(position) + ")";
+    }
+}
+
+bool zinEngine::RebuildFromPosition(zpError& rError, bool reloadTopic, bool keepKind, bool rebuildDialog)
+{
+    (void)reloadTopic;  // a topic frame's copy path already follows its item
+    zinActivationFrame* top = TopFrame();
+    if (rError.IsError() || !top || !mStatements)
+        return false;
+    const uint32_t cursor = mStatements->GetOffset();
+    mStatements->SeekTo(top->GetDialogPosition());
+    uint8_t kind = 0;
+    bool read = false;
+    if (mStatements->PeekKind(kind) && kind == kDialog) {
+        std::unique_ptr<zpcAttStatementBase> statement(CreateStatement(kind));
+        if (!statement) {
+            rError = zpCodedError(3, kThisFile, __LINE__, "no statement object");
+        } else {
+            const uint32_t at = mStatements->GetOffset();
+            read = mStatements->GetNext(rError, *statement);
+            if (read && rebuildDialog)
+                mDialog.Load(rError, static_cast<zinAttDialogStatement&>(*statement), BindEvaluator());
+            if (read && keepKind) {
+                SetCurrentStatementKind(kDialog);
+                mStatements->SeekTo(at);
+                return rError.IsOK();
+            }
+        }
+    }
+    mStatements->SeekTo(cursor);
+    return read && rError.IsOK();
+}
+
 bool zinEngine::GetCurrentIP(zinRoutineIP& ip) const
 {
     zinActivationFrame* top = TopFrame();
@@ -329,7 +388,13 @@ int zinEngine::ExecuteStatement(zpError& rError, zpcAttStatementBase& statement)
     case kJumpDown: result = JumpDown(rError, statement); break;
     case 61: result = CallTopic(rError, statement); break;
     case 63: result = SetTopicRef(rError, statement); break;
+    case 59: result = DeleteRecord(rError, statement); break;
+    case 60: result = DeleteForm(rError, statement); break;
+    case 62: result = DeleteTopicData(rError, statement); break;
     case 66: result = OpenForm(rError, statement); break;
+    case 67: result = DeleteEmptyForms(rError, statement); break;
+    case 68: result = OpenRecord(rError, statement); break;
+    case 69: result = DeleteEmptyRecords(rError, statement); break;
     case 64: result = SetSkipStates(rError, statement, false); break;
     case 65: result = SetSkipStates(rError, statement, true); break;
     case 72: result = UpgradeProduct(rError, statement); break;
@@ -529,6 +594,25 @@ zpcAttStatementList* zinEngine::LoadFrameStatements(zpError& rError, const zinRo
     return ListOf(rError, routine);
 }
 
+void zinEngine::ReleaseRoutineBlock(zpError& rError, const zinRoutineIP& ip)
+{
+    zinTopicIndex* index = mManager ? mManager->GetTopicIndex() : nullptr;
+    if (rError.IsError() || !index || ip.IsTopic())
+        return;
+    auto modeOf = [](const zinRoutineIP& r) {
+        return r.IsFlow() ? kFlow : r.IsDialogDefinition() ? kDialogDefinition : kRoutine;
+    };
+    const uint16_t mode = modeOf(ip);
+    for (const auto& frame : mFrames)
+        if (!frame->GetRoutineIP().IsTopic() && modeOf(frame->GetRoutineIP()) == mode)
+            return;
+    switch (mode) {
+    case kFlow: index->ReleaseFlow(rError); break;
+    case kDialogDefinition: index->ReleaseDialogDefinition(rError); break;
+    default: index->ReleaseFunction(rError); break;
+    }
+}
+
 void zinEngine::ResumeTopFrame(zpError& rError)
 {
     zinActivationFrame* top = TopFrame();
@@ -577,8 +661,10 @@ int zinEngine::EndRoutine(zpError& rError)
     mFrames.emplace_back(popped.release());
     const std::vector<zpcGenericValue> values = GetReturnValues(rError);
     popped.reset(PopFrame());
+    const zinRoutineIP ended = popped->GetRoutineIP();
     popped.reset();
     ResumeTopFrame(rError);
+    ReleaseRoutineBlock(rError, ended);
     SetReturnValues(rError, values);
     if (rError.IsError())
         return kFailed;

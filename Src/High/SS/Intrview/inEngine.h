@@ -18,6 +18,9 @@
 #include "Src/High/SS/Intrview/inExpnEv.h"
 #include "Src/High/SS/PsudCalc/pcEngine.h"
 
+class zccForm;
+class zccFormAddress;
+class zccFormFieldAddress;
 class zinAttTopicBody;
 class zinInterviewItem;
 class zinInterviewItemManager;
@@ -115,6 +118,11 @@ public:
     // Start of the statement the cursor has just passed.
     uint32_t GetStatementPosition(zpError& rError);
     void SaveCurrentPosition(zpError& rError);
+    // Inside a dialog definition: every frame from the bottom as name(position), joined by ":"; else empty.
+    void GetDialogDefinitionStackText(zpError& rError, std::string& text);
+    // Reads the dialog statement at the top frame's dialog position again, rebuilding the dialog when asked;
+    // keepKind leaves the cursor on it as the current statement. True when a dialog was read.
+    bool RebuildFromPosition(zpError& rError, bool reloadTopic, bool keepKind, bool rebuildDialog);
     void ResumeTopFrame(zpError& rError);
 
     // ---- the host's import after an import statement stopped the run ----
@@ -122,6 +130,20 @@ public:
     // without one) and its option; true when it names targets.
     bool GetImportParameters(zpError& rError, std::vector<std::string>& sources, std::vector<std::string>& targets,
                              uint8_t& code, std::string& text, uint16_t& option);
+
+    // Import-to-target after its statement stopped the run: the target's form address (when it has
+    // one) and index, the six extra values as text; false when the statement names no form target.
+    bool GetImportToTargetParameters(zpError& rError, zccFormAddress& target, uint16_t& index,
+                                     std::vector<std::string>& extras, uint8_t& code, uint16_t& option);
+
+    // ---- deletions asked about ----
+    // The user's answer; a confirmed deletion runs at the next step. False when none was pending.
+    bool ApplyDeletionConfirmation(zpError& rError, bool confirmed);
+    uint16_t GetDeletionConfirmed() const { return mDeletionConfirmed; }
+    // Form titles one a line, children indented; ". . ." once 256 characters would be reached.
+    static std::string FormatConfirmationFormList(zpError& rError, const std::vector<zccForm*>& forms);
+    // Row names joined with ", "; "..." once 256 characters would be reached.
+    static std::string FormatConfirmationRowList(const std::vector<std::string>& names);
 
     // ---- calls ----
     int CallRoutine(zpError& rError, zpcAttCallStatement& call, uint16_t mode);
@@ -142,6 +164,17 @@ protected:
     int UpgradeProduct(zpError& rError, zpcAttStatementBase& statement);
     int TerminateIDE(zpError& rError, zpcAttStatementBase& statement);
     int ExecuteCall(zpError& rError, zpcAttCallStatement& call);
+    int DeleteForm(zpError& rError, zpcAttStatementBase& statement);
+    int DeleteRecord(zpError& rError, zpcAttStatementBase& statement);
+    int DeleteTopicData(zpError& rError, zpcAttStatementBase& statement);
+    int DeleteEmptyForms(zpError& rError, zpcAttStatementBase& statement);
+    int DeleteEmptyRecords(zpError& rError, zpcAttStatementBase& statement);
+    int OpenRecord(zpError& rError, zpcAttStatementBase& statement);
+    // Asks the process control; the statement waits at the confirmation position.
+    int ShowConfirmation(zpError& rError, const std::string& text, uint8_t kind, const zccFormFieldAddress* field,
+                         uint32_t position);
+    // Continue with a topic left, else finished.
+    int AfterDeletion(zpError& rError);
     // A Done made on the spot (the current kind becomes 56).
     int RunDone(zpError& rError);
 
@@ -160,6 +193,8 @@ private:
     void PushRoutineFrame(zpError& rError, const zpString& name, const zpcParamList& arguments);
     int RunRoutineWithCallerLocals(zpError& rError, const zpString& name);
     void CopyLocalsBack();
+    // Lets the topic index unload the routines of ip's kind once no frame runs one.
+    void ReleaseRoutineBlock(zpError& rError, const zinRoutineIP& ip);
     void SelectManagerOf(zpError& rError, const zinInterviewItem* item);
     void Evaluate(zpError& rError, const zpcAttValue& value, zpcGenericValue& out);
     // Evaluates a value statement's value into out; false when the statement holds none.

@@ -10,6 +10,11 @@
 #include "Src/Low/P/Primary/pError.h"
 
 class zccForm;
+class zccFormAddress;
+class zccFormFieldAddress;
+class zccValue;
+class zpcGenericValue;
+class zinDialogInfo;
 class zctFormSetList;
 class zinInterviewItemManager;
 class zpString;
@@ -31,6 +36,46 @@ public:
     // False when the host gave no terminate callback.
     virtual bool Terminate(bool value) = 0;
     virtual void MarkAutoCreatedForm(zpError& rError, zccForm* form, uint16_t inUse) = 0;
+    // A form a dialog control created on its own, by address; the stepping process control keeps the list.
+    virtual void AddAutoCreatedForm(zpError& rError, const zccFormAddress& address)
+    {
+        (void)rError;
+        (void)address;
+    }
+    // Asks the user to confirm a deletion (kind 59, 60 or 62); the answer comes back through
+    // zinEngine::ApplyDeletionConfirmation. field may be null.
+    virtual void AskDeletionConfirmation(zpError& rError, const zpString& text, uint8_t kind,
+                                         const zccFormFieldAddress* field)
+    {
+        (void)rError;
+        (void)text;
+        (void)kind;
+        (void)field;
+    }
+    // A local of the interview by number: a copy of element index (caller owns it) and its type; null without one.
+    virtual zccValue* GetLocal(zpError& rError, uint16_t number, uint16_t& type, uint16_t index)
+    {
+        (void)rError;
+        (void)number;
+        (void)index;
+        type = 0;
+        return nullptr;
+    }
+    virtual void SetLocal(zpError& rError, uint16_t number, const zpcGenericValue& value, uint16_t index)
+    {
+        (void)rError;
+        (void)number;
+        (void)value;
+        (void)index;
+    }
+    // The user's answer to the dialog shown (a pushed button's).
+    virtual void SetUserAnswer(zpError& rError, const zpString& answer)
+    {
+        (void)rError;
+        (void)answer;
+    }
+    // The dialog description being built (null outside a dialog).
+    virtual zinDialogInfo* CurrentDialog() { return nullptr; }
 
     // Values below 3 become 3; returns the previous limit.
     static uint16_t SetHistoryLimit(uint16_t limit) noexcept;

@@ -94,6 +94,11 @@ public:
     uint16_t GetTreeCount() const { return mKind == kinReviewKindCode ? mTreeCount : 1; }
     bool IsTreeLoaded(uint16_t number) const;
     uint16_t GetTopicLocks(uint16_t number) const;
+    // Whether a routine of the block was found in tree number and not released since.
+    bool IsRoutineBlockInUse(uint16_t number, zinAttTopicTree::Block block) const
+    {
+        return number < mTrees.size() && mTrees[number]->mInUse[block] != 0;
+    }
 
 private:
     bool FindRoutine(zpError& rError, zinAttTopicTree::Block block, const char* name, zpcAttRoutine& routine);

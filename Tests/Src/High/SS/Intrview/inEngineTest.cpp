@@ -13,6 +13,7 @@
 #include "Src/High/SS/Intrview/inIntItm.h"
 #include "Src/High/SS/Intrview/inIntMan.h"
 #include "Src/High/SS/Intrview/inPCM.h"
+#include "Src/High/SS/Intrview/inTpcIdx.h"
 #include "Src/Low/AT/Intrview/inAtStmt.h"
 #include "Src/Low/P/OSFS/osMStream.h"
 #include "Tests/Src/High/CC/CoreIO/ccStreamBytes.h"
@@ -321,6 +322,9 @@ TEST_F(EngineTest, AFunctionReturnsItsValuesIntoTheCallersLocals)
     EXPECT_EQ(engine->GetFrameCount(), 1) << "the function's frame is gone";
     EXPECT_EQ(LocalText(12), "ab");
     EXPECT_EQ(LocalText(13), "z");
+    zinTopicIndex* index = manager->GetTopicIndex();
+    ASSERT_NE(index, nullptr);
+    EXPECT_FALSE(index->IsRoutineBlockInUse(0, zinAttTopicTree::kFunctions)) << "the functions are released";
 }
 
 TEST_F(EngineTest, AnExitRoutineRunsBeforeTheDoneThatTriggeredIt)
@@ -496,10 +500,16 @@ TEST_F(EngineTest, FlowsAndDialogDefinitionsPushFramesAndPopAtTheirEnd)
     ASSERT_EQ(engine->GetFrameCount(), 2);
     EXPECT_TRUE(engine->TopFrame()->GetRoutineIP().IsDialogDefinition());
     EXPECT_NE(engine->GetFrame(0)->GetDialogPosition(), 0u) << "the call's position is kept in the topic frame";
+    std::string stack;
+    engine->GetDialogDefinitionStackText(e, stack);
+    EXPECT_EQ(stack.rfind("Flows(", 0), 0u) << stack;
+    EXPECT_NE(stack.find("):Dlg("), std::string::npos) << stack;
     EXPECT_EQ(engine->Run(e, kind), 1);
     EXPECT_EQ(kind, 54);
     EXPECT_EQ(engine->GetFrameCount(), 1);
     EXPECT_EQ(Topic(), "Flows");
+    engine->GetDialogDefinitionStackText(e, stack);
+    EXPECT_EQ(stack, "") << "outside a dialog definition";
 }
 
 TEST_F(EngineTest, ACalledTopicReturnsToItsCallerWhenNothingIsLeftInItsScope)
@@ -582,6 +592,11 @@ TEST_F(EngineTest, DialogDescriptions)
     EXPECT_EQ(info.GetBackFlag(), 1);
     EXPECT_EQ(info.GetMode(), 2u) << "mode byte 0";
     EXPECT_FALSE(info.HasRoutineName());
+    info.SetTitle(zpString("changed"));
+    EXPECT_TRUE(engine->RebuildFromPosition(e, false, false, true));
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    info.GetTitle(text);
+    EXPECT_STREQ(text.GetText(), "") << "the dialog is built again from its statement";
 
     EXPECT_EQ(engine->Run(e, kind), 1);
     ASSERT_TRUE(e.IsOK()) << Printed(e);

@@ -1,0 +1,104 @@
+// The plain and graphic buttons.
+#include "Src/High/SS/Intrview/inBtCtrl.h"
+
+#include "Src/High/SS/Intrview/inPCM.h"
+#include "Src/High/SS/PsudCalc/pcExpnEv.h"
+#include "Src/High/SS/PsudCalc/pcGenVal.h"
+#include "Src/Low/AT/Intrview/inAtDlog.h"
+#include "Src/Low/P/Primary/pErrCtx.h"
+#include "Src/Low/P/Primary/pErrMake.h"
+
+static const char kThisFile[] = "inBtCtrl";
+
+namespace {
+
+// The button description's parts after the header.
+constexpr uint8_t kTypePart = 11, kTitlePart = 13, kAnswerPart = 14;
+constexpr uint8_t kFirstGraphicPart = 15, kGraphicPart = 16;
+
+// Element 1 of the bound value as text; out stays empty without the value.
+void EvaluateText(zpError& rError, const zinAttDialogControlBase& description, uint8_t part,
+                  zpcExpnEvaluator& evaluator, zpString& out)
+{
+    zpcAttValue value;
+    if (rError.IsError() || !description.BindAt(part, value))
+        return;
+    zpcGenericValue result;
+    evaluator.Evaluate(rError, value, result);
+    if (rError.IsOK() && result.HasValue(1))
+        result.GetText(rError, out, 1);
+}
+
+}  // namespace
+
+void zinButtonControl::ExtractKey(zpError& rError)
+{
+    mKey.Clear();
+    const int32_t open = mTitle.Find('<');
+    if (open < 0)
+        return;
+    const int32_t close = mTitle.Find('>', uint32_t(open));
+    if (close < 0)
+        return;
+    const std::string title = mTitle.GetText();
+    rError = mKey.Assign(title.substr(size_t(open) + 1, size_t(close - open - 1)));
+    if (rError.IsOK())
+        rError = mKey.MakeLower();
+    if (rError.IsOK())
+        rError = mTitle.Delete(uint32_t(open), uint32_t(close));
+}
+
+void zinButtonControl::InitFromDescription(zpError& rError, const zinAttDialogControlBase& description,
+                                           zpcExpnEvaluator& evaluator)
+{
+    if (rError.IsError())
+        return;
+    EvaluateText(rError, description, kTitlePart, evaluator, mTitle);
+    if (rError.IsOK())
+        ExtractKey(rError);
+    mType = uint16_t(description.GetNumber(kTypePart));
+    EvaluateText(rError, description, kAnswerPart, evaluator, mAnswer);
+    zinControlBase::InitFromDescription(rError, description, evaluator);
+}
+
+zpError zinButtonControl::Pushed()
+{
+    zpError error(0);
+    if (zinPCM* pcm = GetProcessControl()) {
+        pcm->SetUserAnswer(error, mAnswer.IsEmpty() ? mTitle : mAnswer);
+        if (error.IsError())
+            error.AddContext(zpCStringContext(kThisFile, 69, "zinButtonControl::Pushed"));
+    }
+    return error;
+}
+
+uint32_t zinButtonControl::LookUpKey() const
+{
+    if (mKey.IsEmpty() || !mNames)
+        return 0;
+    for (size_t i = 0; i < mNames->size(); ++i) {
+        zpString name((*mNames)[i]);
+        name.MakeLower();
+        if (name == mKey)
+            return mValues ? (i < mValues->size() ? (*mValues)[i] : 0) : uint32_t(i);
+    }
+    return 0;
+}
+
+void zinGraphicButtonControl::InitFromDescription(zpError& rError, const zinAttDialogControlBase& description,
+                                                  zpcExpnEvaluator& evaluator)
+{
+    if (rError.IsError())
+        return;
+    if (description.GetKind() != kKind) {
+        rError = zpCodedError(4, "inGBCtrl", 61, "a graphic button of another description");
+        return;
+    }
+    EvaluateText(rError, description, kFirstGraphicPart, evaluator, mFirst);
+    EvaluateText(rError, description, kGraphicPart, evaluator, mGraphic);
+    zinButtonControl::InitFromDescription(rError, description, evaluator);
+    if (rError.IsOK())
+        rError = mGraphic.MakeLower();
+    if (rError.IsOK())
+        rError = mGraphic.StripNonAlnum(false);
+}

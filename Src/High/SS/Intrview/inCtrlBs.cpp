@@ -1,0 +1,189 @@
+// The runtime control base, the control collection and the grid.
+#include "Src/High/SS/Intrview/inCtrlBs.h"
+
+#include <new>
+
+#include "Src/High/CC/CoreCopy/ccFAddr.h"
+#include "Src/High/SS/Intrview/inDlgInf.h"
+#include "Src/High/SS/Intrview/inPCM.h"
+#include "Src/Low/AT/Intrview/inAtDlog.h"
+#include "Src/Low/P/Primary/pErrMake.h"
+
+static const char kThisFile[] = "inCtrlBs";
+
+namespace {
+
+// The kinds with a runtime class; class ids for the ones not built yet are kept for their builders.
+const zinControlKindInfo kKinds[] = {
+    {1, "zinGridControl", 1425},          {2, "zinTableControl", 1426},        {3, "zinTextControl", 1413},
+    {4, "zinMovieControl", 1412},         {5, "zinHelpControl", 1437},         {7, "zinGraphicControl", 1428},
+    {8, "zinSpacerControl", 1429},        {9, "zinButtonControl", 1421},       {10, "zinPrintButtonControl", 1422},
+    {12, "zinGraphicButtonControl", 1423}, {13, "zinEditTextControl", 1415},   {14, "zinCheckBoxControl", 1416},
+    {15, "zinListControl", 1419},         {16, "zinPopupControl", 1418},       {17, "zinRadioButtonControl", 1420},
+    {22, "zinFIListControl", 1435},
+};
+
+// The grid's name: the text after its presence byte, behind the children.
+constexpr uint8_t kGridNamePart = 13;
+
+void TextInto(zpError& rError, const zctAttString& text, zpString& out)
+{
+    rError = out.Assign(text.GetText(), text.GetLength());
+}
+
+}  // namespace
+
+const zinControlKindInfo* zinFindControlKind(uint32_t kind)
+{
+    for (const auto& k : kKinds)
+        if (k.kind == kind)
+            return &k;
+    return nullptr;
+}
+
+// ---- zinControlBase ----
+
+zinControlBase::zinControlBase() = default;
+
+zinControlBase::zinControlBase(uint32_t placement, uint32_t vAlign, uint32_t hAlign, uint16_t width, uint16_t span,
+                               uint16_t leading)
+    : mPlacement(placement), mVAlign(vAlign), mHAlign(hAlign), mLeading(leading), mWidth(width), mSpan(span)
+{
+}
+
+zinControlBase::~zinControlBase() = default;
+
+bool zinControlBase::GetFieldNumberAndIndex(zpError& rError, uint16_t& fieldNumber, uint16_t& index) const
+{
+    if (!mField)
+        return false;
+    fieldNumber = mField->GetFieldNumber(rError);
+    if (rError.IsError())
+        return false;
+    index = mField->GetIndex();
+    return fieldNumber != 0;
+}
+
+void zinControlBase::GetTitle(zpError& rError, zpString& out) const
+{
+    if (rError.IsOK())
+        out.Clear();
+}
+
+void zinControlBase::InitFromDescription(zpError& rError, const zinAttDialogControlBase& description,
+                                         zpcExpnEvaluator& evaluator)
+{
+    (void)evaluator;
+    if (rError.IsError())
+        return;
+    mPlacement = description.GetPlacement();
+    mHAlign = description.GetHAlign();
+    mVAlign = description.GetVAlign();
+    mWidth = description.GetWidth();
+    mSpan = description.GetColSpan();
+    mLeading = description.GetLeadingFlag();
+    zctAttString text;
+    if (description.GetLabel(text))
+        TextInto(rError, text, mLabel);
+    zctAttString name;
+    if (rError.IsOK() && description.GetName(name))
+        TextInto(rError, name, mName);
+}
+
+void zinControlBase::SetFieldAddress(zpError& rError, const zccFormFieldAddress& address)
+{
+    if (rError.IsError())
+        return;
+    mField.reset(new (std::nothrow) zccFormFieldAddress(address));
+    if (!mField)
+        rError = zpCodedError(3, kThisFile, 279, "no memory for the field address");
+}
+
+zccForm* zinControlBase::GetForm(zpError& rError, bool* created)
+{
+    if (rError.IsError())
+        return nullptr;
+    if (created)
+        *created = false;
+    if (!mField)
+        return nullptr;
+    zccForm* form = mField->FindForm(rError);
+    if (rError.IsError())
+        return nullptr;
+    if (!form) {
+        form = mField->FindOrCreateForm(rError, true);
+        if (rError.IsOK() && form) {
+            if (mPCM)
+                mPCM->AddAutoCreatedForm(rError, *mField);
+            if (created)
+                *created = true;
+        }
+    }
+    return rError.IsError() ? nullptr : form;
+}
+
+bool zinControlBase::GetLabel(zpString& out) const
+{
+    if (mLabel.IsEmpty())
+        return false;
+    out.Assign(mLabel);
+    return true;
+}
+
+// ---- zinControlCollectionBase ----
+
+void zinControlCollectionBase::InitFromDescription(zpError& rError, const zinAttDialogControlBase& description,
+                                                   zpcExpnEvaluator& evaluator)
+{
+    InitChildren(rError, description, evaluator, nullptr);
+}
+
+void zinControlCollectionBase::InitChildren(zpError& rError, const zinAttDialogControlBase& description,
+                                            zpcExpnEvaluator& evaluator, const zpString* dialogTag)
+{
+    (void)dialogTag;
+    if (rError.IsError())
+        return;
+    zinDialogInfo* dialog = GetProcessControl() ? GetProcessControl()->CurrentDialog() : nullptr;
+    const auto* container = dynamic_cast<const zinAttDlgControlCollectionBase*>(&description);
+    if (dialog && container)
+        dialog->AddChildControls(rError, *container, evaluator, this);
+    if (rError.IsOK())
+        zinControlBase::InitFromDescription(rError, description, evaluator);
+}
+
+void zinControlCollectionBase::AddControl(zpError& rError, zinControlBase* control)
+{
+    std::unique_ptr<zinControlBase> owned(control);
+    if (rError.IsError() || !control)
+        return;
+    try {
+        mChildren.push_back(std::move(owned));
+    } catch (const std::bad_alloc&) {
+        rError = zpCodedError(3, kThisFile, 402, "no memory for a child control");
+    }
+}
+
+// ---- zinGridControl ----
+
+void zinGridControl::ReadGridName(zpError& rError, const zinAttDialogControlBase& description)
+{
+    zctAttString name;
+    if (rError.IsOK() && description.BindAt(kGridNamePart, name))
+        TextInto(rError, name, mGridName);
+}
+
+void zinGridControl::InitChildren(zpError& rError, const zinAttDialogControlBase& description,
+                                  zpcExpnEvaluator& evaluator, const zpString* dialogTag)
+{
+    zinControlCollectionBase::InitChildren(rError, description, evaluator, dialogTag);
+    ReadGridName(rError, description);
+}
+
+bool zinGridControl::GetGridName(zpString& out) const
+{
+    if (mGridName.IsEmpty())
+        return false;
+    out.Assign(mGridName);
+    return true;
+}

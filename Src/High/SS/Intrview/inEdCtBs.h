@@ -1,0 +1,63 @@
+// zinEditControlBase: a dialog control that edits a value, bound by its
+// description's target expression to a form field, to an element of a local
+// array of the running frame, or to a local of the process control by number.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "Src/High/SS/Intrview/inCtrlBs.h"
+
+class zccFormFieldAddress;
+class zccValue;
+class zpcGenericValue;
+class zpcLocalNode;
+
+class zinEditControlBase : public zinControlBase {
+public:
+    static constexpr uint16_t kClassID = 1414;
+    // An index expression answering this means the current copy.
+    static constexpr uint16_t kCurrentCopyIndex = 65534;
+
+    zinEditControlBase();
+    ~zinEditControlBase() override;
+
+    uint16_t GetClassID() const override { return kClassID; }
+    void InitFromDescription(zpError& rError, const zinAttDialogControlBase& description,
+                             zpcExpnEvaluator& evaluator) override;
+    // Null when bound to a local.
+    virtual const zccFormFieldAddress* GetBoundFieldAddress() const { return mTied ? GetFieldAddress() : nullptr; }
+
+    // A copy of the bound local's element (caller owns it), or null; 1125 past the array's end.
+    zccValue* GetLocalValue(zpError& rError) const;
+    zccValue* GetLocalValueAndValueType(zpError& rError, uint16_t& type) const;
+    uint16_t GetLocalValueType(zpError& rError) const;
+    void SetLocalValue(zpError& rError, const zpcGenericValue& value);
+    // The bound field's form: a missing one is created unless findOnly.
+    zccForm* GetForm(zpError& rError, bool findOnly);
+    bool IsTiedToField() const { return mTied != 0; }
+    zpcLocalNode* GetLocalRecord() const { return mLocal; }
+    uint16_t GetLocalNumber() const { return mLocalNumber; }
+    uint16_t GetElementIndex() const { return mElement; }
+    uint16_t GetExtraByte() const { return mExtra; }
+    // False when there is none.
+    bool GetReaderText(zpError& rError, zpString& out) const;
+    // What the control is bound to: the field address text or the local's name.
+    std::string GetTargetName() const;
+    // The local array's name, with "[i]" when it holds more than one element; empty otherwise.
+    void GetLocalName(zpString& out) const;
+    const zpString& GetErrorContextText() const { return mErrorContext; }
+
+private:
+    void BindTarget(zpError& rError, zpcExpnEvaluator& evaluator, const zpcGenericValue& result);
+    zccValue* ReadLocal(zpError& rError, uint16_t* type, uint32_t line) const;
+
+    uint16_t mElement = 0;
+    uint16_t mTied = 0;
+    uint16_t mLocalNumber = 0;
+    zpcLocalNode* mLocal = nullptr;
+    zpString mReader;
+    uint16_t mExtra = 0;
+    zpString mErrorContext;
+};

@@ -1,0 +1,382 @@
+// zinEngine: the deletions a topic asks for (forms, records, topic data, empty
+// forms and rows), the user's confirmation of them, opening records and the
+// parameters of an import to a target.
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "Src/High/CC/CoreCopy/ccFAddr.h"
+#include "Src/High/CC/CoreCopy/ccForm1.h"
+#include "Src/High/CC/CoreCopy/ccTable.h"
+#include "Src/High/SS/Intrview/inEngine.h"
+#include "Src/High/SS/Intrview/inIntItm.h"
+#include "Src/High/SS/Intrview/inIntMan.h"
+#include "Src/High/SS/Intrview/inPCM.h"
+#include "Src/High/SS/PsudCalc/pcFRCont.h"
+#include "Src/High/SS/PsudCalc/pcGenVal.h"
+#include "Src/High/SS/PsudCalc/pcMkAddr.h"
+#include "Src/Low/AT/Intrview/inAtStmt.h"
+#include "Src/Low/AT/PsudCalc/pcAtScpt.h"
+#include "Src/Low/P/Primary/pErrMake.h"
+
+static const char kThisFile[] = "inEngine";
+
+namespace {
+
+// Confirmation texts stay below this many characters.
+constexpr size_t kConfirmLimit = 256;
+
+zctFormID ArrayID(const zpcFormRecordContext::FieldArrayID& words)
+{
+    char chars[8];
+    std::memcpy(chars, words.data(), sizeof chars);
+    zctFormID id;
+    id.SetRaw(chars);
+    return id;
+}
+
+zctFormID TableID(const zpcAttTableAddress& table, bool& has)
+{
+    char chars[8];
+    std::memset(chars, ' ', sizeof chars);
+    has = table.GetTableID(chars) != 0;
+    zctFormID id;
+    id.SetRaw(chars);
+    has = has && !id.IsBlank();
+    return id;
+}
+
+// Appends one form's line and its children's lines; false once the text is full.
+bool AppendFormLines(zpError& rError, zccForm* form, size_t indent, std::string& text)
+{
+    zpString title;
+    form->GetFullTitle(rError, title, false, false);
+    if (rError.IsError())
+        return false;
+    const size_t length = std::strlen(title.GetText());
+    if (text.size() + indent + length + 6 >= kConfirmLimit) {
+        text += ". . .\n";
+        return false;
+    }
+    text.append(indent, ' ');
+    text += title.GetText();
+    text += '\n';
+    for (uint16_t i = 0; i < form->GetChildCount(); ++i)
+        if (auto* child = dynamic_cast<zccForm*>(form->GetChildAt(i)))
+            if (!AppendFormLines(rError, child, indent + 6, text))
+                return false;
+    return true;
+}
+
+}  // namespace
+
+std::string zinEngine::FormatConfirmationFormList(zpError& rError, const std::vector<zccForm*>& forms)
+{
+    std::string text;
+    for (zccForm* form : forms)
+        if (rError.IsError() || !AppendFormLines(rError, form, 0, text))
+            break;
+    return text;
+}
+
+std::string zinEngine::FormatConfirmationRowList(const std::vector<std::string>& names)
+{
+    std::string text;
+    for (const std::string& name : names) {
+        if (text.size() + 5 + name.size() >= kConfirmLimit) {
+            text += "...";
+            break;
+        }
+        if (!text.empty())
+            text += ", ";
+        text += name;
+    }
+    return text;
+}
+
+int zinEngine::ShowConfirmation(zpError& rError, const std::string& text, uint8_t kind,
+                                const zccFormFieldAddress* field, uint32_t position)
+{
+    if (rError.IsError())
+        return kFailed;
+    mConfirmPosition = position;
+    zpString shown;
+    rError = shown.Assign(text);
+    if (rError.IsOK() && mPCM)
+        mPCM->AskDeletionConfirmation(rError, shown, kind, field);
+    return rError.IsError() ? kFailed : kSuspend;
+}
+
+bool zinEngine::ApplyDeletionConfirmation(zpError& rError, bool confirmed)
+{
+    if (rError.IsError() || !mConfirmPosition)
+        return false;
+    // The statement runs again from its start and, confirmed, deletes.
+    mDeletionConfirmed = confirmed ? 1 : 0;
+    if (confirmed && mStatements)
+        mStatements->SeekTo(mConfirmPosition);
+    mConfirmPosition = 0;
+    return true;
+}
+
+int zinEngine::AfterDeletion(zpError& rError)
+{
+    mDeletionConfirmed = 0;
+    mSaved.reset();
+    if (rError.IsError())
+        return kFailed;
+    return CurrentTopicItem() ? kContinue : kFinished;
+}
+
+int zinEngine::DeleteForm(zpError& rError, zpcAttStatementBase& base)
+{
+    auto& statement = static_cast<zinAttDeleteFormStatement&>(base);
+    zpcAttFormAddress element;
+    if (!statement.GetFormAddress(element))
+        return kContinue;
+    zinInterviewItem* item = CurrentTopicItem();
+    zpcFormAddressList addresses;
+    BindEvaluator().CollectFormAddresses(rError, item ? item->GetContextAddress() : nullptr, element, addresses,
+                                         item ? item->GetRecordNumber() : 0);
+    std::vector<zccForm*> forms;
+    std::vector<zccFormAddress*> existing;
+    for (auto& address : addresses) {
+        if (rError.IsError())
+            break;
+        if (zccForm* form = address->FindForm(rError)) {
+            existing.push_back(address.get());
+            forms.push_back(form);
+        }
+    }
+    if (rError.IsError())
+        return kFailed;
+    if (forms.empty())
+        return kContinue;
+    if (statement.GetAskFirst() && !mDeletionConfirmed) {
+        const uint32_t position = GetStatementPosition(rError);
+        const std::string text = FormatConfirmationFormList(rError, forms);
+        const zccFormFieldAddress field(*existing.front());
+        return ShowConfirmation(rError, text, 60, &field, position);
+    }
+    // Found again each time: a form listed after its parent goes with it.
+    for (auto it = existing.rbegin(); it != existing.rend() && rError.IsOK(); ++it)
+        if (zccForm* form = (*it)->FindForm(rError))
+            form->Delete(rError);
+    return AfterDeletion(rError);
+}
+
+int zinEngine::DeleteRecord(zpError& rError, zpcAttStatementBase& base)
+{
+    auto& statement = static_cast<zinAttDeleteRecordStatement&>(base);
+    zpcAttTableAddress table;
+    if (!statement.GetTableAddress(table))
+        return kContinue;
+    zinInterviewItem* item = CurrentTopicItem();
+    std::vector<std::unique_ptr<zpcFormRecordContext>> records;
+    BindEvaluator().CollectRecordContexts(rError, item ? item->GetContextAddress() : nullptr, table, records,
+                                          item ? item->GetRecordNumber() : 0, 0, nullptr, false, false);
+    if (rError.IsError())
+        return kFailed;
+    // Only rows that name a table and a row of an existing form.
+    std::vector<std::pair<zccForm*, const zpcFormRecordContext*>> rows;
+    for (const auto& record : records) {
+        if (!record->GetCount() || !record->GetRecordNumber())
+            continue;
+        zccForm* form = record->FindForm(rError);
+        if (rError.IsError())
+            return kFailed;
+        if (form)
+            rows.emplace_back(form, record.get());
+    }
+    if (rows.empty())
+        return kContinue;
+    if (statement.GetAskFirst() && !mDeletionConfirmed) {
+        const uint32_t position = GetStatementPosition(rError);
+        std::vector<std::string> names;
+        for (const auto& [form, record] : rows) {
+            zpString title;
+            if (zccTable* found = form->GetTableOfArrayByID(rError, ArrayID(*record->GetAt(0))))
+                found->GetRecordTitle(rError, title, record->GetRecordNumber());
+            if (rError.IsError())
+                return kFailed;
+            names.emplace_back(title.GetText());
+        }
+        zccFormFieldAddress field(*rows.front().second->GetFormAddress());
+        return ShowConfirmation(rError, FormatConfirmationRowList(names), 59, &field, position);
+    }
+    for (auto it = rows.rbegin(); it != rows.rend() && rError.IsOK(); ++it)
+        it->first->DeleteRowByArrayID(rError, ArrayID(*it->second->GetAt(0)), it->second->GetRecordNumber());
+    return AfterDeletion(rError);
+}
+
+int zinEngine::DeleteTopicData(zpError& rError, zpcAttStatementBase& base)
+{
+    auto& statement = static_cast<zinAttDeleteTopicDataStatement&>(base);
+    zinAttTopicAddress address;
+    if (!statement.GetTopicAddress(address) || !mManager)
+        return kContinue;
+    zinInterviewItem* target = FindItem(rError, address);
+    if (rError.IsError())
+        return kFailed;
+    if (!target)
+        return kContinue;
+    if (statement.GetAskFirst() && !mDeletionConfirmed) {
+        const uint32_t position = GetStatementPosition(rError);
+        return ShowConfirmation(rError, target->GetTitle().GetText(), 62, nullptr, position);
+    }
+    mManager->ClearItemData(rError, target);
+    return AfterDeletion(rError);
+}
+
+int zinEngine::DeleteEmptyForms(zpError& rError, zpcAttStatementBase& base)
+{
+    auto& statement = static_cast<zinAttDeleteEmptyFormsStatement&>(base);
+    zpcAttFormAddress element;
+    if (!statement.GetFormAddress(element))
+        return kContinue;
+    zinInterviewItem* item = CurrentTopicItem();
+    const bool absolute = statement.GetOption() != 0;
+    zpcFormAddressList addresses;
+    BindEvaluator().CollectFormAddresses(rError, item && !absolute ? item->GetContextAddress() : nullptr, element,
+                                         addresses, item ? item->GetRecordNumber() : 0);
+    if (rError.IsError())
+        return kFailed;
+    // The topic's own form and the forms above it stay.
+    std::vector<const zccForm*> kept;
+    if (item && item->GetContextAddress()) {
+        zccFormAddress context(*item->GetContextAddress());
+        for (const zccForm* form = context.FindForm(rError); form; form = form->GetParentForm())
+            kept.push_back(form);
+    }
+    for (auto it = addresses.rbegin(); it != addresses.rend() && rError.IsOK(); ++it) {
+        zccForm* form = (*it)->FindForm(rError);
+        if (!form || rError.IsError() || std::find(kept.begin(), kept.end(), form) != kept.end())
+            continue;
+        if (!form->HasData(rError, false) && rError.IsOK())
+            form->Delete(rError);
+    }
+    return rError.IsError() ? kFailed : kContinue;
+}
+
+int zinEngine::DeleteEmptyRecords(zpError& rError, zpcAttStatementBase& base)
+{
+    auto& statement = static_cast<zinAttDeleteEmptyRecordsStatement&>(base);
+    zpcAttTableAddress table;
+    zpcAttFormAddress element;
+    if (!statement.GetTableAddress(table) || !table.GetFormAddress(element))
+        return kContinue;
+    bool hasTable = false;
+    const zctFormID arrayID = TableID(table, hasTable);
+    zccFormAddress address;
+    address.SetFormSet(mFormSet);
+    zpcMakeFormAddress(rError, BindEvaluator(), element, address, false);
+    zccForm* form = rError.IsOK() ? address.FindForm(rError) : nullptr;
+    if (rError.IsError())
+        return kFailed;
+    if (!form || !hasTable)
+        return kContinue;
+    // The row the running topic is about stays even when empty.
+    uint16_t spared = 0;
+    if (zinInterviewItem* item = CurrentTopicItem())
+        if (item->GetContextAddress()) {
+            zccFormAddress context(*item->GetContextAddress());
+            if (context.FindForm(rError) == form)
+                spared = item->GetRecordNumber();
+        }
+    const uint16_t last = rError.IsOK() ? form->GetLastUsedRow(rError, arrayID) : 0;
+    for (uint16_t row = last; row >= 1 && rError.IsOK(); --row)
+        if (row != spared && !form->IsRowUsedByArrayID(rError, arrayID, row) && rError.IsOK())
+            form->DeleteRowByArrayID(rError, arrayID, row);
+    return rError.IsError() ? kFailed : kContinue;
+}
+
+int zinEngine::OpenRecord(zpError& rError, zpcAttStatementBase& base)
+{
+    auto& statement = static_cast<zinAttOpenRecordStatement&>(base);
+    zpcAttTableAddress table;
+    zpcAttFormAddress element;
+    if (!statement.GetTableAddress(table) || !table.GetFormAddress(element))
+        return kContinue;
+    bool hasTable = false;
+    const zctFormID arrayID = TableID(table, hasTable);
+    zccFormAddress address;
+    address.SetFormSet(mFormSet);
+    zpcMakeFormAddress(rError, BindEvaluator(), element, address, false);
+    zccForm* form = rError.IsOK() ? address.FindOrCreateForm(rError, true) : nullptr;
+    if (rError.IsError())
+        return kFailed;
+    if (!form || !hasTable)
+        return kContinue;
+    zccTable* rows = form->GetTableOfArrayByID(rError, arrayID);
+    zpcAttValue rowValue;
+    uint16_t index = 1;
+    if (rError.IsOK() && table.GetRowValue(rowValue)) {
+        zpcGenericValue value;
+        Evaluate(rError, rowValue, value);
+        index = rError.IsOK() ? uint16_t(value.GetShort(1)) : 0;
+    }
+    if (rError.IsError())
+        return kFailed;
+    if (!rows || index == 0)
+        return kContinue;
+    // Rows up to the index are made; the last one made is the one opened.
+    const uint16_t count = rows->GetLastUsedRow(true);
+    if (index > count)
+        rows->InsertRecords(rError, uint16_t(count + 1), uint16_t(index - count), nullptr);
+    if (rError.IsOK())
+        rows->GetRecord(rError, index);
+    return rError.IsError() ? kFailed : kContinue;
+}
+
+bool zinEngine::GetImportToTargetParameters(zpError& rError, zccFormAddress& target, uint16_t& index,
+                                            std::vector<std::string>& extras, uint8_t& code, uint16_t& option)
+{
+    extras.assign(zinAttImportToTargetStatement::kExtras, std::string());
+    index = 0;
+    code = 0;
+    option = 0;
+    if (rError.IsError() || !mStatements)
+        return false;
+    // The run stopped just after the statement: read it again from its start.
+    const uint32_t at = GetStatementPosition(rError);
+    const uint32_t cursor = mStatements->GetOffset();
+    mStatements->SeekTo(at);
+    zinAttImportToTargetStatement statement;
+    uint8_t kind = 0;
+    const bool read = mStatements->PeekKind(kind) && kind == 71 && mStatements->GetNext(rError, statement);
+    mStatements->SeekTo(cursor);
+    if (!read || rError.IsError())
+        return false;
+    code = statement.GetImportCode();
+    option = statement.GetOption();
+    bool hasTarget = false;
+    zpcAttFormAddress form;
+    zpcAttTableAddress table;
+    if (statement.GetFormAddress(form)) {
+        target.SetFormSet(mFormSet);
+        zpcMakeFormAddress(rError, BindEvaluator(), form, target, false);
+        hasTarget = rError.IsOK();
+    } else if (statement.GetTableAddress(table) && table.GetFormAddress(form)) {
+        target.SetFormSet(mFormSet);
+        zpcMakeFormAddress(rError, BindEvaluator(), form, target, false);
+        zpcAttValue row;
+        if (rError.IsOK() && table.GetRowValue(row)) {
+            zpcGenericValue value;
+            Evaluate(rError, row, value);
+            index = rError.IsOK() ? uint16_t(value.GetShort(1)) : 0;
+        }
+    }
+    for (uint8_t i = 0; i < zinAttImportToTargetStatement::kExtras && rError.IsOK(); ++i) {
+        zpcAttValue value;
+        if (!statement.GetExtra(i, value))
+            continue;
+        zpcGenericValue result;
+        Evaluate(rError, value, result);
+        zpString text;
+        if (rError.IsOK() && result.HasValue(1))
+            result.GetText(rError, text, 1);
+        extras[i] = text.GetText();
+    }
+    return hasTarget && rError.IsOK();
+}

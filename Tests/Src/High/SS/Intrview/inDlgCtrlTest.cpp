@@ -1,0 +1,610 @@
+// The dialog description's controls: the control base, collections and grids,
+// and the if and for-each expansions, built from dialogs run by the engine.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Src/High/CC/CoreCopy/ccCopyP.h"
+#include "Src/High/CC/CoreCopy/ccFAddr.h"
+#include "Src/High/CC/CoreCopy/ccFSet.h"
+#include "Src/High/SS/Intrview/inBtCtrl.h"
+#include "Src/High/SS/Intrview/inCtrlBs.h"
+#include "Src/High/SS/Intrview/inDlgInf.h"
+#include "Src/High/SS/Intrview/inEdCtBs.h"
+#include "Src/High/CC/CoreIO/ccValue.h"
+#include "Src/High/SS/Intrview/inEngine.h"
+#include "Src/High/SS/Intrview/inIntItm.h"
+#include "Src/High/SS/Intrview/inIntMan.h"
+#include "Src/High/SS/Intrview/inPCM.h"
+#include "Src/High/SS/Intrview/inTxCtrl.h"
+#include "Src/High/SS/PsudCalc/pcExpnEv.h"
+#include "Src/Low/AT/Intrview/inAtDlog.h"
+#include "Src/Low/AT/Intrview/inAtTree.h"
+#include "Src/Low/P/Primary/pErrMake.h"
+#include "Tests/Src/High/SS/TextIO/formmlFixture.h"
+
+namespace {
+
+// W2 (multi copy) with the table T1 over ROWA; W3 (single) with EIN.
+const char kForms[] = R"(
+  <home group="2">
+    <form id="18000" form="W2" set="S2026DLG" number="1" setNumber="6" flags="0" copyType="2" maxCopies="0"/>
+    <fields id="1900"><field id="SSN" kind="7"/><field id="ROWA" kind="7" flags="0x40"/></fields>
+    <tables id="2000"><table id="T1" first="2" last="2" rows="5" label="1"/></tables>
+  </home>
+  <home group="3">
+    <form id="18000" form="W3" set="S2026DLG" number="2" setNumber="6" flags="0" copyType="1"/>
+    <fields id="1900"><field id="EIN" kind="7"/></fields>
+  </home>)";
+
+// One dialog per step; spacers record how they were built, a button fails.
+const char kInterview[] = R"(
+  <interview kind="INTERVIEW" root="Main">
+    <topic name="Main"><child name="Dlg"/><child name="Deletes"/><child name="Edits"/></topic>
+    <topic name="Edits" parent="Main"><body>
+      local one Text 1
+      local three Text 3
+      assign local three[3] = lit 2 "last"
+      dialog "Edits" { edit target local one, edit target local three, edit target local three[3], edit target local three[4], edit target field {W3}.EIN reader lit 2 "R" }
+      finishcalcs</body></topic>
+    <topic name="Deletes" parent="Main"><body>
+      deleteform 1 form {W2 copy const 9}
+      finishcalcs
+      deleteform 1 form {W2}
+      finishcalcs
+      deleterecord 0 table name "T1" of {W2 copy const 1}
+      openrecord table name "T1" row const 4 of {W2 copy const 1}
+      finishcalcs</body></topic>
+    <topic name="Dlg" parent="Main"><body>
+      dialog "Grids" { grid label "Top" name "N" width 5 span 2 place 3 grid "G1" { spacer label "a", spacer label "b" }, spacer label "c" }
+      dialog "Ifs" { if when const 1 { } else { spacer label "no" }, if when const 0 { spacer label "no" } else { spacer label "else" }, if when const 1 { spacer label "then" } }
+      dialog "Rows" { foreach table table name "T1" of {W2 inherit} { spacer label "row" } }
+      dialog "Copies" { foreach table table of {W2} { spacer label "copy", spacer label "again" } }
+      dialog "Plain" { spacer }
+      dialog "Shows" { graphic graphic lit 2 "logo" label "G", movie movie "intro", help topic "t1" }
+      dialog "Buttons" { button title lit 2 "Next &lt;NEXT&gt;" type 2, button title lit 2 "a &gt; b &lt;c" answer lit 2 "", button title lit 2 "Go &lt;on" answer lit 2 "went", graphicbutton title lit 2 "Pic" first lit 2 "one" graphic lit 2 "My Picture-2" }
+      dialog "Fail" { spacer label "before", grid { spacer label "1", checkbox label "bad", spacer label "3" }, spacer label "after" }
+      finishcalcs</body></topic>
+  </interview>)";
+
+std::string Set()
+{
+    return std::string("<template byteOrder=\"0\"><home group=\"1\"><formSet id=\"18500\" set=\"S2026DLG\" number=\"6\" "
+                       "flags=\"0\"/>") +
+           kInterview + "</home>" + kForms + "</template>";
+}
+
+std::string Printed(const zpError& e)
+{
+    std::ostringstream out;
+    e.Print(out, "\n");
+    return out.str();
+}
+
+struct Built {
+    std::string label;
+    uint16_t pathCount;
+    uint16_t lastCopy;
+};
+std::vector<Built> gBuilt;
+
+// Kind 8 here: notes its label and the copy path it was built under.
+class Recorder : public zinControlBase {
+public:
+    int Accept(zinControlBaseVisitor& visitor) override { return visitor.VisitOtherControl(*this); }
+    uint32_t GetControlKind() const override { return 8; }
+    void InitFromDescription(zpError& rError, const zinAttDialogControlBase& description,
+                             zpcExpnEvaluator& evaluator) override
+    {
+        zinControlBase::InitFromDescription(rError, description, evaluator);
+        zpString label;
+        GetLabel(label);
+        const zccCopyPath* path = evaluator.GetCopyPath();
+        const uint16_t count = path ? path->GetCount() : 0;
+        gBuilt.push_back({label.GetText(), count, count ? path->GetAt(uint16_t(count - 1)) : uint16_t(0)});
+    }
+};
+
+// Kind 14 here: fails its initialisation.
+class Failing : public Recorder {
+public:
+    uint32_t GetControlKind() const override { return 14; }
+    void InitFromDescription(zpError& rError, const zinAttDialogControlBase&, zpcExpnEvaluator&) override
+    {
+        rError = zpCodedError(77, "test", 1, "refused");
+    }
+};
+
+template <class Control>
+class Builder : public zinDialogControlBuilder {
+public:
+    using zinDialogControlBuilder::zinDialogControlBuilder;
+    zinControlBase* Create() override { return new Control; }
+};
+
+class DialogPCM : public zinPCM {
+public:
+    zinInterviewItemManager* FindItemManager(uint32_t kind) override { return kind == 1 ? manager : nullptr; }
+    void SetKeyValueText(const zpString&) override {}
+    void SetUpgradeCode(uint16_t) override {}
+    bool Terminate(bool) override { return true; }
+    void MarkAutoCreatedForm(zpError&, zccForm*, uint16_t) override {}
+    void AddAutoCreatedForm(zpError&, const zccFormAddress& address) override
+    {
+        created.push_back(address.GetText().GetText());
+    }
+    zinDialogInfo* CurrentDialog() override { return dialog; }
+
+    zinInterviewItemManager* manager = nullptr;
+    zinDialogInfo* dialog = nullptr;
+    void AskDeletionConfirmation(zpError&, const zpString& text, uint8_t kind, const zccFormFieldAddress*) override
+    {
+        asked.push_back(std::to_string(kind) + ":" + text.GetText());
+    }
+
+    void SetUserAnswer(zpError&, const zpString& answer) override { answers.push_back(answer.GetText()); }
+
+    std::vector<std::string> created;
+    std::vector<std::string> asked;
+    std::vector<std::string> answers;
+};
+
+class KindVisitorForButtons : public zinControlBaseVisitor {
+public:
+    int VisitGridControl(zinGridControl&) override { return 1; }
+    int VisitButtonControl(zinButtonControl&) override { return 9; }
+};
+
+class DialogControlTest : public fvtest::FormMLSuite {
+protected:
+    static void SetUpTestSuite()
+    {
+        StartWorld({Set()});
+        zpError e(0);
+        BuildTopicTreeCache(e, world->GetList()->GetFormSetTemplateList());
+        ASSERT_TRUE(e.IsOK()) << Printed(e);
+    }
+    static void TearDownTestSuite()
+    {
+        ClearTopicTreeCache();
+        FormMLSuite::TearDownTestSuite();
+    }
+    void SetUp() override
+    {
+        gBuilt.clear();
+        entity = world->NewEntity();
+        set = world->AddFormSet(*entity, "S2026DLG");
+        zpError e(0);
+        manager = std::make_unique<zinInterviewItemManager>(e, set, 1, 7, nullptr, nullptr, 3);
+        ASSERT_TRUE(e.IsOK()) << Printed(e);
+        pcm.manager = manager.get();
+        engine = std::make_unique<zinEngine>();
+        engine->SetPCM(&pcm);
+        engine->SetFormSet(set);
+        engine->SetItemManager(manager.get());
+        pcm.dialog = &engine->GetDialogInfo();
+        pcm.dialog->RegisterControlBuilder(new Builder<Recorder>(8));
+        pcm.dialog->RegisterControlBuilder(new Builder<Failing>(14));
+    }
+    void TearDown() override
+    {
+        engine.reset();
+        manager.reset();
+        FormMLSuite::TearDown();
+    }
+    // Runs Dlg to its n-th dialog (1-based).
+    zpError RunToDialog(int n)
+    {
+        zpError e(0);
+        std::vector<zinInterviewItem*> items;
+        manager->CollectItemsByTopicAddress(e, "Dlg", items);
+        EXPECT_EQ(items.size(), 1u);
+        if (items.empty())
+            return e;
+        engine->CallTopicItem(e, items[0], false);
+        for (int i = 0; i < n && e.IsOK(); ++i) {
+            gBuilt.clear();
+            uint8_t kind = 0;
+            engine->Run(e, kind);
+        }
+        return e;
+    }
+    static std::vector<std::string> Labels()
+    {
+        std::vector<std::string> out;
+        for (const auto& b : gBuilt)
+            out.push_back(b.label);
+        return out;
+    }
+    static std::string LabelOf(const zinControlBase* control)
+    {
+        zpString text;
+        return control && control->GetLabel(text) ? text.GetText() : "<none>";
+    }
+    static void SetRow(zccForm* form, uint16_t row, const char* text)
+    {
+        zpError e(0);
+        const uint16_t number = form->GetFieldNumber(e, zctFormID("ROWA"));
+        fvtest::FormMLWorld::Set(form, number, row, fvtest::FormMLWorld::Text(7, text), 1);
+    }
+
+    zccValueFormSet* set = nullptr;
+    std::unique_ptr<zinInterviewItemManager> manager;
+    DialogPCM pcm;
+    std::unique_ptr<zinEngine> engine;
+};
+
+TEST_F(DialogControlTest, AGridBuildsItsChildrenAndReadsItsCommonFields)
+{
+    zpError e = RunToDialog(1);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    const zinDialogInfo& info = engine->GetDialogInfo();
+    ASSERT_EQ(info.GetControlCount(), 2);
+    EXPECT_EQ(info.GetControlAt(2), nullptr);
+    auto* grid = dynamic_cast<zinGridControl*>(info.GetControlAt(0));
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->GetClassID(), 1425);
+    EXPECT_EQ(grid->GetControlKind(), 1u);
+    EXPECT_EQ(grid->GetPlacement(), 3u);
+    EXPECT_EQ(grid->GetWidth(), 5);
+    EXPECT_EQ(grid->GetColumnSpan(), 2);
+    EXPECT_EQ(grid->GetVAlign(), 3u);
+    EXPECT_EQ(LabelOf(grid), "Top");
+    zpString text;
+    grid->GetName(text);
+    EXPECT_STREQ(text.GetText(), "N");
+    ASSERT_TRUE(grid->GetGridName(text));
+    EXPECT_STREQ(text.GetText(), "G1");
+    EXPECT_EQ(grid->GetProcessControl(), &pcm);
+    ASSERT_EQ(grid->GetControlCount(), 2);
+    EXPECT_EQ(LabelOf(grid->GetControlAt(0)), "a");
+    EXPECT_EQ(LabelOf(grid->GetControlAt(1)), "b");
+    EXPECT_EQ(grid->GetControlAt(2), nullptr);
+    EXPECT_EQ(grid->GetControlAt(1)->GetProcessControl(), &pcm);
+    EXPECT_EQ(LabelOf(info.GetControlAt(1)), "c");
+    EXPECT_EQ(Labels(), (std::vector<std::string>{"a", "b", "c"}));
+}
+
+TEST_F(DialogControlTest, IfsAddTheBranchThatHoldsAndLeaveNothingOfThemselves)
+{
+    zpError e = RunToDialog(2);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    const zinDialogInfo& info = engine->GetDialogInfo();
+    ASSERT_EQ(info.GetControlCount(), 2) << "a true if with an empty then-branch adds nothing";
+    EXPECT_EQ(LabelOf(info.GetControlAt(0)), "else");
+    EXPECT_EQ(LabelOf(info.GetControlAt(1)), "then");
+}
+
+TEST_F(DialogControlTest, AForEachOverTableRowsBuildsOncePerRowWithData)
+{
+    zccForm* form = fvtest::FormMLWorld::AddForm(set, "W2", 1);
+    SetRow(form, 1, "one");
+    SetRow(form, 3, "three");
+    zpError e = RunToDialog(3);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    ASSERT_EQ(gBuilt.size(), 2u);
+    EXPECT_EQ(gBuilt[0].lastCopy, 1);
+    EXPECT_EQ(gBuilt[1].lastCopy, 3);
+    EXPECT_EQ(engine->GetDialogInfo().GetControlCount(), 2);
+    const zccCopyPath* path = engine->GetEvaluator().GetCopyPath();
+    const uint16_t before = path ? path->GetCount() : 0;
+    EXPECT_EQ(gBuilt[0].pathCount, before + 2) << "the form's copy and the row";
+    EXPECT_EQ(before, path ? path->GetCount() : 0);
+}
+
+TEST_F(DialogControlTest, AForEachOverFormCopiesSkipsTheMissingOnes)
+{
+    fvtest::FormMLWorld::AddForm(set, "W2", 1);
+    zccForm* second = fvtest::FormMLWorld::AddForm(set, "W2", 2);
+    fvtest::FormMLWorld::AddForm(set, "W2", 3);
+    zpError removed(0);
+    // Taken out without renumbering the copies after it.
+    set->RemoveForm(removed, second);
+    delete second;
+    ASSERT_TRUE(removed.IsOK()) << Printed(removed);
+    ASSERT_EQ(set->GetFormsByFormID(zctFormID("W2")).size(), 2u);
+    zpError e = RunToDialog(4);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    ASSERT_EQ(Labels(), (std::vector<std::string>{"copy", "again", "copy", "again"}));
+    EXPECT_EQ(gBuilt[0].lastCopy, 1);
+    EXPECT_EQ(gBuilt[2].lastCopy, 3);
+    EXPECT_EQ(engine->GetDialogInfo().GetControlCount(), 4);
+}
+
+TEST_F(DialogControlTest, AFailingChildKeepsWhatWasBuiltBefore)
+{
+    zpError e = RunToDialog(8);
+    ASSERT_TRUE(e.IsError());
+    EXPECT_EQ(e.GetCode(), 77);
+    const zinDialogInfo& info = engine->GetDialogInfo();
+    ASSERT_EQ(info.GetControlCount(), 1) << "the grid that failed is not added, nor what follows";
+    EXPECT_EQ(LabelOf(info.GetControlAt(0)), "before");
+    EXPECT_EQ(Labels(), (std::vector<std::string>{"before", "1"}));
+}
+
+TEST_F(DialogControlTest, TheBuildersAnswerNoneForAKindWithoutAClass)
+{
+    zinDialogInfo& info = engine->GetDialogInfo();
+    zpError e(0);
+    EXPECT_EQ(info.CreateDescription(e, 6), nullptr);
+    EXPECT_EQ(info.CreateControl(e, 6), nullptr);
+    EXPECT_EQ(info.CreateControl(e, 18), nullptr) << "groups are expanded";
+    std::unique_ptr<zinAttDialogControlBase> grid(info.CreateDescription(e, 1));
+    EXPECT_NE(dynamic_cast<zinAttDlgControlCollectionBase*>(grid.get()), nullptr);
+    std::unique_ptr<zinAttDialogControlBase> when(info.CreateDescription(e, 35));
+    EXPECT_NE(dynamic_cast<zinAttDlgIfControl*>(when.get()), nullptr);
+    EXPECT_TRUE(e.IsOK());
+}
+
+TEST_F(DialogControlTest, ReloadingReplacesTheControls)
+{
+    zpError e = RunToDialog(5);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    const zinDialogInfo& info = engine->GetDialogInfo();
+    ASSERT_EQ(info.GetControlCount(), 1);
+    EXPECT_EQ(LabelOf(info.GetControlAt(0)), "<none>") << "a description without texts";
+    zpString name("kept");
+    info.GetControlAt(0)->GetName(name);
+    EXPECT_STREQ(name.GetText(), "");
+}
+
+TEST_F(DialogControlTest, TheControlBaseAndItsForm)
+{
+    Recorder control;
+    control.SetProcessControl(&pcm);
+    zpError e(0);
+    uint16_t field = 9, index = 9;
+    EXPECT_FALSE(control.GetFieldNumberAndIndex(e, field, index));
+    bool created = true;
+    EXPECT_EQ(control.GetForm(e, &created), nullptr);
+    EXPECT_FALSE(created);
+    EXPECT_TRUE(e.IsOK());
+
+    zccFormFieldAddress ein(e, set, "W3.EIN", 0);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    control.SetFieldAddress(e, ein);
+    zccForm* form = control.GetForm(e, &created);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(created);
+    EXPECT_EQ(pcm.created.size(), 1u);
+    EXPECT_EQ(control.GetForm(e, &created), form);
+    EXPECT_FALSE(created);
+    EXPECT_EQ(pcm.created.size(), 1u) << "registered once";
+    EXPECT_TRUE(control.GetFieldNumberAndIndex(e, field, index));
+    EXPECT_EQ(field, 1);
+    EXPECT_EQ(index, 0);
+
+    zccFormFieldAddress none(e, set, "W3.NOPE", 1);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    control.SetFieldAddress(e, none);
+    EXPECT_FALSE(control.GetFieldNumberAndIndex(e, field, index)) << "field number 0";
+    EXPECT_TRUE(e.IsOK());
+}
+
+TEST_F(DialogControlTest, DeletionsAskFirstAndDeleteOnceConfirmed)
+{
+    zccForm* first = fvtest::FormMLWorld::AddForm(set, "W2", 1);
+    fvtest::FormMLWorld::AddForm(set, "W2", 2);
+    SetRow(first, 1, "one");
+    SetRow(first, 2, "two");
+    zpError e(0);
+    std::vector<zinInterviewItem*> items;
+    manager->CollectItemsByTopicAddress(e, "Deletes", items);
+    ASSERT_EQ(items.size(), 1u);
+    engine->CallTopicItem(e, items[0], false);
+    uint8_t kind = 0;
+    EXPECT_EQ(engine->Run(e, kind), 1);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    EXPECT_EQ(kind, 54) << "a list of no forms continues";
+    EXPECT_TRUE(pcm.asked.empty());
+
+    EXPECT_EQ(engine->Run(e, kind), 1);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    EXPECT_EQ(kind, 60);
+    ASSERT_EQ(pcm.asked.size(), 1u);
+    EXPECT_EQ(pcm.asked[0].substr(0, 3), "60:");
+    EXPECT_EQ(std::count(pcm.asked[0].begin(), pcm.asked[0].end(), '\n'), 2) << pcm.asked[0];
+    EXPECT_EQ(set->GetFormsByFormID(zctFormID("W2")).size(), 2u) << "nothing deleted before the answer";
+
+    EXPECT_TRUE(engine->ApplyDeletionConfirmation(e, true));
+    EXPECT_EQ(engine->Run(e, kind), 1);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    EXPECT_EQ(kind, 54);
+    EXPECT_EQ(set->GetFormsByFormID(zctFormID("W2")).size(), 0u);
+    EXPECT_EQ(engine->GetDeletionConfirmed(), 0);
+    EXPECT_FALSE(engine->ApplyDeletionConfirmation(e, true)) << "nothing pending";
+
+    // The records' form is gone: no rows to delete; the record opened makes the form again.
+    EXPECT_EQ(engine->Run(e, kind), 1);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    EXPECT_EQ(kind, 54);
+    ASSERT_EQ(set->GetFormsByFormID(zctFormID("W2")).size(), 1u);
+}
+
+TEST_F(DialogControlTest, RecordsAreDeletedWithoutAskingWhenTheStatementSaysSo)
+{
+    zccForm* first = fvtest::FormMLWorld::AddForm(set, "W2", 1);
+    SetRow(first, 1, "one");
+    SetRow(first, 3, "three");
+    zpError e(0);
+    std::vector<zinInterviewItem*> items;
+    manager->CollectItemsByTopicAddress(e, "Deletes", items);
+    ASSERT_EQ(items.size(), 1u);
+    engine->CallTopicItem(e, items[0], false);
+    uint8_t kind = 0;
+    EXPECT_EQ(engine->Run(e, kind), 1);
+    EXPECT_EQ(engine->Run(e, kind), 1);  // asks about the form
+    EXPECT_TRUE(engine->ApplyDeletionConfirmation(e, false));
+    EXPECT_EQ(engine->Run(e, kind), 1);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    EXPECT_EQ(kind, 54) << "refused: the statement after it runs";
+    ASSERT_EQ(set->GetFormsByFormID(zctFormID("W2")).size(), 1u);
+    EXPECT_EQ(engine->Run(e, kind), 1);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    EXPECT_EQ(first->GetUsedRowCountOfArrayID(e, zctFormID("T1")), 0) << "both rows deleted, none asked about";
+    EXPECT_EQ(pcm.asked.size(), 1u);
+}
+
+// Kind 13 here: the edit-control base as it stands.
+class Edit : public zinEditControlBase {
+public:
+    int Accept(zinControlBaseVisitor& visitor) override { return visitor.VisitOtherControl(*this); }
+    uint32_t GetControlKind() const override { return 13; }
+};
+
+TEST_F(DialogControlTest, EditControlsBindToLocalsAndFields)
+{
+    pcm.dialog->RegisterControlBuilder(new Builder<Edit>(13));
+    zpError e(0);
+    std::vector<zinInterviewItem*> items;
+    manager->CollectItemsByTopicAddress(e, "Edits", items);
+    ASSERT_EQ(items.size(), 1u);
+    engine->CallTopicItem(e, items[0], false);
+    uint8_t kind = 0;
+    EXPECT_EQ(engine->Run(e, kind), 1);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    const zinDialogInfo& info = engine->GetDialogInfo();
+    ASSERT_EQ(info.GetControlCount(), 5);
+    auto edit = [&](uint16_t i) { return dynamic_cast<Edit*>(info.GetControlAt(i)); };
+    for (uint16_t i = 0; i < 5; ++i)
+        ASSERT_NE(edit(i), nullptr) << i;
+
+    struct Case {
+        uint16_t control;
+        const char* name;
+    } names[] = {{0, "one"}, {1, "three[1]"}, {2, "three[3]"}, {3, "three[4]"}};
+    for (const Case& c : names) {
+        EXPECT_FALSE(edit(c.control)->IsTiedToField());
+        EXPECT_EQ(edit(c.control)->GetTargetName(), c.name) << c.control;
+    }
+    zpError read(0);
+    std::unique_ptr<zccValue> last(edit(2)->GetLocalValue(read));
+    ASSERT_TRUE(read.IsOK()) << Printed(read);
+    ASSERT_NE(last, nullptr) << "element 3 of 3 is the last";
+
+    std::unique_ptr<zccValue> past(edit(3)->GetLocalValue(read));
+    EXPECT_EQ(past, nullptr);
+    EXPECT_EQ(read.GetCode(), 1125);
+    const std::string printed = Printed(read);
+    EXPECT_NE(printed.find("Setting element 4 of 3 element local array 'three' is not allowed."), std::string::npos)
+        << printed;
+
+    Edit* field = edit(4);
+    EXPECT_TRUE(field->IsTiedToField());
+    ASSERT_NE(field->GetBoundFieldAddress(), nullptr);
+    zpString reader;
+    zpError ok(0);
+    EXPECT_TRUE(field->GetReaderText(ok, reader));
+    EXPECT_STREQ(reader.GetText(), "R");
+    EXPECT_EQ(field->GetForm(ok, true), nullptr) << "finding only creates nothing";
+    EXPECT_TRUE(set->GetFormsByFormID(zctFormID("W3")).empty());
+    EXPECT_NE(field->GetForm(ok, false), nullptr);
+    EXPECT_EQ(pcm.created.size(), 1u);
+    EXPECT_TRUE(ok.IsOK()) << Printed(ok);
+}
+
+TEST_F(DialogControlTest, ButtonsTakeTheirKeyFromTheTitleAndAnswerWhenPushed)
+{
+    zpError e = RunToDialog(7);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    const zinDialogInfo& info = engine->GetDialogInfo();
+    ASSERT_EQ(info.GetControlCount(), 4);
+    auto button = [&](uint16_t i) { return dynamic_cast<zinButtonControl*>(info.GetControlAt(i)); };
+    for (uint16_t i = 0; i < 4; ++i)
+        ASSERT_NE(button(i), nullptr) << i;
+    struct Case {
+        uint16_t control;
+        const char* title;
+        const char* key;
+    } cases[] = {{0, "Next ", "next"}, {1, "a > b <c", ""}, {2, "Go <on", ""}};
+    for (const Case& c : cases) {
+        EXPECT_STREQ(button(c.control)->GetTitle().GetText(), c.title) << c.control;
+        EXPECT_STREQ(button(c.control)->GetKey().GetText(), c.key) << c.control;
+    }
+    EXPECT_EQ(button(0)->GetButtonType(), 2);
+    EXPECT_TRUE(button(1)->Pushed().IsOK());
+    EXPECT_TRUE(button(2)->Pushed().IsOK());
+    EXPECT_EQ(pcm.answers, (std::vector<std::string>{"a > b <c", "went"})) << "an empty answer answers the title";
+
+    const std::vector<zpString> names = {zpString("Back"), zpString("NEXT")};
+    button(0)->SetKeyTables(&names, nullptr);
+    EXPECT_EQ(button(0)->LookUpKey(), 1u) << "without values the index";
+    const std::vector<uint32_t> values = {10, 20};
+    button(0)->SetKeyTables(&names, &values);
+    EXPECT_EQ(button(0)->LookUpKey(), 20u);
+    button(0)->SetKeyTables(nullptr, nullptr);
+    EXPECT_EQ(button(0)->LookUpKey(), 0u);
+
+    auto* graphic = dynamic_cast<zinGraphicButtonControl*>(info.GetControlAt(3));
+    ASSERT_NE(graphic, nullptr);
+    EXPECT_STREQ(graphic->GetGraphicName().GetText(), "mypicture2");
+    EXPECT_STREQ(graphic->GetFirstGraphic().GetText(), "one");
+    KindVisitorForButtons visitor;
+    EXPECT_EQ(graphic->Accept(visitor), 9) << "graphic buttons visit as buttons";
+}
+
+// Tells the kinds apart.
+class KindVisitor : public zinControlBaseVisitor {
+public:
+    int VisitGridControl(zinGridControl&) override { return 1; }
+    int VisitGraphicControl(zinGraphicControl&) override { return 7; }
+    int VisitMovieControl(zinMovieControl&) override { return 4; }
+    int VisitHelpControl(zinHelpControl&) override { return 5; }
+};
+
+TEST_F(DialogControlTest, DisplayControlsReadWhatTheyShow)
+{
+    zpError e = RunToDialog(6);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    const zinDialogInfo& info = engine->GetDialogInfo();
+    ASSERT_EQ(info.GetControlCount(), 3);
+    KindVisitor visitor;
+    auto* graphic = dynamic_cast<zinGraphicControl*>(info.GetControlAt(0));
+    ASSERT_NE(graphic, nullptr);
+    EXPECT_EQ(graphic->Accept(visitor), 7);
+    zpString text;
+    graphic->GetGraphicName(text);
+    EXPECT_STREQ(text.GetText(), "logo");
+    EXPECT_EQ(graphic->GetGraphicId(), 0);
+    EXPECT_EQ(LabelOf(graphic), "G");
+    graphic->SetGraphicId(7);
+    EXPECT_EQ(graphic->GetGraphicId(), 7);
+    graphic->GetGraphicName(text);
+    EXPECT_STREQ(text.GetText(), "");
+    EXPECT_EQ(graphic->GetByNameFlag(), 0u);
+    auto* movie = dynamic_cast<zinMovieControl*>(info.GetControlAt(1));
+    ASSERT_NE(movie, nullptr);
+    EXPECT_STREQ(movie->GetMovieName().GetText(), "intro");
+    EXPECT_EQ(movie->Accept(visitor), 4);
+    auto* help = dynamic_cast<zinHelpControl*>(info.GetControlAt(2));
+    ASSERT_NE(help, nullptr);
+    EXPECT_STREQ(help->GetHelpTopic().GetText(), "t1");
+    EXPECT_EQ(help->GetClassID(), 1437);
+    zinSpacerControl spacer;
+    EXPECT_EQ(spacer.Accept(visitor), 0) << "a kind the visitor leaves alone";
+}
+
+TEST(Confirmations, LongListsStopBelow256Characters)
+{
+    std::vector<std::string> names(80, "Employee");
+    const std::string rows = zinEngine::FormatConfirmationRowList(names);
+    EXPECT_LT(rows.size(), 256u);
+    EXPECT_EQ(rows.substr(rows.size() - 3), "...");
+    EXPECT_EQ(rows.find("......"), std::string::npos);
+    EXPECT_EQ(zinEngine::FormatConfirmationRowList({"a", "b"}), "a, b");
+}
+
+TEST(ControlKinds, TheTableNamesClassesAndIds)
+{
+    ASSERT_NE(zinFindControlKind(1), nullptr);
+    EXPECT_EQ(zinFindControlKind(1)->classID, 1425);
+    EXPECT_EQ(zinFindControlKind(22)->classID, 1435);
+    EXPECT_EQ(zinFindControlKind(6), nullptr);
+}
+
+}  // namespace
