@@ -71,6 +71,22 @@ inline zccPersistentClassRecord gExtraRecord = {"TestExtraRecord", ExtraRecord::
                                          NewExtra, ExtraAt, nullptr, nullptr, nullptr, nullptr, nullptr};
 inline const zccPersistentClassRecord* ExtraRecord::GetClassRecord() const { return &gExtraRecord; }
 
+// The entity stored and compressed, as a caller hands a return over.
+inline std::vector<uint8_t> DataFileOf(zccEntity& entity)
+{
+    zpError err(0);
+    zosOMStream stored(err, 65536, zosStream::kBinary | zosStream::kOutput);
+    entity.Store(err, stored, nullptr, 0, 0, nullptr, nullptr, 0);
+    EXPECT_TRUE(err.IsOK()) << err.GetCode();
+    stored.Flush();
+    std::unique_ptr<zosIMStream> input(stored.CreateInputStream());
+    zosOMStream packed(err, 65536, zosStream::kBinary | zosStream::kOutput);
+    err = zosCompressStreamToBuffer(*input, packed);
+    EXPECT_TRUE(err.IsOK()) << err.GetCode();
+    std::unique_ptr<zosExpandableBuffer> buffer(packed.DetachBuffer());
+    return buffer ? std::vector<uint8_t>(buffer->GetData(), buffer->GetData() + buffer->GetLength())
+                  : std::vector<uint8_t>();
+}
 struct Results {
     std::vector<uint32_t> lengths;
     std::vector<uint8_t*> data;
@@ -151,22 +167,7 @@ protected:
         mEntity.reset();
         return bytes;
     }
-    // The entity stored and compressed, as a caller hands a return over.
-    static std::vector<uint8_t> DataFileOf(zccEntity& entity)
-    {
-        zpError err(0);
-        zosOMStream stored(err, 65536, zosStream::kBinary | zosStream::kOutput);
-        entity.Store(err, stored, nullptr, 0, 0, nullptr, nullptr, 0);
-        EXPECT_TRUE(err.IsOK()) << Text(err);
-        stored.Flush();
-        std::unique_ptr<zosIMStream> input(stored.CreateInputStream());
-        zosOMStream packed(err, 65536, zosStream::kBinary | zosStream::kOutput);
-        err = zosCompressStreamToBuffer(*input, packed);
-        EXPECT_TRUE(err.IsOK()) << Text(err);
-        std::unique_ptr<zosExpandableBuffer> buffer(packed.DetachBuffer());
-        return buffer ? std::vector<uint8_t>(buffer->GetData(), buffer->GetData() + buffer->GetLength())
-                      : std::vector<uint8_t>();
-    }
+    static std::vector<uint8_t> DataFileOf(zccEntity& entity) { return eftest::DataFileOf(entity); }
     std::vector<uint8_t> ThreeSets() { return Return({{"A", "Ann"}, {"B", "Ben"}, {"C", "Cy"}}); }
     static uint16_t Run(const std::vector<uint8_t>& input, const Options& options, Results& r)
     {
