@@ -817,7 +817,7 @@ void LoadPrior(zccEntity* entity, uint32_t length, const uint8_t* bytes)
     for (uint16_t i = 0; i < infos.GetCount(); ++i) {
         zccFormSetInfo* info = infos.GetAt(i);
         if (info && !info->HasFormSet()) {
-            entity->LoadFormSets(error, info, nullptr, 0, 1, 1);
+            entity->LoadFormSets(error, info, nullptr, 1, 1, 0);
             RaiseIfError(error, __LINE__);
         }
     }
