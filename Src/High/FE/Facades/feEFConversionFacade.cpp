@@ -47,6 +47,7 @@
 #include "Src/Low/P/Primary/XMLGenParse/zpXMLDOM.h"
 #include "Src/Low/P/Primary/XMLGenParse/zpXMLDOMInputStream.h"
 #include "Src/Low/P/Primary/XMLGenParse/zpXMLParserXerces.h"
+#include "Src/Low/CT/BaseAttr/ctAtFAdr.h"
 #include "Src/Low/CT/CoreTmpl/ctFSLst.h"
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
 #include "Src/Low/P/OSFS/osCmpBlk.h"
@@ -1175,8 +1176,18 @@ bool zfeEFConversionFacade::IsStateEstimatedSelected(zccEntity* entity, const zp
 {
     zccEntityList* list = entity ? entity->GetEntityList() : nullptr;
     zctFormSetList* templates = list ? list->GetFormSetTemplateList() : nullptr;
-    if (!templates || !templates->FindFormSet(name.GetText()))
+    zctFormSet* formSetTemplate = templates ? templates->FindFormSet(name.GetText()) : nullptr;
+    if (!formSetTemplate)
         return false;
+    // A template that names no such field answers no whatever the return holds:
+    // loading a large form set only to find that out is most of a conversion's time.
+    try {
+        zctFieldAddress address;
+        if (!zAttNamedFieldAddressList::Lookup(formSetTemplate, 0, "StateEstimatedSelected", address))
+            return false;
+    } catch (...) {
+        // The form set's own look-up decides.
+    }
     zpError error(0);
     std::unique_ptr<zefFormSetHolder> holder = FindOrLoadFormSet(error, entity, name);
     if (error.IsError() || !holder || !holder->mFormSet)

@@ -30,13 +30,14 @@ using Facade = zfeEFConversionFacade;
 using Options = Facade::Options;
 
 // Each form set's program writes "<set>|" and its NAME; NAME also selects it for e-filing.
-inline std::string EFileSet(uint16_t group, const std::string& set, int number, const std::string& attrs = "")
+inline std::string EFileSet(uint16_t group, const std::string& set, int number, const std::string& attrs = "",
+                            const std::string& extraBlocks = "")
 {
     const std::string code = "<section>\nOpTypeStringLiteral \"" + set +
                              "|\"\nEfWriteValue\nEfFormStep 0, 0\nEfFormAddress 0, 1\nEfSetCurrentForm\n"
                              "OpTypeIntegerLiteral 0\nEfField 1, NAME\nEfWriteValue\n</section>";
     const std::string blocks = "<efCode>" + code + "</efCode><efFormSets id=\"3501\"><set name=\"" + set +
-                               "\"><form id=\"W\"/></set></efFormSets><elfIds id=\"4180\" form=\"W\" field=\"NAME\"/>";
+                               "\"><form id=\"W\"/></set></efFormSets><elfIds id=\"4180\" form=\"W\" field=\"NAME\"/>" + extraBlocks;
     return fvtest::HeaderHome(group, set, number, blocks, attrs) +
            fvtest::FormHome(uint16_t(group + 1), "W", set, 1, number,
                             R"(<fields id="1900"><field id="NAME" kind="7"/></fields><words id="1510">1 1</words>
