@@ -43,6 +43,7 @@
 #include "Src/High/SS/_h/zfmlFormMLWriter.h"
 #include "Src/High/SS/_h/zfmlWriteOptions.h"
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
+#include "Src/Low/CT/CoreTmpl/ctForm.h"
 #include "Src/Low/P/OSFS/osFCmprs.h"
 #include "Src/Low/P/Primary/XMLGenParse/zpXMLDOM.h"
 #include "Src/Low/P/Primary/XMLGenParse/zpXMLDOMInputStream.h"
@@ -357,6 +358,37 @@ void FillResults(const Facade::EntryList& entries, const Facade::StatusList& sta
     }
 }
 
+// The field lists of the converted form sets' templates kept loaded for the
+// run: each form's read and each value the e-file program asks for would
+// otherwise load and free its template's field list again.
+class FieldListsHeld {
+public:
+    explicit FieldListsHeld(const Facade::EntryList& entries)
+    {
+        zccEntityList* list = EntityList();
+        zctFormSetList* templates = list ? list->GetFormSetTemplateList() : nullptr;
+        std::set<zctForm*> seen;
+        for (const auto& entry : entries) {
+            zctFormSet* formSet = templates ? templates->FindFormSet(entry->mFormSetID.GetText()) : nullptr;
+            if (!formSet)
+                continue;
+            for (zctForm* form : formSet->GetFormList())
+                if (form && seen.insert(form).second && form->LockFields().IsOK())
+                    mLocked.push_back(form);
+        }
+    }
+    ~FieldListsHeld()
+    {
+        for (zctForm* form : mLocked)
+            (void)form->UnlockFields();
+    }
+    FieldListsHeld(const FieldListsHeld&) = delete;
+    FieldListsHeld& operator=(const FieldListsHeld&) = delete;
+
+private:
+    std::vector<zctForm*> mLocked;
+};
+
 void ConvertEntity(const Facade::Options& options, const std::vector<uint8_t>& plain,
                    std::vector<uint32_t>& lengths, std::vector<uint8_t*>& data, std::vector<char*>& names,
                    std::vector<int32_t>& codes, std::vector<char*>& messages)
@@ -371,6 +403,7 @@ void ConvertEntity(const Facade::Options& options, const std::vector<uint8_t>& p
         std::vector<zefConversionListEntry*> list;
         for (const auto& entry : entries)
             list.push_back(entry.get());
+        const FieldListsHeld held(entries);
         zosIMStream input(const_cast<uint8_t*>(plain.data()), uint32_t(plain.size()), kInputMode);
         zefConversion conversion(EntityList(), &input, 0, 0, 1);
         bool plainRun = true;
