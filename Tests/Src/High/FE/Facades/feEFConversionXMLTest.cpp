@@ -195,6 +195,23 @@ TEST_F(EFileXml, TheDumpIsPrivateAndAMissingFolderIsNoFailure)
     EXPECT_EQ(ReadFile(dump), std::string(out.begin(), out.end()));
 }
 
+TEST_F(EFileXml, ResetReplacesTheGeneratorWithAFreshOne)
+{
+    Facade::Reset();
+    EXPECT_EQ(Facade::GetXMLGenerator(), nullptr);
+    std::vector<uint8_t> out;
+    ASSERT_EQ(Run(mXml, out), 0);
+    const zfeXMLPDFGenerator* before = Facade::GetXMLGenerator();
+    ASSERT_NE(before, nullptr);
+    Facade::Reset();
+    ASSERT_NE(Facade::GetXMLGenerator(), nullptr);
+    EXPECT_FALSE(Facade::GetXMLGenerator()->IsLoaded());
+    EXPECT_EQ(Facade::GetXMLGenerator()->GetEntity(), nullptr);
+    out.clear();
+    ASSERT_EQ(Run(mXml, out), 0) << (r.Count() ? r.Message(0) : "");
+    EXPECT_TRUE(Facade::GetXMLGenerator()->IsLoaded());
+}
+
 TEST_F(EFileXml, TheMappingIsChosenByVersion)
 {
     const std::string ranged = WriteMapping("ranged.xml", R"(<maps><expected_efpxml min="3" max="5"/>
