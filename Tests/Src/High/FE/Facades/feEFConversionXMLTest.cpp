@@ -40,6 +40,7 @@ protected:
     uint16_t Run(const std::string& xml, std::vector<uint8_t>& out, const Facade::Options& options = {},
                  const std::vector<uint8_t>& prior = {})
     {
+        r.Free();  // the lists' blocks are the caller's
         return Facade::XMLToDotTaxFile(xmlpdftest::kSet, "10", xml.c_str(), options, r.lengths, r.data, r.names,
                                        r.codes, r.messages, out, uint32_t(prior.size()),
                                        prior.empty() ? nullptr : prior.data());
