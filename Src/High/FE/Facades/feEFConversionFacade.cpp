@@ -860,7 +860,7 @@ void LoadPrior(zccEntity* entity, uint32_t length, const uint8_t* bytes)
 }
 
 // The framework's tree of an XML text; DTDs and external entities are never fetched.
-std::unique_ptr<zpXMLDOMDocument> ParseXML(const std::string& text, unsigned line)
+std::unique_ptr<zpXMLDOMDocument> ParseXML(const std::string& text)
 {
     std::istringstream in(text);
     zpXMLDOMInputStream input;
@@ -870,7 +870,6 @@ std::unique_ptr<zpXMLDOMDocument> ParseXML(const std::string& text, unsigned lin
     std::unique_ptr<zpXMLDOMDocument> document(parser.Parse(error, 0, input));
     if (error.IsError())
         throw Facade::Exception(int32_t(error.GetCode()), "XML parse error");
-    (void)line;
     return document;
 }
 
@@ -1040,7 +1039,7 @@ zpString zfeEFConversionFacade::GetEFPXMLVersion(const char* xml)
     zpString version;
     if (xml == nullptr)
         return version;
-    const std::unique_ptr<zpXMLDOMDocument> document = ParseXML(xml, __LINE__);
+    const std::unique_ptr<zpXMLDOMDocument> document = ParseXML(xml);
     const zpXMLDOMElement* root = document ? document->GetRoot() : nullptr;
     if (!root)
         return version;
@@ -1058,7 +1057,7 @@ std::string zfeEFConversionFacade::SelectImportMapping(const char* formSetID, co
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad())
         throw Exception(kErrMappingFile, mappingFile);
-    const std::unique_ptr<zpXMLDOMDocument> document = ParseXML(text, __LINE__);
+    const std::unique_ptr<zpXMLDOMDocument> document = ParseXML(text);
     const zpXMLDOMElement* root = document ? document->GetRoot() : nullptr;
     if (!root)
         return std::string();
