@@ -7,6 +7,7 @@
 #include "Src/QKN/CalcEngine/src/SerializerReader.h"
 #include "Src/QKN/CalcEngine/src/SerializerWriter.h"
 #include "Src/QKN/CalcEngine/src/StringValue.h"
+#include "Tests/Fixtures/Qkn/BoundaryImage.h"
 
 #include <gtest/gtest.h>
 
@@ -40,32 +41,7 @@ ValuePtr Read(const std::string& bytes, bool* failed = nullptr)
     return value;
 }
 
-// A little image built field by field, as the other side of the boundary would.
-class Image {
-public:
-    Image& Word(uint32_t word) { return Put(&word, 4); }
-    Image& Byte(uint8_t byte) { return Put(&byte, 1); }
-    Image& Text(const std::string& text)
-    {
-        Word(uint32_t(text.size()));
-        mBytes += text;
-        return *this;
-    }
-    Image& Bytes(const std::string& bytes)
-    {
-        mBytes += bytes;
-        return *this;
-    }
-    const std::string& Get() const { return mBytes; }
-
-private:
-    Image& Put(const void* data, size_t size)
-    {
-        mBytes.append(static_cast<const char*>(data), size);
-        return *this;
-    }
-    std::string mBytes;
-};
+using Image = qkn::test::BoundaryImage;
 
 TEST(SerializerReader, ATextOfLengthZeroIsEmpty)
 {
