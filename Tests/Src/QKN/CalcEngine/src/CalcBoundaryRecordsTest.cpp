@@ -12,6 +12,7 @@
 #include "Src/QKN/CalcEngine/src/StringValue.h"
 #include "Src/QKN/CalcEngine/src/ValueSerialization.h"
 #include "Tests/Fixtures/Qkn/BoundaryImage.h"
+#include "Tests/Fixtures/Qkn/FailureText.h"
 
 #include <gtest/gtest.h>
 
@@ -42,15 +43,7 @@ bool ReadAll(const std::string& bytes, Read read)
     return !reader.HasFailed() && reader.GetPosition() == int32_t(bytes.size());
 }
 
-std::string Failure(const std::function<void()>& run)
-{
-    try {
-        run();
-    } catch (const CalcException& e) {
-        return e.what();
-    }
-    return "(no failure)";
-}
+constexpr auto Failure = &qkn::test::FailureText;
 
 ValuePtr RoundTrip(const ValuePtr& value)
 {

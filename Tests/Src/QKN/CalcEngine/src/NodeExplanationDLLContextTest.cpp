@@ -7,6 +7,7 @@
 #include "Src/QKN/CalcEngine/src/NumericValue.h"
 #include "Src/QKN/CalcEngine/src/Rounder.h"
 #include "Src/QKN/CalcEngine/src/StringValue.h"
+#include "Tests/Fixtures/Qkn/FailureText.h"
 
 #include <gtest/gtest.h>
 
@@ -16,15 +17,7 @@ namespace {
 
 using namespace qkn;
 
-std::string Failure(const std::function<void()>& run)
-{
-    try {
-        run();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "(no failure)";
-}
+constexpr auto Failure = &qkn::test::FailureText;
 
 TEST(NodeExplanationContextDllImpl, PertinentDataKeepsTheFirstTextOfAName)
 {

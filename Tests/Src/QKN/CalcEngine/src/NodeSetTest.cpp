@@ -21,6 +21,7 @@
 #include "System/src/ApiBus.h"
 #include "Tests/Fixtures/Qkn/CalcGraphBuilder.h"
 #include "Tests/Fixtures/Qkn/ElementTypesBuilder.h"
+#include "Tests/Fixtures/Qkn/FailureText.h"
 #include "Tests/Interface/Support/RecordingLogger.h"
 
 #include <gtest/gtest.h>
@@ -39,15 +40,7 @@ using qkn::test::ElementTypesBuilder;
 
 const ElementSpec kNumber = ElementSpec().BaseType("xsd:decimal");
 
-std::string Failure(const std::function<void()>& run)
-{
-    try {
-        run();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "(no failure)";
-}
+constexpr auto Failure = &qkn::test::FailureText;
 
 class NodeSetTest : public ::testing::Test {
 protected:

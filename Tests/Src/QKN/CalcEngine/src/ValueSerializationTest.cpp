@@ -170,7 +170,8 @@ TEST(ValueSerialization, NumbersKeepPrecisionUnitsAndOverflowFlag)
     // The overflow flag is taken as written, also when the number says otherwise.
     const std::string flagged = Image().Word(2).Byte(0).Word(0).Bytes(std::string("\x05\0\0\0\0\0\0\0", 8))
                                     .Bytes(std::string("\x01\0", 2)).Byte(1).Word(7).Word(3).Get();
-    const NumericValue& odd = Read(flagged)->AsNumeric();
+    const ValuePtr oddValue = Read(flagged);
+    const NumericValue& odd = oddValue->AsNumeric();
     EXPECT_TRUE(odd.IsOverflow());
     EXPECT_EQ(odd.ToString(), "0.5000000");
     EXPECT_EQ(odd.GetUnits(), 3u);
@@ -185,7 +186,8 @@ TEST(ValueSerialization, ANumberNoDecimalHoldsBecomesAMarker)
     const std::string lowest = Image().Word(2).Byte(0).Word(0).Bytes(std::string(reinterpret_cast<const char*>(&smallest), 8))
                                    .Bytes(std::string("\0\0", 2)).Byte(0).Word(2).Word(0).Get();
     for (const std::string& bytes : {tenPlaces, lowest}) {
-        const NumericValue& read = Read(bytes)->AsNumeric();
+        const ValuePtr value = Read(bytes);
+        const NumericValue& read = value->AsNumeric();
         EXPECT_TRUE(read.GetValue().IsOverflow());
         EXPECT_EQ(read.GetValue().GetDecimalPlaces(), 0);
     }
