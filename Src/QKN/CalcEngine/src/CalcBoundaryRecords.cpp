@@ -5,8 +5,6 @@
 #include "Src/QKN/CalcEngine/src/SerializerWriter.h"
 #include "Src/QKN/CalcEngine/src/ValueSerialization.h"
 
-#include <limits>
-
 namespace qkn {
 
 namespace {
@@ -15,13 +13,6 @@ namespace {
 // empty name and a count or value code.
 constexpr uint32_t kSmallestPair = 8;
 constexpr uint32_t kSmallestElement = 9;
-
-void WriteCount(ISerializerWriter& writer, size_t count)
-{
-    if (count > std::numeric_limits<uint32_t>::max())
-        throw CalcException("Too many entries for the calculation data: " + std::to_string(count));
-    WriteWord(writer, uint32_t(count));
-}
 
 // Refuses the record as a whole once the reader failed.
 void CheckRead(const SerializerReader& reader)

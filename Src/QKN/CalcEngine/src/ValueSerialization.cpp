@@ -76,6 +76,13 @@ uint32_t ReadWord(SerializerReader& reader, uint32_t fallback)
     return fallback;
 }
 
+void WriteCount(ISerializerWriter& writer, size_t count)
+{
+    if (count > UINT32_MAX)
+        throw CalcException("Too many entries for the value image: " + std::to_string(count));
+    WriteWord(writer, uint32_t(count));
+}
+
 uint32_t ReadCount(SerializerReader& reader, uint32_t smallestEntry)
 {
     const uint32_t count = ReadWord(reader, 0);
@@ -150,18 +157,16 @@ void WriteBooleanValue(ISerializerWriter& writer, const Value& value)
 void WriteMultiCopyValue(ISerializerWriter& writer, const Value& value)
 {
     const MultiCopyValue& copies = value.AsMultiCopy();
-    WriteHeader(writer, copies);
     for (const auto& [key, copy] : copies.GetCopies())
         if (!copy)
             throw CalcException("No value to write under the copy key " + key);
+    WriteHeader(writer, copies);
     WriteValueMap(writer, copies.GetCopies());
 }
 
 void WriteValueMap(ISerializerWriter& writer, const std::map<std::string, ValuePtr>& values)
 {
-    if (values.size() > UINT32_MAX)
-        throw CalcException("Too many values for the value image");
-    WriteWord(writer, uint32_t(values.size()));
+    WriteCount(writer, values.size());
     for (const auto& [key, value] : values) {
         writer.WriteKey(key);
         WriteValue(writer, value, value ? value->GetType() : UNKNOWN_TYPE);

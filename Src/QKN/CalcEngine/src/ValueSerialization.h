@@ -13,6 +13,7 @@
 
 #include "Src/QKN/CalcEngine/src/Value.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -40,6 +41,8 @@ void WriteWord(ISerializerWriter& writer, uint32_t word);
 void WriteControlBits(ISerializerWriter& writer, const Value& value);
 uint8_t ReadByte(SerializerReader& reader, uint8_t fallback);
 uint32_t ReadWord(SerializerReader& reader, uint32_t fallback);
+// A container's count: CalcException for one above 32 bits.
+void WriteCount(ISerializerWriter& writer, size_t count);
 // A container's count; 0 when the read fails, and a count of more entries of
 // at least smallestEntry bytes than the bytes left can hold fails the reader.
 uint32_t ReadCount(SerializerReader& reader, uint32_t smallestEntry);

@@ -118,7 +118,8 @@ TEST(CalcBoundaryRecords, AFlagWordKeepsOnlyItsSixteenBits)
 
 TEST(CalcBoundaryRecords, MapsKeepTheFirstValueAndListsAppend)
 {
-    const std::string map = Image().Word(3).Text("k").Text("first").Text("k").Text("second").Text("held").Text("new").Get();
+    const std::string map =
+        Image().Word(3).Text("k").Text("first").Text("k").Text("second").Text("held").Text("new").Get();
     BoundaryTextMap texts{{"held", "old"}};
     ASSERT_TRUE(ReadAll(map, [&](SerializerReader& r) { ReadTextMap(r, texts); }));
     EXPECT_EQ(texts, (BoundaryTextMap{{"held", "old"}, {"k", "first"}}));
@@ -182,8 +183,9 @@ TEST(CalcBoundaryRecords, ElementsRoundTrip)
     const auto inner = std::make_shared<StructElement>(
         "Row", std::vector<ElementPtr>{std::make_shared<ScalarElement>("Amount", std::make_shared<NumericValue>(7LL)),
                                        std::make_shared<ScalarElement>("Text", std::make_shared<StringValue>("t"))});
-    const StructElement outer("Table", {inner, std::make_shared<ScalarElement>("Name", std::make_shared<StringValue>("n")),
-                                        std::make_shared<StructElement>()});
+    const StructElement outer("Table",
+                              {inner, std::make_shared<ScalarElement>("Name", std::make_shared<StringValue>("n")),
+                               std::make_shared<StructElement>()});
     const std::string bytes = Bytes([&](ISerializerWriter& w) { WriteElementRecord(w, outer); });
     EXPECT_EQ(bytes.substr(0, 14), Image().Byte(0).Text("Table").Word(3).Get());
     ElementPtr back;

@@ -110,6 +110,33 @@ TEST(NodeExplanationContextDllImpl, InputsAreFoundByIdWithOrWithoutCopySelectors
     EXPECT_THROW((void)context.GetInputByID("/R/F/A"), UnknownInputException);
 }
 
+// Every form of report reaches the map through the text form.
+class RecordingContext : public NodeExplanationContextDllImpl {
+public:
+    using NodeExplanationContextDllImpl::AddPertinentData;
+    void AddPertinentData(const std::string& name, const std::string& text) override
+    {
+        seen.push_back(name + "=" + text);
+        NodeExplanationContextDllImpl::AddPertinentData(name, text);
+    }
+    std::vector<std::string> seen;
+};
+
+TEST(NodeExplanationContextDllImpl, EveryReportGoesThroughTheTextForm)
+{
+    RecordingContext recording;
+    NodeExplanationDLLContext& context = recording;
+    context.AddPertinentData("a", std::make_shared<StringValue>("1"));
+    context.AddPertinentData("b", StringValue("2"));
+    context.AddPertinentData("c", NumericValue("3.14", 2), DecRounder(1));
+    context.AddPertinentDataList("d", {"x", "y"});
+    context.AddPertinentDataFromInputs("e", {});
+    context.AddNamedValue("f", std::make_shared<StringValue>("6"));
+    EXPECT_EQ(recording.seen, (std::vector<std::string>{"a=1", "b=2", "c=3.1", "d=x, y", "e=", "f=6"}));
+    EXPECT_THROW(context.AddPertinentData("g", ValuePtr()), InvalidStateException);
+    EXPECT_EQ(recording.seen.size(), 6u);
+}
+
 TEST(NodeExplanationContextDllImpl, WhatNeedsTheExplanationTreeIsRefused)
 {
     NodeExplanationContextDllImpl context;

@@ -665,7 +665,10 @@ TEST_F(NodeSetTest, ErrorChecksAndMetadataNodesAreWalkedButOnlyErrorPathsGetANum
     Load(graph);
     Types(ElementTypesBuilder("In").Element("/In", kNumber));
     ElementTypesBuilder outputs("R");
-    outputs.Element("/R/Calc", kNumber).Element("/R/Check", kNumber).Element("/R/Out", kNumber).Element("/R/QKNMetaData/Out/Attributes/Error", kNumber);
+    outputs.Element("/R/Calc", kNumber)
+        .Element("/R/Check", kNumber)
+        .Element("/R/Out", kNumber)
+        .Element("/R/QKNMetaData/Out/Attributes/Error", kNumber);
     Types(outputs);
     set.LoadOutputElementTypes(outputs.Text());
     set.CompleteSetup();
