@@ -17,6 +17,7 @@
 #include "Src/QKN/CalcEngine/src/QKNConstants.h"
 #include "Src/QKN/CalcEngine/src/QKNLogger.h"
 #include "Src/QKN/CalcEngine/src/Rounder.h"
+#include "Src/QKN/CalcEngine/src/SubGraph.h"
 
 #include <pugixml.hpp>
 
@@ -524,6 +525,18 @@ void NodeSet::VisitNode(const std::string& id, NodeVisitor& visitor, bool unique
         throw UnknownNodeException("Node [" + id + "] does not exist.");
     UniqueNodeVisitor filter(visitor);
     found->second->Accept(unique ? static_cast<NodeVisitor&>(filter) : visitor);
+}
+
+void NodeSet::FindSubGraph(const std::vector<SubGraphOutputRequest>& requests, const std::string& multiCopyPath,
+                           SubGraph& subGraph)
+{
+    std::set<std::string> outputIds;
+    for (const SubGraphOutputRequest& request : requests) {
+        Node* node = nullptr;
+        if (TryGetNode(request.id, node) || TryGetNodeByExtraFilingId(request.id, node))
+            outputIds.insert(request.id);
+    }
+    FindSubGraphVisitor(*this, outputIds, multiCopyPath, subGraph).Find();
 }
 
 NodeSetHandle::NodeSetHandle(qknLogging::IQKNLogger* logger)

@@ -41,6 +41,14 @@ struct CalcOutputSet;
 class NodeVisitor;
 class OutputElementTypes;
 class QKNOutputMetaData;
+class SubGraph;
+
+// One output a sub-graph search is to produce; sort nodes are added with the
+// output when the node set keeps a sort index for it.
+struct SubGraphOutputRequest {
+    std::string id;
+    bool includeSortNodes = false;
+};
 
 class NodeSet {
 public:
@@ -131,6 +139,10 @@ public:
     bool CanReach(Node& start, const std::string& id) const;
     void VisitTopNodes(NodeVisitor& visitor, bool unique);
     void VisitNode(const std::string& id, NodeVisitor& visitor, bool unique);
+    // Fills the sub-graph that produces the requested outputs (requests naming
+    // no node are left out); a non-empty multicopy path binds it to that multi-copy.
+    void FindSubGraph(const std::vector<SubGraphOutputRequest>& requests, const std::string& multiCopyPath,
+                      SubGraph& subGraph);
 
 private:
     void CheckNotInitialized(const char* operation) const;
@@ -193,6 +205,11 @@ public:
     void VisitNode(const std::string& id, NodeVisitor& visitor, bool unique)
     {
         mNodeSet->VisitNode(id, visitor, unique);
+    }
+    void FindSubGraph(const std::vector<SubGraphOutputRequest>& requests, const std::string& multiCopyPath,
+                      SubGraph& subGraph)
+    {
+        mNodeSet->FindSubGraph(requests, multiCopyPath, subGraph);
     }
 
 private:
