@@ -1,14 +1,28 @@
 #include "Src/High/SS/EFiling/efWrpMgr.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
 #include <memory>
 #include <new>
 #include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "Platform/Win32/Win32File.h"
+#include "Platform/Win32/Win32WinDir.h"
+#include "Src/High/SS/EFConv/efEntCvL.h"
+#include "Src/Low/P/OSFS/osFCmprs.h"
+#include "Src/Low/P/OSFS/osFStream.h"
+#include "Src/Low/P/OSFS/osMStream.h"
+#include "Src/Low/P/OSFS/zosExpandableBuffer.h"
 
 #include "Src/High/CC/CoreCopy/ccEntity.h"
 #include "Src/High/CC/CoreCopy/ccFSet.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/CC/CoreCopy/ccFValue.h"
 #include "Src/High/CC/CoreCopy/ccLockGd.h"
+#include "Src/High/CC/CoreCopy/ccShData.h"
 #include "Src/High/CC/CoreIO/ccFSInfo.h"
 #include "Src/High/SS/EFiling/efWrpFmt.h"
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
@@ -106,4 +120,211 @@ zpError zefWrapperFieldAccess::GetFirstFormSetId(zccEntity* entity, zpString& ou
         if (zccFormSetInfo* federal = directory.GetNthKindBit0(0))
             out = federal->GetName();
     return error;
+}
+
+// ---- the transmission copy ----
+
+namespace {
+
+zpError Coded(Error_t_t code, uint32_t line, const char* text) { return zpCodedError(code, kThisFile, line, text); }
+
+} // namespace
+
+zpError zefWrapperMgr::RemoveOtherClasses(zpError& rError, zpMoveableArrayList& list, uint16_t keep)
+{
+    rError = zpError(0);
+    for (uint16_t i = list.GetCount(); i-- > 0;) {
+        zpBase* object = list.GetAt(i);
+        if (object == nullptr || object->GetClassID() == keep)
+            continue;
+        delete object;
+        // A persistent object leaves its list as it goes; anything else is taken out here.
+        if (i < list.GetCount() && list.GetAt(i) == object)
+            list.RemoveAt(i);
+    }
+    return rError;
+}
+
+zpError zefWrapperMgr::MakeTransmissionCopyFromFile(zpError& rError, zccEntityList* entityList,
+                                                    const zpString& inputPath, const zpString& temporaryPath,
+                                                    const zpString& outputPath)
+{
+    rError = zpError(0);
+    // The file's bytes in memory: a compressed data file is expanded from there.
+    std::unique_ptr<zosIMStream> in;
+    {
+        zosIFStream file(rError, inputPath.GetText(), zosStream::kBinary | zosStream::kInput, 4, nullptr);
+        if (rError.IsError())
+            return rError;
+        zosOMStream copy(rError, 65536, zosStream::kBinary | zosStream::kOutput);
+        if (rError.IsOK())
+            rError = CopyStreamContents(file, copy);
+        if (rError.IsError())
+            return rError;
+        copy.Flush();
+        in.reset(copy.CreateInputStream());
+        if (!in)
+            return rError = Coded(146, __LINE__, "the return file is empty");
+    }
+    return MakeTransmissionCopy(rError, entityList, in.get(), temporaryPath, outputPath);
+}
+
+namespace {
+
+// Trims the loaded entity to what is filed; the conversion list's names come back.
+void TrimToFiling(zpError& rError, zccEntity& entity, const std::vector<std::string>& names)
+{
+    for (uint16_t i = 0; rError.IsOK() && i < entity.GetFormSetCount();) {
+        zccFormSetBase* formSet = entity.GetFormSetAt(i);
+        if (formSet == nullptr)
+            break;
+        const std::string id(formSet->GetFormSetID().GetText(), formSet->GetFormSetID().GetLength());
+        const bool named = std::find(names.begin(), names.end(), id) != names.end();
+        if ((formSet->GetFlags() & zefWrapperMgr::kFederalFlag) == 0 && !named) {
+            entity.RemoveFormSet(formSet);
+            delete formSet;
+            continue;
+        }
+        if ((formSet->GetFlags() & zefWrapperMgr::kPendingCalcsFlag) != 0) {
+            rError = Coded(zefWrapperMgr::kErrPendingCalcs, __LINE__, "a filed form set has calculations pending");
+            rError.AddContext(zpCStringContext(kThisFile, __LINE__, id.c_str()));
+            return;
+        }
+        ++i;
+    }
+    if (rError.IsError())
+        return;
+    zefWrapperMgr::RemoveOtherClasses(rError, entity.GetPersistentObjectList(), zefEntityConversionList::kClassID);
+    for (uint16_t i = 0; rError.IsOK() && i < entity.GetFormSetCount(); ++i) {
+        auto* formSet = dynamic_cast<zccFormSet*>(entity.GetFormSetAt(i));
+        if (formSet == nullptr)
+            continue;
+        zefWrapperMgr::RemoveOtherClasses(rError, formSet->GetPersistentObjectList(), 0);
+        const zpMoveableArrayList& forms = formSet->GetFormList();
+        for (uint16_t k = 0; rError.IsOK() && k < forms.GetCount(); ++k) {
+            auto* form = dynamic_cast<zccForm*>(forms.GetAt(k));
+            if (form == nullptr)
+                continue;
+            zefWrapperMgr::RemoveOtherClasses(rError, form->GetPersistentObjectList(), 0);
+            if (rError.IsOK())
+                zefWrapperMgr::RemoveOtherClasses(rError, form->GetRecordAttachmentList(), 0);
+        }
+    }
+}
+
+enum class NewFile { kWritten, kNotMade, kFailed };
+
+// Writes the bytes to a file made here and only here (0600); a file made
+// but not completely written is removed again.
+NewFile WriteNewFile(const std::string& path, const std::string& bytes)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return NewFile::kNotMade;
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += size_t(n);
+    }
+    const bool ok = done == bytes.size() && ::fsync(fd) == 0;
+    if (::close(fd) == 0 && ok)
+        return NewFile::kWritten;
+    ::unlink(path.c_str());
+    return NewFile::kFailed;
+}
+
+} // namespace
+
+zpError zefWrapperMgr::MakeTransmissionCopy(zpError& rError, zccEntityList* entityList, zosStream* input,
+                                            const zpString& temporaryPath, const zpString& outputPath)
+{
+    rError = zpError(0);
+    if (entityList == nullptr || input == nullptr)
+        return rError = Coded(3, __LINE__, "no entity list or no return data for the transmission copy");
+    if (temporaryPath.IsEmpty() || outputPath.IsEmpty())
+        return rError = Coded(3, __LINE__, "no path for the transmission copy");
+    const std::string temporary = fvplatform::ToHostPath(temporaryPath.GetText());
+    bool madeTemporary = false;
+    try {
+        zccEntity entity(rError, entityList, nullptr);
+        bool attached = false;
+        std::vector<std::string> names;
+        if (rError.IsOK()) {
+            entity.AttachStream(rError, input);
+            attached = rError.IsOK();
+        }
+        if (rError.IsOK())
+            entity.LoadFormSets(rError, nullptr, nullptr, 1, 1, 0);
+        if (rError.IsOK())
+            entity.LoadPersistentObjects(rError, nullptr);
+        if (rError.IsOK()) {
+            auto* list = dynamic_cast<zefEntityConversionList*>(
+                entity.FindPersistentObject(zefEntityConversionList::kClassID));
+            if (list == nullptr)
+                rError = Coded(kErrNoConversionList, __LINE__, "the return has no conversion list");
+            else
+                names = list->GetList();
+        }
+        if (attached) {
+            zpError detached(0);
+            entity.DetachStream(detached);
+            if (rError.IsOK() && detached.IsError())
+                rError = detached;
+        }
+        if (rError.IsOK())
+            TrimToFiling(rError, entity, names);
+        std::string plain;
+        if (rError.IsOK()) {
+            zosOMStream stored(rError, 65536, zosStream::kBinary | zosStream::kOutput);
+            if (rError.IsOK())
+                entity.Store(rError, stored, nullptr, 0, 1, nullptr, nullptr, 0);
+            if (rError.IsOK()) {
+                stored.Flush();
+                rError = stored.GetStatus();
+            }
+            if (rError.IsOK() && stored.GetTarget() != nullptr)
+                plain.assign(reinterpret_cast<const char*>(stored.GetTarget()->GetData()),
+                             stored.GetTarget()->GetLength());
+        }
+        if (rError.IsOK()) {
+            // A file that stood there already is someone else's: left alone.
+            const NewFile made = WriteNewFile(temporary, plain);
+            madeTemporary = made == NewFile::kWritten;
+            if (made == NewFile::kNotMade)
+                rError = Coded(kErrTemporaryExists, __LINE__,
+                               "the temporary file of the transmission copy cannot be made (it may exist already)");
+            else if (made == NewFile::kFailed)
+                rError = Coded(107, __LINE__, "the temporary file of the transmission copy cannot be written");
+        }
+        if (rError.IsOK()) {
+            // Packed from the bytes just written, not read back through the path.
+            zosIMStream written(plain.data(), uint32_t(plain.size()), zosStream::kBinary | zosStream::kInput);
+            zosOMStream packed(rError, 65536, zosStream::kBinary | zosStream::kOutput);
+            if (rError.IsOK())
+                rError = zosCompressStreamToBuffer(written, packed);
+            if (rError.IsOK()) {
+                packed.Flush();
+                rError = packed.GetStatus();
+            }
+            if (rError.IsOK()) {
+                const zosExpandableBuffer* bytes = packed.GetTarget();
+                const std::string image(reinterpret_cast<const char*>(bytes->GetData()), bytes->GetLength());
+                if (!fvplatform::ReplaceFileContentsPrivately(fvplatform::ToHostPath(outputPath.GetText()), image))
+                    rError = Coded(107, __LINE__, "the transmission copy cannot be written");
+            }
+        }
+    } catch (const zpExceptionBase& raised) {
+        rError = raised;
+    } catch (const std::bad_alloc&) {
+        rError = Coded(3, __LINE__, "no memory for the transmission copy");
+    }
+    if (madeTemporary && ::unlink(temporary.c_str()) != 0 && rError.IsOK())
+        rError = Coded(138, __LINE__, "the temporary file of the transmission copy cannot be removed");
+    if (rError.IsError())
+        rError.AddContext(zpCStringContext(kThisFile, __LINE__, "making the transmission copy"));
+    return rError;
 }

@@ -10,8 +10,11 @@
 #include "Src/Low/P/Primary/pString.h"
 
 class zccEntity;
+class zccEntityList;
 class zccFormSet;
 class zccFormSetInfoList;
+class zosStream;
+class zpMoveableArrayList;
 
 class zefWrapperFieldAccess {
 public:
@@ -34,3 +37,28 @@ inline zpError zefReadWrapperFieldValue(zpError& rError, zccFormSet* formSet, co
 {
     return rError = zefWrapperFieldAccess::GetFieldText(formSet, form, field, out, compact);
 }
+
+// The wrapper manager's operations that need no manager: the reduced,
+// compressed copy of a return file that holds only what is filed.
+class zefWrapperMgr {
+public:
+    static constexpr Error_t_t kErrNoConversionList = 11672;
+    static constexpr Error_t_t kErrPendingCalcs = 11681;
+    static constexpr Error_t_t kErrTemporaryExists = 183;
+    // Form-set status bits: made from a federal template; calculations pending.
+    static constexpr uint16_t kFederalFlag = 1;
+    static constexpr uint16_t kPendingCalcsFlag = 4;
+
+    // Opens the return file and makes its transmission copy.
+    static zpError MakeTransmissionCopyFromFile(zpError& rError, zccEntityList* entityList, const zpString& inputPath,
+                                                const zpString& temporaryPath, const zpString& outputPath);
+    // The stored entity of input, trimmed to the federal form set, the form
+    // sets of its conversion list and that list, compressed into outputPath
+    // (replaced only once complete, 0600 when new). The temporary file is
+    // made exclusively (0600): one already there fails the call and is left
+    // alone; the one made here is removed on every way out.
+    static zpError MakeTransmissionCopy(zpError& rError, zccEntityList* entityList, zosStream* input,
+                                        const zpString& temporaryPath, const zpString& outputPath);
+    // Deletes every persistent object of the list whose class is not keep.
+    static zpError RemoveOtherClasses(zpError& rError, zpMoveableArrayList& list, uint16_t keep);
+};

@@ -6,8 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -22,10 +24,14 @@
 #include "Src/High/CC/CoreIO/ccValue.h"
 #include "Src/High/SS/EFConv/efConvList.h"
 #include "Src/High/SS/EFConv/efEntCvL.h"
+#include "Src/High/SS/EFiling/efWrpMgr.h"
 #include "Src/High/SS/EFiling/zefPaymentTable.h"
 #include "Src/High/SS/EFiling/zefWrapperRequest.h"
 #include "Src/High/SS/EFiling/zefWrapperRequestListFactory.h"
 #include "Src/Low/P/OSFS/osFCmprs.h"
+#include "Src/Low/P/OSFS/osPath.h"
+#include "Src/High/CC/CoreCopy/ccForm1.h"
+#include "Src/High/CC/CoreCopy/ccFSet.h"
 #include "Src/Low/P/OSFS/osMStream.h"
 #include "Src/Low/P/OSFS/zosExpandableBuffer.h"
 #include "Tests/Src/High/CC/CoreCopy/ccWorldFixture.h"
@@ -512,6 +518,197 @@ TEST_F(SampleWrapperRequests, TheSampleEmployerGivesOneRequestOfClass21)
     EXPECT_EQ(std::string(mRequests.GetAt(0)->mName.GetText()), "S2026USW2PAY");
     EXPECT_EQ(mRequests.GetAt(0)->mClassID, 21);
     EXPECT_GT(mRequests.GetAt(0)->mPayloadLength, 0u);
+}
+
+// ---- the transmission copy ----
+
+class TransmissionCopy : public WrapperRequests {
+protected:
+    void SetUp() override
+    {
+        WrapperRequests::SetUp();
+        mTemporary = mFolder + "/copy.tmp";
+        mOutput = mFolder + "/copy.out";
+    }
+    // Stores the open return with the conversion list given (none for null).
+    void SetList(const std::vector<std::string>* names)
+    {
+        zpError err(0);
+        if (names == nullptr) {
+            delete mEntity->FindPersistentObject(zefEntityConversionList::kClassID);
+            return;
+        }
+        zefEntityConversionList* list = zefEntityConversionList::GetForEntity(err, mEntity.get());
+        ASSERT_NE(list, nullptr);
+        list->Clear();
+        for (const std::string& name : *names)
+            list->Add(err, name);
+    }
+    zpError Copy()
+    {
+        mBytes = Saved();
+        zosIMStream in(mBytes.data(), uint32_t(mBytes.size()), zosStream::kBinary | zosStream::kInput);
+        zpError err(0);
+        return zefWrapperMgr::MakeTransmissionCopy(err, mEntities.get(), &in, zpString(mTemporary.c_str()),
+                                                   zpString(mOutput.c_str()));
+    }
+    // The form sets and conversion list of the copy.
+    Unpacked ReadCopy()
+    {
+        Unpacked out;
+        zpError err(0);
+        zccEntity reader(err, mEntities.get(), nullptr);
+        reader.AttachFile(err, zosPath(err, mOutput.c_str()));
+        EXPECT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
+        if (err.IsError())
+            return out;
+        zccFormSetInfoList directory;
+        reader.ReadFormSetInfoList(err, directory);
+        for (uint16_t i = 0; i < directory.GetCount(); ++i)
+            out.formSets.emplace_back(directory.GetAt(i)->GetName().GetText());
+        reader.LoadPersistentObjects(err, nullptr);
+        if (auto* list = dynamic_cast<zefEntityConversionList*>(
+                reader.FindPersistentObject(zefEntityConversionList::kClassID)))
+            out.conversionList = list->GetList();
+        reader.DetachStream();
+        return out;
+    }
+    bool Exists(const std::string& path) const
+    {
+        struct stat info {};
+        return ::lstat(path.c_str(), &info) == 0;
+    }
+    std::string mTemporary;
+    std::string mOutput;
+};
+
+TEST_F(TransmissionCopy, AnEmptyListKeepsTheFederalFormSetAndTheList)
+{
+    Open();
+    const std::vector<std::string> none;
+    SetList(&none);
+    ASSERT_TRUE(Copy().IsOK());
+    const Unpacked copy = ReadCopy();
+    EXPECT_EQ(copy.formSets, (std::vector<std::string>{"FED"}));
+    EXPECT_TRUE(copy.conversionList.empty());
+    EXPECT_FALSE(Exists(mTemporary));
+    struct stat info {};
+    ASSERT_EQ(::stat(mOutput.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+TEST_F(TransmissionCopy, OnlyExactNamesAreKept)
+{
+    Open();
+    const std::vector<std::string> names{"S2", "s1", "NOSUCH"};
+    SetList(&names);
+    ASSERT_TRUE(Copy().IsOK());
+    const Unpacked copy = ReadCopy();
+    EXPECT_EQ(copy.formSets, (std::vector<std::string>{"FED", "S2"}));
+    EXPECT_EQ(copy.conversionList, names);
+}
+
+TEST_F(TransmissionCopy, PendingCalculationsMatterOnlyOnAKeptFormSet)
+{
+    Open();
+    Set("S1")->SetFlags(zefWrapperMgr::kPendingCalcsFlag);
+    const std::vector<std::string> other{"S2"};
+    SetList(&other);
+    EXPECT_TRUE(Copy().IsOK());
+    EXPECT_EQ(ReadCopy().formSets, (std::vector<std::string>{"FED", "S2"}));
+    ::unlink(mOutput.c_str());
+    const std::vector<std::string> named{"S1"};
+    SetList(&named);
+    EXPECT_EQ(Copy().GetCode(), 11681);
+    EXPECT_FALSE(Exists(mOutput));
+    EXPECT_FALSE(Exists(mTemporary));
+    Set("S1")->ClearFlags(zefWrapperMgr::kPendingCalcsFlag);
+}
+
+TEST_F(TransmissionCopy, NoConversionListIs11672AndNoOutput)
+{
+    Open();
+    SetList(nullptr);
+    EXPECT_EQ(Copy().GetCode(), 11672);
+    EXPECT_FALSE(Exists(mOutput));
+    EXPECT_FALSE(Exists(mTemporary));
+}
+
+TEST_F(TransmissionCopy, AFileAtTheTemporaryPathIsLeftAlone)
+{
+    Open();
+    const std::vector<std::string> none;
+    SetList(&none);
+    std::ofstream(mTemporary) << "someone else's";
+    EXPECT_TRUE(Copy().IsError());
+    std::ifstream in(mTemporary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "someone else's");
+    EXPECT_FALSE(Exists(mOutput));
+    // A link there is not followed either.
+    ::unlink(mTemporary.c_str());
+    const std::string target = mFolder + "/target";
+    ASSERT_EQ(::symlink(target.c_str(), mTemporary.c_str()), 0);
+    EXPECT_TRUE(Copy().IsError());
+    EXPECT_FALSE(Exists(target));
+}
+
+TEST_F(TransmissionCopy, PersistentObjectsOfFormSetsAndFormsAreDropped)
+{
+    fvtest::FormListHooks hooks;
+    Open();
+    Put("FED", "CLS", "21");
+    const std::vector<std::string> none;
+    SetList(&none);
+    zpError err(0);
+    new zccPersistentFormSetUUID(err, Set("FED"), "0f8fad5b-d9cb-469f-a165-70867728950e");
+    zccFormBase* form = Set("FED")->FindFormByFormID(zctFormID("FEDF"));
+    ASSERT_NE(form, nullptr);
+    new zccPersistentFormUUID(err, form, "7c9e6679-7425-40de-944b-e07fc1f90ae7");
+    ASSERT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
+    ASSERT_TRUE(Copy().IsOK());
+    zccEntity reader(err, mEntities.get(), nullptr);
+    reader.AttachFile(err, zosPath(err, mOutput.c_str()));
+    reader.LoadFormSets(err, nullptr, nullptr, 1, 1, 0);
+    ASSERT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
+    auto* copied = dynamic_cast<zccFormSet*>(reader.FindFormSetByID(zpString("FED")));
+    ASSERT_NE(copied, nullptr);
+    // A value form set always gets a UUID object: a new one, none of the return's.
+    auto texts = [](zccFormSet* set) {
+        std::vector<std::string> out;
+        for (uint16_t i = 0; i < set->GetPersistentObjectList().GetCount(); ++i)
+            if (auto* uuid = dynamic_cast<zccPersistentUUIDBase*>(set->GetPersistentObjectList().GetAt(i)))
+                out.push_back(uuid->GetText());
+        return out;
+    };
+    const std::vector<std::string> original = texts(Set("FED"));
+    ASSERT_EQ(original.size(), 2u);
+    for (const std::string& text : texts(copied))
+        EXPECT_EQ(std::find(original.begin(), original.end(), text), original.end()) << text;
+    auto* copiedForm = dynamic_cast<zccForm*>(copied->FindFormByFormID(zctFormID("FEDF")));
+    ASSERT_NE(copiedForm, nullptr);
+    EXPECT_EQ(copiedForm->GetPersistentObjectList().GetCount(), 0);
+    reader.DetachStream();
+}
+
+TEST_F(TransmissionCopy, FromAFileAndAMissingFile)
+{
+    Open();
+    const std::vector<std::string> none;
+    SetList(&none);
+    const std::string input = mFolder + "/return.dat";
+    zpError err(0);
+    mEntity->SaveToFile(err, zosPath(err, input.c_str()), nullptr, nullptr, 0);
+    ASSERT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
+    EXPECT_TRUE(zefWrapperMgr::MakeTransmissionCopyFromFile(err, mEntities.get(), zpString(input.c_str()),
+                                                            zpString(mTemporary.c_str()), zpString(mOutput.c_str()))
+                    .IsOK())
+        << fvtest::ErrorText(err);
+    EXPECT_EQ(ReadCopy().formSets, (std::vector<std::string>{"FED"}));
+    const std::string missing = mFolder + "/none.dat";
+    EXPECT_TRUE(zefWrapperMgr::MakeTransmissionCopyFromFile(err, mEntities.get(), zpString(missing.c_str()),
+                                                            zpString(mTemporary.c_str()), zpString(mOutput.c_str()))
+                    .IsError());
 }
 
 } // namespace
