@@ -21,6 +21,7 @@
 #include "Src/High/SS/EFiling/efWrpMgr.h"
 #include "Src/High/SS/EFiling/zefAttachmentDescriptionInfo.h"
 #include "Src/High/SS/EFiling/zefPaymentTable.h"
+#include "Src/High/SS/EFiling/zAutoTableFieldCheckBoxChecker.h"
 #include "Src/High/SS/FormCalc/fcCalcQ.h"
 #include "Src/Low/P/OSFS/osCmpBlk.h"
 #include "Src/Low/P/OSFS/osFCmprs.h"
@@ -499,6 +500,10 @@ zpError zefWrapperRequestListFactory::GetEFWrapperRequests(zpError& rError, zosS
         ThrowIf(e);
         BuildRequests(copy.get(), *out);
         AddAttachments(copy.get(), *out);
+        zpString federal;
+        zefWrapperFieldAccess::GetFirstFormSetId(copy.get(), federal);
+        zpError payments(0);
+        ThrowIf(AddEstimatedPaymentRequests(payments, copy.get(), federal, *out));
         if (out->GetCount() == 0)
             Raise(kErrNothingToEFile, __LINE__,
                   "Could not find anything to efile. There is no EF checkbox that is currently checked.");
@@ -520,6 +525,93 @@ zpError zefWrapperRequestListFactory::GetEFWrapperRequests(zpError& rError, zosS
     }
     if (began)
         zosCompressedBlock::EndSession();
+    return rError;
+}
+
+// ---- estimated payments ----
+
+zpError zefWrapperRequestListFactory::AddEstimatedPaymentRequests(zpError& rError, zccEntity* entity,
+                                                                  const zpString& federalName,
+                                                                  RequestList& requests)
+{
+    rError = zpError(0);
+    zefPaymentTable table(entity);
+    zefPaymentTable::RowList rows(false);
+    try {
+        zpError e(0);
+        table.GetPendingPayments(e, rows);
+        if (e.IsError()) {
+            e.AddContext(zpCStringContext(kThisFile, __LINE__, "problem getting estimated payments tables"));
+            e.Throw();
+        }
+        for (uint16_t i = 0; i < rows.GetCount(); ++i) {
+            const zefPaymentTableRow* row = rows.GetAt(i);
+            if (row == nullptr || row->mEFile == 0 || !row->mTransmitDate.IsEmpty())
+                continue;
+            auto* formSet = dynamic_cast<zccFormSet*>(entity->FindFormSetByID(row->mFormSetID));
+            MakeEstimatedPaymentRequest(e, table, *row, formSet, federalName, requests);
+            ThrowNaming(e, "Problem making the estimated payment request of", row->mFormSetID, __LINE__);
+        }
+    } catch (const zpExceptionBase& raised) {
+        rError = raised;
+    }
+    rows.DeleteAll();
+    return rError;
+}
+
+zpError zefWrapperRequestListFactory::MakeEstimatedPaymentRequest(zpError& rError, zefPaymentTable& table,
+                                                                  const zefPaymentTableRow& row,
+                                                                  zccFormSet* formSet, const zpString& federalName,
+                                                                  RequestList& requests)
+{
+    rError = zpError(0);
+    try {
+        auto request = std::make_unique<zefWrapperRequest>();
+        request->mName = row.mFormSetID;
+        request->mSecondName = row.mFormSetID;
+        request->mClassID = uint16_t(row.mClass);
+        request->mTexts13[0] = row.mPeriodText;
+        request->mTexts13[1] = row.mLink;
+        zccForm* form = table.GetPaymentForm(row.mFormSetID);
+        if (form == nullptr || formSet == nullptr)
+            Raise(501, __LINE__, "SEFPAYMT");
+        std::unique_ptr<zosIMStream> bytes;
+        uint32_t length = 0;
+        {
+            zAutoTableFieldCheckBoxChecker marked(form, zctFormID("STATEEF"), uint16_t(row.mRow),
+                                                  zctFormID("PAYMTIND"), zpString("X"));
+            zpError e(0);
+            if (zCalcQueue* queue = zCalcQueue::GetCurrent()) {
+                bool owned = false;
+                zccFormSet* federal = zefCoreCopyFormSetHandleManager::GetCoreCopyFormSet(
+                    e, dynamic_cast<zccEntity*>(formSet->GetEntity()), federalName, owned);
+                std::unique_ptr<zccFormSet> ownedCopy(owned ? federal : nullptr);
+                if (federal == nullptr)
+                    Raise(539, __LINE__, "no filing copy of the federal form set " + Std(federalName));
+                queue->CalculateFormSet(e, federal);
+                ThrowNaming(e, "Problem calculating the federal return for", formSet->GetFormSetID(), __LINE__);
+            }
+            zosOMStream payload(e, kPayloadGrowStep, zosStream::kBinary | zosStream::kOutput);
+            ThrowIf(e);
+            std::vector<zpString> ids{federalName, formSet->GetFormSetID()};
+            zefDualPayload::Build(e, dynamic_cast<zccEntity*>(formSet->GetEntity()), ids, payload, true, true,
+                                  nullptr);
+            ThrowIf(e);
+            bytes.reset(ToInputStream(payload));
+            length = payload.GetTarget() != nullptr ? payload.GetTarget()->GetLength() : 0;
+        }
+        if (bytes) {
+            request->mPayload = bytes.release();
+            request->mPayloadLength = length;
+        }
+        zefWrapperRequest* made = request.release();
+        if (requests.Add(made).IsError()) {
+            delete made->mPayload;
+            delete made;
+        }
+    } catch (const zpExceptionBase& raised) {
+        rError = raised;
+    }
     return rError;
 }
 

@@ -17,6 +17,8 @@ class zccFormSet;
 class zosStream;
 class zefWrapperRequest;
 class zefOrderCatalog;
+class zefPaymentTable;
+struct zefPaymentTableRow;
 class zccFormSetBase;
 class zefOPRRegistrationInfo;
 class zefEntityConversionList;
@@ -81,6 +83,15 @@ public:
     // failures are thrown. Files are taken only from the folder named by
     // FV_EFILE_ATTACH_DIR.
     static void AddAttachments(zccEntity* entity, RequestList& requests);
+
+    // One request per selected, untransmitted state estimated payment, its
+    // payload the FormML of the federal return and the state form set built
+    // while the row's "PAYMTIND" box is set; failures are returned.
+    static zpError AddEstimatedPaymentRequests(zpError& rError, zccEntity* entity, const zpString& federalName,
+                                               RequestList& requests);
+    static zpError MakeEstimatedPaymentRequest(zpError& rError, zefPaymentTable& table,
+                                               const zefPaymentTableRow& row, zccFormSet* formSet,
+                                               const zpString& federalName, RequestList& requests);
 
     zefWrapperRequest* GetFederalRequest() const noexcept { return mFederalRequest; }
     zefWrapperRequest* GetFirstRequest() const noexcept { return mFirstRequest; }

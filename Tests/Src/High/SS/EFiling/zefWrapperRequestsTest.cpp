@@ -30,6 +30,7 @@
 #include "Src/High/SS/EFiling/zefWrapperRequestListFactory.h"
 #include "Src/Low/P/OSFS/osFCmprs.h"
 #include "Src/Low/P/OSFS/osPath.h"
+#include "Src/Low/P/Primary/pDate.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/CC/CoreCopy/ccFSet.h"
 #include "Src/Low/P/OSFS/osMStream.h"
@@ -709,6 +710,162 @@ TEST_F(TransmissionCopy, FromAFileAndAMissingFile)
     EXPECT_TRUE(zefWrapperMgr::MakeTransmissionCopyFromFile(err, mEntities.get(), zpString(missing.c_str()),
                                                             zpString(mTemporary.c_str()), zpString(mOutput.c_str()))
                     .IsError());
+}
+
+// ---- state estimated payments ----
+
+// FED (federal, e-filed) and the state SP with its payment table.
+std::string PaymentTemplates()
+{
+    const std::string columns = R"(<fields id="1900"><field id="SEFPAY" kind="7"/>
+        <field id="SEF" kind="7" arrayed="1"/><field id="STTRDATE" kind="7" arrayed="1"/>
+        <field id="EFEPERD" kind="7" arrayed="1"/><field id="EFELINK" kind="7" arrayed="1"/>
+        <field id="STACCDT" kind="7" arrayed="1"/><field id="EFECLASS" kind="7" arrayed="1"/>
+        <field id="PMTPER" kind="7" arrayed="1"/><field id="PAYSTAT" kind="7" arrayed="1"/>
+        <field id="PAYMTIND" kind="7" arrayed="1"/></fields>
+        <tables id="2000"><table id="STATEEF" first="2" last="10" rows="4" label="2"/></tables>
+        <words id="1510">1 1</words>
+        <tabOrder id="2110"><entry field="1" table="0"/></tabOrder>)";
+    return fvtest::Template(FormSetHomes(1, "FED", 1, 0x10000, false) +
+                            HeaderHome(3, "SP", 2, "", "string6=\"CA\"") +
+                            FormHome(4, "SEFPAYMT", "SP", 1, 2, columns, "copyType=\"1\""));
+}
+
+class EstimatedPayments : public WrapperRequests {
+protected:
+    void OpenPayments()
+    {
+        Write("pay.tpl", PaymentTemplates());
+        zpError err(0);
+        OpenEntity(err);
+        ASSERT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
+        for (const char* set : {"FED", "SP"}) {
+            new zccValueFormSet(err, mEntity.get(), mEntities->GetFormSetTemplateList()->FindFormSet(set));
+            ASSERT_TRUE(err.IsOK()) << set << " " << fvtest::ErrorText(err);
+        }
+        Mark("FED", "21");
+        PutCell("SEFPAY", 0, "1");
+        // Row 1 pending, row 2 sent already, row 3 not selected.
+        PutRow(1, "X", "", "2026Q3", "L1", "821", "3");
+        PutRow(2, "X", "09/15/2026", "2026Q2", "L2", "821", "2");
+        PutRow(3, "", "", "2026Q4", "L3", "821", "4");
+    }
+    void PutCell(const char* field, uint16_t row, const char* text)
+    {
+        zpError err(0);
+        zccValueLoader loader(Set("SP"));
+        loader.SetFieldText(err, zctFormID("SEFPAYMT"), zctFormID(field), zpString(text), row, 1, 0);
+        ASSERT_TRUE(err.IsOK()) << field << " " << fvtest::ErrorText(err);
+    }
+    std::string Cell(const char* field, uint16_t row)
+    {
+        zpError err(0);
+        zpString text;
+        zccValueLoader loader(Set("SP"));
+        loader.GetFieldText(err, zctFormID("SEFPAYMT"), zctFormID(field), row, text);
+        return text.GetText();
+    }
+    void PutRow(uint16_t row, const char* sef, const char* sent, const char* period, const char* link,
+                const char* efileClass, const char* quarter)
+    {
+        if (*sef)
+            PutCell("SEF", row, sef);
+        if (*sent)
+            PutCell("STTRDATE", row, sent);
+        PutCell("EFEPERD", row, period);
+        PutCell("EFELINK", row, link);
+        PutCell("EFECLASS", row, efileClass);
+        PutCell("PMTPER", row, quarter);
+    }
+};
+
+TEST_F(EstimatedPayments, RowsReadAndPicked)
+{
+    OpenPayments();
+    zefPaymentTable table(mEntity.get());
+    zefPaymentTable::RowList rows(true);
+    zpError err(0);
+    ASSERT_TRUE(table.LoadRows(err, rows).IsOK()) << fvtest::ErrorText(err);
+    ASSERT_EQ(rows.GetCount(), 3) << "the rows in use";
+    EXPECT_EQ(std::string(rows.GetAt(0)->mFormSetID.GetText()), "SP");
+    EXPECT_EQ(rows.GetAt(0)->mEFile, 1);
+    EXPECT_EQ(rows.GetAt(0)->mClass, 821);
+    EXPECT_EQ(rows.GetAt(0)->mRow, 1);
+    EXPECT_EQ(std::string(rows.GetAt(0)->mDescription.GetText()), "CA Q3 Estimated Payment");
+    EXPECT_EQ(rows.GetAt(2)->mEFile, 0);
+    rows.DeleteAll();
+    ASSERT_TRUE(table.GetPendingPayments(err, rows).IsOK());
+    ASSERT_EQ(rows.GetCount(), 1);
+    EXPECT_EQ(std::string(rows.GetAt(0)->mPeriodText.GetText()), "2026Q3");
+    rows.DeleteAll();
+    ASSERT_TRUE(table.GetTransmittedPayments(err, rows).IsOK());
+    ASSERT_EQ(rows.GetCount(), 1);
+    EXPECT_EQ(std::string(rows.GetAt(0)->mPeriodText.GetText()), "2026Q2");
+    rows.DeleteAll();
+}
+
+TEST_F(EstimatedPayments, OnePaymentsStatusAndDates)
+{
+    OpenPayments();
+    zefPaymentTable table(mEntity.get());
+    zpError err(0);
+    ASSERT_TRUE(table.SetPaymentStatus(err, zpString("SP"), 821, zpString("2026Q2"), 4).IsOK())
+        << fvtest::ErrorText(err);
+    EXPECT_EQ(Cell("PAYSTAT", 2), "4");
+    EXPECT_EQ(Cell("PAYSTAT", 1), "");
+    zpString status;
+    ASSERT_TRUE(table.GetPaymentStatus(err, zpString("SP"), 821, zpString("2026Q2"), status).IsOK());
+    EXPECT_EQ(std::string(status.GetText()), "4");
+    zpError made(0);
+    const zpDate date(made, 3, 9, 2027);
+    ASSERT_TRUE(table.SetAcceptDate(err, zpString("SP"), 821, zpString("2026Q3"), date).IsOK());
+    EXPECT_EQ(Cell("STACCDT", 1), "03/09/2027");
+    // No matching row: nothing written, no error.
+    EXPECT_TRUE(table.SetPaymentStatus(err, zpString("SP"), 822, zpString("2026Q3"), 1).IsOK());
+    EXPECT_EQ(table.SetPaymentStatus(err, zpString("NONE"), 821, zpString("2026Q3"), 1).GetCode(), 539);
+    EXPECT_EQ(table.SetPaymentStatus(err, zpString("FED"), 821, zpString("2026Q3"), 1).GetCode(), 501);
+}
+
+TEST_F(EstimatedPayments, APendingPaymentGetsItsOwnRequestAfterTheFilings)
+{
+    OpenPayments();
+    RegisterFormML();
+    ASSERT_TRUE(Run().IsOK());
+    ASSERT_EQ(Names(), (std::vector<std::string>{"FED", "SP"}));
+    zefWrapperRequest* payment = mRequests.GetAt(1);
+    EXPECT_EQ(payment->mClassID, 821);
+    EXPECT_EQ(std::string(payment->mTexts13[0].GetText()), "2026Q3");
+    EXPECT_EQ(std::string(payment->mTexts13[1].GetText()), "L1");
+    ASSERT_NE(payment->mPayload, nullptr);
+    EXPECT_EQ(ReadAll(*payment->mPayload).rfind(kefDualPayloadDelimiter, 0), 0u);
+}
+
+TEST_F(EstimatedPayments, TheBoxIsEmptiedAgainAlsoWhenThePayloadFails)
+{
+    OpenPayments();
+    RegisterFormML();
+    zefDualPayload::SetCompressor([](const std::string&, std::unique_ptr<zosExpandableBuffer>&) {
+        return zpError(107);
+    });
+    zefPaymentTable table(mEntity.get());
+    zefPaymentTable::RowList rows(true);
+    zpError err(0);
+    table.GetPendingPayments(err, rows);
+    ASSERT_EQ(rows.GetCount(), 1);
+    zefWrapperRequestListFactory::RequestList requests(true);
+    EXPECT_TRUE(zefWrapperRequestListFactory::MakeEstimatedPaymentRequest(err, table, *rows.GetAt(0), Set("SP"),
+                                                                          zpString("FED"), requests)
+                    .IsError());
+    EXPECT_EQ(requests.GetCount(), 0);
+    EXPECT_EQ(Cell("PAYMTIND", 1), "");
+    zefDualPayload::SetCompressor(nullptr);
+    ASSERT_TRUE(zefWrapperRequestListFactory::MakeEstimatedPaymentRequest(err, table, *rows.GetAt(0), Set("SP"),
+                                                                          zpString("FED"), requests)
+                    .IsOK());
+    EXPECT_EQ(requests.GetCount(), 1);
+    EXPECT_EQ(Cell("PAYMTIND", 1), "");
+    zefWrapperRequestListFactory::DeleteRequests(requests);
+    rows.DeleteAll();
 }
 
 } // namespace
