@@ -727,7 +727,7 @@ std::string PaymentTemplates()
         <words id="1510">1 1</words>
         <tabOrder id="2110"><entry field="1" table="0"/></tabOrder>)";
     return fvtest::Template(FormSetHomes(1, "FED", 1, 0x10000, false) +
-                            HeaderHome(3, "SP", 2, "", "string6=\"CA\"") +
+                            HeaderHome(3, "SP", 2, "", "sname=\"CA\"") +
                             FormHome(4, "SEFPAYMT", "SP", 1, 2, columns, "copyType=\"1\""));
 }
 
