@@ -25,6 +25,7 @@
 #include "Src/High/SS/EFConv/efConvList.h"
 #include "Src/High/SS/EFConv/efEntCvL.h"
 #include "Src/High/SS/EFiling/efWrpMgr.h"
+#include "Src/High/SS/FormCalc/fcCalcQ.h"
 #include "Src/High/SS/EFiling/zefPaymentTable.h"
 #include "Src/High/SS/EFiling/zefWrapperRequest.h"
 #include "Src/High/SS/EFiling/zefWrapperRequestListFactory.h"
@@ -355,6 +356,20 @@ TEST_F(WrapperRequests, PendingCalculationsOfAMarkedFormSetAreRefused)
     } else {
         GTEST_SKIP() << "the pending flag is not stored with the form set";
     }
+}
+
+TEST_F(WrapperRequests, WithACalculationQueueItsCurrentFormSetIsPutBack)
+{
+    Open();
+    Mark("FED", "21");
+    Mark("S1", "30");
+    zpError err(0);
+    zCalcQueue queue(err, mEntities.get(), nullptr);
+    ASSERT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
+    queue.SetCurrentFormSet(err, Set("S1"));
+    ASSERT_TRUE(Run().IsOK());
+    EXPECT_EQ(Names(), (std::vector<std::string>{"FED", "S1"}));
+    EXPECT_EQ(queue.GetCurrentFormSet(), Set("S1"));
 }
 
 TEST_F(WrapperRequests, TheReturnEntityIsFoundByItsUUID)
