@@ -1,6 +1,8 @@
 #include "Src/High/SS/EFiling/efWrpMgr.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <fcntl.h>
 #include <memory>
@@ -12,6 +14,9 @@
 #include "Platform/Win32/Win32File.h"
 #include "Platform/Win32/Win32WinDir.h"
 #include "Src/High/SS/EFConv/efEntCvL.h"
+#include "Src/High/SS/EFiling/efTrnInf.h"
+#include "Src/High/SS/EFiling/zefWrapperRequest.h"
+#include "Src/High/SS/EFiling/zefWrapperRequestListFactory.h"
 #include "Src/Low/P/OSFS/osFCmprs.h"
 #include "Src/Low/P/OSFS/osFStream.h"
 #include "Src/Low/P/OSFS/osMStream.h"
@@ -327,4 +332,200 @@ zpError zefWrapperMgr::MakeTransmissionCopy(zpError& rError, zccEntityList* enti
     if (rError.IsError())
         rError.AddContext(zpCStringContext(kThisFile, __LINE__, "making the transmission copy"));
     return rError;
+}
+
+// ---- the manager ----
+
+namespace {
+
+std::atomic<uint16_t> gTaxReturnNameLimit{128};
+
+} // namespace
+
+zefWrapperMgr::zefWrapperMgr(uint32_t kind, const zpString& secondID, const zpString& firstID,
+                             const zpString* headerLead, uint16_t value)
+    : mKind(kind), mFirstID(firstID), mSecondID(secondID), mValue(value)
+{
+    if (headerLead != nullptr)
+        mHeaderLead = *headerLead;
+    gTaxReturnNameLimit.store(IsShortKind(kind) ? 33 : 128);
+}
+
+zefWrapperMgr::~zefWrapperMgr() { mTransactions.DeleteAll(); }
+
+uint16_t zefWrapperMgr::GetTransactionCount() const { return mTransactions.GetCount(); }
+
+zefTransactionInfo* zefWrapperMgr::GetTransactionAt(uint16_t index) const { return mTransactions.GetAt(index); }
+
+uint16_t zefWrapperMgr::GetTaxReturnNameLimit() noexcept { return gTaxReturnNameLimit.load(); }
+
+zpError zefWrapperMgr::CreateBankProdTransInfo(zpError& rError, const zpString& text1, const zpString& text2,
+                                               const zpString& text5, const zpString& text6, const zpString& text7,
+                                               const zpString& text8, const zpString& text9, zefBankRecord* record,
+                                               zefBankProdTransInfo*& out, uint16_t omitBankRecord,
+                                               const char* programCode)
+{
+    auto* made = new (std::nothrow) zefBankProdTransInfo(mKind, IsShortKind(mKind) ? 7 : 6);
+    if (made == nullptr)
+        return rError = Coded(kErrNoMemory, __LINE__, "no memory for a bank-product transaction");
+    out = made;
+    rError = made->Set(zpError(0), text1, text2, mFirstID, mSecondID, text5, text6, text7, text8, text9, record,
+                       omitBankRecord);
+    made->SetProgramCode(programCode != nullptr ? programCode : "");
+    if (rError.IsError()) {
+        delete made;
+        out = nullptr;
+    }
+    return rError;
+}
+
+zpError zefWrapperMgr::AddTransaction(zpError& rError, zefTransactionInfo* transaction)
+{
+    rError = zpError(0);
+    if (transaction == nullptr)
+        return rError = Coded(3, __LINE__, "no transaction record");
+    rError = mTransactions.Add(transaction);
+    if (rError.IsError())
+        delete transaction;
+    return rError;
+}
+
+namespace {
+
+// The device id as the server takes it: "SHOPPER2_" and then only letters, digits and "_".
+bool IsKnownDeviceId(const std::string& id)
+{
+    static const std::string prefix = "SHOPPER2_";
+    if (id.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    return std::all_of(id.begin(), id.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; });
+}
+
+std::string ReadText(zccFormSet* formSet, const char* form, const char* field)
+{
+    zpString text;
+    if (zefWrapperFieldAccess::GetFieldText(formSet, zctFormID(form), zctFormID(field), text, 0).IsError())
+        return std::string();
+    return std::string(text.GetText(), text.GetLength());
+}
+
+} // namespace
+
+void zefWrapperMgr::PrepareEntityKeyAndMachineId(zccEntity* entity, RequestList& requests)
+{
+    if (mKind != 5)
+        return;
+    zpString first;
+    zpError e = zefWrapperFieldAccess::GetFirstFormSetId(entity, first);
+    if (e.IsError())
+        e.Throw();
+    auto* formSet = dynamic_cast<zccFormSet*>(zefWrapperRequestListFactory::FindOrLoadFormSet(e, entity, first));
+    if (e.IsError())
+        e.Throw();
+    if (formSet == nullptr)
+        Coded(539, __LINE__, "the first form set cannot be found").Throw();
+    const std::string application = ReadText(formSet, "FAPPDATA", "APPID");
+    const std::string key = ReadText(formSet, "FEFHDSUM", "ENTKEY");
+    const std::string version = ReadText(formSet, "FEFHDSUM", "ENTKEYVE");
+    std::string device = ReadText(formSet, "FEFHDSUM", "DEVICEID");
+    std::string visitor = ReadText(formSet, "FEFHDSUM", "VISITRID");
+    if (application != "TAXPREP" || key.empty())
+        return;
+    mKind = 20;
+    const zpString keyText(("entityKey=" + key + "&version=" + version).c_str());
+    for (uint16_t i = 0; i < requests.GetCount(); ++i)
+        if (zefWrapperRequest* request = requests.GetAt(i))
+            request->mTexts8[1] = keyText;
+    if (device.empty() || !IsKnownDeviceId(device))
+        device = "UnknownDeviceId";
+    if (visitor.empty())
+        visitor = "UnknownVistorId";
+    std::string machine = visitor + ":" + device;
+    if (machine.size() > kMachineIdLimit)
+        machine = "UnknownVisitorId:UnknownDeviceId";
+    mMachineId = zpString(machine.c_str());
+}
+
+zpError zefWrapperMgr::BuildCountsRecord(zpError& rError)
+{
+    mCountsRecord.Clear();
+    zefWrapperDataFormatter record(&mCountsRecord);
+    // An empty header has no terminator to take off.
+    const uint32_t headerLength = mHeaderRecord.GetLength() >= 4 ? mHeaderRecord.GetLength() - 4 : 0;
+    rError = record.AddEmptyField();
+    if (rError.IsOK())
+        rError = record.AddEmptyField();
+    if (rError.IsOK())
+        rError = record.AddField("1");
+    if (rError.IsOK())
+        rError = record.AddField(uint32_t(mTransactions.GetCount()));
+    if (rError.IsOK())
+        rError = record.AddField(headerLength);
+    if (rError.IsOK())
+        rError = record.AddField("0");
+    if (rError.IsOK())
+        rError = record.EndRecord();
+    return rError;
+}
+
+namespace {
+
+zpError WriteText(zosStream& out, const zpString& text)
+{
+    if (text.GetLength() != 0) {
+        zpError wrote = out.RawWrite(text.GetText(), text.GetLength());
+        if (wrote.IsError())
+            return wrote;
+    }
+    return out.GetStatus();
+}
+
+} // namespace
+
+zpError zefWrapperMgr::WriteWrapper(zpError& rError, zosStream& out)
+{
+    BuildCountsRecord(rError);
+    if (rError.IsOK())
+        rError = WriteText(out, mCountsRecord);
+    if (rError.IsOK())
+        rError = WriteText(out, mHeaderRecord);
+    if (rError.IsOK())
+        rError = WriteText(out, zpString("[]\r\n"));
+    for (uint16_t i = 0; rError.IsOK() && i < mTransactions.GetCount(); ++i)
+        if (zefTransactionInfo* transaction = mTransactions.GetAt(i))
+            rError = transaction->Write(zpError(0), out);
+    if (rError.IsOK())
+        out.Flush();
+    return rError;
+}
+
+zpError zefWrapperMgr::WriteWrapperWithoutPayload(zpError& rError, zosStream& out)
+{
+    for (uint16_t i = 0; i < mTransactions.GetCount(); ++i)
+        if (zefTransactionInfo* transaction = mTransactions.GetAt(i))
+            transaction->SetOmitData(1);
+    WriteWrapper(rError, out);
+    if (rError.IsError())
+        return rError;
+    for (uint16_t i = 0; i < mTransactions.GetCount(); ++i)
+        if (zefTransactionInfo* transaction = mTransactions.GetAt(i))
+            transaction->SetOmitData(0);
+    return rError;
+}
+
+zpString zefWrapperMgr::EscapeWrapperText(const zpString& text)
+{
+    std::string out;
+    out.reserve(text.GetLength());
+    for (uint32_t i = 0; i < text.GetLength(); ++i) {
+        const char c = text.GetText()[i];
+        if (c == '%')
+            out += "%25";
+        else if (c == '|')
+            out += "%7C";
+        else
+            out += c;
+    }
+    return zpString(out.c_str());
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "Src/Low/CT/CoreTmpl/ctFormID.h"
+#include "Src/Low/P/Primary/pAList.h"
 #include "Src/Low/P/Primary/pError.h"
 #include "Src/Low/P/Primary/pString.h"
 
@@ -15,6 +16,10 @@ class zccFormSet;
 class zccFormSetInfoList;
 class zosStream;
 class zpMoveableArrayList;
+class zefBankProdTransInfo;
+class zefBankRecord;
+class zefTransactionInfo;
+class zefWrapperRequest;
 
 class zefWrapperFieldAccess {
 public:
@@ -38,10 +43,69 @@ inline zpError zefReadWrapperFieldValue(zpError& rError, zccFormSet* formSet, co
     return rError = zefWrapperFieldAccess::GetFieldText(formSet, form, field, out, compact);
 }
 
-// The wrapper manager's operations that need no manager: the reduced,
-// compressed copy of a return file that holds only what is filed.
+// The wrapper manager: one e-file wrapper while it is put together (its
+// counts record, customer-information header and transaction records) and
+// written to a stream. Its class operations make the reduced, compressed
+// copy of a return file that holds only what is filed.
 class zefWrapperMgr {
 public:
+    using RequestList = zpTArrayList<zefWrapperRequest>;
+    static constexpr Error_t_t kErrNoMemory = 3;
+    static constexpr uint32_t kMachineIdLimit = 256;
+
+    // The header lead text may be null. Sets the process-wide width of
+    // position 4 of the tax-return record from the kind.
+    zefWrapperMgr(uint32_t kind, const zpString& secondID, const zpString& firstID, const zpString* headerLead,
+                  uint16_t value);
+    // Deletes every transaction record.
+    virtual ~zefWrapperMgr();
+    zefWrapperMgr(const zefWrapperMgr&) = delete;
+    zefWrapperMgr& operator=(const zefWrapperMgr&) = delete;
+
+    // Kinds 7, 10, 11 and 12 write the shorter records.
+    static bool IsShortKind(uint32_t kind) { return kind == 7 || kind == 10 || kind == 11 || kind == 12; }
+    // The width of position 4 of every tax-return record written now: 33 or 128.
+    static uint16_t GetTaxReturnNameLimit() noexcept;
+
+    // A new bank-product transaction record with the manager's identifiers as
+    // texts 3 and 4; out stays as it was on an allocation failure (3) and is
+    // null when the record refused the texts.
+    virtual zpError CreateBankProdTransInfo(zpError& rError, const zpString& text1, const zpString& text2,
+                                            const zpString& text5, const zpString& text6, const zpString& text7,
+                                            const zpString& text8, const zpString& text9, zefBankRecord* record,
+                                            zefBankProdTransInfo*& out, uint16_t omitBankRecord,
+                                            const char* programCode);
+    // Takes the record; it is written after those added before it.
+    zpError AddTransaction(zpError& rError, zefTransactionInfo* transaction);
+    uint16_t GetTransactionCount() const;
+    zefTransactionInfo* GetTransactionAt(uint16_t index) const;
+
+    // Kind 5 only: an entity of the "TAXPREP" application with an entity key
+    // turns the kind into 20, gives every request the entity-key text and
+    // notes the machine identifier. A first form set that cannot be found or
+    // loaded is thrown; fields that cannot be read count as empty.
+    void PrepareEntityKeyAndMachineId(zccEntity* entity, RequestList& requests);
+
+    // Empty, empty, 1, the transaction count, the header's length without its
+    // terminator, 0.
+    zpError BuildCountsRecord(zpError& rError);
+    // The counts record, the header record, an empty record, then every
+    // transaction record; the first failure ends it.
+    zpError WriteWrapper(zpError& rError, zosStream& out);
+    // The same with every transaction record's data left out.
+    zpError WriteWrapperWithoutPayload(zpError& rError, zosStream& out);
+    // "%" as "%25", then "|" as "%7C".
+    static zpString EscapeWrapperText(const zpString& text);
+
+    uint32_t GetKind() const noexcept { return mKind; }
+    const zpString& GetFirstID() const noexcept { return mFirstID; }
+    const zpString& GetSecondID() const noexcept { return mSecondID; }
+    const zpString& GetHeaderLead() const noexcept { return mHeaderLead; }
+    const zpString& GetCountsRecord() const noexcept { return mCountsRecord; }
+    const zpString& GetHeaderRecord() const noexcept { return mHeaderRecord; }
+    const zpString& GetMachineId() const noexcept { return mMachineId; }
+    uint16_t GetValue() const noexcept { return mValue; }
+
     static constexpr Error_t_t kErrNoConversionList = 11672;
     static constexpr Error_t_t kErrPendingCalcs = 11681;
     static constexpr Error_t_t kErrTemporaryExists = 183;
@@ -61,4 +125,16 @@ public:
                                         const zpString& temporaryPath, const zpString& outputPath);
     // Deletes every persistent object of the list whose class is not keep.
     static zpError RemoveOtherClasses(zpError& rError, zpMoveableArrayList& list, uint16_t keep);
+
+protected:
+    uint32_t mKind;
+    zpString mFirstID;
+    zpString mSecondID;
+    zpString mHeaderLead;
+    zpString mCountsRecord;
+    zpString mHeaderRecord;
+    zpTArrayList<zefTransactionInfo> mTransactions{true};
+    uint16_t mValue;
+    zpString mPresetHeaderField;
+    zpString mMachineId;
 };

@@ -699,6 +699,11 @@ void zefWrapperRequestListFactory::AddAttachments(zccEntity* entity, RequestList
         zefAttachmentDescriptionInfo descriptions(formSet);
         ThrowIf(descriptions.Lock(zpError(0)));
         zefAttachmentDescriptionInfo::DescriptionList list(true);
+        // The descriptions go on every way out, a refused file included.
+        struct Owned {
+            zefAttachmentDescriptionInfo::DescriptionList& list;
+            ~Owned() { list.DeleteAll(); }
+        } owned{list};
         ThrowIf(descriptions.GetDescriptions(zpError(0), list));
         for (uint16_t k = 0; k < list.GetCount(); ++k) {
             const zefAttachmentDescription_t* description = list.GetAt(k);
@@ -713,6 +718,5 @@ void zefWrapperRequestListFactory::AddAttachments(zccEntity* entity, RequestList
             ThrowIf(request->mAttachments->Add(item.get()));
             item.release();
         }
-        list.DeleteAll();
     }
 }
