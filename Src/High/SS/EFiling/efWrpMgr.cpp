@@ -15,6 +15,8 @@
 #include "Platform/Win32/Win32WinDir.h"
 #include "Src/High/SS/EFConv/efEntCvL.h"
 #include "Src/High/SS/EFiling/efTrnInf.h"
+#include "Src/High/SS/EFiling/zefCoreCopyFormSetHandleManager.h"
+#include "Src/Low/CT/BaseAttr/ctAtFAdr.h"
 #include "Src/High/SS/EFiling/zefWrapperRequest.h"
 #include "Src/High/SS/EFiling/zefWrapperRequestListFactory.h"
 #include "Src/Low/P/OSFS/osFCmprs.h"
@@ -528,4 +530,132 @@ zpString zefWrapperMgr::EscapeWrapperText(const zpString& text)
             out += c;
     }
     return zpString(out.c_str());
+}
+
+// ---- the customer-information header ----
+
+zefCustomerInfoHeader::~zefCustomerInfoHeader() = default;
+
+const zpString& zefCustomerInfoHeader::GetField(uint16_t index) const
+{
+    static const zpString empty;
+    return index < kFieldCount ? mFields[index] : empty;
+}
+
+void zefCustomerInfoHeader::SetField(uint16_t index, const zpString& text)
+{
+    if (index >= kFieldCount)
+        return;
+    if (index != 0 && index != 8 && index != 9) {
+        mFields[index] = text;
+        return;
+    }
+    std::string digits;
+    for (uint32_t i = 0; i < text.GetLength(); ++i)
+        if (std::isdigit(static_cast<unsigned char>(text.GetText()[i])) != 0)
+            digits += text.GetText()[i];
+    mFields[index] = zpString(digits.c_str());
+}
+
+namespace {
+
+constexpr int16_t kHeaderLimits[27] = {-1, 2,  5,  15, -1, -1, 20,  20, 40, 20, 2,  -1, -1, -1,
+                                       -1, 40, 320, 16, -1, 256, 20, -1, 40, 20, 2, -1, -1};
+
+constexpr char kHeaderVersion[] = "OVT_V12.01";
+
+} // namespace
+
+int16_t zefWrapperMgr::GetHeaderFieldLimit(uint16_t position)
+{
+    return position < 27 ? kHeaderLimits[position] : 0;
+}
+
+namespace {
+
+// Positions 0 to 4, the same for both writers.
+zpError WriteHeaderLead(zefWrapperDataFormatter& record, uint32_t kind, const zpString& lead)
+{
+    zpError e = record.AddField(kHeaderVersion, zefWrapperMgr::GetHeaderFieldLimit(0));
+    if (e.IsOK())
+        e = record.AddField(kind, zefWrapperMgr::GetHeaderFieldLimit(1));
+    if (e.IsOK())
+        e = record.AddField(zefWrapperMgr::IsShortKind(kind) ? "00001" : "", zefWrapperMgr::GetHeaderFieldLimit(2));
+    if (e.IsOK())
+        e = record.AddField("", zefWrapperMgr::GetHeaderFieldLimit(3));
+    if (e.IsOK())
+        e = record.AddField(lead, zefWrapperMgr::GetHeaderFieldLimit(4));
+    return e;
+}
+
+} // namespace
+
+zpError zefWrapperMgr::WriteCustomerInfoHeader(zpError& rError, const zefCustomerInfoHeader& header)
+{
+    mHeaderRecord.Clear();
+    zefWrapperDataFormatter record(&mHeaderRecord);
+    rError = WriteHeaderLead(record, mKind, mHeaderLead);
+    const bool shortKind = IsShortKind(mKind);
+    for (uint16_t field = 0; rError.IsOK() && field <= 20; ++field) {
+        const uint16_t position = uint16_t(5 + field);
+        const bool left = shortKind && (position == 12 || (position >= 17 && position <= 25));
+        rError = record.AddField(left ? zpString() : header.GetField(field), GetHeaderFieldLimit(position));
+    }
+    if (rError.IsOK())
+        rError = record.AddField("", GetHeaderFieldLimit(26));
+    if (rError.IsOK())
+        rError = record.EndRecord();
+    return rError;
+}
+
+zpError zefWrapperMgr::WriteCustomerInfoHeaderFromFormSet(zpError& rError, zccEntity* entity,
+                                                         const zpString& formSetID)
+{
+    mHeaderRecord.Clear();
+    rError = zpError(0);
+    try {
+        bool owned = false;
+        zccFormSet* formSet = zefCoreCopyFormSetHandleManager::GetCoreCopyFormSet(rError, entity, formSetID, owned);
+        std::unique_ptr<zccFormSet> ownedCopy(owned ? formSet : nullptr);
+        if (rError.IsError())
+            return rError;
+        zctFormSet* formSetTemplate = formSet != nullptr ? formSet->GetFormSetTemplate() : nullptr;
+        if (formSetTemplate == nullptr) {
+            rError = Coded(539, __LINE__, "no template of the form set");
+            rError.AddContext(zpCStringContext(kThisFile, __LINE__, formSetID.GetText()));
+            return rError;
+        }
+        zctAttFixFieldAddressListT<4161> fields(formSetTemplate);
+        rError = fields.Load();
+        if (rError.IsError())
+            return rError;
+        struct Unload {
+            zctAttFixFieldAddressListT<4161>& list;
+            ~Unload() { list.Unload(); }
+        } unload{fields};
+        zefWrapperDataFormatter record(&mHeaderRecord);
+        rError = WriteHeaderLead(record, mKind, mHeaderLead);
+        for (uint16_t i = 0; rError.IsOK() && i < fields.GetCount(); ++i) {
+            zpString text;
+            if (i == 0 && !IsShortKind(mKind) && !mPresetHeaderField.IsEmpty()) {
+                text = mPresetHeaderField;
+            } else if (i == 14 && !mMachineId.IsEmpty()) {
+                text = EscapeWrapperText(mMachineId);
+            } else if (i == 15 && !mMachineId.IsEmpty()) {
+                text = zpString("1");
+            } else {
+                zctFormID form, field;
+                rError = fields.GetAt(i, form, field);
+                if (rError.IsOK())
+                    rError = zefWrapperFieldAccess::GetFieldText(formSet, form, field, text, 0);
+            }
+            if (rError.IsOK())
+                rError = record.AddField(text, GetHeaderFieldLimit(uint16_t(5 + i)));
+        }
+        if (rError.IsOK())
+            rError = record.EndRecord();
+    } catch (const zpExceptionBase& raised) {
+        rError = raised;
+    }
+    return rError;
 }

@@ -43,6 +43,23 @@ inline zpError zefReadWrapperFieldValue(zpError& rError, zccFormSet* formSet, co
     return rError = zefWrapperFieldAccess::GetFieldText(formSet, form, field, out, compact);
 }
 
+// The customer-information header's twenty-two fields as a caller fills
+// them; fields 0, 8 and 9 keep only their digits.
+class zefCustomerInfoHeader : public zpBase {
+public:
+    static constexpr uint16_t kFieldCount = 22;
+    zefCustomerInfoHeader() = default;
+    ~zefCustomerInfoHeader() override;
+
+    // An empty text for an index past the last field.
+    virtual const zpString& GetField(uint16_t index) const;
+    // Ignored for an index past the last field.
+    virtual void SetField(uint16_t index, const zpString& text);
+
+private:
+    zpString mFields[kFieldCount];
+};
+
 // The wrapper manager: one e-file wrapper while it is put together (its
 // counts record, customer-information header and transaction records) and
 // written to a stream. Its class operations make the reduced, compressed
@@ -75,6 +92,17 @@ public:
                                             const zpString& text8, const zpString& text9, zefBankRecord* record,
                                             zefBankProdTransInfo*& out, uint16_t omitBankRecord,
                                             const char* programCode);
+    // The header record from a header object; kinds 7, 10, 11 and 12 leave
+    // positions 12 and 17 to 25 empty.
+    virtual zpError WriteCustomerInfoHeader(zpError& rError, const zefCustomerInfoHeader& header);
+    // The header record from the fields that the form set's header field
+    // list (attribute 4161) names; 539 without its template.
+    zpError WriteCustomerInfoHeaderFromFormSet(zpError& rError, zccEntity* entity, const zpString& formSetID);
+    // The limit of a header position: -1 none, 0 past the last position.
+    static int16_t GetHeaderFieldLimit(uint16_t position);
+    // Replaces header field 0 read from the form set (not for kinds 7, 10, 11, 12).
+    void SetPresetHeaderField(const zpString& text) { mPresetHeaderField = text; }
+
     // Takes the record; it is written after those added before it.
     zpError AddTransaction(zpError& rError, zefTransactionInfo* transaction);
     uint16_t GetTransactionCount() const;

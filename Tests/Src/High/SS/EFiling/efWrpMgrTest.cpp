@@ -3,6 +3,9 @@
 // and machine identifier, and the escaping of wrapper text.
 #include "Src/High/SS/EFiling/efWrpMgr.h"
 
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "Src/High/CC/CoreCopy/ccVFSet.h"
@@ -162,6 +165,141 @@ TEST_F(MachineIdTest, OtherKindsAreLeftAlone)
     manager.PrepareEntityKeyAndMachineId(mEntity.get(), requests);
     EXPECT_EQ(manager.GetKind(), 10u);
     EXPECT_TRUE(manager.GetMachineId().IsEmpty());
+}
+
+// ---- the customer-information header ----
+
+// The fields of a record, split at "|" after its terminator is taken off.
+std::vector<std::string> Fields(const zpString& record)
+{
+    std::string text(record.GetText(), record.GetLength());
+    EXPECT_GE(text.size(), 4u);
+    EXPECT_EQ(text.substr(text.size() - 4), "[]\r\n");
+    text.resize(text.size() - 4);
+    std::vector<std::string> out;
+    size_t from = 0;
+    for (;;) {
+        const size_t bar = text.find('|', from);
+        out.push_back(text.substr(from, bar == std::string::npos ? std::string::npos : bar - from));
+        if (bar == std::string::npos)
+            return out;
+        from = bar + 1;
+    }
+}
+
+TEST(CustomerInfoHeader, FromAHeaderObject)
+{
+    zefCustomerInfoHeader header;
+    for (uint16_t k = 0; k < zefCustomerInfoHeader::kFieldCount; ++k)
+        header.SetField(k, zpString(("h" + std::to_string(k)).c_str()));
+    header.SetField(0, zpString("12-34|56"));
+    header.SetField(11, zpString(std::string(400, 'm').c_str()));
+    zefWrapperMgr manager(5, zpString("B"), zpString("A"), nullptr, 0);
+    zpError err(0);
+    ASSERT_TRUE(manager.WriteCustomerInfoHeader(err, header).IsOK());
+    std::vector<std::string> fields = Fields(manager.GetHeaderRecord());
+    ASSERT_EQ(fields.size(), 27u);
+    EXPECT_EQ(fields[0], "OVT_V12.01");
+    EXPECT_EQ(fields[1], "5");
+    EXPECT_EQ(fields[2], "");
+    EXPECT_EQ(fields[5], "123456") << "field 0 keeps its digits";
+    EXPECT_EQ(fields[16], std::string(320, 'm'));
+    EXPECT_EQ(fields[12], "h7");
+    EXPECT_EQ(fields[25], "h20");
+    EXPECT_EQ(fields[26], "") << "field 21 is never written";
+
+    zefWrapperMgr shortKind(12, zpString("B"), zpString("A"), nullptr, 0);
+    ASSERT_TRUE(shortKind.WriteCustomerInfoHeader(err, header).IsOK());
+    fields = Fields(shortKind.GetHeaderRecord());
+    ASSERT_EQ(fields.size(), 27u);
+    EXPECT_EQ(fields[2], "00001");
+    EXPECT_EQ(fields[11], "h6");
+    EXPECT_EQ(fields[12], "");
+    EXPECT_EQ(fields[16], std::string(320, 'm'));
+    for (size_t p = 17; p <= 25; ++p)
+        EXPECT_EQ(fields[p], "") << p;
+    // The counts record gives the header's length without its terminator.
+    ASSERT_TRUE(shortKind.BuildCountsRecord(err).IsOK());
+    EXPECT_EQ(std::string(shortKind.GetCountsRecord().GetText()),
+              "||1|0|" + std::to_string(shortKind.GetHeaderRecord().GetLength() - 4) + "|0[]\r\n");
+}
+
+class HeaderManager : public zefWrapperMgr {
+public:
+    using zefWrapperMgr::zefWrapperMgr;
+    void SetMachineId(const char* text) { mMachineId = zpString(text); }
+};
+
+class HeaderFromFormSet : public fvtest::EntityFixture {
+protected:
+    // FED with the form HDR of fields H0..H21, its header list naming the first count of them.
+    void Open(int count)
+    {
+        zpError err(0);
+        zccValue::RegisterDefaultTable(err);
+        std::vector<std::string> names;
+        std::string list = R"(<addressList id="4161">)";
+        for (int i = 0; i < 22; ++i) {
+            names.push_back("H" + std::to_string(i));
+            if (i < count)
+                list += R"(<address form="HDR" field="H)" + std::to_string(i) + R"("/>)";
+        }
+        list += "</addressList>";
+        std::string fields = R"(<fields id="1900">)";
+        for (const std::string& name : names)
+            fields += "<field id=\"" + name + "\" kind=\"7\"/>";
+        fields += "</fields>";
+        using fvtest::FormHome;
+        using fvtest::HeaderHome;
+        Write("hdr.tpl", fvtest::Template(HeaderHome(1, "FED", 1, list, "flags=\"65536\"") +
+                                          FormHome(2, "HDR", "FED", 1, 1, fields, "copyType=\"1\"")));
+        OpenEntity(err);
+        ASSERT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
+        mSet = new zccValueFormSet(err, mEntity.get(), mEntities->GetFormSetTemplateList()->FindFormSet("FED"));
+        ASSERT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
+        zccValueLoader loader(mSet);
+        for (int i = 0; i < 22; ++i)
+            loader.SetFieldText(err, zctFormID("HDR"), zctFormID(names[size_t(i)].c_str()),
+                                zpString(("v" + std::to_string(i)).c_str()), 0, 1, 0);
+        ASSERT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
+    }
+    zccValueFormSet* mSet = nullptr;
+};
+
+TEST_F(HeaderFromFormSet, TheListNamesEveryField)
+{
+    Open(22);
+    HeaderManager manager(5, zpString("B"), zpString("A"), nullptr, 0);
+    zpError err(0);
+    ASSERT_TRUE(manager.WriteCustomerInfoHeaderFromFormSet(err, mEntity.get(), zpString("FED")).IsOK())
+        << fvtest::ErrorText(err);
+    std::vector<std::string> fields = Fields(manager.GetHeaderRecord());
+    ASSERT_EQ(fields.size(), 27u);
+    EXPECT_EQ(fields[5], "v0");
+    EXPECT_EQ(fields[19], "v14");
+    EXPECT_EQ(fields[20], "v15");
+    EXPECT_EQ(fields[26], "v21");
+    // A machine identifier takes positions 19 and 20; a preset text position 5.
+    manager.SetMachineId("V|1:SHOPPER2_%");
+    manager.SetPresetHeaderField(zpString("PRESET"));
+    ASSERT_TRUE(manager.WriteCustomerInfoHeaderFromFormSet(err, mEntity.get(), zpString("FED")).IsOK());
+    fields = Fields(manager.GetHeaderRecord());
+    EXPECT_EQ(fields[5], "PRESET");
+    EXPECT_EQ(fields[19], "V%7C1:SHOPPER2_%25");
+    EXPECT_EQ(fields[20], "1");
+    const zpError missing = manager.WriteCustomerInfoHeaderFromFormSet(err, mEntity.get(), zpString("NONE"));
+    EXPECT_TRUE(missing.IsError()) << "the lookup's error (no stored directory here)";
+}
+
+TEST_F(HeaderFromFormSet, AShortListEndsAfterItsLastField)
+{
+    Open(21);
+    zefWrapperMgr manager(5, zpString("B"), zpString("A"), nullptr, 0);
+    zpError err(0);
+    ASSERT_TRUE(manager.WriteCustomerInfoHeaderFromFormSet(err, mEntity.get(), zpString("FED")).IsOK());
+    const std::vector<std::string> fields = Fields(manager.GetHeaderRecord());
+    ASSERT_EQ(fields.size(), 26u);
+    EXPECT_EQ(fields[25], "v20");
 }
 
 } // namespace
