@@ -8,12 +8,15 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 #include "Platform/Win32/Win32File.h"
 #include "Platform/Win32/Win32WinDir.h"
 #include "Src/High/SS/EFConv/efEntCvL.h"
+#include "Src/High/SS/EFConv/efFSInfo.h"
+#include "Src/Low/CT/CoreTmpl/ctFSLst.h"
 #include "Src/High/SS/EFiling/efTrnInf.h"
 #include "Src/High/SS/EFiling/zefCoreCopyFormSetHandleManager.h"
 #include "Src/Low/CT/BaseAttr/ctAtFAdr.h"
@@ -654,6 +657,233 @@ zpError zefWrapperMgr::WriteCustomerInfoHeaderFromFormSet(zpError& rError, zccEn
         }
         if (rError.IsOK())
             rError = record.EndRecord();
+    } catch (const zpExceptionBase& raised) {
+        rError = raised;
+    }
+    return rError;
+}
+
+// ---- the tax-return record ----
+
+namespace {
+
+constexpr int16_t kReturnLimits[43] = {20, 20, 20, 20, 0 /* the kind's width */, -1, 2, -1, -1, 3, 1, 1, 11, 11, 11,
+                                       11, 11, 3,  -1, -1, -1, -1, 20, -1, -1, -1, -1, -1, -1, -1, -1, -1, 1,
+                                       9,  20, 20, -1, 14, -1, -1, 5, -1, -1};
+
+constexpr char kDocumentName[] = "/xml/submission.xml";
+constexpr Error_t_t kErrEmptyAttachment = 212;
+constexpr Error_t_t kErrNotPdf = 11685;
+
+// The size of the regular file at path (links not followed); 0 when there is none.
+uint32_t FileSize(const zpString& path)
+{
+    if (path.IsEmpty())
+        return 0;
+    struct stat info {};
+    const std::string host = fvplatform::ToHostPath(path.GetText());
+    if (::lstat(host.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > off_t(UINT32_MAX))
+        return 0;
+    return uint32_t(info.st_size);
+}
+
+zpError FileError(Error_t_t code, uint32_t line, const zpString& path, const char* text)
+{
+    zpError e = Coded(code, line, text);
+    e.AddContext(zpCStringContext(kThisFile, line, path.GetText()));
+    return e;
+}
+
+} // namespace
+
+int16_t zefWrapperMgr::GetReturnFieldLimit(uint16_t position)
+{
+    if (position >= 43)
+        return 0;
+    return position == 4 ? int16_t(GetTaxReturnNameLimit()) : kReturnLimits[position];
+}
+
+zpError zefWrapperMgr::GetFixedReturnValue(uint16_t classID, uint16_t position, bool& set, zpString& value)
+{
+    set = false;
+    if (classID != 22 && classID != 322)
+        return zpError(0);
+    if (position == 10 || position == 38 || position == 41) {
+        value = zpString("0");
+        set = true;
+    } else if (position == 17) {
+        value = zpString("4");
+        set = true;
+    } else if ((position >= 12 && position <= 16) || position == 18 || position == 19 ||
+               (position >= 21 && position <= 31) || position == 39) {
+        value.Clear();
+        set = true;
+    }
+    return zpError(0);
+}
+
+uint32_t zefWrapperMgr::GetDataLength(const zefWrapperRequest& request)
+{
+    return request.mPayloadLength != 0 ? request.mPayloadLength : FileSize(request.mText4);
+}
+
+zpError zefWrapperMgr::WriteDocumentList(zpError& rError, zpString& text, zefWrapperRequest& request, bool omitted,
+                                         zefWrapperRequest* second)
+{
+    rError = zpError(0);
+    uint32_t length = GetDataLength(request);
+    if (length == 0 && second != nullptr)
+        length = GetDataLength(*second);
+    std::string out = std::string(kDocumentName) + ":" + std::to_string(length);
+    if (!omitted) {
+        for (zefWrapperRequest::AttachmentList* list : {request.mAttachments, request.mSecondAttachments}) {
+            for (uint16_t i = 0; list != nullptr && i < list->GetCount(); ++i) {
+                const zefAttachmentItem* item = list->GetAt(i);
+                if (item == nullptr)
+                    continue;
+                uint32_t size = uint32_t(item->mBytes.size());
+                if (size == 0) {
+                    size = FileSize(item->mPath);
+                    if (size == 0)
+                        return rError = FileError(kErrEmptyAttachment, __LINE__, item->mPath,
+                                                  "the attachment file is empty or cannot be measured");
+                    if (!zefIsPdfFile(item->mPath))
+                        return rError = FileError(kErrNotPdf, __LINE__, item->mPath, "the attachment is no PDF file");
+                }
+                out += "," + std::string(item->mDescription3.GetText(), item->mDescription3.GetLength()) + ":" +
+                       std::to_string(size);
+                request.mWord7 += size;
+            }
+        }
+    }
+    text = zpString(out.c_str());
+    return rError;
+}
+
+zpError zefWrapperMgr::WriteTaxReturnRecord(zpError& rError, zccEntity* entity, zefWrapperRequest& request,
+                                            zefTaxReturnTransactionInfo& transaction, zefWrapperRequest* second)
+{
+    rError = zpError(0);
+    try {
+        zpString record;
+        zefWrapperDataFormatter fields(&record);
+        if (request.mClassID != 0)
+            transaction.SetHeaderNumber(request.mClassID);
+        bool owned = false;
+        zccFormSet* formSet = zefCoreCopyFormSetHandleManager::GetCoreCopyFormSet(rError, entity, request.mName, owned);
+        std::unique_ptr<zccFormSet> ownedCopy(owned ? formSet : nullptr);
+        if (rError.IsError())
+            return rError;
+        zctFormSetList* templates = entity != nullptr ? entity->GetFormSetTemplateList() : nullptr;
+        zctFormSet* formSetTemplate = templates != nullptr ? templates->FindFormSet(request.mName.GetText()) : nullptr;
+        if (formSetTemplate == nullptr || formSet == nullptr) {
+            rError = Coded(539, __LINE__, "no template of the form set");
+            rError.AddContext(zpCStringContext(kThisFile, __LINE__, request.mName.GetText()));
+            return rError;
+        }
+        zefFormSetInfo info(formSetTemplate);
+        const bool federal = info.IsFederal(rError) != 0;
+        if (rError.IsError())
+            return rError;
+        zctAttFixFieldAddressListT<4162> list(formSetTemplate);
+        rError = list.Load();
+        if (rError.IsError())
+            return rError;
+        struct Unload {
+            zctAttFixFieldAddressListT<4162>& list;
+            ~Unload() { list.Unload(); }
+        } unload{list};
+
+        zpString version;
+        zpError versionError(0);
+        info.GetVersionText(versionError, version);
+        // A template without an implementation version reads "0".
+        if (versionError.IsError() || version.IsEmpty() || version == zpString("0") || version == zpString("0.00.000"))
+            version = zpString("1");
+        const zpString* lead[5] = {&mFirstID, &mSecondID, &request.mSecondName, &version, &request.mTexts8[1]};
+        for (uint16_t p = 0; rError.IsOK() && p < 5; ++p)
+            rError = fields.AddField(*lead[p], GetReturnFieldLimit(p));
+        uint16_t p = 5;
+        for (uint16_t i = 0; rError.IsOK() && i < list.GetCount(); ++i) {
+            zpString value;
+            bool set = false;
+            if (federal && (request.mClassID == 22 || request.mClassID == 322))
+                GetFixedReturnValue(request.mClassID, p, set, value);
+            if (!set) {
+                zctFormID form, field;
+                rError = list.GetAt(i, form, field);
+                if (rError.IsOK())
+                    rError = zefWrapperFieldAccess::GetFieldText(formSet, form, field, value, 0);
+                if (rError.IsError())
+                    break;
+            }
+            if (i == 0 && !request.mTexts15[1].IsEmpty()) {
+                std::string text(value.GetText(), value.GetLength());
+                text += (text.empty() ? "" : "&") + std::string("UUID=") + request.mTexts15[1].GetText();
+                value = zpString(text.c_str());
+            }
+            if (i == 1)
+                request.mTexts13[2] = value;
+            if (i == 2)
+                request.mTexts13[3] = value;
+            if (i == 3) {
+                if (!request.mTexts13[0].IsEmpty())
+                    value = request.mTexts13[0];
+                request.mTexts13[4] = value;
+            }
+            if (i == 36)
+                continue;
+            if (!request.mTexts13[1].IsEmpty() && p == 9)
+                value = request.mTexts13[1];
+            rError = fields.AddField(value, GetReturnFieldLimit(p));
+            ++p;
+        }
+        if (rError.IsError())
+            return rError;
+
+        request.mWord7 = 0;
+        bool tookData = false;
+        if (!request.mText4.IsEmpty()) {
+            uint32_t size = 0;
+            tookData = transaction.CompressFile(request.mText4, size);
+            if (tookData) {
+                request.mWord7 += size;
+                request.mPayloadLength = size;
+            }
+        }
+        zpString documents;
+        bool listed = false;
+        zpError has(0);
+        const uint32_t flags = formSetTemplate->GetFlags();
+        if (info.HasAttachmentDescriptions(has) != 0) {
+            WriteDocumentList(rError, documents, request, tookData, second);
+            listed = true;
+        } else if ((flags & (1u << 22)) != 0 && (flags & (1u << 25)) == 0) {
+            WriteDocumentList(rError, documents, request, true, second);
+        }
+        if (rError.IsError())
+            return rError;
+        if (!tookData) {
+            uint32_t length = request.mPayloadLength;
+            if (length < 1)
+                length = FileSize(request.mText4);
+            if (length < 1 && second != nullptr && (request.mClassID == 22 || request.mClassID == 322) &&
+                request.mAttachments != nullptr)
+                length = second->mWord7;
+            request.mWord7 += length;
+        }
+        rError = fields.AddField(documents, GetReturnFieldLimit(p));
+        if (rError.IsError())
+            return rError;
+        rError = transaction.AddFile(zpError(0), request.mName, record, tookData ? zpString() : request.mText4,
+                                     request.mPayload, request.mPayloadLength,
+                                     listed ? request.mAttachments : nullptr,
+                                     listed ? request.mSecondAttachments : nullptr, request.mWord7);
+        if (listed) {
+            // The transaction record owns the lists now.
+            request.mAttachments = nullptr;
+            request.mSecondAttachments = nullptr;
+        }
     } catch (const zpExceptionBase& raised) {
         rError = raised;
     }

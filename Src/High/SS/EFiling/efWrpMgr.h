@@ -19,6 +19,7 @@ class zpMoveableArrayList;
 class zefBankProdTransInfo;
 class zefBankRecord;
 class zefTransactionInfo;
+class zefTaxReturnTransactionInfo;
 class zefWrapperRequest;
 
 class zefWrapperFieldAccess {
@@ -102,6 +103,24 @@ public:
     static int16_t GetHeaderFieldLimit(uint16_t position);
     // Replaces header field 0 read from the form set (not for kinds 7, 10, 11, 12).
     void SetPresetHeaderField(const zpString& text) { mPresetHeaderField = text; }
+
+    // The tax-return record of one request handed to the transaction record
+    // with the return's data, its payload stream and its attachment lists
+    // (which pass to the transaction record: the request's pointers are
+    // emptied). second is the request this one is filed with, or null.
+    zpError WriteTaxReturnRecord(zpError& rError, zccEntity* entity, zefWrapperRequest& request,
+                                 zefTaxReturnTransactionInfo& transaction, zefWrapperRequest* second);
+    // The limit of a tax-return position: -1 none, 0 from position 43 on.
+    static int16_t GetReturnFieldLimit(uint16_t position);
+    // The fixed value of a position for class ids 22 and 322; set tells whether there is one.
+    static zpError GetFixedReturnValue(uint16_t classID, uint16_t position, bool& set, zpString& value);
+    // "/xml/submission.xml:" and the data length, then each attachment's
+    // third description and length unless omitted (212 for an empty file,
+    // 11685 for a file that is no PDF).
+    static zpError WriteDocumentList(zpError& rError, zpString& text, zefWrapperRequest& request, bool omitted,
+                                     zefWrapperRequest* second);
+    // The request's data length, or the size of the file at its data path when 0.
+    static uint32_t GetDataLength(const zefWrapperRequest& request);
 
     // Takes the record; it is written after those added before it.
     zpError AddTransaction(zpError& rError, zefTransactionInfo* transaction);

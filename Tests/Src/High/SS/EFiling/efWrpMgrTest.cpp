@@ -3,6 +3,7 @@
 // and machine identifier, and the escaping of wrapper text.
 #include "Src/High/SS/EFiling/efWrpMgr.h"
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -300,6 +301,135 @@ TEST_F(HeaderFromFormSet, AShortListEndsAfterItsLastField)
     const std::vector<std::string> fields = Fields(manager.GetHeaderRecord());
     ASSERT_EQ(fields.size(), 26u);
     EXPECT_EQ(fields[25], "v20");
+}
+
+// ---- the tax-return record ----
+
+class TaxReturnRecord : public fvtest::EntityFixture {
+protected:
+    // FED (federal, flags as given) with the form RET of fields R0..R37 named by its return list.
+    void Open(uint32_t flags)
+    {
+        zpError err(0);
+        zccValue::RegisterDefaultTable(err);
+        std::string list = R"(<addressList id="4162">)";
+        std::string fields = R"(<fields id="1900">)";
+        for (int i = 0; i < 38; ++i) {
+            list += R"(<address form="RET" field="R)" + std::to_string(i) + R"("/>)";
+            fields += "<field id=\"R" + std::to_string(i) + "\" kind=\"7\"/>";
+        }
+        list += "</addressList>";
+        fields += "</fields>";
+        using fvtest::FormHome;
+        using fvtest::HeaderHome;
+        Write("ret.tpl", fvtest::Template(HeaderHome(1, "FED", 1, list, "flags=\"" + std::to_string(flags) + "\"") +
+                                          FormHome(2, "RET", "FED", 1, 1, fields, "copyType=\"1\"")));
+        OpenEntity(err);
+        ASSERT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
+        mSet = new zccValueFormSet(err, mEntity.get(), mEntities->GetFormSetTemplateList()->FindFormSet("FED"));
+        ASSERT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
+        zccValueLoader loader(mSet);
+        for (int i = 1; i < 38; ++i)
+            loader.SetFieldText(err, zctFormID("RET"), zctFormID(("R" + std::to_string(i)).c_str()),
+                                zpString(("v" + std::to_string(i)).c_str()), 0, 1, 0);
+        ASSERT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
+    }
+    void Put(const char* field, const std::string& text)
+    {
+        zpError err(0);
+        zccValueLoader loader(mSet);
+        loader.SetFieldText(err, zctFormID("RET"), zctFormID(field), zpString(text.c_str()), 0, 1, 0);
+        ASSERT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
+    }
+    // The record's fields as handed to the transaction record.
+    std::vector<std::string> Record(zefWrapperRequest& request, uint32_t kind = 1)
+    {
+        zefWrapperMgr manager(kind, zpString("SECOND"), zpString("FIRST"), nullptr, 0);
+        zefTaxReturnTransactionInfo transaction(1, 0);
+        zpError err(0);
+        EXPECT_TRUE(manager.WriteTaxReturnRecord(err, mEntity.get(), request, transaction, nullptr).IsOK())
+            << fvtest::ErrorText(err);
+        if (transaction.GetWrapperCount() == 0)
+            return {};
+        std::string text(transaction.GetWrapper(0)->GetRecord().GetText(),
+                         transaction.GetWrapper(0)->GetRecord().GetLength());
+        return Fields(zpString((text + "[]\r\n").c_str()));
+    }
+    static void Fill(zefWrapperRequest& request)
+    {
+        request.mName = zpString("FED");
+        request.mSecondName = zpString("FED");
+        request.mClassID = 21;
+    }
+    zccValueFormSet* mSet = nullptr;
+};
+
+TEST_F(TaxReturnRecord, ThirtyEightEntriesWithoutEntry36)
+{
+    Open(0x10000);
+    zefWrapperRequest request;
+    Fill(request);
+    request.mTexts8[1] = zpString("entityKey=K");
+    const std::vector<std::string> fields = Record(request);
+    ASSERT_EQ(fields.size(), 43u);
+    EXPECT_EQ(fields[0], "FIRST");
+    EXPECT_EQ(fields[1], "SECOND");
+    EXPECT_EQ(fields[2], "FED");
+    EXPECT_EQ(fields[3], "1") << "no version";
+    EXPECT_EQ(fields[4], "entityKey=K");
+    EXPECT_EQ(fields[6], "v1");
+    EXPECT_EQ(fields[40], "v35");
+    EXPECT_EQ(fields[41], "v37");
+    EXPECT_EQ(fields[42], "") << "no document list";
+    EXPECT_EQ(std::string(request.mTexts13[2].GetText()), "v1");
+    EXPECT_EQ(std::string(request.mTexts13[4].GetText()), "v3");
+}
+
+TEST_F(TaxReturnRecord, ClassTwentyTwoWritesItsFixedValues)
+{
+    Open(0x10000);
+    zefWrapperRequest request;
+    Fill(request);
+    request.mClassID = 22;
+    const std::vector<std::string> fields = Record(request);
+    ASSERT_EQ(fields.size(), 43u);
+    EXPECT_EQ(fields[17], "4");
+    EXPECT_EQ(fields[10], "0");
+    EXPECT_EQ(fields[12], "");
+    EXPECT_EQ(fields[20], "v15") << "not a fixed position";
+}
+
+TEST_F(TaxReturnRecord, LimitsAndTheUUID)
+{
+    Open(0x10000);
+    Put("R7", "ABCDEFGHIJKL");
+    zefWrapperRequest request;
+    Fill(request);
+    request.mTexts15[1] = zpString("u-1");
+    const std::vector<std::string> fields = Record(request);
+    ASSERT_EQ(fields.size(), 43u);
+    EXPECT_EQ(fields[12], "ABCDEFGHIJK");
+    EXPECT_EQ(fields[5], "UUID=u-1");
+    Put("R0", "X");
+    EXPECT_EQ(Record(request)[5], "X&UUID=u-1");
+    // The width of position 4 follows the latest manager's kind.
+    request.mTexts8[1] = zpString(std::string(40, 'k').c_str());
+    EXPECT_EQ(Record(request, 10)[4].size(), 33u);
+    EXPECT_EQ(Record(request, 5)[4].size(), 40u);
+}
+
+TEST_F(TaxReturnRecord, TheDataFilesLengthIsListed)
+{
+    Open(0x10000 | (1u << 22));
+    const std::string path = mFolder + "/data.bin";
+    std::ofstream(path, std::ios::binary) << std::string(1500, 'd');
+    zefWrapperRequest request;
+    Fill(request);
+    request.mText4 = zpString(path.c_str());
+    const std::vector<std::string> fields = Record(request);
+    ASSERT_EQ(fields.size(), 43u);
+    EXPECT_EQ(fields[42], "/xml/submission.xml:1500");
+    EXPECT_EQ(request.mWord7, 1500u);
 }
 
 } // namespace
