@@ -356,7 +356,6 @@ zefWrapperMgr::zefWrapperMgr(uint32_t kind, const zpString& secondID, const zpSt
     gTaxReturnNameLimit.store(IsShortKind(kind) ? 33 : 128);
 }
 
-zefWrapperMgr::~zefWrapperMgr() { mTransactions.DeleteAll(); }
 
 uint16_t zefWrapperMgr::GetTransactionCount() const { return mTransactions.GetCount(); }
 
@@ -888,4 +887,263 @@ zpError zefWrapperMgr::WriteTaxReturnRecord(zpError& rError, zccEntity* entity, 
         rError = raised;
     }
     return rError;
+}
+
+// ---- payload assembly ----
+
+namespace {
+
+int16_t OrderRank(const zpString& code)
+{
+    const std::string text(code.GetText(), code.GetLength());
+    if (text.empty())
+        return 5;
+    if (text == "RT")
+        return 0;
+    if (text == "US")
+        return 1;
+    if (text == "DY")
+        return 3;
+    if (text == "GC")
+        return 4;
+    return 2;
+}
+
+int32_t Present(int32_t amount) { return amount == -1 ? 0 : amount; }
+
+int32_t OrderTotal(const zefOrderPlacementRequest& order)
+{
+    return Present(order.mPrice) - Present(order.mExtraAmount3) + Present(order.mExtraAmount1);
+}
+
+} // namespace
+
+int16_t zefWrapperMgr::CompareOrderCategory(const zefOrderPlacementRequest& first,
+                                            const zefOrderPlacementRequest& second)
+{
+    return int16_t(OrderRank(first.mOrderCode) - OrderRank(second.mOrderCode));
+}
+
+zefWrapperMgr::OrderSums zefWrapperMgr::SumOrderAmounts(const OrderList& orders)
+{
+    OrderSums sums;
+    int32_t federal = 0, state = 0;
+    for (const zefOrderPlacementRequest* order : orders) {
+        if (order == nullptr)
+            continue;
+        if (order->mFirstNumber == 0)
+            sums.firstFees += Present(order->mExtraAmount1);
+        else if (order->mFirstNumber == 1)
+            sums.secondFees += Present(order->mExtraAmount1);
+        if (order->mPlacementKind == 1)
+            federal += OrderTotal(*order);
+        else if (order->mPlacementKind == 2)
+            state += OrderTotal(*order);
+    }
+    sums.federalTotal = federal > 0 ? federal : 0;
+    sums.stateTotal = state > 0 ? state : 0;
+    return sums;
+}
+
+int32_t zefWrapperMgr::RefundTransferShare(const zefOrderPlacementRequest& order)
+{
+    int32_t share = 0;
+    if (order.mPrice != -1)
+        share += order.mPrice;
+    if (order.mExtraAmount1 > 0)
+        share += order.mExtraAmount1;
+    if (order.mExtraAmount3 != -1)
+        share -= order.mExtraAmount3;
+    return share;
+}
+
+zpError zefWrapperMgr::ResolveRequestClassIds(zpError& rError, zccEntity* entity, RequestList& requests)
+{
+    rError = zpError(0);
+    for (uint16_t i = 0; rError.IsOK() && i < requests.GetCount(); ++i) {
+        zefWrapperRequest* request = requests.GetAt(i);
+        if (request == nullptr)
+            continue;
+        zpString text;
+        zefWrapperRequestListFactory::GetOVTClassIDText(rError, entity, request->mName, text);
+        if (rError.IsOK() && request->mClassID == 0)
+            request->mClassID = text.ToUShort();
+    }
+    return rError;
+}
+
+zpError zefWrapperMgr::AddOrderPlacementTransactions(zpError& rError, zccEntity* entity, const OrderList& orders)
+{
+    rError = zpError(0);
+    if (orders.empty())
+        return rError;
+    try {
+        zpString first;
+        zefWrapperFieldAccess::GetFirstFormSetId(entity, first);
+        bool owned = false;
+        zccFormSet* formSet = zefCoreCopyFormSetHandleManager::GetCoreCopyFormSet(rError, entity, first, owned);
+        std::unique_ptr<zccFormSet> ownedCopy(owned ? formSet : nullptr);
+        zctFormSet* formSetTemplate = formSet != nullptr ? formSet->GetFormSetTemplate() : nullptr;
+        if (formSetTemplate == nullptr) {
+            rError = Coded(539, __LINE__, "no template of the first federal form set");
+            rError.AddContext(zpCStringContext(kThisFile, __LINE__, first.GetText()));
+            return rError;
+        }
+        rError = zpError(0);
+        zpString headerKey;
+        {
+            zctAttFixFieldAddressListT<4161> fields(formSetTemplate);
+            if (fields.Load().IsOK()) {
+                zctFormID form, field;
+                if (fields.GetCount() > 0 && fields.GetAt(0, form, field).IsOK())
+                    rError = zefWrapperFieldAccess::GetFieldText(formSet, form, field, headerKey, 0);
+                fields.Unload();
+            }
+        }
+        if (rError.IsError())
+            return rError;
+        const zpString number(std::to_string(formSetTemplate->GetTemplateNumber()).c_str());
+        for (size_t i = 0; i < orders.size(); ++i) {
+            const zefOrderPlacementRequest* order = orders[i];
+            const zefWrapperRequest* owner = order != nullptr ? order->mOwner : nullptr;
+            const zpString empty;
+            const zpString texts[zefOrderPlacementTransInfo::kTextCount] = {
+                headerKey,
+                mFirstID,
+                mSecondID,
+                owner != nullptr ? owner->mSecondName : empty,
+                number,
+                owner != nullptr ? owner->mTexts8[1] : empty,
+                owner != nullptr ? owner->mTexts8[2] : empty,
+                owner != nullptr ? owner->mTexts13[4] : empty};
+            auto* transaction = new (std::nothrow)
+                zefOrderPlacementTransInfo(mKind, IsShortKind(mKind) ? 7 : 6, texts, order);
+            if (transaction == nullptr)
+                return rError = Coded(kErrNoMemory, __LINE__, "no memory for an order-placement transaction");
+            transaction->SetText9(headerKey);
+            const uint16_t at = uint16_t(std::min<size_t>(i + 1, mTransactions.GetCount()));
+            rError = mTransactions.InsertAt(at, transaction);
+            if (rError.IsError()) {
+                delete transaction;
+                return rError;
+            }
+        }
+    } catch (const zpExceptionBase& raised) {
+        rError = raised;
+    }
+    return rError;
+}
+
+zpError zefWrapperMgr::BuildWrapper(zpError& rError, zccEntity* entity, RequestList& requests)
+{
+    rError = zpError(0);
+    zctFormSetList* templates = entity != nullptr ? entity->GetFormSetTemplateList() : nullptr;
+    if (templates == nullptr || requests.GetCount() == 0)
+        return rError = Coded(kErrNoRequests, __LINE__, "no templates or no wrapper requests to build from");
+    try {
+        const bool keepOwnClass = mKind == 3 || mKind == 4 || mKind == 13 || mKind == 14 || mKind == 18 || mKind == 19;
+        OrderList coded, uncoded;
+        zefWrapperRequest* federal = nullptr;
+        std::vector<zefWrapperRequest*> stateOnly, others;
+        for (uint16_t i = 0; i < requests.GetCount(); ++i) {
+            zefWrapperRequest* request = requests.GetAt(i);
+            if (request == nullptr)
+                continue;
+            // The request's OPRs pass to the manager, which keeps them for the order transactions.
+            std::vector<zefOrderPlacementRequest*> taken;
+            for (uint16_t k = 0; k < request->mOPRs.GetCount(); ++k)
+                if (zefOrderPlacementRequest* order = request->mOPRs.GetAt(k))
+                    taken.push_back(order);
+            request->mOPRs.RemoveAll();
+            for (size_t k = 0; k < taken.size(); ++k) {
+                zefOrderPlacementRequest* order = taken[k];
+                rError = mOrders.Add(order);
+                if (rError.IsError()) {
+                    for (size_t rest = k; rest < taken.size(); ++rest)
+                        delete taken[rest];
+                    return rError;
+                }
+                order->mOwner = request;
+                if (!keepOwnClass)
+                    order->SetClassID(request->mClassID);
+                (order->mOrderCode.IsEmpty() ? uncoded : coded).push_back(order);
+            }
+            zctFormSet* formSetTemplate = templates->FindFormSet(request->mName.GetText());
+            if (formSetTemplate == nullptr) {
+                rError = Coded(539, __LINE__, "no template of the form set");
+                rError.AddContext(zpCStringContext(kThisFile, __LINE__, request->mName.GetText()));
+                return rError;
+            }
+            zefFormSetInfo info(formSetTemplate);
+            const bool isFederal = info.IsFederal(rError) != 0;
+            if (rError.IsError())
+                return rError;
+            const bool stateFlag = (formSetTemplate->GetFlags() & (1u << 14)) != 0 && request->mWord9 == 0;
+            const bool stateClass = request->mClassID == 22 || request->mClassID == 322;
+            if (isFederal) {
+                federal = request;
+            } else if (stateFlag && stateClass) {
+                stateOnly.push_back(request);
+            } else {
+                if (stateFlag && request->mClassID == 0)
+                    request->mClassID = kefDefaultOVTClassID;
+                others.push_back(request);
+            }
+        }
+        std::stable_sort(coded.begin(), coded.end(), [](const zefOrderPlacementRequest* a,
+                                                        const zefOrderPlacementRequest* b) {
+            return CompareOrderCategory(*a, *b) < 0;
+        });
+        OrderList orders = coded;
+        orders.insert(orders.end(), uncoded.begin(), uncoded.end());
+        if (federal == nullptr && stateOnly.empty() && others.empty())
+            return rError;
+        PrepareEntityKeyAndMachineId(entity, requests);
+        zpString firstFederal;
+        if (mHeaderRecord.IsEmpty()) {
+            rError = zefWrapperFieldAccess::GetFirstFormSetId(entity, firstFederal);
+            if (rError.IsOK())
+                WriteCustomerInfoHeaderFromFormSet(rError, entity, firstFederal);
+            if (rError.IsError())
+                return rError;
+        }
+        const uint8_t version = IsShortKind(mKind) ? 7 : 6;
+        auto addReturn = [&](zefWrapperRequest& request, zefWrapperRequest* proxy) {
+            auto* transaction = new (std::nothrow) zefTaxReturnTransactionInfo(mKind, version);
+            if (transaction == nullptr)
+                return rError = Coded(kErrNoMemory, __LINE__, "no memory for a tax-return transaction");
+            if (AddTransaction(rError, transaction).IsError())
+                return rError;
+            if (proxy != nullptr && WriteTaxReturnRecord(rError, entity, *proxy, *transaction, nullptr).IsError())
+                return rError;
+            return WriteTaxReturnRecord(rError, entity, request, *transaction, proxy);
+        };
+        if (federal != nullptr && addReturn(*federal, nullptr).IsError())
+            return rError;
+        if (!stateOnly.empty()) {
+            zefWrapperRequest proxy;
+            proxy.mName = firstFederal;
+            proxy.mSecondName = firstFederal;
+            for (zefWrapperRequest* request : stateOnly) {
+                proxy.mTexts8[1] = request->mTexts8[1];
+                proxy.mClassID = request->mClassID;
+                if (addReturn(*request, &proxy).IsError())
+                    return rError;
+            }
+        }
+        for (zefWrapperRequest* request : others)
+            if (addReturn(*request, nullptr).IsError())
+                return rError;
+        if (!orders.empty())
+            AddOrderPlacementTransactions(rError, entity, orders);
+    } catch (const zpExceptionBase& raised) {
+        rError = raised;
+    }
+    return rError;
+}
+
+zefWrapperMgr::~zefWrapperMgr()
+{
+    mTransactions.DeleteAll();
+    mOrders.DeleteAll();
 }

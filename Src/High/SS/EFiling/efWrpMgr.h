@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "Src/Low/CT/CoreTmpl/ctFormID.h"
 #include "Src/Low/P/Primary/pAList.h"
@@ -20,6 +21,7 @@ class zefBankProdTransInfo;
 class zefBankRecord;
 class zefTransactionInfo;
 class zefTaxReturnTransactionInfo;
+class zefOrderPlacementRequest;
 class zefWrapperRequest;
 
 class zefWrapperFieldAccess {
@@ -70,6 +72,7 @@ public:
     using RequestList = zpTArrayList<zefWrapperRequest>;
     static constexpr Error_t_t kErrNoMemory = 3;
     static constexpr uint32_t kMachineIdLimit = 256;
+    static constexpr Error_t_t kErrNoRequests = 103;
 
     // The header lead text may be null. Sets the process-wide width of
     // position 4 of the tax-return record from the kind.
@@ -121,6 +124,32 @@ public:
                                      zefWrapperRequest* second);
     // The request's data length, or the size of the file at its data path when 0.
     static uint32_t GetDataLength(const zefWrapperRequest& request);
+
+    // The sums over OPRs the bank-product step needs.
+    struct OrderSums {
+        int32_t firstFees = 0;
+        int32_t secondFees = 0;
+        int32_t federalTotal = 0;
+        int32_t stateTotal = 0;
+        int32_t unused = 0;
+    };
+    using OrderList = std::vector<zefOrderPlacementRequest*>;
+
+    // The federal return, then each state-only return behind a proxy record
+    // of the federal form set, then the other returns, each in a tax-return
+    // transaction of its own; the order-placement transactions right after
+    // the first. 103 without templates or requests. The requests' OPRs pass
+    // to the manager.
+    zpError BuildWrapper(zpError& rError, zccEntity* entity, RequestList& requests);
+    // One order-placement transaction per OPR, inserted after the first transaction in list order.
+    zpError AddOrderPlacementTransactions(zpError& rError, zccEntity* entity, const OrderList& orders);
+    // A request of class id 0 takes its form set's class-id field.
+    static zpError ResolveRequestClassIds(zpError& rError, zccEntity* entity, RequestList& requests);
+    // The rank of the first OPR's order code less the second's: "RT", "US", others, "DY", "GC", none.
+    static int16_t CompareOrderCategory(const zefOrderPlacementRequest& first, const zefOrderPlacementRequest& second);
+    static OrderSums SumOrderAmounts(const OrderList& orders);
+    // The refund-transfer share of an "RT" OPR.
+    static int32_t RefundTransferShare(const zefOrderPlacementRequest& order);
 
     // Takes the record; it is written after those added before it.
     zpError AddTransaction(zpError& rError, zefTransactionInfo* transaction);
@@ -184,4 +213,6 @@ protected:
     uint16_t mValue;
     zpString mPresetHeaderField;
     zpString mMachineId;
+    // The OPRs taken from the requests, which the order-placement transactions refer to.
+    zpTArrayList<zefOrderPlacementRequest> mOrders{true};
 };

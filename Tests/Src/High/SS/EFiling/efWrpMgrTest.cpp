@@ -4,6 +4,7 @@
 #include "Src/High/SS/EFiling/efWrpMgr.h"
 
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -430,6 +431,147 @@ TEST_F(TaxReturnRecord, TheDataFilesLengthIsListed)
     ASSERT_EQ(fields.size(), 43u);
     EXPECT_EQ(fields[42], "/xml/submission.xml:1500");
     EXPECT_EQ(request.mWord7, 1500u);
+}
+
+// ---- payload assembly ----
+
+class PayloadAssembly : public fvtest::EntityFixture {
+protected:
+    void SetUp() override
+    {
+        fvtest::EntityFixture::SetUp();
+        zpError err(0);
+        zccValue::RegisterDefaultTable(err);
+        using fvtest::FormHome;
+        using fvtest::HeaderHome;
+        auto home = [](uint16_t group, const std::string& set, int number, uint32_t flags) {
+            const std::string form = set + "F";
+            const std::string lists = R"(<addressList id="4161"><address form=")" + form +
+                                      R"(" field="KEY"/></addressList><addressList id="4162"><address form=")" +
+                                      form + R"(" field="KEY"/></addressList><address id="2192" form=")" + form +
+                                      R"(" field="CLS"/>)";
+            return HeaderHome(group, set, number, lists, "flags=\"" + std::to_string(flags) + "\"") +
+                   FormHome(uint16_t(group + 1), form, set, 1, number, eftest::TextFields({"KEY", "CLS"}),
+                            "copyType=\"1\"");
+        };
+        Write("pay.tpl", fvtest::Template(home(1, "FED", 1, 0x10000) + home(3, "S1", 2, 0) + home(5, "S2", 3, 0)));
+        OpenEntity(err);
+        ASSERT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
+        for (const char* set : {"FED", "S1", "S2"}) {
+            auto* formSet =
+                new zccValueFormSet(err, mEntity.get(), mEntities->GetFormSetTemplateList()->FindFormSet(set));
+            zccValueLoader loader(formSet);
+            loader.SetFieldText(err, zctFormID((std::string(set) + "F").c_str()), zctFormID("KEY"),
+                                zpString((std::string("key-") + set).c_str()), 0, 1, 0);
+            loader.SetFieldText(err, zctFormID((std::string(set) + "F").c_str()), zctFormID("CLS"), zpString("44"), 0,
+                                1, 0);
+            ASSERT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
+        }
+    }
+    void TearDown() override
+    {
+        mRequests.DeleteAll();
+        CloseEntity();
+        fvtest::FormSetFolders::TearDown();
+    }
+    zefWrapperRequest* Add(const char* name, uint16_t classID)
+    {
+        auto* request = new zefWrapperRequest();
+        request->mName = zpString(name);
+        request->mSecondName = zpString(name);
+        request->mClassID = classID;
+        mRequests.Add(request);
+        return request;
+    }
+    void Order(zefWrapperRequest* request, const char* code)
+    {
+        zpError err(0);
+        auto* order = new zefOrderPlacementRequest(err, 0, 100, zpString("P"), zpString("D"), nullptr, nullptr);
+        order->mOrderCode = zpString(code);
+        request->mOPRs.Add(order);
+    }
+    zefWrapperMgr::RequestList mRequests{true};
+};
+
+TEST_F(PayloadAssembly, ReturnsEachInTheirTransactionWithTheOrdersAfterTheFirst)
+{
+    zefWrapperRequest* federal = Add("FED", 21);
+    Add("S1", 30);
+    Add("S2", 31);
+    for (const char* code : {"GC", "RT", "XX", "US", ""})
+        Order(federal, code);
+    zefWrapperMgr manager(1, zpString("B"), zpString("A"), nullptr, 0);
+    zpError err(0);
+    ASSERT_TRUE(manager.BuildWrapper(err, mEntity.get(), mRequests).IsOK()) << fvtest::ErrorText(err);
+    EXPECT_EQ(federal->mOPRs.GetCount(), 0) << "the OPRs went to the manager";
+    ASSERT_EQ(manager.GetTransactionCount(), 8);
+    std::string kinds;
+    for (uint16_t i = 0; i < manager.GetTransactionCount(); ++i)
+        kinds += dynamic_cast<zefTaxReturnTransactionInfo*>(manager.GetTransactionAt(i)) != nullptr ? "T" : "O";
+    EXPECT_EQ(kinds, "TOOOOOTT");
+    EXPECT_FALSE(manager.GetHeaderRecord().IsEmpty());
+    EXPECT_NE(std::string(manager.GetHeaderRecord().GetText()).find("key-FED"), std::string::npos);
+
+    const std::string wrapper = Written(manager);
+    EXPECT_EQ(wrapper.rfind("||1|8|", 0), 0u);
+    size_t last = 0;
+    for (const char* code : {"|RT|", "|US|", "|XX|", "|GC|"}) {
+        const size_t at = wrapper.find(code);
+        ASSERT_NE(at, std::string::npos) << code;
+        EXPECT_GT(at, last) << code;
+        last = at;
+    }
+}
+
+TEST_F(PayloadAssembly, OrderRanksAndSums)
+{
+    zpError err(0);
+    auto make = [&](const char* code) {
+        auto order = std::make_unique<zefOrderPlacementRequest>(err, 0, 100, zpString("P"), zpString("D"), nullptr,
+                                                                nullptr);
+        order->mOrderCode = zpString(code);
+        return order;
+    };
+    auto rt = make("RT"), us = make("US"), xx = make("XX"), dy = make("DY"), gc = make("GC"), none = make("");
+    EXPECT_LT(zefWrapperMgr::CompareOrderCategory(*rt, *us), 0);
+    EXPECT_LT(zefWrapperMgr::CompareOrderCategory(*us, *xx), 0);
+    EXPECT_LT(zefWrapperMgr::CompareOrderCategory(*xx, *dy), 0);
+    EXPECT_LT(zefWrapperMgr::CompareOrderCategory(*dy, *gc), 0);
+    EXPECT_LT(zefWrapperMgr::CompareOrderCategory(*gc, *none), 0);
+    EXPECT_EQ(zefWrapperMgr::CompareOrderCategory(*xx, *make("ZZ")), 0);
+
+    rt->mPrice = -1;
+    rt->mExtraAmount1 = -1;
+    rt->mExtraAmount3 = 5;
+    EXPECT_EQ(zefWrapperMgr::RefundTransferShare(*rt), -5);
+    us->mPlacementKind = 1;
+    us->mExtraAmount1 = 7;
+    us->mExtraAmount3 = 10;
+    xx->mPlacementKind = 2;
+    xx->mPrice = 3;
+    xx->mExtraAmount3 = 9;
+    const zefWrapperMgr::OrderSums sums = zefWrapperMgr::SumOrderAmounts({us.get(), xx.get()});
+    EXPECT_EQ(sums.firstFees, 7);
+    EXPECT_EQ(sums.federalTotal, 97);
+    EXPECT_EQ(sums.stateTotal, 0) << "a total not above 0 counts 0";
+}
+
+TEST_F(PayloadAssembly, NoRequestsIs103)
+{
+    zefWrapperMgr manager(1, zpString("B"), zpString("A"), nullptr, 0);
+    zpError err(0);
+    EXPECT_EQ(manager.BuildWrapper(err, mEntity.get(), mRequests).GetCode(), 103);
+    EXPECT_EQ(manager.GetTransactionCount(), 0);
+}
+
+TEST_F(PayloadAssembly, ClassIdsResolvedFromTheFormSets)
+{
+    zefWrapperRequest* zero = Add("FED", 0);
+    zefWrapperRequest* own = Add("S1", 30);
+    zpError err(0);
+    EXPECT_TRUE(zefWrapperMgr::ResolveRequestClassIds(err, mEntity.get(), mRequests).IsOK()) << fvtest::ErrorText(err);
+    EXPECT_EQ(zero->mClassID, 44);
+    EXPECT_EQ(own->mClassID, 30);
 }
 
 } // namespace
