@@ -520,6 +520,7 @@ TEST_F(SampleWrapperRequests, TheSampleEmployerGivesOneRequestOfClass21)
         zccValueLoader loader(set);
         loader.SetFieldText(err, zctFormID("SUMWKSER"), zctFormID("EFILE"), zpString("1"), 0, 1, 0);
         loader.SetFieldText(err, zctFormID("SUMWKSER"), zctFormID("EFCLASS"), zpString("21"), 0, 1, 0);
+        loader.SetFieldText(err, zctFormID("W3"), zctFormID("ERNAME"), zpString("Harbor Lane Bakery"), 0, 1, 0);
         ASSERT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
     }
     zosOMStream out(err, 4096, zosStream::kBinary | zosStream::kOutput);
@@ -534,6 +535,19 @@ TEST_F(SampleWrapperRequests, TheSampleEmployerGivesOneRequestOfClass21)
     EXPECT_EQ(std::string(mRequests.GetAt(0)->mName.GetText()), "S2026USW2PAY");
     EXPECT_EQ(mRequests.GetAt(0)->mClassID, 21);
     EXPECT_GT(mRequests.GetAt(0)->mPayloadLength, 0u);
+
+    // The wrapper of that request, written into memory.
+    zefWrapperMgr manager(1, zpString("SECOND"), zpString("FIRST"), nullptr, 0);
+    ASSERT_TRUE(manager.BuildWrapper(err, mEntity.get(), mRequests).IsOK()) << fvtest::ErrorText(err);
+    zosOMStream wrapper(err, 4096, zosStream::kBinary | zosStream::kOutput);
+    ASSERT_TRUE(manager.WriteWrapper(err, wrapper).IsOK()) << fvtest::ErrorText(err);
+    wrapper.Flush();
+    const std::string text(reinterpret_cast<const char*>(wrapper.GetTarget()->GetData()),
+                           wrapper.GetTarget()->GetLength());
+    const std::string header(manager.GetHeaderRecord().GetText(), manager.GetHeaderRecord().GetLength());
+    EXPECT_EQ(text.rfind("||1|1|" + std::to_string(header.size() - 4) + "|0[]\r\n", 0), 0u);
+    EXPECT_NE(header.find("Harbor Lane Bakery"), std::string::npos);
+    EXPECT_NE(text.find("S2026USW2PAY"), std::string::npos);
 }
 
 // ---- the transmission copy ----
