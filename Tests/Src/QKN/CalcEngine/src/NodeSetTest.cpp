@@ -631,7 +631,6 @@ TEST_F(NodeSetTest, TheSubGraphOfTwoOutputsCalculatesWhatTheyShare)
     Types(ElementTypesBuilder("In").Element("/In", kNumber));
     ElementTypesBuilder outputs("R");
     outputs.Element("/R/Regular", kNumber).Element("/R/Out1", kNumber).Element("/R/Out2", kNumber);
-    Types(outputs);
     set.LoadOutputElementTypes(outputs.Text());
     set.CompleteSetup();
 
@@ -678,7 +677,6 @@ TEST_F(NodeSetTest, ErrorChecksAndMetadataNodesAreWalkedButOnlyErrorPathsGetANum
         .Element("/R/Check", kNumber)
         .Element("/R/Out", kNumber)
         .Element("/R/QKNMetaData/Out/Attributes/Error", kNumber);
-    Types(outputs);
     set.LoadOutputElementTypes(outputs.Text());
     set.CompleteSetup();
     qkn::SubGraph sub;
@@ -712,7 +710,10 @@ TEST_F(NodeSetTest, ASubGraphBoundToAMultiCopyNarrowsOnlyTheIteratedInputs)
         .Element("/R/F/L/T", kNumber)
         .Element("/R/F/L/V", kNumber)
         .Element("/R/Other", kNumber);
-    Types(types);
+    // The calculated nodes are the output types' alone.
+    set.LoadElementTypes(qkn::test::WithoutElements(types.Text(), [](const std::string& path) {
+        return path == "/R/F/L/T" || path == "/R/F/L/V" || path == "/R/Other";
+    }));
     set.LoadOutputElementTypes(types.Text());
     set.CompleteSetup();
     qkn::Node& a = set.GetNode("/R/F/L/A");
