@@ -37,8 +37,9 @@ struct MappingIndexNode {
     std::vector<const MappingIndexNode*> children;
 };
 
-// Hashed: building stays linear however many mappings an artifact has (the keys carry no order).
-using MappingIndex = std::unordered_map<std::string, std::unique_ptr<MappingIndexNode>>;
+// Hashed: building stays linear however many mappings an artifact has (the keys carry no order). The
+// nodes live in the table itself (their places hold however it grows): one allocation less per key.
+using MappingIndex = std::unordered_map<std::string, MappingIndexNode>;
 
 // Valid values and error values, each taken once (path, value and error text).
 class MappedInstanceValues {

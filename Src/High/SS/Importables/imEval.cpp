@@ -560,8 +560,9 @@ std::unique_ptr<zccFormAddress> zimExpressionEvaluator::BuildFormAddress(zpError
         const zctAttVarListPartBase& levels = address.GetLevels();
         zimAttRefPart part;
         zpString name;
+        uint32_t place = 0;
         for (uint16_t i = 0; rError.IsOK() && i < levels.GetCount(); ++i) {
-            rError = levels.GetAt(i, part);
+            rError = levels.GetInOrder(i, part, place);
             if (rError.IsError())
                 break;
             part.GetName(name);
