@@ -76,7 +76,7 @@ MappingIndexNode* NodeAt(MappingIndex& index, const std::string& key, MappingInd
     const auto [at, made] = index.try_emplace(key);
     MappingIndexNode* node = &at->second;
     if (made) {
-        node->key = key;
+        node->key = at->first;
         if (parent != nullptr)
             parent->children.push_back(node);
     }

@@ -13,6 +13,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -32,7 +33,7 @@ class IVkrContext;
 
 // One prefix of an index: the mappings entered exactly here and the prefixes one step longer.
 struct MappingIndexNode {
-    std::string key;
+    std::string_view key;  // the table's own key text
     std::vector<const ConcreteMappingBase*> mappings;
     std::vector<const MappingIndexNode*> children;
 };

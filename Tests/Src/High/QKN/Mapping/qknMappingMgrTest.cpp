@@ -235,9 +235,9 @@ TEST(MappingIndexes, AddressesAreKeyedWhateverTheirSeparators)
     qkn::EnterVkrAddress(index, "ALONE", &one, '.');
     qkn::EnterVkrAddress(index, "", &one, '.');
     EXPECT_EQ(Keys(index), (Texts{".ALONE"}));
-    EXPECT_EQ(index.at(".ALONE")->mappings.size(), 1u);
+    EXPECT_EQ(index.at(".ALONE").mappings.size(), 1u);
     qkn::EnterMefPath(index, "", &one);
-    EXPECT_EQ(index.at("/")->mappings.size(), 1u);
+    EXPECT_EQ(index.at("/").mappings.size(), 1u);
 }
 
 // --------------------------------------------------------------- look-ups
