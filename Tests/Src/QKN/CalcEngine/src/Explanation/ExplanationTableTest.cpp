@@ -9,6 +9,7 @@
 #include "Src/QKN/CalcEngine/src/MultiCopyValue.h"
 #include "Src/QKN/CalcEngine/src/CalcInputData.h"
 #include "Tests/Fixtures/Qkn/ExplanationBuilder.h"
+#include "Tests/Fixtures/Qkn/W3TotalsGraph.h"
 
 #include <boost/token_functions.hpp>
 #include <gtest/gtest.h>
@@ -419,6 +420,36 @@ TEST_F(ExplanationTableTest, ProgressiveReveal)
 
     const FragmentPtr link = std::make_shared<InputLinkFragment>("", kWages, FragmentList{}, wording);
     EXPECT_EQ(ProgressiveRevealFragment("", {link}, {}).GetLinkedInputIDs(), std::set<std::string>{});
+}
+
+} // namespace
+
+namespace {
+
+// The W-3 wages total calculated over two W-2 copies, explained as a table.
+TEST(ExplanationTableOverTheW3Totals, EachW2CopyIsOneRow)
+{
+    qkn::test::W3TotalsGraph graph;
+    const auto run = graph.Explain(qkn::test::W3Return({qkn::test::W2Copy(kCopyA, "52345.00", "6120.00"),
+                                                        qkn::test::W2Copy(kCopyB, "41876.50", "4550.00")}),
+                                   "/Return/ReturnData/IRSW3/WagesAmt");
+    ASSERT_EQ(run.value->ToString(), "94221.50");
+    pugi::xml_document document;
+    document.load_string("<Table id='W3Wages'><RowGroup index='0'><RowTemplate><Columns><Column index='0'><Header>"
+                         "<Text>W-2 wages</Text></Header><CellTemplate><InputValue>Addends</InputValue></CellTemplate>"
+                         "</Column></Columns></RowTemplate><IteratedInputs><W2><Role>Addends</Role></W2>"
+                         "</IteratedInputs></RowGroup><RowTemplate index='1'><Columns><Column index='0'><CellTemplate>"
+                         "<Text>Total: </Text><NodeValue/></CellTemplate></Column></Columns></RowTemplate></Table>");
+    const TableFragmentTemplate table(document.document_element());
+    ExplanationGenerationContextImpl context(
+        &graph.set.GetExplanationGenerator(), run.explanation.get(), nullptr, nullptr, run.explanation->GetID(),
+        qkn::CalcTracer(static_cast<qknLogging::IQKNLogger*>(nullptr), qkn::CalcRequestProperties(), "test"));
+    EXPECT_EQ(qkn::test::WriteFragment(table.GenerateFragment(*run.explanation, context)),
+              "<Table id=\"W3Wages\"><Row><Header><Text>W-2 wages</Text></Header></Row>"
+              "<Row><Data><Content><InputValue><Number>52345.00</Number></InputValue></Content></Data></Row>"
+              "<Row><Data><Content><InputValue><Number>41876.50</Number></InputValue></Content></Data></Row>"
+              "<Row><Data><Content><Text>Total: </Text><NodeValue><Number>94221.50</Number></NodeValue></Content>"
+              "</Data></Row></Table>");
 }
 
 } // namespace
