@@ -84,17 +84,19 @@ public:
     W3TotalsGraph(const W3TotalsGraph&) = delete;
     W3TotalsGraph& operator=(const W3TotalsGraph&) = delete;
 
-    // Calculates the node over the return with explanations on.
-    Run Explain(const std::string& input, const std::string& nodeId)
+    // Calculates the node over the return, with explanations unless told otherwise.
+    Run Explain(const std::string& input, const std::string& nodeId, bool explain = true)
     {
         Run run;
         mTypes = set.GetOutputTypesForXML();
         auto source = std::make_shared<XMLQKNDataSource>(input, mTypes.get(), ExtraDataForFiling(), mUuids);
         mOutputs.push_back(std::make_unique<CalcOutputSet>());
         run.model = std::make_shared<DataModel>(source, mUuids, *mOutputs.back());
-        run.model->SetGenerateExplanations(true);
+        run.model->SetGenerateExplanations(explain);
         set.GetCalculatedNode(nodeId).Calculate(run.value, *run.model);
-        run.explanation = run.model->GetExplanations().at(nodeId);
+        if (explain) {
+            run.explanation = run.model->GetExplanations().at(nodeId);
+        }
         return run;
     }
 
