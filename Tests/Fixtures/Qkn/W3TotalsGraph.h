@@ -52,8 +52,8 @@ public:
         std::shared_ptr<NodeExplanation> explanation;
     };
 
-    // Templates, when given, are loaded before the graph.
-    explicit W3TotalsGraph(const std::string& templates = std::string())
+    // Templates, when given, are loaded before the graph; node groups after it.
+    explicit W3TotalsGraph(const std::string& templates = std::string(), const std::string& groups = std::string())
     {
         mPreviousLogger = Velanor::Osk::Vmo::ApiBus::Unregister<Velanor::Osk::Vmo::Logging::ILogger>();
         Velanor::Osk::Vmo::ApiBus::Register<Velanor::Osk::Vmo::Logging::ILogger>(&mLibraryLog);
@@ -69,6 +69,9 @@ public:
             set.LoadExplanationTemplates(templates);
         }
         set.LoadFrom(ReadQknFixture("w3-totals-graph.xml"), mRegistry, mSettings);
+        if (!groups.empty()) {
+            set.LoadGroupNodes(groups);
+        }
         set.LoadElementTypes(ReadQknFixture("w3-totals-types.xml"));
         set.LoadOutputElementTypes(ReadQknFixture("w3-totals-types.xml"));
         set.CompleteSetup();
