@@ -62,4 +62,15 @@ NodeExplanationContext& DerivedNodeExplanationContext::AddSubExplanation(const s
     throw InvalidStateException("AddSubExplanation not supported on DerivedNodeExplanationContext");
 }
 
+void RunWithDerivedNames(NodeExplanationContext& caller, const DerivedGistMapping& mapping,
+                         const std::function<void(NodeExplanationContext&)>& run)
+{
+    if (!caller.IsExplaining()) {
+        run(caller);
+        return;
+    }
+    DerivedNodeExplanationContext derived(caller, mapping);
+    run(derived);
+}
+
 } // namespace qkn

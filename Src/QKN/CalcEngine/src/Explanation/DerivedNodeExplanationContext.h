@@ -9,6 +9,7 @@
 #include "Src/QKN/CalcEngine/src/GistDefinition.h"
 #include "Src/QKN/CalcEngine/src/NodeExplanationContext.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -55,5 +56,10 @@ private:
     NodeExplanationContext& mWrapped;
     const DerivedGistMapping& mMapping;
 };
+
+// How a derived gist runs its base gist: with the caller's context renamed,
+// or with the caller's context itself when it records no explanation.
+void RunWithDerivedNames(NodeExplanationContext& caller, const DerivedGistMapping& mapping,
+                         const std::function<void(NodeExplanationContext&)>& run);
 
 } // namespace qkn

@@ -97,6 +97,26 @@ TEST_F(DerivedContextTest, UnmappedScenariosAndTreeBuildingAreRefused)
     EXPECT_FALSE(quiet.IsExplaining());
 }
 
+TEST_F(DerivedContextTest, OnlyAnExplainingCallerIsWrapped)
+{
+    const auto base = [](qkn::NodeExplanationContext& context) {
+        context.SetScenario("NOT_MAPPED");
+        context.AddPertinentData("Base", "1.00");
+    };
+    qkn::ScenarioRecorder quiet;
+    qkn::RunWithDerivedNames(quiet, mapping, base);
+    EXPECT_EQ(quiet.GetScenario(), "NOT_MAPPED");
+    ASSERT_EQ(quiet.GetPertinentData().size(), 1u);
+    EXPECT_EQ(quiet.GetPertinentData()[0].first, "Base");
+
+    EXPECT_THROW(qkn::RunWithDerivedNames(*recorded, mapping, base), qkn::UnknownScenarioException);
+    qkn::RunWithDerivedNames(*recorded, mapping, [](qkn::NodeExplanationContext& context) {
+        EXPECT_NE(dynamic_cast<qkn::DerivedNodeExplanationContext*>(&context), nullptr);
+        context.SetScenario("PERCENT_OF_BASE");
+    });
+    EXPECT_EQ(recorded->GetScenario(), "SS_TAX_DUE");
+}
+
 // A node that calculates no value.
 class SilentNode : public qkn::Node {
 public:
