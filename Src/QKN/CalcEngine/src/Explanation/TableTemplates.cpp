@@ -25,6 +25,8 @@ void WriteList(pugi::xml_node& element, const char* name, const FragmentList& fr
     WriteFragmentsXML(fragments, list);
 }
 
+const int32_t kMaxColumnIndex = 1023;
+
 bool Is(const pugi::xml_node& node, const char* name)
 {
     return std::strcmp(node.name(), name) == 0;
@@ -182,6 +184,12 @@ TableColumnTemplate::TableColumnTemplate(const pugi::xml_node& element)
             mToolTipTemplates = factory.CreateTemplates(toolTip);
         }
         mIndex = ReadIndexAttribute(element);
+        // Gaps are filled with empty columns: a huge index would fill memory.
+        if (mIndex > kMaxColumnIndex) {
+            throw ExplanationInvalidConfigurationException("Column index " + std::to_string(mIndex) +
+                                                           " is above the largest allowed, " +
+                                                           std::to_string(kMaxColumnIndex) + ".");
+        }
         if (const pugi::xml_node types = element.child("CellTypes")) {
             for (pugi::xml_node type = types.first_child(); type; type = type.next_sibling()) {
                 if (!Is(type, "CellType")) {

@@ -189,6 +189,8 @@ TEST_F(ExplanationTableTest, ConfigurationErrors)
              "</Table>",
          "Invalid child element in Calculated. Expected 'Role' or 'PertinentDataNodeID'."},
         {"<Table><RowGroup index='0'><IteratedInputs/></RowGroup></Table>", "Missing RowTemplate element in RowGroup."},
+        {"<Table>" + RowTemplate("0", Column(99999999, "far")) + "</Table>",
+         "Column index 99999999 is above the largest allowed, 1023."},
         {"<Table><RowGroup index='0'>" + RowTemplate("0", one) + "</RowGroup></Table>",
          "Missing IteratedInputs element in RowGroup."},
         {"<Table><RowGroup index='0'>" + RowTemplate("0", one) + "<IteratedInputs><Input/></IteratedInputs></RowGroup></Table>",
