@@ -24,6 +24,11 @@
 #include <utility>
 #include <vector>
 
+namespace pugi {
+class xml_document;
+class xml_node;
+} // namespace pugi
+
 namespace qknLogging {
 class IQKNLogger;
 }
@@ -111,6 +116,16 @@ public:
     // The ids of the explanations the run recorded that the filter accepts
     // (by value and by whether a template of their own exists), in id order.
     std::vector<std::string> GetExplainedNodeIDs(const DataModel& model, const ExplanationNodeFilter& filter) const;
+    // Node values as (id or copy path, friendly name) entries, of named groups
+    // or of ids. With input XML the nodes are calculated and each value (each
+    // copy of a multi-copy value) is kept when the filter accepts it; without,
+    // every node is listed.
+    using ValueEntries = std::vector<std::pair<std::string, std::string>>;
+    void GetGroupValues(const std::vector<std::string>& groups, const std::string& inputXml,
+                        std::map<std::string, ValueEntries>& result, const ExplanationNodeFilter& filter);
+    void GetGroupValues(const std::vector<std::string>& groups, std::map<std::string, ValueEntries>& result);
+    void GetNodeValues(const std::vector<std::string>& ids, const std::string& inputXml, ValueEntries& result,
+                       const ExplanationNodeFilter& filter);
     // The "InputIDs" document of the ids an explanation filters on.
     std::string GetIDsToFilterForExplanation() const;
     // "/F/(A|B)" names /F/A and /F/B; alternatives may nest.
@@ -151,6 +166,10 @@ private:
     // The request's "APICallID", tracer, starting record and state check.
     CalcTracer StartRequest(CalcRequestProperties& properties) const;
     static bool CascadeErrors();
+    // The data model the value gets calculate into; null without input XML.
+    std::shared_ptr<DataModel> PrepareValueGet(const std::string& inputXml, bool explanations,
+                                               std::shared_ptr<CalcOutputSet>& store) const;
+    void GetNodeValue(Node& node, DataModel* model, const ExplanationNodeFilter& filter, ValueEntries& entries);
 
     bool mInitialized = false;
     std::map<std::string, std::string> mAliases;
@@ -171,6 +190,14 @@ private:
     std::string mName;
     std::optional<Versioning::VersionRange> mGistVersions;
 };
+
+// The "Elements" list of value entries ("Element" with "NodeID" and
+// "FriendlyName"), and the "Groups" document of named lists; saved indented
+// by tabs with the declaration.
+void AppendElementsXML(const NodeSet::ValueEntries& entries, pugi::xml_node& parent);
+std::string WriteElementsXML(const NodeSet::ValueEntries& entries);
+std::string WriteGroupsXML(const std::map<std::string, NodeSet::ValueEntries>& groups);
+std::string SaveXMLToString(const pugi::xml_document& document);
 
 // Owns one node set with the gist definitions and settings it loads with.
 class NodeSetHandle {
