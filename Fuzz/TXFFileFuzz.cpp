@@ -2,7 +2,8 @@
 // fixture template (lists for versions 1-99 and 100-199), with the signs
 // kept on odd sizes and a caller's limit from the size; every failure must be
 // a coded error. The raw bytes are also bound as a TXF mapping list, whose
-// statements are walked whole. Seeds: the TXF fixtures.
+// statements are walked whole. Seeds: the TXF fixtures and the builder's
+// blocks of the fixture template's two lists.
 #include <cstddef>
 #include <cstdint>
 #include <string>
