@@ -85,12 +85,12 @@ inline Bytes DbaseFile(const std::vector<DbfColumn>& columns, const std::vector<
             Put16(d, 16, c.length);
         out.insert(out.end(), d.begin(), d.end());
     }
+    // Records follow the terminator whatever the header says.
     out.push_back(13);
-    while (out.size() < headerLength)
-        out.push_back(0);
     for (const DbfRecord& r : records) {
         Bytes rec(recordLength, ' ');
-        rec[0] = r.deleted ? '*' : ' ';
+        if (!rec.empty())
+            rec[0] = r.deleted ? '*' : ' ';
         size_t at = 1;
         for (size_t i = 0; i < columns.size() && i < r.values.size(); ++i) {
             // Numbers stand right-aligned, texts left-aligned.
