@@ -124,6 +124,29 @@ bool ztbValueEquals(zpError& rError, zccForm* form, const zctFormID& fieldID, ui
     return rError.IsOK() && ztbEqualNoCase(shown.GetText(), text);
 }
 
+bool ztbFindFreeRow(zpError& rError, zccForm* form, const zctFormID& fieldID, uint16_t& row)
+{
+    row = 0;
+    const uint16_t rows = ztbGetTableRowCount(rError, form, fieldID);
+    if (rError.IsError() || rows == 0)
+        return false;
+    zctForm* tmpl = form->GetFormTemplate();
+    tmpl->LockFields();
+    const uint16_t table = tmpl->GetTableIndexOfField(tmpl->FindField(fieldID));
+    tmpl->UnlockFields();
+    for (uint16_t r = 1; r <= rows && rError.IsOK(); ++r)
+        if (ztbIsEmptyValue(rError, form, fieldID, r) && !form->IsRowUsed(rError, table, r)) {
+            row = r;
+            return rError.IsOK();
+        }
+    for (uint16_t r = rows; r >= 1 && rError.IsOK(); --r)
+        if (form->IsRowUsed(rError, table, r)) {
+            row = r;
+            return rError.IsOK();
+        }
+    return false;
+}
+
 bool ztbIsRepeatingForm(zccForm* form)
 {
     const zctForm* tmpl = form != nullptr ? form->GetFormTemplate() : nullptr;

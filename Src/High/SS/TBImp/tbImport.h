@@ -115,5 +115,8 @@ bool ztbIsTableField(zpError& rError, zccForm* form, const zctFormID& fieldID);
 uint16_t ztbGetLastUsedRow(zpError& rError, zccForm* form, const zctFormID& fieldID);
 bool ztbIsEmptyValue(zpError& rError, zccForm* form, const zctFormID& fieldID, uint16_t row);
 bool ztbValueEquals(zpError& rError, zccForm* form, const zctFormID& fieldID, uint16_t row, const std::string& text);
+// Rows 1 to the row count: the first empty row not in use; else, from the last
+// row down, the first row in use.
+bool ztbFindFreeRow(zpError& rError, zccForm* form, const zctFormID& fieldID, uint16_t& row);
 bool ztbIsRepeatingForm(zccForm* form);
 bool ztbIsRemovableForm(zpError& rError, zccForm* form);

@@ -167,17 +167,6 @@ bool ztbChartOfAccounts::FindAccount(size_t& index, ztbAccount*& found, const zt
     return false;
 }
 
-void ztbChartOfAccounts::Reset()
-{
-    for (auto& a : mAccounts)
-        (void)a.release();
-    for (auto& l : mLinks)
-        (void)l.release();
-    mAccounts.clear();
-    mLinks.clear();
-    mFormTags = mValueTags = mLinkIDs = 0;
-}
-
 void ztbChartOfAccounts::Clear()
 {
     mLinks.clear();

@@ -68,8 +68,6 @@ public:
         mFormTags = formTags;
         mValueTags = valueTags;
     }
-    // Forgets accounts and links without deleting them (their owner is elsewhere).
-    void Reset();
     // Deletes accounts and links.
     void Clear();
     void BindLinks(zccFormSet* formSet);

@@ -605,3 +605,40 @@ TEST_F(TrialBalanceImport, RemovingAllTagsLeavesNone)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TrialBalanceImport, ForgettingATableRowDetachesTheLinkOfThatRow)
+{
+    auto import = Start(ThreeAccounts());
+    LinkAndApply(*import, Line(mMain, "TAMT", 3), {"200"});
+    LinkAndApply(*import, Line(mMain, "AMT1"), {"100"});
+    zpError err(0);
+    import->ForgetTableRow(err, mMain, 1, 2);
+    EXPECT_TRUE(Account(*import, "200")->IsLinked()) << "another row";
+    import->ForgetTableRow(err, mMain, 1, 3);
+    ASSERT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
+    EXPECT_FALSE(Account(*import, "200")->IsLinked());
+    EXPECT_TRUE(Account(*import, "100")->IsLinked());
+    EXPECT_EQ(import->GetChartOfAccounts()->GetLinkCount(), 1u);
+}
+
+TEST_F(TrialBalanceImport, FormFunctionsAnswerForTablesAndRows)
+{
+    zpError err(0);
+    EXPECT_EQ(ztbGetTableRowCount(err, mMain, zctFormID("TAMT")), 5);
+    EXPECT_EQ(ztbGetTableRowCount(err, mMain, zctFormID("AMT1")), 0);
+    EXPECT_FALSE(ztbIsTableField(err, mMain, zctFormID("NOSUCH")));
+    EXPECT_TRUE(ztbIsEmptyValue(err, mMain, zctFormID("AMT1"), 0));
+    Type(mMain, "AMT1", "5");
+    EXPECT_FALSE(ztbIsEmptyValue(err, mMain, zctFormID("AMT1"), 0));
+    EXPECT_TRUE(ztbValueEquals(err, mMain, zctFormID("AMT1"), 0, "5.00"));
+    uint16_t row = 0;
+    EXPECT_TRUE(ztbFindFreeRow(err, mMain, zctFormID("TAMT"), row));
+    EXPECT_EQ(row, 1);
+    EXPECT_FALSE(ztbFindFreeRow(err, mMain, zctFormID("AMT1"), row)) << "no table";
+    EXPECT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
+    EXPECT_FALSE(ztbIsRepeatingForm(mMain));
+}
+
+}  // namespace
