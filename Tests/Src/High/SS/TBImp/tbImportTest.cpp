@@ -642,3 +642,84 @@ TEST_F(TrialBalanceImport, FormFunctionsAnswerForTablesAndRows)
 }
 
 }  // namespace
+
+namespace {
+
+class TrialBalanceStore : public TrialBalanceImport {
+protected:
+    void SetUp() override
+    {
+        TrialBalanceImport::SetUp();
+        mFactory = zccEntity::SetFormSetFactory(&zccValueFormSet::CreateForReading);
+    }
+    void TearDown() override
+    {
+        zccEntity::SetFormSetFactory(mFactory);
+        TrialBalanceImport::TearDown();
+    }
+    zccEntity::FormSetFactory mFactory = nullptr;
+};
+
+TEST_F(TrialBalanceStore, TheClassesAreRegisteredByName)
+{
+    for (const char* name :
+         {"ztbPersistentFormTag", "ztbPersistentValueTag", "ztbPersistentData", "ztbReverseSignPersistentData"}) {
+        zpError err(0);
+        std::unique_ptr<zccPersistentBase> made(CreatePersistentObject(err, name, nullptr, nullptr, nullptr, 0, 0, 0, 0));
+        ASSERT_NE(made, nullptr) << name;
+        EXPECT_STREQ(made->GetClassRecord()->GetName(), name);
+    }
+}
+
+TEST_F(TrialBalanceStore, LinksSurviveTheEntityFileAndARereadRefillsTheSameFields)
+{
+    {
+        auto import = Start(ThreeAccounts());
+        LinkAndApply(*import, Line(mMain, "AMT1"), {"100", "200"});
+        LinkAndApply(*import, Line(mMain, "TAMT", 3), {"300"});
+        zpError err(0);
+        new ztbReverseSignPersistentData(err, mMain, FieldOf(mMain, "AMT1"), 0);
+        ASSERT_TRUE(err.IsOK());
+    }
+    zpError err(0);
+    zosOMStream out(err, 256, zosStream::kBinary | zosStream::kOutput);
+    mEntity->Store(err, out, nullptr, 1, 0, nullptr, nullptr, 0);
+    ASSERT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
+    out.Flush();
+    Bytes bytes(out.GetTarget()->GetData(), out.GetTarget()->GetData() + out.GetTarget()->GetLength());
+
+    zosIMStream in(bytes.data(), static_cast<uint32_t>(bytes.size()), zosStream::kBinary | zosStream::kInput);
+    zccEntity loaded(err, mEntities.get(), nullptr);
+    loaded.AttachStream(err, &in);
+    loaded.LoadFormSets(err, nullptr, nullptr, 0, 0, 0);
+    loaded.LoadPersistentObjects(err, nullptr);
+    ASSERT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
+    ASSERT_EQ(loaded.GetFormSetCount(), 1);
+    auto* set = dynamic_cast<zccFormSet*>(loaded.GetFormSetAt(0));
+    ASSERT_NE(set, nullptr);
+    auto* main = static_cast<zccForm*>(set->FindFormByFormID(zctFormID("MAIN")));
+    ASSERT_NE(main, nullptr);
+    {
+        ztbImport import(err, set);
+        ASSERT_NE(import.GetChartOfAccounts(), nullptr);
+        ztbFileInfo info;
+        EXPECT_EQ(import.GetFileInfo(info), ztbPersistentData::kStateApplied);
+        EXPECT_EQ(info.name, "tb.txt");
+        EXPECT_EQ(import.GetChartOfAccounts()->GetAccountCount(), 5u);
+        EXPECT_EQ(import.GetChartOfAccounts()->GetLinkCount(), 2u);
+        EXPECT_TRUE(ztbImport::IsImportedValue(err, main, zctFormID("AMT1"), 0));
+        EXPECT_TRUE(ztbTaxLine(set, main, FieldOf(main, "AMT1"), 0).IsSignReversed());
+
+        // A newer balance refills the fields the links name, by their tags.
+        const std::string path = mDir.dir + "newer.txt";
+        WriteFile(path, Lines({AsciiLine('Y', "100", "First", {"1"}), AsciiLine('Y', "200", "Second", {"2"}),
+                               AsciiLine('Y', "300", "Third", {"4.5"})}));
+        import.UpdateFromFile(err, PathOf(path), 0);
+        ASSERT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
+        EXPECT_EQ(ValueText(main, "AMT1"), "-3.00");
+        EXPECT_EQ(ValueText(main, "TAMT", 3), "4.50");
+    }
+    fvtest::DeleteFormSets(&loaded);
+}
+
+}  // namespace
