@@ -277,6 +277,30 @@ TEST_F(TrialBalanceReader, BrokenFixtureWhoseFieldsOverrunTheRecordIsRefused)
     EXPECT_EQ(r.error.GetCode(), ktbErrBadDbaseFile);
 }
 
+TEST_F(TrialBalanceReader, EveryCutAndEveryChangedHeaderByteEndsCleanly)
+{
+    const Bytes table = DbaseFile(AllColumns(), {{false, {"Y", "4000", "S", "Sales", "1", "2", "3", "4", "", "3"}},
+                                                 {true, {"N", "1", "", "x", "", "", "", "", "", ""}}});
+    std::vector<Bytes> files;
+    for (size_t cut = 0; cut < table.size(); ++cut)
+        files.emplace_back(table.begin(), table.begin() + static_cast<std::ptrdiff_t>(cut));
+    for (size_t at = 0; at < 32 + 32 * 2; ++at)
+        for (uint8_t value : {uint8_t(0), uint8_t(0xFF), uint8_t(13), uint8_t(200)}) {
+            Bytes changed = table;
+            changed[at] = value;
+            files.push_back(changed);
+        }
+    for (const Bytes& file : files) {
+        Read r;
+        Dbase(r, Put("f.dbf", file));
+        const Error_t_t code = r.error.GetCode();
+        EXPECT_TRUE(code == 0 || code == ktbErrBadDbaseFile || code == ktbErrBadAccountType) << code;
+        if (code != 0) {
+            EXPECT_EQ(r.chart.GetAccountCount(), 0u);
+        }
+    }
+}
+
 TEST(TrialBalanceDecimal, SumsTheLeadingNumberOfEachTextExactly)
 {
     struct Case {
