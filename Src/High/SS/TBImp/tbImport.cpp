@@ -468,7 +468,8 @@ void ztbImport::SetItemize(bool flag)
     if (flag) {
         zpError error(0);
         const ztbTaxLine& line = mCurrent->GetTaxLine();
-        const bool can = line.GetForm() != nullptr && line.GetForm()->CanItemizeField(line.GetField(), line.GetRow(), error);
+        const bool can =
+            line.GetForm() != nullptr && line.GetForm()->CanItemizeField(line.GetField(), line.GetRow(), error);
         flag = can && error.IsOK();
     }
     mItemize = flag;

@@ -2,6 +2,7 @@
 #include "Src/High/SS/TBImp/tbModel.h"
 
 #include <algorithm>
+#include <cctype>
 #include <new>
 
 #include "Src/High/CC/CoreCopy/ccFValue.h"
@@ -502,7 +503,8 @@ void ztbLinkTaxLine::GetDescriptionFieldID(zpError& rError, zctFormID& fieldID) 
     if (rError.IsError() || !mTaxLine.IsValid())
         return;
     std::string id = ztbFieldString(rError, mTaxLine.GetForm(), mTaxLine.GetField(), 3);
-    std::transform(id.begin(), id.end(), id.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    std::transform(id.begin(), id.end(), id.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     fieldID = zctFormID(id.c_str());
 }
 

@@ -240,8 +240,10 @@ bool ztbIDbaseStream::ReadBytes(zpError& rError, void* dest, uint32_t count)
     *this >> block;
     if (block.length == count)
         return true;
-    rError = GetStatus().IsError() && GetStatus().GetCode() != ktbErrEndOfStream ? GetStatus()
-                                                                                 : BadFile(__LINE__, "the dBase file ends early");
+    const zpError status = GetStatus();
+    rError = status.IsError() && status.GetCode() != ktbErrEndOfStream
+                 ? status
+                 : BadFile(__LINE__, "the dBase file ends early");
     return false;
 }
 

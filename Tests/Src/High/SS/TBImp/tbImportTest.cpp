@@ -271,6 +271,23 @@ TEST_F(TrialBalanceImport, WhichFieldsAcceptAmounts)
     EXPECT_TRUE(Accepts(Line(mMain, "TAMT", 2)));
 }
 
+TEST_F(TrialBalanceImport, ChoosingAFieldThatTakesNoAmountsGivesNoLinkAndItemizingNeedsAnItemizableField)
+{
+    auto import = Start(ThreeAccounts());
+    zpError err(0);
+    import->ChooseTaxLine(err, Line(mMain, "TXT"));
+    EXPECT_TRUE(err.IsOK());
+    EXPECT_EQ(import->GetCurrentLink(), nullptr);
+    import->ChooseTaxLine(err, Line(mMain, "AMT1"));
+    ASSERT_NE(import->GetCurrentLink(), nullptr);
+    import->SetItemize(true);
+    EXPECT_FALSE(import->GetItemize());
+    import->ChooseTaxLine(err, Line(mMain, "ITEMZ"));
+    import->SetItemize(true);
+    EXPECT_TRUE(import->GetItemize());
+    EXPECT_TRUE(import->AccountsFreeForCurrentLink({Account(*import, "100")}));
+}
+
 TEST_F(TrialBalanceImport, ALinkWhoseFieldStopsAcceptingIsDetachedWhenApplied)
 {
     auto import = Start(ThreeAccounts());
@@ -665,7 +682,8 @@ TEST_F(TrialBalanceStore, TheClassesAreRegisteredByName)
     for (const char* name :
          {"ztbPersistentFormTag", "ztbPersistentValueTag", "ztbPersistentData", "ztbReverseSignPersistentData"}) {
         zpError err(0);
-        std::unique_ptr<zccPersistentBase> made(CreatePersistentObject(err, name, nullptr, nullptr, nullptr, 0, 0, 0, 0));
+        std::unique_ptr<zccPersistentBase> made(
+            CreatePersistentObject(err, name, nullptr, nullptr, nullptr, 0, 0, 0, 0));
         ASSERT_NE(made, nullptr) << name;
         EXPECT_STREQ(made->GetClassRecord()->GetName(), name);
     }

@@ -178,10 +178,11 @@ TEST_F(TrialBalanceReader, AccountsSortBalanceSheetThenNetIncomeThenIncomeByDisp
 
 TEST_F(TrialBalanceReader, DbaseTableWithEveryColumnDeletedRecordAndEndMarker)
 {
-    const Bytes file = DbaseFile(AllColumns(), {{false, {"Y", "4000", "S-4000", "Sales", "100.10", "1", "2", "3", "", "0"}},
-                                                {true, {"Q", "9999", "", "Gone", "1", "1", "1", "1", "", "0"}},
-                                                {false, {"N", "1000", "", "Cash", "50", "", "", "", "", "7"}},
-                                                {false, {"*", " 3900 ", "R", "Retained", "-1", "", "", "", "", ""}}});
+    const Bytes file =
+        DbaseFile(AllColumns(), {{false, {"Y", "4000", "S-4000", "Sales", "100.10", "1", "2", "3", "", "0"}},
+                                 {true, {"Q", "9999", "", "Gone", "1", "1", "1", "1", "", "0"}},
+                                 {false, {"N", "1000", "", "Cash", "50", "", "", "", "", "7"}},
+                                 {false, {"*", " 3900 ", "R", "Retained", "-1", "", "", "", "", ""}}});
     Read r;
     Dbase(r, Put("t.dbf", file));
     ASSERT_TRUE(r.error.IsOK()) << fvtest::ErrorText(r.error);
