@@ -1,0 +1,588 @@
+// zinListControlBase and the popup, list box and radio buttons.
+#include "Src/High/SS/Intrview/inLsCtBs.h"
+
+#include <new>
+
+#include "Src/High/CC/CoreCopy/ccFAddr.h"
+#include "Src/High/CC/CoreCopy/ccFSet.h"
+#include "Src/High/CC/CoreCopy/ccFValue.h"
+#include "Src/High/CC/CoreCopy/ccForm1.h"
+#include "Src/High/CC/CoreIO/ccValue.h"
+#include "Src/High/SS/Edit/edForm.h"
+#include "Src/High/SS/Edit/edPickL.h"
+#include "Src/High/SS/Outline/ouOutItm.h"
+#include "Src/High/SS/PsudCalc/pcExpnEv.h"
+#include "Src/High/SS/PsudCalc/pcGenVal.h"
+#include "Src/High/SS/PsudCalc/pcMkAddr.h"
+#include "Src/Low/AT/Intrview/inAtDlog.h"
+#include "Src/Low/AT/PsudCalc/pcAtScpt.h"
+#include "Src/Low/CT/CoreTmpl/ctForm.h"
+#include "Src/Low/P/Primary/pErrCtx.h"
+#include "Src/Low/P/Primary/pErrMake.h"
+
+static const char kThisFile[] = "inLsCtBs";
+
+namespace {
+
+constexpr uint8_t kSourcePart = 16;
+constexpr uint8_t kChoiceGroupKind = 1, kChoiceFieldKind = 3;
+const char kNoEntry[] = "No entry";
+
+// The form's values locked while a look runs.
+class ValuesLock {
+public:
+    ValuesLock(zpError& rError, zccForm* form) : mForm(form)
+    {
+        mForm->LockValues(rError);
+        mLocked = rError.IsOK();
+    }
+    ~ValuesLock()
+    {
+        if (mLocked)
+            mForm->UnlockValues();
+    }
+
+private:
+    zccForm* mForm;
+    bool mLocked = false;
+};
+
+// The plain text of a block without its closing line feed.
+zpString BlockText(zpError& rError, zhbTextBlock& block)
+{
+    zpString text;
+    block.GetPlainText(rError, text);
+    if (rError.IsOK() && !text.IsEmpty())
+        text.Delete(text.GetLength() - 1, text.GetLength() - 1);
+    return text;
+}
+
+bool IsYesNo(const std::vector<zpString>& texts)
+{
+    return texts.size() == 2 && zpString(texts[0]) == zpString("Yes") && zpString(texts[1]) == zpString("No");
+}
+
+}  // namespace
+
+zinListControlBase::zinListControlBase() = default;
+
+zinListControlBase::zinListControlBase(zpError& rError, zouOutlineItem* item) : mKind(kExpressionItems), mItem(item)
+{
+    if (rError.IsError())
+        return;
+    mItems.emplace_back("Yes");
+    mItems.emplace_back("No");
+    UpdateCurrentSelection(rError);
+}
+
+zinListControlBase::~zinListControlBase() = default;
+
+uint8_t zinListControlBase::BoundFieldKind(zpError& rError) const
+{
+    const zccFormFieldAddress* address = GetFieldAddress();
+    if (rError.IsError() || !IsTiedToField() || !address)
+        return 0;
+    zctForm* tmpl = address->FindFormTemplate(rError);
+    const uint16_t number = tmpl && rError.IsOK() ? address->GetFieldNumber(rError) : 0;
+    if (!number || rError.IsError())
+        return 0;
+    tmpl->LockFields(rError);
+    if (rError.IsError())
+        return 0;
+    const zctFieldRecord* field = tmpl->GetField(number);
+    const uint8_t kind = field ? field->GetKind() : 0;
+    tmpl->UnlockFields(rError);
+    return kind;
+}
+
+uint16_t zinListControlBase::CountChoiceFields(zpError& rError) const
+{
+    const zccFormFieldAddress* address = GetFieldAddress();
+    if (rError.IsError() || !address)
+        return 0;
+    zctForm* tmpl = address->FindFormTemplate(rError);
+    const uint16_t number = tmpl && rError.IsOK() ? address->GetFieldNumber(rError) : 0;
+    if (!number || rError.IsError())
+        return 0;
+    tmpl->LockFields(rError);
+    if (rError.IsError())
+        return 0;
+    uint16_t count = 0;
+    for (uint16_t n = uint16_t(number + 1); n != 0 && n <= tmpl->GetFieldCount(); ++n) {
+        const zctFieldRecord* field = tmpl->GetField(n);
+        if (!field || field->GetKind() != kChoiceFieldKind)
+            break;
+        ++count;
+    }
+    tmpl->UnlockFields(rError);
+    return count;
+}
+
+bool zinListControlBase::GetFieldNumberAndIndex(zpError& rError, uint16_t& fieldNumber, uint16_t& index) const
+{
+    if (rError.IsError())
+        return false;
+    if (IsTiedToField() && GetFieldAddress() && BoundFieldKind(rError) == kChoiceGroupKind) {
+        zccFormFieldAddress address(*GetFieldAddress());
+        if (zccForm* form = address.FindForm(rError)) {
+            ValuesLock lock(rError, form);
+            const zccFormValue* value = rError.IsOK() ? address.GetFieldValue(rError, false) : nullptr;
+            if (rError.IsOK() && value) {
+                fieldNumber = uint16_t(address.GetFieldNumber(rError) + value->GetData());
+                index = address.GetIndex();
+                return rError.IsOK();
+            }
+        }
+        if (rError.IsError())
+            return false;
+    }
+    return zinEditControlBase::GetFieldNumberAndIndex(rError, fieldNumber, index);
+}
+
+void zinListControlBase::ReadItems(zpError& rError, const zinAttDialogControlBase& description,
+                                   zpcExpnEvaluator& evaluator)
+{
+    const uint8_t* at = nullptr;
+    uint32_t avail = 0;
+    if (!description.GetPartData(kSourcePart, at, avail) || avail < 1)
+        return;
+    // Evaluates the list at p; size gets its length.
+    auto evaluate = [&](const uint8_t* p, uint32_t n, uint32_t& size, std::vector<zpcGenericValue>& out) {
+        zctAttVarListPartBase list(0, 0, 0);
+        list.SetData(p, n);
+        zpcAttValue value;
+        size = list.GetSize(value);
+        for (uint16_t i = 0; rError.IsOK() && i < list.GetCount(); ++i) {
+            rError = list.GetAt(i, value);
+            if (rError.IsError())
+                return;
+            out.emplace_back();
+            evaluator.Evaluate(rError, value, out.back());
+        }
+    };
+    auto texts = [&](std::vector<zpcGenericValue>& values, std::vector<zpString>& out) {
+        for (auto& value : values) {
+            out.emplace_back();
+            if (rError.IsOK() && value.HasValue(1))
+                value.GetText(rError, out.back(), 1);
+        }
+    };
+    switch (at[0]) {
+    case kExpressionItems:
+    case kBlockItems: {
+        if (avail < 2)
+            return;
+        const bool hasValues = at[1] != 0;
+        std::vector<zpcGenericValue> shown, stored;
+        uint32_t size = 0;
+        evaluate(at + 2, avail - 2, size, shown);
+        if (hasValues && rError.IsOK() && size < avail - 2)
+            evaluate(at + 2 + size, avail - 2 - size, size, stored);
+        if (rError.IsError())
+            return;
+        if (at[0] == kExpressionItems) {
+            std::vector<zpString> items, values;
+            texts(shown, items);
+            texts(stored, values);
+            if (rError.IsOK())
+                SetItems(rError, items, values.empty() ? nullptr : &values);
+            return;
+        }
+        auto blocks = [&](std::vector<zpcGenericValue>& values, std::vector<std::unique_ptr<zhbTextBlock>>& out) {
+            for (auto& value : values) {
+                std::unique_ptr<zhbTextBlock> block;
+                if (value.IsHelpText()) {
+                    block.reset(value.TakeHelpTextBlock(1));
+                } else {
+                    zpString text;
+                    if (value.HasValue(1))
+                        value.GetText(rError, text, 1);
+                    if (rError.IsOK())
+                        block.reset(zpcGenericValue::MakeHelpTextBlock(rError, text.GetText()));
+                }
+                if (rError.IsOK() && !block)
+                    rError = zpCodedError(3, kThisFile, 201, "no memory for an item block");
+                if (rError.IsError())
+                    return;
+                out.push_back(std::move(block));
+            }
+        };
+        std::vector<std::unique_ptr<zhbTextBlock>> items, values;
+        blocks(shown, items);
+        blocks(stored, values);
+        if (rError.IsOK())
+            SetTextBlockItems(rError, items, values.empty() ? nullptr : &values);
+        return;
+    }
+    case kFormCopies: {
+        if (avail < 3)
+            return;
+        zpcAttFormAddress element;
+        element.SetData(at + 2, avail - 2);
+        zccFormAddress address;
+        zpcMakeFormAddress(rError, evaluator, element, address, false);
+        zccFormSet* set = evaluator.GetFormSet();
+        if (rError.IsError() || !set)
+            return;
+        zctFormID formID;
+        uint32_t number = 0;
+        address.GetFormID(formID, number);
+        // Each existing copy in copy order, shown by its title.
+        const uint16_t highest = set->GetHighestCopyNumber(formID);
+        for (uint16_t copy = 1; rError.IsOK() && copy <= highest && copy != 0; ++copy) {
+            for (zccFormBase* base : set->GetFormsByFormID(formID)) {
+                auto* form = dynamic_cast<zccForm*>(base);
+                if (!form || form->GetCopyNumber() != copy)
+                    continue;
+                zpString title;
+                form->GetTitle(rError, title);
+                if (rError.IsOK())
+                    mItems.push_back(title);
+                break;
+            }
+        }
+        return;
+    }
+    case kPickList:
+        LoadPickList(rError);
+        return;
+    default:
+        return;
+    }
+}
+
+void zinListControlBase::InitFromDescription(zpError& rError, const zinAttDialogControlBase& description,
+                                             zpcExpnEvaluator& evaluator)
+{
+    if (rError.IsError())
+        return;
+    zinEditControlBase::InitFromDescription(rError, description, evaluator);
+    if (rError.IsError())
+        return;
+    mKind = description.GetListSource();
+    ReadItems(rError, description, evaluator);
+    UpdateCurrentSelection(rError);
+}
+
+void zinListControlBase::LoadPickList(zpError& rError)
+{
+    const zccFormFieldAddress* bound = GetFieldAddress();
+    if (rError.IsError() || !bound)
+        return;
+    zccFormFieldAddress address(*bound);
+    zedForm model(rError, &address);
+    const uint16_t field = rError.IsOK() ? address.GetFieldNumber(rError) : 0;
+    if (rError.IsError() || !field)
+        return;
+    zedPickList list;
+    rError = list.Init(&model, field);
+    if (rError.IsError() || !list.HasPickList())
+        return;
+    rError = list.Load();
+    for (uint16_t i = 0; rError.IsOK() && i < list.GetCount(); ++i) {
+        zpString stored, shown;
+        rError = list.GetEntry(i, stored, shown);
+        if (rError.IsError())
+            break;
+        if (!mValues)
+            mValues.reset(new (std::nothrow) std::vector<zpString>);
+        if (!mValues) {
+            rError = zpCodedError(3, kThisFile, 260, "no memory for the pick list's values");
+            break;
+        }
+        mItems.push_back(shown);
+        mValues->push_back(stored);
+    }
+    const zpError unloaded = list.Unload();
+    if (rError.IsOK())
+        rError = unloaded;
+}
+
+void zinListControlBase::SetItems(zpError& rError, const std::vector<zpString>& texts,
+                                  const std::vector<zpString>* values)
+{
+    if (rError.IsError())
+        return;
+    bool noEntry = false;
+    if (!values && BoundFieldKind(rError) == kChoiceGroupKind && rError.IsOK())
+        noEntry = texts.size() == size_t(CountChoiceFields(rError)) + 1;
+    if (rError.IsError())
+        return;
+    for (size_t i = 0; i < texts.size(); ++i)
+        mItems.push_back(i == 0 && noEntry && !IsYesNo(texts) ? zpString(kNoEntry) : texts[i]);
+    if (values || noEntry) {
+        mValues.reset(new (std::nothrow) std::vector<zpString>(values ? *values : mItems));
+        if (!mValues) {
+            rError = zpCodedError(3, kThisFile, 320, "no memory for the values");
+            return;
+        }
+        // Choosing the first item of a choice group stores nothing.
+        if (!values)
+            (*mValues)[0].Clear();
+    }
+    UpdateCurrentSelection(rError);
+}
+
+void zinListControlBase::SetTextBlockItems(zpError& rError, std::vector<std::unique_ptr<zhbTextBlock>>& blocks,
+                                           std::vector<std::unique_ptr<zhbTextBlock>>* values)
+{
+    if (rError.IsError())
+        return;
+    std::vector<zpString> texts, stored;
+    for (auto& block : blocks)
+        texts.push_back(BlockText(rError, *block));
+    if (values)
+        for (auto& block : *values)
+            stored.push_back(BlockText(rError, *block));
+    if (rError.IsError())
+        return;
+    for (auto& block : blocks)
+        mBlocks.push_back(std::move(block));
+    SetItems(rError, texts, values ? &stored : nullptr);
+    if (rError.IsOK() && !values && mValues && !mBlocks.empty())
+        mItems[0] = texts[0];  // the first block keeps its own text; its value is still empty
+}
+
+void zinListControlBase::StoreText(zpError& rError, uint16_t index, const zpString& text)
+{
+    if (IsTiedToField()) {
+        if (!GetForm(rError, true) && rError.IsOK() && text.IsEmpty()) {
+            mSelection = index;
+            return;
+        }
+        zccForm* form = GetForm(rError, false);
+        if (rError.IsError())
+            return;
+        const zccFormFieldAddress* address = GetFieldAddress();
+        const uint16_t field = address->GetFieldNumber(rError);
+        const uint8_t type = form && rError.IsOK() ? form->GetFieldType(rError, field) : 0;
+        if (rError.IsError())
+            return;
+        zccValue* value = nullptr;
+        if (type == kChoiceGroupKind) {
+            const bool withNoEntry = Entries().size() == size_t(CountChoiceFields(rError)) + 1;
+            const uint32_t datum = withNoEntry ? index : uint32_t(index) + 1;
+            if (datum != 0)
+                value = new zccValue(rError, zccValue::kSingleChoiceBox, datum, 0);
+            if (datum != 0 && !value)
+                rError = zpCodedError(3, kThisFile, 420, "no memory for the choice");
+        } else if (!text.IsEmpty()) {
+            zpError parsed(0);
+            value = new zccValue(parsed, type, text.GetText(), 0);
+            if (!value)
+                rError = zpCodedError(3, kThisFile, 430, "no memory for the value");
+            else if (parsed.IsError())
+                rError = parsed;
+        }
+        if (rError.IsError()) {
+            delete value;
+            return;
+        }
+        zpcSetFieldValue(rError, form, field, address->GetIndex(), value);
+        if (rError.IsOK())
+            mSelection = index;
+        return;
+    }
+    if (mItem) {
+        mItem->SetStateFlag(rError, index == 1);
+        if (rError.IsOK())
+            mSelection = index;
+        return;
+    }
+    zpcGenericValue stored;
+    stored.Create(rError, 1, 0);
+    if (rError.IsOK())
+        stored.SetText(rError, text.GetText(), 1);
+    SetLocalValue(rError, stored);
+    if (rError.IsError())
+        rError.AddContext(zpCStringContext(kThisFile, 470, "zinListControlBase::SelectString"));
+    else
+        mSelection = index;
+}
+
+void zinListControlBase::StoreNumber(zpError& rError, uint16_t index)
+{
+    std::unique_ptr<zccValue> value(new zccValue(rError, zccValue::kNumber, uint32_t(index) + 1, 0));
+    if (!value) {
+        rError = zpCodedError(3, kThisFile, 490, "no memory for the value");
+        return;
+    }
+    if (IsTiedToField()) {
+        zccForm* form = GetForm(rError, false);
+        const uint16_t field = rError.IsOK() ? GetFieldAddress()->GetFieldNumber(rError) : 0;
+        zpcSetFieldValue(rError, form, field, GetFieldAddress()->GetIndex(), value.release());
+    } else {
+        zpcGenericValue stored;
+        stored.Create(rError, 1, 0);
+        if (rError.IsOK())
+            stored.SetValue(value.release(), 1);
+        SetLocalValue(rError, stored);
+        if (rError.IsError())
+            rError.AddContext(zpCStringContext(kThisFile, 505, "zinListControlBase::SelectString"));
+    }
+    if (rError.IsOK())
+        mSelection = index;
+}
+
+void zinListControlBase::SelectString(zpError& rError, uint16_t index)
+{
+    UpdateCurrentSelection(rError);
+    if (rError.IsError() || index == mSelection)
+        return;
+    switch (mKind) {
+    case kExpressionItems:
+    case kPickList:
+    case kBlockItems:
+        if (index < Entries().size())
+            StoreText(rError, index, Entries()[index]);
+        return;
+    case kFormCopies:
+    case kTableRows:
+        if (index < mItems.size())
+            StoreNumber(rError, index);
+        return;
+    default:
+        return;
+    }
+}
+
+void zinListControlBase::UpdateCurrentSelection(zpError& rError)
+{
+    mSelection = kNoSelection;
+    if (rError.IsError())
+        return;
+    if (IsTiedToField()) {
+        if (!GetFieldAddress())
+            return;
+        zccFormFieldAddress address(*GetFieldAddress());
+        zccForm* form = address.FindForm(rError);
+        if (!form || rError.IsError())
+            return;
+        ValuesLock lock(rError, form);
+        const zccFormValue* value = rError.IsOK() ? address.GetFieldValue(rError, false) : nullptr;
+        if (rError.IsOK())
+            mSelection = FindSelection(rError, value);
+        return;
+    }
+    if (mItem) {
+        mSelection = (mItem->GetFlags() & zouOutlineItem::kStateFlag) ? 1 : 0;
+        return;
+    }
+    if (mKind == kTopics)
+        return;
+    std::unique_ptr<zccValue> value(GetLocalValue(rError));
+    if (rError.IsError()) {
+        rError.AddContext(zpCStringContext(kThisFile, 560, "zinListControlBase::UpdateCurrentSelection"));
+        return;
+    }
+    mSelection = FindSelection(rError, value.get());
+}
+
+uint16_t zinListControlBase::FindSelection(zpError& rError, const zccValue* value)
+{
+    if (rError.IsError())
+        return kNoSelection;
+    const std::vector<zpString>& entries = Entries();
+    if (value && value->IsHandleType()) {
+        zpString text;
+        value->Format(rError, text, 0, 0);
+        for (size_t i = 0; rError.IsOK() && i < entries.size(); ++i)
+            if (zpString(entries[i]) == text)
+                return uint16_t(i);
+    }
+    if (rError.IsError())
+        return kNoSelection;
+    if (!IsTiedToField()) {
+        if (value && value->GetType() == zccValue::kNumber) {
+            const uint32_t n = value->GetData();
+            if (n >= 1 && n <= mItems.size())
+                return uint16_t(n - 1);
+        }
+        return kNoSelection;
+    }
+    if (BoundFieldKind(rError) == kChoiceGroupKind) {
+        const bool withNoEntry = entries.size() == size_t(CountChoiceFields(rError)) + 1;
+        if (rError.IsError())
+            return kNoSelection;
+        if (!value)
+            return withNoEntry ? 0 : kNoSelection;
+        const uint32_t n = withNoEntry ? value->GetData() : value->GetData() - 1;
+        return n < entries.size() ? uint16_t(n) : kNoSelection;
+    }
+    if (!value || rError.IsError())
+        return kNoSelection;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].IsEmpty() && value->GetType() != zccValue::kText)
+            continue;
+        zpError parsed(0);
+        zccValue entry(parsed, value->GetType(), entries[i].GetText(), 0);
+        if (parsed.IsOK() && entry.Equals(*value, 0))
+            return uint16_t(i);
+    }
+    return kNoSelection;
+}
+
+uint16_t zinListControlBase::GetCurrentSelection(zpError& rError)
+{
+    UpdateCurrentSelection(rError);
+    return rError.IsError() ? kNoSelection : mSelection;
+}
+
+uint16_t zinListControlBase::GetItems(zpError& rError, std::vector<zpString>& out)
+{
+    if (rError.IsError())
+        return kNoSelection;
+    out.insert(out.end(), mItems.begin(), mItems.end());
+    return GetCurrentSelection(rError);
+}
+
+bool zinListControlBase::HasSelectedValue(zpError& rError)
+{
+    const uint16_t selected = GetCurrentSelection(rError);
+    if (selected == kNoSelection || selected >= Entries().size())
+        return false;
+    return !Entries()[selected].IsEmpty();
+}
+
+// ---- the titled kinds ----
+
+void zinTitledListControl::GetTitle(zpError& rError, zpString& out) const
+{
+    if (rError.IsOK())
+        rError = out.Assign(mTitle);
+}
+
+void zinTitledListControl::ReadTitle(zpError& rError, const zinAttDialogControlBase& description, uint8_t part)
+{
+    if (rError.IsError())
+        return;
+    zctAttString title;
+    mHasTitle = description.BindAt(part, title) ? 1 : 0;
+    if (mHasTitle)
+        rError = mTitle.Assign(title.GetText(), title.GetLength());
+    else
+        mTitle.Clear();
+}
+
+void zinPopupControl::InitFromDescription(zpError& rError, const zinAttDialogControlBase& description,
+                                          zpcExpnEvaluator& evaluator)
+{
+    ReadTitle(rError, description, 18);
+    zinListControlBase::InitFromDescription(rError, description, evaluator);
+}
+
+void zinListControl::InitFromDescription(zpError& rError, const zinAttDialogControlBase& description,
+                                         zpcExpnEvaluator& evaluator)
+{
+    mLines = uint16_t(description.GetNumber(17));
+    ReadTitle(rError, description, 19);
+    zinListControlBase::InitFromDescription(rError, description, evaluator);
+}
+
+void zinRadioButtonControl::InitFromDescription(zpError& rError, const zinAttDialogControlBase& description,
+                                                zpcExpnEvaluator& evaluator)
+{
+    mVertical = uint16_t(description.GetNumber(17));
+    ReadTitle(rError, description, 19);
+    zinListControlBase::InitFromDescription(rError, description, evaluator);
+}
