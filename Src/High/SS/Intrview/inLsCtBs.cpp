@@ -47,12 +47,12 @@ private:
     bool mLocked = false;
 };
 
-// The plain text of a block without its closing line feed.
+// The plain text of a block without a closing line feed.
 zpString BlockText(zpError& rError, zhbTextBlock& block)
 {
     zpString text;
     block.GetPlainText(rError, text);
-    if (rError.IsOK() && !text.IsEmpty())
+    if (rError.IsOK() && !text.IsEmpty() && text.GetAt(text.GetLength() - 1) == '\n')
         text.Delete(text.GetLength() - 1, text.GetLength() - 1);
     return text;
 }
@@ -485,7 +485,7 @@ uint16_t zinListControlBase::FindSelection(zpError& rError, const zccValue* valu
     const std::vector<zpString>& entries = Entries();
     if (value && value->IsHandleType()) {
         zpString text;
-        value->Format(rError, text, 0, 0);
+        value->GetString(rError, text);
         for (size_t i = 0; rError.IsOK() && i < entries.size(); ++i)
             if (zpString(entries[i]) == text)
                 return uint16_t(i);

@@ -27,6 +27,26 @@ void Context(zpError& rError, uint32_t line, const std::string& text)
     rError.AddContext(zpCStringContext(kThisFile, line, text.c_str()));
 }
 
+// A refusal names the model's status, never the text refused.
+zpError Refused(uint16_t status)
+{
+    return zpCodedError(kinErrEntryRefused, kThisFile, 250,
+                        ("the entry was refused (status " + std::to_string(status) + ")").c_str());
+}
+
+// The whole text as if pasted over itself, as the form view commits it: the
+// model refuses characters its type does not take.
+void PasteWhole(zpError& rError, zedEditControl& model, const zpString& text)
+{
+    if (rError.IsError())
+        return;
+    const uint16_t length = uint16_t(text.GetLength());
+    zedEditResult result;
+    rError = model.PasteText(text, 0, length == 0 ? 0 : uint16_t(length - 1), text, result);
+    if (rError.IsOK() && result.IsRejected())
+        rError = Refused(kedStatusTooLarge);
+}
+
 }  // namespace
 
 zinTextEditBase::zinTextEditBase() = default;
@@ -126,8 +146,12 @@ uint16_t zinTextEditBase::ValidateAndStoreValue(zpError& rError, uint16_t flag)
     if (mLocalModel) {
         uint16_t status = 0;
         zccValue* made = nullptr;
-        rError = mLocalModel->TextToValue(mText, status, made);
+        PasteWhole(rError, *mLocalModel, mText);
+        if (rError.IsOK())
+            rError = mLocalModel->TextToValue(mText, status, made);
         std::unique_ptr<zccValue> value(made);
+        if (rError.IsOK() && status != kedStatusAccepted && status != kedStatusIncomplete)
+            rError = Refused(status);
         if (rError.IsError()) {
             zpString name;
             GetLocalName(name);
@@ -135,10 +159,8 @@ uint16_t zinTextEditBase::ValidateAndStoreValue(zpError& rError, uint16_t flag)
                     std::string("There was an error in an interview Edit control storing a value to the local "
                                 "variable: ") +
                         name.GetText() + ". " + GetErrorContextText().GetText());
-            return 1;
+            return status ? status : uint16_t(1);
         }
-        if (status != kedStatusAccepted && status != kedStatusIncomplete)
-            return status;
         uint8_t editType = zccValue::kText;
         if (value) {
             editType = value->GetType();
@@ -170,17 +192,20 @@ uint16_t zinTextEditBase::ValidateAndStoreValue(zpError& rError, uint16_t flag)
     }
     if (mFieldModel) {
         uint16_t status = 0;
-        rError = mFieldModel->CommitText(mText, status);
+        PasteWhole(rError, *mFieldModel, mText);
+        if (rError.IsOK())
+            rError = mFieldModel->CommitText(mText, status);
+        if (rError.IsOK() && status != kedStatusAccepted && status != kedStatusIncomplete)
+            rError = Refused(status);
         if (rError.IsError()) {
             if (const zccFormFieldAddress* address = GetFieldAddress())
                 Context(rError, 322,
                         std::string("There was an error in an interview Edit control storing a value to the formfield "
                                     "address: ") +
                             address->GetText().GetText() + ". " + GetErrorContextText().GetText());
-            return 1;
+            return status ? status : uint16_t(1);
         }
-        // An incomplete value is stored as it stands.
-        return status == kedStatusIncomplete ? 0 : status;
+        return 0;
     }
     return 1;
 }

@@ -9,6 +9,9 @@
 
 #include "Src/High/SS/Intrview/inEdCtBs.h"
 
+// The edit model refused what was typed; the answer is its status.
+inline constexpr Error_t_t kinErrEntryRefused = 1126;
+
 class zedEditControl;
 class zedFieldEditControl;
 class zedForm;
