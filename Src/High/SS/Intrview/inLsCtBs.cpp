@@ -1,6 +1,7 @@
 // zinListControlBase and the popup, list box and radio buttons.
 #include "Src/High/SS/Intrview/inLsCtBs.h"
 
+#include <cstring>
 #include <new>
 
 #include "Src/High/CC/CoreCopy/ccFAddr.h"
@@ -10,6 +11,10 @@
 #include "Src/High/CC/CoreIO/ccValue.h"
 #include "Src/High/SS/Edit/edForm.h"
 #include "Src/High/SS/Edit/edPickL.h"
+#include "Src/High/SS/Intrview/inActFrm.h"
+#include "Src/High/SS/Intrview/inIntItm.h"
+#include "Src/High/SS/Intrview/inIntMan.h"
+#include "Src/High/SS/Intrview/inTpAddr.h"
 #include "Src/High/SS/Outline/ouOutItm.h"
 #include "Src/High/SS/PsudCalc/pcExpnEv.h"
 #include "Src/High/SS/PsudCalc/pcGenVal.h"
@@ -243,11 +248,75 @@ void zinListControlBase::ReadItems(zpError& rError, const zinAttDialogControlBas
         }
         return;
     }
+    case kTableRows: {
+        zpcAttTableAddress table;
+        table.SetData(at + 1, avail - 1);
+        zpcAttFormAddress formElement;
+        char id[8];
+        std::memset(id, ' ', sizeof id);
+        if (!table.GetFormAddress(formElement) || !table.GetTableID(id))
+            return;
+        zccFormAddress address;
+        zpcMakeFormAddress(rError, evaluator, formElement, address, false);
+        zccForm* form = rError.IsOK() ? address.FindForm(rError) : nullptr;
+        if (!form || rError.IsError())
+            return;
+        zctFormID tableID;
+        tableID.SetRaw(id);
+        uint16_t array = 0;
+        form->FindFieldArrayNumber(rError, tableID, array);
+        const uint16_t last = rError.IsOK() && array ? form->GetLastUsedRowOfArray(rError, array) : 0;
+        // Each used row, shown by its record text.
+        for (uint16_t row = 1; rError.IsOK() && row <= last && row != 0; ++row) {
+            if (!form->IsRowUsed(rError, array, row) || rError.IsError())
+                continue;
+            zpString text;
+            zinRecordRowText(rError, form, tableID, row, text);
+            if (rError.IsOK())
+                mItems.push_back(text);
+        }
+        return;
+    }
     case kPickList:
         LoadPickList(rError);
         return;
+    case kTopics: {
+        if (avail < 4)
+            return;
+        mDepthMinimum = at[1];
+        mDepthRange = at[2];
+        mFilterMode = at[3];
+        mFrame = dynamic_cast<zinActivationFrame*>(evaluator.GetFrame());
+        if (const zouOutlineItem* current = mFrame ? mFrame->GetRoutineIP().GetTopicItem() : nullptr)
+            ListTopics(rError, *current, 1);
+        return;
+    }
     default:
         return;
+    }
+}
+
+void zinListControlBase::ListTopics(zpError& rError, const zouOutlineItem& parent, uint16_t depth)
+{
+    if (depth > uint16_t(mDepthMinimum) + mDepthRange)
+        return;
+    for (uint16_t i = 0; rError.IsOK() && i < parent.CountChildren(); ++i) {
+        const zouOutlineItem* child = parent.GetChildAt(i);
+        if (!child)
+            continue;
+        if (depth > mDepthMinimum && (mFilterMode != 1 || child->IsComplete(false))) {
+            const auto* item = dynamic_cast<const zinInterviewItem*>(child);
+            std::unique_ptr<zinTopicAddress> address(item && item->GetManager()
+                                                         ? item->GetManager()->MakeAddress(rError, item)
+                                                         : nullptr);
+            if (rError.IsError())
+                return;
+            if (address) {
+                mItems.push_back(child->GetTitle());
+                mTopics.push_back(std::move(address));
+            }
+        }
+        ListTopics(rError, *child, uint16_t(depth + 1));
     }
 }
 
@@ -441,6 +510,17 @@ void zinListControlBase::SelectString(zpError& rError, uint16_t index)
         if (index < mItems.size())
             StoreNumber(rError, index);
         return;
+    case kTopics: {
+        if (index >= mTopics.size() || !mFrame)
+            return;
+        zinTopicAddress* copy = mTopics[index]->Clone(rError);
+        mFrame->SetTopicRef(rError, uint8_t(GetLocalNumber()), copy);
+        if (rError.IsError())
+            rError.AddContext(zpCStringContext(kThisFile, 530, "zinListControlBase::SelectString"));
+        else
+            mSelection = index;
+        return;
+    }
     default:
         return;
     }
@@ -468,8 +548,26 @@ void zinListControlBase::UpdateCurrentSelection(zpError& rError)
         mSelection = (mItem->GetFlags() & zouOutlineItem::kStateFlag) ? 1 : 0;
         return;
     }
-    if (mKind == kTopics)
+    if (mKind == kTopics) {
+        if (!mFrame)
+            return;
+        zpError read(0);
+        const zinTopicAddress* chosen = mFrame->GetTopicRefOfLocal(read, uint8_t(GetLocalNumber()));
+        // A variable not set yet selects nothing.
+        if (read.GetCode() == kinErrNoTopicRef)
+            return;
+        if (read.IsError()) {
+            rError = read;
+            rError.AddContext(zpCStringContext(kThisFile, 555, "zinListControlBase::UpdateCurrentSelection"));
+            return;
+        }
+        for (size_t i = 0; chosen && i < mTopics.size(); ++i)
+            if (zinTopicAddress::CompareEqual(*mTopics[i], *chosen) == 0) {
+                mSelection = uint16_t(i);
+                break;
+            }
         return;
+    }
     std::unique_ptr<zccValue> value(GetLocalValue(rError));
     if (rError.IsError()) {
         rError.AddContext(zpCStringContext(kThisFile, 560, "zinListControlBase::UpdateCurrentSelection"));

@@ -12,6 +12,8 @@
 #include "Src/High/SS/Hlx_Help/hbTxtBlk.h"
 #include "Src/High/SS/Intrview/inEdCtBs.h"
 
+class zinActivationFrame;
+class zinTopicAddress;
 class zouOutlineItem;
 
 class zinListControlBase : public zinEditControlBase {
@@ -57,6 +59,12 @@ public:
     uint16_t FindSelection(zpError& rError, const zccValue* value);
     // The run of type-3 choice fields after the bound group field.
     uint16_t CountChoiceFields(zpError& rError) const;
+    // Kind 5: the topic of each item, parallel to the items.
+    uint16_t GetTopicCount() const { return uint16_t(mTopics.size()); }
+    const zinTopicAddress* GetTopicAt(uint16_t index) const
+    {
+        return index < mTopics.size() ? mTopics[index].get() : nullptr;
+    }
 
 private:
     const std::vector<zpString>& Entries() const { return mValues ? *mValues : mItems; }
@@ -65,12 +73,19 @@ private:
     void StoreText(zpError& rError, uint16_t index, const zpString& text);
     void StoreNumber(zpError& rError, uint16_t index);
     void ReadItems(zpError& rError, const zinAttDialogControlBase& description, zpcExpnEvaluator& evaluator);
+    // Kind 5: the items below parent whose relative depth lies in (min, min + range].
+    void ListTopics(zpError& rError, const zouOutlineItem& parent, uint16_t depth);
 
     uint32_t mKind = 0;
     std::vector<zpString> mItems;
     std::unique_ptr<std::vector<zpString>> mValues;
     std::vector<std::unique_ptr<zhbTextBlock>> mBlocks;
     zouOutlineItem* mItem = nullptr;
+    std::vector<std::unique_ptr<zinTopicAddress>> mTopics;
+    // Kind 5: the frame whose topic-reference variables the choice sets (not owned).
+    zinActivationFrame* mFrame = nullptr;
+    uint8_t mDepthMinimum = 0, mDepthRange = 0;
+    uint32_t mFilterMode = 0;
     uint16_t mSelection = kNoSelection;
 };
 

@@ -31,12 +31,13 @@
 
 namespace {
 
-// W2 (multi copy, two fields); W3 (single): 1 SSN, 2 PAY (money), 3 GRP a group of
+// W2 (multi copy) with the table T1 over ROWA; W3 (single): 1 SSN, 2 PAY (money), 3 GRP a group of
 // three choices 4-6, 7 YN a group of one choice 8, 9 PICK with a pick list, 10 NOTE.
 const char kForms[] = R"(
   <home group="2">
     <form id="18000" form="W2" set="S2026VAL" number="1" setNumber="6" flags="0" copyType="2" maxCopies="0"/>
-    <fields id="1900"><field id="NAME" kind="7"/></fields>
+    <fields id="1900"><field id="NAME" kind="7"/><field id="ROWA" kind="7" flags="0x40"/></fields>
+    <tables id="2000"><table id="T1" first="2" last="2" rows="5" label="1"/></tables>
   </home>
   <home group="3">
     <form id="18000" form="W3" set="S2026VAL" number="2" setNumber="6" flags="0" copyType="1"/>
@@ -50,16 +51,21 @@ const char kForms[] = R"(
 const char kInterview[] = R"(
   <interview kind="INTERVIEW" root="Main">
     <topic name="Main"><child name="Dlg"/></topic>
-    <topic name="Dlg" parent="Main"><body>
+    <topic name="Dlg" parent="Main"><child name="K1"/><child name="K2"/><body>
       local one Text 1
       local three Text 3
       local n Integer 1
+      local r Integer 1
       assign local n = const 2
       dialog "Edits" { edit target field {W3}.SSN, edit target field {W3}.PAY, edit target local one, edit target local three, edit target local three[3] style "wide" readonly 1 }
       dialog "Lists" { popup target field {W3}.GRP source items [lit 2 "a", lit 2 "b", lit 2 "c", lit 2 "d"], popup target field {W3}.YN source items [lit 2 "Yes", lit 2 "No"] title "T", popup target field {W3}.PICK source picklist, listbox target local n source forms {W2} height 4, radio target local one source items [lit 2 "x", lit 2 "y"] values [lit 2 "X", lit 2 "Y"] vertical 1 title "R", popup target field {W3}.NOTE source items [lit 2 "", lit 2 "z"] }
       dialog "Boxes" { checkbox target local n text lit 2 "Tick" title "T", checkbox target field {W3}.C1, filist target field {W3}.NOTE first [lit 2 "one", lit 2 "two"] second [lit 2 "2"] number 3 setting 1 }
       dialog "Shows" { text text lit 2 "Hello", text block 1 text lit 2 "B", external first "f" second "s" third "t" names ["b", "a", "b"] values [lit 2 "1", lit 2 "2", lit 2 "3"], external first "f" second "s" names ["x", "y", "z"] values [lit 2 "1", lit 2 "2"], helpsummary style "st" title lit 2 "Sum" text lit 2 "plain", offer offer 12, separator number 3 style "line", print title lit 2 "Print" forms [{W2}] }
+      dialog "Picks" { listbox target local r source topics 0 1 0, popup target local n source rows table name "T1" of {W2 copy const 1} }
       finishcalcs</body></topic>
+    <topic name="K1" parent="Dlg"><child name="G1"/></topic>
+    <topic name="K2" parent="Dlg"/>
+    <topic name="G1" parent="K1"/>
   </interview>)";
 
 std::string Set()
@@ -574,6 +580,37 @@ TEST_F(ValueControlTest, APrintButtonWithNoFormsCallsItsHandlerWithAnEmptyList)
     EXPECT_TRUE(pushed.IsOK()) << Printed(pushed);
     EXPECT_EQ(printer.calls, 1);
     EXPECT_EQ(printer.printed, 0u);
+}
+
+TEST_F(ValueControlTest, TopicAndRowListsStoreATopicReferenceAndARowNumber)
+{
+    zccForm* form = fvtest::FormMLWorld::AddForm(set, "W2", 1);
+    zpError e(0);
+    const uint16_t rowa = form->GetFieldNumber(e, zctFormID("ROWA"));
+    fvtest::FormMLWorld::Set(form, rowa, 1, fvtest::FormMLWorld::Text(7, "first"), 1);
+    fvtest::FormMLWorld::Set(form, rowa, 3, fvtest::FormMLWorld::Text(7, "third"), 1);
+    e = RunToDialog(5);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    zinListControl* topics = At<zinListControl>(0);
+    ASSERT_NE(topics, nullptr);
+    EXPECT_EQ(topics->GetListKind(), 5u);
+    ASSERT_EQ(topics->GetTopicCount(), 2) << "depth 1 only: the grandchild is left out";
+    EXPECT_STREQ(topics->GetTopicAt(1)->GetName().GetText(), "K2");
+    EXPECT_EQ(topics->GetCurrentSelection(e), zinListControlBase::kNoSelection) << "no reference yet";
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    topics->SelectString(e, 1);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    EXPECT_EQ(topics->GetCurrentSelection(e), 1);
+
+    zinPopupControl* rows = At<zinPopupControl>(1);
+    ASSERT_NE(rows, nullptr);
+    std::vector<zpString> items;
+    rows->GetItems(e, items);
+    EXPECT_EQ(Texts(items), (std::vector<std::string>{"first", "third"}));
+    rows->SelectString(e, 1);
+    std::unique_ptr<zccValue> stored(rows->GetLocalValue(e));
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->GetData(), 2u) << "the item's index + 1";
 }
 
 TEST(TextControl, BulletTextRestylesItsUnits)
