@@ -62,7 +62,7 @@ void zinTextEditBase::InitFromDescription(zpError& rError, const zinAttDialogCon
 void zinTextEditBase::BuildFieldModel(zpError& rError, zpString& text)
 {
     uint16_t field = 0, index = 0;
-    GetFieldNumberAndIndex(rError, field, index);
+    GetBoundFieldNumberAndIndex(rError, field, index);
     if (rError.IsError())
         return;
     mFieldModel.reset();

@@ -220,11 +220,18 @@ TEST_F(ValueControlTest, AFieldEditLoadsEmptyOnAMissingFormAndStoresThroughTheFi
     ASSERT_TRUE(e.IsOK()) << Printed(e);
     EXPECT_STREQ(text.GetText(), "");
     EXPECT_FALSE(HasW3()) << "loading never creates the form";
+    EXPECT_FALSE(ssn->HasValue(e));
 
     ASSERT_TRUE(ssn->SetEnteredText(zpString("123456789")).IsOK());
     EXPECT_EQ(ssn->ValidateAndStoreValue(e, 0), 0);
     ASSERT_TRUE(e.IsOK()) << Printed(e);
     ASSERT_TRUE(HasW3());
+    EXPECT_TRUE(ssn->HasValue(e));
+    zctFormID id;
+    uint16_t index = 9;
+    ASSERT_TRUE(ssn->GetFieldIdAndIndex(id, index));
+    EXPECT_EQ(id, zctFormID("SSN"));
+    EXPECT_EQ(index, 0);
     ssn->LoadValue(e, text);
     ASSERT_TRUE(e.IsOK()) << Printed(e);
     EXPECT_STREQ(text.GetText(), "123-45-6789");
@@ -272,6 +279,7 @@ TEST_F(ValueControlTest, ALocalEditStoresIntoTheLocalAndAReloadShowsIt)
     std::unique_ptr<zccValue> value(one->GetLocalValue(e));
     ASSERT_NE(value, nullptr);
     EXPECT_EQ(value->GetType(), zccValue::kText);
+    EXPECT_FALSE(one->HasValue(e)) << "a local answers false whatever it holds";
 
     last->SetEnteredText(zpString("third"));
     EXPECT_EQ(last->ValidateAndStoreValue(e, 0), 0);
