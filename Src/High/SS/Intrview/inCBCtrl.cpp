@@ -78,12 +78,7 @@ void zinCheckBoxControl::InitFromDescription(zpError& rError, const zinAttDialog
     }
     if (rError.IsError())
         return;
-    zctAttString title;
-    mHasTitle = description.BindAt(kCheckTitlePart, title) ? 1 : 0;
-    if (mHasTitle)
-        rError = mTitle.Assign(title.GetText(), title.GetLength());
-    else
-        mTitle.Clear();
+    mHasTitle = zinReadDescriptionText(rError, description, kCheckTitlePart, mTitle) ? 1 : 0;
     zinEditControlBase::InitFromDescription(rError, description, evaluator);
 }
 

@@ -34,6 +34,20 @@ void TextInto(zpError& rError, const zctAttString& text, zpString& out)
 
 }  // namespace
 
+bool zinReadDescriptionText(zpError& rError, const zinAttDialogControlBase& description, uint8_t part,
+                            zpString& out)
+{
+    zctAttString text;
+    if (rError.IsError())
+        return false;
+    if (!description.BindAt(part, text)) {
+        out.Clear();
+        return false;
+    }
+    TextInto(rError, text, out);
+    return true;
+}
+
 const zinControlKindInfo* zinFindControlKind(uint32_t kind)
 {
     for (const auto& k : kKinds)

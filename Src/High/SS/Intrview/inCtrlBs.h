@@ -77,6 +77,10 @@ struct zinControlKindInfo {
 };
 const zinControlKindInfo* zinFindControlKind(uint32_t kind);
 
+// A plain-text part of a description into out (emptied when absent); whether it was there.
+bool zinReadDescriptionText(zpError& rError, const zinAttDialogControlBase& description, uint8_t part,
+                            zpString& out);
+
 class zinControlBase : public zpBase {
 public:
     static constexpr uint16_t kClassID = 1410;

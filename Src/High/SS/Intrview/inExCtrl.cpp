@@ -18,13 +18,6 @@ constexpr uint8_t kStylePart = 11, kTitlePart = 12, kHelpPart = 13;
 // Offer number; separator number and style.
 constexpr uint8_t kOfferPart = 11, kNumberPart = 11, kSeparatorStylePart = 12;
 
-void TextPart(zpError& rError, const zinAttDialogControlBase& description, uint8_t part, zpString& out)
-{
-    zctAttString text;
-    if (rError.IsOK() && description.BindAt(part, text))
-        rError = out.Assign(text.GetText(), text.GetLength());
-}
-
 bool ListPart(const zinAttDialogControlBase& description, uint8_t part, zctAttVarListPartBase& list)
 {
     const uint8_t* at = nullptr;
@@ -42,9 +35,9 @@ void zinExternalContentControl::InitFromDescription(zpError& rError, const zinAt
 {
     if (rError.IsError())
         return;
-    TextPart(rError, description, kFirstPart, mFirst);
-    TextPart(rError, description, kSecondPart, mSecond);
-    TextPart(rError, description, kThirdPart, mThird);
+    zinReadDescriptionText(rError, description, kFirstPart, mFirst);
+    zinReadDescriptionText(rError, description, kSecondPart, mSecond);
+    zinReadDescriptionText(rError, description, kThirdPart, mThird);
     zctAttVarListPartBase names(0, 0, 0), values(0, 0, 0);
     if (rError.IsOK() && ListPart(description, kNamesPart, names) && ListPart(description, kValuesPart, values)) {
         const uint16_t count = std::min(names.GetCount(), values.GetCount());
@@ -76,7 +69,7 @@ void zinHelpSummaryControl::InitFromDescription(zpError& rError, const zinAttDia
 {
     if (rError.IsError())
         return;
-    TextPart(rError, description, kStylePart, mStyle);
+    zinReadDescriptionText(rError, description, kStylePart, mStyle);
     zpcAttValue value;
     if (rError.IsOK() && description.BindAt(kTitlePart, value)) {
         zpcGenericValue result;
@@ -111,6 +104,6 @@ void zinSeparatorControl::InitFromDescription(zpError& rError, const zinAttDialo
     if (rError.IsError())
         return;
     mNumber = uint16_t(description.GetNumber(kNumberPart));
-    TextPart(rError, description, kSeparatorStylePart, mStyle);
+    zinReadDescriptionText(rError, description, kSeparatorStylePart, mStyle);
     zinControlBase::InitFromDescription(rError, description, evaluator);
 }

@@ -52,6 +52,40 @@ private:
     bool mLocked = false;
 };
 
+// The bound field's template, its fields locked while this lives.
+class BoundTemplate {
+public:
+    BoundTemplate(zpError& rError, const zccFormFieldAddress* address)
+    {
+        if (rError.IsError() || !address)
+            return;
+        zctForm* tmpl = address->FindFormTemplate(rError);
+        mNumber = tmpl && rError.IsOK() ? address->GetFieldNumber(rError) : 0;
+        if (!mNumber || rError.IsError())
+            return;
+        tmpl->LockFields(rError);
+        if (rError.IsOK())
+            mTemplate = tmpl;
+    }
+    ~BoundTemplate()
+    {
+        if (mTemplate)
+            mTemplate->UnlockFields();
+    }
+    BoundTemplate(const BoundTemplate&) = delete;
+    BoundTemplate& operator=(const BoundTemplate&) = delete;
+    // The field offset after the bound one; null past the template's fields.
+    const zctFieldRecord* Field(uint16_t offset) const
+    {
+        const uint32_t number = uint32_t(mNumber) + offset;
+        return mTemplate && number <= mTemplate->GetFieldCount() ? mTemplate->GetField(uint16_t(number)) : nullptr;
+    }
+
+private:
+    zctForm* mTemplate = nullptr;
+    uint16_t mNumber = 0;
+};
+
 // The plain text of a block without a closing line feed.
 zpString BlockText(zpError& rError, zhbTextBlock& block)
 {
@@ -84,42 +118,20 @@ zinListControlBase::~zinListControlBase() = default;
 
 uint8_t zinListControlBase::BoundFieldKind(zpError& rError) const
 {
-    const zccFormFieldAddress* address = GetFieldAddress();
-    if (rError.IsError() || !IsTiedToField() || !address)
+    if (!IsTiedToField())
         return 0;
-    zctForm* tmpl = address->FindFormTemplate(rError);
-    const uint16_t number = tmpl && rError.IsOK() ? address->GetFieldNumber(rError) : 0;
-    if (!number || rError.IsError())
-        return 0;
-    tmpl->LockFields(rError);
-    if (rError.IsError())
-        return 0;
-    const zctFieldRecord* field = tmpl->GetField(number);
-    const uint8_t kind = field ? field->GetKind() : 0;
-    tmpl->UnlockFields(rError);
-    return kind;
+    BoundTemplate bound(rError, GetFieldAddress());
+    const zctFieldRecord* field = bound.Field(0);
+    return field ? field->GetKind() : 0;
 }
 
 uint16_t zinListControlBase::CountChoiceFields(zpError& rError) const
 {
-    const zccFormFieldAddress* address = GetFieldAddress();
-    if (rError.IsError() || !address)
-        return 0;
-    zctForm* tmpl = address->FindFormTemplate(rError);
-    const uint16_t number = tmpl && rError.IsOK() ? address->GetFieldNumber(rError) : 0;
-    if (!number || rError.IsError())
-        return 0;
-    tmpl->LockFields(rError);
-    if (rError.IsError())
-        return 0;
+    BoundTemplate bound(rError, GetFieldAddress());
     uint16_t count = 0;
-    for (uint16_t n = uint16_t(number + 1); n != 0 && n <= tmpl->GetFieldCount(); ++n) {
-        const zctFieldRecord* field = tmpl->GetField(n);
-        if (!field || field->GetKind() != kChoiceFieldKind)
-            break;
+    for (const zctFieldRecord* field = bound.Field(1); field && field->GetKind() == kChoiceFieldKind;
+         field = bound.Field(uint16_t(count + 1)))
         ++count;
-    }
-    tmpl->UnlockFields(rError);
     return count;
 }
 
@@ -652,14 +664,7 @@ void zinTitledListControl::GetTitle(zpError& rError, zpString& out) const
 
 void zinTitledListControl::ReadTitle(zpError& rError, const zinAttDialogControlBase& description, uint8_t part)
 {
-    if (rError.IsError())
-        return;
-    zctAttString title;
-    mHasTitle = description.BindAt(part, title) ? 1 : 0;
-    if (mHasTitle)
-        rError = mTitle.Assign(title.GetText(), title.GetLength());
-    else
-        mTitle.Clear();
+    mHasTitle = zinReadDescriptionText(rError, description, part, mTitle) ? 1 : 0;
 }
 
 void zinPopupControl::InitFromDescription(zpError& rError, const zinAttDialogControlBase& description,

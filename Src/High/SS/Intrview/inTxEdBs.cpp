@@ -215,10 +215,7 @@ void zinEditTextControl::InitFromDescription(zpError& rError, const zinAttDialog
 {
     if (rError.IsError())
         return;
-    zctAttString style;
-    mHasStyle = description.BindAt(kStylePart, style) ? 1 : 0;
-    if (mHasStyle)
-        rError = mStyle.Assign(style.GetText(), style.GetLength());
+    mHasStyle = zinReadDescriptionText(rError, description, kStylePart, mStyle) ? 1 : 0;
     mReadOnly = uint16_t(description.GetNumber(kReadOnlyPart));
     zinTextEditBase::InitFromDescription(rError, description, evaluator);
 }
