@@ -27,6 +27,7 @@
 #include "Src/High/SS/Intrview/inTxEdBs.h"
 #include "Src/High/SS/PsudCalc/pcGenVal.h"
 #include "Src/Low/AT/Intrview/inAtTree.h"
+#include "Tests/Src/High/SS/Intrview/inDialogFixture.h"
 #include "Tests/Src/High/SS/TextIO/formmlFixture.h"
 
 namespace {
@@ -75,32 +76,7 @@ std::string Set()
            kInterview + "</home>" + kForms + "</template>";
 }
 
-std::string Printed(const zpError& e)
-{
-    std::ostringstream out;
-    e.Print(out, "\n");
-    return out.str();
-}
-
-class ValuePCM : public zinPCM {
-public:
-    zinInterviewItemManager* FindItemManager(uint32_t kind) override { return kind == 1 ? manager : nullptr; }
-    void SetKeyValueText(const zpString&) override {}
-    void SetUpgradeCode(uint16_t) override {}
-    bool Terminate(bool) override { return true; }
-    void MarkAutoCreatedForm(zpError&, zccForm*, uint16_t) override {}
-    void AddAutoCreatedForm(zpError&, const zccFormAddress& address) override
-    {
-        created.push_back(address.GetText().GetText());
-    }
-    zinDialogInfo* CurrentDialog() override { return dialog; }
-    void SetUserAnswer(zpError&, const zpString& answer) override { answers.push_back(answer.GetText()); }
-
-    zinInterviewItemManager* manager = nullptr;
-    zinDialogInfo* dialog = nullptr;
-    std::vector<std::string> created;
-    std::vector<std::string> answers;
-};
+using intest::Printed;
 
 class Printer : public zinPrintHandler {
 public:
@@ -114,56 +90,10 @@ public:
     size_t printed = 99;
 };
 
-class ValueControlTest : public fvtest::FormMLSuite {
+class ValueControlTest : public intest::DialogSuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        StartWorld({Set()});
-        zpError e(0);
-        BuildTopicTreeCache(e, world->GetList()->GetFormSetTemplateList());
-        ASSERT_TRUE(e.IsOK()) << Printed(e);
-    }
-    static void TearDownTestSuite()
-    {
-        ClearTopicTreeCache();
-        FormMLSuite::TearDownTestSuite();
-    }
-    void SetUp() override
-    {
-        entity = world->NewEntity();
-        set = world->AddFormSet(*entity, "S2026VAL");
-        zpError e(0);
-        manager = std::make_unique<zinInterviewItemManager>(e, set, 1, 7, nullptr, nullptr, 3);
-        ASSERT_TRUE(e.IsOK()) << Printed(e);
-        pcm.manager = manager.get();
-        engine = std::make_unique<zinEngine>();
-        engine->SetPCM(&pcm);
-        engine->SetFormSet(set);
-        engine->SetItemManager(manager.get());
-        pcm.dialog = &engine->GetDialogInfo();
-    }
-    void TearDown() override
-    {
-        engine.reset();
-        manager.reset();
-        FormMLSuite::TearDown();
-    }
-    // Runs Dlg to its n-th dialog (1-based).
-    zpError RunToDialog(int n)
-    {
-        zpError e(0);
-        std::vector<zinInterviewItem*> items;
-        manager->CollectItemsByTopicAddress(e, "Dlg", items);
-        EXPECT_EQ(items.size(), 1u);
-        if (items.empty())
-            return e;
-        engine->CallTopicItem(e, items[0], false);
-        for (int i = 0; i < n && e.IsOK(); ++i) {
-            uint8_t kind = 0;
-            engine->Run(e, kind);
-        }
-        return e;
-    }
+    static void SetUpTestSuite() { StartDialogWorld(Set()); }
+    void SetUp() override { StartEngine("S2026VAL"); }
     template <class Control>
     Control* At(uint16_t index)
     {
@@ -197,11 +127,6 @@ protected:
             out.push_back(s.GetText());
         return out;
     }
-
-    zccValueFormSet* set = nullptr;
-    std::unique_ptr<zinInterviewItemManager> manager;
-    ValuePCM pcm;
-    std::unique_ptr<zinEngine> engine;
 };
 
 // ---- edit texts ----
