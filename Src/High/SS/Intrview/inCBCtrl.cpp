@@ -100,18 +100,8 @@ void zinCheckBoxControl::LoadValue(zpError& rError, uint16_t& checked)
         checked = value && value->GetData() != 0 ? 1 : 0;
         return;
     }
-    if (!GetFieldAddress())
-        return;
-    zccFormFieldAddress address(*GetFieldAddress());
-    zccForm* form = address.FindForm(rError);
-    if (!form || rError.IsError())
-        return;
-    form->LockValues(rError);
-    if (rError.IsError())
-        return;
-    const zccFormValue* value = address.GetFieldValue(rError, false);
+    std::unique_ptr<zccValue> value(CopyFieldValue(rError));
     checked = rError.IsOK() && value && value->GetData() != 0 ? 1 : 0;
-    form->UnlockValues();
 }
 
 void zinCheckBoxControl::StoreValue(zpError& rError, uint16_t checked)

@@ -7,6 +7,7 @@
 
 #include "Src/High/CC/CoreCopy/ccCopyP.h"
 #include "Src/High/CC/CoreCopy/ccFAddr.h"
+#include "Src/High/CC/CoreCopy/ccFValue.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/CC/CoreIO/ccValue.h"
 #include "Src/High/SS/Intrview/inPCM.h"
@@ -263,18 +264,29 @@ bool zinEditControlBase::HasValue(zpError& rError)
             rError.AddContext(zpCStringContext(kThisFile, 69, "zinEditControlBase::HasValue"));
         return false;
     }
-    if (!GetFieldAddress())
-        return false;
+    std::unique_ptr<zccValue> value(CopyFieldValue(rError));
+    return value != nullptr && rError.IsOK();
+}
+
+zccValue* zinEditControlBase::CopyFieldValue(zpError& rError, bool* formFound) const
+{
+    if (formFound)
+        *formFound = false;
+    if (rError.IsError() || !GetFieldAddress())
+        return nullptr;
     zccFormFieldAddress address(*GetFieldAddress());
     zccForm* form = address.FindForm(rError);
     if (!form || rError.IsError())
-        return false;
+        return nullptr;
+    if (formFound)
+        *formFound = true;
     form->LockValues(rError);
     if (rError.IsError())
-        return false;
-    const bool has = address.GetFieldValue(rError, false) != nullptr && rError.IsOK();
+        return nullptr;
+    const zccFormValue* value = address.GetFieldValue(rError, false);
+    zccValue* copy = value && rError.IsOK() ? new zccValue(static_cast<const zccValue&>(*value)) : nullptr;
     form->UnlockValues();
-    return has;
+    return copy;
 }
 
 bool zinEditControlBase::GetBoundFieldNumberAndIndex(zpError& rError, uint16_t& fieldNumber, uint16_t& index) const

@@ -33,25 +33,6 @@ constexpr uint8_t kSourcePart = 16;
 constexpr uint8_t kChoiceGroupKind = 1, kChoiceFieldKind = 3;
 const char kNoEntry[] = "No entry";
 
-// The form's values locked while a look runs.
-class ValuesLock {
-public:
-    ValuesLock(zpError& rError, zccForm* form) : mForm(form)
-    {
-        mForm->LockValues(rError);
-        mLocked = rError.IsOK();
-    }
-    ~ValuesLock()
-    {
-        if (mLocked)
-            mForm->UnlockValues();
-    }
-
-private:
-    zccForm* mForm;
-    bool mLocked = false;
-};
-
 // The bound field's template, its fields locked while this lives.
 class BoundTemplate {
 public:
@@ -140,18 +121,14 @@ bool zinListControlBase::GetFieldNumberAndIndex(zpError& rError, uint16_t& field
     if (rError.IsError())
         return false;
     if (IsTiedToField() && GetFieldAddress() && BoundFieldKind(rError) == kChoiceGroupKind) {
-        zccFormFieldAddress address(*GetFieldAddress());
-        if (zccForm* form = address.FindForm(rError)) {
-            ValuesLock lock(rError, form);
-            const zccFormValue* value = rError.IsOK() ? address.GetFieldValue(rError, false) : nullptr;
-            if (rError.IsOK() && value) {
-                fieldNumber = uint16_t(address.GetFieldNumber(rError) + value->GetData());
-                index = address.GetIndex();
-                return rError.IsOK();
-            }
-        }
+        std::unique_ptr<zccValue> value(CopyFieldValue(rError));
         if (rError.IsError())
             return false;
+        if (value) {
+            fieldNumber = uint16_t(GetFieldAddress()->GetFieldNumber(rError) + value->GetData());
+            index = GetFieldAddress()->GetIndex();
+            return rError.IsOK();
+        }
     }
     return zinEditControlBase::GetFieldNumberAndIndex(rError, fieldNumber, index);
 }
@@ -544,16 +521,10 @@ void zinListControlBase::UpdateCurrentSelection(zpError& rError)
     if (rError.IsError())
         return;
     if (IsTiedToField()) {
-        if (!GetFieldAddress())
-            return;
-        zccFormFieldAddress address(*GetFieldAddress());
-        zccForm* form = address.FindForm(rError);
-        if (!form || rError.IsError())
-            return;
-        ValuesLock lock(rError, form);
-        const zccFormValue* value = rError.IsOK() ? address.GetFieldValue(rError, false) : nullptr;
-        if (rError.IsOK())
-            mSelection = FindSelection(rError, value);
+        bool found = false;
+        std::unique_ptr<zccValue> value(CopyFieldValue(rError, &found));
+        if (found && rError.IsOK())
+            mSelection = FindSelection(rError, value.get());
         return;
     }
     if (mItem) {
