@@ -7,6 +7,8 @@
 #include "Src/High/CC/CoreCopy/ccFValue.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/CC/CoreIO/ccValue.h"
+#include "Src/High/SS/Edit/edChkGrp.h"
+#include "Src/High/SS/Edit/edForm.h"
 #include "Src/High/SS/Intrview/inTxCtrl.h"
 #include "Src/High/SS/Outline/ouOutItm.h"
 #include "Src/High/SS/PsudCalc/pcExpnEv.h"
@@ -112,18 +114,8 @@ void zinCheckBoxControl::StoreValue(zpError& rError, uint16_t checked)
         mItem->SetStateFlag(rError, checked == 0);
         return;
     }
-    auto make = [&](uint8_t type) -> zccValue* {
-        if (!checked)
-            return nullptr;
-        auto* value = new zccValue(rError, type, 1, 0);
-        if (!value)
-            rError = zpCodedError(3, "inCBCtrl", 180, "no memory for the value");
-        return value;
-    };
     if (!IsTiedToField()) {
-        zccValue* value = make(zccValue::kNumber);
-        if (rError.IsOK())
-            StoreLocal(rError, *this, value);
+        StoreLocal(rError, *this, checked ? new zccValue(rError, zccValue::kNumber, uint32_t(1), 0) : nullptr);
         if (rError.IsError())
             rError.AddContext(zpCStringContext("inCBCtrl", 196, "zinCheckBoxControl::StoreValue"));
         return;
@@ -131,11 +123,19 @@ void zinCheckBoxControl::StoreValue(zpError& rError, uint16_t checked)
     // Unchecking a field whose form is missing makes no form.
     if (!GetFieldAddress() || (!checked && !GetForm(rError, true)))
         return;
-    zccForm* form = GetForm(rError, false);
-    const uint16_t field = form && rError.IsOK() ? GetFieldAddress()->GetFieldNumber(rError) : 0;
-    const uint8_t type = form && rError.IsOK() ? form->GetFieldType(rError, field) : 0;
-    zccValue* value = rError.IsOK() ? make(type) : nullptr;
-    zpcSetFieldValue(rError, form, field, GetFieldAddress()->GetIndex(), value);
+    GetForm(rError, false);
+    // Stored as the form view stores a box: through the field's box model and its group.
+    zccFormFieldAddress address(*GetFieldAddress());
+    zedForm model(rError, &address);
+    uint16_t field = 0, index = 0;
+    GetBoundFieldNumberAndIndex(rError, field, index);
+    zedCheckBoxGroup group(rError, &model, field, index);
+    zedFieldCheckBox box;
+    uint16_t was = 0;
+    if (rError.IsOK())
+        rError = box.LoadState(&group, field, index, was);
+    if (rError.IsOK())
+        rError = box.SaveState(checked != 0);
 }
 
 // ---- zinFIListControl ----
