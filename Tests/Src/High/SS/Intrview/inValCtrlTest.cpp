@@ -2,7 +2,11 @@
 // boxes, the FI list, print buttons and the show-only kinds, built from
 // dialogs the engine runs over a small form set.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -23,6 +27,7 @@
 #include "Src/High/SS/Intrview/inIntMan.h"
 #include "Src/High/SS/Intrview/inLsCtBs.h"
 #include "Src/High/SS/Intrview/inPCM.h"
+#include "Src/High/SS/Intrview/inPdfPrt.h"
 #include "Src/High/SS/Intrview/inTxCtrl.h"
 #include "Src/High/SS/Intrview/inTxEdBs.h"
 #include "Src/High/SS/PsudCalc/pcGenVal.h"
@@ -39,6 +44,10 @@ const char kForms[] = R"(
     <form id="18000" form="W2" set="S2026VAL" number="1" setNumber="6" flags="0" copyType="2" maxCopies="0"/>
     <fields id="1900"><field id="NAME" kind="7"/><field id="ROWA" kind="7" flags="0x40"/></fields>
     <tables id="2000"><table id="T1" first="2" last="2" rows="5" label="1"/></tables>
+    <image set="1" valueWidth="2" resolution="100 100" width="850">
+      <subPage height="300"><hline x="0" y="10" length="850"/><field ref="NAME"/></subPage>
+      <fieldImage field="NAME" x="10" y="40" width="100" height="10" style="1"/>
+    </image>
   </home>
   <home group="3">
     <form id="18000" form="W3" set="S2026VAL" number="2" setNumber="6" flags="0" copyType="1"/>
@@ -61,7 +70,7 @@ const char kInterview[] = R"(
       dialog "Edits" { edit target field {W3}.SSN, edit target field {W3}.PAY, edit target local one, edit target local three, edit target local three[3] style "wide" readonly 1 }
       dialog "Lists" { popup target field {W3}.GRP source items [lit 2 "a", lit 2 "b", lit 2 "c", lit 2 "d"], popup target field {W3}.YN source items [lit 2 "Yes", lit 2 "No"] title "T", popup target field {W3}.PICK source picklist, listbox target local n source forms {W2} height 4, radio target local one source items [lit 2 "x", lit 2 "y"] values [lit 2 "X", lit 2 "Y"] vertical 1 title "R", popup target field {W3}.NOTE source items [lit 2 "", lit 2 "z"] }
       dialog "Boxes" { checkbox target local n text lit 2 "Tick" title "T", checkbox target field {W3}.C1, filist target field {W3}.NOTE first [lit 2 "one", lit 2 "two"] second [lit 2 "2"] number 3 setting 1 }
-      dialog "Shows" { text text lit 2 "Hello", text block 1 text lit 2 "B", external first "f" second "s" third "t" names ["b", "a", "b"] values [lit 2 "1", lit 2 "2", lit 2 "3"], external first "f" second "s" names ["x", "y", "z"] values [lit 2 "1", lit 2 "2"], helpsummary style "st" title lit 2 "Sum" text lit 2 "plain", offer offer 12, separator number 3 style "line", print title lit 2 "Print" forms [{W2}] }
+      dialog "Shows" { text text lit 2 "Hello", text block 1 text lit 2 "B", external first "f" second "s" third "t" names ["b", "a", "b"] values [lit 2 "1", lit 2 "2", lit 2 "3"], external first "f" second "s" names ["x", "y", "z"] values [lit 2 "1", lit 2 "2"], helpsummary style "st" title lit 2 "Sum" text lit 2 "plain", offer offer 12, separator number 3 style "line", print title lit 2 "Print" forms [{W2 copy const 1}] }
       dialog "Picks" { listbox target local r source topics 0 1 0, popup target local n source rows table name "T1" of {W2 copy const 1} }
       finishcalcs</body></topic>
     <topic name="K1" parent="Dlg"><child name="G1"/></topic>
@@ -77,6 +86,12 @@ std::string Set()
 }
 
 using intest::Printed;
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
 
 class Printer : public zinPrintHandler {
 public:
@@ -513,6 +528,38 @@ TEST_F(ValueControlTest, APrintButtonWithNoFormsCallsItsHandlerWithAnEmptyList)
     EXPECT_TRUE(pushed.IsOK()) << Printed(pushed);
     EXPECT_EQ(printer.calls, 1);
     EXPECT_EQ(printer.printed, 0u);
+}
+
+TEST_F(ValueControlTest, APdfPrintHandlerWritesTheListedFormsIntoAPrivateFile)
+{
+    zccForm* w2 = fvtest::FormMLWorld::AddForm(set, "W2", 1);
+    fvtest::FormMLWorld::Set(w2, 1, 0, fvtest::FormMLWorld::Text(7, "Ingrid"), 1);
+    zpError e = RunToDialog(4);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    zinPrintButtonControl* print = At<zinPrintButtonControl>(7);
+    ASSERT_NE(print, nullptr);
+    ASSERT_EQ(print->GetFormsToPrint().size(), 1u);
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(testing::TempDir()) / ("inPdfPrt-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    zinPdfPrintHandler handler(folder.string(), "interview");
+    print->SetPrintHandler(&handler);
+    zpError pushed = print->Pushed();
+    ASSERT_TRUE(pushed.IsOK()) << Printed(pushed);
+    ASSERT_EQ(handler.GetLastPath(), (folder / "interview-1.pdf").string());
+    // The fixture's image has no printed pages: the run paints none, and the file is still a whole PDF.
+    const std::string pdf = ReadAll(handler.GetLastPath());
+    EXPECT_EQ(pdf.rfind("%PDF", 0), 0u);
+    EXPECT_NE(pdf.find("%%EOF"), std::string::npos);
+    EXPECT_EQ(fs::status(handler.GetLastPath()).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
+
+    zinPdfPrintHandler nothing(folder.string(), "none");
+    zpError empty(0);
+    EXPECT_TRUE(nothing.Print(empty, {}).IsOK());
+    EXPECT_TRUE(nothing.GetLastPath().empty()) << "an empty list writes nothing";
+    fs::remove_all(folder);
 }
 
 TEST_F(ValueControlTest, TopicAndRowListsStoreATopicReferenceAndARowNumber)
