@@ -397,8 +397,15 @@ void zinListControlBase::SetTextBlockItems(zpError& rError, std::vector<std::uni
     for (auto& block : blocks)
         mBlocks.push_back(std::move(block));
     SetItems(rError, texts, values ? &stored : nullptr);
-    if (rError.IsOK() && !values && mValues && !mBlocks.empty())
-        mItems[0] = texts[0];  // the first block keeps its own text; its value is still empty
+    // A first item that stands for no choice shows "No entry" as a block too.
+    if (rError.IsOK() && !mBlocks.empty() && !mItems.empty() && mItems[0] == zpString(kNoEntry) &&
+        !(texts[0] == zpString(kNoEntry))) {
+        zhbTextBlock* label = zpcGenericValue::MakeHelpTextBlock(rError, kNoEntry);
+        if (label)
+            mBlocks[0].reset(label);
+        else if (rError.IsOK())
+            rError = zpCodedError(3, kThisFile, 345, "no memory for an item block");
+    }
 }
 
 void zinListControlBase::StoreText(zpError& rError, uint16_t index, const zpString& text)

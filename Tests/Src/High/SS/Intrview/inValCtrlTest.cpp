@@ -68,7 +68,7 @@ const char kInterview[] = R"(
       local r Integer 1
       assign local n = const 2
       dialog "Edits" { edit target field {W3}.SSN, edit target field {W3}.PAY, edit target local one, edit target local three, edit target local three[3] style "wide" readonly 1 }
-      dialog "Lists" { popup target field {W3}.GRP source items [lit 2 "a", lit 2 "b", lit 2 "c", lit 2 "d"], popup target field {W3}.YN source items [lit 2 "Yes", lit 2 "No"] title "T", popup target field {W3}.PICK source picklist, listbox target local n source forms {W2} height 4, radio target local one source items [lit 2 "x", lit 2 "y"] values [lit 2 "X", lit 2 "Y"] vertical 1 title "R", popup target field {W3}.NOTE source items [lit 2 "", lit 2 "z"] }
+      dialog "Lists" { popup target field {W3}.GRP source items [lit 2 "a", lit 2 "b", lit 2 "c", lit 2 "d"], popup target field {W3}.YN source items [lit 2 "Yes", lit 2 "No"] title "T", popup target field {W3}.PICK source picklist, listbox target local n source forms {W2} height 4, radio target local one source items [lit 2 "x", lit 2 "y"] values [lit 2 "X", lit 2 "Y"] vertical 1 title "R", popup target field {W3}.NOTE source items [lit 2 "", lit 2 "z"], popup target field {W3}.GRP source blocks [lit 2 "a", lit 2 "b", lit 2 "c", lit 2 "d"], radio target local one source blocks [lit 2 "p", lit 2 "q"] }
       dialog "Boxes" { checkbox target local n text lit 2 "Tick" title "T", checkbox target field {W3}.C1, filist target field {W3}.NOTE first [lit 2 "one", lit 2 "two"] second [lit 2 "2"] number 3 setting 1 }
       dialog "Shows" { text text lit 2 "Hello", text block 1 text lit 2 "B", external first "f" second "s" third "t" names ["b", "a", "b"] values [lit 2 "1", lit 2 "2", lit 2 "3"], external first "f" second "s" names ["x", "y", "z"] values [lit 2 "1", lit 2 "2"], helpsummary style "st" title lit 2 "Sum" text lit 2 "plain", offer offer 12, separator number 3 style "line", print title lit 2 "Print" forms [{W2 copy const 1}] }
       dialog "Picks" { listbox target local r source topics 0 1 0, popup target local n source rows table name "T1" of {W2 copy const 1} }
@@ -367,6 +367,35 @@ TEST_F(ValueControlTest, RadioButtonsStoreTheirValueAndChoosingTheSelectedOneAga
     radio->SelectString(e, 1);
     ASSERT_TRUE(e.IsOK()) << Printed(e);
     EXPECT_EQ(radio->GetCurrentSelection(e), 1);
+}
+
+TEST_F(ValueControlTest, FormattedItemsShowTheirBlocksAndStoreTheirPlainText)
+{
+    zpError e = RunToDialog(2);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    zinPopupControl* group = At<zinPopupControl>(6);
+    zinRadioButtonControl* local = At<zinRadioButtonControl>(7);
+    ASSERT_TRUE(group && local);
+    EXPECT_EQ(group->GetListKind(), 6u);
+    std::vector<zpString> items;
+    group->GetItems(e, items);
+    EXPECT_EQ(Texts(items), (std::vector<std::string>{"No entry", "b", "c", "d"}));
+    ASSERT_NE(group->GetItemBlock(0), nullptr);
+    zpString plain;
+    const_cast<zhbTextBlock*>(group->GetItemBlock(0))->GetPlainText(e, plain);
+    EXPECT_STREQ(plain.GetText(), "No entry") << "the block shows the label as well";
+    group->SelectString(e, 2);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    ASSERT_NE(Stored("GRP"), nullptr);
+    EXPECT_EQ(Stored("GRP")->GetData(), 2u);
+
+    local->SelectString(e, 1);
+    std::unique_ptr<zccValue> stored(local->GetLocalValue(e));
+    ASSERT_NE(stored, nullptr);
+    zpString text;
+    stored->GetString(e, text);
+    EXPECT_STREQ(text.GetText(), "q");
+    EXPECT_EQ(local->GetCurrentSelection(e), 1);
 }
 
 TEST_F(ValueControlTest, ChoosingAnEmptyValueOnAMissingFormCreatesNothing)
