@@ -193,6 +193,9 @@ uint16_t zinTextEditBase::ValidateAndStoreValue(zpError& rError, uint16_t flag)
     if (mFieldModel) {
         uint16_t status = 0;
         PasteWhole(rError, *mFieldModel, mText);
+        // A form the entry makes is made here, so that the process control hears of it.
+        if (rError.IsOK() && !mText.IsEmpty())
+            GetForm(rError, false);
         if (rError.IsOK())
             rError = mFieldModel->CommitText(mText, status);
         if (rError.IsOK() && status != kedStatusAccepted && status != kedStatusIncomplete)

@@ -166,6 +166,7 @@ TEST_F(ValueControlTest, AFieldEditLoadsEmptyOnAMissingFormAndStoresThroughTheFi
     EXPECT_EQ(ssn->ValidateAndStoreValue(e, 0), 0);
     ASSERT_TRUE(e.IsOK()) << Printed(e);
     ASSERT_TRUE(HasW3());
+    EXPECT_EQ(pcm.created.size(), 1u) << "the process control hears of the form the entry made";
     EXPECT_TRUE(ssn->HasValue(e));
     zctFormID id;
     uint16_t index = 9;
