@@ -402,6 +402,14 @@ bool zInternetServices::IsConnected(uint32_t* result, uint32_t* value)
     return state == 1;
 }
 
+std::string zInternetServices::LoadClientString(uint16_t id)
+{
+    EnsureResources();
+    zpError error(kNoError);
+    zafString text(error, id);
+    return error.IsOK() ? std::string(text.GetText()) : std::string();
+}
+
 zpError zInternetServices::GetTempFolder(zpError& rError, zpString& folder)
 {
     return zafGetTempDirectory(rError, folder);
