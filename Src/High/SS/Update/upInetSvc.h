@@ -17,6 +17,7 @@
 
 class zICTModule;
 class zicUpdDirType;
+class zafUpdateFile;
 struct upDownloadRecord;
 struct upRequestHeader;
 
@@ -120,6 +121,20 @@ public:
     static void BuildDownloadRecord(uint32_t kind, const char* fileName, uint32_t patch, uint16_t version,
                                     upDownloadRecord& record);
     static void InitRequestHeader(upRequestHeader& header, uint32_t product);
+    // Asks the data-download server (or a local folder) for newer versions of
+    // the pending records; each answer becomes a copy of its pending record.
+    zpError CheckForUpdates(zpError& rError, zafUpdateFile& file, uint32_t product, uint32_t pass);
+    // Fetches the patch of every update not yet downloaded into the update
+    // folder, signed, under its numbered name, with progress and resume.
+    zpError DownloadUpdates(zpError& rError, zafUpdateFile& file, uint32_t product, upProgressFunction progress);
+    // The update folder, the data-download address and the online
+    // configuration file (by default the application's profile).
+    static std::string GetUpdateFolder();
+    static std::string GetDataDownloadAddress();
+    static const std::string& GetOnlineIniName();
+    static void SetOnlineIniName(const char* name);
+    // A data-download address that names a local folder.
+    static bool IsLocalSource(const std::string& address);
     // Fetches one file named by the server into the target's folder under the
     // name the reply gives (a bare name, the file signed under it).
     zpError DownloadFile(zpError& rError, const char* targetPath, const zafString& address, uint32_t product,

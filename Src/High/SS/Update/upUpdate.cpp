@@ -103,24 +103,56 @@ bool upVerifyFileWithSidecar(const std::string& path, const std::string& signedN
     FILE* file = std::fopen((path + ".sig").c_str(), "rb");
     if (!file)
         return false;
-    char buffer[256];
+    char buffer[512];
     size_t n = std::fread(buffer, 1, sizeof buffer, file);
     std::fclose(file);
     uint8_t signature[kupSignatureBytes];
+    std::string name = signedName;
     if (n == kupSignatureBytes) {
         std::memcpy(signature, buffer, n);
     } else {
+        // The Base64 text, and on a second line the name it was signed under.
         std::string text(buffer, n);
-        while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
+        size_t newline = text.find('\n');
+        std::string second = newline == std::string::npos ? std::string() : text.substr(newline + 1);
+        text = text.substr(0, newline);
+        while (!second.empty() && std::isspace(static_cast<unsigned char>(second.back())))
+            second.pop_back();
+        if (!text.empty() && text.back() == '\r')
             text.pop_back();
-        unsigned char decoded[256];
+        unsigned char decoded[128];
         if (text.size() != 88 ||
             EVP_DecodeBlock(decoded, reinterpret_cast<const unsigned char*>(text.data()), 88) != 66)
             return false;
         std::memcpy(signature, decoded, kupSignatureBytes);
+        if (name.empty() && !second.empty()) {
+            if (!upIsBareName(second, 255))
+                return false;
+            name = second;
+        }
     }
-    return upVerifySignatureAs(path.c_str(), signedName.empty() ? nullptr : signedName.c_str(), signature,
-                               kupSignatureBytes) == 0;
+    return upVerifySignatureAs(path.c_str(), name.empty() ? nullptr : name.c_str(), signature, kupSignatureBytes) ==
+           0;
+}
+
+bool upWriteSidecar(const std::string& path, const uint8_t* signature, uint32_t length, const std::string& signedName)
+{
+    if (!signature || length != kupSignatureBytes)
+        return false;
+    unsigned char text[100];
+    int n = EVP_EncodeBlock(text, signature, static_cast<int>(length));
+    std::string body(reinterpret_cast<char*>(text), static_cast<size_t>(n));
+    body += "\n" + signedName + "\n";
+    std::string temp = path + ".sig.XXXXXX";
+    int fd = mkstemp(temp.data());
+    if (fd < 0)
+        return false;
+    bool ok = write(fd, body.data(), body.size()) == static_cast<ssize_t>(body.size());
+    ok = close(fd) == 0 && ok;
+    if (ok && std::rename(temp.c_str(), (path + ".sig").c_str()) == 0)
+        return true;
+    unlink(temp.c_str());
+    return false;
 }
 
 zafUpdate::zafUpdate(const zafUpdate& other)
@@ -454,8 +486,10 @@ bool zafUpdate::CopyUpdater(bool deleteDownload) const
             return false;
         }
     }
-    if (deleteDownload)
+    if (deleteDownload) {
         unlink(mUpdateExe.c_str());
+        unlink((mUpdateExe + ".sig").c_str());
+    }
     return true;
 }
 

@@ -140,5 +140,8 @@ bool upIsBareName(const std::string& name, size_t maxLength);
 // joined path would leave the folder.
 std::string upJoinInside(const std::string& folder, const std::string& name, size_t maxLength);
 // Checks path against the signature kept beside it (path + ".sig": 64 raw
-// bytes or their Base64 text), signed under signedName (the path's own name when empty).
+// bytes, or their Base64 text with the name it was signed under on a second
+// line), signed under signedName, else that name, else the path's own name.
 bool upVerifyFileWithSidecar(const std::string& path, const std::string& signedName = std::string());
+// Keeps a received file's signature beside it, with the name it was signed under.
+bool upWriteSidecar(const std::string& path, const uint8_t* signature, uint32_t length, const std::string& signedName);
