@@ -261,7 +261,8 @@ bool zInternetServices::RunInternetSetupForActiveWindow()
     return result == 0;
 }
 
-bool zInternetServices::IsClientPresent() { return upTransportStarted(); }
+// Present: the library answers its entry points and its transport started.
+bool zInternetServices::IsClientPresent() { return upCurrentEntryTable().ICInitialize && upTransportStarted(); }
 
 void zInternetServices::GetClientConfigPath(zpString& path)
 {
