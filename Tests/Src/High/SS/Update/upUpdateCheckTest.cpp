@@ -114,13 +114,20 @@ protected:
         return "FVUPD 1\n0\t" + std::to_string(number) + "\t0\t" + name + "\t" + peer->Url("/files/" + file) + "\t" +
                sig + "\n";
     }
-    // How many data-download requests the server has received.
-    unsigned Posts() const
+    // The data-download requests the server has received (it numbers all its requests).
+    std::vector<std::string> PostNames() const
     {
-        unsigned n = 0;
-        while (uptest::Exists(peer->ReceivedPath(n + 1, "datadld4")))
-            ++n;
-        return n;
+        std::vector<std::string> names;
+        for (const std::string& name : Names(peer->Dir()))
+            if (name.rfind("received-", 0) == 0 && name.find("-datadld4.txt") != std::string::npos)
+                names.push_back(name);
+        return names;
+    }
+    unsigned Posts() const { return static_cast<unsigned>(PostNames().size()); }
+    std::string LastPost() const
+    {
+        std::vector<std::string> names = PostNames();
+        return names.empty() ? std::string() : uptest::ReadAll(peer->Dir() + "/" + names.back());
     }
 
     CheckApp app;
@@ -148,7 +155,8 @@ TEST_F(UpCheckTest, TheCheckFillsAPendingCopyFromTheSignedDescription)
     EXPECT_EQ(copy.GetBytes(), 5u);
     EXPECT_EQ(copy.Details(), "a ");
     EXPECT_EQ(copy.Files(), std::vector<std::string>{"w2.frm"});
-    std::string body = peer->Received(before + 1, "datadld4");
+    EXPECT_EQ(Posts(), before + 1);
+    std::string body = LastPost();
     EXPECT_NE(body.find("name0=ABC312.ver&patch0=0&version0=312"), std::string::npos) << body;
     // The received description did not stay.
     EXPECT_TRUE(Names(updates).empty());
@@ -199,7 +207,8 @@ TEST_F(UpCheckTest, TheDownloadKeepsTheSignedPatchUnderItsNumberedName)
     EXPECT_EQ(Names(updates), (std::vector<std::string>{"ABC312.rtp.7", "ABC312.rtp.7.sig"}));
     EXPECT_TRUE(upVerifyFileWithSidecar(update.UpdateEXE()));
     EXPECT_EQ(update.GetAdditionalBytes(), 416u);
-    std::string body = peer->Received(before + 1, "datadld4");
+    EXPECT_EQ(Posts(), before + 1);
+    std::string body = LastPost();
     EXPECT_NE(body.find("name0=ABC312.rtp&patch0=1&version0=313"), std::string::npos) << body;
     // Registered for the uninstaller.
     HKEY key = nullptr;
