@@ -226,6 +226,21 @@ TEST_F(UpCheckTest, TheDownloadKeepsTheSignedPatchUnderItsNumberedName)
     EXPECT_EQ(Posts(), before + 1);
 }
 
+TEST_F(UpCheckTest, AResumeFileIsSentWithTheNextRequestAndThenGoes)
+{
+    mkdir(updates.c_str(), 0700);
+    std::ofstream(updates + "/ABC.upd") << "half";
+    std::string sig = Serve("ABC312.rtp", "patch bytes");
+    peer->WriteAnswer("datadld4.reply", Entry("ABC312.rtp", 7, "ABC312.rtp", sig));
+    auto file = UpdateFile();
+    TestClient client(config);
+    zpError error(kNoError);
+    client.DownloadUpdates(error, *file, 5, nullptr);
+    ASSERT_EQ(error.GetCode(), kupTransferOk) << client.GetLastError();
+    EXPECT_NE(LastPost().find("&resume=aGFsZg%3D%3D"), std::string::npos) << LastPost();
+    EXPECT_FALSE(uptest::Exists(updates + "/ABC.upd"));
+}
+
 TEST_F(UpCheckTest, ANameThatAlreadyCarriesItsNumberKeepsIt)
 {
     std::string sig = Serve("ABC312.rtp.7", "patch bytes");
