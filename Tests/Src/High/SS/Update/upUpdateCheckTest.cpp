@@ -241,6 +241,19 @@ TEST_F(UpCheckTest, AResumeFileIsSentWithTheNextRequestAndThenGoes)
     EXPECT_FALSE(uptest::Exists(updates + "/ABC.upd"));
 }
 
+TEST_F(UpCheckTest, AFailedSendEndsTheDownloadWithNothingAccepted)
+{
+    unlink((peer->Dir() + "/datadld4.reply").c_str());  // the server answers 404
+    auto file = UpdateFile();
+    TestClient client(config);
+    zpError error(kNoError);
+    client.DownloadUpdates(error, *file, 5, nullptr);
+    EXPECT_EQ(error.GetCode(), kupTransferFailed);
+    EXPECT_FALSE(file->GetUpdate(0)->IsDownloaded());
+    for (const std::string& name : Names(updates))
+        EXPECT_EQ(name, "ABC.upd");
+}
+
 TEST_F(UpCheckTest, ANameThatAlreadyCarriesItsNumberKeepsIt)
 {
     std::string sig = Serve("ABC312.rtp.7", "patch bytes");
