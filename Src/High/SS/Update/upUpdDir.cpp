@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cctype>
 
 #include "Src/High/SS/Update/upUpdate.h"
@@ -157,6 +158,16 @@ zpError zicUpdDirType::CopyFile(zpError& rError, const char* sourcePath, const c
     struct stat st{};
     if (!sourcePath || !targetPath || !*sourcePath || (failIfExists && lstat(targetPath, &st) == 0)) {
         rError = kupErrCopyFailed;
+        return rError;
+    }
+    // An empty content file is content too (the patch copy refuses empty files).
+    if (stat(sourcePath, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0) {
+        std::string temp = std::string(targetPath) + ".XXXXXX";
+        int fd = mkstemp(temp.data());
+        bool ok = fd >= 0 && close(fd) == 0 && std::rename(temp.c_str(), targetPath) == 0;
+        if (!ok && fd >= 0)
+            unlink(temp.c_str());
+        rError = ok ? zpError(kNoError) : zpError(kupErrCopyFailed);
         return rError;
     }
     zpError copy(kNoError);

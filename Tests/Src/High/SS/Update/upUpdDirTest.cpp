@@ -89,7 +89,9 @@ TEST_F(UpUpdDirTest, ApplyingBringsTheFolderToTheRecords)
     type.AddFile(error, Downloaded("old.txt", 'u', "new content"));
     type.AddFile(error, new zicUpdDirFile("gone.txt", 'd'));
     type.AddFile(error, Downloaded("added.txt", 'n', "added"));
+    type.AddFile(error, Downloaded("empty.txt", 'n', ""));
     EXPECT_EQ(type.ApplyChanges(error).GetCode(), kNoError);
+    EXPECT_TRUE(uptest::Exists(folder + "/empty.txt"));
     EXPECT_EQ(uptest::ReadAll(folder + "/keep.txt"), "keep");
     EXPECT_EQ(uptest::ReadAll(folder + "/old.txt"), "new content");
     EXPECT_EQ(uptest::ReadAll(folder + "/added.txt"), "added");
