@@ -964,6 +964,8 @@ bool zinProcessControl::Read(zpError& rError, zosStream& stream)
         AddContext(rError, __LINE__, "zinPCM::Read");
         if (!stage || stage->GetStatus() != 52)
             return false;
+        // The dialog is built again for the host to show.
+        stage->RebuildCurrentDialog(rError, true);
         stage->SaveNextState(rError);
     }
     return ok && rError.IsOK();

@@ -278,8 +278,16 @@ bool zinStage::ReadBackStates(zpError& rError, zosStream& stream)
     if (rError.IsError())
         return false;
     mStates.clear();
-    uint16_t index = 0, count = 0;
-    if (!zpcReadU16Item(rError, stream, index) || !zpcReadU16Item(rError, stream, count))
+    short index = 0;
+    stream >> index;
+    if (stream.GetStatus().IsOK())
+        stream.SkipLine();
+    if (stream.GetStatus().IsError()) {
+        rError = stream.GetStatus();
+        return false;
+    }
+    uint16_t count = 0;
+    if (!zpcReadU16Item(rError, stream, count))
         return false;
     mIndex = int16_t(index);
     if (mIndex < -1)
@@ -313,7 +321,7 @@ void zinStage::WriteBackStates(zpError& rError, zosStream& stream)
     FV_STAGE_CHECK("WriteBackStates()");
     if (rError.IsError())
         return;
-    zpcWriteU16Item(stream, uint16_t(mIndex));
+    stream << short(mIndex) << static_cast<unsigned char>('\n');
     zpcWriteU16Item(stream, StateCount());
     for (const auto& state : mStates) {
         state->Write(rError, stream);

@@ -212,7 +212,9 @@ void zinTopicStage::RestorePreviousTopic(zpError& rError)
 {
     if (rError.IsError())
         return;
-    mEngine.ResumeTopFrame(rError);
+    // An engine still on its statements keeps its place (a confirmed deletion waits there).
+    if (!mEngine.GetStatementList())
+        mEngine.ResumeTopFrame(rError);
     if (rError.IsOK())
         mStatus = mEngine.GetCurrentStatementKind();
 }

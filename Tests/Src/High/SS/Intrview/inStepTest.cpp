@@ -33,7 +33,8 @@ const char kForms[] = R"(
 // third shows its second dialog through a dialog definition.
 const char kInterview[] = R"(
   <interview kind="INTERVIEW" root="Main">
-    <topic name="Main"><child name="T1"/><child name="T2"/><child name="T3"/></topic>
+    <topic name="Main"><child name="T1"/><child name="T2"/><child name="T3"/><child name="Nop"/><child name="Host"/>
+      <child name="Deleter"/></topic>
     <topic name="T1" parent="Main"><body>
       local ans Text 1
       local seen Text 1
@@ -51,6 +52,18 @@ const char kInterview[] = R"(
       local ans Text 1
       dialog "C1" title lit 2 "C one"
       calldialog "Def" ()
+      done 0</body></topic>
+    <topic name="Nop" parent="Main"><body>done 0</body></topic>
+    <topic name="Host" parent="Main"><body>
+      keyvalues lit 2 "a=1; key = two;b=3"
+      upgrade const 7
+      import (lit 2 "A") () 7 - 3
+      importtotarget 1 form {W3} lit 2 "v" 9 - - - - - - 0
+      done 0</body></topic>
+    <!-- The question is asked at the body's very first statement. -->
+    <topic name="Deleter" parent="Main"><body>
+      deleteform 1 form {W3}
+      savefile
       done 0</body></topic>
     <dialogDefinition name="Def" returns="none">
       dialog "C2" title lit 2 "C two"
@@ -339,6 +352,397 @@ TEST_F(StepTest, DeletingATopicDropsItsStatesAndItsRestart)
     EXPECT_EQ(stage->StateCount(), 0) << "states inside a sub-topic go";
     EXPECT_EQ(stage->GetCurrentDialogStateIndex(), -1);
     ASSERT_TRUE(e.IsOK()) << Printed(e);
+}
+
+
+TEST_F(StepTest, AStepOnAStageNotAtADialogLeavesLocalOneAlone)
+{
+    Start();
+    zpError e(0);
+    zpcGenericValue keep;
+    keep.SetText(e, "keep", 1);
+    pcm->SetLocal(e, 1, keep, 0);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    Answer("ignored");
+    ASSERT_EQ(Next().tag, "A1");
+    EXPECT_EQ(Local(*pcm, 1), "keep");
+    Answer("Dana");
+    ASSERT_EQ(Next().tag, "A2");
+    EXPECT_EQ(Local(*pcm, 1), "Dana");
+}
+
+TEST_F(StepTest, HostStepsAndGoingBackAfterThem)
+{
+    Start({"Nop", "Host"});
+    const struct {
+        uint32_t step;
+        bool canGoBack;
+    } expected[] = {{6, true}, {5, true}, {4, true}, {4, false}};
+    for (const auto& c : expected) {
+        const Step s = Next();
+        EXPECT_EQ(s.type, c.step);
+        EXPECT_EQ(pcm->CanGoBack(), c.canGoBack) << "after step " << c.step << " kind " << pcm->GetStatementKind();
+    }
+    EXPECT_EQ(pcm->GetUpgradeCode(), 7);
+    std::string value = "old";
+    EXPECT_TRUE(pcm->GetKeyValue("KEY", value));
+    EXPECT_EQ(value, "two");
+    EXPECT_TRUE(pcm->GetKeyValue("b", value));
+    EXPECT_EQ(value, "3");
+    EXPECT_FALSE(pcm->GetKeyValue("c", value));
+    EXPECT_EQ(value, "");
+    EXPECT_TRUE(pcm->IsImportToTarget());
+    const Step last = Next();
+    EXPECT_EQ(last.type, 7u);
+    EXPECT_EQ(last.finished, 1);
+}
+
+TEST_F(StepTest, StatusValuesReachTheTopFrameBelowEightOnly)
+{
+    Start();
+    ASSERT_EQ(Next().tag, "A1");
+    zpError e(0);
+    const std::string before = Local(*pcm, 2);
+    pcm->SetStatusVars(e, 8, Text("x"));
+    EXPECT_EQ(Local(*pcm, 2), before) << "8 changes nothing";
+    pcm->SetStatusVars(e, 4, Text("detail"));
+    EXPECT_EQ(Local(*pcm, 2), "LOOKUP FAILED");
+    EXPECT_TRUE(e.IsOK()) << Printed(e);
+}
+
+TEST_F(StepTest, AnEmptySequenceAndAMissingStage)
+{
+    const zpError empty = pcm->StartQASequence(new zinQASequence);
+    EXPECT_EQ(empty.GetCode(), 1104);
+    zpError e(0);
+    EXPECT_EQ(pcm->CurrentStage(e), nullptr);
+    EXPECT_EQ(e.GetCode(), 1123);
+    EXPECT_NE(Printed(e).find("The length of the stage list is: 0"), std::string::npos) << Printed(e);
+    zpError rebuilt(0);
+    pcm->RebuildCurrentDialog(rebuilt);
+    EXPECT_EQ(rebuilt.GetCode(), 1115);
+}
+
+TEST_F(StepTest, ADeletionQuestionRunsNestedAndOnlyYesDeletes)
+{
+    const struct {
+        const char* answer;
+        size_t formsLeft;
+    } cases[] = {{"Yes", 0}, {"No", 1}, {"yes", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        pcm = NewPCM();
+        if (set->GetFormsByFormID(zctFormID("W3")).empty())
+            fvtest::FormMLWorld::AddForm(set, "W3", 0);
+        Start({"Deleter"});
+        const Step asked = Next();
+        EXPECT_EQ(asked.type, 1u);
+        EXPECT_EQ(asked.finished, 0);
+        ASSERT_NE(pcm->GetNestedPCM(), nullptr);
+        EXPECT_FALSE(Title(*pcm).empty()) << "the question is the nested dialog";
+        EXPECT_EQ(set->GetFormsByFormID(zctFormID("W3")).size(), 1u) << "nothing deleted before the answer";
+        Answer(c.answer);
+        const Step after = Next();
+        EXPECT_EQ(after.type, 2u) << "the topic goes on to its save step";
+        EXPECT_EQ(pcm->GetNestedPCM(), nullptr);
+        EXPECT_EQ(set->GetFormsByFormID(zctFormID("W3")).size(), c.formsLeft);
+    }
+}
+
+// A stage that records what reaches it.
+class RecordingStage : public zinStarterStage {
+public:
+    void SetLocal(zpError&, uint16_t number, const zpcGenericValue&, uint16_t index) override
+    {
+        seen.push_back({number, index});
+    }
+    std::vector<std::pair<uint16_t, uint16_t>> seen;
+};
+
+TEST_F(StepTest, WhileANestedOneRunsItTakesTheStepsAnswersAndLocals)
+{
+    Start();
+    ASSERT_EQ(Next().tag, "A1");
+    zpError e(0);
+    auto* nested = new zinProcessControl(e, set);
+    auto* recording = new RecordingStage;
+    recording->SetTitle(Text("Nested"));
+    auto* sequence = new zinQASequence;
+    sequence->AddStage(recording);
+    ASSERT_TRUE(nested->StartQASequence(sequence).IsOK());
+    nested->SetKeyValueText(Text("k=inner"));
+    pcm->SetUpgradeCode(3);
+    pcm->StartNestedPCM(nested, zpString(), 1, 0);
+    EXPECT_EQ(nested->GetUpgradeCode(), 3) << "the nested one starts with the outer values";
+    EXPECT_EQ(nested->GetKeyValueText(), "");
+    nested->SetKeyValueText(Text("k=inner"));
+    nested->SetUpgradeCode(9);
+
+    zpcGenericValue value;
+    value.SetText(e, "v", 1);
+    pcm->SetLocal(e, 4, value, 5);
+    ASSERT_EQ(recording->seen.size(), 1u);
+    EXPECT_EQ(recording->seen[0], std::make_pair(uint16_t(4), uint16_t(0))) << "element 0 whatever was given";
+
+    const Step s = Next();
+    EXPECT_EQ(s.type, 1u) << "the nested dialog";
+    EXPECT_EQ(Title(*pcm), "Nested");
+    EXPECT_EQ(pcm->GetUpgradeCode(), 9) << "taken over while it runs";
+    EXPECT_EQ(pcm->GetKeyValueText(), "k=inner");
+
+    // Writing folds the nested one back for the write and leaves it running.
+    Bytes bytes = Saved(*pcm);
+    const std::string text(bytes.begin(), bytes.end());
+    EXPECT_EQ(text.substr(0, 8), "0\n52\n1\n\x01") << "stored as at the outer dialog";
+    EXPECT_EQ(pcm->GetNestedPCM(), nested);
+    zpString ip;
+    EXPECT_TRUE(pcm->GetIPString(ip).IsOK());
+    EXPECT_EQ(std::string(ip.GetText()).substr(0, 16), "Starter: Nested\n") << ip.GetText();
+
+    Answer("done");
+    const Step back = Next();
+    EXPECT_EQ(pcm->GetNestedPCM(), nullptr) << "finished, it ended";
+    EXPECT_EQ(back.type, 1u);
+    EXPECT_EQ(back.tag, "A2");
+}
+
+TEST_F(StepTest, TheWrittenStateResumesAtTheSameDialogWithItsAnswersAndHistory)
+{
+    Start();
+    ASSERT_EQ(Next().tag, "A1");
+    Answer("Dana");
+    ASSERT_EQ(Next().tag, "A2");
+    Bytes bytes = Saved(*pcm);
+    zpError e(0);
+    zosOMStream states(e, 4096, zosStream::kText | zosStream::kOutput);
+    pcm->WriteStageStates(e, states);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    Bytes stateBytes = BytesOf(states);
+    pcm.reset();
+
+    auto fresh = NewPCM();
+    zosIMStream in(bytes.data(), uint32_t(bytes.size()), zosStream::kText | zosStream::kInput);
+    EXPECT_TRUE(fresh->Read(e, in));
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    EXPECT_EQ(fresh->GetStageCount(), 3);
+    EXPECT_EQ(Tag(*fresh), "A2");
+    EXPECT_EQ(Title(*fresh), "Dana");
+    EXPECT_EQ(Local(*fresh, 1), "Dana");
+    zosIMStream inStates(stateBytes.data(), uint32_t(stateBytes.size()), zosStream::kText | zosStream::kInput);
+    EXPECT_TRUE(fresh->ReadStageStates(e, inStates));
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    EXPECT_EQ(fresh->CurrentStage()->StateCount(), 2);
+    uint16_t atStart = 9;
+    EXPECT_TRUE(fresh->DoBack(atStart).IsOK());
+    EXPECT_EQ(Tag(*fresh), "A1") << "the history came back";
+    zpString answer;
+    fresh->GetUserAnswer(answer);
+    EXPECT_STREQ(answer.GetText(), "Dana");
+    Answer("Dana", fresh.get());
+    EXPECT_EQ(Next(*fresh).tag, "A2");
+    Answer("x", fresh.get());
+    EXPECT_EQ(Next(*fresh).type, 2u);
+}
+
+TEST_F(StepTest, AStageOfAnUnknownClassFails523AndKeepsTheStagesRead)
+{
+    Start();
+    ASSERT_EQ(Next().tag, "A1");
+    Bytes bytes = Saved(*pcm);
+    std::string text(bytes.begin(), bytes.end());
+    const size_t second = text.find("1402\n", text.find("1402\n") + 1);
+    ASSERT_NE(second, std::string::npos);
+    text.replace(second, 5, "1400\n");
+    auto fresh = NewPCM();
+    zpError e(0);
+    Bytes raw(text.begin(), text.end());
+    zosIMStream in(raw.data(), uint32_t(raw.size()),
+                   zosStream::kText | zosStream::kInput);
+    EXPECT_FALSE(fresh->Read(e, in));
+    EXPECT_EQ(e.GetCode(), 523);
+    EXPECT_EQ(fresh->GetStageCount(), 1);
+}
+
+TEST_F(StepTest, AStageWithoutAddressWritesPresenceZero)
+{
+    zpError e(0);
+    zinTopicStage stage(e, set, nullptr, 0);
+    zosOMStream file(e, 1024, zosStream::kText | zosStream::kOutput);
+    stage.Write(e, file);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    Bytes bytes = BytesOf(file);
+    const std::string text(bytes.begin(), bytes.end());
+    EXPECT_EQ(text.substr(0, 6), std::string("0\n\0\n\0\n", 6));
+    zinTopicStage back;
+    zosIMStream in(bytes.data(), uint32_t(bytes.size()), zosStream::kText | zosStream::kInput);
+    EXPECT_TRUE(back.Read(e, set, in));
+    EXPECT_EQ(back.GetTopicAddress(), nullptr);
+    EXPECT_FALSE(back.ResetDialogStateIndex(e)) << "nothing to run";
+    EXPECT_TRUE(e.IsOK()) << Printed(e);
+}
+
+TEST_F(StepTest, AStageWhoseTopicIsGoneDoesNotRestart)
+{
+    zpError e(0);
+    auto* address = new zinTopicAddress;
+    address->SetName("Nowhere");
+    address->SetKind(uint16_t(manager->GetKindCode()));
+    zinTopicStage stage(e, set, address, 1);
+    stage.SetPCM(pcm.get());
+    EXPECT_FALSE(stage.ResetDialogStateIndex(e));
+    EXPECT_TRUE(e.IsOK()) << Printed(e);
+}
+
+// ---- the history rules, over a stage of plain states ----
+
+// Reads fail for the answer "bad".
+class PlainState : public zinDialogState {
+public:
+    explicit PlainState(zpError& e) : zinDialogState(e) {}
+    void Reset() override {}
+    bool Read(zpError& e, zosStream& stream) override
+    {
+        if (!zinDialogState::Read(e, stream))
+            return false;
+        zpString answer;
+        GetAnswer(answer);
+        return std::string(answer.GetText()) != "bad";
+    }
+};
+
+class PlainStage : public zinStage {
+public:
+    uint32_t Step(zpError&, zpString, uint8_t&) override { return 2; }
+    zinDialogInfo* CurrentDialog() override { return nullptr; }
+    bool SkipNextStage() override { return false; }
+    bool RebuildCurrentDialog(zpError&, bool) override { return false; }
+    zpError GetIPString(zpString&) override { return zpError(0); }
+    zccValue* GetLocal(zpError&, uint16_t, uint16_t&, uint16_t) override { return nullptr; }
+    void SetLocal(zpError&, uint16_t, const zpcGenericValue&, uint16_t) override {}
+    zinTopicAddress* GetTopicRefVar(zpError&, uint16_t, uint16_t) override { return nullptr; }
+    void SetTopicRefVar(zpError&, uint16_t, zinTopicAddress* r, uint16_t) override { delete r; }
+    zinInterviewItem* GetCurrentItem() override { return nullptr; }
+    zinDialogState* CreateDialogState(zpError& e, bool) override { return new PlainState(e); }
+    bool MatchesCurrentDialog(const zinDialogState*) override { return true; }
+    bool IsSameDialog(const zinDialogState*, const zinDialogState*) override { return sameDialogs; }
+    void RestoreDialogState(zpError& e, zinDialogState* state) override
+    {
+        if (state == failing)
+            e = zpError(1106);
+    }
+    bool sameDialogs = false;
+    zinDialogState* failing = nullptr;
+};
+
+std::string StatesText(int16_t index, const std::vector<const char*>& answers)
+{
+    std::string text = std::to_string(index) + "\n" + std::to_string(answers.size()) + "\n";
+    for (const char* a : answers)
+        text += std::to_string(std::string(a).size()) + "\n" + a;
+    return text;
+}
+
+TEST(StageHistory, ReadBackStates)
+{
+    const struct {
+        int16_t index;
+        std::vector<const char*> answers;
+        uint16_t count;
+        int16_t indexAfter;
+        bool result;
+    } cases[] = {{2, {"a", "b", "bad"}, 2, 1, true},
+                 {1, {"bad", "bad"}, 0, -1, false},
+                 {-1, {}, 0, -1, true},
+                 {1, {"a", "b"}, 2, 1, true}};
+    for (const auto& c : cases) {
+        PlainStage stage;
+        const std::string text = StatesText(c.index, c.answers);
+        Bytes raw(text.begin(), text.end());
+    zosIMStream in(raw.data(), uint32_t(raw.size()),
+                       zosStream::kText | zosStream::kInput);
+        zpError e(0);
+        EXPECT_EQ(stage.ReadBackStates(e, in), c.result) << text;
+        EXPECT_TRUE(e.IsOK()) << Printed(e);
+        EXPECT_EQ(stage.StateCount(), c.count) << text;
+        EXPECT_EQ(stage.GetCurrentDialogStateIndex(), c.indexAfter) << text;
+    }
+}
+
+TEST(StageHistory, ANewStageAndItsAnswers)
+{
+    PlainStage stage;
+    EXPECT_EQ(stage.GetCurrentDialogStateIndex(), -1);
+    zpString out;
+    out.Assign("unchanged");
+    stage.GetDefaultAnswer(out);
+    EXPECT_STREQ(out.GetText(), "unchanged");
+    EXPECT_TRUE(stage.SetDefaultAnswer(Text("a"))) << "nothing recorded";
+    EXPECT_EQ(stage.StateCount(), 0);
+    stage.DestroyFollowingDialogStates();
+    stage.ClearFollowingDialogStates();
+
+    zpError e(0);
+    stage.SaveNextState(e);
+    EXPECT_EQ(stage.GetCurrentDialogStateIndex(), 0);
+    EXPECT_FALSE(stage.SetDefaultAnswer(Text("a"))) << "a first answer";
+    EXPECT_FALSE(stage.SetDefaultAnswer(Text("a"))) << "the same answer";
+    EXPECT_TRUE(stage.SetDefaultAnswer(Text("b")));
+    stage.GetDefaultAnswer(out);
+    EXPECT_STREQ(out.GetText(), "b");
+    stage.DestroyFirstDialogState();
+    EXPECT_EQ(stage.GetCurrentDialogStateIndex(), -1);
+    EXPECT_EQ(stage.StateCount(), 0);
+}
+
+TEST(StageHistory, RepeatsCollapseAndBackSkipsStatesThatNoLongerApply)
+{
+    PlainStage stage;
+    zpError e(0);
+    stage.SaveNextState(e);
+    stage.SaveNextState(e);
+    stage.SaveNextState(e);
+    EXPECT_EQ(stage.StateCount(), 3);
+    stage.failing = stage.GetDialogState(1);
+    stage.RestorePreviousState(e);
+    EXPECT_TRUE(e.IsOK()) << "1106 is consumed";
+    EXPECT_EQ(stage.GetCurrentDialogStateIndex(), 0) << "past the state that failed";
+    stage.failing = stage.GetDialogState(0);
+    stage.RestoreCurrentState(e);
+    EXPECT_TRUE(e.IsOK());
+    EXPECT_EQ(stage.GetCurrentDialogStateIndex(), -1) << "down to -1, no error left";
+
+    PlainStage same;
+    same.sameDialogs = true;
+    same.SaveNextState(e);
+    same.SaveNextState(e);
+    EXPECT_EQ(same.StateCount(), 1);
+    EXPECT_EQ(same.GetCurrentDialogStateIndex(), 0);
+}
+
+TEST(DialogStates, AnswersAndTheirLine)
+{
+    zpError e(0);
+    zinStarterDialogState state(e);
+    zpString out;
+    out.Assign("x");
+    state.GetAnswer(out);
+    EXPECT_STREQ(out.GetText(), "");
+    EXPECT_FALSE(state.IsAnswered());
+    zosOMStream file(e, 256, zosStream::kText | zosStream::kOutput);
+    state.Write(e, file);
+    Bytes bytes = BytesOf(file);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "22\nANSWER_NOT_INITIALIZED");
+    zinStarterDialogState back(e);
+    back.SetAnswer(Text("was"));
+    zosIMStream in(bytes.data(), uint32_t(bytes.size()), zosStream::kText | zosStream::kInput);
+    EXPECT_TRUE(back.Read(e, in));
+    EXPECT_FALSE(back.IsAnswered());
+    back.SetAnswer(Text("Yes"));
+    EXPECT_TRUE(back.IsAnswered());
+    back.GetAnswer(out);
+    EXPECT_STREQ(out.GetText(), "Yes");
+    EXPECT_EQ(zinProcessControl::SetMaxDialogStates(1), 25);
+    EXPECT_EQ(zinProcessControl::SetMaxDialogStates(25), 3) << "never below 3";
 }
 
 }  // namespace
