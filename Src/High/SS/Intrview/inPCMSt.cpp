@@ -149,6 +149,27 @@ void zinProcessControl::AdoptStage(zinStage& stage)
     stage.SetContextB(mContextB);
 }
 
+void zinProcessControl::HandOnCallbacks(zinStage* stage)
+{
+    if (!stage || stage->GetClassID() != zinTopicStage::kClassID)
+        return;
+    auto& evaluator = static_cast<zinExpnEvaluator&>(static_cast<zinTopicStage*>(stage)->GetEngine().GetEvaluator());
+    if (hasImportSourceCallback)
+        evaluator.SetHasImportSourceHook(hasImportSourceCallback);
+    if (getImportAggregatorIdCallback)
+        evaluator.SetGetImportAggregatorIdHook(getImportAggregatorIdCallback);
+    if (opIsQuorrelinCallback)
+        evaluator.SetOpIsQuorrelinHook(opIsQuorrelinCallback);
+    if (hasOffersCallback)
+        evaluator.SetHasOffersHook(hasOffersCallback);
+    if (featureAllowedCallback)
+        evaluator.SetFeatureAllowedHook(featureAllowedCallback);
+    if (prepareForIDECallback)
+        evaluator.SetPrepareForIDEHook(prepareForIDECallback);
+    if (dateTextCallback)
+        evaluator.SetDateTextHook(dateTextCallback);
+}
+
 void zinProcessControl::TrimDialogStates()
 {
     for (;;) {
@@ -295,8 +316,10 @@ zpError zinProcessControl::DoNextStage(uint32_t& stepType, uint16_t& finished)
             AddContext(error, __LINE__, "zinPCM::DoNextStage");
             return error;
         }
-        if (started)
+        if (started) {
+            HandOnCallbacks(next);
             return error;
+        }
         next->DestroyDialogStates();
         ++mIndex;
     }
@@ -601,6 +624,8 @@ zpError zinProcessControl::StartQASequence(zinQASequence* sequence)
     if (!mStages.front()->ResetDialogStateIndex(error) && error.IsOK())
         error = zpCodedError(1101, kThisFile, __LINE__, "the first stage of the sequence does not start");
     RecordTopic(mStages.front().get());
+    if (error.IsOK())
+        HandOnCallbacks(mStages.front().get());
     AddContext(error, __LINE__, "zinPCM::StartQASequence");
     return error;
 }
@@ -611,12 +636,22 @@ zpError zinProcessControl::SwitchQASequence(zinQASequence* sequence)
     zpError error(0);
     EndNestedPCM(error, true);
     mBackCount = 0;
-    CurrentStage(error);
+    zinStage* stage = CurrentStage(error);
     AddContext(error, __LINE__, "zinPCM::SwitchQASequence");
     if (error.IsError())
         return error;
-    // Another sequence replaces this one.
-    error = StartQASequence(owned.release());
+    if (stage->GetClassID() != zinTopicStage::kClassID || !owned || owned->GetStageCount() == 0 ||
+        owned->GetStage(0)->GetClassID() != zinTopicStage::kClassID) {
+        error = StartQASequence(owned.release());
+    } else {
+        // The current topic stage takes over the first stage's topic.
+        auto* first = static_cast<zinTopicStage*>(owned->GetStage(0));
+        AdoptStage(*first);
+        DeleteAutoCreatedForms(error);
+        static_cast<zinTopicStage*>(stage)->SwitchTo(error, *first);
+        HandOnCallbacks(stage);
+        AddContext(error, __LINE__, "zinPCM::SwitchQASequence");
+    }
     mKind = 0;
     mStepType = 0;
     return error;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Src/High/CC/CoreCopy/ccFAddr.h"
+#include "Src/High/SS/Intrview/inExpnEv.h"
 #include "Src/High/SS/Intrview/inPCM.h"
 #include "Src/High/SS/Intrview/inQASeq.h"
 #include "Src/High/SS/Intrview/inStage.h"
@@ -125,14 +126,16 @@ public:
     bool Terminate(bool value) override;
     void AskDeletionConfirmation(zpError& rError, const zpString& text, uint8_t kind,
                                  const zccFormFieldAddress* field) override;
+    // The host's callbacks; an empty one is never called. All but the terminate
+    // callback go to the evaluator of every topic stage that becomes current.
     std::function<void(bool)> terminateCallback;
-    std::function<bool(const std::string&)> hasImportSourceCallback;
-    std::function<std::string(const std::string&)> getImportAggregatorIdCallback;
-    std::function<bool()> opIsQuorrelinCallback;
-    std::function<bool(const std::string&)> hasOffersCallback;
-    std::function<bool(const std::string&)> featureAllowedCallback;
-    std::function<void()> prepareForIDECallback;
-    std::function<std::string(uint32_t)> dateTextCallback;
+    zinExpnEvaluator::HasImportSourceHook hasImportSourceCallback;
+    zinExpnEvaluator::TextToTextHook getImportAggregatorIdCallback;
+    zinExpnEvaluator::TextToNumberHook opIsQuorrelinCallback;
+    zinExpnEvaluator::NumberHook hasOffersCallback;
+    zinExpnEvaluator::FeatureAllowedHook featureAllowedCallback;
+    zinExpnEvaluator::PrepareForIDEHook prepareForIDECallback;
+    zinExpnEvaluator::DateTextHook dateTextCallback;
 
     // ---- state ----
     void Write(zpError& rError, zosStream& stream);
@@ -143,6 +146,7 @@ public:
 
 private:
     void AdoptStage(zinStage& stage);
+    void HandOnCallbacks(zinStage* stage);
     void TrimDialogStates();
     uint32_t StepTypeOf(uint32_t kind) const;
     bool SkipFlag();

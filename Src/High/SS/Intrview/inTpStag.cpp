@@ -219,6 +219,29 @@ void zinTopicStage::RestorePreviousTopic(zpError& rError)
         mStatus = mEngine.GetCurrentStatementKind();
 }
 
+void zinTopicStage::SwitchTo(zpError& rError, const zinTopicStage& other)
+{
+    if (rError.IsError())
+        return;
+    mFormSet = other.mFormSet;
+    mEngine.SetFormSet(mFormSet);
+    mScope = other.mScope;
+    mStatus = 0;
+    mAddress.reset(other.mAddress ? other.mAddress->Clone(rError) : nullptr);
+    zinInterviewItem* item = FindTopicItem(rError);
+    if (rError.IsError())
+        return;
+    mEngine.Clear(true);
+    mEngine.Clear(true);
+    if (!item)
+        return;
+    if (item->GetManager())
+        mEngine.SetItemManager(item->GetManager());
+    mEngine.CallTopicItem(rError, item, mScope != 0);
+    if (rError.IsOK())
+        mStatus = 0;
+}
+
 void zinTopicStage::RemoveUnreachableDialogStates()
 {
     for (int i = int(StateCount()) - 1; i >= 0; --i) {

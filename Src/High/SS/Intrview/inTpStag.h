@@ -59,6 +59,8 @@ public:
     bool ConfirmDeletion(zpError& rError, bool yes);
     // Goes on with the top frame after a nested run; the status becomes the kind stopped at.
     void RestorePreviousTopic(zpError& rError);
+    // Takes over the other stage's form set, scope and topic and starts that topic.
+    void SwitchTo(zpError& rError, const zinTopicStage& other);
     void RemoveDialogStatesOfItem(zpError& rError, const zinInterviewItem* item);
     void RemoveUnreachableDialogStates();
     // The engine forgets item (it was deleted).

@@ -18,6 +18,7 @@
 #include "Src/Low/AT/Intrview/inAtTree.h"
 #include "Src/Low/P/OSFS/osMStream.h"
 #include "Tests/Src/High/CC/CoreIO/ccStreamBytes.h"
+#include "Tests/Src/High/SS/Intrview/inDriver.h"
 #include "Tests/Src/High/SS/PsudCalc/pcScriptFixture.h"
 #include "Tests/Src/High/SS/TextIO/formmlFixture.h"
 
@@ -221,22 +222,21 @@ protected:
 
 TEST_F(StepTest, StepsThroughDialogsSavesAndFinishes)
 {
-    Start();
-    std::vector<std::pair<uint32_t, std::string>> steps;
-    for (int i = 0; i < 20; ++i) {
-        const Step s = Next();
-        steps.push_back({s.type, s.tag});
-        if (s.type == 1)
-            Answer(("ans-" + s.tag).c_str());
-        if (s.finished)
-            break;
-    }
-    const std::vector<std::pair<uint32_t, std::string>> expected = {
-        {1, "A1"}, {1, "A2"}, {2, ""}, {1, "B1"}, {1, "B2"}, {1, "C1"}, {1, "C2"}, {7, ""}};
-    EXPECT_EQ(steps, expected);
+    Start({"T1", "T2", "T3", "Host"});
+    intest::Driver host(*pcm);
+    host.Answers({"a", "b", "c"});
+    zpError e(0);
+    ASSERT_TRUE(host.Run(e)) << Printed(e);
+    const std::vector<intest::HostStep> expected = {
+        {1, "A1"}, {1, "A2"}, {2, "saved"}, {1, "B1"}, {1, "B2"}, {1, "C1"}, {1, "C2"},
+        {6, "pairs"}, {5, "upgrade 7"}, {4, "imported"}, {4, "imported"}, {7, "finished"}};
+    EXPECT_EQ(host.steps.size(), expected.size());
+    for (size_t i = 0; i < expected.size() && i < host.steps.size(); ++i)
+        EXPECT_EQ(host.steps[i], expected[i]) << i << ": " << host.steps[i].what;
+    EXPECT_EQ(host.keyValues, std::vector<std::string>{"a=1; key = two;b=3"});
     const Step again = Next();
     EXPECT_EQ(again.type, 7u);
-    EXPECT_EQ(again.finished, 1);
+    EXPECT_EQ(again.finished, 1) << "and again";
 }
 
 TEST_F(StepTest, AnswersReachTheScriptAndTheIPStringNamesThePosition)
@@ -743,6 +743,71 @@ TEST(DialogStates, AnswersAndTheirLine)
     EXPECT_STREQ(out.GetText(), "Yes");
     EXPECT_EQ(zinProcessControl::SetMaxDialogStates(1), 25);
     EXPECT_EQ(zinProcessControl::SetMaxDialogStates(25), 3) << "never below 3";
+}
+
+
+TEST_F(StepTest, SwitchingTheSequenceMovesTheCurrentStageToAnotherTopic)
+{
+    Start();
+    ASSERT_EQ(Next().tag, "A1");
+    auto* sequence = new zinQASequence;
+    sequence->AddStage(Stage("T2"));
+    ASSERT_TRUE(pcm->SwitchQASequence(sequence).IsOK());
+    EXPECT_EQ(pcm->GetStatementKind(), 0u);
+    EXPECT_EQ(pcm->GetStageCount(), 3) << "the stage list stays";
+    EXPECT_EQ(Next().tag, "B1");
+}
+
+TEST_F(StepTest, AfterAHostStepOnALaterStageTheWalkBackStopsAtTheStart)
+{
+    Start({"Nop", "Host"});
+    ASSERT_EQ(Next().type, 6u);
+    ASSERT_TRUE(pcm->CanGoBack());
+    EXPECT_EQ(Back(), 1) << "no stage holds a dialog";
+    EXPECT_EQ(pcm->GetCurrentStageIndex(), 0);
+}
+
+TEST_F(StepTest, FormsMadeOnTheInterviewsOwn)
+{
+    const struct {
+        uint16_t inUse;
+        bool withData;
+        size_t formsLeft;
+        uint16_t entriesLeft;
+    } cases[] = {{1, false, 1, 1}, {0, false, 0, 0}, {0, true, 1, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.inUse << c.withData);
+        pcm = NewPCM();
+        zccForm* form = zccValueForm::DynamicCast(set->FindFormByFormID(zctFormID("W3")));
+        if (!form)
+            form = fvtest::FormMLWorld::AddForm(set, "W3", 0);
+        ASSERT_NE(form, nullptr);
+        if (c.withData)
+            fvtest::FormMLWorld::Set(form, 1, 0, fvtest::FormMLWorld::Text(7, "12-3456789"), 1);
+        zpError e(0);
+        pcm->AddAutoCreatedForm(e, zccFormAddress(e, form));
+        pcm->MarkAutoCreatedForm(e, form, c.inUse);
+        pcm->DeleteAutoCreatedForms(e);
+        ASSERT_TRUE(e.IsOK()) << Printed(e);
+        EXPECT_EQ(set->GetFormsByFormID(zctFormID("W3")).size(), c.formsLeft);
+        EXPECT_EQ(pcm->GetAutoCreatedFormCount(), c.entriesLeft);
+    }
+}
+
+TEST_F(StepTest, TheTerminateCallbackAnswersWhetherTheHostGaveOne)
+{
+    int asked = 0;
+    pcm->featureAllowedCallback = [&asked](const std::string&) -> uint16_t {
+        ++asked;
+        return 1;
+    };
+    Start();
+    EXPECT_FALSE(pcm->Terminate(true)) << "no terminate callback";
+    bool terminated = false;
+    pcm->terminateCallback = [&terminated](bool value) { terminated = value; };
+    EXPECT_TRUE(pcm->Terminate(true));
+    EXPECT_TRUE(terminated);
+    EXPECT_EQ(asked, 0) << "handed on, not called";
 }
 
 }  // namespace
