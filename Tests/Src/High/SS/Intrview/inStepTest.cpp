@@ -28,6 +28,10 @@ const char kForms[] = R"(
   <home group="2">
     <form id="18000" form="W3" set="S2026ENG" number="2" setNumber="6" flags="0" copyType="1"/>
     <fields id="1900"><field id="EIN" kind="7"/><field id="NAME" kind="7"/></fields>
+  </home>
+  <home group="3">
+    <form id="18000" form="W2" set="S2026ENG" number="1" setNumber="6" flags="0" copyType="2" maxCopies="0"/>
+    <fields id="1900"><field id="SSN" kind="7"/></fields>
   </home>)";
 
 // Three topics of two dialogs each; the first saves after its dialogs, the
@@ -35,7 +39,10 @@ const char kForms[] = R"(
 const char kInterview[] = R"(
   <interview kind="INTERVIEW" root="Main">
     <topic name="Main"><child name="T1"/><child name="T2"/><child name="T3"/><child name="Nop"/><child name="Host"/>
-      <child name="Deleter"/></topic>
+      <child name="Deleter"/><child name="Emp"/></topic>
+    <topic name="Emp" parent="Main"><handles form="W2" fields="SSN"/><repeat>table of {W2}</repeat><body>
+      dialog "E" title lit 2 "Employee"
+      done 0</body></topic>
     <topic name="T1" parent="Main"><body>
       local ans Text 1
       local seen Text 1
@@ -808,6 +815,36 @@ TEST_F(StepTest, TheTerminateCallbackAnswersWhetherTheHostGaveOne)
     EXPECT_TRUE(pcm->Terminate(true));
     EXPECT_TRUE(terminated);
     EXPECT_EQ(asked, 0) << "handed on, not called";
+}
+
+
+TEST_F(StepTest, SameNamedTopicsOnOtherCopiesAreOtherTopics)
+{
+    fvtest::FormMLWorld::AddForm(set, "W2", 1);
+    fvtest::FormMLWorld::AddForm(set, "W2", 2);
+    pcm.reset();
+    zpError e(0);
+    manager = std::make_unique<zinInterviewItemManager>(e, set, 1, 7, nullptr, nullptr, 3);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    pcm = NewPCM();
+    std::vector<zinInterviewItem*> copies;
+    manager->CollectItemsByTopicAddress(e, "Emp", copies);
+    ASSERT_EQ(copies.size(), 2u);
+    auto* sequence = new zinQASequence;
+    sequence->AddStage(new zinTopicStage(e, set, manager->MakeAddress(e, copies[1]), 1));
+    ASSERT_TRUE(pcm->StartQASequence(sequence).IsOK());
+    ASSERT_EQ(Next().tag, "E");
+    auto* stage = static_cast<zinTopicStage*>(pcm->CurrentStage());
+    ASSERT_EQ(stage->StateCount(), 1);
+    auto* state = static_cast<zinTopicDialogState*>(stage->GetDialogState(0));
+    EXPECT_TRUE(state->IsTopicWithin(e, copies[1]));
+    EXPECT_FALSE(state->IsTopicWithin(e, copies[0])) << "the same name on another copy";
+    EXPECT_TRUE(state->IsTopicWithin(e, manager->GetRootItem()));
+    stage->RemoveDialogStatesOfItem(e, copies[0]);
+    EXPECT_EQ(stage->StateCount(), 1);
+    stage->RemoveDialogStatesOfItem(e, copies[1]);
+    EXPECT_EQ(stage->StateCount(), 0);
+    EXPECT_TRUE(e.IsOK()) << Printed(e);
 }
 
 }  // namespace
