@@ -60,6 +60,12 @@ zinProcessControl::~zinProcessControl()
     zpError ended(0);
     EndNestedPCM(ended, false);
     DeleteStages();
+    // No manager may keep a pointer to this one.
+    std::vector<zinInterviewItemManager*> managers;
+    managers.swap(mManagers);
+    for (zinInterviewItemManager* manager : managers)
+        if (manager && manager->GetPCM() == this)
+            manager->SetPCM(nullptr);
 }
 
 void zinProcessControl::DeleteStages()
@@ -563,10 +569,14 @@ bool zinProcessControl::EndNestedPCM(zpError& rError, bool takeAnswer)
     }
     mUpgrade = mNested->mUpgrade;
     mKeyValues = mNested->mKeyValues;
-    for (zinInterviewItemManager* manager : mNested->mManagers)
+    std::vector<zinInterviewItemManager*> moved;
+    moved.swap(mNested->mManagers);
+    for (zinInterviewItemManager* manager : moved) {
         if (std::find(mManagers.begin(), mManagers.end(), manager) == mManagers.end())
             mManagers.push_back(manager);
-    mNested->mManagers.clear();
+        if (manager)
+            manager->SetPCM(this);
+    }
     mNested.reset();
     mMiniReview = 0;
     if (takeAnswer)
@@ -846,6 +856,36 @@ void zinProcessControl::AddItemManager(zinInterviewItemManager* manager, bool in
     while (innermost && target->mNested)
         target = target->mNested.get();
     target->mManagers.push_back(manager);
+    if (manager)
+        manager->SetPCM(target);
+}
+
+void zinProcessControl::OnItemDeleted(zpError& rError, zinInterviewItem* item, zinInterviewItem* parent,
+                                      uint32_t passOn)
+{
+    if (rError.IsError() || !item)
+        return;
+    for (auto& stage : mStages) {
+        if (stage->GetClassID() != zinTopicStage::kClassID)
+            continue;
+        auto* topicStage = static_cast<zinTopicStage*>(stage.get());
+        topicStage->RemoveDialogStatesOfItem(rError, item);
+        zinEngine& engine = topicStage->GetEngine();
+        zinActivationFrame* top = engine.TopFrame();
+        const zouOutlineItem* running = top ? top->GetRoutineIP().GetTopicItem() : nullptr;
+        const bool inside = running && (running == item || item->Contains(running, true));
+        if (passOn == 0) {
+            if (inside) {
+                zinRoutineIP cleared(top->GetRoutineIP());
+                cleared.Clear();
+                top->SetRoutineIP(cleared);
+            }
+        } else if (inside && engine.FindTopicAfterReturn(rError, item, parent)) {
+            mKind = 0;
+            mStepType = 0;
+        }
+        topicStage->ForgetItem(item);
+    }
 }
 
 void zinProcessControl::RemoveItemManager(zinInterviewItemManager* manager)

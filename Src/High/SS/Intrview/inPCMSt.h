@@ -16,6 +16,7 @@
 
 #include "Src/High/CC/CoreCopy/ccFAddr.h"
 #include "Src/High/SS/Intrview/inExpnEv.h"
+#include "Src/High/SS/Intrview/inIntMan.h"
 #include "Src/High/SS/Intrview/inPCM.h"
 #include "Src/High/SS/Intrview/inQASeq.h"
 #include "Src/High/SS/Intrview/inStage.h"
@@ -29,7 +30,7 @@ struct zinPCMAutoCreatedFormEntry {
     uint16_t inUse = 0;
 };
 
-class zinProcessControl : public zinPCM {
+class zinProcessControl : public zinPCM, public zinItemManagerListener {
 public:
     enum StepType : uint32_t {
         kStepNone = 0, kStepDialog = 1, kStepSave = 2, kStepFinishCalcs = 3, kStepImport = 4,
@@ -106,7 +107,7 @@ public:
     void SetUpgradeCode(uint16_t code) override { mUpgrade = code; }
     uint16_t GetUpgradeCode() const { return mUpgrade; }
     void SetTimeLimit(uint32_t limit) { mTimeLimit = limit; }
-    void SetActive(uint16_t flag) { mActive = flag; }
+    void SetActive(uint16_t flag) override { mActive = flag; }
     uint16_t GetActive() const { return mActive; }
     zccFormSet* GetFormSet() const { return mFormSet; }
 
@@ -115,6 +116,10 @@ public:
     // With innermost the innermost nested process control takes it.
     void AddItemManager(zinInterviewItemManager* manager, bool innermost = false);
     void RemoveItemManager(zinInterviewItemManager* manager);
+    void OnManagerGone(zinInterviewItemManager* manager) override { RemoveItemManager(manager); }
+    // Every topic stage drops the item's dialogs and forgets it; with passOn the
+    // engine running it looks for the topic to continue with.
+    void OnItemDeleted(zpError& rError, zinInterviewItem* item, zinInterviewItem* parent, uint32_t passOn) override;
 
     // ---- forms made on the interview's own ----
     void AddAutoCreatedForm(zpError& rError, const zccFormAddress& address) override;

@@ -250,11 +250,12 @@ void zinTopicStage::RemoveUnreachableDialogStates()
         zinDialogState* state = GetDialogState(uint16_t(i));
         if (!state || state->GetClassID() != zinTopicDialogState::kClassID)
             continue;
+        // The item may be gone: it is only compared, never looked into.
         const zinRoutineIP& ip = static_cast<zinTopicDialogState*>(state)->RoutinePosition();
-        const zinInterviewItem* item = zinInterviewItem::Cast(ip.GetTopicItem());
+        const zouOutlineItem* item = ip.GetTopicItem();
         const zinInterviewItemManager* manager =
             dynamic_cast<const zinInterviewItemManager*>(ip.GetItemManager());
-        const zinInterviewItem* root = manager ? manager->GetRootItem() : nullptr;
+        const zouOutlineItem* root = manager ? manager->GetRootItem() : nullptr;
         if (!item || !root || (root != item && !root->Contains(item, true)))
             RemoveDialogStateAt(uint16_t(i));
     }

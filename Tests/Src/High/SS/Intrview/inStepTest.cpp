@@ -847,4 +847,24 @@ TEST_F(StepTest, SameNamedTopicsOnOtherCopiesAreOtherTopics)
     EXPECT_TRUE(e.IsOK()) << Printed(e);
 }
 
+
+TEST_F(StepTest, ADeletedItemTakesItsDialogsAlongAndLeavesNoPositionBehind)
+{
+    Start({"T2"});
+    ASSERT_EQ(Next().tag, "B1");
+    Answer("x");
+    ASSERT_EQ(Next().tag, "B2");
+    auto* stage = static_cast<zinTopicStage*>(pcm->CurrentStage());
+    ASSERT_EQ(stage->StateCount(), 2);
+    EXPECT_EQ(manager->GetPCM(), pcm.get()) << "the manager reports to the process control";
+    zpError e(0);
+    manager->DeleteItem(e, Item("T2"), 1, 0);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    EXPECT_EQ(stage->StateCount(), 0);
+    EXPECT_EQ(stage->GetEngine().CurrentTopicItem(), nullptr);
+    EXPECT_FALSE(pcm->CanGoBack());
+    pcm.reset();
+    EXPECT_EQ(manager->GetPCM(), nullptr) << "a process control gone lets its managers go";
+}
+
 }  // namespace
