@@ -3,15 +3,22 @@
 // calculations through the base gist, the sample form set's two among them.
 #include "Src/QKN/CalcEngine/src/DerivedGistProxy.h"
 
+#include "Src/QKN/CalcEngine/src/CalcEngineSettings.h"
 #include "Src/QKN/CalcEngine/src/CalcInputData.h"
+#include "Src/QKN/CalcEngine/src/CalcTracer.h"
+#include "Src/QKN/CalcEngine/src/DataModel.h"
 #include "Src/QKN/CalcEngine/src/DerivedLoadFromContext.h"
 #include "Src/QKN/CalcEngine/src/GistDefinitionParser.h"
 #include "Src/QKN/CalcEngine/src/GistLibraryLoader.h"
 #include "Src/QKN/CalcEngine/src/Node.h"
+#include "Src/QKN/CalcEngine/src/NodeSet.h"
 #include "Src/QKN/CalcEngine/src/NumericValue.h"
 #include "Src/QKN/CalcEngine/src/Rounder.h"
 #include "Src/QKN/CalcEngine/src/SharedLibLoader.h"
+#include "Src/QKN/CalcEngine/src/Versioning.h"
 #include "System/src/ApiBus.h"
+#include "Tests/Fixtures/Qkn/CalcGraphBuilder.h"
+#include "Tests/Fixtures/Qkn/ElementTypesBuilder.h"
 #include "Tests/Fixtures/Qkn/LoadContextBuilder.h"
 #include "Tests/Interface/Support/RecordingLogger.h"
 
@@ -484,3 +491,108 @@ TEST_F(DerivedGistTest, ANodeOfADerivedGistLoadsThroughTheDerivedProxy)
 }
 
 } // namespace
+
+namespace {
+
+std::string FixtureText(const std::string& name)
+{
+    std::ifstream in(std::string(FV_FIXTURES_DIR) + "/Qkn/" + name, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+} // namespace
+
+// Each W-2 copy's social security and Medicare tax, computed by the sample
+// gists over its own wages and rounded to cents by the element types.
+TEST_F(DerivedGistTest, TheSampleGistsCalculateOverW2Copies)
+{
+    Reset();
+    AddDerived(ReadSample("SocialSecurityTaxDue"));
+    AddDerived(ReadSample("MedicareTaxDue"));
+    const std::string w2 = "/Return/ReturnData/IRSW2/";
+    qkn::test::CalcGraphBuilder graph;
+    graph.Input(w2 + "SocialSecurityWagesAmt", "MultiCopyInputNode")
+        .Input(w2 + "MedicareWagesAndTipsAmt", "MultiCopyInputNode")
+        .Node("CalculatedNode", w2 + "SocialSecurityTaxAmt",
+              "<Inputs><Input>" + w2 + "SocialSecurityWagesAmt</Input></Inputs><Gist><SocialSecurityTaxDue><InputRoles>"
+              "<Wages>" + w2 + "SocialSecurityWagesAmt</Wages></InputRoles></SocialSecurityTaxDue></Gist>")
+        .Node("CalculatedNode", w2 + "MedicareTaxWithheldAmt",
+              "<Inputs><Input>" + w2 + "MedicareWagesAndTipsAmt</Input></Inputs><Gist><MedicareTaxDue><InputRoles>"
+              "<Wages>" + w2 + "MedicareWagesAndTipsAmt</Wages></InputRoles></MedicareTaxDue></Gist>");
+    qkn::test::CapturingLogger log{0};
+    qkn::NodeSet set(&log);
+    set.SetGistVersions(qkn::Versioning::GetVersionRange(qkn::Versioning::Gist));
+    auto settings = std::make_shared<qkn::CalcEngineSettings>();
+    mRegistry->ValidateAll();
+    set.LoadFrom(graph.Text(), *mRegistry, settings);
+    const std::string types = FixtureText("w3-totals-types.xml");
+    set.LoadElementTypes(qkn::test::WithoutElements(types, [&](const std::string& path) {
+        qkn::Node* node = nullptr;
+        return set.TryGetNode(path, node) && node != nullptr && node->GetNodeKind() == qkn::CALCULATED_NODE;
+    }));
+    set.LoadOutputElementTypes(types);
+    set.CompleteSetup();
+
+    const std::string first = "11111111-1111-4111-8111-111111111111";
+    const std::string second = "22222222-2222-4222-8222-222222222222";
+    auto copy = [](const std::string& uuid, const std::string& social, const std::string& medicare) {
+        return "<IRSW2 uuid=\"" + uuid + "\"><SocialSecurityWagesAmt>" + social +
+               "</SocialSecurityWagesAmt><MedicareWagesAndTipsAmt>" + medicare + "</MedicareWagesAndTipsAmt></IRSW2>";
+    };
+    const std::string input = "<?xml version=\"1.0\"?><Return xmlns=\"urn:test\"><ReturnData>" +
+                              copy(first, "52345.00", "52345.00") + copy(second, "41876.50", "45000.00") +
+                              "<IRSW3/></ReturnData></Return>";
+    std::string output;
+    qkn::CalcOutputSet store;
+    qkn::CalcRequestProperties properties;
+    EXPECT_FALSE(set.Calculate(input, output, set.GetTopNodes(), true, properties, &store));
+    auto cents = [&](const std::string& node, const std::string& uuid) {
+        const qkn::ValuePtr value = store.calculatedValues.at(w2 + node);
+        return value && value->IsMultiCopy() ? qkn::CentsRounder().Round(value->AsMultiCopy().GetValue(uuid))->ToString()
+                                             : std::string("(no copies)");
+    };
+    EXPECT_EQ(cents("SocialSecurityTaxAmt", first), "3245.39");
+    EXPECT_EQ(cents("MedicareTaxWithheldAmt", first), "759.00");
+    // 41,876.50 x 0.062 = 2,596.343; 45,000.00 x 0.0145 = 652.50.
+    EXPECT_EQ(cents("SocialSecurityTaxAmt", second), "2596.34");
+    EXPECT_EQ(cents("MedicareTaxWithheldAmt", second), "652.50");
+}
+
+// A derived gist over a derived gist loads a chain of three proxies; only the
+// last, of the base gist, reaches the library.
+TEST_F(DerivedGistTest, AChainOfDerivedGistsEndsAtTheBaseGist)
+{
+    DerivedText outer, inner;
+    outer.name = "Outer";
+    outer.base = "Inner";
+    outer.roles = NumericRole("Pay", "One");
+    outer.inputs = "<Input><MappedRole>Wages</MappedRole><Role>Pay</Role></Input>";
+    outer.configurations.clear();
+    outer.scenarioMappings = "<Scenario><ID>Mine</ID><MappedID>Mine</MappedID></Scenario>";
+    inner.name = "Inner";
+    inner.configurations =
+        "<Configuration><MappedName>Rate</MappedName><Constant baseType=\"xsd:integer\">0.062</Constant></Configuration>";
+    ASSERT_EQ(Validation({outer.Text(), inner.Text()}), "(no failure)");
+    qkn::test::InlineLoadContext loaded(Node("Outer", "<InputRoles><Pay>/R/A</Pay></InputRoles>", "<Input>/R/A</Input>"),
+                                        mRegistry.get());
+    qkn::DerivedGistProxy proxy("Outer");
+    proxy.Load(loaded.Context());
+    const auto* middle = dynamic_cast<const qkn::DerivedGistProxy*>(proxy.GetBaseProxy());
+    ASSERT_NE(middle, nullptr);
+    EXPECT_EQ(middle->GetName(), "Inner");
+    ASSERT_NE(middle->GetBaseProxy(), nullptr);
+    EXPECT_EQ(middle->GetBaseProxy()->GetName(), "Percentage");
+    EXPECT_EQ(dynamic_cast<const qkn::DerivedGistProxy*>(middle->GetBaseProxy()), nullptr);
+
+    qkn::CalcInputDataImpl data({Input("/R/A", "Pay", "1000.00")});
+    qkn::ValuePtr result;
+    Receiver receiver;
+    proxy.Calculate(result, "/R/T", data, {}, &receiver);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(qkn::CentsRounder().Round(result)->ToString(), "62.00");
+    EXPECT_EQ(LastRequest(), "node=/R/T; gist=Percentage; explain=1; inputs=Base:/R/A:3");
+    // Renamed twice on the way out: Percentage to Inner's Mine, then to Outer's Mine.
+    EXPECT_EQ(receiver.scenario, "Mine");
+}
