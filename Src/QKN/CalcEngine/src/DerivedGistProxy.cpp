@@ -15,6 +15,7 @@
 #include <pugixml.hpp>
 
 #include <cstring>
+#include <set>
 
 namespace qkn {
 
@@ -77,6 +78,14 @@ void DerivedGistProxy::Load(LoadFromContext& context)
         throw InvalidCalcNodeXMLException("Gist " + GetName() + " for [" + mNodeId + "] is not a derived gist");
     const std::string& baseName = definition.GetDerivedGistMapping().GetBaseGistName();
     const GistDefinition& base = context.GetGistDefinition(baseName);
+    // The registry's check finds a cycle before a graph loads; a registry that was never
+    // checked must still not make the chain of proxies endless.
+    std::set<std::string> chain{GetName()};
+    for (const GistDefinition* next = &base; next->IsDerived();
+         next = &context.GetGistDefinition(next->GetDerivedGistMapping().GetBaseGistName()))
+        if (!chain.insert(next->GetName()).second)
+            throw InvalidCalcNodeXMLException("Derived gist " + GetName() + " for [" + mNodeId +
+                                              "] is part of an inheritance cycle through " + next->GetName());
     pugi::xml_document document;
     BuildBaseNodeXml(document, context);
     DerivedLoadFromContext derived(context, definition, document.document_element());

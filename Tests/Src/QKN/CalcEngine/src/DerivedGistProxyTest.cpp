@@ -596,3 +596,23 @@ TEST_F(DerivedGistTest, AChainOfDerivedGistsEndsAtTheBaseGist)
     // Renamed twice on the way out: Percentage to Inner's Mine, then to Outer's Mine.
     EXPECT_EQ(receiver.scenario, "Mine");
 }
+
+// Loading through a registry that was never checked still ends.
+TEST_F(DerivedGistTest, AnUncheckedCycleFailsTheLoad)
+{
+    DerivedText a, b;
+    a.name = "A";
+    a.base = "B";
+    a.inputs = "<Input><MappedRole>Wages</MappedRole><Role>Wages</Role></Input>";
+    b.name = "B";
+    b.base = "A";
+    b.inputs = a.inputs;
+    Reset();
+    AddDerived(a.Text());
+    AddDerived(b.Text());
+    qkn::test::InlineLoadContext loaded(Node("A", "<InputRoles><Wages>/R/A</Wages></InputRoles>", "<Input>/R/A</Input>"),
+                                        mRegistry.get());
+    qkn::DerivedGistProxy proxy("A");
+    EXPECT_EQ(Failure([&] { proxy.Load(loaded.Context()); }),
+              "Derived gist A for [/R/T] is part of an inheritance cycle through A");
+}
