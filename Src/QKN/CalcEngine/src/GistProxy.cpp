@@ -141,7 +141,8 @@ void GistProxy::Load(LoadFromContext& context)
             if (text.empty())
                 throw InvalidCalcNodeXMLException(name + " contains a blank element within gist " + mName);
             try {
-                return CreateValue(type, text, noRounding);
+                // A rate of 0.062 stays one: the no-op rounder would cut it to two places.
+                return CreateGistConstantValue(type, text, noRounding);
             } catch (const CalcException& e) {
                 throw InvalidCalcNodeXMLException("Error loading configuration: " + name + " within gist " + mName +
                                                   "\n" + e.what());
