@@ -5,7 +5,6 @@
 #include "Src/QKN/CalcEngine/src/CalcTracer.h"
 #include "Src/QKN/CalcEngine/src/CalculatedNode.h"
 #include "Src/QKN/CalcEngine/src/ErrorCheckNode.h"
-#include <algorithm>
 #include "Src/QKN/CalcEngine/src/ControlBits.h"
 #include "Src/QKN/CalcEngine/src/DataModel.h"
 #include "Src/QKN/CalcEngine/src/ElementTypesDocument.h"
@@ -23,6 +22,7 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <set>
 #include <sstream>
 

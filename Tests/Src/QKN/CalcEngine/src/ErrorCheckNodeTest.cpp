@@ -2,6 +2,7 @@
 // and repeating results, the sort index, and the sample W-2 checks.
 #include "Src/QKN/CalcEngine/src/BooleanValue.h"
 #include "Src/QKN/CalcEngine/src/CalcEngineSettings.h"
+#include "Src/QKN/CalcEngine/src/CalcXMLWriter.h"
 #include "Src/QKN/CalcEngine/src/DataModel.h"
 #include "Src/QKN/CalcEngine/src/ErrorCheckNode.h"
 #include "Src/QKN/CalcEngine/src/GistDefinitionParser.h"
@@ -23,6 +24,7 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -251,6 +253,44 @@ TEST(SortIndex, FirstRegistrationOrdersItsBaseId)
                   "not match the nodeID multiCopy levels for : /R/QKNMetaData/W2/SortIndex");
 }
 
+TEST(SortIndex, TheOutputDocumentListsCopiesInSortOrder)
+{
+    qkn::OutputElementTypes types("Return", "urn:test");
+    const auto record = [](int64_t sequence, uint32_t type, bool multiCopy) {
+        qkn::OutputElementTypes::NodeRecord r;
+        r.sequence = sequence;
+        r.nodeType = type;
+        r.multiCopy = multiCopy;
+        return r;
+    };
+    types.SetNode("/Return", record(0, qkn::OutputElementTypes::NODE_NONE, false));
+    types.SetNode("/Return/ReturnData", record(1, qkn::OutputElementTypes::NODE_GROUP, false));
+    types.SetNode("/Return/ReturnData/IRSW2", record(2, qkn::OutputElementTypes::NODE_FORM, true));
+    types.SetNode("/Return/ReturnData/IRSW2/WagesAmt", record(3, qkn::OutputElementTypes::NODE_FIELD, false));
+    qkn::CalculatedNode sortNode("/Return/ReturnData/QKNMetaData/IRSW2/SortIndex", nullptr);
+    qkn::MultiCopySortIndex index;
+    index.Register("/Return/ReturnData/IRSW2/WagesAmt", &sortNode);
+    const auto number = [](long long n) { return std::make_shared<qkn::NumericValue>(n); };
+    const std::map<std::string, ValuePtr> values{
+        {sortNode.ID(), Copies({{"u1", number(3)}, {"u2", number(1)}, {"u3", number(2)}})}};
+    const qkn::MultiCopyValue wages({{"u1", number(10)}, {"u2", number(20)}, {"u3", number(30)}});
+
+    const auto order = [&](bool sorted) {
+        qkn::CalcXMLWriter writer(std::make_shared<UUIDGenerator::GenerateUUUID>(), "Return", &types, "");
+        if (sorted)
+            writer.SetSortIndex(&index, &values);
+        writer.WriteValue("/Return/ReturnData/IRSW2/WagesAmt", wages);
+        pugi::xml_document document;
+        EXPECT_TRUE(document.load_string(writer.ToString().c_str()));
+        std::string keys;
+        for (const pugi::xml_node copy : document.child("Return").child("ReturnData").children("IRSW2"))
+            keys += copy.attribute("uuid").value();
+        return keys;
+    };
+    EXPECT_EQ(order(true), "u2u3u1");
+    EXPECT_EQ(order(false), "u1u2u3");
+}
+
 std::string SampleFile(const std::string& name)
 {
     std::ifstream in(std::string(FV_FIXTURES_DIR) + "/../../Samples/Qkn/" + name, std::ios::binary);
@@ -273,12 +313,13 @@ protected:
             qkn::LoadBaseGistDefinition(gists.GetGistDefinition(i), qkn::GistDefinitionParser::GetInstance(),
                                         mRegistry);
         mSet.SetGistVersions(qkn::Versioning::GetVersionRange(qkn::Versioning::Gist));
-        mSet.LoadFrom(SampleFile("error-checks.xml"), mRegistry, std::make_shared<qkn::CalcEngineSettings>());
+        mSet.LoadFrom(Graph(), mRegistry, std::make_shared<qkn::CalcEngineSettings>());
         mSet.LoadElementTypes(SampleFile("constants-types.xml"));
         mSet.LoadElementTypes(qkn::test::ReadQknFixture("error-checks-types.xml"));
         mSet.LoadOutputElementTypes(qkn::test::ReadQknFixture("error-checks-types.xml"));
         mSet.CompleteSetup();
     }
+    virtual std::string Graph() const { return SampleFile("error-checks.xml"); }
     void TearDown() override
     {
         Velanor::Osk::Vmo::ApiBus::Unregister<qkn::SharedLibFilenameProvider>();
@@ -338,6 +379,38 @@ TEST_F(SampleChecks, TaxMismatchOnTheSecondCopyAndWageBaseOnTheThird)
         ++count;
     }
     EXPECT_EQ(count, 2u);
+}
+
+// The tax check also names the copy's wages, through a copy selector of the key path.
+class SampleChecksWithWages : public SampleChecks {
+protected:
+    std::string Graph() const override
+    {
+        std::string graph = SampleFile("error-checks.xml");
+        const std::string after = "<Item><Name>FormCd</Name><Value>IRSW2</Value></Item>";
+        graph.insert(graph.find(after) + after.size(),
+                     "<Item><Name>Wages</Name><ValueId>/Return/ReturnData/IRSW2[@uuid='{UUID1}']/"
+                     "SocialSecurityWagesAmt</ValueId></Item>");
+        return graph;
+    }
+};
+
+TEST_F(SampleChecksWithWages, AValueIdEntryBindsWithoutItsSelectorAndGivesTheCopysText)
+{
+    const auto& check = static_cast<const qkn::ErrorCheckNode&>(mSet.GetNode("/Error/IRSW2/SocialSecurityTaxMismatch"));
+    const auto& inputs = check.GetInputs();
+    const bool bound = std::any_of(inputs.begin(), inputs.end(), [](const qkn::NodeInput& input) {
+        return input.GetID() == "/Return/ReturnData/IRSW2/SocialSecurityWagesAmt" && input.GetNode() != nullptr &&
+               input.GetRoles() == std::vector<std::string>{"ErrorCheck"};
+    });
+    EXPECT_TRUE(bound);
+    const std::string input = "<?xml version=\"1.0\"?><Return xmlns=\"urn:test\"><ReturnData>" +
+                              W2(kCopy1, "52345.00", "3245.39") + W2(kCopy2, "41876.50", "2500.00") +
+                              "</ReturnData></Return>";
+    qkn::FieldErrorList errors;
+    mSet.CalculateErrors(input, errors, mSet.GetTopNodes(), true, qkn::CalcRequestProperties());
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0]->GetMetaData().at("Wages"), "41876.50");
 }
 
 } // namespace
