@@ -83,6 +83,7 @@ TEST_F(ErrorCheckFixture, WithoutErrorDataTheMessageIsTheExplanationAndNothingIs
               nullptr);
     EXPECT_EQ(node->GetFieldToReportErrorOn(), "");
     EXPECT_TRUE(data.GetErrorCondition().GetConditions().empty());
+    EXPECT_NE(dynamic_cast<const qkn::ErrorCondition*>(node->GetValueCondition()), nullptr);
     ValuePtr result;
     mModel.SetOutputValue(node->ID(), Truth(true));
     node->Calculate(result, mModel);
@@ -110,6 +111,30 @@ TEST_F(ErrorCheckFixture, ErrorDataItems)
     ASSERT_EQ(inputs.size(), 2u);
     EXPECT_EQ(inputs[1].GetID(), "/R/F");
     EXPECT_EQ(inputs[1].GetRoles(), std::vector<std::string>{"FieldToReportErrorOn"});
+}
+
+TEST_F(ErrorCheckFixture, TheErrorConditionReplacesTheBlankConditionAndAddsItsRoles)
+{
+    const auto node = Load("<BlankCondition><BlankIfTrue>/R/A</BlankIfTrue></BlankCondition><ErrorData>"
+                           "<ErrorCheckConditions><ErrorCheckIfTrue>/R/A</ErrorCheckIfTrue>"
+                           "<ErrorCheckIfFalseOrBlank>/R/B</ErrorCheckIfFalseOrBlank></ErrorCheckConditions>"
+                           "</ErrorData>");
+    const auto* condition = dynamic_cast<const qkn::ErrorCondition*>(node->GetValueCondition());
+    ASSERT_NE(condition, nullptr);
+    EXPECT_EQ(condition->GetConditions().size(), 2u);
+    const auto& inputs = node->GetInputs();
+    // The blank condition's record of /R/A stays and takes the keyword; /R/B is new.
+    ASSERT_EQ(inputs.size(), 3u);
+    EXPECT_EQ(inputs[0].GetID(), "/R/A");
+    EXPECT_EQ(inputs[2].GetID(), "/R/B");
+    EXPECT_EQ(inputs[2].GetRoles(), std::vector<std::string>{"ErrorCheckIfFalseOrBlank"});
+    const auto& roles = inputs[0].GetRoles();
+    EXPECT_NE(std::find(roles.begin(), roles.end(), "ErrorCheckIfTrue"), roles.end());
+    EXPECT_EQ(qkn::test::FailureText([&] {
+                  Load("<ErrorData><ErrorCheckConditions><errorCheckIfTrue>/R/A</errorCheckIfTrue>"
+                       "</ErrorCheckConditions></ErrorData>");
+              }),
+              "Unknown ErrorCheckCondition errorCheckIfTrue in Node : /R/A");
 }
 
 TEST_F(ErrorCheckFixture, NamedTextsFillTheFieldError)
