@@ -9,7 +9,6 @@
 #include "Src/QKN/CalcEngine/src/Rounder.h"
 
 #include <charconv>
-#include <limits>
 
 namespace qkn {
 
