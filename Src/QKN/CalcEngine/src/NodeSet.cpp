@@ -4,6 +4,7 @@
 #include "Src/QKN/CalcEngine/src/CalcException.h"
 #include "Src/QKN/CalcEngine/src/CalcTracer.h"
 #include "Src/QKN/CalcEngine/src/CalculatedNode.h"
+#include "Src/QKN/CalcEngine/src/ErrorCheckNode.h"
 #include "Src/QKN/CalcEngine/src/ControlBits.h"
 #include "Src/QKN/CalcEngine/src/DataModel.h"
 #include "Src/QKN/CalcEngine/src/ElementTypesDocument.h"
@@ -21,6 +22,7 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <set>
 #include <sstream>
 
@@ -267,6 +269,7 @@ void NodeSet::CompleteSetup()
             node->Accept(cycles);
     if (cycles.HasCycle())
         throw InvalidCalcNodeXMLException(cycles.GetCycleReport());
+    RegisterSortIndexNodes();
     mInitialized = true;
     ChooseOutputElementTypes();
 }
@@ -527,6 +530,22 @@ void NodeSet::VisitNode(const std::string& id, NodeVisitor& visitor, bool unique
     found->second->Accept(unique ? static_cast<NodeVisitor&>(filter) : visitor);
 }
 
+void NodeSet::RegisterSortIndexNodes()
+{
+    for (auto& [sortId, sortNode] : mNodes) {
+        if (!IsSortIndexNodeId(sortId))
+            continue;
+        const std::vector<std::string>& levels = sortNode->MultiCopyLevels();
+        for (auto& [id, node] : mNodes) {
+            if (node->GetNodeKind() != CALCULATED_NODE || IsTemporaryNodeId(id))
+                continue;
+            const std::vector<std::string>& outer = node->MultiCopyLevels();
+            if (std::search(outer.begin(), outer.end(), levels.begin(), levels.end()) != outer.end())
+                mSortIndex.Register(id, sortNode.get());
+        }
+    }
+}
+
 void NodeSet::FindSubGraph(const std::vector<SubGraphOutputRequest>& requests, const std::string& multiCopyPath,
                            SubGraph& subGraph)
 {
@@ -534,7 +553,13 @@ void NodeSet::FindSubGraph(const std::vector<SubGraphOutputRequest>& requests, c
     for (const SubGraphOutputRequest& request : requests) {
         Node* node = nullptr;
         if (TryGetNode(request.id, node) || TryGetNodeByExtraFilingId(request.id, node))
+        {
             outputIds.insert(request.id);
+            std::vector<Node*> sortNodes;
+            if (request.includeSortNodes && mSortIndex.GetSortNodes(request.id, sortNodes))
+                for (const Node* sortNode : sortNodes)
+                    outputIds.insert(sortNode->ID());
+        }
     }
     FindSubGraphVisitor(*this, outputIds, multiCopyPath, subGraph).Find();
 }

@@ -11,6 +11,7 @@
 #include "Src/QKN/CalcEngine/src/CalcNodeDocumentReader.h"
 #include "Src/QKN/CalcEngine/src/Explanation/ExplanationGenerator.h"
 #include "Src/QKN/CalcEngine/src/GistDefinitionParser.h"
+#include "Src/QKN/CalcEngine/src/MultiCopySortIndex.h"
 #include "Src/QKN/CalcEngine/src/Node.h"
 #include "Src/QKN/CalcEngine/src/Versioning.h"
 
@@ -91,6 +92,8 @@ public:
     const std::vector<std::string>& GetFriendlyNameDocuments() const noexcept { return mFriendlyNames; }
     const QKNOutputMetaData* GetOutputElementTypes() const noexcept { return mOutputElementTypes; }
     const CalcConfiguration& GetCalcConfiguration() const noexcept { return mCalcConfiguration; }
+    // Filled by CompleteSetup.
+    const MultiCopySortIndex& GetSortIndex() const noexcept { return mSortIndex; }
     explanation::ExplanationGenerator& GetExplanationGenerator() noexcept { return mExplanationGenerator; }
     const explanation::ExplanationGenerator& GetExplanationGenerator() const noexcept { return mExplanationGenerator; }
 
@@ -163,6 +166,8 @@ private:
     void CheckNotInitialized(const char* operation) const;
     Versioning::VersionRange GistVersions() const;
     void ChooseOutputElementTypes();
+    // Each sort-index node for every calculated node whose levels hold its levels as a run.
+    void RegisterSortIndexNodes();
     // The request's "APICallID", tracer, starting record and state check.
     CalcTracer StartRequest(CalcRequestProperties& properties) const;
     static bool CascadeErrors();
@@ -184,6 +189,7 @@ private:
     explanation::ExplanationGenerator mExplanationGenerator;
     std::vector<std::string> mFriendlyNames;
     CalcConfiguration mCalcConfiguration;
+    MultiCopySortIndex mSortIndex;
     qknLogging::IQKNLogger* mLogger;
     std::map<std::string, std::string> mExtraFilingIds;
     NodeGroupTable mGroups;
@@ -220,6 +226,7 @@ public:
     void CompleteSetup() { mNodeSet->CompleteSetup(); }
     void SetLogger(qknLogging::IQKNLogger* logger) { mNodeSet->SetLogger(logger); }
     std::string GetGraphName() const { return mNodeSet->GetGraphName(); }
+    const MultiCopySortIndex& GetSortIndex() const noexcept { return mNodeSet->GetSortIndex(); }
     std::string GetOutputElementTypesName() const { return mNodeSet->GetOutputElementTypesName(); }
     Node::MultiCopyKeys GetNodeMultiCopyKeys(const std::string& id) const { return mNodeSet->GetNodeMultiCopyKeys(id); }
     std::vector<std::string> GetInputNodeIDs() const { return mNodeSet->GetInputNodeIDs(); }

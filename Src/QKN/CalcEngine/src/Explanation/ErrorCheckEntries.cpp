@@ -105,18 +105,37 @@ void ErrorCheckNodeMetaDataEntryExplanation::SetInputMetaDataPtr(Node*)
     Refuse("SetInputMetaDataPtr", "ErrorCheckNodeMetaDataEntryExplanation");
 }
 
+bool ErrorCheckItemPart(const pugi::xml_node& item, const char* name, std::string& text)
+{
+    if (const pugi::xml_node child = item.child(name)) {
+        text = child.first_child().value();
+        return true;
+    }
+    if (const pugi::xml_attribute attribute = item.attribute(name)) {
+        text = attribute.value();
+        return true;
+    }
+    return false;
+}
+
+bool ErrorCheckItemName(const pugi::xml_node& item, std::string& name)
+{
+    return ErrorCheckItemPart(item, "Name", name);
+}
+
 std::unique_ptr<ErrorCheckNodeMetaDataEntry> CreateErrorCheckNodeMetaDataEntry(const pugi::xml_node& item)
 {
-    if (!item.attribute("Name")) {
+    std::string text;
+    if (!ErrorCheckItemName(item, text)) {
         return nullptr;
     }
-    if (const pugi::xml_attribute value = item.attribute("Value")) {
-        return std::make_unique<ErrorCheckNodeMetaDataEntryValue>(value.value());
+    if (ErrorCheckItemPart(item, "Value", text)) {
+        return std::make_unique<ErrorCheckNodeMetaDataEntryValue>(text);
     }
-    if (const pugi::xml_attribute id = item.attribute("ValueId")) {
-        return std::make_unique<ErrorCheckNodeMetaDataEntryValueId>(id.value());
+    if (ErrorCheckItemPart(item, "ValueId", text)) {
+        return std::make_unique<ErrorCheckNodeMetaDataEntryValueId>(text);
     }
-    if (item.attribute("UseExplanationAsValue")) {
+    if (ErrorCheckItemPart(item, "UseExplanationAsValue", text)) {
         return std::make_unique<ErrorCheckNodeMetaDataEntryExplanation>();
     }
     return nullptr;

@@ -73,6 +73,9 @@ public:
     void SetInputMetaDataPtr(Node* node) override;
 };
 
+// A part of an "Item" of "ErrorData": its child element's text, else its attribute's.
+bool ErrorCheckItemPart(const pugi::xml_node& item, const char* name, std::string& text);
+bool ErrorCheckItemName(const pugi::xml_node& item, std::string& name);
 // One "Item" of "ErrorData": "Value" gives a fixed text, else "ValueId" a
 // node's value, else "UseExplanationAsValue" the explanation; null for an item
 // without "Name" or without any of the three.

@@ -807,3 +807,39 @@ TEST(NodeSetHandle, LoadsWithItsOwnGistsAndSettings)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(NodeSetTest, SortIndexNodesAreRegisteredForTheCalculatedNodesOfTheirLevels)
+{
+    Graph graph;
+    graph.Input("/R/W2/A")
+        .Calculated("/R/W2/T", {"/R/W2/A"})
+        .Calculated("/R/Single", {"/R/W2/A"})
+        .Calculated("/R/QKNMetaData/W2/SortIndex", {"/R/W2/A"});
+    Load(graph);
+    ElementTypesBuilder types("R");
+    types.Element("/R/W2", ElementSpec().MultiCopy())
+        .Element("/R/W2/A", kNumber)
+        .Element("/R/W2/T", kNumber)
+        .Element("/R/Single", kNumber)
+        .Element("/R/QKNMetaData/W2/SortIndex", kNumber);
+    // A sort-index path is described by its repeating element, so one document serves.
+    set.LoadOutputElementTypes(types.Text());
+    set.CompleteSetup();
+    qkn::Node& sortNode = set.GetNode("/R/QKNMetaData/W2/SortIndex");
+    std::vector<qkn::Node*> nodes;
+    ASSERT_TRUE(set.GetSortIndex().GetSortNodes("/R/W2/T", nodes));
+    EXPECT_EQ(nodes, std::vector<qkn::Node*>{&sortNode});
+    // A node outside the repeating level gets no sort node.
+    EXPECT_FALSE(set.GetSortIndex().GetSortNodes("/R/Single", nodes));
+
+    qkn::SubGraph with;
+    set.FindSubGraph({{"/R/W2/T", true}}, "", with);
+    qkn::SubGraph without;
+    set.FindSubGraph({{"/R/W2/T", false}}, "", without);
+    EXPECT_EQ(Ids(with.GetOutputNodes()), (std::vector<std::string>{"/R/QKNMetaData/W2/SortIndex", "/R/W2/T"}));
+    EXPECT_EQ(Ids(without.GetOutputNodes()), (std::vector<std::string>{"/R/W2/T"}));
+}
+
+} // namespace
