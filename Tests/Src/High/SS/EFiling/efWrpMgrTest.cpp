@@ -792,12 +792,45 @@ TEST_F(BankProducts, AnotherBanksApplication)
     mFederal.mWord17 = 4;
     EXPECT_TRUE(Run(10).empty()) << "a bank this system does not know";
     mFederal.mWord17 = 2;
-    zefWrapperMgr manager(10, zpString("B"), zpString("A"), nullptr, 0);
+    {
+        zefWrapperMgr manager(10, zpString("B"), zpString("A"), nullptr, 0);
+        zpError err(0);
+        EXPECT_TRUE(manager.AddBankProductTransactions(err, mEntity.get(), mFederal, 0, 0, 0, 0, 1, 0, 0, 0, 0,
+                                                       nullptr)
+                        .IsError())
+            << "the application file is read through its folder rules";
+        EXPECT_EQ(manager.GetTransactionCount(), 0);
+    }
+    // A file in the bank-application folder: one transaction of the second bank, nothing else.
+    const std::string folder = Sub("bankapp");
+    const std::string file = folder + "/app.dat";
+    std::ofstream(file) << "the bank's own application";
+    setenv("FV_EFILE_BANKAPP_DIR", folder.c_str(), 1);
+    mFederal.mText18 = zpString(file.c_str());
+    const std::vector<Added> added = Run(10);
+    unsetenv("FV_EFILE_BANKAPP_DIR");
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_EQ(added[0].program, "RB");
+    ASSERT_FALSE(added[0].record.empty());
+    EXPECT_EQ(static_cast<unsigned char>(added[0].record[0]), 0x78u) << "the deflated application, no R, O or WI record";
+}
+
+TEST_F(PayloadAssembly, ALoneStateReturnIsFiledBehindAFederalProxy)
+{
+    zefWrapperRequest* state = Add("S1", 22);
+    state->mText4 = zpString("/nonexistent/payload.dat");
+    state->mPayloadLength = 7;
+    zefWrapperMgr manager(5, zpString("B"), zpString("A"), nullptr, 0);
     zpError err(0);
-    EXPECT_TRUE(manager.AddBankProductTransactions(err, mEntity.get(), mFederal, 0, 0, 0, 0, 1, 0, 0, 0, 0, nullptr)
-                    .IsError())
-        << "the application file is read through its folder rules";
-    EXPECT_EQ(manager.GetTransactionCount(), 0);
+    manager.BuildCombinedWrapper(err, mEntity.get(), mRequests);
+    ASSERT_EQ(mRequests.GetCount(), 1) << "the proxy is gone again";
+    EXPECT_EQ(mRequests.GetAt(0), state);
+    EXPECT_EQ(std::string(state->mText4.GetText()), "/nonexistent/payload.dat") << "its data is handed back";
+    EXPECT_EQ(state->mPayloadLength, 7u);
+    ASSERT_GE(manager.GetTransactionCount(), 1);
+    auto* combined = dynamic_cast<zefTaxReturnTransactionInfo*>(manager.GetTransactionAt(0));
+    ASSERT_NE(combined, nullptr);
+    EXPECT_EQ(manager.GetTransactionCount(), 1) << "no bank products for a state return";
 }
 
 TEST(BankRecordAmounts, ReducedNotBelowZero)
