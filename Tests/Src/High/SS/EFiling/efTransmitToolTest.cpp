@@ -18,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include "Src/High/CC/CoreCopy/ccEntity.h"
+#include "Src/High/CC/CoreIO/ccFSInfo.h"
+#include "Src/High/SS/EFConv/efConvList.h"
 #include "Src/High/SS/EFiling/efStaMgr.h"
 #include "Src/High/SS/EFiling/zefWrapperRequestListFactory.h"
 #include "Src/Low/P/OSFS/osFCmprs.h"
@@ -194,6 +196,39 @@ TEST_F(TransmitTool, SubmitThenStatusTakesTheFilingToAccepted)
     EXPECT_EQ(wrapper.compare(headerEnd + 4, 4, "[]\r\n"), 0) << "the empty record after the header";
     EXPECT_NE(header.find("Harbor Lane Bakery"), std::string::npos);
     EXPECT_NE(wrapper.find(kPayroll, headerEnd), std::string::npos);
+    // The transaction's payload: the data length its header names, right before the last record end.
+    const size_t transaction = headerEnd + 8;
+    const size_t transactionHeaderEnd = wrapper.find("[]\r\n", transaction);
+    ASSERT_NE(transactionHeaderEnd, std::string::npos);
+    const std::string transactionHeader = wrapper.substr(transaction, transactionHeaderEnd - transaction);
+    const size_t dataLength = std::stoul(transactionHeader.substr(transactionHeader.rfind('|') + 1));
+    ASSERT_GT(dataLength, 0u);
+    ASSERT_GE(wrapper.size(), dataLength + 4);
+    EXPECT_EQ(wrapper.substr(wrapper.size() - 4), "[]\r\n");
+    const std::string payload = wrapper.substr(wrapper.size() - 4 - dataLength, dataLength);
+    // A FormML, when the process has a writer for it, follows the delimiter.
+    const size_t delimiter = payload.rfind(kefDualPayloadDelimiter);
+    {
+        std::string packed = delimiter == std::string::npos ? payload : payload.substr(0, delimiter);
+        zosIMStream in(packed.data(), uint32_t(packed.size()), zosStream::kBinary | zosStream::kInput);
+        zpError err(0);
+        zosOMStream plain(err, 4096, zosStream::kBinary | zosStream::kOutput);
+        ASSERT_TRUE(zosDecompressStream(in, plain).IsOK());
+        plain.Flush();
+        std::string file(reinterpret_cast<const char*>(plain.GetTarget()->GetData()), plain.GetTarget()->GetLength());
+        OpenEntity(err);
+        zosIMStream fileIn(file.data(), uint32_t(file.size()), zosStream::kBinary | zosStream::kInput);
+        mEntity->AttachStream(err, &fileIn);
+        zccFormSetInfoList directory;
+        mEntity->ReadFormSetInfoList(err, directory);
+        const std::string first = directory.GetCount() > 0 ? directory.GetAt(0)->GetName().GetText() : "";
+        const uint16_t count = directory.GetCount();
+        mEntity->DetachStream();
+        CloseEntity();
+        ASSERT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
+        ASSERT_EQ(count, 1) << "the inflated payload is the sample entity file";
+        EXPECT_EQ(first, kPayroll);
+    }
     EXPECT_EQ(Line(submit.out, kPayroll).rfind(std::string(kPayroll) + "\tanswered\t1\t", 0), 0u) << submit.out;
     {
         const zefFSTStatus* stored = StoredStatus();
