@@ -118,8 +118,12 @@ zpError zefNonTPGBankApplicationRecord::Write(zpError rError, zosStream& out, ui
     if (!mLoaded)
         return Refused(kErrNoData, __LINE__, "no application was loaded");
     const uint32_t count = std::min<uint32_t>(GetDeclaredLength(), static_cast<uint32_t>(mData.size()));
-    zpError wrote = out.RawWrite(mData.data(), count);
-    out.Flush();
+    // Through the stream's buffer, behind what the transaction wrote before it.
+    zosRawBlock block;
+    block.length = count;
+    block.data = mData.data();
+    out << block;
+    zpError wrote = out.GetStatus();
     mData.clear();
     mLoaded = false;
     if (wrote.IsError())

@@ -1134,8 +1134,228 @@ zpError zefWrapperMgr::BuildWrapper(zpError& rError, zccEntity* entity, RequestL
         for (zefWrapperRequest* request : others)
             if (addReturn(*request, nullptr).IsError())
                 return rError;
-        if (!orders.empty())
-            AddOrderPlacementTransactions(rError, entity, orders);
+        if (!orders.empty() && AddOrderPlacementTransactions(rError, entity, orders).IsError())
+            return rError;
+        if (federal != nullptr) {
+            int32_t refundTransfer = 0;
+            for (const zefOrderPlacementRequest* order : coded)
+                if (std::string(order->mOrderCode.GetText()) == "RT")
+                    refundTransfer += RefundTransferShare(*order);
+            AddBankProducts(rError, entity, *federal, SumOrderAmounts(coded), stateOnly.empty() && others.empty(),
+                            refundTransfer > 0 ? refundTransfer : 0);
+        }
+    } catch (const zpExceptionBase& raised) {
+        rError = raised;
+    }
+    return rError;
+}
+
+zpError zefWrapperMgr::AddBankProducts(zpError& rError, zccEntity* entity, zefWrapperRequest& federal,
+                                       const OrderSums& sums, bool onlyFederal, int32_t refundTransfer)
+{
+    const uint16_t noData = federal.mText4.IsEmpty() && federal.mPayload == nullptr ? 1 : 0;
+    return AddBankProductTransactions(rError, entity, federal, sums.firstFees, sums.secondFees, sums.federalTotal,
+                                      sums.stateTotal, onlyFederal ? 1 : 0, refundTransfer, 0, noData,
+                                      federal.mWord14, federal.mTexts15[0].IsEmpty() ? nullptr : &federal.mTexts15[0]);
+}
+
+namespace {
+
+bool IsStateClass(uint16_t classID) { return classID == 22 || classID == 322; }
+
+// The request's record once more in a transaction of its own that reads
+// its data from the sixth text of field 13.
+zpError AddDataStreamCopy(zpError& rError, zefWrapperMgr& manager, zccEntity* entity, zefWrapperRequest& request,
+                          uint8_t version)
+{
+    auto* copy = new (std::nothrow) zefTaxReturnTransactionInfo(manager.GetKind(), version);
+    if (copy == nullptr)
+        return rError = Coded(3, __LINE__, "no memory for a tax-return transaction");
+    copy->SetFormatByte(zefTaxReturnTransactionInfo::kFormatCompressed);
+    const zpString path = request.mText4;
+    request.mText4 = request.mTexts13[5];
+    manager.WriteTaxReturnRecord(rError, entity, request, *copy, nullptr);
+    request.mText4 = path;
+    if (rError.IsError()) {
+        delete copy;
+        return rError;
+    }
+    return manager.AddTransaction(rError, copy);
+}
+
+} // namespace
+
+zpError zefWrapperMgr::BuildCombinedWrapper(zpError& rError, zccEntity* entity, RequestList& requests)
+{
+    rError = zpError(0);
+    const bool shortKind = IsShortKind(mKind);
+    if (shortKind && ResolveRequestClassIds(rError, entity, requests).IsError())
+        return rError;
+    zctFormSetList* templates = entity != nullptr ? entity->GetFormSetTemplateList() : nullptr;
+    if (requests.GetCount() == 0)
+        return rError;
+    if (templates == nullptr)
+        return rError = Coded(kErrNoRequests, __LINE__, "no templates to build from");
+
+    // A lone state-only request borrows its data to a proxy of the federal form set.
+    zefWrapperRequest* proxy = nullptr;
+    zefWrapperRequest* lone = requests.GetCount() == 1 ? requests.GetAt(0) : nullptr;
+    if (lone != nullptr && IsStateClass(lone->mClassID)) {
+        proxy = new (std::nothrow) zefWrapperRequest();
+        if (proxy == nullptr)
+            return rError = Coded(kErrNoMemory, __LINE__, "no memory for the proxy request");
+        zpString first;
+        zefWrapperFieldAccess::GetFirstFormSetId(entity, first);
+        proxy->mName = first;
+        proxy->mSecondName = first;
+        proxy->mTexts8[1] = lone->mTexts8[1];
+        proxy->mClassID = lone->mClassID;
+        proxy->mText4 = lone->mText4;
+        proxy->mPayloadLength = lone->mPayloadLength;
+        proxy->mPayload = lone->mPayload;
+        lone->mText4.Clear();
+        lone->mPayloadLength = 0;
+        lone->mPayload = nullptr;
+        rError = requests.InsertAt(0, proxy);
+        if (rError.IsError()) {
+            lone->mText4 = proxy->mText4;
+            lone->mPayloadLength = proxy->mPayloadLength;
+            lone->mPayload = proxy->mPayload;
+            delete proxy;
+            return rError;
+        }
+    }
+    std::vector<zefTransactionInfo*> setAside;
+    // The proxy's data goes back to its request whatever happened, and the
+    // transactions held before come back in front.
+    struct Restore {
+        RequestList& requests;
+        zefWrapperRequest* proxy;
+        zefWrapperRequest* lone;
+        std::vector<zefTransactionInfo*>& setAside;
+        zpTArrayList<zefTransactionInfo>& transactions;
+        ~Restore()
+        {
+            for (size_t i = setAside.size(); i-- > 0;)
+                if (transactions.InsertAt(0, setAside[i]).IsError())
+                    delete setAside[i];
+            if (proxy == nullptr)
+                return;
+            if (requests.GetCount() > 0 && requests.GetAt(0) == proxy)
+                requests.RemoveAt(0);
+            lone->mText4 = proxy->mText4;
+            lone->mPayloadLength = proxy->mPayloadLength;
+            lone->mPayload = proxy->mPayload;
+            delete proxy;
+        }
+    } restore{requests, proxy, lone, setAside, mTransactions};
+
+    try {
+        OrderList coded, uncoded;
+        zefWrapperRequest* federal = nullptr;
+        bool federalBit22 = false;
+        std::vector<zefWrapperRequest*> stateOnly;
+        std::vector<std::pair<zefWrapperRequest*, bool>> others;
+        for (uint16_t i = 0; i < requests.GetCount(); ++i) {
+            zefWrapperRequest* request = requests.GetAt(i);
+            if (request == nullptr)
+                continue;
+            for (uint16_t k = 0; k < request->mOPRs.GetCount(); ++k)
+                if (zefOrderPlacementRequest* order = request->mOPRs.GetAt(k)) {
+                    order->mOwner = request;
+                    (order->mOrderCode.IsEmpty() ? uncoded : coded).push_back(order);
+                }
+            zctFormSet* formSetTemplate = templates->FindFormSet(request->mName.GetText());
+            if (formSetTemplate == nullptr) {
+                rError = Coded(539, __LINE__, "no template of the form set");
+                rError.AddContext(zpCStringContext(kThisFile, __LINE__, request->mName.GetText()));
+                return rError;
+            }
+            zefFormSetInfo info(formSetTemplate);
+            const bool isFederal = info.IsFederal(rError) != 0;
+            if (rError.IsError())
+                return rError;
+            const bool bit22 = (formSetTemplate->GetFlags() & (1u << 22)) != 0;
+            const bool stateFlag = (formSetTemplate->GetFlags() & (1u << 14)) != 0 && request->mWord9 == 0;
+            if (isFederal) {
+                federal = request;
+                federalBit22 = bit22;
+            } else if (stateFlag && IsStateClass(request->mClassID)) {
+                request->mText4.Clear();
+                stateOnly.push_back(request);
+            } else {
+                others.emplace_back(request, bit22);
+            }
+        }
+        std::stable_sort(coded.begin(), coded.end(), [](const zefOrderPlacementRequest* a,
+                                                        const zefOrderPlacementRequest* b) {
+            return CompareOrderCategory(*a, *b) < 0;
+        });
+        OrderList orders = coded;
+        orders.insert(orders.end(), uncoded.begin(), uncoded.end());
+        if (federal == nullptr && stateOnly.empty() && others.empty())
+            return rError;
+        if (mHeaderRecord.IsEmpty()) {
+            zpString firstFederal;
+            rError = zefWrapperFieldAccess::GetFirstFormSetId(entity, firstFederal);
+            if (rError.IsOK())
+                WriteCustomerInfoHeaderFromFormSet(rError, entity, firstFederal);
+            if (rError.IsError())
+                return rError;
+        }
+        for (uint16_t i = 0; i < mTransactions.GetCount(); ++i)
+            setAside.push_back(mTransactions.GetAt(i));
+        mTransactions.RemoveAll();
+
+        const uint8_t version = shortKind ? 7 : 6;
+        auto* first = new (std::nothrow) zefTaxReturnTransactionInfo(mKind, version);
+        if (first == nullptr)
+            return rError = Coded(kErrNoMemory, __LINE__, "no memory for a tax-return transaction");
+        if (AddTransaction(rError, first).IsError())
+            return rError;
+        if (!shortKind && AddOrderPlacementTransactions(rError, entity, orders).IsError())
+            return rError;
+        const zefWrapperRequest* lastWritten = nullptr;
+        if (federal != nullptr) {
+            if (WriteTaxReturnRecord(rError, entity, *federal, *first, nullptr).IsError())
+                return rError;
+            lastWritten = federal;
+            if (shortKind && !federal->mTexts13[5].IsEmpty() && federalBit22 &&
+                AddDataStreamCopy(rError, *this, entity, *federal, version).IsError())
+                return rError;
+        }
+        for (zefWrapperRequest* request : stateOnly) {
+            if (WriteTaxReturnRecord(rError, entity, *request, *first, proxy).IsError())
+                return rError;
+            lastWritten = request;
+        }
+        if (federal != nullptr && lastWritten != nullptr && !IsStateClass(lastWritten->mClassID)) {
+            const OrderSums sums = SumOrderAmounts(orders);
+            if (AddBankProducts(rError, entity, *federal, sums, stateOnly.empty() && others.empty(), 0).IsError())
+                return rError;
+        }
+        bool firstUsed = federal != nullptr || !stateOnly.empty();
+        for (auto& [request, bit22] : others) {
+            if (!shortKind) {
+                if (WriteTaxReturnRecord(rError, entity, *request, *first, nullptr).IsError())
+                    return rError;
+                continue;
+            }
+            zefTaxReturnTransactionInfo* own = first;
+            if (firstUsed) {
+                own = new (std::nothrow) zefTaxReturnTransactionInfo(mKind, version);
+                if (own == nullptr)
+                    return rError = Coded(kErrNoMemory, __LINE__, "no memory for a tax-return transaction");
+                if (AddTransaction(rError, own).IsError())
+                    return rError;
+            }
+            firstUsed = true;
+            if (WriteTaxReturnRecord(rError, entity, *request, *own, nullptr).IsError())
+                return rError;
+            if (!request->mTexts13[5].IsEmpty() && bit22 &&
+                AddDataStreamCopy(rError, *this, entity, *request, version).IsError())
+                return rError;
+        }
     } catch (const zpExceptionBase& raised) {
         rError = raised;
     }

@@ -23,6 +23,18 @@ class zefTransactionInfo;
 class zefTaxReturnTransactionInfo;
 class zefOrderPlacementRequest;
 class zefWrapperRequest;
+class zefRRecord;
+
+// A bank record the caller already holds with the seven texts of its
+// bank-product transaction (texts 1, 2 and 5 to 9).
+class zefBankProductDescription {
+public:
+    virtual ~zefBankProductDescription();
+    // Gives up the record (which then belongs to the caller); keep 0 empties the description.
+    virtual zefBankRecord* ReleaseRecord(uint16_t keep);
+    zefBankRecord* mRecord = nullptr;
+    zpString mTexts[7];
+};
 
 class zefWrapperFieldAccess {
 public:
@@ -141,6 +153,12 @@ public:
     // the first. 103 without templates or requests. The requests' OPRs pass
     // to the manager.
     zpError BuildWrapper(zpError& rError, zccEntity* entity, RequestList& requests);
+    // The federal and state-only returns in one tax-return transaction (the
+    // others too, except for kinds 7, 10, 11, 12), after the transactions the
+    // manager holds already. A lone state-only request is filed behind a
+    // proxy record of the federal form set, which borrows its data for the
+    // build. The OPRs stay with their requests. No requests: nothing added.
+    zpError BuildCombinedWrapper(zpError& rError, zccEntity* entity, RequestList& requests);
     // One order-placement transaction per OPR, inserted after the first transaction in list order.
     zpError AddOrderPlacementTransactions(zpError& rError, zccEntity* entity, const OrderList& orders);
     // A request of class id 0 takes its form set's class-id field.
@@ -150,6 +168,26 @@ public:
     static OrderSums SumOrderAmounts(const OrderList& orders);
     // The refund-transfer share of an "RT" OPR.
     static int32_t RefundTransferShare(const zefOrderPlacementRequest& order);
+
+    // The bank-product transactions of the federal return, inserted right
+    // after the first transaction: the main bank's R, O and WI records or
+    // one application of another bank; none without the bank-product data
+    // attribute or a set indicator. field15 may be null.
+    virtual zpError AddBankProductTransactions(zpError& rError, zccEntity* entity, zefWrapperRequest& federal,
+                                               int32_t firstFees, int32_t secondFees, int32_t federalTotal,
+                                               int32_t stateTotal, uint16_t onlyFederal, int32_t refundTransfer,
+                                               int32_t reduction, uint16_t noData, uint32_t field14,
+                                               const zpString* field15);
+    // Kinds 7, 10, 11, 12: positions 193-200 from the digits of "PROREF" of
+    // the state form set whose string 7 is the record's state code, "00" after.
+    void SetStateReference(zefRRecord& record, zccEntity* entity);
+    // Each non-empty adjustment amount less amount, "0" when not above 0.
+    static void ReduceRecordAmounts(zefRRecord& record, int32_t amount);
+    // The header from the header object, then one transaction per
+    // description, appended; copy 0 copies each record, else takes it.
+    void AddBankProductTransactionsFromList(zpError& rError, const zefCustomerInfoHeader& header,
+                                            const std::vector<zefBankProductDescription*>& list, uint16_t omit,
+                                            uint16_t copy);
 
     // Takes the record; it is written after those added before it.
     zpError AddTransaction(zpError& rError, zefTransactionInfo* transaction);
@@ -203,6 +241,10 @@ public:
     static zpError RemoveOtherClasses(zpError& rError, zpMoveableArrayList& list, uint16_t keep);
 
 protected:
+    // The bank-product step of both builders.
+    zpError AddBankProducts(zpError& rError, zccEntity* entity, zefWrapperRequest& federal, const OrderSums& sums,
+                            bool onlyFederal, int32_t refundTransfer);
+
     uint32_t mKind;
     zpString mFirstID;
     zpString mSecondID;

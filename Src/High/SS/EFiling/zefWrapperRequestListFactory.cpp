@@ -365,6 +365,26 @@ void zefWrapperRequestListFactory::BuildRequests(zccEntity* copy, RequestList& o
     }
     copy->LoadPersistentObjects(e, nullptr);
     ThrowIf(e);
+    // Loading queues the recalculated-on-load forms of every form set; those
+    // are no pending calculations of the stored return, so they run before
+    // the check (the queue's current form set is put back).
+    if (zCalcQueue* loadQueue = zCalcQueue::GetCurrent()) {
+        zccFormSet* before = loadQueue->GetCurrentFormSet();
+        for (uint16_t i = 0; i < copy->GetFormSetCount(); ++i) {
+            auto* loadedSet = dynamic_cast<zccFormSet*>(copy->GetFormSetAt(i));
+            if (loadedSet == nullptr || !loadQueue->IsFormSetQueued(loadedSet))
+                continue;
+            loadQueue->SetCurrentFormSet(e, loadedSet);
+            zccForm* done = nullptr;
+            if (e.IsOK())
+                loadQueue->CalculateAll(e, done, 1, 1);
+            if (e.IsError())
+                break;
+        }
+        zpError restored(0);
+        loadQueue->SetCurrentFormSet(restored, before);
+        ThrowIf(e);
+    }
 
     zefEntityConversionList* conversion = BuildEFileConversionList(copy, true);
     zpString federal;

@@ -13,6 +13,7 @@
 #include "Src/High/CC/CoreCopy/ccVFSet.h"
 #include "Src/High/CC/CoreCopy/ccVLoad.h"
 #include "Src/High/CC/CoreIO/ccValue.h"
+#include "Src/High/SS/EFConv/efBnkR.h"
 #include "Src/High/SS/EFiling/efTrnInf.h"
 #include "Src/High/SS/EFiling/zefWrapperRequest.h"
 #include "Src/Low/P/OSFS/osMStream.h"
@@ -572,6 +573,292 @@ TEST_F(PayloadAssembly, ClassIdsResolvedFromTheFormSets)
     EXPECT_TRUE(zefWrapperMgr::ResolveRequestClassIds(err, mEntity.get(), mRequests).IsOK()) << fvtest::ErrorText(err);
     EXPECT_EQ(zero->mClassID, 44);
     EXPECT_EQ(own->mClassID, 30);
+}
+
+// ---- combined wrapper ----
+
+TEST_F(PayloadAssembly, CombinedPutsTheReturnsInOneTransactionWithTheOrdersAfterIt)
+{
+    zefWrapperRequest* federal = Add("FED", 21);
+    Add("S1", 30);
+    Add("S2", 31);
+    for (const char* code : {"GC", "RT", "", "US"})
+        Order(federal, code);
+    zefWrapperMgr manager(5, zpString("B"), zpString("A"), nullptr, 0);
+    zpError err(0);
+    ASSERT_TRUE(manager.AddTransaction(err, new NamedTransaction("EARLIER")).IsOK());
+    ASSERT_TRUE(manager.BuildCombinedWrapper(err, mEntity.get(), mRequests).IsOK()) << fvtest::ErrorText(err);
+    EXPECT_EQ(federal->mOPRs.GetCount(), 4) << "the OPRs stay with their request";
+    std::string kinds;
+    for (uint16_t i = 0; i < manager.GetTransactionCount(); ++i) {
+        zefTransactionInfo* t = manager.GetTransactionAt(i);
+        kinds += dynamic_cast<NamedTransaction*>(t) != nullptr             ? "E"
+                 : dynamic_cast<zefTaxReturnTransactionInfo*>(t) != nullptr ? "T"
+                                                                           : "O";
+    }
+    EXPECT_EQ(kinds, "ETOOOO");
+    auto* combined = dynamic_cast<zefTaxReturnTransactionInfo*>(manager.GetTransactionAt(1));
+    ASSERT_NE(combined, nullptr);
+    EXPECT_EQ(combined->GetWrapperCount(), 3) << "federal and both others";
+    const std::string wrapper = Written(manager);
+    EXPECT_LT(wrapper.find("|RT|"), wrapper.find("|US|"));
+    EXPECT_LT(wrapper.find("|US|"), wrapper.find("|GC|"));
+}
+
+TEST_F(PayloadAssembly, CombinedWithoutRequestsAddsNothing)
+{
+    zefWrapperMgr manager(5, zpString("B"), zpString("A"), nullptr, 0);
+    zpError err(0);
+    EXPECT_TRUE(manager.BuildCombinedWrapper(err, mEntity.get(), mRequests).IsOK());
+    EXPECT_EQ(manager.GetTransactionCount(), 0);
+    EXPECT_TRUE(manager.GetHeaderRecord().IsEmpty());
+}
+
+// ---- bank products ----
+
+// FED (federal) with the e-file header form holding the bank-product
+// indicators, an R record list whose entry 18 is the state code and an O
+// and a WI list of blanks; ST (a state) whose string 7 is "CA" with SEFOVT1/PROREF.
+class BankProducts : public fvtest::EntityFixture {
+protected:
+    void SetUp() override
+    {
+        fvtest::EntityFixture::SetUp();
+        zpError err(0);
+        zccValue::RegisterDefaultTable(err);
+        using fvtest::FormHome;
+        using fvtest::HeaderHome;
+        std::string r = R"(<efBankTrans id="4260" form="FEFHDSUM" field="BANK">)";
+        for (int i = 0; i < 50; ++i)
+            r += i == 18 ? R"(<address form="FEFHDSUM" field="STATE"/>)" : "<address/>";
+        std::string o = R"(<efAddressList id="4261">)";
+        for (int i = 0; i < 36; ++i)
+            o += "<address/>";
+        std::string wi = R"(<efAddressList id="4262">)";
+        for (int i = 0; i < 80; ++i)
+            wi += "<address/>";
+        std::string misc = R"(<addressList id="4254">)";
+        for (int i = 0; i < 34; ++i)
+            misc += i == 33 ? R"(<address form="FEFHDSUM" field="WANTWI"/>)" : "<address/>";
+        const std::string lists =
+            R"(<addressList id="4161"><address form="FEFHDSUM" field="KEY"/></addressList>
+               <efBankProduct id="4253" formA="FEFHDSUM"><address form="FEFHDSUM" field="WANT"/>
+               <address form="FEFHDSUM" field="TWOR"/><address/><address/></efBankProduct>)" +
+            r + "</efBankTrans>" + o + "</efAddressList>" + wi + "</efAddressList>" + misc + "</addressList>";
+        std::string strings = R"(<strings id="7000">)";
+        for (int i = 0; i < 8; ++i)
+            strings += i == 7 ? "<s>CA</s>" : "<s></s>";
+        strings += "</strings>";
+        Write("bank.tpl",
+              fvtest::Template(
+                  HeaderHome(1, "FED", 1, lists, "flags=\"65536\"") +
+                  FormHome(2, "FEFHDSUM", "FED", 1, 1,
+                           eftest::TextFields({"KEY", "WANT", "TWOR", "USRT", "USREFBNS", "RBGFTCD", "RBPERCNT",
+                                               "BANK", "STATE", "WANTWI"}),
+                           "copyType=\"1\"") +
+                  HeaderHome(3, "ST", 2, strings) +
+                  FormHome(4, "SEFOVT1", "ST", 1, 2, eftest::TextFields({"PROREF"}), "copyType=\"1\"")));
+        OpenEntity(err);
+        ASSERT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
+        mFed = new zccValueFormSet(err, mEntity.get(), mEntities->GetFormSetTemplateList()->FindFormSet("FED"));
+        mState = new zccValueFormSet(err, mEntity.get(), mEntities->GetFormSetTemplateList()->FindFormSet("ST"));
+        ASSERT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
+        mFederal.mName = zpString("FED");
+        mFederal.mSecondName = zpString("FED");
+        Put(mFed, "FEFHDSUM", "KEY", "k");
+    }
+    void TearDown() override
+    {
+        CloseEntity();
+        fvtest::FormSetFolders::TearDown();
+    }
+    void Put(zccValueFormSet* set, const char* form, const char* field, const std::string& text)
+    {
+        zpError err(0);
+        zccValueLoader loader(set);
+        loader.SetFieldText(err, zctFormID(form), zctFormID(field), zpString(text.c_str()), 0, 1, 0);
+        ASSERT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
+    }
+    // Each transaction after the first: its program code and record.
+    struct Added {
+        std::string program;
+        std::string record;
+    };
+    std::vector<Added> Run(uint32_t kind, int32_t reduction = 0)
+    {
+        zefWrapperMgr manager(kind, zpString("B"), zpString("A"), nullptr, 0);
+        zpError err(0);
+        EXPECT_TRUE(manager.AddTransaction(err, new NamedTransaction("FIRST")).IsOK());
+        EXPECT_TRUE(manager.AddBankProductTransactions(err, mEntity.get(), mFederal, 11, 12, 13, 14, 1, 15,
+                                                       reduction, 0, 0, nullptr)
+                        .IsOK())
+            << fvtest::ErrorText(err);
+        std::vector<Added> out;
+        for (uint16_t i = 1; i < manager.GetTransactionCount(); ++i) {
+            zpError made(0);
+            zosOMStream stream(made, 1024, zosStream::kBinary | zosStream::kOutput);
+            manager.GetTransactionAt(i)->Write(zpError(0), stream);
+            stream.Flush();
+            const std::string text(reinterpret_cast<const char*>(stream.GetTarget()->GetData()),
+                                   stream.GetTarget()->GetLength());
+            const size_t body = text.find("[]\r\n") + 4;
+            const size_t record = text.find("[]\r\n", body) + 4;
+            const std::vector<std::string> fields = Fields(zpString(text.substr(body, record - body).c_str()));
+            out.push_back({fields.size() > 6 ? fields[6] : "", text.substr(record, text.size() - record - 4)});
+        }
+        return out;
+    }
+    // Positions are counted from 1.
+    static std::string At(const std::string& record, size_t position, size_t width)
+    {
+        return record.size() >= position - 1 + width ? record.substr(position - 1, width) : "";
+    }
+    zccValueFormSet* mFed = nullptr;
+    zccValueFormSet* mState = nullptr;
+    zefWrapperRequest mFederal;
+};
+
+TEST_F(BankProducts, NoIndicatorNoTransactions)
+{
+    EXPECT_TRUE(Run(1).empty());
+    Put(mFed, "FEFHDSUM", "USRT", "0");
+    EXPECT_TRUE(Run(1).empty()) << "\"0\" is no indicator";
+}
+
+TEST_F(BankProducts, RefundTransferAloneGivesOAndRWithTheAmounts)
+{
+    Put(mFed, "FEFHDSUM", "USRT", "1");
+    const std::vector<Added> added = Run(1);
+    ASSERT_EQ(added.size(), 2u);
+    EXPECT_EQ(added[0].record.substr(0, 2), "O ");
+    EXPECT_EQ(added[1].record.substr(0, 2), "RT");
+    EXPECT_EQ(added[0].program, "SB");
+    const std::string& r = added[1].record;
+    EXPECT_EQ(At(r, 492, 6), "000011");
+    EXPECT_EQ(At(r, 498, 6), "000012");
+    EXPECT_EQ(At(r, 250, 6), "000013");
+    EXPECT_EQ(At(r, 256, 6), "000014");
+    EXPECT_EQ(At(r, 262, 6), "000015");
+}
+
+TEST_F(BankProducts, TheSecondAddressAsksForTwoRRecords)
+{
+    Put(mFed, "FEFHDSUM", "USRT", "1");
+    Put(mFed, "FEFHDSUM", "TWOR", "x");
+    const std::vector<Added> added = Run(1);
+    ASSERT_EQ(added.size(), 3u);
+    EXPECT_EQ(added[0].record.substr(0, 2), "O ");
+    EXPECT_EQ(added[1].record.substr(0, 2), "RC");
+    EXPECT_EQ(added[2].record.substr(0, 2), "RL");
+}
+
+TEST_F(BankProducts, TheRefundBonusPadsItsCodesAndEmptiesTheAmounts)
+{
+    Put(mFed, "FEFHDSUM", "WANT", "1");
+    Put(mFed, "FEFHDSUM", "USREFBNS", "1");
+    const struct {
+        const char* gift;
+        const char* written;
+    } cases[] = {{"12", "000012"}, {"123456", "123456"}};
+    for (const auto& c : cases) {
+        Put(mFed, "FEFHDSUM", "RBGFTCD", c.gift);
+        Put(mFed, "FEFHDSUM", "RBPERCNT", "7");
+        const std::vector<Added> added = Run(1);
+        ASSERT_EQ(added.size(), 2u);
+        const std::string& r = added[1].record;
+        EXPECT_EQ(At(r, 244, 6), c.written);
+        EXPECT_EQ(At(r, 415, 16), "0000000000000007");
+        EXPECT_EQ(At(r, 492, 6), "000000") << "the amounts are empty";
+    }
+}
+
+TEST_F(BankProducts, ShortKindsTakeTheStateReferenceAndTheWIRecord)
+{
+    Put(mFed, "FEFHDSUM", "USRT", "1");
+    Put(mFed, "FEFHDSUM", "STATE", "ca");
+    Put(mFed, "FEFHDSUM", "WANTWI", "X");
+    Put(mState, "SEFOVT1", "PROREF", "123-45");
+    const std::vector<Added> added = Run(10);
+    ASSERT_EQ(added.size(), 3u);
+    EXPECT_EQ(added[0].record.substr(0, 2), "WI");
+    EXPECT_EQ(added[2].record.substr(0, 2), "RT");
+    EXPECT_EQ(At(added[2].record, 193, 8), "01234500");
+}
+
+TEST_F(BankProducts, AnotherBanksApplication)
+{
+    Put(mFed, "FEFHDSUM", "USRT", "1");
+    mFederal.mText18 = zpString("/nonexistent/app.dat");
+    mFederal.mWord17 = 4;
+    EXPECT_TRUE(Run(10).empty()) << "a bank this system does not know";
+    mFederal.mWord17 = 2;
+    {
+        zefWrapperMgr manager(10, zpString("B"), zpString("A"), nullptr, 0);
+        zpError err(0);
+        EXPECT_TRUE(manager.AddBankProductTransactions(err, mEntity.get(), mFederal, 0, 0, 0, 0, 1, 0, 0, 0, 0,
+                                                       nullptr)
+                        .IsError())
+            << "the application file is read through its folder rules";
+        EXPECT_EQ(manager.GetTransactionCount(), 0);
+    }
+    // A file in the bank-application folder: one transaction of the second bank, nothing else.
+    const std::string folder = Sub("bankapp");
+    const std::string file = folder + "/app.dat";
+    std::ofstream(file) << "the bank's own application";
+    setenv("FV_EFILE_BANKAPP_DIR", folder.c_str(), 1);
+    mFederal.mText18 = zpString(file.c_str());
+    const std::vector<Added> added = Run(10);
+    unsetenv("FV_EFILE_BANKAPP_DIR");
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_EQ(added[0].program, "RB");
+    ASSERT_FALSE(added[0].record.empty());
+    EXPECT_EQ(static_cast<unsigned char>(added[0].record[0]), 0x78u) << "the deflated application, no R, O or WI record";
+}
+
+TEST_F(PayloadAssembly, ALoneStateReturnIsFiledBehindAFederalProxy)
+{
+    zefWrapperRequest* state = Add("S1", 22);
+    state->mText4 = zpString("/nonexistent/payload.dat");
+    state->mPayloadLength = 7;
+    zefWrapperMgr manager(5, zpString("B"), zpString("A"), nullptr, 0);
+    zpError err(0);
+    manager.BuildCombinedWrapper(err, mEntity.get(), mRequests);
+    ASSERT_EQ(mRequests.GetCount(), 1) << "the proxy is gone again";
+    EXPECT_EQ(mRequests.GetAt(0), state);
+    EXPECT_EQ(std::string(state->mText4.GetText()), "/nonexistent/payload.dat") << "its data is handed back";
+    EXPECT_EQ(state->mPayloadLength, 7u);
+    ASSERT_GE(manager.GetTransactionCount(), 1);
+    auto* combined = dynamic_cast<zefTaxReturnTransactionInfo*>(manager.GetTransactionAt(0));
+    ASSERT_NE(combined, nullptr);
+    EXPECT_EQ(manager.GetTransactionCount(), 1) << "no bank products for a state return";
+}
+
+TEST(BankRecordAmounts, ReducedNotBelowZero)
+{
+    zefRRecord record('T');
+    record.SetFieldAt(232, zpString("50"));
+    zefWrapperMgr::ReduceRecordAmounts(record, 20);
+    EXPECT_EQ(std::string(record.GetFieldAt(232).GetText()), "30");
+    EXPECT_TRUE(record.GetFieldAt(238).IsEmpty()) << "an empty amount stays empty";
+    zefWrapperMgr::ReduceRecordAmounts(record, 40);
+    EXPECT_EQ(std::string(record.GetFieldAt(232).GetText()), "0");
+}
+
+TEST(BankProductList, CopiedOrTakenRecordsFollowTheHeader)
+{
+    zefWrapperMgr manager(1, zpString("B"), zpString("A"), nullptr, 0);
+    zefBankProductDescription copied, taken;
+    copied.mRecord = new zefRRecord('C');
+    taken.mRecord = new zefRRecord('C');
+    zefCustomerInfoHeader header;
+    zpError err(0);
+    manager.AddBankProductTransactionsFromList(err, header, {&copied}, 0, 0);
+    manager.AddBankProductTransactionsFromList(err, header, {&taken}, 0, 1);
+    ASSERT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
+    EXPECT_EQ(manager.GetTransactionCount(), 2);
+    EXPECT_NE(copied.mRecord, nullptr) << "a copy leaves the description its record";
+    EXPECT_EQ(taken.mRecord, nullptr);
+    EXPECT_FALSE(manager.GetHeaderRecord().IsEmpty());
 }
 
 } // namespace

@@ -36,11 +36,14 @@ TEST(OvtWireTest, StatusRequestArrivesAndTheReplySetReadsBack)
               fvplatform::net::kHttpsOk)
         << detail;
 
-    // Stored byte for byte, private to its owner.
+    // Stored byte for byte, private to its owner; other tests share the peer, so the newest body is this one.
     std::string received;
-    unsigned n = 1;
-    for (; n < 100 && (received = peer->Received(n, "status")).empty(); ++n) {
-    }
+    unsigned n = 0;
+    for (unsigned k = 1; k < 100; ++k)
+        if (std::string body = peer->Received(k, "status"); !body.empty()) {
+            received = body;
+            n = k;
+        }
     EXPECT_EQ(received, query);
     struct stat st {};
     ASSERT_EQ(stat(peer->ReceivedPath(n, "status").c_str(), &st), 0);
