@@ -9,16 +9,12 @@
 
 namespace Interview {
 
-namespace {
-
 std::string IdText(const zctFormID& id)
 {
     char buffer[9] = {};
     id.GetText(buffer);
     return buffer;
 }
-
-}  // namespace
 
 Form::~Form() = default;
 FormImpl::~FormImpl() { delete mForm; }

@@ -13,9 +13,13 @@ class zinControlBaseFacade;
 class zinTextEditBaseFacade;
 }  // namespace Facade
 
+class zctFormID;
 class zinTextEditBase;
 
 namespace Interview {
+
+// An 8-character id up to its first blank.
+std::string IdText(const zctFormID& id);
 
 class Form {
 public:

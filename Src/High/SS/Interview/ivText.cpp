@@ -7,6 +7,7 @@
 #include "Src/High/SS/Hlx_Help/hbTable.h"
 #include "Src/High/SS/Hlx_Help/hbTxtBlk.h"
 #include "Src/High/SS/Hlx_Help/hbValue.h"
+#include "Src/High/SS/Interview/ivForm.h"
 #include "Src/Low/CT/CoreTmpl/ctFormID.h"
 #include "Src/Low/P/Primary/XMLGenParse/Xerces/zpXercesStringConv.h"
 
@@ -21,17 +22,6 @@ void DeleteTextRuns(std::vector<TextRun*>& runs)
         delete run;
     runs.clear();
 }
-
-namespace {
-
-std::string IdText(const zctFormID& id)
-{
-    char buffer[9] = {};
-    id.GetText(buffer);
-    return buffer;
-}
-
-}  // namespace
 
 // --- from a text block ---
 

@@ -49,6 +49,7 @@ const char kInterview[] = R"(
       dialog "Buttons" { button title lit 2 "Go" answer lit 2 "went", button title lit 2 "Back &lt;back&gt;", button title lit 2 "On &lt;continue&gt;", grid name "G" { spacer }, grid grid "blue" { spacer } }
       dialog "Edits" { edit target field {W3}.SSN, edit target local one, edit target field {W2}.NAME, edit target field {W3}.PAY }
       dialog "Shows" { graphic graphic lit 2 "logo", text text lit 2 "Hello" }
+      dialog "Choices" { checkbox target local n text lit 2 "Tick" title "T", popup target local one source items [lit 2 "a", lit 2 "b"] title "P", listbox target local n source items [lit 2 "x", lit 2 "y"] height 4, radio target local one source items [lit 2 "p", lit 2 "q"] vertical 1 title "R", helpsummary style "st" title lit 2 "Sum" text lit 2 "plain", separator number 3 style "line", edit target local one style "wide" readonly 1 }
       finishcalcs</body></topic>
   </interview>)";
 
@@ -190,6 +191,73 @@ TEST_F(InterviewDialogTest, AGraphicAnswersItsNumberOrItsNameByItsFlag)
     EXPECT_EQ(facade.GetGraphicNumber(), 12);
     facade.GetGraphicName(name);
     EXPECT_STREQ(name.GetText(), "");
+}
+
+class CountingVisitor : public zinControlBaseVisitor {
+public:
+    int VisitGridControl(zinGridControl&) override { return 0; }
+    int VisitEditTextControl(zinEditTextControl&) override { return ++edits; }
+    int edits = 0;
+};
+
+TEST_F(InterviewDialogTest, TheChoiceAndShowFacadesReadTheirControls)
+{
+    ASSERT_TRUE(RunToDialog(6).IsOK());
+    zpError e(0);
+    zpString text;
+    Facade::zinCheckBoxControlFacadeImpl box(static_cast<zinCheckBoxControl*>(Runtime(0)));
+    box.GetTitle(e, text);
+    EXPECT_STREQ(text.GetText(), "T");
+    EXPECT_NE(box.GetTitleTextBlock(), nullptr);
+    EXPECT_EQ(box.IsTiedToField(), 0);
+    uint16_t checked = 9;
+    box.LoadValue(e, checked);
+    EXPECT_TRUE(e.IsOK()) << Printed(e);
+    EXPECT_NE(checked, 9);
+
+    Facade::zinPopupControlFacadeImpl popup(static_cast<zinPopupControl*>(Runtime(1)));
+    std::vector<zpString> items;
+    popup.GetItems(e, items);
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_STREQ(items[1].GetText(), "b");
+    popup.SelectString(e, 1);
+    EXPECT_EQ(popup.GetCurrentSelection(e), 1);
+    zpError failed(3);
+    EXPECT_EQ(popup.GetCurrentSelection(failed), 65535);
+    popup.GetTitle(e, text);
+    EXPECT_STREQ(text.GetText(), "P");
+
+    Facade::zinListControlFacadeImpl list(static_cast<zinListControl*>(Runtime(2)));
+    EXPECT_EQ(list.GetHeight(), 4);
+    Facade::zinRadioButtonControlFacadeImpl radio(static_cast<zinRadioButtonControl*>(Runtime(3)));
+    EXPECT_EQ(radio.IsVertical(), 1);
+    EXPECT_EQ(radio.GetItemKind(), zinListControlBase::kExpressionItems);
+
+    Facade::zinHelpSummaryControlFacadeImpl summary(static_cast<zinHelpSummaryControl*>(Runtime(4)));
+    EXPECT_STREQ(summary.GetTitleText()->GetText(), "Sum");
+    EXPECT_STREQ(summary.GetStyle()->GetText(), "st");
+    EXPECT_NE(summary.GetHelpTextBlock(), nullptr);
+    text = zpString("x");
+    summary.GetTitle(e, text);
+    EXPECT_STREQ(text.GetText(), "") << "its title is not the base's";
+    Facade::zinSeparatorControlFacadeImpl separator(static_cast<zinSeparatorControl*>(Runtime(5)));
+    EXPECT_STREQ(separator.GetStyle()->GetText(), "line");
+
+    Facade::zinEditTextControlFacadeImpl edit(static_cast<zinEditTextControl*>(Runtime(6)));
+    EXPECT_TRUE(edit.GetText(text));
+    EXPECT_STREQ(text.GetText(), "wide");
+    EXPECT_EQ(edit.IsReadOnly(), 1);
+    EXPECT_EQ(edit.IsTiedToField(), 0);
+    EXPECT_EQ(edit.GetFieldEditControl(e), nullptr);
+    EXPECT_EQ(edit.GetControlKind(), 13u);
+    CountingVisitor visitor;
+    EXPECT_EQ(edit.Accept(&visitor), 1);
+    EXPECT_EQ(edit.Accept(nullptr), 0);
+    Facade::zinTextEditBaseFacadeImpl base(static_cast<zinEditTextControl*>(Runtime(6)));
+    zpString typed("Zed");
+    EXPECT_EQ(base.ValidateAndStoreValue(e, typed), 0);
+    base.LoadValue(e, text);
+    EXPECT_STREQ(text.GetText(), "Zed");
 }
 
 // --- form, attributes, text values ---
