@@ -1,0 +1,357 @@
+// The Interview dialog: a window-free form of one interview dialog for a
+// dialog layer. A title, a root grid of rows and cells holding controls, a
+// button bar, and a registry that finds every control by its computed id
+// ("btn_00", "edt_00", ...). Parts own their children through plain pointers
+// and delete them in cascade; the runtime dialog is read through facades only.
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace Facade {
+class zccFormSetFacade;
+class zinControlBaseFacade;
+class zinGridControlFacade;
+}  // namespace Facade
+
+class zinGridControl;
+
+namespace Interview {
+
+class Cell;
+class Form;
+class Grid;
+class Row;
+
+// Where a control's field lives, as the dialog XML writes it.
+struct FormFieldContext {
+    std::string formSetId;
+    uint16_t formCopyNumber = 0;
+    uint32_t fileCopyNumber = 0;
+    std::string formId;
+    std::string formName;
+    uint16_t elementIndex = 0;
+    std::string fieldId;
+};
+
+// What a writer does with each part; the control kinds add their own visits.
+class DialogControlVisitor {
+public:
+    virtual ~DialogControlVisitor();
+    virtual void VisitCell(Cell& cell) = 0;
+    virtual void VisitRow(Row& row) = 0;
+    virtual void VisitGrid(Grid& grid) = 0;
+};
+
+class Control {
+public:
+    virtual ~Control();
+    virtual void Accept(DialogControlVisitor& visitor) = 0;
+    virtual std::string GetComputedId() const = 0;
+    virtual int32_t GetPlacement() const = 0;
+    virtual int32_t GetColSpan() const = 0;
+    virtual int32_t GetWidth() const = 0;
+    virtual int32_t GetHAlign() const = 0;
+    virtual int32_t GetVAlign() const = 0;
+    virtual std::string GetControlId() const = 0;
+    // Untouched without a form.
+    virtual void GetFormFieldContext(FormFieldContext& rContext) const = 0;
+};
+
+// The common data of a control: its id, its runtime control's facade and its form, both owned.
+class ControlImpl : public Control {
+public:
+    ControlImpl(const std::string& computedId, Facade::zinControlBaseFacade* control);
+    ControlImpl(const std::string& computedId, Facade::zinControlBaseFacade* control, Form* form);
+    ~ControlImpl() override;
+    ControlImpl(const ControlImpl&) = delete;
+    ControlImpl& operator=(const ControlImpl&) = delete;
+
+    void Accept(DialogControlVisitor&) override {}
+    std::string GetComputedId() const override { return mId; }
+    int32_t GetPlacement() const override;
+    int32_t GetColSpan() const override;
+    int32_t GetWidth() const override;
+    int32_t GetHAlign() const override;
+    int32_t GetVAlign() const override;
+    std::string GetControlId() const override;
+    void GetFormFieldContext(FormFieldContext& rContext) const override;
+
+    Facade::zinControlBaseFacade* GetControlFacade() const noexcept { return mControl; }
+    Form* GetForm() const noexcept { return mForm; }
+
+private:
+    std::string mId;
+    Facade::zinControlBaseFacade* mControl;
+    Form* mForm;
+};
+
+class Cell : public Control {
+public:
+    virtual size_t GetControlCount() const = 0;
+    // Throws std::out_of_range past the count.
+    virtual Control* GetControl(size_t index) const = 0;
+    virtual int32_t GetColumnSpan() const = 0;
+    virtual void SetColumnSpan(int32_t span) = 0;
+    // Takes the control over; the span grows to the control's when that is larger.
+    virtual void AddControl(Control* control) = 0;
+};
+
+class CellImpl : public Cell {
+public:
+    CellImpl() = default;
+    ~CellImpl() override;
+    CellImpl(const CellImpl&) = delete;
+    CellImpl& operator=(const CellImpl&) = delete;
+
+    void Accept(DialogControlVisitor& visitor) override { visitor.VisitCell(*this); }
+    std::string GetComputedId() const override { return {}; }
+    int32_t GetPlacement() const override { return 0; }
+    int32_t GetColSpan() const override { return mSpan; }
+    int32_t GetWidth() const override { return -1; }
+    int32_t GetHAlign() const override { return -1; }
+    int32_t GetVAlign() const override { return -1; }
+    std::string GetControlId() const override { return {}; }
+    void GetFormFieldContext(FormFieldContext&) const override {}
+
+    size_t GetControlCount() const override { return mControls.size(); }
+    Control* GetControl(size_t index) const override;
+    int32_t GetColumnSpan() const override { return mSpan; }
+    void SetColumnSpan(int32_t span) override { mSpan = span; }
+    void AddControl(Control* control) override;
+
+private:
+    std::vector<Control*> mControls;
+    int32_t mSpan = 1;
+};
+
+class Row : public Control {
+public:
+    virtual size_t GetCellCount() const = 0;
+    // Throws std::out_of_range past the count.
+    virtual Cell* GetCell(size_t index) const = 0;
+    // The sum of the cells' spans.
+    virtual int32_t GetColumnCount() const = 0;
+    // The cell a control placed at column goes into.
+    virtual int32_t GetCellIndex(const Control& control, int32_t column) const = 0;
+    virtual Cell* AddCell() = 0;
+    virtual int32_t GetSpanTotal() const = 0;
+    // Null without cells.
+    virtual Cell* GetLastCell() const = 0;
+};
+
+class RowImpl : public Row {
+public:
+    RowImpl() = default;
+    ~RowImpl() override;
+    RowImpl(const RowImpl&) = delete;
+    RowImpl& operator=(const RowImpl&) = delete;
+
+    void Accept(DialogControlVisitor& visitor) override { visitor.VisitRow(*this); }
+    std::string GetComputedId() const override { return {}; }
+    int32_t GetPlacement() const override { return 0; }
+    int32_t GetColSpan() const override { return GetColumnCount(); }
+    int32_t GetWidth() const override { return -1; }
+    int32_t GetHAlign() const override { return -1; }
+    int32_t GetVAlign() const override { return -1; }
+    std::string GetControlId() const override { return {}; }
+    void GetFormFieldContext(FormFieldContext&) const override {}
+
+    size_t GetCellCount() const override { return mCells.size(); }
+    Cell* GetCell(size_t index) const override;
+    int32_t GetColumnCount() const override;
+    int32_t GetCellIndex(const Control& control, int32_t column) const override;
+    Cell* AddCell() override;
+    int32_t GetSpanTotal() const override { return GetColumnCount(); }
+    Cell* GetLastCell() const override { return mCells.empty() ? nullptr : mCells.back(); }
+
+private:
+    std::vector<Cell*> mCells;
+};
+
+class Grid : public Control {
+public:
+    virtual size_t GetRowCount() const = 0;
+    // Throws std::out_of_range past the count.
+    virtual Row* GetRow(size_t index) const = 0;
+    virtual Row* AddRow() = 0;
+    // Every control added, in order; the cells own them once laid out.
+    virtual const std::vector<Control*>& GetControls() const = 0;
+    virtual std::string GetBackground() const = 0;
+    // Takes the row over.
+    virtual void AppendRow(Row* row) = 0;
+};
+
+class GridImpl : public Grid {
+public:
+    // The root grid, or a toggle panel's own: no runtime grid.
+    explicit GridImpl(const std::string& computedId);
+    // Takes both over.
+    GridImpl(ControlImpl* common, Facade::zinGridControlFacade* grid) noexcept : mGrid(grid), mCommon(common) {}
+    ~GridImpl() override;
+    GridImpl(const GridImpl&) = delete;
+    GridImpl& operator=(const GridImpl&) = delete;
+
+    void Accept(DialogControlVisitor& visitor) override { visitor.VisitGrid(*this); }
+    std::string GetComputedId() const override { return mCommon->GetComputedId(); }
+    int32_t GetPlacement() const override { return mCommon->GetPlacement(); }
+    int32_t GetColSpan() const override { return mCommon->GetColSpan(); }
+    int32_t GetWidth() const override;
+    int32_t GetHAlign() const override { return -1; }
+    int32_t GetVAlign() const override { return -1; }
+    std::string GetControlId() const override { return {}; }
+    void GetFormFieldContext(FormFieldContext&) const override {}
+
+    size_t GetRowCount() const override { return mRows.size(); }
+    Row* GetRow(size_t index) const override;
+    Row* AddRow() override;
+    const std::vector<Control*>& GetControls() const override { return mControls; }
+    std::string GetBackground() const override;
+    void AppendRow(Row* row) override;
+    // Not owned until the layout puts it into a cell.
+    void AddControl(Control* control) { mControls.push_back(control); }
+
+private:
+    std::vector<Row*> mRows;
+    Facade::zinGridControlFacade* mGrid = nullptr;
+    std::vector<Control*> mControls;
+    ControlImpl* mCommon;
+};
+
+class GridFactory {
+public:
+    virtual ~GridFactory();
+    virtual Grid* CreateGrid(const std::string& computedId) = 0;
+    virtual Grid* CreateControlGrid(const std::string& computedId, zinGridControl* grid) = 0;
+    // The caller owns the facade.
+    virtual Facade::zinGridControlFacade* CreateGridControlFacade(zinGridControl* grid) = 0;
+};
+
+class GridFactoryImpl : public GridFactory {
+public:
+    Grid* CreateGrid(const std::string& computedId) override;
+    Grid* CreateControlGrid(const std::string& computedId, zinGridControl* grid) override;
+    Facade::zinGridControlFacade* CreateGridControlFacade(zinGridControl* grid) override;
+};
+
+// The two interfaces a dialog's value operations test controls for.
+class PushValue {
+public:
+    virtual ~PushValue();
+    virtual bool Push() = 0;
+};
+
+class ButtonControl {
+public:
+    virtual ~ButtonControl();
+    // 1 Back, 5 Continue.
+    virtual int32_t GetKind() const = 0;
+};
+
+class DialogException : public std::exception {
+public:
+    DialogException() : mText("Exception thrown in Dialog") {}
+    explicit DialogException(std::string text) : mText(std::move(text)) {}
+    const char* what() const noexcept override { return mText.c_str(); }
+
+private:
+    std::string mText;
+};
+
+class DialogInfoNullException : public DialogException {
+public:
+    DialogInfoNullException() : DialogException("Dialog info is null") {}
+    explicit DialogInfoNullException(std::string text) : DialogException(std::move(text)) {}
+};
+
+// The computed ids of one dialog and the controls registered under them (not owned).
+struct ControlRegistry {
+    enum Prefix : size_t {
+        kEdit, kRadio, kButton, kGrid, kSeparator, kToggle, kCheckBox, kHelpSummary, kText, kSpacer, kImage,
+        kCombo, kList, kTextBlock, kPrefixCount
+    };
+    static const char* PrefixText(Prefix prefix);
+
+    // The prefix, "_" and the prefix's count in base 36, at least two digits.
+    std::string MakeComputedId(Prefix prefix);
+    // An id already taken keeps its first control.
+    void Register(const std::string& computedId, Control* control) { controls.emplace(computedId, control); }
+
+    std::map<std::string, Control*> controls;
+    uint32_t counters[kPrefixCount] = {};
+};
+
+class Dialog {
+public:
+    virtual ~Dialog();
+    virtual uint32_t GetVersion() const = 0;
+    virtual std::string GetTitle() const = 0;
+    virtual std::string GetSubTitle() const = 0;
+    virtual std::string GetTitleGraphic() const = 0;
+    // Whether the control holds exactly text afterwards.
+    virtual bool SetTextValue(const std::string& computedId, const std::string& text) = 0;
+    virtual bool Push(const std::string& computedId) = 0;
+    virtual bool SetControlValue(const std::string& computedId, const std::string& text, std::string& rError) = 0;
+    // "id=value;id=value", applied in id order; results are dropped.
+    virtual void SetControlValues(const std::string& list) = 0;
+    virtual std::string GetTextValue(const std::string& computedId) = 0;
+    virtual bool GetControlValue(const std::string& computedId, std::string& rValue, std::string& rError) = 0;
+    // In computed-id order; null past the end.
+    virtual Control* GetControlAt(size_t index) const = 0;
+    virtual Control* FindControl(const std::string& computedId) const = 0;
+    virtual size_t GetControlCount() const = 0;
+    virtual void GetControls(std::vector<Control*>& rControls) const = 0;
+    virtual const std::vector<Control*>* GetButtons() const = 0;
+    virtual bool IsContinueButton(const std::string& computedId) const = 0;
+    virtual bool IsBackButton(const std::string& computedId) const = 0;
+    virtual Grid* GetGrid() const = 0;
+    virtual std::string NewTextBlockId() = 0;
+};
+
+class DialogImpl : public Dialog {
+public:
+    // Takes registry, grid, buttons (and their controls) and the form set over.
+    DialogImpl(std::string title, std::string subTitle, std::string titleGraphic, ControlRegistry* registry,
+               Grid* grid, std::vector<Control*>* buttons, Facade::zccFormSetFacade* formSet, uint32_t version);
+    ~DialogImpl() override;
+    DialogImpl(const DialogImpl&) = delete;
+    DialogImpl& operator=(const DialogImpl&) = delete;
+
+    uint32_t GetVersion() const override { return mVersion; }
+    std::string GetTitle() const override { return mTitle; }
+    std::string GetSubTitle() const override { return mSubTitle; }
+    std::string GetTitleGraphic() const override { return mTitleGraphic; }
+    bool SetTextValue(const std::string& computedId, const std::string& text) override;
+    bool Push(const std::string& computedId) override;
+    bool SetControlValue(const std::string& computedId, const std::string& text, std::string& rError) override;
+    void SetControlValues(const std::string& list) override;
+    std::string GetTextValue(const std::string& computedId) override;
+    bool GetControlValue(const std::string& computedId, std::string& rValue, std::string& rError) override;
+    Control* GetControlAt(size_t index) const override;
+    Control* FindControl(const std::string& computedId) const override;
+    size_t GetControlCount() const override { return mRegistry->controls.size(); }
+    void GetControls(std::vector<Control*>& rControls) const override;
+    const std::vector<Control*>* GetButtons() const override { return mButtons; }
+    bool IsContinueButton(const std::string& computedId) const override;
+    bool IsBackButton(const std::string& computedId) const override;
+    Grid* GetGrid() const override { return mGrid; }
+    std::string NewTextBlockId() override { return mRegistry->MakeComputedId(ControlRegistry::kTextBlock); }
+    // Text-block ids of a dialog's XML start again at "txtblk_00".
+    void ResetTextBlockIds() { mRegistry->counters[ControlRegistry::kTextBlock] = 0; }
+    Facade::zccFormSetFacade* GetFormSet() const noexcept { return mFormSet; }
+
+private:
+    bool IsButtonOfKind(const std::string& computedId, int32_t kind) const;
+
+    std::string mTitle, mSubTitle, mTitleGraphic;
+    ControlRegistry* mRegistry;
+    Grid* mGrid;
+    std::vector<Control*>* mButtons;
+    Facade::zccFormSetFacade* mFormSet;
+    uint32_t mVersion;
+};
+
+}  // namespace Interview
