@@ -1842,6 +1842,18 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_GETTEXTLENGTH:
         return static_cast<LRESULT>(w->text.size());
+    case WM_SETICON: {
+        HICON& slot = wParam == ICON_BIG ? w->bigIcon : w->smallIcon;
+        HICON previous = slot;
+        slot = reinterpret_cast<HICON>(lParam);
+        return reinterpret_cast<LRESULT>(previous);
+    }
+    case WM_GETICON:
+        if (wParam == ICON_BIG)
+            return reinterpret_cast<LRESULT>(w->bigIcon);
+        if (wParam == ICON_SMALL2 && !w->smallIcon)
+            return reinterpret_cast<LRESULT>(w->bigIcon);
+        return reinterpret_cast<LRESULT>(w->smallIcon);
     case WM_WINDOWPOSCHANGED: {
         auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
         if (!pos)

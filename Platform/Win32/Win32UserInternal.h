@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Platform/Win32/Win32User.h"
+#include "Platform/Win32/Win32WindowIcon.h"
 
 namespace fvplatform::user {
 
@@ -84,6 +85,8 @@ struct Window {
     HMENU menu = nullptr;
     HMENU systemMenu = nullptr; // made on the first GetSystemMenu of a WS_SYSMENU window
     HANDLE font = nullptr;
+    HICON bigIcon = nullptr; // WM_SETICON; a display shows the big one
+    HICON smallIcon = nullptr;
     RECT ncExtra{}; // the non-client band the window's WM_NCCALCSIZE took beyond its style's frame
     bool destroying = false;
     bool needPaint = false;

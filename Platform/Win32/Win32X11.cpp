@@ -219,6 +219,7 @@ struct Shown {
     gdi::Image last;
     cairo_surface_t* surface = nullptr;
     xcb_cursor_t cursor = 0;
+    HICON icon = nullptr; // as last put in _NET_WM_ICON
 };
 
 class X11Display final : public DisplayBackend {
@@ -236,7 +237,7 @@ public:
         const char* names[] = {"WM_PROTOCOLS", "WM_DELETE_WINDOW", "_NET_WM_NAME", "UTF8_STRING", "CLIPBOARD",
                                "TARGETS", "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_DIALOG",
                                "_NET_WM_WINDOW_TYPE_POPUP_MENU", "_NET_WM_WINDOW_TYPE_NORMAL", "FV_SELECTION",
-                               "TEXT"};
+                               "TEXT", "_NET_WM_ICON"};
         xcb_intern_atom_cookie_t cookies[kAtoms];
         for (int i = 0; i < kAtoms; ++i)
             cookies[i] = xcb_intern_atom(c_, 0, static_cast<uint16_t>(std::strlen(names[i])), names[i]);
@@ -424,7 +425,7 @@ private:
     static constexpr int kPresentEvery = 16; // ms between presents of a loop that only peeks
 
     enum { kProtocols, kDelete, kNetName, kUtf8, kClipboard, kTargets, kType, kTypeDialog, kTypeMenu, kTypeNormal,
-           kSelection, kText, kAtoms };
+           kSelection, kText, kNetIcon, kAtoms };
 
     static bool IsTopLevelWindow(HWND h) { return GetAncestor(h, GA_PARENT) == GetDesktopWindow(); }
 
@@ -467,6 +468,35 @@ private:
                             static_cast<uint32_t>(title.size()), title.data());
         xcb_change_property(c_, XCB_PROP_MODE_REPLACE, s.xid, atoms_[kNetName], atoms_[kUtf8], 8,
                             static_cast<uint32_t>(utf8.size()), utf8.data());
+    }
+
+    // The big icon, else the small one.
+    static HICON IconOf(HWND h)
+    {
+        const user::Window* w = user::Find(h);
+        if (!w)
+            return nullptr;
+        return w->bigIcon ? w->bigIcon : w->smallIcon;
+    }
+
+    // _NET_WM_ICON: width, height, then the 0xAARRGGBB pixels, top row first.
+    // An icon without a picture leaves the window manager's own.
+    void SetIcon(Shown& s, HICON icon)
+    {
+        s.icon = icon;
+        int width = 0, height = 0;
+        const uint32_t* pixels = icon ? GetIconPixels(icon, &width, &height) : nullptr;
+        if (!pixels || width <= 0 || height <= 0 || width > 1024 || height > 1024) {
+            xcb_delete_property(c_, s.xid, atoms_[kNetIcon]);
+            return;
+        }
+        std::vector<uint32_t> data;
+        data.reserve(2 + static_cast<size_t>(width) * static_cast<size_t>(height));
+        data.push_back(static_cast<uint32_t>(width));
+        data.push_back(static_cast<uint32_t>(height));
+        data.insert(data.end(), pixels, pixels + static_cast<size_t>(width) * static_cast<size_t>(height));
+        xcb_change_property(c_, XCB_PROP_MODE_REPLACE, s.xid, atoms_[kNetIcon], XCB_ATOM_CARDINAL, 32,
+                            static_cast<uint32_t>(data.size()), data.data());
     }
 
     void Create(HWND h, Shown& s)
@@ -512,6 +542,8 @@ private:
                                     1, &it->second.xid);
         }
         SetTitle(s, WindowText(h));
+        if (HICON icon = IconOf(h))
+            SetIcon(s, icon);
         s.surface = cairo_xcb_surface_create(c_, s.xid, visual_, static_cast<int>(s.rect.right - s.rect.left),
                                              static_cast<int>(s.rect.bottom - s.rect.top));
         if (!device_)
@@ -554,6 +586,8 @@ private:
         std::string title = WindowText(h);
         if (title != s.title)
             SetTitle(s, title);
+        if (HICON icon = IconOf(h); icon != s.icon)
+            SetIcon(s, icon);
         if (visible && !s.mapped) {
             xcb_map_window(c_, s.xid);
             s.mapped = true;

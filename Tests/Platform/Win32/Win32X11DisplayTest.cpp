@@ -4,7 +4,9 @@
 #include "Platform/Gdi/GdiRender.h"
 #include "Platform/Gdi/Win32Gdi.h"
 #include "Platform/Win32/Win32Display.h"
+#include "Platform/Win32/Win32Resource.h"
 #include "Platform/Win32/Win32User.h"
+#include "Platform/Win32/Win32WindowIcon.h"
 #include "Tests/Platform/Win32/XServerFixture.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +14,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -284,6 +288,37 @@ TEST_F(X11Display, TheWindowTextIsTheTitleAndHidingUnmaps)
     PumpUntil([] { return false; }, 50);
     EXPECT_EQ(fvplatform::X11WindowOf(hwnd), 0u);
     EXPECT_EQ(mapState(), -1) << "the X window outlived its window";
+}
+
+TEST_F(X11Display, TheBigIconIsTheWindowManagersIcon)
+{
+    HWND hwnd = Show("Help Topics", 10, 10, 200, 120);
+    xcb_window_t xid = fvplatform::X11WindowOf(hwnd);
+    EXPECT_EQ(Property(xid, "_NET_WM_ICON"), "");
+    // The project's own icon file, as a resource of the program.
+    std::ifstream in(std::string(FV_FIXTURES_DIR) + "/../../Src/High/SS/Navig/nvErrSum.ico", std::ios::binary);
+    const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(file.empty());
+    fvplatform::RegisterResource(nullptr, RT_GROUP_ICON, MAKEINTRESOURCEA(21901), file.data(), file.size());
+    HICON icon = LoadIconA(nullptr, MAKEINTRESOURCEA(21901));
+    int width = 0, height = 0;
+    const uint32_t* pixels = fvplatform::GetIconPixels(icon, &width, &height);
+    ASSERT_NE(pixels, nullptr);
+
+    fvplatform::SetWindowIcon(hwnd, icon, true);
+    ASSERT_TRUE(PumpUntil([&] { return !Property(xid, "_NET_WM_ICON").empty(); }));
+    const std::string value = Property(xid, "_NET_WM_ICON");
+    ASSERT_EQ(value.size(), 4 * (2 + static_cast<size_t>(width) * height));
+    std::vector<uint32_t> words(value.size() / 4);
+    std::memcpy(words.data(), value.data(), value.size());
+    EXPECT_EQ(words[0], static_cast<uint32_t>(width));
+    EXPECT_EQ(words[1], static_cast<uint32_t>(height));
+    EXPECT_TRUE(std::equal(words.begin() + 2, words.end(), pixels));
+
+    // Without an icon (or with one that has no picture) the property goes.
+    fvplatform::SetWindowIcon(hwnd, LoadIconA(nullptr, IDI_HAND), true);
+    EXPECT_TRUE(PumpUntil([&] { return Property(xid, "_NET_WM_ICON").empty(); }));
+    DestroyWindow(hwnd);
 }
 
 TEST_F(X11Display, PopupsAreOursToPlaceAndDialogsBelongToTheirOwner)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "Platform/Win32/Win32WindowIcon.h"
 #include "Src/High/SS/Hlx_Help/hbTxtBlk.h"
 #include "Src/High/SS/Hlx_Help/hhMenu.h"
 #include "Src/High/SS/Hlx_Help/hpDialog.h"
@@ -11,6 +12,7 @@
 #include "Src/High/SS/Hlx_Help/hpSubDlg.h"
 #include "Src/High/SS/Hlx_Help/hpView.h"
 #include "Src/Win/Af/AppFrame/afAlert.h"
+#include "Src/Win/Af/AppFrame/afModule.h"
 #include "Src/Win/Af/AppFrame/afString.h"
 
 namespace {
@@ -86,6 +88,10 @@ CFrameWnd* zhpTopicView::CreateFrame(uint16_t) { return new zafDlgViewPopupFrame
 BOOL zhpTopicView::OnInitialize()
 {
     zafDialogView::OnInitialize();
+    // The program's own icon marks the topics window's frame.
+    if (CWnd* frame = GetParentFrame(); frame != nullptr && frame->m_hWnd != nullptr)
+        if (HICON icon = zafModule(AfxGetInstanceHandle()).LoadIcon(1))
+            fvplatform::SetWindowIcon(frame->m_hWnd, icon, true);
     zpError error(0);
     RecordLayout(error);
     FillList(error);

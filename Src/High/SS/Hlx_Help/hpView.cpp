@@ -7,7 +7,6 @@
 #include "Platform/Mfc/AfxGdi.h"
 #include "Platform/Win32/MessageBox.h"
 #include "Platform/Win32/Win32Debug.h"
-#include "Platform/Win32/Win32Shell.h"
 #include "Src/High/CC/CoreCopy/ccFAddr.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/CC/CoreCopy/ccFSet.h"
@@ -15,6 +14,7 @@
 #include "Src/High/SS/Hlx_Help/hbJump.h"
 #include "Src/High/SS/Hlx_Help/hbTxtBlk.h"
 #include "Src/High/SS/Hlx_Help/hpImage.h"
+#include "Src/High/SS/Update/upInetSvc.h"
 #include "Src/Low/CT/CoreTmpl/ctForm.h"
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
 #include "Src/Win/Af/AppFrame/afApp.h"
@@ -284,9 +284,10 @@ void zhpView::OpenWebLink(const char* url)
         if (auto* opener = dynamic_cast<zhpUrlOpener*>(app->GetCommandTargets().Find("zapInstallUtility")))
             if (opener->OpenUrl(address.c_str()) != 0)
                 return;
-    const auto started = reinterpret_cast<intptr_t>(
-        ::ShellExecuteA(m_hWnd, "open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
-    if (started <= 32) {
+    // The download client opens it in the browser (secure addresses only) and
+    // tells the user itself when that fails.
+    zInternetServices services(1u, 0u, 0u);
+    if (services.OpenAddress(address.c_str()) == 0) {
         const size_t query = address.find_first_of("?#");
         OutputDebugStringA(("help: the web link " + address.substr(0, query) + " was not opened\n").c_str());
     }

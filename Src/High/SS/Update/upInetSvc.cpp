@@ -128,6 +128,9 @@ void zInternetServices::Init(uint16_t openInternet, uint32_t quiet, uint32_t con
         *rError = kNoError;
     if (!openInternet)
         return;
+    // The messages below load from the frame's resources, whatever module
+    // the host has made current.
+    zafResourceContext resources;
     if (!EnsureInternetSetup()) {
         if (rError)
             *rError = kupErrSetupNotDone;
@@ -199,6 +202,7 @@ uint16_t zInternetServices::GetUseCount() { return G().useCount; }
 
 uint16_t zInternetServices::OpenAddress(const char* address)
 {
+    zafResourceContext resources;
     zICBModule module;
     if (!EnsureInternetSetup() || module.GetInitResult() != 0)
         return 0;
@@ -214,6 +218,7 @@ uint16_t zInternetServices::OpenAddress(const char* address)
 
 zpError zInternetServices::OpenAddressWithSuffix(const char* address, const char* suffix, uint32_t)
 {
+    zafResourceContext resources;
     zICBModule module;
     if (!EnsureInternetSetup() || module.GetInitResult() != 0)
         return ToError(module.GetInitResult());
@@ -452,6 +457,7 @@ uint32_t zInternetServices::RunTransfer(const TransferArgs& args, zafString& rep
     zpError busy(kNoError);
     if (BeginBusy(busy).IsError())
         return kupErrBusy;
+    zafResourceContext resources;
     SharedState& g = G();
 
     zpString configPath;

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
+#include "Platform/Win32/Win32Resource.h"
+#include "Platform/Win32/Win32WindowIcon.h"
 #include "Src/High/SS/Hlx_Help/hbTxtBlk.h"
 #include "Src/High/SS/Hlx_Help/hhConSrv.h"
 #include "Src/High/SS/Hlx_Help/hhFSCache.h"
@@ -848,6 +852,24 @@ TEST_F(TopicsWindow, DocksAlongTheMainWindowAndFloatsAgainWithItsCaption)
     EXPECT_FALSE(view->IsActiveView());
     EXPECT_TRUE(::IsWindowVisible(Item(view, khpTopicKeepOpen)));
     EXPECT_EQ(fvplatform::Harness::Text(view->GetParentFrame()->m_hWnd), caption);
+    view->CloseWindow();
+    harness->Pump();
+}
+
+TEST_F(TopicsWindow, ItsFrameShowsTheProgramsIcon)
+{
+    // Icon 1 of the program: the project's own icon file.
+    std::ifstream in(std::string(FV_FIXTURES_DIR) + "/../../Src/High/SS/Navig/nvErrSum.ico", std::ios::binary);
+    const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(file.empty());
+    fvplatform::RegisterResource(AfxGetInstanceHandle(), RT_GROUP_ICON, MAKEINTRESOURCEA(1), file.data(),
+                                 file.size());
+    HICON icon = LoadIconA(AfxGetInstanceHandle(), MAKEINTRESOURCEA(1));
+    ASSERT_NE(icon, nullptr);
+    zhpTopicView* view = Open();
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->GetParentFrame(), nullptr);
+    EXPECT_EQ(fvplatform::GetWindowIcon(view->GetParentFrame()->m_hWnd, true), icon);
     view->CloseWindow();
     harness->Pump();
 }

@@ -1,16 +1,18 @@
 // The help text view: hit testing inside its margins, clicks beside and on
-// links, web links through the launcher, scrolling and resizing.
+// links, web links through the download client, scrolling and resizing.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "Platform/Win32/MessageBox.h"
 #include "Platform/Win32/Win32Shell.h"
 #include "Src/High/SS/Hlx_Help/hbHyper.h"
 #include "Src/High/SS/Hlx_Help/hbTxtBlk.h"
 #include "Src/High/SS/Hlx_Help/hpImage.h"
 #include "Src/High/SS/Hlx_Help/hpView.h"
+#include "Src/Win/Af/AppFrame/afModule.h"
 #include "Tests/Src/Win/Af/AppFrame/afTestApp.h"
 
 namespace {
@@ -170,21 +172,95 @@ TEST_F(HelpView, AQuestionLinkShowsTheAnswerOfTheAttachedList)
     EXPECT_EQ(calls.seen, (std::vector<std::string>{"text"}));
 }
 
-TEST_F(HelpView, WebLinksReachTheLauncherEncodedAndOnlyForHttp)
+TEST_F(HelpView, WebLinksOpenThroughTheDownloadClientEncodedAndOnlyWhenSecure)
 {
+    std::vector<std::string> boxes;
+    auto previousSink = fvplatform::SetMessageBoxSink([&](const fvplatform::MessageBoxRequest& request) {
+        boxes.push_back(request.text);
+        return IDOK;
+    });
     Show({WebLink("https://example.org/a b?x=a%26b"), WebLink("javascript:alert(1)"),
           WebLink("file:///etc/passwd"), WebLink("HTTP://example.org/")});
     for (uint16_t i = 1; i <= 4; ++i)
         view->FollowLinkAt(Middle(i));
-    ASSERT_EQ(recorder->requests.size(), 2u);
+    fvplatform::SetMessageBoxSink(previousSink);
+    ASSERT_EQ(recorder->requests.size(), 1u);
     EXPECT_EQ(recorder->requests[0].target, "https://example.org/a%20b?x=a%26b");
     EXPECT_TRUE(recorder->requests[0].arguments.empty());
-    EXPECT_EQ(recorder->requests[1].target, "HTTP://example.org/");
+    // The help passes a plain http link on; the download client opens secure
+    // addresses only and says so. The other two never leave the help.
+    EXPECT_EQ(boxes, (std::vector<std::string>{"Only secure (https) addresses are used."}));
     std::string address;
     EXPECT_FALSE(zhpWebLinkAddress("https:", address));
     EXPECT_FALSE(zhpWebLinkAddress("ftp://example.org/", address));
     EXPECT_TRUE(zhpWebLinkAddress("http://x/%zz\"<>", address));
     EXPECT_EQ(address, "http://x/%25zz%22%3C%3E");
+}
+
+// Opens web links in place of the browser when it answers non-zero.
+class InstallUtility : public zhpUrlOpener {
+public:
+    InstallUtility(std::vector<std::string>* seen, int answer) : mSeen(seen), mAnswer(answer) {}
+    int OpenUrl(const char* url) override
+    {
+        mSeen->push_back(url);
+        return mAnswer;
+    }
+
+private:
+    std::vector<std::string>* mSeen;
+    int mAnswer;
+};
+
+TEST_F(HelpView, AnInstallUtilityTargetIsAskedBeforeTheBrowser)
+{
+    std::vector<std::string> seen;
+    zpError error(0);
+    app->GetCommandTargets().Add(error, new InstallUtility(&seen, 1));
+    ASSERT_TRUE(error.IsOK());
+    Show({WebLink("https://example.org/a b")});
+    view->FollowLinkAt(Middle(1));
+    EXPECT_EQ(seen, (std::vector<std::string>{"https://example.org/a%20b"}));
+    EXPECT_TRUE(recorder->requests.empty());
+
+    // A target that declines leaves the link to the browser.
+    app->GetCommandTargets().Remove("zapInstallUtility");
+    app->GetCommandTargets().Add(error, new InstallUtility(&seen, 0));
+    view->FollowLinkAt(Middle(1));
+    EXPECT_EQ(seen.size(), 2u);
+    ASSERT_EQ(recorder->requests.size(), 1u);
+    EXPECT_EQ(recorder->requests[0].target, "https://example.org/a%20b");
+    app->GetCommandTargets().Remove("zapInstallUtility");
+}
+
+// Remembers the resource module current when the browser is started.
+class ResourceWatchingLauncher : public fvplatform::Launcher {
+public:
+    int Launch(const fvplatform::LaunchRequest&) override
+    {
+        seen.push_back(AfxGetResourceHandle());
+        return 0;
+    }
+    std::vector<HINSTANCE> seen;
+};
+
+TEST_F(HelpView, TheBrowserStartsWithTheFramesResourcesCurrent)
+{
+    const HINSTANCE frame = reinterpret_cast<HINSTANCE>(uintptr_t{0x7100});
+    const HINSTANCE host = reinterpret_cast<HINSTANCE>(uintptr_t{0x7200});
+    zafModule resources(frame);
+    app->SetResourceModule(&resources);
+    auto watcher = std::make_shared<ResourceWatchingLauncher>();
+    fvplatform::SetLauncher(watcher);
+    const HINSTANCE before = AfxGetResourceHandle();
+    AfxSetResourceHandle(host);
+    Show({WebLink("https://example.org/")});
+    view->FollowLinkAt(Middle(1));
+    EXPECT_EQ(watcher->seen, (std::vector<HINSTANCE>{frame}));
+    // The host's module is current again afterwards.
+    EXPECT_EQ(AfxGetResourceHandle(), host);
+    AfxSetResourceHandle(before);
+    app->SetResourceModule(nullptr);
 }
 
 TEST_F(HelpView, OnlyTheFinalThumbPositionScrolls)
