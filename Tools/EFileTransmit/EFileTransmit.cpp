@@ -3,7 +3,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -34,7 +36,7 @@ using Facade = zfeEFConversionFacade;
 namespace net = fvplatform::net;
 
 const char kUsageText[] = "usage: EFileTransmit --forms <folder> --server https://host:port [--ca <file>] [--ero <id>]\n"
-                      "                     submit|status <data file>\n";
+                      "                     [--cache <folder>] submit|status <data file>\n";
 
 struct Arguments {
     Facade::Options options;
@@ -55,7 +57,7 @@ bool Parse(const std::vector<std::string>& args, Arguments& parsed, std::string&
                               : arg == "--ca"     ? &parsed.ca
                               : arg == "--ero"    ? &parsed.ero
                                                   : nullptr;
-        if (arg == "--forms" || target != nullptr) {
+        if (arg == "--forms" || arg == "--cache" || target != nullptr) {
             if (i + 1 >= args.size()) {
                 problem = arg + " needs a value";
                 return false;
@@ -63,7 +65,7 @@ bool Parse(const std::vector<std::string>& args, Arguments& parsed, std::string&
             if (target != nullptr)
                 *target = args[++i];
             else
-                parsed.options.emplace_back("FormsPath", args[++i]);
+                parsed.options.emplace_back(arg == "--forms" ? "FormsPath" : "CachePath", args[++i]);
         } else if (arg.size() > 1 && arg[0] == '-') {
             problem = "unknown option " + arg;
             return false;
@@ -350,6 +352,27 @@ int Status(const Arguments& parsed, OpenReturn& open, std::ostream& out)
 
 }  // namespace
 
+// A 0700 folder of its own under the temporary folder, removed with what it holds.
+struct PrivateFolder {
+    std::string path;
+    bool Make()
+    {
+        const char* base = std::getenv("TMPDIR");
+        std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/efiletransmit-XXXXXX";
+        if (mkdtemp(pattern.data()) == nullptr)
+            return false;
+        path = pattern;
+        return true;
+    }
+    ~PrivateFolder()
+    {
+        if (!path.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    }
+};
+
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
     Arguments parsed;
@@ -362,6 +385,16 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     if (!ReadFile(parsed.dataFile, bytes) || bytes.empty()) {
         err << "EFileTransmit: cannot read " << parsed.dataFile << ": " << std::strerror(errno) << "\n";
         return kFailed;
+    }
+    // Without a cache folder the engine would write its caches beside the program, a folder
+    // other runs share; a private one per run keeps runs apart.
+    PrivateFolder cache;
+    if (Facade::GetOption(parsed.options, "CachePath").empty()) {
+        if (!cache.Make()) {
+            err << "EFileTransmit: cannot make a private cache folder: " << std::strerror(errno) << "\n";
+            return kFailed;
+        }
+        parsed.options.emplace_back("CachePath", cache.path);
     }
     char* text = nullptr;
     const uint16_t started = Facade::Initialize(parsed.options, text);
