@@ -460,10 +460,12 @@ void zccValueStringTable::FreeString(uint16_t slot)
             mFreeSlot = slot;
             if (mLiveCount != 0)
                 --mLiveCount;
-            if (start + len + 3 >= b.used)
+            if (start + len + 3 >= b.used) {
                 b.used = start;
-            else
+            } else {
                 b.freed += static_cast<uint32_t>(len + 3);
+                b.packedUpTo = std::min(b.packedUpTo, start);
+            }
         }
     }
     if (temporary)
@@ -474,8 +476,9 @@ void zccValueStringTable::Compact(StringBuffer& b)
 {
     if (b.data == nullptr)
         return;
-    uint32_t read = 0;
-    uint32_t write = 0;
+    // Nothing before the first freed record moves.
+    uint32_t read = std::min(b.packedUpTo, b.used);
+    uint32_t write = read;
     while (read + 2 < b.used) {
         const uint16_t slot = RecordSlot(b.data + read);
         const uint32_t len = static_cast<uint32_t>(strnlen(reinterpret_cast<const char*>(b.data + read + 2), b.used - read - 2));
@@ -491,6 +494,7 @@ void zccValueStringTable::Compact(StringBuffer& b)
     }
     b.used = write;
     b.freed = 0;
+    b.packedUpTo = 0xFFFFFFFFu;
 }
 
 void zccValueStringTable::CompactAll()
@@ -664,6 +668,7 @@ void zccValueStringTable::LoadBody(zpError& rError, zosStreamProcessor& processo
         b->used = used;
         b->size = size;
         b->freed = freed;
+        b->packedUpTo = 0;
         if (size != 0) {
             b->storage.Allocate(rError, size);
             if (rError.IsError())
