@@ -432,6 +432,32 @@ void zccValueStringTable::CopyText(zpError& rError, uint16_t slot, zpString& out
 {
     if (rError.IsError())
         return;
+    if (!IsPinned()) {
+        // One text needs only its slot block and its buffer pinned, not the whole table.
+        const char* found = nullptr;
+        HandleBuffer* h = slot < mSlotCount ? &mHandles[slot / kSlotsPerHandleBuffer] : nullptr;
+        const uint16_t* entries = h != nullptr ? reinterpret_cast<const uint16_t*>(h->storage.Lock()) : nullptr;
+        StringBuffer* b = nullptr;
+        const uint8_t* data = nullptr;
+        if (entries != nullptr) {
+            const uint16_t* e = entries + 2u * (slot % kSlotsPerHandleBuffer);
+            if (e[0] != 0 && e[0] <= mStrings.size()) {
+                b = mStrings[e[0] - 1].get();
+                data = b->storage.Lock();
+                if (data != nullptr && e[1] < b->used)
+                    found = reinterpret_cast<const char*>(data + e[1]);
+            }
+        }
+        if (found == nullptr)
+            out.Clear();
+        else
+            rError = out.Assign(found);
+        if (data != nullptr)
+            b->storage.Unlock();
+        if (entries != nullptr)
+            h->storage.Unlock();
+        return;
+    }
     Lock();
     const char* text = GetText(slot);
     if (text == nullptr)
