@@ -317,9 +317,14 @@ uint32_t zccValue::DuplicateData(zpError& rError, uint32_t data, uint8_t type, u
 
 void zccValue::SetString(zpError& rError, const zpString& text, uint16_t table)
 {
+    SetString(rError, text.GetText(), text.GetLength(), table);
+}
+
+void zccValue::SetString(zpError& rError, const char* text, uint32_t length, uint16_t table)
+{
     if (rError.IsError())
         return;
-    if (text.IsEmpty()) {
+    if (text == nullptr || length == 0) {
         StoreData(kNoText);
         return;
     }
@@ -334,7 +339,7 @@ void zccValue::SetString(zpError& rError, const zpString& text, uint16_t table)
     if (!wasLocked)
         t->LockForUpdate();
     zpError error(0);
-    const uint16_t slot = t->AddString(error, text);
+    const uint16_t slot = t->AddString(error, text, length);
     if (!wasLocked)
         t->UnlockForUpdate();
     if (slot == zccValueStringTable::kNoSlot || error.IsError()) {
