@@ -470,8 +470,20 @@ void zccValueStringTable::CopyText(zpError& rError, uint16_t slot, zpString& out
 void zccValueStringTable::FreeString(uint16_t slot)
 {
     const bool temporary = !IsPinned();
-    if (temporary)
-        PinAll();
+    // Unpinned, only the slot's block and the buffer of its text are pinned.
+    HandleBuffer* h = nullptr;
+    StringBuffer* pinned = nullptr;
+    if (temporary) {
+        if (slot >= mSlotCount)
+            return;
+        h = &mHandles[slot / kSlotsPerHandleBuffer];
+        h->entries = reinterpret_cast<uint16_t*>(h->storage.Lock());
+        const uint16_t* found = Entry(slot);
+        if (found != nullptr && found[0] != 0 && found[0] <= mStrings.size()) {
+            pinned = mStrings[found[0] - 1].get();
+            pinned->data = pinned->storage.Lock();
+        }
+    }
     uint16_t* e = Entry(slot);
     // Freeing a slot that holds no text would put it on the free chain twice.
     if (e != nullptr && e[0] != 0 && e[0] <= mStrings.size()) {
@@ -494,8 +506,16 @@ void zccValueStringTable::FreeString(uint16_t slot)
             }
         }
     }
-    if (temporary)
-        UnpinAll();
+    if (pinned != nullptr) {
+        if (pinned->data != nullptr)
+            pinned->storage.Unlock();
+        pinned->data = nullptr;
+    }
+    if (h != nullptr) {
+        if (h->entries != nullptr)
+            h->storage.Unlock();
+        h->entries = nullptr;
+    }
 }
 
 void zccValueStringTable::Compact(StringBuffer& b)

@@ -259,14 +259,9 @@ void zccValue::Release()
     const uint16_t slot = SlotOf(data);
     // A word of 0 is no text (as when copying); it must not free slot 0 of table 0.
     if (data != 0 && table < kDefaultTable && slot != zccValueStringTable::kNoSlot) {
-        if (zccValueStringTable* t = FindStringTable(table)) {
-            const bool wasLocked = t->IsLockedForUpdate();
-            if (!wasLocked)
-                t->LockForUpdate();
+        // The table pins what freeing needs by itself.
+        if (zccValueStringTable* t = FindStringTable(table))
             t->FreeString(slot);
-            if (!wasLocked)
-                t->UnlockForUpdate();
-        }
     }
     StoreData(kNoText);
 }
