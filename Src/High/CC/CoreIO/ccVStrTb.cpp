@@ -432,6 +432,32 @@ void zccValueStringTable::CopyText(zpError& rError, uint16_t slot, zpString& out
 {
     if (rError.IsError())
         return;
+    if (!IsPinned()) {
+        // One text needs only its slot block and its buffer pinned, not the whole table.
+        const char* found = nullptr;
+        HandleBuffer* h = slot < mSlotCount ? &mHandles[slot / kSlotsPerHandleBuffer] : nullptr;
+        const uint16_t* entries = h != nullptr ? reinterpret_cast<const uint16_t*>(h->storage.Lock()) : nullptr;
+        StringBuffer* b = nullptr;
+        const uint8_t* data = nullptr;
+        if (entries != nullptr) {
+            const uint16_t* e = entries + 2u * (slot % kSlotsPerHandleBuffer);
+            if (e[0] != 0 && e[0] <= mStrings.size()) {
+                b = mStrings[e[0] - 1].get();
+                data = b->storage.Lock();
+                if (data != nullptr && e[1] < b->used)
+                    found = reinterpret_cast<const char*>(data + e[1]);
+            }
+        }
+        if (found == nullptr)
+            out.Clear();
+        else
+            rError = out.Assign(found);
+        if (data != nullptr)
+            b->storage.Unlock();
+        if (entries != nullptr)
+            h->storage.Unlock();
+        return;
+    }
     Lock();
     const char* text = GetText(slot);
     if (text == nullptr)
@@ -444,8 +470,20 @@ void zccValueStringTable::CopyText(zpError& rError, uint16_t slot, zpString& out
 void zccValueStringTable::FreeString(uint16_t slot)
 {
     const bool temporary = !IsPinned();
-    if (temporary)
-        PinAll();
+    // Unpinned, only the slot's block and the buffer of its text are pinned.
+    HandleBuffer* h = nullptr;
+    StringBuffer* pinned = nullptr;
+    if (temporary) {
+        if (slot >= mSlotCount)
+            return;
+        h = &mHandles[slot / kSlotsPerHandleBuffer];
+        h->entries = reinterpret_cast<uint16_t*>(h->storage.Lock());
+        const uint16_t* found = Entry(slot);
+        if (found != nullptr && found[0] != 0 && found[0] <= mStrings.size()) {
+            pinned = mStrings[found[0] - 1].get();
+            pinned->data = pinned->storage.Lock();
+        }
+    }
     uint16_t* e = Entry(slot);
     // Freeing a slot that holds no text would put it on the free chain twice.
     if (e != nullptr && e[0] != 0 && e[0] <= mStrings.size()) {
@@ -460,22 +498,33 @@ void zccValueStringTable::FreeString(uint16_t slot)
             mFreeSlot = slot;
             if (mLiveCount != 0)
                 --mLiveCount;
-            if (start + len + 3 >= b.used)
+            if (start + len + 3 >= b.used) {
                 b.used = start;
-            else
+            } else {
                 b.freed += static_cast<uint32_t>(len + 3);
+                b.packedUpTo = std::min(b.packedUpTo, start);
+            }
         }
     }
-    if (temporary)
-        UnpinAll();
+    if (pinned != nullptr) {
+        if (pinned->data != nullptr)
+            pinned->storage.Unlock();
+        pinned->data = nullptr;
+    }
+    if (h != nullptr) {
+        if (h->entries != nullptr)
+            h->storage.Unlock();
+        h->entries = nullptr;
+    }
 }
 
 void zccValueStringTable::Compact(StringBuffer& b)
 {
     if (b.data == nullptr)
         return;
-    uint32_t read = 0;
-    uint32_t write = 0;
+    // Nothing before the first freed record moves.
+    uint32_t read = std::min(b.packedUpTo, b.used);
+    uint32_t write = read;
     while (read + 2 < b.used) {
         const uint16_t slot = RecordSlot(b.data + read);
         const uint32_t len = static_cast<uint32_t>(strnlen(reinterpret_cast<const char*>(b.data + read + 2), b.used - read - 2));
@@ -491,6 +540,7 @@ void zccValueStringTable::Compact(StringBuffer& b)
     }
     b.used = write;
     b.freed = 0;
+    b.packedUpTo = 0xFFFFFFFFu;
 }
 
 void zccValueStringTable::CompactAll()
@@ -664,6 +714,7 @@ void zccValueStringTable::LoadBody(zpError& rError, zosStreamProcessor& processo
         b->used = used;
         b->size = size;
         b->freed = freed;
+        b->packedUpTo = 0;
         if (size != 0) {
             b->storage.Allocate(rError, size);
             if (rError.IsError())

@@ -45,6 +45,10 @@ public:
         uint32_t used = 0;   // bytes from the start that hold records
         uint8_t* data = nullptr;  // while pinned
         uint32_t freed = 0;  // bytes of freed records inside the used part
+        // Records before this offset are live and already packed, so that a
+        // compaction starts here instead of walking the whole buffer. Not stored;
+        // 0 for a loaded buffer, whose records are not known to be packed.
+        uint32_t packedUpTo = 0xFFFFFFFFu;
     };
 
     // Up to 16250 slot entries: (buffer number, offset of the text) or, for a

@@ -532,12 +532,26 @@ void zccValue::SetFromText(zpError& rError, uint8_t type, const char* text, uint
 {
     if (rError.IsError())
         return;
+    // A plain text kept as it stands needs no working copy: no control
+    // character to strip, no character outside the code page, no suffix.
+    const char* source = Text(text);
+    uint32_t plainLength = 0;
+    bool plain = suffix == 0 && (type == 7 || (keepDateText != 0 && type >= 4 && type <= 6));
+    if (plain) {
+        const char* p = source;
+        while (*p != 0 && !zpStringBase::IsControlChar(*p))
+            ++p;
+        plain = *p == 0 && !HasInvalidCp1252Chars(source);
+        plainLength = static_cast<uint32_t>(p - source);
+    }
     zpString copy;
-    rError = copy.Assign(Text(text));
-    if (rError.IsError())
-        return;
-    copy.StripControlChars();
-    if (HasInvalidCp1252Chars(copy.GetText())) {
+    if (!plain) {
+        rError = copy.Assign(source);
+        if (rError.IsError())
+            return;
+        copy.StripControlChars();
+    }
+    if (!plain && HasInvalidCp1252Chars(copy.GetText())) {
         Cp1252OptionMap options = GetCp1252Options();
         if (GetCp1252Option(options, 0) == 0) {
             rError = Raise(1300, __LINE__, ContextText(type, Text(text)).GetText());
@@ -571,12 +585,19 @@ void zccValue::SetFromText(zpError& rError, uint8_t type, const char* text, uint
     case 4:
     case 5:
     case 6:
-        if (keepDateText != 0)
+        if (plain)
+            SetString(error, source, plainLength, table);
+        else if (keepDateText != 0)
             SetString(error, copy, table);
         else
             ParseDateText(error, copy, table);
         break;
-    case 7: SetString(error, copy, table); break;
+    case 7:
+        if (plain)
+            SetString(error, source, plainLength, table);
+        else
+            SetString(error, copy, table);
+        break;
     case 8:
     case 9: ParseSsnEin(error, copy, table); break;
     case 10:

@@ -259,14 +259,9 @@ void zccValue::Release()
     const uint16_t slot = SlotOf(data);
     // A word of 0 is no text (as when copying); it must not free slot 0 of table 0.
     if (data != 0 && table < kDefaultTable && slot != zccValueStringTable::kNoSlot) {
-        if (zccValueStringTable* t = FindStringTable(table)) {
-            const bool wasLocked = t->IsLockedForUpdate();
-            if (!wasLocked)
-                t->LockForUpdate();
+        // The table pins what freeing needs by itself.
+        if (zccValueStringTable* t = FindStringTable(table))
             t->FreeString(slot);
-            if (!wasLocked)
-                t->UnlockForUpdate();
-        }
     }
     StoreData(kNoText);
 }
@@ -317,9 +312,14 @@ uint32_t zccValue::DuplicateData(zpError& rError, uint32_t data, uint8_t type, u
 
 void zccValue::SetString(zpError& rError, const zpString& text, uint16_t table)
 {
+    SetString(rError, text.GetText(), text.GetLength(), table);
+}
+
+void zccValue::SetString(zpError& rError, const char* text, uint32_t length, uint16_t table)
+{
     if (rError.IsError())
         return;
-    if (text.IsEmpty()) {
+    if (text == nullptr || length == 0) {
         StoreData(kNoText);
         return;
     }
@@ -334,7 +334,7 @@ void zccValue::SetString(zpError& rError, const zpString& text, uint16_t table)
     if (!wasLocked)
         t->LockForUpdate();
     zpError error(0);
-    const uint16_t slot = t->AddString(error, text);
+    const uint16_t slot = t->AddString(error, text, length);
     if (!wasLocked)
         t->UnlockForUpdate();
     if (slot == zccValueStringTable::kNoSlot || error.IsError()) {

@@ -203,6 +203,7 @@ public:
 
     // Stores a text into a table (an empty text: no text); the data word becomes its handle.
     void SetString(zpError& rError, const zpString& text, uint16_t table);
+    void SetString(zpError& rError, const char* text, uint32_t length, uint16_t table);
 
 protected:
     static uint8_t FlagBits(uint8_t mask) noexcept { return (mask & 64) != 0 ? (mask & 191) : (mask & 223); }

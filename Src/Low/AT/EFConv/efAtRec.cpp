@@ -9,11 +9,24 @@
 static const char kThisFile[] = "efAtRec";
 
 namespace {
-const zefOperandLength kOperandLengths[] = {
+constexpr zefOperandLength kOperandLengths[] = {
     {102, 9},  {103, 9},  {161, 9},  {162, 9},  {105, 8},  {106, 8},  {163, 8},  {164, 8},
     {107, 2},  {108, 2},  {120, 2},  {121, 2},  {165, 2},  {110, 10}, {168, 10}, {122, 3},
     {166, 3},  {167, 3},  {131, 16}, {141, 16},
 };
+
+// The same lengths by opcode: asked once per opcode the interpreter reads.
+struct OperandLengthsByOpcode {
+    uint16_t bytes[256];
+    constexpr OperandLengthsByOpcode() : bytes()
+    {
+        for (uint16_t& b : bytes)
+            b = 0xFFFF;
+        for (const zefOperandLength& entry : kOperandLengths)
+            bytes[entry.opcode] = entry.bytes;
+    }
+};
+constexpr OperandLengthsByOpcode kByOpcode;
 }  // namespace
 
 const zefOperandLength* zefGetEFileOperandTable(size_t& count)
@@ -24,10 +37,7 @@ const zefOperandLength* zefGetEFileOperandTable(size_t& count)
 
 uint16_t zefGetEFileOperandLength(uint8_t opcode)
 {
-    for (const zefOperandLength& entry : kOperandLengths)
-        if (entry.opcode == opcode)
-            return entry.bytes;
-    return 0xFFFF;
+    return kByOpcode.bytes[opcode];
 }
 
 zefAttCodeSection::~zefAttCodeSection() = default;

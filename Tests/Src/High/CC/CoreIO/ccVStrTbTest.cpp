@@ -297,3 +297,83 @@ TEST(ValueStringTable, TimesAfterAPattern)
 }
 
 } // namespace
+
+namespace {
+
+// A fixed mix of adds, replacements, frees at the end and in the middle,
+// compactions and a reload, over tables of two sizings. The stored bytes (both
+// byte orders) and every text read are folded into one number; it was taken
+// from the table before compaction learned to skip the records that do not
+// move, so any change of placement, slot or stored count shows here.
+uint64_t FoldWorkload(uint32_t initial, uint32_t growth, int strings, int rounds)
+{
+    uint64_t hash = 1469598103934665603ull;
+    auto fold = [&](const void* p, size_t n) {
+        for (size_t i = 0; i < n; ++i) {
+            hash ^= static_cast<const uint8_t*>(p)[i];
+            hash *= 1099511628211ull;
+        }
+    };
+    uint32_t seed = 12345;
+    auto next = [&]() {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) & 0x7FFF;
+    };
+    auto text = [&](int i) {
+        std::string s = "v" + std::to_string(i);
+        s.append(next() % 37, static_cast<char>('a' + i % 26));
+        return s;
+    };
+    auto foldTable = [&](zccValueStringTable& t, const std::vector<uint16_t>& slots) {
+        for (bool foreign : {false, true}) {
+            const std::vector<uint8_t> bytes = StoreBytes(t, foreign);
+            fold(bytes.data(), bytes.size());
+        }
+        for (uint16_t s : slots) {
+            const std::string v = TextOf(t, s);
+            fold(v.data(), v.size() + 1);
+        }
+    };
+    zpError e(0);
+    auto table = std::make_unique<zccValueStringTable>(initial, growth, 64, 64);
+    std::vector<uint16_t> slots;
+    for (int i = 0; i < strings; ++i)
+        slots.push_back(table->AddString(e, text(i).c_str()));
+    foldTable(*table, slots);
+    for (int round = 0; round < rounds; ++round) {
+        for (int k = 0; k < strings / 4; ++k) {
+            const size_t at = next() % slots.size();
+            table->FreeString(slots[at]);
+            slots[at] = table->AddString(e, text(k + round).c_str());
+            if (next() % 7 == 0) {
+                // The newest record goes: the buffer shrinks instead of counting it freed.
+                table->FreeString(slots.back());
+                slots.back() = table->AddString(e, text(k).c_str());
+            }
+        }
+        foldTable(*table, slots);
+        if (round == 1) {
+            table->CompactAll();
+            foldTable(*table, slots);
+        }
+        if (round == 2) {
+            // A loaded table continues where the stored one stood.
+            auto loaded = std::make_unique<zccValueStringTable>();
+            EXPECT_TRUE(LoadBytes(*loaded, StoreBytes(*table, false), false).IsOK());
+            table = std::move(loaded);
+        }
+    }
+    EXPECT_TRUE(e.IsOK()) << e.GetCode();
+    for (uint16_t s : slots)
+        EXPECT_NE(s, zccValueStringTable::kNoSlot);
+    return hash;
+}
+
+}  // namespace
+
+TEST(ValueStringTable, PlacementAfterManyReplacementsIsUnchanged)
+{
+    EXPECT_EQ(FoldWorkload(512, 512, 12000, 5), 17124259765118145638ull);
+    EXPECT_EQ(FoldWorkload(64, 0, 3000, 5), 8571428617332589344ull);
+    EXPECT_EQ(FoldWorkload(65000, 512, 30000, 4), 3481405662903948998ull);
+}

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "Src/High/CC/CoreIO/ccVStrTb.h"
 #include "Src/High/CC/CoreIO/ccValue.h"
 #include "Src/Low/CT/CoreTmpl/ctDate.h"
 #include "Src/Low/P/Primary/pExcept.h"
@@ -366,6 +367,38 @@ TEST_F(ValueText, UndefinedCodePageBytes)
     EXPECT_EQ(Stored(v), "ab");
     SetCp1252Option(options, 0, 0);
     SetCp1252Options(options);
+}
+
+// Texts kept as they stand, with and without characters to strip; each
+// replaces the text before it and gives its slot back.
+TEST_F(ValueText, KeptTextsStripControlCharactersOnly)
+{
+    struct Case {
+        uint8_t type;
+        uint16_t keepDateText;
+        const char* text;
+        const char* stored;
+    } cases[] = {{zccValue::kText, 0, "Pat Employee", "Pat Employee"},
+                 {zccValue::kText, 0, "a\tb\r\nc", "a\tb\r\nc"},
+                 {zccValue::kText, 0, "a\x01" "b\x1f", "ab"},
+                 {zccValue::kText, 0, "\x02", ""},
+                 {zccValue::kText, 0, "", ""},
+                 {4, 1, "2025-13-99", "2025-13-99"},
+                 {4, 1, "12/\x03" "31/2025", "12/31/2025"}};
+    zccValueStringTable* table = zccValueStringTable::FindBuffer(zccValue::GetDefaultTableNumber());
+    ASSERT_NE(table, nullptr);
+    const uint32_t liveBefore = table->GetLiveCount();
+    {
+        zccValue v;
+        for (const Case& c : cases) {
+            zpError e(0);
+            v.SetFromText(e, c.type, c.text, 0, c.keepDateText, zccValue::kDefaultTable);
+            EXPECT_TRUE(e.IsOK()) << c.text;
+            EXPECT_EQ(Stored(v), c.stored) << c.text;
+            EXPECT_EQ(table->GetLiveCount(), liveBefore + (*c.stored != 0 ? 1u : 0u)) << c.text;
+        }
+    }
+    EXPECT_EQ(table->GetLiveCount(), liveBefore);
 }
 
 TEST_F(ValueText, ParsedTextsReadBackNormalised)
