@@ -72,7 +72,7 @@ public:
         if (!groups.empty()) {
             set.LoadGroupNodes(groups);
         }
-        set.LoadElementTypes(ReadQknFixture("w3-totals-types.xml"));
+        set.LoadElementTypes(ReadQknFixture("w3-totals-input-types.xml"));
         set.LoadOutputElementTypes(ReadQknFixture("w3-totals-types.xml"));
         set.CompleteSetup();
     }

@@ -1,7 +1,15 @@
 // The plain and graphic buttons.
 #include "Src/High/SS/Intrview/inBtCtrl.h"
 
+#include <new>
+
+#include "Src/High/CC/CoreCopy/ccFAddr.h"
+#include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/SS/Intrview/inPCM.h"
+#include "Src/High/SS/PsudCalc/pcMkAddr.h"
+#include "Src/Low/AT/MisAttrb/zAttTemporaryFormType.h"
+#include "Src/Low/AT/PsudCalc/pcAtScpt.h"
+#include "Src/Low/CT/CoreTmpl/ctForm.h"
 #include "Src/High/SS/PsudCalc/pcExpnEv.h"
 #include "Src/High/SS/PsudCalc/pcGenVal.h"
 #include "Src/Low/AT/Intrview/inAtDlog.h"
@@ -15,6 +23,22 @@ namespace {
 // The button description's parts after the header.
 constexpr uint8_t kTypePart = 11, kTitlePart = 13, kAnswerPart = 14;
 constexpr uint8_t kFirstGraphicPart = 15, kGraphicPart = 16;
+constexpr uint8_t kPrintFormsPart = 15;
+constexpr uint16_t kPrintedTemporaryType = 1;
+
+// A missing form that a print button still lists: a temporary form of type 1.
+bool IsListedTemporary(zpError& rError, const zccFormAddress& address)
+{
+    zctForm* tmpl = address.FindFormTemplate(rError);
+    if (!tmpl || rError.IsError())
+        return false;
+    zAttTemporaryFormType type(tmpl);
+    const zpError loaded = type.Load();
+    const bool listed = loaded.IsOK() && type.GetType().Is(kPrintedTemporaryType);
+    if (loaded.IsOK())
+        type.Unload();
+    return listed;
+}
 
 // Element 1 of the bound value as text; out stays empty without the value.
 void EvaluateText(zpError& rError, const zinAttDialogControlBase& description, uint8_t part,
@@ -101,4 +125,62 @@ void zinGraphicButtonControl::InitFromDescription(zpError& rError, const zinAttD
         rError = mGraphic.MakeLower();
     if (rError.IsOK())
         rError = mGraphic.StripNonAlnum(false);
+}
+
+// ---- zinPrintButtonControl ----
+
+zinPrintButtonControl::zinPrintButtonControl() = default;
+zinPrintButtonControl::~zinPrintButtonControl() = default;
+
+void zinPrintButtonControl::InitFromDescription(zpError& rError, const zinAttDialogControlBase& description,
+                                                zpcExpnEvaluator& evaluator)
+{
+    if (rError.IsError())
+        return;
+    mTemporary = 0;
+    const uint8_t* at = nullptr;
+    uint32_t avail = 0;
+    if (description.GetPartData(kPrintFormsPart, at, avail)) {
+        zctAttVarListPartBase list(0, 0, 0);
+        list.SetData(at, avail);
+        for (uint16_t i = 0; rError.IsOK() && i < list.GetCount(); ++i) {
+            zpcAttFormAddress element;
+            rError = list.GetAt(i, element);
+            std::unique_ptr<zccFormAddress> address(new (std::nothrow) zccFormAddress);
+            if (!address)
+                rError = zpCodedError(3, "inPBCtrl", 159, "no memory for a form address");
+            if (rError.IsOK())
+                zpcMakeFormAddress(rError, evaluator, element, *address, false);
+            if (rError.IsError())
+                break;
+            const bool exists = address->FindForm(rError) != nullptr;
+            bool keep = exists;
+            if (!exists && rError.IsOK() && IsListedTemporary(rError, *address)) {
+                keep = true;
+                mTemporary = 1;
+            }
+            if (rError.IsOK() && keep)
+                mForms.push_back(std::move(address));
+        }
+    }
+    zinButtonControl::InitFromDescription(rError, description, evaluator);
+}
+
+zpError zinPrintButtonControl::Pushed()
+{
+    zpError error = zinButtonControl::Pushed();
+    std::vector<zccForm*> forms;
+    for (size_t i = 0; error.IsOK() && i < mForms.size(); ++i) {
+        zccForm* form = mForms[i]->FindForm(error);
+        if (form) {
+            forms.push_back(form);
+        } else if (error.IsOK() && IsListedTemporary(error, *mForms[i]) && error.IsOK()) {
+            error = zpCodedError(1114, "inPBCtrl", 90, "a temporary form to print is gone");
+        }
+    }
+    if (error.IsError())
+        return error;
+    if (!mHandler)
+        return zpCodedError(103, "inPBCtrl", 99, "no print handler");
+    return mHandler->Print(error, forms);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "Src/High/SS/Intrview/inCtrlBs.h"
@@ -63,4 +64,40 @@ public:
 private:
     zpString mFirst;
     zpString mGraphic;
+};
+
+class zccForm;
+class zccFormAddress;
+
+// Prints the forms a print button lists; the forms are not owned.
+class zinPrintHandler {
+public:
+    virtual ~zinPrintHandler() = default;
+    virtual zpError Print(zpError& rError, const std::vector<zccForm*>& forms) = 0;
+};
+
+class zinPrintButtonControl : public zinButtonControl {
+public:
+    static constexpr uint16_t kClassID = 1422;
+    static constexpr uint32_t kKind = 10;
+
+    zinPrintButtonControl();
+    ~zinPrintButtonControl() override;
+    uint16_t GetClassID() const override { return kClassID; }
+    uint32_t GetControlKind() const override { return kKind; }
+    void InitFromDescription(zpError& rError, const zinAttDialogControlBase& description,
+                             zpcExpnEvaluator& evaluator) override;
+    // Answers first, then prints: 103 without a handler, 1114 for a temporary form that went away.
+    zpError Pushed() override;
+
+    // Not owned.
+    void SetPrintHandler(zinPrintHandler* handler) { mHandler = handler; }
+    const std::vector<std::unique_ptr<zccFormAddress>>& GetFormsToPrint() const { return mForms; }
+    // Set when a listed form does not exist yet and is a temporary form of type 1.
+    uint16_t GetTemporaryFormFlag() const { return mTemporary; }
+
+private:
+    std::vector<std::unique_ptr<zccFormAddress>> mForms;
+    zinPrintHandler* mHandler = nullptr;
+    uint16_t mTemporary = 0;
 };

@@ -20,7 +20,8 @@ const zinControlKindInfo kKinds[] = {
     {8, "zinSpacerControl", 1429},        {9, "zinButtonControl", 1421},       {10, "zinPrintButtonControl", 1422},
     {12, "zinGraphicButtonControl", 1423}, {13, "zinEditTextControl", 1415},   {14, "zinCheckBoxControl", 1416},
     {15, "zinListControl", 1419},         {16, "zinPopupControl", 1418},       {17, "zinRadioButtonControl", 1420},
-    {22, "zinFIListControl", 1435},
+    {21, "zinOfferGroupControl", 1431},   {22, "zinFIListControl", 1435},      {26, "zinExternalContentControl", 1442},
+    {27, "zinHelpSummaryControl", 1443},  {32, "zinSeparatorControl", 1447},
 };
 
 // The grid's name: the text after its presence byte, behind the children.
@@ -32,6 +33,20 @@ void TextInto(zpError& rError, const zctAttString& text, zpString& out)
 }
 
 }  // namespace
+
+bool zinReadDescriptionText(zpError& rError, const zinAttDialogControlBase& description, uint8_t part,
+                            zpString& out)
+{
+    zctAttString text;
+    if (rError.IsError())
+        return false;
+    if (!description.BindAt(part, text)) {
+        out.Clear();
+        return false;
+    }
+    TextInto(rError, text, out);
+    return true;
+}
 
 const zinControlKindInfo* zinFindControlKind(uint32_t kind)
 {

@@ -20,12 +20,23 @@ class zccFormFieldAddress;
 class zinAttDialogControlBase;
 class zinControlBase;
 class zinButtonControl;
+class zinCheckBoxControl;
+class zinEditTextControl;
+class zinExternalContentControl;
+class zinFIListControl;
 class zinGraphicControl;
 class zinGridControl;
 class zinHelpControl;
+class zinHelpSummaryControl;
+class zinListControl;
 class zinMovieControl;
+class zinOfferGroupControl;
 class zinPCM;
+class zinPopupControl;
+class zinRadioButtonControl;
+class zinSeparatorControl;
 class zinSpacerControl;
+class zinTextControl;
 class zpcExpnEvaluator;
 
 // What a front end does with each kind; every call answers the visitor's result.
@@ -39,6 +50,17 @@ public:
     virtual int VisitMovieControl(zinMovieControl& control);
     virtual int VisitHelpControl(zinHelpControl& control);
     virtual int VisitSpacerControl(zinSpacerControl& control);
+    virtual int VisitTextControl(zinTextControl& control);
+    virtual int VisitEditTextControl(zinEditTextControl& control);
+    virtual int VisitCheckBoxControl(zinCheckBoxControl& control);
+    virtual int VisitFIListControl(zinFIListControl& control);
+    virtual int VisitPopupControl(zinPopupControl& control);
+    virtual int VisitListControl(zinListControl& control);
+    virtual int VisitRadioButtonControl(zinRadioButtonControl& control);
+    virtual int VisitExternalContentControl(zinExternalContentControl& control);
+    virtual int VisitHelpSummaryControl(zinHelpSummaryControl& control);
+    virtual int VisitOfferGroupControl(zinOfferGroupControl& control);
+    virtual int VisitSeparatorControl(zinSeparatorControl& control);
     // Kinds a visitor does not know come here.
     virtual int VisitOtherControl(zinControlBase& control)
     {
@@ -54,6 +76,10 @@ struct zinControlKindInfo {
     uint16_t classID;
 };
 const zinControlKindInfo* zinFindControlKind(uint32_t kind);
+
+// A plain-text part of a description into out (emptied when absent); whether it was there.
+bool zinReadDescriptionText(zpError& rError, const zinAttDialogControlBase& description, uint8_t part,
+                            zpString& out);
 
 class zinControlBase : public zpBase {
 public:

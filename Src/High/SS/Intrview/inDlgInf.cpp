@@ -10,8 +10,12 @@
 #include "Src/High/CC/CoreCopy/ccFSet.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/SS/Intrview/inBtCtrl.h"
+#include "Src/High/SS/Intrview/inCBCtrl.h"
 #include "Src/High/SS/Intrview/inCtrlBs.h"
+#include "Src/High/SS/Intrview/inExCtrl.h"
+#include "Src/High/SS/Intrview/inLsCtBs.h"
 #include "Src/High/SS/Intrview/inTxCtrl.h"
+#include "Src/High/SS/Intrview/inTxEdBs.h"
 #include "Src/High/SS/PsudCalc/pcExpnEv.h"
 #include "Src/High/SS/PsudCalc/pcGenVal.h"
 #include "Src/High/SS/PsudCalc/pcMkAddr.h"
@@ -100,6 +104,18 @@ void zinDialogInfo::RegisterControlBuilders()
     RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinSpacerControl>(zinSpacerControl::kKind));
     RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinButtonControl>(zinButtonControl::kKind));
     RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinGraphicButtonControl>(zinGraphicButtonControl::kKind));
+    RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinPrintButtonControl>(zinPrintButtonControl::kKind));
+    RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinTextControl>(zinTextControl::kKind));
+    RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinEditTextControl>(zinEditTextControl::kKind));
+    RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinCheckBoxControl>(zinCheckBoxControl::kKind));
+    RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinFIListControl>(zinFIListControl::kKind));
+    RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinPopupControl>(zinPopupControl::kKind));
+    RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinListControl>(zinListControl::kKind));
+    RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinRadioButtonControl>(zinRadioButtonControl::kKind));
+    RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinExternalContentControl>(zinExternalContentControl::kKind));
+    RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinHelpSummaryControl>(zinHelpSummaryControl::kKind));
+    RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinOfferGroupControl>(zinOfferGroupControl::kKind));
+    RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinSeparatorControl>(zinSeparatorControl::kKind));
 }
 
 void zinDialogInfo::RegisterDescriptionBuilder(zinAttDialogControlBuilder* builder)

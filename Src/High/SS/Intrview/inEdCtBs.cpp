@@ -7,6 +7,8 @@
 
 #include "Src/High/CC/CoreCopy/ccCopyP.h"
 #include "Src/High/CC/CoreCopy/ccFAddr.h"
+#include "Src/High/CC/CoreCopy/ccFValue.h"
+#include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/CC/CoreIO/ccValue.h"
 #include "Src/High/SS/Intrview/inPCM.h"
 #include "Src/High/SS/PsudCalc/pcActFrm.h"
@@ -249,4 +251,60 @@ std::string zinEditControlBase::GetTargetName() const
     zpString name;
     GetLocalName(name);
     return name.GetText();
+}
+
+bool zinEditControlBase::HasValue(zpError& rError)
+{
+    if (rError.IsError())
+        return false;
+    if (!mTied) {
+        // What a local holds is not asked here: only its read errors count.
+        std::unique_ptr<zccValue> value(GetLocalValue(rError));
+        if (rError.IsError())
+            rError.AddContext(zpCStringContext(kThisFile, 69, "zinEditControlBase::HasValue"));
+        return false;
+    }
+    std::unique_ptr<zccValue> value(CopyFieldValue(rError));
+    return value != nullptr && rError.IsOK();
+}
+
+zccValue* zinEditControlBase::CopyFieldValue(zpError& rError, bool* formFound) const
+{
+    if (formFound)
+        *formFound = false;
+    if (rError.IsError() || !GetFieldAddress())
+        return nullptr;
+    zccFormFieldAddress address(*GetFieldAddress());
+    zccForm* form = address.FindForm(rError);
+    if (!form || rError.IsError())
+        return nullptr;
+    if (formFound)
+        *formFound = true;
+    form->LockValues(rError);
+    if (rError.IsError())
+        return nullptr;
+    const zccFormValue* value = address.GetFieldValue(rError, false);
+    zccValue* copy = value && rError.IsOK() ? new zccValue(static_cast<const zccValue&>(*value)) : nullptr;
+    form->UnlockValues();
+    return copy;
+}
+
+bool zinEditControlBase::GetBoundFieldNumberAndIndex(zpError& rError, uint16_t& fieldNumber, uint16_t& index) const
+{
+    const zccFormFieldAddress* address = GetFieldAddress();
+    if (rError.IsError() || !address)
+        return false;
+    fieldNumber = address->GetFieldNumber(rError);
+    index = address->GetIndex();
+    return rError.IsOK();
+}
+
+bool zinEditControlBase::GetFieldIdAndIndex(zctFormID& fieldID, uint16_t& index) const
+{
+    const zccFormFieldAddress* address = GetFieldAddress();
+    if (!address)
+        return false;
+    fieldID = address->GetFieldID();
+    index = address->GetIndex();
+    return true;
 }

@@ -11,6 +11,7 @@
 
 class zccFormFieldAddress;
 class zccValue;
+class zctFormID;
 class zpcGenericValue;
 class zpcLocalNode;
 
@@ -37,6 +38,14 @@ public:
     // The bound field's form: a missing one is created unless findOnly.
     zccForm* GetForm(zpError& rError, bool findOnly);
     bool IsTiedToField() const { return mTied != 0; }
+    // A copy of the bound field's value (caller owns it); null without one or without its form, which is
+    // never created. formFound, when given, says whether the form exists.
+    zccValue* CopyFieldValue(zpError& rError, bool* formFound = nullptr) const;
+    // A field: whether it holds a value (false without its form). A local: read for its errors, false.
+    bool HasValue(zpError& rError);
+    // From the bound field address; false and nothing set without one.
+    bool GetBoundFieldNumberAndIndex(zpError& rError, uint16_t& fieldNumber, uint16_t& index) const;
+    bool GetFieldIdAndIndex(zctFormID& fieldID, uint16_t& index) const;
     zpcLocalNode* GetLocalRecord() const { return mLocal; }
     uint16_t GetLocalNumber() const { return mLocalNumber; }
     uint16_t GetElementIndex() const { return mElement; }

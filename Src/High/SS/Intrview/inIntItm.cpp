@@ -42,8 +42,9 @@ void Release(zpError& rError, zinInterviewItemManager* manager, const zinAttTopi
         rError = released;
 }
 
-// The text of a record: its row's titling field, else the table's first field.
-void RowText(zpError& rError, zccForm* form, const zctFormID& tableID, uint16_t row, zpString& out)
+}  // namespace
+
+void zinRecordRowText(zpError& rError, zccForm* form, const zctFormID& tableID, uint16_t row, zpString& out)
 {
     zctTable* table = form->FindTemplateTableByID(tableID);
     if (!table)
@@ -55,6 +56,8 @@ void RowText(zpError& rError, zccForm* form, const zctFormID& tableID, uint16_t 
     if (value && rError.IsOK())
         value->GetText(rError, out, 3);
 }
+
+namespace {
 
 std::string IdText(const zctFormID& id)
 {
@@ -535,7 +538,7 @@ zpcFormAndFieldsList* zinInterviewItem::BuildTitle(zpError& rError, const zinAtt
                 if (form && context->GetRecordNumber() != 0 && context->GetCount() > 0) {
                     zctFormID table;
                     table.SetRaw(reinterpret_cast<const char*>(context->GetAt(0)->data()));
-                    RowText(rError, form, table, context->GetRecordNumber(), piece);
+                    zinRecordRowText(rError, form, table, context->GetRecordNumber(), piece);
                 } else if (form) {
                     form->GetFullTitle(rError, piece, true, false);
                 }

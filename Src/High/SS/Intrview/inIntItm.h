@@ -33,6 +33,9 @@ public:
     uint16_t mCount;
 };
 
+// The text of a table record: its row's titling field, else the table's first field.
+void zinRecordRowText(zpError& rError, zccForm* form, const zctFormID& tableID, uint16_t row, zpString& out);
+
 class zinInterviewItem : public zouOutlineItem {
 public:
     static constexpr uint16_t kClassID = 1409;

@@ -3,7 +3,10 @@
 // is built.
 #pragma once
 
+#include <memory>
+
 #include "Src/High/SS/Intrview/inCtrlBs.h"
+#include "Src/High/SS/Hlx_Help/hbTxtBlk.h"
 
 class zinGraphicControl : public zinControlBase {
 public:
@@ -73,4 +76,35 @@ public:
     uint16_t GetClassID() const override { return kClassID; }
     int Accept(zinControlBaseVisitor& visitor) override { return visitor.VisitSpacerControl(*this); }
     uint32_t GetControlKind() const override { return kKind; }
+};
+
+class zpcAttValue;
+
+// The value evaluated as a formatted text bound to the evaluator's form set; a
+// plain result becomes a one-run block when plainToBlock, else an empty block.
+zhbTextBlock* zinEvaluateTextBlock(zpError& rError, const zpcAttValue& value, zpcExpnEvaluator& evaluator,
+                                   bool plainToBlock);
+
+// Formatted text; a plain value becomes a one-run block.
+class zinTextControl : public zinControlBase {
+public:
+    static constexpr uint16_t kClassID = 1413;
+    static constexpr uint32_t kKind = 3;
+
+    zinTextControl();
+    ~zinTextControl() override;
+    uint16_t GetClassID() const override { return kClassID; }
+    int Accept(zinControlBaseVisitor& visitor) override { return visitor.VisitTextControl(*this); }
+    uint32_t GetControlKind() const override { return kKind; }
+    void InitFromDescription(zpError& rError, const zinAttDialogControlBase& description,
+                             zpcExpnEvaluator& evaluator) override;
+
+    zhbTextBlock* GetTextBlock() const { return mBlock.get(); }
+    // Takes the block over.
+    void SetTextBlock(zhbTextBlock* block) { mBlock.reset(block); }
+    // A new block of copies of block's units restyled for a bullet list; block is deleted. Null on error.
+    static zhbTextBlock* MakeBulletText(zpError& rError, zhbTextBlock* block);
+
+private:
+    std::unique_ptr<zhbTextBlock> mBlock;
 };

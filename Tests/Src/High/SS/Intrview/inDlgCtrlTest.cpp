@@ -25,6 +25,7 @@
 #include "Src/Low/AT/Intrview/inAtDlog.h"
 #include "Src/Low/AT/Intrview/inAtTree.h"
 #include "Src/Low/P/Primary/pErrMake.h"
+#include "Tests/Src/High/SS/Intrview/inDialogFixture.h"
 #include "Tests/Src/High/SS/TextIO/formmlFixture.h"
 
 namespace {
@@ -78,12 +79,7 @@ std::string Set()
            kInterview + "</home>" + kForms + "</template>";
 }
 
-std::string Printed(const zpError& e)
-{
-    std::ostringstream out;
-    e.Print(out, "\n");
-    return out.str();
-}
+using intest::Printed;
 
 struct Built {
     std::string label;
@@ -126,93 +122,23 @@ public:
     zinControlBase* Create() override { return new Control; }
 };
 
-class DialogPCM : public zinPCM {
-public:
-    zinInterviewItemManager* FindItemManager(uint32_t kind) override { return kind == 1 ? manager : nullptr; }
-    void SetKeyValueText(const zpString&) override {}
-    void SetUpgradeCode(uint16_t) override {}
-    bool Terminate(bool) override { return true; }
-    void MarkAutoCreatedForm(zpError&, zccForm*, uint16_t) override {}
-    void AddAutoCreatedForm(zpError&, const zccFormAddress& address) override
-    {
-        created.push_back(address.GetText().GetText());
-    }
-    zinDialogInfo* CurrentDialog() override { return dialog; }
-
-    zinInterviewItemManager* manager = nullptr;
-    zinDialogInfo* dialog = nullptr;
-    void AskDeletionConfirmation(zpError&, const zpString& text, uint8_t kind, const zccFormFieldAddress*) override
-    {
-        asked.push_back(std::to_string(kind) + ":" + text.GetText());
-    }
-
-    void SetUserAnswer(zpError&, const zpString& answer) override { answers.push_back(answer.GetText()); }
-
-    std::vector<std::string> created;
-    std::vector<std::string> asked;
-    std::vector<std::string> answers;
-};
-
 class KindVisitorForButtons : public zinControlBaseVisitor {
 public:
     int VisitGridControl(zinGridControl&) override { return 1; }
     int VisitButtonControl(zinButtonControl&) override { return 9; }
 };
 
-class DialogControlTest : public fvtest::FormMLSuite {
+class DialogControlTest : public intest::DialogSuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        StartWorld({Set()});
-        zpError e(0);
-        BuildTopicTreeCache(e, world->GetList()->GetFormSetTemplateList());
-        ASSERT_TRUE(e.IsOK()) << Printed(e);
-    }
-    static void TearDownTestSuite()
-    {
-        ClearTopicTreeCache();
-        FormMLSuite::TearDownTestSuite();
-    }
+    static void SetUpTestSuite() { StartDialogWorld(Set()); }
     void SetUp() override
     {
         gBuilt.clear();
-        entity = world->NewEntity();
-        set = world->AddFormSet(*entity, "S2026DLG");
-        zpError e(0);
-        manager = std::make_unique<zinInterviewItemManager>(e, set, 1, 7, nullptr, nullptr, 3);
-        ASSERT_TRUE(e.IsOK()) << Printed(e);
-        pcm.manager = manager.get();
-        engine = std::make_unique<zinEngine>();
-        engine->SetPCM(&pcm);
-        engine->SetFormSet(set);
-        engine->SetItemManager(manager.get());
-        pcm.dialog = &engine->GetDialogInfo();
+        StartEngine("S2026DLG");
         pcm.dialog->RegisterControlBuilder(new Builder<Recorder>(8));
         pcm.dialog->RegisterControlBuilder(new Builder<Failing>(14));
     }
-    void TearDown() override
-    {
-        engine.reset();
-        manager.reset();
-        FormMLSuite::TearDown();
-    }
-    // Runs Dlg to its n-th dialog (1-based).
-    zpError RunToDialog(int n)
-    {
-        zpError e(0);
-        std::vector<zinInterviewItem*> items;
-        manager->CollectItemsByTopicAddress(e, "Dlg", items);
-        EXPECT_EQ(items.size(), 1u);
-        if (items.empty())
-            return e;
-        engine->CallTopicItem(e, items[0], false);
-        for (int i = 0; i < n && e.IsOK(); ++i) {
-            gBuilt.clear();
-            uint8_t kind = 0;
-            engine->Run(e, kind);
-        }
-        return e;
-    }
+    void BeforeEachRun() override { gBuilt.clear(); }
     static std::vector<std::string> Labels()
     {
         std::vector<std::string> out;
@@ -232,10 +158,6 @@ protected:
         fvtest::FormMLWorld::Set(form, number, row, fvtest::FormMLWorld::Text(7, text), 1);
     }
 
-    zccValueFormSet* set = nullptr;
-    std::unique_ptr<zinInterviewItemManager> manager;
-    DialogPCM pcm;
-    std::unique_ptr<zinEngine> engine;
 };
 
 TEST_F(DialogControlTest, AGridBuildsItsChildrenAndReadsItsCommonFields)

@@ -1,0 +1,225 @@
+// The check box and the FI list box.
+#include "Src/High/SS/Intrview/inCBCtrl.h"
+
+#include <new>
+
+#include "Src/High/CC/CoreCopy/ccFAddr.h"
+#include "Src/High/CC/CoreCopy/ccFValue.h"
+#include "Src/High/CC/CoreCopy/ccForm1.h"
+#include "Src/High/CC/CoreIO/ccValue.h"
+#include "Src/High/SS/Edit/edChkGrp.h"
+#include "Src/High/SS/Edit/edForm.h"
+#include "Src/High/SS/Intrview/inTxCtrl.h"
+#include "Src/High/SS/Outline/ouOutItm.h"
+#include "Src/High/SS/PsudCalc/pcExpnEv.h"
+#include "Src/High/SS/PsudCalc/pcGenVal.h"
+#include "Src/High/SS/PsudCalc/pcMkAddr.h"
+#include "Src/Low/AT/Intrview/inAtDlog.h"
+#include "Src/Low/AT/PsudCalc/pcAtScpt.h"
+#include "Src/Low/P/Primary/pErrCtx.h"
+#include "Src/Low/P/Primary/pErrMake.h"
+
+namespace {
+
+// Check box: its formatted text value and plain title; FI list: setting, the two lists, the flag.
+constexpr uint8_t kCheckTextPart = 17, kCheckTitlePart = 18;
+constexpr uint8_t kSettingPart = 16, kFirstListPart = 18, kSecondListPart = 20, kFlagPart = 21;
+
+bool StateFlag(const zouOutlineItem& item) { return (item.GetFlags() & zouOutlineItem::kStateFlag) != 0; }
+
+// Stores one value (owned) into a local through the edit-control base.
+void StoreLocal(zpError& rError, zinEditControlBase& control, zccValue* value)
+{
+    zpcGenericValue stored;
+    stored.Create(rError, 1, 0);
+    if (rError.IsError()) {
+        delete value;
+        return;
+    }
+    if (value)
+        stored.SetValue(value, 1);
+    else
+        stored.SetBlank(1);
+    control.SetLocalValue(rError, stored);
+}
+
+}  // namespace
+
+// ---- zinCheckBoxControl ----
+
+zinCheckBoxControl::zinCheckBoxControl() = default;
+
+zinCheckBoxControl::zinCheckBoxControl(zpError& rError, zouOutlineItem* item, zhbTextBlock* titleBlock)
+    : mTitleBlock(titleBlock), mItem(item)
+{
+    (void)rError;
+}
+
+zinCheckBoxControl::~zinCheckBoxControl() = default;
+
+void zinCheckBoxControl::GetTitle(zpError& rError, zpString& out) const
+{
+    if (rError.IsOK())
+        rError = out.Assign(mTitle);
+}
+
+void zinCheckBoxControl::InitFromDescription(zpError& rError, const zinAttDialogControlBase& description,
+                                             zpcExpnEvaluator& evaluator)
+{
+    if (rError.IsError())
+        return;
+    zpcAttValue text;
+    if (description.BindAt(kCheckTextPart, text))
+        mTitleBlock.reset(zinEvaluateTextBlock(rError, text, evaluator, true));
+    if (rError.IsOK() && !mTitleBlock) {
+        mTitleBlock.reset(new (std::nothrow) zhbTextBlock);
+        if (!mTitleBlock)
+            rError = zpCodedError(3, "inCBCtrl", 353, "no memory for the title block");
+        else
+            mTitleBlock->SetFormSet(evaluator.GetFormSet());
+    }
+    if (rError.IsError())
+        return;
+    mHasTitle = zinReadDescriptionText(rError, description, kCheckTitlePart, mTitle) ? 1 : 0;
+    zinEditControlBase::InitFromDescription(rError, description, evaluator);
+}
+
+void zinCheckBoxControl::LoadValue(zpError& rError, uint16_t& checked)
+{
+    checked = 0;
+    if (rError.IsError())
+        return;
+    if (mItem) {
+        checked = StateFlag(*mItem) ? 0 : 1;
+        return;
+    }
+    if (!IsTiedToField()) {
+        std::unique_ptr<zccValue> value(GetLocalValue(rError));
+        if (rError.IsError()) {
+            rError.AddContext(zpCStringContext("inCBCtrl", 106, "zinCheckBoxControl::LoadValue"));
+            return;
+        }
+        checked = value && value->GetData() != 0 ? 1 : 0;
+        return;
+    }
+    std::unique_ptr<zccValue> value(CopyFieldValue(rError));
+    checked = rError.IsOK() && value && value->GetData() != 0 ? 1 : 0;
+}
+
+void zinCheckBoxControl::StoreValue(zpError& rError, uint16_t checked)
+{
+    if (rError.IsError())
+        return;
+    if (mItem) {
+        mItem->SetStateFlag(rError, checked == 0);
+        return;
+    }
+    if (!IsTiedToField()) {
+        StoreLocal(rError, *this, checked ? new zccValue(rError, zccValue::kNumber, uint32_t(1), 0) : nullptr);
+        if (rError.IsError())
+            rError.AddContext(zpCStringContext("inCBCtrl", 196, "zinCheckBoxControl::StoreValue"));
+        return;
+    }
+    // Unchecking a field whose form is missing makes no form.
+    if (!GetFieldAddress() || (!checked && !GetForm(rError, true)))
+        return;
+    GetForm(rError, false);
+    // Stored as the form view stores a box: through the field's box model and its group.
+    zccFormFieldAddress address(*GetFieldAddress());
+    zedForm model(rError, &address);
+    uint16_t field = 0, index = 0;
+    GetBoundFieldNumberAndIndex(rError, field, index);
+    zedCheckBoxGroup group(rError, &model, field, index);
+    zedFieldCheckBox box;
+    uint16_t was = 0;
+    if (rError.IsOK())
+        rError = box.LoadState(&group, field, index, was);
+    if (rError.IsOK())
+        rError = box.SaveState(checked != 0);
+}
+
+// ---- zinFIListControl ----
+
+void zinFIListControl::InitFromDescription(zpError& rError, const zinAttDialogControlBase& description,
+                                           zpcExpnEvaluator& evaluator)
+{
+    zinEditControlBase::InitFromDescription(rError, description, evaluator);
+    if (rError.IsError())
+        return;
+    mSetting = uint16_t(description.GetNumber(kSettingPart));
+    mFlag = uint8_t(description.GetNumber(kFlagPart));
+    auto read = [&](uint8_t part, std::vector<zpString>& out) {
+        const uint8_t* at = nullptr;
+        uint32_t avail = 0;
+        if (rError.IsError() || !description.GetPartData(part, at, avail))
+            return;
+        zctAttVarListPartBase list(0, 0, 0);
+        list.SetData(at, avail);
+        for (uint16_t i = 0; rError.IsOK() && i < list.GetCount(); ++i) {
+            zpcAttValue value;
+            rError = list.GetAt(i, value);
+            zpcGenericValue result;
+            if (rError.IsOK())
+                evaluator.Evaluate(rError, value, result);
+            zpString text;
+            if (rError.IsOK() && result.HasValue(1))
+                result.GetText(rError, text, 1);
+            if (rError.IsOK())
+                out.push_back(text);
+        }
+    };
+    read(kFirstListPart, mFirst);
+    read(kSecondListPart, mSecond);
+}
+
+void zinFIListControl::GetLists(zpError& rError, std::vector<zpString>& first, std::vector<zpString>& second,
+                                uint8_t& flag) const
+{
+    if (rError.IsError())
+        return;
+    first.insert(first.end(), mFirst.begin(), mFirst.end());
+    second.insert(second.end(), mSecond.begin(), mSecond.end());
+    flag = mFlag;
+}
+
+void zinFIListControl::SetString(zpError& rError, const zpString& text)
+{
+    if (rError.IsError())
+        return;
+    if (IsTiedToField()) {
+        zccForm* form = GetForm(rError, true);
+        if (rError.IsError() || (!form && text.IsEmpty()))
+            return;
+        if (!form)
+            form = GetForm(rError, false);
+        const uint16_t field = rError.IsOK() ? GetFieldAddress()->GetFieldNumber(rError) : 0;
+        const uint8_t type = form && rError.IsOK() ? form->GetFieldType(rError, field) : 0;
+        if (rError.IsError())
+            return;
+        zccValue* value = nullptr;
+        if (!text.IsEmpty()) {
+            zpError parsed(0);
+            value = new zccValue(parsed, type, text.GetText(), 0);
+            if (!value) {
+                rError = zpCodedError(3, "inFICtrl", 165, "no memory for the value");
+                return;
+            }
+            if (parsed.IsError()) {
+                delete value;
+                rError = parsed;
+                return;
+            }
+        }
+        zpcSetFieldValue(rError, form, field, GetFieldAddress()->GetIndex(), value);
+        return;
+    }
+    zpError parsed(0);
+    auto* value = new zccValue(parsed, zccValue::kText, text.GetText(), 0);
+    if (!value) {
+        rError = zpCodedError(3, "inFICtrl", 185, "no memory for the value");
+        return;
+    }
+    StoreLocal(rError, *this, value);
+    if (rError.IsError())
+        rError.AddContext(zpCStringContext("inFICtrl", 188, "zinFIListControl::SetString"));
+}

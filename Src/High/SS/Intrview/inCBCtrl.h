@@ -1,0 +1,68 @@
+// The check box and the FI list box: value controls that are not text fields.
+// A check box turns a field, a local or an interview item's state on and off;
+// the FI list box carries two text lists and writes a chosen text.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "Src/High/SS/Hlx_Help/hbTxtBlk.h"
+#include "Src/High/SS/Intrview/inEdCtBs.h"
+
+class zouOutlineItem;
+
+class zinCheckBoxControl : public zinEditControlBase {
+public:
+    static constexpr uint16_t kClassID = 1416;
+    static constexpr uint32_t kKind = 14;
+
+    zinCheckBoxControl();
+    // About an item's state (not owned): checked while its state flag is clear. Takes the block over.
+    zinCheckBoxControl(zpError& rError, zouOutlineItem* item, zhbTextBlock* titleBlock);
+    ~zinCheckBoxControl() override;
+
+    uint16_t GetClassID() const override { return kClassID; }
+    int Accept(zinControlBaseVisitor& visitor) override { return visitor.VisitCheckBoxControl(*this); }
+    uint32_t GetControlKind() const override { return kKind; }
+    bool HasTitle() const override { return mHasTitle != 0; }
+    void GetTitle(zpError& rError, zpString& out) const override;
+    void InitFromDescription(zpError& rError, const zinAttDialogControlBase& description,
+                             zpcExpnEvaluator& evaluator) override;
+
+    void LoadValue(zpError& rError, uint16_t& checked);
+    void StoreValue(zpError& rError, uint16_t checked);
+    zhbTextBlock* GetTitleBlock() const { return mTitleBlock.get(); }
+    // Takes the block over.
+    void SetTitleBlock(zhbTextBlock* block) { mTitleBlock.reset(block); }
+    zouOutlineItem* GetInterviewItem() const { return mItem; }
+
+private:
+    std::unique_ptr<zhbTextBlock> mTitleBlock;
+    zpString mTitle;
+    uint16_t mHasTitle = 0;
+    zouOutlineItem* mItem = nullptr;
+};
+
+class zinFIListControl : public zinEditControlBase {
+public:
+    static constexpr uint16_t kClassID = 1435;
+    static constexpr uint32_t kKind = 22;
+
+    uint16_t GetClassID() const override { return kClassID; }
+    int Accept(zinControlBaseVisitor& visitor) override { return visitor.VisitFIListControl(*this); }
+    uint32_t GetControlKind() const override { return kKind; }
+    void InitFromDescription(zpError& rError, const zinAttDialogControlBase& description,
+                             zpcExpnEvaluator& evaluator) override;
+
+    // Appends both lists to the caller's and gives the flag.
+    void GetLists(zpError& rError, std::vector<zpString>& first, std::vector<zpString>& second, uint8_t& flag) const;
+    uint16_t GetSetting() const { return mSetting; }
+    // Stores text into the binding; an empty text on a missing form creates nothing.
+    void SetString(zpError& rError, const zpString& text);
+
+private:
+    uint16_t mSetting = 0;
+    uint8_t mFlag = 0;
+    std::vector<zpString> mFirst, mSecond;
+};

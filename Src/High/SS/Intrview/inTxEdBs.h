@@ -1,0 +1,67 @@
+// zinTextEditBase: an edit control that shows its value as text and takes
+// text back through the same edit models the form view uses: the field's own
+// edit model (format, mask, limits, pick list) for a field, a plain edit model
+// of the local's type for a local. zinEditTextControl is the plain edit text.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "Src/High/SS/Intrview/inEdCtBs.h"
+
+// The edit model refused what was typed; the answer is its status.
+inline constexpr Error_t_t kinErrEntryRefused = 1126;
+
+class zedEditControl;
+class zedFieldEditControl;
+class zedForm;
+
+class zinTextEditBase : public zinEditControlBase {
+public:
+    zinTextEditBase();
+    ~zinTextEditBase() override;
+
+    void InitFromDescription(zpError& rError, const zinAttDialogControlBase& description,
+                             zpcExpnEvaluator& evaluator) override;
+    // Builds the edit model of the binding; fromValue reads the local's value for its type.
+    void CreateControl(zpError& rError, bool fromValue);
+    // The stored value as the edit model shows it; never creates a form.
+    void LoadValue(zpError& rError, zpString& out);
+    // What the user typed, validated and stored by ValidateAndStoreValue.
+    zpError SetEnteredText(const zpString& text) { return mText.Assign(text); }
+    const zpString& GetEnteredText() const { return mText; }
+    // 0 when stored; otherwise the edit model's status (1 as well on any error).
+    uint16_t ValidateAndStoreValue(zpError& rError, uint16_t flag);
+
+    zedEditControl* GetLocalEditModel() const { return mLocalModel.get(); }
+    zedFieldEditControl* GetFieldEditModel() const { return mFieldModel.get(); }
+
+private:
+    void BuildFieldModel(zpError& rError, zpString& text);
+
+    std::unique_ptr<zedEditControl> mLocalModel;
+    std::unique_ptr<zedFieldEditControl> mFieldModel;
+    std::unique_ptr<zedForm> mFormModel;
+    std::unique_ptr<zccFormFieldAddress> mModelAddress;
+    zpString mText;
+};
+
+class zinEditTextControl : public zinTextEditBase {
+public:
+    static constexpr uint16_t kClassID = 1415;
+    static constexpr uint32_t kKind = 13;
+
+    uint16_t GetClassID() const override { return kClassID; }
+    int Accept(zinControlBaseVisitor& visitor) override { return visitor.VisitEditTextControl(*this); }
+    uint32_t GetControlKind() const override { return kKind; }
+    void InitFromDescription(zpError& rError, const zinAttDialogControlBase& description,
+                             zpcExpnEvaluator& evaluator) override;
+    // The style text when the description gave one.
+    bool GetText(zpString& out) const;
+    uint16_t GetReadOnly() const { return mReadOnly; }
+
+private:
+    zpString mStyle;
+    uint16_t mHasStyle = 0;
+    uint16_t mReadOnly = 0;
+};

@@ -1,0 +1,116 @@
+// What the dialog-control tests share: a process control that records what
+// the controls hand it, and an engine over a fresh form set that runs a topic
+// to one of its dialogs.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Src/High/CC/CoreCopy/ccFAddr.h"
+#include "Src/High/SS/Intrview/inDlgInf.h"
+#include "Src/High/SS/Intrview/inEngine.h"
+#include "Src/High/SS/Intrview/inIntItm.h"
+#include "Src/High/SS/Intrview/inIntMan.h"
+#include "Src/High/SS/Intrview/inPCM.h"
+#include "Src/Low/AT/Intrview/inAtTree.h"
+#include "Tests/Src/High/SS/TextIO/formmlFixture.h"
+
+namespace intest {
+
+inline std::string Printed(const zpError& e)
+{
+    std::ostringstream out;
+    e.Print(out, "\n");
+    return out.str();
+}
+
+class DialogPCM : public zinPCM {
+public:
+    zinInterviewItemManager* FindItemManager(uint32_t kind) override { return kind == 1 ? manager : nullptr; }
+    void SetKeyValueText(const zpString&) override {}
+    void SetUpgradeCode(uint16_t) override {}
+    bool Terminate(bool) override { return true; }
+    void MarkAutoCreatedForm(zpError&, zccForm*, uint16_t) override {}
+    void AddAutoCreatedForm(zpError&, const zccFormAddress& address) override
+    {
+        created.push_back(address.GetText().GetText());
+    }
+    zinDialogInfo* CurrentDialog() override { return dialog; }
+    void AskDeletionConfirmation(zpError&, const zpString& text, uint8_t kind, const zccFormFieldAddress*) override
+    {
+        asked.push_back(std::to_string(kind) + ":" + text.GetText());
+    }
+    void SetUserAnswer(zpError&, const zpString& answer) override { answers.push_back(answer.GetText()); }
+
+    zinInterviewItemManager* manager = nullptr;
+    zinDialogInfo* dialog = nullptr;
+    std::vector<std::string> created;
+    std::vector<std::string> asked;
+    std::vector<std::string> answers;
+};
+
+class DialogSuite : public fvtest::FormMLSuite {
+protected:
+    // The suite's template text holds the interview and its forms.
+    static void StartDialogWorld(const std::string& templates)
+    {
+        StartWorld({templates});
+        zpError e(0);
+        BuildTopicTreeCache(e, world->GetList()->GetFormSetTemplateList());
+        ASSERT_TRUE(e.IsOK()) << Printed(e);
+    }
+    static void TearDownTestSuite()
+    {
+        ClearTopicTreeCache();
+        FormMLSuite::TearDownTestSuite();
+    }
+    void StartEngine(const char* formSetID)
+    {
+        entity = world->NewEntity();
+        set = world->AddFormSet(*entity, formSetID);
+        zpError e(0);
+        manager = std::make_unique<zinInterviewItemManager>(e, set, 1, 7, nullptr, nullptr, 3);
+        ASSERT_TRUE(e.IsOK()) << Printed(e);
+        pcm.manager = manager.get();
+        engine = std::make_unique<zinEngine>();
+        engine->SetPCM(&pcm);
+        engine->SetFormSet(set);
+        engine->SetItemManager(manager.get());
+        pcm.dialog = &engine->GetDialogInfo();
+    }
+    void TearDown() override
+    {
+        engine.reset();
+        manager.reset();
+        FormMLSuite::TearDown();
+    }
+    virtual void BeforeEachRun() {}
+    // Runs the topic to its n-th dialog (1-based).
+    zpError RunToDialog(int n, const char* topic = "Dlg")
+    {
+        zpError e(0);
+        std::vector<zinInterviewItem*> items;
+        manager->CollectItemsByTopicAddress(e, topic, items);
+        EXPECT_EQ(items.size(), 1u);
+        if (items.empty())
+            return e;
+        engine->CallTopicItem(e, items[0], false);
+        for (int i = 0; i < n && e.IsOK(); ++i) {
+            BeforeEachRun();
+            uint8_t kind = 0;
+            engine->Run(e, kind);
+        }
+        return e;
+    }
+
+    zccValueFormSet* set = nullptr;
+    std::unique_ptr<zinInterviewItemManager> manager;
+    DialogPCM pcm;
+    std::unique_ptr<zinEngine> engine;
+};
+
+}  // namespace intest
