@@ -7,6 +7,9 @@
 #include "Src/QKN/CalcEngine/src/RequestContext.h"
 #include "Src/QKN/CalcEngine/src/SharedLibLoader.h"
 #include "System/src/ApiBus.h"
+#include "Tests/Fixtures/Qkn/CalcGraphBuilder.h"
+#include "Tests/Fixtures/Qkn/ElementTypesBuilder.h"
+#include "Tests/Fixtures/Qkn/FakeDataModel.h"
 #include "Tests/Interface/Support/RecordingLogger.h"
 
 #include <gtest/gtest.h>
@@ -274,6 +277,86 @@ TEST_F(CalcEngineMgrTest, ReloadReplacesTheEnginesAndKeepsTheYears)
     EXPECT_EQ(mgr->GetEngineCount(), 1u);
     // 2026 stays known, so the yearless engine is not what a request reaches.
     EXPECT_EQ(Failure([&] { mgr->GetEngine("IRSW2", ""); }), "CalcEngine not found for agency 2026_IRSW2");
+}
+
+// Social security tax defaulted from the wages on the form data: 6.2% of the wages unless entered.
+class DataModelCalcTest : public CalcEngineMgrTest {
+protected:
+    DataModelCalcTest()
+    {
+        qkn::test::CalcGraphBuilder graph;
+        graph.Input("/R/F/Wages")
+            .Node("CalculatedNode", "/R/F/Tax",
+                  "<Assign><Statement>DefaultAssign</Statement><Type>Assign</Type></Assign>"
+                  "<Inputs><Input>/R/F/Wages</Input></Inputs><Gist><Percentage><InputRoles><Base>/R/F/Wages</Base>"
+                  "</InputRoles><Configuration><Rate>0.062</Rate></Configuration></Percentage></Gist>"
+                  "<PostProcessing><RoundTo><Cents/></RoundTo></PostProcessing>");
+        const qkn::test::ElementSpec money = qkn::test::ElementSpec().BaseType("xsd:decimal");
+        qkn::test::ElementTypesBuilder inputs("R");
+        inputs.Element("/R/F/Wages", money);
+        qkn::test::ElementTypesBuilder outputs("R");
+        outputs.Element("/R/F/Wages", money).Element("/R/F/Tax", money);
+        ListConfig::Content& content = config.Add("IRSW2", "2026");
+        content.lists[ListConfig::GRAPHS].push_back(graph.Text());
+        content.lists[ListConfig::CONSTANTS].push_back(inputs.Text());
+        content.lists[ListConfig::TYPES].push_back(outputs.Text());
+        model.values.emplace("/R/F/Wages", Stored("/R/F/Wages", "61200.00"));
+    }
+
+    static qkn::data::InstanceValue Stored(const std::string& path, const std::string& text, bool overridden = false)
+    {
+        qkn::data::InstanceValue value(path);
+        value.SetValue(text);
+        qkn::data::ValueAttributes bits;
+        bits.SetOverridden(overridden);
+        value.SetValueAttributes(bits);
+        return value;
+    }
+
+    int32_t Calc(qkn::CalcEngineMgr& mgr, const qkn::CalcEngineMgr::IdSet& overridden = {})
+    {
+        std::string output;
+        int32_t count = 0;
+        return mgr.Execute("IRSW2", model, "calc", kParams, {"/R/F/Wages"}, {"/R/F/Tax"}, overridden, {}, output,
+                           count, "2026");
+    }
+
+    qkn::test::FakeDataModel model;
+};
+
+TEST_F(DataModelCalcTest, ABlankTaxIsDefaultedFromTheWages)
+{
+    auto mgr = Make();
+    EXPECT_EQ(Calc(*mgr), 0);
+    ASSERT_EQ(model.set.size(), 1u);
+    EXPECT_EQ(model.set[0].GetXPath(), "/R/F/Tax");
+    EXPECT_EQ(model.set[0].GetValue(), "3794.40");
+    EXPECT_TRUE(model.set[0].GetValueAttributes().IsDefaultAssigned());
+    EXPECT_TRUE(model.deleted.empty());
+}
+
+TEST_F(DataModelCalcTest, AnEnteredTaxIsNeverOverwritten)
+{
+    model.values["/R/F/Tax"] = Stored("/R/F/Tax", "4000.00", true);
+    auto mgr = Make();
+    EXPECT_EQ(Calc(*mgr, {"/R/F/Tax"}), 0);
+    EXPECT_TRUE(model.set.empty());
+    EXPECT_TRUE(model.deleted.empty());
+}
+
+TEST_F(DataModelCalcTest, ExplainNeedsAnIdBeforeTheEngine)
+{
+    auto mgr = Make();
+    std::string output;
+    int32_t count = 0;
+    EXPECT_EQ(Failure([&] {
+                  mgr->Execute("IRSW2", model, "explain", kParams, {}, {}, {}, {}, output, count, "2026");
+              }),
+              "Need to provide a id to explain");
+    EXPECT_EQ(Failure([&] {
+                  mgr->Execute("IRSW2", model, "geterrors", kParams, {}, {}, {}, {}, output, count, "2026");
+              }),
+              "Unknown CalcEngineExecuteType encountered geterrors");
 }
 
 TEST(RequestContextTest, PropertiesInOrderWithNewUuids)
