@@ -9,7 +9,6 @@
 #include "Src/QKN/CalcEngine/src/GistRecords.h"
 #include "Src/QKN/CalcEngine/src/GistValueRecords.h"
 #include "Src/QKN/CalcEngine/src/LoadFromContext.h"
-#include "Src/QKN/CalcEngine/src/NumericValue.h"
 #include "Src/QKN/CalcEngine/src/PostProcessing.h"
 #include "Src/QKN/CalcEngine/src/Rounder.h"
 
@@ -27,18 +26,6 @@ std::vector<pugi::xml_node> Selected(const pugi::xml_node& configuration, const 
     for (pugi::xml_node node = configuration.child(name.c_str()); node; node = node.next_sibling(name.c_str()))
         nodes.push_back(node);
     return nodes;
-}
-
-// The places a configured number is written with, at least the default two.
-int ConfigurationPrecision(const std::string& text)
-{
-    const size_t point = text.find('.');
-    if (point == std::string::npos)
-        return 2;
-    size_t places = 0;
-    for (size_t i = point + 1; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-        ++places;
-    return places > 2 ? static_cast<int>(places) : 2;
 }
 
 void CheckCount(const std::string& gist, const GistConfiguration& item, size_t count)
@@ -154,10 +141,8 @@ void GistProxy::Load(LoadFromContext& context)
             if (text.empty())
                 throw InvalidCalcNodeXMLException(name + " contains a blank element within gist " + mName);
             try {
-                // A rate such as 0.062 keeps every place it is written with.
-                if (type == NUMERIC_TYPE)
-                    return ValuePtr(std::make_shared<NumericValue>(text, ConfigurationPrecision(text)));
-                return CreateValue(type, text, noRounding);
+                // A rate of 0.062 stays one: the no-op rounder would cut it to two places.
+                return CreateGistConstantValue(type, text, noRounding);
             } catch (const CalcException& e) {
                 throw InvalidCalcNodeXMLException("Error loading configuration: " + name + " within gist " + mName +
                                                   "\n" + e.what());

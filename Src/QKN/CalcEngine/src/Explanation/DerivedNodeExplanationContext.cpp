@@ -9,22 +9,10 @@ DerivedNodeExplanationContext::DerivedNodeExplanationContext(NodeExplanationCont
 {
 }
 
-bool DerivedNodeExplanationContext::Translate(const std::vector<std::pair<std::string, std::string>>& mappings,
-                                              const std::string& base, std::string& derived)
-{
-    for (const auto& [mine, theirs] : mappings) {
-        if (theirs == base) {
-            derived = mine;
-            return true;
-        }
-    }
-    return false;
-}
-
 void DerivedNodeExplanationContext::SetScenario(const std::string& id)
 {
     std::string derived;
-    if (!Translate(mMapping.scenarioMappings, id, derived)) {
+    if (!mMapping.FindDerivedScenarioFor(id, derived)) {
         throw UnknownScenarioException("Scenario " + id + " of base gist " + mMapping.baseGist + " is not mapped");
     }
     mWrapped.SetScenario(derived);
@@ -33,7 +21,7 @@ void DerivedNodeExplanationContext::SetScenario(const std::string& id)
 void DerivedNodeExplanationContext::AddPertinentData(const std::string& key, const std::string& value)
 {
     std::string derived;
-    if (Translate(mMapping.pertinentDataMappings, key, derived)) {
+    if (mMapping.FindDerivedPertinentDataFor(key, derived)) {
         mWrapped.AddPertinentData(derived, value);
     }
 }
@@ -41,7 +29,7 @@ void DerivedNodeExplanationContext::AddPertinentData(const std::string& key, con
 void DerivedNodeExplanationContext::AddNamedValue(const std::string& name, ValuePtr value)
 {
     std::string derived;
-    if (Translate(mMapping.pertinentDataMappings, name, derived)) {
+    if (mMapping.FindDerivedPertinentDataFor(name, derived)) {
         mWrapped.AddNamedValue(derived, std::move(value));
     }
 }

@@ -49,10 +49,6 @@ public:
     std::string GetScenario() const override { return mWrapped.GetScenario(); }
 
 private:
-    // The derived name of the first mapping of the base name; false when none maps it.
-    static bool Translate(const std::vector<std::pair<std::string, std::string>>& mappings, const std::string& base,
-                          std::string& derived);
-
     NodeExplanationContext& mWrapped;
     const DerivedGistMapping& mMapping;
 };
