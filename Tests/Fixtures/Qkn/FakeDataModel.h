@@ -44,8 +44,17 @@ public:
         const auto found = values.find(path);
         return found != values.end() ? found->second : InstanceValue(path);
     }
-    std::vector<InstanceValue> GetValues(const std::vector<Instance>&, const data::HandlerIds&,
-                                         data::MultiCopyInstanceNodeList*) override { return {}; }
+    std::vector<InstanceValue> GetValues(const std::vector<Instance>& instances, const data::HandlerIds& handlers,
+                                         data::MultiCopyInstanceNodeList* list) override
+    {
+        std::vector<InstanceValue> found;
+        for (const Instance& instance : instances) {
+            std::vector<InstanceValue> more = GetValues(instance.GetXPath(), handlers, list);
+            found.insert(found.end(), more.begin(), more.end());
+            list = nullptr;
+        }
+        return found;
+    }
     std::vector<InstanceValue> GetValues(const std::string& path, const data::HandlerIds&,
                                          data::MultiCopyInstanceNodeList* list) override
     {

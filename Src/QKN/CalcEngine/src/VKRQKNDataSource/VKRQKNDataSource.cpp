@@ -3,11 +3,13 @@
 #include "Src/QKN/CalcEngine/src/CalcException.h"
 #include "Src/QKN/CalcEngine/src/CalcTracer.h"
 #include "Src/QKN/CalcEngine/src/ControlBits.h"
+#include "Src/QKN/CalcEngine/src/LeafNodes.h"
 #include "Src/QKN/CalcEngine/src/MultiCopyValue.h"
 #include "Src/QKN/CalcEngine/src/MultiCopyXPath.h"
 #include "Src/QKN/CalcEngine/src/OutputElementTypes.h"
 #include "Src/QKN/CalcEngine/src/PostProcessing.h"
 #include "Src/QKN/CalcEngine/src/QKNConstants.h"
+#include "Src/QKN/CalcEngine/src/Rounder.h"
 #include "Src/QKN/CalcEngine/src/UUIDGenerator.h"
 #include "Src/QKN/MetaData/src/MetaData.h"
 
@@ -523,10 +525,81 @@ ValuePtr VKRQKNDataSource::GetMultiCopyPrimitiveValue(const std::string& nodeId,
     return value;
 }
 
-ValuePtr VKRQKNDataSource::GetMultiCopyStructValue(const std::string& nodeId, const std::map<std::string, int32_t>&,
-                                                   PostProcessing&)
+ValuePtr VKRQKNDataSource::GetMultiCopyStructValue(const std::string& nodeId,
+                                                   const std::map<std::string, int32_t>& memberTypes,
+                                                   PostProcessing& postProcessing)
 {
-    throw InvalidStateException("The form-data data source does not read repeating structures: " + nodeId);
+    const auto cached = mValueCache.find(nodeId);
+    if (cached != mValueCache.end())
+        return cached->second;
+    std::vector<data::Instance> instances;
+    for (const std::string& member : MultiCopyStructInputNode::ExpandMemberPaths(nodeId))
+        if (PassesReadPathTest(member) || PassesWritePathTest(member))
+            instances.emplace_back(member);
+    auto list = std::make_shared<data::AutoMultiCopyInstanceNodeList>();
+    std::vector<data::InstanceValue> values;
+    if (!instances.empty() && mModel != nullptr)
+        values = mModel->GetValues(instances, data::HandlerIds(), list.get());
+    DropAttributesAndSkipped(values);
+    const std::shared_ptr<PostProcessing> copies = postProcessing.GetStructCopyPostProcessing();
+    Rounder* rounder = copies ? copies->GetRounder() : nullptr;
+    if (rounder == nullptr || !rounder->IsStructRounder())
+        throw InvalidStateException("Inner rounder for MultiCopy struct value is not a StructRounder [" + nodeId +
+                                    "]");
+    std::vector<const data::MultiCopyInstanceNode*> top;
+    for (const auto& node : *list)
+        top.push_back(node.get());
+    ValuePtr value = BuildStruct(values, top, nodeId, memberTypes, *rounder->GetStructRounder(), 0);
+    mValueCache.emplace(nodeId, value);
+    return value;
+}
+
+ValuePtr VKRQKNDataSource::BuildStruct(const std::vector<data::InstanceValue>& values,
+                                       const std::vector<const data::MultiCopyInstanceNode*>& nodes,
+                                       const std::string& text, const std::map<std::string, int32_t>& memberTypes,
+                                       StructRounder& rounder, size_t level)
+{
+    const std::string prefix = MultiCopyStructInputNode::GetPrefix(text);
+    MultiCopyValue::Copies copies;
+    for (const data::MultiCopyInstanceNode* node : nodes) {
+        std::string uuid;
+        size_t count = 0;
+        if (!BracketedPart(node->GetName(), level, uuid, count))
+            throw InvalidStateException("Cannot find the uuid in the mef path: " + node->GetName() + "\n" +
+                                        "Expected multi copy at level: " + std::to_string(level) +
+                                        " Actual: " + std::to_string(count));
+        const std::string copyPath = node->GetName();
+        MultiCopyValue::Copies members;
+        for (const std::string& member : MultiCopyStructInputNode::SplitMembers(text)) {
+            const bool nested = MultiCopyStructInputNode::HasMemberList(member);
+            const std::string name = nested ? MultiCopyStructInputNode::GetPrefix(member) : member;
+            const std::string memberPath = copyPath + "/" + name;
+            const auto type = memberTypes.find(RemoveAllPredicates(prefix + "/" + name));
+            if (type == memberTypes.end())
+                throw InvalidInputNodeXMLException("Could not find ValueType for node: " + memberPath);
+            if (nested) {
+                std::vector<const data::MultiCopyInstanceNode*> children;
+                for (const data::MultiCopyInstanceNode* child : node->GetChildren())
+                    children.push_back(child);
+                members.emplace(name, BuildStruct(values, children, prefix + "/" + member, memberTypes, rounder,
+                                                  level + 1));
+                continue;
+            }
+            NodePostProcessing memberPost;
+            Rounder* field = rounder.GetFieldRounder(name);
+            memberPost.SetRounder(field != nullptr ? field : RounderFactory::GetInstance().GetNoOpRounder());
+            const data::InstanceValue* found = nullptr;
+            for (const data::InstanceValue& candidate : values)
+                if (candidate.GetXPath() == memberPath) {
+                    found = &candidate;
+                    break;
+                }
+            members.emplace(name, found != nullptr ? MakeValue(type->second, *found, memberPost)
+                                                   : CreateValue(type->second));
+        }
+        copies.emplace(uuid, std::make_shared<MultiCopyValue>(members));
+    }
+    return std::make_shared<MultiCopyValue>(copies);
 }
 
 void VKRQKNDataSource::Trace(int32_t level, const std::string& message, const std::string& field,

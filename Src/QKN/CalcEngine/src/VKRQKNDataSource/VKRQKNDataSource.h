@@ -25,6 +25,7 @@ namespace qkn {
 
 class CalcTracer;
 class OutputElementTypes;
+class StructRounder;
 
 namespace data {
 // Owns the copies the data model reads with repeating data.
@@ -100,6 +101,9 @@ private:
                             const std::vector<const data::MultiCopyInstanceNode*>& nodes, const std::string& nodeId,
                             const std::string& current, int32_t valueType, PostProcessing& postProcessing,
                             const std::vector<std::string>& ancestors, size_t level);
+    ValuePtr BuildStruct(const std::vector<data::InstanceValue>& values,
+                         const std::vector<const data::MultiCopyInstanceNode*>& nodes, const std::string& text,
+                         const std::map<std::string, int32_t>& memberTypes, StructRounder& rounder, size_t level);
     bool ConvertSingle(const std::string& path, const Value& value, bool forced, Lists& lists, bool restoring);
     void ConvertMultiCopy(const std::string& path, const Value& value, Lists& lists, bool restoring);
     void ConvertMap(const std::map<std::string, ValuePtr>& values, Lists& lists, bool restoring);

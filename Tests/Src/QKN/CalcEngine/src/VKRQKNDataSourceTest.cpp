@@ -176,6 +176,23 @@ TEST_F(VKRSourceTest, RepeatingValuesAreKeyedByCopy)
               "Expected multi copy instances: 0");
 }
 
+TEST_F(VKRSourceTest, RepeatingStructuresAreKeyedByCopyThenMember)
+{
+    model.repeating = {Stored("/R/S[u1]/A", "1"), Stored("/R/S[u1]/B", "x"), Stored("/R/S[u2]/A", "2")};
+    model.copies = {"/R/S[u1]", "/R/S[u2]"};
+    const std::map<std::string, int32_t> types{{"/R/S", MULTICOPY_TYPE}, {"/R/S/A", NUMERIC_TYPE},
+                                               {"/R/S/B", STRING_TYPE}};
+    ValuePtr structs = explain.GetMultiCopyStructValue("/R/S(A | B)", types, post);
+    const auto& copies = structs->AsMultiCopy().GetCopies();
+    ASSERT_EQ(copies.size(), 2u);
+    EXPECT_EQ(copies.at("u1")->AsMultiCopy().GetCopies().at("A")->ToString(), "1.00");
+    EXPECT_EQ(copies.at("u1")->AsMultiCopy().GetCopies().at("B")->ToString(), "x");
+    EXPECT_TRUE(copies.at("u2")->AsMultiCopy().GetCopies().at("B")->IsBlank());
+    EXPECT_EQ(explain.GetMultiCopyStructValue("/R/S(A | B)", types, post), structs);
+    EXPECT_EQ(Failure([&] { explain.GetMultiCopyStructValue("/R/S(A | C)", types, post); }),
+              "Could not find ValueType for node: /R/S[u1]/C");
+}
+
 TEST_F(VKRSourceTest, WritesSetRestoreErrorsThenDeletes)
 {
     calc.SetCalculatedValue("/R/F/Total", Calculated(5));
