@@ -339,7 +339,9 @@ void CalcBridge::InitCalcEngine()
     const bool say = mLogger != nullptr && config.HasContent();
     if (say)
         mLogger->Debug("Initing Calcs using SharedMemory.", std::string());
-    mEngine = qkn::CalcEngineMgr::CreateInstance(config, mEngineLogger.get(), uuids);
+    // Templates with engine content get the engine (or the installed stand-in); others only a stand-in.
+    mEngine = config.HasContent() ? qkn::CalcEngineMgr::GetInstance(config, mEngineLogger.get(), uuids)
+                                  : qkn::CalcEngineMgr::CreateInstance(config, mEngineLogger.get(), uuids);
     if (say)
         mLogger->Debug("Finished Initing Calcs using SharedMemory.", std::string());
 }

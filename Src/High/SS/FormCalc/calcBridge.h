@@ -41,24 +41,6 @@ class IDataModel;
 
 namespace qknLogging {
 
-class NoOpLogger : public IQKNLogger {
-public:
-    void SetLevel(int32_t, const std::string&) override {}
-    void ResetLevel(const std::string&) override {}
-    void LogFatal(const std::string&, const std::string&) override {}
-    void LogError(const std::string&, const std::string&) override {}
-    void LogWarn(const std::string&, const std::string&) override {}
-    void LogInfo(const std::string&, const std::string&) override {}
-    void LogDebug(const std::string&, const std::string&) override {}
-    void LogTrace(const std::string&, const std::string&) override {}
-    bool IsFatalEnabled(const std::string&) override { return false; }
-    bool IsErrorEnabled(const std::string&) override { return false; }
-    bool IsWarnEnabled(const std::string&) override { return false; }
-    bool IsInfoEnabled(const std::string&) override { return false; }
-    bool IsDebugEnabled(const std::string&) override { return false; }
-    bool IsTraceEnabled(const std::string&) override { return false; }
-};
-
 // Forwards to a framework logger the caller keeps alive; a level outside 0-5 is ignored.
 class BridgeIQKNLoggerToILogger : public IQKNLogger {
 public:

@@ -3,9 +3,13 @@
 // Form calculation creates the manager once per calculation queue from a
 // configuration (one content per form set with engine content, each a set of
 // artifact lists walked with first, next, done and get), an engine logger and
-// a generator of instance identifiers, and sends it one request per code
-// section. The engine itself installs a factory; while none is installed
-// CreateInstance makes nothing and callers run without an engine.
+// a generator of request ids, and sends it one request per code section. The
+// manager keeps one engine per tax year and agency ("2026_IRSW2"; a content
+// without a year counts as "2017"). A request reaches the engine of its own
+// year when its agency has one, else the newest year read.
+//
+// CreateInstance uses the installed factory and makes nothing without one;
+// GetInstance makes the manager itself when no factory is installed.
 #pragma once
 
 #include <cstdint>
@@ -74,6 +78,8 @@ public:
     virtual std::string GetGroupNodes() = 0;
 };
 
+class CalcEngine;
+
 class CalcEngineMgr {
 public:
     using IdSet = std::set<std::string>;
@@ -82,22 +88,73 @@ public:
         CalcEngineConfig& config, qknLogging::IQKNLogger* logger,
         std::shared_ptr<UUIDGenerator::GenerateUUUID> uuids)>;
 
+    // One engine per content key of the configuration; whatever escapes is
+    // logged and passes on, and no engine stays.
+    CalcEngineMgr(CalcEngineConfig& config, qknLogging::IQKNLogger* logger,
+                  std::shared_ptr<UUIDGenerator::GenerateUUUID> uuids);
     virtual ~CalcEngineMgr();
+    CalcEngineMgr(const CalcEngineMgr&) = delete;
+    CalcEngineMgr& operator=(const CalcEngineMgr&) = delete;
 
-    // One request; 0 on success. type "calc" or "explain"; parameters in URL form.
+    // One request over the form data: type "calc" (0 on success) or "explain"
+    // (the explanation goes to output); parameters in URL form.
     virtual int32_t Execute(const std::string& agency, data::IDataModel& model, const std::string& type,
                             const std::string& parameters, const IdSet& inputs, const IdSet& outputs,
                             const IdSet& overriddenOutputs, const IterationIndexes& iterationIndexes,
-                            std::string& output, int32_t& outputCount, const std::string& taxYear) = 0;
+                            std::string& output, int32_t& outputCount, const std::string& taxYear);
+    // One request over MeF input XML: "calc", "explain", "getidstofilterforexplanation",
+    // "geterrors" or "geterrorinputids".
+    virtual int32_t ExecuteToXML(const std::string& agency, const std::string& type, const std::string& parameters,
+                                 const std::string& input, std::string& output, int32_t& outputCount,
+                                 const std::string& taxYear);
+    // The engines are replaced by the configuration's; the years read stay.
+    virtual void Reload(CalcEngineConfig& config, qknLogging::IQKNLogger* logger);
+
+    // The engine a request of the agency and year reaches; CalcException when none.
+    CalcEngine& GetEngine(const std::string& agency, const std::string& taxYear) const;
+    size_t GetEngineCount() const noexcept { return mEngines.size(); }
 
     // The existing manager, else one made by the installed factory (its exceptions
     // pass); null when no factory is installed.
     static CalcEngineMgr* CreateInstance(CalcEngineConfig& config, qknLogging::IQKNLogger* logger,
                                          std::shared_ptr<UUIDGenerator::GenerateUUUID> uuids);
+    // The existing manager, else one made by the installed factory or, without one, here.
+    static CalcEngineMgr* GetInstance(CalcEngineConfig& config, qknLogging::IQKNLogger* logger,
+                                      std::shared_ptr<UUIDGenerator::GenerateUUUID> uuids);
     static void DestroyInstance();
+    // The existing manager or null.
     static CalcEngineMgr* GetInstance();
+    static CalcEngineMgr* Instance() { return GetInstance(); }
+    // A factory that makes this manager.
+    static Factory EngineFactory();
     // Installs the engine's factory (empty: none); gives back the previous one.
     static Factory SetFactory(Factory factory);
+
+protected:
+    // No engines: for stand-ins that answer requests themselves.
+    CalcEngineMgr();
+
+private:
+    std::string RequestKey(const std::string& agency, const std::string& taxYear) const;
+    void ReadConfiguration(CalcEngineConfig& config, qknLogging::IQKNLogger* logger);
+
+    std::map<std::string, std::unique_ptr<CalcEngine>> mEngines;
+    std::set<std::string> mTaxYears;
+    std::shared_ptr<UUIDGenerator::GenerateUUUID> mUuids;
 };
+
+// The texts of a request's kinds.
+extern const char* const kCalcRequest;
+extern const char* const kExplainRequest;
+extern const char* const kGetIdsRequest;
+extern const char* const kGetErrorsRequest;
+extern const char* const kGetErrorInputIdsRequest;
+extern const char* const kGetIdsToFilterForExplanationRequest;
+
+// The explanation options of a request's query parameters; CalcException for a bad mode or SkipProcessing.
+struct ExplanationOptions;
+ExplanationOptions ReadExplanationOptions(const std::map<std::string, std::string>& query);
+// The "ErrorInputIDs" document of the ids, each escaped as XML text.
+std::string WriteErrorInputIDs(const std::vector<std::string>& ids);
 
 } // namespace qkn

@@ -23,7 +23,9 @@ class GenerateUUUID;
 
 namespace qkn {
 
+class CalcTracer;
 class OutputElementTypes;
+class StructRounder;
 
 namespace data {
 // Owns the copies the data model reads with repeating data.
@@ -55,15 +57,19 @@ public:
     // A single-copy field's stored value with its marks; a path outside the
     // filters reads blank without asking the data model.
     ValuePtr GetValue(const std::string& nodeId, int32_t valueType, PostProcessing& postProcessing) override;
-    // The repeating reads and the write-back come with the form-data
-    // calculation; until then they throw InvalidStateException.
+    // Repeating values keyed by copy UUID (or logical key); the repeating
+    // structure comes from the data model with the values.
     ValuePtr GetMultiCopyValue(const std::string& nodeId, int32_t valueType, PostProcessing& postProcessing,
                                const std::vector<std::string>& ancestors) override;
     ValuePtr GetMultiCopyPrimitiveValue(const std::string& nodeId, int32_t valueType, PostProcessing& postProcessing,
                                         CalcTracer* tracer) override;
     ValuePtr GetMultiCopyStructValue(const std::string& nodeId, const std::map<std::string, int32_t>& memberTypes,
                                      PostProcessing& postProcessing) override;
+    // Sets, restores, errors, then deletes (blank results); a value read as
+    // an override is never written over.
     void WriteValuesToDataModel();
+    // Where the warnings and debug entries go; none by default.
+    void SetTracer(const CalcTracer* tracer) { mTracer = tracer; }
 
     // The path filters.
     bool PassesReadPathTest(const std::string& path) const;
@@ -76,6 +82,38 @@ public:
     const std::map<std::string, FieldErrorList>& GetErrors() const noexcept { return mErrors; }
 
 private:
+    struct Lists {
+        std::vector<data::InstanceValue> context;
+        std::vector<data::InstanceValue> set;
+        std::vector<data::InstanceValue> restore;
+        std::vector<data::InstanceValue> remove;
+    };
+
+    data::InstanceValue ReadSingleValue(const std::string& path);
+    data::InstanceValue ReadLastValue(const std::string& path);
+    void Split(const std::vector<data::InstanceValue>& values, const std::string& path, bool multiCopy,
+               std::vector<data::InstanceValue>& matching, std::vector<data::InstanceValue>& related) const;
+    void CacheRelated(const std::vector<data::InstanceValue>& related, const std::string& key,
+                      std::shared_ptr<data::AutoMultiCopyInstanceNodeList> list);
+    bool ReadCached(const std::string& path, const std::vector<std::string>& extraPaths,
+                    std::vector<data::InstanceValue>& values, std::shared_ptr<data::AutoMultiCopyInstanceNodeList>& list);
+    ValuePtr BuildMultiCopy(const std::vector<data::InstanceValue>& values,
+                            const std::vector<const data::MultiCopyInstanceNode*>& nodes, const std::string& nodeId,
+                            const std::string& current, int32_t valueType, PostProcessing& postProcessing,
+                            const std::vector<std::string>& ancestors, size_t level);
+    ValuePtr BuildStruct(const std::vector<data::InstanceValue>& values,
+                         const std::vector<const data::MultiCopyInstanceNode*>& nodes, const std::string& text,
+                         const std::map<std::string, int32_t>& memberTypes, StructRounder& rounder, size_t level);
+    bool ConvertSingle(const std::string& path, const Value& value, bool forced, Lists& lists, bool restoring);
+    void ConvertMultiCopy(const std::string& path, const Value& value, Lists& lists, bool restoring);
+    void ConvertMap(const std::map<std::string, ValuePtr>& values, Lists& lists, bool restoring);
+    void ReadMultiCopyInfo(const std::string& element);
+    std::vector<data::ErrorInstance> ConvertErrors() const;
+    void Trace(int32_t level, const std::string& message, const std::string& field,
+               const std::vector<std::string>& values) const;
+    static std::vector<std::string> Paths(const std::vector<data::InstanceValue>& values);
+
+    const CalcTracer* mTracer = nullptr;
     bool mFilter;
     std::set<std::string> mReadPaths;
     std::set<std::string> mWritePaths;

@@ -2,60 +2,36 @@
 #include "Src/QKN/CalcEngine/src/VKRQKNDataSource/VKRQKNDataSource.h"
 
 #include "Src/QKN/CalcEngine/src/CalcException.h"
+#include "Src/QKN/CalcEngine/src/MultiCopyValue.h"
+#include "Src/QKN/CalcEngine/src/MultiCopyXPath.h"
 #include "Src/QKN/CalcEngine/src/NumericValue.h"
 #include "Src/QKN/CalcEngine/src/OutputElementTypes.h"
 #include "Src/QKN/CalcEngine/src/PostProcessing.h"
 #include "Src/QKN/CalcEngine/src/Rounder.h"
 
+#include "Tests/Fixtures/Qkn/FakeDataModel.h"
+
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
 using namespace qkn;
+
+std::string Failure(const std::function<void()>& run)
+{
+    try {
+        run();
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return "(no failure)";
+}
 using data::Instance;
 using data::InstanceValue;
 
-// Answers single reads from a map and counts them.
-class FakeModel : public data::IDataModel {
-public:
-    void SetValues(const std::vector<InstanceValue>&) override {}
-    void SetValues(const std::vector<InstanceValue>&, const std::vector<InstanceValue>&,
-                   const data::InstanceFilter&) override {}
-    void CreateInstances(const std::vector<InstanceValue>&, const std::vector<InstanceValue>&) override {}
-    void DeleteValue(const std::string&, const data::HandlerIds&) override {}
-    void DeleteValue(const std::string&) override {}
-    void DeleteValues(const std::string&, const data::HandlerIds&) override {}
-    void DeleteValues(const std::string&) override {}
-    InstanceValue GetValue(const std::string& path, const data::HandlerIds&, std::vector<InstanceValue>&) override
-    {
-        return GetValue(path);
-    }
-    InstanceValue GetValue(const std::string& path) override
-    {
-        ++reads;
-        const auto found = values.find(path);
-        return found != values.end() ? found->second : InstanceValue(path);
-    }
-    std::vector<InstanceValue> GetValues(const std::vector<Instance>&, const data::HandlerIds&,
-                                         data::MultiCopyInstanceNodeList*) override { return {}; }
-    std::vector<InstanceValue> GetValues(const std::string&, const data::HandlerIds&,
-                                         data::MultiCopyInstanceNodeList*) override { return {}; }
-    std::vector<InstanceValue> GetValues(const std::string&, data::MultiCopyInstanceNodeList*) override { return {}; }
-    std::vector<InstanceValue> GetInstances(const std::vector<Instance>&, const data::HandlerIds&, bool,
-                                            data::MultiCopyInstanceNodeList*) override { return {}; }
-    std::vector<InstanceValue> GetInstances(const std::string&, const data::HandlerIds&, bool,
-                                            data::MultiCopyInstanceNodeList*) override { return {}; }
-    std::vector<InstanceValue> GetInstances(const std::string&, data::MultiCopyInstanceNodeList*) override { return {}; }
-    std::vector<Instance> GetPopulatedInstances(const std::string&) override { return {}; }
-    std::vector<InstanceValue> GetMetaDataValues(const std::string&, const std::vector<InstanceValue>&,
-                                                 const data::HandlerIds&) override { return {}; }
-    void RestoreValue(const std::vector<InstanceValue>&, const std::vector<InstanceValue>&) override {}
-    void CreateErrors(const std::vector<data::ErrorInstance>&, const std::vector<InstanceValue>&,
-                      const data::InstanceFilter&) override {}
-
-    std::map<std::string, InstanceValue> values;
-    int reads = 0;
-};
+using FakeModel = qkn::test::FakeDataModel;
 
 class VKRSourceTest : public ::testing::Test {
 protected:
@@ -147,7 +123,129 @@ TEST_F(VKRSourceTest, ResultsAreCollectedFirstOneWins)
     calc.ClearValues();
     EXPECT_TRUE(calc.GetCalculatedValues().empty());
     EXPECT_EQ(calc.GetErrors().size(), 1u);
-    EXPECT_THROW(calc.WriteValuesToDataModel(), InvalidStateException);
+}
+
+InstanceValue Stored(const std::string& path, const std::string& text)
+{
+    InstanceValue value(path);
+    value.SetValue(text);
+    return value;
+}
+
+std::vector<std::string> PathsOf(const std::vector<InstanceValue>& values)
+{
+    std::vector<std::string> paths;
+    for (const InstanceValue& value : values)
+        paths.push_back(value.GetXPath());
+    return paths;
+}
+
+ValuePtr Calculated(long long amount)
+{
+    auto value = std::make_shared<NumericValue>(amount);
+    value->SetCalculated(true);
+    return value;
+}
+
+TEST_F(VKRSourceTest, RepeatingValuesAreKeyedByCopy)
+{
+    model.repeating = {Stored("/R/W2[u1]/Tips", "3"), Stored("/R/W2[u2]/Tips", "4"),
+                       Stored("/R/W2[u3]/@kind", "x")};
+    model.copies = {"/R/W2[u1]", "/R/W2[u2]"};
+    ValuePtr tips = calc.GetMultiCopyValue("/R/W2/Tips", NUMERIC_TYPE, post, {"R/W2"});
+    ASSERT_TRUE(tips->IsMultiCopy());
+    const auto& copies = tips->AsMultiCopy().GetCopies();
+    ASSERT_EQ(copies.size(), 2u);
+    EXPECT_EQ(copies.at("u1")->ToString(), "3.00");
+    EXPECT_EQ(copies.at("u2")->ToString(), "4.00");
+    const int reads = model.reads;
+    EXPECT_EQ(calc.GetMultiCopyValue("/R/W2/Tips", NUMERIC_TYPE, post, {"R/W2"}), tips);
+    EXPECT_EQ(model.reads, reads);
+
+    // Primitive copies take the key of their last bracket; the attribute step is dropped.
+    ValuePtr primitive = explain.GetMultiCopyPrimitiveValue("/R/W2/Tips", NUMERIC_TYPE, post, nullptr);
+    EXPECT_EQ(primitive->AsMultiCopy().GetCopies().size(), 2u);
+    model.repeating = {Stored("/R/Tips", "1")};
+    EXPECT_EQ(Failure([&] { VKRQKNDataSource(&model, &types).GetMultiCopyPrimitiveValue("/R/Tips", NUMERIC_TYPE,
+                                                                                          post, nullptr); }),
+              "A UUID was not found in the multi copy mef id: /R/Tips");
+    // A copy tree deeper than the ancestors is refused.
+    model.copies = {"/R/W2[u1]"};
+    EXPECT_EQ(Failure([&] { VKRQKNDataSource(&model, &types).GetMultiCopyValue("/R/Tips", NUMERIC_TYPE, post, {}); }),
+              "The multi copy ancestor list does not match the multi copy instance info from the data model: \n"
+              "Expected multi copy instances: 0");
+}
+
+TEST_F(VKRSourceTest, RepeatingStructuresAreKeyedByCopyThenMember)
+{
+    model.repeating = {Stored("/R/S[u1]/A", "1"), Stored("/R/S[u1]/B", "x"), Stored("/R/S[u2]/A", "2")};
+    model.copies = {"/R/S[u1]", "/R/S[u2]"};
+    const std::map<std::string, int32_t> types{{"/R/S", MULTICOPY_TYPE}, {"/R/S/A", NUMERIC_TYPE},
+                                               {"/R/S/B", STRING_TYPE}};
+    ValuePtr structs = explain.GetMultiCopyStructValue("/R/S(A | B)", types, post);
+    const auto& copies = structs->AsMultiCopy().GetCopies();
+    ASSERT_EQ(copies.size(), 2u);
+    EXPECT_EQ(copies.at("u1")->AsMultiCopy().GetCopies().at("A")->ToString(), "1.00");
+    EXPECT_EQ(copies.at("u1")->AsMultiCopy().GetCopies().at("B")->ToString(), "x");
+    EXPECT_TRUE(copies.at("u2")->AsMultiCopy().GetCopies().at("B")->IsBlank());
+    EXPECT_EQ(explain.GetMultiCopyStructValue("/R/S(A | B)", types, post), structs);
+    EXPECT_EQ(Failure([&] { explain.GetMultiCopyStructValue("/R/S(A | C)", types, post); }),
+              "Could not find ValueType for node: /R/S[u1]/C");
+}
+
+TEST_F(VKRSourceTest, WritesSetRestoreErrorsThenDeletes)
+{
+    calc.SetCalculatedValue("/R/F/Total", Calculated(5));
+    calc.SetCalculatedValue("/R/F/Line", std::make_shared<NumericValue>());
+    calc.SetCalculatedValue("/R/F/Outside", Calculated(1));
+    calc.SetValueToRestore("/R/F/Total", Calculated(9));
+    auto error = std::make_shared<FieldError>();
+    error->SetFieldToReportErrorOn("/R/F/Line");
+    error->SetMessage("Line is wrong");
+    calc.SetErrors("/R/F/Line", {error});
+    calc.WriteValuesToDataModel();
+
+    EXPECT_EQ(model.calls, (std::vector<std::string>{"set", "restore", "errors", "delete"}));
+    ASSERT_EQ(PathsOf(model.set), std::vector<std::string>{"/R/F/Total"});
+    EXPECT_EQ(model.set[0].GetValue(), "5.00");
+    EXPECT_TRUE(model.set[0].GetValueAttributes().IsComputed());
+    EXPECT_EQ(PathsOf(model.restored), std::vector<std::string>{"/R/F/Total"});
+    // A path outside the write paths reaches only the context.
+    EXPECT_EQ(PathsOf(model.context),
+              (std::vector<std::string>{"/R/F/Line", "/R/F/Outside", "/R/F/Total", "/R/F/Total"}));
+    // A blank result at a writable path is deleted.
+    EXPECT_EQ(model.deleted, std::vector<std::string>{"/R/F/Line"});
+    ASSERT_EQ(model.errors.size(), 1u);
+    EXPECT_EQ(model.errors[0].GetXPath(), "/R/F/Line");
+    EXPECT_EQ(model.errors[0].GetErrorMessage(), "Line is wrong");
+}
+
+TEST_F(VKRSourceTest, OverriddenValuesAreNeverWrittenAndNothingToRestoreIsNotRestored)
+{
+    ValuePtr overridden = Calculated(7);
+    overridden->SetOverridden(true);
+    calc.SetCalculatedValue("/R/F/Total", overridden);
+    calc.WriteValuesToDataModel();
+    EXPECT_EQ(model.calls, (std::vector<std::string>{"set"}));
+    EXPECT_TRUE(model.set.empty());
+    EXPECT_TRUE(model.context.empty());
+}
+
+TEST_F(VKRSourceTest, RepeatingResultsAreWrittenPerCopy)
+{
+    VKRQKNDataSource source(&model, nullptr, nullptr, {}, {"/R/W2/Tax"}, {}, {}, ExtraDataForFiling());
+    MultiCopyValue::Copies copies{{"u1", Calculated(3)}, {"u2", std::make_shared<NumericValue>()}};
+    source.SetCalculatedValue("/R/W2/Tax", std::make_shared<MultiCopyValue>(copies));
+    source.WriteValuesToDataModel();
+    EXPECT_EQ(PathsOf(model.set), std::vector<std::string>{"/R/W2[u1]/Tax"});
+    EXPECT_EQ(model.deleted, std::vector<std::string>{"/R/W2[u2]/Tax"});
+
+    // A repeating value without a parent step writes nothing at all.
+    FakeModel untouched;
+    VKRQKNDataSource bad(&untouched, nullptr, nullptr, {}, {"Tax"}, {}, {}, ExtraDataForFiling());
+    bad.SetCalculatedValue("Tax", std::make_shared<MultiCopyValue>(copies));
+    EXPECT_EQ(Failure([&] { bad.WriteValuesToDataModel(); }), "Invalid xpath [Tax]");
+    EXPECT_TRUE(untouched.calls.empty());
 }
 
 } // namespace

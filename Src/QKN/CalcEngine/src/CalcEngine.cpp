@@ -1,0 +1,116 @@
+#include "Src/QKN/CalcEngine/src/CalcEngine.h"
+
+#include "Src/QKN/CalcEngine/src/CalcException.h"
+#include "Src/QKN/CalcEngine/src/GistDefinitionParser.h"
+#include "Src/QKN/CalcEngine/src/GistMgr.h"
+#include "Src/QKN/CalcEngine/src/MultiCopyXPath.h"
+#include "Src/QKN/CalcEngine/src/OutputElementTypes.h"
+#include "Src/QKN/CalcEngine/src/VKRQKNDataSource/VKRQKNDataSource.h"
+
+namespace qkn {
+
+namespace {
+
+qknLogging::IQKNLogger* Chosen(qknLogging::IQKNLogger* given, std::unique_ptr<qknLogging::NoOpLogger>& own)
+{
+    if (given != nullptr)
+        return given;
+    own = std::make_unique<qknLogging::NoOpLogger>();
+    return own.get();
+}
+
+} // namespace
+
+CalcEngine::CalcEngine(qknLogging::IQKNLogger* logger)
+{
+    mHandle = std::make_unique<NodeSetHandle>(Chosen(logger, mOwnLogger));
+}
+
+CalcEngine::~CalcEngine()
+{
+    // The node set goes before the logger it writes to.
+    mHandle.reset();
+}
+
+void CalcEngine::AddDerivedGistDefinition(const std::string& text)
+{
+    LoadDerivedGistDefinition(text, GistDefinitionParser::GetInstance(), mHandle->GetGistDefinitions());
+}
+
+void CalcEngine::LoadGraph(const std::string& xml)
+{
+    if (!mLibraryGists) {
+        GistMgr& gists = GistMgr::GetInstance();
+        const int32_t count = gists.GetNumberOfGists();
+        for (int32_t i = 0; i < count; ++i)
+            LoadBaseGistDefinition(gists.GetGistDefinition(i), GistDefinitionParser::GetInstance(),
+                                   mHandle->GetGistDefinitions());
+        mLibraryGists = true;
+    }
+    mHandle->LoadFrom(xml);
+}
+
+std::set<std::string> CalcEngine::CalculationIds(const IdSet& outputs) const
+{
+    NodeSet& set = mHandle->GetNodeSet();
+    std::set<std::string> ids;
+    for (const std::string& id : outputs)
+        if (set.HasNode(id))
+            ids.insert(id);
+    for (const auto& [id, field] : set.GetErrorCheckNodes())
+        if (outputs.count(id) != 0 || outputs.count(field) != 0 || outputs.count(RemoveAllPredicates(field)) != 0)
+            ids.insert(id);
+    return ids;
+}
+
+int32_t CalcEngine::Calculate(data::IDataModel& model, const IdSet& inputs, const IdSet& outputs,
+                              const IdSet& overriddenOutputs, const IterationIndexes&, const RequestContext& context)
+{
+    NodeSet& set = mHandle->GetNodeSet();
+    const std::shared_ptr<const OutputElementTypes> types = set.GetOutputTypesForXML();
+    auto generator = context.GetGenerator() ? context.GetGenerator()
+                                            : std::make_shared<UUIDGenerator::GenerateUUUID>();
+    auto source = std::make_shared<VKRQKNDataSource>(&model, types.get(), generator, inputs, outputs,
+                                                     overriddenOutputs, std::set<VKRQKNDataSource::Uuid>(),
+                                                     ExtraDataForFiling());
+    const bool errorSeen = set.CalculateNodes(source, CalculationIds(outputs), context.ToRequestProperties());
+    source->WriteValuesToDataModel();
+    return errorSeen ? 1 : 0;
+}
+
+int32_t CalcEngine::CalculateToXML(const std::string& input, std::string& output, const RequestContext& context)
+{
+    return mHandle->GetNodeSet().Calculate(input, output, context.ToRequestProperties()) ? 1 : 0;
+}
+
+void CalcEngine::Explain(data::IDataModel&, const std::string& nodeId, const ExplanationOptions&, std::string&,
+                         const RequestContext&)
+{
+    // Reached once the id is known; the node set has no single-node explanation yet.
+    mHandle->GetNodeSet().GetNodeByName(nodeId);
+    throw InvalidStateException("Explaining a single node is not available: " + nodeId);
+}
+
+void CalcEngine::ExplainToXML(const std::string&, const std::string& nodeId, const ExplanationOptions&,
+                              std::string&, const RequestContext&)
+{
+    mHandle->GetNodeSet().GetNodeByName(nodeId);
+    throw InvalidStateException("Explaining a single node is not available: " + nodeId);
+}
+
+void CalcEngine::GetErrors(const std::string& input, std::string& text, const RequestContext& context)
+{
+    mHandle->GetNodeSet().GetErrorsText(input, text, context.ToRequestProperties());
+}
+
+std::vector<std::string> CalcEngine::GetErrorInputIDs() const
+{
+    std::vector<std::string> ids;
+    std::set<std::string> seen;
+    for (const auto& [id, field] : mHandle->GetNodeSet().GetErrorCheckNodes())
+        if (!field.empty() && seen.insert(field).second)
+            ids.push_back(field);
+    return ids;
+}
+
+} // namespace qkn
