@@ -136,24 +136,34 @@ std::string Worded(qkn::explanation::ExplanationGenerator& generator, const qkn:
     return qkn::explanation::GetExplanationPlainText(text->GetFragments());
 }
 
-// An amount kept as entered over the tax defaults, and inline lists joined with the sample's separators.
-TEST(SampleExplanations, AmountsAsEnteredAndInlineSeparators)
+// The tax defaults and the amounts kept as entered over them, in the sample's words, and inline
+// lists joined with the sample's separators.
+TEST(SampleExplanations, TaxDefaultsAmountsAsEnteredAndInlineSeparators)
 {
     qkn::explanation::ExplanationGenerator generator;
     generator.LoadExplanationTemplates(SampleTemplates());
     struct Case {
         std::string gist;
+        std::string scenario;
         std::string expected;
     };
-    for (const Case& c : {Case{"SocialSecurityTaxDue", "Box 4 is the amount as entered, 3245.39."},
-                          Case{"MedicareTaxDue", "Box 6 is the amount as entered, 3245.39."}}) {
+    const std::string entered = "USED_USER_INPUT_DEFAULT_ASSIGN";
+    // The plain text of the wages' link runs its target and its value together.
+    for (const Case& c : {Case{"SocialSecurityTaxDue", entered, "Box 4 is the amount as entered, 3245.39."},
+                          Case{"MedicareTaxDue", entered, "Box 6 is the amount as entered, 3245.39."},
+                          Case{"SocialSecurityTaxDue", "SocialSecurityTaxDue",
+                               "Box 4 is 6.2% of box 3, /Return/ReturnData/IRSW2/WagesAmt52345.00: 3245.39."},
+                          Case{"MedicareTaxDue", "MedicareTaxDue",
+                               "Box 6 is 1.45% of box 5, /Return/ReturnData/IRSW2/WagesAmt52345.00: 3245.39."}}) {
         const auto kept = qkn::test::RecordedExplanation(&generator)
                               .Id("/Return/ReturnData/IRSW2/TaxAmt")
                               .Gist(c.gist)
-                              .Scenario("USED_USER_INPUT_DEFAULT_ASSIGN")
+                              .Scenario(c.scenario)
+                              .Input("/Return/ReturnData/IRSW2/WagesAmt", "Wages",
+                                     std::make_shared<qkn::NumericValue>(std::string("52345.00"), 2))
                               .Value(std::make_shared<qkn::NumericValue>(std::string("3245.39"), 2))
                               .Build();
-        EXPECT_EQ(Worded(generator, *kept), c.expected);
+        EXPECT_EQ(Worded(generator, *kept), c.expected) << c.gist << " " << c.scenario;
     }
 
     generator.LoadExplanationTemplates("<ExplanationTemplates><Explanation><Gist>Sum</Gist><Scenario>Sum</Scenario>"
