@@ -5,6 +5,7 @@
 #include "Src/QKN/CalcEngine/src/CalcXMLWriter.h"
 #include "Src/QKN/CalcEngine/src/DataModel.h"
 #include "Src/QKN/CalcEngine/src/ErrorCheckNode.h"
+#include "Src/QKN/CalcEngine/src/Explanation/CopyTemplates.h"
 #include "Src/QKN/CalcEngine/src/GistDefinitionParser.h"
 #include "Src/QKN/CalcEngine/src/GistMgr.h"
 #include "Src/QKN/CalcEngine/src/MultiCopySortIndex.h"
@@ -337,7 +338,12 @@ protected:
         for (int32_t i = 0; i < gists.GetNumberOfGists(); ++i)
             qkn::LoadBaseGistDefinition(gists.GetGistDefinition(i), qkn::GistDefinitionParser::GetInstance(),
                                         mRegistry);
+        // The tax check compares with the sample's derived tax gists.
+        for (const char* derived : {"SocialSecurityTaxDue.xml", "MedicareTaxDue.xml"})
+            qkn::LoadDerivedGistDefinition(SampleFile(derived), qkn::GistDefinitionParser::GetInstance(), mRegistry);
+        mRegistry.ValidateAll();
         mSet.SetGistVersions(qkn::Versioning::GetVersionRange(qkn::Versioning::Gist));
+        mSet.LoadExplanationTemplates(SampleFile("explanation-templates.xml"));
         mSet.LoadFrom(Graph(), mRegistry, std::make_shared<qkn::CalcEngineSettings>());
         mSet.LoadElementTypes(SampleFile("constants-types.xml"));
         mSet.LoadElementTypes(qkn::test::ReadQknFixture("error-checks-types.xml"));
@@ -404,6 +410,57 @@ TEST_F(SampleChecks, TaxMismatchOnTheSecondCopyAndWageBaseOnTheThird)
         ++count;
     }
     EXPECT_EQ(count, 2u);
+}
+
+// The sample's own wording of its tax default and its checks, copy by copy.
+TEST_F(SampleChecks, TheSampleExplainsItsTaxAndItsChecksPerCopy)
+{
+    const std::string input = "<?xml version=\"1.0\"?><Return xmlns=\"urn:test\"><ReturnData>" +
+                              W2(kCopy1, "52345.00", "3245.39") + W2(kCopy2, "41876.50", "2500.00") +
+                              "</ReturnData></Return>";
+    auto uuids = std::make_shared<UUIDGenerator::GenerateUUUID>();
+    const auto types = mSet.GetOutputTypesForXML();
+    qkn::CalcOutputSet outputs;
+    qkn::DataModel model(std::make_shared<qkn::XMLQKNDataSource>(input, types.get(), qkn::ExtraDataForFiling(), uuids),
+                         uuids, outputs);
+    model.SetGenerateExplanations(true);
+    std::string scenario;
+    const auto explain = [&](const std::string& nodeId, const std::string& copy) {
+        qkn::ValuePtr value;
+        mSet.GetCalculatedNode(nodeId).Calculate(value, model);
+        const auto explanation = model.GetExplanations().at(nodeId)->GetMultiCopyExplanation({copy});
+        EXPECT_NE(explanation, nullptr) << nodeId << " " << copy;
+        if (!explanation)
+            return qkn::explanation::FragmentList();
+        scenario = explanation->GetGist() + "/" + explanation->GetScenario();
+        qkn::test::WordingContext wording(&mSet.GetExplanationGenerator(), *explanation);
+        return explanation
+            ->GenerateExplanationText(wording, qkn::CalcTracer(static_cast<qknLogging::IQKNLogger*>(nullptr),
+                                                                qkn::CalcRequestProperties(), "test"))
+            ->GetFragments();
+    };
+    const auto text = [&](const std::string& nodeId, const std::string& copy) {
+        return qkn::explanation::GetExplanationPlainText(explain(nodeId, copy));
+    };
+    const std::string tax = "/Temporary/Return/ReturnData/IRSW2/SocialSecurityTaxDue";
+    // The derived gist explains itself under its own scenario, not the base gist's; the
+    // wages are a link to box 3 of the copy.
+    const auto first = explain(tax, kCopy1);
+    EXPECT_EQ(scenario, "SocialSecurityTaxDue/SocialSecurityTaxDue");
+    ASSERT_EQ(first.size(), 5u);
+    EXPECT_EQ(qkn::test::WriteFragment(first[0]), "<Text>Box 4 is 6.2% of box 3, </Text>");
+    EXPECT_EQ(qkn::test::WriteFragment(first[1]),
+              "<InputLink><Ref>/Return/ReturnData/IRSW2/SocialSecurityWagesAmt</Ref><LinkText><InputValue><Number>"
+              "52345.00</Number></InputValue></LinkText></InputLink>");
+    // The temporary amount keeps its places: the check compares it unrounded.
+    EXPECT_EQ(qkn::explanation::GetExplanationPlainText({first[2], first[3], first[4]}), ": 3245.39000.");
+    EXPECT_EQ(text(tax, kCopy2),
+              "Box 4 is 6.2% of box 3, /Return/ReturnData/IRSW2/SocialSecurityWagesAmt41876.50: 2596.34300.");
+    EXPECT_EQ(text("/Error/IRSW2/SocialSecurityTaxMismatch", kCopy2),
+              "Box 4 is 2500.00; 6.2% of box 3 is 2596.34300.");
+    EXPECT_EQ(scenario, "Compare/Compare");
+    EXPECT_EQ(text("/Error/IRSW2/SocialSecurityWagesOverBase", kCopy1),
+              "Boxes 3 and 7 together are 52345.00; the wage base is 184500.00.");
 }
 
 // The tax check also names the copy's wages, through a copy selector of the key path.

@@ -10,7 +10,9 @@
 #include "Tests/Fixtures/Qkn/W3TotalsGraph.h"
 
 #include <gtest/gtest.h>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <memory>
 
 namespace {
@@ -115,6 +117,72 @@ TEST_F(DerivedContextTest, OnlyAnExplainingCallerIsWrapped)
         context.SetScenario("PERCENT_OF_BASE");
     });
     EXPECT_EQ(recorded->GetScenario(), "SS_TAX_DUE");
+}
+
+std::string SampleTemplates()
+{
+    std::ifstream in(std::string(FV_SAMPLE_QKN_DIR) + "/explanation-templates.xml", std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string Worded(qkn::explanation::ExplanationGenerator& generator, const qkn::NodeExplanationImpl& explanation)
+{
+    qkn::test::WordingContext wording(&generator, explanation);
+    wording.phrases = {{"/R/Total", "Total"}, {"/R/A", "A"}, {"/R/B", "B"}, {"/R/C", "C"}};
+    const auto text = explanation.GenerateExplanationText(
+        wording, qkn::CalcTracer(static_cast<qknLogging::IQKNLogger*>(nullptr), qkn::CalcRequestProperties(), "test"));
+    return qkn::explanation::GetExplanationPlainText(text->GetFragments());
+}
+
+// The tax defaults and the amounts kept as entered over them, in the sample's words, and inline
+// lists joined with the sample's separators.
+TEST(SampleExplanations, TaxDefaultsAmountsAsEnteredAndInlineSeparators)
+{
+    qkn::explanation::ExplanationGenerator generator;
+    generator.LoadExplanationTemplates(SampleTemplates());
+    struct Case {
+        std::string gist;
+        std::string scenario;
+        std::string expected;
+    };
+    const std::string entered = "USED_USER_INPUT_DEFAULT_ASSIGN";
+    // The plain text of the wages' link runs its target and its value together.
+    for (const Case& c : {Case{"SocialSecurityTaxDue", entered, "Box 4 is the amount as entered, 3245.39."},
+                          Case{"MedicareTaxDue", entered, "Box 6 is the amount as entered, 3245.39."},
+                          Case{"SocialSecurityTaxDue", "SocialSecurityTaxDue",
+                               "Box 4 is 6.2% of box 3, /Return/ReturnData/IRSW2/WagesAmt52345.00: 3245.39."},
+                          Case{"MedicareTaxDue", "MedicareTaxDue",
+                               "Box 6 is 1.45% of box 5, /Return/ReturnData/IRSW2/WagesAmt52345.00: 3245.39."}}) {
+        const auto kept = qkn::test::RecordedExplanation(&generator)
+                              .Id("/Return/ReturnData/IRSW2/TaxAmt")
+                              .Gist(c.gist)
+                              .Scenario(c.scenario)
+                              .Input("/Return/ReturnData/IRSW2/WagesAmt", "Wages",
+                                     std::make_shared<qkn::NumericValue>(std::string("52345.00"), 2))
+                              .Value(std::make_shared<qkn::NumericValue>(std::string("3245.39"), 2))
+                              .Build();
+        EXPECT_EQ(Worded(generator, *kept), c.expected) << c.gist << " " << c.scenario;
+    }
+
+    generator.LoadExplanationTemplates("<ExplanationTemplates><Explanation><Gist>Sum</Gist><Scenario>Sum</Scenario>"
+                                       "<Template><NodeName/><Text> is the sum of </Text><InputNameListInline>Addends"
+                                       "</InputNameListInline><Text>.</Text></Template></Explanation>"
+                                       "</ExplanationTemplates>");
+    struct ListCase {
+        std::vector<std::string> inputs;
+        std::string expected;
+    };
+    for (const ListCase& c : {ListCase{{"/R/A"}, "Total is the sum of A."},
+                              ListCase{{"/R/A", "/R/B"}, "Total is the sum of A and B."},
+                              ListCase{{"/R/A", "/R/B", "/R/C"}, "Total is the sum of A, B, and C."}}) {
+        qkn::test::RecordedExplanation sum(&generator);
+        sum.Id("/R/Total").Gist("Sum").Scenario("Sum").Value(Number(3));
+        for (const std::string& input : c.inputs)
+            sum.Input(input, "Addends", Number(1));
+        EXPECT_EQ(Worded(generator, *sum.Build()), c.expected);
+    }
 }
 
 // A node that calculates no value.
