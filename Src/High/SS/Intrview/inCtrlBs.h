@@ -20,6 +20,13 @@ class zccFormFieldAddress;
 class zinAttDialogControlBase;
 class zinControlBase;
 class zinButtonControl;
+class zinCallTopicButtonControl;
+class zinCCEditControl;
+class zinControlComposite;
+class zinForEachControl;
+class zinGenericButtonControl;
+class zinIfControl;
+class zinTogglePanelControl;
 class zinCheckBoxControl;
 class zinEditTextControl;
 class zinExternalContentControl;
@@ -61,6 +68,14 @@ public:
     virtual int VisitHelpSummaryControl(zinHelpSummaryControl& control);
     virtual int VisitOfferGroupControl(zinOfferGroupControl& control);
     virtual int VisitSeparatorControl(zinSeparatorControl& control);
+    virtual int VisitTogglePanelControl(zinTogglePanelControl& control);
+    virtual int VisitIfControl(zinIfControl& control);
+    virtual int VisitForEachControl(zinForEachControl& control);
+    virtual int VisitControlComposite(zinControlComposite& control);
+    // Generic and product-download buttons alike.
+    virtual int VisitGenericButtonControl(zinGenericButtonControl& control);
+    virtual int VisitCallTopicButtonControl(zinCallTopicButtonControl& control);
+    virtual int VisitCCEditControl(zinCCEditControl& control);
     // Kinds a visitor does not know come here.
     virtual int VisitOtherControl(zinControlBase& control)
     {

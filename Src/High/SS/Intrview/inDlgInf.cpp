@@ -11,8 +11,10 @@
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/SS/Intrview/inBtCtrl.h"
 #include "Src/High/SS/Intrview/inCBCtrl.h"
+#include "Src/High/SS/Intrview/inCntCtrl.h"
 #include "Src/High/SS/Intrview/inCtrlBs.h"
 #include "Src/High/SS/Intrview/inExCtrl.h"
+#include "Src/High/SS/Intrview/inGenBCtrl.h"
 #include "Src/High/SS/Intrview/inLsCtBs.h"
 #include "Src/High/SS/Intrview/inTxCtrl.h"
 #include "Src/High/SS/Intrview/inTxEdBs.h"
@@ -116,6 +118,15 @@ void zinDialogInfo::RegisterControlBuilders()
     RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinHelpSummaryControl>(zinHelpSummaryControl::kKind));
     RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinOfferGroupControl>(zinOfferGroupControl::kKind));
     RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinSeparatorControl>(zinSeparatorControl::kKind));
+    RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinTogglePanelControl>(zinTogglePanelControl::kKind));
+    RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinIfControl>(zinIfControl::kKind));
+    RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinForEachControl>(zinForEachControl::kKind));
+    RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinControlComposite>(zinControlComposite::kKind));
+    RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinGenericButtonControl>(zinGenericButtonControl::kKind));
+    RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinProductDownloadControl>(zinProductDownloadControl::kKind));
+    RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinCallTopicButtonControl>(zinCallTopicButtonControl::kKind));
+    RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinToggleButtonControl>(zinToggleButtonControl::kKind));
+    RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinCCEditControl>(zinCCEditControl::kKind));
 }
 
 void zinDialogInfo::RegisterDescriptionBuilder(zinAttDialogControlBuilder* builder)

@@ -16,6 +16,7 @@ class zccValue;
 class zpcGenericValue;
 class zinDialogInfo;
 class zctFormSetList;
+class zinInterviewItem;
 class zinInterviewItemManager;
 class zpString;
 
@@ -76,6 +77,26 @@ public:
     }
     // The dialog description being built (null outside a dialog).
     virtual zinDialogInfo* CurrentDialog() { return nullptr; }
+    // The interview's status texts by number (1: the status message).
+    virtual void SetStatusVars(zpError& rError, uint16_t which, const zpString& text)
+    {
+        (void)rError;
+        (void)which;
+        (void)text;
+    }
+    // The item manager of the innermost topic stage (null outside one).
+    virtual zinInterviewItemManager* GetTopicStageItemManager() { return nullptr; }
+    // The interview item the current stage stands at (null without one).
+    virtual zinInterviewItem* GetStageContext() { return nullptr; }
+    // On a topic stage: the stage calls target from current and the process control takes its
+    // members from the stage. False, doing nothing, on any other stage.
+    virtual bool CallTopicFromStage(zpError& rError, zinInterviewItem* target, zinInterviewItem* current)
+    {
+        (void)rError;
+        (void)target;
+        (void)current;
+        return false;
+    }
 
     // Values below 3 become 3; returns the previous limit.
     static uint16_t SetHistoryLimit(uint16_t limit) noexcept;

@@ -1,0 +1,293 @@
+// The containers, the buttons that carry more than an answer and the toggle
+// and card controls, built from dialogs run by the engine.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Src/High/CC/CoreCopy/ccFSet.h"
+#include "Src/High/CC/CoreCopy/ccForm1.h"
+#include "Src/High/SS/Intrview/inCBCtrl.h"
+#include "Src/High/SS/Intrview/inCntCtrl.h"
+#include "Src/High/SS/Intrview/inCtrlBs.h"
+#include "Src/High/SS/Intrview/inDlgInf.h"
+#include "Src/High/SS/Intrview/inGenBCtrl.h"
+#include "Src/High/SS/Intrview/inIntItm.h"
+#include "Src/High/SS/Intrview/inTxEdBs.h"
+#include "Src/High/SS/Intrview/inTxCtrl.h"
+#include "Src/Low/P/Primary/pErrMake.h"
+#include "Tests/Src/High/SS/Intrview/inDialogFixture.h"
+
+namespace {
+
+const char kForms[] = R"(
+  <home group="2">
+    <form id="18000" form="W2" set="S2026GRP" number="1" setNumber="6" flags="0" copyType="2" maxCopies="0"/>
+    <fields id="1900"><field id="ROWA" kind="7" flags="0x40"/><field id="CARD" kind="24"/></fields>
+    <tables id="2000"><table id="T1" first="1" last="1" rows="5" label="1"/></tables>
+  </home>)";
+
+const char kInterview[] = R"(
+  <interview kind="INTERVIEW" root="Main">
+    <topic name="Main"><child name="Dlg"/><child name="Other"/></topic>
+    <topic name="Other" parent="Main"><body>
+      finishcalcs</body></topic>
+    <topic name="Dlg" parent="Main"><body>
+      local flag Integer 1
+      dialog "Panels" { togglepanel label "P" compare 1 show 1 bound "ctl" value 3 { if when const 0 { spacer label "no" } else { spacer label "else" }, foreach table table name "T1" of {W2 inherit} { spacer label "row" } }, togglepanel { spacer label "x" } }
+      dialog "Buttons" { genericbutton title lit 2 "G" parameters lit 2 "a=1;b=2", download title lit 2 "D" parameters lit 2 "=pkg;x=1", calltopic title lit 2 "Lost" topic topic absolute "Nowhere", calltopic title lit 2 "Go" topic topic absolute "Other" }
+      dialog "Toggles" { togglebutton target local flag state lit 2 "1" collapsed lit 2 "More" expanded lit 2 "Less", togglebutton target local flag title "T", ccedit target field {W2}.CARD }
+      finishcalcs</body></topic>
+  </interview>)";
+
+std::string Set()
+{
+    return std::string("<template byteOrder=\"0\"><home group=\"1\"><formSet id=\"18500\" set=\"S2026GRP\" number=\"6\" "
+                       "flags=\"0\"/>") +
+           kInterview + "</home>" + kForms + "</template>";
+}
+
+using intest::Printed;
+
+// Hands the stage-level requests over as a topic stage would.
+class StagePCM : public intest::DialogPCM {
+public:
+    void SetStatusVars(zpError&, uint16_t which, const zpString& text) override
+    {
+        status.push_back(std::to_string(which) + ":" + text.GetText());
+    }
+    zinInterviewItemManager* GetTopicStageItemManager() override { return stageManager; }
+    zinInterviewItem* GetStageContext() override { return current; }
+    bool CallTopicFromStage(zpError&, zinInterviewItem* target, zinInterviewItem* from) override
+    {
+        calls.push_back({target, from});
+        return topicStage;
+    }
+
+    zinInterviewItemManager* stageManager = nullptr;
+    zinInterviewItem* current = nullptr;
+    bool topicStage = true;
+    std::vector<std::string> status;
+    std::vector<std::pair<zinInterviewItem*, zinInterviewItem*>> calls;
+};
+
+class Kinds : public zinControlBaseVisitor {
+public:
+    int VisitGridControl(zinGridControl&) override { return 1; }
+    int VisitTogglePanelControl(zinTogglePanelControl&) override { return 27; }
+    int VisitGenericButtonControl(zinGenericButtonControl&) override { return 16; }
+    int VisitCallTopicButtonControl(zinCallTopicButtonControl&) override { return 10; }
+    int VisitCheckBoxControl(zinCheckBoxControl&) override { return 14; }
+    int VisitCCEditControl(zinCCEditControl&) override { return 21; }
+};
+
+class GroupControlTest : public intest::DialogSuite {
+protected:
+    static void SetUpTestSuite() { StartDialogWorld(Set()); }
+    void SetUp() override
+    {
+        StartEngine("S2026GRP");
+        engine->SetPCM(&stage);
+        stage.manager = manager.get();
+        stage.dialog = &engine->GetDialogInfo();
+        engine->GetDialogInfo().SetOwner(&stage);
+    }
+    static std::string LabelOf(const zinControlBase* control)
+    {
+        zpString text;
+        return control && control->GetLabel(text) ? text.GetText() : "<none>";
+    }
+    zinInterviewItem* Item(const char* topic)
+    {
+        zpError e(0);
+        std::vector<zinInterviewItem*> items;
+        manager->CollectItemsByTopicAddress(e, topic, items);
+        return items.empty() ? nullptr : items[0];
+    }
+
+    StagePCM stage;
+};
+
+TEST_F(GroupControlTest, PanelsHoldWhatTheirIfsAndForEachesExpandTo)
+{
+    zccForm* form = fvtest::FormMLWorld::AddForm(set, "W2", 1);
+    zpError e(0);
+    const uint16_t rowa = form->GetFieldNumber(e, zctFormID("ROWA"));
+    for (uint16_t row : {1, 2, 4})
+        fvtest::FormMLWorld::Set(form, rowa, row, fvtest::FormMLWorld::Text(7, "r"), 1);
+    e = RunToDialog(1);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    const zinDialogInfo& info = engine->GetDialogInfo();
+    ASSERT_EQ(info.GetControlCount(), 2);
+    auto* panel = dynamic_cast<zinTogglePanelControl*>(info.GetControlAt(0));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->GetClassID(), 1445);
+    EXPECT_EQ(panel->GetControlKind(), 29u);
+    EXPECT_EQ(panel->GetCompareOperator(), 1u);
+    EXPECT_EQ(panel->GetShowHideFlag(), 1);
+    EXPECT_EQ(panel->GetCompareValue(), 3);
+    EXPECT_EQ(panel->GetDisplayState(), 0);
+    EXPECT_EQ(LabelOf(panel), "P");
+    zpString title;
+    panel->GetTitle(e, title);
+    EXPECT_STREQ(title.GetText(), "ctl");
+    ASSERT_EQ(panel->GetControlCount(), 4) << "the else branch and one spacer per used row";
+    std::vector<std::string> labels;
+    for (uint16_t i = 0; i < panel->GetControlCount(); ++i) {
+        labels.push_back(LabelOf(panel->GetControlAt(i)));
+        EXPECT_EQ(dynamic_cast<zinIfControl*>(panel->GetControlAt(i)), nullptr);
+        EXPECT_EQ(dynamic_cast<zinForEachControl*>(panel->GetControlAt(i)), nullptr);
+    }
+    EXPECT_EQ(labels, (std::vector<std::string>{"else", "row", "row", "row"}));
+    Kinds kinds;
+    EXPECT_EQ(panel->Accept(kinds), 27);
+
+    auto* bare = dynamic_cast<zinTogglePanelControl*>(info.GetControlAt(1));
+    ASSERT_NE(bare, nullptr);
+    bare->GetTitle(e, title);
+    EXPECT_STREQ(title.GetText(), "") << "no bound control id";
+    EXPECT_EQ(bare->GetControlCount(), 1);
+    EXPECT_TRUE(e.IsOK()) << Printed(e);
+}
+
+TEST_F(GroupControlTest, TheExpansionKindsHaveTheirOwnClassesAndVisitorSlots)
+{
+    struct Case {
+        uint32_t kind;
+        uint16_t classID;
+    } cases[] = {{29, 1445}, {35, 1453}, {36, 1454}, {37, 1455}, {25, 1441}, {11, 1436}, {38, 1456}, {30, 1449},
+                 {31, 1446}};
+    zpError e(0);
+    for (const Case& c : cases) {
+        std::unique_ptr<zinControlBase> control(engine->GetDialogInfo().CreateControl(e, c.kind));
+        ASSERT_NE(control, nullptr) << c.kind;
+        EXPECT_EQ(control->GetClassID(), c.classID) << c.kind;
+        EXPECT_EQ(control->GetControlKind(), c.kind);
+        ASSERT_NE(zinFindControlKind(c.kind), nullptr) << c.kind;
+        EXPECT_EQ(zinFindControlKind(c.kind)->classID, c.classID) << c.kind;
+    }
+    zinIfControl when;
+    zinForEachControl each;
+    zinControlComposite composite;
+    Kinds kinds;
+    EXPECT_EQ(when.Accept(kinds), 0);
+    EXPECT_EQ(each.Accept(kinds), 0);
+    EXPECT_EQ(composite.Accept(kinds), 0);
+}
+
+TEST_F(GroupControlTest, GenericButtonsLookUpTheirPairsAndSetTheStatus)
+{
+    zpError e = RunToDialog(2);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    const zinDialogInfo& info = engine->GetDialogInfo();
+    ASSERT_EQ(info.GetControlCount(), 4);
+    auto* generic = dynamic_cast<zinGenericButtonControl*>(info.GetControlAt(0));
+    ASSERT_NE(generic, nullptr);
+    struct Case {
+        const char* key;
+        bool found;
+        const char* value;
+    } cases[] = {{"b", true, "2"}, {"B", true, "2"}, {"a", true, "1"}, {"c", false, ""}};
+    for (const Case& c : cases) {
+        zpString value("stale");
+        EXPECT_EQ(generic->GetParameter(c.key, value), c.found) << c.key;
+        EXPECT_STREQ(value.GetText(), c.value) << c.key;
+    }
+    generic->SetStatusMessage(e, zpString("Working"));
+    EXPECT_EQ(stage.status, (std::vector<std::string>{"1:Working"}));
+    EXPECT_TRUE(generic->Pushed().IsOK());
+    EXPECT_EQ(stage.answers, (std::vector<std::string>{"G"}));
+    zinGenericButtonControl alone;
+    alone.SetStatusMessage(e, zpString("x"));
+    EXPECT_EQ(e.GetCode(), 4) << "without a process control";
+
+    auto* download = dynamic_cast<zinProductDownloadControl*>(info.GetControlAt(1));
+    ASSERT_NE(download, nullptr);
+    zpString text;
+    download->GetParameters(text);
+    EXPECT_STREQ(text.GetText(), "=pkg;x=1");
+    EXPECT_TRUE(download->GetParameter("", text));
+    EXPECT_STREQ(text.GetText(), "pkg") << "the dialog layer's text value";
+    Kinds kinds;
+    EXPECT_EQ(download->Accept(kinds), 16);
+}
+
+TEST_F(GroupControlTest, CallTopicButtonsCallOnlyAResolvedTopicOnATopicStage)
+{
+    // Without the stage's manager nothing resolves.
+    zpError e = RunToDialog(2);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    auto* unresolved = dynamic_cast<zinCallTopicButtonControl*>(engine->GetDialogInfo().GetControlAt(3));
+    ASSERT_NE(unresolved, nullptr);
+    EXPECT_EQ(unresolved->GetTargetTopic(), nullptr);
+    stage.current = Item("Dlg");
+    EXPECT_TRUE(unresolved->Pushed().IsOK());
+    EXPECT_TRUE(stage.calls.empty());
+    EXPECT_EQ(stage.answers, (std::vector<std::string>{"Go"}));
+}
+
+TEST_F(GroupControlTest, CallTopicButtonsResolveThroughTheStagesManager)
+{
+    stage.stageManager = manager.get();
+    zpError e = RunToDialog(2);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    const zinDialogInfo& info = engine->GetDialogInfo();
+    auto* lost = dynamic_cast<zinCallTopicButtonControl*>(info.GetControlAt(2));
+    auto* go = dynamic_cast<zinCallTopicButtonControl*>(info.GetControlAt(3));
+    ASSERT_NE(lost, nullptr);
+    ASSERT_NE(go, nullptr);
+    EXPECT_EQ(lost->GetTargetTopic(), nullptr);
+    ASSERT_EQ(go->GetTargetTopic(), Item("Other"));
+    Kinds kinds;
+    EXPECT_EQ(go->Accept(kinds), 10);
+
+    stage.current = Item("Dlg");
+    EXPECT_TRUE(lost->Pushed().IsOK());
+    EXPECT_TRUE(stage.calls.empty()) << "an unresolved topic only answers";
+    EXPECT_TRUE(go->Pushed().IsOK());
+    ASSERT_EQ(stage.calls.size(), 1u);
+    EXPECT_EQ(stage.calls[0].first, Item("Other"));
+    EXPECT_EQ(stage.calls[0].second, Item("Dlg"));
+    EXPECT_EQ(stage.answers, (std::vector<std::string>{"Lost", "Go"}));
+    stage.current = nullptr;
+    EXPECT_TRUE(go->Pushed().IsOK());
+    EXPECT_EQ(stage.calls.size(), 1u) << "no current item, no call";
+}
+
+TEST_F(GroupControlTest, ToggleButtonsAndCardEdits)
+{
+    zpError e = RunToDialog(3);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    const zinDialogInfo& info = engine->GetDialogInfo();
+    ASSERT_EQ(info.GetControlCount(), 3);
+    auto* toggle = dynamic_cast<zinToggleButtonControl*>(info.GetControlAt(0));
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_EQ(toggle->GetClassID(), 1449);
+    EXPECT_EQ(toggle->GetInitialState(), 1);
+    EXPECT_FALSE(toggle->HasTitle());
+    ASSERT_NE(toggle->GetCollapsedTitle(), nullptr);
+    ASSERT_NE(toggle->GetExpandedTitle(), nullptr);
+    zpString text;
+    toggle->GetCollapsedTitle()->GetPlainText(e, text);
+    EXPECT_STREQ(text.GetText(), "More");
+    toggle->GetExpandedTitle()->GetPlainText(e, text);
+    EXPECT_STREQ(text.GetText(), "Less");
+    Kinds kinds;
+    EXPECT_EQ(toggle->Accept(kinds), 14) << "visits as a check box";
+
+    auto* titled = dynamic_cast<zinToggleButtonControl*>(info.GetControlAt(1));
+    ASSERT_NE(titled, nullptr);
+    EXPECT_TRUE(titled->HasTitle());
+    titled->GetTitle(e, text);
+    EXPECT_STREQ(text.GetText(), "T");
+    ASSERT_NE(titled->GetExpandedTitle(), nullptr) << "an empty block without the value";
+
+    auto* card = dynamic_cast<zinCCEditControl*>(info.GetControlAt(2));
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->Accept(kinds), 21);
+    EXPECT_NE(card->GetFieldEditModel(), nullptr);
+    EXPECT_TRUE(e.IsOK()) << Printed(e);
+}
+
+}  // namespace
