@@ -10,7 +10,7 @@
 // [ <value>, ... ] or [ "text", ... ] for lists, [ <formaddr>, ... ] for form lists; the
 // list part: source items [ <value>, ... ] [values [ ... ]] | source blocks ... |
 // source picklist | source topics MIN RANGE MODE | source rows <table value> |
-// source forms [absolute] <formaddr>.
+// source forms [absolute] <formaddr>; columns [ FIELD [index <value>] [width n] [total], ... ].
 #include "Tools/TemplateBuilder/TemplateDialog.h"
 
 #include <algorithm>
@@ -133,6 +133,42 @@ bool ListSource(Cursor& c, RoutineScope& scope, Bytes& out)
     return c.Fail("a list source (items, blocks, forms, rows, picklist, topics) expected");
 }
 
+// [ FIELD [index <value>] [width n] [total], ... ]: the field addresses as a kind-0 list, then a
+// 16-bit width and a total byte per field.
+bool Columns(Cursor& c, RoutineScope& scope, Bytes& out)
+{
+    if (!c.Expect("["))
+        return false;
+    std::vector<Bytes> fields;
+    Bytes tail;
+    while (!c.Accept("]")) {
+        if (!fields.empty() && !c.Expect(","))
+            return false;
+        std::string id = c.Next();
+        if (id.empty() || id.size() > 8 || id.front() == '"')
+            return c.Fail("a column's field id of at most 8 characters expected");
+        id.resize(8, ' ');
+        Bytes field{0, 0};
+        field.insert(field.end(), id.begin(), id.end());
+        Bytes index;
+        const bool indexed = c.Accept("index");
+        if (indexed && !tbScript::EncodeValue(c, scope, index))
+            return false;
+        field.push_back(indexed ? 1 : 0);
+        field.insert(field.end(), index.begin(), index.end());
+        uint32_t width = 0;
+        if (c.Accept("width") && !Number(c, 65535, width))
+            return false;
+        Put16(tail, uint16_t(width));
+        tail.push_back(c.Accept("total") ? 1 : 0);
+        fields.push_back(field);
+    }
+    const Bytes list = tbEncode::VarList(fields, 0);
+    out.insert(out.end(), list.begin(), list.end());
+    out.insert(out.end(), tail.begin(), tail.end());
+    return true;
+}
+
 bool Part(Cursor& c, RoutineScope& scope, const zinDlgPartInfo& info, Bytes& out)
 {
     uint32_t n = 0;
@@ -188,6 +224,8 @@ bool Part(Cursor& c, RoutineScope& scope, const zinDlgPartInfo& info, Bytes& out
         return ListSource(c, scope, out);
     case P::kRegion:
         return Region(c, scope, out, true);
+    case P::kColumns:
+        return Columns(c, scope, out);
     default:
         return c.Fail(std::string("the builder does not write '") + info.name + "' yet");
     }

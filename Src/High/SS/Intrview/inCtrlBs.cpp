@@ -26,6 +26,7 @@ const zinControlKindInfo kKinds[] = {
     {29, "zinTogglePanelControl", 1445},  {30, "zinToggleButtonControl", 1449}, {31, "zinCCEditControl", 1446},
     {35, "zinIfControl", 1453},           {36, "zinForEachControl", 1454},     {37, "zinControlComposite", 1455},
     {38, "zinCallTopicButtonControl", 1456},
+    {20, "zinMCListBoxControl", 1430},
 };
 
 // The grid's name: the text after its presence byte, behind the children.

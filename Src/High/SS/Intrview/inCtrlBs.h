@@ -36,6 +36,7 @@ class zinGridControl;
 class zinHelpControl;
 class zinHelpSummaryControl;
 class zinListControl;
+class zinMCListBoxControl;
 class zinMovieControl;
 class zinOfferGroupControl;
 class zinPCM;
@@ -76,6 +77,7 @@ public:
     virtual int VisitGenericButtonControl(zinGenericButtonControl& control);
     virtual int VisitCallTopicButtonControl(zinCallTopicButtonControl& control);
     virtual int VisitCCEditControl(zinCCEditControl& control);
+    virtual int VisitMCListBoxControl(zinMCListBoxControl& control);
     // Kinds a visitor does not know come here.
     virtual int VisitOtherControl(zinControlBase& control)
     {

@@ -16,6 +16,7 @@
 #include "Src/High/SS/Intrview/inExCtrl.h"
 #include "Src/High/SS/Intrview/inGenBCtrl.h"
 #include "Src/High/SS/Intrview/inLsCtBs.h"
+#include "Src/High/SS/Intrview/inMCLsCt.h"
 #include "Src/High/SS/Intrview/inTxCtrl.h"
 #include "Src/High/SS/Intrview/inTxEdBs.h"
 #include "Src/High/SS/PsudCalc/pcExpnEv.h"
@@ -127,6 +128,7 @@ void zinDialogInfo::RegisterControlBuilders()
     RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinCallTopicButtonControl>(zinCallTopicButtonControl::kKind));
     RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinToggleButtonControl>(zinToggleButtonControl::kKind));
     RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinCCEditControl>(zinCCEditControl::kKind));
+    RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinMCListBoxControl>(zinMCListBoxControl::kKind));
 }
 
 void zinDialogInfo::RegisterDescriptionBuilder(zinAttDialogControlBuilder* builder)

@@ -12,6 +12,7 @@
 class zccForm;
 class zccFormAddress;
 class zccFormFieldAddress;
+class zpcFormRecordContext;
 class zccValue;
 class zpcGenericValue;
 class zinDialogInfo;
@@ -95,6 +96,28 @@ public:
         (void)rError;
         (void)target;
         (void)current;
+        return false;
+    }
+    // On a topic stage: its engine deletes the record (code 59, a table row) or the form (60), asking
+    // first as the statement would. False, doing nothing, on any other stage.
+    virtual bool RequestStageDeletion(zpError& rError, uint8_t code, const zpString& text,
+                                      const zccFormFieldAddress& field, const zpcFormRecordContext& record)
+    {
+        (void)rError;
+        (void)code;
+        (void)text;
+        (void)field;
+        (void)record;
+        return false;
+    }
+    // On a topic stage: the stage jumps down into item and the process control takes its members from
+    // the stage. With pairs (a custom delete) the engine's innermost frame gets them as its key/value
+    // local first and the interview advances at once. False, doing nothing, on any other stage.
+    virtual bool JumpDownFromStage(zpError& rError, zinInterviewItem* item, const zpString* pairs)
+    {
+        (void)rError;
+        (void)item;
+        (void)pairs;
         return false;
     }
 

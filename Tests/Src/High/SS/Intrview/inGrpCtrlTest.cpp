@@ -2,6 +2,7 @@
 // and card controls, built from dialogs run by the engine.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,9 @@
 #include "Src/High/SS/Intrview/inDlgInf.h"
 #include "Src/High/SS/Intrview/inGenBCtrl.h"
 #include "Src/High/SS/Intrview/inIntItm.h"
+#include "Src/High/SS/Intrview/inMCLsCt.h"
+#include "Src/High/SS/PsudCalc/pcFRCont.h"
+#include "Src/High/CC/CoreCopy/ccFAddr.h"
 #include "Src/High/SS/Intrview/inTxEdBs.h"
 #include "Src/High/SS/Intrview/inTxCtrl.h"
 #include "Src/Low/P/Primary/pErrMake.h"
@@ -24,20 +28,25 @@ namespace {
 const char kForms[] = R"(
   <home group="2">
     <form id="18000" form="W2" set="S2026GRP" number="1" setNumber="6" flags="0" copyType="2" maxCopies="0"/>
-    <fields id="1900"><field id="ROWA" kind="7" flags="0x40"/><field id="CARD" kind="24"/></fields>
+    <fields id="1900"><field id="ROWA" kind="7" flags="0x40"/><field id="CARD" kind="24"/><field id="AMT" kind="10"/></fields>
     <tables id="2000"><table id="T1" first="1" last="1" rows="5" label="1"/></tables>
   </home>)";
 
 const char kInterview[] = R"(
   <interview kind="INTERVIEW" root="Main">
     <topic name="Main"><child name="Dlg"/><child name="Other"/></topic>
+    <topic name="Rec" parent="Dlg"><repeat>table of {W2}</repeat><body>
+      finishcalcs</body></topic>
+    <topic name="Row" parent="Dlg"><repeat>table name "T1" of {W2 copy const 1}</repeat><body>
+      finishcalcs</body></topic>
     <topic name="Other" parent="Main"><body>
       finishcalcs</body></topic>
-    <topic name="Dlg" parent="Main"><body>
+    <topic name="Dlg" parent="Main"><child name="Rec"/><child name="Row"/><body>
       local flag Integer 1
       dialog "Panels" { togglepanel label "P" compare 1 show 1 bound "ctl" value 3 { if when const 0 { spacer label "no" } else { spacer label "else" }, foreach table table name "T1" of {W2 inherit} { spacer label "row" } }, togglepanel { spacer label "x" } }
       dialog "Buttons" { genericbutton title lit 2 "G" parameters lit 2 "a=1;b=2", download title lit 2 "D" parameters lit 2 "=pkg;x=1", calltopic title lit 2 "Lost" topic topic absolute "Nowhere", calltopic title lit 2 "Go" topic topic absolute "Other" }
       dialog "Toggles" { togglebutton target local flag state lit 2 "1" collapsed lit 2 "More" expanded lit 2 "Less", togglebutton target local flag title "T", ccedit target field {W2}.CARD }
+      dialog "Lists" { mclistbox topic "Rec" columns [AMT width 30 total, ROWA index const 2 width 20] headings [lit 2 "Amount", lit 2 "Second"] text1 lit 2 "one" answer lit 2 "added", mclistbox topic "Row" columns [ROWA width 50 total], mclistbox topic "Row" delete 1, mclistbox topic "Rec" delete 1 }
       finishcalcs</body></topic>
   </interview>)";
 
@@ -64,12 +73,26 @@ public:
         calls.push_back({target, from});
         return topicStage;
     }
+    bool RequestStageDeletion(zpError&, uint8_t code, const zpString& text, const zccFormFieldAddress& field,
+                              const zpcFormRecordContext& record) override
+    {
+        deletions.push_back(std::to_string(code) + ":" + text.GetText() + ":" + std::to_string(field.GetIndex()) +
+                            ":" + std::to_string(record.GetRecordNumber()));
+        return topicStage;
+    }
+    bool JumpDownFromStage(zpError&, zinInterviewItem* item, const zpString* pairs) override
+    {
+        jumps.push_back({item, pairs ? pairs->GetText() : ""});
+        return topicStage;
+    }
 
     zinInterviewItemManager* stageManager = nullptr;
     zinInterviewItem* current = nullptr;
     bool topicStage = true;
     std::vector<std::string> status;
     std::vector<std::pair<zinInterviewItem*, zinInterviewItem*>> calls;
+    std::vector<std::string> deletions;
+    std::vector<std::pair<zinInterviewItem*, std::string>> jumps;
 };
 
 class Kinds : public zinControlBaseVisitor {
@@ -288,6 +311,216 @@ TEST_F(GroupControlTest, ToggleButtonsAndCardEdits)
     EXPECT_EQ(card->Accept(kinds), 21);
     EXPECT_NE(card->GetFieldEditModel(), nullptr);
     EXPECT_TRUE(e.IsOK()) << Printed(e);
+}
+
+class ListBoxTest : public GroupControlTest {
+protected:
+    void SetUp() override
+    {
+        GroupControlTest::SetUp();
+        stage.stageManager = manager.get();
+    }
+    // The items of the records made after the engine started.
+    void RebuildItems()
+    {
+        engine.reset();
+        zpError e(0);
+        manager = std::make_unique<zinInterviewItemManager>(e, set, 1, 7, nullptr, nullptr, 3);
+        ASSERT_TRUE(e.IsOK()) << Printed(e);
+        engine = std::make_unique<zinEngine>();
+        engine->SetPCM(&stage);
+        engine->SetFormSet(set);
+        engine->SetItemManager(manager.get());
+        stage.manager = stage.stageManager = manager.get();
+        stage.dialog = &engine->GetDialogInfo();
+        engine->GetDialogInfo().SetOwner(&stage);
+    }
+    zinMCListBoxControl* List(uint16_t i)
+    {
+        return dynamic_cast<zinMCListBoxControl*>(engine->GetDialogInfo().GetControlAt(i));
+    }
+    void SetAmount(zccForm* form, const char* text)
+    {
+        zpError e(0);
+        const uint16_t amt = form->GetFieldNumber(e, zctFormID("AMT"));
+        fvtest::FormMLWorld::Set(form, amt, 0, fvtest::FormMLWorld::Text(10, text), 1);
+    }
+    void SetRow(zccForm* form, uint16_t row, const char* text)
+    {
+        zpError e(0);
+        const uint16_t rowa = form->GetFieldNumber(e, zctFormID("ROWA"));
+        fvtest::FormMLWorld::Set(form, rowa, row, fvtest::FormMLWorld::Text(7, text), 1);
+    }
+    std::string ItemAddress(zinInterviewItem* item)
+    {
+        if (!item)
+            return "<none>";
+        zpError e(0);
+        std::unique_ptr<zinTopicAddress> address(manager->MakeAddress(e, item));
+        std::string out = address ? address->GetName().GetText() : "?";
+        for (uint16_t i = 0; address && i < address->GetPathCount(); ++i)
+            out += " " + std::to_string(address->GetPathNumber(i));
+        return out;
+    }
+};
+
+TEST_F(ListBoxTest, CopiesAreRecordsInCopyOrderWithTheirColumnsAndTotals)
+{
+    zccForm* forms[4];
+    for (uint16_t copy = 1; copy <= 4; ++copy)
+        forms[copy - 1] = fvtest::FormMLWorld::AddForm(set, "W2", copy);
+    zpError e(0);
+    // Taken out without renumbering the copies after it.
+    set->RemoveForm(e, forms[2]);
+    delete forms[2];
+    SetAmount(forms[0], "10");
+    SetAmount(forms[3], "5");
+    SetRow(forms[1], 2, "second");
+    RebuildItems();
+    e = RunToDialog(4);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    zinMCListBoxControl* list = List(0);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->GetClassID(), 1430);
+    EXPECT_EQ(list->GetTableMode(), 0);
+    EXPECT_STREQ(list->GetTopicName().GetText(), "Rec");
+    EXPECT_STREQ(list->GetValueText(1).GetText(), "one");
+    EXPECT_TRUE(list->HasAddAnswer());
+    ASSERT_EQ(list->GetColumnCount(), 2);
+    EXPECT_STREQ(list->GetColumnAt(0)->GetHeading().GetText(), "Amount");
+    EXPECT_EQ(list->GetColumnAt(1)->GetFieldIndex(), 2);
+    EXPECT_EQ(list->GetRemainingWidth(), 50);
+
+    EXPECT_EQ(list->GetRecordCount(e), 3);
+    std::unique_ptr<zpcFormRecordContext> third(list->GetRecordContext(e, 2));
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(third->FindForm(e), forms[3]) << "record 2 is copy 4";
+    EXPECT_EQ(list->GetRecordContext(e, 3), nullptr);
+    EXPECT_EQ(e.GetCode(), 5);
+    e = zpError(0);
+
+    std::vector<std::unique_ptr<zinMCListBoxRecordValues>> records;
+    list->GetRecordValues(e, 0, 2, records);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    ASSERT_EQ(records.size(), 3u);
+    std::vector<std::string> amounts, seconds;
+    for (const auto& r : records) {
+        ASSERT_EQ(r->GetValues().size(), 2u);
+        amounts.push_back(r->GetValues()[0].GetText());
+        seconds.push_back(r->GetValues()[1].GetText());
+        EXPECT_EQ(r->GetStatus(), 1u);
+    }
+    EXPECT_EQ(seconds, (std::vector<std::string>{"", "second", ""}));
+    list->GetRecordValues(e, 2, 1, records);
+    EXPECT_EQ(e.GetCode(), 6);
+    e = zpError(0);
+
+    std::vector<zpString> totals;
+    list->GetColumnTotals(e, totals);
+    ASSERT_EQ(totals.size(), 2u);
+    EXPECT_EQ(amounts, (std::vector<std::string>{"10", "", "5"}));
+    EXPECT_STREQ(totals[0].GetText(), "15");
+    EXPECT_STREQ(totals[1].GetText(), "") << "no total flag";
+    uint8_t type = 0;
+    uint16_t width = 0, total = 0;
+    list->GetColumnInfo(e, 0, type, width, total);
+    EXPECT_EQ(type, 10);
+    EXPECT_EQ(width, 30);
+    EXPECT_EQ(total, 1);
+
+    list->AddCopy(e);
+    EXPECT_EQ(stage.answers, (std::vector<std::string>{"added"}));
+    stage.current = Item("Dlg");
+    list->DeleteCopy(e, 0);
+    ASSERT_EQ(stage.deletions.size(), 1u);
+    EXPECT_EQ(stage.deletions[0].substr(0, 3), "60:");
+    list->EditCopy(e, 2);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    ASSERT_EQ(stage.jumps.size(), 1u);
+    EXPECT_EQ(ItemAddress(stage.jumps[0].first), "Rec 4");
+    EXPECT_EQ(stage.jumps[0].second, "");
+
+    zinMCListBoxControl* custom = List(3);
+    ASSERT_NE(custom, nullptr);
+    custom->DeleteCopy(e, 0);
+    ASSERT_EQ(stage.jumps.size(), 2u);
+    EXPECT_EQ(ItemAddress(stage.jumps[1].first), "Rec 1");
+    EXPECT_EQ(stage.jumps[1].second, "MCUICustomDelete=1");
+    EXPECT_EQ(stage.deletions.size(), 1u) << "a custom delete deletes nothing itself";
+}
+
+TEST_F(ListBoxTest, AmountsTotalOverTheRecordsSkippingTheEmpty)
+{
+    for (uint16_t copy = 1; copy <= 3; ++copy)
+        fvtest::FormMLWorld::AddForm(set, "W2", copy);
+    zpError e(0);
+    std::vector<zccForm*> copies;
+    for (zccFormBase* f : set->GetFormsByFormID(zctFormID("W2")))
+        copies.push_back(dynamic_cast<zccForm*>(f));
+    std::sort(copies.begin(), copies.end(), [](zccForm* a, zccForm* b) { return a->GetCopyNumber() < b->GetCopyNumber(); });
+    SetAmount(copies[0], "10");
+    SetAmount(copies[2], "5");
+    e = RunToDialog(4);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    zpString total;
+    List(0)->GetColumnTotal(e, 0, total);
+    EXPECT_STREQ(total.GetText(), "15");
+    List(0)->GetColumnTotal(e, 1, total);
+    EXPECT_STREQ(total.GetText(), "");
+    List(0)->GetColumnTotal(e, 2, total);
+    EXPECT_EQ(e.GetCode(), 5);
+}
+
+TEST_F(ListBoxTest, UsedRowsAreRecordsAndDeleteAsRows)
+{
+    zccForm* form = fvtest::FormMLWorld::AddForm(set, "W2", 1);
+    SetRow(form, 1, "first");
+    SetRow(form, 3, "third");
+    RebuildItems();
+    zpError e = RunToDialog(4);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    zinMCListBoxControl* rows = List(1);
+    ASSERT_NE(rows, nullptr);
+    EXPECT_EQ(rows->GetTableMode(), 1);
+    EXPECT_EQ(rows->GetRecordCount(e), 2);
+    std::unique_ptr<zpcFormRecordContext> second(rows->GetRecordContext(e, 1));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->GetRecordNumber(), 3);
+    std::vector<std::unique_ptr<zinMCListBoxRecordValues>> records;
+    rows->GetRecordValues(e, 0, 1, records);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_STREQ(records[1]->GetValues()[0].GetText(), "third");
+    EXPECT_EQ(records[1]->GetStatus(), 0u);
+
+    stage.current = Item("Dlg");
+    rows->DeleteCopy(e, 1);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    ASSERT_EQ(stage.deletions.size(), 1u);
+    EXPECT_EQ(stage.deletions[0].substr(0, 3), "59:");
+    EXPECT_EQ(stage.deletions[0].substr(stage.deletions[0].size() - 4), ":3:3") << "the row's field index and record";
+
+    // From the copy's own item the row's topic is one path number further down.
+    stage.current = Item("Rec");
+    ASSERT_EQ(ItemAddress(stage.current), "Rec 1");
+    zinMCListBoxControl* custom = List(2);
+    ASSERT_NE(custom, nullptr);
+    custom->DeleteCopy(e, 0);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    ASSERT_EQ(stage.jumps.size(), 1u);
+    EXPECT_EQ(ItemAddress(stage.jumps[0].first), "Row 1 1");
+    EXPECT_EQ(stage.jumps[0].second, "MCUICustomDelete=1");
+}
+
+TEST_F(ListBoxTest, WithoutATopicStageNothingIsListed)
+{
+    stage.stageManager = nullptr;
+    fvtest::FormMLWorld::AddForm(set, "W2", 1);
+    zpError e = RunToDialog(4);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    EXPECT_EQ(List(0)->GetRecordCount(e), 0);
+    List(0)->DeleteCopy(e, 0);
+    EXPECT_EQ(e.GetCode(), 5);
+    EXPECT_TRUE(stage.deletions.empty());
 }
 
 }  // namespace
