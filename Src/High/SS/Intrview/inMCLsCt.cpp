@@ -11,6 +11,7 @@
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/CC/CoreCopy/ccTable.h"
 #include "Src/High/CC/CoreIO/ccValue.h"
+#include "Src/High/SS/Hlx_Help/hbTxtBlk.h"
 #include "Src/High/SS/Intrview/inIntItm.h"
 #include "Src/High/SS/Intrview/inIntMan.h"
 #include "Src/High/SS/Intrview/inPCM.h"
@@ -47,17 +48,35 @@ zctFormID ArrayID(const zpcFormRecordContext::FieldArrayID& words)
     return id;
 }
 
+// Element 1 as text; a formatted text gives its plain text.
+void ResultText(zpError& rError, const zpcGenericValue& result, zpString& out)
+{
+    if (rError.IsError())
+        return;
+    if (result.IsHelpText()) {
+        if (zhbTextBlock* block = result.GetHelpTextElement(1))
+            block->GetPlainText(rError, out);
+        return;
+    }
+    if (result.HasValue(1))
+        result.GetText(rError, out, 1);
+}
+
+void EvaluateText(zpError& rError, const zpcAttValue& value, zpcExpnEvaluator& evaluator, zpString& out)
+{
+    out.Clear();
+    zpcGenericValue result;
+    evaluator.Evaluate(rError, value, result);
+    ResultText(rError, result, out);
+}
+
 void EvaluateText(zpError& rError, const zinAttDialogControlBase& description, uint8_t part,
                   zpcExpnEvaluator& evaluator, zpString& out)
 {
     out.Clear();
     zpcAttValue value;
-    if (rError.IsError() || !description.BindAt(part, value))
-        return;
-    zpcGenericValue result;
-    evaluator.Evaluate(rError, value, result);
-    if (rError.IsOK() && result.HasValue(1))
-        result.GetText(rError, out, 1);
+    if (rError.IsOK() && description.BindAt(part, value))
+        EvaluateText(rError, value, evaluator, out);
 }
 
 // The forms of the record form id under parent (null: top level), by copy number.
@@ -137,12 +156,9 @@ void zinMCListBoxControl::InitFromDescription(zpError& rError, const zinAttDialo
         for (uint16_t i = 0; rError.IsOK() && i < list.GetCount(); ++i) {
             zpcAttValue value;
             rError = list.GetAt(i, value);
-            zpcGenericValue result;
             zpString text;
             if (rError.IsOK())
-                evaluator.Evaluate(rError, value, result);
-            if (rError.IsOK() && result.HasValue(1))
-                result.GetText(rError, text, 1);
+                EvaluateText(rError, value, evaluator, text);
             headings.push_back(text);
         }
     }
@@ -168,11 +184,8 @@ void zinMCListBoxControl::InitFromDescription(zpError& rError, const zinAttDialo
             uint16_t index = 0;
             zpcAttValue indexValue;
             if (field.GetIndexValue(indexValue)) {
-                zpcGenericValue result;
                 zpString text;
-                evaluator.Evaluate(rError, indexValue, result);
-                if (rError.IsOK() && result.HasValue(1))
-                    result.GetText(rError, text, 1);
+                EvaluateText(rError, indexValue, evaluator, text);
                 index = uint16_t(std::strtoul(text.GetText(), nullptr, 10));
             }
             const uint16_t width = uint16_t(extra[3 * i] | extra[3 * i + 1] << 8);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +21,7 @@
 #include "Src/High/SS/PsudCalc/pcFRCont.h"
 #include "Src/High/CC/CoreCopy/ccFAddr.h"
 #include "Src/High/SS/Intrview/inTxEdBs.h"
+#include "Src/High/SS/Intrview/inTpAddr.h"
 #include "Src/High/SS/Intrview/inTxCtrl.h"
 #include "Src/Low/P/Primary/pErrMake.h"
 #include "Tests/Src/High/SS/Intrview/inDialogFixture.h"
@@ -521,6 +524,106 @@ TEST_F(ListBoxTest, WithoutATopicStageNothingIsListed)
     List(0)->DeleteCopy(e, 0);
     EXPECT_EQ(e.GetCode(), 5);
     EXPECT_TRUE(stage.deletions.empty());
+}
+
+// The sample set's "Employees" topic lists the employer's W-2s with a box-1 total.
+class SampleEmployeesTest : public intest::DialogSuite {
+protected:
+    static void SetUpTestSuite()
+    {
+        std::ifstream in(FV_SAMPLE_TEMPLATE_XML);
+        std::stringstream text;
+        text << in.rdbuf();
+        StartDialogWorld(text.str());
+    }
+};
+
+class EmployeesPCM : public intest::DialogPCM {
+public:
+    zinInterviewItemManager* GetTopicStageItemManager() override { return manager; }
+    zinInterviewItem* GetStageContext() override { return current; }
+    bool JumpDownFromStage(zpError&, zinInterviewItem* item, const zpString*) override
+    {
+        jumped = item;
+        return true;
+    }
+    bool RequestStageDeletion(zpError&, uint8_t code, const zpString& text, const zccFormFieldAddress&,
+                              const zpcFormRecordContext&) override
+    {
+        deleted = std::to_string(code) + ":" + text.GetText();
+        return true;
+    }
+    std::string deleted;
+    zinInterviewItem* current = nullptr;
+    zinInterviewItem* jumped = nullptr;
+};
+
+TEST_F(SampleEmployeesTest, TheEmployeesListShowsEveryW2WithItsWagesAndTheirTotal)
+{
+    entity = world->NewEntity();
+    set = world->AddFormSet(*entity, "S2026USW2PAY");
+    const char* names[] = {"Adams", "Baker", "Clark"};
+    const char* wages[] = {"1000", "2500.50", "300"};
+    for (uint16_t copy = 1; copy <= 3; ++copy) {
+        zccForm* form = fvtest::FormMLWorld::AddForm(set, "W2", copy);
+        zpError e(0);
+        fvtest::FormMLWorld::Set(form, form->GetFieldNumber(e, zctFormID("EELNAME")), 0,
+                                 fvtest::FormMLWorld::Text(7, names[copy - 1]), 1);
+        fvtest::FormMLWorld::Set(form, form->GetFieldNumber(e, zctFormID("WAGES")), 0,
+                                 fvtest::FormMLWorld::Text(11, wages[copy - 1]), 1);
+    }
+    EmployeesPCM stage;
+    zpError e(0);
+    manager = std::make_unique<zinInterviewItemManager>(e, set, 1, 7, nullptr, nullptr, 3);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    stage.manager = manager.get();
+    engine = std::make_unique<zinEngine>();
+    engine->SetPCM(&stage);
+    engine->SetFormSet(set);
+    engine->SetItemManager(manager.get());
+    stage.dialog = &engine->GetDialogInfo();
+    e = RunToDialog(1, "Employees");
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    ASSERT_EQ(engine->GetDialogInfo().GetControlCount(), 1);
+    auto* list = dynamic_cast<zinMCListBoxControl*>(engine->GetDialogInfo().GetControlAt(0));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->GetRecordCount(e), 3);
+    std::vector<std::unique_ptr<zinMCListBoxRecordValues>> records;
+    list->GetRecordValues(e, 0, 2, records);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    ASSERT_EQ(records.size(), 3u);
+    for (uint16_t i = 0; i < 3; ++i) {
+        ASSERT_EQ(records[i]->GetValues().size(), 2u);
+        EXPECT_STREQ(records[i]->GetValues()[0].GetText(), names[i]);
+        EXPECT_FALSE(records[i]->GetTitle().IsEmpty());
+    }
+    EXPECT_STREQ(records[1]->GetValues()[1].GetText(), "2,500.50");
+    std::vector<zpString> totals;
+    list->GetColumnTotals(e, totals);
+    ASSERT_EQ(totals.size(), 2u);
+    EXPECT_STREQ(totals[0].GetText(), "");
+    EXPECT_STREQ(totals[1].GetText(), "3,800.50");
+    EXPECT_EQ(list->GetRemainingWidth(), 30);
+    EXPECT_STREQ(list->GetValueText(1).GetText(), "Add employee");
+
+    list->AddCopy(e);
+    EXPECT_EQ(stage.answers, (std::vector<std::string>{"added"}));
+    std::vector<zinInterviewItem*> items;
+    manager->CollectItemsByTopicAddress(e, "Employees", items);
+    ASSERT_EQ(items.size(), 1u);
+    stage.current = items[0];
+    list->EditCopy(e, 1);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    ASSERT_NE(stage.jumped, nullptr);
+    std::unique_ptr<zinTopicAddress> address(manager->MakeAddress(e, stage.jumped));
+    ASSERT_NE(address, nullptr);
+    EXPECT_STREQ(address->GetName().GetText(), "Employee");
+    ASSERT_EQ(address->GetPathCount(), 1);
+    EXPECT_EQ(address->GetPathNumber(0), 2);
+    list->DeleteCopy(e, 2);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    EXPECT_EQ(stage.deleted.substr(0, 3), "60:") << "the engine deletes the copy";
+    engine.reset();
 }
 
 }  // namespace
