@@ -121,6 +121,12 @@ public:
     virtual void InitFromDescription(zpError& rError, const zinAttDialogControlBase& description,
                                      zpcExpnEvaluator& evaluator);
 
+    // The layout values of a control made without a description.
+    void SetLayout(uint32_t placement, uint32_t vAlign, uint32_t hAlign, uint16_t width, uint16_t span,
+                   uint16_t leading)
+    {
+        mPlacement = placement, mVAlign = vAlign, mHAlign = hAlign, mWidth = width, mSpan = span, mLeading = leading;
+    }
     uint32_t GetPlacement() const { return mPlacement; }
     void SetPlacement(uint32_t placement) { mPlacement = placement; }
     uint32_t GetVAlign() const { return mVAlign; }

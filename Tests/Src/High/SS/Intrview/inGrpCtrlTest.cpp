@@ -50,6 +50,7 @@ const char kInterview[] = R"(
       dialog "Buttons" { genericbutton title lit 2 "G" parameters lit 2 "a=1;b=2", download title lit 2 "D" parameters lit 2 "=pkg;x=1", calltopic title lit 2 "Lost" topic topic absolute "Nowhere", calltopic title lit 2 "Go" topic topic absolute "Other" }
       dialog "Toggles" { togglebutton target local flag state lit 2 "1" collapsed lit 2 "More" expanded lit 2 "Less", togglebutton target local flag title "T", ccedit target field {W2}.CARD }
       dialog "Lists" { mclistbox topic "Rec" columns [AMT width 30 total, ROWA index const 2 width 20] headings [lit 2 "Amount", lit 2 "Second"] text1 lit 2 "one" answer lit 2 "added", mclistbox topic "Row" columns [ROWA width 50 total], mclistbox topic "Row" delete 1, mclistbox topic "Rec" delete 1 }
+      dialog "Groups" { checkgroup name "C" leading 1 width 7 source topics 0 1 0, surveygroup name "Q" source topics 0 1 0, checkgroup source topics 1 1 0, checkgroup source topics 5 1 0, spacer label "end" }
       finishcalcs</body></topic>
   </interview>)";
 
@@ -624,6 +625,87 @@ TEST_F(SampleEmployeesTest, TheEmployeesListShowsEveryW2WithItsWagesAndTheirTota
     ASSERT_TRUE(e.IsOK()) << Printed(e);
     EXPECT_EQ(stage.deleted.substr(0, 3), "60:") << "the engine deletes the copy";
     engine.reset();
+}
+
+class GroupsTest : public ListBoxTest {
+protected:
+    static std::string NameOf(const zinControlBase* control)
+    {
+        zpString name;
+        if (control)
+            control->GetName(name);
+        return name.GetText();
+    }
+};
+
+TEST_F(GroupsTest, GroupsListTheTopicsBetweenTheirDepthsAsRows)
+{
+    zccForm* form = fvtest::FormMLWorld::AddForm(set, "W2", 1);
+    SetRow(form, 1, "first");
+    SetRow(form, 3, "third");
+    RebuildItems();
+    stage.current = manager->GetRootItem();
+    ASSERT_NE(stage.current, nullptr);
+    zpError e = RunToDialog(5);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    const zinDialogInfo& info = engine->GetDialogInfo();
+    ASSERT_EQ(info.GetControlCount(), 4) << "a group that lists nothing adds nothing";
+    EXPECT_EQ(LabelOf(info.GetControlAt(3)), "end");
+
+    // Minimum 0, range 1: the root's children, never the root.
+    auto* boxes = dynamic_cast<zinGridControl*>(info.GetControlAt(0));
+    ASSERT_NE(boxes, nullptr);
+    ASSERT_EQ(boxes->GetControlCount(), 2);
+    std::vector<std::string> titles;
+    for (uint16_t i = 0; i < boxes->GetControlCount(); ++i) {
+        auto* box = dynamic_cast<zinCheckBoxControl*>(boxes->GetControlAt(i));
+        ASSERT_NE(box, nullptr);
+        EXPECT_NE(box->GetInterviewItem(), nullptr);
+        EXPECT_EQ(box->GetWidth(), 7);
+        EXPECT_EQ(box->GetLeadingFlag(), i == 0 ? 1 : 0) << "the leading flag on the first row only";
+        EXPECT_EQ(NameOf(box), "C" + std::to_string(i));
+        EXPECT_EQ(box->GetProcessControl(), &stage);
+    }
+
+    // A survey named Q over two topics.
+    auto* survey = dynamic_cast<zinGridControl*>(info.GetControlAt(1));
+    ASSERT_NE(survey, nullptr);
+    std::vector<std::string> names;
+    for (uint16_t i = 0; i < survey->GetControlCount(); ++i) {
+        zinControlBase* c = survey->GetControlAt(i);
+        names.push_back(NameOf(c));
+        if (auto* inner = dynamic_cast<zinGridControl*>(c)) {
+            ASSERT_EQ(inner->GetControlCount(), 3);
+            EXPECT_EQ(inner->GetControlAt(0)->GetWidth(), 30);
+            EXPECT_EQ(inner->GetControlAt(1)->GetPlacement(), 4u);
+            for (uint16_t j = 0; j < 3; ++j)
+                names.push_back(NameOf(inner->GetControlAt(j)));
+        }
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Q0", "", "Q00", "Q01", "Q02", "Q1", "", "Q10", "Q11", "Q12"}));
+
+    // Minimum 1, range 1: the grandchildren only, placed 1, 3, 3.
+    auto* grand = dynamic_cast<zinGridControl*>(info.GetControlAt(2));
+    ASSERT_NE(grand, nullptr);
+    std::vector<uint32_t> placements;
+    std::vector<std::string> topics;
+    for (uint16_t i = 0; i < grand->GetControlCount(); ++i) {
+        auto* box = dynamic_cast<zinCheckBoxControl*>(grand->GetControlAt(i));
+        ASSERT_NE(box, nullptr);
+        placements.push_back(box->GetPlacement());
+        topics.push_back(ItemAddress(dynamic_cast<zinInterviewItem*>(box->GetInterviewItem())));
+        EXPECT_EQ(box->GetLeadingFlag(), 0) << "the description has none";
+        EXPECT_EQ(NameOf(box), "") << "an unnamed group names nothing";
+    }
+    EXPECT_EQ(placements, (std::vector<uint32_t>{1, 3, 3}));
+    EXPECT_EQ(topics, (std::vector<std::string>{"Rec 1", "Row 1 1", "Row 1 3"}));
+}
+
+TEST_F(GroupsTest, WithoutACurrentItemAGroupAddsNothing)
+{
+    zpError e = RunToDialog(5);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    ASSERT_EQ(engine->GetDialogInfo().GetControlCount(), 1);
 }
 
 }  // namespace
