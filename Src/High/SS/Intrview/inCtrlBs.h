@@ -44,6 +44,7 @@ class zinPopupControl;
 class zinRadioButtonControl;
 class zinSeparatorControl;
 class zinSpacerControl;
+class zinTableControl;
 class zinTextControl;
 class zpcExpnEvaluator;
 
@@ -78,6 +79,7 @@ public:
     virtual int VisitCallTopicButtonControl(zinCallTopicButtonControl& control);
     virtual int VisitCCEditControl(zinCCEditControl& control);
     virtual int VisitMCListBoxControl(zinMCListBoxControl& control);
+    virtual int VisitTableControl(zinTableControl& control);
     // Kinds a visitor does not know come here.
     virtual int VisitOtherControl(zinControlBase& control)
     {

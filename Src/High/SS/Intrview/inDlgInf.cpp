@@ -20,6 +20,7 @@
 #include "Src/High/SS/Intrview/inIntItm.h"
 #include "Src/High/SS/Intrview/inMCLsCt.h"
 #include "Src/High/SS/Intrview/inPCM.h"
+#include "Src/High/SS/Intrview/inTbCtrl.h"
 #include "Src/High/SS/Intrview/inTxCtrl.h"
 #include "Src/High/SS/Intrview/inTxEdBs.h"
 #include "Src/High/SS/PsudCalc/pcExpnEv.h"
@@ -134,6 +135,7 @@ void zinDialogInfo::RegisterControlBuilders()
     RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinToggleButtonControl>(zinToggleButtonControl::kKind));
     RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinCCEditControl>(zinCCEditControl::kKind));
     RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinMCListBoxControl>(zinMCListBoxControl::kKind));
+    RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinTableControl>(zinTableControl::kKind));
 }
 
 void zinDialogInfo::RegisterDescriptionBuilder(zinAttDialogControlBuilder* builder)

@@ -21,6 +21,7 @@
 #include "Src/High/SS/PsudCalc/pcFRCont.h"
 #include "Src/High/CC/CoreCopy/ccFAddr.h"
 #include "Src/High/SS/Intrview/inTxEdBs.h"
+#include "Src/High/SS/Intrview/inTbCtrl.h"
 #include "Src/High/SS/Intrview/inTpAddr.h"
 #include "Src/High/SS/Intrview/inTxCtrl.h"
 #include "Src/Low/P/Primary/pErrMake.h"
@@ -51,6 +52,7 @@ const char kInterview[] = R"(
       dialog "Toggles" { togglebutton target local flag state lit 2 "1" collapsed lit 2 "More" expanded lit 2 "Less", togglebutton target local flag title "T", ccedit target field {W2}.CARD }
       dialog "Lists" { mclistbox topic "Rec" columns [AMT width 30 total, ROWA index const 2 width 20] headings [lit 2 "Amount", lit 2 "Second"] text1 lit 2 "one" answer lit 2 "added", mclistbox topic "Row" columns [ROWA width 50 total], mclistbox topic "Row" delete 1, mclistbox topic "Rec" delete 1 }
       dialog "Groups" { checkgroup name "C" leading 1 width 7 source topics 0 1 0, surveygroup name "Q" source topics 0 1 0, checkgroup source topics 1 1 0, checkgroup source topics 5 1 0, spacer label "end" }
+      dialog "Tables" { table label "T" first 1 second 2 third 3 table table name "T1" of {W2 copy const 1} { edit label "A" target field {W2 copy const 1}.ROWA row const 1, spacer }, table table table of {W2} { edit target field {W2 copy const 1}.AMT, checkbox label "B" target field {W2 copy const 1}.AMT } }
       finishcalcs</body></topic>
   </interview>)";
 
@@ -706,6 +708,91 @@ TEST_F(GroupsTest, WithoutACurrentItemAGroupAddsNothing)
     zpError e = RunToDialog(5);
     ASSERT_TRUE(e.IsOK()) << Printed(e);
     ASSERT_EQ(engine->GetDialogInfo().GetControlCount(), 1);
+}
+
+TEST_F(ListBoxTest, TablesShowTheUsedRowsAndOneMoreWithinTheirLimit)
+{
+    zccForm* form = fvtest::FormMLWorld::AddForm(set, "W2", 1);
+    SetRow(form, 1, "a");
+    SetRow(form, 2, "b");
+    zpError e = RunToDialog(6);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    auto* table = dynamic_cast<zinTableControl*>(engine->GetDialogInfo().GetControlAt(0));
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->GetRecordMode(), 0);
+    EXPECT_EQ(table->GetMaxRows(e), 5);
+    EXPECT_EQ(table->GetSetting1(), 1);
+    EXPECT_EQ(table->GetSetting2(), 2);
+    EXPECT_EQ(table->GetSetting3(), 3);
+    ASSERT_EQ(table->GetHeadingCount(), 1) << "a column without label adds no heading";
+    EXPECT_STREQ(table->GetHeading(0).GetText(), "A");
+    EXPECT_EQ(table->GetRowCount(e), 2) << "rows 0 to 2";
+    for (uint16_t row = 3; row <= 5; ++row)
+        SetRow(form, row, "more");
+    EXPECT_EQ(table->GetRowCount(e), 4) << "never past the limit";
+
+    struct Step {
+        uint16_t row, column, direction;
+        bool found;
+        uint16_t toRow, toColumn;
+    } steps[] = {{0, 0, 0, true, 0, 1}, {0, 1, 0, true, 1, 0}, {4, 1, 0, false, 0, 0}, {0, 0, 1, false, 0, 0},
+                 {1, 0, 1, true, 0, 1}, {5, 0, 0, false, 0, 0}, {0, 0, 2, false, 0, 0}};
+    for (const Step& s : steps) {
+        uint16_t r = 0, c = 0;
+        EXPECT_EQ(table->GetNextCell(e, s.row, s.column, s.direction, r, c), s.found) << s.row << "," << s.column;
+        if (s.found) {
+            EXPECT_EQ(r, s.toRow);
+            EXPECT_EQ(c, s.toColumn);
+        }
+    }
+
+    std::unique_ptr<zinControlBase> cell(table->CreateCellControl(e, 1, 0));
+    ASSERT_NE(cell, nullptr);
+    auto* edit = dynamic_cast<zinEditTextControl*>(cell.get());
+    ASSERT_NE(edit, nullptr);
+    ASSERT_NE(edit->GetBoundFieldAddress(), nullptr);
+    EXPECT_EQ(edit->GetBoundFieldAddress()->GetIndex(), 2) << "row 1 is element 2";
+    zpString text;
+    edit->LoadValue(e, text);
+    EXPECT_STREQ(text.GetText(), "b");
+    EXPECT_EQ(table->GetHighestRow(), 1);
+    EXPECT_EQ(table->CreateCellControl(e, 1, 1), nullptr) << "a spacer column has no cells";
+    EXPECT_EQ(table->CreateCellControl(e, 5, 0), nullptr) << "past the limit";
+    EXPECT_EQ(table->CreateCellControl(e, 0, 2), nullptr);
+    EXPECT_TRUE(e.IsOK()) << Printed(e);
+    table->GetRowText(e, 0, text);
+    EXPECT_TRUE(e.IsOK()) << Printed(e);
+}
+
+TEST_F(ListBoxTest, RecordTablesCountCopiesButNotAnEmptyHighestOne)
+{
+    for (uint16_t copy = 1; copy <= 3; ++copy)
+        fvtest::FormMLWorld::AddForm(set, "W2", copy);
+    std::vector<zccForm*> copies;
+    for (zccFormBase* f : set->GetFormsByFormID(zctFormID("W2")))
+        copies.push_back(dynamic_cast<zccForm*>(f));
+    std::sort(copies.begin(), copies.end(), [](zccForm* a, zccForm* b) { return a->GetCopyNumber() < b->GetCopyNumber(); });
+    SetAmount(copies[0], "1");
+    SetAmount(copies[1], "2");
+    zpError e = RunToDialog(6);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    auto* records = dynamic_cast<zinTableControl*>(engine->GetDialogInfo().GetControlAt(1));
+    ASSERT_NE(records, nullptr);
+    EXPECT_EQ(records->GetRecordMode(), 1);
+    EXPECT_EQ(records->GetMaxRows(e), 0);
+    EXPECT_EQ(records->GetRowCount(e), 2) << "copy 3 holds no data";
+    std::unique_ptr<zinControlBase> cell(records->CreateCellControl(e, 1, 0));
+    ASSERT_NE(cell, nullptr);
+    auto* edit = dynamic_cast<zinEditTextControl*>(cell.get());
+    ASSERT_NE(edit, nullptr);
+    zpString text;
+    edit->LoadValue(e, text);
+    EXPECT_STREQ(text.GetText(), "2") << "row 1 is copy 2";
+    std::unique_ptr<zinControlBase> box(records->CreateCellControl(e, 0, 1));
+    EXPECT_NE(dynamic_cast<zinCheckBoxControl*>(box.get()), nullptr);
+    EXPECT_EQ(records->GetHeadingCount(), 1);
+    records->DeleteRow(e, 0);
+    EXPECT_EQ(e.GetCode(), 542);
 }
 
 }  // namespace
