@@ -27,6 +27,7 @@ const zinControlKindInfo kKinds[] = {
     {35, "zinIfControl", 1453},           {36, "zinForEachControl", 1454},     {37, "zinControlComposite", 1455},
     {38, "zinCallTopicButtonControl", 1456},
     {20, "zinMCListBoxControl", 1430},
+    {33, "zinChartControl", 1450},        {34, "zinLegendControl", 1452},
 };
 
 // The grid's name: the text after its presence byte, behind the children.

@@ -22,6 +22,8 @@ class zinControlBase;
 class zinButtonControl;
 class zinCallTopicButtonControl;
 class zinCCEditControl;
+class zinChartControl;
+class zinLegendControl;
 class zinControlComposite;
 class zinForEachControl;
 class zinGenericButtonControl;
@@ -80,6 +82,8 @@ public:
     virtual int VisitCCEditControl(zinCCEditControl& control);
     virtual int VisitMCListBoxControl(zinMCListBoxControl& control);
     virtual int VisitTableControl(zinTableControl& control);
+    virtual int VisitChartControl(zinChartControl& control);
+    virtual int VisitLegendControl(zinLegendControl& control);
     // Kinds a visitor does not know come here.
     virtual int VisitOtherControl(zinControlBase& control)
     {

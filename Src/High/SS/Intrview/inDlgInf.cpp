@@ -11,6 +11,7 @@
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/SS/Intrview/inBtCtrl.h"
 #include "Src/High/SS/Intrview/inCBCtrl.h"
+#include "Src/High/SS/Intrview/inChtCtrl.h"
 #include "Src/High/SS/Intrview/inCntCtrl.h"
 #include "Src/High/SS/Intrview/inCtrlBs.h"
 #include "Src/High/SS/Intrview/inExCtrl.h"
@@ -136,6 +137,8 @@ void zinDialogInfo::RegisterControlBuilders()
     RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinCCEditControl>(zinCCEditControl::kKind));
     RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinMCListBoxControl>(zinMCListBoxControl::kKind));
     RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinTableControl>(zinTableControl::kKind));
+    RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinChartControl>(zinChartControl::kKind));
+    RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinLegendControl>(zinLegendControl::kKind));
 }
 
 void zinDialogInfo::RegisterDescriptionBuilder(zinAttDialogControlBuilder* builder)

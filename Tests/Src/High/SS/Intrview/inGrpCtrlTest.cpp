@@ -12,6 +12,7 @@
 #include "Src/High/CC/CoreCopy/ccFSet.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/SS/Intrview/inCBCtrl.h"
+#include "Src/High/SS/Intrview/inChtCtrl.h"
 #include "Src/High/SS/Intrview/inCntCtrl.h"
 #include "Src/High/SS/Intrview/inCtrlBs.h"
 #include "Src/High/SS/Intrview/inDlgInf.h"
@@ -53,6 +54,7 @@ const char kInterview[] = R"(
       dialog "Lists" { mclistbox topic "Rec" columns [AMT width 30 total, ROWA index const 2 width 20] headings [lit 2 "Amount", lit 2 "Second"] text1 lit 2 "one" answer lit 2 "added", mclistbox topic "Row" columns [ROWA width 50 total], mclistbox topic "Row" delete 1, mclistbox topic "Rec" delete 1 }
       dialog "Groups" { checkgroup name "C" leading 1 width 7 source topics 0 1 0, surveygroup name "Q" source topics 0 1 0, checkgroup source topics 1 1 0, checkgroup source topics 5 1 0, spacer label "end" }
       dialog "Tables" { table label "T" first 1 second 2 third 3 table table name "T1" of {W2 copy const 1} { edit label "A" target field {W2 copy const 1}.ROWA row const 1, spacer }, table table table of {W2} { edit target field {W2 copy const 1}.AMT, checkbox label "B" target field {W2 copy const 1}.AMT } }
+      dialog "Charts" { chart setting 2 series 1 number 7 chart "Pay", legend legend "Key" entries [lit 2 "Wages", lit 2 "Tax"] }
       finishcalcs</body></topic>
   </interview>)";
 
@@ -793,6 +795,49 @@ TEST_F(ListBoxTest, RecordTablesCountCopiesButNotAnEmptyHighestOne)
     EXPECT_EQ(records->GetHeadingCount(), 1);
     records->DeleteRow(e, 0);
     EXPECT_EQ(e.GetCode(), 542);
+}
+
+TEST_F(GroupControlTest, ChartsKeepTheirTermsAndLegendsTheirEntries)
+{
+    zpError e = RunToDialog(7);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    const zinDialogInfo& info = engine->GetDialogInfo();
+    ASSERT_EQ(info.GetControlCount(), 2);
+    auto* chart = dynamic_cast<zinChartControl*>(info.GetControlAt(0));
+    ASSERT_NE(chart, nullptr);
+    zpString text;
+    chart->GetChartTitle(text);
+    EXPECT_STREQ(text.GetText(), "Pay");
+    EXPECT_EQ(chart->GetChartSetting(), 2u);
+    EXPECT_EQ(chart->GetSeriesSource(), 1u);
+    EXPECT_EQ(chart->GetChartNumber(), 7);
+    EXPECT_EQ(chart->GetSeriesCount(), 0);
+    EXPECT_EQ(chart->GetSeriesAt(0), nullptr);
+
+    // Points are addresses: the series takes them over.
+    auto* series = new zinChartSeries;
+    series->SetName(zpString("Row 3"));
+    std::vector<std::unique_ptr<zccFormFieldAddress>> points;
+    points.push_back(std::make_unique<zccFormFieldAddress>(set));
+    points.push_back(std::make_unique<zccFormFieldAddress>(set));
+    series->AddPoints(e, points);
+    EXPECT_TRUE(points.empty());
+    chart->AddSeries(e, series);
+    std::vector<zinChartSeries*> list{nullptr};
+    chart->GetSeriesList(e, list);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0]->GetPointCount(), 2);
+    EXPECT_EQ(list[0]->GetPointAt(2), nullptr);
+
+    auto* legend = dynamic_cast<zinLegendControl*>(info.GetControlAt(1));
+    ASSERT_NE(legend, nullptr);
+    legend->GetLegendTitle(text);
+    EXPECT_STREQ(text.GetText(), "Key");
+    std::vector<const zpString*> entries;
+    legend->GetEntries(e, entries);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_STREQ(entries[1]->GetText(), "Tax");
+    EXPECT_TRUE(e.IsOK()) << Printed(e);
 }
 
 }  // namespace
