@@ -185,6 +185,28 @@ void zinToggleButtonControl::InitFromDescription(zpError& rError, const zinAttDi
     InitFromParts(rError, description, evaluator, kCollapsedPart, kToggleTitlePart);
 }
 
+// ---- zinSingleRadioButtonControl ----
+
+namespace {
+
+constexpr uint8_t kRadioLabelPart = 17, kRadioGroupPart = 18, kRadioTitlePart = 19;
+
+}  // namespace
+
+int zinControlBaseVisitor::VisitSingleRadioButtonControl(zinSingleRadioButtonControl& control)
+{
+    return VisitOtherControl(control);
+}
+
+void zinSingleRadioButtonControl::InitFromDescription(zpError& rError, const zinAttDialogControlBase& description,
+                                                      zpcExpnEvaluator& evaluator)
+{
+    if (rError.IsError())
+        return;
+    zinReadDescriptionText(rError, description, kRadioGroupPart, mGroup);
+    InitFromParts(rError, description, evaluator, kRadioLabelPart, kRadioTitlePart);
+}
+
 // ---- zinFIListControl ----
 
 void zinFIListControl::InitFromDescription(zpError& rError, const zinAttDialogControlBase& description,

@@ -99,3 +99,24 @@ private:
     std::unique_ptr<zhbTextBlock> mExpanded;
     uint16_t mInitialState = 0;
 };
+
+// One radio button of a group named by its group id; the buttons of one group act on one value through
+// the form editor's check-box models, as the check box stores it.
+class zinSingleRadioButtonControl : public zinCheckBoxControl {
+public:
+    static constexpr uint16_t kClassID = 1444;
+    static constexpr uint32_t kKind = 28;
+
+    uint16_t GetClassID() const override { return kClassID; }
+    int Accept(zinControlBaseVisitor& visitor) override { return visitor.VisitSingleRadioButtonControl(*this); }
+    uint32_t GetControlKind() const override { return kKind; }
+    void InitFromDescription(zpError& rError, const zinAttDialogControlBase& description,
+                             zpcExpnEvaluator& evaluator) override;
+
+    // The formatted label (a plain text becomes one run).
+    zhbTextBlock* GetLabelBlock() const { return GetTitleBlock(); }
+    void GetGroupID(zpString& out) const { out.Assign(mGroup); }
+
+private:
+    zpString mGroup;
+};

@@ -28,6 +28,7 @@ const zinControlKindInfo kKinds[] = {
     {38, "zinCallTopicButtonControl", 1456},
     {20, "zinMCListBoxControl", 1430},
     {33, "zinChartControl", 1450},        {34, "zinLegendControl", 1452},
+    {28, "zinSingleRadioButtonControl", 1444},
 };
 
 // The grid's name: the text after its presence byte, behind the children.

@@ -45,6 +45,7 @@ class zinPCM;
 class zinPopupControl;
 class zinRadioButtonControl;
 class zinSeparatorControl;
+class zinSingleRadioButtonControl;
 class zinSpacerControl;
 class zinTableControl;
 class zinTextControl;
@@ -84,6 +85,7 @@ public:
     virtual int VisitTableControl(zinTableControl& control);
     virtual int VisitChartControl(zinChartControl& control);
     virtual int VisitLegendControl(zinLegendControl& control);
+    virtual int VisitSingleRadioButtonControl(zinSingleRadioButtonControl& control);
     // Kinds a visitor does not know come here.
     virtual int VisitOtherControl(zinControlBase& control)
     {

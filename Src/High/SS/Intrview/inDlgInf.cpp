@@ -139,6 +139,7 @@ void zinDialogInfo::RegisterControlBuilders()
     RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinTableControl>(zinTableControl::kKind));
     RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinChartControl>(zinChartControl::kKind));
     RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinLegendControl>(zinLegendControl::kKind));
+    RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinSingleRadioButtonControl>(zinSingleRadioButtonControl::kKind));
 }
 
 void zinDialogInfo::RegisterDescriptionBuilder(zinAttDialogControlBuilder* builder)

@@ -54,6 +54,7 @@ const char kInterview[] = R"(
       dialog "Lists" { mclistbox topic "Rec" columns [AMT width 30 total, ROWA index const 2 width 20] headings [lit 2 "Amount", lit 2 "Second"] text1 lit 2 "one" answer lit 2 "added", mclistbox topic "Row" columns [ROWA width 50 total], mclistbox topic "Row" delete 1, mclistbox topic "Rec" delete 1 }
       dialog "Groups" { checkgroup name "C" leading 1 width 7 source topics 0 1 0, surveygroup name "Q" source topics 0 1 0, checkgroup source topics 1 1 0, checkgroup source topics 5 1 0, spacer label "end" }
       dialog "Tables" { table label "T" first 1 second 2 third 3 table table name "T1" of {W2 copy const 1} { edit label "A" target field {W2 copy const 1}.ROWA row const 1, spacer }, table table table of {W2} { edit target field {W2 copy const 1}.AMT, checkbox label "B" target field {W2 copy const 1}.AMT } }
+      dialog "Radios" { singleradio target field {W2 copy const 1}.AMT text lit 2 "Yes" group "g" title "T", singleradio target field {W2 copy const 1}.AMT text lit 2 "No" group "g" }
       dialog "Charts" { chart setting 2 series 1 number 7 chart "Pay", legend legend "Key" entries [lit 2 "Wages", lit 2 "Tax"] }
       finishcalcs</body></topic>
   </interview>)";
@@ -799,7 +800,7 @@ TEST_F(ListBoxTest, RecordTablesCountCopiesButNotAnEmptyHighestOne)
 
 TEST_F(GroupControlTest, ChartsKeepTheirTermsAndLegendsTheirEntries)
 {
-    zpError e = RunToDialog(7);
+    zpError e = RunToDialog(8);
     ASSERT_TRUE(e.IsOK()) << Printed(e);
     const zinDialogInfo& info = engine->GetDialogInfo();
     ASSERT_EQ(info.GetControlCount(), 2);
@@ -837,6 +838,49 @@ TEST_F(GroupControlTest, ChartsKeepTheirTermsAndLegendsTheirEntries)
     legend->GetEntries(e, entries);
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_STREQ(entries[1]->GetText(), "Tax");
+    EXPECT_TRUE(e.IsOK()) << Printed(e);
+}
+
+class RadioKinds : public zinControlBaseVisitor {
+public:
+    int VisitGridControl(zinGridControl&) override { return 1; }
+    int VisitSingleRadioButtonControl(zinSingleRadioButtonControl&) override { return 13; }
+};
+
+TEST_F(GroupControlTest, SingleRadioButtonsOfOneGroupActOnOneField)
+{
+    zpError e = RunToDialog(7);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    const zinDialogInfo& info = engine->GetDialogInfo();
+    ASSERT_EQ(info.GetControlCount(), 2);
+    auto* yes = dynamic_cast<zinSingleRadioButtonControl*>(info.GetControlAt(0));
+    auto* no = dynamic_cast<zinSingleRadioButtonControl*>(info.GetControlAt(1));
+    ASSERT_NE(yes, nullptr);
+    ASSERT_NE(no, nullptr);
+    RadioKinds kinds;
+    EXPECT_EQ(yes->Accept(kinds), 13);
+    EXPECT_EQ(yes->GetClassID(), 1444);
+    zpString text;
+    yes->GetGroupID(text);
+    EXPECT_STREQ(text.GetText(), "g");
+    EXPECT_TRUE(yes->HasTitle());
+    EXPECT_FALSE(no->HasTitle());
+    ASSERT_NE(yes->GetLabelBlock(), nullptr);
+    EXPECT_EQ(yes->GetLabelBlock()->GetContentUnitCount(), 1) << "a plain label is one run";
+    yes->GetLabelBlock()->GetPlainText(e, text);
+    EXPECT_STREQ(text.GetText(), "Yes");
+
+    uint16_t selected = 9;
+    yes->LoadValue(e, selected);
+    EXPECT_EQ(selected, 0) << "a missing form loads unselected";
+    EXPECT_TRUE(set->GetFormsByFormID(zctFormID("W2")).empty()) << "and is not made";
+    yes->StoreValue(e, 1);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    no->LoadValue(e, selected);
+    EXPECT_EQ(selected, 1) << "both buttons read the one field";
+    no->StoreValue(e, 0);
+    yes->LoadValue(e, selected);
+    EXPECT_EQ(selected, 0);
     EXPECT_TRUE(e.IsOK()) << Printed(e);
 }
 
