@@ -270,21 +270,45 @@ void zinMCListBoxControl::BuildRecordContext(zpError& rError, zpcExpnEvaluator& 
         rError = released;
 }
 
-uint16_t zinMCListBoxControl::GetRecordCount(zpError& rError)
+std::vector<zinMCListBoxControl::Record> zinMCListBoxControl::CollectRecords(zpError& rError)
 {
+    std::vector<Record> out;
     if (rError.IsError() || !mContext)
-        return 0;
+        return out;
     if (mTableMode) {
+        // A row is used when any of the listed tables holds data in it.
         zccForm* form = mContext->FindForm(rError);
-        uint16_t count = 0;
-        for (uint16_t i = 0; form && rError.IsOK() && i < mContext->GetCount(); ++i)
-            count = std::max(count, form->GetUsedRowCountOfArrayID(rError, ArrayID(*mContext->GetAt(i))));
-        return rError.IsOK() ? count : 0;
+        uint16_t last = 0;
+        std::vector<uint16_t> arrays;
+        for (uint16_t i = 0; form && rError.IsOK() && i < mContext->GetCount(); ++i) {
+            uint16_t array = 0;
+            form->FindFieldArrayNumber(rError, ArrayID(*mContext->GetAt(i)), array);
+            if (array && rError.IsOK()) {
+                arrays.push_back(array);
+                last = std::max(last, form->GetLastUsedRowOfArray(rError, array));
+            }
+        }
+        for (uint16_t row = 1; form && rError.IsOK() && row <= last && row != 0; ++row) {
+            bool used = false;
+            for (uint16_t array : arrays)
+                used = used || (rError.IsOK() && form->IsRowUsed(rError, array, row));
+            if (used)
+                out.push_back({form, row});
+        }
+        return out;
     }
     zccForm* parent = mContext->GetFormAddress() ? mContext->FindForm(rError) : nullptr;
     if (rError.IsError() || (mContext->GetFormAddress() && !parent))
-        return 0;
-    return uint16_t(CopiesOf(mFormSet, mRecordForm, parent).size());
+        return out;
+    for (zccForm* form : CopiesOf(mFormSet, mRecordForm, parent))
+        out.push_back({form, 0});
+    return out;
+}
+
+uint16_t zinMCListBoxControl::GetRecordCount(zpError& rError)
+{
+    const size_t count = CollectRecords(rError).size();
+    return rError.IsOK() ? uint16_t(std::min<size_t>(count, 65535)) : 0;
 }
 
 zccForm* zinMCListBoxControl::RecordForm(zpError& rError, uint16_t record,
@@ -296,45 +320,23 @@ zccForm* zinMCListBoxControl::RecordForm(zpError& rError, uint16_t record,
 
 zpcFormRecordContext* zinMCListBoxControl::GetRecordContext(zpError& rError, uint16_t record)
 {
-    const uint16_t count = GetRecordCount(rError);
+    const std::vector<Record> records = CollectRecords(rError);
     if (rError.IsError())
         return nullptr;
-    if (record >= count) {
+    if (record >= records.size()) {
         rError = zpCodedError(5, kThisFile, 301, "no such record in the list box");
         return nullptr;
     }
     std::unique_ptr<zpcFormRecordContext> out;
     if (mTableMode) {
         out.reset(mContext->Clone(rError));
-        if (!out || rError.IsError())
-            return nullptr;
-        zccForm* form = out->FindForm(rError);
-        uint16_t last = 0;
-        std::vector<uint16_t> arrays;
-        for (uint16_t i = 0; form && rError.IsOK() && i < out->GetCount(); ++i) {
-            uint16_t array = 0;
-            form->FindFieldArrayNumber(rError, ArrayID(*out->GetAt(i)), array);
-            if (array && rError.IsOK()) {
-                arrays.push_back(array);
-                last = std::max(last, form->GetLastUsedRowOfArray(rError, array));
-            }
-        }
-        uint16_t seen = 0;
-        for (uint16_t row = 1; form && rError.IsOK() && row <= last && row != 0; ++row) {
-            bool used = false;
-            for (uint16_t array : arrays)
-                used = used || (rError.IsOK() && form->IsRowUsed(rError, array, row));
-            if (used && seen++ == record) {
-                out->SetRecordNumber(row);
-                break;
-            }
-        }
+        if (out && rError.IsOK())
+            out->SetRecordNumber(records[record].row);
         return rError.IsOK() ? out.release() : nullptr;
     }
-    zccForm* parent = mContext->GetFormAddress() ? mContext->FindForm(rError) : nullptr;
-    const std::vector<zccForm*> copies = CopiesOf(mFormSet, mRecordForm, parent);
     out.reset(new (std::nothrow) zpcFormRecordContext);
-    std::unique_ptr<zccFormAddress> address(out ? new (std::nothrow) zccFormAddress(rError, copies[record]) : nullptr);
+    std::unique_ptr<zccFormAddress> address(
+        out ? new (std::nothrow) zccFormAddress(rError, records[record].form) : nullptr);
     if (!address) {
         rError = zpCodedError(3, kThisFile, 339, "no memory for a record context");
         return nullptr;
@@ -343,10 +345,9 @@ zpcFormRecordContext* zinMCListBoxControl::GetRecordContext(zpError& rError, uin
     return rError.IsOK() ? out.release() : nullptr;
 }
 
-uint16_t zinMCListBoxControl::ValueIndex(const zinColumnSpecification& column,
-                                         const zpcFormRecordContext& context) const
+uint16_t zinMCListBoxControl::ValueIndex(const zinColumnSpecification& column, uint16_t row) const
 {
-    return mTableMode ? context.GetRecordNumber() : column.GetFieldIndex();
+    return mTableMode ? row : column.GetFieldIndex();
 }
 
 void zinMCListBoxControl::RowTitle(zpError& rError, zccForm* form, uint16_t row, zpString& out) const
@@ -362,37 +363,32 @@ void zinMCListBoxControl::GetRecordValues(zpError& rError, uint16_t first, uint1
                                           std::vector<std::unique_ptr<zinMCListBoxRecordValues>>& out)
 {
     out.clear();
+    const std::vector<Record> records = CollectRecords(rError);
     if (rError.IsError())
         return;
-    const uint16_t count = GetRecordCount(rError);
-    if (rError.IsError())
-        return;
-    if (first > last || last >= count) {
+    if (first > last || last >= records.size()) {
         rError = zpCodedError(6, kThisFile, 371, "a bad range of list box records");
         return;
     }
-    for (uint32_t record = first; rError.IsOK() && record <= last; ++record) {
-        std::unique_ptr<zpcFormRecordContext> context;
-        zccForm* form = RecordForm(rError, uint16_t(record), context);
-        if (rError.IsError())
-            return;
+    for (uint32_t i = first; rError.IsOK() && i <= last; ++i) {
+        const Record& record = records[i];
         std::unique_ptr<zinMCListBoxRecordValues> values(new (std::nothrow) zinMCListBoxRecordValues);
         if (!values) {
             rError = zpCodedError(3, kThisFile, 381, "no memory for record values");
             return;
         }
         if (mTableMode) {
-            RowTitle(rError, form, context->GetRecordNumber(), values->mTitle);
-        } else if (form) {
-            form->GetTitle(rError, values->mTitle);
-            values->mStatus = rError.IsOK() && form->HasNoMarkedValues(rError) ? 1 : 2;
+            RowTitle(rError, record.form, record.row, values->mTitle);
+        } else {
+            record.form->GetTitle(rError, values->mTitle);
+            values->mStatus = rError.IsOK() && record.form->HasNoMarkedValues(rError) ? 1 : 2;
         }
         for (const auto& column : mColumns) {
             zpString text;
-            std::unique_ptr<zccValue> value(
-                form && rError.IsOK()
-                    ? form->CreateValueCopyByID(rError, column->GetFieldID(), ValueIndex(*column, *context), false)
-                    : nullptr);
+            std::unique_ptr<zccValue> value(rError.IsOK() ? record.form->CreateValueCopyByID(
+                                                                rError, column->GetFieldID(),
+                                                                ValueIndex(*column, record.row), false)
+                                                          : nullptr);
             if (value && rError.IsOK())
                 value->GetText(rError, text, 1);
             values->mValues.push_back(text);
@@ -415,15 +411,12 @@ void zinMCListBoxControl::GetColumnTotal(zpError& rError, uint16_t column, zpStr
         return;
     // Any failure of the sum leaves the total empty and the error clear.
     zpError sum(0);
-    const uint16_t count = GetRecordCount(sum);
     std::unique_ptr<zccValue> total;
-    for (uint16_t record = 0; sum.IsOK() && record < count; ++record) {
-        std::unique_ptr<zpcFormRecordContext> context;
-        zccForm* form = RecordForm(sum, record, context);
-        if (!form || sum.IsError())
-            continue;
+    for (const Record& record : CollectRecords(sum)) {
+        if (sum.IsError())
+            break;
         std::unique_ptr<zccValue> value(
-            form->CreateValueCopyByID(sum, spec.GetFieldID(), ValueIndex(spec, *context), false));
+            record.form->CreateValueCopyByID(sum, spec.GetFieldID(), ValueIndex(spec, record.row), false));
         if (sum.IsError() || !value)
             continue;
         total.reset(zcpEvaluator::OperatorMath(sum, 1, total.get(), value.get()));

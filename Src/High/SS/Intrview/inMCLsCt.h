@@ -103,10 +103,16 @@ public:
     const zctFormID& GetRecordFormID() const { return mRecordForm; }
 
 private:
+    struct Record {
+        zccForm* form;
+        uint16_t row;  // 0 for a form copy
+    };
+    // Every record in order, walked once per query.
+    std::vector<Record> CollectRecords(zpError& rError);
     void BuildRecordContext(zpError& rError, zpcExpnEvaluator& evaluator);
     // The record's form and, in table mode, its row; the context is the caller's.
     zccForm* RecordForm(zpError& rError, uint16_t record, std::unique_ptr<zpcFormRecordContext>& context);
-    uint16_t ValueIndex(const zinColumnSpecification& column, const zpcFormRecordContext& context) const;
+    uint16_t ValueIndex(const zinColumnSpecification& column, uint16_t row) const;
     void RowTitle(zpError& rError, zccForm* form, uint16_t row, zpString& out) const;
 
     uint32_t mNumber = 0;
