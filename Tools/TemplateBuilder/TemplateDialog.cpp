@@ -335,6 +335,37 @@ bool Control(Cursor& c, RoutineScope& scope, Bytes& out)
     return true;
 }
 
+// The columns part as the builder reads it.
+std::string ListColumns(const uint8_t* at, uint32_t avail)
+{
+    zctAttVarListPartBase list(0, 0, 0);
+    list.SetData(at, avail);
+    zpcAttFieldAddress probe;
+    const uint32_t size = list.GetSize(probe);
+    const uint16_t count = list.GetCount();
+    if (size > avail || avail - size < 3u * count)
+        return "[ ]";
+    std::string out = "[";
+    for (uint16_t i = 0; i < count; ++i) {
+        zpcAttFieldAddress field;
+        if (list.GetAt(i, field).IsError())
+            break;
+        char id[9] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', 0};
+        field.GetFieldID(id);
+        std::string name(id);
+        name.erase(name.find_last_not_of(' ') + 1);
+        out += (i ? ", " : "") + name;
+        zpcAttValue index;
+        if (field.GetIndexValue(index))
+            out += " index " + tbScript::ListValue(index.GetData(), index.GetSize());
+        const uint8_t* extra = at + size + 3u * i;
+        out += " width " + std::to_string(extra[0] | extra[1] << 8);
+        if (extra[2])
+            out += " total";
+    }
+    return out + "]";
+}
+
 // { control, ... } as an indexed (32-bit) list.
 bool Controls(Cursor& c, RoutineScope& scope, Bytes& out)
 {
@@ -541,6 +572,9 @@ std::string ListControl(const zinAttDialogControlBase& control)
             (name == "else" ? otherwise : children) = region;
             break;
         }
+        case P::kColumns:
+            out += " columns " + ListColumns(at, avail);
+            break;
         case P::kListSource: {
             out += " source ";
             switch (at[0]) {
