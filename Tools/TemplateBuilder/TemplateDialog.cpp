@@ -10,7 +10,7 @@
 // [ <value>, ... ] or [ "text", ... ] for lists, [ <formaddr>, ... ] for form lists; the
 // list part: source items [ <value>, ... ] [values [ ... ]] | source blocks ... |
 // source picklist | source topics MIN RANGE MODE | source rows <table value> |
-// source forms [absolute] <formaddr>.
+// source forms [absolute] <formaddr>; columns [ FIELD [index <value>] [width n] [total], ... ].
 #include "Tools/TemplateBuilder/TemplateDialog.h"
 
 #include <algorithm>
@@ -133,6 +133,42 @@ bool ListSource(Cursor& c, RoutineScope& scope, Bytes& out)
     return c.Fail("a list source (items, blocks, forms, rows, picklist, topics) expected");
 }
 
+// [ FIELD [index <value>] [width n] [total], ... ]: the field addresses as a kind-0 list, then a
+// 16-bit width and a total byte per field.
+bool Columns(Cursor& c, RoutineScope& scope, Bytes& out)
+{
+    if (!c.Expect("["))
+        return false;
+    std::vector<Bytes> fields;
+    Bytes tail;
+    while (!c.Accept("]")) {
+        if (!fields.empty() && !c.Expect(","))
+            return false;
+        std::string id = c.Next();
+        if (id.empty() || id.size() > 8 || id.front() == '"')
+            return c.Fail("a column's field id of at most 8 characters expected");
+        id.resize(8, ' ');
+        Bytes field{0, 0};
+        field.insert(field.end(), id.begin(), id.end());
+        Bytes index;
+        const bool indexed = c.Accept("index");
+        if (indexed && !tbScript::EncodeValue(c, scope, index))
+            return false;
+        field.push_back(indexed ? 1 : 0);
+        field.insert(field.end(), index.begin(), index.end());
+        uint32_t width = 0;
+        if (c.Accept("width") && !Number(c, 65535, width))
+            return false;
+        Put16(tail, uint16_t(width));
+        tail.push_back(c.Accept("total") ? 1 : 0);
+        fields.push_back(field);
+    }
+    const Bytes list = tbEncode::VarList(fields, 0);
+    out.insert(out.end(), list.begin(), list.end());
+    out.insert(out.end(), tail.begin(), tail.end());
+    return true;
+}
+
 bool Part(Cursor& c, RoutineScope& scope, const zinDlgPartInfo& info, Bytes& out)
 {
     uint32_t n = 0;
@@ -188,6 +224,8 @@ bool Part(Cursor& c, RoutineScope& scope, const zinDlgPartInfo& info, Bytes& out
         return ListSource(c, scope, out);
     case P::kRegion:
         return Region(c, scope, out, true);
+    case P::kColumns:
+        return Columns(c, scope, out);
     default:
         return c.Fail(std::string("the builder does not write '") + info.name + "' yet");
     }
@@ -295,6 +333,37 @@ bool Control(Cursor& c, RoutineScope& scope, Bytes& out)
         }
     }
     return true;
+}
+
+// The columns part as the builder reads it.
+std::string ListColumns(const uint8_t* at, uint32_t avail)
+{
+    zctAttVarListPartBase list(0, 0, 0);
+    list.SetData(at, avail);
+    zpcAttFieldAddress probe;
+    const uint32_t size = list.GetSize(probe);
+    const uint16_t count = list.GetCount();
+    if (size > avail || avail - size < 3u * count)
+        return "[ ]";
+    std::string out = "[";
+    for (uint16_t i = 0; i < count; ++i) {
+        zpcAttFieldAddress field;
+        if (list.GetAt(i, field).IsError())
+            break;
+        char id[9] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', 0};
+        field.GetFieldID(id);
+        std::string name(id);
+        name.erase(name.find_last_not_of(' ') + 1);
+        out += (i ? ", " : "") + name;
+        zpcAttValue index;
+        if (field.GetIndexValue(index))
+            out += " index " + tbScript::ListValue(index.GetData(), index.GetSize());
+        const uint8_t* extra = at + size + 3u * i;
+        out += " width " + std::to_string(extra[0] | extra[1] << 8);
+        if (extra[2])
+            out += " total";
+    }
+    return out + "]";
 }
 
 // { control, ... } as an indexed (32-bit) list.
@@ -503,6 +572,9 @@ std::string ListControl(const zinAttDialogControlBase& control)
             (name == "else" ? otherwise : children) = region;
             break;
         }
+        case P::kColumns:
+            out += " columns " + ListColumns(at, avail);
+            break;
         case P::kListSource: {
             out += " source ";
             switch (at[0]) {

@@ -1,6 +1,7 @@
 // The check box and the FI list box.
 #include "Src/High/SS/Intrview/inCBCtrl.h"
 
+#include <cstdlib>
 #include <new>
 
 #include "Src/High/CC/CoreCopy/ccFAddr.h"
@@ -66,10 +67,16 @@ void zinCheckBoxControl::GetTitle(zpError& rError, zpString& out) const
 void zinCheckBoxControl::InitFromDescription(zpError& rError, const zinAttDialogControlBase& description,
                                              zpcExpnEvaluator& evaluator)
 {
+    InitFromParts(rError, description, evaluator, kCheckTextPart, kCheckTitlePart);
+}
+
+void zinCheckBoxControl::InitFromParts(zpError& rError, const zinAttDialogControlBase& description,
+                                       zpcExpnEvaluator& evaluator, uint8_t blockPart, uint8_t titlePart)
+{
     if (rError.IsError())
         return;
     zpcAttValue text;
-    if (description.BindAt(kCheckTextPart, text))
+    if (description.BindAt(blockPart, text))
         mTitleBlock.reset(zinEvaluateTextBlock(rError, text, evaluator, true));
     if (rError.IsOK() && !mTitleBlock) {
         mTitleBlock.reset(new (std::nothrow) zhbTextBlock);
@@ -80,7 +87,7 @@ void zinCheckBoxControl::InitFromDescription(zpError& rError, const zinAttDialog
     }
     if (rError.IsError())
         return;
-    mHasTitle = zinReadDescriptionText(rError, description, kCheckTitlePart, mTitle) ? 1 : 0;
+    mHasTitle = zinReadDescriptionText(rError, description, titlePart, mTitle) ? 1 : 0;
     zinEditControlBase::InitFromDescription(rError, description, evaluator);
 }
 
@@ -136,6 +143,68 @@ void zinCheckBoxControl::StoreValue(zpError& rError, uint16_t checked)
         rError = box.LoadState(&group, field, index, was);
     if (rError.IsOK())
         rError = box.SaveState(checked != 0);
+}
+
+// ---- zinToggleButtonControl ----
+
+namespace {
+
+// The toggle button's parts: state, collapsed and expanded titles, title text.
+constexpr uint8_t kToggleStatePart = 17, kCollapsedPart = 18, kExpandedPart = 19, kToggleTitlePart = 20;
+
+}  // namespace
+
+zinToggleButtonControl::zinToggleButtonControl() = default;
+zinToggleButtonControl::~zinToggleButtonControl() = default;
+
+void zinToggleButtonControl::InitFromDescription(zpError& rError, const zinAttDialogControlBase& description,
+                                                 zpcExpnEvaluator& evaluator)
+{
+    if (rError.IsError())
+        return;
+    mInitialState = 0;
+    zpcAttValue value;
+    if (description.BindAt(kToggleStatePart, value)) {
+        zpcGenericValue result;
+        evaluator.Evaluate(rError, value, result);
+        zpString text;
+        if (rError.IsOK() && result.HasValue(1))
+            result.GetText(rError, text, 1);
+        if (rError.IsOK())
+            mInitialState = uint16_t(std::strtoul(text.GetText(), nullptr, 10));
+    }
+    if (rError.IsOK() && description.BindAt(kExpandedPart, value))
+        mExpanded.reset(zinEvaluateTextBlock(rError, value, evaluator, true));
+    if (rError.IsOK() && !mExpanded) {
+        mExpanded.reset(new (std::nothrow) zhbTextBlock);
+        if (!mExpanded)
+            rError = zpCodedError(3, "zinToggleButtonCtrl", 84, "no memory for the expanded title");
+        else
+            mExpanded->SetFormSet(evaluator.GetFormSet());
+    }
+    InitFromParts(rError, description, evaluator, kCollapsedPart, kToggleTitlePart);
+}
+
+// ---- zinSingleRadioButtonControl ----
+
+namespace {
+
+constexpr uint8_t kRadioLabelPart = 17, kRadioGroupPart = 18, kRadioTitlePart = 19;
+
+}  // namespace
+
+int zinControlBaseVisitor::VisitSingleRadioButtonControl(zinSingleRadioButtonControl& control)
+{
+    return VisitOtherControl(control);
+}
+
+void zinSingleRadioButtonControl::InitFromDescription(zpError& rError, const zinAttDialogControlBase& description,
+                                                      zpcExpnEvaluator& evaluator)
+{
+    if (rError.IsError())
+        return;
+    zinReadDescriptionText(rError, description, kRadioGroupPart, mGroup);
+    InitFromParts(rError, description, evaluator, kRadioLabelPart, kRadioTitlePart);
 }
 
 // ---- zinFIListControl ----

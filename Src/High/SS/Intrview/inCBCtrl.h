@@ -37,6 +37,11 @@ public:
     void SetTitleBlock(zhbTextBlock* block) { mTitleBlock.reset(block); }
     zouOutlineItem* GetInterviewItem() const { return mItem; }
 
+protected:
+    // The title block from one part (a plain text becomes one run), the title text from another.
+    void InitFromParts(zpError& rError, const zinAttDialogControlBase& description, zpcExpnEvaluator& evaluator,
+                       uint8_t blockPart, uint8_t titlePart);
+
 private:
     std::unique_ptr<zhbTextBlock> mTitleBlock;
     zpString mTitle;
@@ -65,4 +70,53 @@ private:
     uint16_t mSetting = 0;
     uint8_t mFlag = 0;
     std::vector<zpString> mFirst, mSecond;
+};
+
+// A check box showing one title collapsed and another expanded; it stores as the check box does.
+class zinToggleButtonControl : public zinCheckBoxControl {
+public:
+    static constexpr uint16_t kClassID = 1449;
+    static constexpr uint32_t kKind = 30;
+
+    zinToggleButtonControl();
+    ~zinToggleButtonControl() override;
+    uint16_t GetClassID() const override { return kClassID; }
+    uint32_t GetControlKind() const override { return kKind; }
+    void InitFromDescription(zpError& rError, const zinAttDialogControlBase& description,
+                             zpcExpnEvaluator& evaluator) override;
+
+    zhbTextBlock* GetCollapsedTitle() const { return GetTitleBlock(); }
+    zhbTextBlock* GetExpandedTitle() const { return mExpanded.get(); }
+    uint16_t GetInitialState() const { return mInitialState; }
+    uint16_t GetSelectedState(zpError& rError)
+    {
+        uint16_t state = 0;
+        LoadValue(rError, state);
+        return state;
+    }
+
+private:
+    std::unique_ptr<zhbTextBlock> mExpanded;
+    uint16_t mInitialState = 0;
+};
+
+// One radio button of a group named by its group id; the buttons of one group act on one value through
+// the form editor's check-box models, as the check box stores it.
+class zinSingleRadioButtonControl : public zinCheckBoxControl {
+public:
+    static constexpr uint16_t kClassID = 1444;
+    static constexpr uint32_t kKind = 28;
+
+    uint16_t GetClassID() const override { return kClassID; }
+    int Accept(zinControlBaseVisitor& visitor) override { return visitor.VisitSingleRadioButtonControl(*this); }
+    uint32_t GetControlKind() const override { return kKind; }
+    void InitFromDescription(zpError& rError, const zinAttDialogControlBase& description,
+                             zpcExpnEvaluator& evaluator) override;
+
+    // The formatted label (a plain text becomes one run).
+    zhbTextBlock* GetLabelBlock() const { return GetTitleBlock(); }
+    void GetGroupID(zpString& out) const { out.Assign(mGroup); }
+
+private:
+    zpString mGroup;
 };

@@ -22,6 +22,13 @@ const zinControlKindInfo kKinds[] = {
     {15, "zinListControl", 1419},         {16, "zinPopupControl", 1418},       {17, "zinRadioButtonControl", 1420},
     {21, "zinOfferGroupControl", 1431},   {22, "zinFIListControl", 1435},      {26, "zinExternalContentControl", 1442},
     {27, "zinHelpSummaryControl", 1443},  {32, "zinSeparatorControl", 1447},
+    {11, "zinProductDownloadControl", 1436}, {25, "zinGenericButtonControl", 1441},
+    {29, "zinTogglePanelControl", 1445},  {30, "zinToggleButtonControl", 1449}, {31, "zinCCEditControl", 1446},
+    {35, "zinIfControl", 1453},           {36, "zinForEachControl", 1454},     {37, "zinControlComposite", 1455},
+    {38, "zinCallTopicButtonControl", 1456},
+    {20, "zinMCListBoxControl", 1430},
+    {33, "zinChartControl", 1450},        {34, "zinLegendControl", 1452},
+    {28, "zinSingleRadioButtonControl", 1444},
 };
 
 // The grid's name: the text after its presence byte, behind the children.

@@ -20,6 +20,15 @@ class zccFormFieldAddress;
 class zinAttDialogControlBase;
 class zinControlBase;
 class zinButtonControl;
+class zinCallTopicButtonControl;
+class zinCCEditControl;
+class zinChartControl;
+class zinLegendControl;
+class zinControlComposite;
+class zinForEachControl;
+class zinGenericButtonControl;
+class zinIfControl;
+class zinTogglePanelControl;
 class zinCheckBoxControl;
 class zinEditTextControl;
 class zinExternalContentControl;
@@ -29,13 +38,16 @@ class zinGridControl;
 class zinHelpControl;
 class zinHelpSummaryControl;
 class zinListControl;
+class zinMCListBoxControl;
 class zinMovieControl;
 class zinOfferGroupControl;
 class zinPCM;
 class zinPopupControl;
 class zinRadioButtonControl;
 class zinSeparatorControl;
+class zinSingleRadioButtonControl;
 class zinSpacerControl;
+class zinTableControl;
 class zinTextControl;
 class zpcExpnEvaluator;
 
@@ -61,6 +73,19 @@ public:
     virtual int VisitHelpSummaryControl(zinHelpSummaryControl& control);
     virtual int VisitOfferGroupControl(zinOfferGroupControl& control);
     virtual int VisitSeparatorControl(zinSeparatorControl& control);
+    virtual int VisitTogglePanelControl(zinTogglePanelControl& control);
+    virtual int VisitIfControl(zinIfControl& control);
+    virtual int VisitForEachControl(zinForEachControl& control);
+    virtual int VisitControlComposite(zinControlComposite& control);
+    // Generic and product-download buttons alike.
+    virtual int VisitGenericButtonControl(zinGenericButtonControl& control);
+    virtual int VisitCallTopicButtonControl(zinCallTopicButtonControl& control);
+    virtual int VisitCCEditControl(zinCCEditControl& control);
+    virtual int VisitMCListBoxControl(zinMCListBoxControl& control);
+    virtual int VisitTableControl(zinTableControl& control);
+    virtual int VisitChartControl(zinChartControl& control);
+    virtual int VisitLegendControl(zinLegendControl& control);
+    virtual int VisitSingleRadioButtonControl(zinSingleRadioButtonControl& control);
     // Kinds a visitor does not know come here.
     virtual int VisitOtherControl(zinControlBase& control)
     {
@@ -104,6 +129,12 @@ public:
     virtual void InitFromDescription(zpError& rError, const zinAttDialogControlBase& description,
                                      zpcExpnEvaluator& evaluator);
 
+    // The layout values of a control made without a description.
+    void SetLayout(uint32_t placement, uint32_t vAlign, uint32_t hAlign, uint16_t width, uint16_t span,
+                   uint16_t leading)
+    {
+        mPlacement = placement, mVAlign = vAlign, mHAlign = hAlign, mWidth = width, mSpan = span, mLeading = leading;
+    }
     uint32_t GetPlacement() const { return mPlacement; }
     void SetPlacement(uint32_t placement) { mPlacement = placement; }
     uint32_t GetVAlign() const { return mVAlign; }

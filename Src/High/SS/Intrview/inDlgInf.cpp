@@ -11,14 +11,24 @@
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/SS/Intrview/inBtCtrl.h"
 #include "Src/High/SS/Intrview/inCBCtrl.h"
+#include "Src/High/SS/Intrview/inChtCtrl.h"
+#include "Src/High/SS/Intrview/inCntCtrl.h"
 #include "Src/High/SS/Intrview/inCtrlBs.h"
 #include "Src/High/SS/Intrview/inExCtrl.h"
+#include "Src/High/SS/Intrview/inGenBCtrl.h"
+#include "Src/High/SS/Hlx_Help/hbTxtBlk.h"
 #include "Src/High/SS/Intrview/inLsCtBs.h"
+#include "Src/High/SS/Intrview/inIntItm.h"
+#include "Src/High/SS/Intrview/inMCLsCt.h"
+#include "Src/High/SS/Intrview/inPCM.h"
+#include "Src/High/SS/Intrview/inTbCtrl.h"
 #include "Src/High/SS/Intrview/inTxCtrl.h"
 #include "Src/High/SS/Intrview/inTxEdBs.h"
 #include "Src/High/SS/PsudCalc/pcExpnEv.h"
 #include "Src/High/SS/PsudCalc/pcGenVal.h"
 #include "Src/High/SS/PsudCalc/pcMkAddr.h"
+#include "Src/High/SS/Outline/ouOutItm.h"
+#include "Src/High/SS/Outline/ouOutlin.h"
 #include "Src/Low/AT/Intrview/inAtDlog.h"
 #include "Src/Low/P/Primary/pErrCtx.h"
 #include "Src/Low/P/Primary/pErrMake.h"
@@ -116,6 +126,20 @@ void zinDialogInfo::RegisterControlBuilders()
     RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinHelpSummaryControl>(zinHelpSummaryControl::kKind));
     RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinOfferGroupControl>(zinOfferGroupControl::kKind));
     RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinSeparatorControl>(zinSeparatorControl::kKind));
+    RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinTogglePanelControl>(zinTogglePanelControl::kKind));
+    RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinIfControl>(zinIfControl::kKind));
+    RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinForEachControl>(zinForEachControl::kKind));
+    RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinControlComposite>(zinControlComposite::kKind));
+    RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinGenericButtonControl>(zinGenericButtonControl::kKind));
+    RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinProductDownloadControl>(zinProductDownloadControl::kKind));
+    RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinCallTopicButtonControl>(zinCallTopicButtonControl::kKind));
+    RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinToggleButtonControl>(zinToggleButtonControl::kKind));
+    RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinCCEditControl>(zinCCEditControl::kKind));
+    RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinMCListBoxControl>(zinMCListBoxControl::kKind));
+    RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinTableControl>(zinTableControl::kKind));
+    RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinChartControl>(zinChartControl::kKind));
+    RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinLegendControl>(zinLegendControl::kKind));
+    RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinSingleRadioButtonControl>(zinSingleRadioButtonControl::kKind));
 }
 
 void zinDialogInfo::RegisterDescriptionBuilder(zinAttDialogControlBuilder* builder)
@@ -192,7 +216,12 @@ void zinDialogInfo::AddControl(zpError& rError, const zinAttDialogControlBase& d
     case kForEachKind: ExpandForEach(rError, description, evaluator, parent); return;
     case kCompositeKind: EvaluateControlCompositeFunctionCall(rError, description, evaluator, parent); return;
     case kCheckGroupKind:
-    case kSurveyGroupKind: return;  // the groups' grids are built by their own expansion
+    case kSurveyGroupKind: {
+        zinGridControl* grid = ExpandGroup(rError, description, evaluator, mPCM);
+        if (grid)
+            AddToParent(rError, grid, parent);
+        return;
+    }
     default: break;
     }
     std::unique_ptr<zinControlBase> control(CreateControl(rError, kind));
@@ -366,6 +395,164 @@ void zinDialogInfo::EvaluateControlCompositeFunctionCall(zpError& rError, const 
         mComposite->RunControlComposite(rError, call, *this, parent);
     if (rError.IsError())
         rError.AddContext(zpCStringContext(kThisFile, 2475, "zinDialogInfo::EvaluateControlCompositeFunctionCall"));
+}
+
+namespace {
+
+// The group's list part: source 5, then the depth minimum, the depth range and the filter mode.
+constexpr uint8_t kGroupSourcePart = 16, kTopicsSource = 5;
+
+// Name + suffix when the description is named.
+void NameGenerated(zpError& rError, zinControlBase& control, const zpString& name, const std::string& suffix)
+{
+    if (rError.IsError() || name.IsEmpty())
+        return;
+    zpString text;
+    rError = text.Assign(std::string(name.GetText()) + suffix);
+    if (rError.IsOK())
+        control.SetName(text);
+}
+
+std::string DescriptionName(const zinAttDialogControlBase& description)
+{
+    zctAttString text;
+    return description.GetName(text) ? std::string(text.GetText(), text.GetLength()) : std::string();
+}
+
+}  // namespace
+
+zinGridControl* zinDialogInfo::ExpandGroup(zpError& rError, const zinAttDialogControlBase& description,
+                                           zpcExpnEvaluator& evaluator, zinPCM* pcm)
+{
+    (void)evaluator;
+    if (rError.IsError())
+        return nullptr;
+    std::unique_ptr<zinGridControl> grid(new (std::nothrow) zinGridControl(
+        description.GetPlacement(), description.GetVAlign(), description.GetHAlign(), 0, description.GetColSpan(), 0));
+    if (!grid) {
+        rError = zpCodedError(3, kThisFile, 2099, "no memory for a group grid");
+        return nullptr;
+    }
+    grid->SetProcessControl(pcm);
+    const uint8_t* at = nullptr;
+    uint32_t avail = 0;
+    uint8_t minimum = 0, range = 0, filter = 0;
+    if (description.GetPartData(kGroupSourcePart, at, avail) && avail >= 4 && at[0] == kTopicsSource) {
+        minimum = at[1];
+        range = at[2];
+        filter = at[3];
+    }
+    zouOutlineItem* root = pcm ? pcm->GetStageContext() : nullptr;
+    if (!root)
+        return nullptr;
+    const int32_t base = uint16_t(root->GetLevel());
+    const uint8_t kind = description.GetKind();
+    zouOutlineIterator walk(root);
+    uint16_t row = 0;
+    for (zouOutlineItem* item = walk.First(); item && rError.IsOK(); item = walk.Next()) {
+        const int32_t depth = int32_t(item->GetLevel()) - base;
+        if (!(minimum < depth && depth <= int32_t(minimum) + range))
+            continue;
+        if (filter == 1 && !item->IsComplete(false))
+            continue;
+        std::unique_ptr<zhbTextBlock> title(new (std::nothrow) zhbTextBlock);
+        if (!title) {
+            rError = zpCodedError(3, kThisFile, 2140, "no memory for a topic title");
+            break;
+        }
+        title->SetFormSet(evaluator.GetFormSet());
+        title->AddTextLines(rError, item->GetTitle(), 0, 0);
+        if (rError.IsError())
+            break;
+        if (kind == kSurveyGroupKind)
+            AddSurveyRow(rError, grid.get(), title.release(), description, item, row, pcm);
+        else
+            AddGroupCheckBox(rError, grid.get(), title.release(), description, item, row, pcm);
+        ++row;
+    }
+    if (rError.IsError() || grid->GetControlCount() == 0)
+        return nullptr;
+    return grid.release();
+}
+
+void zinDialogInfo::AddGroupCheckBox(zpError& rError, zinGridControl* grid, zhbTextBlock* title,
+                                     const zinAttDialogControlBase& description, zouOutlineItem* item, uint16_t row,
+                                     zinPCM* pcm)
+{
+    std::unique_ptr<zhbTextBlock> block(title);
+    if (rError.IsError() || !grid)
+        return;
+    std::unique_ptr<zinCheckBoxControl> box(new (std::nothrow) zinCheckBoxControl(rError, item, block.release()));
+    if (!box) {
+        rError = zpCodedError(3, kThisFile, 1674, "no memory for a group check box");
+        return;
+    }
+    if (rError.IsError())
+        return;
+    box->SetLayout(row == 0 ? 1 : 3, 3, 0, description.GetWidth(), 1,
+                   row == 0 && description.GetLeadingFlag() ? 1 : 0);
+    zpString name;
+    rError = name.Assign(DescriptionName(description));
+    NameGenerated(rError, *box, name, std::to_string(row));
+    if (rError.IsError())
+        return;
+    box->SetProcessControl(pcm);
+    grid->AddControl(rError, box.release());
+}
+
+void zinDialogInfo::AddSurveyRow(zpError& rError, zinGridControl* grid, zhbTextBlock* title,
+                                 const zinAttDialogControlBase& description, zouOutlineItem* item, uint16_t row,
+                                 zinPCM* pcm)
+{
+    std::unique_ptr<zhbTextBlock> block(title);
+    (void)item;
+    if (rError.IsError() || !grid)
+        return;
+    zpString name;
+    rError = name.Assign(DescriptionName(description));
+    if (rError.IsError())
+        return;
+    const std::string number = std::to_string(row);
+    std::unique_ptr<zinTextControl> text(new (std::nothrow) zinTextControl);
+    if (!text) {
+        rError = zpCodedError(3, kThisFile, 1727, "no memory for a survey text");
+        return;
+    }
+    text->SetPlacement(3);
+    text->SetWidth(description.GetWidth());
+    text->SetTextBlock(block.release());
+    NameGenerated(rError, *text, name, number);
+    text->SetProcessControl(pcm);
+    if (rError.IsOK())
+        grid->AddControl(rError, text.release());
+    std::unique_ptr<zinSpacerControl> before(new (std::nothrow) zinSpacerControl);
+    std::unique_ptr<zinRadioButtonControl> choice(new (std::nothrow) zinRadioButtonControl);
+    std::unique_ptr<zinGridControl> inner(new (std::nothrow) zinGridControl(3, 3, 0, 0, 1, 0));
+    std::unique_ptr<zinSpacerControl> after(new (std::nothrow) zinSpacerControl);
+    if (rError.IsOK() && (!before || !choice || !inner || !after)) {
+        rError = zpCodedError(3, kThisFile, !before ? 1754 : !choice ? 1781 : !inner ? 1802 : 1811,
+                              "no memory for a survey row");
+        return;
+    }
+    if (rError.IsError())
+        return;
+    before->SetPlacement(1);
+    before->SetWidth(30);
+    NameGenerated(rError, *before, name, number + "0");
+    choice->SetLayout(4, 3, 0, 0, 1, row == 0 && description.GetLeadingFlag() ? 1 : 0);
+    NameGenerated(rError, *choice, name, number + "1");
+    choice->SetProcessControl(pcm);
+    inner->SetProcessControl(pcm);
+    after->SetPlacement(3);
+    NameGenerated(rError, *after, name, number + "2");
+    if (rError.IsOK())
+        inner->AddControl(rError, before.release());
+    if (rError.IsOK())
+        inner->AddControl(rError, choice.release());
+    if (rError.IsOK())
+        inner->AddControl(rError, after.release());
+    if (rError.IsOK())
+        grid->AddControl(rError, inner.release());
 }
 
 void zinDialogInfo::Reset()

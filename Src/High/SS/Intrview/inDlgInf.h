@@ -22,6 +22,9 @@ class zinAttDlgControlCollectionBase;
 class zinControlBase;
 class zinControlCollectionBase;
 class zinDialogInfo;
+class zinGridControl;
+class zhbTextBlock;
+class zouOutlineItem;
 class zinPCM;
 class zpcAttCallStatement;
 class zpcExpnEvaluator;
@@ -86,6 +89,15 @@ public:
                   zinControlCollectionBase* parent);
     void ExpandForEach(zpError& rError, const zinAttDialogControlBase& description, zpcExpnEvaluator& evaluator,
                        zinControlCollectionBase* parent);
+    // A check-box (kind 18) or survey (19) group as a grid of one row per listed topic below the current
+    // item; the caller owns it. Null when nothing is listed.
+    zinGridControl* ExpandGroup(zpError& rError, const zinAttDialogControlBase& description,
+                                zpcExpnEvaluator& evaluator, zinPCM* pcm);
+    // Each takes the title block over.
+    void AddGroupCheckBox(zpError& rError, zinGridControl* grid, zhbTextBlock* title,
+                          const zinAttDialogControlBase& description, zouOutlineItem* item, uint16_t row, zinPCM* pcm);
+    void AddSurveyRow(zpError& rError, zinGridControl* grid, zhbTextBlock* title,
+                      const zinAttDialogControlBase& description, zouOutlineItem* item, uint16_t row, zinPCM* pcm);
     void EvaluateControlCompositeFunctionCall(zpError& rError, const zinAttDialogControlBase& description,
                                               zpcExpnEvaluator& evaluator, zinControlCollectionBase* parent);
     // Takes ownership; replaces the builder of the same kind.

@@ -308,3 +308,17 @@ bool zinEditControlBase::GetFieldIdAndIndex(zctFormID& fieldID, uint16_t& index)
     index = address->GetIndex();
     return true;
 }
+
+void zinEditControlBase::TieToField(zpError& rError, const zccFormFieldAddress& address, uint16_t extra,
+                                    const zpString* reader)
+{
+    if (rError.IsError())
+        return;
+    SetFieldAddress(rError, address);
+    mTied = 1;
+    mLocal = nullptr;
+    mLocalNumber = 0;
+    mExtra = extra;
+    if (reader && rError.IsOK())
+        rError = mReader.Assign(*reader);
+}

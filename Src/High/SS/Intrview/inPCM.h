@@ -12,10 +12,12 @@
 class zccForm;
 class zccFormAddress;
 class zccFormFieldAddress;
+class zpcFormRecordContext;
 class zccValue;
 class zpcGenericValue;
 class zinDialogInfo;
 class zctFormSetList;
+class zinInterviewItem;
 class zinInterviewItemManager;
 class zpString;
 
@@ -81,6 +83,48 @@ public:
     {
         (void)rError;
         (void)text;
+    }
+    // The interview's status texts by number (1: the status message).
+    virtual void SetStatusVars(zpError& rError, uint16_t which, const zpString& text)
+    {
+        (void)rError;
+        (void)which;
+        (void)text;
+    }
+    // The item manager of the innermost topic stage (null outside one).
+    virtual zinInterviewItemManager* GetTopicStageItemManager() { return nullptr; }
+    // The interview item the current stage stands at (null without one).
+    virtual zinInterviewItem* GetStageContext() { return nullptr; }
+    // On a topic stage: the stage calls target from current and the process control takes its
+    // members from the stage. False, doing nothing, on any other stage.
+    virtual bool CallTopicFromStage(zpError& rError, zinInterviewItem* target, zinInterviewItem* current)
+    {
+        (void)rError;
+        (void)target;
+        (void)current;
+        return false;
+    }
+    // On a topic stage: its engine deletes the record (code 59, a table row) or the form (60), asking
+    // first as the statement would. False, doing nothing, on any other stage.
+    virtual bool RequestStageDeletion(zpError& rError, uint8_t code, const zpString& text,
+                                      const zccFormFieldAddress& field, const zpcFormRecordContext& record)
+    {
+        (void)rError;
+        (void)code;
+        (void)text;
+        (void)field;
+        (void)record;
+        return false;
+    }
+    // On a topic stage: the stage jumps down into item and the process control takes its members from
+    // the stage. With pairs (a custom delete) the engine's innermost frame gets them as its key/value
+    // local first and the interview advances at once. False, doing nothing, on any other stage.
+    virtual bool JumpDownFromStage(zpError& rError, zinInterviewItem* item, const zpString* pairs)
+    {
+        (void)rError;
+        (void)item;
+        (void)pairs;
+        return false;
     }
 
     // Values below 3 become 3; returns the previous limit.

@@ -92,7 +92,7 @@ public:
     // Takes reference over.
     void SetTopicRefVar(zpError& rError, uint16_t number, zinTopicAddress* reference, uint16_t index);
     // Status 0..7 into locals 2 and 3 of the current topic's top frame; others change nothing.
-    void SetStatusVars(zpError& rError, uint16_t status, const zpString& detail);
+    void SetStatusVars(zpError& rError, uint16_t status, const zpString& detail) override;
     void SetImportStatus(uint16_t status, const zpString& detail, zpError* rError = nullptr);
     bool GetImportParameters(zpError& rError, std::vector<std::string>& sources, std::vector<std::string>& targets,
                              uint8_t& code, std::string& text, uint16_t& option);

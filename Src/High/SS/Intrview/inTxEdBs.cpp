@@ -230,3 +230,5 @@ bool zinEditTextControl::GetText(zpString& out) const
     out.Assign(mStyle);
     return true;
 }
+
+int zinControlBaseVisitor::VisitCCEditControl(zinCCEditControl& control) { return VisitOtherControl(control); }

@@ -65,3 +65,15 @@ private:
     uint16_t mHasStyle = 0;
     uint16_t mReadOnly = 0;
 };
+
+// The card-number edit: a text edit of its own kind, so that the dialog layer gives it a card editor.
+// A card field's own type picks the card-number string editor.
+class zinCCEditControl : public zinTextEditBase {
+public:
+    static constexpr uint16_t kClassID = 1446;
+    static constexpr uint32_t kKind = 31;
+
+    uint16_t GetClassID() const override { return kClassID; }
+    int Accept(zinControlBaseVisitor& visitor) override { return visitor.VisitCCEditControl(*this); }
+    uint32_t GetControlKind() const override { return kKind; }
+};

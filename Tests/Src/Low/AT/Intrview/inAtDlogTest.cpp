@@ -167,11 +167,11 @@ TEST(DialogStatementTest, BuilderRefusesUnknownKindsAndParts)
 
 namespace {
 
-TEST(DialogStatementTest, ListingAssemblesToTheSameBytes)
+class ListingTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ListingTest, AssemblesToTheSameBytes)
 {
-    const std::string line = R"(dialog "Box 12" title lit 7 "Codes" routine "R" mode 1 { grid label "13" { checkbox target field {W2}.RET text lit 7 "Retirement plan" title "t" }, )"
-                             R"(popup source items [ lit 7 "A", lit 7 "B" ] values [ const 1, const 2 ], if when const 1 else { spacer }, )"
-                             R"(listbox source topics 1 2 3 height 4, button type 1 title lit 7 "Done" answer const 2 })";
+    const std::string line = GetParam();
     tbDialog::Register();
     const std::string xml = "<script id=\"3500\"><routine name=\"D\" returns=\"none\">" + line + "</routine></script>";
     pugi::xml_document doc;
@@ -187,5 +187,14 @@ TEST(DialogStatementTest, ListingAssemblesToTheSameBytes)
     ASSERT_EQ(original.statement.GetSize(), again.statement.GetSize()) << listed;
     EXPECT_EQ(0, std::memcmp(original.statement.GetData(), again.statement.GetData(), original.statement.GetSize())) << listed;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    DialogStatementTest, ListingTest,
+    ::testing::Values(
+        R"(dialog "Box 12" title lit 7 "Codes" routine "R" mode 1 { grid label "13" { checkbox target field {W2}.RET text lit 7 "Retirement plan" title "t" }, )"
+        R"(popup source items [ lit 7 "A", lit 7 "B" ] values [ const 1, const 2 ], if when const 1 else { spacer }, )"
+        R"(listbox source topics 1 2 3 height 4, button type 1 title lit 7 "Done" answer const 2 })",
+        R"(dialog "List" { mclistbox topic "Employee" columns [WAGES width 30 total, NAME index const 2 width 10] )"
+        R"(headings [lit 2 "W", lit 2 "N"] answer lit 2 "added" delete 0 })"));
 
 }  // namespace
