@@ -7,7 +7,7 @@
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/SS/Intrview/inIntItm.h"
 #include "Src/High/SS/Intrview/inIntMan.h"
-#include "Src/High/SS/Intrview/inStrtSt.h"
+#include "Src/High/SS/Intrview/inStStag.h"
 #include "Src/High/SS/Intrview/inTpStag.h"
 #include "Src/High/SS/PsudCalc/pcGenVal.h"
 #include "Src/Low/P/OSFS/osStream.h"
@@ -587,28 +587,20 @@ bool zinProcessControl::EndNestedPCM(zpError& rError, bool takeAnswer)
 void zinProcessControl::AskDeletionConfirmation(zpError& rError, const zpString& text, uint8_t kind,
                                                 const zccFormFieldAddress* field)
 {
-    (void)kind;
-    (void)field;
     if (rError.IsError())
         return;
     // The question runs as a nested interview of one dialog answered "Yes" or "No".
     std::unique_ptr<zinProcessControl> nested(
         new (std::nothrow) zinProcessControl(rError, mFormSet, mContextB, mContextA, 0, mInherited));
-    auto* starter = new (std::nothrow) zinStarterStage;
-    if (!nested || !starter) {
-        delete starter;
+    std::unique_ptr<zinQASequence> sequence(new (std::nothrow) zinQASequence(mFormSet));
+    if (!nested || !sequence) {
         rError = zpCodedError(3, kThisFile, __LINE__, "no memory for the confirmation");
         return;
     }
-    starter->SetTitle(text);
-    zinQASequence* sequence = new (std::nothrow) zinQASequence;
-    if (!sequence) {
-        delete starter;
-        rError = zpCodedError(3, kThisFile, __LINE__, "no memory for the confirmation");
+    sequence->AddDeleteConfirmation(rError, text, kind, field);
+    if (rError.IsError())
         return;
-    }
-    sequence->AddStage(starter);
-    rError = nested->StartQASequence(sequence);
+    rError = nested->StartQASequence(sequence.release());
     uint32_t stepType = 0;
     uint16_t finished = 0;
     if (rError.IsOK())

@@ -11,7 +11,7 @@
 #include "Src/High/SS/Intrview/inIntItm.h"
 #include "Src/High/SS/Intrview/inIntMan.h"
 #include "Src/High/SS/Intrview/inPCMSt.h"
-#include "Src/High/SS/Intrview/inStrtSt.h"
+#include "Src/High/SS/Intrview/inStStag.h"
 #include "Src/High/SS/Intrview/inTpStag.h"
 #include "Src/High/SS/Intrview/inTpStat.h"
 #include "Src/High/SS/PsudCalc/pcGenVal.h"
