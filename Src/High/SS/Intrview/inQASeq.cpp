@@ -55,6 +55,19 @@ zpString Text(const char* text)
     return s;
 }
 
+// The field's template information, read under the template's field lock.
+bool FieldInfo(zpError& rError, zctForm* formTemplate, uint16_t number, zctFieldInfo& out)
+{
+    if (rError.IsError() || !formTemplate)
+        return false;
+    rError = formTemplate->LockFields();
+    if (rError.IsError())
+        return false;
+    out.Fill(rError, formTemplate, number);
+    formTemplate->UnlockFields();
+    return rError.IsOK();
+}
+
 const char* SeverityTitle(uint32_t severity)
 {
     switch (severity) {
@@ -183,8 +196,8 @@ zccFormFieldAddress* zinQASequence::EditableFieldAddress(zpError& rError, zccFor
     zctForm* formTemplate = form->GetFormTemplate();
     if (!formTemplate)
         return nullptr;
-    zctFieldInfo info(rError, formTemplate, fieldNumber);
-    if (rError.IsError())
+    zctFieldInfo info;
+    if (!FieldInfo(rError, formTemplate, fieldNumber, info))
         return nullptr;
     const bool editable = (info.mFlags & kEditableFlag) || info.mKind == kChoiceGroup || info.mKind == kCheckGroup;
     if (info.mSecondGroup != 0 || !editable || info.mKind == 22)
@@ -213,14 +226,15 @@ void zinQASequence::AddFieldControls(zpError& rError, const zccFormFieldAddress&
     zctForm* formTemplate = field.FindFormTemplate(rError);
     if (rError.IsError() || !formTemplate || number == 0)
         return;
-    zctFieldInfo info(rError, formTemplate, number);
-    if (rError.IsError())
+    zctFieldInfo info;
+    if (!FieldInfo(rError, formTemplate, number, info))
         return;
     // The run of choice fields after a group field.
     auto following = [&](auto each) {
-        for (uint16_t n = uint16_t(number + 1); n <= formTemplate->GetFieldCount() && rError.IsOK(); ++n) {
-            zctFieldInfo next(rError, formTemplate, n);
-            if (rError.IsError() || next.mKind != kChoice)
+        // A missing field reads as kind 0 and ends the run.
+        for (uint16_t n = uint16_t(number + 1); n != 0 && rError.IsOK(); ++n) {
+            zctFieldInfo next;
+            if (!FieldInfo(rError, formTemplate, n, next) || next.mKind != kChoice)
                 break;
             each(n, next);
         }
