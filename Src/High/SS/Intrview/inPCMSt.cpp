@@ -1,5 +1,6 @@
 #include "Src/Low/P/Primary/pErrMake.h"
 #include "Src/High/SS/Intrview/inPCMSt.h"
+#include "Src/High/SS/Intrview/inPCMStL.h"
 
 #include <algorithm>
 #include <cctype>
@@ -50,11 +51,13 @@ zinProcessControl::zinProcessControl(zpError& rError, zccFormSet* formSet, uint3
                                      uint16_t stateKey, uint16_t inherited)
     : mFormSet(formSet), mContextA(contextA), mContextB(contextB), mInherited(inherited), mStateKey(stateKey)
 {
-    (void)rError;
+    if (mStateKey != 0)
+        AttachState(rError);
 }
 
 zinProcessControl::~zinProcessControl()
 {
+    DetachState();
     zpError ignored(0);
     DeleteAutoCreatedForms(ignored);
     zpError ended(0);
@@ -66,6 +69,62 @@ zinProcessControl::~zinProcessControl()
     for (zinInterviewItemManager* manager : managers)
         if (manager && manager->GetPCM() == this)
             manager->SetPCM(nullptr);
+}
+
+void zinProcessControl::AttachState(zpError& rError)
+{
+    if (rError.IsError() || mStateKey == 0)
+        return;
+    zinPCMStateList* list = zinPCMStateList::FindOrAttach(rError, mFormSet);
+    zinPCMState* state = list ? list->GetOrCreateState(rError, mStateKey) : nullptr;
+    if (!state)
+        return;
+    if (mState && mState != state)
+        mState->Detach();
+    mState = state;
+    mState->Attach(this);
+}
+
+void zinProcessControl::DetachState()
+{
+    if (mState && mState->GetAttached() == this)
+        mState->Detach();
+    mState = nullptr;
+}
+
+void zinProcessControl::SetStateKey(zpError& rError, uint16_t key)
+{
+    if (rError.IsError())
+        return;
+    if (mStateKey != 0)
+        DetachState();
+    mStateKey = key;
+}
+
+void zinProcessControl::SaveState(zpError& rError)
+{
+    AttachState(rError);
+    if (mState)
+        mState->Save(rError);
+}
+
+bool zinProcessControl::HasSavedState() const
+{
+    const zinPCMStateList* list = zinPCMStateList::Find(mFormSet);
+    return list && list->HasSavedState(mStateKey);
+}
+
+bool zinProcessControl::RemoveSavedState(zpError& rError)
+{
+    zinPCMStateList* list = zinPCMStateList::Find(mFormSet);
+    return list && list->RemoveState(rError, mStateKey);
+}
+
+bool zinProcessControl::ReloadState(zpError& rError)
+{
+    Reset(rError);
+    AttachState(rError);
+    return mState && mState->Restore(rError);
 }
 
 void zinProcessControl::DeleteStages()

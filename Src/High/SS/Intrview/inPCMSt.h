@@ -22,6 +22,7 @@
 #include "Src/High/SS/Intrview/inStage.h"
 
 class zccFormSet;
+class zinPCMState;
 class zinTopicStage;
 
 // A form the interview made on its own; one not in use and still empty goes away.
@@ -40,6 +41,25 @@ public:
     zinProcessControl(zpError& rError, zccFormSet* formSet, uint32_t contextB = 0, uint32_t contextA = 0,
                       uint16_t stateKey = 0, uint16_t inherited = 0);
     ~zinProcessControl() override;
+
+    // ---- the saved state kept with the form set (key 0: none) ----
+    uint16_t GetStateKey() const { return mStateKey; }
+    // Detaches the current key's state; the new key's is attached by the next attach.
+    void SetStateKey(zpError& rError, uint16_t key);
+    void AttachState(zpError& rError);
+    void DetachState();
+    // Writes where the interview stands into the form set's state list now.
+    void SaveState(zpError& rError);
+    bool HasSavedState() const;
+    bool RemoveSavedState(zpError& rError);
+    // Takes the saved state up again; false (and reset) when there is none to take.
+    bool ReloadState(zpError& rError);
+    // The state list lets go of state.
+    void ForgetState(const zinPCMState* state)
+    {
+        if (mState == state)
+            mState = nullptr;
+    }
 
     // ---- stepping ----
     zpError DoNext(uint32_t& stepType, uint16_t& finished);
@@ -170,6 +190,7 @@ private:
     uint32_t mKind = 0;
     uint32_t mStepType = 0;
     uint16_t mStateKey;
+    zinPCMState* mState = nullptr;
     zpString mUserAnswer;
     uint16_t mBackLimitOn = 0;
     uint16_t mBackLimit = 0;
