@@ -450,7 +450,9 @@ TEST_F(StepTest, ADeletionQuestionRunsNestedAndOnlyYesDeletes)
         EXPECT_EQ(asked.type, 1u);
         EXPECT_EQ(asked.finished, 0);
         ASSERT_NE(pcm->GetNestedPCM(), nullptr);
-        EXPECT_FALSE(Title(*pcm).empty()) << "the question is the nested dialog";
+        EXPECT_EQ(Title(*pcm), "Delete Confirmation") << "the question is the nested dialog";
+        ASSERT_NE(pcm->CurrentDialog(), nullptr);
+        EXPECT_EQ(pcm->CurrentDialog()->GetControlCount(), 5) << "question, spacer, list, Yes and No";
         EXPECT_EQ(set->GetFormsByFormID(zctFormID("W3")).size(), 1u) << "nothing deleted before the answer";
         Answer(c.answer);
         const Step after = Next();
