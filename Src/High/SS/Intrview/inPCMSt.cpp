@@ -1,6 +1,8 @@
 #include "Src/Low/P/Primary/pErrMake.h"
 #include "Src/High/SS/Intrview/inPCMSt.h"
 #include "Src/High/SS/Intrview/inPCMStL.h"
+#include "Src/High/SS/Diagnstc/dgDgActn.h"
+#include "Src/High/SS/Diagnstc/dgFFActn.h"
 
 #include <algorithm>
 #include <cctype>
@@ -666,6 +668,56 @@ void zinProcessControl::AskDeletionConfirmation(zpError& rError, const zpString&
         rError = nested->DoNext(stepType, finished);
     if (rError.IsOK())
         StartNestedPCM(nested.release(), zpString(), stepType, finished);
+}
+
+zpError zinProcessControl::StartMiniReview(const std::vector<const zdgActionBase*>& findings)
+{
+    zpError error(0);
+    std::unique_ptr<zinQASequence> sequence(new (std::nothrow) zinQASequence(mFormSet));
+    if (!sequence) {
+        error = zpCodedError(3, kThisFile, __LINE__, "no memory for the review");
+        return error;
+    }
+    sequence->SetReviewMode();
+    for (const zdgActionBase* finding : findings) {
+        if (!finding || error.IsError())
+            continue;
+        if (finding->IsKindOf(zdgDiagnosticAction::kClassID))
+            sequence->AddDiagnosticAction(error, static_cast<const zdgDiagnosticAction&>(*finding));
+        else if (finding->IsKindOf(zdgFormFieldAction::kClassID))
+            sequence->AddFormFieldAction(error, static_cast<const zdgFormFieldAction&>(*finding));
+    }
+    if (error.IsError() || sequence->GetStageCount() == 0) {
+        AddContext(error, __LINE__, "zinPCM::StartMiniReview");
+        return error;
+    }
+    std::unique_ptr<zinProcessControl> nested(
+        new (std::nothrow) zinProcessControl(error, mFormSet, mContextB, mContextA, 0, mInherited));
+    if (!nested) {
+        error = zpCodedError(3, kThisFile, __LINE__, "no memory for the review");
+        return error;
+    }
+    // The fix topics run over the same item trees; they come back when the review ends.
+    std::vector<zinInterviewItemManager*> managers;
+    managers.swap(mManagers);
+    for (zinInterviewItemManager* manager : managers)
+        nested->AddItemManager(manager);
+    error = nested->StartQASequence(sequence.release());
+    uint32_t stepType = 0;
+    uint16_t finished = 0;
+    if (error.IsOK())
+        error = nested->DoNext(stepType, finished);
+    if (error.IsError()) {
+        mManagers.swap(nested->mManagers);
+        for (zinInterviewItemManager* manager : mManagers)
+            if (manager)
+                manager->SetPCM(this);
+        AddContext(error, __LINE__, "zinPCM::StartMiniReview");
+        return error;
+    }
+    StartNestedPCM(nested.release(), zpString(), stepType, finished);
+    mMiniReview = 1;
+    return error;
 }
 
 zpError zinProcessControl::StartQASequence(zinQASequence* sequence)

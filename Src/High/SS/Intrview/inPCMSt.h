@@ -22,6 +22,7 @@
 #include "Src/High/SS/Intrview/inStage.h"
 
 class zccFormSet;
+class zdgActionBase;
 class zinPCMState;
 class zinTopicStage;
 
@@ -69,6 +70,10 @@ public:
     // Takes sequence over; 1104 without stages, 1101 when the first stage does not start.
     zpError StartQASequence(zinQASequence* sequence);
     zpError SwitchQASequence(zinQASequence* sequence);
+    // Reviews the findings in a nested run: each explains itself and may run the topic that fixes it.
+    // Nothing runs without findings.
+    zpError StartMiniReview(const std::vector<const zdgActionBase*>& findings);
+    bool IsMiniReviewRunning() const { return mNested && mMiniReview; }
     virtual zpError GetIPString(zpString& text);
     zinStage* CurrentStage(zpError& rError);
     zinStage* CurrentStage() const { return mIndex < mStages.size() ? mStages[mIndex].get() : nullptr; }

@@ -13,6 +13,8 @@
 #include "Src/High/SS/Intrview/inIntMan.h"
 #include "Src/High/CC/CoreIO/ccEntHdr.h"
 #include "Src/High/CC/CoreIO/ccLoadCx.h"
+#include "Src/High/SS/Diagnstc/dgDgActn.h"
+#include "Src/High/SS/Hlx_Help/hbTxtBlk.h"
 #include "Src/High/SS/Intrview/inPCMSt.h"
 #include "Src/High/SS/Intrview/inPCMStL.h"
 #include "Src/High/SS/Intrview/inStStag.h"
@@ -1034,6 +1036,50 @@ TEST_F(StepTest, StateListsOfOtherShapes)
         EXPECT_EQ(back.Load(in, keep).GetCode(), c.code);
         EXPECT_EQ(back.GetCount(), c.states);
     }
+}
+
+
+// ---------------------------------------------------------------- the review inside the interview
+
+std::unique_ptr<zdgDiagnosticAction> Finding(zccFormSet* formSet, const char* fixTopic)
+{
+    zpError e(0);
+    auto* block = new zhbTextBlock;
+    block->AddTextLines(e, Text("The name is missing."), 1, 0);
+    return std::make_unique<zdgDiagnosticAction>(e, 0, 1, 1, formSet, 65535, 0, 0, 0, 0, Text("Missing name"), 0, 0,
+                                                 block, nullptr, new zpString(Text(fixTopic)),
+                                                 std::vector<uint16_t>{}, 1, 0);
+}
+
+TEST_F(StepTest, TheMiniReviewExplainsAFindingAndRunsItsFixTopic)
+{
+    struct Case {
+        const char* answer;
+        std::vector<std::string> fixDialogs;
+    };
+    const Case cases[] = {{"Fix This Problem", {"B1", "B2"}}, {"Skip This Problem", {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        pcm = NewPCM();
+        Start();
+        ASSERT_EQ(Next().tag, "A1");
+        auto finding = Finding(set, "T2");
+        ASSERT_TRUE(pcm->StartMiniReview({finding.get()}).IsOK());
+        finding.reset();  // the stages keep what they need
+        ASSERT_TRUE(pcm->IsMiniReviewRunning());
+        EXPECT_EQ(Title(*pcm), "Missing name");
+        EXPECT_EQ(manager->GetPCM(), pcm->GetNestedPCM()) << "the fix topic works on the same items";
+        Answer(c.answer);
+        for (const std::string& tag : c.fixDialogs) {
+            EXPECT_EQ(Next().tag, tag);
+            Answer("x");
+        }
+        Next();
+        EXPECT_FALSE(pcm->IsMiniReviewRunning());
+        EXPECT_EQ(manager->GetPCM(), pcm.get()) << "the items come back";
+    }
+    EXPECT_TRUE(pcm->StartMiniReview({}).IsOK());
+    EXPECT_FALSE(pcm->IsMiniReviewRunning()) << "nothing to review";
 }
 
 }  // namespace
