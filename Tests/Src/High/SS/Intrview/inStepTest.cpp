@@ -15,6 +15,7 @@
 #include "Src/High/CC/CoreIO/ccLoadCx.h"
 #include "Src/High/SS/Diagnstc/dgDgActn.h"
 #include "Src/High/SS/Hlx_Help/hbTxtBlk.h"
+#include "Src/High/SS/Intrview/inIIMEvH.h"
 #include "Src/High/SS/Intrview/inPCMSt.h"
 #include "Src/High/SS/Intrview/inPCMStL.h"
 #include "Src/High/SS/Intrview/inStStag.h"
@@ -79,6 +80,7 @@ const char kInterview[] = R"(
       deleteform 1 form {W3}
       savefile
       done 0</body></topic>
+    <multiCopy form="W2" topics="Emp"/>
     <dialogDefinition name="Def" returns="none">
       dialog "C2" title lit 2 "C two"
     </dialogDefinition>
@@ -1080,6 +1082,33 @@ TEST_F(StepTest, TheMiniReviewExplainsAFindingAndRunsItsFixTopic)
     }
     EXPECT_TRUE(pcm->StartMiniReview({}).IsOK());
     EXPECT_FALSE(pcm->IsMiniReviewRunning()) << "nothing to review";
+}
+
+
+// ---------------------------------------------------------------- items that follow the forms
+
+TEST_F(StepTest, ANewCopyGetsItsItemAndADeletedOneLosesIt)
+{
+    zpError e(0);
+    zinInterviewItemManagerEventHandler handler(e, manager.get());
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    std::vector<zinInterviewItem*> items;
+    manager->CollectItemsByTopicAddress(e, "Emp", items);
+    const size_t before = items.size();
+    zccForm* copy = fvtest::FormMLWorld::AddForm(set, "W2", 0);
+    ASSERT_NE(copy, nullptr);
+    items.clear();
+    manager->CollectItemsByTopicAddress(e, "Emp", items);
+    EXPECT_EQ(items.size(), before + 1) << "the new copy's item";
+    handler.CreateItemsForForm(e, copy);
+    items.clear();
+    manager->CollectItemsByTopicAddress(e, "Emp", items);
+    EXPECT_EQ(items.size(), before + 1) << "never a second item for the same copy";
+    handler.DeleteItemsForForm(e, copy);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    items.clear();
+    manager->CollectItemsByTopicAddress(e, "Emp", items);
+    EXPECT_EQ(items.size(), before);
 }
 
 }  // namespace
