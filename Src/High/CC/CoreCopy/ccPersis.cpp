@@ -441,6 +441,7 @@ void zimRegisterSourceInstanceDatabaseClass();
 void zinRegisterItemManagerStateListClass();
 void zinRegisterVisitedStateManagerClass();
 void zinRegisterTopicTrackerClass();
+void zinRegisterPCMStateListClass();
 // The mapping's instance and group UUID maps of an entity.
 namespace qkn {
 void qknRegisterInstanceMapClasses();
@@ -475,6 +476,7 @@ void zccRegisterPersistentClasses()
     zinRegisterItemManagerStateListClass();
     zinRegisterVisitedStateManagerClass();
     zinRegisterTopicTrackerClass();
+    zinRegisterPCMStateListClass();
     qkn::qknRegisterInstanceMapClasses();
     qkn::qknRegisterMetaDataStoreClass();
     qkn::data::qknRegisterImportTaxDocListClass();

@@ -36,9 +36,10 @@ public:
     const zpString& GetKey() const { return mKey; }
     void SetTitle(const zpString& title) { mTitle.Assign(title); }
     void SetButtonType(uint16_t type) { mType = type; }
+    // The key between angle brackets of the title.
+    void ExtractKey(zpError& rError);
 
 private:
-    void ExtractKey(zpError& rError);
 
     zpString mTitle;
     zpString mAnswer;

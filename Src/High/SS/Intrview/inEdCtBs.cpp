@@ -53,6 +53,16 @@ void zinEditControlBase::BindTarget(zpError& rError, zpcExpnEvaluator& evaluator
     }
 }
 
+void zinEditControlBase::BindToField(zpError& rError, const zccFormFieldAddress& address)
+{
+    if (rError.IsError())
+        return;
+    mTied = 1;
+    mLocal = nullptr;
+    mLocalNumber = 65535;
+    SetFieldAddress(rError, address);
+}
+
 void zinEditControlBase::InitFromDescription(zpError& rError, const zinAttDialogControlBase& description,
                                              zpcExpnEvaluator& evaluator)
 {

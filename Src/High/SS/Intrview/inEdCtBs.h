@@ -35,6 +35,8 @@ public:
     zccValue* GetLocalValueAndValueType(zpError& rError, uint16_t& type) const;
     uint16_t GetLocalValueType(zpError& rError) const;
     void SetLocalValue(zpError& rError, const zpcGenericValue& value);
+    // Binds the control to the field (a control put together in code has no description).
+    void BindToField(zpError& rError, const zccFormFieldAddress& address);
     // The bound field's form: a missing one is created unless findOnly.
     zccForm* GetForm(zpError& rError, bool findOnly);
     bool IsTiedToField() const { return mTied != 0; }

@@ -145,6 +145,7 @@ public:
     void InitFromDescription(zpError& rError, const zinAttDialogControlBase& description,
                              zpcExpnEvaluator& evaluator) override;
     uint16_t GetVerticalLayout() const { return mVertical; }
+    void SetVerticalLayout(uint16_t flag) { mVertical = flag; }
 
 private:
     uint16_t mVertical = 0;

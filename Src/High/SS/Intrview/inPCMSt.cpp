@@ -1,5 +1,8 @@
 #include "Src/Low/P/Primary/pErrMake.h"
 #include "Src/High/SS/Intrview/inPCMSt.h"
+#include "Src/High/SS/Intrview/inPCMStL.h"
+#include "Src/High/SS/Diagnstc/dgDgActn.h"
+#include "Src/High/SS/Diagnstc/dgFFActn.h"
 
 #include <algorithm>
 #include <cctype>
@@ -7,7 +10,7 @@
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/SS/Intrview/inIntItm.h"
 #include "Src/High/SS/Intrview/inIntMan.h"
-#include "Src/High/SS/Intrview/inStrtSt.h"
+#include "Src/High/SS/Intrview/inStStag.h"
 #include "Src/High/SS/Intrview/inTpStag.h"
 #include "Src/High/SS/PsudCalc/pcGenVal.h"
 #include "Src/Low/P/OSFS/osStream.h"
@@ -50,11 +53,13 @@ zinProcessControl::zinProcessControl(zpError& rError, zccFormSet* formSet, uint3
                                      uint16_t stateKey, uint16_t inherited)
     : mFormSet(formSet), mContextA(contextA), mContextB(contextB), mInherited(inherited), mStateKey(stateKey)
 {
-    (void)rError;
+    if (mStateKey != 0)
+        AttachState(rError);
 }
 
 zinProcessControl::~zinProcessControl()
 {
+    DetachState();
     zpError ignored(0);
     DeleteAutoCreatedForms(ignored);
     zpError ended(0);
@@ -66,6 +71,62 @@ zinProcessControl::~zinProcessControl()
     for (zinInterviewItemManager* manager : managers)
         if (manager && manager->GetPCM() == this)
             manager->SetPCM(nullptr);
+}
+
+void zinProcessControl::AttachState(zpError& rError)
+{
+    if (rError.IsError() || mStateKey == 0)
+        return;
+    zinPCMStateList* list = zinPCMStateList::FindOrAttach(rError, mFormSet);
+    zinPCMState* state = list ? list->GetOrCreateState(rError, mStateKey) : nullptr;
+    if (!state)
+        return;
+    if (mState && mState != state)
+        mState->Detach();
+    mState = state;
+    mState->Attach(this);
+}
+
+void zinProcessControl::DetachState()
+{
+    if (mState && mState->GetAttached() == this)
+        mState->Detach();
+    mState = nullptr;
+}
+
+void zinProcessControl::SetStateKey(zpError& rError, uint16_t key)
+{
+    if (rError.IsError())
+        return;
+    if (mStateKey != 0)
+        DetachState();
+    mStateKey = key;
+}
+
+void zinProcessControl::SaveState(zpError& rError)
+{
+    AttachState(rError);
+    if (mState)
+        mState->Save(rError);
+}
+
+bool zinProcessControl::HasSavedState() const
+{
+    const zinPCMStateList* list = zinPCMStateList::Find(mFormSet);
+    return list && list->HasSavedState(mStateKey);
+}
+
+bool zinProcessControl::RemoveSavedState(zpError& rError)
+{
+    zinPCMStateList* list = zinPCMStateList::Find(mFormSet);
+    return list && list->RemoveState(rError, mStateKey);
+}
+
+bool zinProcessControl::ReloadState(zpError& rError)
+{
+    Reset(rError);
+    AttachState(rError);
+    return mState && mState->Restore(rError);
 }
 
 void zinProcessControl::DeleteStages()
@@ -587,34 +648,76 @@ bool zinProcessControl::EndNestedPCM(zpError& rError, bool takeAnswer)
 void zinProcessControl::AskDeletionConfirmation(zpError& rError, const zpString& text, uint8_t kind,
                                                 const zccFormFieldAddress* field)
 {
-    (void)kind;
-    (void)field;
     if (rError.IsError())
         return;
     // The question runs as a nested interview of one dialog answered "Yes" or "No".
     std::unique_ptr<zinProcessControl> nested(
         new (std::nothrow) zinProcessControl(rError, mFormSet, mContextB, mContextA, 0, mInherited));
-    auto* starter = new (std::nothrow) zinStarterStage;
-    if (!nested || !starter) {
-        delete starter;
+    std::unique_ptr<zinQASequence> sequence(new (std::nothrow) zinQASequence(mFormSet));
+    if (!nested || !sequence) {
         rError = zpCodedError(3, kThisFile, __LINE__, "no memory for the confirmation");
         return;
     }
-    starter->SetTitle(text);
-    zinQASequence* sequence = new (std::nothrow) zinQASequence;
-    if (!sequence) {
-        delete starter;
-        rError = zpCodedError(3, kThisFile, __LINE__, "no memory for the confirmation");
+    sequence->AddDeleteConfirmation(rError, text, kind, field);
+    if (rError.IsError())
         return;
-    }
-    sequence->AddStage(starter);
-    rError = nested->StartQASequence(sequence);
+    rError = nested->StartQASequence(sequence.release());
     uint32_t stepType = 0;
     uint16_t finished = 0;
     if (rError.IsOK())
         rError = nested->DoNext(stepType, finished);
     if (rError.IsOK())
         StartNestedPCM(nested.release(), zpString(), stepType, finished);
+}
+
+zpError zinProcessControl::StartMiniReview(const std::vector<const zdgActionBase*>& findings)
+{
+    zpError error(0);
+    std::unique_ptr<zinQASequence> sequence(new (std::nothrow) zinQASequence(mFormSet));
+    if (!sequence) {
+        error = zpCodedError(3, kThisFile, __LINE__, "no memory for the review");
+        return error;
+    }
+    sequence->SetReviewMode();
+    for (const zdgActionBase* finding : findings) {
+        if (!finding || error.IsError())
+            continue;
+        if (finding->IsKindOf(zdgDiagnosticAction::kClassID))
+            sequence->AddDiagnosticAction(error, static_cast<const zdgDiagnosticAction&>(*finding));
+        else if (finding->IsKindOf(zdgFormFieldAction::kClassID))
+            sequence->AddFormFieldAction(error, static_cast<const zdgFormFieldAction&>(*finding));
+    }
+    if (error.IsError() || sequence->GetStageCount() == 0) {
+        AddContext(error, __LINE__, "zinPCM::StartMiniReview");
+        return error;
+    }
+    std::unique_ptr<zinProcessControl> nested(
+        new (std::nothrow) zinProcessControl(error, mFormSet, mContextB, mContextA, 0, mInherited));
+    if (!nested) {
+        error = zpCodedError(3, kThisFile, __LINE__, "no memory for the review");
+        return error;
+    }
+    // The fix topics run over the same item trees; they come back when the review ends.
+    std::vector<zinInterviewItemManager*> managers;
+    managers.swap(mManagers);
+    for (zinInterviewItemManager* manager : managers)
+        nested->AddItemManager(manager);
+    error = nested->StartQASequence(sequence.release());
+    uint32_t stepType = 0;
+    uint16_t finished = 0;
+    if (error.IsOK())
+        error = nested->DoNext(stepType, finished);
+    if (error.IsError()) {
+        mManagers.swap(nested->mManagers);
+        for (zinInterviewItemManager* manager : mManagers)
+            if (manager)
+                manager->SetPCM(this);
+        AddContext(error, __LINE__, "zinPCM::StartMiniReview");
+        return error;
+    }
+    StartNestedPCM(nested.release(), zpString(), stepType, finished);
+    mMiniReview = 1;
+    return error;
 }
 
 zpError zinProcessControl::StartQASequence(zinQASequence* sequence)

@@ -22,6 +22,8 @@
 #include "Src/High/SS/Intrview/inStage.h"
 
 class zccFormSet;
+class zdgActionBase;
+class zinPCMState;
 class zinTopicStage;
 
 // A form the interview made on its own; one not in use and still empty goes away.
@@ -41,6 +43,25 @@ public:
                       uint16_t stateKey = 0, uint16_t inherited = 0);
     ~zinProcessControl() override;
 
+    // ---- the saved state kept with the form set (key 0: none) ----
+    uint16_t GetStateKey() const { return mStateKey; }
+    // Detaches the current key's state; the new key's is attached by the next attach.
+    void SetStateKey(zpError& rError, uint16_t key);
+    void AttachState(zpError& rError);
+    void DetachState();
+    // Writes where the interview stands into the form set's state list now.
+    void SaveState(zpError& rError);
+    bool HasSavedState() const;
+    bool RemoveSavedState(zpError& rError);
+    // Takes the saved state up again; false (and reset) when there is none to take.
+    bool ReloadState(zpError& rError);
+    // The state list lets go of state.
+    void ForgetState(const zinPCMState* state)
+    {
+        if (mState == state)
+            mState = nullptr;
+    }
+
     // ---- stepping ----
     zpError DoNext(uint32_t& stepType, uint16_t& finished);
     zpError DoNextStage(uint32_t& stepType, uint16_t& finished);
@@ -49,6 +70,10 @@ public:
     // Takes sequence over; 1104 without stages, 1101 when the first stage does not start.
     zpError StartQASequence(zinQASequence* sequence);
     zpError SwitchQASequence(zinQASequence* sequence);
+    // Reviews the findings in a nested run: each explains itself and may run the topic that fixes it.
+    // Nothing runs without findings.
+    zpError StartMiniReview(const std::vector<const zdgActionBase*>& findings);
+    bool IsMiniReviewRunning() const { return mNested && mMiniReview; }
     virtual zpError GetIPString(zpString& text);
     zinStage* CurrentStage(zpError& rError);
     zinStage* CurrentStage() const { return mIndex < mStages.size() ? mStages[mIndex].get() : nullptr; }
@@ -170,6 +195,7 @@ private:
     uint32_t mKind = 0;
     uint32_t mStepType = 0;
     uint16_t mStateKey;
+    zinPCMState* mState = nullptr;
     zpString mUserAnswer;
     uint16_t mBackLimitOn = 0;
     uint16_t mBackLimit = 0;

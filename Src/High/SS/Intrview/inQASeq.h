@@ -1,4 +1,7 @@
-// zinQASequence: the stages a process control is handed to run, in order.
+// zinQASequence: the stages a process control is handed to run, in order,
+// built in code: a deletion confirmation, or the review of diagnostics where
+// each finding explains itself in a starter stage and, when a topic fixes it,
+// runs that topic next.
 //
 // It only assembles them: the process control takes the stages over and
 // deletes the sequence.
@@ -9,9 +12,19 @@
 
 #include "Src/High/SS/Intrview/inStage.h"
 
+class zccForm;
+class zccFormFieldAddress;
+class zccFormSet;
+class zdgActionBase;
+class zdgDiagnosticAction;
+class zdgFormFieldAction;
+class zinInterviewItemManager;
+class zinStarterStage;
+
 class zinQASequence {
 public:
     zinQASequence() = default;
+    explicit zinQASequence(zccFormSet* formSet) : mFormSet(formSet) {}
     zinQASequence(const zinQASequence&) = delete;
     zinQASequence& operator=(const zinQASequence&) = delete;
 
@@ -26,6 +39,24 @@ public:
     // Hands every stage over; the sequence is empty afterwards.
     std::vector<std::unique_ptr<zinStage>> TakeStages() { return std::move(mStages); }
 
+    void SetReviewMode() { mReviewMode = 1; }
+    uint16_t GetReviewMode() const { return mReviewMode; }
+
+    // Its explanation (when it has one) and its fix topic (when it names one).
+    void AddDiagnosticAction(zpError& rError, const zdgDiagnosticAction& item);
+    void AddFormFieldAction(zpError& rError, const zdgFormFieldAction& item);
+    // Asks whether what list names may go; kind is the delete statement's (59 rows, 60 forms, 62 topics).
+    void AddDeleteConfirmation(zpError& rError, const zpString& list, uint8_t kind, const zccFormFieldAddress* field);
+    // The explanation stage of an item (caller owns it); buttons 0 none, 1 fix or skip, 2 tell me more.
+    zinStarterStage* CreateItemStage(zpError& rError, const zdgActionBase& item, uint16_t noFieldControls,
+                                     uint16_t buttons);
+    // The controls that let the user answer for one field.
+    void AddFieldControls(zpError& rError, const zccFormFieldAddress& field, zinStarterStage& stage);
+    // The field a stage may edit (caller owns it), or null.
+    zccFormFieldAddress* EditableFieldAddress(zpError& rError, zccForm* form, uint16_t fieldNumber, uint16_t index);
+
 private:
+    zccFormSet* mFormSet = nullptr;
     std::vector<std::unique_ptr<zinStage>> mStages;
+    uint16_t mReviewMode = 0;
 };

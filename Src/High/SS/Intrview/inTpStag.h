@@ -52,6 +52,7 @@ public:
     zinEngine& GetEngine() { return mEngine; }
     zccFormSet* GetFormSet() const { return mFormSet; }
     const zinTopicAddress* GetTopicAddress() const { return mAddress.get(); }
+    uint16_t GetScope() const { return mScope; }
     zinInterviewItemManager* GetItemManager() const { return mEngine.GetItemManager(); }
     void SetStatus(uint8_t status) { mStatus = status; }
     zinInterviewItem* FindTopicItem(zpError& rError);

@@ -72,7 +72,8 @@ TEST_F(InterviewStateTest, ClassesAreRegisteredByNameAndId)
         uint32_t level;
     } cases[] = {{"zinInterviewItemManagerStateList", 1434, zccPersistentClassRecord::kEntity},
                  {"zinVisitedStateManager", 1440, zccPersistentClassRecord::kEntity},
-                 {"zinTopicTracker", 1448, zccPersistentClassRecord::kFormSet}};
+                 {"zinTopicTracker", 1448, zccPersistentClassRecord::kFormSet},
+                 {"zinPCMStateList", 1407, zccPersistentClassRecord::kFormSet}};
     for (const auto& c : cases) {
         const zccPersistentClassRecord* byName = FindClassRecordByName(c.name);
         ASSERT_NE(byName, GetNullClassRecord()) << c.name;

@@ -2,6 +2,7 @@
 // history, going back, the nested confirmation and the saved state.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -10,8 +11,14 @@
 #include "Src/High/CC/CoreCopy/ccFSet.h"
 #include "Src/High/SS/Intrview/inIntItm.h"
 #include "Src/High/SS/Intrview/inIntMan.h"
+#include "Src/High/CC/CoreIO/ccEntHdr.h"
+#include "Src/High/CC/CoreIO/ccLoadCx.h"
+#include "Src/High/SS/Diagnstc/dgDgActn.h"
+#include "Src/High/SS/Hlx_Help/hbTxtBlk.h"
+#include "Src/High/SS/Intrview/inIIMEvH.h"
 #include "Src/High/SS/Intrview/inPCMSt.h"
-#include "Src/High/SS/Intrview/inStrtSt.h"
+#include "Src/High/SS/Intrview/inPCMStL.h"
+#include "Src/High/SS/Intrview/inStStag.h"
 #include "Src/High/SS/Intrview/inTpStag.h"
 #include "Src/High/SS/Intrview/inTpStat.h"
 #include "Src/High/SS/PsudCalc/pcGenVal.h"
@@ -73,6 +80,7 @@ const char kInterview[] = R"(
       deleteform 1 form {W3}
       savefile
       done 0</body></topic>
+    <multiCopy form="W2" topics="Emp"/>
     <dialogDefinition name="Def" returns="none">
       dialog "C2" title lit 2 "C two"
     </dialogDefinition>
@@ -446,7 +454,9 @@ TEST_F(StepTest, ADeletionQuestionRunsNestedAndOnlyYesDeletes)
         EXPECT_EQ(asked.type, 1u);
         EXPECT_EQ(asked.finished, 0);
         ASSERT_NE(pcm->GetNestedPCM(), nullptr);
-        EXPECT_FALSE(Title(*pcm).empty()) << "the question is the nested dialog";
+        EXPECT_EQ(Title(*pcm), "Delete Confirmation") << "the question is the nested dialog";
+        ASSERT_NE(pcm->CurrentDialog(), nullptr);
+        EXPECT_EQ(pcm->CurrentDialog()->GetControlCount(), 5) << "question, spacer, list, Yes and No";
         EXPECT_EQ(set->GetFormsByFormID(zctFormID("W3")).size(), 1u) << "nothing deleted before the answer";
         Answer(c.answer);
         const Step after = Next();
@@ -865,6 +875,240 @@ TEST_F(StepTest, ADeletedItemTakesItsDialogsAlongAndLeavesNoPositionBehind)
     EXPECT_FALSE(pcm->CanGoBack());
     pcm.reset();
     EXPECT_EQ(manager->GetPCM(), nullptr) << "a process control gone lets its managers go";
+}
+
+
+// ---------------------------------------------------------------- states kept with the form set
+
+constexpr uint16_t kKey = 5;
+
+Bytes StoredObjects(zccFormSet* formSet)
+{
+    zpError e(0);
+    zosOMStream out(e, 4096, zosStream::kBinary | zosStream::kOutput);
+    formSet->WritePersistentObjects(e, out, nullptr);
+    EXPECT_TRUE(e.IsOK()) << Printed(e);
+    return BytesOf(out);
+}
+
+void ReadObjects(zccFormSet* formSet, const Bytes& bytes)
+{
+    zpError e(0);
+    Bytes data = bytes;
+    zosIMStream in(data.data(), uint32_t(data.size()), zosStream::kBinary | zosStream::kInput);
+    zccProcessStream ps(e, in, 0);
+    zpArrayList errors(true, 4, 4);
+    zccLoadContext lc(nullptr, 0, &errors, 0, 0, nullptr, nullptr);
+    formSet->ReadPersistentObjects(e, ps, lc);
+    EXPECT_TRUE(e.IsOK()) << Printed(e);
+    EXPECT_EQ(errors.GetCount(), 0u);
+}
+
+TEST_F(StepTest, AnInterviewLeftAtItsFourthDialogResumesInAFreshEntity)
+{
+    zpError e(0);
+    pcm = std::make_unique<zinProcessControl>(e, set, 0, 0, kKey);
+    pcm->AddItemManager(manager.get());
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    EXPECT_FALSE(pcm->HasSavedState()) << "attached, nothing saved yet";
+    Start();
+    ASSERT_EQ(Next().tag, "A1");
+    Answer("Dana");
+    ASSERT_EQ(Next().tag, "A2");
+    Answer("a2");
+    ASSERT_EQ(Next().type, 2u) << "the save step";
+    ASSERT_EQ(Next().tag, "B1");
+    Answer("b1");
+    ASSERT_EQ(Next().tag, "B2");
+
+    // Storing the form set's objects stores where the interview stands.
+    const Bytes file = StoredObjects(set);
+    EXPECT_TRUE(pcm->HasSavedState());
+
+    auto otherEntity = world->NewEntity();
+    zccValueFormSet* other = world->AddFormSet(*otherEntity, "S2026ENG");
+    ReadObjects(other, file);
+    zinPCMStateList* list = zinPCMStateList::Find(other);
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->HasSavedState(kKey));
+    {
+        auto otherManager = std::make_unique<zinInterviewItemManager>(e, other, 1, 7, nullptr, nullptr, 3);
+        zinProcessControl resumed(e, other, 0, 0, kKey);
+        resumed.AddItemManager(otherManager.get());
+        ASSERT_TRUE(resumed.ReloadState(e)) << Printed(e);
+        EXPECT_EQ(Tag(resumed), "B2");
+        uint16_t atStart = 9;
+        ASSERT_TRUE(resumed.DoBack(atStart).IsOK());
+        EXPECT_EQ(Tag(resumed), "B1") << "the back history came along";
+        zinStage* stage = resumed.CurrentStage();
+        ASSERT_NE(stage, nullptr);
+        zpString answer;
+        stage->GetDefaultAnswer(answer);
+        EXPECT_STREQ(answer.GetText(), "b1") << "with its answer";
+        resumed.RemoveSavedState(e);
+    }
+    EXPECT_FALSE(list->HasSavedState(kKey));
+}
+
+TEST_F(StepTest, AStateOfAnotherTemplateComesBackEmptyAndResets)
+{
+    zpError e(0);
+    zinPCMStateList list(e, set);
+    zinPCMState* state = list.GetOrCreateState(e, kKey);
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(list.GetOrCreateState(e, kKey), state) << "one state per key";
+    EXPECT_FALSE(list.HasSavedState(kKey)) << "a state without main data";
+    Start();
+    ASSERT_EQ(Next().tag, "A1");
+    state->Attach(pcm.get());
+    zosOMStream out(e, 4096, zosStream::kBinary | zosStream::kOutput);
+    state->Write(e, out, set);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    EXPECT_TRUE(state->HasMainData());
+    state->Detach();
+    Bytes bytes = BytesOf(out);
+    ASSERT_GT(bytes.size(), 10u);
+    EXPECT_EQ(bytes[1], 22) << "format";
+    EXPECT_EQ(bytes[3], 16) << "version";
+
+    {
+        zinPCMState same(e, 0);
+        zosIMStream in(bytes.data(), uint32_t(bytes.size()), zosStream::kBinary | zosStream::kInput);
+        same.Read(e, in, set);
+        ASSERT_TRUE(e.IsOK()) << Printed(e);
+        EXPECT_TRUE(same.HasMainData());
+        EXPECT_EQ(same.GetKey(), kKey);
+    }
+    bytes[7] ^= 0x5A;  // the template check sum
+    zinPCMState stale(e, 0);
+    zosIMStream in(bytes.data(), uint32_t(bytes.size()), zosStream::kBinary | zosStream::kInput);
+    stale.Read(e, in, set);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    EXPECT_FALSE(stale.HasMainData());
+    EXPECT_EQ(stale.GetKey(), kKey) << "the key stays";
+    stale.Attach(pcm.get());
+    EXPECT_FALSE(stale.Restore(e));
+    EXPECT_EQ(pcm->CurrentStage(), nullptr) << "the process control was reset";
+
+    bytes[1] = 23;
+    zinPCMState wrong(e, 0);
+    zosIMStream bad(bytes.data(), uint32_t(bytes.size()), zosStream::kBinary | zosStream::kInput);
+    wrong.Read(e, bad, set);
+    EXPECT_EQ(e.GetCode(), 1108);
+}
+
+TEST_F(StepTest, StateListsOfOtherShapes)
+{
+    zpError e(0);
+    zinPCMStateList list(e, set);
+    list.GetOrCreateState(e, 3);
+    zosOMStream out(e, 4096, zosStream::kBinary | zosStream::kOutput);
+    ASSERT_TRUE(list.Store(out).IsOK());
+    const Bytes stored = BytesOf(out);
+    // The list's own words follow the base's part: format 11, version 2, count 1, present 1.
+    const Bytes own = {0, 11, 0, 2, 0, 1, 1};
+    auto at = std::search(stored.begin(), stored.end(), own.begin(), own.end());
+    ASSERT_NE(at, stored.end());
+    const size_t base = size_t(at - stored.begin());
+
+    struct Case {
+        const char* what;
+        Bytes words;
+        Error_t_t code;
+        uint16_t states;
+    };
+    Bytes state(stored.begin() + long(base + own.size()), stored.end());
+    Bytes v1 = {0, 11, 0, 1, 0, 1};
+    v1.insert(v1.end(), state.begin(), state.end());
+    Bytes v2 = own;
+    v2.insert(v2.end(), state.begin(), state.end());
+    const Case cases[] = {
+        {"version 2", v2, 0, 1},
+        {"version 1 without present bytes", v1, 0, 1},
+        {"format word 12", {0, 12, 0, 2, 0, 0}, 523, 0},
+        {"ends after its format", {0, 11}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes bytes(stored.begin(), stored.begin() + long(base));
+        bytes.insert(bytes.end(), c.words.begin(), c.words.end());
+        zinPCMStateList back;
+        zosIMStream in(bytes.data(), uint32_t(bytes.size()), zosStream::kBinary | zosStream::kInput);
+        uint16_t keep = 9;
+        EXPECT_EQ(back.Load(in, keep).GetCode(), c.code);
+        EXPECT_EQ(back.GetCount(), c.states);
+    }
+}
+
+
+// ---------------------------------------------------------------- the review inside the interview
+
+std::unique_ptr<zdgDiagnosticAction> Finding(zccFormSet* formSet, const char* fixTopic)
+{
+    zpError e(0);
+    auto* block = new zhbTextBlock;
+    block->AddTextLines(e, Text("The name is missing."), 1, 0);
+    return std::make_unique<zdgDiagnosticAction>(e, 0, 1, 1, formSet, 65535, 0, 0, 0, 0, Text("Missing name"), 0, 0,
+                                                 block, nullptr, new zpString(Text(fixTopic)),
+                                                 std::vector<uint16_t>{}, 1, 0);
+}
+
+TEST_F(StepTest, TheMiniReviewExplainsAFindingAndRunsItsFixTopic)
+{
+    struct Case {
+        const char* answer;
+        std::vector<std::string> fixDialogs;
+    };
+    const Case cases[] = {{"Fix This Problem", {"B1", "B2"}}, {"Skip This Problem", {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        pcm = NewPCM();
+        Start();
+        ASSERT_EQ(Next().tag, "A1");
+        auto finding = Finding(set, "T2");
+        ASSERT_TRUE(pcm->StartMiniReview({finding.get()}).IsOK());
+        finding.reset();  // the stages keep what they need
+        ASSERT_TRUE(pcm->IsMiniReviewRunning());
+        EXPECT_EQ(Title(*pcm), "Missing name");
+        EXPECT_EQ(manager->GetPCM(), pcm->GetNestedPCM()) << "the fix topic works on the same items";
+        Answer(c.answer);
+        for (const std::string& tag : c.fixDialogs) {
+            EXPECT_EQ(Next().tag, tag);
+            Answer("x");
+        }
+        Next();
+        EXPECT_FALSE(pcm->IsMiniReviewRunning());
+        EXPECT_EQ(manager->GetPCM(), pcm.get()) << "the items come back";
+    }
+    EXPECT_TRUE(pcm->StartMiniReview({}).IsOK());
+    EXPECT_FALSE(pcm->IsMiniReviewRunning()) << "nothing to review";
+}
+
+
+// ---------------------------------------------------------------- items that follow the forms
+
+TEST_F(StepTest, ANewCopyGetsItsItemAndADeletedOneLosesIt)
+{
+    zpError e(0);
+    zinInterviewItemManagerEventHandler handler(e, manager.get());
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    std::vector<zinInterviewItem*> items;
+    manager->CollectItemsByTopicAddress(e, "Emp", items);
+    const size_t before = items.size();
+    zccForm* copy = fvtest::FormMLWorld::AddForm(set, "W2", 0);
+    ASSERT_NE(copy, nullptr);
+    items.clear();
+    manager->CollectItemsByTopicAddress(e, "Emp", items);
+    EXPECT_EQ(items.size(), before + 1) << "the new copy's item";
+    handler.CreateItemsForForm(e, copy);
+    items.clear();
+    manager->CollectItemsByTopicAddress(e, "Emp", items);
+    EXPECT_EQ(items.size(), before + 1) << "never a second item for the same copy";
+    handler.DeleteItemsForForm(e, copy);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    items.clear();
+    manager->CollectItemsByTopicAddress(e, "Emp", items);
+    EXPECT_EQ(items.size(), before);
 }
 
 }  // namespace

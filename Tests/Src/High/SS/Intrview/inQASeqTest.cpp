@@ -1,0 +1,236 @@
+// Question-and-answer sequences built in code: review findings and deletion confirmations.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Src/High/CC/CoreCopy/ccFAddr.h"
+#include "Src/High/CC/CoreCopy/ccForm1.h"
+#include "Src/High/SS/Diagnstc/dgDgActn.h"
+#include "Src/High/SS/Diagnstc/dgFFActn.h"
+#include "Src/High/SS/Hlx_Help/hbTxtBlk.h"
+#include "Src/High/SS/Intrview/inBtCtrl.h"
+#include "Src/High/SS/Intrview/inLsCtBs.h"
+#include "Src/High/SS/Intrview/inQASeq.h"
+#include "Src/High/SS/Intrview/inStStag.h"
+#include "Src/High/SS/Intrview/inTpAddr.h"
+#include "Src/High/SS/Intrview/inTpStag.h"
+#include "Src/High/SS/Intrview/inTxCtrl.h"
+#include "Src/High/SS/Intrview/inTxEdBs.h"
+#include "Tests/Src/High/SS/Intrview/inDialogFixture.h"
+
+
+namespace {
+
+using intest::Printed;
+
+const char kTemplate[] = R"(<template byteOrder="0"><home group="1">
+  <formSet id="18500" set="S2026ENG" number="6" flags="0"/>
+  <interview kind="INTERVIEW" root="Main">
+    <topic name="Main"><child name="Dlg"/><child name="Fix"/></topic>
+    <topic name="Dlg" parent="Main"><body>done 0</body></topic>
+    <topic name="Fix" parent="Main"><body>done 0</body></topic>
+  </interview></home>
+  <home group="2">
+    <form id="18000" form="W3" set="S2026ENG" number="2" setNumber="6" flags="0" copyType="1"/>
+    <fields id="1900"><field id="KIND" kind="1" flags="0x80"/><field id="K941" kind="3"/>
+      <field id="K943" kind="3"/><field id="K944" kind="3"/><field id="EIN" kind="7"/></fields>
+  </home></template>)";
+
+zpString Text(const char* text)
+{
+    zpString s;
+    s.Assign(text);
+    return s;
+}
+
+zhbTextBlock* Block(const char* text)
+{
+    zpError e(0);
+    auto* block = new zhbTextBlock;
+    block->AddTextLines(e, Text(text), 1, 0);
+    return block;
+}
+
+std::string Title(zinStage* stage)
+{
+    zpString title;
+    if (stage && stage->CurrentDialog())
+        stage->CurrentDialog()->GetTitle(title);
+    return title.GetText();
+}
+
+std::vector<std::string> Buttons(zinStage* stage)
+{
+    std::vector<std::string> out;
+    zinDialogInfo* dialog = stage->CurrentDialog();
+    for (uint16_t i = 0; i < dialog->GetControlCount(); ++i)
+        if (auto* button = dynamic_cast<zinButtonControl*>(dialog->GetControlAt(i))) {
+            out.push_back(button->GetTitle().GetText());
+        }
+    return out;
+}
+
+class QASequenceTest : public intest::DialogSuite {
+protected:
+    static void SetUpTestSuite() { StartDialogWorld(kTemplate); }
+    void SetUp() override { StartEngine("S2026ENG"); }
+    std::unique_ptr<zdgDiagnosticAction> Diagnostic(uint32_t kind, bool explained, const char* fix,
+                                                    uint32_t formNumber = 65535, uint16_t field = 0)
+    {
+        zpError e(0);
+        auto made = std::make_unique<zdgDiagnosticAction>(
+            e, 0, kind, 1, set, formNumber, field, 0, 0, 0, Text("Missing EIN"), 0, 0,
+            explained ? Block("The EIN is missing.") : nullptr, nullptr, fix ? new zpString(Text(fix)) : nullptr,
+            std::vector<uint16_t>{2}, 1, 0);
+        EXPECT_TRUE(e.IsOK()) << Printed(e);
+        return made;
+    }
+    std::unique_ptr<zdgFormFieldAction> FieldFinding(uint32_t severity, uint16_t field, uint8_t noEdit = 0)
+    {
+        zpError e(0);
+        zccForm* w3 = Form();
+        auto made = std::make_unique<zdgFormFieldAction>(e, 0, 1, severity, set, w3 ? w3->GetFormNumber() : 65535,
+                                                         field, 0, 0, Block("Look at this."), nullptr, noEdit);
+        EXPECT_TRUE(e.IsOK()) << Printed(e);
+        return made;
+    }
+    zccForm* Form()
+    {
+        if (set->GetFormsByFormID(zctFormID("W3")).empty())
+            fvtest::FormMLWorld::AddForm(set, "W3", 0);
+        return dynamic_cast<zccForm*>(set->GetFormsByFormID(zctFormID("W3"))[0]);
+    }
+    uint16_t FieldNumber(const char* text)
+    {
+        zpError e(0);
+        zccFormFieldAddress address(e, set, text, 0);
+        return address.GetFieldNumber(e);
+    }
+};
+
+TEST_F(QASequenceTest, ReviewFindingsBecomeTheirStages)
+{
+    zpError e(0);
+    {
+        SCOPED_TRACE("a fix topic of type 3: tell me more, then the topic");
+        zinQASequence sequence(set);
+        sequence.AddDiagnosticAction(e, *Diagnostic(3, true, "Fix"));
+        ASSERT_TRUE(e.IsOK()) << Printed(e);
+        ASSERT_EQ(sequence.GetStageCount(), 2);
+        EXPECT_EQ(sequence.GetStage(0)->GetClassID(), zinStarterStage::kClassID);
+        EXPECT_EQ(Title(sequence.GetStage(0)), "Missing EIN");
+        EXPECT_EQ(Buttons(sequence.GetStage(0)), std::vector<std::string>{"Tell Me More"});
+        auto* topic = dynamic_cast<zinTopicStage*>(sequence.GetStage(1));
+        ASSERT_NE(topic, nullptr);
+        EXPECT_EQ(topic->GetScope(), 1);
+        ASSERT_NE(topic->GetTopicAddress(), nullptr);
+        EXPECT_STREQ(topic->GetTopicAddress()->GetName().GetText(), "Fix");
+        EXPECT_EQ(topic->GetTopicAddress()->GetPathCount(), 1);
+        EXPECT_EQ(topic->GetTopicAddress()->GetPathNumber(0), 2);
+    }
+    {
+        SCOPED_TRACE("another type with a fix topic: fix or skip");
+        zinQASequence sequence(set);
+        sequence.AddDiagnosticAction(e, *Diagnostic(1, true, "Fix"));
+        ASSERT_EQ(sequence.GetStageCount(), 2);
+        EXPECT_EQ(Buttons(sequence.GetStage(0)), (std::vector<std::string>{"Fix This Problem", "Skip This Problem"}));
+    }
+    {
+        SCOPED_TRACE("no explanation: only the topic");
+        zinQASequence sequence(set);
+        sequence.AddDiagnosticAction(e, *Diagnostic(3, false, "Fix"));
+        ASSERT_EQ(sequence.GetStageCount(), 1);
+        EXPECT_EQ(sequence.GetStage(0)->GetClassID(), zinTopicStage::kClassID);
+    }
+    {
+        SCOPED_TRACE("no fix topic: the explanation with Continue");
+        zinQASequence sequence(set);
+        sequence.AddDiagnosticAction(e, *Diagnostic(1, true, nullptr));
+        ASSERT_EQ(sequence.GetStageCount(), 1);
+        EXPECT_TRUE(Buttons(sequence.GetStage(0)).empty());
+        EXPECT_EQ(sequence.GetStage(0)->CurrentDialog()->GetContinueFlag(), 1);
+    }
+    {
+        SCOPED_TRACE("severity 0: for your information");
+        zinQASequence sequence(set);
+        sequence.AddFormFieldAction(e, *FieldFinding(0, FieldNumber("W3.EIN"), 1));
+        ASSERT_TRUE(e.IsOK()) << Printed(e);
+        ASSERT_EQ(sequence.GetStageCount(), 1);
+        auto* stage = static_cast<zinStarterStage*>(sequence.GetStage(0));
+        EXPECT_EQ(Title(stage), "For Your Information");
+        EXPECT_EQ(stage->GetStyle(), 3);
+        ASSERT_NE(stage->CurrentDialog()->GetStartField(), nullptr);
+    }
+    {
+        SCOPED_TRACE("a choice group: one radio control of four labels");
+        zinQASequence sequence(set);
+        sequence.AddFormFieldAction(e, *FieldFinding(2, FieldNumber("W3.KIND")));
+        ASSERT_TRUE(e.IsOK()) << Printed(e);
+        ASSERT_EQ(sequence.GetStageCount(), 1);
+        auto* stage = static_cast<zinStarterStage*>(sequence.GetStage(0));
+        EXPECT_EQ(Title(stage), "Check This Entry");
+        EXPECT_EQ(stage->GetStyle(), 5);
+        const zinStarterStageControl* radio = nullptr;
+        int radios = 0;
+        for (uint16_t i = 0; i < stage->GetRecordCount(); ++i)
+            if (stage->GetRecord(i)->GetKind() == zinStarterStageControl::kRadioButtons) {
+                radio = stage->GetRecord(i);
+                ++radios;
+            }
+        ASSERT_EQ(radios, 1);
+        ASSERT_TRUE(radio->items);
+        ASSERT_EQ(radio->items->size(), 4u);
+        EXPECT_STREQ((*radio->items)[0]->GetText(), "");
+        EXPECT_STREQ((*radio->items)[1]->GetText(), "K941");
+        EXPECT_STREQ((*radio->items)[3]->GetText(), "K944");
+    }
+    {
+        SCOPED_TRACE("an unknown severity");
+        zinQASequence sequence(set);
+        sequence.AddFormFieldAction(e, *FieldFinding(7, FieldNumber("W3.EIN")));
+        EXPECT_EQ(e.GetCode(), 3);
+        EXPECT_EQ(sequence.GetStageCount(), 0);
+    }
+}
+
+TEST_F(QASequenceTest, DeletionConfirmationsAskByTheStatementsKind)
+{
+    struct Case {
+        uint8_t kind;
+        const char* question;
+    };
+    const Case cases[] = {
+        {59, "The following record(s) are about to be deleted.  Are you sure you want to delete them?"},
+        {60, "The following form(s) are about to be deleted.  Are you sure you want to delete them?"},
+        {62, "The following topic(s) are about to be deleted.  Are you sure you want to delete them?"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.kind));
+        zpError e(0);
+        zinQASequence sequence(set);
+        sequence.AddDeleteConfirmation(e, Text("W-2 (1)\nW-2 (2)"), c.kind, nullptr);
+        ASSERT_TRUE(e.IsOK()) << Printed(e);
+        ASSERT_EQ(sequence.GetStageCount(), 1);
+        zinStage* stage = sequence.GetStage(0);
+        EXPECT_EQ(Title(stage), "Delete Confirmation");
+        EXPECT_EQ(Buttons(stage), (std::vector<std::string>{"Yes", "No"}));
+        auto* question = dynamic_cast<zinTextControl*>(stage->CurrentDialog()->GetControlAt(0));
+        ASSERT_NE(question, nullptr);
+        zpString plain;
+        question->GetTextBlock()->GetPlainText(e, plain);
+        EXPECT_EQ(std::string(plain.GetText()), std::string(c.question) + "\n");
+        auto* list = dynamic_cast<zinTextControl*>(stage->CurrentDialog()->GetControlAt(2));
+        ASSERT_NE(list, nullptr);
+        list->GetTextBlock()->GetPlainText(e, plain);
+        EXPECT_NE(std::string(plain.GetText()).find("W-2 (2)"), std::string::npos);
+    }
+    zpError e(0);
+    zinQASequence sequence(set);
+    sequence.AddDeleteConfirmation(e, Text("x"), 61, nullptr);
+    EXPECT_EQ(e.GetCode(), 3);
+    EXPECT_EQ(sequence.GetStageCount(), 0);
+}
+
+} // namespace
