@@ -21,6 +21,9 @@
 #include "Src/High/SS/EFiling/efWrpMgr.h"
 #include "Src/High/SS/EFiling/zefAttachmentDescriptionInfo.h"
 #include "Src/High/SS/EFiling/zefPaymentTable.h"
+#include "Src/High/SS/EFiling/zefTaxSummaryComparison.h"
+#include "Src/Low/AT/MisAttrb/zAttTaxSummaryIndicator.h"
+#include "Src/High/CC/CoreIO/ccValue.h"
 #include "Src/High/SS/EFiling/zAutoTableFieldCheckBoxChecker.h"
 #include "Src/High/SS/FormCalc/fcCalcQ.h"
 #include "Src/Low/P/OSFS/osCmpBlk.h"
@@ -512,13 +515,17 @@ zpError zefWrapperRequestListFactory::GetEFWrapperRequests(zpError& rError, zosS
     mFirstRequest = nullptr;
     const bool began = !zosCompressedBlock::IsSessionOpen() && zosCompressedBlock::BeginSession().IsOK();
     std::unique_ptr<zccEntity> copy;
+    zefTaxSummaryComparison comparison;
     try {
         zpError e(0);
         copy = std::make_unique<zccEntity>(e, mEntityList, nullptr);
         ThrowIf(e);
         copy->AttachStream(e, input);
         ThrowIf(e);
+        comparison.ReadReturn(FindReturnEntity(mEntityList, copy.get()));
         BuildRequests(copy.get(), *out);
+        comparison.ReadEFile(copy.get());
+        comparison.Log();
         AddAttachments(copy.get(), *out);
         zpString federal;
         zefWrapperFieldAccess::GetFirstFormSetId(copy.get(), federal);
@@ -545,6 +552,57 @@ zpError zefWrapperRequestListFactory::GetEFWrapperRequests(zpError& rError, zosS
     }
     if (began)
         zosCompressedBlock::EndSession();
+    return rError;
+}
+
+// ---- the tax summary ----
+
+namespace {
+
+// The indicator's field read into amount when its form set, form and field hold a value.
+template <class Indicator>
+zpError ReadSummaryAmount(zccFormSet* formSet, uint32_t& amount, zpString* label)
+{
+    Indicator indicator(formSet->GetFormSetTemplate());
+    zctFormID form(""), field("");
+    zpError e = indicator.GetFormID(form);
+    if (e.IsOK())
+        e = indicator.GetFieldID(field);
+    if (e.IsOK() && label != nullptr)
+        e = indicator.GetLabel(*label);
+    if (e.IsError())
+        return e;
+    zccValueLoader loader(formSet);
+    bool has = false;
+    zpError look(0);
+    try {
+        loader.HasField(look, form, field, 0, has);
+    } catch (const zpExceptionBase&) {
+        return zpError(0);
+    }
+    if (look.IsError() || !has)
+        return zpError(0);
+    zccValue value;
+    loader.GetFieldValue(look, form, field, 0, value);
+    if (look.IsOK())
+        amount = value.GetData();
+    return zpError(0);
+}
+
+} // namespace
+
+zpError zefWrapperRequestListFactory::ReadTaxSummary(zpError& rError, zccEntity* entity, uint32_t& refund,
+                                                     uint32_t& balanceDue, zpString* refundLabel)
+{
+    rError = zpError(0);
+    if (entity == nullptr)
+        return rError = zpCodedError(kErrNoConversionList, kThisFile, __LINE__, "no entity for the tax summary");
+    auto* federal = dynamic_cast<zccFormSet*>(entity->FindFormSetByQknName("FDI"));
+    if (federal == nullptr || federal->GetFormSetTemplate() == nullptr)
+        return rError;
+    rError = ReadSummaryAmount<zAttTaxRefundSummaryIndicator>(federal, refund, refundLabel);
+    if (rError.IsOK())
+        rError = ReadSummaryAmount<zAttTaxDueSummaryIndicator>(federal, balanceDue, nullptr);
     return rError;
 }
 

@@ -123,6 +123,12 @@ public:
     // the form, its table or the row count is missing.
     static bool ReadTableColumn(const zAttEFBundleOrderTable& attribute, const zctFormID& formID,
                                 const zctFormID& fieldID, std::vector<zpString>& out);
+    // The refund and balance due of the entity's federal return (tax-knowledge
+    // name "FDI") from the fields its summary indicators name; amounts whose
+    // form set, form or field is missing stay as they were. 11672 without an
+    // entity; an indicator's read error is returned.
+    static zpError ReadTaxSummary(zpError& rError, zccEntity* entity, uint32_t& refund, uint32_t& balanceDue,
+                                  zpString* refundLabel = nullptr);
     // Appends name to the entity's conversion list, emptied first when asked.
     static zpError SetEFileConversionList(zpError& rError, zccEntity* entity, const zpString& name,
                                           uint16_t clearFirst);
