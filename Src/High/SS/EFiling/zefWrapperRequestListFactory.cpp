@@ -21,6 +21,8 @@
 #include "Src/High/SS/EFiling/efWrpMgr.h"
 #include "Src/High/SS/EFiling/zefAttachmentDescriptionInfo.h"
 #include "Src/High/SS/EFiling/zefPaymentTable.h"
+#include "Interface/Print/IPrint.h"
+#include "System/src/DataVector.h"
 #include "Src/High/SS/EFiling/zefTaxSummaryComparison.h"
 #include "Src/Low/AT/MisAttrb/zAttTaxSummaryIndicator.h"
 #include "Src/High/CC/CoreIO/ccValue.h"
@@ -43,6 +45,8 @@
 #include <unistd.h>
 
 static const char kThisFile[] = "zefWrapperRequestListFactory";
+// A value in this field of the attachment form turns on generated PDF attachments.
+static const char kMakePdfField[] = "MKPDFIND";
 static constexpr uint32_t kPayloadGrowStep = 65536;
 
 zccFormSetBase* zefWrapperRequestListFactory::FindOrLoadFormSet(zpError& rError, zccEntity* entity,
@@ -752,6 +756,58 @@ void ReadAttachmentFile(const zpString& pathText, std::vector<uint8_t>& bytes)
 
 } // namespace
 
+bool zefWrapperRequestListFactory::MakesPdfAttachments(zccEntity* entity, zefAttachmentDescriptionInfo& descriptions)
+{
+    if (entity == nullptr)
+        return false;
+    try {
+        uint16_t rows = 0;
+        zccForm* form = descriptions.GetTableForm(rows);
+        if (form == nullptr || form->GetFormSet() == nullptr)
+            return false;
+        zccFormSet* formSet = form->GetFormSet();
+        zpError e(0);
+        bool has = false;
+        zccValueLoader loader(formSet);
+        loader.HasField(e, form->GetFormID(), zctFormID(kMakePdfField), 0, has);
+        return e.IsOK() && has;
+    } catch (...) {
+        return false;
+    }
+}
+
+namespace {
+
+// The form set's PDF from the print component, into bytes; none without the
+// component or a tax-knowledge name.
+void PrintPdfAttachment(zctFormSetList* templates, const zpString& formSetID, std::vector<uint8_t>& bytes)
+{
+    namespace Print = Velanor::Osk::Vmo::Print;
+    bytes.clear();
+    Print::IPrint* printer = Velanor::Osk::Vmo::ApiBus::TryResolve<Print::IPrint>();
+    if (printer == nullptr)
+        return;
+    zctFormSet* formSetTemplate = templates->FindFormSet(formSetID.GetText());
+    if (formSetTemplate == nullptr)
+        return;
+    zpString name;
+    try {
+        formSetTemplate->GetQknFormSetName(name);
+    } catch (const zpExceptionBase&) {
+        return;  // no name without error: nothing to print
+    }
+    if (name.IsEmpty())
+        return;
+    Print::PrintList list;
+    list.fFormSets.emplace_back();
+    list.fFormSets.back().fId = name.GetText();
+    Velanor::Osk::Vmo::ApiPtr<Velanor::Osk::Vmo::IData> output{new Velanor::Osk::Vmo::DataVector()};
+    printer->GetPrintJob(output, list, Print::PrintJobTexts{});
+    output->CopyTo(bytes);
+}
+
+} // namespace
+
 void zefWrapperRequestListFactory::AddAttachments(zccEntity* entity, RequestList& requests)
 {
     zctFormSetList* templates = entity != nullptr ? entity->GetFormSetTemplateList() : nullptr;
@@ -783,6 +839,7 @@ void zefWrapperRequestListFactory::AddAttachments(zccEntity* entity, RequestList
             ~Owned() { list.DeleteAll(); }
         } owned{list};
         ThrowIf(descriptions.GetDescriptions(zpError(0), list));
+        const bool makePdf = MakesPdfAttachments(entity, descriptions);
         for (uint16_t k = 0; k < list.GetCount(); ++k) {
             const zefAttachmentDescription_t* description = list.GetAt(k);
             if (description == nullptr)
@@ -790,7 +847,10 @@ void zefWrapperRequestListFactory::AddAttachments(zccEntity* entity, RequestList
             auto item = std::make_unique<zefAttachmentItem>(description->mPath, description->mDescription1,
                                                             description->mDescription2, description->mDescription3,
                                                             description->mNumber);
-            ReadAttachmentFile(description->mPath, item->mBytes);
+            if (!makePdf || !description->mPath.IsEmpty() || description->mPDFText.IsEmpty())
+                ReadAttachmentFile(description->mPath, item->mBytes);
+            else
+                PrintPdfAttachment(templates, description->mPDFText, item->mBytes);
             if (request->mAttachments == nullptr)
                 request->mAttachments = new zefWrapperRequest::AttachmentList(true);
             ThrowIf(request->mAttachments->Add(item.get()));
