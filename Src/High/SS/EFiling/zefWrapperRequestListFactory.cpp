@@ -21,6 +21,11 @@
 #include "Src/High/SS/EFiling/efWrpMgr.h"
 #include "Src/High/SS/EFiling/zefAttachmentDescriptionInfo.h"
 #include "Src/High/SS/EFiling/zefPaymentTable.h"
+#include "Interface/Print/IPrint.h"
+#include "System/src/DataVector.h"
+#include "Src/High/SS/EFiling/zefTaxSummaryComparison.h"
+#include "Src/Low/AT/MisAttrb/zAttTaxSummaryIndicator.h"
+#include "Src/High/CC/CoreIO/ccValue.h"
 #include "Src/High/SS/EFiling/zAutoTableFieldCheckBoxChecker.h"
 #include "Src/High/SS/FormCalc/fcCalcQ.h"
 #include "Src/Low/P/OSFS/osCmpBlk.h"
@@ -40,6 +45,8 @@
 #include <unistd.h>
 
 static const char kThisFile[] = "zefWrapperRequestListFactory";
+// A value in this field of the attachment form turns on generated PDF attachments.
+static const char kMakePdfField[] = "MKPDFIND";
 static constexpr uint32_t kPayloadGrowStep = 65536;
 
 zccFormSetBase* zefWrapperRequestListFactory::FindOrLoadFormSet(zpError& rError, zccEntity* entity,
@@ -512,13 +519,17 @@ zpError zefWrapperRequestListFactory::GetEFWrapperRequests(zpError& rError, zosS
     mFirstRequest = nullptr;
     const bool began = !zosCompressedBlock::IsSessionOpen() && zosCompressedBlock::BeginSession().IsOK();
     std::unique_ptr<zccEntity> copy;
+    zefTaxSummaryComparison comparison;
     try {
         zpError e(0);
         copy = std::make_unique<zccEntity>(e, mEntityList, nullptr);
         ThrowIf(e);
         copy->AttachStream(e, input);
         ThrowIf(e);
+        comparison.ReadReturn(FindReturnEntity(mEntityList, copy.get()));
         BuildRequests(copy.get(), *out);
+        comparison.ReadEFile(copy.get());
+        comparison.Log();
         AddAttachments(copy.get(), *out);
         zpString federal;
         zefWrapperFieldAccess::GetFirstFormSetId(copy.get(), federal);
@@ -545,6 +556,57 @@ zpError zefWrapperRequestListFactory::GetEFWrapperRequests(zpError& rError, zosS
     }
     if (began)
         zosCompressedBlock::EndSession();
+    return rError;
+}
+
+// ---- the tax summary ----
+
+namespace {
+
+// The indicator's field read into amount when its form set, form and field hold a value.
+template <class Indicator>
+zpError ReadSummaryAmount(zccFormSet* formSet, uint32_t& amount, zpString* label)
+{
+    Indicator indicator(formSet->GetFormSetTemplate());
+    zctFormID form(""), field("");
+    zpError e = indicator.GetFormID(form);
+    if (e.IsOK())
+        e = indicator.GetFieldID(field);
+    if (e.IsOK() && label != nullptr)
+        e = indicator.GetLabel(*label);
+    if (e.IsError())
+        return e;
+    zccValueLoader loader(formSet);
+    bool has = false;
+    zpError look(0);
+    try {
+        loader.HasField(look, form, field, 0, has);
+    } catch (const zpExceptionBase&) {
+        return zpError(0);
+    }
+    if (look.IsError() || !has)
+        return zpError(0);
+    zccValue value;
+    loader.GetFieldValue(look, form, field, 0, value);
+    if (look.IsOK())
+        amount = value.GetData();
+    return zpError(0);
+}
+
+} // namespace
+
+zpError zefWrapperRequestListFactory::ReadTaxSummary(zpError& rError, zccEntity* entity, uint32_t& refund,
+                                                     uint32_t& balanceDue, zpString* refundLabel)
+{
+    rError = zpError(0);
+    if (entity == nullptr)
+        return rError = zpCodedError(kErrNoConversionList, kThisFile, __LINE__, "no entity for the tax summary");
+    auto* federal = dynamic_cast<zccFormSet*>(entity->FindFormSetByQknName("FDI"));
+    if (federal == nullptr || federal->GetFormSetTemplate() == nullptr)
+        return rError;
+    rError = ReadSummaryAmount<zAttTaxRefundSummaryIndicator>(federal, refund, refundLabel);
+    if (rError.IsOK())
+        rError = ReadSummaryAmount<zAttTaxDueSummaryIndicator>(federal, balanceDue, nullptr);
     return rError;
 }
 
@@ -694,6 +756,58 @@ void ReadAttachmentFile(const zpString& pathText, std::vector<uint8_t>& bytes)
 
 } // namespace
 
+bool zefWrapperRequestListFactory::MakesPdfAttachments(zccEntity* entity, zefAttachmentDescriptionInfo& descriptions)
+{
+    if (entity == nullptr)
+        return false;
+    try {
+        uint16_t rows = 0;
+        zccForm* form = descriptions.GetTableForm(rows);
+        if (form == nullptr || form->GetFormSet() == nullptr)
+            return false;
+        zccFormSet* formSet = form->GetFormSet();
+        zpError e(0);
+        bool has = false;
+        zccValueLoader loader(formSet);
+        loader.HasField(e, form->GetFormID(), zctFormID(kMakePdfField), 0, has);
+        return e.IsOK() && has;
+    } catch (...) {
+        return false;
+    }
+}
+
+namespace {
+
+// The form set's PDF from the print component, into bytes; none without the
+// component or a tax-knowledge name.
+void PrintPdfAttachment(zctFormSetList* templates, const zpString& formSetID, std::vector<uint8_t>& bytes)
+{
+    namespace Print = Velanor::Osk::Vmo::Print;
+    bytes.clear();
+    Print::IPrint* printer = Velanor::Osk::Vmo::ApiBus::TryResolve<Print::IPrint>();
+    if (printer == nullptr)
+        return;
+    zctFormSet* formSetTemplate = templates->FindFormSet(formSetID.GetText());
+    if (formSetTemplate == nullptr)
+        return;
+    zpString name;
+    try {
+        formSetTemplate->GetQknFormSetName(name);
+    } catch (const zpExceptionBase&) {
+        return;  // no name without error: nothing to print
+    }
+    if (name.IsEmpty())
+        return;
+    Print::PrintList list;
+    list.fFormSets.emplace_back();
+    list.fFormSets.back().fId = name.GetText();
+    Velanor::Osk::Vmo::ApiPtr<Velanor::Osk::Vmo::IData> output{new Velanor::Osk::Vmo::DataVector()};
+    printer->GetPrintJob(output, list, Print::PrintJobTexts{});
+    output->CopyTo(bytes);
+}
+
+} // namespace
+
 void zefWrapperRequestListFactory::AddAttachments(zccEntity* entity, RequestList& requests)
 {
     zctFormSetList* templates = entity != nullptr ? entity->GetFormSetTemplateList() : nullptr;
@@ -725,6 +839,7 @@ void zefWrapperRequestListFactory::AddAttachments(zccEntity* entity, RequestList
             ~Owned() { list.DeleteAll(); }
         } owned{list};
         ThrowIf(descriptions.GetDescriptions(zpError(0), list));
+        const bool makePdf = MakesPdfAttachments(entity, descriptions);
         for (uint16_t k = 0; k < list.GetCount(); ++k) {
             const zefAttachmentDescription_t* description = list.GetAt(k);
             if (description == nullptr)
@@ -732,7 +847,10 @@ void zefWrapperRequestListFactory::AddAttachments(zccEntity* entity, RequestList
             auto item = std::make_unique<zefAttachmentItem>(description->mPath, description->mDescription1,
                                                             description->mDescription2, description->mDescription3,
                                                             description->mNumber);
-            ReadAttachmentFile(description->mPath, item->mBytes);
+            if (!makePdf || !description->mPath.IsEmpty() || description->mPDFText.IsEmpty())
+                ReadAttachmentFile(description->mPath, item->mBytes);
+            else
+                PrintPdfAttachment(templates, description->mPDFText, item->mBytes);
             if (request->mAttachments == nullptr)
                 request->mAttachments = new zefWrapperRequest::AttachmentList(true);
             ThrowIf(request->mAttachments->Add(item.get()));

@@ -22,6 +22,7 @@ struct zefPaymentTableRow;
 class zccFormSetBase;
 class zefOPRRegistrationInfo;
 class zefEntityConversionList;
+class zefAttachmentDescriptionInfo;
 
 // Attribute 4291: the fields of the filer's registration data, elements 0-9
 // in the order of zefOPRRegistrationInfo. Loaded at construction (a failure
@@ -123,6 +124,15 @@ public:
     // the form, its table or the row count is missing.
     static bool ReadTableColumn(const zAttEFBundleOrderTable& attribute, const zctFormID& formID,
                                 const zctFormID& fieldID, std::vector<zpString>& out);
+    // Generated PDF attachments are made for the form set whose attachment
+    // form holds a value in "MKPDFIND"; any failure of the test is false.
+    static bool MakesPdfAttachments(zccEntity* entity, zefAttachmentDescriptionInfo& descriptions);
+    // The refund and balance due of the entity's federal return (tax-knowledge
+    // name "FDI") from the fields its summary indicators name; amounts whose
+    // form set, form or field is missing stay as they were. 11672 without an
+    // entity; an indicator's read error is returned.
+    static zpError ReadTaxSummary(zpError& rError, zccEntity* entity, uint32_t& refund, uint32_t& balanceDue,
+                                  zpString* refundLabel = nullptr);
     // Appends name to the entity's conversion list, emptied first when asked.
     static zpError SetEFileConversionList(zpError& rError, zccEntity* entity, const zpString& name,
                                           uint16_t clearFirst);

@@ -29,6 +29,7 @@
 #include "Src/High/SS/EFiling/zefPaymentTable.h"
 #include "Src/High/SS/EFiling/zefWrapperRequest.h"
 #include "Src/High/SS/EFiling/zefWrapperRequestListFactory.h"
+#include "Interface/Print/IPrint.h"
 #include "Src/Low/P/OSFS/osFCmprs.h"
 #include "Src/Low/P/OSFS/osPath.h"
 #include "Src/Low/P/Primary/pDate.h"
@@ -72,6 +73,9 @@ std::string FormSetHomes(uint16_t group, const std::string& set, int number, uin
     const std::string form = set + "F";
     std::string blocks = R"(<address id="4180" form=")" + form + R"(" field="EFILE"/>)" +
                          R"(<address id="2192" form=")" + form + R"(" field="CLS"/>)";
+    // S2 alone has a tax-knowledge name: the form set a generated PDF shows.
+    if (set == "S2")
+        blocks += eftest::Strings7000(19, 18, "S2QKN");
     if (attachments)
         blocks += R"(<addressList id="4269"><address form=")" + form + R"(" field="ANUM"/><address form=")" + form +
                   R"(" field="ADESC1"/><address form=")" + form + R"(" field="ADESC2"/><address form=")" + form +
@@ -81,8 +85,9 @@ std::string FormSetHomes(uint16_t group, const std::string& set, int number, uin
                     R"(<fields id="1900"><field id="EFILE" kind="7"/><field id="CLS" kind="7"/>
                        <field id="APATH" kind="7" arrayed="1"/><field id="ADESC1" kind="7" arrayed="1"/>
                        <field id="ADESC2" kind="7" arrayed="1"/><field id="ADESC3" kind="7" arrayed="1"/>
-                       <field id="ANUM" kind="7" arrayed="1"/></fields>
-                       <tables id="2000"><table id="AT" first="3" last="7" rows="5" label="3"/></tables>
+                       <field id="ANUM" kind="7" arrayed="1"/><field id="STPDF" kind="7" arrayed="1"/>
+                       <field id="MKPDFIND" kind="7"/></fields>
+                       <tables id="2000"><table id="AT" first="3" last="8" rows="5" label="3"/></tables>
                        <words id="1510">1 1</words>
                        <tabOrder id="2110"><entry field="1" table="0"/></tabOrder>)",
                     "copyType=\"1\"");
@@ -486,6 +491,106 @@ TEST_F(WrapperAttachments, UnusableFilesAre11683)
     setenv("FV_EFILE_ATTACH_DIR", mAttachDir.c_str(), 1);
     CloseEntity();
     EXPECT_EQ(RunWith(link).GetCode(), 11683);
+}
+
+// A print component that answers every job with a small PDF and keeps the list it got.
+class FakePrint : public Velanor::Osk::Vmo::Print::IPrint {
+public:
+    using Data = Velanor::Osk::Vmo::ApiPtr<Velanor::Osk::Vmo::IData>;
+    using Texts = Velanor::Osk::Vmo::Print::PrintJobTexts;
+    void GetPrintJob(Data&, const Velanor::Osk::Vmo::Print::FormCopyVector&, const Texts&) override {}
+    void GetPrintJob(Data& output, const Velanor::Osk::Vmo::Print::PrintList& list, const Texts&) override
+    {
+        lists.push_back(list);
+        output->Assign(std::string("%PDF-1.4 generated"));
+    }
+    void GetPrintJob(Data&, const Velanor::Osk::Vmo::Print::PrintOptions&, const Texts&) override {}
+    Velanor::Osk::Vmo::Print::PrintList GetPrintList(const Velanor::Osk::Vmo::Print::PrintOptions&) override
+    {
+        return {};
+    }
+    void GetPrintJobAsync(const Velanor::Osk::Vmo::Print::FormCopyVector&, const Texts&,
+                          std::unique_ptr<Velanor::Osk::Vmo::Print::PrintJobResultHandler>) override {}
+    void GetPrintJobAsync(const Velanor::Osk::Vmo::Print::PrintList&, const Texts&,
+                          std::unique_ptr<Velanor::Osk::Vmo::Print::PrintJobResultHandler>) override {}
+    void GetPrintJobAsync(const Velanor::Osk::Vmo::Print::PrintOptions&, const Texts&,
+                          std::unique_ptr<Velanor::Osk::Vmo::Print::PrintJobResultHandler>) override {}
+    void GetPrintListAsync(const Velanor::Osk::Vmo::Print::PrintOptions&,
+                           std::unique_ptr<Velanor::Osk::Vmo::IResultHandler<Velanor::Osk::Vmo::Print::PrintList>>) override {}
+    std::vector<Velanor::Osk::Vmo::Print::PrintList> lists;
+};
+
+class PdfAttachments : public WrapperAttachments {
+protected:
+    void TearDown() override
+    {
+        Velanor::Osk::Vmo::ApiBus::Unregister<Velanor::Osk::Vmo::Print::IPrint>();
+        WrapperAttachments::TearDown();
+    }
+    // One description naming the form set and, when given, a file.
+    zpError RunPdf(bool makePdf, const std::string& path, const char* formSet = "S2")
+    {
+        setenv("FV_EFILE_ATTACH_DIR", mAttachDir.c_str(), 1);
+        Open(true);
+        Mark("FED", "21");
+        if (makePdf)
+            Put("FED", "MKPDFIND", "X");
+        Put("FED", "ADESC1", "Schedule", 1);
+        Put("FED", "STPDF", formSet, 1);
+        if (!path.empty())
+            Put("FED", "APATH", path.c_str(), 1);
+        return Run();
+    }
+    std::string Bytes() const
+    {
+        const zefWrapperRequest::AttachmentList* list = mRequests.GetCount() ? mRequests.GetAt(0)->mAttachments : nullptr;
+        if (list == nullptr || list->GetCount() != 1)
+            return "<no single attachment>";
+        return std::string(list->GetAt(0)->mBytes.begin(), list->GetAt(0)->mBytes.end());
+    }
+    FakePrint mPrint;
+};
+
+TEST_F(PdfAttachments, AFormSetWithoutPathIsPrintedInMemory)
+{
+    Velanor::Osk::Vmo::ApiBus::Register<Velanor::Osk::Vmo::Print::IPrint>(&mPrint);
+    const zpError err = RunPdf(true, "");
+    ASSERT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
+    ASSERT_EQ(mPrint.lists.size(), 1u);
+    ASSERT_EQ(mPrint.lists[0].fFormSets.size(), 1u);
+    EXPECT_EQ(mPrint.lists[0].fFormSets[0].fId, "S2QKN");
+    EXPECT_EQ(Bytes(), "%PDF-1.4 generated");
+}
+
+TEST_F(PdfAttachments, AFormSetWithoutTaxKnowledgeNameIsNotPrinted)
+{
+    Velanor::Osk::Vmo::ApiBus::Register<Velanor::Osk::Vmo::Print::IPrint>(&mPrint);
+    const zpError err = RunPdf(true, "", "S1");
+    ASSERT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
+    EXPECT_TRUE(mPrint.lists.empty());
+    EXPECT_EQ(Bytes(), "");
+}
+
+TEST_F(PdfAttachments, APathWinsOverTheFormSet)
+{
+    Velanor::Osk::Vmo::ApiBus::Register<Velanor::Osk::Vmo::Print::IPrint>(&mPrint);
+    ASSERT_TRUE(RunPdf(true, MakeFile("given.pdf", "%PDF-file")).IsOK());
+    EXPECT_TRUE(mPrint.lists.empty());
+    EXPECT_EQ(Bytes(), "%PDF-file");
+}
+
+TEST_F(PdfAttachments, WithoutTheMarkTheMissingPathIs11683)
+{
+    Velanor::Osk::Vmo::ApiBus::Register<Velanor::Osk::Vmo::Print::IPrint>(&mPrint);
+    EXPECT_EQ(RunPdf(false, "").GetCode(), 11683);
+    EXPECT_TRUE(mPrint.lists.empty());
+    EXPECT_EQ(mRequests.GetCount(), 0);
+}
+
+TEST_F(PdfAttachments, WithoutAPrintComponentTheItemHasNoBytes)
+{
+    ASSERT_TRUE(RunPdf(true, "").IsOK());
+    EXPECT_EQ(Bytes(), "");
 }
 
 // ---- the sample employer ----
