@@ -381,19 +381,55 @@ UINT RunCommandLine(const char* commandLine, int showCommand)
     return RunProgram(SplitCommandLine(commandLine), showCommand);
 }
 
-UINT RunProgram(const std::vector<std::string>& args, int showCommand)
+namespace {
+
+// The host path of an absolute program path naming a regular file; empty otherwise.
+std::string ProgramHostPath(const std::vector<std::string>& args)
 {
     if (args.empty())
-        return 2;
+        return std::string();
     const std::string& program = args[0];
     bool absolute = !program.empty() &&
                     (program[0] == '/' || program[0] == '\\' ||
                      (program.size() > 2 && program[1] == ':' && (program[2] == '\\' || program[2] == '/')));
     if (!absolute)
-        return 2;
+        return std::string();
     std::string host = program[0] == '/' ? program : ToHostPath(program.c_str());
     struct stat st;
     if (host.empty() || ::stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::string();
+    return host;
+}
+
+} // namespace
+
+UINT RunProgramAndWait(const std::vector<std::string>& args, int* exitCode)
+{
+    std::string host = ProgramHostPath(args);
+    if (host.empty())
+        return 2;
+    std::vector<std::string> copy = args;
+    copy[0] = host;
+    std::vector<char*> argv;
+    for (std::string& a : copy)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    int rc = posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
+    if (rc != 0)
+        return rc == ENOENT ? 2 : 0;
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (exitCode)
+        *exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return 33;
+}
+
+UINT RunProgram(const std::vector<std::string>& args, int showCommand)
+{
+    std::string host = ProgramHostPath(args);
+    if (host.empty())
         return 2;
     LaunchRequest request;
     request.verb = "run";

@@ -124,6 +124,10 @@ public:
 UINT RunCommandLine(const char* commandLine, int showCommand);
 // The same from arguments already split: the program path first.
 UINT RunProgram(const std::vector<std::string>& args, int showCommand);
+// Starts the program (posix_spawn of its absolute path, the arguments as
+// given) and waits for that child; results as RunProgram, the child's exit
+// status in exitCode (-1 when it did not exit).
+UINT RunProgramAndWait(const std::vector<std::string>& args, int* exitCode);
 // The Windows rules: blanks separate, double quotes group, 2n backslashes
 // before a quote give n and end or begin quoting, 2n+1 give n and a quote.
 std::vector<std::string> SplitCommandLine(const char* commandLine);

@@ -21,15 +21,26 @@ using Facade = zfeEFConversionFacade;
 
 const char kUsage[] =
     "usage: EFileConvert --forms <folder>[;<folder>] [--cache <folder>] [--log <file>] [--id <text>]\n"
-    "                    [--option <name>=<value>]... <data file> <output folder>\n";
+    "                    [--option <name>=<value>]... <data file> <output folder>\n"
+    "       EFileConvert --forms <folders> xml --formset <id> --importer <version> [--prior <data file>]\n"
+    "                    <xml file> <output data file>\n"
+    "       EFileConvert --forms <folders> mapping-version --formset <id> --map <mapping file> <xml file>\n";
 
 constexpr int kUsageError = 2;
 constexpr int kWriteError = 1;
 
+enum class Command { kConvert, kXml, kMappingVersion };
+
 struct Arguments {
+    Command command = Command::kConvert;
     Facade::Options options;
     std::string dataFile;
     std::string outputFolder;
+    // The XML commands.
+    std::string formSet;
+    std::string importer;
+    std::string prior;
+    std::string mapping;
 };
 
 bool Parse(const std::vector<std::string>& args, Arguments& parsed, std::string& problem)
@@ -47,6 +58,19 @@ bool Parse(const std::vector<std::string>& args, Arguments& parsed, std::string&
         const std::pair<const char*, const char*> named[] = {
             {"--forms", "FormsPath"}, {"--cache", "CachePath"}, {"--log", "LogFile"}, {"--id", "ConversionID"}};
         bool matched = false;
+        const std::pair<const char*, std::string*> own[] = {{"--formset", &parsed.formSet},
+                                                             {"--importer", &parsed.importer},
+                                                             {"--prior", &parsed.prior},
+                                                             {"--map", &parsed.mapping}};
+        for (const auto& [flag, field] : own) {
+            if (arg != flag)
+                continue;
+            const std::string* v = value(flag);
+            if (!v)
+                return false;
+            *field = *v;
+            matched = true;
+        }
         for (const auto& [flag, option] : named) {
             if (arg != flag)
                 continue;
@@ -75,12 +99,35 @@ bool Parse(const std::vector<std::string>& args, Arguments& parsed, std::string&
             positional.push_back(arg);
         }
     }
-    if (positional.size() != 2) {
-        problem = "a data file and an output folder are needed";
-        return false;
-    }
     if (Facade::GetOption(parsed.options, "FormsPath").empty()) {
         problem = "--forms is needed";
+        return false;
+    }
+    if (!positional.empty() && (positional[0] == "xml" || positional[0] == "mapping-version")) {
+        const bool xml = positional[0] == "xml";
+        parsed.command = xml ? Command::kXml : Command::kMappingVersion;
+        if (positional.size() != (xml ? 3u : 2u)) {
+            problem = xml ? "xml needs an xml file and an output data file" : "mapping-version needs an xml file";
+            return false;
+        }
+        if (parsed.formSet.empty() || (xml ? parsed.importer.empty() : parsed.mapping.empty())) {
+            problem = xml ? "xml needs --formset and --importer" : "mapping-version needs --formset and --map";
+            return false;
+        }
+        if (!xml && !parsed.prior.empty()) {
+            problem = "--prior belongs to xml";
+            return false;
+        }
+        parsed.dataFile = positional[1];
+        parsed.outputFolder = xml ? positional[2] : std::string();
+        return true;
+    }
+    if (!parsed.formSet.empty() || !parsed.importer.empty() || !parsed.prior.empty() || !parsed.mapping.empty()) {
+        problem = "--formset, --importer, --prior and --map belong to xml and mapping-version";
+        return false;
+    }
+    if (positional.size() != 2) {
+        problem = "a data file and an output folder are needed";
         return false;
     }
     parsed.dataFile = positional[0];
@@ -127,6 +174,68 @@ struct Results {
     ~Results() { Facade::FreeResults(lengths, data, names, codes, messages); }
 };
 
+int ExitCode(uint16_t code) { return code > 255 ? 255 : code; }
+
+// The facade's own lines on the standard error stream go to err while it runs.
+class ErrorStream {
+public:
+    explicit ErrorStream(std::ostream& err) : mOld(std::cerr.rdbuf(err.rdbuf())) {}
+    ~ErrorStream() { std::cerr.rdbuf(mOld); }
+    ErrorStream(const ErrorStream&) = delete;
+    ErrorStream& operator=(const ErrorStream&) = delete;
+
+private:
+    std::streambuf* mOld;
+};
+
+// The XML imported into the form set, written as a private tax data file.
+int RunXml(const Arguments& parsed, const std::vector<uint8_t>& xmlBytes, std::ostream& err)
+{
+    std::vector<uint8_t> prior;
+    if (!parsed.prior.empty() && !ReadFile(parsed.prior, prior)) {
+        err << "EFileConvert: cannot read " << parsed.prior << ": " << std::strerror(errno) << "\n";
+        return kWriteError;
+    }
+    const std::string xml(xmlBytes.begin(), xmlBytes.end());
+    Results r;
+    std::vector<uint8_t> taxFile;
+    uint16_t code = 0;
+    {
+        ErrorStream timing(err);
+        code = Facade::XMLToDotTaxFile(parsed.formSet.c_str(), parsed.importer.c_str(), xml.c_str(), parsed.options,
+                                       r.lengths, r.data, r.names, r.codes, r.messages, taxFile,
+                                       uint32_t(prior.size()), prior.empty() ? nullptr : prior.data());
+    }
+    for (size_t i = 0; i < r.messages.size(); ++i)
+        if (r.messages[i])
+            err << "EFileConvert: " << OneLine(r.messages[i]) << "\n";
+    if (code != 0)
+        return ExitCode(code);
+    const std::string bytes(taxFile.begin(), taxFile.end());
+    const std::string& file = parsed.outputFolder;
+    if (bytes.empty() || !fvplatform::ReplaceFileContentsPrivately(file, bytes) || ::chmod(file.c_str(), 0600) != 0) {
+        err << "EFileConvert: cannot write " << file << "\n";
+        return kWriteError;
+    }
+    return 0;
+}
+
+// The mapping version the file names for the XML, or nothing.
+int RunMappingVersion(const Arguments& parsed, const std::vector<uint8_t>& xmlBytes, std::ostream& out,
+                      std::ostream& err)
+{
+    const std::string xml(xmlBytes.begin(), xmlBytes.end());
+    try {
+        const std::string version = Facade::GetImportMappingVersion(parsed.formSet.c_str(), parsed.mapping, xml.c_str());
+        if (!version.empty())
+            out << version << "\n";
+        return 0;
+    } catch (const Facade::Exception& e) {
+        err << "EFileConvert: " << OneLine(e.GetMessage()) << " (" << e.GetCode() << ")\n";
+        return e.GetCode() > 0 ? ExitCode(uint16_t(e.GetCode())) : kWriteError;
+    }
+}
+
 }  // namespace
 
 bool IsBareName(const std::string& name)
@@ -153,7 +262,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         err << "EFileConvert: cannot read " << parsed.dataFile << ": " << std::strerror(errno) << "\n";
         return kWriteError;
     }
-    if (!MakeFolder(parsed.outputFolder)) {
+    if (parsed.command == Command::kConvert && !MakeFolder(parsed.outputFolder)) {
         err << "EFileConvert: cannot make the output folder " << parsed.outputFolder << "\n";
         return kWriteError;
     }
@@ -166,6 +275,12 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         return started > 255 ? 255 : started;
     }
     delete[] text;
+    if (parsed.command != Command::kConvert) {
+        const int code = parsed.command == Command::kXml ? RunXml(parsed, input, err)
+                                                         : RunMappingVersion(parsed, input, out, err);
+        Facade::Terminate();
+        return code;
+    }
     Results r;
     const uint16_t code = Facade::PerformConversion(uint32_t(input.size()), input.empty() ? nullptr : input.data(),
                                                     parsed.options, r.lengths, r.data, r.names, r.codes, r.messages);

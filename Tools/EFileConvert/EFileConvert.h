@@ -2,11 +2,17 @@
 //
 // EFileConvert --forms <folder>[;<folder>] [--cache <folder>] [--log <file>]
 //              [--id <text>] [--option <name>=<value>]... <data file> <output folder>
+// EFileConvert --forms <folders> xml --formset <id> --importer <version>
+//              [--prior <data file>] <xml file> <output data file>
+// EFileConvert --forms <folders> mapping-version --formset <id> --map <mapping file> <xml file>
 //
 // It starts the conversion facade, converts the file's bytes with the options
 // given, writes each result as "<name>.efile" ("FORMML.xml" for the FormML)
 // into the output folder, prints one line per result and shuts the facade
 // down again. The exit status is the run's code (codes above 255 exit 255).
+// "xml" imports payroll XML into the form set (on top of the prior data file)
+// and writes the tax data file (0600); "mapping-version" prints the import
+// mapping version the mapping file names for the XML, or nothing.
 #pragma once
 
 #include <iosfwd>

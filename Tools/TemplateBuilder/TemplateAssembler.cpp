@@ -1879,6 +1879,7 @@ constexpr uint32_t kMappingVersion = 0x00010006;
 constexpr uint16_t kMappingIndexId = 4470;
 constexpr uint16_t kFirstMapping = 19800;
 constexpr uint32_t kXmlImportMappingVersion = 0x00010004;
+constexpr uint32_t kTxfMappingFormat = 0x00010006;
 // The reader refuses deeper nesting of wrappers and of importables.
 constexpr int kMaxNesting = 64;
 
@@ -2671,6 +2672,132 @@ struct Reader {
         return true;
     }
 
+    // One merge info: <merge codes="7 5"/> and <code n="3" text=".."/> children, sorted by code.
+    bool TxfMergeInfo(ImportWriter& w, const pugi::xml_node& node)
+    {
+        std::vector<std::pair<uint8_t, Bytes>> codes;
+        std::istringstream listed(node.attribute("codes").value());
+        for (std::string word; listed >> word;) {
+            char* end = nullptr;
+            const unsigned long code = std::strtoul(word.c_str(), &end, 10);
+            if (*end != '\0' || code < 1 || code > 10 || code == 3)
+                return Fail(node, "codes= holds numbers 1-10 but 3 (a <code n=\"3\" text=\"..\"/>)");
+            codes.push_back({uint8_t(code), Bytes{uint8_t(code)}});
+        }
+        for (const pugi::xml_node& c : Elements(node)) {
+            uint32_t code = 0;
+            if (std::strcmp(c.name(), "code") != 0 || !Number(c, "n", 10, code) || code < 1)
+                return Fail(c, "a merge info holds <code n=\"1-10\"/> elements");
+            ImportWriter e;
+            e.U8(uint8_t(code));
+            if (code == 3 && !Text(e, c, c.attribute("text").value()))
+                return false;
+            codes.push_back({uint8_t(code), e.Get()});
+        }
+        std::stable_sort(codes.begin(), codes.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::vector<Bytes> elements;
+        for (auto& c : codes)
+            elements.push_back(std::move(c.second));
+        uint64_t size = 2 + 2 * uint64_t(elements.size());
+        for (const Bytes& e : elements)
+            size += e.size();
+        if (size > 0xFFFF)
+            return Fail(node, "a merge info longer than 65535 bytes");
+        w.Raw(tbEncode::VarList(elements, 1));
+        return true;
+    }
+
+    // <assign> <target name [maxLength]> <part/>... </target> <merge/>... (one per part, one for
+    // the value) then <source>names</source> or a <literal/> </assign>
+    bool TxfStatement(ImportWriter& w, const pugi::xml_node& node)
+    {
+        if (std::strcmp(node.name(), "assign") != 0)
+            return Fail(node, "a TXF mapping holds <assign> statements");
+        const pugi::xml_node target = node.child("target");
+        if (!target || !ValueRef(w, target))
+            return target ? false : Fail(node, "an assignment needs a <target>");
+        size_t parts = 0;
+        for (const pugi::xml_node& child : Elements(target))
+            parts += std::strcmp(child.name(), "part") == 0 ? 1 : 0;
+        std::vector<Bytes> infos;
+        for (pugi::xml_node merge : node.children("merge")) {
+            ImportWriter e;
+            if (!TxfMergeInfo(e, merge))
+                return false;
+            infos.push_back(e.Get());
+        }
+        if (infos.size() != parts + 1)
+            return Fail(node, "an assignment needs one <merge> per <part> and one for the value");
+        if (!w.List(infos))
+            return Fail(node, "more than 65535 merge infos");
+        const pugi::xml_node source = node.child("source");
+        const pugi::xml_node literal = node.child("literal");
+        if (source) {
+            w.U8(0);
+            std::vector<Bytes> names;
+            std::istringstream listed(source.text().get());
+            for (std::string name; listed >> name;) {
+                ImportWriter n;
+                if (!Text(n, source, name))
+                    return false;
+                names.push_back(n.Get());
+            }
+            if (!w.List(names))
+                return Fail(source, "more than 65535 names");
+            return true;
+        }
+        if (!literal)
+            return Fail(node, "an assignment needs a <source> or a <literal>");
+        w.U8(1);
+        return LiteralBody(w, literal, "type", literal.text().get());
+    }
+
+    // <txfMappings index lowVersion highVersion> <mapping ref="N"> <assign/>... </mapping>...
+    bool TxfMappings(const pugi::xml_node& node, Bytes& out)
+    {
+        if (!ApplicationBlock(node))
+            return false;
+        uint32_t low = 0, high = 0;
+        if (!Number(node, "lowVersion", 0xFFFF, low) || !Number(node, "highVersion", 0xFFFF, high))
+            return false;
+        ImportWriter w;
+        w.U32(kTxfMappingFormat);
+        w.U16(uint16_t(low));
+        w.U16(uint16_t(high));
+        std::map<uint32_t, Bytes> mappings;
+        for (const pugi::xml_node& m : Elements(node)) {
+            uint32_t ref = 0;
+            if (std::strcmp(m.name(), "mapping") != 0 || !m.attribute("ref"))
+                return Fail(m, "a txfMappings block holds <mapping ref=\"N\"> elements");
+            if (!Number(m, "ref", 0xFFFF, ref))
+                return false;
+            ImportWriter e;
+            e.U16(uint16_t(ref));
+            std::vector<Bytes> statements;
+            for (const pugi::xml_node& s : Elements(m)) {
+                ImportWriter st;
+                if (!TxfStatement(st, s))
+                    return false;
+                statements.push_back(st.Get());
+            }
+            if (!e.List(statements))
+                return Fail(m, "more than 65535 statements");
+            if (!mappings.emplace(ref, e.Get()).second)
+                return Fail(m, "a second mapping of reference " + std::to_string(ref));
+        }
+        std::vector<Bytes> elements;
+        uint64_t size = 2 + 2 * uint64_t(mappings.size());
+        for (auto& m : mappings) {
+            size += m.second.size();
+            elements.push_back(std::move(m.second));
+        }
+        if (size > 0xFFFF + uint64_t(elements.empty() ? 0 : elements.back().size()))
+            return Fail(node, "TXF mappings longer than the 16-bit offsets reach");
+        w.Raw(tbEncode::VarList(elements, 1));
+        out = w.Get();
+        return true;
+    }
+
     bool Importables(const pugi::xml_node& node, Bytes& out)
     {
         if (!ApplicationBlock(node))
@@ -2715,6 +2842,10 @@ bool tbImportBlocks::Encode(const pugi::xml_node& node, std::vector<uint8_t>& ou
     if (std::strcmp(node.name(), "xmlImportMappings") == 0) {
         handled = true;
         return reader.XmlImportMappings(node, out);
+    }
+    if (std::strcmp(node.name(), "txfMappings") == 0) {
+        handled = true;
+        return reader.TxfMappings(node, out);
     }
     handled = std::strcmp(node.name(), "importables") == 0;
     if (!handled)

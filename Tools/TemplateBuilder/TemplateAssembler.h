@@ -226,6 +226,17 @@ std::string List(const Program& program);
 //   <if> <condition>expr</condition> [<then>statement</then>] [<else>statement</else>] </if>
 //   <statements> statement... </statements>
 //
+// TXF mapping lists (4460, id= may be left out), in the APPLICATION form set's
+// homes, index= counting the blocks before it:
+//   <txfMappings index="0" lowVersion="1" highVersion="99">
+//     <mapping ref="287">
+//       <assign> <target name="AMT" [maxLength]> <part name="INT" repeating="1"/>... </target>
+//         <merge codes="7"/>... (one per part, then one for the value; code 3 as <code n="3" text=".."/>)
+//         <source>-AMOUNT PAYEE</source> or <literal type="text">..</literal> </assign>...
+//     </mapping>...
+//   </txfMappings>
+// The builder sorts the mappings by reference number and each merge info's codes.
+//
 // Texts longer than 254 bytes take the long string form; longer than 65535 is
 // a mistake, as are unknown elements, operators and value types. Every number
 // is little-endian. The bytes go through ImportWriter, the one place that

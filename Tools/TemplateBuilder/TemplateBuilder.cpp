@@ -821,6 +821,8 @@ bool TemplateBuilder::LoadXml(const std::string& xml, std::string& message)
                 id = 5017;
             if (std::string(block.name()) == "xmlImportMappings" && !block.attribute("id"))
                 id = 4480;
+            if (std::string(block.name()) == "txfMappings" && !block.attribute("id"))
+                id = 4460;
             if ((id == 0 && !reader.Number(block, "id", 0xFFFF, id)) || !reader.Block(block, r.data)) {
                 message = reader.message;
                 return false;

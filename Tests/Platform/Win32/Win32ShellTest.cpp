@@ -150,4 +150,24 @@ TEST_F(Shell, WithoutHomeTheFoldersComeFromThePasswordDatabaseNeverTheTemporaryF
     EXPECT_NE(fvplatform::SpecialFolderPath(CSIDL_PERSONAL).compare(0, temp.size(), temp), 0);
 }
 
+TEST(ShellProgram, RunProgramAndWaitWaitsForItsChildAndPassesEachArgumentWhole)
+{
+    char pattern[] = "/tmp/fvrunwaitXXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string dir = pattern;
+    std::string out = dir + "/out";
+    int code = -2;
+    // "touch" receives the name with its blank and quote as one argument.
+    std::string named = dir + "/a \"b\" c";
+    ASSERT_EQ(fvplatform::RunProgramAndWait({"/usr/bin/touch", named}, &code), 33u);
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(std::filesystem::exists(named));
+    EXPECT_EQ(fvplatform::RunProgramAndWait({"/bin/false"}, &code), 33u);
+    EXPECT_NE(code, 0);
+    EXPECT_EQ(fvplatform::RunProgramAndWait({"false"}, &code), 2u);
+    EXPECT_EQ(fvplatform::RunProgramAndWait({dir + "/missing"}, &code), 2u);
+    EXPECT_EQ(fvplatform::RunProgramAndWait({}, &code), 2u);
+    std::filesystem::remove_all(dir);
+}
+
 } // namespace

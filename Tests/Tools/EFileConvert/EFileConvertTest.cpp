@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <sstream>
 
 #include "Tests/Src/High/FE/Facades/efConversionFixture.h"
@@ -224,6 +225,96 @@ TEST_F(SampleEFile, RunCalcsCalculatesWhateverItsValue)
         EXPECT_EQ(plain.find("155421.50"), std::string::npos) << plain;
         EXPECT_NE(calculated.find("155421.50"), std::string::npos) << value << ": " << calculated;
     }
+}
+
+// The sample payroll XML through the "xml" command, then converted as any data file.
+class SampleXml : public SampleEFile {
+protected:
+    void SetUp() override
+    {
+        SampleEFile::SetUp();
+        mXml = mFolder + "/payroll.xml";
+        WriteFile(mXml, ReadFile(FV_SAMPLE_PAYROLL_XML));
+    }
+    int Command(std::vector<std::string> args)
+    {
+        args.insert(args.begin(), {"--forms", mForms});
+        mPrinted.str("");
+        mErrors.str("");
+        return efconvert::Run(args, mPrinted, mErrors);
+    }
+    std::string mXml;
+};
+
+TEST_F(SampleXml, PayrollXmlBecomesADataFileTheConverterTakes)
+{
+    const std::string made = mFolder + "/from-xml.dat";
+    ASSERT_EQ(Command({"xml", "--formset", "S2026USW2PAY", "--importer", "2026", mXml, made}), 0) << mErrors.str();
+    EXPECT_EQ(Mode(made), 0600u);
+    EXPECT_TRUE(std::regex_search(mErrors.str(), std::regex("<ET>import: [0-9.e+]+ms</ET>\n<ET>calc: [0-9.e+]+ms</ET>\n")))
+        << mErrors.str();
+    mData = made;
+    ASSERT_EQ(Convert({"--option", "ConvertAll=yes"}), 0) << mErrors.str() << mPrinted.str();
+    std::vector<std::string> records = Records();
+    ASSERT_EQ(records.size(), 7u);
+    // The three employees of the XML, their wages totalled.
+    EXPECT_EQ(records[5].substr(0, 9), "RT0000003");
+    EXPECT_EQ(records[5].substr(9, 15), "000000015229075");
+    EXPECT_EQ(records[2].substr(187, 11), "00005842025");
+
+    // On top of the data file: the same employees are found again, not added.
+    const std::string again = mFolder + "/again.dat";
+    ASSERT_EQ(Command({"xml", "--formset", "S2026USW2PAY", "--importer", "2026", "--prior", made, mXml, again}), 0)
+        << mErrors.str();
+    mData = again;
+    ASSERT_EQ(Convert({"--option", "ConvertAll=yes"}), 0) << mErrors.str() << mPrinted.str();
+    records = Records();
+    ASSERT_EQ(records.size(), 7u);
+    EXPECT_EQ(records[5].substr(9, 15), "000000015229075");
+}
+
+TEST_F(SampleXml, AFailedImportWritesNothingAndExitsWithItsCode)
+{
+    const std::string made = mFolder + "/from-xml.dat";
+    EXPECT_EQ(Command({"xml", "--formset", "S2026USW2PAY", "--importer", "2026", mFolder + "/nothing.xml", made}), 1);
+    std::string bad = ReadFile(mXml);
+    bad.replace(bad.find("<Wages>58420.25</Wages>"), 23, "<Wages>lots</Wages>");
+    WriteFile(mXml, bad);
+    EXPECT_EQ(Command({"xml", "--formset", "S2026USW2PAY", "--importer", "2026", mXml, made}), 22);
+    EXPECT_NE(mErrors.str().find("lots"), std::string::npos) << mErrors.str();
+    EXPECT_EQ(Mode(made), 0u);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"xml", "--formset", "S2026USW2PAY", mXml, made},
+          {"xml", "--importer", "2026", mXml, made},
+          {"xml", "--formset", "S2026USW2PAY", "--importer", "2026", mXml},
+          {"mapping-version", "--formset", "S2026USW2PAY", mXml},
+          {"mapping-version", "--formset", "S2026USW2PAY", "--map", "m.xml", "--prior", made, mXml},
+          {"--formset", "S2026USW2PAY", mXml, made}})
+        EXPECT_EQ(Command(args), 2) << testing::PrintToString(args);
+}
+
+TEST_F(SampleXml, TheSampleMappingFileNamesThePayrollImporter)
+{
+    std::string xml = ReadFile(mXml);
+    xml.insert(xml.find("<Employer>"), "<EFPXMLVersion>1</EFPXMLVersion>\n  ");
+    WriteFile(mXml, xml);
+    const std::string map = FV_SAMPLE_IMPORT_MAPPINGS;
+    ASSERT_EQ(Command({"mapping-version", "--formset", "S2026USW2PAY", "--map", map, mXml}), 0) << mErrors.str();
+    EXPECT_EQ(mPrinted.str(), "2026\n");
+    // The version chosen imports the file with its extra element.
+    const std::string made = mFolder + "/from-xml.dat";
+    EXPECT_EQ(Command({"xml", "--formset", "S2026USW2PAY", "--importer", "2026", mXml, made}), 0) << mErrors.str();
+    // A version outside the file's range, and no version at all.
+    xml.replace(xml.find("<EFPXMLVersion>1<"), 17, "<EFPXMLVersion>2<");
+    WriteFile(mXml, xml);
+    EXPECT_EQ(Command({"mapping-version", "--formset", "S2026USW2PAY", "--map", map, mXml}), 255);
+    EXPECT_NE(mErrors.str().find("(510)"), std::string::npos) << mErrors.str();
+    // An unopenable mapping file exits with 113 and names itself.
+    EXPECT_EQ(Command({"mapping-version", "--formset", "S2026USW2PAY", "--map", mFolder + "/none.xml", mXml}), 113);
+    EXPECT_NE(mErrors.str().find("none.xml (113)"), std::string::npos) << mErrors.str();
+    WriteFile(mXml, ReadFile(FV_SAMPLE_PAYROLL_XML));
+    EXPECT_EQ(Command({"mapping-version", "--formset", "S2026USW2PAY", "--map", map, mXml}), 0);
+    EXPECT_EQ(mPrinted.str(), "");
 }
 
 TEST(EFileConvertNames, OnlyBareNamesBecomeFiles)

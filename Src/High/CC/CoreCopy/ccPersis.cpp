@@ -450,6 +450,9 @@ void qknRegisterImportTaxDocListClass();
 }
 }
 
+// The trial-balance tags, marks and stored chart.
+void ztbRegisterPersistentClasses();
+
 void zccRegisterPersistentClasses()
 {
     static bool done = false;
@@ -466,6 +469,7 @@ void zccRegisterPersistentClasses()
     zclRegisterInsertCodeClasses();
     zefRegisterEntityConversionListClass();
     zgiRegisterSourceTagClasses();
+    ztbRegisterPersistentClasses();
     zcvRegisterConversionRecordClasses();
     zimRegisterSourceInstanceDatabaseClass();
     zinRegisterItemManagerStateListClass();

@@ -5,20 +5,25 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <exception>
 #include <iostream>
 #include <set>
 #include <sstream>
 
 #include "Platform/Win32/Win32File.h"
+#include "Platform/Win32/Win32WinDir.h"
 #include "Src/High/CC/CoreCopy/ccEntity.h"
 #include "Src/High/CC/CoreCopy/ccFSet.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/CC/CoreCopy/ccPersis.h"
+#include "Src/High/CC/CoreCopy/ccVFSet.h"
 #include "Src/High/CC/CoreIO/ccFSInfo.h"
 #include "Src/High/FE/Facades/feBlockSession.h"
 #include "Src/High/FE/Facades/feCalcFacade.h"
 #include "Src/High/FE/Facades/feFormMLFilters.h"
+#include "Src/High/FE/Facades/feXMLPDF.h"
 #include "Src/High/FE/FormEng/feFEng.h"
 #include "Src/High/FE/FormEng/feOption.h"
 #include "Src/High/SS/ConvCalc/cvMOFS.h"
@@ -34,8 +39,16 @@
 #include "Src/High/SS/FormDisp/fdFSList.h"
 #include "Src/High/SS/Image/iFrmImg.h"
 #include "Src/High/SS/FormCalc/fcErrLst.h"
+#include "Src/High/SS/Importables/imFact.h"
 #include "Src/High/SS/_h/zfmlFormMLWriter.h"
 #include "Src/High/SS/_h/zfmlWriteOptions.h"
+#include "Src/Low/CT/CoreTmpl/ctFSet.h"
+#include "Src/Low/CT/CoreTmpl/ctForm.h"
+#include "Src/Low/P/OSFS/osFCmprs.h"
+#include "Src/Low/P/Primary/XMLGenParse/zpXMLDOM.h"
+#include "Src/Low/P/Primary/XMLGenParse/zpXMLDOMInputStream.h"
+#include "Src/Low/P/Primary/XMLGenParse/zpXMLParserXerces.h"
+#include "Src/Low/CT/BaseAttr/ctAtFAdr.h"
 #include "Src/Low/CT/CoreTmpl/ctFSLst.h"
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
 #include "Src/Low/P/OSFS/osCmpBlk.h"
@@ -61,6 +74,20 @@ constexpr uint32_t kOutputMode = zosStream::kBinary | zosStream::kOutput;
 using Facade = zfeEFConversionFacade;
 
 bool gInitialized = false;
+// Made by the first XML run and kept until Terminate or Reset; its loaded
+// flag says whether its import objects and temporary entity are set up.
+std::unique_ptr<zfeXMLPDFGenerator> gGenerator;
+
+void ReleaseGenerator()
+{
+    if (!gGenerator)
+        return;
+    if (gGenerator->IsLoaded()) {
+        gGenerator->DeleteEntity();
+        gGenerator->ReleaseImport();
+    }
+    gGenerator.reset();
+}
 
 const char kInitFailed[] = "Error initializing conversion system ";
 const char kOverrideText[] =
@@ -331,6 +358,37 @@ void FillResults(const Facade::EntryList& entries, const Facade::StatusList& sta
     }
 }
 
+// The field lists of the converted form sets' templates kept loaded for the
+// run: each form's read and each value the e-file program asks for would
+// otherwise load and free its template's field list again.
+class FieldListsHeld {
+public:
+    explicit FieldListsHeld(const Facade::EntryList& entries)
+    {
+        zccEntityList* list = EntityList();
+        zctFormSetList* templates = list ? list->GetFormSetTemplateList() : nullptr;
+        std::set<zctForm*> seen;
+        for (const auto& entry : entries) {
+            zctFormSet* formSet = templates ? templates->FindFormSet(entry->mFormSetID.GetText()) : nullptr;
+            if (!formSet)
+                continue;
+            for (zctForm* form : formSet->GetFormList())
+                if (form && seen.insert(form).second && form->LockFields().IsOK())
+                    mLocked.push_back(form);
+        }
+    }
+    ~FieldListsHeld()
+    {
+        for (zctForm* form : mLocked)
+            (void)form->UnlockFields();
+    }
+    FieldListsHeld(const FieldListsHeld&) = delete;
+    FieldListsHeld& operator=(const FieldListsHeld&) = delete;
+
+private:
+    std::vector<zctForm*> mLocked;
+};
+
 void ConvertEntity(const Facade::Options& options, const std::vector<uint8_t>& plain,
                    std::vector<uint32_t>& lengths, std::vector<uint8_t*>& data, std::vector<char*>& names,
                    std::vector<int32_t>& codes, std::vector<char*>& messages)
@@ -345,6 +403,7 @@ void ConvertEntity(const Facade::Options& options, const std::vector<uint8_t>& p
         std::vector<zefConversionListEntry*> list;
         for (const auto& entry : entries)
             list.push_back(entry.get());
+        const FieldListsHeld held(entries);
         zosIMStream input(const_cast<uint8_t*>(plain.data()), uint32_t(plain.size()), kInputMode);
         zefConversion conversion(EntityList(), &input, 0, 0, 1);
         bool plainRun = true;
@@ -609,6 +668,7 @@ uint16_t zfeEFConversionFacade::Terminate()
     const zpError result = Guarded(ignored, [&] {
         zpError stopped(0);
         try {
+            ReleaseGenerator();
             if (zfeFormEngine* engine = gFormEngine) {
                 (void)engine->Terminate();
                 delete engine;
@@ -629,7 +689,11 @@ uint16_t zfeEFConversionFacade::Terminate()
 
 void zfeEFConversionFacade::Reset()
 {
+    const bool hadGenerator = gGenerator != nullptr;
+    ReleaseGenerator();
     zfeFormEngine::ResetValueGlobals();
+    if (hadGenerator)
+        gGenerator = std::make_unique<zfeXMLPDFGenerator>(gFormEngine);
     if (gFormEngine)
         gFormEngine->ResetMOFSOptimizations();
 }
@@ -741,6 +805,348 @@ uint16_t zfeEFConversionFacade::PerformXMLConversion(uint32_t length, const uint
     return code;
 }
 
+// ---- XML to a tax data file ----
+
+namespace {
+
+// Milliseconds of processor time, the unit of the timing lines.
+long ProcessorMs() { return long(std::clock() / (CLOCKS_PER_SEC / 1000)); }
+
+// The stream of a prior tax data file attached to the entity while it loads;
+// handed back (and deleted) whatever happens.
+class AttachedPrior {
+public:
+    AttachedPrior(zccEntity* entity, zosStream* stream) : mEntity(entity), mStream(stream) {}
+    ~AttachedPrior()
+    {
+        if (mAttached)
+            (void)mEntity->DetachStream();
+    }
+    AttachedPrior(const AttachedPrior&) = delete;
+    AttachedPrior& operator=(const AttachedPrior&) = delete;
+    void Attach()
+    {
+        zpError error(0);
+        mEntity->AttachStream(error, mStream.get());
+        RaiseIfError(error, __LINE__);
+        mAttached = true;
+    }
+
+private:
+    zccEntity* mEntity;
+    std::unique_ptr<zosStream> mStream;
+    bool mAttached = false;
+};
+
+void LoadPrior(zccEntity* entity, uint32_t length, const uint8_t* bytes)
+{
+    std::vector<uint8_t> expanded;
+    Facade::Decompress(length, bytes, expanded);
+    AttachedPrior prior(entity, Facade::OpenEncryptedInput(expanded));
+    prior.Attach();
+    zpError error(0);
+    zccFormSetInfoList infos;
+    entity->ReadFormSetInfoList(error, infos);
+    RaiseIfError(error, __LINE__);
+    for (uint16_t i = 0; i < infos.GetCount(); ++i) {
+        zccFormSetInfo* info = infos.GetAt(i);
+        if (info && !info->HasFormSet()) {
+            entity->LoadFormSets(error, info, nullptr, 1, 1, 0);
+            RaiseIfError(error, __LINE__);
+        }
+    }
+    entity->LoadPersistentObjects(error, nullptr);
+    RaiseIfError(error, __LINE__);
+}
+
+// The framework's tree of an XML text; DTDs and external entities are never fetched.
+std::unique_ptr<zpXMLDOMDocument> ParseXML(const std::string& text)
+{
+    std::istringstream in(text);
+    zpXMLDOMInputStream input;
+    input.SetStream(in);
+    zpXMLParserXerces parser(1);
+    zpError error(0);
+    std::unique_ptr<zpXMLDOMDocument> document(parser.Parse(error, 0, input));
+    if (error.IsError())
+        throw Facade::Exception(int32_t(error.GetCode()), "XML parse error");
+    return document;
+}
+
+zpXMLDOMElement* FirstChildElement(const zpXMLDOMElement* parent, const char* name)
+{
+    const zpXMLDOMElementList& children = parent->GetChildren();
+    for (uint16_t i = 0; i < children.GetCount(); ++i) {
+        auto* child = dynamic_cast<zpXMLDOMElement*>(children.GetAt(i));
+        if (child && child->GetType() == kXMLDOMElement && child->GetName() == zpString(name))
+            return child;
+    }
+    return nullptr;
+}
+
+void TextsBelow(const zpXMLDOMElement* element, zpString& out)
+{
+    const zpXMLDOMElementList& children = element->GetChildren();
+    for (uint16_t i = 0; i < children.GetCount(); ++i) {
+        zpXMLDOMNode* child = children.GetAt(i);
+        if (!child)
+            continue;
+        if (child->GetType() == kXMLDOMText)
+            out.Append(child->GetValue());
+        else if (auto* sub = dynamic_cast<zpXMLDOMElement*>(child))
+            TextsBelow(sub, out);
+    }
+}
+
+// The elements of that name at any depth below, in document order.
+void CollectElements(const zpXMLDOMElement* under, const char* name, zpXMLDOMNodeList& out, const char* failure)
+{
+    zpError error(0);
+    under->CollectDescendants(error, zpString(name), kXMLDOMElement, out, 0);
+    if (error.IsError())
+        throw Facade::Exception(int32_t(error.GetCode()), failure);
+}
+
+// The "version" of the first child of the element that decided; empty without children.
+std::string FirstChildVersion(const zpXMLDOMElement* element)
+{
+    const zpXMLDOMElementList& children = element->GetChildren();
+    for (uint16_t i = 0; i < children.GetCount(); ++i)
+        if (auto* child = dynamic_cast<zpXMLDOMElement*>(children.GetAt(i)))
+            return Facade::GetRequiredAttribute(child, "version").GetText();
+    return std::string();
+}
+
+} // namespace
+
+zfeXMLPDFGenerator* zfeEFConversionFacade::GetXMLGenerator() { return gGenerator.get(); }
+
+uint16_t zfeEFConversionFacade::XMLToDotTaxFile(const char* formSetID, const char* importerVersion, const char* xml,
+                                                const Options& options, std::vector<uint32_t>& lengths,
+                                                std::vector<uint8_t*>& data, std::vector<char*>& names,
+                                                std::vector<int32_t>& codes, std::vector<char*>& messages,
+                                                std::vector<uint8_t>& taxFile, uint32_t priorLength,
+                                                const uint8_t* prior)
+{
+    ClearResults(lengths, data, names, codes, messages);
+    std::string text;
+    const zpError result = Guarded(text, [&] {
+        if (!gInitialized)
+            throw Exception(kErrNotInitialized, NotInitializedText("zfeEFConversionFacade::XMLToDotTaxFile"));
+        PrepareLogFile(options);
+        fefacade::BlockSession session(kThisFile);
+        MakeTaxFile(formSetID, importerVersion, xml, taxFile, priorLength, prior);
+        const std::string dump = GetOption(options, "DumpImportedXMLAsTaxFile");
+        if (!dump.empty()) {
+            // A path that cannot be written receives nothing and is no failure.
+            const std::string bytes(taxFile.begin(), taxFile.end());
+            if (fvplatform::ReplaceFileContentsPrivately(dump, bytes))
+                (void)::chmod(dump.c_str(), 0600);
+        }
+    });
+    if (!text.empty())
+        AddErrorResult(int32_t(result.GetCode()), text, false, lengths, data, names, codes, messages);
+    return uint16_t(result.GetCode());
+}
+
+void zfeEFConversionFacade::MakeTaxFile(const char* formSetID, const char* importerVersion, const char* xml,
+                                        std::vector<uint8_t>& taxFile, uint32_t priorLength, const uint8_t* prior)
+{
+    if (!gGenerator) {
+        if (!gFormEngine)
+            return;
+        gGenerator = std::make_unique<zfeXMLPDFGenerator>(gFormEngine);
+    }
+    ImportIntoFormSet(*gGenerator, formSetID, importerVersion, xml, priorLength, prior);
+    if (zimErrorLog* log = gGenerator->GetImportErrorLog(); log && log->GetCount() > 0) {
+        std::string joined;
+        for (uint16_t i = 0; i < log->GetCount(); ++i) {
+            zpString message;
+            log->GetMessage(i, message);
+            joined += message.GetText();
+        }
+        throw Exception(kErrImportErrors, joined);
+    }
+    zpError error(0);
+    zosOMStream stored(error, 65536, kOutputMode);
+    RaiseIfError(error, __LINE__);
+    try {
+        gGenerator->StoreEntity(stored);
+    } catch (const zpExceptionBase& e) {
+        Raise(zpError(e), __LINE__);
+    }
+    // Compressed as every tax data file is, so that a conversion or a later run reads it back.
+    std::unique_ptr<zosIMStream> input(stored.CreateInputStream());
+    if (!input)
+        Raise(zpError(zpExceptionBase(3, kThisFile, __LINE__, true)), __LINE__);
+    zosOMStream packed(error, 65536, kOutputMode);
+    RaiseIfError(error, __LINE__);
+    RaiseIfError(zosCompressStreamToBuffer(*input, packed), __LINE__);
+    std::unique_ptr<zosExpandableBuffer> buffer(packed.DetachBuffer());
+    if (buffer && buffer->GetLength() > 0)
+        taxFile.assign(buffer->GetData(), buffer->GetData() + buffer->GetLength());
+}
+
+zccFormSet* zfeEFConversionFacade::ImportIntoFormSet(zfeXMLPDFGenerator& generator, const char* formSetID,
+                                                     const char* importerVersion, const char* xml,
+                                                     uint32_t priorLength, const uint8_t* prior)
+{
+    // The previous run's entity goes now: each run starts afresh.
+    if (!generator.IsLoaded()) {
+        generator.SetUpImport();
+        generator.CreateEntity();
+        generator.SetLoaded(1);
+    } else {
+        generator.DeleteEntity();
+        generator.CreateEntity();
+    }
+    // The log tells this run's problems only.
+    if (zimErrorLog* log = generator.GetImportErrorLog())
+        log->Clear();
+    zccEntity* entity = generator.GetEntity();
+    if (priorLength != 0 && prior != nullptr)
+        LoadPrior(entity, priorLength, prior);
+    zccFormSet* formSet = generator.FindOrCreateFormSet(formSetID);
+    zccEntityList* list = EntityList();
+    if (list && list->GetCurrentEntity())
+        list->GetCurrentEntity()->SetCurrentFormSet(formSet);
+    if (formSet) {
+        const long started = ProcessorMs();
+        generator.ImportXML(importerVersion, xml, 1);
+        const long imported = ProcessorMs();
+        LogElapsedTime("import", started, imported);
+        generator.RunCalculations();
+        LogElapsedTime("calc", imported, ProcessorMs());
+    }
+    return formSet;
+}
+
+// ---- the import mapping of an XML input ----
+
+std::string zfeEFConversionFacade::GetImportMappingVersion(const char* formSetID, const std::string& mappingFile,
+                                                           const char* xml)
+{
+    if (xml == nullptr || mappingFile.empty())
+        return std::string();
+    const zpString version = GetEFPXMLVersion(xml);
+    if (version.IsEmpty())
+        return std::string();
+    return SelectImportMapping(formSetID, version, mappingFile);
+}
+
+zpString zfeEFConversionFacade::GetEFPXMLVersion(const char* xml)
+{
+    zpString version;
+    if (xml == nullptr)
+        return version;
+    const std::unique_ptr<zpXMLDOMDocument> document = ParseXML(xml);
+    const zpXMLDOMElement* root = document ? document->GetRoot() : nullptr;
+    if (!root)
+        return version;
+    if (const zpXMLDOMElement* element = FirstChildElement(root, "EFPXMLVersion"))
+        TextsBelow(element, version);
+    return version;
+}
+
+std::string zfeEFConversionFacade::SelectImportMapping(const char* formSetID, const zpString& version,
+                                                       const std::string& mappingFile)
+{
+    std::ifstream in(mappingFile, std::ios::binary);
+    if (!in)
+        throw Exception(kErrMappingFile, mappingFile);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad())
+        throw Exception(kErrMappingFile, mappingFile);
+    const std::unique_ptr<zpXMLDOMDocument> document = ParseXML(text);
+    const zpXMLDOMElement* root = document ? document->GetRoot() : nullptr;
+    if (!root)
+        return std::string();
+    const int number = version.ToInt();
+    if (const zpXMLDOMElement* expected = FirstChildElement(root, "expected_efpxml")) {
+        const int low = GetRequiredAttribute(expected, "min").ToInt();
+        const int high = GetRequiredAttribute(expected, "max").ToInt();
+        if (number < low || number > high)
+            throw Exception(kErrVersionRange, version.GetText());
+    }
+    const zpXMLDOMElement* mappings = FirstChildElement(root, "import_mappings");
+    if (!mappings)
+        return std::string();
+    zpXMLDOMNodeList versions(0);
+    CollectElements(mappings, "efpxml", versions, "XML error: efpxml");
+    std::string found = FindMappingByEFPXMLVersion(version, versions);
+    if (found.empty()) {
+        zpXMLDOMNodeList formSets(0);
+        CollectElements(mappings, "formset", formSets, "XML error: formset");
+        found = FindMappingByFormSetVersion(formSetID, formSets);
+    }
+    return found;
+}
+
+std::string zfeEFConversionFacade::FindMappingByEFPXMLVersion(const zpString& version,
+                                                              const zpXMLDOMNodeList& elements)
+{
+    for (uint16_t i = 0; i < elements.GetCount(); ++i) {
+        auto* element = dynamic_cast<zpXMLDOMElement*>(elements.GetAt(i));
+        if (element && GetRequiredAttribute(element, "version") == version)
+            return FirstChildVersion(element);
+    }
+    return std::string();
+}
+
+std::string zfeEFConversionFacade::FindMappingByFormSetVersion(const char* formSetID,
+                                                               const zpXMLDOMNodeList& elements)
+{
+    const uint16_t templateVersion = GetFormSetTemplateVersion(formSetID);
+    if (templateVersion == 0 || elements.GetCount() == 0)
+        return std::string();
+    for (uint16_t i = 0; i < elements.GetCount(); ++i) {
+        auto* element = dynamic_cast<zpXMLDOMElement*>(elements.GetAt(i));
+        if (!element)
+            continue;
+        const uint16_t number = GetRequiredAttribute(element, "version").ToUShort();
+        if (number != 0 && number == templateVersion)
+            return FirstChildVersion(element);
+    }
+    return std::string();
+}
+
+uint16_t zfeEFConversionFacade::GetFormSetTemplateVersion(const char* formSetID)
+{
+    zccEntityList* list = EntityList();
+    if (!list || formSetID == nullptr)
+        return 0;
+    zctFormSetList* templates = list->GetFormSetTemplateList();
+    zctFormSet* formSetTemplate = templates ? templates->FindFormSet(formSetID) : nullptr;
+    if (!formSetTemplate)
+        return 0;
+    CurrentEntity restore(list);
+    zpError error(0);
+    auto entity = std::make_unique<zccEntity>(error, list, nullptr);
+    if (error.IsError())
+        error.Throw();
+    list->SetCurrentEntity(entity.get());
+    auto* formSet = new zccValueFormSet(error, entity.get(), formSetTemplate);
+    if (error.IsError()) {
+        list->SetCurrentEntity(nullptr);
+        error.Throw();
+    }
+    entity->SetCurrentFormSet(formSet);
+    const uint16_t version = formSet->GetFormSetTemplate()->GetTemplateNumber();
+    entity->SetCurrentFormSet(nullptr);
+    list->SetCurrentEntity(nullptr);
+    return version;
+}
+
+zpString zfeEFConversionFacade::GetRequiredAttribute(const zpXMLDOMElement* element, const char* name)
+{
+    if (!element)
+        return zpString();
+    const zpXMLDOMAttribute* attribute = element->GetAttributes().Find(zpString(name));
+    if (!attribute)
+        throw Exception(kErrMissingAttribute, name);
+    return attribute->GetValue();
+}
+
 // ---- the conversion list ----
 
 std::unique_ptr<zefFormSetHolder> zfeEFConversionFacade::FindOrLoadFormSet(zpError& rError, zccEntity* entity,
@@ -802,8 +1208,18 @@ bool zfeEFConversionFacade::IsStateEstimatedSelected(zccEntity* entity, const zp
 {
     zccEntityList* list = entity ? entity->GetEntityList() : nullptr;
     zctFormSetList* templates = list ? list->GetFormSetTemplateList() : nullptr;
-    if (!templates || !templates->FindFormSet(name.GetText()))
+    zctFormSet* formSetTemplate = templates ? templates->FindFormSet(name.GetText()) : nullptr;
+    if (!formSetTemplate)
         return false;
+    // A template that names no such field answers no whatever the return holds:
+    // loading a large form set only to find that out is most of a conversion's time.
+    try {
+        zctFieldAddress address;
+        if (!zAttNamedFieldAddressList::Lookup(formSetTemplate, 0, "StateEstimatedSelected", address))
+            return false;
+    } catch (...) {
+        // The form set's own look-up decides.
+    }
     zpError error(0);
     std::unique_ptr<zefFormSetHolder> holder = FindOrLoadFormSet(error, entity, name);
     if (error.IsError() || !holder || !holder->mFormSet)

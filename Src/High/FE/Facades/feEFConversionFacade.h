@@ -28,6 +28,9 @@ class zccEntity;
 class zccFormSet;
 class zctFormSet;
 class zfeProgramOptions;
+class zfeXMLPDFGenerator;
+class zpXMLDOMElement;
+class zpXMLDOMNodeList;
 class zosPath;
 class zosStream;
 struct zefConversionListEntry;
@@ -67,6 +70,10 @@ public:
     static constexpr uint16_t kErrUnknownException = 22;
     static constexpr uint16_t kErrNotInitialized = 30;
     static constexpr uint16_t kErrNoEntityListForRun = 103;
+    static constexpr uint16_t kErrImportErrors = 22;
+    static constexpr uint16_t kErrMappingFile = 113;
+    static constexpr uint16_t kErrMissingAttribute = 200;
+    static constexpr uint16_t kErrVersionRange = 510;
     static constexpr uint16_t kErrEmptyCachePath = 141;
     static constexpr uint16_t kErrFormSetMissing = 539;
     static constexpr uint16_t kErrNotStripped = 10100;
@@ -106,6 +113,36 @@ public:
                             std::vector<int32_t>& codes, std::vector<char*>& messages);
     // Attaches the stream (the caller's) and loads every stored form set and the entity's records.
     static void LoadEntity(zpError& rError, const Options& options, zccEntity* entity, zosStream* stream);
+
+    // --- XML to a tax data file ---
+    // The XML imported into one form set of a fresh temporary entity (on top
+    // of the prior tax data file when one is given), calculated and stored:
+    // taxFile receives the bytes of a tax data file; on failure it is left as it was.
+    static uint16_t XMLToDotTaxFile(const char* formSetID, const char* importerVersion, const char* xml,
+                                    const Options& options, std::vector<uint32_t>& lengths,
+                                    std::vector<uint8_t*>& data, std::vector<char*>& names,
+                                    std::vector<int32_t>& codes, std::vector<char*>& messages,
+                                    std::vector<uint8_t>& taxFile, uint32_t priorLength, const uint8_t* prior);
+    static void MakeTaxFile(const char* formSetID, const char* importerVersion, const char* xml,
+                            std::vector<uint8_t>& taxFile, uint32_t priorLength, const uint8_t* prior);
+    static zccFormSet* ImportIntoFormSet(zfeXMLPDFGenerator& generator, const char* formSetID,
+                                         const char* importerVersion, const char* xml, uint32_t priorLength,
+                                         const uint8_t* prior);
+    // The generator the XML runs keep (null until the first one).
+    static zfeXMLPDFGenerator* GetXMLGenerator();
+
+    // --- the import mapping of an XML input ---
+    // The mapping version the file names for the input's "EFPXMLVersion"; empty when none applies.
+    static std::string GetImportMappingVersion(const char* formSetID, const std::string& mappingFile,
+                                               const char* xml);
+    static zpString GetEFPXMLVersion(const char* xml);
+    static std::string SelectImportMapping(const char* formSetID, const zpString& version,
+                                           const std::string& mappingFile);
+    static std::string FindMappingByEFPXMLVersion(const zpString& version, const zpXMLDOMNodeList& elements);
+    static std::string FindMappingByFormSetVersion(const char* formSetID, const zpXMLDOMNodeList& elements);
+    // The template version of the form set (0 without an engine).
+    static uint16_t GetFormSetTemplateVersion(const char* formSetID);
+    static zpString GetRequiredAttribute(const zpXMLDOMElement* element, const char* name);
 
     // --- the conversion list ---
     // The form sets to convert (none: empty) and the input's first form set.

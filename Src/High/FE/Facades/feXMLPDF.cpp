@@ -111,6 +111,8 @@ void BuildPdfCache(zpError& rResult, zpdfCLibCache* cache, uint32_t loadState, z
 
 zfeXMLPDFGenerator::zfeXMLPDFGenerator() = default;
 
+zfeXMLPDFGenerator::zfeXMLPDFGenerator(zfeFormEngine* borrowedEngine) : mBorrowedEngine(borrowedEngine) {}
+
 zfeXMLPDFGenerator::~zfeXMLPDFGenerator()
 {
     try {
@@ -131,7 +133,7 @@ void zfeXMLPDFGenerator::Initialize(zpError& rError, const std::string& settings
                                     const std::string& cacheFolder)
 {
     rError = zpError(0);
-    if (mEngine != nullptr)
+    if (mEngine != nullptr || mBorrowedEngine != nullptr)
         RaiseCoded(kThisFile, zfeFormEngine::kErrSecondInitialize, __LINE__,
                    "Terminate the XML-to-PDF generator before initializing it again.");
     Raise(zfeFormEngine::InitializeXMLPlatform(), __LINE__);
@@ -205,7 +207,7 @@ void zfeXMLPDFGenerator::Initialize(zpError& rError, const std::string& settings
 
 void zfeXMLPDFGenerator::SetUpImport()
 {
-    if (mEngine == nullptr || mEngine->GetEntityList() == nullptr)
+    if (GetFormEngine() == nullptr || GetFormEngine()->GetEntityList() == nullptr)
         RaiseCoded(kThisFile, 6, __LINE__, "The XML-to-PDF generator has no form engine.");
     ReleaseImport();
     zpError error(0);
@@ -213,8 +215,8 @@ void zfeXMLPDFGenerator::SetUpImport()
     Raise(error, __LINE__);
     mAccount = std::make_unique<zimSourceAccount>(error, *mSource, std::vector<zpString>());
     Raise(error, __LINE__);
-    mFactory = std::make_unique<zimImportableFactory>(error, mEngine->GetEntityList()->GetFormSetTemplateList(),
-                                                      mEngine->GetCalcQueue(), nullptr, nullptr);
+    mFactory = std::make_unique<zimImportableFactory>(error, GetFormEngine()->GetEntityList()->GetFormSetTemplateList(),
+                                                      GetFormEngine()->GetCalcQueue(), nullptr, nullptr);
     Raise(error, __LINE__);
     mParser = std::make_unique<zpipPayrollParser>(error, mFactory.get());
     Raise(error, __LINE__);
@@ -263,7 +265,7 @@ void zfeXMLPDFGenerator::ShutDown()
 
 void zfeXMLPDFGenerator::CreateEntity()
 {
-    zccEntityList* list = mEngine != nullptr ? mEngine->GetEntityList() : nullptr;
+    zccEntityList* list = GetFormEngine() != nullptr ? GetFormEngine()->GetEntityList() : nullptr;
     if (list == nullptr)
         RaiseCoded(kThisFile, 6, __LINE__, "The XML-to-PDF generator has no form engine.");
     DeleteEntity();
@@ -280,13 +282,13 @@ void zfeXMLPDFGenerator::DeleteEntity()
 {
     if (mEntity == nullptr)
         return;
-    zccEntityList* list = mEngine != nullptr ? mEngine->GetEntityList() : nullptr;
+    zccEntityList* list = GetFormEngine() != nullptr ? GetFormEngine()->GetEntityList() : nullptr;
     if (list != nullptr && list->GetCurrentEntity() == mEntity.get())
         list->SetCurrentEntity(nullptr);
-    if (mEngine != nullptr && mEngine->GetCalcQueue() != nullptr &&
-        mEngine->GetCalcQueue()->GetCurrentEntity() == mEntity.get()) {
+    if (GetFormEngine() != nullptr && GetFormEngine()->GetCalcQueue() != nullptr &&
+        GetFormEngine()->GetCalcQueue()->GetCurrentEntity() == mEntity.get()) {
         zpError ignored(0);
-        mEngine->GetCalcQueue()->SetCurrentFormSet(ignored, nullptr);
+        GetFormEngine()->GetCalcQueue()->SetCurrentFormSet(ignored, nullptr);
     }
     mEntity.reset();
 }
@@ -435,12 +437,12 @@ void zfeXMLPDFGenerator::ImportInstance(zimImportableInstance* instance)
 
 void zfeXMLPDFGenerator::RunCalculations()
 {
-    zCalcQueue* queue = mEngine != nullptr ? mEngine->GetCalcQueue() : nullptr;
+    zCalcQueue* queue = GetFormEngine() != nullptr ? GetFormEngine()->GetCalcQueue() : nullptr;
     if (queue == nullptr)
         RaiseCoded(kThisFile, 6, __LINE__, "The XML-to-PDF generator has no form engine.");
     zpError error(0);
     if (queue->GetCurrentFormSet() == nullptr) {
-        zccEntity* current = mEngine->GetEntityList()->GetCurrentEntity();
+        zccEntity* current = GetFormEngine()->GetEntityList()->GetCurrentEntity();
         if (auto* formSet = current != nullptr ? dynamic_cast<zccFormSet*>(current->GetCurrentFormSet()) : nullptr)
             queue->SetCurrentFormSet(error, formSet);
         Raise(error, __LINE__);
@@ -656,7 +658,7 @@ const zosPath* zfeXMLPDFGenerator::GetFirstAdditionalFolder() const
 
 uint32_t zfeXMLPDFGenerator::GetCalcQueueSetting() const
 {
-    zCalcQueue* queue = mEngine != nullptr ? mEngine->GetCalcQueue() : nullptr;
+    zCalcQueue* queue = GetFormEngine() != nullptr ? GetFormEngine()->GetCalcQueue() : nullptr;
     // The queue keeps no setting of its own beside its external engine: 1 while one is plugged in.
     return queue != nullptr && queue->GetExternalCalcEngine() != nullptr ? 1 : 0;
 }

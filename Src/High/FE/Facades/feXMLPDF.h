@@ -41,6 +41,8 @@ public:
     static constexpr Error_t_t kErrNoForm = 6;
 
     zfeXMLPDFGenerator();
+    // Imports through an engine another component started and stops; Initialize is then refused.
+    explicit zfeXMLPDFGenerator(zfeFormEngine* borrowedEngine);
     // Terminates what is still running.
     virtual ~zfeXMLPDFGenerator();
     zfeXMLPDFGenerator(const zfeXMLPDFGenerator&) = delete;
@@ -94,7 +96,7 @@ public:
     const zosPath* GetFirstAdditionalFolder() const;
     // The calculation queue's engine setting (0 without an engine).
     uint32_t GetCalcQueueSetting() const;
-    zfeFormEngine* GetFormEngine() const { return mEngine.get(); }
+    zfeFormEngine* GetFormEngine() const { return mEngine != nullptr ? mEngine.get() : mBorrowedEngine; }
     zccEntity* GetEntity() const { return mEntity.get(); }
     const zosPath& GetFontFolder() const { return mFontFolder; }
     const zosPath& GetCacheFolder() const { return mCacheFolder; }
@@ -128,4 +130,5 @@ private:
     std::unique_ptr<zpdfCLibCache> mPdfCache;
     zosPath mCacheFolder;
     uint16_t mTopicTreeSwitch = 1;
+    zfeFormEngine* mBorrowedEngine = nullptr;
 };

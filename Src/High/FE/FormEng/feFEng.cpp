@@ -22,6 +22,7 @@
 #include "Src/High/FE/FormEng/feOption.h"
 #include "Src/High/QKN/DataModel/qknProvid.h"
 #include "Src/High/QKN/Mapping/qknVkrCtx.h"
+#include "Src/High/FE/Facades/feImportSystemFacade.h"
 #include "Src/High/SS/ConvCalc/cvMOFS.h"
 #include "Src/High/SS/Diagnstc/dgCache.h"
 #include "Src/High/SS/Diagnstc/dgGNCacF.h"
@@ -188,6 +189,8 @@ zfeFormEngine::~zfeFormEngine()
     // What start-up made is released here too: providers left on the bus would point at a dead engine.
     if (mInitialized)
         Terminate();
+    delete mImportSystemFacade;
+    mImportSystemFacade = nullptr;
     mOptimizations.reset();
     mErrorList.reset();
     if (gFormEngine == this)
@@ -195,6 +198,16 @@ zfeFormEngine::~zfeFormEngine()
 }
 
 void zfeFormEngine::SetProgramOptions(zfeProgramOptions* options) { mOptions.reset(options); }
+
+zfeImportSystemFacade* zfeFormEngine::GetImportSystemFacade(zpError& rError)
+{
+    if (mImportSystemFacade == nullptr) {
+        mImportSystemFacade = new (std::nothrow) zfeImportSystemFacade;
+        if (mImportSystemFacade == nullptr)
+            rError = zpCodedError(3, "zfeFormEngine", __LINE__, "no memory for the import-system facade");
+    }
+    return mImportSystemFacade;
+}
 
 void zfeFormEngine::SetErrorList(zCalcErrorList* errorList)
 {
@@ -404,7 +417,8 @@ zpError zfeFormEngine::ShutDown()
     UnregisterProviders();
     if (mOptimizations)
         mOptimizations->SetEnabled(0);
-    // The import-system facade comes with the import subsystem.
+    // The facade's factory holds the template list, which goes with the entity list below.
+    delete mImportSystemFacade;
     mImportSystemFacade = nullptr;
     // Off the queue before it goes: the optimizations are its done-with-form-set callback.
     if (mOptimizations)

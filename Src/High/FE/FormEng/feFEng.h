@@ -201,6 +201,10 @@ public:
     // Passed on to the calculation queue (not owned; nothing in the library installs one).
     zpError SetExternalCalcEngine(zExternalCalcEngine* engine);
     zExternalCalcEngine* GetExternalCalcEngine() const noexcept;
+
+    // --- data import ---
+    // The engine's import-system facade, made on the first call (null and 3 without memory).
+    zfeImportSystemFacade* GetImportSystemFacade(zpError& rError);
     zpString GetCalcPosition() const;
     uint16_t SetMOFSOptimizations(uint16_t on);
     void ResetMOFSOptimizations();
@@ -230,7 +234,7 @@ private:
     uint16_t mCachePathSet = 0;
     zosPath mFormFolder;
     zdgDiagnosticCacheManager mDiagnosticCacheManager;
-    zfeImportSystemFacade* mImportSystemFacade = nullptr;  // waits for the import subsystem
+    zfeImportSystemFacade* mImportSystemFacade = nullptr;  // owned; deleted at shut-down
     std::unique_ptr<zcvOverrideOffEventHandler> mOverrideOffHandler;
     std::unique_ptr<zccDeleteFormSetEventHandler> mDeleteFormSetHandler;
     uint16_t mTopicTreeCopy = 0;

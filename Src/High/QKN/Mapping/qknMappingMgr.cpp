@@ -73,14 +73,14 @@ void CheckInstanceInformation(const std::string& text, std::string_view separato
 
 MappingIndexNode* NodeAt(MappingIndex& index, const std::string& key, MappingIndexNode* parent)
 {
-    std::unique_ptr<MappingIndexNode>& slot = index[key];
-    if (!slot) {
-        slot = std::make_unique<MappingIndexNode>();
-        slot->key = key;
+    const auto [at, made] = index.try_emplace(key);
+    MappingIndexNode* node = &at->second;
+    if (made) {
+        node->key = at->first;
         if (parent != nullptr)
-            parent->children.push_back(slot.get());
+            parent->children.push_back(node);
     }
-    return slot.get();
+    return node;
 }
 
 void EnterKeys(MappingIndex& index, const std::vector<std::string>& keys, const ConcreteMappingBase* mapping)
@@ -93,7 +93,7 @@ void EnterKeys(MappingIndex& index, const std::vector<std::string>& keys, const 
     while (first > 0) {
         const auto at = index.find(keys[first - 1]);
         if (at != index.end()) {
-            node = at->second.get();
+            node = &at->second;
             break;
         }
         --first;
@@ -195,7 +195,7 @@ std::vector<const ConcreteMappingBase*> CollectIndex(const MappingIndex& index, 
     if (at == index.end())
         return out;
     std::unordered_set<const ConcreteMappingBase*> seen;
-    Collect(at->second.get(), out, seen);
+    Collect(&at->second, out, seen);
     return out;
 }
 
@@ -479,6 +479,10 @@ void MappingMgr::AttachConstraints()
 
 void MappingMgr::BuildIndexes()
 {
+    // About one key per mapping in each table: sized once, not grown (and the old buckets freed) step by step.
+    mefPathIndex.reserve(mappings.size() + formMappings.size());
+    vkrFieldIndex.reserve(mappings.size());
+    vkrFormIndex.reserve(formMappings.size() * 2);
     for (const std::unique_ptr<ConcreteMappingBase>& mapping : mappings) {
         for (const std::string& path : mapping->GetMefPaths())
             EnterMefPath(mefPathIndex, path, mapping.get());

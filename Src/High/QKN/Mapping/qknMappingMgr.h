@@ -13,6 +13,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -32,13 +33,14 @@ class IVkrContext;
 
 // One prefix of an index: the mappings entered exactly here and the prefixes one step longer.
 struct MappingIndexNode {
-    std::string key;
+    std::string_view key;  // the table's own key text
     std::vector<const ConcreteMappingBase*> mappings;
     std::vector<const MappingIndexNode*> children;
 };
 
-// Hashed: building stays linear however many mappings an artifact has (the keys carry no order).
-using MappingIndex = std::unordered_map<std::string, std::unique_ptr<MappingIndexNode>>;
+// Hashed: building stays linear however many mappings an artifact has (the keys carry no order). The
+// nodes live in the table itself (their places hold however it grows): one allocation less per key.
+using MappingIndex = std::unordered_map<std::string, MappingIndexNode>;
 
 // Valid values and error values, each taken once (path, value and error text).
 class MappedInstanceValues {

@@ -17,11 +17,30 @@
 #include "Src/Low/P/Primary/pErrCtx.h"
 #include "Src/Low/P/Primary/pErrMake.h"
 
+#include "Src/High/SS/EFConv/efConvList.h"
+#include "Src/High/SS/EFiling/efWrpMgr.h"
+#include "Src/High/SS/EFiling/zefAttachmentDescriptionInfo.h"
+#include "Src/High/SS/EFiling/zefPaymentTable.h"
+#include "Src/High/SS/EFiling/zAutoTableFieldCheckBoxChecker.h"
+#include "Src/High/SS/FormCalc/fcCalcQ.h"
+#include "Src/Low/P/OSFS/osCmpBlk.h"
+#include "Src/Low/P/OSFS/osFCmprs.h"
+#include "Src/Low/P/OSFS/osMStream.h"
+#include "Src/Low/P/OSFS/zosExpandableBuffer.h"
+#include "Src/Low/P/Primary/pMsgLog.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
 #include <memory>
 #include <new>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 static const char kThisFile[] = "zefWrapperRequestListFactory";
+static constexpr uint32_t kPayloadGrowStep = 65536;
 
 zccFormSetBase* zefWrapperRequestListFactory::FindOrLoadFormSet(zpError& rError, zccEntity* entity,
                                                                const zpString& name)
@@ -260,4 +279,444 @@ zefEntityConversionList* zefWrapperRequestListFactory::BuildEFileConversionList(
         ThrowIf(e);
     }
     return list;
+}
+
+// ---- the request list ----
+
+zefWrapperRequestListFactory::zefWrapperRequestListFactory(int32_t number, zefOrderCatalog* catalog,
+                                                           zccEntityList* entityList)
+    : mNumber(number), mCatalog(catalog), mEntityList(entityList)
+{
+}
+
+zefWrapperRequestListFactory::zefWrapperRequestListFactory(zccEntityList* entityList)
+    : zefWrapperRequestListFactory(-1, nullptr, entityList)
+{
+}
+
+zefWrapperRequestListFactory::~zefWrapperRequestListFactory() = default;
+
+void zefWrapperRequestListFactory::DeleteRequests(RequestList& list)
+{
+    for (uint16_t i = 0; i < list.GetCount(); ++i) {
+        zefWrapperRequest* request = list.GetAt(i);
+        if (request == nullptr)
+            continue;
+        delete request->mPayload;
+        request->mPayload = nullptr;
+        for (int k = 0; k < 2; ++k) {
+            zefWrapperRequest::AttachmentList*& attachments = k == 0 ? request->mAttachments
+                                                                     : request->mSecondAttachments;
+            if (attachments != nullptr)
+                attachments->DeleteAll();
+            delete attachments;
+            attachments = nullptr;
+        }
+    }
+    list.DeleteAll();
+    list.RemoveAll();
+}
+
+zccEntity* zefWrapperRequestListFactory::FindReturnEntity(zccEntityList* entityList, zccEntity* copy)
+{
+    if (entityList == nullptr || copy == nullptr || copy->GetUUIDText().empty())
+        return nullptr;
+    const zpError none(0);
+    for (uint16_t i = 0; i < entityList->GetEntityCount(); ++i) {
+        zccEntity* entity = entityList->GetEntityAt(none, i);
+        if (entity != nullptr && entity != copy && entity->GetUUIDText() == copy->GetUUIDText())
+            return entity;
+    }
+    return nullptr;
+}
+
+namespace {
+
+void Raise(Error_t_t code, uint32_t line, const std::string& text)
+{
+    zpCodedError(code, kThisFile, line, text.c_str()).Throw();
+}
+
+std::string Std(const zpString& text) { return std::string(text.GetText(), text.GetLength()); }
+
+// A memory stream's bytes as a new input stream (null when it holds none).
+zosIMStream* ToInputStream(zosOMStream& stream)
+{
+    stream.Flush();
+    return stream.CreateInputStream();
+}
+
+} // namespace
+
+void zefWrapperRequestListFactory::BuildRequests(zccEntity* copy, RequestList& out)
+{
+    zpError e(0);
+    zccFormSetInfoList directory;
+    copy->ReadFormSetInfoList(e, directory);
+    ThrowIf(e);
+    for (uint16_t i = 0; i < directory.GetCount(); ++i) {
+        zccFormSetInfo* entry = directory.GetAt(i);
+        if (entry == nullptr || entry->HasFormSet() || copy->FindFormSetByID(entry->GetName()) != nullptr)
+            continue;
+        zpError loaded(0);
+        copy->LoadFormSets(loaded, entry, nullptr, 1, 1, 0);
+        if (loaded.IsError() && loaded.GetCode() != 539)
+            ThrowNaming(loaded, "Problem loading formset during efile wrapping", entry->GetName(), __LINE__);
+    }
+    copy->LoadPersistentObjects(e, nullptr);
+    ThrowIf(e);
+
+    zefEntityConversionList* conversion = BuildEFileConversionList(copy, true);
+    zpString federal;
+    zefWrapperFieldAccess::GetFirstFormSetId(copy, federal);
+
+    // The federal return first, then every class-0 companion right after it
+    // (the last one met first), then the others in list order.
+    std::vector<zpString> ordered;
+    const std::vector<std::string> marked = conversion->GetList();
+    bool federalPresent = false;
+    for (const std::string& name : marked)
+        if (!federal.IsEmpty() && name == Std(federal)) {
+            ordered.insert(ordered.begin(), zpString(name.c_str()));
+            federalPresent = true;
+        }
+    zpString companion;
+    for (const std::string& name : marked) {
+        if (!federal.IsEmpty() && name == Std(federal))
+            continue;
+        const zpString id(name.c_str());
+        zpString classText;
+        GetOVTClassIDText(e, copy, id, classText);
+        ThrowIf(e);
+        if (federalPresent && classText.ToUShort() == 0) {
+            ordered.insert(ordered.begin() + 1, id);
+            companion = id;
+        } else {
+            ordered.push_back(id);
+        }
+    }
+
+    zCalcQueue* queue = zCalcQueue::GetCurrent();
+    zccFormSet* noted = queue != nullptr ? queue->GetCurrentFormSet() : nullptr;
+    for (const zpString& name : ordered) {
+        bool owned = false;
+        zccFormSet* coreCopy = zefCoreCopyFormSetHandleManager::GetCoreCopyFormSet(e, copy, name, owned);
+        std::unique_ptr<zccFormSet> ownedCopy(owned ? coreCopy : nullptr);
+        ThrowNaming(e, "The following formset returned error while EF attempts to get the Core Copy Formset Handle on:",
+                    name, __LINE__);
+        if (coreCopy == nullptr)
+            Raise(539, __LINE__, "no filing copy of the form set " + Std(name));
+        if (queue != nullptr) {
+            queue->SetCurrentFormSet(e, coreCopy);
+            ThrowIf(e);
+            zccForm* done = nullptr;
+            queue->CalculateAll(e, done, 1, 1);
+            ThrowIf(e);
+        }
+        zpError ignored(0);
+        coreCopy->DeleteTemporaryForms(ignored, 3);
+        if (queue != nullptr && queue->GetQueuedCount(coreCopy) != 0) {
+            const std::string text = "zefWrapperRequestListFactory::GetEFWrapperRequests ... Calcs are pending after "
+                                     "deleting temporary forms in formset:" +
+                                     Std(coreCopy->GetFormSetID());
+            zpShowError(text.c_str(), zpError(kMsgPendingAfterTemporaryForms), nullptr, 10, 1);
+            zccForm* done = nullptr;
+            queue->CalculateAll(e, done, 1, 1);
+            ThrowIf(e);
+        }
+
+        auto* request = new (std::nothrow) zefWrapperRequest();
+        if (request == nullptr)
+            Raise(3, __LINE__, "no memory for a wrapper request");
+        e = out.Add(request);
+        if (e.IsError()) {
+            delete request;
+            e.Throw();
+        }
+        request->mName = name;
+        request->mSecondName = name;
+        zpString classText;
+        GetOVTClassIDText(e, copy, name, classText);
+        ThrowIf(e);
+        request->mClassID = classText.ToUShort();
+
+        if (name == federal) {
+            mFederalRequest = request;
+            SetEFileConversionList(e, copy, name, 1);
+            ThrowIf(e);
+            if (!companion.IsEmpty())
+                SetEFileConversionList(e, copy, companion, 0);
+        } else if (!(name == companion)) {
+            SetEFileConversionList(e, copy, name, 1);
+        }
+        ThrowIf(e);
+
+        zosOMStream stored(e, kPayloadGrowStep, zosStream::kBinary | zosStream::kOutput);
+        ThrowIf(e);
+        zefOVTStoreContext context(conversion);
+        copy->Store(e, stored, nullptr, 0, 1, nullptr, &context, 0);
+        ThrowIf(e);
+        std::unique_ptr<zosIMStream> storedBytes(ToInputStream(stored));
+        if (storedBytes) {
+            zosOMStream payload(e, kPayloadGrowStep, zosStream::kBinary | zosStream::kOutput);
+            ThrowIf(e);
+            e = zosCompressStreamToBuffer(*storedBytes, payload);
+            ThrowIf(e);
+            std::vector<zpString> ids;
+            ids.push_back(federal);
+            for (const std::string& listed : conversion->GetList())
+                ids.emplace_back(listed.c_str());
+            zefDualPayload::Build(e, copy, ids, payload, true, true, nullptr);
+            ThrowIf(e);
+            if (zosIMStream* bytes = ToInputStream(payload)) {
+                request->mPayload = bytes;
+                request->mPayloadLength = payload.GetTarget() != nullptr ? payload.GetTarget()->GetLength() : 0;
+            }
+        }
+    }
+    if (queue != nullptr) {
+        zpError restored(0);
+        queue->SetCurrentFormSet(restored, noted);
+    }
+}
+
+zpError zefWrapperRequestListFactory::GetEFWrapperRequests(zpError& rError, zosStream* input, RequestList* out)
+{
+    rError = zpError(0);
+    if (out == nullptr)
+        return rError = zpCodedError(3, kThisFile, __LINE__, "no list for the wrapper requests");
+    out->RemoveAll();
+    if (input == nullptr)
+        return rError = zpCodedError(3, kThisFile, __LINE__, "no return data to e-file");
+    mFederalRequest = nullptr;
+    mFirstRequest = nullptr;
+    const bool began = !zosCompressedBlock::IsSessionOpen() && zosCompressedBlock::BeginSession().IsOK();
+    std::unique_ptr<zccEntity> copy;
+    try {
+        zpError e(0);
+        copy = std::make_unique<zccEntity>(e, mEntityList, nullptr);
+        ThrowIf(e);
+        copy->AttachStream(e, input);
+        ThrowIf(e);
+        BuildRequests(copy.get(), *out);
+        AddAttachments(copy.get(), *out);
+        zpString federal;
+        zefWrapperFieldAccess::GetFirstFormSetId(copy.get(), federal);
+        zpError payments(0);
+        ThrowIf(AddEstimatedPaymentRequests(payments, copy.get(), federal, *out));
+        if (out->GetCount() == 0)
+            Raise(kErrNothingToEFile, __LINE__,
+                  "Could not find anything to efile. There is no EF checkbox that is currently checked.");
+        mFirstRequest = out->GetAt(0);
+    } catch (const zpExceptionBase& raised) {
+        rError = raised;
+    } catch (...) {
+        rError = zpCodedError(22, kThisFile, __LINE__, "unexpected failure while making the wrapper requests");
+    }
+    if (rError.IsError()) {
+        DeleteRequests(*out);
+        mFederalRequest = nullptr;
+        mFirstRequest = nullptr;
+    }
+    if (copy) {
+        if (copy->GetStream() != nullptr)
+            copy->DetachStream();
+        copy.reset();
+    }
+    if (began)
+        zosCompressedBlock::EndSession();
+    return rError;
+}
+
+// ---- estimated payments ----
+
+zpError zefWrapperRequestListFactory::AddEstimatedPaymentRequests(zpError& rError, zccEntity* entity,
+                                                                  const zpString& federalName,
+                                                                  RequestList& requests)
+{
+    rError = zpError(0);
+    zefPaymentTable table(entity);
+    zefPaymentTable::RowList rows(false);
+    try {
+        zpError e(0);
+        table.GetPendingPayments(e, rows);
+        if (e.IsError()) {
+            e.AddContext(zpCStringContext(kThisFile, __LINE__, "problem getting estimated payments tables"));
+            e.Throw();
+        }
+        for (uint16_t i = 0; i < rows.GetCount(); ++i) {
+            const zefPaymentTableRow* row = rows.GetAt(i);
+            if (row == nullptr || row->mEFile == 0 || !row->mTransmitDate.IsEmpty())
+                continue;
+            auto* formSet = dynamic_cast<zccFormSet*>(entity->FindFormSetByID(row->mFormSetID));
+            MakeEstimatedPaymentRequest(e, table, *row, formSet, federalName, requests);
+            ThrowNaming(e, "Problem making the estimated payment request of", row->mFormSetID, __LINE__);
+        }
+    } catch (const zpExceptionBase& raised) {
+        rError = raised;
+    }
+    rows.DeleteAll();
+    return rError;
+}
+
+zpError zefWrapperRequestListFactory::MakeEstimatedPaymentRequest(zpError& rError, zefPaymentTable& table,
+                                                                  const zefPaymentTableRow& row,
+                                                                  zccFormSet* formSet, const zpString& federalName,
+                                                                  RequestList& requests)
+{
+    rError = zpError(0);
+    try {
+        auto request = std::make_unique<zefWrapperRequest>();
+        request->mName = row.mFormSetID;
+        request->mSecondName = row.mFormSetID;
+        request->mClassID = uint16_t(row.mClass);
+        request->mTexts13[0] = row.mPeriodText;
+        request->mTexts13[1] = row.mLink;
+        zccForm* form = table.GetPaymentForm(row.mFormSetID);
+        if (form == nullptr || formSet == nullptr)
+            Raise(501, __LINE__, "SEFPAYMT");
+        std::unique_ptr<zosIMStream> bytes;
+        uint32_t length = 0;
+        {
+            zAutoTableFieldCheckBoxChecker marked(form, zctFormID("STATEEF"), uint16_t(row.mRow),
+                                                  zctFormID("PAYMTIND"), zpString("X"));
+            zpError e(0);
+            if (zCalcQueue* queue = zCalcQueue::GetCurrent()) {
+                bool owned = false;
+                zccFormSet* federal = zefCoreCopyFormSetHandleManager::GetCoreCopyFormSet(
+                    e, dynamic_cast<zccEntity*>(formSet->GetEntity()), federalName, owned);
+                std::unique_ptr<zccFormSet> ownedCopy(owned ? federal : nullptr);
+                if (federal == nullptr)
+                    Raise(539, __LINE__, "no filing copy of the federal form set " + Std(federalName));
+                queue->CalculateFormSet(e, federal);
+                ThrowNaming(e, "Problem calculating the federal return for", formSet->GetFormSetID(), __LINE__);
+            }
+            zosOMStream payload(e, kPayloadGrowStep, zosStream::kBinary | zosStream::kOutput);
+            ThrowIf(e);
+            std::vector<zpString> ids{federalName, formSet->GetFormSetID()};
+            zefDualPayload::Build(e, dynamic_cast<zccEntity*>(formSet->GetEntity()), ids, payload, true, true,
+                                  nullptr);
+            ThrowIf(e);
+            bytes.reset(ToInputStream(payload));
+            length = payload.GetTarget() != nullptr ? payload.GetTarget()->GetLength() : 0;
+        }
+        if (bytes) {
+            request->mPayload = bytes.release();
+            request->mPayloadLength = length;
+        }
+        zefWrapperRequest* made = request.release();
+        if (requests.Add(made).IsError()) {
+            delete made->mPayload;
+            delete made;
+        }
+    } catch (const zpExceptionBase& raised) {
+        rError = raised;
+    }
+    return rError;
+}
+
+// ---- attachments ----
+
+namespace {
+
+// The bytes of an attachment file: an absolute path to a regular file (not a
+// link) inside the configured folder, of a sane size; 11683 otherwise.
+void ReadAttachmentFile(const zpString& pathText, std::vector<uint8_t>& bytes)
+{
+    const std::string path = Std(pathText);
+    auto refuse = [&](const char* why) {
+        zpError e = zpCodedError(zefWrapperRequestListFactory::kErrAttachment, kThisFile, __LINE__, why);
+        e.AddContext(zpCStringContext(kThisFile, __LINE__, path.c_str()));
+        e.Throw();
+    };
+    const char* folder = std::getenv("FV_EFILE_ATTACH_DIR");
+    if (folder == nullptr || folder[0] != '/')
+        refuse("no attachment folder is configured");
+    if (path.empty() || path[0] != '/')
+        refuse("the attachment path is not absolute");
+    char resolvedFolder[PATH_MAX];
+    if (::realpath(folder, resolvedFolder) == nullptr)
+        refuse("the attachment folder cannot be found");
+    const std::string::size_type slash = path.find_last_of('/');
+    const std::string parent = slash == 0 ? std::string("/") : path.substr(0, slash);
+    char resolvedParent[PATH_MAX];
+    if (::realpath(parent.c_str(), resolvedParent) == nullptr)
+        refuse("the attachment file does not exist");
+    const std::string root(resolvedFolder), where(resolvedParent);
+    if (where != root && where.compare(0, root.size() + 1, root + "/") != 0)
+        refuse("the attachment file is outside the attachment folder");
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        refuse("the attachment file cannot be opened");
+    struct stat info {};
+    const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    if (!regular || info.st_size < off_t(zefWrapperRequestListFactory::kMinAttachmentBytes) ||
+        info.st_size > off_t(zefWrapperRequestListFactory::kMaxAttachmentBytes)) {
+        ::close(fd);
+        refuse("the attachment is no regular file of 5 bytes to 16 MiB");
+    }
+    bytes.resize(size_t(info.st_size));
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += size_t(n);
+    }
+    ::close(fd);
+    if (done != bytes.size()) {
+        bytes.clear();
+        refuse("the attachment file cannot be read");
+    }
+}
+
+} // namespace
+
+void zefWrapperRequestListFactory::AddAttachments(zccEntity* entity, RequestList& requests)
+{
+    zctFormSetList* templates = entity != nullptr ? entity->GetFormSetTemplateList() : nullptr;
+    if (templates == nullptr)
+        Raise(214, __LINE__, "no form-set templates");
+    for (uint16_t i = 0; i < requests.GetCount(); ++i) {
+        zefWrapperRequest* request = requests.GetAt(i);
+        if (request == nullptr)
+            continue;
+        zctFormSet* formSetTemplate = templates->FindFormSet(request->mName.GetText());
+        if (formSetTemplate == nullptr)
+            Raise(539, __LINE__, "no template of the form set " + Std(request->mName));
+        zpError e(0);
+        zefFormSetInfo info(formSetTemplate);
+        const uint8_t has = info.HasAttachmentDescriptions(e);
+        ThrowIf(e);
+        if (!has)
+            continue;
+        auto* formSet = dynamic_cast<zccFormSet*>(FindOrLoadFormSet(e, entity, request->mName));
+        ThrowIf(e);
+        if (formSet == nullptr)
+            Raise(539, __LINE__, "the form set " + Std(request->mName) + " cannot be found");
+        zefAttachmentDescriptionInfo descriptions(formSet);
+        ThrowIf(descriptions.Lock(zpError(0)));
+        zefAttachmentDescriptionInfo::DescriptionList list(true);
+        // The descriptions go on every way out, a refused file included.
+        struct Owned {
+            zefAttachmentDescriptionInfo::DescriptionList& list;
+            ~Owned() { list.DeleteAll(); }
+        } owned{list};
+        ThrowIf(descriptions.GetDescriptions(zpError(0), list));
+        for (uint16_t k = 0; k < list.GetCount(); ++k) {
+            const zefAttachmentDescription_t* description = list.GetAt(k);
+            if (description == nullptr)
+                continue;
+            auto item = std::make_unique<zefAttachmentItem>(description->mPath, description->mDescription1,
+                                                            description->mDescription2, description->mDescription3,
+                                                            description->mNumber);
+            ReadAttachmentFile(description->mPath, item->mBytes);
+            if (request->mAttachments == nullptr)
+                request->mAttachments = new zefWrapperRequest::AttachmentList(true);
+            ThrowIf(request->mAttachments->Add(item.get()));
+            item.release();
+        }
+    }
 }

@@ -7,11 +7,18 @@
 #include <vector>
 
 #include "Src/Low/CT/BaseAttr/ctAtFAdr.h"
+#include "Src/Low/P/Primary/pAList.h"
 #include "Src/Low/P/Primary/pError.h"
 #include "Src/Low/P/Primary/pString.h"
 
 class zccEntity;
+class zccEntityList;
 class zccFormSet;
+class zosStream;
+class zefWrapperRequest;
+class zefOrderCatalog;
+class zefPaymentTable;
+struct zefPaymentTableRow;
 class zccFormSetBase;
 class zefOPRRegistrationInfo;
 class zefEntityConversionList;
@@ -44,8 +51,52 @@ public:
 
 class zefWrapperRequestListFactory {
 public:
+    using RequestList = zpTArrayList<zefWrapperRequest>;
+
     static constexpr Error_t_t kErrNoConversionList = 11672;
     static constexpr Error_t_t kErrPendingCalcs = 11681;
+    static constexpr Error_t_t kErrAttachment = 11683;
+    static constexpr Error_t_t kErrNothingToEFile = 11686;
+    static constexpr Error_t_t kMsgPendingAfterTemporaryForms = 816;
+    // Largest attachment file taken into a request.
+    static constexpr uint32_t kMaxAttachmentBytes = 16u << 20;
+    static constexpr uint32_t kMinAttachmentBytes = 5;
+
+    // The catalog is not owned and may be null (then no orders are placed).
+    zefWrapperRequestListFactory(int32_t number, zefOrderCatalog* catalog, zccEntityList* entityList);
+    explicit zefWrapperRequestListFactory(zccEntityList* entityList);
+    virtual ~zefWrapperRequestListFactory();
+    zefWrapperRequestListFactory(const zefWrapperRequestListFactory&) = delete;
+    zefWrapperRequestListFactory& operator=(const zefWrapperRequestListFactory&) = delete;
+
+    // One request per filed form set of the return data in input (the
+    // federal one first), each with its compressed payload of the filing copy
+    // followed by the FormML, and its attachments. The caller owns what the
+    // list holds then (DeleteRequests frees it all); on failure it is empty.
+    zpError GetEFWrapperRequests(zpError& rError, zosStream* input, RequestList* out);
+    // Every request with its payload stream and attachment lists; the list is emptied.
+    static void DeleteRequests(RequestList& list);
+
+    // The other entity of the list with the same persistent UUID; null when none.
+    static zccEntity* FindReturnEntity(zccEntityList* entityList, zccEntity* copy);
+    // Attachment items from each request's form-set attachment descriptions;
+    // failures are thrown. Files are taken only from the folder named by
+    // FV_EFILE_ATTACH_DIR.
+    static void AddAttachments(zccEntity* entity, RequestList& requests);
+
+    // One request per selected, untransmitted state estimated payment, its
+    // payload the FormML of the federal return and the state form set built
+    // while the row's "PAYMTIND" box is set; failures are returned.
+    static zpError AddEstimatedPaymentRequests(zpError& rError, zccEntity* entity, const zpString& federalName,
+                                               RequestList& requests);
+    static zpError MakeEstimatedPaymentRequest(zpError& rError, zefPaymentTable& table,
+                                               const zefPaymentTableRow& row, zccFormSet* formSet,
+                                               const zpString& federalName, RequestList& requests);
+
+    zefWrapperRequest* GetFederalRequest() const noexcept { return mFederalRequest; }
+    zefWrapperRequest* GetFirstRequest() const noexcept { return mFirstRequest; }
+    zefOrderCatalog* GetOrderCatalog() const noexcept { return mCatalog; }
+    int32_t GetNumber() const noexcept { return mNumber; }
     // The form set's status bit of calculations still queued.
     static constexpr uint16_t kPendingCalcsFlag = 4;
 
@@ -75,4 +126,15 @@ public:
     // Appends name to the entity's conversion list, emptied first when asked.
     static zpError SetEFileConversionList(zpError& rError, zccEntity* entity, const zpString& name,
                                           uint16_t clearFirst);
+
+private:
+    void BuildRequests(zccEntity* copy, RequestList& out);
+
+    int32_t mNumber;
+    zefOrderCatalog* mCatalog;
+    zccEntityList* mEntityList;
+    zefWrapperRequest* mFederalRequest = nullptr;
+    zefWrapperRequest* mFirstRequest = nullptr;
+    uint16_t mOrderSelected = 0;
+    uint16_t mCatalogAnswer = 0;
 };

@@ -11,6 +11,7 @@
 #include "Src/High/SS/Edit/edForm.h"
 #include "Src/High/SS/Edit/edOption.h"
 #include "Src/High/SS/Edit/edTable.h"
+#include "Src/High/SS/TBImp/tbImport.h"
 #include "Src/Low/CT/BaseAttr/ctAtFAdr.h"
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
 #include "Src/Low/CT/CoreTmpl/ctFldInf.h"
@@ -277,7 +278,7 @@ void zedFormValueAttributes::SetClientEntered(bool on)
     mValueAttributes->SetModified(1);
 }
 
-bool ztbIsGeneralImportTracked(zpError&, zccForm*, const zctFormID&, uint16_t)
+bool ztbIsGeneralImportTracked(zpError& rError, zccForm* form, const zctFormID& fieldID, uint16_t row)
 {
-    return false;
+    return ztbImport::IsImportedValue(rError, form, fieldID, row);
 }

@@ -122,6 +122,6 @@ private:
     uint16_t mFlag17 = 0;
 };
 
-// Whether a general-import value is still tied to its import source. The
-// import subsystem answers this; until it is here no value is tied to one.
+// Whether a general-import value is still tied to its import source: the
+// trial-balance import answers for the values it wrote.
 bool ztbIsGeneralImportTracked(zpError& rError, zccForm* form, const zctFormID& fieldID, uint16_t row);

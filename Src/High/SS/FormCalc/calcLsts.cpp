@@ -77,6 +77,7 @@ zCalcCodeSectionCopyList::~zCalcCodeSectionCopyList()
     }
     ClearCopies();
     mLinkedForms.clear();
+    mLinkedSet.clear();
     zCalcClearFormAddressCache();
 }
 
@@ -299,8 +300,10 @@ void zCalcCodeSectionCopyList::TreeLink(zpError& rError, zCalcCodeSectionCopyLis
     zccForm* target = other->GetForm();
     if (rError.IsError() || !DependsOnForm(rError, target) || rError.IsError())
         return;
-    if (!IsLinkedTo(target))
+    if (!IsLinkedTo(target)) {
         mLinkedForms.push_back(target);
+        mLinkedSet.insert(target);
+    }
     zcaAttFormDepTree entry;
     zcaAttFormDepList group;
     if (!tree.FindFormEntry(mForm->GetFormID(), entry) || !entry.FindGroup(target->GetFormID(), group))
@@ -383,8 +386,10 @@ void zCalcCodeSectionCopyList::LinkForms(zpError& rError, zCalcCodeSectionCopyLi
     bool allowed = (childTarget && mForm == tested) || (DependsOnForm(rError, tested) && CanDepend(rError, tested));
     if (!allowed || rError.IsError())
         return;
-    if (!IsLinkedTo(target))
+    if (!IsLinkedTo(target)) {
         mLinkedForms.push_back(target);
+        mLinkedSet.insert(target);
+    }
     for (zCalcCodeSectionCopy* c : mCopies)
         c->LinkTo(rError, this, other);
 }
@@ -394,11 +399,13 @@ void zCalcCodeSectionCopyList::RemoveLinksTo(zpError& rError, zCalcCodeSectionCo
     for (zCalcCodeSectionCopy* c : mCopies)
         c->DropDependentsOf(rError, other);
     mLinkedForms.erase(std::remove(mLinkedForms.begin(), mLinkedForms.end(), other->GetForm()), mLinkedForms.end());
+    mLinkedSet.erase(other->GetForm());
 }
 
 bool zCalcCodeSectionCopyList::IsLinkedTo(const zccForm* form) const
 {
-    return std::find(mLinkedForms.begin(), mLinkedForms.end(), form) != mLinkedForms.end();
+    // A form summing thousands of copies links to each: a scan per link was quadratic.
+    return mLinkedSet.count(form) != 0;
 }
 
 void zCalcCodeSectionCopyList::ApplyNonDependencies(zpError& rError)
@@ -427,6 +434,10 @@ void zCalcCodeSectionCopyList::ApplyNonDependencies(zpError& rError)
                     }
     };
     lists.ForEachForm([&](zctForm* formTemplate, const std::vector<zCalcCodeSectionCopyList*>& group) {
+        // Counting a large group for each new copy made loading quadratic; a template without
+        // entries has nothing to remove.
+        if (mOwner->GetNonDependencies(formTemplate).empty())
+            return;
         const size_t others = group.size() - size_t(std::count(group.begin(), group.end(), this));
         if (others != 0)
             fromTemplate(formTemplate, group.front()->GetForm()->GetFormID(), others);
@@ -591,8 +602,9 @@ zCalcFormSetCodeSections::zCalcFormSetCodeSections(zccFormSet* formSet, zCalcErr
 zCalcFormSetCodeSections::~zCalcFormSetCodeSections()
 {
     mClosing = true;
-    mLists.RemoveListsOfFormSet(mFormSet);
+    // Every list goes: the index is emptied first, not one list at a time.
     mKeyed.clear();
+    mLists.RemoveListsOfFormSet(mFormSet);
 }
 
 int zCalcFormSetCodeSections::Compare(const zpBase& other) const

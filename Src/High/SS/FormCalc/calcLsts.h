@@ -11,6 +11,7 @@
 #include <map>
 #include <string>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "Src/High/SS/FormCalc/calcStrt.h"
@@ -112,6 +113,7 @@ private:
     zccForm* mForm = nullptr;
     std::vector<zCalcCodeSectionCopy*> mCopies;
     std::vector<zccForm*> mLinkedForms;
+    std::unordered_set<const zccForm*> mLinkedSet;  // the same forms, for membership
     Key mKey;
     std::unique_ptr<zcaAttFormDependencyList> mFormDependencies;
     std::vector<zctFormID> mDependsOn;  // the form ids of the form dependency list, read once

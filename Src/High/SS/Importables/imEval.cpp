@@ -483,7 +483,7 @@ void zimExpressionEvaluator::FindMatchingForms(zpError& rError, const zctAttVarL
 }
 
 void zimExpressionEvaluator::GetExistingTargets(zpError& rError, const zimAttImportableMappingTarget& target,
-                                                TargetList& out)
+                                                TargetList& out, bool lastOnly)
 {
     if (rError.IsError())
         return;
@@ -504,12 +504,25 @@ void zimExpressionEvaluator::GetExistingTargets(zpError& rError, const zimAttImp
             if (!target.BindFieldAddress(fieldAddress))
                 return;
             const zctFormID field = FieldID(fieldAddress);
+            const size_t mark = out.size();
             FindMatchingForms(rError, fieldAddress.GetLevels(), nullptr, 0, forms);
             for (auto& address : forms) {
                 zccForm* form = address->FindForm(rError);
                 if (form == nullptr || rError.IsError())
                     break;
                 const uint16_t last = form->GetLastUsedRow(rError, field);
+                if (lastOnly) {
+                    // The list's last entry is the last form's highest used row: looked for from the top.
+                    for (uint16_t row = last; rError.IsOK() && row >= 1; --row)
+                        if (form->IsRowUsedByArrayID(rError, field, row) && rError.IsOK()) {
+                            out.resize(mark);
+                            out.push_back(std::make_unique<zimImportableMappingTarget>(
+                                zimImportableMappingTarget::kFieldRow, new zccFormAddress(*address), &field, row,
+                                nullptr));
+                            break;
+                        }
+                    continue;
+                }
                 for (uint16_t row = 1; rError.IsOK() && row <= last; ++row)
                     if (form->IsRowUsedByArrayID(rError, field, row) && rError.IsOK())
                         out.push_back(std::make_unique<zimImportableMappingTarget>(
@@ -560,8 +573,9 @@ std::unique_ptr<zccFormAddress> zimExpressionEvaluator::BuildFormAddress(zpError
         const zctAttVarListPartBase& levels = address.GetLevels();
         zimAttRefPart part;
         zpString name;
+        uint32_t place = 0;
         for (uint16_t i = 0; rError.IsOK() && i < levels.GetCount(); ++i) {
-            rError = levels.GetAt(i, part);
+            rError = levels.GetInOrder(i, part, place);
             if (rError.IsError())
                 break;
             part.GetName(name);

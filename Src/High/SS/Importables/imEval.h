@@ -85,7 +85,9 @@ public:
 
     // Mapping targets in the evaluator's form set.
     // The places that already exist, by the attribute's kind (1 forms, 2 used rows, 3 used rows of a list).
-    void GetExistingTargets(zpError& rError, const zimAttImportableMappingTarget& target, TargetList& out);
+    // lastOnly: only the last place of the full list (the last used row of a form is found from the end).
+    void GetExistingTargets(zpError& rError, const zimAttImportableMappingTarget& target, TargetList& out,
+                            bool lastOnly = false);
     // The address of every form matching the levels from level down, below parent (null: the form set).
     void FindMatchingForms(zpError& rError, const zctAttVarListPartBase& levels, zccForm* parent, uint16_t level,
                            AddressList& out);

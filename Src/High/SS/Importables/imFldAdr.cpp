@@ -33,8 +33,9 @@ zimFieldAddress::zimFieldAddress(zpError& rError, const zimAttFieldAddress& attr
         const zctAttVarListPartBase& levels = attribute.GetLevels();
         zimAttRefPart part;
         zpString name;
+        uint32_t place = 0;
         for (uint16_t i = 0; i < levels.GetCount(); ++i) {
-            rError = levels.GetAt(i, part);
+            rError = levels.GetInOrder(i, part, place);
             if (rError.IsError())
                 return;
             part.GetName(name);
@@ -144,8 +145,9 @@ void zimFieldAddress::ApplySubstitution(zpError& rError, const zctAttVarListPart
         return;
     zimAttVariableSubstitution entry;
     zpString name;
+    uint32_t place = 0;
     for (uint16_t i = 0; i < substitutions.GetCount(); ++i) {
-        rError = substitutions.GetAt(i, entry);
+        rError = substitutions.GetInOrder(i, entry, place);
         if (rError.IsError())
             return;
         entry.GetName(name);

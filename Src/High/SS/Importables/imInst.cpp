@@ -37,8 +37,9 @@ void EvaluateDescription(zpError& rError, zimExpressionEvaluator& evaluator,
     }
     applies = true;
     zimAttExpressionWrapper part;
+    uint32_t place = 0;
     for (uint16_t i = 0; rError.IsOK() && i < description.GetParts().GetCount(); ++i) {
-        rError = description.GetParts().GetAt(i, part);
+        rError = description.GetParts().GetInOrder(i, part, place);
         if (rError.IsError())
             return;
         std::unique_ptr<zccValue> value(evaluator.EvaluateWrapper(rError, part));
@@ -667,8 +668,9 @@ void zimImportableInstance::GetDescription(zpError& rError, zpString& shortText,
             evaluator.SetInstance(this);
             zimAttImportableDescription description;
             const zctAttVarListPartBase& list = declaration.GetDescriptions();
+            uint32_t place = 0;
             for (uint16_t i = 0; i < list.GetCount(); ++i) {
-                rError = list.GetAt(i, description);
+                rError = list.GetInOrder(i, description, place);
                 if (rError.IsError())
                     return;
                 bool applies = false;

@@ -202,7 +202,8 @@ public:
     // Null without an account. fresh 0: the held binding; 1: a new one the caller owns.
     zimSourceBinding* GetSourceBinding(zpError& rError, bool fresh);
     // The places of the form set that already hold data of this importable, appended.
-    void FindExistingTargets(zpError& rError, std::vector<std::unique_ptr<zimImportableMappingTarget>>& candidates);
+    void FindExistingTargets(zpError& rError, std::vector<std::unique_ptr<zimImportableMappingTarget>>& candidates,
+                             bool lastOnly = false);
     // Whether candidate holds data that this instance's source put there.
     bool IsSameSourceData(zpError& rError, const zimImportableMappingTarget& candidate);
     // A general import over the form set, its context the target, its tag this instance's source.

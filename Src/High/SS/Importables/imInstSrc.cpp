@@ -72,7 +72,8 @@ zimSourceBinding* zimImportableInstance::GetSourceBinding(zpError& rError, bool 
 }
 
 void zimImportableInstance::FindExistingTargets(zpError& rError,
-                                                std::vector<std::unique_ptr<zimImportableMappingTarget>>& candidates)
+                                                std::vector<std::unique_ptr<zimImportableMappingTarget>>& candidates,
+                                                bool lastOnly)
 {
     if (rError.IsError() || mFormSet == nullptr)
         return;
@@ -83,7 +84,7 @@ void zimImportableInstance::FindExistingTargets(zpError& rError,
     zimExpressionEvaluator evaluator(mFactory);
     evaluator.SetFormSet(mFormSet);
     evaluator.SetInstance(this);
-    evaluator.GetExistingTargets(rError, entry.GetTarget(), candidates);
+    evaluator.GetExistingTargets(rError, entry.GetTarget(), candidates, lastOnly);
 }
 
 std::unique_ptr<zgiGeneralImport> zimImportableInstance::NewGeneralImport(zpError& rError,

@@ -226,8 +226,9 @@ void zimImportableMappingEngine::ExecuteStatementList(zpError& rError,
     Check(rError);
     const zctAttVarListPartBase& statements = list.GetStatements();
     zimAttImportableMappingStatementWrapper wrapper;
+    uint32_t place = 0;
     for (uint16_t i = 0; i < statements.GetCount(); ++i) {
-        rError = statements.GetAt(i, wrapper);
+        rError = statements.GetInOrder(i, wrapper, place);
         Check(rError);
         ExecuteStatement(rError, wrapper);
     }
@@ -789,8 +790,9 @@ void zimImportableMappingEngine::ClearMappedFields(zpError& rError)
         return;
     const zctAttVarListPartBase& entries = mMapping->GetFieldEntries();
     zimAttImportableMappingFieldEntry entry;
+    uint32_t place = 0;
     for (uint16_t i = 0; i < entries.GetCount(); ++i) {
-        rError = entries.GetAt(i, entry);
+        rError = entries.GetInOrder(i, entry, place);
         Check(rError);
         if (entry.GetPathCount() == 0) {
             ClearField(rError, target, entry.GetFieldID(),

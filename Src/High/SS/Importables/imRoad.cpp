@@ -210,7 +210,8 @@ std::unique_ptr<zimImportableMappingTarget> zimImportableInstance::CreateTarget(
             return nullptr;
         }
     } else {
-        FindExistingTargets(rError, candidates);
+        // Only the last existing place is taken.
+        FindExistingTargets(rError, candidates, true);
     }
     if (rError.IsError())
         return nullptr;

@@ -101,6 +101,7 @@ int zinEngine::ShowConfirmation(zpError& rError, const std::string& text, uint8_
     if (rError.IsError())
         return kFailed;
     mConfirmPosition = position;
+    mConfirmPending = 1;
     zpString shown;
     rError = shown.Assign(text);
     if (rError.IsOK() && mPCM)
@@ -110,13 +111,14 @@ int zinEngine::ShowConfirmation(zpError& rError, const std::string& text, uint8_
 
 bool zinEngine::ApplyDeletionConfirmation(zpError& rError, bool confirmed)
 {
-    if (rError.IsError() || !mConfirmPosition)
+    if (rError.IsError() || !mConfirmPending)
         return false;
     // The statement runs again from its start and, confirmed, deletes.
     mDeletionConfirmed = confirmed ? 1 : 0;
     if (confirmed && mStatements)
         mStatements->SeekTo(mConfirmPosition);
     mConfirmPosition = 0;
+    mConfirmPending = 0;
     return true;
 }
 

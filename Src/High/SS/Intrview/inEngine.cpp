@@ -173,6 +173,7 @@ void zinEngine::Clear(bool resetCallTopics)
     }
     mDialog.Reset();
     mConfirmPosition = 0;
+    mConfirmPending = 0;
     mDeletionConfirmed = 0;
     mSaved.reset();
     ReleaseTopicBody(ignored);

@@ -210,6 +210,8 @@ private:
     std::unique_ptr<zinAttTopicBody> mBody;
     std::unique_ptr<zpcAttStatementBase> mSaved;
     uint32_t mConfirmPosition = 0;
+    // A question is out; the position alone cannot say so (the first statement is at 0).
+    uint16_t mConfirmPending = 0;
     uint16_t mDeletionConfirmed = 0;
     zinCallTopicInfo mCallTopics;
     uint32_t mHook = kNoHook;

@@ -76,6 +76,12 @@ public:
     }
     // The dialog description being built (null outside a dialog).
     virtual zinDialogInfo* CurrentDialog() { return nullptr; }
+    // The manager's name and the current dialog's tag; empty without one.
+    virtual void GetDialogIdentifier(zpError& rError, zpString& text)
+    {
+        (void)rError;
+        (void)text;
+    }
 
     // Values below 3 become 3; returns the previous limit.
     static uint16_t SetHistoryLimit(uint16_t limit) noexcept;

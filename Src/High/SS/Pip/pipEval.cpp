@@ -123,8 +123,9 @@ zccValue* zpipExpressionEvaluator::EvaluateTagRef(zpError& rError, const zimAttO
     try {
         zimAttRefPart part;
         const zctAttVarListPartBase& parts = reference.GetPath();
+        uint32_t place = 0;
         for (uint16_t i = 0; i < parts.GetCount(); ++i) {
-            rError = parts.GetAt(i, part);
+            rError = parts.GetInOrder(i, part, place);
             if (rError.IsError())
                 return nullptr;
             path.emplace_back();
@@ -187,8 +188,9 @@ zccValue* zpipExpressionEvaluator::EvaluateConcat(zpError& rError, const zimAttC
     std::string joined;
     zimAttExpressionWrapper argument;
     const zctAttVarListPartBase& list = node.GetList();
+    uint32_t place = 0;
     for (uint16_t i = 0; rError.IsOK() && i < list.GetCount(); ++i) {
-        rError = list.GetAt(i, argument);
+        rError = list.GetInOrder(i, argument, place);
         if (rError.IsError())
             return nullptr;
         std::unique_ptr<zccValue> value(EvaluateWrapper(rError, argument));

@@ -63,8 +63,9 @@ void zpipMappingStatementRunner::RunList(zpError& rError, const zimAttOFXMapping
         mStatementsDone = 0;
     }
     zimAttOFXMappingStatementWrapper wrapper;
+    uint32_t place = 0;
     for (uint16_t i = 0; rError.IsOK() && i < statements.GetCount(); ++i) {
-        rError = statements.GetAt(i, wrapper);
+        rError = statements.GetInOrder(i, wrapper, place);
         RunStatement(rError, wrapper);
         if (top)
             ++mStatementsDone;
@@ -139,8 +140,9 @@ void zpipMappingStatementRunner::Store(zpError& rError, const zimAttOFXMappingAs
     zimImportableInstance* node = mInstance;
     const zctAttVarListPartBase& path = target.GetPath();
     zimAttRefPart part;
+    uint32_t place = 0;
     for (uint16_t i = 0; i < path.GetCount(); ++i) {
-        rError = path.GetAt(i, part);
+        rError = path.GetInOrder(i, part, place);
         if (rError.IsError())
             return;
         const std::string name = Name(part);

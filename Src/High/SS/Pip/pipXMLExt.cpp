@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include <xercesc/dom/DOMNodeFilter.hpp>
+#include <xercesc/util/XMLString.hpp>
 
 #include "Src/High/CC/CoreIO/ccValue.h"
 #include "Src/High/SS/Importables/imGenVal.h"
@@ -14,7 +14,7 @@
 #include "Src/Low/AT/Import/imExpr.h"
 #include "Src/High/SS/Pip/pipXMLPar.h"
 #include "Src/Low/P/Primary/pErrMake.h"
-#include "Src/RDLM-C/Shared/Xml/XmlNodeFilter.h"
+#include "Src/RDLM-C/Shared/Xml/XmlTranscode.h"
 
 static const char kThisFile[] = "Src/High/SS/Pip/pipXMLExt";
 
@@ -48,25 +48,60 @@ int32_t zpipXMLDataExtractor::GetProgressPercent() const
     return mCache.empty() ? -1 : int32_t(uint32_t(mOccurrence) * 100 / mCache.size());
 }
 
+const std::u16string& zpipXMLDataExtractor::XmlName(const zpString& name)
+{
+    auto at = mXmlNames.find(std::string(name.GetText(), name.GetLength()));
+    if (at == mXmlNames.end())
+        at = mXmlNames.emplace(std::string(name.GetText(), name.GetLength()),
+                               rdlm::LocalToXml(std::string(name.GetText() != nullptr ? name.GetText() : "")))
+                 .first;
+    return at->second;
+}
+
+// The walk is the DOM iterator's (document order, root first, elements by local name, entity references not
+// entered) done by hand: the iterator's parent look-ups cost a dynamic cast per step, and each search made one.
 xercesc::DOMNode* zpipXMLDataExtractor::Find(xercesc::DOMNode* parent, const zpString& name, uint16_t k,
                                              bool fillCache)
 {
-    if (k == 0 && !fillCache)
+    if ((k == 0 && !fillCache) || parent == nullptr)
         return nullptr;
-    rdlm::NewXercesDomNodeFilterWrapper filter(name.GetText(), false, xercesc::DOMNodeFilter::SHOW_ELEMENT);
-    rdlm::NewXercesDomNodeIteratorWrapper walk(parent, filter);
+    const XMLCh* tag = XmlName(name).c_str();
+    std::vector<xercesc::DOMNode*>& up = mWalk;
+    up.clear();
     uint32_t seen = 0;
-    for (xercesc::DOMNode* node = walk.NextNode(); node != nullptr; node = walk.NextNode()) {
-        if (node->getParentNode() != parent)
-            return nullptr;
-        if (fillCache) {
-            mCache.push_back(node);
+    xercesc::DOMNode* node = parent;
+    for (;;) {
+        const short type = node->getNodeType();
+        if (type == xercesc::DOMNode::ELEMENT_NODE) {
+            const XMLCh* own = node->getLocalName();
+            if (own == nullptr)
+                own = node->getNodeName();
+            if (own != nullptr && xercesc::XMLString::equals(own, tag)) {
+                if (up.size() != 1)
+                    return nullptr;
+                if (fillCache)
+                    mCache.push_back(node);
+                else if (++seen == k)
+                    return node;
+            }
+        }
+        xercesc::DOMNode* child = type != xercesc::DOMNode::ENTITY_REFERENCE_NODE ? node->getFirstChild() : nullptr;
+        if (child != nullptr) {
+            up.push_back(node);
+            node = child;
             continue;
         }
-        if (++seen == k)
-            return node;
+        for (;;) {
+            if (up.empty())
+                return nullptr;
+            if (xercesc::DOMNode* sibling = node->getNextSibling()) {
+                node = sibling;
+                break;
+            }
+            node = up.back();
+            up.pop_back();
+        }
     }
-    return nullptr;
 }
 
 xercesc::DOMNode* zpipXMLDataExtractor::FindRepeating(xercesc::DOMNode* parent, const zpString& name, uint16_t k)

@@ -10,6 +10,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <xercesc/dom/DOMNode.hpp>
@@ -54,6 +56,8 @@ private:
     // that ends at the first element of that name with another parent.
     xercesc::DOMNode* Find(xercesc::DOMNode* parent, const zpString& name, uint16_t k, bool fillCache);
     xercesc::DOMNode* FindRepeating(xercesc::DOMNode* parent, const zpString& name, uint16_t k);
+    // name in the DOM's characters, transcoded once per extractor.
+    const std::u16string& XmlName(const zpString& name);
     zccValue* Convert(zpError& rError, const zpString& text, uint32_t dataType, uint16_t sign);
     zccValue* ReadDate(zpError& rError, const zpString& text);
 
@@ -64,6 +68,8 @@ private:
     xercesc::DOMNode* mCacheNode = nullptr;
     zpString mCacheName;
     zpString mRefused;
+    std::unordered_map<std::string, std::u16string> mXmlNames;
+    std::vector<xercesc::DOMNode*> mWalk;
     uint8_t mExhausted = 0;
     uint8_t mOneNamePath = 0;
     InputFormat_t mLayout = kPunctMDY;

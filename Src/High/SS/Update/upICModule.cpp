@@ -148,6 +148,83 @@ uint32_t zICTModule::ICSVerifySignature(const char* path, const uint8_t* signatu
     return UP_CALL(ICSVerifySignature, kupStatusMissingEntry, path, signature, length);
 }
 
+// A missing builder or unpacker sets the error cell and gives null.
+#define UP_CALL_PTR(entry, errorCell, ...) \
+    (mTable->entry ? mTable->entry(__VA_ARGS__) : ((errorCell) ? *(errorCell) = kupStatusMissingEntry : 0, nullptr))
+
+char* zICTModule::ICSBuildDDRequest(uint32_t* errorCell, uint32_t* lengthCell, uint32_t count,
+                                    const upDownloadRecord* records, const upRequestHeader* header,
+                                    const char* resumePath)
+{
+    if (resumePath && !Fits(resumePath)) {
+        if (errorCell)
+            *errorCell = kupStatusTextTooLong;
+        return nullptr;
+    }
+    return UP_CALL_PTR(ICSBuildDDRequest, errorCell, errorCell, lengthCell, count, records, header, resumePath);
+}
+
+char* zICTModule::ICSBuildUDRequest(uint32_t* errorCell, uint32_t* lengthCell, const upFileDigest* digests,
+                                    uint32_t count, const char* typeName, const upRequestHeader* header)
+{
+    if (!Fits(typeName)) {
+        if (errorCell)
+            *errorCell = kupStatusTextTooLong;
+        return nullptr;
+    }
+    return UP_CALL_PTR(ICSBuildUDRequest, errorCell, errorCell, lengthCell, digests, count, typeName, 0u, 0u, header,
+                       0u);
+}
+
+upDDReply* zICTModule::ICSUnpackDDReply(uint32_t* errorCell, const char* replyPath, const char* resumePath,
+                                        const char* folder)
+{
+    uint32_t cell = 0;
+    if (!Fits(replyPath) || !Fits(resumePath) || !Fits(folder)) {
+        if (errorCell)
+            *errorCell = kupStatusTextTooLong;
+        return nullptr;
+    }
+    return UP_CALL_PTR(ICSUnpackDDReply, errorCell, errorCell, replyPath, resumePath, folder, 1u, &cell);
+}
+
+upUDReply* zICTModule::ICSUnpackUDReply(uint32_t* errorCell, const char* replyPath, const char* resumePath,
+                                        const char* folder)
+{
+    uint32_t cell = 0;
+    if (!Fits(replyPath) || !Fits(resumePath) || !Fits(folder)) {
+        if (errorCell)
+            *errorCell = kupStatusTextTooLong;
+        return nullptr;
+    }
+    return UP_CALL_PTR(ICSUnpackUDReply, errorCell, errorCell, replyPath, resumePath, folder, 1u, &cell);
+}
+
+void zICTModule::ICSFreeRequest(char* request)
+{
+    if (mTable->ICSFreeRequest)
+        mTable->ICSFreeRequest(request);
+}
+
+void zICTModule::ICSFreeDDReply(upDDReply* reply)
+{
+    if (mTable->ICSFreeDDReply)
+        mTable->ICSFreeDDReply(reply);
+}
+
+void zICTModule::ICSFreeUDReply(upUDReply* reply)
+{
+    if (mTable->ICSFreeUDReply)
+        mTable->ICSFreeUDReply(reply);
+}
+
+uint32_t zICTModule::ICSCalcFileDigest(const char* path, upFileDigest* digest)
+{
+    if (!Fits(path))
+        return kupStatusTextTooLong;
+    return UP_CALL(ICSCalcFileDigest, kupStatusMissingEntry, path, digest);
+}
+
 uint32_t zICEModule::ICGetErrorString(uint32_t code, char* buffer, uint32_t size)
 {
     return UP_CALL(ICGetErrorString, kupStatusMissingEntry, code, buffer, size);

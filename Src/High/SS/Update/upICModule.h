@@ -54,6 +54,16 @@ public:
     // 1 while the transfer runs, 0 once its completion was reported (or it is gone).
     uint32_t ICPoll(uint32_t inet, uint32_t request, uint32_t timeoutMs);
     uint32_t ICSVerifySignature(const char* path, const uint8_t* signature, uint32_t length);
+    char* ICSBuildDDRequest(uint32_t* errorCell, uint32_t* lengthCell, uint32_t count, const upDownloadRecord* records,
+                            const upRequestHeader* header, const char* resumePath);
+    char* ICSBuildUDRequest(uint32_t* errorCell, uint32_t* lengthCell, const upFileDigest* digests, uint32_t count,
+                            const char* typeName, const upRequestHeader* header);
+    upDDReply* ICSUnpackDDReply(uint32_t* errorCell, const char* replyPath, const char* resumePath, const char* folder);
+    upUDReply* ICSUnpackUDReply(uint32_t* errorCell, const char* replyPath, const char* resumePath, const char* folder);
+    void ICSFreeRequest(char* request);
+    void ICSFreeDDReply(upDDReply* reply);
+    void ICSFreeUDReply(upUDReply* reply);
+    uint32_t ICSCalcFileDigest(const char* path, upFileDigest* digest);
 };
 
 class zICEModule : public zICModuleBase {

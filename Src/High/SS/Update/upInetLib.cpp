@@ -509,7 +509,7 @@ bool KeyAccepts(const uint8_t* key, const std::string& message, const uint8_t* s
     return ok;
 }
 
-uint32_t VerifySignature(const char* path, const uint8_t* signature, uint32_t length)
+uint32_t VerifySignatureAs(const char* path, const char* signedName, const uint8_t* signature, uint32_t length)
 {
     if (!path || !signature)
         return kupStatusNullArgument;
@@ -532,7 +532,7 @@ uint32_t VerifySignature(const char* path, const uint8_t* signature, uint32_t le
     unsigned int digestLength = 0;
     if (EVP_Digest(bytes.data(), bytes.size(), digest, &digestLength, EVP_sha256(), nullptr) != 1)
         return kupStatusBadSignature;
-    std::string name = path;
+    std::string name = signedName && *signedName ? signedName : path;
     size_t slash = name.find_last_of("/\\");
     if (slash != std::string::npos)
         name.erase(0, slash + 1);
@@ -549,6 +549,11 @@ uint32_t VerifySignature(const char* path, const uint8_t* signature, uint32_t le
         if (KeyAccepts(key.data(), message, signature))
             return 0;
     return kupStatusBadSignature;
+}
+
+uint32_t VerifySignature(const char* path, const uint8_t* signature, uint32_t length)
+{
+    return VerifySignatureAs(path, nullptr, signature, length);
 }
 
 const char* StatusText(uint32_t code)
@@ -601,11 +606,18 @@ const upEntryTable kBuiltIn = {
     Connect,       Disconnect,         SetOfflineMode, GetConnectedState, GetFileRequest,     SendDataRequest,
     SendFileRequest, SetHTTPInfo,      SetSSLInfo,    SetTransmitCookies, Initiate,           Cancel,
     Poll,          VerifySignature,    GetErrorString, ShowError,
+    upBuildDDRequest, upBuildUDRequest, upUnpackDDReply, upUnpackUDReply, upFreeRequest, upFreeDDReply,
+    upFreeUDReply, upCalcFileDigest,
 };
 
 } // namespace
 
 const upEntryTable& upBuiltInEntryTable() { return kBuiltIn; }
+
+uint32_t upVerifySignatureAs(const char* path, const char* signedName, const uint8_t* signature, uint32_t length)
+{
+    return VerifySignatureAs(path, signedName, signature, length);
+}
 
 const upEntryTable* upSetEntryTable(const upEntryTable* table)
 {

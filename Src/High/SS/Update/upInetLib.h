@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Src/High/SS/Update/upUpdateWire.h"
+
 // Library statuses (0 is success).
 inline constexpr uint32_t kupStatusSetupCancelled = 67108866;
 inline constexpr uint32_t kupStatusMissingEntry = 67108867;
@@ -73,6 +75,19 @@ struct upEntryTable {
     uint32_t (*ICSVerifySignature)(const char* path, const uint8_t* signature, uint32_t length);
     uint32_t (*ICGetErrorString)(uint32_t code, char* buffer, uint32_t size);
     uint32_t (*ICShowError)(uint32_t code, uint32_t window, uint32_t flags);
+    char* (*ICSBuildDDRequest)(uint32_t* errorCell, uint32_t* lengthCell, uint32_t count,
+                               const upDownloadRecord* records, const upRequestHeader* header, const char* resumePath);
+    char* (*ICSBuildUDRequest)(uint32_t* errorCell, uint32_t* lengthCell, const upFileDigest* digests,
+                               uint32_t count, const char* typeName, uint32_t zero1, uint32_t zero2,
+                               const upRequestHeader* header, uint32_t zero3);
+    upDDReply* (*ICSUnpackDDReply)(uint32_t* errorCell, const char* replyPath, const char* resumePath,
+                                   const char* folder, uint32_t one, uint32_t* cell);
+    upUDReply* (*ICSUnpackUDReply)(uint32_t* errorCell, const char* replyPath, const char* resumePath,
+                                   const char* folder, uint32_t one, uint32_t* cell);
+    void (*ICSFreeRequest)(char* request);
+    void (*ICSFreeDDReply)(upDDReply* reply);
+    void (*ICSFreeUDReply)(upUDReply* reply);
+    uint32_t (*ICSCalcFileDigest)(const char* path, upFileDigest* digest);
 };
 
 // The built-in library's table.
@@ -88,6 +103,9 @@ void upSetCompletionSink(upCompletionSink sink);
 void upSetClientConfigFile(const char* path);
 // Whether the library's transport started.
 bool upTransportStarted();
+// The signature check with the name the file was signed under (a received
+// file is signed under the name the server gave it; null: the path's name).
+uint32_t upVerifySignatureAs(const char* path, const char* signedName, const uint8_t* signature, uint32_t length);
 // The file name the library gives a received file in folder, made new
 // (exclusive, 0600); -1 when it cannot. path receives the full path.
 int upCreateReceivedFile(const char* folder, char* path, size_t size);

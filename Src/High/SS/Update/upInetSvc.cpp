@@ -261,7 +261,8 @@ bool zInternetServices::RunInternetSetupForActiveWindow()
     return result == 0;
 }
 
-bool zInternetServices::IsClientPresent() { return upTransportStarted(); }
+// Present: the library answers its entry points and its transport started.
+bool zInternetServices::IsClientPresent() { return upCurrentEntryTable().ICInitialize && upTransportStarted(); }
 
 void zInternetServices::GetClientConfigPath(zpString& path)
 {
@@ -400,6 +401,14 @@ bool zInternetServices::IsConnected(uint32_t* result, uint32_t* value)
     if (value)
         *value = second;
     return state == 1;
+}
+
+std::string zInternetServices::LoadClientString(uint16_t id)
+{
+    EnsureResources();
+    zpError error(kNoError);
+    zafString text(error, id);
+    return error.IsOK() ? std::string(text.GetText()) : std::string();
 }
 
 zpError zInternetServices::GetTempFolder(zpError& rError, zpString& folder)

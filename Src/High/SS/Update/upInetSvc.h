@@ -9,12 +9,17 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Src/Low/P/Primary/pError.h"
 #include "Src/Low/P/Primary/pString.h"
 #include "Src/Win/Af/AppFrame/afString.h"
 
 class zICTModule;
+class zicUpdDirType;
+class zafUpdateFile;
+struct upDownloadRecord;
+struct upRequestHeader;
 
 inline constexpr uint32_t kupErrSetupNotDone = 26000;
 inline constexpr uint32_t kupErrInetNotOpened = 26001;
@@ -110,6 +115,41 @@ public:
     static int HexDigitValue(char c);
     static int EncodeQueryValue(const char* in, std::string& out);
     static zpError ReadWholeFile(zpError& rError, const char* path, std::string& text);
+
+    // Updates.
+    static uint16_t GetVersionNumber(const char* versionText);
+    static void BuildDownloadRecord(uint32_t kind, const char* fileName, uint32_t patch, uint16_t version,
+                                    upDownloadRecord& record);
+    static void InitRequestHeader(upRequestHeader& header, uint32_t product);
+    // Asks the data-download server (or a local folder) for newer versions of
+    // the pending records; each answer becomes a copy of its pending record.
+    zpError CheckForUpdates(zpError& rError, zafUpdateFile& file, uint32_t product, uint32_t pass);
+    // Fetches the patch of every update not yet downloaded into the update
+    // folder, signed, under its numbered name, with progress and resume.
+    zpError DownloadUpdates(zpError& rError, zafUpdateFile& file, uint32_t product, upProgressFunction progress);
+    // The update folder, the data-download address and the online
+    // configuration file (by default the application's profile).
+    static std::string GetUpdateFolder();
+    static std::string GetDataDownloadAddress();
+    static const std::string& GetOnlineIniName();
+    static void SetOnlineIniName(const char* name);
+    // A data-download address that names a local folder.
+    static bool IsLocalSource(const std::string& address);
+    // Fetches one file named by the server into the target's folder under the
+    // name the reply gives (a bare name, the file signed under it).
+    zpError DownloadFile(zpError& rError, const char* targetPath, const zafString& address, uint32_t product,
+                         uint32_t pass);
+    // Brings the records of each content folder to the server's list, the
+    // new and changed files fetched into a private temporary folder.
+    zpError RequestUpdateDirectory(zpError& rError, const std::vector<zicUpdDirType*>& types, uint32_t product,
+                                   uint32_t pass, const char* address);
+    // The update-directory address: key "UpdDirURL" of "OnLine" in the
+    // application's profile, else the built-in default.
+    static std::string GetUpdateDirectoryAddress();
+    // Checks a received file against its signature under the name the server gave it.
+    bool VerifyReceived(const char* path, const char* signedName, const uint8_t* signature, uint32_t length);
+    // A string of the client's table.
+    static std::string LoadClientString(uint16_t id);
 
     uint32_t GetLastError() const { return mLastError; }
     uint32_t GetInternetHandle() const { return mInternetHandle; }

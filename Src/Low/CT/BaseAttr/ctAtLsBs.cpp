@@ -202,6 +202,21 @@ uint32_t zctAttVarListPartBase::GetSize(zctAttVarElemBase& element) const
 
 zpError zctAttVarListPartBase::GetAt(uint16_t index, zctAttVarElemBase& element) const
 {
+    uint32_t next = 0;
+    return Locate(index, element, next);
+}
+
+zpError zctAttVarListPartBase::GetInOrder(uint16_t index, zctAttVarElemBase& element, uint32_t& next) const
+{
+    if (index == 0)
+        next = 0;
+    return Locate(index, element, next);
+}
+
+zpError zctAttVarListPartBase::Locate(uint16_t index, zctAttVarElemBase& element, uint32_t& next) const
+{
+    const uint32_t start = next;
+    next = 0;
     uint16_t count = GetCount();
     if (!mData || index >= count)
         return RangeError(591);
@@ -210,7 +225,10 @@ zpError zctAttVarListPartBase::GetAt(uint16_t index, zctAttVarElemBase& element)
     if (tableEnd > mSize)
         return PastBlock(__LINE__);
     uint64_t offset = 0;
-    if (width == 0) {
+    if (width == 0 && start != 0) {
+        // The elements before index were all walked and found sound by the call for index - 1.
+        offset = start;
+    } else if (width == 0) {
         offset = tableEnd;
         for (uint16_t i = 0; i < index; ++i) {
             if (offset >= mSize)
@@ -237,6 +255,8 @@ zpError zctAttVarListPartBase::GetAt(uint16_t index, zctAttVarElemBase& element)
         element.SetData(nullptr, 0);
         return PastBlock(__LINE__);
     }
+    if (width == 0)
+        next = uint32_t(offset + size);
     return 0;
 }
 

@@ -59,6 +59,10 @@ public:
     uint16_t GetCount() const;
     // Error 5 at or beyond the count; 120 when a table entry or the element lies past the data.
     zpError GetAt(uint16_t index, zctAttVarElemBase& element) const;
+    // GetAt for a walk in index order from 0 with one kind of element: next carries, from the call for
+    // index to the one for index + 1, where the following element begins, so a list without an offset
+    // table is not walked again from its start each time. Same element and errors as GetAt.
+    zpError GetInOrder(uint16_t index, zctAttVarElemBase& element, uint32_t& next) const;
     bool GetNext(zctAttVarElemBase& element);
     void Rewind();
     bool Find(const zctAttVarElemBase& key, zctAttVarElemBase& work) const;
@@ -73,6 +77,8 @@ protected:
     uint16_t Read16(uint32_t offset) const;
     uint32_t Read32(uint32_t offset) const;
     uint8_t ComputeWidth() const;
+    // GetAt starting, without an offset table, at next when it is not 0; sets next past the element.
+    zpError Locate(uint16_t index, zctAttVarElemBase& element, uint32_t& next) const;
 
     uint8_t mSorted;
     uint8_t mSwap;

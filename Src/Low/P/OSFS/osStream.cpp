@@ -505,6 +505,26 @@ uint32_t zosStream::ReadLine(char* dest, uint32_t destSize)
     return stored;
 }
 
+uint32_t zosStream::ReadLine(std::string& out)
+{
+    out.clear();
+    if (mStatus.GetCode() != 0)
+        return 0;
+    for (;;) {
+        mByteDelivered = true;
+        char c = GetByte();
+        Error_t_t code = mStatus.GetCode();
+        if (!mByteDelivered || (code != 0 && code != 146))
+            break;
+        if (c == '\n' || c == '\r')
+            break;
+        out.push_back(c);
+        if (code != 0)
+            break;
+    }
+    return uint32_t(out.size());
+}
+
 void zosStream::SkipLine()
 {
     if (mStatus.GetCode() != 0)

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <iosfwd>
 
 #include "Src/Low/P/Primary/pError.h"
@@ -75,6 +76,8 @@ public:
     // One line without its CR or LF, cut to destSize - 1 characters (the rest
     // of the line is consumed) and terminated when destSize is not 0.
     uint32_t ReadLine(char* dest, uint32_t destSize);
+    // One whole line without its CR or LF, whatever its length.
+    uint32_t ReadLine(std::string& out);
     void SkipLine();
 
     zosStream& operator>>(char& value);

@@ -2,6 +2,7 @@
 
 #include "Src/QKN/CalcEngine/src/CalcException.h"
 #include "Src/QKN/CalcEngine/src/CalculatedNode.h"
+#include "Src/QKN/CalcEngine/src/ErrorCheckNode.h"
 #include "Src/QKN/CalcEngine/src/FileFormatConverter.h"
 #include "Src/QKN/CalcEngine/src/LeafNodes.h"
 #include "Src/QKN/CalcEngine/src/NodeExceptions.h"

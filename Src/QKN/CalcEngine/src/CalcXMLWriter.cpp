@@ -1,5 +1,7 @@
 #include "Src/QKN/CalcEngine/src/CalcXMLWriter.h"
 
+#include "Src/QKN/CalcEngine/src/MultiCopySortIndex.h"
+
 #include "Src/QKN/CalcEngine/src/CalcException.h"
 #include "Src/QKN/CalcEngine/src/ControlBits.h"
 #include "Src/QKN/CalcEngine/src/MultiCopyValue.h"
@@ -321,7 +323,7 @@ void CalcXMLWriter::WriteMultiCopyValue(const std::string& nodeId, const Value& 
     if (logical)
         CollectLogicalKeyUUIDs(element);
     const std::string rest = element.size() < nodeId.size() ? nodeId.substr(element.size()) : std::string();
-    for (const auto& [key, copy] : value.AsMultiCopy().GetCopies()) {
+    for (const auto& [key, copy] : CopiesInOrder(element, value.AsMultiCopy())) {
         if (!copy || copy->IsBlank())
             continue;
         const std::string path =
@@ -331,6 +333,14 @@ void CalcXMLWriter::WriteMultiCopyValue(const std::string& nodeId, const Value& 
         else
             WriteNode(path, copy->ToString(), false);
     }
+}
+
+std::vector<std::pair<std::string, ValuePtr>> CalcXMLWriter::CopiesInOrder(const std::string& element,
+                                                                           const MultiCopyValue& value) const
+{
+    if (mSortIndex == nullptr || mSortValues == nullptr)
+        return value.GetCollection();
+    return mSortIndex->GetMultiCopyList(value, element, RemoveAllPredicates(element), *mSortValues, mTypes);
 }
 
 void CalcXMLWriter::WriteKeyedParentCopies(const std::string& nodeId, const Value& value)

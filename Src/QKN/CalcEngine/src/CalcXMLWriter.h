@@ -75,6 +75,8 @@ private:
 
 namespace qkn {
 
+class MultiCopySortIndex;
+class MultiCopyValue;
 class OutputElementTypes;
 
 // The last "/" must stand after the first character.
@@ -95,12 +97,23 @@ public:
     void WriteMultiCopyValue(const std::string& nodeId, const Value& value);
     void WriteKeyedParentCopies(const std::string& nodeId, const Value& value);
     void WriteErrorNode(const FieldError& error);
+    // Copies are written in the index's order, with the run's values as sort values; without one, in key order.
+    void SetSortIndex(const MultiCopySortIndex* index, const std::map<std::string, ValuePtr>* values)
+    {
+        mSortIndex = index;
+        mSortValues = values;
+    }
     LogicalKeyUUIDCollector& GetCollector() noexcept { return mCollector; }
     const OutputElementTypes& GetTypes() const noexcept { return *mTypes; }
 
 private:
+    std::vector<std::pair<std::string, ValuePtr>> CopiesInOrder(const std::string& element,
+                                                                const MultiCopyValue& value) const;
+
     LogicalKeyUUIDCollectorImpl mCollector;
     const OutputElementTypes* mTypes;
+    const MultiCopySortIndex* mSortIndex = nullptr;
+    const std::map<std::string, ValuePtr>* mSortValues = nullptr;
 };
 
 // Results by output sequence number, then node id: nodes whose types carry

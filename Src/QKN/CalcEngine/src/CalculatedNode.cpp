@@ -8,6 +8,7 @@
 #include "Src/QKN/CalcEngine/src/CalcException.h"
 #include "Src/QKN/CalcEngine/src/DataModel.h"
 #include "Src/QKN/CalcEngine/src/DateValue.h"
+#include "Src/QKN/CalcEngine/src/DerivedGistProxy.h"
 #include "Src/QKN/CalcEngine/src/ElementTypesDocument.h"
 #include "Src/QKN/CalcEngine/src/GistProxy.h"
 #include "Src/QKN/CalcEngine/src/InputNodeData.h"
@@ -171,8 +172,11 @@ void CalculatedNode::ReadGist(const GistDefinitionRegistry& gists, const pugi::x
     mGistName = gist.name();
     LoadFromContextImpl load(*this, gists, gist);
     // The definition is looked up first so that an unknown gist fails before anything loads.
-    load.GetGistDefinition(mGistName);
-    mGist = std::make_unique<GistProxy>(mGistName);
+    const GistDefinition& definition = load.GetGistDefinition(mGistName);
+    if (definition.IsDerived())
+        mGist = std::make_unique<DerivedGistProxy>(mGistName);
+    else
+        mGist = std::make_unique<GistProxy>(mGistName);
     mGist->Load(load);
 }
 

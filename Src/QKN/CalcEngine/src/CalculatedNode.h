@@ -3,7 +3,6 @@
 // from its element; at set-up it links its inputs and, for each repeating
 // level of its own path, wraps its iterator in one that lines the copies up.
 // Its value is computed once per data model, inputs first, depth first.
-// qkn::ErrorCheckNode is a calculated node that reports field errors.
 #pragma once
 
 #include "Src/QKN/CalcEngine/src/LoadFromContext.h"
@@ -150,18 +149,6 @@ protected:
     bool mBlanksValueInd = false;
     bool mBlanksExternalValueAttrInd = false;
     bool mExplicitIterateBy = false;
-};
-
-// Reads as a calculated node; its error data comes with the error checks.
-class ErrorCheckNode : public CalculatedNode {
-public:
-    using CalculatedNode::CalculatedNode;
-
-    int32_t GetNodeKind() const override { return ERROR_CHECK_NODE; }
-    std::string GetFieldToReportErrorOn() const { return mFieldToReportErrorOn; }
-
-protected:
-    std::string mFieldToReportErrorOn;
 };
 
 } // namespace qkn

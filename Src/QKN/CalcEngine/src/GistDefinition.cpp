@@ -6,7 +6,6 @@
 #include "Src/QKN/CalcEngine/src/QKNConstants.h"
 #include "Src/QKN/CalcEngine/src/Rounder.h"
 
-#include <boost/tokenizer.hpp>
 #include <pugixml.hpp>
 
 #include <cctype>
@@ -105,30 +104,6 @@ ValuePtr CreateGistConstantValue(int32_t type, const std::string& text, PostProc
     if (type == NUMERIC_TYPE && (rounder == nullptr || rounder->GetRounderType() == NO_ROUNDING))
         return std::make_shared<NumericValue>(text, PlacesWritten(text));
     return CreateValue(type, text, postProcessing);
-}
-
-std::vector<std::string> SplitConfigurationList(const std::string& text)
-{
-    boost::escaped_list_separator<char> separator('\\', ',', '"');
-    boost::tokenizer<boost::escaped_list_separator<char>> tokens(text, separator);
-    return std::vector<std::string>(tokens.begin(), tokens.end());
-}
-
-void DerivedGistMapping::AddConstantInputMapping(ConstantInput entry)
-{
-    entry.nodeId = DerivedGistConstantValueId(constantInputs.size());
-    constantInputs.push_back(std::move(entry));
-}
-
-std::vector<std::string> DerivedGistMapping::ExpandVariableScenarios(const GistDefinition& base) const
-{
-    std::vector<std::string> names;
-    for (const auto& [prefix, configuration] : base.GetVariableScenarios())
-        for (const ConstantConfiguration& constant : constantConfigurations)
-            if (constant.mappedName == configuration)
-                for (const std::string& field : SplitConfigurationList(constant.valueText))
-                    names.push_back(prefix + field);
-    return names;
 }
 
 uint32_t ParseGistConfigurationType(const pugi::xml_node& item, const char* typeChild, const std::string& context)

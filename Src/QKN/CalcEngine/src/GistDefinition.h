@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Src/QKN/CalcEngine/src/CalcException.h"
+#include "Src/QKN/CalcEngine/src/DerivedGistMapping.h"
 #include "Src/QKN/CalcEngine/src/GistElement.h"
 #include "Src/QKN/CalcEngine/src/Value.h"
 
@@ -95,54 +96,10 @@ private:
     uint32_t mOutputType;
 };
 
-class GistDefinition;
-
-// How a derived gist feeds its base gist.
-struct DerivedGistMapping {
-    struct ConstantInput {
-        std::string mappedRole;
-        int32_t valueType = 0;
-        bool blank = false;
-        std::string id;
-        std::string text;
-        // The constant as read and post-processed; shared between copies of the mapping.
-        ValuePtr value;
-        // "/DerivedGistConstantValue" and the position among the constant inputs.
-        std::string nodeId;
-
-        // A fresh copy, never the shared one.
-        ValuePtr GetValue() const { return value ? value->Clone() : ValuePtr(); }
-        std::string GetNodeId(const std::string& prefix) const { return prefix + nodeId; }
-    };
-    struct ConstantConfiguration {
-        std::string mappedName;
-        int32_t valueType = 0;
-        std::string valueText;
-    };
-    std::string baseGist;
-    std::vector<std::pair<std::string, std::string>> inputMappings;         // role, mapped role
-    std::vector<ConstantInput> constantInputs;
-    std::vector<std::pair<std::string, std::string>> configurationMappings; // name, mapped name
-    std::vector<ConstantConfiguration> constantConfigurations;
-    std::vector<std::pair<std::string, std::string>> pertinentDataMappings; // name, mapped name
-    std::vector<std::pair<std::string, std::string>> scenarioMappings;      // id, mapped id
-
-    // Appends the constant with the node id of its position.
-    void AddConstantInputMapping(ConstantInput entry);
-    // The names the base gist's variable scenarios take here: each prefix
-    // followed by each field of the constants given to its configuration.
-    std::vector<std::string> ExpandVariableScenarios(const GistDefinition& base) const;
-};
-
 // A constant or configuration item read from its text; a number without a
 // rounder, or under the no-op rounder, keeps every place it is written with
 // (a rate of 0.062 stays one).
 ValuePtr CreateGistConstantValue(int32_t type, const std::string& text, PostProcessing& postProcessing);
-
-// The fields of a comma-separated configuration constant (backslash escapes,
-// double quotes; empty fields count). A malformed escape throws
-// boost::escaped_list_error.
-std::vector<std::string> SplitConfigurationList(const std::string& text);
 
 class GistDefinition {
 public:

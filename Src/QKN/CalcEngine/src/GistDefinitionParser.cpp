@@ -178,7 +178,8 @@ std::unique_ptr<GistDefinition> GistDefinitionParser::Parse(const std::string& t
     if (!derived)
         return definition;
     DerivedGistMapping mapping;
-    mapping.baseGist = GetRequiredChildText(derived, "BaseGist", g + " must have a base gist if it is a derived gist");
+    mapping.SetBaseGistName(
+        GetRequiredChildText(derived, "BaseGist", g + " must have a base gist if it is a derived gist"));
     for (pugi::xml_node input = derived.child("InputMappings").child("Input"); input;
          input = input.next_sibling("Input")) {
         std::string mapped = GetRequiredChildText(input, "MappedRole", g + " is missing mapped role name in input mappings");
@@ -189,7 +190,7 @@ std::unique_ptr<GistDefinition> GistDefinitionParser::Parse(const std::string& t
         if (role && constant)
             throw InvalidGistDefinitionException(g + " cannot have both constant and role specified in input mapping for mapped role " + mapped);
         if (role) {
-            mapping.inputMappings.emplace_back(
+            mapping.AddInputMapping(
                 GetRequiredChildText(input, "Role", g + " is missing role name in input mapping for mapped role " + mapped),
                 mapped);
             continue;
@@ -228,28 +229,27 @@ std::unique_ptr<GistDefinition> GistDefinitionParser::Parse(const std::string& t
         if (constant && name)
             throw InvalidGistDefinitionException(g + " cannot have both constant and name specified in configuration mapping for mapped configuration " + mapped);
         if (name) {
-            mapping.configurationMappings.emplace_back(
+            mapping.AddConfigurationMapping(
                 GetRequiredChildText(item, "Name", g + " is missing Name in configuration mapping for mapped configuration " + mapped),
                 mapped);
             continue;
         }
-        DerivedGistMapping::ConstantConfiguration entry;
-        entry.mappedName = mapped;
-        entry.valueType = GistBaseTypeFromName(GetRequiredAttribute(
-            constant, "baseType", g + " must have a baseType attribute on constant configuration mapping for mapped configuration " + mapped));
-        entry.valueText = RawChildren(constant);
-        mapping.constantConfigurations.push_back(entry);
+        mapping.AddConstantConfigurationMapping(
+            mapped,
+            GistBaseTypeFromName(GetRequiredAttribute(
+                constant, "baseType", g + " must have a baseType attribute on constant configuration mapping for mapped configuration " + mapped)),
+            RawChildren(constant));
     }
     for (pugi::xml_node item = derived.child("PertinentDataMappings").child("PertinentData"); item;
          item = item.next_sibling("PertinentData")) {
         std::string name = GetRequiredChildText(item, "Name", g + " is missing name in pertinent data mappings");
-        mapping.pertinentDataMappings.emplace_back(
+        mapping.AddPertinentDataMapping(
             name, GetRequiredChildText(item, "MappedName", g + " is missing mapped name in pertinent data mapping for pertinent data " + name));
     }
     for (pugi::xml_node item = derived.child("ScenarioMappings").child("Scenario"); item;
          item = item.next_sibling("Scenario")) {
         std::string id = GetRequiredChildText(item, "ID", g + " is missing ID in scenario mappings");
-        mapping.scenarioMappings.emplace_back(
+        mapping.AddScenarioMapping(
             id, GetRequiredChildText(item, "MappedID", g + " is missing mapped ID in scenario mapping for scenario " + id));
     }
     definition->SetDerivedGistMapping(mapping);

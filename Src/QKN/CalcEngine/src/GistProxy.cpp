@@ -141,7 +141,8 @@ void GistProxy::Load(LoadFromContext& context)
             if (text.empty())
                 throw InvalidCalcNodeXMLException(name + " contains a blank element within gist " + mName);
             try {
-                return CreateValue(type, text, noRounding);
+                // Configuration numbers keep every place written (a rate of 0.062 is not 0.06).
+                return CreateGistConstantValue(type, text, noRounding);
             } catch (const CalcException& e) {
                 throw InvalidCalcNodeXMLException("Error loading configuration: " + name + " within gist " + mName +
                                                   "\n" + e.what());

@@ -15,9 +15,7 @@
 
 namespace qkn {
 
-namespace {
-
-std::string Join(const std::vector<std::string>& texts)
+std::string JoinPertinentTexts(const std::vector<std::string>& texts)
 {
     std::string joined;
     for (size_t i = 0; i < texts.size(); ++i) {
@@ -28,6 +26,8 @@ std::string Join(const std::vector<std::string>& texts)
     }
     return joined;
 }
+
+namespace {
 
 bool SameValue(const ValuePtr& a, const ValuePtr& b)
 {
@@ -90,9 +90,14 @@ NodeExplanationImpl::CreateLinkedCopy(const std::shared_ptr<NodeExplanation>& li
 
 InputNodeDataPtr NodeExplanationImpl::GetInputByID(const std::string& nodeId) const
 {
+    return FindInputByID(mInputs, nodeId);
+}
+
+InputNodeDataPtr FindInputByID(const std::vector<InputNodeDataPtr>& inputs, const std::string& nodeId)
+{
     const bool qualified = HasInstanceQualifiers(nodeId);
     const std::string stripped = qualified ? StripInstancePredicates(nodeId) : nodeId;
-    for (const auto& input : mInputs) {
+    for (const auto& input : inputs) {
         if (input->GetID() == nodeId) {
             return input;
         }
@@ -326,12 +331,12 @@ void NodeExplanationImpl::AddPertinentDataFromInputs(const std::string& key, con
     for (const auto& id : nodeIds) {
         ids.push_back(GetInputByID(id)->GetID());
     }
-    AddPertinentData(key, Join(ids));
+    AddPertinentData(key, JoinPertinentTexts(ids));
 }
 
 void NodeExplanationImpl::AddPertinentDataList(const std::string& key, const std::vector<std::string>& texts)
 {
-    AddPertinentData(key, Join(texts));
+    AddPertinentData(key, JoinPertinentTexts(texts));
 }
 
 void NodeExplanationImpl::SetExplanationSkipTo(const std::string& nodeId)

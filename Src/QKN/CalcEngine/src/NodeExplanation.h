@@ -201,6 +201,14 @@ std::shared_ptr<NodeExplanationImpl> BeginNodeExplanation(const DataModel& model
 void EndNodeExplanation(DataModel& model, const std::shared_ptr<NodeExplanationImpl>& explanation,
                         bool statementsFailed, ValuePtr value, const IGistProxy& gist);
 
+// The first input the id names: its own id, its id without copy selectors
+// when the id has none, or, for an id with a copy selector, the copy of a
+// multi-copy input of that generic id (a new record under the asked id).
+// UnknownInputException when none matches.
+InputNodeDataPtr FindInputByID(const std::vector<InputNodeDataPtr>& inputs, const std::string& nodeId);
+// The texts joined by ", ", as lists are stored in pertinent data.
+std::string JoinPertinentTexts(const std::vector<std::string>& texts);
+
 // The input named by the text of a pertinent-data entry.
 InputNodeDataPtr GetInputByPertinentData(const NodeExplanation& explanation, const std::string& key);
 

@@ -4,6 +4,7 @@
 #include "Src/QKN/CalcEngine/src/CalcException.h"
 #include "Src/QKN/CalcEngine/src/CalcTracer.h"
 #include "Src/QKN/CalcEngine/src/CalculatedNode.h"
+#include "Src/QKN/CalcEngine/src/ErrorCheckNode.h"
 #include "Src/QKN/CalcEngine/src/ControlBits.h"
 #include "Src/QKN/CalcEngine/src/DataModel.h"
 #include "Src/QKN/CalcEngine/src/ElementTypesDocument.h"
@@ -17,9 +18,11 @@
 #include "Src/QKN/CalcEngine/src/QKNConstants.h"
 #include "Src/QKN/CalcEngine/src/QKNLogger.h"
 #include "Src/QKN/CalcEngine/src/Rounder.h"
+#include "Src/QKN/CalcEngine/src/SubGraph.h"
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <set>
 #include <sstream>
 
@@ -266,6 +269,7 @@ void NodeSet::CompleteSetup()
             node->Accept(cycles);
     if (cycles.HasCycle())
         throw InvalidCalcNodeXMLException(cycles.GetCycleReport());
+    RegisterSortIndexNodes();
     mInitialized = true;
     ChooseOutputElementTypes();
 }
@@ -524,6 +528,40 @@ void NodeSet::VisitNode(const std::string& id, NodeVisitor& visitor, bool unique
         throw UnknownNodeException("Node [" + id + "] does not exist.");
     UniqueNodeVisitor filter(visitor);
     found->second->Accept(unique ? static_cast<NodeVisitor&>(filter) : visitor);
+}
+
+void NodeSet::RegisterSortIndexNodes()
+{
+    for (auto& [sortId, sortNode] : mNodes) {
+        if (!IsSortIndexNodeId(sortId))
+            continue;
+        const std::vector<std::string>& levels = sortNode->MultiCopyLevels();
+        for (auto& [id, node] : mNodes) {
+            if (node->GetNodeKind() != CALCULATED_NODE || IsTemporaryNodeId(id))
+                continue;
+            const std::vector<std::string>& outer = node->MultiCopyLevels();
+            if (std::search(outer.begin(), outer.end(), levels.begin(), levels.end()) != outer.end())
+                mSortIndex.Register(id, sortNode.get());
+        }
+    }
+}
+
+void NodeSet::FindSubGraph(const std::vector<SubGraphOutputRequest>& requests, const std::string& multiCopyPath,
+                           SubGraph& subGraph)
+{
+    std::set<std::string> outputIds;
+    for (const SubGraphOutputRequest& request : requests) {
+        Node* node = nullptr;
+        if (TryGetNode(request.id, node) || TryGetNodeByExtraFilingId(request.id, node))
+        {
+            outputIds.insert(request.id);
+            std::vector<Node*> sortNodes;
+            if (request.includeSortNodes && mSortIndex.GetSortNodes(request.id, sortNodes))
+                for (const Node* sortNode : sortNodes)
+                    outputIds.insert(sortNode->ID());
+        }
+    }
+    FindSubGraphVisitor(*this, outputIds, multiCopyPath, subGraph).Find();
 }
 
 NodeSetHandle::NodeSetHandle(qknLogging::IQKNLogger* logger)

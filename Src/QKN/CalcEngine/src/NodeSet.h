@@ -11,6 +11,7 @@
 #include "Src/QKN/CalcEngine/src/CalcNodeDocumentReader.h"
 #include "Src/QKN/CalcEngine/src/Explanation/ExplanationGenerator.h"
 #include "Src/QKN/CalcEngine/src/GistDefinitionParser.h"
+#include "Src/QKN/CalcEngine/src/MultiCopySortIndex.h"
 #include "Src/QKN/CalcEngine/src/Node.h"
 #include "Src/QKN/CalcEngine/src/Versioning.h"
 
@@ -23,6 +24,11 @@
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+namespace pugi {
+class xml_document;
+class xml_node;
+} // namespace pugi
 
 namespace qknLogging {
 class IQKNLogger;
@@ -41,6 +47,14 @@ struct CalcOutputSet;
 class NodeVisitor;
 class OutputElementTypes;
 class QKNOutputMetaData;
+class SubGraph;
+
+// One output a sub-graph search is to produce; sort nodes are added with the
+// output when the node set keeps a sort index for it.
+struct SubGraphOutputRequest {
+    std::string id;
+    bool includeSortNodes = false;
+};
 
 class NodeSet {
 public:
@@ -78,6 +92,8 @@ public:
     const std::vector<std::string>& GetFriendlyNameDocuments() const noexcept { return mFriendlyNames; }
     const QKNOutputMetaData* GetOutputElementTypes() const noexcept { return mOutputElementTypes; }
     const CalcConfiguration& GetCalcConfiguration() const noexcept { return mCalcConfiguration; }
+    // Filled by CompleteSetup.
+    const MultiCopySortIndex& GetSortIndex() const noexcept { return mSortIndex; }
     explanation::ExplanationGenerator& GetExplanationGenerator() noexcept { return mExplanationGenerator; }
     const explanation::ExplanationGenerator& GetExplanationGenerator() const noexcept { return mExplanationGenerator; }
 
@@ -103,6 +119,16 @@ public:
     // The ids of the explanations the run recorded that the filter accepts
     // (by value and by whether a template of their own exists), in id order.
     std::vector<std::string> GetExplainedNodeIDs(const DataModel& model, const ExplanationNodeFilter& filter) const;
+    // Node values as (id or copy path, friendly name) entries, of named groups
+    // or of ids. With input XML the nodes are calculated and each value (each
+    // copy of a multi-copy value) is kept when the filter accepts it; without,
+    // every node is listed.
+    using ValueEntries = std::vector<std::pair<std::string, std::string>>;
+    void GetGroupValues(const std::vector<std::string>& groups, const std::string& inputXml,
+                        std::map<std::string, ValueEntries>& result, const ExplanationNodeFilter& filter);
+    void GetGroupValues(const std::vector<std::string>& groups, std::map<std::string, ValueEntries>& result);
+    void GetNodeValues(const std::vector<std::string>& ids, const std::string& inputXml, ValueEntries& result,
+                       const ExplanationNodeFilter& filter);
     // The "InputIDs" document of the ids an explanation filters on.
     std::string GetIDsToFilterForExplanation() const;
     // "/F/(A|B)" names /F/A and /F/B; alternatives may nest.
@@ -131,14 +157,24 @@ public:
     bool CanReach(Node& start, const std::string& id) const;
     void VisitTopNodes(NodeVisitor& visitor, bool unique);
     void VisitNode(const std::string& id, NodeVisitor& visitor, bool unique);
+    // Fills the sub-graph that produces the requested outputs (requests naming
+    // no node are left out); a non-empty multicopy path binds it to that multi-copy.
+    void FindSubGraph(const std::vector<SubGraphOutputRequest>& requests, const std::string& multiCopyPath,
+                      SubGraph& subGraph);
 
 private:
     void CheckNotInitialized(const char* operation) const;
     Versioning::VersionRange GistVersions() const;
     void ChooseOutputElementTypes();
+    // Each sort-index node for every calculated node whose levels hold its levels as a run.
+    void RegisterSortIndexNodes();
     // The request's "APICallID", tracer, starting record and state check.
     CalcTracer StartRequest(CalcRequestProperties& properties) const;
     static bool CascadeErrors();
+    // The data model the value gets calculate into; null without input XML.
+    std::shared_ptr<DataModel> PrepareValueGet(const std::string& inputXml, bool explanations,
+                                               std::shared_ptr<CalcOutputSet>& store) const;
+    void GetNodeValue(Node& node, DataModel* model, const ExplanationNodeFilter& filter, ValueEntries& entries);
 
     bool mInitialized = false;
     std::map<std::string, std::string> mAliases;
@@ -153,12 +189,21 @@ private:
     explanation::ExplanationGenerator mExplanationGenerator;
     std::vector<std::string> mFriendlyNames;
     CalcConfiguration mCalcConfiguration;
+    MultiCopySortIndex mSortIndex;
     qknLogging::IQKNLogger* mLogger;
     std::map<std::string, std::string> mExtraFilingIds;
     NodeGroupTable mGroups;
     std::string mName;
     std::optional<Versioning::VersionRange> mGistVersions;
 };
+
+// The "Elements" list of value entries ("Element" with "NodeID" and
+// "FriendlyName"), and the "Groups" document of named lists; saved indented
+// by tabs with the declaration.
+void AppendElementsXML(const NodeSet::ValueEntries& entries, pugi::xml_node& parent);
+std::string WriteElementsXML(const NodeSet::ValueEntries& entries);
+std::string WriteGroupsXML(const std::map<std::string, NodeSet::ValueEntries>& groups);
+std::string SaveXMLToString(const pugi::xml_document& document);
 
 // Owns one node set with the gist definitions and settings it loads with.
 class NodeSetHandle {
@@ -181,6 +226,7 @@ public:
     void CompleteSetup() { mNodeSet->CompleteSetup(); }
     void SetLogger(qknLogging::IQKNLogger* logger) { mNodeSet->SetLogger(logger); }
     std::string GetGraphName() const { return mNodeSet->GetGraphName(); }
+    const MultiCopySortIndex& GetSortIndex() const noexcept { return mNodeSet->GetSortIndex(); }
     std::string GetOutputElementTypesName() const { return mNodeSet->GetOutputElementTypesName(); }
     Node::MultiCopyKeys GetNodeMultiCopyKeys(const std::string& id) const { return mNodeSet->GetNodeMultiCopyKeys(id); }
     std::vector<std::string> GetInputNodeIDs() const { return mNodeSet->GetInputNodeIDs(); }
@@ -193,6 +239,11 @@ public:
     void VisitNode(const std::string& id, NodeVisitor& visitor, bool unique)
     {
         mNodeSet->VisitNode(id, visitor, unique);
+    }
+    void FindSubGraph(const std::vector<SubGraphOutputRequest>& requests, const std::string& multiCopyPath,
+                      SubGraph& subGraph)
+    {
+        mNodeSet->FindSubGraph(requests, multiCopyPath, subGraph);
     }
 
 private:

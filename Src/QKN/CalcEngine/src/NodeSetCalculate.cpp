@@ -8,6 +8,7 @@
 #include "Src/QKN/CalcEngine/src/CalcTracer.h"
 #include "Src/QKN/CalcEngine/src/DataModel.h"
 #include "Src/QKN/CalcEngine/src/ElementTypesDocument.h"
+#include "Src/QKN/CalcEngine/src/ErrorCheckNode.h"
 #include "Src/QKN/CalcEngine/src/OutputElementTypes.h"
 #include "Src/QKN/CalcEngine/src/UUIDGenerator.h"
 #include "Src/QKN/CalcEngine/src/XMLQKNDataSource.h"
@@ -88,6 +89,7 @@ bool NodeSet::Calculate(const std::string& inputXml, std::string& outputXml, con
     const CalcTracer tracer = StartRequest(request);
     const std::shared_ptr<const OutputElementTypes> types = GetOutputTypesForXML();
     auto source = std::make_shared<XMLQKNDataSource>(inputXml, types.get(), ExtraDataForFiling(), Uuids());
+    source->SetSortIndex(&mSortIndex);
     CalcOutputSet ownStore;
     DataModel model(source, Uuids(), outputStore != nullptr ? *outputStore : ownStore);
     model.SetRecalculateSupplied(calculateSupplied);
@@ -138,18 +140,20 @@ void NodeSet::CalculateErrors(const std::string& inputXml, FieldErrorList& error
     const CalcTracer tracer = StartRequest(request);
     const std::shared_ptr<const OutputElementTypes> types = GetOutputTypesForXML();
     auto source = std::make_shared<XMLQKNDataSource>(inputXml, types.get(), ExtraDataForFiling(), Uuids());
+    source->SetSortIndex(&mSortIndex);
     CalcOutputSet store;
     DataModel model(source, Uuids(), store);
     model.SetRecalculateSupplied(calculateSupplied);
     model.SetTracer(tracer);
     CalculateAll(nodes, model, false);
-    // Field errors are what error-check nodes raise; the ones they stored in this run are handed on.
     for (Node* node : nodes) {
         if (node->GetNodeKind() != ERROR_CHECK_NODE)
             continue;
-        FieldErrorList raised;
-        if (model.GetErrorOutputValues(node->ID(), raised))
-            errors.insert(errors.end(), raised.begin(), raised.end());
+        auto& check = static_cast<ErrorCheckNode&>(*node);
+        if (!check.HasErrorValue(model))
+            continue;
+        const FieldErrorList raised = check.BuildFieldErrors(model);
+        errors.insert(errors.end(), raised.begin(), raised.end());
     }
     TraceMessage(tracer, "Ending-NodeSet-Calc-Method");
 }

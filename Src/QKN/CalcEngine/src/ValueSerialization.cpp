@@ -8,6 +8,8 @@
 #include "Src/QKN/CalcEngine/src/SerializerWriter.h"
 #include "Src/QKN/CalcEngine/src/StringValue.h"
 
+#include <map>
+
 namespace qkn {
 
 namespace {
@@ -74,6 +76,26 @@ uint32_t ReadWord(SerializerReader& reader, uint32_t fallback)
     return fallback;
 }
 
+void WriteCount(ISerializerWriter& writer, size_t count)
+{
+    if (count > UINT32_MAX)
+        throw CalcException("Too many entries for the value image: " + std::to_string(count));
+    WriteWord(writer, uint32_t(count));
+}
+
+uint32_t ReadCount(SerializerReader& reader, uint32_t smallestEntry)
+{
+    const uint32_t count = ReadWord(reader, 0);
+    if (reader.HasFailed())
+        return 0;
+    // A count the bytes left cannot hold is a damaged image, not a reason to loop.
+    if (count > reader.GetRemaining() / smallestEntry) {
+        reader.MarkFailed();
+        return 0;
+    }
+    return count;
+}
+
 void WriteValue(ISerializerWriter& writer, const ValuePtr& value, int32_t type)
 {
     WriteWord(writer, uint32_t(type));
@@ -135,15 +157,19 @@ void WriteBooleanValue(ISerializerWriter& writer, const Value& value)
 void WriteMultiCopyValue(ISerializerWriter& writer, const Value& value)
 {
     const MultiCopyValue& copies = value.AsMultiCopy();
-    WriteHeader(writer, copies);
-    if (copies.GetCopies().size() > UINT32_MAX)
-        throw CalcException("Too many copies for the value image");
-    WriteWord(writer, uint32_t(copies.GetCopies().size()));
-    for (const auto& [key, copy] : copies.GetCopies()) {
-        writer.WriteKey(key);
+    for (const auto& [key, copy] : copies.GetCopies())
         if (!copy)
             throw CalcException("No value to write under the copy key " + key);
-        WriteValue(writer, copy, copy->GetType());
+    WriteHeader(writer, copies);
+    WriteValueMap(writer, copies.GetCopies());
+}
+
+void WriteValueMap(ISerializerWriter& writer, const std::map<std::string, ValuePtr>& values)
+{
+    WriteCount(writer, values.size());
+    for (const auto& [key, value] : values) {
+        writer.WriteKey(key);
+        WriteValue(writer, value, value ? value->GetType() : UNKNOWN_TYPE);
     }
 }
 
@@ -196,25 +222,27 @@ void ReadMultiCopyValue(SerializerReader& reader, Value& value, int depth)
 {
     MultiCopyValue& copies = value.AsMultiCopy();
     ReadHeader(reader, copies);
+    std::map<std::string, ValuePtr> read;
+    ReadValueMap(reader, read, depth);
+    for (const auto& [key, copy] : read)
+        if (copy)
+            copies.Insert(key, copy);
+}
+
+void ReadValueMap(SerializerReader& reader, std::map<std::string, ValuePtr>& values, int depth)
+{
     if (depth >= kMaxSerializedNesting) {
         reader.MarkFailed();
         return;
     }
-    const uint32_t count = ReadWord(reader, 0);
-    if (reader.HasFailed() || count == 0)
-        return;
-    // A count the bytes left cannot hold is a damaged image, not a reason to loop.
-    if (count > reader.GetRemaining() / kSmallestCopy) {
-        reader.MarkFailed();
-        return;
-    }
+    const uint32_t count = ReadCount(reader, kSmallestCopy);
     for (uint32_t i = 0; i < count && !reader.HasFailed(); ++i) {
         std::string key;
         reader.ReadString(key);
-        ValuePtr copy;
-        ReadValueAt(reader, copy, UNKNOWN_TYPE, depth + 1);
-        if (copy)
-            copies.Insert(key, copy);
+        ValuePtr entry;
+        ReadValueAt(reader, entry, UNKNOWN_TYPE, depth + 1);
+        if (!reader.HasFailed())
+            values.emplace(key, entry);
     }
 }
 

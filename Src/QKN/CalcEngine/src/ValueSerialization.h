@@ -13,7 +13,10 @@
 
 #include "Src/QKN/CalcEngine/src/Value.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <map>
+#include <string>
 
 namespace qkn {
 
@@ -38,6 +41,11 @@ void WriteWord(ISerializerWriter& writer, uint32_t word);
 void WriteControlBits(ISerializerWriter& writer, const Value& value);
 uint8_t ReadByte(SerializerReader& reader, uint8_t fallback);
 uint32_t ReadWord(SerializerReader& reader, uint32_t fallback);
+// A container's count: CalcException for one above 32 bits.
+void WriteCount(ISerializerWriter& writer, size_t count);
+// A container's count; 0 when the read fails, and a count of more entries of
+// at least smallestEntry bytes than the bytes left can hold fails the reader.
+uint32_t ReadCount(SerializerReader& reader, uint32_t smallestEntry);
 
 void WriteDateValue(ISerializerWriter& writer, const Value& value);
 void WriteStringValue(ISerializerWriter& writer, const Value& value);
@@ -51,5 +59,12 @@ void ReadNumericValue(SerializerReader& reader, Value& value);
 void ReadBooleanValue(SerializerReader& reader, Value& value);
 // depth counts the multi-copy values around this one.
 void ReadMultiCopyValue(SerializerReader& reader, Value& value, int depth = 0);
+
+// A value map, as a multi-copy value holds its copies: the count, then per
+// entry its key and a whole value (a null value is written as code 5). On
+// reading a key already held keeps its value, and a count the bytes left
+// cannot hold fails the reader before anything is read.
+void WriteValueMap(ISerializerWriter& writer, const std::map<std::string, ValuePtr>& values);
+void ReadValueMap(SerializerReader& reader, std::map<std::string, ValuePtr>& values, int depth = 0);
 
 } // namespace qkn

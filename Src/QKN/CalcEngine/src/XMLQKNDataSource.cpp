@@ -294,9 +294,17 @@ ValuePtr XMLQKNDataSource::GetMultiCopyStructValue(const std::string& nodeId,
 
 std::string& XMLQKNDataSource::WriteOutputsWith(CalcXMLWriter& writer, std::string& outputXml) const
 {
+    std::map<std::string, ValuePtr> sortValues;
+    if (mSortIndex != nullptr) {
+        for (const StoredValues* stored : {&mCalculatedValues, &mValuesToRestore})
+            for (const auto& [sequence, entry] : *stored)
+                sortValues.emplace(entry.first, entry.second);
+        writer.SetSortIndex(mSortIndex, &sortValues);
+    }
     WriteStoredValues(mCalculatedValues, writer);
     WriteStoredValues(mValuesToRestore, writer);
     WriteStoredErrors(mErrors, writer);
+    writer.SetSortIndex(nullptr, nullptr);
     outputXml = writer.ToString();
     return outputXml;
 }

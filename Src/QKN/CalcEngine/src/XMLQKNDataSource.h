@@ -20,6 +20,7 @@ class GenerateUUUID;
 
 namespace qkn {
 
+class MultiCopySortIndex;
 class OutputElementTypes;
 
 class XMLQKNDataSource : public QKNDataSource {
@@ -47,6 +48,8 @@ public:
     ValuePtr GetMultiCopyStructValue(const std::string& nodeId, const std::map<std::string, int32_t>& memberTypes,
                                      PostProcessing& postProcessing) override;
 
+    // The node set's; repeating outputs are then written in its copy order.
+    void SetSortIndex(const MultiCopySortIndex* index) noexcept { mSortIndex = index; }
     const StoredValues& GetCalculatedValues() const noexcept { return mCalculatedValues; }
     const StoredValues& GetValuesToRestore() const noexcept { return mValuesToRestore; }
     const std::map<std::string, FieldErrorList>& GetErrors() const noexcept { return mErrors; }
@@ -73,6 +76,7 @@ private:
     StoredValues mValuesToRestore;
     StoredValues mCalculatedValues;
     std::shared_ptr<UUIDGenerator::GenerateUUUID> mGenerator;
+    const MultiCopySortIndex* mSortIndex = nullptr;
 };
 
 // Splits "Base(A | B(C | D))" into the base and the top-level field paths

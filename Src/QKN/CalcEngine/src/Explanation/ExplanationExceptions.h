@@ -47,4 +47,10 @@ public:
     using CalcException::CalcException;
 };
 
+// A template element whose attribute holds a value it does not know.
+class InvalidExplanationTemplate : public CalcException {
+public:
+    using CalcException::CalcException;
+};
+
 } // namespace qkn

@@ -4,8 +4,10 @@
 #include "Src/QKN/CalcEngine/src/Explanation/ConditionalText.h"
 #include "Src/QKN/CalcEngine/src/Explanation/CopyTemplates.h"
 #include "Src/QKN/CalcEngine/src/Explanation/ExplanationExceptions.h"
+#include "Src/QKN/CalcEngine/src/Explanation/FamilyNameTemplates.h"
 #include "Src/QKN/CalcEngine/src/Explanation/ListFragments.h"
 #include "Src/QKN/CalcEngine/src/Explanation/NodeFragments.h"
+#include "Src/QKN/CalcEngine/src/Explanation/TableTemplates.h"
 
 #include <cstring>
 #include <functional>
@@ -60,6 +62,8 @@ const NameRow<ExplanationFragmentTemplate> kTopRows[] = {
     {"MultiCopyBulletedList", Make<ExplanationFragmentTemplate, MultiCopyBulletedListFragmentTemplate>},
     {"PertinentDataInputNodeNameAndValueList",
      Make<ExplanationFragmentTemplate, PertinentDataInputNodeNameAndValueListFragmentTemplate>},
+    {"ProgressiveReveal", Make<ExplanationFragmentTemplate, ProgressiveRevealFragmentTemplate>},
+    {"Table", Make<ExplanationFragmentTemplate, TableFragmentTemplate>},
 };
 
 const NameRow<TextAndLinkFragmentTemplate> kLinkRows[] = {
@@ -77,6 +81,9 @@ const NameRow<TextAndLinkFragmentTemplate> kLinkRows[] = {
 
 const NameRow<SimpleTextFragmentTemplate> kCommonRows[] = {
     {"Text", Make<SimpleTextFragmentTemplate, TextFragmentTemplate>},
+    {"DependentName", Make<SimpleTextFragmentTemplate, DependentNameFragmentTemplate>},
+    {"SpouseName", Make<SimpleTextFragmentTemplate, SpouseNameFragmentTemplate>},
+    {"FamilyMemberNameList", Make<SimpleTextFragmentTemplate, FamilyMemberNameListFragmentTemplate>},
     {"InputName", Make<SimpleTextFragmentTemplate, InputNameFragmentTemplate>},
     {"InputValue", Make<SimpleTextFragmentTemplate, InputValueFragmentTemplate>},
     {"InputNameAndValue", Make<SimpleTextFragmentTemplate, InputNameAndValueFragmentTemplate>},

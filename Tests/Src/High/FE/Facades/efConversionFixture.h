@@ -30,13 +30,14 @@ using Facade = zfeEFConversionFacade;
 using Options = Facade::Options;
 
 // Each form set's program writes "<set>|" and its NAME; NAME also selects it for e-filing.
-inline std::string EFileSet(uint16_t group, const std::string& set, int number, const std::string& attrs = "")
+inline std::string EFileSet(uint16_t group, const std::string& set, int number, const std::string& attrs = "",
+                            const std::string& extraBlocks = "")
 {
     const std::string code = "<section>\nOpTypeStringLiteral \"" + set +
                              "|\"\nEfWriteValue\nEfFormStep 0, 0\nEfFormAddress 0, 1\nEfSetCurrentForm\n"
                              "OpTypeIntegerLiteral 0\nEfField 1, NAME\nEfWriteValue\n</section>";
     const std::string blocks = "<efCode>" + code + "</efCode><efFormSets id=\"3501\"><set name=\"" + set +
-                               "\"><form id=\"W\"/></set></efFormSets><elfIds id=\"4180\" form=\"W\" field=\"NAME\"/>";
+                               "\"><form id=\"W\"/></set></efFormSets><elfIds id=\"4180\" form=\"W\" field=\"NAME\"/>" + extraBlocks;
     return fvtest::HeaderHome(group, set, number, blocks, attrs) +
            fvtest::FormHome(uint16_t(group + 1), "W", set, 1, number,
                             R"(<fields id="1900"><field id="NAME" kind="7"/></fields><words id="1510">1 1</words>
@@ -71,6 +72,22 @@ inline zccPersistentClassRecord gExtraRecord = {"TestExtraRecord", ExtraRecord::
                                          NewExtra, ExtraAt, nullptr, nullptr, nullptr, nullptr, nullptr};
 inline const zccPersistentClassRecord* ExtraRecord::GetClassRecord() const { return &gExtraRecord; }
 
+// The entity stored and compressed, as a caller hands a return over.
+inline std::vector<uint8_t> DataFileOf(zccEntity& entity)
+{
+    zpError err(0);
+    zosOMStream stored(err, 65536, zosStream::kBinary | zosStream::kOutput);
+    entity.Store(err, stored, nullptr, 0, 0, nullptr, nullptr, 0);
+    EXPECT_TRUE(err.IsOK()) << err.GetCode();
+    stored.Flush();
+    std::unique_ptr<zosIMStream> input(stored.CreateInputStream());
+    zosOMStream packed(err, 65536, zosStream::kBinary | zosStream::kOutput);
+    err = zosCompressStreamToBuffer(*input, packed);
+    EXPECT_TRUE(err.IsOK()) << err.GetCode();
+    std::unique_ptr<zosExpandableBuffer> buffer(packed.DetachBuffer());
+    return buffer ? std::vector<uint8_t>(buffer->GetData(), buffer->GetData() + buffer->GetLength())
+                  : std::vector<uint8_t>();
+}
 struct Results {
     std::vector<uint32_t> lengths;
     std::vector<uint8_t*> data;
@@ -151,22 +168,7 @@ protected:
         mEntity.reset();
         return bytes;
     }
-    // The entity stored and compressed, as a caller hands a return over.
-    static std::vector<uint8_t> DataFileOf(zccEntity& entity)
-    {
-        zpError err(0);
-        zosOMStream stored(err, 65536, zosStream::kBinary | zosStream::kOutput);
-        entity.Store(err, stored, nullptr, 0, 0, nullptr, nullptr, 0);
-        EXPECT_TRUE(err.IsOK()) << Text(err);
-        stored.Flush();
-        std::unique_ptr<zosIMStream> input(stored.CreateInputStream());
-        zosOMStream packed(err, 65536, zosStream::kBinary | zosStream::kOutput);
-        err = zosCompressStreamToBuffer(*input, packed);
-        EXPECT_TRUE(err.IsOK()) << Text(err);
-        std::unique_ptr<zosExpandableBuffer> buffer(packed.DetachBuffer());
-        return buffer ? std::vector<uint8_t>(buffer->GetData(), buffer->GetData() + buffer->GetLength())
-                      : std::vector<uint8_t>();
-    }
+    static std::vector<uint8_t> DataFileOf(zccEntity& entity) { return eftest::DataFileOf(entity); }
     std::vector<uint8_t> ThreeSets() { return Return({{"A", "Ann"}, {"B", "Ben"}, {"C", "Cy"}}); }
     static uint16_t Run(const std::vector<uint8_t>& input, const Options& options, Results& r)
     {

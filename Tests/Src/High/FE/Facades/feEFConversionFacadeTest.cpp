@@ -168,6 +168,36 @@ TEST_F(EFileFacade, ConvertAllGivesOneResultPerFormSetInDirectoryOrder)
     }
 }
 
+TEST_F(EFileFacade, TheStateEstimatedFlagComesFromTheNamedFieldOnly)
+{
+    // D names its NAME field "StateEstimatedSelected"; A names nothing.
+    Write("forms/est.1PT",
+          fvtest::Template(eftest::EFileSet(1, "D", 4, "",
+                                            R"(<namedAddresses id="4195"><address form="W" field="NAME" )"
+                                            R"(name="0STATEESTIMATEDSELECTED"/></namedAddresses>)")));
+    ASSERT_EQ(Start(), 0) << mText;
+    struct Case {
+        const char* dName;
+        uint8_t dFlag;
+    } cases[] = {{"Dee", 1}, {"", 0}};
+    for (const Case& c : cases) {
+        const std::vector<uint8_t> stored = Return({{"D", c.dName}, {"A", "Ann"}});
+        std::vector<uint8_t> plain;
+        Facade::Decompress(uint32_t(stored.size()), stored.data(), plain);
+        std::unique_ptr<zosStream> stream(Facade::OpenEncryptedInput(plain));
+        std::vector<uint8_t> decrypted;
+        uint8_t chunk[4096];
+        for (uint32_t n; (n = stream->RawRead(chunk, sizeof chunk)) > 0;)
+            decrypted.insert(decrypted.end(), chunk, chunk + n);
+        zpString first;
+        const Facade::EntryList entries = Facade::BuildConversionList({{"ConvertAll", "yes"}}, decrypted, first);
+        ASSERT_EQ(entries.size(), 2u);
+        EXPECT_EQ(std::string(entries[0]->mFormSetID.GetText()), "D");
+        EXPECT_EQ(entries[0]->mStateEstimated, c.dFlag) << c.dName;
+        EXPECT_EQ(entries[1]->mStateEstimated, 0) << c.dName;
+    }
+}
+
 TEST_F(EFileFacade, OptionsOfTheRun)
 {
     ASSERT_EQ(Start(), 0) << mText;

@@ -215,6 +215,29 @@ TEST_F(Mapping, RowTargetsAreTheRowsThatHoldData)
     EXPECT_EQ(Id(rows[1]->GetID()), "ROWS");
 }
 
+// Asked for the last place only, the search gives the full list's last entry (rows 1 and 3 hold data, 2 not).
+TEST_F(Mapping, LastRowTargetIsTheFullListsLast)
+{
+    Open();
+    zccValueForm* table = Top("TBLF");
+    zimExpressionEvaluator ev = Evaluator();
+    zimExpressionEvaluator::TargetList none;
+    zpError e(0);
+    ev.GetExistingTargets(e, Target("ROWITEM"), none, true);
+    ASSERT_TRUE(e.IsOK()) << ErrorText(e);
+    EXPECT_TRUE(none.empty());
+    Put(table, "AMT", 1, Money(100));
+    Put(table, "TEXT", 3, Words("third"));
+    zimExpressionEvaluator::TargetList all, last;
+    ev.GetExistingTargets(e, Target("ROWITEM"), all);
+    ev.GetExistingTargets(e, Target("ROWITEM"), last, true);
+    ASSERT_TRUE(e.IsOK()) << ErrorText(e);
+    ASSERT_EQ(last.size(), 1u);
+    EXPECT_EQ(last[0]->GetIndex(), all.back()->GetIndex());
+    EXPECT_EQ(Id(last[0]->GetID()), Id(all.back()->GetID()));
+    EXPECT_EQ(last[0]->GetIndex(), 3);
+}
+
 TEST_F(Mapping, FieldListTargetsNameThemselvesByTheirFirstField)
 {
     Open();

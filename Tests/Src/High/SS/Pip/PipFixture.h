@@ -31,6 +31,15 @@ inline std::string OfxFixture(const std::string& name)
     return text.str();
 }
 
+// A file of Tests/Fixtures/Txf.
+inline std::string TxfFixture(const std::string& name)
+{
+    std::ifstream in(std::string(FV_FIXTURES_DIR) + "/Txf/" + name, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 // A parser over xml, which must parse.
 inline std::unique_ptr<zpipXMLParser> ParseText(const std::string& xml)
 {

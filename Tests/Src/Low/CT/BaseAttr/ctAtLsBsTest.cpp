@@ -85,6 +85,35 @@ TEST_P(VarListKinds, ReadsEveryElementInPlace)
 
 INSTANTIATE_TEST_SUITE_P(Kinds, VarListKinds, ::testing::Values(0, 1, 2, 3, 4));
 
+// The walk in index order hands out what GetAt does, element for element and error for error.
+TEST(VarListPart, InOrderWalkMatchesGetAt)
+{
+    std::vector<Bytes> lists;
+    for (int kind = 0; kind <= 4; ++kind)
+        lists.push_back(VarList(kind));
+    lists.push_back({3, 0, 1, 'a', 5, 'b'});        // the second string cut off, the third never reached
+    lists.push_back({2, 0, 1, 'a', 1, 'b', 'z'});   // trailing byte after the last element
+    const uint8_t kinds[] = {0, 1, 2, 3, 4, 0, 0};
+    for (size_t n = 0; n < lists.size(); ++n) {
+        const Bytes& data = lists[n];
+        zctAttVarListPartBase list(kinds[n], 0, 0);
+        list.SetData(data.data(), uint32_t(data.size()));
+        zctAttString direct, walked;
+        uint32_t place = 0;
+        for (uint16_t i = 0; i <= list.GetCount(); ++i) {
+            const zpError one = list.GetAt(i, direct);
+            const zpError two = list.GetInOrder(i, walked, place);
+            ASSERT_EQ(one.GetCode(), two.GetCode()) << n << " at " << i;
+            if (one.IsError()) {
+                EXPECT_EQ(one.GetException()->GetLine(), two.GetException()->GetLine()) << n << " at " << i;
+                continue;
+            }
+            EXPECT_EQ(direct.GetText(), walked.GetText()) << n << " at " << i;
+            EXPECT_EQ(Str(direct), Str(walked)) << n << " at " << i;
+        }
+    }
+}
+
 TEST(VarListPart, KindFourChoosesTableWidth)
 {
     // Two elements: first entry 6 = 2 x 2 + 2, so 2-byte offsets.

@@ -1,9 +1,11 @@
 // End of a file stream at and around its buffer's boundary.
 #include "Src/Low/P/OSFS/osFStream.h"
+#include "Src/Low/P/OSFS/osMStream.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "Tests/Src/Low/P/OSFS/osTestDir.h"
 
@@ -81,3 +83,29 @@ TEST(ZosIFStreamEnd, ValuesAcrossTheRefillAndCutByTheEnd)
 }
 
 } // namespace
+
+// Whole lines of any length from a file and from memory, the last one without its line end.
+TEST(ZosStreamWholeLines, LongLinesCrLfAndAnUnendedLastLine)
+{
+    const std::string longLine(3 * kBuffer + 5, 'x');
+    const std::string text = "V042\r\n" + longLine + "\n\nlast";
+    const std::vector<std::string> expected = {"V042", "", longLine, "", "last"};
+    ScratchDir scratch;
+    scratch.Write("lines.txt", text);
+    zpError error(0);
+    zosIFStream file(error, scratch.Name("lines.txt").c_str(), kBin, kPlainOpen);
+    ASSERT_TRUE(error.IsOK()) << error.GetCode();
+    std::string copy = text;
+    zosIMStream memory(copy.data(), uint32_t(copy.size()), kBin | zosStream::kInput);
+    for (zosStream* in : {static_cast<zosStream*>(&file), static_cast<zosStream*>(&memory)}) {
+        std::vector<std::string> lines;
+        std::string line;
+        while (in->GetStatus().IsOK()) {
+            in->ReadLine(line);
+            lines.push_back(line);
+        }
+        EXPECT_EQ(lines, expected);
+        EXPECT_EQ(in->GetStatus().GetCode(), 146);
+        EXPECT_EQ(in->ReadLine(line), 0u);
+    }
+}

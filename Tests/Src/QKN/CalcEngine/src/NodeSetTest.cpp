@@ -17,15 +17,18 @@
 #include "Src/QKN/CalcEngine/src/Rounder.h"
 #include "Src/QKN/CalcEngine/src/SharedLibLoader.h"
 #include "Src/QKN/CalcEngine/src/StringValue.h"
+#include "Src/QKN/CalcEngine/src/SubGraph.h"
 #include "System/src/ApiBus.h"
 #include "Tests/Fixtures/Qkn/CalcGraphBuilder.h"
 #include "Tests/Fixtures/Qkn/ElementTypesBuilder.h"
+#include "Tests/Fixtures/Qkn/FailureText.h"
 #include "Tests/Interface/Support/RecordingLogger.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <initializer_list>
+#include <sstream>
 
 namespace {
 
@@ -38,15 +41,7 @@ using qkn::test::ElementTypesBuilder;
 
 const ElementSpec kNumber = ElementSpec().BaseType("xsd:decimal");
 
-std::string Failure(const std::function<void()>& run)
-{
-    try {
-        run();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "(no failure)";
-}
+constexpr auto Failure = &qkn::test::FailureText;
 
 class NodeSetTest : public ::testing::Test {
 protected:
@@ -616,6 +611,132 @@ TEST_F(NodeSetTest, AVisitorThatRefusesStillSeesThePostVisit)
     EXPECT_EQ(visitor.seen, (std::vector<std::string>{"pre /Temporary/A", "post /Temporary/A"}));
 }
 
+std::vector<std::string> Ids(const std::vector<qkn::Node*>& nodes)
+{
+    std::vector<std::string> ids;
+    for (const qkn::Node* node : nodes)
+        ids.push_back(node->ID());
+    return ids;
+}
+
+TEST_F(NodeSetTest, TheSubGraphOfTwoOutputsCalculatesWhatTheyShare)
+{
+    Graph graph;
+    graph.Input("/In")
+        .Calculated("/Temporary/Shared", {"/In"})
+        .Calculated("/R/Regular", {"/In"})
+        .Calculated("/R/Out1", {"/Temporary/Shared", "/R/Regular"})
+        .Calculated("/R/Out2", {"/Temporary/Shared", "/R/Out1"});
+    Load(graph);
+    Types(ElementTypesBuilder("In").Element("/In", kNumber));
+    ElementTypesBuilder outputs("R");
+    outputs.Element("/R/Regular", kNumber).Element("/R/Out1", kNumber).Element("/R/Out2", kNumber);
+    set.LoadOutputElementTypes(outputs.Text());
+    set.CompleteSetup();
+
+    qkn::SubGraph sub;
+    set.FindSubGraph({{"/R/Out2", false}, {"/R/Out1", false}, {"/Nothing", false}}, "", sub);
+    // The regular node is taken from outside once and not walked into.
+    EXPECT_EQ(Ids(sub.GetInputNodes()), (std::vector<std::string>{"/In", "/R/Regular"}));
+    // Out1 is met as an output and again as an input of Out2.
+    EXPECT_EQ(Ids(sub.GetOutputNodes()), (std::vector<std::string>{"/R/Out1", "/R/Out2", "/R/Out1"}));
+    uint32_t shared = 99, out1 = 99, out2 = 99, unused = 99;
+    ASSERT_TRUE(sub.GetCalculationIndex(set.GetNode("/Temporary/Shared"), shared));
+    ASSERT_TRUE(sub.GetCalculationIndex(set.GetNode("/R/Out1"), out1));
+    ASSERT_TRUE(sub.GetCalculationIndex(set.GetNode("/R/Out2"), out2));
+    EXPECT_EQ(sub.GetCalculationOrder().size(), 3u);
+    EXPECT_LT(shared, out1);
+    EXPECT_LT(out1, out2);
+    EXPECT_FALSE(sub.GetCalculationIndex(set.GetNode("/R/Regular"), unused));
+    EXPECT_EQ(unused, 99u);
+    // Without a multicopy path nothing is narrowed to the current copy.
+    for (const char* id : {"/In", "/Temporary/Shared", "/R/Regular", "/R/Out1", "/R/Out2"})
+        EXPECT_FALSE(sub.GetCurrentCopyOnly(set.GetNode(id))) << id;
+
+    qkn::SubGraph none;
+    set.FindSubGraph({{"/Nothing", true}}, "", none);
+    EXPECT_TRUE(none.GetInputNodes().empty());
+    EXPECT_TRUE(none.GetOutputNodes().empty());
+    EXPECT_EQ(Failure([&] { (void)none.GetCurrentCopyOnly(set.GetNode("/In")); }),
+              "CurrentCopyOnly flag not set for node: /In");
+}
+
+TEST_F(NodeSetTest, ErrorChecksAndMetadataNodesAreWalkedButOnlyErrorPathsGetANumber)
+{
+    Graph graph;
+    graph.Input("/In")
+        .Calculated("/R/Calc", {"/In"})
+        .ErrorCheck("/R/Check", {"/R/Calc"})
+        .ErrorCheck("/Error/Check", {"/In"})
+        .Calculated("/R/QKNMetaData/Out/Attributes/Error", {"/In"})
+        .Calculated("/R/Out", {"/R/Check", "/Error/Check", "/R/QKNMetaData/Out/Attributes/Error"});
+    Load(graph);
+    Types(ElementTypesBuilder("In").Element("/In", kNumber));
+    ElementTypesBuilder outputs("R");
+    outputs.Element("/R/Calc", kNumber)
+        .Element("/R/Check", kNumber)
+        .Element("/R/Out", kNumber)
+        .Element("/R/QKNMetaData/Out/Attributes/Error", kNumber);
+    set.LoadOutputElementTypes(outputs.Text());
+    set.CompleteSetup();
+    qkn::SubGraph sub;
+    set.FindSubGraph({{"/R/Out", false}}, "", sub);
+    EXPECT_EQ(Ids(sub.GetInputNodes()), (std::vector<std::string>{"/R/Calc", "/In"}));
+    uint32_t number = 0;
+    EXPECT_FALSE(sub.GetCalculationIndex(set.GetNode("/R/Check"), number));
+    EXPECT_FALSE(sub.GetCalculationIndex(set.GetNode("/R/QKNMetaData/Out/Attributes/Error"), number));
+    EXPECT_TRUE(sub.GetCalculationIndex(set.GetNode("/Error/Check"), number));
+    EXPECT_TRUE(sub.GetCalculationIndex(set.GetNode("/R/Out"), number));
+}
+
+TEST_F(NodeSetTest, ASubGraphBoundToAMultiCopyNarrowsOnlyTheIteratedInputs)
+{
+    const std::string sum = "<Gist><Sum><InputRoles><Addends>/R/F/L/A</Addends></InputRoles></Sum></Gist>";
+    Graph graph;
+    graph.Input("/R/F/L/A")
+        .Calculated("/R/F/L/T", {"/R/F/L/A"}, sum)
+        .Node("CalculatedNode", "/R/F/L/V", Graph::Inputs({"/R/F/L/A"}) + sum)
+        .Calculated("/R/Other", {"/R/F/L/A"});
+    pugi::xml_document document;
+    document.load_string(graph.Text().c_str());
+    document.document_element().find_child_by_attribute("name", "/R/F/L/V").append_attribute("autoIterate") = "false";
+    std::ostringstream text;
+    document.save(text, "", pugi::format_raw);
+    set.LoadFrom(text.str(), gists, settings);
+    ElementTypesBuilder types("R");
+    types.Element("/R/F", ElementSpec().MultiCopy())
+        .Element("/R/F/L", ElementSpec().MultiCopy())
+        .Element("/R/F/L/A", kNumber)
+        .Element("/R/F/L/T", kNumber)
+        .Element("/R/F/L/V", kNumber)
+        .Element("/R/Other", kNumber);
+    // The calculated nodes are the output types' alone.
+    set.LoadElementTypes(qkn::test::WithoutElements(types.Text(), [](const std::string& path) {
+        return path == "/R/F/L/T" || path == "/R/F/L/V" || path == "/R/Other";
+    }));
+    set.LoadOutputElementTypes(types.Text());
+    set.CompleteSetup();
+    qkn::Node& a = set.GetNode("/R/F/L/A");
+
+    qkn::SubGraph iterated;
+    set.FindSubGraph({{"/R/F/L/T", false}}, "/R/F/L", iterated);
+    EXPECT_TRUE(iterated.GetCurrentCopyOnly(set.GetNode("/R/F/L/T")));
+    EXPECT_TRUE(iterated.GetCurrentCopyOnly(a));
+
+    // V does not iterate over A, so A is needed whole; Other lies outside the multi-copy.
+    qkn::SubGraph sub;
+    EXPECT_EQ(Failure([&] {
+                  set.FindSubGraph({{"/R/Other", false}, {"/R/F/L/V", false}, {"/R/F/L/T", false}}, "/R/F/L", sub);
+              }),
+              "Output node [/R/Other] was assigned to a subgraph that is supposed to calculate [/R/F/L] but isn't "
+              "within the same multicopy");
+    EXPECT_EQ(Ids(sub.GetOutputNodes()), (std::vector<std::string>{"/R/F/L/T", "/R/F/L/V"}));
+    EXPECT_TRUE(sub.GetCurrentCopyOnly(set.GetNode("/R/F/L/V")));
+    EXPECT_FALSE(sub.GetCurrentCopyOnly(a));
+    EXPECT_FALSE(sub.HasCurrentCopyOnly(set.GetNode("/R/Other")));
+    EXPECT_THROW(sub.GetCurrentCopyOnly(set.GetNode("/R/Other")), qkn::InvalidStateException);
+}
+
 TEST_F(NodeSetTest, InferredInputsTakeTheConfiguredDefaultRounder)
 {
     set.LoadCalcConfiguration("<QKNCalcConfiguration><DefaultRounders><DefaultRounder><BaseType>xsd:decimal</BaseType>"
@@ -683,6 +804,42 @@ TEST(NodeSetHandle, LoadsWithItsOwnGistsAndSettings)
     EXPECT_EQ(handle.GetInputNodeIDs(), (std::vector<std::string>{"/In"}));
     EXPECT_EQ(handle.GetOutputElementTypesName(), "");
     EXPECT_THROW(handle.LoadFrom(text), qkn::InvalidStateException);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(NodeSetTest, SortIndexNodesAreRegisteredForTheCalculatedNodesOfTheirLevels)
+{
+    Graph graph;
+    graph.Input("/R/W2/A")
+        .Calculated("/R/W2/T", {"/R/W2/A"})
+        .Calculated("/R/Single", {"/R/W2/A"})
+        .Calculated("/R/QKNMetaData/W2/SortIndex", {"/R/W2/A"});
+    Load(graph);
+    ElementTypesBuilder types("R");
+    types.Element("/R/W2", ElementSpec().MultiCopy())
+        .Element("/R/W2/A", kNumber)
+        .Element("/R/W2/T", kNumber)
+        .Element("/R/Single", kNumber)
+        .Element("/R/QKNMetaData/W2/SortIndex", kNumber);
+    // A sort-index path is described by its repeating element, so one document serves.
+    set.LoadOutputElementTypes(types.Text());
+    set.CompleteSetup();
+    qkn::Node& sortNode = set.GetNode("/R/QKNMetaData/W2/SortIndex");
+    std::vector<qkn::Node*> nodes;
+    ASSERT_TRUE(set.GetSortIndex().GetSortNodes("/R/W2/T", nodes));
+    EXPECT_EQ(nodes, std::vector<qkn::Node*>{&sortNode});
+    // A node outside the repeating level gets no sort node.
+    EXPECT_FALSE(set.GetSortIndex().GetSortNodes("/R/Single", nodes));
+
+    qkn::SubGraph with;
+    set.FindSubGraph({{"/R/W2/T", true}}, "", with);
+    qkn::SubGraph without;
+    set.FindSubGraph({{"/R/W2/T", false}}, "", without);
+    EXPECT_EQ(Ids(with.GetOutputNodes()), (std::vector<std::string>{"/R/QKNMetaData/W2/SortIndex", "/R/W2/T"}));
+    EXPECT_EQ(Ids(without.GetOutputNodes()), (std::vector<std::string>{"/R/W2/T"}));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "Src/QKN/CalcEngine/src/SerializerReader.h"
 #include "Src/QKN/CalcEngine/src/SerializerWriter.h"
 #include "Src/QKN/CalcEngine/src/StringValue.h"
+#include "Tests/Fixtures/Qkn/BoundaryImage.h"
 
 #include <gtest/gtest.h>
 
@@ -40,32 +41,7 @@ ValuePtr Read(const std::string& bytes, bool* failed = nullptr)
     return value;
 }
 
-// A little image built field by field, as the other side of the boundary would.
-class Image {
-public:
-    Image& Word(uint32_t word) { return Put(&word, 4); }
-    Image& Byte(uint8_t byte) { return Put(&byte, 1); }
-    Image& Text(const std::string& text)
-    {
-        Word(uint32_t(text.size()));
-        mBytes += text;
-        return *this;
-    }
-    Image& Bytes(const std::string& bytes)
-    {
-        mBytes += bytes;
-        return *this;
-    }
-    const std::string& Get() const { return mBytes; }
-
-private:
-    Image& Put(const void* data, size_t size)
-    {
-        mBytes.append(static_cast<const char*>(data), size);
-        return *this;
-    }
-    std::string mBytes;
-};
+using Image = qkn::test::BoundaryImage;
 
 TEST(SerializerReader, ATextOfLengthZeroIsEmpty)
 {
@@ -194,7 +170,8 @@ TEST(ValueSerialization, NumbersKeepPrecisionUnitsAndOverflowFlag)
     // The overflow flag is taken as written, also when the number says otherwise.
     const std::string flagged = Image().Word(2).Byte(0).Word(0).Bytes(std::string("\x05\0\0\0\0\0\0\0", 8))
                                     .Bytes(std::string("\x01\0", 2)).Byte(1).Word(7).Word(3).Get();
-    const NumericValue& odd = Read(flagged)->AsNumeric();
+    const ValuePtr oddValue = Read(flagged);
+    const NumericValue& odd = oddValue->AsNumeric();
     EXPECT_TRUE(odd.IsOverflow());
     EXPECT_EQ(odd.ToString(), "0.5000000");
     EXPECT_EQ(odd.GetUnits(), 3u);
@@ -209,7 +186,8 @@ TEST(ValueSerialization, ANumberNoDecimalHoldsBecomesAMarker)
     const std::string lowest = Image().Word(2).Byte(0).Word(0).Bytes(std::string(reinterpret_cast<const char*>(&smallest), 8))
                                    .Bytes(std::string("\0\0", 2)).Byte(0).Word(2).Word(0).Get();
     for (const std::string& bytes : {tenPlaces, lowest}) {
-        const NumericValue& read = Read(bytes)->AsNumeric();
+        const ValuePtr value = Read(bytes);
+        const NumericValue& read = value->AsNumeric();
         EXPECT_TRUE(read.GetValue().IsOverflow());
         EXPECT_EQ(read.GetValue().GetDecimalPlaces(), 0);
     }

@@ -1,0 +1,255 @@
+#include "Src/QKN/CalcEngine/src/CalcBoundaryRecords.h"
+
+#include "Src/QKN/CalcEngine/src/CalcException.h"
+#include "Src/QKN/CalcEngine/src/SerializerReader.h"
+#include "Src/QKN/CalcEngine/src/SerializerWriter.h"
+#include "Src/QKN/CalcEngine/src/ValueSerialization.h"
+
+namespace qkn {
+
+namespace {
+
+// The fewest bytes an entry can take: two empty texts; a kind byte, an
+// empty name and a count or value code.
+constexpr uint32_t kSmallestPair = 8;
+constexpr uint32_t kSmallestElement = 9;
+
+// Refuses the record as a whole once the reader failed.
+void CheckRead(const SerializerReader& reader)
+{
+    if (reader.HasFailed())
+        throw CalcException(TRUNCATED_CALCULATION_DATA);
+}
+
+void ReadPairsInto(SerializerReader& reader, BoundaryPairList& pairs)
+{
+    const uint32_t count = ReadCount(reader, kSmallestPair);
+    for (uint32_t i = 0; i < count && !reader.HasFailed(); ++i) {
+        std::string first;
+        std::string second;
+        reader.ReadString(first);
+        reader.ReadString(second);
+        pairs.emplace_back(std::move(first), std::move(second));
+    }
+}
+
+void ReadTextsInto(SerializerReader& reader, BoundaryTextMap& texts)
+{
+    const uint32_t count = ReadCount(reader, kSmallestPair);
+    for (uint32_t i = 0; i < count && !reader.HasFailed(); ++i) {
+        std::string key;
+        std::string text;
+        reader.ReadString(key);
+        reader.ReadString(text);
+        texts.emplace(std::move(key), std::move(text));
+    }
+}
+
+ValuePtr ReadValueInto(SerializerReader& reader)
+{
+    ValuePtr value;
+    ReadValue(reader, value, UNKNOWN_TYPE);
+    return value;
+}
+
+void ReadElementsInto(SerializerReader& reader, std::vector<ElementPtr>& elements, int depth);
+
+ElementPtr ReadElementAt(SerializerReader& reader, int depth)
+{
+    const bool scalar = ReadByte(reader, 1) != 0;
+    std::string name;
+    reader.ReadString(name);
+    if (scalar)
+        return std::make_shared<ScalarElement>(std::move(name), ReadValueInto(reader));
+    std::vector<ElementPtr> children;
+    // Structures nest no deeper than multi-copy values do.
+    if (depth >= kMaxSerializedNesting)
+        reader.MarkFailed();
+    else
+        ReadElementsInto(reader, children, depth + 1);
+    return std::make_shared<StructElement>(std::move(name), std::move(children));
+}
+
+void ReadElementsInto(SerializerReader& reader, std::vector<ElementPtr>& elements, int depth)
+{
+    const uint32_t count = ReadCount(reader, kSmallestElement);
+    for (uint32_t i = 0; i < count && !reader.HasFailed(); ++i)
+        elements.push_back(ReadElementAt(reader, depth));
+}
+
+void WriteElementAt(ISerializerWriter& writer, const Element& element)
+{
+    WriteByte(writer, element.IsScalar() ? 1 : 0);
+    writer.WriteString(element.GetName());
+    if (element.IsScalar()) {
+        WriteValueRecord(writer, element.AsScalar().GetValue());
+        return;
+    }
+    WriteElementList(writer, element.AsStruct().GetElements());
+}
+
+} // namespace
+
+void WriteValueRecord(ISerializerWriter& writer, const ValuePtr& value)
+{
+    WriteValue(writer, value, value ? value->GetType() : UNKNOWN_TYPE);
+}
+
+void WriteElementRecord(ISerializerWriter& writer, const Element& element) { WriteElementAt(writer, element); }
+
+void WriteElementList(ISerializerWriter& writer, const std::vector<ElementPtr>& elements)
+{
+    WriteCount(writer, elements.size());
+    for (const ElementPtr& element : elements) {
+        if (!element)
+            throw CalcException("No element to write in an element list");
+        WriteElementAt(writer, *element);
+    }
+}
+
+void WriteInputRecord(ISerializerWriter& writer, const InputNodeData& input)
+{
+    WriteWord(writer, uint32_t(input.GetDataKind()));
+    writer.WriteString(input.GetID());
+    WriteValueRecord(writer, input.GetValue());
+    writer.WriteString(input.GetRole());
+    WriteWord(writer, input.GetNodeKind());
+    WriteByte(writer, input.HasSubExplanations() ? 1 : 0);
+    WritePairList(writer, input.GetMultiCopyKeysRef());
+}
+
+void WriteContextRecord(ISerializerWriter& writer, const NodeExplanationDLLContext& context)
+{
+    const int32_t type = context.GetContextType();
+    WriteWord(writer, uint32_t(type));
+    if (type != NodeExplanationDLLContext::EXPLANATION_CONTEXT)
+        return;
+    writer.WriteString(context.GetScenario());
+    WriteTextMap(writer, context.GetAllPertinentData());
+}
+
+void WriteContextRecord(ISerializerWriter& writer, const NodeExplanationDLLContextPtr& context)
+{
+    if (context)
+        WriteContextRecord(writer, *context);
+    else
+        WriteWord(writer, 0);
+}
+
+void WritePairList(ISerializerWriter& writer, const BoundaryPairList& pairs)
+{
+    WriteCount(writer, pairs.size());
+    for (const auto& [first, second] : pairs) {
+        writer.WriteString(first);
+        writer.WriteString(second);
+    }
+}
+
+void WriteTextMap(ISerializerWriter& writer, const BoundaryTextMap& texts)
+{
+    WriteCount(writer, texts.size());
+    for (const auto& [key, text] : texts) {
+        writer.WriteKey(key);
+        writer.WriteString(text);
+    }
+}
+
+ValuePtr ReadValueRecord(SerializerReader& reader)
+{
+    ValuePtr value = ReadValueInto(reader);
+    CheckRead(reader);
+    return value;
+}
+
+ElementPtr ReadElementRecord(SerializerReader& reader)
+{
+    ElementPtr element = ReadElementAt(reader, 0);
+    CheckRead(reader);
+    return element;
+}
+
+InputNodeDataPtr ReadInputRecord(SerializerReader& reader)
+{
+    const int32_t kind = int32_t(ReadWord(reader, 0));
+    if (kind != 1 && kind != 2) {
+        CheckRead(reader);
+        return nullptr;
+    }
+    std::string id;
+    reader.ReadString(id);
+    ValuePtr value = ReadValueInto(reader);
+    std::string role;
+    reader.ReadString(role);
+    const uint32_t nodeKind = ReadWord(reader, 0);
+    const bool multiCopy = ReadByte(reader, 0) != 0;
+    InputNodeData::MultiCopyKeys keys;
+    ReadPairsInto(reader, keys);
+    CheckRead(reader);
+    if (kind == 1)
+        return std::make_shared<InputNodeDataImpl>(std::move(id), std::move(role), std::move(value), nodeKind,
+                                                   std::move(keys), multiCopy);
+    // One copy: its own id and value, the rest the input's it narrows.
+    auto whole = std::make_shared<InputNodeDataImpl>(std::string(), std::move(role), nullptr, nodeKind,
+                                                     std::move(keys), multiCopy);
+    return std::make_shared<MultiCopyInputNodeData>(std::move(id), std::move(whole), std::move(value));
+}
+
+NodeExplanationDLLContextPtr ReadContextRecord(SerializerReader& reader)
+{
+    const int32_t type = int32_t(ReadWord(reader, 0));
+    switch (type) {
+    case 0: CheckRead(reader); return nullptr;
+    case NodeExplanationDLLContext::NO_EXPLANATION_CONTEXT:
+        CheckRead(reader);
+        return std::make_shared<NoExplanationDLLContext>();
+    case NodeExplanationDLLContext::EXPLANATION_CONTEXT: break;
+    default:
+        // Our writer writes no other type: the data is damaged.
+        reader.MarkFailed();
+        CheckRead(reader);
+    }
+    std::string scenario;
+    reader.ReadString(scenario);
+    BoundaryTextMap pertinent;
+    ReadTextsInto(reader, pertinent);
+    CheckRead(reader);
+    auto context = std::make_shared<NodeExplanationContextDllImpl>();
+    context->SetScenario(scenario);
+    for (const auto& [key, text] : pertinent)
+        context->AddPertinentData(key, text);
+    return context;
+}
+
+void ReadElementList(SerializerReader& reader, std::vector<ElementPtr>& elements)
+{
+    std::vector<ElementPtr> read;
+    ReadElementsInto(reader, read, 0);
+    CheckRead(reader);
+    elements.insert(elements.end(), read.begin(), read.end());
+}
+
+void ReadPairList(SerializerReader& reader, BoundaryPairList& pairs)
+{
+    BoundaryPairList read;
+    ReadPairsInto(reader, read);
+    CheckRead(reader);
+    pairs.insert(pairs.end(), read.begin(), read.end());
+}
+
+void ReadTextMap(SerializerReader& reader, BoundaryTextMap& texts)
+{
+    BoundaryTextMap read;
+    ReadTextsInto(reader, read);
+    CheckRead(reader);
+    texts.insert(read.begin(), read.end());
+}
+
+void ReadValueMapRecord(SerializerReader& reader, BoundaryValueMap& values)
+{
+    BoundaryValueMap read;
+    ReadValueMap(reader, read);
+    CheckRead(reader);
+    values.insert(read.begin(), read.end());
+}
+
+} // namespace qkn

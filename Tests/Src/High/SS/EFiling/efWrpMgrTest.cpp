@@ -1,0 +1,577 @@
+// The wrapper manager: the process-wide width its kind sets, the counts
+// record and the order in which a wrapper is written, the kind-5 entity key
+// and machine identifier, and the escaping of wrapper text.
+#include "Src/High/SS/EFiling/efWrpMgr.h"
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Src/High/CC/CoreCopy/ccVFSet.h"
+#include "Src/High/CC/CoreCopy/ccVLoad.h"
+#include "Src/High/CC/CoreIO/ccValue.h"
+#include "Src/High/SS/EFiling/efTrnInf.h"
+#include "Src/High/SS/EFiling/zefWrapperRequest.h"
+#include "Src/Low/P/OSFS/osMStream.h"
+#include "Src/Low/P/OSFS/zosExpandableBuffer.h"
+#include "Tests/Src/High/CC/CoreCopy/ccWorldFixture.h"
+#include "Tests/Src/High/SS/EFiling/efStatusWorld.h"
+
+namespace {
+
+// Writes one record naming itself, without its data when asked.
+class NamedTransaction : public zefTransactionInfo {
+public:
+    explicit NamedTransaction(const char* name) : zefTransactionInfo(1, 0), mName(name) {}
+    zpError Write(zpError, zosStream& out) override
+    {
+        const std::string text = mName + (GetOmitData() != 0 ? "" : "|data") + "[]\r\n";
+        return out.RawWrite(text.data(), uint32_t(text.size()));
+    }
+    std::string mName;
+};
+
+std::string Written(zefWrapperMgr& manager, bool withoutPayload = false)
+{
+    zpError err(0);
+    zosOMStream out(err, 1024, zosStream::kBinary | zosStream::kOutput);
+    if (withoutPayload)
+        manager.WriteWrapperWithoutPayload(err, out);
+    else
+        manager.WriteWrapper(err, out);
+    EXPECT_TRUE(err.IsOK()) << err.GetCode();
+    out.Flush();
+    return std::string(reinterpret_cast<const char*>(out.GetTarget()->GetData()), out.GetTarget()->GetLength());
+}
+
+TEST(WrapperManager, TheLatestKindSetsTheTaxReturnWidth)
+{
+    zefWrapperMgr shortKind(10, zpString("B"), zpString("A"), nullptr, 0);
+    EXPECT_EQ(zefWrapperMgr::GetTaxReturnNameLimit(), 33);
+    zefWrapperMgr longKind(5, zpString("B"), zpString("A"), nullptr, 0);
+    EXPECT_EQ(zefWrapperMgr::GetTaxReturnNameLimit(), 128);
+    EXPECT_EQ(shortKind.GetKind(), 10u);
+    EXPECT_EQ(std::string(longKind.GetFirstID().GetText()), "A");
+    EXPECT_EQ(std::string(longKind.GetSecondID().GetText()), "B");
+}
+
+TEST(WrapperManager, NoTransactionsGiveTheCountsRecordAndOneEmptyRecord)
+{
+    zefWrapperMgr manager(5, zpString("B"), zpString("A"), nullptr, 0);
+    EXPECT_EQ(Written(manager), "||1|0|0|0[]\r\n[]\r\n");
+}
+
+TEST(WrapperManager, TransactionsFollowInOrderAndCanLeaveTheirDataOut)
+{
+    zefWrapperMgr manager(5, zpString("B"), zpString("A"), nullptr, 0);
+    zpError err(0);
+    ASSERT_TRUE(manager.AddTransaction(err, new NamedTransaction("T1")).IsOK());
+    ASSERT_TRUE(manager.AddTransaction(err, new NamedTransaction("T2")).IsOK());
+    EXPECT_EQ(manager.AddTransaction(err, nullptr).GetCode(), 3);
+    EXPECT_EQ(Written(manager), "||1|2|0|0[]\r\n[]\r\nT1|data[]\r\nT2|data[]\r\n");
+    EXPECT_EQ(Written(manager, true), "||1|2|0|0[]\r\n[]\r\nT1[]\r\nT2[]\r\n");
+    EXPECT_EQ(manager.GetTransactionAt(0)->GetOmitData(), 0) << "the flags are set back";
+}
+
+TEST(WrapperManager, EscapingKeepsTextsApartFromTheSeparators)
+{
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {{"%|", "%25%7C"}, {"%7C", "%257C"}, {"plain", "plain"}, {"", ""}, {"a|b|", "a%7Cb%7C"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(std::string(zefWrapperMgr::EscapeWrapperText(zpString(c.in)).GetText()), c.out) << c.in;
+}
+
+// A federal form set with the application and e-file header forms.
+class MachineIdTest : public fvtest::EntityFixture {
+protected:
+    void SetUp() override
+    {
+        fvtest::EntityFixture::SetUp();
+        zpError err(0);
+        zccValue::RegisterDefaultTable(err);
+        using fvtest::FormHome;
+        using fvtest::HeaderHome;
+        Write("mid.tpl",
+              fvtest::Template(HeaderHome(1, "FED", 1, "", "flags=\"65536\"") +
+                               FormHome(2, "FAPPDATA", "FED", 1, 1, eftest::TextFields({"APPID"}), "copyType=\"1\"") +
+                               FormHome(3, "FEFHDSUM", "FED", 2, 1,
+                                        eftest::TextFields({"ENTKEY", "ENTKEYVE", "DEVICEID", "VISITRID"}),
+                                        "copyType=\"1\"")));
+        OpenEntity(err);
+        ASSERT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
+        mSet = new zccValueFormSet(err, mEntity.get(), mEntities->GetFormSetTemplateList()->FindFormSet("FED"));
+        ASSERT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
+    }
+    void Put(const char* form, const char* field, const std::string& text)
+    {
+        zpError err(0);
+        zccValueLoader loader(mSet);
+        loader.SetFieldText(err, zctFormID(form), zctFormID(field), zpString(text.c_str()), 0, 1, 0);
+        ASSERT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
+    }
+    // The kind and machine id after the preparation; the request's key text.
+    struct Outcome {
+        uint32_t kind;
+        std::string machine;
+        std::string key;
+    };
+    Outcome Prepare(const std::string& application, const std::string& device, const std::string& visitor)
+    {
+        Put("FAPPDATA", "APPID", application);
+        Put("FEFHDSUM", "ENTKEY", "K1");
+        Put("FEFHDSUM", "ENTKEYVE", "3");
+        Put("FEFHDSUM", "DEVICEID", device);
+        Put("FEFHDSUM", "VISITRID", visitor);
+        zefWrapperMgr manager(5, zpString("B"), zpString("A"), nullptr, 0);
+        zefWrapperMgr::RequestList requests(true);
+        requests.Add(new zefWrapperRequest());
+        manager.PrepareEntityKeyAndMachineId(mEntity.get(), requests);
+        Outcome out{manager.GetKind(), manager.GetMachineId().GetText(), requests.GetAt(0)->mTexts8[1].GetText()};
+        requests.DeleteAll();
+        return out;
+    }
+    zccValueFormSet* mSet = nullptr;
+};
+
+TEST_F(MachineIdTest, TheEntityKeyAndTheMachineIdOfTheTaxPrepApplication)
+{
+    const Outcome made = Prepare("TAXPREP", "SHOPPER2_A1_b", "V9");
+    EXPECT_EQ(made.kind, 20u);
+    EXPECT_EQ(made.machine, "V9:SHOPPER2_A1_b");
+    EXPECT_EQ(made.key, "entityKey=K1&version=3");
+}
+
+TEST_F(MachineIdTest, OtherApplicationsAndOddIdsAreNotTaken)
+{
+    const Outcome otherCase = Prepare("TaxPrep", "SHOPPER2_A1", "V9");
+    EXPECT_EQ(otherCase.kind, 5u);
+    EXPECT_EQ(otherCase.machine, "");
+    EXPECT_EQ(otherCase.key, "");
+    EXPECT_EQ(Prepare("TAXPREP", "SHOPPER2_A-1", "V9").machine, "V9:UnknownDeviceId");
+    EXPECT_EQ(Prepare("TAXPREP", "XSHOPPER2_A", "V9").machine, "V9:UnknownDeviceId");
+    EXPECT_EQ(Prepare("TAXPREP", "SHOPPER2_A", "").machine, "UnknownVistorId:SHOPPER2_A");
+    EXPECT_EQ(Prepare("TAXPREP", "SHOPPER2_A", std::string(300, 'v')).machine, "UnknownVisitorId:UnknownDeviceId");
+}
+
+TEST_F(MachineIdTest, OtherKindsAreLeftAlone)
+{
+    Put("FAPPDATA", "APPID", "TAXPREP");
+    Put("FEFHDSUM", "ENTKEY", "K1");
+    zefWrapperMgr manager(10, zpString("B"), zpString("A"), nullptr, 0);
+    zefWrapperMgr::RequestList requests(true);
+    manager.PrepareEntityKeyAndMachineId(mEntity.get(), requests);
+    EXPECT_EQ(manager.GetKind(), 10u);
+    EXPECT_TRUE(manager.GetMachineId().IsEmpty());
+}
+
+// ---- the customer-information header ----
+
+// The fields of a record, split at "|" after its terminator is taken off.
+std::vector<std::string> Fields(const zpString& record)
+{
+    std::string text(record.GetText(), record.GetLength());
+    EXPECT_GE(text.size(), 4u);
+    EXPECT_EQ(text.substr(text.size() - 4), "[]\r\n");
+    text.resize(text.size() - 4);
+    std::vector<std::string> out;
+    size_t from = 0;
+    for (;;) {
+        const size_t bar = text.find('|', from);
+        out.push_back(text.substr(from, bar == std::string::npos ? std::string::npos : bar - from));
+        if (bar == std::string::npos)
+            return out;
+        from = bar + 1;
+    }
+}
+
+TEST(CustomerInfoHeader, FromAHeaderObject)
+{
+    zefCustomerInfoHeader header;
+    for (uint16_t k = 0; k < zefCustomerInfoHeader::kFieldCount; ++k)
+        header.SetField(k, zpString(("h" + std::to_string(k)).c_str()));
+    header.SetField(0, zpString("12-34|56"));
+    header.SetField(11, zpString(std::string(400, 'm').c_str()));
+    zefWrapperMgr manager(5, zpString("B"), zpString("A"), nullptr, 0);
+    zpError err(0);
+    ASSERT_TRUE(manager.WriteCustomerInfoHeader(err, header).IsOK());
+    std::vector<std::string> fields = Fields(manager.GetHeaderRecord());
+    ASSERT_EQ(fields.size(), 27u);
+    EXPECT_EQ(fields[0], "OVT_V12.01");
+    EXPECT_EQ(fields[1], "5");
+    EXPECT_EQ(fields[2], "");
+    EXPECT_EQ(fields[5], "123456") << "field 0 keeps its digits";
+    EXPECT_EQ(fields[16], std::string(320, 'm'));
+    EXPECT_EQ(fields[12], "h7");
+    EXPECT_EQ(fields[25], "h20");
+    EXPECT_EQ(fields[26], "") << "field 21 is never written";
+
+    zefWrapperMgr shortKind(12, zpString("B"), zpString("A"), nullptr, 0);
+    ASSERT_TRUE(shortKind.WriteCustomerInfoHeader(err, header).IsOK());
+    fields = Fields(shortKind.GetHeaderRecord());
+    ASSERT_EQ(fields.size(), 27u);
+    EXPECT_EQ(fields[2], "00001");
+    EXPECT_EQ(fields[11], "h6");
+    EXPECT_EQ(fields[12], "");
+    EXPECT_EQ(fields[16], std::string(320, 'm'));
+    for (size_t p = 17; p <= 25; ++p)
+        EXPECT_EQ(fields[p], "") << p;
+    // The counts record gives the header's length without its terminator.
+    ASSERT_TRUE(shortKind.BuildCountsRecord(err).IsOK());
+    EXPECT_EQ(std::string(shortKind.GetCountsRecord().GetText()),
+              "||1|0|" + std::to_string(shortKind.GetHeaderRecord().GetLength() - 4) + "|0[]\r\n");
+}
+
+class HeaderManager : public zefWrapperMgr {
+public:
+    using zefWrapperMgr::zefWrapperMgr;
+    void SetMachineId(const char* text) { mMachineId = zpString(text); }
+};
+
+class HeaderFromFormSet : public fvtest::EntityFixture {
+protected:
+    // FED with the form HDR of fields H0..H21, its header list naming the first count of them.
+    void Open(int count)
+    {
+        zpError err(0);
+        zccValue::RegisterDefaultTable(err);
+        std::vector<std::string> names;
+        std::string list = R"(<addressList id="4161">)";
+        for (int i = 0; i < 22; ++i) {
+            names.push_back("H" + std::to_string(i));
+            if (i < count)
+                list += R"(<address form="HDR" field="H)" + std::to_string(i) + R"("/>)";
+        }
+        list += "</addressList>";
+        std::string fields = R"(<fields id="1900">)";
+        for (const std::string& name : names)
+            fields += "<field id=\"" + name + "\" kind=\"7\"/>";
+        fields += "</fields>";
+        using fvtest::FormHome;
+        using fvtest::HeaderHome;
+        Write("hdr.tpl", fvtest::Template(HeaderHome(1, "FED", 1, list, "flags=\"65536\"") +
+                                          FormHome(2, "HDR", "FED", 1, 1, fields, "copyType=\"1\"")));
+        OpenEntity(err);
+        ASSERT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
+        mSet = new zccValueFormSet(err, mEntity.get(), mEntities->GetFormSetTemplateList()->FindFormSet("FED"));
+        ASSERT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
+        zccValueLoader loader(mSet);
+        for (int i = 0; i < 22; ++i)
+            loader.SetFieldText(err, zctFormID("HDR"), zctFormID(names[size_t(i)].c_str()),
+                                zpString(("v" + std::to_string(i)).c_str()), 0, 1, 0);
+        ASSERT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
+    }
+    zccValueFormSet* mSet = nullptr;
+};
+
+TEST_F(HeaderFromFormSet, TheListNamesEveryField)
+{
+    Open(22);
+    HeaderManager manager(5, zpString("B"), zpString("A"), nullptr, 0);
+    zpError err(0);
+    ASSERT_TRUE(manager.WriteCustomerInfoHeaderFromFormSet(err, mEntity.get(), zpString("FED")).IsOK())
+        << fvtest::ErrorText(err);
+    std::vector<std::string> fields = Fields(manager.GetHeaderRecord());
+    ASSERT_EQ(fields.size(), 27u);
+    EXPECT_EQ(fields[5], "v0");
+    EXPECT_EQ(fields[19], "v14");
+    EXPECT_EQ(fields[20], "v15");
+    EXPECT_EQ(fields[26], "v21");
+    // A machine identifier takes positions 19 and 20; a preset text position 5.
+    manager.SetMachineId("V|1:SHOPPER2_%");
+    manager.SetPresetHeaderField(zpString("PRESET"));
+    ASSERT_TRUE(manager.WriteCustomerInfoHeaderFromFormSet(err, mEntity.get(), zpString("FED")).IsOK());
+    fields = Fields(manager.GetHeaderRecord());
+    EXPECT_EQ(fields[5], "PRESET");
+    EXPECT_EQ(fields[19], "V%7C1:SHOPPER2_%25");
+    EXPECT_EQ(fields[20], "1");
+    const zpError missing = manager.WriteCustomerInfoHeaderFromFormSet(err, mEntity.get(), zpString("NONE"));
+    EXPECT_TRUE(missing.IsError()) << "the lookup's error (no stored directory here)";
+}
+
+TEST_F(HeaderFromFormSet, AShortListEndsAfterItsLastField)
+{
+    Open(21);
+    zefWrapperMgr manager(5, zpString("B"), zpString("A"), nullptr, 0);
+    zpError err(0);
+    ASSERT_TRUE(manager.WriteCustomerInfoHeaderFromFormSet(err, mEntity.get(), zpString("FED")).IsOK());
+    const std::vector<std::string> fields = Fields(manager.GetHeaderRecord());
+    ASSERT_EQ(fields.size(), 26u);
+    EXPECT_EQ(fields[25], "v20");
+}
+
+// ---- the tax-return record ----
+
+class TaxReturnRecord : public fvtest::EntityFixture {
+protected:
+    // FED (federal, flags as given) with the form RET of fields R0..R37 named by its return list.
+    void Open(uint32_t flags)
+    {
+        zpError err(0);
+        zccValue::RegisterDefaultTable(err);
+        std::string list = R"(<addressList id="4162">)";
+        std::string fields = R"(<fields id="1900">)";
+        for (int i = 0; i < 38; ++i) {
+            list += R"(<address form="RET" field="R)" + std::to_string(i) + R"("/>)";
+            fields += "<field id=\"R" + std::to_string(i) + "\" kind=\"7\"/>";
+        }
+        list += "</addressList>";
+        fields += "</fields>";
+        using fvtest::FormHome;
+        using fvtest::HeaderHome;
+        Write("ret.tpl", fvtest::Template(HeaderHome(1, "FED", 1, list, "flags=\"" + std::to_string(flags) + "\"") +
+                                          FormHome(2, "RET", "FED", 1, 1, fields, "copyType=\"1\"")));
+        OpenEntity(err);
+        ASSERT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
+        mSet = new zccValueFormSet(err, mEntity.get(), mEntities->GetFormSetTemplateList()->FindFormSet("FED"));
+        ASSERT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
+        zccValueLoader loader(mSet);
+        for (int i = 1; i < 38; ++i)
+            loader.SetFieldText(err, zctFormID("RET"), zctFormID(("R" + std::to_string(i)).c_str()),
+                                zpString(("v" + std::to_string(i)).c_str()), 0, 1, 0);
+        ASSERT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
+    }
+    void Put(const char* field, const std::string& text)
+    {
+        zpError err(0);
+        zccValueLoader loader(mSet);
+        loader.SetFieldText(err, zctFormID("RET"), zctFormID(field), zpString(text.c_str()), 0, 1, 0);
+        ASSERT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
+    }
+    // The record's fields as handed to the transaction record.
+    std::vector<std::string> Record(zefWrapperRequest& request, uint32_t kind = 1)
+    {
+        zefWrapperMgr manager(kind, zpString("SECOND"), zpString("FIRST"), nullptr, 0);
+        zefTaxReturnTransactionInfo transaction(1, 0);
+        zpError err(0);
+        EXPECT_TRUE(manager.WriteTaxReturnRecord(err, mEntity.get(), request, transaction, nullptr).IsOK())
+            << fvtest::ErrorText(err);
+        if (transaction.GetWrapperCount() == 0)
+            return {};
+        std::string text(transaction.GetWrapper(0)->GetRecord().GetText(),
+                         transaction.GetWrapper(0)->GetRecord().GetLength());
+        return Fields(zpString((text + "[]\r\n").c_str()));
+    }
+    static void Fill(zefWrapperRequest& request)
+    {
+        request.mName = zpString("FED");
+        request.mSecondName = zpString("FED");
+        request.mClassID = 21;
+    }
+    zccValueFormSet* mSet = nullptr;
+};
+
+TEST_F(TaxReturnRecord, ThirtyEightEntriesWithoutEntry36)
+{
+    Open(0x10000);
+    zefWrapperRequest request;
+    Fill(request);
+    request.mTexts8[1] = zpString("entityKey=K");
+    const std::vector<std::string> fields = Record(request);
+    ASSERT_EQ(fields.size(), 43u);
+    EXPECT_EQ(fields[0], "FIRST");
+    EXPECT_EQ(fields[1], "SECOND");
+    EXPECT_EQ(fields[2], "FED");
+    EXPECT_EQ(fields[3], "1") << "no version";
+    EXPECT_EQ(fields[4], "entityKey=K");
+    EXPECT_EQ(fields[6], "v1");
+    EXPECT_EQ(fields[40], "v35");
+    EXPECT_EQ(fields[41], "v37");
+    EXPECT_EQ(fields[42], "") << "no document list";
+    EXPECT_EQ(std::string(request.mTexts13[2].GetText()), "v1");
+    EXPECT_EQ(std::string(request.mTexts13[4].GetText()), "v3");
+}
+
+TEST_F(TaxReturnRecord, ClassTwentyTwoWritesItsFixedValues)
+{
+    Open(0x10000);
+    zefWrapperRequest request;
+    Fill(request);
+    request.mClassID = 22;
+    const std::vector<std::string> fields = Record(request);
+    ASSERT_EQ(fields.size(), 43u);
+    EXPECT_EQ(fields[17], "4");
+    EXPECT_EQ(fields[10], "0");
+    EXPECT_EQ(fields[12], "");
+    EXPECT_EQ(fields[20], "v15") << "not a fixed position";
+}
+
+TEST_F(TaxReturnRecord, LimitsAndTheUUID)
+{
+    Open(0x10000);
+    Put("R7", "ABCDEFGHIJKL");
+    zefWrapperRequest request;
+    Fill(request);
+    request.mTexts15[1] = zpString("u-1");
+    const std::vector<std::string> fields = Record(request);
+    ASSERT_EQ(fields.size(), 43u);
+    EXPECT_EQ(fields[12], "ABCDEFGHIJK");
+    EXPECT_EQ(fields[5], "UUID=u-1");
+    Put("R0", "X");
+    EXPECT_EQ(Record(request)[5], "X&UUID=u-1");
+    // The width of position 4 follows the latest manager's kind.
+    request.mTexts8[1] = zpString(std::string(40, 'k').c_str());
+    EXPECT_EQ(Record(request, 10)[4].size(), 33u);
+    EXPECT_EQ(Record(request, 5)[4].size(), 40u);
+}
+
+TEST_F(TaxReturnRecord, TheDataFilesLengthIsListed)
+{
+    Open(0x10000 | (1u << 22));
+    const std::string path = mFolder + "/data.bin";
+    std::ofstream(path, std::ios::binary) << std::string(1500, 'd');
+    zefWrapperRequest request;
+    Fill(request);
+    request.mText4 = zpString(path.c_str());
+    const std::vector<std::string> fields = Record(request);
+    ASSERT_EQ(fields.size(), 43u);
+    EXPECT_EQ(fields[42], "/xml/submission.xml:1500");
+    EXPECT_EQ(request.mWord7, 1500u);
+}
+
+// ---- payload assembly ----
+
+class PayloadAssembly : public fvtest::EntityFixture {
+protected:
+    void SetUp() override
+    {
+        fvtest::EntityFixture::SetUp();
+        zpError err(0);
+        zccValue::RegisterDefaultTable(err);
+        using fvtest::FormHome;
+        using fvtest::HeaderHome;
+        auto home = [](uint16_t group, const std::string& set, int number, uint32_t flags) {
+            const std::string form = set + "F";
+            const std::string lists = R"(<addressList id="4161"><address form=")" + form +
+                                      R"(" field="KEY"/></addressList><addressList id="4162"><address form=")" +
+                                      form + R"(" field="KEY"/></addressList><address id="2192" form=")" + form +
+                                      R"(" field="CLS"/>)";
+            return HeaderHome(group, set, number, lists, "flags=\"" + std::to_string(flags) + "\"") +
+                   FormHome(uint16_t(group + 1), form, set, 1, number, eftest::TextFields({"KEY", "CLS"}),
+                            "copyType=\"1\"");
+        };
+        Write("pay.tpl", fvtest::Template(home(1, "FED", 1, 0x10000) + home(3, "S1", 2, 0) + home(5, "S2", 3, 0)));
+        OpenEntity(err);
+        ASSERT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
+        for (const char* set : {"FED", "S1", "S2"}) {
+            auto* formSet =
+                new zccValueFormSet(err, mEntity.get(), mEntities->GetFormSetTemplateList()->FindFormSet(set));
+            zccValueLoader loader(formSet);
+            loader.SetFieldText(err, zctFormID((std::string(set) + "F").c_str()), zctFormID("KEY"),
+                                zpString((std::string("key-") + set).c_str()), 0, 1, 0);
+            loader.SetFieldText(err, zctFormID((std::string(set) + "F").c_str()), zctFormID("CLS"), zpString("44"), 0,
+                                1, 0);
+            ASSERT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
+        }
+    }
+    void TearDown() override
+    {
+        mRequests.DeleteAll();
+        CloseEntity();
+        fvtest::FormSetFolders::TearDown();
+    }
+    zefWrapperRequest* Add(const char* name, uint16_t classID)
+    {
+        auto* request = new zefWrapperRequest();
+        request->mName = zpString(name);
+        request->mSecondName = zpString(name);
+        request->mClassID = classID;
+        mRequests.Add(request);
+        return request;
+    }
+    void Order(zefWrapperRequest* request, const char* code)
+    {
+        zpError err(0);
+        auto* order = new zefOrderPlacementRequest(err, 0, 100, zpString("P"), zpString("D"), nullptr, nullptr);
+        order->mOrderCode = zpString(code);
+        request->mOPRs.Add(order);
+    }
+    zefWrapperMgr::RequestList mRequests{true};
+};
+
+TEST_F(PayloadAssembly, ReturnsEachInTheirTransactionWithTheOrdersAfterTheFirst)
+{
+    zefWrapperRequest* federal = Add("FED", 21);
+    Add("S1", 30);
+    Add("S2", 31);
+    for (const char* code : {"GC", "RT", "XX", "US", ""})
+        Order(federal, code);
+    zefWrapperMgr manager(1, zpString("B"), zpString("A"), nullptr, 0);
+    zpError err(0);
+    ASSERT_TRUE(manager.BuildWrapper(err, mEntity.get(), mRequests).IsOK()) << fvtest::ErrorText(err);
+    EXPECT_EQ(federal->mOPRs.GetCount(), 0) << "the OPRs went to the manager";
+    ASSERT_EQ(manager.GetTransactionCount(), 8);
+    std::string kinds;
+    for (uint16_t i = 0; i < manager.GetTransactionCount(); ++i)
+        kinds += dynamic_cast<zefTaxReturnTransactionInfo*>(manager.GetTransactionAt(i)) != nullptr ? "T" : "O";
+    EXPECT_EQ(kinds, "TOOOOOTT");
+    EXPECT_FALSE(manager.GetHeaderRecord().IsEmpty());
+    EXPECT_NE(std::string(manager.GetHeaderRecord().GetText()).find("key-FED"), std::string::npos);
+
+    const std::string wrapper = Written(manager);
+    EXPECT_EQ(wrapper.rfind("||1|8|", 0), 0u);
+    size_t last = 0;
+    for (const char* code : {"|RT|", "|US|", "|XX|", "|GC|"}) {
+        const size_t at = wrapper.find(code);
+        ASSERT_NE(at, std::string::npos) << code;
+        EXPECT_GT(at, last) << code;
+        last = at;
+    }
+}
+
+TEST_F(PayloadAssembly, OrderRanksAndSums)
+{
+    zpError err(0);
+    auto make = [&](const char* code) {
+        auto order = std::make_unique<zefOrderPlacementRequest>(err, 0, 100, zpString("P"), zpString("D"), nullptr,
+                                                                nullptr);
+        order->mOrderCode = zpString(code);
+        return order;
+    };
+    auto rt = make("RT"), us = make("US"), xx = make("XX"), dy = make("DY"), gc = make("GC"), none = make("");
+    EXPECT_LT(zefWrapperMgr::CompareOrderCategory(*rt, *us), 0);
+    EXPECT_LT(zefWrapperMgr::CompareOrderCategory(*us, *xx), 0);
+    EXPECT_LT(zefWrapperMgr::CompareOrderCategory(*xx, *dy), 0);
+    EXPECT_LT(zefWrapperMgr::CompareOrderCategory(*dy, *gc), 0);
+    EXPECT_LT(zefWrapperMgr::CompareOrderCategory(*gc, *none), 0);
+    EXPECT_EQ(zefWrapperMgr::CompareOrderCategory(*xx, *make("ZZ")), 0);
+
+    rt->mPrice = -1;
+    rt->mExtraAmount1 = -1;
+    rt->mExtraAmount3 = 5;
+    EXPECT_EQ(zefWrapperMgr::RefundTransferShare(*rt), -5);
+    us->mPlacementKind = 1;
+    us->mExtraAmount1 = 7;
+    us->mExtraAmount3 = 10;
+    xx->mPlacementKind = 2;
+    xx->mPrice = 3;
+    xx->mExtraAmount3 = 9;
+    const zefWrapperMgr::OrderSums sums = zefWrapperMgr::SumOrderAmounts({us.get(), xx.get()});
+    EXPECT_EQ(sums.firstFees, 7);
+    EXPECT_EQ(sums.federalTotal, 97);
+    EXPECT_EQ(sums.stateTotal, 0) << "a total not above 0 counts 0";
+}
+
+TEST_F(PayloadAssembly, NoRequestsIs103)
+{
+    zefWrapperMgr manager(1, zpString("B"), zpString("A"), nullptr, 0);
+    zpError err(0);
+    EXPECT_EQ(manager.BuildWrapper(err, mEntity.get(), mRequests).GetCode(), 103);
+    EXPECT_EQ(manager.GetTransactionCount(), 0);
+}
+
+TEST_F(PayloadAssembly, ClassIdsResolvedFromTheFormSets)
+{
+    zefWrapperRequest* zero = Add("FED", 0);
+    zefWrapperRequest* own = Add("S1", 30);
+    zpError err(0);
+    EXPECT_TRUE(zefWrapperMgr::ResolveRequestClassIds(err, mEntity.get(), mRequests).IsOK()) << fvtest::ErrorText(err);
+    EXPECT_EQ(zero->mClassID, 44);
+    EXPECT_EQ(own->mClassID, 30);
+}
+
+} // namespace

@@ -1,0 +1,146 @@
+// Content folders: the scan, the records and applying their changes.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+
+#include "Src/Low/P/Primary/pExcept.h"
+#include "Src/High/SS/Update/upUpdDir.h"
+#include "Src/High/SS/Update/upUpdate.h"
+#include "Tests/Src/High/SS/Update/upTestSigner.h"
+#include "Tests/Support/LocalHttpsPeer.h"
+
+namespace {
+
+class UpUpdDirTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/fvupdirXXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+        folder = dir + "/forms";
+        mkdir(folder.c_str(), 0700);
+    }
+    void TearDown() override { fvtest::RunQuiet({"rm", "-rf", "--", dir}); }
+    // A downloaded file owned by a record.
+    zicUpdDirFile* Downloaded(const char* name, uint32_t state, const std::string& bytes)
+    {
+        std::string path = dir + "/dl-" + name;
+        std::ofstream(path) << bytes;
+        auto* file = new zicUpdDirFile(name, state);
+        file->SetLocalPath(path);
+        return file;
+    }
+
+    std::string dir;
+    std::string folder;
+};
+
+TEST_F(UpUpdDirTest, TheScanGivesSortedUnchangedRecords)
+{
+    std::ofstream(folder + "/B.TXT") << "b";
+    std::ofstream(folder + "/a.txt") << "a";
+    zicUpdDirType type("Forms", folder.c_str());
+    EXPECT_EQ(type.GetTypeName(), "forms");
+    ASSERT_EQ(type.GetFileCount(), 2u);
+    EXPECT_EQ(type.GetFile(0)->GetName(), "B.TXT");
+    EXPECT_EQ(type.GetFile(0)->GetState(), uint32_t{'s'});
+    EXPECT_EQ(type.FindFile("b.txt"), type.GetFile(0));
+    EXPECT_EQ(type.FindFile("c.txt"), nullptr);
+    EXPECT_EQ(type.GetFile(2), nullptr);
+    EXPECT_FALSE(type.HasChanges());
+    zpError error(kNoError);
+    type.AddFile(error, new zicUpdDirFile("c.txt", 'd'));
+    EXPECT_FALSE(type.HasChanges());
+    type.AddFile(error, new zicUpdDirFile("d.txt", 'u'));
+    EXPECT_TRUE(type.HasChanges());
+    EXPECT_EQ(type.AddFile(error, nullptr).GetCode(), 10250u);
+    type.RemoveUnchanged();
+    EXPECT_EQ(type.GetFileCount(), 2u);
+    zicUpdDirType missing("x", (dir + "/none").c_str());
+    EXPECT_EQ(missing.GetFileCount(), 0u);
+}
+
+TEST_F(UpUpdDirTest, ARecordDeletesItsDownloadedFile)
+{
+    std::string path = dir + "/dl-x";
+    {
+        zicUpdDirType type("forms", folder.c_str());
+        zpError error(kNoError);
+        type.AddFile(error, Downloaded("x", 'n', "x"));
+        EXPECT_TRUE(uptest::Exists(path));
+    }
+    EXPECT_FALSE(uptest::Exists(path));
+}
+
+TEST_F(UpUpdDirTest, ApplyingBringsTheFolderToTheRecords)
+{
+    std::ofstream(folder + "/keep.txt") << "keep";
+    std::ofstream(folder + "/old.txt") << "old";
+    std::ofstream(folder + "/gone.txt") << "gone";
+    zicUpdDirType type("forms", folder.c_str());
+    type.DeleteFiles();
+    zpError error(kNoError);
+    type.AddFile(error, new zicUpdDirFile("keep.txt", 's'));
+    type.AddFile(error, Downloaded("old.txt", 'u', "new content"));
+    type.AddFile(error, new zicUpdDirFile("gone.txt", 'd'));
+    type.AddFile(error, Downloaded("added.txt", 'n', "added"));
+    type.AddFile(error, Downloaded("empty.txt", 'n', ""));
+    EXPECT_EQ(type.ApplyChanges(error).GetCode(), kNoError);
+    EXPECT_TRUE(uptest::Exists(folder + "/empty.txt"));
+    EXPECT_EQ(uptest::ReadAll(folder + "/keep.txt"), "keep");
+    EXPECT_EQ(uptest::ReadAll(folder + "/old.txt"), "new content");
+    EXPECT_EQ(uptest::ReadAll(folder + "/added.txt"), "added");
+    EXPECT_FALSE(uptest::Exists(folder + "/gone.txt"));
+}
+
+TEST_F(UpUpdDirTest, AFailingCopyIsNotHiddenByALaterSuccess)
+{
+    std::ofstream(folder + "/gone.txt") << "gone";
+    zicUpdDirType type("forms", folder.c_str());
+    type.DeleteFiles();
+    zpError error(kNoError);
+    // Walked last to first: the delete succeeds after the copy failed.
+    type.AddFile(error, new zicUpdDirFile("gone.txt", 'd'));
+    type.AddFile(error, new zicUpdDirFile("broken.txt", 'n'));  // no downloaded file
+    EXPECT_EQ(type.ApplyChanges(error).GetCode(), kupErrCopyFailed);
+    EXPECT_FALSE(uptest::Exists(folder + "/gone.txt"));
+    // First to last: the delete runs, then the failing copy is thrown.
+    std::ofstream(folder + "/gone.txt") << "gone";
+    zpError fresh(kNoError);
+    EXPECT_THROW(type.ApplyChangesOrThrow(fresh), zpExceptionBase);
+    EXPECT_FALSE(uptest::Exists(folder + "/gone.txt"));
+    zpError held(kupErrUpdate);
+    EXPECT_THROW(type.ApplyChangesOrThrow(held), zpExceptionBase);
+}
+
+TEST_F(UpUpdDirTest, AMissingFolderIsMadeForANewFile)
+{
+    std::string fresh = dir + "/fresh";
+    zicUpdDirType type("forms", fresh.c_str());
+    zpError error(kNoError);
+    type.AddFile(error, Downloaded("n.txt", 'n', "n"));
+    EXPECT_EQ(type.ApplyChanges(error).GetCode(), kNoError);
+    EXPECT_EQ(uptest::ReadAll(fresh + "/n.txt"), "n");
+    struct stat st{};
+    ASSERT_EQ(stat(fresh.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+TEST_F(UpUpdDirTest, NamesThatLeaveTheFolderAreNeverTouched)
+{
+    std::ofstream(dir + "/Formov.ini") << "settings";
+    zicUpdDirType type("forms", folder.c_str());
+    zpError error(kNoError);
+    type.AddFile(error, new zicUpdDirFile("../Formov.ini", 'd'));
+    type.AddFile(error, Downloaded("a/b", 'n', "evil"));
+    EXPECT_EQ(type.ApplyChanges(error).GetCode(), kupErrUpdate);
+    EXPECT_EQ(uptest::ReadAll(dir + "/Formov.ini"), "settings");
+    EXPECT_FALSE(uptest::Exists(folder + "/a"));
+}
+
+} // namespace

@@ -1,0 +1,192 @@
+// A base gist's reports renamed for its derived gist, and the error data
+// texts of error-check nodes over the W-3 totals graph.
+#include "Src/QKN/CalcEngine/src/Explanation/DerivedNodeExplanationContext.h"
+
+#include "Src/QKN/CalcEngine/src/Explanation/CopyTemplates.h"
+#include "Src/QKN/CalcEngine/src/Explanation/ErrorCheckEntries.h"
+#include "Src/QKN/CalcEngine/src/Explanation/ExplanationTemplate.h"
+#include "Src/QKN/CalcEngine/src/GistProxy.h"
+#include "Tests/Fixtures/Qkn/ExplanationBuilder.h"
+#include "Tests/Fixtures/Qkn/W3TotalsGraph.h"
+
+#include <gtest/gtest.h>
+#include <functional>
+#include <memory>
+
+namespace {
+
+using qkn::test::Number;
+
+std::string Failure(const std::function<void()>& run)
+{
+    try {
+        run();
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return "(no failure)";
+}
+
+class DerivedContextTest : public ::testing::Test {
+protected:
+    DerivedContextTest()
+    {
+        mapping.baseGist = "Percentage";
+        mapping.pertinentDataMappings = {{"SSWAGES", "Base"}, {"OtherWages", "Base"}, {"SSRATE", "Rate"}};
+        mapping.scenarioMappings = {{"SS_TAX_DUE", "PERCENT_OF_BASE"}};
+        recorded->SetGistName("SocialSecurityTaxDue");
+    }
+
+    qkn::explanation::ExplanationGenerator generator;
+    std::shared_ptr<qkn::NodeExplanationImpl> recorded =
+        qkn::test::RecordedExplanation(&generator).Id("/Return/ReturnData/IRSW2/SocialSecurityTaxAmt").Build();
+    qkn::DerivedGistMapping mapping;
+};
+
+TEST_F(DerivedContextTest, TheBaseGistsNamesBecomeTheDerivedGists)
+{
+    qkn::DerivedNodeExplanationContext derived(*recorded, mapping);
+    derived.SetScenario("PERCENT_OF_BASE");
+    derived.AddPertinentData("Base", "52345.00");
+    derived.AddNamedValue("Rate", std::make_shared<qkn::NumericValue>(std::string("6.2"), 1));
+    derived.AddPertinentData("Unmapped", "dropped");
+    derived.SetGistName("Percentage");
+    derived.SetValue(std::make_shared<qkn::NumericValue>(std::string("3245.39"), 2));
+
+    EXPECT_EQ(recorded->GetScenario(), "SS_TAX_DUE");
+    EXPECT_EQ(derived.GetScenario(), "SS_TAX_DUE");
+    EXPECT_EQ(recorded->GetGist(), "SocialSecurityTaxDue");
+    // The first mapping of "Base" decides.
+    EXPECT_EQ(recorded->GetAllPertinentData(),
+              (std::map<std::string, std::string>{{"SSRATE", "6.2"}, {"SSWAGES", "52345.00"}}));
+    EXPECT_EQ(recorded->GetValue()->ToString(), "3245.39");
+    EXPECT_TRUE(derived.IsExplaining());
+    EXPECT_EQ(derived.GetExplanationNodeIDForInputNodeID("/A"), recorded->GetExplanationNodeIDForInputNodeID("/A"));
+
+    // The derived gist's own template reads the derived names.
+    generator.LoadExplanationTemplates(
+        "<ExplanationTemplates><Explanation><Gist>SocialSecurityTaxDue</Gist><Scenario>SS_TAX_DUE</Scenario>"
+        "<Template><PertinentData>SSRATE</PertinentData><Text>% of </Text><PertinentData>SSWAGES</PertinentData>"
+        "<Text> is </Text><NodeValue/><Text>.</Text></Template></Explanation></ExplanationTemplates>");
+    qkn::test::WordingContext wording(&generator, *recorded);
+    const auto text = recorded->GenerateExplanationText(
+        wording, qkn::CalcTracer(static_cast<qknLogging::IQKNLogger*>(nullptr), qkn::CalcRequestProperties(), "test"));
+    EXPECT_EQ(qkn::explanation::GetExplanationPlainText(text->GetFragments()), "6.2% of 52345.00 is 3245.39.");
+}
+
+TEST_F(DerivedContextTest, UnmappedScenariosAndTreeBuildingAreRefused)
+{
+    qkn::DerivedNodeExplanationContext derived(*recorded, mapping);
+    recorded->SetScenario("BEFORE");
+    try {
+        derived.SetScenario("NOT_MAPPED");
+        FAIL() << "an unmapped scenario";
+    } catch (const qkn::UnknownScenarioException& e) {
+        EXPECT_STREQ(e.what(), "Scenario NOT_MAPPED of base gist Percentage is not mapped");
+    }
+    EXPECT_EQ(recorded->GetScenario(), "BEFORE");
+    EXPECT_EQ(Failure([&] { derived.SetInputs({}); }), "SetInputs not supported on DerivedNodeExplanationContext");
+    EXPECT_EQ(Failure([&] { derived.GetSubExplanation("c"); }),
+              "GetSubExplanation not supported on DerivedNodeExplanationContext");
+    EXPECT_EQ(Failure([&] { derived.AddSubExplanation("c", "Sum", {}); }),
+              "AddSubExplanation not supported on DerivedNodeExplanationContext");
+    EXPECT_THROW(derived.SetInputs({}), qkn::InvalidStateException);
+
+    qkn::NoExplanationContext none;
+    qkn::DerivedNodeExplanationContext quiet(none, mapping);
+    EXPECT_FALSE(quiet.IsExplaining());
+}
+
+TEST_F(DerivedContextTest, OnlyAnExplainingCallerIsWrapped)
+{
+    const auto base = [](qkn::NodeExplanationContext& context) {
+        context.SetScenario("NOT_MAPPED");
+        context.AddPertinentData("Base", "1.00");
+    };
+    qkn::ScenarioRecorder quiet;
+    qkn::RunWithDerivedNames(quiet, mapping, base);
+    EXPECT_EQ(quiet.GetScenario(), "NOT_MAPPED");
+    ASSERT_EQ(quiet.GetPertinentData().size(), 1u);
+    EXPECT_EQ(quiet.GetPertinentData()[0].first, "Base");
+
+    EXPECT_THROW(qkn::RunWithDerivedNames(*recorded, mapping, base), qkn::UnknownScenarioException);
+    qkn::RunWithDerivedNames(*recorded, mapping, [](qkn::NodeExplanationContext& context) {
+        EXPECT_NE(dynamic_cast<qkn::DerivedNodeExplanationContext*>(&context), nullptr);
+        context.SetScenario("PERCENT_OF_BASE");
+    });
+    EXPECT_EQ(recorded->GetScenario(), "SS_TAX_DUE");
+}
+
+// A node that calculates no value.
+class SilentNode : public qkn::Node {
+public:
+    SilentNode() : Node("/Return/ReturnData/Silent") {}
+    void Calculate(qkn::ValuePtr& result, qkn::DataModel&) override { result.reset(); }
+    void Accept(qkn::NodeVisitor&) override {}
+};
+
+TEST(ErrorDataEntries, EachKindGivesItsText)
+{
+    const std::string wages = "/Return/ReturnData/IRSW2/WagesAmt";
+    const std::string copyA = "11111111-1111-4111-8111-111111111111";
+    const std::string copyB = "22222222-2222-4222-8222-222222222222";
+    qkn::test::W3TotalsGraph graph;
+    const auto run = graph.Explain(qkn::test::W3Return({qkn::test::W2Copy(copyA, "52345.00", "6120.00"),
+                                                        qkn::test::W2Copy(copyB, "41876.50", "4550.00")}),
+                                   "/Return/ReturnData/IRSW3/WagesAmt");
+    qkn::DataModel& model = *run.model;
+    qkn::CalculatedNode& total = graph.set.GetCalculatedNode("/Return/ReturnData/IRSW3/WagesAmt");
+
+    qkn::ErrorCheckNodeMetaDataEntryValue fixed("Box 1 is wrong.");
+    EXPECT_EQ(fixed.GetValueText(model, total, {}), "Box 1 is wrong.");
+    EXPECT_EQ(fixed.GetValueText(model, total, {copyA}), "Box 1 is wrong.");
+    EXPECT_FALSE(fixed.ReferencesInputNode());
+    EXPECT_EQ(Failure([&] { fixed.GetInputNodeID(); }), "GetInputNodeID not supported in ErrorCheckNodeMetaDataEntryValue");
+    EXPECT_EQ(Failure([&] { fixed.SetInputMetaDataPtr(nullptr); }),
+              "SetInputMetaDataPtr not supported in ErrorCheckNodeMetaDataEntryValue");
+
+    qkn::ErrorCheckNodeMetaDataEntryValueId byId(wages);
+    EXPECT_TRUE(byId.ReferencesInputNode());
+    EXPECT_EQ(byId.GetInputNodeID(), wages);
+    EXPECT_EQ(Failure([&] { byId.GetValueText(model, total, {}); }), "Unable to find the Error Check Input Node: " + wages);
+    byId.SetInputMetaDataPtr(&graph.set.GetNodeByName(wages));
+    EXPECT_EQ(byId.GetValueText(model, total, {copyB}), "41876.50");
+    EXPECT_EQ(byId.GetValueText(model, total, {"no-such-copy"}), byId.GetValueText(model, total, {}));
+    qkn::ErrorCheckNodeMetaDataEntryValueId total3(total.ID());
+    total3.SetInputMetaDataPtr(&total);
+    EXPECT_EQ(total3.GetValueText(model, total, {}), "94221.50");
+    SilentNode silent;
+    qkn::ErrorCheckNodeMetaDataEntryValueId none(silent.ID());
+    none.SetInputMetaDataPtr(&silent);
+    EXPECT_EQ(Failure([&] { none.GetValueText(model, total, {}); }),
+              "Unable to find the Error Check Node Input Value from node: /Return/ReturnData/Silent");
+
+    qkn::ErrorCheckNodeMetaDataEntryExplanation explained;
+    EXPECT_EQ(explained.GetValueText(model, total, {}), "This amount comes from its inputs.");
+    EXPECT_EQ(explained.GetValueText(model, total, {"no-such-copy"}), "This amount comes from its inputs.");
+    // A run without explanations explains the node afresh.
+    const auto quiet = graph.Explain(qkn::test::W3Return({qkn::test::W2Copy(copyA, "1.00", "0.00")}),
+                                     "/Return/ReturnData/IRSW3/WagesAmt", false);
+    EXPECT_EQ(explained.GetValueText(*quiet.model, total, {}), "This amount comes from its inputs.");
+    EXPECT_EQ(Failure([&] { explained.GetInputMetaDataPtr(); }),
+              "GetInputMetaDataPtr not supported in ErrorCheckNodeMetaDataEntryExplanation");
+}
+
+TEST(ErrorDataEntries, ItemsChooseTheirKindByAttribute)
+{
+    pugi::xml_document document;
+    document.load_string("<ErrorData><Item Name='Message' Value='fixed' ValueId='/A'/><Item Name='Code' ValueId='/A'/>"
+                         "<Item Name='Text' UseExplanationAsValue='no'/><Item Name='Nothing'/><Item Value='nameless'/>"
+                         "</ErrorData>");
+    std::vector<std::unique_ptr<qkn::ErrorCheckNodeMetaDataEntry>> entries;
+    for (pugi::xml_node item = document.document_element().first_child(); item; item = item.next_sibling())
+        entries.push_back(qkn::CreateErrorCheckNodeMetaDataEntry(item));
+    ASSERT_EQ(entries.size(), 5u);
+    EXPECT_NE(dynamic_cast<qkn::ErrorCheckNodeMetaDataEntryValue*>(entries[0].get()), nullptr);
+    EXPECT_NE(dynamic_cast<qkn::ErrorCheckNodeMetaDataEntryValueId*>(entries[1].get()), nullptr);
+    EXPECT_NE(dynamic_cast<qkn::ErrorCheckNodeMetaDataEntryExplanation*>(entries[2].get()), nullptr);
+    EXPECT_EQ(entries[3], nullptr);
+    EXPECT_EQ(entries[4], nullptr);
+}
+
+} // namespace
