@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "Src/High/CC/CoreCopy/ccForm1.h"
+#include "Src/High/SS/Interview/ivBuild.h"
 #include "Src/High/SS/Intrview/inIntItm.h"
 #include "Src/High/SS/Intrview/inIntMan.h"
 #include "Src/High/SS/Intrview/inStrtSt.h"
@@ -55,6 +56,7 @@ zinProcessControl::zinProcessControl(zpError& rError, zccFormSet* formSet, uint3
 
 zinProcessControl::~zinProcessControl()
 {
+    mInterviewDialog.reset();
     zpError ignored(0);
     DeleteAutoCreatedForms(ignored);
     zpError ended(0);
@@ -474,6 +476,24 @@ zinDialogInfo* zinProcessControl::CurrentDialog()
         return mNested->CurrentDialog();
     zinStage* stage = CurrentStage();
     return stage ? stage->CurrentDialog() : nullptr;
+}
+
+Interview::Dialog* zinProcessControl::GetInterviewDialog(zpError& rError)
+{
+    mInterviewDialog.reset();
+    if (rError.IsError())
+        return nullptr;
+    zinDialogInfo* info = CurrentDialog(rError);
+    if (rError.IsError() || info == nullptr)
+        return nullptr;
+    try {
+        mInterviewDialog.reset(Interview::BuildInterviewDialog(info, GetFormSet()));
+    } catch (const std::bad_alloc&) {
+        rError = zpCodedError(3, kThisFile, __LINE__, "no memory for an Interview dialog");
+    } catch (const std::exception& failure) {
+        rError = zpCodedError(3, kThisFile, __LINE__, failure.what());
+    }
+    return mInterviewDialog.get();
 }
 
 void zinProcessControl::RebuildCurrentDialog(zpError& rError)
