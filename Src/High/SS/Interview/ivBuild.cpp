@@ -79,13 +79,25 @@ public:
     {
         return Choice(control, P::kRadio, ChoiceControlImpl::kRadio);
     }
-    int VisitTextControl(zinTextControl& control) override { return Display(control, P::kText); }
-    int VisitGraphicControl(zinGraphicControl& control) override { return Display(control, P::kImage); }
-    int VisitSpacerControl(zinSpacerControl& control) override { return Display(control, P::kSpacer); }
-    int VisitSeparatorControl(zinSeparatorControl& control) override { return Display(control, P::kSeparator); }
+    int VisitTextControl(zinTextControl& control) override
+    {
+        return Display(control, P::kText, DisplayControlImpl::kText);
+    }
+    int VisitGraphicControl(zinGraphicControl& control) override
+    {
+        return Display(control, P::kImage, DisplayControlImpl::kGraphic);
+    }
+    int VisitSpacerControl(zinSpacerControl& control) override
+    {
+        return Display(control, P::kSpacer, DisplayControlImpl::kSpacer);
+    }
+    int VisitSeparatorControl(zinSeparatorControl& control) override
+    {
+        return Display(control, P::kSeparator, DisplayControlImpl::kSeparator);
+    }
     int VisitHelpSummaryControl(zinHelpSummaryControl& control) override
     {
-        return Display(control, P::kHelpSummary);
+        return Display(control, P::kHelpSummary, DisplayControlImpl::kHelpSummary);
     }
     // Movies, help, lists of forms, external content, offers and unknown kinds have no Interview control.
     int VisitMovieControl(zinMovieControl&) override { return 0; }
@@ -103,10 +115,10 @@ private:
         Add(id, CreateChoiceControl(&control, id, kind));
         return 0;
     }
-    int Display(zinControlBase& control, P::Prefix prefix)
+    int Display(zinControlBase& control, P::Prefix prefix, DisplayControlImpl::Kind kind)
     {
         const std::string id = mRegistry.MakeComputedId(prefix);
-        Add(id, CreateDisplayControl(&control, id));
+        Add(id, CreateDisplayControl(&control, id, kind));
         return 0;
     }
     void Add(const std::string& id, Control* control)

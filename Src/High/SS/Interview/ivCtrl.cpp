@@ -5,6 +5,7 @@
 #include "Src/High/SS/Interview/ivFacade.h"
 #include "Src/High/SS/Intrview/inBtCtrl.h"
 #include "Src/High/SS/Intrview/inCBCtrl.h"
+#include "Src/High/SS/Intrview/inExCtrl.h"
 #include "Src/High/SS/Intrview/inLsCtBs.h"
 #include "Src/High/SS/Intrview/inTxCtrl.h"
 #include "Src/High/SS/Intrview/inTxEdBs.h"
@@ -228,9 +229,93 @@ ChoiceControlImpl* CreateChoiceControl(zinListControlBase* list, const std::stri
     return new ChoiceControlImpl(MakeCommon(list, computedId, true), items, kind);
 }
 
-ControlImpl* CreateDisplayControl(zinControlBase* control, const std::string& computedId)
+std::string ChoiceControlImpl::GetBoundControlId() const
 {
-    return MakeCommon(control, computedId, false);
+    zpError e(0);
+    zpString text;
+    mItems->GetTitle(e, text);
+    return e.IsOK() ? std::string(text.GetText()) : std::string();
+}
+
+uint16_t ChoiceControlImpl::GetHeight() const
+{
+    auto* list = dynamic_cast<Facade::zinListControlFacade*>(mItems);
+    return list != nullptr ? list->GetHeight() : 0;
+}
+
+bool ChoiceControlImpl::IsVertical() const
+{
+    auto* radio = dynamic_cast<Facade::zinRadioButtonControlFacade*>(mItems);
+    return radio != nullptr && radio->IsVertical() != 0;
+}
+
+zhbTextBlock* CheckBoxControlImpl::GetTitleTextBlock() const { return mBox->GetTitleTextBlock(); }
+
+std::string CheckBoxControlImpl::GetBoundControlId() const
+{
+    zpError e(0);
+    zpString text;
+    mBox->GetTitle(e, text);
+    return e.IsOK() ? std::string(text.GetText()) : std::string();
+}
+
+// --- texts, graphics, separators, spacers, help summaries ---
+
+zhbTextBlock* DisplayControlImpl::GetTextBlock() const
+{
+    if (mKind == kText)
+        return Facade::zinTextControlFacadeImpl(static_cast<zinTextControl*>(mControl)).GetTextBlock();
+    if (mKind == kHelpSummary)
+        return Facade::zinHelpSummaryControlFacadeImpl(static_cast<zinHelpSummaryControl*>(mControl))
+            .GetHelpTextBlock();
+    return nullptr;
+}
+
+std::string DisplayControlImpl::GetGraphicName() const
+{
+    if (mKind != kGraphic)
+        return {};
+    Facade::zinGraphicControlFacadeImpl graphic(static_cast<zinGraphicControl*>(mControl));
+    std::string name;
+    const uint32_t byName = graphic.GetGraphicKind();
+    if (byName == 0) {
+        name = std::to_string(graphic.GetGraphicNumber());
+    } else if (byName == 1) {
+        zpString text;
+        graphic.GetGraphicName(text);
+        name = text.GetText();
+    }
+    if (name.find('.') == std::string::npos)
+        name += ".png";
+    return name;
+}
+
+namespace {
+std::string TextOf(const zpString* text) { return text != nullptr ? std::string(text->GetText()) : std::string(); }
+}  // namespace
+
+std::string DisplayControlImpl::GetStyle() const
+{
+    if (mKind == kSeparator)
+        return TextOf(Facade::zinSeparatorControlFacadeImpl(static_cast<zinSeparatorControl*>(mControl)).GetStyle());
+    if (mKind == kHelpSummary)
+        return TextOf(
+            Facade::zinHelpSummaryControlFacadeImpl(static_cast<zinHelpSummaryControl*>(mControl)).GetStyle());
+    return {};
+}
+
+std::string DisplayControlImpl::GetTitle() const
+{
+    if (mKind != kHelpSummary)
+        return {};
+    return TextOf(
+        Facade::zinHelpSummaryControlFacadeImpl(static_cast<zinHelpSummaryControl*>(mControl)).GetTitleText());
+}
+
+DisplayControlImpl* CreateDisplayControl(zinControlBase* control, const std::string& computedId,
+                                         DisplayControlImpl::Kind kind)
+{
+    return new DisplayControlImpl(MakeCommon(control, computedId, false), control, kind);
 }
 
 }  // namespace Interview

@@ -20,6 +20,7 @@ class zinEditTextControlFacade;
 class zinListItemsFacade;
 }  // namespace Facade
 
+class zhbTextBlock;
 class zinButtonControl;
 class zinCheckBoxControl;
 class zinControlBase;
@@ -57,7 +58,7 @@ public:
     ButtonControlImpl(ControlImpl* common, Facade::zinButtonControlFacade* button, int32_t kind);
     ~ButtonControlImpl() override;
 
-    void Accept(DialogControlVisitor&) override {}
+    void Accept(DialogControlVisitor& visitor) override { visitor.VisitButtonControl(*this); }
     int32_t GetKind() const override { return mKind; }
     bool Push() override;
     // The index of the title's key among the style names; 0 without one.
@@ -83,7 +84,7 @@ public:
                         Facade::zedFieldEditControlFacade* field, TextValue* value);
     ~EditTextControlImpl() override;
 
-    void Accept(DialogControlVisitor&) override {}
+    void Accept(DialogControlVisitor& visitor) override { visitor.VisitEditTextControl(*this); }
     std::string GetTextValue() override { return mValue->GetTextValue(); }
     std::string SetTextValue(const std::string& text) override { return mValue->SetTextValue(text); }
     std::string GetMaxValue() const override { return mAttributes.GetMaxValue(); }
@@ -116,11 +117,15 @@ public:
     }
     ~CheckBoxControlImpl() override;
 
-    void Accept(DialogControlVisitor&) override {}
+    void Accept(DialogControlVisitor& visitor) override { visitor.VisitCheckBoxControl(*this); }
     std::string GetReaderText() const;
     bool IsTiedToField() const;
     // The checked state the field or local holds; false when it can't be read.
     bool GetInitialValue() const;
+    // The title's text block, for formatting; may be null.
+    zhbTextBlock* GetTitleTextBlock() const;
+    // The control the box is bound to, named by its title.
+    std::string GetBoundControlId() const;
 
 private:
     Facade::zinCheckBoxControlFacade* mBox;
@@ -138,7 +143,7 @@ public:
     }
     ~ChoiceControlImpl() override;
 
-    void Accept(DialogControlVisitor&) override {}
+    void Accept(DialogControlVisitor& visitor) override { visitor.VisitChoiceControl(*this); }
     Kind GetKind() const noexcept { return mKind; }
     std::vector<std::string> GetItems() const;
     // 0 without a selection.
@@ -148,6 +153,11 @@ public:
     bool SetValue(uint16_t index);
     // A radio group with nothing selected selects its first button when asked.
     uint16_t GetSelectedItem();
+    std::string GetBoundControlId() const;
+    // Lists only; 0 otherwise.
+    uint16_t GetHeight() const;
+    // Radio groups only.
+    bool IsVertical() const;
 
 private:
     Facade::zinListItemsFacade* mItems;
@@ -157,7 +167,31 @@ private:
 ChoiceControlImpl* CreateChoiceControl(zinListControlBase* list, const std::string& computedId,
                                        ChoiceControlImpl::Kind kind);
 
-// A kind shown as it is (text, graphic, separator, spacer, help summary).
-ControlImpl* CreateDisplayControl(zinControlBase* control, const std::string& computedId);
+// A kind shown as it is: its texts read from the runtime control when asked.
+class DisplayControlImpl : public ForwardingControl {
+public:
+    enum Kind { kText, kGraphic, kSeparator, kSpacer, kHelpSummary };
+    DisplayControlImpl(ControlImpl* common, zinControlBase* control, Kind kind) noexcept
+        : ForwardingControl(common), mControl(control), mKind(kind)
+    {
+    }
+    void Accept(DialogControlVisitor& visitor) override { visitor.VisitDisplayControl(*this); }
+    Kind GetKind() const noexcept { return mKind; }
+    // The text's or help summary's formatted block; null for the other kinds.
+    zhbTextBlock* GetTextBlock() const;
+    // A graphic by number as "12.png", by name with ".png" unless it has an extension.
+    std::string GetGraphicName() const;
+    // Separators and help summaries.
+    std::string GetStyle() const;
+    // Help summaries.
+    std::string GetTitle() const;
+
+private:
+    zinControlBase* mControl;
+    Kind mKind;
+};
+
+DisplayControlImpl* CreateDisplayControl(zinControlBase* control, const std::string& computedId,
+                                         DisplayControlImpl::Kind kind);
 
 }  // namespace Interview

@@ -2,6 +2,8 @@
 // grids, the button bar and the kinds' values.
 #include <gtest/gtest.h>
 
+#include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/parsers/XercesDOMParser.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 
 #include <memory>
@@ -10,6 +12,8 @@
 
 #include "Src/High/SS/Interview/ivBuild.h"
 #include "Src/High/SS/Interview/ivCtrl.h"
+#include "Src/High/SS/Interview/ivFacade.h"
+#include "Src/High/SS/Interview/ivXml.h"
 #include "Src/High/SS/Intrview/inBtCtrl.h"
 #include "Src/High/SS/Intrview/inDlgInf.h"
 #include "Tests/Src/High/SS/Intrview/inDialogFixture.h"
@@ -28,6 +32,7 @@ const char kInterview[] = R"(
       dialog "Empty" { }
       dialog "Styles" { button title lit 2 "a &lt;LANDINGTABLEUPDATE&gt;" answer lit 2 "1", button title lit 2 "b &lt;BUTTON_GUIDEME_LARGE&gt;" answer lit 2 "2", button title lit 2 "c &lt;LANDINGTABLESTART&gt;" answer lit 2 "3", button title lit 2 "d &lt;FORWARD&gt;" answer lit 2 "4", button title lit 2 "e &lt;LargeLink&gt;" answer lit 2 "5" }
       dialog "Choices" { listbox target local n source items [lit 2 "x", lit 2 "y"] height 4, radio target local one source items [lit 2 "p", lit 2 "q"] vertical 1 title "R" }
+      dialog "Misc" title lit 2 "Fish &amp; &lt;Chips&gt;" { spacer, separator number 3 style "line", graphic graphic lit 2 "logo", graphic graphic lit 2 "Logo.gif" }
       finishcalcs</body></topic>
   </interview>)";
 
@@ -56,6 +61,45 @@ std::vector<std::string> CellIds(const Interview::Grid& grid)
             for (size_t i = 0; i < grid.GetRow(r)->GetCell(c)->GetControlCount(); ++i)
                 ids.push_back(grid.GetRow(r)->GetCell(c)->GetControl(i)->GetComputedId());
     return ids;
+}
+
+// Whether text parses as XML, without reaching out for anything.
+bool WellFormed(const std::string& text)
+{
+    xercesc::XercesDOMParser parser;
+    parser.setDoNamespaces(false);
+    parser.setLoadExternalDTD(false);
+    xercesc::MemBufInputSource source(reinterpret_cast<const XMLByte*>(text.data()), text.size(), "dialog");
+    try {
+        parser.parse(source);
+    } catch (...) {
+        return false;
+    }
+    return parser.getErrorCount() == 0;
+}
+
+// A common part answering given alignments, for frames built by hand.
+class AlignedBase : public Facade::zinControlBaseFacade {
+public:
+    AlignedBase(uint32_t h, uint32_t v) : mH(h), mV(v) {}
+    uint32_t GetPlacement() const override { return 1; }
+    uint16_t GetColSpan() const override { return 1; }
+    uint16_t GetWidth() const override { return 5; }
+    uint32_t GetHAlign() const override { return mH; }
+    uint32_t GetVAlign() const override { return mV; }
+    void GetTitle(zpError&, zpString&) const override {}
+    uint16_t HasTitle() const override { return 0; }
+    Facade::zccFormFacade* GetForm(zpError&, uint16_t*) override { return nullptr; }
+    bool GetFieldNumberAndIndex(zpError&, uint16_t&, uint16_t&) const override { return false; }
+
+private:
+    uint32_t mH, mV;
+};
+
+Interview::Control* Spacer(const char* id, uint32_t h, uint32_t v)
+{
+    return new Interview::DisplayControlImpl(new Interview::ControlImpl(id, new AlignedBase(h, v)), nullptr,
+                                             Interview::DisplayControlImpl::kSpacer);
 }
 
 class InterviewBuildTest : public intest::DialogSuite {
@@ -222,6 +266,121 @@ TEST_F(InterviewBuildTest, ChoicesWithoutSelection)
 TEST_F(InterviewBuildTest, NoDialogInfoThrows)
 {
     EXPECT_THROW(Interview::BuildInterviewDialog(nullptr, set), Interview::DialogInfoNullException);
+}
+
+// --- the dialog XML ---
+
+const char kEmptyDialog[] =
+    "<Dialog><Version>0</Version><Title></Title><SubTitle></SubTitle><TitleGraphic></TitleGraphic>"
+    "<Grid><ComputedId>grd_00</ComputedId><Width>0</Width><Background></Background></Grid>"
+    "<ButtonControl><ComputedId>btn_00</ComputedId><Width>0</Width><Type>0</Type><Title></Title><Style>0</Style>"
+    "<IsBack>true</IsBack></ButtonControl>"
+    "<ButtonControl><ComputedId>btn_01</ComputedId><Width>0</Width><Type>0</Type><Title>Continue</Title>"
+    "<Style>0</Style><IsBack>false</IsBack></ButtonControl></Dialog>";
+
+TEST_F(InterviewBuildTest, AGridWithoutRowsIsFollowedByTheButtonBar)
+{
+    Interview::Dialog& d = Build(4, true);
+    EXPECT_EQ(d.GetDialogXml(false), kEmptyDialog);
+    const std::string pretty = d.GetDialogXml(true);
+    EXPECT_NE(pretty.find('\n'), std::string::npos);
+    EXPECT_EQ(pretty.find("<?xml"), std::string::npos);
+    std::string squeezed;
+    bool inTag = false;
+    for (char c : pretty) {
+        if (c == '<')
+            inTag = true;
+        if (inTag || (c != '\n' && c != ' '))
+            squeezed += c;
+        if (c == '>')
+            inTag = false;
+    }
+    EXPECT_EQ(squeezed, kEmptyDialog) << "pretty print only adds whitespace between elements";
+}
+
+TEST_F(InterviewBuildTest, ControlDocuments)
+{
+    Interview::Dialog& d = Build(7);
+    EXPECT_EQ(d.GetControlXml("nope"), "<Control/>");
+    EXPECT_EQ(d.GetControlXml("sp_00"), "<Control><SpacerControl><ComputedId>sp_00</ComputedId><Width>0</Width>"
+                                        "</SpacerControl></Control>");
+    EXPECT_NE(d.GetControlXml("separator_00").find("<Style>line</Style>"), std::string::npos);
+    EXPECT_NE(d.GetControlXml("img_00").find("<GraphicName>logo.png</GraphicName>"), std::string::npos)
+        << d.GetControlXml("img_00");
+    EXPECT_NE(d.GetControlXml("img_01").find("<GraphicName>Logo.gif</GraphicName>"), std::string::npos)
+        << d.GetControlXml("img_01");
+    const std::string grid = d.GetControlXml("grd_00");
+    EXPECT_EQ(grid.rfind("<Control><Grid><ComputedId>grd_00</ComputedId>", 0), 0u) << grid;
+}
+
+TEST_F(InterviewBuildTest, TitlesAreEscapedAndUtf8)
+{
+    Interview::Dialog& d = Build(7);
+    const std::string xml = d.GetDialogXml();
+    EXPECT_NE(xml.find("<Title>Fish &amp; &lt;Chips&gt;</Title>"), std::string::npos) << xml;
+    EXPECT_TRUE(WellFormed(xml));
+}
+
+TEST_F(InterviewBuildTest, ChoicesWithoutSelectionInXml)
+{
+    Interview::Dialog& d = Build(6);
+    const std::string list = d.GetControlXml("lst_00");
+    EXPECT_NE(list.find("<Items><Item>x</Item><Item>y</Item></Items><Value>0</Value><InitialValue>65535</InitialValue>"),
+              std::string::npos)
+        << list;
+    const std::string radio = d.GetControlXml("radio_00");
+    EXPECT_NE(radio.find("<SelectedItem>0</SelectedItem><IsVertical>true</IsVertical>"), std::string::npos) << radio;
+}
+
+TEST_F(InterviewBuildTest, EveryDialogParsesAndItsValuesSetBackChangeNothing)
+{
+    for (int n = 1; n <= 7; ++n) {
+        Interview::Dialog& d = Build(n, true);
+        const std::string before = d.GetDialogXml();
+        EXPECT_TRUE(WellFormed(before)) << n;
+        std::vector<Interview::Control*> controls;
+        d.GetControls(controls);
+        std::string values;
+        for (Interview::Control* control : controls)
+            if (dynamic_cast<Interview::TextValue*>(control) != nullptr && !d.GetTextValue(control->GetComputedId()).empty())
+                values += control->GetComputedId() + "=" + d.GetTextValue(control->GetComputedId()) + ";";
+        d.SetControlValues(values);
+        EXPECT_EQ(d.GetDialogXml(), before) << n;
+        dialog.reset();
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST(InterviewXmlFrame, CellAlignmentRule)
+{
+    xercesc::XMLPlatformUtils::Initialize();
+    struct Case {
+        const char* name;
+        std::vector<std::pair<uint32_t, uint32_t>> cell;  // the controls' alignments
+        bool button;
+        const char* want;
+    };
+    const Case cases[] = {
+        {"empty cell", {}, false, "<hA>0</hA><vA>3</vA>"},
+        {"two controls: the second's", {{1, 2}, {4, 5}}, false, "<hA>4</hA><vA>5</vA>"},
+        {"one cell: the button bar's", {{1, 2}}, true, "<hA>7</hA><vA>8</vA>"},
+    };
+    for (const Case& c : cases) {
+        auto* root = new Interview::GridImpl("grd_00");
+        auto* row = new Interview::RowImpl;
+        Interview::Cell* cell = row->AddCell();
+        for (const auto& [h, v] : c.cell)
+            cell->AddControl(Spacer("sp", h, v));
+        root->AppendRow(row);
+        auto* buttons = new std::vector<Interview::Control*>;
+        if (c.button)
+            buttons->push_back(Spacer("sp_b", 7, 8));
+        Interview::DialogImpl d("", "", "", nullptr, root, buttons, nullptr, 1);
+        const std::string xml = d.GetDialogXml();
+        EXPECT_NE(xml.find(std::string("<Cell><ColSpan>1</ColSpan>") + c.want), std::string::npos) << c.name << xml;
+    }
+    xercesc::XMLPlatformUtils::Terminate();
 }
 
 }  // namespace
