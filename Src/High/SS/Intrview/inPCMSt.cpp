@@ -483,8 +483,9 @@ Interview::Dialog* zinProcessControl::GetInterviewDialog(zpError& rError)
     mInterviewDialog.reset();
     if (rError.IsError())
         return nullptr;
-    zinDialogInfo* info = CurrentDialog(rError);
-    if (rError.IsError() || info == nullptr)
+    // A nested process control's dialog is the current one.
+    zinDialogInfo* info = CurrentDialog();
+    if (info == nullptr)
         return nullptr;
     try {
         mInterviewDialog.reset(Interview::BuildInterviewDialog(info, GetFormSet()));
