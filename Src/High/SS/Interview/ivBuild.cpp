@@ -10,6 +10,7 @@
 #include "Src/High/SS/Intrview/inCBCtrl.h"
 #include "Src/High/SS/Intrview/inCtrlBs.h"
 #include "Src/High/SS/Intrview/inDlgInf.h"
+#include "Src/High/SS/Intrview/inDlgLyH.h"
 #include "Src/High/SS/Intrview/inExCtrl.h"
 #include "Src/High/SS/Intrview/inLsCtBs.h"
 #include "Src/High/SS/Intrview/inTxCtrl.h"
@@ -23,9 +24,8 @@ using P = ControlRegistry;
 // Turns the runtime controls of one grid level into Interview controls of grid.
 class DialogInfoToDialogVisitor : public zinControlBaseVisitor {
 public:
-    DialogInfoToDialogVisitor(ControlRegistry& registry, GridImpl& grid, GridFactory& grids,
-                              std::vector<zinButtonControl*>& enginePlaced, bool topLevel)
-        : mRegistry(registry), mGrid(grid), mGrids(grids), mEnginePlaced(enginePlaced), mTopLevel(topLevel)
+    DialogInfoToDialogVisitor(ControlRegistry& registry, GridImpl& grid, GridFactory& grids)
+        : mRegistry(registry), mGrid(grid), mGrids(grids)
     {
     }
 
@@ -34,9 +34,7 @@ public:
         const std::string id = mRegistry.MakeComputedId(P::kGrid);
         auto* grid = static_cast<GridImpl*>(mGrids.CreateControlGrid(id, &control));
         Add(id, grid);
-        // Engine-placed buttons of nested grids stay out of the button bar.
-        std::vector<zinButtonControl*> nested;
-        DialogInfoToDialogVisitor child(mRegistry, *grid, mGrids, nested, false);
+        DialogInfoToDialogVisitor child(mRegistry, *grid, mGrids);
         std::unique_ptr<Facade::zinGridControlFacade> facade(mGrids.CreateGridControlFacade(&control));
         for (int i = 0; i < facade->GetControlCount(); ++i)
             if (zinControlBase* inner = facade->GetControlAt(i))
@@ -46,11 +44,9 @@ public:
     }
     int VisitButtonControl(zinButtonControl& control) override
     {
-        if (control.GetButtonType() != 0) {
-            if (mTopLevel)
-                mEnginePlaced.push_back(&control);
+        // Engine-placed: the button bar's, or nobody's when nested.
+        if (control.GetButtonType() != 0)
             return 0;
-        }
         const std::string id = mRegistry.MakeComputedId(P::kButton);
         Add(id, CreateButtonControl(&control, id, 0));
         return 0;
@@ -130,13 +126,11 @@ private:
     ControlRegistry& mRegistry;
     GridImpl& mGrid;
     GridFactory& mGrids;
-    std::vector<zinButtonControl*>& mEnginePlaced;
-    bool mTopLevel;
 };
 
-// The button bar: Back, then the built-in kinds 7, 6, 5, the dialog's own engine-placed
-// buttons from the last, then 3 and 2.
-std::vector<Control*>* BuildButtonBar(const zinDialogInfo& info, const std::vector<zinButtonControl*>& own,
+// The button bar: Back, then the helper's sorted entries from the last: the built-in
+// kinds 7, 6, 5, the dialog's own engine-placed buttons from the last, then 3 and 2.
+std::vector<Control*>* BuildButtonBar(const zinDialogInfo& info, const Facade::zinDialogLayoutHelperFacade& helper,
                                       ControlRegistry& registry)
 {
     auto* buttons = new std::vector<Control*>;
@@ -147,19 +141,19 @@ std::vector<Control*>* BuildButtonBar(const zinDialogInfo& info, const std::vect
         buttons->push_back(made);
     };
     if (info.GetBackFlag() != 0)
-        add(nullptr, 1);
-    if (info.GetSeventhFlag() != 0)
-        add(nullptr, 7);
-    if (info.GetDownloadStateFlag() != 0)
-        add(nullptr, 6);
-    if (info.GetContinueFlag() != 0)
-        add(nullptr, 5);
-    for (auto at = own.rbegin(); at != own.rend(); ++at)
-        add(*at, 4);
-    if (info.GetPrintFlag() != 0)
-        add(nullptr, 3);
-    if (info.GetSkipReviewFlag() != 0)
-        add(nullptr, 2);
+        add(nullptr, kinButtonBack);
+    for (uint16_t i = helper.GetEnginePlacedButtonCount(); i-- > 0;) {
+        const int32_t kind = helper.GetEnginePlacedButtonKind(i);
+        if (kind == kinButtonBack)
+            continue;
+        if (zinControlBase* control = helper.GetEnginePlacedButtonControl(i)) {
+            // Only plain buttons have a place in the bar.
+            if (auto* button = dynamic_cast<zinButtonControl*>(control))
+                add(button, kind);
+        } else {
+            add(nullptr, kind);
+        }
+    }
     return buttons;
 }
 
@@ -173,16 +167,21 @@ Dialog* BuildInterviewDialog(zinDialogInfo* info, zccFormSet* formSet)
     GridFactoryImpl grids;
     const std::string rootId = registry->MakeComputedId(P::kGrid);
     std::unique_ptr<GridImpl> root(static_cast<GridImpl*>(grids.CreateGrid(rootId)));
-    std::vector<zinButtonControl*> enginePlaced;
+    // Its status is not looked at: the bar takes whatever list there is.
+    zinDialogLayoutHelper helper;
+    Facade::zinDialogLayoutHelperFacadeImpl helperFacade(&helper);
+    zpError status(0);
+    helperFacade.CollectEnginePlacedButtons(status, info);
+    helperFacade.SortEnginePlacedButtons();
     {
-        DialogInfoToDialogVisitor visitor(*registry, *root, grids, enginePlaced, true);
+        DialogInfoToDialogVisitor visitor(*registry, *root, grids);
         for (uint16_t i = 0; i < info->GetControlCount(); ++i)
             if (zinControlBase* control = info->GetControlAt(i))
                 control->Accept(visitor);
     }
     DialogLayoutAlgorithmImpl().Layout(*root);
     registry->Register(rootId, root.get());
-    std::vector<Control*>* buttons = BuildButtonBar(*info, enginePlaced, *registry);
+    std::vector<Control*>* buttons = BuildButtonBar(*info, helperFacade, *registry);
 
     Facade::zinDialogInfoFacadeImpl dialog(info);
     zpString title, subTitle, graphic;

@@ -16,6 +16,7 @@
 #include "Src/High/SS/Interview/ivXml.h"
 #include "Src/High/SS/Intrview/inBtCtrl.h"
 #include "Src/High/SS/Intrview/inDlgInf.h"
+#include "Src/High/SS/Intrview/inDlgLyH.h"
 #include "Tests/Src/High/SS/Intrview/inDialogFixture.h"
 
 namespace {
@@ -33,6 +34,7 @@ const char kInterview[] = R"(
       dialog "Styles" { button title lit 2 "a &lt;LANDINGTABLEUPDATE&gt;" answer lit 2 "1", button title lit 2 "b &lt;BUTTON_GUIDEME_LARGE&gt;" answer lit 2 "2", button title lit 2 "c &lt;LANDINGTABLESTART&gt;" answer lit 2 "3", button title lit 2 "d &lt;FORWARD&gt;" answer lit 2 "4", button title lit 2 "e &lt;LargeLink&gt;" answer lit 2 "5" }
       dialog "Choices" { listbox target local n source items [lit 2 "x", lit 2 "y"] height 4, radio target local one source items [lit 2 "p", lit 2 "q"] vertical 1 title "R" }
       dialog "Misc" title lit 2 "Fish &amp; &lt;Chips&gt;" { spacer, separator number 3 style "line", graphic graphic lit 2 "logo", graphic graphic lit 2 "Logo.gif" }
+      dialog "Own3" { button title lit 2 "P" answer lit 2 "1" type 1, text text lit 2 "t", button title lit 2 "Q" answer lit 2 "2" type 1, button title lit 2 "R" answer lit 2 "3" type 1, grid name "G" { button title lit 2 "N" answer lit 2 "4" type 1 } }
       finishcalcs</body></topic>
   </interview>)";
 
@@ -381,6 +383,71 @@ TEST(InterviewXmlFrame, CellAlignmentRule)
         EXPECT_NE(xml.find(std::string("<Cell><ColSpan>1</ColSpan>") + c.want), std::string::npos) << c.name << xml;
     }
     xercesc::XMLPlatformUtils::Terminate();
+}
+
+// --- the layout helper ---
+
+std::vector<std::pair<int32_t, std::string>> Entries(zinDialogLayoutHelper& helper)
+{
+    std::vector<std::pair<int32_t, std::string>> out;
+    for (uint16_t i = 0; i < helper.GetEnginePlacedButtonCount(); ++i) {
+        zpError e(0);
+        zpString title;
+        helper.GetEnginePlacedButtonTitle(e, i, title);
+        EXPECT_TRUE(e.IsOK()) << intest::Printed(e);
+        out.emplace_back(helper.GetEnginePlacedButtonKind(i), title.GetText());
+    }
+    return out;
+}
+
+TEST_F(InterviewBuildTest, TheHelperSortsOwnButtonsBetweenPrintAndContinue)
+{
+    zinDialogInfo& info = Info(8);
+    info.SetBackFlag(0);
+    info.SetContinueFlag(1);
+    info.SetPrintFlag(1);
+    zinDialogLayoutHelper helper;
+    zpError e(0);
+    helper.CollectEnginePlacedButtons(e, &info);
+    helper.SortEnginePlacedButtons();
+    using E = std::vector<std::pair<int32_t, std::string>>;
+    EXPECT_EQ(Entries(helper), (E{{3, "Print"}, {4, "P"}, {4, "Q"}, {4, "R"}, {5, "Continue"}}))
+        << "the nested button is not collected";
+    zpString title;
+    helper.GetEnginePlacedButtonTitle(e, 5, title);
+    EXPECT_EQ(e.GetCode(), 5);
+    dialog.reset(Interview::BuildInterviewDialog(&info, set));
+    std::vector<std::string> bar;
+    for (Interview::Control* c : *dialog->GetButtons())
+        bar.push_back(dynamic_cast<Interview::ButtonControlImpl&>(*c).GetTitle());
+    EXPECT_EQ(bar, (std::vector<std::string>{"Continue", "R", "Q", "P", "Print"}));
+}
+
+TEST_F(InterviewBuildTest, AllFiveFlagsAndCollectingTwice)
+{
+    zinDialogInfo& info = Info(4);
+    info.SetBackFlag(1);
+    info.SetContinueFlag(1);
+    info.SetPrintFlag(1);
+    info.SetSkipReviewFlag(1);
+    zinDialogLayoutHelper helper;
+    zpError e(0);
+    helper.CollectEnginePlacedButtons(e, &info);
+    helper.SortEnginePlacedButtons();
+    std::vector<int32_t> kinds;
+    for (uint16_t i = 0; i < helper.GetEnginePlacedButtonCount(); ++i)
+        kinds.push_back(helper.GetEnginePlacedButtonKind(i));
+    std::vector<int32_t> want{2, 3, 5};
+    if (info.GetDownloadStateFlag() != 0)
+        want.push_back(6);
+    if (info.GetSeventhFlag() != 0)
+        want.push_back(7);
+    EXPECT_EQ(kinds, want) << "Back is the bar's own";
+    info.SetContinueFlag(0);
+    info.SetPrintFlag(0);
+    info.SetSkipReviewFlag(0);
+    helper.CollectEnginePlacedButtons(e, &info);
+    EXPECT_EQ(helper.GetEnginePlacedButtonCount(), want.size() - 3) << "the second collection only";
 }
 
 }  // namespace
