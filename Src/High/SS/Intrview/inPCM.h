@@ -80,7 +80,7 @@ public:
     }
     // The dialog description being built (null outside a dialog).
     virtual zinDialogInfo* CurrentDialog() { return nullptr; }
-    // The Interview dialog of the current dialog, kept until the next call; null outside a dialog.
+    // The Interview dialog of the current dialog, kept until the next call or step; null outside a dialog.
     virtual Interview::Dialog* GetInterviewDialog(zpError& rError)
     {
         (void)rError;

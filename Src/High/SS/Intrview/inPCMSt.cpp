@@ -208,6 +208,8 @@ bool zinProcessControl::SkipFlag()
 
 zpError zinProcessControl::DoNext(uint32_t& stepType, uint16_t& finished)
 {
+    // It reads the runtime dialog a step replaces.
+    mInterviewDialog.reset();
     zpError error(0);
     zpString previous;
     previous.Assign(mUserAnswer);
@@ -357,6 +359,7 @@ bool zinProcessControl::CanGoBack()
 
 zpError zinProcessControl::DoBack(uint16_t& atStart)
 {
+    mInterviewDialog.reset();
     zpError error(0);
     if (!CanGoBack())
         return error;
@@ -963,6 +966,7 @@ bool zinProcessControl::Terminate(bool value)
 
 void zinProcessControl::Reset(zpError& rError)
 {
+    mInterviewDialog.reset();
     DeleteAutoCreatedForms(rError);
     EndNestedPCM(rError, false);
     DeleteStages();
