@@ -21,7 +21,12 @@ class zinGridControl;
 
 namespace Interview {
 
+class ButtonControlImpl;
 class Cell;
+class CheckBoxControlImpl;
+class ChoiceControlImpl;
+class DisplayControlImpl;
+class EditTextControlImpl;
 class Form;
 class Grid;
 class Row;
@@ -44,6 +49,13 @@ public:
     virtual void VisitCell(Cell& cell) = 0;
     virtual void VisitRow(Row& row) = 0;
     virtual void VisitGrid(Grid& grid) = 0;
+    virtual void VisitButtonControl(ButtonControlImpl&) {}
+    virtual void VisitEditTextControl(EditTextControlImpl&) {}
+    virtual void VisitCheckBoxControl(CheckBoxControlImpl&) {}
+    // Popups, lists and radio-button groups.
+    virtual void VisitChoiceControl(ChoiceControlImpl&) {}
+    // Texts, graphics, separators, spacers and help summaries.
+    virtual void VisitDisplayControl(DisplayControlImpl&) {}
 };
 
 class Control {
@@ -309,6 +321,10 @@ public:
     virtual bool IsBackButton(const std::string& computedId) const = 0;
     virtual Grid* GetGrid() const = 0;
     virtual std::string NewTextBlockId() = 0;
+    // The dialog as a "Dialog" document (text-block ids from txtblk_00), UTF-8, no XML declaration.
+    virtual std::string GetDialogXml(bool pretty = false) = 0;
+    // One control as a "Control" document; an unknown id gives the empty root.
+    virtual std::string GetControlXml(const std::string& computedId, bool pretty = false) = 0;
 };
 
 class DialogImpl : public Dialog {
@@ -339,6 +355,8 @@ public:
     bool IsBackButton(const std::string& computedId) const override;
     Grid* GetGrid() const override { return mGrid; }
     std::string NewTextBlockId() override { return mRegistry->MakeComputedId(ControlRegistry::kTextBlock); }
+    std::string GetDialogXml(bool pretty = false) override;
+    std::string GetControlXml(const std::string& computedId, bool pretty = false) override;
     // Text-block ids of a dialog's XML start again at "txtblk_00".
     void ResetTextBlockIds() { mRegistry->counters[ControlRegistry::kTextBlock] = 0; }
     Facade::zccFormSetFacade* GetFormSet() const noexcept { return mFormSet; }

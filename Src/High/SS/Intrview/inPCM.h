@@ -21,6 +21,10 @@ class zinInterviewItem;
 class zinInterviewItemManager;
 class zpString;
 
+namespace Interview {
+class Dialog;
+}
+
 // The process control as its topic engine sees it: the managers by kind, the
 // host's key/value text, the upgrade code, the terminate request and the
 // forms the interview made on its own. The stepping process control fills these in.
@@ -78,6 +82,12 @@ public:
     }
     // The dialog description being built (null outside a dialog).
     virtual zinDialogInfo* CurrentDialog() { return nullptr; }
+    // The Interview dialog of the current dialog, kept until the next call or step; null outside a dialog.
+    virtual Interview::Dialog* GetInterviewDialog(zpError& rError)
+    {
+        (void)rError;
+        return nullptr;
+    }
     // The manager's name and the current dialog's tag; empty without one.
     virtual void GetDialogIdentifier(zpError& rError, zpString& text)
     {

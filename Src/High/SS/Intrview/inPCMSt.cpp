@@ -8,6 +8,7 @@
 #include <cctype>
 
 #include "Src/High/CC/CoreCopy/ccForm1.h"
+#include "Src/High/SS/Interview/ivBuild.h"
 #include "Src/High/SS/Intrview/inIntItm.h"
 #include "Src/High/SS/Intrview/inIntMan.h"
 #include "Src/High/SS/Intrview/inStStag.h"
@@ -60,6 +61,7 @@ zinProcessControl::zinProcessControl(zpError& rError, zccFormSet* formSet, uint3
 zinProcessControl::~zinProcessControl()
 {
     DetachState();
+    mInterviewDialog.reset();
     zpError ignored(0);
     DeleteAutoCreatedForms(ignored);
     zpError ended(0);
@@ -267,6 +269,8 @@ bool zinProcessControl::SkipFlag()
 
 zpError zinProcessControl::DoNext(uint32_t& stepType, uint16_t& finished)
 {
+    // It reads the runtime dialog a step replaces.
+    mInterviewDialog.reset();
     zpError error(0);
     zpString previous;
     previous.Assign(mUserAnswer);
@@ -416,6 +420,7 @@ bool zinProcessControl::CanGoBack()
 
 zpError zinProcessControl::DoBack(uint16_t& atStart)
 {
+    mInterviewDialog.reset();
     zpError error(0);
     if (!CanGoBack())
         return error;
@@ -535,6 +540,25 @@ zinDialogInfo* zinProcessControl::CurrentDialog()
         return mNested->CurrentDialog();
     zinStage* stage = CurrentStage();
     return stage ? stage->CurrentDialog() : nullptr;
+}
+
+Interview::Dialog* zinProcessControl::GetInterviewDialog(zpError& rError)
+{
+    mInterviewDialog.reset();
+    if (rError.IsError())
+        return nullptr;
+    // A nested process control's dialog is the current one.
+    zinDialogInfo* info = CurrentDialog();
+    if (info == nullptr)
+        return nullptr;
+    try {
+        mInterviewDialog.reset(Interview::BuildInterviewDialog(info, GetFormSet()));
+    } catch (const std::bad_alloc&) {
+        rError = zpCodedError(3, kThisFile, __LINE__, "no memory for an Interview dialog");
+    } catch (const std::exception& failure) {
+        rError = zpCodedError(3, kThisFile, __LINE__, failure.what());
+    }
+    return mInterviewDialog.get();
 }
 
 void zinProcessControl::RebuildCurrentDialog(zpError& rError)
@@ -1045,6 +1069,7 @@ bool zinProcessControl::Terminate(bool value)
 
 void zinProcessControl::Reset(zpError& rError)
 {
+    mInterviewDialog.reset();
     DeleteAutoCreatedForms(rError);
     EndNestedPCM(rError, false);
     DeleteStages();

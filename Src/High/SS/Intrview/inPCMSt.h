@@ -79,6 +79,7 @@ public:
     zinStage* CurrentStage() const { return mIndex < mStages.size() ? mStages[mIndex].get() : nullptr; }
     zinDialogInfo* CurrentDialog(zpError& rError);
     zinDialogInfo* CurrentDialog() override;
+    Interview::Dialog* GetInterviewDialog(zpError& rError) override;
     void RebuildCurrentDialog(zpError& rError);
     void CheckDialogStateSequence(zpError& rError);
     void ClearFollowingDialogStates(zpError& rError);
@@ -175,6 +176,7 @@ public:
     void Reset(zpError& rError);
 
 private:
+    std::unique_ptr<Interview::Dialog> mInterviewDialog;
     void AdoptStage(zinStage& stage);
     void HandOnCallbacks(zinStage* stage);
     void TrimDialogStates();

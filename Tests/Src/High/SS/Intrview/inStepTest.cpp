@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Src/High/CC/CoreCopy/ccFSet.h"
+#include "Src/High/SS/Interview/ivDialog.h"
 #include "Src/High/SS/Intrview/inIntItm.h"
 #include "Src/High/SS/Intrview/inIntMan.h"
 #include "Src/High/CC/CoreIO/ccEntHdr.h"
@@ -24,6 +25,7 @@
 #include "Src/High/SS/PsudCalc/pcGenVal.h"
 #include "Src/Low/AT/Intrview/inAtTree.h"
 #include "Src/Low/P/OSFS/osMStream.h"
+#include "Src/Low/P/Primary/pErrMake.h"
 #include "Tests/Src/High/CC/CoreIO/ccStreamBytes.h"
 #include "Tests/Src/High/SS/Intrview/inDriver.h"
 #include "Tests/Src/High/SS/PsudCalc/pcScriptFixture.h"
@@ -1109,6 +1111,31 @@ TEST_F(StepTest, ANewCopyGetsItsItemAndADeletedOneLosesIt)
     items.clear();
     manager->CollectItemsByTopicAddress(e, "Emp", items);
     EXPECT_EQ(items.size(), before);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StepTest, TheInterviewDialogFollowsTheCurrentDialog)
+{
+    zpError e(0);
+    EXPECT_EQ(pcm->GetInterviewDialog(e), nullptr) << "no dialog before the first step";
+    EXPECT_TRUE(e.IsOK());
+    Start({"T2"});
+    ASSERT_EQ(Next().tag, "B1");
+    Interview::Dialog* first = pcm->GetInterviewDialog(e);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetTitle(), "B one");
+    Answer("x");
+    ASSERT_EQ(Next().tag, "B2");
+    Interview::Dialog* second = pcm->GetInterviewDialog(e);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->GetTitle(), "B two");
+    EXPECT_NE(second->GetDialogXml().find("<Title>B two</Title>"), std::string::npos);
+    zpError failed = zpCodedError(3, "test", 1, "earlier");
+    EXPECT_EQ(pcm->GetInterviewDialog(failed), nullptr) << "an error leaves none";
 }
 
 }  // namespace

@@ -1,0 +1,196 @@
+#include "Src/High/SS/Interview/ivBuild.h"
+
+#include <memory>
+
+#include "Src/High/CC/CoreCopy/ccFacade.h"
+#include "Src/High/SS/Interview/ivCtrl.h"
+#include "Src/High/SS/Interview/ivFacade.h"
+#include "Src/High/SS/Interview/ivLayout.h"
+#include "Src/High/SS/Intrview/inBtCtrl.h"
+#include "Src/High/SS/Intrview/inCBCtrl.h"
+#include "Src/High/SS/Intrview/inCtrlBs.h"
+#include "Src/High/SS/Intrview/inDlgInf.h"
+#include "Src/High/SS/Intrview/inDlgLyH.h"
+#include "Src/High/SS/Intrview/inExCtrl.h"
+#include "Src/High/SS/Intrview/inLsCtBs.h"
+#include "Src/High/SS/Intrview/inTxCtrl.h"
+
+namespace Interview {
+
+namespace {
+
+using P = ControlRegistry;
+
+// Turns the runtime controls of one grid level into Interview controls of grid.
+class DialogInfoToDialogVisitor : public zinControlBaseVisitor {
+public:
+    DialogInfoToDialogVisitor(ControlRegistry& registry, GridImpl& grid, GridFactory& grids)
+        : mRegistry(registry), mGrid(grid), mGrids(grids)
+    {
+    }
+
+    int VisitGridControl(zinGridControl& control) override
+    {
+        const std::string id = mRegistry.MakeComputedId(P::kGrid);
+        auto* grid = static_cast<GridImpl*>(mGrids.CreateControlGrid(id, &control));
+        Add(id, grid);
+        DialogInfoToDialogVisitor child(mRegistry, *grid, mGrids);
+        std::unique_ptr<Facade::zinGridControlFacade> facade(mGrids.CreateGridControlFacade(&control));
+        for (int i = 0; i < facade->GetControlCount(); ++i)
+            if (zinControlBase* inner = facade->GetControlAt(i))
+                inner->Accept(child);
+        DialogLayoutAlgorithmImpl().Layout(*grid);
+        return 0;
+    }
+    int VisitButtonControl(zinButtonControl& control) override
+    {
+        // Engine-placed: the button bar's, or nobody's when nested.
+        if (control.GetButtonType() != 0)
+            return 0;
+        const std::string id = mRegistry.MakeComputedId(P::kButton);
+        Add(id, CreateButtonControl(&control, id, 0));
+        return 0;
+    }
+    int VisitEditTextControl(zinEditTextControl& control) override
+    {
+        const std::string id = mRegistry.MakeComputedId(P::kEdit);
+        Add(id, CreateEditTextControl(&control, id));
+        return 0;
+    }
+    int VisitCheckBoxControl(zinCheckBoxControl& control) override
+    {
+        const std::string id = mRegistry.MakeComputedId(P::kCheckBox);
+        Add(id, CreateCheckBoxControl(&control, id));
+        return 0;
+    }
+    int VisitPopupControl(zinPopupControl& control) override
+    {
+        return Choice(control, P::kCombo, ChoiceControlImpl::kPopup);
+    }
+    int VisitListControl(zinListControl& control) override
+    {
+        return Choice(control, P::kList, ChoiceControlImpl::kList);
+    }
+    int VisitRadioButtonControl(zinRadioButtonControl& control) override
+    {
+        return Choice(control, P::kRadio, ChoiceControlImpl::kRadio);
+    }
+    int VisitTextControl(zinTextControl& control) override
+    {
+        return Display(control, P::kText, DisplayControlImpl::kText);
+    }
+    int VisitGraphicControl(zinGraphicControl& control) override
+    {
+        return Display(control, P::kImage, DisplayControlImpl::kGraphic);
+    }
+    int VisitSpacerControl(zinSpacerControl& control) override
+    {
+        return Display(control, P::kSpacer, DisplayControlImpl::kSpacer);
+    }
+    int VisitSeparatorControl(zinSeparatorControl& control) override
+    {
+        return Display(control, P::kSeparator, DisplayControlImpl::kSeparator);
+    }
+    int VisitHelpSummaryControl(zinHelpSummaryControl& control) override
+    {
+        return Display(control, P::kHelpSummary, DisplayControlImpl::kHelpSummary);
+    }
+    // Movies, help, lists of forms, external content, offers and unknown kinds have no Interview control.
+    int VisitMovieControl(zinMovieControl&) override { return 0; }
+    int VisitHelpControl(zinHelpControl&) override { return 0; }
+    int VisitFIListControl(zinFIListControl&) override { return 0; }
+    int VisitExternalContentControl(zinExternalContentControl&) override { return 0; }
+    int VisitOfferGroupControl(zinOfferGroupControl&) override { return 0; }
+    int VisitOtherControl(zinControlBase&) override { return 0; }
+
+private:
+    template <class C>
+    int Choice(C& control, P::Prefix prefix, ChoiceControlImpl::Kind kind)
+    {
+        const std::string id = mRegistry.MakeComputedId(prefix);
+        Add(id, CreateChoiceControl(&control, id, kind));
+        return 0;
+    }
+    int Display(zinControlBase& control, P::Prefix prefix, DisplayControlImpl::Kind kind)
+    {
+        const std::string id = mRegistry.MakeComputedId(prefix);
+        Add(id, CreateDisplayControl(&control, id, kind));
+        return 0;
+    }
+    void Add(const std::string& id, Control* control)
+    {
+        mRegistry.Register(id, control);
+        mGrid.AddControl(control);
+    }
+
+    ControlRegistry& mRegistry;
+    GridImpl& mGrid;
+    GridFactory& mGrids;
+};
+
+// The button bar: Back, then the helper's sorted entries from the last: the built-in
+// kinds 7, 6, 5, the dialog's own engine-placed buttons from the last, then 3 and 2.
+std::vector<Control*>* BuildButtonBar(const zinDialogInfo& info, const Facade::zinDialogLayoutHelperFacade& helper,
+                                      ControlRegistry& registry)
+{
+    auto* buttons = new std::vector<Control*>;
+    auto add = [&](zinButtonControl* button, int32_t kind) {
+        const std::string id = registry.MakeComputedId(P::kButton);
+        Control* made = CreateButtonControl(button, id, kind);
+        registry.Register(id, made);
+        buttons->push_back(made);
+    };
+    if (info.GetBackFlag() != 0)
+        add(nullptr, kinButtonBack);
+    for (uint16_t i = helper.GetEnginePlacedButtonCount(); i-- > 0;) {
+        const int32_t kind = helper.GetEnginePlacedButtonKind(i);
+        if (kind == kinButtonBack)
+            continue;
+        if (zinControlBase* control = helper.GetEnginePlacedButtonControl(i)) {
+            // Only plain buttons have a place in the bar.
+            if (auto* button = dynamic_cast<zinButtonControl*>(control))
+                add(button, kind);
+        } else {
+            add(nullptr, kind);
+        }
+    }
+    return buttons;
+}
+
+}  // namespace
+
+Dialog* BuildInterviewDialog(zinDialogInfo* info, zccFormSet* formSet)
+{
+    if (info == nullptr)
+        throw DialogInfoNullException();
+    auto registry = std::make_unique<ControlRegistry>();
+    GridFactoryImpl grids;
+    const std::string rootId = registry->MakeComputedId(P::kGrid);
+    std::unique_ptr<GridImpl> root(static_cast<GridImpl*>(grids.CreateGrid(rootId)));
+    // Its status is not looked at: the bar takes whatever list there is.
+    zinDialogLayoutHelper helper;
+    Facade::zinDialogLayoutHelperFacadeImpl helperFacade(&helper);
+    zpError status(0);
+    helperFacade.CollectEnginePlacedButtons(status, info);
+    helperFacade.SortEnginePlacedButtons();
+    {
+        DialogInfoToDialogVisitor visitor(*registry, *root, grids);
+        for (uint16_t i = 0; i < info->GetControlCount(); ++i)
+            if (zinControlBase* control = info->GetControlAt(i))
+                control->Accept(visitor);
+    }
+    DialogLayoutAlgorithmImpl().Layout(*root);
+    registry->Register(rootId, root.get());
+    std::vector<Control*>* buttons = BuildButtonBar(*info, helperFacade, *registry);
+
+    Facade::zinDialogInfoFacadeImpl dialog(info);
+    zpString title, subTitle, graphic;
+    dialog.GetTitle(title);
+    dialog.GetSubTitle(subTitle);
+    if (dialog.HasTitleGraphic())
+        dialog.GetTitleGraphic(graphic);
+    return new DialogImpl(title.GetText(), subTitle.GetText(), graphic.GetText(), registry.release(),
+                          root.release(), buttons, new Facade::zccFormSetFacadeImpl(formSet), dialog.GetVersion());
+}
+
+}  // namespace Interview

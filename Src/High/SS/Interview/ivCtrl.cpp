@@ -1,0 +1,321 @@
+#include "Src/High/SS/Interview/ivCtrl.h"
+
+#include "Src/High/SS/Edit/edEdCtl.h"
+#include "Src/High/SS/Edit/edFECFac.h"
+#include "Src/High/SS/Interview/ivFacade.h"
+#include "Src/High/SS/Intrview/inBtCtrl.h"
+#include "Src/High/SS/Intrview/inCBCtrl.h"
+#include "Src/High/SS/Intrview/inExCtrl.h"
+#include "Src/High/SS/Intrview/inLsCtBs.h"
+#include "Src/High/SS/Intrview/inTxCtrl.h"
+#include "Src/High/SS/Intrview/inTxEdBs.h"
+
+namespace Interview {
+
+namespace {
+
+// The common part with the control's bound form, when it has one.
+ControlImpl* MakeCommon(zinControlBase* control, const std::string& computedId, bool withForm)
+{
+    if (control == nullptr)
+        return new ControlImpl(computedId, nullptr);
+    Form* form = nullptr;
+    if (withForm) {
+        Facade::zinControlBaseFacadeImpl base(control);
+        form = CreateFormForControl(&base);
+    }
+    return new ControlImpl(computedId, new Facade::zinControlBaseFacadeImpl(control), form);
+}
+
+}  // namespace
+
+ForwardingControl::~ForwardingControl() { delete mCommon; }
+
+// --- buttons ---
+
+const std::vector<zpString>& ButtonControlImpl::StyleNames()
+{
+    static const std::vector<zpString> kNames = {
+        zpString("FORWARD"),  zpString("LARGELINK"), zpString("LARGEBOLDLINK"),        zpString("SMALLLINK"),
+        zpString("SMALLBOLDLINK"), zpString("SMALL"), zpString("GUIDEME"),             zpString("EXPERT"),
+        zpString("ANALYZER"), zpString("AQUA"),      zpString("BUTTON_GUIDEME_SMALL"), zpString("BUTTON_GUIDEME_LARGE"),
+        zpString("LANDINGTABLESTART"), zpString("LANDINGTABLEUPDATE")};
+    return kNames;
+}
+
+ButtonControlImpl::ButtonControlImpl(ControlImpl* common, Facade::zinButtonControlFacade* button, int32_t kind)
+    : ForwardingControl(common), mButton(button), mKind(kind)
+{
+    // The runtime button keeps the list only to answer this button's style index.
+    if (mButton != nullptr)
+        mButton->SetKeyTables(&StyleNames(), nullptr);
+}
+
+ButtonControlImpl::~ButtonControlImpl() { delete mButton; }
+
+bool ButtonControlImpl::Push()
+{
+    if (mButton == nullptr)
+        return false;
+    return mButton->Pushed().IsOK();
+}
+
+int32_t ButtonControlImpl::GetType() const { return mButton != nullptr ? int32_t(mButton->LookUpKey()) : 0; }
+
+std::string ButtonControlImpl::GetTitle() const
+{
+    if (mButton != nullptr) {
+        const zpString* title = mButton->GetTitleText();
+        return title != nullptr ? std::string(title->GetText()) : std::string();
+    }
+    switch (mKind) {
+    case 2: return "Skip the rest of this review";
+    case 3: return "Print";
+    case 5: return "Continue";
+    case 6: return "Download State";
+    default: return {};
+    }
+}
+
+int32_t ButtonControlImpl::GetStyle() const
+{
+    switch (GetType()) {
+    case 1: return 2;
+    case 2: return 3;
+    case 3: return 4;
+    case 4: return 5;
+    case 5: case 6: case 7: case 8: return 1;
+    case 9: return 6;
+    case 10: return 7;
+    case 11: case 12: return 8;
+    default: return 0;
+    }
+}
+
+ButtonControlImpl* CreateButtonControl(zinButtonControl* button, const std::string& computedId, int32_t kind)
+{
+    return new ButtonControlImpl(MakeCommon(button, computedId, false),
+                                 button != nullptr ? new Facade::zinButtonControlFacadeImpl(button) : nullptr, kind);
+}
+
+// --- edit texts ---
+
+EditTextControlImpl::EditTextControlImpl(ControlImpl* common, Facade::zinEditTextControlFacade* edit,
+                                         Facade::zedFieldEditControlFacade* field, TextValue* value)
+    : ForwardingControl(common), mEdit(edit), mField(field), mAttributes(field, true), mValue(value)
+{
+}
+
+EditTextControlImpl::~EditTextControlImpl()
+{
+    delete mValue;
+    delete mField;
+    delete mEdit;
+}
+
+std::string EditTextControlImpl::GetReaderText() const
+{
+    zpError e(0);
+    zpString text;
+    return mEdit->GetReaderText(e, text) ? std::string(text.GetText()) : std::string();
+}
+
+bool EditTextControlImpl::IsTiedToField() const { return mEdit->IsTiedToField() != 0; }
+bool EditTextControlImpl::IsReadOnly() const { return mEdit->IsReadOnly() != 0; }
+
+std::string EditTextControlImpl::GetStyle() const
+{
+    zpString text;
+    if (IsReadOnly() && mEdit->GetText(text))
+        return text.GetText();
+    return {};
+}
+
+EditTextControlImpl* CreateEditTextControl(zinEditTextControl* edit, const std::string& computedId)
+{
+    auto* facade = new Facade::zinEditTextControlFacadeImpl(edit);
+    Facade::zedFieldEditControlFacade* field = nullptr;
+    zpError e(0);
+    if (facade->IsTiedToField())
+        if (zedFieldEditControl* model = facade->GetFieldEditControl(e))
+            field = new Facade::zedFieldEditControlFacadeImpl(model);
+    return new EditTextControlImpl(MakeCommon(edit, computedId, true), facade, field, CreateTextValue(edit));
+}
+
+// --- check boxes ---
+
+CheckBoxControlImpl::~CheckBoxControlImpl() { delete mBox; }
+
+std::string CheckBoxControlImpl::GetReaderText() const
+{
+    zpError e(0);
+    zpString text;
+    return mBox->GetReaderText(e, text) ? std::string(text.GetText()) : std::string();
+}
+
+bool CheckBoxControlImpl::IsTiedToField() const { return mBox->IsTiedToField() != 0; }
+
+bool CheckBoxControlImpl::GetInitialValue() const
+{
+    zpError e(0);
+    uint16_t checked = 0;
+    mBox->LoadValue(e, checked);
+    return e.IsOK() && checked != 0;
+}
+
+CheckBoxControlImpl* CreateCheckBoxControl(zinCheckBoxControl* box, const std::string& computedId)
+{
+    return new CheckBoxControlImpl(MakeCommon(box, computedId, true), new Facade::zinCheckBoxControlFacadeImpl(box));
+}
+
+// --- popups, lists and radio groups ---
+
+ChoiceControlImpl::~ChoiceControlImpl() { delete mItems; }
+
+std::vector<std::string> ChoiceControlImpl::GetItems() const
+{
+    zpError e(0);
+    std::vector<zpString> items;
+    mItems->GetItems(e, items);
+    std::vector<std::string> texts;
+    for (const zpString& item : items)
+        texts.emplace_back(item.GetText());
+    return texts;
+}
+
+uint16_t ChoiceControlImpl::GetInitialValue() const
+{
+    zpError e(0);
+    return mItems->GetCurrentSelection(e);
+}
+
+uint16_t ChoiceControlImpl::GetValue() const
+{
+    const uint16_t selected = GetInitialValue();
+    return selected == 65535 ? 0 : selected;
+}
+
+bool ChoiceControlImpl::SetValue(uint16_t index)
+{
+    if (index >= GetItems().size())
+        return false;
+    zpError e(0);
+    mItems->SelectString(e, index);
+    return e.IsOK();
+}
+
+uint16_t ChoiceControlImpl::GetSelectedItem()
+{
+    if (GetInitialValue() == 65535)
+        SetValue(0);
+    return GetValue();
+}
+
+ChoiceControlImpl* CreateChoiceControl(zinListControlBase* list, const std::string& computedId,
+                                       ChoiceControlImpl::Kind kind)
+{
+    Facade::zinListItemsFacade* items = nullptr;
+    switch (kind) {
+    case ChoiceControlImpl::kPopup:
+        items = new Facade::zinPopupControlFacadeImpl(static_cast<zinPopupControl*>(list));
+        break;
+    case ChoiceControlImpl::kList:
+        items = new Facade::zinListControlFacadeImpl(static_cast<zinListControl*>(list));
+        break;
+    case ChoiceControlImpl::kRadio:
+        items = new Facade::zinRadioButtonControlFacadeImpl(static_cast<zinRadioButtonControl*>(list));
+        break;
+    }
+    return new ChoiceControlImpl(MakeCommon(list, computedId, true), items, kind);
+}
+
+std::string ChoiceControlImpl::GetBoundControlId() const
+{
+    zpError e(0);
+    zpString text;
+    mItems->GetTitle(e, text);
+    return e.IsOK() ? std::string(text.GetText()) : std::string();
+}
+
+uint16_t ChoiceControlImpl::GetHeight() const
+{
+    auto* list = dynamic_cast<Facade::zinListControlFacade*>(mItems);
+    return list != nullptr ? list->GetHeight() : 0;
+}
+
+bool ChoiceControlImpl::IsVertical() const
+{
+    auto* radio = dynamic_cast<Facade::zinRadioButtonControlFacade*>(mItems);
+    return radio != nullptr && radio->IsVertical() != 0;
+}
+
+zhbTextBlock* CheckBoxControlImpl::GetTitleTextBlock() const { return mBox->GetTitleTextBlock(); }
+
+std::string CheckBoxControlImpl::GetBoundControlId() const
+{
+    zpError e(0);
+    zpString text;
+    mBox->GetTitle(e, text);
+    return e.IsOK() ? std::string(text.GetText()) : std::string();
+}
+
+// --- texts, graphics, separators, spacers, help summaries ---
+
+zhbTextBlock* DisplayControlImpl::GetTextBlock() const
+{
+    if (mKind == kText)
+        return Facade::zinTextControlFacadeImpl(static_cast<zinTextControl*>(mControl)).GetTextBlock();
+    if (mKind == kHelpSummary)
+        return Facade::zinHelpSummaryControlFacadeImpl(static_cast<zinHelpSummaryControl*>(mControl))
+            .GetHelpTextBlock();
+    return nullptr;
+}
+
+std::string DisplayControlImpl::GetGraphicName() const
+{
+    if (mKind != kGraphic)
+        return {};
+    Facade::zinGraphicControlFacadeImpl graphic(static_cast<zinGraphicControl*>(mControl));
+    std::string name;
+    const uint32_t byName = graphic.GetGraphicKind();
+    if (byName == 0) {
+        name = std::to_string(graphic.GetGraphicNumber());
+    } else if (byName == 1) {
+        zpString text;
+        graphic.GetGraphicName(text);
+        name = text.GetText();
+    }
+    if (name.find('.') == std::string::npos)
+        name += ".png";
+    return name;
+}
+
+namespace {
+std::string TextOf(const zpString* text) { return text != nullptr ? std::string(text->GetText()) : std::string(); }
+}  // namespace
+
+std::string DisplayControlImpl::GetStyle() const
+{
+    if (mKind == kSeparator)
+        return TextOf(Facade::zinSeparatorControlFacadeImpl(static_cast<zinSeparatorControl*>(mControl)).GetStyle());
+    if (mKind == kHelpSummary)
+        return TextOf(
+            Facade::zinHelpSummaryControlFacadeImpl(static_cast<zinHelpSummaryControl*>(mControl)).GetStyle());
+    return {};
+}
+
+std::string DisplayControlImpl::GetTitle() const
+{
+    if (mKind != kHelpSummary)
+        return {};
+    return TextOf(
+        Facade::zinHelpSummaryControlFacadeImpl(static_cast<zinHelpSummaryControl*>(mControl)).GetTitleText());
+}
+
+DisplayControlImpl* CreateDisplayControl(zinControlBase* control, const std::string& computedId,
+                                         DisplayControlImpl::Kind kind)
+{
+    return new DisplayControlImpl(MakeCommon(control, computedId, false), control, kind);
+}
+
+}  // namespace Interview

@@ -1,0 +1,342 @@
+#include "Src/High/SS/Interview/ivXml.h"
+
+#include <memory>
+
+#include <xercesc/framework/MemBufFormatTarget.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
+#include <xercesc/util/XMLUni.hpp>
+
+#include "Src/High/SS/Interview/ivCtrl.h"
+#include "Src/High/SS/Interview/ivText.h"
+#include "Src/Low/P/Primary/XMLGenParse/Xerces/zpXercesStringConv.h"
+
+namespace Interview {
+
+namespace {
+
+void SetIfPossible(xercesc::DOMConfiguration* config, const XMLCh* name, bool value)
+{
+    if (config->canSetParameter(name, value))
+        config->setParameter(name, value);
+}
+
+}  // namespace
+
+DialogToXmlVisitorImpl::DialogToXmlVisitorImpl(Dialog* dialog, bool pretty) : mDialog(dialog), mPretty(pretty)
+{
+    // The library counts initialisations; the destructor ends this one.
+    xercesc::XMLPlatformUtils::Initialize();
+    mImplementation = xercesc::DOMImplementationRegistry::getDOMImplementation(zpXercesToXMLCh("Range"));
+}
+
+DialogToXmlVisitorImpl::~DialogToXmlVisitorImpl()
+{
+    if (mDocument != nullptr)
+        mDocument->release();
+    xercesc::XMLPlatformUtils::Terminate();
+}
+
+void DialogToXmlVisitorImpl::CreateDocument(const char* root, bool dialog)
+{
+    if (mDocument != nullptr)
+        mDocument->release();
+    mDocument = mImplementation->createDocument(nullptr, zpXercesToXMLCh(root), nullptr);
+    mParent = mDocument->getDocumentElement();
+    mDialogElement = dialog ? mParent : nullptr;
+    mGridElement = mRowElement = nullptr;
+}
+
+void DialogToXmlVisitorImpl::WriteDialog()
+{
+    if (mDialogElement == nullptr)
+        return;
+    AppendTextElement(mDialogElement, "Version", int32_t(mDialog->GetVersion()));
+    AppendTextElement(mDialogElement, "Title", mDialog->GetTitle());
+    AppendTextElement(mDialogElement, "SubTitle", mDialog->GetSubTitle());
+    AppendTextElement(mDialogElement, "TitleGraphic", mDialog->GetTitleGraphic());
+    if (Grid* grid = mDialog->GetGrid())
+        grid->Accept(*this);
+    if (const std::vector<Control*>* buttons = mDialog->GetButtons())
+        for (Control* button : *buttons)
+            button->Accept(*this);
+}
+
+void DialogToXmlVisitorImpl::WriteControl(const std::string& computedId)
+{
+    if (Control* control = mDialog->FindControl(computedId))
+        control->Accept(*this);
+}
+
+std::string DialogToXmlVisitorImpl::Serialize()
+{
+    if (mDocument == nullptr)
+        return {};
+    xercesc::DOMLSSerializer* serializer = mImplementation->createLSSerializer();
+    xercesc::DOMConfiguration* config = serializer->getDomConfig();
+    SetIfPossible(config, xercesc::XMLUni::fgDOMWRTSplitCdataSections, true);
+    SetIfPossible(config, xercesc::XMLUni::fgDOMWRTDiscardDefaultContent, true);
+    SetIfPossible(config, xercesc::XMLUni::fgDOMWRTBOM, false);
+    SetIfPossible(config, xercesc::XMLUni::fgDOMWRTFormatPrettyPrint, false);
+    SetIfPossible(config, xercesc::XMLUni::fgDOMXMLDeclaration, false);
+    SetIfPossible(config, xercesc::XMLUni::fgDOMWRTFormatPrettyPrint, mPretty);
+    auto target = std::make_unique<xercesc::MemBufFormatTarget>(1023);
+    xercesc::DOMLSOutput* output = mImplementation->createLSOutput();
+    output->setByteStream(target.get());
+    serializer->write(mDocument, output);
+    std::string text(reinterpret_cast<const char*>(target->getRawBuffer()), target->getLen());
+    output->release();
+    serializer->release();
+    return text;
+}
+
+// --- the frame ---
+
+void DialogToXmlVisitorImpl::VisitGrid(Grid& grid)
+{
+    xercesc::DOMElement* element = mDocument->createElement(zpXercesToXMLCh("Grid"));
+    AppendTextElement(element, "ComputedId", grid.GetComputedId());
+    AppendTextElement(element, "Width", grid.GetWidth());
+    AppendTextElement(element, "Background", grid.GetBackground());
+    if (mParent != nullptr)
+        mParent->appendChild(element);
+    else if (mDialogElement != nullptr)
+        mDialogElement->appendChild(element);
+    xercesc::DOMElement* saved = mGridElement;
+    mGridElement = element;
+    for (size_t i = 0; i < grid.GetRowCount(); ++i)
+        grid.GetRow(i)->Accept(*this);
+    mGridElement = saved;
+}
+
+void DialogToXmlVisitorImpl::VisitRow(Row& row)
+{
+    if (mGridElement == nullptr)
+        return;
+    xercesc::DOMElement* element = mDocument->createElement(zpXercesToXMLCh("Row"));
+    mGridElement->appendChild(element);
+    xercesc::DOMElement* saved = mRowElement;
+    mRowElement = element;
+    for (size_t i = 0; i < row.GetCellCount(); ++i)
+        row.GetCell(i)->Accept(*this);
+    mRowElement = saved;
+}
+
+void DialogToXmlVisitorImpl::VisitCell(Cell& cell)
+{
+    if (mRowElement == nullptr)
+        return;
+    xercesc::DOMElement* element = mDocument->createElement(zpXercesToXMLCh("Cell"));
+    AppendTextElement(element, "ColSpan", cell.GetColumnSpan());
+    AppendTextElement(element, "hA", int32_t(0));
+    AppendTextElement(element, "vA", int32_t(3));
+    mRowElement->appendChild(element);
+    xercesc::DOMElement* saved = mParent;
+    mParent = element;
+    for (size_t i = 0; i < cell.GetControlCount(); ++i)
+        cell.GetControl(i)->Accept(*this);
+    mParent = saved;
+}
+
+void DialogToXmlVisitorImpl::ReplaceOnlyDescendantText(const char* name, int32_t value)
+{
+    if (mParent == nullptr)
+        return;
+    xercesc::DOMNodeList* found = mParent->getElementsByTagName(zpXercesToXMLCh(name));
+    if (found != nullptr && found->getLength() == 1)
+        found->item(0)->setTextContent(zpXercesToXMLCh(IntText(value).c_str()));
+}
+
+xercesc::DOMElement* DialogToXmlVisitorImpl::StartControl(const char* name, Control& control)
+{
+    xercesc::DOMElement* element = mDocument->createElement(zpXercesToXMLCh(name));
+    ReplaceOnlyDescendantText("hA", control.GetHAlign());
+    ReplaceOnlyDescendantText("vA", control.GetVAlign());
+    AppendTextElement(element, "ComputedId", control.GetComputedId());
+    AppendTextElement(element, "Width", control.GetWidth());
+    return element;
+}
+
+void DialogToXmlVisitorImpl::FinishControl(xercesc::DOMElement* element)
+{
+    if (mParent != nullptr)
+        mParent->appendChild(element);
+    else
+        element->release();
+}
+
+void DialogToXmlVisitorImpl::AppendFormattedText(xercesc::DOMElement* parent, const char* name, zhbTextBlock* block)
+{
+    std::vector<TextRun*> runs;
+    auto* dialog = dynamic_cast<DialogImpl*>(mDialog);
+    if (block != nullptr && dialog != nullptr && dialog->GetFormSet() != nullptr)
+        TextBlockToTextFormatterVisitorImpl().Convert(block, dialog->GetFormSet(), &runs);
+    xercesc::DOMElement* element = mDocument->createElement(zpXercesToXMLCh(name));
+    TextFormatterToXmlVisitorImpl formatter(mDocument);
+    element->appendChild(formatter.WriteFormattedText(runs, mDialog->NewTextBlockId()));
+    parent->appendChild(element);
+    for (TextRun* run : runs)
+        delete run;
+}
+
+void DialogToXmlVisitorImpl::AppendPlainFormattedText(xercesc::DOMElement* parent, const char* name,
+                                                      const std::string& text)
+{
+    TextRunImpl run(text, {}, 0, false);
+    std::vector<TextRun*> runs{&run};
+    xercesc::DOMElement* element = mDocument->createElement(zpXercesToXMLCh(name));
+    TextFormatterToXmlVisitorImpl formatter(mDocument);
+    element->appendChild(formatter.WriteFormattedText(runs, mDialog->NewTextBlockId()));
+    parent->appendChild(element);
+}
+
+void DialogToXmlVisitorImpl::AppendFormFieldContext(xercesc::DOMElement* parent, Control& control)
+{
+    FormFieldContext context;
+    control.GetFormFieldContext(context);
+    xercesc::DOMElement* element = mDocument->createElement(zpXercesToXMLCh("FormFieldContext"));
+    AppendTextElement(element, "FormsetId", context.formSetId);
+    AppendTextElement(element, "FormId", context.formId);
+    AppendTextElement(element, "FileCopyNum", int32_t(context.fileCopyNumber));
+    AppendTextElement(element, "FormCopyNum", int32_t(context.formCopyNumber));
+    AppendTextElement(element, "FormName", context.formName);
+    AppendTextElement(element, "FieldId", context.fieldId);
+    AppendTextElement(element, "ElementIndex", int32_t(context.elementIndex));
+    parent->appendChild(element);
+}
+
+void DialogToXmlVisitorImpl::AppendItems(xercesc::DOMElement* parent, const std::vector<std::string>& items)
+{
+    xercesc::DOMElement* element = mDocument->createElement(zpXercesToXMLCh("Items"));
+    for (const std::string& item : items)
+        AppendTextElement(element, "Item", item);
+    parent->appendChild(element);
+}
+
+// --- the controls ---
+
+void DialogToXmlVisitorImpl::VisitButtonControl(ButtonControlImpl& control)
+{
+    xercesc::DOMElement* element = StartControl("ButtonControl", control);
+    AppendTextElement(element, "Type", control.GetType());
+    AppendTextElement(element, "Title", control.GetTitle());
+    AppendTextElement(element, "Style", control.GetStyle());
+    AppendBoolElement(element, "IsBack", control.IsBack());
+    FinishControl(element);
+}
+
+void DialogToXmlVisitorImpl::VisitEditTextControl(EditTextControlImpl& control)
+{
+    xercesc::DOMElement* element = StartControl("EditTextControl", control);
+    AppendTextElement(element, "ControlId", control.GetControlId());
+    AppendTextElement(element, "VAlign", control.GetVAlign());
+    AppendTextElement(element, "HAlign", control.GetHAlign());
+    AppendTextElement(element, "ColSpan", control.GetColSpan());
+    AppendTextElement(element, "Type", int32_t(control.GetType()));
+    AppendTextElement(element, "SubType", int32_t(control.GetSubType()));
+    AppendTextElement(element, "Style", control.GetStyle());
+    AppendBoolElement(element, "IsReadOnly", control.IsReadOnly());
+    AppendTextElement(element, "MaxLength", int32_t(control.GetMaxLength()));
+    AppendTextElement(element, "MaxValue", control.GetMaxValue());
+    AppendTextElement(element, "MinValue", control.GetMinValue());
+    AppendBoolElement(element, "IsTaintable", control.IsTaintable());
+    AppendBoolElement(element, "IsTiedToField", control.IsTiedToField());
+    AppendTextElement(element, "ReaderText", control.GetReaderText());
+    AppendTextElement(element, "TextValue", control.GetTextValue());
+    AppendFormFieldContext(element, control);
+    FinishControl(element);
+}
+
+void DialogToXmlVisitorImpl::VisitCheckBoxControl(CheckBoxControlImpl& control)
+{
+    xercesc::DOMElement* element = StartControl("CheckBoxControl", control);
+    AppendFormattedText(element, "Title", control.GetTitleTextBlock());
+    AppendBoolElement(element, "InitialValue", control.GetInitialValue());
+    AppendTextElement(element, "BoundControlId", control.GetBoundControlId());
+    AppendFormFieldContext(element, control);
+    FinishControl(element);
+}
+
+void DialogToXmlVisitorImpl::VisitChoiceControl(ChoiceControlImpl& control)
+{
+    switch (control.GetKind()) {
+    case ChoiceControlImpl::kPopup: {
+        xercesc::DOMElement* element = StartControl("PopupControl", control);
+        AppendItems(element, control.GetItems());
+        AppendTextElement(element, "Value", int32_t(control.GetValue()));
+        AppendTextElement(element, "BoundControlId", control.GetBoundControlId());
+        AppendFormFieldContext(element, control);
+        FinishControl(element);
+        break;
+    }
+    case ChoiceControlImpl::kList: {
+        xercesc::DOMElement* element = StartControl("ListControl", control);
+        AppendTextElement(element, "Height", int32_t(control.GetHeight()));
+        AppendItems(element, control.GetItems());
+        AppendTextElement(element, "Value", int32_t(control.GetValue()));
+        AppendTextElement(element, "InitialValue", int32_t(control.GetInitialValue()));
+        AppendTextElement(element, "BoundControlId", control.GetBoundControlId());
+        AppendFormFieldContext(element, control);
+        FinishControl(element);
+        break;
+    }
+    case ChoiceControlImpl::kRadio: {
+        xercesc::DOMElement* element = StartControl("RadioButtonsControl", control);
+        AppendTextElement(element, "SelectedItem", int32_t(control.GetSelectedItem()));
+        AppendBoolElement(element, "IsVertical", control.IsVertical());
+        xercesc::DOMElement* titles = mDocument->createElement(zpXercesToXMLCh("ButtonTitles"));
+        for (const std::string& item : control.GetItems())
+            AppendPlainFormattedText(titles, "Title", item);
+        element->appendChild(titles);
+        AppendFormFieldContext(element, control);
+        FinishControl(element);
+        break;
+    }
+    }
+}
+
+void DialogToXmlVisitorImpl::VisitDisplayControl(DisplayControlImpl& control)
+{
+    static const char* const kNames[] = {"TextControl", "GraphicControl", "SeparatorControl", "SpacerControl",
+                                         "HelpSummaryControl"};
+    xercesc::DOMElement* element = StartControl(kNames[control.GetKind()], control);
+    switch (control.GetKind()) {
+    case DisplayControlImpl::kText:
+        AppendFormattedText(element, "TextValue", control.GetTextBlock());
+        break;
+    case DisplayControlImpl::kGraphic:
+        AppendTextElement(element, "GraphicName", control.GetGraphicName());
+        break;
+    case DisplayControlImpl::kSeparator:
+        AppendTextElement(element, "Style", control.GetStyle());
+        break;
+    case DisplayControlImpl::kSpacer:
+        break;
+    case DisplayControlImpl::kHelpSummary:
+        AppendTextElement(element, "Style", control.GetStyle());
+        AppendTextElement(element, "Title", control.GetTitle());
+        AppendFormattedText(element, "HelpText", control.GetTextBlock());
+        break;
+    }
+    FinishControl(element);
+}
+
+// --- the dialog's XML operations ---
+
+std::string DialogImpl::GetDialogXml(bool pretty)
+{
+    ResetTextBlockIds();
+    DialogToXmlVisitorImpl writer(this, pretty);
+    writer.CreateDialogDocument();
+    writer.WriteDialog();
+    return writer.Serialize();
+}
+
+std::string DialogImpl::GetControlXml(const std::string& computedId, bool pretty)
+{
+    DialogToXmlVisitorImpl writer(this, pretty);
+    writer.CreateControlDocument();
+    writer.WriteControl(computedId);
+    return writer.Serialize();
+}
+
+}  // namespace Interview

@@ -1,0 +1,72 @@
+// The dialog XML: a "Dialog" document of an Interview dialog (header, grids,
+// rows, cells, controls, button bar) or a "Control" document of one control,
+// serialised as UTF-8 without XML declaration.
+#pragma once
+
+#include <string>
+
+#include <xercesc/dom/DOM.hpp>
+
+#include "Src/High/SS/Interview/ivDialog.h"
+
+class zhbTextBlock;
+
+namespace Interview {
+
+class DialogToXmlVisitor : public DialogControlVisitor {
+public:
+    virtual void CreateControlDocument() = 0;
+    virtual void CreateDialogDocument() = 0;
+    virtual void WriteDialog() = 0;
+    // Nothing is written for an unknown id.
+    virtual void WriteControl(const std::string& computedId) = 0;
+    // Empty without a document.
+    virtual std::string Serialize() = 0;
+};
+
+// Lives for one call; the document never leaves it.
+class DialogToXmlVisitorImpl : public DialogToXmlVisitor {
+public:
+    DialogToXmlVisitorImpl(Dialog* dialog, bool pretty);
+    ~DialogToXmlVisitorImpl() override;
+    DialogToXmlVisitorImpl(const DialogToXmlVisitorImpl&) = delete;
+    DialogToXmlVisitorImpl& operator=(const DialogToXmlVisitorImpl&) = delete;
+
+    void CreateControlDocument() override { CreateDocument("Control", false); }
+    void CreateDialogDocument() override { CreateDocument("Dialog", true); }
+    void WriteDialog() override;
+    void WriteControl(const std::string& computedId) override;
+    std::string Serialize() override;
+
+    void VisitCell(Cell& cell) override;
+    void VisitRow(Row& row) override;
+    void VisitGrid(Grid& grid) override;
+    void VisitButtonControl(ButtonControlImpl& control) override;
+    void VisitEditTextControl(EditTextControlImpl& control) override;
+    void VisitCheckBoxControl(CheckBoxControlImpl& control) override;
+    void VisitChoiceControl(ChoiceControlImpl& control) override;
+    void VisitDisplayControl(DisplayControlImpl& control) override;
+
+private:
+    void CreateDocument(const char* root, bool dialog);
+    // The element of a control with ComputedId and Width, its cell's alignment set.
+    xercesc::DOMElement* StartControl(const char* name, Control& control);
+    void FinishControl(xercesc::DOMElement* element);
+    // Replaces the text of the one descendant of the current parent so named; none or several: nothing.
+    void ReplaceOnlyDescendantText(const char* name, int32_t value);
+    void AppendFormattedText(xercesc::DOMElement* parent, const char* name, zhbTextBlock* block);
+    void AppendPlainFormattedText(xercesc::DOMElement* parent, const char* name, const std::string& text);
+    void AppendFormFieldContext(xercesc::DOMElement* parent, Control& control);
+    void AppendItems(xercesc::DOMElement* parent, const std::vector<std::string>& items);
+
+    Dialog* mDialog;
+    bool mPretty;
+    xercesc::DOMImplementation* mImplementation;
+    xercesc::DOMDocument* mDocument = nullptr;
+    xercesc::DOMElement* mDialogElement = nullptr;
+    xercesc::DOMElement* mGridElement = nullptr;
+    xercesc::DOMElement* mRowElement = nullptr;
+    xercesc::DOMElement* mParent = nullptr;
+};
+
+}  // namespace Interview

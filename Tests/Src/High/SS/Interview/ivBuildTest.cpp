@@ -1,0 +1,453 @@
+// Interview dialogs built from the runtime dialogs the engine runs: computed ids,
+// grids, the button bar and the kinds' values.
+#include <gtest/gtest.h>
+
+#include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/parsers/XercesDOMParser.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Src/High/SS/Interview/ivBuild.h"
+#include "Src/High/SS/Interview/ivCtrl.h"
+#include "Src/High/SS/Interview/ivFacade.h"
+#include "Src/High/SS/Interview/ivXml.h"
+#include "Src/High/SS/Intrview/inBtCtrl.h"
+#include "Src/High/SS/Intrview/inDlgInf.h"
+#include "Src/High/SS/Intrview/inDlgLyH.h"
+#include "Tests/Src/High/SS/Intrview/inDialogFixture.h"
+
+namespace {
+
+const char kInterview[] = R"(
+  <interview kind="INTERVIEW" root="Main">
+    <topic name="Main"><child name="Dlg"/></topic>
+    <topic name="Dlg" parent="Main"><body>
+      local one Text 1
+      local n Integer 1
+      dialog "TextEdit" title lit 2 "Hello" { text text lit 2 "Hi", edit target local one }
+      dialog "Nested" { checkbox target local n text lit 2 "A", grid name "G" { checkbox target local n text lit 2 "B", checkbox target local n text lit 2 "C" } }
+      dialog "Bar" { button title lit 2 "Own" answer lit 2 "x" type 1, button title lit 2 "Body" answer lit 2 "y" }
+      dialog "Empty" { }
+      dialog "Styles" { button title lit 2 "a &lt;LANDINGTABLEUPDATE&gt;" answer lit 2 "1", button title lit 2 "b &lt;BUTTON_GUIDEME_LARGE&gt;" answer lit 2 "2", button title lit 2 "c &lt;LANDINGTABLESTART&gt;" answer lit 2 "3", button title lit 2 "d &lt;FORWARD&gt;" answer lit 2 "4", button title lit 2 "e &lt;LargeLink&gt;" answer lit 2 "5" }
+      dialog "Choices" { listbox target local n source items [lit 2 "x", lit 2 "y"] height 4, radio target local one source items [lit 2 "p", lit 2 "q"] vertical 1 title "R" }
+      dialog "Misc" title lit 2 "Fish &amp; &lt;Chips&gt;" { spacer, separator number 3 style "line", graphic graphic lit 2 "logo", graphic graphic lit 2 "Logo.gif" }
+      dialog "Own3" { button title lit 2 "P" answer lit 2 "1" type 1, text text lit 2 "t", button title lit 2 "Q" answer lit 2 "2" type 1, button title lit 2 "R" answer lit 2 "3" type 1, grid name "G" { button title lit 2 "N" answer lit 2 "4" type 1 } }
+      finishcalcs</body></topic>
+  </interview>)";
+
+std::string Set()
+{
+    return std::string("<template byteOrder=\"0\"><home group=\"1\"><formSet id=\"18500\" set=\"S2026IVB\" number=\"6\" "
+                       "flags=\"0\"/>") +
+           kInterview + "</home></template>";
+}
+
+std::vector<std::string> Ids(const Interview::Dialog& dialog)
+{
+    std::vector<Interview::Control*> controls;
+    dialog.GetControls(controls);
+    std::vector<std::string> ids;
+    for (Interview::Control* control : controls)
+        ids.push_back(control->GetComputedId());
+    return ids;
+}
+
+std::vector<std::string> CellIds(const Interview::Grid& grid)
+{
+    std::vector<std::string> ids;
+    for (size_t r = 0; r < grid.GetRowCount(); ++r)
+        for (size_t c = 0; c < grid.GetRow(r)->GetCellCount(); ++c)
+            for (size_t i = 0; i < grid.GetRow(r)->GetCell(c)->GetControlCount(); ++i)
+                ids.push_back(grid.GetRow(r)->GetCell(c)->GetControl(i)->GetComputedId());
+    return ids;
+}
+
+// Whether text parses as XML, without reaching out for anything.
+bool WellFormed(const std::string& text)
+{
+    xercesc::XercesDOMParser parser;
+    parser.setDoNamespaces(false);
+    parser.setLoadExternalDTD(false);
+    xercesc::MemBufInputSource source(reinterpret_cast<const XMLByte*>(text.data()), text.size(), "dialog");
+    try {
+        parser.parse(source);
+    } catch (...) {
+        return false;
+    }
+    return parser.getErrorCount() == 0;
+}
+
+// A common part answering given alignments, for frames built by hand.
+class AlignedBase : public Facade::zinControlBaseFacade {
+public:
+    AlignedBase(uint32_t h, uint32_t v) : mH(h), mV(v) {}
+    uint32_t GetPlacement() const override { return 1; }
+    uint16_t GetColSpan() const override { return 1; }
+    uint16_t GetWidth() const override { return 5; }
+    uint32_t GetHAlign() const override { return mH; }
+    uint32_t GetVAlign() const override { return mV; }
+    void GetTitle(zpError&, zpString&) const override {}
+    uint16_t HasTitle() const override { return 0; }
+    Facade::zccFormFacade* GetForm(zpError&, uint16_t*) override { return nullptr; }
+    bool GetFieldNumberAndIndex(zpError&, uint16_t&, uint16_t&) const override { return false; }
+
+private:
+    uint32_t mH, mV;
+};
+
+Interview::Control* Spacer(const char* id, uint32_t h, uint32_t v)
+{
+    return new Interview::DisplayControlImpl(new Interview::ControlImpl(id, new AlignedBase(h, v)), nullptr,
+                                             Interview::DisplayControlImpl::kSpacer);
+}
+
+class InterviewBuildTest : public intest::DialogSuite {
+protected:
+    static void SetUpTestSuite()
+    {
+        xercesc::XMLPlatformUtils::Initialize();
+        StartDialogWorld(Set());
+    }
+    static void TearDownTestSuite()
+    {
+        DialogSuite::TearDownTestSuite();
+        xercesc::XMLPlatformUtils::Terminate();
+    }
+    void SetUp() override { StartEngine("S2026IVB"); }
+    void TearDown() override
+    {
+        dialog.reset();
+        DialogSuite::TearDown();
+    }
+    zinDialogInfo& Info(int n)
+    {
+        zpError e = RunToDialog(n);
+        EXPECT_TRUE(e.IsOK()) << intest::Printed(e);
+        return engine->GetDialogInfo();
+    }
+    // Without the Back and Continue the engine asks for by default, unless told.
+    Interview::Dialog& Build(int n, bool withFlags = false)
+    {
+        zinDialogInfo& info = Info(n);
+        if (!withFlags) {
+            info.SetBackFlag(0);
+            info.SetContinueFlag(0);
+        }
+        dialog.reset(Interview::BuildInterviewDialog(&info, set));
+        return *dialog;
+    }
+    template <class T>
+    T* Find(const char* id)
+    {
+        return dynamic_cast<T*>(dialog->FindControl(id));
+    }
+
+    std::unique_ptr<Interview::Dialog> dialog;
+};
+
+TEST_F(InterviewBuildTest, ATextAndAnEditGoIntoTheRootGrid)
+{
+    Interview::Dialog& d = Build(1);
+    EXPECT_EQ(d.GetTitle(), "Hello");
+    EXPECT_EQ(d.GetGrid()->GetComputedId(), "grd_00");
+    EXPECT_EQ(CellIds(*d.GetGrid()), (std::vector<std::string>{"txt_00", "edt_00"}));
+    EXPECT_EQ(Ids(d), (std::vector<std::string>{"edt_00", "grd_00", "txt_00"}));
+    EXPECT_TRUE(d.SetTextValue("edt_00", "typed"));
+    EXPECT_EQ(d.GetTextValue("edt_00"), "typed");
+    auto* edit = Find<Interview::EditTextControlImpl>("edt_00");
+    ASSERT_NE(edit, nullptr);
+    EXPECT_FALSE(edit->IsTiedToField());
+    EXPECT_EQ(edit->GetType(), 7) << "a local has no field editor";
+    EXPECT_EQ(edit->GetStyle(), "");
+}
+
+TEST_F(InterviewBuildTest, ANestedGridTakesItsIdBeforeItsChildren)
+{
+    Interview::Dialog& d = Build(2);
+    EXPECT_EQ(Ids(d), (std::vector<std::string>{"chk_00", "chk_01", "chk_02", "grd_00", "grd_01"}));
+    EXPECT_EQ(CellIds(*d.GetGrid()), (std::vector<std::string>{"chk_00", "grd_01"}));
+    auto* inner = Find<Interview::Grid>("grd_01");
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(CellIds(*inner), (std::vector<std::string>{"chk_01", "chk_02"}));
+}
+
+TEST_F(InterviewBuildTest, AnEnginePlacedButtonGoesToTheButtonBarOnly)
+{
+    Interview::Dialog& d = Build(3, true);
+    EXPECT_EQ(CellIds(*d.GetGrid()), (std::vector<std::string>{"btn_00"}));
+    const std::vector<Interview::Control*>* bar = d.GetButtons();
+    ASSERT_EQ(bar->size(), 3u);
+    std::vector<int32_t> kinds;
+    for (Interview::Control* control : *bar)
+        kinds.push_back(dynamic_cast<Interview::ButtonControlImpl&>(*control).GetKind());
+    EXPECT_EQ(kinds, (std::vector<int32_t>{1, 5, 4}));
+    auto* own = dynamic_cast<Interview::ButtonControlImpl*>((*bar)[2]);
+    EXPECT_EQ(own->GetTitle(), "Own");
+    EXPECT_EQ(own->GetComputedId(), "btn_03");
+}
+
+TEST_F(InterviewBuildTest, TheFlagsGiveBackContinueAndPrintInThatOrder)
+{
+    zinDialogInfo& info = Info(4);
+    info.SetBackFlag(1);
+    info.SetContinueFlag(1);
+    info.SetPrintFlag(1);
+    dialog.reset(Interview::BuildInterviewDialog(&info, set));
+    struct Want {
+        const char* id;
+        int32_t kind;
+        const char* title;
+    };
+    const Want wants[] = {{"btn_00", 1, ""}, {"btn_01", 5, "Continue"}, {"btn_02", 3, "Print"}};
+    const std::vector<Interview::Control*>* bar = dialog->GetButtons();
+    ASSERT_EQ(bar->size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        auto* button = dynamic_cast<Interview::ButtonControlImpl*>((*bar)[i]);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->GetComputedId(), wants[i].id);
+        EXPECT_EQ(button->GetKind(), wants[i].kind);
+        EXPECT_EQ(button->GetTitle(), wants[i].title);
+        EXPECT_TRUE(button->IsEnginePlaced());
+        EXPECT_FALSE(button->Push()) << "no runtime button to push";
+    }
+    EXPECT_TRUE(dialog->IsBackButton("btn_00"));
+    EXPECT_TRUE(dialog->IsContinueButton("btn_01"));
+}
+
+TEST_F(InterviewBuildTest, ButtonBarDefaultTitlesByKind)
+{
+    const std::pair<int32_t, const char*> kinds[] = {{0, ""}, {1, ""}, {2, "Skip the rest of this review"},
+                                                     {3, "Print"}, {5, "Continue"}, {6, "Download State"},
+                                                     {7, ""}, {-1, ""}};
+    for (const auto& [kind, title] : kinds) {
+        std::unique_ptr<Interview::ButtonControlImpl> button(Interview::CreateButtonControl(nullptr, "btn_00", kind));
+        EXPECT_EQ(button->GetTitle(), title) << kind;
+        EXPECT_EQ(button->GetType(), 0);
+        EXPECT_EQ(button->GetStyle(), 0);
+        EXPECT_EQ(button->IsBack(), kind == 1);
+    }
+}
+
+TEST_F(InterviewBuildTest, KeysInAngleBracketsGiveTypeAndStyle)
+{
+    Build(5);
+    struct Want {
+        const char* id;
+        int32_t type, style;
+    };
+    const Want wants[] = {{"btn_00", 13, 0}, {"btn_01", 11, 8}, {"btn_02", 12, 8}, {"btn_03", 0, 0}, {"btn_04", 1, 2}};
+    for (const Want& want : wants) {
+        auto* button = Find<Interview::ButtonControlImpl>(want.id);
+        ASSERT_NE(button, nullptr) << want.id;
+        EXPECT_EQ(button->GetType(), want.type) << want.id;
+        EXPECT_EQ(button->GetStyle(), want.style) << want.id;
+    }
+    EXPECT_TRUE(dialog->Push("btn_00"));
+}
+
+TEST_F(InterviewBuildTest, ChoicesWithoutSelection)
+{
+    Build(6);
+    auto* list = Find<Interview::ChoiceControlImpl>("lst_00");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->GetItems(), (std::vector<std::string>{"x", "y"}));
+    EXPECT_EQ(list->GetInitialValue(), 65535);
+    EXPECT_EQ(list->GetValue(), 0);
+    EXPECT_TRUE(list->SetValue(1));
+    EXPECT_EQ(list->GetValue(), 1);
+    EXPECT_FALSE(list->SetValue(2));
+    auto* radio = Find<Interview::ChoiceControlImpl>("radio_00");
+    ASSERT_NE(radio, nullptr);
+    EXPECT_EQ(radio->GetSelectedItem(), radio->GetValue());
+    EXPECT_NE(radio->GetInitialValue(), 65535) << "asking selects a button";
+}
+
+TEST_F(InterviewBuildTest, NoDialogInfoThrows)
+{
+    EXPECT_THROW(Interview::BuildInterviewDialog(nullptr, set), Interview::DialogInfoNullException);
+}
+
+// --- the dialog XML ---
+
+const char kEmptyDialog[] =
+    "<Dialog><Version>0</Version><Title></Title><SubTitle></SubTitle><TitleGraphic></TitleGraphic>"
+    "<Grid><ComputedId>grd_00</ComputedId><Width>0</Width><Background></Background></Grid>"
+    "<ButtonControl><ComputedId>btn_00</ComputedId><Width>0</Width><Type>0</Type><Title></Title><Style>0</Style>"
+    "<IsBack>true</IsBack></ButtonControl>"
+    "<ButtonControl><ComputedId>btn_01</ComputedId><Width>0</Width><Type>0</Type><Title>Continue</Title>"
+    "<Style>0</Style><IsBack>false</IsBack></ButtonControl></Dialog>";
+
+TEST_F(InterviewBuildTest, AGridWithoutRowsIsFollowedByTheButtonBar)
+{
+    Interview::Dialog& d = Build(4, true);
+    EXPECT_EQ(d.GetDialogXml(false), kEmptyDialog);
+    const std::string pretty = d.GetDialogXml(true);
+    EXPECT_NE(pretty.find('\n'), std::string::npos);
+    EXPECT_EQ(pretty.find("<?xml"), std::string::npos);
+    std::string squeezed;
+    bool inTag = false;
+    for (char c : pretty) {
+        if (c == '<')
+            inTag = true;
+        if (inTag || (c != '\n' && c != ' '))
+            squeezed += c;
+        if (c == '>')
+            inTag = false;
+    }
+    EXPECT_EQ(squeezed, kEmptyDialog) << "pretty print only adds whitespace between elements";
+}
+
+TEST_F(InterviewBuildTest, ControlDocuments)
+{
+    Interview::Dialog& d = Build(7);
+    EXPECT_EQ(d.GetControlXml("nope"), "<Control/>");
+    EXPECT_EQ(d.GetControlXml("sp_00"), "<Control><SpacerControl><ComputedId>sp_00</ComputedId><Width>0</Width>"
+                                        "</SpacerControl></Control>");
+    EXPECT_NE(d.GetControlXml("separator_00").find("<Style>line</Style>"), std::string::npos);
+    EXPECT_NE(d.GetControlXml("img_00").find("<GraphicName>logo.png</GraphicName>"), std::string::npos)
+        << d.GetControlXml("img_00");
+    EXPECT_NE(d.GetControlXml("img_01").find("<GraphicName>Logo.gif</GraphicName>"), std::string::npos)
+        << d.GetControlXml("img_01");
+    const std::string grid = d.GetControlXml("grd_00");
+    EXPECT_EQ(grid.rfind("<Control><Grid><ComputedId>grd_00</ComputedId>", 0), 0u) << grid;
+}
+
+TEST_F(InterviewBuildTest, TitlesAreEscapedAndUtf8)
+{
+    Interview::Dialog& d = Build(7);
+    const std::string xml = d.GetDialogXml();
+    EXPECT_NE(xml.find("<Title>Fish &amp; &lt;Chips&gt;</Title>"), std::string::npos) << xml;
+    EXPECT_TRUE(WellFormed(xml));
+}
+
+TEST_F(InterviewBuildTest, ChoicesWithoutSelectionInXml)
+{
+    Interview::Dialog& d = Build(6);
+    const std::string list = d.GetControlXml("lst_00");
+    EXPECT_NE(list.find("<Items><Item>x</Item><Item>y</Item></Items><Value>0</Value><InitialValue>65535</InitialValue>"),
+              std::string::npos)
+        << list;
+    const std::string radio = d.GetControlXml("radio_00");
+    EXPECT_NE(radio.find("<SelectedItem>0</SelectedItem><IsVertical>true</IsVertical>"), std::string::npos) << radio;
+}
+
+TEST_F(InterviewBuildTest, EveryDialogParsesAndItsValuesSetBackChangeNothing)
+{
+    for (int n = 1; n <= 7; ++n) {
+        Interview::Dialog& d = Build(n, true);
+        const std::string before = d.GetDialogXml();
+        EXPECT_TRUE(WellFormed(before)) << n;
+        std::vector<Interview::Control*> controls;
+        d.GetControls(controls);
+        std::string values;
+        for (Interview::Control* control : controls)
+            if (dynamic_cast<Interview::TextValue*>(control) != nullptr && !d.GetTextValue(control->GetComputedId()).empty())
+                values += control->GetComputedId() + "=" + d.GetTextValue(control->GetComputedId()) + ";";
+        d.SetControlValues(values);
+        EXPECT_EQ(d.GetDialogXml(), before) << n;
+        dialog.reset();
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST(InterviewXmlFrame, CellAlignmentRule)
+{
+    xercesc::XMLPlatformUtils::Initialize();
+    struct Case {
+        const char* name;
+        std::vector<std::pair<uint32_t, uint32_t>> cell;  // the controls' alignments
+        bool button;
+        const char* want;
+    };
+    const Case cases[] = {
+        {"empty cell", {}, false, "<hA>0</hA><vA>3</vA>"},
+        {"two controls: the second's", {{1, 2}, {4, 5}}, false, "<hA>4</hA><vA>5</vA>"},
+        {"one cell: the button bar's", {{1, 2}}, true, "<hA>7</hA><vA>8</vA>"},
+    };
+    for (const Case& c : cases) {
+        auto* root = new Interview::GridImpl("grd_00");
+        auto* row = new Interview::RowImpl;
+        Interview::Cell* cell = row->AddCell();
+        for (const auto& [h, v] : c.cell)
+            cell->AddControl(Spacer("sp", h, v));
+        root->AppendRow(row);
+        auto* buttons = new std::vector<Interview::Control*>;
+        if (c.button)
+            buttons->push_back(Spacer("sp_b", 7, 8));
+        Interview::DialogImpl d("", "", "", nullptr, root, buttons, nullptr, 1);
+        const std::string xml = d.GetDialogXml();
+        EXPECT_NE(xml.find(std::string("<Cell><ColSpan>1</ColSpan>") + c.want), std::string::npos) << c.name << xml;
+    }
+    xercesc::XMLPlatformUtils::Terminate();
+}
+
+// --- the layout helper ---
+
+std::vector<std::pair<int32_t, std::string>> Entries(zinDialogLayoutHelper& helper)
+{
+    std::vector<std::pair<int32_t, std::string>> out;
+    for (uint16_t i = 0; i < helper.GetEnginePlacedButtonCount(); ++i) {
+        zpError e(0);
+        zpString title;
+        helper.GetEnginePlacedButtonTitle(e, i, title);
+        EXPECT_TRUE(e.IsOK()) << intest::Printed(e);
+        out.emplace_back(helper.GetEnginePlacedButtonKind(i), title.GetText());
+    }
+    return out;
+}
+
+TEST_F(InterviewBuildTest, TheHelperSortsOwnButtonsBetweenPrintAndContinue)
+{
+    zinDialogInfo& info = Info(8);
+    info.SetBackFlag(0);
+    info.SetContinueFlag(1);
+    info.SetPrintFlag(1);
+    zinDialogLayoutHelper helper;
+    zpError e(0);
+    helper.CollectEnginePlacedButtons(e, &info);
+    helper.SortEnginePlacedButtons();
+    using E = std::vector<std::pair<int32_t, std::string>>;
+    EXPECT_EQ(Entries(helper), (E{{3, "Print"}, {4, "P"}, {4, "Q"}, {4, "R"}, {5, "Continue"}}))
+        << "the nested button is not collected";
+    zpString title;
+    helper.GetEnginePlacedButtonTitle(e, 5, title);
+    EXPECT_EQ(e.GetCode(), 5);
+    dialog.reset(Interview::BuildInterviewDialog(&info, set));
+    std::vector<std::string> bar;
+    for (Interview::Control* c : *dialog->GetButtons())
+        bar.push_back(dynamic_cast<Interview::ButtonControlImpl&>(*c).GetTitle());
+    EXPECT_EQ(bar, (std::vector<std::string>{"Continue", "R", "Q", "P", "Print"}));
+}
+
+TEST_F(InterviewBuildTest, AllFiveFlagsAndCollectingTwice)
+{
+    zinDialogInfo& info = Info(4);
+    info.SetBackFlag(1);
+    info.SetContinueFlag(1);
+    info.SetPrintFlag(1);
+    info.SetSkipReviewFlag(1);
+    zinDialogLayoutHelper helper;
+    zpError e(0);
+    helper.CollectEnginePlacedButtons(e, &info);
+    helper.SortEnginePlacedButtons();
+    std::vector<int32_t> kinds;
+    for (uint16_t i = 0; i < helper.GetEnginePlacedButtonCount(); ++i)
+        kinds.push_back(helper.GetEnginePlacedButtonKind(i));
+    std::vector<int32_t> want{2, 3, 5};
+    if (info.GetDownloadStateFlag() != 0)
+        want.push_back(6);
+    if (info.GetSeventhFlag() != 0)
+        want.push_back(7);
+    EXPECT_EQ(kinds, want) << "Back is the bar's own";
+    info.SetContinueFlag(0);
+    info.SetPrintFlag(0);
+    info.SetSkipReviewFlag(0);
+    helper.CollectEnginePlacedButtons(e, &info);
+    EXPECT_EQ(helper.GetEnginePlacedButtonCount(), want.size() - 3) << "the second collection only";
+}
+
+}  // namespace
