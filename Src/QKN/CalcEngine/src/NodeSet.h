@@ -15,6 +15,7 @@
 #include "Src/QKN/CalcEngine/src/Node.h"
 #include "Src/QKN/CalcEngine/src/Versioning.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -260,6 +261,13 @@ void AppendElementsXML(const NodeSet::ValueEntries& entries, pugi::xml_node& par
 std::string WriteElementsXML(const NodeSet::ValueEntries& entries);
 std::string WriteGroupsXML(const std::map<std::string, NodeSet::ValueEntries>& groups);
 std::string SaveXMLToString(const pugi::xml_document& document);
+
+// The linked walk: from the start id each explanation once, the smallest id
+// waiting first; render answers the ids the rendered explanation links to.
+// A linked id the map lacks throws InvalidStateException. The ids in rendering order.
+std::vector<std::string>
+WalkLinkedExplanations(const std::string& start, const explanation::ExplanationMap& map,
+                       const std::function<std::set<std::string>(const std::shared_ptr<NodeExplanation>&)>& render);
 
 // Owns one node set with the gist definitions and settings it loads with.
 class NodeSetHandle {

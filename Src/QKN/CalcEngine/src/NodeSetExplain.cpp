@@ -175,21 +175,11 @@ std::string NodeSet::ExplainNode(std::shared_ptr<QKNDataSource> source, const st
             RenderExplanationPlain(root, *explanation, withText, tracer, links);
     };
     if (options.mode == LINKED_EXPLANATIONS) {
-        std::set<std::string> work{idAfterSkip};
-        std::set<std::string> done;
-        while (!work.empty()) {
-            const std::string next = *work.begin();
-            work.erase(work.begin());
-            const auto found = map.find(next);
-            if (found == map.end())
-                throw InvalidStateException("Explanation for " + next + " is linked to, but does not exist");
+        WalkLinkedExplanations(idAfterSkip, map, [&](const std::shared_ptr<NodeExplanation>& explanation) {
             std::set<std::string> links;
-            render(found->second, &links);
-            done.insert(next);
-            for (const std::string& link : links)
-                if (done.count(link) == 0)
-                    work.insert(link);
-        }
+            render(explanation, &links);
+            return links;
+        });
     } else if (options.mode == LOCAL_EXPLANATIONS && skipAll) {
         const auto found = map.find(idAfterSkip);
         if (found != map.end())
@@ -200,6 +190,29 @@ std::string NodeSet::ExplainNode(std::shared_ptr<QKNDataSource> source, const st
     }
     outputText = SaveTabbed(document);
     return outputText;
+}
+
+std::vector<std::string>
+WalkLinkedExplanations(const std::string& start, const explanation::ExplanationMap& map,
+                       const std::function<std::set<std::string>(const std::shared_ptr<NodeExplanation>&)>& render)
+{
+    std::vector<std::string> order;
+    std::set<std::string> work{start};
+    std::set<std::string> done;
+    while (!work.empty()) {
+        const std::string next = *work.begin();
+        work.erase(work.begin());
+        const auto found = map.find(next);
+        if (found == map.end())
+            throw InvalidStateException("Explanation for " + next + " is linked to, but does not exist");
+        const std::set<std::string> links = render(found->second);
+        done.insert(next);
+        order.push_back(next);
+        for (const std::string& link : links)
+            if (done.count(link) == 0)
+                work.insert(link);
+    }
+    return order;
 }
 
 void NodeSet::ExplainNode(const std::string& inputXml, const std::string& id, const ExplanationOptions& options,
