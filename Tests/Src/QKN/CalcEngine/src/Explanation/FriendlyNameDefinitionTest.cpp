@@ -4,6 +4,7 @@
 #include "Src/QKN/CalcEngine/src/CalcException.h"
 #include "Src/QKN/CalcEngine/src/Explanation/ExplanationExceptions.h"
 #include "Src/QKN/CalcEngine/src/Explanation/ExplanationGenerationContext.h"
+#include "Src/QKN/CalcEngine/src/Explanation/ExplanationGenerator.h"
 #include "Src/QKN/CalcEngine/src/NumericValue.h"
 #include "Src/QKN/CalcEngine/src/StringValue.h"
 #include "Tests/Fixtures/Qkn/ExplanationBuilder.h"
@@ -193,4 +194,80 @@ TEST(FriendlyNameDefinition, SkipToRecordsAreCheckedAgainstTheGist)
               "Unknown role Nope referenced in SkipToScenarios for node /Return/ReturnData/IRSW3/WagesAmt in the "
               "friendly names file");
     EXPECT_EQ(check(""), "valid");
+}
+
+namespace {
+
+const std::string kBox4 = "/Return/ReturnData/IRSW3/SocialSecurityTaxAmt";
+
+std::string FriendlyNames(const std::string& entries)
+{
+    return "<FriendlyNames><Versions/>" + entries + "</FriendlyNames>";
+}
+
+const std::string kBox4Names = FriendlyNames(
+    "<NameDefinition><ID>" + kBox4 + "</ID><Name>social security tax withheld (box 4)</Name>"
+    "<Template>Amount</Template></NameDefinition>"
+    "<NameDefinition><ID>" + kBox4 + "</ID><Name>second</Name></NameDefinition>"
+    "<NameTemplate><Name>Amount</Name><NumericPhrases><Zero><Text>no tax</Text></Zero>"
+    "<One><Text>one dollar</Text></One><Many><Text>the tax withheld</Text></Many><Blank><Text>no entry</Text></Blank>"
+    "</NumericPhrases></NameTemplate>");
+
+} // namespace
+
+TEST(FriendlyNames, TheGeneratorWordsANodeByItsDefinitionAndTemplate)
+{
+    ExplanationGenerator generator;
+    generator.LoadFriendlyNames(kBox4Names);
+    EXPECT_EQ(generator.GetFriendlyName(kBox4 + "[@uuid='u1']"), "social security tax withheld (box 4)");
+    EXPECT_EQ(generator.GetFriendlyName("/R/Other"), "Other");
+    const auto explanation =
+        qkn::test::RecordedExplanation(&generator)
+            .Id(kBox4)
+            .Value(qkn::test::Number(3794))
+            .Source(std::make_shared<qkn::test::MapSource>())
+            .Build();
+    qkn::test::WordingContext context(&generator, *explanation);
+    ExplanationText phrase;
+    ASSERT_TRUE(explanation->GetPhraseOrQuestion(phrase, context, true));
+    ASSERT_EQ(phrase.GetFragments().size(), 1u);
+    EXPECT_EQ(qkn::test::WriteFragment(phrase.GetFragments()[0]), "<Text>the tax withheld</Text>");
+    ExplanationText question;
+    EXPECT_FALSE(explanation->GetPhraseOrQuestion(question, context, false)) << "no questions";
+}
+
+TEST(FriendlyNames, DocumentFailures)
+{
+    ExplanationGenerator generator;
+    try {
+        generator.LoadFriendlyNames("<FriendlyNames>");
+        FAIL() << "parsed";
+    } catch (const ExplanationInvalidConfigurationException& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("Cannot parse friendly name XML\n", 0), 0u) << e.what();
+    }
+    EXPECT_THROW(generator.LoadFriendlyNames(FriendlyNames("<NameTemplate><Name>A</Name></NameTemplate><Versions/>")),
+                 ExplanationInvalidConfigurationException);
+
+    qkn::test::W3TotalsGraph graph;
+    ExplanationGenerator unknown;
+    unknown.LoadFriendlyNames(FriendlyNames("<NameDefinition><ID>/R/N</ID><Template>Missing</Template></NameDefinition>"));
+    try {
+        unknown.ValidateFriendlyNames(graph.set);
+        FAIL() << "unknown template accepted";
+    } catch (const ExplanationInvalidConfigurationException& e) {
+        EXPECT_STREQ(e.what(), "Unknown template Missing used by friendly name definition for /R/N");
+    }
+}
+
+TEST(FriendlyNames, TheNodeSetExplainsWithThem)
+{
+    qkn::test::W3TotalsGraph graph("", "", kBox4Names);
+    std::string out;
+    graph.set.ExplainNode(qkn::test::W3Return({"<IRSW2 uuid=\"u1\"><SocialSecurityTaxAmt>3794.40</SocialSecurityTaxAmt></IRSW2>"}),
+                          kBox4, ExplanationOptions{}, out, CalcRequestProperties());
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_string(out.c_str())) << out;
+    const pugi::xml_node explanation = document.child("NodeExplanations").child("NodeExplanation");
+    EXPECT_STREQ(explanation.child_value("Title"), "Social security tax withheld (box 4)") << out;
+    EXPECT_STREQ(explanation.child("Phrase").child_value("Text"), "the tax withheld") << out;
 }
