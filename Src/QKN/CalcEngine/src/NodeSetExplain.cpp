@@ -76,7 +76,6 @@ NodeSet::ExplanationMap& NodeSet::ExplainCalc(ExplanationMap& map, std::shared_p
     CalcOutputSet store;
     DataModel model(std::move(source), ExplainUuids(), store);
     model.SetTracer(tracer);
-    model.SetRecalculateSupplied(false);
     model.SetCanUseDefaultTemplate(options.useDefaultText == 1);
     model.SetGenerateExplanations(options.mode != LOCAL_EXPLANATIONS);
     if (restrict && options.mode == LOCAL_EXPLANATIONS && options.skipProcessing == 0 &&
@@ -129,7 +128,6 @@ std::shared_ptr<NodeExplanation> NodeSet::ExplainCalc(const std::string& inputXm
     CalcOutputSet store;
     DataModel model(source, ExplainUuids(), store);
     model.SetTracer(tracer);
-    model.SetRecalculateSupplied(false);
     model.SetCanUseDefaultTemplate(options.useDefaultText == 1);
     std::shared_ptr<NodeExplanation> explanation = node.CalculateWithExplanation(model);
     return keys.empty() ? explanation : explanation->GetMultiCopyExplanation(keys);
@@ -256,7 +254,6 @@ NodeSet::ExplanationMap& NodeSet::ExplainAllCalcs(ExplanationMap& map, const std
     CalcOutputSet store;
     DataModel model(source, ExplainUuids(), store);
     model.SetTracer(tracer);
-    model.SetRecalculateSupplied(false);
     model.SetGenerateExplanations(true);
     model.SetCanUseDefaultTemplate(useDefaultText == 1);
     for (Node* node : mTopNodes) {
