@@ -164,3 +164,21 @@ TEST(WalkLinkedExplanations, EachOnceInAscendingOrderAroundALoop)
         EXPECT_STREQ(e.what(), "Explanation for /C is linked to, but does not exist");
     }
 }
+
+TEST_F(NodeSetExplainTest, GlobalAndWholeSetDocumentsListEveryExplanationInIdOrder)
+{
+    ExplanationOptions options;
+    options.mode = GLOBAL_EXPLANATIONS;
+    pugi::xml_document global;
+    EXPECT_EQ(ExplainedIds(Root(global, Explain(kWages, options))), std::vector<std::string>{kWages});
+
+    std::string all;
+    graph.set.ExplainAllCalcsToXML(input, all, ExplanationOptions{}, CalcRequestProperties());
+    pugi::xml_document document;
+    const pugi::xml_node root = Root(document, all);
+    EXPECT_FALSE(root.child("IDAfterSkipProcessing"));
+    const std::vector<std::string> ids = ExplainedIds(root);
+    EXPECT_EQ(ids.size(), graph.set.GetCalculatedNodeIDs(false, false).size());
+    EXPECT_TRUE(std::is_sorted(ids.begin(), ids.end()));
+    EXPECT_TRUE(root.child("NodeExplanation").child("ExplanationText"));
+}
