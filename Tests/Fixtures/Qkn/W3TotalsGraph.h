@@ -52,8 +52,9 @@ public:
         std::shared_ptr<NodeExplanation> explanation;
     };
 
-    // Templates, when given, are loaded before the graph; node groups after it.
-    explicit W3TotalsGraph(const std::string& templates = std::string(), const std::string& groups = std::string())
+    // Templates and friendly names, when given, are loaded before the graph; node groups after it.
+    explicit W3TotalsGraph(const std::string& templates = std::string(), const std::string& groups = std::string(),
+                           const std::string& friendlyNames = std::string())
     {
         mPreviousLogger = Velanor::Osk::Vmo::ApiBus::Unregister<Velanor::Osk::Vmo::Logging::ILogger>();
         Velanor::Osk::Vmo::ApiBus::Register<Velanor::Osk::Vmo::Logging::ILogger>(&mLibraryLog);
@@ -67,6 +68,9 @@ public:
         set.LoadExplanationTemplates(ReadQknFixture("ExplanationTemplates.xml"));
         if (!templates.empty()) {
             set.LoadExplanationTemplates(templates);
+        }
+        if (!friendlyNames.empty()) {
+            set.LoadFriendlyNames(friendlyNames);
         }
         set.LoadFrom(ReadQknFixture("w3-totals-graph.xml"), mRegistry, mSettings);
         if (!groups.empty()) {

@@ -170,6 +170,7 @@ void NodeSet::LoadExplanationTemplates(const std::string& xml)
 void NodeSet::LoadFriendlyNames(const std::string& xml)
 {
     CheckNotInitialized("LoadFriendlyNames");
+    mExplanationGenerator.LoadFriendlyNames(xml);
     mFriendlyNames.push_back(xml);
 }
 
@@ -270,6 +271,7 @@ void NodeSet::CompleteSetup()
     if (cycles.HasCycle())
         throw InvalidCalcNodeXMLException(cycles.GetCycleReport());
     RegisterSortIndexNodes();
+    mExplanationGenerator.ValidateFriendlyNames(*this);
     mInitialized = true;
     ChooseOutputElementTypes();
 }

@@ -15,6 +15,7 @@
 #include "Src/QKN/CalcEngine/src/Node.h"
 #include "Src/QKN/CalcEngine/src/Versioning.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -34,6 +35,10 @@ namespace qknLogging {
 class IQKNLogger;
 }
 
+namespace qkn::data {
+class IDataModel;
+}
+
 namespace qkn {
 
 class CalcEngineSettings;
@@ -48,6 +53,20 @@ class NodeVisitor;
 class OutputElementTypes;
 class QKNOutputMetaData;
 class SubGraph;
+
+// How an explanation request chooses and writes its explanations.
+struct ExplanationOptions {
+    int32_t mode = 0; // 0 local, 1 global, 2 linked
+    int32_t skipProcessing = 0; // 1 follows the skip links ("all")
+    int32_t withoutRenderedText = 0;
+    int32_t useDefaultText = 0;
+};
+
+enum ExplanationMode : int32_t {
+    LOCAL_EXPLANATIONS = 0,
+    GLOBAL_EXPLANATIONS = 1,
+    LINKED_EXPLANATIONS = 2,
+};
 
 // One output a sub-graph search is to produce; sort nodes are added with the
 // output when the node set keeps a sort index for it.
@@ -152,6 +171,44 @@ public:
     // The output element types as the XML data source reads and writes them; null before set-up.
     std::shared_ptr<const OutputElementTypes> GetOutputTypesForXML() const;
 
+    // Explanation requests. The map is filled without replacing; the
+    // documents have the root "NodeExplanations". With the restrict flag a
+    // local, unskipped, textless request runs only the explained node's gist.
+    using ExplanationMap = explanation::ExplanationMap;
+    ExplanationMap& ExplainCalc(ExplanationMap& map, std::shared_ptr<QKNDataSource> source, const std::string& id,
+                                const ExplanationOptions& options, bool restrict, const CalcTracer& tracer,
+                                const CalcRequestProperties& properties);
+    ExplanationMap& ExplainCalc(ExplanationMap& map, const std::string& inputXml, const std::string& id,
+                                const ExplanationOptions& options, const CalcRequestProperties& properties);
+    // The node's own explanation, or that of the copy the id's selectors name.
+    std::shared_ptr<NodeExplanation> ExplainCalc(const std::string& inputXml, const std::string& id,
+                                                 const ExplanationOptions& options,
+                                                 const CalcRequestProperties& properties);
+    std::string ExplainNode(std::shared_ptr<QKNDataSource> source, const std::string& id,
+                            const ExplanationOptions& options, bool restrict, std::string& outputText,
+                            const CalcTracer& tracer, const CalcRequestProperties& properties);
+    void ExplainNode(const std::string& inputXml, const std::string& id, const ExplanationOptions& options,
+                     std::string& outputText, const CalcRequestProperties& properties);
+    // Over the host's form data.
+    void ExplainNode(data::IDataModel* formData, const std::string& id, const ExplanationOptions& options,
+                     std::string& outputText, const CalcRequestProperties& properties);
+    ExplanationMap& ExplainAllCalcs(ExplanationMap& map, const std::string& inputXml, int32_t useDefaultText,
+                                    const CalcRequestProperties& properties, bool flatten);
+    void ExplainAllCalcsToXML(const std::string& inputXml, std::string& outputText, const ExplanationOptions& options,
+                              const CalcRequestProperties& properties);
+    void ExplainAllCalcsToPlainXML(const std::string& inputXml, std::string& outputText, int32_t useDefaultText,
+                                   const CalcRequestProperties& properties);
+    // Appends the explanation's element; the ids its rendered text links to go into links.
+    void RenderExplanationPlain(pugi::xml_node& root, const NodeExplanation& explanation, bool withText,
+                                const CalcTracer& tracer, std::set<std::string>* links);
+    void RenderExplanation(pugi::xml_node& root, const std::shared_ptr<NodeExplanation>& explanation,
+                           const explanation::SkipMap& skips, const ExplanationMap& map, bool withText,
+                           const CalcTracer& tracer, std::set<std::string>* links);
+    // The target's explanation under the skipped node's id, when the skip result and the map hold one.
+    static std::shared_ptr<NodeExplanation> ResolveSkippedExplanation(const std::shared_ptr<NodeExplanation>& explanation,
+                                                                      const explanation::SkipMap& skips,
+                                                                      const ExplanationMap& map);
+
     // Graph queries.
     bool FindIterationSource(CalculatedNode& node, Node*& source);
     bool CanReach(Node& start, const std::string& id) const;
@@ -204,6 +261,13 @@ void AppendElementsXML(const NodeSet::ValueEntries& entries, pugi::xml_node& par
 std::string WriteElementsXML(const NodeSet::ValueEntries& entries);
 std::string WriteGroupsXML(const std::map<std::string, NodeSet::ValueEntries>& groups);
 std::string SaveXMLToString(const pugi::xml_document& document);
+
+// The linked walk: from the start id each explanation once, the smallest id
+// waiting first; render answers the ids the rendered explanation links to.
+// A linked id the map lacks throws InvalidStateException. The ids in rendering order.
+std::vector<std::string>
+WalkLinkedExplanations(const std::string& start, const explanation::ExplanationMap& map,
+                       const std::function<std::set<std::string>(const std::shared_ptr<NodeExplanation>&)>& render);
 
 // Owns one node set with the gist definitions and settings it loads with.
 class NodeSetHandle {

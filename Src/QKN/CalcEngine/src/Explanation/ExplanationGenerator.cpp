@@ -257,8 +257,55 @@ std::shared_ptr<ExplanationText> ExplanationGenerator::GenerateExplanationText(
     return (found ? *chosen : defaultTemplate).GenerateExplanationText(explanation, context);
 }
 
+void ExplanationGenerator::LoadFriendlyNames(const std::string& xml)
+{
+    pugi::xml_document document;
+    const pugi::xml_parse_result parsed = document.load_buffer(xml.data(), xml.size());
+    if (!parsed) {
+        throw ExplanationInvalidConfigurationException(
+            DescribeParseFailure("Cannot parse friendly name XML\n", parsed, xml));
+    }
+    const pugi::xml_node root = document.document_element();
+    if (!root) {
+        return;
+    }
+    pugi::xml_node child = root.first_child();
+    if (child && std::strcmp(child.name(), "Versions") == 0) {
+        child = child.next_sibling();
+    }
+    for (; child; child = child.next_sibling()) {
+        if (child.type() != pugi::node_element) {
+            continue;
+        }
+        auto definition = std::make_unique<FriendlyNameDefinition>(child);
+        auto& table = definition->IsNameTemplate() ? mNameTemplates : mNameDefinitions;
+        const std::string key = definition->IsNameTemplate() ? definition->GetTemplateName() : definition->GetId();
+        table.emplace(key, std::move(definition));
+    }
+}
+
+void ExplanationGenerator::ValidateFriendlyNames(const NodeSet& nodeSet) const
+{
+    for (const auto& [id, definition] : mNameDefinitions) {
+        if (definition->UsesNameTemplate() && mNameTemplates.count(definition->GetTemplateName()) == 0) {
+            throw ExplanationInvalidConfigurationException("Unknown template " + definition->GetTemplateName() +
+                                                           " used by friendly name definition for " + id);
+        }
+        definition->ValidateSkipToScenarios(nodeSet);
+    }
+}
+
+const FriendlyNameDefinition* ExplanationGenerator::FindDefinition(const std::string& nodeId) const
+{
+    const auto found = mNameDefinitions.find(StripInstancePredicates(nodeId));
+    return found == mNameDefinitions.end() ? nullptr : found->second.get();
+}
+
 std::string ExplanationGenerator::GetFriendlyName(const std::string& nodeId)
 {
+    if (const FriendlyNameDefinition* definition = FindDefinition(nodeId)) {
+        return definition->GetName();
+    }
     const size_t slash = nodeId.rfind('/');
     return slash == std::string::npos ? nodeId : nodeId.substr(slash + 1);
 }
@@ -268,24 +315,63 @@ FragmentList ExplanationGenerator::GetFriendlyNameFragments(const std::string& n
     return {std::make_shared<TextFragment>(std::string(), GetFriendlyName(nodeId))};
 }
 
-bool ExplanationGenerator::GetFriendlyText(const std::string& nodeId, const NodeExplanation& /*caller*/,
-                                           ExplanationGenerationContext& /*context*/, int32_t /*form*/,
+bool ExplanationGenerator::GetFriendlyText(const std::string& nodeId, const NodeExplanation& caller,
+                                           ExplanationGenerationContext& context, int32_t form,
                                            FragmentList& fragments)
 {
-    // Without friendly-name definitions every form is the base name.
-    fragments = GetFriendlyNameFragments(nodeId);
+    const FriendlyNameDefinition* definition = form == BaseName ? nullptr : FindDefinition(nodeId);
+    if (definition == nullptr) {
+        fragments = GetFriendlyNameFragments(nodeId);
+        return true;
+    }
+    const bool own = nodeId == caller.GetID() || nodeId == caller.GetSkippedToIDForExplanationData();
+    const ValuePtr value = own ? caller.GetValue() : caller.GetInputByID(nodeId)->GetValue();
+    const FriendlyNameDefinition* source = definition;
+    if (definition->UsesNameTemplate()) {
+        const auto found = mNameTemplates.find(definition->GetTemplateName());
+        if (found == mNameTemplates.end()) {
+            throw InvalidStateException("Unknown template " + definition->GetTemplateName() +
+                                        " used by friendly name definition for " + definition->GetId());
+        }
+        source = found->second.get();
+    }
+    FragmentTemplateList templates;
+    if (!source->SelectPhrases(form, value, templates)) {
+        if (form == Phrase) {
+            fragments = GetFriendlyNameFragments(nodeId);
+            return true;
+        }
+        return form != Question;
+    }
+    std::shared_ptr<NodeExplanation> named;
+    if (!context.FindExplanation(nodeId, named) || !named) {
+        auto bare = std::make_shared<NodeExplanationImpl>(this, false);
+        bare->SetID(nodeId);
+        bare->SetValue(value);
+        bare->SetDataSource(caller.GetDataSource());
+        named = bare;
+    }
+    const bool speaksOfNamed =
+        !own || (caller.GetID() != caller.GetSkippedToIDForExplanationData() && nodeId == caller.GetID());
+    const NodeExplanation& subject = speaksOfNamed ? *named : caller;
+    const std::shared_ptr<ExplanationGenerationContext> child = context.CreateChildContext(subject, own ? 1 : 2);
+    for (const ExplanationFragmentTemplate* entry : templates) {
+        fragments.push_back(entry->GenerateFragment(subject, *child));
+    }
     return true;
 }
 
-bool ExplanationGenerator::IsDoNotExplain(const std::string& /*nodeId*/) const
+bool ExplanationGenerator::IsDoNotExplain(const std::string& nodeId) const
 {
-    return false;
+    const FriendlyNameDefinition* definition = FindDefinition(nodeId);
+    return definition != nullptr && definition->DoNotExplain();
 }
 
-bool ExplanationGenerator::FindSkipToTarget(const std::string& /*nodeId*/, const NodeExplanation& /*explanation*/,
-                                            std::string& /*target*/) const
+bool ExplanationGenerator::FindSkipToTarget(const std::string& nodeId, const NodeExplanation& explanation,
+                                            std::string& target) const
 {
-    return false;
+    const FriendlyNameDefinition* definition = FindDefinition(nodeId);
+    return definition != nullptr && definition->FindSkipToTarget(explanation, target);
 }
 
 } // namespace qkn::explanation

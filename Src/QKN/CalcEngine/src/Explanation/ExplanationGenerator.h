@@ -10,6 +10,7 @@
 #include "Src/QKN/CalcEngine/src/Explanation/ExplanationFragment.h"
 #include "Src/QKN/CalcEngine/src/Explanation/ExplanationGenerationContext.h"
 #include "Src/QKN/CalcEngine/src/Explanation/ExplanationTemplate.h"
+#include "Src/QKN/CalcEngine/src/Explanation/FriendlyNameDefinition.h"
 
 #include <cstdint>
 #include <map>
@@ -21,6 +22,8 @@ class NodeExplanation;
 class Value;
 
 // Selects nodes by their value and whether they have a template of their own.
+class NodeSet;
+
 class ExplanationNodeFilter {
 public:
     void SetValueFilter(int32_t filter) { mValueFilter = filter; }
@@ -58,6 +61,10 @@ public:
 
     // Templates first, then lookup tables; may be called more than once before setup completes.
     void LoadExplanationTemplates(const std::string& xml);
+    // Definitions by node id and name templates by name; the first of a key stays.
+    void LoadFriendlyNames(const std::string& xml);
+    // Every name template used exists and every skip-to record fits its node's gist.
+    void ValidateFriendlyNames(const NodeSet& nodeSet) const;
     bool FindTemplate(const NodeExplanation& explanation, const ExplanationTemplate*& chosen,
                       const CalcTracer& tracer) const;
     bool HasSpecificTemplate(const NodeExplanation& explanation) const;
@@ -90,6 +97,10 @@ private:
     TemplateTable mTemplatesByGist;
     std::map<std::string, std::map<std::string, std::string>> mStringTables;
     std::map<std::string, std::map<std::string, FragmentTemplateList>> mTextTables;
+    const FriendlyNameDefinition* FindDefinition(const std::string& nodeId) const;
+
+    std::map<std::string, std::unique_ptr<FriendlyNameDefinition>> mNameDefinitions;
+    std::map<std::string, std::unique_ptr<FriendlyNameDefinition>> mNameTemplates;
     bool mLookupTablesLoaded = false;
     CalcTracer mTracer{static_cast<qknLogging::IQKNLogger*>(nullptr), CalcRequestProperties(), "QKN.Explanation"};
 };
