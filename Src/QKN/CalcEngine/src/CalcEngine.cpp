@@ -83,19 +83,16 @@ int32_t CalcEngine::CalculateToXML(const std::string& input, std::string& output
     return mHandle->GetNodeSet().Calculate(input, output, context.ToRequestProperties()) ? 1 : 0;
 }
 
-void CalcEngine::Explain(data::IDataModel&, const std::string& nodeId, const ExplanationOptions&, std::string&,
-                         const RequestContext&)
+void CalcEngine::Explain(data::IDataModel& model, const std::string& nodeId, const ExplanationOptions& options,
+                         std::string& output, const RequestContext& context)
 {
-    // Reached once the id is known; the node set has no single-node explanation yet.
-    mHandle->GetNodeSet().GetNodeByName(nodeId);
-    throw InvalidStateException("Explaining a single node is not available: " + nodeId);
+    mHandle->GetNodeSet().ExplainNode(&model, nodeId, options, output, context.ToRequestProperties());
 }
 
-void CalcEngine::ExplainToXML(const std::string&, const std::string& nodeId, const ExplanationOptions&,
-                              std::string&, const RequestContext&)
+void CalcEngine::ExplainToXML(const std::string& input, const std::string& nodeId, const ExplanationOptions& options,
+                              std::string& output, const RequestContext& context)
 {
-    mHandle->GetNodeSet().GetNodeByName(nodeId);
-    throw InvalidStateException("Explaining a single node is not available: " + nodeId);
+    mHandle->GetNodeSet().ExplainNode(input, nodeId, options, output, context.ToRequestProperties());
 }
 
 void CalcEngine::GetErrors(const std::string& input, std::string& text, const RequestContext& context)

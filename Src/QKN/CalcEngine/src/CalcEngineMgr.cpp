@@ -118,7 +118,7 @@ ExplanationOptions ReadExplanationOptions(const std::map<std::string, std::strin
     else if (!skip.empty() && skip != "none")
         throw CalcException(std::string("Invalid SkipProcessing provided. Must be either ") + "all" + " or " +
                             "none");
-    options.omitRenderedText = Parameter(query, "includeRenderedText", present) == "false";
+    options.withoutRenderedText = Parameter(query, "includeRenderedText", present) == "false";
     options.useDefaultText = Parameter(query, "useDefaultText", present) == "true";
     return options;
 }

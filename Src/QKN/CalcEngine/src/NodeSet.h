@@ -56,7 +56,8 @@ class SubGraph;
 
 // How an explanation request chooses and writes its explanations.
 struct ExplanationOptions {
-    int32_t mode = 0; // 0 local, 1 global, 2 linked
+    enum Mode : int32_t { LOCAL = 0, GLOBAL = 1, LINKED = 2 };
+    int32_t mode = LOCAL;
     int32_t skipProcessing = 0; // 1 follows the skip links ("all")
     int32_t withoutRenderedText = 0;
     int32_t useDefaultText = 0;

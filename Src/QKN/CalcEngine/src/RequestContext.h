@@ -37,12 +37,4 @@ private:
     std::shared_ptr<UUIDGenerator::GenerateUUUID> mGenerator;
 };
 
-struct ExplanationOptions {
-    enum Mode : int32_t { LOCAL = 0, GLOBAL = 1, LINKED = 2 };
-    int32_t mode = LOCAL;
-    bool skipProcessing = false;
-    bool omitRenderedText = false;
-    bool useDefaultText = false;
-};
-
 } // namespace qkn

@@ -223,15 +223,15 @@ TEST_F(CalcEngineMgrTest, ExplanationOptionsFromTheQuery)
     using Query = std::map<std::string, std::string>;
     qkn::ExplanationOptions options = qkn::ReadExplanationOptions({});
     EXPECT_EQ(options.mode, qkn::ExplanationOptions::LOCAL);
-    EXPECT_FALSE(options.skipProcessing || options.omitRenderedText || options.useDefaultText);
+    EXPECT_FALSE(options.skipProcessing || options.withoutRenderedText || options.useDefaultText);
     options = qkn::ReadExplanationOptions(Query{{"mode", ""}, {"SkipProcessing", ""}, {"includeRenderedText", "no"},
                                                 {"useDefaultText", "TRUE"}});
     EXPECT_EQ(options.mode, qkn::ExplanationOptions::LOCAL);
-    EXPECT_FALSE(options.skipProcessing || options.omitRenderedText || options.useDefaultText);
+    EXPECT_FALSE(options.skipProcessing || options.withoutRenderedText || options.useDefaultText);
     options = qkn::ReadExplanationOptions(Query{{"mode", "linked"}, {"SkipProcessing", "all"},
                                                 {"includeRenderedText", "false"}, {"useDefaultText", "true"}});
     EXPECT_EQ(options.mode, qkn::ExplanationOptions::LINKED);
-    EXPECT_TRUE(options.skipProcessing && options.omitRenderedText && options.useDefaultText);
+    EXPECT_TRUE(options.skipProcessing && options.withoutRenderedText && options.useDefaultText);
     EXPECT_EQ(qkn::ReadExplanationOptions(Query{{"mode", "global"}}).mode, qkn::ExplanationOptions::GLOBAL);
 }
 
