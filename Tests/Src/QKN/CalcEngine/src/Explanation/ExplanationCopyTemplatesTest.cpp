@@ -278,7 +278,7 @@ TEST(ExplanationSumTemplate, TheTotalNamesItsAddendsInOneSentence)
     const ExplanationTemplate sum(document.document_element());
     const auto text = sum.GenerateExplanationText(*total, wording);
     EXPECT_EQ(GetExplanationPlainText(text->GetFragments()),
-              "Total wages is the sum of Ann's wages, Bo's wages, and Cy's wages, 1290.00.");
+              "Total wages is the sum of Ann's wages, Bo's wages, and Cy's wages, 1,290.00.");
 }
 
 TEST(ExplanationSumTemplate, TheFixedOverriddenTemplateNowLoads)
