@@ -51,13 +51,39 @@ std::vector<std::string> CollectIterationKeys(const NodeExplanation& explanation
 
 namespace {
 
+// Amounts read as a person writes them: thousands grouped by commas. A text that is not a
+// plain decimal number is left as it stands.
+std::string GroupThousands(const std::string& number)
+{
+    const size_t start = !number.empty() && (number[0] == '-' || number[0] == '+') ? 1 : 0;
+    const size_t point = number.find('.', start);
+    const size_t end = point == std::string::npos ? number.size() : point;
+    if (end == start) {
+        return number;
+    }
+    for (size_t i = start; i < number.size(); ++i) {
+        if (i != point && (number[i] < '0' || number[i] > '9')) {
+            return number;
+        }
+    }
+    std::string grouped = number.substr(0, start);
+    for (size_t i = start; i < end; ++i) {
+        if (i > start && (end - i) % 3 == 0) {
+            grouped += ',';
+        }
+        grouped += number[i];
+    }
+    return grouped + number.substr(end);
+}
+
 void AppendTexts(const pugi::xml_node& node, std::string& text)
 {
     for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
         if (child.type() != pugi::node_element) {
             continue;
         }
-        text += ElementText(child);
+        const std::string name = child.name();
+        text += name == "Currency" || name == "Number" ? GroupThousands(ElementText(child)) : ElementText(child);
         AppendTexts(child, text);
     }
 }

@@ -25,7 +25,8 @@ std::vector<std::string> CollectIterationKeys(const NodeExplanation& explanation
                                               std::vector<std::string>& inputIds);
 std::vector<std::string> CollectIterationKeys(const NodeExplanation& explanation, const std::vector<ListSource>& lists);
 
-// The texts of the fragments run together (the first text of every element).
+// The texts of the fragments run together (the first text of every element); amounts
+// have their thousands grouped by commas.
 std::string GetExplanationPlainText(const FragmentList& fragments);
 
 // The lists and inner templates both multi-copy list templates share.

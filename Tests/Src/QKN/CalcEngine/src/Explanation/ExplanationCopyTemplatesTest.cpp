@@ -4,7 +4,9 @@
 #include "Src/QKN/CalcEngine/src/Explanation/ExplanationTemplate.h"
 #include "Src/QKN/CalcEngine/src/GistProxy.h"
 #include "Src/QKN/CalcEngine/src/MultiCopyValue.h"
+#include "Src/QKN/CalcEngine/src/NumericValue.h"
 #include "Src/QKN/CalcEngine/src/RelatedMultiCopy.h"
+#include "Src/QKN/CalcEngine/src/StringValue.h"
 #include "Tests/Fixtures/Qkn/ExplanationBuilder.h"
 
 #include <gtest/gtest.h>
@@ -231,6 +233,23 @@ TEST(ExplanationPlainText, TextsRunTogether)
     EXPECT_EQ(GetExplanationPlainText({}), "");
 }
 
+TEST(ExplanationPlainText, AmountsGroupTheirThousands)
+{
+    const auto number = [](const std::string& text) {
+        return GetExplanationPlainText(
+            {std::make_shared<InputValueFragment>("", std::make_shared<qkn::NumericValue>(text, 2))});
+    };
+    EXPECT_EQ(number("2596.34"), "2,596.34");
+    EXPECT_EQ(number("1234567.50"), "1,234,567.50");
+    EXPECT_EQ(number("-184500.00"), "-184,500.00");
+    EXPECT_EQ(number("999.99"), "999.99");
+    EXPECT_EQ(number("0.50"), "0.50");
+    // A text is not an amount, even when it holds only digits.
+    EXPECT_EQ(GetExplanationPlainText(
+                  {std::make_shared<InputValueFragment>("", std::make_shared<qkn::StringValue>(std::string("12345")))}),
+              "12345");
+}
+
 } // namespace
 
 namespace {
@@ -259,7 +278,7 @@ TEST(ExplanationSumTemplate, TheTotalNamesItsAddendsInOneSentence)
     const ExplanationTemplate sum(document.document_element());
     const auto text = sum.GenerateExplanationText(*total, wording);
     EXPECT_EQ(GetExplanationPlainText(text->GetFragments()),
-              "Total wages is the sum of Ann's wages, Bo's wages, and Cy's wages, 1290.00.");
+              "Total wages is the sum of Ann's wages, Bo's wages, and Cy's wages, 1,290.00.");
 }
 
 TEST(ExplanationSumTemplate, TheFixedOverriddenTemplateNowLoads)

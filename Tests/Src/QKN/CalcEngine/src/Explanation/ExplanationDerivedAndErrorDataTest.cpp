@@ -73,7 +73,7 @@ TEST_F(DerivedContextTest, TheBaseGistsNamesBecomeTheDerivedGists)
     qkn::test::WordingContext wording(&generator, *recorded);
     const auto text = recorded->GenerateExplanationText(
         wording, qkn::CalcTracer(static_cast<qknLogging::IQKNLogger*>(nullptr), qkn::CalcRequestProperties(), "test"));
-    EXPECT_EQ(qkn::explanation::GetExplanationPlainText(text->GetFragments()), "6.2% of 52345.00 is 3245.39.");
+    EXPECT_EQ(qkn::explanation::GetExplanationPlainText(text->GetFragments()), "6.2% of 52345.00 is 3,245.39.");
 }
 
 TEST_F(DerivedContextTest, UnmappedScenariosAndTreeBuildingAreRefused)
@@ -149,12 +149,12 @@ TEST(SampleExplanations, TaxDefaultsAmountsAsEnteredAndInlineSeparators)
     };
     const std::string entered = "USED_USER_INPUT_DEFAULT_ASSIGN";
     // The plain text of the wages' link runs its target and its value together.
-    for (const Case& c : {Case{"SocialSecurityTaxDue", entered, "Box 4 is the amount as entered, 3245.39."},
-                          Case{"MedicareTaxDue", entered, "Box 6 is the amount as entered, 3245.39."},
+    for (const Case& c : {Case{"SocialSecurityTaxDue", entered, "Box 4 is the amount as entered, 3,245.39."},
+                          Case{"MedicareTaxDue", entered, "Box 6 is the amount as entered, 3,245.39."},
                           Case{"SocialSecurityTaxDue", "SocialSecurityTaxDue",
-                               "Box 4 is 6.2% of box 3, /Return/ReturnData/IRSW2/WagesAmt52345.00: 3245.39."},
+                               "Box 4 is 6.2% of box 3, /Return/ReturnData/IRSW2/WagesAmt52,345.00: 3,245.39."},
                           Case{"MedicareTaxDue", "MedicareTaxDue",
-                               "Box 6 is 1.45% of box 5, /Return/ReturnData/IRSW2/WagesAmt52345.00: 3245.39."}}) {
+                               "Box 6 is 1.45% of box 5, /Return/ReturnData/IRSW2/WagesAmt52,345.00: 3,245.39."}}) {
         const auto kept = qkn::test::RecordedExplanation(&generator)
                               .Id("/Return/ReturnData/IRSW2/TaxAmt")
                               .Gist(c.gist)
