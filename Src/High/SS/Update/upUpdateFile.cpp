@@ -102,21 +102,7 @@ zafUpdateFile::zafUpdateFile(zpError& rError, const char* descriptionPath, const
     zpError versionError(kNoError);
     zafVersionFile versionFile(versionError, versionPath.GetText());
     std::vector<std::string> installed = VersionNames(versionFile);
-    if (IsFile(mPath)) {
-        mApplication = Profile("General", "Application", mPath, 260);
-        for (uint16_t n = 1;; ++n) {
-            auto record = std::make_unique<zafUpdate>();
-            if (!record->ReadSection(n, mPath.c_str()))
-                break;
-            if (record->UpdateEXEExists() && record->IsForInstalledProduct(installed) &&
-                record->GetCustomerMajor() == record->GetUpdateMajor()) {
-                record->SetDownloaded(1);
-                mUpdates.push_back(std::move(record));
-            }
-        }
-        zpError messages(kNoError);
-        ReadMessages(messages);
-    }
+    ReadExisting(installed, false);
     std::vector<std::string> found;
     ScanDownloads(rError, mPath.c_str(), versionFile, productIni, found, removeDownloads);
     zpError saved(kNoError);
@@ -126,6 +112,50 @@ zafUpdateFile::zafUpdateFile(zpError& rError, const char* descriptionPath, const
             unlink(path.c_str());
             unlink((path + ".sig").c_str());
         }
+}
+
+void zafUpdateFile::ReadExisting(const std::vector<std::string>& installed, bool acceptAll)
+{
+    if (!IsFile(mPath))
+        return;
+    mApplication = Profile("General", "Application", mPath, 260);
+    for (uint16_t n = 1;; ++n) {
+        auto record = std::make_unique<zafUpdate>();
+        if (!record->ReadSection(n, mPath.c_str()))
+            break;
+        if (acceptAll) {
+            mUpdates.push_back(std::move(record));
+        } else if (record->UpdateEXEExists() && record->IsForInstalledProduct(installed) &&
+                   record->GetCustomerMajor() == record->GetUpdateMajor()) {
+            record->SetDownloaded(1);
+            mUpdates.push_back(std::move(record));
+        }
+    }
+    zpError messages(kNoError);
+    ReadMessages(messages);
+}
+
+zafUpdateFile::zafUpdateFile(zpError& rError, bool acceptAll, const char* descriptionPath, const char* productIni)
+    : mPath(descriptionPath ? descriptionPath : "")
+{
+    rError = kNoError;
+    if (!descriptionPath || !productIni)
+        return;
+    zpString versionPath;
+    zafGetVersionFilePath(productIni, versionPath);
+    zpError versionError(kNoError);
+    zafVersionFile versionFile(versionError, versionPath.GetText());
+    ReadExisting(VersionNames(versionFile), acceptAll);
+    std::vector<std::string> found;
+    ScanDownloads(rError, mPath.c_str(), versionFile, productIni, found, true);
+    if (!IsFile(mPath)) {
+        zpError saved(kNoError);
+        Save(saved, true);
+    }
+    for (const std::string& path : found) {
+        unlink(path.c_str());
+        unlink((path + ".sig").c_str());
+    }
 }
 
 zafUpdateFile::zafUpdateFile(const zafUpdateFile& other)
@@ -386,6 +416,38 @@ zpError zafUpdateFile::AddPendingFromVersionFile(zpError& rError, const char* pr
         record.SetUninstallKey(rError);
         if (AddPendingCopy(rError, record).IsError())
             return rError;
+    }
+    return rError;
+}
+
+zpError zafUpdateFile::AddPendingFromProducts(zpError& rError, const char* productList)
+{
+    rError = kNoError;
+    std::vector<std::string> names;
+    std::string list = productList ? productList : "";
+    for (size_t start = 0; start <= list.size();) {
+        size_t end = list.find(';', start);
+        if (end == std::string::npos)
+            end = list.size();
+        if (end > start)
+            names.push_back(list.substr(start, end - start));
+        start = end + 1;
+    }
+    if (names.size() > 14) {
+        rError = kupErrUpdate;
+        return rError;
+    }
+    for (const std::string& name : names) {
+        zpString versionPath;
+        if (!zafGetVersionFilePath(name.c_str(), versionPath))
+            continue;
+        zpError readError(kNoError);
+        zafVersionFile versionFile(readError, versionPath.GetText());
+        rError = readError;
+        if (!readError.IsError()) {
+            zpError added(kNoError);
+            AddPendingFromVersionFile(added, name.c_str(), versionFile);
+        }
     }
     return rError;
 }

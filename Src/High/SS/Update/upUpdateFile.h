@@ -41,6 +41,9 @@ public:
     // the downloaded descriptions of its folder and writes it back.
     zafUpdateFile(zpError& rError, const char* descriptionPath, const char* productIni, bool removeDownloads,
                   const char* versionFilePath, bool removeSuperseded);
+    // Reads the file (every record with acceptAll, else only those that fit),
+    // scans removing unmatched downloads, and writes it only when it is absent.
+    zafUpdateFile(zpError& rError, bool acceptAll, const char* descriptionPath, const char* productIni);
     zafUpdateFile(const zafUpdateFile& other);
     zafUpdateFile& operator=(const zafUpdateFile&) = delete;
     ~zafUpdateFile() override;
@@ -57,6 +60,8 @@ public:
     zpError FindMatchingUpdate(zpError& rError, const zafUpdate& record, size_t& index) const;
     zpError RemoveSuperseded(zpError& rError);
     zpError AddPendingFromVersionFile(zpError& rError, const char* productIni, const zafVersionFile& versionFile);
+    // Pending records of every product INI of a ";"-separated list (14 at most).
+    zpError AddPendingFromProducts(zpError& rError, const char* productList);
     zpError MergePending(zpError& rError);
 
     zpError AddUpdateCopy(zpError& rError, const zafUpdate& record);
@@ -87,6 +92,8 @@ public:
     void SetProgress(zafUpdateProgress* progress) { mProgress = progress; }
 
 private:
+    void ReadExisting(const std::vector<std::string>& installed, bool acceptAll);
+
     std::string mPath;
     std::string mApplication;
     upUpdateList mUpdates;
