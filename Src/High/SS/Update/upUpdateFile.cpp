@@ -87,24 +87,62 @@ std::vector<std::string> VersionNames(const zafVersionFile& versionFile)
     return names;
 }
 
-} // namespace
-
-zafUpdateFile::zafUpdateFile(zpError& rError, const char* descriptionPath, const char* productIni,
-                             bool removeDownloads, const char* versionFilePath, bool removeSuperseded)
-    : mPath(descriptionPath ? descriptionPath : "")
+// The installed version file: from the lines when there are any, else read
+// from the given path or the one the product INI names. A bad line ends the
+// list there, as a bad line of the file does.
+void LoadVersionFile(zafVersionFile& versionFile, const char* productIni, const char* versionFilePath,
+                     const std::vector<std::string>* lines)
 {
-    rError = kNoError;
+    if (lines && !lines->empty()) {
+        for (const std::string& line : *lines) {
+            zafVersion entry;
+            if (entry.Parse(line.c_str()).IsError() || versionFile.AddEntry(entry).IsError())
+                return;
+        }
+        return;
+    }
     zpString versionPath;
     if (versionFilePath)
         versionPath.Assign(versionFilePath);
     else
         zafGetVersionFilePath(productIni, versionPath);
     zpError versionError(kNoError);
-    zafVersionFile versionFile(versionError, versionPath.GetText());
-    std::vector<std::string> installed = VersionNames(versionFile);
-    ReadExisting(installed, false);
+    zafVersionFile read(versionError, versionPath.GetText());
+    for (uint32_t i = 0; i < read.GetEntryCount(); ++i)
+        if (versionFile.AddEntry(*read.GetEntry(i)).IsError())
+            return;
+}
+
+} // namespace
+
+zafUpdateFile::zafUpdateFile(zpError& rError, const char* descriptionPath, const char* productIni,
+                             bool removeDownloads, const char* versionFilePath, bool removeSuperseded)
+    : mPath(descriptionPath ? descriptionPath : "")
+{
+    Construct(rError, productIni, versionFilePath, nullptr, removeDownloads, removeSuperseded);
+}
+
+zafUpdateFile::zafUpdateFile(zpError& rError, const char* descriptionPath, const char* productIni,
+                             bool removeDownloads, const char* versionFilePath, bool removeSuperseded,
+                             const std::vector<std::string>& versionLines)
+    : mPath(descriptionPath ? descriptionPath : "")
+{
+    Construct(rError, productIni, versionFilePath, &versionLines, removeDownloads, removeSuperseded);
+}
+
+// With version lines there is no download scan and no download is deleted.
+void zafUpdateFile::Construct(zpError& rError, const char* productIni, const char* versionFilePath,
+                              const std::vector<std::string>* versionLines, bool removeDownloads,
+                              bool removeSuperseded)
+{
+    rError = kNoError;
+    zpError emptyError(kNoError);
+    zafVersionFile versionFile(emptyError, nullptr);
+    LoadVersionFile(versionFile, productIni, versionFilePath, versionLines);
+    ReadExisting(VersionNames(versionFile), false);
     std::vector<std::string> found;
-    ScanDownloads(rError, mPath.c_str(), versionFile, productIni, found, removeDownloads);
+    if (!versionLines)
+        ScanDownloads(rError, mPath.c_str(), versionFile, productIni, found, removeDownloads);
     zpError saved(kNoError);
     Save(saved, removeSuperseded);
     if (removeDownloads)

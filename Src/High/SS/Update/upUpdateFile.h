@@ -41,6 +41,10 @@ public:
     // the downloaded descriptions of its folder and writes it back.
     zafUpdateFile(zpError& rError, const char* descriptionPath, const char* productIni, bool removeDownloads,
                   const char* versionFilePath, bool removeSuperseded);
+    // As above, the installed version file built from the lines when there are
+    // any; no download is scanned or deleted.
+    zafUpdateFile(zpError& rError, const char* descriptionPath, const char* productIni, bool removeDownloads,
+                  const char* versionFilePath, bool removeSuperseded, const std::vector<std::string>& versionLines);
     // Reads the file (every record with acceptAll, else only those that fit),
     // scans removing unmatched downloads, and writes it only when it is absent.
     zafUpdateFile(zpError& rError, bool acceptAll, const char* descriptionPath, const char* productIni);
@@ -92,6 +96,8 @@ public:
     void SetProgress(zafUpdateProgress* progress) { mProgress = progress; }
 
 private:
+    void Construct(zpError& rError, const char* productIni, const char* versionFilePath,
+                   const std::vector<std::string>* versionLines, bool removeDownloads, bool removeSuperseded);
     void ReadExisting(const std::vector<std::string>& installed, bool acceptAll);
 
     std::string mPath;

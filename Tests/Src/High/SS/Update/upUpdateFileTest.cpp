@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "Platform/Win32/Win32File.h"
 #include "Platform/Win32/Win32Profile.h"
@@ -239,6 +240,32 @@ TEST_F(UpUpdateFileTest, PendingRecordsFromAListOfProducts)
     EXPECT_EQ(file.GetPendingCount(), 0u);
     EXPECT_EQ(file.AddPendingFromProducts(error, ";;").GetCode(), kNoError);
     EXPECT_EQ(file.GetPendingCount(), 0u);
+}
+
+TEST_F(UpUpdateFileTest, VersionLinesReplaceTheFileAndNoDownloadIsScanned)
+{
+    std::string patch = dir + "/patch.rtp";
+    std::ofstream(patch) << "p";
+    std::string sections = Section(1, "ABC:3-4", "ABC:3-5", patch) + Section(2, "XYZ:3-4", "XYZ:3-5", patch);
+    std::ofstream(description) << sections;
+    Downloaded("ABC:3-6", 6);
+    zpError error(kNoError);
+    std::vector<std::string> lines = {"XYZ:3-4\t" + program + "\t\t1\t\t"};
+    zafUpdateFile fromLines(error, description.c_str(), "Formov.ini", true, versionFile.c_str(), false, lines);
+    EXPECT_EQ(error.GetCode(), kNoError);
+    ASSERT_EQ(fromLines.GetUpdateCount(), 1u);
+    EXPECT_EQ(fromLines.GetUpdate(0)->UpdateVersion(), "XYZ:3-5");
+    EXPECT_TRUE(uptest::Exists(dir + "/ABC34.ver.6"));
+    EXPECT_TRUE(uptest::Exists(dir + "/ABC34.rtp.6"));
+
+    // No lines: the version file is read, still without a scan.
+    chmod(description.c_str(), 0600);
+    std::ofstream(description) << sections;
+    zpError again(kNoError);
+    zafUpdateFile fromFile(again, description.c_str(), "Formov.ini", true, versionFile.c_str(), false, {});
+    ASSERT_EQ(fromFile.GetUpdateCount(), 1u);
+    EXPECT_EQ(fromFile.GetUpdate(0)->UpdateVersion(), "ABC:3-5");
+    EXPECT_TRUE(uptest::Exists(dir + "/ABC34.ver.6"));
 }
 
 TEST_F(UpUpdateFileTest, AnUpdaterUpdateIsInstalledAndTheVersionFileRaised)
