@@ -460,6 +460,12 @@ zpError zafUpdateFile::AddPendingFromVersionFile(zpError& rError, const char* pr
 
 zpError zafUpdateFile::AddPendingFromProducts(zpError& rError, const char* productList)
 {
+    return AddPendingFromProducts(rError, productList, {});
+}
+
+zpError zafUpdateFile::AddPendingFromProducts(zpError& rError, const char* productList,
+                                              const std::vector<std::vector<std::string>>& versionLines)
+{
     rError = kNoError;
     std::vector<std::string> names;
     std::string list = productList ? productList : "";
@@ -475,12 +481,17 @@ zpError zafUpdateFile::AddPendingFromProducts(zpError& rError, const char* produ
         rError = kupErrUpdate;
         return rError;
     }
-    for (const std::string& name : names) {
+    for (size_t k = 0; k < names.size(); ++k) {
+        const std::string& name = names[k];
         zpString versionPath;
         if (!zafGetVersionFilePath(name.c_str(), versionPath))
             continue;
         zpError readError(kNoError);
-        zafVersionFile versionFile(readError, versionPath.GetText());
+        // The product's own lines, when given, stand for its version file.
+        bool fromLines = k < versionLines.size() && !versionLines[k].empty();
+        zafVersionFile versionFile(readError, fromLines ? nullptr : versionPath.GetText());
+        if (fromLines)
+            LoadVersionFile(versionFile, name.c_str(), nullptr, &versionLines[k]);
         rError = readError;
         if (!readError.IsError()) {
             zpError added(kNoError);

@@ -66,6 +66,10 @@ public:
     zpError AddPendingFromVersionFile(zpError& rError, const char* productIni, const zafVersionFile& versionFile);
     // Pending records of every product INI of a ";"-separated list (14 at most).
     zpError AddPendingFromProducts(zpError& rError, const char* productList);
+    // As above; the k-th product's version file is built from versionLines[k]
+    // when that list is not empty.
+    zpError AddPendingFromProducts(zpError& rError, const char* productList,
+                                   const std::vector<std::vector<std::string>>& versionLines);
     zpError MergePending(zpError& rError);
 
     zpError AddUpdateCopy(zpError& rError, const zafUpdate& record);

@@ -232,6 +232,15 @@ TEST_F(UpUpdateFileTest, PendingRecordsFromAListOfProducts)
     file.GetPending(1)->GetINI(ini1);
     EXPECT_EQ(std::string(ini1.GetText()), second);
 
+    // Lines given for the second product stand for its version file.
+    file.DeletePending();
+    std::string pair = first + ";" + second;
+    std::vector<std::vector<std::string>> lines = {{}, {"GHI:2-5\t" + program + "\t\t1\t\t"}};
+    EXPECT_EQ(file.AddPendingFromProducts(error, pair.c_str(), lines).GetCode(), kNoError);
+    ASSERT_EQ(file.GetPendingCount(), 2u);
+    EXPECT_EQ(file.GetPending(0)->CustomerVersion(), "ABC:3-4");
+    EXPECT_EQ(file.GetPending(1)->CustomerVersion(), "GHI:2-5");
+
     std::string many;
     for (int i = 0; i < 15; ++i)
         many += first + ";";
