@@ -141,6 +141,11 @@ uint32_t zICTModule::ICPoll(uint32_t inet, uint32_t request, uint32_t timeoutMs)
     return UP_CALL(ICPoll, 0u, inet, request, timeoutMs);
 }
 
+uint32_t zICTModule::ICGetReceivedBytes(uint32_t inet, uint32_t request, uint32_t* bytes)
+{
+    return UP_CALL(ICGetReceivedBytes, kupStatusMissingEntry, inet, request, bytes);
+}
+
 uint32_t zICTModule::ICSVerifySignature(const char* path, const uint8_t* signature, uint32_t length)
 {
     if (!Fits(path))

@@ -53,6 +53,7 @@ public:
     uint32_t ICCancel(uint32_t inet, uint32_t request);
     // 1 while the transfer runs, 0 once its completion was reported (or it is gone).
     uint32_t ICPoll(uint32_t inet, uint32_t request, uint32_t timeoutMs);
+    uint32_t ICGetReceivedBytes(uint32_t inet, uint32_t request, uint32_t* bytes);
     uint32_t ICSVerifySignature(const char* path, const uint8_t* signature, uint32_t length);
     char* ICSBuildDDRequest(uint32_t* errorCell, uint32_t* lengthCell, uint32_t count, const upDownloadRecord* records,
                             const upRequestHeader* header, const char* resumePath);

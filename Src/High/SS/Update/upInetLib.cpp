@@ -495,6 +495,21 @@ uint32_t Poll(uint32_t inet, uint32_t handle, uint32_t timeoutMs)
     return 0;
 }
 
+uint32_t GetReceivedBytes(uint32_t inet, uint32_t handle, uint32_t* bytes)
+{
+    std::lock_guard<std::mutex> guard(L().lock);
+    Request* request = Find(handle);
+    if (!bytes)
+        return kupStatusNullArgument;
+    *bytes = 0;
+    if (!request || request->inet != inet)
+        return kupStatusBadHandle;
+    struct stat st{};
+    if (request->fd >= 0 && fstat(request->fd, &st) == 0 && st.st_size > 0)
+        *bytes = st.st_size > static_cast<off_t>(UINT32_MAX) ? UINT32_MAX : static_cast<uint32_t>(st.st_size);
+    return 0;
+}
+
 bool KeyAccepts(const uint8_t* key, const std::string& message, const uint8_t* signature)
 {
     EVP_PKEY* pkey = EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, key, kupPublicKeyBytes);
@@ -607,7 +622,7 @@ const upEntryTable kBuiltIn = {
     SendFileRequest, SetHTTPInfo,      SetSSLInfo,    SetTransmitCookies, Initiate,           Cancel,
     Poll,          VerifySignature,    GetErrorString, ShowError,
     upBuildDDRequest, upBuildUDRequest, upUnpackDDReply, upUnpackUDReply, upFreeRequest, upFreeDDReply,
-    upFreeUDReply, upCalcFileDigest,
+    upFreeUDReply, upCalcFileDigest, GetReceivedBytes,
 };
 
 } // namespace

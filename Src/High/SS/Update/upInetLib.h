@@ -88,6 +88,8 @@ struct upEntryTable {
     void (*ICSFreeDDReply)(upDDReply* reply);
     void (*ICSFreeUDReply)(upUDReply* reply);
     uint32_t (*ICSCalcFileDigest)(const char* path, upFileDigest* digest);
+    // Bytes received so far by a started transfer.
+    uint32_t (*ICGetReceivedBytes)(uint32_t inet, uint32_t request, uint32_t* bytes);
 };
 
 // The built-in library's table.

@@ -1,6 +1,7 @@
 #include "Src/High/SS/Update/upInetSvc.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -13,6 +14,7 @@
 #include "Platform/Win32/MessageBox.h"
 #include "Platform/Win32/Win32User.h"
 #include "Src/High/SS/Update/upICModule.h"
+#include "Src/High/SS/Update/upUpdateProgress.h"
 #include "Src/Win/Af/AppFrame/afApp.h"
 #include "Src/Win/Af/AppFrame/afPath.h"
 #include "Src/Win/Af/AppFrame/afProgress.h"
@@ -450,7 +452,25 @@ struct zInternetServices::TransferArgs {
     int32_t httpNumber = -1;
     uint8_t useSsl = 0;
     bool deleteReplyOnFailure = true;
+    // A download's bytes go to the tracker, its percentages to the function.
+    zafUpdateProgress* tracker = nullptr;
+    upProgressFunction progress = nullptr;
 };
+
+namespace {
+
+void ReportReceived(zafUpdateProgress& tracker, upProgressFunction progress, uint32_t bytes)
+{
+    tracker.SetItemBytesDone(bytes);
+    if (progress) {
+        upProgressRecord record{};
+        record.field[3] = tracker.GetItemPercent();
+        record.field[4] = tracker.GetTotalPercent();
+        progress(0, &record);
+    }
+}
+
+} // namespace
 
 uint32_t zInternetServices::RunTransfer(const TransferArgs& args, zafString& reply)
 {
@@ -537,6 +557,9 @@ uint32_t zInternetServices::RunTransfer(const TransferArgs& args, zafString& rep
                                   std::chrono::steady_clock::now() - before)
                                   .count();
                 fvplatform::AdvanceVirtualClock(static_cast<DWORD>(waited));
+                uint32_t received = 0;
+                if (args.tracker && !g.done && module.ICGetReceivedBytes(inet, request, &received) == 0)
+                    ReportReceived(*args.tracker, args.progress, received);
                 MSG message;
                 if (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
                     TranslateMessage(&message);
@@ -544,6 +567,11 @@ uint32_t zInternetServices::RunTransfer(const TransferArgs& args, zafString& rep
                 }
             }
             result = g.transferResult;
+            // The whole file, also when it came within one slice.
+            struct stat st{};
+            if (args.tracker && result == 0 && g.reply[0] && ::stat(g.reply, &st) == 0)
+                ReportReceived(*args.tracker, args.progress, st.st_size > static_cast<off_t>(UINT32_MAX) ? UINT32_MAX
+                                                                                  : static_cast<uint32_t>(st.st_size));
         } while (false);
     }
 
@@ -579,9 +607,12 @@ uint32_t zInternetServices::RunTransfer(const TransferArgs& args, zafString& rep
     return result;
 }
 
-uint32_t zInternetServices::GetFileRequest(const char* address, const char* folder, zafString& reply, uint32_t pass)
+uint32_t zInternetServices::GetFileRequest(const char* address, const char* folder, zafString& reply, uint32_t pass,
+                                          zafUpdateProgress* tracker, upProgressFunction progress)
 {
     TransferArgs args;
+    args.tracker = tracker;
+    args.progress = progress;
     args.kind = Kind::GetFile;
     args.address = address;
     args.folder = folder;

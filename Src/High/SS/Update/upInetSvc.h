@@ -18,6 +18,7 @@
 class zICTModule;
 class zicUpdDirType;
 class zafUpdateFile;
+class zafUpdateProgress;
 struct upDownloadRecord;
 struct upRequestHeader;
 
@@ -94,7 +95,10 @@ public:
     static void DeleteFileQuietly(const char* path);
 
     // Requests.
-    uint32_t GetFileRequest(const char* address, const char* folder, zafString& reply, uint32_t pass);
+    // With a tracker, the bytes received so far are reported to it while the
+    // file arrives, and its percentages to the progress function.
+    uint32_t GetFileRequest(const char* address, const char* folder, zafString& reply, uint32_t pass,
+                            zafUpdateProgress* tracker = nullptr, upProgressFunction progress = nullptr);
     zpError SendDataRequest(zpError& rError, const char* address, const std::string& body, const char* folder,
                             zafString& reply, uint32_t pass, const char* httpTextA, uint16_t deleteReplyOnFailure,
                             int32_t httpNumber, const char* httpTextB, uint8_t useSsl);

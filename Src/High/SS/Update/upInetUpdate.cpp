@@ -53,12 +53,13 @@ const char* ProfileName()
 // The received file at location: fetched when it is a web address, else a
 // bare name in folder. Empty when it cannot be had.
 std::string Receive(zInternetServices& client, const char* location, const std::string& folder, uint32_t pass,
-                    size_t maxName, bool& fetched)
+                    size_t maxName, bool& fetched, zafUpdateProgress* tracker = nullptr,
+                    upProgressFunction progress = nullptr)
 {
     fetched = false;
     if (zInternetServices::IsWebAddress(location)) {
         zafString path;
-        if (client.GetFileRequest(location, folder.c_str(), path, pass) != kupTransferOk)
+        if (client.GetFileRequest(location, folder.c_str(), path, pass, tracker, progress) != kupTransferOk)
             return std::string();
         fetched = true;
         return path.GetText();
@@ -600,7 +601,8 @@ zpError zInternetServices::DownloadUpdates(zpError& rError, zafUpdateFile& file,
             if (web && tracker)
                 tracker->BeginItem(static_cast<uint16_t>(i), 1);
             bool fetched = false;
-            std::string path = Receive(*this, entry.location, folder, 0, sizeof entry.name - 1, fetched);
+            std::string path =
+                Receive(*this, entry.location, folder, 0, sizeof entry.name - 1, fetched, tracker, progress);
             if (tracker)
                 tracker->EndItem();
             std::string suffix = "." + std::to_string(entry.number);

@@ -87,38 +87,62 @@ std::vector<std::string> VersionNames(const zafVersionFile& versionFile)
     return names;
 }
 
-} // namespace
-
-zafUpdateFile::zafUpdateFile(zpError& rError, const char* descriptionPath, const char* productIni,
-                             bool removeDownloads, const char* versionFilePath, bool removeSuperseded)
-    : mPath(descriptionPath ? descriptionPath : "")
+// The installed version file: from the lines when there are any, else read
+// from the given path or the one the product INI names. A bad line ends the
+// list there, as a bad line of the file does.
+void LoadVersionFile(zafVersionFile& versionFile, const char* productIni, const char* versionFilePath,
+                     const std::vector<std::string>* lines)
 {
-    rError = kNoError;
+    if (lines && !lines->empty()) {
+        for (const std::string& line : *lines) {
+            zafVersion entry;
+            if (entry.Parse(line.c_str()).IsError() || versionFile.AddEntry(entry).IsError())
+                return;
+        }
+        return;
+    }
     zpString versionPath;
     if (versionFilePath)
         versionPath.Assign(versionFilePath);
     else
         zafGetVersionFilePath(productIni, versionPath);
     zpError versionError(kNoError);
-    zafVersionFile versionFile(versionError, versionPath.GetText());
-    std::vector<std::string> installed = VersionNames(versionFile);
-    if (IsFile(mPath)) {
-        mApplication = Profile("General", "Application", mPath, 260);
-        for (uint16_t n = 1;; ++n) {
-            auto record = std::make_unique<zafUpdate>();
-            if (!record->ReadSection(n, mPath.c_str()))
-                break;
-            if (record->UpdateEXEExists() && record->IsForInstalledProduct(installed) &&
-                record->GetCustomerMajor() == record->GetUpdateMajor()) {
-                record->SetDownloaded(1);
-                mUpdates.push_back(std::move(record));
-            }
-        }
-        zpError messages(kNoError);
-        ReadMessages(messages);
-    }
+    zafVersionFile read(versionError, versionPath.GetText());
+    for (uint32_t i = 0; i < read.GetEntryCount(); ++i)
+        if (versionFile.AddEntry(*read.GetEntry(i)).IsError())
+            return;
+}
+
+} // namespace
+
+zafUpdateFile::zafUpdateFile(zpError& rError, const char* descriptionPath, const char* productIni,
+                             bool removeDownloads, const char* versionFilePath, bool removeSuperseded)
+    : mPath(descriptionPath ? descriptionPath : "")
+{
+    Construct(rError, productIni, versionFilePath, nullptr, removeDownloads, removeSuperseded);
+}
+
+zafUpdateFile::zafUpdateFile(zpError& rError, const char* descriptionPath, const char* productIni,
+                             bool removeDownloads, const char* versionFilePath, bool removeSuperseded,
+                             const std::vector<std::string>& versionLines)
+    : mPath(descriptionPath ? descriptionPath : "")
+{
+    Construct(rError, productIni, versionFilePath, &versionLines, removeDownloads, removeSuperseded);
+}
+
+// With version lines there is no download scan and no download is deleted.
+void zafUpdateFile::Construct(zpError& rError, const char* productIni, const char* versionFilePath,
+                              const std::vector<std::string>* versionLines, bool removeDownloads,
+                              bool removeSuperseded)
+{
+    rError = kNoError;
+    zpError emptyError(kNoError);
+    zafVersionFile versionFile(emptyError, nullptr);
+    LoadVersionFile(versionFile, productIni, versionFilePath, versionLines);
+    ReadExisting(VersionNames(versionFile), false);
     std::vector<std::string> found;
-    ScanDownloads(rError, mPath.c_str(), versionFile, productIni, found, removeDownloads);
+    if (!versionLines)
+        ScanDownloads(rError, mPath.c_str(), versionFile, productIni, found, removeDownloads);
     zpError saved(kNoError);
     Save(saved, removeSuperseded);
     if (removeDownloads)
@@ -126,6 +150,50 @@ zafUpdateFile::zafUpdateFile(zpError& rError, const char* descriptionPath, const
             unlink(path.c_str());
             unlink((path + ".sig").c_str());
         }
+}
+
+void zafUpdateFile::ReadExisting(const std::vector<std::string>& installed, bool acceptAll)
+{
+    if (!IsFile(mPath))
+        return;
+    mApplication = Profile("General", "Application", mPath, 260);
+    for (uint16_t n = 1;; ++n) {
+        auto record = std::make_unique<zafUpdate>();
+        if (!record->ReadSection(n, mPath.c_str()))
+            break;
+        if (acceptAll) {
+            mUpdates.push_back(std::move(record));
+        } else if (record->UpdateEXEExists() && record->IsForInstalledProduct(installed) &&
+                   record->GetCustomerMajor() == record->GetUpdateMajor()) {
+            record->SetDownloaded(1);
+            mUpdates.push_back(std::move(record));
+        }
+    }
+    zpError messages(kNoError);
+    ReadMessages(messages);
+}
+
+zafUpdateFile::zafUpdateFile(zpError& rError, bool acceptAll, const char* descriptionPath, const char* productIni)
+    : mPath(descriptionPath ? descriptionPath : "")
+{
+    rError = kNoError;
+    if (!descriptionPath || !productIni)
+        return;
+    zpString versionPath;
+    zafGetVersionFilePath(productIni, versionPath);
+    zpError versionError(kNoError);
+    zafVersionFile versionFile(versionError, versionPath.GetText());
+    ReadExisting(VersionNames(versionFile), acceptAll);
+    std::vector<std::string> found;
+    ScanDownloads(rError, mPath.c_str(), versionFile, productIni, found, true);
+    if (!IsFile(mPath)) {
+        zpError saved(kNoError);
+        Save(saved, true);
+    }
+    for (const std::string& path : found) {
+        unlink(path.c_str());
+        unlink((path + ".sig").c_str());
+    }
 }
 
 zafUpdateFile::zafUpdateFile(const zafUpdateFile& other)
@@ -386,6 +454,49 @@ zpError zafUpdateFile::AddPendingFromVersionFile(zpError& rError, const char* pr
         record.SetUninstallKey(rError);
         if (AddPendingCopy(rError, record).IsError())
             return rError;
+    }
+    return rError;
+}
+
+zpError zafUpdateFile::AddPendingFromProducts(zpError& rError, const char* productList)
+{
+    return AddPendingFromProducts(rError, productList, {});
+}
+
+zpError zafUpdateFile::AddPendingFromProducts(zpError& rError, const char* productList,
+                                              const std::vector<std::vector<std::string>>& versionLines)
+{
+    rError = kNoError;
+    std::vector<std::string> names;
+    std::string list = productList ? productList : "";
+    for (size_t start = 0; start <= list.size();) {
+        size_t end = list.find(';', start);
+        if (end == std::string::npos)
+            end = list.size();
+        if (end > start)
+            names.push_back(list.substr(start, end - start));
+        start = end + 1;
+    }
+    if (names.size() > 14) {
+        rError = kupErrUpdate;
+        return rError;
+    }
+    for (size_t k = 0; k < names.size(); ++k) {
+        const std::string& name = names[k];
+        zpString versionPath;
+        if (!zafGetVersionFilePath(name.c_str(), versionPath))
+            continue;
+        zpError readError(kNoError);
+        // The product's own lines, when given, stand for its version file.
+        bool fromLines = k < versionLines.size() && !versionLines[k].empty();
+        zafVersionFile versionFile(readError, fromLines ? nullptr : versionPath.GetText());
+        if (fromLines)
+            LoadVersionFile(versionFile, name.c_str(), nullptr, &versionLines[k]);
+        rError = readError;
+        if (!readError.IsError()) {
+            zpError added(kNoError);
+            AddPendingFromVersionFile(added, name.c_str(), versionFile);
+        }
     }
     return rError;
 }

@@ -41,6 +41,13 @@ public:
     // the downloaded descriptions of its folder and writes it back.
     zafUpdateFile(zpError& rError, const char* descriptionPath, const char* productIni, bool removeDownloads,
                   const char* versionFilePath, bool removeSuperseded);
+    // As above, the installed version file built from the lines when there are
+    // any; no download is scanned or deleted.
+    zafUpdateFile(zpError& rError, const char* descriptionPath, const char* productIni, bool removeDownloads,
+                  const char* versionFilePath, bool removeSuperseded, const std::vector<std::string>& versionLines);
+    // Reads the file (every record with acceptAll, else only those that fit),
+    // scans removing unmatched downloads, and writes it only when it is absent.
+    zafUpdateFile(zpError& rError, bool acceptAll, const char* descriptionPath, const char* productIni);
     zafUpdateFile(const zafUpdateFile& other);
     zafUpdateFile& operator=(const zafUpdateFile&) = delete;
     ~zafUpdateFile() override;
@@ -57,6 +64,12 @@ public:
     zpError FindMatchingUpdate(zpError& rError, const zafUpdate& record, size_t& index) const;
     zpError RemoveSuperseded(zpError& rError);
     zpError AddPendingFromVersionFile(zpError& rError, const char* productIni, const zafVersionFile& versionFile);
+    // Pending records of every product INI of a ";"-separated list (14 at most).
+    zpError AddPendingFromProducts(zpError& rError, const char* productList);
+    // As above; the k-th product's version file is built from versionLines[k]
+    // when that list is not empty.
+    zpError AddPendingFromProducts(zpError& rError, const char* productList,
+                                   const std::vector<std::vector<std::string>>& versionLines);
     zpError MergePending(zpError& rError);
 
     zpError AddUpdateCopy(zpError& rError, const zafUpdate& record);
@@ -87,6 +100,10 @@ public:
     void SetProgress(zafUpdateProgress* progress) { mProgress = progress; }
 
 private:
+    void Construct(zpError& rError, const char* productIni, const char* versionFilePath,
+                   const std::vector<std::string>* versionLines, bool removeDownloads, bool removeSuperseded);
+    void ReadExisting(const std::vector<std::string>& installed, bool acceptAll);
+
     std::string mPath;
     std::string mApplication;
     upUpdateList mUpdates;

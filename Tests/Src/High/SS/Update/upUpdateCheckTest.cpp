@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Platform/Mfc/AfxWin.h"
@@ -293,6 +294,38 @@ TEST_F(UpCheckTest, RefusedPatchesLeaveNothingBehind)
                   (std::vector<std::string>{"Formov.ini", "group.ver", "online.ini", "program", "updates"}))
             << c.why;
     }
+}
+
+TEST_F(UpCheckTest, AFetchedPatchReportsItsBytesThroughTheTracker)
+{
+    std::string bytes(300000, 'p');
+    std::string sig = Serve("ABC312.rtp", bytes);
+    peer->WriteAnswer("datadld4.reply", Entry("ABC312.rtp", 7, "ABC312.rtp", sig));
+    auto file = UpdateFile();
+    ASSERT_EQ(file->GetUpdateCount(), 1u);
+    file->GetUpdate(0)->SetBytes(static_cast<uint32_t>(bytes.size()));
+    zafUpdateProgress progress(&file->Updates(), true);
+    file->SetProgress(&progress);
+    static std::vector<std::pair<uint32_t, uint32_t>>* seen = nullptr;
+    std::vector<std::pair<uint32_t, uint32_t>> percents;
+    seen = &percents;
+    TestClient client(config);
+    zpError error(kNoError);
+    client.DownloadUpdates(error, *file, 5,
+                           [](uint32_t, upProgressRecord* r) { seen->emplace_back(r->field[3], r->field[4]); });
+    ASSERT_EQ(error.GetCode(), kupTransferOk) << client.GetLastError();
+    ASSERT_FALSE(percents.empty());
+    for (size_t i = 1; i < percents.size(); ++i)
+        EXPECT_LE(percents[i - 1].first, percents[i].first);
+    EXPECT_EQ(percents.back(), std::make_pair(100u, 100u));
+
+    // Without a tracker the function hears nothing from the remote road.
+    percents.clear();
+    auto again = UpdateFile();
+    client.DownloadUpdates(error, *again, 5,
+                           [](uint32_t, upProgressRecord* r) { seen->emplace_back(r->field[3], r->field[4]); });
+    EXPECT_EQ(error.GetCode(), kupTransferOk);
+    EXPECT_TRUE(percents.empty());
 }
 
 TEST_F(UpCheckTest, TheLocalFolderSourceTakesOnlySignedFiles)

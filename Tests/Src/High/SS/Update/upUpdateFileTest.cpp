@@ -6,8 +6,11 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
+#include "Platform/Win32/Win32File.h"
 #include "Platform/Win32/Win32Profile.h"
 #include "Platform/Win32/Win32Registry.h"
 #include "Src/High/SS/Update/upUpdateFile.h"
@@ -165,6 +168,113 @@ TEST_F(UpUpdateFileTest, PendingRecordsComeFromMarkedVersionEntries)
     other.SetCustomerVersion(error, "ABC:3-4");
     other.SetUpdateVersion(error, "ABC:3-7");
     EXPECT_EQ(file.FindMatchingUpdate(error, other, index).GetCode(), kupErrNoMatchingUpdate);
+}
+
+TEST_F(UpUpdateFileTest, AcceptAllKeepsEveryRecordAndLeavesAnExistingFileAlone)
+{
+    std::ofstream(dir + "/Formov.ini") << "[UninstallInfo]\nInstDir=" << fvplatform::ToFrameworkPath(dir) << "\n";
+    std::string ini = fvplatform::ToFrameworkPath(dir + "/Formov.ini");
+    std::ofstream(description) << Section(1, "XYZ:3-4", "XYZ:3-5", dir + "/vanished.rtp") << "Extra=kept\n";
+    Downloaded("ABC:3-5", 5);
+    std::ofstream(dir + "/ABC34.ver.8") << "[General]\nVersion=ABC:3-8\n";  // no patch beside it
+    zpError error(kNoError);
+    zafUpdateFile all(error, true, description.c_str(), ini.c_str());
+    EXPECT_EQ(error.GetCode(), kNoError);
+    ASSERT_EQ(all.GetUpdateCount(), 2u);
+    EXPECT_EQ(all.GetUpdate(0)->UpdateVersion(), "XYZ:3-5");
+    EXPECT_FALSE(all.GetUpdate(0)->IsDownloaded());
+    EXPECT_EQ(all.GetUpdate(1)->UpdateVersion(), "ABC:3-5");
+    // The file existed, so it is not rewritten; taken and unmatched descriptions go.
+    std::ifstream in(description);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("Extra=kept"), std::string::npos);
+    EXPECT_FALSE(uptest::Exists(dir + "/ABC34.ver.5"));
+    EXPECT_TRUE(uptest::Exists(dir + "/ABC34.rtp.5"));
+    EXPECT_FALSE(uptest::Exists(dir + "/ABC34.ver.8"));
+
+    // Without acceptAll the fit test applies, and an absent file is written.
+    unlink(description.c_str());
+    Downloaded("ABC:3-6", 6);
+    zpError fit(kNoError);
+    zafUpdateFile fitting(fit, false, description.c_str(), ini.c_str());
+    ASSERT_EQ(fitting.GetUpdateCount(), 1u);
+    EXPECT_EQ(fitting.GetUpdate(0)->UpdateVersion(), "ABC:3-6");
+    EXPECT_TRUE(uptest::Exists(description));
+
+    zpError none(kNoError);
+    zafUpdateFile empty(none, true, nullptr, ini.c_str());
+    EXPECT_EQ(none.GetCode(), kNoError);
+    EXPECT_EQ(empty.GetUpdateCount(), 0u);
+}
+
+TEST_F(UpUpdateFileTest, PendingRecordsFromAListOfProducts)
+{
+    std::string other = dir + "/other";
+    mkdir(other.c_str(), 0700);
+    std::ofstream(other + "/group.ver") << "DEF:1-2\t" << program << "\t\t1\t\t\n";
+    std::ofstream(dir + "/Formov.ini") << "[UninstallInfo]\nInstDir=" << fvplatform::ToFrameworkPath(dir) << "\n";
+    std::ofstream(dir + "/Other.ini") << "[UninstallInfo]\nInstDir=" << fvplatform::ToFrameworkPath(other) << "\n";
+    std::ofstream(dir + "/None.ini") << "[UninstallInfo]\n";
+    std::string first = fvplatform::ToFrameworkPath(dir + "/Formov.ini");
+    std::string second = fvplatform::ToFrameworkPath(dir + "/Other.ini");
+    std::string none = fvplatform::ToFrameworkPath(dir + "/None.ini");
+    zpError error(kNoError);
+    zafUpdateFile file(error, description.c_str(), first.c_str(), false, versionFile.c_str(), false);
+    std::string list = ";" + first + ";;" + none + ";" + second + ";";
+    EXPECT_EQ(file.AddPendingFromProducts(error, list.c_str()).GetCode(), kNoError);
+    ASSERT_EQ(file.GetPendingCount(), 2u);
+    EXPECT_EQ(file.GetPending(0)->CustomerVersion(), "ABC:3-4");
+    zpString ini0;
+    file.GetPending(0)->GetINI(ini0);
+    EXPECT_EQ(std::string(ini0.GetText()), first);
+    EXPECT_EQ(file.GetPending(1)->CustomerVersion(), "DEF:1-2");
+    zpString ini1;
+    file.GetPending(1)->GetINI(ini1);
+    EXPECT_EQ(std::string(ini1.GetText()), second);
+
+    // Lines given for the second product stand for its version file.
+    file.DeletePending();
+    std::string pair = first + ";" + second;
+    std::vector<std::vector<std::string>> lines = {{}, {"GHI:2-5\t" + program + "\t\t1\t\t"}};
+    EXPECT_EQ(file.AddPendingFromProducts(error, pair.c_str(), lines).GetCode(), kNoError);
+    ASSERT_EQ(file.GetPendingCount(), 2u);
+    EXPECT_EQ(file.GetPending(0)->CustomerVersion(), "ABC:3-4");
+    EXPECT_EQ(file.GetPending(1)->CustomerVersion(), "GHI:2-5");
+
+    std::string many;
+    for (int i = 0; i < 15; ++i)
+        many += first + ";";
+    file.DeletePending();
+    EXPECT_EQ(file.AddPendingFromProducts(error, many.c_str()).GetCode(), kupErrUpdate);
+    EXPECT_EQ(file.GetPendingCount(), 0u);
+    EXPECT_EQ(file.AddPendingFromProducts(error, ";;").GetCode(), kNoError);
+    EXPECT_EQ(file.GetPendingCount(), 0u);
+}
+
+TEST_F(UpUpdateFileTest, VersionLinesReplaceTheFileAndNoDownloadIsScanned)
+{
+    std::string patch = dir + "/patch.rtp";
+    std::ofstream(patch) << "p";
+    std::string sections = Section(1, "ABC:3-4", "ABC:3-5", patch) + Section(2, "XYZ:3-4", "XYZ:3-5", patch);
+    std::ofstream(description) << sections;
+    Downloaded("ABC:3-6", 6);
+    zpError error(kNoError);
+    std::vector<std::string> lines = {"XYZ:3-4\t" + program + "\t\t1\t\t"};
+    zafUpdateFile fromLines(error, description.c_str(), "Formov.ini", true, versionFile.c_str(), false, lines);
+    EXPECT_EQ(error.GetCode(), kNoError);
+    ASSERT_EQ(fromLines.GetUpdateCount(), 1u);
+    EXPECT_EQ(fromLines.GetUpdate(0)->UpdateVersion(), "XYZ:3-5");
+    EXPECT_TRUE(uptest::Exists(dir + "/ABC34.ver.6"));
+    EXPECT_TRUE(uptest::Exists(dir + "/ABC34.rtp.6"));
+
+    // No lines: the version file is read, still without a scan.
+    chmod(description.c_str(), 0600);
+    std::ofstream(description) << sections;
+    zpError again(kNoError);
+    zafUpdateFile fromFile(again, description.c_str(), "Formov.ini", true, versionFile.c_str(), false, {});
+    ASSERT_EQ(fromFile.GetUpdateCount(), 1u);
+    EXPECT_EQ(fromFile.GetUpdate(0)->UpdateVersion(), "ABC:3-5");
+    EXPECT_TRUE(uptest::Exists(dir + "/ABC34.ver.6"));
 }
 
 TEST_F(UpUpdateFileTest, AnUpdaterUpdateIsInstalledAndTheVersionFileRaised)
