@@ -1,5 +1,7 @@
 #include "Src/QKN/CalcEngine/src/DateValue.h"
 
+#include <stdexcept>
+
 #include <boost/date_time/gregorian/gregorian.hpp>
 
 #include <exception>
@@ -59,9 +61,30 @@ DateValue& DateValue::operator=(const bg::date& date)
 
 DateValue::~DateValue() = default;
 
+namespace {
+
+// The date parser converts each run of digits with an int multiplier that overflows on runs
+// longer than a year's; such a text is no date anyway.
+bool HasDateShape(const std::string& text)
+{
+    if (text.size() > 32)
+        return false;
+    size_t run = 0;
+    for (const char c : text) {
+        run = (c >= '0' && c <= '9') ? run + 1 : 0;
+        if (run > 4)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 void DateValue::Parse(const std::string& text)
 {
     try {
+        if (!HasDateShape(text))
+            throw std::invalid_argument("not a date");
         mDate = bg::from_string(text);
         mBlank = false;
     } catch (const std::exception&) {

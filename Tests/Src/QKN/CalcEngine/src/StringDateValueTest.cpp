@@ -95,7 +95,9 @@ TEST(DateValueTest, TextsReadYearFirst)
         EXPECT_EQ(date.GetMonth(), 11) << text;
         EXPECT_EQ(date.GetDay(), 13) << text;
     }
-    for (const char* text : {"11/13/2017", "2017-02-30", "", "2017-13-01", "today", "2017"}) {
+    // Long digit runs are no date (the parser would overflow on them).
+    for (const char* text : {"11/13/2017", "2017-02-30", "", "2017-13-01", "today", "2017", "2017-11-0000013",
+                             "99999999999-1-1"}) {
         const DateValue date(text);
         EXPECT_TRUE(date.IsBlank()) << text;
         EXPECT_EQ(date.ToString(), "") << text;
