@@ -579,6 +579,12 @@ std::string ListControl(const zinAttDialogControlBase& control)
         case P::kColumns:
             out += " columns " + ListColumns(at, avail);
             break;
+        case P::kCall: {
+            // The call statement's listing without its mnemonic.
+            const std::string call = tbScript::ListCallStatement(at, avail);
+            out += " call" + call.substr(call.find(' '));
+            break;
+        }
         case P::kListSource: {
             out += " source ";
             switch (at[0]) {

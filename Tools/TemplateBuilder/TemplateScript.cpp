@@ -901,6 +901,8 @@ void SetControlsEncoder(const StatementEncoder& encoder) { ControlsEncoder() = e
 
 bool EncodeCallStatement(Cursor& c, RoutineScope& scope, Bytes& out) { return EncodeCall(c, scope, out); }
 
+std::string ListCallStatement(const uint8_t* data, uint32_t avail) { return ListCall(data, avail, {}, 0); }
+
 bool AssembleCompositeRoutine(const pugi::xml_node& node, Bytes& out, std::string& message)
 {
     Bytes controls, routine;

@@ -113,6 +113,8 @@ bool AssembleCompositeRoutine(const pugi::xml_node& routine, Bytes& out, std::st
 void SetControlsEncoder(const StatementEncoder& encoder);
 // The call statement's bytes after its kind byte (call KIND FLAG "first" "second" (arguments)).
 bool EncodeCallStatement(Cursor& c, RoutineScope& scope, Bytes& out);
+// A call statement (kind byte first) in source form: call KIND FLAG "first" "second" (arguments).
+std::string ListCallStatement(const uint8_t* data, uint32_t avail);
 
 struct Script {
     uint16_t id = 0;

@@ -292,6 +292,12 @@ TEST_F(DialogControlTest, ACompositeCallAddsTheRoutinesControlsWithItsArguments)
     for (uint16_t i = 0; i < info.GetControlCount(); ++i)
         EXPECT_EQ(dynamic_cast<zinControlCollectionBase*>(info.GetControlAt(i)), nullptr) << i;
     EXPECT_EQ(engine->GetFrameCount(), 1u) << "the composite's frame is gone again";
+
+    // A plain routine over a composite sees the routine behind the controls.
+    zpcAttRoutine plain;
+    zpError found(0);
+    ASSERT_TRUE(engine->FindRoutine(found, "Pair", zinEngine::kControlComposite, plain)) << Printed(found);
+    EXPECT_STREQ(plain.GetName(), "Pair");
 }
 
 TEST_F(DialogControlTest, ACompositeThatIsNotThereFailsWithItsName)
