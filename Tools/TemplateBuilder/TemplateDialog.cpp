@@ -10,7 +10,8 @@
 // [ <value>, ... ] or [ "text", ... ] for lists, [ <formaddr>, ... ] for form lists; the
 // list part: source items [ <value>, ... ] [values [ ... ]] | source blocks ... |
 // source picklist | source topics MIN RANGE MODE | source rows <table value> |
-// source forms [absolute] <formaddr>; columns [ FIELD [index <value>] [width n] [total], ... ].
+// source forms [absolute] <formaddr>; columns [ FIELD [index <value>] [width n] [total], ... ];
+// call KIND FLAG "name" "" (arguments) for a control-composite call.
 #include "Tools/TemplateBuilder/TemplateDialog.h"
 
 #include <algorithm>
@@ -226,6 +227,9 @@ bool Part(Cursor& c, RoutineScope& scope, const zinDlgPartInfo& info, Bytes& out
         return Region(c, scope, out, true);
     case P::kColumns:
         return Columns(c, scope, out);
+    case P::kCall:  // call KIND FLAG "name" "" (arguments)
+        out.push_back(5);
+        return tbScript::EncodeCallStatement(c, scope, out);
     default:
         return c.Fail(std::string("the builder does not write '") + info.name + "' yet");
     }
@@ -575,6 +579,12 @@ std::string ListControl(const zinAttDialogControlBase& control)
         case P::kColumns:
             out += " columns " + ListColumns(at, avail);
             break;
+        case P::kCall: {
+            // The call statement's listing without its mnemonic.
+            const std::string call = tbScript::ListCallStatement(at, avail);
+            out += " call" + call.substr(call.find(' '));
+            break;
+        }
         case P::kListSource: {
             out += " source ";
             switch (at[0]) {
@@ -675,6 +685,7 @@ void Register()
     static const bool done = [] {
         zinRegisterInterviewStatements();
         tbScript::AddStatement({"dialog", 52, EncodeDialog, ListDialog});
+        tbScript::SetControlsEncoder(Control);
         return true;
     }();
     (void)done;

@@ -254,11 +254,12 @@ struct Compiler {
         return true;
     }
 
-    bool Routine(const pugi::xml_node& node, Bytes& out)
+    bool Routine(const pugi::xml_node& node, Bytes& out, bool composite = false)
     {
         std::string why;
         Bytes routine;
-        if (!tbScript::AssembleRoutine(node, routine, why))
+        if (!(composite ? tbScript::AssembleCompositeRoutine(node, routine, why)
+                        : tbScript::AssembleRoutine(node, routine, why)))
             return Fail(node, (node.attribute("name") ? std::string("'") + node.attribute("name").value() + "': " : "") + why);
         Append(out, routine);
         return true;
@@ -612,7 +613,7 @@ bool Compile(const pugi::xml_node& interview, std::vector<std::pair<uint16_t, By
             if (name.empty())
                 return fail(c.Fail(r, "needs a name"));
             Bytes bytes;
-            if (!c.Routine(r, bytes))
+            if (!c.Routine(r, bytes, b == 1))
                 return fail(false);
             if (!routines.emplace(name, bytes).second)
                 return fail(c.Fail(r, "'" + name + "' appears twice"));

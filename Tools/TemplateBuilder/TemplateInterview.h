@@ -15,6 +15,7 @@
 //       <body [returns="none"] [temporaries="n"]> script statements </body>
 //     </topic>
 //     <function name="F" ...>statements</function>    also <flow>, <dialogDefinition>, <controlComposite>
+//     (a control composite's text has one line "controls <container control>", as in a dialog)
 //     <multiCopy form="W2" [second="W2A"] topics="Employee ..."/>
 //   </interview>
 //

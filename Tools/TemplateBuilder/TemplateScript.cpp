@@ -888,6 +888,38 @@ bool AssembleValue(const std::string& source, Bytes& out, std::string& message)
     return true;
 }
 
+namespace {
+StatementEncoder& ControlsEncoder()
+{
+    static StatementEncoder encoder;
+    return encoder;
+}
+Bytes* gControls = nullptr;  // set while a control composite is assembled
+}  // namespace
+
+void SetControlsEncoder(const StatementEncoder& encoder) { ControlsEncoder() = encoder; }
+
+bool EncodeCallStatement(Cursor& c, RoutineScope& scope, Bytes& out) { return EncodeCall(c, scope, out); }
+
+std::string ListCallStatement(const uint8_t* data, uint32_t avail) { return ListCall(data, avail, {}, 0); }
+
+bool AssembleCompositeRoutine(const pugi::xml_node& node, Bytes& out, std::string& message)
+{
+    Bytes controls, routine;
+    gControls = &controls;
+    const bool ok = AssembleRoutine(node, routine, message);
+    gControls = nullptr;
+    if (!ok)
+        return false;
+    if (controls.empty()) {
+        message = std::string("control composite ") + node.attribute("name").value() + " needs a controls line";
+        return false;
+    }
+    out.insert(out.end(), controls.begin(), controls.end());
+    out.insert(out.end(), routine.begin(), routine.end());
+    return true;
+}
+
 bool AssembleRoutine(const pugi::xml_node& node, Bytes& out, std::string& message,
                      std::map<uint32_t, std::string>* labelsOut)
 {
@@ -941,6 +973,15 @@ bool AssembleRoutine(const pugi::xml_node& node, Bytes& out, std::string& messag
                 return fail(c.error);
             number = uint8_t(scope.locals.back().number + 1);
             (param ? params : locals).push_back(std::move(d));
+            continue;
+        }
+        if (gControls && c.Accept("controls")) {
+            if (!gControls->empty())
+                return fail("one controls line only");
+            if (!ControlsEncoder() || !ControlsEncoder()(c, scope, *gControls))
+                return fail(c.error.empty() ? "controls are not known here" : c.error);
+            if (!c.Done())
+                return fail("unexpected '" + c.Peek() + "'");
             continue;
         }
         const std::string mnemonic = c.Next();

@@ -107,6 +107,14 @@ bool AssembleValue(const std::string& source, Bytes& out, std::string& message);
 // One routine's bytes from its element.
 bool AssembleRoutine(const pugi::xml_node& routine, Bytes& out, std::string& message,
                      std::map<uint32_t, std::string>* labels = nullptr);
+// A control composite: its "controls <container control>" line, then the routine of the other lines.
+bool AssembleCompositeRoutine(const pugi::xml_node& routine, Bytes& out, std::string& message);
+// The writer of that line (the dialog statement's control syntax, set by the dialog module).
+void SetControlsEncoder(const StatementEncoder& encoder);
+// The call statement's bytes after its kind byte (call KIND FLAG "first" "second" (arguments)).
+bool EncodeCallStatement(Cursor& c, RoutineScope& scope, Bytes& out);
+// A call statement (kind byte first) in source form: call KIND FLAG "first" "second" (arguments).
+std::string ListCallStatement(const uint8_t* data, uint32_t avail);
 
 struct Script {
     uint16_t id = 0;

@@ -78,7 +78,11 @@ bool ReadByteLine(zpError& rError, zosStream& stream, uint8_t& value)
 
 }  // namespace
 
-zinEngine::zinEngine() { Clear(true); }
+zinEngine::zinEngine()
+{
+    Clear(true);
+    mDialog.SetCompositeRunner(this);
+}
 
 zinEngine::~zinEngine()
 {
@@ -521,6 +525,43 @@ int zinEngine::CallRoutine(zpError& rError, zpcAttCallStatement& call, uint16_t 
         return kFailed;
     PushFrame(frame.release());
     return kContinue;
+}
+
+void zinEngine::RunControlComposite(zpError& rError, const zpcAttCallStatement& call, zinDialogInfo& dialog,
+                                    zinControlCollectionBase* parent)
+{
+    if (&dialog == &mDialog)
+        RunControlCompositeRoutine(rError, call, parent);
+}
+
+void zinEngine::RunControlCompositeRoutine(zpError& rError, const zpcAttCallStatement& bound,
+                                           zinControlCollectionBase* parent)
+{
+    const uint8_t* data = bound.GetData();
+    if (rError.IsError() || !data || bound.GetAvail() == 0 || data[0] != 5)
+        return;
+    // A private copy: reading the arguments moves the statement's cursor.
+    zpcAttCallStatement call;
+    call.SetData(bound.GetData(), bound.GetAvail());
+    zpString name, second;
+    rError = call.GetNames(name, second);
+    zinAttControlCompositeRoutine routine;
+    if (rError.IsError() || !FindRoutine(rError, name.GetText(), kControlComposite, routine))
+        return;
+    zpcParamList arguments;
+    EvaluateArguments(rError, call, arguments);
+    std::unique_ptr<zinActivationFrame> frame(CreateRoutineFrame(rError, routine, arguments, kRoutine, name));
+    if (rError.IsOK() && frame) {
+        zpcActivationFrame* below = zpcEngine::GetFrame();
+        SetFrame(frame.get());
+        mDialog.AddChildControls(rError, routine.GetControls(), BindEvaluator(), parent);
+        SetFrame(below);
+        BindEvaluator();
+    }
+    if (zinTopicIndex* index = mManager ? mManager->GetTopicIndex() : nullptr) {
+        zpError ignored;
+        index->ReleaseControlComposite(ignored);
+    }
 }
 
 void zinEngine::PushRoutineFrame(zpError& rError, const zpString& name, const zpcParamList& arguments)

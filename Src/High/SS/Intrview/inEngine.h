@@ -29,7 +29,7 @@ class zosStream;
 class zpcAttCallStatement;
 class zpcAttRoutine;
 
-class zinEngine : public zpcEngine {
+class zinEngine : public zpcEngine, public zinControlCompositeRunner {
 public:
     enum RoutineMode : uint16_t { kRoutine = 0, kControlComposite = 1, kFlow = 2, kDialogDefinition = 3 };
     // Hook states: a topic exit routine runs; a dialog with a post routine is shown; that routine runs.
@@ -149,6 +149,11 @@ public:
     int CallRoutine(zpError& rError, zpcAttCallStatement& call, uint16_t mode);
     bool FindRoutine(zpError& rError, const char* name, uint16_t mode, zpcAttRoutine& routine);
     int EndRoutine(zpError& rError);
+    // A control-composite call (call kind 5) from a dialog: the composite's controls are built into
+    // parent with the call's arguments as the locals they read; the frame goes again afterwards.
+    void RunControlCompositeRoutine(zpError& rError, const zpcAttCallStatement& call, zinControlCollectionBase* parent);
+    void RunControlComposite(zpError& rError, const zpcAttCallStatement& call, zinDialogInfo& dialog,
+                             zinControlCollectionBase* parent) override;
 
 protected:
     // Handlers of the statement kinds.

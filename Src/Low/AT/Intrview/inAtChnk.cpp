@@ -1,5 +1,7 @@
 #include "Src/Low/AT/Intrview/inAtChnk.h"
 
+#include "Src/Low/AT/Intrview/inAtDlog.h"
+
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -350,7 +352,9 @@ void zinAttMCTopicIndexEntry::GetPair(uint16_t index, uint16_t& chunk, uint16_t&
 
 uint16_t zinAttFunctionBlock::FindByName(const char* name) const
 {
-    zpcAttRoutine key(name), work;
+    zpcAttRoutine key(name), plain;
+    zinAttControlCompositeRoutine composite;
+    zpcAttRoutine& work = mComposite ? composite : plain;
     uint16_t index = 0;
     return FindFrom(key, work, index) ? uint16_t(index + 1) : 0;
 }
@@ -359,6 +363,16 @@ zpError zinAttFunctionBlock::GetRoutine(uint16_t number, zpcAttRoutine& routine)
 {
     if (number == 0 || number > GetCount())
         return Fail(kinOutOfRange, __LINE__);
-    zpError e = GetAt(uint16_t(number - 1), routine);
+    zpError e;
+    auto* composite = dynamic_cast<zinAttControlCompositeRoutine*>(&routine);
+    if (mComposite && !composite) {
+        // A plain routine sees only the routine behind the controls.
+        zinAttControlCompositeRoutine whole;
+        e = GetAt(uint16_t(number - 1), whole);
+        if (e.IsOK())
+            routine.SetData(whole.GetData(), whole.GetAvail());
+    } else {
+        e = GetAt(uint16_t(number - 1), routine);
+    }
     return e.IsError() ? Fail(kinOutOfRange, __LINE__) : e;
 }

@@ -176,6 +176,10 @@ public:
     uint16_t CountRoutines() const { return GetCount(); }
     // Error 5 for a number that is 0 or past the count.
     zpError GetRoutine(uint16_t number, zpcAttRoutine& routine) const;
+
+protected:
+    // Control composites: each element leads with its controls (see zinAttControlCompositeRoutine).
+    bool mComposite = false;
 };
 
 class zinAttFlowBlock : public zinAttFunctionBlock {
@@ -188,5 +192,5 @@ public:
 };
 class zinAttControlCompositeBlock : public zinAttFunctionBlock {
 public:
-    using zinAttFunctionBlock::zinAttFunctionBlock;
+    zinAttControlCompositeBlock(zctFormSet* formSet, uint16_t id) : zinAttFunctionBlock(formSet, id) { mComposite = true; }
 };

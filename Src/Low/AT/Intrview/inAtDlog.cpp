@@ -561,3 +561,23 @@ bool zinAttDialogStatement::GetStartFieldConditionAt(zpError& rError, uint16_t i
     rError = list.GetAt(index, value);
     return rError.IsOK();
 }
+
+void zinAttControlCompositeRoutine::SetData(const uint8_t* data, uint32_t avail)
+{
+    mControls.SetData(data, avail);
+    mLead = data ? mControls.GetSize() : 0;
+    if (!data || mLead == 0 || mLead > avail) {
+        // Unreadable controls: nothing to run either.
+        mLead = 0;
+        mControls.SetData(nullptr, 0);
+        zpcAttRoutine::SetData(nullptr, 0);
+        return;
+    }
+    zpcAttRoutine::SetData(data + mLead, avail - mLead);
+}
+
+uint32_t zinAttControlCompositeRoutine::GetSize() const
+{
+    const uint32_t routine = zpcAttRoutine::GetSize();
+    return mLead && routine ? mLead + routine : 0;
+}

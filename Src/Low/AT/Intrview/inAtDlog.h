@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "Src/Low/AT/Intrview/inAtTpc.h"
+#include "Src/Low/AT/PsudCalc/pcAtScpt.h"
 
 // What a part of a description is.
 enum class zinDlgPart : uint8_t {
@@ -90,6 +91,19 @@ protected:
     uint8_t RegionKindAt(int which, uint16_t index) const;
     bool RegionAt(int which, zinAttDialogControlBase& child, uint16_t index) const;
     bool Region(int which, zctAttVarListPartBase& list) const;
+};
+
+// A control composite: its controls (one container description), then an ordinary routine;
+// the routine part is what the base sees.
+class zinAttControlCompositeRoutine : public zpcAttRoutine {
+public:
+    void SetData(const uint8_t* data, uint32_t avail) override;
+    uint32_t GetSize() const override;
+    const zinAttDlgControlCollectionBase& GetControls() const { return mControls; }
+
+private:
+    zinAttDlgControlCollectionBase mControls;
+    uint32_t mLead = 0;
 };
 
 class zinAttDlgIfControl : public zinAttDlgControlCollectionBase {

@@ -105,7 +105,10 @@ zpError zinAttTopicTree::Load()
     mHandles.reset(new (std::nothrow) zinAttHandlesChunkList(set, ids[3], mTreeIndex, GetAttributeType()));
     const uint16_t blockIDs[kBlockCount] = {ids[4], ids[7], ids[5], ids[6]};
     for (int b = 0; b < kBlockCount; ++b) {
-        mBlocks[b].reset(new (std::nothrow) zinAttFunctionBlock(set, blockIDs[b]));
+        if (b == kControlComposites)
+            mBlocks[b].reset(new (std::nothrow) zinAttControlCompositeBlock(set, blockIDs[b]));
+        else
+            mBlocks[b].reset(new (std::nothrow) zinAttFunctionBlock(set, blockIDs[b]));
         if (mBlocks[b]) {
             mBlocks[b]->SetIndex(mTreeIndex);
             mBlocks[b]->SetGroupBase(GetAttributeType());

@@ -45,7 +45,15 @@ const char kForms[] = R"(
 // One dialog per step; spacers record how they were built, a button fails.
 const char kInterview[] = R"(
   <interview kind="INTERVIEW" root="Main">
-    <topic name="Main"><child name="Dlg"/><child name="Deletes"/><child name="Edits"/></topic>
+    <topic name="Main"><child name="Dlg"/><child name="Deletes"/><child name="Edits"/><child name="Composites"/></topic>
+    <topic name="Composites" parent="Main"><body>
+      dialog "Comps" { spacer label "first", composite call 5 0 "Pair" "" (const 1), composite call 5 0 "Pair" "" (const 0), spacer label "last" }
+      dialog "Lost" { spacer label "before", composite call 5 0 "Nowhere" "" () }
+      finishcalcs</body></topic>
+    <controlComposite name="Pair">
+      param flag Text 1
+      controls grid { spacer label "inner", if when local flag { spacer label "yes" } else { spacer label "no" } }
+      end</controlComposite>
     <topic name="Edits" parent="Main"><body>
       local one Text 1
       local three Text 3
@@ -272,6 +280,33 @@ TEST_F(DialogControlTest, ReloadingReplacesTheControls)
     zpString name("kept");
     info.GetControlAt(0)->GetName(name);
     EXPECT_STREQ(name.GetText(), "");
+}
+
+TEST_F(DialogControlTest, ACompositeCallAddsTheRoutinesControlsWithItsArguments)
+{
+    zpError e = RunToDialog(1, "Composites");
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    EXPECT_EQ(Labels(), (std::vector<std::string>{"first", "inner", "yes", "inner", "no", "last"}));
+    const zinDialogInfo& info = engine->GetDialogInfo();
+    ASSERT_EQ(info.GetControlCount(), 6) << "the composite's controls go straight into the dialog";
+    for (uint16_t i = 0; i < info.GetControlCount(); ++i)
+        EXPECT_EQ(dynamic_cast<zinControlCollectionBase*>(info.GetControlAt(i)), nullptr) << i;
+    EXPECT_EQ(engine->GetFrameCount(), 1u) << "the composite's frame is gone again";
+
+    // A plain routine over a composite sees the routine behind the controls.
+    zpcAttRoutine plain;
+    zpError found(0);
+    ASSERT_TRUE(engine->FindRoutine(found, "Pair", zinEngine::kControlComposite, plain)) << Printed(found);
+    EXPECT_STREQ(plain.GetName(), "Pair");
+}
+
+TEST_F(DialogControlTest, ACompositeThatIsNotThereFailsWithItsName)
+{
+    zpError e = RunToDialog(2, "Composites");
+    EXPECT_EQ(e.GetCode(), 1101);
+    const std::string printed = Printed(e);
+    EXPECT_NE(printed.find("Routine Not Found: Nowhere."), std::string::npos) << printed;
+    EXPECT_EQ(Labels(), (std::vector<std::string>{"before"}));
 }
 
 TEST_F(DialogControlTest, TheControlBaseAndItsForm)
