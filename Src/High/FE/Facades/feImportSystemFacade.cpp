@@ -19,13 +19,13 @@ static const char kContext[] = "zfeImportSystemFacade";
 
 namespace {
 
-zfeImportSystemFacade::Part sFailing = zfeImportSystemFacade::Part::kNone;
+zfeImportSystemFacade::Holding sFailing = zfeImportSystemFacade::Holding::kNone;
 
-// A new T, or null when the test seam makes part fail.
+// A new T, or null when the test seam makes that one fail.
 template <class T, class... Args>
-T* Make(zfeImportSystemFacade::Part part, Args&&... args)
+T* Make(zfeImportSystemFacade::Holding held, Args&&... args)
 {
-    if (sFailing == part)
+    if (sFailing == held)
         return nullptr;
     return new (std::nothrow) T(std::forward<Args>(args)...);
 }
@@ -34,7 +34,7 @@ void Raise(uint32_t line, const char* what) { zpCodedError(3, kContext, line, wh
 
 }  // namespace
 
-void zfeImportSystemFacade::FailCreationForTesting(Part part) { sFailing = part; }
+void zfeImportSystemFacade::FailCreationForTesting(Holding part) { sFailing = part; }
 
 zfeImportSystemFacade::zfeImportSystemFacade() = default;
 
@@ -81,11 +81,11 @@ void zfeImportSystemFacade::BuildParsers(zpError& rError, zccEntityList* entitie
                                          std::unique_ptr<zimImportCollisionCallback> collision,
                                          std::unique_ptr<zimImportStatusCallback> status, const char* fiInfo)
 {
-    mParsers.reset(Make<zimFormatParserDatabase>(Part::kParserDatabase));
+    mParsers.reset(Make<zimFormatParserDatabase>(Holding::kParserDatabase));
     if (mParsers == nullptr)
         Raise(__LINE__, "no memory for the format-parser database");
     zctFormSetList* templates = entities != nullptr ? entities->GetFormSetTemplateList() : nullptr;
-    mFactory.reset(Make<zimImportableFactory>(Part::kFactory, rError, templates, calcQueue, collision.get(), status.get()));
+    mFactory.reset(Make<zimImportableFactory>(Holding::kFactory, rError, templates, calcQueue, collision.get(), status.get()));
     if (mFactory == nullptr)
         Raise(__LINE__, "no memory for the importable factory");
     // The factory owns the callbacks now.
@@ -94,13 +94,13 @@ void zfeImportSystemFacade::BuildParsers(zpError& rError, zccEntityList* entitie
     if (rError.IsError())
         rError.Throw();
     mFactory->SetCashBasis(0);
-    zimFormatParser* txf = Make<ztxFormatParser>(Part::kTxfParser, rError, mFactory.get());
+    zimFormatParser* txf = Make<ztxFormatParser>(Holding::kTxfParser, rError, mFactory.get());
     if (txf == nullptr)
         Raise(__LINE__, "no memory for the TXF parser");
     mParsers->Add(rError, txf);
     if (rError.IsError())
         rError.Throw();
-    zimFormatParser* ofx = Make<zpipOfxParser>(Part::kOfxParser, rError, mFactory.get(), uint8_t(1));
+    zimFormatParser* ofx = Make<zpipOfxParser>(Holding::kOfxParser, rError, mFactory.get(), uint8_t(1));
     if (ofx == nullptr)
         Raise(__LINE__, "no memory for the OFX parser");
     mParsers->Add(rError, ofx);

@@ -27,7 +27,7 @@ class zimSourceInstanceDatabase;
 class zfeImportSystemFacade : public zpBase {
 public:
     // What a test may make fail to be made.
-    enum class Part { kNone, kParserDatabase, kFactory, kTxfParser, kOfxParser };
+    enum class Holding { kNone, kParserDatabase, kFactory, kTxfParser, kOfxParser };
 
     zfeImportSystemFacade();
     ~zfeImportSystemFacade() override;
@@ -58,7 +58,7 @@ public:
     zimImportableFactory* GetImportableFactory() const { return mFactory.get(); }
 
     // Test seam: part is not made, as if memory ran out (kNone: all are made).
-    static void FailCreationForTesting(Part part);
+    static void FailCreationForTesting(Holding part);
 
 private:
     void BuildParsers(zpError& rError, zccEntityList* entities, zCalcQueue* calcQueue,

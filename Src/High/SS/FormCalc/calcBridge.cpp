@@ -549,11 +549,11 @@ std::string zCalcFormatFieldKey(const std::string& qknName, const std::vector<zc
 std::string zCalcRecordInstanceName(const std::string& pattern, const std::vector<zccForm*>& chain,
                                     const std::string& recordName)
 {
-    struct Part {
+    struct Step {
         std::string text;
         char separator = '\0';
     };
-    std::vector<Part> parts;
+    std::vector<Step> parts;
     size_t start = 0;
     while (true) {
         const size_t end = pattern.find_first_of(".:$", start);
@@ -577,7 +577,7 @@ std::string zCalcRecordInstanceName(const std::string& pattern, const std::vecto
     size_t level = 0;  // form levels start after the form-set name's "$"
     bool inForms = false;
     for (size_t i = 0; i + 1 < parts.size(); ++i) {
-        const Part& part = parts[i];
+        const Step& part = parts[i];
         const std::string stem = stemOf(part.text);
         if (inForms && !stem.empty()) {
             zccForm* form = level < chain.size() ? chain[level] : nullptr;

@@ -53,7 +53,7 @@ void zinChartControl::InitFromDescription(zpError& rError, const zinAttDialogCon
     mSetting = description.GetNumber(kSettingPart);
     mSource = description.GetNumber(kSourcePart);
     mNumber = uint16_t(description.GetNumber(kNumberPart));
-    // The compiled description carries no series specification yet: series come through AddSeries.
+    // The compiled description carries no series yet: series come through AddSeries.
     if (rError.IsError())
         mSeries.clear();
 }

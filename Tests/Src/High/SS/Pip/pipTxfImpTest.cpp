@@ -34,7 +34,7 @@ protected:
     }
     void TearDown() override
     {
-        zfeImportSystemFacade::FailCreationForTesting(zfeImportSystemFacade::Part::kNone);
+        zfeImportSystemFacade::FailCreationForTesting(zfeImportSystemFacade::Holding::kNone);
         mFacade.reset();
         ValueWorld::TearDown();
     }
@@ -172,8 +172,8 @@ TEST_F(TxfImport, AnInstitutionListFillsTheSourceDatabase)
 TEST_F(TxfImport, AnObjectThatCannotBeMadeLeavesNothingBehind)
 {
     Open();
-    for (auto part : {zfeImportSystemFacade::Part::kParserDatabase, zfeImportSystemFacade::Part::kFactory,
-                      zfeImportSystemFacade::Part::kTxfParser, zfeImportSystemFacade::Part::kOfxParser}) {
+    for (auto part : {zfeImportSystemFacade::Holding::kParserDatabase, zfeImportSystemFacade::Holding::kFactory,
+                      zfeImportSystemFacade::Holding::kTxfParser, zfeImportSystemFacade::Holding::kOfxParser}) {
         zfeImportSystemFacade::FailCreationForTesting(part);
         zfeImportSystemFacade facade;
         zpError e(0);
@@ -185,7 +185,7 @@ TEST_F(TxfImport, AnObjectThatCannotBeMadeLeavesNothingBehind)
         EXPECT_EQ(facade.GetFormatParserDatabase(), nullptr);
         EXPECT_EQ(facade.GetImportableFactory(), nullptr);
     }
-    zfeImportSystemFacade::FailCreationForTesting(zfeImportSystemFacade::Part::kNone);
+    zfeImportSystemFacade::FailCreationForTesting(zfeImportSystemFacade::Holding::kNone);
     EXPECT_TRUE(Initialize().IsOK());
 }
 
