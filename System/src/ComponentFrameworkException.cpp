@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
+#include <errno.h>
 #include <link.h>
 #include <execinfo.h>
 #include <sstream>
@@ -50,22 +51,35 @@ struct ModuleWalk {
     Json::Value* modules;
 };
 
-#ifdef NDEBUG
-// Outside debug builds a frame is its module's file name and the offset into
-// it: enough to find the place with the build's symbols, and no address of
-// the running process (which would help an attacker past its layout).
+// The module holding an address and the offset into it. glibc's own lookup
+// finds the module without dladdr's scan of its symbols, which costs a frame
+// as much as the module exports (the whole framework, for a shared build).
 std::string FrameText(void* frame)
 {
-    Dl_info info{};
-    if (dladdr(frame, &info) == 0 || info.dli_fname == nullptr)
+    const char* file = nullptr;
+    uintptr_t base = 0;
+#if defined(__GLIBC__) && __GLIBC_PREREQ(2, 35)
+    struct dl_find_object found {};
+    if (_dl_find_object(frame, &found) != 0 || found.dlfo_link_map == nullptr)
         return "?";
-    const char* name = std::strrchr(info.dli_fname, '/');
-    char offset[2 + 16 + 1];
-    std::snprintf(offset, sizeof offset, "0x%" PRIxPTR,
-                  reinterpret_cast<uintptr_t>(frame) - reinterpret_cast<uintptr_t>(info.dli_fbase));
-    return std::string(name != nullptr ? name + 1 : info.dli_fname) + "+" + offset;
-}
+    file = found.dlfo_link_map->l_name;
+    base = reinterpret_cast<uintptr_t>(found.dlfo_map_start);
+    if (file == nullptr || file[0] == '\0')
+        file = program_invocation_name; // the program itself
+#else
+    Dl_info info{};
+    if (dladdr(frame, &info) == 0)
+        return "?";
+    file = info.dli_fname;
+    base = reinterpret_cast<uintptr_t>(info.dli_fbase);
 #endif
+    if (file == nullptr)
+        return "?";
+    const char* name = std::strrchr(file, '/');
+    char offset[2 + 16 + 1];
+    std::snprintf(offset, sizeof offset, "0x%" PRIxPTR, reinterpret_cast<uintptr_t>(frame) - base);
+    return std::string(name != nullptr ? name + 1 : file) + "+" + offset;
+}
 
 int AddModule(struct dl_phdr_info* info, size_t, void* data)
 {
@@ -106,17 +120,14 @@ std::string ComponentFrameworkException::BuildBackTrace(unsigned framesToSkip)
     }
 #else
     if (count > 0) {
-        char** symbols = backtrace_symbols(frames, count);
+        // Module and offset beside each address: the build's symbols name the
+        // place (a symbol lookup here would scan the module's exports per frame).
         Json::Value& stack = root["Stack"] = Json::Value(Json::arrayValue);
-        Json::Value* names = nullptr;
-        if (symbols != nullptr)
-            names = &(root["Symbols"] = Json::Value(Json::arrayValue));
+        Json::Value& names = root["Symbols"] = Json::Value(Json::arrayValue);
         for (int i = static_cast<int>(framesToSkip); i < count; ++i) {
             stack.append(AddressText(reinterpret_cast<uintptr_t>(frames[i])));
-            if (names != nullptr)
-                names->append(symbols[i] != nullptr ? symbols[i] : "");
+            names.append(FrameText(frames[i]));
         }
-        std::free(symbols);
     } else {
         root["Error"] = "Unable to capture the stack back trace";
     }
