@@ -327,7 +327,7 @@ bool zimAttOFXMapping::FindLimit(zpError& rError, const char* name, uint16_t& ma
 // ------------------------------------------------------------ the list attribute
 
 zimAttOFXMappingList::zimAttOFXMappingList(zctFormSetList* list, uint16_t index)
-    : zctAttBase(list ? list->GetApplicationFormSet() : nullptr, kType), mMappings(4, 0, 0)
+    : zimAttMappingListBase(list ? list->GetApplicationFormSet() : nullptr, kType), mMappings(4, 0, 0)
 {
     SetIndex(index);
 }
@@ -352,22 +352,6 @@ zpError zimAttOFXMappingList::Damaged(uint32_t line, const char* what)
     Unbind();
     zpError error(zctAttributeException(kimErrOFXMappingFormat, kThisFile, line, *this));
     error.AddContext(zpCStringContext(kThisFile, line, what));
-    return error;
-}
-
-zpError zimAttOFXMappingList::Load()
-{
-    if (!GetFormSet()) {
-        zpError error(zctAttributeException(202, kThisFile, __LINE__, *this));
-        error.AddContext(zpCStringContext(kThisFile, __LINE__, "Missing APPLICATION formset needed by Import SubSystem."));
-        return error;
-    }
-    zpError error = zctAttBase::Load();
-    if (error.IsError())
-        return error;
-    error = BindData(GetData(), GetDataSize());
-    if (error.IsError())
-        zctAttBase::Unload();
     return error;
 }
 

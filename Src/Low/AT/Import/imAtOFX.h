@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "Src/Low/AT/Import/imExpr.h"
+#include "Src/Low/AT/Import/imMapList.h"
 #include "Src/Low/CT/BaseAttr/ctAtBase.h"
 #include "Src/Low/CT/BaseAttr/ctAtElem.h"
 #include "Src/Low/CT/BaseAttr/ctAtLsBs.h"
@@ -162,7 +163,7 @@ private:
 
 // Attribute 4480: u32 version 0x00010004, root node, lowest and highest
 // version, then the mappings (an indexed list) ordered by tag name.
-class zimAttOFXMappingList : public zctAttBase {
+class zimAttOFXMappingList : public zimAttMappingListBase {
 public:
     static constexpr uint16_t kType = 4480;
     static constexpr uint32_t kVersion = 0x00010004;
@@ -171,10 +172,9 @@ public:
     zimAttOFXMappingList(zctFormSetList* list, uint16_t index);
     ~zimAttOFXMappingList() override;
 
-    // 202 without the attribute; 10335 for another version or damaged data (then unloaded).
-    zpError Load() override;
     zpError Unload() override;
-    zpError BindData(const uint8_t* data, uint32_t size);
+    // Load: 202 without the attribute; 10335 for another version or damaged data (then unloaded).
+    zpError BindData(const uint8_t* data, uint32_t size) override;
 
     uint32_t GetVersion() const { return mVersion; }
     void GetRootNode(zpString& out) const;

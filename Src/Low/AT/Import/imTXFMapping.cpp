@@ -245,7 +245,7 @@ int zimAttTXFMapping::Compare(const zpBase& other) const
 // ------------------------------------------------------------ the list attribute
 
 zimAttTXFMappingList::zimAttTXFMappingList(zctFormSet* formSet, uint16_t index)
-    : zctAttBase(formSet, kType), mMappings(1, 1, 0)
+    : zimAttMappingListBase(formSet, kType), mMappings(1, 1, 0)
 {
     SetIndex(index);
 }
@@ -267,22 +267,6 @@ zpError zimAttTXFMappingList::Damaged(uint32_t line, const char* what)
     Unbind();
     zpError error(zctAttributeException(kimErrTXFMappingFormat, kThisFile, line, *this));
     error.AddContext(zpCStringContext(kThisFile, line, what));
-    return error;
-}
-
-zpError zimAttTXFMappingList::Load()
-{
-    if (!GetFormSet()) {
-        zpError error(zctAttributeException(202, kThisFile, __LINE__, *this));
-        error.AddContext(zpCStringContext(kThisFile, __LINE__, "Missing APPLICATION formset needed by Import SubSystem."));
-        return error;
-    }
-    zpError error = zctAttBase::Load();
-    if (error.IsError())
-        return error;
-    error = BindData(GetData(), GetDataSize());
-    if (error.IsError())
-        zctAttBase::Unload();
     return error;
 }
 

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "Src/Low/AT/Import/imExpr.h"
+#include "Src/Low/AT/Import/imMapList.h"
 #include "Src/Low/CT/BaseAttr/ctAtBase.h"
 #include "Src/Low/CT/BaseAttr/ctAtElem.h"
 #include "Src/Low/CT/BaseAttr/ctAtLsBs.h"
@@ -157,7 +158,7 @@ private:
 
 // Attribute 4460: the format word 0x00010006, the lowest and highest TXF
 // version, then the mappings (an indexed list) sorted by reference number.
-class zimAttTXFMappingList : public zctAttBase {
+class zimAttTXFMappingList : public zimAttMappingListBase {
 public:
     static constexpr uint16_t kType = 4460;
     static constexpr uint32_t kFormat = 0x00010006;
@@ -166,10 +167,9 @@ public:
     zimAttTXFMappingList(zctFormSet* formSet, uint16_t index);
     ~zimAttTXFMappingList() override;
 
-    // 202 without that instance; 10328 for another format word or damaged data (then unloaded).
-    zpError Load() override;
     zpError Unload() override;
-    zpError BindData(const uint8_t* data, uint32_t size);
+    // Load: 202 without that instance; 10328 for another format word or damaged data (then unloaded).
+    zpError BindData(const uint8_t* data, uint32_t size) override;
 
     void GetVersionRange(uint16_t& low, uint16_t& high) const
     {
