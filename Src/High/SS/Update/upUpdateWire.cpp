@@ -257,19 +257,23 @@ char* upBuildUDRequest(uint32_t* errorCell, uint32_t* lengthCell, const upFileDi
     return Finish(text, errorCell, lengthCell);
 }
 
-upDDReply* upUnpackDDReply(uint32_t* errorCell, const char* replyPath, const char*, const char*, uint32_t,
-                           uint32_t*)
+namespace {
+
+// A reply manifest of lines of `fields` fields into its entries; read checks and fills an entry
+// from a line (and the line's signature field into its bytes) and refuses a bad one.
+template <class Reply, class Entry, class Read>
+Reply* UnpackReply(uint32_t* errorCell, const char* replyPath, size_t fields, Read read)
 {
     std::vector<std::vector<std::string>> lines;
     if (!replyPath) {
         Refuse(errorCell, kupStatusNullArgument);
         return nullptr;
     }
-    if (!ReadManifest(replyPath, lines, 6)) {
+    if (!ReadManifest(replyPath, lines, fields)) {
         Refuse(errorCell, kupStatusBadReply);
         return nullptr;
     }
-    auto* holder = new (std::nothrow) Holder<upDDReply, upDDEntry>;
+    auto* holder = new (std::nothrow) Holder<Reply, Entry>;
     if (!holder) {
         Refuse(errorCell, kupStatusNoInstance);
         return nullptr;
@@ -277,22 +281,13 @@ upDDReply* upUnpackDDReply(uint32_t* errorCell, const char* replyPath, const cha
     holder->entries.resize(lines.size());
     holder->signatures.resize(lines.size());
     for (size_t i = 0; i < lines.size(); ++i) {
-        const auto& f = lines[i];
-        upDDEntry& e = holder->entries[i];
-        e = upDDEntry{};
-        uint64_t status = 0, number = 0, index = 0;
-        if (!Number(f[0], 0xFFFFFFFFu, status) || !Number(f[1], 0xFFFF, number) || !Number(f[2], 0xFFFF, index) ||
-            !upIsBareName(f[3], sizeof e.name - 1) || !ValidLocation(f[4], sizeof e.location) ||
-            !Signature(f[5], holder->signatures[i])) {
+        Entry& e = holder->entries[i];
+        e = Entry{};
+        if (!read(lines[i], e, holder->signatures[i])) {
             delete holder;
             Refuse(errorCell, kupStatusBadReply);
             return nullptr;
         }
-        e.status = static_cast<uint32_t>(status);
-        e.number = static_cast<uint16_t>(number);
-        e.index = static_cast<uint16_t>(index);
-        std::memcpy(e.name, f[3].c_str(), f[3].size() + 1);
-        std::memcpy(e.location, f[4].c_str(), f[4].size() + 1);
         if (!holder->signatures[i].empty()) {
             e.signaturePresent = 1;
             e.signature = holder->signatures[i].data();
@@ -306,50 +301,43 @@ upDDReply* upUnpackDDReply(uint32_t* errorCell, const char* replyPath, const cha
     return &holder->reply;
 }
 
+} // namespace
+
+upDDReply* upUnpackDDReply(uint32_t* errorCell, const char* replyPath, const char*, const char*, uint32_t,
+                           uint32_t*)
+{
+    return UnpackReply<upDDReply, upDDEntry>(
+        errorCell, replyPath, 6,
+        [](const std::vector<std::string>& f, upDDEntry& e, std::vector<uint8_t>& signature) {
+            uint64_t status = 0, number = 0, index = 0;
+            if (!Number(f[0], 0xFFFFFFFFu, status) || !Number(f[1], 0xFFFF, number) ||
+                !Number(f[2], 0xFFFF, index) || !upIsBareName(f[3], sizeof e.name - 1) ||
+                !ValidLocation(f[4], sizeof e.location) || !Signature(f[5], signature))
+                return false;
+            e.status = static_cast<uint32_t>(status);
+            e.number = static_cast<uint16_t>(number);
+            e.index = static_cast<uint16_t>(index);
+            std::memcpy(e.name, f[3].c_str(), f[3].size() + 1);
+            std::memcpy(e.location, f[4].c_str(), f[4].size() + 1);
+            return true;
+        });
+}
+
 upUDReply* upUnpackUDReply(uint32_t* errorCell, const char* replyPath, const char*, const char*, uint32_t,
                            uint32_t*)
 {
-    std::vector<std::vector<std::string>> lines;
-    if (!replyPath) {
-        Refuse(errorCell, kupStatusNullArgument);
-        return nullptr;
-    }
-    if (!ReadManifest(replyPath, lines, 4)) {
-        Refuse(errorCell, kupStatusBadReply);
-        return nullptr;
-    }
-    auto* holder = new (std::nothrow) Holder<upUDReply, upUDEntry>;
-    if (!holder) {
-        Refuse(errorCell, kupStatusNoInstance);
-        return nullptr;
-    }
-    holder->entries.resize(lines.size());
-    holder->signatures.resize(lines.size());
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const auto& f = lines[i];
-        upUDEntry& e = holder->entries[i];
-        e = upUDEntry{};
-        bool stateOk = f[0].size() == 1 && std::strchr("unds", f[0][0]) != nullptr;
-        if (!stateOk || !upIsBareName(f[1], sizeof e.name - 1) || !ValidLocation(f[2], sizeof e.location) ||
-            !Signature(f[3], holder->signatures[i])) {
-            delete holder;
-            Refuse(errorCell, kupStatusBadReply);
-            return nullptr;
-        }
-        e.state = static_cast<uint8_t>(f[0][0]);
-        std::memcpy(e.name, f[1].c_str(), f[1].size() + 1);
-        std::memcpy(e.location, f[2].c_str(), f[2].size() + 1);
-        if (!holder->signatures[i].empty()) {
-            e.signaturePresent = 1;
-            e.signature = holder->signatures[i].data();
-            e.signatureLength = static_cast<uint32_t>(holder->signatures[i].size());
-        }
-    }
-    holder->reply.storage = holder;
-    holder->reply.count = static_cast<uint16_t>(lines.size());
-    holder->reply.entries = holder->entries.empty() ? nullptr : holder->entries.data();
-    Refuse(errorCell, 0);
-    return &holder->reply;
+    return UnpackReply<upUDReply, upUDEntry>(
+        errorCell, replyPath, 4,
+        [](const std::vector<std::string>& f, upUDEntry& e, std::vector<uint8_t>& signature) {
+            const bool stateOk = f[0].size() == 1 && std::strchr("unds", f[0][0]) != nullptr;
+            if (!stateOk || !upIsBareName(f[1], sizeof e.name - 1) || !ValidLocation(f[2], sizeof e.location) ||
+                !Signature(f[3], signature))
+                return false;
+            e.state = static_cast<uint8_t>(f[0][0]);
+            std::memcpy(e.name, f[1].c_str(), f[1].size() + 1);
+            std::memcpy(e.location, f[2].c_str(), f[2].size() + 1);
+            return true;
+        });
 }
 
 void upFreeRequest(char* request) { delete[] request; }
