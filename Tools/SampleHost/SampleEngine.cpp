@@ -439,6 +439,7 @@ zccValueFormSet* AddSampleEmployer(zccEntityList& list, zccEntity* employer, uin
                   SetFieldByID(w2, "ERADDR", 0, 7, "100 Main Street", 0) &&
                   SetFieldByID(w2, "ERCITY", 0, 7, "Portland, OR 97204", 0) && SetFieldByID(w2, "EMPSSN", 0, 8, e.ssn, 0) &&
                   SetFieldByID(w2, "EEFNAME", 0, 7, e.first, 0) && SetFieldByID(w2, "EELNAME", 0, 7, e.last, 0) &&
+                  SetFieldByID(w2, "EEADDR", 0, 7, e.address, 0) && SetFieldByID(w2, "EECITY", 0, 7, e.city, 0) &&
                   SetFieldByID(w2, "WAGES", 0, 11, "", e.wages) && SetFieldByID(w2, "FEDWH", 0, 11, "", e.federal) &&
                   SetFieldByID(w2, "SSWAGES", 0, 11, "", e.ssWages) && SetFieldByID(w2, "SSTAX", 0, 11, "", e.ssTax) &&
                   SetFieldByID(w2, "MEDWAGES", 0, 11, "", e.medWages) && SetFieldByID(w2, "MEDTAX", 0, 11, "", e.medTax) &&

@@ -33,6 +33,7 @@
 #include "System/src/ApiBus.h"
 #include "Tests/Interface/Support/RecordingLogger.h"
 #include "Tests/Src/High/FE/FormEng/feEngineFixture.h"
+#include "Tools/SampleHost/SampleEmployer.h"
 #include "Tools/TemplateBuilder/TemplateBuilder.h"
 
 namespace {
@@ -377,6 +378,14 @@ TEST_F(SampleMef, TheSampleHostWritesTheCopiesAndAddsTheNewEmployee)
     for (const char* wages : {"<WagesAmt>52345.00</WagesAmt>", "<WagesAmt>41876.50</WagesAmt>",
                               "<WagesAmt>61200.00</WagesAmt>"})
         EXPECT_NE(xml.find(wages), std::string::npos) << wages;
+    // Every W-2 carries its employee's street and city, the three the host made and the one from MeF.
+    std::vector<std::pair<std::string, std::string>> addresses{{"31 Willow Court", "Bend, OR 97701"}};
+    for (const SampleEmployee& e : kSampleEmployees)
+        addresses.emplace_back(e.address, e.city);
+    for (const auto& [street, city] : addresses) {
+        EXPECT_NE(xml.find("<EmployeeAddressTxt>" + street + "</EmployeeAddressTxt>"), std::string::npos) << street;
+        EXPECT_NE(xml.find("<EmployeeCityTxt>" + city + "</EmployeeCityTxt>"), std::string::npos) << city;
+    }
     std::set<std::string> reloaded = UuidsIn(ReadText(out + "/W2W3-mef-reloaded.xml"));
     EXPECT_EQ(reloaded.size(), 3u);
     for (const std::string& uuid : reloaded)
@@ -389,6 +398,10 @@ TEST_F(SampleMef, TheSampleHostWritesTheCopiesAndAddsTheNewEmployee)
         const std::string text = ReadText(out + "/new.txt");
         EXPECT_NE(text.find("Ashworth"), std::string::npos);
         EXPECT_NE(text.find("48,750.25"), std::string::npos);
+        for (const auto& [street, city] : addresses) {
+            EXPECT_NE(text.find(street), std::string::npos) << street;
+            EXPECT_NE(text.find(city), std::string::npos) << city;
+        }
         EXPECT_EQ(text.find("567-89-1234"), std::string::npos);
     }
     ASSERT_EQ(::stat(file.c_str(), &info), 0);

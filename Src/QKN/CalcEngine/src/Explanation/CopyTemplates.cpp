@@ -12,6 +12,7 @@
 #include "Src/QKN/CalcEngine/src/RelatedMultiCopy.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace qkn::explanation {
 
@@ -76,14 +77,41 @@ std::string GroupThousands(const std::string& number)
     return grouped + number.substr(end);
 }
 
+// A pertinent-data text carries no type: it reads as an amount only when it has a decimal
+// fraction, so years, codes and counts recorded as texts stay as they are.
+bool IsDecimalAmount(const std::string& text)
+{
+    const size_t start = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
+    const size_t point = text.find('.', start);
+    if (point == std::string::npos || point == start || point + 1 == text.size()) {
+        return false;
+    }
+    for (size_t i = start; i < text.size(); ++i) {
+        if (i != point && (text[i] < '0' || text[i] > '9')) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string PlainTextOf(const pugi::xml_node& parent, const pugi::xml_node& element)
+{
+    const std::string name = element.name();
+    std::string text = ElementText(element);
+    if (name == "Currency" || name == "Number" ||
+        (name == "String" && std::strcmp(parent.name(), "PertinentData") == 0 && IsDecimalAmount(text))) {
+        return GroupThousands(text);
+    }
+    return text;
+}
+
 void AppendTexts(const pugi::xml_node& node, std::string& text)
 {
     for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
         if (child.type() != pugi::node_element) {
             continue;
         }
-        const std::string name = child.name();
-        text += name == "Currency" || name == "Number" ? GroupThousands(ElementText(child)) : ElementText(child);
+        text += PlainTextOf(node, child);
         AppendTexts(child, text);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "Src/QKN/CalcEngine/src/Explanation/ExplanationExceptions.h"
 #include "Src/QKN/CalcEngine/src/Explanation/ExplanationTemplate.h"
+#include "Src/QKN/CalcEngine/src/Explanation/NodeFragments.h"
 #include "Src/QKN/CalcEngine/src/GistProxy.h"
 #include "Src/QKN/CalcEngine/src/MultiCopyValue.h"
 #include "Src/QKN/CalcEngine/src/NumericValue.h"
@@ -248,6 +249,28 @@ TEST(ExplanationPlainText, AmountsGroupTheirThousands)
     EXPECT_EQ(GetExplanationPlainText(
                   {std::make_shared<InputValueFragment>("", std::make_shared<qkn::StringValue>(std::string("12345")))}),
               "12345");
+}
+
+// A pertinent-data entry is a text; it reads as an amount only with a decimal fraction.
+TEST(ExplanationPlainText, PertinentDataAmountsGroupTheirThousands)
+{
+    struct Case {
+        const char* recorded;
+        const char* plain;
+    };
+    for (const Case& c : {Case{"52345.00", "52,345.00"}, Case{"-184500.5", "-184,500.5"}, Case{"6.2", "6.2"},
+                          Case{"1234567.89", "1,234,567.89"}, Case{"2026", "2026"}, Case{"12345.", "12345."},
+                          Case{".50", ".50"}, Case{"1.234.5", "1.234.5"}, Case{"12,345.00", "12,345.00"},
+                          Case{"/Return/ReturnData/IRSW2/WagesAmt", "/Return/ReturnData/IRSW2/WagesAmt"},
+                          Case{"", ""}}) {
+        EXPECT_EQ(GetExplanationPlainText({std::make_shared<PertinentDataFragment>("p", c.recorded)}), c.plain)
+            << c.recorded;
+    }
+    // The explanation XML keeps the entry as recorded.
+    pugi::xml_document document;
+    pugi::xml_node root = document.append_child("ExplanationText");
+    WriteFragmentsXML({std::make_shared<PertinentDataFragment>("p", "52345.00")}, root);
+    EXPECT_STREQ(root.child("PertinentData").child("String").text().get(), "52345.00");
 }
 
 } // namespace

@@ -73,7 +73,7 @@ TEST_F(DerivedContextTest, TheBaseGistsNamesBecomeTheDerivedGists)
     qkn::test::WordingContext wording(&generator, *recorded);
     const auto text = recorded->GenerateExplanationText(
         wording, qkn::CalcTracer(static_cast<qknLogging::IQKNLogger*>(nullptr), qkn::CalcRequestProperties(), "test"));
-    EXPECT_EQ(qkn::explanation::GetExplanationPlainText(text->GetFragments()), "6.2% of 52345.00 is 3,245.39.");
+    EXPECT_EQ(qkn::explanation::GetExplanationPlainText(text->GetFragments()), "6.2% of 52,345.00 is 3,245.39.");
 }
 
 TEST_F(DerivedContextTest, UnmappedScenariosAndTreeBuildingAreRefused)
