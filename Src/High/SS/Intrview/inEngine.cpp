@@ -180,6 +180,7 @@ void zinEngine::Clear(bool resetCallTopics)
     mConfirmPending = 0;
     mDeletionConfirmed = 0;
     mSaved.reset();
+    mTopicToLoad.reset();
     ReleaseTopicBody(ignored);
     for (const zinRoutineIP& ip : ended)
         ReleaseRoutineBlock(ignored, ip);
@@ -952,11 +953,18 @@ zinInterviewItem* zinEngine::FindItem(zpError& rError, const zinAttTopicAddress&
     std::unique_ptr<zinTopicAddress> address(BindEvaluator().EvaluateTopicAddress(rError, compiled));
     if (rError.IsError() || !address)
         return nullptr;
+    return FindItemAt(rError, *address);
+}
+
+zinInterviewItem* zinEngine::FindItemAt(zpError& rError, const zinTopicAddress& address)
+{
+    if (rError.IsError() || !mManager)
+        return nullptr;
     zinInterviewItemManager* manager = mManager;
-    if (mPCM && address->HasKind())
-        if (zinInterviewItemManager* other = mPCM->FindItemManager(address->GetKind()))
+    if (mPCM && address.HasKind())
+        if (zinInterviewItemManager* other = mPCM->FindItemManager(address.GetKind()))
             manager = other;
-    return manager->FindItemByTopicAddress(rError, *address);
+    return manager->FindItemByTopicAddress(rError, address);
 }
 
 zinInterviewItem* zinEngine::FindNextTopicInTree(zinInterviewItem* item, uint8_t filter) const

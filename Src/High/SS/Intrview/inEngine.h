@@ -101,6 +101,9 @@ public:
     void SetSavedStatement(zpcAttStatementBase* statement) { mSaved.reset(statement); }
     const zpcAttStatementBase* GetSavedStatement() const { return mSaved.get(); }
     void SetTopFrameLocal19(zpError& rError, const zpcGenericValue& value);
+    // Takes address over (null drops the one held): the next record deletion starts that topic.
+    void SetTopicToLoad(zinTopicAddress* address) { mTopicToLoad.reset(address); }
+    const zinTopicAddress* GetTopicToLoad() const { return mTopicToLoad.get(); }
 
     // ---- frame values ----
     void SetAnswerVariable(zpString answer);
@@ -186,6 +189,8 @@ protected:
 private:
     zinExpnEvaluator& BindEvaluator();
     zinInterviewItem* FindItem(zpError& rError, const zinAttTopicAddress& address);
+    // Through the manager of the address's kind when it names one, else the current manager.
+    zinInterviewItem* FindItemAt(zpError& rError, const zinTopicAddress& address);
     zinInterviewItem* FindNextTopicInTree(zinInterviewItem* item, uint8_t filter) const;
     bool InScope(zpError& rError, zinInterviewItem* item) const;
     void EvaluateArguments(zpError& rError, zpcAttCallStatement& call, zpcParamList& arguments);
@@ -214,6 +219,7 @@ private:
     zinDialogInfo mDialog;
     std::unique_ptr<zinAttTopicBody> mBody;
     std::unique_ptr<zpcAttStatementBase> mSaved;
+    std::unique_ptr<zinTopicAddress> mTopicToLoad;
     uint32_t mConfirmPosition = 0;
     // A question is out; the position alone cannot say so (the first statement is at 0).
     uint16_t mConfirmPending = 0;

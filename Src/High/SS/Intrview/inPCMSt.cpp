@@ -722,20 +722,14 @@ zpError zinProcessControl::StartMiniReview(const std::vector<const zdgActionBase
         return error;
     }
     // The fix topics run over the same item trees; they come back when the review ends.
-    std::vector<zinInterviewItemManager*> managers;
-    managers.swap(mManagers);
-    for (zinInterviewItemManager* manager : managers)
-        nested->AddItemManager(manager);
+    nested->TakeItemManagersFrom(*this, false);
     error = nested->StartQASequence(sequence.release());
     uint32_t stepType = 0;
     uint16_t finished = 0;
     if (error.IsOK())
         error = nested->DoNext(stepType, finished);
     if (error.IsError()) {
-        mManagers.swap(nested->mManagers);
-        for (zinInterviewItemManager* manager : mManagers)
-            if (manager)
-                manager->SetPCM(this);
+        TakeItemManagersFrom(*nested, false);
         AddContext(error, __LINE__, "zinPCM::StartMiniReview");
         return error;
     }
@@ -1018,6 +1012,66 @@ void zinProcessControl::OnItemDeleted(zpError& rError, zinInterviewItem* item, z
 void zinProcessControl::RemoveItemManager(zinInterviewItemManager* manager)
 {
     mManagers.erase(std::remove(mManagers.begin(), mManagers.end(), manager), mManagers.end());
+}
+
+void zinProcessControl::TakeItemManagersFrom(zinProcessControl& other, bool toNested)
+{
+    if (&other == this)
+        return;
+    for (uint32_t kind = 0; kind < zinInterviewItemManager::kKindCount; ++kind) {
+        zinProcessControl* holder = nullptr;
+        zinInterviewItemManager* manager = nullptr;
+        for (zinProcessControl* pcm = &other; pcm && !manager; pcm = pcm->mNested.get())
+            for (zinInterviewItemManager* candidate : pcm->mManagers)
+                if (candidate && candidate->GetKind() == kind) {
+                    manager = candidate;
+                    holder = pcm;
+                    break;
+                }
+        if (!manager)
+            continue;
+        // Listed once only: the manager tells only its own process control when it goes away.
+        holder->RemoveItemManager(manager);
+        AddItemManager(manager, toNested && mNested);
+    }
+}
+
+uint16_t zinProcessControl::FindSteppingItem(zinInterviewItem*& item)
+{
+    item = nullptr;
+    // The innermost nested run's topic first.
+    std::vector<zinProcessControl*> chain;
+    for (zinProcessControl* pcm = this; pcm; pcm = pcm->mNested.get())
+        chain.push_back(pcm);
+    zinInterviewItem* current = nullptr;
+    for (auto it = chain.rbegin(); it != chain.rend() && !current; ++it)
+        if (zinStage* stage = (*it)->CurrentStage())
+            current = stage->GetCurrentItem();
+    if (!current)
+        return 0;
+    const uint32_t kind = current->GetKind();
+    if (kind == 0 || kind == 5 || kind == 10)
+        return 0;
+    zinInterviewItem* at = current;
+    while (at->GetSteppingValue() == 0) {
+        zinInterviewItem* parent = zinInterviewItem::Cast(at->GetParentItem());
+        if (!parent)
+            return at == current ? 1 : 0;
+        at = parent;
+    }
+    item = at;
+    return at == current ? 1 : 0;
+}
+
+void zinProcessControl::SetTopicToLoadAfterMovingRecords(zpError& rError, zinTopicAddress* address)
+{
+    std::unique_ptr<zinTopicAddress> owned(address);
+    if (rError.IsError())
+        return;
+    CurrentStage(rError);
+    AddContext(rError, __LINE__, "zinPCM::SetTopicToLoadAfterMovingRecords");
+    if (zinTopicStage* stage = rError.IsOK() ? CurrentTopicStage() : nullptr)
+        stage->GetEngine().SetTopicToLoad(owned.release());
 }
 
 void zinProcessControl::AddAutoCreatedForm(zpError& rError, const zccFormAddress& address)

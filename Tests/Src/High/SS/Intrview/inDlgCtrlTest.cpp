@@ -565,3 +565,30 @@ TEST(ControlKinds, TheTableNamesClassesAndIds)
 }
 
 }  // namespace
+
+TEST_F(DialogControlTest, AfterMovingRecordsTheTopicAskedForStartsOnce)
+{
+    zccForm* first = fvtest::FormMLWorld::AddForm(set, "W2", 1);
+    SetRow(first, 1, "one");
+    zpError e(0);
+    std::vector<zinInterviewItem*> items;
+    manager->CollectItemsByTopicAddress(e, "Deletes", items);
+    ASSERT_EQ(items.size(), 1u);
+    engine->CallTopicItem(e, items[0], false);
+    uint8_t kind = 0;
+    EXPECT_EQ(engine->Run(e, kind), 1);
+    EXPECT_EQ(engine->Run(e, kind), 1);
+    EXPECT_TRUE(engine->ApplyDeletionConfirmation(e, false));
+    EXPECT_EQ(engine->Run(e, kind), 1);
+    std::vector<zinInterviewItem*> next;
+    manager->CollectItemsByTopicAddress(e, "Dlg", next);
+    ASSERT_EQ(next.size(), 1u);
+    engine->SetTopicToLoad(manager->MakeAddress(e, next[0]));
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    EXPECT_EQ(engine->Run(e, kind), 1);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    EXPECT_EQ(first->GetUsedRowCountOfArrayID(e, zctFormID("T1")), 0);
+    EXPECT_EQ(engine->CurrentTopicItem(), next[0]) << "the rows went, the topic asked for runs";
+    EXPECT_EQ(kind, 52) << "at its first dialog";
+    EXPECT_EQ(engine->GetTopicToLoad(), nullptr) << "used once";
+}
