@@ -462,6 +462,91 @@ void zinEngine::EvaluateArguments(zpError& rError, zpcAttCallStatement& call, zp
     }
 }
 
+// Statements of a routine bound to a new list; the caller owns it.
+static zpcAttStatementList* ListOf(zpError& rError, const zpcAttRoutine& routine)
+{
+    if (rError.IsError())
+        return nullptr;
+    auto list = std::unique_ptr<zpcAttStatementList>(new (std::nothrow) zpcAttStatementList);
+    if (!list) {
+        rError = zpCodedError(3, kThisFile, __LINE__, "no memory for a statement list");
+        return nullptr;
+    }
+    rError = routine.GetStatementList(*list);
+    return rError.IsOK() ? list.release() : nullptr;
+}
+
+void zinEngine::BindTopicRefArguments(zpError& rError, const zpcAttRoutine& routine, const zinActivationFrame* caller,
+                                      zinActivationFrame& frame)
+{
+    if (rError.IsError())
+        return;
+    zpcAttLocalList list;
+    rError = routine.GetParameterList(list);
+    zpcAttLocal declaration;
+    while (rError.IsOK() && list.GetNext(declaration)) {
+        if (declaration.GetType() != kTopicRefLocal)
+            continue;
+        const uint8_t number = declaration.GetNumber();
+        const zpcLocalNode* node = frame.FindLocal(number);
+        const zinTopicAddress* reference =
+            node && caller && node->value.HasValue(1) ? caller->GetTopicRef(node->value.GetShort(1)) : nullptr;
+        if (!reference) {
+            rError = zpCodedError(kinErrNoTopicRef, kThisFile, __LINE__, "an argument names no topic reference");
+            return;
+        }
+        // The frame numbers its own references: the local is renumbered to the copy.
+        frame.SetTopicRef(rError, number, reference->Clone(rError));
+    }
+}
+
+void zinEngine::RunCompositeStatements(zpError& rError, const zpcAttRoutine& routine, zpcActivationFrame* frame)
+{
+    std::unique_ptr<zpcAttStatementList> list(ListOf(rError, routine));
+    if (rError.IsError() || !list)
+        return;
+    std::unique_ptr<zpcAttStatementList> running = std::move(mStatements);
+    zpcActivationFrame* runningFrame = mFrame;
+    const int result = mResult;
+    const uint8_t kind = mCurrentKind;
+    mStatements = std::move(list);
+    mStatements->Rewind();
+    mFrame = frame;
+    BindEvaluator();
+    const uint64_t start = mTimeLimit ? Now() : 0;
+    for (;;) {
+        uint8_t next = 3;
+        if (!mStatements->PeekKind(next) || next == 3)
+            break;
+        // Only the plain language: a composite builds controls, it does not call or stop.
+        if (next > 7 || next == 5) {
+            rError = zpCodedError(4, kThisFile, __LINE__, "a control composite runs plain statements only");
+            break;
+        }
+        std::unique_ptr<zpcAttStatementBase> statement(zpcEngine::CreateStatement(next));
+        if (!statement) {
+            rError = zpCodedError(3, kThisFile, __LINE__, "no statement object");
+            break;
+        }
+        if (!mStatements->GetNext(rError, *statement)) {
+            if (rError.IsOK())
+                rError = zpCodedError(4, kThisFile, __LINE__, "no statement at the cursor");
+            break;
+        }
+        mCurrentKind = next;
+        if (zpcEngine::ExecuteStatement(rError, *statement) != kContinue || rError.IsError())
+            break;
+        if (mTimeLimit && Now() - start > mTimeLimit) {
+            rError = zpCodedError(1113, kThisFile, __LINE__, "the script ran past its time limit");
+            break;
+        }
+    }
+    mStatements = std::move(running);
+    mFrame = runningFrame;
+    mResult = result;
+    mCurrentKind = kind;
+}
+
 zinActivationFrame* zinEngine::CreateRoutineFrame(zpError& rError, const zpcAttRoutine& routine,
                                                   const zpcParamList& arguments, uint16_t mode, const zpString& name)
 {
@@ -488,20 +573,6 @@ zinActivationFrame* zinEngine::CreateRoutineFrame(zpError& rError, const zpcAttR
     return frame.release();
 }
 
-// Statements of a routine bound to a new list; the caller owns it.
-static zpcAttStatementList* ListOf(zpError& rError, const zpcAttRoutine& routine)
-{
-    if (rError.IsError())
-        return nullptr;
-    auto list = std::unique_ptr<zpcAttStatementList>(new (std::nothrow) zpcAttStatementList);
-    if (!list) {
-        rError = zpCodedError(3, kThisFile, __LINE__, "no memory for a statement list");
-        return nullptr;
-    }
-    rError = routine.GetStatementList(*list);
-    return rError.IsOK() ? list.release() : nullptr;
-}
-
 int zinEngine::CallRoutine(zpError& rError, zpcAttCallStatement& call, uint16_t mode)
 {
     if (rError.IsError())
@@ -516,6 +587,8 @@ int zinEngine::CallRoutine(zpError& rError, zpcAttCallStatement& call, uint16_t 
     zpcParamList arguments;
     EvaluateArguments(rError, call, arguments);
     std::unique_ptr<zinActivationFrame> frame(CreateRoutineFrame(rError, routine, arguments, mode, name));
+    if (frame)
+        BindTopicRefArguments(rError, routine, TopFrame(), *frame);
     zpcAttStatementList* list = ListOf(rError, routine);
     if (rError.IsError() || !frame) {
         delete list;
@@ -552,8 +625,11 @@ void zinEngine::RunControlCompositeRoutine(zpError& rError, const zpcAttCallStat
     zpcParamList arguments;
     EvaluateArguments(rError, call, arguments);
     std::unique_ptr<zinActivationFrame> frame(CreateRoutineFrame(rError, routine, arguments, kRoutine, name));
+    zpcActivationFrame* below = zpcEngine::GetFrame();
+    if (frame)
+        BindTopicRefArguments(rError, routine, dynamic_cast<zinActivationFrame*>(below), *frame);
     if (rError.IsOK() && frame) {
-        zpcActivationFrame* below = zpcEngine::GetFrame();
+        RunCompositeStatements(rError, routine, frame.get());
         SetFrame(frame.get());
         mDialog.AddChildControls(rError, routine.GetControls(), BindEvaluator(), parent);
         SetFrame(below);

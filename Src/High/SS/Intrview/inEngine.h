@@ -36,6 +36,8 @@ public:
     enum Hook : uint32_t { kNoHook = 0, kExitRoutine = 1, kPostDialog = 2, kPostRoutine = 3 };
     static constexpr uint8_t kFirstReturnLocal = 12;
     static constexpr uint8_t kReturnValues = 8;
+    // The local kind of a topic-reference parameter.
+    static constexpr uint16_t kTopicRefLocal = 2048;
 
     zinEngine();
     ~zinEngine() override;
@@ -194,6 +196,13 @@ private:
     zinInterviewItem* FindNextTopicInTree(zinInterviewItem* item, uint8_t filter) const;
     bool InScope(zpError& rError, zinInterviewItem* item) const;
     void EvaluateArguments(zpError& rError, zpcAttCallStatement& call, zpcParamList& arguments);
+    // Each topic-reference parameter of routine gets a copy of the caller's reference its argument
+    // numbers (1124 when the argument numbers none).
+    void BindTopicRefArguments(zpError& rError, const zpcAttRoutine& routine, const zinActivationFrame* caller,
+                               zinActivationFrame& frame);
+    // The composite's own statements on frame, before its controls are built; the running routine's
+    // place is kept aside meanwhile.
+    void RunCompositeStatements(zpError& rError, const zpcAttRoutine& routine, zpcActivationFrame* frame);
     zinActivationFrame* CreateRoutineFrame(zpError& rError, const zpcAttRoutine& routine,
                                            const zpcParamList& arguments, uint16_t mode, const zpString& name);
     zinActivationFrame* CreateTopicFrame(zpError& rError, zinInterviewItem* item, bool withScope,
