@@ -8,6 +8,7 @@
 #include "Src/High/CC/CoreCopy/ccCopyP.h"
 #include "Src/High/CC/CoreCopy/ccFAddr.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
+#include "Src/High/SS/Diagnstc/dgEngine.h"
 #include "Src/High/SS/Intrview/inIntItm.h"
 #include "Src/High/SS/Intrview/inIntMan.h"
 #include "Src/High/SS/Intrview/inPCM.h"
@@ -795,10 +796,46 @@ int zinEngine::EndRoutine(zpError& rError)
     return kContinue;
 }
 
+int zinEngine::RunReview(zpError& rError, zpcAttCallStatement& call)
+{
+    if (rError.IsError())
+        return kFailed;
+    zpString group, name;
+    rError = call.GetNames(group, name);
+    zpcParamList arguments;
+    EvaluateArguments(rError, call, arguments);
+    if (rError.IsError())
+        return kFailed;
+    zdgEngine review(rError, GetFormSet(), nullptr, nullptr, nullptr, 1);
+    review.SetTimeLimit(GetTimeLimit());
+    std::vector<std::unique_ptr<zdgActionBase>> findings;
+    for (zdgActionBase* action = review.RunDiagnostic(rError, group.GetText(), name.GetText(), &arguments); action;
+         action = rError.IsOK() ? review.GetNextAction(rError) : nullptr)
+        findings.emplace_back(action);
+    if (rError.IsError())
+        return kFailed;
+    if (zinActivationFrame* top = TopFrame()) {
+        top->pendingResult = review.GetResultType();
+        zpcGenericValue value;
+        review.GetResult(value);
+        if (top->pendingResult != 0 && top->GetTemporaryCount() > 0)
+            top->SetTemporary(0, value);
+    }
+    if (findings.empty() || !mPCM)
+        return kContinue;
+    std::vector<const zdgActionBase*> shown;
+    for (const auto& finding : findings)
+        shown.push_back(finding.get());
+    // The nested run keeps what it needs of the findings; this one goes on after it ends.
+    rError = mPCM->StartMiniReview(shown, call.GetCallFlag() != 0);
+    return rError.IsError() ? kFailed : kSuspend;
+}
+
 int zinEngine::ExecuteCall(zpError& rError, zpcAttCallStatement& call)
 {
     switch (call.GetCallKind()) {
     case 0: return CallRoutine(rError, call, kRoutine);
+    case 1: return RunReview(rError, call);
     case 3:
     case 4: {
         zinActivationFrame* top = TopFrame();

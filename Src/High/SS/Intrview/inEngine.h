@@ -174,6 +174,9 @@ protected:
     int UpgradeProduct(zpError& rError, zpcAttStatementBase& statement);
     int TerminateIDE(zpError& rError, zpcAttStatementBase& statement);
     int ExecuteCall(zpError& rError, zpcAttCallStatement& call);
+    // Call kind 1: the diagnostic the call names (its first name the group, its second the
+    // diagnostic) runs; its findings are reviewed in a nested run, which suspends this one.
+    int RunReview(zpError& rError, zpcAttCallStatement& call);
     int DeleteForm(zpError& rError, zpcAttStatementBase& statement);
     int DeleteRecord(zpError& rError, zpcAttStatementBase& statement);
     int DeleteTopicData(zpError& rError, zpcAttStatementBase& statement);

@@ -694,7 +694,7 @@ void zinProcessControl::AskDeletionConfirmation(zpError& rError, const zpString&
         StartNestedPCM(nested.release(), zpString(), stepType, finished);
 }
 
-zpError zinProcessControl::StartMiniReview(const std::vector<const zdgActionBase*>& findings)
+zpError zinProcessControl::StartMiniReview(const std::vector<const zdgActionBase*>& findings, bool markRunning)
 {
     zpError error(0);
     std::unique_ptr<zinQASequence> sequence(new (std::nothrow) zinQASequence(mFormSet));
@@ -734,7 +734,7 @@ zpError zinProcessControl::StartMiniReview(const std::vector<const zdgActionBase
         return error;
     }
     StartNestedPCM(nested.release(), zpString(), stepType, finished);
-    mMiniReview = 1;
+    mMiniReview = markRunning ? 1 : 0;
     return error;
 }
 

@@ -72,7 +72,7 @@ public:
     zpError SwitchQASequence(zinQASequence* sequence);
     // Reviews the findings in a nested run: each explains itself and may run the topic that fixes it.
     // Nothing runs without findings.
-    zpError StartMiniReview(const std::vector<const zdgActionBase*>& findings);
+    zpError StartMiniReview(const std::vector<const zdgActionBase*>& findings, bool markRunning = true) override;
     bool IsMiniReviewRunning() const { return mNested && mMiniReview; }
     virtual zpError GetIPString(zpString& text);
     zinStage* CurrentStage(zpError& rError);

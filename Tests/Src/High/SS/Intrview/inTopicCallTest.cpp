@@ -22,7 +22,7 @@
 namespace {
 
 const char kForms[] = R"(
-  <home group="2">
+  <home group="3">
     <form id="18000" form="W3" set="S2026CAL" number="2" setNumber="6" flags="0" copyType="1"/>
     <fields id="1900"><field id="EIN" kind="7"/></fields>
   </home>)";
@@ -30,7 +30,13 @@ const char kForms[] = R"(
 // Outer and Inner are calling topics (a base value); Leaf has no stepping value of its own.
 const char kInterview[] = R"(
   <interview kind="INTERVIEW" root="Main">
-    <topic name="Main"><child name="Outer"/><child name="Plain"/><child name="Ret1"/><child name="Ret2"/></topic>
+    <topic name="Main"><child name="Outer"/><child name="Plain"/><child name="Ret1"/><child name="Ret2"/><child name="Reviewing"/></topic>
+    <topic name="Reviewing" parent="Main"><body>
+      call 1 1 "CHK" "Quiet" ()
+      dialog "Q" title lit 2 "Quiet"
+      call 1 1 "CHK" "Missing" ()
+      dialog "After" title lit 2 "After"
+      done 0</body></topic>
     <topic name="Outer" parent="Main" value4="1"><child name="Inner"/><body>
       dialog "O" title lit 2 "Outer"
       done 0</body></topic>
@@ -75,11 +81,21 @@ const char kInterview[] = R"(
       done 0</body></topic>
   </interview>)";
 
+// A diagnostic without findings and one with a finding fixed by the topic Plain.
+const char kChecks[] = R"(
+  <home group="2"><formSetSection id="18500"><s>S2026CAL</s><s>6</s></formSetSection>
+    <diagnosticCode group="CHK">
+      <diagnostic name="Quiet">end</diagnostic>
+      <diagnostic name="Missing" message='lit 2 "Missing name"' help='lit 2 "The name is missing."' call='1 0 "" "Plain" ()'>action error
+end</diagnostic>
+    </diagnosticCode>
+  </home>)";
+
 std::string Set()
 {
     return std::string("<template byteOrder=\"0\"><home group=\"1\"><formSet id=\"18500\" set=\"S2026CAL\" number=\"6\" "
                        "flags=\"0\"/>") +
-           kInterview + "</home>" + kForms + "</template>";
+           kInterview + "</home>" + kChecks + kForms + "</template>";
 }
 
 using pctest::Printed;
@@ -326,6 +342,40 @@ TEST_F(TopicCallTest, TheTopicToLoadAfterMovingRecordsGoesToTheCurrentTopicStage
     EXPECT_EQ(Stage().GetEngine().GetTopicToLoad(), address);
     Stage().GetEngine().Clear(true);
     EXPECT_EQ(Stage().GetEngine().GetTopicToLoad(), nullptr) << "clearing the engine drops it";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TopicCallTest, AReviewStatementRunsItsFindingsInANestedMiniReview)
+{
+    struct Case {
+        const char* answer;
+        std::vector<std::string> fixDialogs;
+    };
+    const Case cases[] = {{"Fix This Problem", {"P"}}, {"Skip This Problem", {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        Start("Reviewing");
+        EXPECT_EQ(Next(), "Q") << "a review without findings goes straight on";
+        EXPECT_FALSE(pcm->IsMiniReviewRunning());
+        Next();
+        ASSERT_TRUE(pcm->IsMiniReviewRunning());
+        zpString title;
+        pcm->CurrentDialog()->GetTitle(title);
+        EXPECT_STREQ(title.GetText(), "Missing name");
+        EXPECT_EQ(manager->GetPCM(), pcm->GetNestedPCM()) << "the fix topic works on the same items";
+        zpError e(0);
+        zpString answer;
+        answer.Assign(c.answer);
+        pcm->SetUserAnswer(e, answer);
+        for (const std::string& tag : c.fixDialogs)
+            EXPECT_EQ(Next(), tag);
+        EXPECT_EQ(Next(), "After") << "the topic goes on after the review";
+        EXPECT_FALSE(pcm->IsMiniReviewRunning());
+        EXPECT_EQ(manager->GetPCM(), pcm.get());
+    }
 }
 
 } // namespace
