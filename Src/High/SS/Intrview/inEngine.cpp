@@ -323,6 +323,43 @@ bool zinEngine::RebuildFromPosition(zpError& rError, bool reloadTopic, bool keep
     return read && rError.IsOK();
 }
 
+zinEngine::Place zinEngine::GetPlace() const
+{
+    Place place;
+    place.offset = mStatements ? mStatements->GetOffset() : 0;
+    place.kind = mCurrentKind;
+    place.result = mResult;
+    return place;
+}
+
+void zinEngine::SetPlace(const Place& place)
+{
+    if (mStatements)
+        mStatements->SeekTo(place.offset);
+    mCurrentKind = place.kind;
+    mResult = place.result;
+}
+
+bool zinEngine::RewindToDialog(zpError& rError)
+{
+    zinActivationFrame* top = TopFrame();
+    if (rError.IsError() || !top || !mStatements)
+        return false;
+    const Place was = GetPlace();
+    mStatements->SeekTo(top->GetDialogPosition());
+    uint8_t kind = 0;
+    std::unique_ptr<zpcAttStatementBase> statement;
+    if (mStatements->PeekKind(kind) && kind == kDialog)
+        statement.reset(CreateStatement(kind));
+    if (!statement || !mStatements->GetNext(rError, *statement) || rError.IsError()) {
+        SetPlace(was);
+        return false;
+    }
+    mCurrentKind = kDialog;
+    mResult = kSuspend;
+    return true;
+}
+
 bool zinEngine::GetCurrentIP(zinRoutineIP& ip) const
 {
     zinActivationFrame* top = TopFrame();

@@ -129,6 +129,17 @@ public:
     // keepKind leaves the cursor on it as the current statement. True when a dialog was read.
     bool RebuildFromPosition(zpError& rError, bool reloadTopic, bool keepKind, bool rebuildDialog);
     void ResumeTopFrame(zpError& rError);
+    // Where the run stands: the cursor, the current kind and the last result.
+    struct Place {
+        uint32_t offset = 0;
+        uint8_t kind = 0;
+        int result = 0;
+    };
+    Place GetPlace() const;
+    void SetPlace(const Place& place);
+    // Puts the run back just after the top frame's last dialog, as when it stopped there;
+    // false (nothing moved) without one.
+    bool RewindToDialog(zpError& rError);
 
     // ---- the host's import after an import statement stopped the run ----
     // The statement's source and target names, its code, its value as text (empty

@@ -1140,11 +1140,17 @@ void zinProcessControl::Write(zpError& rError, zosStream& stream)
     // A nested run is folded back: the outer one is stored as if its dialog were current.
     std::unique_ptr<zinProcessControl> nested = std::move(mNested);
     const uint32_t kind = mKind, stepType = mStepType;
+    // The outer topic is stored as it stood at its last dialog; the live run is put back after.
+    zinTopicStage* outer = nested ? CurrentTopicStage() : nullptr;
+    const zinEngine::Place place = outer ? outer->GetEngine().GetPlace() : zinEngine::Place();
+    const uint8_t status = outer ? outer->GetStatus() : 0;
     if (nested) {
         for (zinInterviewItemManager* manager : nested->mManagers)
             mManagers.push_back(manager);
         mKind = 52;
         mStepType = kStepDialog;
+        if (outer && outer->GetEngine().RewindToDialog(rError))
+            outer->SetStatus(52);
     }
     zpcWriteU16Item(stream, mIndex);
     zpcWriteU16Item(stream, uint16_t(mKind));
@@ -1161,6 +1167,10 @@ void zinProcessControl::Write(zpError& rError, zosStream& stream)
         }
     }
     if (nested) {
+        if (outer) {
+            outer->GetEngine().SetPlace(place);
+            outer->SetStatus(status);
+        }
         for (zinInterviewItemManager* manager : nested->mManagers)
             RemoveItemManager(manager);
         mNested = std::move(nested);

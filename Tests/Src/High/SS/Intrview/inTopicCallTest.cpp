@@ -16,6 +16,8 @@
 #include "Src/High/SS/Intrview/inTpStag.h"
 #include "Src/High/SS/PsudCalc/pcGenVal.h"
 #include "Src/Low/AT/Intrview/inAtTree.h"
+#include "Src/Low/P/OSFS/osMStream.h"
+#include "Tests/Src/High/CC/CoreIO/ccStreamBytes.h"
 #include "Tests/Src/High/SS/PsudCalc/pcScriptFixture.h"
 #include "Tests/Src/High/SS/TextIO/formmlFixture.h"
 
@@ -30,7 +32,13 @@ const char kForms[] = R"(
 // Outer and Inner are calling topics (a base value); Leaf has no stepping value of its own.
 const char kInterview[] = R"(
   <interview kind="INTERVIEW" root="Main">
-    <topic name="Main"><child name="Outer"/><child name="Plain"/><child name="Ret1"/><child name="Ret2"/><child name="Reviewing"/></topic>
+    <topic name="Main"><child name="Outer"/><child name="Plain"/><child name="Ret1"/><child name="Ret2"/><child name="Reviewing"/><child name="AskAfter"/></topic>
+    <topic name="AskAfter" parent="Main"><body>
+      local ans Text 1
+      dialog "D1" title lit 2 "Before"
+      deleteform 1 form {W3}
+      dialog "D2" title local ans
+      done 0</body></topic>
     <topic name="Reviewing" parent="Main"><body>
       call 1 1 "CHK" "Quiet" ()
       dialog "Q" title lit 2 "Quiet"
@@ -376,6 +384,57 @@ TEST_F(TopicCallTest, AReviewStatementRunsItsFindingsInANestedMiniReview)
         EXPECT_FALSE(pcm->IsMiniReviewRunning());
         EXPECT_EQ(manager->GetPCM(), pcm.get());
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TopicCallTest, AStateWrittenWhileANestedRunAsksResumesAtTheDialogBeforeTheQuestion)
+{
+    fvtest::FormMLWorld::AddForm(set, "W3", 0);
+    Start("AskAfter");
+    ASSERT_EQ(Next(), "D1");
+    zpError e(0);
+    zpString answer;
+    answer.Assign("Dana");
+    pcm->SetUserAnswer(e, answer);
+    Next();
+    ASSERT_NE(pcm->GetNestedPCM(), nullptr) << "the deletion question runs nested";
+    zosOMStream file(e, 4096, zosStream::kText | zosStream::kOutput);
+    pcm->Write(e, file);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    Bytes bytes = BytesOf(file);
+
+    // The live run was put back: the question is still out and its answer deletes.
+    ASSERT_NE(pcm->GetNestedPCM(), nullptr);
+    answer.Assign("Yes");
+    pcm->SetUserAnswer(e, answer);
+    EXPECT_EQ(Next(), "D2");
+    EXPECT_TRUE(set->GetFormsByFormID(zctFormID("W3")).empty());
+    fvtest::FormMLWorld::AddForm(set, "W3", 0);
+
+    pcm = std::make_unique<zinProcessControl>(e, set);
+    pcm->AddItemManager(manager.get());
+    zosIMStream in(bytes.data(), uint32_t(bytes.size()), zosStream::kText | zosStream::kInput);
+    EXPECT_TRUE(pcm->Read(e, in));
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    zpString tag;
+    ASSERT_NE(pcm->CurrentDialog(), nullptr);
+    pcm->CurrentDialog()->GetTag(tag);
+    EXPECT_STREQ(tag.GetText(), "D1") << "at the dialog before the question";
+    EXPECT_EQ(Local(1), "Dana");
+    answer.Assign("Dana");
+    pcm->SetUserAnswer(e, answer);
+    Next();
+    ASSERT_NE(pcm->GetNestedPCM(), nullptr) << "asked again";
+    answer.Assign("Yes");
+    pcm->SetUserAnswer(e, answer);
+    EXPECT_EQ(Next(), "D2");
+    zpString title;
+    pcm->CurrentDialog()->GetTitle(title);
+    EXPECT_STREQ(title.GetText(), "Dana");
+    EXPECT_TRUE(set->GetFormsByFormID(zctFormID("W3")).empty());
 }
 
 } // namespace
