@@ -604,7 +604,9 @@ bool Declaration(Cursor& c, RoutineScope& scope, uint8_t number, Bytes& out)
     const bool quoted = IsString(name);
     if (quoted)
         name = Unquote(name);
-    const int type = tbAssembler::TypeCode(c.Next());
+    const std::string typeName = c.Next();
+    // A topic reference is a local kind of the interview, no value type.
+    const int type = strcasecmp(typeName.c_str(), "TopicRef") == 0 ? 2048 : tbAssembler::TypeCode(typeName);
     int64_t count = 0;
     if ((name.empty() && !quoted) || type < 0 || !Number(c.Next(), 0, 65535, count))
         return c.Fail("a declaration is NAME TYPE COUNT");
@@ -645,7 +647,7 @@ std::string ListDeclaration(const char* keyword, const zpcAttLocal& l, uint8_t e
 {
     zpString name;
     l.GetName(name);
-    std::string type = tbAssembler::TypeName(uint8_t(l.GetType()));
+    std::string type = l.GetType() == 2048 ? "TopicRef" : tbAssembler::TypeName(uint8_t(l.GetType()));
     type.erase(std::remove(type.begin(), type.end(), ' '), type.end());
     const std::string n = name.IsEmpty() ? std::string("\"\"") : std::string(name.GetText());
     std::string s = std::string(keyword) + " " + n + " " + type + " " + std::to_string(l.GetCountOrIndex());

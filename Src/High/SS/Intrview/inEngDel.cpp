@@ -209,6 +209,13 @@ int zinEngine::DeleteRecord(zpError& rError, zpcAttStatementBase& base)
     }
     for (auto it = rows.rbegin(); it != rows.rend() && rError.IsOK(); ++it)
         it->first->DeleteRowByArrayID(rError, ArrayID(*it->second->GetAt(0)), it->second->GetRecordNumber());
+    // Rows moved up: the topic asked for beforehand is started on the rows as they now stand.
+    if (std::unique_ptr<zinTopicAddress> load = std::move(mTopicToLoad); load && rError.IsOK()) {
+        if (zinInterviewItem* next = FindItemAt(rError, *load); next && rError.IsOK()) {
+            SetCurrentStatementKind(56);
+            StartTopicItem(rError, next);
+        }
+    }
     return AfterDeletion(rError);
 }
 

@@ -8,6 +8,7 @@
 #include "Src/High/CC/CoreCopy/ccCopyP.h"
 #include "Src/High/CC/CoreCopy/ccFAddr.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
+#include "Src/High/SS/Diagnstc/dgEngine.h"
 #include "Src/High/SS/Intrview/inIntItm.h"
 #include "Src/High/SS/Intrview/inIntMan.h"
 #include "Src/High/SS/Intrview/inPCM.h"
@@ -180,6 +181,7 @@ void zinEngine::Clear(bool resetCallTopics)
     mConfirmPending = 0;
     mDeletionConfirmed = 0;
     mSaved.reset();
+    mTopicToLoad.reset();
     ReleaseTopicBody(ignored);
     for (const zinRoutineIP& ip : ended)
         ReleaseRoutineBlock(ignored, ip);
@@ -319,6 +321,43 @@ bool zinEngine::RebuildFromPosition(zpError& rError, bool reloadTopic, bool keep
     }
     mStatements->SeekTo(cursor);
     return read && rError.IsOK();
+}
+
+zinEngine::Place zinEngine::GetPlace() const
+{
+    Place place;
+    place.offset = mStatements ? mStatements->GetOffset() : 0;
+    place.kind = mCurrentKind;
+    place.result = mResult;
+    return place;
+}
+
+void zinEngine::SetPlace(const Place& place)
+{
+    if (mStatements)
+        mStatements->SeekTo(place.offset);
+    mCurrentKind = place.kind;
+    mResult = place.result;
+}
+
+bool zinEngine::RewindToDialog(zpError& rError)
+{
+    zinActivationFrame* top = TopFrame();
+    if (rError.IsError() || !top || !mStatements)
+        return false;
+    const Place was = GetPlace();
+    mStatements->SeekTo(top->GetDialogPosition());
+    uint8_t kind = 0;
+    std::unique_ptr<zpcAttStatementBase> statement;
+    if (mStatements->PeekKind(kind) && kind == kDialog)
+        statement.reset(CreateStatement(kind));
+    if (!statement || !mStatements->GetNext(rError, *statement) || rError.IsError()) {
+        SetPlace(was);
+        return false;
+    }
+    mCurrentKind = kDialog;
+    mResult = kSuspend;
+    return true;
 }
 
 bool zinEngine::GetCurrentIP(zinRoutineIP& ip) const
@@ -461,6 +500,91 @@ void zinEngine::EvaluateArguments(zpError& rError, zpcAttCallStatement& call, zp
     }
 }
 
+// Statements of a routine bound to a new list; the caller owns it.
+static zpcAttStatementList* ListOf(zpError& rError, const zpcAttRoutine& routine)
+{
+    if (rError.IsError())
+        return nullptr;
+    auto list = std::unique_ptr<zpcAttStatementList>(new (std::nothrow) zpcAttStatementList);
+    if (!list) {
+        rError = zpCodedError(3, kThisFile, __LINE__, "no memory for a statement list");
+        return nullptr;
+    }
+    rError = routine.GetStatementList(*list);
+    return rError.IsOK() ? list.release() : nullptr;
+}
+
+void zinEngine::BindTopicRefArguments(zpError& rError, const zpcAttRoutine& routine, const zinActivationFrame* caller,
+                                      zinActivationFrame& frame)
+{
+    if (rError.IsError())
+        return;
+    zpcAttLocalList list;
+    rError = routine.GetParameterList(list);
+    zpcAttLocal declaration;
+    while (rError.IsOK() && list.GetNext(declaration)) {
+        if (declaration.GetType() != kTopicRefLocal)
+            continue;
+        const uint8_t number = declaration.GetNumber();
+        const zpcLocalNode* node = frame.FindLocal(number);
+        const zinTopicAddress* reference =
+            node && caller && node->value.HasValue(1) ? caller->GetTopicRef(node->value.GetShort(1)) : nullptr;
+        if (!reference) {
+            rError = zpCodedError(kinErrNoTopicRef, kThisFile, __LINE__, "an argument names no topic reference");
+            return;
+        }
+        // The frame numbers its own references: the local is renumbered to the copy.
+        frame.SetTopicRef(rError, number, reference->Clone(rError));
+    }
+}
+
+void zinEngine::RunCompositeStatements(zpError& rError, const zpcAttRoutine& routine, zpcActivationFrame* frame)
+{
+    std::unique_ptr<zpcAttStatementList> list(ListOf(rError, routine));
+    if (rError.IsError() || !list)
+        return;
+    std::unique_ptr<zpcAttStatementList> running = std::move(mStatements);
+    zpcActivationFrame* runningFrame = mFrame;
+    const int result = mResult;
+    const uint8_t kind = mCurrentKind;
+    mStatements = std::move(list);
+    mStatements->Rewind();
+    mFrame = frame;
+    BindEvaluator();
+    const uint64_t start = mTimeLimit ? Now() : 0;
+    for (;;) {
+        uint8_t next = 3;
+        if (!mStatements->PeekKind(next) || next == 3)
+            break;
+        // Only the plain language: a composite builds controls, it does not call or stop.
+        if (next > 7 || next == 5) {
+            rError = zpCodedError(4, kThisFile, __LINE__, "a control composite runs plain statements only");
+            break;
+        }
+        std::unique_ptr<zpcAttStatementBase> statement(zpcEngine::CreateStatement(next));
+        if (!statement) {
+            rError = zpCodedError(3, kThisFile, __LINE__, "no statement object");
+            break;
+        }
+        if (!mStatements->GetNext(rError, *statement)) {
+            if (rError.IsOK())
+                rError = zpCodedError(4, kThisFile, __LINE__, "no statement at the cursor");
+            break;
+        }
+        mCurrentKind = next;
+        if (zpcEngine::ExecuteStatement(rError, *statement) != kContinue || rError.IsError())
+            break;
+        if (mTimeLimit && Now() - start > mTimeLimit) {
+            rError = zpCodedError(1113, kThisFile, __LINE__, "the script ran past its time limit");
+            break;
+        }
+    }
+    mStatements = std::move(running);
+    mFrame = runningFrame;
+    mResult = result;
+    mCurrentKind = kind;
+}
+
 zinActivationFrame* zinEngine::CreateRoutineFrame(zpError& rError, const zpcAttRoutine& routine,
                                                   const zpcParamList& arguments, uint16_t mode, const zpString& name)
 {
@@ -487,20 +611,6 @@ zinActivationFrame* zinEngine::CreateRoutineFrame(zpError& rError, const zpcAttR
     return frame.release();
 }
 
-// Statements of a routine bound to a new list; the caller owns it.
-static zpcAttStatementList* ListOf(zpError& rError, const zpcAttRoutine& routine)
-{
-    if (rError.IsError())
-        return nullptr;
-    auto list = std::unique_ptr<zpcAttStatementList>(new (std::nothrow) zpcAttStatementList);
-    if (!list) {
-        rError = zpCodedError(3, kThisFile, __LINE__, "no memory for a statement list");
-        return nullptr;
-    }
-    rError = routine.GetStatementList(*list);
-    return rError.IsOK() ? list.release() : nullptr;
-}
-
 int zinEngine::CallRoutine(zpError& rError, zpcAttCallStatement& call, uint16_t mode)
 {
     if (rError.IsError())
@@ -515,6 +625,8 @@ int zinEngine::CallRoutine(zpError& rError, zpcAttCallStatement& call, uint16_t 
     zpcParamList arguments;
     EvaluateArguments(rError, call, arguments);
     std::unique_ptr<zinActivationFrame> frame(CreateRoutineFrame(rError, routine, arguments, mode, name));
+    if (frame)
+        BindTopicRefArguments(rError, routine, TopFrame(), *frame);
     zpcAttStatementList* list = ListOf(rError, routine);
     if (rError.IsError() || !frame) {
         delete list;
@@ -551,8 +663,11 @@ void zinEngine::RunControlCompositeRoutine(zpError& rError, const zpcAttCallStat
     zpcParamList arguments;
     EvaluateArguments(rError, call, arguments);
     std::unique_ptr<zinActivationFrame> frame(CreateRoutineFrame(rError, routine, arguments, kRoutine, name));
+    zpcActivationFrame* below = zpcEngine::GetFrame();
+    if (frame)
+        BindTopicRefArguments(rError, routine, dynamic_cast<zinActivationFrame*>(below), *frame);
     if (rError.IsOK() && frame) {
-        zpcActivationFrame* below = zpcEngine::GetFrame();
+        RunCompositeStatements(rError, routine, frame.get());
         SetFrame(frame.get());
         mDialog.AddChildControls(rError, routine.GetControls(), BindEvaluator(), parent);
         SetFrame(below);
@@ -718,10 +833,46 @@ int zinEngine::EndRoutine(zpError& rError)
     return kContinue;
 }
 
+int zinEngine::RunReview(zpError& rError, zpcAttCallStatement& call)
+{
+    if (rError.IsError())
+        return kFailed;
+    zpString group, name;
+    rError = call.GetNames(group, name);
+    zpcParamList arguments;
+    EvaluateArguments(rError, call, arguments);
+    if (rError.IsError())
+        return kFailed;
+    zdgEngine review(rError, GetFormSet(), nullptr, nullptr, nullptr, 1);
+    review.SetTimeLimit(GetTimeLimit());
+    std::vector<std::unique_ptr<zdgActionBase>> findings;
+    for (zdgActionBase* action = review.RunDiagnostic(rError, group.GetText(), name.GetText(), &arguments); action;
+         action = rError.IsOK() ? review.GetNextAction(rError) : nullptr)
+        findings.emplace_back(action);
+    if (rError.IsError())
+        return kFailed;
+    if (zinActivationFrame* top = TopFrame()) {
+        top->pendingResult = review.GetResultType();
+        zpcGenericValue value;
+        review.GetResult(value);
+        if (top->pendingResult != 0 && top->GetTemporaryCount() > 0)
+            top->SetTemporary(0, value);
+    }
+    if (findings.empty() || !mPCM)
+        return kContinue;
+    std::vector<const zdgActionBase*> shown;
+    for (const auto& finding : findings)
+        shown.push_back(finding.get());
+    // The nested run keeps what it needs of the findings; this one goes on after it ends.
+    rError = mPCM->StartMiniReview(shown, call.GetCallFlag() != 0);
+    return rError.IsError() ? kFailed : kSuspend;
+}
+
 int zinEngine::ExecuteCall(zpError& rError, zpcAttCallStatement& call)
 {
     switch (call.GetCallKind()) {
     case 0: return CallRoutine(rError, call, kRoutine);
+    case 1: return RunReview(rError, call);
     case 3:
     case 4: {
         zinActivationFrame* top = TopFrame();
@@ -952,11 +1103,18 @@ zinInterviewItem* zinEngine::FindItem(zpError& rError, const zinAttTopicAddress&
     std::unique_ptr<zinTopicAddress> address(BindEvaluator().EvaluateTopicAddress(rError, compiled));
     if (rError.IsError() || !address)
         return nullptr;
+    return FindItemAt(rError, *address);
+}
+
+zinInterviewItem* zinEngine::FindItemAt(zpError& rError, const zinTopicAddress& address)
+{
+    if (rError.IsError() || !mManager)
+        return nullptr;
     zinInterviewItemManager* manager = mManager;
-    if (mPCM && address->HasKind())
-        if (zinInterviewItemManager* other = mPCM->FindItemManager(address->GetKind()))
+    if (mPCM && address.HasKind())
+        if (zinInterviewItemManager* other = mPCM->FindItemManager(address.GetKind()))
             manager = other;
-    return manager->FindItemByTopicAddress(rError, *address);
+    return manager->FindItemByTopicAddress(rError, address);
 }
 
 zinInterviewItem* zinEngine::FindNextTopicInTree(zinInterviewItem* item, uint8_t filter) const

@@ -36,6 +36,8 @@ public:
     enum Hook : uint32_t { kNoHook = 0, kExitRoutine = 1, kPostDialog = 2, kPostRoutine = 3 };
     static constexpr uint8_t kFirstReturnLocal = 12;
     static constexpr uint8_t kReturnValues = 8;
+    // The local kind of a topic-reference parameter.
+    static constexpr uint16_t kTopicRefLocal = 2048;
 
     zinEngine();
     ~zinEngine() override;
@@ -101,6 +103,9 @@ public:
     void SetSavedStatement(zpcAttStatementBase* statement) { mSaved.reset(statement); }
     const zpcAttStatementBase* GetSavedStatement() const { return mSaved.get(); }
     void SetTopFrameLocal19(zpError& rError, const zpcGenericValue& value);
+    // Takes address over (null drops the one held): the next record deletion starts that topic.
+    void SetTopicToLoad(zinTopicAddress* address) { mTopicToLoad.reset(address); }
+    const zinTopicAddress* GetTopicToLoad() const { return mTopicToLoad.get(); }
 
     // ---- frame values ----
     void SetAnswerVariable(zpString answer);
@@ -124,6 +129,17 @@ public:
     // keepKind leaves the cursor on it as the current statement. True when a dialog was read.
     bool RebuildFromPosition(zpError& rError, bool reloadTopic, bool keepKind, bool rebuildDialog);
     void ResumeTopFrame(zpError& rError);
+    // Where the run stands: the cursor, the current kind and the last result.
+    struct Place {
+        uint32_t offset = 0;
+        uint8_t kind = 0;
+        int result = 0;
+    };
+    Place GetPlace() const;
+    void SetPlace(const Place& place);
+    // Puts the run back just after the top frame's last dialog, as when it stopped there;
+    // false (nothing moved) without one.
+    bool RewindToDialog(zpError& rError);
 
     // ---- the host's import after an import statement stopped the run ----
     // The statement's source and target names, its code, its value as text (empty
@@ -169,6 +185,9 @@ protected:
     int UpgradeProduct(zpError& rError, zpcAttStatementBase& statement);
     int TerminateIDE(zpError& rError, zpcAttStatementBase& statement);
     int ExecuteCall(zpError& rError, zpcAttCallStatement& call);
+    // Call kind 1: the diagnostic the call names (its first name the group, its second the
+    // diagnostic) runs; its findings are reviewed in a nested run, which suspends this one.
+    int RunReview(zpError& rError, zpcAttCallStatement& call);
     int DeleteForm(zpError& rError, zpcAttStatementBase& statement);
     int DeleteRecord(zpError& rError, zpcAttStatementBase& statement);
     int DeleteTopicData(zpError& rError, zpcAttStatementBase& statement);
@@ -186,9 +205,18 @@ protected:
 private:
     zinExpnEvaluator& BindEvaluator();
     zinInterviewItem* FindItem(zpError& rError, const zinAttTopicAddress& address);
+    // Through the manager of the address's kind when it names one, else the current manager.
+    zinInterviewItem* FindItemAt(zpError& rError, const zinTopicAddress& address);
     zinInterviewItem* FindNextTopicInTree(zinInterviewItem* item, uint8_t filter) const;
     bool InScope(zpError& rError, zinInterviewItem* item) const;
     void EvaluateArguments(zpError& rError, zpcAttCallStatement& call, zpcParamList& arguments);
+    // Each topic-reference parameter of routine gets a copy of the caller's reference its argument
+    // numbers (1124 when the argument numbers none).
+    void BindTopicRefArguments(zpError& rError, const zpcAttRoutine& routine, const zinActivationFrame* caller,
+                               zinActivationFrame& frame);
+    // The composite's own statements on frame, before its controls are built; the running routine's
+    // place is kept aside meanwhile.
+    void RunCompositeStatements(zpError& rError, const zpcAttRoutine& routine, zpcActivationFrame* frame);
     zinActivationFrame* CreateRoutineFrame(zpError& rError, const zpcAttRoutine& routine,
                                            const zpcParamList& arguments, uint16_t mode, const zpString& name);
     zinActivationFrame* CreateTopicFrame(zpError& rError, zinInterviewItem* item, bool withScope,
@@ -214,6 +242,7 @@ private:
     zinDialogInfo mDialog;
     std::unique_ptr<zinAttTopicBody> mBody;
     std::unique_ptr<zpcAttStatementBase> mSaved;
+    std::unique_ptr<zinTopicAddress> mTopicToLoad;
     uint32_t mConfirmPosition = 0;
     // A question is out; the position alone cannot say so (the first statement is at 0).
     uint16_t mConfirmPending = 0;

@@ -6,10 +6,12 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "Src/Low/P/Primary/pError.h"
 
 class zccForm;
+class zdgActionBase;
 class zccFormAddress;
 class zccFormFieldAddress;
 class zpcFormRecordContext;
@@ -135,6 +137,14 @@ public:
         (void)item;
         (void)pairs;
         return false;
+    }
+
+    // Reviews findings in a nested run; markRunning marks it as the MiniReview. Nothing runs without findings.
+    virtual zpError StartMiniReview(const std::vector<const zdgActionBase*>& findings, bool markRunning = true)
+    {
+        (void)findings;
+        (void)markRunning;
+        return zpError(0);
     }
 
     // Values below 3 become 3; returns the previous limit.

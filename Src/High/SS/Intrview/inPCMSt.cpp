@@ -694,7 +694,7 @@ void zinProcessControl::AskDeletionConfirmation(zpError& rError, const zpString&
         StartNestedPCM(nested.release(), zpString(), stepType, finished);
 }
 
-zpError zinProcessControl::StartMiniReview(const std::vector<const zdgActionBase*>& findings)
+zpError zinProcessControl::StartMiniReview(const std::vector<const zdgActionBase*>& findings, bool markRunning)
 {
     zpError error(0);
     std::unique_ptr<zinQASequence> sequence(new (std::nothrow) zinQASequence(mFormSet));
@@ -722,25 +722,19 @@ zpError zinProcessControl::StartMiniReview(const std::vector<const zdgActionBase
         return error;
     }
     // The fix topics run over the same item trees; they come back when the review ends.
-    std::vector<zinInterviewItemManager*> managers;
-    managers.swap(mManagers);
-    for (zinInterviewItemManager* manager : managers)
-        nested->AddItemManager(manager);
+    nested->TakeItemManagersFrom(*this, false);
     error = nested->StartQASequence(sequence.release());
     uint32_t stepType = 0;
     uint16_t finished = 0;
     if (error.IsOK())
         error = nested->DoNext(stepType, finished);
     if (error.IsError()) {
-        mManagers.swap(nested->mManagers);
-        for (zinInterviewItemManager* manager : mManagers)
-            if (manager)
-                manager->SetPCM(this);
+        TakeItemManagersFrom(*nested, false);
         AddContext(error, __LINE__, "zinPCM::StartMiniReview");
         return error;
     }
     StartNestedPCM(nested.release(), zpString(), stepType, finished);
-    mMiniReview = 1;
+    mMiniReview = markRunning ? 1 : 0;
     return error;
 }
 
@@ -1020,6 +1014,66 @@ void zinProcessControl::RemoveItemManager(zinInterviewItemManager* manager)
     mManagers.erase(std::remove(mManagers.begin(), mManagers.end(), manager), mManagers.end());
 }
 
+void zinProcessControl::TakeItemManagersFrom(zinProcessControl& other, bool toNested)
+{
+    if (&other == this)
+        return;
+    for (uint32_t kind = 0; kind < zinInterviewItemManager::kKindCount; ++kind) {
+        zinProcessControl* holder = nullptr;
+        zinInterviewItemManager* manager = nullptr;
+        for (zinProcessControl* pcm = &other; pcm && !manager; pcm = pcm->mNested.get())
+            for (zinInterviewItemManager* candidate : pcm->mManagers)
+                if (candidate && candidate->GetKind() == kind) {
+                    manager = candidate;
+                    holder = pcm;
+                    break;
+                }
+        if (!manager)
+            continue;
+        // Listed once only: the manager tells only its own process control when it goes away.
+        holder->RemoveItemManager(manager);
+        AddItemManager(manager, toNested && mNested);
+    }
+}
+
+uint16_t zinProcessControl::FindSteppingItem(zinInterviewItem*& item)
+{
+    item = nullptr;
+    // The innermost nested run's topic first.
+    std::vector<zinProcessControl*> chain;
+    for (zinProcessControl* pcm = this; pcm; pcm = pcm->mNested.get())
+        chain.push_back(pcm);
+    zinInterviewItem* current = nullptr;
+    for (auto it = chain.rbegin(); it != chain.rend() && !current; ++it)
+        if (zinStage* stage = (*it)->CurrentStage())
+            current = stage->GetCurrentItem();
+    if (!current)
+        return 0;
+    const uint32_t kind = current->GetKind();
+    if (kind == 0 || kind == 5 || kind == 10)
+        return 0;
+    zinInterviewItem* at = current;
+    while (at->GetSteppingValue() == 0) {
+        zinInterviewItem* parent = zinInterviewItem::Cast(at->GetParentItem());
+        if (!parent)
+            return at == current ? 1 : 0;
+        at = parent;
+    }
+    item = at;
+    return at == current ? 1 : 0;
+}
+
+void zinProcessControl::SetTopicToLoadAfterMovingRecords(zpError& rError, zinTopicAddress* address)
+{
+    std::unique_ptr<zinTopicAddress> owned(address);
+    if (rError.IsError())
+        return;
+    CurrentStage(rError);
+    AddContext(rError, __LINE__, "zinPCM::SetTopicToLoadAfterMovingRecords");
+    if (zinTopicStage* stage = rError.IsOK() ? CurrentTopicStage() : nullptr)
+        stage->GetEngine().SetTopicToLoad(owned.release());
+}
+
 void zinProcessControl::AddAutoCreatedForm(zpError& rError, const zccFormAddress& address)
 {
     if (rError.IsError())
@@ -1086,11 +1140,17 @@ void zinProcessControl::Write(zpError& rError, zosStream& stream)
     // A nested run is folded back: the outer one is stored as if its dialog were current.
     std::unique_ptr<zinProcessControl> nested = std::move(mNested);
     const uint32_t kind = mKind, stepType = mStepType;
+    // The outer topic is stored as it stood at its last dialog; the live run is put back after.
+    zinTopicStage* outer = nested ? CurrentTopicStage() : nullptr;
+    const zinEngine::Place place = outer ? outer->GetEngine().GetPlace() : zinEngine::Place();
+    const uint8_t status = outer ? outer->GetStatus() : 0;
     if (nested) {
         for (zinInterviewItemManager* manager : nested->mManagers)
             mManagers.push_back(manager);
         mKind = 52;
         mStepType = kStepDialog;
+        if (outer && outer->GetEngine().RewindToDialog(rError))
+            outer->SetStatus(52);
     }
     zpcWriteU16Item(stream, mIndex);
     zpcWriteU16Item(stream, uint16_t(mKind));
@@ -1107,6 +1167,10 @@ void zinProcessControl::Write(zpError& rError, zosStream& stream)
         }
     }
     if (nested) {
+        if (outer) {
+            outer->GetEngine().SetPlace(place);
+            outer->SetStatus(status);
+        }
         for (zinInterviewItemManager* manager : nested->mManagers)
             RemoveItemManager(manager);
         mNested = std::move(nested);

@@ -72,7 +72,7 @@ public:
     zpError SwitchQASequence(zinQASequence* sequence);
     // Reviews the findings in a nested run: each explains itself and may run the topic that fixes it.
     // Nothing runs without findings.
-    zpError StartMiniReview(const std::vector<const zdgActionBase*>& findings);
+    zpError StartMiniReview(const std::vector<const zdgActionBase*>& findings, bool markRunning = true) override;
     bool IsMiniReviewRunning() const { return mNested && mMiniReview; }
     virtual zpError GetIPString(zpString& text);
     zinStage* CurrentStage(zpError& rError);
@@ -142,6 +142,14 @@ public:
     // With innermost the innermost nested process control takes it.
     void AddItemManager(zinInterviewItemManager* manager, bool innermost = false);
     void RemoveItemManager(zinInterviewItemManager* manager);
+    // Moves other's managers (its nested ones too) here in kind order; with toNested
+    // the innermost nested process control of this one takes them.
+    void TakeItemManagersFrom(zinProcessControl& other, bool toNested);
+    // The nearest item at or above the current topic item with a stepping value; 1 when that is the
+    // current item itself, or when the current item has none and no parent to climb to.
+    uint16_t FindSteppingItem(zinInterviewItem*& item);
+    // The current topic stage's engine starts address (taken over) after its next record deletion.
+    void SetTopicToLoadAfterMovingRecords(zpError& rError, zinTopicAddress* address);
     void OnManagerGone(zinInterviewItemManager* manager) override { RemoveItemManager(manager); }
     // Every topic stage drops the item's dialogs and forgets it; with passOn the
     // engine running it looks for the topic to continue with.

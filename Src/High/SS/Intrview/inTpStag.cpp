@@ -8,6 +8,8 @@
 #include "Src/High/SS/PsudCalc/pcGenVal.h"
 #include "Src/Low/P/OSFS/osStream.h"
 
+#include <vector>
+
 static const char kThisFile[] = "Src/High/SS/Intrview/inTpStag";
 
 namespace {
@@ -72,12 +74,99 @@ bool zinTopicStage::ResetDialogStateIndex(zpError& rError)
     zinInterviewItem* item = FindTopicItem(rError);
     if (rError.IsError() || !item)
         return false;
+    StartThroughChain(rError, item);
+    return rError.IsOK();
+}
+
+void zinTopicStage::StartThroughChain(zpError& rError, zinInterviewItem* item)
+{
+    zinCallTopicInfo chain;
+    BuildTopicCallChain(rError, item, chain);
+    if (rError.IsError())
+        return;
+    if (chain.GetCount() > 0) {
+        // A called topic returns to its callers when it is done, as when it was first called.
+        mEngine.SetCallTopicInfo(chain);
+        if (item->GetManager())
+            mEngine.SetItemManager(item->GetManager());
+        mEngine.CallTopicItem(rError, item, mScope != 0);
+        return;
+    }
+    mEngine.Clear(true);
     if (item->GetManager())
         mEngine.SetItemManager(item->GetManager());
     mEngine.CallTopicItem(rError, item, mScope != 0);
     if (rError.IsOK())
         mStatus = 0;
-    return rError.IsOK();
+}
+
+uint16_t zinTopicStage::BuildTopicCallChain(zpError& rError, zinInterviewItem* item, zinCallTopicInfo& chain)
+{
+    chain.Clear();
+    if (rError.IsError() || !item)
+        return 0;
+    std::vector<zinInterviewItem*> callers;  // nearest first
+    for (zinInterviewItem* up = zinInterviewItem::Cast(item->GetParentLink()); up;
+         up = zinInterviewItem::Cast(up->GetParentLink()))
+        if (up->GetBaseValue() != 0)
+            callers.push_back(up);
+    for (size_t i = callers.size(); i > 0 && rError.IsOK(); --i) {
+        zinInterviewItem* callee = i >= 2 ? callers[i - 2] : item;
+        chain.Push(rError, callee, callers[i - 1]);
+    }
+    return callers.empty() ? 0 : 1;
+}
+
+void zinTopicStage::CallTopic(zpError& rError, zinInterviewItem* item, uint8_t entryKind, bool clear)
+{
+    if (rError.IsError())
+        return;
+    mEngine.Clear(clear);
+    if (entryKind != 0)
+        mEngine.SetCurrentStatementKind(entryKind);
+    if (item && item->GetManager())
+        mEngine.SetItemManager(item->GetManager());
+    mEngine.CallTopicItem(rError, item, mScope != 0);
+    if (rError.IsOK())
+        mStatus = 0;
+}
+
+void zinTopicStage::CallTopicKeepingReturnValues(zpError& rError, zinInterviewItem* item, uint8_t entryKind,
+                                                 bool clear)
+{
+    if (rError.IsError())
+        return;
+    std::vector<zpcGenericValue> values;
+    if (mEngine.TopFrame())
+        values = mEngine.GetReturnValues(rError);
+    CallTopic(rError, item, entryKind, clear);
+    if (!values.empty())
+        mEngine.SetReturnValues(rError, values);
+}
+
+void zinTopicStage::CallTopicFromButton(zouOutlineItem* caller, zinInterviewItem* item)
+{
+    zpError error(0);
+    mStatus = 0;
+    zinInterviewItemManager* manager = item ? item->GetManager() : nullptr;
+    mAddress.reset(manager ? manager->MakeAddress(error, item) : nullptr);
+    if (!item)
+        return;
+    zinCallTopicInfo chain;
+    chain.Push(error, item, caller);
+    mEngine.SetCallTopicInfo(chain);
+    if (manager)
+        mEngine.SetItemManager(manager);
+    ReplaceTopic(error, item);
+}
+
+void zinTopicStage::ReplaceTopic(zpError& rError, zinInterviewItem* item)
+{
+    // An engine with no topic running yet starts it in a frame of its own.
+    if (mEngine.TopFrame())
+        mEngine.StartTopicItem(rError, item);
+    else
+        mEngine.CallTopicItem(rError, item, mScope != 0);
 }
 
 uint32_t zinTopicStage::Step(zpError& rError, zpString answer, uint8_t& status)
@@ -231,15 +320,20 @@ void zinTopicStage::SwitchTo(zpError& rError, const zinTopicStage& other)
     zinInterviewItem* item = FindTopicItem(rError);
     if (rError.IsError())
         return;
-    mEngine.Clear(true);
-    mEngine.Clear(true);
-    if (!item)
+    if (!item) {
+        mEngine.Clear(true);
         return;
-    if (item->GetManager())
-        mEngine.SetItemManager(item->GetManager());
-    mEngine.CallTopicItem(rError, item, mScope != 0);
-    if (rError.IsOK())
-        mStatus = 0;
+    }
+    zinCallTopicInfo chain;
+    BuildTopicCallChain(rError, item, chain);
+    if (rError.IsOK() && chain.GetCount() > 0) {
+        mEngine.SetCallTopicInfo(chain);
+        if (item->GetManager())
+            mEngine.SetItemManager(item->GetManager());
+        ReplaceTopic(rError, item);
+        return;
+    }
+    StartThroughChain(rError, item);
 }
 
 void zinTopicStage::RemoveUnreachableDialogStates()

@@ -62,6 +62,16 @@ public:
     void RestorePreviousTopic(zpError& rError);
     // Takes over the other stage's form set, scope and topic and starts that topic.
     void SwitchTo(zpError& rError, const zinTopicStage& other);
+    // The chain of calling topics above item (ancestors with a base value), outermost pair first,
+    // each (callee, caller); 1 when item is reached through called topics.
+    uint16_t BuildTopicCallChain(zpError& rError, zinInterviewItem* item, zinCallTopicInfo& chain);
+    // A control calls item: the engine is cleared (its call record too with clear) and starts item
+    // in a frame of its own; a non-zero entry kind decides the entry direction.
+    void CallTopic(zpError& rError, zinInterviewItem* item, uint8_t entryKind, bool clear);
+    // The same; the engine's return values survive the restart.
+    void CallTopicKeepingReturnValues(zpError& rError, zinInterviewItem* item, uint8_t entryKind, bool clear);
+    // A call-topic button: the stage's topic becomes item, called from caller. Errors stay here.
+    void CallTopicFromButton(zouOutlineItem* caller, zinInterviewItem* item);
     void RemoveDialogStatesOfItem(zpError& rError, const zinInterviewItem* item);
     void RemoveUnreachableDialogStates();
     // The engine forgets item (it was deleted).
@@ -69,6 +79,10 @@ public:
 
 private:
     zinInterviewItemManager* ManagerForStates() const;
+    // Starts item through its calling chain, else afresh in a cleared engine.
+    void StartThroughChain(zpError& rError, zinInterviewItem* item);
+    // The running topic becomes item (it is started when none runs).
+    void ReplaceTopic(zpError& rError, zinInterviewItem* item);
 
     zccFormSet* mFormSet = nullptr;
     std::unique_ptr<zinTopicAddress> mAddress;

@@ -25,7 +25,9 @@
 #include "Src/Low/AT/Intrview/inAtDlog.h"
 #include "Src/Low/AT/Intrview/inAtTree.h"
 #include "Src/Low/P/Primary/pErrMake.h"
+#include "Src/High/SS/PsudCalc/pcGenVal.h"
 #include "Tests/Src/High/SS/Intrview/inDialogFixture.h"
+#include "Tests/Src/High/SS/PsudCalc/pcScriptFixture.h"
 #include "Tests/Src/High/SS/TextIO/formmlFixture.h"
 
 namespace {
@@ -45,11 +47,24 @@ const char kForms[] = R"(
 // One dialog per step; spacers record how they were built, a button fails.
 const char kInterview[] = R"(
   <interview kind="INTERVIEW" root="Main">
-    <topic name="Main"><child name="Dlg"/><child name="Deletes"/><child name="Edits"/><child name="Composites"/></topic>
+    <topic name="Main"><child name="Dlg"/><child name="Deletes"/><child name="Edits"/><child name="Composites"/><child name="RefComposites"/></topic>
     <topic name="Composites" parent="Main"><body>
       dialog "Comps" { spacer label "first", composite call 5 0 "Pair" "" (const 1), composite call 5 0 "Pair" "" (const 0), spacer label "last" }
       dialog "Lost" { spacer label "before", composite call 5 0 "Nowhere" "" () }
       finishcalcs</body></topic>
+    <topic name="RefComposites" parent="Main"><body>
+      local r Integer 1
+      local none Integer 1
+      settopicref topic ref r[1] topic absolute "Dlg"
+      dialog "Refs" { composite call 5 0 "Noted" "" (local r) }
+      dialog "NoRef" { composite call 5 0 "Noted" "" (local none) }
+      finishcalcs</body></topic>
+    <controlComposite name="Noted">
+      param ref TopicRef 1
+      local note Text 1
+      assign local note = lit 2 "computed"
+      controls grid { spacer label "noted" }
+      end</controlComposite>
     <controlComposite name="Pair">
       param flag Text 1
       controls grid { spacer label "inner", if when local flag { spacer label "yes" } else { spacer label "no" } }
@@ -93,6 +108,9 @@ struct Built {
     std::string label;
     uint16_t pathCount;
     uint16_t lastCopy;
+    // Local 2 of the frame the control is built on, and the name its first topic reference holds.
+    std::string note;
+    std::string reference;
 };
 std::vector<Built> gBuilt;
 
@@ -109,7 +127,16 @@ public:
         GetLabel(label);
         const zccCopyPath* path = evaluator.GetCopyPath();
         const uint16_t count = path ? path->GetCount() : 0;
-        gBuilt.push_back({label.GetText(), count, count ? path->GetAt(uint16_t(count - 1)) : uint16_t(0)});
+        Built built{label.GetText(), count, count ? path->GetAt(uint16_t(count - 1)) : uint16_t(0), "", ""};
+        if (const auto* frame = dynamic_cast<const zinActivationFrame*>(evaluator.GetFrame())) {
+            zpcGenericValue note;
+            uint16_t type = 0;
+            if (frame->GetLocalValue(2, note, type, 0) && note.HasValue(1))
+                built.note = pctest::Text(note, 1);
+            if (const zinTopicAddress* reference = frame->GetTopicRef(1))
+                built.reference = reference->GetName().GetText();
+        }
+        gBuilt.push_back(built);
     }
 };
 
@@ -565,3 +592,45 @@ TEST(ControlKinds, TheTableNamesClassesAndIds)
 }
 
 }  // namespace
+
+TEST_F(DialogControlTest, AfterMovingRecordsTheTopicAskedForStartsOnce)
+{
+    zccForm* first = fvtest::FormMLWorld::AddForm(set, "W2", 1);
+    SetRow(first, 1, "one");
+    zpError e(0);
+    std::vector<zinInterviewItem*> items;
+    manager->CollectItemsByTopicAddress(e, "Deletes", items);
+    ASSERT_EQ(items.size(), 1u);
+    engine->CallTopicItem(e, items[0], false);
+    uint8_t kind = 0;
+    EXPECT_EQ(engine->Run(e, kind), 1);
+    EXPECT_EQ(engine->Run(e, kind), 1);
+    EXPECT_TRUE(engine->ApplyDeletionConfirmation(e, false));
+    EXPECT_EQ(engine->Run(e, kind), 1);
+    std::vector<zinInterviewItem*> next;
+    manager->CollectItemsByTopicAddress(e, "Dlg", next);
+    ASSERT_EQ(next.size(), 1u);
+    engine->SetTopicToLoad(manager->MakeAddress(e, next[0]));
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    EXPECT_EQ(engine->Run(e, kind), 1);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    EXPECT_EQ(first->GetUsedRowCountOfArrayID(e, zctFormID("T1")), 0);
+    EXPECT_EQ(engine->CurrentTopicItem(), next[0]) << "the rows went, the topic asked for runs";
+    EXPECT_EQ(kind, 52) << "at its first dialog";
+    EXPECT_EQ(engine->GetTopicToLoad(), nullptr) << "used once";
+}
+
+TEST_F(DialogControlTest, ACompositeRunsItsStatementsFirstAndGetsTheCallersTopicReference)
+{
+    zpError e = RunToDialog(1, "RefComposites");
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    ASSERT_EQ(gBuilt.size(), 1u);
+    EXPECT_EQ(gBuilt[0].label, "noted");
+    EXPECT_EQ(gBuilt[0].note, "computed") << "its own statements ran before its controls";
+    EXPECT_EQ(gBuilt[0].reference, "Dlg") << "a copy of the caller's reference";
+    EXPECT_EQ(engine->GetFrameCount(), 1u);
+
+    e = RunToDialog(2, "RefComposites");
+    EXPECT_EQ(e.GetCode(), 1124) << "an argument that numbers no reference";
+    EXPECT_TRUE(gBuilt.empty());
+}
