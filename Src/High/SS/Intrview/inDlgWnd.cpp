@@ -348,8 +348,7 @@ void zinInterviewDialogWnd::Position()
         }
         const int width = r.right - left;
         if (item->window) {
-            const int shownHeight = item->shown == Shown::kCombo ? height + 120 : height;
-            item->window->MoveWindow(left, r.top, width, shownHeight);
+            item->window->MoveWindow(left, r.top, width, height);
         }
         const int row = item->lineHeight + 4;
         for (size_t i = 0; i < item->radios.size(); ++i)

@@ -1,11 +1,13 @@
-// The interview dialog window over the sample interview, headless: the
+// The interview dialog window over the sample interview: headless, the
 // sample's dialogs shown as platform controls, entries stored through the
-// runtime controls, a refused entry kept with its message, and Back.
+// runtime controls, a refused entry kept with its message, and Back; on the
+// suite's own Xvfb, the window's size and its controls' rectangles and pixels.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
+
 
 #include "Platform/Win32/Win32Harness.h"
 #include "Src/High/CC/CoreCopy/ccFSet.h"
@@ -22,6 +24,7 @@
 #include "Src/Low/AT/Intrview/inAtTree.h"
 #include "Tests/Src/High/SS/Intrview/inDialogFixture.h"
 #include "Tests/Src/High/SS/TextIO/formmlFixture.h"
+#include "Tests/App/Host/displayDriver.h"
 #include "Tests/Src/Win/Af/AppFrame/afTestApp.h"
 
 namespace {
@@ -54,6 +57,9 @@ protected:
     void SetUp() override
     {
         harness = std::make_unique<fvplatform::Harness>();
+        if (WantsDisplay()) {
+            ASSERT_TRUE(x.Start());
+        }
         app = std::make_unique<aftest::TestApp>();
         ASSERT_TRUE(app->InitInstance());
         entity = world->NewEntity();
@@ -89,6 +95,8 @@ protected:
         }
         app.reset();
         harness.reset();
+        if (WantsDisplay())
+            x.Stop();
         FormMLSuite::TearDown();
     }
     // Steps to the next dialog and shows it.
@@ -142,6 +150,9 @@ protected:
         return entry >= 0 && window->PressButton(uint16_t(entry));
     }
 
+    virtual bool WantsDisplay() const { return false; }
+
+    fvtest::DisplayDriver x;
     std::unique_ptr<fvplatform::Harness> harness;
     std::unique_ptr<aftest::TestApp> app;
     zccValueFormSet* set = nullptr;
@@ -223,6 +234,53 @@ TEST_F(InterviewWindowTest, BackShowsThePreviousDialogWithItsAnswer)
     ASSERT_TRUE(pcm->DoBack(atStart).IsOK());
     EXPECT_EQ(Show(), "Employer");
     EXPECT_EQ(TextOf(Labelled("Employer identification number (EIN)")), "12-3456789");
+}
+
+class InterviewWindowOnDisplay : public InterviewWindowTest {
+protected:
+    bool WantsDisplay() const override { return true; }
+};
+
+TEST_F(InterviewWindowOnDisplay, MapsAtItsSizeClassWithControlsApartAndLabelsDrawn)
+{
+    ASSERT_EQ(NextDialog(), "Employer");
+    ASSERT_TRUE(Press(kinButtonContinue));
+    ASSERT_EQ(NextDialog(), "Employee");
+    window->ShowWindow(SW_SHOW);
+    ASSERT_TRUE(x.PumpUntil([&] { return fvplatform::X11WindowOf(window->m_hWnd) != 0; }))
+        << "the dialog was not mapped";
+    const int sizeClass = window->GetHelper().GetSizeClass();
+    ASSERT_GE(sizeClass, 1);
+    ASSERT_LE(sizeClass, 4);
+    CRect client;
+    window->GetClientRect(&client);
+    EXPECT_EQ(client.Width(), zinInterviewDialogWnd::kWidth);
+    EXPECT_EQ(client.Height(), zinInterviewDialogWnd::kClassHeights[sizeClass - 1]);
+
+    std::vector<std::pair<CRect, std::string>> placed;
+    for (CWnd* w : window->GetAllWindows()) {
+        CRect r;
+        w->GetWindowRect(&r);
+        window->ScreenToClient(&r);
+        placed.emplace_back(r, TextOf(w));
+    }
+    ASSERT_GT(placed.size(), 20u);
+    for (size_t i = 0; i < placed.size(); ++i) {
+        const CRect& a = placed[i].first;
+        EXPECT_TRUE(a.left >= 0 && a.top >= 0 && a.right <= client.right && a.bottom <= client.bottom)
+            << placed[i].second << " " << a.left << "," << a.top << "," << a.right << "," << a.bottom;
+        for (size_t j = i + 1; j < placed.size(); ++j) {
+            const CRect& b = placed[j].first;
+            const bool apart = a.right <= b.left || b.right <= a.left || a.bottom <= b.top || b.bottom <= a.top;
+            EXPECT_TRUE(apart) << placed[i].second << " overlaps " << placed[j].second;
+        }
+    }
+    CWnd* label = window->GetLabelWindow(0);
+    ASSERT_NE(label, nullptr);
+    CRect r;
+    label->GetWindowRect(&r);
+    window->ScreenToClient(&r);
+    EXPECT_TRUE(x.PumpUntil([&] { return x.ColoursOnServer(window->m_hWnd, r).size() > 1; }, 10000)) << "the first label is not drawn";
 }
 
 }  // namespace
