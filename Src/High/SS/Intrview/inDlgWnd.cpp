@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <map>
-#include <sstream>
 
 #include "Platform/Win32/Win32Resource.h"
 #include "Src/High/SS/Edit/edEdCtl.h"
@@ -49,6 +48,25 @@ std::string Plain(zhbTextBlock* block)
     zpString text;
     block->GetPlainText(e, text);
     return e.IsOK() ? text.GetText() : std::string();
+}
+
+// What the edit model's status says of a refused entry (1 stands for any refusal as well); the
+// entry itself is never repeated.
+const char* RefusalText(uint16_t status)
+{
+    switch (status) {
+    case 3: return "The entry is below the lowest value allowed.";
+    case 4: return "The entry is above the highest value allowed.";
+    case 5: return "The entry is incomplete.";
+    case 6: return "The entry is not a valid date.";
+    case 7: return "Enter a social security number of nine digits.";
+    case 8: return "Enter an employer identification number of nine digits.";
+    case 9: return "The entry holds characters an electronic return cannot carry.";
+    case 10: return "The entry is too long for an electronic return.";
+    case 11: return "The entry is not a valid card number.";
+    case 12: return "The entry is not a valid year.";
+    default: return "The entry is not valid here.";
+    }
 }
 
 std::string WindowText(const CWnd& wnd)
@@ -499,10 +517,10 @@ bool zinInterviewDialogWnd::StoreEntries()
             if (auto* plain = dynamic_cast<zinEditTextControl*>(item->control); plain && plain->GetReadOnly() != 0)
                 break;
             edit->SetEnteredText(zpString(WindowText(*item->window).c_str()));
-            if (edit->ValidateAndStoreValue(e, 0) != 0 || e.IsError()) {
-                std::ostringstream text;
-                e.Print(text, "\n");
-                mMessage = text.str().empty() ? std::string("The entry is not valid here.") : text.str();
+            const uint16_t status = edit->ValidateAndStoreValue(e, 0);
+            if (status != 0 || e.IsError()) {
+                mMessage = item->label.empty() ? std::string() : item->label + ": ";
+                mMessage += RefusalText(status);
                 CRect r;
                 item->window->GetWindowRect(&r);
                 ScreenToClient(&r);
@@ -551,7 +569,11 @@ bool zinInterviewDialogWnd::PressButton(uint16_t entry)
         if (auto* button = dynamic_cast<zinButtonControl*>(mHelper.GetEnginePlacedButtonControl(entry)))
             e = button->Pushed();
     } else if (zinPCM* pcm = mDialog != nullptr ? mDialog->GetProcessControl() : nullptr) {
-        pcm->SetUserAnswer(e, zpString(kind == kinButtonContinue ? "" : ""));
+        // Continue answers nothing; the other built-in buttons answer their titles.
+        zpString answer;
+        if (kind != kinButtonContinue)
+            mHelper.GetEnginePlacedButtonTitle(e, entry, answer);
+        pcm->SetUserAnswer(e, answer);
     }
     mPressed = kind;
     EndDialog(e.IsOK() ? IDOK : IDCANCEL);

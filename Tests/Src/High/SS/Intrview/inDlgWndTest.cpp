@@ -206,7 +206,7 @@ TEST_F(InterviewWindowTest, ContinueStoresTheEntriesAndARefusedOneKeepsTheDialog
     ssn->SetWindowText("123456789");
     wages->SetWindowText("12a");
     EXPECT_FALSE(Press(kinButtonContinue)) << "a refused entry keeps the dialog open";
-    EXPECT_FALSE(window->GetMessageText().empty());
+    EXPECT_EQ(window->GetMessageText(), "1 Wages, tips, other compensation: The entry is not valid here.");
     EXPECT_EQ(window->GetMessageText().find("12a"), std::string::npos) << "the message never repeats the entry";
     EXPECT_NE(window->GetMessageWindow()->GetStyle() & WS_VISIBLE, 0u) << "the message shows beside the entry";
     EXPECT_EQ(window->GetPressedKind(), 0);
