@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <set>
 #include <string>
 
 #include <xcb/xcb.h>
@@ -88,6 +89,36 @@ public:
         }
         std::free(tree);
         return n;
+    }
+    // The distinct colours of a rectangle of a window's client area, as the server shows them.
+    std::set<uint32_t> ColoursOnServer(HWND child, const RECT& inClient)
+    {
+        std::set<uint32_t> colours;
+        const xcb_window_t xid = fvplatform::X11WindowOf(::GetAncestor(child, GA_ROOT));
+        POINT at{inClient.left, inClient.top};
+        ::ClientToScreen(child, &at);
+        xcb_translate_coordinates_reply_t* t =
+            xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, xid, root, 0, 0), nullptr);
+        if (t == nullptr)
+            return colours;
+        at = POINT{at.x - t->dst_x, at.y - t->dst_y};
+        std::free(t);
+        const int width = inClient.right - inClient.left;
+        const int height = inClient.bottom - inClient.top;
+        if (width <= 0 || height <= 0 || at.x < 0 || at.y < 0)
+            return colours;
+        xcb_get_image_reply_t* r = xcb_get_image_reply(
+            c,
+            xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, xid, static_cast<int16_t>(at.x), static_cast<int16_t>(at.y),
+                          static_cast<uint16_t>(width), static_cast<uint16_t>(height), ~0u),
+            nullptr);
+        if (r != nullptr && xcb_get_image_data_length(r) >= width * height * 4) {
+            const auto* px = reinterpret_cast<const uint32_t*>(xcb_get_image_data(r));
+            for (int i = 0; i < width * height; ++i)
+                colours.insert(px[i] & 0xFFFFFFu);
+        }
+        std::free(r);
+        return colours;
     }
     // One key (an unshifted keysym) pressed and released.
     void Key(uint32_t keysym)

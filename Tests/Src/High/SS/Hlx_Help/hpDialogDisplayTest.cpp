@@ -62,36 +62,7 @@ protected:
         hhtest::HelpWorld::TearDown();
     }
 
-    // The distinct colours of a rectangle of a window's client area, as the server shows them.
-    std::set<uint32_t> ColoursOnServer(HWND child, const RECT& inClient)
-    {
-        std::set<uint32_t> colours;
-        const xcb_window_t xid = fvplatform::X11WindowOf(::GetAncestor(child, GA_ROOT));
-        POINT at{inClient.left, inClient.top};
-        ::ClientToScreen(child, &at);
-        xcb_translate_coordinates_reply_t* t =
-            xcb_translate_coordinates_reply(x.c, xcb_translate_coordinates(x.c, xid, x.root, 0, 0), nullptr);
-        if (t == nullptr)
-            return colours;
-        at = POINT{at.x - t->dst_x, at.y - t->dst_y};
-        std::free(t);
-        const int width = inClient.right - inClient.left;
-        const int height = inClient.bottom - inClient.top;
-        if (width <= 0 || height <= 0 || at.x < 0 || at.y < 0)
-            return colours;
-        xcb_get_image_reply_t* r = xcb_get_image_reply(
-            x.c,
-            xcb_get_image(x.c, XCB_IMAGE_FORMAT_Z_PIXMAP, xid, static_cast<int16_t>(at.x), static_cast<int16_t>(at.y),
-                          static_cast<uint16_t>(width), static_cast<uint16_t>(height), ~0u),
-            nullptr);
-        if (r != nullptr && xcb_get_image_data_length(r) >= width * height * 4) {
-            const auto* px = reinterpret_cast<const uint32_t*>(xcb_get_image_data(r));
-            for (int i = 0; i < width * height; ++i)
-                colours.insert(px[i] & 0xFFFFFFu);
-        }
-        std::free(r);
-        return colours;
-    }
+    std::set<uint32_t> ColoursOnServer(HWND child, const RECT& inClient) { return x.ColoursOnServer(child, inClient); }
 
     fvtest::DisplayDriver x;
     std::unique_ptr<fvplatform::Harness> harness;
