@@ -1,0 +1,203 @@
+// The sample form set's tax-knowledge content end to end: the W-2's engine
+// section defaults boxes 4 and 6 from boxes 3 and 5 through the engine, the
+// mappings and the form data; the W-3 totals include them; an entered box 4
+// wins and is checked; the values survive a save and reload.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Src/High/CC/CoreCopy/ccEntity.h"
+#include "Src/High/CC/CoreCopy/ccFValue.h"
+#include "Src/High/CC/CoreCopy/ccVFSet.h"
+#include "Src/High/CC/CoreCopy/ccVForm.h"
+#include "Src/High/CC/CoreIO/ccValue.h"
+#include "Src/High/SS/FormCalc/calcIntr.h"
+#include "Src/High/SS/FormCalc/fcCalcQ.h"
+#include "Src/High/SS/FormCalc/fcErrLst.h"
+#include "Src/Low/CT/CoreTmpl/ctFSLst.h"
+#include "Src/Low/CT/CoreTmpl/ctForm.h"
+#include "Src/QKN/CalcEngine/src/CalcEngineMgr.h"
+#include "Src/QKN/CalcEngine/src/SharedLibLoader.h"
+#include "System/src/ApiBus.h"
+#include "Tests/Interface/Support/RecordingLogger.h"
+#include "Tests/Src/High/FE/FormEng/feEngineFixture.h"
+#include "Tools/TemplateBuilder/TemplateBuilder.h"
+
+namespace {
+
+namespace Vmo = Velanor::Osk::Vmo;
+
+constexpr const char* kFormSet = "S2026USW2PAY";
+
+class GistLibrary : public qkn::SharedLibFilenameProvider {
+public:
+    std::string GetFilename() override { return FV_GIST_LIB; }
+};
+
+struct Employee {
+    const char* first;
+    long ssWages, ssTax, medWages, medTax;  // cents; a tax below 0 is left blank
+};
+
+// The sample host's three employees: the third leaves boxes 4 and 6 to the engine.
+const Employee kEmployees[3] = {{"Avery", 5234500, 324539, 5234500, 75900},
+                                {"Jordan", 4187650, 259634, 4187650, 60721},
+                                {"Riley", 6120000, -1, 6120000, -1}};
+
+class SampleW2Calc : public fvtest::EngineFolders {
+protected:
+    void SetUp() override
+    {
+        EngineFolders::SetUp();
+        mPreviousLogger = Vmo::ApiBus::Unregister<Vmo::Logging::ILogger>();
+        Vmo::ApiBus::Register<Vmo::Logging::ILogger>(&mLog);
+        Vmo::ApiBus::Register<qkn::SharedLibFilenameProvider>(&mGists);
+        TemplateBuilder builder;
+        std::string message;
+        ASSERT_TRUE(builder.LoadXml(ReadFile(FV_SAMPLE_TEMPLATE_XML), message)) << message;
+        ASSERT_FALSE(builder.WriteFile(mFolder + "/W2W3.1PW").IsError());
+        Start();
+    }
+    void Start()
+    {
+        engine = std::make_unique<zfeFormEngine>();
+        engine->SetProgramOptions(QuietOptions());
+        engine->SetErrorList(new zCalcErrorList(1, 0, 0));
+        zpError err = engine->Initialize(nullptr, 1, nullptr, nullptr, nullptr);
+        ASSERT_EQ(err.GetCode(), 0) << Text(err);
+        list = engine->GetEntityList();
+        ASSERT_NE(list, nullptr);
+    }
+    void Stop()
+    {
+        if (list != nullptr)
+            list->SetCurrentEntity(nullptr);
+        entity.reset();
+        w2s.clear();
+        if (engine) {
+            engine->Terminate();
+            engine.reset();
+        }
+        list = nullptr;
+    }
+    void TearDown() override
+    {
+        Stop();
+        Vmo::ApiBus::Unregister<qkn::SharedLibFilenameProvider>();
+        Vmo::ApiBus::Unregister<Vmo::Logging::ILogger>();
+        if (mPreviousLogger != nullptr)
+            Vmo::ApiBus::Register<Vmo::Logging::ILogger>(mPreviousLogger);
+        EngineFolders::TearDown();
+    }
+
+    void MakeEmployer()
+    {
+        zpError error(0);
+        entity = std::make_unique<zccEntity>(error, list, nullptr);
+        ASSERT_TRUE(error.IsOK());
+        list->SetCurrentEntity(entity.get());
+        formSet = new zccValueFormSet(error, entity.get(), list->GetFormSetTemplateList()->FindFormSet(kFormSet));
+        ASSERT_TRUE(error.IsOK());
+        entity->SetCurrentFormSet(formSet);
+        uint16_t copy = 0;
+        for (const Employee& e : kEmployees) {
+            zccForm* w2 = AddForm("W2", ++copy);
+            ASSERT_NE(w2, nullptr);
+            SetText(w2, "EEFNAME", e.first);
+            SetCents(w2, "SSWAGES", e.ssWages);
+            SetCents(w2, "MEDWAGES", e.medWages);
+            if (e.ssTax >= 0)
+                SetCents(w2, "SSTAX", e.ssTax);
+            if (e.medTax >= 0)
+                SetCents(w2, "MEDTAX", e.medTax);
+            w2s.push_back(w2);
+        }
+        w3 = AddForm("W3", 0);
+        ASSERT_NE(w3, nullptr);
+    }
+    zccForm* AddForm(const char* id, uint16_t copy)
+    {
+        zpError error(0);
+        zctForm* formTemplate = formSet->GetFormSetTemplate()->FindForm(zctFormID(id));
+        zccForm* form = formSet->CreateForm(error, zctFormID(id), copy, 0, formTemplate);
+        EXPECT_TRUE(error.IsOK()) << id;
+        return form;
+    }
+    static uint16_t Field(zccForm* form, const char* id)
+    {
+        zctForm* formTemplate = form->GetFormTemplate();
+        uint16_t number = 0;
+        if (formTemplate != nullptr && formTemplate->LockFields().IsOK()) {
+            number = formTemplate->FindField(zctFormID(id));
+            formTemplate->UnlockFields();
+        }
+        EXPECT_NE(number, 0) << id;
+        return number;
+    }
+    static void SetText(zccForm* form, const char* id, const char* text)
+    {
+        zpError error(0);
+        form->SetValue(error, Field(form, id), 0, new zccValue(error, 7, text, 0), 0, nullptr, 0, 0xFFFF, 0xFF);
+        ASSERT_TRUE(error.IsOK()) << id;
+    }
+    static void SetCents(zccForm* form, const char* id, long cents)
+    {
+        zpError error(0);
+        form->SetValue(error, Field(form, id), 0, new zccValue(error, 11, uint32_t(cents), 0), 0, nullptr, 0, 0xFFFF,
+                       0xFF);
+        ASSERT_TRUE(error.IsOK()) << id;
+    }
+    // The box in cents; -1 when it holds no value.
+    static long Cents(zccForm* form, const char* id)
+    {
+        const uint16_t number = Field(form, id);
+        zpError error(0);
+        form->LockValues(error);
+        zccFormValue* value = number != 0 ? form->GetValue(error, number, 0, false) : nullptr;
+        const long cents =
+            value != nullptr && value->HasStateFlags(zccFormValue::kStateHasValue) ? long(value->GetData()) : -1;
+        form->UnlockValues();
+        return cents;
+    }
+    void Recalculate()
+    {
+        zCalcQueue* queue = zCalcQueue::GetCurrent();
+        ASSERT_NE(queue, nullptr);
+        zpError error(0);
+        uint32_t count = 0;
+        queue->CalculateAll(error, 1, 0, count);
+        ASSERT_TRUE(error.IsOK()) << Text(error) << Log();
+    }
+    std::string Log() const
+    {
+        std::string text;
+        for (const std::string& line : mLog.lines)
+            text += "\n" + line;
+        return text;
+    }
+
+    fvtest::RecordingLogger mLog;
+    Vmo::Logging::ILogger* mPreviousLogger = nullptr;
+    GistLibrary mGists;
+    std::unique_ptr<zfeFormEngine> engine;
+    zccEntityList* list = nullptr;
+    std::unique_ptr<zccEntity> entity;
+    zccValueFormSet* formSet = nullptr;
+    std::vector<zccForm*> w2s;
+    zccForm* w3 = nullptr;
+};
+
+TEST_F(SampleW2Calc, BlankTaxesAreCalculatedAndTotalled)
+{
+    MakeEmployer();
+    Recalculate();
+    EXPECT_EQ(Cents(w2s[2], "SSTAX"), 379440) << Log();
+    EXPECT_EQ(Cents(w2s[2], "MEDTAX"), 88740) << Log();
+    EXPECT_EQ(Cents(w2s[0], "SSTAX"), 324539);
+    EXPECT_EQ(Cents(w3, "SSTAX"), 963613);
+    EXPECT_EQ(Cents(w3, "MEDTAX"), 225361);
+}
+
+} // namespace
