@@ -4,6 +4,7 @@
 // wins and is checked; the values survive a save and reload.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "Src/High/CC/CoreCopy/ccVFSet.h"
 #include "Src/High/CC/CoreCopy/ccVForm.h"
 #include "Src/High/CC/CoreIO/ccValue.h"
+#include "Src/Low/P/OSFS/osPath.h"
 #include "Src/High/SS/FormCalc/calcIntr.h"
 #include "Src/High/SS/FormCalc/fcCalcQ.h"
 #include "Src/High/SS/FormCalc/fcErrLst.h"
@@ -149,6 +151,18 @@ protected:
                        0xFF);
         ASSERT_TRUE(error.IsOK()) << id;
     }
+    static void Clear(zccForm* form, const char* id)
+    {
+        zpError error(0);
+        form->SetValue(error, Field(form, id), 0, nullptr, 0, nullptr, 0, 0xFFFF, 0xFF);
+        ASSERT_TRUE(error.IsOK()) << id;
+    }
+    static zpString Id(const char* text)
+    {
+        zpString id;
+        id.Assign(text);
+        return id;
+    }
     // The box in cents; -1 when it holds no value.
     static long Cents(zccForm* form, const char* id)
     {
@@ -198,6 +212,81 @@ TEST_F(SampleW2Calc, BlankTaxesAreCalculatedAndTotalled)
     EXPECT_EQ(Cents(w2s[0], "SSTAX"), 324539);
     EXPECT_EQ(Cents(w3, "SSTAX"), 963613);
     EXPECT_EQ(Cents(w3, "MEDTAX"), 225361);
+}
+
+// One change after another, each recalculated: the third W-2's boxes 4 and 6
+// and the W-3's box 4 total, the first W-2's entered box 4 untouched.
+TEST_F(SampleW2Calc, ChangesRecalculateTheDefaultsUnlessEntered)
+{
+    MakeEmployer();
+    Recalculate();
+    zccForm* third = w2s[2];
+    struct Step {
+        const char* change;
+        std::function<void()> apply;
+        long box4, box6, total4;
+    };
+    const Step steps[] = {
+        {"none", [] {}, 379440, 88740, 963613},
+        {"boxes 3 and 5 set to 70,000.00",
+         [&] {
+             SetCents(third, "SSWAGES", 7000000);
+             SetCents(third, "MEDWAGES", 7000000);
+         },
+         434000, 101500, 1018173},
+        {"box 4 entered as 4,000.00", [&] { SetCents(third, "SSTAX", 400000); }, 400000, 101500, 984173},
+        {"box 4 cleared again", [&] { Clear(third, "SSTAX"); }, 434000, 101500, 1018173},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.change);
+        step.apply();
+        Recalculate();
+        EXPECT_EQ(Cents(third, "SSTAX"), step.box4) << Log();
+        EXPECT_EQ(Cents(third, "MEDTAX"), step.box6);
+        EXPECT_EQ(Cents(w3, "SSTAX"), step.total4);
+        EXPECT_EQ(Cents(w2s[0], "SSTAX"), 324539);
+    }
+}
+
+// Saved and opened again, the employer keeps the calculated boxes; a recalculation changes nothing.
+TEST_F(SampleW2Calc, StoredAndReloadedTheCalculatedBoxesStay)
+{
+    MakeEmployer();
+    Recalculate();
+    zpError err(0);
+    const zosPath path(err, fvtest::FrameworkPath(mFolder + "/employer.dat").c_str());
+    entity->SaveToFile(err, path);
+    ASSERT_EQ(err.GetCode(), 0) << Text(err);
+    list->SetCurrentEntity(nullptr);
+    w2s.clear();
+    entity.reset();
+
+    entity = std::make_unique<zccEntity>(err, list, nullptr);
+    entity->AttachFile(err, path);
+    entity->LoadFormSets(err, nullptr, nullptr, 0, 0, 0);
+    entity->LoadPersistentObjects(err, nullptr);
+    ASSERT_EQ(err.GetCode(), 0) << Text(err);
+    list->SetCurrentEntity(entity.get());
+    auto* loaded = dynamic_cast<zccValueFormSet*>(entity->FindFormSetByID(Id(kFormSet)));
+    ASSERT_NE(loaded, nullptr);
+    zccForm* third = dynamic_cast<zccForm*>(loaded->FindForm(zctFormID("W2").GetChars(), 3));
+    zccForm* total = dynamic_cast<zccForm*>(loaded->FindForm(zctFormID("W3").GetChars(), 0));
+    ASSERT_NE(third, nullptr);
+    ASSERT_NE(total, nullptr);
+    EXPECT_EQ(Cents(third, "SSTAX"), 379440);
+    EXPECT_EQ(Cents(third, "MEDTAX"), 88740);
+    EXPECT_EQ(Cents(total, "SSTAX"), 963613);
+
+    zCalcQueue* queue = zCalcQueue::GetCurrent();
+    ASSERT_NE(queue, nullptr);
+    uint32_t count = 0;
+    queue->EnqueueFormSet(err, loaded);
+    queue->CalculateAll(err, 1, 0, count);
+    ASSERT_EQ(err.GetCode(), 0) << Text(err) << Log();
+    EXPECT_EQ(Cents(third, "SSTAX"), 379440) << Log();
+    EXPECT_EQ(Cents(third, "MEDTAX"), 88740);
+    EXPECT_EQ(Cents(total, "SSTAX"), 963613);
+    EXPECT_EQ(Cents(total, "MEDTAX"), 225361);
 }
 
 } // namespace
