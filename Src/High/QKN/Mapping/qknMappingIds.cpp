@@ -184,9 +184,6 @@ std::vector<std::string> get_mef_parts_for_vkr_instance(const std::string& vkrIn
         if (match >= 0 && static_cast<size_t>(match) < instanceIds.size()) {
             const int at = vkrIds[static_cast<size_t>(match)].first;
             uuid = get_uuid_at_position(instanceIds, at, JoinMef(parts));
-            // A copy number (a calc section's field key) names its copy: the context knows its uuid.
-            if (!is_valid_uuid_text(uuid) && is_copy_number(uuid) && context != nullptr)
-                uuid = get_uuid_from_instance_address(vkrInstance, context, at, mapping);
             if (!is_valid_uuid_text(uuid) && qknLogging::IsErrorEnabled(QKN_IDATAMODEL_DOMAIN))
                 qknLogging::LogError("Error: Cannot determine the appropriate mef uuid from the instance at index: '" +
                                          std::to_string(at) + "': " + vkrInstance + ", got uuid: '" + uuid + "'",
