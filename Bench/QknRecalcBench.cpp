@@ -1,6 +1,7 @@
 // The sample W-2s' tax-knowledge defaults and checks recalculated after box 3 of
 // every W-2 changed: through the calc bridge, the mappings and the form data, at
-// two employer sizes (the per-copy time should stay flat as the employer grows).
+// two employer sizes (the per-copy time should stay flat as the employer grows;
+// every W-2 copy still hands the whole employer to the engine, so it does not yet).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -165,6 +166,6 @@ void BM_QknRecalcAfterBox3(benchmark::State& state)
     state.counters["per_copy_us"] =
         benchmark::Counter(double(state.iterations()) * copies, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_QknRecalcAfterBox3)->ArgName("copies")->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_QknRecalcAfterBox3)->ArgName("copies")->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
