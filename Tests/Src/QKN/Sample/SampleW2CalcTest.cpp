@@ -3,8 +3,12 @@
 // mappings and the form data; the W-3 totals include them; an entered box 4
 // wins and is checked; the values survive a save and reload.
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
 
 #include <functional>
+#include <iterator>
+#include <map>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +19,7 @@
 #include "Src/High/CC/CoreCopy/ccVForm.h"
 #include "Src/High/CC/CoreIO/ccValue.h"
 #include "Src/Low/P/OSFS/osPath.h"
+#include "Src/High/QKN/DataModel/VkrBackedDataModel.h"
 #include "Src/High/SS/FormCalc/calcIntr.h"
 #include "Src/High/SS/FormCalc/fcCalcQ.h"
 #include "Src/High/SS/FormCalc/fcErrLst.h"
@@ -287,6 +292,45 @@ TEST_F(SampleW2Calc, StoredAndReloadedTheCalculatedBoxesStay)
     EXPECT_EQ(Cents(third, "MEDTAX"), 88740);
     EXPECT_EQ(Cents(total, "SSTAX"), 963613);
     EXPECT_EQ(Cents(total, "MEDTAX"), 225361);
+}
+
+// The box 4 explanation over the form data: one sub-explanation per copy, the
+// calculated copy in the 6.2% wording with its box 3, the entered one as entered.
+TEST_F(SampleW2Calc, Box4IsExplainedCopyByCopy)
+{
+    MakeEmployer();
+    Recalculate();
+    qkn::CalcEngineMgr* mgr = qkn::CalcEngineMgr::Instance();
+    ASSERT_NE(mgr, nullptr);
+    auto* model = qkn::data::VkrBackedDataModel::GetDataModel(entity.get(), "W2W3PAYROLL");
+    ASSERT_NE(model, nullptr);
+    std::string output;
+    int32_t count = 0;
+    mgr->Execute("IRSW2", *model, "explain",
+                 "http://localhost/params?id=/Return/ReturnData/IRSW2/SocialSecurityTaxAmt&mode=local", {}, {}, {}, {},
+                 output, count, "2026");
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_string(output.c_str())) << output;
+    const pugi::xml_node root = document.child("NodeExplanations");
+    std::vector<pugi::xml_node> explanations;
+    for (pugi::xml_node e : root.children("NodeExplanation"))
+        explanations.push_back(e);
+    ASSERT_EQ(explanations.size(), 4u) << output;
+    EXPECT_EQ(std::distance(explanations[0].child("SubExplanations").children("ID").begin(),
+                            explanations[0].child("SubExplanations").children("ID").end()),
+              3);
+    std::map<std::string, std::string> byValue;
+    for (size_t i = 1; i < explanations.size(); ++i) {
+        std::ostringstream text;
+        explanations[i].child("ExplanationText").print(text);
+        byValue[explanations[i].child_value("Value")] = text.str();
+        EXPECT_STREQ(explanations[i].child_value("Title"), "Social security tax withheld (box 4)");
+    }
+    ASSERT_EQ(byValue.count("3794.40"), 1u) << output;
+    EXPECT_NE(byValue["3794.40"].find("Box 4 is 6.2% of box 3"), std::string::npos) << byValue["3794.40"];
+    EXPECT_NE(byValue["3794.40"].find("61200.00"), std::string::npos) << byValue["3794.40"];
+    ASSERT_EQ(byValue.count("3245.39"), 1u);
+    EXPECT_NE(byValue["3245.39"].find("the amount as entered"), std::string::npos);
 }
 
 } // namespace
