@@ -401,7 +401,7 @@ int main(int argc, char** argv)
     if (result == 0 && show)
         result = RunShowRoad(module, output, shown, saved);
     if (result == 0)
-        result = RunSampleQkn(templates, SampleGistLibrary(library));
+        result = RunSampleQkn(templates, SampleGistLibrary(library), output);
     if (result == 0)
         result = RunSampleEngine(templates, output + "/FormovarSampleEmployer.dat", shown, saved);
 #if defined(__SANITIZE_ADDRESS__)

@@ -11,6 +11,7 @@
 #include "Src/High/CC/CoreCopy/ccVForm.h"
 #include "Src/High/CC/CoreIO/ccValue.h"
 #include "Src/High/FE/FormEng/feFEng.h"
+#include "Src/High/QKN/DataModel/VkrBackedDataModel.h"
 #include "Src/High/FE/FormEng/feOption.h"
 #include "Src/High/SS/FormCalc/fcCalcQ.h"
 #include "Src/High/SS/FormCalc/fcErrLst.h"
@@ -18,6 +19,7 @@
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
 #include "Src/Low/CT/CoreTmpl/ctForm.h"
 #include "Src/Low/P/OSFS/osPath.h"
+#include "Src/QKN/CalcEngine/src/CalcEngineMgr.h"
 #include "Src/QKN/CalcEngine/src/SharedLibLoader.h"
 #include "System/src/ApiBus.h"
 #include "Tools/SampleHost/SampleEmployer.h"
@@ -82,8 +84,35 @@ long Box(zccForm* form, const char* id)
     return cents;
 }
 
+// The engine's explanation of every W-2's box 4, local mode, into the private file.
+bool WriteBox4Explanation(zccEntity& employer, const std::string& path)
+{
+    qkn::CalcEngineMgr* engines = qkn::CalcEngineMgr::Instance();
+    auto* model = qkn::data::VkrBackedDataModel::GetDataModel(&employer, "W2W3PAYROLL");
+    if (engines == nullptr || model == nullptr) {
+        std::fprintf(stderr, "SampleHost: no tax-knowledge engine to explain box 4\n");
+        return false;
+    }
+    std::string explanation;
+    int32_t count = 0;
+    try {
+        engines->Execute("IRSW2", *model, "explain",
+                         "http://localhost/params?id=/Return/ReturnData/IRSW2/SocialSecurityTaxAmt&mode=local", {}, {},
+                         {}, {}, explanation, count, "2026");
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "SampleHost: explaining box 4 failed: %s\n", e.what());
+        return false;
+    }
+    if (explanation.empty() || !ReplaceFile(path, explanation.data(), uint32_t(explanation.size()))) {
+        std::fprintf(stderr, "SampleHost: the box 4 explanation was not written\n");
+        return false;
+    }
+    std::printf("Explanation of the W-2s' box 4: %s\n", path.c_str());
+    return true;
+}
+
 // The W-2s of the sample employees with the boxes the engine reads; the W-3 totals them.
-int CalculateEmployer(zccEntityList& list)
+int CalculateEmployer(zccEntityList& list, const std::string& output)
 {
     zpError error(0);
     zctFormSet* sample = list.GetFormSetTemplateList()->FindFormSet(kSampleFormSetId);
@@ -135,7 +164,7 @@ int CalculateEmployer(zccEntityList& list)
     }
     std::printf("W-2 of %s %s: social security tax %s, Medicare tax %s (calculated)\n", employee->first,
                 employee->last, SampleAmount(tax).c_str(), SampleAmount(medicare).c_str());
-    return 0;
+    return WriteBox4Explanation(*employer, output + "/W2-box4-explanation.xml") ? 0 : 1;
 }
 
 std::string ToFrameworkPath(std::string path)
@@ -148,7 +177,7 @@ std::string ToFrameworkPath(std::string path)
 
 } // namespace
 
-int RunSampleQkn(const std::string& templates, const std::string& gistLibrary)
+int RunSampleQkn(const std::string& templates, const std::string& gistLibrary, const std::string& output)
 {
     NamedGistLibrary provider(gistLibrary);
     const bool registered = Vmo::ApiBus::TryResolve<qkn::SharedLibFilenameProvider>() == nullptr;
@@ -171,7 +200,7 @@ int RunSampleQkn(const std::string& templates, const std::string& gistLibrary)
                 error = engine.Initialize(&folders, 1, &cache, nullptr, nullptr);
             folders.DeleteAll();
             if (!Failed(error, "the form engine for the tax-knowledge step"))
-                result = CalculateEmployer(*engine.GetEntityList());
+                result = CalculateEmployer(*engine.GetEntityList(), output);
             Failed(engine.Terminate(), "stopping the form engine");
         }
         zfeFormEngine::TerminateXMLPlatform();
