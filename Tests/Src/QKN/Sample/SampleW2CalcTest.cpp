@@ -71,7 +71,8 @@ protected:
     {
         engine = std::make_unique<zfeFormEngine>();
         engine->SetProgramOptions(QuietOptions());
-        engine->SetErrorList(new zCalcErrorList(1, 0, 0));
+        errors = new zCalcErrorList(1, 0, 0);
+        engine->SetErrorList(errors);
         zpError err = engine->Initialize(nullptr, 1, nullptr, nullptr, nullptr);
         ASSERT_EQ(err.GetCode(), 0) << Text(err);
         list = engine->GetEntityList();
@@ -201,6 +202,7 @@ protected:
     Vmo::Logging::ILogger* mPreviousLogger = nullptr;
     GistLibrary mGists;
     std::unique_ptr<zfeFormEngine> engine;
+    zCalcErrorList* errors = nullptr;  // the engine's
     zccEntityList* list = nullptr;
     std::unique_ptr<zccEntity> entity;
     zccValueFormSet* formSet = nullptr;
@@ -331,6 +333,25 @@ TEST_F(SampleW2Calc, Box4IsExplainedCopyByCopy)
     EXPECT_NE(byValue["3794.40"].find("61200.00"), std::string::npos) << byValue["3794.40"];
     ASSERT_EQ(byValue.count("3245.39"), 1u);
     EXPECT_NE(byValue["3245.39"].find("the amount as entered"), std::string::npos);
+}
+
+// Boxes 3 and 7 over the wage base: the engine's warning lands on box 3 of that
+// W-2 in the form errors and goes once the wages are corrected.
+TEST_F(SampleW2Calc, TheWageBaseWarningIsAFormErrorUntilCorrected)
+{
+    MakeEmployer();
+    Recalculate();
+    zccForm* third = w2s[2];
+    const uint16_t box3 = Field(third, "SSWAGES");
+    EXPECT_FALSE(errors->HasFieldError(third, box3, 0));
+    SetCents(third, "SSWAGES", 19000000);
+    Recalculate();
+    EXPECT_TRUE(errors->HasFieldError(third, box3, 0)) << Log();
+    EXPECT_FALSE(errors->HasFieldError(w2s[0], box3, 0));
+    EXPECT_EQ(Cents(third, "SSTAX"), 1178000);
+    SetCents(third, "SSWAGES", 6120000);
+    Recalculate();
+    EXPECT_FALSE(errors->HasFieldError(third, box3, 0));
 }
 
 } // namespace
