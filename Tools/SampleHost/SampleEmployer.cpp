@@ -39,6 +39,8 @@ const SampleEmployee kSampleEmployees[3] = {
      6120000, 88740, "E", 300000, "OR", 6120000, 372500},
 };
 
+bool SampleTaxesLeftBlank(const SampleEmployee& employee) { return &employee == &kSampleEmployees[2]; }
+
 std::string SampleAmount(long cents)
 {
     char text[32];
@@ -73,8 +75,10 @@ bool BuildSampleEmployer(IVKREntity* (*createEntity)(uint32_t*), void*& data, ui
                  SetField(w2, "EEADDR", e.address) &&
                  SetField(w2, "EECITY", e.city) && SetField(w2, "WAGES", SampleAmount(e.wages)) &&
                  SetField(w2, "FEDWH", SampleAmount(e.federal)) && SetField(w2, "SSWAGES", SampleAmount(e.ssWages)) &&
-                 SetField(w2, "SSTAX", SampleAmount(e.ssTax)) && SetField(w2, "MEDWAGES", SampleAmount(e.medWages)) &&
-                 SetField(w2, "MEDTAX", SampleAmount(e.medTax)) && SetField(w2, "B12CODE", e.box12Code, kFirstRow) &&
+                 (SampleTaxesLeftBlank(e) || SetField(w2, "SSTAX", SampleAmount(e.ssTax))) &&
+                 SetField(w2, "MEDWAGES", SampleAmount(e.medWages)) &&
+                 (SampleTaxesLeftBlank(e) || SetField(w2, "MEDTAX", SampleAmount(e.medTax))) &&
+                 SetField(w2, "B12CODE", e.box12Code, kFirstRow) &&
                  SetField(w2, "B12AMT", SampleAmount(e.box12), kFirstRow) && SetField(w2, "STATE", e.state, kFirstRow) &&
                  SetField(w2, "STATEID", "OR-1234567", kFirstRow) && SetField(w2, "STWAGES", SampleAmount(e.stateWages), kFirstRow) &&
                  SetField(w2, "STTAX", SampleAmount(e.stateTax), kFirstRow);

@@ -27,6 +27,10 @@ struct SampleEmployee {
 
 extern const SampleEmployee kSampleEmployees[3];
 
+// True for the employee whose boxes 4 and 6 the host leaves to the library's
+// tax-knowledge engine (the third); the amounts in the table are what it calculates.
+bool SampleTaxesLeftBlank(const SampleEmployee& employee);
+
 // Cents as the text the library reads ("52345.00").
 std::string SampleAmount(long cents);
 

@@ -36,6 +36,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,7 @@
 #include "Tools/SampleHost/SampleEmployer.h"
 #include "Tools/SampleHost/SampleEngine.h"
 #include "Tools/SampleHost/SampleHelp.h"
+#include "Tools/SampleHost/SampleQkn.h"
 #include "Tools/SampleHost/SampleShow.h"
 #include "Tools/SampleHost/SampleXmlToPdf.h"
 
@@ -268,6 +270,18 @@ int RunHostRoad(void* module, const std::string& templates, const std::string& o
     return RunImportRoad(host, payroll, output) ? 0 : 1;
 }
 
+// The gist library the build lays out in the payroll components folder beside the library loaded.
+std::string SampleGistLibrary(const std::string& library)
+{
+    const size_t slash = library.find_last_of('/');
+    if (slash == std::string::npos)
+        return FV_SAMPLE_GIST_LIB;
+    std::error_code error;
+    const std::filesystem::path path =
+        std::filesystem::absolute(library.substr(0, slash) + "/Components/payroll/libfvgist.so", error);
+    return error ? std::string(FV_SAMPLE_GIST_LIB) : path.lexically_normal().string();
+}
+
 bool HasDisplay()
 {
     const char* forced = std::getenv("FV_DISPLAY");
@@ -386,6 +400,8 @@ int main(int argc, char** argv)
     std::string shown, saved;
     if (result == 0 && show)
         result = RunShowRoad(module, output, shown, saved);
+    if (result == 0)
+        result = RunSampleQkn(templates, SampleGistLibrary(library), output);
     if (result == 0)
         result = RunSampleEngine(templates, output + "/FormovarSampleEmployer.dat", shown, saved);
 #if defined(__SANITIZE_ADDRESS__)

@@ -523,8 +523,17 @@ struct Reader {
         if (kind == "compressedList") {
             std::vector<Bytes> elements;
             for (pugi::xml_node text : node.children("text")) {
+                // A text may be written as the document itself, inside the element.
+                std::string content = text.text().get();
+                const pugi::xml_node inner =
+                    text.find_child([](const pugi::xml_node& n) { return n.type() == pugi::node_element; });
+                if (inner) {
+                    std::ostringstream document;
+                    inner.print(document, "", pugi::format_raw);
+                    content = document.str();
+                }
                 Bytes b;
-                zpError e = tbEncode::Compressed(text.text().get(), b);
+                zpError e = tbEncode::Compressed(content, b);
                 if (e.IsError())
                     return Fail(text, "compression failed with error " + std::to_string(e.GetCode()));
                 elements.push_back(b);

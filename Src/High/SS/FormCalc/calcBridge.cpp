@@ -422,6 +422,10 @@ zpError CalcBridge::ExecuteTransaction(zccFormSet* formSet)
             w.insert(mErrors.begin(), mErrors.end());
             if (!missing.empty())
                 throw std::runtime_error(missing);
+            // A field the engine writes is its own to compute (an entered value stays through its
+            // default assignment), never an input supplied to it: an error field is also read.
+            for (const std::string& path : w)
+                r.erase(path);
             const IterationIndexes indexes = BuildIterationIndexes();
             CalcDataModelWrapper wrapper(*model);
             std::string output;

@@ -1,0 +1,357 @@
+// The sample form set's tax-knowledge content end to end: the W-2's engine
+// section defaults boxes 4 and 6 from boxes 3 and 5 through the engine, the
+// mappings and the form data; the W-3 totals include them; an entered box 4
+// wins and is checked; the values survive a save and reload.
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+#include <functional>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Src/High/CC/CoreCopy/ccEntity.h"
+#include "Src/High/CC/CoreCopy/ccFValue.h"
+#include "Src/High/CC/CoreCopy/ccVFSet.h"
+#include "Src/High/CC/CoreCopy/ccVForm.h"
+#include "Src/High/CC/CoreIO/ccValue.h"
+#include "Src/Low/P/OSFS/osPath.h"
+#include "Src/High/QKN/DataModel/VkrBackedDataModel.h"
+#include "Src/High/SS/FormCalc/calcIntr.h"
+#include "Src/High/SS/FormCalc/fcCalcQ.h"
+#include "Src/High/SS/FormCalc/fcErrLst.h"
+#include "Src/Low/CT/CoreTmpl/ctFSLst.h"
+#include "Src/Low/CT/CoreTmpl/ctForm.h"
+#include "Src/QKN/CalcEngine/src/CalcEngineMgr.h"
+#include "Src/QKN/CalcEngine/src/SharedLibLoader.h"
+#include "System/src/ApiBus.h"
+#include "Tests/Interface/Support/RecordingLogger.h"
+#include "Tests/Src/High/FE/FormEng/feEngineFixture.h"
+#include "Tools/TemplateBuilder/TemplateBuilder.h"
+
+namespace {
+
+namespace Vmo = Velanor::Osk::Vmo;
+
+constexpr const char* kFormSet = "S2026USW2PAY";
+
+class GistLibrary : public qkn::SharedLibFilenameProvider {
+public:
+    std::string GetFilename() override { return FV_GIST_LIB; }
+};
+
+struct Employee {
+    const char* first;
+    long ssWages, ssTax, medWages, medTax;  // cents; a tax below 0 is left blank
+};
+
+// The sample host's three employees: the third leaves boxes 4 and 6 to the engine.
+const Employee kEmployees[3] = {{"Avery", 5234500, 324539, 5234500, 75900},
+                                {"Jordan", 4187650, 259634, 4187650, 60721},
+                                {"Riley", 6120000, -1, 6120000, -1}};
+
+class SampleW2Calc : public fvtest::EngineFolders {
+protected:
+    void SetUp() override
+    {
+        EngineFolders::SetUp();
+        mPreviousLogger = Vmo::ApiBus::Unregister<Vmo::Logging::ILogger>();
+        Vmo::ApiBus::Register<Vmo::Logging::ILogger>(&mLog);
+        Vmo::ApiBus::Register<qkn::SharedLibFilenameProvider>(&mGists);
+        TemplateBuilder builder;
+        std::string message;
+        ASSERT_TRUE(builder.LoadXml(ReadFile(FV_SAMPLE_TEMPLATE_XML), message)) << message;
+        ASSERT_FALSE(builder.WriteFile(mFolder + "/W2W3.1PW").IsError());
+        Start();
+    }
+    void Start()
+    {
+        engine = std::make_unique<zfeFormEngine>();
+        engine->SetProgramOptions(QuietOptions());
+        errors = new zCalcErrorList(1, 0, 0);
+        engine->SetErrorList(errors);
+        zpError err = engine->Initialize(nullptr, 1, nullptr, nullptr, nullptr);
+        ASSERT_EQ(err.GetCode(), 0) << Text(err);
+        list = engine->GetEntityList();
+        ASSERT_NE(list, nullptr);
+    }
+    void Stop()
+    {
+        if (list != nullptr)
+            list->SetCurrentEntity(nullptr);
+        entity.reset();
+        w2s.clear();
+        if (engine) {
+            engine->Terminate();
+            engine.reset();
+        }
+        list = nullptr;
+    }
+    void TearDown() override
+    {
+        Stop();
+        Vmo::ApiBus::Unregister<qkn::SharedLibFilenameProvider>();
+        Vmo::ApiBus::Unregister<Vmo::Logging::ILogger>();
+        if (mPreviousLogger != nullptr)
+            Vmo::ApiBus::Register<Vmo::Logging::ILogger>(mPreviousLogger);
+        EngineFolders::TearDown();
+    }
+
+    void MakeEmployer()
+    {
+        zpError error(0);
+        entity = std::make_unique<zccEntity>(error, list, nullptr);
+        ASSERT_TRUE(error.IsOK());
+        list->SetCurrentEntity(entity.get());
+        formSet = new zccValueFormSet(error, entity.get(), list->GetFormSetTemplateList()->FindFormSet(kFormSet));
+        ASSERT_TRUE(error.IsOK());
+        entity->SetCurrentFormSet(formSet);
+        uint16_t copy = 0;
+        for (const Employee& e : kEmployees) {
+            zccForm* w2 = AddForm("W2", ++copy);
+            ASSERT_NE(w2, nullptr);
+            SetText(w2, "EEFNAME", e.first);
+            SetCents(w2, "SSWAGES", e.ssWages);
+            SetCents(w2, "MEDWAGES", e.medWages);
+            if (e.ssTax >= 0)
+                SetCents(w2, "SSTAX", e.ssTax);
+            if (e.medTax >= 0)
+                SetCents(w2, "MEDTAX", e.medTax);
+            w2s.push_back(w2);
+        }
+        w3 = AddForm("W3", 0);
+        ASSERT_NE(w3, nullptr);
+    }
+    zccForm* AddForm(const char* id, uint16_t copy)
+    {
+        zpError error(0);
+        zctForm* formTemplate = formSet->GetFormSetTemplate()->FindForm(zctFormID(id));
+        zccForm* form = formSet->CreateForm(error, zctFormID(id), copy, 0, formTemplate);
+        EXPECT_TRUE(error.IsOK()) << id;
+        return form;
+    }
+    static uint16_t Field(zccForm* form, const char* id)
+    {
+        zctForm* formTemplate = form->GetFormTemplate();
+        uint16_t number = 0;
+        if (formTemplate != nullptr && formTemplate->LockFields().IsOK()) {
+            number = formTemplate->FindField(zctFormID(id));
+            formTemplate->UnlockFields();
+        }
+        EXPECT_NE(number, 0) << id;
+        return number;
+    }
+    static void SetText(zccForm* form, const char* id, const char* text)
+    {
+        zpError error(0);
+        form->SetValue(error, Field(form, id), 0, new zccValue(error, 7, text, 0), 0, nullptr, 0, 0xFFFF, 0xFF);
+        ASSERT_TRUE(error.IsOK()) << id;
+    }
+    static void SetCents(zccForm* form, const char* id, long cents)
+    {
+        zpError error(0);
+        form->SetValue(error, Field(form, id), 0, new zccValue(error, 11, uint32_t(cents), 0), 0, nullptr, 0, 0xFFFF,
+                       0xFF);
+        ASSERT_TRUE(error.IsOK()) << id;
+    }
+    static void Clear(zccForm* form, const char* id)
+    {
+        zpError error(0);
+        form->SetValue(error, Field(form, id), 0, nullptr, 0, nullptr, 0, 0xFFFF, 0xFF);
+        ASSERT_TRUE(error.IsOK()) << id;
+    }
+    static zpString Id(const char* text)
+    {
+        zpString id;
+        id.Assign(text);
+        return id;
+    }
+    // The box in cents; -1 when it holds no value.
+    static long Cents(zccForm* form, const char* id)
+    {
+        const uint16_t number = Field(form, id);
+        zpError error(0);
+        form->LockValues(error);
+        zccFormValue* value = number != 0 ? form->GetValue(error, number, 0, false) : nullptr;
+        const long cents =
+            value != nullptr && value->HasStateFlags(zccFormValue::kStateHasValue) ? long(value->GetData()) : -1;
+        form->UnlockValues();
+        return cents;
+    }
+    void Recalculate()
+    {
+        zCalcQueue* queue = zCalcQueue::GetCurrent();
+        ASSERT_NE(queue, nullptr);
+        zpError error(0);
+        uint32_t count = 0;
+        queue->CalculateAll(error, 1, 0, count);
+        ASSERT_TRUE(error.IsOK()) << Text(error) << Log();
+    }
+    std::string Log() const
+    {
+        std::string text;
+        for (const std::string& line : mLog.lines)
+            text += "\n" + line;
+        return text;
+    }
+
+    fvtest::RecordingLogger mLog;
+    Vmo::Logging::ILogger* mPreviousLogger = nullptr;
+    GistLibrary mGists;
+    std::unique_ptr<zfeFormEngine> engine;
+    zCalcErrorList* errors = nullptr;  // the engine's
+    zccEntityList* list = nullptr;
+    std::unique_ptr<zccEntity> entity;
+    zccValueFormSet* formSet = nullptr;
+    std::vector<zccForm*> w2s;
+    zccForm* w3 = nullptr;
+};
+
+TEST_F(SampleW2Calc, BlankTaxesAreCalculatedAndTotalled)
+{
+    MakeEmployer();
+    Recalculate();
+    EXPECT_EQ(Cents(w2s[2], "SSTAX"), 379440) << Log();
+    EXPECT_EQ(Cents(w2s[2], "MEDTAX"), 88740) << Log();
+    EXPECT_EQ(Cents(w2s[0], "SSTAX"), 324539);
+    EXPECT_EQ(Cents(w3, "SSTAX"), 963613);
+    EXPECT_EQ(Cents(w3, "MEDTAX"), 225361);
+}
+
+// One change after another, each recalculated: the third W-2's boxes 4 and 6
+// and the W-3's box 4 total, the first W-2's entered box 4 untouched.
+TEST_F(SampleW2Calc, ChangesRecalculateTheDefaultsUnlessEntered)
+{
+    MakeEmployer();
+    Recalculate();
+    zccForm* third = w2s[2];
+    struct Step {
+        const char* change;
+        std::function<void()> apply;
+        long box4, box6, total4;
+    };
+    const Step steps[] = {
+        {"none", [] {}, 379440, 88740, 963613},
+        {"boxes 3 and 5 set to 70,000.00",
+         [&] {
+             SetCents(third, "SSWAGES", 7000000);
+             SetCents(third, "MEDWAGES", 7000000);
+         },
+         434000, 101500, 1018173},
+        {"box 4 entered as 4,000.00", [&] { SetCents(third, "SSTAX", 400000); }, 400000, 101500, 984173},
+        {"box 4 cleared again", [&] { Clear(third, "SSTAX"); }, 434000, 101500, 1018173},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.change);
+        step.apply();
+        Recalculate();
+        EXPECT_EQ(Cents(third, "SSTAX"), step.box4) << Log();
+        EXPECT_EQ(Cents(third, "MEDTAX"), step.box6);
+        EXPECT_EQ(Cents(w3, "SSTAX"), step.total4);
+        EXPECT_EQ(Cents(w2s[0], "SSTAX"), 324539);
+    }
+}
+
+// Saved and opened again, the employer keeps the calculated boxes; a recalculation changes nothing.
+TEST_F(SampleW2Calc, StoredAndReloadedTheCalculatedBoxesStay)
+{
+    MakeEmployer();
+    Recalculate();
+    zpError err(0);
+    const zosPath path(err, fvtest::FrameworkPath(mFolder + "/employer.dat").c_str());
+    entity->SaveToFile(err, path);
+    ASSERT_EQ(err.GetCode(), 0) << Text(err);
+    list->SetCurrentEntity(nullptr);
+    w2s.clear();
+    entity.reset();
+
+    entity = std::make_unique<zccEntity>(err, list, nullptr);
+    entity->AttachFile(err, path);
+    entity->LoadFormSets(err, nullptr, nullptr, 0, 0, 0);
+    entity->LoadPersistentObjects(err, nullptr);
+    ASSERT_EQ(err.GetCode(), 0) << Text(err);
+    list->SetCurrentEntity(entity.get());
+    auto* loaded = dynamic_cast<zccValueFormSet*>(entity->FindFormSetByID(Id(kFormSet)));
+    ASSERT_NE(loaded, nullptr);
+    zccForm* third = dynamic_cast<zccForm*>(loaded->FindForm(zctFormID("W2").GetChars(), 3));
+    zccForm* total = dynamic_cast<zccForm*>(loaded->FindForm(zctFormID("W3").GetChars(), 0));
+    ASSERT_NE(third, nullptr);
+    ASSERT_NE(total, nullptr);
+    EXPECT_EQ(Cents(third, "SSTAX"), 379440);
+    EXPECT_EQ(Cents(third, "MEDTAX"), 88740);
+    EXPECT_EQ(Cents(total, "SSTAX"), 963613);
+
+    zCalcQueue* queue = zCalcQueue::GetCurrent();
+    ASSERT_NE(queue, nullptr);
+    uint32_t count = 0;
+    queue->EnqueueFormSet(err, loaded);
+    queue->CalculateAll(err, 1, 0, count);
+    ASSERT_EQ(err.GetCode(), 0) << Text(err) << Log();
+    EXPECT_EQ(Cents(third, "SSTAX"), 379440) << Log();
+    EXPECT_EQ(Cents(third, "MEDTAX"), 88740);
+    EXPECT_EQ(Cents(total, "SSTAX"), 963613);
+    EXPECT_EQ(Cents(total, "MEDTAX"), 225361);
+}
+
+// The box 4 explanation over the form data: one sub-explanation per copy, the
+// calculated copy in the 6.2% wording with its box 3, the entered one as entered.
+TEST_F(SampleW2Calc, Box4IsExplainedCopyByCopy)
+{
+    MakeEmployer();
+    Recalculate();
+    qkn::CalcEngineMgr* mgr = qkn::CalcEngineMgr::Instance();
+    ASSERT_NE(mgr, nullptr);
+    auto* model = qkn::data::VkrBackedDataModel::GetDataModel(entity.get(), "W2W3PAYROLL");
+    ASSERT_NE(model, nullptr);
+    std::string output;
+    int32_t count = 0;
+    mgr->Execute("IRSW2", *model, "explain",
+                 "http://localhost/params?id=/Return/ReturnData/IRSW2/SocialSecurityTaxAmt&mode=local", {}, {}, {}, {},
+                 output, count, "2026");
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_string(output.c_str())) << output;
+    const pugi::xml_node root = document.child("NodeExplanations");
+    std::vector<pugi::xml_node> explanations;
+    for (pugi::xml_node e : root.children("NodeExplanation"))
+        explanations.push_back(e);
+    ASSERT_EQ(explanations.size(), 4u) << output;
+    EXPECT_EQ(std::distance(explanations[0].child("SubExplanations").children("ID").begin(),
+                            explanations[0].child("SubExplanations").children("ID").end()),
+              3);
+    std::map<std::string, std::string> byValue;
+    for (size_t i = 1; i < explanations.size(); ++i) {
+        std::ostringstream text;
+        explanations[i].child("ExplanationText").print(text);
+        byValue[explanations[i].child_value("Value")] = text.str();
+        EXPECT_STREQ(explanations[i].child_value("Title"), "Social security tax withheld (box 4)");
+    }
+    ASSERT_EQ(byValue.count("3794.40"), 1u) << output;
+    EXPECT_NE(byValue["3794.40"].find("Box 4 is 6.2% of box 3"), std::string::npos) << byValue["3794.40"];
+    EXPECT_NE(byValue["3794.40"].find("61200.00"), std::string::npos) << byValue["3794.40"];
+    ASSERT_EQ(byValue.count("3245.39"), 1u);
+    EXPECT_NE(byValue["3245.39"].find("the amount as entered"), std::string::npos);
+}
+
+// Boxes 3 and 7 over the wage base: the engine's warning lands on box 3 of that
+// W-2 in the form errors and goes once the wages are corrected.
+TEST_F(SampleW2Calc, TheWageBaseWarningIsAFormErrorUntilCorrected)
+{
+    MakeEmployer();
+    Recalculate();
+    zccForm* third = w2s[2];
+    const uint16_t box3 = Field(third, "SSWAGES");
+    EXPECT_FALSE(errors->HasFieldError(third, box3, 0));
+    SetCents(third, "SSWAGES", 19000000);
+    Recalculate();
+    EXPECT_TRUE(errors->HasFieldError(third, box3, 0)) << Log();
+    EXPECT_FALSE(errors->HasFieldError(w2s[0], box3, 0));
+    EXPECT_EQ(Cents(third, "SSTAX"), 1178000);
+    SetCents(third, "SSWAGES", 6120000);
+    Recalculate();
+    EXPECT_FALSE(errors->HasFieldError(third, box3, 0));
+}
+
+} // namespace
