@@ -33,8 +33,8 @@ namespace {
 const char kForms[] = R"(
   <home group="2">
     <form id="18000" form="W2" set="S2026GRP" number="1" setNumber="6" flags="0" copyType="2" maxCopies="0"/>
-    <fields id="1900"><field id="ROWA" kind="7" flags="0x40"/><field id="CARD" kind="24"/><field id="AMT" kind="10"/></fields>
-    <tables id="2000"><table id="T1" first="1" last="1" rows="5" label="1"/></tables>
+    <fields id="1900"><field id="ROWA" kind="7" flags="0x40"/><field id="CARD" kind="24"/><field id="AMT" kind="10"/><field id="ROWB" kind="7" flags="0x40"/></fields>
+    <tables id="2000"><table id="T1" first="1" last="1" rows="5" label="1"/><table id="T2" first="4" last="4" rows="6" label="1"/></tables>
   </home>)";
 
 const char kInterview[] = R"(
@@ -42,7 +42,7 @@ const char kInterview[] = R"(
     <topic name="Main"><child name="Dlg"/><child name="Other"/></topic>
     <topic name="Rec" parent="Dlg"><repeat>table of {W2}</repeat><body>
       finishcalcs</body></topic>
-    <topic name="Row" parent="Dlg"><repeat>table name "T1" of {W2 copy const 1}</repeat><body>
+    <topic name="Row" parent="Dlg"><handles table="T2"/><repeat>table name "T1" of {W2 copy const 1}</repeat><body>
       finishcalcs</body></topic>
     <topic name="Other" parent="Main"><body>
       finishcalcs</body></topic>
@@ -518,6 +518,30 @@ TEST_F(ListBoxTest, UsedRowsAreRecordsAndDeleteAsRows)
     ASSERT_EQ(stage.jumps.size(), 1u);
     EXPECT_EQ(ItemAddress(stage.jumps[0].first), "Row 1 1");
     EXPECT_EQ(stage.jumps[0].second, "MCUICustomDelete=1");
+}
+
+TEST_F(ListBoxTest, RowsSpanTheHandledTablesToo)
+{
+    zccForm* form = fvtest::FormMLWorld::AddForm(set, "W2", 1);
+    SetRow(form, 1, "first");
+    zpError e(0);
+    const uint16_t rowb = form->GetFieldNumber(e, zctFormID("ROWB"));
+    fvtest::FormMLWorld::Set(form, rowb, 4, fvtest::FormMLWorld::Text(7, "fourth"), 1);
+    RebuildItems();
+    e = RunToDialog(4);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    zinMCListBoxControl* rows = List(1);
+    ASSERT_NE(rows, nullptr);
+    EXPECT_EQ(rows->GetRecordCount(e), 2) << "row 1 of T1 and row 4 of T2";
+    std::unique_ptr<zpcFormRecordContext> second(rows->GetRecordContext(e, 1));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->GetRecordNumber(), 4);
+    std::vector<std::unique_ptr<zinMCListBoxRecordValues>> records;
+    rows->GetRecordValues(e, 0, 1, records);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_STREQ(records[0]->GetValues()[0].GetText(), "first");
+    EXPECT_STREQ(records[1]->GetValues()[0].GetText(), "") << "T1 holds nothing in row 4";
+    EXPECT_TRUE(e.IsOK()) << Printed(e);
 }
 
 TEST_F(ListBoxTest, WithoutATopicStageNothingIsListed)
