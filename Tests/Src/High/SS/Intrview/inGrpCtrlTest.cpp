@@ -18,6 +18,7 @@
 #include "Src/High/SS/Intrview/inDlgInf.h"
 #include "Src/High/SS/Intrview/inGenBCtrl.h"
 #include "Src/High/SS/Intrview/inIntItm.h"
+#include "Src/High/SS/Intrview/inLsCtBs.h"
 #include "Src/High/SS/Intrview/inMCLsCt.h"
 #include "Src/High/SS/PsudCalc/pcFRCont.h"
 #include "Src/High/CC/CoreCopy/ccFAddr.h"
@@ -728,6 +729,41 @@ TEST_F(GroupsTest, GroupsListTheTopicsBetweenTheirDepthsAsRows)
     }
     EXPECT_EQ(placements, (std::vector<uint32_t>{1, 3, 3}));
     EXPECT_EQ(topics, (std::vector<std::string>{"Rec 1", "Row 1 1", "Row 1 3"}));
+}
+
+TEST_F(GroupsTest, SurveyChoicesAreYesAndNoAboutTheirTopicsItems)
+{
+    RebuildItems();
+    stage.current = manager->GetRootItem();
+    zpError e = RunToDialog(5);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    auto* survey = dynamic_cast<zinGridControl*>(engine->GetDialogInfo().GetControlAt(1));
+    ASSERT_NE(survey, nullptr);
+    std::vector<zinRadioButtonControl*> choices;
+    for (uint16_t i = 0; i < survey->GetControlCount(); ++i)
+        if (auto* inner = dynamic_cast<zinGridControl*>(survey->GetControlAt(i)))
+            choices.push_back(dynamic_cast<zinRadioButtonControl*>(inner->GetControlAt(1)));
+    ASSERT_EQ(choices.size(), 2u);
+    ASSERT_NE(choices[0], nullptr);
+    ASSERT_NE(choices[1], nullptr);
+    std::vector<zpString> items;
+    choices[0]->GetItems(e, items);
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_STREQ(items[0].GetText(), "Yes");
+    EXPECT_STREQ(items[1].GetText(), "No");
+    EXPECT_EQ(choices[0]->GetCurrentSelection(e), 0) << "an unmarked topic answers Yes";
+
+    // No marks the row's own topic item, and only that one.
+    zouOutlineItem* first = manager->GetRootItem()->GetFirstChild();
+    ASSERT_NE(first, nullptr);
+    choices[0]->SelectString(e, 1);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    EXPECT_NE(first->GetFlags() & zouOutlineItem::kStateFlag, 0);
+    EXPECT_EQ(choices[0]->GetCurrentSelection(e), 1);
+    EXPECT_EQ(choices[1]->GetCurrentSelection(e), 0);
+    choices[0]->SelectString(e, 0);
+    EXPECT_EQ(first->GetFlags() & zouOutlineItem::kStateFlag, 0);
+    EXPECT_TRUE(e.IsOK()) << Printed(e);
 }
 
 TEST_F(GroupsTest, WithoutACurrentItemAGroupAddsNothing)
