@@ -1,6 +1,7 @@
 #include "Src/High/SS/Interview/ivCtrl.h"
 
 #include <cctype>
+#include <memory>
 
 #include "Src/High/SS/Edit/edEdCtl.h"
 #include "Src/High/SS/Edit/edFECFac.h"
@@ -104,18 +105,41 @@ ButtonControlImpl* CreateButtonControl(zinButtonControl* button, const std::stri
 
 // --- edit texts ---
 
+namespace {
+
+// The attributes of the field edit model as it stands: a store that makes the field's form
+// builds the model anew, so no model is kept between calls.
+template <class Edit, class R>
+R AskAttributes(const Edit& edit, R (EditAttributes::*op)() const)
+{
+    zpError e(0);
+    zedFieldEditControl* model = edit.IsTiedToField() ? edit.GetFieldEditControl(e) : nullptr;
+    std::unique_ptr<Facade::zedFieldEditControlFacade> field(
+        model != nullptr ? new Facade::zedFieldEditControlFacadeImpl(model) : nullptr);
+    const EditAttributesImpl attributes(field.get(), true);
+    return (attributes.*op)();
+}
+
+}  // namespace
+
 EditTextControlImpl::EditTextControlImpl(ControlImpl* common, Facade::zinEditTextControlFacade* edit,
-                                         Facade::zedFieldEditControlFacade* field, TextValue* value)
-    : ForwardingControl(common), mEdit(edit), mField(field), mAttributes(field, true), mValue(value)
+                                         TextValue* value)
+    : ForwardingControl(common), mEdit(edit), mValue(value)
 {
 }
 
 EditTextControlImpl::~EditTextControlImpl()
 {
     delete mValue;
-    delete mField;
     delete mEdit;
 }
+
+std::string EditTextControlImpl::GetMaxValue() const { return AskAttributes(*mEdit, &EditAttributes::GetMaxValue); }
+std::string EditTextControlImpl::GetMinValue() const { return AskAttributes(*mEdit, &EditAttributes::GetMinValue); }
+uint16_t EditTextControlImpl::GetMaxLength() const { return AskAttributes(*mEdit, &EditAttributes::GetMaxLength); }
+uint8_t EditTextControlImpl::GetType() const { return AskAttributes(*mEdit, &EditAttributes::GetType); }
+uint8_t EditTextControlImpl::GetSubType() const { return AskAttributes(*mEdit, &EditAttributes::GetSubType); }
+bool EditTextControlImpl::IsTaintable() const { return AskAttributes(*mEdit, &EditAttributes::IsTaintable); }
 
 std::string EditTextControlImpl::GetReaderText() const
 {
@@ -137,13 +161,8 @@ std::string EditTextControlImpl::GetStyle() const
 
 EditTextControlImpl* CreateEditTextControl(zinEditTextControl* edit, const std::string& computedId)
 {
-    auto* facade = new Facade::zinEditTextControlFacadeImpl(edit);
-    Facade::zedFieldEditControlFacade* field = nullptr;
-    zpError e(0);
-    if (facade->IsTiedToField())
-        if (zedFieldEditControl* model = facade->GetFieldEditControl(e))
-            field = new Facade::zedFieldEditControlFacadeImpl(model);
-    return new EditTextControlImpl(MakeCommon(edit, computedId, true), facade, field, CreateTextValue(edit));
+    return new EditTextControlImpl(MakeCommon(edit, computedId, true), new Facade::zinEditTextControlFacadeImpl(edit),
+                                   CreateTextValue(edit));
 }
 
 // --- check boxes ---
@@ -425,17 +444,37 @@ std::string MaskCardNumber(const std::string& number)
 }
 
 CreditCardEditTextControlImpl::CreditCardEditTextControlImpl(ControlImpl* common, Facade::zinCCEditControlFacade* edit,
-                                                             Facade::zedFieldEditControlFacade* field,
                                                              TextValue* value)
-    : ForwardingControl(common), mEdit(edit), mField(field), mAttributes(field, true), mValue(value)
+    : ForwardingControl(common), mEdit(edit), mValue(value)
 {
 }
 
 CreditCardEditTextControlImpl::~CreditCardEditTextControlImpl()
 {
     delete mValue;
-    delete mField;
     delete mEdit;
+}
+
+std::string CreditCardEditTextControlImpl::GetMaxValue() const
+{
+    return AskAttributes(*mEdit, &EditAttributes::GetMaxValue);
+}
+std::string CreditCardEditTextControlImpl::GetMinValue() const
+{
+    return AskAttributes(*mEdit, &EditAttributes::GetMinValue);
+}
+uint16_t CreditCardEditTextControlImpl::GetMaxLength() const
+{
+    return AskAttributes(*mEdit, &EditAttributes::GetMaxLength);
+}
+uint8_t CreditCardEditTextControlImpl::GetType() const { return AskAttributes(*mEdit, &EditAttributes::GetType); }
+uint8_t CreditCardEditTextControlImpl::GetSubType() const
+{
+    return AskAttributes(*mEdit, &EditAttributes::GetSubType);
+}
+bool CreditCardEditTextControlImpl::IsTaintable() const
+{
+    return AskAttributes(*mEdit, &EditAttributes::IsTaintable);
 }
 
 std::string CreditCardEditTextControlImpl::SetTextValue(const std::string& text)
@@ -460,14 +499,8 @@ bool CreditCardEditTextControlImpl::IsTiedToField() const { return mEdit->IsTied
 
 CreditCardEditTextControlImpl* CreateCreditCardEditTextControl(zinCCEditControl* edit, const std::string& computedId)
 {
-    auto* facade = new Facade::zinCCEditControlFacadeImpl(edit);
-    Facade::zedFieldEditControlFacade* field = nullptr;
-    zpError e(0);
-    if (facade->IsTiedToField())
-        if (zedFieldEditControl* model = facade->GetFieldEditControl(e))
-            field = new Facade::zedFieldEditControlFacadeImpl(model);
-    return new CreditCardEditTextControlImpl(MakeCommon(edit, computedId, true), facade, field,
-                                             CreateTextValue(edit));
+    return new CreditCardEditTextControlImpl(MakeCommon(edit, computedId, true),
+                                             new Facade::zinCCEditControlFacadeImpl(edit), CreateTextValue(edit));
 }
 
 // --- single radio buttons ---

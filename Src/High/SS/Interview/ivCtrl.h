@@ -92,20 +92,19 @@ ButtonControlImpl* CreateButtonControl(zinButtonControl* button, const std::stri
 
 class EditTextControlImpl : public ForwardingControl, public TextValue, public EditAttributes {
 public:
-    // Takes all over.
-    EditTextControlImpl(ControlImpl* common, Facade::zinEditTextControlFacade* edit,
-                        Facade::zedFieldEditControlFacade* field, TextValue* value);
+    // Takes both over.
+    EditTextControlImpl(ControlImpl* common, Facade::zinEditTextControlFacade* edit, TextValue* value);
     ~EditTextControlImpl() override;
 
     void Accept(DialogControlVisitor& visitor) override { visitor.VisitEditTextControl(*this); }
     std::string GetTextValue() override { return mValue->GetTextValue(); }
     std::string SetTextValue(const std::string& text) override { return mValue->SetTextValue(text); }
-    std::string GetMaxValue() const override { return mAttributes.GetMaxValue(); }
-    std::string GetMinValue() const override { return mAttributes.GetMinValue(); }
-    uint16_t GetMaxLength() const override { return mAttributes.GetMaxLength(); }
-    uint8_t GetType() const override { return mAttributes.GetType(); }
-    uint8_t GetSubType() const override { return mAttributes.GetSubType(); }
-    bool IsTaintable() const override { return mAttributes.IsTaintable(); }
+    std::string GetMaxValue() const override;
+    std::string GetMinValue() const override;
+    uint16_t GetMaxLength() const override;
+    uint8_t GetType() const override;
+    uint8_t GetSubType() const override;
+    bool IsTaintable() const override;
 
     std::string GetReaderText() const;
     bool IsTiedToField() const;
@@ -115,8 +114,6 @@ public:
 
 private:
     Facade::zinEditTextControlFacade* mEdit;
-    Facade::zedFieldEditControlFacade* mField;
-    EditAttributesImpl mAttributes;
     TextValue* mValue;
 };
 
@@ -259,9 +256,8 @@ std::string MaskCardNumber(const std::string& number);
 // The card-number edit. Its value leaves only masked: the whole number stays in the form field.
 class CreditCardEditTextControlImpl : public ForwardingControl, public TextValue, public EditAttributes {
 public:
-    // Takes all over.
-    CreditCardEditTextControlImpl(ControlImpl* common, Facade::zinCCEditControlFacade* edit,
-                                  Facade::zedFieldEditControlFacade* field, TextValue* value);
+    // Takes both over.
+    CreditCardEditTextControlImpl(ControlImpl* common, Facade::zinCCEditControlFacade* edit, TextValue* value);
     ~CreditCardEditTextControlImpl() override;
 
     void Accept(DialogControlVisitor& visitor) override { visitor.VisitCreditCardEditTextControl(*this); }
@@ -271,12 +267,12 @@ public:
     // shown can be given back unchanged. Answers the text given when it was taken, else the
     // masked value held.
     std::string SetTextValue(const std::string& text) override;
-    std::string GetMaxValue() const override { return mAttributes.GetMaxValue(); }
-    std::string GetMinValue() const override { return mAttributes.GetMinValue(); }
-    uint16_t GetMaxLength() const override { return mAttributes.GetMaxLength(); }
-    uint8_t GetType() const override { return mAttributes.GetType(); }
-    uint8_t GetSubType() const override { return mAttributes.GetSubType(); }
-    bool IsTaintable() const override { return mAttributes.IsTaintable(); }
+    std::string GetMaxValue() const override;
+    std::string GetMinValue() const override;
+    uint16_t GetMaxLength() const override;
+    uint8_t GetType() const override;
+    uint8_t GetSubType() const override;
+    bool IsTaintable() const override;
 
     std::string GetReaderText() const;
     bool IsTiedToField() const;
@@ -285,8 +281,6 @@ public:
 
 private:
     Facade::zinCCEditControlFacade* mEdit;
-    Facade::zedFieldEditControlFacade* mField;
-    EditAttributesImpl mAttributes;
     TextValue* mValue;
 };
 

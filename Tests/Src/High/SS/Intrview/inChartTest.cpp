@@ -129,11 +129,10 @@ TEST_F(ChartSeriesTest, SpecifiedSeriesTakeTheirCountsOfItemsAndANumberGivesNoPo
     EXPECT_TRUE(series[2].points.empty());
 }
 
-TEST_F(ChartSeriesTest, AMissingFormChartsNothingAndReportsNothing)
+TEST_F(ChartSeriesTest, AMissingFormChartsNothingAndReportsNothing) { EXPECT_TRUE(Series(4, 0).empty()); }
+
+TEST_F(ChartSeriesTest, ASeriesOfNumbersOnlyHasNoPoints)
 {
-    EXPECT_TRUE(Series(4, 0).empty());
-    engine.reset();
-    StartEngine("S2026CHT");
     const std::vector<Seen> numbers = Series(4, 1);
     ASSERT_EQ(numbers.size(), 1u);
     EXPECT_EQ(numbers[0].name, "One");
