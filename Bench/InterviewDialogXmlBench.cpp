@@ -261,6 +261,32 @@ void BM_GetInterviewDialogAndXml(benchmark::State& state)
 }
 BENCHMARK(BM_GetInterviewDialogAndXml)->Unit(benchmark::kMillisecond);
 
+// The two halves apart: the model alone, and the XML of a model built once.
+void BM_GetInterviewDialogOnly(benchmark::State& state)
+{
+    zinProcessControl& pcm = World().PCM();
+    for (auto _ : state) {
+        zpError error(0);
+        benchmark::DoNotOptimize(pcm.GetInterviewDialog(error));
+    }
+}
+BENCHMARK(BM_GetInterviewDialogOnly)->Unit(benchmark::kMillisecond);
+
+void BM_GetDialogXmlOnly(benchmark::State& state)
+{
+    zpError error(0);
+    Interview::Dialog* dialog = World().PCM().GetInterviewDialog(error);
+    if (dialog == nullptr) {
+        state.SkipWithError("no Interview dialog");
+        return;
+    }
+    for (auto _ : state) {
+        const std::string xml = dialog->GetDialogXml(false);
+        benchmark::DoNotOptimize(xml.data());
+    }
+}
+BENCHMARK(BM_GetDialogXmlOnly)->Unit(benchmark::kMillisecond);
+
 void BM_SameTreeDirectly(benchmark::State& state)
 {
     zinProcessControl& pcm = World().PCM();

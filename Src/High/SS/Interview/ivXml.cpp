@@ -1,5 +1,6 @@
 #include "Src/High/SS/Interview/ivXml.h"
 
+#include <cstring>
 #include <memory>
 
 #include <xercesc/framework/MemBufFormatTarget.hpp>
@@ -127,20 +128,32 @@ void DialogToXmlVisitorImpl::VisitCell(Cell& cell)
         return;
     xercesc::DOMElement* element = mDocument->createElement(zpXercesToXMLCh("Cell"));
     AppendTextElement(element, "ColSpan", cell.GetColumnSpan());
-    AppendTextElement(element, "hA", int32_t(0));
-    AppendTextElement(element, "vA", int32_t(3));
+    const CellAlignment saved{mParent, mCell};
+    mCell.hA = AppendTextElement(element, "hA", int32_t(0));
+    mCell.vA = AppendTextElement(element, "vA", int32_t(3));
+    mCell.element = element;
+    mCell.nested = false;
     mRowElement->appendChild(element);
-    xercesc::DOMElement* saved = mParent;
     mParent = element;
     for (size_t i = 0; i < cell.GetControlCount(); ++i)
         cell.GetControl(i)->Accept(*this);
-    mParent = saved;
+    mParent = saved.parent;
+    mCell = saved.cell;
 }
 
 void DialogToXmlVisitorImpl::ReplaceOnlyDescendantText(const char* name, int32_t value)
 {
     if (mParent == nullptr)
         return;
+    // In a cell holding no grid of its own yet, its own alignment is the only one: no search.
+    if (mParent == mCell.element && !mCell.nested) {
+        xercesc::DOMElement* only = std::strcmp(name, "hA") == 0 ? mCell.hA : std::strcmp(name, "vA") == 0 ? mCell.vA
+                                                                                                             : nullptr;
+        if (only != nullptr) {
+            only->setTextContent(zpXercesToXMLCh(IntText(value).c_str()));
+            return;
+        }
+    }
     xercesc::DOMNodeList* found = mParent->getElementsByTagName(zpXercesToXMLCh(name));
     if (found != nullptr && found->getLength() == 1)
         found->item(0)->setTextContent(zpXercesToXMLCh(IntText(value).c_str()));
@@ -306,6 +319,9 @@ void DialogToXmlVisitorImpl::VisitTogglePanelControl(TogglePanelControlImpl& con
     control.GetGrid()->Accept(*this);
     mParent = saved;
     FinishControl(element);
+    // The panel's cells bring alignments of their own into this cell.
+    if (mParent == mCell.element)
+        mCell.nested = true;
 }
 
 void DialogToXmlVisitorImpl::VisitToggleButtonControl(ToggleButtonControlImpl& control)

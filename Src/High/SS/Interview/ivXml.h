@@ -78,6 +78,18 @@ private:
     xercesc::DOMElement* mGridElement = nullptr;
     xercesc::DOMElement* mRowElement = nullptr;
     xercesc::DOMElement* mParent = nullptr;
+    // The cell being written and its alignment elements; nested once it holds a toggle panel.
+    struct CellState {
+        xercesc::DOMElement* element = nullptr;
+        xercesc::DOMElement* hA = nullptr;
+        xercesc::DOMElement* vA = nullptr;
+        bool nested = false;
+    };
+    struct CellAlignment {
+        xercesc::DOMElement* parent;
+        CellState cell;
+    };
+    CellState mCell;
 };
 
 }  // namespace Interview
