@@ -135,6 +135,14 @@ struct Compiler {
     // Field numbers (1-based) of the fields named, or the form alone.
     bool Handles(const pugi::xml_node& node, std::string& form, std::vector<uint16_t>& keys)
     {
+        // A topic over table rows lists the further tables its records span by their ids.
+        if (node.attribute("table")) {
+            form = Upper(node.attribute("table").value());
+            if (form.empty() || form.size() > 8 || node.attribute("form"))
+                return Fail(node, "a handled table needs an id of up to 8 characters and no form");
+            keys.push_back(0);
+            return true;
+        }
         form = Upper(node.attribute("form").value());
         auto it = forms.find(form);
         if (form.empty() || it == forms.end())

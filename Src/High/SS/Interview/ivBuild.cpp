@@ -8,12 +8,15 @@
 #include "Src/High/SS/Interview/ivLayout.h"
 #include "Src/High/SS/Intrview/inBtCtrl.h"
 #include "Src/High/SS/Intrview/inCBCtrl.h"
+#include "Src/High/SS/Intrview/inCntCtrl.h"
 #include "Src/High/SS/Intrview/inCtrlBs.h"
 #include "Src/High/SS/Intrview/inDlgInf.h"
 #include "Src/High/SS/Intrview/inDlgLyH.h"
 #include "Src/High/SS/Intrview/inExCtrl.h"
+#include "Src/High/SS/Intrview/inGenBCtrl.h"
 #include "Src/High/SS/Intrview/inLsCtBs.h"
 #include "Src/High/SS/Intrview/inTxCtrl.h"
+#include "Src/High/SS/Intrview/inTxEdBs.h"
 
 namespace Interview {
 
@@ -21,11 +24,15 @@ namespace {
 
 using P = ControlRegistry;
 
-// Turns the runtime controls of one grid level into Interview controls of grid.
+// Turns the runtime controls of one grid level, or of one toggle panel, into Interview controls there.
 class DialogInfoToDialogVisitor : public zinControlBaseVisitor {
 public:
     DialogInfoToDialogVisitor(ControlRegistry& registry, GridImpl& grid, GridFactory& grids)
-        : mRegistry(registry), mGrid(grid), mGrids(grids)
+        : mRegistry(registry), mGrid(&grid), mGrids(grids)
+    {
+    }
+    DialogInfoToDialogVisitor(ControlRegistry& registry, TogglePanelControlImpl& panel, GridFactory& grids)
+        : mRegistry(registry), mPanel(&panel), mGrids(grids)
     {
     }
 
@@ -49,6 +56,45 @@ public:
             return 0;
         const std::string id = mRegistry.MakeComputedId(P::kButton);
         Add(id, CreateButtonControl(&control, id, 0));
+        return 0;
+    }
+    // Product downloads too.
+    int VisitGenericButtonControl(zinGenericButtonControl& control) override
+    {
+        if (control.GetButtonType() != 0)
+            return 0;
+        const std::string id = mRegistry.MakeComputedId(P::kButton);
+        Add(id, CreateGenericButtonControl(&control, id, CreateButtonControl(&control, id, 0)));
+        return 0;
+    }
+    int VisitCallTopicButtonControl(zinCallTopicButtonControl& control) override
+    {
+        return VisitButtonControl(control);
+    }
+    int VisitCCEditControl(zinCCEditControl& control) override
+    {
+        const std::string id = mRegistry.MakeComputedId(P::kEdit);
+        Add(id, CreateCreditCardEditTextControl(&control, id));
+        return 0;
+    }
+    int VisitSingleRadioButtonControl(zinSingleRadioButtonControl& control) override
+    {
+        const std::string id = mRegistry.MakeComputedId(P::kRadio);
+        Add(id, CreateSingleRadioButtonControl(&control, id));
+        return 0;
+    }
+    // Its grid takes an id but is found through the panel only.
+    int VisitTogglePanelControl(zinTogglePanelControl& control) override
+    {
+        const std::string id = mRegistry.MakeComputedId(P::kToggle);
+        const std::string gridId = mRegistry.MakeComputedId(P::kGrid);
+        TogglePanelControlImpl* panel = CreateTogglePanelControl(&control, id, gridId);
+        Add(id, panel);
+        DialogInfoToDialogVisitor child(mRegistry, *panel, mGrids);
+        for (uint16_t i = 0; i < control.GetControlCount(); ++i)
+            if (zinControlBase* inner = control.GetControlAt(i))
+                inner->Accept(child);
+        DialogLayoutAlgorithmImpl().Layout(*panel->GetGrid());
         return 0;
     }
     int VisitEditTextControl(zinEditTextControl& control) override
@@ -95,7 +141,9 @@ public:
     {
         return Display(control, P::kHelpSummary, DisplayControlImpl::kHelpSummary);
     }
-    // Movies, help, lists of forms, external content, offers and unknown kinds have no Interview control.
+    // Movies, help, lists of forms, external content, offers, tables, charts, legends, multi-copy
+    // lists, composites and unknown kinds have no Interview control: they are left out with all
+    // they hold. (An if or for-each inside a collection has already put its children there.)
     int VisitMovieControl(zinMovieControl&) override { return 0; }
     int VisitHelpControl(zinHelpControl&) override { return 0; }
     int VisitFIListControl(zinFIListControl&) override { return 0; }
@@ -120,11 +168,15 @@ private:
     void Add(const std::string& id, Control* control)
     {
         mRegistry.Register(id, control);
-        mGrid.AddControl(control);
+        if (mGrid != nullptr)
+            mGrid->AddControl(control);
+        else if (mPanel != nullptr)
+            mPanel->AddControl(control);
     }
 
     ControlRegistry& mRegistry;
-    GridImpl& mGrid;
+    GridImpl* mGrid = nullptr;
+    TogglePanelControlImpl* mPanel = nullptr;
     GridFactory& mGrids;
 };
 
@@ -136,7 +188,10 @@ std::vector<Control*>* BuildButtonBar(const zinDialogInfo& info, const Facade::z
     auto* buttons = new std::vector<Control*>;
     auto add = [&](zinButtonControl* button, int32_t kind) {
         const std::string id = registry.MakeComputedId(P::kButton);
-        Control* made = CreateButtonControl(button, id, kind);
+        ButtonControlImpl* plain = CreateButtonControl(button, id, kind);
+        Control* made = plain;
+        if (auto* generic = dynamic_cast<zinGenericButtonControl*>(button))
+            made = CreateGenericButtonControl(generic, id, plain);
         registry.Register(id, made);
         buttons->push_back(made);
     };

@@ -1,11 +1,16 @@
 #include "Src/High/SS/Interview/ivCtrl.h"
 
+#include <cctype>
+#include <memory>
+
 #include "Src/High/SS/Edit/edEdCtl.h"
 #include "Src/High/SS/Edit/edFECFac.h"
 #include "Src/High/SS/Interview/ivFacade.h"
 #include "Src/High/SS/Intrview/inBtCtrl.h"
 #include "Src/High/SS/Intrview/inCBCtrl.h"
+#include "Src/High/SS/Intrview/inCntCtrl.h"
 #include "Src/High/SS/Intrview/inExCtrl.h"
+#include "Src/High/SS/Intrview/inGenBCtrl.h"
 #include "Src/High/SS/Intrview/inLsCtBs.h"
 #include "Src/High/SS/Intrview/inTxCtrl.h"
 #include "Src/High/SS/Intrview/inTxEdBs.h"
@@ -100,18 +105,41 @@ ButtonControlImpl* CreateButtonControl(zinButtonControl* button, const std::stri
 
 // --- edit texts ---
 
+namespace {
+
+// The attributes of the field edit model as it stands: a store that makes the field's form
+// builds the model anew, so no model is kept between calls.
+template <class Edit, class R>
+R AskAttributes(const Edit& edit, R (EditAttributes::*op)() const)
+{
+    zpError e(0);
+    zedFieldEditControl* model = edit.IsTiedToField() ? edit.GetFieldEditControl(e) : nullptr;
+    std::unique_ptr<Facade::zedFieldEditControlFacade> field(
+        model != nullptr ? new Facade::zedFieldEditControlFacadeImpl(model) : nullptr);
+    const EditAttributesImpl attributes(field.get(), true);
+    return (attributes.*op)();
+}
+
+}  // namespace
+
 EditTextControlImpl::EditTextControlImpl(ControlImpl* common, Facade::zinEditTextControlFacade* edit,
-                                         Facade::zedFieldEditControlFacade* field, TextValue* value)
-    : ForwardingControl(common), mEdit(edit), mField(field), mAttributes(field, true), mValue(value)
+                                         TextValue* value)
+    : ForwardingControl(common), mEdit(edit), mValue(value)
 {
 }
 
 EditTextControlImpl::~EditTextControlImpl()
 {
     delete mValue;
-    delete mField;
     delete mEdit;
 }
+
+std::string EditTextControlImpl::GetMaxValue() const { return AskAttributes(*mEdit, &EditAttributes::GetMaxValue); }
+std::string EditTextControlImpl::GetMinValue() const { return AskAttributes(*mEdit, &EditAttributes::GetMinValue); }
+uint16_t EditTextControlImpl::GetMaxLength() const { return AskAttributes(*mEdit, &EditAttributes::GetMaxLength); }
+uint8_t EditTextControlImpl::GetType() const { return AskAttributes(*mEdit, &EditAttributes::GetType); }
+uint8_t EditTextControlImpl::GetSubType() const { return AskAttributes(*mEdit, &EditAttributes::GetSubType); }
+bool EditTextControlImpl::IsTaintable() const { return AskAttributes(*mEdit, &EditAttributes::IsTaintable); }
 
 std::string EditTextControlImpl::GetReaderText() const
 {
@@ -133,13 +161,8 @@ std::string EditTextControlImpl::GetStyle() const
 
 EditTextControlImpl* CreateEditTextControl(zinEditTextControl* edit, const std::string& computedId)
 {
-    auto* facade = new Facade::zinEditTextControlFacadeImpl(edit);
-    Facade::zedFieldEditControlFacade* field = nullptr;
-    zpError e(0);
-    if (facade->IsTiedToField())
-        if (zedFieldEditControl* model = facade->GetFieldEditControl(e))
-            field = new Facade::zedFieldEditControlFacadeImpl(model);
-    return new EditTextControlImpl(MakeCommon(edit, computedId, true), facade, field, CreateTextValue(edit));
+    return new EditTextControlImpl(MakeCommon(edit, computedId, true), new Facade::zinEditTextControlFacadeImpl(edit),
+                                   CreateTextValue(edit));
 }
 
 // --- check boxes ---
@@ -171,6 +194,15 @@ CheckBoxControlImpl* CreateCheckBoxControl(zinCheckBoxControl* box, const std::s
 // --- popups, lists and radio groups ---
 
 ChoiceControlImpl::~ChoiceControlImpl() { delete mItems; }
+
+void ChoiceControlImpl::Accept(DialogControlVisitor& visitor)
+{
+    switch (mKind) {
+    case kPopup: visitor.VisitPopupControl(*this); break;
+    case kList: visitor.VisitListControl(*this); break;
+    case kRadio: visitor.VisitRadioButtonsControl(*this); break;
+    }
+}
 
 std::vector<std::string> ChoiceControlImpl::GetItems() const
 {
@@ -261,6 +293,17 @@ std::string CheckBoxControlImpl::GetBoundControlId() const
 
 // --- texts, graphics, separators, spacers, help summaries ---
 
+void DisplayControlImpl::Accept(DialogControlVisitor& visitor)
+{
+    switch (mKind) {
+    case kText: visitor.VisitTextControl(*this); break;
+    case kGraphic: visitor.VisitGraphicControl(*this); break;
+    case kSeparator: visitor.VisitSeparatorControl(*this); break;
+    case kSpacer: visitor.VisitSpacerControl(*this); break;
+    case kHelpSummary: visitor.VisitHelpSummaryControl(*this); break;
+    }
+}
+
 zhbTextBlock* DisplayControlImpl::GetTextBlock() const
 {
     if (mKind == kText)
@@ -316,6 +359,230 @@ DisplayControlImpl* CreateDisplayControl(zinControlBase* control, const std::str
                                          DisplayControlImpl::Kind kind)
 {
     return new DisplayControlImpl(MakeCommon(control, computedId, false), control, kind);
+}
+
+// --- generic and graphic buttons ---
+
+GenericButtonControlImpl::GenericButtonControlImpl(Facade::zinGenericButtonControlFacade* generic,
+                                                   ButtonControlImpl* button) noexcept
+    : ForwardingControl(button), mGeneric(generic)
+{
+}
+
+GenericButtonControlImpl::~GenericButtonControlImpl() { delete mGeneric; }
+
+ButtonControlImpl& GenericButtonControlImpl::GetButton() const { return static_cast<ButtonControlImpl&>(*mCommon); }
+int32_t GenericButtonControlImpl::GetKind() const { return GetButton().GetKind(); }
+bool GenericButtonControlImpl::Push() { return GetButton().Push(); }
+
+std::string GenericButtonControlImpl::GetTextValue()
+{
+    if (mGeneric == nullptr)
+        return {};
+    zpString value;
+    mGeneric->GetParameter(zpString(""), value);
+    return value.GetText();
+}
+
+GenericButtonControlImpl* CreateGenericButtonControl(zinGenericButtonControl* button, const std::string&,
+                                                     ButtonControlImpl* wrapped)
+{
+    return new GenericButtonControlImpl(
+        button != nullptr ? new Facade::zinGenericButtonControlFacadeImpl(button) : nullptr, wrapped);
+}
+
+GraphicButtonControlImpl::GraphicButtonControlImpl(Facade::zinGraphicButtonControlFacade* graphic,
+                                                   ButtonControlImpl* button) noexcept
+    : ForwardingControl(button), mGraphic(graphic)
+{
+}
+
+GraphicButtonControlImpl::~GraphicButtonControlImpl() { delete mGraphic; }
+
+int32_t GraphicButtonControlImpl::GetKind() const { return static_cast<ButtonControlImpl&>(*mCommon).GetKind(); }
+bool GraphicButtonControlImpl::Push() { return static_cast<ButtonControlImpl&>(*mCommon).Push(); }
+
+std::string GraphicButtonControlImpl::GetGraphicName() const
+{
+    if (mGraphic == nullptr)
+        return {};
+    zpString text;
+    mGraphic->GetGraphicName(text);
+    std::string name = text.GetText();
+    for (char& c : name)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return name;
+}
+
+GraphicButtonControlImpl* CreateGraphicButtonControl(zinGraphicButtonControl* button, const std::string&,
+                                                     ButtonControlImpl* wrapped)
+{
+    return new GraphicButtonControlImpl(
+        button != nullptr ? new Facade::zinGraphicButtonControlFacadeImpl(button) : nullptr, wrapped);
+}
+
+// --- the card edit ---
+
+namespace {
+std::string DigitsOf(const std::string& text)
+{
+    std::string digits;
+    for (char c : text)
+        if (c >= '0' && c <= '9')
+            digits += c;
+    return digits;
+}
+}  // namespace
+
+std::string MaskCardNumber(const std::string& number)
+{
+    const std::string digits = DigitsOf(number);
+    std::string masked(digits.size(), '*');
+    if (digits.size() > 4)
+        masked.replace(digits.size() - 4, 4, digits, digits.size() - 4, 4);
+    return masked;
+}
+
+CreditCardEditTextControlImpl::CreditCardEditTextControlImpl(ControlImpl* common, Facade::zinCCEditControlFacade* edit,
+                                                             TextValue* value)
+    : ForwardingControl(common), mEdit(edit), mValue(value)
+{
+}
+
+CreditCardEditTextControlImpl::~CreditCardEditTextControlImpl()
+{
+    delete mValue;
+    delete mEdit;
+}
+
+std::string CreditCardEditTextControlImpl::GetMaxValue() const
+{
+    return AskAttributes(*mEdit, &EditAttributes::GetMaxValue);
+}
+std::string CreditCardEditTextControlImpl::GetMinValue() const
+{
+    return AskAttributes(*mEdit, &EditAttributes::GetMinValue);
+}
+uint16_t CreditCardEditTextControlImpl::GetMaxLength() const
+{
+    return AskAttributes(*mEdit, &EditAttributes::GetMaxLength);
+}
+uint8_t CreditCardEditTextControlImpl::GetType() const { return AskAttributes(*mEdit, &EditAttributes::GetType); }
+uint8_t CreditCardEditTextControlImpl::GetSubType() const
+{
+    return AskAttributes(*mEdit, &EditAttributes::GetSubType);
+}
+bool CreditCardEditTextControlImpl::IsTaintable() const
+{
+    return AskAttributes(*mEdit, &EditAttributes::IsTaintable);
+}
+
+std::string CreditCardEditTextControlImpl::SetTextValue(const std::string& text)
+{
+    const std::string held = mValue->GetTextValue();
+    if (!held.empty() && text == MaskCardNumber(held))
+        return text;
+    mValue->SetTextValue(text);
+    // Read back: an entry the editor refused leaves the field as it was.
+    const std::string now = mValue->GetTextValue();
+    return DigitsOf(now) == DigitsOf(text) && now.empty() == text.empty() ? text : MaskCardNumber(now);
+}
+
+std::string CreditCardEditTextControlImpl::GetReaderText() const
+{
+    zpError e(0);
+    zpString text;
+    return mEdit->GetReaderText(e, text) ? std::string(text.GetText()) : std::string();
+}
+
+bool CreditCardEditTextControlImpl::IsTiedToField() const { return mEdit->IsTiedToField() != 0; }
+
+CreditCardEditTextControlImpl* CreateCreditCardEditTextControl(zinCCEditControl* edit, const std::string& computedId)
+{
+    return new CreditCardEditTextControlImpl(MakeCommon(edit, computedId, true),
+                                             new Facade::zinCCEditControlFacadeImpl(edit), CreateTextValue(edit));
+}
+
+// --- single radio buttons ---
+
+SingleRadioButtonControlImpl::~SingleRadioButtonControlImpl() { delete mRadio; }
+
+zhbTextBlock* SingleRadioButtonControlImpl::GetTitleTextBlock() const { return mRadio->GetTitleTextBlock(); }
+
+std::string SingleRadioButtonControlImpl::GetGroupId() const
+{
+    zpError e(0);
+    zpString text;
+    mRadio->GetGroupId(e, text);
+    return text.GetText();
+}
+
+bool SingleRadioButtonControlImpl::GetInitialValue() const
+{
+    zpError e(0);
+    uint16_t selected = 0;
+    mRadio->LoadValue(e, selected);
+    return e.IsOK() && selected != 0;
+}
+
+SingleRadioButtonControlImpl* CreateSingleRadioButtonControl(zinSingleRadioButtonControl* radio,
+                                                             const std::string& computedId)
+{
+    return new SingleRadioButtonControlImpl(MakeCommon(radio, computedId, false),
+                                            new Facade::zinSingleRadioButtonControlFacadeImpl(radio));
+}
+
+// --- toggle panels and toggle buttons ---
+
+TogglePanelControlImpl::~TogglePanelControlImpl()
+{
+    delete mGrid;
+    delete mPanel;
+}
+
+int32_t TogglePanelControlImpl::GetCompareOperator() const
+{
+    return mPanel != nullptr ? int32_t(mPanel->GetCompareOperator()) : 0;
+}
+
+std::string TogglePanelControlImpl::GetBoundControlId() const
+{
+    if (mPanel == nullptr)
+        return {};
+    zpError e(0);
+    zpString text;
+    mPanel->GetTitle(e, text);
+    return e.IsOK() ? std::string(text.GetText()) : std::string();
+}
+
+int32_t TogglePanelControlImpl::GetCompareValue() const { return mPanel != nullptr ? mPanel->GetCompareValue() : 0; }
+bool TogglePanelControlImpl::IsShowHide() const { return mPanel != nullptr && mPanel->IsShowHide() != 0; }
+
+TogglePanelControlImpl* CreateTogglePanelControl(zinTogglePanelControl* panel, const std::string& computedId,
+                                                 const std::string& gridId)
+{
+    return new TogglePanelControlImpl(MakeCommon(panel, computedId, false),
+                                      panel != nullptr ? new Facade::zinTogglePanelControlFacadeImpl(panel) : nullptr,
+                                      new GridImpl(gridId));
+}
+
+ToggleButtonControlImpl::~ToggleButtonControlImpl() { delete mToggle; }
+
+zhbTextBlock* ToggleButtonControlImpl::GetCollapsedTitleTextBlock() const
+{
+    return mToggle != nullptr ? mToggle->GetCollapsedTitleTextBlock() : nullptr;
+}
+
+zhbTextBlock* ToggleButtonControlImpl::GetExpandedTitleTextBlock() const
+{
+    return mToggle != nullptr ? mToggle->GetExpandedTitleTextBlock() : nullptr;
+}
+
+ToggleButtonControlImpl* CreateToggleButtonControl(zinToggleButtonControl* toggle, const std::string& computedId)
+{
+    return new ToggleButtonControlImpl(MakeCommon(toggle, computedId, false),
+                                       toggle != nullptr ? new Facade::zinToggleButtonControlFacadeImpl(toggle)
+                                                         : nullptr);
 }
 
 }  // namespace Interview

@@ -15,24 +15,37 @@
 namespace Facade {
 class zedFieldEditControlFacade;
 class zinButtonControlFacade;
+class zinCCEditControlFacade;
 class zinCheckBoxControlFacade;
 class zinEditTextControlFacade;
+class zinGenericButtonControlFacade;
+class zinGraphicButtonControlFacade;
 class zinListItemsFacade;
+class zinSingleRadioButtonControlFacade;
+class zinToggleButtonControlFacade;
+class zinTogglePanelControlFacade;
 }  // namespace Facade
 
 class zhbTextBlock;
 class zinButtonControl;
+class zinCCEditControl;
 class zinCheckBoxControl;
 class zinControlBase;
 class zinEditTextControl;
+class zinGenericButtonControl;
+class zinGraphicButtonControl;
 class zinListControlBase;
+class zinSingleRadioButtonControl;
+class zinToggleButtonControl;
+class zinTogglePanelControl;
 
 namespace Interview {
 
-// Forwards the common properties to the held common part.
+// Forwards the common properties to the held common part: a control's own, or the button a
+// generic or graphic button wraps. Takes it over.
 class ForwardingControl : public Control {
 public:
-    explicit ForwardingControl(ControlImpl* common) noexcept : mCommon(common) {}
+    explicit ForwardingControl(Control* common) noexcept : mCommon(common) {}
     ~ForwardingControl() override;
     ForwardingControl(const ForwardingControl&) = delete;
     ForwardingControl& operator=(const ForwardingControl&) = delete;
@@ -47,7 +60,7 @@ public:
     void GetFormFieldContext(FormFieldContext& rContext) const override { mCommon->GetFormFieldContext(rContext); }
 
 protected:
-    ControlImpl* mCommon;
+    Control* mCommon;
 };
 
 // The kinds of a button: 0 in the dialog body, 1 Back, 2 skip the review, 3 Print,
@@ -79,20 +92,19 @@ ButtonControlImpl* CreateButtonControl(zinButtonControl* button, const std::stri
 
 class EditTextControlImpl : public ForwardingControl, public TextValue, public EditAttributes {
 public:
-    // Takes all over.
-    EditTextControlImpl(ControlImpl* common, Facade::zinEditTextControlFacade* edit,
-                        Facade::zedFieldEditControlFacade* field, TextValue* value);
+    // Takes both over.
+    EditTextControlImpl(ControlImpl* common, Facade::zinEditTextControlFacade* edit, TextValue* value);
     ~EditTextControlImpl() override;
 
     void Accept(DialogControlVisitor& visitor) override { visitor.VisitEditTextControl(*this); }
     std::string GetTextValue() override { return mValue->GetTextValue(); }
     std::string SetTextValue(const std::string& text) override { return mValue->SetTextValue(text); }
-    std::string GetMaxValue() const override { return mAttributes.GetMaxValue(); }
-    std::string GetMinValue() const override { return mAttributes.GetMinValue(); }
-    uint16_t GetMaxLength() const override { return mAttributes.GetMaxLength(); }
-    uint8_t GetType() const override { return mAttributes.GetType(); }
-    uint8_t GetSubType() const override { return mAttributes.GetSubType(); }
-    bool IsTaintable() const override { return mAttributes.IsTaintable(); }
+    std::string GetMaxValue() const override;
+    std::string GetMinValue() const override;
+    uint16_t GetMaxLength() const override;
+    uint8_t GetType() const override;
+    uint8_t GetSubType() const override;
+    bool IsTaintable() const override;
 
     std::string GetReaderText() const;
     bool IsTiedToField() const;
@@ -102,8 +114,6 @@ public:
 
 private:
     Facade::zinEditTextControlFacade* mEdit;
-    Facade::zedFieldEditControlFacade* mField;
-    EditAttributesImpl mAttributes;
     TextValue* mValue;
 };
 
@@ -143,7 +153,7 @@ public:
     }
     ~ChoiceControlImpl() override;
 
-    void Accept(DialogControlVisitor& visitor) override { visitor.VisitChoiceControl(*this); }
+    void Accept(DialogControlVisitor& visitor) override;
     Kind GetKind() const noexcept { return mKind; }
     std::vector<std::string> GetItems() const;
     // 0 without a selection.
@@ -175,7 +185,7 @@ public:
         : ForwardingControl(common), mControl(control), mKind(kind)
     {
     }
-    void Accept(DialogControlVisitor& visitor) override { visitor.VisitDisplayControl(*this); }
+    void Accept(DialogControlVisitor& visitor) override;
     Kind GetKind() const noexcept { return mKind; }
     // The text's or help summary's formatted block; null for the other kinds.
     zhbTextBlock* GetTextBlock() const;
@@ -193,5 +203,160 @@ private:
 
 DisplayControlImpl* CreateDisplayControl(zinControlBase* control, const std::string& computedId,
                                          DisplayControlImpl::Kind kind);
+
+// A button that also carries a text: the parameter text's unnamed entry. Everything else is the
+// wrapped button's.
+class GenericButtonControlImpl : public ForwardingControl, public ButtonControl, public PushValue, public TextValue {
+public:
+    // Takes both over; the facade may be null.
+    GenericButtonControlImpl(Facade::zinGenericButtonControlFacade* generic, ButtonControlImpl* button) noexcept;
+    ~GenericButtonControlImpl() override;
+
+    void Accept(DialogControlVisitor& visitor) override { visitor.VisitGenericButtonControl(*this); }
+    int32_t GetKind() const override;
+    bool Push() override;
+    std::string GetTextValue() override;
+    // Changes nothing.
+    std::string SetTextValue(const std::string&) override { return {}; }
+    bool IsBack() const { return GetKind() == 1; }
+    ButtonControlImpl& GetButton() const;
+
+private:
+    Facade::zinGenericButtonControlFacade* mGeneric;
+};
+
+GenericButtonControlImpl* CreateGenericButtonControl(zinGenericButtonControl* button, const std::string& computedId,
+                                                     ButtonControlImpl* wrapped);
+
+// A button shown as a picture; the runtime graphic button visits as a plain button, so only
+// a caller that asks for this kind gets one.
+class GraphicButtonControlImpl : public ForwardingControl, public ButtonControl, public PushValue {
+public:
+    GraphicButtonControlImpl(Facade::zinGraphicButtonControlFacade* graphic, ButtonControlImpl* button) noexcept;
+    ~GraphicButtonControlImpl() override;
+
+    void Accept(DialogControlVisitor& visitor) override { visitor.VisitGraphicButtonControl(*this); }
+    int32_t GetKind() const override;
+    bool Push() override;
+    bool IsBack() const { return GetKind() == 1; }
+    // Lower case, without an extension added.
+    std::string GetGraphicName() const;
+
+private:
+    Facade::zinGraphicButtonControlFacade* mGraphic;
+};
+
+GraphicButtonControlImpl* CreateGraphicButtonControl(zinGraphicButtonControl* button, const std::string& computedId,
+                                                     ButtonControlImpl* wrapped);
+
+// The digits of a card number, all but the last four as "*" (all of them when four or fewer);
+// separators are left out, so every layout of one number masks alike.
+std::string MaskCardNumber(const std::string& number);
+
+// The card-number edit. Its value leaves only masked: the whole number stays in the form field.
+class CreditCardEditTextControlImpl : public ForwardingControl, public TextValue, public EditAttributes {
+public:
+    // Takes both over.
+    CreditCardEditTextControlImpl(ControlImpl* common, Facade::zinCCEditControlFacade* edit, TextValue* value);
+    ~CreditCardEditTextControlImpl() override;
+
+    void Accept(DialogControlVisitor& visitor) override { visitor.VisitCreditCardEditTextControl(*this); }
+    // Masked.
+    std::string GetTextValue() override { return MaskCardNumber(mValue->GetTextValue()); }
+    // Takes the whole number; the masked form of the number held stores nothing, so a value
+    // shown can be given back unchanged. Answers the text given when it was taken, else the
+    // masked value held.
+    std::string SetTextValue(const std::string& text) override;
+    std::string GetMaxValue() const override;
+    std::string GetMinValue() const override;
+    uint16_t GetMaxLength() const override;
+    uint8_t GetType() const override;
+    uint8_t GetSubType() const override;
+    bool IsTaintable() const override;
+
+    std::string GetReaderText() const;
+    bool IsTiedToField() const;
+    // A card edit is never read-only.
+    bool IsReadOnly() const { return false; }
+
+private:
+    Facade::zinCCEditControlFacade* mEdit;
+    TextValue* mValue;
+};
+
+CreditCardEditTextControlImpl* CreateCreditCardEditTextControl(zinCCEditControl* edit, const std::string& computedId);
+
+// One radio button of a named group.
+class SingleRadioButtonControlImpl : public ForwardingControl {
+public:
+    SingleRadioButtonControlImpl(ControlImpl* common, Facade::zinSingleRadioButtonControlFacade* radio) noexcept
+        : ForwardingControl(common), mRadio(radio)
+    {
+    }
+    ~SingleRadioButtonControlImpl() override;
+
+    void Accept(DialogControlVisitor& visitor) override { visitor.VisitSingleRadioButtonControl(*this); }
+    // May be null.
+    zhbTextBlock* GetTitleTextBlock() const;
+    std::string GetGroupId() const;
+    // Whether the group's value is this button's; false when it can't be read.
+    bool GetInitialValue() const;
+
+private:
+    Facade::zinSingleRadioButtonControlFacade* mRadio;
+};
+
+SingleRadioButtonControlImpl* CreateSingleRadioButtonControl(zinSingleRadioButtonControl* radio,
+                                                             const std::string& computedId);
+
+// A panel whose contents another control's value shows or enables; it only reports the terms.
+class TogglePanelControlImpl : public ForwardingControl {
+public:
+    // Takes all over.
+    TogglePanelControlImpl(ControlImpl* common, Facade::zinTogglePanelControlFacade* panel, GridImpl* grid) noexcept
+        : ForwardingControl(common), mPanel(panel), mGrid(grid)
+    {
+    }
+    ~TogglePanelControlImpl() override;
+
+    void Accept(DialogControlVisitor& visitor) override { visitor.VisitTogglePanelControl(*this); }
+    // Passed through as the description holds it (0 and 1 are the operators defined).
+    int32_t GetCompareOperator() const;
+    std::string GetBoundControlId() const;
+    int32_t GetCompareValue() const;
+    bool IsShowHide() const;
+    // Takes the control over into the panel's grid.
+    void AddControl(Control* control) { mGrid->AddControl(control); }
+    // Still the panel's.
+    GridImpl* GetGrid() const noexcept { return mGrid; }
+
+private:
+    Facade::zinTogglePanelControlFacade* mPanel;
+    GridImpl* mGrid;
+};
+
+TogglePanelControlImpl* CreateTogglePanelControl(zinTogglePanelControl* panel, const std::string& computedId,
+                                                 const std::string& gridId);
+
+// A button with one title collapsed and another expanded; the runtime toggle button visits as
+// a check box, so only a caller that asks for this kind gets one.
+class ToggleButtonControlImpl : public ForwardingControl {
+public:
+    ToggleButtonControlImpl(ControlImpl* common, Facade::zinToggleButtonControlFacade* toggle) noexcept
+        : ForwardingControl(common), mToggle(toggle)
+    {
+    }
+    ~ToggleButtonControlImpl() override;
+
+    void Accept(DialogControlVisitor& visitor) override { visitor.VisitToggleButtonControl(*this); }
+    // Either may be null.
+    zhbTextBlock* GetCollapsedTitleTextBlock() const;
+    zhbTextBlock* GetExpandedTitleTextBlock() const;
+
+private:
+    Facade::zinToggleButtonControlFacade* mToggle;
+};
+
+ToggleButtonControlImpl* CreateToggleButtonControl(zinToggleButtonControl* toggle, const std::string& computedId);
 
 }  // namespace Interview

@@ -25,8 +25,14 @@ class ButtonControlImpl;
 class Cell;
 class CheckBoxControlImpl;
 class ChoiceControlImpl;
+class CreditCardEditTextControlImpl;
 class DisplayControlImpl;
 class EditTextControlImpl;
+class GenericButtonControlImpl;
+class GraphicButtonControlImpl;
+class SingleRadioButtonControlImpl;
+class ToggleButtonControlImpl;
+class TogglePanelControlImpl;
 class Form;
 class Grid;
 class Row;
@@ -50,11 +56,26 @@ public:
     virtual void VisitRow(Row& row) = 0;
     virtual void VisitGrid(Grid& grid) = 0;
     virtual void VisitButtonControl(ButtonControlImpl&) {}
+    virtual void VisitGenericButtonControl(GenericButtonControlImpl&) {}
+    virtual void VisitGraphicButtonControl(GraphicButtonControlImpl&) {}
     virtual void VisitEditTextControl(EditTextControlImpl&) {}
+    virtual void VisitCreditCardEditTextControl(CreditCardEditTextControlImpl&) {}
     virtual void VisitCheckBoxControl(CheckBoxControlImpl&) {}
-    // Popups, lists and radio-button groups.
+    virtual void VisitSingleRadioButtonControl(SingleRadioButtonControlImpl&) {}
+    virtual void VisitTogglePanelControl(TogglePanelControlImpl&) {}
+    virtual void VisitToggleButtonControl(ToggleButtonControlImpl&) {}
+    // Popups, lists and radio-button groups share one implementation; a writer may take them
+    // one kind at a time or all at once.
+    virtual void VisitPopupControl(ChoiceControlImpl& control) { VisitChoiceControl(control); }
+    virtual void VisitListControl(ChoiceControlImpl& control) { VisitChoiceControl(control); }
+    virtual void VisitRadioButtonsControl(ChoiceControlImpl& control) { VisitChoiceControl(control); }
     virtual void VisitChoiceControl(ChoiceControlImpl&) {}
-    // Texts, graphics, separators, spacers and help summaries.
+    // Texts, graphics, separators, spacers and help summaries, likewise.
+    virtual void VisitTextControl(DisplayControlImpl& control) { VisitDisplayControl(control); }
+    virtual void VisitGraphicControl(DisplayControlImpl& control) { VisitDisplayControl(control); }
+    virtual void VisitSeparatorControl(DisplayControlImpl& control) { VisitDisplayControl(control); }
+    virtual void VisitSpacerControl(DisplayControlImpl& control) { VisitDisplayControl(control); }
+    virtual void VisitHelpSummaryControl(DisplayControlImpl& control) { VisitDisplayControl(control); }
     virtual void VisitDisplayControl(DisplayControlImpl&) {}
 };
 

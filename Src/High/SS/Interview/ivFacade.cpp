@@ -5,9 +5,11 @@
 
 #include "Src/High/SS/Intrview/inBtCtrl.h"
 #include "Src/High/SS/Intrview/inCBCtrl.h"
+#include "Src/High/SS/Intrview/inCntCtrl.h"
 #include "Src/High/SS/Intrview/inCtrlBs.h"
 #include "Src/High/SS/Intrview/inDlgInf.h"
 #include "Src/High/SS/Intrview/inExCtrl.h"
+#include "Src/High/SS/Intrview/inGenBCtrl.h"
 #include "Src/High/SS/Intrview/inLsCtBs.h"
 #include "Src/High/SS/Intrview/inTxCtrl.h"
 #include "Src/High/SS/Intrview/inTxEdBs.h"
@@ -268,5 +270,72 @@ zinRadioButtonControlFacadeImpl::zinRadioButtonControlFacadeImpl(zinRadioButtonC
 zinRadioButtonControlFacadeImpl::~zinRadioButtonControlFacadeImpl() = default;
 uint16_t zinRadioButtonControlFacadeImpl::IsVertical() const { return mControl->GetVerticalLayout(); }
 uint32_t zinRadioButtonControlFacadeImpl::GetItemKind() const { return mControl->GetListKind(); }
+
+// --- the card edit, toggles, single radio buttons and generic buttons ---
+
+zinCCEditControlFacade::~zinCCEditControlFacade() = default;
+zinCCEditControlFacadeImpl::~zinCCEditControlFacadeImpl() = default;
+
+bool zinCCEditControlFacadeImpl::GetReaderText(zpError& rError, zpString& rText) const
+{
+    return mControl->GetReaderText(rError, rText);
+}
+
+zedFieldEditControl* zinCCEditControlFacadeImpl::GetFieldEditControl(zpError& rError) const
+{
+    (void)rError;
+    return mControl->GetFieldEditModel();
+}
+
+uint16_t zinCCEditControlFacadeImpl::IsTiedToField() const { return mControl->IsTiedToField() ? 1 : 0; }
+
+zinToggleButtonControlFacade::~zinToggleButtonControlFacade() = default;
+zinToggleButtonControlFacadeImpl::~zinToggleButtonControlFacadeImpl() = default;
+
+zhbTextBlock* zinToggleButtonControlFacadeImpl::GetCollapsedTitleTextBlock() const
+{
+    return mControl->GetCollapsedTitle();
+}
+
+zhbTextBlock* zinToggleButtonControlFacadeImpl::GetExpandedTitleTextBlock() const
+{
+    return mControl->GetExpandedTitle();
+}
+
+zinSingleRadioButtonControlFacade::~zinSingleRadioButtonControlFacade() = default;
+zinSingleRadioButtonControlFacadeImpl::~zinSingleRadioButtonControlFacadeImpl() = default;
+
+zhbTextBlock* zinSingleRadioButtonControlFacadeImpl::GetTitleTextBlock() const { return mControl->GetLabelBlock(); }
+
+void zinSingleRadioButtonControlFacadeImpl::GetGroupId(zpError& rError, zpString& rText) const
+{
+    (void)rError;
+    mControl->GetGroupID(rText);
+}
+
+void zinSingleRadioButtonControlFacadeImpl::LoadValue(zpError& rError, uint16_t& rSelected)
+{
+    mControl->LoadValue(rError, rSelected);
+}
+
+zinTogglePanelControlFacade::~zinTogglePanelControlFacade() = default;
+zinTogglePanelControlFacadeImpl::~zinTogglePanelControlFacadeImpl() = default;
+
+uint32_t zinTogglePanelControlFacadeImpl::GetCompareOperator() const { return mControl->GetCompareOperator(); }
+uint16_t zinTogglePanelControlFacadeImpl::GetCompareValue() const { return mControl->GetCompareValue(); }
+uint16_t zinTogglePanelControlFacadeImpl::IsShowHide() const { return mControl->GetShowHideFlag(); }
+
+void zinTogglePanelControlFacadeImpl::GetTitle(zpError& rError, zpString& rText) const
+{
+    mControl->GetTitle(rError, rText);
+}
+
+zinGenericButtonControlFacade::~zinGenericButtonControlFacade() = default;
+zinGenericButtonControlFacadeImpl::~zinGenericButtonControlFacadeImpl() = default;
+
+bool zinGenericButtonControlFacadeImpl::GetParameter(const zpString& rKey, zpString& rValue) const
+{
+    return mControl->GetParameter(rKey.GetText(), rValue);
+}
 
 }  // namespace Facade

@@ -14,6 +14,11 @@
 class zedFieldEditControl;
 class zhbTextBlock;
 class zinButtonControl;
+class zinCCEditControl;
+class zinGenericButtonControl;
+class zinSingleRadioButtonControl;
+class zinToggleButtonControl;
+class zinTogglePanelControl;
 class zinCheckBoxControl;
 class zinControlBase;
 class zinControlBaseVisitor;
@@ -408,6 +413,108 @@ public:
 
 private:
     zinTextEditBase* mControl;
+};
+
+class zinCCEditControlFacade {
+public:
+    virtual ~zinCCEditControlFacade();
+    virtual bool GetReaderText(zpError& rError, zpString& rText) const = 0;
+    // Null when the control edits a local.
+    virtual zedFieldEditControl* GetFieldEditControl(zpError& rError) const = 0;
+    virtual uint16_t IsTiedToField() const = 0;
+};
+
+class zinCCEditControlFacadeImpl : public zinCCEditControlFacade {
+public:
+    explicit zinCCEditControlFacadeImpl(zinCCEditControl* control) noexcept : mControl(control) {}
+    ~zinCCEditControlFacadeImpl() override;
+    bool GetReaderText(zpError& rError, zpString& rText) const override;
+    zedFieldEditControl* GetFieldEditControl(zpError& rError) const override;
+    uint16_t IsTiedToField() const override;
+
+private:
+    zinCCEditControl* mControl;
+};
+
+class zinToggleButtonControlFacade {
+public:
+    virtual ~zinToggleButtonControlFacade();
+    virtual zhbTextBlock* GetCollapsedTitleTextBlock() const = 0;
+    virtual zhbTextBlock* GetExpandedTitleTextBlock() const = 0;
+};
+
+class zinToggleButtonControlFacadeImpl : public zinToggleButtonControlFacade {
+public:
+    explicit zinToggleButtonControlFacadeImpl(zinToggleButtonControl* control) noexcept : mControl(control) {}
+    ~zinToggleButtonControlFacadeImpl() override;
+    zhbTextBlock* GetCollapsedTitleTextBlock() const override;
+    zhbTextBlock* GetExpandedTitleTextBlock() const override;
+
+private:
+    zinToggleButtonControl* mControl;
+};
+
+class zinSingleRadioButtonControlFacade {
+public:
+    virtual ~zinSingleRadioButtonControlFacade();
+    virtual zhbTextBlock* GetTitleTextBlock() const = 0;
+    virtual void GetGroupId(zpError& rError, zpString& rText) const = 0;
+    virtual void LoadValue(zpError& rError, uint16_t& rSelected) = 0;
+};
+
+class zinSingleRadioButtonControlFacadeImpl : public zinSingleRadioButtonControlFacade {
+public:
+    explicit zinSingleRadioButtonControlFacadeImpl(zinSingleRadioButtonControl* control) noexcept
+        : mControl(control)
+    {
+    }
+    ~zinSingleRadioButtonControlFacadeImpl() override;
+    zhbTextBlock* GetTitleTextBlock() const override;
+    void GetGroupId(zpError& rError, zpString& rText) const override;
+    void LoadValue(zpError& rError, uint16_t& rSelected) override;
+
+private:
+    zinSingleRadioButtonControl* mControl;
+};
+
+class zinTogglePanelControlFacade {
+public:
+    virtual ~zinTogglePanelControlFacade();
+    virtual uint32_t GetCompareOperator() const = 0;
+    virtual uint16_t GetCompareValue() const = 0;
+    virtual uint16_t IsShowHide() const = 0;
+    // The id of the control the panel watches.
+    virtual void GetTitle(zpError& rError, zpString& rText) const = 0;
+};
+
+class zinTogglePanelControlFacadeImpl : public zinTogglePanelControlFacade {
+public:
+    explicit zinTogglePanelControlFacadeImpl(zinTogglePanelControl* control) noexcept : mControl(control) {}
+    ~zinTogglePanelControlFacadeImpl() override;
+    uint32_t GetCompareOperator() const override;
+    uint16_t GetCompareValue() const override;
+    uint16_t IsShowHide() const override;
+    void GetTitle(zpError& rError, zpString& rText) const override;
+
+private:
+    zinTogglePanelControl* mControl;
+};
+
+class zinGenericButtonControlFacade {
+public:
+    virtual ~zinGenericButtonControlFacade();
+    // The value of the first pair whose key matches, ignoring case; empty when none does.
+    virtual bool GetParameter(const zpString& rKey, zpString& rValue) const = 0;
+};
+
+class zinGenericButtonControlFacadeImpl : public zinGenericButtonControlFacade {
+public:
+    explicit zinGenericButtonControlFacadeImpl(zinGenericButtonControl* control) noexcept : mControl(control) {}
+    ~zinGenericButtonControlFacadeImpl() override;
+    bool GetParameter(const zpString& rKey, zpString& rValue) const override;
+
+private:
+    zinGenericButtonControl* mControl;
 };
 
 }  // namespace Facade

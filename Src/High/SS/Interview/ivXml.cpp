@@ -1,5 +1,6 @@
 #include "Src/High/SS/Interview/ivXml.h"
 
+#include <cstring>
 #include <memory>
 
 #include <xercesc/framework/MemBufFormatTarget.hpp>
@@ -127,20 +128,32 @@ void DialogToXmlVisitorImpl::VisitCell(Cell& cell)
         return;
     xercesc::DOMElement* element = mDocument->createElement(zpXercesToXMLCh("Cell"));
     AppendTextElement(element, "ColSpan", cell.GetColumnSpan());
-    AppendTextElement(element, "hA", int32_t(0));
-    AppendTextElement(element, "vA", int32_t(3));
+    const CellAlignment saved{mParent, mCell};
+    mCell.hA = AppendTextElement(element, "hA", int32_t(0));
+    mCell.vA = AppendTextElement(element, "vA", int32_t(3));
+    mCell.element = element;
+    mCell.nested = false;
     mRowElement->appendChild(element);
-    xercesc::DOMElement* saved = mParent;
     mParent = element;
     for (size_t i = 0; i < cell.GetControlCount(); ++i)
         cell.GetControl(i)->Accept(*this);
-    mParent = saved;
+    mParent = saved.parent;
+    mCell = saved.cell;
 }
 
 void DialogToXmlVisitorImpl::ReplaceOnlyDescendantText(const char* name, int32_t value)
 {
     if (mParent == nullptr)
         return;
+    // In a cell holding no grid of its own yet, its own alignment is the only one: no search.
+    if (mParent == mCell.element && !mCell.nested) {
+        xercesc::DOMElement* only = std::strcmp(name, "hA") == 0 ? mCell.hA : std::strcmp(name, "vA") == 0 ? mCell.vA
+                                                                                                             : nullptr;
+        if (only != nullptr) {
+            only->setTextContent(zpXercesToXMLCh(IntText(value).c_str()));
+            return;
+        }
+    }
     xercesc::DOMNodeList* found = mParent->getElementsByTagName(zpXercesToXMLCh(name));
     if (found != nullptr && found->getLength() == 1)
         found->item(0)->setTextContent(zpXercesToXMLCh(IntText(value).c_str()));
@@ -224,25 +237,98 @@ void DialogToXmlVisitorImpl::VisitButtonControl(ButtonControlImpl& control)
     FinishControl(element);
 }
 
-void DialogToXmlVisitorImpl::VisitEditTextControl(EditTextControlImpl& control)
+void DialogToXmlVisitorImpl::AppendEditChildren(xercesc::DOMElement* element, Control& control,
+                                                const EditAttributes& attributes, const std::string* style,
+                                                bool readOnly, bool tied, const std::string& readerText)
 {
-    xercesc::DOMElement* element = StartControl("EditTextControl", control);
     AppendTextElement(element, "ControlId", control.GetControlId());
     AppendTextElement(element, "VAlign", control.GetVAlign());
     AppendTextElement(element, "HAlign", control.GetHAlign());
     AppendTextElement(element, "ColSpan", control.GetColSpan());
-    AppendTextElement(element, "Type", int32_t(control.GetType()));
-    AppendTextElement(element, "SubType", int32_t(control.GetSubType()));
-    AppendTextElement(element, "Style", control.GetStyle());
-    AppendBoolElement(element, "IsReadOnly", control.IsReadOnly());
-    AppendTextElement(element, "MaxLength", int32_t(control.GetMaxLength()));
-    AppendTextElement(element, "MaxValue", control.GetMaxValue());
-    AppendTextElement(element, "MinValue", control.GetMinValue());
-    AppendBoolElement(element, "IsTaintable", control.IsTaintable());
-    AppendBoolElement(element, "IsTiedToField", control.IsTiedToField());
-    AppendTextElement(element, "ReaderText", control.GetReaderText());
+    AppendTextElement(element, "Type", int32_t(attributes.GetType()));
+    AppendTextElement(element, "SubType", int32_t(attributes.GetSubType()));
+    if (style != nullptr)
+        AppendTextElement(element, "Style", *style);
+    AppendBoolElement(element, "IsReadOnly", readOnly);
+    AppendTextElement(element, "MaxLength", int32_t(attributes.GetMaxLength()));
+    AppendTextElement(element, "MaxValue", attributes.GetMaxValue());
+    AppendTextElement(element, "MinValue", attributes.GetMinValue());
+    AppendBoolElement(element, "IsTaintable", attributes.IsTaintable());
+    AppendBoolElement(element, "IsTiedToField", tied);
+    AppendTextElement(element, "ReaderText", readerText);
+}
+
+void DialogToXmlVisitorImpl::VisitEditTextControl(EditTextControlImpl& control)
+{
+    xercesc::DOMElement* element = StartControl("EditTextControl", control);
+    const std::string style = control.GetStyle();
+    AppendEditChildren(element, control, control, &style, control.IsReadOnly(), control.IsTiedToField(),
+                       control.GetReaderText());
     AppendTextElement(element, "TextValue", control.GetTextValue());
     AppendFormFieldContext(element, control);
+    FinishControl(element);
+}
+
+// The number goes out masked; no Style and no FormFieldContext.
+void DialogToXmlVisitorImpl::VisitCreditCardEditTextControl(CreditCardEditTextControlImpl& control)
+{
+    xercesc::DOMElement* element = StartControl("CreditCardEditTextControl", control);
+    AppendEditChildren(element, control, control, nullptr, control.IsReadOnly(), control.IsTiedToField(),
+                       control.GetReaderText());
+    AppendTextElement(element, "TextValue", control.GetTextValue());
+    FinishControl(element);
+}
+
+void DialogToXmlVisitorImpl::VisitGenericButtonControl(GenericButtonControlImpl& control)
+{
+    xercesc::DOMElement* element = StartControl("GenericButtonControl", control);
+    AppendTextElement(element, "TextValue", control.GetTextValue());
+    AppendBoolElement(element, "IsBack", control.IsBack());
+    FinishControl(element);
+}
+
+void DialogToXmlVisitorImpl::VisitGraphicButtonControl(GraphicButtonControlImpl& control)
+{
+    xercesc::DOMElement* element = StartControl("GraphicButtonControl", control);
+    AppendTextElement(element, "GraphicName", control.GetGraphicName());
+    AppendBoolElement(element, "IsBack", control.IsBack());
+    FinishControl(element);
+}
+
+void DialogToXmlVisitorImpl::VisitSingleRadioButtonControl(SingleRadioButtonControlImpl& control)
+{
+    xercesc::DOMElement* element = StartControl("SingleRadioButtonControl", control);
+    AppendTextElement(element, "GroupId", control.GetGroupId());
+    AppendBoolElement(element, "InitialValue", control.GetInitialValue());
+    AppendTextElement(element, "ControlId", control.GetControlId());
+    AppendFormattedText(element, "Title", control.GetTitleTextBlock());
+    AppendFormFieldContext(element, control);
+    FinishControl(element);
+}
+
+// The panel's grid follows its terms inside the panel's element.
+void DialogToXmlVisitorImpl::VisitTogglePanelControl(TogglePanelControlImpl& control)
+{
+    xercesc::DOMElement* element = StartControl("TogglePanelControl", control);
+    AppendTextElement(element, "CompareOperator", control.GetCompareOperator());
+    AppendTextElement(element, "CompareValue", control.GetCompareValue());
+    AppendBoolElement(element, "IsShowHide", control.IsShowHide());
+    AppendTextElement(element, "BoundControlId", control.GetBoundControlId());
+    xercesc::DOMElement* saved = mParent;
+    mParent = element;
+    control.GetGrid()->Accept(*this);
+    mParent = saved;
+    FinishControl(element);
+    // The panel's cells bring alignments of their own into this cell.
+    if (mParent == mCell.element)
+        mCell.nested = true;
+}
+
+void DialogToXmlVisitorImpl::VisitToggleButtonControl(ToggleButtonControlImpl& control)
+{
+    xercesc::DOMElement* element = StartControl("ToggleButtonControl", control);
+    AppendFormattedText(element, "CollapsedTitle", control.GetCollapsedTitleTextBlock());
+    AppendFormattedText(element, "ExpandedTitle", control.GetExpandedTitleTextBlock());
     FinishControl(element);
 }
 

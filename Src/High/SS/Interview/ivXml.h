@@ -13,6 +13,8 @@ class zhbTextBlock;
 
 namespace Interview {
 
+class EditAttributes;
+
 class DialogToXmlVisitor : public DialogControlVisitor {
 public:
     virtual void CreateControlDocument() = 0;
@@ -44,6 +46,12 @@ public:
     void VisitButtonControl(ButtonControlImpl& control) override;
     void VisitEditTextControl(EditTextControlImpl& control) override;
     void VisitCheckBoxControl(CheckBoxControlImpl& control) override;
+    void VisitGenericButtonControl(GenericButtonControlImpl& control) override;
+    void VisitGraphicButtonControl(GraphicButtonControlImpl& control) override;
+    void VisitCreditCardEditTextControl(CreditCardEditTextControlImpl& control) override;
+    void VisitSingleRadioButtonControl(SingleRadioButtonControlImpl& control) override;
+    void VisitTogglePanelControl(TogglePanelControlImpl& control) override;
+    void VisitToggleButtonControl(ToggleButtonControlImpl& control) override;
     void VisitChoiceControl(ChoiceControlImpl& control) override;
     void VisitDisplayControl(DisplayControlImpl& control) override;
 
@@ -57,6 +65,9 @@ private:
     void AppendFormattedText(xercesc::DOMElement* parent, const char* name, zhbTextBlock* block);
     void AppendPlainFormattedText(xercesc::DOMElement* parent, const char* name, const std::string& text);
     void AppendFormFieldContext(xercesc::DOMElement* parent, Control& control);
+    // What edit texts and card edits write alike, from ControlId to ReaderText; Style only when given.
+    void AppendEditChildren(xercesc::DOMElement* element, Control& control, const EditAttributes& attributes,
+                            const std::string* style, bool readOnly, bool tied, const std::string& readerText);
     void AppendItems(xercesc::DOMElement* parent, const std::vector<std::string>& items);
 
     Dialog* mDialog;
@@ -67,6 +78,18 @@ private:
     xercesc::DOMElement* mGridElement = nullptr;
     xercesc::DOMElement* mRowElement = nullptr;
     xercesc::DOMElement* mParent = nullptr;
+    // The cell being written and its alignment elements; nested once it holds a toggle panel.
+    struct CellState {
+        xercesc::DOMElement* element = nullptr;
+        xercesc::DOMElement* hA = nullptr;
+        xercesc::DOMElement* vA = nullptr;
+        bool nested = false;
+    };
+    struct CellAlignment {
+        xercesc::DOMElement* parent;
+        CellState cell;
+    };
+    CellState mCell;
 };
 
 }  // namespace Interview

@@ -64,6 +64,12 @@ public:
     void AddSeries(zpError& rError, zinChartSeries* series);
 
 private:
+    // Source 0: one series per name, its points the next data items (a number makes none).
+    void BuildSpecifiedSeries(zpError& rError, const zinAttDialogControlBase& description,
+                              zpcExpnEvaluator& evaluator);
+    // Source 1: one series per used row of a value form's table, by columns or by the table's fields.
+    void BuildTableSeries(zpError& rError, const zinAttDialogControlBase& description, zpcExpnEvaluator& evaluator);
+
     zpString mTitle;
     uint32_t mSetting = 0;
     uint32_t mSource = 0;

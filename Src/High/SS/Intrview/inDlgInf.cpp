@@ -505,7 +505,6 @@ void zinDialogInfo::AddSurveyRow(zpError& rError, zinGridControl* grid, zhbTextB
                                  zinPCM* pcm)
 {
     std::unique_ptr<zhbTextBlock> block(title);
-    (void)item;
     if (rError.IsError() || !grid)
         return;
     zpString name;
@@ -526,7 +525,8 @@ void zinDialogInfo::AddSurveyRow(zpError& rError, zinGridControl* grid, zhbTextB
     if (rError.IsOK())
         grid->AddControl(rError, text.release());
     std::unique_ptr<zinSpacerControl> before(new (std::nothrow) zinSpacerControl);
-    std::unique_ptr<zinRadioButtonControl> choice(new (std::nothrow) zinRadioButtonControl);
+    // Yes and No about the topic's item: No marks it.
+    std::unique_ptr<zinRadioButtonControl> choice(new (std::nothrow) zinRadioButtonControl(rError, item));
     std::unique_ptr<zinGridControl> inner(new (std::nothrow) zinGridControl(3, 3, 0, 0, 1, 0));
     std::unique_ptr<zinSpacerControl> after(new (std::nothrow) zinSpacerControl);
     if (rError.IsOK() && (!before || !choice || !inner || !after)) {

@@ -261,6 +261,19 @@ void zinMCListBoxControl::BuildRecordContext(zpError& rError, zpcExpnEvaluator& 
             mTableMode = 1;
             mRecordForm = zctFormID("");
             mContext->AddFieldArrayID(rError, id);
+            // The further tables a record spans: the handled-forms list names them by table id.
+            zinAttHandlesList handled;
+            if (header.GetHandlesList(handled)) {
+                for (uint16_t i = 0; rError.IsOK() && i < handled.GetCount(); ++i) {
+                    zinAttHandlesForm entry;
+                    rError = handled.GetAt(i, entry);
+                    char other[8];
+                    if (rError.IsOK()) {
+                        entry.GetFormID(other);
+                        mContext->AddFieldArrayID(rError, other);
+                    }
+                }
+            }
             mContext->SetFormAddress(address.release());
         }
     }

@@ -10,6 +10,7 @@
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/CC/CoreCopy/ccTable.h"
 #include "Src/High/SS/Intrview/inCBCtrl.h"
+#include "Src/High/SS/Intrview/inLsCtBs.h"
 #include "Src/High/SS/Intrview/inTxEdBs.h"
 #include "Src/High/SS/PsudCalc/pcExpnEv.h"
 #include "Src/High/SS/PsudCalc/pcMkAddr.h"
@@ -124,7 +125,8 @@ zinControlBase* zinTableControl::CreateCellControl(zpError& rError, uint16_t row
     auto* tmpl = dynamic_cast<zinEditControlBase*>(GetControlAt(column));
     const zccFormFieldAddress* bound = tmpl ? tmpl->GetBoundFieldAddress() : nullptr;
     const uint32_t kind = GetControlAt(column)->GetControlKind();
-    if (!bound || (kind != zinEditTextControl::kKind && kind != zinCheckBoxControl::kKind))
+    if (!bound || (kind != zinEditTextControl::kKind && kind != zinCheckBoxControl::kKind &&
+                   kind != zinPopupControl::kKind))
         return nullptr;
     std::unique_ptr<zccFormFieldAddress> address;
     if (mRecordMode) {
@@ -142,12 +144,18 @@ zinControlBase* zinTableControl::CreateCellControl(zpError& rError, uint16_t row
     zpString reader;
     const bool hasReader = tmpl->GetReaderText(rError, reader);
     std::unique_ptr<zinEditControlBase> cell;
-    if (kind == zinEditTextControl::kKind)
+    int line = 215;
+    if (kind == zinEditTextControl::kKind) {
         cell.reset(new (std::nothrow) zinEditTextControl);
-    else
+    } else if (kind == zinCheckBoxControl::kKind) {
         cell.reset(new (std::nothrow) zinCheckBoxControl);
+        line = 244;
+    } else {
+        cell.reset(new (std::nothrow) zinPopupControl);
+        line = 273;
+    }
     if (!cell) {
-        rError = zpCodedError(3, kThisFile, kind == zinEditTextControl::kKind ? 215 : 244, "no memory for a cell");
+        rError = zpCodedError(3, kThisFile, line, "no memory for a cell");
         return nullptr;
     }
     cell->SetLayout(tmpl->GetPlacement(), tmpl->GetVAlign(), tmpl->GetHAlign(), tmpl->GetWidth(),
@@ -156,6 +164,20 @@ zinControlBase* zinTableControl::CreateCellControl(zpError& rError, uint16_t row
     cell->TieToField(rError, *address, tmpl->GetExtraByte(), hasReader ? &reader : nullptr);
     if (auto* text = dynamic_cast<zinEditTextControl*>(cell.get()))
         text->CreateControl(rError, false);
+    // A popup lists what its column lists; items of expressions are copied, the other kinds
+    // are read again for the cell's own field.
+    if (auto* popup = dynamic_cast<zinPopupControl*>(cell.get())) {
+        auto* source = static_cast<zinListControlBase*>(tmpl);
+        popup->SetListKind(source->GetListKind());
+        if (rError.IsOK() && source->GetListKind() == zinListControlBase::kExpressionItems) {
+            std::vector<zpString> items;
+            source->GetItems(rError, items);
+            if (rError.IsOK())
+                popup->SetItems(rError, items, source->GetValueList());
+        } else if (rError.IsOK() && source->GetListKind() == zinListControlBase::kPickList) {
+            popup->LoadPickList(rError);
+        }
+    }
     if (rError.IsError())
         return nullptr;
     if (row > mHighestRow)
@@ -253,4 +275,31 @@ void zinTableControl::GetRowText(zpError& rError, uint16_t row, zpString& out)
     zccTable* table = form && rError.IsOK() ? form->GetTableOfArrayByID(rError, mTableID) : nullptr;
     if (table && rError.IsOK())
         table->GetRecordTitle(rError, out, uint16_t(row + 1));
+}
+
+uint16_t zinTableControl::GetKeyColumn(zpError& rError)
+{
+    if (rError.IsError() || mRecordMode || !mAddress || !mAddress->GetLevelCount())
+        return kNoKeyColumn;
+    zpError status(0);
+    zctForm* tmpl = mAddress->FindFormTemplate(status);
+    if (!tmpl || status.IsError())
+        return kNoKeyColumn;
+    uint16_t link = 0;
+    if (tmpl->LockFields(status).IsError())
+        return kNoKeyColumn;
+    const uint16_t table = tmpl->FindTable(mTableID);
+    if (table)
+        tmpl->GetTableLinkFieldIndex(status, table, link);
+    tmpl->UnlockFields();
+    if (!table || !link || status.IsError())
+        return kNoKeyColumn;
+    for (uint16_t i = 0; i < GetControlCount(); ++i) {
+        auto* column = dynamic_cast<zinEditControlBase*>(GetControlAt(i));
+        const zccFormFieldAddress* bound = column ? column->GetBoundFieldAddress() : nullptr;
+        zpError ignored(0);
+        if (bound && bound->GetFieldNumber(ignored) == link && ignored.IsOK())
+            return i;
+    }
+    return kNoKeyColumn;
 }

@@ -28,7 +28,8 @@ public:
     void InitChildren(zpError& rError, const zinAttDialogControlBase& description, zpcExpnEvaluator& evaluator,
                       const zpString* dialogTag) override;
 
-    // The caller owns it; null outside the limits, for a column of another kind or on error.
+    // The caller owns it: an edit text, check box or popup like its column's; null outside the
+    // limits, for a column of another kind or on error.
     zinControlBase* CreateCellControl(zpError& rError, uint16_t row, uint16_t column);
     // The index of the last row shown: the used rows and one empty row, within the limit.
     uint16_t GetRowCount(zpError& rError);
@@ -39,6 +40,10 @@ public:
     // Table mode only; 542 in record mode.
     zpError DeleteRow(zpError& rError, uint16_t row);
     void GetRowText(zpError& rError, uint16_t row, zpString& out);
+    static constexpr uint16_t kNoKeyColumn = 65535;
+    // Table mode: the first column bound to the field through which the table links to its rows'
+    // form; kNoKeyColumn without one, in record mode or on any error.
+    uint16_t GetKeyColumn(zpError& rError);
     // The caller owns it: the column's address with its last level at copy.
     zccFormFieldAddress* MakeRecordFieldAddress(zpError& rError, const zccFormFieldAddress& column, uint16_t copy);
 

@@ -34,15 +34,15 @@ zpError Refused(uint16_t status)
                         ("the entry was refused (status " + std::to_string(status) + ")").c_str());
 }
 
-// The whole text as if pasted over itself, as the form view commits it: the
-// model refuses characters its type does not take.
+// The whole text as if pasted into an empty field: the model refuses
+// characters its type does not take. (Pasted over itself, a model that checks
+// the length, as the card editor does, would see one character too many.)
 void PasteWhole(zpError& rError, zedEditControl& model, const zpString& text)
 {
     if (rError.IsError())
         return;
-    const uint16_t length = uint16_t(text.GetLength());
     zedEditResult result;
-    rError = model.PasteText(text, 0, length == 0 ? 0 : uint16_t(length - 1), text, result);
+    rError = model.PasteText(zpString(), 0, 0, text, result);
     if (rError.IsOK() && result.IsRejected())
         rError = Refused(kedStatusTooLarge);
 }

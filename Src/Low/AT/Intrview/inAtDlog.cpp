@@ -70,8 +70,14 @@ const zinDlgPartInfo kToggleButton[] = {EDIT, {P::kU8, -1, nullptr}, {P::kValue,
                                         {P::kValue, -1, "expanded"}, {P::kText, 16, "title"}};
 const zinDlgPartInfo kCCEdit[] = {EDIT};
 const zinDlgPartInfo kSeparator[] = {HEADER, {P::kU8, -1, "number"}, {P::kText, -1, "style"}};
+// Series from specifications: their names, their data items in order and how many items each
+// takes (decimal texts; without them one item each). Series from a table: the table and the
+// field ids of its columns (the first names the series; without columns, by the table's fields).
 const zinDlgPartInfo kChart[] = {HEADER, {P::kU8, -1, "setting"}, {P::kU8, -1, "series"}, {P::kU16, -1, "number"},
-                                 {P::kText, -1, "chart"}};
+                                 {P::kText, -1, "chart"}, {P::kU8, -1, nullptr}, {P::kValueList, 15, "names"},
+                                 {P::kU8, -1, nullptr}, {P::kValueList, 17, "points"}, {P::kU8, -1, nullptr},
+                                 {P::kTextList, 19, "counts"}, {P::kU8, -1, nullptr}, {P::kTableAddr, 21, "table"},
+                                 {P::kU8, -1, nullptr}, {P::kTextList, 23, "columns"}};
 const zinDlgPartInfo kLegend[] = {HEADER, {P::kText, -1, "legend"}, {P::kValueList, -1, "entries"}};
 const zinDlgPartInfo kIf[] = {CONTAINER, {P::kValue, -1, "when"}, {P::kRegion, -1, "else"}};
 const zinDlgPartInfo kForEach[] = {CONTAINER, {P::kTableAddr, -1, "table"}};

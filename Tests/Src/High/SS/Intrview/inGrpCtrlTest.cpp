@@ -18,6 +18,7 @@
 #include "Src/High/SS/Intrview/inDlgInf.h"
 #include "Src/High/SS/Intrview/inGenBCtrl.h"
 #include "Src/High/SS/Intrview/inIntItm.h"
+#include "Src/High/SS/Intrview/inLsCtBs.h"
 #include "Src/High/SS/Intrview/inMCLsCt.h"
 #include "Src/High/SS/PsudCalc/pcFRCont.h"
 #include "Src/High/CC/CoreCopy/ccFAddr.h"
@@ -33,8 +34,8 @@ namespace {
 const char kForms[] = R"(
   <home group="2">
     <form id="18000" form="W2" set="S2026GRP" number="1" setNumber="6" flags="0" copyType="2" maxCopies="0"/>
-    <fields id="1900"><field id="ROWA" kind="7" flags="0x40"/><field id="CARD" kind="24"/><field id="AMT" kind="10"/></fields>
-    <tables id="2000"><table id="T1" first="1" last="1" rows="5" label="1"/></tables>
+    <fields id="1900"><field id="ROWA" kind="7" flags="0x40"/><field id="CARD" kind="24"/><field id="AMT" kind="10"/><field id="ROWB" kind="7" flags="0x40"/></fields>
+    <tables id="2000"><table id="T1" first="1" last="1" rows="5" label="1"/><table id="T2" first="4" last="4" rows="6" label="1"/></tables>
   </home>)";
 
 const char kInterview[] = R"(
@@ -42,7 +43,7 @@ const char kInterview[] = R"(
     <topic name="Main"><child name="Dlg"/><child name="Other"/></topic>
     <topic name="Rec" parent="Dlg"><repeat>table of {W2}</repeat><body>
       finishcalcs</body></topic>
-    <topic name="Row" parent="Dlg"><repeat>table name "T1" of {W2 copy const 1}</repeat><body>
+    <topic name="Row" parent="Dlg"><handles table="T2"/><repeat>table name "T1" of {W2 copy const 1}</repeat><body>
       finishcalcs</body></topic>
     <topic name="Other" parent="Main"><body>
       finishcalcs</body></topic>
@@ -520,6 +521,30 @@ TEST_F(ListBoxTest, UsedRowsAreRecordsAndDeleteAsRows)
     EXPECT_EQ(stage.jumps[0].second, "MCUICustomDelete=1");
 }
 
+TEST_F(ListBoxTest, RowsSpanTheHandledTablesToo)
+{
+    zccForm* form = fvtest::FormMLWorld::AddForm(set, "W2", 1);
+    SetRow(form, 1, "first");
+    zpError e(0);
+    const uint16_t rowb = form->GetFieldNumber(e, zctFormID("ROWB"));
+    fvtest::FormMLWorld::Set(form, rowb, 4, fvtest::FormMLWorld::Text(7, "fourth"), 1);
+    RebuildItems();
+    e = RunToDialog(4);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    zinMCListBoxControl* rows = List(1);
+    ASSERT_NE(rows, nullptr);
+    EXPECT_EQ(rows->GetRecordCount(e), 2) << "row 1 of T1 and row 4 of T2";
+    std::unique_ptr<zpcFormRecordContext> second(rows->GetRecordContext(e, 1));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->GetRecordNumber(), 4);
+    std::vector<std::unique_ptr<zinMCListBoxRecordValues>> records;
+    rows->GetRecordValues(e, 0, 1, records);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_STREQ(records[0]->GetValues()[0].GetText(), "first");
+    EXPECT_STREQ(records[1]->GetValues()[0].GetText(), "") << "T1 holds nothing in row 4";
+    EXPECT_TRUE(e.IsOK()) << Printed(e);
+}
+
 TEST_F(ListBoxTest, WithoutATopicStageNothingIsListed)
 {
     stage.stageManager = nullptr;
@@ -704,6 +729,41 @@ TEST_F(GroupsTest, GroupsListTheTopicsBetweenTheirDepthsAsRows)
     }
     EXPECT_EQ(placements, (std::vector<uint32_t>{1, 3, 3}));
     EXPECT_EQ(topics, (std::vector<std::string>{"Rec 1", "Row 1 1", "Row 1 3"}));
+}
+
+TEST_F(GroupsTest, SurveyChoicesAreYesAndNoAboutTheirTopicsItems)
+{
+    RebuildItems();
+    stage.current = manager->GetRootItem();
+    zpError e = RunToDialog(5);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    auto* survey = dynamic_cast<zinGridControl*>(engine->GetDialogInfo().GetControlAt(1));
+    ASSERT_NE(survey, nullptr);
+    std::vector<zinRadioButtonControl*> choices;
+    for (uint16_t i = 0; i < survey->GetControlCount(); ++i)
+        if (auto* inner = dynamic_cast<zinGridControl*>(survey->GetControlAt(i)))
+            choices.push_back(dynamic_cast<zinRadioButtonControl*>(inner->GetControlAt(1)));
+    ASSERT_EQ(choices.size(), 2u);
+    ASSERT_NE(choices[0], nullptr);
+    ASSERT_NE(choices[1], nullptr);
+    std::vector<zpString> items;
+    choices[0]->GetItems(e, items);
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_STREQ(items[0].GetText(), "Yes");
+    EXPECT_STREQ(items[1].GetText(), "No");
+    EXPECT_EQ(choices[0]->GetCurrentSelection(e), 0) << "an unmarked topic answers Yes";
+
+    // No marks the row's own topic item, and only that one.
+    zouOutlineItem* first = manager->GetRootItem()->GetFirstChild();
+    ASSERT_NE(first, nullptr);
+    choices[0]->SelectString(e, 1);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    EXPECT_NE(first->GetFlags() & zouOutlineItem::kStateFlag, 0);
+    EXPECT_EQ(choices[0]->GetCurrentSelection(e), 1);
+    EXPECT_EQ(choices[1]->GetCurrentSelection(e), 0);
+    choices[0]->SelectString(e, 0);
+    EXPECT_EQ(first->GetFlags() & zouOutlineItem::kStateFlag, 0);
+    EXPECT_TRUE(e.IsOK()) << Printed(e);
 }
 
 TEST_F(GroupsTest, WithoutACurrentItemAGroupAddsNothing)

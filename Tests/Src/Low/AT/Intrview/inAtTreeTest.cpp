@@ -455,6 +455,8 @@ TEST(TopicTreeBuilderTest, UnknownNamesFailTheBuild)
         {R"(<topic name="A"><child name="Nobody"/></topic>)", "Nobody"},
         {R"(<topic name="A"><handles form="W2" fields="BOX99"/></topic>)", "BOX99"},
         {R"(<topic name="A"><handles form="W9"/></topic>)", "W9"},
+        {R"(<topic name="A"><handles table="TOOLONGID"/></topic>)", "handled table"},
+        {R"(<topic name="A"><handles table="T2" form="W2"/></topic>)", "handled table"},
         {R"(<topic name="A"><body>assign local missing = const 1</body></topic>)", "missing"},
         {R"(<topic name="A"/><multiCopy form="W2" topics="Ghost"/>)", "Ghost"},
         {"<topic name=\"" + std::string(255, 'N') + "\"/>", std::string(255, 'N')},
