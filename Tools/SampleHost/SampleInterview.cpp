@@ -39,7 +39,6 @@
 #include "Src/High/SS/Intrview/inCtrlBs.h"
 #include "Src/High/SS/Intrview/inDlgInf.h"
 #include "Src/High/SS/Intrview/inEdCtBs.h"
-#include "Src/High/SS/Intrview/inIIMEvH.h"
 #include "Src/High/SS/Intrview/inIntItm.h"
 #include "Src/High/SS/Intrview/inIntMan.h"
 #include "Src/High/SS/Intrview/inMCLsCt.h"
@@ -320,7 +319,6 @@ private:
     std::unique_ptr<zccEntity> mEntity;
     zccFormSet* mSet = nullptr;
     std::unique_ptr<zinInterviewItemManager> mManager;
-    std::unique_ptr<zinInterviewItemManagerEventHandler> mHandler;
     std::unique_ptr<zinProcessControl> mPCM;
     std::string mTranscript;
     int mStep = 0;
@@ -331,7 +329,6 @@ private:
 void InterviewRun::Close()
 {
     mPCM.reset();
-    mHandler.reset();
     mManager.reset();
     mEntity.reset();
     mSet = nullptr;
@@ -343,7 +340,6 @@ bool InterviewRun::OpenInterview()
     mManager = std::make_unique<zinInterviewItemManager>(error, mSet, kInterviewKind, 7, nullptr, nullptr, 3);
     if (Failed(error, "the interview's items"))
         return false;
-    mHandler = std::make_unique<zinInterviewItemManagerEventHandler>(error, mManager.get());
     mPCM = std::make_unique<SampleProcessControl>(error, mSet, 0, 0, kStateKey);
     if (Failed(error, "the interview's process control"))
         return false;

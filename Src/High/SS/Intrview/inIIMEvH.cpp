@@ -1,5 +1,7 @@
 #include "Src/High/SS/Intrview/inIIMEvH.h"
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <vector>
@@ -8,11 +10,14 @@
 #include "Src/High/CC/CoreCopy/ccFAddr.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/CC/CoreCopy/ccFSet.h"
+#include "Src/High/CC/CoreCopy/ccTable.h"
 #include "Src/High/SS/Intrview/inIntItm.h"
 #include "Src/High/SS/Intrview/inIntMan.h"
 #include "Src/High/SS/Intrview/inTpcIdx.h"
 #include "Src/High/SS/PsudCalc/pcFRCont.h"
 #include "Src/Low/AT/Intrview/inAtTpc.h"
+#include "Src/Low/CT/CoreTmpl/ctForm.h"
+#include "Src/Low/CT/CoreTmpl/ctTableList.h"
 #include "Src/Low/P/Primary/pErrMake.h"
 
 static const char kThisFile[] = "Src/High/SS/Intrview/inIIMEvH";
@@ -20,16 +25,141 @@ static const char kThisFile[] = "Src/High/SS/Intrview/inIIMEvH";
 namespace {
 
 constexpr uint16_t kFormSetAliasClass = 318;
-const uint16_t kTypes[] = {kccEventNewForm, kccEventDeleteForm};
+const uint16_t kTypes[] = {kccEventNewForm, kccEventDeleteForm, kccEventNewRecord, kccEventDeleteRecord};
 const char kBlankKey[] = "        ";
+constexpr char kMissing[] = "@";
 
-// The headers of the topics that handle the copies of form.
-std::vector<std::unique_ptr<zinAttTopicHeader>> HeadersFor(zpError& rError, zinTopicIndex& index, zccForm* form)
+// ---------------------------------------------------------------- trace records
+// A fixed block per traced operation, so that the last run's values can be read
+// from a memory image after a failure; nothing in the system reads them.
+constexpr size_t kTraceSize = 286;
+constexpr size_t kTextSlot = 33;
+const char kOpenMarker[] = "_herlock<<<<<<<";
+const char kCloseMarker[] = "_herlock>>>>>>>";
+const char* const kTraceNames[] = {"delete_empty_rc", "handle_dlet_o_r", "on_delete_form_"};
+
+struct TraceBlock {
+    unsigned char bytes[kTraceSize];
+};
+
+TraceBlock* Traces()
+{
+    static TraceBlock blocks[3];
+    static const bool marked = [] {
+        for (size_t i = 0; i < 3; ++i) {
+            std::memcpy(blocks[i].bytes, kOpenMarker, sizeof kOpenMarker);
+            std::memcpy(blocks[i].bytes + 16, kTraceNames[i], 16);
+            std::memcpy(blocks[i].bytes + 270, kCloseMarker, sizeof kCloseMarker);
+        }
+        return true;
+    }();
+    (void)marked;
+    return blocks;
+}
+
+void Put32(unsigned char* at, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        at[i] = static_cast<unsigned char>(value >> (8 * i));
+}
+
+uint32_t Get32(const unsigned char* at)
+{
+    return uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24;
+}
+
+class Trace {
+public:
+    explicit Trace(size_t which) : mBytes(Traces()[which].bytes)
+    {
+        mBytes[0] = 'S';
+        mBytes[270] = 'S';
+        Put32(mBytes + 32, Get32(mBytes + 32) + 1);
+        Put32(mBytes + 36, Get32(mBytes + 36) + 1);
+        Put32(mBytes + 40, 0);
+        Put32(mBytes + 44, 0);
+        std::memset(mBytes + 48, 0, 24 + 6 * kTextSlot);
+    }
+    ~Trace() { Put32(mBytes + 36, Get32(mBytes + 36) - 1); }
+    Trace(const Trace&) = delete;
+    Trace& operator=(const Trace&) = delete;
+
+    void Step(uint32_t step)
+    {
+        Count();
+        Put32(mBytes + 44, step);
+    }
+    void Value(size_t slot, uint32_t value)
+    {
+        Put32(mBytes + 48 + 4 * std::min<size_t>(slot, 5), value);
+        Count();
+    }
+    void Pointer(size_t slot, const void* object) { Value(slot, uint32_t(reinterpret_cast<uintptr_t>(object))); }
+    void Text(size_t slot, const char* text, size_t length)
+    {
+        Count();
+        unsigned char* at = mBytes + 72 + kTextSlot * std::min<size_t>(slot, 5);
+        length = std::min<size_t>(length, kTextSlot - 1);
+        bool ended = text == nullptr;
+        for (size_t i = 0; i < length; ++i) {
+            if (!ended && text[i] == '\0')
+                ended = true;
+            at[i] = text == nullptr ? '@' : ended ? ' ' : static_cast<unsigned char>(text[i]);
+        }
+    }
+    void Id(size_t slot, const zctFormID* id)
+    {
+        char text[9] = {0};
+        if (id)
+            id->GetText(text);
+        Text(slot, id ? text : kMissing, id ? 8 : 1);
+    }
+
+private:
+    void Count() { Put32(mBytes + 40, Get32(mBytes + 40) + 1); }
+    unsigned char* mBytes;
+};
+
+enum TraceKind : size_t { kPurgeTrace = 0, kDeleteRecordTrace = 1, kDeleteFormTrace = 2 };
+
+// ---------------------------------------------------------------- keys and paths
+
+bool IsBlank(const char key[9]) { return std::memcmp(key, kBlankKey, 8) == 0; }
+
+// The key id of the form's table arrayNumber (1-based; 0: blank) and the copy
+// path of the row; false when a table is named whose id is blank.
+bool KeyAndPath(zpError& rError, zccForm* form, uint16_t arrayNumber, uint16_t row, char key[9], zccCopyPath& path)
+{
+    std::memcpy(key, kBlankKey, 9);
+    if (arrayNumber != 0) {
+        zctForm* formTemplate = form->GetFormTemplate();
+        if (!formTemplate)
+            return false;
+        rError = formTemplate->LockFields();
+        if (rError.IsError())
+            return false;
+        zctTable* table = formTemplate->GetTable(arrayNumber);
+        if (table)
+            table->GetTableID().GetText(key);
+        formTemplate->UnlockFields();
+        for (size_t i = std::strlen(key); i < 8; ++i)
+            key[i] = ' ';
+        key[8] = '\0';
+        if (!table || IsBlank(key))
+            return false;
+    }
+    rError = row != 0 ? path.Assign(form->GetCopyPath(), row) : path.BuildFromForm(form);
+    return rError.IsOK();
+}
+
+// The headers of the topics of one tree indexed under the form's id and the key.
+std::vector<std::unique_ptr<zinAttTopicHeader>> HeadersFor(zpError& rError, zinTopicIndex& index, zccForm* form,
+                                                          const char* key, uint16_t tree)
 {
     std::vector<std::unique_ptr<zinAttTopicHeader>> out;
     char id[9] = {0};
     form->GetFormID().GetText(id);
-    index.FindMCTopics(rError, id, kBlankKey, out, 0);
+    index.FindMCTopics(rError, id, key, out, tree);
     return out;
 }
 
@@ -45,7 +175,38 @@ bool IsRootTopic(zpError& rError, zinTopicIndex& index, const zpString& name)
     return rootName == name;
 }
 
+void ReleaseAll(zinTopicIndex& index, std::vector<std::unique_ptr<zinAttTopicHeader>>& headers, size_t from)
+{
+    for (size_t i = from; i < headers.size(); ++i) {
+        zpError released(0);
+        index.ReleaseTopicHeader(released, *headers[i]);
+    }
+    headers.clear();
+}
+
+zctFormID ArrayID(const zpcFormRecordContext::FieldArrayID& words)
+{
+    char chars[8];
+    std::memcpy(chars, words.data(), sizeof chars);
+    zctFormID id;
+    id.SetRaw(chars);
+    return id;
+}
+
+bool SameKey(const zpcFormRecordContext::FieldArrayID& words, const char key[9])
+{
+    return std::memcmp(words.data(), key, 8) == 0;
+}
+
 } // namespace
+
+const unsigned char* zinItemEventTrace(const char* operation)
+{
+    for (size_t i = 0; operation && i < 3; ++i)
+        if (std::strcmp(operation, kTraceNames[i]) == 0)
+            return Traces()[i].bytes;
+    return nullptr;
+}
 
 zinInterviewItemManagerEventHandler::zinInterviewItemManagerEventHandler(zpError& rError,
                                                                          zinInterviewItemManager* manager)
@@ -81,7 +242,18 @@ zpError zinInterviewItemManagerEventHandler::HandleEvent(zccEvent& event)
         CreateItemsForForm(error, context.GetForm());
         break;
     case kccEventDeleteForm:
-        DeleteItemsForForm(error, context.GetForm());
+        error = OnDeleteForm(context);
+        break;
+    case kccEventNewRecord:
+        CreateItemsForForm(error, context.GetForm(), context.GetTableNumber(), context.GetRowNumber(), 0);
+        break;
+    case kccEventDeleteRecord:
+        DeleteItemsForFormCopy(error, context.GetForm(), context.GetTableNumber(), context.GetRowNumber());
+        if (error.IsOK() && context.GetForm()) {
+            zccTable* table = context.GetForm()->GetTableOfArray(error, context.GetTableNumber());
+            if (table && error.IsOK())
+                RemovePendingRecord(table->GetRecordAt(context.GetRowNumber()));
+        }
         break;
     default:
         break;
@@ -89,60 +261,277 @@ zpError zinInterviewItemManagerEventHandler::HandleEvent(zccEvent& event)
     return error;
 }
 
-void zinInterviewItemManagerEventHandler::CreateItemsForForm(zpError& rError, zccForm* form)
+void zinInterviewItemManagerEventHandler::CreateItemsForForm(zpError& rError, zccForm* form, uint16_t arrayNumber,
+                                                             uint16_t row, uint16_t filter)
 {
     if (rError.IsError() || !form || !mManager || !mManager->GetTopicIndex())
         return;
     zinTopicIndex& index = *mManager->GetTopicIndex();
+    char key[9];
     zccCopyPath path;
-    rError = path.BuildFromForm(form);
-    auto headers = HeadersFor(rError, index, form);
-    for (auto& header : headers) {
-        if (rError.IsOK()) {
-            zinInterviewItem* parent = mManager->FindItemForHeader(rError, *header, path, 1);
-            zpString parentName;
-            // A topic below the root topic hangs from the root item.
-            if (!parent && rError.IsOK() && header->GetParentName(parentName) && !parentName.IsEmpty() &&
-                !IsRootTopic(rError, index, parentName)) {
-                zpError released(0);
-                index.ReleaseTopicHeader(released, *header);
-                continue;
+    if (!KeyAndPath(rError, form, arrayNumber, row, key, path))
+        return;
+    for (uint16_t tree = 0; tree < index.GetTreeCount() && rError.IsOK(); ++tree) {
+        auto headers = HeadersFor(rError, index, form, key, tree);
+        for (size_t h = 0; h < headers.size(); ++h) {
+            if (rError.IsError()) {
+                ReleaseAll(index, headers, h);
+                break;
             }
+            zinAttTopicHeader& header = *headers[h];
+            zinInterviewItem* parent = mManager->FindItemForHeader(rError, header, path, 1);
+            zpString parentName;
+            // A topic below the root topic hangs from the root item; below another topic it waits for its parent.
+            const bool skip = !parent && rError.IsOK() && header.GetParentName(parentName) && !parentName.IsEmpty() &&
+                              !IsRootTopic(rError, index, parentName);
             if (!parent)
                 parent = mManager->GetRootItem();
-            // A copy whose item is already there gets no second one.
-            if (parent && rError.IsOK() && !mManager->FindItemForHeader(rError, *header, path, 0)) {
+            // A copy or record whose item is already there gets no second one.
+            if (!skip && parent && rError.IsOK() && !mManager->FindItemForHeader(rError, header, path, 0)) {
                 zccFormAddress address(rError, form);
                 std::vector<std::unique_ptr<zpcFormRecordContext>> contexts;
-                parent->BuildRecordContexts(rError, *header, contexts, &address, 0, 0);
+                parent->BuildRecordContexts(rError, header, contexts, &address, row, filter);
                 if (rError.IsOK() && !contexts.empty()) {
                     auto* item = new (std::nothrow)
-                        zinInterviewItem(rError, parent, *header, contexts.front().release(), 65535, 1, 1);
+                        zinInterviewItem(rError, parent, header, contexts.front().release(), 65535, 1, 1);
                     if (!item)
                         rError = zpCodedError(3, kThisFile, __LINE__, "no memory for an interview item");
                     else if (rError.IsOK())
                         item->UpdateCompletion(rError, 1, 0);
                 }
             }
+            zpError released(0);
+            index.ReleaseTopicHeader(released, header);
         }
-        zpError released(0);
-        index.ReleaseTopicHeader(released, *header);
     }
 }
 
-void zinInterviewItemManagerEventHandler::DeleteItemsForForm(zpError& rError, zccForm* form)
+void zinInterviewItemManagerEventHandler::DeleteItemsForFormCopy(zpError& rError, zccForm* form, uint16_t arrayNumber,
+                                                                 uint16_t row)
+{
+    if (rError.IsError() || !form || !mManager || !mManager->GetTopicIndex())
+        return;
+    zinTopicIndex& index = *mManager->GetTopicIndex();
+    char key[9];
+    zccCopyPath path;
+    if (!KeyAndPath(rError, form, arrayNumber, row, key, path))
+        return;
+    for (uint16_t tree = 0; tree < index.GetTreeCount() && rError.IsOK(); ++tree) {
+        auto headers = HeadersFor(rError, index, form, key, tree);
+        for (size_t h = 0; h < headers.size(); ++h) {
+            if (rError.IsError()) {
+                ReleaseAll(index, headers, h);
+                break;
+            }
+            zinInterviewItem* item = mManager->FindItemForHeader(rError, *headers[h], path, 0);
+            zpError released(0);
+            index.ReleaseTopicHeader(released, *headers[h]);
+            if (!item || rError.IsError())
+                continue;
+            // A row another table of the item still uses keeps the item.
+            bool used = false;
+            if (!IsBlank(key))
+                if (const zpcFormRecordContext* context = item->GetContext())
+                    for (uint16_t i = 0; i < context->GetCount() && !used && rError.IsOK(); ++i)
+                        if (!SameKey(*context->GetAt(i), key))
+                            used = form->IsRowUsedByArrayID(rError, ArrayID(*context->GetAt(i)), row);
+            if (!used && rError.IsOK())
+                DeleteItemForEvent(rError, item);
+        }
+    }
+}
+
+void zinInterviewItemManagerEventHandler::DeleteItemForEvent(zpError& rError, zinInterviewItem* item)
+{
+    if (rError.IsError() || !item)
+        return;
+    mManager->DeleteItem(rError, item, 1, 1);
+}
+
+void zinInterviewItemManagerEventHandler::DeleteItemsForTable(zpError& rError, zccForm* form, const zctFormID& tableID)
 {
     if (rError.IsError() || !form || !mManager || !mManager->GetTopicIndex())
         return;
     zinTopicIndex& index = *mManager->GetTopicIndex();
     zccCopyPath path;
-    rError = path.BuildFromForm(form);
-    auto headers = HeadersFor(rError, index, form);
-    for (auto& header : headers) {
-        if (rError.IsOK())
-            if (zinInterviewItem* item = mManager->FindItemForHeader(rError, *header, path, 0))
-                mManager->DeleteItem(rError, item, 1, 1);
-        zpError released(0);
-        index.ReleaseTopicHeader(released, *header);
+    rError = path.Assign(form->GetCopyPath(), 1);
+    char key[9] = {0};
+    tableID.GetText(key);
+    for (size_t i = std::strlen(key); i < 8; ++i)
+        key[i] = ' ';
+    for (uint16_t tree = 0; tree < index.GetTreeCount() && rError.IsOK(); ++tree) {
+        auto headers = HeadersFor(rError, index, form, key, tree);
+        for (size_t h = 0; h < headers.size(); ++h) {
+            if (rError.IsError()) {
+                ReleaseAll(index, headers, h);
+                break;
+            }
+            zinAttTopicHeader& header = *headers[h];
+            zinInterviewItem* parent = mManager->FindItemForHeader(rError, header, path, 1);
+            zpString parentName;
+            if (!parent && !(header.GetParentName(parentName) && !parentName.IsEmpty()))
+                parent = mManager->GetRootItem();
+            zpString name;
+            header.GetName(name);
+            zpError released(0);
+            index.ReleaseTopicHeader(released, header);
+            if (!parent || rError.IsError())
+                continue;
+            std::vector<zinInterviewItem*> doomed;
+            for (zouOutlineItem* child = parent->GetFirstChild(); child; child = child->GetNextSiblingLink()) {
+                zinInterviewItem* item = zinInterviewItem::Cast(child);
+                const zpcFormRecordContext* context = item ? item->GetContext() : nullptr;
+                if (!context || !(item->GetTopicAddress() == name))
+                    continue;
+                zpError ignored(0);
+                if (item->GetForm(ignored) != form)
+                    continue;
+                for (uint16_t i = 0; i < context->GetCount(); ++i)
+                    if (SameKey(*context->GetAt(i), key)) {
+                        doomed.push_back(item);
+                        break;
+                    }
+            }
+            // From the last child to the first.
+            for (auto it = doomed.rbegin(); it != doomed.rend() && rError.IsOK(); ++it)
+                DeleteItemForEvent(rError, *it);
+        }
     }
+}
+
+zpError zinInterviewItemManagerEventHandler::OnDeleteForm(const zccEventContext& context)
+{
+    Trace trace(kDeleteFormTrace);
+    zpError error(0);
+    zccForm* form = context.GetForm();
+    trace.Id(0, form ? &form->GetFormID() : nullptr);
+    if (!form)
+        return error;
+    DeleteItemsForFormCopy(error, form, 0, 0);
+    zctForm* formTemplate = form->GetFormTemplate();
+    if (error.IsOK() && formTemplate) {
+        error = formTemplate->LockFields();
+        if (error.IsOK()) {
+            const uint16_t count = formTemplate->GetTableCount();
+            for (uint16_t number = 1; number <= count && error.IsOK(); ++number)
+                if (zctTable* table = formTemplate->GetTable(number))
+                    DeleteItemsForTable(error, form, table->GetTableID());
+            formTemplate->UnlockFields();
+        }
+    }
+    if (error.IsOK())
+        PurgePendingRecords(form);
+    return error;
+}
+
+void zinInterviewItemManagerEventHandler::PurgePendingRecords(zccForm* form)
+{
+    Trace trace(kPurgeTrace);
+    trace.Pointer(0, form);
+    trace.Value(0, uint32_t(mPending.size()));
+    trace.Id(0, form ? &form->GetFormID() : nullptr);
+    if (!form)
+        return;
+    trace.Step(159);
+    for (size_t i = mPending.size(); i > 0; --i) {
+        zccRecord* record = mPending[i - 1];
+        zccTable* table = record ? record->GetTable() : nullptr;
+        trace.Value(1, uint32_t(i - 1));
+        trace.Pointer(2, record);
+        trace.Value(3, record ? record->GetRow() : 0);
+        trace.Pointer(4, table);
+        trace.Id(5, table ? &table->GetTableID() : nullptr);
+        trace.Step(175);
+        if (!table || table->GetForm() != form)
+            continue;
+        trace.Id(2, &form->GetFormID());
+        trace.Step(193);
+        if (record->GetUsed()) {
+            zpError ignored(0);
+            if (form->HasData(ignored, true))
+                continue;
+        }
+        trace.Step(195);
+        mPending.erase(mPending.begin() + std::ptrdiff_t(i - 1));
+        trace.Pointer(5, record);
+        trace.Step(231);
+    }
+}
+
+zpError zinInterviewItemManagerEventHandler::AddPendingRecord(zccRecord* record)
+{
+    zpError error(0);
+    zccTable* table = record ? record->GetTable() : nullptr;
+    zccForm* form = table ? table->GetForm() : nullptr;
+    if (!form) {
+        error = zpCodedError(5, kThisFile, __LINE__, "a pending record needs its table's form");
+        return error;
+    }
+    mPending.push_back(record);
+    CreateItemsForForm(error, form, table->GetTableNumber(), record->GetRow(), 1);
+    return error;
+}
+
+void zinInterviewItemManagerEventHandler::RemovePendingRecord(const zccRecord* record)
+{
+    if (!record)
+        return;
+    const auto at = std::find(mPending.begin(), mPending.end(), record);
+    if (at != mPending.end())
+        mPending.erase(at);
+}
+
+void zinInterviewItemManagerEventHandler::RemovePendingRecordOfRow(zpError& rError, zccForm* form,
+                                                                   uint16_t tableNumber, uint16_t row)
+{
+    if (rError.IsError() || !form)
+        return;
+    zccTable* table = form->GetTableOfArray(rError, tableNumber);
+    if (table && rError.IsOK())
+        RemovePendingRecord(table->GetRecordAt(row));
+}
+
+zpError zinInterviewItemManagerEventHandler::HandleDeleteOfRecord(zccTable* table, uint16_t row)
+{
+    Trace trace(kDeleteRecordTrace);
+    zpError error(0);
+    trace.Pointer(0, table);
+    zccForm* form = table ? table->GetForm() : nullptr;
+    trace.Id(0, table ? &table->GetTableID() : nullptr);
+    trace.Id(1, form ? &form->GetFormID() : nullptr);
+    if (!table || !form)
+        return error;
+    const uint16_t arrayNumber = table->GetTableNumber();
+    trace.Step(329);
+    zccRecord* own = nullptr;
+    if (row != 0) {
+        trace.Text(2, "n", 1);
+        own = table->GetRecordAt(row);
+        trace.Text(2, "N", 1);
+    }
+    trace.Value(2, uint32_t(mPending.size()));
+    trace.Step(346);
+    for (size_t i = mPending.size(); i > 0 && error.IsOK(); --i) {
+        zccRecord* record = mPending[i - 1];
+        trace.Value(3, uint32_t(i - 1));
+        trace.Pointer(4, record);
+        trace.Step(368);
+        if (!record || record == own)
+            continue;
+        zccTable* other = record->GetTable();
+        trace.Value(5, record->GetRow());
+        trace.Step(373);
+        if (!other || other->GetForm() != form || other->GetTableNumber() != arrayNumber)
+            continue;
+        mPending.erase(mPending.begin() + std::ptrdiff_t(i - 1));
+        trace.Step(378);
+        if (!record->IsUsed()) {
+            const uint16_t recordRow = record->GetRow();
+            DeleteItemsForFormCopy(error, form, arrayNumber, recordRow);
+            if (error.IsOK())
+                table->DeleteRecords(error, recordRow, recordRow);
+            trace.Step(384);
+        }
+    }
+    return error;
 }
