@@ -13,6 +13,7 @@
 #include "Src/High/CC/CoreCopy/ccTable.h"
 #include "Src/High/SS/Intrview/inIntItm.h"
 #include "Src/High/SS/Intrview/inIntMan.h"
+#include "Src/High/SS/Intrview/inKeyVal.h"
 #include "Src/High/SS/Intrview/inTpcIdx.h"
 #include "Src/High/SS/PsudCalc/pcFRCont.h"
 #include "Src/Low/AT/Intrview/inAtTpc.h"
@@ -27,97 +28,53 @@ namespace {
 constexpr uint16_t kFormSetAliasClass = 318;
 const uint16_t kTypes[] = {kccEventNewForm, kccEventDeleteForm, kccEventNewRecord, kccEventDeleteRecord};
 const char kBlankKey[] = "        ";
-constexpr char kMissing[] = "@";
 
 // ---------------------------------------------------------------- trace records
-// A fixed block per traced operation, so that the last run's values can be read
+// A record per traced operation, so that the last run's values can be read
 // from a memory image after a failure; nothing in the system reads them.
-constexpr size_t kTraceSize = 286;
-constexpr size_t kTextSlot = 33;
-const char kOpenMarker[] = "_herlock<<<<<<<";
-const char kCloseMarker[] = "_herlock>>>>>>>";
 const char* const kTraceNames[] = {"delete_empty_rc", "handle_dlet_o_r", "on_delete_form_"};
+constexpr size_t kTraceNameAt = 16;
 
-struct TraceBlock {
-    unsigned char bytes[kTraceSize];
-};
-
-TraceBlock* Traces()
+zinTraceRecord* Traces()
 {
-    static TraceBlock blocks[3];
-    static const bool marked = [] {
-        for (size_t i = 0; i < 3; ++i) {
-            std::memcpy(blocks[i].bytes, kOpenMarker, sizeof kOpenMarker);
-            std::memcpy(blocks[i].bytes + 16, kTraceNames[i], 16);
-            std::memcpy(blocks[i].bytes + 270, kCloseMarker, sizeof kCloseMarker);
-        }
+    static zinTraceRecord records[3];
+    static const bool named = [] {
+        // The name field is the records' own static memory, outside what the record writes.
+        for (size_t i = 0; i < 3; ++i)
+            std::memcpy(const_cast<uint8_t*>(records[i].GetBytes()) + kTraceNameAt, kTraceNames[i], 16);
         return true;
     }();
-    (void)marked;
-    return blocks;
+    (void)named;
+    return records;
 }
 
-void Put32(unsigned char* at, uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        at[i] = static_cast<unsigned char>(value >> (8 * i));
-}
-
-uint32_t Get32(const unsigned char* at)
-{
-    return uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24;
-}
-
+// Holds an operation's record from its entry to its exit.
 class Trace {
 public:
-    explicit Trace(size_t which) : mBytes(Traces()[which].bytes)
+    explicit Trace(size_t which) : mRecord(Traces()[which])
     {
-        mBytes[0] = 'S';
-        mBytes[270] = 'S';
-        Put32(mBytes + 32, Get32(mBytes + 32) + 1);
-        Put32(mBytes + 36, Get32(mBytes + 36) + 1);
-        Put32(mBytes + 40, 0);
-        Put32(mBytes + 44, 0);
-        std::memset(mBytes + 48, 0, 24 + 6 * kTextSlot);
+        mRecord.Attach();
+        mRecord.Reset();
     }
-    ~Trace() { Put32(mBytes + 36, Get32(mBytes + 36) - 1); }
+    ~Trace() { mRecord.Detach(); }
     Trace(const Trace&) = delete;
     Trace& operator=(const Trace&) = delete;
 
-    void Step(uint32_t step)
-    {
-        Count();
-        Put32(mBytes + 44, step);
-    }
-    void Value(size_t slot, uint32_t value)
-    {
-        Put32(mBytes + 48 + 4 * std::min<size_t>(slot, 5), value);
-        Count();
-    }
+    void Step(uint32_t step) { mRecord.Checkpoint(step); }
+    void Value(size_t slot, uint32_t value) { mRecord.SetValue(slot, value); }
     void Pointer(size_t slot, const void* object) { Value(slot, uint32_t(reinterpret_cast<uintptr_t>(object))); }
-    void Text(size_t slot, const char* text, size_t length)
-    {
-        Count();
-        unsigned char* at = mBytes + 72 + kTextSlot * std::min<size_t>(slot, 5);
-        length = std::min<size_t>(length, kTextSlot - 1);
-        bool ended = text == nullptr;
-        for (size_t i = 0; i < length; ++i) {
-            if (!ended && text[i] == '\0')
-                ended = true;
-            at[i] = text == nullptr ? '@' : ended ? ' ' : static_cast<unsigned char>(text[i]);
-        }
-    }
+    void Text(size_t slot, const char* text, size_t length) { mRecord.SetText(slot, text, length); }
+    // A form or table id in eight characters; "@" for a missing object.
     void Id(size_t slot, const zctFormID* id)
     {
         char text[9] = {0};
         if (id)
             id->GetText(text);
-        Text(slot, id ? text : kMissing, id ? 8 : 1);
+        Text(slot, id ? text : "@", id ? 8 : 1);
     }
 
 private:
-    void Count() { Put32(mBytes + 40, Get32(mBytes + 40) + 1); }
-    unsigned char* mBytes;
+    zinTraceRecord& mRecord;
 };
 
 enum TraceKind : size_t { kPurgeTrace = 0, kDeleteRecordTrace = 1, kDeleteFormTrace = 2 };
@@ -204,7 +161,7 @@ const unsigned char* zinItemEventTrace(const char* operation)
 {
     for (size_t i = 0; operation && i < 3; ++i)
         if (std::strcmp(operation, kTraceNames[i]) == 0)
-            return Traces()[i].bytes;
+            return Traces()[i].GetBytes();
     return nullptr;
 }
 
