@@ -51,6 +51,42 @@ if(NOT at EQUAL 0)
   message(FATAL_ERROR "the resumed run does not begin at the fourth dialog:\n${second}")
 endif()
 
+# Answers that do not fit the interview stop the run with a message naming the line; no transcript is written.
+set(bad "${WORK}/bad")
+file(MAKE_DIRECTORY "${bad}")
+set(cases
+    "dialog Employees\nbutton Continue\n|step 1 shows \"Employer\" where answers line 1 expects \"Employees\""
+    "dialog Employer\nNOSUCH = 1\nbutton Continue\n|answers line 1: dialog \"Employer\" takes no value for NOSUCH"
+    "dialog Employer\nEIN = 12-3456789\n|the answers file ends inside a dialog"
+    "EIN = 12-3456789\n|answers line 1: no dialog named before it"
+    "dialog Employer\nbutton Continue\ndialog Employees\nbutton Nowhere\n|dialog \"Employees\" has no button \"Nowhere\""
+    "dialog Employer\nbutton Continue\n|the answers end before step 2")
+set(n 0)
+foreach(case IN LISTS cases)
+  math(EXPR n "${n} + 1")
+  string(FIND "${case}" "|" bar)
+  string(SUBSTRING "${case}" 0 ${bar} text)
+  math(EXPR bar "${bar} + 1")
+  string(SUBSTRING "${case}" ${bar} -1 expected)
+  string(REPLACE "\\n" "\n" text "${text}")
+  file(WRITE "${bad}/answers-${n}.txt" "${text}")
+  execute_process(COMMAND "${HOST}" "${LIBRARY}" "${TEMPLATES}" "${bad}/out-${n}" --interview "${bad}/answers-${n}.txt"
+                  RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE errors)
+  string(FIND "${errors}" "${expected}" at)
+  if(status EQUAL 0 OR at EQUAL -1)
+    message(FATAL_ERROR "answers case ${n}: status ${status}, expected \"${expected}\" in:\n${errors}")
+  endif()
+  if(EXISTS "${bad}/out-${n}/interview.txt")
+    message(FATAL_ERROR "answers case ${n} left a transcript")
+  endif()
+endforeach()
+execute_process(COMMAND "${HOST}" "${LIBRARY}" "${TEMPLATES}" "${bad}/none" --interview "${bad}/missing.txt"
+                RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE errors)
+string(FIND "${errors}" "cannot read the answers file" at)
+if(status EQUAL 0 OR at EQUAL -1)
+  message(FATAL_ERROR "a missing answers file: status ${status}:\n${errors}")
+endif()
+
 find_program(PDFTOTEXT pdftotext)
 if(PDFTOTEXT)
   foreach(out "${single}" "${halves}")
