@@ -378,7 +378,32 @@ zpError zinInterviewItemManagerEventHandler::OnDeleteForm(const zccEventContext&
     }
     if (error.IsOK())
         PurgePendingRecords(form);
+    // The form's records go with it: none of them may stay listed.
+    mPending.erase(std::remove_if(mPending.begin(), mPending.end(),
+                                  [form](const Pending& pending) { return pending.form == form; }),
+                   mPending.end());
     return error;
+}
+
+bool zinInterviewItemManagerEventHandler::IsLive(const Pending& pending)
+{
+    zpError error(0);
+    zccTable* table = pending.form ? pending.form->GetTableOfArray(error, pending.table) : nullptr;
+    if (!table || error.IsError())
+        return false;
+    const uint16_t limit = std::min<uint16_t>(table->GetRowLimit(), 4096);
+    for (uint16_t row = 1; row <= limit; ++row)
+        if (table->GetRecordAt(row) == pending.record)
+            return true;
+    return false;
+}
+
+std::vector<zccRecord*> zinInterviewItemManagerEventHandler::GetPendingRecords() const
+{
+    std::vector<zccRecord*> out;
+    for (const Pending& pending : mPending)
+        out.push_back(pending.record);
+    return out;
 }
 
 void zinInterviewItemManagerEventHandler::PurgePendingRecords(zccForm* form)
@@ -391,26 +416,29 @@ void zinInterviewItemManagerEventHandler::PurgePendingRecords(zccForm* form)
         return;
     trace.Step(159);
     for (size_t i = mPending.size(); i > 0; --i) {
-        zccRecord* record = mPending[i - 1];
-        zccTable* table = record ? record->GetTable() : nullptr;
+        const Pending pending = mPending[i - 1];
         trace.Value(1, uint32_t(i - 1));
-        trace.Pointer(2, record);
-        trace.Value(3, record ? record->GetRow() : 0);
-        trace.Pointer(4, table);
-        trace.Id(5, table ? &table->GetTableID() : nullptr);
+        trace.Pointer(2, pending.record);
         trace.Step(175);
-        if (!table || table->GetForm() != form)
+        if (pending.form != form)
             continue;
-        trace.Id(2, &form->GetFormID());
-        trace.Step(193);
-        if (record->GetUsed()) {
-            zpError ignored(0);
-            if (form->HasData(ignored, true))
-                continue;
+        const bool live = IsLive(pending);
+        if (live) {
+            zccTable* table = pending.record->GetTable();
+            trace.Value(3, pending.record->GetRow());
+            trace.Pointer(4, table);
+            trace.Id(5, &table->GetTableID());
+            trace.Id(2, &form->GetFormID());
+            trace.Step(193);
+            if (pending.record->GetUsed()) {
+                zpError ignored(0);
+                if (form->HasData(ignored, true))
+                    continue;
+            }
         }
         trace.Step(195);
         mPending.erase(mPending.begin() + std::ptrdiff_t(i - 1));
-        trace.Pointer(5, record);
+        trace.Pointer(5, pending.record);
         trace.Step(231);
     }
 }
@@ -424,7 +452,7 @@ zpError zinInterviewItemManagerEventHandler::AddPendingRecord(zccRecord* record)
         error = zpCodedError(5, kThisFile, __LINE__, "a pending record needs its table's form");
         return error;
     }
-    mPending.push_back(record);
+    mPending.push_back({record, form, table->GetTableNumber()});
     CreateItemsForForm(error, form, table->GetTableNumber(), record->GetRow(), 1);
     return error;
 }
@@ -433,7 +461,8 @@ void zinInterviewItemManagerEventHandler::RemovePendingRecord(const zccRecord* r
 {
     if (!record)
         return;
-    const auto at = std::find(mPending.begin(), mPending.end(), record);
+    const auto at = std::find_if(mPending.begin(), mPending.end(),
+                                 [record](const Pending& pending) { return pending.record == record; });
     if (at != mPending.end())
         mPending.erase(at);
 }
@@ -469,18 +498,19 @@ zpError zinInterviewItemManagerEventHandler::HandleDeleteOfRecord(zccTable* tabl
     trace.Value(2, uint32_t(mPending.size()));
     trace.Step(346);
     for (size_t i = mPending.size(); i > 0 && error.IsOK(); --i) {
-        zccRecord* record = mPending[i - 1];
+        const Pending pending = mPending[i - 1];
         trace.Value(3, uint32_t(i - 1));
-        trace.Pointer(4, record);
+        trace.Pointer(4, pending.record);
         trace.Step(368);
-        if (!record || record == own)
+        if (pending.record == own || pending.form != form || pending.table != arrayNumber)
             continue;
-        zccTable* other = record->GetTable();
+        const bool live = IsLive(pending);
+        mPending.erase(mPending.begin() + std::ptrdiff_t(i - 1));
+        if (!live)
+            continue;
+        zccRecord* record = pending.record;
         trace.Value(5, record->GetRow());
         trace.Step(373);
-        if (!other || other->GetForm() != form || other->GetTableNumber() != arrayNumber)
-            continue;
-        mPending.erase(mPending.begin() + std::ptrdiff_t(i - 1));
         trace.Step(378);
         if (!record->IsUsed()) {
             const uint16_t recordRow = record->GetRow();

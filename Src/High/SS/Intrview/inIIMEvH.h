@@ -34,7 +34,7 @@ public:
     // The first match goes from the list; the record stays.
     void RemovePendingRecord(const zccRecord* record);
     void RemovePendingRecordOfRow(zpError& rError, zccForm* form, uint16_t tableNumber, uint16_t row);
-    const std::vector<zccRecord*>& GetPendingRecords() const { return mPending; }
+    std::vector<zccRecord*> GetPendingRecords() const;
     // The interview's delete statement over a row: the table's other pending records go from
     // the list, and those without data lose their items and their rows.
     zpError HandleDeleteOfRecord(zccTable* table, uint16_t row);
@@ -52,10 +52,18 @@ public:
     zpError OnDeleteForm(const zccEventContext& context);
 
 private:
+    // A pending record with where it was found: its form and table number, so that a
+    // record whose row went away unannounced is found gone without reading it.
+    struct Pending {
+        zccRecord* record;
+        zccForm* form;
+        uint16_t table;
+    };
+    static bool IsLive(const Pending& pending);
     void DeleteItemForEvent(zpError& rError, zinInterviewItem* item);
 
     zinInterviewItemManager* mManager;
-    std::vector<zccRecord*> mPending;
+    std::vector<Pending> mPending;
 };
 
 // The trace record an operation ("delete_empty_rc", "handle_dlet_o_r",

@@ -201,6 +201,29 @@ TEST_F(ItemEventTest, DeletingAFormPurgesItsPendingRecordsButThoseHoldingDataWhi
     ASSERT_EQ(handler->GetPendingRecords().size(), 2u);
     EXPECT_EQ(handler->GetPendingRecords()[0], withData) << "marked as holding data while the form holds data";
     EXPECT_EQ(handler->GetPendingRecords()[1], other) << "another form's record stays";
+
+    // The form's own deletion leaves none of its records listed: they go with it.
+    zpError e(0);
+    first->Delete(e);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    ASSERT_EQ(handler->GetPendingRecords().size(), 1u);
+    EXPECT_EQ(handler->GetPendingRecords()[0], other);
+}
+
+TEST_F(ItemEventTest, APendingRecordWhoseRowWentUnannouncedIsDroppedUnread)
+{
+    zccForm* copy = fvtest::FormMLWorld::AddForm(set, "W2", 1);
+    zccRecord* first = Record(copy, 2, 0);
+    zccRecord* second = Record(copy, 3, 0);
+    ASSERT_TRUE(handler->AddPendingRecord(first).IsOK());
+    ASSERT_TRUE(handler->AddPendingRecord(second).IsOK());
+    zpError e(0);
+    zccTable* table = copy->GetTableOfArray(e, 1);
+    ASSERT_NE(table, nullptr);
+    table->DeleteRecords(e, 2, 2);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    handler->PurgePendingRecords(copy);
+    ASSERT_EQ(handler->GetPendingRecords().size(), 0u) << "the gone record and the empty one";
 }
 
 TEST_F(ItemEventTest, EachTracedOperationMarksItsRecordAndLeavesItsDepth)
