@@ -1,7 +1,8 @@
 // The item manager's event handler: items that come and go with forms and
 // table records, the interview's pending records and their purge, and the
-// trace records of its traced operations.
+// trace records of its traced operations; and one item's own event handler.
 #include "Src/High/SS/Intrview/inIIMEvH.h"
+#include "Src/High/SS/Intrview/inIIEvH.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,8 @@ const char kForms[] = R"(
 
 const char kInterview[] = R"(
   <interview kind="INTERVIEW" root="Main">
-    <topic name="Main"><child name="Employees"/></topic>
+    <topic name="Main"><child name="Employees"/><child name="Totals"/></topic>
+    <topic name="Totals" parent="Main"><handles form="W3" fields="EIN"/></topic>
     <topic name="Employees" parent="Main"><child name="Rows"/>
       <handles form="W2" fields="SSN"/><repeat>table of {W2}</repeat></topic>
     <topic name="Rows" parent="Employees"><handles form="W2" fields="ROWA ROWB"/>
@@ -259,6 +261,93 @@ TEST_F(ItemEventTest, AHandlerOfAnotherManagerMakesNoSecondItem)
     ASSERT_TRUE(e.IsOK()) << Printed(e);
     fvtest::FormMLWorld::AddForm(set, "W2", 1);
     EXPECT_EQ(Count("Employees"), 1u);
+}
+
+// ---------------------------------------------------------------- one item's handler
+
+zinInterviewItem* FirstItem(zinInterviewItemManager& manager, const char* topic)
+{
+    std::vector<zinInterviewItem*> out;
+    zpError e(0);
+    manager.CollectItemsByTopicAddress(e, topic, out);
+    return out.empty() ? nullptr : out[0];
+}
+
+TEST_F(ItemEventTest, TheRecordItemsHandlerTakesItsOwnRowAndTableZeroOnly)
+{
+    zccForm* copy = fvtest::FormMLWorld::AddForm(set, "W2", 1);
+    SetRow(copy, "ROWA", 2, "Dana");
+    zinInterviewItem* row = FirstItem(*manager, "Rows");
+    ASSERT_NE(row, nullptr);
+    zpError e(0);
+    zinInterviewItemEventHandler item;
+    item.Attach(e, row);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    EXPECT_EQ(item.GetHandledForm(), copy);
+    EXPECT_EQ(item.GetHandledTable(), 1);
+    EXPECT_TRUE(item.IsRegistered(copy, kccEventMoveRecordBegin));
+    EXPECT_FALSE(item.IsRegistered(copy, kccEventFormCopyNumChange)) << "a record item follows its record";
+
+    struct Case {
+        uint16_t table, row;
+        bool taken;
+    };
+    const Case cases[] = {{1, 3, false}, {1, 2, true}, {1, 0, true}, {0, 3, true}};
+    for (const Case& c : cases) {
+        const uint32_t before = item.GetEventsTaken();
+        zccFormValueChangeEvent change(nullptr, copy, set, c.table, 2, c.row, nullptr, 1);
+        EXPECT_TRUE(item.HandleEvent(change).IsOK());
+        EXPECT_EQ(item.GetEventsTaken() - before, c.taken ? 1u : 0u) << "table " << c.table << " row " << c.row;
+    }
+    item.Detach(e);
+    EXPECT_EQ(item.GetItem(), nullptr);
+    EXPECT_FALSE(item.IsRegistered(copy, kccEventMoveRecordBegin));
+}
+
+TEST_F(ItemEventTest, DeletingTheOnlyHandledFormMakesTheItemWaitForANewOne)
+{
+    zccForm* w3 = fvtest::FormMLWorld::AddForm(set, "W3", 0);
+    ASSERT_NE(w3, nullptr);
+    zpError e(0);
+    manager = std::make_unique<zinInterviewItemManager>(e, set, 1, 7, nullptr, nullptr, 3);
+    zinInterviewItem* totals = FirstItem(*manager, "Totals");
+    ASSERT_NE(totals, nullptr);
+    ASSERT_EQ(totals->HandledFormCount(), 1u);
+    zinInterviewItemEventHandler item;
+    item.Attach(e, totals);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    EXPECT_TRUE(item.IsRegistered(w3, kccEventFormValueChange));
+    EXPECT_FALSE(item.IsWaitingForNewForms());
+
+    w3->Delete(e);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    EXPECT_EQ(totals->HandledFormCount(), 0u);
+    EXPECT_EQ(totals->UnmatchedFormIdCount(), 1u) << "the missing form is noted";
+    EXPECT_TRUE(item.IsWaitingForNewForms());
+
+    zccForm* again = fvtest::FormMLWorld::AddForm(set, "W3", 0);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(totals->HandledFormCount(), 1u) << "the new form of that id is followed";
+    EXPECT_EQ(totals->UnmatchedFormIdCount(), 0u);
+    EXPECT_FALSE(item.IsWaitingForNewForms());
+    EXPECT_TRUE(item.IsRegistered(again, kccEventFormValueChange));
+}
+
+TEST_F(ItemEventTest, ATitleChangeOfAFormTheItemDoesNotTakeItsTitleFromNeverArrives)
+{
+    zccForm* w3 = fvtest::FormMLWorld::AddForm(set, "W3", 0);
+    zpError e(0);
+    manager = std::make_unique<zinInterviewItemManager>(e, set, 1, 7, nullptr, nullptr, 3);
+    zinInterviewItem* totals = FirstItem(*manager, "Totals");
+    ASSERT_NE(totals, nullptr);
+    ASSERT_EQ(totals->GetHasFieldTitle(), 0);
+    zinInterviewItemEventHandler item;
+    item.Attach(e, totals);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    EXPECT_FALSE(item.IsRegistered(w3, kccEventFormTitleChange));
+    zccFormTitleChangeEvent title(nullptr, w3, set);
+    w3->DispatchEvent(e, title);
+    EXPECT_EQ(item.GetEventsTaken(), 0u);
 }
 
 } // namespace
