@@ -26,6 +26,8 @@
 // SampleHost [library [templates [output folder]]] [--show] [--help FORM [FIELD]] [--payroll FILE]
 //            [--help-page FORM]
 // SampleHost --xml-to-pdf [templates [payroll [output folder]]] [--payroll-version V]
+// SampleHost [library [templates [output folder]]] --interview ANSWERS [--interview-stop STEP]
+//            runs the sample interview only (SampleInterview.cpp) and prints the W-2s it filled
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -46,6 +48,7 @@
 #include "Tools/SampleHost/SampleEngine.h"
 #include "Tools/SampleHost/SampleHelp.h"
 #include "Tools/SampleHost/SampleQkn.h"
+#include "Tools/SampleHost/SampleInterview.h"
 #include "Tools/SampleHost/SampleShow.h"
 #include "Tools/SampleHost/SampleXmlToPdf.h"
 
@@ -282,6 +285,23 @@ std::string SampleGistLibrary(const std::string& library)
     return error ? std::string(FV_SAMPLE_GIST_LIB) : path.lexically_normal().string();
 }
 
+// The sample interview over a new employer, then its W-2 employee copies
+// through the automation viewer.
+int RunInterviewRoad(void* module, const SampleInterviewRun& run)
+{
+    Exports host;
+    if (!StartLibrary(module, run.templates, run.output, host))
+        return 1;
+    std::string image;
+    if (RunSampleInterview(run, image) != 0)
+        return 1;
+    const std::string copies = run.output + "/W2-from-interview.pdf";
+    if (!PrintMode(host, image.data(), uint32_t(image.size()), 1, copies))
+        return 1;
+    std::printf("PDF of the interview's employee copies: %s\n", copies.c_str());
+    return 0;
+}
+
 bool HasDisplay()
 {
     const char* forced = std::getenv("FV_DISPLAY");
@@ -319,8 +339,17 @@ int main(int argc, char** argv)
     std::string helpPage;
     bool xmlToPdf = false;
     std::string payrollVersion;
+    SampleInterviewRun interview;
     for (int i = 1; i < argc; ++i) {
-        if (std::string(argv[i]) == "--xml-to-pdf") {
+        if (std::string(argv[i]) == "--interview" && i + 1 < argc) {
+            interview.answers = argv[++i];
+        } else if (std::string(argv[i]) == "--interview-stop" && i + 1 < argc) {
+            interview.stopAt = std::atoi(argv[++i]);
+            if (interview.stopAt < 1) {
+                std::fprintf(stderr, "SampleHost: --interview-stop needs a step number\n");
+                return 2;
+            }
+        } else if (std::string(argv[i]) == "--xml-to-pdf") {
             xmlToPdf = true;
         } else if (std::string(argv[i]) == "--payroll-version" && i + 1 < argc) {
             payrollVersion = argv[++i];
@@ -392,6 +421,15 @@ int main(int argc, char** argv)
         return 1;
     }
     std::printf("Formovar forms library %s loaded from %s\n", FV_VERSION_TEXT, library.c_str());
+    if (!interview.answers.empty()) {
+        interview.templates = templates;
+        interview.output = output;
+        const int status = RunInterviewRoad(module, interview);
+#if !defined(__SANITIZE_ADDRESS__)
+        dlclose(module);
+#endif
+        return status;
+    }
     int result = RunHostRoad(module, templates, output, payroll, importOnly);
     if (importOnly) {
         dlclose(module);

@@ -634,8 +634,12 @@ bool Compile(const pugi::xml_node& interview, std::vector<std::pair<uint16_t, By
     // The multi-copy index, by form ids.
     std::map<std::pair<std::string, std::string>, std::vector<std::pair<uint16_t, uint16_t>>> multi;
     for (pugi::xml_node m : interview.children("multiCopy")) {
-        const std::string a = Upper(m.attribute("form").value()), b = Upper(m.attribute("second").value());
-        if (!c.forms.count(a) || (!b.empty() && !c.forms.count(b)))
+        const std::string a = Upper(m.attribute("form").value()), table = Upper(m.attribute("table").value());
+        // The records of a table are indexed under the form and the table's id.
+        const std::string b = table.empty() ? Upper(m.attribute("second").value()) : table;
+        if (!table.empty() && m.attribute("second"))
+            return fail(c.Fail(m, "names both a second form and a table"));
+        if (!c.forms.count(a) || (table.empty() && !b.empty() && !c.forms.count(b)))
             return fail(c.Fail(m, "names unknown form '" + (c.forms.count(a) ? b : a) + "'"));
         auto& pairs = multi[{Pad8(a), b.empty() ? std::string() : Pad8(b)}];
         for (const std::string& t : Words(m.attribute("topics").value())) {

@@ -10,6 +10,7 @@
 #include "Src/High/CC/CoreCopy/ccFSet.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/SS/Intrview/inExpnEv.h"
+#include "Src/High/SS/Intrview/inIIMEvH.h"
 #include "Src/High/SS/Intrview/inIntItm.h"
 #include "Src/High/SS/Intrview/inTpAddr.h"
 #include "Src/High/SS/Intrview/inTpcIdx.h"
@@ -243,6 +244,9 @@ zinInterviewItemManager::zinInterviewItemManager(zpError& rError, zccFormSet* fo
         setTemplate->GetIDString(id);
         mName = MakeManagerName(id.GetText(), mKind);
     }
+    // A failed registration leaves rError set; the manager keeps the handler.
+    if (formSet)
+        mEventHandler.reset(new (std::nothrow) zinInterviewItemManagerEventHandler(rError, this));
 }
 
 zinInterviewItemManager::~zinInterviewItemManager()
@@ -254,6 +258,7 @@ zinInterviewItemManager::~zinInterviewItemManager()
         mPCM->OnManagerGone(this);
         mPCM = nullptr;
     }
+    mEventHandler.reset();
     TakeTopItemsOutOfOutline();
     mRoot.reset();
     mIndex.reset();

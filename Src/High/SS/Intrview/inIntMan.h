@@ -23,6 +23,7 @@ class zctForm;
 class zctFormSet;
 class zinAttTopicHeader;
 class zinInterviewItem;
+class zinInterviewItemManagerEventHandler;
 class zinTopicIndex;
 class zouOutline;
 class zouOutlineItem;
@@ -81,6 +82,8 @@ public:
     uint32_t GetContextValue() const noexcept { return mContextValue; }
     zinTopicIndex* GetTopicIndex() const noexcept { return mIndex.get(); }
     zinInterviewItem* GetRootItem() const noexcept { return mRoot.get(); }
+    // The handler the manager made to follow the form set's form and record events.
+    zinInterviewItemManagerEventHandler* GetEventHandler() const noexcept { return mEventHandler.get(); }
     zouOutline* GetOutline() const noexcept { return mOutline; }
     zouOutlineItem* GetOutlineRoot() const noexcept { return mOutlineRoot; }
     uint16_t GetPosition() const noexcept { return mPosition; }
@@ -138,6 +141,7 @@ private:
     uint32_t mContextValue;
     std::unique_ptr<zinTopicIndex> mIndex;
     std::unique_ptr<zinInterviewItem> mRoot;
+    std::unique_ptr<zinInterviewItemManagerEventHandler> mEventHandler;
     zouOutline* mOutline;
     zouOutlineItem* mOutlineRoot = nullptr;
     uint16_t mPosition;

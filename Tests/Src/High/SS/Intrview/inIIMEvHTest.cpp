@@ -1,0 +1,353 @@
+// The item manager's event handler: items that come and go with forms and
+// table records, the interview's pending records and their purge, and the
+// trace records of its traced operations; and one item's own event handler.
+#include "Src/High/SS/Intrview/inIIMEvH.h"
+#include "Src/High/SS/Intrview/inIIEvH.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Src/High/CC/CoreCopy/ccFSet.h"
+#include "Src/High/CC/CoreCopy/ccForm1.h"
+#include "Src/High/CC/CoreCopy/ccTable.h"
+#include "Src/High/SS/Intrview/inIntItm.h"
+#include "Src/High/SS/Intrview/inIntMan.h"
+#include "Src/Low/AT/Intrview/inAtTree.h"
+#include "Tests/Src/High/SS/TextIO/formmlFixture.h"
+
+namespace {
+
+// W2 (multi copy): SSN and the table T1 over ROWA and ROWB (5 rows); W3: EIN.
+const char kForms[] = R"(
+  <home group="2">
+    <form id="18000" form="W2" set="S2026EVH" number="1" setNumber="6" flags="0" copyType="2" maxCopies="0"/>
+    <fields id="1900"><field id="SSN" kind="7"/><field id="ROWA" kind="7" flags="0x40"/>
+      <field id="ROWB" kind="7" flags="0x40"/></fields>
+    <tables id="2000"><table id="T1" first="2" last="3" rows="5" label="1"/></tables>
+  </home>
+  <home group="3">
+    <form id="18000" form="W3" set="S2026EVH" number="2" setNumber="6" flags="0" copyType="1"/>
+    <fields id="1900"><field id="EIN" kind="7"/></fields>
+  </home>)";
+
+const char kInterview[] = R"(
+  <interview kind="INTERVIEW" root="Main">
+    <topic name="Main"><child name="Employees"/><child name="Totals"/></topic>
+    <topic name="Totals" parent="Main"><handles form="W3" fields="EIN"/></topic>
+    <topic name="Employees" parent="Main"><child name="Rows"/>
+      <handles form="W2" fields="SSN"/><repeat>table of {W2}</repeat></topic>
+    <topic name="Rows" parent="Employees"><handles form="W2" fields="ROWA ROWB"/>
+      <repeat>table name "T1" of {W2}</repeat></topic>
+    <multiCopy form="W2" topics="Employees"/>
+    <multiCopy form="W2" table="T1" topics="Rows"/>
+  </interview>)";
+
+std::string Set()
+{
+    return std::string("<template byteOrder=\"0\"><home group=\"1\"><formSet id=\"18500\" set=\"S2026EVH\" number=\"6\" "
+                       "flags=\"0\"/>") +
+           kInterview + "</home>" + kForms + "</template>";
+}
+
+std::string Printed(const zpError& e)
+{
+    std::ostringstream out;
+    e.Print(out, "\n");
+    return out.str();
+}
+
+uint32_t Word(const unsigned char* at)
+{
+    return uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24;
+}
+
+class ItemEventTest : public fvtest::FormMLSuite {
+protected:
+    static void SetUpTestSuite()
+    {
+        StartWorld({Set()});
+        zpError e(0);
+        BuildTopicTreeCache(e, world->GetList()->GetFormSetTemplateList());
+        ASSERT_TRUE(e.IsOK()) << Printed(e);
+    }
+    static void TearDownTestSuite()
+    {
+        ClearTopicTreeCache();
+        FormMLSuite::TearDownTestSuite();
+    }
+    void SetUp() override
+    {
+        entity = world->NewEntity();
+        set = world->AddFormSet(*entity, "S2026EVH");
+        zpError e(0);
+        manager = std::make_unique<zinInterviewItemManager>(e, set, 1, 7, nullptr, nullptr, 3);
+        ASSERT_TRUE(e.IsOK()) << Printed(e);
+        handler = manager->GetEventHandler();
+        ASSERT_NE(handler, nullptr) << "the manager makes its own handler";
+    }
+    void TearDown() override
+    {
+        manager.reset();
+        FormMLSuite::TearDown();
+    }
+    size_t Count(const char* topic)
+    {
+        std::vector<zinInterviewItem*> out;
+        zpError e(0);
+        manager->CollectItemsByTopicAddress(e, topic, out);
+        return out.size();
+    }
+    static void SetRow(zccForm* form, const char* field, uint16_t row, const char* text)
+    {
+        zpError e(0);
+        const uint16_t number = form->GetFieldNumber(e, zctFormID(field));
+        fvtest::FormMLWorld::Set(form, number, row, fvtest::FormMLWorld::Text(7, text), 1);
+    }
+    // A record of the form's table T1 (made when missing), its used byte set as asked.
+    static zccRecord* Record(zccForm* form, uint16_t row, uint8_t used)
+    {
+        zpError e(0);
+        zccTable* table = form->GetTableOfArray(e, 1);
+        EXPECT_NE(table, nullptr);
+        zccRecord* record = table ? table->GetRecordAt(row) : nullptr;
+        if (!record && table)
+            record = table->CreateRecord(e, row, used, nullptr);
+        EXPECT_TRUE(e.IsOK()) << Printed(e);
+        if (record)
+            record->SetUsed(used);
+        return record;
+    }
+
+    zccValueFormSet* set = nullptr;
+    std::unique_ptr<zinInterviewItemManager> manager;
+    zinInterviewItemManagerEventHandler* handler = nullptr;
+};
+
+TEST_F(ItemEventTest, ANewCopyAndANewRecordGetTheirItemsAndLoseThemWhenDeleted)
+{
+    zccForm* copy = fvtest::FormMLWorld::AddForm(set, "W2", 1);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(Count("Employees"), 1u) << "the new form event";
+    SetRow(copy, "ROWA", 2, "Dana");
+    EXPECT_EQ(Count("Rows"), 1u) << "the new record event";
+    zpError e(0);
+    copy->DeleteRow(e, 1, 2);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    EXPECT_EQ(Count("Rows"), 0u) << "the deleted record event";
+    SetRow(copy, "ROWA", 3, "Lee");
+    ASSERT_EQ(Count("Rows"), 1u);
+    copy->Delete(e);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    EXPECT_EQ(Count("Employees"), 0u);
+    EXPECT_EQ(Count("Rows"), 0u) << "the deleted form takes its records' items along";
+}
+
+TEST_F(ItemEventTest, ARecordOfATableTheFormLacksOrOfNoTableMakesNoRecordItem)
+{
+    zccForm* copy = fvtest::FormMLWorld::AddForm(set, "W2", 1);
+    zpError e(0);
+    handler->CreateItemsForForm(e, copy, 9, 1);
+    EXPECT_TRUE(e.IsOK()) << Printed(e);
+    EXPECT_EQ(Count("Rows"), 0u);
+    handler->CreateItemsForForm(e, copy, 0, 0);
+    EXPECT_EQ(Count("Employees"), 1u) << "table 0 is the form itself: never a second item";
+    EXPECT_EQ(Count("Rows"), 0u);
+}
+
+TEST_F(ItemEventTest, APendingRecordGetsItsItemAndTheDeleteStatementDropsTheEmptyOnes)
+{
+    zccForm* copy = fvtest::FormMLWorld::AddForm(set, "W2", 1);
+    zccRecord* empty = Record(copy, 3, 0);
+    zccRecord* kept = Record(copy, 4, 1);
+    ASSERT_NE(empty, nullptr);
+    ASSERT_NE(kept, nullptr);
+    ASSERT_TRUE(handler->AddPendingRecord(empty).IsOK());
+    ASSERT_TRUE(handler->AddPendingRecord(kept).IsOK());
+    EXPECT_EQ(handler->GetPendingRecords().size(), 2u);
+    EXPECT_EQ(Count("Rows"), 2u) << "each pending record's row gets its item";
+    EXPECT_FALSE(handler->AddPendingRecord(nullptr).IsOK());
+
+    zpError e(0);
+    zccTable* table = copy->GetTableOfArray(e, 1);
+    ASSERT_NE(table, nullptr);
+    e = handler->HandleDeleteOfRecord(table, 4);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    ASSERT_EQ(handler->GetPendingRecords().size(), 1u) << "the record of the row itself stays";
+    EXPECT_EQ(handler->GetPendingRecords()[0], kept);
+    EXPECT_EQ(table->GetRecordAt(3), kept) << "the empty record's row is gone: the next one moved up";
+    EXPECT_EQ(kept->GetRow(), 3);
+    EXPECT_EQ(Count("Rows"), 1u);
+
+    handler->RemovePendingRecordOfRow(e, copy, 1, 3);
+    EXPECT_TRUE(handler->GetPendingRecords().empty());
+    handler->RemovePendingRecord(kept);
+    EXPECT_TRUE(handler->GetPendingRecords().empty()) << "removing one not listed changes nothing";
+}
+
+TEST_F(ItemEventTest, DeletingAFormPurgesItsPendingRecordsButThoseHoldingDataWhileItDoes)
+{
+    zccForm* first = fvtest::FormMLWorld::AddForm(set, "W2", 1);
+    zccForm* second = fvtest::FormMLWorld::AddForm(set, "W2", 2);
+    SetRow(first, "ROWB", 1, "data");
+    zccRecord* withData = Record(first, 2, 1);
+    zccRecord* without = Record(first, 3, 0);
+    zccRecord* other = Record(second, 1, 0);
+    for (zccRecord* record : {withData, without, other})
+        ASSERT_TRUE(handler->AddPendingRecord(record).IsOK());
+    handler->PurgePendingRecords(first);
+    ASSERT_EQ(handler->GetPendingRecords().size(), 2u);
+    EXPECT_EQ(handler->GetPendingRecords()[0], withData) << "marked as holding data while the form holds data";
+    EXPECT_EQ(handler->GetPendingRecords()[1], other) << "another form's record stays";
+
+    // The form's own deletion leaves none of its records listed: they go with it.
+    zpError e(0);
+    first->Delete(e);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    ASSERT_EQ(handler->GetPendingRecords().size(), 1u);
+    EXPECT_EQ(handler->GetPendingRecords()[0], other);
+}
+
+TEST_F(ItemEventTest, APendingRecordWhoseRowWentUnannouncedIsDroppedUnread)
+{
+    zccForm* copy = fvtest::FormMLWorld::AddForm(set, "W2", 1);
+    zccRecord* first = Record(copy, 2, 0);
+    zccRecord* second = Record(copy, 3, 0);
+    ASSERT_TRUE(handler->AddPendingRecord(first).IsOK());
+    ASSERT_TRUE(handler->AddPendingRecord(second).IsOK());
+    zpError e(0);
+    zccTable* table = copy->GetTableOfArray(e, 1);
+    ASSERT_NE(table, nullptr);
+    table->DeleteRecords(e, 2, 2);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    handler->PurgePendingRecords(copy);
+    ASSERT_EQ(handler->GetPendingRecords().size(), 0u) << "the gone record and the empty one";
+}
+
+TEST_F(ItemEventTest, EachTracedOperationMarksItsRecordAndLeavesItsDepth)
+{
+    zccForm* copy = fvtest::FormMLWorld::AddForm(set, "W2", 1);
+    zpError e(0);
+    zccTable* table = copy->GetTableOfArray(e, 1);
+    ASSERT_NE(table, nullptr);
+    handler->PurgePendingRecords(copy);
+    ASSERT_TRUE(handler->HandleDeleteOfRecord(table, 0).IsOK());
+    copy->Delete(e);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    for (const char* name : {"delete_empty_rc", "handle_dlet_o_r", "on_delete_form_"}) {
+        const unsigned char* trace = zinItemEventTrace(name);
+        ASSERT_NE(trace, nullptr) << name;
+        EXPECT_EQ(trace[0], 'S') << name;
+        EXPECT_EQ(trace[270], 'S') << name;
+        EXPECT_EQ(std::memcmp(trace + 1, "herlock<<<<<<<", 15), 0) << name;
+        EXPECT_EQ(std::memcmp(trace + 271, "herlock>>>>>>>", 15), 0) << name;
+        EXPECT_STREQ(reinterpret_cast<const char*>(trace + 16), name);
+        EXPECT_GE(Word(trace + 32), 1u) << name << ": entered";
+        EXPECT_EQ(Word(trace + 36), 0u) << name << ": the depth came back";
+    }
+    // The deleted form's id is in the form trace's first text slot, eight characters long.
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(zinItemEventTrace("on_delete_form_") + 72), 8), "W2      ");
+    EXPECT_EQ(zinItemEventTrace("other"), nullptr);
+}
+
+TEST_F(ItemEventTest, AHandlerOfAnotherManagerMakesNoSecondItem)
+{
+    zpError e(0);
+    zinInterviewItemManagerEventHandler second(e, manager.get());
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    fvtest::FormMLWorld::AddForm(set, "W2", 1);
+    EXPECT_EQ(Count("Employees"), 1u);
+}
+
+// ---------------------------------------------------------------- one item's handler
+
+zinInterviewItem* FirstItem(zinInterviewItemManager& manager, const char* topic)
+{
+    std::vector<zinInterviewItem*> out;
+    zpError e(0);
+    manager.CollectItemsByTopicAddress(e, topic, out);
+    return out.empty() ? nullptr : out[0];
+}
+
+TEST_F(ItemEventTest, TheRecordItemsHandlerTakesItsOwnRowAndTableZeroOnly)
+{
+    zccForm* copy = fvtest::FormMLWorld::AddForm(set, "W2", 1);
+    SetRow(copy, "ROWA", 2, "Dana");
+    zinInterviewItem* row = FirstItem(*manager, "Rows");
+    ASSERT_NE(row, nullptr);
+    zpError e(0);
+    zinInterviewItemEventHandler item;
+    item.Attach(e, row);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    EXPECT_EQ(item.GetHandledForm(), copy);
+    EXPECT_EQ(item.GetHandledTable(), 1);
+    EXPECT_TRUE(item.IsRegistered(copy, kccEventMoveRecordBegin));
+    EXPECT_FALSE(item.IsRegistered(copy, kccEventFormCopyNumChange)) << "a record item follows its record";
+
+    struct Case {
+        uint16_t table, row;
+        bool taken;
+    };
+    const Case cases[] = {{1, 3, false}, {1, 2, true}, {1, 0, true}, {0, 3, true}};
+    for (const Case& c : cases) {
+        const uint32_t before = item.GetEventsTaken();
+        zccFormValueChangeEvent change(nullptr, copy, set, c.table, 2, c.row, nullptr, 1);
+        EXPECT_TRUE(item.HandleEvent(change).IsOK());
+        EXPECT_EQ(item.GetEventsTaken() - before, c.taken ? 1u : 0u) << "table " << c.table << " row " << c.row;
+    }
+    item.Detach(e);
+    EXPECT_EQ(item.GetItem(), nullptr);
+    EXPECT_FALSE(item.IsRegistered(copy, kccEventMoveRecordBegin));
+}
+
+TEST_F(ItemEventTest, DeletingTheOnlyHandledFormMakesTheItemWaitForANewOne)
+{
+    zccForm* w3 = fvtest::FormMLWorld::AddForm(set, "W3", 0);
+    ASSERT_NE(w3, nullptr);
+    zpError e(0);
+    manager = std::make_unique<zinInterviewItemManager>(e, set, 1, 7, nullptr, nullptr, 3);
+    zinInterviewItem* totals = FirstItem(*manager, "Totals");
+    ASSERT_NE(totals, nullptr);
+    ASSERT_EQ(totals->HandledFormCount(), 1u);
+    zinInterviewItemEventHandler item;
+    item.Attach(e, totals);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    EXPECT_TRUE(item.IsRegistered(w3, kccEventFormValueChange));
+    EXPECT_FALSE(item.IsWaitingForNewForms());
+
+    w3->Delete(e);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    EXPECT_EQ(totals->HandledFormCount(), 0u);
+    EXPECT_EQ(totals->UnmatchedFormIdCount(), 1u) << "the missing form is noted";
+    EXPECT_TRUE(item.IsWaitingForNewForms());
+
+    zccForm* again = fvtest::FormMLWorld::AddForm(set, "W3", 0);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(totals->HandledFormCount(), 1u) << "the new form of that id is followed";
+    EXPECT_EQ(totals->UnmatchedFormIdCount(), 0u);
+    EXPECT_FALSE(item.IsWaitingForNewForms());
+    EXPECT_TRUE(item.IsRegistered(again, kccEventFormValueChange));
+}
+
+TEST_F(ItemEventTest, ATitleChangeOfAFormTheItemDoesNotTakeItsTitleFromNeverArrives)
+{
+    zccForm* w3 = fvtest::FormMLWorld::AddForm(set, "W3", 0);
+    zpError e(0);
+    manager = std::make_unique<zinInterviewItemManager>(e, set, 1, 7, nullptr, nullptr, 3);
+    zinInterviewItem* totals = FirstItem(*manager, "Totals");
+    ASSERT_NE(totals, nullptr);
+    ASSERT_EQ(totals->GetHasFieldTitle(), 0);
+    zinInterviewItemEventHandler item;
+    item.Attach(e, totals);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    EXPECT_FALSE(item.IsRegistered(w3, kccEventFormTitleChange));
+    zccFormTitleChangeEvent title(nullptr, w3, set);
+    w3->DispatchEvent(e, title);
+    EXPECT_EQ(item.GetEventsTaken(), 0u);
+}
+
+} // namespace

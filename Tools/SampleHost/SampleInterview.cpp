@@ -1,0 +1,749 @@
+// The sample host's interview run. Over a new employer of the sample form set
+// the host starts the sample interview's first topic as a question-and-answer
+// sequence and steps it the way a host's dialog loop does: each dialog is
+// answered from the answers file (per dialog: "dialog TITLE", then "NAME =
+// VALUE" lines naming a control by its name or its field's id, then "button
+// LABEL"). The "Add employee" button of the "Employees" list makes a new W-2
+// copy, whose "Employee" item the item manager's event handler hangs under
+// "Employees", and calls that item's topic, which comes back to the list.
+// The employer is saved at step 2. What each step showed goes into the
+// transcript, SSNs to their last four digits. With a stop step the employer is
+// stored there with its unfinished interview, reopened in a fresh tax
+// document, and the interview taken up again; the two transcripts together
+// are the single run's.
+#include "Tools/SampleHost/SampleInterview.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Platform/Win32/Win32SafeSave.h"
+#include "Src/High/CC/CoreCopy/ccEntity.h"
+#include "Src/High/CC/CoreCopy/ccFAddr.h"
+#include "Src/High/CC/CoreCopy/ccForm1.h"
+#include "Src/High/CC/CoreCopy/ccVFSet.h"
+#include "Src/High/CC/CoreIO/ccValue.h"
+#include "Src/High/FE/FormEng/feFEng.h"
+#include "Src/High/FE/FormEng/feOption.h"
+#include "Src/High/SS/FormCalc/fcCalcQ.h"
+#include "Src/High/SS/FormCalc/fcErrLst.h"
+#include "Src/High/SS/Intrview/inBtCtrl.h"
+#include "Src/High/SS/Intrview/inCtrlBs.h"
+#include "Src/High/SS/Intrview/inDlgInf.h"
+#include "Src/High/SS/Intrview/inEdCtBs.h"
+#include "Src/High/SS/Intrview/inIntItm.h"
+#include "Src/High/SS/Intrview/inIntMan.h"
+#include "Src/High/SS/Intrview/inMCLsCt.h"
+#include "Src/High/SS/Intrview/inPCM.h"
+#include "Src/High/SS/Intrview/inPCMSt.h"
+#include "Src/High/SS/Intrview/inQASeq.h"
+#include "Src/High/SS/Intrview/inTpStag.h"
+#include "Src/High/SS/Intrview/inTxCtrl.h"
+#include "Src/Low/CT/CoreTmpl/ctFSLst.h"
+#include "Src/Low/CT/CoreTmpl/ctFSet.h"
+#include "Src/Low/P/OSFS/osPath.h"
+
+namespace {
+
+constexpr const char* kFormSetId = "S2026USW2PAY";
+// The key the interview's state is kept under in the form set's state list.
+constexpr uint16_t kStateKey = 1;
+constexpr uint32_t kInterviewKind = 1;
+constexpr int kSaveStep = 2;
+
+struct DialogAnswer {
+    std::string dialog;
+    std::vector<std::pair<std::string, std::string>> values;
+    std::string button;
+    int line = 0;
+};
+
+std::string Trim(const std::string& text)
+{
+    const size_t first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos)
+        return std::string();
+    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+bool ReadAnswers(const std::string& path, std::vector<DialogAnswer>& out)
+{
+    std::ifstream in(path);
+    if (!in) {
+        std::fprintf(stderr, "SampleHost: cannot read the answers file %s\n", path.c_str());
+        return false;
+    }
+    std::string line;
+    int number = 0;
+    bool open = false;
+    while (std::getline(in, line)) {
+        ++number;
+        line = Trim(line);
+        if (line.empty() || line[0] == '#')
+            continue;
+        if (line.rfind("dialog ", 0) == 0) {
+            if (open) {
+                std::fprintf(stderr, "SampleHost: answers line %d: the dialog before has no button\n", number);
+                return false;
+            }
+            out.push_back({Trim(line.substr(7)), {}, std::string(), number});
+            open = true;
+        } else if (!open) {
+            std::fprintf(stderr, "SampleHost: answers line %d: no dialog named before it\n", number);
+            return false;
+        } else if (line.rfind("button ", 0) == 0) {
+            out.back().button = Trim(line.substr(7));
+            open = false;
+        } else if (const size_t equals = line.find('='); equals != std::string::npos && equals > 0) {
+            out.back().values.emplace_back(Trim(line.substr(0, equals)), Trim(line.substr(equals + 1)));
+        } else {
+            // The line's text may hold an answer: only its number is shown.
+            std::fprintf(stderr, "SampleHost: answers line %d is neither a value nor a button\n", number);
+            return false;
+        }
+    }
+    if (open) {
+        std::fprintf(stderr, "SampleHost: the answers file ends inside a dialog\n");
+        return false;
+    }
+    return true;
+}
+
+std::string FrameworkPath(std::string path)
+{
+    for (char& c : path)
+        if (c == '/')
+            c = '\\';
+    return path;
+}
+
+std::string Describe(const zpError& error)
+{
+    std::ostringstream out;
+    error.Print(out, " | ");
+    return out.str();
+}
+
+bool Failed(const zpError& error, const std::string& step)
+{
+    if (error.IsOK())
+        return false;
+    std::fprintf(stderr, "SampleHost: %s failed: %s\n", step.c_str(), Describe(error).c_str());
+    return true;
+}
+
+// An SSN shows its last four digits only.
+std::string ShownValue(uint8_t type, const std::string& text)
+{
+    if (type != 8 || text.empty())
+        return text;
+    std::string digits;
+    for (char c : text)
+        if (c >= '0' && c <= '9')
+            digits += c;
+    return "XXX-XX-" + (digits.size() >= 4 ? digits.substr(digits.size() - 4) : digits);
+}
+
+// "52,345.00" or "52345" as cents; false for anything else.
+bool ParseCents(const std::string& text, uint32_t& cents)
+{
+    uint64_t whole = 0;
+    int decimals = -1;
+    uint32_t fraction = 0;
+    bool digit = false;
+    for (char c : text) {
+        if (c == ',' && decimals < 0)
+            continue;
+        if (c == '.' && decimals < 0) {
+            decimals = 0;
+        } else if (c >= '0' && c <= '9') {
+            digit = true;
+            if (decimals < 0) {
+                whole = whole * 10 + uint64_t(c - '0');
+                if (whole > 40000000)
+                    return false;
+            } else if (decimals < 2) {
+                fraction = fraction * 10 + uint32_t(c - '0');
+                ++decimals;
+            } else {
+                return false;
+            }
+        } else {
+            return false;
+        }
+    }
+    if (!digit)
+        return false;
+    if (decimals == 1)
+        fraction *= 10;
+    cents = uint32_t(whole * 100 + fraction);
+    return true;
+}
+
+// The controls of the dialog, grids opened up, in order.
+void Flatten(const zinControlBase* control, std::vector<zinControlBase*>& out)
+{
+    if (auto* collection = dynamic_cast<const zinControlCollectionBase*>(control)) {
+        for (uint16_t i = 0; i < collection->GetControlCount(); ++i)
+            if (zinControlBase* child = collection->GetControlAt(i)) {
+                out.push_back(child);
+                Flatten(child, out);
+            }
+    }
+}
+
+std::vector<zinControlBase*> Controls(zinDialogInfo& dialog)
+{
+    std::vector<zinControlBase*> out;
+    for (uint16_t i = 0; i < dialog.GetControlCount(); ++i)
+        if (zinControlBase* control = dialog.GetControlAt(i)) {
+            out.push_back(control);
+            Flatten(control, out);
+        }
+    return out;
+}
+
+// A control's name in the answers file: its own, else its field's id.
+std::string ControlName(const zinControlBase& control)
+{
+    zpString name;
+    control.GetName(name);
+    if (!name.IsEmpty())
+        return name.GetText();
+    if (auto* edit = dynamic_cast<const zinEditControlBase*>(&control)) {
+        zctFormID id;
+        uint16_t index = 0;
+        if (edit->GetFieldIdAndIndex(id, index)) {
+            char text[9] = {0};
+            id.GetText(text);
+            return text;
+        }
+    }
+    return std::string();
+}
+
+std::string Label(const zinControlBase& control)
+{
+    zpString label;
+    if (control.GetLabel(label) && !label.IsEmpty())
+        return label.GetText();
+    if (auto* button = dynamic_cast<const zinButtonControl*>(&control))
+        return button->GetTitle().GetText();
+    zpError ignored(0);
+    zpString title;
+    if (control.HasTitle()) {
+        control.GetTitle(ignored, title);
+        if (!title.IsEmpty())
+            return title.GetText();
+    }
+    return ControlName(control);
+}
+
+// The dialog's title, else its tag.
+std::string DialogTitle(zinDialogInfo& dialog)
+{
+    zpString text;
+    dialog.GetTitle(text);
+    if (text.IsEmpty())
+        dialog.GetTag(text);
+    return text.GetText();
+}
+
+// The process control of the host's interview: the current topic stage's items
+// are what its dialogs' lists read and jump from.
+class SampleProcessControl : public zinProcessControl {
+public:
+    using zinProcessControl::zinProcessControl;
+    zinInterviewItemManager* GetTopicStageItemManager() override
+    {
+        auto* stage = dynamic_cast<zinTopicStage*>(CurrentStage());
+        return stage != nullptr ? stage->GetItemManager() : nullptr;
+    }
+    zinInterviewItem* GetStageContext() override
+    {
+        zinStage* stage = CurrentStage();
+        return stage != nullptr ? stage->GetCurrentItem() : nullptr;
+    }
+};
+
+// Runs what the entries queued, as the host does before it shows values.
+void Calculate()
+{
+    zpError error(0);
+    uint32_t count = 0;
+    if (zCalcQueue* queue = zCalcQueue::GetCurrent())
+        queue->CalculateAll(error, 1, 0, count);
+    Failed(error, "calculating the employer");
+}
+
+class InterviewRun {
+public:
+    InterviewRun(zccEntityList& list, const SampleInterviewRun& run, std::vector<DialogAnswer> answers)
+        : mList(list), mRun(run), mAnswers(std::move(answers))
+    {
+    }
+    ~InterviewRun() { Close(); }
+
+    // A new employer of the sample set with the interview started on its first topic.
+    bool Start();
+    // The employer stored in path, its interview taken up where it was left.
+    bool Resume(const std::string& path);
+    // Steps until finished (true) or, with stopAt, until that step's dialog is shown (stopped).
+    bool Drive(int stopAt, bool& stopped);
+    // Stores the employer (with the interview where it stands) in path.
+    bool Store(const std::string& path);
+    void Close();
+    const std::string& Transcript() const { return mTranscript; }
+    void ClearTranscript() { mTranscript.clear(); }
+
+private:
+    bool OpenInterview();
+    bool AnswerDialog(zinDialogInfo& dialog, const DialogAnswer& answer);
+    bool SetControlValue(zinControlBase& control, const std::string& text);
+    zccForm* FormFor(zinEditControlBase& edit, bool create, uint16_t& number, uint16_t& index);
+    bool AddEmployee(zinMCListBoxControl& list);
+    void Note(zinDialogInfo& dialog, const std::string& answer);
+    std::string ValueOf(zinControlBase& control);
+
+    zccEntityList& mList;
+    const SampleInterviewRun& mRun;
+    std::vector<DialogAnswer> mAnswers;
+    std::unique_ptr<zccEntity> mEntity;
+    zccFormSet* mSet = nullptr;
+    std::unique_ptr<zinInterviewItemManager> mManager;
+    std::unique_ptr<zinProcessControl> mPCM;
+    std::string mTranscript;
+    int mStep = 0;
+    size_t mNextAnswer = 0;
+    bool mAtDialog = false;
+};
+
+void InterviewRun::Close()
+{
+    mPCM.reset();
+    mManager.reset();
+    mEntity.reset();
+    mSet = nullptr;
+}
+
+bool InterviewRun::OpenInterview()
+{
+    zpError error(0);
+    mManager = std::make_unique<zinInterviewItemManager>(error, mSet, kInterviewKind, 7, nullptr, nullptr, 3);
+    if (Failed(error, "the interview's items"))
+        return false;
+    mPCM = std::make_unique<SampleProcessControl>(error, mSet, 0, 0, kStateKey);
+    if (Failed(error, "the interview's process control"))
+        return false;
+    mPCM->AddItemManager(mManager.get());
+    return true;
+}
+
+bool InterviewRun::Start()
+{
+    zpError error(0);
+    zctFormSet* sample = mList.GetFormSetTemplateList()->FindFormSet(kFormSetId);
+    if (sample == nullptr) {
+        std::fprintf(stderr, "SampleHost: the sample form set %s is missing\n", kFormSetId);
+        return false;
+    }
+    mEntity.reset(new zccEntity(error, &mList, nullptr));
+    mSet = new zccValueFormSet(error, mEntity.get(), sample);
+    if (Failed(error, "the new employer") || !OpenInterview())
+        return false;
+    // The interview's first topic: the root's first child.
+    zinInterviewItem* root = mManager->GetRootItem();
+    zinInterviewItem* first = nullptr;
+    for (zouOutlineItem* child = root != nullptr ? root->GetFirstChild() : nullptr; child && !first;
+         child = child->GetNextSiblingLink())
+        first = zinInterviewItem::Cast(child);
+    if (first == nullptr) {
+        std::fprintf(stderr, "SampleHost: the sample interview has no topic\n");
+        return false;
+    }
+    zinTopicAddress* address = mManager->MakeAddress(error, first);
+    if (Failed(error, "the first topic's address") || address == nullptr)
+        return false;
+    auto* sequence = new zinQASequence(mSet);
+    sequence->AddStage(new zinTopicStage(error, mSet, address, 0));
+    if (Failed(error, "the first topic's stage"))
+        return false;
+    return !Failed(mPCM->StartQASequence(sequence), "starting the interview");
+}
+
+bool InterviewRun::Resume(const std::string& path)
+{
+    zpError error(0);
+    mEntity.reset(new zccEntity(error, &mList, nullptr));
+    zosPath file(error, FrameworkPath(path).c_str());
+    mEntity->AttachFile(error, file);
+    mEntity->LoadFormSets(error, nullptr, nullptr, 0, 0, 0);
+    mEntity->LoadPersistentObjects(error, nullptr);
+    if (Failed(error, "reopening the employer"))
+        return false;
+    mSet = mEntity->GetFormSetCount() > 0 ? dynamic_cast<zccFormSet*>(mEntity->GetFormSetAt(0)) : nullptr;
+    if (mSet == nullptr) {
+        std::fprintf(stderr, "SampleHost: the reopened employer has no form set\n");
+        return false;
+    }
+    if (!OpenInterview())
+        return false;
+    if (!mPCM->ReloadState(error)) {
+        Failed(error, "taking the interview up again");
+        std::fprintf(stderr, "SampleHost: the reopened employer holds no unfinished interview\n");
+        return false;
+    }
+    mAtDialog = mPCM->CurrentDialog() != nullptr;
+    return true;
+}
+
+bool InterviewRun::Store(const std::string& path)
+{
+    Calculate();
+    zpError error(0);
+    if (mPCM)
+        mPCM->SaveState(error);
+    zosPath file(error, FrameworkPath(path).c_str());
+    mEntity->SaveToFile(error, file);
+    if (Failed(error, "saving the employer"))
+        return false;
+    ::chmod(path.c_str(), 0600);
+    return true;
+}
+
+std::string InterviewRun::ValueOf(zinControlBase& control)
+{
+    zpError error(0);
+    if (auto* list = dynamic_cast<zinMCListBoxControl*>(&control)) {
+        const uint16_t count = list->GetRecordCount(error);
+        std::string text = std::to_string(count) + (count == 1 ? " row" : " rows");
+        std::vector<std::unique_ptr<zinMCListBoxRecordValues>> rows;
+        if (count > 0)
+            list->GetRecordValues(error, 0, uint16_t(count - 1), rows);
+        for (const auto& row : rows) {
+            text += ";";
+            for (const zpString& value : row->GetValues())
+                text += std::string(" ") + value.GetText();
+        }
+        return text;
+    }
+    auto* edit = dynamic_cast<zinEditControlBase*>(&control);
+    uint16_t number = 0, index = 0;
+    zccForm* form = edit != nullptr ? FormFor(*edit, false, number, index) : nullptr;
+    if (form == nullptr)
+        return std::string();
+    form->LockValues(error);
+    const zccFormValue* value = error.IsOK() ? form->GetValue(error, number, index, false) : nullptr;
+    zpString text;
+    uint8_t type = 0;
+    if (value != nullptr && error.IsOK()) {
+        static_cast<const zccValue*>(value)->GetText(error, text, 1);
+        type = static_cast<const zccValue*>(value)->GetType();
+    }
+    form->UnlockValues();
+    return ShownValue(type, text.GetText());
+}
+
+void InterviewRun::Note(zinDialogInfo& dialog, const std::string& answer)
+{
+    std::string entry = "step " + std::to_string(mStep) + ": dialog \"" + DialogTitle(dialog) + "\"\n";
+    for (zinControlBase* control : Controls(dialog)) {
+        if (dynamic_cast<zinControlCollectionBase*>(control) != nullptr)
+            continue;
+        if (auto* button = dynamic_cast<zinButtonControl*>(control)) {
+            entry += std::string("  button: ") + button->GetTitle().GetText() + "\n";
+            continue;
+        }
+        const std::string label = Label(*control);
+        const std::string value = ValueOf(*control);
+        if (label.empty() && value.empty())
+            continue;
+        entry += "  " + label + ": " + value + "\n";
+    }
+    entry += "  answer: \"" + answer + "\"\n";
+    mTranscript += entry;
+}
+
+// The form a field control's value goes to: the copy the current topic is
+// about when it names that form, else the single form (made when missing).
+zccForm* InterviewRun::FormFor(zinEditControlBase& edit, bool create, uint16_t& number, uint16_t& index)
+{
+    zpError error(0);
+    if (!edit.IsTiedToField() || !edit.GetBoundFieldNumberAndIndex(error, number, index))
+        return nullptr;
+    zctFormID id;
+    uint32_t copy = 0;
+    edit.GetFieldAddress()->GetFormID(id, copy);
+    zccForm* form = nullptr;
+    if (zinInterviewItem* item = mPCM->GetStageContext())
+        if (zccForm* context = item->GetForm(error); context != nullptr && context->GetFormID() == id)
+            form = context;
+    if (form == nullptr)
+        form = edit.GetForm(error, !create);
+    return error.IsOK() ? form : nullptr;
+}
+
+bool InterviewRun::SetControlValue(zinControlBase& control, const std::string& text)
+{
+    auto* edit = dynamic_cast<zinEditControlBase*>(&control);
+    zpError error(0);
+    uint16_t number = 0, index = 0;
+    zccForm* form = edit != nullptr ? FormFor(*edit, true, number, index) : nullptr;
+    if (form == nullptr)
+        return false;
+    const uint8_t type = form->GetFieldType(error, number);
+    zccValue* value = nullptr;
+    uint32_t cents = 0;
+    if (type == 11) {
+        if (!ParseCents(text, cents))
+            return false;
+        value = new zccValue(error, type, cents, 0);
+    } else {
+        value = new zccValue(error, type, text.c_str(), 0);
+    }
+    form->SetValue(error, number, index, value, 0, nullptr, 0, 0xFFFF, 0xFF);
+    return !Failed(error, "setting " + ControlName(control));
+}
+
+// The list's add: the host makes the new W-2 copy, the event handler its
+// item, and the interview calls the item's topic, coming back to the list.
+bool InterviewRun::AddEmployee(zinMCListBoxControl& list)
+{
+    zpError error(0);
+    auto* stage = dynamic_cast<zinTopicStage*>(mPCM->CurrentStage());
+    zctFormSet* sample = mList.GetFormSetTemplateList()->FindFormSet(kFormSetId);
+    zctForm* w2 = sample != nullptr ? sample->FindForm(zctFormID("W2")) : nullptr;
+    if (stage == nullptr || w2 == nullptr) {
+        std::fprintf(stderr, "SampleHost: no employee can be added here\n");
+        return false;
+    }
+    std::vector<zinInterviewItem*> before, after;
+    mManager->CollectItemsByTopicAddress(error, "Employee", before);
+    uint16_t copy = 1;
+    for (uint16_t i = 0; i < mSet->GetFormCount(); ++i)
+        if (zccFormBase* form = mSet->GetFormAt(i); form != nullptr && form->GetFormID() == zctFormID("W2"))
+            copy = std::max<uint16_t>(copy, uint16_t(form->GetCopyNumber() + 1));
+    mSet->CreateForm(error, zctFormID("W2"), copy, 0, w2);
+    mManager->CollectItemsByTopicAddress(error, "Employee", after);
+    if (Failed(error, "adding a W-2"))
+        return false;
+    zinInterviewItem* added = nullptr;
+    for (zinInterviewItem* item : after)
+        if (std::find(before.begin(), before.end(), item) == before.end())
+            added = item;
+    if (added == nullptr) {
+        std::fprintf(stderr, "SampleHost: the new W-2 got no \"Employee\" item\n");
+        return false;
+    }
+    zinEngine& engine = stage->GetEngine();
+    engine.GetCallTopicInfo().Push(error, added, engine.CurrentTopicItem());
+    engine.StartTopicItem(error, added);
+    list.AddCopy(error);
+    return !Failed(error, "calling the new employee's topic");
+}
+
+bool InterviewRun::AnswerDialog(zinDialogInfo& dialog, const DialogAnswer& answer)
+{
+    const std::string title = DialogTitle(dialog);
+    if (answer.dialog != title) {
+        std::fprintf(stderr, "SampleHost: step %d shows \"%s\" where answers line %d expects \"%s\"\n", mStep,
+                     title.c_str(), answer.line, answer.dialog.c_str());
+        return false;
+    }
+    const std::vector<zinControlBase*> controls = Controls(dialog);
+    for (const auto& [name, value] : answer.values) {
+        zinControlBase* target = nullptr;
+        for (zinControlBase* control : controls)
+            if (ControlName(*control) == name)
+                target = control;
+        if (target == nullptr || !SetControlValue(*target, value)) {
+            std::fprintf(stderr, "SampleHost: answers line %d: dialog \"%s\" takes no value for %s\n", answer.line,
+                         answer.dialog.c_str(), name.c_str());
+            return false;
+        }
+    }
+    zpError error(0);
+    if (answer.button == "Continue") {
+        mPCM->SetUserAnswer(error, zpString());
+    } else {
+        bool pushed = false;
+        for (zinControlBase* control : controls) {
+            auto* list = dynamic_cast<zinMCListBoxControl*>(control);
+            if (list != nullptr && answer.button == list->GetValueText(1).GetText()) {
+                if (!AddEmployee(*list))
+                    return false;
+                pushed = true;
+                break;
+            }
+            auto* button = dynamic_cast<zinButtonControl*>(control);
+            if (button != nullptr && answer.button == button->GetTitle().GetText()) {
+                error = button->Pushed();
+                pushed = true;
+                break;
+            }
+        }
+        if (!pushed) {
+            std::fprintf(stderr, "SampleHost: answers line %d: dialog \"%s\" has no button \"%s\"\n", answer.line,
+                         answer.dialog.c_str(), answer.button.c_str());
+            return false;
+        }
+    }
+    if (Failed(error, "answering \"" + answer.dialog + "\""))
+        return false;
+    Calculate();
+    zpString given;
+    mPCM->GetUserAnswer(given);
+    Note(dialog, given.GetText());
+    return true;
+}
+
+bool InterviewRun::Drive(int stopAt, bool& stopped)
+{
+    stopped = false;
+    for (int guard = 0; guard < 200; ++guard) {
+        uint32_t type = zinProcessControl::kStepDialog;
+        uint16_t finished = 0;
+        if (mAtDialog) {
+            // Taken up again at the dialog it was left at: that step again.
+            mAtDialog = false;
+        } else {
+            const zpError error = mPCM->DoNext(type, finished);
+            if (Failed(error, "step " + std::to_string(mStep + 1)))
+                return false;
+            ++mStep;
+        }
+        if (finished || type == zinProcessControl::kStepFinished) {
+            mTranscript += "step " + std::to_string(mStep) + ": finished\n";
+            return true;
+        }
+        if (type == zinProcessControl::kStepFinishCalcs) {
+            Calculate();
+            mTranscript += "step " + std::to_string(mStep) + ": calculated\n";
+            continue;
+        }
+        if (type != zinProcessControl::kStepDialog) {
+            mTranscript += "step " + std::to_string(mStep) + ": host step " + std::to_string(type) + "\n";
+            continue;
+        }
+        zinDialogInfo* dialog = mPCM->CurrentDialog();
+        if (dialog == nullptr) {
+            std::fprintf(stderr, "SampleHost: step %d shows no dialog\n", mStep);
+            return false;
+        }
+        if (stopAt > 0 && mStep == stopAt) {
+            stopped = true;
+            mAtDialog = true;
+            return true;
+        }
+        if (mStep == kSaveStep && !Store(mRun.output + "/employer-interview.dat"))
+            return false;
+        if (mNextAnswer >= mAnswers.size()) {
+            std::fprintf(stderr, "SampleHost: the answers end before step %d\n", mStep);
+            return false;
+        }
+        if (!AnswerDialog(*dialog, mAnswers[mNextAnswer++]))
+            return false;
+    }
+    std::fprintf(stderr, "SampleHost: the interview did not finish\n");
+    return false;
+}
+
+bool WritePrivate(const std::string& path, const std::string& contents)
+{
+    if (!fvplatform::ReplaceFileContents(path, contents)) {
+        std::fprintf(stderr, "SampleHost: cannot write %s\n", path.c_str());
+        return false;
+    }
+    ::chmod(path.c_str(), 0600);
+    return true;
+}
+
+bool ReadAll(const std::string& path, std::string& out)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    out = text.str();
+    return in.good() || in.eof();
+}
+
+int RunInterview(zccEntityList& list, const SampleInterviewRun& run, std::vector<DialogAnswer> answers,
+                 std::string& image)
+{
+    InterviewRun interview(list, run, std::move(answers));
+    if (!interview.Start())
+        return 1;
+    bool stopped = false;
+    if (!interview.Drive(run.stopAt, stopped))
+        return 1;
+    if (run.stopAt > 0) {
+        if (!stopped) {
+            std::fprintf(stderr, "SampleHost: the interview finished before step %d\n", run.stopAt);
+            return 1;
+        }
+        const std::string unfinished = run.output + "/employer-interview-unfinished.dat";
+        if (!interview.Store(unfinished) || !WritePrivate(run.output + "/interview-part1.txt", interview.Transcript()))
+            return 1;
+        std::printf("Interview left at step %d and stored in %s\n", run.stopAt, unfinished.c_str());
+        interview.Close();
+        interview.ClearTranscript();
+        if (!interview.Resume(unfinished))
+            return 1;
+        std::printf("  taken up again in a fresh tax document\n");
+        if (!interview.Drive(0, stopped))
+            return 1;
+        if (!WritePrivate(run.output + "/interview-part2.txt", interview.Transcript()))
+            return 1;
+    } else if (!WritePrivate(run.output + "/interview.txt", interview.Transcript())) {
+        return 1;
+    }
+    const std::string finished = run.output + "/employer-interview.dat";
+    if (!interview.Store(finished) || !ReadAll(finished, image) || image.empty())
+        return 1;
+    std::printf("Interview finished: the employer is in %s\n", finished.c_str());
+    return 0;
+}
+
+} // namespace
+
+int RunSampleInterview(const SampleInterviewRun& run, std::string& image)
+{
+    std::vector<DialogAnswer> answers;
+    if (!ReadAnswers(run.answers, answers))
+        return 1;
+    zpError error = zfeFormEngine::InitializeXMLPlatform();
+    if (Failed(error, "the XML platform"))
+        return 1;
+    int result = 1;
+    {
+        zfeFormEngine engine;
+        auto* options = new zfeProgramOptions();
+        options->SetReadINIFile(0);
+        options->SetAutoSaveOptions(0);
+        engine.SetProgramOptions(options);
+        engine.SetErrorList(new zCalcErrorList(1, 0, 0));
+        zpTArrayList<zosPath> folders(true);
+        folders.Add(new zosPath(error, FrameworkPath(run.templates).c_str()));
+        zosPath cache(error, FrameworkPath(run.templates).c_str());
+        if (error.IsOK())
+            error = engine.Initialize(&folders, 1, &cache, nullptr, nullptr);
+        folders.DeleteAll();
+        if (!Failed(error, "the form engine over " + run.templates)) {
+            zinTopicTreeCacheBuild(error, engine.GetEntityList()->GetFormSetTemplateList());
+            if (!Failed(error, "the interviews of the templates"))
+                result = RunInterview(*engine.GetEntityList(), run, std::move(answers), image);
+            zinTopicTreeCacheClear();
+        }
+        Failed(engine.Terminate(), "stopping the form engine");
+    }
+    zfeFormEngine::TerminateXMLPlatform();
+    return result;
+}
