@@ -558,7 +558,7 @@ TEST_F(CalcFormSetDependencies, AFormSetWhoseTemplateChangedSinceStoringDiscards
     // The same sets from other template files, B's form with one field more.
     std::string changed = kReadingSet;
     changed.replace(changed.find("<field id=\"RUNS\" kind=\"10\"/>"), 0, "<field id=\"MORE\" kind=\"10\"/>");
-    FormMLWorld other({changed, kSourceSet});
+    FormMLWorld other({changed, kSourceSet}, {2});
     zosIMStream stream(const_cast<uint8_t*>(file.data()), uint32_t(file.size()), zosStream::kBinary | zosStream::kInput);
     auto back = other.NewEntity();
     zpError error(0);

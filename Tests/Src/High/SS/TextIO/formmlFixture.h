@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <functional>
 
@@ -44,7 +45,10 @@ inline std::string ReadTextFile(const std::string& path)
 // One folder of templates, each given as a builder description, and the entity list over it.
 class FormMLWorld {
 public:
-    explicit FormMLWorld(const std::vector<std::string>& descriptions)
+    // secondsAhead[i] moves the i-th template file's time forward: a template's checksum holds its
+    // file's time to the second, so a changed template written within the same second as the first
+    // would pass for the same one.
+    explicit FormMLWorld(const std::vector<std::string>& descriptions, const std::vector<int>& secondsAhead = {})
     {
         char pattern[] = "/tmp/FormMLTestXXXXXX";
         const char* made = ::mkdtemp(pattern);
@@ -57,9 +61,13 @@ public:
             std::string message;
             if (!builder.LoadXml(xml, message))
                 throw std::runtime_error("template description: " + message);
-            zpError written = builder.WriteFile(mFolder + "/set" + std::to_string(++n) + ".tpl");
+            const std::string file = mFolder + "/set" + std::to_string(++n) + ".tpl";
+            zpError written = builder.WriteFile(file);
             if (written.IsError())
                 throw std::runtime_error("writing a template failed");
+            if (size_t(n) <= secondsAhead.size() && secondsAhead[size_t(n) - 1] != 0)
+                std::filesystem::last_write_time(
+                    file, std::filesystem::last_write_time(file) + std::chrono::seconds(secondsAhead[size_t(n) - 1]));
         }
         zccEntityList::EnsureValueStringBuffer();
         zccRegisterPersistentClasses();

@@ -233,10 +233,12 @@ std::string Seen(zctFormSetList& list)
     return out.str();
 }
 
-// Every cut of the compiled sample is refused as a damaged template (120) or, when it
+// A cut of the compiled sample is refused as a damaged template (120) or, when it
 // only drops bytes nothing refers to, loads exactly as the whole file does: field names
-// are never made up from field ids because the name list was cut off.
-TEST_F(SampleFormSet, EveryCutIsRefusedOrLoadsIdentically)
+// are never made up from field ids because the name list was cut off. Every cut through
+// the header and directory and the last bytes; beyond them every seventh (the sample
+// has grown to where each cut's start-up made the test run for minutes under ASan).
+TEST_F(SampleFormSet, CutsAreRefusedOrLoadIdentically)
 {
     const std::string whole = Seen(*mList);
     ASSERT_EQ(whole.find("error"), std::string::npos) << whole;
@@ -246,7 +248,8 @@ TEST_F(SampleFormSet, EveryCutIsRefusedOrLoadsIdentically)
     ASSERT_GT(bytes.size(), 1000u);
     const std::string folder = Sub("cut");
     size_t refused = 0;
-    for (size_t keep = 0; keep < bytes.size(); ++keep) {
+    const size_t head = 4096, tail = 256, stride = 7;
+    for (size_t keep = 0; keep < bytes.size(); keep += (keep < head || keep + tail >= bytes.size()) ? 1 : stride) {
         std::ofstream(folder + "/W2W3.tpl", std::ios::binary | std::ios::trunc).write(bytes.data(),
                                                                                      std::streamsize(keep));
         zctDestroyFormSetList(mList, 1);
