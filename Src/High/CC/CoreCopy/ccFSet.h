@@ -149,6 +149,11 @@ public:
     std::vector<zccValue> GetNamedValueArray(const char* name);
     void SetNamedValue(uint16_t type, const char* name, const char* valueText, bool createFormIfNotExtant,
                        uint16_t element, uint16_t fieldValueAttributes);
+    // The value of the field a text names: a field address ("W2[2].BOX1[3]")
+    // or, without a ".", a named field of the template. False, with out
+    // emptied, when the field holds no value or its form was never made; a
+    // text naming no field of this form set is an error in rError.
+    bool GetValueByAddressText(zpError& rError, const char* text, zccValue& out);
     // The address text of the form id's template chain with copy numbers from path.
     void BuildAddressText(zpError& rError, zpString& text, const zctFormID& formID, zccCopyPath& path,
                           bool skipInner);

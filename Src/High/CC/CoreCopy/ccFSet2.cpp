@@ -147,6 +147,50 @@ void zccFormSet::GetStartField(zpError& rError, zccForm*& outForm, uint16_t& out
     }
 }
 
+bool zccFormSet::GetValueByAddressText(zpError& rError, const char* text, zccValue& out)
+{
+    rError = zpError(0);
+    out = zccValue();
+    const std::string address = text != nullptr ? text : "";
+    try {
+        zccForm* form = nullptr;
+        zctFormID fieldID;
+        uint16_t index = 0;
+        if (address.find('.') != std::string::npos) {
+            zccFormFieldAddress field(rError, this, address.c_str(), 0);
+            if (rError.IsError())
+                return false;
+            if (!field.FieldExists(rError)) {
+                if (rError.IsOK())
+                    rError = zpCodedError(kErrNoField, kThisFile, __LINE__, ("no field at " + address).c_str());
+                return false;
+            }
+            form = field.FindForm(rError);
+            if (rError.IsError())
+                return false;
+            fieldID = field.GetFieldID();
+            index = field.GetIndex();
+        } else {
+            const zccNamedField named =
+                ResolveName(*this, address.c_str(), "zccFormSet::GetValueByAddressText() text: " + address);
+            form = named.form;
+            fieldID = named.fieldID;
+        }
+        if (form == nullptr)
+            return false;
+        zccObjectLockGuard guard(*form);
+        zccValue* copy = form->CreateValueCopyByID(rError, fieldID, index, false);
+        const bool found = rError.IsOK() && copy != nullptr;
+        if (found)
+            out.Assign(rError, copy, zccFormBase::kNoStringTable);
+        delete copy;
+        return found && rError.IsOK();
+    } catch (const zpExceptionBase& raised) {
+        rError = raised;
+        return false;
+    }
+}
+
 zccValue zccFormSet::GetNamedValue(const char* name)
 {
     const std::string context = std::string("zccFormSet::GetNamedValue() name: ") + (name != nullptr ? name : "");

@@ -315,6 +315,33 @@ bool zccValueForm::HasOnlyFlaggedValuesInRow(zpError& rError, zpBase* arrayRecor
 
 // ---- clearing ----
 
+// While the form set closes, the checked setter clears a plain value by
+// releasing it and zeroing its flags, telling nobody; that is done here
+// directly, without the setter's checks and locks on every value of every
+// form. False (nothing done) for what the setter must do itself: links,
+// choice fields and fields the template does not have as addressed.
+bool zccValueForm::ClearClosingValue(zccFormValue* entry, uint16_t fieldNumber, uint16_t index)
+{
+    zctForm* formTemplate = GetFormTemplate();
+    const zctFieldRecord* record =
+        formTemplate != nullptr && fieldNumber != 0 ? formTemplate->GetField(fieldNumber) : nullptr;
+    if (record == nullptr)
+        return false;
+    const uint8_t type = record->GetKind();
+    if (type == kTypeLink || type == 1 || type == 2 || type == 3 || entry->GetType() != type)
+        return false;
+    const bool arrayed = (record->GetFlags() & kFieldArrayed) != 0;
+    if (arrayed != (index != 0))
+        return false;
+    // The setter refuses a row past the table unless the form is being deleted.
+    if (arrayed && !IsBeingDeleted() && index > formTemplate->GetTableRowCount(fieldNumber))
+        return false;
+    entry->Release();
+    entry->SetFlagByte(0);
+    entry->SetStateWord(0);
+    return true;
+}
+
 void zccValueForm::ClearAllValues(zpError& rError)
 {
     if (rError.IsError())
@@ -328,6 +355,7 @@ void zccValueForm::ClearAllValues(zpError& rError)
         return;
     }
     zccFormSet* formSet = GetFormSet();
+    const bool closing = formSet != nullptr && formSet->IsClosing();
     uint16_t position = 0;
     zctFormID fieldID;
     uint16_t index = 0;
@@ -350,6 +378,8 @@ void zccValueForm::ClearAllValues(zpError& rError)
             }
         }
         if ((entry->GetStateFlags() & kStateHasValue) == 0)
+            continue;
+        if (closing && ClearClosingValue(entry, fieldNumber, index))
             continue;
         // A value that cannot be cleared does not stop the others.
         zpError one(0);

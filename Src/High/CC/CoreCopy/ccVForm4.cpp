@@ -142,8 +142,12 @@ zpError zccValueForm::SetValueCheckedImpl(uint16_t fieldNumber, uint16_t element
 {
     stateFlags = static_cast<uint16_t>(stateFlags & ~kStateHasValue);
     zctForm* formTemplate = GetFormTemplate();
-    const std::string formSetID = GetFormSet() != nullptr ? GetFormSet()->GetFormSetID().GetText() : "";
-    const std::string formID = IdText(GetFormID());
+    // The texts of the failures are made only when one is raised: every
+    // value set passes here.
+    auto formSetID = [this] {
+        return std::string(GetFormSet() != nullptr ? GetFormSet()->GetFormSetID().GetText() : "");
+    };
+    auto formID = [this] { return IdText(GetFormID()); };
 
     std::optional<zctFormLockGuard> templateGuard;
     if (formTemplate != nullptr)
@@ -162,29 +166,30 @@ zpError zccValueForm::SetValueCheckedImpl(uint16_t fieldNumber, uint16_t element
         }
         Fail(213, __LINE__,
              "Cannot set the value of the field #" + std::to_string(fieldNumber) + " '" + what +
-                 "' on the formset:form " + formSetID + ":" + formID);
+                 "' on the formset:form " + formSetID() + ":" + formID());
     }
-    const std::string fieldID = IdText(record->GetFieldID());
+    auto fieldID = [record] { return IdText(record->GetFieldID()); };
     const uint8_t type = record->GetKind();
     if (value != nullptr && value->GetType() != type)
         Fail(6, __LINE__,
-             "The field type of the value '" + fieldID + "' does not match the field type on the form " + formSetID +
-                 ": " + formID + "." +
+             "The field type of the value '" + fieldID() + "' does not match the field type on the form " +
+                 formSetID() + ": " + formID() + "." +
                  "An attempt has been made to call SetValue() with a value of a different type than that defined "
                  "on the form. " +
                  "FieldTypeOnForm = " + std::to_string(type) +
                  "  FieldTypeOfValue = " + std::to_string(value->GetType()));
 
-    const std::string prefix = "Cannot set the value of the field '" + fieldID + "' on the form " + formSetID + ":" +
-                               formID;
+    auto prefix = [&] {
+        return "Cannot set the value of the field '" + fieldID() + "' on the form " + formSetID() + ":" + formID();
+    };
     const bool arrayed = (record->GetFlags() & kFieldArrayed) != 0;
     uint16_t arrayNumber = 0;
     if (arrayed && elementIndex == 0)
         Fail(6, __LINE__,
-             prefix + ". An attempt has been made to call SetValue() with a zero element index on an arrayed field.");
+             prefix() + ". An attempt has been made to call SetValue() with a zero element index on an arrayed field.");
     if (!arrayed && elementIndex != 0)
         Fail(6, __LINE__,
-             prefix +
+             prefix() +
                  ". An attempt has been made to call SetValue() with a non-zero element index on a non-arrayed field.");
     if (arrayed) {
         arrayNumber = formTemplate->GetTableIndexOfField(fieldNumber);
@@ -192,7 +197,7 @@ zpError zccValueForm::SetValueCheckedImpl(uint16_t fieldNumber, uint16_t element
         const bool skipCheck = IsBeingDeleted() && (GetFormSet() == nullptr || GetFormSet()->IsClosing());
         if (!skipCheck && elementIndex > size)
             Fail(kccErrElementIndexRange, __LINE__,
-                 prefix + ". An attempt has been made to call SetValue() with an element index of: '" +
+                 prefix() + ". An attempt has been made to call SetValue() with an element index of: '" +
                      std::to_string(elementIndex) + "' on an arrayed field of size: '" + std::to_string(size) + "'.");
     }
 

@@ -1,5 +1,6 @@
 // The e-file facts of a form-set template.
 #include "Src/High/SS/EFConv/efFSInfo.h"
+#include "Src/Low/CT/BaseAttr/ctAtStLs.h"
 
 #include <cctype>
 #include <new>
@@ -423,8 +424,14 @@ void zefFormSetInfo::GetFormSetString7(zpError& rError, zpString& out)
         rError = Coded(6, 441);
         return;
     }
+    // The form-set strings' string 7, not the header's (that is the template version).
     zpString text;
-    rError = mFormSet->GetTemplateString(7, text);
+    zctAttStringList strings(mFormSet, 7000);
+    rError = strings.Load();
+    if (rError.IsError())
+        return;
+    rError = strings.GetString(7, text);
+    strings.Unload();
     if (rError.IsOK())
         out.Share(text);
 }

@@ -34,6 +34,7 @@
 #include "Src/High/CC/CoreCopy/ccLockGd.h"
 #include "Src/High/CC/CoreCopy/ccShData.h"
 #include "Src/High/CC/CoreIO/ccFSInfo.h"
+#include "Src/High/CC/CoreIO/ccValue.h"
 #include "Src/High/SS/EFiling/efWrpFmt.h"
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
 #include "Src/Low/P/Primary/pErrCtx.h"
@@ -759,6 +760,21 @@ zpError zefWrapperMgr::WriteDocumentList(zpError& rError, zpString& text, zefWra
     return rError;
 }
 
+zpError zefWrapperMgr::GetPaymentLinkValue(zpError& rError, zccFormSet* formSet, uint16_t position, zpString& value)
+{
+    rError = zpError(0);
+    const char* address = position == 8 ? "XMLPayment_FilingPeriod" : position == 9 ? "XMLPayment_LinkedID" : nullptr;
+    if (address == nullptr)
+        return rError = Coded(202, __LINE__, "a payment link fills positions 8 and 9 only");
+    if (formSet == nullptr)
+        return rError = Coded(539, __LINE__, "no form set for the payment link");
+    value.Clear();
+    zccValue found;
+    if (formSet->GetValueByAddressText(rError, address, found))
+        found.GetText(rError, value, 1);
+    return rError;
+}
+
 zpError zefWrapperMgr::WriteTaxReturnRecord(zpError& rError, zccEntity* entity, zefWrapperRequest& request,
                                             zefTaxReturnTransactionInfo& transaction, zefWrapperRequest* second)
 {
@@ -834,6 +850,11 @@ zpError zefWrapperMgr::WriteTaxReturnRecord(zpError& rError, zccEntity* entity, 
                 continue;
             if (!request.mTexts13[1].IsEmpty() && p == 9)
                 value = request.mTexts13[1];
+            if (request.mWord9 != 0 && (p == 8 || p == 9)) {
+                rError = GetPaymentLinkValue(rError, formSet, p, value);
+                if (rError.IsError())
+                    break;
+            }
             rError = fields.AddField(value, GetReturnFieldLimit(p));
             ++p;
         }

@@ -129,6 +129,10 @@ public:
     static int16_t GetReturnFieldLimit(uint16_t position);
     // The fixed value of a position for class ids 22 and 322; set tells whether there is one.
     static zpError GetFixedReturnValue(uint16_t classID, uint16_t position, bool& set, zpString& value);
+    // Positions 8 and 9 of a payment-linked request: the text of the value
+    // the form set holds at "XMLPayment_FilingPeriod" or "XMLPayment_LinkedID"
+    // (empty when none); any other position is 202.
+    static zpError GetPaymentLinkValue(zpError& rError, zccFormSet* formSet, uint16_t position, zpString& value);
     // "/xml/submission.xml:" and the data length, then each attachment's
     // third description and length unless omitted (212 for an empty file,
     // 11685 for a file that is no PDF).

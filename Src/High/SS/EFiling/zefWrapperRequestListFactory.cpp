@@ -517,6 +517,9 @@ zpError zefWrapperRequestListFactory::GetEFWrapperRequests(zpError& rError, zosS
         return rError = zpCodedError(3, kThisFile, __LINE__, "no return data to e-file");
     mFederalRequest = nullptr;
     mFirstRequest = nullptr;
+    // Each call decides its orders afresh.
+    mOrderSelected = 0;
+    mCatalogAnswer = 0;
     const bool began = !zosCompressedBlock::IsSessionOpen() && zosCompressedBlock::BeginSession().IsOK();
     std::unique_ptr<zccEntity> copy;
     zefTaxSummaryComparison comparison;
@@ -535,6 +538,8 @@ zpError zefWrapperRequestListFactory::GetEFWrapperRequests(zpError& rError, zosS
         zefWrapperFieldAccess::GetFirstFormSetId(copy.get(), federal);
         zpError payments(0);
         ThrowIf(AddEstimatedPaymentRequests(payments, copy.get(), federal, *out));
+        if (mCatalog != nullptr)
+            ThrowIf(AddOrderPlacementRequests(payments, copy.get(), *out));
         if (out->GetCount() == 0)
             Raise(kErrNothingToEFile, __LINE__,
                   "Could not find anything to efile. There is no EF checkbox that is currently checked.");

@@ -23,6 +23,8 @@ class zccFormSetBase;
 class zefOPRRegistrationInfo;
 class zefEntityConversionList;
 class zefAttachmentDescriptionInfo;
+class zctFormSet;
+class zctFormSetList;
 
 // Attribute 4291: the fields of the filer's registration data, elements 0-9
 // in the order of zefOPRRegistrationInfo. Loaded at construction (a failure
@@ -58,6 +60,7 @@ public:
     static constexpr Error_t_t kErrPendingCalcs = 11681;
     static constexpr Error_t_t kErrAttachment = 11683;
     static constexpr Error_t_t kErrNothingToEFile = 11686;
+    static constexpr Error_t_t kErrNoOrderPlaced = 11687;
     static constexpr Error_t_t kMsgPendingAfterTemporaryForms = 816;
     // Largest attachment file taken into a request.
     static constexpr uint32_t kMaxAttachmentBytes = 16u << 20;
@@ -93,6 +96,26 @@ public:
     static zpError MakeEstimatedPaymentRequest(zpError& rError, zefPaymentTable& table,
                                                const zefPaymentTableRow& row, zccFormSet* formSet,
                                                const zpString& federalName, RequestList& requests);
+
+    // ---- order placement requests (only with a catalog) ----
+    // The orders of every request, the federal one's first: the federal
+    // filing, the bank product, the bundles, each state's filing (hung on the
+    // first request) and the add-on form set. Nothing is ordered unless the
+    // federal return's order box holds a value. Failures are returned.
+    zpError AddOrderPlacementRequests(zpError& rError, zccEntity* entity, RequestList& requests);
+    zpError AddFederalOrders(zpError& rError, zccEntity* entity, zefWrapperRequest* federal,
+                             zctFormSet* formSetTemplate);
+    zpError AddFederalReturnOrder(zpError& rError, zccFormSet* federal, zefWrapperRequest* request);
+    zpError AddBankProductOrder(zpError& rError, zccFormSet* federal, zefWrapperRequest* request);
+    zpError AddBundleOrders(zpError& rError, zccFormSet* federal, zefWrapperRequest* request);
+    zpError AddStateOrders(zpError& rError, zccEntity* entity, zefWrapperRequest* state, zctFormSet* formSetTemplate);
+    zpError AddStateOrder(zpError& rError, zccFormSet* state, zefWrapperRequest* request, zccFormSet* federal);
+    // A fee text's digits as a number (0 without any).
+    static int32_t FeePrice(const zpString& fee);
+    // The business and extension classes, priced by their own offers.
+    static bool IsBusinessClass(uint16_t classID);
+    uint16_t GetOrderSelected() const noexcept { return mOrderSelected; }
+    uint16_t GetCatalogAnswer() const noexcept { return mCatalogAnswer; }
 
     zefWrapperRequest* GetFederalRequest() const noexcept { return mFederalRequest; }
     zefWrapperRequest* GetFirstRequest() const noexcept { return mFirstRequest; }
@@ -139,6 +162,8 @@ public:
 
 private:
     void BuildRequests(zccEntity* copy, RequestList& out);
+    // Throws its failures.
+    void AddAddOnOrder(zccEntity* entity, zctFormSetList* templates, zefWrapperRequest* federal);
 
     int32_t mNumber;
     zefOrderCatalog* mCatalog;

@@ -48,19 +48,9 @@ zcpAttCodeSection::~zcpAttCodeSection()
         zcpAttCodeSection::Unload();
 }
 
-uint16_t zcpAttCodeSection::Word(uint32_t offset) const
-{
-    if (!mData || uint64_t(offset) + 2 > mSize)
-        return 0;
-    uint16_t low = mData[offset], high = mData[offset + 1];
-    return mSwapped ? uint16_t((low << 8) | high) : uint16_t(low | (high << 8));
-}
-
 uint32_t zcpAttCodeSection::GetHeaderSize() const
 {
-    if (!mData)
-        return 0;
-    return 11u + GetLocalCount() + 6u * GetArrayCount() + Word(9);
+    return mData ? mHeaderSize : 0;
 }
 
 zpError zcpAttCodeSection::Load()
@@ -89,7 +79,8 @@ zpError zcpAttCodeSection::Load()
     }
     mData = block;
     mSize = size;
-    uint32_t end = size >= 11 ? GetHeaderSize() + Word(2) : 0;
+    mHeaderSize = 11u + GetLocalCount() + 6u * GetArrayCount() + Word(9);
+    uint32_t end = size >= 11 ? mHeaderSize + Word(2) : 0;
     if (size < 11 || end > size || end > 0xFFFF) {
         zcpAttCodeSection::Unload();
         zpError error(zpExceptionBase(120, kThisFile, __LINE__, true));
@@ -107,6 +98,7 @@ zpError zcpAttCodeSection::Unload()
 {
     mData = nullptr;
     mSize = 0;
+    mHeaderSize = 0;
     mEnd = 0;
     mPosition = 0;
     return zctAttBase::Unload();

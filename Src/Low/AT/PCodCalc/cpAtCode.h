@@ -88,8 +88,15 @@ public:
     uint16_t GetSwapFlag() const { return mSwapped; }
 
 protected:
-    // Word at offset of the block (0 past the block or without data).
-    uint16_t Word(uint32_t offset) const;
+    // Word at offset of the block (0 past the block or without data); inline:
+    // the interpreter reads operands through it on every instruction.
+    uint16_t Word(uint32_t offset) const
+    {
+        if (!mData || uint64_t(offset) + 2 > mSize)
+            return 0;
+        const uint16_t low = mData[offset], high = mData[offset + 1];
+        return mSwapped ? uint16_t((low << 8) | high) : uint16_t(low | (high << 8));
+    }
 
 private:
     uint16_t mSwapped;
@@ -97,6 +104,8 @@ private:
     uint8_t mReturnsValue = 0;
     const uint8_t* mData = nullptr;
     uint32_t mSize = 0;
+    // 11 + L + 6A + P of the loaded data, kept from the load.
+    uint32_t mHeaderSize = 0;
     uint16_t mEnd = 0;
     uint8_t mCutShort = 0;  // 1 cut short and not yet reported, 2 reported
     zcpAttCodeSection* mCaller = nullptr;

@@ -310,7 +310,7 @@ TEST_F(HeaderFromFormSet, AShortListEndsAfterItsLastField)
 class TaxReturnRecord : public fvtest::EntityFixture {
 protected:
     // FED (federal, flags as given) with the form RET of fields R0..R37 named by its return list.
-    void Open(uint32_t flags)
+    void Open(uint32_t flags, const std::string& headerBlocks = "")
     {
         zpError err(0);
         zccValue::RegisterDefaultTable(err);
@@ -324,7 +324,8 @@ protected:
         fields += "</fields>";
         using fvtest::FormHome;
         using fvtest::HeaderHome;
-        Write("ret.tpl", fvtest::Template(HeaderHome(1, "FED", 1, list, "flags=\"" + std::to_string(flags) + "\"") +
+        Write("ret.tpl", fvtest::Template(HeaderHome(1, "FED", 1, list + headerBlocks,
+                                                     "flags=\"" + std::to_string(flags) + "\"") +
                                           FormHome(2, "RET", "FED", 1, 1, fields, "copyType=\"1\"")));
         OpenEntity(err);
         ASSERT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
@@ -418,6 +419,88 @@ TEST_F(TaxReturnRecord, LimitsAndTheUUID)
     request.mTexts8[1] = zpString(std::string(40, 'k').c_str());
     EXPECT_EQ(Record(request, 10)[4].size(), 33u);
     EXPECT_EQ(Record(request, 5)[4].size(), 40u);
+}
+
+// The payment link's two fields, named in the template.
+const char kPaymentLinkNames[] =
+    R"(<namedAddresses id="4195"><address form="RET" field="R30" name="0XMLPAYMENT_FILINGPERIOD"/>
+       <address form="RET" field="R0" name="0XMLPAYMENT_LINKEDID"/></namedAddresses>)";
+
+TEST_F(TaxReturnRecord, APaymentLinkFillsPositionsEightAndNine)
+{
+    Open(0x10000, kPaymentLinkNames);
+    Put("R30", "2026Q3");
+    Put("R0", "L07");
+    zefWrapperRequest request;
+    Fill(request);
+    request.mTexts13[1] = zpString("sec");
+    std::vector<std::string> fields = Record(request);
+    ASSERT_EQ(fields.size(), 43u);
+    EXPECT_EQ(fields[8], "v3");
+    EXPECT_EQ(fields[9], "sec");
+    request.mWord9 = 1;
+    fields = Record(request);
+    ASSERT_EQ(fields.size(), 43u);
+    EXPECT_EQ(fields[8], "2026Q3");
+    EXPECT_EQ(fields[9], "L07") << "the link wins over the second payment text";
+    // A linked field without a value is written empty.
+    Put("R0", "");
+    EXPECT_EQ(Record(request)[9], "");
+}
+
+TEST_F(TaxReturnRecord, AnUnresolvedPaymentLinkEndsTheRecord)
+{
+    Open(0x10000);
+    zefWrapperRequest request;
+    Fill(request);
+    request.mWord9 = 1;
+    zefWrapperMgr manager(1, zpString("SECOND"), zpString("FIRST"), nullptr, 0);
+    zefTaxReturnTransactionInfo transaction(1, 0);
+    zpError err(0);
+    EXPECT_TRUE(manager.WriteTaxReturnRecord(err, mEntity.get(), request, transaction, nullptr).IsError());
+    EXPECT_NE(fvtest::ErrorText(err).find("XMLPayment_FilingPeriod"), std::string::npos);
+    EXPECT_EQ(transaction.GetWrapperCount(), 0u);
+    zpString value;
+    EXPECT_EQ(zefWrapperMgr::GetPaymentLinkValue(err, mSet, 7, value).GetCode(), 202);
+}
+
+TEST_F(TaxReturnRecord, ValuesByAddressText)
+{
+    Open(0x10000, kPaymentLinkNames);
+    Put("R0", "named");
+    struct Case {
+        const char* text;
+        bool error;
+        bool found;
+        const char* value;
+    } cases[] = {
+        {"RET.R5", false, true, "v5"},
+        {"XMLPayment_LinkedID", false, true, "named"},
+        {"xmlpayment_filingperiod", false, true, "v30"},
+        {"RET.R5[2]", true, false, ""},   // no table field
+        {"RET.NOPE", true, false, ""},
+        {"NOFORM.R1", true, false, ""},
+        {"NoSuchName", true, false, ""},
+        {"", true, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        zpError err(0);
+        zccValue value;
+        const bool found = mSet->GetValueByAddressText(err, c.text, value);
+        EXPECT_EQ(err.IsError(), c.error) << fvtest::ErrorText(err);
+        EXPECT_EQ(found, c.found);
+        zpString text;
+        zpError read(0);
+        value.GetText(read, text, 1);
+        EXPECT_EQ(std::string(text.GetText(), text.GetLength()), c.value);
+    }
+    // A field that holds no value, on a form that exists: no value, no error.
+    Put("R0", "");
+    zpError err(0);
+    zccValue value;
+    EXPECT_FALSE(mSet->GetValueByAddressText(err, "RET.R0", value));
+    EXPECT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
 }
 
 TEST_F(TaxReturnRecord, TheDataFilesLengthIsListed)

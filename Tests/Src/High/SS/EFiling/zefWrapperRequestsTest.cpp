@@ -39,6 +39,7 @@
 #include "Src/Low/P/OSFS/zosExpandableBuffer.h"
 #include "Tests/Src/High/CC/CoreCopy/ccWorldFixture.h"
 #include "Tests/Src/High/SS/EFConv/efWorld.h"
+#include "Tests/Src/High/SS/EFiling/efTestCatalog.h"
 
 namespace {
 
@@ -76,6 +77,10 @@ std::string FormSetHomes(uint16_t group, const std::string& set, int number, uin
     // S2 alone has a tax-knowledge name: the form set a generated PDF shows.
     if (set == "S2")
         blocks += eftest::Strings7000(19, 18, "S2QKN");
+    // The federal return's order box.
+    if (set == "FED")
+        blocks += R"(<efBankProduct id="4253" formA="FEDF"><address form="FEDF" field="ORDER"/>
+                     <address/><address/><address/></efBankProduct>)";
     if (attachments)
         blocks += R"(<addressList id="4269"><address form=")" + form + R"(" field="ANUM"/><address form=")" + form +
                   R"(" field="ADESC1"/><address form=")" + form + R"(" field="ADESC2"/><address form=")" + form +
@@ -86,7 +91,7 @@ std::string FormSetHomes(uint16_t group, const std::string& set, int number, uin
                        <field id="APATH" kind="7" arrayed="1"/><field id="ADESC1" kind="7" arrayed="1"/>
                        <field id="ADESC2" kind="7" arrayed="1"/><field id="ADESC3" kind="7" arrayed="1"/>
                        <field id="ANUM" kind="7" arrayed="1"/><field id="STPDF" kind="7" arrayed="1"/>
-                       <field id="MKPDFIND" kind="7"/></fields>
+                       <field id="MKPDFIND" kind="7"/><field id="ORDER" kind="7"/></fields>
                        <tables id="2000"><table id="AT" first="3" last="8" rows="5" label="3"/></tables>
                        <words id="1510">1 1</words>
                        <tabOrder id="2110"><entry field="1" table="0"/></tabOrder>)",
@@ -375,6 +380,36 @@ TEST_F(WrapperRequests, WithACalculationQueueItsCurrentFormSetIsPutBack)
     ASSERT_TRUE(Run().IsOK());
     EXPECT_EQ(Names(), (std::vector<std::string>{"FED", "S1"}));
     EXPECT_EQ(queue.GetCurrentFormSet(), Set("S1"));
+}
+
+TEST_F(WrapperRequests, TheCatalogIsAskedAboutEachRequestAndAFailedOrderEmptiesTheList)
+{
+    Open();
+    Mark("FED", "21");
+    Mark("S1", "30");
+    mBytes = Saved();
+    eftest::TestCatalog catalog;
+    {
+        zosIMStream in(mBytes.data(), uint32_t(mBytes.size()), zosStream::kBinary | zosStream::kInput);
+        zefWrapperRequestListFactory factory(0, &catalog, mEntities.get());
+        zpError err(0);
+        ASSERT_TRUE(factory.GetEFWrapperRequests(err, &in, &mRequests).IsOK()) << fvtest::ErrorText(err);
+        EXPECT_EQ(Names(), (std::vector<std::string>{"FED", "S1"}));
+        EXPECT_EQ(catalog.names, (std::vector<std::string>{"FED", "S1"}));
+        EXPECT_EQ(mRequests.GetAt(0)->mOPRs.GetCount(), 0) << "no order box value, no order";
+        EXPECT_EQ(factory.GetFirstRequest(), mRequests.GetAt(0));
+    }
+    zefWrapperRequestListFactory::DeleteRequests(mRequests);
+    // Ordering, the return has no registration fields to order with.
+    Put("FED", "ORDER", "X");
+    mBytes = Saved();
+    zosIMStream in(mBytes.data(), uint32_t(mBytes.size()), zosStream::kBinary | zosStream::kInput);
+    zefWrapperRequestListFactory factory(0, &catalog, mEntities.get());
+    zpError err(0);
+    EXPECT_TRUE(factory.GetEFWrapperRequests(err, &in, &mRequests).IsError());
+    EXPECT_EQ(mRequests.GetCount(), 0);
+    EXPECT_EQ(factory.GetFirstRequest(), nullptr);
+    EXPECT_EQ(mEntities->GetEntityCount(), 1) << "the temporary entity is gone";
 }
 
 TEST_F(WrapperRequests, TheReturnEntityIsFoundByItsUUID)
