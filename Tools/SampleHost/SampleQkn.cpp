@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <sstream>
 
@@ -20,6 +21,7 @@
 #include "Src/Low/CT/CoreTmpl/ctForm.h"
 #include "Src/Low/P/OSFS/osPath.h"
 #include "Src/QKN/CalcEngine/src/CalcEngineMgr.h"
+#include "Src/QKN/CalcEngine/src/ExplanationCopyNames.h"
 #include "Src/QKN/CalcEngine/src/SharedLibLoader.h"
 #include "System/src/ApiBus.h"
 #include "Tools/SampleHost/SampleEmployer.h"
@@ -84,8 +86,10 @@ long Box(zccForm* form, const char* id)
     return cents;
 }
 
-// The engine's explanation of every W-2's box 4, local mode, into the private file.
-bool WriteBox4Explanation(zccEntity& employer, const std::string& path)
+// The engine's explanation of every W-2's box 4, local mode, into the private file;
+// each copy's explanation names its employee (copy UUID to name).
+bool WriteBox4Explanation(zccEntity& employer, const std::map<std::string, std::string>& employees,
+                          const std::string& path)
 {
     qkn::CalcEngineMgr* engines = qkn::CalcEngineMgr::Instance();
     auto* model = qkn::data::VkrBackedDataModel::GetDataModel(&employer, "W2W3PAYROLL");
@@ -103,7 +107,11 @@ bool WriteBox4Explanation(zccEntity& employer, const std::string& path)
         std::fprintf(stderr, "SampleHost: explaining box 4 failed: %s\n", e.what());
         return false;
     }
-    if (explanation.empty() || !ReplaceFile(path, explanation.data(), uint32_t(explanation.size()))) {
+    if (!qkn::NameExplanationCopies(explanation, employees)) {
+        std::fprintf(stderr, "SampleHost: the engine's box 4 explanation is no explanation document\n");
+        return false;
+    }
+    if (!ReplaceFile(path, explanation.data(), uint32_t(explanation.size()))) {
         std::fprintf(stderr, "SampleHost: the box 4 explanation was not written\n");
         return false;
     }
@@ -129,6 +137,7 @@ int CalculateEmployer(zccEntityList& list, const std::string& output)
     uint16_t copy = 0;
     zccForm* calculated = nullptr;
     const SampleEmployee* employee = nullptr;
+    std::map<std::string, std::string> names;  // copy UUID to the employee's name
     for (const SampleEmployee& e : kSampleEmployees) {
         zccForm* w2 = set->CreateForm(error, zctFormID("W2"), ++copy, 0, w2Template);
         if (Failed(error, "creating a W-2"))
@@ -138,6 +147,7 @@ int CalculateEmployer(zccEntityList& list, const std::string& output)
             !SetBox(w2, "SSWAGES", 11, "", e.ssWages) || !SetBox(w2, "MEDWAGES", 11, "", e.medWages) ||
             (!blank && (!SetBox(w2, "SSTAX", 11, "", e.ssTax) || !SetBox(w2, "MEDTAX", 11, "", e.medTax))))
             return 1;
+        names[w2->GetUUIDText()] = std::string(e.first) + " " + e.last;
         if (blank) {
             calculated = w2;
             employee = &e;
@@ -164,7 +174,7 @@ int CalculateEmployer(zccEntityList& list, const std::string& output)
     }
     std::printf("W-2 of %s %s: social security tax %s, Medicare tax %s (calculated)\n", employee->first,
                 employee->last, SampleAmount(tax).c_str(), SampleAmount(medicare).c_str());
-    return WriteBox4Explanation(*employer, output + "/W2-box4-explanation.xml") ? 0 : 1;
+    return WriteBox4Explanation(*employer, names, output + "/W2-box4-explanation.xml") ? 0 : 1;
 }
 
 std::string ToFrameworkPath(std::string path)

@@ -28,6 +28,12 @@ const char* const kExplainCalcState = "NodeSet is not initialized when calling E
 const char* const kExplainNodeState = "NodeSet is not initialized when calling ExplainNode.";
 const char* const kExplainAllState = "NodeSet is not initialized when calling ExplainAllCalcs.";
 
+// The instance id itself or one of the copies within it (further selectors).
+bool IsSameOrWithin(const std::string& id, const std::string& instance)
+{
+    return id.compare(0, instance.size(), instance) == 0 && (id.size() == instance.size() || id[instance.size()] == '[');
+}
+
 std::shared_ptr<UUIDGenerator::GenerateUUUID> ExplainUuids()
 {
     static const auto generator = std::make_shared<UUIDGenerator::GenerateUUUID>();
@@ -183,8 +189,10 @@ std::string NodeSet::ExplainNode(std::shared_ptr<QKNDataSource> source, const st
         if (found != map.end())
             render(found->second, nullptr);
     } else {
+        // An id with copy selectors asks for that copy (and copies within it) only, not its siblings.
         for (const auto& entry : map)
-            RenderExplanationPlain(root, *entry.second, withText, tracer, nullptr);
+            if (keys.empty() || IsSameOrWithin(entry.first, idAfterSkip))
+                RenderExplanationPlain(root, *entry.second, withText, tracer, nullptr);
     }
     outputText = SaveTabbed(document);
     return outputText;

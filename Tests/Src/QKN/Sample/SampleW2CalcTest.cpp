@@ -26,6 +26,7 @@
 #include "Src/Low/CT/CoreTmpl/ctFSLst.h"
 #include "Src/Low/CT/CoreTmpl/ctForm.h"
 #include "Src/QKN/CalcEngine/src/CalcEngineMgr.h"
+#include "Src/QKN/CalcEngine/src/ExplanationCopyNames.h"
 #include "Src/QKN/CalcEngine/src/SharedLibLoader.h"
 #include "System/src/ApiBus.h"
 #include "Tests/Interface/Support/RecordingLogger.h"
@@ -45,13 +46,16 @@ public:
 
 struct Employee {
     const char* first;
+    const char* ssn;
     long ssWages, ssTax, medWages, medTax;  // cents; a tax below 0 is left blank
 };
 
 // The sample host's three employees: the third leaves boxes 4 and 6 to the engine.
-const Employee kEmployees[3] = {{"Avery", 5234500, 324539, 5234500, 75900},
-                                {"Jordan", 4187650, 259634, 4187650, 60721},
-                                {"Riley", 6120000, -1, 6120000, -1}};
+const Employee kEmployees[3] = {{"Avery", "212-34-5671", 5234500, 324539, 5234500, 75900},
+                                {"Jordan", "345-67-8912", 4187650, 259634, 4187650, 60721},
+                                {"Riley", "456-78-9123", 6120000, -1, 6120000, -1}};
+constexpr const char* kBox4 = "/Return/ReturnData/IRSW2/SocialSecurityTaxAmt";
+constexpr const char* kBox3 = "/Return/ReturnData/IRSW2/SocialSecurityWagesAmt";
 
 class SampleW2Calc : public fvtest::EngineFolders {
 protected:
@@ -114,6 +118,7 @@ protected:
             zccForm* w2 = AddForm("W2", ++copy);
             ASSERT_NE(w2, nullptr);
             SetText(w2, "EEFNAME", e.first);
+            SetText(w2, "EMPSSN", e.ssn, 8);
             SetCents(w2, "SSWAGES", e.ssWages);
             SetCents(w2, "MEDWAGES", e.medWages);
             if (e.ssTax >= 0)
@@ -144,10 +149,10 @@ protected:
         EXPECT_NE(number, 0) << id;
         return number;
     }
-    static void SetText(zccForm* form, const char* id, const char* text)
+    static void SetText(zccForm* form, const char* id, const char* text, uint8_t type = 7)
     {
         zpError error(0);
-        form->SetValue(error, Field(form, id), 0, new zccValue(error, 7, text, 0), 0, nullptr, 0, 0xFFFF, 0xFF);
+        form->SetValue(error, Field(form, id), 0, new zccValue(error, type, text, 0), 0, nullptr, 0, 0xFFFF, 0xFF);
         ASSERT_TRUE(error.IsOK()) << id;
     }
     static void SetCents(zccForm* form, const char* id, long cents)
@@ -296,43 +301,147 @@ TEST_F(SampleW2Calc, StoredAndReloadedTheCalculatedBoxesStay)
     EXPECT_EQ(Cents(total, "MEDTAX"), 225361);
 }
 
-// The box 4 explanation over the form data: one sub-explanation per copy, the
-// calculated copy in the 6.2% wording with its box 3, the entered one as entered.
+// The engine's answer to an "explain" request over the employer's data model.
+std::string Explain(zccEntity* employer, const std::string& parameters)
+{
+    qkn::CalcEngineMgr* mgr = qkn::CalcEngineMgr::Instance();
+    auto* model = qkn::data::VkrBackedDataModel::GetDataModel(employer, "W2W3PAYROLL");
+    if (mgr == nullptr || model == nullptr) {
+        ADD_FAILURE() << "no engine or data model";
+        return {};
+    }
+    std::string output;
+    int32_t count = 0;
+    mgr->Execute("IRSW2", *model, "explain", "http://localhost/params?" + parameters, {}, {}, {}, {}, output, count,
+                 "2026");
+    return output;
+}
+
+std::vector<pugi::xml_node> Explanations(const pugi::xml_document& document)
+{
+    std::vector<pugi::xml_node> explanations;
+    for (pugi::xml_node e : document.child("NodeExplanations").children("NodeExplanation"))
+        explanations.push_back(e);
+    return explanations;
+}
+
+std::string Printed(const pugi::xml_node& node)
+{
+    std::ostringstream text;
+    node.print(text);
+    return text.str();
+}
+
+std::string CopyId(const char* id, zccForm* form) { return std::string(id) + "[@uuid='" + form->GetUUIDText() + "']"; }
+
+// The box 4 explanation over the form data: one sub-explanation per copy, each
+// named by its employee, the calculated copy in the 6.2% wording with its box 3,
+// the entered one as entered, and no SSN anywhere.
 TEST_F(SampleW2Calc, Box4IsExplainedCopyByCopy)
 {
     MakeEmployer();
     Recalculate();
-    qkn::CalcEngineMgr* mgr = qkn::CalcEngineMgr::Instance();
-    ASSERT_NE(mgr, nullptr);
-    auto* model = qkn::data::VkrBackedDataModel::GetDataModel(entity.get(), "W2W3PAYROLL");
-    ASSERT_NE(model, nullptr);
-    std::string output;
-    int32_t count = 0;
-    mgr->Execute("IRSW2", *model, "explain",
-                 "http://localhost/params?id=/Return/ReturnData/IRSW2/SocialSecurityTaxAmt&mode=local", {}, {}, {}, {},
-                 output, count, "2026");
+    std::string output = Explain(entity.get(), std::string("id=") + kBox4 + "&mode=local");
+    std::map<std::string, std::string> names;
+    for (size_t i = 0; i < w2s.size(); ++i) {
+        ASSERT_FALSE(w2s[i]->GetUUIDText().empty());
+        names[w2s[i]->GetUUIDText()] = std::string(kEmployees[i].first) + " Sample";
+    }
+    ASSERT_TRUE(qkn::NameExplanationCopies(output, names)) << output;
     pugi::xml_document document;
     ASSERT_TRUE(document.load_string(output.c_str())) << output;
-    const pugi::xml_node root = document.child("NodeExplanations");
-    std::vector<pugi::xml_node> explanations;
-    for (pugi::xml_node e : root.children("NodeExplanation"))
-        explanations.push_back(e);
+    const std::vector<pugi::xml_node> explanations = Explanations(document);
     ASSERT_EQ(explanations.size(), 4u) << output;
     EXPECT_EQ(std::distance(explanations[0].child("SubExplanations").children("ID").begin(),
                             explanations[0].child("SubExplanations").children("ID").end()),
               3);
-    std::map<std::string, std::string> byValue;
+    EXPECT_FALSE(explanations[0].child("CopyName"));
+    struct Copy {
+        std::string scenario, text;
+    };
+    std::map<std::string, Copy> byName;
     for (size_t i = 1; i < explanations.size(); ++i) {
-        std::ostringstream text;
-        explanations[i].child("ExplanationText").print(text);
-        byValue[explanations[i].child_value("Value")] = text.str();
-        EXPECT_STREQ(explanations[i].child_value("Title"), "Social security tax withheld (box 4)");
+        const pugi::xml_node e = explanations[i];
+        EXPECT_STREQ(e.child_value("Title"), "Social security tax withheld (box 4)");
+        EXPECT_EQ(std::string(e.child("Title").next_sibling().name()), "CopyName");
+        EXPECT_STREQ(e.child("Phrase").child_value("Text"), "the amount");
+        byName[e.child_value("CopyName")] = {e.child_value("Scenario"),
+                                             std::string(e.child_value("Value")) + Printed(e.child("ExplanationText"))};
     }
-    ASSERT_EQ(byValue.count("3794.40"), 1u) << output;
-    EXPECT_NE(byValue["3794.40"].find("Box 4 is 6.2% of box 3"), std::string::npos) << byValue["3794.40"];
-    EXPECT_NE(byValue["3794.40"].find("61200.00"), std::string::npos) << byValue["3794.40"];
-    ASSERT_EQ(byValue.count("3245.39"), 1u);
-    EXPECT_NE(byValue["3245.39"].find("the amount as entered"), std::string::npos);
+    ASSERT_EQ(byName.size(), 3u) << output;
+    const Copy& riley = byName["Riley Sample"];
+    EXPECT_EQ(riley.scenario, "SocialSecurityTaxDue");
+    for (const char* text : {"3794.40", "Box 4 is 6.2% of box 3", "61200.00"})
+        EXPECT_NE(riley.text.find(text), std::string::npos) << text << "\n" << riley.text;
+    const Copy& avery = byName["Avery Sample"];
+    EXPECT_EQ(avery.scenario, "USED_USER_INPUT_DEFAULT_ASSIGN");
+    for (const char* text : {"3245.39", "the amount as entered"})
+        EXPECT_NE(avery.text.find(text), std::string::npos) << text << "\n" << avery.text;
+    EXPECT_EQ(byName["Jordan Sample"].scenario, "USED_USER_INPUT_DEFAULT_ASSIGN");
+    for (const Employee& e : kEmployees) {
+        std::string digits;
+        for (const char* c = e.ssn; *c != 0; ++c)
+            if (*c != '-')
+                digits += *c;
+        EXPECT_EQ(output.find(e.ssn), std::string::npos) << e.ssn;
+        EXPECT_EQ(output.find(digits), std::string::npos) << digits;
+    }
+}
+
+// The third copy alone, by its instance id: that one explanation. Linked mode
+// adds nothing more: box 3 is an entered input, which links never reach, so it
+// stays a plain value among the copy's inputs, once.
+TEST_F(SampleW2Calc, OneCopyIsExplainedAloneAlsoInLinkedMode)
+{
+    MakeEmployer();
+    Recalculate();
+    const std::string third = CopyId(kBox4, w2s[2]);
+    for (const char* mode : {"local", "linked"}) {
+        SCOPED_TRACE(mode);
+        const std::string output = Explain(entity.get(), "id=" + third + "&mode=" + mode);
+        pugi::xml_document document;
+        ASSERT_TRUE(document.load_string(output.c_str())) << output;
+        const std::vector<pugi::xml_node> explanations = Explanations(document);
+        ASSERT_EQ(explanations.size(), 1u) << output;
+        const pugi::xml_node e = explanations[0];
+        EXPECT_EQ(std::string(e.child_value("ID")), third);
+        EXPECT_STREQ(e.child_value("Value"), "3794.40");
+        EXPECT_STREQ(e.child_value("Scenario"), "SocialSecurityTaxDue");
+        EXPECT_FALSE(e.child("SubExplanations"));
+        std::vector<pugi::xml_node> inputs;
+        for (pugi::xml_node input : e.child("InputNodes").children("InputNodeEntry"))
+            inputs.push_back(input);
+        ASSERT_EQ(inputs.size(), 1u) << output;
+        EXPECT_STREQ(inputs[0].child_value("ID"), kBox3);
+        EXPECT_STREQ(inputs[0].child_value("Value"), "61200.00");
+        EXPECT_STREQ(inputs[0].child_value("Type"), "INPUT_NODE");
+        EXPECT_FALSE(e.child("ExplanationText").find_node([](const pugi::xml_node& n) {
+            return std::string(n.name()) == "InputLink";
+        })) << output;
+    }
+}
+
+// A document the copy names cannot go into stays as it was.
+TEST(ExplanationCopyNames, NoExplanationDocumentIsLeftAlone)
+{
+    const std::map<std::string, std::string> names = {{"0736abc7-9169-4d21-bd6d-c8df9ae4d2d1", "Avery"}};
+    for (const char* text : {"", "<NodeExplanations>", "<Other><NodeExplanation/></Other>"}) {
+        std::string document = text;
+        EXPECT_FALSE(qkn::NameExplanationCopies(document, names)) << text;
+        EXPECT_EQ(document, text);
+    }
+    std::string document = "<NodeExplanations><NodeExplanation><ID>/A[@uuid='0736abc7-9169-4d21-bd6d-c8df9ae4d2d1']"
+                           "/B</ID></NodeExplanation><NodeExplanation><ID>/A[@uuid='other']</ID></NodeExplanation>"
+                           "<NodeExplanation><ID>/A[@uuid='0736abc7-9169-4d21-bd6d-c8df9ae4d2d1']</ID></NodeExplanation>"
+                           "</NodeExplanations>";
+    ASSERT_TRUE(qkn::NameExplanationCopies(document, names));
+    pugi::xml_document xml;
+    ASSERT_TRUE(xml.load_string(document.c_str()));
+    const std::vector<pugi::xml_node> explanations = Explanations(xml);
+    ASSERT_EQ(explanations.size(), 3u);
+    EXPECT_FALSE(explanations[0].child("CopyName"));  // the selector is not the id's last step
+    EXPECT_FALSE(explanations[1].child("CopyName"));
+    EXPECT_STREQ(explanations[2].child_value("CopyName"), "Avery");
 }
 
 // Boxes 3 and 7 over the wage base: the engine's warning lands on box 3 of that
