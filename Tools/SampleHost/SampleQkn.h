@@ -2,8 +2,9 @@
 // employer's W-2s with the third employee's boxes 4 and 6 left blank, calculated
 // by the form engine over the sample templates, whose W-2 hands those boxes to
 // the tax-knowledge engine; it prints what the engine filled in and writes the
-// engine's explanation of the W-2s' box 4 to "W2-box4-explanation.xml" in the
-// output folder (private, replaced on a rerun).
+// engine's explanation of the W-2s' box 4, each copy named by its employee (never
+// by an SSN), to "W2-box4-explanation.xml" in the output folder (private,
+// replaced on a rerun).
 #pragma once
 
 #include <string>

@@ -182,3 +182,13 @@ TEST_F(NodeSetExplainTest, GlobalAndWholeSetDocumentsListEveryExplanationInIdOrd
     EXPECT_TRUE(std::is_sorted(ids.begin(), ids.end()));
     EXPECT_TRUE(root.child("NodeExplanation").child("ExplanationText"));
 }
+
+// A copy selector asks for that copy only: a total that has no copies answers none.
+TEST_F(NodeSetExplainTest, ALocalRequestForACopyAnswersThatCopyOnly)
+{
+    const std::string copy = kWages + "[@uuid='u1']";
+    pugi::xml_document document;
+    const pugi::xml_node root = Root(document, Explain(copy, ExplanationOptions{}));
+    EXPECT_STREQ(root.child_value("IDAfterSkipProcessing"), copy.c_str());
+    EXPECT_FALSE(root.child("NodeExplanation"));
+}
