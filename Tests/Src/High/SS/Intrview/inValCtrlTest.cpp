@@ -56,6 +56,11 @@ const char kForms[] = R"(
       <field id="YN" kind="1"/><field id="Y1" kind="3"/>
       <field id="PICK" kind="7" pickList="1"/><field id="NOTE" kind="7"/></fields>
     <pickLists id="2170"><entry field="9"><choice value="Single" text="S"/><choice value="Married" text="M"/></entry></pickLists>
+  </home>
+  <home group="4">
+    <form id="18000" form="W4" set="S2026VAL" number="3" setNumber="6" flags="0" copyType="1"/>
+    <fields id="1900"><field id="X" kind="7"/></fields>
+    <u16 id="2120">1</u16>
   </home>)";
 
 const char kInterview[] = R"(
@@ -70,7 +75,7 @@ const char kInterview[] = R"(
       dialog "Edits" { edit target field {W3}.SSN, edit target field {W3}.PAY, edit target local one, edit target local three, edit target local three[3] style "wide" readonly 1 }
       dialog "Lists" { popup target field {W3}.GRP source items [lit 2 "a", lit 2 "b", lit 2 "c", lit 2 "d"], popup target field {W3}.YN source items [lit 2 "Yes", lit 2 "No"] title "T", popup target field {W3}.PICK source picklist, listbox target local n source forms {W2} height 4, radio target local one source items [lit 2 "x", lit 2 "y"] values [lit 2 "X", lit 2 "Y"] vertical 1 title "R", popup target field {W3}.NOTE source items [lit 2 "", lit 2 "z"], popup target field {W3}.GRP source blocks [lit 2 "a", lit 2 "b", lit 2 "c", lit 2 "d"], radio target local one source blocks [lit 2 "p", lit 2 "q"] }
       dialog "Boxes" { checkbox target local n text lit 2 "Tick" title "T", checkbox target field {W3}.C1, filist target field {W3}.NOTE first [lit 2 "one", lit 2 "two"] second [lit 2 "2"] number 3 setting 1 }
-      dialog "Shows" { text text lit 2 "Hello", text block 1 text lit 2 "B", external first "f" second "s" third "t" names ["b", "a", "b"] values [lit 2 "1", lit 2 "2", lit 2 "3"], external first "f" second "s" names ["x", "y", "z"] values [lit 2 "1", lit 2 "2"], helpsummary style "st" title lit 2 "Sum" text lit 2 "plain", offer offer 12, separator number 3 style "line", print title lit 2 "Print" forms [{W2 copy const 1}] }
+      dialog "Shows" { text text lit 2 "Hello", text block 1 text lit 2 "B", external first "f" second "s" third "t" names ["b", "a", "b"] values [lit 2 "1", lit 2 "2", lit 2 "3"], external first "f" second "s" names ["x", "y", "z"] values [lit 2 "1", lit 2 "2"], helpsummary style "st" title lit 2 "Sum" text lit 2 "plain", offer offer 12, separator number 3 style "line", print title lit 2 "Print" forms [{W2 copy const 1}], print title lit 2 "All" forms [{W2}, {W4}] }
       dialog "Picks" { listbox target local r source topics 0 1 0, popup target local n source rows table name "T1" of {W2 copy const 1} }
       finishcalcs</body></topic>
     <topic name="K1" parent="Dlg"><child name="G1"/></topic>
@@ -506,7 +511,7 @@ TEST_F(ValueControlTest, ShowOnlyControlsReadTheirDescriptions)
 {
     zpError e = RunToDialog(4);
     ASSERT_TRUE(e.IsOK()) << Printed(e);
-    ASSERT_EQ(engine->GetDialogInfo().GetControlCount(), 8);
+    ASSERT_EQ(engine->GetDialogInfo().GetControlCount(), 9);
     zinTextControl* text = At<zinTextControl>(0);
     ASSERT_NE(text, nullptr);
     ASSERT_NE(text->GetTextBlock(), nullptr);
@@ -558,6 +563,30 @@ TEST_F(ValueControlTest, APrintButtonWithNoFormsCallsItsHandlerWithAnEmptyList)
     EXPECT_TRUE(pushed.IsOK()) << Printed(pushed);
     EXPECT_EQ(printer.calls, 1);
     EXPECT_EQ(printer.printed, 0u);
+}
+
+TEST_F(ValueControlTest, APrintButtonListsEveryCopyAndAMissingPrintedTemporaryFormStopsThePrint)
+{
+    fvtest::FormMLWorld::AddForm(set, "W2", 1);
+    fvtest::FormMLWorld::AddForm(set, "W2", 2);
+    zpError e = RunToDialog(4);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    zinPrintButtonControl* print = At<zinPrintButtonControl>(8);
+    ASSERT_NE(print, nullptr);
+    ASSERT_EQ(print->GetFormsToPrint().size(), 3u) << "both W-2 copies and the temporary form to come";
+    EXPECT_EQ(print->GetFormsToPrint()[0]->GetCopyNumberOf(zctFormID("W2")), 1u);
+    EXPECT_EQ(print->GetFormsToPrint()[1]->GetCopyNumberOf(zctFormID("W2")), 2u);
+    Printer printer;
+    print->SetPrintHandler(&printer);
+    zpError pushed = print->Pushed();
+    EXPECT_EQ(pushed.GetCode(), 1114) << Printed(pushed);
+    EXPECT_EQ(printer.calls, 0) << "nothing printed";
+
+    ASSERT_NE(fvtest::FormMLWorld::AddForm(set, "W4", 0), nullptr);
+    pushed = print->Pushed();
+    EXPECT_TRUE(pushed.IsOK()) << Printed(pushed);
+    EXPECT_EQ(printer.calls, 1);
+    EXPECT_EQ(printer.printed, 3u);
 }
 
 TEST_F(ValueControlTest, APdfPrintHandlerWritesTheListedFormsIntoAPrivateFile)
