@@ -65,7 +65,8 @@ const char kForms[] = R"(
 
 const char kInterview[] = R"(
   <interview kind="INTERVIEW" root="Main">
-    <topic name="Main"><child name="Dlg"/></topic>
+    <topic name="Main"><child name="Dlg"/><child name="Each"/></topic>
+    <topic name="Each" kind="2" parent="Main"><repeat>table of {W2}</repeat></topic>
     <topic name="Dlg" parent="Main"><child name="K1"/><child name="K2"/><body>
       local one Text 1
       local three Text 3
@@ -77,6 +78,7 @@ const char kInterview[] = R"(
       dialog "Boxes" { checkbox target local n text lit 2 "Tick" title "T", checkbox target field {W3}.C1, filist target field {W3}.NOTE first [lit 2 "one", lit 2 "two"] second [lit 2 "2"] number 3 setting 1 }
       dialog "Shows" { text text lit 2 "Hello", text block 1 text lit 2 "B", external first "f" second "s" third "t" names ["b", "a", "b"] values [lit 2 "1", lit 2 "2", lit 2 "3"], external first "f" second "s" names ["x", "y", "z"] values [lit 2 "1", lit 2 "2"], helpsummary style "st" title lit 2 "Sum" text lit 2 "plain", offer offer 12, separator number 3 style "line", print title lit 2 "Print" forms [{W2 copy const 1}], print title lit 2 "All" forms [{W2}, {W4}] }
       dialog "Picks" { listbox target local r source topics 0 1 0, popup target local n source rows table name "T1" of {W2 copy const 1} }
+      dialog "Scoped" { listbox target local n source forms {W2}, listbox target local n source forms absolute {W2} }
       finishcalcs</body></topic>
     <topic name="K1" parent="Dlg"><child name="G1"/></topic>
     <topic name="K2" parent="Dlg"/>
@@ -348,6 +350,32 @@ TEST_F(ValueControlTest, AFormsListOnALocalSelectsByNumber)
     ASSERT_NE(stored, nullptr);
     EXPECT_EQ(stored->GetType(), zccValue::kNumber);
     EXPECT_EQ(stored->GetData(), 1u);
+}
+
+TEST_F(ValueControlTest, AFormsListLooksUnderTheCurrentItemsFormUnlessItIsAbsolute)
+{
+    fvtest::FormMLWorld::AddForm(set, "W2", 1);
+    fvtest::FormMLWorld::AddForm(set, "W2", 2);
+    zpError e(0);
+    // A manager built over both copies gives one item per copy.
+    manager = std::make_unique<zinInterviewItemManager>(e, set, 1, 7, nullptr, nullptr, 3);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    pcm.manager = manager.get();
+    engine->SetItemManager(manager.get());
+    std::vector<zinInterviewItem*> each;
+    manager->CollectItemsByTopicAddress(e, "Each", each);
+    ASSERT_EQ(each.size(), 2u);
+    ASSERT_NE(each[1]->GetContextAddress(), nullptr);
+    pcm.stage = each[1];
+    e = RunToDialog(6);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    std::vector<zpString> scoped, all;
+    At<zinListControl>(0)->GetItems(e, scoped);
+    At<zinListControl>(1)->GetItems(e, all);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    EXPECT_EQ(scoped.size(), 1u) << "the second item's copy only";
+    EXPECT_EQ(all.size(), 2u);
+    pcm.stage = nullptr;
 }
 
 TEST_F(ValueControlTest, RadioButtonsStoreTheirValueAndChoosingTheSelectedOneAgainStoresNothing)
