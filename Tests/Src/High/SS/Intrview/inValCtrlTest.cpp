@@ -46,6 +46,7 @@ const char kForms[] = R"(
     <tables id="2000"><table id="T1" first="2" last="2" rows="5" label="1"/></tables>
     <image set="1" valueWidth="2" resolution="100 100" width="850">
       <subPage height="300"><hline x="0" y="10" length="850"/><field ref="NAME"/></subPage>
+      <printedPage height="300" width="850" left="25" top="8" right="825" bottom="290" placement="0" landscape="0"/>
       <fieldImage field="NAME" x="10" y="40" width="100" height="10" style="1"/>
     </image>
   </home>
@@ -634,9 +635,11 @@ TEST_F(ValueControlTest, APdfPrintHandlerWritesTheListedFormsIntoAPrivateFile)
     zpError pushed = print->Pushed();
     ASSERT_TRUE(pushed.IsOK()) << Printed(pushed);
     ASSERT_EQ(handler.GetLastPath(), (folder / "interview-1.pdf").string());
-    // The fixture's image has no printed pages: the run paints none, and the file is still a whole PDF.
+    // The W-2's image has one printed page: the run paints it.
+    EXPECT_EQ(handler.GetLastPageCount(), 1u);
     const std::string pdf = ReadAll(handler.GetLastPath());
     EXPECT_EQ(pdf.rfind("%PDF", 0), 0u);
+    EXPECT_NE(pdf.find("/Type /Page"), std::string::npos);
     EXPECT_NE(pdf.find("%%EOF"), std::string::npos);
     EXPECT_EQ(fs::status(handler.GetLastPath()).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
