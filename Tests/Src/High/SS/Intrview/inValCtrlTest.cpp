@@ -79,7 +79,7 @@ const char kInterview[] = R"(
       dialog "Boxes" { checkbox target local n text lit 2 "Tick" title "T", checkbox target field {W3}.C1, filist target field {W3}.NOTE first [lit 2 "one", lit 2 "two"] second [lit 2 "2"] number 3 setting 1 }
       dialog "Shows" { text text lit 2 "Hello", text block 1 text lit 2 "B", external first "f" second "s" third "t" names ["b", "a", "b"] values [lit 2 "1", lit 2 "2", lit 2 "3"], external first "f" second "s" names ["x", "y", "z"] values [lit 2 "1", lit 2 "2"], helpsummary style "st" title lit 2 "Sum" text lit 2 "plain", offer offer 12, separator number 3 style "line", print title lit 2 "Print" forms [{W2 copy const 1}], print title lit 2 "All" forms [{W2}, {W4}] }
       dialog "Picks" { listbox target local r source topics 0 1 0, popup target local n source rows table name "T1" of {W2 copy const 1} }
-      dialog "Scoped" { listbox target local n source forms {W2}, listbox target local n source forms absolute {W2} }
+      dialog "Scoped" { listbox target local n source forms {W2}, listbox target local n source forms absolute {W2}, print title lit 2 "Print" forms [{W2}] }
       finishcalcs</body></topic>
     <topic name="K1" parent="Dlg"><child name="G1"/></topic>
     <topic name="K2" parent="Dlg"/>
@@ -353,7 +353,7 @@ TEST_F(ValueControlTest, AFormsListOnALocalSelectsByNumber)
     EXPECT_EQ(stored->GetData(), 1u);
 }
 
-TEST_F(ValueControlTest, AFormsListLooksUnderTheCurrentItemsFormUnlessItIsAbsolute)
+TEST_F(ValueControlTest, FormsListsAndPrintButtonsLookUnderTheCurrentItemsForm)
 {
     fvtest::FormMLWorld::AddForm(set, "W2", 1);
     fvtest::FormMLWorld::AddForm(set, "W2", 2);
@@ -376,6 +376,10 @@ TEST_F(ValueControlTest, AFormsListLooksUnderTheCurrentItemsFormUnlessItIsAbsolu
     ASSERT_TRUE(e.IsOK()) << Printed(e);
     EXPECT_EQ(scoped.size(), 1u) << "the second item's copy only";
     EXPECT_EQ(all.size(), 2u);
+    zinPrintButtonControl* print = At<zinPrintButtonControl>(2);
+    ASSERT_NE(print, nullptr);
+    ASSERT_EQ(print->GetFormsToPrint().size(), 1u) << "a print button takes the same scope";
+    EXPECT_EQ(print->GetFormsToPrint()[0]->GetCopyNumberOf(zctFormID("W2")), 2u);
     pcm.stage = nullptr;
 }
 
