@@ -96,13 +96,18 @@ struct Encoder {
     {
         std::string kind = node.name();
         handled = true;
-        if (kind == "u32") {
+        // One-number blocks; u16 is, for one, a form's kind of temporary form.
+        if (kind == "u32" || kind == "u16") {
+            const bool wide = kind == "u32";
             const char* text = node.text().get();
             char* end = nullptr;
             unsigned long long v = std::strtoull(text, &end, 0);
-            if (*text == 0 || *end != 0 || v > 0xFFFFFFFFull)
-                return Fail(node, "bad 32-bit number");
-            tbEncode::Put32(out, uint32_t(v));
+            if (*text == 0 || *end != 0 || v > (wide ? 0xFFFFFFFFull : 0xFFFFull))
+                return Fail(node, wide ? "bad 32-bit number" : "bad 16-bit number");
+            if (wide)
+                tbEncode::Put32(out, uint32_t(v));
+            else
+                tbEncode::Put16(out, uint16_t(v));
             return true;
         }
         if (kind == "temporaryForms") {

@@ -372,8 +372,10 @@ std::vector<ValueInfo>& Values()
         {"lit", 3,
          [](Cursor& c, RoutineScope&, Bytes& out) {
              int64_t t = 0;
-             if (!Number(c.Next(), 0, 255, t))
-                 return c.Fail("a literal is lit TYPE \"text\"");
+             // The evaluator knows types 0-3 only and leaves any other blank, so a
+             // wrong type would make an empty text without a word.
+             if (!Number(c.Next(), 0, 3, t))
+                 return c.Fail("a literal is lit TYPE \"text\", TYPE 0 (blank), 1 (number), 2 (text) or 3 (date)");
              out.push_back(uint8_t(t));
              return EncodeText(c, out);
          },

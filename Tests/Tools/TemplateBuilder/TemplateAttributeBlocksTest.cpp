@@ -27,6 +27,7 @@ TEST(TemplateAttributeBlocks, Encodings)
         Bytes bytes;
     } cases[] = {
         {R"(<u32 id="4135">0x01020304</u32>)", {4, 3, 2, 1}},
+        {R"(<u16 id="2120">0x0102</u16>)", {2, 1}},
         {R"(<temporaryForms id="2125"><form id="W2" type="3"/></temporaryForms>)",
          {1, 0, 'W', '2', ' ', ' ', ' ', ' ', ' ', ' ', 3, 0}},
         {R"(<watermark id="4130" flag="258">NO</watermark>)", {1, 2, 1, 2, 'N', 'O'}},
@@ -55,6 +56,7 @@ TEST(TemplateAttributeBlocks, MistakesNameTheElement)
         const char* says;
     } cases[] = {
         {R"(<u32 id="1">4294967296</u32>)", "<u32>"},
+        {R"(<u16 id="1">65536</u16>)", "bad 16-bit number"},
         {R"(<summaryIndicator id="1" form="TOOLONGID" field="A" label=""/>)", "longer than 8"},
         {R"(<temporaryForms id="1"><form id="W2"/></temporaryForms>)", "missing attribute type"},
         {R"(<codeSection id="1"><bogus/></codeSection>)", "<bogus>"},

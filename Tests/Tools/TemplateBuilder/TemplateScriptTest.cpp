@@ -343,6 +343,7 @@ TEST(TemplateScript, MistakesNameTheRoutineAndLine)
         {"frobnicate", "unknown statement"},
         {"builtin const 70000", "0-65535"},
         {"nop\nlocal x Integer 1", "declarations come before"},
+        {"local x AlphanumericText 1\nassign local x = lit 7 \"Employer\"", "2 (text)"},
     };
     for (const Case& c : cases) {
         TemplateBuilder builder;

@@ -5,6 +5,7 @@
 
 #include "Src/High/CC/CoreCopy/ccFAddr.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
+#include "Src/High/SS/Intrview/inIntItm.h"
 #include "Src/High/SS/Intrview/inPCM.h"
 #include "Src/High/SS/PsudCalc/pcMkAddr.h"
 #include "Src/Low/AT/MisAttrb/zAttTemporaryFormType.h"
@@ -143,23 +144,33 @@ void zinPrintButtonControl::InitFromDescription(zpError& rError, const zinAttDia
     if (description.GetPartData(kPrintFormsPart, at, avail)) {
         zctAttVarListPartBase list(0, 0, 0);
         list.SetData(at, avail);
+        // Addresses are taken relative to the form the current item handles,
+        // else to the whole form set; a copy-less level lists every copy.
+        zinPCM* pcm = GetProcessControl();
+        zinInterviewItem* item = pcm ? pcm->GetStageContext() : nullptr;
+        const zccFormAddress* base = item ? item->GetContextAddress() : nullptr;
         for (uint16_t i = 0; rError.IsOK() && i < list.GetCount(); ++i) {
             zpcAttFormAddress element;
             rError = list.GetAt(i, element);
-            std::unique_ptr<zccFormAddress> address(new (std::nothrow) zccFormAddress);
-            if (!address)
-                rError = zpCodedError(3, "inPBCtrl", 159, "no memory for a form address");
+            zpcFormAddressList expanded;
             if (rError.IsOK())
-                zpcMakeFormAddress(rError, evaluator, element, *address, false);
+                evaluator.CollectFormAddresses(rError, base, element, expanded, 0);
             if (rError.IsError())
                 break;
-            const bool exists = address->FindForm(rError) != nullptr;
-            bool keep = exists;
-            if (!exists && rError.IsOK() && IsListedTemporary(rError, *address)) {
-                keep = true;
-                mTemporary = 1;
+            zpcFormAddressList kept;
+            for (auto& address : expanded) {
+                const bool exists = address->FindForm(rError) != nullptr;
+                bool keep = exists;
+                if (!exists && rError.IsOK() && IsListedTemporary(rError, *address)) {
+                    keep = true;
+                    mTemporary = 1;
+                }
+                if (rError.IsError())
+                    break;
+                if (keep)
+                    kept.push_back(std::move(address));
             }
-            if (rError.IsOK() && keep)
+            for (auto& address : kept)
                 mForms.push_back(std::move(address));
         }
     }

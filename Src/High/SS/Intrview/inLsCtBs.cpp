@@ -14,6 +14,7 @@
 #include "Src/High/SS/Intrview/inActFrm.h"
 #include "Src/High/SS/Intrview/inIntItm.h"
 #include "Src/High/SS/Intrview/inIntMan.h"
+#include "Src/High/SS/Intrview/inPCM.h"
 #include "Src/High/SS/Intrview/inTpAddr.h"
 #include "Src/High/SS/Outline/ouOutItm.h"
 #include "Src/High/SS/PsudCalc/pcExpnEv.h"
@@ -213,27 +214,21 @@ void zinListControlBase::ReadItems(zpError& rError, const zinAttDialogControlBas
             return;
         zpcAttFormAddress element;
         element.SetData(at + 2, avail - 2);
-        zccFormAddress address;
-        zpcMakeFormAddress(rError, evaluator, element, address, false);
-        zccFormSet* set = evaluator.GetFormSet();
-        if (rError.IsError() || !set)
-            return;
-        zctFormID formID;
-        uint32_t number = 0;
-        address.GetFormID(formID, number);
-        // Each existing copy in copy order, shown by its title.
-        const uint16_t highest = set->GetHighestCopyNumber(formID);
-        for (uint16_t copy = 1; rError.IsOK() && copy <= highest && copy != 0; ++copy) {
-            for (zccFormBase* base : set->GetFormsByFormID(formID)) {
-                auto* form = dynamic_cast<zccForm*>(base);
-                if (!form || form->GetCopyNumber() != copy)
-                    continue;
-                zpString title;
-                form->GetTitle(rError, title);
-                if (rError.IsOK())
-                    mItems.push_back(title);
-                break;
-            }
+        // Copies are looked for under the form the current item handles,
+        // unless the description asks for the whole form set.
+        const bool absolute = at[1] != 0;
+        zinPCM* pcm = GetProcessControl();
+        zinInterviewItem* item = pcm && !absolute ? pcm->GetStageContext() : nullptr;
+        zpcFormAddressList addresses;
+        evaluator.CollectFormAddresses(rError, item ? item->GetContextAddress() : nullptr, element, addresses, 0);
+        for (size_t i = 0; rError.IsOK() && i < addresses.size(); ++i) {
+            zccForm* form = addresses[i]->FindForm(rError);
+            if (!form || rError.IsError())
+                return;
+            zpString title;
+            form->GetTitle(rError, title);
+            if (rError.IsOK())
+                mItems.push_back(title);
         }
         return;
     }

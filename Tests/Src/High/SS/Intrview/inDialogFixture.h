@@ -45,9 +45,11 @@ public:
         asked.push_back(std::to_string(kind) + ":" + text.GetText());
     }
     void SetUserAnswer(zpError&, const zpString& answer) override { answers.push_back(answer.GetText()); }
+    zinInterviewItem* GetStageContext() override { return stage; }
 
     zinInterviewItemManager* manager = nullptr;
     zinDialogInfo* dialog = nullptr;
+    zinInterviewItem* stage = nullptr;
     std::vector<std::string> created;
     std::vector<std::string> asked;
     std::vector<std::string> answers;

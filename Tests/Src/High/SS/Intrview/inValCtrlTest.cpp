@@ -46,6 +46,7 @@ const char kForms[] = R"(
     <tables id="2000"><table id="T1" first="2" last="2" rows="5" label="1"/></tables>
     <image set="1" valueWidth="2" resolution="100 100" width="850">
       <subPage height="300"><hline x="0" y="10" length="850"/><field ref="NAME"/></subPage>
+      <printedPage height="300" width="850" left="25" top="8" right="825" bottom="290" placement="0" landscape="0"/>
       <fieldImage field="NAME" x="10" y="40" width="100" height="10" style="1"/>
     </image>
   </home>
@@ -56,11 +57,17 @@ const char kForms[] = R"(
       <field id="YN" kind="1"/><field id="Y1" kind="3"/>
       <field id="PICK" kind="7" pickList="1"/><field id="NOTE" kind="7"/></fields>
     <pickLists id="2170"><entry field="9"><choice value="Single" text="S"/><choice value="Married" text="M"/></entry></pickLists>
+  </home>
+  <home group="4">
+    <form id="18000" form="W4" set="S2026VAL" number="3" setNumber="6" flags="0" copyType="1"/>
+    <fields id="1900"><field id="X" kind="7"/></fields>
+    <u16 id="2120">1</u16>
   </home>)";
 
 const char kInterview[] = R"(
   <interview kind="INTERVIEW" root="Main">
-    <topic name="Main"><child name="Dlg"/></topic>
+    <topic name="Main"><child name="Dlg"/><child name="Each"/></topic>
+    <topic name="Each" kind="2" parent="Main"><repeat>table of {W2}</repeat></topic>
     <topic name="Dlg" parent="Main"><child name="K1"/><child name="K2"/><body>
       local one Text 1
       local three Text 3
@@ -70,8 +77,9 @@ const char kInterview[] = R"(
       dialog "Edits" { edit target field {W3}.SSN, edit target field {W3}.PAY, edit target local one, edit target local three, edit target local three[3] style "wide" readonly 1 }
       dialog "Lists" { popup target field {W3}.GRP source items [lit 2 "a", lit 2 "b", lit 2 "c", lit 2 "d"], popup target field {W3}.YN source items [lit 2 "Yes", lit 2 "No"] title "T", popup target field {W3}.PICK source picklist, listbox target local n source forms {W2} height 4, radio target local one source items [lit 2 "x", lit 2 "y"] values [lit 2 "X", lit 2 "Y"] vertical 1 title "R", popup target field {W3}.NOTE source items [lit 2 "", lit 2 "z"], popup target field {W3}.GRP source blocks [lit 2 "a", lit 2 "b", lit 2 "c", lit 2 "d"], radio target local one source blocks [lit 2 "p", lit 2 "q"] }
       dialog "Boxes" { checkbox target local n text lit 2 "Tick" title "T", checkbox target field {W3}.C1, filist target field {W3}.NOTE first [lit 2 "one", lit 2 "two"] second [lit 2 "2"] number 3 setting 1 }
-      dialog "Shows" { text text lit 2 "Hello", text block 1 text lit 2 "B", external first "f" second "s" third "t" names ["b", "a", "b"] values [lit 2 "1", lit 2 "2", lit 2 "3"], external first "f" second "s" names ["x", "y", "z"] values [lit 2 "1", lit 2 "2"], helpsummary style "st" title lit 2 "Sum" text lit 2 "plain", offer offer 12, separator number 3 style "line", print title lit 2 "Print" forms [{W2 copy const 1}] }
+      dialog "Shows" { text text lit 2 "Hello", text block 1 text lit 2 "B", external first "f" second "s" third "t" names ["b", "a", "b"] values [lit 2 "1", lit 2 "2", lit 2 "3"], external first "f" second "s" names ["x", "y", "z"] values [lit 2 "1", lit 2 "2"], helpsummary style "st" title lit 2 "Sum" text lit 2 "plain", offer offer 12, separator number 3 style "line", print title lit 2 "Print" forms [{W2 copy const 1}], print title lit 2 "All" forms [{W2}, {W4}] }
       dialog "Picks" { listbox target local r source topics 0 1 0, popup target local n source rows table name "T1" of {W2 copy const 1} }
+      dialog "Scoped" { listbox target local n source forms {W2}, listbox target local n source forms absolute {W2}, print title lit 2 "Print" forms [{W2}] }
       finishcalcs</body></topic>
     <topic name="K1" parent="Dlg"><child name="G1"/></topic>
     <topic name="K2" parent="Dlg"/>
@@ -345,6 +353,36 @@ TEST_F(ValueControlTest, AFormsListOnALocalSelectsByNumber)
     EXPECT_EQ(stored->GetData(), 1u);
 }
 
+TEST_F(ValueControlTest, FormsListsAndPrintButtonsLookUnderTheCurrentItemsForm)
+{
+    fvtest::FormMLWorld::AddForm(set, "W2", 1);
+    fvtest::FormMLWorld::AddForm(set, "W2", 2);
+    zpError e(0);
+    // A manager built over both copies gives one item per copy.
+    manager = std::make_unique<zinInterviewItemManager>(e, set, 1, 7, nullptr, nullptr, 3);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    pcm.manager = manager.get();
+    engine->SetItemManager(manager.get());
+    std::vector<zinInterviewItem*> each;
+    manager->CollectItemsByTopicAddress(e, "Each", each);
+    ASSERT_EQ(each.size(), 2u);
+    ASSERT_NE(each[1]->GetContextAddress(), nullptr);
+    pcm.stage = each[1];
+    e = RunToDialog(6);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    std::vector<zpString> scoped, all;
+    At<zinListControl>(0)->GetItems(e, scoped);
+    At<zinListControl>(1)->GetItems(e, all);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    EXPECT_EQ(scoped.size(), 1u) << "the second item's copy only";
+    EXPECT_EQ(all.size(), 2u);
+    zinPrintButtonControl* print = At<zinPrintButtonControl>(2);
+    ASSERT_NE(print, nullptr);
+    ASSERT_EQ(print->GetFormsToPrint().size(), 1u) << "a print button takes the same scope";
+    EXPECT_EQ(print->GetFormsToPrint()[0]->GetCopyNumberOf(zctFormID("W2")), 2u);
+    pcm.stage = nullptr;
+}
+
 TEST_F(ValueControlTest, RadioButtonsStoreTheirValueAndChoosingTheSelectedOneAgainStoresNothing)
 {
     zpError e = RunToDialog(2);
@@ -506,7 +544,7 @@ TEST_F(ValueControlTest, ShowOnlyControlsReadTheirDescriptions)
 {
     zpError e = RunToDialog(4);
     ASSERT_TRUE(e.IsOK()) << Printed(e);
-    ASSERT_EQ(engine->GetDialogInfo().GetControlCount(), 8);
+    ASSERT_EQ(engine->GetDialogInfo().GetControlCount(), 9);
     zinTextControl* text = At<zinTextControl>(0);
     ASSERT_NE(text, nullptr);
     ASSERT_NE(text->GetTextBlock(), nullptr);
@@ -560,6 +598,30 @@ TEST_F(ValueControlTest, APrintButtonWithNoFormsCallsItsHandlerWithAnEmptyList)
     EXPECT_EQ(printer.printed, 0u);
 }
 
+TEST_F(ValueControlTest, APrintButtonListsEveryCopyAndAMissingPrintedTemporaryFormStopsThePrint)
+{
+    fvtest::FormMLWorld::AddForm(set, "W2", 1);
+    fvtest::FormMLWorld::AddForm(set, "W2", 2);
+    zpError e = RunToDialog(4);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    zinPrintButtonControl* print = At<zinPrintButtonControl>(8);
+    ASSERT_NE(print, nullptr);
+    ASSERT_EQ(print->GetFormsToPrint().size(), 3u) << "both W-2 copies and the temporary form to come";
+    EXPECT_EQ(print->GetFormsToPrint()[0]->GetCopyNumberOf(zctFormID("W2")), 1u);
+    EXPECT_EQ(print->GetFormsToPrint()[1]->GetCopyNumberOf(zctFormID("W2")), 2u);
+    Printer printer;
+    print->SetPrintHandler(&printer);
+    zpError pushed = print->Pushed();
+    EXPECT_EQ(pushed.GetCode(), 1114) << Printed(pushed);
+    EXPECT_EQ(printer.calls, 0) << "nothing printed";
+
+    ASSERT_NE(fvtest::FormMLWorld::AddForm(set, "W4", 0), nullptr);
+    pushed = print->Pushed();
+    EXPECT_TRUE(pushed.IsOK()) << Printed(pushed);
+    EXPECT_EQ(printer.calls, 1);
+    EXPECT_EQ(printer.printed, 3u);
+}
+
 TEST_F(ValueControlTest, APdfPrintHandlerWritesTheListedFormsIntoAPrivateFile)
 {
     zccForm* w2 = fvtest::FormMLWorld::AddForm(set, "W2", 1);
@@ -577,9 +639,11 @@ TEST_F(ValueControlTest, APdfPrintHandlerWritesTheListedFormsIntoAPrivateFile)
     zpError pushed = print->Pushed();
     ASSERT_TRUE(pushed.IsOK()) << Printed(pushed);
     ASSERT_EQ(handler.GetLastPath(), (folder / "interview-1.pdf").string());
-    // The fixture's image has no printed pages: the run paints none, and the file is still a whole PDF.
+    // The W-2's image has one printed page: the run paints it.
+    EXPECT_EQ(handler.GetLastPageCount(), 1u);
     const std::string pdf = ReadAll(handler.GetLastPath());
     EXPECT_EQ(pdf.rfind("%PDF", 0), 0u);
+    EXPECT_NE(pdf.find("/Type /Page"), std::string::npos);
     EXPECT_NE(pdf.find("%%EOF"), std::string::npos);
     EXPECT_EQ(fs::status(handler.GetLastPath()).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);

@@ -54,8 +54,8 @@ TEST(DialogStatementTest, NothingPresentIsHeaderTagRegionAndTwoLists)
 
 TEST(DialogStatementTest, EveryPartReadsBack)
 {
-    Dialog d(R"(dialog "Employer" title lit 7 "Employer" hideback const 1 routine "Check" mode 2 version 3 )"
-             R"(start {W3}.EIN { edit name "EIN" target field {W3}.EIN, spacer, button title lit 7 "Done" type 1 })");
+    Dialog d(R"(dialog "Employer" title lit 2 "Employer" hideback const 1 routine "Check" mode 2 version 3 )"
+             R"(start {W3}.EIN { edit name "EIN" target field {W3}.EIN, spacer, button title lit 2 "Done" type 1 })");
     const zinAttDialogStatement& s = d.statement;
     zpcAttValue v;
     EXPECT_TRUE(s.GetTitle(v));
@@ -99,9 +99,9 @@ TEST(DialogStatementTest, EveryPartReadsBack)
 
 TEST(DialogStatementTest, ContainersAndListParts)
 {
-    Dialog d(R"(dialog "Box 12" { grid { popup source items [ lit 7 "A", lit 7 "B" ] values [ const 1, const 2 ], )"
-             R"(checkbox text lit 7 "Retirement plan" }, if when const 1 else { spacer }, listbox source picklist height 4, )"
-             R"(mclistbox topic "Employee" answer lit 7 "added" delete 1 })");
+    Dialog d(R"(dialog "Box 12" { grid { popup source items [ lit 2 "A", lit 2 "B" ] values [ const 1, const 2 ], )"
+             R"(checkbox text lit 2 "Retirement plan" }, if when const 1 else { spacer }, listbox source picklist height 4, )"
+             R"(mclistbox topic "Employee" answer lit 2 "added" delete 1 })");
     const zinAttDialogStatement& s = d.statement;
     ASSERT_EQ(s.GetControlCount(), 4);
     zinAttDlgControlCollectionBase grid;
@@ -139,7 +139,7 @@ TEST(DialogStatementTest, ContainersAndListParts)
 
 TEST(DialogStatementTest, CutStatementsAreUnreadable)
 {
-    Dialog d(R"(dialog "T" title lit 7 "x" { edit target field {W3}.EIN, if when const 1 else { spacer } })");
+    Dialog d(R"(dialog "T" title lit 2 "x" { edit target field {W3}.EIN, if when const 1 else { spacer } })");
     const uint32_t size = d.statement.GetSize();
     for (uint32_t cut = 0; cut < size; ++cut) {
         zinAttDialogStatement s;
@@ -191,9 +191,9 @@ TEST_P(ListingTest, AssemblesToTheSameBytes)
 INSTANTIATE_TEST_SUITE_P(
     DialogStatementTest, ListingTest,
     ::testing::Values(
-        R"(dialog "Box 12" title lit 7 "Codes" routine "R" mode 1 { grid label "13" { checkbox target field {W2}.RET text lit 7 "Retirement plan" title "t" }, )"
-        R"(popup source items [ lit 7 "A", lit 7 "B" ] values [ const 1, const 2 ], if when const 1 else { spacer }, )"
-        R"(listbox source topics 1 2 3 height 4, button type 1 title lit 7 "Done" answer const 2 })",
+        R"(dialog "Box 12" title lit 2 "Codes" routine "R" mode 1 { grid label "13" { checkbox target field {W2}.RET text lit 2 "Retirement plan" title "t" }, )"
+        R"(popup source items [ lit 2 "A", lit 2 "B" ] values [ const 1, const 2 ], if when const 1 else { spacer }, )"
+        R"(listbox source topics 1 2 3 height 4, button type 1 title lit 2 "Done" answer const 2 })",
         R"(dialog "List" { mclistbox topic "Employee" columns [WAGES width 30 total, NAME index const 2 width 10] )"
         R"(headings [lit 2 "W", lit 2 "N"] answer lit 2 "added" delete 0 })"));
 
