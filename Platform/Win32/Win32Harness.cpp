@@ -1,15 +1,39 @@
 #include "Platform/Win32/Win32Harness.h"
 
+#include <algorithm>
 #include <cctype>
 #include <functional>
+#include <vector>
 
 namespace fvplatform {
+
+namespace {
+
+// The harnesses alive: a sink or hook left installed by a harness that is gone
+// (two harnesses ended out of order) answers as no harness would, never through
+// the dead one.
+std::vector<const Harness*>& LiveHarnesses()
+{
+    static std::vector<const Harness*> live;
+    return live;
+}
+
+bool IsLive(const Harness* harness)
+{
+    const auto& live = LiveHarnesses();
+    return std::find(live.begin(), live.end(), harness) != live.end();
+}
+
+} // namespace
 
 Harness::Harness()
 {
     ResetDesktop();
+    LiveHarnesses().push_back(this);
     previousSink_ = SetMessageBoxSink([this](const MessageBoxRequest& request) {
         int answer = DefaultMessageBoxAnswer(request.type);
+        if (!IsLive(this))
+            return answer;
         if (!boxAnswers_.empty()) {
             answer = boxAnswers_.front();
             boxAnswers_.pop_front();
@@ -18,7 +42,7 @@ Harness::Harness()
         return answer;
     });
     previousModal_ = SetModalHook([this](const ModalContext& context) {
-        if (context.idleCount != 0)
+        if (context.idleCount != 0 || !IsLive(this))
             return;
         ++modalLoops_;
         if (modalActions_.empty())
@@ -31,6 +55,8 @@ Harness::Harness()
 
 Harness::~Harness()
 {
+    auto& live = LiveHarnesses();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
     ResetDesktop();
     SetMessageBoxSink(std::move(previousSink_));
     SetModalHook(std::move(previousModal_));
