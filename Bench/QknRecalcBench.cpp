@@ -1,7 +1,8 @@
 // The sample W-2s' tax-knowledge defaults and checks recalculated after box 3 of
 // every W-2 changed: through the calc bridge, the mappings and the form data, at
 // two employer sizes (the per-copy time should stay flat as the employer grows;
-// every W-2 copy still hands the whole employer to the engine, so it does not yet).
+// every W-2's run still calculates and writes back all copies of the employer, so
+// it does not yet, and the sizes stay where one run ends in seconds).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 

@@ -435,9 +435,18 @@ void ConcreteMappingBase::GetVkrInstancesForMef(std::vector<data::InstanceValue>
     if (withValues) {
         // The MeF instances the context holds under the path, each carried to the form side.
         const std::string plain = GetMefWithoutPredicates();
+        // Every copy of the element comes back; a copy lacking one of the request's
+        // bracket texts cannot match, and that test is far cheaper than the full one.
+        const BracketIndexes wanted = ExtractBracketIndexes(SplitAtAnyOf(mefPath, MEF_SEPARATORS));
+        const auto mayMatch = [&wanted](const std::string& path) {
+            for (const auto& entry : wanted)
+                if (path.find(entry.second) == std::string::npos)
+                    return false;
+            return true;
+        };
         for (const data::Instance& instance : mef->GetMatchingInstances(data::RemovePredicates(mefPath))) {
             const std::string path = instance.GetXPath();
-            if (data::RemovePredicates(path) == plain && MefPathMatches(mefPath, path))
+            if (data::RemovePredicates(path) == plain && mayMatch(path) && MefPathMatches(mefPath, path))
                 out.push_back(GetVkrInstanceValue(mef->GetInstanceValue(path), vkr, mef));
         }
         return;

@@ -9,6 +9,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Src/QKN/DataModel/src/Instance.h"
@@ -53,15 +54,33 @@ public:
     ~InstanceValueListMefContext() override;
 
     // The elements whose path contains the request, or, for a request without
-    // predicates, whose predicate-free path contains it: plain substring tests.
+    // predicates, whose predicate-free path contains it: plain substring tests,
+    // answered for an absolute request from an index of the paths' tails.
     std::vector<data::Instance> GetMatchingInstances(const std::string& xpath) const override;
     // The value stored under exactly this path, or an error value
     // ("No value found in InstanceValueListMefContext for: " path "\n").
     data::InstanceValue GetInstanceValue(const std::string& xpath) const override;
 
 private:
+    // Every tail of a path that starts at a "/", with the value it comes from, sorted:
+    // a request starting with "/" occurs in a path exactly when it begins one of its tails.
+    // Each entry is (value, offset of the tail in its path): copies of the context stay sound.
+    using TailIndex = std::vector<std::pair<size_t, size_t>>;
+    static void BuildTails(TailIndex& index, const std::vector<std::string>& paths);
+    static void Lookup(const TailIndex& index, const std::vector<std::string>& paths, const std::string& request,
+                       std::vector<size_t>& found);
+    void BuildTailIndexes() const;
+    std::vector<data::Instance> ScanForMatches(const std::string& xpath) const;
+
     std::vector<data::InstanceValue> mValues;
     std::map<std::string, size_t> mIndex;
+    // Built at the first request: a context often answers only exact-path reads.
+    mutable bool mTailsBuilt = false;
+    mutable bool mBareTailsBuilt = false;  // false when a path's predicates do not parse
+    mutable std::vector<std::string> mPaths;
+    mutable std::vector<std::string> mBarePaths;
+    mutable TailIndex mTails;
+    mutable TailIndex mBareTails;
 };
 
 } // namespace qkn

@@ -35,6 +35,8 @@ namespace {
 
 const char kThisFile[] = "calcBridge";
 
+std::string IdText(const zctFormID& id);
+
 ILogger* FindLogger() noexcept
 {
     try {
@@ -155,7 +157,7 @@ public:
         if (manager == nullptr)
             return false;
         const qkn::MappedInstanceValues found =
-            manager->GetMefInstanceValuesForInstanceFormFieldAddress(key, mVkr.get(), mMef.get());
+            manager->GetMefInstanceValuesForInstanceFormFieldAddress(InstanceAddress(key), mVkr.get(), mMef.get());
         for (const qkn::data::InstanceValue& value : found.values)
             if (value.GetValueAttributes().IsOverridden())
                 return true;
@@ -173,6 +175,28 @@ public:
     }
 
 private:
+    // A write key names the running form's copies by number; the mappings resolve an
+    // instance by the copies' UUIDs, so the key is asked with those where the forms have them.
+    static std::string InstanceAddress(const std::string& key)
+    {
+        zCalcQueue* queue = zCalcQueue::GetCurrent();
+        zccForm* form = queue ? queue->GetRunningForm() : nullptr;
+        if (form == nullptr)
+            return key;
+        const std::vector<zccForm*> chain = zCalcFormChain(form);
+        const std::string qknName = zCalcQknName(form->GetFormSet());
+        const std::string numbered = zCalcFormatFieldKey(qknName, chain, std::string()) + ".";
+        if (key.compare(0, numbered.size(), numbered) != 0)
+            return key;
+        std::string address = qknName + "$";
+        for (size_t i = 0; i < chain.size(); ++i) {
+            if (chain[i]->GetUUIDText().empty())
+                return key;
+            address += (i > 0 ? ":" : "") + IdText(chain[i]->GetFormID()) + "[" + chain[i]->GetUUIDText() + "]";
+        }
+        return address + key.substr(numbered.size() - 1);
+    }
+
     std::vector<const qkn::ConcreteMappingBase*> Mappings(const std::string& key) const
     {
         qkn::MappingMgr* manager = mModel ? mModel->GetMappingMgr() : nullptr;

@@ -226,6 +226,18 @@ TEST_F(SampleW2Calc, BlankTaxesAreCalculatedAndTotalled)
     EXPECT_EQ(Cents(w3, "MEDTAX"), 225361);
 }
 
+// The engine's runs over the W-2s address each copy by its MeF UUID: nothing is logged as an error.
+TEST_F(SampleW2Calc, ARecalculationLogsNoMefUuidErrors)
+{
+    MakeEmployer();
+    Recalculate();
+    SetCents(w2s[2], "SSWAGES", 7000000);
+    Recalculate();
+    EXPECT_EQ(Cents(w2s[2], "SSTAX"), 434000);
+    for (const std::string& line : mLog.lines)
+        EXPECT_EQ(line.find("mef uuid"), std::string::npos) << line;
+}
+
 // One change after another, each recalculated: the third W-2's boxes 4 and 6
 // and the W-3's box 4 total, the first W-2's entered box 4 untouched.
 TEST_F(SampleW2Calc, ChangesRecalculateTheDefaultsUnlessEntered)

@@ -3,6 +3,7 @@
 // of the list, and the multi-copy node list pointer.
 #include "Src/High/QKN/Mapping/qknMefCtx.h"
 
+#include "Src/QKN/DataModel/src/InstancePath.h"
 #include "Src/QKN/DataModel/src/QknException.h"
 
 #include <gtest/gtest.h>
@@ -71,6 +72,49 @@ TEST(MefContextTest, MatchingByContainmentAndWithoutPredicates)
     EXPECT_EQ(context.GetInstanceValue("/R/A[1]/B").GetValue(), "1");
     EXPECT_TRUE(context.GetInstanceValue("/R/A/B").HasError());
     EXPECT_THROW(context.GetMatchingInstances("/R/A[1/B"), qkn::MissingClosingBraceDataModelException);
+}
+
+// The indexed answer equals a plain substring scan, in list order, for requests that
+// begin a path, sit inside one, cross its predicates or are relative; a copied
+// context answers the same.
+TEST(MefContextTest, IndexedMatchingEqualsTheSubstringScan)
+{
+    const std::vector<std::string> stored = {"/R/W2[u1]/Tax", "/R/W2[u2]/Tax", "/R/W2[u1]/Wages", "/R/W2[u10]/Tax",
+                                             "/Q/R/W2/Tax",   "/R/W2[u1]/Tax", "/R/W2Extra/Tax", "/R"};
+    std::vector<InstanceValue> values;
+    for (const std::string& path : stored)
+        values.push_back(Value(path, "1"));
+    const InstanceValueListMefContext context(values);
+    const InstanceValueListMefContext copied = context;
+    const auto scan = [&stored](const std::string& request) {
+        const std::string bare = qkn::data::RemovePredicates(request);
+        std::vector<std::string> found;
+        for (const std::string& path : stored)
+            if (path.find(request) != std::string::npos ||
+                (bare == request && qkn::data::RemovePredicates(path).find(bare) != std::string::npos))
+                found.push_back(path);
+        return found;
+    };
+    for (const char* request : {"/R", "/R/W2", "/R/W2/Tax", "/R/W2[u1]", "/R/W2[u1]/Tax", "/R/W2[u1", "/W2/Tax",
+                                "/Tax", "/R/W2[u2]/Wages", "/Z", "W2/Tax", "Tax", "/R/W2[u10]", "/"}) {
+        SCOPED_TRACE(request);
+        if (std::string(request) == "/R/W2[u1") {
+            EXPECT_THROW(context.GetMatchingInstances(request), qkn::MissingClosingBraceDataModelException);
+            continue;
+        }
+        EXPECT_EQ(Paths(context.GetMatchingInstances(request)), scan(request));
+        EXPECT_EQ(Paths(copied.GetMatchingInstances(request)), scan(request));
+    }
+}
+
+// A stored path whose predicates do not parse is met as the scan meets it: a request
+// it contains as written still finds it, one that needs its bare form fails on it.
+TEST(MefContextTest, AStoredPathWithBrokenPredicatesFailsOnlyWhereTheScanWould)
+{
+    const InstanceValueListMefContext context({Value("/R/A[1/B", "1"), Value("/R/C", "2")});
+    EXPECT_EQ(Paths(context.GetMatchingInstances("/R/A")), (std::vector<std::string>{"/R/A[1/B"}));
+    EXPECT_TRUE(context.GetMatchingInstances("/R/A[1]").empty());
+    EXPECT_THROW(context.GetMatchingInstances("/R/C"), qkn::MissingClosingBraceDataModelException);
 }
 
 TEST(MefContextTest, TheContextKeepsItsOwnCopy)
