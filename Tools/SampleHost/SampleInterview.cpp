@@ -257,23 +257,6 @@ std::string DialogTitle(zinDialogInfo& dialog)
     return text.GetText();
 }
 
-// The process control of the host's interview: the current topic stage's items
-// are what its dialogs' lists read and jump from.
-class SampleProcessControl : public zinProcessControl {
-public:
-    using zinProcessControl::zinProcessControl;
-    zinInterviewItemManager* GetTopicStageItemManager() override
-    {
-        auto* stage = dynamic_cast<zinTopicStage*>(CurrentStage());
-        return stage != nullptr ? stage->GetItemManager() : nullptr;
-    }
-    zinInterviewItem* GetStageContext() override
-    {
-        zinStage* stage = CurrentStage();
-        return stage != nullptr ? stage->GetCurrentItem() : nullptr;
-    }
-};
-
 // Runs what the entries queued, as the host does before it shows values.
 void Calculate()
 {
@@ -340,7 +323,7 @@ bool InterviewRun::OpenInterview()
     mManager = std::make_unique<zinInterviewItemManager>(error, mSet, kInterviewKind, 7, nullptr, nullptr, 3);
     if (Failed(error, "the interview's items"))
         return false;
-    mPCM = std::make_unique<SampleProcessControl>(error, mSet, 0, 0, kStateKey);
+    mPCM = std::make_unique<zinProcessControl>(error, mSet, 0, 0, kStateKey);
     if (Failed(error, "the interview's process control"))
         return false;
     mPCM->AddItemManager(mManager.get());

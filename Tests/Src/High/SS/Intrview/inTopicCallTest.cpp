@@ -336,6 +336,25 @@ TEST_F(TopicCallTest, ManagersAreTakenOverFromAnotherProcessControl)
     ASSERT_TRUE(e.IsOK()) << Printed(e);
 }
 
+TEST_F(TopicCallTest, TheStageContextAndItsManagerComeFromTheInnermostTopicStage)
+{
+    EXPECT_EQ(pcm->GetStageContext(), nullptr) << "no stage";
+    EXPECT_EQ(pcm->GetTopicStageItemManager(), nullptr);
+    Start("Plain");
+    ASSERT_EQ(Next(), "P");
+    EXPECT_EQ(Name(pcm->GetStageContext()), "Plain");
+    EXPECT_EQ(pcm->GetTopicStageItemManager(), manager.get());
+
+    // A nested run without a topic stage of its own: its context, the outer stage's manager.
+    zpError e(0);
+    pcm->StartNestedPCM(new zinProcessControl(e, set), zpString(), 1, 0);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    EXPECT_EQ(pcm->GetStageContext(), nullptr);
+    EXPECT_EQ(pcm->GetTopicStageItemManager(), manager.get());
+    pcm->EndNestedPCM(e, false);
+    EXPECT_EQ(Name(pcm->GetStageContext()), "Plain");
+}
+
 TEST_F(TopicCallTest, TheTopicToLoadAfterMovingRecordsGoesToTheCurrentTopicStage)
 {
     zpError e(0);
