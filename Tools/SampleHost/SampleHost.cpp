@@ -424,6 +424,7 @@ int main(int argc, char** argv)
     if (!interview.answers.empty()) {
         interview.templates = templates;
         interview.output = output;
+        interview.show = show;
         const int status = RunInterviewRoad(module, interview);
 #if !defined(__SANITIZE_ADDRESS__)
         dlclose(module);

@@ -12,6 +12,8 @@
 // document, and the interview taken up again; the two transcripts together
 // are the single run's.
 #include "Tools/SampleHost/SampleInterview.h"
+#include "Platform/Win32/Win32Display.h"
+#include "Src/High/SS/Intrview/inDlgWnd.h"
 #include "Tools/SampleHost/SampleEngine.h"
 #include "Tools/SampleHost/SampleEmployer.h"
 
@@ -260,6 +262,8 @@ public:
     bool Resume(const std::string& path);
     // Steps until finished (true) or, with stopAt, until that step's dialog is shown (stopped).
     bool Drive(int stopAt, bool& stopped);
+    // The dialog in the interview window, modal; false when it was closed or going back failed.
+    bool ShowDialog(zinDialogInfo& dialog);
     // Stores the employer (with the interview where it stands) in path.
     bool Store(const std::string& path);
     void Close();
@@ -567,10 +571,32 @@ bool InterviewRun::AnswerDialog(zinDialogInfo& dialog, const DialogAnswer& answe
     return true;
 }
 
+bool InterviewRun::ShowDialog(zinDialogInfo& dialog)
+{
+    zinInterviewDialogWnd window(&dialog);
+    const INT_PTR pressed = window.DoModal();
+    mTranscript += "step " + std::to_string(mStep) + ": dialog \"" + DialogTitle(dialog) + "\" shown, button " +
+                   std::to_string(window.GetPressedKind()) + "\n";
+    if (pressed == kinInterviewDialogBack) {
+        uint16_t atStart = 0;
+        if (SampleFailed(mPCM->DoBack(atStart), "going back at step " + std::to_string(mStep)))
+            return false;
+        // The dialog gone back to is shown again without a step forward.
+        mAtDialog = mPCM->CurrentDialog() != nullptr;
+        return true;
+    }
+    if (pressed != IDOK) {
+        std::fprintf(stderr, "SampleHost: the interview window closed at step %d\n", mStep);
+        return false;
+    }
+    return true;
+}
+
 bool InterviewRun::Drive(int stopAt, bool& stopped)
 {
     stopped = false;
-    for (int guard = 0; guard < 200; ++guard) {
+    // The user may go back and forth as long as it takes; the answers file runs out in time.
+    for (int guard = 0; mRun.show || guard < 200; ++guard) {
         uint32_t type = zinProcessControl::kStepDialog;
         uint16_t finished = 0;
         if (mAtDialog) {
@@ -591,6 +617,8 @@ bool InterviewRun::Drive(int stopAt, bool& stopped)
             mTranscript += "step " + std::to_string(mStep) + ": calculated\n";
             continue;
         }
+        if (type == zinProcessControl::kStepSave && mRun.show && !Store(mRun.output + "/employer-interview.dat"))
+            return false;
         if (type != zinProcessControl::kStepDialog) {
             mTranscript += "step " + std::to_string(mStep) + ": host step " + std::to_string(type) + "\n";
             continue;
@@ -604,6 +632,11 @@ bool InterviewRun::Drive(int stopAt, bool& stopped)
             stopped = true;
             mAtDialog = true;
             return true;
+        }
+        if (mRun.show) {
+            if (!ShowDialog(*dialog))
+                return false;
+            continue;
         }
         if (mStep == kSaveStep && !Store(mRun.output + "/employer-interview.dat"))
             return false;
@@ -679,8 +712,13 @@ int RunInterview(zccEntityList& list, const SampleInterviewRun& run, std::vector
 int RunSampleInterview(const SampleInterviewRun& run, std::string& image)
 {
     std::vector<DialogAnswer> answers;
-    if (!ReadAnswers(run.answers, answers))
+    if (!run.show && !ReadAnswers(run.answers, answers))
         return 1;
+    // The interview window goes on the display the environment names.
+    if (run.show && fvplatform::StartRequestedDisplay() != fvplatform::DisplayKind::X11) {
+        std::fprintf(stderr, "SampleHost: the interview window found no display\n");
+        return 2;
+    }
     return RunWithSampleEngine(run.templates, false, [&](zfeFormEngine& engine) {
         zpError error(0);
         zinTopicTreeCacheBuild(error, engine.GetEntityList()->GetFormSetTemplateList());
