@@ -28,6 +28,7 @@
 // SampleHost --xml-to-pdf [templates [payroll [output folder]]] [--payroll-version V]
 // SampleHost [library [templates [output folder]]] --interview ANSWERS [--interview-stop STEP]
 //            runs the sample interview only (SampleInterview.cpp) and prints the W-2s it filled
+//            (with --show each dialog in the interview window on the display, the answers unused)
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
