@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -69,15 +70,6 @@ namespace {
 
 // The employer the host showed and the one the viewer saved (the --show road).
 std::string g_shownFile, g_savedFile;
-
-// The framework's paths separate components with backslashes only.
-std::string ToFrameworkPath(std::string path)
-{
-    for (char& c : path)
-        if (c == '/')
-            c = '\\';
-    return path;
-}
 
 void PrintForm(zctForm& form)
 {
@@ -161,21 +153,6 @@ std::string WriteTaxScript(zccEntity& employer, const std::string& dataFile)
     return target.string();
 }
 
-std::string Describe(const zpError& error)
-{
-    std::ostringstream out;
-    error.Print(out, " | ");
-    return out.str();
-}
-
-bool Failed(const zpError& error, const char* step)
-{
-    if (error.IsOK())
-        return false;
-    std::fprintf(stderr, "SampleHost: %s failed: %s\n", step, Describe(error).c_str());
-    return true;
-}
-
 // The W-3 boxes the sample fills: the employer only; the library calculates the totals.
 const Box kW3Boxes[] = {
     {17, "e Employer identification number", 9, "12-3456789", 0},
@@ -193,7 +170,7 @@ bool CalculateAll(const char* step)
     zpError error(0);
     uint32_t count = 0;
     queue->CalculateAll(error, 1, 0, count);
-    return !Failed(error, step);
+    return !SampleFailed(error, step);
 }
 
 bool SetBoxes(zccValueForm* form, const Box* boxes, size_t count)
@@ -236,17 +213,17 @@ uint16_t PrintFormsToPdf(zccEntity& entity, const char* formId, const std::strin
     zafClearPrintUserAbort();
     zpdfCLibDocument document(error, options);
     zflPDFPainter painter(error, &document);
-    if (Failed(error, "making the PDF document"))
+    if (SampleFailed(error, "making the PDF document"))
         return 0;
     zPrintFormsOptions printOptions;
     zPrintOutcome outcome;
     zPrintForms run(outcome, &forms, &painter, nullptr, formId, 0, &printOptions);
-    if (Failed(outcome.GetStatus(), "printing"))
+    if (SampleFailed(outcome.GetStatus(), "printing"))
         return 0;
     document.Close(error);
     uint32_t length = 0;
     const char* bytes = document.GetBuffer(length);
-    if (Failed(error, "finishing the PDF") || bytes == nullptr)
+    if (SampleFailed(error, "finishing the PDF") || bytes == nullptr)
         return 0;
     if (!fvplatform::ReplaceFileContents(path, std::string(bytes, length))) {
         std::fprintf(stderr, "SampleHost: cannot write %s\n", path.c_str());
@@ -302,20 +279,20 @@ int RunEmployer(zccEntityList& list, const std::string& dataFile)
     zctForm* w2Template = sample->FindForm(zctFormID("W2"));
     const uint16_t copy = w2Template != nullptr && w2Template->GetCopyType() == 2 ? 1 : 0;
     zccForm* created = set->CreateForm(error, zctFormID("W2"), copy, 0, w2Template);
-    if (Failed(error, "creating the W-2"))
+    if (SampleFailed(error, "creating the W-2"))
         return 1;
     zccValueForm* w2 = zccValueForm::DynamicCast(created);
     for (const Box& box : kW2Boxes) {
         zccValue* value = box.text != nullptr ? new zccValue(error, box.type, box.text, 0)
                                               : new zccValue(error, box.type, box.cents, 0);
         w2->SetValue(error, box.field, 0, value, 0, nullptr, 0, 0xFFFF, 0xFF);
-        if (Failed(error, box.name))
+        if (SampleFailed(error, box.name))
             return 1;
     }
     // The employer's W-3.
     zctForm* w3Template = sample->FindForm(zctFormID("W3"));
     zccValueForm* w3 = zccValueForm::DynamicCast(set->CreateForm(error, zctFormID("W3"), 0, 0, w3Template));
-    if (Failed(error, "creating the W-3") || w3 == nullptr || !SetBoxes(w3, kW3Boxes, std::size(kW3Boxes)))
+    if (SampleFailed(error, "creating the W-3") || w3 == nullptr || !SetBoxes(w3, kW3Boxes, std::size(kW3Boxes)))
         return 1;
     if (!CalculateAll("calculating the employer"))
         return 1;
@@ -362,9 +339,9 @@ int RunEmployer(zccEntityList& list, const std::string& dataFile)
             std::printf("    %s\n", line.c_str());
     }
 
-    zosPath path(error, ToFrameworkPath(dataFile).c_str());
+    zosPath path(error, SampleFrameworkPath(dataFile).c_str());
     employer->SaveToFile(error, path);
-    if (Failed(error, "saving the entity"))
+    if (SampleFailed(error, "saving the entity"))
         return 1;
     std::error_code ignored;
     std::printf("Saved to %s (%ju bytes, compressed)\n", dataFile.c_str(),
@@ -374,7 +351,7 @@ int RunEmployer(zccEntityList& list, const std::string& dataFile)
     loaded->AttachFile(error, path);
     loaded->LoadFormSets(error, nullptr, nullptr, 0, 0, 0);
     loaded->LoadPersistentObjects(error, nullptr);
-    if (Failed(error, "loading the entity"))
+    if (SampleFailed(error, "loading the entity"))
         return 1;
     const std::string before = W2Text(*employer);
     const std::string after = W2Text(*loaded);
@@ -414,7 +391,7 @@ bool SetFieldByID(zccForm* form, const char* id, uint16_t row, uint8_t type, con
     }
     zccValue* value = type == 11 ? new zccValue(error, type, uint32_t(cents), 0) : new zccValue(error, type, text.c_str(), 0);
     form->SetValue(error, number, row, value, 0, nullptr, 0, 0xFFFF, 0xFF);
-    return !Failed(error, id);
+    return !SampleFailed(error, id);
 }
 
 // The employer with the three sample employees' W-2s and the W-3 (employer fields only).
@@ -432,7 +409,7 @@ zccValueFormSet* AddSampleEmployer(zccEntityList& list, zccEntity* employer, uin
     uint16_t copy = 0;
     for (const SampleEmployee& e : kSampleEmployees) {
         zccForm* w2 = set->CreateForm(error, zctFormID("W2"), ++copy, 0, w2Template);
-        if (Failed(error, "creating a W-2"))
+        if (SampleFailed(error, "creating a W-2"))
             return nullptr;
         bool ok = SetFieldByID(w2, "EIN", 0, 9, "12-3456789", 0) &&
                   SetFieldByID(w2, "ERNAME", 0, 7, "Sample Employer Inc.", 0) &&
@@ -450,7 +427,7 @@ zccValueFormSet* AddSampleEmployer(zccEntityList& list, zccEntity* employer, uin
             return nullptr;
     }
     zccForm* w3 = set->CreateForm(error, zctFormID("W3"), 0, 0, w3Template);
-    if (Failed(error, "creating the W-3") || w3 == nullptr ||
+    if (SampleFailed(error, "creating the W-3") || w3 == nullptr ||
         !SetBoxes(zccValueForm::DynamicCast(w3), kW3Boxes, std::size(kW3Boxes)))
         return nullptr;
     copies = copy;
@@ -524,19 +501,19 @@ int WriteSubmission(zccEntityList& list, const std::string& dataFile)
     const std::string path = (std::filesystem::path(dataFile).parent_path() / "W2-submission.xml").string();
     zefConversionListEntry entry;
     entry.mFormSetID.Assign(kSampleFormSetId);
-    entry.mOutputPath = std::make_unique<zosPath>(error, ToFrameworkPath(path).c_str());
-    if (Failed(error, "naming the submission file"))
+    entry.mOutputPath = std::make_unique<zosPath>(error, SampleFrameworkPath(path).c_str());
+    if (SampleFailed(error, "naming the submission file"))
         return 1;
     std::vector<zefConversionListEntry*> entries{&entry};
     std::vector<std::unique_ptr<zefStatus>> statuses;
     error = zxmlconvConvertEntity(entries, statuses, employer.get(), &list, 0, nullptr, 0);
-    if (Failed(error, "converting the W-2s to XML"))
+    if (SampleFailed(error, "converting the W-2s to XML"))
         return 1;
     if (statuses.size() != 1 || statuses[0]->mStatus != 0) {
         std::fprintf(stderr, "SampleHost: the W-2 submission was not converted (status %u)\n",
                      statuses.empty() ? 0u : unsigned(statuses[0]->mStatus));
         if (!statuses.empty())
-            Failed(statuses[0]->mError, "the conversion");
+            SampleFailed(statuses[0]->mError, "the conversion");
         return 1;
     }
     std::error_code ignored;
@@ -557,13 +534,13 @@ int WriteEFileData(zccEntityList& list, const std::string& dataFile)
     zctForm* summaryTemplate = set != nullptr ? set->GetFormSetTemplate()->FindForm(zctFormID("SUMWKSER")) : nullptr;
     zccForm* summary =
         summaryTemplate != nullptr ? set->CreateForm(error, zctFormID("SUMWKSER"), 0, 0, summaryTemplate) : nullptr;
-    if (Failed(error, "creating the summary worksheet") || summary == nullptr ||
+    if (SampleFailed(error, "creating the summary worksheet") || summary == nullptr ||
         !SetFieldByID(summary, "EFILE", 0, 3, "X", 0) || !CalculateAll("calculating the e-filed employer"))
         return 1;
     zosOMStream out(error, 65536, zosStream::kBinary | zosStream::kOutput);
     if (error.IsOK())
         zfePDFPrinterFacade::GenerateDataFileForPrinting(error, employer.get(), out);
-    if (Failed(error, "writing the e-file data file"))
+    if (SampleFailed(error, "writing the e-file data file"))
         return 1;
     out.Flush();
     std::unique_ptr<zosExpandableBuffer> bytes(out.DetachBuffer());
@@ -657,15 +634,15 @@ int WriteMefXml(zccEntityList& list, const std::string& dataFile)
     std::printf("Wrote the employer's %u W-2s and the W-3 as MeF XML into %s\n", unsigned(copies), path.c_str());
 
     const std::string stored = (folder / "W2W3-mef-employer.dat").string();
-    zosPath storedPath(error, ToFrameworkPath(stored).c_str());
+    zosPath storedPath(error, SampleFrameworkPath(stored).c_str());
     employer->SaveToFile(error, storedPath);
-    if (Failed(error, "saving the employer for the MeF XML"))
+    if (SampleFailed(error, "saving the employer for the MeF XML"))
         return 1;
     std::unique_ptr<zccEntity> loaded(new zccEntity(error, &list, nullptr));
     loaded->AttachFile(error, storedPath);
     loaded->LoadFormSets(error, nullptr, nullptr, 0, 0, 0);
     loaded->LoadPersistentObjects(error, nullptr);
-    if (Failed(error, "loading the employer for the MeF XML"))
+    if (SampleFailed(error, "loading the employer for the MeF XML"))
         return 1;
     const std::string again = (folder / "W2W3-mef-reloaded.xml").string();
     bool written = false;
@@ -718,57 +695,27 @@ bool PrintChanges(zccEntityList& list)
     return true;
 }
 
-// Starts the engine the way a host does: no options file read or written,
-// the sample folder as the only template folder (and as the cache folder).
 int RunEngine(const std::string& templates, const std::string& dataFile)
 {
-    zpError error = zfeFormEngine::InitializeXMLPlatform();
-    if (Failed(error, "the XML platform"))
-        return 1;
-    int result = 1;
-    {
-        zfeFormEngine engine;
-        auto* options = new zfeProgramOptions();
-        options->SetReadINIFile(0);
-        options->SetAutoSaveOptions(0);
-        engine.SetProgramOptions(options);
-        engine.SetErrorList(new zCalcErrorList(1, 0, 0));
-        zpTArrayList<zosPath> folders(true);
-        folders.Add(new zosPath(error, ToFrameworkPath(templates).c_str()));
-        // Last year's form set, in its folder beside this year's: the carry-forward step reads it.
-        const std::string priorYear = templates + "/PriorYear";
-        if (std::filesystem::is_directory(priorYear))
-            folders.Add(new zosPath(error, ToFrameworkPath(priorYear).c_str()));
-        zosPath cache(error, ToFrameworkPath(templates).c_str());
-        if (error.IsOK())
-            error = engine.Initialize(&folders, 1, &cache, nullptr, nullptr);
-        folders.DeleteAll();
-        if (error.IsError()) {
-            std::fprintf(stderr, "SampleHost: the form engine over %s failed with error %u\n", templates.c_str(),
-                         unsigned(error.GetCode()));
-        } else {
-            ShowTemplates(templates, engine.GetEntityList()->GetFormSetTemplateList());
-            result = RunEmployer(*engine.GetEntityList(), dataFile);
-            if (result == 0)
-                result = RunCalculation(*engine.GetEntityList());
-            if (result == 0)
-                result = WriteSubmission(*engine.GetEntityList(), dataFile);
-            if (result == 0)
-                result = WriteEFileData(*engine.GetEntityList(), dataFile);
-            if (result == 0)
-                result = WriteMefXml(*engine.GetEntityList(), dataFile);
-            if (result == 0)
-                result = RunReview(engine);
-            if (result == 0)
-                result = RunCarryForward(*engine.GetEntityList(),
-                                         std::filesystem::path(dataFile).parent_path().string());
-            if (result == 0 && !g_savedFile.empty() && !PrintChanges(*engine.GetEntityList()))
-                result = 1;
-        }
-        Failed(engine.Terminate(), "stopping the form engine");
-    }
-    zfeFormEngine::TerminateXMLPlatform();
-    return result;
+    return RunWithSampleEngine(templates, true, [&](zfeFormEngine& engine) {
+        ShowTemplates(templates, engine.GetEntityList()->GetFormSetTemplateList());
+        int result = RunEmployer(*engine.GetEntityList(), dataFile);
+        if (result == 0)
+            result = RunCalculation(*engine.GetEntityList());
+        if (result == 0)
+            result = WriteSubmission(*engine.GetEntityList(), dataFile);
+        if (result == 0)
+            result = WriteEFileData(*engine.GetEntityList(), dataFile);
+        if (result == 0)
+            result = WriteMefXml(*engine.GetEntityList(), dataFile);
+        if (result == 0)
+            result = RunReview(engine);
+        if (result == 0)
+            result = RunCarryForward(*engine.GetEntityList(), std::filesystem::path(dataFile).parent_path().string());
+        if (result == 0 && !g_savedFile.empty() && !PrintChanges(*engine.GetEntityList()))
+            result = 1;
+        return result;
+    });
 }
 
 }  // namespace
@@ -784,4 +731,52 @@ int RunSampleEngine(const std::string& templates, const std::string& dataFile, c
     g_shownFile = shownFile;
     g_savedFile = savedFile;
     return RunEngine(templates, dataFile);
+}
+
+std::string SampleDescribe(const zpError& error)
+{
+    std::ostringstream out;
+    error.Print(out, " | ");
+    return out.str();
+}
+
+bool SampleFailed(const zpError& error, const std::string& step)
+{
+    if (error.IsOK())
+        return false;
+    std::fprintf(stderr, "SampleHost: %s failed: %s\n", step.c_str(), SampleDescribe(error).c_str());
+    return true;
+}
+
+// The engine started the way a host does: no options file read or written, the sample folder
+// as the template folder (and as the cache folder), with priorYear last year's beside it.
+int RunWithSampleEngine(const std::string& templates, bool priorYear, const std::function<int(zfeFormEngine&)>& body)
+{
+    zpError error = zfeFormEngine::InitializeXMLPlatform();
+    if (SampleFailed(error, "the XML platform"))
+        return 1;
+    int result = 1;
+    {
+        zfeFormEngine engine;
+        auto* options = new zfeProgramOptions();
+        options->SetReadINIFile(0);
+        options->SetAutoSaveOptions(0);
+        engine.SetProgramOptions(options);
+        engine.SetErrorList(new zCalcErrorList(1, 0, 0));
+        zpTArrayList<zosPath> folders(true);
+        folders.Add(new zosPath(error, SampleFrameworkPath(templates).c_str()));
+        // Last year's form set, in its folder beside this year's: the carry-forward step reads it.
+        const std::string prior = templates + "/PriorYear";
+        if (priorYear && std::filesystem::is_directory(prior))
+            folders.Add(new zosPath(error, SampleFrameworkPath(prior).c_str()));
+        zosPath cache(error, SampleFrameworkPath(templates).c_str());
+        if (error.IsOK())
+            error = engine.Initialize(&folders, 1, &cache, nullptr, nullptr);
+        folders.DeleteAll();
+        if (!SampleFailed(error, "the form engine over " + templates))
+            result = body(engine);
+        SampleFailed(engine.Terminate(), "stopping the form engine");
+    }
+    zfeFormEngine::TerminateXMLPlatform();
+    return result;
 }

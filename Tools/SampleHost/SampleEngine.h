@@ -3,9 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class zccEntity;
+class zfeFormEngine;
+class zpError;
 
 // 0 on success. With savedFile (the employer the viewer saved, shownFile the
 // one it was shown) it also prints the W-2 values the user changed.
@@ -15,3 +18,12 @@ int RunSampleEngine(const std::string& templates, const std::string& dataFile, c
 // Prints the forms of the entity's first form set with this id through the
 // print-forms driver into a private PDF file; the number of pages, 0 on failure.
 uint16_t SamplePrintFormsToPdf(zccEntity& entity, const char* formId, const std::string& path);
+
+// An error's printed chain on one line.
+std::string SampleDescribe(const zpError& error);
+// True, the step's failure written to stderr, when error is set.
+bool SampleFailed(const zpError& error, const std::string& step);
+// Starts the XML platform and the form engine over templates as a host does, runs body and stops
+// them again; body's result, 1 when the start fails. With priorYear a "PriorYear" folder beside
+// the templates is read too.
+int RunWithSampleEngine(const std::string& templates, bool priorYear, const std::function<int(zfeFormEngine&)>& body);

@@ -28,6 +28,7 @@
 // SampleHost --xml-to-pdf [templates [payroll [output folder]]] [--payroll-version V]
 // SampleHost [library [templates [output folder]]] --interview ANSWERS [--interview-stop STEP]
 //            runs the sample interview only (SampleInterview.cpp) and prints the W-2s it filled
+//            (with --show each dialog in the interview window on the display, the answers unused)
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -424,6 +425,7 @@ int main(int argc, char** argv)
     if (!interview.answers.empty()) {
         interview.templates = templates;
         interview.output = output;
+        interview.show = show;
         const int status = RunInterviewRoad(module, interview);
 #if !defined(__SANITIZE_ADDRESS__)
         dlclose(module);

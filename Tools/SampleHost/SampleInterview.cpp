@@ -12,6 +12,10 @@
 // document, and the interview taken up again; the two transcripts together
 // are the single run's.
 #include "Tools/SampleHost/SampleInterview.h"
+#include "Platform/Win32/Win32Display.h"
+#include "Src/High/SS/Intrview/inDlgWnd.h"
+#include "Tools/SampleHost/SampleEngine.h"
+#include "Tools/SampleHost/SampleEmployer.h"
 
 #include <sys/stat.h>
 
@@ -114,29 +118,6 @@ bool ReadAnswers(const std::string& path, std::vector<DialogAnswer>& out)
         std::fprintf(stderr, "SampleHost: the answers file ends inside a dialog\n");
         return false;
     }
-    return true;
-}
-
-std::string FrameworkPath(std::string path)
-{
-    for (char& c : path)
-        if (c == '/')
-            c = '\\';
-    return path;
-}
-
-std::string Describe(const zpError& error)
-{
-    std::ostringstream out;
-    error.Print(out, " | ");
-    return out.str();
-}
-
-bool Failed(const zpError& error, const std::string& step)
-{
-    if (error.IsOK())
-        return false;
-    std::fprintf(stderr, "SampleHost: %s failed: %s\n", step.c_str(), Describe(error).c_str());
     return true;
 }
 
@@ -257,23 +238,6 @@ std::string DialogTitle(zinDialogInfo& dialog)
     return text.GetText();
 }
 
-// The process control of the host's interview: the current topic stage's items
-// are what its dialogs' lists read and jump from.
-class SampleProcessControl : public zinProcessControl {
-public:
-    using zinProcessControl::zinProcessControl;
-    zinInterviewItemManager* GetTopicStageItemManager() override
-    {
-        auto* stage = dynamic_cast<zinTopicStage*>(CurrentStage());
-        return stage != nullptr ? stage->GetItemManager() : nullptr;
-    }
-    zinInterviewItem* GetStageContext() override
-    {
-        zinStage* stage = CurrentStage();
-        return stage != nullptr ? stage->GetCurrentItem() : nullptr;
-    }
-};
-
 // Runs what the entries queued, as the host does before it shows values.
 void Calculate()
 {
@@ -281,7 +245,7 @@ void Calculate()
     uint32_t count = 0;
     if (zCalcQueue* queue = zCalcQueue::GetCurrent())
         queue->CalculateAll(error, 1, 0, count);
-    Failed(error, "calculating the employer");
+    SampleFailed(error, "calculating the employer");
 }
 
 class InterviewRun {
@@ -298,6 +262,8 @@ public:
     bool Resume(const std::string& path);
     // Steps until finished (true) or, with stopAt, until that step's dialog is shown (stopped).
     bool Drive(int stopAt, bool& stopped);
+    // The dialog in the interview window, modal; false when it was closed or going back failed.
+    bool ShowDialog(zinDialogInfo& dialog);
     // Stores the employer (with the interview where it stands) in path.
     bool Store(const std::string& path);
     void Close();
@@ -338,10 +304,10 @@ bool InterviewRun::OpenInterview()
 {
     zpError error(0);
     mManager = std::make_unique<zinInterviewItemManager>(error, mSet, kInterviewKind, 7, nullptr, nullptr, 3);
-    if (Failed(error, "the interview's items"))
+    if (SampleFailed(error, "the interview's items"))
         return false;
-    mPCM = std::make_unique<SampleProcessControl>(error, mSet, 0, 0, kStateKey);
-    if (Failed(error, "the interview's process control"))
+    mPCM = std::make_unique<zinProcessControl>(error, mSet, 0, 0, kStateKey);
+    if (SampleFailed(error, "the interview's process control"))
         return false;
     mPCM->AddItemManager(mManager.get());
     return true;
@@ -357,7 +323,7 @@ bool InterviewRun::Start()
     }
     mEntity.reset(new zccEntity(error, &mList, nullptr));
     mSet = new zccValueFormSet(error, mEntity.get(), sample);
-    if (Failed(error, "the new employer") || !OpenInterview())
+    if (SampleFailed(error, "the new employer") || !OpenInterview())
         return false;
     // The interview's first topic: the root's first child.
     zinInterviewItem* root = mManager->GetRootItem();
@@ -370,24 +336,24 @@ bool InterviewRun::Start()
         return false;
     }
     zinTopicAddress* address = mManager->MakeAddress(error, first);
-    if (Failed(error, "the first topic's address") || address == nullptr)
+    if (SampleFailed(error, "the first topic's address") || address == nullptr)
         return false;
     auto* sequence = new zinQASequence(mSet);
     sequence->AddStage(new zinTopicStage(error, mSet, address, 0));
-    if (Failed(error, "the first topic's stage"))
+    if (SampleFailed(error, "the first topic's stage"))
         return false;
-    return !Failed(mPCM->StartQASequence(sequence), "starting the interview");
+    return !SampleFailed(mPCM->StartQASequence(sequence), "starting the interview");
 }
 
 bool InterviewRun::Resume(const std::string& path)
 {
     zpError error(0);
     mEntity.reset(new zccEntity(error, &mList, nullptr));
-    zosPath file(error, FrameworkPath(path).c_str());
+    zosPath file(error, SampleFrameworkPath(path).c_str());
     mEntity->AttachFile(error, file);
     mEntity->LoadFormSets(error, nullptr, nullptr, 0, 0, 0);
     mEntity->LoadPersistentObjects(error, nullptr);
-    if (Failed(error, "reopening the employer"))
+    if (SampleFailed(error, "reopening the employer"))
         return false;
     mSet = mEntity->GetFormSetCount() > 0 ? dynamic_cast<zccFormSet*>(mEntity->GetFormSetAt(0)) : nullptr;
     if (mSet == nullptr) {
@@ -397,7 +363,7 @@ bool InterviewRun::Resume(const std::string& path)
     if (!OpenInterview())
         return false;
     if (!mPCM->ReloadState(error)) {
-        Failed(error, "taking the interview up again");
+        SampleFailed(error, "taking the interview up again");
         std::fprintf(stderr, "SampleHost: the reopened employer holds no unfinished interview\n");
         return false;
     }
@@ -411,9 +377,9 @@ bool InterviewRun::Store(const std::string& path)
     zpError error(0);
     if (mPCM)
         mPCM->SaveState(error);
-    zosPath file(error, FrameworkPath(path).c_str());
+    zosPath file(error, SampleFrameworkPath(path).c_str());
     mEntity->SaveToFile(error, file);
-    if (Failed(error, "saving the employer"))
+    if (SampleFailed(error, "saving the employer"))
         return false;
     ::chmod(path.c_str(), 0600);
     return true;
@@ -510,7 +476,7 @@ bool InterviewRun::SetControlValue(zinControlBase& control, const std::string& t
         value = new zccValue(error, type, text.c_str(), 0);
     }
     form->SetValue(error, number, index, value, 0, nullptr, 0, 0xFFFF, 0xFF);
-    return !Failed(error, "setting " + ControlName(control));
+    return !SampleFailed(error, "setting " + ControlName(control));
 }
 
 // The list's add: the host makes the new W-2 copy, the event handler its
@@ -533,7 +499,7 @@ bool InterviewRun::AddEmployee(zinMCListBoxControl& list)
             copy = std::max<uint16_t>(copy, uint16_t(form->GetCopyNumber() + 1));
     mSet->CreateForm(error, zctFormID("W2"), copy, 0, w2);
     mManager->CollectItemsByTopicAddress(error, "Employee", after);
-    if (Failed(error, "adding a W-2"))
+    if (SampleFailed(error, "adding a W-2"))
         return false;
     zinInterviewItem* added = nullptr;
     for (zinInterviewItem* item : after)
@@ -547,7 +513,7 @@ bool InterviewRun::AddEmployee(zinMCListBoxControl& list)
     engine.GetCallTopicInfo().Push(error, added, engine.CurrentTopicItem());
     engine.StartTopicItem(error, added);
     list.AddCopy(error);
-    return !Failed(error, "calling the new employee's topic");
+    return !SampleFailed(error, "calling the new employee's topic");
 }
 
 bool InterviewRun::AnswerDialog(zinDialogInfo& dialog, const DialogAnswer& answer)
@@ -596,7 +562,7 @@ bool InterviewRun::AnswerDialog(zinDialogInfo& dialog, const DialogAnswer& answe
             return false;
         }
     }
-    if (Failed(error, "answering \"" + answer.dialog + "\""))
+    if (SampleFailed(error, "answering \"" + answer.dialog + "\""))
         return false;
     Calculate();
     zpString given;
@@ -605,10 +571,32 @@ bool InterviewRun::AnswerDialog(zinDialogInfo& dialog, const DialogAnswer& answe
     return true;
 }
 
+bool InterviewRun::ShowDialog(zinDialogInfo& dialog)
+{
+    zinInterviewDialogWnd window(&dialog);
+    const INT_PTR pressed = window.DoModal();
+    mTranscript += "step " + std::to_string(mStep) + ": dialog \"" + DialogTitle(dialog) + "\" shown, button " +
+                   std::to_string(window.GetPressedKind()) + "\n";
+    if (pressed == kinInterviewDialogBack) {
+        uint16_t atStart = 0;
+        if (SampleFailed(mPCM->DoBack(atStart), "going back at step " + std::to_string(mStep)))
+            return false;
+        // The dialog gone back to is shown again without a step forward.
+        mAtDialog = mPCM->CurrentDialog() != nullptr;
+        return true;
+    }
+    if (pressed != IDOK) {
+        std::fprintf(stderr, "SampleHost: the interview window closed at step %d\n", mStep);
+        return false;
+    }
+    return true;
+}
+
 bool InterviewRun::Drive(int stopAt, bool& stopped)
 {
     stopped = false;
-    for (int guard = 0; guard < 200; ++guard) {
+    // The user may go back and forth as long as it takes; the answers file runs out in time.
+    for (int guard = 0; mRun.show || guard < 200; ++guard) {
         uint32_t type = zinProcessControl::kStepDialog;
         uint16_t finished = 0;
         if (mAtDialog) {
@@ -616,7 +604,7 @@ bool InterviewRun::Drive(int stopAt, bool& stopped)
             mAtDialog = false;
         } else {
             const zpError error = mPCM->DoNext(type, finished);
-            if (Failed(error, "step " + std::to_string(mStep + 1)))
+            if (SampleFailed(error, "step " + std::to_string(mStep + 1)))
                 return false;
             ++mStep;
         }
@@ -629,6 +617,8 @@ bool InterviewRun::Drive(int stopAt, bool& stopped)
             mTranscript += "step " + std::to_string(mStep) + ": calculated\n";
             continue;
         }
+        if (type == zinProcessControl::kStepSave && mRun.show && !Store(mRun.output + "/employer-interview.dat"))
+            return false;
         if (type != zinProcessControl::kStepDialog) {
             mTranscript += "step " + std::to_string(mStep) + ": host step " + std::to_string(type) + "\n";
             continue;
@@ -642,6 +632,11 @@ bool InterviewRun::Drive(int stopAt, bool& stopped)
             stopped = true;
             mAtDialog = true;
             return true;
+        }
+        if (mRun.show) {
+            if (!ShowDialog(*dialog))
+                return false;
+            continue;
         }
         if (mStep == kSaveStep && !Store(mRun.output + "/employer-interview.dat"))
             return false;
@@ -717,33 +712,20 @@ int RunInterview(zccEntityList& list, const SampleInterviewRun& run, std::vector
 int RunSampleInterview(const SampleInterviewRun& run, std::string& image)
 {
     std::vector<DialogAnswer> answers;
-    if (!ReadAnswers(run.answers, answers))
+    if (!run.show && !ReadAnswers(run.answers, answers))
         return 1;
-    zpError error = zfeFormEngine::InitializeXMLPlatform();
-    if (Failed(error, "the XML platform"))
-        return 1;
-    int result = 1;
-    {
-        zfeFormEngine engine;
-        auto* options = new zfeProgramOptions();
-        options->SetReadINIFile(0);
-        options->SetAutoSaveOptions(0);
-        engine.SetProgramOptions(options);
-        engine.SetErrorList(new zCalcErrorList(1, 0, 0));
-        zpTArrayList<zosPath> folders(true);
-        folders.Add(new zosPath(error, FrameworkPath(run.templates).c_str()));
-        zosPath cache(error, FrameworkPath(run.templates).c_str());
-        if (error.IsOK())
-            error = engine.Initialize(&folders, 1, &cache, nullptr, nullptr);
-        folders.DeleteAll();
-        if (!Failed(error, "the form engine over " + run.templates)) {
-            zinTopicTreeCacheBuild(error, engine.GetEntityList()->GetFormSetTemplateList());
-            if (!Failed(error, "the interviews of the templates"))
-                result = RunInterview(*engine.GetEntityList(), run, std::move(answers), image);
-            zinTopicTreeCacheClear();
-        }
-        Failed(engine.Terminate(), "stopping the form engine");
+    // The interview window goes on the display the environment names.
+    if (run.show && fvplatform::StartRequestedDisplay() != fvplatform::DisplayKind::X11) {
+        std::fprintf(stderr, "SampleHost: the interview window found no display\n");
+        return 2;
     }
-    zfeFormEngine::TerminateXMLPlatform();
-    return result;
+    return RunWithSampleEngine(run.templates, false, [&](zfeFormEngine& engine) {
+        zpError error(0);
+        zinTopicTreeCacheBuild(error, engine.GetEntityList()->GetFormSetTemplateList());
+        int result = 1;
+        if (!SampleFailed(error, "the interviews of the templates"))
+            result = RunInterview(*engine.GetEntityList(), run, std::move(answers), image);
+        zinTopicTreeCacheClear();
+        return result;
+    });
 }

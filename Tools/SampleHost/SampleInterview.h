@@ -12,6 +12,9 @@ struct SampleInterviewRun {
     // Above 0: the run stops at that step, stores the unfinished interview
     // with the employer and takes it up again in a fresh tax document.
     int stopAt = 0;
+    // Each dialog shown in the interview window on the display, answered by the user; the
+    // answers file is not read, and Save stores the employer.
+    bool show = false;
 };
 
 // 0 on success; image holds the finished employer's data file.

@@ -10,6 +10,7 @@
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/CC/CoreCopy/ccTable.h"
 #include "Src/High/SS/Intrview/inEngine.h"
+#include "Src/High/SS/Intrview/inIIMEvH.h"
 #include "Src/High/SS/Intrview/inIntItm.h"
 #include "Src/High/SS/Intrview/inIntMan.h"
 #include "Src/High/SS/Intrview/inPCM.h"
@@ -207,8 +208,21 @@ int zinEngine::DeleteRecord(zpError& rError, zpcAttStatementBase& base)
         zccFormFieldAddress field(*rows.front().second->GetFormAddress());
         return ShowConfirmation(rError, FormatConfirmationRowList(names), 59, &field, position);
     }
-    for (auto it = rows.rbegin(); it != rows.rend() && rError.IsOK(); ++it)
-        it->first->DeleteRowByArrayID(rError, ArrayID(*it->second->GetAt(0)), it->second->GetRecordNumber());
+    std::vector<zccTable*> tables;
+    for (auto it = rows.rbegin(); it != rows.rend() && rError.IsOK(); ++it) {
+        const auto arrayID = ArrayID(*it->second->GetAt(0));
+        zccTable* table = it->first->GetTableOfArrayByID(rError, arrayID);
+        if (table && rError.IsOK() && std::find(tables.begin(), tables.end(), table) == tables.end())
+            tables.push_back(table);
+        if (rError.IsOK())
+            it->first->DeleteRowByArrayID(rError, arrayID, it->second->GetRecordNumber());
+    }
+    // The manager hears of each table once all its rows went, so that the empty pending records
+    // it drops move no row still to be deleted.
+    if (zinInterviewItemManagerEventHandler* handler = mManager ? mManager->GetEventHandler() : nullptr)
+        for (zccTable* table : tables)
+            if (rError.IsOK())
+                rError = handler->HandleDeleteOfRecord(table, 0);
     // Rows moved up: the topic asked for beforehand is started on the rows as they now stand.
     if (std::unique_ptr<zinTopicAddress> load = std::move(mTopicToLoad); load && rError.IsOK()) {
         if (zinInterviewItem* next = FindItemAt(rError, *load); next && rError.IsOK()) {

@@ -87,6 +87,8 @@ zinEngine::zinEngine()
 
 zinEngine::~zinEngine()
 {
+    // The manager may be gone already; its tree owns the item.
+    mItemPendingDeletion = nullptr;
     Clear(true);
 }
 
@@ -176,6 +178,7 @@ void zinEngine::Clear(bool resetCallTopics)
         ended.push_back(mFrames.back()->GetRoutineIP());
         mFrames.pop_back();
     }
+    DeletePendingItem(ignored);
     mDialog.Reset();
     mConfirmPosition = 0;
     mConfirmPending = 0;
@@ -974,10 +977,26 @@ zpcAttStatementList* zinEngine::LoadTopicBody(zpError& rError, zinInterviewItem*
             rError = zpCodedError(1101, kThisFile, __LINE__, "topic body not found");
         return nullptr;
     }
+    // The item left for deletion goes once the interview runs a topic outside it.
+    if (mItemPendingDeletion && rError.IsOK()) {
+        bool inside = false;
+        for (zouOutlineItem* up = item; up && !inside; up = up->GetParentItem())
+            inside = up == mItemPendingDeletion;
+        if (!inside)
+            DeletePendingItem(rError);
+    }
     zpcAttRoutine routine;
     rError = body->GetRoutine(routine);
     mBody = std::move(body);
     return ListOf(rError, routine);
+}
+
+void zinEngine::DeletePendingItem(zpError& rError)
+{
+    zinInterviewItem* item = mItemPendingDeletion;
+    mItemPendingDeletion = nullptr;
+    if (item && mManager && rError.IsOK())
+        mManager->DeleteItem(rError, item, 1, 0);
 }
 
 zinActivationFrame* zinEngine::CreateTopicFrame(zpError& rError, zinInterviewItem* item, bool withScope,

@@ -105,6 +105,10 @@ public:
     void SetTopFrameLocal19(zpError& rError, const zpcGenericValue& value);
     // Takes address over (null drops the one held): the next record deletion starts that topic.
     void SetTopicToLoad(zinTopicAddress* address) { mTopicToLoad.reset(address); }
+    // A record's item that went while the interview stood in it (not owned): the manager deletes
+    // it once a topic outside it loads, or on Clear; a new record of the same item cancels it.
+    zinInterviewItem* GetItemPendingDeletion() const { return mItemPendingDeletion; }
+    void SetItemPendingDeletion(zinInterviewItem* item) { mItemPendingDeletion = item; }
     const zinTopicAddress* GetTopicToLoad() const { return mTopicToLoad.get(); }
 
     // ---- frame values ----
@@ -203,6 +207,7 @@ protected:
     int RunDone(zpError& rError);
 
 private:
+    void DeletePendingItem(zpError& rError);
     zinExpnEvaluator& BindEvaluator();
     zinInterviewItem* FindItem(zpError& rError, const zinAttTopicAddress& address);
     // Through the manager of the address's kind when it names one, else the current manager.
@@ -243,6 +248,7 @@ private:
     std::unique_ptr<zinAttTopicBody> mBody;
     std::unique_ptr<zpcAttStatementBase> mSaved;
     std::unique_ptr<zinTopicAddress> mTopicToLoad;
+    zinInterviewItem* mItemPendingDeletion = nullptr;
     uint32_t mConfirmPosition = 0;
     // A question is out; the position alone cannot say so (the first statement is at 0).
     uint16_t mConfirmPending = 0;

@@ -244,11 +244,13 @@ void zinInterviewItemManagerEventHandler::CreateItemsForForm(zpError& rError, zc
             if (!parent)
                 parent = mManager->GetRootItem();
             // A copy or record whose item is already there gets no second one.
-            if (!skip && parent && rError.IsOK() && !mManager->FindItemForHeader(rError, header, path, 0)) {
+            if (!skip && parent && rError.IsOK()) {
                 zccFormAddress address(rError, form);
                 std::vector<std::unique_ptr<zpcFormRecordContext>> contexts;
                 parent->BuildRecordContexts(rError, header, contexts, &address, row, filter);
-                if (rError.IsOK() && !contexts.empty()) {
+                if (rError.IsOK() && !contexts.empty() && CancelsPendingDeletion(header, *contexts.front())) {
+                    // The item waiting for deletion is this one again: it stays.
+                } else if (rError.IsOK() && !contexts.empty() && !mManager->FindItemForHeader(rError, header, path, 0)) {
                     auto* item = new (std::nothrow)
                         zinInterviewItem(rError, parent, header, contexts.front().release(), 65535, 1, 1);
                     if (!item)
@@ -298,9 +300,32 @@ void zinInterviewItemManagerEventHandler::DeleteItemsForFormCopy(zpError& rError
     }
 }
 
+bool zinInterviewItemManagerEventHandler::CancelsPendingDeletion(zinAttTopicHeader& header,
+                                                                 const zpcFormRecordContext& context)
+{
+    zinItemManagerListener* pcm = mManager->GetPCM();
+    zinInterviewItem* pending = pcm ? pcm->GetItemPendingDeletion() : nullptr;
+    if (!pending || !pending->GetContext() || !pending->GetContext()->IsEqual(context))
+        return false;
+    zpString name;
+    header.GetName(name);
+    if (std::strcmp(pending->GetTopicAddress().GetText(), name.GetText()) != 0)
+        return false;
+    pcm->SetItemPendingDeletion(nullptr);
+    return true;
+}
+
 void zinInterviewItemManagerEventHandler::DeleteItemForEvent(zpError& rError, zinInterviewItem* item)
 {
     if (rError.IsError() || !item)
+        return;
+    // A record's item the running interview stands in (or inside) waits for the engine to leave it.
+    zinItemManagerListener* pcm = mManager->GetPCM();
+    zinInterviewItem* current = item->GetRecordNumber() && pcm ? pcm->GetActiveCurrentItem() : nullptr;
+    bool inside = false;
+    for (zouOutlineItem* up = current; up && !inside; up = up->GetParentItem())
+        inside = up == item;
+    if (inside && pcm->SetItemPendingDeletion(item))
         return;
     mManager->DeleteItem(rError, item, 1, 1);
 }

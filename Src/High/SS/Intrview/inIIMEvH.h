@@ -17,6 +17,8 @@ class zccTable;
 class zctFormID;
 class zinInterviewItem;
 class zinInterviewItemManager;
+class zinAttTopicHeader;
+class zpcFormRecordContext;
 
 class zinInterviewItemManagerEventHandler : public zccEventTargetBase {
 public:
@@ -61,6 +63,9 @@ private:
     };
     static bool IsLive(const Pending& pending);
     void DeleteItemForEvent(zpError& rError, zinInterviewItem* item);
+    // True, and the pending deletion cancelled, when the engine's item pending deletion has the
+    // header's topic and this context.
+    bool CancelsPendingDeletion(zinAttTopicHeader& header, const zpcFormRecordContext& context);
 
     zinInterviewItemManager* mManager;
     std::vector<Pending> mPending;

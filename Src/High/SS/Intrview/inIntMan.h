@@ -35,6 +35,16 @@ public:
     virtual void OnItemDeleted(zpError& rError, zinInterviewItem* item, zinInterviewItem* parent, uint32_t passOn) = 0;
     virtual void SetActive(uint16_t active) = 0;
     virtual void OnManagerGone(class zinInterviewItemManager* manager) = 0;
+    // The innermost current topic item while the interview runs; null when it is not active.
+    virtual zinInterviewItem* GetActiveCurrentItem() { return nullptr; }
+    // The item the current topic stage's engine deletes once the interview leaves it.
+    virtual zinInterviewItem* GetItemPendingDeletion() { return nullptr; }
+    // False, doing nothing, without a current topic stage.
+    virtual bool SetItemPendingDeletion(zinInterviewItem* item)
+    {
+        (void)item;
+        return false;
+    }
 };
 
 class zinInterviewItemManager : public zpBase, public zinTopicItemResolver, public zinItemManagerStateOwner {

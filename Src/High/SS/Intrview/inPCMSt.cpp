@@ -169,6 +169,23 @@ void zinProcessControl::RecordTopic(zinStage* stage)
         mLastTopicID = item->GetTopicAddress().GetText();
 }
 
+zinInterviewItemManager* zinProcessControl::GetTopicStageItemManager()
+{
+    if (mNested)
+        if (zinInterviewItemManager* manager = mNested->GetTopicStageItemManager())
+            return manager;
+    auto* stage = dynamic_cast<zinTopicStage*>(CurrentStage());
+    return stage != nullptr ? stage->GetItemManager() : nullptr;
+}
+
+zinInterviewItem* zinProcessControl::GetStageContext()
+{
+    if (mNested)
+        return mNested->GetStageContext();
+    zinStage* stage = CurrentStage();
+    return stage != nullptr ? stage->GetCurrentItem() : nullptr;
+}
+
 zinStage* zinProcessControl::CurrentStage(zpError& rError)
 {
     if (rError.IsError())
@@ -1072,6 +1089,21 @@ void zinProcessControl::SetTopicToLoadAfterMovingRecords(zpError& rError, zinTop
     AddContext(rError, __LINE__, "zinPCM::SetTopicToLoadAfterMovingRecords");
     if (zinTopicStage* stage = rError.IsOK() ? CurrentTopicStage() : nullptr)
         stage->GetEngine().SetTopicToLoad(owned.release());
+}
+
+zinInterviewItem* zinProcessControl::GetItemPendingDeletion()
+{
+    zinTopicStage* stage = CurrentTopicStage();
+    return stage ? stage->GetEngine().GetItemPendingDeletion() : nullptr;
+}
+
+bool zinProcessControl::SetItemPendingDeletion(zinInterviewItem* item)
+{
+    zinTopicStage* stage = CurrentTopicStage();
+    if (!stage)
+        return false;
+    stage->GetEngine().SetItemPendingDeletion(item);
+    return true;
 }
 
 void zinProcessControl::AddAutoCreatedForm(zpError& rError, const zccFormAddress& address)

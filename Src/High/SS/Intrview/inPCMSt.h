@@ -139,6 +139,11 @@ public:
 
     // ---- item managers ----
     zinInterviewItemManager* FindItemManager(uint32_t kind) override;
+    // The item manager of the innermost topic stage: a nested process control's when its current
+    // stage is one, else this one's current topic stage's.
+    zinInterviewItemManager* GetTopicStageItemManager() override;
+    // The current item of the innermost process control's current stage.
+    zinInterviewItem* GetStageContext() override;
     // With innermost the innermost nested process control takes it.
     void AddItemManager(zinInterviewItemManager* manager, bool innermost = false);
     void RemoveItemManager(zinInterviewItemManager* manager);
@@ -151,6 +156,9 @@ public:
     // The current topic stage's engine starts address (taken over) after its next record deletion.
     void SetTopicToLoadAfterMovingRecords(zpError& rError, zinTopicAddress* address);
     void OnManagerGone(zinInterviewItemManager* manager) override { RemoveItemManager(manager); }
+    zinInterviewItem* GetActiveCurrentItem() override { return mActive ? GetStageContext() : nullptr; }
+    zinInterviewItem* GetItemPendingDeletion() override;
+    bool SetItemPendingDeletion(zinInterviewItem* item) override;
     // Every topic stage drops the item's dialogs and forgets it; with passOn the
     // engine running it looks for the topic to continue with.
     void OnItemDeleted(zpError& rError, zinInterviewItem* item, zinInterviewItem* parent, uint32_t passOn) override;

@@ -11,12 +11,15 @@
 #include "Src/High/CC/CoreCopy/ccCopyP.h"
 #include "Src/High/CC/CoreCopy/ccFAddr.h"
 #include "Src/High/CC/CoreCopy/ccFSet.h"
+#include "Src/High/CC/CoreCopy/ccForm1.h"
+#include "Src/High/CC/CoreCopy/ccTable.h"
 #include "Src/High/SS/Intrview/inBtCtrl.h"
 #include "Src/High/SS/Intrview/inCtrlBs.h"
 #include "Src/High/SS/Intrview/inDlgInf.h"
 #include "Src/High/SS/Intrview/inEdCtBs.h"
 #include "Src/High/CC/CoreIO/ccValue.h"
 #include "Src/High/SS/Intrview/inEngine.h"
+#include "Src/High/SS/Intrview/inIIMEvH.h"
 #include "Src/High/SS/Intrview/inIntItm.h"
 #include "Src/High/SS/Intrview/inIntMan.h"
 #include "Src/High/SS/Intrview/inPCM.h"
@@ -416,6 +419,12 @@ TEST_F(DialogControlTest, RecordsAreDeletedWithoutAskingWhenTheStatementSaysSo)
     SetRow(first, 1, "one");
     SetRow(first, 3, "three");
     zpError e(0);
+    // A row the interview made that holds nothing yet.
+    zccTable* table = first->GetTableOfArray(e, 1);
+    ASSERT_NE(table, nullptr);
+    zccRecord* pending = table->CreateRecord(e, 4, 0, nullptr);
+    ASSERT_NE(pending, nullptr);
+    ASSERT_TRUE(manager->GetEventHandler()->AddPendingRecord(pending).IsOK());
     std::vector<zinInterviewItem*> items;
     manager->CollectItemsByTopicAddress(e, "Deletes", items);
     ASSERT_EQ(items.size(), 1u);
@@ -432,6 +441,7 @@ TEST_F(DialogControlTest, RecordsAreDeletedWithoutAskingWhenTheStatementSaysSo)
     ASSERT_TRUE(e.IsOK()) << Printed(e);
     EXPECT_EQ(first->GetUsedRowCountOfArrayID(e, zctFormID("T1")), 0) << "both rows deleted, none asked about";
     EXPECT_EQ(pcm.asked.size(), 1u);
+    EXPECT_TRUE(manager->GetEventHandler()->GetPendingRecords().empty()) << "the table's pending records are let go";
 }
 
 // Kind 13 here: the edit-control base as it stands.

@@ -189,6 +189,60 @@ TEST_F(ItemEventTest, APendingRecordGetsItsItemAndTheDeleteStatementDropsTheEmpt
     EXPECT_TRUE(handler->GetPendingRecords().empty()) << "removing one not listed changes nothing";
 }
 
+// The running interview as the manager sees it: its current item and its engine's item pending deletion.
+class RunningInterview : public zinItemManagerListener {
+public:
+    void OnItemDeleted(zpError&, zinInterviewItem*, zinInterviewItem*, uint32_t) override {}
+    void SetActive(uint16_t) override {}
+    void OnManagerGone(zinInterviewItemManager*) override {}
+    zinInterviewItem* GetActiveCurrentItem() override { return current; }
+    zinInterviewItem* GetItemPendingDeletion() override { return pending; }
+    bool SetItemPendingDeletion(zinInterviewItem* item) override
+    {
+        if (!topicStage)
+            return false;
+        pending = item;
+        return true;
+    }
+    zinInterviewItem* current = nullptr;
+    zinInterviewItem* pending = nullptr;
+    bool topicStage = true;
+};
+
+TEST_F(ItemEventTest, TheCurrentRecordsItemWaitsForTheEngineAndANewRecordOfItCancelsThat)
+{
+    zccForm* copy = fvtest::FormMLWorld::AddForm(set, "W2", 1);
+    SetRow(copy, "ROWA", 2, "Dana");
+    std::vector<zinInterviewItem*> rows;
+    zpError e(0);
+    manager->CollectItemsByTopicAddress(e, "Rows", rows);
+    ASSERT_EQ(rows.size(), 1u);
+    RunningInterview running;
+    manager->SetPCM(&running);
+    running.current = rows[0];
+
+    copy->DeleteRow(e, 1, 2);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    EXPECT_EQ(Count("Rows"), 1u) << "the interview stands in it";
+    EXPECT_EQ(running.pending, rows[0]);
+
+    SetRow(copy, "ROWA", 2, "Dana");
+    EXPECT_EQ(running.pending, nullptr) << "the same record came back";
+    EXPECT_EQ(Count("Rows"), 1u) << "and no second item";
+
+    // Not the current item, or no topic stage to hand it to: it goes at once.
+    SetRow(copy, "ROWA", 3, "Lee");
+    ASSERT_EQ(Count("Rows"), 2u);
+    copy->DeleteRow(e, 1, 3);
+    EXPECT_EQ(Count("Rows"), 1u);
+    running.topicStage = false;
+    copy->DeleteRow(e, 1, 2);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    EXPECT_EQ(Count("Rows"), 0u);
+    EXPECT_EQ(running.pending, nullptr);
+    manager->SetPCM(nullptr);
+}
+
 TEST_F(ItemEventTest, DeletingAFormPurgesItsPendingRecordsButThoseHoldingDataWhileItDoes)
 {
     zccForm* first = fvtest::FormMLWorld::AddForm(set, "W2", 1);

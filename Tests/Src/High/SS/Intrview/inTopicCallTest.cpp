@@ -145,13 +145,13 @@ protected:
         manager->CollectItemsByTopicAddress(e, topic, out);
         return out.empty() ? nullptr : out[0];
     }
-    void Start(const char* topic)
+    void Start(const char* topic, uint16_t scope = 1)
     {
         zpError e(0);
         zinTopicAddress* address = manager->MakeAddress(e, Item(topic));
         ASSERT_TRUE(e.IsOK()) << Printed(e);
         auto* sequence = new zinQASequence;
-        sequence->AddStage(new zinTopicStage(e, set, address, 1));
+        sequence->AddStage(new zinTopicStage(e, set, address, scope));
         const zpError started = pcm->StartQASequence(sequence);
         ASSERT_TRUE(started.IsOK()) << Printed(started);
     }
@@ -334,6 +334,43 @@ TEST_F(TopicCallTest, ManagersAreTakenOverFromAnotherProcessControl)
     pcm->TakeItemManagersFrom(*pcm, false);
     EXPECT_EQ(manager->GetPCM(), nested) << "taking from itself changes nothing";
     ASSERT_TRUE(e.IsOK()) << Printed(e);
+}
+
+TEST_F(TopicCallTest, TheStageContextAndItsManagerComeFromTheInnermostTopicStage)
+{
+    EXPECT_EQ(pcm->GetStageContext(), nullptr) << "no stage";
+    EXPECT_EQ(pcm->GetTopicStageItemManager(), nullptr);
+    Start("Plain");
+    ASSERT_EQ(Next(), "P");
+    EXPECT_EQ(Name(pcm->GetStageContext()), "Plain");
+    EXPECT_EQ(pcm->GetTopicStageItemManager(), manager.get());
+
+    // A nested run without a topic stage of its own: its context, the outer stage's manager.
+    zpError e(0);
+    pcm->StartNestedPCM(new zinProcessControl(e, set), zpString(), 1, 0);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    EXPECT_EQ(pcm->GetStageContext(), nullptr);
+    EXPECT_EQ(pcm->GetTopicStageItemManager(), manager.get());
+    pcm->EndNestedPCM(e, false);
+    EXPECT_EQ(Name(pcm->GetStageContext()), "Plain");
+}
+
+TEST_F(TopicCallTest, AnItemPendingDeletionGoesOnceATopicOutsideItLoadsOrTheEngineClears)
+{
+    Start("Outer", 0);
+    ASSERT_EQ(Next(), "O");
+    zinInterviewItem* outer = Item("Outer");
+    ASSERT_TRUE(pcm->SetItemPendingDeletion(outer));
+    EXPECT_EQ(pcm->GetItemPendingDeletion(), outer);
+    EXPECT_EQ(Item("Outer"), outer) << "kept while the interview stands in it";
+    EXPECT_EQ(Next(), "P");
+    EXPECT_EQ(Item("Outer"), nullptr) << "the next topic lies outside it";
+    EXPECT_EQ(pcm->GetItemPendingDeletion(), nullptr);
+
+    ASSERT_NE(Item("Ret2"), nullptr);
+    Stage().GetEngine().SetItemPendingDeletion(Item("Ret2"));
+    Stage().GetEngine().Clear(true);
+    EXPECT_EQ(Item("Ret2"), nullptr) << "clearing the engine deletes it";
 }
 
 TEST_F(TopicCallTest, TheTopicToLoadAfterMovingRecordsGoesToTheCurrentTopicStage)

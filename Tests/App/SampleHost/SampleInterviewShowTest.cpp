@@ -1,0 +1,155 @@
+// The sample host's interview on the display: the first dialog comes up in the
+// interview window on the suite's own Xvfb, and without a display the run refuses.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <xcb/xcb.h>
+
+#include "Tests/Platform/Win32/XServerFixture.h"
+
+extern char** environ;
+
+namespace {
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+class SampleInterviewShow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/fvshowXXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        folder = pattern;
+    }
+    void TearDown() override
+    {
+        if (host > 0) {
+            ::kill(host, SIGKILL);
+            ::waitpid(host, nullptr, 0);
+        }
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+    // Starts the host's interview with --show; its output goes to host.log.
+    bool Spawn(const std::vector<std::string>& environment)
+    {
+        std::vector<std::string> args = {FV_SAMPLE_HOST, FV_FORMOVAR_LIBRARY, FV_SAMPLE_TEMPLATES_DIR, folder + "/out",
+                                         "--interview", "/dev/null", "--show"};
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e)
+            if (std::strncmp(*e, "DISPLAY=", 8) != 0 && std::strncmp(*e, "FV_DISPLAY=", 11) != 0)
+                env.emplace_back(*e);
+        env.insert(env.end(), environment.begin(), environment.end());
+        std::vector<char*> envp;
+        for (std::string& e : env)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        const std::string log = folder + "/host.log";
+        posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        const int spawned = posix_spawn(&host, argv[0], &actions, nullptr, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        return spawned == 0;
+    }
+    std::string folder;
+    pid_t host = 0;
+};
+
+// The mapped top-level window with this name, else 0.
+xcb_window_t FindMapped(xcb_connection_t* c, xcb_window_t root, const char* name)
+{
+    xcb_window_t found = 0;
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr);
+    if (!tree)
+        return 0;
+    xcb_window_t* children = xcb_query_tree_children(tree);
+    for (int i = 0; i < xcb_query_tree_children_length(tree) && !found; ++i) {
+        xcb_get_window_attributes_reply_t* a =
+            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, children[i]), nullptr);
+        const bool mapped = a && a->map_state == XCB_MAP_STATE_VIEWABLE;
+        std::free(a);
+        if (!mapped)
+            continue;
+        xcb_get_property_reply_t* p = xcb_get_property_reply(
+            c, xcb_get_property(c, 0, children[i], XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 256), nullptr);
+        if (p) {
+            const std::string title(static_cast<const char*>(xcb_get_property_value(p)),
+                                    size_t(xcb_get_property_value_length(p)));
+            if (title == name)
+                found = children[i];
+        }
+        std::free(p);
+    }
+    std::free(tree);
+    return found;
+}
+
+TEST_F(SampleInterviewShow, TheFirstDialogComesUpInTheInterviewWindowAtASizeClass)
+{
+    fvtest::XServer server;
+    ASSERT_TRUE(server.Start()) << server.error();
+    ASSERT_TRUE(Spawn({"DISPLAY=" + server.display(), "FV_DISPLAY=x11"}));
+    xcb_connection_t* c = xcb_connect(server.display().c_str(), nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(c));
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_window_t window = 0;
+    for (int i = 0; i < 600 && !window; ++i) {
+        window = FindMapped(c, root, "Employer");
+        if (!window) {
+            int status = 0;
+            if (::waitpid(host, &status, WNOHANG) == host) {
+                host = 0;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+    ASSERT_NE(window, 0u) << ReadAll(folder + "/host.log");
+    xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->width, 560);
+    EXPECT_TRUE(g->height == 400 || g->height == 520 || g->height == 640 || g->height == 760) << g->height;
+    std::free(g);
+    xcb_disconnect(c);
+    EXPECT_EQ(::waitpid(host, nullptr, WNOHANG), 0) << "the window waits for its user";
+}
+
+TEST_F(SampleInterviewShow, WithoutADisplayTheRunRefuses)
+{
+    ASSERT_TRUE(Spawn({"FV_DISPLAY=headless"}));
+    int status = 0;
+    ASSERT_EQ(::waitpid(host, &status, 0), host);
+    host = 0;
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_NE(ReadAll(folder + "/host.log").find("--show needs a display"), std::string::npos);
+}
+
+} // namespace
