@@ -207,9 +207,16 @@ zpError zinInterviewItemManagerEventHandler::HandleEvent(zccEvent& event)
     case kccEventDeleteRecord:
         DeleteItemsForFormCopy(error, context.GetForm(), context.GetTableNumber(), context.GetRowNumber());
         if (error.IsOK() && context.GetForm()) {
-            zccTable* table = context.GetForm()->GetTableOfArray(error, context.GetTableNumber());
-            if (table && error.IsOK())
-                RemovePendingRecord(table->GetRecordAt(context.GetRowNumber()));
+            // The event comes after the rows below have moved up: the record now at the row is
+            // another one. What goes is the entry whose record the table no longer holds.
+            zccForm* form = context.GetForm();
+            const uint16_t tableNumber = context.GetTableNumber();
+            mPending.erase(std::remove_if(mPending.begin(), mPending.end(),
+                                          [&](const Pending& pending) {
+                                              return pending.form == form && pending.table == tableNumber &&
+                                                     !IsLive(pending);
+                                          }),
+                           mPending.end());
         }
         break;
     default:

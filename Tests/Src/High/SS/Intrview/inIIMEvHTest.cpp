@@ -282,6 +282,23 @@ TEST_F(ItemEventTest, APendingRecordWhoseRowWentUnannouncedIsDroppedUnread)
     ASSERT_EQ(handler->GetPendingRecords().size(), 0u) << "the gone record and the empty one";
 }
 
+TEST_F(ItemEventTest, ADeletedRowDropsItsOwnPendingRecordNotTheOneMovedIntoIt)
+{
+    zccForm* copy = fvtest::FormMLWorld::AddForm(set, "W2", 1);
+    zccRecord* first = Record(copy, 2, 1);
+    zccRecord* second = Record(copy, 3, 1);
+    ASSERT_TRUE(handler->AddPendingRecord(first).IsOK());
+    ASSERT_TRUE(handler->AddPendingRecord(second).IsOK());
+    zpError e(0);
+    zccTable* table = copy->GetTableOfArray(e, 1);
+    ASSERT_NE(table, nullptr);
+    table->DeleteRecords(e, 2, 2);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    ASSERT_EQ(table->GetRecordAt(2), second) << "the next row moved up";
+    ASSERT_EQ(handler->GetPendingRecords().size(), 1u);
+    EXPECT_EQ(handler->GetPendingRecords()[0], second);
+}
+
 TEST_F(ItemEventTest, EachTracedOperationMarksItsRecordAndLeavesItsDepth)
 {
     zccForm* copy = fvtest::FormMLWorld::AddForm(set, "W2", 1);
