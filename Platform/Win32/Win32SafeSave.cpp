@@ -343,4 +343,18 @@ bool ReplaceFileContents(const std::string& path, const std::string& contents)
     return lock.Acquire(path, SaveLock::Wait::kNo) && ReplaceLockedFileContents(lock, contents);
 }
 
+bool ReplaceSharedFileContents(const std::string& path, const std::string& contents)
+{
+    for (;;) {
+        SaveLock lock;
+        if (!lock.Acquire(path, SaveLock::Wait::kYes))
+            return false;
+        if (ReplaceLockedFileContents(lock, contents))
+            return true;
+        // Another process made the file first: this save replaces it.
+        if (!lock.LostCreation())
+            return false;
+    }
+}
+
 } // namespace fvplatform

@@ -83,6 +83,11 @@ bool ReplaceLockedFileContents(SaveLock& lock, const std::string& contents);
 // Takes the save lock without waiting and writes the contents.
 bool ReplaceFileContents(const std::string& path, const std::string& contents);
 
+// Takes the save lock, waiting out a save of another process, and writes the
+// contents; a file another process made first is replaced. For files that many
+// processes rewrite with equal right, such as caches.
+bool ReplaceSharedFileContents(const std::string& path, const std::string& contents);
+
 // Test hook: called before each chunk of a save goes to the temporary file,
 // with the number of bytes written so far; false makes the save fail there as
 // a full disk would (112). A hook may also stop there, as a crash would. Empty

@@ -230,6 +230,43 @@ TEST_F(SafeSave, TwoSaversCreatingOneNewFileAreToldApart)
     EXPECT_EQ(Names(), std::vector<std::string>{"data.fvd"});
 }
 
+// A shared file (a cache many processes rewrite) waits out another process's
+// save instead of failing, and its own save lands last.
+TEST_F(SafeSave, ASharedSaveWaitsOutAnotherProcesssSave)
+{
+    ASSERT_TRUE(ReplaceFileContents(file, "old"));
+    PausedSaver saver(file, std::string(10000, 'A'));
+    std::atomic<bool> done{false};
+    std::thread shared([&] {
+        EXPECT_TRUE(fvplatform::ReplaceSharedFileContents(file, "shared"));
+        done = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(done.load());
+    EXPECT_EQ(saver.Finish(), 0);
+    shared.join();
+    EXPECT_EQ(Contents(file), "shared");
+    EXPECT_EQ(Names(), std::vector<std::string>{"data.fvd"});
+}
+
+// A shared file another saver created while this save wrote its new one is
+// replaced, where a plain save is told it lost the creation.
+TEST_F(SafeSave, ASharedSaveReplacesAFileCreatedMeanwhile)
+{
+    bool created = false;
+    fvplatform::SetProfileWriteFault([&](size_t) {
+        if (!created) {
+            created = true;
+            std::ofstream(file) << "first";
+        }
+        return true;
+    });
+    EXPECT_TRUE(fvplatform::ReplaceSharedFileContents(file, "second"));
+    EXPECT_TRUE(created);
+    EXPECT_EQ(Contents(file), "second");
+    EXPECT_EQ(Names(), std::vector<std::string>{"data.fvd"});
+}
+
 TEST_F(SafeSave, AWaitingLockFollowsTheFileThatReplacedTheLockedOne)
 {
     ASSERT_TRUE(ReplaceFileContents(file, "0"));

@@ -61,7 +61,6 @@ void zfdFormInfoCache::ResetHeader()
     mTableOffset = 0;
     mEntries.clear();
     mBlocks.clear();
-    mBlocksHeld = true;
 }
 
 bool zfdFormInfoCache::ReadBytes(zpError& rError, std::string& out) const
@@ -162,8 +161,11 @@ void zfdFormInfoCache::ReadHeaderAndTable(zpError& rError, const std::string& by
     mEdition = edition;
     mTableOffset = tableOffset;
     mEntries = std::move(entries);
-    mBlocks.clear();
-    mBlocksHeld = false;
+    // Held from the one read: another process may rename a cache of its own over the file.
+    if (count == 0)
+        mBlocks.clear();
+    else
+        mBlocks.assign(bytes.begin() + kfdCacheHeaderSize, bytes.begin() + tableOffset);
 }
 
 void zfdFormInfoCache::Initialise(zpError& rError)
@@ -208,11 +210,8 @@ void zfdFormInfoCache::Commit(zpError& rError)
     if (rError.IsError())
         return;
     try {
-        LoadBlockImage(rError);
-        if (rError.IsError())
-            return;
         const std::string image = Image();
-        if (!fvplatform::ReplaceFileContents(fvplatform::ToHostPath(mFullName.GetText()), image)) {
+        if (!fvplatform::ReplaceSharedFileContents(fvplatform::ToHostPath(mFullName.GetText()), image)) {
             rError = MakeOSError(107);
             rError.AddContext(zpCStringContext(kThisFile, __LINE__, "Unable to write to filename: %s, try deleting it.",
                                                mFullName.GetText()));
@@ -237,31 +236,8 @@ void zfdFormInfoCache::Recreate(zpError& rError)
     Commit(rError);
 }
 
-void zfdFormInfoCache::LoadBlockImage(zpError& rError)
-{
-    if (mBlocksHeld || rError.IsError())
-        return;
-    std::string bytes;
-    if (!ReadBytes(rError, bytes))
-        return;
-    if (!TakeCheckRecord(bytes)) {
-        rError = Coded(kfdErrShortRead, __LINE__, "the display cache fails its check record");
-        return;
-    }
-    const uint32_t end = GetNextBlockOffset();
-    if (bytes.size() < end) {
-        rError = Coded(kfdErrShortRead, __LINE__, "the display cache file is shorter than its blocks");
-        return;
-    }
-    mBlocks.assign(bytes.begin() + kfdCacheHeaderSize, bytes.begin() + end);
-    mBlocksHeld = true;
-}
-
 void zfdFormInfoCache::AddBlock(zpError& rError, const zfdLoadedFormSet& formSet)
 {
-    if (rError.IsError())
-        return;
-    LoadBlockImage(rError);
     if (rError.IsError())
         return;
     try {
@@ -321,28 +297,14 @@ void zfdFormInfoCache::Load(zpError& rError, zfdLoadedFormSet& formSet) const
         return;
     }
     const zfdFormInfoCacheHeaderItem& entry = *mEntries[index];
-    std::string bytes;
-    if (mBlocksHeld) {
-        // Not written yet (or just written): the blocks are at hand.
-        const size_t from = entry.GetStart() - kfdCacheHeaderSize;
-        bytes.assign(reinterpret_cast<const char*>(mBlocks.data()) + from, entry.GetEnd() - entry.GetStart());
-    } else {
-        // Read whole and checked again: the file may have changed since it was opened.
-        std::string file;
-        if (!ReadBytes(rError, file))
-            return;
-        if (!TakeCheckRecord(file)) {
-            rError = Coded(kfdErrShortRead, __LINE__, "the display cache fails its check record");
-            return;
-        }
-        if (file.size() < entry.GetEnd()) {
-            rError = Coded(kfdErrShortRead, __LINE__, "the display cache file ends inside a block");
-            return;
-        }
-        bytes.assign(file, entry.GetStart(), entry.GetEnd() - entry.GetStart());
+    const size_t from = entry.GetStart() - kfdCacheHeaderSize;
+    const size_t length = entry.GetEnd() - entry.GetStart();
+    if (from + length > mBlocks.size()) {
+        rError = Coded(kfdErrShortRead, __LINE__, "the display cache ends inside a block");
+        return;
     }
-    zfdByteReader in(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    zfdByteReader in(mBlocks.data() + from, length);
     formSet.Read(rError, in);
-    if (rError.IsOK() && in.GetPosition() != bytes.size())
+    if (rError.IsOK() && in.GetPosition() != length)
         rError = Coded(kfdErrShortRead, __LINE__, "a block of the display cache holds more than its records");
 }

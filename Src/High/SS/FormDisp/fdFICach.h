@@ -100,7 +100,6 @@ private:
     void Initialise(zpError& rError);
     void ReadHeaderAndTable(zpError& rError, const std::string& bytes);
     bool ReadBytes(zpError& rError, std::string& out) const;
-    void LoadBlockImage(zpError& rError);
     std::string Image() const;
 
     zpString mFullName;
@@ -109,7 +108,6 @@ private:
     uint16_t mEdition = 0;
     uint32_t mTableOffset = 0;
     std::vector<std::unique_ptr<zfdFormInfoCacheHeaderItem>> mEntries;
-    // The block bytes from offset 18 while a rebuild runs; taken from the file when needed.
+    // The block bytes from offset 18, as read at the open or built since.
     std::vector<uint8_t> mBlocks;
-    bool mBlocksHeld = false;
 };

@@ -326,7 +326,7 @@ void zhhHelpCache::Close(zpError& rError)
         } else {
             std::memcpy(image.data(), mHeader, kHeaderSize);
             const std::string path = GetHostPath();
-            if (!MakeFolderOf(path) || !fvplatform::ReplaceFileContents(path, image))
+            if (!MakeFolderOf(path) || !fvplatform::ReplaceSharedFileContents(path, image))
                 result = zhhError(107, kThisFile, __LINE__);
         }
     }

@@ -176,7 +176,7 @@ zpError zpdfCLibCache::WriteStampBytes(zpError& rError, const char* path, const 
     if (rError.IsError())
         return rError;
     // A half-written stamp would claim a cache that is not there.
-    if (!fvplatform::ReplaceFileContents(fvplatform::ToHostPath(path), bytes))
+    if (!fvplatform::ReplaceSharedFileContents(fvplatform::ToHostPath(path), bytes))
         rError = zpCodedError(4, kThisFile, __LINE__, "the stamp file cannot be written");
     return rError;
 }

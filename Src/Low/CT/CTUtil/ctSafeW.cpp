@@ -78,7 +78,7 @@ zpError zctWriteReplacing(const zosPath& path, const std::function<zpError(zosSt
             zctAppendCheckRecord(checked);
             const std::string contents(reinterpret_cast<const char*>(checked.data()), checked.size());
             // The safe save leaves its reason in the platform's last error.
-            if (!fvplatform::ReplaceFileContents(fvplatform::ToHostPath(target.GetText()), contents)) {
+            if (!fvplatform::ReplaceSharedFileContents(fvplatform::ToHostPath(target.GetText()), contents)) {
                 error = MakeOSError(107);
                 error.AddContext(zpCStringContext(kThisFile, __LINE__, "writing the cache file %s", target.GetText()));
             }

@@ -1,12 +1,15 @@
 // The display cache file: its layout, its rebuild and its damaged forms.
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "Platform/Win32/Win32SafeSave.h"
 #include "Src/High/SS/FormDisp/fdBytes.h"
 #include "Tests/Src/High/SS/FormDisp/fdFixture.h"
 
@@ -198,17 +201,47 @@ TEST_F(DisplayCacheTest, AnyChangedByteMakesTheFileAfresh)
         auto cache = Open();
         EXPECT_EQ(cache->GetEntryCount(), 0) << "byte " << at;
     }
-    // A file changed after it was opened is not read either.
-    PutCacheBytes(good);
+}
+
+// Another process may put a cache of its own in the file's place (another edition, say) while
+// one is open: the open one goes on reading the blocks it read, never the other file's bytes at
+// its own offsets.
+TEST_F(DisplayCacheTest, ACacheRenamedOverAnOpenOneLeavesItsBlocksAsRead)
+{
+    WriteSets();
+    Update(5);
     auto cache = Open();
     ASSERT_EQ(cache->GetEntryCount(), 2);
+    const std::string good = CacheBytes();
     std::string changed = good;
     changed[cache->GetEntry(0)->GetStart() + 6] ^= 0x01;
-    PutCacheBytes(changed);
+    ASSERT_TRUE(fvplatform::ReplaceFileContents(CachePath(), changed));
     zfdLoadedFormSet loaded(Set("S1"));
     zpError err(0);
     cache->Load(err, loaded);
-    EXPECT_NE(err.GetCode(), 0);
+    ASSERT_EQ(err.GetCode(), 0) << fvtest::ErrorOf(err);
+    ASSERT_EQ(loaded.GetUIViews().size(), 2u);
+    EXPECT_STREQ(loaded.GetUIViews()[1]->GetLabel().GetText(), "Corrections");
+}
+
+// A save of the cache that meets another process's save waits it out instead of failing (and
+// taking the form engine's start with it).
+TEST_F(DisplayCacheTest, ASaveWaitsOutAnotherProcesssSave)
+{
+    WriteSets();
+    Update(5);
+    fvplatform::SaveLock held;
+    ASSERT_TRUE(held.Acquire(CachePath(), fvplatform::SaveLock::Wait::kNo));
+    std::thread other([&held] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        held.Release();
+    });
+    zpError err(0);
+    zfdFormSelectList list(err, CacheFile(), mList);
+    list.Update(err, mList, 6);
+    other.join();
+    ASSERT_EQ(err.GetCode(), 0) << fvtest::ErrorOf(err);
+    EXPECT_EQ(LE32(CacheBytes(), 0), 6u);
 }
 
 // A hand-made file (Tests/Fixtures/FormDisp/OneBlock.hex): a header with stamp
