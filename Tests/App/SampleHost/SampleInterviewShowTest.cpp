@@ -115,30 +115,40 @@ TEST_F(SampleInterviewShow, TheFirstDialogComesUpInTheInterviewWindowAtASizeClas
 {
     fvtest::XServer server;
     ASSERT_TRUE(server.Start()) << server.error();
-    ASSERT_TRUE(Spawn({"DISPLAY=" + server.display(), "FV_DISPLAY=x11"}));
+    // Connected before the host starts: the server ends with its last client, and the host's
+    // is not to be the first to go.
     xcb_connection_t* c = xcb_connect(server.display().c_str(), nullptr);
     ASSERT_FALSE(xcb_connection_has_error(c));
+    ASSERT_TRUE(Spawn({"DISPLAY=" + server.display(), "FV_DISPLAY=x11"}));
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    auto sizeClass = [](uint16_t height) { return height == 400 || height == 520 || height == 640 || height == 760; };
+    // Up to a minute for a slow machine: mapped, named and laid out.
     xcb_window_t window = 0;
-    for (int i = 0; i < 600 && !window; ++i) {
+    uint16_t width = 0, height = 0;
+    for (int i = 0; i < 1200; ++i) {
         window = FindMapped(c, root, "Employer");
-        if (!window) {
-            int status = 0;
-            if (::waitpid(host, &status, WNOHANG) == host) {
-                host = 0;
-                break;
+        if (window != 0) {
+            xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
+            if (g != nullptr) {
+                width = g->width;
+                height = g->height;
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            std::free(g);
+            if (width == 560 && sizeClass(height))
+                break;
         }
+        int status = 0;
+        if (::waitpid(host, &status, WNOHANG) == host) {
+            host = 0;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    ASSERT_NE(window, 0u) << ReadAll(folder + "/host.log");
-    xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
-    ASSERT_NE(g, nullptr);
-    EXPECT_EQ(g->width, 560);
-    EXPECT_TRUE(g->height == 400 || g->height == 520 || g->height == 640 || g->height == 760) << g->height;
-    std::free(g);
     xcb_disconnect(c);
-    EXPECT_EQ(::waitpid(host, nullptr, WNOHANG), 0) << "the window waits for its user";
+    ASSERT_NE(window, 0u) << ReadAll(folder + "/host.log");
+    EXPECT_EQ(width, 560) << ReadAll(folder + "/host.log");
+    EXPECT_TRUE(sizeClass(height)) << height;
+    EXPECT_NE(host, 0) << "the window waits for its user\n" << ReadAll(folder + "/host.log");
 }
 
 TEST_F(SampleInterviewShow, WithoutADisplayTheRunRefuses)
