@@ -2,8 +2,11 @@
 // the host starts the sample interview's first topic as a question-and-answer
 // sequence and steps it the way a host's dialog loop does: each dialog is
 // answered from the answers file (per dialog: "dialog TITLE", then "NAME =
-// VALUE" lines naming a control by its name or its field's id, then "button
-// LABEL"). The "Add employee" button of the "Employees" list makes a new W-2
+// VALUE" lines naming a control by its field's id, then "button LABEL")
+// through the dialog's Interview dialog: the values go to the controls by
+// their computed ids, the button is pushed by its id, and the dialog as it
+// then stands is written as "interview-NN.xml" (NN the step) beside the
+// transcript, SSNs to their last four digits. The "Add employee" button of the "Employees" list makes a new W-2
 // copy, whose "Employee" item the item manager's event handler hangs under
 // "Employees", and calls that item's topic, which comes back to the list.
 // The employer is saved at step 2. What each step showed goes into the
@@ -39,6 +42,9 @@
 #include "Src/High/FE/FormEng/feOption.h"
 #include "Src/High/SS/FormCalc/fcCalcQ.h"
 #include "Src/High/SS/FormCalc/fcErrLst.h"
+#include "Src/High/SS/Interview/ivCtrl.h"
+#include "Src/High/SS/Interview/ivDialog.h"
+#include "Src/High/SS/Interview/ivForm.h"
 #include "Src/High/SS/Intrview/inBtCtrl.h"
 #include "Src/High/SS/Intrview/inCtrlBs.h"
 #include "Src/High/SS/Intrview/inDlgInf.h"
@@ -50,6 +56,7 @@
 #include "Src/High/SS/Intrview/inPCMSt.h"
 #include "Src/High/SS/Intrview/inQASeq.h"
 #include "Src/High/SS/Intrview/inTpStag.h"
+#include "Src/High/SS/Intrview/inTxEdBs.h"
 #include "Src/High/SS/Intrview/inTxCtrl.h"
 #include "Src/Low/CT/CoreTmpl/ctFSLst.h"
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
@@ -63,9 +70,15 @@ constexpr uint16_t kStateKey = 1;
 constexpr uint32_t kInterviewKind = 1;
 constexpr int kSaveStep = 2;
 
+struct AnswerValue {
+    std::string name;
+    std::string value;
+    int line = 0;
+};
+
 struct DialogAnswer {
     std::string dialog;
-    std::vector<std::pair<std::string, std::string>> values;
+    std::vector<AnswerValue> values;
     std::string button;
     int line = 0;
 };
@@ -107,7 +120,7 @@ bool ReadAnswers(const std::string& path, std::vector<DialogAnswer>& out)
             out.back().button = Trim(line.substr(7));
             open = false;
         } else if (const size_t equals = line.find('='); equals != std::string::npos && equals > 0) {
-            out.back().values.emplace_back(Trim(line.substr(0, equals)), Trim(line.substr(equals + 1)));
+            out.back().values.push_back({Trim(line.substr(0, equals)), Trim(line.substr(equals + 1)), number});
         } else {
             // The line's text may hold an answer: only its number is shown.
             std::fprintf(stderr, "SampleHost: answers line %d is neither a value nor a button\n", number);
@@ -238,6 +251,16 @@ std::string DialogTitle(zinDialogInfo& dialog)
     return text.GetText();
 }
 
+bool WritePrivate(const std::string& path, const std::string& contents)
+{
+    if (!fvplatform::ReplaceFileContents(path, contents)) {
+        std::fprintf(stderr, "SampleHost: cannot write %s\n", path.c_str());
+        return false;
+    }
+    ::chmod(path.c_str(), 0600);
+    return true;
+}
+
 // Runs what the entries queued, as the host does before it shows values.
 void Calculate()
 {
@@ -273,7 +296,10 @@ public:
 private:
     bool OpenInterview();
     bool AnswerDialog(zinDialogInfo& dialog, const DialogAnswer& answer);
-    bool SetControlValue(zinControlBase& control, const std::string& text);
+    void BindToTopicCopy(zinDialogInfo& dialog);
+    bool SetAnswers(Interview::Dialog& dialog, const DialogAnswer& answer);
+    bool PushButton(Interview::Dialog& dialog, zinDialogInfo& info, const DialogAnswer& answer, bool& rPushed);
+    bool WriteDialogXml(Interview::Dialog& dialog);
     zccForm* FormFor(zinEditControlBase& edit, bool create, uint16_t& number, uint16_t& index);
     bool AddEmployee(zinMCListBoxControl& list);
     void Note(zinDialogInfo& dialog, const std::string& answer);
@@ -457,26 +483,154 @@ zccForm* InterviewRun::FormFor(zinEditControlBase& edit, bool create, uint16_t& 
     return error.IsOK() ? form : nullptr;
 }
 
-bool InterviewRun::SetControlValue(zinControlBase& control, const std::string& text)
+// The dialog's field controls name a multiple-copy form without its copy
+// number; the controls on the form the current topic is about are bound to
+// that copy, so that the Interview dialog reads and stores that copy's values
+// (and makes no copy of its own).
+void InterviewRun::BindToTopicCopy(zinDialogInfo& dialog)
 {
-    auto* edit = dynamic_cast<zinEditControlBase*>(&control);
     zpError error(0);
-    uint16_t number = 0, index = 0;
-    zccForm* form = edit != nullptr ? FormFor(*edit, true, number, index) : nullptr;
-    if (form == nullptr)
-        return false;
-    const uint8_t type = form->GetFieldType(error, number);
-    zccValue* value = nullptr;
-    uint32_t cents = 0;
-    if (type == 11) {
-        if (!ParseCents(text, cents))
-            return false;
-        value = new zccValue(error, type, cents, 0);
-    } else {
-        value = new zccValue(error, type, text.c_str(), 0);
+    zinInterviewItem* item = mPCM->GetStageContext();
+    zccForm* context = item != nullptr ? item->GetForm(error) : nullptr;
+    if (context == nullptr || error.IsError())
+        return;
+    const zccFormAddress formAddress(error, context);
+    for (zinControlBase* control : Controls(dialog)) {
+        const zccFormFieldAddress* field = control->GetFieldAddress();
+        if (field == nullptr)
+            continue;
+        zctFormID id;
+        uint32_t copy = 0;
+        field->GetFormID(id, copy);
+        if (copy != 0 || id != context->GetFormID())
+            continue;
+        zccFormFieldAddress bound(formAddress);
+        bound.Set(error, field->GetFieldID(), field->GetIndex(), false);
+        control->SetFieldAddress(error, bound);
+        // An edit's model keeps the address it was made over: made again over the copy.
+        zpString shown;
+        if (auto* edit = dynamic_cast<zinTextEditBase*>(control); edit != nullptr && error.IsOK())
+            edit->LoadValue(error, shown);
+        if (SampleFailed(error, "binding " + ControlName(*control) + " to its copy"))
+            return;
     }
-    form->SetValue(error, number, index, value, 0, nullptr, 0, 0xFFFF, 0xFF);
-    return !SampleFailed(error, "setting " + ControlName(control));
+}
+
+// Alike when equal as amounts (money fields) or in their letters and digits:
+// the edit may have formatted what was typed.
+bool SameEntry(uint8_t type, const std::string& held, const std::string& given)
+{
+    uint32_t heldCents = 0, givenCents = 0;
+    if (type == 11 && ParseCents(held, heldCents) && ParseCents(given, givenCents))
+        return heldCents == givenCents;
+    auto plain = [](const std::string& text) {
+        std::string out;
+        for (char c : text)
+            if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))
+                out += c;
+        return out;
+    };
+    return plain(held) == plain(given);
+}
+
+// The values go in as a control value list by computed id; one the list cannot
+// carry (empty, or with blanks, ";" or "=") goes to its control by id alone.
+// Each control is read back: one that does not hold its answer fails the line.
+bool InterviewRun::SetAnswers(Interview::Dialog& dialog, const DialogAnswer& answer)
+{
+    std::vector<Interview::Control*> controls;
+    dialog.GetControls(controls);
+    std::vector<std::string> ids;
+    std::string list;
+    for (const AnswerValue& value : answer.values) {
+        std::string id;
+        for (Interview::Control* control : controls) {
+            Interview::FormFieldContext context;
+            control->GetFormFieldContext(context);
+            if (context.fieldId == value.name && dynamic_cast<Interview::TextValue*>(control) != nullptr)
+                id = control->GetComputedId();
+        }
+        if (id.empty()) {
+            std::fprintf(stderr, "SampleHost: answers line %d: dialog \"%s\" takes no value for %s\n", value.line,
+                         answer.dialog.c_str(), value.name.c_str());
+            return false;
+        }
+        ids.push_back(id);
+        if (!value.value.empty() && value.value.find_first_of(" \t;=") == std::string::npos) {
+            list += (list.empty() ? "" : ";") + id + "=" + value.value;
+        } else {
+            std::string ignored;
+            dialog.SetControlValue(id, value.value, ignored);
+        }
+    }
+    dialog.SetControlValues(list);
+    for (size_t i = 0; i < answer.values.size(); ++i) {
+        const AnswerValue& value = answer.values[i];
+        auto* attributes = dynamic_cast<Interview::EditAttributes*>(dialog.FindControl(ids[i]));
+        const uint8_t type = attributes != nullptr ? attributes->GetType() : 0;
+        if (!SameEntry(type, dialog.GetTextValue(ids[i]), value.value)) {
+            std::fprintf(stderr, "SampleHost: answers line %d: dialog \"%s\" does not take the value given for %s\n",
+                         value.line, answer.dialog.c_str(), value.name.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+// The dialog's XML as it stands with the answers in, SSNs to their last four digits.
+bool InterviewRun::WriteDialogXml(Interview::Dialog& dialog)
+{
+    std::string xml = dialog.GetDialogXml(true);
+    std::vector<Interview::Control*> controls;
+    dialog.GetControls(controls);
+    for (Interview::Control* control : controls) {
+        auto* attributes = dynamic_cast<Interview::EditAttributes*>(control);
+        if (attributes == nullptr || attributes->GetType() != 8)
+            continue;
+        const std::string whole = dialog.GetTextValue(control->GetComputedId());
+        const std::string shown = ShownValue(8, whole);
+        for (size_t at = whole.empty() ? std::string::npos : xml.find(whole); at != std::string::npos;
+             at = xml.find(whole, at + shown.size()))
+            xml.replace(at, whole.size(), shown);
+    }
+    char name[32];
+    std::snprintf(name, sizeof name, "/interview-%02d.xml", mStep);
+    return WritePrivate(mRun.output + name, xml);
+}
+
+// The answer's button: a list's add, Continue (the host's to act on), or a
+// button of the dialog pushed by its computed id.
+bool InterviewRun::PushButton(Interview::Dialog& dialog, zinDialogInfo& info, const DialogAnswer& answer,
+                              bool& rPushed)
+{
+    rPushed = false;
+    for (zinControlBase* control : Controls(info))
+        if (auto* list = dynamic_cast<zinMCListBoxControl*>(control);
+            list != nullptr && answer.button == list->GetValueText(1).GetText()) {
+            rPushed = true;
+            return AddEmployee(*list);
+        }
+    std::vector<Interview::Control*> controls;
+    dialog.GetControls(controls);
+    for (Interview::Control* control : controls) {
+        auto* button = dynamic_cast<Interview::ButtonControlImpl*>(control);
+        if (button == nullptr || button->GetTitle() != answer.button)
+            continue;
+        rPushed = true;
+        const std::string id = control->GetComputedId();
+        if (dialog.IsContinueButton(id)) {
+            zpError error(0);
+            mPCM->SetUserAnswer(error, zpString());
+            return !SampleFailed(error, "answering \"" + answer.dialog + "\"");
+        }
+        if (!dialog.Push(id)) {
+            std::fprintf(stderr, "SampleHost: answers line %d: pushing \"%s\" (%s) failed\n", answer.line,
+                         answer.button.c_str(), id.c_str());
+            return false;
+        }
+        return true;
+    }
+    return true;
 }
 
 // The list's add: the host makes the new W-2 copy, the event handler its
@@ -516,58 +670,37 @@ bool InterviewRun::AddEmployee(zinMCListBoxControl& list)
     return !SampleFailed(error, "calling the new employee's topic");
 }
 
-bool InterviewRun::AnswerDialog(zinDialogInfo& dialog, const DialogAnswer& answer)
+bool InterviewRun::AnswerDialog(zinDialogInfo& info, const DialogAnswer& answer)
 {
-    const std::string title = DialogTitle(dialog);
+    const std::string title = DialogTitle(info);
     if (answer.dialog != title) {
         std::fprintf(stderr, "SampleHost: step %d shows \"%s\" where answers line %d expects \"%s\"\n", mStep,
                      title.c_str(), answer.line, answer.dialog.c_str());
         return false;
     }
-    const std::vector<zinControlBase*> controls = Controls(dialog);
-    for (const auto& [name, value] : answer.values) {
-        zinControlBase* target = nullptr;
-        for (zinControlBase* control : controls)
-            if (ControlName(*control) == name)
-                target = control;
-        if (target == nullptr || !SetControlValue(*target, value)) {
-            std::fprintf(stderr, "SampleHost: answers line %d: dialog \"%s\" takes no value for %s\n", answer.line,
-                         answer.dialog.c_str(), name.c_str());
-            return false;
-        }
-    }
+    BindToTopicCopy(info);
     zpError error(0);
-    if (answer.button == "Continue") {
-        mPCM->SetUserAnswer(error, zpString());
-    } else {
-        bool pushed = false;
-        for (zinControlBase* control : controls) {
-            auto* list = dynamic_cast<zinMCListBoxControl*>(control);
-            if (list != nullptr && answer.button == list->GetValueText(1).GetText()) {
-                if (!AddEmployee(*list))
-                    return false;
-                pushed = true;
-                break;
-            }
-            auto* button = dynamic_cast<zinButtonControl*>(control);
-            if (button != nullptr && answer.button == button->GetTitle().GetText()) {
-                error = button->Pushed();
-                pushed = true;
-                break;
-            }
-        }
-        if (!pushed) {
-            std::fprintf(stderr, "SampleHost: answers line %d: dialog \"%s\" has no button \"%s\"\n", answer.line,
-                         answer.dialog.c_str(), answer.button.c_str());
-            return false;
-        }
-    }
-    if (SampleFailed(error, "answering \"" + answer.dialog + "\""))
+    Interview::Dialog* dialog = mPCM->GetInterviewDialog(error);
+    if (SampleFailed(error, "the Interview dialog of step " + std::to_string(mStep)))
         return false;
+    if (dialog == nullptr) {
+        std::fprintf(stderr, "SampleHost: step %d has no Interview dialog\n", mStep);
+        return false;
+    }
+    if (!SetAnswers(*dialog, answer) || !WriteDialogXml(*dialog))
+        return false;
+    bool pushed = false;
+    if (!PushButton(*dialog, info, answer, pushed))
+        return false;
+    if (!pushed) {
+        std::fprintf(stderr, "SampleHost: answers line %d: dialog \"%s\" has no button \"%s\"\n", answer.line,
+                     answer.dialog.c_str(), answer.button.c_str());
+        return false;
+    }
     Calculate();
     zpString given;
     mPCM->GetUserAnswer(given);
-    Note(dialog, given.GetText());
+    Note(info, given.GetText());
     return true;
 }
 
@@ -649,16 +782,6 @@ bool InterviewRun::Drive(int stopAt, bool& stopped)
     }
     std::fprintf(stderr, "SampleHost: the interview did not finish\n");
     return false;
-}
-
-bool WritePrivate(const std::string& path, const std::string& contents)
-{
-    if (!fvplatform::ReplaceFileContents(path, contents)) {
-        std::fprintf(stderr, "SampleHost: cannot write %s\n", path.c_str());
-        return false;
-    }
-    ::chmod(path.c_str(), 0600);
-    return true;
 }
 
 bool ReadAll(const std::string& path, std::string& out)

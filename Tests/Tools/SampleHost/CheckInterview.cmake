@@ -2,6 +2,9 @@
 # the golden one, the folder and files it writes are private, the run left at
 # step 4 and taken up again from its data file writes the same transcript in
 # two halves, and the W-2 PDF holds the three employees the interview added.
+# Each dialog step's Interview dialog is written as interview-NN.xml: well-formed
+# (libxml2's xmllint), holding the answers given, no SSN whole, private, and the
+# same again from the run taken up again.
 # -DHOST, -DLIBRARY, -DTEMPLATES, -DANSWERS, -DGOLDEN, -DWORK
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
@@ -39,6 +42,78 @@ foreach(whole 231-45-6702 342-56-7813 453-67-8924)
   endif()
 endforeach()
 
+find_program(XMLLINT xmllint)
+if(NOT XMLLINT)
+  message(FATAL_ERROR "xmllint (libxml2-utils, scripts/setup) is needed to read the dialog XML")
+endif()
+function(xpath file expression out)
+  execute_process(COMMAND "${XMLLINT}" --nonet --xpath "${expression}" "${file}"
+                  RESULT_VARIABLE status OUTPUT_VARIABLE text ERROR_VARIABLE errors OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "xmllint --xpath ${expression} ${file} failed (${status}): ${errors}")
+  endif()
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+# The value an edit text on the field shows.
+function(expect_value file field expected)
+  xpath("${file}" "string(//EditTextControl[FormFieldContext/FieldId='${field}']/TextValue)" value)
+  if(NOT value STREQUAL expected)
+    message(FATAL_ERROR "${file}: ${field} shows \"${value}\", not \"${expected}\"")
+  endif()
+endfunction()
+
+# One file per dialog step of the transcript, and none for the other steps.
+string(REGEX MATCHALL "step [0-9]+: dialog" dialogSteps "${transcript}")
+string(REGEX MATCHALL "step [0-9]+:" allSteps "${transcript}")
+foreach(step IN LISTS allSteps)
+  string(REGEX MATCH "[0-9]+" raw "${step}")
+  set(number "${raw}")
+  if(raw LESS 10)
+    set(number "0${raw}")
+  endif()
+  set(xml "${single}/interview-${number}.xml")
+  list(FIND dialogSteps "step ${raw}: dialog" isDialog)
+  if(isDialog EQUAL -1)
+    if(EXISTS "${xml}")
+      message(FATAL_ERROR "${xml} written for a step without a dialog")
+    endif()
+    continue()
+  endif()
+  if(NOT EXISTS "${xml}")
+    message(FATAL_ERROR "no ${xml} for ${step} dialog")
+  endif()
+  execute_process(COMMAND "${XMLLINT}" --noout --nonet "${xml}" RESULT_VARIABLE status ERROR_VARIABLE errors)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${xml} is not well-formed: ${errors}")
+  endif()
+  mode_of("${xml}" 600)
+  file(READ "${xml}" text)
+  foreach(whole 231-45-6702 342-56-7813 453-67-8924 231456702 342567813 453678924)
+    string(FIND "${text}" "${whole}" at)
+    if(NOT at EQUAL -1)
+      message(FATAL_ERROR "${xml} holds a whole SSN")
+    endif()
+  endforeach()
+  list(APPEND xmlFiles "interview-${number}.xml")
+endforeach()
+xpath("${single}/interview-01.xml" "string(/Dialog/Title)" title)
+if(NOT title STREQUAL "Employer")
+  message(FATAL_ERROR "step 1's dialog XML has the title \"${title}\"")
+endif()
+expect_value("${single}/interview-01.xml" ERNAME "Harbor Lane Bakery LLC")
+expect_value("${single}/interview-01.xml" ERCITY "Astoria, OR 97103")
+expect_value("${single}/interview-01.xml" ESTNUM "")
+expect_value("${single}/interview-03.xml" EELNAME "Fairbanks")
+expect_value("${single}/interview-03.xml" WAGES "48,250.00")
+expect_value("${single}/interview-03.xml" EMPSSN "XXX-XX-6702")
+expect_value("${single}/interview-07.xml" EEFNAME "Ines")
+expect_value("${single}/interview-09.xml" TOTFORMS "3")
+# Each employee's dialog is about its own W-2 copy.
+xpath("${single}/interview-05.xml" "string(//EditTextControl[FormFieldContext/FieldId='EELNAME']/FormFieldContext/FormCopyNum)" copy)
+if(NOT copy STREQUAL "2")
+  message(FATAL_ERROR "the second employee's dialog is about W-2 copy ${copy}")
+endif()
+
 set(halves "${WORK}/stopped")
 run_host("${halves}" --interview-stop 4)
 file(READ "${halves}/interview-part1.txt" first)
@@ -50,13 +125,21 @@ string(FIND "${second}" "step 4: dialog \"Employees\"" at)
 if(NOT at EQUAL 0)
   message(FATAL_ERROR "the resumed run does not begin at the fourth dialog:\n${second}")
 endif()
+foreach(name IN LISTS xmlFiles)
+  file(READ "${single}/${name}" whole)
+  file(READ "${halves}/${name}" resumed)
+  if(NOT whole STREQUAL resumed)
+    message(FATAL_ERROR "${name} of the run taken up again differs from the single run's")
+  endif()
+endforeach()
 
 # Answers that do not fit the interview stop the run with a message naming the line; no transcript is written.
 set(bad "${WORK}/bad")
 file(MAKE_DIRECTORY "${bad}")
 set(cases
     "dialog Employees\nbutton Continue\n|step 1 shows \"Employer\" where answers line 1 expects \"Employees\""
-    "dialog Employer\nNOSUCH = 1\nbutton Continue\n|answers line 1: dialog \"Employer\" takes no value for NOSUCH"
+    "dialog Employer\nEIN = 12-3456789\nNOSUCH = 1\nbutton Continue\n|answers line 3: dialog \"Employer\" takes no value for NOSUCH"
+    "dialog Employer\nbutton Continue\ndialog Employees\nbutton Continue\ndialog Finish\nTOTFORMS = abc\nbutton Done\n|answers line 6: dialog \"Finish\" does not take the value given for TOTFORMS"
     "dialog Employer\nEIN = 12-3456789\n|the answers file ends inside a dialog"
     "EIN = 12-3456789\n|answers line 1: no dialog named before it"
     "dialog Employer\nbutton Continue\ndialog Employees\nbutton Nowhere\n|dialog \"Employees\" has no button \"Nowhere\""
