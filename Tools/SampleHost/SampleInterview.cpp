@@ -6,9 +6,10 @@
 // through the dialog's Interview dialog: the values go to the controls by
 // their computed ids, the button is pushed by its id, and the dialog as it
 // then stands is written as "interview-NN.xml" (NN the step) beside the
-// transcript, SSNs to their last four digits. The "Add employee" button of the "Employees" list makes a new W-2
-// copy, whose "Employee" item the item manager's event handler hangs under
-// "Employees", and calls that item's topic, which comes back to the list.
+// transcript, SSNs to their last four digits. The "Add employee" button of
+// the "Employees" list (a list the Interview dialog leaves out) makes a new
+// W-2 copy, whose "Employee" item the item manager's event handler hangs
+// under "Employees", and calls that item's topic, which comes back to the list.
 // The employer is saved at step 2. What each step showed goes into the
 // transcript, SSNs to their last four digits. With a stop step the employer is
 // stored there with its unfinished interview, reopened in a fresh tax
@@ -296,11 +297,11 @@ public:
 private:
     bool OpenInterview();
     bool AnswerDialog(zinDialogInfo& dialog, const DialogAnswer& answer);
-    void BindToTopicCopy(zinDialogInfo& dialog);
+    bool BindToTopicCopy(zinDialogInfo& dialog);
     bool SetAnswers(Interview::Dialog& dialog, const DialogAnswer& answer);
     bool PushButton(Interview::Dialog& dialog, zinDialogInfo& info, const DialogAnswer& answer, bool& rPushed);
     bool WriteDialogXml(Interview::Dialog& dialog);
-    zccForm* FormFor(zinEditControlBase& edit, bool create, uint16_t& number, uint16_t& index);
+    zccForm* FormFor(zinEditControlBase& edit, uint16_t& number, uint16_t& index);
     bool AddEmployee(zinMCListBoxControl& list);
     void Note(zinDialogInfo& dialog, const std::string& answer);
     std::string ValueOf(zinControlBase& control);
@@ -429,7 +430,7 @@ std::string InterviewRun::ValueOf(zinControlBase& control)
     }
     auto* edit = dynamic_cast<zinEditControlBase*>(&control);
     uint16_t number = 0, index = 0;
-    zccForm* form = edit != nullptr ? FormFor(*edit, false, number, index) : nullptr;
+    zccForm* form = edit != nullptr ? FormFor(*edit, number, index) : nullptr;
     if (form == nullptr)
         return std::string();
     form->LockValues(error);
@@ -464,9 +465,9 @@ void InterviewRun::Note(zinDialogInfo& dialog, const std::string& answer)
     mTranscript += entry;
 }
 
-// The form a field control's value goes to: the copy the current topic is
-// about when it names that form, else the single form (made when missing).
-zccForm* InterviewRun::FormFor(zinEditControlBase& edit, bool create, uint16_t& number, uint16_t& index)
+// The form a field control shows: the copy the current topic is
+// about when it names that form, else the single form.
+zccForm* InterviewRun::FormFor(zinEditControlBase& edit, uint16_t& number, uint16_t& index)
 {
     zpError error(0);
     if (!edit.IsTiedToField() || !edit.GetBoundFieldNumberAndIndex(error, number, index))
@@ -479,7 +480,7 @@ zccForm* InterviewRun::FormFor(zinEditControlBase& edit, bool create, uint16_t& 
         if (zccForm* context = item->GetForm(error); context != nullptr && context->GetFormID() == id)
             form = context;
     if (form == nullptr)
-        form = edit.GetForm(error, !create);
+        form = edit.GetForm(error, true);
     return error.IsOK() ? form : nullptr;
 }
 
@@ -487,13 +488,13 @@ zccForm* InterviewRun::FormFor(zinEditControlBase& edit, bool create, uint16_t& 
 // number; the controls on the form the current topic is about are bound to
 // that copy, so that the Interview dialog reads and stores that copy's values
 // (and makes no copy of its own).
-void InterviewRun::BindToTopicCopy(zinDialogInfo& dialog)
+bool InterviewRun::BindToTopicCopy(zinDialogInfo& dialog)
 {
     zpError error(0);
     zinInterviewItem* item = mPCM->GetStageContext();
     zccForm* context = item != nullptr ? item->GetForm(error) : nullptr;
     if (context == nullptr || error.IsError())
-        return;
+        return true;
     const zccFormAddress formAddress(error, context);
     for (zinControlBase* control : Controls(dialog)) {
         const zccFormFieldAddress* field = control->GetFieldAddress();
@@ -512,8 +513,9 @@ void InterviewRun::BindToTopicCopy(zinDialogInfo& dialog)
         if (auto* edit = dynamic_cast<zinTextEditBase*>(control); edit != nullptr && error.IsOK())
             edit->LoadValue(error, shown);
         if (SampleFailed(error, "binding " + ControlName(*control) + " to its copy"))
-            return;
+            return false;
     }
+    return true;
 }
 
 // Alike when equal as amounts (money fields) or in their letters and digits:
@@ -678,7 +680,8 @@ bool InterviewRun::AnswerDialog(zinDialogInfo& info, const DialogAnswer& answer)
                      title.c_str(), answer.line, answer.dialog.c_str());
         return false;
     }
-    BindToTopicCopy(info);
+    if (!BindToTopicCopy(info))
+        return false;
     zpError error(0);
     Interview::Dialog* dialog = mPCM->GetInterviewDialog(error);
     if (SampleFailed(error, "the Interview dialog of step " + std::to_string(mStep)))

@@ -1,6 +1,7 @@
 // The sample host's interview run (the framework linked in): the sample
-// interview over a new employer, answered from a text file, with its
-// transcript; the employer it filled comes back as a data file's bytes.
+// interview over a new employer, answered from a text file through each
+// dialog's Interview dialog, with its transcript and each dialog step's XML
+// ("interview-NN.xml"); the employer it filled comes back as a data file's bytes.
 #pragma once
 
 #include <string>
