@@ -109,7 +109,8 @@ expect_value("${single}/interview-03.xml" EMPSSN "XXX-XX-6702")
 expect_value("${single}/interview-07.xml" EEFNAME "Ines")
 expect_value("${single}/interview-09.xml" TOTFORMS "3")
 # Each employee's dialog is about its own W-2 copy.
-xpath("${single}/interview-05.xml" "string(//EditTextControl[FormFieldContext/FieldId='EELNAME']/FormFieldContext/FormCopyNum)" copy)
+xpath("${single}/interview-05.xml"
+      "string(//EditTextControl/FormFieldContext[FieldId='EELNAME']/FormCopyNum)" copy)
 if(NOT copy STREQUAL "2")
   message(FATAL_ERROR "the second employee's dialog is about W-2 copy ${copy}")
 endif()
