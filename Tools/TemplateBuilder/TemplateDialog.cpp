@@ -2,7 +2,7 @@
 //
 //   dialog "Tag" [title <value>] [subtitle <value>] [graphic <value>] [mode n] [buttons n] [startset n]
 //          [pcm n] [version n] [routine "Name"] [hidecontinue <value>] [hideback <value>]
-//          [start <ffaddr> [when <value>]]... { <control>, ... }
+//          [faqs "Name"] [start <ffaddr> [when <value>]]... { <control>, ... }
 //   <control> := KIND [label "L"] [name "N"] [width n] [span n] [place n] [valign n] [halign n] [leading n]
 //                [PART <argument>]... [{ <control>, ... }] [else { <control>, ... }]
 // KIND and PART are the names of the framework's own layout table (inAtDlog), so the
@@ -12,12 +12,14 @@
 // source picklist | source topics MIN RANGE MODE | source rows <table value> |
 // source forms [absolute] <formaddr>; columns [ FIELD [index <value>] [width n] [total], ... ];
 // call KIND FLAG "name" "" (arguments) for a control-composite call.
+// faqs names a <faqList name=".."> of the interview being compiled (FAQListScope).
 #include "Tools/TemplateBuilder/TemplateDialog.h"
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
 
+#include "Src/Low/AT/Help/hhAtFAQs.h"
 #include "Src/Low/AT/Intrview/inAtDlog.h"
 #include "Src/Low/P/Primary/pString.h"
 #include "Tools/TemplateBuilder/TemplateBuilder.h"
@@ -33,6 +35,9 @@ using tbScript::RoutineScope;
 using tbEncode::Put16;
 using tbEncode::Put32;
 using P = zinDlgPart;
+
+// The interview's named FAQ lists while it compiles; null outside.
+const FAQLists* gFAQLists = nullptr;
 
 bool Number(Cursor& c, uint32_t max, uint32_t& out)
 {
@@ -399,6 +404,7 @@ bool EncodeDialog(Cursor& c, RoutineScope& scope, Bytes& out)
     Bytes title, subtitle, graphic, hideContinue, hideBack, fields, conditions, region;
     std::string routine;
     bool hasRoutine = false;
+    const Bytes* faqs = nullptr;
     uint32_t mode = 0, buttons = 1, startSet = 0, pcm = 0, version = 0;
     std::vector<Bytes> starts, whens;
     bool haveControls = false;
@@ -426,6 +432,16 @@ bool EncodeDialog(Cursor& c, RoutineScope& scope, Bytes& out)
             if (!Text(c, routine))
                 return false;
             hasRoutine = true;
+        } else if (c.Accept("faqs")) {
+            std::string name;
+            if (faqs)
+                return c.Fail("one FAQ list per dialog");
+            if (!Text(c, name))
+                return false;
+            auto it = gFAQLists ? gFAQLists->find(name) : FAQLists::const_iterator();
+            if (!gFAQLists || it == gFAQLists->end())
+                return c.Fail("no <faqList name=\"" + name + "\"> in this interview");
+            faqs = &it->second;
         } else if (c.Accept("mode")) {
             if (!Number(c, 2, mode))
                 return false;
@@ -470,7 +486,7 @@ bool EncodeDialog(Cursor& c, RoutineScope& scope, Bytes& out)
     out.push_back(hideContinue.empty() ? 0 : 1);
     out.push_back(hideBack.empty() ? 0 : 1);
     out.push_back(uint8_t(pcm));
-    out.push_back(0);  // help questions are not written by the builder
+    out.push_back(faqs ? 1 : 0);
     out.push_back(hasRoutine ? 1 : 0);
     out.push_back(graphic.empty() ? 0 : 1);
     Put16(out, uint16_t(version));
@@ -478,6 +494,8 @@ bool EncodeDialog(Cursor& c, RoutineScope& scope, Bytes& out)
         out.insert(out.end(), b->begin(), b->end());
     const Bytes t = tbEncode::String(tag);
     out.insert(out.end(), t.begin(), t.end());
+    if (faqs)
+        out.insert(out.end(), faqs->begin(), faqs->end());
     if (hasRoutine) {
         out.insert(out.end(), routine.begin(), routine.end());
         out.push_back(0);
@@ -675,10 +693,20 @@ std::string ListDialog(const uint8_t* data, uint32_t avail, const std::map<uint3
     for (uint16_t i = 0; i < s.GetControlCount(); ++i)
         if (s.GetControlAt(control, i))
             controls += (i ? ", " : " ") + ListControl(control);
-    return out + " " + controls + " }";
+    out += " " + controls + " }";
+    // The list's name is not stored: its title and size go in a note.
+    zhhAttFAQList faqs;
+    if (s.GetFAQList(faqs))
+        out += " ; faqs " + Quoted(faqs.GetTitle().data(), faqs.GetTitle().size()) + ", " +
+               std::to_string(faqs.GetCount()) + " questions";
+    return out;
 }
 
 }  // namespace
+
+FAQListScope::FAQListScope(const FAQLists& lists) : mPrevious(gFAQLists) { gFAQLists = &lists; }
+
+FAQListScope::~FAQListScope() { gFAQLists = mPrevious; }
 
 void Register()
 {

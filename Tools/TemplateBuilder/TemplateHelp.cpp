@@ -865,6 +865,19 @@ bool EncodeText(const pugi::xml_node& text, std::vector<uint8_t>& out, std::stri
     return markup.Children(text, out, true);
 }
 
+bool EncodeFAQList(const pugi::xml_node& list, std::vector<uint8_t>& out, std::string& message)
+{
+    // The evaluator reads a script's FAQ texts as they are stored: no code.
+    Code plain;
+    plain.compress = false;
+    Compiler compiler{message, {}};
+    std::vector<Compiler::Part> parts;
+    if (!compiler.FAQList(list, parts))
+        return false;
+    out = Compiler::Join(parts)(plain);
+    return true;
+}
+
 bool Compile(const pugi::xml_node& section, uint16_t formSetGroup, std::vector<TemplateResource>& resources,
              std::string& message)
 {

@@ -43,6 +43,9 @@ namespace tbHelp {
 // the form set's header. False with a message on a mistake.
 bool Compile(const pugi::xml_node& section, uint16_t formSetGroup, std::vector<TemplateResource>& resources,
              std::string& message);
+// A FAQ list element (<faqList title=".." [heading=".."]><faq>..</faq>...) with
+// its texts inline and uncoded, as a script's dialog statement holds it.
+bool EncodeFAQList(const pugi::xml_node& list, std::vector<uint8_t>& out, std::string& message);
 // The expanded bytes of one markup text (what the framework decodes it to).
 bool EncodeText(const pugi::xml_node& text, std::vector<uint8_t>& out, std::string& message);
 }  // namespace tbHelp

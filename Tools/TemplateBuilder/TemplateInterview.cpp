@@ -12,6 +12,7 @@
 #include "Tools/TemplateBuilder/TemplateAssembler.h"
 #include "Tools/TemplateBuilder/TemplateBuilder.h"
 #include "Tools/TemplateBuilder/TemplateDialog.h"
+#include "Tools/TemplateBuilder/TemplateHelp.h"
 #include "Tools/TemplateBuilder/TemplateScript.h"
 
 namespace tbInterview {
@@ -529,6 +530,20 @@ bool Compile(const pugi::xml_node& interview, std::vector<std::pair<uint16_t, By
         return fail(false);
     if (chunkSize == 0)
         return fail(c.Fail(interview, "chunkSize is at least 1"));
+
+    // FAQ lists the dialog statements name.
+    tbDialog::FAQLists faqLists;
+    for (pugi::xml_node list : interview.children("faqList")) {
+        const std::string name = list.attribute("name").value();
+        if (name.empty())
+            return fail(c.Fail(list, "needs a name"));
+        if (faqLists.count(name))
+            return fail(c.Fail(list, "'" + name + "' appears twice"));
+        std::string why;
+        if (!tbHelp::EncodeFAQList(list, faqLists[name], why))
+            return fail(c.Fail(list, "'" + name + "': " + why));
+    }
+    const tbDialog::FAQListScope faqScope(faqLists);
 
     // Topics, in source order.
     std::vector<pugi::xml_node> topics;

@@ -17,6 +17,8 @@
 //     <function name="F" ...>statements</function>    also <flow>, <dialogDefinition>, <controlComposite>
 //     (a control composite's text has one line "controls <container control>", as in a dialog)
 //     <multiCopy form="W2" [second="W2A"] topics="Employee ..."/>
+//     <faqList name="Help" title=".." [heading=".."]><faq><question>markup</question><answer>..</answer></faq>...</faqList>
+//                                                  (help markup, TemplateHelp.h; a dialog's faqs "Help")
 //   </interview>
 //
 // Values and statements are those of the script assembler (TemplateScript.h).

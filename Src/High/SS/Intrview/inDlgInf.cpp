@@ -1,6 +1,7 @@
 // zinDialogInfo: loading a dialog statement into its evaluated description.
 #include "Src/High/SS/Intrview/inDlgInf.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -16,6 +17,7 @@
 #include "Src/High/SS/Intrview/inCtrlBs.h"
 #include "Src/High/SS/Intrview/inExCtrl.h"
 #include "Src/High/SS/Intrview/inGenBCtrl.h"
+#include "Src/High/SS/Hlx_Help/hbFAQs.h"
 #include "Src/High/SS/Hlx_Help/hbTxtBlk.h"
 #include "Src/High/SS/Intrview/inLsCtBs.h"
 #include "Src/High/SS/Intrview/inIntItm.h"
@@ -29,6 +31,7 @@
 #include "Src/High/SS/PsudCalc/pcMkAddr.h"
 #include "Src/High/SS/Outline/ouOutItm.h"
 #include "Src/High/SS/Outline/ouOutlin.h"
+#include "Src/Low/AT/Help/hhAtFAQs.h"
 #include "Src/Low/AT/Intrview/inAtDlog.h"
 #include "Src/Low/P/Primary/pErrCtx.h"
 #include "Src/Low/P/Primary/pErrMake.h"
@@ -52,6 +55,43 @@ void EvaluateText(zpError& rError, zpcExpnEvaluator& evaluator, const zpcAttValu
     if (rError.IsOK())
         result.GetText(rError, out, 1);
 }
+
+// A dialog's stored FAQ list behind the evaluator's help interface. A script
+// stores the texts as they are, so what they refer to reads straight off them.
+class StoredFAQList : public zpcHelpContent {
+public:
+    explicit StoredFAQList(const zhhAttFAQList& list) : mList(list) {}
+    void Prepare(zpError&) override {}
+    void GetLocalReferences(zpError& rError, std::vector<LocalReference>& out) const override
+    {
+        out.clear();
+        std::vector<zhhExternalKey> all, keys;
+        mList.CollectExternalReferences(rError, all);
+        for (const zhhExternalKey& key : all)
+            zhhAddExternalKey(keys, key);
+        AppendLocalReferences(keys, out);
+    }
+    void GetFieldReferences(zpError& rError, std::vector<uint16_t>& out) const override
+    {
+        mList.CollectExternalAddresses(rError, out);
+        std::sort(out.begin(), out.end());
+        out.erase(std::unique(out.begin(), out.end()), out.end());
+    }
+    void BuildTextBlock(zpError&, zhbTextBlock&, zhhExtRefList&, zhhExtAddrList&) override {}
+    zpBase* BuildFAQList(zpError& rError, zhhExtRefList& refs, zhhExtAddrList& addrs, zccFormSet* formSet) override
+    {
+        auto* list = new (std::nothrow) zhbFAQList(rError, mList, &refs, &addrs, nullptr);
+        if (!list) {
+            rError = zpCodedError(3, kThisFile, 1088, "no memory for the dialog's FAQ list");
+            return nullptr;
+        }
+        list->SetContext(formSet);
+        return list;
+    }
+
+private:
+    const zhhAttFAQList& mList;
+};
 
 // The description class of a kind: containers read their children, an if its else-branch as well.
 template <class Element>
@@ -642,6 +682,16 @@ void zinDialogInfo::Load(zpError& rError, const zinAttDialogStatement& statement
     case 1: mMode = 0; break;
     case 2: mMode = 1; break;
     default: mMode = 0; break;
+    }
+    // The help questions, with what their texts show taken from the frame and the form set.
+    zhhAttFAQList stored;
+    zccFormSet* formSet = evaluator.GetFormSet();
+    stored.SetFormSet(formSet ? formSet->GetFormSetTemplate() : nullptr);
+    if (statement.GetFAQList(stored)) {
+        StoredFAQList content(stored);
+        mFAQ.reset(evaluator.ResolveFAQList(rError, content, nullptr));
+        if (rError.IsError())
+            return;
     }
     mPlacement = statement.GetButtonPlacement();
     mStartSetting = statement.GetStartFieldSetting();

@@ -1057,6 +1057,18 @@ zpBase* zpcExpnEvaluator::ResolveFAQList(zpError& rError, zpcHelpContent& conten
 
 // ---- the help attribute behind the interface ----
 
+void zpcHelpContent::AppendLocalReferences(const std::vector<zhhExternalKey>& keys, std::vector<LocalReference>& out)
+{
+    for (const zhhExternalKey& key : keys) {
+        LocalReference ref;
+        ref.local = uint8_t(key.id);
+        ref.indexInLocal = key.flag != 0;
+        ref.index = key.index;
+        ref.indexLocal = uint8_t(key.index);
+        out.push_back(ref);
+    }
+}
+
 void zpcAttHelpContent::Prepare(zpError& rError)
 {
     if (rError.IsError())
@@ -1072,14 +1084,7 @@ void zpcAttHelpContent::GetLocalReferences(zpError& rError, std::vector<LocalRef
     out.clear();
     std::vector<zhhExternalKey> keys;
     mContent.CollectExternalRefs(rError, keys);
-    for (const zhhExternalKey& key : keys) {
-        LocalReference ref;
-        ref.local = uint8_t(key.id);
-        ref.indexInLocal = key.flag != 0;
-        ref.index = key.index;
-        ref.indexLocal = uint8_t(key.index);
-        out.push_back(ref);
-    }
+    AppendLocalReferences(keys, out);
 }
 
 void zpcAttHelpContent::GetFieldReferences(zpError& rError, std::vector<uint16_t>& out) const

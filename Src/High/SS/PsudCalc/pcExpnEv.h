@@ -28,6 +28,7 @@ class zccFormSet;
 class zhbTextBlock;
 class zhhExtAddrList;
 class zhhExtRefList;
+struct zhhExternalKey;
 class zpcActivationFrame;
 class zpcAttTableAddress;
 class zpcFormRecordContext;
@@ -71,6 +72,8 @@ public:
         uint8_t indexLocal = 0;
     };
     virtual ~zpcHelpContent() = default;
+    // The help attribute's keys as local references, appended in order.
+    static void AppendLocalReferences(const std::vector<zhhExternalKey>& keys, std::vector<LocalReference>& out);
     // Loads and parses the content when that has not happened yet.
     virtual void Prepare(zpError& rError) = 0;
     virtual void GetLocalReferences(zpError& rError, std::vector<LocalReference>& out) const = 0;

@@ -523,6 +523,8 @@ bool zinAttDialogStatement::GetControlAt(zinAttDialogControlBase& control, uint1
     return true;
 }
 
+bool zinAttDialogStatement::GetFAQList(zhhAttFAQList& list) const { return Bind(kFAQ, list); }
+
 zpError zinAttDialogStatement::GetTag(zpString& out) const
 {
     zctAttString tag;

@@ -14,6 +14,8 @@
 #include "Src/Low/AT/Intrview/inAtTpc.h"
 #include "Src/Low/AT/PsudCalc/pcAtScpt.h"
 
+class zhhAttFAQList;
+
 // What a part of a description is.
 enum class zinDlgPart : uint8_t {
     kU8, kU16, kText, kZText, kValue,
@@ -140,6 +142,8 @@ public:
     uint8_t GetProcessControlFlag() const { return Byte(12); }
     uint16_t GetVersion() const { return Word(16); }
     bool HasFAQList() const { return mPart[kFAQ] != 0; }
+    // Binds list to the dialog's help questions; false when it has none.
+    bool GetFAQList(zhhAttFAQList& list) const;
 
 private:
     enum : uint8_t { kTitle, kSubTitle, kGraphic, kTag, kFAQ, kRoutine, kHideContinue, kHideBack, kRegion, kFields,

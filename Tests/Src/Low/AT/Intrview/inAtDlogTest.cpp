@@ -7,7 +7,9 @@
 #include <cstring>
 #include <memory>
 
+#include "Src/Low/AT/Help/hhAtFAQs.h"
 #include "Tools/TemplateBuilder/TemplateDialog.h"
+#include "Tools/TemplateBuilder/TemplateHelp.h"
 #include "Tools/TemplateBuilder/TemplateScript.h"
 
 namespace {
@@ -50,6 +52,37 @@ TEST(DialogStatementTest, NothingPresentIsHeaderTagRegionAndTwoLists)
     std::unique_ptr<zpString> routine(d.statement.NewRoutineName(e));
     EXPECT_EQ(routine, nullptr);
     EXPECT_EQ(d.statement.GetButtonPlacement(), 1);
+}
+
+TEST(DialogStatementTest, TheFAQListStandsBetweenTagAndRoutineAndIsListedAsANote)
+{
+    pugi::xml_document doc;
+    doc.load_string(R"(<faqList title="Help"><faq><question>Q</question><answer>A</answer></faq></faqList>)");
+    tbDialog::FAQLists lists;
+    std::string message;
+    ASSERT_TRUE(tbHelp::EncodeFAQList(doc.first_child(), lists["H"], message)) << message;
+    const tbDialog::FAQListScope scope(lists);
+    Dialog plain(R"(dialog "Ask" routine "R")"), with(R"(dialog "Ask" faqs "H" routine "R")");
+    zhhAttFAQList faqs;
+    EXPECT_FALSE(plain.statement.HasFAQList());
+    EXPECT_FALSE(plain.statement.GetFAQList(faqs));
+    ASSERT_TRUE(with.statement.HasFAQList());
+    EXPECT_EQ(with.statement.GetSize(), plain.statement.GetSize() + lists["H"].size());
+    ASSERT_TRUE(with.statement.GetFAQList(faqs));
+    EXPECT_EQ(faqs.GetTitle(), "Help");
+    EXPECT_EQ(faqs.GetCount(), 1);
+    zpError e(0);
+    std::unique_ptr<zpString> routine(with.statement.NewRoutineName(e));
+    ASSERT_NE(routine, nullptr);
+    EXPECT_STREQ(routine->GetText(), "R");
+
+    const std::string xml = R"(<script id="3500"><routine name="D" returns="none">dialog "Ask" faqs "H"</routine></script>)";
+    pugi::xml_document script;
+    script.load_string(xml.c_str());
+    tbScript::Script compiled;
+    ASSERT_TRUE(tbScript::Compile(script.child("script"), xml, compiled, message)) << message;
+    EXPECT_NE(tbScript::List(compiled).find(R"(dialog "Ask" { } ; faqs "Help", 1 questions)"), std::string::npos)
+        << tbScript::List(compiled);
 }
 
 TEST(DialogStatementTest, EveryPartReadsBack)
