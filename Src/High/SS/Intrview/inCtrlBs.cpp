@@ -5,6 +5,7 @@
 
 #include "Src/High/CC/CoreCopy/ccFAddr.h"
 #include "Src/High/SS/Intrview/inDlgInf.h"
+#include "Src/High/SS/Intrview/inIntItm.h"
 #include "Src/High/SS/Intrview/inPCM.h"
 #include "Src/Low/AT/Intrview/inAtDlog.h"
 #include "Src/Low/P/Primary/pErrMake.h"
@@ -37,6 +38,42 @@ constexpr uint8_t kGridNamePart = 13;
 void TextInto(zpError& rError, const zctAttString& text, zpString& out)
 {
     rError = out.Assign(text.GetText(), text.GetLength());
+}
+
+// The field's levels that name a form of the context's levels without a copy
+// number take the context's copy; true when one did. Matching stops at the
+// first level that names another form or another copy.
+bool BindToContextCopy(zpError& rError, zccFormFieldAddress& field, const zccFormAddress& context)
+{
+    if (rError.IsError() || context.GetLevelCount() == 0)
+        return false;
+    if (field.GetFormSet() && context.GetFormSet() && field.GetFormSet() != context.GetFormSet())
+        return false;
+    zccFormAddress bound;
+    bound.SetFormSet(field.GetFormSet() ? field.GetFormSet() : context.GetFormSet());
+    bool matching = true, changed = false;
+    for (uint16_t level = 0; level < field.GetLevelCount() && rError.IsOK(); ++level) {
+        zctFormID id;
+        uint32_t number = 0;
+        field.GetLevel(rError, level, id, number);
+        if (matching && level < context.GetLevelCount()) {
+            zctFormID contextID;
+            uint32_t contextNumber = 0;
+            context.GetLevel(rError, level, contextID, contextNumber);
+            if (rError.IsOK() && id == contextID && number == 0 && contextNumber != 0) {
+                number = contextNumber;
+                changed = true;
+            } else if (id != contextID || number != contextNumber)
+                matching = false;
+        } else
+            matching = false;
+        bound.AppendLevel(rError, id, number, 1);
+    }
+    if (rError.IsError() || !changed)
+        return false;
+    // The field id and row stay as they were.
+    static_cast<zccFormAddress&>(field) = bound;
+    return true;
 }
 
 }  // namespace
@@ -117,8 +154,16 @@ void zinControlBase::SetFieldAddress(zpError& rError, const zccFormFieldAddress&
     if (rError.IsError())
         return;
     mField.reset(new (std::nothrow) zccFormFieldAddress(address));
-    if (!mField)
+    if (!mField) {
         rError = zpCodedError(3, kThisFile, 279, "no memory for the field address");
+        return;
+    }
+    // A record topic's dialog names its multiple-copy form without a copy
+    // number and means the copy the topic is about: bound to that copy, the
+    // control reads and stores it and makes no copy of its own.
+    zinInterviewItem* item = mPCM ? mPCM->GetStageContext() : nullptr;
+    if (const zccFormAddress* context = item ? item->GetContextAddress() : nullptr)
+        BindToContextCopy(rError, *mField, *context);
 }
 
 zccForm* zinControlBase::GetForm(zpError& rError, bool* created)
