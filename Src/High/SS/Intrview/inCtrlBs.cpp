@@ -40,9 +40,7 @@ void TextInto(zpError& rError, const zctAttString& text, zpString& out)
     rError = out.Assign(text.GetText(), text.GetLength());
 }
 
-// The field's levels that name a form of the context's levels without a copy
-// number take the context's copy; true when one did. Matching stops at the
-// first level that names another form or another copy.
+// Matching stops at the first level that names another form or another copy.
 bool BindToContextCopy(zpError& rError, zccFormFieldAddress& field, const zccFormAddress& context)
 {
     if (rError.IsError() || context.GetLevelCount() == 0)
@@ -90,6 +88,13 @@ bool zinReadDescriptionText(zpError& rError, const zinAttDialogControlBase& desc
     }
     TextInto(rError, text, out);
     return true;
+}
+
+bool zinBindToTopicCopy(zpError& rError, zinPCM* pcm, zccFormFieldAddress& field)
+{
+    zinInterviewItem* item = pcm != nullptr && rError.IsOK() ? pcm->GetStageContext() : nullptr;
+    const zccFormAddress* context = item != nullptr ? item->GetContextAddress() : nullptr;
+    return context != nullptr && BindToContextCopy(rError, field, *context);
 }
 
 const zinControlKindInfo* zinFindControlKind(uint32_t kind)
@@ -158,12 +163,9 @@ void zinControlBase::SetFieldAddress(zpError& rError, const zccFormFieldAddress&
         rError = zpCodedError(3, kThisFile, 279, "no memory for the field address");
         return;
     }
-    // A record topic's dialog names its multiple-copy form without a copy
-    // number and means the copy the topic is about: bound to that copy, the
-    // control reads and stores it and makes no copy of its own.
-    zinInterviewItem* item = mPCM ? mPCM->GetStageContext() : nullptr;
-    if (const zccFormAddress* context = item ? item->GetContextAddress() : nullptr)
-        BindToContextCopy(rError, *mField, *context);
+    // Bound to the topic's copy, the control reads and stores that copy and
+    // makes no copy of its own.
+    zinBindToTopicCopy(rError, mPCM, *mField);
 }
 
 zccForm* zinControlBase::GetForm(zpError& rError, bool* created)
