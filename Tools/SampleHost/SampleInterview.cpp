@@ -297,7 +297,6 @@ public:
 private:
     bool OpenInterview();
     bool AnswerDialog(zinDialogInfo& dialog, const DialogAnswer& answer);
-    bool BindToTopicCopy(zinDialogInfo& dialog);
     bool SetAnswers(Interview::Dialog& dialog, const DialogAnswer& answer);
     bool PushButton(Interview::Dialog& dialog, zinDialogInfo& info, const DialogAnswer& answer, bool& rPushed);
     bool WriteDialogXml(Interview::Dialog& dialog);
@@ -484,40 +483,6 @@ zccForm* InterviewRun::FormFor(zinEditControlBase& edit, uint16_t& number, uint1
     return error.IsOK() ? form : nullptr;
 }
 
-// The dialog's field controls name a multiple-copy form without its copy
-// number; the controls on the form the current topic is about are bound to
-// that copy, so that the Interview dialog reads and stores that copy's values
-// (and makes no copy of its own).
-bool InterviewRun::BindToTopicCopy(zinDialogInfo& dialog)
-{
-    zpError error(0);
-    zinInterviewItem* item = mPCM->GetStageContext();
-    zccForm* context = item != nullptr ? item->GetForm(error) : nullptr;
-    if (context == nullptr || error.IsError())
-        return true;
-    const zccFormAddress formAddress(error, context);
-    for (zinControlBase* control : Controls(dialog)) {
-        const zccFormFieldAddress* field = control->GetFieldAddress();
-        if (field == nullptr)
-            continue;
-        zctFormID id;
-        uint32_t copy = 0;
-        field->GetFormID(id, copy);
-        if (copy != 0 || id != context->GetFormID())
-            continue;
-        zccFormFieldAddress bound(formAddress);
-        bound.Set(error, field->GetFieldID(), field->GetIndex(), false);
-        control->SetFieldAddress(error, bound);
-        // An edit's model keeps the address it was made over: made again over the copy.
-        zpString shown;
-        if (auto* edit = dynamic_cast<zinTextEditBase*>(control); edit != nullptr && error.IsOK())
-            edit->LoadValue(error, shown);
-        if (SampleFailed(error, "binding " + ControlName(*control) + " to its copy"))
-            return false;
-    }
-    return true;
-}
-
 // Alike when equal as amounts (money fields) or in their letters and digits:
 // the edit may have formatted what was typed.
 bool SameEntry(uint8_t type, const std::string& held, const std::string& given)
@@ -680,8 +645,6 @@ bool InterviewRun::AnswerDialog(zinDialogInfo& info, const DialogAnswer& answer)
                      title.c_str(), answer.line, answer.dialog.c_str());
         return false;
     }
-    if (!BindToTopicCopy(info))
-        return false;
     zpError error(0);
     Interview::Dialog* dialog = mPCM->GetInterviewDialog(error);
     if (SampleFailed(error, "the Interview dialog of step " + std::to_string(mStep)))

@@ -5,6 +5,7 @@
 
 #include "Src/High/CC/CoreCopy/ccFAddr.h"
 #include "Src/High/SS/Intrview/inDlgInf.h"
+#include "Src/High/SS/Intrview/inIntItm.h"
 #include "Src/High/SS/Intrview/inPCM.h"
 #include "Src/Low/AT/Intrview/inAtDlog.h"
 #include "Src/Low/P/Primary/pErrMake.h"
@@ -39,6 +40,40 @@ void TextInto(zpError& rError, const zctAttString& text, zpString& out)
     rError = out.Assign(text.GetText(), text.GetLength());
 }
 
+// Matching stops at the first level that names another form or another copy.
+bool BindToContextCopy(zpError& rError, zccFormFieldAddress& field, const zccFormAddress& context)
+{
+    if (rError.IsError() || context.GetLevelCount() == 0)
+        return false;
+    if (field.GetFormSet() && context.GetFormSet() && field.GetFormSet() != context.GetFormSet())
+        return false;
+    zccFormAddress bound;
+    bound.SetFormSet(field.GetFormSet() ? field.GetFormSet() : context.GetFormSet());
+    bool matching = true, changed = false;
+    for (uint16_t level = 0; level < field.GetLevelCount() && rError.IsOK(); ++level) {
+        zctFormID id;
+        uint32_t number = 0;
+        field.GetLevel(rError, level, id, number);
+        if (matching && level < context.GetLevelCount()) {
+            zctFormID contextID;
+            uint32_t contextNumber = 0;
+            context.GetLevel(rError, level, contextID, contextNumber);
+            if (rError.IsOK() && id == contextID && number == 0 && contextNumber != 0) {
+                number = contextNumber;
+                changed = true;
+            } else if (id != contextID || number != contextNumber)
+                matching = false;
+        } else
+            matching = false;
+        bound.AppendLevel(rError, id, number, 1);
+    }
+    if (rError.IsError() || !changed)
+        return false;
+    // The field id and row stay as they were.
+    static_cast<zccFormAddress&>(field) = bound;
+    return true;
+}
+
 }  // namespace
 
 bool zinReadDescriptionText(zpError& rError, const zinAttDialogControlBase& description, uint8_t part,
@@ -53,6 +88,13 @@ bool zinReadDescriptionText(zpError& rError, const zinAttDialogControlBase& desc
     }
     TextInto(rError, text, out);
     return true;
+}
+
+bool zinBindToTopicCopy(zpError& rError, zinPCM* pcm, zccFormFieldAddress& field)
+{
+    zinInterviewItem* item = pcm != nullptr && rError.IsOK() ? pcm->GetStageContext() : nullptr;
+    const zccFormAddress* context = item != nullptr ? item->GetContextAddress() : nullptr;
+    return context != nullptr && BindToContextCopy(rError, field, *context);
 }
 
 const zinControlKindInfo* zinFindControlKind(uint32_t kind)
@@ -117,8 +159,13 @@ void zinControlBase::SetFieldAddress(zpError& rError, const zccFormFieldAddress&
     if (rError.IsError())
         return;
     mField.reset(new (std::nothrow) zccFormFieldAddress(address));
-    if (!mField)
+    if (!mField) {
         rError = zpCodedError(3, kThisFile, 279, "no memory for the field address");
+        return;
+    }
+    // Bound to the topic's copy, the control reads and stores that copy and
+    // makes no copy of its own.
+    zinBindToTopicCopy(rError, mPCM, *mField);
 }
 
 zccForm* zinControlBase::GetForm(zpError& rError, bool* created)

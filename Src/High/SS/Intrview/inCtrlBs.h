@@ -102,6 +102,12 @@ struct zinControlKindInfo {
 };
 const zinControlKindInfo* zinFindControlKind(uint32_t kind);
 
+// A record topic's dialog names its multiple-copy form without a copy number
+// and means the copy the topic is about: the levels of field that name a form
+// of the process control's stage context without a copy take the context's
+// copy. True when one did; nothing without a stage context.
+bool zinBindToTopicCopy(zpError& rError, zinPCM* pcm, zccFormFieldAddress& field);
+
 // A plain-text part of a description into out (emptied when absent); whether it was there.
 bool zinReadDescriptionText(zpError& rError, const zinAttDialogControlBase& description, uint8_t part,
                             zpString& out);

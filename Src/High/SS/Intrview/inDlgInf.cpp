@@ -659,6 +659,7 @@ void zinDialogInfo::Load(zpError& rError, const zinAttDialogStatement& statement
             return;
         }
         zpcMakeFieldAddress(rError, evaluator, element, *address);
+        zinBindToTopicCopy(rError, mPCM, *address);
         if (rError.IsError())
             return;
         mStartField = std::move(address);
