@@ -268,6 +268,10 @@ void PaintEdit(Window* w, HDC dc)
         };
         const int room = std::max(0, static_cast<int>(area.right - area.left));
         const int whole = width(text.size());
+        TEXTMETRICA metrics{};
+        GetTextMetricsA(dc, &metrics);
+        // The line sits in the middle of a field taller than it.
+        area.top += std::max(0, static_cast<int>(area.bottom - area.top - metrics.tmHeight) / 2);
         int x = area.left;
         if (whole <= room) {
             if (w->style & ES_RIGHT)
@@ -280,9 +284,10 @@ void PaintEdit(Window* w, HDC dc)
         ExtTextOutA(dc, x, area.top, ETO_CLIPPED, &area, text.c_str(), static_cast<UINT>(text.size()), nullptr);
         const DWORD a = std::min<DWORD>(w->ctl.selStart, static_cast<DWORD>(text.size()));
         const DWORD b = std::min<DWORD>(w->ctl.selEnd, static_cast<DWORD>(text.size()));
+        if (GetFocus() == hwnd && CaretOwner() == hwnd)
+            SetCaretPos(std::min<int>(x + width(std::min<size_t>(w->ctl.selEnd, text.size())), area.right - 1),
+                        area.top);
         if (GetFocus() == hwnd && a < b) {
-            TEXTMETRICA metrics{};
-            GetTextMetricsA(dc, &metrics);
             RECT marked{x + width(a), area.top, x + width(b), area.top + metrics.tmHeight};
             IntersectRect(&marked, &marked, &area);
             FillRect(dc, &marked, GetSysColorBrush(COLOR_HIGHLIGHT));
@@ -577,10 +582,24 @@ LRESULT CALLBACK_Edit(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         SetFocus(hwnd);
         return 0;
     case WM_SETFOCUS:
+        // A single-line field shows where typing goes; its paint puts the caret at the selection's end.
+        if (!(w->style & ES_MULTILINE)) {
+            HDC dc = GetDC(hwnd);
+            HGDIOBJ oldFont = w->font ? SelectObject(dc, w->font) : nullptr;
+            TEXTMETRICA metrics{};
+            GetTextMetricsA(dc, &metrics);
+            if (oldFont)
+                SelectObject(dc, oldFont);
+            ReleaseDC(hwnd, dc);
+            CreateCaret(hwnd, nullptr, 1, std::max<int>(1, metrics.tmHeight));
+            ShowCaret(hwnd);
+        }
         Invalidate(w, nullptr, true);
         Notify(hwnd, EN_SETFOCUS);
         return 0;
     case WM_KILLFOCUS:
+        if (CaretOwner() == hwnd)
+            DestroyCaret();
         Invalidate(w, nullptr, true);
         Notify(hwnd, EN_KILLFOCUS);
         return 0;
