@@ -122,6 +122,18 @@ void PaintButton(Window* w, HDC dc)
         DrawTextA(dc, w->text.c_str(), -1, &client, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
     } else if (type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_RADIOBUTTON ||
                type == BS_AUTORADIOBUTTON) {
+        // The ground behind the box and its text is the parent's, as a static's is.
+        HWND hwnd = w->handle;
+        HWND parent = GetParent(hwnd);
+        auto ground = reinterpret_cast<HBRUSH>(
+            parent ? SendMessageA(parent, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(hwnd))
+                   : 0);
+        if (!Find(hwnd)) {
+            if (oldFont)
+                SelectObject(dc, oldFont);
+            return;
+        }
+        FillRect(dc, &client, ground ? ground : GetSysColorBrush(COLOR_BTNFACE));
         int top = client.top + (client.bottom - client.top - 13) / 2;
         RECT box{client.left, top, client.left + 13, top + 13};
         FillRect(dc, &box, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
@@ -2056,6 +2068,15 @@ LRESULT DefDlgProcA(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
         return TRUE;
     }
     case WM_ERASEBKGND:
+        // The dialog's face: the brush its procedure gives for WM_CTLCOLORDLG, else the button face.
+        if (HDC dc = reinterpret_cast<HDC>(wParam)) {
+            auto brush = reinterpret_cast<HBRUSH>(
+                SendMessageA(dialog, WM_CTLCOLORDLG, wParam, reinterpret_cast<LPARAM>(dialog)));
+            if (Window* still = Find(dialog)) {
+                RECT client = ClientRectOf(still);
+                FillRect(dc, &client, brush ? brush : GetSysColorBrush(COLOR_BTNFACE));
+            }
+        }
         return 1;
     case WM_INITDIALOG:
         return TRUE;

@@ -1,10 +1,11 @@
 // The frames a child's style gives it (a border, sunken and static edges, scroll
-// bars) in the window's composed image, round the client area the child paints,
-// and the caret a focused edit shows where typing goes.
+// bars) in the window's composed image, round the client area the child paints;
+// the caret a focused edit shows where typing goes; a dialog's face.
 #include "Platform/Gdi/GdiRender.h"
 #include "Platform/Gdi/Win32Gdi.h"
 #include "Platform/Win32/Win32Display.h"
 #include "Platform/Win32/Win32Harness.h"
+#include "Platform/Win32/Win32Resource.h"
 #include "Platform/Win32/Win32User.h"
 
 #include <gtest/gtest.h>
@@ -126,6 +127,43 @@ TEST_F(ChildFrame, AFocusedEditShowsTheCaretAtTheEndOfItsText)
     EXPECT_GT(at.left, empty) << "the caret follows the typing";
     SetFocus(owner);
     EXPECT_FALSE(fvplatform::CaretShown(caretOwner, at)) << "gone with the focus";
+}
+
+INT_PTR PlainDialog(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }
+
+HBRUSH g_face = nullptr;
+INT_PTR ColouredDialog(HWND, UINT message, WPARAM, LPARAM)
+{
+    if (message == WM_CTLCOLORDLG)
+        return reinterpret_cast<INT_PTR>(g_face);
+    return message == WM_INITDIALOG;
+}
+
+TEST(DialogFace, ADialogShowsTheButtonFaceOrTheBrushItsProcedureGives)
+{
+    fvplatform::Harness harness;
+    fvplatform::DialogSpec spec;
+    spec.style = WS_POPUP | WS_CAPTION | DS_MODALFRAME | WS_VISIBLE;
+    spec.cx = 100, spec.cy = 60;
+    spec.caption = "Face";
+    const std::vector<BYTE> bytes = fvplatform::BuildDialogTemplate(spec);
+    auto faceOf = [&](DLGPROC proc) {
+        HWND dialog = CreateDialogIndirectParamA(nullptr, reinterpret_cast<LPCDLGTEMPLATEA>(bytes.data()), nullptr,
+                                                 proc, 0);
+        EXPECT_NE(dialog, nullptr);
+        InvalidateRect(dialog, nullptr, TRUE);
+        UpdateWindow(dialog);
+        fvplatform::gdi::Image image;
+        EXPECT_TRUE(fvplatform::gdi::GetWindowImage(dialog, image, true));
+        std::set<uint32_t> seen(image.pixels.begin(), image.pixels.end());
+        DestroyWindow(dialog);
+        return seen;
+    };
+    EXPECT_EQ(faceOf(&PlainDialog), std::set<uint32_t>{Pixel(COLOR_BTNFACE)});
+    g_face = CreateSolidBrush(RGB(0x20, 0x40, 0x60));
+    EXPECT_EQ(faceOf(&ColouredDialog), std::set<uint32_t>{0xFF204060u});
+    DeleteObject(g_face);
+    g_face = nullptr;
 }
 
 } // namespace

@@ -126,17 +126,6 @@ BOOL zinInterviewDialogWnd::OnInitDialog()
     return TRUE;
 }
 
-LRESULT zinInterviewDialogWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_ERASEBKGND && wParam != 0) {
-        CRect client;
-        GetClientRect(&client);
-        ::FillRect(reinterpret_cast<HDC>(wParam), &client, ::GetSysColorBrush(COLOR_BTNFACE));
-        return 1;
-    }
-    return zafDialog::WindowProc(message, wParam, lParam);
-}
-
 void zinInterviewDialogWnd::CreateItems()
 {
     zpError e(0);

@@ -62,11 +62,6 @@ public:
     // Shows or enables the toggle panels' children by their bound controls' values.
     void UpdateTogglePanels();
 
-protected:
-    // The window's ground is the dialog face, so labels and check boxes sit on it and the
-    // edits stand out white in their frames.
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-
 private:
     struct Item;
 
