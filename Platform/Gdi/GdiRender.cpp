@@ -1,9 +1,11 @@
 // Test output: PNG files of windows, bitmaps and pages.
 #include "Platform/Gdi/GdiRender.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
 #include <unistd.h>
 
 #include "Platform/Gdi/GdiInternal.h"
@@ -23,6 +25,125 @@ Image FromPixels(const Pixels& p)
     for (uint32_t& v : img.pixels)
         v |= 0xFF000000u;
     return img;
+}
+
+uint32_t Pixel(int colorIndex)
+{
+    const COLORREF c = GetSysColor(colorIndex);
+    return 0xFF000000u | (uint32_t(GetRValue(c)) << 16) | (uint32_t(GetGValue(c)) << 8) | GetBValue(c);
+}
+
+void Fill(Image& into, int left, int top, int right, int bottom, uint32_t pixel)
+{
+    for (int y = std::max(top, 0); y < std::min(bottom, into.height); ++y)
+        for (int x = std::max(left, 0); x < std::min(right, into.width); ++x)
+            into.pixels[static_cast<size_t>(y) * into.width + x] = pixel;
+}
+
+// A one-pixel ring inside r: its top and left in one colour, its bottom and right in another.
+void Ring(Image& into, const RECT& r, uint32_t topLeft, uint32_t bottomRight)
+{
+    Fill(into, r.left, r.top, r.right, r.top + 1, topLeft);
+    Fill(into, r.left, r.top, r.left + 1, r.bottom, topLeft);
+    Fill(into, r.left, r.bottom - 1, r.right, r.bottom, bottomRight);
+    Fill(into, r.right - 1, r.top, r.right, r.bottom, bottomRight);
+}
+
+// A standard scroll bar in r: two arrow buttons, the track between and, when the range
+// exceeds a page, the thumb.
+void ScrollBand(HWND hwnd, Image& into, RECT r, bool vertical)
+{
+    Fill(into, r.left, r.top, r.right, r.bottom, Pixel(COLOR_SCROLLBAR));
+    const int length = vertical ? r.bottom - r.top : r.right - r.left;
+    const int breadth = vertical ? r.right - r.left : r.bottom - r.top;
+    const int arrow = std::min(breadth, length / 2);
+    auto box = [&](int from, int to) {
+        RECT b = vertical ? RECT{r.left, from, r.right, to} : RECT{from, r.top, to, r.bottom};
+        Fill(into, b.left, b.top, b.right, b.bottom, Pixel(COLOR_BTNFACE));
+        Ring(into, b, Pixel(COLOR_BTNHIGHLIGHT), Pixel(COLOR_BTNSHADOW));
+        return b;
+    };
+    const int start = vertical ? r.top : r.left, end = vertical ? r.bottom : r.right;
+    const RECT first = box(start, start + arrow), second = box(end - arrow, end);
+    // The arrows: small triangles pointing away from the track.
+    const uint32_t ink = Pixel(IsWindowEnabled(hwnd) ? COLOR_BTNTEXT : COLOR_GRAYTEXT);
+    for (int i = 0; i < 3; ++i) {
+        const int cx1 = (first.left + first.right) / 2, cy1 = (first.top + first.bottom) / 2;
+        const int cx2 = (second.left + second.right) / 2, cy2 = (second.top + second.bottom) / 2;
+        if (vertical) {
+            Fill(into, cx1 - i, cy1 - 1 + i, cx1 + i + 1, cy1 + i, ink);
+            Fill(into, cx2 - i, cy2 + 1 - i, cx2 + i + 1, cy2 + 2 - i, ink);
+        } else {
+            Fill(into, cx1 - 1 + i, cy1 - i, cx1 + i, cy1 + i + 1, ink);
+            Fill(into, cx2 + 1 - i, cy2 - i, cx2 + 2 - i, cy2 + i + 1, ink);
+        }
+    }
+    SCROLLINFO info{};
+    info.cbSize = sizeof(info);
+    info.fMask = SIF_ALL;
+    if (!GetScrollInfo(hwnd, vertical ? SB_VERT : SB_HORZ, &info) || info.nPage == 0)
+        return;
+    const int range = info.nMax - info.nMin + 1;
+    const int track = length - 2 * arrow;
+    if (range <= static_cast<int>(info.nPage) || track <= 4)
+        return;
+    const int thumb = std::max(8, static_cast<int>(static_cast<long long>(track) * info.nPage / range));
+    const int room = range - static_cast<int>(info.nPage);
+    const int at = start + arrow +
+                   (room > 0 ? static_cast<int>(static_cast<long long>(track - thumb) * (info.nPos - info.nMin) / room)
+                             : 0);
+    box(at, std::min(at + thumb, end - arrow));
+}
+
+// The frame a child's style gives it (border, edges, scroll bars), round its client area at
+// cx, cy: the window system keeps pixels for client areas only, so the frame is drawn here.
+void ComposeFrame(HWND hwnd, Image& into, int cx, int cy)
+{
+    RECT outer{}, client{};
+    POINT origin{0, 0};
+    GetWindowRect(hwnd, &outer);
+    GetClientRect(hwnd, &client);
+    ClientToScreen(hwnd, &origin);
+    RECT r{cx - (origin.x - outer.left), cy - (origin.y - outer.top), 0, 0};
+    r.right = r.left + (outer.right - outer.left);
+    r.bottom = r.top + (outer.bottom - outer.top);
+    const DWORD style = static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE));
+    const DWORD ex = static_cast<DWORD>(GetWindowLongA(hwnd, GWL_EXSTYLE));
+    auto inset = [&r](int n) { InflateRect(&r, -n, -n); };
+    if (style & WS_THICKFRAME) {
+        Fill(into, r.left, r.top, r.right, r.bottom, Pixel(COLOR_BTNFACE));
+        Ring(into, r, Pixel(COLOR_3DLIGHT), Pixel(COLOR_3DDKSHADOW));
+        inset(4);
+    } else if ((style & WS_DLGFRAME) || (ex & WS_EX_DLGMODALFRAME)) {
+        Fill(into, r.left, r.top, r.right, r.bottom, Pixel(COLOR_BTNFACE));
+        Ring(into, r, Pixel(COLOR_3DLIGHT), Pixel(COLOR_3DDKSHADOW));
+        inset(3);
+    } else if (style & WS_BORDER) {
+        Ring(into, r, Pixel(COLOR_WINDOWFRAME), Pixel(COLOR_WINDOWFRAME));
+        inset(1);
+    }
+    if (ex & WS_EX_CLIENTEDGE) {
+        Ring(into, r, Pixel(COLOR_BTNSHADOW), Pixel(COLOR_BTNHIGHLIGHT));
+        inset(1);
+        Ring(into, r, Pixel(COLOR_3DDKSHADOW), Pixel(COLOR_3DLIGHT));
+        inset(1);
+    } else if (ex & WS_EX_STATICEDGE) {
+        Ring(into, r, Pixel(COLOR_BTNSHADOW), Pixel(COLOR_BTNHIGHLIGHT));
+        inset(1);
+    }
+    // The scroll bars lie between the edges and the client area, the vertical one on the right;
+    // a combo box's style bar is its list's.
+    char cls[16] = {};
+    GetClassNameA(hwnd, cls, sizeof(cls));
+    if (strcasecmp(cls, "ComboBox") == 0)
+        return;
+    const int right = cx + client.right, bottom = cy + client.bottom;
+    if ((style & WS_VSCROLL) && r.right - right >= 8)
+        ScrollBand(hwnd, into, RECT{r.right - 16 >= right ? r.right - 16 : right, r.top, r.right, bottom}, true);
+    if ((style & WS_HSCROLL) && r.bottom - bottom >= 8)
+        ScrollBand(hwnd, into, RECT{r.left, r.bottom - 16 >= bottom ? r.bottom - 16 : bottom, right, r.bottom}, false);
+    if ((style & WS_VSCROLL) && (style & WS_HSCROLL))
+        Fill(into, right, bottom, r.right, r.bottom, Pixel(COLOR_BTNFACE));
 }
 
 void Compose(HWND hwnd, Image& into, int ox, int oy, bool withChildren)
@@ -52,6 +173,8 @@ void Compose(HWND hwnd, Image& into, int ox, int oy, bool withChildren)
         POINT p{0, 0};
         MapWindowPoints(*it, hwnd, &p, 1);
         Compose(*it, into, ox + p.x, oy + p.y, true);
+        // After the client: a child drawing with its parent's clipping reaches over its frame.
+        ComposeFrame(*it, into, ox + p.x, oy + p.y);
     }
 }
 

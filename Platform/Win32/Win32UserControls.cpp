@@ -122,6 +122,18 @@ void PaintButton(Window* w, HDC dc)
         DrawTextA(dc, w->text.c_str(), -1, &client, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
     } else if (type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_RADIOBUTTON ||
                type == BS_AUTORADIOBUTTON) {
+        // The ground behind the box and its text is the parent's, as a static's is.
+        HWND hwnd = w->handle;
+        HWND parent = GetParent(hwnd);
+        auto ground = reinterpret_cast<HBRUSH>(
+            parent ? SendMessageA(parent, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(hwnd))
+                   : 0);
+        if (!Find(hwnd)) {
+            if (oldFont)
+                SelectObject(dc, oldFont);
+            return;
+        }
+        FillRect(dc, &client, ground ? ground : GetSysColorBrush(COLOR_BTNFACE));
         int top = client.top + (client.bottom - client.top - 13) / 2;
         RECT box{client.left, top, client.left + 13, top + 13};
         FillRect(dc, &box, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
@@ -268,6 +280,10 @@ void PaintEdit(Window* w, HDC dc)
         };
         const int room = std::max(0, static_cast<int>(area.right - area.left));
         const int whole = width(text.size());
+        TEXTMETRICA metrics{};
+        GetTextMetricsA(dc, &metrics);
+        // The line sits in the middle of a field taller than it.
+        area.top += std::max(0, static_cast<int>(area.bottom - area.top - metrics.tmHeight) / 2);
         int x = area.left;
         if (whole <= room) {
             if (w->style & ES_RIGHT)
@@ -280,9 +296,10 @@ void PaintEdit(Window* w, HDC dc)
         ExtTextOutA(dc, x, area.top, ETO_CLIPPED, &area, text.c_str(), static_cast<UINT>(text.size()), nullptr);
         const DWORD a = std::min<DWORD>(w->ctl.selStart, static_cast<DWORD>(text.size()));
         const DWORD b = std::min<DWORD>(w->ctl.selEnd, static_cast<DWORD>(text.size()));
+        if (GetFocus() == hwnd && CaretOwner() == hwnd)
+            SetCaretPos(std::min<int>(x + width(std::min<size_t>(w->ctl.selEnd, text.size())), area.right - 1),
+                        area.top);
         if (GetFocus() == hwnd && a < b) {
-            TEXTMETRICA metrics{};
-            GetTextMetricsA(dc, &metrics);
             RECT marked{x + width(a), area.top, x + width(b), area.top + metrics.tmHeight};
             IntersectRect(&marked, &marked, &area);
             FillRect(dc, &marked, GetSysColorBrush(COLOR_HIGHLIGHT));
@@ -577,10 +594,24 @@ LRESULT CALLBACK_Edit(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         SetFocus(hwnd);
         return 0;
     case WM_SETFOCUS:
+        // A single-line field shows where typing goes; its paint puts the caret at the selection's end.
+        if (!(w->style & ES_MULTILINE)) {
+            HDC dc = GetDC(hwnd);
+            HGDIOBJ oldFont = w->font ? SelectObject(dc, w->font) : nullptr;
+            TEXTMETRICA metrics{};
+            GetTextMetricsA(dc, &metrics);
+            if (oldFont)
+                SelectObject(dc, oldFont);
+            ReleaseDC(hwnd, dc);
+            CreateCaret(hwnd, nullptr, 1, std::max<int>(1, metrics.tmHeight));
+            ShowCaret(hwnd);
+        }
         Invalidate(w, nullptr, true);
         Notify(hwnd, EN_SETFOCUS);
         return 0;
     case WM_KILLFOCUS:
+        if (CaretOwner() == hwnd)
+            DestroyCaret();
         Invalidate(w, nullptr, true);
         Notify(hwnd, EN_KILLFOCUS);
         return 0;
@@ -2037,6 +2068,15 @@ LRESULT DefDlgProcA(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
         return TRUE;
     }
     case WM_ERASEBKGND:
+        // The dialog's face: the brush its procedure gives for WM_CTLCOLORDLG, else the button face.
+        if (HDC dc = reinterpret_cast<HDC>(wParam)) {
+            auto brush = reinterpret_cast<HBRUSH>(
+                SendMessageA(dialog, WM_CTLCOLORDLG, wParam, reinterpret_cast<LPARAM>(dialog)));
+            if (Window* still = Find(dialog)) {
+                RECT client = ClientRectOf(still);
+                FillRect(dc, &client, brush ? brush : GetSysColorBrush(COLOR_BTNFACE));
+            }
+        }
         return 1;
     case WM_INITDIALOG:
         return TRUE;

@@ -135,5 +135,7 @@ int MenuBarItemAt(HWND hwnd, POINT screen);
 // bar or there is no display to show it on.
 bool KeyMenu(HWND hwnd, WPARAM key);
 bool MouseMenu(HWND hwnd, POINT screen);
+// The window that made the caret, null when there is none.
+HWND CaretOwner();
 
 } // namespace fvplatform::user

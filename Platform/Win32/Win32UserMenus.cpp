@@ -1114,6 +1114,8 @@ BOOL IsClipboardFormatAvailable(UINT format) { return g_clipboard.data.count(for
 
 namespace fvplatform {
 
+HWND user::CaretOwner() { return g_caret.owner; }
+
 bool CaretShown(HWND& owner, RECT& rect)
 {
     if (!g_caret.owner || g_caret.hideCount > 0 || !IsWindow(g_caret.owner))

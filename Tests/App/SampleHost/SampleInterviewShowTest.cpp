@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -111,6 +112,34 @@ xcb_window_t FindMapped(xcb_connection_t* c, xcb_window_t root, const char* name
     return found;
 }
 
+// The window system's button face, window and frame colours, as the server holds them.
+constexpr uint32_t kFace = 0xC0C0C0, kField = 0xFFFFFF, kFrame = 0x000000;
+
+// The distinct colours of a window's pixels on the server, and as kFrame a frame's line above
+// the button band: a run of 50 frame pixels in a row (no letter of a label is that wide).
+std::set<uint32_t> ColoursOf(xcb_connection_t* c, xcb_window_t window, uint16_t width, uint16_t height)
+{
+    std::set<uint32_t> colours;
+    bool line = false;
+    xcb_get_image_reply_t* r = xcb_get_image_reply(
+        c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, width, height, ~0u), nullptr);
+    if (r != nullptr && xcb_get_image_data_length(r) >= int(width) * height * 4) {
+        const auto* px = reinterpret_cast<const uint32_t*>(xcb_get_image_data(r));
+        for (int y = 0; y < height; ++y)
+            for (int x = 0, run = 0; x < width; ++x) {
+                const uint32_t colour = px[y * width + x] & 0xFFFFFFu;
+                colours.insert(colour);
+                run = colour == kFrame ? run + 1 : 0;
+                line = line || (run >= 50 && y < height / 2);
+            }
+    }
+    std::free(r);
+    colours.erase(kFrame);
+    if (line)
+        colours.insert(kFrame);
+    return colours;
+}
+
 TEST_F(SampleInterviewShow, TheFirstDialogComesUpInTheInterviewWindowAtASizeClass)
 {
     fvtest::XServer server;
@@ -144,10 +173,21 @@ TEST_F(SampleInterviewShow, TheFirstDialogComesUpInTheInterviewWindowAtASizeClas
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
+    // On the dialog's face, the edit fields stand white in their frames.
+    bool face = false, field = false, frame = false;
+    for (int i = 0; window != 0 && i < 200 && !(face && field && frame); ++i) {
+        const std::set<uint32_t> seen = ColoursOf(c, window, width, height);
+        face = seen.count(kFace) != 0, field = seen.count(kField) != 0, frame = seen.count(kFrame) != 0;
+        if (!(face && field && frame))
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
     xcb_disconnect(c);
     ASSERT_NE(window, 0u) << ReadAll(folder + "/host.log");
     EXPECT_EQ(width, 560) << ReadAll(folder + "/host.log");
     EXPECT_TRUE(sizeClass(height)) << height;
+    EXPECT_TRUE(face) << "no dialog face";
+    EXPECT_TRUE(frame) << "no edit field shows its frame";
+    EXPECT_TRUE(field) << "no white edit field";
     EXPECT_NE(host, 0) << "the window waits for its user\n" << ReadAll(folder + "/host.log");
 }
 

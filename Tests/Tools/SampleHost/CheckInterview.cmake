@@ -1,10 +1,10 @@
 # The sample host's interview run over the sample answers: the transcript is
 # the golden one, the folder and files it writes are private, the run left at
 # step 4 and taken up again from its data file writes the same transcript in
-# two halves, and the W-2 PDF holds the three employees the interview added.
-# Each dialog step's Interview dialog is written as interview-NN.xml: well-formed
-# (libxml2's xmllint), holding the answers given, no SSN whole, private, and the
-# same again from the run taken up again.
+# two halves, and the W-2 PDF holds the employer and the three employees the
+# interview added. Each dialog step's Interview dialog is written as
+# interview-NN.xml: well-formed (libxml2's xmllint), holding the answers given,
+# no SSN whole, private, and the same again from the run taken up again.
 # -DHOST, -DLIBRARY, -DTEMPLATES, -DANSWERS, -DGOLDEN, -DWORK
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
@@ -179,7 +179,8 @@ if(PDFTOTEXT)
     if(NOT status EQUAL 0)
       message(FATAL_ERROR "pdftotext failed on ${out}/W2-from-interview.pdf")
     endif()
-    foreach(expected Marisol Fairbanks XXX-XX-6702 48,250.00 Theo Brannigan XXX-XX-7813 36,400.00
+    # Each W-2 carries the employer the Employer dialog put on the W-3.
+    foreach(expected "Harbor Lane Bakery LLC" 12-3456789 "18 Harbor Lane" Marisol Fairbanks XXX-XX-6702 48,250.00 Theo Brannigan XXX-XX-7813 36,400.00
                      Ines Calloway XXX-XX-8924 57,980.25)
       string(FIND "${text}" "${expected}" at)
       if(at EQUAL -1)

@@ -11,6 +11,7 @@
 #include "Src/High/SS/Intrview/inCntCtrl.h"
 #include "Src/High/SS/Intrview/inDlgInf.h"
 #include "Src/High/SS/Intrview/inLsCtBs.h"
+#include "Src/High/SS/Intrview/inMCLsCt.h"
 #include "Src/High/SS/Intrview/inPCM.h"
 #include "Src/High/SS/Intrview/inTxCtrl.h"
 #include "Src/High/SS/Intrview/inTxEdBs.h"
@@ -23,7 +24,7 @@ constexpr UINT kFirstRadioId = 7000;    // + 64 x item + choice
 constexpr UINT kMessageId = 1999;
 constexpr int kLabelGap = 8;
 
-enum class Shown { kNone, kEdit, kCheck, kCombo, kList, kRadio, kStatic, kGraphic, kButton, kPanel };
+enum class Shown { kNone, kEdit, kCheck, kCombo, kList, kTable, kRadio, kStatic, kGraphic, kButton, kPanel };
 
 void RegisterTemplate()
 {
@@ -259,6 +260,34 @@ void zinInterviewDialogWnd::CreateItem(Item& item)
             wnd->SetCurSel(item.selection);
             item.window = std::move(wnd);
         }
+    } else if (auto* table = dynamic_cast<zinMCListBoxControl*>(control)) {
+        // The records the list walks, one row each: its headings, then each record's column values.
+        item.shown = Shown::kTable;
+        auto row = [](const std::vector<std::string>& cells) {
+            std::string line;
+            for (const std::string& cell : cells)
+                line += (line.empty() ? "" : "    ") + cell;
+            return line;
+        };
+        std::vector<std::string> headings;
+        for (uint16_t c = 0; c < table->GetColumnCount(); ++c)
+            headings.push_back(table->GetColumnAt(c)->GetHeading().GetText());
+        item.choices.push_back(row(headings));
+        const uint16_t count = table->GetRecordCount(e);
+        std::vector<std::unique_ptr<zinMCListBoxRecordValues>> records;
+        if (e.IsOK() && count > 0)
+            table->GetRecordValues(e, 0, uint16_t(count - 1), records);
+        for (const auto& record : records) {
+            std::vector<std::string> cells;
+            for (const zpString& value : record->GetValues())
+                cells.push_back(value.GetText());
+            item.choices.push_back(row(cells));
+        }
+        auto wnd = std::make_unique<CListBox>();
+        wnd->Create(WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | WS_VSCROLL, none, this, id);
+        for (const std::string& s : item.choices)
+            wnd->AddString(s.c_str());
+        item.window = std::move(wnd);
     } else if (auto* text = dynamic_cast<zinTextControl*>(control)) {
         item.shown = Shown::kStatic;
         item.text = Plain(text->GetTextBlock());
@@ -318,6 +347,10 @@ void zinInterviewDialogWnd::Measure(Item& item, CDC& dc)
     case Shown::kList:
         width = std::max(widest, 8 * charWidth) + 24;
         height = int(std::clamp<size_t>(item.choices.size(), 2, 6)) * (line + 2) + 4;
+        break;
+    case Shown::kTable:
+        width = std::max(widest, 30 * charWidth) + 24;
+        height = int(std::clamp<size_t>(item.choices.size(), 4, 10)) * (line + 2) + 4;
         break;
     case Shown::kRadio: width = widest + 24, height = int(item.choices.size()) * (line + 4); break;
     case Shown::kStatic: width = extent(item.text).cx + 2, height = line + 2; break;
@@ -390,6 +423,16 @@ void zinInterviewDialogWnd::Position()
     const int dx = window.Width() - client.Width();
     const int dy = window.Height() - client.Height();
     SetWindowPos(nullptr, 0, 0, kWidth + dx, height + dy, SWP_NOMOVE | SWP_NOZORDER);
+    // Placed for the template's size until now: centred again at its own and kept on the work area,
+    // so the button band is on the screen.
+    CenterWindow();
+    RECT area{};
+    ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
+    GetWindowRect(&window);
+    const int x = std::max<int>(area.left, std::min<int>(window.left, area.right - window.Width()));
+    const int y = std::max<int>(area.top, std::min<int>(window.top, area.bottom - window.Height()));
+    if (x != window.left || y != window.top)
+        SetWindowPos(nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 int zinInterviewDialogWnd::FindButton(int32_t kind) const

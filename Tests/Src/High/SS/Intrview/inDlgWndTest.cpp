@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -236,6 +237,33 @@ TEST_F(InterviewWindowTest, BackShowsThePreviousDialogWithItsAnswer)
     EXPECT_EQ(TextOf(Labelled("Employer identification number (EIN)")), "12-3456789");
 }
 
+TEST_F(InterviewWindowTest, EachW2CarriesTheEmployerOfTheW3)
+{
+    ASSERT_EQ(NextDialog(), "Employer");
+    Labelled("Employer identification number (EIN)")->SetWindowText("123456789");
+    Labelled("Employer's name")->SetWindowText("Harbor Lane Bakery LLC");
+    Labelled("Address")->SetWindowText("18 Harbor Lane");
+    Labelled("City, state and ZIP code")->SetWindowText("Astoria, OR 97103");
+    ASSERT_TRUE(Press(kinButtonContinue));
+    ASSERT_EQ(NextDialog(), "Employee");
+    EXPECT_EQ(Stored(w2, "EIN"), "12-3456789");
+    EXPECT_EQ(Stored(w2, "ERNAME"), "Harbor Lane Bakery LLC");
+    EXPECT_EQ(Stored(w2, "ERADDR"), "18 Harbor Lane");
+    EXPECT_EQ(Stored(w2, "ERCITY"), "Astoria, OR 97103");
+}
+
+TEST_F(InterviewWindowTest, AnEmployerBoxLeftEmptyKeepsTheW2s)
+{
+    zpError e(0);
+    const uint16_t field = w2->GetFieldNumber(e, zctFormID("ERNAME"));
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    fvtest::FormMLWorld::Set(w2, field, 0, fvtest::FormMLWorld::Text(7, "Kept Name Co."), 1);
+    ASSERT_EQ(NextDialog(), "Employer");
+    ASSERT_TRUE(Press(kinButtonContinue));
+    ASSERT_EQ(NextDialog(), "Employee");
+    EXPECT_EQ(Stored(w2, "ERNAME"), "Kept Name Co.");
+}
+
 class InterviewWindowOnDisplay : public InterviewWindowTest {
 protected:
     bool WantsDisplay() const override { return true; }
@@ -281,6 +309,61 @@ TEST_F(InterviewWindowOnDisplay, MapsAtItsSizeClassWithControlsApartAndLabelsDra
     label->GetWindowRect(&r);
     window->ScreenToClient(&r);
     EXPECT_TRUE(x.PumpUntil([&] { return x.ColoursOnServer(window->m_hWnd, r).size() > 1; }, 10000)) << "the first label is not drawn";
+}
+
+uint32_t ServerColour(int colorIndex)
+{
+    const COLORREF c = ::GetSysColor(colorIndex);
+    return (uint32_t(GetRValue(c)) << 16) | (uint32_t(GetGValue(c)) << 8) | GetBValue(c);
+}
+
+TEST_F(InterviewWindowOnDisplay, EditsShowTheirFrameAndTheirTextAndTheOtherControlsDraw)
+{
+    ASSERT_EQ(NextDialog(), "Employer");
+    ASSERT_TRUE(Press(kinButtonContinue));
+    ASSERT_EQ(NextDialog(), "Employee");
+    window->ShowWindow(SW_SHOW);
+    ASSERT_TRUE(x.PumpUntil([&] { return fvplatform::X11WindowOf(window->m_hWnd) != 0; }))
+        << "the dialog was not mapped";
+    CWnd* edit = Labelled("Last name");
+    ASSERT_NE(edit, nullptr);
+    CRect outer;
+    edit->GetWindowRect(&outer);
+    window->ScreenToClient(&outer);
+    const std::set<uint32_t> frame{ServerColour(COLOR_WINDOWFRAME)};
+    const CRect top(outer.left, outer.top, outer.right, outer.top + 1);
+    const CRect left(outer.left, outer.top, outer.left + 1, outer.bottom);
+    EXPECT_TRUE(x.PumpUntil([&] { return x.ColoursOnServer(window->m_hWnd, top) == frame; }, 10000))
+        << "the edit's frame is not drawn";
+    EXPECT_EQ(x.ColoursOnServer(window->m_hWnd, left), frame);
+    CRect inside = outer;
+    inside.DeflateRect(1, 1);
+    EXPECT_EQ(x.ColoursOnServer(window->m_hWnd, inside), std::set<uint32_t>{ServerColour(COLOR_WINDOW)})
+        << "an empty field is the window colour";
+    EXPECT_EQ(x.ColoursOnServer(window->m_hWnd, CRect(outer.left, outer.bottom + 1, outer.right, outer.bottom + 2))
+                  .count(ServerColour(COLOR_BTNFACE)),
+              1u)
+        << "the dialog's face round it";
+
+    edit->SetFocus();
+    x.Type("fairbanks");
+    EXPECT_TRUE(x.PumpUntil([&] { return x.ColoursOnServer(window->m_hWnd, inside).count(ServerColour(COLOR_WINDOWTEXT)); },
+                            10000))
+        << "the typed text is not drawn";
+    EXPECT_EQ(TextOf(edit), "fairbanks");
+
+    // The box-12 popup and the box-13 check boxes draw on the display too.
+    std::vector<CWnd*> others{Labelled("12 Code")};
+    for (CWnd* w : window->GetAllWindows())
+        if (auto* b = dynamic_cast<CButton*>(w); b && (b->GetStyle() & 0xF) == BS_AUTOCHECKBOX)
+            others.push_back(b);
+    ASSERT_EQ(others.size(), 4u);
+    for (CWnd* w : others) {
+        CRect r;
+        w->GetWindowRect(&r);
+        window->ScreenToClient(&r);
+        EXPECT_GT(x.ColoursOnServer(window->m_hWnd, r).size(), 1u) << TextOf(w) << " is not drawn";
+    }
 }
 
 }  // namespace

@@ -74,9 +74,13 @@ TEST_F(SampleInterviewTest, EveryTopicReadsBackAsDescribed)
         EXPECT_TRUE(body.GetRoutine(routine).IsOK());
         EXPECT_TRUE(routine.Check().IsOK()) << name;
         if (topic.child("body")) {
-            // Each body opens its topic's dialog.
+            // Each body shows its topic's dialog (after what it fills in first).
             zpcAttStatementList statements;
             ASSERT_TRUE(routine.GetStatementList(statements).IsOK());
+            for (uint8_t kind = 0; statements.PeekKind(kind) && kind != 52;) {  // 52: the dialog statement
+                zpcAttStatementBase skipped;
+                ASSERT_TRUE(statements.GetNext(e, skipped)) << name << Printed(e);
+            }
             zinAttDialogStatement dialog;
             ASSERT_TRUE(statements.GetNext(e, dialog)) << name << Printed(e);
             zpString tag;
