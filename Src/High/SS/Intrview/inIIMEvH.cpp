@@ -360,7 +360,7 @@ void zinInterviewItemManagerEventHandler::DeleteItemForEvent(zpError& rError, zi
         if (pcm->SetItemPendingDeletion(item)) {
             item->DetachEventHandlers(rError, 1);
             // One that waited already goes now rather than being forgotten.
-            if (before && !item->Contains(before, true))
+            if (before && before->GetManager() == mManager && !item->Contains(before, true))
                 mManager->DeleteItem(rError, before, 1, 1);
             return;
         }

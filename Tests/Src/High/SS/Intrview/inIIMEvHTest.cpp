@@ -633,4 +633,32 @@ TEST_F(ItemEventTest, TheInterviewsOwnDeletionTakesTheCurrentRecordsItemAtOnce)
     pcm.reset();
 }
 
+// A record's item waiting for deletion goes with its parent's item: nothing keeps it.
+TEST_F(ItemEventTest, AnItemWaitingForDeletionGoesWithTheItemAboveIt)
+{
+    zccForm* copy = fvtest::FormMLWorld::AddForm(set, "W2", 1);
+    SetRow(copy, "ROWA", 2, "Dana");
+    zpError e(0);
+    auto pcm = std::make_unique<zinProcessControl>(e, set);
+    pcm->AddItemManager(manager.get());
+    zinInterviewItem* row = FirstItem(*manager, "Rows");
+    zinTopicAddress* address = manager->MakeAddress(e, row);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    auto* sequence = new zinQASequence;
+    sequence->AddStage(new zinTopicStage(e, set, address, 1));
+    ASSERT_TRUE(pcm->StartQASequence(sequence).IsOK());
+    uint32_t type = 0;
+    uint16_t finished = 0;
+    ASSERT_TRUE(pcm->DoNext(type, finished).IsOK());
+    ASSERT_EQ(type, 1u);
+    copy->DeleteRow(e, 1, 2);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    ASSERT_EQ(pcm->GetItemPendingDeletion(), row) << "deleted from outside while the interview stands in it";
+    copy->Delete(e);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    EXPECT_EQ(Count("Employees"), 0u);
+    EXPECT_EQ(pcm->GetItemPendingDeletion(), nullptr);
+    pcm.reset();
+}
+
 } // namespace
