@@ -152,13 +152,15 @@ bool zinInterviewItemEventHandler::IsRegistered(const zccForm* form, uint16_t ty
 
 bool zinInterviewItemEventHandler::IsWaitingForNewForms() const { return IsRegistered(nullptr, kccEventNewForm); }
 
-bool zinInterviewItemEventHandler::LacksTitleForm(zpError& rError) const
+bool zinInterviewItemEventHandler::LacksTitleForm(zpError& rError, const zccForm* going) const
 {
     if (rError.IsError())
         return false;
-    for (uint16_t i = 0; i < mItem->TitleDependencyCount(); ++i)
-        if (!FindTitleForm(*mItem->GetTitleDependencyAt(i), mItem->GetFormSet()))
+    for (uint16_t i = 0; i < mItem->TitleDependencyCount(); ++i) {
+        const zccForm* form = FindTitleForm(*mItem->GetTitleDependencyAt(i), mItem->GetFormSet());
+        if (!form || form == going)
             return true;
+    }
     return false;
 }
 
@@ -169,12 +171,12 @@ void zinInterviewItemEventHandler::RegisterTitleForms(zpError& rError)
             Register(rError, form, nullptr, kccEventFormValueChange);
 }
 
-void zinInterviewItemEventHandler::FollowNewForms(zpError& rError)
+void zinInterviewItemEventHandler::FollowNewForms(zpError& rError, const zccForm* going)
 {
     if (rError.IsError())
         return;
     zccFormSet* formSet = mItem->GetFormSet();
-    if (mItem->UnmatchedFormIdCount() > 0 || LacksTitleForm(rError))
+    if (mItem->UnmatchedFormIdCount() > 0 || LacksTitleForm(rError, going))
         Register(rError, nullptr, formSet, kccEventNewForm);
     else
         Unregister(nullptr, formSet, kccEventNewForm);
@@ -315,7 +317,7 @@ void zinInterviewItemEventHandler::OnDeleteForm(zpError& rError, zccForm* form)
     }
     if (titled && rError.IsOK())
         mItem->Retitle(rError);
-    FollowNewForms(rError);
+    FollowNewForms(rError, form);
 }
 
 void zinInterviewItemEventHandler::OnCopyNumberChange(zpError& rError, zccForm* form)

@@ -55,9 +55,10 @@ private:
     void Unregister(const zccForm* form, const zccFormSet* formSet, uint16_t type);
     void UnregisterForm(const zccForm* form);
     bool IsFormLive(const Registration& registration) const;
-    // The form set's new-form registration exactly while a handled or title form is missing.
-    void FollowNewForms(zpError& rError);
-    bool LacksTitleForm(zpError& rError) const;
+    // The form set's new-form registration exactly while a handled or title form is missing
+    // (going: a form being deleted, still there while its deletion is announced).
+    void FollowNewForms(zpError& rError, const zccForm* going = nullptr);
+    bool LacksTitleForm(zpError& rError, const zccForm* going) const;
     void RegisterTitleForms(zpError& rError);
     void OnNewForm(zpError& rError, zccForm* form);
     void OnDeleteForm(zpError& rError, zccForm* form);

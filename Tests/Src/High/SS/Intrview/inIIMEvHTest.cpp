@@ -43,7 +43,9 @@ const char kForms[] = R"(
 
 const char kInterview[] = R"(
   <interview kind="INTERVIEW" root="Main">
-    <topic name="Main"><child name="Employees"/><child name="Totals"/></topic>
+    <topic name="Main"><child name="Employees"/><child name="Totals"/><child name="Summary"/></topic>
+    <topic name="Summary" parent="Main">
+      <title if="field {W3}.EIN"><part text="With EIN"/></title><title><part text="No EIN"/></title></topic>
     <topic name="Totals" parent="Main"><handles form="W3" fields="EIN"/></topic>
     <topic name="Employees" parent="Main"><child name="Rows"/>
       <title><part text="Employee "/><part level="0"/></title>
@@ -659,6 +661,29 @@ TEST_F(ItemEventTest, AnItemWaitingForDeletionGoesWithTheItemAboveIt)
     EXPECT_EQ(Count("Employees"), 0u);
     EXPECT_EQ(pcm->GetItemPendingDeletion(), nullptr);
     pcm.reset();
+}
+
+// Summary's title reads the EIN of W3, a form it does not handle.
+TEST_F(ItemEventTest, AnItemWhoseTitleReadsAFormFollowsThatFormAndItsValue)
+{
+    zinInterviewItem* summary = FirstItem(*manager, "Summary");
+    ASSERT_NE(summary, nullptr);
+    EXPECT_STREQ(summary->GetTitle().GetText(), "No EIN");
+    ASSERT_GT(summary->TitleDependencyCount(), 0u);
+    EXPECT_TRUE(summary->GetEventHandler().IsWaitingForNewForms()) << "the form its title reads is missing";
+
+    zccForm* w3 = fvtest::FormMLWorld::AddForm(set, "W3", 0);
+    ASSERT_NE(w3, nullptr);
+    EXPECT_FALSE(summary->GetEventHandler().IsWaitingForNewForms());
+    EXPECT_TRUE(summary->GetEventHandler().IsRegistered(w3, kccEventFormValueChange));
+    SetRow(w3, "EIN", 0, "12-3456789");
+    EXPECT_STREQ(summary->GetTitle().GetText(), "With EIN") << "a value its title reads changed";
+
+    zpError e(0);
+    w3->Delete(e);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    EXPECT_FALSE(summary->GetEventHandler().IsRegistered(w3, kccEventFormValueChange));
+    EXPECT_TRUE(summary->GetEventHandler().IsWaitingForNewForms()) << "it waits for the form again";
 }
 
 } // namespace
