@@ -164,11 +164,18 @@ bool zinInterviewItemEventHandler::LacksTitleForm(zpError& rError, const zccForm
     return false;
 }
 
-void zinInterviewItemEventHandler::RegisterTitleForms(zpError& rError)
+void zinInterviewItemEventHandler::RegisterTitleForms(zpError& rError, const zccForm* going)
 {
     for (uint16_t i = 0; i < mItem->TitleDependencyCount() && rError.IsOK(); ++i)
-        if (zccForm* form = FindTitleForm(*mItem->GetTitleDependencyAt(i), mItem->GetFormSet()))
+        if (zccForm* form = FindTitleForm(*mItem->GetTitleDependencyAt(i), mItem->GetFormSet()); form && form != going)
             Register(rError, form, nullptr, kccEventFormValueChange);
+}
+
+void zinInterviewItemEventHandler::Retitle(zpError& rError, const zccForm* going)
+{
+    mItem->Retitle(rError);
+    RegisterTitleForms(rError, going);
+    FollowNewForms(rError, going);
 }
 
 void zinInterviewItemEventHandler::FollowNewForms(zpError& rError, const zccForm* going)
@@ -262,7 +269,7 @@ zpError zinInterviewItemEventHandler::HandleEvent(zccEvent& event)
     case kccEventDeleteForm: OnDeleteForm(error, form); break;
     case kccEventFormCopyNumChange: OnCopyNumberChange(error, form); break;
     case kccEventFormTitleChange:
-    case kccEventRecordTitleChange: mItem->Retitle(error); break;
+    case kccEventRecordTitleChange: Retitle(error); break;
     case kccEventMoveRecordBegin: OnMoveRecord(error, event); break;
     case kccEventFormValueChange: OnValueChange(error, event); break;
     default: break; // new and deleted records and the end of a move change nothing here
@@ -283,10 +290,8 @@ void zinInterviewItemEventHandler::OnNewForm(zpError& rError, zccForm* form)
         mItem->RemoveUnmatchedFormIdAt(index);
         mItem->UpdateCompletion(rError, 1, 0);
     }
-    if (rError.IsOK() && mItem->TitleDependsOn(rError, form, nullptr, nullptr)) {
-        Register(rError, form, nullptr, kccEventFormValueChange);
-        mItem->Retitle(rError);
-    }
+    if (rError.IsOK() && mItem->TitleDependsOn(rError, form, nullptr, nullptr))
+        Retitle(rError);
     FollowNewForms(rError);
 }
 
@@ -316,7 +321,7 @@ void zinInterviewItemEventHandler::OnDeleteForm(zpError& rError, zccForm* form)
         mItem->UpdateCompletion(rError, 1, 0);
     }
     if (titled && rError.IsOK())
-        mItem->Retitle(rError);
+        Retitle(rError, form);
     FollowNewForms(rError, form);
 }
 
@@ -379,5 +384,5 @@ void zinInterviewItemEventHandler::OnValueChange(zpError& rError, const zccEvent
             mItem->UpdateCompletion(rError, 1, 0);
     }
     if (rError.IsOK() && mItem->TitleDependsOn(rError, form, &field, &row))
-        mItem->Retitle(rError);
+        Retitle(rError);
 }

@@ -59,7 +59,9 @@ private:
     // (going: a form being deleted, still there while its deletion is announced).
     void FollowNewForms(zpError& rError, const zccForm* going = nullptr);
     bool LacksTitleForm(zpError& rError, const zccForm* going) const;
-    void RegisterTitleForms(zpError& rError);
+    void RegisterTitleForms(zpError& rError, const zccForm* going = nullptr);
+    // The item's title again, and the forms the new title reads followed.
+    void Retitle(zpError& rError, const zccForm* going = nullptr);
     void OnNewForm(zpError& rError, zccForm* form);
     void OnDeleteForm(zpError& rError, zccForm* form);
     void OnCopyNumberChange(zpError& rError, zccForm* form);
