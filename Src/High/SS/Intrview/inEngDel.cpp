@@ -70,6 +70,33 @@ bool AppendFormLines(zpError& rError, zccForm* form, size_t indent, std::string&
     return true;
 }
 
+// The interview's own deletions take the items of what they delete at once: none waits for the
+// engine to leave it. The process control the manager reports to hears it too.
+class InactiveWhileDeleting {
+public:
+    InactiveWhileDeleting(zinPCM* pcm, zinInterviewItemManager* manager)
+        : mPCM(pcm), mListener(manager ? manager->GetPCM() : nullptr)
+    {
+        if (mPCM)
+            mPCM->SetActive(0);
+        if (mListener)
+            mListener->SetActive(0);
+    }
+    ~InactiveWhileDeleting()
+    {
+        if (mPCM)
+            mPCM->SetActive(1);
+        if (mListener)
+            mListener->SetActive(1);
+    }
+    InactiveWhileDeleting(const InactiveWhileDeleting&) = delete;
+    InactiveWhileDeleting& operator=(const InactiveWhileDeleting&) = delete;
+
+private:
+    zinPCM* mPCM;
+    zinItemManagerListener* mListener;
+};
+
 }  // namespace
 
 std::string zinEngine::FormatConfirmationFormList(zpError& rError, const std::vector<zccForm*>& forms)
@@ -163,9 +190,12 @@ int zinEngine::DeleteForm(zpError& rError, zpcAttStatementBase& base)
         return ShowConfirmation(rError, text, 60, &field, position);
     }
     // Found again each time: a form listed after its parent goes with it.
-    for (auto it = existing.rbegin(); it != existing.rend() && rError.IsOK(); ++it)
-        if (zccForm* form = (*it)->FindForm(rError))
-            form->Delete(rError);
+    {
+        const InactiveWhileDeleting inactive(mPCM, mManager);
+        for (auto it = existing.rbegin(); it != existing.rend() && rError.IsOK(); ++it)
+            if (zccForm* form = (*it)->FindForm(rError))
+                form->Delete(rError);
+    }
     return AfterDeletion(rError);
 }
 
@@ -208,21 +238,24 @@ int zinEngine::DeleteRecord(zpError& rError, zpcAttStatementBase& base)
         zccFormFieldAddress field(*rows.front().second->GetFormAddress());
         return ShowConfirmation(rError, FormatConfirmationRowList(names), 59, &field, position);
     }
-    std::vector<zccTable*> tables;
-    for (auto it = rows.rbegin(); it != rows.rend() && rError.IsOK(); ++it) {
-        const auto arrayID = ArrayID(*it->second->GetAt(0));
-        zccTable* table = it->first->GetTableOfArrayByID(rError, arrayID);
-        if (table && rError.IsOK() && std::find(tables.begin(), tables.end(), table) == tables.end())
-            tables.push_back(table);
-        if (rError.IsOK())
-            it->first->DeleteRowByArrayID(rError, arrayID, it->second->GetRecordNumber());
-    }
-    // The manager hears of each table once all its rows went, so that the empty pending records
-    // it drops move no row still to be deleted.
-    if (zinInterviewItemManagerEventHandler* handler = mManager ? mManager->GetEventHandler() : nullptr)
-        for (zccTable* table : tables)
+    {
+        const InactiveWhileDeleting inactive(mPCM, mManager);
+        std::vector<zccTable*> tables;
+        for (auto it = rows.rbegin(); it != rows.rend() && rError.IsOK(); ++it) {
+            const auto arrayID = ArrayID(*it->second->GetAt(0));
+            zccTable* table = it->first->GetTableOfArrayByID(rError, arrayID);
+            if (table && rError.IsOK() && std::find(tables.begin(), tables.end(), table) == tables.end())
+                tables.push_back(table);
             if (rError.IsOK())
-                rError = handler->HandleDeleteOfRecord(table, 0);
+                it->first->DeleteRowByArrayID(rError, arrayID, it->second->GetRecordNumber());
+        }
+        // The manager hears of each table once all its rows went, so that the empty pending records
+        // it drops move no row still to be deleted.
+        if (zinInterviewItemManagerEventHandler* handler = mManager ? mManager->GetEventHandler() : nullptr)
+            for (zccTable* table : tables)
+                if (rError.IsOK())
+                    rError = handler->HandleDeleteOfRecord(table, 0);
+    }
     // Rows moved up: the topic asked for beforehand is started on the rows as they now stand.
     if (std::unique_ptr<zinTopicAddress> load = std::move(mTopicToLoad); load && rError.IsOK()) {
         if (zinInterviewItem* next = FindItemAt(rError, *load); next && rError.IsOK()) {

@@ -2,12 +2,21 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <new>
 
-#include "Src/High/CC/CoreCopy/ccForm1.h"
+#include "Src/High/CC/CoreCopy/ccFAddr.h"
 #include "Src/High/CC/CoreCopy/ccFSet.h"
+#include "Src/High/CC/CoreCopy/ccFValue.h"
+#include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/SS/Intrview/inIntItm.h"
+#include "Src/High/SS/Intrview/inIntMan.h"
+#include "Src/High/SS/Intrview/inTpAddr.h"
+#include "Src/High/SS/PsudCalc/pcExpnEv.h"
 #include "Src/High/SS/PsudCalc/pcFRCont.h"
-#include "Src/Low/CT/CoreTmpl/ctFormID.h"
+#include "Src/Low/P/Primary/pErrMake.h"
+
+static const char kThisFile[] = "inIIEvH";
 
 namespace {
 
@@ -22,7 +31,57 @@ zctFormID ArrayIDOf(const zpcFormRecordContext::FieldArrayID& words)
     return id;
 }
 
-} // namespace
+// The form a title dependency names, when it is there.
+zccForm* FindTitleForm(const zpcFormAndFields& dependency, zccFormSet* formSet)
+{
+    zccFormAddress address(dependency.GetFormAddress());
+    if (!address.GetFormSet())
+        address.SetFormSet(formSet);
+    zpError ignored(0);
+    return address.FindForm(ignored);
+}
+
+// The first count levels of a and b name the same forms and copies.
+bool SamePrefix(zpError& rError, const zccFormAddress& a, const zccFormAddress& b, uint16_t count)
+{
+    if (a.GetLevelCount() < count || b.GetLevelCount() < count)
+        return false;
+    for (uint16_t i = 0; i < count && rError.IsOK(); ++i) {
+        zctFormID idA, idB;
+        uint32_t numberA = 0, numberB = 0;
+        a.GetLevel(rError, i, idA, numberA);
+        b.GetLevel(rError, i, idB, numberB);
+        if (!(idA == idB) || numberA != numberB)
+            return false;
+    }
+    return rError.IsOK();
+}
+
+// Gives item and the items below it that stood at old's first levels fresh's levels instead.
+void Renumber(zpError& rError, zinInterviewItem* item, const zccFormAddress& old, const zccFormAddress& fresh)
+{
+    const zccFormAddress* address = item->GetContextAddress();
+    const uint16_t depth = fresh.GetLevelCount();
+    if (!address || !SamePrefix(rError, *address, old, depth))
+        return;
+    auto renumbered = std::unique_ptr<zccFormAddress>(new (std::nothrow) zccFormAddress(fresh));
+    if (!renumbered) {
+        rError = zpCodedError(3, kThisFile, __LINE__, "no memory for a form address");
+        return;
+    }
+    for (uint16_t i = depth; i < address->GetLevelCount() && rError.IsOK(); ++i) {
+        zctFormID id;
+        uint32_t number = 0;
+        address->GetLevel(rError, i, id, number);
+        renumbered->AppendLevel(rError, id, number, 0);
+    }
+    item->SetContextAddress(rError, renumbered.release());
+    for (zinInterviewItem* child : item->SnapshotChildren())
+        if (rError.IsOK())
+            Renumber(rError, child, old, fresh);
+}
+
+}  // namespace
 
 zinInterviewItemEventHandler::~zinInterviewItemEventHandler()
 {
@@ -41,7 +100,19 @@ void zinInterviewItemEventHandler::Register(zpError& rError, zccForm* form, zccF
     else
         return;
     if (rError.IsOK())
-        mRegistrations.push_back({form, form ? nullptr : formSet, type});
+        mRegistrations.push_back({form, form ? nullptr : formSet, type, form ? form->GetFormID() : zctFormID()});
+}
+
+// A form that went while its set closed (no event) is no longer listed: it is not talked to.
+bool zinInterviewItemEventHandler::IsFormLive(const Registration& registration) const
+{
+    zccFormSet* formSet = mItem ? mItem->GetFormSet() : nullptr;
+    if (!registration.form || !formSet)
+        return true;
+    for (zccFormBase* form : formSet->GetFormsByFormID(registration.formID))
+        if (dynamic_cast<zccForm*>(form) == registration.form)
+            return true;
+    return false;
 }
 
 void zinInterviewItemEventHandler::Unregister(const zccForm* form, const zccFormSet* formSet, uint16_t type)
@@ -50,10 +121,12 @@ void zinInterviewItemEventHandler::Unregister(const zccForm* form, const zccForm
         if (it->type != type || it->form != form || (!form && it->formSet != formSet))
             continue;
         zpError ignored(0);
-        if (it->form)
-            it->form->RemoveEventReceiver(ignored, type, this);
-        else
+        if (it->form) {
+            if (IsFormLive(*it))
+                it->form->RemoveEventReceiver(ignored, type, this);
+        } else {
             it->formSet->RemoveEventReceiver(ignored, this, type);
+        }
         mRegistrations.erase(it);
         return;
     }
@@ -79,13 +152,49 @@ bool zinInterviewItemEventHandler::IsRegistered(const zccForm* form, uint16_t ty
 
 bool zinInterviewItemEventHandler::IsWaitingForNewForms() const { return IsRegistered(nullptr, kccEventNewForm); }
 
+bool zinInterviewItemEventHandler::LacksTitleForm(zpError& rError, const zccForm* going) const
+{
+    if (rError.IsError())
+        return false;
+    for (uint16_t i = 0; i < mItem->TitleDependencyCount(); ++i) {
+        const zccForm* form = FindTitleForm(*mItem->GetTitleDependencyAt(i), mItem->GetFormSet());
+        if (!form || form == going)
+            return true;
+    }
+    return false;
+}
+
+void zinInterviewItemEventHandler::RegisterTitleForms(zpError& rError, const zccForm* going)
+{
+    for (uint16_t i = 0; i < mItem->TitleDependencyCount() && rError.IsOK(); ++i)
+        if (zccForm* form = FindTitleForm(*mItem->GetTitleDependencyAt(i), mItem->GetFormSet()); form && form != going)
+            Register(rError, form, nullptr, kccEventFormValueChange);
+}
+
+void zinInterviewItemEventHandler::Retitle(zpError& rError, const zccForm* going)
+{
+    mItem->Retitle(rError);
+    RegisterTitleForms(rError, going);
+    FollowNewForms(rError, going);
+}
+
+void zinInterviewItemEventHandler::FollowNewForms(zpError& rError, const zccForm* going)
+{
+    if (rError.IsError())
+        return;
+    zccFormSet* formSet = mItem->GetFormSet();
+    if (mItem->UnmatchedFormIdCount() > 0 || LacksTitleForm(rError, going))
+        Register(rError, nullptr, formSet, kccEventNewForm);
+    else
+        Unregister(nullptr, formSet, kccEventNewForm);
+}
+
 void zinInterviewItemEventHandler::Attach(zpError& rError, zinInterviewItem* item)
 {
     Detach(rError);
     if (rError.IsError() || !item)
         return;
     mItem = item;
-    zccFormSet* formSet = item->GetFormSet();
     zccForm* own = item->GetForm(rError);
     // An item about one record of a form's table follows that record.
     if (own && rError.IsOK() && item->GetRecordNumber() != 0 && item->GetContextLevelCount() > 0) {
@@ -98,9 +207,10 @@ void zinInterviewItemEventHandler::Attach(zpError& rError, zinInterviewItem* ite
     }
     for (uint16_t i = 0; i < item->HandledFormCount() && rError.IsOK(); ++i)
         Register(rError, item->GetHandledFormAt(i), nullptr, kccEventFormValueChange);
-    if (item->UnmatchedFormIdCount() > 0)
-        Register(rError, nullptr, formSet, kccEventNewForm);
+    RegisterTitleForms(rError);
+    FollowNewForms(rError);
     if (own && rError.IsOK()) {
+        mOwn = own;
         const bool titled = item->GetHasFieldTitle() != 0;
         if (item->GetRecordNumber() != 0) {
             if (titled)
@@ -124,6 +234,7 @@ void zinInterviewItemEventHandler::Detach(zpError& rError)
     mItem = nullptr;
     mForm = nullptr;
     mTable = 0;
+    mOwn = nullptr;
 }
 
 bool zinInterviewItemEventHandler::Passes(const zccEvent& event) const
@@ -156,58 +267,122 @@ zpError zinInterviewItemEventHandler::HandleEvent(zccEvent& event)
     switch (event.GetType()) {
     case kccEventNewForm: OnNewForm(error, form); break;
     case kccEventDeleteForm: OnDeleteForm(error, form); break;
+    case kccEventFormCopyNumChange: OnCopyNumberChange(error, form); break;
+    case kccEventFormTitleChange:
+    case kccEventRecordTitleChange: Retitle(error); break;
+    case kccEventMoveRecordBegin: OnMoveRecord(error, event); break;
     case kccEventFormValueChange: OnValueChange(error, event); break;
-    default: break; // records and moves pass but change nothing here
+    default: break; // new and deleted records and the end of a move change nothing here
     }
     return error;
 }
 
 void zinInterviewItemEventHandler::OnNewForm(zpError& rError, zccForm* form)
 {
+    if (!form)
+        return;
     uint16_t index = 0;
-    if (!form || !mItem->FindUnmatchedFormId(form->GetFormID(), index))
-        return;
-    mItem->AddHandledForm(rError, form, 0);
-    Register(rError, form, nullptr, kccEventFormValueChange);
-    if (rError.IsError())
-        return;
-    mItem->RemoveUnmatchedFormIdAt(index);
-    if (mItem->UnmatchedFormIdCount() == 0)
-        Unregister(nullptr, mItem->GetFormSet(), kccEventNewForm);
-    mItem->UpdateCompletion(rError, 1, 0);
+    if (mItem->FindUnmatchedFormId(form->GetFormID(), index)) {
+        mItem->AddHandledForm(rError, form, 0);
+        Register(rError, form, nullptr, kccEventFormValueChange);
+        if (rError.IsError())
+            return;
+        mItem->RemoveUnmatchedFormIdAt(index);
+        mItem->UpdateCompletion(rError, 1, 0);
+    }
+    if (rError.IsOK() && mItem->TitleDependsOn(rError, form, nullptr, nullptr))
+        Retitle(rError);
+    FollowNewForms(rError);
 }
 
 void zinInterviewItemEventHandler::OnDeleteForm(zpError& rError, zccForm* form)
 {
-    const uint16_t index = form ? mItem->FindHandledForm(form) : zinInterviewItem::kNone;
-    if (index == zinInterviewItem::kNone)
+    if (!form)
         return;
-    mItem->RemoveHandledFormAt(index);
+    const bool titled = mItem->TitleDependsOn(rError, form, nullptr, nullptr);
+    const uint16_t index = mItem->FindHandledForm(form);
     UnregisterForm(form);
     if (form == mForm) {
         mForm = nullptr;
         mTable = 0;
     }
-    // Without another form of that id the item waits for a new one.
-    bool another = false;
-    for (uint16_t i = 0; i < mItem->HandledFormCount() && !another; ++i)
-        if (zccForm* other = mItem->GetHandledFormAt(i))
-            another = other->GetFormID() == form->GetFormID();
-    uint16_t missing = 0;
-    if (!another && !mItem->FindUnmatchedFormId(form->GetFormID(), missing)) {
-        mItem->AddUnmatchedFormId(rError, form->GetFormID());
-        Register(rError, nullptr, mItem->GetFormSet(), kccEventNewForm);
+    if (form == mOwn)
+        mOwn = nullptr;
+    if (index != zinInterviewItem::kNone) {
+        mItem->RemoveHandledFormAt(index);
+        // Without another form of that id the item waits for a new one.
+        bool another = false;
+        for (uint16_t i = 0; i < mItem->HandledFormCount() && !another; ++i)
+            if (zccForm* other = mItem->GetHandledFormAt(i))
+                another = other->GetFormID() == form->GetFormID();
+        uint16_t missing = 0;
+        if (!another && !mItem->FindUnmatchedFormId(form->GetFormID(), missing))
+            mItem->AddUnmatchedFormId(rError, form->GetFormID());
+        mItem->UpdateCompletion(rError, 1, 0);
     }
-    mItem->UpdateCompletion(rError, 1, 0);
+    if (titled && rError.IsOK())
+        Retitle(rError, form);
+    FollowNewForms(rError, form);
+}
+
+void zinInterviewItemEventHandler::OnCopyNumberChange(zpError& rError, zccForm* form)
+{
+    const zccFormAddress* address = mItem->GetContextAddress();
+    if (!form || form != mOwn || !address)
+        return;
+    const zccFormAddress old(*address);
+    const zccFormAddress fresh(rError, form);
+    if (rError.IsError() || fresh.GetLevelCount() == 0 || old.GetLevelCount() < fresh.GetLevelCount())
+        return;
+    // Nothing to do when the levels already name the form's copies.
+    if (SamePrefix(rError, old, fresh, fresh.GetLevelCount()) || rError.IsError())
+        return;
+    Renumber(rError, mItem, old, fresh);
+}
+
+void zinInterviewItemEventHandler::OnMoveRecord(zpError& rError, const zccEvent& event)
+{
+    const auto& move = static_cast<const zccMoveRecordBeginEvent&>(event);
+    const uint16_t row = mItem->GetRecordNumber();
+    zinInterviewItemManager* manager = mItem->GetManager();
+    zinItemManagerListener* pcm = manager ? manager->GetPCM() : nullptr;
+    if (row == 0 || !pcm || row < move.GetFromRow() || row >= uint32_t(move.GetFromRow()) + move.GetRowCount())
+        return;
+    // Only the topic the interview stands in follows its record to where it goes.
+    if (pcm->GetCurrentTopicItem() != mItem)
+        return;
+    std::unique_ptr<zinTopicAddress> address(manager->MakeAddress(rError, mItem));
+    if (!address) {
+        if (rError.IsOK())
+            rError = zpCodedError(3, kThisFile, 777, "no memory for a topic address");
+        return;
+    }
+    const int32_t moved = int32_t(row) + int32_t(move.GetToRow()) - int32_t(move.GetFromRow());
+    if (address->GetPathCount() == 0 || moved < 1 || moved > 65535)
+        return;
+    address->SetPathNumber(rError, uint16_t(address->GetPathCount() - 1), uint16_t(moved));
+    if (rError.IsOK())
+        pcm->SetTopicToLoadAfterMovingRecords(rError, address.release());
 }
 
 void zinInterviewItemEventHandler::OnValueChange(zpError& rError, const zccEvent& event)
 {
     const auto& change = static_cast<const zccFormValueChangeEvent&>(event);
     zccForm* form = event.GetContext().GetForm();
-    if (!change.GetChangedFlag() || !form)
+    if (!form)
         return;
+    const uint16_t field = event.GetContext().GetFieldNumber();
+    const uint16_t row = event.GetContext().GetRowNumber();
     uint16_t all = 0;
-    if (mItem->HandlesForm(rError, form, event.GetContext().GetFieldNumber(), form->GetCopyNumber(), all))
-        mItem->UpdateCompletion(rError, 1, 0);
+    if (change.GetChangedFlag() && mItem->FindHandledForm(form) != zinInterviewItem::kNone &&
+        mItem->HandlesForm(rError, form, field, row, all)) {
+        const zccFormValue* value = change.GetValue();
+        const bool has = value && value->HasStateFlags(zccFormValue::kStateHasValue);
+        const uint16_t before = mItem->SumHandledFormCounts();
+        mItem->AdjustHandledFormCount(form, has ? 1 : 0);
+        if (mItem->SumHandledFormCounts() != before)
+            mItem->UpdateCompletion(rError, 1, 0);
+    }
+    if (rError.IsOK() && mItem->TitleDependsOn(rError, form, &field, &row))
+        Retitle(rError);
 }

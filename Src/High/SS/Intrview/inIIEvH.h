@@ -1,14 +1,16 @@
 // zinInterviewItemEventHandler: the data-change receiver of one interview item.
 // It registers with exactly the forms and form set its item needs (the forms it
-// handles, the form set while a handled form is missing, its own form's or
-// record's title and copy events), filters what arrives and keeps the item's
-// handled forms, missing forms and completion in step.
+// handles, the forms its title reads, the form set while one of those is
+// missing, its own form's or record's title, copy and move events), filters
+// what arrives and keeps the item's handled forms, missing forms, completion,
+// title and address in step.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
 #include "Src/High/CC/CoreCopy/ccEvent.h"
+#include "Src/Low/CT/CoreTmpl/ctFormID.h"
 #include "Src/Low/P/Primary/pError.h"
 
 class zccForm;
@@ -29,31 +31,47 @@ public:
     zpError HandleEvent(zccEvent& event) override;
 
     zinInterviewItem* GetItem() const { return mItem; }
+    bool IsAttached() const { return mItem != nullptr; }
     // The form and table number of the one record the item handles (null and 0 otherwise).
     zccForm* GetHandledForm() const { return mForm; }
     uint16_t GetHandledTable() const { return mTable; }
+    // The form whose title, copy-number or record-move events the item follows.
+    zccForm* GetOwnForm() const { return mOwn; }
     // How many events passed the filter.
     uint32_t GetEventsTaken() const { return mTaken; }
     bool IsRegistered(const zccForm* form, uint16_t type) const;
     bool IsWaitingForNewForms() const;
+    size_t GetRegistrationCount() const { return mRegistrations.size(); }
 
 private:
     struct Registration {
         zccForm* form;
         zccFormSet* formSet;
         uint16_t type;
+        zctFormID formID;  // to find the form still there before talking to it
     };
     bool Passes(const zccEvent& event) const;
     void Register(zpError& rError, zccForm* form, zccFormSet* formSet, uint16_t type);
     void Unregister(const zccForm* form, const zccFormSet* formSet, uint16_t type);
     void UnregisterForm(const zccForm* form);
+    bool IsFormLive(const Registration& registration) const;
+    // The form set's new-form registration exactly while a handled or title form is missing
+    // (going: a form being deleted, still there while its deletion is announced).
+    void FollowNewForms(zpError& rError, const zccForm* going = nullptr);
+    bool LacksTitleForm(zpError& rError, const zccForm* going) const;
+    void RegisterTitleForms(zpError& rError, const zccForm* going = nullptr);
+    // The item's title again, and the forms the new title reads followed.
+    void Retitle(zpError& rError, const zccForm* going = nullptr);
     void OnNewForm(zpError& rError, zccForm* form);
     void OnDeleteForm(zpError& rError, zccForm* form);
+    void OnCopyNumberChange(zpError& rError, zccForm* form);
+    void OnMoveRecord(zpError& rError, const zccEvent& event);
     void OnValueChange(zpError& rError, const zccEvent& event);
 
     zinInterviewItem* mItem = nullptr;
     zccForm* mForm = nullptr;
     uint16_t mTable = 0;
+    zccForm* mOwn = nullptr;
     uint32_t mTaken = 0;
     std::vector<Registration> mRegistrations;
 };

@@ -15,6 +15,7 @@
 #include "Src/High/SS/Intrview/inIntMan.h"
 #include "Src/High/SS/Intrview/inKeyVal.h"
 #include "Src/High/SS/Intrview/inTpcIdx.h"
+#include "Src/High/SS/Outline/ouOutlin.h"
 #include "Src/High/SS/PsudCalc/pcFRCont.h"
 #include "Src/Low/AT/Intrview/inAtTpc.h"
 #include "Src/Low/CT/CoreTmpl/ctForm.h"
@@ -235,6 +236,9 @@ void zinInterviewItemManagerEventHandler::CreateItemsForForm(zpError& rError, zc
     zccCopyPath path;
     if (!KeyAndPath(rError, form, arrayNumber, row, key, path))
         return;
+    // The outline hears of each new item once, not of every step of building it.
+    zouOutline* outline = mManager->GetOutline();
+    const bool notifying = outline && outline->IsNotifying();
     for (uint16_t tree = 0; tree < index.GetTreeCount() && rError.IsOK(); ++tree) {
         auto headers = HeadersFor(rError, index, form, key, tree);
         for (size_t h = 0; h < headers.size(); ++h) {
@@ -243,6 +247,9 @@ void zinInterviewItemManagerEventHandler::CreateItemsForForm(zpError& rError, zc
                 break;
             }
             zinAttTopicHeader& header = *headers[h];
+            if (notifying)
+                outline->DisableNotifications();
+            zinInterviewItem* created = nullptr;
             zinInterviewItem* parent = mManager->FindItemForHeader(rError, header, path, 1);
             zpString parentName;
             // A topic below the root topic hangs from the root item; below another topic it waits for its parent.
@@ -261,13 +268,20 @@ void zinInterviewItemManagerEventHandler::CreateItemsForForm(zpError& rError, zc
                     auto* item = new (std::nothrow)
                         zinInterviewItem(rError, parent, header, contexts.front().release(), 65535, 1, 1);
                     if (!item)
-                        rError = zpCodedError(3, kThisFile, __LINE__, "no memory for an interview item");
+                        rError = zpCodedError(3, kThisFile, 834, "no memory for an interview item");
                     else if (rError.IsOK())
-                        item->UpdateCompletion(rError, 1, 0);
+                        created = item;
                 }
             }
             zpError released(0);
             index.ReleaseTopicHeader(released, header);
+            if (notifying) {
+                outline->EnableNotifications();
+                if (created)
+                    outline->Send(rError, zouOutlineEventInfoBase::kInserted, created, 0, nullptr, -1);
+            }
+            if (created)
+                created->UpdateCompletion(rError, 1, 0);
         }
     }
 }
@@ -319,6 +333,9 @@ bool zinInterviewItemManagerEventHandler::CancelsPendingDeletion(zinAttTopicHead
     if (std::strcmp(pending->GetTopicAddress().GetText(), name.GetText()) != 0)
         return false;
     pcm->SetItemPendingDeletion(nullptr);
+    // It follows its data again.
+    zpError attached(0);
+    pending->AttachEventHandlers(attached);
     return true;
 }
 
@@ -332,8 +349,22 @@ void zinInterviewItemManagerEventHandler::DeleteItemForEvent(zpError& rError, zi
     bool inside = false;
     for (zouOutlineItem* up = current; up && !inside; up = up->GetParentItem())
         inside = up == item;
-    if (inside && pcm->SetItemPendingDeletion(item))
-        return;
+    // While it waits, the data it stood for is gone: its handlers hear nothing more.
+    if (inside) {
+        zinInterviewItem* before = pcm->GetItemPendingDeletion();
+        if (before && (before == item || before->Contains(item, true))) {
+            // It goes with the item already waiting.
+            item->DetachEventHandlers(rError, 1);
+            return;
+        }
+        if (pcm->SetItemPendingDeletion(item)) {
+            item->DetachEventHandlers(rError, 1);
+            // One that waited already goes now rather than being forgotten.
+            if (before && before->GetManager() == mManager && !item->Contains(before, true))
+                mManager->DeleteItem(rError, before, 1, 1);
+            return;
+        }
+    }
     mManager->DeleteItem(rError, item, 1, 1);
 }
 

@@ -158,15 +158,39 @@ zinInterviewItem::zinInterviewItem(zpError& rError, zinInterviewItem* parent, co
     if (inheritedStepping != 0)
         mStepping = header.GetValue21();
     CreateChildren(rError, header, update, mStepping);
+    AttachEventHandler(rError);
 }
 
 zinInterviewItem::~zinInterviewItem()
 {
+    zpError ignored(0);
+    mEventHandler.Detach(ignored);
     if (mManager)
         for (uint16_t i = 0; i < HandledFormCount(); ++i)
             mManager->UnregisterHandledForm((*mHandled)[i]->mForm, this);
     // Top-level items held for the outline are owned here only once out of it.
     DeleteTopItems();
+}
+
+void zinInterviewItem::AttachEventHandler(zpError& rError)
+{
+    if (rError.IsOK() && mContext)
+        mEventHandler.Attach(rError, this);
+}
+
+void zinInterviewItem::DetachEventHandlers(zpError& rError, uint16_t recurse)
+{
+    if (recurse)
+        for (zinInterviewItem* child : SnapshotChildren())
+            child->DetachEventHandlers(rError, 1);
+    mEventHandler.Detach(rError);
+}
+
+void zinInterviewItem::AttachEventHandlers(zpError& rError)
+{
+    for (zinInterviewItem* child : SnapshotChildren())
+        child->AttachEventHandlers(rError);
+    AttachEventHandler(rError);
 }
 
 void zinInterviewItem::AddChildItem(zpError& rError, zinInterviewItem* child)
@@ -553,6 +577,23 @@ zpcFormAndFieldsList* zinInterviewItem::BuildTitle(zpError& rError, const zinAtt
     if (rError.IsError())
         return nullptr;
     return deps.release();
+}
+
+void zinInterviewItem::Retitle(zpError& rError)
+{
+    if (rError.IsError() || !mManager || !mManager->GetTopicIndex())
+        return;
+    zinAttTopicHeader header;
+    if (!FindHeader(rError, header))
+        return;
+    zpString title;
+    std::unique_ptr<zpcFormAndFieldsList> deps(BuildTitle(rError, header, title, 1));
+    Release(rError, mManager, header);
+    if (rError.IsError())
+        return;
+    mTitleDeps = std::move(deps);
+    if (std::strcmp(title.GetText(), GetTitle().GetText()) != 0)
+        SetTitle(rError, title);
 }
 
 void zinInterviewItem::ComputeHasFieldTitle(zpError& rError, const zinAttTopicHeader& header)

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "Src/High/SS/Intrview/inIIEvH.h"
 #include "Src/High/SS/Outline/ouOutItm.h"
 #include "Src/High/SS/PsudCalc/pcExpnEv.h"
 #include "Src/High/SS/PsudCalc/pcFRCont.h"
@@ -86,6 +87,8 @@ public:
     zpcFormAndFieldsList* BuildTitle(zpError& rError, const zinAttTopicHeader& header,
                                                                zpString& title, uint16_t collect);
     void ComputeHasFieldTitle(zpError& rError, const zinAttTopicHeader& header);
+    // The title computed again from the topic and the data (the outline hears of it).
+    void Retitle(zpError& rError);
     // A context for copy level k (levels with a copy number, from the root); the caller owns it.
     zpcFormRecordContext* ContextAtLevel(zpError& rError, uint16_t level);
     void UpdateSignature(zpError& rError);
@@ -113,6 +116,13 @@ public:
     bool HasHandledData(uint16_t recurse) const;
     bool HandlesForm(zpError& rError, zccForm* form, uint16_t field, uint16_t copy, uint16_t& allFields);
     bool TitleDependsOn(zpError& rError, zccForm* form, const uint16_t* field, const uint16_t* row);
+
+    // ---- the item's own event handler ----
+    void AttachEventHandler(zpError& rError);
+    // recurse: the items below first.
+    void DetachEventHandlers(zpError& rError, uint16_t recurse);
+    void AttachEventHandlers(zpError& rError);
+    const zinInterviewItemEventHandler& GetEventHandler() const noexcept { return mEventHandler; }
 
     // ---- completion and order ----
     void UpdateCompletion(zpError& rError, uint16_t upward, uint16_t noSort);
@@ -207,4 +217,6 @@ private:
     uint16_t mBaseValue = 0;
     std::vector<zinInterviewItem*> mTop;
     uint16_t mTopInOutline = 0;
+    // Last: it lets go of the forms before anything else of the item goes.
+    zinInterviewItemEventHandler mEventHandler;
 };

@@ -189,6 +189,12 @@ uint16_t TableAddressDepth(const zpcAttTableAddress& table)
 
 }  // namespace
 
+void zinItemManagerListener::SetTopicToLoadAfterMovingRecords(zpError& rError, zinTopicAddress* address)
+{
+    (void)rError;
+    delete address;
+}
+
 zinInterviewItemManager::zinInterviewItemManager(zpError& rError, zccFormSet* formSet, uint32_t kind,
                                                  uint32_t contextValue, zouOutline* outline,
                                                  zouOutlineItem* outlineRoot, uint16_t position)
@@ -259,6 +265,8 @@ zinInterviewItemManager::~zinInterviewItemManager()
         mPCM = nullptr;
     }
     mEventHandler.reset();
+    if (mRoot)
+        mRoot->DetachEventHandlers(ignored, 1);
     TakeTopItemsOutOfOutline();
     mRoot.reset();
     mIndex.reset();
@@ -473,6 +481,7 @@ void zinInterviewItemManager::DeleteItem(zpError& rError, zinInterviewItem* item
     zinInterviewItem* reported = parent;
     if (mKind == kReviewKind && parent == mRoot.get())
         reported = nullptr;
+    item->DetachEventHandlers(rError, 1);
     if (item->OwnsNewFormCopy(rError))
         RemoveVisitedRecords(rError, item);
     if (rError.IsError())

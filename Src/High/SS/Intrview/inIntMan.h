@@ -45,6 +45,11 @@ public:
         (void)item;
         return false;
     }
+    // The innermost current topic item, whether or not the interview is deleting just now.
+    virtual zinInterviewItem* GetCurrentTopicItem() { return GetActiveCurrentItem(); }
+    // The record the interview stands in moves: its engine starts address (taken over) after the
+    // record deletion under way.
+    virtual void SetTopicToLoadAfterMovingRecords(zpError& rError, zinTopicAddress* address);
 };
 
 class zinInterviewItemManager : public zpBase, public zinTopicItemResolver, public zinItemManagerStateOwner {

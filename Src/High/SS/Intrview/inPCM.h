@@ -147,6 +147,11 @@ public:
         return zpError(0);
     }
 
+    // 1 normally; 0 while the interview deletes on its own, so that the items of what it deletes
+    // go at once instead of waiting for the engine to leave them.
+    virtual void SetActive(uint16_t flag) { (void)flag; }
+    virtual uint16_t GetActive() const { return 1; }
+
     // Values below 3 become 3; returns the previous limit.
     static uint16_t SetHistoryLimit(uint16_t limit) noexcept;
     static uint16_t GetHistoryLimit() noexcept;

@@ -1009,6 +1009,10 @@ void zinProcessControl::OnItemDeleted(zpError& rError, zinInterviewItem* item, z
         auto* topicStage = static_cast<zinTopicStage*>(stage.get());
         topicStage->RemoveDialogStatesOfItem(rError, item);
         zinEngine& engine = topicStage->GetEngine();
+        // An item waiting for deletion goes with the item above it.
+        if (zinInterviewItem* pending = engine.GetItemPendingDeletion())
+            if (pending == item || item->Contains(pending, true))
+                engine.SetItemPendingDeletion(nullptr);
         zinActivationFrame* top = engine.TopFrame();
         const zouOutlineItem* running = top ? top->GetRoutineIP().GetTopicItem() : nullptr;
         const bool inside = running && (running == item || item->Contains(running, true));

@@ -134,7 +134,7 @@ public:
     uint16_t GetUpgradeCode() const { return mUpgrade; }
     void SetTimeLimit(uint32_t limit) { mTimeLimit = limit; }
     void SetActive(uint16_t flag) override { mActive = flag; }
-    uint16_t GetActive() const { return mActive; }
+    uint16_t GetActive() const override { return mActive; }
     zccFormSet* GetFormSet() const { return mFormSet; }
 
     // ---- item managers ----
@@ -154,9 +154,10 @@ public:
     // current item itself, or when the current item has none and no parent to climb to.
     uint16_t FindSteppingItem(zinInterviewItem*& item);
     // The current topic stage's engine starts address (taken over) after its next record deletion.
-    void SetTopicToLoadAfterMovingRecords(zpError& rError, zinTopicAddress* address);
+    void SetTopicToLoadAfterMovingRecords(zpError& rError, zinTopicAddress* address) override;
     void OnManagerGone(zinInterviewItemManager* manager) override { RemoveItemManager(manager); }
     zinInterviewItem* GetActiveCurrentItem() override { return mActive ? GetStageContext() : nullptr; }
+    zinInterviewItem* GetCurrentTopicItem() override { return GetStageContext(); }
     zinInterviewItem* GetItemPendingDeletion() override;
     bool SetItemPendingDeletion(zinInterviewItem* item) override;
     // Every topic stage drops the item's dialogs and forgets it; with passOn the

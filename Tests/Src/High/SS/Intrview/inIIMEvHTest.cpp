@@ -17,18 +17,24 @@
 #include "Src/High/CC/CoreCopy/ccTable.h"
 #include "Src/High/SS/Intrview/inIntItm.h"
 #include "Src/High/SS/Intrview/inIntMan.h"
+#include "Src/High/SS/Intrview/inPCMSt.h"
+#include "Src/High/SS/Intrview/inQASeq.h"
+#include "Src/High/SS/Intrview/inTpAddr.h"
+#include "Src/High/SS/Intrview/inTpStag.h"
+#include "Src/High/SS/Outline/ouOutlin.h"
 #include "Src/Low/AT/Intrview/inAtTree.h"
 #include "Tests/Src/High/SS/TextIO/formmlFixture.h"
 
 namespace {
 
-// W2 (multi copy): SSN and the table T1 over ROWA and ROWB (5 rows); W3: EIN.
+// W2 (multi copy): SSN and the table T1 over ROWA and ROWB (5 rows, titled by ROWA); W3: EIN.
 const char kForms[] = R"(
   <home group="2">
     <form id="18000" form="W2" set="S2026EVH" number="1" setNumber="6" flags="0" copyType="2" maxCopies="0"/>
     <fields id="1900"><field id="SSN" kind="7"/><field id="ROWA" kind="7" flags="0x40"/>
       <field id="ROWB" kind="7" flags="0x40"/></fields>
     <tables id="2000"><table id="T1" first="2" last="3" rows="5" label="1"/></tables>
+    <words id="1510">1 2</words>
   </home>
   <home group="3">
     <form id="18000" form="W3" set="S2026EVH" number="2" setNumber="6" flags="0" copyType="1"/>
@@ -37,12 +43,20 @@ const char kForms[] = R"(
 
 const char kInterview[] = R"(
   <interview kind="INTERVIEW" root="Main">
-    <topic name="Main"><child name="Employees"/><child name="Totals"/></topic>
+    <topic name="Main"><child name="Employees"/><child name="Totals"/><child name="Summary"/></topic>
+    <topic name="Summary" parent="Main">
+      <title if="field {W3}.EIN"><part text="With EIN"/></title><title><part text="No EIN"/></title></topic>
     <topic name="Totals" parent="Main"><handles form="W3" fields="EIN"/></topic>
     <topic name="Employees" parent="Main"><child name="Rows"/>
+      <title><part text="Employee "/><part level="0"/></title>
       <handles form="W2" fields="SSN"/><repeat>table of {W2}</repeat></topic>
     <topic name="Rows" parent="Employees"><handles form="W2" fields="ROWA ROWB"/>
-      <repeat>table name "T1" of {W2}</repeat></topic>
+      <title><part text="Row "/><part level="0"/></title>
+      <repeat>table name "T1" of {W2}</repeat><body>
+      dialog "Row" title lit 2 "Row"
+      deleterecord 0 table name "T1" row const 2 of {W2 copy const 1}
+      dialog "After" title lit 2 "After"
+      done 0</body></topic>
     <multiCopy form="W2" topics="Employees"/>
     <multiCopy form="W2" table="T1" topics="Rows"/>
   </interview>)";
@@ -204,9 +218,11 @@ public:
         pending = item;
         return true;
     }
+    void SetTopicToLoadAfterMovingRecords(zpError&, zinTopicAddress* address) override { toLoad.reset(address); }
     zinInterviewItem* current = nullptr;
     zinInterviewItem* pending = nullptr;
     bool topicStage = true;
+    std::unique_ptr<zinTopicAddress> toLoad;
 };
 
 TEST_F(ItemEventTest, TheCurrentRecordsItemWaitsForTheEngineAndANewRecordOfItCancelsThat)
@@ -384,9 +400,8 @@ TEST_F(ItemEventTest, DeletingTheOnlyHandledFormMakesTheItemWaitForANewOne)
     zinInterviewItem* totals = FirstItem(*manager, "Totals");
     ASSERT_NE(totals, nullptr);
     ASSERT_EQ(totals->HandledFormCount(), 1u);
-    zinInterviewItemEventHandler item;
-    item.Attach(e, totals);
-    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    const zinInterviewItemEventHandler& item = totals->GetEventHandler();
+    ASSERT_EQ(item.GetItem(), totals) << "every item follows its data from its making";
     EXPECT_TRUE(item.IsRegistered(w3, kccEventFormValueChange));
     EXPECT_FALSE(item.IsWaitingForNewForms());
 
@@ -412,13 +427,263 @@ TEST_F(ItemEventTest, ATitleChangeOfAFormTheItemDoesNotTakeItsTitleFromNeverArri
     zinInterviewItem* totals = FirstItem(*manager, "Totals");
     ASSERT_NE(totals, nullptr);
     ASSERT_EQ(totals->GetHasFieldTitle(), 0);
-    zinInterviewItemEventHandler item;
-    item.Attach(e, totals);
-    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    const zinInterviewItemEventHandler& item = totals->GetEventHandler();
+    ASSERT_EQ(item.GetItem(), totals);
     EXPECT_FALSE(item.IsRegistered(w3, kccEventFormTitleChange));
     zccFormTitleChangeEvent title(nullptr, w3, set);
     w3->DispatchEvent(e, title);
     EXPECT_EQ(item.GetEventsTaken(), 0u);
+}
+
+TEST_F(ItemEventTest, AnItemWaitingForDeletionHearsNothingUntilItsRecordComesBack)
+{
+    zccForm* copy = fvtest::FormMLWorld::AddForm(set, "W2", 1);
+    SetRow(copy, "ROWA", 2, "Dana");
+    zinInterviewItem* employees = FirstItem(*manager, "Employees");
+    zinInterviewItem* row = FirstItem(*manager, "Rows");
+    ASSERT_NE(employees, nullptr);
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(employees->GetEventHandler().IsRegistered(copy, kccEventFormCopyNumChange));
+    EXPECT_TRUE(employees->GetEventHandler().IsRegistered(copy, kccEventFormTitleChange)) << "its title reads the form";
+    EXPECT_TRUE(row->GetEventHandler().IsRegistered(copy, kccEventMoveRecordBegin));
+    EXPECT_TRUE(row->GetEventHandler().IsRegistered(copy, kccEventRecordTitleChange));
+
+    RunningInterview running;
+    manager->SetPCM(&running);
+    running.current = row;
+    zpError e(0);
+    copy->DeleteRow(e, 1, 2);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    ASSERT_EQ(running.pending, row);
+    EXPECT_FALSE(row->GetEventHandler().IsAttached());
+    EXPECT_EQ(row->GetEventHandler().GetRegistrationCount(), 0u);
+    EXPECT_TRUE(employees->GetEventHandler().IsAttached()) << "only the waiting item and those below it";
+
+    SetRow(copy, "ROWA", 2, "Dana");
+    ASSERT_EQ(running.pending, nullptr);
+    EXPECT_EQ(row->GetEventHandler().GetItem(), row) << "its record came back: it follows it again";
+    EXPECT_TRUE(row->GetEventHandler().IsRegistered(copy, kccEventMoveRecordBegin));
+    manager->SetPCM(nullptr);
+}
+
+TEST_F(ItemEventTest, ANewCopyNumberRenumbersTheItemAndTheItemsBelowIt)
+{
+    zccForm* copy = fvtest::FormMLWorld::AddForm(set, "W2", 1);
+    SetRow(copy, "ROWA", 2, "Dana");
+    zinInterviewItem* employees = FirstItem(*manager, "Employees");
+    zinInterviewItem* row = FirstItem(*manager, "Rows");
+    ASSERT_NE(employees, nullptr);
+    ASSERT_NE(row, nullptr);
+    zpError e(0);
+    copy->SetCopyNumber(e, 4);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    ASSERT_EQ(copy->GetCopyNumber(), 4);
+    const zccFormAddress fresh(e, copy);
+    for (zinInterviewItem* item : {employees, row}) {
+        ASSERT_NE(item->GetContextAddress(), nullptr);
+        EXPECT_STREQ(item->GetContextAddress()->GetText().GetText(), fresh.GetText().GetText())
+            << item->GetTopicAddress().GetText();
+        EXPECT_EQ(item->GetForm(e), copy) << item->GetTopicAddress().GetText();
+    }
+    EXPECT_EQ(row->GetRecordNumber(), 2) << "the record keeps its row";
+}
+
+TEST_F(ItemEventTest, TitleEventsRetitleTheItemsThatTakeTheirTitleFromTheData)
+{
+    zccForm* copy = fvtest::FormMLWorld::AddForm(set, "W2", 1);
+    SetRow(copy, "ROWA", 2, "Dana");
+    zinInterviewItem* row = FirstItem(*manager, "Rows");
+    zinInterviewItem* employees = FirstItem(*manager, "Employees");
+    ASSERT_NE(row, nullptr);
+    ASSERT_NE(employees, nullptr);
+    EXPECT_STREQ(row->GetTitle().GetText(), "Row Dana");
+    SetRow(copy, "ROWA", 2, "Lee");
+    EXPECT_STREQ(row->GetTitle().GetText(), "Row Lee") << "the record's title changed";
+
+    const std::string title = employees->GetTitle().GetText();
+    ASSERT_EQ(title.rfind("Employee ", 0), 0u) << title;
+    employees->SetTitleQuiet(zpString("stale"));
+    zpError e(0);
+    zccFormTitleChangeEvent changed(nullptr, copy, set);
+    copy->DispatchEvent(e, changed);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    EXPECT_EQ(employees->GetTitle().GetText(), title) << "the form's title changed";
+}
+
+TEST_F(ItemEventTest, TheRecordTheInterviewStandsInIsStartedAgainWhereItMoves)
+{
+    zccForm* copy = fvtest::FormMLWorld::AddForm(set, "W2", 1);
+    for (uint16_t r = 2; r <= 4; ++r)
+        SetRow(copy, "ROWA", r, ("Name" + std::to_string(r)).c_str());
+    std::vector<zinInterviewItem*> rows;
+    zpError e(0);
+    manager->CollectItemsByTopicAddress(e, "Rows", rows);
+    ASSERT_EQ(rows.size(), 3u);
+    zinInterviewItem* third = nullptr;
+    for (zinInterviewItem* item : rows)
+        if (item->GetRecordNumber() == 3)
+            third = item;
+    ASSERT_NE(third, nullptr);
+
+    struct Case {
+        uint16_t from, to, count;
+        bool standsInThird;
+        int expected;  // the row started again; -1 none
+    };
+    const Case cases[] = {
+        {3, 2, 2, true, 2},   // rows up after a deletion above it
+        {2, 4, 3, true, 5},   // rows down after an insertion above it
+        {4, 3, 1, true, -1},  // only rows below it move
+        {3, 2, 2, false, -1}, // the interview stands elsewhere
+    };
+    RunningInterview running;
+    manager->SetPCM(&running);
+    for (const Case& c : cases) {
+        running.current = c.standsInThird ? third : nullptr;
+        running.toLoad.reset();
+        zccMoveRecordBeginEvent move(nullptr, copy, set, 1, c.to, c.from, c.count);
+        copy->DispatchEvent(e, move);
+        ASSERT_TRUE(e.IsOK()) << Printed(e);
+        if (c.expected < 0) {
+            EXPECT_EQ(running.toLoad, nullptr) << c.from << " to " << c.to;
+            continue;
+        }
+        ASSERT_NE(running.toLoad, nullptr) << c.from << " to " << c.to;
+        EXPECT_STREQ(running.toLoad->GetName().GetText(), "Rows");
+        ASSERT_GT(running.toLoad->GetPathCount(), 0);
+        EXPECT_EQ(running.toLoad->GetPathNumber(uint16_t(running.toLoad->GetPathCount() - 1)), c.expected)
+            << c.from << " to " << c.to;
+    }
+    manager->SetPCM(nullptr);
+}
+
+TEST_F(ItemEventTest, AValueChangeCountsTheHandledDataOfItsForm)
+{
+    zccForm* copy = fvtest::FormMLWorld::AddForm(set, "W2", 1);
+    zinInterviewItem* employees = FirstItem(*manager, "Employees");
+    ASSERT_NE(employees, nullptr);
+    const uint16_t at = employees->FindHandledForm(copy);
+    ASSERT_NE(at, zinInterviewItem::kNone);
+    EXPECT_EQ(employees->GetHandledFormCountAt(at), 0);
+    SetRow(copy, "SSN", 0, "123-45-6789");
+    EXPECT_EQ(employees->GetHandledFormCountAt(at), 1);
+    SetRow(copy, "SSN", 0, "987-65-4321");
+    EXPECT_EQ(employees->GetHandledFormCountAt(at), 1) << "a new value of a field that had one";
+    zpError e(0);
+    copy->SetValue(e, copy->GetFieldNumber(e, zctFormID("SSN")), 0, nullptr, 0, nullptr, 0, 0xFFFF, 0xFF);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    EXPECT_EQ(employees->GetHandledFormCountAt(at), 0);
+}
+
+TEST_F(ItemEventTest, TheOutlineHearsOfEachItemTheHandlerAdds)
+{
+    std::vector<std::pair<uint32_t, zouOutlineItem*>> heard;
+    class Recorder : public zouOutlineEventInfoBase {
+    public:
+        explicit Recorder(std::vector<std::pair<uint32_t, zouOutlineItem*>>* out) : mOut(out) {}
+        void Notify(zpError&) override { mOut->emplace_back(GetKind(), GetItem()); }
+
+    private:
+        std::vector<std::pair<uint32_t, zouOutlineItem*>>* mOut;
+    };
+    zpError e(0);
+    zouOutline outline(e, entity.get());
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    outline.SetObserver(new Recorder(&heard));
+    outline.EnableNotifications();
+    auto shown = std::make_unique<zinInterviewItemManager>(e, set, 1, 7, &outline, nullptr, 3);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    heard.clear();
+    fvtest::FormMLWorld::AddForm(set, "W2", 1);
+    zinInterviewItem* employees = FirstItem(*shown, "Employees");
+    ASSERT_NE(employees, nullptr);
+    size_t inserted = 0;
+    for (const auto& [kind, item] : heard)
+        if (kind == zouOutlineEventInfoBase::kInserted) {
+            ++inserted;
+            EXPECT_EQ(item, employees);
+        }
+    EXPECT_EQ(inserted, 1u);
+    EXPECT_TRUE(outline.IsNotifying()) << "notices are on again";
+    shown.reset();
+}
+
+// The interview deleting on its own: the current record's item goes at once, nothing waits.
+TEST_F(ItemEventTest, TheInterviewsOwnDeletionTakesTheCurrentRecordsItemAtOnce)
+{
+    zccForm* copy = fvtest::FormMLWorld::AddForm(set, "W2", 1);
+    SetRow(copy, "ROWA", 2, "Dana");
+    ASSERT_EQ(Count("Rows"), 1u);
+    zpError e(0);
+    auto pcm = std::make_unique<zinProcessControl>(e, set);
+    pcm->AddItemManager(manager.get());
+    zinTopicAddress* address = manager->MakeAddress(e, FirstItem(*manager, "Rows"));
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    auto* sequence = new zinQASequence;
+    sequence->AddStage(new zinTopicStage(e, set, address, 1));
+    ASSERT_TRUE(pcm->StartQASequence(sequence).IsOK());
+    uint32_t type = 0;
+    uint16_t finished = 0;
+    ASSERT_TRUE(pcm->DoNext(type, finished).IsOK());
+    ASSERT_EQ(type, 1u) << "the row's dialog";
+    EXPECT_EQ(pcm->GetActive(), 1);
+    const zpError step = pcm->DoNext(type, finished);
+    EXPECT_TRUE(step.IsOK()) << Printed(step);
+    EXPECT_EQ(Count("Rows"), 0u) << "deleted while the interview deleted, not left waiting";
+    EXPECT_EQ(pcm->GetItemPendingDeletion(), nullptr);
+    EXPECT_EQ(pcm->GetActive(), 1) << "set again after the deletion";
+    pcm.reset();
+}
+
+// A record's item waiting for deletion goes with its parent's item: nothing keeps it.
+TEST_F(ItemEventTest, AnItemWaitingForDeletionGoesWithTheItemAboveIt)
+{
+    zccForm* copy = fvtest::FormMLWorld::AddForm(set, "W2", 1);
+    SetRow(copy, "ROWA", 2, "Dana");
+    zpError e(0);
+    auto pcm = std::make_unique<zinProcessControl>(e, set);
+    pcm->AddItemManager(manager.get());
+    zinInterviewItem* row = FirstItem(*manager, "Rows");
+    zinTopicAddress* address = manager->MakeAddress(e, row);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    auto* sequence = new zinQASequence;
+    sequence->AddStage(new zinTopicStage(e, set, address, 1));
+    ASSERT_TRUE(pcm->StartQASequence(sequence).IsOK());
+    uint32_t type = 0;
+    uint16_t finished = 0;
+    ASSERT_TRUE(pcm->DoNext(type, finished).IsOK());
+    ASSERT_EQ(type, 1u);
+    copy->DeleteRow(e, 1, 2);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    ASSERT_EQ(pcm->GetItemPendingDeletion(), row) << "deleted from outside while the interview stands in it";
+    copy->Delete(e);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    EXPECT_EQ(Count("Employees"), 0u);
+    EXPECT_EQ(pcm->GetItemPendingDeletion(), nullptr);
+    pcm.reset();
+}
+
+// Summary's title reads the EIN of W3, a form it does not handle.
+TEST_F(ItemEventTest, AnItemWhoseTitleReadsAFormFollowsThatFormAndItsValue)
+{
+    zinInterviewItem* summary = FirstItem(*manager, "Summary");
+    ASSERT_NE(summary, nullptr);
+    EXPECT_STREQ(summary->GetTitle().GetText(), "No EIN");
+    ASSERT_GT(summary->TitleDependencyCount(), 0u);
+    EXPECT_TRUE(summary->GetEventHandler().IsWaitingForNewForms()) << "the form its title reads is missing";
+
+    zccForm* w3 = fvtest::FormMLWorld::AddForm(set, "W3", 0);
+    ASSERT_NE(w3, nullptr);
+    EXPECT_FALSE(summary->GetEventHandler().IsWaitingForNewForms());
+    EXPECT_TRUE(summary->GetEventHandler().IsRegistered(w3, kccEventFormValueChange));
+    SetRow(w3, "EIN", 0, "12-3456789");
+    EXPECT_STREQ(summary->GetTitle().GetText(), "With EIN") << "a value its title reads changed";
+
+    zpError e(0);
+    w3->Delete(e);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    EXPECT_FALSE(summary->GetEventHandler().IsRegistered(w3, kccEventFormValueChange));
+    EXPECT_TRUE(summary->GetEventHandler().IsWaitingForNewForms()) << "it waits for the form again";
 }
 
 } // namespace
