@@ -27,19 +27,6 @@ bool IsInternalId(const std::string& id)
     return id.rfind(ERROR_PATH_PREFIX, 0) == 0 || id.rfind(TEMPORARY_PATH_PREFIX, 0) == 0;
 }
 
-// Whether the path lies within a repeating element (or is one).
-bool WithinCopy(const std::string& path, const OutputElementTypes& types)
-{
-    const std::string plain = RemoveAllPredicates(path);
-    for (size_t slash = plain.find('/', 1);; slash = plain.find('/', slash + 1)) {
-        const std::string prefix = plain.substr(0, slash);
-        if (types.HasNode(prefix) && types.IsMultiCopy(prefix))
-            return true;
-        if (slash == std::string::npos)
-            return false;
-    }
-}
-
 // The copies a calculation is confined to: the UUIDs among the iteration indexes,
 // when everything it writes lies within a copy (a result outside the copies may
 // depend on all of them). Copy numbers name nothing on the engine's side.
@@ -50,7 +37,8 @@ std::set<std::string> CalculationCopies(const CalcEngine::IterationIndexes& inde
     if (types == nullptr || outputs.empty())
         return copies;
     for (const std::string& path : outputs)
-        if (!path.empty() && path[0] == '/' && !IsInternalId(path) && !WithinCopy(path, *types))
+        if (!path.empty() && path[0] == '/' && !IsInternalId(path) &&
+            OutermostRepeatingElement(RemoveAllPredicates(path), *types).empty())
             return copies;
     for (const auto& [position, texts] : indexes)
         for (const std::string& text : texts)

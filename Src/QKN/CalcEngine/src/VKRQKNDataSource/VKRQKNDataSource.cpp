@@ -422,13 +422,11 @@ ValuePtr VKRQKNDataSource::GetMultiCopyValue(const std::string& nodeId, int32_t 
     return value;
 }
 
-std::string VKRQKNDataSource::OutermostRepeating(const std::string& path) const
+std::string OutermostRepeatingElement(const std::string& path, const OutputElementTypes& types)
 {
-    if (mTypes == nullptr)
-        return {};
     for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
         const std::string prefix = path.substr(0, slash);
-        if (mTypes->HasNode(prefix) && mTypes->IsMultiCopy(prefix))
+        if (types.HasNode(prefix) && types.IsMultiCopy(prefix))
             return prefix;
         if (slash == std::string::npos)
             return {};
@@ -445,8 +443,8 @@ std::vector<std::string> VKRQKNDataSource::CopyPaths(const std::string& path,
     if (!ancestors.empty())
         element = ancestors.front().empty() || ancestors.front()[0] == '/' ? ancestors.front()
                                                                            : "/" + ancestors.front();
-    else
-        element = OutermostRepeating(path);
+    else if (mTypes != nullptr)
+        element = OutermostRepeatingElement(path, *mTypes);
     if (element.empty() || !StartsWith(path, element) ||
         (path.size() > element.size() && path[element.size()] != '/'))
         return {};

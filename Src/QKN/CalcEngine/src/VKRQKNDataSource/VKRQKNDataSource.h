@@ -105,7 +105,6 @@ private:
     // The path with each copy's UUID at the outermost repeating element (of the
     // ancestors, else of the output types); empty when the copies do not apply.
     std::vector<std::string> CopyPaths(const std::string& path, const std::vector<std::string>& ancestors) const;
-    std::string OutermostRepeating(const std::string& path) const;
     // Reads the paths for the copies alone; false (nothing read) when the copies do not
     // apply to them or the data model holds none of them, so every copy is to be read.
     bool ReadCopies(const std::vector<std::string>& paths, const std::vector<std::string>& ancestors,
@@ -145,6 +144,10 @@ private:
     std::map<std::string, ValuePtr> mCalculatedValues;
     std::map<std::string, FieldErrorList> mErrors;
 };
+
+// The path's first step (from the root) that the types mark repeating, the path
+// itself included; empty when none is.
+std::string OutermostRepeatingElement(const std::string& path, const OutputElementTypes& types);
 
 // "QKNMetaData" or "FieldAttributes": the steps before the marker and the
 // one after it (unless it is the last).
