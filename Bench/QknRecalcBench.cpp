@@ -1,8 +1,9 @@
 // The sample W-2s' tax-knowledge defaults and checks recalculated after box 3 of
 // every W-2 changed: through the calc bridge, the mappings and the form data, at
-// two employer sizes (the per-copy time should stay flat as the employer grows;
-// every W-2's run still calculates and writes back all copies of the employer, so
-// it does not yet, and the sizes stay where one run ends in seconds).
+// two employer sizes. Each W-2's engine run reads and writes its own copy alone,
+// so the engine's share stays flat per copy; the W-3's totals section, which walks
+// every W-2, still runs again after each W-2's engine run, so the whole is not yet
+// linear and the sizes stay at 200 and 2,000 (the goal: 20,000 W-2s within 12x of 2,000).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -167,6 +168,6 @@ void BM_QknRecalcAfterBox3(benchmark::State& state)
     state.counters["per_copy_us"] =
         benchmark::Counter(double(state.iterations()) * copies, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_QknRecalcAfterBox3)->ArgName("copies")->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_QknRecalcAfterBox3)->ArgName("copies")->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

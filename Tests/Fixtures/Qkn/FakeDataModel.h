@@ -59,12 +59,16 @@ public:
                                          data::MultiCopyInstanceNodeList* list) override
     {
         ++reads;
+        asked.push_back(path);
+        // A path naming a copy reads that copy alone.
+        const bool copy = path.find('[') != std::string::npos;
         if (list != nullptr)
             for (const std::string& name : copies)
-                list->push_back(std::make_unique<data::MultiCopyInstanceNode>(name));
+                if (!copy || path.compare(0, name.size(), name) == 0)
+                    list->push_back(std::make_unique<data::MultiCopyInstanceNode>(name));
         std::vector<InstanceValue> found;
         for (const InstanceValue& value : repeating)
-            if (RemoveAllPredicates(value.GetXPath()) == path || path.empty())
+            if ((copy ? value.GetXPath() : RemoveAllPredicates(value.GetXPath())) == path || path.empty())
                 found.push_back(value);
         return found;
     }
@@ -93,6 +97,7 @@ public:
     std::vector<InstanceValue> repeating;
     std::vector<std::string> copies;
     int reads = 0;
+    std::vector<std::string> asked;  // the repeating reads' paths
     std::vector<std::string> calls;
     std::vector<InstanceValue> set, context, restored;
     std::vector<data::ErrorInstance> errors;

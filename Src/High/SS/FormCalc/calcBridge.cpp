@@ -492,7 +492,16 @@ CalcBridge::IterationIndexes CalcBridge::BuildIterationIndexes()
     if (form == nullptr)
         return indexes;
     const std::string qknName = zCalcQknName(form->GetFormSet());
-    const std::string formPath = zCalcFormatFieldKey(qknName, zCalcFormChain(form), std::string());
+    // Each copy by its UUID, the name the engine's side knows it by; by number where it has none.
+    const std::vector<zccForm*> chain = zCalcFormChain(form);
+    std::string formPath = qknName + "$";
+    for (size_t i = 0; i < chain.size(); ++i) {
+        formPath += (i > 0 ? ":" : "") + IdText(chain[i]->GetFormID());
+        if (!chain[i]->GetUUIDText().empty())
+            formPath += "[" + chain[i]->GetUUIDText() + "]";
+        else if (chain[i]->GetCopyNumber() > 0)
+            formPath += "[" + std::to_string(chain[i]->GetCopyNumber()) + "]";
+    }
     const std::string setPath = qknName + "$";
     for (const std::string& text : {formPath, setPath}) {
         const auto pieces = qkn::SplitAtAnyOf(text, "$:.!");

@@ -5,6 +5,8 @@
 #include "Src/QKN/CalcEngine/src/GistMgr.h"
 #include "Src/QKN/CalcEngine/src/MultiCopyXPath.h"
 #include "Src/QKN/CalcEngine/src/OutputElementTypes.h"
+#include "Src/QKN/CalcEngine/src/QKNConstants.h"
+#include "Src/QKN/CalcEngine/src/RelatedMultiCopy.h"
 #include "Src/QKN/CalcEngine/src/VKRQKNDataSource/VKRQKNDataSource.h"
 
 namespace qkn {
@@ -17,6 +19,32 @@ qknLogging::IQKNLogger* Chosen(qknLogging::IQKNLogger* given, std::unique_ptr<qk
         return given;
     own = std::make_unique<qknLogging::NoOpLogger>();
     return own.get();
+}
+
+// The error checks' and temporary nodes' ids: nothing is written at them (an error lands on its field).
+bool IsInternalId(const std::string& id)
+{
+    return id.rfind(ERROR_PATH_PREFIX, 0) == 0 || id.rfind(TEMPORARY_PATH_PREFIX, 0) == 0;
+}
+
+// The copies a calculation is confined to: the UUIDs among the iteration indexes,
+// when everything it writes lies within a copy (a result outside the copies may
+// depend on all of them). Copy numbers name nothing on the engine's side.
+std::set<std::string> CalculationCopies(const CalcEngine::IterationIndexes& indexes,
+                                        const CalcEngine::IdSet& outputs, const OutputElementTypes* types)
+{
+    std::set<std::string> copies;
+    if (types == nullptr || outputs.empty())
+        return copies;
+    for (const std::string& path : outputs)
+        if (!path.empty() && path[0] == '/' && !IsInternalId(path) &&
+            OutermostRepeatingElement(RemoveAllPredicates(path), *types).empty())
+            return copies;
+    for (const auto& [position, texts] : indexes)
+        for (const std::string& text : texts)
+            if (IsUuidText(text))
+                copies.insert(text);
+    return copies;
 }
 
 } // namespace
@@ -64,7 +92,8 @@ std::set<std::string> CalcEngine::CalculationIds(const IdSet& outputs) const
 }
 
 int32_t CalcEngine::Calculate(data::IDataModel& model, const IdSet& inputs, const IdSet& outputs,
-                              const IdSet& overriddenOutputs, const IterationIndexes&, const RequestContext& context)
+                              const IdSet& overriddenOutputs, const IterationIndexes& iterationIndexes,
+                              const RequestContext& context)
 {
     NodeSet& set = mHandle->GetNodeSet();
     const std::shared_ptr<const OutputElementTypes> types = set.GetOutputTypesForXML();
@@ -73,6 +102,7 @@ int32_t CalcEngine::Calculate(data::IDataModel& model, const IdSet& inputs, cons
     auto source = std::make_shared<VKRQKNDataSource>(&model, types.get(), generator, inputs, outputs,
                                                      overriddenOutputs, std::set<VKRQKNDataSource::Uuid>(),
                                                      ExtraDataForFiling());
+    source->SetCopies(CalculationCopies(iterationIndexes, outputs, types.get()));
     const bool errorSeen = set.CalculateNodes(source, CalculationIds(outputs), context.ToRequestProperties());
     source->WriteValuesToDataModel();
     return errorSeen ? 1 : 0;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <set>
 #include <sstream>
 #include <memory>
 #include <string>
@@ -104,7 +105,8 @@ protected:
         EngineFolders::TearDown();
     }
 
-    void MakeEmployer()
+    // The sample's three W-2s, then `extra` more with their boxes 3-6 entered, then the W-3.
+    void MakeEmployer(int extra = 0)
     {
         zpError error(0);
         entity = std::make_unique<zccEntity>(error, list, nullptr);
@@ -125,6 +127,15 @@ protected:
                 SetCents(w2, "SSTAX", e.ssTax);
             if (e.medTax >= 0)
                 SetCents(w2, "MEDTAX", e.medTax);
+            w2s.push_back(w2);
+        }
+        for (int i = 0; i < extra; ++i) {
+            zccForm* w2 = AddForm("W2", ++copy);
+            ASSERT_NE(w2, nullptr);
+            SetCents(w2, "SSWAGES", 3000000 + i);
+            SetCents(w2, "MEDWAGES", 3000000 + i);
+            SetCents(w2, "SSTAX", 186000);
+            SetCents(w2, "MEDTAX", 43500);
             w2s.push_back(w2);
         }
         w3 = AddForm("W3", 0);
@@ -473,6 +484,211 @@ TEST_F(SampleW2Calc, TheWageBaseWarningIsAFormErrorUntilCorrected)
     SetCents(third, "SSWAGES", 6120000);
     Recalculate();
     EXPECT_FALSE(errors->HasFieldError(third, box3, 0));
+}
+
+
+// The form data as the engine's calculations see it, with every path read or written recorded.
+class RecordingModel : public qkn::data::IDataModel {
+public:
+    using InstanceValues = std::vector<qkn::data::InstanceValue>;
+    using Instances = std::vector<qkn::data::Instance>;
+    using List = qkn::data::MultiCopyInstanceNodeList;
+    using Ids = qkn::data::HandlerIds;
+
+    RecordingModel(qkn::data::IDataModel& inner, std::vector<std::string>& reads, std::vector<std::string>& writes)
+        : mInner(inner), mReads(reads), mWrites(writes)
+    {
+    }
+    void SetValues(const InstanceValues& values) override { mInner.SetValues(Written(values)); }
+    void SetValues(const InstanceValues& values, const InstanceValues& context,
+                   const qkn::data::InstanceFilter& filter) override
+    {
+        mInner.SetValues(Written(values), context, filter);
+    }
+    void CreateInstances(const InstanceValues& values, const InstanceValues& context) override
+    {
+        mInner.CreateInstances(Written(values), context);
+    }
+    void DeleteValue(const std::string& path, const Ids& ids) override { mInner.DeleteValue(Written(path), ids); }
+    void DeleteValue(const std::string& path) override { mInner.DeleteValue(Written(path)); }
+    void DeleteValues(const std::string& path, const Ids& ids) override { mInner.DeleteValues(Written(path), ids); }
+    void DeleteValues(const std::string& path) override { mInner.DeleteValues(Written(path)); }
+    qkn::data::InstanceValue GetValue(const std::string& path, const Ids& ids, InstanceValues& metadata) override
+    {
+        qkn::data::InstanceValue value = mInner.GetValue(Read(path), ids, metadata);
+        Answered(metadata);
+        return Answered(value);
+    }
+    qkn::data::InstanceValue GetValue(const std::string& path) override { return Answered(mInner.GetValue(Read(path))); }
+    InstanceValues GetValues(const Instances& instances, const Ids& ids, List* list) override
+    {
+        for (const qkn::data::Instance& instance : instances)
+            Read(instance.GetXPath());
+        return Answered(mInner.GetValues(instances, ids, list));
+    }
+    InstanceValues GetValues(const std::string& path, const Ids& ids, List* list) override
+    {
+        return Answered(mInner.GetValues(Read(path), ids, list));
+    }
+    InstanceValues GetValues(const std::string& path, List* list) override
+    {
+        return Answered(mInner.GetValues(Read(path), list));
+    }
+    InstanceValues GetInstances(const Instances& instances, const Ids& ids, bool complete, List* list) override
+    {
+        for (const qkn::data::Instance& instance : instances)
+            Read(instance.GetXPath());
+        return Answered(mInner.GetInstances(instances, ids, complete, list));
+    }
+    InstanceValues GetInstances(const std::string& path, const Ids& ids, bool complete, List* list) override
+    {
+        return Answered(mInner.GetInstances(Read(path), ids, complete, list));
+    }
+    InstanceValues GetInstances(const std::string& path, List* list) override
+    {
+        return Answered(mInner.GetInstances(Read(path), list));
+    }
+    Instances GetPopulatedInstances(const std::string& path) override
+    {
+        Instances found = mInner.GetPopulatedInstances(Read(path));
+        for (const qkn::data::Instance& instance : found)
+            mReads.push_back(instance.GetXPath());
+        return found;
+    }
+    InstanceValues GetMetaDataValues(const std::string& path, const InstanceValues& values, const Ids& ids) override
+    {
+        return Answered(mInner.GetMetaDataValues(Read(path), values, ids));
+    }
+    void RestoreValue(const InstanceValues& values, const InstanceValues& context) override
+    {
+        mInner.RestoreValue(Written(values), context);
+    }
+    void CreateErrors(const std::vector<qkn::data::ErrorInstance>& errors, const InstanceValues& context,
+                      const qkn::data::InstanceFilter& filter) override
+    {
+        for (const qkn::data::ErrorInstance& error : errors)
+            mWrites.push_back(error.GetXPath());
+        mInner.CreateErrors(errors, context, filter);
+    }
+
+private:
+    const std::string& Read(const std::string& path)
+    {
+        mReads.push_back(path);
+        return path;
+    }
+    const std::string& Written(const std::string& path)
+    {
+        mWrites.push_back(path);
+        return path;
+    }
+    const InstanceValues& Written(const InstanceValues& values)
+    {
+        for (const qkn::data::InstanceValue& value : values)
+            mWrites.push_back(value.GetXPath());
+        return values;
+    }
+    qkn::data::InstanceValue Answered(qkn::data::InstanceValue value)
+    {
+        mReads.push_back(value.GetXPath());
+        return value;
+    }
+    InstanceValues Answered(InstanceValues values)
+    {
+        for (const qkn::data::InstanceValue& value : values)
+            mReads.push_back(value.GetXPath());
+        return values;
+    }
+
+    qkn::data::IDataModel& mInner;
+    std::vector<std::string>& mReads;
+    std::vector<std::string>& mWrites;
+};
+
+// The real manager, its calculations over the recording form data.
+class RecordingMgr : public qkn::CalcEngineMgr {
+public:
+    static std::vector<std::string> reads, writes;
+
+    using CalcEngineMgr::CalcEngineMgr;
+    int32_t Execute(const std::string& agency, qkn::data::IDataModel& model, const std::string& type,
+                    const std::string& parameters, const IdSet& inputs, const IdSet& outputs,
+                    const IdSet& overriddenOutputs, const IterationIndexes& iterationIndexes, std::string& output,
+                    int32_t& outputCount, const std::string& taxYear) override
+    {
+        RecordingModel recording(model, reads, writes);
+        return CalcEngineMgr::Execute(agency, recording, type, parameters, inputs, outputs, overriddenOutputs,
+                                      iterationIndexes, output, outputCount, taxYear);
+    }
+};
+std::vector<std::string> RecordingMgr::reads;
+std::vector<std::string> RecordingMgr::writes;
+
+class SampleW2CalcRecorded : public SampleW2Calc {
+protected:
+    void SetUp() override
+    {
+        mPreviousFactory = qkn::CalcEngineMgr::SetFactory(
+            [](qkn::CalcEngineConfig& config, qknLogging::IQKNLogger* logger,
+               std::shared_ptr<UUIDGenerator::GenerateUUUID> uuids) -> std::unique_ptr<qkn::CalcEngineMgr> {
+                return std::make_unique<RecordingMgr>(config, logger, std::move(uuids));
+            });
+        SampleW2Calc::SetUp();
+    }
+    void TearDown() override
+    {
+        SampleW2Calc::TearDown();
+        qkn::CalcEngineMgr::SetFactory(mPreviousFactory);
+    }
+    void DropEmployer()
+    {
+        list->SetCurrentEntity(nullptr);
+        w2s.clear();
+        entity.reset();
+    }
+
+    qkn::CalcEngineMgr::Factory mPreviousFactory;
+};
+
+// The copy UUIDs a path names at the W-2 level.
+std::set<std::string> W2Copies(const std::vector<std::string>& paths)
+{
+    const std::string level = "/IRSW2[";
+    std::set<std::string> copies;
+    for (const std::string& path : paths) {
+        const size_t at = path.find(level);
+        if (at != std::string::npos)
+            copies.insert(path.substr(at + level.size(), path.find(']', at) - at - level.size()));
+    }
+    return copies;
+}
+
+// A change on one W-2 recalculates that W-2 alone: the engine reads and writes
+// only its copy, as many paths among 3 W-2s as among 30, and the W-3 still totals all.
+TEST_F(SampleW2CalcRecorded, OneW2sRecalculationReadsAndWritesOnlyItsCopy)
+{
+    std::vector<size_t> reads, writes;
+    for (int extra : {0, 27}) {
+        SCOPED_TRACE(extra);
+        MakeEmployer(extra);
+        Recalculate();
+        EXPECT_EQ(Cents(w2s[2], "SSTAX"), 379440) << Log();
+        RecordingMgr::reads.clear();
+        RecordingMgr::writes.clear();
+        SetCents(w2s[2], "SSWAGES", 7000000);
+        Recalculate();
+        EXPECT_EQ(Cents(w2s[2], "SSTAX"), 434000) << Log();
+        EXPECT_EQ(Cents(w3, "SSTAX"), 1018173 + extra * 186000);
+        const std::set<std::string> only = {w2s[2]->GetUUIDText()};
+        EXPECT_EQ(W2Copies(RecordingMgr::reads), only);
+        EXPECT_EQ(W2Copies(RecordingMgr::writes), only);
+        EXPECT_FALSE(RecordingMgr::writes.empty());
+        reads.push_back(RecordingMgr::reads.size());
+        writes.push_back(RecordingMgr::writes.size());
+        DropEmployer();
+    }
+    EXPECT_EQ(reads[0], reads[1]);
+    EXPECT_EQ(writes[0], writes[1]);
 }
 
 } // namespace

@@ -410,9 +410,11 @@ TEST_F(CalcBridgeSuite, OneRequestCarriesEachKeyOnceInByteOrder)
     EXPECT_EQ(r.inputs, (Keys{"/R/A", "/R/B"}));
     EXPECT_EQ(r.outputs, (Keys{"/R/OUT", "ERRKEY"}));
     EXPECT_TRUE(r.overridden.empty());
-    // The running form's copy number, by the level it stands at.
+    // The running form's copy by its UUID, at the level it stands at.
+    ASSERT_FALSE(form->GetUUIDText().empty());
     ASSERT_EQ(r.indexes.size(), 1u);
-    EXPECT_EQ(r.indexes.begin()->second, std::vector<std::string>{"1"});
+    EXPECT_EQ(r.indexes.begin()->first, 1);
+    EXPECT_EQ(r.indexes.begin()->second, std::vector<std::string>{form->GetUUIDText()});
     EXPECT_EQ(access.begun, std::vector<std::string>{"OTIQKN"});
     // Reads first, ascending, each key once.
     EXPECT_EQ(access.asked, (std::vector<std::string>{"OTIQKN$F[1].A", "OTIQKN$F[1].B", "OTIQKN$F[1].OUT"}));

@@ -193,6 +193,32 @@ TEST_F(CalcEngineMgrTest, CalculatesMefInputThroughTheEngine)
     EXPECT_EQ(output.substr(output.size() - 9), "</Errors>");
 }
 
+// A request of one W-2 copy whose result lies outside the copies (the W-3's
+// total) still reads every copy: the copy confines only results within copies.
+TEST_F(CalcEngineMgrTest, AResultOutsideTheCopiesReadsEveryCopy)
+{
+    AddTotals("2026");
+    auto mgr = Make();
+    const std::string first = "11111111-1111-4111-8111-111111111111";
+    const std::string second = "22222222-2222-4222-8222-222222222222";
+    qkn::test::FakeDataModel model;
+    for (const auto& [uuid, wages] : {std::pair{first, "52345.00"}, std::pair{second, "41876.50"}}) {
+        qkn::data::InstanceValue value("/Return/ReturnData/IRSW2[" + uuid + "]/WagesAmt");
+        value.SetValue(wages);
+        model.repeating.push_back(value);
+        model.copies.push_back("/Return/ReturnData/IRSW2[" + uuid + "]");
+    }
+    std::string output;
+    int32_t count = 0;
+    ASSERT_EQ(mgr->Execute("IRSW2", model, "calc", kParams, {"/Return/ReturnData/IRSW2/WagesAmt"},
+                           {"/Return/ReturnData/IRSW3/WagesAmt"}, {}, {{1, {first}}}, output, count, "2026"),
+              0);
+    EXPECT_EQ(model.asked, std::vector<std::string>{"/Return/ReturnData/IRSW2/WagesAmt"});
+    ASSERT_EQ(model.set.size(), 1u);
+    EXPECT_EQ(model.set[0].GetXPath(), "/Return/ReturnData/IRSW3/WagesAmt");
+    EXPECT_EQ(model.set[0].GetValue(), "94221.50");
+}
+
 TEST_F(CalcEngineMgrTest, RejectsKindsAndBadOptions)
 {
     AddTotals("2026");

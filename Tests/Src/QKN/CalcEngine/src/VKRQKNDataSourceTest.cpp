@@ -14,6 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -174,6 +177,40 @@ TEST_F(VKRSourceTest, RepeatingValuesAreKeyedByCopy)
     EXPECT_EQ(Failure([&] { VKRQKNDataSource(&model, &types).GetMultiCopyValue("/R/Tips", NUMERIC_TYPE, post, {}); }),
               "The multi copy ancestor list does not match the multi copy instance info from the data model: \n"
               "Expected multi copy instances: 0");
+}
+
+// Confined to the running form's copies, a repeating read asks for those copies
+// alone; an element none of them is a copy of, or a path naming its copy, reads as before.
+TEST_F(VKRSourceTest, RepeatingReadsAskForTheGivenCopiesOnly)
+{
+    model.repeating = {Stored("/R/W2[u1]/Tips", "3"), Stored("/R/W2[u2]/Tips", "4")};
+    model.copies = {"/R/W2[u1]", "/R/W2[u2]"};
+    struct Case {
+        const char* what;
+        std::set<std::string> copies;
+        std::string nodeId;
+        std::vector<std::string> asked;
+        std::vector<std::string> keys;
+    };
+    const Case cases[] = {
+        {"one copy", {"u2"}, "/R/W2/Tips", {"/R/W2[u2]/Tips"}, {"u2"}},
+        {"no copies", {}, "/R/W2/Tips", {"/R/W2/Tips"}, {"u1", "u2"}},
+        {"not a copy of this element", {"p9"}, "/R/W2/Tips", {"/R/W2[p9]/Tips", "/R/W2/Tips"}, {"u1", "u2"}},
+        {"a copy and its parent", {"p9", "u1"}, "/R/W2/Tips", {"/R/W2[p9]/Tips", "/R/W2[u1]/Tips"}, {"u1"}},
+        {"the path names a copy", {"u2"}, "/R/W2[@uuid='u1']/Tips", {"/R/W2[u1]/Tips"}, {"u1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        VKRQKNDataSource source{&model, &types, nullptr, {"/R/W2/Tips"}, {}, {}, {}, ExtraDataForFiling()};
+        source.SetCopies(c.copies);
+        model.asked.clear();
+        ValuePtr tips = source.GetMultiCopyValue(c.nodeId, NUMERIC_TYPE, post, {"R/W2"});
+        EXPECT_EQ(model.asked, c.asked);
+        std::vector<std::string> keys;
+        for (const auto& [key, copy] : tips->AsMultiCopy().GetCopies())
+            keys.push_back(key);
+        EXPECT_EQ(keys, c.keys);
+    }
 }
 
 TEST_F(VKRSourceTest, RepeatingStructuresAreKeyedByCopyThenMember)
