@@ -47,6 +47,15 @@ public:
     // The entry of a kind (zinEnginePlacedButtonKind); -1 when the dialog has none.
     int FindButton(int32_t kind) const;
 
+    // The buttons under a multi-copy list: add a copy, edit or delete the selected record.
+    enum ListAction : int { kListAdd = 0, kListEdit = 1, kListDelete = 2 };
+    // As a click on the list's button does: the entries are stored, the list acts and the
+    // dialog closes. False (the dialog stays) on a refused entry, without a selected record
+    // for edit or delete, or when the list could not act.
+    bool PressListButton(uint16_t index, ListAction action);
+    // The button of a list's action (null when index is no such list).
+    CButton* GetListButton(uint16_t index, ListAction action) const;
+
     zinDialogLayoutHelper& GetHelper() { return mHelper; }
     // The platform control of a flat layout index (null for a kind shown by none), and its label.
     CWnd* GetControlWindow(uint16_t index) const;
@@ -74,6 +83,9 @@ private:
     Item* FindItemByName(const char* name);
     Item* FindItemOfWindow(UINT id);
     int32_t BoundValue(const Item& item);
+    // The record selected in a multi-copy list (its heading row is none); -1 without one.
+    int SelectedRecord(const Item& item) const;
+    void UpdateListButtons(Item& item);
 
     zinDialogInfo* mDialog;
     zinDialogLayoutHelper mHelper;
