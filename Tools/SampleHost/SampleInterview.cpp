@@ -656,6 +656,11 @@ bool InterviewRun::ShowDialog(zinDialogInfo& dialog)
         mAtDialog = mPCM->CurrentDialog() != nullptr;
         return true;
     }
+    if (pressed == kinInterviewDialogAsked) {
+        // The deletion's question is shown next, without a step forward.
+        mAtDialog = mPCM->CurrentDialog() != nullptr;
+        return true;
+    }
     if (pressed != IDOK) {
         std::fprintf(stderr, "SampleHost: the interview window closed at step %d\n", mStep);
         return false;

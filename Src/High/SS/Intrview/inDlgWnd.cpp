@@ -738,6 +738,6 @@ bool zinInterviewDialogWnd::PressListButton(uint16_t index, ListAction action)
         return false;
     }
     mPressed = kinButtonOwn;
-    EndDialog(IDOK);
+    EndDialog(action == kListDelete ? kinInterviewDialogAsked : IDOK);
     return true;
 }

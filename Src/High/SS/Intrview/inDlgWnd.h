@@ -26,6 +26,9 @@ class zinDialogInfo;
 inline constexpr uint32_t kinInterviewDialogTemplate = 12640;
 // EndDialog results besides IDOK (an answer was handed on) and IDCANCEL.
 inline constexpr int kinInterviewDialogBack = 12641;
+// The process control asks something first (whether to delete a list's record): its current
+// dialog is shown next without a step.
+inline constexpr int kinInterviewDialogAsked = 12642;
 
 class zinInterviewDialogWnd : public zafDialog {
 public:
@@ -50,7 +53,7 @@ public:
     // The buttons under a multi-copy list: add a copy, edit or delete the selected record.
     enum ListAction : int { kListAdd = 0, kListEdit = 1, kListDelete = 2 };
     // As a click on the list's button does: the entries are stored, the list acts and the
-    // dialog closes. False (the dialog stays) on a refused entry, without a selected record
+    // dialog closes (with kinInterviewDialogAsked after a delete, whose question comes next). False (the dialog stays) on a refused entry, without a selected record
     // for edit or delete, or when the list could not act.
     bool PressListButton(uint16_t index, ListAction action);
     // The button of a list's action (null when index is no such list).

@@ -1354,3 +1354,16 @@ bool zinProcessControl::JumpDownFromStage(zpError& rError, zinInterviewItem* ite
     AddContext(rError, __LINE__, "zinPCM::JumpDownFromStage");
     return rError.IsOK();
 }
+
+bool zinProcessControl::RequestStageDeletion(zpError& rError, uint8_t code, const zpString& text,
+                                             const zccFormFieldAddress& field, const zpcFormRecordContext& record)
+{
+    if (mNested)
+        return mNested->RequestStageDeletion(rError, code, text, field, record);
+    zinTopicStage* stage = CurrentTopicStage();
+    if (!stage || rError.IsError())
+        return false;
+    const bool asked = stage->GetEngine().RequestDeletion(rError, code, text, field, record);
+    AddContext(rError, __LINE__, "zinPCM::RequestStageDeletion");
+    return asked && rError.IsOK();
+}

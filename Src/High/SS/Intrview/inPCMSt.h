@@ -166,6 +166,8 @@ public:
     // A dialog control's topic calls and jumps, taken by the innermost process control's topic stage.
     bool CallTopicFromStage(zpError& rError, zinInterviewItem* target, zinInterviewItem* current) override;
     bool JumpDownFromStage(zpError& rError, zinInterviewItem* item, const zpString* pairs) override;
+    bool RequestStageDeletion(zpError& rError, uint8_t code, const zpString& text, const zccFormFieldAddress& field,
+                              const zpcFormRecordContext& record) override;
 
     // ---- forms made on the interview's own ----
     void AddAutoCreatedForm(zpError& rError, const zccFormAddress& address) override;

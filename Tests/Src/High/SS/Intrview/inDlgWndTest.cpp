@@ -336,6 +336,51 @@ TEST_F(InterviewWindowListTest, EditStepsIntoTheSelectedRowsEmployee)
     EXPECT_EQ(TextOf(Labelled("Last name")), "Second") << "the selected row's W-2";
 }
 
+TEST_F(InterviewWindowListTest, DeleteAsksFirstAndTheListShowsWhatIsLeft)
+{
+    ASSERT_EQ(NextDialog(), "Employees");
+    ASSERT_TRUE(window->PressListButton(uint16_t(ListIndex()), zinInterviewDialogWnd::kListAdd));
+    ASSERT_EQ(NextDialog(), "Employee");
+    Labelled("Last name")->SetWindowText("Kept");
+    ASSERT_TRUE(Press(kinButtonContinue));
+    ASSERT_EQ(NextDialog(), "Employees");
+    ASSERT_EQ(W2Count(), 2u);
+
+    // The first W-2, then "No": nothing goes and the list shows again.
+    auto select = [&](int row) {
+        auto* rows = dynamic_cast<CListBox*>(window->GetControlWindow(uint16_t(ListIndex())));
+        ASSERT_NE(rows, nullptr);
+        rows->SetCurSel(row);
+    };
+    auto answer = [&](const char* title) {
+        for (CWnd* w : window->GetAllWindows())
+            if (TextOf(w) == title && dynamic_cast<CButton*>(w) != nullptr) {
+                window->SendMessage(WM_COMMAND, MAKEWPARAM(w->GetDlgCtrlID(), BN_CLICKED), LPARAM(w->m_hWnd));
+                return true;
+            }
+        return false;
+    };
+    select(1);
+    ASSERT_TRUE(window->PressListButton(uint16_t(ListIndex()), zinInterviewDialogWnd::kListDelete));
+    EXPECT_EQ(window->GetPressedKind(), kinButtonOwn);
+    ASSERT_NE(Show(), "Employees") << "the question comes first";
+    ASSERT_TRUE(answer("No"));
+    ASSERT_EQ(NextDialog(), "Employees");
+    EXPECT_EQ(W2Count(), 2u) << "no deletes nothing";
+
+    select(1);
+    ASSERT_TRUE(window->PressListButton(uint16_t(ListIndex()), zinInterviewDialogWnd::kListDelete));
+    Show();
+    ASSERT_TRUE(answer("Yes"));
+    ASSERT_EQ(NextDialog(), "Employees") << "the list shows again";
+    ASSERT_EQ(W2Count(), 1u);
+    auto* left = dynamic_cast<zccForm*>(set->GetFormsByFormID(zctFormID("W2")).front());
+    EXPECT_EQ(Stored(left, "EELNAME"), "Kept") << "the selected W-2 went";
+    auto* rows = dynamic_cast<CListBox*>(window->GetControlWindow(uint16_t(ListIndex())));
+    ASSERT_NE(rows, nullptr);
+    EXPECT_EQ(rows->GetCount(), 2) << "the headings and one W-2";
+}
+
 class InterviewWindowOnDisplay : public InterviewWindowTest {
 protected:
     bool WantsDisplay() const override { return true; }
