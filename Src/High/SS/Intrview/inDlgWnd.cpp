@@ -6,6 +6,7 @@
 #include "Platform/Win32/Win32Resource.h"
 #include "Src/High/SS/Edit/edEdCtl.h"
 #include "Src/High/SS/Hlx_Help/hbTxtBlk.h"
+#include "Src/High/SS/Hlx_Help/hpView.h"
 #include "Src/High/SS/Intrview/inBtCtrl.h"
 #include "Src/High/SS/Intrview/inCBCtrl.h"
 #include "Src/High/SS/Intrview/inCntCtrl.h"
@@ -95,6 +96,7 @@ struct zinInterviewDialogWnd::Item {
     std::unique_ptr<CWnd> window;
     std::vector<std::unique_ptr<CButton>> radios;
     std::vector<std::unique_ptr<CButton>> listButtons;  // a multi-copy list's add, edit, delete
+    std::string helpTopic;  // a help control's
     int labelWidth = 0;
     int lineHeight = 16;
     uint16_t width = 0, height = 0;
@@ -314,6 +316,17 @@ void zinInterviewDialogWnd::CreateItem(Item& item)
     } else if (auto* button = dynamic_cast<zinButtonControl*>(control)) {
         item.shown = Shown::kButton;
         item.text = button->GetTitle().GetText();
+        auto wnd = std::make_unique<CButton>();
+        wnd->Create(item.text.c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, none, this, id);
+        item.window = std::move(wnd);
+    } else if (auto* help = dynamic_cast<zinHelpControl*>(control)) {
+        // A button that opens its topic in the help window; the dialog stays.
+        item.shown = Shown::kButton;
+        zpString title;
+        if (control->HasTitle())
+            control->GetTitle(e, title);
+        item.text = e.IsOK() && !title.IsEmpty() ? title.GetText() : "Help";
+        item.helpTopic = help->GetHelpTopic().GetText();
         auto wnd = std::make_unique<CButton>();
         wnd->Create(item.text.c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, none, this, id);
         item.window = std::move(wnd);
@@ -668,6 +681,10 @@ BOOL zinInterviewDialogWnd::OnCommand(WPARAM wParam, LPARAM lParam)
         return TRUE;
     }
     if (Item* item = FindItemOfWindow(id)) {
+        if (item->shown == Shown::kButton && dynamic_cast<zinHelpControl*>(item->control) != nullptr) {
+            OpenHelp(item->index);
+            return TRUE;
+        }
         if (item->shown == Shown::kButton) {
             if (StoreEntries()) {
                 static_cast<zinButtonControl*>(item->control)->Pushed();
@@ -740,4 +757,22 @@ bool zinInterviewDialogWnd::PressListButton(uint16_t index, ListAction action)
     mPressed = kinButtonOwn;
     EndDialog(action == kListDelete ? kinInterviewDialogAsked : IDOK);
     return true;
+}
+
+bool zinInterviewDialogWnd::OpenHelp(uint16_t index)
+{
+    for (const auto& item : mItems) {
+        if (item->index != index || dynamic_cast<zinHelpControl*>(item->control) == nullptr)
+            continue;
+        // Whatever help window the program installed; none installed opens nothing.
+        zhpHelpWindowCalls* calls = zhpSetHelpWindowCalls(nullptr);
+        zhpSetHelpWindowCalls(calls);
+        if (calls == nullptr || item->helpTopic.empty())
+            return false;
+        zhpHelpContentName name(item->helpTopic.c_str());
+        name.SetApplicationFormSet();
+        calls->ShowHelpTopic(name);
+        return true;
+    }
+    return false;
 }
