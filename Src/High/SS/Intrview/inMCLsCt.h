@@ -78,7 +78,7 @@ public:
     void AddCopy(zpError& rError);
     // What an Add button does: for form copies a new copy after the highest, whose topic the
     // interview calls at once (coming back to this list when it is done), then the add answer.
-    // Table rows, or a stage that calls no topic, give the add answer alone.
+    // Table rows give the add answer alone; off a topic stage the copy is made and answered, not entered.
     void AddNewCopy(zpError& rError);
     void DeleteCopy(zpError& rError, uint16_t record);
     void EditCopy(zpError& rError, uint16_t record) { EditOrCustomDeleteCopy(rError, record, 0); }
