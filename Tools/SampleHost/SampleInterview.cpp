@@ -600,41 +600,13 @@ bool InterviewRun::PushButton(Interview::Dialog& dialog, zinDialogInfo& info, co
     return true;
 }
 
-// The list's add: the host makes the new W-2 copy, the event handler its
-// item, and the interview calls the item's topic, coming back to the list.
+// The list's add: a new W-2 copy whose "Employee" topic the interview calls,
+// coming back to the list.
 bool InterviewRun::AddEmployee(zinMCListBoxControl& list)
 {
     zpError error(0);
-    auto* stage = dynamic_cast<zinTopicStage*>(mPCM->CurrentStage());
-    zctFormSet* sample = mList.GetFormSetTemplateList()->FindFormSet(kFormSetId);
-    zctForm* w2 = sample != nullptr ? sample->FindForm(zctFormID("W2")) : nullptr;
-    if (stage == nullptr || w2 == nullptr) {
-        std::fprintf(stderr, "SampleHost: no employee can be added here\n");
-        return false;
-    }
-    std::vector<zinInterviewItem*> before, after;
-    mManager->CollectItemsByTopicAddress(error, "Employee", before);
-    uint16_t copy = 1;
-    for (uint16_t i = 0; i < mSet->GetFormCount(); ++i)
-        if (zccFormBase* form = mSet->GetFormAt(i); form != nullptr && form->GetFormID() == zctFormID("W2"))
-            copy = std::max<uint16_t>(copy, uint16_t(form->GetCopyNumber() + 1));
-    mSet->CreateForm(error, zctFormID("W2"), copy, 0, w2);
-    mManager->CollectItemsByTopicAddress(error, "Employee", after);
-    if (SampleFailed(error, "adding a W-2"))
-        return false;
-    zinInterviewItem* added = nullptr;
-    for (zinInterviewItem* item : after)
-        if (std::find(before.begin(), before.end(), item) == before.end())
-            added = item;
-    if (added == nullptr) {
-        std::fprintf(stderr, "SampleHost: the new W-2 got no \"Employee\" item\n");
-        return false;
-    }
-    zinEngine& engine = stage->GetEngine();
-    engine.GetCallTopicInfo().Push(error, added, engine.CurrentTopicItem());
-    engine.StartTopicItem(error, added);
-    list.AddCopy(error);
-    return !SampleFailed(error, "calling the new employee's topic");
+    list.AddNewCopy(error);
+    return !SampleFailed(error, "adding an employee");
 }
 
 bool InterviewRun::AnswerDialog(zinDialogInfo& info, const DialogAnswer& answer)
@@ -681,6 +653,11 @@ bool InterviewRun::ShowDialog(zinDialogInfo& dialog)
         if (SampleFailed(mPCM->DoBack(atStart), "going back at step " + std::to_string(mStep)))
             return false;
         // The dialog gone back to is shown again without a step forward.
+        mAtDialog = mPCM->CurrentDialog() != nullptr;
+        return true;
+    }
+    if (pressed == kinInterviewDialogAsked) {
+        // The deletion's question is shown next, without a step forward.
         mAtDialog = mPCM->CurrentDialog() != nullptr;
         return true;
     }

@@ -6,6 +6,7 @@
 #include "Platform/Win32/Win32Resource.h"
 #include "Src/High/SS/Edit/edEdCtl.h"
 #include "Src/High/SS/Hlx_Help/hbTxtBlk.h"
+#include "Src/High/SS/Hlx_Help/hpView.h"
 #include "Src/High/SS/Intrview/inBtCtrl.h"
 #include "Src/High/SS/Intrview/inCBCtrl.h"
 #include "Src/High/SS/Intrview/inCntCtrl.h"
@@ -22,6 +23,8 @@ constexpr UINT kFirstControlId = 2000;  // + flat index
 constexpr UINT kFirstButtonId = 6000;   // + entry
 constexpr UINT kFirstRadioId = 7000;    // + 64 x item + choice
 constexpr UINT kMessageId = 1999;
+constexpr int kListButtonGap = 6;
+constexpr UINT kFirstListButtonId = 50000;  // + 3 x flat index + action
 constexpr int kLabelGap = 8;
 
 enum class Shown { kNone, kEdit, kCheck, kCombo, kList, kTable, kRadio, kStatic, kGraphic, kButton, kPanel };
@@ -92,6 +95,8 @@ struct zinInterviewDialogWnd::Item {
     std::unique_ptr<CStatic> labelWnd;
     std::unique_ptr<CWnd> window;
     std::vector<std::unique_ptr<CButton>> radios;
+    std::vector<std::unique_ptr<CButton>> listButtons;  // a multi-copy list's add, edit, delete
+    std::string helpTopic;  // a help control's
     int labelWidth = 0;
     int lineHeight = 16;
     uint16_t width = 0, height = 0;
@@ -284,10 +289,22 @@ void zinInterviewDialogWnd::CreateItem(Item& item)
             item.choices.push_back(row(cells));
         }
         auto wnd = std::make_unique<CListBox>();
-        wnd->Create(WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | WS_VSCROLL, none, this, id);
+        wnd->Create(WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY, none, this, id);
         for (const std::string& s : item.choices)
             wnd->AddString(s.c_str());
         item.window = std::move(wnd);
+        // The description's first three texts title the buttons.
+        static const char* const kDefaults[3] = {"Add", "Edit", "Delete"};
+        for (uint16_t k = 0; k < 3; ++k) {
+            std::string title = table->GetValueText(uint16_t(k + 1)).GetText();
+            if (title.empty())
+                title = kDefaults[k];
+            auto button = std::make_unique<CButton>();
+            button->Create(title.c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, none, this,
+                           kFirstListButtonId + 3u * item.index + k);
+            item.listButtons.push_back(std::move(button));
+        }
+        UpdateListButtons(item);
     } else if (auto* text = dynamic_cast<zinTextControl*>(control)) {
         item.shown = Shown::kStatic;
         item.text = Plain(text->GetTextBlock());
@@ -299,6 +316,17 @@ void zinInterviewDialogWnd::CreateItem(Item& item)
     } else if (auto* button = dynamic_cast<zinButtonControl*>(control)) {
         item.shown = Shown::kButton;
         item.text = button->GetTitle().GetText();
+        auto wnd = std::make_unique<CButton>();
+        wnd->Create(item.text.c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, none, this, id);
+        item.window = std::move(wnd);
+    } else if (auto* help = dynamic_cast<zinHelpControl*>(control)) {
+        // A button that opens its topic in the help window; the dialog stays.
+        item.shown = Shown::kButton;
+        zpString title;
+        if (control->HasTitle())
+            control->GetTitle(e, title);
+        item.text = e.IsOK() && !title.IsEmpty() ? title.GetText() : "Help";
+        item.helpTopic = help->GetHelpTopic().GetText();
         auto wnd = std::make_unique<CButton>();
         wnd->Create(item.text.c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, none, this, id);
         item.window = std::move(wnd);
@@ -348,10 +376,16 @@ void zinInterviewDialogWnd::Measure(Item& item, CDC& dc)
         width = std::max(widest, 8 * charWidth) + 24;
         height = int(std::clamp<size_t>(item.choices.size(), 2, 6)) * (line + 2) + 4;
         break;
-    case Shown::kTable:
+    case Shown::kTable: {
         width = std::max(widest, 30 * charWidth) + 24;
         height = int(std::clamp<size_t>(item.choices.size(), 4, 10)) * (line + 2) + 4;
+        int buttons = 0;
+        for (const auto& button : item.listButtons)
+            buttons += std::max<int>(extent(WindowText(*button)).cx + 24, 72) + kListButtonGap;
+        width = std::max(width, buttons);
+        height += line + 10 + kListButtonGap;
         break;
+    }
     case Shown::kRadio: width = widest + 24, height = int(item.choices.size()) * (line + 4); break;
     case Shown::kStatic: width = extent(item.text).cx + 2, height = line + 2; break;
     case Shown::kGraphic: width = 32, height = 32; break;
@@ -398,8 +432,18 @@ void zinInterviewDialogWnd::Position()
             left += item->labelWidth + kLabelGap;
         }
         const int width = r.right - left;
+        // A multi-copy list keeps a row of its buttons below it.
+        const int buttonRow = item->listButtons.empty() ? 0 : item->lineHeight + 10;
         if (item->window) {
-            item->window->MoveWindow(left, r.top, width, height);
+            item->window->MoveWindow(left, r.top, width, height - (buttonRow ? buttonRow + kListButtonGap : 0));
+        }
+        int buttonLeft = left;
+        for (const auto& button : item->listButtons) {
+            const std::string title = WindowText(*button);
+            CClientDC dc(this);
+            const int w = std::max<int>(dc.GetTextExtent(title.c_str(), int(title.size())).cx + 24, 72);
+            button->MoveWindow(buttonLeft, r.top + height - buttonRow, w, buttonRow);
+            buttonLeft += w + kListButtonGap;
         }
         const int row = item->lineHeight + 4;
         for (size_t i = 0; i < item->radios.size(); ++i)
@@ -474,6 +518,8 @@ std::vector<CWnd*> zinInterviewDialogWnd::GetAllWindows() const
             out.push_back(item->window.get());
         for (const auto& radio : item->radios)
             out.push_back(radio.get());
+        for (const auto& button : item->listButtons)
+            out.push_back(button.get());
     }
     for (const auto& button : mButtons)
         out.push_back(button.get());
@@ -497,6 +543,8 @@ zinInterviewDialogWnd::Item* zinInterviewDialogWnd::FindItemOfWindow(UINT id)
         if (id == kFirstControlId + item->index)
             return item.get();
         if (id >= kFirstRadioId + 64u * item->index && id < kFirstRadioId + 64u * item->index + item->radios.size())
+            return item.get();
+        if (id >= kFirstListButtonId + 3u * item->index && id < kFirstListButtonId + 3u * item->index + 3u)
             return item.get();
     }
     return nullptr;
@@ -633,6 +681,10 @@ BOOL zinInterviewDialogWnd::OnCommand(WPARAM wParam, LPARAM lParam)
         return TRUE;
     }
     if (Item* item = FindItemOfWindow(id)) {
+        if (item->shown == Shown::kButton && dynamic_cast<zinHelpControl*>(item->control) != nullptr) {
+            OpenHelp(item->index);
+            return TRUE;
+        }
         if (item->shown == Shown::kButton) {
             if (StoreEntries()) {
                 static_cast<zinButtonControl*>(item->control)->Pushed();
@@ -641,7 +693,86 @@ BOOL zinInterviewDialogWnd::OnCommand(WPARAM wParam, LPARAM lParam)
             }
             return TRUE;
         }
+        if (item->shown == Shown::kTable && id >= kFirstListButtonId) {
+            PressListButton(item->index, ListAction((id - kFirstListButtonId) % 3));
+            return TRUE;
+        }
+        if (item->shown == Shown::kTable)
+            UpdateListButtons(*item);
         UpdateTogglePanels();
     }
     return zafDialog::OnCommand(wParam, lParam);
+}
+
+int zinInterviewDialogWnd::SelectedRecord(const Item& item) const
+{
+    if (item.shown != Shown::kTable || !item.window)
+        return -1;
+    const int row = static_cast<CListBox&>(*item.window).GetCurSel();
+    return row >= 1 ? row - 1 : -1;
+}
+
+void zinInterviewDialogWnd::UpdateListButtons(Item& item)
+{
+    const bool selected = SelectedRecord(item) >= 0;
+    for (size_t k = 1; k < item.listButtons.size(); ++k)
+        item.listButtons[k]->EnableWindow(selected);
+}
+
+CButton* zinInterviewDialogWnd::GetListButton(uint16_t index, ListAction action) const
+{
+    for (const auto& item : mItems)
+        if (item->index == index && size_t(action) < item->listButtons.size())
+            return item->listButtons[size_t(action)].get();
+    return nullptr;
+}
+
+bool zinInterviewDialogWnd::PressListButton(uint16_t index, ListAction action)
+{
+    Item* item = nullptr;
+    for (auto& candidate : mItems)
+        if (candidate->index == index && candidate->shown == Shown::kTable)
+            item = candidate.get();
+    if (item == nullptr)
+        return false;
+    auto* list = static_cast<zinMCListBoxControl*>(item->control);
+    const int record = SelectedRecord(*item);
+    if (action != kListAdd && record < 0)
+        return false;
+    if (!StoreEntries())
+        return false;
+    zpError e(0);
+    switch (action) {
+    case kListAdd: list->AddNewCopy(e); break;
+    case kListEdit: list->EditCopy(e, uint16_t(record)); break;
+    case kListDelete: list->DeleteCopy(e, uint16_t(record)); break;
+    }
+    if (e.IsError()) {
+        // The error's code only: its text may carry what the user typed.
+        mMessage = "The list could not do that (error " + std::to_string(e.GetCode()) + ").";
+        mMessageWnd->SetWindowText(mMessage.c_str());
+        mMessageWnd->ShowWindow(SW_SHOW);
+        return false;
+    }
+    mPressed = kinButtonOwn;
+    EndDialog(action == kListDelete ? kinInterviewDialogAsked : IDOK);
+    return true;
+}
+
+bool zinInterviewDialogWnd::OpenHelp(uint16_t index)
+{
+    for (const auto& item : mItems) {
+        if (item->index != index || dynamic_cast<zinHelpControl*>(item->control) == nullptr)
+            continue;
+        // Whatever help window the program installed; none installed opens nothing.
+        zhpHelpWindowCalls* calls = zhpSetHelpWindowCalls(nullptr);
+        zhpSetHelpWindowCalls(calls);
+        if (calls == nullptr || item->helpTopic.empty())
+            return false;
+        zhpHelpContentName name(item->helpTopic.c_str());
+        name.SetApplicationFormSet();
+        calls->ShowHelpTopic(name);
+        return true;
+    }
+    return false;
 }

@@ -6,7 +6,8 @@
 // helper says, in the smallest of four size classes that holds them, with the
 // engine-placed buttons in the band below. A button stores every entry through
 // its runtime control; a refused entry keeps the dialog open with the edit
-// model's message shown beside it. Contents from outside (external content,
+// model's message shown beside it. A help control opens its topic in the help
+// window. Contents from outside (external content,
 // movies, offers, downloads) show their texts only: the window fetches, plays
 // and runs nothing.
 #pragma once
@@ -26,6 +27,9 @@ class zinDialogInfo;
 inline constexpr uint32_t kinInterviewDialogTemplate = 12640;
 // EndDialog results besides IDOK (an answer was handed on) and IDCANCEL.
 inline constexpr int kinInterviewDialogBack = 12641;
+// The process control asks something first (whether to delete a list's record): its current
+// dialog is shown next without a step.
+inline constexpr int kinInterviewDialogAsked = 12642;
 
 class zinInterviewDialogWnd : public zafDialog {
 public:
@@ -46,6 +50,19 @@ public:
     bool PressButton(uint16_t entry);
     // The entry of a kind (zinEnginePlacedButtonKind); -1 when the dialog has none.
     int FindButton(int32_t kind) const;
+
+    // A help control's topic in the help window the program installed; the dialog stays open.
+    // False when index is no help control or no help window is installed.
+    bool OpenHelp(uint16_t index);
+
+    // The buttons under a multi-copy list: add a copy, edit or delete the selected record.
+    enum ListAction : int { kListAdd = 0, kListEdit = 1, kListDelete = 2 };
+    // As a click on the list's button does: the entries are stored, the list acts and the
+    // dialog closes (with kinInterviewDialogAsked after a delete, whose question comes next). False (the dialog stays) on a refused entry, without a selected record
+    // for edit or delete, or when the list could not act.
+    bool PressListButton(uint16_t index, ListAction action);
+    // The button of a list's action (null when index is no such list).
+    CButton* GetListButton(uint16_t index, ListAction action) const;
 
     zinDialogLayoutHelper& GetHelper() { return mHelper; }
     // The platform control of a flat layout index (null for a kind shown by none), and its label.
@@ -74,6 +91,9 @@ private:
     Item* FindItemByName(const char* name);
     Item* FindItemOfWindow(UINT id);
     int32_t BoundValue(const Item& item);
+    // The record selected in a multi-copy list (its heading row is none); -1 without one.
+    int SelectedRecord(const Item& item) const;
+    void UpdateListButtons(Item& item);
 
     zinDialogInfo* mDialog;
     zinDialogLayoutHelper mHelper;

@@ -141,6 +141,16 @@ bool zinEngine::ApplyDeletionConfirmation(zpError& rError, bool confirmed)
 {
     if (rError.IsError() || !mConfirmPending)
         return false;
+    if (std::unique_ptr<zpcFormRecordContext> record = std::move(mControlDeletion)) {
+        if (confirmed)
+            DeleteControlRecord(rError, *record, mControlDeletionCode);
+        if (mStatements)
+            mStatements->SeekTo(mConfirmPosition);
+        mConfirmPosition = 0;
+        mConfirmPending = 0;
+        mDeletionConfirmed = 0;
+        return true;
+    }
     // The statement runs again from its start and, confirmed, deletes.
     mDeletionConfirmed = confirmed ? 1 : 0;
     if (confirmed && mStatements)
@@ -148,6 +158,49 @@ bool zinEngine::ApplyDeletionConfirmation(zpError& rError, bool confirmed)
     mConfirmPosition = 0;
     mConfirmPending = 0;
     return true;
+}
+
+bool zinEngine::RequestDeletion(zpError& rError, uint8_t code, const zpString& text,
+                                const zccFormFieldAddress& field, const zpcFormRecordContext& record)
+{
+    zinActivationFrame* top = TopFrame();
+    if (rError.IsError() || !top || !mStatements || (code != 59 && code != 60) || mConfirmPending)
+        return false;
+    mControlDeletion.reset(record.Clone(rError));
+    if (!mControlDeletion || rError.IsError()) {
+        mControlDeletion.reset();
+        if (rError.IsOK())
+            rError = zpCodedError(3, kThisFile, __LINE__, "no memory for the record to delete");
+        return false;
+    }
+    mControlDeletionCode = code;
+    if (ShowConfirmation(rError, text.GetText(), code, &field, top->GetDialogPosition()) == kFailed) {
+        mControlDeletion.reset();
+        mConfirmPending = 0;
+        return false;
+    }
+    return true;
+}
+
+void zinEngine::DeleteControlRecord(zpError& rError, const zpcFormRecordContext& record, uint8_t code)
+{
+    zccForm* form = record.FindForm(rError);
+    if (!form || rError.IsError())
+        return;
+    const InactiveWhileDeleting inactive(mPCM, mManager);
+    if (code == 60) {
+        form->Delete(rError);
+        return;
+    }
+    if (!record.GetCount() || !record.GetRecordNumber())
+        return;
+    const auto arrayID = ArrayID(*record.GetAt(0));
+    zccTable* table = form->GetTableOfArrayByID(rError, arrayID);
+    if (rError.IsOK())
+        form->DeleteRowByArrayID(rError, arrayID, record.GetRecordNumber());
+    if (zinInterviewItemManagerEventHandler* handler = mManager ? mManager->GetEventHandler() : nullptr)
+        if (table && rError.IsOK())
+            rError = handler->HandleDeleteOfRecord(table, 0);
 }
 
 int zinEngine::AfterDeletion(zpError& rError)

@@ -28,6 +28,7 @@ class zinPCM;
 class zosStream;
 class zpcAttCallStatement;
 class zpcAttRoutine;
+class zpcFormRecordContext;
 
 class zinEngine : public zpcEngine, public zinControlCompositeRunner {
 public:
@@ -160,6 +161,11 @@ public:
     // The user's answer; a confirmed deletion runs at the next step. False when none was pending.
     bool ApplyDeletionConfirmation(zpError& rError, bool confirmed);
     uint16_t GetDeletionConfirmed() const { return mDeletionConfirmed; }
+    // A dialog control's deletion (59 a table row, 60 a form) of record: the user is asked first and,
+    // yes or no, the dialog statement runs again afterwards, so the dialog shows what is left. False,
+    // asking nothing, without a dialog to come back to.
+    bool RequestDeletion(zpError& rError, uint8_t code, const zpString& text, const zccFormFieldAddress& field,
+                         const zpcFormRecordContext& record);
     // Form titles one a line, children indented; ". . ." once 256 characters would be reached.
     static std::string FormatConfirmationFormList(zpError& rError, const std::vector<zccForm*>& forms);
     // Row names joined with ", "; "..." once 256 characters would be reached.
@@ -208,6 +214,7 @@ protected:
 
 private:
     void DeletePendingItem(zpError& rError);
+    void DeleteControlRecord(zpError& rError, const zpcFormRecordContext& record, uint8_t code);
     zinExpnEvaluator& BindEvaluator();
     zinInterviewItem* FindItem(zpError& rError, const zinAttTopicAddress& address);
     // Through the manager of the address's kind when it names one, else the current manager.
@@ -253,6 +260,9 @@ private:
     // A question is out; the position alone cannot say so (the first statement is at 0).
     uint16_t mConfirmPending = 0;
     uint16_t mDeletionConfirmed = 0;
+    // The record a dialog control asked to delete while the question is out, and its code.
+    std::unique_ptr<zpcFormRecordContext> mControlDeletion;
+    uint8_t mControlDeletionCode = 0;
     zinCallTopicInfo mCallTopics;
     uint32_t mHook = kNoHook;
     uint16_t mMovingUp = 0;

@@ -525,29 +525,73 @@ void zinMCListBoxControl::DeleteCopy(zpError& rError, uint16_t record)
         rError.AddContext(zpCStringContext(kThisFile, 516, "zinMCListBoxControl::DeleteCopy"));
 }
 
+zinInterviewItem* zinMCListBoxControl::RecordItem(zpError& rError, uint16_t number)
+{
+    zinPCM* pcm = GetProcessControl();
+    zinInterviewItem* current = pcm ? pcm->GetStageContext() : nullptr;
+    zinInterviewItemManager* manager = current ? current->GetManager() : nullptr;
+    if (!manager || rError.IsError())
+        return nullptr;
+    std::unique_ptr<zinTopicAddress> address(manager->MakeAddress(rError, current));
+    if (!address || rError.IsError())
+        return nullptr;
+    rError = address->SetName(mTopic.GetText());
+    const uint16_t at = address->GetPathCount();
+    address->SetPathCount(rError, uint16_t(at + 1));
+    address->SetPathNumber(rError, at, number);
+    return rError.IsOK() ? manager->FindItemByTopicAddress(rError, *address) : nullptr;
+}
+
 void zinMCListBoxControl::EditOrCustomDeleteCopy(zpError& rError, uint16_t record, uint16_t mode)
 {
     std::unique_ptr<zpcFormRecordContext> context;
     zccForm* form = RecordForm(rError, record, context);
     zinPCM* pcm = GetProcessControl();
-    zinInterviewItem* current = pcm ? pcm->GetStageContext() : nullptr;
-    zinInterviewItemManager* manager = current ? current->GetManager() : nullptr;
-    if (!form || rError.IsError() || !manager)
+    if (!form || rError.IsError() || !pcm)
         return;
     const uint16_t number = mTableMode ? context->GetRecordNumber() : form->GetCopyNumber();
     context.reset();
-    std::unique_ptr<zinTopicAddress> address(manager->MakeAddress(rError, current));
-    if (!address || rError.IsError())
-        return;
-    rError = address->SetName(mTopic.GetText());
-    const uint16_t at = address->GetPathCount();
-    address->SetPathCount(rError, uint16_t(at + 1));
-    address->SetPathNumber(rError, at, number);
-    zinInterviewItem* target = rError.IsOK() ? manager->FindItemByTopicAddress(rError, *address) : nullptr;
+    zinInterviewItem* target = RecordItem(rError, number);
     if (!target || rError.IsError())
         return;
     const zpString marker("MCUICustomDelete=1");
     pcm->JumpDownFromStage(rError, target, mode == 1 ? &marker : nullptr);
     if (rError.IsError())
         rError.AddContext(zpCStringContext(kThisFile, 545, "zinMCListBoxControl::EditOrCustomDeleteCopy"));
+}
+
+void zinMCListBoxControl::AddNewCopy(zpError& rError)
+{
+    rError = zpError(0);
+    zinPCM* pcm = GetProcessControl();
+    zinInterviewItem* current = pcm ? pcm->GetStageContext() : nullptr;
+    if (!mTableMode && mContext && mFormSet && current && !mRecordForm.IsBlank()) {
+        zccForm* parent = mContext->GetFormAddress() ? mContext->FindForm(rError) : nullptr;
+        if (rError.IsError() || (mContext->GetFormAddress() && !parent))
+            return;
+        uint16_t copy = 1;
+        for (zccForm* form : CopiesOf(mFormSet, mRecordForm, parent))
+            copy = std::max<uint16_t>(copy, uint16_t(form->GetCopyNumber() + 1));
+        std::unique_ptr<zccFormAddress> address(
+            parent ? new (std::nothrow) zccFormAddress(rError, parent) : new (std::nothrow) zccFormAddress);
+        if (!address) {
+            rError = zpCodedError(3, kThisFile, __LINE__, "no memory for a form address");
+            return;
+        }
+        if (!parent)
+            address->SetFormSet(mFormSet);
+        address->AppendLevel(rError, mRecordForm, copy, 1);
+        zccForm* made = rError.IsOK() ? address->FindOrCreateForm(rError, true) : nullptr;
+        // The item manager made the copy's item as the form came.
+        zinInterviewItem* item = made && rError.IsOK() ? RecordItem(rError, made->GetCopyNumber()) : nullptr;
+        if (rError.IsOK() && !item)
+            rError = zpCodedError(5, kThisFile, __LINE__, "the new copy has no item in the list's topic");
+        if (rError.IsOK())
+            pcm->CallTopicFromStage(rError, item, current);
+        if (rError.IsError()) {
+            rError.AddContext(zpCStringContext(kThisFile, __LINE__, "zinMCListBoxControl::AddNewCopy"));
+            return;
+        }
+    }
+    AddCopy(rError);
 }

@@ -15,6 +15,7 @@
 
 class zccFormSet;
 class zpcFormRecordContext;
+class zinInterviewItem;
 
 class zinColumnSpecification : public zpBase {
 public:
@@ -75,6 +76,10 @@ public:
 
     // Clears the error first, then answers the add answer.
     void AddCopy(zpError& rError);
+    // What an Add button does: for form copies a new copy after the highest, whose topic the
+    // interview calls at once (coming back to this list when it is done), then the add answer.
+    // Table rows give the add answer alone; off a topic stage the copy is made and answered, not entered.
+    void AddNewCopy(zpError& rError);
     void DeleteCopy(zpError& rError, uint16_t record);
     void EditCopy(zpError& rError, uint16_t record) { EditOrCustomDeleteCopy(rError, record, 0); }
     void CustomDeleteCopy(zpError& rError, uint16_t record) { EditOrCustomDeleteCopy(rError, record, 1); }
@@ -114,6 +119,8 @@ private:
     zccForm* RecordForm(zpError& rError, uint16_t record, std::unique_ptr<zpcFormRecordContext>& context);
     uint16_t ValueIndex(const zinColumnSpecification& column, uint16_t row) const;
     void RowTitle(zpError& rError, zccForm* form, uint16_t row, zpString& out) const;
+    // The item of the record numbered number (copy or row) below the current item; null without one.
+    zinInterviewItem* RecordItem(zpError& rError, uint16_t number);
 
     uint32_t mNumber = 0;
     zpString mTopic;

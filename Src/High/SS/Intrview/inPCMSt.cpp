@@ -1309,3 +1309,61 @@ bool zinProcessControl::ReadStageStates(zpError& rError, zosStream& stream)
             ok = false;
     return ok && rError.IsOK();
 }
+
+// The callee comes back to current when it is done, as a call statement's topic call does.
+bool zinProcessControl::CallTopicFromStage(zpError& rError, zinInterviewItem* target, zinInterviewItem* current)
+{
+    if (mNested)
+        return mNested->CallTopicFromStage(rError, target, current);
+    zinTopicStage* stage = CurrentTopicStage();
+    if (!stage || !target || rError.IsError())
+        return false;
+    zinEngine& engine = stage->GetEngine();
+    engine.GetCallTopicInfo().Push(rError, target, current);
+    if (rError.IsOK())
+        engine.StartTopicItem(rError, target);
+    SetMembersFromStage(rError);
+    AddContext(rError, __LINE__, "zinPCM::CallTopicFromStage");
+    return rError.IsOK();
+}
+
+bool zinProcessControl::JumpDownFromStage(zpError& rError, zinInterviewItem* item, const zpString* pairs)
+{
+    if (mNested)
+        return mNested->JumpDownFromStage(rError, item, pairs);
+    zinTopicStage* stage = CurrentTopicStage();
+    if (!stage || !item || rError.IsError())
+        return false;
+    zinEngine& engine = stage->GetEngine();
+    if (pairs) {
+        zpcGenericValue value;
+        value.SetText(rError, pairs->GetText(), 0);
+        engine.SetTopFrameLocal19(rError, value);
+    }
+    // The topic jumped from counts as seen, as after a jump-down statement.
+    if (zinInterviewItem* current = engine.CurrentTopicItem(); current && rError.IsOK())
+        current->SetMarkedQuiet(true);
+    if (rError.IsOK())
+        engine.StartTopicItem(rError, item);
+    SetMembersFromStage(rError);
+    if (pairs && rError.IsOK()) {
+        uint32_t type = 0;
+        uint16_t finished = 0;
+        rError = DoNext(type, finished);
+    }
+    AddContext(rError, __LINE__, "zinPCM::JumpDownFromStage");
+    return rError.IsOK();
+}
+
+bool zinProcessControl::RequestStageDeletion(zpError& rError, uint8_t code, const zpString& text,
+                                             const zccFormFieldAddress& field, const zpcFormRecordContext& record)
+{
+    if (mNested)
+        return mNested->RequestStageDeletion(rError, code, text, field, record);
+    zinTopicStage* stage = CurrentTopicStage();
+    if (!stage || rError.IsError())
+        return false;
+    const bool asked = stage->GetEngine().RequestDeletion(rError, code, text, field, record);
+    AddContext(rError, __LINE__, "zinPCM::RequestStageDeletion");
+    return asked && rError.IsOK();
+}

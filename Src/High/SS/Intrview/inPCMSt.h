@@ -163,6 +163,11 @@ public:
     // Every topic stage drops the item's dialogs and forgets it; with passOn the
     // engine running it looks for the topic to continue with.
     void OnItemDeleted(zpError& rError, zinInterviewItem* item, zinInterviewItem* parent, uint32_t passOn) override;
+    // A dialog control's topic calls and jumps, taken by the innermost process control's topic stage.
+    bool CallTopicFromStage(zpError& rError, zinInterviewItem* target, zinInterviewItem* current) override;
+    bool JumpDownFromStage(zpError& rError, zinInterviewItem* item, const zpString* pairs) override;
+    bool RequestStageDeletion(zpError& rError, uint8_t code, const zpString& text, const zccFormFieldAddress& field,
+                              const zpcFormRecordContext& record) override;
 
     // ---- forms made on the interview's own ----
     void AddAutoCreatedForm(zpError& rError, const zccFormAddress& address) override;

@@ -73,7 +73,7 @@ protected:
         ASSERT_TRUE(e.IsOK()) << Printed(e);
         pcm->AddItemManager(manager.get());
         auto* sequence = new zinQASequence;
-        for (const char* topic : {"Employer", "Employee"}) {
+        for (const char* topic : Topics()) {
             std::vector<zinInterviewItem*> items;
             manager->CollectItemsByTopicAddress(e, topic, items);
             ASSERT_FALSE(items.empty()) << topic;
@@ -152,6 +152,8 @@ protected:
     }
 
     virtual bool WantsDisplay() const { return false; }
+    // The topics the sequence runs, a stage each.
+    virtual std::vector<const char*> Topics() const { return {"Employer", "Employee"}; }
 
     fvtest::DisplayDriver x;
     std::unique_ptr<fvplatform::Harness> harness;
@@ -262,6 +264,121 @@ TEST_F(InterviewWindowTest, AnEmployerBoxLeftEmptyKeepsTheW2s)
     ASSERT_TRUE(Press(kinButtonContinue));
     ASSERT_EQ(NextDialog(), "Employee");
     EXPECT_EQ(Stored(w2, "ERNAME"), "Kept Name Co.");
+}
+
+// The Employees dialog's list and its Add, Edit and Delete buttons.
+class InterviewWindowListTest : public InterviewWindowTest {
+protected:
+    std::vector<const char*> Topics() const override { return {"Employees"}; }
+    // The flat index of the dialog's multi-copy list; -1 without one.
+    int ListIndex()
+    {
+        for (uint16_t i = 0; i < window->GetHelper().GetLayoutControlCount(); ++i)
+            if (window->GetListButton(i, zinInterviewDialogWnd::kListAdd) != nullptr)
+                return i;
+        return -1;
+    }
+    size_t W2Count() { return set->GetFormsByFormID(zctFormID("W2")).size(); }
+};
+
+TEST_F(InterviewWindowListTest, AddCallsTheEmployeeDialogOverANewCopyAndComesBack)
+{
+    ASSERT_EQ(NextDialog(), "Employees");
+    const int list = ListIndex();
+    ASSERT_GE(list, 0) << "the list has its buttons";
+    EXPECT_EQ(TextOf(window->GetListButton(uint16_t(list), zinInterviewDialogWnd::kListAdd)), "Add employee");
+    EXPECT_EQ(TextOf(window->GetListButton(uint16_t(list), zinInterviewDialogWnd::kListEdit)), "Edit");
+    EXPECT_EQ(TextOf(window->GetListButton(uint16_t(list), zinInterviewDialogWnd::kListDelete)), "Delete");
+    EXPECT_FALSE(window->GetListButton(uint16_t(list), zinInterviewDialogWnd::kListEdit)->IsWindowEnabled())
+        << "no row selected";
+    EXPECT_FALSE(window->PressListButton(uint16_t(list), zinInterviewDialogWnd::kListEdit));
+
+    ASSERT_TRUE(window->PressListButton(uint16_t(list), zinInterviewDialogWnd::kListAdd));
+    ASSERT_EQ(W2Count(), 2u) << "a new W-2 copy";
+    zpString answer;
+    pcm->GetUserAnswer(answer);
+    EXPECT_STREQ(answer.GetText(), "added");
+    ASSERT_EQ(NextDialog(), "Employee");
+    Labelled("Employee's social security number")->SetWindowText("987654321");
+    Labelled("Last name")->SetWindowText("Brannigan");
+    ASSERT_TRUE(Press(kinButtonContinue));
+    zccForm* added = nullptr;
+    for (auto* form : set->GetFormsByFormID(zctFormID("W2")))
+        if (form->GetCopyNumber() == 2)
+            added = dynamic_cast<zccForm*>(form);
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(Stored(added, "EMPSSN"), "987-65-4321") << "the dialog edits the new copy";
+    EXPECT_EQ(Stored(w2, "EMPSSN"), "<none>") << "the first copy is left alone";
+
+    ASSERT_EQ(NextDialog(), "Employees") << "the list comes back once the employee is done";
+    auto* rows = dynamic_cast<CListBox*>(window->GetControlWindow(uint16_t(ListIndex())));
+    ASSERT_NE(rows, nullptr);
+    EXPECT_EQ(rows->GetCount(), 3) << "the headings and two W-2s";
+}
+
+TEST_F(InterviewWindowListTest, EditStepsIntoTheSelectedRowsEmployee)
+{
+    ASSERT_EQ(NextDialog(), "Employees");
+    ASSERT_TRUE(window->PressListButton(uint16_t(ListIndex()), zinInterviewDialogWnd::kListAdd));
+    ASSERT_EQ(NextDialog(), "Employee");
+    Labelled("Last name")->SetWindowText("Second");
+    ASSERT_TRUE(Press(kinButtonContinue));
+    ASSERT_EQ(NextDialog(), "Employees");
+
+    const uint16_t list = uint16_t(ListIndex());
+    auto* rows = dynamic_cast<CListBox*>(window->GetControlWindow(list));
+    ASSERT_NE(rows, nullptr);
+    rows->SetCurSel(2);  // the second W-2, below the headings
+    window->SendMessage(WM_COMMAND, MAKEWPARAM(rows->GetDlgCtrlID(), LBN_SELCHANGE), LPARAM(rows->m_hWnd));
+    EXPECT_TRUE(window->GetListButton(list, zinInterviewDialogWnd::kListEdit)->IsWindowEnabled());
+    ASSERT_TRUE(window->PressListButton(list, zinInterviewDialogWnd::kListEdit));
+    ASSERT_EQ(NextDialog(), "Employee");
+    EXPECT_EQ(TextOf(Labelled("Last name")), "Second") << "the selected row's W-2";
+}
+
+TEST_F(InterviewWindowListTest, DeleteAsksFirstAndTheListShowsWhatIsLeft)
+{
+    ASSERT_EQ(NextDialog(), "Employees");
+    ASSERT_TRUE(window->PressListButton(uint16_t(ListIndex()), zinInterviewDialogWnd::kListAdd));
+    ASSERT_EQ(NextDialog(), "Employee");
+    Labelled("Last name")->SetWindowText("Kept");
+    ASSERT_TRUE(Press(kinButtonContinue));
+    ASSERT_EQ(NextDialog(), "Employees");
+    ASSERT_EQ(W2Count(), 2u);
+
+    // The first W-2, then "No": nothing goes and the list shows again.
+    auto select = [&](int row) {
+        auto* rows = dynamic_cast<CListBox*>(window->GetControlWindow(uint16_t(ListIndex())));
+        ASSERT_NE(rows, nullptr);
+        rows->SetCurSel(row);
+    };
+    auto answer = [&](const char* title) {
+        for (CWnd* w : window->GetAllWindows())
+            if (TextOf(w) == title && dynamic_cast<CButton*>(w) != nullptr) {
+                window->SendMessage(WM_COMMAND, MAKEWPARAM(w->GetDlgCtrlID(), BN_CLICKED), LPARAM(w->m_hWnd));
+                return true;
+            }
+        return false;
+    };
+    select(1);
+    ASSERT_TRUE(window->PressListButton(uint16_t(ListIndex()), zinInterviewDialogWnd::kListDelete));
+    EXPECT_EQ(window->GetPressedKind(), kinButtonOwn);
+    ASSERT_NE(Show(), "Employees") << "the question comes first";
+    ASSERT_TRUE(answer("No"));
+    ASSERT_EQ(NextDialog(), "Employees");
+    EXPECT_EQ(W2Count(), 2u) << "no deletes nothing";
+
+    select(1);
+    ASSERT_TRUE(window->PressListButton(uint16_t(ListIndex()), zinInterviewDialogWnd::kListDelete));
+    Show();
+    ASSERT_TRUE(answer("Yes"));
+    ASSERT_EQ(NextDialog(), "Employees") << "the list shows again";
+    ASSERT_EQ(W2Count(), 1u);
+    auto* left = dynamic_cast<zccForm*>(set->GetFormsByFormID(zctFormID("W2")).front());
+    EXPECT_EQ(Stored(left, "EELNAME"), "Kept") << "the selected W-2 went";
+    auto* rows = dynamic_cast<CListBox*>(window->GetControlWindow(uint16_t(ListIndex())));
+    ASSERT_NE(rows, nullptr);
+    EXPECT_EQ(rows->GetCount(), 2) << "the headings and one W-2";
 }
 
 class InterviewWindowOnDisplay : public InterviewWindowTest {
