@@ -71,46 +71,64 @@ void CheckInstanceInformation(const std::string& text, std::string_view separato
     }
 }
 
-MappingIndexNode* NodeAt(MappingIndex& index, const std::string& key, MappingIndexNode* parent)
+// The prefix keys of a path or an address, built in one text (each key a prefix of the next).
+struct KeyChain {
+    std::string text;
+    std::vector<size_t> ends;
+};
+
+// The pieces SplitAtAnyOf gives, without making them.
+template <class Each>
+void ForEachPiece(std::string_view text, std::string_view separators, Each each)
 {
-    const auto [at, made] = index.try_emplace(key);
-    MappingIndexNode* node = &at->second;
-    if (made) {
-        node->key = at->first;
-        if (parent != nullptr)
-            parent->children.push_back(node);
+    size_t start = 0;
+    for (size_t at = text.find_first_of(separators); at != std::string_view::npos;
+         at = text.find_first_of(separators, start)) {
+        if (at != 0)
+            each(text.substr(start, at - start));
+        start = at + 1;
     }
-    return node;
+    if (start < text.size())
+        each(text.substr(start));
 }
 
-void EnterKeys(MappingIndex& index, const std::vector<std::string>& keys, const ConcreteMappingBase* mapping)
+// "/", then "/" + the first step, then each further step after a "/".
+void MefPathKeys(std::string_view path, KeyChain& chain)
 {
-    if (keys.empty())
+    chain.text.assign(1, '/');
+    chain.ends.assign(1, 1);
+    ForEachPiece(path, MEF_SEPARATORS, [&](std::string_view step) {
+        if (chain.ends.size() > 1)
+            chain.text += '/';
+        chain.text += step;
+        chain.ends.push_back(chain.text.size());
+    });
+}
+
+// The first part, then "$" and the second, then ":" before each further part but lastSeparator before the last;
+// a lone part is keyed lastSeparator + part.
+void VkrAddressKeys(std::string_view address, char lastSeparator, KeyChain& chain)
+{
+    chain.text.clear();
+    chain.ends.clear();
+    size_t count = 0;
+    ForEachPiece(address, VKR_SEPARATORS, [&](std::string_view) { ++count; });
+    if (count == 1) {
+        chain.text += lastSeparator;
+        ForEachPiece(address, VKR_SEPARATORS, [&](std::string_view part) { chain.text += part; });
+        chain.ends.push_back(chain.text.size());
         return;
-    // A node is made with all its prefixes: the walk down starts below the longest one there.
-    size_t first = keys.size();
-    MappingIndexNode* node = nullptr;
-    while (first > 0) {
-        const auto at = index.find(keys[first - 1]);
-        if (at != index.end()) {
-            node = &at->second;
-            break;
-        }
-        --first;
     }
-    for (size_t i = first; i < keys.size(); ++i)
-        node = NodeAt(index, keys[i], node);
-    AddOnce(node->mappings, mapping);
-}
-
-void Collect(const MappingIndexNode* node, std::vector<const ConcreteMappingBase*>& out,
-             std::unordered_set<const ConcreteMappingBase*>& seen)
-{
-    for (const ConcreteMappingBase* m : node->mappings)
-        if (seen.insert(m).second)
-            out.push_back(m);
-    for (const MappingIndexNode* child : node->children)
-        Collect(child, out, seen);
+    size_t i = 0;
+    ForEachPiece(address, VKR_SEPARATORS, [&](std::string_view part) {
+        if (i == 1)
+            chain.text += '$';
+        else if (i > 1)
+            chain.text += i + 1 == count ? lastSeparator : ':';
+        chain.text += part;
+        chain.ends.push_back(chain.text.size());
+        ++i;
+    });
 }
 
 struct KeyAndMappingHash {
@@ -164,39 +182,22 @@ void MappedInstanceValues::Add(const std::vector<data::InstanceValue>& list)
 
 void EnterMefPath(MappingIndex& index, const std::string& path, const ConcreteMappingBase* mapping)
 {
-    std::vector<std::string> keys{"/"};
-    for (const std::string& step : SplitAtAnyOf(path, MEF_SEPARATORS))
-        keys.push_back(keys.size() == 1 ? "/" + step : keys.back() + "/" + step);
-    EnterKeys(index, keys, mapping);
+    KeyChain chain;
+    MefPathKeys(path, chain);
+    index.Enter(chain.text, chain.ends, mapping);
 }
 
 void EnterVkrAddress(MappingIndex& index, const std::string& address, const ConcreteMappingBase* mapping,
                      char lastSeparator)
 {
-    const std::vector<std::string> parts = SplitAtAnyOf(address, VKR_SEPARATORS);
-    if (parts.empty())
-        return; // an address without parts is entered nowhere
-    std::vector<std::string> keys;
-    if (parts.size() == 1) {
-        keys.push_back(std::string(1, lastSeparator) + parts[0]);
-    } else {
-        keys.push_back(parts[0]);
-        keys.push_back(parts[0] + "$" + parts[1]);
-        for (size_t i = 2; i < parts.size(); ++i)
-            keys.push_back(keys.back() + (i + 1 == parts.size() ? lastSeparator : ':') + parts[i]);
-    }
-    EnterKeys(index, keys, mapping);
+    KeyChain chain;
+    VkrAddressKeys(address, lastSeparator, chain);
+    index.Enter(chain.text, chain.ends, mapping); // an address without parts is entered nowhere
 }
 
 std::vector<const ConcreteMappingBase*> CollectIndex(const MappingIndex& index, const std::string& key)
 {
-    std::vector<const ConcreteMappingBase*> out;
-    const auto at = index.find(key);
-    if (at == index.end())
-        return out;
-    std::unordered_set<const ConcreteMappingBase*> seen;
-    Collect(&at->second, out, seen);
-    return out;
+    return index.Collect(key);
 }
 
 // ---------------------------------------------------------------- manager
@@ -479,20 +480,27 @@ void MappingMgr::AttachConstraints()
 
 void MappingMgr::BuildIndexes()
 {
-    // About one key per mapping in each table: sized once, not grown (and the old buckets freed) step by step.
-    mefPathIndex.reserve(mappings.size() + formMappings.size());
-    vkrFieldIndex.reserve(mappings.size());
-    vkrFormIndex.reserve(formMappings.size() * 2);
-    for (const std::unique_ptr<ConcreteMappingBase>& mapping : mappings) {
-        for (const std::string& path : mapping->GetMefPaths())
-            EnterMefPath(mefPathIndex, path, mapping.get());
-        for (const std::string& address : mapping->GetVkrAddresses())
-            EnterVkrAddress(vkrFieldIndex, address, mapping.get(), '.');
+    // About one key per mapping in each table: sized once, not grown step by step.
+    mefPathIndex.Reserve(mappings.size() + formMappings.size());
+    vkrFieldIndex.Reserve(mappings.size());
+    vkrFormIndex.Reserve(formMappings.size() * 2);
+    KeyChain chain;
+    for (const auto& mapping : mappings) {
+        for (const std::string& path : mapping->GetMefPaths()) {
+            MefPathKeys(path, chain);
+            mefPathIndex.Enter(chain.text, chain.ends, mapping.get());
+        }
+        for (const std::string& address : mapping->GetVkrAddresses()) {
+            VkrAddressKeys(address, '.', chain);
+            vkrFieldIndex.Enter(chain.text, chain.ends, mapping.get());
+        }
     }
-    for (const std::unique_ptr<FormMapping>& mapping : formMappings) {
+    for (const auto& mapping : formMappings) {
         formMappingByPath.emplace(data::RemovePredicates(mapping->GetMef()), mapping.get());
-        for (const std::string& address : mapping->GetVkrAddresses())
-            EnterVkrAddress(vkrFormIndex, address, mapping.get(), ':');
+        for (const std::string& address : mapping->GetVkrAddresses()) {
+            VkrAddressKeys(address, ':', chain);
+            vkrFormIndex.Enter(chain.text, chain.ends, mapping.get());
+        }
     }
     for (const UUIDMapping* mapping : uuidMappings)
         uuidMappingByPath.emplace(data::RemovePredicates(mapping->GetMef()), mapping);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "Src/High/QKN/Mapping/qknMapping.h"
+#include "Src/High/QKN/Mapping/qknMappingIndex.h"
 #include "Src/QKN/DataModel/src/Instance.h"
 
 namespace pugi {
@@ -30,17 +31,6 @@ namespace qkn {
 
 class IMefContext;
 class IVkrContext;
-
-// One prefix of an index: the mappings entered exactly here and the prefixes one step longer.
-struct MappingIndexNode {
-    std::string_view key;  // the table's own key text
-    std::vector<const ConcreteMappingBase*> mappings;
-    std::vector<const MappingIndexNode*> children;
-};
-
-// Hashed: building stays linear however many mappings an artifact has (the keys carry no order). The
-// nodes live in the table itself (their places hold however it grows): one allocation less per key.
-using MappingIndex = std::unordered_map<std::string, MappingIndexNode>;
 
 // Valid values and error values, each taken once (path, value and error text).
 class MappedInstanceValues {

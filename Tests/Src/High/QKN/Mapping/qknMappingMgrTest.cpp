@@ -42,9 +42,7 @@ std::vector<const Kind*> Of(const MappingMgr& manager)
 
 Texts Keys(const qkn::MappingIndex& index)
 {
-    Texts out;
-    for (const auto& [key, node] : index)
-        out.push_back(key);
+    Texts out = index.Keys();
     std::sort(out.begin(), out.end());
     return out;
 }
@@ -216,11 +214,9 @@ TEST(MappingIndexes, PathsEnterEachPrefixOnce)
     const auto manager = Read(R"(<Mapping mef="/R/A/B" vkr="S$F.B"/><Mapping mef="/R/A/C" vkr="S$F:T.C"/>
                                  <Mapping mef="/R/A/C" vkr="S$F:T.C"/>)");
     EXPECT_EQ(Keys(manager->GetMefPathIndex()), (Texts{"/", "/R", "/R/A", "/R/A/B", "/R/A/C"}));
-    const qkn::MappingIndexNode& a = manager->GetMefPathIndex().at("/R/A");
-    ASSERT_EQ(a.children.size(), 2u);
-    EXPECT_EQ(a.children[1]->key, "/R/A/C");
-    EXPECT_EQ(manager->GetMefPathIndex().at("/R/A/C").mappings.size(), 2u);
-    EXPECT_TRUE(manager->GetMefPathIndex().at("/R/A").mappings.empty());
+    EXPECT_EQ(manager->GetMefPathIndex().ChildrenAt("/R/A"), (Texts{"/R/A/B", "/R/A/C"}));
+    EXPECT_EQ(manager->GetMefPathIndex().MappingsAt("/R/A/C").size(), 2u);
+    EXPECT_TRUE(manager->GetMefPathIndex().MappingsAt("/R/A").empty());
 }
 
 TEST(MappingIndexes, AddressesAreKeyedWhateverTheirSeparators)
@@ -235,9 +231,9 @@ TEST(MappingIndexes, AddressesAreKeyedWhateverTheirSeparators)
     qkn::EnterVkrAddress(index, "ALONE", &one, '.');
     qkn::EnterVkrAddress(index, "", &one, '.');
     EXPECT_EQ(Keys(index), (Texts{".ALONE"}));
-    EXPECT_EQ(index.at(".ALONE").mappings.size(), 1u);
+    EXPECT_EQ(index.MappingsAt(".ALONE").size(), 1u);
     qkn::EnterMefPath(index, "", &one);
-    EXPECT_EQ(index.at("/").mappings.size(), 1u);
+    EXPECT_EQ(index.MappingsAt("/").size(), 1u);
 }
 
 // --------------------------------------------------------------- look-ups
