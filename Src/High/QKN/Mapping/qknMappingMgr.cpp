@@ -209,6 +209,12 @@ MappingMgr::MappingMgr(const std::string& name, const std::string& year) : formS
 
 MappingMgr::~MappingMgr() = default;
 
+template <class T>
+RecordPtr<T> MappingMgr::MakeRecord()
+{
+    return RecordPtr<T>(new (records.allocate(sizeof(T), alignof(T))) T());
+}
+
 std::unique_ptr<MappingMgr> MappingMgr::FromArtifact(const std::string& artifactText)
 {
     std::unique_ptr<MappingMgr> manager(new MappingMgr());
@@ -337,6 +343,17 @@ void MappingMgr::ReadMappingDefinitions(const ElementsByName& elements)
     // What the group and key maps already list, so that entering stays constant time.
     std::unordered_set<std::pair<std::string, const MappingBase*>, KeyAndMappingHash> inGroup;
     std::unordered_set<std::pair<std::string, const MappingBase*>, KeyAndMappingHash> inKey;
+    // Sized from the element counts: the tables and lists are not grown (and their old arrays freed) step by step.
+    const auto count = [&](const char* name) { return elements.Of(name).size(); };
+    mappings.reserve(count("Mapping") + count("ValueMapping") + count("IndirectKeyValueMapping") +
+                     count("MultiCopyToSingleCopyMapping"));
+    formMappings.reserve(count("FormMapping"));
+    firstValue.reserve(count("ValueMapping"));
+    firstIndirect.reserve(count("IndirectKeyValueMapping"));
+    inKey.reserve(count("IndirectKeyValueMapping"));
+    multiCopies.reserve(count("MultiCopyToSingleCopyMapping"));
+    inGroup.reserve(count("MultiCopyToSingleCopyMapping"));
+    firstForm.reserve(count("FormMapping"));
     const auto enter = [](auto& map, auto& listed, const std::string& key, const MappingBase* mapping) {
         if (listed.emplace(key, mapping).second)
             map[key].push_back(mapping);
@@ -346,7 +363,7 @@ void MappingMgr::ReadMappingDefinitions(const ElementsByName& elements)
         const std::string mef = Attr(node, "mef");
         const std::string vkr = Attr(node, "vkr");
         if (vkr.find('!') == std::string::npos) {
-            auto mapping = std::make_unique<Mapping>();
+            auto mapping = MakeRecord<Mapping>();
             mapping->SetGroup(Attr(node, "group"));
             mapping->SetMef(mef);
             mapping->SetVkr(vkr);
@@ -363,7 +380,7 @@ void MappingMgr::ReadMappingDefinitions(const ElementsByName& elements)
         const std::string plain = data::RemovePredicates(mef);
         if (firstUuid.count(plain) != 0)
             continue;
-        auto mapping = std::make_unique<UUIDMapping>();
+        auto mapping = MakeRecord<UUIDMapping>();
         mapping->SetMef(mef);
         mapping->SetVkr(vkr);
         mapping->AddItem(UUIDMappingItem(vkr));
@@ -377,7 +394,7 @@ void MappingMgr::ReadMappingDefinitions(const ElementsByName& elements)
         const std::string mef = Attr(node, "mef");
         ValueMapping*& mapping = firstValue[data::RemovePredicates(mef)];
         if (mapping == nullptr) {
-            auto made = std::make_unique<ValueMapping>();
+            auto made = MakeRecord<ValueMapping>();
             made->SetMef(mef);
             mapping = made.get();
             mappings.push_back(std::move(made));
@@ -392,7 +409,7 @@ void MappingMgr::ReadMappingDefinitions(const ElementsByName& elements)
         keyPaths.insert(data::RemovePredicates(key));
         IndirectKeyValueMapping*& mapping = firstIndirect[data::RemovePredicates(mef)];
         if (mapping == nullptr) {
-            auto made = std::make_unique<IndirectKeyValueMapping>();
+            auto made = MakeRecord<IndirectKeyValueMapping>();
             made->SetMef(mef);
             mapping = made.get();
             mappings.push_back(std::move(made));
@@ -427,7 +444,7 @@ void MappingMgr::ReadMappingDefinitions(const ElementsByName& elements)
             }
         }
         if (mapping == nullptr) {
-            auto made = std::make_unique<MultiCopyToSingleCopyMapping>();
+            auto made = MakeRecord<MultiCopyToSingleCopyMapping>();
             made->SetMef(mef);
             made->SetMappingsByGroup(&mappingsByGroup);
             mapping = made.get();
@@ -443,7 +460,7 @@ void MappingMgr::ReadMappingDefinitions(const ElementsByName& elements)
         FormMappingItem item(Attr(node, "vkr"));
         FormMapping*& mapping = firstForm[data::RemovePredicates(mef)];
         if (mapping == nullptr) {
-            auto made = std::make_unique<FormMapping>();
+            auto made = MakeRecord<FormMapping>();
             made->SetMef(mef);
             mapping = made.get();
             formMappings.push_back(std::move(made));
@@ -454,14 +471,20 @@ void MappingMgr::ReadMappingDefinitions(const ElementsByName& elements)
 
 void MappingMgr::AttachConstraints()
 {
-    for (const std::unique_ptr<ConcreteMappingBase>& mapping : mappings) {
+    std::vector<std::string> addresses;
+    for (const auto& mapping : mappings) {
         const std::string mef = mapping->GetMef();
-        std::vector<std::string> addresses;
-        for (const std::vector<std::string>& parts : mapping->GetVkrAddressParts())
-            addresses.push_back(JoinVkrAddress(parts));
+        // The addresses are joined only for a mapping some definition's path covers.
+        bool joined = false;
         for (const std::unique_ptr<MappingConstraint>& definition : constraintDefinitions) {
             if (!IsBoundaryPrefix(definition->GetMef(), mef, kMefBoundaries))
                 continue;
+            if (!joined) {
+                addresses.clear();
+                for (const std::vector<std::string>& parts : mapping->GetVkrAddressParts())
+                    addresses.push_back(JoinVkrAddress(parts));
+                joined = true;
+            }
             const bool onAddress = std::any_of(addresses.begin(), addresses.end(), [&](const std::string& a) {
                 return IsBoundaryPrefix(definition->GetVkr(), a, kVkrBoundaries);
             });
@@ -508,7 +531,7 @@ void MappingMgr::BuildIndexes()
 
 void MappingMgr::CompleteConstruction()
 {
-    for (const std::unique_ptr<ConcreteMappingBase>& mapping : mappings) {
+    for (const auto& mapping : mappings) {
         auto* indirect = dynamic_cast<IndirectKeyValueMapping*>(mapping.get());
         if (indirect == nullptr || indirect->GetItems().empty())
             continue;
@@ -516,7 +539,7 @@ void MappingMgr::CompleteConstruction()
         for (IndirectKeyValueMappingItem& item : indirect->GetItems())
             item.SetKeyHasMappings(served);
     }
-    for (const std::unique_ptr<FormMapping>& mapping : formMappings)
+    for (const auto& mapping : formMappings)
         (void)GetVkrFormAddressesForXPath(mapping->GetMef());
 }
 

@@ -11,6 +11,7 @@
 
 #include <map>
 #include <memory>
+#include <memory_resource>
 #include <set>
 #include <string>
 #include <string_view>
@@ -42,6 +43,18 @@ public:
     std::vector<data::InstanceValue> errors;
     std::set<std::string> keys;
 };
+
+// The mapping records live in their manager's arena: releasing one runs its destructor only, and the arena's
+// few large blocks are freed at once with the manager.
+struct DestroyRecord {
+    template <class T>
+    void operator()(T* record) const
+    {
+        record->~T();
+    }
+};
+template <class T>
+using RecordPtr = std::unique_ptr<T, DestroyRecord>;
 
 class MappingMgr {
 public:
@@ -93,8 +106,8 @@ public:
                                                         IMefContext* mef) const;
 
     // ---- what was read, for callers that walk it
-    const std::vector<std::unique_ptr<ConcreteMappingBase>>& GetMappings() const { return mappings; }
-    const std::vector<std::unique_ptr<FormMapping>>& GetFormMappings() const { return formMappings; }
+    const std::vector<RecordPtr<ConcreteMappingBase>>& GetMappings() const { return mappings; }
+    const std::vector<RecordPtr<FormMapping>>& GetFormMappings() const { return formMappings; }
     const std::vector<const UUIDMapping*>& GetUuidMappings() const { return uuidMappings; }
     const std::vector<std::unique_ptr<MappingConstraint>>& GetConstraintDefinitions() const
     {
@@ -115,6 +128,8 @@ private:
     void AttachConstraints();
     void BuildIndexes();
     void CompleteConstruction();
+    template <class T>
+    RecordPtr<T> MakeRecord();
     // Every instance-value look-up by MeF path: the checks, then each mapping's answer merged.
     template <class Ask>
     MappedInstanceValues ForXPath(const std::string& path, Ask ask) const;
@@ -123,11 +138,13 @@ private:
 
     std::string formSetName;
     std::string taxYear;
-    std::vector<std::unique_ptr<FormMapping>> formMappings;
+    // Before every owner of records, so that it outlives them.
+    std::pmr::monotonic_buffer_resource records{16384};
+    std::vector<RecordPtr<FormMapping>> formMappings;
     std::map<std::string, const FormMapping*> formMappingByPath;
     std::vector<const UUIDMapping*> uuidMappings;
     std::map<std::string, const UUIDMapping*> uuidMappingByPath;
-    std::vector<std::unique_ptr<ConcreteMappingBase>> mappings;
+    std::vector<RecordPtr<ConcreteMappingBase>> mappings;
     MappingIndex mefPathIndex;
     std::set<std::string> keyPaths;
     MappingIndex vkrFieldIndex;
