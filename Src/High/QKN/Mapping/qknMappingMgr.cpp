@@ -351,6 +351,8 @@ void MappingMgr::ReadMappingDefinitions(const ElementsByName& elements)
     firstValue.reserve(count("ValueMapping"));
     firstIndirect.reserve(count("IndirectKeyValueMapping"));
     inKey.reserve(count("IndirectKeyValueMapping"));
+    mappingsByKey.reserve(count("IndirectKeyValueMapping"));
+    keyPaths.reserve(count("IndirectKeyValueMapping"));
     multiCopies.reserve(count("MultiCopyToSingleCopyMapping"));
     inGroup.reserve(count("MultiCopyToSingleCopyMapping"));
     firstForm.reserve(count("FormMapping"));
@@ -518,6 +520,8 @@ void MappingMgr::BuildIndexes()
             vkrFieldIndex.Enter(chain.text, chain.ends, mapping.get());
         }
     }
+    formMappingByPath.reserve(formMappings.size());
+    uuidMappingByPath.reserve(uuidMappings.size());
     for (const auto& mapping : formMappings) {
         formMappingByPath.emplace(data::RemovePredicates(mapping->GetMef()), mapping.get());
         for (const std::string& address : mapping->GetVkrAddresses()) {
@@ -539,6 +543,7 @@ void MappingMgr::CompleteConstruction()
         for (IndirectKeyValueMappingItem& item : indirect->GetItems())
             item.SetKeyHasMappings(served);
     }
+    vkrFormAddressCache.reserve(formMappings.size());
     for (const auto& mapping : formMappings)
         (void)GetVkrFormAddressesForXPath(mapping->GetMef());
 }

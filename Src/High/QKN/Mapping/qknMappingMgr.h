@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "Src/High/QKN/Mapping/qknMapping.h"
@@ -113,12 +114,12 @@ public:
     {
         return constraintDefinitions;
     }
-    const std::set<std::string>& GetKeyPaths() const { return keyPaths; }
+    const std::unordered_set<std::string>& GetKeyPaths() const { return keyPaths; }
     const MappingIndex& GetMefPathIndex() const { return mefPathIndex; }
     const MappingIndex& GetVkrFieldIndex() const { return vkrFieldIndex; }
     const MappingIndex& GetVkrFormIndex() const { return vkrFormIndex; }
     const MultiCopyToSingleCopyMapping::MappingsByGroup& GetMappingsByGroup() const { return mappingsByGroup; }
-    const std::map<std::string, std::vector<const MappingBase*>>& GetMappingsByKey() const { return mappingsByKey; }
+    const std::unordered_map<std::string, std::vector<const MappingBase*>>& GetMappingsByKey() const { return mappingsByKey; }
 
 private:
     MappingMgr() = default;
@@ -141,16 +142,16 @@ private:
     // Before every owner of records, so that it outlives them.
     std::pmr::monotonic_buffer_resource records{16384};
     std::vector<RecordPtr<FormMapping>> formMappings;
-    std::map<std::string, const FormMapping*> formMappingByPath;
+    std::unordered_map<std::string, const FormMapping*> formMappingByPath;
     std::vector<const UUIDMapping*> uuidMappings;
-    std::map<std::string, const UUIDMapping*> uuidMappingByPath;
+    std::unordered_map<std::string, const UUIDMapping*> uuidMappingByPath;
     std::vector<RecordPtr<ConcreteMappingBase>> mappings;
     MappingIndex mefPathIndex;
-    std::set<std::string> keyPaths;
+    std::unordered_set<std::string> keyPaths;
     MappingIndex vkrFieldIndex;
     MappingIndex vkrFormIndex;
     MultiCopyToSingleCopyMapping::MappingsByGroup mappingsByGroup;
-    std::map<std::string, std::vector<const MappingBase*>> mappingsByKey;
+    std::unordered_map<std::string, std::vector<const MappingBase*>> mappingsByKey;
     std::unordered_map<std::string, std::vector<std::string>> vkrFormAddressCache;
     std::vector<std::unique_ptr<MappingConstraint>> constraintDefinitions;
     zctFormSet* formSet = nullptr;
