@@ -292,7 +292,7 @@ void MappingMgr::ReadArtifact(const pugi::xml_document& document)
     const_cast<pugi::xml_document&>(document).traverse(elements);
     ReadConstraintDefinitions(elements);
     ReadMappingDefinitions(elements);
-    AttachConstraints();
+    // Constraint attachment and the indexes in one walk: each record is visited once while it is at hand.
     BuildIndexes();
     CompleteConstruction();
 }
@@ -471,36 +471,33 @@ void MappingMgr::ReadMappingDefinitions(const ElementsByName& elements)
     }
 }
 
-void MappingMgr::AttachConstraints()
+void MappingMgr::AttachConstraints(ConcreteMappingBase& mapping, std::vector<std::string>& addresses)
 {
-    std::vector<std::string> addresses;
-    for (const auto& mapping : mappings) {
-        const std::string mef = mapping->GetMef();
-        // The addresses are joined only for a mapping some definition's path covers.
-        bool joined = false;
-        for (const std::unique_ptr<MappingConstraint>& definition : constraintDefinitions) {
-            if (!IsBoundaryPrefix(definition->GetMef(), mef, kMefBoundaries))
-                continue;
-            if (!joined) {
-                addresses.clear();
-                for (const std::vector<std::string>& parts : mapping->GetVkrAddressParts())
-                    addresses.push_back(JoinVkrAddress(parts));
-                joined = true;
-            }
-            const bool onAddress = std::any_of(addresses.begin(), addresses.end(), [&](const std::string& a) {
-                return IsBoundaryPrefix(definition->GetVkr(), a, kVkrBoundaries);
-            });
-            if (!onAddress)
-                continue;
-            if (definition->GetType() == "read")
-                mapping->AddReadConstraint(definition.get());
-            else
-                mapping->AddConstraint(definition.get());
+    const std::string mef = mapping.GetMef();
+    // The addresses are joined only for a mapping some definition's path covers.
+    bool joined = false;
+    for (const std::unique_ptr<MappingConstraint>& definition : constraintDefinitions) {
+        if (!IsBoundaryPrefix(definition->GetMef(), mef, kMefBoundaries))
+            continue;
+        if (!joined) {
+            addresses.clear();
+            for (const std::vector<std::string>& parts : mapping.GetVkrAddressParts())
+                addresses.push_back(JoinVkrAddress(parts));
+            joined = true;
         }
-        if (auto* indirect = dynamic_cast<IndirectKeyValueMapping*>(mapping.get());
-            indirect != nullptr && !indirect->GetItems().empty())
-            indirect->SetMappingsSharingKey(mappingsByKey[indirect->GetItems().front().GetKey()]);
+        const bool onAddress = std::any_of(addresses.begin(), addresses.end(), [&](const std::string& a) {
+            return IsBoundaryPrefix(definition->GetVkr(), a, kVkrBoundaries);
+        });
+        if (!onAddress)
+            continue;
+        if (definition->GetType() == "read")
+            mapping.AddReadConstraint(definition.get());
+        else
+            mapping.AddConstraint(definition.get());
     }
+    if (auto* indirect = dynamic_cast<IndirectKeyValueMapping*>(&mapping);
+        indirect != nullptr && !indirect->GetItems().empty())
+        indirect->SetMappingsSharingKey(mappingsByKey[indirect->GetItems().front().GetKey()]);
 }
 
 void MappingMgr::BuildIndexes()
@@ -510,7 +507,10 @@ void MappingMgr::BuildIndexes()
     vkrFieldIndex.Reserve(mappings.size());
     vkrFormIndex.Reserve(formMappings.size() * 2);
     KeyChain chain;
+    std::vector<std::string> addresses;
     for (const auto& mapping : mappings) {
+        if (!constraintDefinitions.empty() || !mappingsByKey.empty())
+            AttachConstraints(*mapping, addresses);
         for (const std::string& path : mapping->GetMefPaths()) {
             MefPathKeys(path, chain);
             mefPathIndex.Enter(chain.text, chain.ends, mapping.get());

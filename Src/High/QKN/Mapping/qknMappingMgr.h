@@ -126,7 +126,7 @@ private:
     class ElementsByName;
     void ReadConstraintDefinitions(const ElementsByName& elements);
     void ReadMappingDefinitions(const ElementsByName& elements);
-    void AttachConstraints();
+    void AttachConstraints(ConcreteMappingBase& mapping, std::vector<std::string>& addresses);
     void BuildIndexes();
     void CompleteConstruction();
     template <class T>
