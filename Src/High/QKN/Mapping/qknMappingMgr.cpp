@@ -506,16 +506,34 @@ void MappingMgr::BuildIndexes()
     mefPathIndex.Reserve(mappings.size() + formMappings.size());
     vkrFieldIndex.Reserve(mappings.size());
     vkrFormIndex.Reserve(formMappings.size() * 2);
+    // The form parts of the mappings below each form mapping's path, gathered as the mappings are entered
+    // (the completion would otherwise visit every record a second time).
+    formPathKeys.reserve(formMappings.size());
+    for (const auto& mapping : formMappings)
+        formPathKeys.push_back(WithoutTrailingSlashes(data::RemovePredicates(mapping->GetMef())));
+    formPartsBelow.reserve(formPathKeys.size());
+    for (const std::string& key : formPathKeys)
+        formPartsBelow.try_emplace(key);
     KeyChain chain;
     std::vector<std::string> addresses;
     for (const auto& mapping : mappings) {
         if (!constraintDefinitions.empty() || !mappingsByKey.empty())
             AttachConstraints(*mapping, addresses);
+        if (auto* indirect = dynamic_cast<IndirectKeyValueMapping*>(mapping.get()))
+            indirectMappings.push_back(indirect);
+        const std::vector<std::string> vkrAddresses = mapping->GetVkrAddresses();
         for (const std::string& path : mapping->GetMefPaths()) {
             MefPathKeys(path, chain);
             mefPathIndex.Enter(chain.text, chain.ends, mapping.get());
+            if (formPartsBelow.empty())
+                continue;
+            for (const size_t end : chain.ends)
+                if (const auto at = formPartsBelow.find(std::string_view(chain.text).substr(0, end));
+                    at != formPartsBelow.end())
+                    for (const std::string& address : vkrAddresses)
+                        at->second.push_back(FormPartOf(address));
         }
-        for (const std::string& address : mapping->GetVkrAddresses()) {
+        for (const std::string& address : vkrAddresses) {
             VkrAddressKeys(address, '.', chain);
             vkrFieldIndex.Enter(chain.text, chain.ends, mapping.get());
         }
@@ -535,17 +553,35 @@ void MappingMgr::BuildIndexes()
 
 void MappingMgr::CompleteConstruction()
 {
-    for (const auto& mapping : mappings) {
-        auto* indirect = dynamic_cast<IndirectKeyValueMapping*>(mapping.get());
-        if (indirect == nullptr || indirect->GetItems().empty())
+    for (IndirectKeyValueMapping* indirect : indirectMappings) {
+        if (indirect->GetItems().empty())
             continue;
         const bool served = !GetMappingsForXPath(indirect->GetItems().front().GetKey()).empty();
         for (IndirectKeyValueMappingItem& item : indirect->GetItems())
             item.SetKeyHasMappings(served);
     }
+    // What GetVkrFormAddressesForXPath finds for each form mapping's path, from what the index walk gathered.
     vkrFormAddressCache.reserve(formMappings.size());
-    for (const auto& mapping : formMappings)
-        (void)GetVkrFormAddressesForXPath(mapping->GetMef());
+    for (const auto& mapping : formMappings) {
+        const std::string plain = data::RemovePredicates(mapping->GetMef());
+        if (vkrFormAddressCache.count(plain) != 0)
+            continue;
+        CheckAbsolute(plain);
+        const std::string key = WithoutTrailingSlashes(plain);
+        std::vector<std::string> found;
+        if (const auto at = formMappingByPath.find(key); at != formMappingByPath.end())
+            for (const std::string& address : at->second->GetVkrAddresses())
+                found.push_back(FormPartOf(address));
+        if (const auto at = formPartsBelow.find(key); at != formPartsBelow.end())
+            found.insert(found.end(), at->second.begin(), at->second.end());
+        std::sort(found.begin(), found.end());
+        found.erase(std::unique(found.begin(), found.end()), found.end());
+        vkrFormAddressCache.emplace(plain, std::move(found));
+    }
+    // Needed while constructing only.
+    std::unordered_map<std::string_view, std::vector<std::string>>().swap(formPartsBelow);
+    std::vector<std::string>().swap(formPathKeys);
+    std::vector<IndirectKeyValueMapping*>().swap(indirectMappings);
 }
 
 // --------------------------------------------------------------- look-ups

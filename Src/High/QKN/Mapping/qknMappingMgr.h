@@ -155,6 +155,10 @@ private:
     std::unordered_map<std::string, std::vector<std::string>> vkrFormAddressCache;
     std::vector<std::unique_ptr<MappingConstraint>> constraintDefinitions;
     zctFormSet* formSet = nullptr;
+    // While constructing: what the index walk gathers for the completion.
+    std::vector<IndirectKeyValueMapping*> indirectMappings;
+    std::vector<std::string> formPathKeys;
+    std::unordered_map<std::string_view, std::vector<std::string>> formPartsBelow;
 };
 
 // Enters a mapping under a path's or an address's prefix keys (the index builders, exposed for tests).
