@@ -114,7 +114,8 @@ uint32_t MappingIndex::Make(std::string_view key, uint32_t hash, uint32_t parent
     return position;
 }
 
-void MappingIndex::Enter(std::string_view text, const std::vector<size_t>& ends, const ConcreteMappingBase* mapping)
+void MappingIndex::Enter(std::string_view text, const std::vector<size_t>& ends, const ConcreteMappingBase* mapping,
+                         uint32_t tag)
 {
     if (ends.empty())
         return;
@@ -141,12 +142,28 @@ void MappingIndex::Enter(std::string_view text, const std::vector<size_t>& ends,
         if (entries[e].mapping == mapping)
             return;
     const auto position = static_cast<uint32_t>(entries.size());
-    entries.push_back(Entry{mapping, kNone});
+    entries.push_back(Entry{mapping, kNone, tag});
     if (at.lastEntry == kNone)
         at.firstEntry = position;
     else
         entries[at.lastEntry].next = position;
     at.lastEntry = position;
+}
+
+template <class Visit>
+void MappingIndex::Walk(uint32_t start, Visit visit) const
+{
+    std::vector<uint32_t> pending{start};
+    while (!pending.empty()) {
+        const uint32_t at = pending.back();
+        pending.pop_back();
+        const Node& node = nodes[at];
+        visit(node);
+        const size_t mark = pending.size();
+        for (uint32_t child = node.firstChild; child != kNone; child = nodes[child].nextSibling)
+            pending.push_back(child);
+        std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(mark), pending.end());
+    }
 }
 
 MappingIndex::Mappings MappingIndex::Collect(std::string_view key) const
@@ -155,24 +172,28 @@ MappingIndex::Mappings MappingIndex::Collect(std::string_view key) const
     const uint32_t start = Find(key);
     if (start == kNone)
         return out;
-    // Depth first, a node's own mappings before its children's, children in the order they were made.
-    std::vector<uint32_t> pending{start};
-    bool repeats = false;
-    while (!pending.empty()) {
-        const uint32_t at = pending.back();
-        pending.pop_back();
-        const Node& node = nodes[at];
+    // A node's own mappings before its children's.
+    size_t visited = 0;
+    Walk(start, [&](const Node& node) {
         for (uint32_t e = node.firstEntry; e != kNone; e = entries[e].next)
             out.push_back(entries[e].mapping);
-        const size_t mark = pending.size();
-        for (uint32_t child = node.firstChild; child != kNone; child = nodes[child].nextSibling)
-            pending.push_back(child);
-        std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(mark), pending.end());
-        repeats = repeats || at != start;
-    }
+        ++visited;
+    });
     // Only a walk over more than one node can meet a mapping twice.
-    if (repeats)
+    if (visited > 1)
         DropLaterDuplicates(out);
+    return out;
+}
+
+std::vector<uint32_t> MappingIndex::CollectTags(std::string_view key) const
+{
+    std::vector<uint32_t> out;
+    const uint32_t start = Find(key);
+    if (start != kNone)
+        Walk(start, [&](const Node& node) {
+            for (uint32_t e = node.firstEntry; e != kNone; e = entries[e].next)
+                out.push_back(entries[e].tag);
+        });
     return out;
 }
 

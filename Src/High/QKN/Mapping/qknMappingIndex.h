@@ -26,11 +26,16 @@ public:
     // Enters the mapping at the last of the chain text[0, ends[0]), text[0, ends[1]), ... (each a prefix of the
     // next, lengths not decreasing), making the missing keys below the longest one present. A mapping is entered
     // once per key; an empty chain enters nothing.
-    void Enter(std::string_view text, const std::vector<size_t>& ends, const ConcreteMappingBase* mapping);
+    // tag: the caller's number for the mapping (its place in a list of its own), given back by CollectTags.
+    void Enter(std::string_view text, const std::vector<size_t>& ends, const ConcreteMappingBase* mapping,
+               uint32_t tag = 0);
 
     bool Contains(std::string_view key) const { return Find(key) != kNone; }
     // The mappings of the key and of every key below it, each once, in entry order depth first.
     Mappings Collect(std::string_view key) const;
+    // The tags of those mappings, each entry's once, in no particular order (a mapping entered at several keys
+    // below gives its tag as often).
+    std::vector<uint32_t> CollectTags(std::string_view key) const;
 
     // ---- for tests and tools
     size_t size() const { return nodes.size(); }
@@ -56,6 +61,7 @@ private:
     struct Entry {
         const ConcreteMappingBase* mapping;
         uint32_t next;
+        uint32_t tag;
     };
 
     static uint32_t Hash(std::string_view key);
@@ -63,6 +69,9 @@ private:
     uint32_t Find(std::string_view key) const;
     uint32_t Find(std::string_view key, uint32_t hash) const;
     uint32_t Make(std::string_view key, uint32_t hash, uint32_t parent);
+    // Each node of the subtree once, depth first, children in the order they were made.
+    template <class Visit>
+    void Walk(uint32_t start, Visit visit) const;
     void Grow();
 
     std::string pool;

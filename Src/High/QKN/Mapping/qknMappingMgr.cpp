@@ -506,37 +506,35 @@ void MappingMgr::BuildIndexes()
     mefPathIndex.Reserve(mappings.size() + formMappings.size());
     vkrFieldIndex.Reserve(mappings.size());
     vkrFormIndex.Reserve(formMappings.size() * 2);
-    // The form parts of the mappings below each form mapping's path, gathered as the mappings are entered
-    // (the completion would otherwise visit every record a second time).
-    formPathKeys.reserve(formMappings.size());
-    for (const auto& mapping : formMappings)
-        formPathKeys.push_back(WithoutTrailingSlashes(data::RemovePredicates(mapping->GetMef())));
-    formPartsBelow.reserve(formPathKeys.size());
-    for (const std::string& key : formPathKeys)
-        formPartsBelow.try_emplace(key);
+    // Each mapping's form parts, taken while its record is at hand: the completion finds them through the
+    // index by the mapping's place, without visiting the records again.
+    formParts.clear();
+    formPartsStart.assign(1, 0);
+    if (!formMappings.empty()) {
+        formParts.reserve(mappings.size());
+        formPartsStart.reserve(mappings.size() + 1);
+    }
     KeyChain chain;
     std::vector<std::string> addresses;
-    for (const auto& mapping : mappings) {
+    for (size_t place = 0; place < mappings.size(); ++place) {
+        ConcreteMappingBase* mapping = mappings[place].get();
         if (!constraintDefinitions.empty() || !mappingsByKey.empty())
             AttachConstraints(*mapping, addresses);
-        if (auto* indirect = dynamic_cast<IndirectKeyValueMapping*>(mapping.get()))
+        if (auto* indirect = dynamic_cast<IndirectKeyValueMapping*>(mapping))
             indirectMappings.push_back(indirect);
         const std::vector<std::string> vkrAddresses = mapping->GetVkrAddresses();
         for (const std::string& path : mapping->GetMefPaths()) {
             MefPathKeys(path, chain);
-            mefPathIndex.Enter(chain.text, chain.ends, mapping.get());
-            if (formPartsBelow.empty())
-                continue;
-            for (const size_t end : chain.ends)
-                if (const auto at = formPartsBelow.find(std::string_view(chain.text).substr(0, end));
-                    at != formPartsBelow.end())
-                    for (const std::string& address : vkrAddresses)
-                        at->second.push_back(FormPartOf(address));
+            mefPathIndex.Enter(chain.text, chain.ends, mapping, static_cast<uint32_t>(place));
         }
         for (const std::string& address : vkrAddresses) {
             VkrAddressKeys(address, '.', chain);
-            vkrFieldIndex.Enter(chain.text, chain.ends, mapping.get());
+            vkrFieldIndex.Enter(chain.text, chain.ends, mapping);
+            if (!formMappings.empty())
+                formParts.push_back(FormPartOf(address));
         }
+        if (!formMappings.empty())
+            formPartsStart.push_back(formParts.size());
     }
     formMappingByPath.reserve(formMappings.size());
     uuidMappingByPath.reserve(uuidMappings.size());
@@ -560,7 +558,7 @@ void MappingMgr::CompleteConstruction()
         for (IndirectKeyValueMappingItem& item : indirect->GetItems())
             item.SetKeyHasMappings(served);
     }
-    // What GetVkrFormAddressesForXPath finds for each form mapping's path, from what the index walk gathered.
+    // What GetVkrFormAddressesForXPath finds for each form mapping's path, from the form parts the index walk took.
     vkrFormAddressCache.reserve(formMappings.size());
     for (const auto& mapping : formMappings) {
         const std::string plain = data::RemovePredicates(mapping->GetMef());
@@ -572,15 +570,16 @@ void MappingMgr::CompleteConstruction()
         if (const auto at = formMappingByPath.find(key); at != formMappingByPath.end())
             for (const std::string& address : at->second->GetVkrAddresses())
                 found.push_back(FormPartOf(address));
-        if (const auto at = formPartsBelow.find(key); at != formPartsBelow.end())
-            found.insert(found.end(), at->second.begin(), at->second.end());
+        for (const uint32_t place : mefPathIndex.CollectTags(key))
+            found.insert(found.end(), formParts.begin() + static_cast<std::ptrdiff_t>(formPartsStart[place]),
+                         formParts.begin() + static_cast<std::ptrdiff_t>(formPartsStart[place + 1]));
         std::sort(found.begin(), found.end());
         found.erase(std::unique(found.begin(), found.end()), found.end());
         vkrFormAddressCache.emplace(plain, std::move(found));
     }
     // Needed while constructing only.
-    std::unordered_map<std::string_view, std::vector<std::string>>().swap(formPartsBelow);
-    std::vector<std::string>().swap(formPathKeys);
+    std::vector<std::string>().swap(formParts);
+    std::vector<size_t>().swap(formPartsStart);
     std::vector<IndirectKeyValueMapping*>().swap(indirectMappings);
 }
 

@@ -157,8 +157,8 @@ private:
     zctFormSet* formSet = nullptr;
     // While constructing: what the index walk gathers for the completion.
     std::vector<IndirectKeyValueMapping*> indirectMappings;
-    std::vector<std::string> formPathKeys;
-    std::unordered_map<std::string_view, std::vector<std::string>> formPartsBelow;
+    std::vector<std::string> formParts;
+    std::vector<size_t> formPartsStart;
 };
 
 // Enters a mapping under a path's or an address's prefix keys (the index builders, exposed for tests).
