@@ -4,6 +4,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <cstring>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -148,8 +149,14 @@ class MappingMgr::ElementsByName : public pugi::xml_tree_walker {
 public:
     bool for_each(pugi::xml_node& node) override
     {
-        if (node.type() == pugi::node_element)
-            found[node.name()].push_back(node);
+        if (node.type() != pugi::node_element)
+            return true;
+        // Runs of one name are the rule: the list of the last name is reused without a look-up.
+        if (last == nullptr || std::strcmp(lastName, node.name()) != 0) {
+            lastName = node.name();
+            last = &found[lastName];
+        }
+        last->push_back(node);
         return true;
     }
     const std::vector<pugi::xml_node>& Of(const std::string& name) const
@@ -161,6 +168,8 @@ public:
 
 private:
     std::unordered_map<std::string, std::vector<pugi::xml_node>> found;
+    const char* lastName = nullptr;
+    std::vector<pugi::xml_node>* last = nullptr;
 };
 
 // ------------------------------------------------------------------ values
