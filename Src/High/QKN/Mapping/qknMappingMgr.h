@@ -119,7 +119,10 @@ public:
     const MappingIndex& GetVkrFieldIndex() const { return vkrFieldIndex; }
     const MappingIndex& GetVkrFormIndex() const { return vkrFormIndex; }
     const MultiCopyToSingleCopyMapping::MappingsByGroup& GetMappingsByGroup() const { return mappingsByGroup; }
-    const std::unordered_map<std::string, std::vector<const MappingBase*>>& GetMappingsByKey() const { return mappingsByKey; }
+    const std::unordered_map<std::string, std::vector<const MappingBase*>>& GetMappingsByKey() const
+    {
+        return mappingsByKey;
+    }
 
 private:
     MappingMgr() = default;
