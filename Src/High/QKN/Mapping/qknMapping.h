@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Src/QKN/DataModel/src/Instance.h"
@@ -359,6 +360,7 @@ public:
     ~ItemMappingBase() override = default;
 
     void AddItem(const Item& item) { items.push_back(item); }
+    void AddItem(Item&& item) { items.push_back(std::move(item)); }
     const std::vector<Item>& GetItems() const { return items; }
     std::vector<Item>& GetItems() { return items; }
 
@@ -450,6 +452,7 @@ public:
     UUIDMapping(const UUIDMapping& other) = default;
     ~UUIDMapping() override;
     void AddItem(const UUIDMappingItem& item) { items.push_back(item); }
+    void AddItem(UUIDMappingItem&& item) { items.push_back(std::move(item)); }
     const std::vector<UUIDMappingItem>& GetItems() const { return items; }
     std::string FindVkrAddress(const std::string& p) const override;
     // The first item's parts (the last begins with "!"), else its own.

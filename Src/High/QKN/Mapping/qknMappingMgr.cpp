@@ -4,6 +4,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <cstring>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -71,46 +72,64 @@ void CheckInstanceInformation(const std::string& text, std::string_view separato
     }
 }
 
-MappingIndexNode* NodeAt(MappingIndex& index, const std::string& key, MappingIndexNode* parent)
+// The prefix keys of a path or an address, built in one text (each key a prefix of the next).
+struct KeyChain {
+    std::string text;
+    std::vector<size_t> ends;
+};
+
+// The pieces SplitAtAnyOf gives, without making them.
+template <class Each>
+void ForEachPiece(std::string_view text, std::string_view separators, Each each)
 {
-    const auto [at, made] = index.try_emplace(key);
-    MappingIndexNode* node = &at->second;
-    if (made) {
-        node->key = at->first;
-        if (parent != nullptr)
-            parent->children.push_back(node);
+    size_t start = 0;
+    for (size_t at = text.find_first_of(separators); at != std::string_view::npos;
+         at = text.find_first_of(separators, start)) {
+        if (at != 0)
+            each(text.substr(start, at - start));
+        start = at + 1;
     }
-    return node;
+    if (start < text.size())
+        each(text.substr(start));
 }
 
-void EnterKeys(MappingIndex& index, const std::vector<std::string>& keys, const ConcreteMappingBase* mapping)
+// "/", then "/" + the first step, then each further step after a "/".
+void MefPathKeys(std::string_view path, KeyChain& chain)
 {
-    if (keys.empty())
+    chain.text.assign(1, '/');
+    chain.ends.assign(1, 1);
+    ForEachPiece(path, MEF_SEPARATORS, [&](std::string_view step) {
+        if (chain.ends.size() > 1)
+            chain.text += '/';
+        chain.text += step;
+        chain.ends.push_back(chain.text.size());
+    });
+}
+
+// The first part, then "$" and the second, then ":" before each further part but lastSeparator before the last;
+// a lone part is keyed lastSeparator + part.
+void VkrAddressKeys(std::string_view address, char lastSeparator, KeyChain& chain)
+{
+    chain.text.clear();
+    chain.ends.clear();
+    size_t count = 0;
+    ForEachPiece(address, VKR_SEPARATORS, [&](std::string_view) { ++count; });
+    if (count == 1) {
+        chain.text += lastSeparator;
+        ForEachPiece(address, VKR_SEPARATORS, [&](std::string_view part) { chain.text += part; });
+        chain.ends.push_back(chain.text.size());
         return;
-    // A node is made with all its prefixes: the walk down starts below the longest one there.
-    size_t first = keys.size();
-    MappingIndexNode* node = nullptr;
-    while (first > 0) {
-        const auto at = index.find(keys[first - 1]);
-        if (at != index.end()) {
-            node = &at->second;
-            break;
-        }
-        --first;
     }
-    for (size_t i = first; i < keys.size(); ++i)
-        node = NodeAt(index, keys[i], node);
-    AddOnce(node->mappings, mapping);
-}
-
-void Collect(const MappingIndexNode* node, std::vector<const ConcreteMappingBase*>& out,
-             std::unordered_set<const ConcreteMappingBase*>& seen)
-{
-    for (const ConcreteMappingBase* m : node->mappings)
-        if (seen.insert(m).second)
-            out.push_back(m);
-    for (const MappingIndexNode* child : node->children)
-        Collect(child, out, seen);
+    size_t i = 0;
+    ForEachPiece(address, VKR_SEPARATORS, [&](std::string_view part) {
+        if (i == 1)
+            chain.text += '$';
+        else if (i > 1)
+            chain.text += i + 1 == count ? lastSeparator : ':';
+        chain.text += part;
+        chain.ends.push_back(chain.text.size());
+        ++i;
+    });
 }
 
 struct KeyAndMappingHash {
@@ -130,8 +149,14 @@ class MappingMgr::ElementsByName : public pugi::xml_tree_walker {
 public:
     bool for_each(pugi::xml_node& node) override
     {
-        if (node.type() == pugi::node_element)
-            found[node.name()].push_back(node);
+        if (node.type() != pugi::node_element)
+            return true;
+        // Runs of one name are the rule: the list of the last name is reused without a look-up.
+        if (last == nullptr || std::strcmp(lastName, node.name()) != 0) {
+            lastName = node.name();
+            last = &found[lastName];
+        }
+        last->push_back(node);
         return true;
     }
     const std::vector<pugi::xml_node>& Of(const std::string& name) const
@@ -143,6 +168,8 @@ public:
 
 private:
     std::unordered_map<std::string, std::vector<pugi::xml_node>> found;
+    const char* lastName = nullptr;
+    std::vector<pugi::xml_node>* last = nullptr;
 };
 
 // ------------------------------------------------------------------ values
@@ -164,39 +191,22 @@ void MappedInstanceValues::Add(const std::vector<data::InstanceValue>& list)
 
 void EnterMefPath(MappingIndex& index, const std::string& path, const ConcreteMappingBase* mapping)
 {
-    std::vector<std::string> keys{"/"};
-    for (const std::string& step : SplitAtAnyOf(path, MEF_SEPARATORS))
-        keys.push_back(keys.size() == 1 ? "/" + step : keys.back() + "/" + step);
-    EnterKeys(index, keys, mapping);
+    KeyChain chain;
+    MefPathKeys(path, chain);
+    index.Enter(chain.text, chain.ends, mapping);
 }
 
 void EnterVkrAddress(MappingIndex& index, const std::string& address, const ConcreteMappingBase* mapping,
                      char lastSeparator)
 {
-    const std::vector<std::string> parts = SplitAtAnyOf(address, VKR_SEPARATORS);
-    if (parts.empty())
-        return; // an address without parts is entered nowhere
-    std::vector<std::string> keys;
-    if (parts.size() == 1) {
-        keys.push_back(std::string(1, lastSeparator) + parts[0]);
-    } else {
-        keys.push_back(parts[0]);
-        keys.push_back(parts[0] + "$" + parts[1]);
-        for (size_t i = 2; i < parts.size(); ++i)
-            keys.push_back(keys.back() + (i + 1 == parts.size() ? lastSeparator : ':') + parts[i]);
-    }
-    EnterKeys(index, keys, mapping);
+    KeyChain chain;
+    VkrAddressKeys(address, lastSeparator, chain);
+    index.Enter(chain.text, chain.ends, mapping); // an address without parts is entered nowhere
 }
 
 std::vector<const ConcreteMappingBase*> CollectIndex(const MappingIndex& index, const std::string& key)
 {
-    std::vector<const ConcreteMappingBase*> out;
-    const auto at = index.find(key);
-    if (at == index.end())
-        return out;
-    std::unordered_set<const ConcreteMappingBase*> seen;
-    Collect(&at->second, out, seen);
-    return out;
+    return index.Collect(key);
 }
 
 // ---------------------------------------------------------------- manager
@@ -207,6 +217,12 @@ MappingMgr::MappingMgr(const std::string& name, const std::string& year) : formS
 }
 
 MappingMgr::~MappingMgr() = default;
+
+template <class T>
+RecordPtr<T> MappingMgr::MakeRecord()
+{
+    return RecordPtr<T>(new (records.allocate(sizeof(T), alignof(T))) T());
+}
 
 std::unique_ptr<MappingMgr> MappingMgr::FromArtifact(const std::string& artifactText)
 {
@@ -285,7 +301,7 @@ void MappingMgr::ReadArtifact(const pugi::xml_document& document)
     const_cast<pugi::xml_document&>(document).traverse(elements);
     ReadConstraintDefinitions(elements);
     ReadMappingDefinitions(elements);
-    AttachConstraints();
+    // Constraint attachment and the indexes in one walk: each record is visited once while it is at hand.
     BuildIndexes();
     CompleteConstruction();
 }
@@ -336,6 +352,19 @@ void MappingMgr::ReadMappingDefinitions(const ElementsByName& elements)
     // What the group and key maps already list, so that entering stays constant time.
     std::unordered_set<std::pair<std::string, const MappingBase*>, KeyAndMappingHash> inGroup;
     std::unordered_set<std::pair<std::string, const MappingBase*>, KeyAndMappingHash> inKey;
+    // Sized from the element counts: the tables and lists are not grown (and their old arrays freed) step by step.
+    const auto count = [&](const char* name) { return elements.Of(name).size(); };
+    mappings.reserve(count("Mapping") + count("ValueMapping") + count("IndirectKeyValueMapping") +
+                     count("MultiCopyToSingleCopyMapping"));
+    formMappings.reserve(count("FormMapping"));
+    firstValue.reserve(count("ValueMapping"));
+    firstIndirect.reserve(count("IndirectKeyValueMapping"));
+    inKey.reserve(count("IndirectKeyValueMapping"));
+    mappingsByKey.reserve(count("IndirectKeyValueMapping"));
+    keyPaths.reserve(count("IndirectKeyValueMapping"));
+    multiCopies.reserve(count("MultiCopyToSingleCopyMapping"));
+    inGroup.reserve(count("MultiCopyToSingleCopyMapping"));
+    firstForm.reserve(count("FormMapping"));
     const auto enter = [](auto& map, auto& listed, const std::string& key, const MappingBase* mapping) {
         if (listed.emplace(key, mapping).second)
             map[key].push_back(mapping);
@@ -345,7 +374,7 @@ void MappingMgr::ReadMappingDefinitions(const ElementsByName& elements)
         const std::string mef = Attr(node, "mef");
         const std::string vkr = Attr(node, "vkr");
         if (vkr.find('!') == std::string::npos) {
-            auto mapping = std::make_unique<Mapping>();
+            auto mapping = MakeRecord<Mapping>();
             mapping->SetGroup(Attr(node, "group"));
             mapping->SetMef(mef);
             mapping->SetVkr(vkr);
@@ -362,7 +391,7 @@ void MappingMgr::ReadMappingDefinitions(const ElementsByName& elements)
         const std::string plain = data::RemovePredicates(mef);
         if (firstUuid.count(plain) != 0)
             continue;
-        auto mapping = std::make_unique<UUIDMapping>();
+        auto mapping = MakeRecord<UUIDMapping>();
         mapping->SetMef(mef);
         mapping->SetVkr(vkr);
         mapping->AddItem(UUIDMappingItem(vkr));
@@ -376,7 +405,7 @@ void MappingMgr::ReadMappingDefinitions(const ElementsByName& elements)
         const std::string mef = Attr(node, "mef");
         ValueMapping*& mapping = firstValue[data::RemovePredicates(mef)];
         if (mapping == nullptr) {
-            auto made = std::make_unique<ValueMapping>();
+            auto made = MakeRecord<ValueMapping>();
             made->SetMef(mef);
             mapping = made.get();
             mappings.push_back(std::move(made));
@@ -391,7 +420,7 @@ void MappingMgr::ReadMappingDefinitions(const ElementsByName& elements)
         keyPaths.insert(data::RemovePredicates(key));
         IndirectKeyValueMapping*& mapping = firstIndirect[data::RemovePredicates(mef)];
         if (mapping == nullptr) {
-            auto made = std::make_unique<IndirectKeyValueMapping>();
+            auto made = MakeRecord<IndirectKeyValueMapping>();
             made->SetMef(mef);
             mapping = made.get();
             mappings.push_back(std::move(made));
@@ -426,7 +455,7 @@ void MappingMgr::ReadMappingDefinitions(const ElementsByName& elements)
             }
         }
         if (mapping == nullptr) {
-            auto made = std::make_unique<MultiCopyToSingleCopyMapping>();
+            auto made = MakeRecord<MultiCopyToSingleCopyMapping>();
             made->SetMef(mef);
             made->SetMappingsByGroup(&mappingsByGroup);
             mapping = made.get();
@@ -442,7 +471,7 @@ void MappingMgr::ReadMappingDefinitions(const ElementsByName& elements)
         FormMappingItem item(Attr(node, "vkr"));
         FormMapping*& mapping = firstForm[data::RemovePredicates(mef)];
         if (mapping == nullptr) {
-            auto made = std::make_unique<FormMapping>();
+            auto made = MakeRecord<FormMapping>();
             made->SetMef(mef);
             mapping = made.get();
             formMappings.push_back(std::move(made));
@@ -451,48 +480,79 @@ void MappingMgr::ReadMappingDefinitions(const ElementsByName& elements)
     }
 }
 
-void MappingMgr::AttachConstraints()
+void MappingMgr::AttachConstraints(ConcreteMappingBase& mapping, std::vector<std::string>& addresses)
 {
-    for (const std::unique_ptr<ConcreteMappingBase>& mapping : mappings) {
-        const std::string mef = mapping->GetMef();
-        std::vector<std::string> addresses;
-        for (const std::vector<std::string>& parts : mapping->GetVkrAddressParts())
-            addresses.push_back(JoinVkrAddress(parts));
-        for (const std::unique_ptr<MappingConstraint>& definition : constraintDefinitions) {
-            if (!IsBoundaryPrefix(definition->GetMef(), mef, kMefBoundaries))
-                continue;
-            const bool onAddress = std::any_of(addresses.begin(), addresses.end(), [&](const std::string& a) {
-                return IsBoundaryPrefix(definition->GetVkr(), a, kVkrBoundaries);
-            });
-            if (!onAddress)
-                continue;
-            if (definition->GetType() == "read")
-                mapping->AddReadConstraint(definition.get());
-            else
-                mapping->AddConstraint(definition.get());
+    const std::string mef = mapping.GetMef();
+    // The addresses are joined only for a mapping some definition's path covers.
+    bool joined = false;
+    for (const std::unique_ptr<MappingConstraint>& definition : constraintDefinitions) {
+        if (!IsBoundaryPrefix(definition->GetMef(), mef, kMefBoundaries))
+            continue;
+        if (!joined) {
+            addresses.clear();
+            for (const std::vector<std::string>& parts : mapping.GetVkrAddressParts())
+                addresses.push_back(JoinVkrAddress(parts));
+            joined = true;
         }
-        if (auto* indirect = dynamic_cast<IndirectKeyValueMapping*>(mapping.get());
-            indirect != nullptr && !indirect->GetItems().empty())
-            indirect->SetMappingsSharingKey(mappingsByKey[indirect->GetItems().front().GetKey()]);
+        const bool onAddress = std::any_of(addresses.begin(), addresses.end(), [&](const std::string& a) {
+            return IsBoundaryPrefix(definition->GetVkr(), a, kVkrBoundaries);
+        });
+        if (!onAddress)
+            continue;
+        if (definition->GetType() == "read")
+            mapping.AddReadConstraint(definition.get());
+        else
+            mapping.AddConstraint(definition.get());
     }
+    if (auto* indirect = dynamic_cast<IndirectKeyValueMapping*>(&mapping);
+        indirect != nullptr && !indirect->GetItems().empty())
+        indirect->SetMappingsSharingKey(mappingsByKey[indirect->GetItems().front().GetKey()]);
 }
 
 void MappingMgr::BuildIndexes()
 {
-    // About one key per mapping in each table: sized once, not grown (and the old buckets freed) step by step.
-    mefPathIndex.reserve(mappings.size() + formMappings.size());
-    vkrFieldIndex.reserve(mappings.size());
-    vkrFormIndex.reserve(formMappings.size() * 2);
-    for (const std::unique_ptr<ConcreteMappingBase>& mapping : mappings) {
-        for (const std::string& path : mapping->GetMefPaths())
-            EnterMefPath(mefPathIndex, path, mapping.get());
-        for (const std::string& address : mapping->GetVkrAddresses())
-            EnterVkrAddress(vkrFieldIndex, address, mapping.get(), '.');
+    // About one key per mapping in each table: sized once, not grown step by step.
+    mefPathIndex.Reserve(mappings.size() + formMappings.size());
+    vkrFieldIndex.Reserve(mappings.size());
+    vkrFormIndex.Reserve(formMappings.size() * 2);
+    // Each mapping's form parts, taken while its record is at hand: the completion finds them through the
+    // index by the mapping's place, without visiting the records again.
+    formParts.clear();
+    formPartsStart.assign(1, 0);
+    if (!formMappings.empty()) {
+        formParts.reserve(mappings.size());
+        formPartsStart.reserve(mappings.size() + 1);
     }
-    for (const std::unique_ptr<FormMapping>& mapping : formMappings) {
+    KeyChain chain;
+    std::vector<std::string> addresses;
+    for (size_t place = 0; place < mappings.size(); ++place) {
+        ConcreteMappingBase* mapping = mappings[place].get();
+        if (!constraintDefinitions.empty() || !mappingsByKey.empty())
+            AttachConstraints(*mapping, addresses);
+        if (auto* indirect = dynamic_cast<IndirectKeyValueMapping*>(mapping))
+            indirectMappings.push_back(indirect);
+        const std::vector<std::string> vkrAddresses = mapping->GetVkrAddresses();
+        for (const std::string& path : mapping->GetMefPaths()) {
+            MefPathKeys(path, chain);
+            mefPathIndex.Enter(chain.text, chain.ends, mapping, static_cast<uint32_t>(place));
+        }
+        for (const std::string& address : vkrAddresses) {
+            VkrAddressKeys(address, '.', chain);
+            vkrFieldIndex.Enter(chain.text, chain.ends, mapping);
+            if (!formMappings.empty())
+                formParts.push_back(FormPartOf(address));
+        }
+        if (!formMappings.empty())
+            formPartsStart.push_back(formParts.size());
+    }
+    formMappingByPath.reserve(formMappings.size());
+    uuidMappingByPath.reserve(uuidMappings.size());
+    for (const auto& mapping : formMappings) {
         formMappingByPath.emplace(data::RemovePredicates(mapping->GetMef()), mapping.get());
-        for (const std::string& address : mapping->GetVkrAddresses())
-            EnterVkrAddress(vkrFormIndex, address, mapping.get(), ':');
+        for (const std::string& address : mapping->GetVkrAddresses()) {
+            VkrAddressKeys(address, ':', chain);
+            vkrFormIndex.Enter(chain.text, chain.ends, mapping.get());
+        }
     }
     for (const UUIDMapping* mapping : uuidMappings)
         uuidMappingByPath.emplace(data::RemovePredicates(mapping->GetMef()), mapping);
@@ -500,16 +560,36 @@ void MappingMgr::BuildIndexes()
 
 void MappingMgr::CompleteConstruction()
 {
-    for (const std::unique_ptr<ConcreteMappingBase>& mapping : mappings) {
-        auto* indirect = dynamic_cast<IndirectKeyValueMapping*>(mapping.get());
-        if (indirect == nullptr || indirect->GetItems().empty())
+    for (IndirectKeyValueMapping* indirect : indirectMappings) {
+        if (indirect->GetItems().empty())
             continue;
         const bool served = !GetMappingsForXPath(indirect->GetItems().front().GetKey()).empty();
         for (IndirectKeyValueMappingItem& item : indirect->GetItems())
             item.SetKeyHasMappings(served);
     }
-    for (const std::unique_ptr<FormMapping>& mapping : formMappings)
-        (void)GetVkrFormAddressesForXPath(mapping->GetMef());
+    // What GetVkrFormAddressesForXPath finds for each form mapping's path, from the form parts the index walk took.
+    vkrFormAddressCache.reserve(formMappings.size());
+    for (const auto& mapping : formMappings) {
+        const std::string plain = data::RemovePredicates(mapping->GetMef());
+        if (vkrFormAddressCache.count(plain) != 0)
+            continue;
+        CheckAbsolute(plain);
+        const std::string key = WithoutTrailingSlashes(plain);
+        std::vector<std::string> found;
+        if (const auto at = formMappingByPath.find(key); at != formMappingByPath.end())
+            for (const std::string& address : at->second->GetVkrAddresses())
+                found.push_back(FormPartOf(address));
+        for (const uint32_t place : mefPathIndex.CollectTags(key))
+            found.insert(found.end(), formParts.begin() + static_cast<std::ptrdiff_t>(formPartsStart[place]),
+                         formParts.begin() + static_cast<std::ptrdiff_t>(formPartsStart[place + 1]));
+        std::sort(found.begin(), found.end());
+        found.erase(std::unique(found.begin(), found.end()), found.end());
+        vkrFormAddressCache.emplace(plain, std::move(found));
+    }
+    // Needed while constructing only.
+    std::vector<std::string>().swap(formParts);
+    std::vector<size_t>().swap(formPartsStart);
+    std::vector<IndirectKeyValueMapping*>().swap(indirectMappings);
 }
 
 // --------------------------------------------------------------- look-ups

@@ -11,13 +11,16 @@
 
 #include <map>
 #include <memory>
+#include <memory_resource>
 #include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "Src/High/QKN/Mapping/qknMapping.h"
+#include "Src/High/QKN/Mapping/qknMappingIndex.h"
 #include "Src/QKN/DataModel/src/Instance.h"
 
 namespace pugi {
@@ -31,17 +34,6 @@ namespace qkn {
 class IMefContext;
 class IVkrContext;
 
-// One prefix of an index: the mappings entered exactly here and the prefixes one step longer.
-struct MappingIndexNode {
-    std::string_view key;  // the table's own key text
-    std::vector<const ConcreteMappingBase*> mappings;
-    std::vector<const MappingIndexNode*> children;
-};
-
-// Hashed: building stays linear however many mappings an artifact has (the keys carry no order). The
-// nodes live in the table itself (their places hold however it grows): one allocation less per key.
-using MappingIndex = std::unordered_map<std::string, MappingIndexNode>;
-
 // Valid values and error values, each taken once (path, value and error text).
 class MappedInstanceValues {
 public:
@@ -52,6 +44,18 @@ public:
     std::vector<data::InstanceValue> errors;
     std::set<std::string> keys;
 };
+
+// The mapping records live in their manager's arena: releasing one runs its destructor only, and the arena's
+// few large blocks are freed at once with the manager.
+struct DestroyRecord {
+    template <class T>
+    void operator()(T* record) const
+    {
+        record->~T();
+    }
+};
+template <class T>
+using RecordPtr = std::unique_ptr<T, DestroyRecord>;
 
 class MappingMgr {
 public:
@@ -103,28 +107,33 @@ public:
                                                         IMefContext* mef) const;
 
     // ---- what was read, for callers that walk it
-    const std::vector<std::unique_ptr<ConcreteMappingBase>>& GetMappings() const { return mappings; }
-    const std::vector<std::unique_ptr<FormMapping>>& GetFormMappings() const { return formMappings; }
+    const std::vector<RecordPtr<ConcreteMappingBase>>& GetMappings() const { return mappings; }
+    const std::vector<RecordPtr<FormMapping>>& GetFormMappings() const { return formMappings; }
     const std::vector<const UUIDMapping*>& GetUuidMappings() const { return uuidMappings; }
     const std::vector<std::unique_ptr<MappingConstraint>>& GetConstraintDefinitions() const
     {
         return constraintDefinitions;
     }
-    const std::set<std::string>& GetKeyPaths() const { return keyPaths; }
+    const std::unordered_set<std::string>& GetKeyPaths() const { return keyPaths; }
     const MappingIndex& GetMefPathIndex() const { return mefPathIndex; }
     const MappingIndex& GetVkrFieldIndex() const { return vkrFieldIndex; }
     const MappingIndex& GetVkrFormIndex() const { return vkrFormIndex; }
     const MultiCopyToSingleCopyMapping::MappingsByGroup& GetMappingsByGroup() const { return mappingsByGroup; }
-    const std::map<std::string, std::vector<const MappingBase*>>& GetMappingsByKey() const { return mappingsByKey; }
+    const std::unordered_map<std::string, std::vector<const MappingBase*>>& GetMappingsByKey() const
+    {
+        return mappingsByKey;
+    }
 
 private:
     MappingMgr() = default;
     class ElementsByName;
     void ReadConstraintDefinitions(const ElementsByName& elements);
     void ReadMappingDefinitions(const ElementsByName& elements);
-    void AttachConstraints();
+    void AttachConstraints(ConcreteMappingBase& mapping, std::vector<std::string>& addresses);
     void BuildIndexes();
     void CompleteConstruction();
+    template <class T>
+    RecordPtr<T> MakeRecord();
     // Every instance-value look-up by MeF path: the checks, then each mapping's answer merged.
     template <class Ask>
     MappedInstanceValues ForXPath(const std::string& path, Ask ask) const;
@@ -133,20 +142,26 @@ private:
 
     std::string formSetName;
     std::string taxYear;
-    std::vector<std::unique_ptr<FormMapping>> formMappings;
-    std::map<std::string, const FormMapping*> formMappingByPath;
+    // Before every owner of records, so that it outlives them.
+    std::pmr::monotonic_buffer_resource records{16384};
+    std::vector<RecordPtr<FormMapping>> formMappings;
+    std::unordered_map<std::string, const FormMapping*> formMappingByPath;
     std::vector<const UUIDMapping*> uuidMappings;
-    std::map<std::string, const UUIDMapping*> uuidMappingByPath;
-    std::vector<std::unique_ptr<ConcreteMappingBase>> mappings;
+    std::unordered_map<std::string, const UUIDMapping*> uuidMappingByPath;
+    std::vector<RecordPtr<ConcreteMappingBase>> mappings;
     MappingIndex mefPathIndex;
-    std::set<std::string> keyPaths;
+    std::unordered_set<std::string> keyPaths;
     MappingIndex vkrFieldIndex;
     MappingIndex vkrFormIndex;
     MultiCopyToSingleCopyMapping::MappingsByGroup mappingsByGroup;
-    std::map<std::string, std::vector<const MappingBase*>> mappingsByKey;
+    std::unordered_map<std::string, std::vector<const MappingBase*>> mappingsByKey;
     std::unordered_map<std::string, std::vector<std::string>> vkrFormAddressCache;
     std::vector<std::unique_ptr<MappingConstraint>> constraintDefinitions;
     zctFormSet* formSet = nullptr;
+    // While constructing: what the index walk gathers for the completion.
+    std::vector<IndirectKeyValueMapping*> indirectMappings;
+    std::vector<std::string> formParts;
+    std::vector<size_t> formPartsStart;
 };
 
 // Enters a mapping under a path's or an address's prefix keys (the index builders, exposed for tests).

@@ -42,9 +42,7 @@ std::vector<const Kind*> Of(const MappingMgr& manager)
 
 Texts Keys(const qkn::MappingIndex& index)
 {
-    Texts out;
-    for (const auto& [key, node] : index)
-        out.push_back(key);
+    Texts out = index.Keys();
     std::sort(out.begin(), out.end());
     return out;
 }
@@ -216,11 +214,9 @@ TEST(MappingIndexes, PathsEnterEachPrefixOnce)
     const auto manager = Read(R"(<Mapping mef="/R/A/B" vkr="S$F.B"/><Mapping mef="/R/A/C" vkr="S$F:T.C"/>
                                  <Mapping mef="/R/A/C" vkr="S$F:T.C"/>)");
     EXPECT_EQ(Keys(manager->GetMefPathIndex()), (Texts{"/", "/R", "/R/A", "/R/A/B", "/R/A/C"}));
-    const qkn::MappingIndexNode& a = manager->GetMefPathIndex().at("/R/A");
-    ASSERT_EQ(a.children.size(), 2u);
-    EXPECT_EQ(a.children[1]->key, "/R/A/C");
-    EXPECT_EQ(manager->GetMefPathIndex().at("/R/A/C").mappings.size(), 2u);
-    EXPECT_TRUE(manager->GetMefPathIndex().at("/R/A").mappings.empty());
+    EXPECT_EQ(manager->GetMefPathIndex().ChildrenAt("/R/A"), (Texts{"/R/A/B", "/R/A/C"}));
+    EXPECT_EQ(manager->GetMefPathIndex().MappingsAt("/R/A/C").size(), 2u);
+    EXPECT_TRUE(manager->GetMefPathIndex().MappingsAt("/R/A").empty());
 }
 
 TEST(MappingIndexes, AddressesAreKeyedWhateverTheirSeparators)
@@ -235,9 +231,53 @@ TEST(MappingIndexes, AddressesAreKeyedWhateverTheirSeparators)
     qkn::EnterVkrAddress(index, "ALONE", &one, '.');
     qkn::EnterVkrAddress(index, "", &one, '.');
     EXPECT_EQ(Keys(index), (Texts{".ALONE"}));
-    EXPECT_EQ(index.at(".ALONE").mappings.size(), 1u);
+    EXPECT_EQ(index.MappingsAt(".ALONE").size(), 1u);
     qkn::EnterMefPath(index, "", &one);
-    EXPECT_EQ(index.at("/").mappings.size(), 1u);
+    EXPECT_EQ(index.MappingsAt("/").size(), 1u);
+}
+
+TEST(MappingIndexes, CollectWalksDepthFirstInEntryOrderAndTakesEachMappingOnce)
+{
+    qkn::MappingIndex index;
+    qkn::Mapping a, b, c, d;
+    qkn::EnterMefPath(index, "/R/A/X", &a);
+    qkn::EnterMefPath(index, "/R/B", &b);
+    qkn::EnterMefPath(index, "/R/A", &c);
+    qkn::EnterMefPath(index, "/R/A/Y", &d);
+    qkn::EnterMefPath(index, "/R/B", &a); // a second path of a
+    qkn::EnterMefPath(index, "/R/B/Z", &c);
+    const qkn::MappingIndex::Mappings all = index.Collect("/");
+    EXPECT_EQ(all, (qkn::MappingIndex::Mappings{&c, &a, &d, &b}));
+    EXPECT_EQ(index.Collect("/R/B"), (qkn::MappingIndex::Mappings{&b, &a, &c}));
+    EXPECT_EQ(index.Collect("/R/A/X"), (qkn::MappingIndex::Mappings{&a}));
+    EXPECT_TRUE(index.Collect("/R/C").empty());
+    EXPECT_TRUE(index.Contains("/R/B/Z"));
+    EXPECT_FALSE(index.Contains("/R/B/"));
+    // Steps split as the look-ups split them: an empty step is a key of its own, a trailing "/" none.
+    qkn::MappingIndex odd;
+    qkn::EnterMefPath(odd, "//S", &a);
+    qkn::EnterMefPath(odd, "/T//U/", &b);
+    EXPECT_EQ(Keys(odd), (Texts{"/", "//S", "/T", "/T/", "/T//U"}));
+    EXPECT_EQ(odd.ChildrenAt("/"), (Texts{"//S", "/T"}));
+}
+
+TEST(MappingIndexes, ManyKeysSurviveTheTableGrowingAndDuplicatesAreDroppedInLargeResults)
+{
+    qkn::MappingIndex index;
+    std::vector<qkn::Mapping> mappings(3000);
+    for (size_t i = 0; i < mappings.size(); ++i) {
+        qkn::EnterMefPath(index, "/R/F" + std::to_string(i % 100) + "/V" + std::to_string(i), &mappings[i]);
+        qkn::EnterMefPath(index, "/R/All", &mappings[i]);
+    }
+    EXPECT_EQ(index.size(), 2u + 100u + 3000u + 1u);
+    for (size_t i = 0; i < mappings.size(); i += 97)
+        EXPECT_EQ(index.MappingsAt("/R/F" + std::to_string(i % 100) + "/V" + std::to_string(i)),
+                  (qkn::MappingIndex::Mappings{&mappings[i]}));
+    EXPECT_EQ(index.Collect("/R/F7").size(), 30u);
+    const qkn::MappingIndex::Mappings all = index.Collect("/R");
+    ASSERT_EQ(all.size(), mappings.size());
+    EXPECT_EQ(all.front(), &mappings[0]);
+    EXPECT_EQ(index.MappingsAt("/R/All").size(), mappings.size());
 }
 
 // --------------------------------------------------------------- look-ups
