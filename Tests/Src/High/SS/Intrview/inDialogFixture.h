@@ -17,6 +17,7 @@
 #include "Src/High/SS/Intrview/inIntMan.h"
 #include "Src/High/SS/Intrview/inPCM.h"
 #include "Src/Low/AT/Intrview/inAtTree.h"
+#include "Tests/Src/High/SS/Intrview/inTopicSuite.h"
 #include "Tests/Src/High/SS/TextIO/formmlFixture.h"
 
 namespace intest {
@@ -55,21 +56,10 @@ public:
     std::vector<std::string> answers;
 };
 
-class DialogSuite : public fvtest::FormMLSuite {
+class DialogSuite : public TopicTreeSuite {
 protected:
     // The suite's template text holds the interview and its forms.
-    static void StartDialogWorld(const std::string& templates)
-    {
-        StartWorld({templates});
-        zpError e(0);
-        BuildTopicTreeCache(e, world->GetList()->GetFormSetTemplateList());
-        ASSERT_TRUE(e.IsOK()) << Printed(e);
-    }
-    static void TearDownTestSuite()
-    {
-        ClearTopicTreeCache();
-        FormMLSuite::TearDownTestSuite();
-    }
+    static void StartDialogWorld(const std::string& templates) { StartTopicWorld({templates}); }
     void StartEngine(const char* formSetID)
     {
         entity = world->NewEntity();

@@ -24,6 +24,7 @@
 #include "Src/High/SS/Intrview/inTpStag.h"
 #include "Src/Low/AT/Intrview/inAtTree.h"
 #include "Tests/Src/High/SS/Intrview/inDialogFixture.h"
+#include "Tests/Src/High/SS/Intrview/inTopicSuite.h"
 #include "Tests/Src/High/SS/TextIO/formmlFixture.h"
 #include "Tests/App/Host/displayDriver.h"
 #include "Tests/Src/Win/Af/AppFrame/afTestApp.h"
@@ -41,20 +42,9 @@ std::string TextOf(CWnd* wnd)
     return text;
 }
 
-class InterviewWindowTest : public fvtest::FormMLSuite {
+class InterviewWindowTest : public intest::TopicTreeSuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        StartWorld({fvtest::ReadTextFile(FV_SAMPLE_TEMPLATE_XML)});
-        zpError e(0);
-        BuildTopicTreeCache(e, world->GetList()->GetFormSetTemplateList());
-        ASSERT_TRUE(e.IsOK()) << Printed(e);
-    }
-    static void TearDownTestSuite()
-    {
-        ClearTopicTreeCache();
-        FormMLSuite::TearDownTestSuite();
-    }
+    static void SetUpTestSuite() { StartTopicWorld({fvtest::ReadTextFile(FV_SAMPLE_TEMPLATE_XML)}); }
     void SetUp() override
     {
         harness = std::make_unique<fvplatform::Harness>();

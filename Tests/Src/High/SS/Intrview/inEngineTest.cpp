@@ -19,6 +19,7 @@
 #include "Tests/Src/High/CC/CoreIO/ccStreamBytes.h"
 #include "Src/Low/AT/Intrview/inAtTree.h"
 #include "Tests/Src/High/SS/PsudCalc/pcScriptFixture.h"
+#include "Tests/Src/High/SS/Intrview/inTopicSuite.h"
 #include "Tests/Src/High/SS/TextIO/formmlFixture.h"
 
 namespace {
@@ -164,20 +165,9 @@ struct Stop {
     std::string topic;
 };
 
-class EngineTest : public fvtest::FormMLSuite {
+class EngineTest : public intest::TopicTreeSuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        StartWorld({Set()});
-        zpError e(0);
-        BuildTopicTreeCache(e, world->GetList()->GetFormSetTemplateList());
-        ASSERT_TRUE(e.IsOK()) << Printed(e);
-    }
-    static void TearDownTestSuite()
-    {
-        ClearTopicTreeCache();
-        FormMLSuite::TearDownTestSuite();
-    }
+    static void SetUpTestSuite() { StartTopicWorld({Set()}); }
     void SetUp() override
     {
         entity = world->NewEntity();

@@ -23,6 +23,7 @@
 #include "Src/High/SS/Intrview/inTpStag.h"
 #include "Src/High/SS/Outline/ouOutlin.h"
 #include "Src/Low/AT/Intrview/inAtTree.h"
+#include "Tests/Src/High/SS/Intrview/inTopicSuite.h"
 #include "Tests/Src/High/SS/TextIO/formmlFixture.h"
 
 namespace {
@@ -80,20 +81,9 @@ uint32_t Word(const unsigned char* at)
     return uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24;
 }
 
-class ItemEventTest : public fvtest::FormMLSuite {
+class ItemEventTest : public intest::TopicTreeSuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        StartWorld({Set()});
-        zpError e(0);
-        BuildTopicTreeCache(e, world->GetList()->GetFormSetTemplateList());
-        ASSERT_TRUE(e.IsOK()) << Printed(e);
-    }
-    static void TearDownTestSuite()
-    {
-        ClearTopicTreeCache();
-        FormMLSuite::TearDownTestSuite();
-    }
+    static void SetUpTestSuite() { StartTopicWorld({Set()}); }
     void SetUp() override
     {
         entity = world->NewEntity();

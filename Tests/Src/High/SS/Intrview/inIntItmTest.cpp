@@ -25,6 +25,7 @@
 #include "Src/Low/AT/Intrview/inAtTpc.h"
 #include "Src/Low/AT/Intrview/inAtTree.h"
 #include "Src/Low/P/Primary/pProdType.h"
+#include "Tests/Src/High/SS/Intrview/inTopicSuite.h"
 #include "Tests/Src/High/SS/TextIO/formmlFixture.h"
 
 namespace {
@@ -88,20 +89,9 @@ std::string Printed(const zpError& e)
     return out.str();
 }
 
-class ItemTreeTest : public fvtest::FormMLSuite {
+class ItemTreeTest : public intest::TopicTreeSuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        StartWorld({Set()});
-        zpError e(0);
-        BuildTopicTreeCache(e, world->GetList()->GetFormSetTemplateList());
-        ASSERT_TRUE(e.IsOK()) << Printed(e);
-    }
-    static void TearDownTestSuite()
-    {
-        ClearTopicTreeCache();
-        FormMLSuite::TearDownTestSuite();
-    }
+    static void SetUpTestSuite() { StartTopicWorld({Set()}); }
     void SetUp() override
     {
         entity = world->NewEntity();

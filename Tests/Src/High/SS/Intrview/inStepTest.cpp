@@ -29,6 +29,7 @@
 #include "Tests/Src/High/CC/CoreIO/ccStreamBytes.h"
 #include "Tests/Src/High/SS/Intrview/inDriver.h"
 #include "Tests/Src/High/SS/PsudCalc/pcScriptFixture.h"
+#include "Tests/Src/High/SS/Intrview/inTopicSuite.h"
 #include "Tests/Src/High/SS/TextIO/formmlFixture.h"
 
 namespace {
@@ -115,20 +116,9 @@ struct Step {
     std::string tag;
 };
 
-class StepTest : public fvtest::FormMLSuite {
+class StepTest : public intest::TopicTreeSuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        StartWorld({Set()});
-        zpError e(0);
-        BuildTopicTreeCache(e, world->GetList()->GetFormSetTemplateList());
-        ASSERT_TRUE(e.IsOK()) << Printed(e);
-    }
-    static void TearDownTestSuite()
-    {
-        ClearTopicTreeCache();
-        FormMLSuite::TearDownTestSuite();
-    }
+    static void SetUpTestSuite() { StartTopicWorld({Set()}); }
     void SetUp() override
     {
         entity = world->NewEntity();

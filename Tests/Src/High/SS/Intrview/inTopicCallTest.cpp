@@ -19,6 +19,7 @@
 #include "Src/Low/P/OSFS/osMStream.h"
 #include "Tests/Src/High/CC/CoreIO/ccStreamBytes.h"
 #include "Tests/Src/High/SS/PsudCalc/pcScriptFixture.h"
+#include "Tests/Src/High/SS/Intrview/inTopicSuite.h"
 #include "Tests/Src/High/SS/TextIO/formmlFixture.h"
 
 namespace {
@@ -108,20 +109,9 @@ std::string Set()
 
 using pctest::Printed;
 
-class TopicCallTest : public fvtest::FormMLSuite {
+class TopicCallTest : public intest::TopicTreeSuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        StartWorld({Set()});
-        zpError e(0);
-        BuildTopicTreeCache(e, world->GetList()->GetFormSetTemplateList());
-        ASSERT_TRUE(e.IsOK()) << Printed(e);
-    }
-    static void TearDownTestSuite()
-    {
-        ClearTopicTreeCache();
-        FormMLSuite::TearDownTestSuite();
-    }
+    static void SetUpTestSuite() { StartTopicWorld({Set()}); }
     void SetUp() override
     {
         entity = world->NewEntity();

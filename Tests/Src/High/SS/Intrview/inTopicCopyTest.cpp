@@ -21,6 +21,7 @@
 #include "Src/High/SS/Intrview/inTpStag.h"
 #include "Src/High/SS/Intrview/inTxEdBs.h"
 #include "Src/Low/AT/Intrview/inAtTree.h"
+#include "Tests/Src/High/SS/Intrview/inTopicSuite.h"
 #include "Tests/Src/High/SS/TextIO/formmlFixture.h"
 
 namespace {
@@ -56,20 +57,9 @@ std::string Printed(const zpError& e)
     return out.str();
 }
 
-class TopicCopyTest : public fvtest::FormMLSuite {
+class TopicCopyTest : public intest::TopicTreeSuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        StartWorld({kTemplates});
-        zpError e(0);
-        BuildTopicTreeCache(e, world->GetList()->GetFormSetTemplateList());
-        ASSERT_TRUE(e.IsOK()) << Printed(e);
-    }
-    static void TearDownTestSuite()
-    {
-        ClearTopicTreeCache();
-        FormMLSuite::TearDownTestSuite();
-    }
+    static void SetUpTestSuite() { StartTopicWorld({kTemplates}); }
     void SetUp() override
     {
         entity = world->NewEntity();
