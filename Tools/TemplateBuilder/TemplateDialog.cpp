@@ -7,7 +7,8 @@
 //                [PART <argument>]... [{ <control>, ... }] [else { <control>, ... }]
 // KIND and PART are the names of the framework's own layout table (inAtDlog), so the
 // builder and the readers agree on every kind. Arguments: a number, a "text", a value,
-// [ <value>, ... ] or [ "text", ... ] for lists, [ <formaddr>, ... ] for form lists; the
+// help "markup" for a help text in the help compiler's markup (links too), [ <value>, ... ] or
+// [ "text", ... ] for lists, [ <formaddr>, ... ] for form lists; the
 // list part: source items [ <value>, ... ] [values [ ... ]] | source blocks ... |
 // source picklist | source topics MIN RANGE MODE | source rows <table value> |
 // source forms [absolute] <formaddr>; columns [ FIELD [index <value>] [width n] [total], ... ];
@@ -19,10 +20,13 @@
 #include <cstring>
 #include <memory>
 
+#include <pugixml.hpp>
+
 #include "Src/Low/AT/Help/hhAtFAQs.h"
 #include "Src/Low/AT/Intrview/inAtDlog.h"
 #include "Src/Low/P/Primary/pString.h"
 #include "Tools/TemplateBuilder/TemplateBuilder.h"
+#include "Tools/TemplateBuilder/TemplateHelp.h"
 #include "Tools/TemplateBuilder/TemplateScript.h"
 
 namespace tbDialog {
@@ -56,6 +60,25 @@ bool Text(Cursor& c, std::string& out)
     if (t.size() < 2 || t.front() != '"')
         return c.Fail("a \"text\" expected, not '" + t + "'");
     out = t.substr(1, t.size() - 2);
+    return true;
+}
+
+// help "markup": a help text value (kind 9) in the help compiler's markup, links included.
+bool HelpValue(Cursor& c, Bytes& out)
+{
+    std::string markup;
+    if (!Text(c, markup))
+        return false;
+    pugi::xml_document doc;
+    const std::string wrapped = "<text>" + markup + "</text>";
+    if (!doc.load_buffer(wrapped.data(), wrapped.size(), pugi::parse_default | pugi::parse_ws_pcdata))
+        return c.Fail("the help text is no well-formed markup");
+    Bytes content;
+    std::string message;
+    if (!tbHelp::EncodeContent(doc.child("text"), content, message))
+        return c.Fail(message);
+    out.push_back(9);
+    out.insert(out.end(), content.begin(), content.end());
     return true;
 }
 
@@ -204,6 +227,8 @@ bool Part(Cursor& c, RoutineScope& scope, const zinDlgPartInfo& info, Bytes& out
         out.push_back(0);
         return true;
     case P::kValue:
+        if (c.Accept("help"))
+            return HelpValue(c, out);
         return tbScript::EncodeValue(c, scope, out);
     case P::kValueList:
         return List(c, out, [&](Bytes& v) { return tbScript::EncodeValue(c, scope, v); });

@@ -865,6 +865,19 @@ bool EncodeText(const pugi::xml_node& text, std::vector<uint8_t>& out, std::stri
     return markup.Children(text, out, true);
 }
 
+bool EncodeContent(const pugi::xml_node& text, std::vector<uint8_t>& out, std::string& message)
+{
+    // Read in place by the evaluator, as the inline FAQ texts are: no code.
+    Code plain;
+    plain.compress = false;
+    Compiler compiler{message, {}};
+    Text read;
+    if (!compiler.ReadText(text, read))
+        return false;
+    out = Element(plain, read);
+    return true;
+}
+
 bool EncodeFAQList(const pugi::xml_node& list, std::vector<uint8_t>& out, std::string& message)
 {
     // The evaluator reads a script's FAQ texts as they are stored: no code.

@@ -46,6 +46,8 @@ bool Compile(const pugi::xml_node& section, uint16_t formSetGroup, std::vector<T
 // A FAQ list element (<faqList title=".." [heading=".."]><faq>..</faq>...) with
 // its texts inline and uncoded, as a script's dialog statement holds it.
 bool EncodeFAQList(const pugi::xml_node& list, std::vector<uint8_t>& out, std::string& message);
+// One markup text as a help content element, uncoded (a script's help text value).
+bool EncodeContent(const pugi::xml_node& text, std::vector<uint8_t>& out, std::string& message);
 // The expanded bytes of one markup text (what the framework decodes it to).
 bool EncodeText(const pugi::xml_node& text, std::vector<uint8_t>& out, std::string& message);
 }  // namespace tbHelp

@@ -5,6 +5,7 @@
 
 #include "Platform/Win32/Win32Resource.h"
 #include "Src/High/SS/Edit/edEdCtl.h"
+#include "Src/High/SS/Hlx_Help/hbHyper.h"
 #include "Src/High/SS/Hlx_Help/hbTxtBlk.h"
 #include "Src/High/SS/Hlx_Help/hpView.h"
 #include "Src/High/SS/Intrview/inBtCtrl.h"
@@ -26,6 +27,51 @@ constexpr UINT kMessageId = 1999;
 constexpr int kListButtonGap = 6;
 constexpr UINT kFirstListButtonId = 50000;  // + 3 x flat index + action
 constexpr int kLabelGap = 8;
+constexpr UINT kFirstLinkId = 40000;  // + 8 x flat index + link
+constexpr size_t kMaxLinks = 8;       // per text; more stay plain text
+
+// The help content one help link of a text names.
+struct HelpLink {
+    std::string title;
+    std::string topic;
+    std::string formSet;
+};
+
+// The named-topic links of a text block, in order (at most kMaxLinks).
+std::vector<HelpLink> HelpLinks(zhbTextBlock* block)
+{
+    std::vector<HelpLink> out;
+    for (uint16_t i = 0; block != nullptr && i < block->GetContentUnitCount() && out.size() < kMaxLinks; ++i) {
+        zhbContentUnit* unit = block->GetContentUnit(i);
+        if (unit == nullptr || unit->GetClassID() != khbHyperToID)
+            continue;
+        auto* link = static_cast<zhbHyperTo*>(unit);
+        zpError e(0);
+        zpString title, topic;
+        link->GetText(e, title);
+        link->GetTargetName(e, topic);
+        if (e.IsOK() && !topic.IsEmpty())
+            out.push_back({title.IsEmpty() ? topic.GetText() : title.GetText(), topic.GetText(),
+                           link->GetTargetFormSet().GetText()});
+    }
+    return out;
+}
+
+// A topic in whatever help window the program installed; none installed opens nothing.
+bool ShowTopic(const std::string& topic, const std::string& formSet)
+{
+    zhpHelpWindowCalls* calls = zhpSetHelpWindowCalls(nullptr);
+    zhpSetHelpWindowCalls(calls);
+    if (calls == nullptr || topic.empty())
+        return false;
+    zhpHelpContentName name(topic.c_str());
+    if (formSet.empty())
+        name.SetApplicationFormSet();
+    else
+        name.SetFormSetName(zpString(formSet.c_str()));
+    calls->ShowHelpTopic(name);
+    return true;
+}
 
 enum class Shown { kNone, kEdit, kCheck, kCombo, kList, kTable, kRadio, kStatic, kGraphic, kButton, kPanel };
 
@@ -97,6 +143,8 @@ struct zinInterviewDialogWnd::Item {
     std::vector<std::unique_ptr<CButton>> radios;
     std::vector<std::unique_ptr<CButton>> listButtons;  // a multi-copy list's add, edit, delete
     std::string helpTopic;  // a help control's
+    std::vector<HelpLink> links;  // a text's help links, each a button below it
+    std::vector<std::unique_ptr<CButton>> linkButtons;
     int labelWidth = 0;
     int lineHeight = 16;
     uint16_t width = 0, height = 0;
@@ -308,6 +356,13 @@ void zinInterviewDialogWnd::CreateItem(Item& item)
     } else if (auto* text = dynamic_cast<zinTextControl*>(control)) {
         item.shown = Shown::kStatic;
         item.text = Plain(text->GetTextBlock());
+        item.links = HelpLinks(text->GetTextBlock());
+        for (size_t k = 0; k < item.links.size(); ++k) {
+            auto button = std::make_unique<CButton>();
+            button->Create(item.links[k].title.c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, none,
+                           this, UINT(kFirstLinkId + kMaxLinks * item.index + k));
+            item.linkButtons.push_back(std::move(button));
+        }
     } else if (dynamic_cast<zinGraphicControl*>(control) != nullptr) {
         item.shown = Shown::kGraphic;
         auto wnd = std::make_unique<CStatic>();
@@ -387,7 +442,17 @@ void zinInterviewDialogWnd::Measure(Item& item, CDC& dc)
         break;
     }
     case Shown::kRadio: width = widest + 24, height = int(item.choices.size()) * (line + 4); break;
-    case Shown::kStatic: width = extent(item.text).cx + 2, height = line + 2; break;
+    case Shown::kStatic: {
+        width = extent(item.text).cx + 2, height = line + 2;
+        // The help links in a row below the text.
+        int links = 0;
+        for (const HelpLink& link : item.links)
+            links += extent(link.title).cx + 16 + kListButtonGap;
+        width = std::max(width, links);
+        if (!item.links.empty())
+            height += line + 8 + kListButtonGap;
+        break;
+    }
     case Shown::kGraphic: width = 32, height = 32; break;
     case Shown::kButton: width = std::max<int>(extent(item.text).cx + 24, 72), height = line + 10; break;
     case Shown::kNone:
@@ -433,7 +498,9 @@ void zinInterviewDialogWnd::Position()
         }
         const int width = r.right - left;
         // A multi-copy list keeps a row of its buttons below it.
-        const int buttonRow = item->listButtons.empty() ? 0 : item->lineHeight + 10;
+        const int buttonRow = !item->listButtons.empty() ? item->lineHeight + 10
+                              : !item->linkButtons.empty() ? item->lineHeight + 8
+                                                           : 0;
         if (item->window) {
             item->window->MoveWindow(left, r.top, width, height - (buttonRow ? buttonRow + kListButtonGap : 0));
         }
@@ -443,6 +510,13 @@ void zinInterviewDialogWnd::Position()
             CClientDC dc(this);
             const int w = std::max<int>(dc.GetTextExtent(title.c_str(), int(title.size())).cx + 24, 72);
             button->MoveWindow(buttonLeft, r.top + height - buttonRow, w, buttonRow);
+            buttonLeft += w + kListButtonGap;
+        }
+        for (size_t k = 0; k < item->linkButtons.size(); ++k) {
+            CClientDC dc(this);
+            const std::string& title = item->links[k].title;
+            const int w = dc.GetTextExtent(title.c_str(), int(title.size())).cx + 16;
+            item->linkButtons[k]->MoveWindow(buttonLeft, r.top + height - buttonRow, w, buttonRow);
             buttonLeft += w + kListButtonGap;
         }
         const int row = item->lineHeight + 4;
@@ -520,6 +594,8 @@ std::vector<CWnd*> zinInterviewDialogWnd::GetAllWindows() const
             out.push_back(radio.get());
         for (const auto& button : item->listButtons)
             out.push_back(button.get());
+        for (const auto& button : item->linkButtons)
+            out.push_back(button.get());
     }
     for (const auto& button : mButtons)
         out.push_back(button.get());
@@ -545,6 +621,8 @@ zinInterviewDialogWnd::Item* zinInterviewDialogWnd::FindItemOfWindow(UINT id)
         if (id >= kFirstRadioId + 64u * item->index && id < kFirstRadioId + 64u * item->index + item->radios.size())
             return item.get();
         if (id >= kFirstListButtonId + 3u * item->index && id < kFirstListButtonId + 3u * item->index + 3u)
+            return item.get();
+        if (id >= kFirstLinkId + kMaxLinks * item->index && id < kFirstLinkId + kMaxLinks * item->index + item->linkButtons.size())
             return item.get();
     }
     return nullptr;
@@ -585,6 +663,8 @@ void zinInterviewDialogWnd::UpdateTogglePanels()
                 windows.push_back(member->window.get());
             for (auto& radio : member->radios)
                 windows.push_back(radio.get());
+            for (auto& button : member->linkButtons)
+                windows.push_back(button.get());
             for (CWnd* w : windows) {
                 if (panel->GetShowHideFlag() != 0)
                     w->ShowWindow(on ? SW_SHOW : SW_HIDE);
@@ -693,6 +773,10 @@ BOOL zinInterviewDialogWnd::OnCommand(WPARAM wParam, LPARAM lParam)
             }
             return TRUE;
         }
+        if (!item->linkButtons.empty() && id >= kFirstLinkId) {
+            OpenLink(item->index, uint16_t(id - kFirstLinkId - kMaxLinks * item->index));
+            return TRUE;
+        }
         if (item->shown == Shown::kTable && id >= kFirstListButtonId) {
             PressListButton(item->index, ListAction((id - kFirstListButtonId) % 3));
             return TRUE;
@@ -764,15 +848,23 @@ bool zinInterviewDialogWnd::OpenHelp(uint16_t index)
     for (const auto& item : mItems) {
         if (item->index != index || dynamic_cast<zinHelpControl*>(item->control) == nullptr)
             continue;
-        // Whatever help window the program installed; none installed opens nothing.
-        zhpHelpWindowCalls* calls = zhpSetHelpWindowCalls(nullptr);
-        zhpSetHelpWindowCalls(calls);
-        if (calls == nullptr || item->helpTopic.empty())
-            return false;
-        zhpHelpContentName name(item->helpTopic.c_str());
-        name.SetApplicationFormSet();
-        calls->ShowHelpTopic(name);
-        return true;
+        return ShowTopic(item->helpTopic, std::string());
     }
     return false;
+}
+
+bool zinInterviewDialogWnd::OpenLink(uint16_t index, uint16_t link)
+{
+    for (const auto& item : mItems)
+        if (item->index == index && link < item->links.size())
+            return ShowTopic(item->links[link].topic, item->links[link].formSet);
+    return false;
+}
+
+CButton* zinInterviewDialogWnd::GetLinkButton(uint16_t index, uint16_t link) const
+{
+    for (const auto& item : mItems)
+        if (item->index == index && link < item->linkButtons.size())
+            return item->linkButtons[link].get();
+    return nullptr;
 }

@@ -6,8 +6,8 @@
 // helper says, in the smallest of four size classes that holds them, with the
 // engine-placed buttons in the band below. A button stores every entry through
 // its runtime control; a refused entry keeps the dialog open with the edit
-// model's message shown beside it. A help control opens its topic in the help
-// window. Contents from outside (external content,
+// model's message shown beside it. A help control, and each help link of a
+// text (a button below it), opens its topic in the help window. Contents from outside (external content,
 // movies, offers, downloads) show their texts only: the window fetches, plays
 // and runs nothing.
 #pragma once
@@ -54,6 +54,10 @@ public:
     // A help control's topic in the help window the program installed; the dialog stays open.
     // False when index is no help control or no help window is installed.
     bool OpenHelp(uint16_t index);
+    // The link-th help link of a text control (a button below its text), opened the same way;
+    // false when there is no such link or no help window is installed.
+    bool OpenLink(uint16_t index, uint16_t link);
+    CButton* GetLinkButton(uint16_t index, uint16_t link) const;
 
     // The buttons under a multi-copy list: add a copy, edit or delete the selected record.
     enum ListAction : int { kListAdd = 0, kListEdit = 1, kListDelete = 2 };

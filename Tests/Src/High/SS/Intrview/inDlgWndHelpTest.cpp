@@ -1,8 +1,9 @@
-// The interview dialog window's help controls: a button that opens the
-// control's topic in whatever help window the program installed, the dialog
-// staying open; without one installed nothing opens.
+// The interview dialog window's help controls and the help links of its texts:
+// buttons that open their topics in whatever help window the program
+// installed, the dialog staying open; without one installed nothing opens.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,18 +24,23 @@ std::string Templates()
     return R"(<template byteOrder="0"><home group="1"><formSet id="18500" set="S2026HLP" number="6" flags="0"/>
   <interview kind="INTERVIEW" root="Main">
     <topic name="Main"><child name="Dlg"/></topic>
-    <topic name="Dlg" parent="Main"><body>
-      dialog "Helps" { help topic "Payroll basics", help topic "" }
-      finishcalcs</body></topic>
+    <topic name="Dlg" parent="Main"><body><![CDATA[
+      dialog "Helps" { help topic "Payroll basics", help topic "", text text help "Read <link target=\"Wages\">the wage rules</link> and <link target=\"Tips\" set=\"S2026OTH\">tips</link> first.", text text lit 2 "Plain words", text text help "No <s style=\"bold\">links</s> here." }
+      finishcalcs]]></body></topic>
   </interview></home></template>)";
 }
 
 class RecordingHelpWindow : public zhpHelpWindowCalls {
 public:
     void ShowFieldHelp(zccForm*, const char*) override {}
-    void ShowHelpTopic(const zhpHelpContentName& name) override { topics.push_back(name.GetText()); }
+    void ShowHelpTopic(const zhpHelpContentName& name) override
+    {
+        topics.push_back(name.GetText());
+        formSets.push_back(name.GetFormSetName().GetText());
+    }
     void ShowHelpText(zhbTextBlock* block) override { delete block; }
     std::vector<std::string> topics;
+    std::vector<std::string> formSets;
 };
 
 class InterviewWindowHelp : public intest::DialogSuite {
@@ -66,13 +72,25 @@ protected:
         DialogSuite::TearDown();
     }
     // The flat indexes of the help controls.
-    std::vector<uint16_t> HelpControls()
+    template <class Control>
+    std::vector<uint16_t> Controls()
     {
         std::vector<uint16_t> out;
         for (uint16_t i = 0; i < window->GetHelper().GetLayoutControlCount(); ++i)
-            if (dynamic_cast<zinHelpControl*>(window->GetHelper().GetControl(i)) != nullptr)
+            if (dynamic_cast<Control*>(window->GetHelper().GetControl(i)) != nullptr)
                 out.push_back(i);
         return out;
+    }
+    std::vector<uint16_t> HelpControls() { return Controls<zinHelpControl>(); }
+    void Click(CButton* button)
+    {
+        window->SendMessage(WM_COMMAND, MAKEWPARAM(button->GetDlgCtrlID(), BN_CLICKED), LPARAM(button->m_hWnd));
+    }
+    static std::string Text(CWnd* wnd)
+    {
+        std::string text(size_t(wnd->GetWindowTextLength()) + 1, '\0');
+        text.resize(size_t(std::max(wnd->GetWindowText(text.data(), int(text.size())), 0)));
+        return text;
     }
 
     std::unique_ptr<fvplatform::Harness> harness;
@@ -91,12 +109,73 @@ TEST_F(InterviewWindowHelp, AHelpButtonOpensItsTopicAndTheDialogStays)
 
     RecordingHelpWindow help;
     zhpSetHelpWindowCalls(&help);
-    window->SendMessage(WM_COMMAND, MAKEWPARAM(button->GetDlgCtrlID(), BN_CLICKED), LPARAM(button->m_hWnd));
+    Click(button);
     EXPECT_EQ(help.topics, std::vector<std::string>{"Payroll basics"});
     EXPECT_EQ(window->GetPressedKind(), 0) << "the dialog stays open";
     EXPECT_TRUE(pcm.answers.empty()) << "the interview is given no answer";
     EXPECT_FALSE(window->OpenHelp(helps[1])) << "a help control without a topic opens nothing";
     EXPECT_EQ(help.topics.size(), 1u);
+}
+
+TEST_F(InterviewWindowHelp, EachHelpLinkOfATextIsAButtonBelowItThatOpensItsTopic)
+{
+    const std::vector<uint16_t> texts = Controls<zinTextControl>();
+    ASSERT_EQ(texts.size(), 3u);
+    const uint16_t linked = texts[0];
+    EXPECT_EQ(Text(window->GetControlWindow(linked)), "Read the wage rules and tips first.") << "the text as before";
+    CButton* wages = window->GetLinkButton(linked, 0);
+    CButton* tips = window->GetLinkButton(linked, 1);
+    ASSERT_NE(wages, nullptr);
+    ASSERT_NE(tips, nullptr);
+    EXPECT_EQ(window->GetLinkButton(linked, 2), nullptr);
+    EXPECT_EQ(Text(wages), "the wage rules");
+    EXPECT_EQ(Text(tips), "tips");
+    EXPECT_NE(wages->GetStyle() & WS_VISIBLE, 0u);
+
+    // Below the text, side by side, inside the dialog.
+    CRect text, first, second, client;
+    window->GetControlWindow(linked)->GetWindowRect(&text);
+    wages->GetWindowRect(&first);
+    tips->GetWindowRect(&second);
+    window->ScreenToClient(&text);
+    window->ScreenToClient(&first);
+    window->ScreenToClient(&second);
+    window->GetClientRect(&client);
+    EXPECT_GE(first.top, text.bottom);
+    EXPECT_EQ(first.top, second.top);
+    EXPECT_GT(second.left, first.right - 1);
+    EXPECT_LE(second.right, client.right);
+    EXPECT_GT(first.Width(), 0);
+
+    EXPECT_FALSE(window->OpenLink(linked, 0)) << "no help window installed: nothing opens";
+    RecordingHelpWindow help;
+    zhpSetHelpWindowCalls(&help);
+    Click(wages);
+    Click(tips);
+    EXPECT_EQ(help.topics, (std::vector<std::string>{"Wages", "Tips"}));
+    ASSERT_EQ(help.formSets.size(), 2u);
+    EXPECT_EQ(help.formSets[0], "S2026HLP") << "a link naming no form set: the dialog's own";
+    EXPECT_EQ(help.formSets[1], "S2026OTH");
+    EXPECT_EQ(window->GetPressedKind(), 0) << "the dialog stays open";
+    EXPECT_TRUE(pcm.answers.empty());
+    EXPECT_FALSE(window->OpenLink(linked, 2));
+}
+
+TEST_F(InterviewWindowHelp, TextsWithoutLinksShowAsBefore)
+{
+    const std::vector<uint16_t> texts = Controls<zinTextControl>();
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(Text(window->GetControlWindow(texts[1])), "Plain words");
+    EXPECT_EQ(Text(window->GetControlWindow(texts[2])), "No links here.") << "a help text without links";
+    for (uint16_t t : {texts[1], texts[2]}) {
+        EXPECT_EQ(window->GetLinkButton(t, 0), nullptr);
+        EXPECT_FALSE(window->OpenLink(t, 0));
+    }
+    // Two link buttons in all, both of the first text.
+    size_t buttons = 0;
+    for (CWnd* w : window->GetAllWindows())
+        buttons += w == window->GetLinkButton(texts[0], 0) || w == window->GetLinkButton(texts[0], 1);
+    EXPECT_EQ(buttons, 2u);
 }
 
 }  // namespace
