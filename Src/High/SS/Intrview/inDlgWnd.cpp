@@ -622,7 +622,8 @@ zinInterviewDialogWnd::Item* zinInterviewDialogWnd::FindItemOfWindow(UINT id)
             return item.get();
         if (id >= kFirstListButtonId + 3u * item->index && id < kFirstListButtonId + 3u * item->index + 3u)
             return item.get();
-        if (id >= kFirstLinkId + kMaxLinks * item->index && id < kFirstLinkId + kMaxLinks * item->index + item->linkButtons.size())
+        const size_t firstLink = kFirstLinkId + kMaxLinks * item->index;
+        if (id >= firstLink && id < firstLink + item->linkButtons.size())
             return item.get();
     }
     return nullptr;
