@@ -471,15 +471,8 @@ zccForm* InterviewRun::FormFor(zinEditControlBase& edit, uint16_t& number, uint1
     zpError error(0);
     if (!edit.IsTiedToField() || !edit.GetBoundFieldNumberAndIndex(error, number, index))
         return nullptr;
-    zctFormID id;
-    uint32_t copy = 0;
-    edit.GetFieldAddress()->GetFormID(id, copy);
-    zccForm* form = nullptr;
-    if (zinInterviewItem* item = mPCM->GetStageContext())
-        if (zccForm* context = item->GetForm(error); context != nullptr && context->GetFormID() == id)
-            form = context;
-    if (form == nullptr)
-        form = edit.GetForm(error, true);
+    // The runtime binds a record topic's copy-less fields to the topic's copy.
+    zccForm* form = edit.GetForm(error, true);
     return error.IsOK() ? form : nullptr;
 }
 
