@@ -45,6 +45,7 @@ bool IsUrlCharacter(unsigned char c)
 } // namespace
 
 zhpHelpWindowCalls* zhpSetHelpWindowCalls(zhpHelpWindowCalls* calls) { return gCalls.exchange(calls); }
+zhpHelpWindowCalls* zhpGetHelpWindowCalls() { return gCalls.load(); }
 
 bool zhpWebLinkAddress(const char* text, std::string& out)
 {

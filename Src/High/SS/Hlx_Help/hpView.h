@@ -37,6 +37,8 @@ public:
 };
 // Installs the help window's operations; returns the previous ones (none: links reach nothing).
 zhpHelpWindowCalls* zhpSetHelpWindowCalls(zhpHelpWindowCalls* calls);
+// The installed operations, or none.
+zhpHelpWindowCalls* zhpGetHelpWindowCalls();
 
 // A command target named "zapInstallUtility" may open web links itself.
 class zhpUrlOpener : public zafCommandTarget {

@@ -60,8 +60,7 @@ std::vector<HelpLink> HelpLinks(zhbTextBlock* block)
 // A topic in whatever help window the program installed; none installed opens nothing.
 bool ShowTopic(const std::string& topic, const std::string& formSet)
 {
-    zhpHelpWindowCalls* calls = zhpSetHelpWindowCalls(nullptr);
-    zhpSetHelpWindowCalls(calls);
+    zhpHelpWindowCalls* calls = zhpGetHelpWindowCalls();
     if (calls == nullptr || topic.empty())
         return false;
     zhpHelpContentName name(topic.c_str());
