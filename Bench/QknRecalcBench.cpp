@@ -168,6 +168,6 @@ void BM_QknRecalcAfterBox3(benchmark::State& state)
     state.counters["per_copy_us"] =
         benchmark::Counter(double(state.iterations()) * copies, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_QknRecalcAfterBox3)->ArgName("copies")->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_QknRecalcAfterBox3)->ArgName("copies")->Arg(200)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

@@ -348,12 +348,39 @@ zccFormBase* zccFormSetBase::FindFormByNumber(uint32_t number) const
 
 zccFormBase* zccFormSetBase::FindFormByUUIDText(const zctFormID& formID, const std::string& uuidText) const
 {
-    for (uint16_t i = 0; i < mForms.GetCount(); ++i) {
-        zccFormBase* form = AsForm(mForms.GetAt(i));
-        if (form != nullptr && form->GetUUIDText() == uuidText && form->GetFormID() == formID)
-            return form;
+    // A walk per look-up made reading every copy of a form by its UUID quadratic. The index
+    // learns of no change, so a hit must still be listed with the same id and text, and a miss
+    // builds it again.
+    const auto walk = [&]() -> zccFormBase* {
+        for (uint16_t i = 0; i < mForms.GetCount(); ++i) {
+            zccFormBase* form = AsForm(mForms.GetAt(i));
+            if (form != nullptr && form->GetUUIDText() == uuidText && form->GetFormID() == formID)
+                return form;
+        }
+        return nullptr;
+    };
+    if (uuidText.empty())
+        return walk();
+    const auto keyOf = [](const zctFormID& id, const std::string& text) {
+        return std::string(id.GetChars(), 8) + text;
+    };
+    const auto valid = [&](zccFormBase* form) {
+        return mListed.count(form) != 0 && form->GetUUIDText() == uuidText && form->GetFormID() == formID;
+    };
+    const std::string key = keyOf(formID, uuidText);
+    if (auto it = mByUUIDText.find(key); it != mByUUIDText.end() && valid(it->second))
+        return it->second;
+    try {
+        mByUUIDText.clear();
+        for (uint16_t i = 0; i < mForms.GetCount(); ++i)
+            if (zccFormBase* form = AsForm(mForms.GetAt(i)); form != nullptr && !form->GetUUIDText().empty())
+                mByUUIDText.emplace(keyOf(form->GetFormID(), form->GetUUIDText()), form);
+    } catch (...) {
+        mByUUIDText.clear();
+        return walk();
     }
-    return nullptr;
+    auto it = mByUUIDText.find(key);
+    return it != mByUUIDText.end() && valid(it->second) ? it->second : walk();
 }
 
 zpError zccFormSetBase::ResortFormLists()

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "Src/Low/P/Primary/pBase.h"
@@ -162,5 +163,7 @@ private:
     // The forms in the lists: a form that is not in them is passed over at once.
     std::unordered_set<const zccFormBase*> mListed;
     std::unordered_set<zccFormBase*> mLinkOwners;
+    // Form id and UUID text to the first such form, made on a miss and checked on each hit.
+    mutable std::unordered_map<std::string, zccFormBase*> mByUUIDText;
     bool mLinkOwnersKnown = true;
 };

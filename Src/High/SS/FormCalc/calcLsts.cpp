@@ -540,6 +540,16 @@ std::vector<zCalcCodeSectionCopyList*> zCalcCSCLists::LinkCandidates(const zCalc
     return out;
 }
 
+std::vector<zCalcCodeSectionCopyList*> zCalcCSCLists::ReadersOf(const zctFormID& id) const
+{
+    std::vector<zCalcCodeSectionCopyList*> out = mUnusual;
+    for (const auto& [formTemplate, group] : mGroups)
+        if (std::find(group.reads.begin(), group.reads.end(), id) != group.reads.end())
+            out.insert(out.end(), group.lists.begin(), group.lists.end());
+    std::sort(out.begin(), out.end(), ByFormAddress);
+    return out;
+}
+
 zCalcCodeSectionCopyList* zCalcCSCLists::AddList(zpError& rError, zccForm* form, uint16_t enqueueNow, uint16_t link)
 {
     if (rError.IsError() || form == nullptr)

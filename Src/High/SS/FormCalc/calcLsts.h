@@ -143,6 +143,9 @@ public:
     // it reads, those whose forms read it and every list of an unusual form (type 0 or a child).
     std::vector<zCalcCodeSectionCopyList*> LinkCandidates(const zCalcCodeSectionCopyList* list,
                                                           const std::vector<zctFormID>& reads) const;
+    // The lists that can be linked to an ordinary form of the id: those of the forms reading it
+    // and every list of an unusual form, by form address.
+    std::vector<zCalcCodeSectionCopyList*> ReadersOf(const zctFormID& id) const;
     // The lists of type 0 and child forms (and of forms without a template), by form address.
     const std::vector<zCalcCodeSectionCopyList*>& GetUnusual() const { return mUnusual; }
     // Type 0 and child forms pair by rules of their own: such lists are tried with every list.

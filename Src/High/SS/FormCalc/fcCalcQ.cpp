@@ -216,6 +216,12 @@ void zCalcQueue::EnqueueCopy(zpError& rError, zCalcCodeSectionCopy* copy, uint16
 
 void zCalcQueue::Enqueue(zpError& rError, zCalcCodeSectionCopy* copy, uint16_t outOfOrder)
 {
+    // A copy still waiting runs after whatever queues it again: a second entry only made the
+    // queue resort, and a section reading every copy of a form ran once per copy changed.
+    if (rError.IsOK() && copy != nullptr && copy->GetQueuePosition() != -1) {
+        copy->SetForcedRun(1);
+        return;
+    }
     EnqueueCopy(rError, copy, outOfOrder, 1);
 }
 
@@ -262,8 +268,10 @@ void zCalcQueue::EnqueueFieldReaders(zpError& rError, zccForm* form, zccForm* ch
     zCalcCodeSectionCopyList* list = FindCopyList(form);
     if (list == nullptr || rError.IsError() || (form != changed && !list->IsLinkedTo(changed)))
         return;
+    // The running copy is not queued again: it ends by clearing its own run marks, so the entry
+    // would only be passed over, after a resort of the whole queue.
     for (zCalcCodeSectionCopy* c : list->GetCopies())
-        if (rError.IsOK() && c->ReadsField(rError, changed, field))
+        if (rError.IsOK() && c != mRunningEntry && c->ReadsField(rError, changed, field))
             Enqueue(rError, c, 1);
 }
 
@@ -271,6 +279,24 @@ void zCalcQueue::EnqueueFormSetFieldReaders(zpError& rError, zccFormSet* formSet
 {
     if (formSet == nullptr)
         return;
+    // An ordinary form is read only by itself, by the forms whose template reads its id and by the
+    // unusual forms: only those are met, in the form set's order. A walk over every form made a
+    // section that queues the readers of its own copy cost as much as the form set.
+    zCalcCSCLists* lists = FindFormSetCodeSections(formSet);
+    if (lists != nullptr && changed != nullptr && changed->GetFormSet() == formSet &&
+        !zCalcCSCLists::IsUnusual(changed) && formSet->GetFormList().GetSortedFlag()) {
+        std::vector<zCalcCodeSectionCopyList*> readers = lists->ReadersOf(changed->GetFormID());
+        if (zCalcCodeSectionCopyList* own = lists->FindList(changed))
+            readers.push_back(own);
+        std::sort(readers.begin(), readers.end(), [](const zCalcCodeSectionCopyList* a, const zCalcCodeSectionCopyList* b) {
+            return zccFormBase::CompareByIdAndCopy(a->GetForm(), static_cast<const zpBase*>(b->GetForm()), 0) < 0;
+        });
+        readers.erase(std::unique(readers.begin(), readers.end()), readers.end());
+        for (zCalcCodeSectionCopyList* reader : readers)
+            if (rError.IsOK() && reader->GetForm() != nullptr)
+                EnqueueFieldReaders(rError, reader->GetForm(), changed, field);
+        return;
+    }
     for (uint16_t i = 0; i < formSet->GetFormCount() && rError.IsOK(); ++i)
         EnqueueFieldReaders(rError, static_cast<zccForm*>(formSet->GetFormAt(i)), changed, field);
 }
@@ -616,10 +642,27 @@ void zCalcQueue::PrivEntriesExecute(zpError& rError, zccForm*& completed, uint16
     if (GetQueuedCopyCount() == 0)
         return;
     mUninterruptible = (complete || uninterruptible) ? 1 : 0;
+    // The running forms' field lists stay loaded until the run ends: every value a section sets
+    // locks its template's fields, and the last unlock freed them, so each set loaded them again.
+    struct FieldListsHeld {
+        std::vector<zctForm*> locked;
+        void Hold(zccForm* form)
+        {
+            zctForm* t = form != nullptr ? form->GetFormTemplate() : nullptr;
+            if (t != nullptr && std::find(locked.begin(), locked.end(), t) == locked.end() && t->LockFields().IsOK())
+                locked.push_back(t);
+        }
+        ~FieldListsHeld()
+        {
+            for (zctForm* t : locked)
+                (void)t->UnlockFields();
+        }
+    } held;
     zCalcCodeSectionCopy* entry = nullptr;
     uint16_t anchor = 0;
     GetNextEntry(rError, entry, anchor);
     while (rError.IsOK() && entry != nullptr) {
+        held.Hold(entry->GetForm());
         mRunningEntry = entry;
         mRunningSection = entry->GetSectionNumber();
         mRunningForm = entry->GetForm();

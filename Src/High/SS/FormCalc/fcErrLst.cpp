@@ -183,8 +183,32 @@ bool zCalcErrorList::InFilter(const zCalcCompError& error) const noexcept
     return mFilter == nullptr || error.formSet == mFilter;
 }
 
+void zCalcErrorList::Compact() const
+{
+    if (mGone == 0)
+        return;
+    mErrors.erase(std::remove_if(mErrors.begin(), mErrors.end(), [](const zCalcCompError& e) { return e.gone; }),
+                  mErrors.end());
+    mGone = 0;
+    mPositionsValid = false;
+    MarkIndex();
+}
+
+std::unordered_map<const zccForm*, std::vector<uint32_t>>& zCalcErrorList::PositionsByForm() const
+{
+    if (!mPositionsValid) {
+        mPositions.clear();
+        for (uint32_t i = 0; i < mErrors.size(); ++i)
+            if (!mErrors[i].gone && mErrors[i].form != nullptr)
+                mPositions[mErrors[i].form].push_back(i);
+        mPositionsValid = true;
+    }
+    return mPositions;
+}
+
 void zCalcErrorList::RebuildIndex()
 {
+    Compact();
     mIndex.clear();
     if (mFilter != nullptr)
         for (uint32_t i = 0; i < mErrors.size(); ++i)
@@ -195,6 +219,7 @@ void zCalcErrorList::RebuildIndex()
 
 int32_t zCalcErrorList::Find(zpError& rResult, uint16_t position)
 {
+    Compact();
     size_t at = position;
     if (mFilter != nullptr) {
         if (mIndexStale)
@@ -211,6 +236,7 @@ int32_t zCalcErrorList::Find(zpError& rResult, uint16_t position)
 
 int32_t zCalcErrorList::ToViewPosition(int32_t listPosition)
 {
+    Compact();
     if (listPosition < 0 || size_t(listPosition) >= mErrors.size())
         return -1;
     if (mFilter == nullptr)
@@ -223,6 +249,7 @@ int32_t zCalcErrorList::ToViewPosition(int32_t listPosition)
 
 uint16_t zCalcErrorList::GetCount()
 {
+    Compact();
     size_t count = mErrors.size();
     if (mFilter != nullptr) {
         if (mIndexStale)
@@ -247,6 +274,7 @@ zccFormSetBase* zCalcErrorList::SelectFormSet(zccFormSetBase* formSet)
 
 uint16_t zCalcErrorList::CountByMessage(uint16_t message, int32_t* first)
 {
+    Compact();
     uint16_t count = 0;
     if (first != nullptr)
         *first = -1;
@@ -264,8 +292,19 @@ uint16_t zCalcErrorList::CountByMessage(uint16_t message, int32_t* first)
 
 bool zCalcErrorList::HasFieldError(zccForm* form, uint16_t field, uint16_t index)
 {
-    return std::any_of(mErrors.begin(), mErrors.end(), [&](const zCalcCompError& e) {
-        return e.form == form && e.field == field && e.index == index;
+    if (form == nullptr) {
+        Compact();
+        return std::any_of(mErrors.begin(), mErrors.end(), [&](const zCalcCompError& e) {
+            return e.form == nullptr && e.field == field && e.index == index;
+        });
+    }
+    const auto& positions = PositionsByForm();
+    const auto found = positions.find(form);
+    if (found == positions.end())
+        return false;
+    return std::any_of(found->second.begin(), found->second.end(), [&](uint32_t at) {
+        const zCalcCompError& e = mErrors[at];
+        return !e.gone && e.field == field && e.index == index;
     });
 }
 
@@ -390,6 +429,8 @@ zpError zCalcErrorList::AddError(zpError& rResult, zCalcCompError error, uint16_
     mSorted = false;
     mErrors.push_back(std::move(error));
     const zCalcCompError& added = mErrors.back();
+    if (mPositionsValid && form != nullptr)
+        mPositions[form].push_back(uint32_t(mErrors.size() - 1));
     if (mFilter != nullptr && InFilter(added)) {
         if (mIndexStale)
             RebuildIndex();
@@ -450,6 +491,9 @@ void zCalcErrorList::AddRecord(zCalcCompError record)
         record.formSet = record.form->GetFormSet();
     mSorted = false;
     mErrors.push_back(std::move(record));
+    mErrors.back().gone = false;
+    if (mPositionsValid && mErrors.back().form != nullptr)
+        mPositions[mErrors.back().form].push_back(uint32_t(mErrors.size() - 1));
     MarkIndex();
 }
 
@@ -491,25 +535,55 @@ void zCalcErrorList::OnMarkedValue(zccForm* form, uint16_t fieldNumber, uint16_t
         [&](const zCalcCompError& e) {
             return e.form == form && e.field == fieldNumber && e.index == elementIndex && e.source == 0;
         },
-        false, nullptr);
+        false, nullptr, form);
 }
 
 // ---- removing ----
 
 template <class Match>
-void zCalcErrorList::RemoveWhere(Match match, bool unmark, zccEventTargetBase* passOn)
+void zCalcErrorList::RemoveWhere(Match match, bool unmark, zccEventTargetBase* passOn, const zccForm* form)
 {
     std::vector<std::tuple<zccForm*, uint16_t, uint16_t>> fields;
-    const auto end = std::remove_if(mErrors.begin(), mErrors.end(), [&](const zCalcCompError& e) {
-        if (!match(e))
-            return false;
-        if (unmark && e.form != nullptr)
-            fields.emplace_back(e.form, e.field, e.index);
-        return true;
-    });
-    if (end == mErrors.end())
-        return;
-    mErrors.erase(end, mErrors.end());
+    if (form != nullptr) {
+        auto& positions = PositionsByForm();
+        const auto found = positions.find(form);
+        if (found == positions.end())
+            return;
+        std::vector<uint32_t>& at = found->second;
+        size_t kept = 0;
+        const uint32_t before = mGone;
+        for (uint32_t p : at) {
+            zCalcCompError& e = mErrors[p];
+            if (e.gone)
+                continue;
+            if (!match(e)) {
+                at[kept++] = p;
+                continue;
+            }
+            e.gone = true;
+            ++mGone;
+            if (unmark && e.form != nullptr)
+                fields.emplace_back(e.form, e.field, e.index);
+        }
+        at.resize(kept);
+        if (kept == 0)
+            positions.erase(found);
+        if (mGone == before)
+            return;
+    } else {
+        Compact();
+        const auto end = std::remove_if(mErrors.begin(), mErrors.end(), [&](const zCalcCompError& e) {
+            if (!match(e))
+                return false;
+            if (unmark && e.form != nullptr)
+                fields.emplace_back(e.form, e.field, e.index);
+            return true;
+        });
+        if (end == mErrors.end())
+            return;
+        mErrors.erase(end, mErrors.end());
+        mPositionsValid = false;
+    }
     MarkIndex();
     std::sort(fields.begin(), fields.end());
     fields.erase(std::unique(fields.begin(), fields.end()), fields.end());
@@ -525,38 +599,43 @@ void zCalcErrorList::RemoveWhere(Match match, bool unmark, zccEventTargetBase* p
 void zCalcErrorList::RemoveFieldErrors(zccForm* form, uint16_t field, uint16_t index)
 {
     RemoveWhere([&](const zCalcCompError& e) { return e.form == form && e.field == field && e.index == index; },
-                true, nullptr);
+                true, nullptr, form);
 }
 
 void zCalcErrorList::RemoveFormErrorsWithCode(uint16_t code, zccForm* form, zccEventTargetBase* passOn)
 {
-    RemoveWhere([&](const zCalcCompError& e) { return e.form == form && e.source == code; }, true, passOn);
+    RemoveWhere([&](const zCalcCompError& e) { return e.form == form && e.source == code; }, true, passOn, form);
 }
 
 void zCalcErrorList::RemoveFormErrors(zccForm* form)
 {
-    RemoveWhere([&](const zCalcCompError& e) { return e.form == form; }, true, nullptr);
+    RemoveWhere([&](const zCalcCompError& e) { return e.form == form; }, true, nullptr, form);
 }
 
 void zCalcErrorList::ForgetFormErrors(const zccForm* form)
 {
-    RemoveWhere([&](const zCalcCompError& e) { return e.form == form; }, false, nullptr);
+    RemoveWhere([&](const zCalcCompError& e) { return e.form == form; }, false, nullptr, form);
 }
 
 void zCalcErrorList::ForgetFormSetErrors(const zccFormSetBase* formSet)
 {
-    RemoveWhere([&](const zCalcCompError& e) { return e.formSet == formSet; }, false, nullptr);
+    RemoveWhere([&](const zCalcCompError& e) { return e.formSet == formSet; }, false, nullptr, nullptr);
 }
 
 void zCalcErrorList::RemoveAllErrors()
 {
     mErrors.clear();
+    mGone = 0;
+    mPositions.clear();
+    mPositionsValid = true;
     mSorted = true;
     MarkIndex();
 }
 
 void zCalcErrorList::Sort()
 {
+    Compact();
+    mPositionsValid = false;
     std::stable_sort(mErrors.begin(), mErrors.end(),
                      [](const zCalcCompError& a, const zCalcCompError& b) { return a.orderKey < b.orderKey; });
     mSorted = true;
@@ -589,7 +668,7 @@ void zCalcErrorList::SetLastErrorDetails(zccForm* form, uint16_t field, uint16_t
 {
     for (size_t i = mErrors.size(); i-- > 0;) {
         zCalcCompError& e = mErrors[i];
-        if (e.form == form && e.field == field && e.index == index) {
+        if (!e.gone && e.form == form && e.field == field && e.index == index) {
             e.errorNumber = errorNumber;
             e.related = related;
             return;

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -55,6 +56,8 @@ struct zCalcCompError {
     // The form's form set when the error was added: compared only, so that the errors of a
     // form set going can be dropped without reaching its forms.
     const zccFormSetBase* formSet = nullptr;
+    // In the list only: removed, and dropped before the list is next read.
+    bool gone = false;
 
     // Error codes of the records.
     static constexpr Error_t_t kErrNoMemory = 3;
@@ -233,7 +236,11 @@ public:
 
     // ---- records ----
     // Every error, of every form set, in list order.
-    const std::vector<zCalcCompError>& GetRecords() const noexcept { return mErrors; }
+    const std::vector<zCalcCompError>& GetRecords() const
+    {
+        Compact();
+        return mErrors;
+    }
     // The key errors of a form sort by: string 9 of its template's string table as a number.
     static uint16_t OrderKeyOf(zccForm* form);
 
@@ -265,21 +272,31 @@ protected:
         zpError ignored(0);
         return Find(ignored, position);
     }
-    void MarkIndex() noexcept { mIndexStale = true; }
+    void MarkIndex() const noexcept { mIndexStale = true; }
     // The display text of an error (118 for none).
     zpError BuildText(zpError& rResult, zpString& text, const zCalcCompError* error, uint16_t detailed,
                       const char* prefix, const char* suffix);
 
 private:
     // Removes the matching errors; with unmark, takes the mark off each field left without error.
+    // form, when given, is the form of every error match can take.
     template <class Match>
-    void RemoveWhere(Match match, bool unmark, zccEventTargetBase* passOn);
+    void RemoveWhere(Match match, bool unmark, zccEventTargetBase* passOn, const zccForm* form);
+    // Drops the removed errors.
+    void Compact() const;
+    // The list positions of each form's errors, made again after the list moved.
+    std::unordered_map<const zccForm*, std::vector<uint32_t>>& PositionsByForm() const;
     void RebuildIndex();
     bool InFilter(const zCalcCompError& error) const noexcept;
 
     std::vector<uint32_t> mIndex;  // list positions of the filter form set's errors
-    bool mIndexStale = true;
-    std::vector<zCalcCompError> mErrors;
+    mutable bool mIndexStale = true;
+    // A removal by form only marks its errors gone: erasing each at once moved every later error,
+    // and each code section run removes its form's errors. Readers drop them first.
+    mutable std::vector<zCalcCompError> mErrors;
+    mutable uint32_t mGone = 0;
+    mutable std::unordered_map<const zccForm*, std::vector<uint32_t>> mPositions;
+    mutable bool mPositionsValid = false;
     bool mSorted = true;
     uint16_t mDetailed;
     const char* mPrefix;

@@ -21,6 +21,7 @@
 #include "Src/High/CC/CoreIO/ccValue.h"
 #include "Src/Low/P/OSFS/osPath.h"
 #include "Src/High/QKN/DataModel/VkrBackedDataModel.h"
+#include "Src/High/SS/FormCalc/calcCSC1.h"
 #include "Src/High/SS/FormCalc/calcIntr.h"
 #include "Src/High/SS/FormCalc/fcCalcQ.h"
 #include "Src/High/SS/FormCalc/fcErrLst.h"
@@ -235,6 +236,52 @@ TEST_F(SampleW2Calc, BlankTaxesAreCalculatedAndTotalled)
     EXPECT_EQ(Cents(w2s[0], "SSTAX"), 324539);
     EXPECT_EQ(Cents(w3, "SSTAX"), 963613);
     EXPECT_EQ(Cents(w3, "MEDTAX"), 225361);
+}
+
+// Which sections a calculation runs, by form id and section name.
+class SectionRuns : public zCalcQCalculatingFormSetCallback {
+public:
+    explicit SectionRuns(zCalcQueue& queue) : mQueue(queue), mPrevious(queue.SetCalculatingFormSetCallback(this)) {}
+    ~SectionRuns() override { mQueue.SetCalculatingFormSetCallback(mPrevious); }
+    zpError CalculatingFormSet(zccFormSet* formSet) override
+    {
+        zCalcCodeSectionCopy* copy = mQueue.GetRunningEntry();
+        if (copy != nullptr && copy->GetForm() != nullptr) {
+            zpString name;
+            zpError ignored(0);
+            copy->GetSectionName(ignored, name);
+            ++runs[std::string(copy->GetForm()->GetFormID().GetChars(), 2) + "." + name.GetText()];
+        }
+        return mPrevious != nullptr ? mPrevious->CalculatingFormSet(formSet) : zpError(0);
+    }
+    std::map<std::string, int> runs;
+
+private:
+    zCalcQueue& mQueue;
+    zCalcQCalculatingFormSetCallback* mPrevious;
+};
+
+// Every W-2's box 3 changed: each W-2's engine section and checks run once, and the W-3's
+// totals, which read every W-2, once after them all (they ran after each W-2 before).
+TEST_F(SampleW2Calc, EveryW2ChangedRunsTheW3TotalsOnce)
+{
+    MakeEmployer(20);
+    Recalculate();
+    long expected = 0;
+    for (size_t i = 0; i < w2s.size(); ++i) {
+        const long wages = 3100000 + long(i) * 100;
+        SetCents(w2s[i], "SSWAGES", wages);
+        expected += i == 2 ? (wages * 62 + 500) / 1000 : Cents(w2s[i], "SSTAX");
+    }
+    zCalcQueue* queue = zCalcQueue::GetCurrent();
+    ASSERT_NE(queue, nullptr);
+    SectionRuns recorded(*queue);
+    Recalculate();
+    EXPECT_EQ(recorded.runs["W3.TOTALS"], 1);
+    EXPECT_EQ(recorded.runs["W2.QKN"], int(w2s.size()));
+    EXPECT_EQ(recorded.runs["W2.CHECKS"], int(w2s.size()));
+    EXPECT_EQ(Cents(w2s[2], "SSTAX"), (3100200L * 62 + 500) / 1000);
+    EXPECT_EQ(Cents(w3, "SSTAX"), expected);
 }
 
 // The engine's runs over the W-2s address each copy by its MeF UUID: nothing is logged as an error.

@@ -292,6 +292,33 @@ TEST(FormSetBaseTest, FormListsFindAndForget)
     EXPECT_EQ(fs.FindFormByNumber(1), nullptr);
 }
 
+// The UUID look-up keeps an index it is not told about: forms that change their UUID, come
+// or go are still found as a walk over the forms would find them.
+TEST(FormSetBaseTest, UUIDLookUpsFollowChangedAddedAndRemovedForms)
+{
+    World w;
+    TestFormSet fs(w.err, w.entity.get(), "AB");
+    TestForm* a = fs.Add("W2", 1);
+    TestForm* b = fs.Add("W2", 2);
+    a->SetUUIDText("u-1");
+    b->SetUUIDText("u-2");
+    EXPECT_EQ(fs.FindFormByUUIDText(zctFormID("W2"), "u-2"), b);
+    b->SetUUIDText("u-3");
+    EXPECT_EQ(fs.FindFormByUUIDText(zctFormID("W2"), "u-2"), nullptr);
+    EXPECT_EQ(fs.FindFormByUUIDText(zctFormID("W2"), "u-3"), b);
+    a->SetUUIDText("u-5");
+    EXPECT_EQ(fs.FindFormByUUIDText(zctFormID("W2"), "u-5"), a);
+    EXPECT_EQ(fs.FindFormByUUIDText(zctFormID("W2"), "u-1"), nullptr);
+    TestForm* c = fs.Add("W3", 0);
+    c->SetUUIDText("u-4");
+    EXPECT_EQ(fs.FindFormByUUIDText(zctFormID("W3"), "u-4"), c);
+    zpError err(0);
+    a->Delete(err);
+    EXPECT_EQ(fs.FindFormByUUIDText(zctFormID("W2"), "u-5"), nullptr);
+    EXPECT_EQ(fs.FindFormByUUIDText(zctFormID("W2"), "u-3"), b);
+    EXPECT_EQ(fs.FindFormByUUIDText(zctFormID("W2"), ""), nullptr);
+}
+
 TEST(FormSetBaseTest, AFormTheLoadLetsPassIsDroppedAlone)
 {
     World w;

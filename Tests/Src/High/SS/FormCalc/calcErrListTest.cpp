@@ -256,6 +256,46 @@ TEST_F(CalcErrorListTest, RemovalsTakeTheMarkOffFieldsLeftWithoutErrors)
     EXPECT_EQ(Data(a, 1), 5u);
 }
 
+// Removals by form leave gaps the next reader closes: between them errors come and go, and
+// every reader sees the remaining errors in their order.
+TEST_F(CalcErrorListTest, RemovedErrorsNeverShowAndTheRestKeepTheirOrder)
+{
+    const auto texts = [this]() {
+        std::string all;
+        for (const zCalcCompError& e : list->GetRecords())
+            all += std::string(e.OwnText()) + " ";
+        return all;
+    };
+    Text(a, 1, "a1", 0, 4);
+    Text(b, 1, "b1", 0, 4);
+    Text(a, 2, "a2", 0, 5);
+    Text(b, 2, "b2", 0, 5);
+    EXPECT_TRUE(list->HasFieldError(a, 1, 0));
+    list->RemoveFormErrorsWithCode(4, a, nullptr);
+    Text(a, 3, "a3", 0, 4);
+    EXPECT_FALSE(list->HasFieldError(a, 1, 0));
+    EXPECT_TRUE(list->HasFieldError(a, 2, 0));
+    EXPECT_TRUE(list->HasFieldError(a, 3, 0));
+    list->RemoveFormErrorsWithCode(5, b, nullptr);
+    list->RemoveFormErrorsWithCode(5, b, nullptr);  // nothing left to remove
+    EXPECT_EQ(texts(), "b1 a2 a3 ");
+    ASSERT_EQ(list->GetCount(), 3);
+    EXPECT_EQ(Shown(0, 0), "b1");
+    EXPECT_EQ(Shown(2, 0), "a3");
+    list->RemoveFormErrorsWithCode(4, a, nullptr);
+    Text(b, 3, "b3", 0, 6);
+    list->Sort();
+    EXPECT_EQ(texts(), "b1 b3 a2 ");
+    list->RemoveFieldErrors(b, 1, 0);
+    EXPECT_EQ(list->CountByMessage(0), 2);
+    list->ForgetFormErrors(b);
+    EXPECT_EQ(texts(), "a2 ");
+    list->RemoveAllErrors();
+    Text(a, 1, "again", 0, 4);
+    EXPECT_TRUE(list->HasFieldError(a, 1, 0));
+    EXPECT_EQ(texts(), "again ");
+}
+
 TEST_F(CalcErrorListTest, CountByMessageWalksTheWholeListAndNamesTheFirstListPosition)
 {
     zpError result(0);
