@@ -81,7 +81,7 @@ std::vector<std::string> ToFormUuidParts(std::vector<std::string> parts)
     return parts;
 }
 
-bool IsBoundaryPrefix(const std::string& q, const std::string& v, const std::string& boundaries)
+bool IsBoundaryPrefix(std::string_view q, std::string_view v, std::string_view boundaries)
 {
     if (v.compare(0, q.size(), q) != 0)
         return false;
@@ -104,9 +104,61 @@ bool FixedIndexesAgree(const BracketIndexes& fixed, const BracketIndexes& given,
 
 // ------------------------------------------------------------ common base
 
+namespace {
+
+thread_local std::pmr::memory_resource* tRecordMemory = nullptr;
+
+// SplitAtAnyOf and ExtractBracketIndexes for the records: the lists at their exact sizes, without
+// intermediate lists, so that a record keeps few and small blocks.
+std::vector<std::string> PiecesOf(std::string_view text, std::string_view separators)
+{
+    size_t count = 0;
+    ForEachPiece(text, separators, [&](std::string_view) { ++count; });
+    std::vector<std::string> pieces;
+    pieces.reserve(count);
+    ForEachPiece(text, separators, [&](std::string_view piece) { pieces.emplace_back(piece); });
+    return pieces;
+}
+
+BracketIndexes BracketsOf(const std::vector<std::string>& steps)
+{
+    const auto each = [&](auto take) {
+        for (size_t i = 0; i < steps.size(); ++i) {
+            bool first = true;
+            ForEachPiece(steps[i], data::BRACKET_CHARACTERS, [&](std::string_view piece) {
+                if (!first)
+                    take(static_cast<int>(i), piece);
+                first = false;
+            });
+        }
+    };
+    size_t count = 0;
+    each([&](int, std::string_view) { ++count; });
+    BracketIndexes indexes;
+    indexes.reserve(count);
+    each([&](int step, std::string_view piece) { indexes.emplace_back(step, std::string(piece)); });
+    return indexes;
+}
+
+} // namespace
+
+std::pmr::memory_resource* RecordMemory()
+{
+    return tRecordMemory != nullptr ? tRecordMemory : std::pmr::new_delete_resource();
+}
+
+RecordMemoryScope::RecordMemoryScope(std::pmr::memory_resource* memory) : previous(tRecordMemory)
+{
+    tRecordMemory = memory;
+}
+
+RecordMemoryScope::~RecordMemoryScope() { tRecordMemory = previous; }
+
 MappingCommonBase::MappingCommonBase(const MappingCommonBase& other)
-    : group(other.GetGroup()), mef(other.GetMef()), vkr(other.GetVkr()),
-      mefWithoutPredicates(other.GetMefWithoutPredicates()), vkrWithoutPredicates(other.GetVkrWithoutPredicates())
+    : group(other.GetGroup(), std::pmr::new_delete_resource()), mef(other.GetMef(), std::pmr::new_delete_resource()),
+      vkr(other.GetVkr(), std::pmr::new_delete_resource()),
+      mefWithoutPredicates(other.GetMefWithoutPredicates(), std::pmr::new_delete_resource()),
+      vkrWithoutPredicates(other.GetVkrWithoutPredicates(), std::pmr::new_delete_resource())
 {
 }
 
@@ -114,16 +166,16 @@ MappingCommonBase::~MappingCommonBase() = default;
 
 void MappingCommonBase::SetMef(const std::string& text)
 {
-    std::string stripped = data::RemovePredicates(text);
+    const std::string stripped = data::RemovePredicates(text);
     mef = text;
-    mefWithoutPredicates = std::move(stripped);
+    mefWithoutPredicates = stripped;
 }
 
 void MappingCommonBase::SetVkr(const std::string& text)
 {
-    std::string stripped = data::RemovePredicates(text);
+    const std::string stripped = data::RemovePredicates(text);
     vkr = text;
-    vkrWithoutPredicates = std::move(stripped);
+    vkrWithoutPredicates = stripped;
 }
 
 MappingConstraint::Exists::~Exists() = default;
@@ -165,7 +217,7 @@ void MappingConstraint::AddMatchValues(const std::string& mefPath, const std::st
 MappingBase::MappingBase(const MappingBase& other)
     : MappingCommonBase(other), readConstraints(other.readConstraints), constraints(other.constraints),
       mefIndexes(other.mefIndexes), fixedVkrIndexes(other.fixedVkrIndexes), vkrIndexes(other.vkrIndexes),
-      transform(other.GetTransform()), mefParts(other.mefParts), vkrParts(other.vkrParts),
+      transform(other.GetTransform(), std::pmr::new_delete_resource()), mefParts(other.mefParts), vkrParts(other.vkrParts),
       valueTransforms(other.valueTransforms)
 {
 }
@@ -175,15 +227,15 @@ MappingBase::~MappingBase() = default;
 void MappingBase::SetMef(const std::string& text)
 {
     MappingCommonBase::SetMef(text);
-    mefParts = SplitAtAnyOf(mef, MEF_SEPARATORS);
-    mefIndexes = ExtractBracketIndexes(mefParts);
+    mefParts = PiecesOf(mef, MEF_SEPARATORS);
+    mefIndexes = BracketsOf(mefParts);
 }
 
 void MappingBase::SetVkr(const std::string& text)
 {
     MappingCommonBase::SetVkr(text);
-    vkrParts = SplitAtAnyOf(vkr, VKR_SEPARATORS);
-    vkrIndexes = ExtractBracketIndexes(vkrParts);
+    vkrParts = PiecesOf(vkr, VKR_SEPARATORS);
+    vkrIndexes = BracketsOf(vkrParts);
     fixedVkrIndexes = SelectFixedIndexes(vkrIndexes);
 }
 
@@ -246,7 +298,7 @@ std::string UUIDMapping::FindVkrAddress(const std::string& p) const
 {
     for (const UUIDMappingItem& item : items)
         if (item.GetVkrWithoutPredicates() == p)
-            return item.GetVkr();
+            return std::string(item.GetVkr());
     return std::string();
 }
 
@@ -270,7 +322,7 @@ std::vector<std::string> MultiCopyToSingleCopyMapping::GetAlternativeGroupPaths(
 {
     std::vector<std::string> paths;
     for (const auto& item : items)
-        paths.push_back(item.GetGroup());
+        paths.emplace_back(item.GetGroup());
     return paths;
 }
 
@@ -286,7 +338,7 @@ std::vector<std::string> MultiCopyToSingleCopyMapping::GetAlternativeVkrWithoutP
 {
     std::vector<std::string> addresses;
     for (const auto& item : items)
-        addresses.push_back(item.GetVkrWithoutPredicates());
+        addresses.emplace_back(item.GetVkrWithoutPredicates());
     return addresses;
 }
 
@@ -296,10 +348,10 @@ void MappingItemIndexes::SetAddress(const std::string& address, bool formUuid)
 {
     vkrWithoutPredicates = data::RemovePredicates(address);
     vkr = address;
-    vkrParts = SplitAtAnyOf(address, VKR_SEPARATORS);
+    vkrParts = PiecesOf(address, VKR_SEPARATORS);
     if (formUuid)
         vkrParts = ToFormUuidParts(std::move(vkrParts));
-    vkrIndexes = ExtractBracketIndexes(vkrParts);
+    vkrIndexes = BracketsOf(vkrParts);
     fixedVkrIndexes = SelectFixedIndexes(vkrIndexes);
 }
 
@@ -307,24 +359,29 @@ FormMappingItem::FormMappingItem(const std::string& address) { SetAddress(addres
 
 UUIDMappingItem::UUIDMappingItem(const std::string& address) { SetAddress(address, true); }
 
+// The texts are assigned, not initialised from a std::string, so that they stay in the record memory.
 ValueMappingItem::ValueMappingItem(const std::string& address, const std::string& valueText,
                                    const std::string& groupText)
-    : group(groupText), value(valueText)
 {
+    group = groupText;
+    value = valueText;
     SetAddress(address, false);
 }
 
 IndirectKeyValueMappingItem::IndirectKeyValueMappingItem(const std::string& address, const std::string& keyText,
                                                          const std::string& valueText, const std::string& groupText)
-    : group(groupText), key(keyText), keyWithoutPredicates(data::RemovePredicates(keyText)), value(valueText)
 {
+    group = groupText;
+    key = keyText;
+    keyWithoutPredicates = data::RemovePredicates(keyText);
+    value = valueText;
     SetAddress(address, false);
 }
 
 MultiCopyToSingleCopyMappingItem::MultiCopyToSingleCopyMappingItem(const std::string& address,
                                                                    const std::string& groupText)
-    : group(groupText)
 {
+    group = groupText;
     SetAddress(address, false);
 }
 

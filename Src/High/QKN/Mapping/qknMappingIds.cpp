@@ -23,7 +23,7 @@ namespace qkn {
 
 namespace {
 
-bool Holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool Holds(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 
 bool IsMultiCopyId(const std::string& text) { return Holds(text, MULTI_COPY_ID_MARKER); }
 

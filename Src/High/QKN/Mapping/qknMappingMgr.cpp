@@ -78,21 +78,6 @@ struct KeyChain {
     std::vector<size_t> ends;
 };
 
-// The pieces SplitAtAnyOf gives, without making them.
-template <class Each>
-void ForEachPiece(std::string_view text, std::string_view separators, Each each)
-{
-    size_t start = 0;
-    for (size_t at = text.find_first_of(separators); at != std::string_view::npos;
-         at = text.find_first_of(separators, start)) {
-        if (at != 0)
-            each(text.substr(start, at - start));
-        start = at + 1;
-    }
-    if (start < text.size())
-        each(text.substr(start));
-}
-
 // "/", then "/" + the first step, then each further step after a "/".
 void MefPathKeys(std::string_view path, KeyChain& chain)
 {
@@ -140,7 +125,7 @@ struct KeyAndMappingHash {
 };
 
 // The address up to its first ".", or all of it.
-std::string FormPartOf(const std::string& address) { return address.substr(0, address.find('.')); }
+std::string FormPartOf(std::string_view address) { return std::string(address.substr(0, address.find('.'))); }
 
 } // namespace
 
@@ -299,6 +284,8 @@ void MappingMgr::ReadArtifact(const pugi::xml_document& document)
     // One walk finds every element by name for all the passes.
     ElementsByName elements;
     const_cast<pugi::xml_document&>(document).traverse(elements);
+    // The records' texts and item lists go to the arena with the records.
+    const RecordMemoryScope scope(&records);
     ReadConstraintDefinitions(elements);
     ReadMappingDefinitions(elements);
     // Constraint attachment and the indexes in one walk: each record is visited once while it is at hand.
@@ -410,7 +397,7 @@ void MappingMgr::ReadMappingDefinitions(const ElementsByName& elements)
             mapping = made.get();
             mappings.push_back(std::move(made));
         }
-        mapping->AddItem(item);
+        mapping->AddItem(std::move(item));
     }
 
     for (const pugi::xml_node& node : elements.Of("IndirectKeyValueMapping")) {
@@ -434,7 +421,7 @@ void MappingMgr::ReadMappingDefinitions(const ElementsByName& elements)
                 QKN_THROW(MissingInstanceInfoDataModelException,
                           msg::TOO_MANY_MEF_MULTICOPY_ITEMS + mapping->GetMef() + "'\n");
         }
-        mapping->AddItem(item);
+        mapping->AddItem(std::move(item));
     }
 
     for (const pugi::xml_node& node : elements.Of("MultiCopyToSingleCopyMapping")) {
@@ -462,7 +449,7 @@ void MappingMgr::ReadMappingDefinitions(const ElementsByName& elements)
             candidates.push_back(mapping);
             mappings.push_back(std::move(made));
         }
-        mapping->AddItem(item);
+        mapping->AddItem(std::move(item));
         enter(mappingsByGroup, inGroup, group, mapping);
     }
 
@@ -476,13 +463,13 @@ void MappingMgr::ReadMappingDefinitions(const ElementsByName& elements)
             mapping = made.get();
             formMappings.push_back(std::move(made));
         }
-        mapping->AddItem(item);
+        mapping->AddItem(std::move(item));
     }
 }
 
 void MappingMgr::AttachConstraints(ConcreteMappingBase& mapping, std::vector<std::string>& addresses)
 {
-    const std::string mef = mapping.GetMef();
+    const std::string_view mef = mapping.MefText();
     // The addresses are joined only for a mapping some definition's path covers.
     bool joined = false;
     for (const std::unique_ptr<MappingConstraint>& definition : constraintDefinitions) {
@@ -506,7 +493,7 @@ void MappingMgr::AttachConstraints(ConcreteMappingBase& mapping, std::vector<std
     }
     if (auto* indirect = dynamic_cast<IndirectKeyValueMapping*>(&mapping);
         indirect != nullptr && !indirect->GetItems().empty())
-        indirect->SetMappingsSharingKey(mappingsByKey[indirect->GetItems().front().GetKey()]);
+        indirect->SetMappingsSharingKey(mappingsByKey[std::string(indirect->GetItems().front().GetKey())]);
 }
 
 void MappingMgr::BuildIndexes()
@@ -531,12 +518,11 @@ void MappingMgr::BuildIndexes()
             AttachConstraints(*mapping, addresses);
         if (auto* indirect = dynamic_cast<IndirectKeyValueMapping*>(mapping))
             indirectMappings.push_back(indirect);
-        const std::vector<std::string> vkrAddresses = mapping->GetVkrAddresses();
-        for (const std::string& path : mapping->GetMefPaths()) {
-            MefPathKeys(path, chain);
-            mefPathIndex.Enter(chain.text, chain.ends, mapping, static_cast<uint32_t>(place));
-        }
-        for (const std::string& address : vkrAddresses) {
+        // The record's own texts, not copies: every kind's MeF path is its predicate-free path.
+        MefPathKeys(mapping->MefWithoutPredicatesText(), chain);
+        mefPathIndex.Enter(chain.text, chain.ends, mapping, static_cast<uint32_t>(place));
+        for (size_t at = 0, count = mapping->VkrAddressCount(); at < count; ++at) {
+            const std::string_view address = mapping->VkrAddressAt(at);
             VkrAddressKeys(address, '.', chain);
             vkrFieldIndex.Enter(chain.text, chain.ends, mapping);
             if (!formMappings.empty())
@@ -549,8 +535,8 @@ void MappingMgr::BuildIndexes()
     uuidMappingByPath.reserve(uuidMappings.size());
     for (const auto& mapping : formMappings) {
         formMappingByPath.emplace(data::RemovePredicates(mapping->GetMef()), mapping.get());
-        for (const std::string& address : mapping->GetVkrAddresses()) {
-            VkrAddressKeys(address, ':', chain);
+        for (size_t at = 0, count = mapping->VkrAddressCount(); at < count; ++at) {
+            VkrAddressKeys(mapping->VkrAddressAt(at), ':', chain);
             vkrFormIndex.Enter(chain.text, chain.ends, mapping.get());
         }
     }
@@ -563,7 +549,7 @@ void MappingMgr::CompleteConstruction()
     for (IndirectKeyValueMapping* indirect : indirectMappings) {
         if (indirect->GetItems().empty())
             continue;
-        const bool served = !GetMappingsForXPath(indirect->GetItems().front().GetKey()).empty();
+        const bool served = !GetMappingsForXPath(std::string(indirect->GetItems().front().GetKey())).empty();
         for (IndirectKeyValueMappingItem& item : indirect->GetItems())
             item.SetKeyHasMappings(served);
     }

@@ -178,7 +178,7 @@ TEST(MappingObjects, CopiesKeepEveryFieldAndShareTheConstraints)
     mapping.AddItem(qkn::MultiCopyToSingleCopyMappingItem("S$F[2].A", ""));
 
     qkn::MultiCopyToSingleCopyMapping copy(mapping);
-    copy.SetVkr(copy.GetItems()[1].GetVkr());
+    copy.SetVkr(std::string(copy.GetItems()[1].GetVkr()));
     EXPECT_EQ(copy.GetVkr(), "S$F[2].A");
     EXPECT_EQ(mapping.GetVkr(), "S$F[uuid_f].A");
     EXPECT_EQ(copy.GetTransform(), "date");
