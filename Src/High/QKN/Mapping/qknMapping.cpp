@@ -21,7 +21,7 @@ BracketIndexes SelectFixedIndexes(const BracketIndexes& indexes)
 
 namespace {
 
-int DeepestOf(const BracketIndexes& list)
+int DeepestOf(IndexList list)
 {
     int deepest = -1;
     for (const auto& entry : list)
@@ -31,7 +31,7 @@ int DeepestOf(const BracketIndexes& list)
 
 } // namespace
 
-int GetNextIndexPosition(const BracketIndexes& given, const BracketIndexes& known)
+int GetNextIndexPosition(IndexList given, IndexList known)
 {
     const int g = DeepestOf(given);
     if (known.empty())
@@ -90,7 +90,7 @@ bool IsBoundaryPrefix(std::string_view q, std::string_view v, std::string_view b
     return boundaries.find(v[q.size()]) != std::string::npos || boundaries.find(q.back()) != std::string::npos;
 }
 
-bool FixedIndexesAgree(const BracketIndexes& fixed, const BracketIndexes& given, bool zeroMatchesAll)
+bool FixedIndexesAgree(IndexList fixed, IndexList given, bool zeroMatchesAll)
 {
     for (const auto& [i, t] : fixed)
         for (const auto& [j, s] : given) {
@@ -110,17 +110,18 @@ thread_local std::pmr::memory_resource* tRecordMemory = nullptr;
 
 // SplitAtAnyOf and ExtractBracketIndexes for the records: the lists at their exact sizes, without
 // intermediate lists, so that a record keeps few and small blocks.
-std::vector<std::string> PiecesOf(std::string_view text, std::string_view separators)
+template <class Parts>
+void PiecesInto(Parts& pieces, std::string_view text, std::string_view separators)
 {
     size_t count = 0;
     ForEachPiece(text, separators, [&](std::string_view) { ++count; });
-    std::vector<std::string> pieces;
+    pieces.clear();
     pieces.reserve(count);
     ForEachPiece(text, separators, [&](std::string_view piece) { pieces.emplace_back(piece); });
-    return pieces;
 }
 
-BracketIndexes BracketsOf(const std::vector<std::string>& steps)
+template <class Indexes>
+void BracketsInto(Indexes& indexes, PartList steps)
 {
     const auto each = [&](auto take) {
         for (size_t i = 0; i < steps.size(); ++i) {
@@ -134,10 +135,9 @@ BracketIndexes BracketsOf(const std::vector<std::string>& steps)
     };
     size_t count = 0;
     each([&](int, std::string_view) { ++count; });
-    BracketIndexes indexes;
+    indexes.clear();
     indexes.reserve(count);
     each([&](int step, std::string_view piece) { indexes.emplace_back(step, std::string(piece)); });
-    return indexes;
 }
 
 } // namespace
@@ -227,15 +227,15 @@ MappingBase::~MappingBase() = default;
 void MappingBase::SetMef(const std::string& text)
 {
     MappingCommonBase::SetMef(text);
-    mefParts = PiecesOf(mef, MEF_SEPARATORS);
-    mefIndexes = BracketsOf(mefParts);
+    PiecesInto(mefParts, mef, MEF_SEPARATORS);
+    BracketsInto(mefIndexes, mefParts);
 }
 
 void MappingBase::SetVkr(const std::string& text)
 {
     MappingCommonBase::SetVkr(text);
-    vkrParts = PiecesOf(vkr, VKR_SEPARATORS);
-    vkrIndexes = BracketsOf(vkrParts);
+    PiecesInto(vkrParts, vkr, VKR_SEPARATORS);
+    BracketsInto(vkrIndexes, vkrParts);
     fixedVkrIndexes = SelectFixedIndexes(vkrIndexes);
 }
 
@@ -304,7 +304,7 @@ std::string UUIDMapping::FindVkrAddress(const std::string& p) const
 
 const std::vector<std::string>& UUIDMapping::GetVkrParts() const
 {
-    return items.empty() ? vkrParts : items.front().GetVkrParts();
+    return items.empty() ? vkrParts : firstItemParts;
 }
 
 bool IndirectKeyValueMapping::CoversMefPath(const std::string& path) const
@@ -330,7 +330,7 @@ std::vector<std::vector<std::string>> MultiCopyToSingleCopyMapping::GetAlternati
 {
     std::vector<std::vector<std::string>> parts;
     for (const auto& item : items)
-        parts.push_back(item.GetVkrParts());
+        parts.emplace_back(item.GetVkrParts().begin(), item.GetVkrParts().end());
     return parts;
 }
 
@@ -348,11 +348,14 @@ void MappingItemIndexes::SetAddress(const std::string& address, bool formUuid)
 {
     vkrWithoutPredicates = data::RemovePredicates(address);
     vkr = address;
-    vkrParts = PiecesOf(address, VKR_SEPARATORS);
-    if (formUuid)
-        vkrParts = ToFormUuidParts(std::move(vkrParts));
-    vkrIndexes = BracketsOf(vkrParts);
-    fixedVkrIndexes = SelectFixedIndexes(vkrIndexes);
+    PiecesInto(vkrParts, address, VKR_SEPARATORS);
+    if (formUuid && !vkrParts.empty())
+        vkrParts.back() = "!" + vkrParts.back();
+    BracketsInto(vkrIndexes, vkrParts);
+    fixedVkrIndexes.clear();
+    for (const auto& entry : vkrIndexes)
+        if (IsFixedIndex(entry.second))
+            fixedVkrIndexes.push_back(entry);
 }
 
 FormMappingItem::FormMappingItem(const std::string& address) { SetAddress(address, false); }

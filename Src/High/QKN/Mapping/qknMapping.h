@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <map>
 #include <memory_resource>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -57,8 +58,11 @@ inline const std::string INDEX_ID_MARKER = "index_";
 bool IsFixedIndex(const std::string& bracketText);
 // The fixed pairs of a list, in order.
 BracketIndexes SelectFixedIndexes(const BracketIndexes& indexes);
+// A list of parts or bracket indexes, held anywhere.
+using PartList = std::span<const std::string>;
+using IndexList = std::span<const std::pair<int, std::string>>;
 // The first position of known that is deeper than every position of given; -1 when none.
-int GetNextIndexPosition(const BracketIndexes& given, const BracketIndexes& known);
+int GetNextIndexPosition(IndexList given, IndexList known);
 // "$" after the first part, "." before the last (none when the last holds "!"), ":" elsewhere.
 std::string JoinVkrAddress(const std::vector<std::string>& parts);
 // "$" after the first part, ":" after every further part but the last.
@@ -80,8 +84,10 @@ public:
 private:
     std::pmr::memory_resource* previous;
 };
-// A record text: in the record's memory, read as a std::string or a view.
+// A record text and lists: in the record's memory, read as a std::string or a view and as spans.
 using RecordText = std::pmr::string;
+using RecordParts = std::pmr::vector<std::string>;
+using RecordIndexes = std::pmr::vector<std::pair<int, std::string>>;
 
 class MappingCommonBase {
 public:
@@ -324,22 +330,22 @@ public:
 // The two lists every item begins with.
 class MappingItemIndexes {
 public:
-    const BracketIndexes& GetFixedVkrIndexes() const { return fixedVkrIndexes; }
-    const BracketIndexes& GetVkrIndexes() const { return vkrIndexes; }
+    const RecordIndexes& GetFixedVkrIndexes() const { return fixedVkrIndexes; }
+    const RecordIndexes& GetVkrIndexes() const { return vkrIndexes; }
 
 protected:
     // Sets vkrParts and both index lists; formUuid: the last part gets a "!".
     void SetAddress(const std::string& address, bool formUuid);
-    BracketIndexes fixedVkrIndexes;
-    BracketIndexes vkrIndexes;
+    RecordIndexes fixedVkrIndexes{RecordMemory()};
+    RecordIndexes vkrIndexes{RecordMemory()};
     RecordText vkr{RecordMemory()};
     RecordText vkrWithoutPredicates{RecordMemory()};
-    std::vector<std::string> vkrParts;
+    RecordParts vkrParts{RecordMemory()};
 
 public:
     std::string_view GetVkr() const { return vkr; }
     std::string_view GetVkrWithoutPredicates() const { return vkrWithoutPredicates; }
-    const std::vector<std::string>& GetVkrParts() const { return vkrParts; }
+    const RecordParts& GetVkrParts() const { return vkrParts; }
 };
 
 class FormMappingItem : public MappingItemIndexes {
@@ -437,7 +443,7 @@ public:
     {
         std::vector<std::vector<std::string>> out;
         for (const Item& item : items)
-            out.push_back(item.GetVkrParts());
+            out.emplace_back(item.GetVkrParts().begin(), item.GetVkrParts().end());
         return out;
     }
     size_t VkrAddressCount() const override { return items.size(); }
@@ -494,8 +500,13 @@ public:
     UUIDMapping() = default;
     UUIDMapping(const UUIDMapping& other) = default;
     ~UUIDMapping() override;
-    void AddItem(const UUIDMappingItem& item) { items.push_back(item); }
-    void AddItem(UUIDMappingItem&& item) { items.push_back(std::move(item)); }
+    void AddItem(const UUIDMappingItem& item) { AddItem(UUIDMappingItem(item)); }
+    void AddItem(UUIDMappingItem&& item)
+    {
+        items.push_back(std::move(item));
+        if (items.size() == 1)
+            firstItemParts.assign(items.front().GetVkrParts().begin(), items.front().GetVkrParts().end());
+    }
     const std::pmr::vector<UUIDMappingItem>& GetItems() const { return items; }
     std::string FindVkrAddress(const std::string& p) const override;
     // The first item's parts (the last begins with "!"), else its own.
@@ -514,6 +525,8 @@ public:
 
 private:
     std::pmr::vector<UUIDMappingItem> items{RecordMemory()};
+    // The first item's parts as GetVkrParts gives them.
+    std::vector<std::string> firstItemParts;
 };
 
 class ValueMapping : public ItemMappingBase<ValueMappingItem> {
@@ -600,7 +613,7 @@ bool ItemMappingBase<Item>::CoversVkrAddress(const std::string& address) const
     return false;
 }
 
-bool FixedIndexesAgree(const BracketIndexes& fixed, const BracketIndexes& given, bool zeroMatchesAll);
+bool FixedIndexesAgree(IndexList fixed, IndexList given, bool zeroMatchesAll);
 
 template <class Item>
 bool ItemMappingBase<Item>::MatchesItems(const std::string& address, bool zeroMatchesAll) const

@@ -236,7 +236,7 @@ std::vector<std::vector<std::string>> UUIDMapping::GetVkrAddressParts() const
 {
     std::vector<std::vector<std::string>> out;
     for (const UUIDMappingItem& item : items)
-        out.push_back(item.GetVkrParts());
+        out.emplace_back(item.GetVkrParts().begin(), item.GetVkrParts().end());
     return out;
 }
 

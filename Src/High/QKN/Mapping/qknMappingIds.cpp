@@ -609,7 +609,7 @@ bool is_vkr_address_prefix(const std::string& prefix, const std::string& address
     return IsBoundaryPrefix(prefix, address, "$:.");
 }
 
-void check_instance_information(const std::vector<std::string>& mappingParts,
+void check_instance_information(std::span<const std::string> mappingParts,
                                 const std::vector<std::string>& instanceParts)
 {
     const size_t n = std::min(mappingParts.size(), instanceParts.size());

@@ -11,6 +11,7 @@
 // stored. Failures throw the mapping family (MappingException and subclasses).
 #pragma once
 
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -112,7 +113,7 @@ void get_uuid_instance_value(data::InstanceValue& out, const std::string& vkrAdd
 bool is_mef_path_prefix(const std::string& prefix, const std::string& path);
 bool is_vkr_address_prefix(const std::string& prefix, const std::string& address);
 // Throws MissingInstanceInfoDataModelException when the instance lacks a bracket the mapping has.
-void check_instance_information(const std::vector<std::string>& mappingParts,
+void check_instance_information(std::span<const std::string> mappingParts,
                                 const std::vector<std::string>& instanceParts);
 std::string find_matching_alternative(const std::string& vkrInstance,
                                       const std::vector<std::vector<std::string>>& alternatives);

@@ -118,9 +118,9 @@ void VkrAddressKeys(std::string_view address, char lastSeparator, KeyChain& chai
 }
 
 struct KeyAndMappingHash {
-    size_t operator()(const std::pair<std::string, const MappingBase*>& entry) const
+    size_t operator()(const std::pair<std::pmr::string, const MappingBase*>& entry) const
     {
-        return std::hash<std::string>()(entry.first) * 31 + std::hash<const MappingBase*>()(entry.second);
+        return std::hash<std::pmr::string>()(entry.first) * 31 + std::hash<const MappingBase*>()(entry.second);
     }
 };
 
@@ -330,15 +330,20 @@ void MappingMgr::ReadMappingDefinitions(const ElementsByName& elements)
     // However many containers the artifact has, each mapping element is read once.
     if (elements.Of("MappingDefinitions").empty())
         return;
+    // The reader's own tables take a scratch arena freed at once when reading ends: they neither sit
+    // between the records' blocks on the heap nor take room in the records' arena.
+    std::pmr::monotonic_buffer_resource scratch(65536);
+    const auto scratchText = [&](const std::string& text) { return std::pmr::string(text, &scratch); };
     // The first mapping of a kind per predicate-free path, so that reading stays linear.
-    std::unordered_map<std::string, const UUIDMapping*> firstUuid;
-    std::unordered_map<std::string, ValueMapping*> firstValue;
-    std::unordered_map<std::string, IndirectKeyValueMapping*> firstIndirect;
-    std::unordered_map<std::string, std::vector<MultiCopyToSingleCopyMapping*>> multiCopies;
-    std::unordered_map<std::string, FormMapping*> firstForm;
+    std::pmr::unordered_map<std::pmr::string, const UUIDMapping*> firstUuid(&scratch);
+    std::pmr::unordered_map<std::pmr::string, ValueMapping*> firstValue(&scratch);
+    std::pmr::unordered_map<std::pmr::string, IndirectKeyValueMapping*> firstIndirect(&scratch);
+    std::pmr::unordered_map<std::pmr::string, std::pmr::vector<MultiCopyToSingleCopyMapping*>> multiCopies(&scratch);
+    std::pmr::unordered_map<std::pmr::string, FormMapping*> firstForm(&scratch);
     // What the group and key maps already list, so that entering stays constant time.
-    std::unordered_set<std::pair<std::string, const MappingBase*>, KeyAndMappingHash> inGroup;
-    std::unordered_set<std::pair<std::string, const MappingBase*>, KeyAndMappingHash> inKey;
+    using Listed = std::pmr::unordered_set<std::pair<std::pmr::string, const MappingBase*>, KeyAndMappingHash>;
+    Listed inGroup(&scratch);
+    Listed inKey(&scratch);
     // Sized from the element counts: the tables and lists are not grown (and their old arrays freed) step by step.
     const auto count = [&](const char* name) { return elements.Of(name).size(); };
     mappings.reserve(count("Mapping") + count("ValueMapping") + count("IndirectKeyValueMapping") +
@@ -352,9 +357,9 @@ void MappingMgr::ReadMappingDefinitions(const ElementsByName& elements)
     multiCopies.reserve(count("MultiCopyToSingleCopyMapping"));
     inGroup.reserve(count("MultiCopyToSingleCopyMapping"));
     firstForm.reserve(count("FormMapping"));
-    const auto enter = [](auto& map, auto& listed, const std::string& key, const MappingBase* mapping) {
-        if (listed.emplace(key, mapping).second)
-            map[key].push_back(mapping);
+    const auto enter = [&](auto& map, Listed& listed, const std::string& text, const MappingBase* mapping) {
+        if (listed.emplace(scratchText(text), mapping).second)
+            map[text].push_back(mapping);
     };
 
     for (const pugi::xml_node& node : elements.Of("Mapping")) {
@@ -376,13 +381,13 @@ void MappingMgr::ReadMappingDefinitions(const ElementsByName& elements)
             continue;
         }
         const std::string plain = data::RemovePredicates(mef);
-        if (firstUuid.count(plain) != 0)
+        if (firstUuid.count(scratchText(plain)) != 0)
             continue;
         auto mapping = MakeRecord<UUIDMapping>();
         mapping->SetMef(mef);
         mapping->SetVkr(vkr);
         mapping->AddItem(UUIDMappingItem(vkr));
-        firstUuid[plain] = mapping.get();
+        firstUuid[scratchText(plain)] = mapping.get();
         uuidMappings.push_back(mapping.get());
         mappings.push_back(std::move(mapping));
     }
@@ -390,7 +395,7 @@ void MappingMgr::ReadMappingDefinitions(const ElementsByName& elements)
     for (const pugi::xml_node& node : elements.Of("ValueMapping")) {
         ValueMappingItem item(Attr(node, "vkr"), Attr(node, "value"), Attr(node, "group"));
         const std::string mef = Attr(node, "mef");
-        ValueMapping*& mapping = firstValue[data::RemovePredicates(mef)];
+        ValueMapping*& mapping = firstValue[scratchText(data::RemovePredicates(mef))];
         if (mapping == nullptr) {
             auto made = MakeRecord<ValueMapping>();
             made->SetMef(mef);
@@ -405,7 +410,7 @@ void MappingMgr::ReadMappingDefinitions(const ElementsByName& elements)
         const std::string key = Attr(node, "key");
         const std::string group = Attr(node, "group");
         keyPaths.insert(data::RemovePredicates(key));
-        IndirectKeyValueMapping*& mapping = firstIndirect[data::RemovePredicates(mef)];
+        IndirectKeyValueMapping*& mapping = firstIndirect[scratchText(data::RemovePredicates(mef))];
         if (mapping == nullptr) {
             auto made = MakeRecord<IndirectKeyValueMapping>();
             made->SetMef(mef);
@@ -428,7 +433,7 @@ void MappingMgr::ReadMappingDefinitions(const ElementsByName& elements)
         const std::string mef = Attr(node, "mef");
         const std::string group = Attr(node, "group");
         MultiCopyToSingleCopyMappingItem item(Attr(node, "vkr"), group);
-        std::vector<MultiCopyToSingleCopyMapping*>& candidates = multiCopies[data::RemovePredicates(mef)];
+        auto& candidates = multiCopies[scratchText(data::RemovePredicates(mef))];
         MultiCopyToSingleCopyMapping* mapping = nullptr;
         for (MultiCopyToSingleCopyMapping* candidate : candidates) {
             const bool constrained =
@@ -456,7 +461,7 @@ void MappingMgr::ReadMappingDefinitions(const ElementsByName& elements)
     for (const pugi::xml_node& node : elements.Of("FormMapping")) {
         const std::string mef = Attr(node, "mef");
         FormMappingItem item(Attr(node, "vkr"));
-        FormMapping*& mapping = firstForm[data::RemovePredicates(mef)];
+        FormMapping*& mapping = firstForm[scratchText(data::RemovePredicates(mef))];
         if (mapping == nullptr) {
             auto made = MakeRecord<FormMapping>();
             made->SetMef(mef);

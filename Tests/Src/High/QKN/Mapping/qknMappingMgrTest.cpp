@@ -264,9 +264,13 @@ TEST(MappingArtifact, RecordPartsAgreeWithThePathFunctions)
         EXPECT_EQ(mapping.GetVkrParts(), qkn::SplitAtAnyOf(vkr, qkn::VKR_SEPARATORS)) << vkr;
         EXPECT_EQ(mapping.GetVkrIndexes(), qkn::ExtractBracketIndexes(mapping.GetVkrParts())) << vkr;
         const qkn::ValueMappingItem item(vkr, "v", "g");
-        EXPECT_EQ(item.GetVkrParts(), mapping.GetVkrParts()) << vkr;
-        EXPECT_EQ(item.GetVkrIndexes(), mapping.GetVkrIndexes()) << vkr;
-        EXPECT_EQ(item.GetFixedVkrIndexes(), mapping.GetFixedVkrIndexes()) << vkr;
+        EXPECT_EQ(Texts(item.GetVkrParts().begin(), item.GetVkrParts().end()), mapping.GetVkrParts()) << vkr;
+        EXPECT_EQ(qkn::BracketIndexes(item.GetVkrIndexes().begin(), item.GetVkrIndexes().end()),
+                  mapping.GetVkrIndexes())
+            << vkr;
+        EXPECT_EQ(qkn::BracketIndexes(item.GetFixedVkrIndexes().begin(), item.GetFixedVkrIndexes().end()),
+                  mapping.GetFixedVkrIndexes())
+            << vkr;
     }
 }
 

@@ -117,7 +117,7 @@ TEST(MappingObjects, NextVkrIndexPosition)
 TEST(MappingObjects, ItemsAndAddressLookUp)
 {
     const qkn::UUIDMappingItem uuidItem("S$F[uuid_1].G");
-    EXPECT_EQ(uuidItem.GetVkrParts(), (Texts{"S", "F[uuid_1]", "!G"}));
+    EXPECT_EQ(Texts(uuidItem.GetVkrParts().begin(), uuidItem.GetVkrParts().end()), (Texts{"S", "F[uuid_1]", "!G"}));
     qkn::UUIDMapping uuids;
     uuids.SetVkr("S$F[uuid_1].G");
     EXPECT_EQ(uuids.GetVkrParts(), (Texts{"S", "F[uuid_1]", "G"}));
@@ -127,7 +127,8 @@ TEST(MappingObjects, ItemsAndAddressLookUp)
 
     const qkn::IndirectKeyValueMappingItem indirect("S$F[1].V", "/R/K[uuid_k]/C", "X", "/R");
     EXPECT_EQ(indirect.GetKeyWithoutPredicates(), "/R/K/C");
-    EXPECT_EQ(indirect.GetFixedVkrIndexes(), (BracketIndexes{{1, "1"}}));
+    EXPECT_EQ(BracketIndexes(indirect.GetFixedVkrIndexes().begin(), indirect.GetFixedVkrIndexes().end()),
+              (BracketIndexes{{1, "1"}}));
     EXPECT_FALSE(indirect.GetKeyHasMappings());
 
     qkn::ValueMapping values;
