@@ -10,7 +10,7 @@ bool IsFixedIndex(const std::string& bracketText)
            bracketText.find(INDEX_ID_MARKER) == std::string::npos;
 }
 
-BracketIndexes SelectFixedIndexes(const BracketIndexes& indexes)
+BracketIndexes SelectFixedIndexes(IndexList indexes)
 {
     BracketIndexes fixed;
     for (const auto& entry : indexes)
@@ -44,7 +44,7 @@ int GetNextIndexPosition(IndexList given, IndexList known)
     return -1;
 }
 
-std::string JoinVkrAddress(const std::vector<std::string>& parts)
+std::string JoinVkrAddress(PartList parts)
 {
     std::string out;
     const size_t n = parts.size();
@@ -61,7 +61,7 @@ std::string JoinVkrAddress(const std::vector<std::string>& parts)
     return out;
 }
 
-std::string JoinVkrFormAddress(const std::vector<std::string>& parts)
+std::string JoinVkrFormAddress(PartList parts)
 {
     std::string out;
     for (size_t i = 0; i < parts.size(); ++i) {
@@ -118,6 +118,15 @@ void PiecesInto(Parts& pieces, std::string_view text, std::string_view separator
     pieces.clear();
     pieces.reserve(count);
     ForEachPiece(text, separators, [&](std::string_view piece) { pieces.emplace_back(piece); });
+}
+
+template <class Indexes>
+void FixedInto(Indexes& fixed, IndexList indexes)
+{
+    fixed.clear();
+    for (const auto& entry : indexes)
+        if (IsFixedIndex(entry.second))
+            fixed.push_back(entry);
 }
 
 template <class Indexes>
@@ -236,7 +245,7 @@ void MappingBase::SetVkr(const std::string& text)
     MappingCommonBase::SetVkr(text);
     PiecesInto(vkrParts, vkr, VKR_SEPARATORS);
     BracketsInto(vkrIndexes, vkrParts);
-    fixedVkrIndexes = SelectFixedIndexes(vkrIndexes);
+    FixedInto(fixedVkrIndexes, vkrIndexes);
 }
 
 void MappingBase::AddReadConstraint(const MappingConstraint* constraint)
@@ -278,7 +287,8 @@ std::vector<std::string> MappingBase::GetAlternativeGroupPaths() const
 
 std::vector<std::vector<std::string>> MappingBase::GetAlternativeVkrParts() const
 {
-    return {GetVkrParts()};
+    const PartList parts = GetVkrParts();
+    return {std::vector<std::string>(parts.begin(), parts.end())};
 }
 
 std::vector<std::string> MappingBase::GetAlternativeVkrWithoutPredicates() const
@@ -302,9 +312,9 @@ std::string UUIDMapping::FindVkrAddress(const std::string& p) const
     return std::string();
 }
 
-const std::vector<std::string>& UUIDMapping::GetVkrParts() const
+PartList UUIDMapping::GetVkrParts() const
 {
-    return items.empty() ? vkrParts : firstItemParts;
+    return items.empty() ? PartList(vkrParts) : PartList(items.front().GetVkrParts());
 }
 
 bool IndirectKeyValueMapping::CoversMefPath(const std::string& path) const
@@ -352,10 +362,7 @@ void MappingItemIndexes::SetAddress(const std::string& address, bool formUuid)
     if (formUuid && !vkrParts.empty())
         vkrParts.back() = "!" + vkrParts.back();
     BracketsInto(vkrIndexes, vkrParts);
-    fixedVkrIndexes.clear();
-    for (const auto& entry : vkrIndexes)
-        if (IsFixedIndex(entry.second))
-            fixedVkrIndexes.push_back(entry);
+    FixedInto(fixedVkrIndexes, vkrIndexes);
 }
 
 FormMappingItem::FormMappingItem(const std::string& address) { SetAddress(address, false); }

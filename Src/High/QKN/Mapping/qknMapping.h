@@ -57,16 +57,13 @@ inline const std::string INDEX_ID_MARKER = "index_";
 // Whether a bracket text names one copy or row for good.
 bool IsFixedIndex(const std::string& bracketText);
 // The fixed pairs of a list, in order.
-BracketIndexes SelectFixedIndexes(const BracketIndexes& indexes);
-// A list of parts or bracket indexes, held anywhere.
-using PartList = std::span<const std::string>;
-using IndexList = std::span<const std::pair<int, std::string>>;
+BracketIndexes SelectFixedIndexes(IndexList indexes);
 // The first position of known that is deeper than every position of given; -1 when none.
 int GetNextIndexPosition(IndexList given, IndexList known);
 // "$" after the first part, "." before the last (none when the last holds "!"), ":" elsewhere.
-std::string JoinVkrAddress(const std::vector<std::string>& parts);
+std::string JoinVkrAddress(PartList parts);
 // "$" after the first part, ":" after every further part but the last.
-std::string JoinVkrFormAddress(const std::vector<std::string>& parts);
+std::string JoinVkrFormAddress(PartList parts);
 // The last part written as "!" + part.
 std::vector<std::string> ToFormUuidParts(std::vector<std::string> parts);
 
@@ -201,11 +198,11 @@ public:
     virtual const std::vector<const MappingConstraint*>& GetReadConstraints() const { return readConstraints; }
     virtual const std::vector<const MappingConstraint*>& GetConstraints() const { return constraints; }
     virtual const std::vector<ValueTransform>& GetValueTransforms() const { return valueTransforms; }
-    virtual const std::vector<std::string>& GetMefParts() const { return mefParts; }
-    virtual const std::vector<std::string>& GetVkrParts() const { return vkrParts; }
-    virtual const BracketIndexes& GetMefIndexes() const { return mefIndexes; }
-    virtual const BracketIndexes& GetVkrIndexes() const { return vkrIndexes; }
-    virtual const BracketIndexes& GetFixedVkrIndexes() const { return fixedVkrIndexes; }
+    virtual PartList GetMefParts() const { return mefParts; }
+    virtual PartList GetVkrParts() const { return vkrParts; }
+    virtual IndexList GetMefIndexes() const { return mefIndexes; }
+    virtual IndexList GetVkrIndexes() const { return vkrIndexes; }
+    virtual IndexList GetFixedVkrIndexes() const { return fixedVkrIndexes; }
     // The next VKR multi-copy level the given indexes do not fix yet; -1 when none.
     virtual int GetNextVkrIndexPosition(const BracketIndexes& indexes) const;
 
@@ -221,7 +218,11 @@ public:
     virtual std::vector<std::string> GetMefPaths() const { return {GetMefWithoutPredicates()}; }
     // Predicate-free, one per item (or the mapping's own).
     virtual std::vector<std::string> GetVkrAddresses() const { return {GetVkrWithoutPredicates()}; }
-    virtual std::vector<std::vector<std::string>> GetVkrAddressParts() const { return {GetVkrParts()}; }
+    virtual std::vector<std::vector<std::string>> GetVkrAddressParts() const
+    {
+        const PartList parts = GetVkrParts();
+        return {std::vector<std::string>(parts.begin(), parts.end())};
+    }
     // GetVkrAddresses one by one, without copies.
     virtual size_t VkrAddressCount() const { return 1; }
     virtual std::string_view VkrAddressAt(size_t) const { return vkrWithoutPredicates; }
@@ -232,12 +233,12 @@ public:
 protected:
     std::vector<const MappingConstraint*> readConstraints;
     std::vector<const MappingConstraint*> constraints;
-    BracketIndexes mefIndexes;
-    BracketIndexes fixedVkrIndexes;
-    BracketIndexes vkrIndexes;
+    RecordIndexes mefIndexes{RecordMemory()};
+    RecordIndexes fixedVkrIndexes{RecordMemory()};
+    RecordIndexes vkrIndexes{RecordMemory()};
     RecordText transform{RecordMemory()};
-    std::vector<std::string> mefParts;
-    std::vector<std::string> vkrParts;
+    RecordParts mefParts{RecordMemory()};
+    RecordParts vkrParts{RecordMemory()};
     std::vector<ValueTransform> valueTransforms;
 };
 
@@ -500,17 +501,12 @@ public:
     UUIDMapping() = default;
     UUIDMapping(const UUIDMapping& other) = default;
     ~UUIDMapping() override;
-    void AddItem(const UUIDMappingItem& item) { AddItem(UUIDMappingItem(item)); }
-    void AddItem(UUIDMappingItem&& item)
-    {
-        items.push_back(std::move(item));
-        if (items.size() == 1)
-            firstItemParts.assign(items.front().GetVkrParts().begin(), items.front().GetVkrParts().end());
-    }
+    void AddItem(const UUIDMappingItem& item) { items.push_back(item); }
+    void AddItem(UUIDMappingItem&& item) { items.push_back(std::move(item)); }
     const std::pmr::vector<UUIDMappingItem>& GetItems() const { return items; }
     std::string FindVkrAddress(const std::string& p) const override;
     // The first item's parts (the last begins with "!"), else its own.
-    const std::vector<std::string>& GetVkrParts() const override;
+    PartList GetVkrParts() const override;
     std::vector<std::vector<std::string>> GetVkrAddressParts() const override;
     std::vector<data::InstanceValue> GetMefInstanceValues(const data::InstanceValue& value, IVkrContext* vkr,
                                                           IMefContext* mef) const override;
@@ -525,8 +521,6 @@ public:
 
 private:
     std::pmr::vector<UUIDMappingItem> items{RecordMemory()};
-    // The first item's parts as GetVkrParts gives them.
-    std::vector<std::string> firstItemParts;
 };
 
 class ValueMapping : public ItemMappingBase<ValueMappingItem> {

@@ -24,6 +24,9 @@ namespace {
 
 using qkn::MappingMgr;
 using Texts = std::vector<std::string>;
+// The record lists as plain vectors, to compare.
+Texts TextsOf(qkn::PartList parts) { return Texts(parts.begin(), parts.end()); }
+qkn::BracketIndexes IndexesOf(qkn::IndexList indexes) { return qkn::BracketIndexes(indexes.begin(), indexes.end()); }
 
 std::unique_ptr<MappingMgr> Read(const std::string& body, const std::string& constraints = "")
 {
@@ -235,7 +238,7 @@ TEST(MappingArtifact, CopiesOfRecordsOutliveTheirManager)
     EXPECT_EQ(values.GetItems()[1].GetGroup(), "group two");
     EXPECT_EQ(values.GetVkrAddresses(), (Texts{"S$Employer.KIND1", "S$Employer.KIND2"}));
     EXPECT_EQ(plain.GetVkr(), "S$Employer[uuid_f].WAGES");
-    EXPECT_EQ(plain.GetMefParts(), (Texts{"Return", "Employer[uuid_f]", "WagesAmount"}));
+    EXPECT_EQ(TextsOf(plain.GetMefParts()), (Texts{"Return", "Employer[uuid_f]", "WagesAmount"}));
 }
 
 TEST(MappingArtifact, AFailedReadLeavesNewRecordsOnTheGeneralHeap)
@@ -253,24 +256,20 @@ TEST(MappingArtifact, RecordPartsAgreeWithThePathFunctions)
     for (const char* mef : mefs) {
         qkn::Mapping mapping;
         mapping.SetMef(mef);
-        EXPECT_EQ(mapping.GetMefParts(), qkn::SplitAtAnyOf(mef, qkn::MEF_SEPARATORS)) << mef;
-        EXPECT_EQ(mapping.GetMefIndexes(), qkn::ExtractBracketIndexes(mapping.GetMefParts())) << mef;
+        EXPECT_EQ(TextsOf(mapping.GetMefParts()), qkn::SplitAtAnyOf(mef, qkn::MEF_SEPARATORS)) << mef;
+        EXPECT_EQ(IndexesOf(mapping.GetMefIndexes()), qkn::ExtractBracketIndexes(TextsOf(mapping.GetMefParts()))) << mef;
     }
     const char* const vkrs[] = {"S$F[uuid_f].A", "S$F:T[2].C", "$F.A", "S$$F..A", "S$F!", "S$F[uuid_f]:T[index_r].C[0]",
                                 "S", ""};
     for (const char* vkr : vkrs) {
         qkn::Mapping mapping;
         mapping.SetVkr(vkr);
-        EXPECT_EQ(mapping.GetVkrParts(), qkn::SplitAtAnyOf(vkr, qkn::VKR_SEPARATORS)) << vkr;
-        EXPECT_EQ(mapping.GetVkrIndexes(), qkn::ExtractBracketIndexes(mapping.GetVkrParts())) << vkr;
+        EXPECT_EQ(TextsOf(mapping.GetVkrParts()), qkn::SplitAtAnyOf(vkr, qkn::VKR_SEPARATORS)) << vkr;
+        EXPECT_EQ(IndexesOf(mapping.GetVkrIndexes()), qkn::ExtractBracketIndexes(TextsOf(mapping.GetVkrParts()))) << vkr;
         const qkn::ValueMappingItem item(vkr, "v", "g");
-        EXPECT_EQ(Texts(item.GetVkrParts().begin(), item.GetVkrParts().end()), mapping.GetVkrParts()) << vkr;
-        EXPECT_EQ(qkn::BracketIndexes(item.GetVkrIndexes().begin(), item.GetVkrIndexes().end()),
-                  mapping.GetVkrIndexes())
-            << vkr;
-        EXPECT_EQ(qkn::BracketIndexes(item.GetFixedVkrIndexes().begin(), item.GetFixedVkrIndexes().end()),
-                  mapping.GetFixedVkrIndexes())
-            << vkr;
+        EXPECT_EQ(TextsOf(item.GetVkrParts()), TextsOf(mapping.GetVkrParts())) << vkr;
+        EXPECT_EQ(IndexesOf(item.GetVkrIndexes()), IndexesOf(mapping.GetVkrIndexes())) << vkr;
+        EXPECT_EQ(IndexesOf(item.GetFixedVkrIndexes()), IndexesOf(mapping.GetFixedVkrIndexes())) << vkr;
     }
 }
 
