@@ -226,7 +226,8 @@ void MappingConstraint::AddMatchValues(const std::string& mefPath, const std::st
 MappingBase::MappingBase(const MappingBase& other)
     : MappingCommonBase(other), readConstraints(other.readConstraints), constraints(other.constraints),
       mefIndexes(other.mefIndexes), fixedVkrIndexes(other.fixedVkrIndexes), vkrIndexes(other.vkrIndexes),
-      transform(other.GetTransform(), std::pmr::new_delete_resource()), mefParts(other.mefParts), vkrParts(other.vkrParts),
+      transform(other.GetTransform(), std::pmr::new_delete_resource()), mefParts(other.mefParts),
+      vkrParts(other.vkrParts),
       valueTransforms(other.valueTransforms)
 {
 }

@@ -489,7 +489,8 @@ data::InstanceValue IndirectKeyValueMapping::GetVkrInstanceValue(const data::Ins
     const std::string p = mefValue.GetXPath();
     const std::string p0 = data::RemovePredicates(p);
     for (const IndirectKeyValueMappingItem& item : items) {
-        const std::string keyPath = item.GetKeyWithoutPredicates() == p0 ? p : KeyInstancePath(p, std::string(item.GetKey()), *this);
+        const std::string keyPath =
+            item.GetKeyWithoutPredicates() == p0 ? p : KeyInstancePath(p, std::string(item.GetKey()), *this);
         const data::InstanceValue key = ReadOnContext(mef, keyPath);
         if (!key.IsValid() || !boost::algorithm::iequals(key.GetValue(), std::string(item.GetValue())))
             continue;

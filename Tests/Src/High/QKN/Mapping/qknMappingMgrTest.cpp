@@ -257,7 +257,8 @@ TEST(MappingArtifact, RecordPartsAgreeWithThePathFunctions)
         qkn::Mapping mapping;
         mapping.SetMef(mef);
         EXPECT_EQ(TextsOf(mapping.GetMefParts()), qkn::SplitAtAnyOf(mef, qkn::MEF_SEPARATORS)) << mef;
-        EXPECT_EQ(IndexesOf(mapping.GetMefIndexes()), qkn::ExtractBracketIndexes(TextsOf(mapping.GetMefParts()))) << mef;
+        EXPECT_EQ(IndexesOf(mapping.GetMefIndexes()), qkn::ExtractBracketIndexes(TextsOf(mapping.GetMefParts())))
+            << mef;
     }
     const char* const vkrs[] = {"S$F[uuid_f].A", "S$F:T[2].C", "$F.A", "S$$F..A", "S$F!", "S$F[uuid_f]:T[index_r].C[0]",
                                 "S", ""};
@@ -265,7 +266,8 @@ TEST(MappingArtifact, RecordPartsAgreeWithThePathFunctions)
         qkn::Mapping mapping;
         mapping.SetVkr(vkr);
         EXPECT_EQ(TextsOf(mapping.GetVkrParts()), qkn::SplitAtAnyOf(vkr, qkn::VKR_SEPARATORS)) << vkr;
-        EXPECT_EQ(IndexesOf(mapping.GetVkrIndexes()), qkn::ExtractBracketIndexes(TextsOf(mapping.GetVkrParts()))) << vkr;
+        EXPECT_EQ(IndexesOf(mapping.GetVkrIndexes()), qkn::ExtractBracketIndexes(TextsOf(mapping.GetVkrParts())))
+            << vkr;
         const qkn::ValueMappingItem item(vkr, "v", "g");
         EXPECT_EQ(TextsOf(item.GetVkrParts()), TextsOf(mapping.GetVkrParts())) << vkr;
         EXPECT_EQ(IndexesOf(item.GetVkrIndexes()), IndexesOf(mapping.GetVkrIndexes())) << vkr;
