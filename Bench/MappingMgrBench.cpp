@@ -32,6 +32,8 @@ std::string Artifact(int count)
     return out + "</MappingDefinitions></MappingArtifact>";
 }
 
+// Both sizes time the same steps: the artifact text is made outside the timing, and each iteration parses it,
+// builds a fresh manager and frees it again.
 void BM_MappingMgrBuild(benchmark::State& state)
 {
     const std::string text = Artifact(static_cast<int>(state.range(0)));

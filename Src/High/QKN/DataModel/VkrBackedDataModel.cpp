@@ -702,7 +702,7 @@ bool VkrBackedDataModel::IsTableRowInstancePath(const std::string& path) const
         for (const auto& [position, text] : mapping->GetMefIndexes()) {
             if (text != last[1] || position < 0)
                 continue;
-            const std::vector<std::string>& mefParts = mapping->GetMefParts();
+            const qkn::PartList mefParts = mapping->GetMefParts();
             std::string joined;
             for (size_t i = 0; i <= static_cast<size_t>(position) && i < mefParts.size(); ++i)
                 joined += "/" + mefParts[i];

@@ -10,7 +10,7 @@ bool IsFixedIndex(const std::string& bracketText)
            bracketText.find(INDEX_ID_MARKER) == std::string::npos;
 }
 
-BracketIndexes SelectFixedIndexes(const BracketIndexes& indexes)
+BracketIndexes SelectFixedIndexes(IndexList indexes)
 {
     BracketIndexes fixed;
     for (const auto& entry : indexes)
@@ -21,7 +21,7 @@ BracketIndexes SelectFixedIndexes(const BracketIndexes& indexes)
 
 namespace {
 
-int DeepestOf(const BracketIndexes& list)
+int DeepestOf(IndexList list)
 {
     int deepest = -1;
     for (const auto& entry : list)
@@ -31,7 +31,7 @@ int DeepestOf(const BracketIndexes& list)
 
 } // namespace
 
-int GetNextIndexPosition(const BracketIndexes& given, const BracketIndexes& known)
+int GetNextIndexPosition(IndexList given, IndexList known)
 {
     const int g = DeepestOf(given);
     if (known.empty())
@@ -44,7 +44,7 @@ int GetNextIndexPosition(const BracketIndexes& given, const BracketIndexes& know
     return -1;
 }
 
-std::string JoinVkrAddress(const std::vector<std::string>& parts)
+std::string JoinVkrAddress(PartList parts)
 {
     std::string out;
     const size_t n = parts.size();
@@ -61,7 +61,7 @@ std::string JoinVkrAddress(const std::vector<std::string>& parts)
     return out;
 }
 
-std::string JoinVkrFormAddress(const std::vector<std::string>& parts)
+std::string JoinVkrFormAddress(PartList parts)
 {
     std::string out;
     for (size_t i = 0; i < parts.size(); ++i) {
@@ -81,7 +81,7 @@ std::vector<std::string> ToFormUuidParts(std::vector<std::string> parts)
     return parts;
 }
 
-bool IsBoundaryPrefix(const std::string& q, const std::string& v, const std::string& boundaries)
+bool IsBoundaryPrefix(std::string_view q, std::string_view v, std::string_view boundaries)
 {
     if (v.compare(0, q.size(), q) != 0)
         return false;
@@ -90,7 +90,7 @@ bool IsBoundaryPrefix(const std::string& q, const std::string& v, const std::str
     return boundaries.find(v[q.size()]) != std::string::npos || boundaries.find(q.back()) != std::string::npos;
 }
 
-bool FixedIndexesAgree(const BracketIndexes& fixed, const BracketIndexes& given, bool zeroMatchesAll)
+bool FixedIndexesAgree(IndexList fixed, IndexList given, bool zeroMatchesAll)
 {
     for (const auto& [i, t] : fixed)
         for (const auto& [j, s] : given) {
@@ -104,9 +104,70 @@ bool FixedIndexesAgree(const BracketIndexes& fixed, const BracketIndexes& given,
 
 // ------------------------------------------------------------ common base
 
+namespace {
+
+thread_local std::pmr::memory_resource* tRecordMemory = nullptr;
+
+// SplitAtAnyOf and ExtractBracketIndexes for the records: the lists at their exact sizes, without
+// intermediate lists, so that a record keeps few and small blocks.
+template <class Parts>
+void PiecesInto(Parts& pieces, std::string_view text, std::string_view separators)
+{
+    size_t count = 0;
+    ForEachPiece(text, separators, [&](std::string_view) { ++count; });
+    pieces.clear();
+    pieces.reserve(count);
+    ForEachPiece(text, separators, [&](std::string_view piece) { pieces.emplace_back(piece); });
+}
+
+template <class Indexes>
+void FixedInto(Indexes& fixed, IndexList indexes)
+{
+    fixed.clear();
+    for (const auto& entry : indexes)
+        if (IsFixedIndex(entry.second))
+            fixed.push_back(entry);
+}
+
+template <class Indexes>
+void BracketsInto(Indexes& indexes, PartList steps)
+{
+    const auto each = [&](auto take) {
+        for (size_t i = 0; i < steps.size(); ++i) {
+            bool first = true;
+            ForEachPiece(steps[i], data::BRACKET_CHARACTERS, [&](std::string_view piece) {
+                if (!first)
+                    take(static_cast<int>(i), piece);
+                first = false;
+            });
+        }
+    };
+    size_t count = 0;
+    each([&](int, std::string_view) { ++count; });
+    indexes.clear();
+    indexes.reserve(count);
+    each([&](int step, std::string_view piece) { indexes.emplace_back(step, std::string(piece)); });
+}
+
+} // namespace
+
+std::pmr::memory_resource* RecordMemory()
+{
+    return tRecordMemory != nullptr ? tRecordMemory : std::pmr::new_delete_resource();
+}
+
+RecordMemoryScope::RecordMemoryScope(std::pmr::memory_resource* memory) : previous(tRecordMemory)
+{
+    tRecordMemory = memory;
+}
+
+RecordMemoryScope::~RecordMemoryScope() { tRecordMemory = previous; }
+
 MappingCommonBase::MappingCommonBase(const MappingCommonBase& other)
-    : group(other.GetGroup()), mef(other.GetMef()), vkr(other.GetVkr()),
-      mefWithoutPredicates(other.GetMefWithoutPredicates()), vkrWithoutPredicates(other.GetVkrWithoutPredicates())
+    : group(other.GetGroup(), std::pmr::new_delete_resource()), mef(other.GetMef(), std::pmr::new_delete_resource()),
+      vkr(other.GetVkr(), std::pmr::new_delete_resource()),
+      mefWithoutPredicates(other.GetMefWithoutPredicates(), std::pmr::new_delete_resource()),
+      vkrWithoutPredicates(other.GetVkrWithoutPredicates(), std::pmr::new_delete_resource())
 {
 }
 
@@ -114,16 +175,16 @@ MappingCommonBase::~MappingCommonBase() = default;
 
 void MappingCommonBase::SetMef(const std::string& text)
 {
-    std::string stripped = data::RemovePredicates(text);
+    const std::string stripped = data::RemovePredicates(text);
     mef = text;
-    mefWithoutPredicates = std::move(stripped);
+    mefWithoutPredicates = stripped;
 }
 
 void MappingCommonBase::SetVkr(const std::string& text)
 {
-    std::string stripped = data::RemovePredicates(text);
+    const std::string stripped = data::RemovePredicates(text);
     vkr = text;
-    vkrWithoutPredicates = std::move(stripped);
+    vkrWithoutPredicates = stripped;
 }
 
 MappingConstraint::Exists::~Exists() = default;
@@ -165,7 +226,8 @@ void MappingConstraint::AddMatchValues(const std::string& mefPath, const std::st
 MappingBase::MappingBase(const MappingBase& other)
     : MappingCommonBase(other), readConstraints(other.readConstraints), constraints(other.constraints),
       mefIndexes(other.mefIndexes), fixedVkrIndexes(other.fixedVkrIndexes), vkrIndexes(other.vkrIndexes),
-      transform(other.GetTransform()), mefParts(other.mefParts), vkrParts(other.vkrParts),
+      transform(other.GetTransform(), std::pmr::new_delete_resource()), mefParts(other.mefParts),
+      vkrParts(other.vkrParts),
       valueTransforms(other.valueTransforms)
 {
 }
@@ -175,16 +237,16 @@ MappingBase::~MappingBase() = default;
 void MappingBase::SetMef(const std::string& text)
 {
     MappingCommonBase::SetMef(text);
-    mefParts = SplitAtAnyOf(mef, MEF_SEPARATORS);
-    mefIndexes = ExtractBracketIndexes(mefParts);
+    PiecesInto(mefParts, mef, MEF_SEPARATORS);
+    BracketsInto(mefIndexes, mefParts);
 }
 
 void MappingBase::SetVkr(const std::string& text)
 {
     MappingCommonBase::SetVkr(text);
-    vkrParts = SplitAtAnyOf(vkr, VKR_SEPARATORS);
-    vkrIndexes = ExtractBracketIndexes(vkrParts);
-    fixedVkrIndexes = SelectFixedIndexes(vkrIndexes);
+    PiecesInto(vkrParts, vkr, VKR_SEPARATORS);
+    BracketsInto(vkrIndexes, vkrParts);
+    FixedInto(fixedVkrIndexes, vkrIndexes);
 }
 
 void MappingBase::AddReadConstraint(const MappingConstraint* constraint)
@@ -226,7 +288,8 @@ std::vector<std::string> MappingBase::GetAlternativeGroupPaths() const
 
 std::vector<std::vector<std::string>> MappingBase::GetAlternativeVkrParts() const
 {
-    return {GetVkrParts()};
+    const PartList parts = GetVkrParts();
+    return {std::vector<std::string>(parts.begin(), parts.end())};
 }
 
 std::vector<std::string> MappingBase::GetAlternativeVkrWithoutPredicates() const
@@ -246,13 +309,13 @@ std::string UUIDMapping::FindVkrAddress(const std::string& p) const
 {
     for (const UUIDMappingItem& item : items)
         if (item.GetVkrWithoutPredicates() == p)
-            return item.GetVkr();
+            return std::string(item.GetVkr());
     return std::string();
 }
 
-const std::vector<std::string>& UUIDMapping::GetVkrParts() const
+PartList UUIDMapping::GetVkrParts() const
 {
-    return items.empty() ? vkrParts : items.front().GetVkrParts();
+    return items.empty() ? PartList(vkrParts) : PartList(items.front().GetVkrParts());
 }
 
 bool IndirectKeyValueMapping::CoversMefPath(const std::string& path) const
@@ -270,7 +333,7 @@ std::vector<std::string> MultiCopyToSingleCopyMapping::GetAlternativeGroupPaths(
 {
     std::vector<std::string> paths;
     for (const auto& item : items)
-        paths.push_back(item.GetGroup());
+        paths.emplace_back(item.GetGroup());
     return paths;
 }
 
@@ -278,7 +341,7 @@ std::vector<std::vector<std::string>> MultiCopyToSingleCopyMapping::GetAlternati
 {
     std::vector<std::vector<std::string>> parts;
     for (const auto& item : items)
-        parts.push_back(item.GetVkrParts());
+        parts.emplace_back(item.GetVkrParts().begin(), item.GetVkrParts().end());
     return parts;
 }
 
@@ -286,7 +349,7 @@ std::vector<std::string> MultiCopyToSingleCopyMapping::GetAlternativeVkrWithoutP
 {
     std::vector<std::string> addresses;
     for (const auto& item : items)
-        addresses.push_back(item.GetVkrWithoutPredicates());
+        addresses.emplace_back(item.GetVkrWithoutPredicates());
     return addresses;
 }
 
@@ -296,35 +359,40 @@ void MappingItemIndexes::SetAddress(const std::string& address, bool formUuid)
 {
     vkrWithoutPredicates = data::RemovePredicates(address);
     vkr = address;
-    vkrParts = SplitAtAnyOf(address, VKR_SEPARATORS);
-    if (formUuid)
-        vkrParts = ToFormUuidParts(std::move(vkrParts));
-    vkrIndexes = ExtractBracketIndexes(vkrParts);
-    fixedVkrIndexes = SelectFixedIndexes(vkrIndexes);
+    PiecesInto(vkrParts, address, VKR_SEPARATORS);
+    if (formUuid && !vkrParts.empty())
+        vkrParts.back() = "!" + vkrParts.back();
+    BracketsInto(vkrIndexes, vkrParts);
+    FixedInto(fixedVkrIndexes, vkrIndexes);
 }
 
 FormMappingItem::FormMappingItem(const std::string& address) { SetAddress(address, false); }
 
 UUIDMappingItem::UUIDMappingItem(const std::string& address) { SetAddress(address, true); }
 
+// The texts are assigned, not initialised from a std::string, so that they stay in the record memory.
 ValueMappingItem::ValueMappingItem(const std::string& address, const std::string& valueText,
                                    const std::string& groupText)
-    : group(groupText), value(valueText)
 {
+    group = groupText;
+    value = valueText;
     SetAddress(address, false);
 }
 
 IndirectKeyValueMappingItem::IndirectKeyValueMappingItem(const std::string& address, const std::string& keyText,
                                                          const std::string& valueText, const std::string& groupText)
-    : group(groupText), key(keyText), keyWithoutPredicates(data::RemovePredicates(keyText)), value(valueText)
 {
+    group = groupText;
+    key = keyText;
+    keyWithoutPredicates = data::RemovePredicates(keyText);
+    value = valueText;
     SetAddress(address, false);
 }
 
 MultiCopyToSingleCopyMappingItem::MultiCopyToSingleCopyMappingItem(const std::string& address,
                                                                    const std::string& groupText)
-    : group(groupText)
 {
+    group = groupText;
     SetAddress(address, false);
 }
 

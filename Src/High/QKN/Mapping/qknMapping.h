@@ -15,7 +15,10 @@
 
 #include <cstdint>
 #include <map>
+#include <memory_resource>
+#include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -29,6 +32,22 @@ class IMefContext;
 class IVkrContext;
 class MappingBase;
 
+// The pieces SplitAtAnyOf gives, without making them: a separator at the very start and one at the end
+// give no piece, two in a row an empty one.
+template <class Each>
+void ForEachPiece(std::string_view text, std::string_view separators, Each each)
+{
+    size_t start = 0;
+    for (size_t at = text.find_first_of(separators); at != std::string_view::npos;
+         at = text.find_first_of(separators, start)) {
+        if (at != 0)
+            each(text.substr(start, at - start));
+        start = at + 1;
+    }
+    if (start < text.size())
+        each(text.substr(start));
+}
+
 // The VKR address separators, in the order SplitAtAnyOf takes them.
 inline const std::string VKR_SEPARATORS = "$:.!";
 inline const std::string MEF_SEPARATORS = "/";
@@ -38,15 +57,34 @@ inline const std::string INDEX_ID_MARKER = "index_";
 // Whether a bracket text names one copy or row for good.
 bool IsFixedIndex(const std::string& bracketText);
 // The fixed pairs of a list, in order.
-BracketIndexes SelectFixedIndexes(const BracketIndexes& indexes);
+BracketIndexes SelectFixedIndexes(IndexList indexes);
 // The first position of known that is deeper than every position of given; -1 when none.
-int GetNextIndexPosition(const BracketIndexes& given, const BracketIndexes& known);
+int GetNextIndexPosition(IndexList given, IndexList known);
 // "$" after the first part, "." before the last (none when the last holds "!"), ":" elsewhere.
-std::string JoinVkrAddress(const std::vector<std::string>& parts);
+std::string JoinVkrAddress(PartList parts);
 // "$" after the first part, ":" after every further part but the last.
-std::string JoinVkrFormAddress(const std::vector<std::string>& parts);
+std::string JoinVkrFormAddress(PartList parts);
 // The last part written as "!" + part.
 std::vector<std::string> ToFormUuidParts(std::vector<std::string> parts);
+
+// The memory the records' texts and item lists come from: the reading manager's arena while it reads an
+// artifact on this thread (freed with the manager at once), the general heap otherwise. A copy of a record
+// always takes the general heap, so that it may outlive the manager.
+std::pmr::memory_resource* RecordMemory();
+class RecordMemoryScope {
+public:
+    explicit RecordMemoryScope(std::pmr::memory_resource* memory);
+    ~RecordMemoryScope();
+    RecordMemoryScope(const RecordMemoryScope&) = delete;
+    RecordMemoryScope& operator=(const RecordMemoryScope&) = delete;
+
+private:
+    std::pmr::memory_resource* previous;
+};
+// A record text and lists: in the record's memory, read as a std::string or a view and as spans.
+using RecordText = std::pmr::string;
+using RecordParts = std::pmr::vector<std::string>;
+using RecordIndexes = std::pmr::vector<std::pair<int, std::string>>;
 
 class MappingCommonBase {
 public:
@@ -60,18 +98,21 @@ public:
     // These throw MissingClosingBraceDataModelException for an unclosed bracket.
     virtual void SetMef(const std::string& text);
     virtual void SetVkr(const std::string& text);
-    virtual std::string GetGroup() const { return group; }
-    virtual std::string GetMef() const { return mef; }
-    virtual std::string GetMefWithoutPredicates() const { return mefWithoutPredicates; }
-    virtual std::string GetVkr() const { return vkr; }
-    virtual std::string GetVkrWithoutPredicates() const { return vkrWithoutPredicates; }
+    virtual std::string GetGroup() const { return std::string(group); }
+    virtual std::string GetMef() const { return std::string(mef); }
+    virtual std::string GetMefWithoutPredicates() const { return std::string(mefWithoutPredicates); }
+    virtual std::string GetVkr() const { return std::string(vkr); }
+    virtual std::string GetVkrWithoutPredicates() const { return std::string(vkrWithoutPredicates); }
+    // The stored texts without a copy, for the manager's walks.
+    std::string_view MefText() const { return mef; }
+    std::string_view MefWithoutPredicatesText() const { return mefWithoutPredicates; }
 
 protected:
-    std::string group;
-    std::string mef;
-    std::string vkr;
-    std::string mefWithoutPredicates;
-    std::string vkrWithoutPredicates;
+    RecordText group{RecordMemory()};
+    RecordText mef{RecordMemory()};
+    RecordText vkr{RecordMemory()};
+    RecordText mefWithoutPredicates{RecordMemory()};
+    RecordText vkrWithoutPredicates{RecordMemory()};
 };
 
 class MappingConstraint : public MappingCommonBase {
@@ -144,7 +185,7 @@ public:
     virtual void AddConstraint(const MappingConstraint* constraint);
     virtual void AddValueTransform(const ValueTransform& transform) { valueTransforms.push_back(transform); }
     virtual void SetTransform(const std::string& text) { transform = text; }
-    virtual std::string GetTransform() const { return transform; }
+    virtual std::string GetTransform() const { return std::string(transform); }
     // The full address of the first item whose predicate-free address is exactly p; "" when none.
     virtual std::string FindVkrAddress(const std::string& vkrWithoutPredicatesText) const = 0;
     // False when the address contradicts a fixed index.
@@ -157,11 +198,11 @@ public:
     virtual const std::vector<const MappingConstraint*>& GetReadConstraints() const { return readConstraints; }
     virtual const std::vector<const MappingConstraint*>& GetConstraints() const { return constraints; }
     virtual const std::vector<ValueTransform>& GetValueTransforms() const { return valueTransforms; }
-    virtual const std::vector<std::string>& GetMefParts() const { return mefParts; }
-    virtual const std::vector<std::string>& GetVkrParts() const { return vkrParts; }
-    virtual const BracketIndexes& GetMefIndexes() const { return mefIndexes; }
-    virtual const BracketIndexes& GetVkrIndexes() const { return vkrIndexes; }
-    virtual const BracketIndexes& GetFixedVkrIndexes() const { return fixedVkrIndexes; }
+    virtual PartList GetMefParts() const { return mefParts; }
+    virtual PartList GetVkrParts() const { return vkrParts; }
+    virtual IndexList GetMefIndexes() const { return mefIndexes; }
+    virtual IndexList GetVkrIndexes() const { return vkrIndexes; }
+    virtual IndexList GetFixedVkrIndexes() const { return fixedVkrIndexes; }
     // The next VKR multi-copy level the given indexes do not fix yet; -1 when none.
     virtual int GetNextVkrIndexPosition(const BracketIndexes& indexes) const;
 
@@ -177,7 +218,14 @@ public:
     virtual std::vector<std::string> GetMefPaths() const { return {GetMefWithoutPredicates()}; }
     // Predicate-free, one per item (or the mapping's own).
     virtual std::vector<std::string> GetVkrAddresses() const { return {GetVkrWithoutPredicates()}; }
-    virtual std::vector<std::vector<std::string>> GetVkrAddressParts() const { return {GetVkrParts()}; }
+    virtual std::vector<std::vector<std::string>> GetVkrAddressParts() const
+    {
+        const PartList parts = GetVkrParts();
+        return {std::vector<std::string>(parts.begin(), parts.end())};
+    }
+    // GetVkrAddresses one by one, without copies.
+    virtual size_t VkrAddressCount() const { return 1; }
+    virtual std::string_view VkrAddressAt(size_t) const { return vkrWithoutPredicates; }
     // Throw MissingInstanceInfoDataModelException where the given parts lack a bracket the mapping's have.
     virtual void CheckMefInstanceInformation(const std::vector<std::string>& parts) const;
     virtual void CheckVkrInstanceInformation(const std::vector<std::string>& parts) const;
@@ -185,12 +233,12 @@ public:
 protected:
     std::vector<const MappingConstraint*> readConstraints;
     std::vector<const MappingConstraint*> constraints;
-    BracketIndexes mefIndexes;
-    BracketIndexes fixedVkrIndexes;
-    BracketIndexes vkrIndexes;
-    std::string transform;
-    std::vector<std::string> mefParts;
-    std::vector<std::string> vkrParts;
+    RecordIndexes mefIndexes{RecordMemory()};
+    RecordIndexes fixedVkrIndexes{RecordMemory()};
+    RecordIndexes vkrIndexes{RecordMemory()};
+    RecordText transform{RecordMemory()};
+    RecordParts mefParts{RecordMemory()};
+    RecordParts vkrParts{RecordMemory()};
     std::vector<ValueTransform> valueTransforms;
 };
 
@@ -283,22 +331,22 @@ public:
 // The two lists every item begins with.
 class MappingItemIndexes {
 public:
-    const BracketIndexes& GetFixedVkrIndexes() const { return fixedVkrIndexes; }
-    const BracketIndexes& GetVkrIndexes() const { return vkrIndexes; }
+    const RecordIndexes& GetFixedVkrIndexes() const { return fixedVkrIndexes; }
+    const RecordIndexes& GetVkrIndexes() const { return vkrIndexes; }
 
 protected:
     // Sets vkrParts and both index lists; formUuid: the last part gets a "!".
     void SetAddress(const std::string& address, bool formUuid);
-    BracketIndexes fixedVkrIndexes;
-    BracketIndexes vkrIndexes;
-    std::string vkr;
-    std::string vkrWithoutPredicates;
-    std::vector<std::string> vkrParts;
+    RecordIndexes fixedVkrIndexes{RecordMemory()};
+    RecordIndexes vkrIndexes{RecordMemory()};
+    RecordText vkr{RecordMemory()};
+    RecordText vkrWithoutPredicates{RecordMemory()};
+    RecordParts vkrParts{RecordMemory()};
 
 public:
-    const std::string& GetVkr() const { return vkr; }
-    const std::string& GetVkrWithoutPredicates() const { return vkrWithoutPredicates; }
-    const std::vector<std::string>& GetVkrParts() const { return vkrParts; }
+    std::string_view GetVkr() const { return vkr; }
+    std::string_view GetVkrWithoutPredicates() const { return vkrWithoutPredicates; }
+    const RecordParts& GetVkrParts() const { return vkrParts; }
 };
 
 class FormMappingItem : public MappingItemIndexes {
@@ -315,40 +363,40 @@ public:
 class ValueMappingItem : public MappingItemIndexes {
 public:
     ValueMappingItem(const std::string& address, const std::string& value, const std::string& group);
-    const std::string& GetGroup() const { return group; }
-    const std::string& GetValue() const { return value; }
+    std::string_view GetGroup() const { return group; }
+    std::string_view GetValue() const { return value; }
 
 private:
-    std::string group;
-    std::string value;
+    RecordText group{RecordMemory()};
+    RecordText value{RecordMemory()};
 };
 
 class IndirectKeyValueMappingItem : public MappingItemIndexes {
 public:
     IndirectKeyValueMappingItem(const std::string& address, const std::string& key, const std::string& value,
                                 const std::string& group);
-    const std::string& GetGroup() const { return group; }
-    const std::string& GetKey() const { return key; }
-    const std::string& GetKeyWithoutPredicates() const { return keyWithoutPredicates; }
-    const std::string& GetValue() const { return value; }
+    std::string_view GetGroup() const { return group; }
+    std::string_view GetKey() const { return key; }
+    std::string_view GetKeyWithoutPredicates() const { return keyWithoutPredicates; }
+    std::string_view GetValue() const { return value; }
     bool GetKeyHasMappings() const { return keyHasMappings; }
     void SetKeyHasMappings(bool on) { keyHasMappings = on; }
 
 private:
-    std::string group;
-    std::string key;
-    std::string keyWithoutPredicates;
-    std::string value;
+    RecordText group{RecordMemory()};
+    RecordText key{RecordMemory()};
+    RecordText keyWithoutPredicates{RecordMemory()};
+    RecordText value{RecordMemory()};
     bool keyHasMappings = false;
 };
 
 class MultiCopyToSingleCopyMappingItem : public MappingItemIndexes {
 public:
     MultiCopyToSingleCopyMappingItem(const std::string& address, const std::string& group);
-    const std::string& GetGroup() const { return group; }
+    std::string_view GetGroup() const { return group; }
 
 private:
-    std::string group;
+    RecordText group{RecordMemory()};
 };
 
 // The operations every kind with items answers from its items.
@@ -361,14 +409,14 @@ public:
 
     void AddItem(const Item& item) { items.push_back(item); }
     void AddItem(Item&& item) { items.push_back(std::move(item)); }
-    const std::vector<Item>& GetItems() const { return items; }
-    std::vector<Item>& GetItems() { return items; }
+    const std::pmr::vector<Item>& GetItems() const { return items; }
+    std::pmr::vector<Item>& GetItems() { return items; }
 
     std::string FindVkrAddress(const std::string& p) const override
     {
         for (const Item& item : items)
             if (item.GetVkrWithoutPredicates() == p)
-                return item.GetVkr();
+                return std::string(item.GetVkr());
         return std::string();
     }
     bool MatchesFixedIndexes(const std::string& address) const override { return MatchesItems(address, false); }
@@ -379,7 +427,7 @@ public:
         if constexpr (requires(const Item& item) { item.GetGroup(); }) {
             for (const Item& item : items)
                 if (!item.GetGroup().empty())
-                    out.push_back(item.GetGroup());
+                    out.emplace_back(item.GetGroup());
         } else {
             out = MappingBase::GetGroups();
         }
@@ -389,16 +437,18 @@ public:
     {
         std::vector<std::string> out;
         for (const Item& item : items)
-            out.push_back(item.GetVkrWithoutPredicates());
+            out.emplace_back(item.GetVkrWithoutPredicates());
         return out;
     }
     std::vector<std::vector<std::string>> GetVkrAddressParts() const override
     {
         std::vector<std::vector<std::string>> out;
         for (const Item& item : items)
-            out.push_back(item.GetVkrParts());
+            out.emplace_back(item.GetVkrParts().begin(), item.GetVkrParts().end());
         return out;
     }
+    size_t VkrAddressCount() const override { return items.size(); }
+    std::string_view VkrAddressAt(size_t at) const override { return items[at].GetVkrWithoutPredicates(); }
     void CheckVkrInstanceInformation(const std::vector<std::string>& parts) const override
     {
         for (const Item& item : items)
@@ -425,7 +475,7 @@ public:
 protected:
     // zeroMatchesAll: an address bracket "0" never contradicts.
     bool MatchesItems(const std::string& address, bool zeroMatchesAll) const;
-    std::vector<Item> items;
+    std::pmr::vector<Item> items{RecordMemory()};
 };
 
 class FormMapping : public ItemMappingBase<FormMappingItem> {
@@ -453,10 +503,10 @@ public:
     ~UUIDMapping() override;
     void AddItem(const UUIDMappingItem& item) { items.push_back(item); }
     void AddItem(UUIDMappingItem&& item) { items.push_back(std::move(item)); }
-    const std::vector<UUIDMappingItem>& GetItems() const { return items; }
+    const std::pmr::vector<UUIDMappingItem>& GetItems() const { return items; }
     std::string FindVkrAddress(const std::string& p) const override;
     // The first item's parts (the last begins with "!"), else its own.
-    const std::vector<std::string>& GetVkrParts() const override;
+    PartList GetVkrParts() const override;
     std::vector<std::vector<std::string>> GetVkrAddressParts() const override;
     std::vector<data::InstanceValue> GetMefInstanceValues(const data::InstanceValue& value, IVkrContext* vkr,
                                                           IMefContext* mef) const override;
@@ -470,7 +520,7 @@ public:
     }
 
 private:
-    std::vector<UUIDMappingItem> items;
+    std::pmr::vector<UUIDMappingItem> items{RecordMemory()};
 };
 
 class ValueMapping : public ItemMappingBase<ValueMappingItem> {
@@ -545,7 +595,7 @@ std::string GetMefGroupPath(const MappingBase& mapping, const std::string& addre
 bool is_instance_within(const std::string& a, const std::string& b);
 
 // Whole-step prefix test: q is a prefix of v ending at a boundary character (or at v's end).
-bool IsBoundaryPrefix(const std::string& q, const std::string& v, const std::string& boundaries);
+bool IsBoundaryPrefix(std::string_view q, std::string_view v, std::string_view boundaries);
 
 template <class Item>
 bool ItemMappingBase<Item>::CoversVkrAddress(const std::string& address) const
@@ -557,7 +607,7 @@ bool ItemMappingBase<Item>::CoversVkrAddress(const std::string& address) const
     return false;
 }
 
-bool FixedIndexesAgree(const BracketIndexes& fixed, const BracketIndexes& given, bool zeroMatchesAll);
+bool FixedIndexesAgree(IndexList fixed, IndexList given, bool zeroMatchesAll);
 
 template <class Item>
 bool ItemMappingBase<Item>::MatchesItems(const std::string& address, bool zeroMatchesAll) const

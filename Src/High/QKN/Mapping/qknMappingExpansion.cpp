@@ -88,7 +88,7 @@ bool MakesProgress(const MappingBase& mapping, const std::string& next, int k)
 }
 
 // The MeF path's bracket text at the step where the mapping's MeF path carries the placeholder; "" when none.
-std::string MefTextFor(const std::string& placeholder, const BracketIndexes& mefIds, const BracketIndexes& given)
+std::string MefTextFor(const std::string& placeholder, IndexList mefIds, const BracketIndexes& given)
 {
     for (const auto& [mefPosition, id] : mefIds) {
         if (id != placeholder)
@@ -102,7 +102,7 @@ std::string MefTextFor(const std::string& placeholder, const BracketIndexes& mef
 }
 
 // The item's address with every placeholder taken from the complete MeF path.
-std::string BuildVkrAddressForMef(const BracketIndexes& given, const BracketIndexes& mefIds,
+std::string BuildVkrAddressForMef(const BracketIndexes& given, IndexList mefIds,
                                   const std::vector<std::string>& itemParts)
 {
     std::vector<std::string> parts = itemParts;
@@ -120,7 +120,7 @@ std::string BuildVkrAddressForMef(const BracketIndexes& given, const BracketInde
 
 // The item's address as far as the partial MeF path fixes it: the placeholders it determines are filled in,
 // the first level it leaves open ends the query (without its bracket, for the VKR side to expand).
-std::string BuildVkrQueryAddressForMef(const BracketIndexes& given, const BracketIndexes& mefIds,
+std::string BuildVkrQueryAddressForMef(const BracketIndexes& given, IndexList mefIds,
                                        const std::vector<std::string>& itemParts)
 {
     std::vector<std::string> parts;
@@ -236,7 +236,7 @@ std::vector<std::vector<std::string>> UUIDMapping::GetVkrAddressParts() const
 {
     std::vector<std::vector<std::string>> out;
     for (const UUIDMappingItem& item : items)
-        out.push_back(item.GetVkrParts());
+        out.emplace_back(item.GetVkrParts().begin(), item.GetVkrParts().end());
     return out;
 }
 

@@ -23,7 +23,7 @@ namespace qkn {
 
 namespace {
 
-bool Holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool Holds(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 
 bool IsMultiCopyId(const std::string& text) { return Holds(text, MULTI_COPY_ID_MARKER); }
 
@@ -88,7 +88,7 @@ void set_index(const std::string& index, std::string& component)
     component = component.substr(0, component.find('[')) + "[" + index + "]";
 }
 
-std::string get_uuid_at_position(const BracketIndexes& list, int position, const std::string& message)
+std::string get_uuid_at_position(IndexList list, int position, const std::string& message)
 {
     for (const auto& [at, text] : list) {
         if (at != position)
@@ -134,7 +134,7 @@ bool is_copy_number(const std::string& text)
     return true;
 }
 
-bool has_copy_number(const BracketIndexes& list)
+bool has_copy_number(IndexList list)
 {
     for (const auto& entry : list)
         if (entry.second.size() < data::UUID_PATTERN_LENGTH)
@@ -142,12 +142,12 @@ bool has_copy_number(const BracketIndexes& list)
     return false;
 }
 
-BracketIndexes get_copy_numbers(const BracketIndexes& list)
+BracketIndexes get_copy_numbers(IndexList list)
 {
     return SelectFixedIndexes(list);
 }
 
-int deepest_position(const BracketIndexes& list)
+int deepest_position(IndexList list)
 {
     int deepest = -1;
     for (const auto& entry : list)
@@ -155,17 +155,17 @@ int deepest_position(const BracketIndexes& list)
     return deepest;
 }
 
-int first_deeper_multi_copy_position(const BracketIndexes& first, const BracketIndexes& second)
+int first_deeper_multi_copy_position(IndexList first, IndexList second)
 {
     return GetNextIndexPosition(first, second);
 }
 
 std::vector<std::string> get_mef_parts_for_vkr_instance(const std::string& vkrInstance, IVkrContext* context,
-                                                        const MappingBase* mapping, const BracketIndexes& instanceIds,
-                                                        const BracketIndexes& vkrIds, const BracketIndexes& mefIds,
-                                                        const std::vector<std::string>& mefParts, bool mayGenerate)
+                                                        const MappingBase* mapping, IndexList instanceIds,
+                                                        IndexList vkrIds, IndexList mefIds,
+                                                        PartList mefParts, bool mayGenerate)
 {
-    std::vector<std::string> parts = mefParts;
+    std::vector<std::string> parts(mefParts.begin(), mefParts.end());
     for (const auto& [mefPosition, id] : mefIds) {
         if (!IsMultiCopyId(id))
             continue;
@@ -211,7 +211,7 @@ std::vector<std::string> get_mef_parts_for_vkr_instance(const std::string& vkrIn
 namespace {
 
 // The ordinal of the MeF-side entry with the id; -1 when none.
-int FindOrdinal(const BracketIndexes& list, const std::string& id)
+int FindOrdinal(IndexList list, const std::string& id)
 {
     for (size_t k = 0; k < list.size(); ++k)
         if (list[k].second == id)
@@ -219,7 +219,7 @@ int FindOrdinal(const BracketIndexes& list, const std::string& id)
     return -1;
 }
 
-[[noreturn]] void ThrowNoVkrMatch(const std::string& id, const std::vector<std::string>& vkrParts)
+[[noreturn]] void ThrowNoVkrMatch(const std::string& id, PartList vkrParts)
 {
     QKN_THROW(NoMatchingMultiCopyIdMappingException,
               msg::NO_MATCHING_VKR_MULTICOPY_ID + id + "' for: " + JoinVkrAddress(vkrParts) + "\n");
@@ -227,11 +227,11 @@ int FindOrdinal(const BracketIndexes& list, const std::string& id)
 
 } // namespace
 
-std::vector<std::string> get_vkr_parts_for_mef_instance(const BracketIndexes& instanceIds,
-                                                        const BracketIndexes& mefIds, const BracketIndexes& vkrIds,
-                                                        const std::vector<std::string>& vkrParts)
+std::vector<std::string> get_vkr_parts_for_mef_instance(IndexList instanceIds,
+                                                        IndexList mefIds, IndexList vkrIds,
+                                                        PartList vkrParts)
 {
-    std::vector<std::string> parts = vkrParts;
+    std::vector<std::string> parts(vkrParts.begin(), vkrParts.end());
     for (const auto& [vkrPosition, id] : vkrIds) {
         if (!IsMultiCopyId(id))
             continue;
@@ -246,18 +246,18 @@ std::vector<std::string> get_vkr_parts_for_mef_instance(const BracketIndexes& in
     return parts;
 }
 
-std::string get_vkr_address_for_mef_instance(const BracketIndexes& instanceIds, const BracketIndexes& mefIds,
-                                             const BracketIndexes& vkrIds, const std::vector<std::string>& vkrParts)
+std::string get_vkr_address_for_mef_instance(IndexList instanceIds, IndexList mefIds,
+                                             IndexList vkrIds, PartList vkrParts)
 {
     return JoinVkrAddress(get_vkr_parts_for_mef_instance(instanceIds, mefIds, vkrIds, vkrParts));
 }
 
-std::string get_vkr_address_for_mef_instance_up_to(const BracketIndexes& instanceIds, const BracketIndexes& mefIds,
-                                                   const BracketIndexes& vkrIds,
-                                                   const std::vector<std::string>& vkrParts, int bound,
+std::string get_vkr_address_for_mef_instance_up_to(IndexList instanceIds, IndexList mefIds,
+                                                   IndexList vkrIds,
+                                                   PartList vkrParts, int bound,
                                                    const std::string& currentVkrInstance)
 {
-    std::vector<std::string> parts = vkrParts;
+    std::vector<std::string> parts(vkrParts.begin(), vkrParts.end());
     const std::vector<std::string> current = SplitAtAnyOf(currentVkrInstance, VKR_SEPARATORS);
     for (const auto& [vkrPosition, id] : vkrIds) {
         if (!IsMultiCopyId(id))
@@ -522,7 +522,7 @@ std::string compute_vkr_address_for_mef_instance(IVkrContext* context, const std
     return JoinVkrAddress(parts);
 }
 
-std::string make_mef_instance_key(const BracketIndexes& mefIds, const std::string& mefInstancePath)
+std::string make_mef_instance_key(IndexList mefIds, const std::string& mefInstancePath)
 {
     std::set<int> positions;
     for (const auto& entry : mefIds)
@@ -609,7 +609,7 @@ bool is_vkr_address_prefix(const std::string& prefix, const std::string& address
     return IsBoundaryPrefix(prefix, address, "$:.");
 }
 
-void check_instance_information(const std::vector<std::string>& mappingParts,
+void check_instance_information(std::span<const std::string> mappingParts,
                                 const std::vector<std::string>& instanceParts)
 {
     const size_t n = std::min(mappingParts.size(), instanceParts.size());
@@ -652,7 +652,8 @@ std::string get_mef_path_for_uuid_address(const MappingBase& mapping, const std:
     if (address.empty() || has_copy_number(address))
         return std::string();
     const int last = address.back().first;
-    std::vector<std::string> parts = mapping.GetMefParts();
+    const PartList mefParts = mapping.GetMefParts();
+    std::vector<std::string> parts(mefParts.begin(), mefParts.end());
     std::set<int> used;
     for (const auto& [mefPosition, id] : mapping.GetMefIndexes()) {
         if (!IsMultiCopyId(id))

@@ -11,6 +11,7 @@
 // stored. Failures throw the mapping family (MappingException and subclasses).
 #pragma once
 
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,6 +31,10 @@ class VkrToMefGroupUUIDMapPO;
 
 inline const std::string ALPHA_INDEX_NOT_SUPPORTED = "Primary Tool alpha indices are not supported: ";
 
+// A list of parts or bracket indexes, held anywhere.
+using PartList = std::span<const std::string>;
+using IndexList = std::span<const std::pair<int, std::string>>;
+
 // (component position, group key up to that position).
 using GroupKeyCandidate = std::pair<int, std::string>;
 
@@ -46,32 +51,32 @@ VkrToMefGroupUUIDMapPO* get_vkr_to_mef_group_uuid_map(zccEntity* entity);
 // The component's name (before its first bracket) + "[" index "]"; "" stays "".
 void set_index(const std::string& index, std::string& component);
 // The text of the first entry at the position; throws NoMatchingMultiCopyIdMappingException when none or empty.
-std::string get_uuid_at_position(const BracketIndexes& list, int position, const std::string& message);
+std::string get_uuid_at_position(IndexList list, int position, const std::string& message);
 // Length 32 or 36.
 bool is_valid_uuid_text(const std::string& text);
 // A fresh random version-4 UUID, 36 lower-case characters.
 std::string new_uuid_text();
 // Not "", not "uuid_..."/"index_...", shorter than a UUID; a letter first throws MappingException.
 bool is_copy_number(const std::string& text);
-bool has_copy_number(const BracketIndexes& list);
-BracketIndexes get_copy_numbers(const BracketIndexes& list);
-int deepest_position(const BracketIndexes& list);
+bool has_copy_number(IndexList list);
+BracketIndexes get_copy_numbers(IndexList list);
+int deepest_position(IndexList list);
 // The first position of second deeper than every position of first; -1 when none.
-int first_deeper_multi_copy_position(const BracketIndexes& first, const BracketIndexes& second);
+int first_deeper_multi_copy_position(IndexList first, IndexList second);
 
 std::vector<std::string> get_mef_parts_for_vkr_instance(const std::string& vkrInstance, IVkrContext* context,
-                                                        const MappingBase* mapping, const BracketIndexes& instanceIds,
-                                                        const BracketIndexes& vkrIds, const BracketIndexes& mefIds,
-                                                        const std::vector<std::string>& mefParts, bool mayGenerate);
-std::vector<std::string> get_vkr_parts_for_mef_instance(const BracketIndexes& instanceIds,
-                                                        const BracketIndexes& mefIds, const BracketIndexes& vkrIds,
-                                                        const std::vector<std::string>& vkrParts);
-std::string get_vkr_address_for_mef_instance(const BracketIndexes& instanceIds, const BracketIndexes& mefIds,
-                                             const BracketIndexes& vkrIds, const std::vector<std::string>& vkrParts);
+                                                        const MappingBase* mapping, IndexList instanceIds,
+                                                        IndexList vkrIds, IndexList mefIds,
+                                                        PartList mefParts, bool mayGenerate);
+std::vector<std::string> get_vkr_parts_for_mef_instance(IndexList instanceIds,
+                                                        IndexList mefIds, IndexList vkrIds,
+                                                        PartList vkrParts);
+std::string get_vkr_address_for_mef_instance(IndexList instanceIds, IndexList mefIds,
+                                             IndexList vkrIds, PartList vkrParts);
 // Covers the MeF levels before bound; the first level the bound cuts comes from currentVkrInstance.
-std::string get_vkr_address_for_mef_instance_up_to(const BracketIndexes& instanceIds, const BracketIndexes& mefIds,
-                                                   const BracketIndexes& vkrIds,
-                                                   const std::vector<std::string>& vkrParts, int bound,
+std::string get_vkr_address_for_mef_instance_up_to(IndexList instanceIds, IndexList mefIds,
+                                                   IndexList vkrIds,
+                                                   PartList vkrParts, int bound,
                                                    const std::string& currentVkrInstance);
 std::string get_uuid_from_instance_address(const std::string& address, IVkrContext* context, int position,
                                            const MappingBase* mapping);
@@ -99,7 +104,7 @@ std::string compute_vkr_address_for_mef_instance(IVkrContext* context, const std
                                                  const MappingBase& mapping);
 std::string lookup_vkr_instance(IVkrContext* context, const std::string& mefInstanceKey);
 // Predicates kept only where the mapping's MeF path has a bracket.
-std::string make_mef_instance_key(const BracketIndexes& mefIds, const std::string& mefInstancePath);
+std::string make_mef_instance_key(IndexList mefIds, const std::string& mefInstancePath);
 void remember_vkr_instance(IVkrContext* context, const std::string& vkrInstance, const std::string& mefInstanceKey);
 void clear_instance_map(IVkrContext* context);
 void forget_vkr_instance(IVkrContext* context, const std::string& vkrInstance);
@@ -112,7 +117,7 @@ void get_uuid_instance_value(data::InstanceValue& out, const std::string& vkrAdd
 bool is_mef_path_prefix(const std::string& prefix, const std::string& path);
 bool is_vkr_address_prefix(const std::string& prefix, const std::string& address);
 // Throws MissingInstanceInfoDataModelException when the instance lacks a bracket the mapping has.
-void check_instance_information(const std::vector<std::string>& mappingParts,
+void check_instance_information(std::span<const std::string> mappingParts,
                                 const std::vector<std::string>& instanceParts);
 std::string find_matching_alternative(const std::string& vkrInstance,
                                       const std::vector<std::vector<std::string>>& alternatives);

@@ -39,7 +39,7 @@ data::Instance ItemMefInstance(const Kind& mapping, const std::string& address, 
         if (item.GetVkrWithoutPredicates() != plain)
             continue;
         Kind copy(mapping);
-        copy.SetVkr(item.GetVkr());
+        copy.SetVkr(std::string(item.GetVkr()));
         data::Instance out;
         get_mef_instance_for_vkr_address(out, address, vkr, copy, mayGenerate);
         if (!out.GetXPath().empty())
@@ -178,7 +178,7 @@ data::Instance FormMapping::GetMefInstanceForFormAddress(const std::string& addr
         if (item.GetVkrWithoutPredicates() != plain)
             continue;
         FormMapping copy(*this);
-        copy.SetVkr(item.GetVkr());
+        copy.SetVkr(std::string(item.GetVkr()));
         forget_vkr_instance(vkr, address);
         data::Instance out;
         get_mef_instance_for_vkr_address(out, address, vkr, copy, false);
@@ -223,14 +223,14 @@ std::vector<data::InstanceValue> ValueMapping::GetMefInstanceValues(const data::
         if (item.GetVkrWithoutPredicates() != plain)
             continue;
         ValueMapping copy(*this);
-        copy.SetVkr(item.GetVkr());
+        copy.SetVkr(std::string(item.GetVkr()));
         data::Instance instance;
         get_mef_instance_for_vkr_address(instance, p, vkr, copy, false);
         if (instance.GetXPath().empty())
             break;
         data::InstanceValue entry(instance);
         if (!value.GetValue().empty())
-            entry.SetValue(item.GetValue());
+            entry.SetValue(std::string(item.GetValue()));
         entry.SetValueAttributes(value.GetValueAttributes());
         return {entry};
     }
@@ -259,13 +259,13 @@ std::vector<data::InstanceValue> IndirectKeyValueMapping::GetMefInstanceValues(c
         if (HasFixedIndexes()) {
             Mapping probe;
             probe.SetMef(GetMef());
-            probe.SetVkr(item.GetVkr());
+            probe.SetVkr(std::string(item.GetVkr()));
             if (vkr == nullptr || !probe.MatchesFixedIndexes(vkr->ToVkrAddress(p)))
                 continue;
         }
         try {
             IndirectKeyValueMapping copy(*this);
-            copy.SetVkr(item.GetVkr());
+            copy.SetVkr(std::string(item.GetVkr()));
             data::Instance instance;
             get_mef_instance_for_vkr_address(instance, p, vkr, copy, true);
             if (instance.GetXPath().empty())
@@ -273,12 +273,12 @@ std::vector<data::InstanceValue> IndirectKeyValueMapping::GetMefInstanceValues(c
             data::InstanceValue entry(instance);
             transform_vkr_to_mef(vkr, *this, value, entry);
             const BracketIndexes entryIds = ExtractBracketIndexes(SplitAtAnyOf(entry.GetXPath(), MEF_SEPARATORS));
-            const std::vector<std::string> keyParts = SplitAtAnyOf(item.GetKey(), MEF_SEPARATORS);
+            const std::vector<std::string> keyParts = SplitAtAnyOf(std::string(item.GetKey()), MEF_SEPARATORS);
             const std::string keyPath = JoinPath(get_mef_parts_for_vkr_instance(
                 p, vkr, this, entryIds, GetMefIndexes(), ExtractBracketIndexes(keyParts), keyParts, false));
             if (keyPath != entry.GetXPath()) {
                 data::InstanceValue key(keyPath);
-                key.SetValue(item.GetValue());
+                key.SetValue(std::string(item.GetValue()));
                 key.SetIsSuppressed(true);
                 out.push_back(key);
             }
@@ -315,7 +315,7 @@ std::vector<data::InstanceValue> MultiCopyToSingleCopyMapping::GetMefInstanceVal
                 continue;
             try {
                 MultiCopyToSingleCopyMapping copy(*this);
-                copy.SetVkr(item.GetVkr());
+                copy.SetVkr(std::string(item.GetVkr()));
                 data::Instance instance;
                 get_mef_instance_for_vkr_address(instance, p, vkr, copy, true);
                 data::InstanceValue entry(instance);
@@ -416,7 +416,7 @@ std::vector<data::Instance> FormMapping::GetVkrInstances(const std::string& mefP
 {
     std::vector<data::Instance> out;
     for (const FormMappingItem& item : items)
-        out.push_back(ResolveWithItem(*this, item.GetVkr(), vkr, mefPath));
+        out.push_back(ResolveWithItem(*this, std::string(item.GetVkr()), vkr, mefPath));
     return out;
 }
 
@@ -435,8 +435,8 @@ data::Instance ValueMapping::GetVkrInstance(const std::string& mefPath, IVkrCont
     const data::InstanceValue value = ReadOnContext(mef, mefPath);
     if (value.IsValid())
         for (const ValueMappingItem& item : items)
-            if (item.GetValue() == value.GetValue()) {
-                data::Instance out = ResolveWithItem(*this, item.GetVkr(), vkr, mefPath);
+            if (std::string(item.GetValue()) == value.GetValue()) {
+                data::Instance out = ResolveWithItem(*this, std::string(item.GetVkr()), vkr, mefPath);
                 if (!out.GetXPath().empty())
                     return out;
                 break;
@@ -453,8 +453,8 @@ data::InstanceValue ValueMapping::GetVkrInstanceValue(const data::InstanceValue&
     const std::string v = mefValue.GetValue();
     for (const ValueMappingItem& item : items) {
         // Only the chosen item is resolved, so the others leave no pairs in the instance map.
-        if (boost::algorithm::iequals(item.GetValue(), v)) {
-            out = ValueOn(ResolveWithItem(*this, item.GetVkr(), vkr, mefValue.GetXPath()));
+        if (boost::algorithm::iequals(std::string(item.GetValue()), v)) {
+            out = ValueOn(ResolveWithItem(*this, std::string(item.GetVkr()), vkr, mefValue.GetXPath()));
             out.SetValue("X");
             return out;
         }
@@ -469,9 +469,9 @@ data::Instance IndirectKeyValueMapping::GetVkrInstance(const std::string& mefPat
                                                        IMefContext* mef) const
 {
     for (const IndirectKeyValueMappingItem& item : items) {
-        const data::InstanceValue key = ReadOnContext(mef, KeyInstancePath(mefPath, item.GetKey(), *this));
-        if (key.IsValid() && key.GetValue() == item.GetValue()) {
-            data::Instance out = ResolveWithItem(*this, item.GetVkr(), vkr, mefPath);
+        const data::InstanceValue key = ReadOnContext(mef, KeyInstancePath(mefPath, std::string(item.GetKey()), *this));
+        if (key.IsValid() && key.GetValue() == std::string(item.GetValue())) {
+            data::Instance out = ResolveWithItem(*this, std::string(item.GetVkr()), vkr, mefPath);
             if (!out.GetXPath().empty())
                 return out;
             break;
@@ -489,11 +489,12 @@ data::InstanceValue IndirectKeyValueMapping::GetVkrInstanceValue(const data::Ins
     const std::string p = mefValue.GetXPath();
     const std::string p0 = data::RemovePredicates(p);
     for (const IndirectKeyValueMappingItem& item : items) {
-        const std::string keyPath = item.GetKeyWithoutPredicates() == p0 ? p : KeyInstancePath(p, item.GetKey(), *this);
+        const std::string keyPath =
+            item.GetKeyWithoutPredicates() == p0 ? p : KeyInstancePath(p, std::string(item.GetKey()), *this);
         const data::InstanceValue key = ReadOnContext(mef, keyPath);
-        if (!key.IsValid() || !boost::algorithm::iequals(key.GetValue(), item.GetValue()))
+        if (!key.IsValid() || !boost::algorithm::iequals(key.GetValue(), std::string(item.GetValue())))
             continue;
-        const data::Instance instance = ResolveWithItem(*this, item.GetVkr(), vkr, p);
+        const data::Instance instance = ResolveWithItem(*this, std::string(item.GetVkr()), vkr, p);
         if (!instance.IsValid())
             continue;
         data::InstanceValue carried = ValueOn(instance);

@@ -78,21 +78,6 @@ struct KeyChain {
     std::vector<size_t> ends;
 };
 
-// The pieces SplitAtAnyOf gives, without making them.
-template <class Each>
-void ForEachPiece(std::string_view text, std::string_view separators, Each each)
-{
-    size_t start = 0;
-    for (size_t at = text.find_first_of(separators); at != std::string_view::npos;
-         at = text.find_first_of(separators, start)) {
-        if (at != 0)
-            each(text.substr(start, at - start));
-        start = at + 1;
-    }
-    if (start < text.size())
-        each(text.substr(start));
-}
-
 // "/", then "/" + the first step, then each further step after a "/".
 void MefPathKeys(std::string_view path, KeyChain& chain)
 {
@@ -133,14 +118,14 @@ void VkrAddressKeys(std::string_view address, char lastSeparator, KeyChain& chai
 }
 
 struct KeyAndMappingHash {
-    size_t operator()(const std::pair<std::string, const MappingBase*>& entry) const
+    size_t operator()(const std::pair<std::pmr::string, const MappingBase*>& entry) const
     {
-        return std::hash<std::string>()(entry.first) * 31 + std::hash<const MappingBase*>()(entry.second);
+        return std::hash<std::pmr::string>()(entry.first) * 31 + std::hash<const MappingBase*>()(entry.second);
     }
 };
 
 // The address up to its first ".", or all of it.
-std::string FormPartOf(const std::string& address) { return address.substr(0, address.find('.')); }
+std::string FormPartOf(std::string_view address) { return std::string(address.substr(0, address.find('.'))); }
 
 } // namespace
 
@@ -299,6 +284,8 @@ void MappingMgr::ReadArtifact(const pugi::xml_document& document)
     // One walk finds every element by name for all the passes.
     ElementsByName elements;
     const_cast<pugi::xml_document&>(document).traverse(elements);
+    // The records' texts and item lists go to the arena with the records.
+    const RecordMemoryScope scope(&records);
     ReadConstraintDefinitions(elements);
     ReadMappingDefinitions(elements);
     // Constraint attachment and the indexes in one walk: each record is visited once while it is at hand.
@@ -343,15 +330,20 @@ void MappingMgr::ReadMappingDefinitions(const ElementsByName& elements)
     // However many containers the artifact has, each mapping element is read once.
     if (elements.Of("MappingDefinitions").empty())
         return;
+    // The reader's own tables take a scratch arena freed at once when reading ends: they neither sit
+    // between the records' blocks on the heap nor take room in the records' arena.
+    std::pmr::monotonic_buffer_resource scratch(65536);
+    const auto scratchText = [&](const std::string& text) { return std::pmr::string(text, &scratch); };
     // The first mapping of a kind per predicate-free path, so that reading stays linear.
-    std::unordered_map<std::string, const UUIDMapping*> firstUuid;
-    std::unordered_map<std::string, ValueMapping*> firstValue;
-    std::unordered_map<std::string, IndirectKeyValueMapping*> firstIndirect;
-    std::unordered_map<std::string, std::vector<MultiCopyToSingleCopyMapping*>> multiCopies;
-    std::unordered_map<std::string, FormMapping*> firstForm;
+    std::pmr::unordered_map<std::pmr::string, const UUIDMapping*> firstUuid(&scratch);
+    std::pmr::unordered_map<std::pmr::string, ValueMapping*> firstValue(&scratch);
+    std::pmr::unordered_map<std::pmr::string, IndirectKeyValueMapping*> firstIndirect(&scratch);
+    std::pmr::unordered_map<std::pmr::string, std::pmr::vector<MultiCopyToSingleCopyMapping*>> multiCopies(&scratch);
+    std::pmr::unordered_map<std::pmr::string, FormMapping*> firstForm(&scratch);
     // What the group and key maps already list, so that entering stays constant time.
-    std::unordered_set<std::pair<std::string, const MappingBase*>, KeyAndMappingHash> inGroup;
-    std::unordered_set<std::pair<std::string, const MappingBase*>, KeyAndMappingHash> inKey;
+    using Listed = std::pmr::unordered_set<std::pair<std::pmr::string, const MappingBase*>, KeyAndMappingHash>;
+    Listed inGroup(&scratch);
+    Listed inKey(&scratch);
     // Sized from the element counts: the tables and lists are not grown (and their old arrays freed) step by step.
     const auto count = [&](const char* name) { return elements.Of(name).size(); };
     mappings.reserve(count("Mapping") + count("ValueMapping") + count("IndirectKeyValueMapping") +
@@ -365,9 +357,9 @@ void MappingMgr::ReadMappingDefinitions(const ElementsByName& elements)
     multiCopies.reserve(count("MultiCopyToSingleCopyMapping"));
     inGroup.reserve(count("MultiCopyToSingleCopyMapping"));
     firstForm.reserve(count("FormMapping"));
-    const auto enter = [](auto& map, auto& listed, const std::string& key, const MappingBase* mapping) {
-        if (listed.emplace(key, mapping).second)
-            map[key].push_back(mapping);
+    const auto enter = [&](auto& map, Listed& listed, const std::string& text, const MappingBase* mapping) {
+        if (listed.emplace(scratchText(text), mapping).second)
+            map[text].push_back(mapping);
     };
 
     for (const pugi::xml_node& node : elements.Of("Mapping")) {
@@ -389,13 +381,13 @@ void MappingMgr::ReadMappingDefinitions(const ElementsByName& elements)
             continue;
         }
         const std::string plain = data::RemovePredicates(mef);
-        if (firstUuid.count(plain) != 0)
+        if (firstUuid.count(scratchText(plain)) != 0)
             continue;
         auto mapping = MakeRecord<UUIDMapping>();
         mapping->SetMef(mef);
         mapping->SetVkr(vkr);
         mapping->AddItem(UUIDMappingItem(vkr));
-        firstUuid[plain] = mapping.get();
+        firstUuid[scratchText(plain)] = mapping.get();
         uuidMappings.push_back(mapping.get());
         mappings.push_back(std::move(mapping));
     }
@@ -403,14 +395,14 @@ void MappingMgr::ReadMappingDefinitions(const ElementsByName& elements)
     for (const pugi::xml_node& node : elements.Of("ValueMapping")) {
         ValueMappingItem item(Attr(node, "vkr"), Attr(node, "value"), Attr(node, "group"));
         const std::string mef = Attr(node, "mef");
-        ValueMapping*& mapping = firstValue[data::RemovePredicates(mef)];
+        ValueMapping*& mapping = firstValue[scratchText(data::RemovePredicates(mef))];
         if (mapping == nullptr) {
             auto made = MakeRecord<ValueMapping>();
             made->SetMef(mef);
             mapping = made.get();
             mappings.push_back(std::move(made));
         }
-        mapping->AddItem(item);
+        mapping->AddItem(std::move(item));
     }
 
     for (const pugi::xml_node& node : elements.Of("IndirectKeyValueMapping")) {
@@ -418,7 +410,7 @@ void MappingMgr::ReadMappingDefinitions(const ElementsByName& elements)
         const std::string key = Attr(node, "key");
         const std::string group = Attr(node, "group");
         keyPaths.insert(data::RemovePredicates(key));
-        IndirectKeyValueMapping*& mapping = firstIndirect[data::RemovePredicates(mef)];
+        IndirectKeyValueMapping*& mapping = firstIndirect[scratchText(data::RemovePredicates(mef))];
         if (mapping == nullptr) {
             auto made = MakeRecord<IndirectKeyValueMapping>();
             made->SetMef(mef);
@@ -434,14 +426,14 @@ void MappingMgr::ReadMappingDefinitions(const ElementsByName& elements)
                 QKN_THROW(MissingInstanceInfoDataModelException,
                           msg::TOO_MANY_MEF_MULTICOPY_ITEMS + mapping->GetMef() + "'\n");
         }
-        mapping->AddItem(item);
+        mapping->AddItem(std::move(item));
     }
 
     for (const pugi::xml_node& node : elements.Of("MultiCopyToSingleCopyMapping")) {
         const std::string mef = Attr(node, "mef");
         const std::string group = Attr(node, "group");
         MultiCopyToSingleCopyMappingItem item(Attr(node, "vkr"), group);
-        std::vector<MultiCopyToSingleCopyMapping*>& candidates = multiCopies[data::RemovePredicates(mef)];
+        auto& candidates = multiCopies[scratchText(data::RemovePredicates(mef))];
         MultiCopyToSingleCopyMapping* mapping = nullptr;
         for (MultiCopyToSingleCopyMapping* candidate : candidates) {
             const bool constrained =
@@ -462,27 +454,27 @@ void MappingMgr::ReadMappingDefinitions(const ElementsByName& elements)
             candidates.push_back(mapping);
             mappings.push_back(std::move(made));
         }
-        mapping->AddItem(item);
+        mapping->AddItem(std::move(item));
         enter(mappingsByGroup, inGroup, group, mapping);
     }
 
     for (const pugi::xml_node& node : elements.Of("FormMapping")) {
         const std::string mef = Attr(node, "mef");
         FormMappingItem item(Attr(node, "vkr"));
-        FormMapping*& mapping = firstForm[data::RemovePredicates(mef)];
+        FormMapping*& mapping = firstForm[scratchText(data::RemovePredicates(mef))];
         if (mapping == nullptr) {
             auto made = MakeRecord<FormMapping>();
             made->SetMef(mef);
             mapping = made.get();
             formMappings.push_back(std::move(made));
         }
-        mapping->AddItem(item);
+        mapping->AddItem(std::move(item));
     }
 }
 
 void MappingMgr::AttachConstraints(ConcreteMappingBase& mapping, std::vector<std::string>& addresses)
 {
-    const std::string mef = mapping.GetMef();
+    const std::string_view mef = mapping.MefText();
     // The addresses are joined only for a mapping some definition's path covers.
     bool joined = false;
     for (const std::unique_ptr<MappingConstraint>& definition : constraintDefinitions) {
@@ -506,7 +498,7 @@ void MappingMgr::AttachConstraints(ConcreteMappingBase& mapping, std::vector<std
     }
     if (auto* indirect = dynamic_cast<IndirectKeyValueMapping*>(&mapping);
         indirect != nullptr && !indirect->GetItems().empty())
-        indirect->SetMappingsSharingKey(mappingsByKey[indirect->GetItems().front().GetKey()]);
+        indirect->SetMappingsSharingKey(mappingsByKey[std::string(indirect->GetItems().front().GetKey())]);
 }
 
 void MappingMgr::BuildIndexes()
@@ -531,12 +523,11 @@ void MappingMgr::BuildIndexes()
             AttachConstraints(*mapping, addresses);
         if (auto* indirect = dynamic_cast<IndirectKeyValueMapping*>(mapping))
             indirectMappings.push_back(indirect);
-        const std::vector<std::string> vkrAddresses = mapping->GetVkrAddresses();
-        for (const std::string& path : mapping->GetMefPaths()) {
-            MefPathKeys(path, chain);
-            mefPathIndex.Enter(chain.text, chain.ends, mapping, static_cast<uint32_t>(place));
-        }
-        for (const std::string& address : vkrAddresses) {
+        // The record's own texts, not copies: every kind's MeF path is its predicate-free path.
+        MefPathKeys(mapping->MefWithoutPredicatesText(), chain);
+        mefPathIndex.Enter(chain.text, chain.ends, mapping, static_cast<uint32_t>(place));
+        for (size_t at = 0, count = mapping->VkrAddressCount(); at < count; ++at) {
+            const std::string_view address = mapping->VkrAddressAt(at);
             VkrAddressKeys(address, '.', chain);
             vkrFieldIndex.Enter(chain.text, chain.ends, mapping);
             if (!formMappings.empty())
@@ -549,8 +540,8 @@ void MappingMgr::BuildIndexes()
     uuidMappingByPath.reserve(uuidMappings.size());
     for (const auto& mapping : formMappings) {
         formMappingByPath.emplace(data::RemovePredicates(mapping->GetMef()), mapping.get());
-        for (const std::string& address : mapping->GetVkrAddresses()) {
-            VkrAddressKeys(address, ':', chain);
+        for (size_t at = 0, count = mapping->VkrAddressCount(); at < count; ++at) {
+            VkrAddressKeys(mapping->VkrAddressAt(at), ':', chain);
             vkrFormIndex.Enter(chain.text, chain.ends, mapping.get());
         }
     }
@@ -563,7 +554,7 @@ void MappingMgr::CompleteConstruction()
     for (IndirectKeyValueMapping* indirect : indirectMappings) {
         if (indirect->GetItems().empty())
             continue;
-        const bool served = !GetMappingsForXPath(indirect->GetItems().front().GetKey()).empty();
+        const bool served = !GetMappingsForXPath(std::string(indirect->GetItems().front().GetKey())).empty();
         for (IndirectKeyValueMappingItem& item : indirect->GetItems())
             item.SetKeyHasMappings(served);
     }

@@ -64,7 +64,8 @@ std::vector<data::InstanceValue> ConcreteMappingBase::get_instance_values_from_m
     const int next = first_deeper_multi_copy_position(ExtractBracketIndexes(parts), GetMefIndexes());
     if (next < 0) {
         // The instance's own steps, then the mapping's below them.
-        std::vector<std::string> full = GetMefParts();
+        const PartList mefParts = GetMefParts();
+        std::vector<std::string> full(mefParts.begin(), mefParts.end());
         for (size_t i = 0; i < parts.size() && i < full.size(); ++i)
             full[i] = parts[i];
         for (size_t i = full.size(); i < parts.size(); ++i)

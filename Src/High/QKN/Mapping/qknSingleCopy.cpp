@@ -46,7 +46,7 @@ void get_item_vkr_instance(data::Instance& out, const std::string& mefInstancePa
                            const MultiCopyToSingleCopyMapping& mapping, const MultiCopyToSingleCopyMappingItem& item)
 {
     MultiCopyToSingleCopyMapping copy(mapping);
-    copy.SetVkr(item.GetVkr());
+    copy.SetVkr(std::string(item.GetVkr()));
     out = data::Instance(compute_vkr_address_for_mef_instance(context, mefInstancePath, copy));
 }
 

@@ -47,14 +47,15 @@ TEST(MultiCopyIds, CopyNumbers)
     } catch (const qkn::MappingException& e) {
         EXPECT_STREQ(e.what(), "Primary Tool alpha indices are not supported: A1");
     }
-    EXPECT_TRUE(qkn::has_copy_number({{1, "0123456789abcdef0123456789abcdef"}, {2, "3"}}));
-    EXPECT_FALSE(qkn::has_copy_number({{1, "0123456789abcdef0123456789abcdef"}}));
-    EXPECT_EQ(qkn::get_copy_numbers({{1, "uuid_a"}, {2, "3"}, {3, "index_r"}}), (BracketIndexes{{2, "3"}}));
-    EXPECT_EQ(qkn::deepest_position({{1, "a"}, {4, "b"}}), 4);
-    EXPECT_EQ(qkn::deepest_position({}), -1);
-    EXPECT_EQ(qkn::first_deeper_multi_copy_position({{1, "u"}}, {{1, "a"}, {3, "b"}}), 3);
-    EXPECT_EQ(qkn::first_deeper_multi_copy_position({{3, "u"}}, {{1, "a"}, {3, "b"}}), -1);
-    EXPECT_EQ(qkn::first_deeper_multi_copy_position({}, {{2, "a"}}), 2);
+    EXPECT_TRUE(qkn::has_copy_number(BracketIndexes{{1, "0123456789abcdef0123456789abcdef"}, {2, "3"}}));
+    EXPECT_FALSE(qkn::has_copy_number(BracketIndexes{{1, "0123456789abcdef0123456789abcdef"}}));
+    EXPECT_EQ(qkn::get_copy_numbers(BracketIndexes{{1, "uuid_a"}, {2, "3"}, {3, "index_r"}}),
+              (BracketIndexes{{2, "3"}}));
+    EXPECT_EQ(qkn::deepest_position(BracketIndexes{{1, "a"}, {4, "b"}}), 4);
+    EXPECT_EQ(qkn::deepest_position(BracketIndexes{}), -1);
+    EXPECT_EQ(qkn::first_deeper_multi_copy_position(BracketIndexes{{1, "u"}}, BracketIndexes{{1, "a"}, {3, "b"}}), 3);
+    EXPECT_EQ(qkn::first_deeper_multi_copy_position(BracketIndexes{{3, "u"}}, BracketIndexes{{1, "a"}, {3, "b"}}), -1);
+    EXPECT_EQ(qkn::first_deeper_multi_copy_position(BracketIndexes{}, BracketIndexes{{2, "a"}}), 2);
 }
 
 TEST(MultiCopyIds, NewUuidsAreVersionFourInLowerCase)
@@ -84,10 +85,11 @@ TEST(MultiCopyIds, IndexesAndUuidsByPosition)
     std::string empty;
     qkn::set_index("7", empty);
     EXPECT_EQ(empty, "");
-    EXPECT_EQ(qkn::get_uuid_at_position({{1, "a"}, {1, "b"}}, 1, "m"), "a");
-    EXPECT_THROW((void)qkn::get_uuid_at_position({{1, ""}}, 1, "m"), qkn::NoMatchingMultiCopyIdMappingException);
+    EXPECT_EQ(qkn::get_uuid_at_position(BracketIndexes{{1, "a"}, {1, "b"}}, 1, "m"), "a");
+    EXPECT_THROW((void)qkn::get_uuid_at_position(BracketIndexes{{1, ""}}, 1, "m"),
+                 qkn::NoMatchingMultiCopyIdMappingException);
     try {
-        (void)qkn::get_uuid_at_position({{1, "a"}}, 2, "/R/W2");
+        (void)qkn::get_uuid_at_position(BracketIndexes{{1, "a"}}, 2, "/R/W2");
         ADD_FAILURE() << "no exception";
     } catch (const qkn::NoMatchingMultiCopyIdMappingException& e) {
         EXPECT_STREQ(e.what(), "Error: Cannot find the uuid in the instance at index: '2' for: /R/W2\n");
@@ -153,7 +155,7 @@ TEST(InstancePaths, InstanceInformationAndAlternatives)
     EXPECT_EQ(qkn::substitute_uuid_components("S$W2[uuid_w2]:T[1].A", "S$W2[3]:T[1].A", "S$W2[uuu]:T[ttt].A"),
               "S$W2[uuu]:T[1].A");
     EXPECT_EQ(qkn::bang_last_component({"S", "W2", "A"}), (Texts{"S", "W2", "!A"}));
-    EXPECT_EQ(qkn::make_mef_instance_key({{1, "uuid_w2"}}, "/R/W2[u1]/Box[k]/A"), "/R/W2[u1]/Box/A");
+    EXPECT_EQ(qkn::make_mef_instance_key(BracketIndexes{{1, "uuid_w2"}}, "/R/W2[u1]/Box[k]/A"), "/R/W2[u1]/Box/A");
 }
 
 TEST(InstancePaths, MefPathOfAUuidAddress)

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <memory_resource>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,9 @@ namespace {
 
 using qkn::MappingMgr;
 using Texts = std::vector<std::string>;
+// The record lists as plain vectors, to compare.
+Texts TextsOf(qkn::PartList parts) { return Texts(parts.begin(), parts.end()); }
+qkn::BracketIndexes IndexesOf(qkn::IndexList indexes) { return qkn::BracketIndexes(indexes.begin(), indexes.end()); }
 
 std::unique_ptr<MappingMgr> Read(const std::string& body, const std::string& constraints = "")
 {
@@ -205,6 +209,70 @@ TEST(MappingArtifact, BadTextsFailWithTheirClass)
     // A key that is not absolute stops the construction.
     EXPECT_THROW((void)Read(R"(<IndirectKeyValueMapping mef="/R/V" key="R/K" vkr="S$F.V" value="x"/>)"),
                  qkn::NonAbsoluteXPathDataModelException);
+}
+
+// The records' texts live in the manager's arena; a copy takes the general heap and outlives the manager.
+TEST(MappingArtifact, CopiesOfRecordsOutliveTheirManager)
+{
+    auto manager = Read(R"(<ValueMapping mef="/Return/Employer[uuid_f]/Kind" vkr="S$Employer[uuid_f].KIND1"
+                                         value="first value" group="group one"/>
+                           <ValueMapping mef="/Return/Employer[uuid_f]/Kind" vkr="S$Employer[uuid_f].KIND2"
+                                         value="second value" group="group two"/>
+                           <Mapping mef="/Return/Employer[uuid_f]/WagesAmount" vkr="S$Employer[uuid_f].WAGES"/>)");
+    EXPECT_EQ(qkn::RecordMemory(), std::pmr::new_delete_resource());
+    const qkn::ValueMapping values(*Of<qkn::ValueMapping>(*manager).at(0));
+    const qkn::Mapping plain(*Of<qkn::Mapping>(*manager).at(0));
+    manager.reset();
+    // Another manager takes the freed memory over.
+    std::string body;
+    for (int i = 0; i < 200; ++i)
+        body += "<Mapping mef=\"/Other/Form" + std::to_string(i) + "[uuid_o]/LongFieldName\" vkr=\"T$Form" +
+                std::to_string(i) + "[uuid_o].LONGFIELD\"/>";
+    const auto other = Read(body);
+    EXPECT_EQ(values.GetMef(), "/Return/Employer[uuid_f]/Kind");
+    EXPECT_EQ(values.GetMefWithoutPredicates(), "/Return/Employer/Kind");
+    ASSERT_EQ(values.GetItems().size(), 2u);
+    EXPECT_EQ(values.GetItems()[1].GetVkr(), "S$Employer[uuid_f].KIND2");
+    EXPECT_EQ(values.GetItems()[1].GetVkrWithoutPredicates(), "S$Employer.KIND2");
+    EXPECT_EQ(values.GetItems()[0].GetValue(), "first value");
+    EXPECT_EQ(values.GetItems()[1].GetGroup(), "group two");
+    EXPECT_EQ(values.GetVkrAddresses(), (Texts{"S$Employer.KIND1", "S$Employer.KIND2"}));
+    EXPECT_EQ(plain.GetVkr(), "S$Employer[uuid_f].WAGES");
+    EXPECT_EQ(TextsOf(plain.GetMefParts()), (Texts{"Return", "Employer[uuid_f]", "WagesAmount"}));
+}
+
+TEST(MappingArtifact, AFailedReadLeavesNewRecordsOnTheGeneralHeap)
+{
+    EXPECT_THROW((void)Read(R"(<Mapping mef="/R/A" vkr="S$F.A"/><Mapping mef="/R/B[1" vkr="S$F.B"/>)"),
+                 qkn::MissingClosingBraceDataModelException);
+    EXPECT_EQ(qkn::RecordMemory(), std::pmr::new_delete_resource());
+}
+
+// A record's parts and bracket indexes are those the shared path functions give, odd texts included.
+TEST(MappingArtifact, RecordPartsAgreeWithThePathFunctions)
+{
+    const char* const mefs[] = {"/R/A[uuid_a]/B", "//R//A", "/R/A/", "R/A", "/R/A[]/B", "/R/[x]B", "/R/A[1][uuid_b]/C",
+                                "/", ""};
+    for (const char* mef : mefs) {
+        qkn::Mapping mapping;
+        mapping.SetMef(mef);
+        EXPECT_EQ(TextsOf(mapping.GetMefParts()), qkn::SplitAtAnyOf(mef, qkn::MEF_SEPARATORS)) << mef;
+        EXPECT_EQ(IndexesOf(mapping.GetMefIndexes()), qkn::ExtractBracketIndexes(TextsOf(mapping.GetMefParts())))
+            << mef;
+    }
+    const char* const vkrs[] = {"S$F[uuid_f].A", "S$F:T[2].C", "$F.A", "S$$F..A", "S$F!", "S$F[uuid_f]:T[index_r].C[0]",
+                                "S", ""};
+    for (const char* vkr : vkrs) {
+        qkn::Mapping mapping;
+        mapping.SetVkr(vkr);
+        EXPECT_EQ(TextsOf(mapping.GetVkrParts()), qkn::SplitAtAnyOf(vkr, qkn::VKR_SEPARATORS)) << vkr;
+        EXPECT_EQ(IndexesOf(mapping.GetVkrIndexes()), qkn::ExtractBracketIndexes(TextsOf(mapping.GetVkrParts())))
+            << vkr;
+        const qkn::ValueMappingItem item(vkr, "v", "g");
+        EXPECT_EQ(TextsOf(item.GetVkrParts()), TextsOf(mapping.GetVkrParts())) << vkr;
+        EXPECT_EQ(IndexesOf(item.GetVkrIndexes()), IndexesOf(mapping.GetVkrIndexes())) << vkr;
+        EXPECT_EQ(IndexesOf(item.GetFixedVkrIndexes()), IndexesOf(mapping.GetFixedVkrIndexes())) << vkr;
+    }
 }
 
 // ---------------------------------------------------------------- indexes

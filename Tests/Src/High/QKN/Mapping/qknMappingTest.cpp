@@ -12,20 +12,23 @@ namespace {
 
 using qkn::BracketIndexes;
 using Texts = std::vector<std::string>;
+// The record lists as plain vectors, to compare.
+Texts TextsOf(qkn::PartList parts) { return Texts(parts.begin(), parts.end()); }
+qkn::BracketIndexes IndexesOf(qkn::IndexList indexes) { return qkn::BracketIndexes(indexes.begin(), indexes.end()); }
 
 TEST(MappingObjects, SetVkrDerivesPartsIndexesAndThePlainForm)
 {
     qkn::Mapping mapping;
     mapping.SetVkr("S$F[uuid_1]:T[2].G");
-    EXPECT_EQ(mapping.GetVkrParts(), (Texts{"S", "F[uuid_1]", "T[2]", "G"}));
-    EXPECT_EQ(mapping.GetVkrIndexes(), (BracketIndexes{{1, "uuid_1"}, {2, "2"}}));
-    EXPECT_EQ(mapping.GetFixedVkrIndexes(), (BracketIndexes{{2, "2"}}));
+    EXPECT_EQ(TextsOf(mapping.GetVkrParts()), (Texts{"S", "F[uuid_1]", "T[2]", "G"}));
+    EXPECT_EQ(IndexesOf(mapping.GetVkrIndexes()), (BracketIndexes{{1, "uuid_1"}, {2, "2"}}));
+    EXPECT_EQ(IndexesOf(mapping.GetFixedVkrIndexes()), (BracketIndexes{{2, "2"}}));
     EXPECT_EQ(mapping.GetVkrWithoutPredicates(), "S$F:T.G");
     EXPECT_EQ(mapping.GetVkr(), "S$F[uuid_1]:T[2].G");
 
     mapping.SetMef("/R/W2[uuid_1]/A");
-    EXPECT_EQ(mapping.GetMefParts(), (Texts{"R", "W2[uuid_1]", "A"}));
-    EXPECT_EQ(mapping.GetMefIndexes(), (BracketIndexes{{1, "uuid_1"}}));
+    EXPECT_EQ(TextsOf(mapping.GetMefParts()), (Texts{"R", "W2[uuid_1]", "A"}));
+    EXPECT_EQ(IndexesOf(mapping.GetMefIndexes()), (BracketIndexes{{1, "uuid_1"}}));
     EXPECT_EQ(mapping.GetMefWithoutPredicates(), "/R/W2/A");
     // The MeF side has no level the VKR side lacks.
     EXPECT_FALSE(mapping.HasUnmappedMefIndexes());
@@ -117,17 +120,17 @@ TEST(MappingObjects, NextVkrIndexPosition)
 TEST(MappingObjects, ItemsAndAddressLookUp)
 {
     const qkn::UUIDMappingItem uuidItem("S$F[uuid_1].G");
-    EXPECT_EQ(uuidItem.GetVkrParts(), (Texts{"S", "F[uuid_1]", "!G"}));
+    EXPECT_EQ(TextsOf(uuidItem.GetVkrParts()), (Texts{"S", "F[uuid_1]", "!G"}));
     qkn::UUIDMapping uuids;
     uuids.SetVkr("S$F[uuid_1].G");
-    EXPECT_EQ(uuids.GetVkrParts(), (Texts{"S", "F[uuid_1]", "G"}));
+    EXPECT_EQ(TextsOf(uuids.GetVkrParts()), (Texts{"S", "F[uuid_1]", "G"}));
     uuids.AddItem(uuidItem);
-    EXPECT_EQ(uuids.GetVkrParts(), (Texts{"S", "F[uuid_1]", "!G"}));
+    EXPECT_EQ(TextsOf(uuids.GetVkrParts()), (Texts{"S", "F[uuid_1]", "!G"}));
     EXPECT_EQ(uuids.FindVkrAddress("S$F.G"), "S$F[uuid_1].G");
 
     const qkn::IndirectKeyValueMappingItem indirect("S$F[1].V", "/R/K[uuid_k]/C", "X", "/R");
     EXPECT_EQ(indirect.GetKeyWithoutPredicates(), "/R/K/C");
-    EXPECT_EQ(indirect.GetFixedVkrIndexes(), (BracketIndexes{{1, "1"}}));
+    EXPECT_EQ(IndexesOf(indirect.GetFixedVkrIndexes()), (BracketIndexes{{1, "1"}}));
     EXPECT_FALSE(indirect.GetKeyHasMappings());
 
     qkn::ValueMapping values;
@@ -142,13 +145,13 @@ TEST(MappingObjects, ItemsAndAddressLookUp)
 
 TEST(MappingObjects, JoinersPutTheSeparatorsInPlace)
 {
-    EXPECT_EQ(qkn::JoinVkrAddress({"S"}), "S$");
-    EXPECT_EQ(qkn::JoinVkrAddress({"S", "F", "G"}), "S$F.G");
-    EXPECT_EQ(qkn::JoinVkrAddress({"S", "F", "T", "G"}), "S$F:T.G");
-    EXPECT_EQ(qkn::JoinVkrAddress({"S", "F", "!U"}), "S$F!U");
-    EXPECT_EQ(qkn::JoinVkrAddress({}), "");
-    EXPECT_EQ(qkn::JoinVkrFormAddress({"S", "F", "T"}), "S$F:T");
-    EXPECT_EQ(qkn::JoinVkrFormAddress({"S"}), "S$");
+    EXPECT_EQ(qkn::JoinVkrAddress(Texts{"S"}), "S$");
+    EXPECT_EQ(qkn::JoinVkrAddress(Texts{"S", "F", "G"}), "S$F.G");
+    EXPECT_EQ(qkn::JoinVkrAddress(Texts{"S", "F", "T", "G"}), "S$F:T.G");
+    EXPECT_EQ(qkn::JoinVkrAddress(Texts{"S", "F", "!U"}), "S$F!U");
+    EXPECT_EQ(qkn::JoinVkrAddress(Texts{}), "");
+    EXPECT_EQ(qkn::JoinVkrFormAddress(Texts{"S", "F", "T"}), "S$F:T");
+    EXPECT_EQ(qkn::JoinVkrFormAddress(Texts{"S"}), "S$");
 }
 
 TEST(MappingObjects, CopiesKeepEveryFieldAndShareTheConstraints)
@@ -178,7 +181,7 @@ TEST(MappingObjects, CopiesKeepEveryFieldAndShareTheConstraints)
     mapping.AddItem(qkn::MultiCopyToSingleCopyMappingItem("S$F[2].A", ""));
 
     qkn::MultiCopyToSingleCopyMapping copy(mapping);
-    copy.SetVkr(copy.GetItems()[1].GetVkr());
+    copy.SetVkr(std::string(copy.GetItems()[1].GetVkr()));
     EXPECT_EQ(copy.GetVkr(), "S$F[2].A");
     EXPECT_EQ(mapping.GetVkr(), "S$F[uuid_f].A");
     EXPECT_EQ(copy.GetTransform(), "date");
