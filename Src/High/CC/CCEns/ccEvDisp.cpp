@@ -228,22 +228,16 @@ zpError zccEventReceiverGroup::Purge()
 
 // ---------------------------------------------------------------- dispatcher
 
+static_assert(kccEventLastType - kccEventFirstType + 1 == zccEventDispatcher::kGroupCount,
+              "one receiver group per event type");
+
 zccEventDispatcher::zccEventDispatcher(zpError& rError, zccEventDispatcher* parent, uint16_t level)
-    : mParent(parent), mLevel(level), mGroups(true, kGroupCount, 1)
+    : mParent(parent), mLevel(level)
 {
-    if (rError.IsError())
-        return;
-    zpError result = mGroups.Reserve(kGroupCount);
-    for (uint16_t i = 0; result.IsOK() && i < kGroupCount; ++i)
-        result = mGroups.Append(nullptr);
-    if (result.IsError())
-        rError = result;
+    (void)rError;
 }
 
-zccEventDispatcher::~zccEventDispatcher()
-{
-    mGroups.DeleteAll();
-}
+zccEventDispatcher::~zccEventDispatcher() = default;
 
 zpError zccEventDispatcher::CheckLevelRules(uint16_t level, uint16_t type, uint16_t& parentType)
 {
@@ -275,9 +269,9 @@ zpError zccEventDispatcher::CheckLevelRules(uint16_t level, uint16_t type, uint1
 
 zccEventReceiverGroup* zccEventDispatcher::GetGroup(uint16_t type) const
 {
-    if (type < kccEventFirstType)
+    if (type < kccEventFirstType || type - kccEventFirstType >= kGroupCount)
         return nullptr;
-    return mGroups.GetAt(static_cast<uint16_t>(type - kccEventFirstType));
+    return mGroups[type - kccEventFirstType].get();
 }
 
 zpError zccEventDispatcher::AddReceiver(zccEventTargetBase* receiver, uint16_t type)
@@ -293,11 +287,7 @@ zpError zccEventDispatcher::AddReceiver(zccEventTargetBase* receiver, uint16_t t
         group = new (std::nothrow) zccEventReceiverGroup();
         if (group == nullptr)
             return Coded(3, __LINE__, "no memory for an event receiver group");
-        result = mGroups.SetAt(static_cast<uint16_t>(type - kccEventFirstType), group);
-        if (result.IsError()) {
-            delete group;
-            return result;
-        }
+        mGroups[type - kccEventFirstType].reset(group);
     }
     result = group->Add(receiver);
     if (result.IsOK() && parentType != 0 && mParent != nullptr)

@@ -13,7 +13,9 @@
 // deep it is dispatching and changes its entry list only at depth 0.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <memory>
 
 #include "Src/High/CC/CoreCopy/ccEvent.h"
 #include "Src/Low/P/Primary/pAList.h"
@@ -107,7 +109,9 @@ public:
 private:
     zccEventDispatcher* mParent;
     uint16_t mLevel;
-    zpTArrayList<zccEventReceiverGroup> mGroups;
+    // Made when a type gets its first receiver: every form of a large return has a dispatcher,
+    // and most of them never get one.
+    std::array<std::unique_ptr<zccEventReceiverGroup>, kGroupCount> mGroups;
 };
 
 // Hears the deletion of every form set (registered on the entity list for type

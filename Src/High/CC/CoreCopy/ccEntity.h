@@ -79,6 +79,12 @@ public:
     zccFormSetBase* GetCurrentFormSet() const noexcept { return mCurrentFormSet; }
     void SetCurrentFormSet(zccFormSetBase* formSet) noexcept { mCurrentFormSet = formSet; }
 
+    // An entity loaded only to be read (an e-file conversion of a stored
+    // return) is never calculated: the calculation keeps no code sections for
+    // its form sets. Set before the form sets load.
+    bool IsCalculable() const noexcept { return mCalculable; }
+    void SetCalculable(bool calculable) noexcept { mCalculable = calculable; }
+
     // --- the directory ---
     // The directory of an entity stream, read without loading: header,
     // form-set table and the head of every section, deleted form sets
@@ -195,6 +201,7 @@ private:
     std::string mUUIDText;
     std::list<std::string> mFixups;
     bool mRegistered = false;
+    bool mCalculable = true;
 };
 
 class zccEntityList : public zpBase {

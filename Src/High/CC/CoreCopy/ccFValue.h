@@ -31,6 +31,8 @@ public:
     virtual ~zccFormValue();
 
     bool HasStateFlags(uint16_t mask) const noexcept { return (mStateFlags & mask) == mask; }
+    // No text any more, the text itself left in its table: for a table that goes as a whole.
+    void ForgetText() noexcept { StoreData(kNoText); }
 
     // zccValue::Format in the mode with the value's format code as style.
     void FormatText(zpError& rError, zpString& out, uint16_t mode) const;

@@ -336,10 +336,48 @@ bool zccValueForm::ClearClosingValue(zccFormValue* entry, uint16_t fieldNumber, 
     // The setter refuses a row past the table unless the form is being deleted.
     if (arrayed && !IsBeingDeleted() && index > formTemplate->GetTableRowCount(fieldNumber))
         return false;
-    entry->Release();
+    // A form on its way out takes its string table with it: its own texts need no freeing one by one.
+    if (IsBeingDeleted() && entry->IsHandleType() && entry->GetTableNumber() == mStringTableNumber)
+        entry->ForgetText();
+    else
+        entry->Release();
     entry->SetFlagByte(0);
     entry->SetStateWord(0);
     return true;
+}
+
+// The values of a closing form in place: one field lock for the walk, no field ids.
+// It stops where the walk by field id stops, at a value the template lacks.
+void zccValueForm::ClearClosingValues(zpError& rError, zctForm* formTemplate)
+{
+    FieldLock lock(formTemplate);
+    if (lock.GetError().IsError()) {
+        rError = lock.GetError();
+        return;
+    }
+    for (uint16_t position = 0; rError.IsOK() && position < mValues.GetCount(); ++position) {
+        zccFormValue* entry = mValues.GetAt(position);
+        if (entry == nullptr) {
+            rError = zpError(kErrNoFieldRecord);
+            break;
+        }
+        const uint16_t fieldNumber = entry->GetFieldNumber();
+        if (formTemplate->GetField(fieldNumber) == nullptr) {
+            rError = zpError(kErrNoFieldRecord);
+            rError.AddContext(zpCStringContext(kThisFile, __LINE__, "a value has no field on the form template"));
+            break;
+        }
+        if ((entry->GetStateFlags() & kStateHasValue) == 0)
+            continue;
+        const uint16_t index = entry->GetElementIndex();
+        if (ClearClosingValue(entry, fieldNumber, index))
+            continue;
+        zpError one(0);
+        if (entry->GetType() == kTypeLink)
+            SetLink(one, fieldNumber, index, nullptr);
+        else
+            SetValueChecked(one, fieldNumber, index, nullptr, 0, nullptr, 0, 1, 1, 65535, 255);
+    }
 }
 
 void zccValueForm::ClearAllValues(zpError& rError)
@@ -356,6 +394,12 @@ void zccValueForm::ClearAllValues(zpError& rError)
     }
     zccFormSet* formSet = GetFormSet();
     const bool closing = formSet != nullptr && formSet->IsClosing();
+    if (closing && GetFormTemplate() != nullptr) {
+        ClearClosingValues(rError, GetFormTemplate());
+        UnlockValues();
+        UnlockTemplate();
+        return;
+    }
     uint16_t position = 0;
     zctFormID fieldID;
     uint16_t index = 0;

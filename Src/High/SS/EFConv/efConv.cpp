@@ -113,6 +113,8 @@ zefConversion::StreamEntity::StreamEntity(zpError& rError, zefConversion& owner)
         return;
     }
     mEntity = std::make_unique<zccEntity>(rError, owner.mEntities, nullptr);
+    // Only read: a conversion never calculates the stored return.
+    mEntity->SetCalculable(false);
     if (rError.IsOK())
         mEntity->AttachStream(rError, owner.mInput);
     if (rError.IsOK()) {

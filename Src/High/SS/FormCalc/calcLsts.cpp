@@ -69,7 +69,7 @@ zCalcCodeSectionCopyList::~zCalcCodeSectionCopyList()
                 queue->RemoveForm(ignored, mForm, this);
         }
         if (!closing && mOwner)
-            for (const auto& other : mOwner->GetLists().GetAll())
+            for (const auto& [form, other] : mOwner->GetLists().GetAll())
                 if (other.get() != this)
                     other->RemoveLinksTo(ignored, this);
         if (!closing && mForm->GetCopyNumber() != 0 && mOwner)
@@ -238,7 +238,7 @@ void zCalcCodeSectionCopyList::Init(zpError& rError, zccForm* form, uint16_t def
             tree.reset();
         zCalcCSCLists& lists = mOwner->GetLists();
         if (zCalcCSCLists::IsUnusual(form)) {
-            for (const auto& other : lists.GetAll())
+            for (const auto& [address, other] : lists.GetAll())
                 if (other.get() != this && other->GetForm() != nullptr && rError.IsOK())
                     LinkWithForm(rError, other.get(), tree.get());
         } else {
@@ -452,7 +452,7 @@ zCalcCSCLists::~zCalcCSCLists()
     mGroups.clear();
     mUnusual.clear();
     while (!mLists.empty())
-        mLists.pop_back();
+        mLists.erase(std::prev(mLists.end()));
 }
 
 namespace {
@@ -564,11 +564,7 @@ zCalcCodeSectionCopyList* zCalcCSCLists::AddList(zpError& rError, zccForm* form,
         return nullptr;
     }
     zCalcCodeSectionCopyList* made = list.get();
-    auto at = std::lower_bound(mLists.begin(), mLists.end(), form,
-                               [](const std::unique_ptr<zCalcCodeSectionCopyList>& l, const zccForm* f) {
-                                   return std::less<const zccForm*>()(l->GetForm(), f);
-                               });
-    mLists.insert(at, std::move(list));
+    mLists.emplace(form, std::move(list));
     Index(made);
     made->Init(rError, form, enqueueNow ? 0 : 1, link);
     return made;
@@ -576,32 +572,34 @@ zCalcCodeSectionCopyList* zCalcCSCLists::AddList(zpError& rError, zccForm* form,
 
 zCalcCodeSectionCopyList* zCalcCSCLists::FindList(const zccForm* form) const
 {
-    auto at = std::lower_bound(mLists.begin(), mLists.end(), form,
-                               [](const std::unique_ptr<zCalcCodeSectionCopyList>& l, const zccForm* f) {
-                                   return std::less<const zccForm*>()(l->GetForm(), f);
-                               });
-    return at != mLists.end() && (*at)->GetForm() == form ? at->get() : nullptr;
+    const auto at = mLists.find(form);
+    return at != mLists.end() ? at->second.get() : nullptr;
 }
 
 void zCalcCSCLists::RemoveList(zccForm* form)
 {
-    for (auto it = mLists.begin(); it != mLists.end(); ++it)
-        if ((*it)->GetForm() == form) {
-            Unindex(it->get());
-            std::unique_ptr<zCalcCodeSectionCopyList> gone = std::move(*it);
-            mLists.erase(it);
-            return;
-        }
+    const auto at = mLists.find(form);
+    if (at == mLists.end())
+        return;
+    Unindex(at->second.get());
+    // Out of the lists before it goes: its destructor walks the others.
+    std::unique_ptr<zCalcCodeSectionCopyList> gone = std::move(at->second);
+    mLists.erase(at);
 }
 
 void zCalcCSCLists::RemoveListsOfFormSet(zccFormSet* formSet)
 {
-    for (size_t i = mLists.size(); i-- > 0;)
-        if (mLists[i]->GetForm() == nullptr || mLists[i]->GetForm()->GetFormSet() == formSet) {
-            Unindex(mLists[i].get());
-            std::unique_ptr<zCalcCodeSectionCopyList> gone = std::move(mLists[i]);
-            mLists.erase(mLists.begin() + long(i));
-        }
+    // From the highest address down; the list removed at each step is out of the map when it goes.
+    for (auto at = mLists.end(); at != mLists.begin();) {
+        --at;
+        zCalcCodeSectionCopyList* list = at->second.get();
+        if (list->GetForm() != nullptr && list->GetForm()->GetFormSet() != formSet)
+            continue;
+        Unindex(list);
+        std::unique_ptr<zCalcCodeSectionCopyList> gone = std::move(at->second);
+        at = mLists.erase(at);
+        gone.reset();
+    }
 }
 
 zCalcFormSetCodeSections::zCalcFormSetCodeSections(zccFormSet* formSet, zCalcErrorList* errorList)
@@ -656,10 +654,12 @@ const std::vector<zCalcNonDependency>& zCalcFormSetCodeSections::GetNonDependenc
 void zCalcFormSetCodeSections::AddKeyed(zCalcCodeSectionCopyList* list)
 {
     RemoveKeyed(list);
-    auto at = std::upper_bound(mKeyed.begin(), mKeyed.end(), list, [](const auto* a, const auto* b) {
-        return CompareKeys(a->GetKey(), b->GetKey()) < 0;
-    });
+    const auto byKey = [](const auto* a, const auto* b) { return CompareKeys(a->GetKey(), b->GetKey()) < 0; };
+    // Copies mostly come in key order: the end is the usual place.
+    auto at = mKeyed.empty() || !byKey(list, mKeyed.back()) ? mKeyed.end()
+                                                             : std::upper_bound(mKeyed.begin(), mKeyed.end(), list, byKey);
     mKeyed.insert(at, list);
+    list->mKeyed = true;
 }
 
 zCalcCodeSectionCopyList* zCalcFormSetCodeSections::FindByKey(const zCalcCodeSectionCopyList::Key& key,
@@ -696,6 +696,20 @@ uint16_t zCalcFormSetCodeSections::CountByKey(const zCalcCodeSectionCopyList::Ke
 
 void zCalcFormSetCodeSections::RemoveKeyed(const zCalcCodeSectionCopyList* list)
 {
+    // A list that was never keyed here is not looked for: every new copy of a large
+    // return scanned the whole order.
+    if (list == nullptr || !list->mKeyed)
+        return;
+    const_cast<zCalcCodeSectionCopyList*>(list)->mKeyed = false;
+    // Its place by its key, unless its key changed since it was placed.
+    const auto range = std::equal_range(mKeyed.begin(), mKeyed.end(), list, [](const auto* a, const auto* b) {
+        return CompareKeys(a->GetKey(), b->GetKey()) < 0;
+    });
+    const auto at = std::find(range.first, range.second, list);
+    if (at != range.second) {
+        mKeyed.erase(at);
+        return;
+    }
     mKeyed.erase(std::remove(mKeyed.begin(), mKeyed.end(), list), mKeyed.end());
 }
 

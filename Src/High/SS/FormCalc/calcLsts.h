@@ -108,6 +108,7 @@ private:
     void ApplyNonDependencies(zpError& rError);
     void ClearCopies();
 
+    friend class zCalcFormSetCodeSections;
     zCalcErrorList* mErrorList;
     zCalcFormSetCodeSections* mOwner;
     zccForm* mForm = nullptr;
@@ -121,6 +122,7 @@ private:
     Locked mLocalReads, mAssigned, mExternalReads;
     zCalcCodeSectionCopy* mAnchor = nullptr;
     zCalcCodeSectionCopy* mAnchorWriter = nullptr;
+    bool mKeyed = false;  // in its owner's key order
 };
 
 class zCalcCSCLists : public zpBase {
@@ -134,7 +136,9 @@ public:
     zCalcCodeSectionCopyList* FindList(const zccForm* form) const;
     void RemoveList(zccForm* form);
     void RemoveListsOfFormSet(zccFormSet* formSet);
-    const std::vector<std::unique_ptr<zCalcCodeSectionCopyList>>& GetAll() const { return mLists; }
+    // Every list by form address.
+    using ListMap = std::map<const zccForm*, std::unique_ptr<zCalcCodeSectionCopyList>, std::less<const zccForm*>>;
+    const ListMap& GetAll() const { return mLists; }
     // The lists of the form id, by form address.
     std::vector<zCalcCodeSectionCopyList*> ListsOfForm(const zctFormID& id) const;
     // The form ids the lists of list's form read (the groups' union, for the look-up below).
@@ -169,7 +173,8 @@ private:
 
     zCalcErrorList* mErrorList;
     zCalcFormSetCodeSections* mOwner;
-    std::vector<std::unique_ptr<zCalcCodeSectionCopyList>> mLists;  // by form address
+    // A map: a sorted vector moved half of itself for every form of a large return that loaded.
+    ListMap mLists;
     // The same lists by form template, so that a new copy meets only the forms it can link with.
     std::map<zctForm*, FormGroup> mGroups;
     std::vector<zCalcCodeSectionCopyList*> mUnusual;  // by form address

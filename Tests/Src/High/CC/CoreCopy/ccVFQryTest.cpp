@@ -6,6 +6,7 @@
 #include "Src/High/CC/CoreCopy/ccFIOVal.h"
 #include "Src/High/CC/CoreCopy/ccLockGd.h"
 #include "Src/High/CC/CoreCopy/ccVForm.h"
+#include "Src/High/CC/CoreIO/ccVStrTb.h"
 #include "Tests/Src/High/CC/CoreCopy/vformFixture.h"
 
 using namespace vformtest;
@@ -151,6 +152,40 @@ TEST_F(ValueFormTest, ClearAllValuesEmptiesEveryField)
     EXPECT_FALSE(form->HasValues(err, 0));
     EXPECT_FALSE(Present(form, kSingle));
     EXPECT_FALSE(form->IsLocked());
+}
+
+// A closing form set clears its forms' values in place and drops their string tables whole:
+// a table registered afterwards under a number freed here keeps its own texts.
+TEST_F(ValueFormTest, ClosingTheFormSetDropsEveryFormsValuesAndStringTable)
+{
+    const uint16_t tablesBefore = zccValueStringTable::GetBufferCount();
+    zpError err(0);
+    for (const char* id : {"F", "E"}) {
+        zccValueForm* form = Make(id);
+        ASSERT_EQ(Set(form, kText, 0, new zccValue(err, 7, "closing text", 0)), 0);
+        ASSERT_EQ(Set(form, kNum, 0, Number(1)), 0);
+        ASSERT_EQ(Set(form, kArr, 3, Number(2)), 0);
+        ASSERT_EQ(Set(form, kSingle2, 0, Choice(3, 1)), 0);
+        ASSERT_EQ(Set(form, kMulti1, 0, Choice(3, 1)), 0);
+        ASSERT_EQ(Set(form, kDate, 0, Date(4, 15, 2026)), 0);
+        ASSERT_GE(form->GetStringTable(err)->GetLiveCount(), 1u);
+    }
+    for (uint16_t copy = 1; copy <= 3; ++copy)
+        ASSERT_EQ(Set(Make("M", copy), 1, 0, Number(copy)), 0);
+    EXPECT_EQ(zccValueStringTable::GetBufferCount(), tablesBefore + 5);
+    mSet.reset();
+    EXPECT_EQ(zccValueStringTable::GetBufferCount(), tablesBefore);
+
+    zccValueStringTable strings;
+    const uint16_t number = zccValueStringTable::RegisterBuffer(err, &strings, zccFormBase::kNoStringTable);
+    ASSERT_EQ(err.GetCode(), 0) << Text(err);
+    const uint16_t slot = strings.AddString(err, "kept");
+    EXPECT_EQ(strings.GetLiveCount(), 1u);
+    zpString text;
+    strings.CopyText(err, slot, text);
+    EXPECT_EQ(err.GetCode(), 0) << Text(err);
+    EXPECT_STREQ(text.GetText(), "kept");
+    zccValueStringTable::RemoveBuffer(number);
 }
 
 TEST_F(ValueFormTest, ClearFieldEmptiesOneField)

@@ -189,6 +189,42 @@ TEST_F(CalcEvents, AValueChangeWhileTheEntityLoadsRecordsNothing)
     EXPECT_EQ(queue->GetEventHandler()->GetLoadingEntity(), nullptr);
 }
 
+TEST_F(CalcEvents, AReturnLoadedOnlyToBeReadGetsNoCopyLists)
+{
+    AddEmployer();
+    Calculate();
+    const std::string file = (std::filesystem::path(::testing::TempDir()) / "calcEventsReadOnly.dat").string();
+    zpError error(0);
+    zpError made(0);
+    const zosPath path(made, file.c_str());
+    entity->SaveToFile(error, path);
+    ASSERT_TRUE(error.IsOK()) << error.GetCode();
+    entity.reset();
+    for (const bool calculable : {true, false}) {
+        SCOPED_TRACE(calculable);
+        entity = world->NewEntity();
+        entity->SetCalculable(calculable);
+        entity->AttachFile(error, path);
+        entity->LoadFormSets(error, nullptr, nullptr, 0, 0, 0);
+        ASSERT_TRUE(error.IsOK()) << error.GetCode();
+        auto* loaded = dynamic_cast<zccFormSet*>(entity->GetFormSetAt(0));
+        ASSERT_NE(loaded, nullptr);
+        EXPECT_EQ(queue->GetFormSetCodeSections(loaded) != nullptr, calculable);
+        ASSERT_GE(loaded->GetFormCount(), 4u);
+        for (uint16_t i = 0; i < loaded->GetFormCount(); ++i)
+            EXPECT_EQ(queue->FindCopyList(dynamic_cast<zccForm*>(loaded->GetFormAt(i))) != nullptr, calculable);
+        if (!calculable) {
+            EXPECT_TRUE(queue->IsEmpty());
+        }
+        entity.reset();
+    }
+    // A form set made in memory for such an entity has none either.
+    entity = world->NewEntity();
+    entity->SetCalculable(false);
+    EXPECT_EQ(queue->GetFormSetCodeSections(world->AddFormSet(*entity, "S2026USW2PAY")), nullptr);
+    std::filesystem::remove(file);
+}
+
 TEST_F(CalcEvents, ABatchRecordsNothingAndQueuesEveryFormOnceAtItsEnd)
 {
     AddEmployer();

@@ -2,6 +2,7 @@
 // clearing, interruption, run errors, modes and links.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -716,6 +717,48 @@ TEST_F(CalcQueue, RemovingAFormOrFormSetLeavesNoEntryAndClearsPending)
     EXPECT_EQ(set->GetFlags() & 4, 0);
     for (zCalcCodeSectionCopy* c : list->GetCopies())
         EXPECT_EQ(c->GetQueuePosition(), -1);
+}
+
+TEST_F(CalcQueue, ListsAddedOutOfOrderAreFoundByFormAndKeyAndOneRemovedLeavesTheOthers)
+{
+    std::map<uint16_t, zccForm*> forms;
+    std::map<uint16_t, zCalcCodeSectionCopyList*> lists;
+    for (uint16_t copy = 1; copy <= 5; ++copy)
+        forms[copy] = FormMLWorld::AddForm(set, "SRC", copy);
+    for (const uint16_t copy : {5, 1, 4, 2, 3}) {
+        lists[copy] = Add(forms[copy]);
+        ASSERT_NE(lists[copy], nullptr);
+    }
+    zCalcCSCLists& all = sections->GetLists();
+    const auto inOrder = [&] {
+        std::vector<uint16_t> copies;
+        for (zCalcCodeSectionCopyList* l : sections->GetKeyed())
+            copies.push_back(l->GetForm()->GetCopyNumber());
+        return copies;
+    };
+    EXPECT_EQ(inOrder(), (std::vector<uint16_t>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(sections->CountByKey(lists[3]->GetKey()), 5u);
+    EXPECT_EQ(sections->FindByKey(lists[4]->GetKey(), true), lists[1]);
+    const zccForm* previous = nullptr;
+    for (const auto& [form, list] : all.GetAll()) {
+        EXPECT_EQ(list->GetForm(), form);
+        EXPECT_TRUE(previous == nullptr || std::less<const zccForm*>()(previous, form));
+        previous = form;
+    }
+    // A second add finds the list there is.
+    zpError error(0);
+    EXPECT_EQ(all.AddList(error, forms[2], 0, 1), lists[2]);
+
+    const zCalcCodeSectionCopyList::Key gone = lists[4]->GetKey();
+    all.RemoveList(forms[4]);
+    EXPECT_EQ(all.FindList(forms[4]), nullptr);
+    EXPECT_EQ(sections->FindByKey(gone, false), nullptr);
+    EXPECT_EQ(inOrder(), (std::vector<uint16_t>{1, 2, 3, 5}));
+    for (const uint16_t copy : {1, 2, 3, 5}) {
+        EXPECT_EQ(all.FindList(forms[copy]), lists[copy]);
+        EXPECT_EQ(sections->FindByKey(lists[copy]->GetKey(), false), lists[copy]);
+    }
+    EXPECT_EQ(all.GetAll().size(), 4u);
 }
 
 TEST_F(CalcQueue, LinksAcrossFormsNonDependenciesAndTheLinkFlag)
