@@ -538,10 +538,20 @@ void zccValue::SetFromText(zpError& rError, uint8_t type, const char* text, uint
     uint32_t plainLength = 0;
     bool plain = suffix == 0 && (type == 7 || (keepDateText != 0 && type >= 4 && type <= 6));
     if (plain) {
+        // One pass: control characters (0-31 but tab, LF, CR) end it; only a
+        // text with a byte above 127 can hold one the code page leaves out.
         const char* p = source;
-        while (*p != 0 && !zpStringBase::IsControlChar(*p))
-            ++p;
-        plain = *p == 0 && !HasInvalidCp1252Chars(source);
+        bool high = false;
+        for (;; ++p) {
+            const auto u = static_cast<unsigned char>(*p);
+            if (u >= 32) {
+                high |= u >= 128;
+                continue;
+            }
+            if (u == 0 || (u != 9 && u != 10 && u != 13))
+                break;
+        }
+        plain = *p == 0 && !(high && HasInvalidCp1252Chars(source));
         plainLength = static_cast<uint32_t>(p - source);
     }
     zpString copy;

@@ -710,7 +710,7 @@ uint16_t EndMark(const BitReader& r, uint32_t pos)
 // Copies a match of length bytes from offset back, cut at the end of out.
 // False for what the writer never makes: an offset of 0, one before the
 // start, or a move over bytes it has not produced yet.
-bool CopyMatch(uint8_t* out, uint32_t outSize, uint32_t& pos, uint32_t offset, uint32_t length)
+inline __attribute__((always_inline)) bool CopyMatch(uint8_t* out, uint32_t outSize, uint32_t& pos, uint32_t offset, uint32_t length)
 {
     if (offset == 0 || offset > pos || offset < length)
         return false;

@@ -382,6 +382,9 @@ TEST_F(ValueText, KeptTextsStripControlCharactersOnly)
                  {zccValue::kText, 0, "a\tb\r\nc", "a\tb\r\nc"},
                  {zccValue::kText, 0, "a\x01" "b\x1f", "ab"},
                  {zccValue::kText, 0, "\x02", ""},
+                 {zccValue::kText, 0, "caf\xe9 \x80\x9f", "caf\xe9 \x80\x9f"},
+                 {zccValue::kText, 0, "a\x7f" "b", "a\x7f" "b"},
+                 {zccValue::kText, 0, "\xe9\x05", "\xe9"},
                  {zccValue::kText, 0, "", ""},
                  {4, 1, "2025-13-99", "2025-13-99"},
                  {4, 1, "12/\x03" "31/2025", "12/31/2025"}};
