@@ -1,4 +1,5 @@
 // zccValue texts: how a text becomes a value of each type and how a value is shown.
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstring>
@@ -499,30 +500,36 @@ void zccValue::ParseNumber(zpError& rError, const zpString& text, zpFixPoint& ou
 zpError zccValue::FormatFixed(zpString& out, int32_t value, int16_t places, bool parentheses, bool grouping,
                               bool dropLeadingZero)
 {
-    std::string digits = std::to_string(value < 0 ? -int64_t(value) : int64_t(value));
-    std::string whole;
-    std::string fraction;
-    bool hasPoint = places >= 0;
-    if (hasPoint) {
-        while (digits.size() < size_t(places) + 1)
-            digits.insert(digits.begin(), '0');
-        const size_t split = digits.size() - size_t(places);
-        whole = digits.substr(0, split);
-        fraction = digits.substr(split);
-    } else {
-        whole = digits;
-    }
-    if (grouping)
-        for (size_t pos = whole.size(); pos > 3; pos -= 3)
-            whole.insert(pos - 3, 1, ',');
-    std::string text = whole;
-    if (hasPoint)
-        text += "." + fraction;
+    // The digits, lowest first, of the magnitude (INT32_MIN's too).
+    char digits[10];
+    size_t count = 0;
+    for (uint64_t magnitude = value < 0 ? uint64_t(-int64_t(value)) : uint64_t(value); count == 0 || magnitude != 0;
+         magnitude /= 10)
+        digits[count++] = char('0' + magnitude % 10);
+    const bool hasPoint = places >= 0;
+    // With a point at least one whole digit: zeros in front up to places + 1.
+    const size_t total = hasPoint ? std::max(count, size_t(places) + 1) : count;
+    const size_t wholeCount = hasPoint ? total - size_t(places) : total;
+    auto digitAt = [&](size_t k) { return k < total - count ? '0' : digits[total - 1 - k]; };
+    std::string text;
+    text.reserve(total + total / 3 + 4);
     if (value < 0)
-        text = parentheses ? "(" + text + ")" : "-" + text;
+        text.push_back(parentheses ? '(' : '-');
+    for (size_t k = 0; k < wholeCount; ++k) {
+        if (grouping && k > 0 && (wholeCount - k) % 3 == 0)
+            text.push_back(',');
+        text.push_back(digitAt(k));
+    }
+    if (hasPoint) {
+        text.push_back('.');
+        for (size_t k = wholeCount; k < total; ++k)
+            text.push_back(digitAt(k));
+    }
+    if (value < 0 && parentheses)
+        text.push_back(')');
     if (dropLeadingZero && text.size() >= 2 && text[0] == '0' && text[1] == '.')
         text.erase(0, 1);
-    return out.Assign(text);
+    return out.Assign(text.data(), text.size());
 }
 
 // ---- setting from text ----
@@ -908,16 +915,7 @@ void zccValue::FormatWholeMoney(zpError& rError, zpString& out, bool grouping, b
 
 void zccValue::FormatInteger(zpError& rError, zpString& out, bool grouping) const
 {
-    const int64_t data = static_cast<int32_t>(GetData());
-    std::string digits = std::to_string(data < 0 ? -data : data);
-    if (grouping) {
-        for (size_t group : {9u, 6u, 3u})
-            if (digits.size() > group)
-                digits.insert(digits.size() - group, 1, ',');
-    }
-    if (data < 0)
-        digits.insert(digits.begin(), '-');
-    rError = out.Assign(digits);
+    rError = FormatFixed(out, static_cast<int32_t>(GetData()), -1, false, grouping, false);
 }
 
 void zccValue::FormatTextStyle(zpError& rError, zpString& out, uint16_t style) const
