@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <memory>
 #include <string>
 
 #include "Src/High/CC/CoreIO/ccValue.h"
@@ -510,26 +511,34 @@ zpError zccValue::FormatFixed(zpString& out, int32_t value, int16_t places, bool
     // With a point at least one whole digit: zeros in front up to places + 1.
     const size_t total = hasPoint ? std::max(count, size_t(places) + 1) : count;
     const size_t wholeCount = hasPoint ? total - size_t(places) : total;
-    auto digitAt = [&](size_t k) { return k < total - count ? '0' : digits[total - 1 - k]; };
-    std::string text;
-    text.reserve(total + total / 3 + 4);
+    const size_t length = (value < 0 ? (parentheses ? 2 : 1) : 0) + total + (grouping ? (wholeCount - 1) / 3 : 0) +
+                          (hasPoint ? 1 : 0);
+    char small[48];
+    std::unique_ptr<char[]> large(length > sizeof small ? new char[length] : nullptr);
+    char* const text = large ? large.get() : small;
+    char* p = text;
     if (value < 0)
-        text.push_back(parentheses ? '(' : '-');
-    for (size_t k = 0; k < wholeCount; ++k) {
-        if (grouping && k > 0 && (wholeCount - k) % 3 == 0)
-            text.push_back(',');
-        text.push_back(digitAt(k));
+        *p++ = parentheses ? '(' : '-';
+    size_t k = 0;
+    // Digits before the next comma: the leading group is the short one.
+    size_t group = grouping ? (wholeCount - 1) % 3 + 1 : wholeCount;
+    for (; k < wholeCount; ++k) {
+        if (group == 0) {
+            *p++ = ',';
+            group = 3;
+        }
+        --group;
+        *p++ = k < total - count ? '0' : digits[total - 1 - k];
     }
     if (hasPoint) {
-        text.push_back('.');
-        for (size_t k = wholeCount; k < total; ++k)
-            text.push_back(digitAt(k));
+        *p++ = '.';
+        for (; k < total; ++k)
+            *p++ = k < total - count ? '0' : digits[total - 1 - k];
     }
     if (value < 0 && parentheses)
-        text.push_back(')');
-    if (dropLeadingZero && text.size() >= 2 && text[0] == '0' && text[1] == '.')
-        text.erase(0, 1);
-    return out.Assign(text.data(), text.size());
+        *p++ = ')';
+    const size_t skip = dropLeadingZero && length >= 2 && text[0] == '0' && text[1] == '.' ? 1 : 0;
+    return out.Assign(text + skip, length - skip);
 }
 
 // ---- setting from text ----
