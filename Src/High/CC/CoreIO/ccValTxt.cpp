@@ -1,8 +1,10 @@
 // zccValue texts: how a text becomes a value of each type and how a value is shown.
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <memory>
 #include <string>
 
 #include "Src/High/CC/CoreIO/ccValue.h"
@@ -499,30 +501,44 @@ void zccValue::ParseNumber(zpError& rError, const zpString& text, zpFixPoint& ou
 zpError zccValue::FormatFixed(zpString& out, int32_t value, int16_t places, bool parentheses, bool grouping,
                               bool dropLeadingZero)
 {
-    std::string digits = std::to_string(value < 0 ? -int64_t(value) : int64_t(value));
-    std::string whole;
-    std::string fraction;
-    bool hasPoint = places >= 0;
-    if (hasPoint) {
-        while (digits.size() < size_t(places) + 1)
-            digits.insert(digits.begin(), '0');
-        const size_t split = digits.size() - size_t(places);
-        whole = digits.substr(0, split);
-        fraction = digits.substr(split);
-    } else {
-        whole = digits;
-    }
-    if (grouping)
-        for (size_t pos = whole.size(); pos > 3; pos -= 3)
-            whole.insert(pos - 3, 1, ',');
-    std::string text = whole;
-    if (hasPoint)
-        text += "." + fraction;
+    // The digits, lowest first, of the magnitude (INT32_MIN's too).
+    char digits[10];
+    size_t count = 0;
+    for (uint64_t magnitude = value < 0 ? uint64_t(-int64_t(value)) : uint64_t(value); count == 0 || magnitude != 0;
+         magnitude /= 10)
+        digits[count++] = char('0' + magnitude % 10);
+    const bool hasPoint = places >= 0;
+    // With a point at least one whole digit: zeros in front up to places + 1.
+    const size_t total = hasPoint ? std::max(count, size_t(places) + 1) : count;
+    const size_t wholeCount = hasPoint ? total - size_t(places) : total;
+    const size_t length = (value < 0 ? (parentheses ? 2 : 1) : 0) + total + (grouping ? (wholeCount - 1) / 3 : 0) +
+                          (hasPoint ? 1 : 0);
+    char small[48];
+    std::unique_ptr<char[]> large(length > sizeof small ? new char[length] : nullptr);
+    char* const text = large ? large.get() : small;
+    char* p = text;
     if (value < 0)
-        text = parentheses ? "(" + text + ")" : "-" + text;
-    if (dropLeadingZero && text.size() >= 2 && text[0] == '0' && text[1] == '.')
-        text.erase(0, 1);
-    return out.Assign(text);
+        *p++ = parentheses ? '(' : '-';
+    size_t k = 0;
+    // Digits before the next comma: the leading group is the short one.
+    size_t group = grouping ? (wholeCount - 1) % 3 + 1 : wholeCount;
+    for (; k < wholeCount; ++k) {
+        if (group == 0) {
+            *p++ = ',';
+            group = 3;
+        }
+        --group;
+        *p++ = k < total - count ? '0' : digits[total - 1 - k];
+    }
+    if (hasPoint) {
+        *p++ = '.';
+        for (; k < total; ++k)
+            *p++ = k < total - count ? '0' : digits[total - 1 - k];
+    }
+    if (value < 0 && parentheses)
+        *p++ = ')';
+    const size_t skip = dropLeadingZero && length >= 2 && text[0] == '0' && text[1] == '.' ? 1 : 0;
+    return out.Assign(text + skip, length - skip);
 }
 
 // ---- setting from text ----
@@ -538,10 +554,20 @@ void zccValue::SetFromText(zpError& rError, uint8_t type, const char* text, uint
     uint32_t plainLength = 0;
     bool plain = suffix == 0 && (type == 7 || (keepDateText != 0 && type >= 4 && type <= 6));
     if (plain) {
+        // One pass: control characters (0-31 but tab, LF, CR) end it; only a
+        // text with a byte above 127 can hold one the code page leaves out.
         const char* p = source;
-        while (*p != 0 && !zpStringBase::IsControlChar(*p))
-            ++p;
-        plain = *p == 0 && !HasInvalidCp1252Chars(source);
+        bool high = false;
+        for (;; ++p) {
+            const auto u = static_cast<unsigned char>(*p);
+            if (u >= 32) {
+                high |= u >= 128;
+                continue;
+            }
+            if (u == 0 || (u != 9 && u != 10 && u != 13))
+                break;
+        }
+        plain = *p == 0 && !(high && HasInvalidCp1252Chars(source));
         plainLength = static_cast<uint32_t>(p - source);
     }
     zpString copy;
@@ -898,16 +924,7 @@ void zccValue::FormatWholeMoney(zpError& rError, zpString& out, bool grouping, b
 
 void zccValue::FormatInteger(zpError& rError, zpString& out, bool grouping) const
 {
-    const int64_t data = static_cast<int32_t>(GetData());
-    std::string digits = std::to_string(data < 0 ? -data : data);
-    if (grouping) {
-        for (size_t group : {9u, 6u, 3u})
-            if (digits.size() > group)
-                digits.insert(digits.size() - group, 1, ',');
-    }
-    if (data < 0)
-        digits.insert(digits.begin(), '-');
-    rError = out.Assign(digits);
+    rError = FormatFixed(out, static_cast<int32_t>(GetData()), -1, false, grouping, false);
 }
 
 void zccValue::FormatTextStyle(zpError& rError, zpString& out, uint16_t style) const

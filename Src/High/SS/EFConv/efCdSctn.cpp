@@ -29,6 +29,32 @@ static const char kThisFile[] = "Src/High/SS/EFConv/efCdSctn";
 
 namespace {
 
+// The run's temporary texts live in the default string table. Pinned for the
+// run, adding or freeing one no longer pins and unpins every buffer of it.
+class PinnedScratchTable {
+public:
+    PinnedScratchTable() : mNumber(zccValue::GetDefaultTableNumber())
+    {
+        if (zccValueStringTable* table = zccValueStringTable::FindBuffer(mNumber))
+            table->Lock();
+        else
+            mNumber = zccValueStringTable::kNoNumber;
+    }
+    ~PinnedScratchTable()
+    {
+        if (mNumber == zccValueStringTable::kNoNumber)
+            return;
+        if (zccValueStringTable* table = zccValueStringTable::FindBuffer(mNumber))
+            table->Unlock();
+    }
+    PinnedScratchTable(const PinnedScratchTable&) = delete;
+    PinnedScratchTable& operator=(const PinnedScratchTable&) = delete;
+
+private:
+    uint16_t mNumber;
+};
+
+
 zpError Raise(Error_t_t code, uint32_t line, const char* text = nullptr)
 {
     return zpRaisedError(code, kThisFile, line, true, text);
@@ -144,6 +170,7 @@ void zefCodeSection::RunCodeSection(zpError& rError, zccFormSet* formSet, const 
         const bool given = mGivenMain && mRecordKind == 0;
         mInterpreter.SetCodeSection(given ? mGivenMain : &main, nullptr, mCancel);
         try {
+            PinnedScratchTable pinned;
             rError = mInterpreter.Execute();
         } catch (const zpExceptionBase& e) {
             rError = zpError(e);

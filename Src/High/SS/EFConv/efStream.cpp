@@ -1,6 +1,8 @@
 // The e-file output stream.
 #include "Src/High/SS/EFConv/efStream.h"
 
+#include <algorithm>
+#include <cstring>
 #include <new>
 #include <string>
 
@@ -43,8 +45,8 @@ void zefOFStream::Fail(Error_t_t code, uint32_t line)
 
 void zefOFStream::WriteRaw(const char* bytes, size_t count)
 {
-    for (size_t i = 0; i < count && mStream; ++i)
-        mStream->PutByte(bytes[i]);
+    if (mStream)
+        mStream->PutBytes(bytes, count);
 }
 
 void zefOFStream::PutChar(char c)
@@ -75,8 +77,48 @@ void zefOFStream::PutText(const char* text)
     if (text == nullptr)
         return;
     const uint16_t length = uint16_t(std::char_traits<char>::length(text));
-    for (uint16_t i = 0; i < length; ++i)
-        PutChar(text[i]);
+    if (!mRaw && !mFrom.empty()) {
+        // Translated a chunk at a time, each character as PutChar would.
+        char chunk[256];
+        for (uint16_t done = 0; done < length;) {
+            const uint16_t n = uint16_t(std::min<size_t>(sizeof chunk, size_t(length - done)));
+            for (uint16_t i = 0; i < n; ++i) {
+                char c = text[done + i];
+                for (size_t k = 0; k < mFrom.size(); ++k)
+                    if (mFrom[k] == c) {
+                        c = mTo[k];
+                        break;
+                    }
+                chunk[i] = c;
+            }
+            PutUntranslated(chunk, n);
+            done = uint16_t(done + n);
+        }
+        return;
+    }
+    PutUntranslated(text, length);
+}
+
+void zefOFStream::PutUntranslated(const char* text, size_t length)
+{
+    if (!mBuffering) {
+        if (mStatus.IsOK() && mStream)
+            mStream->PutBytes(text, length);
+        return;
+    }
+    for (size_t i = 0; i < length;) {
+        if (mStatus.IsError() || !mStream)
+            return;
+        if (mFill >= mLayout.recordLength) {
+            FlushPage(false);
+            if (mFill >= mLayout.recordLength)
+                return;  // the status holds the failure
+        }
+        const size_t n = std::min<size_t>(length - i, size_t(mLayout.recordLength - mFill));
+        std::memcpy(mBuffer.data() + mFill, text + i, n);
+        mFill = decltype(mFill)(mFill + n);
+        i += n;
+    }
 }
 
 void zefOFStream::AddTranslation(zpError& rError, char from, char to)

@@ -99,9 +99,12 @@ private:
     void Fail(Error_t_t code, uint32_t line);
     void FlushPage(bool final);
     void WriteRaw(const char* bytes, size_t count);
+    // PutText's characters after translation.
+    void PutUntranslated(const char* text, size_t length);
 
     std::unique_ptr<zosStream> mStream;
     bool mMemory = false;
+
     std::vector<char> mFrom;
     std::vector<char> mTo;
     zpError mStatus{0};

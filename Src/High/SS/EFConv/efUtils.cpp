@@ -1,6 +1,7 @@
 // The e-file value formatting and field utilities.
 #include "Src/High/SS/EFConv/efUtils.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "Src/High/SS/EFConv/efStream.h"
 #include "Src/High/SS/Edit/efConstr.h"
 #include "Src/Low/AT/EFConv/efAtRec.h"
+#include "Src/Low/CT/CoreTmpl/ctDate.h"
 #include "Src/Low/CT/CoreTmpl/ctForm.h"
 #include "Src/Low/P/Primary/pExcept.h"
 #include "Src/Low/P/Primary/pFixPoint.h"
@@ -136,6 +138,7 @@ void efApplyFieldLimits(zpError& rError, zctForm* form, const zctFormID& fieldId
         value->GetString(rError, text);
         if (rError.IsError())
             return;
+        const std::string before(text.GetText(), text.GetLength());
         if (!found) {
             rError = text.StripHighAscii();
         } else {
@@ -151,7 +154,13 @@ void efApplyFieldLimits(zpError& rError, zctForm* form, const zctFormID& fieldId
             if (rError.IsOK() && limits.GetMaxLength() != 0 && text.GetLength() > limits.GetMaxLength())
                 text.Assign(std::string(text.GetText(), limits.GetMaxLength()).c_str());
         }
-        if (rError.IsOK())
+        // A text the limits left as it was, which storing would keep as it is
+        // (no control character, none outside the code page), stays put.
+        const bool kept = !before.empty() && before == text.GetText() &&
+                          std::none_of(before.begin(), before.end(),
+                                       [](char c) { return zpStringBase::IsControlChar(c); }) &&
+                          !HasInvalidCp1252Chars(before.c_str());
+        if (rError.IsOK() && !kept)
             value->Set(rError, value->GetType(), text, value->GetFlags(), value->GetTableNumber());
     } catch (const zpExceptionBase& e) {
         rError = zpError(e);

@@ -325,13 +325,21 @@ void CarryEstimated(zccValue* result, const zccValue* a, const zccValue* b)
         result->SetFlags(16);
 }
 
-std::string TextOf(zpError& rError, const zccValue* v)
+// The value's text added to out; one scratch string serves every operator.
+void AppendTextOf(zpError& rError, const zccValue* v, std::string& out)
 {
     if (!v || rError.IsError())
-        return {};
-    zpString text;
-    v->GetText(rError, text, 3);
-    return text.GetText();
+        return;
+    static thread_local zpString scratch;
+    v->GetText(rError, scratch, 3);
+    out.append(scratch.GetText());
+}
+
+std::string TextOf(zpError& rError, const zccValue* v)
+{
+    std::string text;
+    AppendTextOf(rError, v, text);
+    return text;
 }
 
 }  // namespace
@@ -630,7 +638,7 @@ zccValue* zcpEvaluator::Concatenate(zpError& rError, const std::vector<const zcc
     rError = 0;
     std::string joined;
     for (const zccValue* v : values)
-        joined += TextOf(rError, v);
+        AppendTextOf(rError, v, joined);
     if (rError.IsError())
         return nullptr;
     zccValue* result = zcpNewValue(rError);

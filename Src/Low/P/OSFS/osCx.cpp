@@ -30,6 +30,27 @@ constexpr std::array<uint16_t, 256> MakeCrcTable()
 }
 constexpr std::array<uint16_t, 256> kCrcTable = MakeCrcTable();
 
+// The register after a byte is reg * x^8 + byte (mod the polynomial), and
+// kCrcTable[i] is i * x^16. Slice k holds i * x^(16 + 8k), so eight bytes
+// fold into the register with ten independent look-ups.
+struct CrcSlices {
+    uint16_t t[8][256];
+};
+
+constexpr CrcSlices MakeCrcSlices()
+{
+    CrcSlices s{};
+    for (unsigned i = 0; i < 256; ++i)
+        s.t[0][i] = kCrcTable[i];
+    for (unsigned k = 1; k < 8; ++k)
+        for (unsigned i = 0; i < 256; ++i) {
+            const uint16_t prev = s.t[k - 1][i];
+            s.t[k][i] = static_cast<uint16_t>(static_cast<uint16_t>(prev << 8) ^ kCrcTable[prev >> 8]);
+        }
+    return s;
+}
+constexpr CrcSlices kCrcSlices = MakeCrcSlices();
+
 // ---------------------------------------------------------------------------
 // Bits, least significant first
 
@@ -689,12 +710,36 @@ uint16_t EndMark(const BitReader& r, uint32_t pos)
 // Copies a match of length bytes from offset back, cut at the end of out.
 // False for what the writer never makes: an offset of 0, one before the
 // start, or a move over bytes it has not produced yet.
-bool CopyMatch(uint8_t* out, uint32_t outSize, uint32_t& pos, uint32_t offset, uint32_t length)
+inline __attribute__((always_inline)) bool CopyMatch(uint8_t* out, uint32_t outSize, uint32_t& pos, uint32_t offset, uint32_t length)
 {
     if (offset == 0 || offset > pos || offset < length)
         return false;
     const uint32_t n = length < outSize - pos ? length : outSize - pos;
-    std::memcpy(out + pos, out + pos - offset, n);
+    uint8_t* to = out + pos;
+    const uint8_t* from = to - offset;
+    // Source and target never overlap (offset >= length): short matches, the
+    // most of them, copy as two overlapping words instead of a call.
+    if (n >= 8 && n <= 16) {
+        uint64_t head, tail;
+        std::memcpy(&head, from, 8);
+        std::memcpy(&tail, from + n - 8, 8);
+        std::memcpy(to, &head, 8);
+        std::memcpy(to + n - 8, &tail, 8);
+    } else if (n >= 4 && n < 8) {
+        uint32_t head, tail;
+        std::memcpy(&head, from, 4);
+        std::memcpy(&tail, from + n - 4, 4);
+        std::memcpy(to, &head, 4);
+        std::memcpy(to + n - 4, &tail, 4);
+    } else if (n >= 2 && n < 4) {
+        uint16_t head, tail;
+        std::memcpy(&head, from, 2);
+        std::memcpy(&tail, from + n - 2, 2);
+        std::memcpy(to, &head, 2);
+        std::memcpy(to + n - 2, &tail, 2);
+    } else {
+        std::memcpy(to, from, n);
+    }
     pos += n;
     return true;
 }
@@ -723,12 +768,19 @@ uint16_t ExpandCurrent(uint8_t* out, uint32_t outSize, const uint8_t* in, uint32
             // bits: with that many at hand it is taken from the buffer directly.
             r.Refill();
             if (r.Count() >= 43) {
-                const uint64_t bits = r.Buffer();
+                uint64_t bits = r.Buffer();
                 if ((bits & 1) == 0) {
-                    r.Drop(9);
-                    if (pos >= outSize)
-                        return static_cast<uint16_t>(pos);
-                    out[pos++] = static_cast<uint8_t>(bits >> 1);
+                    // A run of literals, 9 bits each, out of the one buffer load.
+                    unsigned taken = 0;
+                    const unsigned count = r.Count();
+                    do {
+                        if (pos >= outSize)
+                            return static_cast<uint16_t>(pos);
+                        out[pos++] = static_cast<uint8_t>(bits >> 1);
+                        bits >>= 9;
+                        taken += 9;
+                    } while ((bits & 1) == 0 && taken + 9 <= count);
+                    r.Drop(taken);
                     continue;
                 }
                 unsigned used, more;
@@ -891,7 +943,14 @@ uint16_t CxCrc16(const void* data, uint16_t length)
 {
     const uint8_t* p = static_cast<const uint8_t*>(data);
     uint16_t reg = 0;
-    for (uint32_t k = 0; k < length; ++k)
+    uint32_t k = 0;
+    const auto& t = kCrcSlices.t;
+    for (; k + 8 <= length; k += 8) {
+        const uint8_t* b = p + k;
+        reg = static_cast<uint16_t>(t[7][reg >> 8] ^ t[6][reg & 0xFF] ^ t[5][b[0]] ^ t[4][b[1]] ^ t[3][b[2]] ^
+                                    t[2][b[3]] ^ t[1][b[4]] ^ t[0][b[5]] ^ (b[6] << 8) ^ b[7]);
+    }
+    for (; k < length; ++k)
         reg = static_cast<uint16_t>((static_cast<uint16_t>(reg << 8) ^ kCrcTable[reg >> 8]) ^ p[k]);
     return reg;
 }

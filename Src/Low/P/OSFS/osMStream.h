@@ -31,6 +31,7 @@ public:
     zpError RawWrite(const void* src, uint32_t count) override;
     char PeekByte() override;
     char PutByte(char c) override;
+    void PutBytes(const char*, size_t) override {}
     char GetByte() override;
 
     // The stream takes the block (allocated with malloc) and frees it.

@@ -115,6 +115,27 @@ char zosStream::PutByte(char c)
     return c;
 }
 
+void zosStream::PutBytes(const char* bytes, size_t count)
+{
+    if (mBuffer == nullptr || mSize == 0)
+        return;
+    while (count > 0) {
+        if (mPosition >= mSize)
+            Flush();
+        if (mPosition >= mSize) {
+            // Not drained: byte by byte, as PutByte goes on.
+            for (; count > 0; --count)
+                PutByte(*bytes++);
+            return;
+        }
+        const size_t n = std::min<size_t>(count, mSize - mPosition);
+        std::memcpy(mBuffer + mPosition, bytes, n);
+        mPosition += uint32_t(n);
+        bytes += n;
+        count -= n;
+    }
+}
+
 char zosStream::GetByte()
 {
     if (mPosition >= mSize)
@@ -348,8 +369,12 @@ zosStream& zosStream::operator>>(zosRawBlock& block)
         return *this;
     }
     auto* dest = static_cast<uint8_t*>(block.data);
-    while (mPosition < mSize && block.length < wanted)
-        dest[block.length++] = mBuffer[mPosition++];
+    if (mPosition < mSize) {
+        const uint32_t n = std::min<uint32_t>(wanted, uint32_t(mSize - mPosition));
+        std::memcpy(dest, mBuffer + mPosition, n);
+        mPosition += n;
+        block.length = n;
+    }
     // Only a block the buffer cannot satisfy goes to the medium; the buffer is
     // then empty and the next byte read refills from where RawRead stopped.
     // A block served from the buffer keeps the buffered bytes behind it.

@@ -68,6 +68,8 @@ public:
     virtual zpError RawWrite(const void* src, uint32_t count) = 0;
     virtual char PeekByte();
     virtual char PutByte(char c);
+    // As PutByte for each byte in turn, a buffer's worth at a time.
+    virtual void PutBytes(const char* bytes, size_t count);
     virtual char GetByte();
 
     zpError GetStatus() const { return mStatus; }

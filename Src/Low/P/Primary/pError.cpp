@@ -19,7 +19,13 @@ zpExceptionBase* CloneOf(const zpExceptionBase* exception) noexcept
 
 } // namespace
 
-zpError::zpError(const zpError& other) : mException(CloneOf(other.mException)), mCode(other.mCode) {}
+void zpError::CopyException(const zpError& other) { mException = CloneOf(other.mException); }
+
+void zpError::DropException() noexcept
+{
+    delete mException;
+    mException = nullptr;
+}
 
 zpError::zpError(const zpExceptionBase& exception)
     : mException(exception.Clone()), mCode(exception.GetErrorCode())
@@ -47,11 +53,6 @@ zpError::zpError(const ComponentFrameworkException& exception) : mException(null
     }
 }
 
-zpError::~zpError()
-{
-    delete mException;
-}
-
 zpError& zpError::operator=(const zpError& other)
 {
     if (this == &other)
@@ -63,17 +64,6 @@ zpError& zpError::operator=(const zpError& other)
     return *this;
 }
 
-zpError& zpError::operator=(zpError&& other) noexcept
-{
-    if (this == &other)
-        return *this;
-    delete mException;
-    mException = other.mException;
-    mCode = other.mCode;
-    other.mException = nullptr;
-    return *this;
-}
-
 zpError& zpError::operator=(const zpExceptionBase& exception)
 {
     // Clone first: exception may be the one this error holds.
@@ -81,14 +71,6 @@ zpError& zpError::operator=(const zpExceptionBase& exception)
     Error_t_t code = exception.GetErrorCode();
     delete mException;
     mException = copy;
-    mCode = code;
-    return *this;
-}
-
-zpError& zpError::operator=(Error_t_t code)
-{
-    delete mException;
-    mException = nullptr;
     mCode = code;
     return *this;
 }

@@ -23,19 +23,44 @@ class zpError {
 public:
     zpError() noexcept : mException(nullptr), mCode(11) {}
     zpError(Error_t_t code) noexcept : mException(nullptr), mCode(code) {}
-    zpError(const zpError& other);
+    // Inline for the plain code; only an error with context goes out of line.
+    zpError(const zpError& other) : mException(nullptr), mCode(other.mCode)
+    {
+        if (other.mException != nullptr)
+            CopyException(other);
+    }
     zpError(zpError&& other) noexcept : mException(other.mException), mCode(other.mCode)
     {
         other.mException = nullptr;
     }
     explicit zpError(const zpExceptionBase& exception);
     explicit zpError(const Velanor::Osk::Vmo::ComponentFrameworkException& exception);
-    ~zpError();
+    ~zpError()
+    {
+        if (mException != nullptr)
+            DropException();
+    }
 
     zpError& operator=(const zpError& other);
-    zpError& operator=(zpError&& other) noexcept;
+    zpError& operator=(zpError&& other) noexcept
+    {
+        if (this != &other) {
+            if (mException != nullptr)
+                DropException();
+            mException = other.mException;
+            mCode = other.mCode;
+            other.mException = nullptr;
+        }
+        return *this;
+    }
     zpError& operator=(const zpExceptionBase& exception);
-    zpError& operator=(Error_t_t code);
+    zpError& operator=(Error_t_t code)
+    {
+        if (mException != nullptr)
+            DropException();
+        mCode = code;
+        return *this;
+    }
 
     Error_t_t GetCode() const noexcept { return mCode; }
     bool IsError() const noexcept { return mCode != kNoError; }
@@ -51,6 +76,10 @@ public:
     [[noreturn]] void Throw() const;
 
 private:
+    void CopyException(const zpError& other);
+    // Deletes the exception and leaves the pointer null.
+    void DropException() noexcept;
+
     zpExceptionBase* mException;
     Error_t_t mCode;
 };

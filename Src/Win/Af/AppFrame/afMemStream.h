@@ -84,6 +84,7 @@ public:
     uint32_t RawRead(void* dest, uint32_t count) override;
     zpError RawWrite(const void* src, uint32_t count) override;
     char PutByte(char c) override { return c; }
+    void PutBytes(const char*, size_t) override {}
     char GetByte() override;
     // The block, which the stream then forgets.
     virtual const void* Detach();

@@ -338,6 +338,49 @@ TEST_F(ValueText, ValuesInFormatModes)
     }
 }
 
+// The fixed-point text at the edges: zero, the widest values both ways,
+// zeros in front of a short fraction, grouping at every length, no point.
+TEST_F(ValueText, FixedPointTextsAtTheEdges)
+{
+    struct Case {
+        int32_t value;
+        int16_t places;
+        bool parentheses, grouping, dropLeadingZero;
+        const char* text;
+    } cases[] = {
+        {0, 2, false, true, false, "0.00"},
+        {0, 0, false, true, false, "0."},
+        {0, -1, false, true, false, "0"},
+        {0, 2, false, false, true, ".00"},
+        {5, 3, false, false, false, "0.005"},
+        {-5, 3, false, false, true, "-0.005"},
+        {-5, 2, true, false, false, "(0.05)"},
+        {123, -1, false, true, false, "123"},
+        {1234, -1, false, true, false, "1,234"},
+        {123456, 2, false, true, false, "1,234.56"},
+        {12345678, 2, false, true, false, "123,456.78"},
+        {INT32_MAX, 2, false, true, false, "21,474,836.47"},
+        {INT32_MAX, -1, false, true, false, "2,147,483,647"},
+        {INT32_MIN, -1, false, true, false, "-2,147,483,648"},
+        {INT32_MIN, 2, true, true, false, "(21,474,836.48)"},
+        {INT32_MIN, 0, false, false, false, "-2147483648."},
+        {INT32_MAX, 12, false, true, false, "0.002147483647"},
+        {-1, 12, false, false, true, "-0.000000000001"},
+    };
+    for (const Case& c : cases) {
+        zpString out;
+        ASSERT_TRUE(zccValue::FormatFixed(out, c.value, c.places, c.parentheses, c.grouping, c.dropLeadingZero).IsOK());
+        EXPECT_STREQ(out.GetText(), c.text) << c.value << " places " << c.places;
+    }
+    // Whole numbers group the same way, with the sign in front.
+    for (const auto& [n, text] : std::initializer_list<std::pair<int32_t, const char*>>{
+             {0, "0"}, {-7, "-7"}, {999, "999"}, {-1000, "-1,000"}, {INT32_MIN, "-2,147,483,648"}}) {
+        zpError e(0);
+        zccValue v(e, 10, static_cast<uint32_t>(n), 0);
+        EXPECT_EQ(Text(v, 1, 0), text) << n;
+    }
+}
+
 TEST_F(ValueText, TextStyles)
 {
     struct Case {
@@ -382,6 +425,9 @@ TEST_F(ValueText, KeptTextsStripControlCharactersOnly)
                  {zccValue::kText, 0, "a\tb\r\nc", "a\tb\r\nc"},
                  {zccValue::kText, 0, "a\x01" "b\x1f", "ab"},
                  {zccValue::kText, 0, "\x02", ""},
+                 {zccValue::kText, 0, "caf\xe9 \x80\x9f", "caf\xe9 \x80\x9f"},
+                 {zccValue::kText, 0, "a\x7f" "b", "a\x7f" "b"},
+                 {zccValue::kText, 0, "\xe9\x05", "\xe9"},
                  {zccValue::kText, 0, "", ""},
                  {4, 1, "2025-13-99", "2025-13-99"},
                  {4, 1, "12/\x03" "31/2025", "12/31/2025"}};

@@ -90,6 +90,43 @@ TEST(EFileStream, TranslationSkipsTheProcedures)
     out.ClearTranslations();
 }
 
+// A text goes out as its characters one by one would: translated, across the
+// memory stream's buffer and the record's page breaks.
+TEST(EFileStream, LongTextMatchesCharacterByCharacter)
+{
+    std::string text;
+    for (int i = 0; i < 5000; ++i)
+        text.push_back(char('a' + i % 26));
+    for (bool translate : {false, true})
+        for (bool record : {false, true}) {
+            std::string outputs[2];
+            for (int whole = 0; whole < 2; ++whole) {
+                zpError err(0);
+                zefOFStream out(err);
+                if (translate) {
+                    out.AddTranslation(err, 'a', 'A');
+                    out.AddTranslation(err, 'q', '-');
+                }
+                if (record)
+                    out.BeginRecord(err, Layout(70, 6000, 1, 3, 1, 1), nullptr);
+                if (whole) {
+                    out.PutText(text.c_str());
+                } else {
+                    for (char c : text)
+                        out.PutChar(c);
+                }
+                if (record) {
+                    EXPECT_EQ(out.EndRecord(err), 1);
+                }
+                EXPECT_TRUE(err.IsOK());
+                outputs[whole] = Taken(out);
+            }
+            EXPECT_EQ(outputs[1], outputs[0]) << "translate " << translate << " record " << record;
+            EXPECT_GE(outputs[1].size(), text.size());
+            EXPECT_EQ(outputs[1].find('a') == std::string::npos, translate);
+        }
+}
+
 TEST(EFileStream, EmptyRecordsBreakPointsAndFailures)
 {
     zpError err(0);

@@ -181,6 +181,34 @@ TEST(CxCrc16, KnownValues)
     EXPECT_EQ(CxCrc16(nullptr, 0), 0);
 }
 
+// Eight bytes at a time must give what the register gives bit by bit, at
+// every length around the eight-byte steps and from any start address.
+TEST(CxCrc16, SlicedMatchesBitwiseAtEveryLengthAndAlignment)
+{
+    auto bitwise = [](const uint8_t* p, uint32_t n) {
+        uint16_t reg = 0;
+        for (uint32_t k = 0; k < n; ++k) {
+            for (int b = 7; b >= 0; --b) {
+                const bool top = reg & 0x8000;
+                reg = static_cast<uint16_t>((reg << 1) | ((p[k] >> b) & 1));
+                if (top)
+                    reg ^= 0x1021;
+            }
+        }
+        return reg;
+    };
+    std::mt19937 rng(7);
+    Bytes data(300);
+    for (auto& x : data)
+        x = static_cast<uint8_t>(rng());
+    for (uint32_t start = 0; start < 8; ++start)
+        for (uint32_t n = 0; n <= 70; ++n)
+            ASSERT_EQ(CxCrc16(data.data() + start, static_cast<uint16_t>(n)), bitwise(data.data() + start, n))
+                << "start " << start << " length " << n;
+    const Bytes ones(65535, 0xFF);
+    EXPECT_EQ(CxCrc16(ones.data(), 65535), bitwise(ones.data(), 65535));
+}
+
 TEST(CxCompress, ArgumentChecksInOrder)
 {
     Work work;

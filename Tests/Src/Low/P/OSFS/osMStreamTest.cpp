@@ -109,6 +109,34 @@ TEST(ZosOMStream, StagesOneChunkAndGrowsAsItIsWritten)
         EXPECT_EQ(out.GetTarget()->GetData()[i], i);
 }
 
+// Runs of bytes go out as PutByte one at a time would: through every chunk
+// drain, whatever the run's length against the chunk.
+TEST(ZosOMStream, PutBytesMatchesPutByte)
+{
+    std::vector<char> bytes(100);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(i * 7 + 1);
+    for (size_t run : {1u, 7u, 16u, 17u, 40u, 100u}) {
+        zpError error(0);
+        zosOMStream one(error, 16, kBinOut), many(error, 16, kBinOut);
+        ASSERT_TRUE(error.IsOK());
+        for (size_t at = 0; at < bytes.size(); at += run) {
+            const size_t n = std::min(run, bytes.size() - at);
+            for (size_t k = 0; k < n; ++k)
+                one.PutByte(bytes[at + k]);
+            many.PutBytes(bytes.data() + at, n);
+        }
+        many.PutBytes(bytes.data(), 0);
+        EXPECT_EQ(many.GetPosition(), one.GetPosition()) << run;
+        one.Flush();
+        many.Flush();
+        ASSERT_EQ(many.GetTarget()->GetLength(), bytes.size()) << run;
+        EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), reinterpret_cast<const char*>(many.GetTarget()->GetData())))
+            << run;
+        EXPECT_EQ(one.GetTarget()->GetLength(), bytes.size());
+    }
+}
+
 TEST(ZosOMStream, CreateInputStreamSeesOnlyWhatWasDrained)
 {
     zpError error(0);
