@@ -346,6 +346,16 @@ bool zccValueForm::ClearClosingValue(zccFormValue* entry, uint16_t fieldNumber, 
     return true;
 }
 
+// A value that cannot be cleared does not stop the others: its error is dropped.
+void zccValueForm::ClearThroughSetter(const zccFormValue* entry, uint16_t fieldNumber, uint16_t index)
+{
+    zpError one(0);
+    if (entry->GetType() == kTypeLink)
+        SetLink(one, fieldNumber, index, nullptr);
+    else
+        SetValueChecked(one, fieldNumber, index, nullptr, 0, nullptr, 0, 1, 1, 65535, 255);
+}
+
 // The values of a closing form in place: one field lock for the walk, no field ids.
 // It stops where the walk by field id stops, at a value the template lacks.
 void zccValueForm::ClearClosingValues(zpError& rError, zctForm* formTemplate)
@@ -372,11 +382,7 @@ void zccValueForm::ClearClosingValues(zpError& rError, zctForm* formTemplate)
         const uint16_t index = entry->GetElementIndex();
         if (ClearClosingValue(entry, fieldNumber, index))
             continue;
-        zpError one(0);
-        if (entry->GetType() == kTypeLink)
-            SetLink(one, fieldNumber, index, nullptr);
-        else
-            SetValueChecked(one, fieldNumber, index, nullptr, 0, nullptr, 0, 1, 1, 65535, 255);
+        ClearThroughSetter(entry, fieldNumber, index);
     }
 }
 
@@ -425,12 +431,7 @@ void zccValueForm::ClearAllValues(zpError& rError)
             continue;
         if (closing && ClearClosingValue(entry, fieldNumber, index))
             continue;
-        // A value that cannot be cleared does not stop the others.
-        zpError one(0);
-        if (entry->GetType() == kTypeLink)
-            SetLink(one, fieldNumber, index, nullptr);
-        else
-            SetValueChecked(one, fieldNumber, index, nullptr, 0, nullptr, 0, 1, 1, 65535, 255);
+        ClearThroughSetter(entry, fieldNumber, index);
     }
     UnlockValues();
     UnlockTemplate();

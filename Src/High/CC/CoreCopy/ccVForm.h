@@ -119,6 +119,7 @@ public:
     // Clears one value of a closing form set as the checked setter would; false when it must do it.
     bool ClearClosingValue(zccFormValue* entry, uint16_t fieldNumber, uint16_t index);
     void ClearClosingValues(zpError& rError, zctForm* formTemplate);
+    void ClearThroughSetter(const zccFormValue* entry, uint16_t fieldNumber, uint16_t index);
     // The checked setter every setter ends in; never throws.
     zpError SetValueChecked(zpError& rError, uint16_t fieldNumber, uint16_t elementIndex, const zccValue* value,
                             uint16_t stateFlags, zccEventTargetBase* sender, uint8_t valueFlags, uint16_t release,

@@ -707,6 +707,17 @@ uint16_t EndMark(const BitReader& r, uint32_t pos)
     return r.Bad() ? kCxErrCorrupt : static_cast<uint16_t>(pos);
 }
 
+// n bytes (one to two words) as a first and a last word that may overlap.
+template <class Word>
+inline __attribute__((always_inline)) void CopyEnds(uint8_t* to, const uint8_t* from, uint32_t n)
+{
+    Word head, tail;
+    std::memcpy(&head, from, sizeof(Word));
+    std::memcpy(&tail, from + n - sizeof(Word), sizeof(Word));
+    std::memcpy(to, &head, sizeof(Word));
+    std::memcpy(to + n - sizeof(Word), &tail, sizeof(Word));
+}
+
 // Copies a match of length bytes from offset back, cut at the end of out.
 // False for what the writer never makes: an offset of 0, one before the
 // start, or a move over bytes it has not produced yet.
@@ -719,27 +730,14 @@ inline __attribute__((always_inline)) bool CopyMatch(uint8_t* out, uint32_t outS
     const uint8_t* from = to - offset;
     // Source and target never overlap (offset >= length): short matches, the
     // most of them, copy as two overlapping words instead of a call.
-    if (n >= 8 && n <= 16) {
-        uint64_t head, tail;
-        std::memcpy(&head, from, 8);
-        std::memcpy(&tail, from + n - 8, 8);
-        std::memcpy(to, &head, 8);
-        std::memcpy(to + n - 8, &tail, 8);
-    } else if (n >= 4 && n < 8) {
-        uint32_t head, tail;
-        std::memcpy(&head, from, 4);
-        std::memcpy(&tail, from + n - 4, 4);
-        std::memcpy(to, &head, 4);
-        std::memcpy(to + n - 4, &tail, 4);
-    } else if (n >= 2 && n < 4) {
-        uint16_t head, tail;
-        std::memcpy(&head, from, 2);
-        std::memcpy(&tail, from + n - 2, 2);
-        std::memcpy(to, &head, 2);
-        std::memcpy(to + n - 2, &tail, 2);
-    } else {
+    if (n >= 8 && n <= 16)
+        CopyEnds<uint64_t>(to, from, n);
+    else if (n >= 4 && n < 8)
+        CopyEnds<uint32_t>(to, from, n);
+    else if (n >= 2 && n < 4)
+        CopyEnds<uint16_t>(to, from, n);
+    else
         std::memcpy(to, from, n);
-    }
     pos += n;
     return true;
 }
