@@ -156,6 +156,9 @@ zpError LoadOriginalFormat(const char* className, zosStream& in, const PairSette
             e = ReadOriginalString(in, value);
         if (e.IsError())
             return e;
+        // The old format is length-prefixed, so it can hold what the current text cannot store back.
+        if (!StorablePair(className, key, value))
+            continue;
         LogDebug(std::string(className) + "::load_original_format() SetValue(" + key + ", " + value + ")\n");
         set(key, value);
     }

@@ -225,6 +225,39 @@ TEST(InstanceMap, VersionOneIsStillRead)
     EXPECT_EQ(cut.GetCount(), 1u);
 }
 
+// The old length-prefixed records can hold a tab or a line feed that the current text cannot store;
+// such pairs are dropped on reading, so what is stored reads back the same, in both maps.
+template <class Map>
+void VersionOneSeparatorsAreDropped()
+{
+    // Count 3: ("a", "m\n1"), ("b\tc", "m2"), ("d", "m3").
+    const Bytes record{0, 1, 0, 0, 0, 3, 0, 1, 'a', 0, 3, 'm', '\n', '1', 0, 3, 'b', '\t', 'c', 0, 2, 'm', '2',
+                       0, 1, 'd', 0, 2, 'm', '3'};
+    Map map;
+    uint16_t keep = 0;
+    ASSERT_EQ(LoadFrom(map, record, keep).GetCode(), 0);
+    EXPECT_EQ(map.GetCount(), 1u);
+    const Bytes first = Stored(map);
+    Map back;
+    ASSERT_EQ(LoadFrom(back, first, keep).GetCode(), 0);
+    EXPECT_EQ(back.GetCount(), 1u);
+    EXPECT_EQ(Stored(back), first);
+}
+
+TEST(InstanceMap, VersionOnePairsHoldingASeparatorAreDropped)
+{
+    VersionOneSeparatorsAreDropped<VkrInstanceToMefInstanceMapPO>();
+    VkrInstanceToMefInstanceMapPO map;
+    uint16_t keep = 0;
+    ASSERT_EQ(LoadFrom(map, Bytes{0, 1, 0, 0, 0, 1, 0, 1, 'd', 0, 2, 'm', '3'}, keep).GetCode(), 0);
+    EXPECT_EQ(map.GetMefInstance("d"), "m3");
+}
+
+TEST(GroupUuidMap, VersionOnePairsHoldingASeparatorAreDropped)
+{
+    VersionOneSeparatorsAreDropped<VkrToMefGroupUUIDMapPO>();
+}
+
 TEST(GroupUuidMap, ValuesAreReplacedAndUnknownIdsThrow)
 {
     VkrToMefGroupUUIDMapPO map;
