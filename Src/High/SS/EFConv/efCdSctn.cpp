@@ -3,17 +3,20 @@
 
 #include <algorithm>
 #include <cstring>
+#include <typeinfo>
 
 #include "Src/High/CC/CoreCopy/ccEntity.h"
 #include "Src/High/CC/CoreCopy/ccFSet.h"
 #include "Src/High/CC/CoreCopy/ccFValue.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/CC/CoreCopy/ccLockGd.h"
+#include "Src/High/CC/CoreCopy/ccVForm.h"
 #include "Src/High/CC/CoreCopy/ccVLoad.h"
 #include "Src/High/CC/CoreIO/ccFSInfo.h"
 #include "Src/High/SS/EFConv/efStmtLs.h"
 #include "Src/High/SS/EFConv/efStream.h"
 #include "Src/High/SS/EFConv/efUtils.h"
+#include "Src/High/SS/Edit/efConstr.h"
 #include "Src/High/SS/PCodCalc/cpEval.h"
 #include "Src/High/SS/PCodCalc/pcUtil.h"
 #include "Src/Low/AT/EFConv/efAtInfo.h"
@@ -26,6 +29,71 @@
 #include "Src/Low/P/Primary/pExcept.h"
 
 static const char kThisFile[] = "Src/High/SS/EFConv/efCdSctn";
+
+// What a run looks up again and again: a field's number in its template and
+// its e-file limits, and the converted form set's place in the form-set list.
+// The templates and the list stay loaded while a run holds its form set, so
+// the entries are good until the run ends.
+class zefRunLookups {
+public:
+    struct Entry {
+        const zctForm* formTemplate = nullptr;
+        uint64_t key = 0;
+        uint16_t number = 0;  // 0: not looked up, or not in the template
+        bool limitsLoaded = false;
+        uint16_t found = 0;
+        zefFieldConstraint limits;
+    };
+    Entry* Find(const zctForm* formTemplate, const zctFormID& field)
+    {
+        const uint64_t key = KeyOf(field);
+        for (const std::unique_ptr<Entry>& entry : mEntries)
+            if (entry->key == key && entry->formTemplate == formTemplate)
+                return entry.get();
+        auto entry = std::unique_ptr<Entry>(new (std::nothrow) Entry);
+        if (!entry)
+            return nullptr;
+        entry->formTemplate = formTemplate;
+        entry->key = key;
+        try {
+            mEntries.push_back(std::move(entry));
+        } catch (const std::bad_alloc&) {
+            return nullptr;
+        }
+        return mEntries.back().get();
+    }
+    // The place of formSet in list, looked up once per pair.
+    bool FormSetIndex(const zefAttFormSetList& list, const zccFormSet& formSet, uint16_t& index)
+    {
+        if (mIndexList != &list || mIndexSet != &formSet) {
+            if (!list.FindFormSetIndex(formSet.GetFormSetID(), mIndex))
+                return false;
+            mIndexList = &list;
+            mIndexSet = &formSet;
+        }
+        index = mIndex;
+        return true;
+    }
+    void Clear()
+    {
+        mEntries.clear();
+        mIndexList = nullptr;
+        mIndexSet = nullptr;
+    }
+
+private:
+    // The id's eight characters as one word.
+    static uint64_t KeyOf(const zctFormID& field)
+    {
+        uint64_t key = 0;
+        std::memcpy(&key, field.GetChars(), sizeof key);
+        return key;
+    }
+    std::vector<std::unique_ptr<Entry>> mEntries;
+    const zefAttFormSetList* mIndexList = nullptr;
+    const zccFormSet* mIndexSet = nullptr;
+    uint16_t mIndex = 0;
+};
 
 namespace {
 
@@ -101,7 +169,8 @@ zefCodeSection::zefCodeSection(zpError& rError, uint32_t callerContext, const zp
 {
     mOwnDataList.reset(new (std::nothrow) zefDataList());
     mDataList = mOwnDataList.get();
-    if (!mDataList && rError.IsOK())
+    mLookups.reset(new (std::nothrow) zefRunLookups());
+    if ((!mDataList || !mLookups) && rError.IsOK())
         rError = Raise(3, __LINE__);
 }
 
@@ -148,6 +217,8 @@ void zefCodeSection::RunCodeSection(zpError& rError, zccFormSet* formSet, const 
     mIncludeMode = includeMode;
     mFormSet = formSet;
     mRecordIds = recordIds;
+    if (mLookups)
+        mLookups->Clear();
     zctFormSet* formSetTemplate = TemplateOf(formSet);
     if (!formSetTemplate || !mStream) {
         rError = Raise(4, __LINE__, "no form set or no output to convert");
@@ -181,6 +252,8 @@ void zefCodeSection::RunCodeSection(zpError& rError, zccFormSet* formSet, const 
     if (rError.IsOK() && unloaded.IsError())
         rError = unloaded;
     mFormSetList = nullptr;
+    if (mLookups)
+        mLookups->Clear();
 }
 
 void zefCodeSection::RunNested(zpError& rError, zccFormSet* formSet, const std::vector<uint16_t>* recordIds,
@@ -603,7 +676,8 @@ bool zefCodeSection::AddressedFormSet(zpError& rError, const zefFormAddress& add
     uint16_t index = 0;
     if (address.hasFormSet) {
         index = address.formSetIndex;
-    } else if (!mFormSetList->FindFormSetIndex(mFormSet->GetFormSetID(), index)) {
+    } else if (!(mLookups ? mLookups->FormSetIndex(*mFormSetList, *mFormSet, index)
+                          : mFormSetList->FindFormSetIndex(mFormSet->GetFormSetID(), index))) {
         rError = Raise(kefErrNotInFormSetList, line, "the converted form set is not in the form-set list");
         return false;
     }
@@ -704,10 +778,22 @@ zccValue* zefCodeSection::GetFieldValue(zpError& rError, const zctFormID& field,
     zccForm* form = FormFor(rError, address);
     if (!form || rError.IsError())
         return nullptr;
+    zctForm* formTemplate = form->GetFormTemplate();
+    zefRunLookups::Entry* entry = formTemplate && mLookups ? mLookups->Find(formTemplate, field) : nullptr;
     zccValueLockScope lock(rError, *form);
     if (rError.IsError())
         return nullptr;
-    zccFormValue* value = form->GetFieldValue(rError, field, element, false);
+    zccFormValue* value = nullptr;
+    // A value form with a template numbers its fields as the template does;
+    // other kinds keep their own numbering and are asked each time.
+    if (entry && typeid(*form) == typeid(zccValueForm)) {
+        if (entry->number == 0)
+            entry->number = form->GetFieldNumber(rError, field);
+        if (entry->number != 0 && rError.IsOK())
+            value = form->GetValue(rError, entry->number, element, false);
+    } else {
+        value = form->GetFieldValue(rError, field, element, false);
+    }
     if (rError.IsError() || !value || (value->GetStateFlags() & zccFormValue::kStateHasValue) == 0)
         return nullptr;
     zccValue* copy = new zccValue(static_cast<const zccValue&>(*value));
@@ -715,7 +801,17 @@ zccValue* zefCodeSection::GetFieldValue(zpError& rError, const zctFormID& field,
         rError = Raise(3, __LINE__);
         return nullptr;
     }
-    efApplyFieldLimits(rError, form->GetFormTemplate(), field, copy);
+    // Only a text (type 7) meets the field's limits.
+    if (copy->GetType() == 7 && entry) {
+        if (!entry->limitsLoaded) {
+            rError = efLoadFieldLimits(formTemplate, field, entry->limits, entry->found);
+            entry->limitsLoaded = rError.IsOK();
+        }
+        if (rError.IsOK())
+            efApplyLoadedFieldLimits(rError, entry->limits, entry->found, copy);
+    } else if (copy->GetType() == 7) {
+        efApplyFieldLimits(rError, formTemplate, field, copy);
+    }
     if (rError.IsError()) {
         delete copy;
         return nullptr;

@@ -27,6 +27,7 @@ class zccFormSet;
 class zccValue;
 class zefAttFormSet;
 class zefAttFormSetList;
+class zefRunLookups;
 class zefOFStream;
 class zefStatementList;
 
@@ -189,6 +190,9 @@ private:
     zefOutputOption mOption;
     uint32_t mStatementNumberOverride = 0xFFFFFFFF;
     zcpAttCodeSection* mGivenMain = nullptr;
+    // Field numbers and e-file limits by template and the converted form set's place in the form-set
+    // list, for one run: emptied as a run starts and ends.
+    std::unique_ptr<zefRunLookups> mLookups;
 };
 
 // 1 when the text of the field that attribute 2199 of the form set's template names begins with "f" or "F".

@@ -120,20 +120,28 @@ void efCompressText(zpError& rError, zpString& text)
         rError = text.CompressSpaces();
 }
 
-void efApplyFieldLimits(zpError& rError, zctForm* form, const zctFormID& fieldId, zccValue* value)
+zpError efLoadFieldLimits(zctForm* form, const zctFormID& fieldId, zefFieldConstraint& limits, uint16_t& found)
 {
-    rError = zpError(0);
-    if (form == nullptr || value == nullptr || value->GetType() != 7)
-        return;
+    found = 0;
+    if (form == nullptr)
+        return 0;
     try {
         zctFormLockGuard guard(*form);
         const uint16_t field = form->FindField(fieldId);
-        zefFieldConstraint limits;
-        uint16_t found = 0;
         if (field != 0)
-            rError = zefLoadFieldConstraint(form, field, limits, found);
-        if (rError.IsError())
-            return;
+            return zefLoadFieldConstraint(form, field, limits, found);
+    } catch (const zpExceptionBase& e) {
+        return zpError(e);
+    }
+    return 0;
+}
+
+void efApplyLoadedFieldLimits(zpError& rError, const zefFieldConstraint& limits, uint16_t found, zccValue* value)
+{
+    rError = zpError(0);
+    if (value == nullptr || value->GetType() != 7)
+        return;
+    try {
         zpString text;
         value->GetString(rError, text);
         if (rError.IsError())
@@ -165,6 +173,18 @@ void efApplyFieldLimits(zpError& rError, zctForm* form, const zctFormID& fieldId
     } catch (const zpExceptionBase& e) {
         rError = zpError(e);
     }
+}
+
+void efApplyFieldLimits(zpError& rError, zctForm* form, const zctFormID& fieldId, zccValue* value)
+{
+    rError = zpError(0);
+    if (form == nullptr || value == nullptr || value->GetType() != 7)
+        return;
+    zefFieldConstraint limits;
+    uint16_t found = 0;
+    rError = efLoadFieldLimits(form, fieldId, limits, found);
+    if (rError.IsOK())
+        efApplyLoadedFieldLimits(rError, limits, found, value);
 }
 
 void efBuildRecordIdList(zpError& rError, zctFormSet* formSet, const std::vector<zccValue*>& names,

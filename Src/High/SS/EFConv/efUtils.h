@@ -14,6 +14,7 @@
 class zccValue;
 class zctForm;
 class zctFormSet;
+class zefFieldConstraint;
 class zefOFStream;
 
 // Numbers fill with "0" on the left and carry their sign behind the digits
@@ -33,6 +34,10 @@ uint16_t efIsZeroAmount(zpError& rError, const zccValue* value);
 // blanks and cuts to the maximum length; without limits drops characters
 // 128 and above.
 void efApplyFieldLimits(zpError& rError, zctForm* form, const zctFormID& fieldId, zccValue* value);
+// The two halves of it: the field's limits (found 0 for none, and for a field
+// the template lacks), then their use on a value.
+zpError efLoadFieldLimits(zctForm* form, const zctFormID& fieldId, zefFieldConstraint& limits, uint16_t& found);
+void efApplyLoadedFieldLimits(zpError& rError, const zefFieldConstraint& limits, uint16_t found, zccValue* value);
 void efCompressText(zpError& rError, zpString& text);
 // One procedure number per name, looked up in the record list (3503); on an
 // error out is left empty.

@@ -165,6 +165,45 @@ TEST_F(EFileProgram, StackFaultsEndTheRunWithACodedError)
     EXPECT_EQ(run.text, "");
 }
 
+// A run keeps what it looked up about W's fields; the next run over a
+// reloaded template sees the template's new limits, not the old ones.
+TEST_F(EFileProgram, AReloadedTemplateIsLookedUpAfreshByTheNextRun)
+{
+    const std::string code = std::string("<section>") + kCurrentW + "EfField 0, NAME\nEfWriteValue\n"
+                             "EfField 0, NAME\nEfWriteValue\n</section>";
+    auto limits = [](int width) {
+        return "<strings id=\"2190\"><s>&amp;</s></strings><efileLimits id=\"2180\"><entry field=\"1\" maxLength=\"" +
+               std::to_string(width) + "\" classes=\"5\" chars=\"0\" mode=\"1\"/></efileLimits>";
+    };
+    zpError err(0);
+    zefCodeSection section(err, 0, zpString("host"), nullptr);
+    ASSERT_TRUE(err.IsOK());
+    auto convert = [&] {
+        zpError error(0);
+        zefOFStream stream(error);
+        section.Convert(error, mSet, 65535, &stream, nullptr, 0);
+        EXPECT_TRUE(error.IsOK()) << fvtest::ErrorText(error);
+        stream.Flush();
+        std::unique_ptr<zosExpandableBuffer> buffer(stream.DetachMemoryBuffer());
+        return buffer && buffer->GetData()
+                   ? std::string(reinterpret_cast<const char*>(buffer->GetData()), buffer->GetLength())
+                   : std::string();
+    };
+    mFormBlocks = limits(2);
+    Build(code);
+    EXPECT_EQ(convert(), "PaPa");
+    EXPECT_EQ(convert(), "PaPa");
+    CloseEntity();
+    mFormBlocks = limits(1);
+    Build(code);
+    EXPECT_EQ(convert(), "PP");
+    CloseEntity();
+    mFormBlocks.clear();
+    Build(code);
+    Put("NAME", "Pat Smith", 0);
+    EXPECT_EQ(convert(), "Pat SmithPat Smith");
+}
+
 struct OpcodeCase {
     const char* name;
     std::string source;

@@ -8,6 +8,7 @@
 #include "Src/High/CC/CoreIO/ccValue.h"
 #include "Src/High/SS/EFConv/efRIDSub.h"
 #include "Src/High/SS/EFConv/efStream.h"
+#include "Src/High/SS/Edit/efConstr.h"
 #include "Src/Low/P/OSFS/zosExpandableBuffer.h"
 #include "Src/Low/P/Primary/pFixPoint.h"
 #include "Tests/Src/Low/CT/Support/TemplateFixture.h"
@@ -42,6 +43,16 @@ protected:
         efFormatValue(err, text, value, width);
         EXPECT_TRUE(err.IsOK());
         return text.GetText();
+    }
+    // NAME with limits (ten characters at most: letters, blanks and "&"), FREE without.
+    std::unique_ptr<zctForm> LimitsForm()
+    {
+        return Form(Write("f.tpl", R"(<template><home group="1">
+            <fields id="1900"><field id="NAME" kind="7"/><field id="FREE" kind="7"/></fields>
+            <strings id="2190"><s>&amp;</s></strings>
+            <efileLimits id="2180"><entry field="1" maxLength="10" classes="5" chars="0" mode="1"/></efileLimits>
+          </home></template>)"),
+                    {1});
     }
 };
 
@@ -96,12 +107,7 @@ TEST_F(EFileValues, TaggedFields)
 
 TEST_F(EFileValues, FieldLimitsCleanTheText)
 {
-    auto form = Form(Write("f.tpl", R"(<template><home group="1">
-        <fields id="1900"><field id="NAME" kind="7"/><field id="FREE" kind="7"/></fields>
-        <strings id="2190"><s>&amp;</s></strings>
-        <efileLimits id="2180"><entry field="1" maxLength="10" classes="5" chars="0" mode="1"/></efileLimits>
-      </home></template>)"),
-                     {1});
+    auto form = LimitsForm();
     zpError err(0);
     zccValue name = Text(7, "  Smith #&  Jones, Jr. ");
     efApplyFieldLimits(err, form.get(), zctFormID("NAME"), &name);
@@ -116,6 +122,36 @@ TEST_F(EFileValues, FieldLimitsCleanTheText)
     zccValue amount = Number(11, 100, 2);
     efApplyFieldLimits(err, form.get(), zctFormID("NAME"), &amount);
     EXPECT_TRUE(err.IsOK());
+}
+
+// The limits loaded once and used on many values clean each as a lookup per value does.
+TEST_F(EFileValues, FieldLimitsLoadedOnceCleanAsEachLookupDoes)
+{
+    auto form = LimitsForm();
+    const char* const fields[] = {"NAME", "FREE", "NOSUCH"};
+    const char* const texts[] = {"  Smith #&  Jones, Jr. ", "caf\xE9 ok", "", "exactly10!", "a\tb  c", "Pat"};
+    for (const char* field : fields) {
+        zefFieldConstraint limits;
+        uint16_t found = 9;
+        ASSERT_TRUE(efLoadFieldLimits(form.get(), zctFormID(field), limits, found).IsOK()) << field;
+        EXPECT_EQ(found, std::string(field) == "NAME" ? 1 : 0) << field;
+        for (const char* text : texts) {
+            zpError err(0), loadedErr(0);
+            zccValue each = Text(7, text), loaded = Text(7, text);
+            efApplyFieldLimits(err, form.get(), zctFormID(field), &each);
+            efApplyLoadedFieldLimits(loadedErr, limits, found, &loaded);
+            ASSERT_TRUE(err.IsOK() && loadedErr.IsOK()) << field << " " << text;
+            zpString a, b;
+            each.GetString(err, a);
+            loaded.GetString(err, b);
+            EXPECT_STREQ(a.GetText(), b.GetText()) << field << " " << text;
+        }
+        zccValue amount = Number(11, 100, 2);
+        zpError err(0);
+        efApplyLoadedFieldLimits(err, limits, found, &amount);
+        EXPECT_TRUE(err.IsOK());
+        EXPECT_EQ(amount.GetType(), 11);
+    }
 }
 
 TEST_F(EFileValues, RecordIdSubstitutions)
