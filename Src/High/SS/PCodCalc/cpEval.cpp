@@ -548,7 +548,12 @@ zccValue* zcpEvaluator::OperatorString(zpError& rError, uint16_t code, const zcc
     if (!result)
         return nullptr;
     // One set of buffers serves every call: no operation runs another.
-    static thread_local std::string s, t, u, out;
+    struct Buffers {
+        std::string s, t, u, out;
+    };
+    static thread_local Buffers buffers;
+    // Bound once: each use of a thread-local costs a lookup in a shared library.
+    std::string &s = buffers.s, &t = buffers.t, &u = buffers.u, &out = buffers.out;
     s.clear();
     t.clear();
     u.clear();

@@ -244,9 +244,13 @@ public:
     void Execute(zpError& rError, zcpRun& run, const uint8_t* operands) override
     {
         zccValue* value = zcpNewValue(rError);
-        if (value)
-            value->Set(rError, 7, reinterpret_cast<const char*>(operands ? operands : (const uint8_t*)""), 0,
-                       zccValue::GetDefaultTableNumber());
+        // The empty literal is a text without text: what setting "" would leave.
+        if (value && (!operands || operands[0] == 0)) {
+            value->SetType(zccValue::kText);
+            value->SetRawData(zccValue::kNoText);
+        } else if (value) {
+            value->Set(rError, 7, reinterpret_cast<const char*>(operands), 0, zccValue::GetDefaultTableNumber());
+        }
         PushKeeping(rError, run, value, 1);
     }
 };

@@ -309,3 +309,22 @@ TEST(PcodeInterpreter, ATextArgumentReachesItsParameterOwnedOrBorrowed)
         EXPECT_EQ(table.GetLiveCount(), live) << c.argument;
     }
 }
+
+TEST(PcodeInterpreter, TheEmptyLiteralIsWhatSettingAnEmptyTextGives)
+{
+    PcodeHarness h;
+    ASSERT_TRUE(h.Build("OpTypeStringLiteral \"\"\nOpTypeStringLiteral \"x\"\n")) << h.mMessage;
+    ASSERT_TRUE(h.Run().IsOK());
+    ASSERT_EQ(h.Depth(), 2);
+    zccValue expected;
+    zpError e(0);
+    expected.Set(e, 7, "", 0, zccValue::GetDefaultTableNumber());
+    ASSERT_TRUE(e.IsOK());
+    const zccValue* empty = h.At(0).GetValue();
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->GetType(), expected.GetType());
+    EXPECT_EQ(empty->GetFlags(), expected.GetFlags());
+    EXPECT_EQ(empty->GetData(), expected.GetData());
+    EXPECT_EQ(h.TextAt(0), "");
+    EXPECT_EQ(h.TextAt(1), "x");
+}
