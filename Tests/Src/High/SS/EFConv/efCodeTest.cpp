@@ -420,6 +420,24 @@ TEST_F(EFileLinked, ADependentFormSetRunsTheMainFormSetWithItsOverrides)
 
 }  // namespace
 
+TEST_F(EFileProgram, TextsOfEveryLengthAreWrittenWhole)
+{
+    // Short texts go out from a stack copy, long ones the general way; both whole.
+    std::string program = "<section>\n", expected;
+    for (size_t length : {size_t(1), size_t(254), size_t(255), size_t(256), size_t(600)}) {
+        std::string text;
+        for (size_t i = 0; i < length; ++i)
+            text.push_back(char('a' + i % 26));
+        program += "OpTypeStringLiteral \"" + text + "\"\nEfWriteValue\nOpTypeStringLiteral \"\"\nEfWriteValue\n"
+                   "OpTypeStringLiteral \"|\"\nEfWriteValue\n";
+        expected += text + "|";
+    }
+    Build(program + "OpTypeIntegerLiteral 42\nEfWriteValue\n</section>");
+    auto run = Run();
+    ASSERT_TRUE(run.error.IsOK()) << fvtest::ErrorText(run.error);
+    EXPECT_EQ(run.text, expected + "42");
+}
+
 namespace {
 
 // A section kind beyond the two the interpreter knows by their type.
