@@ -538,6 +538,23 @@ void zefCodeSection::WriteValueText(zpError& rError, const zccValue* value)
 {
     if (!mOption.WantsRecords() || !value || !mStream)
         return;
+    // A short plain text goes out from a copy on the stack: writing may run a page
+    // header's procedure, which can move the stored text.
+    if (value->GetType() == zccValue::kText) {
+        const char* stored = nullptr;
+        value->GetHandleStringPointer(rError, stored);
+        if (rError.IsError())
+            return;
+        char copy[256];
+        const size_t length = stored ? std::strlen(stored) : 0;
+        if (length < sizeof copy) {
+            std::memcpy(copy, stored ? stored : "", length);
+            copy[length] = 0;
+            mStream->PutText(copy);
+            mStream->Flush();
+            return;
+        }
+    }
     zpString text;
     value->GetText(rError, text, 3);
     if (rError.IsError())

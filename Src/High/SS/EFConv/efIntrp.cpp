@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <memory>
+#include <typeinfo>
 
 #include "Src/High/CC/CoreCopy/ccFSet.h"
 #include "Src/High/CC/CoreIO/ccValue.h"
@@ -101,7 +102,11 @@ void zefCodeInterpreter::PopOperand()
 void zefCodeInterpreter::SetCodeSection(zcpAttCodeSection* section, zcpLocalValue* parameters, uint16_t count)
 {
     zcpCodeInterpreter::SetCodeSection(section, parameters, count);
-    mSection = dynamic_cast<zefAttCodeSection*>(section);
+    // Every procedure call sets a section: the two e-file kinds are told by their type alone.
+    if (section && (typeid(*section) == typeid(zefAttUserProcedure) || typeid(*section) == typeid(zefAttCodeSection)))
+        mSection = static_cast<zefAttCodeSection*>(section);
+    else
+        mSection = dynamic_cast<zefAttCodeSection*>(section);
     mCounter = 0;
 }
 

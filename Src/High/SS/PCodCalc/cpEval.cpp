@@ -330,10 +330,22 @@ void AppendTextOf(zpError& rError, const zccValue* v, std::string& out)
 {
     if (!v || rError.IsError())
         return;
+    // A plain text's text is what it stores: read in place, appended before anything can move it.
+    if (v->GetType() == zccValue::kText) {
+        const char* stored = nullptr;
+        v->GetHandleStringPointer(rError, stored);
+        if (stored)
+            out.append(stored);
+        return;
+    }
     static thread_local zpString scratch;
     v->GetText(rError, scratch, 3);
-    out.append(scratch.GetText());
+    out.append(scratch.GetText(), scratch.GetLength());
 }
+
+// An operand's text the operation does not read still has to be made when
+// making it can fail (that error is the operation's); a plain whole number's cannot.
+bool TextCannotFail(const zccValue* v) { return !v || v->GetType() == 10 || v->GetType() == 1 || v->GetType() == 2; }
 
 std::string TextOf(zpError& rError, const zccValue* v)
 {
@@ -535,12 +547,30 @@ zccValue* zcpEvaluator::OperatorString(zpError& rError, uint16_t code, const zcc
     zccValue* result = zcpNewValue(rError);
     if (!result)
         return nullptr;
-    std::string s = TextOf(rError, a), t = TextOf(rError, b), u = TextOf(rError, c);
+    // One set of buffers serves every call: no operation runs another.
+    struct Buffers {
+        std::string s, t, u, out;
+    };
+    static thread_local Buffers buffers;
+    // Bound once: each use of a thread-local costs a lookup in a shared library.
+    std::string &s = buffers.s, &t = buffers.t, &u = buffers.u, &out = buffers.out;
+    s.clear();
+    t.clear();
+    u.clear();
+    out.clear();
+    const bool readsT = code == 2 || (code >= 8 && code <= 15);
+    const bool readsU = code == 9 || code == 13 || code == 14;
+    // A pad width of a whole number is its own number: the text read back would give the same.
+    const bool widthIsNumber = (code == 13 || code == 14) && b && b->GetType() == 10;
+    AppendTextOf(rError, a, s);
+    if ((readsT && !widthIsNumber) || !TextCannotFail(b))
+        AppendTextOf(rError, b, t);
+    if (readsU || !TextCannotFail(c))
+        AppendTextOf(rError, c, u);
     if (rError.IsError()) {
         delete result;
         return nullptr;
     }
-    std::string out;
     bool text = true;
     switch (code) {
     case 1: IntegerResult(result, int32_t(s.size())); text = false; break;
@@ -607,7 +637,7 @@ zccValue* zcpEvaluator::OperatorString(zpError& rError, uint16_t code, const zcc
         break;
     }
     case 13: case 14: {
-        uint32_t n = b ? uint32_t(std::strtoul(t.c_str(), nullptr, 10) & 0xFFFF) : 0;
+        uint32_t n = !b ? 0 : widthIsNumber ? b->GetData() & 0xFFFF : uint32_t(std::strtoul(t.c_str(), nullptr, 10) & 0xFFFF);
         char pad = c && !u.empty() ? u[0] : '\0';
         out = s;
         if (out.size() < n)
@@ -635,10 +665,16 @@ zccValue* zcpEvaluator::OperatorString(zpError& rError, uint16_t code, const zcc
 
 zccValue* zcpEvaluator::Concatenate(zpError& rError, const std::vector<const zccValue*>& values)
 {
+    return Concatenate(rError, values.data(), values.size());
+}
+
+zccValue* zcpEvaluator::Concatenate(zpError& rError, const zccValue* const* values, size_t count)
+{
     rError = 0;
-    std::string joined;
-    for (const zccValue* v : values)
-        AppendTextOf(rError, v, joined);
+    static thread_local std::string joined;
+    joined.clear();
+    for (size_t i = 0; i < count; ++i)
+        AppendTextOf(rError, values[i], joined);
     if (rError.IsError())
         return nullptr;
     zccValue* result = zcpNewValue(rError);

@@ -26,6 +26,7 @@ public:
                                     const zccValue* c);
     // The texts of the values joined (missing ones skipped), a new text value.
     static zccValue* Concatenate(zpError& rError, const std::vector<const zccValue*>& values);
+    static zccValue* Concatenate(zpError& rError, const zccValue* const* values, size_t count);
     // A copy of value in type (null for a missing value).
     static zccValue* ConvertValue(zpError& rError, uint8_t type, const zccValue* value);
 

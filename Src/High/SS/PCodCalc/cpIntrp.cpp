@@ -2,6 +2,7 @@
 #include "Src/High/SS/PCodCalc/cpIntrp.h"
 
 #include "Src/High/SS/PCodCalc/miscOps.h"
+#include "Src/High/SS/PCodCalc/pcEstBit.h"
 #include "Src/Low/AT/PCodCalc/cpAtCode.h"
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
 #include "Src/Low/CT/CoreTmpl/ctForm.h"
@@ -24,6 +25,34 @@ void InitLocal(zcpLocalValue& v, uint8_t type)
     v.mValue.SetType(type);
     if (zccValue::IsHandleTypeCode(type))
         v.mValue.SetHandle(65535, 65535);
+}
+
+// An owned text argument in the default table hands its slot to a text
+// parameter: what copying it there and freeing the argument would leave,
+// without the copy.
+bool TakeOwnedText(zcpOperand& argument, zccValue& parameter, uint8_t kind)
+{
+    zccValue* value = argument.GetValue();
+    if (!value || !argument.mOwns || !value->IsHandleType())
+        return false;
+    if (kind != 7 && kind != 8 && kind != 9 && kind != 24)
+        return false;
+    const uint32_t data = value->GetData();
+    if (data == 0 || value->GetTableNumber() != zccValue::GetDefaultTableNumber() ||
+        value->GetSlot() == 0xFFFF)
+        return false;
+    const uint8_t flags = parameter.GetFlags();
+    const bool estimated = zcpEstimatedBitPropagation::GetCalcSwitch() && (value->GetFlags() & 16) != 0;
+    // The argument is left without text, so freeing it frees nothing.
+    value->SetType(0);
+    value->SetRawData(0);
+    parameter.Release();
+    parameter.SetType(kind);
+    parameter.SetRawData(data);
+    parameter.SetFlagByte(flags);
+    if (estimated)
+        parameter.SetFlags(16);
+    return true;
 }
 
 }  // namespace
@@ -257,7 +286,8 @@ zcpLocalValue* zcpCodeInterpreter::BuildParameterValues(zpError& rError, zcpAttC
                 v.mHasValue = 1;
             }
         } else if (zccValue* value = x.GetValue()) {
-            zcpCalcCodeOperator::ConvertValue(rError, *value, v.mValue, k);
+            if (!TakeOwnedText(x, v.mValue, k))
+                zcpCalcCodeOperator::ConvertValue(rError, *value, v.mValue, k);
             v.mHasValue = 1;
         }
         x.Clear();

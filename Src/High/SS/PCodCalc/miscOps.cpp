@@ -244,9 +244,13 @@ public:
     void Execute(zpError& rError, zcpRun& run, const uint8_t* operands) override
     {
         zccValue* value = zcpNewValue(rError);
-        if (value)
-            value->Set(rError, 7, reinterpret_cast<const char*>(operands ? operands : (const uint8_t*)""), 0,
-                       zccValue::GetDefaultTableNumber());
+        // The empty literal is a text without text: what setting "" would leave.
+        if (value && (!operands || operands[0] == 0)) {
+            value->SetType(zccValue::kText);
+            value->SetRawData(zccValue::kNoText);
+        } else if (value) {
+            value->Set(rError, 7, reinterpret_cast<const char*>(operands), 0, zccValue::GetDefaultTableNumber());
+        }
         PushKeeping(rError, run, value, 1);
     }
 };
@@ -672,17 +676,23 @@ public:
     void Execute(zpError& rError, zcpRun& run, const uint8_t* operands) override
     {
         uint16_t n = Word(operands, 0);
-        std::vector<zcpOperand> popped(n);
+        // A few parts (the usual case) need no heap.
+        constexpr uint16_t kFew = 8;
+        zcpOperand few[kFew];
+        const zccValue* fewValues[kFew];
+        std::vector<zcpOperand> many(n > kFew ? n : 0);
+        std::vector<const zccValue*> manyValues(n > kFew ? n : 0);
+        zcpOperand* popped = n > kFew ? many.data() : few;
+        const zccValue** values = n > kFew ? manyValues.data() : fewValues;
         for (uint16_t i = n; i-- > 0 && rError.IsOK();)
             popped[i] = Pop(rError, run);
-        std::vector<const zccValue*> values;
-        for (const zcpOperand& x : popped)
-            values.push_back(x.GetValue());
+        for (uint16_t i = 0; i < n; ++i)
+            values[i] = popped[i].GetValue();
         zccValue* result = nullptr;
         if (rError.IsOK())
-            result = zcpEvaluator::Concatenate(rError, values);
-        for (zcpOperand& x : popped)
-            x.Clear();
+            result = zcpEvaluator::Concatenate(rError, values, n);
+        for (uint16_t i = 0; i < n; ++i)
+            popped[i].Clear();
         PushKeeping(rError, run, result, result ? 1 : 0);
     }
 };

@@ -3,6 +3,8 @@
 
 #include "Src/High/CC/CoreCopy/ccEntity.h"
 #include "Src/High/CC/CoreIO/ccFSInfo.h"
+#include "Src/High/SS/EFConv/efIntrp.h"
+#include "Src/Low/AT/EFConv/efAtRec.h"
 #include "Tests/Src/High/SS/EFConv/efCodeWorld.h"
 
 namespace {
@@ -456,3 +458,51 @@ TEST_F(EFileLinked, ADependentFormSetRunsTheMainFormSetWithItsOverrides)
 }
 
 }  // namespace
+
+TEST_F(EFileProgram, TextsOfEveryLengthAreWrittenWhole)
+{
+    // Short texts go out from a stack copy, long ones the general way; both whole.
+    std::string program = "<section>\n", expected;
+    for (size_t length : {size_t(1), size_t(254), size_t(255), size_t(256), size_t(600)}) {
+        std::string text;
+        for (size_t i = 0; i < length; ++i)
+            text.push_back(char('a' + i % 26));
+        program += "OpTypeStringLiteral \"" + text + "\"\nEfWriteValue\nOpTypeStringLiteral \"\"\nEfWriteValue\n"
+                   "OpTypeStringLiteral \"|\"\nEfWriteValue\n";
+        expected += text + "|";
+    }
+    Build(program + "OpTypeIntegerLiteral 42\nEfWriteValue\n</section>");
+    auto run = Run();
+    ASSERT_TRUE(run.error.IsOK()) << fvtest::ErrorText(run.error);
+    EXPECT_EQ(run.text, expected + "42");
+}
+
+namespace {
+
+// A section kind beyond the two the interpreter knows by their type.
+class DerivedEFileSection : public zefAttCodeSection {
+public:
+    DerivedEFileSection() : zefAttCodeSection(nullptr, 0, 0) {}
+};
+
+}  // namespace
+
+TEST(EFileInterpreterSection, EveryKindOfSectionIsToldApart)
+{
+    zpError error(0);
+    zefCodeInterpreter interpreter(error, nullptr);
+    ASSERT_TRUE(error.IsOK());
+    zefAttCodeSection main(nullptr, 0, 0);
+    zefAttUserProcedure procedure(nullptr, nullptr, nullptr, 3, 0);
+    DerivedEFileSection derived;
+    zcpAttCodeSection plain(static_cast<zctFormSet*>(nullptr), 1, 0);
+    const struct {
+        zcpAttCodeSection* section;
+        zefAttCodeSection* expected;
+    } cases[] = {{&main, &main}, {&procedure, &procedure}, {&derived, &derived}, {&plain, nullptr}, {nullptr, nullptr}};
+    for (const auto& c : cases) {
+        interpreter.SetCodeSection(c.section, nullptr, uint16_t(0));
+        EXPECT_EQ(interpreter.GetEFileSection(), c.expected);
+        EXPECT_EQ(interpreter.GetCodeSection(), c.section);
+    }
+}

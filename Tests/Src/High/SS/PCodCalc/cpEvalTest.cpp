@@ -432,3 +432,45 @@ TEST(ValueOperations, AFailedConversionReturnsItsErrorAndWhatWasMade)
     ASSERT_TRUE(out);
     EXPECT_EQ(out->GetType(), 10);
 }
+
+TEST(ValueOperations, TextOperandsReadOnlyWhereTheOperationUsesThem)
+{
+    // Widths and positions given as whole numbers, texts or other numbers all read the same.
+    fvtest::PcodeHarness::RegisterValueTable();
+    struct Case {
+        uint16_t code;
+        std::unique_ptr<zccValue> (*b)();
+        std::unique_ptr<zccValue> (*c)();
+        const char* expected;
+    };
+    using Make = std::unique_ptr<zccValue> (*)();
+    const Make none = [] { return std::unique_ptr<zccValue>(); };
+    const Make five = [] { return Num(10, 5); };
+    const Make fiveText = [] { return Text("5"); };
+    const Make fiveOfType1 = [] { return Num(1, 5); };
+    const Make two = [] { return Num(10, 2); };
+    const Make wrapped = [] { return Num(10, -65531); };  // its 16 low bits are 5
+    const Make zero = [] { return Text("0"); };
+    const Make star = [] { return Text("*"); };
+    const Case cases[] = {
+        {13, five, zero, "000ab"},        {14, five, zero, "ab000"},       {13, fiveText, zero, "000ab"},
+        {13, fiveOfType1, star, "***ab"}, {14, wrapped, star, "ab***"},    {13, two, star, "ab"},
+        {13, five, none, ""},             {14, five, none, "ab"},          {13, none, star, "ab"},          {5, two, two, "b"},
+        {5, two, none, ""},               {1, five, five, nullptr},        {3, five, star, "AB"},
+        {15, [] { return Text("b"); }, five, "a"},
+    };
+    for (const Case& c : cases) {
+        auto a = Text("ab");
+        auto b = c.b(), third = c.c();
+        zpError e(0);
+        std::unique_ptr<zccValue> r(zcpEvaluator::OperatorString(e, c.code, a.get(), b.get(), third.get()));
+        ASSERT_TRUE(e.IsOK()) << c.code;
+        ASSERT_TRUE(r) << c.code;
+        if (c.expected) {
+            // A pad without a character pads with NULs, which end the text.
+            EXPECT_EQ(TextOf(r.get()), c.expected) << c.code;
+        } else {
+            EXPECT_EQ(r->GetData(), 2u);
+        }
+    }
+}

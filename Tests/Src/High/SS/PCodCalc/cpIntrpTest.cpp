@@ -243,3 +243,88 @@ TEST(PcodeInterpreter, CharacterFlagAndSum)
 }
 
 }  // namespace
+
+namespace {
+
+// The text a value gets in a parameter of kind: the converting road, for comparison.
+std::string ConvertedText(const char* text, uint8_t kind)
+{
+    zccValue source, target;
+    zpError e(0);
+    source.Set(e, 7, text, 0, zccValue::GetDefaultTableNumber());
+    target.SetType(kind);
+    target.SetHandle(65535, 65535);
+    zcpCalcCodeOperator::ConvertValue(e, source, target, kind);
+    zpString out;
+    target.GetText(e, out, 3);
+    EXPECT_TRUE(e.IsOK()) << text;
+    return out.GetText();
+}
+
+}  // namespace
+
+TEST(PcodeInterpreter, ATextArgumentReachesItsParameterOwnedOrBorrowed)
+{
+    // An owned text argument gives its text to the parameter; a borrowed one is copied and stays.
+    struct Case {
+        const char* kind;
+        uint8_t code;
+        const char* argument;
+        std::string expected;
+    };
+    PcodeHarness::RegisterValueTable();
+    const Case cases[] = {
+        {"AlphanumericText", 7, "OpTypeStringLiteral \"ab\"\nOpTypeStringLiteral \"cd\"\nOpCodeConcat 2\n", "abcd"},
+        {"AlphanumericText", 7, "OpTypeStringLiteral \"lit\"\n", "lit"},
+        {"AlphanumericText", 7, "OpTypeLocalVarValue s\n", "kept"},
+        {"AlphanumericText", 7, "OpTypeIntegerLiteral 42\n", "42"},
+        {"AlphanumericText", 7, "OpTypeStringLiteral \"\"\n", ""},
+        {"SSN", 8, "OpTypeStringLiteral \"123456789\"\n", ConvertedText("123456789", 8)},
+        {"SSN", 8, "OpTypeLocalVarValue s\n", ConvertedText("kept", 8)},
+    };
+    zccValueStringTable& table = zccValue::GetDefaultTable();
+    for (const Case& c : cases) {
+        const uint32_t live = table.GetLiveCount();
+        {
+            std::vector<std::string> functions = {std::string("returns|.param t ") + c.kind +
+                                                  "\nOpTypeUserProcParam t\nOpTypeUserProcReturnVal\n"};
+            PcodeHarness h;
+            ASSERT_TRUE(h.Build(std::string(".local s AlphanumericText\nOpTypeLocalVarAddress s\n"
+                                            "OpTypeStringLiteral \"kept\"\nOpCodeAssign\n") +
+                                    c.argument +
+                                    "CodeUserFnCall F1\nOpTypeLocalVarValue s\nOpTypeStringLiteral \"\"\n"
+                                    "OpCodeConcat 2\n",
+                                functions))
+                << h.mMessage;
+            ASSERT_TRUE(h.Run().IsOK()) << c.argument;
+            ASSERT_EQ(h.Depth(), 2) << c.argument;
+            EXPECT_EQ(h.TextAt(0), c.expected) << c.argument;
+            if (!c.expected.empty()) {
+                ASSERT_NE(h.At(0).GetValue(), nullptr);
+                EXPECT_EQ(h.At(0).GetValue()->GetType(), c.code) << c.argument;
+            }
+            EXPECT_EQ(h.TextAt(1), "kept") << c.argument;
+        }
+        // Every text made on the way is freed once.
+        EXPECT_EQ(table.GetLiveCount(), live) << c.argument;
+    }
+}
+
+TEST(PcodeInterpreter, TheEmptyLiteralIsWhatSettingAnEmptyTextGives)
+{
+    PcodeHarness h;
+    ASSERT_TRUE(h.Build("OpTypeStringLiteral \"\"\nOpTypeStringLiteral \"x\"\n")) << h.mMessage;
+    ASSERT_TRUE(h.Run().IsOK());
+    ASSERT_EQ(h.Depth(), 2);
+    zccValue expected;
+    zpError e(0);
+    expected.Set(e, 7, "", 0, zccValue::GetDefaultTableNumber());
+    ASSERT_TRUE(e.IsOK());
+    const zccValue* empty = h.At(0).GetValue();
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->GetType(), expected.GetType());
+    EXPECT_EQ(empty->GetFlags(), expected.GetFlags());
+    EXPECT_EQ(empty->GetData(), expected.GetData());
+    EXPECT_EQ(h.TextAt(0), "");
+    EXPECT_EQ(h.TextAt(1), "x");
+}
