@@ -65,6 +65,7 @@ zefStackStorage::zefStackStorage(int16_t capacity) : mEntries(size_t(capacity))
 zefCodeInterpreter::zefCodeInterpreter(zpError& rError, zefCodeSection* owner)
     : zefStackStorage(kStackSize), zcpCodeInterpreter(mPointers.data(), kStackSize), mOwner(owner)
 {
+    GetStack().SetOwnKindFree(&zefCodeInterpreter::ClearOperand);
     if (mPointers.size() != size_t(kStackSize))
         rError = Raise(3, __LINE__);
 }

@@ -436,6 +436,7 @@ zCalcStackStorage::zCalcStackStorage(int16_t capacity) : mEntries(size_t(capacit
 zCalcCodeInterpreter::zCalcCodeInterpreter()
     : zCalcStackStorage(kStackSize), zcpCodeInterpreter(mPointers.data(), kStackSize)
 {
+    GetStack().SetOwnKindFree(&zCalcFreeOperand);
     auto set = [this](uint8_t opcode, zCalcCodeOperator* op) { mTable[opcode - 100].reset(op); };
     set(112, new CodeDebugMsg);
     set(113, new CodeBlank);

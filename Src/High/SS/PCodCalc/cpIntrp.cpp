@@ -271,11 +271,11 @@ zcpLocalValue* zcpCodeInterpreter::BuildParameterValues(zpError& rError, zcpAttC
             rError = Raise(3, __LINE__);
     }
     for (uint16_t i = p; values && i-- > 0;) {
+        uint8_t k = section->GetParameterKind(i);
+        zcpLocalValue& v = values[i];
         zcpOperand x;
         if (!mStack.Pop(rError, x))
             break;
-        uint8_t k = section->GetParameterKind(i);
-        zcpLocalValue& v = values[i];
         InitLocal(v, k);
         if (x.mKind == zcpOperand::kBoolean) {
             if (x.GetBooleanPayload()) {
@@ -290,7 +290,7 @@ zcpLocalValue* zcpCodeInterpreter::BuildParameterValues(zpError& rError, zcpAttC
                 zcpCalcCodeOperator::ConvertValue(rError, *value, v.mValue, k);
             v.mHasValue = 1;
         }
-        x.Clear();
+        mStack.Drop(x);
         if (rError.IsError())
             break;
     }

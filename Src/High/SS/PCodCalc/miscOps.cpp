@@ -54,7 +54,7 @@ zcpOperand Pop(zpError& rError, zcpRun& run)
 void Push(zpError& rError, zcpRun& run, zcpOperand& x)
 {
     if (!run.stack->Push(rError, x))
-        x.Clear();
+        run.stack->Drop(x);
 }
 
 void PushValue(zpError& rError, zcpRun& run, zccValue* value, uint16_t owns, uint16_t kind = zcpOperand::kValue)
@@ -101,7 +101,7 @@ public:
         if (jump && kPushBack)
             Push(rError, run, c);
         else
-            c.Clear();
+            run.stack->Drop(c);
     }
 };
 using OpCodeJumpIfTrue = ConditionalJump<true, false>;
@@ -117,7 +117,7 @@ public:
         if (rError.IsError())
             return;
         bool result = !x.IsTrue();
-        x.Clear();
+        run.stack->Drop(x);
         PushBoolean(rError, run, result);
     }
 };
@@ -130,7 +130,7 @@ public:
         if (rError.IsError())
             return;
         bool result = x.mKind == zcpOperand::kList ? x.mCount != 0 : x.HasPayload();
-        x.Clear();
+        run.stack->Drop(x);
         PushBoolean(rError, run, result);
     }
 };
@@ -168,10 +168,10 @@ public:
                 if (e.IsError())
                     conversion = e;
             }
-            v.Clear();
-            low.Clear();
+            run.stack->Drop(v);
+            run.stack->Drop(low);
         }
-        t.Clear();
+        run.stack->Drop(t);
         if (rError.IsError())
             return;
         PushBoolean(rError, run, match);
@@ -221,9 +221,9 @@ public:
                 else if (selector->Equals(work, 0))
                     matched = i;
             }
-            c.Clear();
+            run.stack->Drop(c);
         }
-        s.Clear();
+        run.stack->Drop(s);
         if (rError.IsError())
             return;
         if (matched >= 0)
@@ -445,7 +445,7 @@ public:
             list.mArray[k] = value;
         }
         if (rError.IsError()) {
-            list.Clear();
+            run.stack->Drop(list);
             return;
         }
         Push(rError, run, list);
@@ -475,8 +475,8 @@ public:
         zcpOperand v = Pop(rError, run);
         zcpOperand a = Pop(rError, run);
         if (rError.IsError()) {
-            v.Clear();
-            a.Clear();
+            run.stack->Drop(v);
+            run.stack->Drop(a);
             return;
         }
         zcpLocalValue* local = nullptr;
@@ -501,8 +501,8 @@ public:
             if (local)
                 local->mHasValue = has ? 1 : 0;
         }
-        v.Clear();
-        a.Clear();
+        run.stack->Drop(v);
+        run.stack->Drop(a);
     }
 };
 
@@ -529,7 +529,7 @@ public:
             local->mCharacter = 0;
         }
         // Bad code can leave an owned operand (a list, say) where an address belongs.
-        a.Clear();
+        run.stack->Drop(a);
     }
 };
 
@@ -555,12 +555,12 @@ public:
         zcpOperand high = Pop(rError, run);
         zcpOperand low = Pop(rError, run);
         if (rError.IsError()) {
-            high.Clear();
+            run.stack->Drop(high);
             return;
         }
         uint16_t to = TakeIndex(rError, high);
         uint16_t from = rError.IsOK() ? TakeIndex(rError, low) : 0;
-        low.Clear();
+        run.stack->Drop(low);
         if (rError.IsOK())
             CheckLocalArrayIndex(rError, n, from, run.section);
         if (rError.IsOK())
@@ -602,8 +602,8 @@ public:
         if (rError.IsOK())
             MakeValueOperand(rError, b);
         bool result = rError.IsOK() && zcpEvaluator::OperatorCompare(rError, mCode, a.GetValue(), b.GetValue());
-        a.Clear();
-        b.Clear();
+        run.stack->Drop(a);
+        run.stack->Drop(b);
         zpError push(0);
         PushBoolean(push, run, result);
         if (push.IsError())
@@ -660,7 +660,7 @@ public:
             }
         }
         for (int i = 0; i < mArity; ++i)
-            x[i].Clear();
+            run.stack->Drop(x[i]);
         PushKeeping(rError, run, result, result ? 1 : 0);
     }
 
@@ -692,7 +692,7 @@ public:
         if (rError.IsOK())
             result = zcpEvaluator::Concatenate(rError, values, n);
         for (uint16_t i = 0; i < n; ++i)
-            popped[i].Clear();
+            run.stack->Drop(popped[i]);
         PushKeeping(rError, run, result, result ? 1 : 0);
     }
 };
@@ -713,7 +713,7 @@ public:
             result->Set(made, 4, date, 0, zccValue::GetDefaultTableNumber());
         if (rError.IsOK() && made.IsError())
             rError = made;
-        x.Clear();
+        run.stack->Drop(x);
         PushKeeping(rError, run, result, 1);
     }
 };
@@ -777,7 +777,7 @@ public:
                 p->mHasValue = 1;
             }
         }
-        v.Clear();
+        run.stack->Drop(v);
     }
 };
 
@@ -796,7 +796,7 @@ public:
             result = NewCopy(rError, *value);
         }
         run.section->SetReturnValue(result);
-        v.Clear();
+        run.stack->Drop(v);
     }
 };
 

@@ -33,6 +33,16 @@ public:
         out = *mEntries[mTop--];
         return true;
     }
+    // Frees an owned operand of a kind that only the interpreter owning the stack knows.
+    using OwnKindFree = void (*)(zcpOperand&);
+    void SetOwnKindFree(OwnKindFree free) { mOwnKindFree = free; }
+    // Clears an operand taken off the stack; the common operators cannot free such a kind themselves.
+    void Drop(zcpOperand& operand) const
+    {
+        if (operand.mOwns && operand.mKind > zcpOperand::kReference && mOwnKindFree)
+            mOwnKindFree(operand);
+        operand.Clear();
+    }
     int16_t GetTop() const { return int16_t(mTop); }
     void SetTop(int16_t top) { mTop = top; }
     zcpOperand* GetEntry(int16_t i) const { return mEntries[i]; }
@@ -54,6 +64,7 @@ private:
     int32_t mCapacity;
     int32_t mTop = -1;  // full words: the top is read right after it is written
     bool mFault = false;
+    OwnKindFree mOwnKindFree = nullptr;
 };
 
 // What an operator works on: the stack, the section and the per-run tables

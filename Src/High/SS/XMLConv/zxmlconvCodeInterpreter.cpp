@@ -123,6 +123,7 @@ zxmlconvStackStorage::zxmlconvStackStorage(int16_t capacity) : mEntries(size_t(c
 zxmlconvCodeInterpreter::zxmlconvCodeInterpreter(zpError& rError, zxmlconvCodeSection* owner)
     : zxmlconvStackStorage(kStackSize), zcpCodeInterpreter(mPointers.data(), kStackSize), mOwner(owner)
 {
+    GetStack().SetOwnKindFree(&zxmlconvClearOperand);
     if (mPointers.size() != size_t(kStackSize))
         rError = Raise(3, __LINE__);
 }

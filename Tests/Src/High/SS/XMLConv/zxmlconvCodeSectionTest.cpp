@@ -76,6 +76,27 @@ const std::string kFailing = R"(<section>
           XmlStop
         </procedure>)";
 
+// A form address given to a procedure's parameter or to a common operator: it gives no value and is
+// freed (the sanitizer run shows a leak).
+const std::string kAddressArgument = R"(<section>
+          XmlFormStep 0, 1
+          XmlFormAddress 0, 1
+          XmlCallProcedure TAKE
+          OpTypeStringLiteral "max"
+          XmlFormStep 0, 1
+          XmlFormAddress 0, 1
+          OpTypeIntegerLiteral 2
+          OpCodeMax
+          XmlWriteElement
+          OpTypeStringLiteral "after"
+          OpTypeStringLiteral "x"
+          XmlWriteElement
+        </section>
+        <procedure name="TAKE" number="3">
+          .param p Integer
+          XmlNop 0
+        </procedure>)";
+
 const std::string kInterrupted = R"(<section>
           XmlNop 0
           OpTypeStringLiteral "R"
@@ -93,7 +114,8 @@ protected:
                     XmlConvSet('D', 5, ""),
                     XmlConvSet('E', 6, fvtest::NameDocument('E'), "<formSet id=\"S2026XZ\"><form id=\"F\"/></formSet>"),
                     XmlConvSet('G', 7, kRows), XmlConvSet('H', 8, kValues), XmlConvSet('I', 9, kInterrupted),
-                    XmlConvSet('J', 10, kGlobals), XmlConvSet('K', 11, kProcedures), XmlConvSet('L', 12, kFailing)});
+                    XmlConvSet('J', 10, kGlobals), XmlConvSet('K', 11, kProcedures), XmlConvSet('L', 12, kFailing),
+                    XmlConvSet('M', 13, kAddressArgument)});
     }
     void SetUp() override { entity = world->NewEntity(); }
     zccValueFormSet* Set(char letter, const char* name = nullptr)
@@ -198,6 +220,14 @@ TEST_F(XmlConvCode, AnUnloadableProcedureLeavesItsArgumentsAFailingOneLosesThem)
     EXPECT_EQ(failed.message, "stop here");
     EXPECT_NE(fvtest::ErrorText(failed.error).find("inside TD calc code named: FAIL"), std::string::npos)
         << fvtest::ErrorText(failed.error);
+}
+
+TEST_F(XmlConvCode, AFormAddressGivenToAParameterOrACommonOperatorGivesNoValueAndIsFreed)
+{
+    auto run = RunConversion(Set('M'));
+    EXPECT_TRUE(run.error.IsOK()) << fvtest::ErrorText(run.error);
+    EXPECT_EQ(run.text, "<max>2</max><after>x</after>");
+    EXPECT_EQ(run.depth, 0);
 }
 
 TEST(XmlConvText, NormalisingRefusesNullAndNonText)
