@@ -221,6 +221,44 @@ inline unsigned UniversalFromBits(uint64_t b, unsigned& used)
     return static_cast<unsigned>((b >> (1 + n)) & ((1u << n) - 1)) + (1u << n) - 1;
 }
 
+// The codes of at most 8 bits (values 0..14) by their first 8 bits: the
+// value and the length, a length of 0 for a longer code.
+struct ShortUniversal {
+    uint8_t value[256];
+    uint8_t used[256];
+};
+
+constexpr ShortUniversal MakeShortUniversal()
+{
+    ShortUniversal t{};
+    for (unsigned b = 0; b < 256; ++b) {
+        if (b & 1) {
+            t.used[b] = 1;
+            continue;
+        }
+        unsigned n = 1;
+        while (n < 8 && ((b >> n) & 1) == 0)
+            ++n;
+        if (2 * n + 1 > 8)
+            continue;
+        t.used[b] = static_cast<uint8_t>(2 * n + 1);
+        t.value[b] = static_cast<uint8_t>(((b >> (1 + n)) & ((1u << n) - 1)) + (1u << n) - 1);
+    }
+    return t;
+}
+constexpr ShortUniversal kShortUniversal = MakeShortUniversal();
+
+// UniversalFromBits, short codes by table.
+inline unsigned UniversalAt(uint64_t b, unsigned& used)
+{
+    const unsigned k = static_cast<unsigned>(b & 0xFF);
+    if (kShortUniversal.used[k] != 0) {
+        used = kShortUniversal.used[k];
+        return kShortUniversal.value[k];
+    }
+    return UniversalFromBits(b, used);
+}
+
 // Values up to 510 come out; an over-long prefix marks the reader bad.
 unsigned GetUniversal(BitReader& r)
 {
@@ -784,7 +822,7 @@ uint16_t ExpandUniversalFast(uint8_t* out, uint32_t outSize, const uint8_t* in, 
             continue;
         }
         unsigned used, more;
-        unsigned value = UniversalFromBits(bits >> 1, used);
+        unsigned value = UniversalAt(bits >> 1, used);
         if (value > kEndMark)
             return kCxErrCorrupt;
         used += 1;
@@ -795,7 +833,7 @@ uint16_t ExpandUniversalFast(uint8_t* out, uint32_t outSize, const uint8_t* in, 
         const unsigned length = value + 2;
         uint32_t high = 0;
         if (length > 2) {
-            high = UniversalFromBits(bits >> used, more);
+            high = UniversalAt(bits >> used, more);
             if (more == 0)
                 return kCxErrCorrupt;
             used += more;
