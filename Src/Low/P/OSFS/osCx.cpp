@@ -160,6 +160,14 @@ public:
             mCount += 8;
         }
     }
+    unsigned Count() const { return mCount; }
+    uint64_t Buffer() const { return mBuf; }
+    // Drops n bits known to be there.
+    void Drop(unsigned n)
+    {
+        mBuf >>= n;
+        mCount -= n;
+    }
 
 private:
     const uint8_t* mP;
@@ -219,44 +227,6 @@ inline unsigned UniversalFromBits(uint64_t b, unsigned& used)
     const unsigned n = static_cast<unsigned>(__builtin_ctz(prefix)) + 1;
     used = 1 + 2 * n;
     return static_cast<unsigned>((b >> (1 + n)) & ((1u << n) - 1)) + (1u << n) - 1;
-}
-
-// The codes of at most 8 bits (values 0..14) by their first 8 bits: the
-// value and the length, a length of 0 for a longer code.
-struct ShortUniversal {
-    uint8_t value[256];
-    uint8_t used[256];
-};
-
-constexpr ShortUniversal MakeShortUniversal()
-{
-    ShortUniversal t{};
-    for (unsigned b = 0; b < 256; ++b) {
-        if (b & 1) {
-            t.used[b] = 1;
-            continue;
-        }
-        unsigned n = 1;
-        while (n < 8 && ((b >> n) & 1) == 0)
-            ++n;
-        if (2 * n + 1 > 8)
-            continue;
-        t.used[b] = static_cast<uint8_t>(2 * n + 1);
-        t.value[b] = static_cast<uint8_t>(((b >> (1 + n)) & ((1u << n) - 1)) + (1u << n) - 1);
-    }
-    return t;
-}
-constexpr ShortUniversal kShortUniversal = MakeShortUniversal();
-
-// UniversalFromBits, short codes by table.
-inline unsigned UniversalAt(uint64_t b, unsigned& used)
-{
-    const unsigned k = static_cast<unsigned>(b & 0xFF);
-    if (kShortUniversal.used[k] != 0) {
-        used = kShortUniversal.used[k];
-        return kShortUniversal.value[k];
-    }
-    return UniversalFromBits(b, used);
 }
 
 // Values up to 510 come out; an over-long prefix marks the reader bad.
@@ -772,83 +742,6 @@ inline __attribute__((always_inline)) bool CopyMatch(uint8_t* out, uint32_t outS
     return true;
 }
 
-// The 57 or more bits from bit position bit on; 8 bytes must be there from bit / 8.
-inline uint64_t BitsAt(const uint8_t* in, uint32_t bit)
-{
-    uint64_t v;
-    std::memcpy(&v, in + (bit >> 3), 8);
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-    v = __builtin_bswap64(v);
-#endif
-    return v >> (bit & 7);
-}
-
-// The flags of six literals in a row, 9 bits apart.
-constexpr uint64_t MakeLiteralFlags()
-{
-    uint64_t m = 0;
-    for (unsigned k = 0; k < 6; ++k)
-        m |= uint64_t{1} << (9 * k);
-    return m;
-}
-constexpr uint64_t kLiteralFlags = MakeLiteralFlags();
-constexpr uint64_t kSixLiterals = uint64_t{1} << 54; // a stop past the sixth
-
-// Modes 0 and 1 while 8 input bytes remain: every token (at most 43 bits)
-// comes out of one load at the bit position, literal runs six at a time.
-// Stops with done set when the buffer ends (result in the return value);
-// otherwise bit is where the careful reader has to go on.
-uint16_t ExpandUniversalFast(uint8_t* out, uint32_t outSize, const uint8_t* in, uint32_t inSize, unsigned mode,
-                             RankList& ranks, uint32_t& pos, uint32_t& bit, bool& done)
-{
-    done = true;
-    const uint32_t fastEnd = inSize >= 8 ? (inSize - 7) * 8 : 0;
-    while (bit < fastEnd) {
-        uint64_t bits = BitsAt(in, bit);
-        if ((bits & 1) == 0) {
-            // Bit 0 is clear, so the first flag set lies at 9 to 54: a run of 1 to 6.
-            const unsigned run = static_cast<unsigned>(__builtin_ctzll((bits & kLiteralFlags) | kSixLiterals)) / 9;
-            const uint32_t room = outSize - pos;
-            const unsigned n = run < room ? run : room;
-            uint8_t* to = out + pos;
-            for (unsigned k = 0; k < n; ++k) {
-                to[k] = static_cast<uint8_t>(bits >> 1);
-                bits >>= 9;
-            }
-            pos += n;
-            bit += 9 * n;
-            if (n < run)
-                return static_cast<uint16_t>(pos); // full, a literal still to come
-            continue;
-        }
-        unsigned used, more;
-        unsigned value = UniversalAt(bits >> 1, used);
-        if (value > kEndMark)
-            return kCxErrCorrupt;
-        used += 1;
-        if (mode == 1)
-            value = SymbolOfRank(ranks, value);
-        if (value == kEndMark)
-            return static_cast<uint16_t>(pos);
-        const unsigned length = value + 2;
-        uint32_t high = 0;
-        if (length > 2) {
-            high = UniversalAt(bits >> used, more);
-            if (more == 0)
-                return kCxErrCorrupt;
-            used += more;
-        }
-        const uint32_t offset = high * 256 + static_cast<uint32_t>((bits >> used) & 0xFF);
-        bit += used + 8;
-        if (!CopyMatch(out, outSize, pos, offset, length))
-            return kCxErrCorrupt;
-        if (pos >= outSize)
-            return static_cast<uint16_t>(pos);
-    }
-    done = false;
-    return 0;
-}
-
 uint16_t ExpandCurrent(uint8_t* out, uint32_t outSize, const uint8_t* in, uint32_t inSize)
 {
     BitReader r(in, inSize);
@@ -865,20 +758,55 @@ uint16_t ExpandCurrent(uint8_t* out, uint32_t outSize, const uint8_t* in, uint32
         InitModel(c, 3000);
 
     uint32_t pos = 0;
-    if (mode <= 1) {
-        uint32_t bit = 3;
-        bool done = false;
-        const uint16_t result = ExpandUniversalFast(out, outSize, in, inSize, mode, ranks, pos, bit, done);
-        if (done)
-            return result;
-        // The last bytes bit by bit, through a reader that never reads past them.
-        r = BitReader(in + (bit >> 3), inSize - (bit >> 3));
-        r.Skip(bit & 7);
-    }
     for (;;) {
         unsigned length;
         uint32_t high = 0;
         if (mode <= 1) {
+            // The longest token (flag, two universal codes, low part) is 43
+            // bits: with that many at hand it is taken from the buffer directly.
+            r.Refill();
+            if (r.Count() >= 43) {
+                uint64_t bits = r.Buffer();
+                if ((bits & 1) == 0) {
+                    // A run of literals, 9 bits each, out of the one buffer load.
+                    unsigned taken = 0;
+                    const unsigned count = r.Count();
+                    do {
+                        if (pos >= outSize)
+                            return static_cast<uint16_t>(pos);
+                        out[pos++] = static_cast<uint8_t>(bits >> 1);
+                        bits >>= 9;
+                        taken += 9;
+                    } while ((bits & 1) == 0 && taken + 9 <= count);
+                    r.Drop(taken);
+                    continue;
+                }
+                unsigned used, more;
+                unsigned value = UniversalFromBits(bits >> 1, used);
+                if (value > kEndMark)
+                    return kCxErrCorrupt;
+                used += 1;
+                if (mode == 1)
+                    value = SymbolOfRank(ranks, value);
+                if (value == kEndMark) {
+                    r.Drop(used);
+                    return EndMark(r, pos);
+                }
+                length = value + 2;
+                if (length > 2) {
+                    high = UniversalFromBits(bits >> used, more);
+                    if (more == 0)
+                        return kCxErrCorrupt;
+                    used += more;
+                }
+                const uint32_t offset = high * 256 + static_cast<uint32_t>((bits >> used) & 0xFF);
+                r.Drop(used + 8);
+                if (!CopyMatch(out, outSize, pos, offset, length))
+                    return kCxErrCorrupt;
+                if (pos >= outSize)
+                    return static_cast<uint16_t>(pos);
+                continue;
+            }
             if (r.Get(1) == 0) {
                 const uint32_t byte = r.Get(8);
                 if (r.Bad())
