@@ -816,7 +816,9 @@ bool zccValueStringTable::ValidateLoaded() const
 {
     if (mFreeSlot != kNoSlot && mFreeSlot >= mSlotCount)
         return false;
-    // Every live slot names a terminated record that carries its slot number.
+    // Every live slot names a record that carries its slot number (that the
+    // text ends inside its buffer follows from the walk of the records below:
+    // a buffer that passes it ends with a terminator).
     for (uint32_t s = 0; s < mSlotCount; ++s) {
         const uint16_t* e = Entry(static_cast<uint16_t>(s));
         if (e == nullptr)
@@ -829,8 +831,6 @@ bool zccValueStringTable::ValidateLoaded() const
         if (b.data == nullptr || e[1] < 2 || e[1] >= b.used)
             return false;
         if (RecordSlot(b.data + e[1] - 2) != s)
-            return false;
-        if (std::memchr(b.data + e[1], 0, b.used - e[1]) == nullptr)
             return false;
     }
     // Every record is terminated and is free or named by its slot.

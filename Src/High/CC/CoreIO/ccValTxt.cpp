@@ -60,6 +60,38 @@ bool EndsWith(const std::string& text, const char* suffix)
 
 const char* Text(const char* text) { return text != nullptr ? text : ""; }
 
+// The bytes of a text up to its end or its first control character (0-31 but
+// tab, LF, CR); high tells whether a byte above 127 came before it (only such
+// a text can hold one the code page leaves out). Whole words are tested eight
+// bytes at once; a word with anything below 32 goes byte by byte.
+uint32_t PlainTextLength(const char* text, bool& high)
+{
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    constexpr uint64_t kTops = 0x8080808080808080ull;
+    const size_t length = std::strlen(text);
+    uint64_t tops = 0;
+    size_t k = 0;
+    for (; k + 8 <= length; k += 8) {
+        uint64_t word;
+        std::memcpy(&word, text + k, 8);
+        // A byte below 32 sets its top bit in (word - 32 * ones) & ~word.
+        if (((word - 32 * kOnes) & ~word & kTops) != 0)
+            break;
+        tops |= word;
+    }
+    high = (tops & kTops) != 0;
+    for (; k < length; ++k) {
+        const auto u = static_cast<unsigned char>(text[k]);
+        if (u >= 32) {
+            high |= u >= 128;
+            continue;
+        }
+        if (u != 9 && u != 10 && u != 13)
+            break;
+    }
+    return static_cast<uint32_t>(k);
+}
+
 bool IsMonthDayLayout(InputFormat_t layout) { return layout == kPunctMD || layout == kMMDD; }
 
 // The text with the characters at the given positions replaced by '0' when they are '-' or blank.
@@ -554,21 +586,9 @@ void zccValue::SetFromText(zpError& rError, uint8_t type, const char* text, uint
     uint32_t plainLength = 0;
     bool plain = suffix == 0 && (type == 7 || (keepDateText != 0 && type >= 4 && type <= 6));
     if (plain) {
-        // One pass: control characters (0-31 but tab, LF, CR) end it; only a
-        // text with a byte above 127 can hold one the code page leaves out.
-        const char* p = source;
         bool high = false;
-        for (;; ++p) {
-            const auto u = static_cast<unsigned char>(*p);
-            if (u >= 32) {
-                high |= u >= 128;
-                continue;
-            }
-            if (u == 0 || (u != 9 && u != 10 && u != 13))
-                break;
-        }
-        plain = *p == 0 && !(high && HasInvalidCp1252Chars(source));
-        plainLength = static_cast<uint32_t>(p - source);
+        plainLength = PlainTextLength(source, high);
+        plain = source[plainLength] == 0 && !(high && HasInvalidCp1252Chars(source));
     }
     zpString copy;
     if (!plain) {

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -161,18 +162,25 @@ zosPath FolderPath(const std::string& text, unsigned line)
     return path;
 }
 
-// Every byte a stream holds from its start.
-std::vector<uint8_t> ReadAll(zosStream& stream)
+// Every byte a stream holds from its start, read straight into the result;
+// expected (what the stream is likely to hold) sizes it up front.
+std::vector<uint8_t> ReadAll(zosStream& stream, size_t expected = 0)
 {
+    constexpr uint32_t kChunk = 65536;
     std::vector<uint8_t> bytes;
     (void)stream.SetPosition(0);
-    uint8_t chunk[65536];
+    size_t size = 0;
+    bytes.resize(std::max<size_t>(expected, kChunk));
     for (;;) {
-        const uint32_t n = stream.RawRead(chunk, sizeof chunk);
+        if (size == bytes.size())
+            bytes.resize(2 * bytes.size());
+        const uint32_t room = static_cast<uint32_t>(std::min<size_t>(bytes.size() - size, kChunk));
+        const uint32_t n = stream.RawRead(bytes.data() + size, room);
         if (n == 0)
             break;
-        bytes.insert(bytes.end(), chunk, chunk + n);
+        size += n;
     }
+    bytes.resize(size);
     return bytes;
 }
 
@@ -184,7 +192,8 @@ std::vector<uint8_t> PlainDataFile(uint32_t length, const uint8_t* bytes)
     std::unique_ptr<zosStream> stream(Facade::OpenEncryptedInput(expanded));
     if (!stream)
         return {};
-    return ReadAll(*stream);
+    // The plain bytes are no more than the encrypted ones.
+    return ReadAll(*stream, expanded.size());
 }
 
 // The entity of the list made current for a scope, the earlier one current again after it.

@@ -214,6 +214,16 @@ TEST(ValueStringTable, DamagedBlocksAreRefused)
     chain[19] = 1;
     zccValueStringTable d;
     EXPECT_EQ(LoadBytes(d, chain, false).GetCode(), 120);
+
+    // The records "one" and "two" (slot, text, 0) follow the stored block's marker and length;
+    // a terminator overwritten, the last one or the one between them, is refused.
+    ASSERT_EQ(std::string(good.begin() + 43, good.begin() + 53), std::string("one\0\1\0two\0", 10));
+    for (size_t at : {52u, 46u}) {
+        std::vector<uint8_t> open = good;
+        open[at] = 'x';
+        zccValueStringTable o;
+        EXPECT_EQ(LoadBytes(o, open, false).GetCode(), 120) << at;
+    }
 }
 
 TEST(ValueStringTable, DirectoryNumbers)

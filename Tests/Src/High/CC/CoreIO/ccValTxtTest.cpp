@@ -401,6 +401,9 @@ TEST_F(ValueText, UndefinedCodePageBytes)
     zccValue v;
     v.SetFromText(e, zccValue::kText, "a\x81" "b", 0, 0, zccValue::kDefaultTable);
     EXPECT_EQ(e.GetCode(), 1300);
+    zpError later(0);
+    v.SetFromText(later, zccValue::kText, "abcdefghijklmno\x81" "p", 0, 0, zccValue::kDefaultTable);
+    EXPECT_EQ(later.GetCode(), 1300) << "the byte in the second word";
     Cp1252OptionMap options = GetCp1252Options();
     SetCp1252Option(options, 0, 1);
     SetCp1252Options(options);
@@ -429,6 +432,13 @@ TEST_F(ValueText, KeptTextsStripControlCharactersOnly)
                  {zccValue::kText, 0, "a\x7f" "b", "a\x7f" "b"},
                  {zccValue::kText, 0, "\xe9\x05", "\xe9"},
                  {zccValue::kText, 0, "", ""},
+                 // Longer texts: what ends the plain run sits in a later eight-byte word.
+                 {zccValue::kText, 0, "Pat Employee, 100 Main Street", "Pat Employee, 100 Main Street"},
+                 {zccValue::kText, 0, "0123456789abcdef\x01" "tail", "0123456789abcdeftail"},
+                 {zccValue::kText, 0, "01234567\t89abcdef\r\n", "01234567\t89abcdef\r\n"},
+                 {zccValue::kText, 0, "abcdefgh\x1f", "abcdefgh"},
+                 {zccValue::kText, 0, "a long text with caf\xe9 in it", "a long text with caf\xe9 in it"},
+                 {zccValue::kText, 0, "\x7f\x7f\x7f\x7f\x7f\x7f\x7f\x7f\x20", "\x7f\x7f\x7f\x7f\x7f\x7f\x7f\x7f\x20"},
                  {4, 1, "2025-13-99", "2025-13-99"},
                  {4, 1, "12/\x03" "31/2025", "12/31/2025"}};
     zccValueStringTable* table = zccValueStringTable::FindBuffer(zccValue::GetDefaultTableNumber());

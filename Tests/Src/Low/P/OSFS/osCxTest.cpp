@@ -587,3 +587,158 @@ TEST(CxExpand, AreaLargerThanTheDataExpandsAtEveryLevel)
         }
     }
 }
+
+namespace {
+
+// Modes 0 and 1 read one bit at a time, straight from the format: the yardstick
+// of the reader's word-at-a-time road.
+class ReferenceReader {
+public:
+    ReferenceReader(const Bytes& in) : mIn(in) {}
+    bool Bit(uint32_t& b)
+    {
+        if (mBit >= 8 * mIn.size())
+            return false;
+        b = (mIn[mBit / 8] >> (mBit % 8)) & 1;
+        ++mBit;
+        return true;
+    }
+    bool Get(unsigned n, uint32_t& v)
+    {
+        v = 0;
+        for (unsigned k = 0; k < n; ++k) {
+            uint32_t b;
+            if (!Bit(b))
+                return false;
+            v |= b << k;
+        }
+        return true;
+    }
+    bool Universal(uint32_t& v)
+    {
+        uint32_t b;
+        if (!Bit(b))
+            return false;
+        if (b) {
+            v = 0;
+            return true;
+        }
+        unsigned n = 1;
+        for (;; ++n) {
+            if (n > 8 || !Bit(b))
+                return false;
+            if (b)
+                break;
+        }
+        if (!Get(n, v))
+            return false;
+        v += (1u << n) - 1;
+        return true;
+    }
+
+private:
+    const Bytes& mIn;
+    size_t mBit = 0;
+};
+
+uint16_t ReferenceExpand(const Bytes& in, uint16_t outSize, Bytes& out)
+{
+    out.clear();
+    ReferenceReader r(in);
+    uint32_t header;
+    if (!r.Get(3, header) || (header != 4 && header != 5))
+        return 0; // not for the reference
+    std::vector<uint32_t> count(257, 1), rankToSym(257);
+    for (uint32_t s = 0; s < 257; ++s)
+        rankToSym[s] = s;
+    for (;;) {
+        uint32_t flag;
+        if (!r.Bit(flag))
+            return kCxErrCorrupt;
+        if (flag == 0) {
+            uint32_t byte;
+            if (!r.Get(8, byte))
+                return kCxErrCorrupt;
+            if (out.size() >= outSize)
+                return static_cast<uint16_t>(out.size());
+            out.push_back(static_cast<uint8_t>(byte));
+            continue;
+        }
+        uint32_t value;
+        if (!r.Universal(value) || value > 256)
+            return kCxErrCorrupt;
+        if (header == 5) {
+            // The rank's entry counts one more and trades places with the first of a smaller count.
+            const uint32_t rank = value;
+            value = rankToSym[rank];
+            const uint32_t c = ++count[rank];
+            uint32_t first = 0;
+            while (first < rank && count[first] >= c)
+                ++first;
+            std::swap(count[first], count[rank]);
+            std::swap(rankToSym[first], rankToSym[rank]);
+        }
+        if (value == 256)
+            return static_cast<uint16_t>(out.size());
+        const uint32_t length = value + 2;
+        uint32_t high = 0, low;
+        if (length > 2 && !r.Universal(high))
+            return kCxErrCorrupt;
+        if (!r.Get(8, low))
+            return kCxErrCorrupt;
+        const uint32_t offset = high * 256 + low;
+        if (offset == 0 || offset > out.size() || offset < length)
+            return kCxErrCorrupt;
+        for (uint32_t k = 0; k < length && out.size() < outSize; ++k)
+            out.push_back(out[out.size() - offset]);
+        if (out.size() >= outSize)
+            return static_cast<uint16_t>(out.size());
+    }
+}
+
+void ExpectSameAsReference(const Bytes& packed, uint16_t room, const std::string& what)
+{
+    Bytes expected, actual;
+    const uint16_t want = ReferenceExpand(packed, room, expected);
+    const uint16_t got = Expand(packed, room, actual);
+    ASSERT_EQ(got, want) << what;
+    if (!CxIsError(got)) {
+        ASSERT_EQ(actual, expected) << what;
+    }
+}
+
+} // namespace
+
+TEST(CxExpand, UniversalModesMatchTheBitwiseReading)
+{
+    const Bytes inputs[] = {TextLike(3000, 31), BinaryLike(2500, 32), ManyShortMatches(4000, 33),
+                            RandomBytes(40, 34), Text("aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab"),
+                            TextLike(17, 35)};
+    std::mt19937 rng(36);
+    for (int level : {1, 4, 5}) {
+        for (size_t i = 0; i < std::size(inputs); ++i) {
+            const Bytes& in = inputs[i];
+            uint16_t result;
+            Bytes packed = Compress(level, in, result);
+            if (result >= in.size())
+                continue;
+            const std::string what = "level " + std::to_string(level) + " input " + std::to_string(i);
+            // Every room, short and long, in front of and behind the data's size.
+            for (uint32_t room : {0u, 1u, 5u, 6u, 7u, 13u, 100u, uint32_t(in.size()) - 1, uint32_t(in.size()),
+                                  uint32_t(in.size()) + 9})
+                ExpectSameAsReference(packed, static_cast<uint16_t>(room), what + " room " + std::to_string(room));
+            // Every cut of the last 24 bytes, where the word road hands over.
+            for (size_t cut = packed.size() > 24 ? packed.size() - 24 : 1; cut < packed.size(); ++cut)
+                ExpectSameAsReference(Bytes(packed.begin(), packed.begin() + cut), 65000,
+                                      what + " cut " + std::to_string(cut));
+            // Damage anywhere: the same result or the same refusal.
+            for (int round = 0; round < 100; ++round) {
+                Bytes damaged = packed;
+                damaged[rng() % damaged.size()] ^= static_cast<uint8_t>(1u << (rng() % 8));
+                damaged[0] = packed[0]; // keep the mode
+                ExpectSameAsReference(damaged, static_cast<uint16_t>(in.size()),
+                                      what + " round " + std::to_string(round));
+            }
+        }
+    }
+}
