@@ -818,15 +818,15 @@ zccValue* zefCodeSection::GetFieldValue(zpError& rError, const zctFormID& field,
         rError = Raise(3, __LINE__);
         return nullptr;
     }
-    // Only a text (type 7) meets the field's limits.
-    if (copy->GetType() == 7 && entry) {
+    // Only a plain text meets the field's limits.
+    if (copy->GetType() == zccValue::kText && entry) {
         if (!entry->limitsLoaded) {
             rError = efLoadFieldLimits(formTemplate, field, entry->limits, entry->found);
             entry->limitsLoaded = rError.IsOK();
         }
         if (rError.IsOK())
             efApplyLoadedFieldLimits(rError, entry->limits, entry->found, copy);
-    } else if (copy->GetType() == 7) {
+    } else if (copy->GetType() == zccValue::kText) {
         efApplyFieldLimits(rError, formTemplate, field, copy);
     }
     if (rError.IsError()) {

@@ -345,7 +345,11 @@ void AppendTextOf(zpError& rError, const zccValue* v, std::string& out)
 
 // An operand's text the operation does not read still has to be made when
 // making it can fail (that error is the operation's); a plain whole number's cannot.
-bool TextCannotFail(const zccValue* v) { return !v || v->GetType() == 10 || v->GetType() == 1 || v->GetType() == 2; }
+bool TextCannotFail(const zccValue* v)
+{
+    return !v || v->GetType() == zccValue::kNumber || v->GetType() == zccValue::kSingleChoiceBox ||
+           v->GetType() == zccValue::kMultiChoiceBox;
+}
 
 std::string TextOf(zpError& rError, const zccValue* v)
 {
@@ -561,7 +565,7 @@ zccValue* zcpEvaluator::OperatorString(zpError& rError, uint16_t code, const zcc
     const bool readsT = code == 2 || (code >= 8 && code <= 15);
     const bool readsU = code == 9 || code == 13 || code == 14;
     // A pad width of a whole number is its own number: the text read back would give the same.
-    const bool widthIsNumber = (code == 13 || code == 14) && b && b->GetType() == 10;
+    const bool widthIsNumber = (code == 13 || code == 14) && b && b->GetType() == zccValue::kNumber;
     AppendTextOf(rError, a, s);
     if ((readsT && !widthIsNumber) || !TextCannotFail(b))
         AppendTextOf(rError, b, t);
