@@ -35,7 +35,7 @@ bool TakeOwnedText(zcpOperand& argument, zccValue& parameter, uint8_t kind)
     zccValue* value = argument.GetValue();
     if (!value || !argument.mOwns || !value->IsHandleType())
         return false;
-    if (kind != 7 && kind != 8 && kind != 9 && kind != 24)
+    if (!zcpCalcCodeOperator::IsTextType(kind))
         return false;
     const uint32_t data = value->GetData();
     if (data == 0 || value->GetTableNumber() != zccValue::GetDefaultTableNumber() ||
@@ -192,6 +192,7 @@ zpError zcpCodeInterpreter::Execute()
 {
     if (!mSection)
         return Raise(203, __LINE__);
+    const zcpOperand::OwnKindScope ownKinds(mStack.GetOwnKindFree());
     zpError error = mSection->Load();
     if (error.IsError())
         return error;

@@ -12,8 +12,30 @@ void zcpOperand::FreeArray()
     mCount = 0;
 }
 
+namespace {
+
+// The running interpreter's free function, and whether it is freeing now (it may clear kinds it
+// does not own through Clear again).
+thread_local zcpOperand::OwnKindFree tOwnKindFree = nullptr;
+thread_local bool tFreeing = false;
+
+}  // namespace
+
+zcpOperand::OwnKindScope::OwnKindScope(OwnKindFree free) : mBefore(tOwnKindFree) { tOwnKindFree = free; }
+
+zcpOperand::OwnKindScope::~OwnKindScope() { tOwnKindFree = mBefore; }
+
 void zcpOperand::Clear()
 {
+    // The common operators and helpers drop operands of kinds they do not know by clearing them.
+    if (mOwns && !mAddress && mKind > kReference && tOwnKindFree && !tFreeing) {
+        tFreeing = true;
+        tOwnKindFree(*this);
+        tFreeing = false;
+        mPayload.number = 0;
+        mOwns = 0;
+        return;
+    }
     if (mAddress) {
         mAddress = 0;
         mPayload.value = nullptr;

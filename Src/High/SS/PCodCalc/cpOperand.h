@@ -17,8 +17,22 @@ public:
 
     zcpOperand() noexcept = default;
 
-    // Kinds 0 and 2: frees an owned value; kind 3 frees the list. The payload is emptied.
+    // Kinds 0 and 2: frees an owned value; kind 3 frees the list; an owned operand of a derived
+    // interpreter's kind goes to the free function of the run in progress. The payload is emptied.
     void Clear();
+    // Frees an owned operand of a derived interpreter's kind.
+    using OwnKindFree = void (*)(zcpOperand&);
+    // For the life of a run: its interpreter's free function, the one before it again afterwards.
+    class OwnKindScope {
+    public:
+        explicit OwnKindScope(OwnKindFree free);
+        ~OwnKindScope();
+        OwnKindScope(const OwnKindScope&) = delete;
+        OwnKindScope& operator=(const OwnKindScope&) = delete;
+
+    private:
+        OwnKindFree mBefore;
+    };
     // A list's values, last to first, then the array.
     void FreeArray();
 

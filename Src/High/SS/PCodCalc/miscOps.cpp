@@ -348,7 +348,7 @@ bool PopCheckedIndex(zpError& rError, zcpRun& run, uint16_t n, uint16_t& index)
     zcpOperand i = Pop(rError, run);
     if (rError.IsError())
         return false;
-    index = Op::TakeIndex(rError, i);
+    index = Op::TakeIndex(rError, i, run.stack);
     if (rError.IsOK())
         Op::CheckLocalArrayIndex(rError, n, index, run.section);
     return true;
@@ -442,6 +442,8 @@ public:
             zccValue* value = x.GetValue();
             if (value && !x.mOwns)
                 value = NewCopy(rError, *value);
+            else if (!value)
+                run.stack->Drop(x);
             list.mArray[k] = value;
         }
         if (rError.IsError()) {
@@ -558,8 +560,8 @@ public:
             run.stack->Drop(high);
             return;
         }
-        uint16_t to = TakeIndex(rError, high);
-        uint16_t from = rError.IsOK() ? TakeIndex(rError, low) : 0;
+        uint16_t to = TakeIndex(rError, high, run.stack);
+        uint16_t from = rError.IsOK() ? TakeIndex(rError, low, run.stack) : 0;
         run.stack->Drop(low);
         if (rError.IsOK())
             CheckLocalArrayIndex(rError, n, from, run.section);
@@ -738,6 +740,7 @@ public:
         if (rError.IsOK())
             if (zcpLocalValue* p = run.Parameter(rError, a.GetAddressNumber()))
                 p->mHasValue = 0;
+        run.stack->Drop(a);
     }
 };
 
@@ -778,6 +781,7 @@ public:
             }
         }
         run.stack->Drop(v);
+        run.stack->Drop(a);
     }
 };
 

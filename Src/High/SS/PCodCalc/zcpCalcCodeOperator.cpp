@@ -23,8 +23,6 @@ zpError Raise(Error_t_t code, uint32_t line, const char* text)
     return error;
 }
 
-bool IsTextType(uint8_t type) { return type == 7 || type == 8 || type == 9 || type == 24; }
-
 void InitElement(zcpLocalValue& v, uint8_t type)
 {
     v.mHasValue = 0;
@@ -84,6 +82,11 @@ zcpLocalValue* zcpRun::Parameter(zpError& rError, uint16_t p) const
 }
 
 zcpCalcCodeOperator::~zcpCalcCodeOperator() = default;
+
+bool zcpCalcCodeOperator::IsTextType(uint8_t type)
+{
+    return type == zccValue::kText || type == zccValue::kSSN || type == zccValue::kEIN || type == zccValue::kCreditCard;
+}
 
 void zcpCalcCodeOperator::ConvertValue(zpError& rError, const zccValue& source, zccValue& target, uint8_t type)
 {
@@ -249,7 +252,7 @@ void zcpCalcCodeOperator::ResizeLocalArray(zpError& rError, zcpRun& run, uint16_
     bound.mSize = size;
 }
 
-uint16_t zcpCalcCodeOperator::TakeIndex(zpError& rError, zcpOperand& operand)
+uint16_t zcpCalcCodeOperator::TakeIndex(zpError& rError, zcpOperand& operand, const zcpOperandStack* stack)
 {
     uint16_t index = 0;
     if (operand.mKind == zcpOperand::kBoolean) {
@@ -260,7 +263,10 @@ uint16_t zcpCalcCodeOperator::TakeIndex(zpError& rError, zcpOperand& operand)
         if (rError.IsOK())
             index = uint16_t(uint32_t(number.GetValue()) & 0xFFFF);
     }
-    operand.Clear();
+    if (stack)
+        stack->Drop(operand);
+    else
+        operand.Clear();
     return index;
 }
 

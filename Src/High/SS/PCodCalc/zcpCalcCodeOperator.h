@@ -34,8 +34,9 @@ public:
         return true;
     }
     // Frees an owned operand of a kind that only the interpreter owning the stack knows.
-    using OwnKindFree = void (*)(zcpOperand&);
+    using OwnKindFree = zcpOperand::OwnKindFree;
     void SetOwnKindFree(OwnKindFree free) { mOwnKindFree = free; }
+    OwnKindFree GetOwnKindFree() const { return mOwnKindFree; }
     // Clears an operand taken off the stack; the common operators cannot free such a kind themselves.
     void Drop(zcpOperand& operand) const
     {
@@ -93,6 +94,8 @@ public:
 
     // The source converted into target as type (the target keeps its flags byte).
     static void ConvertValue(zpError& rError, const zccValue& source, zccValue& target, uint8_t type);
+    // The types a handle value converts into by a copy of its text (text, SSN, EIN, card number).
+    static bool IsTextType(uint8_t type);
     // A boolean operand becomes an owned integer value 0 or 1 (kind 0); others are left.
     static void MakeValueOperand(zpError& rError, zcpOperand& operand);
     // 900 for a fixed-size array local n indexed with 0 or past its size.
@@ -101,8 +104,9 @@ public:
     static void ResizeLocalArray(zpError& rError, zcpRun& run, uint16_t n, uint16_t size);
     // The name of a form calculation section (2600) or user function (3130) by attribute id.
     static void GetCodeSectionName(zpError& rError, zpString& out, zctForm* form, uint16_t id);
-    // The 16 low bits of an index operand's scaled number (0 without value); an owned value is freed.
-    static uint16_t TakeIndex(zpError& rError, zcpOperand& operand);
+    // The 16 low bits of an index operand's scaled number (0 without value); what it owns is freed,
+    // through the stack it was popped from when given.
+    static uint16_t TakeIndex(zpError& rError, zcpOperand& operand, const zcpOperandStack* stack = nullptr);
     // 16-bit inline word at operands + offset.
     static uint16_t Word(const uint8_t* operands, uint32_t offset)
     {

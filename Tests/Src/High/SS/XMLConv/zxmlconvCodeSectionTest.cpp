@@ -97,6 +97,18 @@ const std::string kAddressArgument = R"(<section>
           XmlNop 0
         </procedure>)";
 
+// A form address given as an array element's index: index 0, which the array refuses (900), and
+// the address freed.
+const std::string kAddressIndex = R"(<section>
+          .array slots Integer 3
+          XmlFormStep 0, 1
+          XmlFormAddress 0, 1
+          OpTypeLocalElemAddress slots
+          OpTypeStringLiteral "after"
+          OpTypeStringLiteral "x"
+          XmlWriteElement
+        </section>)";
+
 const std::string kInterrupted = R"(<section>
           XmlNop 0
           OpTypeStringLiteral "R"
@@ -115,7 +127,7 @@ protected:
                     XmlConvSet('E', 6, fvtest::NameDocument('E'), "<formSet id=\"S2026XZ\"><form id=\"F\"/></formSet>"),
                     XmlConvSet('G', 7, kRows), XmlConvSet('H', 8, kValues), XmlConvSet('I', 9, kInterrupted),
                     XmlConvSet('J', 10, kGlobals), XmlConvSet('K', 11, kProcedures), XmlConvSet('L', 12, kFailing),
-                    XmlConvSet('M', 13, kAddressArgument)});
+                    XmlConvSet('M', 13, kAddressArgument), XmlConvSet('N', 14, kAddressIndex)});
     }
     void SetUp() override { entity = world->NewEntity(); }
     zccValueFormSet* Set(char letter, const char* name = nullptr)
@@ -228,6 +240,13 @@ TEST_F(XmlConvCode, AFormAddressGivenToAParameterOrACommonOperatorGivesNoValueAn
     EXPECT_TRUE(run.error.IsOK()) << fvtest::ErrorText(run.error);
     EXPECT_EQ(run.text, "<max>2</max><after>x</after>");
     EXPECT_EQ(run.depth, 0);
+}
+
+TEST_F(XmlConvCode, AFormAddressGivenAsAnElementIndexIsFreed)
+{
+    auto run = RunConversion(Set('N'));
+    EXPECT_EQ(run.error.GetCode(), 900);
+    EXPECT_EQ(run.text, "");
 }
 
 TEST(XmlConvText, NormalisingRefusesNullAndNonText)
