@@ -90,6 +90,15 @@ uint32_t EntriesIn(uint32_t k, uint32_t slotCount)
 
 // ---- the directory ----
 
+zccValueStringTable* zccValueStringTable::sByNumber[zccValueStringTable::kNoNumber + 1u] = {};
+
+void zccValueStringTable::IndexByNumber()
+{
+    std::fill(std::begin(sByNumber), std::end(sByNumber), nullptr);
+    for (const DirectoryEntry& e : TheDirectory().entries)
+        sByNumber[e.number] = e.table;
+}
+
 uint16_t zccValueStringTable::RegisterBuffer(zpError& rError, zccValueStringTable* table, uint16_t number)
 {
     if (rError.IsError())
@@ -125,6 +134,7 @@ uint16_t zccValueStringTable::RegisterBuffer(zpError& rError, zccValueStringTabl
     }
     d.Index(d.entries.size() - 1);
     d.largest = std::max(d.largest, number);
+    sByNumber[number] = table;
     return number;
 }
 
@@ -136,6 +146,7 @@ zccValueStringTable* zccValueStringTable::RemoveBuffer(uint16_t number)
         return nullptr;
     zccValueStringTable* table = d.entries[index].table;
     d.Forget(number);
+    sByNumber[number] = nullptr;
     d.entries[index] = d.entries.back();  // the order is not kept
     d.entries.pop_back();
     if (index < d.entries.size())
@@ -146,14 +157,6 @@ zccValueStringTable* zccValueStringTable::RemoveBuffer(uint16_t number)
 uint16_t zccValueStringTable::IndexOfBuffer(uint16_t number)
 {
     return TheDirectory().indexOf[number];
-}
-
-zccValueStringTable* zccValueStringTable::FindBuffer(uint16_t number)
-{
-    if (number == kNoNumber)
-        return nullptr;
-    const uint16_t index = IndexOfBuffer(number);
-    return index == kNoNumber ? nullptr : TheDirectory().entries[index].table;
 }
 
 uint16_t zccValueStringTable::GetBufferCount() { return static_cast<uint16_t>(TheDirectory().entries.size()); }
@@ -168,6 +171,7 @@ void zccValueStringTable::ClearBuffers(zpError& rError, uint16_t numberToKeep)
     if (numberToKeep == kNoNumber) {
         d.entries.clear();
         d.Reindex();
+        IndexByNumber();
         return;
     }
     const uint16_t keep = IndexOfBuffer(numberToKeep);
@@ -176,6 +180,7 @@ void zccValueStringTable::ClearBuffers(zpError& rError, uint16_t numberToKeep)
     if (d.entries.size() > 1)
         d.entries.erase(d.entries.begin() + 1, d.entries.end());
     d.Reindex();
+    IndexByNumber();
 }
 
 // ---- the table ----
@@ -220,7 +225,7 @@ void zccValueStringTable::UnpinAll()
 
 void zccValueStringTable::Lock()
 {
-    if (!IsPinned())
+    if (!mPinnedNow)
         PinAll();
     if (mLockCount < 255)
         ++mLockCount;
@@ -231,13 +236,11 @@ void zccValueStringTable::Unlock()
     if (mLockCount == 0)
         return;
     --mLockCount;
-    if (!IsPinned())
-        UnpinAll();
 }
 
 void zccValueStringTable::LockForUpdate()
 {
-    if (!IsPinned())
+    if (!mPinnedNow)
         PinAll();
     mUpdateLock = 1;
 }
@@ -245,8 +248,6 @@ void zccValueStringTable::LockForUpdate()
 void zccValueStringTable::UnlockForUpdate()
 {
     mUpdateLock = 0;
-    if (!IsPinned())
-        UnpinAll();
 }
 
 void zccValueStringTable::Reallocate(zpError& rError, zosMoveableBuffer& storage, uint32_t size, uint8_t*& data)
@@ -259,16 +260,6 @@ void zccValueStringTable::Reallocate(zpError& rError, zosMoveableBuffer& storage
     storage.Allocate(rError, size);
     if (pinned)
         data = storage.Lock();
-}
-
-uint16_t* zccValueStringTable::Entry(uint16_t slot) const
-{
-    if (slot >= mSlotCount)
-        return nullptr;
-    const HandleBuffer& h = mHandles[slot / kSlotsPerHandleBuffer];
-    if (h.entries == nullptr)
-        return nullptr;
-    return h.entries + 2u * (slot % kSlotsPerHandleBuffer);
 }
 
 uint16_t zccValueStringTable::RecordSlot(const uint8_t* record) const
@@ -333,8 +324,7 @@ uint16_t zccValueStringTable::AddString(zpError& rError, const char* text, uint3
     // A record ends at its first NUL, so the text cannot hold one.
     const size_t len = length == kToNul ? std::strlen(text) : strnlen(text, length);
     const uint64_t need = uint64_t(len) + 3;
-    const bool temporary = !IsPinned();
-    if (temporary)
+    if (!mPinnedNow)
         PinAll();
     uint16_t result = kNoSlot;
     do {
@@ -412,12 +402,10 @@ uint16_t zccValueStringTable::AddString(zpError& rError, const char* text, uint3
         ++mLiveCount;
         result = slot;
     } while (false);
-    if (temporary)
-        UnpinAll();
     return result;
 }
 
-const char* zccValueStringTable::GetText(uint16_t slot) const
+const char* zccValueStringTable::TextAt(uint16_t slot) const
 {
     const uint16_t* e = Entry(slot);
     if (e == nullptr || e[0] == 0 || e[0] > mStrings.size())
@@ -428,93 +416,50 @@ const char* zccValueStringTable::GetText(uint16_t slot) const
     return reinterpret_cast<const char*>(b.data + e[1]);
 }
 
+const char* zccValueStringTable::GetText(uint16_t slot) const
+{
+    // The buffers keep their pins between locks; a pointer is still only for a locked table.
+    return IsPinned() ? TextAt(slot) : nullptr;
+}
+
 void zccValueStringTable::CopyText(zpError& rError, uint16_t slot, zpString& out)
 {
     if (rError.IsError())
         return;
-    if (!IsPinned()) {
-        // One text needs only its slot block and its buffer pinned, not the whole table.
-        const char* found = nullptr;
-        HandleBuffer* h = slot < mSlotCount ? &mHandles[slot / kSlotsPerHandleBuffer] : nullptr;
-        const uint16_t* entries = h != nullptr ? reinterpret_cast<const uint16_t*>(h->storage.Lock()) : nullptr;
-        StringBuffer* b = nullptr;
-        const uint8_t* data = nullptr;
-        if (entries != nullptr) {
-            const uint16_t* e = entries + 2u * (slot % kSlotsPerHandleBuffer);
-            if (e[0] != 0 && e[0] <= mStrings.size()) {
-                b = mStrings[e[0] - 1].get();
-                data = b->storage.Lock();
-                if (data != nullptr && e[1] < b->used)
-                    found = reinterpret_cast<const char*>(data + e[1]);
-            }
-        }
-        if (found == nullptr)
-            out.Clear();
-        else
-            rError = out.Assign(found);
-        if (data != nullptr)
-            b->storage.Unlock();
-        if (entries != nullptr)
-            h->storage.Unlock();
-        return;
-    }
-    Lock();
-    const char* text = GetText(slot);
+    if (!mPinnedNow)
+        PinAll();
+    const char* text = TextAt(slot);
     if (text == nullptr)
         out.Clear();
     else
         rError = out.Assign(text);
-    Unlock();
 }
 
 void zccValueStringTable::FreeString(uint16_t slot)
 {
-    const bool temporary = !IsPinned();
-    // Unpinned, only the slot's block and the buffer of its text are pinned.
-    HandleBuffer* h = nullptr;
-    StringBuffer* pinned = nullptr;
-    if (temporary) {
-        if (slot >= mSlotCount)
-            return;
-        h = &mHandles[slot / kSlotsPerHandleBuffer];
-        h->entries = reinterpret_cast<uint16_t*>(h->storage.Lock());
-        const uint16_t* found = Entry(slot);
-        if (found != nullptr && found[0] != 0 && found[0] <= mStrings.size()) {
-            pinned = mStrings[found[0] - 1].get();
-            pinned->data = pinned->storage.Lock();
-        }
-    }
+    if (!mPinnedNow)
+        PinAll();
     uint16_t* e = Entry(slot);
     // Freeing a slot that holds no text would put it on the free chain twice.
-    if (e != nullptr && e[0] != 0 && e[0] <= mStrings.size()) {
-        StringBuffer& b = *mStrings[e[0] - 1];
-        if (b.data != nullptr && e[1] >= 2 && e[1] < b.used) {
-            uint8_t* record = b.data + e[1] - 2;
-            const size_t len = strnlen(reinterpret_cast<const char*>(b.data + e[1]), b.used - e[1]);
-            SetRecordSlot(record, kNoSlot);
-            const uint32_t start = e[1] - 2u;
-            e[0] = 0;
-            e[1] = mFreeSlot;
-            mFreeSlot = slot;
-            if (mLiveCount != 0)
-                --mLiveCount;
-            if (start + len + 3 >= b.used) {
-                b.used = start;
-            } else {
-                b.freed += static_cast<uint32_t>(len + 3);
-                b.packedUpTo = std::min(b.packedUpTo, start);
-            }
-        }
-    }
-    if (pinned != nullptr) {
-        if (pinned->data != nullptr)
-            pinned->storage.Unlock();
-        pinned->data = nullptr;
-    }
-    if (h != nullptr) {
-        if (h->entries != nullptr)
-            h->storage.Unlock();
-        h->entries = nullptr;
+    if (e == nullptr || e[0] == 0 || e[0] > mStrings.size())
+        return;
+    StringBuffer& b = *mStrings[e[0] - 1];
+    if (b.data == nullptr || e[1] < 2 || e[1] >= b.used)
+        return;
+    uint8_t* record = b.data + e[1] - 2;
+    const size_t len = strnlen(reinterpret_cast<const char*>(b.data + e[1]), b.used - e[1]);
+    SetRecordSlot(record, kNoSlot);
+    const uint32_t start = e[1] - 2u;
+    e[0] = 0;
+    e[1] = mFreeSlot;
+    mFreeSlot = slot;
+    if (mLiveCount != 0)
+        --mLiveCount;
+    if (start + len + 3 >= b.used) {
+        b.used = start;
+    } else {
+        b.freed += static_cast<uint32_t>(len + 3);
+        b.packedUpTo = std::min(b.packedUpTo, start);
     }
 }
 
@@ -545,13 +490,10 @@ void zccValueStringTable::Compact(StringBuffer& b)
 
 void zccValueStringTable::CompactAll()
 {
-    const bool temporary = !IsPinned();
-    if (temporary)
+    if (!mPinnedNow)
         PinAll();
     for (auto& b : mStrings)
         Compact(*b);
-    if (temporary)
-        UnpinAll();
 }
 
 void zccValueStringTable::Clear()
@@ -577,8 +519,7 @@ void zccValueStringTable::Store(zpError& rError, zosStream& stream, bool foreign
 {
     if (rError.IsError())
         return;
-    const bool temporary = !IsPinned();
-    if (temporary)
+    if (!mPinnedNow)
         PinAll();
     auto w16 = [&](uint16_t v) {
         stream << static_cast<unsigned short>(foreignOrder ? Swap16(v) : v);
@@ -638,8 +579,6 @@ void zccValueStringTable::Store(zpError& rError, zosStream& stream, bool foreign
                 break;
         }
     } while (false);
-    if (temporary)
-        UnpinAll();
     if (error.IsError())
         rError = error;
 }

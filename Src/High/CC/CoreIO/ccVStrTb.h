@@ -73,7 +73,8 @@ public:
     static uint16_t RegisterBuffer(zpError& rError, zccValueStringTable* table, uint16_t number);
     // The table taken out (not deleted); null when the number is not registered.
     static zccValueStringTable* RemoveBuffer(uint16_t number);
-    static zccValueStringTable* FindBuffer(uint16_t number);
+    // Every text read and freed asks for its table: one load, no lookup.
+    static zccValueStringTable* FindBuffer(uint16_t number) noexcept { return sByNumber[number]; }
     static uint16_t IndexOfBuffer(uint16_t number);
     static uint16_t GetBufferCount();
     static uint16_t NextBufferNumber();
@@ -125,7 +126,15 @@ private:
     void UnpinAll();
     // Reallocates a buffer that may be pinned; keeps its pinned state.
     void Reallocate(zpError& rError, zosMoveableBuffer& storage, uint32_t size, uint8_t*& data);
-    uint16_t* Entry(uint16_t slot) const;
+    // The stored characters of a slot, locked or not (the buffers keep their pins).
+    const char* TextAt(uint16_t slot) const;
+    uint16_t* Entry(uint16_t slot) const
+    {
+        if (slot >= mSlotCount)
+            return nullptr;
+        const HandleBuffer& h = mHandles[slot / kSlotsPerHandleBuffer];
+        return h.entries == nullptr ? nullptr : h.entries + 2u * (slot % kSlotsPerHandleBuffer);
+    }
     bool GrowSlots(zpError& rError);
     void Compact(StringBuffer& buffer);
     uint16_t RecordSlot(const uint8_t* record) const;
@@ -133,6 +142,11 @@ private:
     // Checks the structure of freshly loaded data; false when it is unsound.
     bool ValidateLoaded() const;
     void LoadBody(zpError& rError, zosStreamProcessor& processor);
+
+    // The registered table of each number (65535 stays null); kept by the directory.
+    static zccValueStringTable* sByNumber[kNoNumber + 1u];
+    // sByNumber again from the directory's entries.
+    static void IndexByNumber();
 
     uint32_t mLiveCount = 0;
     std::vector<std::unique_ptr<StringBuffer>> mStrings;
@@ -145,7 +159,10 @@ private:
     uint32_t mSlotGrowth;
     uint8_t mLockCount = 0;
     uint8_t mUpdateLock = 0;
-    bool mPinnedNow = false;  // the buffers hold their pin (also inside one operation)
+    // The buffers hold their pin. Only the table moves its own buffers, so the pin
+    // taken at the first use is kept (until Clear or Load) rather than taken and
+    // given back around every text added, read or freed.
+    bool mPinnedNow = false;
 };
 
 // One buffer as a compressed-block record; foreignOrder writes a stored record

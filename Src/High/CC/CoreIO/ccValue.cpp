@@ -18,7 +18,8 @@ zpError Raise(Error_t_t code, uint32_t line)
     return zpRaisedError(code, kThisFile, line, false);
 }
 
-zpPool& ValuePool()
+// Inlined: every heap value is made and freed through it.
+[[gnu::always_inline]] inline zpPool& ValuePool()
 {
     static zpPool pool(zccValue::kPackedSize);
     return pool;
@@ -27,9 +28,6 @@ zpPool& ValuePool()
 uint16_t gDefaultTableNumber = zccValue::kDefaultTable;
 
 uint16_t Resolve(uint16_t table) { return table >= zccValue::kDefaultTable ? gDefaultTableNumber : table; }
-
-// Handle types by code: 4-9, 21, 24.
-constexpr uint16_t kHandleTypes[25] = {0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 1};
 
 int32_t Pow10(uint16_t n)
 {
@@ -62,8 +60,6 @@ void zccValue::operator delete(void* block, size_t size) noexcept
     else
         ::operator delete(block);
 }
-
-bool zccValue::IsHandleTypeCode(uint8_t type) noexcept { return type < 25 && kHandleTypes[type] != 0; }
 
 uint16_t zccValue::GetDecimalPlaces(uint8_t type) noexcept
 {
@@ -124,8 +120,6 @@ void zccValue::ResetGlobals()
     GetDefaultTable().Clear();
     ValuePool().ReleaseAll();
 }
-
-zccValueStringTable* zccValue::FindStringTable(uint16_t number) { return zccValueStringTable::FindBuffer(number); }
 
 zccValueStringTable* zccValue::GetValueStringTable() const { return FindStringTable(GetTableNumber()); }
 
@@ -280,11 +274,29 @@ uint32_t zccValue::DuplicateData(zpError& rError, uint32_t data, uint8_t type, u
         rError = Raise(519, __LINE__);
         return 0;
     }
-    zpString text;
-    source->CopyText(rError, SlotOf(data), text);
+    // Adding may move the buffer the text is read from, so it is copied out
+    // first; a short one onto the stack rather than into a heap string.
+    char small[256];
+    zpString large;
+    const char* text = nullptr;
+    uint32_t length = 0;
+    source->Lock();
+    if (const char* stored = source->GetText(SlotOf(data))) {
+        const size_t n = std::strlen(stored);
+        if (n < sizeof small) {
+            std::memcpy(small, stored, n + 1);
+            text = small;
+            length = static_cast<uint32_t>(n);
+        } else {
+            rError = large.Assign(stored);
+            text = large.GetText();
+            length = large.GetLength();
+        }
+    }
+    source->Unlock();
     if (rError.IsError())
         return kNoText;
-    if (text.IsEmpty())
+    if (length == 0)
         return MakeHandle(target, zccValueStringTable::kNoSlot);
     zccValueStringTable* destination = FindStringTable(target);
     if (destination == nullptr) {
@@ -299,7 +311,7 @@ uint32_t zccValue::DuplicateData(zpError& rError, uint32_t data, uint8_t type, u
         rError = Raise(118, __LINE__);
     } else {
         zpError error(0);
-        const uint16_t slot = destination->AddString(error, text);
+        const uint16_t slot = destination->AddString(error, text, length);
         if (slot < zccValueStringTable::kNoSlot && error.IsOK())
             result = MakeHandle(target, slot);
         else

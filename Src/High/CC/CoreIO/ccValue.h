@@ -117,14 +117,18 @@ public:
     static uint32_t MakeHandle(uint16_t table, uint16_t slot) noexcept { return (uint32_t(slot) << 16) | table; }
     void SetHandle(uint16_t table, uint16_t slot) noexcept { StoreData(MakeHandle(table, slot)); }
     bool IsHandleType() const noexcept { return IsHandleTypeCode(mType); }
-    static bool IsHandleTypeCode(uint8_t type) noexcept;
+    // Handle types by code: 4-9, 21, 24 (asked on every release and read, so a mask).
+    static bool IsHandleTypeCode(uint8_t type) noexcept { return type < 32 && ((0x012003F0u >> type) & 1u) != 0; }
     static uint16_t GetDecimalPlaces(uint8_t type) noexcept;
     static uint8_t TypeForDecimals(uint16_t places) noexcept;
     // The largest integer part of a numeric type; 0 for types without a limit.
     static uint32_t IntegerLimit(uint8_t type) noexcept;
 
     zccValueStringTable* GetValueStringTable() const;
-    static zccValueStringTable* FindStringTable(uint16_t number);
+    static zccValueStringTable* FindStringTable(uint16_t number) noexcept
+    {
+        return zccValueStringTable::FindBuffer(number);
+    }
     // Registers the default table under an automatic number once; failures go to rError.
     static void RegisterDefaultTable(zpError& rError);
     static uint16_t GetDefaultTableNumber() noexcept;

@@ -325,7 +325,23 @@ void CarryEstimated(zccValue* result, const zccValue* a, const zccValue* b)
         result->SetFlags(16);
 }
 
-// The value's text added to out; one scratch string serves every operator.
+// The working texts of the text operators: one set serves every call, as no
+// operation runs another.
+struct Scratch {
+    zpString text;
+    std::string s, t, u, out, joined;
+};
+
+// Reached through a call: GCC recomputes a thread-local's address (a lookup in
+// a shared library) at every use rather than keep it, which cost the text
+// operators a dozen lookups each.
+[[gnu::noinline]] Scratch& TheScratch()
+{
+    static thread_local Scratch scratch;
+    return scratch;
+}
+
+// The value's text added to out.
 void AppendTextOf(zpError& rError, const zccValue* v, std::string& out)
 {
     if (!v || rError.IsError())
@@ -338,7 +354,7 @@ void AppendTextOf(zpError& rError, const zccValue* v, std::string& out)
             out.append(stored);
         return;
     }
-    static thread_local zpString scratch;
+    zpString& scratch = TheScratch().text;
     v->GetText(rError, scratch, 3);
     out.append(scratch.GetText(), scratch.GetLength());
 }
@@ -551,12 +567,7 @@ zccValue* zcpEvaluator::OperatorString(zpError& rError, uint16_t code, const zcc
     zccValue* result = zcpNewValue(rError);
     if (!result)
         return nullptr;
-    // One set of buffers serves every call: no operation runs another.
-    struct Buffers {
-        std::string s, t, u, out;
-    };
-    static thread_local Buffers buffers;
-    // Bound once: each use of a thread-local costs a lookup in a shared library.
+    Scratch& buffers = TheScratch();
     std::string &s = buffers.s, &t = buffers.t, &u = buffers.u, &out = buffers.out;
     s.clear();
     t.clear();
@@ -675,7 +686,7 @@ zccValue* zcpEvaluator::Concatenate(zpError& rError, const std::vector<const zcc
 zccValue* zcpEvaluator::Concatenate(zpError& rError, const zccValue* const* values, size_t count)
 {
     rError = 0;
-    static thread_local std::string joined;
+    std::string& joined = TheScratch().joined;
     joined.clear();
     for (size_t i = 0; i < count; ++i)
         AppendTextOf(rError, values[i], joined);

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include <utility>
 
 #include "Src/High/CC/CoreIO/ccVStrTb.h"
 #include "Src/Low/P/OSFS/osMStream.h"
@@ -252,6 +253,88 @@ TEST(ValueStringTable, DirectoryNumbers)
     EXPECT_EQ(zccValueStringTable::FindBuffer(1), nullptr);
     zccValueStringTable::ClearBuffers(e2, zccValueStringTable::kNoNumber);
     EXPECT_EQ(zccValueStringTable::GetBufferCount(), 0);
+}
+
+// A table is found by its number without the directory's search: after every
+// kind of change the quick answer is the directory's own, over every number.
+TEST(ValueStringTable, QuickLookupFollowsTheDirectory)
+{
+    zpError e(0);
+    zccValueStringTable::ClearBuffers(e, zccValueStringTable::kNoNumber);
+    zccValueStringTable a, b, c;
+    auto agrees = [](const char* step) {
+        for (uint32_t n = 0; n <= 65535; ++n) {
+            const uint16_t number = static_cast<uint16_t>(n);
+            const uint16_t index = zccValueStringTable::IndexOfBuffer(number);
+            const bool listed = index != zccValueStringTable::kNoNumber && number != zccValueStringTable::kNoNumber;
+            ASSERT_EQ(zccValueStringTable::FindBuffer(number) != nullptr, listed) << step << " number " << n;
+        }
+    };
+    zccValueStringTable::RegisterBuffer(e, &a, 3);
+    zccValueStringTable::RegisterBuffer(e, &b, 65534);
+    zccValueStringTable::RegisterBuffer(e, &c, zccValueStringTable::kNoNumber);  // the lowest free: 1
+    ASSERT_TRUE(e.IsOK());
+    agrees("registered");
+    EXPECT_EQ(zccValueStringTable::FindBuffer(65534), &b);
+    EXPECT_EQ(zccValueStringTable::FindBuffer(1), &c);
+    EXPECT_EQ(zccValueStringTable::FindBuffer(65535), nullptr);
+    zccValueStringTable::RemoveBuffer(3);
+    agrees("removed");
+    EXPECT_EQ(zccValueStringTable::FindBuffer(3), nullptr);
+    zccValueStringTable::RegisterBuffer(e, &a, 3);
+    zccValueStringTable::ClearBuffers(e, 65534);
+    agrees("cleared but one");
+    EXPECT_EQ(zccValueStringTable::FindBuffer(65534), &b);
+    EXPECT_EQ(zccValueStringTable::FindBuffer(1), nullptr);
+    zccValueStringTable::ClearBuffers(e, zccValueStringTable::kNoNumber);
+    agrees("cleared");
+    EXPECT_EQ(zccValueStringTable::FindBuffer(65534), nullptr);
+}
+
+// The buffers keep their pins between locks; what a caller sees is as before:
+// no pointer without a lock, and every text right across growth, freeing,
+// compaction, Clear and Load done without a lock.
+TEST(ValueStringTable, KeptPinsChangeNothingSeen)
+{
+    zpError e(0);
+    zccValueStringTable t(64, 64, 4, 4);
+    std::vector<std::pair<uint16_t, std::string>> live;
+    for (int i = 0; i < 300; ++i) {
+        const std::string text = "t" + std::to_string(i) + std::string(static_cast<size_t>(i % 23), 'x');
+        const uint16_t slot = t.AddString(e, text.c_str());
+        ASSERT_NE(slot, zccValueStringTable::kNoSlot);
+        live.emplace_back(slot, text);
+        if (i % 3 == 0) {
+            t.FreeString(live[live.size() / 2].first);
+            live.erase(live.begin() + static_cast<long>(live.size() / 2));
+        }
+    }
+    EXPECT_GT(t.GetStringBuffer(0)->size, 64u) << "the buffer grew under its kept pin";
+    EXPECT_EQ(t.GetText(live[0].first), nullptr) << "no pointer while unlocked";
+    for (const auto& [slot, text] : live)
+        ASSERT_EQ(TextOf(t, slot), text);
+    t.Lock();
+    EXPECT_STREQ(t.GetText(live[0].first), live[0].second.c_str());
+    t.Unlock();
+    EXPECT_EQ(t.GetText(live[0].first), nullptr);
+    t.CompactAll();
+    for (const auto& [slot, text] : live)
+        ASSERT_EQ(TextOf(t, slot), text);
+    EXPECT_EQ(t.GetLiveCount(), live.size());
+
+    const std::vector<uint8_t> bytes = StoreBytes(t, false);
+    zccValueStringTable back;
+    back.AddString(e, "used before the load");
+    ASSERT_TRUE(LoadBytes(back, bytes, false).IsOK());
+    for (const auto& [slot, text] : live)
+        ASSERT_EQ(TextOf(back, slot), text);
+    EXPECT_EQ(StoreBytes(back, false), bytes);
+
+    t.Clear();
+    EXPECT_EQ(TextOf(t, live[0].first), "");
+    const uint16_t again = t.AddString(e, "after the clear");
+    EXPECT_EQ(TextOf(t, again), "after the clear");
+    EXPECT_TRUE(e.IsOK());
 }
 
 // Every number from 1 to 65534 can hold a table; once the largest is taken, a

@@ -24,6 +24,15 @@ std::string Stored(const zccValue& v)
     return out.GetText();
 }
 
+// The kinds whose data word is a text handle, over every code a byte can hold.
+TEST(ValueKinds, HandleTypesAreTheTextKinds)
+{
+    for (int code = 0; code < 256; ++code) {
+        const bool text = (code >= 4 && code <= 9) || code == 21 || code == 24;
+        EXPECT_EQ(zccValue::IsHandleTypeCode(static_cast<uint8_t>(code)), text) << code;
+    }
+}
+
 TEST_F(Value, CopiesTakeTheirOwnSlot)
 {
     const uint32_t before = Default().GetLiveCount();
