@@ -303,23 +303,13 @@ uint32_t zccValue::DuplicateData(zpError& rError, uint32_t data, uint8_t type, u
         rError = Raise(519, __LINE__);
         return 0;
     }
-    const bool wasLocked = destination->IsLockedForUpdate();
-    if (!wasLocked)
-        destination->LockForUpdate();
-    uint32_t result = kNoText;
-    if (!destination->IsLockedForUpdate()) {
-        rError = Raise(118, __LINE__);
-    } else {
-        zpError error(0);
-        const uint16_t slot = destination->AddString(error, text, length);
-        if (slot < zccValueStringTable::kNoSlot && error.IsOK())
-            result = MakeHandle(target, slot);
-        else
-            rError = error.IsError() ? error : Raise(3, __LINE__);
-    }
-    if (!wasLocked)
-        destination->UnlockForUpdate();
-    return result;
+    // The table pins what adding needs by itself (and keeps the pin).
+    zpError error(0);
+    const uint16_t slot = destination->AddString(error, text, length);
+    if (slot < zccValueStringTable::kNoSlot && error.IsOK())
+        return MakeHandle(target, slot);
+    rError = error.IsError() ? error : Raise(3, __LINE__);
+    return kNoText;
 }
 
 void zccValue::SetString(zpError& rError, const zpString& text, uint16_t table)
@@ -342,13 +332,9 @@ void zccValue::SetString(zpError& rError, const char* text, uint32_t length, uin
         rError = Raise(4, __LINE__);
         return;
     }
-    const bool wasLocked = t->IsLockedForUpdate();
-    if (!wasLocked)
-        t->LockForUpdate();
+    // The table pins what adding needs by itself (and keeps the pin).
     zpError error(0);
     const uint16_t slot = t->AddString(error, text, length);
-    if (!wasLocked)
-        t->UnlockForUpdate();
     if (slot == zccValueStringTable::kNoSlot || error.IsError()) {
         StoreData(kNoText);
         rError = error.IsError() ? error : Raise(3, __LINE__);
