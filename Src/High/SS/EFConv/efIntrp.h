@@ -12,16 +12,17 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
 #include "Src/High/SS/EFConv/efStream.h"
 #include "Src/High/SS/PCodCalc/cpIntrp.h"
+#include "Src/Low/AT/EFConv/efAtRec.h"
 #include "Src/Low/CT/CoreTmpl/ctFormID.h"
 #include "Src/Low/P/Primary/pString.h"
 
 class zefCodeSection;
-class zefAttCodeSection;
 
 // Non-zero asks the run to stop.
 using zefCancelCallback = uint16_t (*)();
@@ -82,8 +83,28 @@ public:
     // Empties the stack (what a failed run or a test left).
     void ResetStack() { ClearStack(); }
     int16_t GetStackDepth() { return int16_t(GetStack().GetTop() + 1); }
+    // Procedure sections kept loaded for the runs going on (tests).
+    size_t GetKeptProcedureCount() const noexcept { return mProcedures.size(); }
+
+protected:
+    // Drops the procedures kept for the run that ended and those nested in it.
+    void RunEnded(uint16_t level) override;
 
 private:
+    // A procedure's section, pinned from its first call until the run it was
+    // first called in ends: a run holds its templates, so their blocks stay put.
+    struct KeptProcedure {
+        std::unique_ptr<zefAttUserProcedure> section;
+        zctFormSet* formSet = nullptr;
+        uint16_t number = 0;
+        uint16_t level = 0;
+        bool busy = false;  // running (a recursive call takes a section of its own)
+    };
+    static constexpr size_t kMaxKeptProcedures = 64;
+    // The kept section of the procedure, loaded and marked busy; null (rError set) when it cannot load.
+    KeptProcedure* KeepProcedure(zpError& rError, zctFormSet* formSet, zcpAttCodeSection* running, uint16_t number,
+                                 std::unique_ptr<zefAttUserProcedure>& unkept);
+
     bool Cancelled(zpError& rError, uint32_t line);
     void Count();
 
@@ -105,6 +126,7 @@ private:
     void CallMainFormSet(zpError& rError, const uint8_t* operands);
 
     zefCodeSection* mOwner;
+    std::vector<std::unique_ptr<KeptProcedure>> mProcedures;
     zefAttCodeSection* mSection = nullptr;
     zefCancelCallback mCancel = nullptr;
     uint16_t mCounter = 0;
