@@ -66,6 +66,7 @@ zefCodeInterpreter::zefCodeInterpreter(zpError& rError, zefCodeSection* owner)
     : zefStackStorage(kStackSize), zcpCodeInterpreter(mPointers.data(), kStackSize), mOwner(owner)
 {
     GetStack().SetOwnKindFree(&zefCodeInterpreter::ClearOperand);
+    SkipAfterOpcode();
     if (mPointers.size() != size_t(kStackSize))
         rError = Raise(3, __LINE__);
 }
@@ -125,19 +126,13 @@ bool zefCodeInterpreter::IsFatalError(const zpError& error) const
 
 // ------------------------------------------------------------- cancelling
 
-bool zefCodeInterpreter::Cancelled(zpError& rError, uint32_t line)
+bool zefCodeInterpreter::AskCancel(zpError& rError, uint32_t line)
 {
-    if (mCancel && mCounter == 0 && mCancel() != 0) {
+    if (mCancel() != 0) {
         rError = Raise(kefErrCancelled, line, "the conversion was cancelled");
         return true;
     }
     return false;
-}
-
-void zefCodeInterpreter::Count()
-{
-    if (++mCounter >= kPollInterval)
-        mCounter = 0;
 }
 
 // The base runs its own opcodes without ExecuteOpcode and calls these two

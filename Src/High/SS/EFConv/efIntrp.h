@@ -62,7 +62,8 @@ public:
     void BeforeOpcode(zpError& rError) override;
     void PopOperand() override;
     void ExecuteOpcode(zpError& rError, uint8_t opcode, const uint8_t* operands) override;
-    void AfterOpcode() override;
+    // Final and empty: the base skips it.
+    void AfterOpcode() final;
     void SetCodeSection(zcpAttCodeSection* section, zcpLocalValue* parameters, uint16_t parameterCount) override;
     // The base's fatal codes and 501, 510, 11650-11660 and 11678.
     bool IsFatalError(const zpError& error) const override;
@@ -105,8 +106,17 @@ private:
     KeptProcedure* KeepProcedure(zpError& rError, zctFormSet* formSet, zcpAttCodeSection* running, uint16_t number,
                                  std::unique_ptr<zefAttUserProcedure>& unkept);
 
-    bool Cancelled(zpError& rError, uint32_t line);
-    void Count();
+    // Asks the callback when the counter is at 0 (the first opcode, every hundredth).
+    bool Cancelled(zpError& rError, uint32_t line)
+    {
+        return mCounter == 0 && mCancel && AskCancel(rError, line);
+    }
+    bool AskCancel(zpError& rError, uint32_t line);
+    void Count()
+    {
+        if (++mCounter >= kPollInterval)
+            mCounter = 0;
+    }
 
     zcpOperand Pop(zpError& rError);
     void Push(zpError& rError, zcpOperand& operand);

@@ -242,7 +242,7 @@ zpError zcpCodeInterpreter::RunSection()
             } else {
                 ExecuteOpcode(error, opcode, operands);
             }
-            if (error.GetCode() == 9 || error.GetCode() == 213)
+            if (error.IsError() && (error.GetCode() == 9 || error.GetCode() == 213))
                 error = 0;
             if (error.IsError()) {
                 Error_t_t code = error.GetCode();
@@ -260,7 +260,8 @@ zpError zcpCodeInterpreter::RunSection()
                 BeforeOpcode(error);
                 if (error.IsError())
                     break;
-                AfterOpcode();
+                if (mAfterOpcode)
+                    AfterOpcode();
             }
             notFirst = true;
             operands = mSection->ReadOpcode(opcode);

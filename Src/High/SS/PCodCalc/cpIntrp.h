@@ -77,6 +77,8 @@ protected:
     uint16_t GetRunLevel() const { return mRunLevel; }
     // Called as the run Execute started at level ends, also when it is left by an exception.
     virtual void RunEnded(uint16_t level) { (void)level; }
+    // An interpreter whose AfterOpcode does nothing (and is final) spares the loop the call.
+    void SkipAfterOpcode() { mAfterOpcode = false; }
 
 private:
     zpError RunSection();
@@ -92,6 +94,7 @@ private:
     uint16_t mDepth = 0;
     uint16_t mRunLevel = 0;
     bool mFaulted = false;  // the last run ended on a stack or nesting fault
+    bool mAfterOpcode = true;
     uint32_t mStepLimit = 0;
     std::unique_ptr<zcpCalcCodeOperator> mOperators[101];
 };

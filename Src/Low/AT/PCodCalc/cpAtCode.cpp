@@ -1,6 +1,8 @@
 // The compiled code section attribute.
 #include "Src/Low/AT/PCodCalc/cpAtCode.h"
 
+#include <cstring>
+
 #include "Src/High/CC/CoreIO/ccValue.h"
 #include "Src/Low/P/Primary/pExcept.h"
 
@@ -45,7 +47,7 @@ void zcpAttCodeSection::MergeOperandLengths(uint8_t (&out)[256], int (*own)(uint
 {
     for (unsigned op = 0; op < 256; ++op) {
         const int n = own(uint8_t(op));
-        out[op] = n >= 0 ? uint8_t(n) : (op > 100 ? 0 : kBaseLengths.bytes[op]);
+        out[op] = n >= 0 ? uint8_t(n) : (op > 100 ? 0 : op == 81 ? kTextLength : kBaseLengths.bytes[op]);
     }
 }
 
@@ -281,7 +283,15 @@ const uint8_t* zcpAttCodeSection::ReadOpcodeSlow(uint8_t& opcode)
     }
     opcode = mData[mPosition];
     ++mPosition;
-    uint32_t n = GetOperandLength(opcode);
+    uint32_t n = 0;
+    if (mLengths[opcode] == kTextLength) {
+        // The base's text literal: up to the 0, or one past the end when there is none.
+        const void* zero = std::memchr(mData + mPosition, 0, size_t(mEnd - mPosition));
+        n = zero ? uint32_t(static_cast<const uint8_t*>(zero) - (mData + mPosition)) + 1
+                 : uint32_t(mEnd - mPosition) + 1;
+    } else {
+        n = GetOperandLength(opcode);
+    }
     if (n == 0)
         return nullptr;
     if (uint32_t(mPosition) + n > mEnd) {

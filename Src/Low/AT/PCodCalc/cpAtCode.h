@@ -33,6 +33,8 @@ public:
     // In an operand-length table: the count is read from the code, or the kind's
     // GetOperandLength decides.
     static constexpr uint8_t kAskLength = 0xFF;
+    // In a kind's own table: a text literal (81), its bytes up to and with the 0.
+    static constexpr uint8_t kTextLength = 0xFE;
 
     zcpAttCodeSection(zctForm* form, uint16_t type, uint16_t swapped);
     zcpAttCodeSection(zctFormSet* formSet, uint16_t type, uint16_t swapped);
@@ -82,7 +84,7 @@ public:
     // The base opcodes' operand bytes: kAskLength for 6, 34, 35, 81 and above 100.
     static const uint8_t* GetBaseOperandLengths();
     // A kind's table: own(opcode) where it is not negative, else the base's
-    // (0 above 100, where the base knows no opcode).
+    // (0 above 100, where the base knows no opcode; kTextLength for 81).
     static void MergeOperandLengths(uint8_t (&out)[256], int (*own)(uint8_t opcode));
 
     // The return value, handed over to the caller (null when none was stored).
@@ -101,7 +103,7 @@ public:
             const uint8_t op = mData[mPosition];
             const uint32_t n = mLengths[op];
             const uint32_t next = uint32_t(mPosition) + 1 + n;
-            if (n != kAskLength && next <= mEnd) {
+            if (n < kTextLength && next <= mEnd) {
                 opcode = op;
                 const uint8_t* operands = n ? mData + mPosition + 1 : nullptr;
                 mPosition = uint16_t(next);
