@@ -221,7 +221,8 @@ zpError zcpCodeInterpreter::RunSection()
     run.parameterCount = mParameterCount;
     bool failed = false;
     mFaulted = false;
-    if (!AllocateLocals(error, run)) {
+    // Most procedures have no locals: no call for them.
+    if (mSection->GetLocalCount() != 0 && !AllocateLocals(error, run)) {
         GetErrorContextText(error, kThisFile, __LINE__);
         failed = true;
     } else {
@@ -270,7 +271,8 @@ zpError zcpCodeInterpreter::RunSection()
     }
     if (failed)
         ClearStack();
-    FreeLocals(run);
+    if (run.locals || run.arrays || run.bounds)
+        FreeLocals(run);
     mSection->Unload();
     return error;
 }

@@ -13,11 +13,7 @@ protected:
     {
         zefOFStream stream(error);
         section.Convert(error, mSet, 65535, &stream, nullptr, 0);
-        stream.Flush();
-        std::unique_ptr<zosExpandableBuffer> buffer(stream.DetachMemoryBuffer());
-        return buffer && buffer->GetData()
-                   ? std::string(reinterpret_cast<const char*>(buffer->GetData()), buffer->GetLength())
-                   : std::string();
+        return eftest::StreamText(stream);
     }
 };
 

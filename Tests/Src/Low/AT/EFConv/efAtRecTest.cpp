@@ -12,7 +12,21 @@
 
 namespace {
 
-class EFileCodeAttributes : public eftest::AttributeFiles {};
+class EFileCodeAttributes : public eftest::AttributeFiles {
+protected:
+    // A procedure's block: its record-procedure byte, then a section of one opcode.
+    std::vector<uint8_t> Procedure(uint8_t record)
+    {
+        std::vector<uint8_t> section = Bytes(R"(<codeSection id="17003"><code>39</code></codeSection>)");
+        EXPECT_FALSE(section.empty());
+        std::vector<uint8_t> procedure;
+        procedure.reserve(section.size() + 1);
+        procedure.push_back(record);
+        for (uint8_t b : section)
+            procedure.push_back(b);
+        return procedure;
+    }
+};
 
 TEST_F(EFileCodeAttributes, RecordListFindsProceduresAndPORNames)
 {
@@ -46,10 +60,7 @@ TEST_F(EFileCodeAttributes, RecordListFindsProceduresAndPORNames)
 
 TEST_F(EFileCodeAttributes, UserProcedurePrefixAndOperandLengths)
 {
-    std::vector<uint8_t> section = Bytes(R"(<codeSection id="17003"><code>39</code></codeSection>)");
-    ASSERT_FALSE(section.empty());
-    std::vector<uint8_t> procedure{1};
-    procedure.insert(procedure.end(), section.begin(), section.end());
+    std::vector<uint8_t> procedure = Procedure(1);
     auto set = Raw(17003, procedure);
     zefAttUserProcedure record(set.get(), nullptr, nullptr, 3, 0);
     ASSERT_TRUE(record.Load().IsOK());
@@ -80,11 +91,7 @@ TEST_F(EFileCodeAttributes, UserProcedurePrefixAndOperandLengths)
 // A pinned section keeps its block over its loads and unloads until the last unpin.
 TEST_F(EFileCodeAttributes, APinnedSectionStaysLoadedUntilTheLastUnpin)
 {
-    std::vector<uint8_t> section = Bytes(R"(<codeSection id="17003"><code>39</code></codeSection>)");
-    ASSERT_FALSE(section.empty());
-    std::vector<uint8_t> procedure{0};
-    procedure.insert(procedure.end(), section.begin(), section.end());
-    auto set = Raw(17003, procedure);
+    auto set = Raw(17003, Procedure(0));
     zefAttUserProcedure record(set.get(), nullptr, nullptr, 3, 0);
     ASSERT_TRUE(record.Pin().IsOK());
     ASSERT_TRUE(record.Pin().IsOK());
