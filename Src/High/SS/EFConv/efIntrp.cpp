@@ -67,6 +67,7 @@ zefCodeInterpreter::zefCodeInterpreter(zpError& rError, zefCodeSection* owner)
 {
     GetStack().SetOwnKindFree(&zefCodeInterpreter::ClearOperand);
     SkipAfterOpcode();
+    PollEvery(&mCounter, kPollInterval);
     if (mPointers.size() != size_t(kStackSize))
         rError = Raise(3, __LINE__);
 }
@@ -135,12 +136,11 @@ bool zefCodeInterpreter::AskCancel(zpError& rError, uint32_t line)
     return false;
 }
 
-// The base runs its own opcodes without ExecuteOpcode and calls these two
-// after each of them (but the first): they count and ask there.
+// The base runs its own opcodes without ExecuteOpcode and counts each of them
+// (but the first) in mCounter; when the count comes round to 0 it calls this to ask.
 void zefCodeInterpreter::BeforeOpcode(zpError& rError)
 {
     rError = 0;
-    Count();
     Cancelled(rError, __LINE__);
 }
 

@@ -59,7 +59,8 @@ public:
     zefCodeInterpreter(zpError& rError, zefCodeSection* owner);
     ~zefCodeInterpreter() override;
 
-    void BeforeOpcode(zpError& rError) override;
+    // The base counts its opcodes in the counter and calls this when it comes round to 0.
+    void BeforeOpcode(zpError& rError) final;
     void PopOperand() override;
     void ExecuteOpcode(zpError& rError, uint8_t opcode, const uint8_t* operands) override;
     // Final and empty: the base skips it.

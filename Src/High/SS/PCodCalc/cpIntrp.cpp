@@ -257,6 +257,11 @@ zpError zcpCodeInterpreter::RunSection()
             }
             if (error.IsError())
                 break;
+            if (hooks && mPollCounter) {
+                if (++*mPollCounter >= mPollInterval)
+                    *mPollCounter = 0;
+                hooks = *mPollCounter == 0;
+            }
             if (hooks) {
                 BeforeOpcode(error);
                 if (error.IsError())
@@ -308,7 +313,10 @@ zcpLocalValue* zcpCodeInterpreter::BuildParameterValues(zpError& rError, zcpAttC
                                                          uint16_t& count, ParameterFrame& frame)
 {
     count = 0;
-    rError = section->Load();
+    // A pinned section is loaded already.
+    const bool pinned = section->IsPinned();
+    if (!pinned)
+        rError = section->Load();
     if (rError.IsError())
         return nullptr;
     uint16_t p = section->GetParameterCount();
@@ -338,7 +346,8 @@ zcpLocalValue* zcpCodeInterpreter::BuildParameterValues(zpError& rError, zcpAttC
         if (rError.IsError())
             break;
     }
-    section->Unload();
+    if (!pinned)
+        section->Unload();
     return values;
 }
 
@@ -393,9 +402,10 @@ zpError zcpCodeInterpreter::RunUserFunction(zcpAttCodeSection* section)
         zcpOperand ret;
         zccValue* value = section->TakeReturnValue();
         ret.SetValue(value, value ? 1 : 0);
-        if (section->Load().IsOK()) {
+        if (section->IsPinned() || section->Load().IsOK()) {
             bool returns = section->HasReturnValue() != 0;
-            section->Unload();
+            if (!section->IsPinned())
+                section->Unload();
             if (returns) {
                 if (!mStack.Push(result, ret))
                     ret.Clear();

@@ -79,6 +79,14 @@ protected:
     virtual void RunEnded(uint16_t level) { (void)level; }
     // An interpreter whose AfterOpcode does nothing (and is final) spares the loop the call.
     void SkipAfterOpcode() { mAfterOpcode = false; }
+    // An interpreter that polls every interval opcodes, counting them in counter (its own
+    // opcodes count there too): the loop counts the base's and calls BeforeOpcode only
+    // when the count comes round to 0.
+    void PollEvery(uint16_t* counter, uint16_t interval)
+    {
+        mPollCounter = counter;
+        mPollInterval = interval;
+    }
 
 private:
     zpError RunSection();
@@ -95,6 +103,8 @@ private:
     uint16_t mRunLevel = 0;
     bool mFaulted = false;  // the last run ended on a stack or nesting fault
     bool mAfterOpcode = true;
+    uint16_t* mPollCounter = nullptr;
+    uint16_t mPollInterval = 0;
     uint32_t mStepLimit = 0;
     std::unique_ptr<zcpCalcCodeOperator> mOperators[101];
 };
