@@ -66,6 +66,8 @@ zefCodeInterpreter::zefCodeInterpreter(zpError& rError, zefCodeSection* owner)
     : zefStackStorage(kStackSize), zcpCodeInterpreter(mPointers.data(), kStackSize), mOwner(owner)
 {
     GetStack().SetOwnKindFree(&zefCodeInterpreter::ClearOperand);
+    SkipAfterOpcode();
+    PollEvery(&mCounter, kPollInterval);
     if (mPointers.size() != size_t(kStackSize))
         rError = Raise(3, __LINE__);
 }
@@ -125,27 +127,20 @@ bool zefCodeInterpreter::IsFatalError(const zpError& error) const
 
 // ------------------------------------------------------------- cancelling
 
-bool zefCodeInterpreter::Cancelled(zpError& rError, uint32_t line)
+bool zefCodeInterpreter::AskCancel(zpError& rError, uint32_t line)
 {
-    if (mCancel && mCounter == 0 && mCancel() != 0) {
+    if (mCancel() != 0) {
         rError = Raise(kefErrCancelled, line, "the conversion was cancelled");
         return true;
     }
     return false;
 }
 
-void zefCodeInterpreter::Count()
-{
-    if (++mCounter >= kPollInterval)
-        mCounter = 0;
-}
-
-// The base runs its own opcodes without ExecuteOpcode and calls these two
-// after each of them (but the first): they count and ask there.
+// The base runs its own opcodes without ExecuteOpcode and counts each of them
+// (but the first) in mCounter; when the count comes round to 0 it calls this to ask.
 void zefCodeInterpreter::BeforeOpcode(zpError& rError)
 {
     rError = 0;
-    Count();
     Cancelled(rError, __LINE__);
 }
 
@@ -294,20 +289,23 @@ void zefCodeInterpreter::CallProcedure(zpError& rError, uint16_t number)
         mOwner->SuspendOverrides();
     zcpAttCodeSection* running = GetCodeSection();
     zctFormSet* formSetTemplate = running ? running->GetFormSet() : nullptr;
-    std::unique_ptr<zefAttUserProcedure> procedure(
-        new (std::nothrow) zefAttUserProcedure(formSetTemplate, running, GetExecutionContext(), number, 0));
-    if (!procedure) {
-        rError = Raise(3, __LINE__);
-    } else {
-        rError = procedure->Load();
-        uint16_t isRecord = 0, parameters = 0;
-        if (rError.IsOK()) {
-            isRecord = procedure->IsRecordProcedure();
-            parameters = procedure->GetParameterCount();
-            rError = procedure->Unload();
-        }
-        bool run = rError.IsOK();
-        if (run && isRecord) {
+    std::unique_ptr<zefAttUserProcedure> unkept;
+    KeptProcedure* kept = KeepProcedure(rError, formSetTemplate, running, number, unkept);
+    zefAttUserProcedure* procedure = kept ? kept->section.get() : unkept.get();
+    if (procedure && rError.IsOK()) {
+        // Not busy again however the call is left.
+        struct Busy {
+            KeptProcedure* kept;
+            ~Busy()
+            {
+                if (kept)
+                    kept->busy = false;
+            }
+        } busy{kept};
+        const uint16_t isRecord = procedure->IsRecordProcedure();
+        const uint16_t parameters = procedure->GetParameterCount();
+        bool run = true;
+        if (isRecord) {
             if (!raw && mOwner->ShouldSkipRecord(rError, number)) {
                 for (uint16_t i = 0; i < parameters && GetStack().GetTop() >= 0; ++i)
                     PopOperand();
@@ -318,7 +316,7 @@ void zefCodeInterpreter::CallProcedure(zpError& rError, uint16_t number)
             run = run && rError.IsOK();
         }
         if (run) {
-            rError = ExecuteUserFunction(procedure.release());
+            rError = RunUserFunction(procedure);
             if (rError.IsOK() && isRecord)
                 mOwner->EndRecordProcedure(rError);
             if (rError.IsOK() && mCancel) {
@@ -329,6 +327,8 @@ void zefCodeInterpreter::CallProcedure(zpError& rError, uint16_t number)
             }
         }
     }
+    if (unkept)
+        unkept->Unpin();
     if (linkingSection) {
         SetCodeSection(section, context, cancel);
         mCounter = counter;
@@ -336,6 +336,55 @@ void zefCodeInterpreter::CallProcedure(zpError& rError, uint16_t number)
     }
     if (raw)
         mOwner->ResumeOverrides();
+}
+
+zefCodeInterpreter::KeptProcedure* zefCodeInterpreter::KeepProcedure(zpError& rError, zctFormSet* formSet,
+                                                                   zcpAttCodeSection* running, uint16_t number,
+                                                                   std::unique_ptr<zefAttUserProcedure>& unkept)
+{
+    for (const std::unique_ptr<KeptProcedure>& kept : mProcedures) {
+        if (kept->number != number || kept->formSet != formSet || kept->busy)
+            continue;
+        // As a section made for this call: its caller, and no value a failed run left.
+        kept->section->SetCaller(running, GetExecutionContext());
+        kept->section->SetReturnValue(nullptr);
+        kept->busy = true;
+        return kept.get();
+    }
+    std::unique_ptr<zefAttUserProcedure> procedure(
+        new (std::nothrow) zefAttUserProcedure(formSet, running, GetExecutionContext(), number, 0));
+    if (!procedure) {
+        rError = Raise(3, __LINE__);
+        return nullptr;
+    }
+    rError = procedure->Pin();
+    if (rError.IsError())
+        return nullptr;
+    // Outside a run nothing would drop it: such a call loads its own.
+    if (GetRunLevel() == 0 || mProcedures.size() >= kMaxKeptProcedures) {
+        unkept = std::move(procedure);
+        return nullptr;
+    }
+    std::unique_ptr<KeptProcedure> kept(new (std::nothrow) KeptProcedure);
+    if (!kept) {
+        unkept = std::move(procedure);
+        return nullptr;
+    }
+    kept->section = std::move(procedure);
+    kept->formSet = formSet;
+    kept->number = number;
+    kept->level = GetRunLevel();
+    kept->busy = true;
+    mProcedures.push_back(std::move(kept));
+    return mProcedures.back().get();
+}
+
+void zefCodeInterpreter::RunEnded(uint16_t level)
+{
+    // A run at this level or one nested in it ended, so no kept section of theirs is running.
+    for (size_t i = mProcedures.size(); i-- > 0;)
+        if (mProcedures[i]->level >= level)
+            mProcedures.erase(mProcedures.begin() + long(i));
 }
 
 void zefCodeInterpreter::CallMainFormSet(zpError& rError, const uint8_t* operands)

@@ -12,16 +12,17 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
 #include "Src/High/SS/EFConv/efStream.h"
 #include "Src/High/SS/PCodCalc/cpIntrp.h"
+#include "Src/Low/AT/EFConv/efAtRec.h"
 #include "Src/Low/CT/CoreTmpl/ctFormID.h"
 #include "Src/Low/P/Primary/pString.h"
 
 class zefCodeSection;
-class zefAttCodeSection;
 
 // Non-zero asks the run to stop.
 using zefCancelCallback = uint16_t (*)();
@@ -58,10 +59,12 @@ public:
     zefCodeInterpreter(zpError& rError, zefCodeSection* owner);
     ~zefCodeInterpreter() override;
 
-    void BeforeOpcode(zpError& rError) override;
+    // The base counts its opcodes in the counter and calls this when it comes round to 0.
+    void BeforeOpcode(zpError& rError) final;
     void PopOperand() override;
     void ExecuteOpcode(zpError& rError, uint8_t opcode, const uint8_t* operands) override;
-    void AfterOpcode() override;
+    // Final and empty: the base skips it.
+    void AfterOpcode() final;
     void SetCodeSection(zcpAttCodeSection* section, zcpLocalValue* parameters, uint16_t parameterCount) override;
     // The base's fatal codes and 501, 510, 11650-11660 and 11678.
     bool IsFatalError(const zpError& error) const override;
@@ -82,10 +85,39 @@ public:
     // Empties the stack (what a failed run or a test left).
     void ResetStack() { ClearStack(); }
     int16_t GetStackDepth() { return int16_t(GetStack().GetTop() + 1); }
+    // Procedure sections kept loaded for the runs going on (tests).
+    size_t GetKeptProcedureCount() const noexcept { return mProcedures.size(); }
+
+protected:
+    // Drops the procedures kept for the run that ended and those nested in it.
+    void RunEnded(uint16_t level) override;
 
 private:
-    bool Cancelled(zpError& rError, uint32_t line);
-    void Count();
+    // A procedure's section, pinned from its first call until the run it was
+    // first called in ends: a run holds its templates, so their blocks stay put.
+    struct KeptProcedure {
+        std::unique_ptr<zefAttUserProcedure> section;
+        zctFormSet* formSet = nullptr;
+        uint16_t number = 0;
+        uint16_t level = 0;
+        bool busy = false;  // running (a recursive call takes a section of its own)
+    };
+    static constexpr size_t kMaxKeptProcedures = 64;
+    // The kept section of the procedure, loaded and marked busy; null (rError set) when it cannot load.
+    KeptProcedure* KeepProcedure(zpError& rError, zctFormSet* formSet, zcpAttCodeSection* running, uint16_t number,
+                                 std::unique_ptr<zefAttUserProcedure>& unkept);
+
+    // Asks the callback when the counter is at 0 (the first opcode, every hundredth).
+    bool Cancelled(zpError& rError, uint32_t line)
+    {
+        return mCounter == 0 && mCancel && AskCancel(rError, line);
+    }
+    bool AskCancel(zpError& rError, uint32_t line);
+    void Count()
+    {
+        if (++mCounter >= kPollInterval)
+            mCounter = 0;
+    }
 
     zcpOperand Pop(zpError& rError);
     void Push(zpError& rError, zcpOperand& operand);
@@ -105,6 +137,7 @@ private:
     void CallMainFormSet(zpError& rError, const uint8_t* operands);
 
     zefCodeSection* mOwner;
+    std::vector<std::unique_ptr<KeptProcedure>> mProcedures;
     zefAttCodeSection* mSection = nullptr;
     zefCancelCallback mCancel = nullptr;
     uint16_t mCounter = 0;

@@ -190,6 +190,24 @@ void zcpCodeInterpreter::FreeLocals(zcpRun& run)
 
 zpError zcpCodeInterpreter::Execute()
 {
+    // The level ends however the run is left.
+    struct Level {
+        zcpCodeInterpreter& self;
+        uint16_t level;
+        explicit Level(zcpCodeInterpreter& s) : self(s), level(++s.mRunLevel) {}
+        ~Level()
+        {
+            self.RunEnded(level);
+            self.mRunLevel = uint16_t(level - 1);
+        }
+        Level(const Level&) = delete;
+        Level& operator=(const Level&) = delete;
+    } level(*this);
+    return RunSection();
+}
+
+zpError zcpCodeInterpreter::RunSection()
+{
     if (!mSection)
         return Raise(203, __LINE__);
     const zcpOperand::OwnKindScope ownKinds(mStack.GetOwnKindFree());
@@ -203,7 +221,8 @@ zpError zcpCodeInterpreter::Execute()
     run.parameterCount = mParameterCount;
     bool failed = false;
     mFaulted = false;
-    if (!AllocateLocals(error, run)) {
+    // Most procedures have no locals: no call for them.
+    if (mSection->GetLocalCount() != 0 && !AllocateLocals(error, run)) {
         GetErrorContextText(error, kThisFile, __LINE__);
         failed = true;
     } else {
@@ -224,7 +243,7 @@ zpError zcpCodeInterpreter::Execute()
             } else {
                 ExecuteOpcode(error, opcode, operands);
             }
-            if (error.GetCode() == 9 || error.GetCode() == 213)
+            if (error.IsError() && (error.GetCode() == 9 || error.GetCode() == 213))
                 error = 0;
             if (error.IsError()) {
                 Error_t_t code = error.GetCode();
@@ -238,11 +257,17 @@ zpError zcpCodeInterpreter::Execute()
             }
             if (error.IsError())
                 break;
+            if (hooks && mPollCounter) {
+                if (++*mPollCounter >= mPollInterval)
+                    *mPollCounter = 0;
+                hooks = *mPollCounter == 0;
+            }
             if (hooks) {
                 BeforeOpcode(error);
                 if (error.IsError())
                     break;
-                AfterOpcode();
+                if (mAfterOpcode)
+                    AfterOpcode();
             }
             notFirst = true;
             operands = mSection->ReadOpcode(opcode);
@@ -251,26 +276,52 @@ zpError zcpCodeInterpreter::Execute()
     }
     if (failed)
         ClearStack();
-    FreeLocals(run);
+    if (run.locals || run.arrays || run.bounds)
+        FreeLocals(run);
     mSection->Unload();
     return error;
 }
 
+zcpCodeInterpreter::ParameterFrame::~ParameterFrame()
+{
+    if (mOnHeap) {
+        delete[] mValues;
+        return;
+    }
+    for (uint16_t i = 0; i < mCount; ++i)
+        mValues[i].~zcpLocalValue();
+}
+
+zcpLocalValue* zcpCodeInterpreter::ParameterFrame::Make(zpError& rError, uint16_t count)
+{
+    if (count == 0)
+        return nullptr;
+    if (count > kInPlace) {
+        mValues = new (std::nothrow) zcpLocalValue[count];
+        mOnHeap = mValues != nullptr;
+        if (!mValues)
+            rError = Raise(3, __LINE__);
+        return mValues;
+    }
+    mValues = reinterpret_cast<zcpLocalValue*>(mInPlace);
+    for (; mCount < count; ++mCount)
+        new (&mValues[mCount]) zcpLocalValue();
+    return mValues;
+}
+
 zcpLocalValue* zcpCodeInterpreter::BuildParameterValues(zpError& rError, zcpAttCodeSection* section,
-                                                         uint16_t& count)
+                                                         uint16_t& count, ParameterFrame& frame)
 {
     count = 0;
-    rError = section->Load();
+    // A pinned section is loaded already.
+    const bool pinned = section->IsPinned();
+    if (!pinned)
+        rError = section->Load();
     if (rError.IsError())
         return nullptr;
     uint16_t p = section->GetParameterCount();
     count = p;
-    zcpLocalValue* values = nullptr;
-    if (p > 0) {
-        values = new (std::nothrow) zcpLocalValue[p];
-        if (!values)
-            rError = Raise(3, __LINE__);
-    }
+    zcpLocalValue* values = frame.Make(rError, p);
     for (uint16_t i = p; values && i-- > 0;) {
         uint8_t k = section->GetParameterKind(i);
         zcpLocalValue& v = values[i];
@@ -295,7 +346,8 @@ zcpLocalValue* zcpCodeInterpreter::BuildParameterValues(zpError& rError, zcpAttC
         if (rError.IsError())
             break;
     }
-    section->Unload();
+    if (!pinned)
+        section->Unload();
     return values;
 }
 
@@ -304,25 +356,44 @@ zpError zcpCodeInterpreter::ExecuteUserFunction(zcpAttCodeSection* section)
     if (!section)
         return 0;
     std::unique_ptr<zcpAttCodeSection> owned(section);
+    return RunUserFunction(section);
+}
+
+zpError zcpCodeInterpreter::RunUserFunction(zcpAttCodeSection* section)
+{
+    if (!section)
+        return 0;
     if (mDepth >= kMaxNesting) {
         zpError error = Raise(5, __LINE__, "user procedures nested too deep");
         mStack.SetFault();
         return error;
     }
+    // One load for the whole call; a section that cannot load fails below as it would unpinned.
+    struct Pin {
+        zcpAttCodeSection* section;
+        bool pinned;
+        explicit Pin(zcpAttCodeSection* s) : section(s), pinned(s->Pin().IsOK()) {}
+        ~Pin()
+        {
+            if (pinned)
+                section->Unpin();
+        }
+        Pin(const Pin&) = delete;
+        Pin& operator=(const Pin&) = delete;
+    } pin(section);
     zcpAttCodeSection* callerSection = mSection;
     zcpLocalValue* callerParameters = mParameters;
     uint16_t callerCount = mParameterCount;
     zpError parameterError(0);
     uint16_t count = 0;
-    zcpLocalValue* values = BuildParameterValues(parameterError, section, count);
+    ParameterFrame frame;
+    zcpLocalValue* values = BuildParameterValues(parameterError, section, count, frame);
     zpError result(0);
-    if (parameterError.IsError() && IsFatalError(parameterError)) {
-        delete[] values;
+    if (parameterError.IsError() && IsFatalError(parameterError))
         return parameterError;
-    }
     ++mDepth;
     SetCodeSection(section, values, count);
-    result = Execute();
+    result = RunSection();
     --mDepth;
     // A fault ends every run up to the top, not only the nested one.
     if (mFaulted)
@@ -331,9 +402,10 @@ zpError zcpCodeInterpreter::ExecuteUserFunction(zcpAttCodeSection* section)
         zcpOperand ret;
         zccValue* value = section->TakeReturnValue();
         ret.SetValue(value, value ? 1 : 0);
-        if (section->Load().IsOK()) {
+        if (section->IsPinned() || section->Load().IsOK()) {
             bool returns = section->HasReturnValue() != 0;
-            section->Unload();
+            if (!section->IsPinned())
+                section->Unload();
             if (returns) {
                 if (!mStack.Push(result, ret))
                     ret.Clear();
@@ -344,7 +416,6 @@ zpError zcpCodeInterpreter::ExecuteUserFunction(zcpAttCodeSection* section)
             ret.Clear();
         }
     }
-    delete[] values;
     SetCodeSection(callerSection, callerParameters, callerCount);
     if (parameterError.IsError() && result.IsOK())
         result = parameterError;

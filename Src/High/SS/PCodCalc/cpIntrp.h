@@ -50,12 +50,48 @@ public:
     // Runs section nested in the running one (taking and deleting it); its return value is pushed.
     zpError ExecuteUserFunction(zcpAttCodeSection* section);
 
+    // Parameter values of one call: a few in place, more on the heap.
+    class ParameterFrame {
+    public:
+        static constexpr uint16_t kInPlace = 8;
+        ParameterFrame() = default;
+        ~ParameterFrame();
+        ParameterFrame(const ParameterFrame&) = delete;
+        ParameterFrame& operator=(const ParameterFrame&) = delete;
+        // count fresh values; null (3) when the heap has no room.
+        zcpLocalValue* Make(zpError& rError, uint16_t count);
+
+    private:
+        alignas(zcpLocalValue) unsigned char mInPlace[kInPlace * sizeof(zcpLocalValue)];
+        zcpLocalValue* mValues = nullptr;
+        uint16_t mCount = 0;
+        bool mOnHeap = false;
+    };
+
 protected:
     // Empties the stack, releasing what the entries own.
     void ClearStack();
+    // ExecuteUserFunction without taking the section: the caller keeps it.
+    zpError RunUserFunction(zcpAttCodeSection* section);
+    // How many runs Execute started are going on (a nested form set's run counts again).
+    uint16_t GetRunLevel() const { return mRunLevel; }
+    // Called as the run Execute started at level ends, also when it is left by an exception.
+    virtual void RunEnded(uint16_t level) { (void)level; }
+    // An interpreter whose AfterOpcode does nothing (and is final) spares the loop the call.
+    void SkipAfterOpcode() { mAfterOpcode = false; }
+    // An interpreter that polls every interval opcodes, counting them in counter (its own
+    // opcodes count there too): the loop counts the base's and calls BeforeOpcode only
+    // when the count comes round to 0.
+    void PollEvery(uint16_t* counter, uint16_t interval)
+    {
+        mPollCounter = counter;
+        mPollInterval = interval;
+    }
 
 private:
-    zcpLocalValue* BuildParameterValues(zpError& rError, zcpAttCodeSection* section, uint16_t& count);
+    zpError RunSection();
+    zcpLocalValue* BuildParameterValues(zpError& rError, zcpAttCodeSection* section, uint16_t& count,
+                                        ParameterFrame& frame);
     bool AllocateLocals(zpError& rError, zcpRun& run);
     void FreeLocals(zcpRun& run);
 
@@ -64,7 +100,11 @@ private:
     zcpLocalValue* mParameters = nullptr;
     uint16_t mParameterCount = 0;
     uint16_t mDepth = 0;
+    uint16_t mRunLevel = 0;
     bool mFaulted = false;  // the last run ended on a stack or nesting fault
+    bool mAfterOpcode = true;
+    uint16_t* mPollCounter = nullptr;
+    uint16_t mPollInterval = 0;
     uint32_t mStepLimit = 0;
     std::unique_ptr<zcpCalcCodeOperator> mOperators[101];
 };

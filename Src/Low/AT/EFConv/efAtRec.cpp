@@ -27,7 +27,24 @@ struct OperandLengthsByOpcode {
     }
 };
 constexpr OperandLengthsByOpcode kByOpcode;
+
 }  // namespace
+
+const uint8_t* zefAttCodeSection::GetOperandLengths()
+{
+    struct Table {
+        uint8_t bytes[256];
+        Table()
+        {
+            MergeOperandLengths(bytes, [](uint8_t op) {
+                const uint16_t own = zefGetEFileOperandLength(op);
+                return own != 0xFFFF ? int(own) : -1;
+            });
+        }
+    };
+    static const Table table;
+    return table.bytes;
+}
 
 const zefOperandLength* zefGetEFileOperandTable(size_t& count)
 {

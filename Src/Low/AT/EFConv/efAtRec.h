@@ -29,15 +29,20 @@ public:
     zefAttCodeSection(zctFormSet* formSet, uint16_t n, uint16_t swapped)
         : zcpAttCodeSection(formSet, uint16_t(kefCodeSectionBase + n), swapped)
     {
+        SetOperandLengths(GetOperandLengths());
     }
     zefAttCodeSection(zctFormSet* formSet, zcpAttCodeSection* caller, zcpLocalValue* context, uint16_t n,
                       uint16_t swapped)
         : zcpAttCodeSection(formSet, caller, context, uint16_t(kefCodeSectionBase + n), swapped)
     {
+        SetOperandLengths(GetOperandLengths());
     }
     ~zefAttCodeSection() override;
 
-    uint32_t GetOperandLength(uint8_t opcode) override;
+    // Final: the reader takes the fixed lengths from GetOperandLengths.
+    uint32_t GetOperandLength(uint8_t opcode) final;
+    // The e-file and base lengths by opcode (kAskLength where the code gives the count).
+    static const uint8_t* GetOperandLengths();
 };
 
 // A procedure's data begin with its record-procedure byte, then the container.

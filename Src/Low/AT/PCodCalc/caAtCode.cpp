@@ -6,18 +6,21 @@
 zcaAttCodeSection::zcaAttCodeSection(zctForm* form, uint16_t number, uint16_t swapped)
     : zcpAttCodeSection(form, uint16_t(kSectionBase + number), swapped)
 {
+    SetOperandLengths(GetOperandLengths());
 }
 
 zcaAttCodeSection::zcaAttCodeSection(zctForm* form, zcpAttCodeSection* caller, zcpLocalValue* callerParameters,
                                      uint16_t number, uint16_t swapped)
     : zcpAttCodeSection(form, caller, callerParameters, uint16_t(kFunctionBase + 1 + number), swapped)
 {
+    SetOperandLengths(GetOperandLengths());
 }
 
 zcaAttCodeSection::zcaAttCodeSection(zctForm* form, const uint8_t* code, uint32_t size, uint16_t number,
                                      uint16_t swapped)
     : zcpAttCodeSection(form, code, size, uint16_t(kSectionBase + number), swapped)
 {
+    SetOperandLengths(GetOperandLengths());
 }
 
 zcaAttCodeSection::~zcaAttCodeSection() { Detach(); }
@@ -40,6 +43,19 @@ int zcaAttCodeSection::FormCalcOperandLength(uint8_t opcode)
     default:
         return opcode > 100 && opcode <= 160 ? 0 : -1;
     }
+}
+
+const uint8_t* zcaAttCodeSection::GetOperandLengths()
+{
+    struct Table {
+        uint8_t bytes[256];
+        Table()
+        {
+            MergeOperandLengths(bytes, [](uint8_t op) { return op > 100 ? FormCalcOperandLength(op) : -1; });
+        }
+    };
+    static const Table table;
+    return table.bytes;
 }
 
 uint32_t zcaAttCodeSection::GetOperandLength(uint8_t opcode)

@@ -24,9 +24,12 @@ public:
     zcaAttCodeSection(zctForm* form, const uint8_t* code, uint32_t size, uint16_t number, uint16_t swapped);
     ~zcaAttCodeSection() override;
 
-    uint32_t GetOperandLength(uint8_t opcode) override;
+    // Final: the reader takes the fixed lengths from GetOperandLengths.
+    uint32_t GetOperandLength(uint8_t opcode) final;
     // The form calculation opcodes' own lengths; -1 for an opcode they leave to the base.
     static int FormCalcOperandLength(uint8_t opcode);
+    // Those and the base lengths by opcode (kAskLength where the code gives the count).
+    static const uint8_t* GetOperandLengths();
 
     // Names the section (12999 + number, dropping any cached block) and borrows
     // both tables; a form table not loaded yet is loaded here and unloaded by Detach.

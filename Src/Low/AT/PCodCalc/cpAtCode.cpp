@@ -1,10 +1,55 @@
 // The compiled code section attribute.
 #include "Src/Low/AT/PCodCalc/cpAtCode.h"
 
+#include <cstring>
+
 #include "Src/High/CC/CoreIO/ccValue.h"
 #include "Src/Low/P/Primary/pExcept.h"
 
 static const char kThisFile[] = "Src/Low/AT/PCodCalc/cpAtCode";
+
+namespace {
+// Operand bytes of a base opcode whose count is fixed; kAskLength otherwise.
+constexpr uint8_t FixedBaseLength(uint8_t opcode)
+{
+    switch (opcode) {
+    case 1: case 2: case 3: case 4: case 5: case 22: case 32: case 33: case 58:
+    case 86: case 87: case 88: case 89: case 90: case 92: case 94: case 95:
+        return 2;
+    case 6: case 34: case 35: case 81:
+        return zcpAttCodeSection::kAskLength;
+    case 82:
+        return 4;
+    case 83:
+        return 6;
+    case 84:
+    case 85:
+        return 1;
+    default:
+        return opcode > 100 ? zcpAttCodeSection::kAskLength : 0;
+    }
+}
+
+struct BaseLengths {
+    uint8_t bytes[256];
+    constexpr BaseLengths() : bytes()
+    {
+        for (unsigned op = 0; op < 256; ++op)
+            bytes[op] = FixedBaseLength(uint8_t(op));
+    }
+};
+constexpr BaseLengths kBaseLengths;
+}  // namespace
+
+const uint8_t* zcpAttCodeSection::GetBaseOperandLengths() { return kBaseLengths.bytes; }
+
+void zcpAttCodeSection::MergeOperandLengths(uint8_t (&out)[256], int (*own)(uint8_t opcode))
+{
+    for (unsigned op = 0; op < 256; ++op) {
+        const int n = own(uint8_t(op));
+        out[op] = n >= 0 ? uint8_t(n) : (op > 100 ? 0 : op == 81 ? kTextLength : kBaseLengths.bytes[op]);
+    }
+}
 
 zcpAttCodeSection::zcpAttCodeSection(zctForm* form, uint16_t type, uint16_t swapped)
     : zctAttBase(form, type), mSwapped(swapped)
@@ -42,6 +87,7 @@ zcpAttCodeSection::zcpAttCodeSection(zctForm* form, const uint8_t* code, uint32_
 
 zcpAttCodeSection::~zcpAttCodeSection()
 {
+    mPins = 0;
     delete mReturnValue;
     mName.Clear();
     if (IsLoaded())
@@ -53,8 +99,36 @@ uint32_t zcpAttCodeSection::GetHeaderSize() const
     return mData ? mHeaderSize : 0;
 }
 
+zpError zcpAttCodeSection::Pin()
+{
+    if (mPins == 0) {
+        // A section its owner already loaded stays that owner's to unload.
+        mPinLoaded = mData == nullptr;
+        if (mPinLoaded) {
+            zpError error = Load();
+            if (error.IsError())
+                return error;
+        }
+    }
+    ++mPins;
+    return 0;
+}
+
+zpError zcpAttCodeSection::Unpin()
+{
+    if (mPins == 0 || --mPins != 0 || !mPinLoaded)
+        return 0;
+    return Unload();
+}
+
 zpError zcpAttCodeSection::Load()
 {
+    if (mPins != 0 && mData) {
+        // Pinned: the block stays locked and unchanged, so a load only starts over.
+        mPosition = 0;
+        mCutShort = 0;
+        return 0;
+    }
     const uint8_t* block = nullptr;
     uint32_t size = 0;
     if (mMemoryCode) {
@@ -96,6 +170,10 @@ zpError zcpAttCodeSection::Load()
 
 zpError zcpAttCodeSection::Unload()
 {
+    if (mPins != 0 && mData) {
+        mPosition = 0;
+        return 0;
+    }
     mData = nullptr;
     mSize = 0;
     mHeaderSize = 0;
@@ -166,10 +244,9 @@ void zcpAttCodeSection::Rewind() { mPosition = Word(0); }
 
 uint32_t zcpAttCodeSection::GetOperandLength(uint8_t opcode)
 {
+    if (const uint8_t fixed = kBaseLengths.bytes[opcode]; fixed != kAskLength)
+        return fixed;
     switch (opcode) {
-    case 1: case 2: case 3: case 4: case 5: case 22: case 32: case 33: case 58:
-    case 86: case 87: case 88: case 89: case 90: case 92: case 94: case 95:
-        return 2;
     case 6:
     case 34:
     case 35: {
@@ -189,19 +266,12 @@ uint32_t zcpAttCodeSection::GetOperandLength(uint8_t opcode)
             ++length;
         return length + 1;
     }
-    case 82:
-        return 4;
-    case 83:
-        return 6;
-    case 84:
-    case 85:
-        return 1;
     default:
         return 0;
     }
 }
 
-const uint8_t* zcpAttCodeSection::ReadOpcode(uint8_t& opcode)
+const uint8_t* zcpAttCodeSection::ReadOpcodeSlow(uint8_t& opcode)
 {
     if (!mData) {
         opcode = 0;
@@ -213,7 +283,15 @@ const uint8_t* zcpAttCodeSection::ReadOpcode(uint8_t& opcode)
     }
     opcode = mData[mPosition];
     ++mPosition;
-    uint32_t n = GetOperandLength(opcode);
+    uint32_t n = 0;
+    if (mLengths[opcode] == kTextLength) {
+        // The base's text literal: up to the 0, or one past the end when there is none.
+        const void* zero = std::memchr(mData + mPosition, 0, size_t(mEnd - mPosition));
+        n = zero ? uint32_t(static_cast<const uint8_t*>(zero) - (mData + mPosition)) + 1
+                 : uint32_t(mEnd - mPosition) + 1;
+    } else {
+        n = GetOperandLength(opcode);
+    }
     if (n == 0)
         return nullptr;
     if (uint32_t(mPosition) + n > mEnd) {

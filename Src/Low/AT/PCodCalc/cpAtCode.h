@@ -13,6 +13,10 @@
 // A user procedure's section also records the section that called it and
 // that section's parameter values, and keeps the value the procedure returns
 // until the interpreter takes it.
+//
+// Pin keeps a section loaded across its loads and unloads (one lock on the
+// block instead of one per load) until the last Unpin: the interpreter pins
+// a procedure for its call, and the e-file interpreter for its whole run.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +30,11 @@ class zcpLocalValue;
 class zcpAttCodeSection : public zctAttBase {
 public:
     static constexpr uint8_t kEndOfSection = 57;
+    // In an operand-length table: the count is read from the code, or the kind's
+    // GetOperandLength decides.
+    static constexpr uint8_t kAskLength = 0xFF;
+    // In a kind's own table: a text literal (81), its bytes up to and with the 0.
+    static constexpr uint8_t kTextLength = 0xFE;
 
     zcpAttCodeSection(zctForm* form, uint16_t type, uint16_t swapped);
     zcpAttCodeSection(zctFormSet* formSet, uint16_t type, uint16_t swapped);
@@ -61,6 +70,23 @@ public:
     virtual uint32_t GetOperandLength(uint8_t opcode);
 
     // --- reading the code ---
+    // Loads the section (when not pinned yet) and keeps it loaded: Load then
+    // only rewinds, Unload does nothing, until as many Unpin calls.
+    zpError Pin();
+    zpError Unpin();
+    bool IsPinned() const { return mPins != 0; }
+    void SetCaller(zcpAttCodeSection* caller, zcpLocalValue* callerParameters)
+    {
+        mCaller = caller;
+        mCallerParameters = callerParameters;
+    }
+
+    // The base opcodes' operand bytes: kAskLength for 6, 34, 35, 81 and above 100.
+    static const uint8_t* GetBaseOperandLengths();
+    // A kind's table: own(opcode) where it is not negative, else the base's
+    // (0 above 100, where the base knows no opcode; kTextLength for 81).
+    static void MergeOperandLengths(uint8_t (&out)[256], int (*own)(uint8_t opcode));
+
     // The return value, handed over to the caller (null when none was stored).
     zccValue* TakeReturnValue();
 
@@ -70,7 +96,22 @@ public:
     // none), moving past it; at or past the end opcode 57 and no move. Without
     // data opcode 0. An instruction whose operands would reach past the end
     // also reads as 57: the code is cut short, which ReadError reports once.
-    const uint8_t* ReadOpcode(uint8_t& opcode);
+    const uint8_t* ReadOpcode(uint8_t& opcode)
+    {
+        // Fixed-length instructions wholly inside the code: no call.
+        if (mData && mPosition < mEnd) {
+            const uint8_t op = mData[mPosition];
+            const uint32_t n = mLengths[op];
+            const uint32_t next = uint32_t(mPosition) + 1 + n;
+            if (n < kTextLength && next <= mEnd) {
+                opcode = op;
+                const uint8_t* operands = n ? mData + mPosition + 1 : nullptr;
+                mPosition = uint16_t(next);
+                return operands;
+            }
+        }
+        return ReadOpcodeSlow(opcode);
+    }
     // 120 (once) after a read met operands cut off by the end of the code; then success.
     zpError ReadError();
     bool WasCutShort() const { return mCutShort != 0; }
@@ -88,6 +129,10 @@ public:
     uint16_t GetSwapFlag() const { return mSwapped; }
 
 protected:
+    // Operand bytes by opcode (kAskLength: GetOperandLength answers); a kind
+    // whose override changes fixed lengths sets its own table in its constructor.
+    void SetOperandLengths(const uint8_t* table) { mLengths = table; }
+
     // Word at offset of the block (0 past the block or without data); inline:
     // the interpreter reads operands through it on every instruction.
     uint16_t Word(uint32_t offset) const
@@ -99,7 +144,12 @@ protected:
     }
 
 private:
+    const uint8_t* ReadOpcodeSlow(uint8_t& opcode);
+
+    const uint8_t* mLengths = GetBaseOperandLengths();
     uint16_t mSwapped;
+    uint16_t mPins = 0;
+    bool mPinLoaded = false;
     uint16_t mPosition = 0;
     uint8_t mReturnsValue = 0;
     const uint8_t* mData = nullptr;

@@ -27,6 +27,16 @@ inline const char kFormSetList[] = R"(<efFormSets id="3501"><set name="FED"><for
 // Makes W the current form.
 inline const char kCurrentW[] = "\nEfFormStep 0, 0\nEfFormAddress 0, 1\nEfSetCurrentForm\n";
 
+// What a memory stream holds, flushed.
+inline std::string StreamText(zefOFStream& stream)
+{
+    stream.Flush();
+    std::unique_ptr<zosExpandableBuffer> buffer(stream.DetachMemoryBuffer());
+    return buffer && buffer->GetData()
+               ? std::string(reinterpret_cast<const char*>(buffer->GetData()), buffer->GetLength())
+               : std::string();
+}
+
 struct ProgramRun {
     zpError error{0};
     std::string text;
@@ -107,10 +117,7 @@ protected:
         EXPECT_TRUE(err.IsOK());
         section.SetOptionMode(err, optionMode);
         section.Convert(run.error, formSet ? formSet : mSet, linkedIndex, &stream, recordIds, includeMode);
-        stream.Flush();
-        std::unique_ptr<zosExpandableBuffer> buffer(stream.DetachMemoryBuffer());
-        if (buffer && buffer->GetData())
-            run.text.assign(reinterpret_cast<const char*>(buffer->GetData()), buffer->GetLength());
+        run.text = StreamText(stream);
         run.failureText = section.GetInterpreter().GetFailureText().GetText();
         run.recordTotal = section.GetRecords().GetTotal(0);
         run.linkedName = section.GetLinkedName().GetText();

@@ -7,11 +7,26 @@
 
 #include "Src/Low/AT/EFConv/efAtInfo.h"
 #include "Src/Low/AT/EFConv/efAtRec.h"
+#include "Src/Low/AT/PCodCalc/caAtCode.h"
 #include "Tests/Src/Low/AT/EFConv/efAtFixture.h"
 
 namespace {
 
-class EFileCodeAttributes : public eftest::AttributeFiles {};
+class EFileCodeAttributes : public eftest::AttributeFiles {
+protected:
+    // A procedure's block: its record-procedure byte, then a section of one opcode.
+    std::vector<uint8_t> Procedure(uint8_t record)
+    {
+        std::vector<uint8_t> section = Bytes(R"(<codeSection id="17003"><code>39</code></codeSection>)");
+        EXPECT_FALSE(section.empty());
+        std::vector<uint8_t> procedure;
+        procedure.reserve(section.size() + 1);
+        procedure.push_back(record);
+        for (uint8_t b : section)
+            procedure.push_back(b);
+        return procedure;
+    }
+};
 
 TEST_F(EFileCodeAttributes, RecordListFindsProceduresAndPORNames)
 {
@@ -45,10 +60,7 @@ TEST_F(EFileCodeAttributes, RecordListFindsProceduresAndPORNames)
 
 TEST_F(EFileCodeAttributes, UserProcedurePrefixAndOperandLengths)
 {
-    std::vector<uint8_t> section = Bytes(R"(<codeSection id="17003"><code>39</code></codeSection>)");
-    ASSERT_FALSE(section.empty());
-    std::vector<uint8_t> procedure{1};
-    procedure.insert(procedure.end(), section.begin(), section.end());
+    std::vector<uint8_t> procedure = Procedure(1);
     auto set = Raw(17003, procedure);
     zefAttUserProcedure record(set.get(), nullptr, nullptr, 3, 0);
     ASSERT_TRUE(record.Load().IsOK());
@@ -74,6 +86,103 @@ TEST_F(EFileCodeAttributes, UserProcedurePrefixAndOperandLengths)
         EXPECT_EQ(main.GetOperandLength(l.opcode), l.bytes) << int(l.opcode);
     zcpAttCodeSection plain(set.get(), 17000, 0);
     EXPECT_EQ(main.GetOperandLength(12), plain.GetOperandLength(12));
+}
+
+// A pinned section keeps its block over its loads and unloads until the last unpin.
+TEST_F(EFileCodeAttributes, APinnedSectionStaysLoadedUntilTheLastUnpin)
+{
+    auto set = Raw(17003, Procedure(0));
+    zefAttUserProcedure record(set.get(), nullptr, nullptr, 3, 0);
+    ASSERT_TRUE(record.Pin().IsOK());
+    ASSERT_TRUE(record.Pin().IsOK());
+    EXPECT_TRUE(record.IsLoaded());
+    EXPECT_TRUE(record.Load().IsOK());
+    EXPECT_TRUE(record.Unload().IsOK());
+    EXPECT_TRUE(record.IsLoaded());
+    EXPECT_NE(record.GetCode(), nullptr);
+    record.Unpin();
+    EXPECT_TRUE(record.IsLoaded());
+    record.Unpin();
+    EXPECT_FALSE(record.IsLoaded());
+    EXPECT_EQ(record.GetCode(), nullptr);
+    // Unloaded, a load reads the block again.
+    ASSERT_TRUE(record.Load().IsOK());
+    EXPECT_EQ(record.IsRecordProcedure(), 0);
+    record.Unload();
+    EXPECT_FALSE(record.IsLoaded());
+
+    // A section that cannot load is not pinned.
+    auto empty = Raw(17004, {});
+    zefAttUserProcedure none(empty.get(), nullptr, nullptr, 4, 0);
+    EXPECT_TRUE(none.Pin().IsError());
+    EXPECT_FALSE(none.IsPinned());
+}
+
+// The reader's fixed lengths by opcode against each kind's GetOperandLength, over every
+// opcode, whole and cut off by the end of the code (which reads as the end, with 120 once).
+TEST_F(EFileCodeAttributes, TheReadersLengthTableAgreesWithEachKindsLengths)
+{
+    auto set = Raw(17000, {0});
+    for (int kind = 0; kind < 3; ++kind) {
+        for (unsigned op = 0; op < 256; ++op) {
+            for (uint32_t room : {64u, 1u}) {
+                std::vector<uint8_t> block(11 + 1 + room, 0);
+                block[0] = 11;
+                block[2] = uint8_t(1 + room);
+                block[11] = uint8_t(op);
+                // Counts of the variable opcodes (6, 34, 35) small, a text literal ended.
+                block[12] = room > 1 ? 2 : 0;
+                std::unique_ptr<zcpAttCodeSection> s;
+                if (kind == 0)
+                    s.reset(new zcpAttCodeSection(set.get(), block.data(), uint32_t(block.size()), 17000, 0));
+                else if (kind == 1)
+                    s.reset(new zcaAttCodeSection(static_cast<zctForm*>(nullptr), block.data(),
+                                                  uint32_t(block.size()), 1, 0));
+                else
+                    s.reset(new zefAttCodeSection(set.get(), 0, 0));
+                if (kind == 2) {
+                    // The e-file kind reads its lengths from the table whatever the block.
+                    const uint8_t fixed = zefAttCodeSection::GetOperandLengths()[op];
+                    if (fixed < zcpAttCodeSection::kTextLength) {
+                        EXPECT_EQ(fixed, s->GetOperandLength(uint8_t(op))) << op;
+                    }
+                    continue;
+                }
+                ASSERT_TRUE(s->Load().IsOK());
+                s->Rewind();
+                s->SetPosition(uint16_t(s->GetPosition() + 1));
+                const uint32_t expected = s->GetOperandLength(uint8_t(op));
+                s->Rewind();
+                uint8_t opcode = 0;
+                const uint8_t* operands = s->ReadOpcode(opcode);
+                const bool whole = 1 + expected <= 1 + room;
+                if (whole) {
+                    EXPECT_EQ(opcode, op) << kind << " " << op;
+                    EXPECT_EQ(s->GetPosition(), 11u + 1 + expected) << kind << " " << op;
+                    EXPECT_EQ(operands, expected ? s->GetCode() + 12 : nullptr) << kind << " " << op;
+                    EXPECT_TRUE(s->ReadError().IsOK());
+                } else {
+                    EXPECT_EQ(opcode, zcpAttCodeSection::kEndOfSection) << kind << " " << op;
+                    EXPECT_EQ(operands, nullptr);
+                    EXPECT_EQ(s->ReadError().GetCode(), 120) << kind << " " << op;
+                }
+                s->Unload();
+            }
+        }
+    }
+    // A text literal without its 0 before the end of the code is cut short, in both kinds.
+    std::vector<uint8_t> open{11, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 81, 'a', 'b', 'c'};
+    zcpAttCodeSection base(set.get(), open.data(), uint32_t(open.size()), 17000, 0);
+    zcaAttCodeSection calc(static_cast<zctForm*>(nullptr), open.data(), uint32_t(open.size()), 1, 0);
+    for (zcpAttCodeSection* s : {static_cast<zcpAttCodeSection*>(&base), static_cast<zcpAttCodeSection*>(&calc)}) {
+        ASSERT_TRUE(s->Load().IsOK());
+        s->Rewind();
+        uint8_t opcode = 0;
+        EXPECT_EQ(s->ReadOpcode(opcode), nullptr);
+        EXPECT_EQ(opcode, zcpAttCodeSection::kEndOfSection);
+        EXPECT_EQ(s->ReadError().GetCode(), 120);
+        s->Unload();
+    }
 }
 
 TEST_F(EFileCodeAttributes, InformationByVersion)

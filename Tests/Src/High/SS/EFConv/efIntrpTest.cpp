@@ -1,0 +1,141 @@
+// The e-file interpreter keeps each procedure's section loaded for the run: what it keeps, and when it lets go.
+#include "Src/High/SS/EFConv/efIntrp.h"
+
+#include "Src/High/SS/EFConv/efCdSctn.h"
+#include "Tests/Src/High/SS/EFConv/efCodeWorld.h"
+
+namespace {
+
+class KeptProcedures : public eftest::EFileProgramWorld {
+protected:
+    // Converts through one section object, so its interpreter outlives the runs.
+    std::string Convert(zefCodeSection& section, zpError& error)
+    {
+        zefOFStream stream(error);
+        section.Convert(error, mSet, 65535, &stream, nullptr, 0);
+        return eftest::StreamText(stream);
+    }
+};
+
+zefCodeSection* gWatched = nullptr;
+size_t gMostKept = 0;
+
+// Asked during the run: notes how many sections the interpreter keeps.
+uint16_t NoteKept()
+{
+    if (gWatched)
+        gMostKept = std::max(gMostKept, gWatched->GetInterpreter().GetKeptProcedureCount());
+    return 0;
+}
+
+std::string Writer(const char* text)
+{
+    return std::string(R"(<section>
+      EfCallProcedure 1
+      EfCallProcedure 1
+      EfCallProcedure 2
+    </section>
+    <procedure name="ONE" number="1">
+      OpTypeStringLiteral ")") + text + R"("
+      EfWriteValue
+    </procedure>
+    <procedure name="TWO" number="2">
+      OpTypeStringLiteral "|"
+      EfWriteValue
+      EfCallProcedure 1
+    </procedure>)";
+}
+
+TEST_F(KeptProcedures, EachProcedureIsKeptOnceDuringTheRunAndDroppedAtItsEnd)
+{
+    Build(Writer("a"));
+    zpError err(0);
+    zefCodeSection section(err, 0, zpString("host"), NoteKept);
+    ASSERT_TRUE(err.IsOK());
+    gWatched = &section;
+    gMostKept = 0;
+    zpError error(0);
+    EXPECT_EQ(Convert(section, error), "aa|a");
+    gWatched = nullptr;
+    EXPECT_TRUE(error.IsOK()) << fvtest::ErrorText(error);
+    EXPECT_EQ(gMostKept, 2u);
+    EXPECT_EQ(section.GetInterpreter().GetKeptProcedureCount(), 0u);
+}
+
+// The same interpreter over a template closed and built again with other code: the new code runs.
+TEST_F(KeptProcedures, ATemplateBuiltAgainIsLoadedAfreshByTheNextRun)
+{
+    zpError err(0);
+    zefCodeSection section(err, 0, zpString("host"), nullptr);
+    ASSERT_TRUE(err.IsOK());
+    Build(Writer("a"));
+    zpError first(0);
+    EXPECT_EQ(Convert(section, first), "aa|a");
+    CloseEntity();
+    Build(Writer("b"));
+    zpError second(0);
+    EXPECT_EQ(Convert(section, second), "bb|b");
+    EXPECT_TRUE(first.IsOK() && second.IsOK());
+    EXPECT_EQ(section.GetInterpreter().GetKeptProcedureCount(), 0u);
+}
+
+// A run that fails inside a procedure lets go of what it kept; the next run starts clean.
+TEST_F(KeptProcedures, ARunEndingOnAnErrorDropsWhatItKept)
+{
+    Build(R"(<section>
+      EfCallProcedure 1
+      EfCallProcedure 2
+    </section>
+    <procedure name="ONE" number="1">
+      OpTypeStringLiteral "a"
+      EfWriteValue
+    </procedure>
+    <procedure name="FAIL" number="2">
+      EfCallProcedure 1
+      OpTypeStringLiteral "stop"
+      EfFail
+    </procedure>)");
+    zpError err(0);
+    zefCodeSection section(err, 0, zpString("host"), nullptr);
+    ASSERT_TRUE(err.IsOK());
+    for (int run = 0; run < 2; ++run) {
+        zpError error(0);
+        EXPECT_EQ(Convert(section, error), "aa") << run;
+        EXPECT_EQ(error.GetCode(), kefErrFailure) << run;
+        EXPECT_EQ(section.GetInterpreter().GetKeptProcedureCount(), 0u) << run;
+        section.GetInterpreter().ResetStack();
+    }
+}
+
+// A procedure that calls itself runs on a section of its own each level deep:
+// the caller's place in its code and its parameter survive the nested call.
+TEST_F(KeptProcedures, ARecursiveCallDoesNotShareTheRunningSection)
+{
+    Build(R"(<section>
+      OpTypeIntegerLiteral 3
+      EfCallProcedure 1
+      OpTypeStringLiteral "/"
+      EfWriteValue
+      OpTypeIntegerLiteral 2
+      EfCallProcedure 1
+    </section>
+    <procedure name="DOWN" number="1">
+      .param n Integer
+      OpTypeUserProcParam n
+      OpTypeIntegerLiteral 0
+      OpCodeGreaterThan
+      OpCodeJumpIfFalse done
+      OpTypeUserProcParam n
+      OpTypeIntegerLiteral 1
+      OpCodeSubtract
+      EfCallProcedure 1
+      OpTypeUserProcParam n
+      EfWriteValue
+    done:
+    </procedure>)");
+    auto run = Run();
+    ASSERT_TRUE(run.error.IsOK()) << fvtest::ErrorText(run.error);
+    EXPECT_EQ(run.text, "123/12");
+}
+
+}  // namespace
