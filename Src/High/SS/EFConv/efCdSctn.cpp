@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <typeinfo>
 
 #include "Src/High/CC/CoreCopy/ccEntity.h"
@@ -174,7 +175,30 @@ zefCodeSection::zefCodeSection(zpError& rError, uint32_t callerContext, const zp
         rError = Raise(3, __LINE__);
 }
 
-zefCodeSection::~zefCodeSection() { delete mStatements; }
+zefCodeSection::~zefCodeSection()
+{
+    ReleaseValues();
+    delete mStatements;
+}
+
+bool zefCodeSection::HoldValues(zpError& rError, zccForm* form)
+{
+    if (form == mHeldForm)
+        return true;
+    ReleaseValues();
+    form->LockValues(rError);
+    if (rError.IsError())
+        return false;
+    mHeldForm = form;
+    return true;
+}
+
+void zefCodeSection::ReleaseValues()
+{
+    if (mHeldForm)
+        mHeldForm->UnlockValues();
+    mHeldForm = nullptr;
+}
 
 zccValue* zefCodeSection::NewInteger(zpError& rError, uint32_t number)
 {
@@ -242,6 +266,17 @@ void zefCodeSection::RunCodeSection(zpError& rError, zccFormSet* formSet, const 
         mInterpreter.SetCodeSection(given ? mGivenMain : &main, nullptr, mCancel);
         try {
             PinnedScratchTable pinned;
+            struct Running {
+                zefCodeSection* section;
+                explicit Running(zefCodeSection* s) : section(s) { ++section->mRunDepth; }
+                ~Running()
+                {
+                    --section->mRunDepth;
+                    section->ReleaseValues();
+                }
+                Running(const Running&) = delete;
+                Running& operator=(const Running&) = delete;
+            } running(this);
             rError = mInterpreter.Execute();
         } catch (const zpExceptionBase& e) {
             rError = zpError(e);
@@ -551,7 +586,6 @@ void zefCodeSection::WriteValueText(zpError& rError, const zccValue* value)
             std::memcpy(copy, stored ? stored : "", length);
             copy[length] = 0;
             mStream->PutText(copy);
-            mStream->Flush();
             return;
         }
     }
@@ -560,7 +594,6 @@ void zefCodeSection::WriteValueText(zpError& rError, const zccValue* value)
     if (rError.IsError())
         return;
     mStream->PutText(text.GetText());
-    mStream->Flush();
 }
 
 void zefCodeSection::WriteRecordIdText(zpError& rError, const zccValue* value)
@@ -570,7 +603,6 @@ void zefCodeSection::WriteRecordIdText(zpError& rError, const zccValue* value)
     zpString text;
     if (mSubstitutions.Find(rError, mCurrentRecord, text)) {
         mStream->PutText(text.GetText());
-        mStream->Flush();
         return;
     }
     WriteValueText(rError, value);
@@ -797,13 +829,22 @@ zccValue* zefCodeSection::GetFieldValue(zpError& rError, const zctFormID& field,
         return nullptr;
     zctForm* formTemplate = form->GetFormTemplate();
     zefRunLookups::Entry* entry = formTemplate && mLookups ? mLookups->Find(formTemplate, field) : nullptr;
-    zccValueLockScope lock(rError, *form);
-    if (rError.IsError())
-        return nullptr;
+    const bool valueForm = typeid(*form) == typeid(zccValueForm);
+    // In a run a value form stays locked until the run reads another form or
+    // ends; other kinds, and reads outside a run, lock for each read.
+    std::optional<zccValueLockScope> lock;
+    if (valueForm && mRunDepth) {
+        if (!HoldValues(rError, form))
+            return nullptr;
+    } else {
+        lock.emplace(rError, *form);
+        if (rError.IsError())
+            return nullptr;
+    }
     zccFormValue* value = nullptr;
     // A value form with a template numbers its fields as the template does;
     // other kinds keep their own numbering and are asked each time.
-    if (entry && typeid(*form) == typeid(zccValueForm)) {
+    if (entry && valueForm) {
         if (entry->number == 0)
             entry->number = form->GetFieldNumber(rError, field);
         if (entry->number != 0 && rError.IsOK())
