@@ -48,9 +48,16 @@ public:
     Entry* Find(const zctForm* formTemplate, const zctFormID& field)
     {
         const uint64_t key = KeyOf(field);
-        for (const std::unique_ptr<Entry>& entry : mEntries)
-            if (entry->key == key && entry->formTemplate == formTemplate)
-                return entry.get();
+        // A program reads the fields of each copy in the same order: the entry
+        // after the last one found is tried first.
+        const size_t count = mEntries.size();
+        for (size_t n = 0, i = mNext < count ? mNext : 0; n < count; ++n, i = i + 1 < count ? i + 1 : 0) {
+            Entry* entry = mEntries[i].get();
+            if (entry->key == key && entry->formTemplate == formTemplate) {
+                mNext = i + 1;
+                return entry;
+            }
+        }
         auto entry = std::unique_ptr<Entry>(new (std::nothrow) Entry);
         if (!entry)
             return nullptr;
@@ -78,6 +85,7 @@ public:
     void Clear()
     {
         mEntries.clear();
+        mNext = 0;
         mIndexList = nullptr;
         mIndexSet = nullptr;
     }
@@ -91,6 +99,7 @@ private:
         return key;
     }
     std::vector<std::unique_ptr<Entry>> mEntries;
+    size_t mNext = 0;
     const zefAttFormSetList* mIndexList = nullptr;
     const zccFormSet* mIndexSet = nullptr;
     uint16_t mIndex = 0;
@@ -573,8 +582,9 @@ void zefCodeSection::WriteValueText(zpError& rError, const zccValue* value)
 {
     if (!mOption.WantsRecords() || !value || !mStream)
         return;
-    // A short plain text goes out from a copy on the stack: writing may run a page
-    // header's procedure, which can move the stored text.
+    // A short plain text goes out from a copy on the stack in record mode:
+    // writing may run a page header's procedure, which can move the stored
+    // text. Outside record mode nothing runs, and it goes out as it is stored.
     if (value->GetType() == zccValue::kText) {
         const char* stored = nullptr;
         value->GetHandleStringPointer(rError, stored);
@@ -582,6 +592,10 @@ void zefCodeSection::WriteValueText(zpError& rError, const zccValue* value)
             return;
         char copy[256];
         const size_t length = stored ? std::strlen(stored) : 0;
+        if (length < sizeof copy && !mStream->IsBuffering()) {
+            mStream->PutText(stored ? stored : "", uint16_t(length));
+            return;
+        }
         if (length < sizeof copy) {
             std::memcpy(copy, stored ? stored : "", length);
             copy[length] = 0;
