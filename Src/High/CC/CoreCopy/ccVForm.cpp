@@ -87,7 +87,12 @@ zccValueStringTable* zccValueForm::GetStringTable(zpError&) { return &mStrings; 
 zccFormValue* zccValueForm::GetValue(zpError& rError, uint16_t fieldNumber, uint16_t elementIndex, bool includeEmpty)
 {
     rError = zpError(0);
-    zccFormValue* entry = mValues.Find(fieldNumber, elementIndex);
+    // The chains of a small form are short: walking one costs less than
+    // building the index for the few reads a form gets.
+    constexpr uint16_t kWalkedCount = 128;
+    uint16_t last = 0;
+    zccFormValue* entry = mValues.GetCount() <= kWalkedCount ? mValues.FindEntry(fieldNumber, elementIndex, last)
+                                                             : mValues.Find(fieldNumber, elementIndex);
     if (entry == nullptr)
         return nullptr;
     if (includeEmpty || (entry->GetStateFlags() & zccFormValue::kStateHasValue) != 0)

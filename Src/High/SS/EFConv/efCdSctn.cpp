@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <typeinfo>
 
 #include "Src/High/CC/CoreCopy/ccEntity.h"
@@ -47,9 +48,16 @@ public:
     Entry* Find(const zctForm* formTemplate, const zctFormID& field)
     {
         const uint64_t key = KeyOf(field);
-        for (const std::unique_ptr<Entry>& entry : mEntries)
-            if (entry->key == key && entry->formTemplate == formTemplate)
-                return entry.get();
+        // A program reads the fields of each copy in the same order: the entry
+        // after the last one found is tried first.
+        const size_t count = mEntries.size();
+        for (size_t n = 0, i = mNext < count ? mNext : 0; n < count; ++n, i = i + 1 < count ? i + 1 : 0) {
+            Entry* entry = mEntries[i].get();
+            if (entry->key == key && entry->formTemplate == formTemplate) {
+                mNext = i + 1;
+                return entry;
+            }
+        }
         auto entry = std::unique_ptr<Entry>(new (std::nothrow) Entry);
         if (!entry)
             return nullptr;
@@ -77,6 +85,7 @@ public:
     void Clear()
     {
         mEntries.clear();
+        mNext = 0;
         mIndexList = nullptr;
         mIndexSet = nullptr;
     }
@@ -90,6 +99,7 @@ private:
         return key;
     }
     std::vector<std::unique_ptr<Entry>> mEntries;
+    size_t mNext = 0;
     const zefAttFormSetList* mIndexList = nullptr;
     const zccFormSet* mIndexSet = nullptr;
     uint16_t mIndex = 0;
@@ -174,7 +184,30 @@ zefCodeSection::zefCodeSection(zpError& rError, uint32_t callerContext, const zp
         rError = Raise(3, __LINE__);
 }
 
-zefCodeSection::~zefCodeSection() { delete mStatements; }
+zefCodeSection::~zefCodeSection()
+{
+    ReleaseValues();
+    delete mStatements;
+}
+
+bool zefCodeSection::HoldValues(zpError& rError, zccForm* form)
+{
+    if (form == mHeldForm)
+        return true;
+    ReleaseValues();
+    form->LockValues(rError);
+    if (rError.IsError())
+        return false;
+    mHeldForm = form;
+    return true;
+}
+
+void zefCodeSection::ReleaseValues()
+{
+    if (mHeldForm)
+        mHeldForm->UnlockValues();
+    mHeldForm = nullptr;
+}
 
 zccValue* zefCodeSection::NewInteger(zpError& rError, uint32_t number)
 {
@@ -242,6 +275,17 @@ void zefCodeSection::RunCodeSection(zpError& rError, zccFormSet* formSet, const 
         mInterpreter.SetCodeSection(given ? mGivenMain : &main, nullptr, mCancel);
         try {
             PinnedScratchTable pinned;
+            struct Running {
+                zefCodeSection* section;
+                explicit Running(zefCodeSection* s) : section(s) { ++section->mRunDepth; }
+                ~Running()
+                {
+                    --section->mRunDepth;
+                    section->ReleaseValues();
+                }
+                Running(const Running&) = delete;
+                Running& operator=(const Running&) = delete;
+            } running(this);
             rError = mInterpreter.Execute();
         } catch (const zpExceptionBase& e) {
             rError = zpError(e);
@@ -538,8 +582,9 @@ void zefCodeSection::WriteValueText(zpError& rError, const zccValue* value)
 {
     if (!mOption.WantsRecords() || !value || !mStream)
         return;
-    // A short plain text goes out from a copy on the stack: writing may run a page
-    // header's procedure, which can move the stored text.
+    // A short plain text goes out from a copy on the stack in record mode:
+    // writing may run a page header's procedure, which can move the stored
+    // text. Outside record mode nothing runs, and it goes out as it is stored.
     if (value->GetType() == zccValue::kText) {
         const char* stored = nullptr;
         value->GetHandleStringPointer(rError, stored);
@@ -547,11 +592,14 @@ void zefCodeSection::WriteValueText(zpError& rError, const zccValue* value)
             return;
         char copy[256];
         const size_t length = stored ? std::strlen(stored) : 0;
+        if (length < sizeof copy && !mStream->IsBuffering()) {
+            mStream->PutText(stored ? stored : "", uint16_t(length));
+            return;
+        }
         if (length < sizeof copy) {
             std::memcpy(copy, stored ? stored : "", length);
             copy[length] = 0;
             mStream->PutText(copy);
-            mStream->Flush();
             return;
         }
     }
@@ -560,7 +608,6 @@ void zefCodeSection::WriteValueText(zpError& rError, const zccValue* value)
     if (rError.IsError())
         return;
     mStream->PutText(text.GetText());
-    mStream->Flush();
 }
 
 void zefCodeSection::WriteRecordIdText(zpError& rError, const zccValue* value)
@@ -570,7 +617,6 @@ void zefCodeSection::WriteRecordIdText(zpError& rError, const zccValue* value)
     zpString text;
     if (mSubstitutions.Find(rError, mCurrentRecord, text)) {
         mStream->PutText(text.GetText());
-        mStream->Flush();
         return;
     }
     WriteValueText(rError, value);
@@ -797,13 +843,22 @@ zccValue* zefCodeSection::GetFieldValue(zpError& rError, const zctFormID& field,
         return nullptr;
     zctForm* formTemplate = form->GetFormTemplate();
     zefRunLookups::Entry* entry = formTemplate && mLookups ? mLookups->Find(formTemplate, field) : nullptr;
-    zccValueLockScope lock(rError, *form);
-    if (rError.IsError())
-        return nullptr;
+    const bool valueForm = typeid(*form) == typeid(zccValueForm);
+    // In a run a value form stays locked until the run reads another form or
+    // ends; other kinds, and reads outside a run, lock for each read.
+    std::optional<zccValueLockScope> lock;
+    if (valueForm && mRunDepth) {
+        if (!HoldValues(rError, form))
+            return nullptr;
+    } else {
+        lock.emplace(rError, *form);
+        if (rError.IsError())
+            return nullptr;
+    }
     zccFormValue* value = nullptr;
     // A value form with a template numbers its fields as the template does;
     // other kinds keep their own numbering and are asked each time.
-    if (entry && typeid(*form) == typeid(zccValueForm)) {
+    if (entry && valueForm) {
         if (entry->number == 0)
             entry->number = form->GetFieldNumber(rError, field);
         if (entry->number != 0 && rError.IsOK())

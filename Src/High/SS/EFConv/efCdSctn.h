@@ -138,6 +138,9 @@ private:
     bool AddressedFormSet(zpError& rError, const zefFormAddress& address, zccFormSet*& formSet,
                           zefAttFormSet& element, uint32_t line);
     void CountNewStatement(zpError& rError, size_t before);
+    // Locks form's values for the reads that follow, unless they already are.
+    bool HoldValues(zpError& rError, zccForm* form);
+    void ReleaseValues();
     zccValue* NewInteger(zpError& rError, uint32_t number);
 
     struct SavedContext {
@@ -193,6 +196,10 @@ private:
     // Field numbers and e-file limits by template and the converted form set's place in the form-set
     // list, for one run: emptied as a run starts and ends.
     std::unique_ptr<zefRunLookups> mLookups;
+    // The value form whose values stay locked from one field read to the next
+    // within a run: the forms stay put while a program reads them.
+    zccForm* mHeldForm = nullptr;
+    uint16_t mRunDepth = 0;
 };
 
 // 1 when the text of the field that attribute 2199 of the form set's template names begins with "f" or "F".

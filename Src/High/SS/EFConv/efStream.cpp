@@ -76,7 +76,11 @@ void zefOFStream::PutText(const char* text)
 {
     if (text == nullptr)
         return;
-    const uint16_t length = uint16_t(std::char_traits<char>::length(text));
+    PutText(text, uint16_t(std::char_traits<char>::length(text)));
+}
+
+void zefOFStream::PutText(const char* text, uint16_t length)
+{
     if (!mRaw && !mFrom.empty()) {
         // Translated a chunk at a time, each character as PutChar would.
         char chunk[256];

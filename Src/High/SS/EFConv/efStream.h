@@ -59,6 +59,8 @@ public:
         return *this;
     }
     void PutText(const char* text);
+    // The first length characters of text, as PutText of them alone.
+    void PutText(const char* text, uint16_t length);
     // "{" "}" in record mode, "[" "]" outside.
     void PutOpenTag() { PutChar(mBuffering ? '{' : '['); }
     void PutCloseTag() { PutChar(mBuffering ? '}' : ']'); }

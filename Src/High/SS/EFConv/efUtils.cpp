@@ -136,6 +136,28 @@ zpError efLoadFieldLimits(zctForm* form, const zctFormID& fieldId, zefFieldConst
     return 0;
 }
 
+namespace {
+
+// True when the limits would give text back as it is and storing it would keep
+// it (the common case): then the full rewrite below is not needed.
+bool LimitsKeep(const zefFieldConstraint& limits, uint16_t found, const char* text, uint32_t length)
+{
+    if (length == 0 || (found && limits.GetMaxLength() != 0 && length > limits.GetMaxLength()))
+        return false;
+    if (found && (zpStringBase::IsSpaceChar(text[0]) || zpStringBase::IsSpaceChar(text[length - 1])))
+        return false;
+    for (uint32_t i = 0; i < length; ++i) {
+        const char c = text[i];
+        if (!zpStringBase::IsAsciiChar(c) || zpStringBase::IsControlChar(c))
+            return false;
+        if (found && (!limits.IsValidChar(c, 1) || (c == ' ' && i > 0 && text[i - 1] == ' ')))
+            return false;
+    }
+    return !HasInvalidCp1252Chars(text);
+}
+
+}  // namespace
+
 void efApplyLoadedFieldLimits(zpError& rError, const zefFieldConstraint& limits, uint16_t found, zccValue* value)
 {
     rError = zpError(0);
@@ -144,7 +166,7 @@ void efApplyLoadedFieldLimits(zpError& rError, const zefFieldConstraint& limits,
     try {
         zpString text;
         value->GetString(rError, text);
-        if (rError.IsError())
+        if (rError.IsError() || LimitsKeep(limits, found, text.GetText(), text.GetLength()))
             return;
         const std::string before(text.GetText(), text.GetLength());
         if (!found) {

@@ -192,6 +192,43 @@ zccValue* zcpEvaluator::ConvertValue(zpError& rError, uint8_t type, const zccVal
     return out;
 }
 
+namespace {
+
+zccValue* SameScaleSum(zpError& rError, uint16_t code, const zccValue* a, const zccValue* b)
+{
+    // Two stored numbers of the same places add exactly, as their fixed-point
+    // sum does, while the sum stays inside the range; else null, for the
+    // general road.
+    if (!a || !b)
+        return nullptr;
+    const uint8_t ta = a->GetType(), tb = b->GetType();
+    if (ta < 10 || ta > 20 || tb < 10 || tb > 20 || a->IsHandleType() || b->IsHandleType())
+        return nullptr;
+    const uint16_t places = zccValue::GetDecimalPlaces(ta);
+    if (places != zccValue::GetDecimalPlaces(tb))
+        return nullptr;
+    const int64_t x = int32_t(a->GetData()), y = int32_t(b->GetData());
+    constexpr int64_t kLimit = zpFixPoint::kPositiveOverflow;
+    if (x <= -kLimit || x >= kLimit || y <= -kLimit || y >= kLimit)
+        return nullptr;
+    const int64_t sum = code == 1 ? x + y : x - y;
+    if (sum <= -kLimit || sum >= kLimit)
+        return nullptr;
+    zccValue* result = zcpNewValue(rError);
+    if (!result)
+        return nullptr;
+    result->Set(rError, zccValue::TypeForDecimals(places), zpFixPoint(int32_t(sum), places), 0);
+    if (rError.IsError()) {
+        delete result;
+        return nullptr;
+    }
+    if (zcpEstimatedBitPropagation::GetCalcSwitch() && (((a->GetFlags() & 16)) || (b->GetFlags() & 16)))
+        result->SetFlags(16);
+    return result;
+}
+
+}  // namespace
+
 zccValue* zcpEvaluator::OperatorMath(zpError& rError, uint16_t code, const zccValue* a, const zccValue* b)
 {
     if (rError.IsError())
@@ -204,7 +241,9 @@ zccValue* zcpEvaluator::OperatorMath(zpError& rError, uint16_t code, const zccVa
         return ConvertValue(rError, a->GetType(), a);
     if ((code == 3 || code == 4) && (!a || !b))
         return nullptr;
-    zccValue* result = MathGeneral(rError, code, a, b);
+    zccValue* result = code == 1 || code == 2 ? SameScaleSum(rError, code, a, b) : nullptr;
+    if (!result && rError.IsOK())
+        result = MathGeneral(rError, code, a, b);
     if (result && a && b && (code == 1 || code == 2) && result->GetType() == 10) {
         uint8_t ta = a->GetType(), tb = b->GetType();
         if ((ta == 12 || ta == 2 || ta == 1) && (tb == 12 || tb == 10 || tb == 2 || tb == 1))

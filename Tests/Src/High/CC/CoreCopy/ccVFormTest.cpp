@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "Src/High/CC/CoreCopy/ccVForm.h"
+#include "Src/High/CC/CoreIO/ccFormHT.h"
 #include "Tests/Src/High/CC/CoreCopy/vformFixture.h"
 
 using namespace vformtest;
@@ -89,6 +90,38 @@ TEST_F(ValueFormTest, StoresAndReadsAValue)
     ASSERT_NE(form->GetValue(err, kNum, 0, true), nullptr);
     EXPECT_EQ(form->GetValue(err, kNum, 0, true)->GetStateFlags() & 1, 0);
     form->UnlockValues();
+}
+
+// A read finds the entry the table's own lookup finds, present or not, as
+// the form fills and after a value is cleared.
+TEST_F(ValueFormTest, ReadsFindWhatTheTableFinds)
+{
+    zccValueForm* form = Make();
+    auto same = [&](const char* when) {
+        zpError err(0);
+        form->LockValues(err);
+        zccFormHashTable* table = form->GetHashTable(err);
+        ASSERT_NE(table, nullptr);
+        for (uint16_t field = 0; field <= kFieldCount + 1; ++field)
+            for (uint16_t index = 0; index <= 5; ++index)
+                for (bool empty : {false, true}) {
+                    zccFormValue* found = table->Find(field, index);
+                    if (found && !empty && (found->GetStateFlags() & zccFormValue::kStateHasValue) == 0)
+                        found = nullptr;
+                    EXPECT_EQ(form->GetValue(err, field, index, empty), found) << when << " " << field << "," << index;
+                }
+        form->UnlockValues();
+    };
+    same("empty");
+    EXPECT_EQ(Set(form, kNum, 0, Number(1)), 0);
+    same("one");
+    for (uint16_t row = 1; row <= 4; ++row)
+        EXPECT_EQ(Set(form, kArr, row, Number(row)), 0);
+    EXPECT_EQ(Set(form, kLimited, 0, Number(5)), 0);
+    EXPECT_EQ(Set(form, kPor, 0, Number(7)), 0);
+    same("filled");
+    EXPECT_EQ(Set(form, kArr, 2, nullptr), 0);
+    same("cleared");
 }
 
 struct SetCase {

@@ -3,6 +3,7 @@
 
 #include "Src/High/CC/CoreCopy/ccEntity.h"
 #include "Src/High/CC/CoreIO/ccFSInfo.h"
+#include "Src/High/CC/CoreIO/ccFormHT.h"
 #include "Src/High/SS/EFConv/efIntrp.h"
 #include "Src/Low/AT/EFConv/efAtRec.h"
 #include "Tests/Src/High/SS/EFConv/efCodeWorld.h"
@@ -204,6 +205,36 @@ TEST_F(EFileProgram, AReloadedTemplateIsLookedUpAfreshByTheNextRun)
     Build(code);
     Put("NAME", "Pat Smith", 0);
     EXPECT_EQ(convert(), "Pat SmithPat Smith");
+}
+
+// The field reads of a run keep W's values locked; the run lets go of them
+// as it ends, whether it ended well, on an error or cancelled.
+TEST_F(EFileProgram, ARunLeavesTheFormsItReadUnlocked)
+{
+    const std::string read = std::string("<section>") + kCurrentW + "EfField 0, NAME\nEfWriteValue\n";
+    const struct {
+        std::string code;
+        zefCancelCallback cancel;
+        bool fails;
+        const char* text;
+    } cases[] = {
+        {read + "EfField 0, NAME\nEfWriteValue\n</section>", nullptr, false, "PatPat"},
+        {read + "EfDrop\n</section>", nullptr, true, "Pat"},
+        {read + "</section>", CancelAtOnce, true, ""},
+    };
+    for (const auto& c : cases) {
+        Build(c.code);
+        auto* form = dynamic_cast<zccFormBase*>(mSet->FindForm(zctFormID("W").GetChars(), 0));
+        ASSERT_NE(form, nullptr);
+        auto run = Run(nullptr, 0, c.cancel);
+        EXPECT_EQ(run.error.IsError(), c.fails) << c.code;
+        EXPECT_EQ(run.text, c.text) << c.code;
+        zpError err(0);
+        zccFormHashTable* values = form->GetHashTable(err);
+        ASSERT_NE(values, nullptr);
+        EXPECT_FALSE(values->IsLocked()) << c.code;
+        CloseEntity();
+    }
 }
 
 struct OpcodeCase {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -99,8 +100,8 @@ TEST(EFileStream, LongTextMatchesCharacterByCharacter)
         text.push_back(char('a' + i % 26));
     for (bool translate : {false, true})
         for (bool record : {false, true}) {
-            std::string outputs[2];
-            for (int whole = 0; whole < 2; ++whole) {
+            std::string outputs[3];
+            for (int whole = 0; whole < 3; ++whole) {
                 zpError err(0);
                 zefOFStream out(err);
                 if (translate) {
@@ -109,7 +110,11 @@ TEST(EFileStream, LongTextMatchesCharacterByCharacter)
                 }
                 if (record)
                     out.BeginRecord(err, Layout(70, 6000, 1, 3, 1, 1), nullptr);
-                if (whole) {
+                if (whole == 2) {
+                    // Counted pieces of a longer text.
+                    for (size_t at = 0; at < text.size(); at += 255)
+                        out.PutText(text.c_str() + at, uint16_t(std::min<size_t>(255, text.size() - at)));
+                } else if (whole) {
                     out.PutText(text.c_str());
                 } else {
                     for (char c : text)
@@ -122,6 +127,7 @@ TEST(EFileStream, LongTextMatchesCharacterByCharacter)
                 outputs[whole] = Taken(out);
             }
             EXPECT_EQ(outputs[1], outputs[0]) << "translate " << translate << " record " << record;
+            EXPECT_EQ(outputs[2], outputs[0]) << "translate " << translate << " record " << record;
             EXPECT_GE(outputs[1].size(), text.size());
             EXPECT_EQ(outputs[1].find('a') == std::string::npos, translate);
         }

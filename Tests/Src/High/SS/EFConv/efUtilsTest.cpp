@@ -154,6 +154,47 @@ TEST_F(EFileValues, FieldLimitsLoadedOnceCleanAsEachLookupDoes)
     }
 }
 
+// Texts the limits keep as they are, and texts just past each rule: the
+// cleaned text for NAME (limits) and FREE (none).
+TEST_F(EFileValues, FieldLimitsKeepOrCleanEachText)
+{
+    auto form = LimitsForm();
+    struct {
+        const char* field;
+        const char* text;
+        const char* cleaned;
+    } cases[] = {
+        {"NAME", "Pat", "Pat"},
+        {"NAME", "Pat Smith", "Pat Smith"},
+        {"NAME", "SmithJones", "SmithJones"},
+        {"NAME", "Smith&Jones", "Smith&Jone"},
+        {"NAME", "Pat  Smith", "Pat Smith"},
+        {"NAME", " Pat", "Pat"},
+        {"NAME", "Pat ", "Pat"},
+        {"NAME", "Pat\tSmith", "PatSmith"},
+        {"NAME", "Pat1", "Pat"},
+        {"NAME", "caf\xE9", "caf"},
+        {"NAME", "", ""},
+        {"FREE", "a\tb  c", "a\tb  c"},
+        {"FREE", " lead  ", " lead  "},
+        {"FREE", "caf\xE9 ok", "caf ok"},
+        {"FREE", "12,345.00", "12,345.00"},
+    };
+    for (const auto& c : cases) {
+        zefFieldConstraint limits;
+        uint16_t found = 0;
+        ASSERT_TRUE(efLoadFieldLimits(form.get(), zctFormID(c.field), limits, found).IsOK());
+        zpError err(0);
+        zccValue value = Text(7, c.text);
+        efApplyLoadedFieldLimits(err, limits, found, &value);
+        ASSERT_TRUE(err.IsOK()) << c.field << " " << c.text;
+        zpString text;
+        value.GetString(err, text);
+        EXPECT_STREQ(text.GetText(), c.cleaned) << c.field << " " << c.text;
+        EXPECT_EQ(value.GetType(), 7);
+    }
+}
+
 TEST_F(EFileValues, RecordIdSubstitutions)
 {
     auto set = FormSet(Write("r.tpl", R"(<template><home group="1">

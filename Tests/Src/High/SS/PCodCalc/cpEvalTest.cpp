@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -93,6 +94,45 @@ TEST(ValueOperations, Arithmetic)
         r->GetFixPoint(e, n);
         EXPECT_EQ(n.GetScaledValue(0), c.data) << c.code;
     }
+}
+
+// Adding and taking stored numbers gives what the general fixed-point road
+// gives: type, stored number, flags and error, near the range's ends too.
+TEST(ValueOperations, SumsOfStoredNumbersMatchTheGeneralRoad)
+{
+    const uint8_t types[] = {10, 11, 12, 13, 14, 19, 20};
+    const int32_t numbers[] = {0, 1, -1, 12345, -99999, 1073741824, 2147483646, -2147483646, 2147483647, INT32_MIN};
+    const uint16_t was = zcpEstimatedBitPropagation::GetCalcSwitch();
+    for (uint16_t estimated : {0, 1}) {
+        zcpEstimatedBitPropagation::Set(estimated);
+        for (uint16_t code : {1, 2})
+            for (uint8_t ta : types)
+                for (uint8_t tb : types)
+                    for (int32_t x : numbers)
+                        for (int32_t y : {0, 1, -1, 250, 2147483646, -2147483646, 2147483647}) {
+                            auto a = Num(ta, x), b = Num(tb, y);
+                            if (x == 1)
+                                a->SetFlags(16);
+                            zpError fast(0), general(0);
+                            std::unique_ptr<zccValue> r(zcpEvaluator::OperatorMath(fast, code, a.get(), b.get()));
+                            std::unique_ptr<zccValue> g(zcpEvaluator::MathGeneral(general, code, a.get(), b.get()));
+                            // OperatorMath's own step after the general road.
+                            if (g && g->GetType() == 10 && (ta == 12 || ta == 2 || ta == 1) &&
+                                (tb == 12 || tb == 10 || tb == 2 || tb == 1))
+                                g->SetType(ta);
+                            const std::string what = std::to_string(code) + " " + std::to_string(ta) + ":" +
+                                                     std::to_string(x) + " " + std::to_string(tb) + ":" +
+                                                     std::to_string(y);
+                            EXPECT_EQ(fast.GetCode(), general.GetCode()) << what;
+                            ASSERT_EQ(bool(r), bool(g)) << what;
+                            if (!r)
+                                continue;
+                            EXPECT_EQ(r->GetType(), g->GetType()) << what;
+                            EXPECT_EQ(r->GetData(), g->GetData()) << what;
+                            EXPECT_EQ(r->GetFlags(), g->GetFlags()) << what;
+                        }
+    }
+    zcpEstimatedBitPropagation::Set(was);
 }
 
 TEST(ValueOperations, DatesAndTexts)
