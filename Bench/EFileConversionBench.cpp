@@ -70,9 +70,15 @@ public:
         auto* set = new zccValueFormSet(error, entity.get(), formSet);
         set->CreateForm(error, zctFormID("W3"), 0, 0, formSet->FindForm(zctFormID("W3")));
         zctForm* w2 = formSet->FindForm(zctFormID("W2"));
-        for (uint16_t copy = 1; copy <= copies; ++copy)
-            employerbench::EmployerWorld::SetW2(
-                zccValueForm::DynamicCast(set->CreateForm(error, zctFormID("W2"), copy, 0, w2)), copy);
+        for (uint16_t copy = 1; copy <= copies; ++copy) {
+            zccValueForm* form = zccValueForm::DynamicCast(set->CreateForm(error, zctFormID("W2"), copy, 0, w2));
+            employerbench::EmployerWorld::SetW2(form, copy);
+            // Amounts whose totals over 20,000 W-2s stay within 9,999,999.99, the largest amount
+            // a money value holds (the e-file refuses totals past it).
+            const uint32_t wages = 30000u + 7u * (copy % 1000u);
+            for (uint16_t field = 12; field <= 19; ++field)
+                employerbench::EmployerWorld::Set(form, field, 0, employerbench::EmployerWorld::Money(wages / (field - 10u)));
+        }
         employerbench::Check(error, "the employer");
         return mFiles[copies] = employerbench::CompressedDataFile(*entity);
     }
@@ -130,7 +136,7 @@ void BM_SnprintfRecords(benchmark::State& state)
             std::snprintf(ssn, sizeof ssn, "%03u%02u%04u", 100u + copy % 800u, 10u + copy % 89u, 1000u + copy);
             char last[24];
             std::snprintf(last, sizeof last, "Employee%u", copy);
-            const unsigned long cents = 4000000ul + copy;
+            const unsigned long cents = 30000ul + 7ul * (copy % 1000u);
             int n = std::snprintf(record, sizeof record, "RW%-9s%-15s%-15s%-20s%-4s%122s%011lu%011lu%011lu%011lu%011lu%011lu%011lu%248s\r\n",
                                   ssn, "Pat", "", last, "Jr", "", cents, cents / 10, cents, cents / 16, cents,
                                   cents / 69, 0ul, "");

@@ -125,6 +125,51 @@ TEST_F(SampleFacts, TheEFileHasOneFixedWidthRecordPerLine)
     EXPECT_EQ(at(lines[6], 1, 16), "RF     000000003");
 }
 
+// A money value holds at most 9,999,999.99 and a sum past it is held at a bound; totals
+// that pass it would carry the bound into the RT record, so the program fails instead.
+TEST_F(SampleFacts, TotalsPastTheLargestAmountFailTheConversion)
+{
+    struct Case {
+        const char* field;
+        const char* amount;  // on each of three W-2s
+        bool fits;
+    };
+    const Case cases[] = {
+        {"WAGES", "3000000.00", true},   // 9,000,000.00
+        {"WAGES", "3333333.33", true},   // 9,999,999.99
+        {"WAGES", "3333333.34", false},  // 10,000,000.02
+        {"WAGES", "9000000.00", false},
+        {"FEDWH", "5000000.00", false},
+        {"SSTIPS", "5000000.00", false},
+    };
+    for (const Case& c : cases) {
+        zctFormSet* t = OpenSample();
+        ASSERT_NE(t, nullptr);
+        zpError err(0);
+        auto* set = new zccValueFormSet(err, mEntity.get(), t);
+        ASSERT_TRUE(err.IsOK());
+        for (uint16_t copy = 1; copy <= 3; ++copy) {
+            ASSERT_NE(set->CreateForm(err, zctFormID("W2"), copy, 0, t->FindForm(zctFormID("W2"))), nullptr);
+            Put(set, "W2", copy, "EEFNAME", "Pat");
+            Put(set, "W2", copy, c.field, c.amount);
+        }
+        ASSERT_NE(set->CreateForm(err, zctFormID("W3"), 0, 0, t->FindForm(zctFormID("W3"))), nullptr);
+        zpError ran(0);
+        const std::string text = Convert(set, ran);
+        if (c.fits) {
+            EXPECT_TRUE(ran.IsOK()) << c.field << " " << c.amount << ": " << fvtest::ErrorText(ran);
+            ASSERT_EQ(text.size(), 7u * 514u) << c.field << " " << c.amount;
+            if (std::string(c.amount) == "3333333.33") {
+                EXPECT_EQ(text.substr(5 * 514, 24), "RT0000003000000999999999");
+            }
+        } else {
+            EXPECT_EQ(ran.GetCode(), 11678) << c.field << " " << c.amount;
+            EXPECT_NE(fvtest::ErrorText(ran).find("9,999,999.99"), std::string::npos) << fvtest::ErrorText(ran);
+        }
+        CloseEntity();
+    }
+}
+
 TEST_F(SampleFacts, ThePayrollFilingIsFederalAndEFiledFromTheSummary)
 {
     std::ifstream in(FV_SAMPLE_TEMPLATE_XML);
