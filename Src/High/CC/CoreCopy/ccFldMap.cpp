@@ -263,8 +263,9 @@ void zccFieldMap::Skip(zpError& rError, zosStreamProcessor& in)
         rError = Coded(3, __LINE__, "no memory to skip the field id map");
         return;
     }
+    // The entries are dropped: a compressed block is passed over unexpanded.
     zosCompressedBlock block(kEntrySize * n, bytes.get());
     rError = block.GetStatus();
     if (rError.IsOK())
-        rError = block.Read(in);
+        rError = block.Skip(in);
 }

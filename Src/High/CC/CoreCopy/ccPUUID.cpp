@@ -109,6 +109,29 @@ std::string MakeRandomUUIDText()
     return zccEntity::MakeRandomUUIDText();
 }
 
+namespace {
+
+// The form the parser gives back: 36 characters, lowercase hexadecimal
+// digits with dashes after the 8th, 12th, 16th and 20th. Every stored UUID
+// was written so, and needs no parse.
+bool IsCanonicalUUIDText(const std::string& text)
+{
+    if (text.size() != 36)
+        return false;
+    for (size_t i = 0; i < 36; ++i) {
+        const char c = text[i];
+        if (i == 8 || i == 13 || i == 18 || i == 23) {
+            if (c != '-')
+                return false;
+        } else if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 std::string NormalizeUUIDText(zpError& rError, const std::string& text)
 {
     if (rError.IsError())
@@ -119,6 +142,8 @@ std::string NormalizeUUIDText(zpError& rError, const std::string& text)
             rError = Coded(3, __LINE__, "no random source for a UUID");
         return fresh;
     }
+    if (IsCanonicalUUIDText(text))
+        return text;
     std::string canonical;
     std::string message;
     if (!zccEntity::NormaliseUUIDText(text, canonical, message)) {

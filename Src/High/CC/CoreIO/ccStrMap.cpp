@@ -49,14 +49,20 @@ zpError zccStreamMap::Allocate(zpError& rError, uint16_t n)
     if (rError.IsError())
         return rError;
     const uint16_t size = n == 0 ? 1 : n;
-    std::unique_ptr<uint32_t[]> offsets(new (std::nothrow) uint32_t[size]);
-    if (!offsets) {
-        rError = Coded(3, __LINE__, "no memory for a section table");
-        return rError;
+    if (size <= kInlineEntries) {
+        mHeap.reset();
+        mOffsets = mInline;
+    } else {
+        std::unique_ptr<uint32_t[]> offsets(new (std::nothrow) uint32_t[size]);
+        if (!offsets) {
+            rError = Coded(3, __LINE__, "no memory for a section table");
+            return rError;
+        }
+        mHeap = std::move(offsets);
+        mOffsets = mHeap.get();
     }
     for (uint16_t i = 0; i < size; ++i)
-        offsets[i] = kNoPosition;
-    mOffsets = std::move(offsets);
+        mOffsets[i] = kNoPosition;
     mCapacity = size;
     mCount = 0;
     return rError;
@@ -176,7 +182,8 @@ zpError zccStreamMap::Read(zpError& rError, zccProcessStream& in)
     if (rError.IsError())
         return rError;
     if (capacity == 0) {
-        mOffsets.reset();
+        mHeap.reset();
+        mOffsets = nullptr;
         mCapacity = 0;
         mCount = kNotRead;
         return rError;
@@ -190,20 +197,20 @@ zpError zccStreamMap::Read(zpError& rError, zccProcessStream& in)
     Allocate(rError, capacity);
     if (rError.IsError())
         return rError;
-    std::unique_ptr<uint8_t[]> bytes(new (std::nothrow) uint8_t[4u * capacity]);
-    if (!bytes) {
-        rError = Coded(3, __LINE__, "no memory for a section table");
-        return rError;
-    }
+    // The stored words go straight into the entries and are turned into numbers in place.
+    auto* bytes = reinterpret_cast<uint8_t*>(mOffsets);
     zosRawBlock block;
     block.length = 4u * capacity;
-    block.data = bytes.get();
+    block.data = bytes;
     in >> block;
     in.GetStatus(rError);
     if (rError.IsOK() && block.length != 4u * capacity)
         rError = Coded(120, __LINE__, "a section table is cut short");
-    if (rError.IsError())
+    if (rError.IsError()) {
+        for (uint16_t i = 0; i < capacity; ++i)
+            mOffsets[i] = kNoPosition;
         return rError;
+    }
     const bool swap = in.IsSwapping();
     for (uint16_t i = 0; i < capacity; ++i) {
         uint32_t value = GetLittleEndian(&bytes[4u * i]);

@@ -59,8 +59,14 @@ public:
 private:
     zpError WriteRecord(zosStream& out);
 
+    // Nearly every map of a form has a few sections: those keep their offsets in
+    // the map itself, so that reading one allocates nothing.
+    static constexpr uint16_t kInlineEntries = 8;
+
     uint8_t mMarker;
-    std::unique_ptr<uint32_t[]> mOffsets;
+    uint32_t* mOffsets = nullptr;  // mInline or mHeap's block, null without entries
+    std::unique_ptr<uint32_t[]> mHeap;
+    uint32_t mInline[kInlineEntries];
     uint16_t mCapacity = 0;
     uint16_t mCount = kNotRead;
     uint32_t mBase = kNoPosition;

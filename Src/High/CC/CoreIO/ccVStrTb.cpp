@@ -741,37 +741,48 @@ void zccValueStringTable::LoadBody(zpError& rError, zosStreamProcessor& processo
             }
         }
     }
-    if (!ValidateLoaded()) {
+    uint32_t live = 0;
+    if (!ValidateLoaded(live)) {
         rError = Raise(120, __LINE__, "File was corrupted. The text table's slots and records do not agree.");
         return;
     }
-    mLiveCount = 0;
-    for (uint32_t s = 0; s < mSlotCount; ++s)
-        if (Entry(static_cast<uint16_t>(s))[0] != 0)
-            ++mLiveCount;
+    mLiveCount = live;
 }
 
-bool zccValueStringTable::ValidateLoaded() const
+bool zccValueStringTable::ValidateLoaded(uint32_t& live) const
 {
+    live = 0;
     if (mFreeSlot != kNoSlot && mFreeSlot >= mSlotCount)
         return false;
     // Every live slot names a record that carries its slot number (that the
     // text ends inside its buffer follows from the walk of the records below:
-    // a buffer that passes it ends with a terminator).
-    for (uint32_t s = 0; s < mSlotCount; ++s) {
-        const uint16_t* e = Entry(static_cast<uint16_t>(s));
+    // a buffer that passes it ends with a terminator). The slots are walked
+    // handle buffer by handle buffer, as they lie.
+    for (uint32_t k = 0; k < kHandleBufferCount; ++k) {
+        const uint32_t n = EntriesIn(k, mSlotCount);
+        if (n == 0)
+            break;
+        const uint16_t* e = mHandles[k].entries;
         if (e == nullptr)
             return false;
-        if (e[0] == 0)
-            continue;
-        if (e[0] > mStrings.size())
-            return false;
-        const StringBuffer& b = *mStrings[e[0] - 1];
-        if (b.data == nullptr || e[1] < 2 || e[1] >= b.used)
-            return false;
-        if (RecordSlot(b.data + e[1] - 2) != s)
-            return false;
+        const uint32_t first = k * kSlotsPerHandleBuffer;
+        for (uint32_t j = 0; j < n; ++j, e += 2) {
+            if (e[0] == 0)
+                continue;
+            if (e[0] > mStrings.size())
+                return false;
+            const StringBuffer& b = *mStrings[e[0] - 1];
+            if (b.data == nullptr || e[1] < 2 || e[1] >= b.used)
+                return false;
+            if (RecordSlot(b.data + e[1] - 2) != first + j)
+                return false;
+            ++live;
+        }
     }
+    // Every slot below the count lies in a handle buffer that the walk above found there.
+    auto entryOf = [this](uint16_t slot) {
+        return mHandles[slot / kSlotsPerHandleBuffer].entries + 2u * (slot % kSlotsPerHandleBuffer);
+    };
     // Every record is terminated and is free or named by its slot.
     for (size_t i = 0; i < mStrings.size(); ++i) {
         const StringBuffer& b = *mStrings[i];
@@ -784,20 +795,23 @@ bool zccValueStringTable::ValidateLoaded() const
                 return false;
             const uint16_t slot = RecordSlot(b.data + pos);
             if (slot != kNoSlot) {
-                const uint16_t* e = Entry(slot);
-                if (e == nullptr || e[0] != i + 1 || e[1] != pos + 2)
+                if (slot >= mSlotCount)
+                    return false;
+                const uint16_t* e = entryOf(slot);
+                if (e[0] != i + 1 || e[1] != pos + 2)
                     return false;
             }
             pos = static_cast<uint32_t>(end - b.data) + 1;
         }
     }
-    // The free chain holds free slots only and ends.
-    std::vector<bool> seen(mSlotCount, false);
-    for (uint16_t s = mFreeSlot; s != kNoSlot;) {
-        if (s >= mSlotCount || seen[s])
+    // The free chain holds free slots only and ends: it cannot be longer than
+    // the slots that are free.
+    uint32_t steps = 0;
+    const uint32_t freeSlots = mSlotCount - live;
+    for (uint16_t s = mFreeSlot; s != kNoSlot; ++steps) {
+        if (s >= mSlotCount || steps >= freeSlots)
             return false;
-        seen[s] = true;
-        const uint16_t* e = Entry(s);
+        const uint16_t* e = entryOf(s);
         if (e[0] != 0)
             return false;
         s = e[1];

@@ -140,7 +140,8 @@ private:
     uint16_t RecordSlot(const uint8_t* record) const;
     void SetRecordSlot(uint8_t* record, uint16_t slot) const;
     // Checks the structure of freshly loaded data; false when it is unsound.
-    bool ValidateLoaded() const;
+    // live: the slots that hold a text.
+    bool ValidateLoaded(uint32_t& live) const;
     void LoadBody(zpError& rError, zosStreamProcessor& processor);
 
     // The registered table of each number (65535 stays null); kept by the directory.

@@ -162,10 +162,13 @@ zosPath FolderPath(const std::string& text, unsigned line)
     return path;
 }
 
-// Every byte a stream holds from its start, read straight into the result;
-// expected (what the stream is likely to hold) sizes it up front.
+// Every byte a stream holds from its start. A memory stream (what the
+// decrypting reader hands out) gives its block in one copy; any other is read
+// straight into the result, expected (what it is likely to hold) sizing it up front.
 std::vector<uint8_t> ReadAll(zosStream& stream, size_t expected = 0)
 {
+    if (const auto* memory = dynamic_cast<const zosIMStream*>(&stream))
+        return std::vector<uint8_t>(memory->GetData(), memory->GetData() + memory->GetLength());
     constexpr uint32_t kChunk = 65536;
     std::vector<uint8_t> bytes;
     (void)stream.SetPosition(0);

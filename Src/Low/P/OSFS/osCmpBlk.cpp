@@ -124,6 +124,16 @@ zpError zosCompressedBlock::Write(zosStream& stream)
 
 zpError zosCompressedBlock::Read(zosStreamProcessor& processor)
 {
+    return TakeRecord(processor, true);
+}
+
+zpError zosCompressedBlock::Skip(zosStreamProcessor& processor)
+{
+    return TakeRecord(processor, false);
+}
+
+zpError zosCompressedBlock::TakeRecord(zosStreamProcessor& processor, bool expand)
+{
     if (mStatus.IsError())
         return mStatus;
     zpError streamStatus(0);
@@ -156,6 +166,8 @@ zpError zosCompressedBlock::Read(zosStreamProcessor& processor)
         if (bytes.length != length)
             return mStatus = Raise(146, __LINE__, "compressed record cut short");
         s.lastCompressedSize = length;
+        if (!expand)
+            return mStatus = streamStatus;
         // The codec gets the record's own length, never more than is there.
         const uint16_t r = CxExpand(mData, static_cast<uint16_t>(mSize), s.buffer.get(), static_cast<uint16_t>(length),
                                     s.work.get(), kCxDefaultWork);

@@ -37,6 +37,9 @@ public:
     // 146 a record cut short. After a compressed read the size is the number
     // of bytes expanded.
     zpError Read(zosStreamProcessor& processor);
+    // Reads one record as Read does but leaves a compressed one unexpanded
+    // (its data unchecked, the size as given): for a reader that drops it.
+    zpError Skip(zosStreamProcessor& processor);
 
     zpError GetStatus() const { return mStatus; }
     uint32_t GetSize() const noexcept { return mSize; }
@@ -53,6 +56,8 @@ public:
     static uint32_t GetLastCompressedSize();
 
 private:
+    zpError TakeRecord(zosStreamProcessor& processor, bool expand);
+
     uint32_t mSize;
     uint8_t* mData;
     zpError mStatus;

@@ -4,6 +4,11 @@
 #include <array>
 #include <cstring>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define FV_CX_FOLDING 1
+#endif
+
 namespace {
 
 constexpr unsigned kSymbols = 257; // 0..255, 256 = end mark (or a length/offset alphabet)
@@ -937,10 +942,11 @@ uint16_t ExpandLegacy(uint8_t* out, uint32_t outSize, const uint8_t* in, uint32_
 
 } // namespace
 
-uint16_t CxCrc16(const void* data, uint16_t length)
+namespace {
+
+// The register after length more bytes.
+uint16_t CrcBytes(uint16_t reg, const uint8_t* p, uint32_t length)
 {
-    const uint8_t* p = static_cast<const uint8_t*>(data);
-    uint16_t reg = 0;
     uint32_t k = 0;
     const auto& t = kCrcSlices.t;
     for (; k + 8 <= length; k += 8) {
@@ -951,6 +957,95 @@ uint16_t CxCrc16(const void* data, uint16_t length)
     for (; k < length; ++k)
         reg = static_cast<uint16_t>((static_cast<uint16_t>(reg << 8) ^ kCrcTable[reg >> 8]) ^ p[k]);
     return reg;
+}
+
+#ifdef FV_CX_FOLDING
+
+// x^n modulo the polynomial.
+constexpr uint16_t PowerOfX(unsigned n)
+{
+    uint32_t r = 1;
+    for (unsigned i = 0; i < n; ++i) {
+        r <<= 1;
+        if ((r & 0x10000) != 0)
+            r ^= 0x11021;
+    }
+    return static_cast<uint16_t>(r);
+}
+
+// A 128-bit piece A of the message is A_hi * x^64 + A_lo; moved n bits on
+// (A * x^n) it is congruent to A_hi * (x^(n+64) mod P) + A_lo * (x^n mod P),
+// two carry-less products of under 80 bits. So 16 bytes at a time fold
+// into a 128-bit value of the same remainder, four such values side by side
+// over 64 bytes, and the last value's 16 bytes and the few bytes behind it
+// go through the byte tables.
+#define FV_CX_FOLD_TARGET __attribute__((target("pclmul,ssse3")))
+
+// 16 bytes as a 128-bit number, the first byte most significant.
+FV_CX_FOLD_TARGET inline __m128i LoadReversed(const uint8_t* at, __m128i reverse)
+{
+    return _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), reverse);
+}
+
+// a * x^n for the pair (x^(n+64), x^n) in by.
+FV_CX_FOLD_TARGET inline __m128i Fold(__m128i a, __m128i by)
+{
+    return _mm_xor_si128(_mm_clmulepi64_si128(a, by, 0x00), _mm_clmulepi64_si128(a, by, 0x11));
+}
+
+FV_CX_FOLD_TARGET uint16_t CrcFolded(const uint8_t* p, uint32_t length)
+{
+    const __m128i reverse = _mm_set_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m128i by128 = _mm_set_epi64x(PowerOfX(192), PowerOfX(128));
+    const __m128i by512 = _mm_set_epi64x(PowerOfX(576), PowerOfX(512));
+    uint32_t k = 0;
+    __m128i x;
+    if (length >= 128) {
+        __m128i x0 = LoadReversed(p, reverse);
+        __m128i x1 = LoadReversed(p + 16, reverse);
+        __m128i x2 = LoadReversed(p + 32, reverse);
+        __m128i x3 = LoadReversed(p + 48, reverse);
+        for (k = 64; k + 64 <= length; k += 64) {
+            x0 = _mm_xor_si128(Fold(x0, by512), LoadReversed(p + k, reverse));
+            x1 = _mm_xor_si128(Fold(x1, by512), LoadReversed(p + k + 16, reverse));
+            x2 = _mm_xor_si128(Fold(x2, by512), LoadReversed(p + k + 32, reverse));
+            x3 = _mm_xor_si128(Fold(x3, by512), LoadReversed(p + k + 48, reverse));
+        }
+        x1 = _mm_xor_si128(Fold(x0, by128), x1);
+        x2 = _mm_xor_si128(Fold(x1, by128), x2);
+        x = _mm_xor_si128(Fold(x2, by128), x3);
+    } else {
+        x = LoadReversed(p, reverse);
+        k = 16;
+    }
+    for (; k + 16 <= length; k += 16)
+        x = _mm_xor_si128(Fold(x, by128), LoadReversed(p + k, reverse));
+    // The value's bytes, most significant first, then what is left.
+    uint8_t last[32];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(last), _mm_shuffle_epi8(x, reverse));
+    std::memcpy(last + 16, p + k, length - k);
+    return CrcBytes(0, last, 16 + (length - k));
+}
+
+bool CanFold()
+{
+    static const bool can = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("ssse3");
+    return can;
+}
+
+#endif
+
+} // namespace
+
+uint16_t CxCrc16(const void* data, uint16_t length)
+{
+    const uint8_t* p = static_cast<const uint8_t*>(data);
+#ifdef FV_CX_FOLDING
+    // Below 32 bytes the tables are as quick as the folding's last step alone.
+    if (length >= 32 && CanFold())
+        return CrcFolded(p, length);
+#endif
+    return CrcBytes(0, p, length);
 }
 
 uint16_t CxCompress(uint16_t level, void* output, uint16_t outputLimit, const void* input,

@@ -10,7 +10,10 @@ static const char kThisFile[] = "Src/Low/P/OSFS/osMStream";
 
 // --- zosIMStream ---
 
-zosIMStream::zosIMStream(void* block, uint32_t length, uint32_t mode) : zosStream(block, length, mode | kInput) {}
+zosIMStream::zosIMStream(void* block, uint32_t length, uint32_t mode) : zosStream(block, length, mode | kInput)
+{
+    mDirectBytes = true;
+}
 
 zosIMStream::~zosIMStream() = default;
 

@@ -34,6 +34,10 @@ public:
     void PutBytes(const char*, size_t) override {}
     char GetByte() override;
 
+    // The whole block, whatever the position.
+    const uint8_t* GetData() const noexcept { return mBuffer; }
+    uint32_t GetLength() const noexcept { return mSize; }
+
     // The stream takes the block (allocated with malloc) and frees it.
     void AdoptBuffer();
     // Returns the block and forgets it; the caller owns it.

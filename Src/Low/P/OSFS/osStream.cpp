@@ -296,7 +296,11 @@ zosStream& zosStream::ExtractByte(Value& value)
     // A byte is one raw byte in either mode.
     mValueDelivered = false;
     uint8_t byte = 0;
-    if (CanRead() && TakeByte(byte)) {
+    if (HasBuffered(1) && (mMode & kInput) != 0) {
+        mByteDelivered = true;
+        value = static_cast<Value>(mBuffer[mPosition++]);
+        mValueDelivered = true;
+    } else if (CanRead() && TakeByte(byte)) {
         value = static_cast<Value>(byte);
         mValueDelivered = true;
     }
@@ -315,7 +319,16 @@ zosStream& zosStream::ExtractNumber(Value& value)
         arrived = ReadDecimal(stored);
     } else if ((mMode & kBinary) != 0) {
         uint64_t raw = 0;
-        arrived = ReadBinary(raw, sizeof(Stored));
+        if (HasBuffered(sizeof(Stored))) {
+            const uint8_t* p = mBuffer + mPosition;
+            for (unsigned i = 0; i < sizeof(Stored); ++i)
+                raw = (raw << 8) | p[i];
+            mPosition += uint32_t(sizeof(Stored));
+            mByteDelivered = true;
+            arrived = true;
+        } else {
+            arrived = ReadBinary(raw, sizeof(Stored));
+        }
         if constexpr (std::is_floating_point_v<Stored>) {
             const auto bits = static_cast<BitsOf<Stored>>(raw);
             std::memcpy(&stored, &bits, sizeof stored);

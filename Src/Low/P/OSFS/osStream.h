@@ -141,8 +141,18 @@ protected:
     // Set by a typed extraction that stored a value, so that a processor hooks
     // only values that arrived.
     bool mValueDelivered = false;
+    // Set by a class whose GetByte takes a buffered byte as the base's does
+    // (none overrides it, or the memory stream's): typed reads then take
+    // bytes short of the buffer's end straight from the buffer.
+    bool mDirectBytes = false;
 
 private:
+    // width bytes at hand in the buffer, and one more, so that reading them
+    // byte by byte would neither refill the buffer nor end the stream.
+    bool HasBuffered(unsigned width) const
+    {
+        return mDirectBytes && mStatus.GetCode() == 0 && mPosition < mSize && mSize - mPosition > width;
+    }
     bool TakeByte(uint8_t& byte);
     bool ReadBinary(uint64_t& value, unsigned width);
     void WriteBinary(uint64_t value, unsigned width);

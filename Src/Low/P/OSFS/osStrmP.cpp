@@ -38,8 +38,8 @@ void zosStreamProcessor::GetStatus(zpError& out) const
     {                                                                  \
         (void)value;                                                   \
         mStatus = Error_t_t(0);                                        \
-        result = mStatus;                                              \
-        return mStatus;                                                \
+        result = Error_t_t(0);                                         \
+        return zpError(0);                                             \
     }
 FV_PLAIN_HOOK(zosRawBlock)
 FV_PLAIN_HOOK(double)
@@ -96,11 +96,11 @@ void zosStreamProcessor::ClearStreamError()
 template <class T>
 zosStreamProcessor& zosStreamProcessor::Extract(T& value)
 {
-    if (mStream == nullptr || mStream->GetStatus().IsError())
+    if (mStream == nullptr || mStream->mStatus.IsError())
         return *this;
     *mStream >> value;
     // A value that ends the stream (146) is complete too: a cut one is 120.
-    Error_t_t code = mStream->GetStatus().GetCode();
+    const Error_t_t code = mStream->mStatus.GetCode();
     if (mStream->mValueDelivered && (code == 0 || code == 146)) {
         zpError result;
         Process(result, value);

@@ -37,6 +37,30 @@ zpError LoadInto(zccFieldMap& map, const Bytes& bytes, bool swap = false)
     return err;
 }
 
+// Fields FLD1 to FLD300 under their numbers, stored (compressed inside a session).
+Bytes ThreeHundredStored()
+{
+    zccFieldMap map;
+    zpError err(0);
+    for (uint16_t n = 1; n <= 300; ++n)
+        map.Add(err, Id(("FLD" + std::to_string(n)).c_str()).c_str(), n);
+    return Stored(map);
+}
+
+// The byte behind a map skipped without error (0 after an error).
+uint8_t SkippedTo(const Bytes& bytes)
+{
+    InStream in(bytes);
+    zpError err(0);
+    zccProcessStream processor(err, in.stream, 0);
+    zccFieldMap::Skip(err, processor);
+    EXPECT_TRUE(err.IsOK()) << err.GetCode();
+    uint8_t next = 0;
+    if (err.IsOK())
+        processor >> next;
+    return next;
+}
+
 TEST(FieldMapTest, OneEntryPerNumberTheFirstWins)
 {
     zccFieldMap map;
@@ -156,24 +180,30 @@ TEST(FieldMapTest, SwappedStreamReversesNumbers)
 TEST(FieldMapTest, CompressedRoundTripAndSkip)
 {
     ASSERT_TRUE(zosCompressedBlock::BeginSession().IsOK());
-    zccFieldMap map;
-    zpError err(0);
-    for (uint16_t n = 1; n <= 300; ++n)
-        map.Add(err, Id(("FLD" + std::to_string(n)).c_str()).c_str(), n);
-    Bytes bytes = Stored(map);
+    Bytes bytes = ThreeHundredStored();
     bytes.push_back(77);  // what follows the map
     zccFieldMap back;
+    zpError err(0);
     EXPECT_TRUE(LoadInto(back, bytes).IsOK());
     EXPECT_EQ(back.GetCount(), 300);
     EXPECT_EQ(back.FindByID(err, Id("FLD123").c_str())->GetNumber(), 123);
+    EXPECT_EQ(SkippedTo(bytes), 77);
+    zosCompressedBlock::EndSession();
+}
 
-    InStream in(bytes);
-    zccProcessStream processor(err, in.stream, 0);
-    zccFieldMap::Skip(err, processor);
-    EXPECT_TRUE(err.IsOK());
-    uint8_t next = 0;
-    processor >> next;
-    EXPECT_EQ(next, 77);
+// Skipping drops the entries unread: damage inside the compressed block
+// fails a load but not a skip, which still ends behind the map.
+TEST(FieldMapTest, SkipPassesOverTheCompressedEntries)
+{
+    ASSERT_TRUE(zosCompressedBlock::BeginSession().IsOK());
+    Bytes bytes = ThreeHundredStored();
+    ASSERT_EQ(bytes[3], zosCompressedBlock::kCompressedMarker);
+    bytes[bytes.size() / 2] ^= 0x21;
+    bytes.push_back(77);
+    zccFieldMap back;
+    const Error_t_t loaded = LoadInto(back, bytes).GetCode();
+    EXPECT_TRUE(loaded == 155 || loaded == 157) << loaded;
+    EXPECT_EQ(SkippedTo(bytes), 77);
     zosCompressedBlock::EndSession();
 }
 

@@ -48,6 +48,33 @@ TEST(UUIDTextTest, NormalisingTexts)
     EXPECT_NE(MakeRandomUUIDText(), MakeRandomUUIDText());
 }
 
+// A text already in the parser's own form is taken as it is; every text gives
+// what the parse gives, or fails where the parse fails.
+TEST(UUIDTextTest, CanonicalTextsNeedNoParse)
+{
+    const char* texts[] = {
+        "0e4a5c6b-1d2f-4a3b-9c8d-7e6f5a4b3c2d",
+        "00000000-0000-0000-0000-000000000000",
+        "ffffffff-ffff-ffff-ffff-ffffffffffff",
+        "0e4a5c6b-1d2f-4a3b-9c8d-7e6f5a4b3c2D",   // one capital
+        "0e4a5c6b-1d2f-4a3b-9c8d-7e6f5a4b3c2g",   // not a digit
+        "0e4a5c6b-1d2f-4a3b-9c8d-7e6f5a4b3c2",    // one short
+        "0e4a5c6b-1d2f-4a3b-9c8d-7e6f5a4b3c2d0",  // one long
+        "0e4a5c6b1-d2f-4a3b-9c8d-7e6f5a4b3c2d",   // a dash moved
+        "0e4a5c6b-1d2f-4a3b-9c8d-7e6f5a4b-c2d",   // a dash for a digit
+        "0e4a5c6b-1d2f+4a3b-9c8d-7e6f5a4b3c2d",   // another separator
+    };
+    for (const char* text : texts) {
+        std::string parsed;
+        std::string message;
+        const bool parses = zccEntity::NormaliseUUIDText(text, parsed, message);
+        zpError err(0);
+        const std::string normal = NormalizeUUIDText(err, text);
+        EXPECT_EQ(err.IsOK(), parses) << text;
+        EXPECT_EQ(normal, parses ? parsed : std::string()) << text;
+    }
+}
+
 TEST(UUIDObjectTest, StoreAndLoadBack)
 {
     zccPersistentFormUUID object;

@@ -180,3 +180,53 @@ TEST(StreamMapTest, TruncatedTablesFailWithACode)
         EXPECT_NE(map.Read(err, ps).GetCode(), 0) << n;
     }
 }
+
+// Maps of a few sections keep their offsets in the map, longer ones on the
+// heap; one map read again and again moves between the two.
+TEST(StreamMapTest, SmallAndLargeMapsReadBackAlike)
+{
+    zccStreamMap map(199);
+    for (uint16_t sections : {1, 7, 8, 9, 40, 2, 0}) {
+        SCOPED_TRACE(sections);
+        zpError err(0);
+        zosOMStream out(err, 64, zosStream::kBinary | zosStream::kOutput);
+        zccStreamMap written(err, 199, static_cast<uint16_t>(sections + 1));
+        written.Write(err, out);
+        for (uint16_t i = 0; i < sections; ++i) {
+            written.AddSection(err, out);
+            for (uint16_t k = 0; k <= i; ++k)
+                out << static_cast<uint8_t>('a' + i % 26);
+        }
+        written.AddSection(err, out);
+        written.Rewrite(err, out);
+        ASSERT_EQ(err.GetCode(), 0);
+
+        InStream in(BytesOf(out));
+        zccProcessStream ps(err, in.stream, 0);
+        ASSERT_EQ(map.Read(err, ps).GetCode(), 0);
+        ASSERT_EQ(map.GetCount(), sections + 1);
+        for (uint16_t i = 0; i <= sections; ++i)
+            EXPECT_EQ(map.GetSectionPosition(i), written.GetSectionPosition(i)) << i;
+        EXPECT_EQ(map.GetSectionPosition(static_cast<uint16_t>(sections + 1)), zccStreamMap::kNoPosition);
+        map.SeekToEnd(err, in.stream);
+        EXPECT_EQ(in.stream.GetPosition(), written.GetSectionPosition(sections));
+    }
+}
+
+// A table cut short leaves no offset behind, whether it would have been
+// kept in the map or on the heap.
+TEST(StreamMapTest, CutTablesLeaveNoSections)
+{
+    for (uint16_t capacity : {3, 12}) {
+        Bytes cut{199, 0, static_cast<uint8_t>(capacity), 0, static_cast<uint8_t>(capacity)};
+        for (uint16_t i = 0; i + 1 < capacity; ++i)
+            cut.insert(cut.end(), {static_cast<uint8_t>(4 * i + 5), 0, 0, 0});
+        InStream in(cut);
+        zpError err(0);
+        zccProcessStream ps(err, in.stream, 0);
+        zccStreamMap map(199);
+        EXPECT_EQ(map.Read(err, ps).GetCode(), 146) << capacity;  // the stream ends inside the offsets
+        EXPECT_EQ(map.GetCount(), 0) << capacity;
+        EXPECT_EQ(map.GetSectionPosition(0), zccStreamMap::kNoPosition) << capacity;
+    }
+}

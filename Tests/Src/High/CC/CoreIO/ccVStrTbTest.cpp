@@ -1,6 +1,7 @@
 // Value string tables: slots, freeing, compaction, the stored block and the directory.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,6 +52,16 @@ std::vector<uint8_t> StoreBytes(zccValueStringTable& t, bool foreign)
         bytes.push_back(b);
     }
     return bytes;
+}
+
+// A table of the texts "one" and "two", stored.
+std::vector<uint8_t> OneAndTwoStored()
+{
+    zccValueStringTable t;
+    zpError e(0);
+    t.AddString(e, "one");
+    t.AddString(e, "two");
+    return StoreBytes(t, false);
 }
 
 zpError LoadBytes(zccValueStringTable& t, std::vector<uint8_t> bytes, bool swap)
@@ -177,11 +188,7 @@ TEST(ValueStringTable, StoredBlockRoundTripsInBothByteOrders)
 
 TEST(ValueStringTable, DamagedBlocksAreRefused)
 {
-    zccValueStringTable t;
-    zpError e(0);
-    t.AddString(e, "one");
-    t.AddString(e, "two");
-    const std::vector<uint8_t> good = StoreBytes(t, false);
+    const std::vector<uint8_t> good = OneAndTwoStored();
     // Header: version 2, 4 x u32, free u16, slots u16, buffers u16 = 24 bytes; then used, size, freed.
     ASSERT_GT(good.size(), 36u);
 
@@ -224,6 +231,38 @@ TEST(ValueStringTable, DamagedBlocksAreRefused)
         open[at] = 'x';
         zccValueStringTable o;
         EXPECT_EQ(LoadBytes(o, open, false).GetCode(), 120) << at;
+    }
+}
+
+TEST(ValueStringTable, FreeChainsThatLoopOrLeaveTheSlotsAreRefused)
+{
+    const std::vector<uint8_t> good = OneAndTwoStored();
+    // The slot block comes last: 64 entries (buffer, next free slot), machine order.
+    ASSERT_GT(good.size(), 256u);
+    const size_t slots = good.size() - 256;
+    auto withNext = [&](uint16_t slot, uint16_t next) {
+        std::vector<uint8_t> bytes = good;
+        std::memcpy(&bytes[slots + 4u * slot + 2], &next, 2);
+        return bytes;
+    };
+    ASSERT_EQ(good[18] * 256 + good[19], 2) << "the chain starts at the first free slot";
+
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        Error_t_t code;
+    };
+    const Case cases[] = {
+        {"as stored", good, 0},
+        {"ends early", withNext(10, zccValueStringTable::kNoSlot), 0},
+        {"loops on its first slot", withNext(2, 2), 120},
+        {"loops back", withNext(5, 4), 120},
+        {"its last slot loops to the first", withNext(63, 2), 120},
+        {"leaves the slots", withNext(63, 64), 120},
+    };
+    for (const Case& c : cases) {
+        zccValueStringTable back;
+        EXPECT_EQ(LoadBytes(back, c.bytes, false).GetCode(), c.code) << c.name;
     }
 }
 

@@ -53,21 +53,28 @@ Bytes Written(Bytes data, zpError& status)
     return bytes;
 }
 
+// The record of data, which must compress.
+Bytes CompressedRecord(const Bytes& data)
+{
+    zpError status;
+    return Written(data, status);
+}
+
 struct ReadResult {
     zpError status;
     Bytes data;
     uint32_t position;
 };
 
-// Reads one block of expected bytes from the record.
-ReadResult ReadBack(Bytes record, size_t expected)
+// Reads (or skips) one block of expected bytes from the record.
+ReadResult ReadBack(Bytes record, size_t expected, bool skip = false)
 {
     zpError e(0);
     zosIMStream in(record.data(), static_cast<uint32_t>(record.size()), zosStream::kBinary);
     zosStreamByteSwapper processor(e, in, false);
     Bytes data(expected + 16, 0xEE);
     zosCompressedBlock block(static_cast<uint32_t>(expected), data.data());
-    ReadResult r{block.Read(processor), {}, in.GetPosition()};
+    ReadResult r{skip ? block.Skip(processor) : block.Read(processor), {}, in.GetPosition()};
     data.resize(block.GetSize());
     r.data = data;
     return r;
@@ -171,8 +178,7 @@ TEST(zosCompressedBlock, DamagedRecords)
 {
     Session session;
     const Bytes data = Compressible(3000);
-    zpError status;
-    const Bytes record = Written(data, status);
+    const Bytes record = CompressedRecord(data);
     ASSERT_EQ(record[0], 0xF0);
 
     // Every single flipped byte of the compressed data is caught, unless it
@@ -207,4 +213,62 @@ TEST(zosCompressedBlock, DamagedRecords)
 
     // The expected size bounds the expansion: a bigger block is cut there.
     EXPECT_EQ(ReadBack(record, 100).status.GetCode(), 157);
+}
+
+// A skip takes a record as a read does and fails where the read fails, but for
+// the damage only the expansion can see in a compressed record's data.
+TEST(zosCompressedBlock, SkipPassesOverARecordUnexpanded)
+{
+    Session session;
+    const Bytes data = Compressible(3000);
+    const Bytes record = CompressedRecord(data);
+    ASSERT_EQ(record[0], 0xF0);
+    Bytes flipped = record;
+    flipped[record.size() / 2] ^= 0x21;
+    Bytes wrongCheck = record;
+    wrongCheck[6] ^= 1;
+    Bytes tooLong = record;
+    tooLong[1] = 0, tooLong[2] = 0, tooLong[3] = 0xFD, tooLong[4] = 0xE9;
+
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        size_t expected;
+        Error_t_t read;
+        Error_t_t skip;
+    };
+    const Case cases[] = {
+        {"compressed", record, 3000, 0, 0},
+        {"stored", {0x0F, 0, 0, 0, 3, 'a', 'b', 'c'}, 3, 0, 0},
+        {"empty stored", {0x0F, 0, 0, 0, 0}, 0, 0, 0},
+        {"damaged data", flipped, 3000, 157, 0},
+        {"wrong check value", wrongCheck, 3000, 157, 0},
+        {"bigger than a block", tooLong, 3000, 120, 120},
+        {"cut short", Bytes(record.begin(), record.end() - 3), 3000, 146, 146},
+        {"length cut short", Bytes(record.begin(), record.begin() + 3), 3000, 120, 120},
+        {"unknown marker", {0x33, 0, 0, 0, 1, 'x'}, 1, 156, 156},
+        {"stored of another size", {0x0F, 0, 0, 0, 3, 'a', 'b', 'c'}, 4, 120, 120},
+        {"stored cut short", {0x0F, 0, 0, 0, 3, 'a'}, 3, 146, 146},
+        {"empty stream", {}, 3, 146, 146},
+    };
+    for (const Case& c : cases) {
+        const ReadResult read = ReadBack(c.bytes, c.expected);
+        const ReadResult skipped = ReadBack(c.bytes, c.expected, true);
+        const Error_t_t code = read.status.GetCode();
+        EXPECT_TRUE(code == c.read || (c.read == 157 && code == 155)) << c.name << " read " << code;
+        EXPECT_EQ(skipped.status.GetCode(), c.skip) << c.name;
+        if (c.skip == 0) {
+            EXPECT_EQ(skipped.position, c.bytes.size()) << c.name << ": the whole record is taken";
+        } else if (code == c.skip) {
+            EXPECT_EQ(skipped.position, read.position) << c.name;
+        }
+    }
+    zosCompressedBlock::EndSession();
+    Bytes out(3000);
+    zosCompressedBlock block(3000, out.data());
+    zpError e(0);
+    zosIMStream in(const_cast<uint8_t*>(record.data()), static_cast<uint32_t>(record.size()), zosStream::kBinary);
+    zosStreamByteSwapper processor(e, in, false);
+    EXPECT_EQ(block.Skip(processor).GetCode(), 152) << "a compressed record needs a session";
+    EXPECT_TRUE(zosCompressedBlock::BeginSession().IsOK());
 }

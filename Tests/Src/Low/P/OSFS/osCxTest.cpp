@@ -181,8 +181,9 @@ TEST(CxCrc16, KnownValues)
     EXPECT_EQ(CxCrc16(nullptr, 0), 0);
 }
 
-// Eight bytes at a time must give what the register gives bit by bit, at
-// every length around the eight-byte steps and from any start address.
+// Eight bytes at a time, and the carry-less folding of 16 and 64 bytes at a
+// time where the processor has it, must give what the register gives bit by
+// bit, at every length around their steps and from any start address.
 TEST(CxCrc16, SlicedMatchesBitwiseAtEveryLengthAndAlignment)
 {
     auto bitwise = [](const uint8_t* p, uint32_t n) {
@@ -202,11 +203,16 @@ TEST(CxCrc16, SlicedMatchesBitwiseAtEveryLengthAndAlignment)
     for (auto& x : data)
         x = static_cast<uint8_t>(rng());
     for (uint32_t start = 0; start < 8; ++start)
-        for (uint32_t n = 0; n <= 70; ++n)
+        for (uint32_t n = 0; n <= 290; ++n)
             ASSERT_EQ(CxCrc16(data.data() + start, static_cast<uint16_t>(n)), bitwise(data.data() + start, n))
                 << "start " << start << " length " << n;
     const Bytes ones(65535, 0xFF);
     EXPECT_EQ(CxCrc16(ones.data(), 65535), bitwise(ones.data(), 65535));
+    Bytes noise(65000);
+    for (auto& x : noise)
+        x = static_cast<uint8_t>(rng());
+    EXPECT_EQ(CxCrc16(noise.data(), 65000), bitwise(noise.data(), 65000));
+    EXPECT_EQ(CxCrc16(noise.data() + 3, 64999 - 3), bitwise(noise.data() + 3, 64999 - 3));
 }
 
 TEST(CxCompress, ArgumentChecksInOrder)

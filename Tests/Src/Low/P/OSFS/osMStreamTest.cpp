@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
+
+#include "Src/Low/P/OSFS/osStrmP.h"
 
 namespace {
 
@@ -317,4 +321,114 @@ TEST(ZosIMStream, RawBlockOnAStreamThatCannotReadDeliversNothing)
     zosRawBlock block{4, got};
     in >> block;
     EXPECT_EQ(block.length, 0u);
+}
+
+namespace {
+
+// The memory stream with its typed reads going byte by byte through GetByte,
+// as every stream read before they took buffered bytes directly.
+class ByteByByteStream : public zosIMStream {
+public:
+    ByteByByteStream(void* block, uint32_t length) : zosIMStream(block, length, kBinIn) { mDirectBytes = false; }
+};
+
+enum class Read { kByte, kShort, kInt, kLongLong, kDouble, kSwapped16, kSwapped32, kRewindTo1 };
+
+// What one read left behind: the value's bits, the status and the position.
+struct Seen {
+    uint64_t value;
+    Error_t_t status;
+    uint32_t position;
+    bool operator==(const Seen&) const = default;
+};
+
+std::vector<Seen> ReadAll(zosIMStream& in, const std::vector<Read>& plan)
+{
+    zpError error(0);
+    zosStreamByteSwapper swapper(error, in, true);
+    std::vector<Seen> seen;
+    for (Read r : plan) {
+        uint64_t value = 0xA5A5A5A5A5A5A5A5u;
+        switch (r) {
+        case Read::kByte: {
+            unsigned char v = 0xEE;
+            in >> v;
+            value = v;
+            break;
+        }
+        case Read::kShort: {
+            short v = 0x5EE;
+            in >> v;
+            value = static_cast<uint16_t>(v);
+            break;
+        }
+        case Read::kInt: {
+            unsigned int v = 0xEEEEEEEE;
+            in >> v;
+            value = v;
+            break;
+        }
+        case Read::kLongLong: {
+            long long v = 0x0EEEEEEEEEEEEEEE;
+            in >> v;
+            value = static_cast<uint64_t>(v);
+            break;
+        }
+        case Read::kDouble: {
+            double v = 0.5;
+            in >> v;
+            std::memcpy(&value, &v, sizeof v);
+            break;
+        }
+        case Read::kSwapped16: {
+            unsigned short v = 0xEEEE;
+            swapper >> v;
+            value = v;
+            break;
+        }
+        case Read::kSwapped32: {
+            unsigned int v = 0xEEEEEEEE;
+            swapper >> v;
+            value = v;
+            break;
+        }
+        case Read::kRewindTo1:
+            in.SetPosition(1);
+            break;
+        }
+        seen.push_back(Seen{value, in.GetStatus().GetCode(), in.GetPosition()});
+    }
+    return seen;
+}
+
+} // namespace
+
+TEST(ZosIMStream, TypedReadsTakeBufferedBytesAsTheByteReaderDoes)
+{
+    using R = Read;
+    const std::vector<std::vector<Read>> plans = {
+        {R::kByte, R::kByte, R::kByte, R::kByte, R::kByte, R::kByte, R::kByte, R::kByte, R::kByte, R::kByte,
+         R::kByte, R::kByte, R::kByte},
+        {R::kShort, R::kShort, R::kShort, R::kShort, R::kShort, R::kShort, R::kShort},
+        {R::kInt, R::kInt, R::kInt, R::kInt},
+        {R::kByte, R::kInt, R::kShort, R::kLongLong, R::kByte},
+        {R::kDouble, R::kByte, R::kDouble},
+        {R::kSwapped16, R::kSwapped32, R::kSwapped32, R::kSwapped16, R::kSwapped16},
+        // Reading on after the end, and after a rewind that clears it.
+        {R::kInt, R::kInt, R::kInt, R::kInt, R::kRewindTo1, R::kShort, R::kInt, R::kLongLong, R::kLongLong},
+    };
+    // Every length from the empty stream to past the longest plan, so that each
+    // read meets the end at each of its bytes.
+    for (uint32_t length = 0; length <= 13; ++length) {
+        std::vector<uint8_t> bytes(length);
+        for (uint32_t i = 0; i < length; ++i)
+            bytes[i] = static_cast<uint8_t>(0x11 * (i + 1));
+        for (size_t p = 0; p < plans.size(); ++p) {
+            SCOPED_TRACE("length " + std::to_string(length) + ", plan " + std::to_string(p));
+            std::vector<uint8_t> a = bytes, b = bytes;
+            zosIMStream direct(a.data(), length, kBinIn);
+            ByteByByteStream byByte(b.data(), length);
+            EXPECT_EQ(ReadAll(direct, plans[p]), ReadAll(byByte, plans[p]));
+        }
+    }
 }
